@@ -1,0 +1,75 @@
+// Option parsing: each option takes its value from the next argument or after '='.
+#include "app/CommandLine.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+const char* CommandLineUsage() {
+    return "usage: eleven [options]\n"
+           "  --assets DIR       read-only game content (default: the content this build made)\n"
+           "  --data-dir DIR     saves and other writable files (default: $XDG_DATA_HOME/eleven)\n"
+           "  --frames N         quit cleanly after N frames\n"
+           "  --screenshot FILE  save the last frame as a 1024x600 PNG before quitting\n"
+           "  --version          print the version and exit\n"
+           "  --help             print this text and exit\n";
+}
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+    CommandLine line;
+    auto fail = [&line](const std::string& text) {
+        line.action = CommandLine::Error;
+        line.error = text;
+        return line;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool hasValue = false;
+        size_t eq = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasValue = true;
+        }
+        auto takeValue = [&]() -> bool {
+            if (hasValue)
+                return true;
+            if (i + 1 >= argc)
+                return false;
+            value = argv[++i];
+            return true;
+        };
+
+        if (arg == "--help" || arg == "-h") {
+            line.action = CommandLine::ShowHelp;
+            return line;
+        }
+        if (arg == "--version") {
+            line.action = CommandLine::ShowVersion;
+            return line;
+        }
+        if (arg == "--assets" || arg == "--data-dir" || arg == "--screenshot" || arg == "--frames") {
+            if (!takeValue() || value.empty())
+                return fail(arg + " needs a value");
+            if (arg == "--assets")
+                line.assets = value;
+            else if (arg == "--data-dir")
+                line.dataDir = value;
+            else if (arg == "--screenshot")
+                line.screenshot = value;
+            else {
+                char* end = nullptr;
+                errno = 0;
+                long n = strtol(value.c_str(), &end, 10);
+                if (errno || *end || n <= 0 || n > INT_MAX)
+                    return fail("--frames needs a positive whole number");
+                line.frames = static_cast<int>(n);
+            }
+            continue;
+        }
+        return fail("unknown option " + arg);
+    }
+    return line;
+}

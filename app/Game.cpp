@@ -1,0 +1,185 @@
+// The game object's life cycle, state machine and frame timing.
+// Subsystems join Initialize in the order the start-up needs them; each step logs as it goes.
+#include "app/Game.h"
+
+#include "app/core/PlatformServices.h"
+#include "audio/SoundManager.h"
+#include "engine/gl/OpenGLESContext.h"
+#include "match/AIManager.h"
+#include "multiplayer/MultiPlayerManager3.h"
+#include "online/Win32Socket.h"
+
+#include <sys/time.h>
+
+unsigned g_uiPassTimeList[6] = {33, 33, 33, 33, 33, 33};
+unsigned g_uiBufferIndex = 0;
+unsigned g_uiLastTime = 0;
+
+static void LogGame(const char* text) { appDebugLog("GAME>>>>>>", text); }
+
+CGame::CGame() : m_screenWidth(1024), m_screenHeight(600) {}
+
+CGame::~CGame() {
+    m_bInitialized = false;
+    delete m_pGameState;
+    m_pGameState = nullptr;
+    delete m_pAIManager;
+    delete m_pSoundManager;
+    CWin32Socket::Clearup();
+}
+
+void CGame::Initialize() {
+    m_bLogicClockRunning = false;
+
+    m_pAIManager = new CAIManager();
+    m_pAIManager->m_pGame = this;
+    LogGame("NEW CAIManager(); OK ");
+
+    m_pSoundManager = new CSoundManager();
+    m_pAIManager->InitializeSoundManager(m_pSoundManager);
+
+    // The simulation builds one object per call; all of it is built before the first frame.
+    while (m_pAIManager->InitializeAIManagerByStep(nullptr) != 0) {
+    }
+    m_pSoundManager->SetTeamManager(m_pAIManager->GetTeamManager());
+    m_pSoundManager->SetVolume(66);
+
+    SetGameState(CGameState::GameStateTrevanik);
+    CWin32Socket::Startup();
+    InitLogicMTime();
+    m_bInitialized = true;
+    appDebugLog("Game", "Initialize done");
+}
+
+void CGame::SetGameState(CGameState::GameState id) {
+    if (m_currentStateId != CGameState::GameStateSplash && m_pSoundManager) {
+        m_pSoundManager->StopBGM();
+        m_pSoundManager->StopBankSound(1);
+    }
+    m_pendingStateId = id;
+    m_bRenderAllowed = false;
+}
+
+void CGame::ApplyPendingState() {
+    delete m_pGameState;
+    m_pGameState = nullptr;
+    m_previousStateId = m_currentStateId;
+    m_pGameState = m_makeState(this, m_pendingStateId);
+    m_currentStateId = m_pendingStateId;
+    m_pendingStateId = CGameState::GameStateNone;
+    m_bRenderAllowed = true;
+}
+
+void CGame::Update() {
+    if (CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3())
+        mp->UpdateMPManager();
+
+    if (m_pendingStateId != CGameState::GameStateNone)
+        ApplyPendingState();
+    if (!m_pGameState)
+        return;
+
+    if (m_pSoundManager)
+        m_pSoundManager->Update(static_cast<int>(GetTickTimeOffset()));
+    RunCurrentState();
+}
+
+void CGame::RunCurrentState() {
+    CGameState* state = m_pGameState;
+    switch (state->m_phase) {
+    case CGameState::PhaseRunning:
+    case CGameState::PhasePaused:
+        state->Update();
+        ++state->m_frameCounter;
+        break;
+    case CGameState::PhaseHeld:
+        break;
+    default:
+        if (state->Initialize()) {
+            appDebugLog("Update in ---", "m_pGameState->Update();1111 ***************************");
+            state->Update();
+            appDebugLog("Update in ---", "m_pGameState->Update();2222  ***************************");
+        }
+        break;
+    }
+}
+
+void CGame::Paint() {
+    int now = GetCurMTime();
+    if (m_pGameState && m_bRenderAllowed) {
+        m_pGameState->Render();
+    } else if (g_pGL) {
+        g_pGL->glClearColor(0, 0, 0, 1);
+        g_pGL->glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (now < m_fpsSecondStart + 1000) {
+        ++m_fpsFrameCount;
+    } else {
+        m_measuredFps = m_fpsFrameCount ? m_fpsFrameCount : 1;
+        m_fpsSecondStart = now;
+        m_fpsFrameCount = 0;
+    }
+}
+
+void CGame::UpdateLastFrameTime() {
+    unsigned now = static_cast<unsigned>(GetCurMTime());
+    unsigned frameTime = now - g_uiLastTime;
+    m_lastFrameTime = frameTime;
+    g_uiLastTime = now;
+    g_uiPassTimeList[g_uiBufferIndex] = frameTime;
+    g_uiBufferIndex = (g_uiBufferIndex + 1) % 6;
+    unsigned sum = 0;
+    for (unsigned t : g_uiPassTimeList)
+        sum += t;
+    m_averageFrameTime = sum / 6 ? sum / 6 : 1;
+}
+
+int CGame::GetCurMTime() { return OS_DeviceGetTime(); }
+
+int CGame::GetFpsModify() {
+    if (m_fpsModify == 0)
+        m_fpsModify = 1;
+    return m_fpsModify;
+}
+
+void CGame::InitLogicMTime() {
+    m_curLogicTime = 0;
+    m_lastLogicTime = 0;
+    m_bLogicClockRunning = true;
+}
+
+void CGame::UpdateLogicMTime() {
+    if (!m_bLogicClockRunning)
+        return;
+    m_lastLogicTime = m_curLogicTime;
+    m_curLogicTime += m_averageFrameTime;
+}
+
+void CGame::Pause(bool) {
+    // Only a local multiplayer game reacts to the window pausing; none exists yet.
+}
+
+void CGame::Resume() {
+    m_bInPhoneEvent2 = false;
+    if (!m_bInPhoneEvent && m_pSoundManager)
+        m_pSoundManager->Resume(GetCurMTime());
+    if (m_pSoundManager && m_pSoundManager->m_currentMusic >= 0)
+        m_pSoundManager->PlayMusic(static_cast<unsigned>(m_pSoundManager->m_currentMusic), true);
+}
+
+void CGame::SaveMatch() {
+    // Only a running single-player match is saved; no match state exists yet.
+    if (m_currentStateId != CGameState::GameStateMatchPlaying)
+        return;
+}
+
+void CGame::CancelSaveMatch() {
+    if (m_currentStateId != CGameState::GameStateMatchPlaying)
+        return;
+    m_bMatchSaved = false;
+}
+
+void CGame::SoundInitialize(bool loadPackIndex) {
+    if (m_pSoundManager)
+        m_pSoundManager->Initialize(loadPackIndex);
+}

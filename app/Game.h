@@ -1,0 +1,120 @@
+// The game object: owns every long-lived subsystem, runs the game-state machine, measures
+// frame time and handles pause, resume and shut-down. Reached everywhere through GameApp().
+#pragma once
+
+#include "app/GameState.h"
+
+class CAIManager;
+class CSoundManager;
+
+class CGame {
+public:
+    CGame();
+    ~CGame();
+    CGame(const CGame&) = delete;
+    CGame& operator=(const CGame&) = delete;
+
+    // Builds the subsystems in their start-up order and requests the first state.
+    void Initialize();
+    // One logic frame: pending state switch, input, sound, then the current state.
+    void Update();
+    // Draws the current state, or a black frame while there is none or it may not draw yet.
+    void Paint();
+    // Measures the frame just drawn into the six-frame average.
+    void UpdateLastFrameTime();
+    void Pause(bool closeConnections);
+    void Resume();
+    // Saves a running single-player match for later; called on exit.
+    void SaveMatch();
+    void CancelSaveMatch();
+
+    // The switch happens at the start of the next Update; a second request replaces the first.
+    void SetGameState(CGameState::GameState id);
+    // A new state object for id, or null for ids without one.
+    static CGameState* CreateGameState(CGame* game, CGameState::GameState id);
+    CGameState* GetCurrenState() const { return m_pGameState; }
+    CGameState::GameState GetCurrenGameState() const { return m_currentStateId; }
+    CGameState::GameState GetPendingGameState() const { return m_pendingStateId; }
+    CGameState::GameState GetPreviousGameState() const { return m_previousStateId; }
+    bool IsRenderingAllowed() const { return m_bRenderAllowed; }
+
+    // Wall-clock milliseconds: seconds * 1000 + microseconds / 1000.
+    static int GetCurMTime();
+    // The averaged frame time in ms (at least 1); the argument is ignored.
+    unsigned GetTickTimeOffset(bool = false) const { return m_averageFrameTime; }
+    unsigned GetTickTimeOffsetReal() const { return m_lastFrameTime; }
+    // The nominal frame rate frame-count timers are built on (never 0).
+    int GetFpsModify();
+    int GetMeasuredFps() const { return m_measuredFps; }
+
+    void InitLogicMTime();
+    void PauseLogicMTime() { m_bLogicClockRunning = false; }
+    void ResumeLogicMTime() { m_bLogicClockRunning = true; }
+    void UpdateLogicMTime();
+    unsigned GetCurLogicMTime() const { return m_curLogicTime; }
+    unsigned GetLastLogicMTime() const { return m_lastLogicTime; }
+    unsigned GetLogicTickMTimeOffset() const { return m_curLogicTime - m_lastLogicTime; }
+
+    CAIManager* GetAIManager() const { return m_pAIManager; }
+    CSoundManager* GetSoundManager() const { return m_pSoundManager; }
+    void SetSoundManager(CSoundManager* sound) { m_pSoundManager = sound; }
+    void SoundInitialize(bool loadPackIndex);
+
+    static int ScreenWidth() { return 1024; }
+    static int ScreenHeight() { return 600; }
+
+    bool IsInitialized() const { return m_bInitialized; }
+
+    // The factory Update uses; tests point it at their own states.
+    CGameState* (*m_makeState)(CGame*, CGameState::GameState) = &CGame::CreateGameState;
+
+    // Options and modes read by the menus and the match.
+    int m_languageIndex = -1;
+    int m_timeType = 0;
+    int m_difficulty = 0;
+    int m_playerSwitch = 0;
+    bool m_bNewsFeed = true;
+    bool m_bHighDetail = true;
+    bool m_bInPhoneEvent = false;
+    bool m_bInPhoneEvent2 = false;
+    bool m_bSkipResume = false;
+    int m_specialMatchKind = 0;
+    bool m_bHistoryChallenge = false;
+    int m_historyChallengeIndex = 0;
+    bool m_bWatchingSavedReplay = false;
+    bool m_bMatchSaved = false;
+    bool m_bRandomMatch = true;
+    int m_newTeamUnlocked = 0;
+
+    int m_screenWidth;
+    int m_screenHeight;
+
+private:
+    void ApplyPendingState();
+    void RunCurrentState();
+
+    CAIManager* m_pAIManager = nullptr;
+    CSoundManager* m_pSoundManager = nullptr;
+
+    CGameState* m_pGameState = nullptr;
+    CGameState::GameState m_currentStateId = CGameState::GameStateNone;
+    CGameState::GameState m_pendingStateId = CGameState::GameStateNone;
+    CGameState::GameState m_previousStateId = CGameState::GameStateNone;
+    bool m_bRenderAllowed = false;
+
+    int m_fpsSecondStart = 0;
+    int m_fpsFrameCount = 0;
+    int m_measuredFps = 30;
+    int m_fpsModify = 60;
+    unsigned m_lastFrameTime = 0;
+    unsigned m_averageFrameTime = 33;
+    unsigned m_curLogicTime = 0;
+    unsigned m_lastLogicTime = 0;
+    bool m_bLogicClockRunning = false;
+    bool m_bInitialized = false;
+};
+
+// The frame-time ring behind GetTickTimeOffset: six entries, 33 ms each at start.
+extern unsigned g_uiPassTimeList[6];
+extern unsigned g_uiBufferIndex;
+extern unsigned g_uiLastTime;

@@ -1,0 +1,28 @@
+// The factory from state id to state object. Ids whose state is not part of the game make none.
+#include "app/Game.h"
+
+#include "app/core/PlatformServices.h"
+
+#include <cstdio>
+
+extern bool g_from_and_interrupt;
+
+CGameState* CGame::CreateGameState(CGame*, CGameState::GameState id) {
+    switch (id) {
+    case CGameState::GameStateIGP:
+        appDebugLog("IGPPPPPPPPPp", "11111111111111111111111");
+        return nullptr;
+    case CGameState::GameStateTrevanikLive: {
+        int times = g_from_and_interrupt ? 3 : 1;
+        for (int i = 0; i < times; ++i)
+            appDebugLog("CGame++++++++++++++++++++++++++", "GameStateTrevanikLive++++++++++++++++++++++++++");
+        return nullptr;
+    }
+    default: {
+        char text[64];
+        snprintf(text, sizeof(text), "no state object for id %d", static_cast<int>(id));
+        appDebugLog("CGame", text);
+        return nullptr;
+    }
+    }
+}

@@ -1,0 +1,42 @@
+// The process-wide data block beside the game object: text-table storage, the profiler,
+// the key-frame table and scratch buffers. Reached through GetGlobal(); the game through GameApp().
+#pragma once
+
+#include <cstdint>
+
+class CGame;
+class CProfile;
+
+class CGlobal {
+public:
+    static constexpr int kTextCount = 2771;       // text ids 0 to 2770
+    static constexpr int kKeyFrameInfoSize = 9688;
+    static constexpr int kGlyphStringLength = 512;
+
+    explicit CGlobal(CGame* game);
+    ~CGlobal();
+    CGlobal(const CGlobal&) = delete;
+    CGlobal& operator=(const CGlobal&) = delete;
+
+    CGame* m_pGame;                        // non-owning
+    CProfile* m_pProfile;                  // owning
+
+    // The loaded text table: one pointer per id into the language buffer, and the count loaded.
+    const void* m_texts[kTextCount] = {};
+    int m_textCount = 0;
+
+    int m_bezierScratch[2] = {};
+    int m_formationScratch[4] = {};
+    int m_debugStep = 15;
+
+    uint8_t* m_keyFrameInfo;               // owning, kKeyFrameInfoSize bytes
+    char m_portalBase[128] = {};
+    uint16_t m_languageNames[3][20] = {};
+    uint16_t m_glyphString[kGlyphStringLength] = {};
+};
+
+CGlobal* GetGlobal();
+void SetGlobal(CGlobal* global);
+// The game object; null before the shell has built it.
+CGame* GameApp();
+CProfile* GetProfile();

@@ -1,0 +1,23 @@
+// Where the game's files live on this machine: the read-only assets folder and the writable data folder.
+// Set once by the shell from the command line; the stream layer maps file names onto them.
+#pragma once
+
+#include <string>
+
+namespace Folders {
+
+// The read-only folder that "app/native/Data/" names map to.
+void SetAssets(const std::string& path);
+const std::string& Assets();
+
+// The writable folder that "data/" names map to (saves, replays, the working database copy).
+void SetData(const std::string& path);
+const std::string& Data();
+
+// $XDG_DATA_HOME/eleven, else $HOME/.local/share/eleven, else "./eleven-data".
+std::string DefaultData();
+
+// Creates path and its parents when missing; false when that fails or a non-folder is in the way.
+bool Ensure(const std::string& path);
+
+} // namespace Folders

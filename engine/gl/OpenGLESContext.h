@@ -1,0 +1,99 @@
+// The OpenGL ES context wrapper: one object, g_pGL, through which every drawing call passes.
+// Used by all drawing code; the shell creates it before the game object and keeps it to the end.
+#pragma once
+
+#include <GLES/gl.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace OpenGLES {
+
+// Abstract base: the version number and the state caches, one pure virtual per GL entry.
+class OpenGLESContext {
+public:
+    explicit OpenGLESContext(int version);
+    virtual ~OpenGLESContext();
+
+#define GL_ENTRY_F(ret, name, params, args) virtual ret name params = 0;
+#define GL_ENTRY_S GL_ENTRY_F
+#define GL_ENTRY_N GL_ENTRY_F
+#include "engine/gl/GLEntries.inl"
+#undef GL_ENTRY_F
+#undef GL_ENTRY_S
+#undef GL_ENTRY_N
+
+    virtual void BumpMapping(unsigned char enable, int unit, void* data) = 0;
+    virtual void SetGloom(unsigned char enable) = 0;
+
+    // The version passed at construction; below 2 means OpenGL ES 1.x.
+    int getOpenGLESVersion() const { return m_version; }
+
+protected:
+    using FlagCache = std::map<uint32_t, uint8_t>;
+
+    int m_version;
+    FlagCache m_capabilities;        // capabilities other than GL_TEXTURE_2D
+    uint32_t m_activeTexture;        // last unit passed to glActiveTexture
+    uint32_t m_blendSrc;             // recorded only
+    uint32_t m_blendDst;             // recorded only
+    uint32_t m_cullFace;             // recorded only
+    FlagCache m_clientStates;        // client arrays other than GL_TEXTURE_COORD_ARRAY
+    FlagCache m_textureUnits[4];     // GL_TEXTURE_2D and GL_TEXTURE_COORD_ARRAY per unit
+
+    FlagCache& ActiveUnitCache();
+    static void ResetUnitCache(FlagCache& cache);
+};
+
+// Text value of the wrapper's log helper; nothing else in the game uses it.
+class OpenGLESString {
+public:
+    OpenGLESString(const char* text) : m_text(text ? text : "") {}
+    OpenGLESString(const std::string& text) : m_text(text) {}
+    OpenGLESString(int value) : m_text(std::to_string(value)) {}
+
+    OpenGLESString operator+(const char* text) const { return OpenGLESString(m_text + (text ? text : "")); }
+    OpenGLESString operator+(const std::string& text) const { return OpenGLESString(m_text + text); }
+    OpenGLESString operator+(const OpenGLESString& other) const { return OpenGLESString(m_text + other.m_text); }
+    OpenGLESString operator+(int value) const { return OpenGLESString(m_text + std::to_string(value)); }
+    OpenGLESString operator+(unsigned int value) const { return OpenGLESString(m_text + std::to_string(value)); }
+    OpenGLESString operator+(float value) const { return OpenGLESString(m_text + std::to_string(value)); }
+    OpenGLESString operator+(double value) const { return OpenGLESString(m_text + std::to_string(value)); }
+    std::string operator()() const { return m_text; }
+
+    // Writes nothing: the wrapper is silent in every build.
+    static void logMessage(const OpenGLESString&) {}
+
+private:
+    std::string m_text;
+};
+
+namespace OpenGLES1 {
+
+// The only implementation: forwards to the library, filtering redundant state changes.
+class OpenGLES11Context : public OpenGLESContext {
+public:
+    OpenGLES11Context();
+    ~OpenGLES11Context() override;
+
+#define GL_ENTRY_F(ret, name, params, args) ret name params override;
+#define GL_ENTRY_S GL_ENTRY_F
+#define GL_ENTRY_N GL_ENTRY_F
+#include "engine/gl/GLEntries.inl"
+#undef GL_ENTRY_F
+#undef GL_ENTRY_S
+#undef GL_ENTRY_N
+
+    void BumpMapping(unsigned char enable, int unit, void* data) override;
+    void SetGloom(unsigned char enable) override;
+
+private:
+    void SetFlag(FlagCache& cache, uint32_t key, bool on, void (*call)(GLenum));
+};
+
+} // namespace OpenGLES1
+} // namespace OpenGLES
+
+// The one context object; null before the shell creates it.
+extern OpenGLES::OpenGLESContext* g_pGL;

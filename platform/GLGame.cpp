@@ -1,0 +1,113 @@
+// The main loop: events, update and draw while active, present, then sleep out the frame budget.
+// After the exit event the game is torn down and start() returns, ending the process cleanly.
+#include "platform/GLGame.h"
+
+#include "app/core/PlatformServices.h"
+#include "platform/EventHandler.h"
+#include "platform/FramePacing.h"
+#include "platform/IApplication.h"
+#include "platform/Screen.h"
+
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+IApplication* s_app = nullptr;
+void ForwardAccelerometer(double x, double y, double z) {
+    if (s_app)
+        s_app->onAccelerometer(x, y, z);
+}
+} // namespace
+
+long long LoopTimeMs() {
+    timeval tv;
+    gettimeofday(&tv, nullptr);
+    return static_cast<long long>(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
+}
+
+GLGame& GLGame::instance() {
+    static GLGame s_game;
+    return s_game;
+}
+
+bool GLGame::init(IApplication* app) {
+    m_app = app;
+    s_app = app;
+    if (!Screen::instance().init())
+        return false;
+    EventHandler::instance().init();
+    EventHandler::instance().m_accelerometerSink = ForwardAccelerometer;
+    m_app->onAppInit(1024, 600);
+    return true;
+}
+
+int GLGame::start() {
+    // The intro videos play here once the video player exists; until then the listener is set
+    // straight after initialisation, and what queued before it is dropped.
+    EventHandler::instance().m_listener = this;
+
+    int passes = 0;
+    while (!m_destroyed) {
+        long long t0 = LoopTimeMs();
+        EventHandler::instance().handleEvents();
+        if (m_destroyed)
+            break;
+        if (m_active) {
+            m_app->onAppUpdate();
+            ++passes;
+            if (m_frameLimit > 0 && passes >= m_frameLimit) {
+                if (!m_screenshotPath.empty() && !Screen::instance().saveFrame(m_screenshotPath))
+                    m_status = 1;
+                Screen::instance().present();
+                onExit();
+                break;
+            }
+            Screen::instance().present();
+        } else {
+            usleep(100000);
+        }
+        if (m_quitgame)
+            continue;
+        long long t1 = LoopTimeMs();
+        int sleep = FramePacing::SleepMs(m_app->GetFrameBudgetMs(), static_cast<int>(t1 - t0));
+        if (sleep > 0)
+            usleep(static_cast<useconds_t>(sleep) * 1000);
+    }
+    return m_status;
+}
+
+void GLGame::destroy() {
+    if (m_destroyed)
+        return;
+    EventHandler::instance().m_listener = nullptr;
+    EventHandler::instance().destroy();
+    m_app->onAppDestroy();
+    Screen::instance().destroy();
+    m_destroyed = true;
+}
+
+void GLGame::onFullScreen() {
+    m_active = true;
+    m_app->onAppResume();
+}
+
+void GLGame::onMinimizedOrInvisible() {
+    m_active = false;
+    m_app->onAppPause();
+}
+
+void GLGame::onScreenRotationChanged(int) {
+    // A desktop window does not rotate.
+}
+
+void GLGame::onExit() {
+    m_active = false;
+    m_quitgame = true;
+    destroy();
+}
+
+void GLGame::onTouchPress(int id, int x, int y) { m_app->onTouchPress(id, x, y); }
+void GLGame::onTouchRelease(int id, int x, int y) { m_app->onTouchRelease(id, x, y); }
+void GLGame::onTouchMove(int id, int x, int y) { m_app->onTouchMove(id, x, y); }

@@ -1,0 +1,45 @@
+// The shell: start-up order, the paced main loop, window-state callbacks and shut-down.
+// main() creates it; it drives the game through IApplication.
+#pragma once
+
+#include "platform/IEventsListener.h"
+
+#include <string>
+
+class IApplication;
+
+class GLGame : public IEventsListener {
+public:
+    static GLGame& instance();
+
+    // Options from the command line: stop after this many loop passes (0: never), and
+    // where to save the last drawn frame before the display goes.
+    int m_frameLimit = 0;
+    std::string m_screenshotPath;
+
+    // Opens the display and runs the application's initialisation. False when no display.
+    bool init(IApplication* app);
+    // Runs the main loop until the exit event has been handled; returns the process status.
+    int start();
+    void destroy();
+
+    void onFullScreen() override;
+    void onMinimizedOrInvisible() override;
+    void onScreenRotationChanged(int angle) override;
+    void onExit() override;
+    void onTouchPress(int id, int x, int y) override;
+    void onTouchRelease(int id, int x, int y) override;
+    void onTouchMove(int id, int x, int y) override;
+
+    bool m_active = true;
+    bool m_quitgame = false;
+
+private:
+    GLGame() = default;
+    IApplication* m_app = nullptr;
+    bool m_destroyed = false;
+    int m_status = 0;
+};
+
+// Milliseconds of the wall clock, as the loop's pacing measures them.
+long long LoopTimeMs();

@@ -1,0 +1,42 @@
+// The display: an SDL window with an OpenGL ES 1.1 context (EGL underneath) and the game's
+// 1024x600 off-screen frame, presented each pass as one scaled quad with black bars.
+#pragma once
+
+#include <string>
+
+struct SDL_Window;
+
+class Screen {
+public:
+    static Screen& instance();
+
+    // Opens the 1024x600 window and its context and makes the game's frame the draw target.
+    // False (with a log line) when no window or context could be had.
+    bool init();
+    void destroy();
+
+    // Draws the game's frame into the window, swaps, and makes the frame the target again.
+    // Every GL state it touches is put back, so the context wrapper's caches stay true.
+    void present();
+    // Clears both window buffers to black (before a video plays).
+    void cleanScreenForVideo();
+    // Prints the EGL and GL strings and the chosen configuration.
+    void showEglInfo();
+    // Writes the game's frame as it stands to a 1024x600 PNG; false with a log line on failure.
+    bool saveFrame(const std::string& path);
+
+    void toggleFullScreen();
+    void windowSize(int* w, int* h) const;
+    SDL_Window* window() const { return m_window; }
+
+private:
+    Screen() = default;
+    bool createFrame();
+
+    SDL_Window* m_window = nullptr;
+    void* m_context = nullptr;
+    unsigned m_frameBuffer = 0;
+    unsigned m_frameTexture = 0;
+    unsigned m_depthBuffer = 0;
+    bool m_fullScreen = false;
+};

@@ -6,8 +6,13 @@
 #include "audio/SoundManager.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "match/AIManager.h"
+#include "menus/MenuFactory.h"
+#include "multiplayer/GameNetwork.h"
 #include "multiplayer/MultiPlayerManager3.h"
+#include "online/RSSUtility.h"
 #include "online/Win32Socket.h"
+#include "present/ReplaySave.h"
+#include "present/ZQCamera.h"
 
 #include <sys/time.h>
 
@@ -21,15 +26,22 @@ CGame::CGame() : m_screenWidth(1024), m_screenHeight(600) {}
 
 CGame::~CGame() {
     m_bInitialized = false;
+    CRSSUtility::Destory();
+    delete m_pMenuFactory;
+    delete m_pZQCamera;
     delete m_pGameState;
     m_pGameState = nullptr;
     delete m_pAIManager;
     delete m_pSoundManager;
+    delete m_pReplaySave;
     CWin32Socket::Clearup();
 }
 
 void CGame::Initialize() {
     m_bLogicClockRunning = false;
+
+    m_pZQCamera = new CZQCamera();
+    LogGame("NEW CZQCamera(); OK ");
 
     m_pAIManager = new CAIManager();
     m_pAIManager->m_pGame = this;
@@ -43,6 +55,10 @@ void CGame::Initialize() {
     }
     m_pSoundManager->SetTeamManager(m_pAIManager->GetTeamManager());
     m_pSoundManager->SetVolume(66);
+
+    m_pReplaySave = new CReplaySave("REPLAY.REC");
+    m_pReplaySave->Initialize();
+    m_pReplaySave->SaveStartUpCheck();
 
     SetGameState(CGameState::GameStateTrevanik);
     CWin32Socket::Startup();
@@ -65,8 +81,19 @@ void CGame::ApplyPendingState() {
     m_pGameState = nullptr;
     m_previousStateId = m_currentStateId;
     m_pGameState = m_makeState(this, m_pendingStateId);
+    if (m_pendingStateId == CGameState::GameStateTrophy && m_pMenuFactory)
+        m_pMenuFactory->ChangeMenu(27, 0, 0, 10);
     m_currentStateId = m_pendingStateId;
     m_pendingStateId = CGameState::GameStateNone;
+    if (m_pMenuFactory) {
+        if (m_currentStateId == CGameState::GameStateMatchPlaying) {
+            m_pMenuFactory->FreeResource();
+        } else if (m_currentStateId == CGameState::GameStateMenu) {
+            m_pMenuFactory->LoadResource();
+            m_pMenuFactory->EnterCurrentMenu();
+            m_pMenuFactory->PlayMusic(true);
+        }
+    }
     m_bRenderAllowed = true;
 }
 
@@ -163,18 +190,27 @@ void CGame::Resume() {
     m_bInPhoneEvent2 = false;
     if (!m_bInPhoneEvent && m_pSoundManager)
         m_pSoundManager->Resume(GetCurMTime());
+    // Outside a match the current music restarts; the match's own resume path comes with the match state.
     if (m_pSoundManager && m_pSoundManager->m_currentMusic >= 0)
         m_pSoundManager->PlayMusic(static_cast<unsigned>(m_pSoundManager->m_currentMusic), true);
+    if (m_pMenuFactory)
+        m_pMenuFactory->m_bRedrawAll = true;
+}
+
+bool CGame::CanSaveMatch() const {
+    return m_currentStateId == CGameState::GameStateMatchPlaying && CGameNetwork::m_iNetworkMode == 0 &&
+           m_specialMatchKind == 0 && !m_bHistoryChallenge && !m_bWatchingSavedReplay;
 }
 
 void CGame::SaveMatch() {
-    // Only a running single-player match is saved; no match state exists yet.
-    if (m_currentStateId != CGameState::GameStateMatchPlaying)
+    // Only a running single-player match outside any competition is saved; the snapshot itself
+    // is written by the match state, which comes with the match.
+    if (!CanSaveMatch())
         return;
 }
 
 void CGame::CancelSaveMatch() {
-    if (m_currentStateId != CGameState::GameStateMatchPlaying)
+    if (!CanSaveMatch())
         return;
     m_bMatchSaved = false;
 }

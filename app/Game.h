@@ -5,7 +5,10 @@
 #include "app/GameState.h"
 
 class CAIManager;
+class CMenuFactory;
+class CReplaySave;
 class CSoundManager;
+class CZQCamera;
 
 class CGame {
 public:
@@ -57,6 +60,12 @@ public:
 
     CAIManager* GetAIManager() const { return m_pAIManager; }
     CSoundManager* GetSoundManager() const { return m_pSoundManager; }
+    CMenuFactory* GetMenuFactory() const { return m_pMenuFactory; }
+    // The maker-logo state builds the factory; the game owns it from then on.
+    void SetMenuFactory(CMenuFactory* factory) { m_pMenuFactory = factory; }
+    CZQCamera* GetZQCamera() const { return m_pZQCamera; }
+    void SetZQCamera(CZQCamera* camera) { m_pZQCamera = camera; }
+    CReplaySave* GetReplaySave() const { return m_pReplaySave; }
     void SetSoundManager(CSoundManager* sound) { m_pSoundManager = sound; }
     void SoundInitialize(bool loadPackIndex);
 
@@ -91,10 +100,14 @@ public:
 
 private:
     void ApplyPendingState();
+    bool CanSaveMatch() const;
     void RunCurrentState();
 
     CAIManager* m_pAIManager = nullptr;
     CSoundManager* m_pSoundManager = nullptr;
+    CMenuFactory* m_pMenuFactory = nullptr;
+    CZQCamera* m_pZQCamera = nullptr;
+    CReplaySave* m_pReplaySave = nullptr;
 
     CGameState* m_pGameState = nullptr;
     CGameState::GameState m_currentStateId = CGameState::GameStateNone;

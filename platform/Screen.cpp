@@ -11,6 +11,9 @@
 #include <GLES/glext.h>
 #include <png.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -36,6 +39,17 @@ template <typename T> bool Load(T* fn, const char* name) {
     return *fn != nullptr;
 }
 
+
+#if defined(__SANITIZE_ADDRESS__)
+// The GL driver is unloaded when the context goes; a leak checker running at exit could then no
+// longer name the driver's own leftovers, which the suppression file lists by library. Keep it.
+int PinDriverLibrary(dl_phdr_info* info, size_t, void*) {
+    const char* name = info->dlpi_name;
+    if (name && (strstr(name, "_dri.so") || strstr(name, "EGL_mesa") || strstr(name, "libgallium")))
+        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+#endif
 
 } // namespace
 
@@ -75,6 +89,9 @@ bool Screen::init() {
     }
     SDL_GL_MakeCurrent(m_window, m_context);
     SDL_GL_SetSwapInterval(1);
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(PinDriverLibrary, nullptr);
+#endif
     showEglInfo();
     if (!createFrame()) {
         fprintf(stderr, "eleven: the OpenGL ES driver offers no framebuffer objects\n");

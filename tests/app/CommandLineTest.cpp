@@ -1,0 +1,38 @@
+// The game's command line: options, values, and what is refused.
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+CommandLine Parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "eleven");
+    return ParseCommandLine(static_cast<int>(args.size()), args.data());
+}
+} // namespace
+
+TEST(CommandLine, OptionsAndValues) {
+    CommandLine line = Parse({"--assets", "/a", "--data-dir=/d", "--frames", "30", "--screenshot", "out.png"});
+    EXPECT_EQ(line.action, CommandLine::Run);
+    EXPECT_EQ(line.assets, "/a");
+    EXPECT_EQ(line.dataDir, "/d");
+    EXPECT_EQ(line.frames, 30);
+    EXPECT_EQ(line.screenshot, "out.png");
+
+    EXPECT_EQ(Parse({}).action, CommandLine::Run);
+    EXPECT_EQ(Parse({"--help"}).action, CommandLine::ShowHelp);
+    EXPECT_EQ(Parse({"--version"}).action, CommandLine::ShowVersion);
+}
+
+TEST(CommandLine, RefusedInput) {
+    const std::vector<std::vector<const char*>> bad = {
+        {"--bogus"}, {"--frames"}, {"--frames", "0"}, {"--frames", "-3"}, {"--frames", "12x"},
+        {"--frames", "99999999999"}, {"--assets"}, {"--data-dir="}, {"stray"},
+    };
+    for (const auto& args : bad) {
+        CommandLine line = Parse(args);
+        EXPECT_EQ(line.action, CommandLine::Error) << args[0];
+        EXPECT_FALSE(line.error.empty());
+    }
+}

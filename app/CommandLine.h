@@ -8,11 +8,11 @@ struct CommandLine {
     enum Action { Run, ShowHelp, ShowVersion, Error };
 
     Action action = Run;
-    std::string assets;      // empty: the content the build produced
-    std::string dataDir;     // empty: Folders::DefaultData()
-    int frames = 0;          // 0: run until the window closes
-    std::string screenshot;  // empty: none
-    std::string error;       // what was wrong, for Error
+    std::string assets;     // empty: the content the build produced
+    std::string dataDir;    // empty: Folders::DefaultData()
+    int frames = 0;         // 0: run until the window closes
+    std::string screenshot; // empty: none
+    std::string error;      // what was wrong, for Error
 };
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);

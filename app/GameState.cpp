@@ -10,9 +10,9 @@ CGameState::~CGameState() = default;
 bool CGameState::Initialize() {
     appDebugLog("gamestate", "Initialize");
     // Step order: state data, textures, meshes, other, matrices, sound.
-    bool (CGameState::*const steps[6])() = {&CGameState::InitiaState,   &CGameState::InitiaTexture,
+    bool (CGameState::*const steps[6])() = {&CGameState::InitiaState,    &CGameState::InitiaTexture,
                                             &CGameState::InitiaMeshData, &CGameState::InitiaOthers,
-                                            &CGameState::InitiaMatrix,  &CGameState::InitiaSound};
+                                            &CGameState::InitiaMatrix,   &CGameState::InitiaSound};
     while (m_loaderStep >= 0 && m_loaderStep < 6) {
         if (!(this->*steps[m_loaderStep])())
             return false;

@@ -9,7 +9,7 @@ class CProfile;
 
 class CGlobal {
 public:
-    static constexpr int kTextCount = 2771;       // text ids 0 to 2770
+    static constexpr int kTextCount = 2771; // text ids 0 to 2770
     static constexpr int kKeyFrameInfoSize = 9688;
     static constexpr int kGlyphStringLength = 512;
 
@@ -18,8 +18,8 @@ public:
     CGlobal(const CGlobal&) = delete;
     CGlobal& operator=(const CGlobal&) = delete;
 
-    CGame* m_pGame;                        // non-owning
-    CProfile* m_pProfile;                  // owning
+    CGame* m_pGame;       // non-owning
+    CProfile* m_pProfile; // owning
 
     // The loaded text table: one pointer per id into the language buffer, and the count loaded.
     const void* m_texts[kTextCount] = {};
@@ -29,7 +29,7 @@ public:
     int m_formationScratch[4] = {};
     int m_debugStep = 15;
 
-    uint8_t* m_keyFrameInfo;               // owning, kKeyFrameInfoSize bytes
+    uint8_t* m_keyFrameInfo; // owning, kKeyFrameInfoSize bytes
     char m_portalBase[128] = {};
     uint16_t m_languageNames[3][20] = {};
     uint16_t m_glyphString[kGlyphStringLength] = {};

@@ -39,7 +39,6 @@ template <typename T> bool Load(T* fn, const char* name) {
     return *fn != nullptr;
 }
 
-
 #if defined(__SANITIZE_ADDRESS__)
 // The GL driver is unloaded when the context goes; a leak checker running at exit could then no
 // longer name the driver's own leftovers, which the suppression file lists by library. Keep it.
@@ -101,7 +100,8 @@ bool Screen::init() {
 }
 
 bool Screen::createFrame() {
-    if (!Load(&pglGenFramebuffersOES, "glGenFramebuffersOES") || !Load(&pglBindFramebufferOES, "glBindFramebufferOES") ||
+    if (!Load(&pglGenFramebuffersOES, "glGenFramebuffersOES") ||
+        !Load(&pglBindFramebufferOES, "glBindFramebufferOES") ||
         !Load(&pglDeleteFramebuffersOES, "glDeleteFramebuffersOES") ||
         !Load(&pglFramebufferTexture2DOES, "glFramebufferTexture2DOES") ||
         !Load(&pglGenRenderbuffersOES, "glGenRenderbuffersOES") ||
@@ -158,9 +158,7 @@ void Screen::destroy() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-void Screen::windowSize(int* w, int* h) const {
-    SDL_GL_GetDrawableSize(m_window, w, h);
-}
+void Screen::windowSize(int* w, int* h) const { SDL_GL_GetDrawableSize(m_window, w, h); }
 
 void Screen::toggleFullScreen() {
     m_fullScreen = !m_fullScreen;
@@ -182,8 +180,8 @@ void Screen::present() {
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture2d);
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
 
-    static const GLenum kCaps[] = {GL_TEXTURE_2D, GL_BLEND,   GL_DEPTH_TEST, GL_CULL_FACE,   GL_LIGHTING,
-                                   GL_ALPHA_TEST, GL_FOG,     GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_COLOR_MATERIAL};
+    static const GLenum kCaps[] = {GL_TEXTURE_2D, GL_BLEND, GL_DEPTH_TEST,   GL_CULL_FACE,    GL_LIGHTING,
+                                   GL_ALPHA_TEST, GL_FOG,   GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_COLOR_MATERIAL};
     static const GLenum kArrays[] = {GL_VERTEX_ARRAY, GL_TEXTURE_COORD_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY};
     GLboolean caps[sizeof(kCaps) / sizeof(kCaps[0])];
     GLboolean arrays[sizeof(kArrays) / sizeof(kArrays[0])];

@@ -27,8 +27,9 @@ TEST(CommandLine, OptionsAndValues) {
 
 TEST(CommandLine, RefusedInput) {
     const std::vector<std::vector<const char*>> bad = {
-        {"--bogus"}, {"--frames"}, {"--frames", "0"}, {"--frames", "-3"}, {"--frames", "12x"},
-        {"--frames", "99999999999"}, {"--assets"}, {"--data-dir="}, {"stray"},
+        {"--bogus"},        {"--frames"},        {"--frames", "0"},
+        {"--frames", "-3"}, {"--frames", "12x"}, {"--frames", "99999999999"},
+        {"--assets"},       {"--data-dir="},     {"stray"},
     };
     for (const auto& args : bad) {
         CommandLine line = Parse(args);

@@ -60,7 +60,7 @@ TEST(GameStateLoader, AllStepsDoneLoadInOneCall) {
 }
 
 TEST(GameStateLoader, UnfinishedStepRepeatsAtTheNextCall) {
-    ScriptedState state(nullptr, 2);  // textures report not done twice
+    ScriptedState state(nullptr, 2); // textures report not done twice
     EXPECT_FALSE(state.Initialize());
     EXPECT_FALSE(state.Initialize());
     EXPECT_EQ(state.m_phase, CGameState::PhaseLoading);
@@ -120,7 +120,7 @@ TEST(GameStateMachine, UnbuiltIdLeavesNoStateAndStopsTheFrame) {
     game.Update();
     EXPECT_EQ(game.GetCurrenState(), nullptr);
     EXPECT_EQ(game.GetCurrenGameState(), 14);
-    game.Update();  // nothing to run, nothing to crash
+    game.Update(); // nothing to run, nothing to crash
     game.Paint();
 }
 

@@ -42,7 +42,7 @@ TEST(ControlRegistry, NoDuplicatesAndOrderKeptOnRemoval) {
     RegisterControlWin32(c);
     EXPECT_EQ(GetRegisteredControlCount(), 3);
     UnRegisterControlWin32(b);
-    UnRegisterControlWin32(reinterpret_cast<CCustomControl*>(0x40));  // absent: nothing happens
+    UnRegisterControlWin32(reinterpret_cast<CCustomControl*>(0x40)); // absent: nothing happens
     ASSERT_EQ(GetRegisteredControlCount(), 2);
     EXPECT_EQ(GetRegisteredControl(0), a);
     EXPECT_EQ(GetRegisteredControl(1), c);

@@ -40,7 +40,7 @@ TEST(Smoke, HeadlessRunWritesA1024x600Screenshot) {
     ASSERT_TRUE(ReadPngSize(shot, &w, &h));
     EXPECT_EQ(w, 1024u);
     EXPECT_EQ(h, 600u);
-    EXPECT_TRUE(std::filesystem::is_directory(dir / "data"));  // made when missing
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "data")); // made when missing
     std::filesystem::remove_all(dir);
 }
 

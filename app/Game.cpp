@@ -5,6 +5,7 @@
 #include "app/core/PlatformServices.h"
 #include "audio/SoundManager.h"
 #include "engine/gl/OpenGLESContext.h"
+#include "engine/math/Random.h"
 #include "match/AIManager.h"
 #include "menus/MenuFactory.h"
 #include "multiplayer/GameNetwork.h"
@@ -162,6 +163,9 @@ void CGame::UpdateLastFrameTime() {
 }
 
 int CGame::GetCurMTime() { return OS_DeviceGetTime(); }
+
+int CGame::Random(int n) { return Math::Random(0, n); }
+int CGame::Random(int a, int b) { return Math::Random(a, b); }
 
 int CGame::GetFpsModify() {
     if (m_fpsModify == 0)

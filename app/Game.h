@@ -69,6 +69,10 @@ public:
     void SetSoundManager(CSoundManager* sound) { m_pSoundManager = sound; }
     void SoundInitialize(bool loadPackIndex);
 
+    // Random draws of the game logic, bounds inclusive: 0 to n, and between a and b in either order.
+    static int Random(int n);
+    static int Random(int a, int b);
+
     static int ScreenWidth() { return 1024; }
     static int ScreenHeight() { return 600; }
 

@@ -2,8 +2,11 @@
 // the key-frame table and scratch buffers. Reached through GetGlobal(); the game through GameApp().
 #pragma once
 
+#include "engine/math/Vector.h"
+
 #include <cstdint>
 
+class CFMath;
 class CGame;
 class CProfile;
 
@@ -27,7 +30,13 @@ public:
 
     int m_bezierScratch[2] = {};
     int m_formationScratch[4] = {};
+
+    // Pitch positions in world units: the four corner flags and the two goal centres.
+    M3DXVector3 m_cornerFlags[4] = {{-8448, 0, -5376}, {-8448, 0, 5376}, {8448, 0, 5376}, {8448, 0, -5376}};
+    M3DXVector3 m_goalCentres[2] = {{-8448, 0, 0}, {8448, 0, 0}};
     int m_debugStep = 15;
+
+    CFMath* m_pFMath; // owning: the sine table and fast division of the 2-D drawing
 
     uint8_t* m_keyFrameInfo; // owning, kKeyFrameInfoSize bytes
     char m_portalBase[128] = {};

@@ -1,4 +1,5 @@
-// The game's command line: folders, a frame limit and a screenshot for headless runs.
+// The game's command line: folders, and for headless runs a frame limit, a screenshot, scripted
+// touches and skipping the intro videos.
 // Parsed once by main(); the tablet had none, so every option has a default.
 #pragma once
 
@@ -8,11 +9,13 @@ struct CommandLine {
     enum Action { Run, ShowHelp, ShowVersion, Error };
 
     Action action = Run;
-    std::string assets;     // empty: the content the build produced
-    std::string dataDir;    // empty: Folders::DefaultData()
-    int frames = 0;         // 0: run until the window closes
-    std::string screenshot; // empty: none
-    std::string error;      // what was wrong, for Error
+    std::string assets;      // empty: the content the build produced
+    std::string dataDir;     // empty: Folders::DefaultData()
+    int frames = 0;          // 0: run until the window closes
+    std::string screenshot;  // empty: none
+    std::string inputScript; // empty: none; a file of "FRAME press|move|release X Y" lines
+    bool skipIntro = false;  // start without the two intro videos
+    std::string error;       // what was wrong, for Error
 };
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);

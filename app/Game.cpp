@@ -2,6 +2,7 @@
 // Subsystems join Initialize in the order the start-up needs them; each step logs as it goes.
 #include "app/Game.h"
 
+#include "app/GameMultiplayer.h"
 #include "app/core/PlatformServices.h"
 #include "audio/SoundManager.h"
 #include "engine/gl/OpenGLESContext.h"
@@ -33,6 +34,7 @@ CGame::~CGame() {
     delete m_pGameState;
     m_pGameState = nullptr;
     delete m_pAIManager;
+    delete m_pMultiPlayerManager;
     delete m_pSoundManager;
     delete m_pReplaySave;
     CWin32Socket::Clearup();
@@ -99,6 +101,9 @@ void CGame::ApplyPendingState() {
 }
 
 void CGame::Update() {
+    CheckRestartMatch();
+    CheckChildDisconnect();
+    CheckIfLostParent();
     if (CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3())
         mp->UpdateMPManager();
 
@@ -184,10 +189,6 @@ void CGame::UpdateLogicMTime() {
         return;
     m_lastLogicTime = m_curLogicTime;
     m_curLogicTime += m_averageFrameTime;
-}
-
-void CGame::Pause(bool) {
-    // Only a local multiplayer game reacts to the window pausing; none exists yet.
 }
 
 void CGame::Resume() {

@@ -6,6 +6,7 @@
 
 class CAIManager;
 class CMenuFactory;
+class CMultiPlayerManager3;
 class CReplaySave;
 class CSoundManager;
 class CZQCamera;
@@ -102,6 +103,29 @@ public:
     int m_screenWidth;
     int m_screenHeight;
 
+    // Local multiplayer (GameMultiplayer.cpp). The manager's notifications only set flags; the
+    // checks at the start of every Update act on them.
+    class CMyMultiPlayerManager3;
+    // Creates the manager when a multiplayer menu sets up a game: flags cleared, networking started.
+    void InitializeMultiPlayerManager();
+    // The manager, or null outside a multiplayer game.
+    CMultiPlayerManager3* GetMultiPlayerManager() const;
+    // Destroys the manager and marks the host as lost; nothing without a manager.
+    void CloseAllConnections();
+    // Resumes the multiplayer side and a match paused by the window.
+    void ResumeMP();
+    void CheckRestartMatch();
+    void CheckChildDisconnect();
+    void CheckIfLostParent();
+    void OnMPM3Msg_RestartMatch();
+    void OnMPM3Msg_ChildDisconnect(unsigned short id);
+    void OnMPM3Msg_ParentDisconnect();
+    bool m_bMPRestartRequested = false;
+    bool m_bMPDeviceLeft = false; // a device left in a way the game may survive
+    bool m_bMPHostLost = false;
+    bool m_bMPBackToErrorMenu = false; // the multiplayer game cannot go on
+    int m_iMPDepartureCountdown = 0;   // frames; armed when a non-leading device leaves during set-up
+
 private:
     void ApplyPendingState();
     bool CanSaveMatch() const;
@@ -112,6 +136,7 @@ private:
     CMenuFactory* m_pMenuFactory = nullptr;
     CZQCamera* m_pZQCamera = nullptr;
     CReplaySave* m_pReplaySave = nullptr;
+    CMyMultiPlayerManager3* m_pMultiPlayerManager = nullptr;
 
     CGameState* m_pGameState = nullptr;
     CGameState::GameState m_currentStateId = CGameState::GameStateNone;

@@ -277,6 +277,21 @@ void Screen::cleanScreenForVideo() {
     pglBindFramebufferOES(GL_FRAMEBUFFER_OES, m_frameBuffer);
 }
 
+void Screen::putFrame(const unsigned char* rgba) {
+    GLint activeTexture, texture2d, alignment;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture2d);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, m_frameTexture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FrameMapping::kFrameWidth, FrameMapping::kFrameHeight, GL_RGBA,
+                    GL_UNSIGNED_BYTE, rgba);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture2d));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    glActiveTexture(static_cast<GLenum>(activeTexture));
+}
+
 void Screen::showEglInfo() {
     EGLDisplay display = eglGetCurrentDisplay();
     if (display != EGL_NO_DISPLAY) {

@@ -1,0 +1,79 @@
+// The intro-video tool: turns a clip description from content/video into a ".mov" file.
+// Run by the build for the two intro videos; the output is written whole or not at all.
+#include "tools/video/ClipDescription.h"
+#include "tools/video/ClipPainter.h"
+#include "tools/video/MovWriter.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kUsage[] = "usage: eleven-video --font-dir DIR DESCRIPTION.clip OUTPUT.mov\n";
+constexpr std::uintmax_t kMaxDescriptionBytes = 1 << 20;
+
+int Fail(const std::string& text) {
+    fprintf(stderr, "eleven-video: %s\n", text.c_str());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string fontDir;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--font-dir" && i + 1 < argc)
+            fontDir = argv[++i];
+        else
+            files.push_back(arg);
+    }
+    if (fontDir.empty() || files.size() != 2) {
+        fputs(kUsage, stderr);
+        return 2;
+    }
+    const std::string& input = files[0];
+    const std::string& output = files[1];
+
+    std::error_code sizeError;
+    std::uintmax_t size = std::filesystem::file_size(input, sizeError);
+    if (sizeError || size > kMaxDescriptionBytes)
+        return Fail(input + ": " + (sizeError ? "cannot be read" : "too large for a description"));
+    std::ifstream file(input, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    if (!file)
+        return Fail(input + ": cannot be read");
+
+    ClipDescription clip;
+    std::string error;
+    if (!ParseClipDescription(text.str(), &clip, &error))
+        return Fail(input + ": " + error);
+    ClipPainter painter;
+    if (!painter.init(clip, fontDir, &error))
+        return Fail(input + ": " + error);
+
+    // Written beside the output and renamed over it once complete.
+    const std::string partial = output + ".part";
+    MovWriter writer;
+    std::vector<unsigned char> rgb(static_cast<size_t>(clip.width) * clip.height * 3);
+    bool ok = writer.open(partial, clip.width, clip.height, clip.rate, &error);
+    for (int frame = 0; ok && frame < clip.frames; ++frame) {
+        painter.paint(frame, rgb.data());
+        ok = writer.write(rgb.data(), &error);
+    }
+    ok = ok && writer.finish(&error);
+    std::error_code renameError;
+    if (ok)
+        std::filesystem::rename(partial, output, renameError);
+    if (!ok || renameError) {
+        std::filesystem::remove(partial, renameError);
+        return Fail(output + ": " + (ok ? "cannot be written" : error));
+    }
+    return 0;
+}

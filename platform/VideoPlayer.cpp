@@ -56,7 +56,7 @@ void VideoPlayer::update() {
     if (!m_havePending) {
         unsigned char* top = m_picture.data() + static_cast<ptrdiff_t>(VideoDecoder::kHeight - 1) * kRowBytes;
         if (!m_decoder.nextFrame(top, -kRowBytes, &m_pendingMs)) {
-            m_playing = false;
+            stop();
             return;
         }
         m_havePending = true;

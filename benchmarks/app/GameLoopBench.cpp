@@ -40,7 +40,7 @@ BENCHMARK(BM_IdlePass);
 // The real binary headless: process start, window, context, game object, one frame, clean exit.
 static void BM_StartToFirstFrame(benchmark::State& state) {
     const std::string command = std::string("SDL_VIDEODRIVER=offscreen ") + ELEVEN_BINARY +
-                                " --frames 1 --data-dir /tmp/eleven-bench >/dev/null 2>&1";
+                                " --skip-intro --frames 1 --data-dir /tmp/eleven-bench >/dev/null 2>&1";
     for (auto _ : state) {
         int status = std::system(command.c_str());
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)

@@ -19,6 +19,14 @@ TEST(CommandLine, OptionsAndValues) {
     EXPECT_EQ(line.dataDir, "/d");
     EXPECT_EQ(line.frames, 30);
     EXPECT_EQ(line.screenshot, "out.png");
+    EXPECT_FALSE(line.skipIntro);
+    EXPECT_TRUE(line.inputScript.empty());
+
+    line = Parse({"--skip-intro", "--input-script", "touches.txt"});
+    EXPECT_EQ(line.action, CommandLine::Run);
+    EXPECT_TRUE(line.skipIntro);
+    EXPECT_EQ(line.inputScript, "touches.txt");
+    EXPECT_EQ(Parse({"--input-script=t.txt"}).inputScript, "t.txt");
 
     EXPECT_EQ(Parse({}).action, CommandLine::Run);
     EXPECT_EQ(Parse({"--help"}).action, CommandLine::ShowHelp);
@@ -30,6 +38,7 @@ TEST(CommandLine, RefusedInput) {
         {"--bogus"},        {"--frames"},        {"--frames", "0"},
         {"--frames", "-3"}, {"--frames", "12x"}, {"--frames", "99999999999"},
         {"--assets"},       {"--data-dir="},     {"stray"},
+        {"--input-script"}, {"--skip-intro=1"},
     };
     for (const auto& args : bad) {
         CommandLine line = Parse(args);

@@ -35,7 +35,7 @@ TEST(Smoke, HeadlessRunWritesA1024x600Screenshot) {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("eleven-smoke-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::string shot = (dir / "out.png").string();
-    ASSERT_EQ(RunGame("--frames 30 --screenshot " + shot + " --data-dir " + (dir / "data").string()), 0);
+    ASSERT_EQ(RunGame("--skip-intro --frames 30 --screenshot " + shot + " --data-dir " + (dir / "data").string()), 0);
     unsigned w = 0, h = 0;
     ASSERT_TRUE(ReadPngSize(shot, &w, &h));
     EXPECT_EQ(w, 1024u);

@@ -92,6 +92,8 @@ bool MovWriter::drain(bool flushing, std::string* error) {
             return true;
         if (result < 0)
             return Fail(error, AvError("encoding failed", result));
+        // Every frame lasts one tick; without it the container cuts the last frame off the track.
+        m_packet->duration = 1;
         av_packet_rescale_ts(m_packet, m_codec->time_base, m_stream->time_base);
         m_packet->stream_index = m_stream->index;
         result = av_interleaved_write_frame(m_format, m_packet);

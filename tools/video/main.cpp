@@ -1,8 +1,7 @@
 // The intro-video tool: turns a clip description from content/video into a ".mov" file.
 // Run by the build for the two intro videos; the output is written whole or not at all.
 #include "tools/video/ClipDescription.h"
-#include "tools/video/ClipPainter.h"
-#include "tools/video/MovWriter.h"
+#include "tools/video/RenderClip.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -54,26 +53,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!ParseClipDescription(text.str(), &clip, &error))
         return Fail(input + ": " + error);
-    ClipPainter painter;
-    if (!painter.init(clip, fontDir, &error))
-        return Fail(input + ": " + error);
-
-    // Written beside the output and renamed over it once complete.
-    const std::string partial = output + ".part";
-    MovWriter writer;
-    std::vector<unsigned char> rgb(static_cast<size_t>(clip.width) * clip.height * 3);
-    bool ok = writer.open(partial, clip.width, clip.height, clip.rate, &error);
-    for (int frame = 0; ok && frame < clip.frames; ++frame) {
-        painter.paint(frame, rgb.data());
-        ok = writer.write(rgb.data(), &error);
-    }
-    ok = ok && writer.finish(&error);
-    std::error_code renameError;
-    if (ok)
-        std::filesystem::rename(partial, output, renameError);
-    if (!ok || renameError) {
-        std::filesystem::remove(partial, renameError);
-        return Fail(output + ": " + (ok ? "cannot be written" : error));
-    }
+    if (!RenderClip(clip, fontDir, output, &error))
+        return Fail(output + ": " + error);
     return 0;
 }

@@ -1,10 +1,9 @@
 // Option parsing: each option takes its value from the next argument or after '='.
 #include "app/CommandLine.h"
 
-#include <cerrno>
+#include "app/core/TextNumber.h"
+
 #include <climits>
-#include <cstdlib>
-#include <cstring>
 
 const char* CommandLineUsage() {
     return "usage: eleven [options]\n"
@@ -72,12 +71,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             else if (arg == "--input-script")
                 line.inputScript = value;
             else {
-                char* end = nullptr;
-                errno = 0;
-                long n = strtol(value.c_str(), &end, 10);
-                if (errno || *end || n <= 0 || n > INT_MAX)
+                if (!ParseWholeNumber(value, 1, INT_MAX, &line.frames))
                     return fail("--frames needs a positive whole number");
-                line.frames = static_cast<int>(n);
             }
             continue;
         }

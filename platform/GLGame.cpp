@@ -59,6 +59,8 @@ int GLGame::start() {
     }
     if (m_destroyed)
         return m_status;
+    // Back presses made while a video played were meant for the video, not for the game.
+    EventHandler::instance().m_backPresses = 0;
     EventHandler::instance().m_listener = this;
 
     int passes = 0;

@@ -24,6 +24,7 @@ public:
     InputScript m_inputScript;
 
     // Opens the display and runs the application's initialisation. False when no display.
+    // A shell that has been destroyed may be initialised and started again.
     bool init(IApplication* app);
     // Runs the main loop until the exit event has been handled; returns the process status.
     int start();

@@ -1,34 +1,16 @@
 // Parsing of touch scripts and their delivery as SDL mouse events in window pixels.
 #include "platform/InputScript.h"
 
+#include "app/core/TextFile.h"
+#include "app/core/TextNumber.h"
 #include "platform/FrameMapping.h"
 #include "platform/Screen.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
-
-namespace {
-
-bool ToInt(const std::string& word, long low, long high, int* out) {
-    if (word.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    long value = strtol(word.c_str(), &end, 10);
-    if (errno || *end || value < low || value > high)
-        return false;
-    *out = static_cast<int>(value);
-    return true;
-}
-
-} // namespace
 
 bool InputScript::parse(const std::string& text, std::string* error) {
     std::vector<ScriptedTouch> touches;
@@ -44,8 +26,9 @@ bool InputScript::parse(const std::string& text, std::string* error) {
             continue;
         words >> kind >> x >> y >> extra;
         ScriptedTouch touch{};
-        bool ok = ToInt(frame, 1, INT_MAX, &touch.frame) && ToInt(x, 0, FrameMapping::kFrameWidth - 1, &touch.x) &&
-                  ToInt(y, 0, FrameMapping::kFrameHeight - 1, &touch.y) && extra.empty();
+        bool ok = ParseWholeNumber(frame, 1, INT_MAX, &touch.frame) &&
+                  ParseWholeNumber(x, 0, FrameMapping::kFrameWidth - 1, &touch.x) &&
+                  ParseWholeNumber(y, 0, FrameMapping::kFrameHeight - 1, &touch.y) && extra.empty();
         if (kind == "press")
             touch.kind = ScriptedTouch::Press;
         else if (kind == "move")
@@ -69,20 +52,10 @@ bool InputScript::parse(const std::string& text, std::string* error) {
 }
 
 bool InputScript::load(const std::string& path, std::string* error) {
-    std::error_code sizeError;
-    std::uintmax_t size = std::filesystem::file_size(path, sizeError);
-    if (sizeError || size > kMaxBytes) {
-        *error = path + (sizeError ? ": cannot be read" : ": too large for an input script");
+    std::string text;
+    if (!ReadTextFile(path, kMaxBytes, &text, error))
         return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    if (!file) {
-        *error = path + ": cannot be read";
-        return false;
-    }
-    if (!parse(text.str(), error)) {
+    if (!parse(text, error)) {
         *error = path + ": " + *error;
         return false;
     }

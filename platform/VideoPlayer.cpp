@@ -27,6 +27,7 @@ bool VideoPlayer::play(const std::string& path) {
         return false;
     }
     printf("Video: playing %s (%dx%d)\n", path.c_str(), m_decoder.sourceWidth(), m_decoder.sourceHeight());
+    m_path = path;
     m_picture.assign(kFrameBytes, 0);
     m_playing = true;
     m_paused = false;
@@ -56,6 +57,8 @@ void VideoPlayer::update() {
     if (!m_havePending) {
         unsigned char* top = m_picture.data() + static_cast<ptrdiff_t>(VideoDecoder::kHeight - 1) * kRowBytes;
         if (!m_decoder.nextFrame(top, -kRowBytes, &m_pendingMs)) {
+            if (m_framesShown == 0)
+                fprintf(stderr, "eleven: video %s skipped: no frame could be decoded\n", m_path.c_str());
             stop();
             return;
         }

@@ -46,6 +46,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     VideoDecoder m_decoder;
+    std::string m_path;
     std::vector<unsigned char> m_picture; // 1024x600 RGBA, bottom-up
     bool m_skippable;
     bool m_playing = false;

@@ -90,6 +90,12 @@ TEST(InputScript, ReadsTouchesAndRefusesAnythingElse) {
     TempDir dir;
     EXPECT_FALSE(script.load(dir / "missing.txt", &error));
     EXPECT_NE(error.find("missing.txt"), std::string::npos);
+    WriteText(dir / "huge.txt", std::string(InputScript::kMaxBytes + 1, '#'));
+    EXPECT_FALSE(script.load(dir / "huge.txt", &error));
+    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    WriteText(dir / "bad.txt", "1 press 1 1\n1 press\n");
+    EXPECT_FALSE(script.load(dir / "bad.txt", &error));
+    EXPECT_NE(error.find("bad.txt: line 2"), std::string::npos) << error;
 }
 
 TEST(IntroStart, ScriptedTouchesArriveAsTouchZeroAtTheirFrames) {

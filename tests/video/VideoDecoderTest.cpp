@@ -97,28 +97,33 @@ TEST(VideoDecoder, DamagedFilesAreRefusedOrEndEarly) {
     std::vector<unsigned char> scrambled = good;
     for (size_t i = good.size() / 3; i < good.size() / 3 + 60000; ++i)
         scrambled[i] = static_cast<unsigned char>(i * 37);
+    // Intact boxes around picture data that is nothing but 0xFF.
+    std::vector<unsigned char> blank = good;
+    const size_t data = MovieDataEnd(good);
+    ASSERT_GT(data, 0u);
+    std::fill(blank.begin() + 40, blank.begin() + static_cast<ptrdiff_t>(data), 0xFF);
 
+    // The movie index sits at the end of the file: a cut file cannot open.
     const struct {
         const char* name;
         std::vector<unsigned char> bytes;
-        bool mayOpen;
+        bool opens;
+        size_t maxFrames;
     } cases[] = {
-        {"empty.mov", {}, false},
-        {"noise.mov", noise, false},
-        {"text.mov", std::vector<unsigned char>(200, 'a'), false},
-        {"head.mov", std::vector<unsigned char>(good.begin(), good.begin() + 1000), true},
-        {"half.mov", std::vector<unsigned char>(good.begin(), good.begin() + good.size() / 2), true},
-        {"scrambled.mov", scrambled, true},
+        {"empty.mov", {}, false, 0},
+        {"noise.mov", noise, false, 0},
+        {"text.mov", std::vector<unsigned char>(200, 'a'), false, 0},
+        {"head.mov", std::vector<unsigned char>(good.begin(), good.begin() + 1000), false, 0},
+        {"half.mov", std::vector<unsigned char>(good.begin(), good.begin() + good.size() / 2), false, 0},
+        {"scrambled.mov", scrambled, true, 60},
+        {"blank.mov", blank, true, 0},
     };
     for (const auto& c : cases) {
         WriteBytes(dir / c.name, c.bytes);
         std::vector<Picture> frames;
         std::vector<int> times;
-        bool opened = DecodeAll(dir / c.name, &frames, &times);
-        if (!c.mayOpen) {
-            EXPECT_FALSE(opened) << c.name;
-        }
-        EXPECT_LE(frames.size(), 60u) << c.name;
+        EXPECT_EQ(DecodeAll(dir / c.name, &frames, &times), c.opens) << c.name;
+        EXPECT_LE(frames.size(), c.maxFrames) << c.name;
         for (size_t i = 1; i < times.size(); ++i)
             EXPECT_GT(times[i], times[i - 1]) << c.name;
     }

@@ -90,13 +90,28 @@ TEST_F(VideoPlayerTest, WindowAwayHoldsThePictureAndTheClock) {
     EXPECT_GE(player.positionMs(), 8 * 1000 / 30);
 }
 
-TEST_F(VideoPlayerTest, AFileThatCannotPlayIsNotStarted) {
+TEST_F(VideoPlayerTest, AFileThatCannotPlayIsSkippedWithALogLine) {
     WriteText(m_dir / "fake.mov", "not a movie at all");
     for (const std::string& path : {m_dir / "missing.mov", m_dir / "fake.mov"}) {
         VideoPlayer player(true);
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(player.play(path)) << path;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("video " + path + " skipped"), std::string::npos);
         EXPECT_FALSE(player.isPlaying());
         player.update();
         EXPECT_EQ(player.framesShown(), 0);
     }
+
+    // A movie whose pictures cannot be decoded: it opens, then ends at its first update.
+    MakeClip(m_dir / "blank.mov", PlainClip(3, 1, 2, 3));
+    std::vector<unsigned char> bytes = ReadBytes(m_dir / "blank.mov");
+    ASSERT_GT(MovieDataEnd(bytes), 40u);
+    std::fill(bytes.begin() + 40, bytes.begin() + static_cast<ptrdiff_t>(MovieDataEnd(bytes)), 0xFF);
+    WriteBytes(m_dir / "blank.mov", bytes);
+    VideoPlayer player(false);
+    ASSERT_TRUE(player.play(m_dir / "blank.mov"));
+    testing::internal::CaptureStderr();
+    PlayToEnd(player);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("no frame could be decoded"), std::string::npos);
+    EXPECT_EQ(player.framesShown(), 0);
 }

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,14 @@ inline std::vector<unsigned char> ReadBytes(const std::string& path) {
 inline void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Where the picture data of a movie written by the tool ends: the start of its "moov" box, which
+// follows the "mdat" box at byte 32. 0 when not found.
+inline size_t MovieDataEnd(const std::vector<unsigned char>& bytes) {
+    const unsigned char tag[] = {'m', 'o', 'o', 'v'};
+    auto at = std::search(bytes.begin(), bytes.end(), tag, tag + 4);
+    return at == bytes.end() ? 0 : static_cast<size_t>(at - bytes.begin()) - 4;
 }
 
 inline void WriteText(const std::string& path, const std::string& text) {

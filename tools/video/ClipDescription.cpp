@@ -1,9 +1,8 @@
 // Line-by-line reader of clip descriptions with range checks on every value.
 #include "tools/video/ClipDescription.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include "app/core/TextNumber.h"
+
 #include <sstream>
 
 namespace {
@@ -41,18 +40,6 @@ bool SplitWords(const std::string& line, std::vector<std::string>* words, std::v
     return true;
 }
 
-bool ToInt(const std::string& word, int low, int high, int* out) {
-    if (word.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    long value = strtol(word.c_str(), &end, 10);
-    if (errno || *end || value < low || value > high)
-        return false;
-    *out = static_cast<int>(value);
-    return true;
-}
-
 } // namespace
 
 bool ParseClipDescription(const std::string& source, ClipDescription* clip, std::string* error) {
@@ -82,7 +69,7 @@ bool ParseClipDescription(const std::string& source, ClipDescription* clip, std:
                 return false;
             size_t k = 0;
             for (const auto& range : ranges) {
-                if (quoted[k + 1] || !ToInt(words[k + 1], range.first, range.second, &out[k]))
+                if (quoted[k + 1] || !ParseWholeNumber(words[k + 1], range.first, range.second, &out[k]))
                     return false;
                 ++k;
             }

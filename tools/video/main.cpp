@@ -1,19 +1,17 @@
 // The intro-video tool: turns a clip description from content/video into a ".mov" file.
 // Run by the build for the two intro videos; the output is written whole or not at all.
+#include "app/core/TextFile.h"
 #include "tools/video/ClipDescription.h"
 #include "tools/video/RenderClip.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 const char kUsage[] = "usage: eleven-video --font-dir DIR DESCRIPTION.clip OUTPUT.mov\n";
-constexpr std::uintmax_t kMaxDescriptionBytes = 1 << 20;
+constexpr size_t kMaxDescriptionBytes = 1 << 20;
 
 int Fail(const std::string& text) {
     fprintf(stderr, "eleven-video: %s\n", text.c_str());
@@ -39,19 +37,11 @@ int main(int argc, char** argv) {
     const std::string& input = files[0];
     const std::string& output = files[1];
 
-    std::error_code sizeError;
-    std::uintmax_t size = std::filesystem::file_size(input, sizeError);
-    if (sizeError || size > kMaxDescriptionBytes)
-        return Fail(input + ": " + (sizeError ? "cannot be read" : "too large for a description"));
-    std::ifstream file(input, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    if (!file)
-        return Fail(input + ": cannot be read");
-
+    std::string text, error;
+    if (!ReadTextFile(input, kMaxDescriptionBytes, &text, &error))
+        return Fail(error);
     ClipDescription clip;
-    std::string error;
-    if (!ParseClipDescription(text.str(), &clip, &error))
+    if (!ParseClipDescription(text, &clip, &error))
         return Fail(input + ": " + error);
     if (!RenderClip(clip, fontDir, output, &error))
         return Fail(output + ": " + error);

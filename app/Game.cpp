@@ -3,7 +3,12 @@
 #include "app/Game.h"
 
 #include "app/GameMultiplayer.h"
+#include "app/core/FileStream.h"
 #include "app/core/PlatformServices.h"
+#include "app/core/RawFile.h"
+#include "app/core/ResFile.h"
+#include "app/core/ResourceManager.h"
+#include "app/core/StringInGame.h"
 #include "audio/SoundManager.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "engine/math/Random.h"
@@ -18,9 +23,17 @@
 
 #include <sys/time.h>
 
+#include <vector>
+
 unsigned g_uiPassTimeList[6] = {33, 33, 33, 33, 33, 33};
 unsigned g_uiBufferIndex = 0;
 unsigned g_uiLastTime = 0;
+// The language a build may fix for every player; -1 leaves the choice to the player.
+int g_iLanguageIndex = -1;
+
+static const char RES_PAK_FILENAME[] = "res.pak";
+static const char RES_DB_PAK_FILENAME[] = "res_db.pak";
+static const char RES_NEW_DB_PAK_FILENAME[] = "res_new_db.pak";
 
 static void LogGame(const char* text) { appDebugLog("GAME>>>>>>", text); }
 
@@ -30,6 +43,14 @@ CGame::~CGame() {
     m_bInitialized = false;
     CRSSUtility::Destory();
     delete m_pMenuFactory;
+    if (CResourceManager::GetCurrent() == m_pResManager)
+        CResourceManager::SetCurrent(nullptr);
+    delete m_pResFile;
+    m_pResFile = nullptr;
+    delete m_pResDBFile;
+    m_pResDBFile = nullptr;
+    delete m_pResManager;
+    m_pResManager = nullptr;
     delete m_pZQCamera;
     delete m_pGameState;
     m_pGameState = nullptr;
@@ -37,11 +58,37 @@ CGame::~CGame() {
     delete m_pMultiPlayerManager;
     delete m_pSoundManager;
     delete m_pReplaySave;
+    StringInGame::Free();
     CWin32Socket::Clearup();
 }
 
 void CGame::Initialize() {
     m_bLogicClockRunning = false;
+
+    m_pResFile = new CResFile();
+    if (!m_pResFile->Open(RES_PAK_FILENAME)) {
+        LogGame("if(!m_pResFile->Open(RES_PAK_FILENAME))");
+        delete m_pResFile;
+        m_pResFile = nullptr;
+    }
+    SaveStartUpCheckNewDB();
+    m_pResDBFile = new CResFile();
+    if (!m_pResDBFile->OpenNewDB(RES_NEW_DB_PAK_FILENAME)) {
+        delete m_pResDBFile;
+        m_pResDBFile = nullptr;
+    }
+    m_pResManager = new CResourceManager();
+    CResourceManager::SetCurrent(m_pResManager);
+    if (m_pResFile) {
+        LogGame("m_pResManager->AddResFile(m_pResFile); before");
+        m_pResManager->AddResFile(m_pResFile, 1);
+        LogGame("m_pResManager->AddResFile(m_pResFile); after ");
+    }
+    if (m_pResDBFile) {
+        LogGame("m_pResManager->AddResFile(m_pResDBFile,2); before ");
+        m_pResManager->AddResFile(m_pResDBFile, 2);
+        LogGame("m_pResManager->AddResFile(m_pResDBFile,2); after ");
+    }
 
     m_pZQCamera = new CZQCamera();
     LogGame("NEW CZQCamera(); OK ");
@@ -63,11 +110,41 @@ void CGame::Initialize() {
     m_pReplaySave->Initialize();
     m_pReplaySave->SaveStartUpCheck();
 
+    // No save file exists yet to hold a chosen language; a build-time language stands in for it.
+    if (m_languageIndex == -1 && g_iLanguageIndex != -1)
+        m_languageIndex = g_iLanguageIndex;
+    if (m_languageIndex != -1)
+        StringInGame::Load(m_languageIndex);
+
     SetGameState(CGameState::GameStateTrevanik);
     CWin32Socket::Startup();
     InitLogicMTime();
     m_bInitialized = true;
     appDebugLog("Game", "Initialize done");
+}
+
+bool CGame::IsFileExistNewDB() {
+    CRawFile file;
+    bool exists = file.OpenNewDB(RES_NEW_DB_PAK_FILENAME, kFileRead);
+    file.Close();
+    return exists;
+}
+
+int CGame::SaveStartUpCheckNewDB() {
+    if (IsFileExistNewDB())
+        return 1;
+    CFileStream source;
+    if (!source.Open(RES_DB_PAK_FILENAME, kFileRead)) {
+        appDebugLog("Game", "no res_db.pak: the database copy is made at a later start");
+        return 1;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(source.GetLength()));
+    source.Read(bytes.data(), static_cast<int>(bytes.size()));
+    bool whole = !source.RanShort();
+    source.Close();
+    if (!whole || !CRawFile::ReplaceInDataFolder(RES_NEW_DB_PAK_FILENAME, bytes.data(), static_cast<int>(bytes.size())))
+        appDebugLog("Game", "the database copy res_new_db.pak could not be made");
+    return 1;
 }
 
 void CGame::SetGameState(CGameState::GameState id) {

@@ -8,6 +8,8 @@ class CAIManager;
 class CMenuFactory;
 class CMultiPlayerManager3;
 class CReplaySave;
+class CResFile;
+class CResourceManager;
 class CSoundManager;
 class CZQCamera;
 
@@ -58,6 +60,15 @@ public:
     unsigned GetCurLogicMTime() const { return m_curLogicTime; }
     unsigned GetLastLogicMTime() const { return m_lastLogicTime; }
     unsigned GetLogicTickMTimeOffset() const { return m_curLogicTime - m_lastLogicTime; }
+
+    // The packs opened at start-up: "res.pak" and the working database copy "res_new_db.pak".
+    CResourceManager* GetResourceManager() const { return m_pResManager; }
+    CResFile* GetResDBFile() const { return m_pResDBFile; }
+    // The first-start database copy: when the data folder has no "res_new_db.pak", "res_db.pak" of
+    // the assets folder is copied there (never half-written). Always 1.
+    int SaveStartUpCheckNewDB();
+    // Whether "res_new_db.pak" of the data folder opens for reading.
+    bool IsFileExistNewDB();
 
     CAIManager* GetAIManager() const { return m_pAIManager; }
     CSoundManager* GetSoundManager() const { return m_pSoundManager; }
@@ -131,6 +142,9 @@ private:
     bool CanSaveMatch() const;
     void RunCurrentState();
 
+    CResFile* m_pResFile = nullptr;
+    CResFile* m_pResDBFile = nullptr;
+    CResourceManager* m_pResManager = nullptr;
     CAIManager* m_pAIManager = nullptr;
     CSoundManager* m_pSoundManager = nullptr;
     CMenuFactory* m_pMenuFactory = nullptr;

@@ -1,4 +1,4 @@
-// The process-wide data block beside the game object: text-table storage, the profiler,
+// The process-wide data block beside the game object: the 16-bit name and formatting buffers, the profiler,
 // the key-frame table and scratch buffers. Reached through GetGlobal(); the game through GameApp().
 #pragma once
 
@@ -12,7 +12,6 @@ class CProfile;
 
 class CGlobal {
 public:
-    static constexpr int kTextCount = 2771; // text ids 0 to 2770
     static constexpr int kKeyFrameInfoSize = 9688;
     static constexpr int kGlyphStringLength = 512;
 
@@ -23,10 +22,6 @@ public:
 
     CGame* m_pGame;       // non-owning
     CProfile* m_pProfile; // owning
-
-    // The loaded text table: one pointer per id into the language buffer, and the count loaded.
-    const void* m_texts[kTextCount] = {};
-    int m_textCount = 0;
 
     int m_bezierScratch[2] = {};
     int m_formationScratch[4] = {};
@@ -40,6 +35,7 @@ public:
 
     uint8_t* m_keyFrameInfo; // owning, kKeyFrameInfoSize bytes
     char m_portalBase[128] = {};
+    // 16-bit game strings outside the text table (which StringInGame holds); registered with it.
     uint16_t m_languageNames[3][20] = {};
     uint16_t m_glyphString[kGlyphStringLength] = {};
 };

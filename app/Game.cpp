@@ -10,6 +10,8 @@
 #include "app/core/ResourceManager.h"
 #include "app/core/StringInGame.h"
 #include "audio/SoundManager.h"
+#include "data/MyAchievement.h"
+#include "data/Tournament.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "engine/math/Random.h"
 #include "match/AIManager.h"
@@ -57,7 +59,9 @@ CGame::~CGame() {
     delete m_pAIManager;
     delete m_pMultiPlayerManager;
     delete m_pSoundManager;
+    delete m_pTournament;
     delete m_pReplaySave;
+    delete m_pMyAchievement;
     StringInGame::Free();
     CWin32Socket::Clearup();
 }
@@ -97,6 +101,9 @@ void CGame::Initialize() {
     m_pAIManager->m_pGame = this;
     LogGame("NEW CAIManager(); OK ");
 
+    m_pMyAchievement = new CMyAchievement();
+    LogGame("NEW CMyAchievement(this); OK ");
+
     m_pSoundManager = new CSoundManager();
     m_pAIManager->InitializeSoundManager(m_pSoundManager);
 
@@ -104,23 +111,51 @@ void CGame::Initialize() {
     while (m_pAIManager->InitializeAIManagerByStep(nullptr) != 0) {
     }
     m_pSoundManager->SetTeamManager(m_pAIManager->GetTeamManager());
+    m_pMyAchievement->Initialize();
     m_pSoundManager->SetVolume(66);
+
+    m_pTournament = new CTournament();
+    m_pTournament->BindGameModes(&m_bHistoryChallenge, &m_historyChallengeIndex);
+    m_pTournament->SetDataBasePackRenewer([this] { RenewDataBasePack(); });
+    int saveCheck = m_pTournament->SaveStartUpCheck();
+    if (saveCheck == CTournament::kSaveLoaded)
+        m_pMyAchievement->Load();
+    else if (saveCheck == CTournament::kSaveCreated)
+        m_pMyAchievement->Save();
+    appDebugLog("Game", "the save file is checked");
+    m_newTeamUnlocked = m_pTournament->IsNewTeamUnlock();
 
     m_pReplaySave = new CReplaySave("REPLAY.REC");
     m_pReplaySave->Initialize();
     m_pReplaySave->SaveStartUpCheck();
 
-    // No save file exists yet to hold a chosen language; a build-time language stands in for it.
-    if (m_languageIndex == -1 && g_iLanguageIndex != -1)
-        m_languageIndex = g_iLanguageIndex;
-    if (m_languageIndex != -1)
-        StringInGame::Load(m_languageIndex);
+    ApplySavedSettings();
 
     SetGameState(CGameState::GameStateTrevanik);
     CWin32Socket::Startup();
     InitLogicMTime();
     m_bInitialized = true;
     appDebugLog("Game", "Initialize done");
+}
+
+void CGame::ApplySavedSettings() {
+    // The on-screen controls' options (bytes 7, 14, 15) and the orientation lock (byte 10) are
+    // applied by the touch screen and the window once they exist.
+    MainSetting& settings = m_pTournament->GetMainSetting();
+    if (settings.Get(kSetLanguage) != -1) {
+        m_languageIndex = settings.Get(kSetLanguage);
+    } else if (g_iLanguageIndex != -1) {
+        m_languageIndex = g_iLanguageIndex;
+        m_pTournament->SetLanguage(g_iLanguageIndex);
+    }
+    if (settings.Get(kSetTimeType) != -1)
+        m_timeType = settings.Get(kSetTimeType);
+    if (settings.Get(kSetDifficulty) != -1)
+        m_difficulty = settings.Get(kSetDifficulty);
+    m_playerSwitch = settings.Get(kSetPlayerSwitch);
+    if (m_languageIndex != -1)
+        StringInGame::Load(m_languageIndex);
+    m_bNewsFeed = settings.Get(kSetNewsFeed) != 0;
 }
 
 bool CGame::IsFileExistNewDB() {
@@ -131,12 +166,33 @@ bool CGame::IsFileExistNewDB() {
 }
 
 int CGame::SaveStartUpCheckNewDB() {
-    if (IsFileExistNewDB())
-        return 1;
+    if (!IsFileExistNewDB())
+        CopyDataBasePack();
+    return 1;
+}
+
+void CGame::RenewDataBasePack() {
+    if (m_pResDBFile) {
+        if (m_pResManager)
+            m_pResManager->RemoveResFile(m_pResDBFile);
+        delete m_pResDBFile;
+        m_pResDBFile = nullptr;
+    }
+    CopyDataBasePack();
+    m_pResDBFile = new CResFile();
+    if (!m_pResDBFile->OpenNewDB(RES_NEW_DB_PAK_FILENAME)) {
+        delete m_pResDBFile;
+        m_pResDBFile = nullptr;
+    } else if (m_pResManager) {
+        m_pResManager->AddResFile(m_pResDBFile, 2);
+    }
+}
+
+void CGame::CopyDataBasePack() {
     CFileStream source;
     if (!source.Open(RES_DB_PAK_FILENAME, kFileRead)) {
         appDebugLog("Game", "no res_db.pak: the database copy is made at a later start");
-        return 1;
+        return;
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(source.GetLength()));
     source.Read(bytes.data(), static_cast<int>(bytes.size()));
@@ -144,7 +200,6 @@ int CGame::SaveStartUpCheckNewDB() {
     source.Close();
     if (!whole || !CRawFile::ReplaceInDataFolder(RES_NEW_DB_PAK_FILENAME, bytes.data(), static_cast<int>(bytes.size())))
         appDebugLog("Game", "the database copy res_new_db.pak could not be made");
-    return 1;
 }
 
 void CGame::SetGameState(CGameState::GameState id) {
@@ -281,7 +336,8 @@ void CGame::Resume() {
 
 bool CGame::CanSaveMatch() const {
     return m_currentStateId == CGameState::GameStateMatchPlaying && CGameNetwork::m_iNetworkMode == 0 &&
-           m_specialMatchKind == 0 && !m_bHistoryChallenge && !m_bWatchingSavedReplay;
+           m_pTournament && !m_pTournament->IsInTournament() && m_specialMatchKind == 0 && !m_bHistoryChallenge &&
+           !m_bWatchingSavedReplay;
 }
 
 void CGame::SaveMatch() {

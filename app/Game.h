@@ -7,10 +7,12 @@
 class CAIManager;
 class CMenuFactory;
 class CMultiPlayerManager3;
+class CMyAchievement;
 class CReplaySave;
 class CResFile;
 class CResourceManager;
 class CSoundManager;
+class CTournament;
 class CZQCamera;
 
 class CGame {
@@ -69,6 +71,13 @@ public:
     int SaveStartUpCheckNewDB();
     // Whether "res_new_db.pak" of the data folder opens for reading.
     bool IsFileExistNewDB();
+    // Drops the database pack, copies "res_db.pak" over the working copy and registers the copy
+    // again: the save file's upgrade renews the database this way.
+    void RenewDataBasePack();
+
+    // The profile, settings, database and save file; the achievements kept in it.
+    CTournament* GetTournament() const { return m_pTournament; }
+    CMyAchievement* GetMyAchievement() const { return m_pMyAchievement; }
 
     CAIManager* GetAIManager() const { return m_pAIManager; }
     CSoundManager* GetSoundManager() const { return m_pSoundManager; }
@@ -141,6 +150,10 @@ private:
     void ApplyPendingState();
     bool CanSaveMatch() const;
     void RunCurrentState();
+    // Copies "res_db.pak" of the assets folder to the working copy in the data folder.
+    void CopyDataBasePack();
+    // Applies the saved settings at start-up.
+    void ApplySavedSettings();
 
     CResFile* m_pResFile = nullptr;
     CResFile* m_pResDBFile = nullptr;
@@ -150,6 +163,8 @@ private:
     CMenuFactory* m_pMenuFactory = nullptr;
     CZQCamera* m_pZQCamera = nullptr;
     CReplaySave* m_pReplaySave = nullptr;
+    CTournament* m_pTournament = nullptr;
+    CMyAchievement* m_pMyAchievement = nullptr;
     CMyMultiPlayerManager3* m_pMultiPlayerManager = nullptr;
 
     CGameState* m_pGameState = nullptr;

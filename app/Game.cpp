@@ -76,11 +76,7 @@ void CGame::Initialize() {
         m_pResFile = nullptr;
     }
     SaveStartUpCheckNewDB();
-    m_pResDBFile = new CResFile();
-    if (!m_pResDBFile->OpenNewDB(RES_NEW_DB_PAK_FILENAME)) {
-        delete m_pResDBFile;
-        m_pResDBFile = nullptr;
-    }
+    OpenDataBasePack();
     m_pResManager = new CResourceManager();
     CResourceManager::SetCurrent(m_pResManager);
     if (m_pResFile) {
@@ -179,13 +175,17 @@ void CGame::RenewDataBasePack() {
         m_pResDBFile = nullptr;
     }
     CopyDataBasePack();
-    m_pResDBFile = new CResFile();
-    if (!m_pResDBFile->OpenNewDB(RES_NEW_DB_PAK_FILENAME)) {
-        delete m_pResDBFile;
-        m_pResDBFile = nullptr;
-    } else if (m_pResManager) {
+    if (OpenDataBasePack() && m_pResManager)
         m_pResManager->AddResFile(m_pResDBFile, 2);
-    }
+}
+
+bool CGame::OpenDataBasePack() {
+    m_pResDBFile = new CResFile();
+    if (m_pResDBFile->OpenNewDB(RES_NEW_DB_PAK_FILENAME))
+        return true;
+    delete m_pResDBFile;
+    m_pResDBFile = nullptr;
+    return false;
 }
 
 void CGame::CopyDataBasePack() {

@@ -152,6 +152,8 @@ private:
     void RunCurrentState();
     // Copies "res_db.pak" of the assets folder to the working copy in the data folder.
     void CopyDataBasePack();
+    // Opens the working copy as the database pack; false (no pack) when it does not open.
+    bool OpenDataBasePack();
     // Applies the saved settings at start-up.
     void ApplySavedSettings();
 

@@ -58,9 +58,10 @@ bool LoadMain(CStream& team, CStream& rank, CStream& player, CStream& name, SDat
     team.ReadIntBE();
     int words = team.ReadIntBE();
     int teamLength = team.GetLength();
-    int recordsStart = 8 + 4 * std::max(words, 0);
-    if (words < 0 || words > teamLength / 4 ||
-        teamLength - recordsStart < kTeamCount * (STeamExDatabase::kPackBytes + kRosterBlockSize))
+    if (words < 0 || words > (teamLength - 8) / 4)
+        return Fail(problem, kTeamFile, "announces more header words than it holds");
+    int recordsStart = 8 + 4 * words;
+    if (teamLength - recordsStart < kTeamCount * (STeamExDatabase::kPackBytes + kRosterBlockSize))
         return Fail(problem, kTeamFile, "is shorter than its header and 406 teams");
     if (rank.GetLength() < kRankHeaderSize + kTeamCount)
         return Fail(problem, kRankFile, "holds fewer than 406 abilities");

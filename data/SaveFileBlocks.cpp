@@ -57,6 +57,8 @@ bool ReadHeader(CStream& s, SSaveHeader& h, std::string& problem) {
     s.ReadIntBE();
     h.newTeams = s.ReadIntLE();
     s.Read(h.settings.b, MainSetting::kSize);
+    // The user name must stay a string whatever the file holds.
+    h.settings.b[MainSetting::kSize - 1] = 0;
     s.Read(h.achievements.data(), SaveLayout::kAchievementSize);
     if (!ExpectCount(s, kTrophyCount, "trophy", problem))
         return false;
@@ -73,8 +75,6 @@ bool ReadHeader(CStream& s, SSaveHeader& h, std::string& problem) {
         c.customX = s.ReadIntLE();
         c.customY = s.ReadIntLE();
     }
-    // The user name must stay a string whatever the file holds.
-    h.settings.b[MainSetting::kSize - 1] = 0;
     if (s.RanShort())
         return Fail(problem, "the header is cut short");
     return true;

@@ -235,7 +235,11 @@ bool CSaveJournal::ReplaceWhole(const std::string& path, const void* data, size_
 
 std::string CSaveJournal::KeepAside(const std::string& path) {
     for (int n = 1; n < 1000; ++n) {
-        std::string aside = path + ".damaged" + (n == 1 ? "" : "-" + std::to_string(n));
+        std::string aside = path + ".damaged";
+        if (n > 1) {
+            aside += '-';
+            aside += std::to_string(n);
+        }
         // Neither call replaces an existing name, so nothing kept earlier is ever overwritten.
         bool moved = renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0;
         if (!moved && errno == EINVAL && link(path.c_str(), aside.c_str()) == 0)

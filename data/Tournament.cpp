@@ -4,6 +4,7 @@
 
 #include "app/core/MemoryStream.h"
 #include "app/core/PlatformServices.h"
+#include "app/core/Version.h"
 #include "data/CreatedPlayer.h"
 #include "data/DataBasePackFiles.h"
 #include "data/MatchRuler.h"
@@ -166,6 +167,11 @@ int CTournament::GetMatcherBegin() const {
     if (m_curType < 0 || m_curType >= kCompetitionTypeCount)
         return 0;
     return SaveLayout::kRulerRegions[m_curType].offset;
+}
+
+int GetGameVersion() {
+    int number = 100 * (g_szVersion[0] - '0') + 10 * (g_szVersion[2] - '0') + (g_szVersion[4] - '0');
+    return number * 256 + (g_c4thVersionNumber - 'A');
 }
 
 int CTRL_TEAM_GAMEPLAY() {

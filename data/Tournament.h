@@ -17,6 +17,10 @@ class IMatchRuler;
 // The player count of the database pack ("db_player.bin" length / 30), set by the start-up check.
 extern int g_db_player_number;
 
+// The game's version as one number: (100 a + 10 b + c) * 256 + (v - 'A') for version "a.b.c" and
+// fourth character v.
+int GetGameVersion();
+
 // Whether the user controls side 0 (the home side) or 1 in the current match.
 int CTRL_TEAM_GAMEPLAY();
 int CPU_TEAM_GAMEPLAY();
@@ -186,6 +190,9 @@ private:
     bool LoadDataBaseCopy(int type);
     bool ReadMainDataBase();
     bool WriteBytes(int offset, std::vector<uint8_t>&& bytes);
+    // Raw bytes of a block of fixed room; more than the room is refused with a log line.
+    bool SaveRaw(int offset, int room, const void* data, int n, const char* what);
+    bool LoadRaw(int offset, int room, void* data, int n);
     bool WriteBlocks(std::vector<std::pair<int, std::vector<uint8_t>>>&& blocks);
     bool ReadBytes(int offset, int size, std::vector<uint8_t>& out, bool allowShort);
     // Loads the whole file's current-version blocks; false with the problem when it is damaged.

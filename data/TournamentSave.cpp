@@ -55,17 +55,23 @@ bool CTournament::WriteBytes(int offset, std::vector<uint8_t>&& bytes) {
     return WriteBlocks(std::move(blocks));
 }
 
-bool CTournament::WriteBlock(int offset, int room, const BlockWriter& write, const char* what) {
-    std::vector<uint8_t> bytes(static_cast<size_t>(room));
-    CMemoryStream stream(bytes.data(), room);
+// Runs write over a stream of room bytes; false, with a log line, when the block runs past its room.
+static bool EncodeInRoom(int room, const CTournament::BlockWriter& write, const std::string& what,
+                         std::vector<uint8_t>& out) {
+    out.assign(static_cast<size_t>(room), 0);
+    CMemoryStream stream(out.data(), room);
     write(stream);
     if (stream.RanShort()) {
-        LogSave(std::string(what) + " needs more than its " + std::to_string(room) +
-                " bytes in the save file; it was not saved");
+        LogSave(what + " needs more than its " + std::to_string(room) + " bytes in the save file; it was not saved");
         return false;
     }
-    bytes.resize(static_cast<size_t>(stream.GetPosition()));
-    return WriteBytes(offset, std::move(bytes));
+    out.resize(static_cast<size_t>(stream.GetPosition()));
+    return true;
+}
+
+bool CTournament::WriteBlock(int offset, int room, const BlockWriter& write, const char* what) {
+    std::vector<uint8_t> bytes;
+    return EncodeInRoom(room, write, what, bytes) && WriteBytes(offset, std::move(bytes));
 }
 
 bool CTournament::ReadBlock(int offset, int room, const BlockReader& read, const char* what) {
@@ -190,9 +196,18 @@ bool CTournament::LoadFile(std::string& problem) {
     m_challenge = std::move(challenge);
     m_db = std::move(db);
     m_dbVersion = 100;
-    if (m_db.PlayerCount() != g_db_player_number)
+    if (m_db.PlayerCount() == 0 && g_db_player_number > 0) {
+        // Made while the database pack was missing: the pack's database takes the empty one's place.
+        int8_t results[kChallengeCount];
+        memcpy(results, m_challenge.results, sizeof results);
+        LoadDBFromPak(false);
+        memcpy(m_challenge.results, results, sizeof results);
+        LogSave("the saved database is empty; the pack's is taken");
+        Save();
+    } else if (m_db.PlayerCount() != g_db_player_number) {
         LogSave("the saved database holds " + std::to_string(m_db.PlayerCount()) + " footballers, the pack " +
                 std::to_string(g_db_player_number) + "; the saved one is kept");
+    }
     return true;
 }
 
@@ -255,55 +270,43 @@ bool CTournament::WriteMatchContinueFlag(bool saved) {
     return WriteBytes(kMatchFlagOffset, std::vector<uint8_t>{static_cast<uint8_t>(saved ? 1 : 0)});
 }
 
-static bool RawBlockFits(int n, int room, const char* what) {
-    if (n >= 0 && n <= room)
-        return true;
-    LogSave(std::string(what) + " of " + std::to_string(n) + " bytes does not fit its " + std::to_string(room) +
-            " bytes; it was not saved");
-    return false;
+bool CTournament::SaveRaw(int offset, int room, const void* data, int n, const char* what) {
+    if (n < 0 || n > room) {
+        LogSave(std::string(what) + " of " + std::to_string(n) + " bytes does not fit its " + std::to_string(room) +
+                " bytes; it was not saved");
+        return false;
+    }
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    return WriteBytes(offset, std::vector<uint8_t>(bytes, bytes + n));
+}
+
+bool CTournament::LoadRaw(int offset, int room, void* data, int n) {
+    std::vector<uint8_t> bytes;
+    if (n < 0 || n > room || !ReadBytes(offset, n, bytes, false))
+        return false;
+    memcpy(data, bytes.data(), static_cast<size_t>(n));
+    return true;
 }
 
 bool CTournament::SaveMatch(const void* data, int n) {
-    if (!RawBlockFits(n, kSnapshotSize, "the suspended match"))
-        return false;
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    return WriteBytes(kSnapshotOffset, std::vector<uint8_t>(bytes, bytes + n));
+    return SaveRaw(kSnapshotOffset, kSnapshotSize, data, n, "the suspended match");
 }
 
-bool CTournament::LoadMatch(void* data, int n) {
-    std::vector<uint8_t> bytes;
-    if (n < 0 || n > kSnapshotSize || !ReadBytes(kSnapshotOffset, n, bytes, false))
-        return false;
-    memcpy(data, bytes.data(), static_cast<size_t>(n));
-    return true;
-}
+bool CTournament::LoadMatch(void* data, int n) { return LoadRaw(kSnapshotOffset, kSnapshotSize, data, n); }
 
 bool CTournament::SaveMatchBrief(const void* data, int n) {
-    if (!RawBlockFits(n, kBriefSize, "the match brief"))
-        return false;
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    return WriteBytes(kBriefOffset, std::vector<uint8_t>(bytes, bytes + n));
+    return SaveRaw(kBriefOffset, kBriefSize, data, n, "the match brief");
 }
 
-bool CTournament::LoadMatchBrief(void* data, int n) {
-    std::vector<uint8_t> bytes;
-    if (n < 0 || n > kBriefSize || !ReadBytes(kBriefOffset, n, bytes, false))
-        return false;
-    memcpy(data, bytes.data(), static_cast<size_t>(n));
-    return true;
-}
+bool CTournament::LoadMatchBrief(void* data, int n) { return LoadRaw(kBriefOffset, kBriefSize, data, n); }
 
 bool CTournament::SaveChallengeResults() {
-    const uint8_t* results = reinterpret_cast<const uint8_t*>(m_challenge.results);
-    return WriteBytes(kChallengeResultsOffset, std::vector<uint8_t>(results, results + kChallengeCount));
+    return SaveRaw(kChallengeResultsOffset, kChallengeCount, m_challenge.results, kChallengeCount,
+                   "the challenge results");
 }
 
 bool CTournament::LoadChallengeResults() {
-    std::vector<uint8_t> bytes;
-    if (!ReadBytes(kChallengeResultsOffset, kChallengeCount, bytes, false))
-        return false;
-    memcpy(m_challenge.results, bytes.data(), kChallengeCount);
-    return true;
+    return LoadRaw(kChallengeResultsOffset, kChallengeCount, m_challenge.results, kChallengeCount);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -313,17 +316,11 @@ bool CTournament::SaveTournament() {
     if (!m_pRuler || m_curType < 0 || m_curType >= kCompetitionTypeCount)
         return false;
     const RulerRegion& region = kRulerRegions[m_curType];
-    std::vector<uint8_t> ruler(static_cast<size_t>(region.room));
-    {
-        CMemoryStream s(ruler.data(), region.room);
-        m_pRuler->Save(s, false);
-        if (s.RanShort()) {
-            LogSave("the state of competition " + std::to_string(m_curType) + " needs more than its " +
-                    std::to_string(region.room) + " bytes in the save file; it was not saved");
-            return false;
-        }
-        ruler.resize(static_cast<size_t>(s.GetPosition()));
-    }
+    std::vector<uint8_t> ruler;
+    if (!EncodeInRoom(
+            region.room, [&](CStream& s) { m_pRuler->Save(s, false); },
+            "the state of competition " + std::to_string(m_curType), ruler))
+        return false;
     // The copy, the flag and the ruler state change together or not at all.
     std::vector<std::pair<int, std::vector<uint8_t>>> blocks;
     uint8_t& flag = m_header.savedFlags[static_cast<size_t>(m_curType)];

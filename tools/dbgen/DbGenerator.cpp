@@ -346,8 +346,8 @@ bool CGenerator::Run(std::string& error) {
         for (Role role : SquadRoles(m_src.legendSquad)) {
             Nationality nat = NationalityOf(m_rng.Pick(pool));
             int side = static_cast<int>(m_squads[team].size() % 2);
-            Made m = MakeFootballer(role, side, LevelAround(src.strength), nat, studio ? 1970 : 1946,
-                                    studio ? 1990 : 1972, m_names[team]);
+            Made m =
+                MakeFootballer(role, side, LevelAround(src.strength), nat, 1975, studio ? 1990 : 1984, m_names[team]);
             m_names[team].insert(m.record.Name());
             m_squads[team].push_back(AddFootballer(std::move(m)));
         }

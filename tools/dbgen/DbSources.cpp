@@ -1,19 +1,24 @@
 // Parsing of the database sources in content/db. Used by the database generator.
 #include "tools/dbgen/DbSources.h"
 
+#include "app/core/TextFile.h"
+#include "app/core/TextNumber.h"
 #include "data/DataBaseRecords.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <sstream>
 
 const char* const kDbLanguageCodes[kDbLanguageCount] = {"en", "br", "fr", "de", "it", "sp", "cn"};
 
 namespace {
 
+// Source files are small; none may exceed this.
+constexpr size_t kLargestSource = 1 << 20;
+
 struct LineReader {
-    std::ifstream file;
+    std::istringstream file;
     std::string path;
     int number = 0;
 
@@ -35,11 +40,10 @@ struct LineReader {
 
 bool Open(LineReader& reader, const std::string& path, std::string& error) {
     reader.path = path;
-    reader.file.open(path, std::ios::binary);
-    if (!reader.file) {
-        error = path + ": cannot be read";
+    std::string text;
+    if (!ReadTextFile(path, kLargestSource, &text, &error))
         return false;
-    }
+    reader.file.str(text);
     return true;
 }
 
@@ -60,13 +64,7 @@ std::string Trim(const std::string& s) {
     return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
 
-bool ToInt(const std::string& text, int& value) {
-    std::string t = Trim(text);
-    if (t.empty() || t.size() > 9 || t.find_first_not_of("-0123456789") != std::string::npos)
-        return false;
-    value = std::stoi(t);
-    return true;
-}
+bool ToInt(const std::string& text, int& value) { return ParseWholeNumber(Trim(text), -99999, 99999, &value); }
 
 // True when text is UTF-8 made of characters U+0020..U+00FF only.
 bool IsLatin1(const std::string& text) {
@@ -86,6 +84,32 @@ bool IsLatin1(const std::string& text) {
 
 bool IsCode(const std::string& code) {
     return code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+// Reads a table of tab-separated lines with `fields` fields each; parse takes one line and returns
+// the reason it is refused, empty when it is taken. Exactly `needed` lines are required.
+bool ReadTable(const std::string& path, size_t fields, size_t needed, std::string& error,
+               const std::function<std::string(const std::vector<std::string>&)>& parse) {
+    LineReader r;
+    if (!Open(r, path, error))
+        return false;
+    std::string line;
+    size_t count = 0;
+    while (r.Next(line)) {
+        std::vector<std::string> f = Split(line, '\t');
+        std::string why = f.size() == fields ? parse(f) : std::to_string(fields) + " tab-separated fields are needed";
+        if (!why.empty()) {
+            error = r.Where() + why;
+            return false;
+        }
+        if (++count > needed)
+            break;
+    }
+    if (count != needed) {
+        error = path + ": " + std::to_string(needed) + " lines are needed";
+        return false;
+    }
+    return true;
 }
 
 bool LoadStyle(const std::string& path, const std::string& name, SNameStyle& style, std::string& error) {
@@ -197,90 +221,47 @@ bool SDbSources::Load(const std::string& folder, std::string& error) {
     }
 
     // Nations, legend teams and the studio's team.
-    {
-        LineReader r;
-        if (!Open(r, files[1], error))
-            return false;
-        std::string line;
-        while (r.Next(line)) {
-            std::vector<std::string> f = Split(line, '\t');
-            SNationSource n;
-            if (f.size() != 4 + kDbLanguageCount || !ToInt(f[0], n.id) || !ToInt(f[1], n.strength)) {
-                error = r.Where() + "a nation is id, strength, style, code and seven names, tab separated";
-                return false;
-            }
-            n.style = f[2];
-            n.code = f[3];
-            for (int l = 0; l < kDbLanguageCount; ++l)
-                n.names[static_cast<size_t>(l)] = f[static_cast<size_t>(4 + l)];
-            bool styleKnown = styles.count(n.style) || n.style == "studio" || n.style.rfind("legend:", 0) == 0;
-            if (n.id != static_cast<int>(nations.size()) || n.id >= kFirstClubId || !styleKnown || !IsCode(n.code) ||
-                n.strength < 30 || n.strength > 95) {
-                error = r.Where() + "team " + f[0] + ": id out of order, unknown style, bad code or strength";
-                return false;
-            }
-            nations.push_back(n);
-        }
-        if (nations.size() != kFirstClubId) {
-            error = files[1] + ": 83 teams are needed (ids 0-82)";
-            return false;
-        }
-    }
+    bool ok = ReadTable(files[1], 4 + kDbLanguageCount, kFirstClubId, error, [&](const std::vector<std::string>& f) {
+        SNationSource n;
+        if (!ToInt(f[0], n.id) || !ToInt(f[1], n.strength))
+            return "a nation is id, strength, style, code and seven names, tab separated";
+        n.style = f[2];
+        n.code = f[3];
+        for (int l = 0; l < kDbLanguageCount; ++l)
+            n.names[static_cast<size_t>(l)] = f[static_cast<size_t>(4 + l)];
+        bool styleKnown = styles.count(n.style) || n.style == "studio" || n.style.rfind("legend:", 0) == 0;
+        if (n.id != static_cast<int>(nations.size()) || !styleKnown || !IsCode(n.code) || n.strength < 30 ||
+            n.strength > 95)
+            return "id out of order, unknown style, bad code or strength";
+        nations.push_back(n);
+        return "";
+    });
 
     // Clubs.
-    {
-        LineReader r;
-        if (!Open(r, files[2], error))
-            return false;
-        std::string line;
-        while (r.Next(line)) {
-            std::vector<std::string> f = Split(line, '\t');
-            SClubSource c;
-            if (f.size() != 5 || !ToInt(f[0], c.id) || !ToInt(f[1], c.strength) || !ToInt(f[2], c.country)) {
-                error = r.Where() + "a club is id, strength, country, code and name, tab separated";
-                return false;
-            }
-            c.code = f[3];
-            c.name = f[4];
-            bool countryKnown = c.country >= 0 && c.country <= 73 && styles.count(nations[c.country].style);
-            if (c.id != kFirstClubId + static_cast<int>(clubs.size()) || c.id >= kTeamCount || !countryKnown ||
-                !IsCode(c.code) || !IsLatin1(c.name) || c.strength < 30 || c.strength > 95) {
-                error = r.Where() + "club " + f[0] + ": id out of order, unknown country, bad code, name or strength";
-                return false;
-            }
-            clubs.push_back(c);
-        }
-        if (clubs.size() != static_cast<size_t>(kTeamCount - kFirstClubId)) {
-            error = files[2] + ": 323 clubs are needed (ids 83-405)";
-            return false;
-        }
-    }
+    ok = ok && ReadTable(files[2], 5, kTeamCount - kFirstClubId, error, [&](const std::vector<std::string>& f) {
+             SClubSource c;
+             if (!ToInt(f[0], c.id) || !ToInt(f[1], c.strength) || !ToInt(f[2], c.country))
+                 return "a club is id, strength, country, code and name, tab separated";
+             c.code = f[3];
+             c.name = f[4];
+             bool countryKnown = c.country >= 0 && c.country <= 73 && styles.count(nations[c.country].style);
+             if (c.id != kFirstClubId + static_cast<int>(clubs.size()) || !countryKnown || !IsCode(c.code) ||
+                 !IsLatin1(c.name) || c.strength < 30 || c.strength > 95)
+                 return "id out of order, unknown country, bad code, name or strength";
+             clubs.push_back(c);
+             return "";
+         });
 
     // History-challenge teams.
-    {
-        LineReader r;
-        if (!Open(r, files[3], error))
-            return false;
-        std::string line;
-        while (r.Next(line)) {
-            std::vector<std::string> f = Split(line, '\t');
-            SChallengeSource c;
-            if (f.size() != 4 || !ToInt(f[0], c.index) || !ToInt(f[1], c.team) || !ToInt(f[2], c.strength) ||
-                !ToInt(f[3], c.year)) {
-                error = r.Where() + "a challenge team is index, team, strength and year, tab separated";
-                return false;
-            }
-            if (c.index != static_cast<int>(challenges.size()) || c.team < 0 || c.team > 73 || c.year < 1930 ||
-                c.year > 2040 || c.strength < 30 || c.strength > 95) {
-                error = r.Where() + "challenge team " + f[0] + ": index out of order, team, year or strength";
-                return false;
-            }
-            challenges.push_back(c);
-        }
-        if (challenges.size() != static_cast<size_t>(kChallengeTeamCount)) {
-            error = files[3] + ": 44 challenge teams are needed";
-            return false;
-        }
-    }
-    return true;
+    ok = ok && ReadTable(files[3], 4, kChallengeTeamCount, error, [&](const std::vector<std::string>& f) {
+             SChallengeSource c;
+             if (!ToInt(f[0], c.index) || !ToInt(f[1], c.team) || !ToInt(f[2], c.strength) || !ToInt(f[3], c.year))
+                 return "a challenge team is index, team, strength and year, tab separated";
+             if (c.index != static_cast<int>(challenges.size()) || c.team < 0 || c.team > 73 || c.year < 1930 ||
+                 c.year > 2040 || c.strength < 30 || c.strength > 95)
+                 return "index out of order, team, year or strength";
+             challenges.push_back(c);
+             return "";
+         });
+    return ok;
 }

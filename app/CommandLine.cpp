@@ -1,17 +1,19 @@
 // Option parsing: each option takes its value from the next argument or after '='.
 #include "app/CommandLine.h"
 
-#include <cerrno>
+#include "app/core/TextNumber.h"
+
 #include <climits>
-#include <cstdlib>
-#include <cstring>
 
 const char* CommandLineUsage() {
     return "usage: eleven [options]\n"
            "  --assets DIR       read-only game content (default: the content this build made)\n"
            "  --data-dir DIR     saves and other writable files (default: $XDG_DATA_HOME/eleven)\n"
-           "  --frames N         quit cleanly after N frames\n"
+           "  --frames N         quit cleanly after N frames of the main loop\n"
            "  --screenshot FILE  save the last frame as a 1024x600 PNG before quitting\n"
+           "  --input-script FILE  touch as the file says: lines \"FRAME press|move|release X Y\"\n"
+           "                     (X 0-1023, Y 0-599 in the 1024x600 frame; FRAME counted from 1)\n"
+           "  --skip-intro       start without the two intro videos\n"
            "  --version          print the version and exit\n"
            "  --help             print this text and exit\n";
 }
@@ -50,7 +52,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             line.action = CommandLine::ShowVersion;
             return line;
         }
-        if (arg == "--assets" || arg == "--data-dir" || arg == "--screenshot" || arg == "--frames") {
+        if (arg == "--skip-intro") {
+            if (hasValue)
+                return fail("--skip-intro takes no value");
+            line.skipIntro = true;
+            continue;
+        }
+        if (arg == "--assets" || arg == "--data-dir" || arg == "--screenshot" || arg == "--frames" ||
+            arg == "--input-script") {
             if (!takeValue() || value.empty())
                 return fail(arg + " needs a value");
             if (arg == "--assets")
@@ -59,13 +68,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                 line.dataDir = value;
             else if (arg == "--screenshot")
                 line.screenshot = value;
+            else if (arg == "--input-script")
+                line.inputScript = value;
             else {
-                char* end = nullptr;
-                errno = 0;
-                long n = strtol(value.c_str(), &end, 10);
-                if (errno || *end || n <= 0 || n > INT_MAX)
+                if (!ParseWholeNumber(value, 1, INT_MAX, &line.frames))
                     return fail("--frames needs a positive whole number");
-                line.frames = static_cast<int>(n);
             }
             continue;
         }

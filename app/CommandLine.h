@@ -1,4 +1,5 @@
-// The game's command line: folders, a frame limit and a screenshot for headless runs.
+// The game's command line: folders, and for headless runs a frame limit, a screenshot, scripted
+// touches and skipping the intro videos.
 // Parsed once by main(); the tablet had none, so every option has a default.
 #pragma once
 
@@ -12,6 +13,8 @@ struct CommandLine {
     std::string dataDir;     // empty: Folders::DefaultData()
     int frames = 0;          // 0: run until the window closes
     std::string screenshot;  // empty: none
+    std::string inputScript; // empty: none; a file of "FRAME press|move|release X Y" lines
+    bool skipIntro = false;  // start without the two intro videos
     std::string error;       // what was wrong, for Error
 };
 

@@ -2,18 +2,38 @@
 // Subsystems join Initialize in the order the start-up needs them; each step logs as it goes.
 #include "app/Game.h"
 
+#include "app/GameMultiplayer.h"
+#include "app/core/FileStream.h"
 #include "app/core/PlatformServices.h"
+#include "app/core/RawFile.h"
+#include "app/core/ResFile.h"
+#include "app/core/ResourceManager.h"
+#include "app/core/StringInGame.h"
 #include "audio/SoundManager.h"
 #include "engine/gl/OpenGLESContext.h"
+#include "engine/math/Random.h"
 #include "match/AIManager.h"
+#include "menus/MenuFactory.h"
+#include "multiplayer/GameNetwork.h"
 #include "multiplayer/MultiPlayerManager3.h"
+#include "online/RSSUtility.h"
 #include "online/Win32Socket.h"
+#include "present/ReplaySave.h"
+#include "present/ZQCamera.h"
 
 #include <sys/time.h>
+
+#include <vector>
 
 unsigned g_uiPassTimeList[6] = {33, 33, 33, 33, 33, 33};
 unsigned g_uiBufferIndex = 0;
 unsigned g_uiLastTime = 0;
+// The language a build may fix for every player; -1 leaves the choice to the player.
+int g_iLanguageIndex = -1;
+
+static const char RES_PAK_FILENAME[] = "res.pak";
+static const char RES_DB_PAK_FILENAME[] = "res_db.pak";
+static const char RES_NEW_DB_PAK_FILENAME[] = "res_new_db.pak";
 
 static void LogGame(const char* text) { appDebugLog("GAME>>>>>>", text); }
 
@@ -21,15 +41,57 @@ CGame::CGame() : m_screenWidth(1024), m_screenHeight(600) {}
 
 CGame::~CGame() {
     m_bInitialized = false;
+    CRSSUtility::Destory();
+    delete m_pMenuFactory;
+    if (CResourceManager::GetCurrent() == m_pResManager)
+        CResourceManager::SetCurrent(nullptr);
+    delete m_pResFile;
+    m_pResFile = nullptr;
+    delete m_pResDBFile;
+    m_pResDBFile = nullptr;
+    delete m_pResManager;
+    m_pResManager = nullptr;
+    delete m_pZQCamera;
     delete m_pGameState;
     m_pGameState = nullptr;
     delete m_pAIManager;
+    delete m_pMultiPlayerManager;
     delete m_pSoundManager;
+    delete m_pReplaySave;
+    StringInGame::Free();
     CWin32Socket::Clearup();
 }
 
 void CGame::Initialize() {
     m_bLogicClockRunning = false;
+
+    m_pResFile = new CResFile();
+    if (!m_pResFile->Open(RES_PAK_FILENAME)) {
+        LogGame("if(!m_pResFile->Open(RES_PAK_FILENAME))");
+        delete m_pResFile;
+        m_pResFile = nullptr;
+    }
+    SaveStartUpCheckNewDB();
+    m_pResDBFile = new CResFile();
+    if (!m_pResDBFile->OpenNewDB(RES_NEW_DB_PAK_FILENAME)) {
+        delete m_pResDBFile;
+        m_pResDBFile = nullptr;
+    }
+    m_pResManager = new CResourceManager();
+    CResourceManager::SetCurrent(m_pResManager);
+    if (m_pResFile) {
+        LogGame("m_pResManager->AddResFile(m_pResFile); before");
+        m_pResManager->AddResFile(m_pResFile, 1);
+        LogGame("m_pResManager->AddResFile(m_pResFile); after ");
+    }
+    if (m_pResDBFile) {
+        LogGame("m_pResManager->AddResFile(m_pResDBFile,2); before ");
+        m_pResManager->AddResFile(m_pResDBFile, 2);
+        LogGame("m_pResManager->AddResFile(m_pResDBFile,2); after ");
+    }
+
+    m_pZQCamera = new CZQCamera();
+    LogGame("NEW CZQCamera(); OK ");
 
     m_pAIManager = new CAIManager();
     m_pAIManager->m_pGame = this;
@@ -44,11 +106,45 @@ void CGame::Initialize() {
     m_pSoundManager->SetTeamManager(m_pAIManager->GetTeamManager());
     m_pSoundManager->SetVolume(66);
 
+    m_pReplaySave = new CReplaySave("REPLAY.REC");
+    m_pReplaySave->Initialize();
+    m_pReplaySave->SaveStartUpCheck();
+
+    // No save file exists yet to hold a chosen language; a build-time language stands in for it.
+    if (m_languageIndex == -1 && g_iLanguageIndex != -1)
+        m_languageIndex = g_iLanguageIndex;
+    if (m_languageIndex != -1)
+        StringInGame::Load(m_languageIndex);
+
     SetGameState(CGameState::GameStateTrevanik);
     CWin32Socket::Startup();
     InitLogicMTime();
     m_bInitialized = true;
     appDebugLog("Game", "Initialize done");
+}
+
+bool CGame::IsFileExistNewDB() {
+    CRawFile file;
+    bool exists = file.OpenNewDB(RES_NEW_DB_PAK_FILENAME, kFileRead);
+    file.Close();
+    return exists;
+}
+
+int CGame::SaveStartUpCheckNewDB() {
+    if (IsFileExistNewDB())
+        return 1;
+    CFileStream source;
+    if (!source.Open(RES_DB_PAK_FILENAME, kFileRead)) {
+        appDebugLog("Game", "no res_db.pak: the database copy is made at a later start");
+        return 1;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(source.GetLength()));
+    source.Read(bytes.data(), static_cast<int>(bytes.size()));
+    bool whole = !source.RanShort();
+    source.Close();
+    if (!whole || !CRawFile::ReplaceInDataFolder(RES_NEW_DB_PAK_FILENAME, bytes.data(), static_cast<int>(bytes.size())))
+        appDebugLog("Game", "the database copy res_new_db.pak could not be made");
+    return 1;
 }
 
 void CGame::SetGameState(CGameState::GameState id) {
@@ -65,12 +161,26 @@ void CGame::ApplyPendingState() {
     m_pGameState = nullptr;
     m_previousStateId = m_currentStateId;
     m_pGameState = m_makeState(this, m_pendingStateId);
+    if (m_pendingStateId == CGameState::GameStateTrophy && m_pMenuFactory)
+        m_pMenuFactory->ChangeMenu(27, 0, 0, 10);
     m_currentStateId = m_pendingStateId;
     m_pendingStateId = CGameState::GameStateNone;
+    if (m_pMenuFactory) {
+        if (m_currentStateId == CGameState::GameStateMatchPlaying) {
+            m_pMenuFactory->FreeResource();
+        } else if (m_currentStateId == CGameState::GameStateMenu) {
+            m_pMenuFactory->LoadResource();
+            m_pMenuFactory->EnterCurrentMenu();
+            m_pMenuFactory->PlayMusic(true);
+        }
+    }
     m_bRenderAllowed = true;
 }
 
 void CGame::Update() {
+    CheckRestartMatch();
+    CheckChildDisconnect();
+    CheckIfLostParent();
     if (CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3())
         mp->UpdateMPManager();
 
@@ -136,6 +246,9 @@ void CGame::UpdateLastFrameTime() {
 
 int CGame::GetCurMTime() { return OS_DeviceGetTime(); }
 
+int CGame::Random(int n) { return Math::Random(0, n); }
+int CGame::Random(int a, int b) { return Math::Random(a, b); }
+
 int CGame::GetFpsModify() {
     if (m_fpsModify == 0)
         m_fpsModify = 1;
@@ -155,26 +268,31 @@ void CGame::UpdateLogicMTime() {
     m_curLogicTime += m_averageFrameTime;
 }
 
-void CGame::Pause(bool) {
-    // Only a local multiplayer game reacts to the window pausing; none exists yet.
-}
-
 void CGame::Resume() {
     m_bInPhoneEvent2 = false;
     if (!m_bInPhoneEvent && m_pSoundManager)
         m_pSoundManager->Resume(GetCurMTime());
+    // Outside a match the current music restarts; the match's own resume path comes with the match state.
     if (m_pSoundManager && m_pSoundManager->m_currentMusic >= 0)
         m_pSoundManager->PlayMusic(static_cast<unsigned>(m_pSoundManager->m_currentMusic), true);
+    if (m_pMenuFactory)
+        m_pMenuFactory->m_bRedrawAll = true;
+}
+
+bool CGame::CanSaveMatch() const {
+    return m_currentStateId == CGameState::GameStateMatchPlaying && CGameNetwork::m_iNetworkMode == 0 &&
+           m_specialMatchKind == 0 && !m_bHistoryChallenge && !m_bWatchingSavedReplay;
 }
 
 void CGame::SaveMatch() {
-    // Only a running single-player match is saved; no match state exists yet.
-    if (m_currentStateId != CGameState::GameStateMatchPlaying)
+    // Only a running single-player match outside any competition is saved; the snapshot itself
+    // is written by the match state, which comes with the match.
+    if (!CanSaveMatch())
         return;
 }
 
 void CGame::CancelSaveMatch() {
-    if (m_currentStateId != CGameState::GameStateMatchPlaying)
+    if (!CanSaveMatch())
         return;
     m_bMatchSaved = false;
 }

@@ -5,7 +5,13 @@
 #include "app/GameState.h"
 
 class CAIManager;
+class CMenuFactory;
+class CMultiPlayerManager3;
+class CReplaySave;
+class CResFile;
+class CResourceManager;
 class CSoundManager;
+class CZQCamera;
 
 class CGame {
 public:
@@ -55,10 +61,29 @@ public:
     unsigned GetLastLogicMTime() const { return m_lastLogicTime; }
     unsigned GetLogicTickMTimeOffset() const { return m_curLogicTime - m_lastLogicTime; }
 
+    // The packs opened at start-up: "res.pak" and the working database copy "res_new_db.pak".
+    CResourceManager* GetResourceManager() const { return m_pResManager; }
+    CResFile* GetResDBFile() const { return m_pResDBFile; }
+    // The first-start database copy: when the data folder has no "res_new_db.pak", "res_db.pak" of
+    // the assets folder is copied there (never half-written). Always 1.
+    int SaveStartUpCheckNewDB();
+    // Whether "res_new_db.pak" of the data folder opens for reading.
+    bool IsFileExistNewDB();
+
     CAIManager* GetAIManager() const { return m_pAIManager; }
     CSoundManager* GetSoundManager() const { return m_pSoundManager; }
+    CMenuFactory* GetMenuFactory() const { return m_pMenuFactory; }
+    // The maker-logo state builds the factory; the game owns it from then on.
+    void SetMenuFactory(CMenuFactory* factory) { m_pMenuFactory = factory; }
+    CZQCamera* GetZQCamera() const { return m_pZQCamera; }
+    void SetZQCamera(CZQCamera* camera) { m_pZQCamera = camera; }
+    CReplaySave* GetReplaySave() const { return m_pReplaySave; }
     void SetSoundManager(CSoundManager* sound) { m_pSoundManager = sound; }
     void SoundInitialize(bool loadPackIndex);
+
+    // Random draws of the game logic, bounds inclusive: 0 to n, and between a and b in either order.
+    static int Random(int n);
+    static int Random(int a, int b);
 
     static int ScreenWidth() { return 1024; }
     static int ScreenHeight() { return 600; }
@@ -89,12 +114,43 @@ public:
     int m_screenWidth;
     int m_screenHeight;
 
+    // Local multiplayer (GameMultiplayer.cpp). The manager's notifications only set flags; the
+    // checks at the start of every Update act on them.
+    class CMyMultiPlayerManager3;
+    // Creates the manager when a multiplayer menu sets up a game: flags cleared, networking started.
+    void InitializeMultiPlayerManager();
+    // The manager, or null outside a multiplayer game.
+    CMultiPlayerManager3* GetMultiPlayerManager() const;
+    // Destroys the manager and marks the host as lost; nothing without a manager.
+    void CloseAllConnections();
+    // Resumes the multiplayer side and a match paused by the window.
+    void ResumeMP();
+    void CheckRestartMatch();
+    void CheckChildDisconnect();
+    void CheckIfLostParent();
+    void OnMPM3Msg_RestartMatch();
+    void OnMPM3Msg_ChildDisconnect(unsigned short id);
+    void OnMPM3Msg_ParentDisconnect();
+    bool m_bMPRestartRequested = false;
+    bool m_bMPDeviceLeft = false; // a device left in a way the game may survive
+    bool m_bMPHostLost = false;
+    bool m_bMPBackToErrorMenu = false; // the multiplayer game cannot go on
+    int m_iMPDepartureCountdown = 0;   // frames; armed when a non-leading device leaves during set-up
+
 private:
     void ApplyPendingState();
+    bool CanSaveMatch() const;
     void RunCurrentState();
 
+    CResFile* m_pResFile = nullptr;
+    CResFile* m_pResDBFile = nullptr;
+    CResourceManager* m_pResManager = nullptr;
     CAIManager* m_pAIManager = nullptr;
     CSoundManager* m_pSoundManager = nullptr;
+    CMenuFactory* m_pMenuFactory = nullptr;
+    CZQCamera* m_pZQCamera = nullptr;
+    CReplaySave* m_pReplaySave = nullptr;
+    CMyMultiPlayerManager3* m_pMultiPlayerManager = nullptr;
 
     CGameState* m_pGameState = nullptr;
     CGameState::GameState m_currentStateId = CGameState::GameStateNone;

@@ -7,14 +7,28 @@ CGameState::CGameState(CGame* game) : m_pGame(game) {}
 
 CGameState::~CGameState() = default;
 
+// Step order: state data, textures, meshes, other, matrices, sound.
+bool CGameState::RunLoaderStep(int step) {
+    switch (step) {
+    case 0:
+        return InitiaState();
+    case 1:
+        return InitiaTexture();
+    case 2:
+        return InitiaMeshData();
+    case 3:
+        return InitiaOthers();
+    case 4:
+        return InitiaMatrix();
+    default:
+        return InitiaSound();
+    }
+}
+
 bool CGameState::Initialize() {
     appDebugLog("gamestate", "Initialize");
-    // Step order: state data, textures, meshes, other, matrices, sound.
-    bool (CGameState::*const steps[6])() = {&CGameState::InitiaState,   &CGameState::InitiaTexture,
-                                            &CGameState::InitiaMeshData, &CGameState::InitiaOthers,
-                                            &CGameState::InitiaMatrix,  &CGameState::InitiaSound};
     while (m_loaderStep >= 0 && m_loaderStep < 6) {
-        if (!(this->*steps[m_loaderStep])())
+        if (!RunLoaderStep(m_loaderStep))
             return false;
         ++m_loaderStep;
     }

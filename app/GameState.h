@@ -47,4 +47,7 @@ public:
     int m_loaderStep = 0;
     bool m_bShowProfile = false;
     int m_frameCounter = 0;
+
+private:
+    bool RunLoaderStep(int step);
 };

@@ -1,15 +1,17 @@
-// The process-wide data block beside the game object: text-table storage, the profiler,
+// The process-wide data block beside the game object: the 16-bit name and formatting buffers, the profiler,
 // the key-frame table and scratch buffers. Reached through GetGlobal(); the game through GameApp().
 #pragma once
 
+#include "engine/math/Vector.h"
+
 #include <cstdint>
 
+class CFMath;
 class CGame;
 class CProfile;
 
 class CGlobal {
 public:
-    static constexpr int kTextCount = 2771;       // text ids 0 to 2770
     static constexpr int kKeyFrameInfoSize = 9688;
     static constexpr int kGlyphStringLength = 512;
 
@@ -18,19 +20,22 @@ public:
     CGlobal(const CGlobal&) = delete;
     CGlobal& operator=(const CGlobal&) = delete;
 
-    CGame* m_pGame;                        // non-owning
-    CProfile* m_pProfile;                  // owning
-
-    // The loaded text table: one pointer per id into the language buffer, and the count loaded.
-    const void* m_texts[kTextCount] = {};
-    int m_textCount = 0;
+    CGame* m_pGame;       // non-owning
+    CProfile* m_pProfile; // owning
 
     int m_bezierScratch[2] = {};
     int m_formationScratch[4] = {};
+
+    // Pitch positions in world units: the four corner flags and the two goal centres.
+    M3DXVector3 m_cornerFlags[4] = {{-8448, 0, -5376}, {-8448, 0, 5376}, {8448, 0, 5376}, {8448, 0, -5376}};
+    M3DXVector3 m_goalCentres[2] = {{-8448, 0, 0}, {8448, 0, 0}};
     int m_debugStep = 15;
 
-    uint8_t* m_keyFrameInfo;               // owning, kKeyFrameInfoSize bytes
+    CFMath* m_pFMath; // owning: the sine table and fast division of the 2-D drawing
+
+    uint8_t* m_keyFrameInfo; // owning, kKeyFrameInfoSize bytes
     char m_portalBase[128] = {};
+    // 16-bit game strings outside the text table (which StringInGame holds); registered with it.
     uint16_t m_languageNames[3][20] = {};
     uint16_t m_glyphString[kGlyphStringLength] = {};
 };

@@ -51,6 +51,12 @@ int main(int argc, char** argv) {
     GLGame& game = GLGame::instance();
     game.m_frameLimit = line.frames;
     game.m_screenshotPath = line.screenshot;
+    game.m_skipIntro = line.skipIntro;
+    std::string scriptError;
+    if (!line.inputScript.empty() && !game.m_inputScript.load(line.inputScript, &scriptError)) {
+        fprintf(stderr, "eleven: input script %s\n", scriptError.c_str());
+        return 2;
+    }
     if (!game.init(&AppPlaybook::instance()))
         return 1;
     return game.start();

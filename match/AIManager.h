@@ -29,8 +29,8 @@ public:
 
     CTeamManager* GetTeamManager() const { return nullptr; }
 
-    CGame* m_pGame = nullptr;            // back pointer, set by the game right after construction
-    unsigned char m_bReplay = 0;         // set while a replay runs
+    CGame* m_pGame = nullptr;    // back pointer, set by the game right after construction
+    unsigned char m_bReplay = 0; // set while a replay runs
     CSoundManager* m_pSoundManager = nullptr;
 
 private:

@@ -143,7 +143,7 @@ void EventHandler::handlePointerEvent(const SDL_Event& event) {
         return;
     }
     if (!id)
-        return;  // a tenth finger, or one whose press was never seen
+        return; // a tenth finger, or one whose press was never seen
     if (event.type == SDL_FINGERUP) {
         m_fingerUsed[id] = false;
         m_listener->onTouchRelease(id, x, y);

@@ -35,9 +35,9 @@ private:
 
     bool m_running = false;
     bool m_mouseDown = false;
-    long long m_fingers[10] = {};  // SDL finger id per touch id 1 to 9; 0 = free
+    long long m_fingers[10] = {}; // SDL finger id per touch id 1 to 9; 0 = free
     bool m_fingerUsed[10] = {};
-    bool m_held[4] = {};           // tilt keys: left, right, forward, back
+    bool m_held[4] = {}; // tilt keys: left, right, forward, back
     Tilt m_tilt;
     unsigned m_lastTiltMs = 0;
 };

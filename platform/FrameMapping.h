@@ -3,7 +3,7 @@
 #pragma once
 
 struct FrameRect {
-    int x, y, w, h;  // in window pixels, origin top-left
+    int x, y, w, h; // in window pixels, origin top-left
 };
 
 namespace FrameMapping {

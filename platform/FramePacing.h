@@ -4,9 +4,9 @@
 
 namespace FramePacing {
 
-constexpr float kMenuBudgetMs = 16.666666f;   // 60 frames per second
-constexpr float kMatchBudgetMs = 28.571428f;  // 35 in a match
-constexpr float kSlowBudgetMs = 40.0f;        // 25 while a replay runs or a multiplayer manager exists
+constexpr float kMenuBudgetMs = 16.666666f;  // 60 frames per second
+constexpr float kMatchBudgetMs = 28.571428f; // 35 in a match
+constexpr float kSlowBudgetMs = 40.0f;       // 25 while a replay runs or a multiplayer manager exists
 
 // The budget of a pass: replay or multiplayer wins over the match, the match over the menus.
 inline float ChooseBudget(bool replayOrMultiplayer, bool inMatch) {

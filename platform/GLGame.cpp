@@ -2,16 +2,19 @@
 // After the exit event the game is torn down and start() returns, ending the process cleanly.
 #include "platform/GLGame.h"
 
+#include "app/core/Folders.h"
 #include "app/core/PlatformServices.h"
 #include "platform/EventHandler.h"
 #include "platform/FramePacing.h"
 #include "platform/IApplication.h"
 #include "platform/Screen.h"
+#include "platform/VideoPlayer.h"
 
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 IApplication* s_app = nullptr;
@@ -35,6 +38,10 @@ GLGame& GLGame::instance() {
 bool GLGame::init(IApplication* app) {
     m_app = app;
     s_app = app;
+    m_active = true;
+    m_quitgame = false;
+    m_destroyed = false;
+    m_status = 0;
     if (!Screen::instance().init())
         return false;
     EventHandler::instance().init();
@@ -44,13 +51,23 @@ bool GLGame::init(IApplication* app) {
 }
 
 int GLGame::start() {
-    // The intro videos play here once the video player exists; until then the listener is set
-    // straight after initialisation, and what queued before it is dropped.
+    // The intro videos live in the assets folder, where "/app/native/Data/" names map.
+    if (!m_skipIntro) {
+        playIntroVideo((std::filesystem::path(Folders::Assets()) / "logo.mov").string(), false);
+        if (!m_destroyed)
+            playIntroVideo((std::filesystem::path(Folders::Assets()) / "DO2011.mov").string(), true);
+    }
+    if (m_destroyed)
+        return m_status;
+    // Back presses made while a video played were meant for the video, not for the game.
+    EventHandler::instance().m_backPresses = 0;
     EventHandler::instance().m_listener = this;
 
     int passes = 0;
     while (!m_destroyed) {
         long long t0 = LoopTimeMs();
+        if (m_active)
+            m_inputScript.feed(passes + 1);
         EventHandler::instance().handleEvents();
         if (m_destroyed)
             break;
@@ -76,6 +93,27 @@ int GLGame::start() {
             usleep(static_cast<useconds_t>(sleep) * 1000);
     }
     return m_status;
+}
+
+int GLGame::playIntroVideo(const std::string& path, bool skippable) {
+    Screen::instance().cleanScreenForVideo();
+    VideoPlayer player(skippable);
+    m_videoPlayer = &player;
+    EventHandler::instance().m_listener = &player;
+    int shown = -1;
+    if (player.play(path)) {
+        while (player.isPlaying()) {
+            EventHandler::instance().handleEvents();
+            player.update();
+        }
+        shown = player.framesShown();
+    }
+    player.stop();
+    EventHandler::instance().m_listener = nullptr;
+    m_videoPlayer = nullptr;
+    if (player.exitRequested())
+        onExit();
+    return shown;
 }
 
 void GLGame::destroy() {

@@ -19,8 +19,8 @@ struct KeyBinding {
 };
 
 inline constexpr KeyBinding kKeyMap[] = {
-    {SDLK_LEFT, KeyRole::TiltLeft},   {SDLK_RIGHT, KeyRole::TiltRight},  {SDLK_UP, KeyRole::TiltForward},
-    {SDLK_DOWN, KeyRole::TiltBack},   {SDLK_ESCAPE, KeyRole::Back},      {SDLK_BACKSPACE, KeyRole::Back},
+    {SDLK_LEFT, KeyRole::TiltLeft},  {SDLK_RIGHT, KeyRole::TiltRight}, {SDLK_UP, KeyRole::TiltForward},
+    {SDLK_DOWN, KeyRole::TiltBack},  {SDLK_ESCAPE, KeyRole::Back},     {SDLK_BACKSPACE, KeyRole::Back},
     {SDLK_F11, KeyRole::FullScreen},
 };
 

@@ -11,6 +11,9 @@
 #include <GLES/glext.h>
 #include <png.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -36,6 +39,16 @@ template <typename T> bool Load(T* fn, const char* name) {
     return *fn != nullptr;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The GL driver is unloaded when the context goes; a leak checker running at exit could then no
+// longer name the driver's own leftovers, which the suppression file lists by library. Keep it.
+int PinDriverLibrary(dl_phdr_info* info, size_t, void*) {
+    const char* name = info->dlpi_name;
+    if (name && (strstr(name, "_dri.so") || strstr(name, "EGL_mesa") || strstr(name, "libgallium")))
+        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+#endif
 
 } // namespace
 
@@ -75,6 +88,9 @@ bool Screen::init() {
     }
     SDL_GL_MakeCurrent(m_window, m_context);
     SDL_GL_SetSwapInterval(1);
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(PinDriverLibrary, nullptr);
+#endif
     showEglInfo();
     if (!createFrame()) {
         fprintf(stderr, "eleven: the OpenGL ES driver offers no framebuffer objects\n");
@@ -84,7 +100,8 @@ bool Screen::init() {
 }
 
 bool Screen::createFrame() {
-    if (!Load(&pglGenFramebuffersOES, "glGenFramebuffersOES") || !Load(&pglBindFramebufferOES, "glBindFramebufferOES") ||
+    if (!Load(&pglGenFramebuffersOES, "glGenFramebuffersOES") ||
+        !Load(&pglBindFramebufferOES, "glBindFramebufferOES") ||
         !Load(&pglDeleteFramebuffersOES, "glDeleteFramebuffersOES") ||
         !Load(&pglFramebufferTexture2DOES, "glFramebufferTexture2DOES") ||
         !Load(&pglGenRenderbuffersOES, "glGenRenderbuffersOES") ||
@@ -141,9 +158,7 @@ void Screen::destroy() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-void Screen::windowSize(int* w, int* h) const {
-    SDL_GL_GetDrawableSize(m_window, w, h);
-}
+void Screen::windowSize(int* w, int* h) const { SDL_GL_GetDrawableSize(m_window, w, h); }
 
 void Screen::toggleFullScreen() {
     m_fullScreen = !m_fullScreen;
@@ -165,8 +180,8 @@ void Screen::present() {
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture2d);
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
 
-    static const GLenum kCaps[] = {GL_TEXTURE_2D, GL_BLEND,   GL_DEPTH_TEST, GL_CULL_FACE,   GL_LIGHTING,
-                                   GL_ALPHA_TEST, GL_FOG,     GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_COLOR_MATERIAL};
+    static const GLenum kCaps[] = {GL_TEXTURE_2D, GL_BLEND, GL_DEPTH_TEST,   GL_CULL_FACE,    GL_LIGHTING,
+                                   GL_ALPHA_TEST, GL_FOG,   GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_COLOR_MATERIAL};
     static const GLenum kArrays[] = {GL_VERTEX_ARRAY, GL_TEXTURE_COORD_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY};
     GLboolean caps[sizeof(kCaps) / sizeof(kCaps[0])];
     GLboolean arrays[sizeof(kArrays) / sizeof(kArrays[0])];
@@ -260,6 +275,21 @@ void Screen::cleanScreenForVideo() {
         SDL_GL_SwapWindow(m_window);
     }
     pglBindFramebufferOES(GL_FRAMEBUFFER_OES, m_frameBuffer);
+}
+
+void Screen::putFrame(const unsigned char* rgba) {
+    GLint activeTexture, texture2d, alignment;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture2d);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, m_frameTexture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FrameMapping::kFrameWidth, FrameMapping::kFrameHeight, GL_RGBA,
+                    GL_UNSIGNED_BYTE, rgba);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture2d));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    glActiveTexture(static_cast<GLenum>(activeTexture));
 }
 
 void Screen::showEglInfo() {

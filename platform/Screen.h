@@ -20,6 +20,9 @@ public:
     void present();
     // Clears both window buffers to black (before a video plays).
     void cleanScreenForVideo();
+    // Replaces the game's frame with a 1024x600 RGBA picture, rows bottom-up as GL keeps them; the
+    // next present() shows it. The texture binding of unit 0 and the unpack alignment are put back.
+    void putFrame(const unsigned char* rgba);
     // Prints the EGL and GL strings and the chosen configuration.
     void showEglInfo();
     // Writes the game's frame as it stands to a 1024x600 PNG; false with a log line on failure.

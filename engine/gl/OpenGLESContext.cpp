@@ -53,13 +53,11 @@ void OpenGLES11Context::glDisable(GLenum cap) {
 }
 
 void OpenGLES11Context::glEnableClientState(GLenum array) {
-    SetFlag(array == GL_TEXTURE_COORD_ARRAY ? ActiveUnitCache() : m_clientStates, array, true,
-            ::glEnableClientState);
+    SetFlag(array == GL_TEXTURE_COORD_ARRAY ? ActiveUnitCache() : m_clientStates, array, true, ::glEnableClientState);
 }
 
 void OpenGLES11Context::glDisableClientState(GLenum array) {
-    SetFlag(array == GL_TEXTURE_COORD_ARRAY ? ActiveUnitCache() : m_clientStates, array, false,
-            ::glDisableClientState);
+    SetFlag(array == GL_TEXTURE_COORD_ARRAY ? ActiveUnitCache() : m_clientStates, array, false, ::glDisableClientState);
 }
 
 void OpenGLES11Context::glActiveTexture(GLenum texture) {
@@ -101,7 +99,7 @@ void OpenGLES11Context::glRenderbufferStorage(GLenum, GLenum, GLsizei, GLsizei) 
 void OpenGLES11Context::BumpMapping(unsigned char, int, void*) {}
 void OpenGLES11Context::SetGloom(unsigned char) {}
 
-#define GL_ENTRY_F(ret, name, params, args) \
+#define GL_ENTRY_F(ret, name, params, args)                                                                            \
     ret OpenGLES11Context::name params { return ::name args; }
 #define GL_ENTRY_S(ret, name, params, args)
 #define GL_ENTRY_N(ret, name, params, args)

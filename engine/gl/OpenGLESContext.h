@@ -34,13 +34,13 @@ protected:
     using FlagCache = std::map<uint32_t, uint8_t>;
 
     int m_version;
-    FlagCache m_capabilities;        // capabilities other than GL_TEXTURE_2D
-    uint32_t m_activeTexture;        // last unit passed to glActiveTexture
-    uint32_t m_blendSrc;             // recorded only
-    uint32_t m_blendDst;             // recorded only
-    uint32_t m_cullFace;             // recorded only
-    FlagCache m_clientStates;        // client arrays other than GL_TEXTURE_COORD_ARRAY
-    FlagCache m_textureUnits[4];     // GL_TEXTURE_2D and GL_TEXTURE_COORD_ARRAY per unit
+    FlagCache m_capabilities;    // capabilities other than GL_TEXTURE_2D
+    uint32_t m_activeTexture;    // last unit passed to glActiveTexture
+    uint32_t m_blendSrc;         // recorded only
+    uint32_t m_blendDst;         // recorded only
+    uint32_t m_cullFace;         // recorded only
+    FlagCache m_clientStates;    // client arrays other than GL_TEXTURE_COORD_ARRAY
+    FlagCache m_textureUnits[4]; // GL_TEXTURE_2D and GL_TEXTURE_COORD_ARRAY per unit
 
     FlagCache& ActiveUnitCache();
     static void ResetUnitCache(FlagCache& cache);

@@ -7,11 +7,10 @@ TEST(TouchConversion, CornersAndMiddle) {
     struct Case {
         int x, y, gx, gy;
     } cases[] = {
-        {0, 0, 0, 320},        // delivered as the point {320, 0}
-        {1023, 599, 479, 1},   // delivered as {1, 479}
-        {512, 300, 240, 161},  // 300 * 0.53333 is just under 160
-        {341, 0, 159, 320},
-        {342, 0, 160, 320},
+        {0, 0, 0, 320},       // delivered as the point {320, 0}
+        {1023, 599, 479, 1},  // delivered as {1, 479}
+        {512, 300, 240, 161}, // 300 * 0.53333 is just under 160
+        {341, 0, 159, 320},   {342, 0, 160, 320},
     };
     for (const Case& c : cases) {
         TouchPoint p = ConvertTouch(c.x, c.y);

@@ -13,7 +13,7 @@ TEST(FramePacing, BudgetByMode) {
         {false, false, 16.666666f},
         {false, true, 28.571428f},
         {true, false, 40.0f},
-        {true, true, 40.0f},  // a replay inside a match drops to 25 frames per second
+        {true, true, 40.0f}, // a replay inside a match drops to 25 frames per second
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(FramePacing::ChooseBudget(c.slow, c.match), c.budget) << c.slow << c.match;
@@ -24,13 +24,10 @@ TEST(FramePacing, SleepFillsTheBudgetTruncated) {
         float budget;
         int elapsed, sleep;
     } cases[] = {
-        {16.666666f, 10, 6},   // 6.67 truncated
-        {16.666666f, 0, 16},
-        {16.666666f, 16, 0},   // 0.67 truncates to nothing
-        {16.666666f, 17, 0},   // overrun: no sleep, nothing carried over
-        {16.666666f, 500, 0},
-        {28.571428f, 20, 8},
-        {40.0f, 40, 0},        // exactly the budget
+        {16.666666f, 10, 6},                                       // 6.67 truncated
+        {16.666666f, 0, 16},  {16.666666f, 16, 0},                 // 0.67 truncates to nothing
+        {16.666666f, 17, 0},                                       // overrun: no sleep, nothing carried over
+        {16.666666f, 500, 0}, {28.571428f, 20, 8}, {40.0f, 40, 0}, // exactly the budget
         {40.0f, 1, 39},
     };
     for (const Case& c : cases)
@@ -44,8 +41,8 @@ TEST(FrameMapping, FitKeepsAspectWithBars) {
     } cases[] = {
         {1024, 600, {0, 0, 1024, 600}},
         {2048, 1200, {0, 0, 2048, 1200}},
-        {1920, 600, {448, 0, 1024, 600}},   // bars left and right
-        {1024, 1000, {0, 200, 1024, 600}},  // bars above and below
+        {1920, 600, {448, 0, 1024, 600}},  // bars left and right
+        {1024, 1000, {0, 200, 1024, 600}}, // bars above and below
         {0, 600, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -63,15 +60,11 @@ TEST(FrameMapping, WindowPointsMapIntoTheFrameClamped) {
         float x, y;
         int fx, fy;
     } cases[] = {
-        {1024, 600, 0, 0, 0, 0},
-        {1024, 600, 1023, 599, 1023, 599},
-        {2048, 1200, 1024, 600, 512, 300},
-        {1920, 600, 448, 0, 0, 0},        // left edge of the frame
-        {1920, 600, 10, 300, 0, 300},     // on the left bar: clamped to the edge
-        {1920, 600, 1900, 300, 1023, 300},
-        {1024, 1000, 512, 100, 512, 0},   // on the top bar
-        {1024, 1000, 512, 999, 512, 599},
-        {1024, 600, -50, 5000, 0, 599},
+        {1024, 600, 0, 0, 0, 0},           {1024, 600, 1023, 599, 1023, 599},
+        {2048, 1200, 1024, 600, 512, 300}, {1920, 600, 448, 0, 0, 0},      // left edge of the frame
+        {1920, 600, 10, 300, 0, 300},                                      // on the left bar: clamped to the edge
+        {1920, 600, 1900, 300, 1023, 300}, {1024, 1000, 512, 100, 512, 0}, // on the top bar
+        {1024, 1000, 512, 999, 512, 599},  {1024, 600, -50, 5000, 0, 599},
     };
     for (const Case& c : cases) {
         int fx, fy;
@@ -89,12 +82,12 @@ TEST(Tilt, HeldKeysRampAndReleaseReturnsToRest) {
     tilt.Step(Tilt::kRampMs / 2);
     EXPECT_DOUBLE_EQ(tilt.X(), 0.5);
     tilt.Step(Tilt::kRampMs * 4);
-    EXPECT_DOUBLE_EQ(tilt.X(), 1.0);  // never past one g
+    EXPECT_DOUBLE_EQ(tilt.X(), 1.0); // never past one g
     tilt.SetHeld(false, false, true, false);
     tilt.Step(Tilt::kRampMs);
     EXPECT_DOUBLE_EQ(tilt.X(), 0.0);
     EXPECT_DOUBLE_EQ(tilt.Y(), 1.0);
-    tilt.SetHeld(true, true, false, false);  // opposite keys cancel
+    tilt.SetHeld(true, true, false, false); // opposite keys cancel
     tilt.Step(Tilt::kRampMs);
     EXPECT_DOUBLE_EQ(tilt.X(), 0.0);
     EXPECT_DOUBLE_EQ(tilt.Y(), 0.0);

@@ -1,0 +1,169 @@
+// The game object's multiplayer hooks: creating and closing the manager, the flags its notifications
+// set, and the checks at the start of every update that turn them into state and menu changes.
+#include "app/GameMultiplayer.h"
+
+#include "audio/SoundManager.h"
+#include "match/AIManager.h"
+#include "menus/MenuFactory.h"
+
+namespace {
+
+constexpr int kMenuMultiplayerError = 47;
+constexpr int kMenuPlayerList = 46;
+constexpr int kMenuTeamSelection = 48;
+// Frames a non-leading device may be gone during set-up before anything more is decided.
+constexpr int kDepartureFrames = 300;
+
+void ChangeMenu(CGame& game, int menu) {
+    if (game.GetMenuFactory())
+        game.GetMenuFactory()->ChangeMenu(menu, 0, 0, 10);
+}
+
+// Shows the multiplayer error menu: in the menus at once (unless already showing and reenter is
+// false), from a match through the menu state.
+void ShowMultiplayerError(CGame& game, bool reenter) {
+    switch (game.GetCurrenGameState()) {
+    case CGameState::GameStateMenu:
+        if (reenter || !game.GetMenuFactory() || game.GetMenuFactory()->m_currentMenu != kMenuMultiplayerError)
+            ChangeMenu(game, kMenuMultiplayerError);
+        break;
+    case CGameState::GameStateMatchPlaying:
+        game.SetGameState(CGameState::GameStateMenu);
+        ChangeMenu(game, kMenuMultiplayerError);
+        break;
+    default:
+        break;
+    }
+}
+
+// Whether the running match may show its pause now. The match-playing state decides; it is not
+// built yet, so no match is running that could.
+bool MatchMayShowPause(const CGame&) { return false; }
+
+} // namespace
+
+void CGame::InitializeMultiPlayerManager() {
+    delete m_pMultiPlayerManager;
+    m_pMultiPlayerManager = new CMyMultiPlayerManager3(this);
+    m_bMPRestartRequested = false;
+    m_bMPDeviceLeft = false;
+    m_bMPHostLost = false;
+    m_bMPBackToErrorMenu = false;
+    m_iMPDepartureCountdown = 0;
+    m_pMultiPlayerManager->SetupAIManager(m_pAIManager);
+}
+
+CMultiPlayerManager3* CGame::GetMultiPlayerManager() const { return m_pMultiPlayerManager; }
+
+void CGame::CloseAllConnections() {
+    if (!m_pMultiPlayerManager)
+        return;
+    delete m_pMultiPlayerManager;
+    m_pMultiPlayerManager = nullptr;
+    m_bMPHostLost = true;
+}
+
+void CGame::OnMPM3Msg_RestartMatch() { m_bMPRestartRequested = true; }
+
+void CGame::OnMPM3Msg_ParentDisconnect() {
+    if (m_pMultiPlayerManager)
+        m_bMPHostLost = true;
+}
+
+void CGame::OnMPM3Msg_ChildDisconnect(unsigned short id) {
+    CMultiPlayerManager3* manager = m_pMultiPlayerManager;
+    if (!manager)
+        return;
+    const int state = manager->m_eState;
+    if (state <= MPM3_SELECT_SIDE) {
+        // Before the teams are chosen a departure changes nothing.
+        m_bMPDeviceLeft = false;
+        m_iMPDepartureCountdown = 0;
+        m_bMPBackToErrorMenu = false;
+    } else if (state <= MPM3_LOADING) {
+        const bool leader = id == manager->GetTeamLeader(0) || id == manager->GetTeamLeader(1);
+        m_iMPDepartureCountdown = leader ? 0 : kDepartureFrames;
+        m_bMPBackToErrorMenu = leader;
+        m_bMPDeviceLeft = false;
+        if (manager->GetValidPlayerCount() < 2) {
+            m_iMPDepartureCountdown = 0;
+            m_bMPBackToErrorMenu = true;
+        }
+    } else {
+        // In the match: it goes on only while two players remain.
+        m_iMPDepartureCountdown = 0;
+        const bool alone = manager->GetValidPlayerCount() < 2;
+        m_bMPDeviceLeft = !alone;
+        m_bMPBackToErrorMenu = alone;
+    }
+}
+
+void CGame::CheckRestartMatch() {
+    if (m_bMPRestartRequested && m_pMultiPlayerManager) {
+        int menu;
+        if (CGameNetwork::m_iNetworkMode == 3) {
+            m_pMultiPlayerManager->EnterMPState(MPM3_SELECT_TEAM, 0, 0, 0);
+            menu = kMenuTeamSelection;
+        } else {
+            m_pMultiPlayerManager->EnterMPState(MPM3_SELECT_SIDE, 0, 0, 0);
+            m_pMultiPlayerManager->ResetPlayerInfoWhenRestartMatch();
+            menu = kMenuPlayerList;
+        }
+        SetGameState(CGameState::GameStateMenu);
+        ChangeMenu(*this, menu);
+    }
+    m_bMPRestartRequested = false;
+}
+
+void CGame::CheckChildDisconnect() {
+    if (m_iMPDepartureCountdown > 0)
+        --m_iMPDepartureCountdown;
+    m_bMPDeviceLeft = false;
+    if (m_bMPBackToErrorMenu) {
+        ShowMultiplayerError(*this, false);
+        m_bMPBackToErrorMenu = false;
+    }
+}
+
+void CGame::CheckIfLostParent() {
+    if (!m_pMultiPlayerManager || !m_bMPHostLost)
+        return;
+    m_bMPHostLost = false;
+    ShowMultiplayerError(*this, true);
+}
+
+void CGame::Pause(bool closeConnections) {
+    // Only a multiplayer match reacts: the other device is told at once.
+    if (m_currentStateId == CGameState::GameStateMatchPlaying && m_pMultiPlayerManager && MatchMayShowPause(*this)) {
+        if (m_pMultiPlayerManager->m_bParent)
+            m_pMultiPlayerManager->SetPauseByParent(1);
+        else
+            m_pMultiPlayerManager->SetPauseByChild(1);
+        m_pMultiPlayerManager->UpdateMPManager();
+    }
+    if (closeConnections)
+        CloseAllConnections();
+}
+
+void CGame::ResumeMP() {
+    if (m_pMultiPlayerManager) {
+        if (m_pMultiPlayerManager->m_bParent)
+            m_pMultiPlayerManager->SetPauseByParent(0);
+        else
+            m_pMultiPlayerManager->SetPauseByChild(0);
+    }
+    // The pause menu asked for its own resume path.
+    if (m_bSkipResume) {
+        m_bSkipResume = false;
+        return;
+    }
+    if (!m_pGameState || m_pGameState->m_phase != CGameState::PhasePaused)
+        return;
+    // The match state's pause-countdown flag and the on-screen controls' tilt reference, which a
+    // resume also resets, are not part of the game yet.
+    m_pGameState->m_phase = CGameState::PhaseRunning;
+    if (m_pAIManager)
+        m_pAIManager->SetPaused(0, 0);
+    if (m_pSoundManager)
+        m_pSoundManager->Resume(0);
+}

@@ -1,0 +1,25 @@
+// Bounded whole-file reading: the size is checked before anything is read.
+#include "app/core/TextFile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+bool ReadTextFile(const std::string& path, size_t maxBytes, std::string* text, std::string* error) {
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+    if (sizeError || size > maxBytes) {
+        *error =
+            path + (sizeError ? ": cannot be read" : ": too large (at most " + std::to_string(maxBytes) + " bytes)");
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream contents;
+    contents << file.rdbuf();
+    if (!file) {
+        *error = path + ": cannot be read";
+        return false;
+    }
+    *text = contents.str();
+    return true;
+}

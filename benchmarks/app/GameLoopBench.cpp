@@ -1,0 +1,50 @@
+// The cost of one idle pass of the game object, and of a whole start to first presented frame.
+#include "app/Game.h"
+#include "app/GameState.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class IdleState : public CGameState {
+public:
+    using CGameState::CGameState;
+    void Render() override {}
+    void Update() override {}
+};
+
+CGameState* MakeIdle(CGame* game, CGameState::GameState) { return new IdleState(game); }
+
+} // namespace
+
+// Update and Paint with an empty state: the game object's own overhead per frame.
+static void BM_IdlePass(benchmark::State& state) {
+    CGame game;
+    game.Initialize();
+    game.m_makeState = MakeIdle;
+    game.SetGameState(CGameState::GameStateTest);
+    game.Update();
+    for (auto _ : state) {
+        game.Update();
+        game.Paint();
+        game.UpdateLastFrameTime();
+    }
+}
+BENCHMARK(BM_IdlePass);
+
+// The real binary headless: process start, window, context, game object, one frame, clean exit.
+static void BM_StartToFirstFrame(benchmark::State& state) {
+    const std::string command = std::string("SDL_VIDEODRIVER=offscreen ") + ELEVEN_BINARY +
+                                " --skip-intro --frames 1 --data-dir /tmp/eleven-bench >/dev/null 2>&1";
+    for (auto _ : state) {
+        int status = std::system(command.c_str());
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            state.SkipWithError("the game did not exit cleanly");
+    }
+}
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -1,0 +1,51 @@
+// Runs the real game headless for some frames and checks its exit status and screenshot.
+#include <png.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+bool ReadPngSize(const std::string& path, unsigned* w, unsigned* h) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    *w = image.width;
+    *h = image.height;
+    png_image_free(&image);
+    return true;
+}
+
+int RunGame(const std::string& args) {
+    std::string command = std::string("SDL_VIDEODRIVER=offscreen ") + ELEVEN_BINARY + " " + args + " >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST(Smoke, HeadlessRunWritesA1024x600Screenshot) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("eleven-smoke-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::string shot = (dir / "out.png").string();
+    ASSERT_EQ(RunGame("--skip-intro --frames 30 --screenshot " + shot + " --data-dir " + (dir / "data").string()), 0);
+    unsigned w = 0, h = 0;
+    ASSERT_TRUE(ReadPngSize(shot, &w, &h));
+    EXPECT_EQ(w, 1024u);
+    EXPECT_EQ(h, 600u);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "data")); // made when missing
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Smoke, CommandLineAnswers) {
+    EXPECT_EQ(RunGame("--version"), 0);
+    EXPECT_EQ(RunGame("--help"), 0);
+    EXPECT_EQ(RunGame("--no-such-option"), 2);
+}

@@ -1,0 +1,46 @@
+// The content the build made: both packs open, every language loads whole with the wording the
+// game already shows, and no database record sits in "res.pak".
+#include "app/core/ResFile.h"
+#include "app/core/ResourceManager.h"
+#include "app/core/StringInGame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+static const std::string kAssets = ELEVEN_ASSETS_DIR;
+
+TEST(Content, EveryLanguageCarriesEveryIdAndTheWordingInUse) {
+    CResFile res;
+    ASSERT_TRUE(res.OpenPath((kAssets + "/res.pak").c_str()));
+    CResourceManager manager;
+    manager.AddResFile(&res, 1);
+    CResourceManager::SetCurrent(&manager);
+    for (int language = 0; language <= 6; ++language) {
+        StringInGame::Load(language);
+        EXPECT_EQ(StringInGame::GetLoadedCount(), StringInGame::kTextCount) << language;
+        bool wide = StringInGame::IsWideLanguage(language);
+        for (int id : {238, 1376, 1817, 2424}) {
+            const char* text = StringInGame::GetText(id);
+            EXPECT_TRUE(wide ? text[0] || text[1] : text[0]) << "language " << language << " id " << id;
+        }
+        if (!wide) {
+            EXPECT_EQ(std::string(StringInGame::GetText(261)).substr(0, 8), "V 1.0.8 ") << language;
+        }
+    }
+    StringInGame::Free();
+    CResourceManager::SetCurrent(nullptr);
+}
+
+TEST(Content, DatabaseRecordsLiveOnlyInTheDatabasePack) {
+    CResFile res;
+    CResFile db;
+    ASSERT_TRUE(res.OpenPath((kAssets + "/res.pak").c_str()));
+    ASSERT_TRUE(db.OpenPath((kAssets + "/res_db.pak").c_str()));
+    for (int i = 0; i < db.GetRecordCount(); ++i) {
+        uint32_t hash = CResFile::GetRecordHash(db.GetRecord(i));
+        for (int j = 0; j < res.GetRecordCount(); ++j)
+            EXPECT_NE(CResFile::GetRecordHash(res.GetRecord(j)), hash);
+    }
+}

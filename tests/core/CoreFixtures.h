@@ -1,0 +1,39 @@
+// Shared helpers of the core tests: a pair of scratch storage folders, packs built in memory, and
+// whole-file reading and writing.
+#pragma once
+
+#include "app/core/Folders.h"
+#include "app/core/ResFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Points the assets and data folders at two fresh folders for one test, and back afterwards.
+class ScratchFolders {
+public:
+    ScratchFolders();
+    ~ScratchFolders();
+    const std::string& Root() const { return m_root; }
+    std::string Assets(const std::string& name) const { return m_root + "/assets/" + name; }
+    std::string Data(const std::string& name) const { return m_root + "/data/" + name; }
+
+private:
+    std::string m_root;
+    std::string m_oldAssets;
+    std::string m_oldData;
+};
+
+std::vector<uint8_t> Bytes(const std::string& text);
+std::vector<uint8_t> ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// A whole pack of the given (name, bytes) records.
+std::vector<uint8_t> BuildPack(int method, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& records,
+                               bool lzmaEndMarker = false);
+// n bytes that zlib and LZMA shrink but not to nothing.
+std::vector<uint8_t> SampleBytes(size_t n, uint32_t seed);

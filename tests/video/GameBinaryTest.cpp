@@ -1,0 +1,50 @@
+// The real game binary headless: the fresh start with both intro videos, --skip-intro, missing
+// videos, and the --input-script option.
+#include "VideoTestSupport.h"
+
+using namespace videotest;
+
+namespace {
+std::string Game(const TempDir& dir) { return std::string(ELEVEN_BINARY) + " --data-dir " + (dir / "data"); }
+} // namespace
+
+TEST(GameBinary, FreshStartPlaysBothIntroVideosThenTheLoop) {
+    TempDir dir;
+    RunResult run = RunCommand(Game(dir) + " --frames 2");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const size_t logo = run.output.find("Video: playing " + std::string(ELEVEN_ASSETS_DIR) + "/logo.mov");
+    const size_t title = run.output.find("Video: playing " + std::string(ELEVEN_ASSETS_DIR) + "/DO2011.mov");
+    ASSERT_NE(logo, std::string::npos) << run.output;
+    ASSERT_NE(title, std::string::npos) << run.output;
+    EXPECT_LT(logo, title);
+}
+
+TEST(GameBinary, SkippedOrMissingVideosLeaveTheStartGoing) {
+    TempDir dir;
+    RunResult skipped = RunCommand(Game(dir) + " --frames 2 --skip-intro");
+    EXPECT_EQ(skipped.status, 0) << skipped.output;
+    EXPECT_EQ(skipped.output.find("Video:"), std::string::npos) << skipped.output;
+    EXPECT_EQ(skipped.output.find("video"), std::string::npos) << skipped.output;
+
+    std::filesystem::create_directories(dir / "empty");
+    RunResult missing = RunCommand(Game(dir) + " --frames 2 --assets " + (dir / "empty"));
+    EXPECT_EQ(missing.status, 0) << missing.output;
+    EXPECT_NE(missing.output.find("video " + (dir / "empty") + "/logo.mov skipped"), std::string::npos)
+        << missing.output;
+    EXPECT_NE(missing.output.find("video " + (dir / "empty") + "/DO2011.mov skipped"), std::string::npos)
+        << missing.output;
+}
+
+TEST(GameBinary, InputScriptOption) {
+    TempDir dir;
+    WriteText(dir / "good.txt", "# tap the middle\n2 press 512 300\n3 release 512 300\n");
+    WriteText(dir / "bad.txt", "2 press 512 300\n3 tap 512 300\n");
+    EXPECT_EQ(RunCommand(Game(dir) + " --skip-intro --frames 4 --input-script " + (dir / "good.txt")).status, 0);
+
+    RunResult bad = RunCommand(Game(dir) + " --skip-intro --frames 4 --input-script " + (dir / "bad.txt"));
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.output.find("line 2"), std::string::npos) << bad.output;
+    RunResult missing = RunCommand(Game(dir) + " --skip-intro --frames 4 --input-script " + (dir / "none.txt"));
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.output.find("none.txt"), std::string::npos) << missing.output;
+}

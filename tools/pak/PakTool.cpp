@@ -1,0 +1,158 @@
+// The pak command: builds, lists and unpacks packs with the game's own pack reader and writer.
+// Used by the content build (content/CMakeLists.txt) and by anyone looking into a pack.
+#include "app/core/FileStream.h"
+#include "app/core/ResFile.h"
+#include "app/core/ResFileWriter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+static const char kUsage[] =
+    "usage: pak create OUT.pak METHOD DIR   pack every file under DIR (METHOD 0 stored, 1 zlib, 2 LZMA)\n"
+    "       pak list PACK                   one line a record: hash, offset, stored size, unpacked size\n"
+    "       pak get PACK NAME               write the unpacked record NAME to standard output\n";
+
+// Standard output as it was before the library's log lines were sent away from it.
+static FILE* s_out = stdout;
+
+static int Fail(const std::string& text) {
+    fprintf(stderr, "pak: %s\n", text.c_str());
+    return 1;
+}
+
+static bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& bytes) {
+    CFileStream file;
+    if (!file.OpenPath(path.c_str(), kFileRead))
+        return false;
+    bytes.resize(static_cast<size_t>(file.GetLength()));
+    file.Read(bytes.data(), static_cast<int>(bytes.size()));
+    return !file.RanShort();
+}
+
+static int Create(const std::string& out, const std::string& methodText, const std::string& dir) {
+    if (methodText != "0" && methodText != "1" && methodText != "2")
+        return Fail("METHOD must be 0, 1 or 2, not \"" + methodText + "\"");
+    std::error_code error;
+    if (!fs::is_directory(dir, error))
+        return Fail(dir + ": not a folder");
+
+    std::vector<fs::path> files;
+    for (fs::recursive_directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+        if (it->is_regular_file(error))
+            files.push_back(it->path());
+    }
+    if (error)
+        return Fail(dir + ": " + error.message());
+    std::sort(files.begin(), files.end());
+
+    CResFileWriter writer(methodText[0] - '0');
+    for (const fs::path& file : files) {
+        std::string name = file.lexically_relative(dir).generic_string();
+        std::replace(name.begin(), name.end(), '/', '\\');
+        std::vector<uint8_t> bytes;
+        if (!ReadWholeFile(file, bytes))
+            return Fail(file.string() + ": cannot be read");
+        std::string problem;
+        if (!writer.Add(name, std::move(bytes), problem))
+            return Fail(problem);
+    }
+
+    std::string part = out + ".part";
+    CFileStream stream;
+    if (!stream.OpenPath(part.c_str(), kFileWrite))
+        return Fail(part + ": " + strerror(errno));
+    std::string problem;
+    bool written = writer.Write(stream, problem);
+    written = stream.CloseAndCheck() && written;
+    if (!written) {
+        remove(part.c_str());
+        return Fail(out + ": " + (problem.empty() ? "the pack could not be written whole" : problem));
+    }
+    if (rename(part.c_str(), out.c_str()) != 0) {
+        remove(part.c_str());
+        return Fail(out + ": " + strerror(errno));
+    }
+    return 0;
+}
+
+static int OpenPack(CResFile& pack, const std::string& path) {
+    if (access(path.c_str(), R_OK) != 0)
+        return Fail(path + ": " + strerror(errno));
+    if (!pack.OpenPath(path.c_str()))
+        return Fail(path + ": damaged pack: " + pack.GetLastProblem());
+    return 0;
+}
+
+static int List(const std::string& path) {
+    CResFile pack;
+    if (OpenPack(pack, path))
+        return 1;
+    std::vector<unsigned> sizes;
+    for (int i = 0; i < pack.GetRecordCount(); ++i) {
+        unsigned size = pack.GetRecordSize(pack.GetRecord(i));
+        if (size == 0)
+            return Fail(path + ": damaged pack: " + pack.GetLastProblem());
+        sizes.push_back(size);
+    }
+    for (int i = 0; i < pack.GetRecordCount(); ++i) {
+        void* record = pack.GetRecord(i);
+        fprintf(s_out, "%08x %d %u %u\n", CResFile::GetRecordHash(record), CResFile::GetRecordOffset(record),
+                pack.GetRecordPackedSize(record), sizes[static_cast<size_t>(i)]);
+    }
+    return 0;
+}
+
+static int Get(const std::string& path, const std::string& name) {
+    CResFile pack;
+    if (OpenPack(pack, path))
+        return 1;
+    void* record = pack.FindRecord(name.c_str());
+    if (!record)
+        return Fail(name + ": no such record in " + path);
+    unsigned size = pack.GetRecordSize(record);
+    std::vector<uint8_t> bytes(size);
+    if (size == 0 || pack.ReadRecord(record, bytes.data(), size) != 0)
+        return Fail(path + ": damaged pack: " + pack.GetLastProblem());
+    if (fwrite(bytes.data(), 1, bytes.size(), s_out) != bytes.size() || fflush(s_out) != 0)
+        return Fail(std::string("standard output: ") + strerror(errno));
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    // The pack code logs its findings on standard output, which carries records and listings here;
+    // the tool reports problems itself, one line on standard error.
+    int out = dup(STDOUT_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    if (out < 0 || null < 0 || dup2(null, STDOUT_FILENO) < 0)
+        return Fail("cannot set up standard output");
+    close(null);
+    s_out = fdopen(out, "w");
+    if (!s_out)
+        return Fail("cannot set up standard output");
+
+    std::vector<std::string> args(argv + 1, argv + argc);
+    int status;
+    if (args.size() == 4 && args[0] == "create")
+        status = Create(args[1], args[2], args[3]);
+    else if (args.size() == 2 && args[0] == "list")
+        status = List(args[1]);
+    else if (args.size() == 3 && args[0] == "get")
+        status = Get(args[1], args[2]);
+    else {
+        fputs(kUsage, stderr);
+        status = 1;
+    }
+    if (fclose(s_out) != 0 && status == 0)
+        status = Fail(std::string("standard output: ") + strerror(errno));
+    return status;
+}

@@ -1,0 +1,155 @@
+// The lang command: turns one language's text source (content/text/<code>.txt) into its ".lang" file.
+// Used by the content build; the file format is the game's own (app/core/LangFile.h).
+#include "app/core/FileStream.h"
+#include "app/core/LangFile.h"
+#include "app/core/StringInGame.h"
+#include "tools/text/GlyphList.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Source format: UTF-8, one text a line as "id<TAB>text" with ids 0 to 2770, each exactly once, in
+// any order; empty lines are skipped. The text runs to the end of the line as it stands (a
+// "|" or a "\n" pair is the fonts' business). An empty text is allowed: no wording yet.
+
+static const char kUsage[] = "usage: lang [--glyphs GLYPHLIST] SOURCE.txt OUT.lang\n"
+                             "  without --glyphs the texts are stored as 8-bit UTF-8, with it as 16-bit glyph codes\n";
+
+// The bitmap fonts map characters up to this code.
+static constexpr char32_t kLatinLastChar = 351;
+
+static int Fail(const std::string& text) {
+    fprintf(stderr, "lang: %s\n", text.c_str());
+    return 1;
+}
+
+struct Source {
+    std::vector<std::optional<std::string>> texts;
+    std::vector<int> lines;
+};
+
+static bool ReadSource(const std::string& path, Source& source, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    source.texts.assign(StringInGame::kTextCount, std::nullopt);
+    source.lines.assign(StringInGame::kTextCount, 0);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(file, line)) {
+        ++lineNumber;
+        std::string where = path + ":" + std::to_string(lineNumber) + ": ";
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (lineNumber == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0)
+            line.erase(0, 3);
+        if (line.empty())
+            continue;
+        size_t tab = line.find('\t');
+        std::string idText = line.substr(0, tab);
+        if (tab == std::string::npos || idText.empty() || idText.size() > 4 ||
+            idText.find_first_not_of("0123456789") != std::string::npos) {
+            error = where + "a line is \"id<TAB>text\" with a decimal id";
+            return false;
+        }
+        int id = std::stoi(idText);
+        if (id >= StringInGame::kTextCount) {
+            error = where + "id " + idText + " is beyond 2770";
+            return false;
+        }
+        if (source.texts[static_cast<size_t>(id)]) {
+            error = where + "id " + idText + " already appears on line " + std::to_string(source.lines[static_cast<size_t>(id)]);
+            return false;
+        }
+        source.texts[static_cast<size_t>(id)] = line.substr(tab + 1);
+        source.lines[static_cast<size_t>(id)] = lineNumber;
+    }
+    int missing = 0;
+    int first = -1;
+    for (int id = 0; id < StringInGame::kTextCount; ++id) {
+        if (!source.texts[static_cast<size_t>(id)]) {
+            ++missing;
+            if (first < 0)
+                first = id;
+        }
+    }
+    if (missing) {
+        error = path + ": " + std::to_string(missing) + " ids have no line, the first is " + std::to_string(first) +
+                " (every id 0 to 2770 needs one, empty where no wording exists yet)";
+        return false;
+    }
+    return true;
+}
+
+static int Build(const std::string& sourcePath, const std::string& outPath, const CGlyphList* glyphs) {
+    Source source;
+    std::string error;
+    if (!ReadSource(sourcePath, source, error))
+        return Fail(error);
+
+    std::vector<std::string> narrow;
+    std::vector<std::vector<uint16_t>> wide;
+    for (int id = 0; id < StringInGame::kTextCount; ++id) {
+        const std::string& text = *source.texts[static_cast<size_t>(id)];
+        std::string where = sourcePath + ":" + std::to_string(source.lines[static_cast<size_t>(id)]) + ": id " +
+                            std::to_string(id) + ": ";
+        std::vector<char32_t> chars;
+        size_t bad = 0;
+        if (!DecodeUtf8(text, chars, bad))
+            return Fail(where + "invalid UTF-8 at byte " + std::to_string(bad + 1) + " of the text");
+        std::vector<uint16_t> codes;
+        for (char32_t c : chars) {
+            if (c < 0x20 || c == 0x7F)
+                return Fail(where + DescribeChar(c) + ": control characters cannot be shown");
+            if (!glyphs && c > kLatinLastChar)
+                return Fail(where + DescribeChar(c) + " is beyond the fonts' last character U+015F");
+            if (glyphs) {
+                uint16_t code = glyphs->GetCode(c);
+                if (!code)
+                    return Fail(where + DescribeChar(c) + " has no glyph; add it to the glyph list");
+                codes.push_back(code);
+            }
+        }
+        size_t bytes = glyphs ? 2 * codes.size() : text.size();
+        if (id == StringInGame::kVersionTextId && bytes < 8)
+            return Fail(where + "the version text needs at least 8 bytes (8 characters, or 4 glyphs)");
+        narrow.push_back(text);
+        wide.push_back(std::move(codes));
+    }
+
+    std::vector<uint8_t> file = glyphs ? LangFile::Build16(wide) : LangFile::Build8(narrow);
+    std::string part = outPath + ".part";
+    CFileStream out;
+    if (!out.OpenPath(part.c_str(), kFileWrite))
+        return Fail(part + ": " + strerror(errno));
+    out.Write(file.data(), static_cast<int>(file.size()));
+    if (!out.CloseAndCheck() || rename(part.c_str(), outPath.c_str()) != 0) {
+        remove(part.c_str());
+        return Fail(outPath + ": cannot be written");
+    }
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::optional<CGlyphList> glyphs;
+    if (args.size() == 4 && args[0] == "--glyphs") {
+        std::string error;
+        glyphs.emplace();
+        if (!glyphs->Load(args[1], error))
+            return Fail(error);
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (args.size() != 2) {
+        fputs(kUsage, stderr);
+        return 1;
+    }
+    return Build(args[0], args[1], glyphs ? &*glyphs : nullptr);
+}

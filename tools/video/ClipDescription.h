@@ -1,0 +1,36 @@
+// The text description of an intro clip: frame size and rate, fades, background and the shapes and
+// texts drawn on it. Read by the video tool; the sources live in content/video/*.clip.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ClipElement {
+    enum Kind { Disc, Ring, Text };
+    Kind kind = Disc;
+    int x = 0, y = 0; // centre of a disc or ring; centre of a text's baseline
+    int radius = 0;   // disc and ring: outer radius in pixels
+    int width = 0;    // ring: thickness in pixels
+    int size = 0;     // text: pixel height of the font
+    unsigned char rgb[3] = {};
+    std::string text; // UTF-8
+    int appear = 0;   // the frame from which it fades in
+};
+
+struct ClipDescription {
+    int width = 1024, height = 600;
+    int rate = 30;   // frames per second
+    int frames = 60; // length of the clip
+    int fadeIn = 0;  // frames to come up from black (also how long an element takes to appear)
+    int fadeOut = 0; // frames to go down to black at the end
+    unsigned char background[3] = {};
+    std::string font;                  // file name of the font in the tool's font folder
+    std::vector<ClipElement> elements; // drawn in order, later ones on top
+};
+
+// Parses a description. One command a line; '#' starts a comment; a text is one "quoted" string:
+//   size W H | rate N | frames N | fade IN OUT | background R G B | font FILE | appear FRAME
+//   disc X Y RADIUS R G B | ring X Y RADIUS WIDTH R G B | text X Y SIZE R G B "TEXT"
+// "appear" applies to the elements that follow it. False, with "line N: what" in *error, on any
+// unknown command, missing or extra value, or value out of range.
+bool ParseClipDescription(const std::string& source, ClipDescription* clip, std::string* error);

@@ -1,0 +1,216 @@
+// Frame painting in float RGB, rounded to bytes once per pixel. Shapes use their exact coverage
+// of each pixel's centre distance; texts are rasterised once with FreeType and reused every frame.
+#include "tools/video/ClipPainter.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The next code point of UTF-8 text at *i, or -1 for a malformed sequence.
+long NextCodePoint(const std::string& text, size_t* i) {
+    unsigned char c = static_cast<unsigned char>(text[(*i)++]);
+    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0)
+        return -1;
+    long cp = extra == 0 ? c : c & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (*i >= text.size() || (static_cast<unsigned char>(text[*i]) & 0xC0) != 0x80)
+            return -1;
+        cp = (cp << 6) | (static_cast<unsigned char>(text[(*i)++]) & 0x3F);
+    }
+    return cp;
+}
+
+float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+
+class FreeTypeFace {
+public:
+    ~FreeTypeFace() {
+        if (m_face)
+            FT_Done_Face(m_face);
+        if (m_library)
+            FT_Done_FreeType(m_library);
+    }
+    bool open(const std::string& path) {
+        return FT_Init_FreeType(&m_library) == 0 && FT_New_Face(m_library, path.c_str(), 0, &m_face) == 0;
+    }
+    FT_Face face() const { return m_face; }
+
+private:
+    FT_Library m_library = nullptr;
+    FT_Face m_face = nullptr;
+};
+
+} // namespace
+
+bool ClipPainter::init(const ClipDescription& clip, const std::string& fontDir, std::string* error) {
+    m_clip = clip;
+    m_masks.assign(clip.elements.size(), Mask());
+    FreeTypeFace font;
+    bool fontOpen = false;
+    for (size_t n = 0; n < clip.elements.size(); ++n) {
+        const ClipElement& e = clip.elements[n];
+        if (e.kind != ClipElement::Text)
+            continue;
+        if (!fontOpen) {
+            if (!font.open(fontDir + "/" + clip.font)) {
+                *error = "cannot read the font " + fontDir + "/" + clip.font;
+                return false;
+            }
+            fontOpen = true;
+        }
+        FT_Face face = font.face();
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(e.size)) != 0) {
+            *error = "the font has no size " + std::to_string(e.size);
+            return false;
+        }
+
+        // Two passes over the glyphs: measure, then draw into the mask.
+        struct Placed {
+            int x, top, w, h;
+            std::vector<unsigned char> pixels;
+        };
+        std::vector<Placed> glyphs;
+        long pen = 0; // 26.6 fixed point
+        FT_UInt previous = 0;
+        for (size_t i = 0; i < e.text.size();) {
+            long cp = NextCodePoint(e.text, &i);
+            FT_UInt index = cp < 0 ? 0 : FT_Get_Char_Index(face, static_cast<FT_ULong>(cp));
+            if (index == 0) {
+                *error = "the font has no glyph for a character of \"" + e.text + "\"";
+                return false;
+            }
+            if (previous && FT_HAS_KERNING(face)) {
+                FT_Vector kern;
+                if (FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &kern) == 0)
+                    pen += kern.x;
+            }
+            if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0 ||
+                FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+                *error = "cannot render \"" + e.text + "\"";
+                return false;
+            }
+            const FT_Bitmap& bitmap = face->glyph->bitmap;
+            Placed p;
+            p.x = static_cast<int>(pen >> 6) + face->glyph->bitmap_left;
+            p.top = face->glyph->bitmap_top;
+            p.w = static_cast<int>(bitmap.width);
+            p.h = static_cast<int>(bitmap.rows);
+            p.pixels.resize(static_cast<size_t>(p.w) * p.h);
+            for (int row = 0; row < p.h; ++row)
+                for (int col = 0; col < p.w; ++col)
+                    p.pixels[static_cast<size_t>(row) * p.w + col] = bitmap.buffer[row * bitmap.pitch + col];
+            glyphs.push_back(std::move(p));
+            pen += face->glyph->advance.x;
+            previous = index;
+        }
+
+        int left = 0, right = 0, top = 0, bottom = 0;
+        bool any = false;
+        for (const Placed& p : glyphs) {
+            if (!p.w || !p.h)
+                continue;
+            left = any ? std::min(left, p.x) : p.x;
+            right = any ? std::max(right, p.x + p.w) : p.x + p.w;
+            top = any ? std::max(top, p.top) : p.top;
+            bottom = any ? std::min(bottom, p.top - p.h) : p.top - p.h;
+            any = true;
+        }
+        Mask& mask = m_masks[n];
+        if (!any)
+            continue;
+        // Centred on x by the advance width; the baseline sits at y.
+        const int advance = static_cast<int>(pen >> 6);
+        mask.x = e.x - advance / 2 + left;
+        mask.y = e.y - top;
+        mask.w = right - left;
+        mask.h = top - bottom;
+        mask.coverage.assign(static_cast<size_t>(mask.w) * mask.h, 0);
+        for (const Placed& p : glyphs)
+            for (int row = 0; row < p.h; ++row)
+                for (int col = 0; col < p.w; ++col) {
+                    unsigned char& dst =
+                        mask.coverage[static_cast<size_t>(top - p.top + row) * mask.w + (p.x - left + col)];
+                    dst = std::max(dst, p.pixels[static_cast<size_t>(row) * p.w + col]);
+                }
+    }
+    return true;
+}
+
+float ClipPainter::fade(int frame) const {
+    float alpha = 1.0f;
+    if (m_clip.fadeIn > 0 && frame < m_clip.fadeIn)
+        alpha = static_cast<float>(frame + 1) / static_cast<float>(m_clip.fadeIn + 1);
+    const int fromEnd = m_clip.frames - frame;
+    if (m_clip.fadeOut > 0 && fromEnd <= m_clip.fadeOut)
+        alpha = std::min(alpha, static_cast<float>(fromEnd - 1) / static_cast<float>(m_clip.fadeOut));
+    return Clamp01(alpha);
+}
+
+float ClipPainter::elementAlpha(const ClipElement& e, int frame) const {
+    if (frame < e.appear)
+        return 0.0f;
+    if (e.appear == 0 || m_clip.fadeIn <= 0)
+        return 1.0f;
+    return Clamp01(static_cast<float>(frame - e.appear + 1) / static_cast<float>(m_clip.fadeIn + 1));
+}
+
+void ClipPainter::paint(int frame, unsigned char* rgb) const {
+    const int w = m_clip.width, h = m_clip.height;
+    std::vector<float> picture(static_cast<size_t>(w) * h * 3);
+    for (size_t i = 0; i < picture.size(); i += 3)
+        for (int c = 0; c < 3; ++c)
+            picture[i + c] = m_clip.background[c];
+
+    auto blend = [&](int x, int y, float coverage, const unsigned char* colour) {
+        float* px = &picture[(static_cast<size_t>(y) * w + x) * 3];
+        for (int c = 0; c < 3; ++c)
+            px[c] += (static_cast<float>(colour[c]) - px[c]) * coverage;
+    };
+
+    for (size_t n = 0; n < m_clip.elements.size(); ++n) {
+        const ClipElement& e = m_clip.elements[n];
+        const float alpha = elementAlpha(e, frame);
+        if (alpha <= 0.0f)
+            continue;
+        if (e.kind == ClipElement::Text) {
+            const Mask& mask = m_masks[n];
+            for (int row = 0; row < mask.h; ++row) {
+                const int y = mask.y + row;
+                if (y < 0 || y >= h)
+                    continue;
+                for (int col = 0; col < mask.w; ++col) {
+                    const int x = mask.x + col;
+                    const unsigned char cover = mask.coverage[static_cast<size_t>(row) * mask.w + col];
+                    if (x >= 0 && x < w && cover)
+                        blend(x, y, alpha * static_cast<float>(cover) / 255.0f, e.rgb);
+                }
+            }
+            continue;
+        }
+        // Discs and rings: coverage from the distance of each pixel centre to the centre.
+        const float outer = static_cast<float>(e.radius);
+        const float inner = e.kind == ClipElement::Ring ? outer - static_cast<float>(e.width) : -1.0f;
+        const int x0 = std::max(0, e.x - e.radius - 1), x1 = std::min(w - 1, e.x + e.radius + 1);
+        const int y0 = std::max(0, e.y - e.radius - 1), y1 = std::min(h - 1, e.y + e.radius + 1);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const float dx = static_cast<float>(x) + 0.5f - static_cast<float>(e.x);
+                const float dy = static_cast<float>(y) + 0.5f - static_cast<float>(e.y);
+                const float d = std::sqrt(dx * dx + dy * dy);
+                float coverage = Clamp01(outer + 0.5f - d);
+                if (inner >= 0.0f)
+                    coverage *= Clamp01(d - inner + 0.5f);
+                if (coverage > 0.0f)
+                    blend(x, y, alpha * coverage, e.rgb);
+            }
+    }
+
+    const float whole = fade(frame);
+    for (size_t i = 0; i < picture.size(); ++i)
+        rgb[i] = static_cast<unsigned char>(std::lround(std::min(255.0f, picture[i] * whole)));
+}

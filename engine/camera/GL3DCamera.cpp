@@ -20,17 +20,17 @@ int64_t Quotient(int a, int b) { return (static_cast<int64_t>(a) * (int64_t{1} <
 // asin of a 16.16 value in 16.16 degrees: the float arcsine in degrees, then to 16.16 in double.
 int AsinDegrees(int s) {
     float degrees = asinf(static_cast<float>(s) / 65536.0f) * 180.0f;
-    return static_cast<int>(static_cast<double>(degrees) / 3.1415926535798 * 65536.0);
+    return fx::Trunc(static_cast<double>(degrees) / 3.1415926535798 * 65536.0);
 }
 
 // The fixed-point squares of a vector's components, summed in 32 bits (wrapping).
-int SumOfSquares(int a, int b) { return GLTAdd(GLTMul(a, a), GLTMul(b, b)); }
+int SumOfSquares(int a, int b) { return fx::Add(GLTMul(a, a), GLTMul(b, b)); }
 
 GLTvec3D Transform(const GLTmatrix& m, const GLTvec3D& p) {
     GLTvec3D r;
-    r.x = GLTAdd(GLTAdd(GLTMul(m.m[0], p.x), GLTMul(m.m[4], p.y)), GLTAdd(GLTMul(m.m[8], p.z), m.m[12]));
-    r.y = GLTAdd(GLTAdd(GLTMul(m.m[1], p.x), GLTMul(m.m[5], p.y)), GLTAdd(GLTMul(m.m[9], p.z), m.m[13]));
-    r.z = GLTAdd(GLTAdd(GLTMul(m.m[2], p.x), GLTMul(m.m[6], p.y)), GLTAdd(GLTMul(m.m[10], p.z), m.m[14]));
+    r.x = fx::Add(fx::Add(GLTMul(m.m[0], p.x), GLTMul(m.m[4], p.y)), fx::Add(GLTMul(m.m[8], p.z), m.m[12]));
+    r.y = fx::Add(fx::Add(GLTMul(m.m[1], p.x), GLTMul(m.m[5], p.y)), fx::Add(GLTMul(m.m[9], p.z), m.m[13]));
+    r.z = fx::Add(fx::Add(GLTMul(m.m[2], p.x), GLTMul(m.m[6], p.y)), fx::Add(GLTMul(m.m[10], p.z), m.m[14]));
     return r;
 }
 
@@ -199,14 +199,14 @@ void GL3DCamera::Set(const GLTvec3D& position, const GLTvec3D& rotation) {
 void GL3DCamera::SetLookAt(const GLTvec3D& eye, const GLTvec3D& target) {
     m_target = target;
     m_eye = eye;
-    GLTvec3D d{GLTSub(target.x, eye.x), GLTSub(target.y, eye.y), GLTSub(target.z, eye.z)};
+    GLTvec3D d{fx::Sub(target.x, eye.x), fx::Sub(target.y, eye.y), fx::Sub(target.z, eye.z)};
     m_direction = d;
 
     int h = GLTSqrt(SumOfSquares(d.x, d.z));
     if (h == 0)
         return;
     int yaw = AsinDegrees(Clamp(Quotient(d.x, h), -kGLTOne, kGLTOne));
-    int length = GLTSqrt(GLTAdd(SumOfSquares(d.x, d.z), GLTMul(d.y, d.y)));
+    int length = GLTSqrt(fx::Add(SumOfSquares(d.x, d.z), GLTMul(d.y, d.y)));
     int pitch = length ? AsinDegrees(Clamp(Quotient(d.y, length), -kGLTOne, kGLTOne)) : 0;
     yaw = d.z > 0 ? yaw + kDegrees180 : -yaw;
     int roll = g_screenAngle * 65536;
@@ -267,8 +267,8 @@ void GL3DCamera::ComputeFrustrumBTLR(int w, int h, int, int) const {
     // scale the result back into unit normals.
     auto square = [](int v) { return static_cast<int>(static_cast<uint32_t>(v) * static_cast<uint32_t>(v)); };
     const int n = m_near;
-    int dW = GLTSqrt(GLTAdd(square(n), square(w)));
-    int dH = GLTSqrt(GLTAdd(square(n), square(h)));
+    int dW = GLTSqrt(fx::Add(square(n), square(w)));
+    int dH = GLTSqrt(fx::Add(square(n), square(h)));
     if (dW == 0 || dH == 0)
         return;
     auto component = [](int v, int d) {
@@ -301,7 +301,7 @@ void GL3DCamera::GetScreenPosition(int n, const GLTvec3D* in, GLTvec3D* out) con
         GLTvec3D q = Transform(m_view, in[i]);
         if (q.z < -kGLTOne) {
             int k = static_cast<int>(Quotient(focal, q.z));
-            out[i] = {GLTSub(m_centerX, GLTMul(q.x, k)), GLTAdd(m_centerY, GLTMul(q.y, k)), q.z};
+            out[i] = {fx::Sub(m_centerX, GLTMul(q.x, k)), fx::Add(m_centerY, GLTMul(q.y, k)), q.z};
         } else {
             out[i] = {q.x, q.y, 0};
         }
@@ -315,7 +315,7 @@ int GL3DCamera::ScreenPositionToWorld(const GLTvec3D& screen, GLTvec3D& world) {
     rotation.m[12] = m_position.x;
     rotation.m[13] = m_position.y;
     rotation.m[14] = m_position.z;
-    world = Transform(rotation, GLTvec3D{GLTSub(screen.x, m_centerX), GLTSub(m_centerY, screen.y), -focal});
+    world = Transform(rotation, GLTvec3D{fx::Sub(screen.x, m_centerX), fx::Sub(m_centerY, screen.y), -focal});
     return 1;
 }
 
@@ -328,7 +328,7 @@ int GL3DCamera::ASin(int v) {
 }
 
 int GL3DCamera::GetAlignmentRotation(const GLTvec3D& from, const GLTvec3D& to) {
-    int dx = GLTSub(to.x, from.x), dz = GLTSub(to.z, from.z);
+    int dx = fx::Sub(to.x, from.x), dz = fx::Sub(to.z, from.z);
     int n = SumOfSquares(dx, dz);
     if (n == 0)
         return 0;
@@ -343,5 +343,5 @@ void GL3DCamera::GetDirectionFromRot(GLTvec3D& out) {
     // Yaw outermost, as in the inverse rotation: pitch first and then yaw would point the camera
     // off its target whenever both angles are set.
     GLTmatrix m = Identity() * AxisRotation(m_rotation.y, 0, kGLTOne, 0) * AxisRotation(m_rotation.x, kGLTOne, 0, 0);
-    out = {GLTSub(m.m[12], m.m[8]), GLTSub(m.m[13], m.m[9]), GLTSub(m.m[14], m.m[10])};
+    out = {fx::Sub(m.m[12], m.m[8]), fx::Sub(m.m[13], m.m[9]), fx::Sub(m.m[14], m.m[10])};
 }

@@ -2,6 +2,8 @@
 // the quarter-wave sine table and the integer square root. Used by the GL camera, 3-D menus and effects.
 #pragma once
 
+#include "engine/math/Wrap.h"
+
 #include <cstdint>
 
 // 16.16 fixed point: 0x10000 is 1.0.
@@ -15,10 +17,6 @@ inline int GLTMul(int a, int b) { return static_cast<int>((static_cast<int64_t>(
 
 // Reciprocal: (2^48 / x) in 64 bits, shifted right by 16. x must not be 0.
 inline int GLTInv(int x) { return static_cast<int>(((int64_t{1} << 48) / x) >> 16); }
-
-// 32-bit sum that wraps instead of overflowing, as the fixed-point sums do.
-inline int GLTAdd(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-inline int GLTSub(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
 
 // Sine of an angle of 4096 to the turn (only the low 12 bits count), 16.16.
 inline int GLTSin(int angle) {

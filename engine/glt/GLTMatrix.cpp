@@ -6,9 +6,9 @@
 
 namespace {
 
-// Sum of four fixed-point products, each shifted before the 32-bit (wrapping) sum.
+// Sum of four fixed-point products, each shifted before the wrapping 32-bit sum.
 int Dot4(int a0, int b0, int a1, int b1, int a2, int b2, int a3, int b3) {
-    return GLTAdd(GLTAdd(GLTMul(a0, b0), GLTMul(a1, b1)), GLTAdd(GLTMul(a2, b2), GLTMul(a3, b3)));
+    return fx::Add(fx::Add(GLTMul(a0, b0), GLTMul(a1, b1)), fx::Add(GLTMul(a2, b2), GLTMul(a3, b3)));
 }
 
 } // namespace
@@ -85,7 +85,7 @@ void GLTmatrix::SetRotate(int a, int b, int c) {
 }
 
 void GLTmatrix::SetRotate(int angle, int x, int y, int z) {
-    int n = GLTAdd(GLTAdd(GLTMul(x, x), GLTMul(y, y)), GLTMul(z, z));
+    int n = fx::Add(fx::Add(GLTMul(x, x), GLTMul(y, y)), GLTMul(z, z));
     if (n != 0) {
         int len = GLTSqrt(n);
         if (len != 0 && len != kGLTOne) {
@@ -98,36 +98,36 @@ void GLTmatrix::SetRotate(int angle, int x, int y, int z) {
     int i = GLTDegreesToIndex(angle);
     int s = GLTSin(i), c = GLTCos(i), v = kGLTOne - c;
 
-    m[0] = GLTAdd(c, GLTMul(v, GLTMul(x, x)));
-    m[5] = GLTAdd(c, GLTMul(y, GLTMul(y, v)));
-    m[10] = GLTAdd(c, GLTMul(z, GLTMul(z, v)));
-    m[1] = GLTAdd(GLTMul(z, s), GLTMul(y, GLTMul(x, v)));
-    m[4] = GLTSub(GLTMul(v, GLTMul(y, x)), GLTMul(z, s));
-    m[2] = GLTSub(GLTMul(z, GLTMul(x, v)), GLTMul(y, s));
-    m[8] = GLTAdd(GLTMul(z, GLTMul(x, v)), GLTMul(y, s));
-    m[6] = GLTAdd(GLTMul(z, GLTMul(y, v)), GLTMul(x, s));
-    m[9] = GLTSub(GLTMul(z, GLTMul(y, v)), GLTMul(x, s));
+    m[0] = fx::Add(c, GLTMul(v, GLTMul(x, x)));
+    m[5] = fx::Add(c, GLTMul(y, GLTMul(y, v)));
+    m[10] = fx::Add(c, GLTMul(z, GLTMul(z, v)));
+    m[1] = fx::Add(GLTMul(z, s), GLTMul(y, GLTMul(x, v)));
+    m[4] = fx::Sub(GLTMul(v, GLTMul(y, x)), GLTMul(z, s));
+    m[2] = fx::Sub(GLTMul(z, GLTMul(x, v)), GLTMul(y, s));
+    m[8] = fx::Add(GLTMul(z, GLTMul(x, v)), GLTMul(y, s));
+    m[6] = fx::Add(GLTMul(z, GLTMul(y, v)), GLTMul(x, s));
+    m[9] = fx::Sub(GLTMul(z, GLTMul(y, v)), GLTMul(x, s));
     m[3] = m[7] = m[11] = m[12] = m[13] = m[14] = 0;
     m[15] = kGLTOne;
 }
 
 void GLTmatrix::SetFrustrum(int l, int r, int b, int t, int n, int f) {
     std::memset(m, 0, sizeof(m));
-    int twoN = GLTAdd(n, n);
+    int twoN = fx::Add(n, n);
     if (l != r) {
-        int k = GLTInv(GLTSub(r, l));
+        int k = GLTInv(fx::Sub(r, l));
         m[0] = GLTMul(twoN, k);
-        m[8] = GLTMul(GLTAdd(r, l), k);
+        m[8] = GLTMul(fx::Add(r, l), k);
     }
     if (b != t) {
-        int k = GLTInv(GLTSub(t, b));
+        int k = GLTInv(fx::Sub(t, b));
         m[5] = GLTMul(twoN, k);
-        m[9] = GLTMul(GLTAdd(t, b), k);
+        m[9] = GLTMul(fx::Add(t, b), k);
     }
     if (n != f) {
-        int k = GLTInv(GLTSub(f, n));
-        m[10] = GLTMul(GLTSub(GLTSub(0, f), n), k);
-        m[14] = GLTMul(f, GLTMul(GLTSub(0, twoN), k));
+        int k = GLTInv(fx::Sub(f, n));
+        m[10] = GLTMul(fx::Sub(fx::Sub(0, f), n), k);
+        m[14] = GLTMul(f, GLTMul(fx::Sub(0, twoN), k));
     }
     m[11] = -kGLTOne;
 }
@@ -135,19 +135,19 @@ void GLTmatrix::SetFrustrum(int l, int r, int b, int t, int n, int f) {
 int GLTmatrix::SetOrtho(int l, int r, int b, int t, int n, int f) {
     std::memset(m, 0, sizeof(m));
     if (l != r) {
-        int k = GLTInv(GLTSub(r, l));
-        m[0] = GLTAdd(k, k);
-        m[12] = GLTSub(0, GLTMul(GLTAdd(r, l), k));
+        int k = GLTInv(fx::Sub(r, l));
+        m[0] = fx::Add(k, k);
+        m[12] = fx::Sub(0, GLTMul(fx::Add(r, l), k));
     }
     if (b != t) {
-        int k = GLTInv(GLTSub(t, b));
-        m[5] = GLTAdd(k, k);
-        m[13] = GLTSub(0, GLTMul(GLTAdd(t, b), k));
+        int k = GLTInv(fx::Sub(t, b));
+        m[5] = fx::Add(k, k);
+        m[13] = fx::Sub(0, GLTMul(fx::Add(t, b), k));
     }
     if (n != f) {
-        int k = GLTInv(GLTSub(f, n));
-        m[10] = GLTSub(0, GLTAdd(k, k));
-        m[14] = GLTMul(GLTSub(GLTSub(0, f), n), k);
+        int k = GLTInv(fx::Sub(f, n));
+        m[10] = fx::Sub(0, fx::Add(k, k));
+        m[14] = GLTMul(fx::Sub(fx::Sub(0, f), n), k);
     }
     m[15] = kGLTOne;
     return kGLTOne;
@@ -164,22 +164,22 @@ void GLTquat::Quat2Mat(GLTmatrix& r) const {
     int xx = GLTMul(x, x), yy = GLTMul(y, y), zz = GLTMul(z, z);
     int xy = GLTMul(x, y), xz = GLTMul(x, z), yz = GLTMul(y, z);
     int wx = GLTMul(w, x), wy = GLTMul(w, y), wz = GLTMul(w, z);
-    auto twice = [](int v) { return GLTAdd(v, v); };
+    auto twice = [](int v) { return fx::Add(v, v); };
     std::memset(r.m, 0, sizeof(r.m));
-    r.m[0] = GLTSub(kGLTOne, twice(GLTAdd(yy, zz)));
-    r.m[5] = GLTSub(kGLTOne, twice(GLTAdd(xx, zz)));
-    r.m[10] = GLTSub(kGLTOne, twice(GLTAdd(xx, yy)));
-    r.m[1] = twice(GLTAdd(xy, wz));
-    r.m[4] = twice(GLTSub(xy, wz));
-    r.m[2] = twice(GLTSub(xz, wy));
-    r.m[8] = twice(GLTAdd(xz, wy));
-    r.m[6] = twice(GLTAdd(yz, wx));
-    r.m[9] = twice(GLTSub(yz, wx));
+    r.m[0] = fx::Sub(kGLTOne, twice(fx::Add(yy, zz)));
+    r.m[5] = fx::Sub(kGLTOne, twice(fx::Add(xx, zz)));
+    r.m[10] = fx::Sub(kGLTOne, twice(fx::Add(xx, yy)));
+    r.m[1] = twice(fx::Add(xy, wz));
+    r.m[4] = twice(fx::Sub(xy, wz));
+    r.m[2] = twice(fx::Sub(xz, wy));
+    r.m[8] = twice(fx::Add(xz, wy));
+    r.m[6] = twice(fx::Add(yz, wx));
+    r.m[9] = twice(fx::Sub(yz, wx));
     r.m[15] = kGLTOne;
 }
 
 void GLTquat::Normalize() {
-    int n = GLTAdd(GLTAdd(GLTMul(x, x), GLTMul(y, y)), GLTAdd(GLTMul(z, z), GLTMul(w, w)));
+    int n = fx::Add(fx::Add(GLTMul(x, x), GLTMul(y, y)), fx::Add(GLTMul(z, z), GLTMul(w, w)));
     if (n == 0)
         return;
     int len = GLTSqrt(n);
@@ -205,10 +205,10 @@ void GLTquat::SetInterpolFast(const GLTquat& a, const GLTquat& b, int t) {
     int u = d < 0 ? -t : t;
     int v = kGLTOne - t;
     GLTquat r;
-    r.x = GLTAdd(GLTMul(a.x, v), GLTMul(b.x, u));
-    r.y = GLTAdd(GLTMul(a.y, v), GLTMul(b.y, u));
-    r.z = GLTAdd(GLTMul(a.z, v), GLTMul(b.z, u));
-    r.w = GLTAdd(GLTMul(a.w, v), GLTMul(b.w, u));
+    r.x = fx::Add(GLTMul(a.x, v), GLTMul(b.x, u));
+    r.y = fx::Add(GLTMul(a.y, v), GLTMul(b.y, u));
+    r.z = fx::Add(GLTMul(a.z, v), GLTMul(b.z, u));
+    r.w = fx::Add(GLTMul(a.w, v), GLTMul(b.w, u));
     *this = r;
     Normalize();
 }
@@ -223,7 +223,7 @@ void GLTquat::SetInterpolFast(const GLTquat16& a, const GLTquat16& b, int t) {
         *this = widen(b);
         return;
     }
-    int d = GLTAdd(GLTAdd(a.x * b.x, a.y * b.y), GLTAdd(a.z * b.z, a.w * b.w));
+    int d = fx::Add(fx::Add(a.x * b.x, a.y * b.y), fx::Add(a.z * b.z, a.w * b.w));
     int u = d < 0 ? -t : t;
     int v = kGLTOne - t;
     // 1.15 times 16.16 leaves 31 fraction bits; the shift by 15 brings it back to 16.16.

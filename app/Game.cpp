@@ -12,6 +12,7 @@
 #include "audio/SoundManager.h"
 #include "data/MyAchievement.h"
 #include "data/Tournament.h"
+#include "engine/device/M3DDevice2.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "engine/math/Random.h"
 #include "match/AIManager.h"
@@ -39,7 +40,7 @@ static const char RES_NEW_DB_PAK_FILENAME[] = "res_new_db.pak";
 
 static void LogGame(const char* text) { appDebugLog("GAME>>>>>>", text); }
 
-CGame::CGame() : m_screenWidth(1024), m_screenHeight(600) {}
+CGame::CGame() : m_screenWidth(isingleWidthApk), m_screenHeight(600) {}
 
 CGame::~CGame() {
     m_bInitialized = false;
@@ -57,6 +58,8 @@ CGame::~CGame() {
     delete m_pGameState;
     m_pGameState = nullptr;
     delete m_pAIManager;
+    delete m_pM3DDevice2;
+    m_pM3DDevice2 = nullptr;
     delete m_pMultiPlayerManager;
     delete m_pSoundManager;
     delete m_pTournament;
@@ -90,6 +93,10 @@ void CGame::Initialize() {
         LogGame("m_pResManager->AddResFile(m_pResDBFile,2); after ");
     }
 
+    UpdateOrientation();
+
+    m_pM3DDevice2 = new CM3DDevice2(this);
+    LogGame("NEW CM3DDevice2(this); OK ");
     m_pZQCamera = new CZQCamera();
     LogGame("NEW CZQCamera(); OK ");
 
@@ -104,7 +111,7 @@ void CGame::Initialize() {
     m_pAIManager->InitializeSoundManager(m_pSoundManager);
 
     // The simulation builds one object per call; all of it is built before the first frame.
-    while (m_pAIManager->InitializeAIManagerByStep(nullptr) != 0) {
+    while (m_pAIManager->InitializeAIManagerByStep(m_pM3DDevice2) != 0) {
     }
     m_pSoundManager->SetTeamManager(m_pAIManager->GetTeamManager());
     m_pMyAchievement->Initialize();
@@ -153,6 +160,25 @@ void CGame::ApplySavedSettings() {
         StringInGame::Load(m_languageIndex);
     m_bNewsFeed = settings.Get(kSetNewsFeed) != 0;
 }
+
+void CGame::SetupScreen(DisplayMode mode) {
+    if (mode < 0 || mode > 3)
+        mode = 0;
+    m_screenWidth = mode == 0 ? isingleWidthApk : kScreenSize[mode][0];
+    m_screenHeight = kScreenSize[mode][1];
+    m_glCamera.Init(this, false);
+    m_glRender.SetCamera(&m_glCamera);
+    // Without a context (a game started with no display, as in tests) there is no GL state to set.
+    if (!g_pGL)
+        return;
+    m_glRender.InvertAspect(this, nullptr);
+    const bool mainMenuShowing = m_currentStateId == CGameState::GameStateMenu && m_pMenuFactory &&
+                                 m_pMenuFactory->m_currentMenu == 2;
+    if (!mainMenuShowing)
+        m_glRender.InvertAspect(this, nullptr);
+}
+
+void CGame::UpdateOrientation() { SetupScreen(0); }
 
 bool CGame::IsFileExistNewDB() {
     CRawFile file;

@@ -8,10 +8,9 @@
 #include "data/CreatedPlayer.h"
 #include "data/DataBasePackFiles.h"
 #include "data/MatchRuler.h"
-#include "engine/math/Random.h"
+#include "data/PickRandom.h"
 
 #include <algorithm>
-#include <iterator>
 #include <memory>
 #include <set>
 
@@ -95,10 +94,9 @@ void CTournament::InitTournament(unsigned short userTeam) {
             if (id != userTeam)
                 candidates.insert(id);
         while (teams.size() < 20 && !candidates.empty()) {
-            auto it = candidates.begin();
-            std::advance(it, Math::Random(static_cast<int>(candidates.size()) - 1));
-            teams.push_back(*it);
-            candidates.erase(it);
+            unsigned short id = PickARandomElementOfSet(candidates);
+            teams.push_back(id);
+            candidates.erase(id);
         }
         m_pRuler->InitTeams(teams, userTeam, 16);
         return;

@@ -245,23 +245,27 @@ std::vector<int> CGenerator::OrderSquad(const std::vector<int>& squad) const {
     std::vector<int> rest = squad;
     std::stable_sort(rest.begin(), rest.end(), [&](int a, int b) { return m_made[a].level > m_made[b].level; });
     std::vector<int> order;
-    int sideWanted[kRoleCount] = {};
+    int sideTaken[kRoleCount] = {};
+    // The first of a role in rest (of the given side when side >= 0), or -1.
+    auto pick = [&](Role role, int side) {
+        for (size_t i = 0; i < rest.size(); ++i)
+            if (m_made[rest[i]].role == role && (side < 0 || m_made[rest[i]].side == side))
+                return static_cast<int>(i);
+        return -1;
+    };
     for (Role want : kEleven) {
+        // Full-backs and wide midfielders are wanted one of each side.
+        int side = want == kFB || want == kWM ? sideTaken[want]++ % 2 : -1;
         int found = -1;
         for (Role r : kNear[want]) {
-            for (size_t i = 0; i < rest.size() && found < 0; ++i)
-                if (m_made[rest[i]].role == r &&
-                    (r != want || m_made[rest[i]].side == sideWanted[want] % 2 || (want != kFB && want != kWM)))
-                    found = static_cast<int>(i);
-            for (size_t i = 0; i < rest.size() && found < 0; ++i)
-                if (m_made[rest[i]].role == r)
-                    found = static_cast<int>(i);
+            if (r == want && side >= 0)
+                found = pick(r, side);
+            if (found < 0)
+                found = pick(r, -1);
             if (found >= 0)
                 break;
         }
-        if (found < 0)
-            found = 0;
-        ++sideWanted[want];
+        found = std::max(found, 0);
         order.push_back(rest[static_cast<size_t>(found)]);
         rest.erase(rest.begin() + found);
     }

@@ -107,14 +107,15 @@ bool PVRTCDecompress(const void* compressed, size_t size, int do2bitMode, int wi
         }
     }
     std::vector<uint8_t> map = ModulationMap(g, modulation, colourWords);
-    ForEachPixel(g, colours, width, height, [&](int x, int y, const int* a, const int* b) {
+    ForEachPixel(g, colours, width, height, [&](int x, int y, Lanes a, Lanes b) {
         int m = map[static_cast<size_t>(y) * g.paddedW + x];
-        int w = m & 15;
+        Lanes w = static_cast<Lanes>(m & 15);
+        Lanes c = ShiftLanes(a * (8 - w) + b * w, 3);
         uint8_t* out = rgbaOut + (static_cast<size_t>(y) * width + x) * 4;
-        for (int k = 0; k < 4; ++k)
-            out[k] = static_cast<uint8_t>((a[k] * (8 - w) + b[k] * w) >> 3);
-        if (m & kPunchThrough)
-            out[3] = 0;
+        out[0] = static_cast<uint8_t>(Lane(c, 0));
+        out[1] = static_cast<uint8_t>(Lane(c, 1));
+        out[2] = static_cast<uint8_t>(Lane(c, 2));
+        out[3] = m & kPunchThrough ? 0 : static_cast<uint8_t>(Lane(c, 3));
     });
     return true;
 }

@@ -245,7 +245,9 @@ private:
         std::vector<uint8_t> best[2] = {std::vector<uint8_t>(m_weight.size()), std::vector<uint8_t>(m_weight.size())};
         std::vector<long long> error[2] = {std::vector<long long>(m_count), std::vector<long long>(m_count)};
         const int modes = m_grid.twoBit ? 1 : 2;
-        ForEachPixel(m_grid, colours, m_grid.paddedW, m_grid.paddedH, [&](int x, int y, const int* a, const int* b) {
+        ForEachPixel(m_grid, colours, m_grid.paddedW, m_grid.paddedH, [&](int x, int y, Lanes laneA, Lanes laneB) {
+            const int a[4] = {Lane(laneA, 0), Lane(laneA, 1), Lane(laneA, 2), Lane(laneA, 3)};
+            const int b[4] = {Lane(laneB, 0), Lane(laneB, 1), Lane(laneB, 2), Lane(laneB, 3)};
             const uint8_t* p = Pixel(x, y);
             size_t w = static_cast<size_t>(y / 4) * m_grid.wordsX + x / bw;
             for (int mode = 0; mode < modes; ++mode) {

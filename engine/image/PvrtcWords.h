@@ -43,10 +43,24 @@ struct Grid {
     size_t WordIndex(int x, int y) const { return offsetX[x] | offsetY[y]; }
 };
 
-// A word's two colours widened to 5-bit red, green, blue and 4-bit alpha, in that order.
+// Four channels side by side in one 64-bit value, 16 bits each (R, G, B, A from the low end), so that the
+// interpolation works on all four at once. No sum the decoder forms exceeds 16 bits in any lane.
+using Lanes = uint64_t;
+inline Lanes MakeLanes(int r, int g, int b, int a) {
+    return static_cast<Lanes>(r) | static_cast<Lanes>(g) << 16 | static_cast<Lanes>(b) << 32 |
+           static_cast<Lanes>(a) << 48;
+}
+inline int Lane(Lanes v, int k) { return static_cast<int>((v >> (16 * k)) & 0xFFFF); }
+// Each lane shifted right by shift, with the bits that slid in from the lane above cleared.
+inline Lanes ShiftLanes(Lanes v, int shift) {
+    const Lanes mask = (0xFFFFull >> shift) * 0x0001000100010001ull;
+    return (v >> shift) & mask;
+}
+
+// A word's two colours widened to 5-bit red, green, blue and 4-bit alpha.
 struct Colours {
-    int a[4];
-    int b[4];
+    Lanes a;
+    Lanes b;
 };
 
 inline int Widen4(int v) { return (v << 1) | (v >> 3); }
@@ -55,29 +69,15 @@ inline int Widen3(int v) { return (v << 2) | (v >> 1); }
 inline Colours Unpack(uint32_t colour) {
     Colours c;
     uint32_t a = colour & 0xFFFF; // bit 0 is the mode
-    if (a & 0x8000) {
-        c.a[0] = (a >> 10) & 31;
-        c.a[1] = (a >> 5) & 31;
-        c.a[2] = Widen4((a >> 1) & 15);
-        c.a[3] = 15;
-    } else {
-        c.a[0] = Widen4((a >> 8) & 15);
-        c.a[1] = Widen4((a >> 4) & 15);
-        c.a[2] = Widen3((a >> 1) & 7);
-        c.a[3] = ((a >> 12) & 7) << 1;
-    }
+    if (a & 0x8000)
+        c.a = MakeLanes((a >> 10) & 31, (a >> 5) & 31, Widen4((a >> 1) & 15), 15);
+    else
+        c.a = MakeLanes(Widen4((a >> 8) & 15), Widen4((a >> 4) & 15), Widen3((a >> 1) & 7), ((a >> 12) & 7) << 1);
     uint32_t b = colour >> 16;
-    if (b & 0x8000) {
-        c.b[0] = (b >> 10) & 31;
-        c.b[1] = (b >> 5) & 31;
-        c.b[2] = b & 31;
-        c.b[3] = 15;
-    } else {
-        c.b[0] = Widen4((b >> 8) & 15);
-        c.b[1] = Widen4((b >> 4) & 15);
-        c.b[2] = Widen4(b & 15);
-        c.b[3] = ((b >> 12) & 7) << 1;
-    }
+    if (b & 0x8000)
+        c.b = MakeLanes((b >> 10) & 31, (b >> 5) & 31, b & 31, 15);
+    else
+        c.b = MakeLanes(Widen4((b >> 8) & 15), Widen4((b >> 4) & 15), Widen4(b & 15), ((b >> 12) & 7) << 1);
     return c;
 }
 
@@ -90,13 +90,15 @@ inline void WriteU32(uint8_t* p, uint32_t v) {
 }
 
 // Calls visit(x, y, a, b) for every pixel of the padded picture inside width x height, with the 8-bit
-// RGBA colours of images A and B there. Pixels are visited region by region: the pixels between the
-// centres of four neighbouring words.
+// colours of images A and B there as lanes. Pixels are visited region by region: the pixels between the
+// centres of four neighbouring words, which share those four words' colours.
 template <typename Visit>
 void ForEachPixel(const Grid& g, const std::vector<Colours>& colours, int width, int height, Visit visit) {
     const int bw = g.blockW;
     const int half = bw / 2;
     const int shiftX = g.twoBit ? 3 : 2; // log2 of the block width: the weights' scale
+    const Lanes rgb = 0x0000FFFFFFFFFFFFull, alpha = 0xFFFF000000000000ull;
+    Lanes topA[8], bottomA[8], topB[8], bottomB[8];
     for (int wy = 0; wy < g.wordsY; ++wy) {
         int wy1 = wy + 1 == g.wordsY ? 0 : wy + 1;
         for (int wx = 0; wx < g.wordsX; ++wx) {
@@ -105,6 +107,12 @@ void ForEachPixel(const Grid& g, const std::vector<Colours>& colours, int width,
             const Colours& c10 = colours[static_cast<size_t>(wy) * g.wordsX + wx1];
             const Colours& c01 = colours[static_cast<size_t>(wy1) * g.wordsX + wx];
             const Colours& c11 = colours[static_cast<size_t>(wy1) * g.wordsX + wx1];
+            for (int xr = 0; xr < bw; ++xr) {
+                topA[xr] = c00.a * static_cast<Lanes>(bw - xr) + c10.a * static_cast<Lanes>(xr);
+                bottomA[xr] = c01.a * static_cast<Lanes>(bw - xr) + c11.a * static_cast<Lanes>(xr);
+                topB[xr] = c00.b * static_cast<Lanes>(bw - xr) + c10.b * static_cast<Lanes>(xr);
+                bottomB[xr] = c01.b * static_cast<Lanes>(bw - xr) + c11.b * static_cast<Lanes>(xr);
+            }
             for (int yr = 0; yr < 4; ++yr) {
                 int y = wy * 4 + 2 + yr;
                 if (y >= g.paddedH)
@@ -117,23 +125,14 @@ void ForEachPixel(const Grid& g, const std::vector<Colours>& colours, int width,
                         x -= g.paddedW;
                     if (x >= width)
                         continue;
-                    int a[4], b[4];
-                    for (int k = 0; k < 4; ++k) {
-                        int top = (c00.a[k] * (bw - xr) + c10.a[k] * xr);
-                        int bottom = (c01.a[k] * (bw - xr) + c11.a[k] * xr);
-                        a[k] = top * (4 - yr) + bottom * yr;
-                        top = (c00.b[k] * (bw - xr) + c10.b[k] * xr);
-                        bottom = (c01.b[k] * (bw - xr) + c11.b[k] * xr);
-                        b[k] = top * (4 - yr) + bottom * yr;
-                    }
-                    // The sums carry 2 + shiftX fraction bits over 5-bit colour and 4-bit alpha;
-                    // widen to 8 bits by repeating the top bits.
-                    for (int k = 0; k < 3; ++k) {
-                        a[k] = (a[k] >> (shiftX - 1)) + (a[k] >> (shiftX + 4));
-                        b[k] = (b[k] >> (shiftX - 1)) + (b[k] >> (shiftX + 4));
-                    }
-                    a[3] = (a[3] >> (shiftX - 2)) + (a[3] >> (shiftX + 2));
-                    b[3] = (b[3] >> (shiftX - 2)) + (b[3] >> (shiftX + 2));
+                    Lanes a = topA[xr] * static_cast<Lanes>(4 - yr) + bottomA[xr] * static_cast<Lanes>(yr);
+                    Lanes b = topB[xr] * static_cast<Lanes>(4 - yr) + bottomB[xr] * static_cast<Lanes>(yr);
+                    // The sums carry 2 + shiftX fraction bits over 5-bit colour and 4-bit alpha; widen to
+                    // 8 bits by repeating the top bits.
+                    a = ((ShiftLanes(a, shiftX - 1) + ShiftLanes(a, shiftX + 4)) & rgb) |
+                        ((ShiftLanes(a, shiftX - 2) + ShiftLanes(a, shiftX + 2)) & alpha);
+                    b = ((ShiftLanes(b, shiftX - 1) + ShiftLanes(b, shiftX + 4)) & rgb) |
+                        ((ShiftLanes(b, shiftX - 2) + ShiftLanes(b, shiftX + 2)) & alpha);
                     visit(x, y, a, b);
                 }
             }

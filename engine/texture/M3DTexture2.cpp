@@ -47,7 +47,7 @@ CM3DTexture2::CM3DTexture2(const char* path, bool colourKey, int minFilter, int 
     SetName(TextureNameOf(path));
     CMemoryStream* stream = new CMemoryStream(path);
     char line[320];
-    snprintf(line, sizeof(line), "*** loading tex %s\n", path);
+    snprintf(line, sizeof(line), "*** loading tex %s", path);
     appDebugLog("CM3DTexture2", line);
     if (EndsInPvr(m_name))
         LoadPvr(*stream, path, minFilter, magFilter);

@@ -102,11 +102,12 @@ void CGLImage::BecomeNull() {
 
 void CGLImage::LoadGtx(CStream& stream, bool flip, int minFilter, int magFilter, MIPMAP_METHOD method,
                        const char* name) {
-    TextureHeader header;
-    GtxLayout layout;
-    std::vector<uint8_t> body;
-    bool read = GtxFile::Read(stream, GtxReader::GLImage, name, header, layout, body);
+    GtxImage file;
+    bool read = GtxFile::Read(stream, GtxReader::GLImage, name, file);
     stream.Close();
+    const TextureHeader& header = file.header;
+    const GtxLayout& layout = file.layout;
+    std::vector<uint8_t>& body = file.body;
     if (!read || !BeginTexture(name))
         return BecomeNull();
     m_kind = header.format;

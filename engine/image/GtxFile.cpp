@@ -123,8 +123,10 @@ bool ReadHeader(CStream& stream, TextureHeader& header) {
     return true;
 }
 
-bool Read(CStream& stream, GtxReader reader, const char* name, TextureHeader& header, GtxLayout& layout,
-          std::vector<uint8_t>& body) {
+bool Read(CStream& stream, GtxReader reader, const char* name, GtxImage& image) {
+    TextureHeader& header = image.header;
+    GtxLayout& layout = image.layout;
+    std::vector<uint8_t>& body = image.body;
     body.clear();
     if (stream.GetLength() <= 0) {
         LogImageProblem(name, "not found, or empty; not loaded");

@@ -44,6 +44,13 @@ struct GtxLayout {
     int bodySize = 0;     // palette and rows together
 };
 
+// A whole file as read: header, the reader's layout of it, and the body (palette and rows).
+struct GtxImage {
+    TextureHeader header;
+    GtxLayout layout;
+    std::vector<uint8_t> body;
+};
+
 // R5G6B5 palette entry that stands for "transparent" in the game's palette images.
 constexpr uint16_t kColourKey = 0xF81F;
 
@@ -57,8 +64,7 @@ const char* Layout(GtxReader reader, const TextureHeader& header, GtxLayout& lay
 // Reads the header and the whole body from the stream's position. On any problem (short header, a
 // layout the reader refuses, a body longer than what the stream still holds) it writes one log line
 // naming the file, allocates nothing beyond the header and returns false.
-bool Read(CStream& stream, GtxReader reader, const char* name, TextureHeader& header, GtxLayout& layout,
-          std::vector<uint8_t>& body);
+bool Read(CStream& stream, GtxReader reader, const char* name, GtxImage& image);
 
 // Just the 12 header bytes; false when the stream holds fewer.
 bool ReadHeader(CStream& stream, TextureHeader& header);

@@ -12,20 +12,18 @@
 CIndexedImage::CIndexedImage(CStream& stream, const char* name) {
     m_kind = 0;
     m_bitsPerPixel = 8;
-    TextureHeader header;
-    GtxLayout layout;
-    std::vector<uint8_t> body;
-    if (!GtxFile::Read(stream, GtxReader::Indexed, name, header, layout, body))
+    GtxImage file;
+    if (!GtxFile::Read(stream, GtxReader::Indexed, name, file))
         return;
-    m_paletteCount = header.paletteCount;
+    m_paletteCount = file.header.paletteCount;
     int entries = m_paletteCount * 256;
     m_pPalettes = new uint16_t[static_cast<size_t>(entries)];
     for (int i = 0; i < entries; ++i)
-        m_pPalettes[i] = static_cast<uint16_t>(ByteOrder::UShortLE(body.data() + 2 * i));
-    size_t pixels = body.size() - static_cast<size_t>(layout.paletteBytes);
+        m_pPalettes[i] = static_cast<uint16_t>(ByteOrder::UShortLE(file.body.data() + 2 * i));
+    size_t pixels = file.body.size() - static_cast<size_t>(file.layout.paletteBytes);
     m_pPixels = new uint8_t[pixels];
-    memcpy(m_pPixels, body.data() + layout.paletteBytes, pixels);
-    SetSize(header.width, header.height, header.width);
+    memcpy(m_pPixels, file.body.data() + file.layout.paletteBytes, pixels);
+    SetSize(file.header.width, file.header.height, file.header.width);
 }
 
 CIndexedImage::~CIndexedImage() {

@@ -11,23 +11,22 @@
 
 CRgbImage::CRgbImage(CStream& stream, bool flip, const char* name) {
     m_kind = 1;
-    TextureHeader header;
-    GtxLayout layout;
-    std::vector<uint8_t> body;
-    if (!GtxFile::Read(stream, GtxReader::RgbImage, name, header, layout, body))
+    GtxImage file;
+    if (!GtxFile::Read(stream, GtxReader::RgbImage, name, file))
         return;
-    m_bHasAlpha = header.format == GL_RGBA;
-    m_bitsPerPixel = static_cast<uint8_t>(layout.bitsPerPixel);
-    m_pPixels = new uint8_t[body.size()];
-    memcpy(m_pPixels, body.data(), body.size());
+    m_bHasAlpha = file.header.format == GL_RGBA;
+    m_bitsPerPixel = static_cast<uint8_t>(file.layout.bitsPerPixel);
+    size_t size = file.body.size();
+    m_pPixels = new uint8_t[size];
+    memcpy(m_pPixels, file.body.data(), size);
     m_bOwnsPixels = 1;
-    SetSize(header.width, header.height, layout.pitch);
+    SetSize(file.header.width, file.header.height, file.layout.pitch);
 
-    if (layout.bitsPerPixel == 32) {
+    if (file.layout.bitsPerPixel == 32) {
         GtxFile::FlipRows(m_pPixels, m_height, m_pitch);
-        for (size_t i = 0; i + 3 < body.size(); i += 4)
+        for (size_t i = 0; i + 3 < size; i += 4)
             std::swap(m_pPixels[i], m_pPixels[i + 2]);
-    } else if (header.type == GL_UNSIGNED_SHORT_4_4_4_4) {
+    } else if (file.header.type == GL_UNSIGNED_SHORT_4_4_4_4) {
         GtxFile::FlipRows(m_pPixels, m_height, m_pitch);
     }
     if (flip)

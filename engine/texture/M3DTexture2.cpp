@@ -93,11 +93,12 @@ int CM3DTexture2::NewTexture() {
 
 void CM3DTexture2::LoadGtx(CStream& stream, const char* path, bool colourKey, int minFilter, int magFilter,
                            MIPMAP_METHOD method, bool flip) {
-    TextureHeader header;
-    GtxLayout layout;
-    std::vector<uint8_t> body;
-    bool read = GtxFile::Read(stream, GtxReader::Texture, path, header, layout, body);
+    GtxImage file;
+    bool read = GtxFile::Read(stream, GtxReader::Texture, path, file);
     stream.Close();
+    const TextureHeader& header = file.header;
+    const GtxLayout& layout = file.layout;
+    std::vector<uint8_t>& body = file.body;
     if (!read)
         return;
     if (!g_pGL) {
@@ -192,11 +193,12 @@ void CM3DTexture2::GenerateManualMipMapsAndLoadToGL(const uint8_t* pixels, const
 void CM3DTexture2::ReCreateTexture(CStream& atlas, const char* name, int cell, int cellsPerRow, int, bool flip,
                                    int minFilter, int magFilter, MIPMAP_METHOD method) {
     (void)name;
-    TextureHeader header;
-    GtxLayout layout;
-    std::vector<uint8_t> body;
-    bool read = GtxFile::Read(atlas, GtxReader::GLImage, m_name, header, layout, body);
+    GtxImage file;
+    bool read = GtxFile::Read(atlas, GtxReader::GLImage, m_name, file);
     atlas.Close();
+    const TextureHeader& header = file.header;
+    const GtxLayout& layout = file.layout;
+    const std::vector<uint8_t>& body = file.body;
     if (!read)
         return;
     int column = cellsPerRow > 0 ? cell % cellsPerRow : -1;

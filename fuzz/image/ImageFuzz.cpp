@@ -20,15 +20,13 @@ static void ReadGtx(std::vector<uint8_t>& bytes) {
     const int size = static_cast<int>(bytes.size());
     for (GtxReader reader : {GtxReader::GLImage, GtxReader::Texture, GtxReader::RgbImage, GtxReader::Indexed}) {
         CMemoryStream stream(bytes.data(), size);
-        TextureHeader header;
-        GtxLayout layout;
-        std::vector<uint8_t> body;
-        if (!GtxFile::Read(stream, reader, "fuzz.gtx", header, layout, body))
+        GtxImage file;
+        if (!GtxFile::Read(stream, reader, "fuzz.gtx", file))
             continue;
-        if (body.size() != static_cast<size_t>(layout.bodySize))
+        if (file.body.size() != static_cast<size_t>(file.layout.bodySize))
             __builtin_trap();
-        GtxFile::ConvertPalette(body.data(), layout.paletteBytes / 2, 0xFFFE);
-        GtxFile::FlipRows(body.data() + layout.paletteBytes, header.height, layout.pitch);
+        GtxFile::ConvertPalette(file.body.data(), file.layout.paletteBytes / 2, 0xFFFE);
+        GtxFile::FlipRows(file.body.data() + file.layout.paletteBytes, file.header.height, file.layout.pitch);
     }
     CMemoryStream rgbStream(bytes.data(), size);
     CRgbImage rgb(rgbStream, true, "fuzz.gtx");

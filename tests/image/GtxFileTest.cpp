@@ -88,24 +88,20 @@ TEST(GtxFile, BadFilesAreRefusedWithOneLineNamingThem) {
     };
     for (const auto& [what, bytes] : cases) {
         Bytes copy = bytes;
-        TextureHeader header;
-        GtxLayout layout;
-        Bytes body;
+        GtxImage file;
         bool read = true;
         int lines = LogLinesNaming("Image --> bad.gtx", [&] {
             CMemoryStream stream(copy.data(), static_cast<int>(copy.size()));
-            read = GtxFile::Read(stream, GtxReader::GLImage, "bad.gtx", header, layout, body);
+            read = GtxFile::Read(stream, GtxReader::GLImage, "bad.gtx", file);
         });
         EXPECT_FALSE(read) << what;
-        EXPECT_TRUE(body.empty()) << what;
+        EXPECT_TRUE(file.body.empty()) << what;
         EXPECT_EQ(lines, 1) << what;
     }
     CMemoryStream stream(good.data(), static_cast<int>(good.size()));
-    TextureHeader header;
-    GtxLayout layout;
-    Bytes body;
-    EXPECT_TRUE(GtxFile::Read(stream, GtxReader::GLImage, "good.gtx", header, layout, body));
-    EXPECT_EQ(body, Bytes(16, 1));
+    GtxImage file;
+    EXPECT_TRUE(GtxFile::Read(stream, GtxReader::GLImage, "good.gtx", file));
+    EXPECT_EQ(file.body, Bytes(16, 1));
 }
 
 TEST(GtxFile, ColourKeyBecomesTransparentAndOtherColoursLoseTheirLowGreenBit) {

@@ -100,11 +100,11 @@ TEST_F(ImageToolTest, UncompressedFormatsRoundTripWithinTheirPrecision) {
         ASSERT_EQ(Run(c.format, "top-down", "picture.png", out), 0) << c.format;
         Bytes file = Output(out);
         CMemoryStream stream(file.data(), static_cast<int>(file.size()));
-        TextureHeader header;
-        GtxLayout layout;
-        Bytes body;
+        GtxImage image;
         GtxReader reader = c.bytes == 3 ? GtxReader::Texture : GtxReader::GLImage;
-        ASSERT_TRUE(GtxFile::Read(stream, reader, out.c_str(), header, layout, body)) << c.format;
+        ASSERT_TRUE(GtxFile::Read(stream, reader, out.c_str(), image)) << c.format;
+        const TextureHeader& header = image.header;
+        const Bytes& body = image.body;
         EXPECT_EQ(header.format, c.glFormat);
         EXPECT_EQ(header.type, c.glType);
         EXPECT_EQ(stream.GetPosition(), stream.GetLength()) << "nothing after the pixels";
@@ -146,10 +146,10 @@ TEST_F(ImageToolTest, PaletteFormatsKeepEveryColourAndPutTheKeyFirst) {
         ASSERT_EQ(Run(format, "top-down", "few.png", out), 0) << format;
         Bytes file = Output(out);
         CMemoryStream stream(file.data(), static_cast<int>(file.size()));
-        TextureHeader header;
-        GtxLayout layout;
-        Bytes body;
-        ASSERT_TRUE(GtxFile::Read(stream, GtxReader::GLImage, "few", header, layout, body)) << format;
+        GtxImage image;
+        ASSERT_TRUE(GtxFile::Read(stream, GtxReader::GLImage, "few", image)) << format;
+        const TextureHeader& header = image.header;
+        const Bytes& body = image.body;
         bool four = format == "palette4";
         EXPECT_EQ(header.format, four ? GL_PALETTE4_R5_G6_B5_OES : GL_PALETTE8_R5_G6_B5_OES);
         EXPECT_EQ(U16(&body[0]), kColourKey);
@@ -168,11 +168,9 @@ TEST_F(ImageToolTest, PaletteFormatsKeepEveryColourAndPutTheKeyFirst) {
         if (!four) {
             // The same file read as an in-memory indexed image: one palette.
             CMemoryStream again(file.data(), static_cast<int>(file.size()));
-            TextureHeader h2;
-            GtxLayout l2;
-            Bytes b2;
-            EXPECT_TRUE(GtxFile::Read(again, GtxReader::Indexed, "few", h2, l2, b2));
-            EXPECT_EQ(b2, body);
+            GtxImage indexed;
+            EXPECT_TRUE(GtxFile::Read(again, GtxReader::Indexed, "few", indexed));
+            EXPECT_EQ(indexed.body, body);
         }
     }
 }

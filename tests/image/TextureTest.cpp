@@ -64,7 +64,7 @@ TEST_F(TextureTest, PaletteTextureTakesTheColourKeyOnlyWhenAskedFor) {
     EXPECT_STREQ(keyed.GetName(), "Crowd.gtx");
     EXPECT_FALSE(keyed.IsMissing());
     EXPECT_EQ(keyed.m_width, 4);
-    EXPECT_FALSE(keyed.m_bHasAlpha);
+    EXPECT_FALSE(keyed.HasAlpha());
     ASSERT_EQ(gl->compressed.size(), 1u);
     EXPECT_EQ(gl->compressed[0].format, GL_PALETTE8_RGB5_A1_OES);
     EXPECT_EQ(U16(&gl->compressed[0].data[0]), 0xF83E);
@@ -91,7 +91,7 @@ TEST_F(TextureTest, GtxTexturesUploadByteRgbAsThreeBytesAndFlipOnRequest) {
     EXPECT_EQ(gl->draws, 1);
 
     CM3DTexture2 net("Texture\\Net.gtx", false, GL_LINEAR, GL_LINEAR, MIPMAP_NONE, false);
-    EXPECT_TRUE(net.m_bHasAlpha);
+    EXPECT_TRUE(net.HasAlpha());
     EXPECT_EQ(gl->texImages.back().type, GL_UNSIGNED_SHORT_4_4_4_4);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -227,7 +227,7 @@ TEST_F(TextureTest, TexturesFromPixelsAndEmptyOnes) {
     EXPECT_EQ(gl->draws, 1);
     CM3DTexture2 faded(pixels.data(), 8, 8, "x", GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, GL_LINEAR, GL_LINEAR,
                        MIPMAP_NONE);
-    EXPECT_TRUE(faded.m_bHasAlpha);
+    EXPECT_TRUE(faded.HasAlpha());
     EXPECT_EQ(gl->draws, 1); // no warm-up line for 5-5-5-1
     CM3DTexture2 empty(nullptr, nullptr, 0, 0, 0, 0, GXTexFmt{}, nullptr);
     EXPECT_STREQ(empty.GetName(), "--DataLoad--");
@@ -245,6 +245,7 @@ TEST_F(TextureTest, MissingOrRefusedFilesLeaveAMissingTextureWithoutUploads) {
             texture = std::make_unique<CM3DTexture2>(name, false, GL_LINEAR, GL_LINEAR, MIPMAP_NONE, false);
         });
         EXPECT_TRUE(texture->IsMissing()) << name;
+        EXPECT_EQ(texture->GetGLTexture(), 0) << name; // binding it draws untextured
         EXPECT_EQ(gl->generated, 0) << name;
         EXPECT_EQ(gl->Uploads(), 0) << name;
         EXPECT_EQ(lines, 1) << name;

@@ -99,7 +99,8 @@ void BM_LoadGtx512FromPack(benchmark::State& state) {
         if (texture.IsMissing())
             state.SkipWithError("texture did not load");
     }
-    state.counters["textures/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["textures/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     CResourceManager::SetCurrent(nullptr);
     delete g_pGL;
     g_pGL = nullptr;

@@ -70,9 +70,7 @@ CGLImage::~CGLImage() {
 }
 
 int CGLImage::GetWidth() { return m_scale > 0 ? static_cast<int>(static_cast<float>(m_width) / m_scale) : m_width; }
-int CGLImage::GetHeight() {
-    return m_scale > 0 ? static_cast<int>(static_cast<float>(m_height) / m_scale) : m_height;
-}
+int CGLImage::GetHeight() { return m_scale > 0 ? static_cast<int>(static_cast<float>(m_height) / m_scale) : m_height; }
 
 CGLImage* CGLImage::CreateImage(CStream& stream) {
     return new CGLImage(stream, false, GL_LINEAR, GL_LINEAR, MIPMAP_NONE, 1.0f, false);

@@ -30,10 +30,10 @@ struct TextureHeader {
 
 // The four readers differ in the formats they take and in the bytes a pixel of the byte types takes.
 enum class GtxReader {
-    GLImage, // 2-D GL image: every format; byte RGB and RGBA both 4 bytes a pixel
-    Texture, // 3-D texture: RGB, RGBA and palette 8; byte RGB 3 bytes a pixel, RGBA 4
+    GLImage,  // 2-D GL image: every format; byte RGB and RGBA both 4 bytes a pixel
+    Texture,  // 3-D texture: RGB, RGBA and palette 8; byte RGB 3 bytes a pixel, RGBA 4
     RgbImage, // in-memory RGB image: 16-bit 5-6-5 and 4-4-4-4, unsigned bytes 3 a pixel, GL_BYTE 4
-    Indexed, // in-memory indexed image: palette count x 256 entries, then one byte a pixel
+    Indexed,  // in-memory indexed image: palette count x 256 entries, then one byte a pixel
 };
 
 // Where a body's parts lie for one reader.

@@ -58,8 +58,8 @@ int CImage::GetImageType(CStream& stream) {
         return 0;
     if (header.format == GL_RGB && header.type == GL_UNSIGNED_SHORT_5_6_5)
         return 1;
-    if (header.format == GL_RGBA && (header.type == GL_UNSIGNED_SHORT_4_4_4_4 || header.type == GL_BYTE ||
-                                     header.type == GL_UNSIGNED_BYTE))
+    if (header.format == GL_RGBA &&
+        (header.type == GL_UNSIGNED_SHORT_4_4_4_4 || header.type == GL_BYTE || header.type == GL_UNSIGNED_BYTE))
         return 1;
     return 4;
 }

@@ -35,16 +35,16 @@ public:
     // GL_RGBA with 4-4-4-4, GL_BYTE or GL_UNSIGNED_BYTE; 0 for GL_PALETTE8_R5_G6_B5_OES; 4 otherwise.
     static int GetImageType(CStream& stream);
 
-    int m_kind = 0;             // 0 indexed, 1 RGB, 2 mutable; a GL image's file format
+    int m_kind = 0; // 0 indexed, 1 RGB, 2 mutable; a GL image's file format
     uint8_t m_bHasAlpha = 0;
     uint8_t m_bitsPerPixel = 0; // 4, 8, 16, 24 or 32
     uint8_t m_flags = 0;        // kKeyInUse when m_key is used
     uint8_t m_shift = 0xFF;
-    int m_key = -1;             // the software rasteriser skips pixels of this value; -1 none
+    int m_key = -1; // the software rasteriser skips pixels of this value; -1 none
     uint8_t* m_pPixels = nullptr;
     int m_width = 0;
     int m_height = 0;
-    int m_pitch = 0;            // bytes a row
+    int m_pitch = 0; // bytes a row
 
     static constexpr uint8_t kKeyInUse = 0x02;
 };

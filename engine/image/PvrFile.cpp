@@ -53,9 +53,8 @@ bool Read(CStream& stream, const char* name, PvrHeader& h, std::vector<uint8_t>&
     uint8_t b[kHeaderSize];
     if (stream.Read(b, kHeaderSize) != kHeaderSize)
         return Refuse(name, "shorter than a .pvr header");
-    uint32_t* fields[13] = {&h.headerSize, &h.height, &h.width,    &h.mipCount, &h.flags,
-                            &h.dataSize,   &h.bitCount, &h.masks[0], &h.masks[1], &h.masks[2],
-                            &h.masks[3],   &h.tag,    &h.surfaceCount};
+    uint32_t* fields[13] = {&h.headerSize, &h.height,   &h.width,    &h.mipCount, &h.flags, &h.dataSize,    &h.bitCount,
+                            &h.masks[0],   &h.masks[1], &h.masks[2], &h.masks[3], &h.tag,   &h.surfaceCount};
     for (int i = 0; i < 13; ++i)
         *fields[i] = ByteOrder::UIntLE(b + 4 * i);
 
@@ -74,8 +73,7 @@ bool Read(CStream& stream, const char* name, PvrHeader& h, std::vector<uint8_t>&
         return Refuse(name, text);
     }
     if (h.mipCount > static_cast<uint32_t>(Log2(std::max(h.width, h.height)))) {
-        snprintf(text, sizeof(text), "%u mip-maps are more than a %u x %u picture has", h.mipCount, h.width,
-                 h.height);
+        snprintf(text, sizeof(text), "%u mip-maps are more than a %u x %u picture has", h.mipCount, h.width, h.height);
         return Refuse(name, text);
     }
     long long left = stream.GetLength() - stream.GetPosition();
@@ -126,7 +124,7 @@ PvrHeader MakeHeader(int width, int height, bool twoBit, int mipCount, bool hasA
 }
 
 bool Write(CStream& stream, const PvrHeader& h, const uint8_t* data) {
-    const uint32_t fields[13] = {h.headerSize, h.height,   h.width,    h.mipCount, h.flags, h.dataSize,  h.bitCount,
+    const uint32_t fields[13] = {h.headerSize, h.height,   h.width,    h.mipCount, h.flags, h.dataSize,    h.bitCount,
                                  h.masks[0],   h.masks[1], h.masks[2], h.masks[3], h.tag,   h.surfaceCount};
     uint8_t b[kHeaderSize];
     for (int i = 0; i < 13; ++i)

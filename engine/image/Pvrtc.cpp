@@ -119,4 +119,3 @@ bool PVRTCDecompress(const void* compressed, size_t size, int do2bitMode, int wi
     });
     return true;
 }
-

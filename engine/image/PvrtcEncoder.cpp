@@ -68,7 +68,8 @@ private:
         int sx = x - bw / 2 + m_grid.paddedW, sy = y - 2 + m_grid.paddedH;
         int wx = sx / bw, wy = sy / 4;
         float fx = static_cast<float>(sx - wx * bw) / bw, fy = static_cast<float>(sy - wy * 4) / 4;
-        int x0 = wx % m_grid.wordsX, x1 = (wx + 1) % m_grid.wordsX, y0 = wy % m_grid.wordsY, y1 = (wy + 1) % m_grid.wordsY;
+        int x0 = wx % m_grid.wordsX, x1 = (wx + 1) % m_grid.wordsX, y0 = wy % m_grid.wordsY,
+            y1 = (wy + 1) % m_grid.wordsY;
         words[0] = static_cast<size_t>(y0) * m_grid.wordsX + x0;
         words[1] = static_cast<size_t>(y0) * m_grid.wordsX + x1;
         words[2] = static_cast<size_t>(y1) * m_grid.wordsX + x0;
@@ -189,7 +190,8 @@ private:
     void Refine() {
         const int bw = m_grid.blockW;
         for (size_t w = 0; w < m_count; ++w) {
-            int cx = static_cast<int>(w % m_grid.wordsX) * bw + bw / 2, cy = static_cast<int>(w / m_grid.wordsX) * 4 + 2;
+            int cx = static_cast<int>(w % m_grid.wordsX) * bw + bw / 2,
+                cy = static_cast<int>(w / m_grid.wordsX) * 4 + 2;
             double saa = 0, sab = 0, sbb = 0, ra[4] = {}, rb[4] = {};
             for (int y = cy - 3; y <= cy + 3; ++y) {
                 for (int x = cx - bw + 1; x <= cx + bw - 1; ++x) {

@@ -16,8 +16,8 @@ inline bool IsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 // The picture a level's words cover: its padded size and its word grid.
 struct Grid {
     bool twoBit;
-    int blockW;   // 8 or 4 pixels
-    int paddedW;  // at least two blocks each way
+    int blockW;  // 8 or 4 pixels
+    int paddedW; // at least two blocks each way
     int paddedH;
     int wordsX;
     int wordsY;

@@ -63,15 +63,15 @@ public:
     bool HasAlpha() const { return m_hasAlpha != 0; }
     const char* GetName() const { return m_name; }
 
-    uint16_t m_width = 0;  // 0 for ".pvr" files
+    uint16_t m_width = 0; // 0 for ".pvr" files
     uint16_t m_height = 0;
     char m_name[kNameSize] = {};
     int m_texture = -1;
     uint8_t m_hasAlpha = 0;
 
 private:
-    void LoadGtx(CStream& stream, const char* path, bool colourKey, int minFilter, int magFilter,
-                 MIPMAP_METHOD method, bool flip);
+    void LoadGtx(CStream& stream, const char* path, bool colourKey, int minFilter, int magFilter, MIPMAP_METHOD method,
+                 bool flip);
     void LoadPvr(CStream& stream, const char* path, int minFilter, int magFilter);
     // Generates and binds a new texture with both wrap modes GL_REPEAT; returns its name.
     static int NewTexture();

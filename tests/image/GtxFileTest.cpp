@@ -40,26 +40,26 @@ TextureHeader Header(int format, int type, int width, int height, int palettes =
 
 TEST(GtxFile, EachReaderGivesEveryFormatItsBytesAPixel) {
     const LayoutCase cases[] = {
-        {GtxReader::GLImage, GL_ALPHA, kUByte, 8, 0},    {GtxReader::GLImage, GL_RGB, k565, 16, 0},
-        {GtxReader::GLImage, GL_RGBA, k4444, 16, 0},     {GtxReader::GLImage, GL_RGBA, k5551, 16, 0},
-        {GtxReader::GLImage, GL_RGB, kUByte, 32, 0},     {GtxReader::GLImage, GL_RGBA, kUByte, 32, 0},
-        {GtxReader::GLImage, kPal8, 0, 8, 512},          {GtxReader::GLImage, kPal4, 0, 4, 32},
-        {GtxReader::GLImage, GL_RGBA, kByte, 0, 0},      {GtxReader::GLImage, GL_RGB, k4444, 0, 0},
-        {GtxReader::GLImage, 0x1234, kUByte, 0, 0},      {GtxReader::Texture, GL_RGB, kUByte, 24, 0},
-        {GtxReader::Texture, GL_RGBA, kUByte, 32, 0},    {GtxReader::Texture, GL_RGB, k565, 16, 0},
-        {GtxReader::Texture, GL_RGBA, k5551, 16, 0},     {GtxReader::Texture, kPal8, 0, 8, 512},
-        {GtxReader::Texture, kPal4, 0, 0, 0},            {GtxReader::Texture, GL_ALPHA, kUByte, 0, 0},
-        {GtxReader::Texture, GL_RGB, kByte, 0, 0},       {GtxReader::RgbImage, GL_RGB, k565, 16, 0},
-        {GtxReader::RgbImage, GL_RGBA, k4444, 16, 0},    {GtxReader::RgbImage, GL_RGB, kUByte, 24, 0},
-        {GtxReader::RgbImage, GL_RGBA, kUByte, 24, 0},   {GtxReader::RgbImage, GL_RGB, kByte, 32, 0},
-        {GtxReader::RgbImage, GL_RGBA, kByte, 32, 0},    {GtxReader::RgbImage, GL_RGBA, k5551, 0, 0},
-        {GtxReader::RgbImage, kPal8, 0, 0, 0},           {GtxReader::Indexed, GL_RGB, k565, 8, 512},
+        {GtxReader::GLImage, GL_ALPHA, kUByte, 8, 0},  {GtxReader::GLImage, GL_RGB, k565, 16, 0},
+        {GtxReader::GLImage, GL_RGBA, k4444, 16, 0},   {GtxReader::GLImage, GL_RGBA, k5551, 16, 0},
+        {GtxReader::GLImage, GL_RGB, kUByte, 32, 0},   {GtxReader::GLImage, GL_RGBA, kUByte, 32, 0},
+        {GtxReader::GLImage, kPal8, 0, 8, 512},        {GtxReader::GLImage, kPal4, 0, 4, 32},
+        {GtxReader::GLImage, GL_RGBA, kByte, 0, 0},    {GtxReader::GLImage, GL_RGB, k4444, 0, 0},
+        {GtxReader::GLImage, 0x1234, kUByte, 0, 0},    {GtxReader::Texture, GL_RGB, kUByte, 24, 0},
+        {GtxReader::Texture, GL_RGBA, kUByte, 32, 0},  {GtxReader::Texture, GL_RGB, k565, 16, 0},
+        {GtxReader::Texture, GL_RGBA, k5551, 16, 0},   {GtxReader::Texture, kPal8, 0, 8, 512},
+        {GtxReader::Texture, kPal4, 0, 0, 0},          {GtxReader::Texture, GL_ALPHA, kUByte, 0, 0},
+        {GtxReader::Texture, GL_RGB, kByte, 0, 0},     {GtxReader::RgbImage, GL_RGB, k565, 16, 0},
+        {GtxReader::RgbImage, GL_RGBA, k4444, 16, 0},  {GtxReader::RgbImage, GL_RGB, kUByte, 24, 0},
+        {GtxReader::RgbImage, GL_RGBA, kUByte, 24, 0}, {GtxReader::RgbImage, GL_RGB, kByte, 32, 0},
+        {GtxReader::RgbImage, GL_RGBA, kByte, 32, 0},  {GtxReader::RgbImage, GL_RGBA, k5551, 0, 0},
+        {GtxReader::RgbImage, kPal8, 0, 0, 0},         {GtxReader::Indexed, GL_RGB, k565, 8, 512},
     };
     for (const LayoutCase& c : cases) {
         GtxLayout layout;
         const char* problem = GtxFile::Layout(c.reader, Header(c.format, c.type, 6, 3, 1), layout);
-        SCOPED_TRACE(testing::Message() << "reader " << static_cast<int>(c.reader) << " format " << c.format
-                                        << " type " << c.type);
+        SCOPED_TRACE(testing::Message() << "reader " << static_cast<int>(c.reader) << " format " << c.format << " type "
+                                        << c.type);
         if (c.bits == 0) {
             EXPECT_NE(problem, nullptr);
             continue;
@@ -259,8 +259,8 @@ TEST(Image, FactoryPicksTheClassByTheFormatsHighByte) {
 TEST(Image, ImageTypeFromFormatAndType) {
     const struct {
         int format, type, expected;
-    } cases[] = {{GL_RGB, k565, 1},    {GL_RGBA, k4444, 1}, {GL_RGBA, kByte, 1}, {GL_RGBA, kUByte, 1},
-                 {kPal8, 0, 0},        {GL_RGB, kUByte, 4}, {GL_RGBA, k5551, 4}, {kPal4, 0, 4}};
+    } cases[] = {{GL_RGB, k565, 1}, {GL_RGBA, k4444, 1}, {GL_RGBA, kByte, 1}, {GL_RGBA, kUByte, 1},
+                 {kPal8, 0, 0},     {GL_RGB, kUByte, 4}, {GL_RGBA, k5551, 4}, {kPal4, 0, 4}};
     for (const auto& c : cases) {
         Bytes file = Gtx(static_cast<uint16_t>(c.format), static_cast<uint16_t>(c.type), 1, 1, Bytes(4, 0));
         CMemoryStream stream(file.data(), static_cast<int>(file.size()));
@@ -270,9 +270,7 @@ TEST(Image, ImageTypeFromFormatAndType) {
 }
 
 TEST(MutableImage, PitchFollowsTheBitsAPixelAndOnlyItsOwnBufferIsFreed) {
-    const struct {
-        int bits, pitch;
-    } cases[] = {{8, 10}, {4, 10}, {16, 20}, {12, 20}, {24, 40}, {32, 40}, {33, 0}};
+    const struct { int bits, pitch; } cases[] = {{8, 10}, {4, 10}, {16, 20}, {12, 20}, {24, 40}, {32, 40}, {33, 0}};
     for (const auto& c : cases) {
         CMutableImage image(10, 3, c.bits);
         EXPECT_EQ(image.m_pitch, c.pitch) << c.bits;

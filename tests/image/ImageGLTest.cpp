@@ -46,7 +46,7 @@ TEST_F(GLImageTest, PaletteImagesGoToGLCompressedWithTheKeyTransparentWhite) {
 
     // GL draws the key transparent and the colours as converted.
     Bytes frame = DrawTexture(image->GetTexture(), 2, 2);
-    EXPECT_EQ(frame[3], 0);                     // index 0 at row 0
+    EXPECT_EQ(frame[3], 0);                                          // index 0 at row 0
     EXPECT_EQ(Bytes(&frame[4], &frame[8]), (Bytes{0, 255, 0, 255})); // index 1: green
 }
 
@@ -68,8 +68,10 @@ TEST_F(GLImageTest, FlippedPaletteFourImageKeepsItsPaletteAndSwapsHalfWidthRows)
 TEST_F(GLImageTest, EveryUncompressedFormatUploadsWithItsFormatAndType) {
     const struct {
         int format, type, bytes;
-    } cases[] = {{GL_ALPHA, GL_UNSIGNED_BYTE, 1},         {GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 2},
-                 {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 2}, {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, 2},
+    } cases[] = {{GL_ALPHA, GL_UNSIGNED_BYTE, 1},
+                 {GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 2},
+                 {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 2},
+                 {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, 2},
                  {GL_RGBA, GL_UNSIGNED_BYTE, 4}};
     for (const auto& c : cases) {
         gl->Clear();
@@ -88,12 +90,12 @@ TEST_F(GLImageTest, EveryUncompressedFormatUploadsWithItsFormatAndType) {
 }
 
 TEST_F(GLImageTest, SizeIsReportedInTheScalesUnits) {
-    std::unique_ptr<CGLImage> half = Load(Gtx(GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 128, 64, Bytes(128 * 64 * 2)), false,
-                                          false, 2.0f);
+    std::unique_ptr<CGLImage> half =
+        Load(Gtx(GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 128, 64, Bytes(128 * 64 * 2)), false, false, 2.0f);
     EXPECT_EQ(half->GetWidth(), 64);
     EXPECT_EQ(half->GetHeight(), 32);
-    std::unique_ptr<CGLImage> third = Load(Gtx(GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 100, 100, Bytes(100 * 100 * 2)),
-                                           false, false, 3.0f);
+    std::unique_ptr<CGLImage> third =
+        Load(Gtx(GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 100, 100, Bytes(100 * 100 * 2)), false, false, 3.0f);
     EXPECT_EQ(third->GetWidth(), 33);
     EXPECT_EQ(third->GetHeight(), 33);
 }
@@ -212,7 +214,8 @@ TEST_F(GLImageTest, ImageFileManagerLoadsEachImageOnceUntilReleased) {
 
     // "AlphaFlag.gtx" is not in the pack: a null image, kept like any other.
     CGLImage* flag = nullptr;
-    int lines = LogLinesNaming("Image --> AlphaFlag.gtx", [&] { flag = CImageFileManager::GetImage(IMAGE_FILE_ALPHA_FLAG); });
+    int lines =
+        LogLinesNaming("Image --> AlphaFlag.gtx", [&] { flag = CImageFileManager::GetImage(IMAGE_FILE_ALPHA_FLAG); });
     ASSERT_NE(flag, nullptr);
     EXPECT_TRUE(flag->IsNull());
     EXPECT_EQ(lines, 1);

@@ -39,8 +39,8 @@ protected:
     int Run(const std::string& format, const std::string& rows, const std::string& source, const std::string& out,
             std::string* err = nullptr) {
         std::string errPath = Path("stderr");
-        int raw = std::system((kTool + " " + format + " " + rows + " " + Path(source) + " " + Path(out) + " 2>" +
-                               errPath).c_str());
+        int raw = std::system(
+            (kTool + " " + format + " " + rows + " " + Path(source) + " " + Path(out) + " 2>" + errPath).c_str());
         if (err) {
             std::ifstream in(errPath);
             *err = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

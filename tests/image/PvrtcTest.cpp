@@ -16,7 +16,9 @@ constexpr uint32_t kOpaqueA = 0x8000, kOpaqueB = 0x80000000u;
 uint32_t OpaqueA(int r5, int g5, int b4) { return kOpaqueA | r5 << 10 | g5 << 5 | b4 << 1; }
 uint32_t OpaqueB(int r5, int g5, int b5) { return kOpaqueB | static_cast<uint32_t>(r5 << 10 | g5 << 5 | b5) << 16; }
 // Translucent colour A: A3 R4 G4 B3; translucent colour B: A3 R4 G4 B4.
-uint32_t ClearA(int a3, int r4, int g4, int b3) { return static_cast<uint32_t>(a3 << 12 | r4 << 8 | g4 << 4 | b3 << 1); }
+uint32_t ClearA(int a3, int r4, int g4, int b3) {
+    return static_cast<uint32_t>(a3 << 12 | r4 << 8 | g4 << 4 | b3 << 1);
+}
 uint32_t ClearB(int a3, int r4, int g4, int b4) {
     return static_cast<uint32_t>(a3 << 12 | r4 << 8 | g4 << 4 | b4) << 16;
 }
@@ -170,9 +172,8 @@ TEST(Pvrtc, SmallLevelsArePaddedToTwoByTwoWordsAndNeverReadPastThem) {
         int width, height;
         bool twoBit;
         size_t size;
-    } cases[] = {{8, 8, false, 32},   {4, 4, false, 32},  {1, 1, false, 32},  {2, 16, false, 64},
-                 {256, 128, false, 16384}, {16, 8, true, 32}, {8, 8, true, 32}, {1, 1, true, 32},
-                 {64, 4, true, 128}};
+    } cases[] = {{8, 8, false, 32}, {4, 4, false, 32}, {1, 1, false, 32}, {2, 16, false, 64}, {256, 128, false, 16384},
+                 {16, 8, true, 32}, {8, 8, true, 32},  {1, 1, true, 32},  {64, 4, true, 128}};
     for (const auto& c : cases) {
         EXPECT_EQ(PvrtcLevelSize(c.width, c.height, c.twoBit), c.size) << c.width << "x" << c.height;
         // Exactly the level's bytes on the heap, so that any read past them shows.

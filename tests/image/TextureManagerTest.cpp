@@ -78,10 +78,16 @@ TEST_F(TextureManagerTest, NamesMatchWithoutCaseOrTheirThreeLetterExtension) {
         const char* name;
         CM3DTexture2* expected;
     } cases[] = {
-        {"Texture_SkinHair1.pvr", skin}, {"texture_skinhair1.GTX", skin}, {"TEXTURE_SKINHAIR1.gtx", skin},
-        {"lign_nm.pvr", line},           {"Lign_NM.gtx", line},           {"Lign_N.gtx", nullptr},
-        {"Texture_SkinHair2.gtx", nullptr}, {"", nullptr},                {nullptr, nullptr},
-        {"Li", nullptr},                  // shorter than an extension: the whole name must match
+        {"Texture_SkinHair1.pvr", skin},
+        {"texture_skinhair1.GTX", skin},
+        {"TEXTURE_SKINHAIR1.gtx", skin},
+        {"lign_nm.pvr", line},
+        {"Lign_NM.gtx", line},
+        {"Lign_N.gtx", nullptr},
+        {"Texture_SkinHair2.gtx", nullptr},
+        {"", nullptr},
+        {nullptr, nullptr},
+        {"Li", nullptr}, // shorter than an extension: the whole name must match
     };
     for (const auto& c : cases)
         EXPECT_EQ(manager.GetTextureFromName(c.name), c.expected) << (c.name ? c.name : "(null)");

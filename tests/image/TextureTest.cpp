@@ -42,9 +42,9 @@ TEST_F(TextureTest, FilteringAndMipMapGenerationFollowTheMethod) {
     } cases[] = {
         {kMipLinear, kLinear, MIPMAP_GENERATE, kMipLinear, 1},
         {kMipLinear, kLinear, MIPMAP_MANUAL, kMipLinear, 0},
-        {kLinear, kLinear, MIPMAP_GENERATE, kLinear, 0},    // no mip-map filter: nothing generated
+        {kLinear, kLinear, MIPMAP_GENERATE, kLinear, 0}, // no mip-map filter: nothing generated
         {kLinear, kNearest, MIPMAP_MANUAL, kLinear, 0},
-        {kMipLinear, kLinear, MIPMAP_NONE, kLinear, 0},     // no levels: the plain filter, or GL draws nothing
+        {kMipLinear, kLinear, MIPMAP_NONE, kLinear, 0}, // no levels: the plain filter, or GL draws nothing
         {kMipNearest, kNearest, MIPMAP_NONE, kNearest, 0},
         {GL_LINEAR_MIPMAP_NEAREST, kLinear, MIPMAP_NONE, kLinear, 0},
     };
@@ -225,8 +225,7 @@ TEST_F(TextureTest, TexturesFromPixelsAndEmptyOnes) {
     EXPECT_FALSE(kit.IsMissing());
     EXPECT_EQ(gl->Parameter(GL_GENERATE_MIPMAP), 1);
     EXPECT_EQ(gl->draws, 1);
-    CM3DTexture2 faded(pixels.data(), 8, 8, "x", GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, GL_LINEAR, GL_LINEAR,
-                       MIPMAP_NONE);
+    CM3DTexture2 faded(pixels.data(), 8, 8, "x", GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, GL_LINEAR, GL_LINEAR, MIPMAP_NONE);
     EXPECT_TRUE(faded.HasAlpha());
     EXPECT_EQ(gl->draws, 1); // no warm-up line for 5-5-5-1
     CM3DTexture2 empty(nullptr, nullptr, 0, 0, 0, 0, GXTexFmt{}, nullptr);
@@ -236,8 +235,7 @@ TEST_F(TextureTest, TexturesFromPixelsAndEmptyOnes) {
 }
 
 TEST_F(TextureTest, MissingOrRefusedFilesLeaveAMissingTextureWithoutUploads) {
-    PackInMemory pack({{"alpha.gtx", Gtx(GL_ALPHA, GL_UNSIGNED_BYTE, 2, 2, Bytes(4))},
-                       {"short.pvr", Bytes(20, 0)}});
+    PackInMemory pack({{"alpha.gtx", Gtx(GL_ALPHA, GL_UNSIGNED_BYTE, 2, 2, Bytes(4))}, {"short.pvr", Bytes(20, 0)}});
     for (const char* name : {"nowhere.gtx", "alpha.gtx", "short.pvr"}) {
         gl->Clear();
         std::unique_ptr<CM3DTexture2> texture;

@@ -29,7 +29,9 @@ const std::map<std::string, ImageFormat> kFormats = {
 
 int To(int v, int levels) { return (v * levels + 127) / 255; }
 
-uint16_t Rgb565(const uint8_t* p) { return static_cast<uint16_t>(To(p[0], 31) << 11 | To(p[1], 63) << 5 | To(p[2], 31)); }
+uint16_t Rgb565(const uint8_t* p) {
+    return static_cast<uint16_t>(To(p[0], 31) << 11 | To(p[1], 63) << 5 | To(p[2], 31));
+}
 
 bool IsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 

@@ -38,5 +38,4 @@ bool ConvertImage(const std::vector<uint8_t>& rgba, int width, int height, Image
 
 // A PNG file read into RGBA rows (top first), and written from them; false with the reason in error.
 bool ReadPngFile(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height, std::string& error);
-bool WritePngFile(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height,
-                  std::string& error);
+bool WritePngFile(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height, std::string& error);

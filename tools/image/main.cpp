@@ -38,8 +38,9 @@ int main(int argc, char** argv) {
         return Fail(std::string("ROWS is bottom-up or top-down, not \"") + argv[2] + "\"");
     // The texture reader takes a name ending in "pvr" for a ".pvr" and anything else for a ".gtx".
     if (IsPvrFormat(format) != EndsWith(out, "pvr"))
-        return Fail(out + ": " + (IsPvrFormat(format) ? "a PVRTC file's name ends in \".pvr\""
-                                                      : "only PVRTC files have names ending in \"pvr\""));
+        return Fail(out + ": " +
+                    (IsPvrFormat(format) ? "a PVRTC file's name ends in \".pvr\""
+                                         : "only PVRTC files have names ending in \"pvr\""));
 
     std::vector<uint8_t> rgba, file;
     int width, height;

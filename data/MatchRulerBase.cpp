@@ -96,7 +96,21 @@ uint32_t CMatchRuler::GetCurHomeSwapMatch() {
     if (i < 0)
         return 0xFFFFFFFFu;
     const MatchResult& m = m_rounds[m_curRound][static_cast<size_t>(i)];
-    return m.away | static_cast<uint32_t>(m.home) << 16;
+    uint16_t other = m.home == m_myTeamId ? m.away : m.home;
+    return m_myTeamId | static_cast<uint32_t>(other) << 16;
+}
+
+std::vector<MatchResult>& CMatchRuler::GetLastRoundMatchResults() {
+    return m_rounds[m_curRound == 0 ? 0 : m_curRound - 1];
+}
+
+std::vector<MatchResult> CMatchRuler::GetMyResults() {
+    std::vector<MatchResult> out;
+    for (uint32_t r = 0; r < m_curRound && r < m_rounds.size(); ++r)
+        for (const MatchResult& m : m_rounds[r])
+            if (m.home == m_myTeamId || m.away == m_myTeamId)
+                out.push_back(m);
+    return out;
 }
 
 bool CMatchRuler::HasMatch() { return FindMyFixture(m_curRound) >= 0; }

@@ -34,11 +34,14 @@ public:
     bool Load(CStream& stream, bool onlyHead, bool oldFormat) override;
 
     std::vector<MatchResult>& GetCurRoundMatchResults();
+    std::vector<MatchResult>& GetLastRoundMatchResults();
+    // Every fixture of the user's team in the rounds played, in round order.
+    std::vector<MatchResult> GetMyResults();
     std::vector<MatchResult>& GetRoundMatchResults(int round) { return m_rounds[static_cast<size_t>(round)]; }
     std::vector<TeamSortItem>& GetTeamSorted() { return m_teamSorted; }
     // The user's fixture of the current round as (home, away); (user, other) without one.
     virtual uint32_t GetCurMatch();
-    // The same pair with home and away exchanged; all bits set without one.
+    // The user's fixture as (user's team, opponent) whatever the venue; all bits set without one.
     virtual uint32_t GetCurHomeSwapMatch();
     virtual bool HasMatch();
     virtual int GetTeamCount();

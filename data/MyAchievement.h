@@ -1,5 +1,6 @@
-// The player's achievements as far as the save file keeps them: the 278-byte achievement block, copied
-// between this object and the tournament's save header. Used by the game object at start-up.
+// The player's 48 achievements in a normal and a hard set, the counters behind them and their 278-byte
+// block in the save header. Used by the game object, the goal and end-of-match code, the season-end
+// menus, training, the online ladder and the trophy menus.
 #pragma once
 
 #include "data/SaveFileLayout.h"
@@ -7,17 +8,88 @@
 #include <array>
 #include <cstdint>
 
-// The achievements' rules (goals, wins, trophies and their points) are not here yet: the object keeps
-// the saved block unchanged, so that nothing the save holds is lost.
+class IAchievementMatch;
+class CMatchRuler;
+
+enum AchievementType { kAchievementCount = 48, kAchievementKing = 36 };
+
+// Block layout (278 bytes, integers little-endian): 0 normal mask (u64), 8 hard mask (u64), 16 zero (4),
+// 20 normal goals, 24 hard goals, 28 normal win run, 32 hard win run, 36 normal clean-sheet run,
+// 40 hard clean-sheet run (int32 each), 44 normal stadiums, 48 hard stadiums (u32), 52 zero (8),
+// 60 footballs played (u32), 64 ladder score (int32), 68 zero (208), 276-277 training lessons 0 and 1.
 class CMyAchievement {
 public:
+    static const uint8_t kPoints[2][kAchievementCount];
+
+    CMyAchievement() = default;
     void Initialize() {}
+
+    // The match being played; null outside a match (ends of matches then count in the normal set with
+    // nothing read of the match).
+    void SetMatch(const IAchievementMatch* match) { m_pMatch = match; }
+
+    bool GetAchievement(int id, bool hard) const;
+    void SetAchievement(int id, bool hard);
+    int CalcTotalPoint(bool hard) const;
+    void ResetNewAchievement();
+    void ResetNewAchievement(int id, bool hard);
+    void CheatViewTrophies();
+    bool HasNew() const { return m_hasNew != 0; }
+    uint64_t GetNewMarks(bool hard) const { return m_newMarks[hard]; }
+    bool GetViewAll() const { return m_viewAll != 0; }
+    void ClearViewAll() { m_viewAll = 0; }
+
+    // A goal of the user's side: the scorer's player id and the goal-kind bits 0-10.
+    void Goal(unsigned short scorerId, unsigned kinds);
+    // A goal of a local two-machine match by squad slot (0-29).
+    void Goal(int slot, unsigned kinds);
+    void EndMatch(int goalsFor, int goalsAgainst);
+    // The checks when a competition's last result has been shown, on the current ruler.
+    void UpdateAchievementInCupMode();
+    void UpdateAchievementInCupMode(CMatchRuler& ruler);
+    void SetStadiumPlayed(int stadium, bool hard);
+    void CheckStadiumPlayed();
+    void SetTrainingFinished(int lesson, bool finished);
+    void UpdateTraining();
+    void SubmitZQLeagueScore(int score);
+    void ResetMatchGoals() { m_matchGoals.fill(0); }
+    void SetComeback() { m_comeback = 1; }
+    void SetFootballPlayed(int n);
+    int GetGoals(bool hard) const { return m_goals[hard]; }
+
     // Copies the block from the game's tournament (after an existing save was loaded).
     void Load();
     // Copies the block to the game's tournament and writes the save file's header.
     void Save();
-    const std::array<uint8_t, SaveLayout::kAchievementSize>& GetBlock() const { return m_block; }
+    // As Save, with the achievements as last saved: counters reach the file now, new achievements at
+    // the next Save.
+    void SaveLastRecord();
+    // The block as the members stand.
+    const std::array<uint8_t, SaveLayout::kAchievementSize>& GetBlock() const;
+    void SetBlock(const std::array<uint8_t, SaveLayout::kAchievementSize>& block);
 
 private:
-    std::array<uint8_t, SaveLayout::kAchievementSize> m_block{};
+    bool MatchIsHard() const;
+    int AIType() const;
+    bool Network() const;
+    void CountGoal(int slot, unsigned kinds, bool hard, bool firstGoalByCount);
+    void CheckKingTrophy(bool hard);
+    void WriteBlock(uint64_t normal, uint64_t hard);
+
+    const IAchievementMatch* m_pMatch = nullptr;
+    uint64_t m_won[2] = {0, 0};
+    int32_t m_goals[2] = {0, 0};
+    int32_t m_winRun[2] = {0, 0};
+    int32_t m_cleanRun[2] = {0, 0};
+    uint32_t m_stadiums[2] = {0, 0};
+    uint32_t m_footballs = 0;
+    int32_t m_ladderScore = 0;
+    uint8_t m_training[2] = {0, 0};
+    uint64_t m_newMarks[2] = {0, 0};
+    uint64_t m_lastSaved[2] = {0, 0};
+    uint8_t m_hasNew = 0;
+    std::array<int16_t, 30> m_matchGoals{};
+    uint8_t m_viewAll = 0;
+    uint8_t m_comeback = 0;
+    mutable std::array<uint8_t, SaveLayout::kAchievementSize> m_block{};
 };

@@ -4,6 +4,7 @@
 #include "tests/rulers/LeagueTestRuler.h"
 
 #include "app/core/MemoryStream.h"
+#include "data/MyAchievement.h"
 #include "data/SaveFileLayout.h"
 
 #include <algorithm>
@@ -416,4 +417,22 @@ TEST(RulerHelpers, ShuffleAndDraws) {
     EXPECT_NEAR(yellowFixtures, 840, 120);
     EXPECT_NEAR(redFixtures, 3240, 120);
     EXPECT_EQ(CMatchRuler::GetMorale(2, static_cast<MATCH_RESULT>(7)), 2);
+}
+
+TEST_F(Rulers, AchievementsReachTheSaveHeaderAtTheirSave) {
+    CMyAchievement a;
+    a.SetAchievement(3, false);
+    a.Save();
+    EXPECT_EQ(m_t.GetAchievementBlock()[0], 0x08);
+    // An end of match saves the counters at once, the newly won achievement at the next Save.
+    a.SetAchievement(4, false);
+    a.EndMatch(1, 0);
+    EXPECT_EQ(m_t.GetAchievementBlock()[0], 0x08);
+    EXPECT_EQ(m_t.GetAchievementBlock()[36], 1); // the clean-sheet run
+    a.Save();
+    EXPECT_EQ(m_t.GetAchievementBlock()[0], 0x18);
+    CMyAchievement back;
+    back.Load();
+    EXPECT_TRUE(back.GetAchievement(4, false));
+    EXPECT_EQ(back.GetBlock(), a.GetBlock());
 }

@@ -4,12 +4,17 @@
 
 #include "app/AppPlaybook.h"
 #include "app/GameMultiplayer.h"
+#include "app/GameVarsHost.h"
 #include "app/core/FileStream.h"
 #include "app/core/PlatformServices.h"
 #include "app/core/RawFile.h"
 #include "app/core/ResFile.h"
 #include "app/core/ResourceManager.h"
 #include "app/core/StringInGame.h"
+#include "app/input/Keypad.h"
+#include "app/input/TouchScreen.h"
+#include "app/input/Touchpad.h"
+#include "app/tuning/VarsManager.h"
 #include "audio/SoundManager.h"
 #include "data/MyAchievement.h"
 #include "data/Tournament.h"
@@ -68,13 +73,25 @@ CGame::~CGame() {
     delete m_pSoundManager;
     delete m_pTournament;
     delete m_pReplaySave;
+    for (CKeypad*& pad : m_pKeypad) {
+        delete pad;
+        pad = nullptr;
+    }
+    delete m_pTouchpad;
     delete m_pMyAchievement;
     StringInGame::Free();
+    delete m_pTouchScreen;
+    if (VarsManager::s_pHost == m_pVarsHost)
+        VarsManager::s_pHost = nullptr;
+    delete m_pVarsHost;
     CWin32Socket::Clearup();
 }
 
 void CGame::Initialize() {
     m_bLogicClockRunning = false;
+    m_pVarsHost = new CGameVarsHost(this);
+    VarsManager::s_pHost = m_pVarsHost;
+    GL3DCamera::s_pCamFovTuning = &VarsManager::m_Vars[VAR_CAM_CAM_FOV].value;
 
     m_pResFile = new CResFile();
     if (!m_pResFile->Open(RES_PAK_FILENAME)) {
@@ -103,6 +120,16 @@ void CGame::Initialize() {
 
     UpdateOrientation();
 
+    LogGame("NEW CKeypad(this);to do ");
+    m_pKeypad[0] = new CKeypad(this);
+    LogGame("NEW CKeypad(this); OK ");
+    m_pKeypad[1] = new CKeypad(this);
+    m_pKeypad[2] = new CKeypad(this);
+    m_pTouchScreen = new CTouchScreen(this);
+    LogGame("m_pTouchScreen = NEW CTouchScreen(this); OK ");
+    m_pTouchpad = new CTouchpad();
+    LogGame("NEW CTouchpad(); OK ");
+
     m_pM3DDevice2 = new CM3DDevice2(this);
     LogGame("NEW CM3DDevice2(this); OK ");
     m_pZQCamera = new CZQCamera();
@@ -123,6 +150,7 @@ void CGame::Initialize() {
     }
     m_pSoundManager->SetTeamManager(m_pAIManager->GetTeamManager());
     m_pMyAchievement->Initialize();
+    DefaultKeyMapping();
     m_pSoundManager->SetVolume(66);
 
     m_pTournament = new CTournament();
@@ -150,9 +178,17 @@ void CGame::Initialize() {
 }
 
 void CGame::ApplySavedSettings() {
-    // The on-screen controls' options (bytes 7, 14, 15) and the orientation lock (byte 10) are
-    // applied by the touch screen and the window once they exist.
+    // The orientation lock (byte 10) is applied by the window once it can turn.
     MainSetting& settings = m_pTournament->GetMainSetting();
+    // The on-screen controls: tilt steering (byte 14) with its control value, which then starts
+    // at 1 whatever the byte says (each match frame sets it from the option), and the large pad.
+    if (m_pTouchScreen) {
+        bool tilt = settings.Get(kSetTiltSteering) != 0;
+        m_pTouchScreen->m_controlValue = tilt ? 15 : 1;
+        m_pTouchScreen->m_bTiltSteering = tilt;
+        m_pTouchScreen->m_controlValue = 1;
+        m_pTouchScreen->m_bLargePad = settings.Get(kSetLargePad) != 0;
+    }
     if (settings.Get(kSetLanguage) != -1) {
         m_languageIndex = settings.Get(kSetLanguage);
     } else if (g_iLanguageIndex != -1) {
@@ -166,6 +202,8 @@ void CGame::ApplySavedSettings() {
     m_playerSwitch = settings.Get(kSetPlayerSwitch);
     if (m_languageIndex != -1)
         StringInGame::Load(m_languageIndex);
+    if (m_pTouchScreen)
+        m_pTouchScreen->m_padMode = settings.Get(kSetPadMode);
     m_bNewsFeed = settings.Get(kSetNewsFeed) != 0;
 }
 
@@ -278,6 +316,15 @@ void CGame::Update() {
     if (!m_pGameState)
         return;
 
+    if (m_pKeypad[0])
+        m_pKeypad[0]->Update();
+    if (m_pTouchpad) {
+        m_pTouchpad->Update(static_cast<float>(g_mouseX), static_cast<float>(g_mouseY), g_bMousePressed);
+        if (m_pAIManager && m_pAIManager->m_bReplay)
+            m_pTouchpad->UpdateMultiTouch(static_cast<float>(g_touchX[0]), static_cast<float>(g_touchY[0]),
+                                          static_cast<float>(g_touchX[1]), static_cast<float>(g_touchY[1]),
+                                          g_bMousePressedMulti);
+    }
     if (m_pSoundManager)
         m_pSoundManager->Update(static_cast<int>(GetTickTimeOffset()));
     RunCurrentState();
@@ -323,6 +370,12 @@ void CGame::Paint() {
 void CGame::UpdateLastFrameTime() {
     unsigned now = static_cast<unsigned>(GetCurMTime());
     unsigned frameTime = now - g_uiLastTime;
+    // The tuning variable GLOBAL_SPEED scales everything timed by frame time.
+    if (VarsManager::m_pVarMngr) {
+        unsigned speed = static_cast<unsigned>(VarsManager::m_Vars[VAR_DEFENSE_GLOBAL_SPEED].value);
+        if (speed != 100)
+            frameTime = frameTime * speed / 100;
+    }
     m_lastFrameTime = frameTime;
     g_uiLastTime = now;
     g_uiPassTimeList[g_uiBufferIndex] = frameTime;

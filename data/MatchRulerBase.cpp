@@ -276,6 +276,25 @@ static int ReadCount(CStream& s, int recordSize, const char* what) {
     return n;
 }
 
+// A counted list of raw records; records whose id unknown(record) names (-1: none) are dropped with a
+// log line. False when the count runs past the block.
+template <typename T, typename Unknown>
+static bool ReadList(CStream& s, std::vector<T>& list, const char* what, Unknown unknown) {
+    int n = ReadCount(s, sizeof(T), what);
+    if (n < 0)
+        return false;
+    list.assign(static_cast<size_t>(n), T{});
+    s.Read(list.data(), n * static_cast<int>(sizeof(T)));
+    std::erase_if(list, [&](const T& record) {
+        int id = unknown(record);
+        if (id < 0)
+            return false;
+        LogRuler(std::string("competition state: ") + what + " " + std::to_string(id) + " unknown, dropped");
+        return true;
+    });
+    return true;
+}
+
 template <typename T> static void ReadSquadImage(CStream& s, std::vector<T>& list, const char* what) {
     list.assign(kSquadSlots, T{});
     s.Read(list.data(), static_cast<int>(kSquadSlots * sizeof(T)));
@@ -329,28 +348,11 @@ bool CMatchRuler::Load(CStream& s, bool onlyHead, bool oldFormat) {
         LogRuler("competition state: round " + std::to_string(m_curRound) + " beyond the fixtures");
         m_curRound = static_cast<uint32_t>(m_rounds.size());
     }
-    int rows = ReadCount(s, sizeof(TeamSortItem), "standings");
-    if (rows < 0)
+    if (!ReadList(s, m_teamSorted, "standings row of team",
+                  [](const TeamSortItem& row) { return ValidTeam(row.teamId) ? -1 : row.teamId; }) ||
+        !ReadList(s, m_playerList, "record of player",
+                  [](const PlayerGoalAssist& p) { return ValidPlayer(p.playerId) ? -1 : p.playerId; }))
         return false;
-    m_teamSorted.assign(static_cast<size_t>(rows), TeamSortItem{});
-    s.Read(m_teamSorted.data(), rows * static_cast<int>(sizeof(TeamSortItem)));
-    std::erase_if(m_teamSorted, [](const TeamSortItem& row) {
-        if (ValidTeam(row.teamId))
-            return false;
-        LogRuler("competition state: standings row of unknown team " + std::to_string(row.teamId) + " dropped");
-        return true;
-    });
-    int players = ReadCount(s, sizeof(PlayerGoalAssist), "player");
-    if (players < 0)
-        return false;
-    m_playerList.assign(static_cast<size_t>(players), PlayerGoalAssist{});
-    s.Read(m_playerList.data(), players * static_cast<int>(sizeof(PlayerGoalAssist)));
-    std::erase_if(m_playerList, [](const PlayerGoalAssist& p) {
-        if (ValidPlayer(p.playerId))
-            return false;
-        LogRuler("competition state: record of unknown player " + std::to_string(p.playerId) + " dropped");
-        return true;
-    });
     ReadSquadImage(s, m_myMoraleEnergy, "morale");
     ReadSquadImage(s, m_myCardsInjury, "card");
     for (MoraleEnergy& e : m_myMoraleEnergy)

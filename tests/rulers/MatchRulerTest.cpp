@@ -436,3 +436,22 @@ TEST_F(Rulers, AchievementsReachTheSaveHeaderAtTheirSave) {
     EXPECT_TRUE(back.GetAchievement(4, false));
     EXPECT_EQ(back.GetBlock(), a.GetBlock());
 }
+
+TEST_F(Rulers, SimulatedScorersAreOutfieldStarters) {
+    srand(8);
+    for (unsigned short team : {0, 83, 200, 390}) {
+        std::vector<uint16_t> roster;
+        m_t.GetTeamPlayIDs(team, roster);
+        std::vector<uint16_t> starters(roster.begin() + 1, roster.begin() + 11);
+        int credited = 0;
+        for (int i = 0; i < 200; ++i)
+            for (uint16_t id : {CMatchRuler::GetGoalPlayer(team), CMatchRuler::GetAssistPlayer(team)}) {
+                if (id == kNoPlayer)
+                    continue;
+                ++credited;
+                EXPECT_NE(std::find(starters.begin(), starters.end(), id), starters.end()) << team;
+            }
+        EXPECT_GT(credited, 0) << team;
+    }
+    EXPECT_EQ(CMatchRuler::GetGoalPlayer(kNoTeam), kNoPlayer);
+}

@@ -455,3 +455,26 @@ TEST_F(Rulers, SimulatedScorersAreOutfieldStarters) {
     }
     EXPECT_EQ(CMatchRuler::GetGoalPlayer(kNoTeam), kNoPlayer);
 }
+
+TEST_F(Rulers, EndingARoundMovesMoraleOneStepAndTheGroupEndClearsCards) {
+    srand(6);
+    CLeagueTestRuler r;
+    StartLeague(r);
+    r.m_groupEnd = 1;
+    r.GotoNextRound();
+    std::vector<MoraleEnergy> before = r.m_myMoraleEnergy;
+    r.SortPlayerList();
+    r.m_playerList[0].curYellowCards = 1;
+    r.m_myCardsInjury[0].yellow = 1;
+    r.GotoNextRound(); // round 1 is the group's last
+    for (size_t i = 0; i < 30; ++i) {
+        EXPECT_LE(std::abs(r.m_myMoraleEnergy[i].morale - before[i].morale), 1);
+        EXPECT_LE(+r.m_myMoraleEnergy[i].morale, 4);
+    }
+    for (const PlayerGoalAssist& p : r.m_playerList) {
+        EXPECT_EQ(+p.curYellowCards, 0);
+        EXPECT_EQ(+p.suspended, 0);
+    }
+    EXPECT_EQ(+r.m_myCardsInjury[0].yellow, 0);
+    EXPECT_EQ(r.GetCurRound(), 2);
+}

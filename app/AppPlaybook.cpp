@@ -51,7 +51,7 @@ void AppPlaybook::onAppInit(int, int) {
     g_from_and_interrupt_copy = true;
     intSteps = -5;
 
-    g_pGL = new OpenGLES::OpenGLES1::OpenGLES11Context();
+    g_pGL = OpenGLES::CreateContext();
     g_pGameApp = new CGame();
     LogInit("new game () OK");
     CGlobal* global = new CGlobal(g_pGameApp);

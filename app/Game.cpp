@@ -14,6 +14,7 @@
 #include "engine/draw2d/Display.h"
 #include "engine/draw2d/GraphicsGL.h"
 #include "engine/font/Font.h"
+#include "engine/device/M3DDevice2.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "engine/image/GLImage.h"
 #include "engine/sprite/Sprite.h"
@@ -52,7 +53,7 @@ int CGame::CurrentLanguage() {
 static const char* const szFontFileList[CGame::kFontCount] = {
     "font_11", "menu_2011\\font_11", "menu_2011\\font_14", "menu_2011\\font_16", "menu_2011\\font_18", "menu_2011\\font_18_black"};
 
-CGame::CGame() : m_screenWidth(1024), m_screenHeight(600) {}
+CGame::CGame() : m_screenWidth(isingleWidthApk), m_screenHeight(600) {}
 
 CGame::~CGame() {
     m_bInitialized = false;
@@ -72,6 +73,8 @@ CGame::~CGame() {
     delete m_pGameState;
     m_pGameState = nullptr;
     delete m_pAIManager;
+    delete m_pM3DDevice2;
+    m_pM3DDevice2 = nullptr;
     delete m_pMultiPlayerManager;
     delete m_pSoundManager;
     delete m_pReplaySave;
@@ -123,6 +126,10 @@ void CGame::Initialize() {
     CFont::s_languageSource = &CurrentLanguage;
     ASprite::s_highDetail = m_bHighDetail;
 
+    UpdateOrientation();
+
+    m_pM3DDevice2 = new CM3DDevice2(this);
+    LogGame("NEW CM3DDevice2(this); OK ");
     m_pZQCamera = new CZQCamera();
     LogGame("NEW CZQCamera(); OK ");
 
@@ -134,7 +141,7 @@ void CGame::Initialize() {
     m_pAIManager->InitializeSoundManager(m_pSoundManager);
 
     // The simulation builds one object per call; all of it is built before the first frame.
-    while (m_pAIManager->InitializeAIManagerByStep(nullptr) != 0) {
+    while (m_pAIManager->InitializeAIManagerByStep(m_pM3DDevice2) != 0) {
     }
     m_pSoundManager->SetTeamManager(m_pAIManager->GetTeamManager());
     m_pSoundManager->SetVolume(66);
@@ -155,6 +162,25 @@ void CGame::Initialize() {
     m_bInitialized = true;
     appDebugLog("Game", "Initialize done");
 }
+
+void CGame::SetupScreen(DisplayMode mode) {
+    if (mode < 0 || mode > 3)
+        mode = 0;
+    m_screenWidth = mode == 0 ? isingleWidthApk : kScreenSize[mode][0];
+    m_screenHeight = kScreenSize[mode][1];
+    m_glCamera.Init(this, false);
+    m_glRender.SetCamera(&m_glCamera);
+    // Without a context (a game started with no display, as in tests) there is no GL state to set.
+    if (!g_pGL)
+        return;
+    m_glRender.InvertAspect(this, nullptr);
+    const bool mainMenuShowing = m_currentStateId == CGameState::GameStateMenu && m_pMenuFactory &&
+                                 m_pMenuFactory->m_currentMenu == 2;
+    if (!mainMenuShowing)
+        m_glRender.InvertAspect(this, nullptr);
+}
+
+void CGame::UpdateOrientation() { SetupScreen(m_pDisplay ? m_pDisplay->GetDisplayMode() : 0); }
 
 bool CGame::IsFileExistNewDB() {
     CRawFile file;

@@ -3,12 +3,16 @@
 #pragma once
 
 #include "app/GameState.h"
+#include "engine/camera/GL3DCamera.h"
+#include "engine/camera/GlRenderer.h"
+#include "engine/display/DisplayGlobals.h"
 
 class CAIManager;
 class CDisplay;
 class CFont;
 class CGraphics;
 class CGraphicsGL;
+class CM3DDevice2;
 class CMenuFactory;
 class CMultiPlayerManager3;
 class CReplaySave;
@@ -99,6 +103,13 @@ public:
     CZQCamera* GetZQCamera() const { return m_pZQCamera; }
     void SetZQCamera(CZQCamera* camera) { m_pZQCamera = camera; }
     CReplaySave* GetReplaySave() const { return m_pReplaySave; }
+    GlRenderer* GetGLRender() { return &m_glRender; }
+    GL3DCamera* GetGLCamera() { return &m_glCamera; }
+    CM3DDevice2* GetM3DDevice2() const { return m_pM3DDevice2; }
+    // Screen size from the display mode, then the camera and the renderer set up again.
+    void SetupScreen(DisplayMode mode);
+    // SetupScreen with the display's mode, which is 0 (1024x600) on this platform.
+    void UpdateOrientation();
     void SetSoundManager(CSoundManager* sound) { m_pSoundManager = sound; }
     void SoundInitialize(bool loadPackIndex);
 
@@ -175,6 +186,10 @@ private:
     CZQCamera* m_pZQCamera = nullptr;
     CReplaySave* m_pReplaySave = nullptr;
     CMyMultiPlayerManager3* m_pMultiPlayerManager = nullptr;
+    CM3DDevice2* m_pM3DDevice2 = nullptr;
+    // Destroyed last, camera first; the renderer points at the camera.
+    GlRenderer m_glRender;
+    GL3DCamera m_glCamera;
 
     CGameState* m_pGameState = nullptr;
     CGameState::GameState m_currentStateId = CGameState::GameStateNone;

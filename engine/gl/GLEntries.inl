@@ -1,5 +1,10 @@
 // Every OpenGL ES 1.1 entry the context wrapper offers, in its virtual-slot order, followed by the
-// framebuffer-object entries. F forwards, S is filtered by hand, N does nothing.
+// framebuffer-object entries. F forwards, S is filtered by hand, N does nothing, E is the error query
+// (a forwarding entry unless the includer defines GL_ENTRY_E itself).
+#ifndef GL_ENTRY_E
+#define GL_ENTRY_E GL_ENTRY_F
+#define GL_ENTRY_E_DEFAULTED
+#endif
 GL_ENTRY_S(void, glActiveTexture, (GLenum texture), (texture))
 GL_ENTRY_F(void, glAlphaFunc, (GLenum func, GLfloat ref), (func, ref))
 GL_ENTRY_F(void, glAlphaFuncx, (GLenum func, GLfixed ref), (func, ref))
@@ -42,7 +47,7 @@ GL_ENTRY_F(void, glFrontFace, (GLenum mode), (mode))
 GL_ENTRY_F(void, glFrustumf, (GLfloat l, GLfloat r, GLfloat b, GLfloat t, GLfloat n, GLfloat f), (l, r, b, t, n, f))
 GL_ENTRY_F(void, glFrustumx, (GLfixed l, GLfixed r, GLfixed b, GLfixed t, GLfixed n, GLfixed f), (l, r, b, t, n, f))
 GL_ENTRY_F(void, glGenTextures, (GLsizei n, GLuint *textures), (n, textures))
-GL_ENTRY_F(GLenum, glGetError, (void), ())
+GL_ENTRY_E(GLenum, glGetError, (void), ())
 GL_ENTRY_F(void, glGetIntegerv, (GLenum pname, GLint *data), (pname, data))
 GL_ENTRY_F(const GLubyte *, glGetString, (GLenum name), (name))
 GL_ENTRY_S(void, glHint, (GLenum target, GLenum mode), (target, mode))
@@ -151,3 +156,7 @@ GL_ENTRY_N(void, glGenFramebuffers, (GLsizei n, GLuint *framebuffers), (n, frame
 GL_ENTRY_N(void, glGenRenderbuffers, (GLsizei n, GLuint *renderbuffers), (n, renderbuffers))
 GL_ENTRY_N(void, glGetRenderbufferParameteriv, (GLenum target, GLenum pname, GLint *params), (target, pname, params))
 GL_ENTRY_N(void, glRenderbufferStorage, (GLenum target, GLenum internalformat, GLsizei width, GLsizei height), (target, internalformat, width, height))
+#ifdef GL_ENTRY_E_DEFAULTED
+#undef GL_ENTRY_E
+#undef GL_ENTRY_E_DEFAULTED
+#endif

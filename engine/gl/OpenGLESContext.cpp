@@ -2,6 +2,10 @@
 // Only enable, client-state and active-texture calls are filtered; all else forwards unchanged.
 #include "engine/gl/OpenGLESContext.h"
 
+#ifndef NDEBUG
+#include "engine/gl/GLErrorCheck.h"
+#endif
+
 OpenGLES::OpenGLESContext* g_pGL = nullptr;
 
 namespace OpenGLES {
@@ -105,4 +109,13 @@ void OpenGLES11Context::SetGloom(unsigned char) {}
 #undef GL_ENTRY_N
 
 } // namespace OpenGLES1
+
+OpenGLESContext* CreateContext() {
+#ifndef NDEBUG
+    return new OpenGLES1::OpenGLES11CheckedContext();
+#else
+    return new OpenGLES1::OpenGLES11Context();
+#endif
+}
+
 } // namespace OpenGLES

@@ -93,6 +93,11 @@ private:
 };
 
 } // namespace OpenGLES1
+
+// The context the shell installs as g_pGL: in debug builds one that checks the library's error
+// after every entry and logs each failure once; otherwise the plain forwarding context.
+OpenGLESContext* CreateContext();
+
 } // namespace OpenGLES
 
 // The one context object; null before the shell creates it.

@@ -1,0 +1,116 @@
+// A real OpenGL ES 1.1 context for pixel tests: the game's own 1024x600 off-screen frame (Mesa's
+// llvmpipe when headless), a fresh context wrapper as g_pGL, and read-back helpers for regions.
+#pragma once
+
+#include "engine/gl/OpenGLESContext.h"
+#include "platform/Screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GL_SURFACE_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GL_SURFACE_LSAN 1
+#endif
+#endif
+#ifdef GL_SURFACE_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
+struct Rgb {
+    int r, g, b;
+};
+
+// Pixel rectangle in screen coordinates: origin top-left, y downward.
+struct PixelRect {
+    int x, y, w, h;
+};
+
+class GLSurface : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 1024;
+    static constexpr int kHeight = 600;
+
+    // Each test gets its own window, context and wrapper, so no GL state or cache leaks between them.
+    void SetUp() override {
+        ASSERT_TRUE(Screen::instance().init()) << "no OpenGL ES 1.1 context (SDL_VIDEODRIVER=offscreen?)";
+        m_previous = g_pGL;
+        g_pGL = MakeContext();
+        WarmUpDraw();
+    }
+    void TearDown() override {
+        delete g_pGL;
+        g_pGL = m_previous;
+        Screen::instance().destroy();
+    }
+    // The wrapper the test draws through; the plain context unless a test asks otherwise.
+    virtual OpenGLES::OpenGLESContext* MakeContext() { return new OpenGLES::OpenGLES1::OpenGLES11Context(); }
+
+    // Reads the whole frame back (GL rows run bottom-up).
+    void ReadFrame() {
+        m_pixels.assign(static_cast<size_t>(kWidth) * kHeight * 4, 0);
+        g_pGL->glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        g_pGL->glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
+    }
+    // The pixel at (x, y), y from the top, of the last read-back.
+    Rgb At(int x, int y) const {
+        const uint8_t* p = &m_pixels[(static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    static bool Near(Rgb a, Rgb b, int tolerance) {
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    }
+    // The share of the region's pixels within tolerance of colour.
+    double Coverage(PixelRect r, Rgb colour, int tolerance) const {
+        int hits = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x)
+                hits += Near(At(x, y), colour, tolerance);
+        return static_cast<double>(hits) / (r.w * r.h);
+    }
+    // The average colour of a region.
+    Rgb Average(PixelRect r) const {
+        long sum[3] = {0, 0, 0};
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                Rgb c = At(x, y);
+                sum[0] += c.r;
+                sum[1] += c.g;
+                sum[2] += c.b;
+            }
+        long n = static_cast<long>(r.w) * r.h;
+        return {static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n), static_cast<int>(sum[2] / n)};
+    }
+    static std::string Describe(Rgb c) {
+        return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+    }
+
+    std::vector<uint8_t> m_pixels;
+
+private:
+    // Mesa's llvmpipe keeps a few bytes of its code generator's one-time set-up until the process
+    // ends. The first draw runs with leak tracking off, so the sanitizer build reports only ours;
+    // it goes to the library directly and leaves its defaults, so the wrapper's caches stay true.
+    static void WarmUpDraw() {
+#ifdef GL_SURFACE_LSAN
+        __lsan_disable();
+#endif
+        static const GLfloat kTriangle[] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, kTriangle);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glFinish();
+#ifdef GL_SURFACE_LSAN
+        __lsan_enable();
+#endif
+    }
+
+    OpenGLES::OpenGLESContext* m_previous = nullptr;
+};

@@ -221,6 +221,7 @@ void CGraphicsGL::RenderRegions() {
 }
 
 void CGraphicsGL::DrawQuadNow(int textureName, const int32_t corners[12], const int32_t uvs[8]) {
+    ++m_immediateDraws;
     if (!g_pGL)
         return;
     g_pGL->glEnable(GL_TEXTURE_2D);

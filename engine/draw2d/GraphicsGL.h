@@ -79,6 +79,8 @@ public:
     bool IsBatchEnabled() const { return m_batchEnabled; }
     // Indexed draws issued for queued regions since construction (the measure of batching).
     long GetRegionDrawCount() const { return m_regionDraws; }
+    // Quads drawn at once (batching off) since construction.
+    long GetImmediateDrawCount() const { return m_immediateDraws; }
     // Flushes forced by a full queue since construction.
     long GetOverflowFlushCount() const { return m_overflowFlushes; }
 
@@ -98,4 +100,5 @@ private:
     int16_t m_savedClip[4] = {};
     long m_regionDraws = 0;
     long m_overflowFlushes = 0;
+    long m_immediateDraws = 0;
 };

@@ -116,15 +116,41 @@ void CGraphics::DrawImage(CImage* image, int x, int y, int anchor) {
         return;
     int width = image->GetWidth();
     int height = image->GetHeight();
+    Anchor(x, y, anchor, width, height);
+    DrawRegion(image, 0, 0, width, height, 0, x, y, 0);
+}
+
+void CGraphics::Anchor(int& x, int& y, int anchor, int width, int height) {
     if (anchor & kHCenter)
-        x -= width / 2;
+        x -= width >> 1;
     else if (anchor & kRight)
         x -= width;
     if (anchor & kVCenter)
-        y -= height / 2;
+        y -= height >> 1;
     else if (anchor & kBottom)
         y -= height;
-    DrawRegion(image, 0, 0, width, height, 0, x, y, 0);
+}
+
+bool CGraphics::ClipFillRect(int& x, int& y, int& w, int& h) const {
+    x += m_translateX;
+    y += m_translateY;
+    if (x < m_clipX) {
+        w -= m_clipX - x;
+        x = m_clipX;
+    }
+    if (w <= 0)
+        return false;
+    w = std::min(w, m_clipRight - x);
+    if (w < 1)
+        return false;
+    if (y < m_clipY) {
+        h -= m_clipY - y;
+        y = m_clipY;
+    }
+    if (h <= 0)
+        return false;
+    h = std::min(h, m_clipBottom - y);
+    return h >= 1;
 }
 
 namespace {

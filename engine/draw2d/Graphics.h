@@ -75,6 +75,10 @@ public:
     bool ClipRegion(int& srcX, int& srcY, int& w, int& h, int transform, int& x, int& y) const;
     // Cohen-Sutherland against the inclusive area [clipX, clipRight-1] x [clipY, clipBottom-1].
     bool ClipLine(int& x0, int& y0, int& x1, int& y1) const;
+    // Translates a fill rectangle and cuts it to the clip rectangle; false when nothing remains.
+    bool ClipFillRect(int& x, int& y, int& w, int& h) const;
+    // Moves (x, y) by the anchor flags for a box of width x height (halves by arithmetic shift).
+    static void Anchor(int& x, int& y, int anchor, int width, int height);
 
     int16_t m_clipX = 0;
     int16_t m_clipY = 0;

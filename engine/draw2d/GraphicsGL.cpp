@@ -107,6 +107,12 @@ void CGraphicsGL::DrawRegion(CImage* image, int srcX, int srcY, int w, int h, in
 
 void CGraphicsGL::DrawRegion_NoClip_NoTranslat(CImage* image, int srcX, int srcY, int w, int h, int transform,
                                                int x, int y, unsigned) {
+    bool swap = TransformToFlag(transform) & kSwapAxes;
+    DrawQuad(image, srcX, srcY, w, h, transform, x, y, swap ? h : w, swap ? w : h, nullptr);
+}
+
+void CGraphicsGL::DrawQuad(CImage* image, int srcX, int srcY, int w, int h, int transform, int x, int y, int width,
+                           int height, const int* vertices) {
     auto* gl = dynamic_cast<CGLImage*>(image);
     if (!gl || gl->IsNull() || transform < 0 || transform > 7)
         return;
@@ -116,9 +122,14 @@ void CGraphicsGL::DrawRegion_NoClip_NoTranslat(CImage* image, int srcX, int srcY
         return;
     int32_t uvs[8];
     RegionUVs(srcX, srcY, w, h, transform, W, H, uvs);
-    bool swap = TransformToFlag(transform) & kSwapAxes;
     int32_t corners[12];
-    RectCorners(x, y, swap ? h : w, swap ? w : h, m_depth, corners);
+    RectCorners(x, y, width, height, m_depth, corners);
+    if (vertices) {
+        for (int i = 0; i < 4; ++i) {
+            corners[i * 3] = Fixed(vertices[i * 2]);
+            corners[i * 3 + 1] = Fixed(vertices[i * 2 + 1]);
+        }
+    }
     if (m_batchEnabled) {
         m_depth += kDepthStep;
         AddRegion(static_cast<int>(gl->GetTexture()), m_color, corners, uvs);
@@ -136,29 +147,8 @@ void CGraphicsGL::DrawRegion_NoClip_NoTranslatWithVertex(CImage* image, int srcX
                                                          int transform, int x, int y, unsigned, int* vertices) {
     if (!m_keepColor)
         m_color = 0xFFFFFFFFu;
-    auto* gl = dynamic_cast<CGLImage*>(image);
-    if (!gl || gl->IsNull() || transform < 0 || transform > 7)
-        return;
-    float W = static_cast<float>(gl->GetWidth());
-    float H = static_cast<float>(gl->GetHeight());
-    if (W <= 0 || H <= 0)
-        return;
-    int32_t uvs[8];
-    RegionUVs(srcX, srcY, w, h, transform, W, H, uvs);
-    int32_t corners[12];
-    RectCorners(x, y, w, h, m_depth, corners);
-    if (vertices) {
-        for (int i = 0; i < 4; ++i) {
-            corners[i * 3] = Fixed(vertices[i * 2]);
-            corners[i * 3 + 1] = Fixed(vertices[i * 2 + 1]);
-        }
-    }
-    if (m_batchEnabled) {
-        m_depth += kDepthStep;
-        AddRegion(static_cast<int>(gl->GetTexture()), m_color, corners, uvs);
-    } else {
-        DrawQuadNow(static_cast<int>(gl->GetTexture()), corners, uvs);
-    }
+    // The corners are the rectangle as given: w and h are not exchanged for codes 4 to 7.
+    DrawQuad(image, srcX, srcY, w, h, transform, x, y, w, h, vertices);
 }
 
 void CGraphicsGL::AddRegion(int textureName, uint32_t color, const int32_t corners[12], const int32_t uvs[8]) {
@@ -238,25 +228,7 @@ void CGraphicsGL::DrawQuadNow(int textureName, const int32_t corners[12], const 
 }
 
 bool CGraphicsGL::ClipFill(int& x, int& y, int& w, int& h, int& z) {
-    x += m_translateX;
-    y += m_translateY;
-    if (x < m_clipX) {
-        w -= m_clipX - x;
-        x = m_clipX;
-    }
-    if (w <= 0)
-        return false;
-    w = std::min(w, m_clipRight - x);
-    if (w < 1)
-        return false;
-    if (y < m_clipY) {
-        h -= m_clipY - y;
-        y = m_clipY;
-    }
-    if (h <= 0)
-        return false;
-    h = std::min(h, m_clipBottom - y);
-    if (h < 1)
+    if (!ClipFillRect(x, y, w, h))
         return false;
     z = m_depth;
     if (m_batchEnabled)

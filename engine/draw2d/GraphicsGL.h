@@ -86,6 +86,10 @@ public:
 
 private:
     void ResetRegions();
+    // One textured quad of the source region with the drawn rectangle (x, y, width, height), or the
+    // corners of vertices when given: queued while batching, else drawn at once.
+    void DrawQuad(CImage* image, int srcX, int srcY, int w, int h, int transform, int x, int y, int width, int height,
+                  const int* vertices);
     void DrawQuadNow(int textureName, const int32_t corners[12], const int32_t uvs[8]);
     void DrawRegionArrays(const Region& region);
     // Clip, depth and the untextured quad drawing shared by FillRect and FillRoundRect.

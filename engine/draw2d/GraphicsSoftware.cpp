@@ -100,27 +100,7 @@ void CGraphicsT<unsigned short, 16>::DrawRegion_NoClip_NoTranslat(CImage* image,
 }
 
 void CGraphicsT<unsigned short, 16>::FillRect(int x, int y, int w, int h) {
-    if (!HasTarget())
-        return;
-    x += m_translateX;
-    y += m_translateY;
-    if (x < m_clipX) {
-        w -= m_clipX - x;
-        x = m_clipX;
-    }
-    if (w <= 0)
-        return;
-    w = std::min(w, m_clipRight - x);
-    if (w < 1)
-        return;
-    if (y < m_clipY) {
-        h -= m_clipY - y;
-        y = m_clipY;
-    }
-    if (h <= 0)
-        return;
-    h = std::min(h, m_clipBottom - y);
-    if (h < 1)
+    if (!HasTarget() || !ClipFillRect(x, y, w, h))
         return;
     if ((m_color >> 24) == 255)
         FillRect16(GetPixelPointer(x, y), w, h, m_pImage->m_pitch, static_cast<uint16_t>(ToNativeColor(m_color)));
@@ -135,26 +115,30 @@ void CGraphicsT<unsigned short, 16>::DrawLine_NoClip_NoTranslat(int x0, int y0, 
                static_cast<uint16_t>(ToNativeColor(m_color)));
 }
 
-void CGraphicsT<unsigned short, 16>::DrawCircle(int cx, int cy, int r) {
-    if (!HasTarget() || r < 0)
-        return;
-    cx += m_translateX;
-    cy += m_translateY;
-    const uint16_t c = static_cast<uint16_t>(ToNativeColor(m_color));
-    int x = 0, y = r, d = 1 - r;
+namespace {
+
+// The midpoint circle walk: visit(x, y, across) for x from 0 while y >= x; y starts at start and
+// steps down with the decision that starts at 1 - radius; across starts at the horizontal radius
+// and moves in with y.
+template <typename Visit> void MidpointSteps(int start, int radius, int across, Visit visit) {
+    int x = 0, y = start, d = 1 - radius;
     while (y >= x) {
-        const int pts[8][2] = {{cx + x, cy + y}, {cx - x, cy + y}, {cx + x, cy - y}, {cx - x, cy - y},
-                               {cx + y, cy + x}, {cx - y, cy + x}, {cx + y, cy - x}, {cx - y, cy - x}};
-        for (const auto& pt : pts)
-            Plot(pt[0], pt[1], c);
+        visit(x, y, across);
         if (d < 0) {
             d += 2 * x + 3;
         } else {
             d += 2 * x + 5 - 2 * y;
             --y;
+            --across;
         }
         ++x;
     }
+}
+
+} // namespace
+
+void CGraphicsT<unsigned short, 16>::DrawCircle(int cx, int cy, int r) {
+    DrawArc(cx, cy, r, r);
 }
 
 void CGraphicsT<unsigned short, 16>::DrawArc(int cx, int cy, int ry, int rx) {
@@ -163,21 +147,12 @@ void CGraphicsT<unsigned short, 16>::DrawArc(int cx, int cy, int ry, int rx) {
     cx += m_translateX;
     cy += m_translateY;
     const uint16_t c = static_cast<uint16_t>(ToNativeColor(m_color));
-    int x = 0, y = ry, hx = rx, d = 1 - rx;
-    while (y >= x) {
+    MidpointSteps(ry, rx, rx, [&](int x, int y, int hx) {
         const int pts[8][2] = {{cx + x, cy + y}, {cx - x, cy + y}, {cx + x, cy - y}, {cx - x, cy - y},
                                {cx + hx, cy + x}, {cx - hx, cy + x}, {cx + hx, cy - x}, {cx - hx, cy - x}};
         for (const auto& pt : pts)
             Plot(pt[0], pt[1], c);
-        if (d < 0) {
-            d += 2 * x + 3;
-        } else {
-            d += 2 * x + 5 - 2 * y;
-            --y;
-            --hx;
-        }
-        ++x;
-    }
+    });
 }
 
 void CGraphicsT<unsigned short, 16>::FillCircle(int cx, int cy, int r) {
@@ -195,18 +170,10 @@ void CGraphicsT<unsigned short, 16>::FillCircle(int cx, int cy, int r) {
         if (left <= right)
             FillRect16(GetPixelPointer(left, row), right - left + 1, 1, m_pImage->m_pitch, c);
     };
-    int x = 0, y = r, d = 1 - r;
-    while (y >= x) {
+    MidpointSteps(r, r, r, [&](int x, int y, int) {
         span(cx - x, cx + x, cy + y);
         span(cx - x, cx + x, cy - y);
         span(cx - y, cx + y, cy + x);
         span(cx - y, cx + y, cy - x);
-        if (d < 0) {
-            d += 2 * x + 3;
-        } else {
-            d += 2 * x + 5 - 2 * y;
-            --y;
-        }
-        ++x;
-    }
+    });
 }

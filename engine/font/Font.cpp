@@ -287,14 +287,7 @@ void CFont::DrawStringEN(CGraphics* g, const char* str, int x, int y, int anchor
         return;
     if (anchor & (1 | 2 | 8 | 0x20)) {
         UpdateStringSizeEN(str, multiLine);
-        if (anchor & 1)
-            x -= m_stringWidth >> 1;
-        else if (anchor & 8)
-            x -= m_stringWidth;
-        if (anchor & 2)
-            y -= m_stringHeight >> 1;
-        else if (anchor & 0x20)
-            y -= m_stringHeight;
+        CGraphics::Anchor(x, y, anchor, m_stringWidth, m_stringHeight);
     }
     const int language = GetLanguage();
     int begin, end;
@@ -424,14 +417,7 @@ void CFont::DrawNumber(CGraphics* g, int n, int x, int y, int anchor) {
     const long long magnitude = n < 0 ? -static_cast<long long>(n) : n;
     const int width = DigitsWidth(magnitude);
     const int height = GetLineHeight();
-    if (anchor & 1)
-        x -= width >> 1;
-    else if (anchor & 8)
-        x -= width;
-    if (anchor & 2)
-        y -= height >> 1;
-    else if (anchor & 0x20)
-        y -= height;
+    CGraphics::Anchor(x, y, anchor, width, height);
     int e = x + width;
     long long rest = magnitude;
     do {

@@ -3,6 +3,7 @@
 #include "engine/font/GLFont.h"
 
 #include "app/core/MemoryStream.h"
+#include "engine/draw2d/Graphics.h"
 #include "engine/draw2d/GraphicsGL.h"
 #include "engine/image/GLImage.h"
 
@@ -162,17 +163,8 @@ void CGLFont::DrawGlyph(CGraphics* g, int glyph, int x, int y) {
 
 void CGLFont::DrawCodes(CGraphics* g, const short* s, int count, int x, int y, int anchor) {
     OffsetFontY(y);
-    if (anchor != 0) {
-        int width = CodesWidth(s, count);
-        if (anchor & 1)
-            x -= width / 2;
-        else if (anchor & 8)
-            x -= width;
-        if (anchor & 2)
-            y -= GetFontHeigth() / 2;
-        else if (anchor & 0x20)
-            y -= GetFontHeigth();
-    }
+    if (anchor != 0)
+        CGraphics::Anchor(x, y, anchor, CodesWidth(s, count), GetFontHeigth());
     const int n = Current().metrics.GlyphCount();
     for (int i = 0; (count < 0 || i < count) && s[i]; ++i) {
         int k = s[i];
@@ -230,17 +222,8 @@ void CGLFont::DrawString(CGraphics* g, const char* s, int x, int y, int anchor) 
     if (!g || !s)
         return;
     OffsetFontY(y);
-    if (anchor != 0) {
-        int width = GetStringWidth(s);
-        if (anchor & 1)
-            x -= width / 2;
-        else if (anchor & 8)
-            x -= width;
-        if (anchor & 2)
-            y -= GetFontHeigth() / 2;
-        else if (anchor & 0x20)
-            y -= GetFontHeigth();
-    }
+    if (anchor != 0)
+        CGraphics::Anchor(x, y, anchor, GetStringWidth(s), GetFontHeigth());
     const Style& style = Current();
     const int n = style.metrics.GlyphCount();
     for (int i = 0; s[i]; ++i) {

@@ -118,14 +118,13 @@ protected:
     int DrawnHeight(int style, int cellHeight) const override { return cellHeight - (style == 1 ? 2 : 1); }
 };
 
-class CGLFontKO : public CGLFont {
+// Korean: the Chinese layout and heights, its own files and vertical offsets.
+class CGLFontKO : public CGLFontCS {
 public:
     void OffsetFontY(int& y) override;
-    int InitPage(const short* s, int maxWidth) override { return InitPageAnyGlyph(s, maxWidth); }
 
 protected:
     const char* FileName(int style) const override;
-    int DrawnHeight(int style, int cellHeight) const override { return cellHeight - (style == 1 ? 2 : 1); }
 };
 
 // 16-bit string helpers.

@@ -2,6 +2,7 @@
 // Subsystems join Initialize in the order the start-up needs them; each step logs as it goes.
 #include "app/Game.h"
 
+#include "app/AppPlaybook.h"
 #include "app/GameMultiplayer.h"
 #include "app/Global.h"
 #include "app/core/FileStream.h"
@@ -18,7 +19,9 @@
 #include "engine/gl/OpenGLESContext.h"
 #include "engine/image/GLImage.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/image/ImageFileManager.h"
 #include "engine/math/Random.h"
+#include "engine/texture/M3DTextureManager.h"
 #include "match/AIManager.h"
 #include "menus/MenuFactory.h"
 #include "multiplayer/GameNetwork.h"
@@ -58,6 +61,7 @@ CGame::CGame() : m_screenWidth(isingleWidthApk), m_screenHeight(600) {}
 CGame::~CGame() {
     m_bInitialized = false;
     CRSSUtility::Destory();
+    CImageFileManager::Destory();
     delete m_pMenuFactory;
     if (CResourceManager::GetCurrent() == m_pResManager)
         CResourceManager::SetCurrent(nullptr);
@@ -116,6 +120,10 @@ void CGame::Initialize() {
         m_pResManager->AddResFile(m_pResDBFile, 2);
         LogGame("m_pResManager->AddResFile(m_pResDBFile,2); after ");
     }
+
+    CImageFileManager::Initialize();
+    LogGame("CImageFileManager::Initialize(); OK ");
+    CM3DTextureManager::SetInterruptFlag(&g_from_and_interrupt);
 
     m_pDisplay = new CDisplay();
     m_pDisplay->InitializeScreen();

@@ -1,0 +1,29 @@
+# Images: each line of images/images.txt (record name, PNG source, format, row order) becomes one file of
+# "res.pak", made by the image tool. Included by content/CMakeLists.txt, in its scope.
+set(image_list ${CMAKE_CURRENT_SOURCE_DIR}/images/images.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${image_list})
+file(STRINGS ${image_list} image_lines REGEX "^[^#]")
+foreach(line IN LISTS image_lines)
+  string(STRIP "${line}" line)
+  if(line STREQUAL "")
+    continue()
+  endif()
+  string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
+  list(LENGTH fields count)
+  if(NOT count EQUAL 4)
+    message(FATAL_ERROR "content/images/images.txt: \"${line}\" is not \"record source format rows\"")
+  endif()
+  list(GET fields 0 name)
+  list(GET fields 1 source)
+  list(GET fields 2 format)
+  list(GET fields 3 rows)
+  set(source ${CMAKE_CURRENT_SOURCE_DIR}/images/${source})
+  set(output ${ELEVEN_CONTENT_DIR}/images/${name})
+  get_filename_component(output_dir ${output} DIRECTORY)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
+    COMMAND image ${format} ${rows} ${source} ${output}
+    DEPENDS image ${source} ${image_list}
+    COMMENT "Building image ${name}" VERBATIM)
+  eleven_pack_add(res "${name}" ${output})
+endforeach()

@@ -1,0 +1,163 @@
+// The 2-D GL image: ".gtx" and ".pvr" loads, textures from pixels and from PNG, and its size in scale units.
+#include "engine/image/GLImage.h"
+
+#include "app/core/MemoryStream.h"
+#include "engine/gl/OpenGLESContext.h"
+#include "engine/image/GtxFile.h"
+#include "engine/image/PngImage.h"
+#include "engine/image/PvrFile.h"
+
+#include <GLES/glext.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The palette entry that the 2-D images draw for the colour key: white with alpha 0.
+constexpr uint16_t kTransparentWhite = 0xFFFE;
+
+bool IsByteType(int type) { return type == GL_UNSIGNED_BYTE || type == GL_BYTE; }
+
+} // namespace
+
+CGLImage::CGLImage() = default;
+
+CGLImage::CGLImage(CStream& stream, bool flip, int minFilter, int magFilter, MIPMAP_METHOD method, float scale,
+                   bool pvr, const char* name)
+    : m_scale(scale) {
+    if (pvr)
+        LoadPvr(stream, name);
+    else
+        LoadGtx(stream, flip, minFilter, magFilter, method, name);
+}
+
+CGLImage::CGLImage(int size, uint16_t format, uint16_t type, void* pixels, int minFilter, int magFilter,
+                   MIPMAP_METHOD method) {
+    Create(size, format, type, pixels, minFilter, magFilter, method);
+}
+
+CGLImage::CGLImage(int size, uint16_t format, uint16_t type, int minFilter, int magFilter, MIPMAP_METHOD method) {
+    if (size <= 0 || (format != GL_RGB && format != GL_RGBA))
+        return;
+    std::vector<uint8_t> zeros(static_cast<size_t>(size) * size * (IsByteType(type) ? 4 : 2));
+    Create(size, format, type, zeros.data(), minFilter, magFilter, method);
+}
+
+CGLImage::CGLImage(char* buffer, int length) {
+    std::vector<uint8_t> rgba;
+    int width, height;
+    std::string error;
+    if (!DecodePng(buffer, length > 0 ? static_cast<size_t>(length) : 0, rgba, width, height, error)) {
+        LogImageProblem("PNG image", (error + "; not loaded").c_str());
+        return;
+    }
+    if (!BeginTexture("PNG image"))
+        return;
+    m_kind = GL_RGBA;
+    m_bHasAlpha = 1;
+    m_bitsPerPixel = 32;
+    SetSize(width, height, width * 4);
+    GtxFile::FlipRows(rgba.data(), height, width * 4);
+    setupMipMapAndFiltering(GL_LINEAR, GL_LINEAR, MIPMAP_NONE);
+    UploadTexImage(0, GL_RGBA, width, height, GL_UNSIGNED_BYTE, rgba.data());
+}
+
+CGLImage::~CGLImage() {
+    if (!m_bNull && g_pGL)
+        g_pGL->glDeleteTextures(1, &m_texture);
+}
+
+int CGLImage::GetWidth() { return m_scale > 0 ? static_cast<int>(static_cast<float>(m_width) / m_scale) : m_width; }
+int CGLImage::GetHeight() { return m_scale > 0 ? static_cast<int>(static_cast<float>(m_height) / m_scale) : m_height; }
+
+CGLImage* CGLImage::CreateImage(CStream& stream) {
+    return new CGLImage(stream, false, GL_LINEAR, GL_LINEAR, MIPMAP_NONE, 1.0f, false);
+}
+
+CGLImage* CGLImage::CreateImage(const char* name) {
+    CMemoryStream stream(name);
+    return new CGLImage(stream, false, GL_LINEAR, GL_LINEAR, MIPMAP_NONE, 1.0f, false, name);
+}
+
+bool CGLImage::BeginTexture(const char* name) {
+    if (!g_pGL) {
+        LogImageProblem(name, "no GL context to hold it; not loaded");
+        return false;
+    }
+    g_pGL->glGenTextures(1, &m_texture);
+    g_pGL->glBindTexture(GL_TEXTURE_2D, m_texture);
+    m_bNull = false;
+    return true;
+}
+
+void CGLImage::BecomeNull() {
+    m_bNull = true;
+    m_texture = 0;
+    SetSize(0, 0, 0);
+}
+
+void CGLImage::LoadGtx(CStream& stream, bool flip, int minFilter, int magFilter, MIPMAP_METHOD method,
+                       const char* name) {
+    GtxImage file;
+    bool read = GtxFile::Read(stream, GtxReader::GLImage, name, file);
+    stream.Close();
+    const TextureHeader& header = file.header;
+    const GtxLayout& layout = file.layout;
+    std::vector<uint8_t>& body = file.body;
+    if (!read || !BeginTexture(name))
+        return BecomeNull();
+    m_kind = header.format;
+    m_flags = 0;
+    m_bitsPerPixel = static_cast<uint8_t>(layout.bitsPerPixel);
+    SetSize(header.width, header.height, layout.pitch);
+
+    GLenum format = header.format;
+    if (layout.paletteBytes > 0) {
+        GtxFile::ConvertPalette(body.data(), layout.paletteBytes / 2, kTransparentWhite);
+        format = format == GL_PALETTE8_R5_G6_B5_OES ? GL_PALETTE8_RGB5_A1_OES : GL_PALETTE4_RGB5_A1_OES;
+    }
+    m_bHasAlpha = format != GL_RGB;
+    if (flip)
+        GtxFile::FlipRows(body.data() + layout.paletteBytes, m_height, m_pitch);
+
+    setupMipMapAndFiltering(minFilter, magFilter, method);
+    if (layout.paletteBytes > 0)
+        UploadCompressedTexImage(format, m_width, m_height, layout.bodySize, body.data());
+    else
+        UploadTexImage(0, format, m_width, m_height, header.type, body.data());
+    DrawWarmUpLine();
+}
+
+void CGLImage::LoadPvr(CStream& stream, const char* name) {
+    PvrHeader header;
+    std::vector<uint8_t> data;
+    if (!PvrFile::Read(stream, name, header, data) || !BeginTexture(name))
+        return BecomeNull();
+    m_kind = GL_RGBA;
+    m_bHasAlpha = 1;
+    m_bitsPerPixel = static_cast<uint8_t>(header.bitCount);
+    int width = static_cast<int>(header.width);
+    SetSize(width, static_cast<int>(header.height),
+            header.bitCount == 4 ? width / 2 : width * static_cast<int>((header.bitCount + 7) / 8));
+    UploadPvrLevels(header, data, 1);
+    g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    DrawWarmUpLine();
+}
+
+void CGLImage::Create(int size, uint16_t format, uint16_t type, const void* pixels, int minFilter, int magFilter,
+                      MIPMAP_METHOD method) {
+    if (size <= 0 || !pixels || !BeginTexture("image from pixels"))
+        return;
+    m_kind = format;
+    m_bHasAlpha = format == GL_RGBA;
+    bool bytes = (format == GL_RGB || format == GL_RGBA) && IsByteType(type);
+    m_bitsPerPixel = bytes ? 32 : 16;
+    SetSize(size, size, size * m_bitsPerPixel / 8);
+    setupMipMapAndFiltering(minFilter, magFilter, method);
+    UploadTexImage(0, format, size, size, type, pixels);
+}

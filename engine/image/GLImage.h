@@ -1,0 +1,54 @@
+// The 2-D GL image: a ".gtx", ".pvr" or PNG picture held as an OpenGL ES texture that the GL 2-D context
+// draws. Used by sprites, glyph fonts, the menus and the image file manager.
+#pragma once
+
+#include "engine/image/Image.h"
+#include "engine/texture/TextureUpload.h"
+
+#include <GLES/gl.h>
+
+class CGLImage : public CImage {
+public:
+    // An empty image: null (IsNull), size 0 x 0, no texture.
+    CGLImage();
+    // Loads a ".gtx" (every format; rows flipped when flip is set, palettes turned to R5G5B5A1 with the
+    // colour key transparent white 0xFFFE) or, when pvr is set, level 0 of a ".pvr" from the stream into a
+    // new texture, then draws the warm-up line. The ".gtx" path closes the stream; the ".pvr" path leaves it
+    // open. A file the reader refuses gives a null image without touching GL; name is only for that log line.
+    CGLImage(CStream& stream, bool flip, int minFilter, int magFilter, MIPMAP_METHOD method, float scale, bool pvr,
+             const char* name = nullptr);
+    // A size x size texture from the caller's pixels (32 bits a pixel for byte types of GL_RGB and GL_RGBA,
+    // else 16), or from zeroed pixels (GL_RGB and GL_RGBA only). No warm-up line.
+    CGLImage(int size, uint16_t format, uint16_t type, void* pixels, int minFilter, int magFilter,
+             MIPMAP_METHOD method);
+    CGLImage(int size, uint16_t format, uint16_t type, int minFilter, int magFilter, MIPMAP_METHOD method);
+    // A PNG file in memory, decoded with libpng and uploaded as GL_RGBA rows bottom-up (the picture's top row
+    // last), the order sprite pages have; linear filters, no mip-maps. Null when it does not decode.
+    CGLImage(char* buffer, int length);
+    ~CGLImage() override;
+
+    // The size in the scale's units: width / scale and height / scale, truncated toward zero.
+    int GetWidth() override;
+    int GetHeight() override;
+    bool IsNull() const { return m_bNull; }
+    GLuint GetTexture() const { return m_texture; }
+    float GetScale() const { return m_scale; }
+
+    // A new image read with no flip, linear filters, no mip-maps, scale 1.
+    static CGLImage* CreateImage(CStream& stream);
+    // The same over the named resource.
+    static CGLImage* CreateImage(const char* name);
+
+private:
+    void LoadGtx(CStream& stream, bool flip, int minFilter, int magFilter, MIPMAP_METHOD method, const char* name);
+    void LoadPvr(CStream& stream, const char* name);
+    void Create(int size, uint16_t format, uint16_t type, const void* pixels, int minFilter, int magFilter,
+                MIPMAP_METHOD method);
+    // Generates and binds the image's texture; false, leaving the image null, without a GL context.
+    bool BeginTexture(const char* name);
+    void BecomeNull();
+
+    GLuint m_texture = 0;
+    float m_scale = 1.0f;
+    bool m_bNull = true;
+};

@@ -1,0 +1,60 @@
+// Filtering set-up, uploads with packed rows, ".pvr" level uploads and the warm-up line, all through g_pGL.
+#include "engine/texture/TextureUpload.h"
+
+#include "engine/gl/OpenGLESContext.h"
+#include "engine/image/PvrFile.h"
+
+bool supportMipMaps(int filter) { return filter >= GL_NEAREST_MIPMAP_NEAREST && filter <= GL_LINEAR_MIPMAP_LINEAR; }
+
+void setupMipMapAndFiltering(int minFilter, int magFilter, MIPMAP_METHOD method) {
+    if (g_pGL->getOpenGLESVersion() >= 2)
+        minFilter = GL_LINEAR;
+    if (method != MIPMAP_NONE && (supportMipMaps(minFilter) || supportMipMaps(magFilter))) {
+        g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+        g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+        g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, method == MIPMAP_GENERATE ? 1 : 0);
+        return;
+    }
+    if (method == MIPMAP_NONE && supportMipMaps(minFilter))
+        minFilter =
+            minFilter == GL_NEAREST_MIPMAP_NEAREST || minFilter == GL_NEAREST_MIPMAP_LINEAR ? GL_NEAREST : GL_LINEAR;
+    g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+    g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 0);
+}
+
+void UploadTexImage(int level, GLenum format, int width, int height, GLenum type, const void* pixels) {
+    GLint alignment = 4;
+    g_pGL->glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    g_pGL->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    g_pGL->glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(format), width, height, 0, format, type, pixels);
+    g_pGL->glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+
+void UploadCompressedTexImage(GLenum format, int width, int height, int size, const void* data) {
+    g_pGL->glCompressedTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, size, data);
+}
+
+bool UploadPvrLevels(const PvrHeader& header, const std::vector<unsigned char>& data, int count) {
+    std::vector<std::vector<unsigned char>> levels(static_cast<size_t>(count));
+    for (int l = 0; l < count; ++l) {
+        if (!PvrFile::DecodeLevel(header, data, l, levels[static_cast<size_t>(l)]))
+            return false;
+    }
+    for (int l = 0; l < count; ++l)
+        UploadTexImage(l, GL_RGBA, PvrFile::LevelWidth(header, l), PvrFile::LevelHeight(header, l), GL_UNSIGNED_BYTE,
+                       levels[static_cast<size_t>(l)].data());
+    return true;
+}
+
+void DrawWarmUpLine() {
+    static const GLfixed kVertices[6] = {0, 0, 0, 0, 0, 1 << 16};
+    static const GLfixed kTexCoords[4] = {0, 0, 100 << 16, 100 << 16};
+    g_pGL->glEnable(GL_TEXTURE_2D);
+    g_pGL->glEnableClientState(GL_VERTEX_ARRAY);
+    g_pGL->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    g_pGL->glDisableClientState(GL_NORMAL_ARRAY);
+    g_pGL->glVertexPointer(3, GL_FIXED, 0, kVertices);
+    g_pGL->glTexCoordPointer(2, GL_FIXED, 0, kTexCoords);
+    g_pGL->glDrawArrays(GL_LINES, 0, 2);
+}

@@ -1,0 +1,227 @@
+// The 2-D GL image on a real (offscreen) context: what each file becomes in GL, the missing image for bad
+// files, PNG decoding and the image file manager.
+#include "app/core/MemoryStream.h"
+#include "engine/image/GLImage.h"
+#include "engine/image/ImageFileManager.h"
+#include "tests/image/ImageTestSupport.h"
+#include "tools/image/ImageConvert.h"
+
+#include <GLES/glext.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+using namespace imagetest;
+
+namespace {
+
+class GLImageTest : public GLTest {};
+
+std::unique_ptr<CGLImage> Load(const Bytes& file, bool flip = false, bool pvr = false, float scale = 1.0f) {
+    Bytes copy = file;
+    CMemoryStream stream(copy.data(), static_cast<int>(copy.size()));
+    return std::make_unique<CGLImage>(stream, flip, GL_LINEAR, GL_LINEAR, MIPMAP_NONE, scale, pvr, "test.gtx");
+}
+
+} // namespace
+
+TEST_F(GLImageTest, PaletteImagesGoToGLCompressedWithTheKeyTransparentWhite) {
+    Bytes indices = {0, 1, 2, 1};
+    std::unique_ptr<CGLImage> image = Load(Palette8Gtx(2, 2, {0xF81F, 0x07E0, 0x001F}, indices));
+    ASSERT_FALSE(image->IsNull());
+    ASSERT_EQ(gl->compressed.size(), 1u);
+    const CompressedCall& call = gl->compressed[0];
+    EXPECT_EQ(call.format, GL_PALETTE8_RGB5_A1_OES);
+    EXPECT_EQ(call.size, 512 + 4);
+    EXPECT_EQ(U16(&call.data[0]), 0xFFFE);
+    EXPECT_EQ(U16(&call.data[2]), 0x07C1);
+    EXPECT_EQ(U16(&call.data[4]), 0x003F);
+    EXPECT_EQ(Bytes(call.data.begin() + 512, call.data.end()), indices);
+    EXPECT_EQ(image->m_kind, GL_PALETTE8_R5_G6_B5_OES);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(gl->draws, 1); // the warm-up line
+
+    // GL draws the key transparent and the colours as converted.
+    Bytes frame = DrawTexture(image->GetTexture(), 2, 2);
+    EXPECT_EQ(frame[3], 0);                                          // index 0 at row 0
+    EXPECT_EQ(Bytes(&frame[4], &frame[8]), (Bytes{0, 255, 0, 255})); // index 1: green
+}
+
+TEST_F(GLImageTest, FlippedPaletteFourImageKeepsItsPaletteAndSwapsHalfWidthRows) {
+    Bytes body(32, 0);
+    body[0] = 0x1F, body[1] = 0xF8;
+    body.insert(body.end(), {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB}); // 4 x 3: rows of 2 bytes
+    std::unique_ptr<CGLImage> image = Load(Gtx(GL_PALETTE4_R5_G6_B5_OES, 0, 4, 3, body), true);
+    ASSERT_EQ(gl->compressed.size(), 1u);
+    const CompressedCall& call = gl->compressed[0];
+    EXPECT_EQ(call.format, GL_PALETTE4_RGB5_A1_OES);
+    EXPECT_EQ(U16(&call.data[0]), 0xFFFE);
+    EXPECT_EQ(Bytes(call.data.begin() + 32, call.data.end()), (Bytes{0x89, 0xAB, 0x45, 0x67, 0x01, 0x23}));
+    EXPECT_EQ(image->m_bitsPerPixel, 4);
+    EXPECT_EQ(image->m_pitch, 2);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GLImageTest, EveryUncompressedFormatUploadsWithItsFormatAndType) {
+    const struct {
+        int format, type, bytes;
+    } cases[] = {{GL_ALPHA, GL_UNSIGNED_BYTE, 1},
+                 {GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 2},
+                 {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 2},
+                 {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, 2},
+                 {GL_RGBA, GL_UNSIGNED_BYTE, 4}};
+    for (const auto& c : cases) {
+        gl->Clear();
+        Bytes body(static_cast<size_t>(4 * 2 * c.bytes));
+        for (size_t i = 0; i < body.size(); ++i)
+            body[i] = static_cast<uint8_t>(i * 7);
+        std::unique_ptr<CGLImage> image =
+            Load(Gtx(static_cast<uint16_t>(c.format), static_cast<uint16_t>(c.type), 4, 2, body));
+        ASSERT_EQ(gl->texImages.size(), 1u) << c.format;
+        EXPECT_EQ(gl->texImages[0].format, c.format);
+        EXPECT_EQ(gl->texImages[0].type, c.type);
+        EXPECT_EQ(gl->texImages[0].pixels, body);
+        EXPECT_EQ(image->m_bitsPerPixel, c.bytes * 8);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.format;
+    }
+}
+
+TEST_F(GLImageTest, SizeIsReportedInTheScalesUnits) {
+    std::unique_ptr<CGLImage> half =
+        Load(Gtx(GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 128, 64, Bytes(128 * 64 * 2)), false, false, 2.0f);
+    EXPECT_EQ(half->GetWidth(), 64);
+    EXPECT_EQ(half->GetHeight(), 32);
+    std::unique_ptr<CGLImage> third =
+        Load(Gtx(GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 100, 100, Bytes(100 * 100 * 2)), false, false, 3.0f);
+    EXPECT_EQ(third->GetWidth(), 33);
+    EXPECT_EQ(third->GetHeight(), 33);
+}
+
+TEST_F(GLImageTest, BadFilesGiveANullImageWithoutTouchingGL) {
+    const std::pair<const char*, Bytes> cases[] = {
+        {"truncated", Gtx(GL_RGBA, GL_UNSIGNED_BYTE, 4, 4, Bytes(63))},
+        {"zero size", Gtx(GL_RGBA, GL_UNSIGNED_BYTE, 0, 4, Bytes(64))},
+        {"unknown format", Gtx(0x1909, GL_UNSIGNED_BYTE, 4, 4, Bytes(64))},
+        {"GL_BYTE pixels", Gtx(GL_RGBA, GL_BYTE, 4, 4, Bytes(64))},
+        {"empty", Bytes()},
+    };
+    for (const auto& [what, bytes] : cases) {
+        gl->Clear();
+        std::unique_ptr<CGLImage> image;
+        int lines = LogLinesNaming("Image --> test.gtx", [&] { image = Load(bytes); });
+        EXPECT_TRUE(image->IsNull()) << what;
+        EXPECT_TRUE(image->IsMissing()) << what;
+        EXPECT_EQ(image->GetWidth(), 0) << what;
+        EXPECT_EQ(gl->generated, 0) << what;
+        EXPECT_EQ(gl->Uploads(), 0) << what;
+        EXPECT_EQ(gl->draws, 0) << what;
+        EXPECT_EQ(lines, 1) << what;
+        image.reset();
+        EXPECT_EQ(gl->deleted, 0) << what;
+    }
+    gl->Clear();
+    Bytes pvr = UniformPvr(16, 16, false, 2, 0, 0);
+    pvr.pop_back();
+    EXPECT_TRUE(Load(pvr, false, true)->IsNull());
+    EXPECT_EQ(gl->generated, 0);
+}
+
+TEST_F(GLImageTest, NullImageDeletesNoTextureAndLoadedOneDeletesItsOwn) {
+    {
+        CGLImage empty;
+        EXPECT_TRUE(empty.IsNull());
+        EXPECT_EQ(empty.GetWidth(), 0);
+    }
+    EXPECT_EQ(gl->deleted, 0);
+    Load(Gtx(GL_ALPHA, GL_UNSIGNED_BYTE, 2, 2, Bytes(4)));
+    EXPECT_EQ(gl->generated, 1);
+    EXPECT_EQ(gl->deleted, 1);
+}
+
+TEST_F(GLImageTest, PvrUploadsLevelZeroOnlyAsRgbaWithLinearRepeat) {
+    // Colour A opaque red, modulation 0.
+    std::unique_ptr<CGLImage> image = Load(UniformPvr(16, 8, false, 4, 0x8000u | 31 << 10, 0), false, true);
+    ASSERT_FALSE(image->IsNull());
+    ASSERT_EQ(gl->texImages.size(), 1u);
+    EXPECT_EQ(gl->texImages[0].level, 0);
+    EXPECT_EQ(gl->texImages[0].format, GL_RGBA);
+    EXPECT_EQ(gl->texImages[0].width, 16);
+    EXPECT_EQ(Bytes(gl->texImages[0].pixels.begin(), gl->texImages[0].pixels.begin() + 4), (Bytes{255, 0, 0, 255}));
+    EXPECT_EQ(gl->Parameter(GL_TEXTURE_WRAP_S), GL_REPEAT);
+    EXPECT_EQ(gl->Parameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+    EXPECT_EQ(image->m_bitsPerPixel, 4);
+    EXPECT_EQ(image->m_pitch, 8);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GLImageTest, PngDecodesIntoAnUprightTexture) {
+    Bytes rgba = TestPicture(8, 4);
+    std::string path = (std::filesystem::temp_directory_path() / "eleven-image-test.png").string();
+    std::string error;
+    ASSERT_TRUE(WritePngFile(path, rgba, 8, 4, error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+
+    CGLImage image(png.data(), static_cast<int>(png.size()));
+    ASSERT_FALSE(image.IsNull());
+    EXPECT_EQ(image.GetWidth(), 8);
+    EXPECT_EQ(image.GetHeight(), 4);
+    EXPECT_EQ(image.m_pitch, 32);
+    ASSERT_EQ(gl->texImages.size(), 1u);
+    // GL row 0 is the picture's last row: the 2-D quad maps the picture's top to v = 1.
+    EXPECT_EQ(Bytes(gl->texImages[0].pixels.begin(), gl->texImages[0].pixels.begin() + 32),
+              Bytes(rgba.begin() + 3 * 32, rgba.end()));
+
+    gl->Clear();
+    char junk[] = "not a png at all";
+    CGLImage bad(junk, sizeof(junk));
+    EXPECT_TRUE(bad.IsNull());
+    EXPECT_EQ(gl->generated, 0);
+}
+
+TEST_F(GLImageTest, TexturesFromPixelsAndZeroedOnes) {
+    uint8_t pixels[4 * 4 * 4] = {};
+    CGLImage bytes(4, GL_RGBA, GL_UNSIGNED_BYTE, pixels, GL_LINEAR, GL_LINEAR, MIPMAP_NONE);
+    EXPECT_EQ(bytes.m_bitsPerPixel, 32);
+    EXPECT_EQ(bytes.m_pitch, 16);
+    CGLImage packed(8, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, GL_LINEAR, GL_LINEAR, MIPMAP_NONE);
+    EXPECT_EQ(packed.m_bitsPerPixel, 16);
+    EXPECT_EQ(packed.GetWidth(), 8);
+    CGLImage palette(8, GL_PALETTE8_R5_G6_B5_OES, 0, GL_LINEAR, GL_LINEAR, MIPMAP_NONE);
+    EXPECT_TRUE(palette.IsNull());
+    EXPECT_EQ(gl->texImages.size(), 2u);
+    EXPECT_EQ(gl->draws, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GLImageTest, ImageFileManagerLoadsEachImageOnceUntilReleased) {
+    PackInMemory pack({{"font.gtx", Gtx(GL_ALPHA, GL_UNSIGNED_BYTE, 4, 4, Bytes(16))}});
+    EXPECT_EQ(CImageFileManager::GetImage(IMAGE_FILE_FONT), nullptr); // before Initialize
+    CImageFileManager::Initialize();
+    CGLImage* font = CImageFileManager::GetImage(IMAGE_FILE_FONT);
+    ASSERT_NE(font, nullptr);
+    EXPECT_FALSE(font->IsNull());
+    EXPECT_EQ(CImageFileManager::GetImage(IMAGE_FILE_FONT), font);
+    EXPECT_EQ(gl->Uploads(), 1);
+    CImageFileManager::RemoveImage(IMAGE_FILE_FONT);
+    EXPECT_EQ(gl->deleted, 1);
+    EXPECT_FALSE(CImageFileManager::GetImage(IMAGE_FILE_FONT)->IsNull());
+    EXPECT_EQ(gl->Uploads(), 2);
+
+    // "AlphaFlag.gtx" is not in the pack: a null image, kept like any other.
+    CGLImage* flag = nullptr;
+    int lines =
+        LogLinesNaming("Image --> AlphaFlag.gtx", [&] { flag = CImageFileManager::GetImage(IMAGE_FILE_ALPHA_FLAG); });
+    ASSERT_NE(flag, nullptr);
+    EXPECT_TRUE(flag->IsNull());
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(CImageFileManager::GetImage(static_cast<eImageFileID>(2)), nullptr);
+    EXPECT_EQ(CImageFileManager::GetImage(static_cast<eImageFileID>(-1)), nullptr);
+    CImageFileManager::Destory();
+    EXPECT_EQ(CImageFileManager::m_stImageFileManager, nullptr);
+    EXPECT_EQ(gl->deleted, 2);
+}

@@ -55,9 +55,9 @@ void CGLFont::Init() {
 
 void CGLFont::TakeSpecialCodes() {
     const uint8_t* map = GetByteMap();
-    m_breakCode = map['|'] + 2;
-    m_newLine1 = map['\\'] + 2;
-    m_newLine2 = map['n'] + 2;
+    m_breakCode = map[static_cast<uint8_t>('|')] + 2;
+    m_newLine1 = map[static_cast<uint8_t>('\\')] + 2;
+    m_newLine2 = map[static_cast<uint8_t>('n')] + 2;
 }
 
 void CGLFont::LoadFont(const char* name, FontStyle s, bool flip) {
@@ -136,11 +136,9 @@ int CGLFont::CodesWidth(const short* s, int count) {
 
 int CGLFont::GetStringWidth(const short* s) { return s ? CodesWidth(s, -1) : 0; }
 
-void CGLFont::OffsetSrc(int glyph, int& srcX, int& srcY, int& w, int& h) {
+void CGLFont::OffsetSrc(int glyph, int&, int& srcY, int&, int& h) {
     const uint8_t* map = GetByteMap();
-    (void)srcX;
-    (void)w;
-    if (glyph >= map['0'] && glyph <= map['z']) {
+    if (glyph >= map[static_cast<uint8_t>('0')] && glyph <= map[static_cast<uint8_t>('z')]) {
         srcY -= 1;
         h += 1;
     }

@@ -368,3 +368,26 @@ TEST_F(Draw2DPixels, OverflowFlushKeepsThePaintersOrder) {
                 dot = At(x, y);
     EXPECT_NEAR(dot.r, 39 * 6, 8) << Describe(dot) << " centre " << Describe(last);
 }
+
+TEST_F(Draw2DPixels, ScaledPassScalesAboutItsCentre) {
+    Clear();
+    m_graphics->EnableBatch(true);
+    m_graphics->BeginDraw2D(kWidth, kHeight);
+    m_graphics->ResetClip();
+    m_graphics->BeginScale(2.0f, 2.0f, 100, 100);
+    // The clip still covers the screen: screen x 0 is scaled x (0 + 100) / 2.
+    EXPECT_EQ(m_graphics->m_clipX, 50);
+    EXPECT_EQ(m_graphics->m_clipRight, 50 + 512);
+    m_graphics->m_color = 0xFF00FF00u;
+    m_graphics->FillRect(90, 90, 20, 20);
+    m_graphics->EndScale();
+    EXPECT_EQ(m_graphics->m_clipX, 0);
+    EXPECT_EQ(m_graphics->m_clipRight, kWidth);
+    m_graphics->m_color = 0xFFFF0000u;
+    m_graphics->FillRect(300, 300, 10, 10);
+    m_graphics->EndDraw2D(true);
+    ReadFrame();
+    EXPECT_GT(Coverage({81, 81, 38, 38}, {0, 255, 0}, 2), 0.99);
+    EXPECT_LT(Coverage({60, 60, 18, 18}, {0, 255, 0}, 2), 0.01);
+    EXPECT_GT(Coverage({300, 300, 10, 10}, {255, 0, 0}, 2), 0.99);
+}

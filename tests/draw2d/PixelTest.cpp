@@ -391,3 +391,29 @@ TEST_F(Draw2DPixels, ScaledPassScalesAboutItsCentre) {
     EXPECT_LT(Coverage({60, 60, 18, 18}, {0, 255, 0}, 2), 0.01);
     EXPECT_GT(Coverage({300, 300, 10, 10}, {255, 0, 0}, 2), 0.99);
 }
+
+TEST_F(Draw2DPixels, QuadsTakeTheirTextureCoordinatesFromTheSourceRegion) {
+    std::vector<uint8_t> pixels(64 * 64 * 4, 0xFF);
+    CGLImage image(64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data(), GL_LINEAR, GL_LINEAR, MIPMAP_NONE);
+    ASSERT_FALSE(image.IsNull());
+    m_graphics->EnableBatch(true);
+    m_graphics->BeginDraw2D(kWidth, kHeight);
+    m_graphics->ResetClip();
+    m_graphics->DrawRegion(&image, 8, 16, 16, 32, 0, 10, 20, 0);
+    // Code 5 on this path: drawn top-left shows the source's top-right, the rectangle 32 wide, 16 high.
+    m_graphics->DrawRegion(&image, 8, 16, 16, 32, 5, 100, 20, 0);
+    ASSERT_EQ(m_graphics->GetRegionCount(), 1);
+    const CGraphicsGL::Region& r = m_graphics->GetRegion(0);
+    ASSERT_EQ(r.quadCount, 2);
+    // Corners top-left, bottom-left, bottom-right, top-right; v grows upwards from the image's bottom.
+    const int32_t expectedUvs[16] = {8192, 49152, 8192, 16384, 24576, 16384, 24576, 49152,
+                                     24576, 49152, 8192, 49152, 8192, 16384, 24576, 16384};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(r.uvs[i], expectedUvs[i]) << i;
+    EXPECT_EQ(r.vertices[0], 10 << 16);
+    EXPECT_EQ(r.vertices[4], 52 << 16);      // bottom-left y of the first quad
+    EXPECT_EQ(r.vertices[12 + 6], 132 << 16); // bottom-right x of the turned quad
+    EXPECT_EQ(r.vertices[12 + 7], 36 << 16);
+    EXPECT_EQ(r.vertices[12 + 2], 256);       // the second quad one depth step nearer
+    m_graphics->EndDraw2D(true);
+}

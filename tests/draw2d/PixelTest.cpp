@@ -3,6 +3,11 @@
 // glReadPixels and compared, glyph box by glyph box, with the font sheets where the metrics put them.
 #include "tests/support/GLSurface.h"
 
+#include "app/Game.h"
+#include "app/GameState.h"
+#include "app/Global.h"
+#include "app/Profile.h"
+
 #include "app/core/MemoryStream.h"
 #include "app/core/ResFile.h"
 #include "app/core/ResourceManager.h"
@@ -416,4 +421,45 @@ TEST_F(Draw2DPixels, QuadsTakeTheirTextureCoordinatesFromTheSourceRegion) {
     EXPECT_EQ(r.vertices[12 + 7], 36 << 16);
     EXPECT_EQ(r.vertices[12 + 2], 256);       // the second quad one depth step nearer
     m_graphics->EndDraw2D(true);
+}
+
+namespace {
+
+class OverlayState : public CGameState {
+public:
+    explicit OverlayState(CGame* game) : CGameState(game) {}
+    void Render() override {}
+    void Update() override {}
+};
+
+} // namespace
+
+TEST_F(Draw2DPixels, ProfileOverlayListsTheSectionsWithFontOne) {
+    CGame game;
+    game.InitFont();
+    ASSERT_NE(game.GetFont(1), nullptr);
+    EXPECT_EQ(game.GetFont(1)->GetCharSpacing(), -3);
+    EXPECT_EQ(game.GetFont(5)->m_fontIndex, 5);
+    CGlobal global(&game);
+    SetGlobal(&global);
+    GetProfile()->Begin("Render Total:");
+    GetProfile()->End("Render Total:");
+    GetProfile()->Begin("AI Totoal:");
+    OverlayState state(&game);
+    for (bool shown : {false, true}) {
+        state.m_bShowProfile = shown;
+        Clear();
+        m_graphics->EnableBatch(true);
+        m_graphics->ResetClip();
+        state.DrawProfile(m_graphics.get());
+        ReadFrame();
+        // Near-black text (colour 1) over black shows as nothing; look at the alpha the text leaves.
+        int lit = 0;
+        for (int y = 35; y < 90; ++y)
+            for (int x = 0; x < 200; ++x)
+                lit += At(x, y).r != 0 || At(x, y).g != 0;
+        EXPECT_EQ(lit > 50, shown) << lit;
+    }
+    SetGlobal(nullptr);
+    game.UnInitFont();
 }

@@ -105,7 +105,6 @@ public:
     void InitFont();
     // Deletes the six fonts and frees the three glyph fonts.
     void UnInitFont();
-    int GetLanguageIndex() const { return m_languageIndex; }
     // The language of the game object, 0 before there is one: what the fonts ask.
     static int CurrentLanguage();
     static constexpr int kFontCount = 6;

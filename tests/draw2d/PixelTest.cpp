@@ -463,3 +463,24 @@ TEST_F(Draw2DPixels, ProfileOverlayListsTheSectionsWithFontOne) {
     SetGlobal(nullptr);
     game.UnInitFont();
 }
+
+TEST_F(Draw2DPixels, PassesLeaveTheMatrixStacksAsTheyFoundThem) {
+    auto depths = [] {
+        GLint modelView = 0, projection = 0;
+        g_pGL->glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &modelView);
+        g_pGL->glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projection);
+        return std::make_pair(modelView, projection);
+    };
+    const auto before = depths();
+    for (int frame = 0; frame < 3; ++frame) {
+        m_graphics->EnableBatch(true);
+        m_graphics->BeginDraw2D(kWidth, kHeight);
+        m_graphics->BeginScale(1.5f, 1.5f, 10, 10);
+        m_graphics->EndScale();
+        m_graphics->BeginDraw3D();
+        m_graphics->EndDraw3D();
+        m_graphics->EndDraw2D(true);
+        EXPECT_EQ(depths(), before) << frame;
+    }
+    EXPECT_EQ(g_pGL->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}

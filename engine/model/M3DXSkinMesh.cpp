@@ -2,6 +2,7 @@
 // Used by the match presentation, the stadium and test states and the career previews.
 #include "engine/model/M3DXSkinMesh.h"
 
+#include "app/core/MemoryStream.h"
 #include "app/core/PlatformServices.h"
 #include "engine/device/M3DDevice2.h"
 #include "engine/gl/OpenGLESContext.h"
@@ -46,15 +47,21 @@ CM3DXSkinMesh::CM3DXSkinMesh() {
 CM3DXSkinMesh::~CM3DXSkinMesh() { M3DXReleaseFrameTree(m_pRoot); }
 
 int CM3DXSkinMesh::Load(const char* path, CM3DDevice2* device, CM3DTextureManager* textures, signed char) {
+    CMemoryStream stream(path);
+    return Load(&stream, path, device, textures);
+}
+
+int CM3DXSkinMesh::Load(CStream* stream, const char* path, CM3DDevice2* device, CM3DTextureManager* textures) {
     M3DXReleaseFrameTree(m_pRoot);
     m_pRoot = nullptr;
+    m_bHasSkin = false;
     m_pDevice = device;
-    const int result = M3DXLoadMeshHierarchyFromFile(path, device, textures, &m_pRoot, &m_center, &m_radius);
+    const int result = M3DXLoadMeshHierarchyFromStream(stream, path, device, textures, &m_pRoot, &m_center, &m_radius);
     if (result != kM3DOk)
         return result;
     if (SetupBoneMatrixPointers(m_pRoot) != kM3DOk) {
         char line[300];
-        std::snprintf(line, sizeof line, "%s refused: a skin bone has no frame of its name", path);
+        std::snprintf(line, sizeof line, "%s refused: a skin bone has no frame of its name", path ? path : "(stream)");
         appDebugLog("M3DF", line);
         return kM3DFail;
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CM3DDevice2;
+class CStream;
 class CM3DTexture2;
 class CM3DTextureManager;
 class CM3DXMesh;
@@ -50,6 +51,8 @@ public:
 
     // kM3DFail when the file is refused or a skin bone has no frame of its name (the tree is kept then).
     int Load(const char* path, CM3DDevice2* device, CM3DTextureManager* textures, signed char);
+    // The same from an open stream; name labels the log line.
+    int Load(CStream* stream, const char* name, CM3DDevice2* device, CM3DTextureManager* textures);
     int SetupBoneMatrixPointers(M3DXFrame* frame);
     void InitPatchFrame();
     bool SetupPatch(const char* bone, MESH_PATCH_TYPE p);

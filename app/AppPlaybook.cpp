@@ -5,10 +5,13 @@
 #include "app/Game.h"
 #include "app/Global.h"
 #include "app/core/PlatformServices.h"
+#include "app/input/TouchScreen.h"
+#include "app/tuning/VarsManager.h"
 #include "audio/SoundManager.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "match/AIManager.h"
 #include "multiplayer/MultiPlayerManager3.h"
+#include "platform/EventHandler.h"
 #include "platform/FramePacing.h"
 #include "present/MatchRecovery.h"
 
@@ -17,14 +20,14 @@
 CGame* g_pGameApp = nullptr;
 bool g_from_and_interrupt = false;
 bool g_from_and_interrupt_copy = false;
-TouchPoint touchPointers[10] = {};
+GamePoint touchPointers[10] = {};
 int g_iCurMouseID = 0;
 bool g_bMousePressed = false;
 
 static const float fsingleWidthApk = 1024.0f;
 
-TouchPoint ConvertTouch(int x, int y) {
-    TouchPoint p;
+GamePoint ConvertTouch(int x, int y) {
+    GamePoint p;
     p.gx = static_cast<int>(static_cast<float>(x) * (480.0f / fsingleWidthApk));
     p.gy = 320 - static_cast<int>(static_cast<double>(y) * 0.53333);
     return p;
@@ -68,6 +71,13 @@ void AppPlaybook::onAppInit(int, int) {
 void AppPlaybook::onAppUpdate() {
     if (m_onPause || !g_pGameApp)
         return;
+    // The keys taken in this pass's events: the back key, and the tuning editor's key, which
+    // opens the editor with its overlay.
+    EventHandler& events = EventHandler::instance();
+    for (int n = events.TakeBackPresses(); n > 0; --n)
+        g_pGameApp->handleBack();
+    if (events.TakeEditorPresses() > 0)
+        VarsManager::openEditor();
     g_pGameApp->Update();
     if (g_pGameApp->GetCurrenGameState() != CGameState::GameStateMenu) {
         g_pGL->glClearColor(0, 0, 0, 1);
@@ -110,7 +120,7 @@ void AppPlaybook::onAppDestroy() {
 void AppPlaybook::HandleTouch(TouchKind kind, int id, int x, int y) {
     if (id < 0 || id > 9)
         return;
-    TouchPoint p = ConvertTouch(x, y);
+    GamePoint p = ConvertTouch(x, y);
     if (kind == TouchKind::Press)
         touchPointers[id] = p;
     g_iCurMouseID = TouchZone(touchPointers[id].gx);
@@ -118,15 +128,31 @@ void AppPlaybook::HandleTouch(TouchKind kind, int id, int x, int y) {
         g_bMousePressed = true;
     else if (kind == TouchKind::Release)
         g_bMousePressed = false;
-    // The on-screen controls take the point {gy, gx} with the zone as pointer number once they exist.
+    CTouchScreen* screen = g_pGameApp ? g_pGameApp->GetTouchScreen() : nullptr;
+    if (!screen)
+        return;
+    // The controls take the point {gy, gx} with the zone as the pointer number.
+    TouchPoint point{static_cast<int16_t>(p.gy), static_cast<int16_t>(p.gx)};
+    switch (kind) {
+    case TouchKind::Press:
+        screen->TouchBegan(point, g_iCurMouseID);
+        break;
+    case TouchKind::Move:
+        screen->TouchMoved(point, g_iCurMouseID);
+        break;
+    case TouchKind::Release:
+        screen->TouchEnded(point, g_iCurMouseID);
+        break;
+    }
 }
 
 void AppPlaybook::onTouchPress(int id, int x, int y) { HandleTouch(TouchKind::Press, id, x, y); }
 void AppPlaybook::onTouchRelease(int id, int x, int y) { HandleTouch(TouchKind::Release, id, x, y); }
 void AppPlaybook::onTouchMove(int id, int x, int y) { HandleTouch(TouchKind::Move, id, x, y); }
 
-void AppPlaybook::onAccelerometer(double, double, double) {
-    // The on-screen controls read the tilt once they exist.
+void AppPlaybook::onAccelerometer(double x, double y, double z) {
+    if (CTouchScreen* screen = g_pGameApp ? g_pGameApp->GetTouchScreen() : nullptr)
+        screen->UpdateAccelerometer(x, y, z, 0.0);
 }
 
 float AppPlaybook::GetFrameBudgetMs() {

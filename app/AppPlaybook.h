@@ -7,17 +7,17 @@
 class CGame;
 
 // Raw-to-game touch conversion: gx 0..479 across the 1024-pixel width, gy 320..0 down the height.
-struct TouchPoint {
+struct GamePoint {
     int gx, gy;
 };
-TouchPoint ConvertTouch(int x, int y);
+GamePoint ConvertTouch(int x, int y);
 // The zone of a touch from the gx recorded at its press: 1 up to 159, 2 up to 379, else 3.
 int TouchZone(int gxAtPress);
 
 extern CGame* g_pGameApp;
 extern bool g_from_and_interrupt;
 extern bool g_from_and_interrupt_copy;
-extern TouchPoint touchPointers[10];
+extern GamePoint touchPointers[10];
 extern int g_iCurMouseID;
 extern bool g_bMousePressed;
 

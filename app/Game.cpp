@@ -4,13 +4,20 @@
 
 #include "app/AppPlaybook.h"
 #include "app/GameMultiplayer.h"
+#include "app/GameVarsHost.h"
 #include "app/core/FileStream.h"
 #include "app/core/PlatformServices.h"
 #include "app/core/RawFile.h"
 #include "app/core/ResFile.h"
 #include "app/core/ResourceManager.h"
 #include "app/core/StringInGame.h"
+#include "app/input/Keypad.h"
+#include "app/input/TouchScreen.h"
+#include "app/input/Touchpad.h"
+#include "app/tuning/VarsManager.h"
 #include "audio/SoundManager.h"
+#include "data/MyAchievement.h"
+#include "data/Tournament.h"
 #include "engine/device/M3DDevice2.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "engine/image/ImageFileManager.h"
@@ -64,13 +71,27 @@ CGame::~CGame() {
     m_pM3DDevice2 = nullptr;
     delete m_pMultiPlayerManager;
     delete m_pSoundManager;
+    delete m_pTournament;
     delete m_pReplaySave;
+    for (CKeypad*& pad : m_pKeypad) {
+        delete pad;
+        pad = nullptr;
+    }
+    delete m_pTouchpad;
+    delete m_pMyAchievement;
     StringInGame::Free();
+    delete m_pTouchScreen;
+    if (VarsManager::s_pHost == m_pVarsHost)
+        VarsManager::s_pHost = nullptr;
+    delete m_pVarsHost;
     CWin32Socket::Clearup();
 }
 
 void CGame::Initialize() {
     m_bLogicClockRunning = false;
+    m_pVarsHost = new CGameVarsHost(this);
+    VarsManager::s_pHost = m_pVarsHost;
+    GL3DCamera::s_pCamFovTuning = &VarsManager::m_Vars[VAR_CAM_CAM_FOV].value;
 
     m_pResFile = new CResFile();
     if (!m_pResFile->Open(RES_PAK_FILENAME)) {
@@ -79,11 +100,7 @@ void CGame::Initialize() {
         m_pResFile = nullptr;
     }
     SaveStartUpCheckNewDB();
-    m_pResDBFile = new CResFile();
-    if (!m_pResDBFile->OpenNewDB(RES_NEW_DB_PAK_FILENAME)) {
-        delete m_pResDBFile;
-        m_pResDBFile = nullptr;
-    }
+    OpenDataBasePack();
     m_pResManager = new CResourceManager();
     CResourceManager::SetCurrent(m_pResManager);
     if (m_pResFile) {
@@ -103,6 +120,16 @@ void CGame::Initialize() {
 
     UpdateOrientation();
 
+    LogGame("NEW CKeypad(this);to do ");
+    m_pKeypad[0] = new CKeypad(this);
+    LogGame("NEW CKeypad(this); OK ");
+    m_pKeypad[1] = new CKeypad(this);
+    m_pKeypad[2] = new CKeypad(this);
+    m_pTouchScreen = new CTouchScreen(this);
+    LogGame("m_pTouchScreen = NEW CTouchScreen(this); OK ");
+    m_pTouchpad = new CTouchpad();
+    LogGame("NEW CTouchpad(); OK ");
+
     m_pM3DDevice2 = new CM3DDevice2(this);
     LogGame("NEW CM3DDevice2(this); OK ");
     m_pZQCamera = new CZQCamera();
@@ -112,6 +139,9 @@ void CGame::Initialize() {
     m_pAIManager->m_pGame = this;
     LogGame("NEW CAIManager(); OK ");
 
+    m_pMyAchievement = new CMyAchievement();
+    LogGame("NEW CMyAchievement(this); OK ");
+
     m_pSoundManager = new CSoundManager();
     m_pAIManager->InitializeSoundManager(m_pSoundManager);
 
@@ -119,23 +149,62 @@ void CGame::Initialize() {
     while (m_pAIManager->InitializeAIManagerByStep(m_pM3DDevice2) != 0) {
     }
     m_pSoundManager->SetTeamManager(m_pAIManager->GetTeamManager());
+    m_pMyAchievement->Initialize();
+    DefaultKeyMapping();
     m_pSoundManager->SetVolume(66);
+
+    m_pTournament = new CTournament();
+    m_pTournament->BindGameModes(&m_bHistoryChallenge, &m_historyChallengeIndex);
+    m_pTournament->SetDataBasePackRenewer([this] { RenewDataBasePack(); });
+    int saveCheck = m_pTournament->SaveStartUpCheck();
+    if (saveCheck == CTournament::kSaveLoaded)
+        m_pMyAchievement->Load();
+    else if (saveCheck == CTournament::kSaveCreated)
+        m_pMyAchievement->Save();
+    appDebugLog("Game", "the save file is checked");
+    m_newTeamUnlocked = m_pTournament->IsNewTeamUnlock();
 
     m_pReplaySave = new CReplaySave("REPLAY.REC");
     m_pReplaySave->Initialize();
     m_pReplaySave->SaveStartUpCheck();
 
-    // No save file exists yet to hold a chosen language; a build-time language stands in for it.
-    if (m_languageIndex == -1 && g_iLanguageIndex != -1)
-        m_languageIndex = g_iLanguageIndex;
-    if (m_languageIndex != -1)
-        StringInGame::Load(m_languageIndex);
+    ApplySavedSettings();
 
     SetGameState(CGameState::GameStateTrevanik);
     CWin32Socket::Startup();
     InitLogicMTime();
     m_bInitialized = true;
     appDebugLog("Game", "Initialize done");
+}
+
+void CGame::ApplySavedSettings() {
+    // The orientation lock (byte 10) is applied by the window once it can turn.
+    MainSetting& settings = m_pTournament->GetMainSetting();
+    // The on-screen controls: tilt steering (byte 14) with its control value, which then starts
+    // at 1 whatever the byte says (each match frame sets it from the option), and the large pad.
+    if (m_pTouchScreen) {
+        bool tilt = settings.Get(kSetTiltSteering) != 0;
+        m_pTouchScreen->m_controlValue = tilt ? 15 : 1;
+        m_pTouchScreen->m_bTiltSteering = tilt;
+        m_pTouchScreen->m_controlValue = 1;
+        m_pTouchScreen->m_bLargePad = settings.Get(kSetLargePad) != 0;
+    }
+    if (settings.Get(kSetLanguage) != -1) {
+        m_languageIndex = settings.Get(kSetLanguage);
+    } else if (g_iLanguageIndex != -1) {
+        m_languageIndex = g_iLanguageIndex;
+        m_pTournament->SetLanguage(g_iLanguageIndex);
+    }
+    if (settings.Get(kSetTimeType) != -1)
+        m_timeType = settings.Get(kSetTimeType);
+    if (settings.Get(kSetDifficulty) != -1)
+        m_difficulty = settings.Get(kSetDifficulty);
+    m_playerSwitch = settings.Get(kSetPlayerSwitch);
+    if (m_languageIndex != -1)
+        StringInGame::Load(m_languageIndex);
+    if (m_pTouchScreen)
+        m_pTouchScreen->m_padMode = settings.Get(kSetPadMode);
+    m_bNewsFeed = settings.Get(kSetNewsFeed) != 0;
 }
 
 void CGame::SetupScreen(DisplayMode mode) {
@@ -165,12 +234,37 @@ bool CGame::IsFileExistNewDB() {
 }
 
 int CGame::SaveStartUpCheckNewDB() {
-    if (IsFileExistNewDB())
-        return 1;
+    if (!IsFileExistNewDB())
+        CopyDataBasePack();
+    return 1;
+}
+
+void CGame::RenewDataBasePack() {
+    if (m_pResDBFile) {
+        if (m_pResManager)
+            m_pResManager->RemoveResFile(m_pResDBFile);
+        delete m_pResDBFile;
+        m_pResDBFile = nullptr;
+    }
+    CopyDataBasePack();
+    if (OpenDataBasePack() && m_pResManager)
+        m_pResManager->AddResFile(m_pResDBFile, 2);
+}
+
+bool CGame::OpenDataBasePack() {
+    m_pResDBFile = new CResFile();
+    if (m_pResDBFile->OpenNewDB(RES_NEW_DB_PAK_FILENAME))
+        return true;
+    delete m_pResDBFile;
+    m_pResDBFile = nullptr;
+    return false;
+}
+
+void CGame::CopyDataBasePack() {
     CFileStream source;
     if (!source.Open(RES_DB_PAK_FILENAME, kFileRead)) {
         appDebugLog("Game", "no res_db.pak: the database copy is made at a later start");
-        return 1;
+        return;
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(source.GetLength()));
     source.Read(bytes.data(), static_cast<int>(bytes.size()));
@@ -178,7 +272,6 @@ int CGame::SaveStartUpCheckNewDB() {
     source.Close();
     if (!whole || !CRawFile::ReplaceInDataFolder(RES_NEW_DB_PAK_FILENAME, bytes.data(), static_cast<int>(bytes.size())))
         appDebugLog("Game", "the database copy res_new_db.pak could not be made");
-    return 1;
 }
 
 void CGame::SetGameState(CGameState::GameState id) {
@@ -223,6 +316,15 @@ void CGame::Update() {
     if (!m_pGameState)
         return;
 
+    if (m_pKeypad[0])
+        m_pKeypad[0]->Update();
+    if (m_pTouchpad) {
+        m_pTouchpad->Update(static_cast<float>(g_mouseX), static_cast<float>(g_mouseY), g_bMousePressed);
+        if (m_pAIManager && m_pAIManager->m_bReplay)
+            m_pTouchpad->UpdateMultiTouch(static_cast<float>(g_touchX[0]), static_cast<float>(g_touchY[0]),
+                                          static_cast<float>(g_touchX[1]), static_cast<float>(g_touchY[1]),
+                                          g_bMousePressedMulti);
+    }
     if (m_pSoundManager)
         m_pSoundManager->Update(static_cast<int>(GetTickTimeOffset()));
     RunCurrentState();
@@ -268,6 +370,12 @@ void CGame::Paint() {
 void CGame::UpdateLastFrameTime() {
     unsigned now = static_cast<unsigned>(GetCurMTime());
     unsigned frameTime = now - g_uiLastTime;
+    // The tuning variable GLOBAL_SPEED scales everything timed by frame time.
+    if (VarsManager::m_pVarMngr) {
+        unsigned speed = static_cast<unsigned>(VarsManager::m_Vars[VAR_DEFENSE_GLOBAL_SPEED].value);
+        if (speed != 100)
+            frameTime = frameTime * speed / 100;
+    }
     m_lastFrameTime = frameTime;
     g_uiLastTime = now;
     g_uiPassTimeList[g_uiBufferIndex] = frameTime;
@@ -315,7 +423,8 @@ void CGame::Resume() {
 
 bool CGame::CanSaveMatch() const {
     return m_currentStateId == CGameState::GameStateMatchPlaying && CGameNetwork::m_iNetworkMode == 0 &&
-           m_specialMatchKind == 0 && !m_bHistoryChallenge && !m_bWatchingSavedReplay;
+           m_pTournament && !m_pTournament->IsInTournament() && m_specialMatchKind == 0 && !m_bHistoryChallenge &&
+           !m_bWatchingSavedReplay;
 }
 
 void CGame::SaveMatch() {

@@ -8,14 +8,22 @@
 #include "engine/display/DisplayGlobals.h"
 
 class CAIManager;
+class CGameVarsHost;
+class CKeypad;
 class CM3DDevice2;
 class CMenuFactory;
 class CMultiPlayerManager3;
+class CMyAchievement;
 class CReplaySave;
 class CResFile;
 class CResourceManager;
 class CSoundManager;
+class CTouchpad;
+class CTouchScreen;
+class CTournament;
 class CZQCamera;
+class KeyConfigManager;
+struct TouchList;
 
 class CGame {
 public:
@@ -73,6 +81,13 @@ public:
     int SaveStartUpCheckNewDB();
     // Whether "res_new_db.pak" of the data folder opens for reading.
     bool IsFileExistNewDB();
+    // Drops the database pack, copies "res_db.pak" over the working copy and registers the copy
+    // again: the save file's upgrade renews the database this way.
+    void RenewDataBasePack();
+
+    // The profile, settings, database and save file; the achievements kept in it.
+    CTournament* GetTournament() const { return m_pTournament; }
+    CMyAchievement* GetMyAchievement() const { return m_pMyAchievement; }
 
     CAIManager* GetAIManager() const { return m_pAIManager; }
     CSoundManager* GetSoundManager() const { return m_pSoundManager; }
@@ -91,6 +106,55 @@ public:
     void UpdateOrientation();
     void SetSoundManager(CSoundManager* sound) { m_pSoundManager = sound; }
     void SoundInitialize(bool loadPackIndex);
+    // The main key pad, which the touch screen feeds and the key queries read.
+    CKeypad* GetKeypad() const { return m_pKeypad[0]; }
+    // The key pads of remote players, 1 and 2.
+    CKeypad* GetRemoteKeypad(int n) const { return n >= 1 && n <= 2 ? m_pKeypad[n] : nullptr; }
+    CTouchScreen* GetTouchScreen() const { return m_pTouchScreen; }
+    CTouchpad* GetTouchpad() const { return m_pTouchpad; }
+    // The tuning variable of the frame rate changes the nominal rate.
+    void SetFpsModify(int fps) { m_fpsModify = fps; }
+
+    // Options, key queries, key mapping, touch regions and the back key (GameOptions.cpp).
+    int GetLanguageIndex() const { return m_languageIndex; }
+    int GetMatchPlayerSwitch() const { return m_playerSwitch; }
+    // A value above 1 is stored as 0.
+    void SetMatchPlayerSwitch(int v);
+    // On the main key pad of GameApp(): 1 when any bit of mask is held, pressed or released now.
+    static int IsKeyHold(unsigned mask);
+    static int IsKeyPressed(unsigned mask);
+    static int IsKeyReleased(unsigned mask);
+    // 1 when any of the low 20 bits is pressed.
+    static int IsAnyKeyPressed();
+    // Clears the pressed and held masks.
+    static void ClearKeyPress();
+    // Default mapping from the keypad table, custom mapping all -1, the default selected.
+    void DefaultKeyMapping();
+    // true selects the default mapping; false copies 12 keys into the custom one and selects it.
+    void SetKeyMapping(bool useDefault, const int* keys);
+    const int* GetCurKeyMapping() const { return m_pCurKeyMapping; }
+    void SetKeyConfigManager(KeyConfigManager* manager) { m_pKeyConfigManager = manager; }
+    KeyConfigManager* GetKeyConfigMgr() const { return m_pKeyConfigManager; }
+    void ChangeKeyMappingForLandscape() {}
+    void DisplayLandscapeMessage(int, int) {}
+    // The touch-list slot of the screen now showing: 136 language, 137 sound, 138 to 140 a
+    // running match, else the current menu's id.
+    int GetTouchListSlot() const;
+    // List which (0 to 2) of that slot; empty without a menu factory.
+    TouchList GetTouchList(int which) const;
+    // The id of the touched region of list which, or -1.
+    int UpdateReplayTouchpad(int which);
+    // The last-listed region of list holding the point (x, y) of the list's 480x320 space; ids
+    // 0, 2, 8, 9 and 10 answer only when the pointer has just been lifted. -1 when none answers.
+    static int FindTouchedRegion(const TouchList& list, int x, int y, bool lifted);
+    // The platform's back key (Escape and Backspace here), the menu and in-game-menu keys, a
+    // lost multiplayer link and telephone-style interruptions.
+    void handleBack();
+    void handleIGM();
+    void handleMenu();
+    void MPPause();
+    void EnterPhoneEvent();
+    void ExitPhoneEvent();
 
     // Random draws of the game logic, bounds inclusive: 0 to n, and between a and b in either order.
     static int Random(int n);
@@ -149,9 +213,16 @@ public:
     int m_iMPDepartureCountdown = 0;   // frames; armed when a non-leading device leaves during set-up
 
 private:
+    void PauseRunningMatch();
     void ApplyPendingState();
     bool CanSaveMatch() const;
     void RunCurrentState();
+    // Copies "res_db.pak" of the assets folder to the working copy in the data folder.
+    void CopyDataBasePack();
+    // Opens the working copy as the database pack; false (no pack) when it does not open.
+    bool OpenDataBasePack();
+    // Applies the saved settings at start-up.
+    void ApplySavedSettings();
 
     CResFile* m_pResFile = nullptr;
     CResFile* m_pResDBFile = nullptr;
@@ -161,7 +232,18 @@ private:
     CMenuFactory* m_pMenuFactory = nullptr;
     CZQCamera* m_pZQCamera = nullptr;
     CReplaySave* m_pReplaySave = nullptr;
+    CTournament* m_pTournament = nullptr;
+    CMyAchievement* m_pMyAchievement = nullptr;
     CMyMultiPlayerManager3* m_pMultiPlayerManager = nullptr;
+    CKeypad* m_pKeypad[3] = {};
+    CTouchScreen* m_pTouchScreen = nullptr;
+    CTouchpad* m_pTouchpad = nullptr;
+    CGameVarsHost* m_pVarsHost = nullptr;
+
+    int m_defaultKeyMapping[12] = {};
+    int m_customKeyMapping[12] = {};
+    const int* m_pCurKeyMapping = m_defaultKeyMapping;
+    KeyConfigManager* m_pKeyConfigManager = nullptr;
     CM3DDevice2* m_pM3DDevice2 = nullptr;
     // Destroyed last, camera first; the renderer points at the camera.
     GlRenderer m_glRender;

@@ -2,7 +2,10 @@
 // slows the loop, computer-play speed and the tick. The simulation itself is not built yet.
 #pragma once
 
+class CDevice;
 class CGame;
+class CInputManager;
+class CPlayer;
 class CSoundManager;
 class CM3DDevice2;
 class CTeamManager;
@@ -27,11 +30,16 @@ public:
     // One simulation tick; nothing to advance until the simulation exists.
     void Update() {}
 
-    CTeamManager* GetTeamManager() const { return nullptr; }
+    CTeamManager* GetTeamManager() const { return m_pTeamManager; }
 
     CGame* m_pGame = nullptr;    // back pointer, set by the game right after construction
     unsigned char m_bReplay = 0; // set while a replay runs
     CSoundManager* m_pSoundManager = nullptr;
+    // The simulation's objects; none exists until the simulation builds them.
+    CDevice* m_pDevice = nullptr;
+    CInputManager* m_pInputManager = nullptr;
+    CTeamManager* m_pTeamManager = nullptr;
+    CPlayer* m_pPlayers[2][11] = {}; // per side, a slot null when empty
 
 private:
     int m_cvcSpeed = 0;

@@ -2,6 +2,8 @@
 // menu resources and the menu music. The menus themselves are not built yet.
 #pragma once
 
+#include "menus/TouchList.h"
+
 class CGame;
 class CM3DDevice2;
 
@@ -24,6 +26,9 @@ public:
     void PaintMenu() {}
     // The current menu's enter hook; no menu objects exist yet.
     void EnterCurrentMenu() {}
+    // The touch regions of a list number (a menu id, 136 language, 137 sound, 138-140 match);
+    // none are loaded until the menus exist.
+    TouchList GetTouchList(int, int) const { return {}; }
 
     CGame* m_pGame;
     int m_currentMenu = 0;

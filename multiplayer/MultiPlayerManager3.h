@@ -52,6 +52,10 @@ public:
     void SetupAIManager(CAIManager* ai);
     // The per-frame step: no link exists to read from or send on.
     void UpdateMPManager() {}
+    // Queue the host's pause message (two 16-bit values) or the joining device's pause request;
+    // with no transport, nothing is sent.
+    void SendPauseMessage(int, int) {}
+    void SendPauseReq(bool) {}
 
     // Replaces the current state (an unchanged state is ignored, except placement).
     void EnterMPState(MPMANAGER3_STATE state, int a, int b, int c);

@@ -1,5 +1,6 @@
 // SDL events to the game: window states, exit, mouse as touch 0, fingers as touches 1-9,
-// and keys standing in for tilt, the back key and the full-screen switch.
+// and keys standing in for tilt, shake and coach gestures, the back key, the full-screen switch
+// and, in debug builds, the tuning editor.
 #include "platform/EventHandler.h"
 
 #include "platform/FrameMapping.h"
@@ -37,9 +38,9 @@ void EventHandler::handleEvents() {
     m_tilt.SetHeld(m_held[0], m_held[1], m_held[2], m_held[3]);
     m_tilt.Step(static_cast<int>(now - m_lastTiltMs));
     m_lastTiltMs = now;
-    m_forceX = m_tilt.X();
-    m_forceY = m_tilt.Y();
-    m_forceZ = m_tilt.Z();
+    m_forceX = Tilt::ToG(m_tilt.X());
+    m_forceY = Tilt::ToG(m_tilt.Y());
+    m_forceZ = Tilt::ToG(m_tilt.Z());
     if (m_accelerometerSink)
         m_accelerometerSink(m_forceX, m_forceY, m_forceZ);
 
@@ -157,6 +158,7 @@ void EventHandler::handleKeyEvent(const SDL_Event& event) {
     if (!FindKeyRole(event.key.keysym.sym, &role))
         return;
     bool down = event.type == SDL_KEYDOWN;
+    bool pressed = down && !event.key.repeat;
     switch (role) {
     case KeyRole::TiltLeft:
         m_held[0] = down;
@@ -170,13 +172,27 @@ void EventHandler::handleKeyEvent(const SDL_Event& event) {
     case KeyRole::TiltBack:
         m_held[3] = down;
         break;
+    case KeyRole::Shake:
+        if (pressed)
+            m_tilt.Shake();
+        break;
+    case KeyRole::CoachGesture1:
+    case KeyRole::CoachGesture2:
+    case KeyRole::CoachGesture3:
+        if (pressed)
+            m_tilt.CoachGesture(1 + static_cast<int>(role) - static_cast<int>(KeyRole::CoachGesture1));
+        break;
     case KeyRole::Back:
-        if (down && !event.key.repeat)
+        if (pressed && m_windowActive)
             ++m_backPresses;
         break;
     case KeyRole::FullScreen:
-        if (down && !event.key.repeat)
+        if (pressed)
             Screen::instance().toggleFullScreen();
+        break;
+    case KeyRole::TuningEditor:
+        if (pressed && m_windowActive)
+            ++m_editorPresses;
         break;
     }
 }

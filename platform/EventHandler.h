@@ -23,11 +23,20 @@ public:
 
     double m_forceX = 0.0, m_forceY = 0.0, m_forceZ = -1.0;
     bool m_windowActive = true;
-    // Back-key presses not yet taken by the game.
+    // Back-key and tuning-editor key presses not yet taken by the game.
     int m_backPresses = 0;
+    int m_editorPresses = 0;
+    // The presses since the last call; the count restarts at 0.
+    int TakeBackPresses() { return Take(&m_backPresses); }
+    int TakeEditorPresses() { return Take(&m_editorPresses); }
 
 private:
     EventHandler() = default;
+    static int Take(int* count) {
+        int n = *count;
+        *count = 0;
+        return n;
+    }
     void handleWindowEvent(const SDL_Event& event);
     void handlePointerEvent(const SDL_Event& event);
     void handleKeyEvent(const SDL_Event& event);

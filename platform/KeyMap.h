@@ -9,8 +9,13 @@ enum class KeyRole {
     TiltRight,
     TiltForward,
     TiltBack,
+    Shake,
+    CoachGesture1,
+    CoachGesture2,
+    CoachGesture3,
     Back,
     FullScreen,
+    TuningEditor,
 };
 
 struct KeyBinding {
@@ -19,9 +24,13 @@ struct KeyBinding {
 };
 
 inline constexpr KeyBinding kKeyMap[] = {
-    {SDLK_LEFT, KeyRole::TiltLeft},  {SDLK_RIGHT, KeyRole::TiltRight}, {SDLK_UP, KeyRole::TiltForward},
-    {SDLK_DOWN, KeyRole::TiltBack},  {SDLK_ESCAPE, KeyRole::Back},     {SDLK_BACKSPACE, KeyRole::Back},
-    {SDLK_F11, KeyRole::FullScreen},
+    {SDLK_LEFT, KeyRole::TiltLeft},   {SDLK_RIGHT, KeyRole::TiltRight}, {SDLK_UP, KeyRole::TiltForward},
+    {SDLK_DOWN, KeyRole::TiltBack},   {SDLK_SPACE, KeyRole::Shake},     {SDLK_1, KeyRole::CoachGesture1},
+    {SDLK_2, KeyRole::CoachGesture2}, {SDLK_3, KeyRole::CoachGesture3}, {SDLK_ESCAPE, KeyRole::Back},
+    {SDLK_BACKSPACE, KeyRole::Back},  {SDLK_F11, KeyRole::FullScreen},
+#ifndef NDEBUG
+    {SDLK_F1, KeyRole::TuningEditor}, // debug builds only
+#endif
 };
 
 // The role of a key, or false when the key has none.

@@ -13,7 +13,7 @@ TEST(TouchConversion, CornersAndMiddle) {
         {341, 0, 159, 320},   {342, 0, 160, 320},
     };
     for (const Case& c : cases) {
-        TouchPoint p = ConvertTouch(c.x, c.y);
+        GamePoint p = ConvertTouch(c.x, c.y);
         EXPECT_EQ(p.gx, c.gx) << c.x << "," << c.y;
         EXPECT_EQ(p.gy, c.gy) << c.x << "," << c.y;
     }

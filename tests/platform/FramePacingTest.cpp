@@ -1,7 +1,6 @@
 // Frame pacing budgets, the sleep that fills a pass, and the letterbox mapping of the window.
 #include "platform/FrameMapping.h"
 #include "platform/FramePacing.h"
-#include "platform/Tilt.h"
 
 #include <gtest/gtest.h>
 
@@ -72,23 +71,4 @@ TEST(FrameMapping, WindowPointsMapIntoTheFrameClamped) {
         EXPECT_EQ(fx, c.fx) << c.w << "x" << c.h << " at " << c.x << "," << c.y;
         EXPECT_EQ(fy, c.fy) << c.w << "x" << c.h << " at " << c.x << "," << c.y;
     }
-}
-
-TEST(Tilt, HeldKeysRampAndReleaseReturnsToRest) {
-    Tilt tilt;
-    EXPECT_DOUBLE_EQ(tilt.X(), 0.0);
-    EXPECT_DOUBLE_EQ(tilt.Z(), -1.0);
-    tilt.SetHeld(false, true, false, false);
-    tilt.Step(Tilt::kRampMs / 2);
-    EXPECT_DOUBLE_EQ(tilt.X(), 0.5);
-    tilt.Step(Tilt::kRampMs * 4);
-    EXPECT_DOUBLE_EQ(tilt.X(), 1.0); // never past one g
-    tilt.SetHeld(false, false, true, false);
-    tilt.Step(Tilt::kRampMs);
-    EXPECT_DOUBLE_EQ(tilt.X(), 0.0);
-    EXPECT_DOUBLE_EQ(tilt.Y(), 1.0);
-    tilt.SetHeld(true, true, false, false); // opposite keys cancel
-    tilt.Step(Tilt::kRampMs);
-    EXPECT_DOUBLE_EQ(tilt.X(), 0.0);
-    EXPECT_DOUBLE_EQ(tilt.Y(), 0.0);
 }

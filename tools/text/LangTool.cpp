@@ -16,8 +16,10 @@
 // Source format: UTF-8, one text a line as "id<TAB>text" with ids 0 to 2770, each exactly once, in
 // any order; empty lines are skipped. The text runs to the end of the line as it stands (a
 // "|" or a "\n" pair is the fonts' business). An empty text is allowed: no wording yet.
+// A fragment (--merge, made by a content tool such as the database generator) has the same lines
+// for some ids; each of them must be empty in the source, and the fragment's text takes its place.
 
-static const char kUsage[] = "usage: lang [--glyphs GLYPHLIST] SOURCE.txt OUT.lang\n"
+static const char kUsage[] = "usage: lang [--glyphs GLYPHLIST] [--merge FRAGMENT.txt]... SOURCE.txt OUT.lang\n"
                              "  without --glyphs the texts are stored as 8-bit UTF-8, with it as 16-bit glyph codes\n";
 
 // The bitmap fonts map characters up to this code.
@@ -33,14 +35,18 @@ struct Source {
     std::vector<int> lines;
 };
 
-static bool ReadSource(const std::string& path, Source& source, std::string& error) {
+// Reads the source, or with fragment set merges a fragment into the source read before.
+static bool ReadSource(const std::string& path, Source& source, std::string& error, bool fragment = false) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = path + ": cannot be read";
         return false;
     }
-    source.texts.assign(StringInGame::kTextCount, std::nullopt);
-    source.lines.assign(StringInGame::kTextCount, 0);
+    if (!fragment) {
+        source.texts.assign(StringInGame::kTextCount, std::nullopt);
+        source.lines.assign(StringInGame::kTextCount, 0);
+    }
+    std::vector<bool> merged(StringInGame::kTextCount, false);
     std::string line;
     int lineNumber = 0;
     while (std::getline(file, line)) {
@@ -64,13 +70,21 @@ static bool ReadSource(const std::string& path, Source& source, std::string& err
             error = where + "id " + idText + " is beyond 2770";
             return false;
         }
-        if (source.texts[static_cast<size_t>(id)]) {
+        if (fragment && (merged[static_cast<size_t>(id)] || !source.texts[static_cast<size_t>(id)]->empty())) {
+            error = where + "id " + idText + " already has a text" +
+                    (merged[static_cast<size_t>(id)] ? " in this fragment" : " in the source");
+            return false;
+        }
+        if (!fragment && source.texts[static_cast<size_t>(id)]) {
             error = where + "id " + idText + " already appears on line " + std::to_string(source.lines[static_cast<size_t>(id)]);
             return false;
         }
+        merged[static_cast<size_t>(id)] = true;
         source.texts[static_cast<size_t>(id)] = line.substr(tab + 1);
         source.lines[static_cast<size_t>(id)] = lineNumber;
     }
+    if (fragment)
+        return true;
     int missing = 0;
     int first = -1;
     for (int id = 0; id < StringInGame::kTextCount; ++id) {
@@ -88,11 +102,15 @@ static bool ReadSource(const std::string& path, Source& source, std::string& err
     return true;
 }
 
-static int Build(const std::string& sourcePath, const std::string& outPath, const CGlyphList* glyphs) {
+static int Build(const std::string& sourcePath, const std::vector<std::string>& fragments, const std::string& outPath,
+                 const CGlyphList* glyphs) {
     Source source;
     std::string error;
     if (!ReadSource(sourcePath, source, error))
         return Fail(error);
+    for (const std::string& fragment : fragments)
+        if (!ReadSource(fragment, source, error, true))
+            return Fail(error);
 
     std::vector<std::string> narrow;
     std::vector<std::vector<uint16_t>> wide;
@@ -140,16 +158,21 @@ static int Build(const std::string& sourcePath, const std::string& outPath, cons
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::optional<CGlyphList> glyphs;
-    if (args.size() == 4 && args[0] == "--glyphs") {
+    if (args.size() >= 4 && args[0] == "--glyphs") {
         std::string error;
         glyphs.emplace();
         if (!glyphs->Load(args[1], error))
             return Fail(error);
         args.erase(args.begin(), args.begin() + 2);
     }
+    std::vector<std::string> fragments;
+    while (args.size() > 2 && args[0] == "--merge") {
+        fragments.push_back(args[1]);
+        args.erase(args.begin(), args.begin() + 2);
+    }
     if (args.size() != 2) {
         fputs(kUsage, stderr);
         return 1;
     }
-    return Build(args[0], args[1], glyphs ? &*glyphs : nullptr);
+    return Build(args[0], fragments, args[1], glyphs ? &*glyphs : nullptr);
 }

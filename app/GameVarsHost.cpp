@@ -1,0 +1,66 @@
+// The tuning registry's questions answered from the game object, the match and the touch pad.
+#include "app/GameVarsHost.h"
+
+#include "app/Game.h"
+#include "app/input/TouchScreen.h"
+#include "app/input/Touchpad.h"
+#include "app/tuning/VarIds.h"
+#include "match/AIManager.h"
+#include "match/Player.h"
+#include "match/TeamManager.h"
+#include "present/AnimationBlend.h"
+
+bool CGameVarsHost::IsHighDetail() { return m_pGame->m_bHighDetail; }
+
+int CGameVarsHost::GetFpsModify() { return m_pGame->GetFpsModify(); }
+
+int CGameVarsHost::GetPlayerStat(const CPlayer* player, int stat) {
+    return stat >= 0 && stat < CPlayer::kStatCount ? player->m_stats[stat] : 100;
+}
+
+int CGameVarsHost::GetPlayerStateId(const CPlayer* player) { return player->m_stateId; }
+
+int CGameVarsHost::GetPlayerBehavior(const CPlayer* player) { return player->GetBehavior(); }
+
+CPlayer* CGameVarsHost::GetUserPlayer() {
+    CAIManager* ai = m_pGame->GetAIManager();
+    if (!ai)
+        return nullptr;
+    for (auto& side : ai->m_pPlayers)
+        for (CPlayer* player : side)
+            if (player && player->m_pInput)
+                return player;
+    return nullptr;
+}
+
+CPlayer* CGameVarsHost::GetBallOwner() {
+    CAIManager* ai = m_pGame->GetAIManager();
+    CTeamManager* teams = ai ? ai->GetTeamManager() : nullptr;
+    return teams ? teams->m_pBallOwner : nullptr;
+}
+
+bool CGameVarsHost::GetLayoutPointer(int* x, int* y) {
+    CTouchpad* touchpad = m_pGame->GetTouchpad();
+    if (!touchpad)
+        return false;
+    ToLandscape(touchpad->m_x, touchpad->m_y, x, y);
+    return touchpad->IsPressed();
+}
+
+// The clip names come with the match presentation.
+const char* CGameVarsHost::GetAnimationName(int) { return nullptr; }
+
+void CGameVarsHost::OnVarChanged(int var, int value) {
+    switch (var) {
+    case VAR_ANIMS_BLENDING:
+        g_bIsDisableAnimationBlend = value == 0 ? 1 : 0;
+        break;
+    case VAR_DEBUG_MODIFY_FPS:
+        m_pGame->SetFpsModify(value);
+        break;
+    default:
+        // The pitch texture (62) and its tiling (63) belong to the match scene, which is not
+        // built yet; nothing holds a pitch to change.
+        break;
+    }
+}

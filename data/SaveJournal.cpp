@@ -1,0 +1,256 @@
+// The save file's journal and whole-file replacement over POSIX files, with every step synced to disk.
+// Used by CTournament.
+#include "data/SaveJournal.h"
+
+#include "app/core/PlatformServices.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+static const uint8_t kMagic[4] = {'Z', 'Q', 'J', '1'};
+
+static void LogSave(const std::string& text) { appDebugLog("SAVE", text.c_str()); }
+
+static std::string Describe(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + strerror(errno);
+}
+
+static bool WriteAll(int fd, const uint8_t* data, size_t size, off_t offset) {
+    while (size > 0) {
+        ssize_t n = pwrite(fd, data, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+static std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Makes a creation, rename or removal inside the folder durable.
+static bool SyncFolder(const std::string& path) {
+    int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
+}
+
+// Creates or truncates path, writes the bytes and syncs them.
+static bool WriteSyncedFile(const std::string& path, const uint8_t* data, size_t size) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        LogSave(Describe("cannot create", path));
+        return false;
+    }
+    bool ok = WriteAll(fd, data, size, 0) && fsync(fd) == 0;
+    if (!ok)
+        LogSave(Describe("cannot write", path));
+    close(fd);
+    return ok;
+}
+
+static bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && st.st_size >= 0 && st.st_size < (1 << 30);
+    if (ok) {
+        out.resize(static_cast<size_t>(st.st_size));
+        size_t done = 0;
+        while (ok && done < out.size()) {
+            ssize_t n = pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            if (ok)
+                done += static_cast<size_t>(n);
+        }
+    }
+    close(fd);
+    return ok;
+}
+
+static void PutBE(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(static_cast<uint8_t>(v >> 24));
+    out.push_back(static_cast<uint8_t>(v >> 16));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+    out.push_back(static_cast<uint8_t>(v));
+}
+
+static uint32_t GetBE(const uint8_t* b) { return static_cast<uint32_t>(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3]; }
+
+void CSaveJournal::Add(int offset, const void* data, int size) {
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    Add(offset, std::vector<uint8_t>(bytes, bytes + (size > 0 ? size : 0)));
+}
+
+void CSaveJournal::Add(int offset, std::vector<uint8_t>&& data) {
+    m_queuedBytes += data.size();
+    m_entries.push_back({offset, std::move(data)});
+}
+
+bool CSaveJournal::Apply(const std::string& path, const std::vector<Entry>& entries) {
+    int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        LogSave(Describe("cannot open", path));
+        return false;
+    }
+    bool ok = true;
+    for (const Entry& e : entries)
+        ok = ok && WriteAll(fd, e.data.data(), e.data.size(), e.offset);
+    ok = ok && fsync(fd) == 0;
+    if (!ok)
+        LogSave(Describe("cannot write", path));
+    close(fd);
+    return ok;
+}
+
+bool CSaveJournal::Commit() {
+    std::vector<Entry> entries = std::move(m_entries);
+    m_entries.clear();
+    m_queuedBytes = 0;
+    if (entries.empty())
+        return true;
+    if (access(m_path.c_str(), W_OK) != 0) {
+        LogSave(Describe("cannot write", m_path));
+        return false;
+    }
+    // A journal left by an earlier failed save is completed first, so that the order of saves holds.
+    if (Recover(m_path) == Recovery::kFailed)
+        return false;
+
+    std::vector<uint8_t> journal(kMagic, kMagic + 4);
+    size_t total = 0;
+    for (const Entry& e : entries)
+        total += e.data.size();
+    journal.reserve(16 + 8 * entries.size() + total);
+    PutBE(journal, static_cast<uint32_t>(entries.size()));
+    PutBE(journal, static_cast<uint32_t>(total));
+    for (const Entry& e : entries) {
+        PutBE(journal, static_cast<uint32_t>(e.offset));
+        PutBE(journal, static_cast<uint32_t>(e.data.size()));
+        journal.insert(journal.end(), e.data.begin(), e.data.end());
+    }
+    PutBE(journal, static_cast<uint32_t>(crc32(0, journal.data(), static_cast<uInt>(journal.size()))));
+
+    std::string journalPath = JournalPath(m_path);
+    if (!WriteSyncedFile(journalPath, journal.data(), journal.size()) || !SyncFolder(journalPath)) {
+        unlink(journalPath.c_str());
+        return false;
+    }
+    if (!Apply(m_path, entries))
+        return false;
+    if (unlink(journalPath.c_str()) != 0) {
+        LogSave(Describe("cannot remove", journalPath));
+        return false;
+    }
+    SyncFolder(journalPath);
+    return true;
+}
+
+bool CSaveJournal::Parse(const std::vector<uint8_t>& journal, std::vector<Entry>& entries) {
+    if (journal.size() < 16 || memcmp(journal.data(), kMagic, 4) != 0)
+        return false;
+    size_t end = journal.size() - 4;
+    if (GetBE(journal.data() + end) != crc32(0, journal.data(), static_cast<uInt>(end)))
+        return false;
+    uint32_t count = GetBE(journal.data() + 4);
+    size_t at = 12;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (end - at < 8)
+            return false;
+        uint32_t offset = GetBE(journal.data() + at);
+        uint32_t length = GetBE(journal.data() + at + 4);
+        at += 8;
+        if (offset > 0x7FFFFFFF || length > end - at)
+            return false;
+        entries.push_back(
+            {static_cast<int>(offset), std::vector<uint8_t>(journal.begin() + static_cast<long>(at),
+                                                            journal.begin() + static_cast<long>(at + length))});
+        at += length;
+    }
+    return at == end;
+}
+
+CSaveJournal::Recovery CSaveJournal::Recover(const std::string& path) {
+    unlink((path + ".tmp").c_str());
+    std::string journalPath = JournalPath(path);
+    std::vector<uint8_t> journal;
+    if (!ReadWholeFile(journalPath, journal)) {
+        if (errno == ENOENT)
+            return Recovery::kNothing;
+        LogSave(Describe("cannot read", journalPath));
+        return Recovery::kFailed;
+    }
+    std::vector<Entry> entries;
+    Recovery result = Recovery::kDropped;
+    if (Parse(journal, entries)) {
+        if (!Apply(path, entries))
+            return Recovery::kFailed;
+        result = Recovery::kApplied;
+        LogSave("completed the save interrupted in " + path);
+    } else {
+        LogSave("dropped the torn journal of an interrupted save in " + path);
+    }
+    if (unlink(journalPath.c_str()) != 0)
+        return Recovery::kFailed;
+    SyncFolder(journalPath);
+    return result;
+}
+
+bool CSaveJournal::ReplaceWhole(const std::string& path, const void* data, size_t size) {
+    std::string temp = path + ".tmp";
+    if (!WriteSyncedFile(temp, static_cast<const uint8_t*>(data), size)) {
+        unlink(temp.c_str());
+        return false;
+    }
+    // A journal belongs to the file it was written for, never to its replacement: it goes first.
+    if (unlink(JournalPath(path).c_str()) == 0)
+        SyncFolder(path);
+    if (rename(temp.c_str(), path.c_str()) != 0) {
+        LogSave(Describe("cannot rename", temp));
+        unlink(temp.c_str());
+        return false;
+    }
+    SyncFolder(path);
+    return true;
+}
+
+std::string CSaveJournal::KeepAside(const std::string& path) {
+    for (int n = 1; n < 1000; ++n) {
+        std::string aside = path + ".damaged";
+        if (n > 1) {
+            aside += '-';
+            aside += std::to_string(n);
+        }
+        // Neither call replaces an existing name, so nothing kept earlier is ever overwritten.
+        bool moved = renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0;
+        if (!moved && errno == EINVAL && link(path.c_str(), aside.c_str()) == 0)
+            moved = unlink(path.c_str()) == 0;
+        if (moved) {
+            SyncFolder(path);
+            return aside;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    LogSave(Describe("cannot keep aside", path));
+    return "";
+}

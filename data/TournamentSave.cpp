@@ -1,0 +1,373 @@
+// The tournament object's save file: start-up check, loading, the block writes of settings, database,
+// suspended match and competitions, all through the journal. Layout in SaveFileLayout.h.
+#include "data/Tournament.h"
+
+#include "app/core/FileStream.h"
+#include "app/core/Folders.h"
+#include "app/core/MemoryStream.h"
+#include "app/core/PlatformServices.h"
+#include "app/core/RawFile.h"
+#include "data/DataBasePackFiles.h"
+#include "data/MatchRuler.h"
+#include "data/SaveJournal.h"
+
+using namespace SaveLayout;
+
+// The smallest ruler block: the head every ruler writes (type, round, team, four settings bytes and
+// the 296-byte strategy record).
+static constexpr int kRulerHeadSize = 1 + 4 + 2 + 4 + 296;
+
+static void LogSave(const std::string& text) { appDebugLog("SAVE", text.c_str()); }
+
+// Runs write over a buffer of exactly size bytes and returns it.
+template <class Write> static std::vector<uint8_t> Encode(int size, Write&& write) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    CMemoryStream stream(bytes.data(), size);
+    write(stream);
+    return bytes;
+}
+
+std::string CTournament::SavePath() const { return CRawFile::MapPath(CRawFile::FolderRulePath(kSaveName)); }
+
+bool CTournament::ReadBytes(int offset, int size, std::vector<uint8_t>& out, bool allowShort) {
+    CFileStream file;
+    if (!file.OpenPath(SavePath().c_str(), kFileRead))
+        return false;
+    int available = file.GetLength() - offset;
+    if (available < size && !allowShort)
+        return false;
+    int n = std::max(0, std::min(size, available));
+    out.resize(static_cast<size_t>(n));
+    file.SetPosition(offset);
+    return file.Read(out.data(), n) == n;
+}
+
+bool CTournament::WriteBlocks(std::vector<std::pair<int, std::vector<uint8_t>>>&& blocks) {
+    CSaveJournal journal(SavePath());
+    for (auto& [offset, bytes] : blocks)
+        journal.Add(offset, std::move(bytes));
+    return journal.Commit();
+}
+
+bool CTournament::WriteBytes(int offset, std::vector<uint8_t>&& bytes) {
+    std::vector<std::pair<int, std::vector<uint8_t>>> blocks;
+    blocks.emplace_back(offset, std::move(bytes));
+    return WriteBlocks(std::move(blocks));
+}
+
+// Runs write over a stream of room bytes; false, with a log line, when the block runs past its room.
+static bool EncodeInRoom(int room, const CTournament::BlockWriter& write, const std::string& what,
+                         std::vector<uint8_t>& out) {
+    out.assign(static_cast<size_t>(room), 0);
+    CMemoryStream stream(out.data(), room);
+    write(stream);
+    if (stream.RanShort()) {
+        LogSave(what + " needs more than its " + std::to_string(room) + " bytes in the save file; it was not saved");
+        return false;
+    }
+    out.resize(static_cast<size_t>(stream.GetPosition()));
+    return true;
+}
+
+bool CTournament::WriteBlock(int offset, int room, const BlockWriter& write, const char* what) {
+    std::vector<uint8_t> bytes;
+    return EncodeInRoom(room, write, what, bytes) && WriteBytes(offset, std::move(bytes));
+}
+
+bool CTournament::ReadBlock(int offset, int room, const BlockReader& read, const char* what) {
+    std::vector<uint8_t> bytes;
+    if (!ReadBytes(offset, room, bytes, true))
+        return false;
+    CMemoryStream stream(bytes.data(), static_cast<int>(bytes.size()));
+    bool ok = read(stream) && !stream.RanShort();
+    if (!ok)
+        LogSave(std::string(what) + " in the save file cannot be read");
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Start-up, new file, loading
+
+int CTournament::SaveStartUpCheck() {
+    std::string path = SavePath();
+    CSaveJournal::Recover(path);
+    {
+        CMemoryStream player(DataBasePackFiles::kPlayerFile);
+        g_db_player_number = DataBasePackFiles::PlayerCountOfLength(player.GetLength());
+    }
+    CFileStream file;
+    if (!file.OpenPath(path.c_str(), kFileRead))
+        return InitSave() ? kSaveCreated : kSaveUnavailable;
+    int version = file.ReadIntBE();
+    bool shortFile = file.RanShort();
+    file.Close();
+
+    std::string problem;
+    if (shortFile) {
+        problem = "it holds no version";
+    } else if (version == kVersion) {
+        if (LoadFile(problem))
+            return kSaveLoaded;
+    } else if (version == kOldVersion) {
+        if (UpgradeDB(version, kVersion) && LoadFile(problem))
+            return kSaveLoaded;
+        if (problem.empty())
+            problem = "the old save could not be converted";
+    } else {
+        char text[64];
+        snprintf(text, sizeof text, "its version 0x%08X is not one this game reads", static_cast<unsigned>(version));
+        problem = text;
+    }
+    return ReplaceDamaged(problem);
+}
+
+int CTournament::ReplaceDamaged(const std::string& problem) {
+    std::string path = SavePath();
+    std::string aside = CSaveJournal::KeepAside(path);
+    if (aside.empty()) {
+        // Without a place for the old file nothing may replace it: the game runs on a fresh profile
+        // that is not saved.
+        LogSave("the save file is damaged (" + problem + ") and cannot be kept aside; progress is not saved");
+        ResetProfile();
+        LoadDBFromPak(false);
+        return kSaveUnavailable;
+    }
+    LogSave("the save file is damaged (" + problem + "); it is kept as " + aside + " and a new one is made");
+    return InitSave() ? kSaveCreated : kSaveUnavailable;
+}
+
+void CTournament::BuildFreshFile(std::vector<uint8_t>& file) {
+    file = Encode(kFreshFileSize, [&](CStream& s) {
+        SaveFileBlocks::WriteHeader(s, m_header);
+        s.SetPosition(kChallengeOffset);
+        SaveFileBlocks::WriteChallenge(s, m_challenge);
+        SaveFileBlocks::WriteDataBase(s, m_db);
+    });
+}
+
+bool CTournament::InitSave() {
+    ResetProfile();
+    m_header.achievements.fill(0);
+    m_header.savedFlags.fill(0);
+    LoadDBFromPak(false);
+    std::vector<uint8_t> file;
+    BuildFreshFile(file);
+    std::string path = SavePath();
+    if (!Folders::Ensure(path.substr(0, path.rfind('/') + 1))) {
+        LogSave("the data folder of " + path + " cannot be made");
+        return false;
+    }
+    return CSaveJournal::ReplaceWhole(path, file.data(), file.size());
+}
+
+bool CTournament::LoadFile(std::string& problem) {
+    std::vector<uint8_t> bytes;
+    CFileStream file;
+    if (!file.OpenPath(SavePath().c_str(), kFileRead)) {
+        problem = "it cannot be opened";
+        return false;
+    }
+    int length = file.GetLength();
+    file.Close();
+    if (length < kFreshFileSize || !ReadBytes(0, kFreshFileSize, bytes, false)) {
+        problem = "it is shorter than its header and databases";
+        return false;
+    }
+    CMemoryStream s(bytes.data(), kFreshFileSize);
+    SSaveHeader header;
+    SChallengeDataBase challenge;
+    SDataBase db;
+    if (!SaveFileBlocks::ReadHeader(s, header, problem))
+        return false;
+    s.SetPosition(kChallengeOffset);
+    if (!SaveFileBlocks::ReadChallenge(s, challenge, problem) || !SaveFileBlocks::ReadDataBase(s, db, problem))
+        return false;
+    // A competition's blocks exist only once its flag is set; then they must be there.
+    for (int type = 0; type < kCompetitionTypeCount; ++type) {
+        if (!header.savedFlags[static_cast<size_t>(type)])
+            continue;
+        bool copyMissing = type != kLadderType && length < CopyOffset(type) + kDataBaseSize;
+        if (copyMissing || length < kRulerRegions[type].offset + kRulerHeadSize) {
+            problem = "the saved competition of type " + std::to_string(type) + " is missing";
+            return false;
+        }
+    }
+    m_header = header;
+    m_challenge = std::move(challenge);
+    m_db = std::move(db);
+    m_dbVersion = 100;
+    if (m_db.PlayerCount() == 0 && g_db_player_number > 0) {
+        // Made while the database pack was missing: the pack's database takes the empty one's place.
+        int8_t results[kChallengeCount];
+        memcpy(results, m_challenge.results, sizeof results);
+        LoadDBFromPak(false);
+        memcpy(m_challenge.results, results, sizeof results);
+        LogSave("the saved database is empty; the pack's is taken");
+        Save();
+    } else if (m_db.PlayerCount() != g_db_player_number) {
+        LogSave("the saved database holds " + std::to_string(m_db.PlayerCount()) + " footballers, the pack " +
+                std::to_string(g_db_player_number) + "; the saved one is kept");
+    }
+    return true;
+}
+
+bool CTournament::Load() {
+    std::string problem;
+    if (LoadFile(problem))
+        return true;
+    LogSave("the save file cannot be read: " + problem);
+    return false;
+}
+
+bool CTournament::ReadMainDataBase() {
+    std::vector<uint8_t> bytes;
+    std::string problem = "it cannot be read";
+    if (ReadBytes(kMainDataBaseOffset, kDataBaseSize, bytes, false)) {
+        CMemoryStream s(bytes.data(), kDataBaseSize);
+        if (SaveFileBlocks::ReadDataBase(s, m_db, problem))
+            return true;
+    }
+    LogSave("the saved main database is damaged (" + problem + "); the pack's is used");
+    LoadDBFromPak(true);
+    return false;
+}
+
+bool CTournament::LoadDataBaseCopy(int type) {
+    std::vector<uint8_t> bytes;
+    std::string problem = "it cannot be read";
+    if (ReadBytes(CopyOffset(type), kDataBaseSize, bytes, false)) {
+        CMemoryStream s(bytes.data(), kDataBaseSize);
+        if (SaveFileBlocks::ReadDataBase(s, m_db, problem))
+            return true;
+    }
+    LogSave("the database of the saved competition " + std::to_string(type) + " is damaged (" + problem + ")");
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Writes
+
+bool CTournament::Save() {
+    std::vector<std::pair<int, std::vector<uint8_t>>> blocks;
+    blocks.emplace_back(0, Encode(kHeaderEnd, [&](CStream& s) { SaveFileBlocks::WriteHeader(s, m_header); }));
+    blocks.emplace_back(kChallengeOffset, Encode(kChallengeSize + kDataBaseSize, [&](CStream& s) {
+                            SaveFileBlocks::WriteChallenge(s, m_challenge);
+                            SaveFileBlocks::WriteDataBase(s, m_db);
+                        }));
+    return WriteBlocks(std::move(blocks));
+}
+
+bool CTournament::SaveSetting() {
+    return WriteBytes(0, Encode(kHeaderEnd, [&](CStream& s) { SaveFileBlocks::WriteHeader(s, m_header); }));
+}
+
+bool CTournament::ReadMatchContinueFlag() {
+    std::vector<uint8_t> flag;
+    return ReadBytes(kMatchFlagOffset, 1, flag, false) && flag[0] != 0;
+}
+
+bool CTournament::WriteMatchContinueFlag(bool saved) {
+    return WriteBytes(kMatchFlagOffset, std::vector<uint8_t>{static_cast<uint8_t>(saved ? 1 : 0)});
+}
+
+bool CTournament::SaveRaw(int offset, int room, const void* data, int n, const char* what) {
+    if (n < 0 || n > room) {
+        LogSave(std::string(what) + " of " + std::to_string(n) + " bytes does not fit its " + std::to_string(room) +
+                " bytes; it was not saved");
+        return false;
+    }
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    return WriteBytes(offset, std::vector<uint8_t>(bytes, bytes + n));
+}
+
+bool CTournament::LoadRaw(int offset, int room, void* data, int n) {
+    std::vector<uint8_t> bytes;
+    if (n < 0 || n > room || !ReadBytes(offset, n, bytes, false))
+        return false;
+    memcpy(data, bytes.data(), static_cast<size_t>(n));
+    return true;
+}
+
+bool CTournament::SaveMatch(const void* data, int n) {
+    return SaveRaw(kSnapshotOffset, kSnapshotSize, data, n, "the suspended match");
+}
+
+bool CTournament::LoadMatch(void* data, int n) { return LoadRaw(kSnapshotOffset, kSnapshotSize, data, n); }
+
+bool CTournament::SaveMatchBrief(const void* data, int n) {
+    return SaveRaw(kBriefOffset, kBriefSize, data, n, "the match brief");
+}
+
+bool CTournament::LoadMatchBrief(void* data, int n) { return LoadRaw(kBriefOffset, kBriefSize, data, n); }
+
+bool CTournament::SaveChallengeResults() {
+    return SaveRaw(kChallengeResultsOffset, kChallengeCount, m_challenge.results, kChallengeCount,
+                   "the challenge results");
+}
+
+bool CTournament::LoadChallengeResults() {
+    return LoadRaw(kChallengeResultsOffset, kChallengeCount, m_challenge.results, kChallengeCount);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Competitions
+
+bool CTournament::SaveTournament() {
+    if (!m_pRuler || m_curType < 0 || m_curType >= kCompetitionTypeCount)
+        return false;
+    const RulerRegion& region = kRulerRegions[m_curType];
+    std::vector<uint8_t> ruler;
+    if (!EncodeInRoom(
+            region.room, [&](CStream& s) { m_pRuler->Save(s, false); },
+            "the state of competition " + std::to_string(m_curType), ruler))
+        return false;
+    // The copy, the flag and the ruler state change together or not at all.
+    std::vector<std::pair<int, std::vector<uint8_t>>> blocks;
+    uint8_t& flag = m_header.savedFlags[static_cast<size_t>(m_curType)];
+    bool careers = m_curType == 18 || m_curType == 19;
+    bool writeCopy = m_curType != kLadderType && (!flag || careers);
+    if (writeCopy)
+        blocks.emplace_back(CopyOffset(m_curType),
+                            Encode(kDataBaseSize, [&](CStream& s) { SaveFileBlocks::WriteDataBase(s, m_db); }));
+    uint8_t wasSet = flag;
+    if (!flag) {
+        flag = 1;
+        blocks.emplace_back(kSavedFlagOffset, Encode(4 + kCompetitionTypeCount, [&](CStream& s) {
+                                s.WriteIntBE(kCompetitionTypeCount);
+                                s.Write(m_header.savedFlags.data(), kCompetitionTypeCount);
+                            }));
+    }
+    blocks.emplace_back(region.offset, std::move(ruler));
+    if (WriteBlocks(std::move(blocks)))
+        return true;
+    flag = wasSet;
+    return false;
+}
+
+void CTournament::ClearSaved(int type) {
+    if (type < 0 || type >= kCompetitionTypeCount)
+        return;
+    m_header.savedFlags[static_cast<size_t>(type)] = 0;
+    WriteBytes(kTrophyOffset, Encode(kControlOffset - kTrophyOffset,
+                                     [&](CStream& s) { SaveFileBlocks::WriteTrophiesAndFlags(s, m_header); }));
+}
+
+bool CTournament::SaveMatchRuler(bool onlyHead) {
+    if (!m_pRuler || m_curType < 0 || m_curType >= kCompetitionTypeCount)
+        return false;
+    const RulerRegion& region = kRulerRegions[m_curType];
+    return WriteBlock(
+        region.offset, region.room, [&](CStream& s) { m_pRuler->Save(s, onlyHead); }, "the competition state");
+}
+
+bool CTournament::LoadMatchRuler(bool onlyHead) {
+    if (!m_pRuler || m_curType < 0 || m_curType >= kCompetitionTypeCount)
+        return false;
+    const RulerRegion& region = kRulerRegions[m_curType];
+    bool ok = ReadBlock(
+        region.offset, region.room, [&](CStream& s) { return m_pRuler->Load(s, onlyHead, false); },
+        "the competition state");
+    if (ok && !HasSaved(m_curType))
+        m_pRuler->SetAutoSave(true);
+    return ok;
+}

@@ -1,0 +1,40 @@
+// Defaults of the profile records: a fresh profile's settings and the controls' default positions.
+// Used by CTournament and the match HUD.
+#include "data/TournamentSettings.h"
+
+const int CustomInterfaceDefaultPos[kHudItemCount * 2] = {813, 446, 922, 343, 922, 451, 130,
+                                                          402, 650, 512, 420, 467, 790, 17};
+
+MainSetting::MainSetting() {
+    memset(b, 0, sizeof b);
+    b[kSetDifficulty] = -1;
+    b[kSetLanguage] = -1;
+    b[3] = 2;
+    b[kSetMusicLevel] = 2;
+    b[kSetVoiceLevel] = 2;
+    b[kSetEffectsLevel] = 2;
+    b[kSetPadMode] = 1;
+    b[kSetOrientationLock] = 1;
+    b[kSetNewsFeed] = 1;
+    b[kSetTrainingOffered] = 1;
+    b[kSetStadium] = 16;
+    b[kSetSprintButton] = 1;
+    b[kSetDayNight] = 2;
+}
+
+void MainSetting::SetUserName(const char* name) {
+    char* dst = reinterpret_cast<char*>(b + kUserNameOffset);
+    memset(dst, 0, kUserNameMax + 1);
+    if (name)
+        strncpy(dst, name, kUserNameMax);
+}
+
+STrophyInfo STrophyInfo::Make(bool won, unsigned teamId, int matchLength, int difficulty) {
+    STrophyInfo t;
+    t.b[0] = won ? 1 : 0;
+    t.b[1] = static_cast<uint8_t>(teamId);
+    t.b[2] = static_cast<uint8_t>(teamId >> 8);
+    t.b[3] = static_cast<uint8_t>(matchLength);
+    t.b[4] = static_cast<uint8_t>(difficulty);
+    return t;
+}

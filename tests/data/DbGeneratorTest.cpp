@@ -1,0 +1,154 @@
+// The database generator: same seed, same bytes; and the database it makes from content/db holds what
+// the game, the save file and the competitions expect of it.
+#include "tests/data/DataFixture.h"
+
+#include <set>
+
+namespace {
+
+std::vector<uint8_t> PackOf(const SGeneratedDataBase& db) { return BuildPack(DataBaseFiles(db)); }
+
+SGeneratedDataBase Generate(uint64_t seed) {
+    SDbSources sources;
+    std::string error;
+    EXPECT_TRUE(sources.Load(ELEVEN_DB_SOURCES, error)) << error;
+    sources.seed = seed;
+    SGeneratedDataBase db;
+    EXPECT_TRUE(GenerateDataBase(sources, db, error)) << error;
+    return db;
+}
+
+int Stars(const SGeneratedDataBase& db, int team) { return TeamStarRange(team, db.main.teams[team].Ability()); }
+
+} // namespace
+
+TEST(DbGenerator, SameSeedSameBytesOtherSeedOtherSquads) {
+    SDbSources sources;
+    std::string error;
+    ASSERT_TRUE(sources.Load(ELEVEN_DB_SOURCES, error)) << error;
+    std::vector<uint8_t> first = PackOf(Generate(sources.seed));
+    std::vector<uint8_t> second = PackOf(Generate(sources.seed));
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first, PackOf(GeneratedDataBase()));
+    EXPECT_NE(first, PackOf(Generate(sources.seed + 1)));
+}
+
+TEST(DbGenerator, SquadsFitTheSaveFile) {
+    const SGeneratedDataBase& db = GeneratedDataBase();
+    EXPECT_LE(db.main.PlayerCount(), kMaxPlayers);
+    for (int t = 0; t < kTeamCount; ++t) {
+        int n = db.main.teams[t].PlayerCount();
+        if (t >= kFirstClubId) {
+            EXPECT_GE(n, 22) << t;
+            EXPECT_LE(n, 23) << t; // a 24-club division fills its block at 23 a club
+        } else {
+            EXPECT_GE(n, 22) << t;
+            EXPECT_LE(n, 23) << t;
+        }
+        std::set<int> numbers;
+        for (int slot = 0; slot < n; ++slot)
+            EXPECT_TRUE(numbers.insert(db.main.shirts[t][slot]).second) << "team " << t << " repeats a number";
+        EXPECT_EQ(db.main.shirts[t][0], 1);
+    }
+    std::string problem;
+    EXPECT_TRUE(db.main.Validate(false, problem)) << problem;
+}
+
+TEST(DbGenerator, FootballersArePlausible) {
+    const SGeneratedDataBase& db = GeneratedDataBase();
+    int goalkeepers = 0;
+    for (const SPlayerExDatabase& p : db.main.players) {
+        std::string name = p.Name();
+        ASSERT_FALSE(name.empty());
+        ASSERT_LE(name.size(), 16u);
+        // Whole UTF-8 characters of Latin-1 only: the 8-bit fonts draw them.
+        for (size_t i = 0; i < name.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(name[i]);
+            if (c >= 0x80) {
+                ASSERT_TRUE(c == 0xC2 || c == 0xC3) << name;
+                ASSERT_LT(i + 1, name.size()) << name;
+                ++i;
+            }
+        }
+        int year = BirthYear(p.BirthDate());
+        EXPECT_GE(year, 1975) << name;
+        EXPECT_LE(year, 1993) << name;
+        int month = (p.BirthDate() >> 5) & 0xF;
+        EXPECT_GE(month, 1);
+        EXPECT_LE(month, 12);
+        EXPECT_GE(p.b[23], 160);
+        EXPECT_LE(p.b[23], 200);
+        EXPECT_NE(p.Positions(), 0u);
+        EXPECT_LE(p.b[22], 4);      // skin
+        EXPECT_LE(p.b[21] >> 4, 4); // hair
+        goalkeepers += p.Positions() & 1;
+        EXPECT_LE(p.Nationality(), 73);
+    }
+    EXPECT_GT(goalkeepers, db.main.PlayerCount() / 10);
+}
+
+TEST(DbGenerator, StrengthsSpreadAndTheCompetitionsFavouritesAreStrong) {
+    const SGeneratedDataBase& db = GeneratedDataBase();
+    std::set<int> clubStars;
+    for (int t = kFirstClubId; t < kTeamCount; ++t)
+        clubStars.insert(Stars(db, t));
+    EXPECT_EQ(clubStars, (std::set<int>{1, 2, 3, 4, 5}));
+    // The cups' fixed nations and the champions' cup candidates.
+    for (int t : {0, 2, 7, 10, 12, 37, 38, 39, 51, 52, 53, 54})
+        EXPECT_GE(Stars(db, t), 4) << "nation " << t;
+    for (int t : {83,  84,  85,  86,  88,  90,  92,  127, 128, 129, 130, 132, 136, 138, 169, 170, 171, 172, 173,
+                  174, 211, 212, 213, 215, 216, 251, 252, 253, 254, 255, 256, 257, 258, 259, 287, 288, 289, 291})
+        EXPECT_GE(Stars(db, t), 4) << "club " << t;
+    // A first division is stronger than its second.
+    auto mean = [&](int a, int b) {
+        int sum = 0;
+        for (int t = a; t <= b; ++t)
+            sum += db.main.teams[t].Ability();
+        return sum / (b - a + 1);
+    };
+    EXPECT_GT(mean(83, 102), mean(103, 126));
+    EXPECT_GT(mean(251, 268), mean(269, 286));
+}
+
+TEST(DbGenerator, EveryTeamIsNamedInEveryLanguage) {
+    const SGeneratedDataBase& db = GeneratedDataBase();
+    for (int l = 0; l < kDbLanguageCount; ++l) {
+        std::set<int> ids;
+        for (const auto& [id, text] : db.texts[l]) {
+            EXPECT_FALSE(text.empty()) << kDbLanguageCodes[l] << " " << id;
+            EXPECT_TRUE(ids.insert(id).second);
+        }
+        for (int t = 0; t < kTeamCount; ++t) {
+            EXPECT_TRUE(ids.count(500 + t)) << kDbLanguageCodes[l] << " " << t;
+            EXPECT_TRUE(ids.count(909 + t)) << kDbLanguageCodes[l] << " " << t;
+        }
+        EXPECT_EQ(ids.size(), 2u * kTeamCount);
+    }
+    // Country names are translated; club names are the same everywhere.
+    auto text = [&](int l, int id) {
+        for (const auto& [i, t] : db.texts[l])
+            if (i == id)
+                return t;
+        return std::string();
+    };
+    EXPECT_EQ(text(0, 507), "Germany");
+    EXPECT_EQ(text(3, 507), "Deutschland");
+    EXPECT_EQ(text(6, 507), "德国");
+    EXPECT_EQ(text(0, 500 + 83), text(4, 500 + 83));
+    EXPECT_EQ(text(2, 909 + 7), "GER");
+}
+
+TEST(DbGenerator, HistoryChallengesHaveElevenEach) {
+    const SGeneratedDataBase& db = GeneratedDataBase();
+    ASSERT_EQ(db.challenge.teams.size(), 44u);
+    ASSERT_EQ(db.challenge.players.size(), 484u);
+    for (int j = 0; j < 484; ++j) {
+        EXPECT_EQ(db.challenge.players[j].FirstTeam(), j / 11);
+        EXPECT_EQ(db.challenge.players[j].Id(), j);
+    }
+    // The first challenge team stands for Brazil in 1970: its footballers were born 1937-1951.
+    int year = BirthYear(db.challenge.players[0].BirthDate());
+    EXPECT_GE(year, 1937);
+    EXPECT_LE(year, 1951);
+    EXPECT_EQ(db.challenge.players[0].Nationality(), 52);
+}

@@ -1,0 +1,130 @@
+// A game for the input tests: the real game object with its key pads and controls, a match of
+// plain neighbour objects, and a match state that runs the on-screen controls every frame as
+// the match state does.
+#pragma once
+
+#include "app/Game.h"
+#include "app/Global.h"
+#include "app/core/Folders.h"
+#include "app/input/KeyBits.h"
+#include "app/input/Keypad.h"
+#include "app/input/TouchScreen.h"
+#include "app/input/Touchpad.h"
+#include "app/tuning/VarsManager.h"
+#include "engine/display/DisplayGlobals.h"
+#include "match/AIManager.h"
+#include "match/Device.h"
+#include "match/Input.h"
+#include "match/Player.h"
+#include "match/TeamManager.h"
+#include "present/MatchPlayingState.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+class TestMatchState : public CGameState, public IMatchPlayingState {
+public:
+    explicit TestMatchState(CGame* game) : CGameState(game) {}
+    void Render() override {}
+    void Update() override {
+        if (m_bRunControls)
+            m_pGame->GetTouchScreen()->Update(m_controlsMode);
+    }
+    bool CanPauseBeShown() override { return m_bCanPause; }
+    void DoPause() override {
+        ++m_pauses;
+        m_phase = PhasePaused;
+    }
+    void BeginPauseCountDown() override {}
+    void SetPauseId(int) override {}
+    int GetTrainingPanelState() override { return m_trainingPanel; }
+
+    bool m_bRunControls = true;
+    int m_controlsMode = 0;
+    bool m_bCanPause = true;
+    int m_pauses = 0;
+    int m_trainingPanel = 1;
+};
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The game's files go to folders of this test's own.
+        m_root = std::filesystem::temp_directory_path() /
+                 ("eleven-input-" + std::to_string(getpid()) + "-" + std::to_string(++s_runs));
+        std::filesystem::create_directories(m_root / "assets");
+        std::filesystem::create_directories(m_root / "data");
+        m_oldAssets = Folders::Assets();
+        m_oldData = Folders::Data();
+        Folders::SetAssets((m_root / "assets").string());
+        Folders::SetData((m_root / "data").string());
+        PrepareFolders();
+        // The layout scales as the display sets them at start-up.
+        SCALE_LEVEL_BG_X = 2.1333334f;
+        SCALE_LEVEL_BG_Y = 1.875f;
+        game.Initialize();
+        global = new CGlobal(&game);
+        SetGlobal(global);
+        ai = game.GetAIManager();
+        ai->m_pDevice = &device;
+        ai->m_pInputManager = &inputs;
+        ai->m_pTeamManager = &teams;
+        teams.m_matchState = 1;
+        teams.m_framesInState = 100;
+        vars = new VarsManager();
+        screen = game.GetTouchScreen();
+        pad = game.GetKeypad();
+        // Settle the key pad's press ages, and start with no touch down.
+        for (int i = 0; i < 4; ++i)
+            pad->Update();
+        g_bMousePressed = false;
+        game.m_makeState = [](CGame* g, CGameState::GameState id) -> CGameState* {
+            return id == CGameState::GameStateMatchPlaying ? new TestMatchState(g) : nullptr;
+        };
+    }
+    void TearDown() override {
+        delete vars;
+        SetGlobal(nullptr);
+        delete global;
+        Folders::SetAssets(m_oldAssets);
+        Folders::SetData(m_oldData);
+        std::filesystem::remove_all(m_root);
+    }
+    // Called with the test's folders set, before the game starts: a test may write a save here.
+    virtual void PrepareFolders() {}
+
+    // Enters the match state; its first frame has run.
+    void EnterMatch() {
+        game.SetGameState(CGameState::GameStateMatchPlaying);
+        game.Update();
+        match = static_cast<TestMatchState*>(game.GetCurrenState());
+        pad->ClearPending();
+    }
+    // One game frame; returns the keys the controls produced in it.
+    unsigned Frame() {
+        game.Update();
+        return pad->GetPending();
+    }
+    // A landscape point as the controls receive it.
+    static TouchPoint At(int lx, int ly) {
+        return TouchPoint{static_cast<int16_t>(320 - ly), static_cast<int16_t>(lx)};
+    }
+
+    std::filesystem::path m_root;
+    std::string m_oldAssets, m_oldData;
+    static inline int s_runs = 0;
+    CGame game;
+    CGlobal* global = nullptr;
+    CAIManager* ai = nullptr;
+    CDevice device;
+    CInputManager inputs{1};
+    CTeamManager teams;
+    VarsManager* vars = nullptr;
+    CTouchScreen* screen = nullptr;
+    CKeypad* pad = nullptr;
+    TestMatchState* match = nullptr;
+};

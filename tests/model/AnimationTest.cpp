@@ -16,6 +16,16 @@
 
 using namespace fixtures;
 
+namespace {
+
+int LoadSkinned(CM3DXSkinMesh* model, CM3DDevice2* device) {
+    Bytes bytes = SkinnedFile();
+    CMemoryStream stream(bytes.data(), static_cast<int>(bytes.size()));
+    return model->Load(&stream, "skin", device, nullptr);
+}
+
+} // namespace
+
 TEST(KeyFrame, LookupAndBlend) {
     CM3DXKeyFrameInterpolator_Matrix bone("Bip01", 3);
     for (int k = 0; k < 3; ++k)
@@ -114,9 +124,7 @@ TEST(KeyFrame, BoneSlotsComeFromTheMap) {
 TEST(Skinning, WeightsAreUsedAsStored) {
     CM3DDevice2 device(nullptr);
     CM3DXSkinMesh model;
-    Bytes bytes = SkinnedFile();
-    CMemoryStream stream(bytes.data(), static_cast<int>(bytes.size()));
-    ASSERT_EQ(model.Load(&stream, "skin", &device, nullptr), kM3DOk);
+    ASSERT_EQ(LoadSkinned(&model, &device), kM3DOk);
     M3DXFrame* spine = M3DXFrameFind(model.GetRoot(), "Bip01_Spine");
     spine->transformationMatrix = Translation(0, 3, 0);  // the spine bone moves up by 2 from its bind pose
     M3DXMatrix identity;
@@ -136,9 +144,7 @@ TEST(Skinning, WeightsAreUsedAsStored) {
 TEST(Frames, FindIsDepthFirstAndPatchPositionsAreFixedPoint) {
     CM3DDevice2 device(nullptr);
     CM3DXSkinMesh model;
-    Bytes bytes = SkinnedFile();
-    CMemoryStream stream(bytes.data(), static_cast<int>(bytes.size()));
-    ASSERT_EQ(model.Load(&stream, "skin", &device, nullptr), kM3DOk);
+    ASSERT_EQ(LoadSkinned(&model, &device), kM3DOk);
     EXPECT_NE(M3DXFrameFind(model.GetRoot(), "Bip01_Spine"), nullptr);  // a grandchild of the root
     EXPECT_EQ(M3DXFrameFind(model.GetRoot(), "bip01_spine"), nullptr);
     std::strcpy(M3DXFrameFind(model.GetRoot(), "Bip01_Spine")->name, "Bip01_Head");

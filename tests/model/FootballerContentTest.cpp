@@ -9,6 +9,7 @@
 #include "engine/model/BoneNames.h"
 #include "engine/model/M3DXAnimation.h"
 #include "engine/model/M3DXMesh.h"
+#include "engine/model/M3DXMeshManager.h"
 #include "engine/model/M3DXSkinMesh.h"
 
 #include <algorithm>
@@ -74,10 +75,24 @@ TEST_F(FootballerContent, SkeletonHasTheTwentyFourBonesAndStandsAbout226Units) {
     EXPECT_NEAR(top * 4096, 226, 2);
     EXPECT_LE(mesh->m_nVertexCount, 4096u);
 
-    CM3DXMesh hair;
-    EXPECT_EQ(hair.Load("hair_0.mesh", &m_device, static_cast<CM3DTexture2*>(nullptr), false), kM3DOk);
-    CM3DXMesh ball;
-    EXPECT_EQ(ball.Load("ball.mesh", &m_device, static_cast<CM3DTexture2*>(nullptr), false), kM3DOk);
+}
+
+TEST_F(FootballerContent, MeshManagerLoadsTheSmallMeshesStepByStep) {
+    CM3DXMeshManager meshes;
+    meshes.AddMeshToManager("hair_0.mesh");
+    meshes.AddMeshToManager("", "hair_1.mesh");
+    meshes.AddMeshToManager("missing.mesh");
+    meshes.AddMeshToManager("ball.mesh");
+    int steps = 0;
+    while (meshes.LoadMeshManagerStep(&m_device, nullptr))
+        ++steps;
+    EXPECT_EQ(steps, 4);  // the missing file is tried once
+    EXPECT_EQ(meshes.GetMeshCount(), 4);
+    EXPECT_EQ(meshes.GetMeshFromIndex(2), nullptr);
+    ASSERT_NE(meshes.GetMeshFromName("hair_1"), nullptr);
+    EXPECT_EQ(meshes.GetMeshFromName("hair_1"), meshes.GetMeshFromIndex(1));
+    EXPECT_EQ(meshes.GetMeshFromName(""), nullptr);
+    EXPECT_GT(meshes.GetMeshFromName("ball")->m_nFaceCount, 100);
 }
 
 TEST_F(FootballerContent, RunPosesMatchTheKeptKeysAndTheFigureFillsItsProjectedBox) {

@@ -6,6 +6,7 @@
 #include "app/core/PlatformServices.h"
 #include "engine/device/M3DDevice2.h"
 #include "engine/model/M3DXAnimation.h"
+#include "engine/model/M3DXAnimation2.h"
 #include "engine/model/M3DXMesh.h"
 #include "engine/model/M3DXSkinInfo.h"
 #include "engine/texture/M3DTextureManager.h"
@@ -311,6 +312,58 @@ bool ParseAnimationSet(Reader& r, CM3DXAnimationSet* set) {
     return true;
 }
 
+bool ParseAnimation2(Reader& r, CM3DXAnimationSet2* set) {
+    if (!r.Need(1, kAnimationRecordSize))
+        return false;
+    char bone[kM3DXNameSize];
+    r.Name(bone);
+    r.U32();
+    const uint32_t quaternions = r.U32(), positions = r.U32(), matrices = r.U32();
+    if (matrices > 0) {
+        if (!r.Need(matrices, kMatrixKeySize))
+            return false;
+        auto* keys = new CM3DXKeyFrameInterpolatorSet_Matrix(bone, static_cast<int>(matrices));
+        set->AddInterpolator(keys);
+        for (uint32_t k = 0; k < matrices; ++k) {
+            const M3DXMatrix m = r.Matrix12();
+            keys->AddKey(m, static_cast<int>(r.U32()));
+        }
+        return true;
+    }
+    auto position = [&r] {
+        M3DXVector3f p;
+        p.x = r.F32();
+        p.y = r.F32();
+        p.z = r.F32();
+        return p;
+    };
+    if (quaternions > 0) {
+        if (!r.Need(1, uint64_t(quaternions) * 16 + uint64_t(positions) * 12))
+            return false;
+        auto* keys = new CM3DXKeyFrameInterpolatorSet_QuatAndPos(bone, static_cast<int>(quaternions),
+                                                                 static_cast<int>(positions));
+        set->AddInterpolator(keys);
+        for (uint32_t k = 0; k < quaternions; ++k) {
+            M3DXVector4f q;
+            q.x = r.F32();
+            q.y = r.F32();
+            q.z = r.F32();
+            q.w = r.F32();
+            keys->AddQuaternionKey(q);
+        }
+        for (uint32_t k = 0; k < positions; ++k)
+            keys->AddPositionKey(position());
+        return true;
+    }
+    if (!r.Need(positions, 12))
+        return false;
+    auto* keys = new CM3DXKeyFrameInterpolatorSet_Pos(bone, static_cast<int>(positions));
+    set->AddInterpolator(keys);
+    for (uint32_t k = 0; k < positions; ++k)
+        keys->AddKey(position(), static_cast<int>(k) * 3072);
+    return true;
+}
+
 } // namespace
 
 bool M3DXCheckXFileHeader(const _M3DXFile_Header& header) {
@@ -444,6 +497,57 @@ int M3DXLoadAnimationSetFromStream(CStream* stream, const char* name, CM3DXAnima
 int M3DXLoadAnimationSetFromFile(const char* path, CM3DXAnimationSet**& sets, int* count) {
     CMemoryStream stream(path);
     return M3DXLoadAnimationSetFromStream(&stream, path, sets, count);
+}
+
+CM3DXAnimationSet2* M3DXLoadAnimationSet2FromStream(CStream* stream, const char* name) {
+    Reader r{stream};
+    _M3DXFile_Header h;
+    if (!r.Header(&h) || !r.Need(1, 4)) {
+        Log(name, r.why);
+        return nullptr;
+    }
+    if (r.U32() != 3 || h.count > 0xFFFF) {
+        Log(name, "not a sub-animation file");
+        return nullptr;
+    }
+    if (!r.Need(h.count, 4)) {
+        Log(name, r.why);
+        return nullptr;
+    }
+    auto* set = new CM3DXAnimationSet2("", static_cast<int>(h.count));
+    for (uint32_t i = 0; i < h.count; ++i) {
+        _M3DXAnimation_SubAnimDesc_List d;
+        d.frameCount = static_cast<uint16_t>(stream->ReadUShortLE());
+        d.firstFrame = static_cast<uint16_t>(stream->ReadUShortLE());
+        set->AddSubAnimDesc(d);
+    }
+    bool ok = r.Need(1, 4);
+    if (ok && r.U32() == 2) {
+        ok = r.Need(1, kSetRecordSize);
+        char setName[kM3DXNameSize];
+        uint32_t animations = 0;
+        if (ok) {
+            r.Name(setName);
+            animations = r.U32();
+            ok = r.Need(animations, kAnimationRecordSize);
+        }
+        for (uint32_t i = 0; ok && i < animations; ++i)
+            ok = ParseAnimation2(r, set);
+    }
+    if (ok && stream->RanShort())
+        ok = r.Fail("the file ends inside an animation");
+    if (!ok) {
+        Log(name, r.why);
+        delete set;
+        return nullptr;
+    }
+    set->UpdateAnimationState();
+    return set;
+}
+
+CM3DXAnimationSet2* M3DXLoadAnimationSet2FromFile(const char* path) {
+    CMemoryStream stream(path);
+    return M3DXLoadAnimationSet2FromStream(&stream, path);
 }
 
 namespace M3DXWriter {

@@ -15,6 +15,7 @@ class CM3DTexture2;
 class CM3DTextureManager;
 class CM3DXMesh;
 class CM3DXAnimationSet;
+class CM3DXAnimationSet2;
 struct M3DXFrame;
 
 // Byte layout (little-endian; floats IEEE single; names are 64-byte zero-terminated fields):
@@ -35,6 +36,9 @@ struct M3DXFrame;
 //   ".anim":  header (count = sets); count x (u32 tag = 2, set name[64], u32 animations, animations)
 //   animation (80): bone name[64], u32 unused, u32 quaternion keys, u32 position keys, u32 matrix keys;
 //              then matrix keys x (matrix12, i32 time)
+//   second layout: header (count = descriptors); u32 tag = 3; count x (u16 frames, u16 first frame);
+//              u32 tag; when 2, a set record and animations whose keys are matrix keys when there are
+//              any, else quaternion keys (4 floats) then position keys (3 floats), else position keys
 //
 // Every loader refuses a file that runs past its end or contradicts itself, with one log line, and
 // never reads or writes outside what it allocated.
@@ -83,6 +87,10 @@ int M3DXLoadMeshHierarchyFromStream(CStream* stream, const char* name, CM3DDevic
 // failure or for a file without sets.
 int M3DXLoadAnimationSetFromFile(const char* path, CM3DXAnimationSet**& sets, int* count);
 int M3DXLoadAnimationSetFromStream(CStream* stream, const char* name, CM3DXAnimationSet**& sets, int* count);
+
+// The second animation layout; null when refused.
+CM3DXAnimationSet2* M3DXLoadAnimationSet2FromFile(const char* path);
+CM3DXAnimationSet2* M3DXLoadAnimationSet2FromStream(CStream* stream, const char* name);
 
 // Writers: append the records above to a byte buffer. Matrices are taken in model units and stored
 // with their translation x4096; positions given to WriteVertex are stored as they are passed.

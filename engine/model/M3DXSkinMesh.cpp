@@ -7,6 +7,7 @@
 #include "engine/device/M3DDevice2.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "engine/model/M3DXAnimation.h"
+#include "engine/model/M3DXAnimation2.h"
 #include "engine/model/M3DXFile.h"
 #include "engine/model/M3DXMesh.h"
 #include "engine/model/M3DXSkinInfo.h"
@@ -166,6 +167,13 @@ void CM3DXSkinMesh::SetupAnimationControllers(CM3DXAnimationController* c) {
 
 void CM3DXSkinMesh::SetupAnimationControllers(CM3DXAnimationController* c, int slot) {
     c->MapAnimationSetToFrame(m_pRoot, slot);
+}
+
+void CM3DXSkinMesh::SetupAnimationControllers(CM3DXAnimationController2* c) {
+    c->MapAnimationSetToFrame(m_pRoot, c->m_nNextSlot);
+    ++c->m_nNextSlot;
+    m_bHasSkin = false;
+    CheckIfHasSkinInfo(m_pRoot);
 }
 
 void CM3DXSkinMesh::CheckIfHasSkinInfo(M3DXFrame* frame) {

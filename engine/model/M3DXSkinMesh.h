@@ -14,6 +14,7 @@ class CM3DTextureManager;
 class CM3DXMesh;
 class CM3DXDisplayList;
 class CM3DXAnimationController;
+class CM3DXAnimationController2;
 struct M3DXColor;
 struct M3DXFrame;
 struct M3DXMeshContainer;
@@ -63,6 +64,7 @@ public:
     int NeedBumpMapping();
     void SetupAnimationControllers(CM3DXAnimationController* c);
     void SetupAnimationControllers(CM3DXAnimationController* c, int slot);
+    void SetupAnimationControllers(CM3DXAnimationController2* c);
     void CheckIfHasSkinInfo(M3DXFrame* frame);
 
     void DrawSkin(CM3DTexture2* texture, M3DXColor* colour, CM3DTexture2* second);

@@ -1,8 +1,9 @@
 // Fuzz target: arbitrary bytes read as a ".mesh", a ".smesh" (then posed and skinned) and an ".anim"
-// (then bound to the model and played). Nothing may crash or touch memory outside its buffers.
+// (then bound to the model and played), and as the second animation layout. Nothing may crash or touch memory outside its buffers.
 #include "app/core/MemoryStream.h"
 #include "engine/device/M3DDevice2.h"
 #include "engine/model/M3DXAnimation.h"
+#include "engine/model/M3DXAnimation2.h"
 #include "engine/model/M3DXFile.h"
 #include "engine/model/M3DXMesh.h"
 #include "engine/model/M3DXSkinMesh.h"
@@ -50,6 +51,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 set->SetTime(t);
             set->ApplyAnimationTranform(cache, 512, true);
         }
+    }
+    CMemoryStream second(bytes.data(), static_cast<int>(bytes.size()));
+    if (CM3DXAnimationSet2* set = M3DXLoadAnimationSet2FromStream(&second, "fuzz.anim2")) {
+        M3DXVector3 start, end;
+        for (int sub : {-1, 0, 1, 70000})
+            for (int t : {-1, 0, 5000, 1 << 30}) {
+                set->SetTime(sub, t);
+                set->GetAccumulativeTime(sub, t);
+            }
+        set->GetSubAnimStartEndTranslateVector(0, &start, &end);
+        delete set;
     }
     return 0;
 }

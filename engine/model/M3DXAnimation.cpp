@@ -4,6 +4,7 @@
 
 #include "engine/device/M3DDevice2.h"
 #include "engine/model/BoneNames.h"
+#include "engine/model/IntrusiveList.h"
 #include "engine/model/M3DXFile.h"
 #include "engine/model/M3DXMesh.h"
 
@@ -146,13 +147,7 @@ void CM3DXKeyFrameInterpolator_Matrix::ApplyAnimationTranform(const M3DXVector4f
 
 CM3DXAnimationSet::CM3DXAnimationSet(const char* name) { SetName(name); }
 
-CM3DXAnimationSet::~CM3DXAnimationSet() {
-    while (m_pInterpolators) {
-        CM3DXKeyFrameInterpolator_Matrix* next = m_pInterpolators->m_pNext;
-        delete m_pInterpolators;
-        m_pInterpolators = next;
-    }
-}
+CM3DXAnimationSet::~CM3DXAnimationSet() { M3DXList::DeleteAll(m_pInterpolators, &CM3DXKeyFrameInterpolator_Matrix::m_pNext); }
 
 void CM3DXAnimationSet::SetName(const char* name) {
     std::strncpy(m_szName, name ? name : "", sizeof m_szName - 1);
@@ -160,24 +155,15 @@ void CM3DXAnimationSet::SetName(const char* name) {
 }
 
 void CM3DXAnimationSet::AddInterpolator(CM3DXKeyFrameInterpolator_Matrix* interpolator) {
-    CM3DXKeyFrameInterpolator_Matrix** tail = &m_pInterpolators;
-    while (*tail)
-        tail = &(*tail)->m_pNext;
-    *tail = interpolator;
+    M3DXList::Append(m_pInterpolators, &CM3DXKeyFrameInterpolator_Matrix::m_pNext, interpolator);
 }
 
 int CM3DXAnimationSet::GetNumInterpolators() const {
-    int n = 0;
-    for (auto* i = m_pInterpolators; i; i = i->m_pNext)
-        ++n;
-    return n;
+    return M3DXList::Count(m_pInterpolators, &CM3DXKeyFrameInterpolator_Matrix::m_pNext);
 }
 
 CM3DXKeyFrameInterpolator_Matrix* CM3DXAnimationSet::GetInterpolatorByIndex(int index) const {
-    auto* i = m_pInterpolators;
-    for (; i && index > 0; --index)
-        i = i->m_pNext;
-    return index == 0 ? i : nullptr;
+    return M3DXList::At(m_pInterpolators, &CM3DXKeyFrameInterpolator_Matrix::m_pNext, index);
 }
 
 int CM3DXAnimationSet::GetPeriod() const {
@@ -222,13 +208,7 @@ void CM3DXAnimationSet::UpdateAnimationTranform(M3DXVector4f* cache) {
         i->UpdateAnimationTranform(cache[0]);
 }
 
-CM3DXAnimationController::~CM3DXAnimationController() {
-    while (m_pSets) {
-        CM3DXAnimationSet* next = m_pSets->m_pNext;
-        delete m_pSets;
-        m_pSets = next;
-    }
-}
+CM3DXAnimationController::~CM3DXAnimationController() { M3DXList::DeleteAll(m_pSets, &CM3DXAnimationSet::m_pNext); }
 
 CM3DXAnimationSet* CM3DXAnimationController::Load(const char* path, signed char registerAll) {
     CM3DXAnimationSet** sets = nullptr;
@@ -252,24 +232,13 @@ void CM3DXAnimationController::RegisterAnimationSet(CM3DXAnimationSet* set) {
     if (!set)
         return;
     set->m_pNext = nullptr;
-    CM3DXAnimationSet** tail = &m_pSets;
-    while (*tail)
-        tail = &(*tail)->m_pNext;
-    *tail = set;
+    M3DXList::Append(m_pSets, &CM3DXAnimationSet::m_pNext, set);
 }
 
-int CM3DXAnimationController::GetNumAnimationSets() const {
-    int n = 0;
-    for (auto* s = m_pSets; s; s = s->m_pNext)
-        ++n;
-    return n;
-}
+int CM3DXAnimationController::GetNumAnimationSets() const { return M3DXList::Count(m_pSets, &CM3DXAnimationSet::m_pNext); }
 
 CM3DXAnimationSet* CM3DXAnimationController::GetAnimationSet(int index) const {
-    auto* s = m_pSets;
-    for (; s && index > 0; --index)
-        s = s->m_pNext;
-    return index == 0 ? s : nullptr;
+    return M3DXList::At(m_pSets, &CM3DXAnimationSet::m_pNext, index);
 }
 
 void CM3DXAnimationController::DeleteAnimSet(const char* name) {

@@ -3,6 +3,7 @@
 #include "engine/model/M3DXAnimation2.h"
 
 #include "engine/device/M3DDevice2.h"
+#include "engine/model/IntrusiveList.h"
 #include "engine/model/M3DXFile.h"
 #include "engine/model/M3DXMesh.h"
 
@@ -183,13 +184,7 @@ CM3DXAnimationSet2::CM3DXAnimationSet2(const char*, int descriptorCapacity)
     m_descs.reserve(m_nDescCapacity);
 }
 
-CM3DXAnimationSet2::~CM3DXAnimationSet2() {
-    while (m_pInterpolators) {
-        CM3DXKeyFrameInterpolatorSet* next = m_pInterpolators->m_pNext;
-        delete m_pInterpolators;
-        m_pInterpolators = next;
-    }
-}
+CM3DXAnimationSet2::~CM3DXAnimationSet2() { M3DXList::DeleteAll(m_pInterpolators, &CM3DXKeyFrameInterpolatorSet::m_pNext); }
 
 void CM3DXAnimationSet2::AddSubAnimDesc(_M3DXAnimation_SubAnimDesc_List desc) {
     if (m_nDescCount >= m_nDescCapacity)
@@ -206,24 +201,15 @@ bool CM3DXAnimationSet2::GetSubAnimDesc(int i, _M3DXAnimation_SubAnimDesc_List* 
 }
 
 void CM3DXAnimationSet2::AddInterpolator(CM3DXKeyFrameInterpolatorSet* interpolator) {
-    CM3DXKeyFrameInterpolatorSet** tail = &m_pInterpolators;
-    while (*tail)
-        tail = &(*tail)->m_pNext;
-    *tail = interpolator;
+    M3DXList::Append(m_pInterpolators, &CM3DXKeyFrameInterpolatorSet::m_pNext, interpolator);
 }
 
 int CM3DXAnimationSet2::GetNumInterpolators() const {
-    int n = 0;
-    for (auto* i = m_pInterpolators; i; i = i->m_pNext)
-        ++n;
-    return n;
+    return M3DXList::Count(m_pInterpolators, &CM3DXKeyFrameInterpolatorSet::m_pNext);
 }
 
 CM3DXKeyFrameInterpolatorSet* CM3DXAnimationSet2::GetInterpolatorByIndex(int index) const {
-    auto* i = m_pInterpolators;
-    for (; i && index > 0; --index)
-        i = i->m_pNext;
-    return index == 0 ? i : nullptr;
+    return M3DXList::At(m_pInterpolators, &CM3DXKeyFrameInterpolatorSet::m_pNext, index);
 }
 
 CM3DXKeyFrameInterpolatorSet* CM3DXAnimationSet2::GetInterpolatorByName(const char* name) const {

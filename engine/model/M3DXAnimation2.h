@@ -20,9 +20,9 @@ class CM3DXKeyFrameInterpolatorSet {
 public:
     explicit CM3DXKeyFrameInterpolatorSet(const char* bone);
     virtual void GetTranslate(int, M3DXVector3f*) {}
-    virtual int GetStep() const = 0;
+    virtual int GetStep() const { return m_nStep; }
     virtual void SetKeyCount(int) {}
-    virtual int GetPeriod() const = 0;
+    virtual int GetPeriod() const { return m_nPeriod; }
     virtual int GetKeyCount() const = 0;
     virtual void SetTime(int t) = 0;
     virtual ~CM3DXKeyFrameInterpolatorSet() = default;
@@ -58,8 +58,6 @@ class CM3DXKeyFrameInterpolatorSet_Matrix : public CM3DXKeyFrameInterpolatorSet 
 public:
     CM3DXKeyFrameInterpolatorSet_Matrix(const char* bone, int capacity);
     void AddKey(const M3DXMatrix& m, int time);
-    int GetStep() const override { return m_nStep; }
-    int GetPeriod() const override { return m_nPeriod; }
     int GetKeyCount() const override { return static_cast<int>(m_keys.size()); }
     // Key (t + step / 2) >> 10, clamped to the keys; no blending.
     void SetTime(int t) override;
@@ -76,8 +74,6 @@ public:
     // Key i is at time i x 3072.
     void AddQuaternionKey(const M3DXVector4f& q);
     void AddPositionKey(const M3DXVector3f& p);
-    int GetStep() const override { return m_nStep; }
-    int GetPeriod() const override { return m_nPeriod; }
     int GetKeyCount() const override { return static_cast<int>(m_quaternions.size()); }
     void SetTime(int t) override;
     bool GetPositionKey(int i, M3DXVector3f* out) const override;
@@ -93,8 +89,6 @@ class CM3DXKeyFrameInterpolatorSet_Pos : public CM3DXKeyFrameInterpolatorSet {
 public:
     CM3DXKeyFrameInterpolatorSet_Pos(const char* bone, int capacity);
     void AddKey(const M3DXVector3f& p, int time);
-    int GetStep() const override { return m_nStep; }
-    int GetPeriod() const override { return m_nPeriod; }
     int GetKeyCount() const override { return static_cast<int>(m_keys.size()); }
     // Key t / step clamped to the keys, blended linearly with the next by (t mod step) / step; the
     // position goes into the first target's translation.

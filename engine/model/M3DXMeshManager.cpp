@@ -3,6 +3,7 @@
 #include "engine/model/M3DXMeshManager.h"
 
 #include "engine/device/M3DDevice2.h"
+#include "engine/model/IntrusiveList.h"
 #include "engine/model/M3DXMesh.h"
 
 #include <cstdio>
@@ -20,10 +21,7 @@ CM3DXMeshManager::~CM3DXMeshManager() {
 void CM3DXMeshManager::AddMeshToManager(const char* path) {
     auto* node = new Node{};
     std::strncpy(node->path, path ? path : "", sizeof node->path - 1);
-    Node** tail = &m_pHead;
-    while (*tail)
-        tail = &(*tail)->next;
-    *tail = node;
+    M3DXList::Append(m_pHead, &Node::next, node);
 }
 
 void CM3DXMeshManager::AddMeshToManager(const char* directory, const char* name) {
@@ -69,16 +67,9 @@ CM3DXMesh* CM3DXMeshManager::GetMeshFromName(const char* name) const {
     return nullptr;
 }
 
-int CM3DXMeshManager::GetMeshCount() const {
-    int count = 0;
-    for (Node* n = m_pHead; n; n = n->next)
-        ++count;
-    return count;
-}
+int CM3DXMeshManager::GetMeshCount() const { return M3DXList::Count(m_pHead, &Node::next); }
 
 CM3DXMesh* CM3DXMeshManager::GetMeshFromIndex(int i) const {
-    Node* n = m_pHead;
-    for (; n && i > 0; --i)
-        n = n->next;
-    return n && i == 0 ? n->mesh : nullptr;
+    const Node* n = M3DXList::At(m_pHead, &Node::next, i);
+    return n ? n->mesh : nullptr;
 }

@@ -10,11 +10,13 @@
 #include "engine/model/M3DXAnimation.h"
 #include "engine/model/M3DXMesh.h"
 #include "engine/model/M3DXMeshManager.h"
+#include "engine/model/M3DXSkinInfo.h"
 #include "engine/model/M3DXSkinMesh.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -74,6 +76,18 @@ TEST_F(FootballerContent, SkeletonHasTheTwentyFourBonesAndStandsAbout226Units) {
         top = std::max(top, reinterpret_cast<const float*>(mesh->m_pVertices + i * 32)[1]);
     EXPECT_NEAR(top * 4096, 226, 2);
     EXPECT_LE(mesh->m_nVertexCount, 4096u);
+    // The joints' vertices are shared by two bones, their weights summing to 1.
+    std::vector<float> sum(mesh->m_nVertexCount, 0.0f);
+    std::vector<int> bones(mesh->m_nVertexCount, 0);
+    const M3DXSkinInfomation* skin = body->meshContainer->skin;
+    for (int b = 0; b < skin->boneCount; ++b)
+        for (int w = 0; w < skin->bones[b].weightCount; ++w) {
+            sum[skin->bones[b].weights[w].vertex] += skin->bones[b].weights[w].weight;
+            ++bones[skin->bones[b].weights[w].vertex];
+        }
+    EXPECT_GT(std::count(bones.begin(), bones.end(), 2), 0);
+    for (float total : sum)
+        EXPECT_FLOAT_EQ(total, 1.0f);
 
 }
 

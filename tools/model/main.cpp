@@ -8,8 +8,9 @@
 // Sources are lines of words; "#" starts a comment. Lengths are centimetres (a metre is 160 file units).
 //   texture NAME                          texture name of the mesh's one range
 //   bone NAME PARENT X Y Z [RZ]           offset from the parent, rest rotation about z in degrees
-//   box BONE X0 Y0 Z0 X1 Y1 Z1 U0 V0 U1 V1   a box in bind-pose space moved by BONE, with its pixel
-//                                         rectangle of the 256x256 texture ("box - ..." in a mesh)
+//   box BONE X0 Y0 Z0 X1 Y1 Z1 U0 V0 U1 V1 [blend BONE2]   a box in bind-pose space moved by BONE,
+//                                         with its pixel rectangle of the 256x256 texture ("box - ..."
+//                                         in a mesh); with blend, its top face is shared with BONE2
 //   sphere R SEGMENTS RINGS U0 V0 U1 V1   (meshes) a sphere about the origin
 // Clip sources:
 //   pose NAME / BONE RX RY RZ ...         a pose: rotations in degrees about the bone's rest axes
@@ -52,10 +53,12 @@ struct Bone {
 
 struct Vertex {
     float p[3], n[3], uv[2];
+    bool top;  // on the box's top face
 };
 
 struct Part {
-    int bone;  // -1 for static meshes
+    int bone;       // -1 for static meshes
+    int blend = -1; // the bone that shares the top face's vertices half and half
     std::vector<Vertex> vertices;
     std::vector<uint16_t> indices;
 };
@@ -112,6 +115,7 @@ void AddBox(Part& part, const float a[3], const float b[3], const float uv[4]) {
                 v.p[k] = (kFaces[f][c][k] ? b[k] : a[k]) * kFilePerCm;
                 v.n[k] = kNormals[f][k];
             }
+            v.top = kFaces[f][c][1] != 0;
             v.uv[0] = (uv[0] + (uv[2] - uv[0]) * kCorners[c][0]) / 256.0f;
             v.uv[1] = (uv[1] + (uv[3] - uv[1]) * kCorners[c][1]) / 256.0f;
             part.vertices.push_back(v);
@@ -127,6 +131,7 @@ void AddSphere(Part& part, float r, int segments, int rings, const float uv[4]) 
         for (int j = 0; j <= segments; ++j) {
             const float theta = 2 * 3.14159265f * j / segments;
             Vertex v;
+            v.top = false;
             v.n[0] = std::sin(phi) * std::cos(theta);
             v.n[1] = std::cos(phi);
             v.n[2] = std::sin(phi) * std::sin(theta);
@@ -184,6 +189,12 @@ Source ReadSource(const char* path) {
                 const float a[3] = {Num(w, 2), Num(w, 3), Num(w, 4)}, b[3] = {Num(w, 5), Num(w, 6), Num(w, 7)};
                 const float uv[4] = {Num(w, 8), Num(w, 9), Num(w, 10), Num(w, 11)};
                 AddBox(part, a, b, uv);
+                if (w.size() == 14 && w[12] == "blend") {
+                    const auto blend = s.byName.find(w[13]);
+                    if (blend == s.byName.end() || part.bone < 0)
+                        Die("blend with unknown bone " + w[13]);
+                    part.blend = blend->second;
+                }
             } else {
                 const float uv[4] = {Num(w, 4), Num(w, 5), Num(w, 6), Num(w, 7)};
                 AddSphere(part, Num(w, 1), static_cast<int>(Num(w, 2)), static_cast<int>(Num(w, 3)), uv);
@@ -240,31 +251,32 @@ void WriteFrame(Bytes& out, const Source& s, int bone, bool withMesh) {
     W::FrameRecord(out, b.name, b.local, identity, static_cast<uint32_t>(b.children.size()), withMesh ? 1 : 0);
     if (withMesh) {
         W::Int(out, 0);
-        // The bones that move some part, each with the vertices of its parts at weight 1.
-        std::vector<int> used;
-        for (int i = 0; i < static_cast<int>(s.bones.size()); ++i)
-            for (const Part& p : s.parts)
-                if (p.bone == i) {
-                    used.push_back(i);
-                    break;
-                }
-        WriteBody(out, s, static_cast<uint32_t>(used.size()));
-        for (int i : used) {
-            uint32_t weights = 0;
-            for (const Part& p : s.parts)
-                if (p.bone == i)
-                    weights += static_cast<uint32_t>(p.vertices.size());
+        // Each bone lists the vertices it moves: its parts' vertices at weight 1, except the top face of
+        // a blended part, shared half and half with the blend bone so that the joint stays closed.
+        std::vector<std::vector<std::pair<uint32_t, float>>> weights(s.bones.size());
+        uint32_t first = 0;
+        for (const Part& p : s.parts) {
+            for (uint32_t v = 0; v < p.vertices.size(); ++v) {
+                const bool shared = p.blend >= 0 && p.vertices[v].top;
+                weights[static_cast<size_t>(p.bone)].emplace_back(first + v, shared ? 0.5f : 1.0f);
+                if (shared)
+                    weights[static_cast<size_t>(p.blend)].emplace_back(first + v, 0.5f);
+            }
+            first += static_cast<uint32_t>(p.vertices.size());
+        }
+        uint32_t used = 0;
+        for (const auto& list : weights)
+            used += list.empty() ? 0 : 1;
+        WriteBody(out, s, used);
+        for (size_t i = 0; i < s.bones.size(); ++i) {
+            if (weights[i].empty())
+                continue;
             M3DXMatrix offset;
             M3DXMatrix::Inverse(&s.bones[i].world, &offset);
-            W::BoneRecord(out, s.bones[i].name, weights, offset);
-            uint32_t first = 0;
-            for (const Part& p : s.parts) {
-                if (p.bone == i)
-                    for (uint32_t v = 0; v < p.vertices.size(); ++v) {
-                        W::Int(out, first + v);
-                        W::Float(out, 1.0f);
-                    }
-                first += static_cast<uint32_t>(p.vertices.size());
+            W::BoneRecord(out, s.bones[i].name, static_cast<uint32_t>(weights[i].size()), offset);
+            for (auto [vertex, weight] : weights[i]) {
+                W::Int(out, vertex);
+                W::Float(out, weight);
             }
         }
     }

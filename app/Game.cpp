@@ -5,6 +5,7 @@
 #include "app/AppPlaybook.h"
 #include "app/GameMultiplayer.h"
 #include "app/GameVarsHost.h"
+#include "app/Global.h"
 #include "app/core/FileStream.h"
 #include "app/core/PlatformServices.h"
 #include "app/core/RawFile.h"
@@ -19,10 +20,15 @@
 #include "data/MyAchievement.h"
 #include "data/Tournament.h"
 #include "engine/device/M3DDevice2.h"
+#include "engine/draw2d/Display.h"
+#include "engine/draw2d/GraphicsGL.h"
+#include "engine/font/Font.h"
 #include "engine/gl/OpenGLESContext.h"
+#include "engine/image/GLImage.h"
 #include "engine/image/ImageFileManager.h"
 #include "engine/math/Random.h"
 #include "engine/model/M3DXSkinMesh.h"
+#include "engine/sprite/Sprite.h"
 #include "engine/texture/M3DTextureManager.h"
 #include "match/AIManager.h"
 #include "menus/MenuFactory.h"
@@ -49,6 +55,15 @@ static const char RES_NEW_DB_PAK_FILENAME[] = "res_new_db.pak";
 
 static void LogGame(const char* text) { appDebugLog("GAME>>>>>>", text); }
 
+// The language the fonts draw in: the game's choice, English before there is a game.
+int CGame::CurrentLanguage() {
+    CGame* game = GameApp();
+    return game ? game->m_languageIndex : 0;
+}
+
+static const char* const szFontFileList[CGame::kFontCount] = {
+    "font_11", "menu_2011\\font_11", "menu_2011\\font_14", "menu_2011\\font_16", "menu_2011\\font_18", "menu_2011\\font_18_black"};
+
 CGame::CGame() : m_screenWidth(isingleWidthApk), m_screenHeight(600) {}
 
 CGame::~CGame() {
@@ -65,6 +80,8 @@ CGame::~CGame() {
     delete m_pResManager;
     m_pResManager = nullptr;
     delete m_pZQCamera;
+    delete m_pDisplay;
+    m_pDisplay = nullptr;
     delete m_pGameState;
     m_pGameState = nullptr;
     delete m_pAIManager;
@@ -80,6 +97,13 @@ CGame::~CGame() {
     }
     delete m_pTouchpad;
     delete m_pMyAchievement;
+    UnInitFont();
+    if (CGLFont::s_pGraphics == m_pGraphics)
+        CGLFont::s_pGraphics = nullptr;
+    delete m_pGraphics;
+    m_pGraphics = nullptr;
+    if (CFont::s_languageSource == &CurrentLanguage)
+        CFont::s_languageSource = nullptr;
     StringInGame::Free();
     delete m_pTouchScreen;
     if (VarsManager::s_pHost == m_pVarsHost)
@@ -119,6 +143,15 @@ void CGame::Initialize() {
     CImageFileManager::Initialize();
     LogGame("CImageFileManager::Initialize(); OK ");
     CM3DTextureManager::SetInterruptFlag(&g_from_and_interrupt);
+
+    m_pDisplay = new CDisplay();
+    m_pDisplay->InitializeScreen();
+    LogGame("m_pDisplay->InitializeScreen(); OK ");
+    m_pGraphics = new CGraphicsGL();
+    LogGame("NEW CGraphicsGL(); OK ");
+    CGLFont::s_pGraphics = m_pGraphics;
+    CFont::s_languageSource = &CurrentLanguage;
+    ASprite::s_highDetail = m_bHighDetail;
 
     UpdateOrientation();
 
@@ -226,7 +259,7 @@ void CGame::SetupScreen(DisplayMode mode) {
         m_glRender.InvertAspect(this, nullptr);
 }
 
-void CGame::UpdateOrientation() { SetupScreen(0); }
+void CGame::UpdateOrientation() { SetupScreen(m_pDisplay ? m_pDisplay->GetDisplayMode() : 0); }
 
 bool CGame::IsFileExistNewDB() {
     CRawFile file;
@@ -356,9 +389,14 @@ void CGame::Paint() {
     int now = GetCurMTime();
     if (m_pGameState && m_bRenderAllowed) {
         m_pGameState->Render();
-    } else if (g_pGL) {
-        g_pGL->glClearColor(0, 0, 0, 1);
-        g_pGL->glClear(GL_COLOR_BUFFER_BIT);
+    } else if (m_pGraphics) {
+        m_pGraphics->EnableBatch(false);
+        m_pGraphics->BeginDraw2D(GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);
+        m_pGraphics->m_color = 0xFF000000u;
+        m_pGraphics->ResetClip();
+        m_pGraphics->FillRect(0, 0, GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);
+        m_pGraphics->m_color = 0xFFFFFFFFu;
+        m_pGraphics->EndDraw2D(true);
     }
     if (now < m_fpsSecondStart + 1000) {
         ++m_fpsFrameCount;
@@ -445,4 +483,41 @@ void CGame::CancelSaveMatch() {
 void CGame::SoundInitialize(bool loadPackIndex) {
     if (m_pSoundManager)
         m_pSoundManager->Initialize(loadPackIndex);
+}
+
+CGraphics* CGame::GetGraphics() const { return m_pGraphics; }
+
+int CGame::GetCurrentDisplayMode() const { return m_pDisplay ? m_pDisplay->GetDisplayMode() : 0; }
+
+void CGame::InitFont() {
+    static const int kSpacing[kFontCount - 1] = {-1, -3, 0, 0, -2};
+    for (int i = 0; i < kFontCount; ++i) {
+        if (m_pFonts[i] && m_pGraphics) {
+            if (CImage* old = m_pFonts[i]->GetImage(); auto* gl = dynamic_cast<CGLImage*>(old))
+                m_pGraphics->RemoveFontImages(static_cast<int>(gl->GetTexture()));
+        }
+        delete m_pFonts[i];
+        m_pFonts[i] = new CFont();
+        m_pFonts[i]->Load(szFontFileList[i], 1, i == 0 ? 1.0f : SCALE_LEVEL_X);
+        m_pFonts[i]->m_fontIndex = i;
+        auto* image = dynamic_cast<CGLImage*>(m_pFonts[i]->GetImage());
+        if (image && !image->IsNull() && m_pGraphics)
+            m_pGraphics->AddFontImages(static_cast<int>(image->GetTexture()));
+        if (i < kFontCount - 1)
+            m_pFonts[i]->SetCharSpacing(kSpacing[i]);
+    }
+}
+
+void CGame::UnInitFont() {
+    for (CFont*& font : m_pFonts) {
+        if (font && m_pGraphics) {
+            if (auto* gl = dynamic_cast<CGLImage*>(font->GetImage()))
+                m_pGraphics->RemoveFontImages(static_cast<int>(gl->GetTexture()));
+        }
+        delete font;
+        font = nullptr;
+    }
+    CFont::FreeFontJP();
+    CFont::FreeFontCS();
+    CFont::FreeFontKO();
 }

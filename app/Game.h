@@ -8,6 +8,10 @@
 #include "engine/display/DisplayGlobals.h"
 
 class CAIManager;
+class CDisplay;
+class CFont;
+class CGraphics;
+class CGraphicsGL;
 class CGameVarsHost;
 class CKeypad;
 class CM3DDevice2;
@@ -88,6 +92,22 @@ public:
     // The profile, settings, database and save file; the achievements kept in it.
     CTournament* GetTournament() const { return m_pTournament; }
     CMyAchievement* GetMyAchievement() const { return m_pMyAchievement; }
+
+    CDisplay* GetDisplay() const { return m_pDisplay; }
+    int GetCurrentDisplayMode() const;
+    // The one 2-D context every state, menu and font draws through.
+    CGraphics* GetGraphics() const;
+    CGraphicsGL* GetGraphicsGL() const { return m_pGraphics; }
+    // Font n of the six (0 to 5); null outside that range or before InitFont.
+    CFont* GetFont(int n) const { return n >= 0 && n < kFontCount ? m_pFonts[n] : nullptr; }
+    // Builds the six fonts of szFontFileList, registers their images as font images and sets their
+    // character spacing. Rebuilding replaces the previous six.
+    void InitFont();
+    // Deletes the six fonts and frees the three glyph fonts.
+    void UnInitFont();
+    // The language of the game object, 0 before there is one: what the fonts ask.
+    static int CurrentLanguage();
+    static constexpr int kFontCount = 6;
 
     CAIManager* GetAIManager() const { return m_pAIManager; }
     CSoundManager* GetSoundManager() const { return m_pSoundManager; }
@@ -226,6 +246,9 @@ private:
 
     CResFile* m_pResFile = nullptr;
     CResFile* m_pResDBFile = nullptr;
+    CDisplay* m_pDisplay = nullptr;
+    CGraphicsGL* m_pGraphics = nullptr;
+    CFont* m_pFonts[kFontCount] = {};
     CResourceManager* m_pResManager = nullptr;
     CAIManager* m_pAIManager = nullptr;
     CSoundManager* m_pSoundManager = nullptr;

@@ -1,7 +1,15 @@
 // The stepped loader shared by every game state.
 #include "app/GameState.h"
 
+#include "app/Game.h"
+#include "app/Global.h"
+#include "app/Profile.h"
 #include "app/core/PlatformServices.h"
+#include "engine/display/DisplayGlobals.h"
+#include "engine/draw2d/Graphics.h"
+#include "engine/font/Font.h"
+
+#include <cstdio>
 
 CGameState::CGameState(CGame* game) : m_pGame(game) {}
 
@@ -36,4 +44,26 @@ bool CGameState::Initialize() {
         return false;
     m_phase = PhaseRunning;
     return true;
+}
+
+void CGameState::DrawProfile(CGraphics* graphics) {
+    if (!m_bShowProfile || !graphics || !m_pGame)
+        return;
+    CProfile* profile = GetProfile();
+    CFont* font = m_pGame->GetFont(1);
+    if (!profile || !font)
+        return;
+    const int width = graphics->m_clipRight - graphics->m_clipX - graphics->m_translateX;
+    const int spacing = width < 200 ? 10 : 12;
+    const int start = width < 200 ? 20 : 40;
+    font->SetFontColor(1);
+    graphics->BeginDraw2D(GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);
+    for (int i = 0; i < profile->Count(); ++i) {
+        const CProfile::Section& section = profile->At(i);
+        char elapsed[16];
+        snprintf(elapsed, sizeof elapsed, "%d", section.end - section.start);
+        font->DrawString(graphics, section.name, 5, start + i * spacing, 4);
+        font->DrawString(graphics, elapsed, width - 60, start + i * spacing, 4);
+    }
+    graphics->EndDraw2D(true);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 class CGame;
+class CGraphics;
 
 class CGameState {
 public:
@@ -40,6 +41,8 @@ public:
     virtual bool InitiaState() { return true; }
     virtual void Release() {}
     virtual void Render() = 0;
+    // The timing overlay of the global profiler, drawn with font 1 while m_bShowProfile is set.
+    void DrawProfile(CGraphics* graphics);
     virtual void Update() = 0;
 
     CGame* m_pGame;

@@ -4,6 +4,7 @@
 
 #include "engine/math/Vector.h"
 
+#include <cstdarg>
 #include <cstdint>
 
 class CFMath;
@@ -38,6 +39,21 @@ public:
     // 16-bit game strings outside the text table (which StringInGame holds); registered with it.
     uint16_t m_languageNames[3][20] = {};
     uint16_t m_glyphString[kGlyphStringLength] = {};
+
+    // Builds a glyph string in m_glyphString from fmt, for the glyph-font languages (6, 15, 16): each
+    // character becomes its code in the language's byte map (a space the blank code 1). Each '%'
+    // consumes one argument: %d an int written as mapped digits, %s a text id whose 16-bit text is
+    // copied, %c an int written as one mapped character, any other letter nothing. Text after the last
+    // conversion is left out. In other languages the string is empty. Never writes past the buffer.
+    void FormatMultiLanguageStr(const char* fmt, ...);
+    // The same, appended at the string's end (at most position 254); %m also takes an 8-bit string.
+    void CatFormatMultiLanguageStr(const char* fmt, ...);
+    // Loads the Chinese texts (the game's language becomes 6) and copies texts 246-248 into the
+    // three language-name buffers.
+    void InitMUILanguageStr();
+
+private:
+    void FormatGlyphs(int start, bool allowStrings, const char* fmt, va_list args);
 };
 
 CGlobal* GetGlobal();

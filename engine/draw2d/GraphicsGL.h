@@ -1,0 +1,108 @@
+// The 2-D context that draws on the screen through g_pGL: textured quads queued per (texture,
+// colour) pair and drawn together in painter's order, font quads last. Owned by the game object.
+#pragma once
+
+#include "engine/draw2d/Graphics.h"
+
+#include <cstdint>
+#include <set>
+
+// While batching, every primitive gets a z that grows by 1/256 a unit, and the depth test keeps the
+// later one in front whatever the order in which the queued regions are drawn. The queue is fixed
+// (32 regions of 512 quads): when a new pair finds every region taken, or its region is full, what is
+// queued is drawn there and then (font regions too) and the queue starts again; the depth counter
+// runs on, so the painter's order holds across such a flush. Nothing here allocates per frame.
+class CGraphicsGL : public CGraphics {
+public:
+    static constexpr int kMaxRegions = 32;
+    static constexpr int kMaxRegionVertices = 2048;
+    static constexpr int kMaxRegionQuads = kMaxRegionVertices / 4;
+    static constexpr int kDepthStep = 256;
+
+    struct Region {
+        int32_t vertices[kMaxRegionVertices * 3]; // 16.16 x, y, z
+        int32_t uvs[kMaxRegionVertices * 2];      // 16.16 u, v
+        int textureName;
+        int quadCount;
+        uint32_t color;
+    };
+
+    CGraphicsGL();
+    ~CGraphicsGL() override;
+
+    void SetClip(int x, int y, int w, int h) override;
+    void ResetClip() override;
+    unsigned ToNativeColor(unsigned argb) override { return argb; }
+    unsigned ToRGB24Color(unsigned native) override { return native; }
+    void SetPixel(int, int, unsigned) override {}
+    // Clips as the base class does, without adding the translation.
+    void DrawRegion(CImage* image, int srcX, int srcY, int w, int h, int transform, int x, int y,
+                    unsigned param) override;
+    void DrawRegionWithVertex(CImage* image, int srcX, int srcY, int w, int h, int transform, int x, int y,
+                              unsigned param, int* vertices) override;
+    void DrawRegion_NoClip_NoTranslat(CImage* image, int srcX, int srcY, int w, int h, int transform, int x, int y,
+                                      unsigned param) override;
+    // Corners from vertices (x, y of top-left, bottom-left, bottom-right, top-right) or the w x h
+    // rectangle at (x, y); sets m_color to opaque white first unless m_keepColor.
+    void DrawRegion_NoClip_NoTranslatWithVertex(CImage* image, int srcX, int srcY, int w, int h, int transform,
+                                                int x, int y, unsigned param, int* vertices);
+    void FillRect(int x, int y, int w, int h) override;
+    void FillRoundRect(int x, int y, int w, int h) override;
+    void DrawArc(int, int, int, int) override {}
+    void DrawLine_NoClip_NoTranslat(int x0, int y0, int x1, int y1) override;
+    void DrawCircle(int, int, int) override {}
+    void FillCircle(int, int, int) override {}
+    void FillTriangle(int x0, int y0, int x1, int y1, int x2, int y2) override;
+    void BeginDraw2D(int width, int height) override;
+    void EndDraw2D(bool) override;
+    void BeginScale(float sx, float sy, int cx, int cy) override;
+    void EndScale() override;
+    void EnableBatch(bool on) override { m_batchEnabled = on; }
+    void BeginDraw3D() override;
+    void EndDraw3D() override;
+
+    // True when the texture was not yet a font image.
+    bool AddFontImages(int textureName);
+    // True when it was one.
+    bool RemoveFontImages(int textureName);
+    bool IsFontImage(int textureName) const { return m_fontImages.count(textureName) != 0; }
+
+    // Queues one quad (corners TL, BL, BR, TR as 16.16 x, y, z; four 16.16 u, v); flushes first
+    // when the queue has no room for it.
+    void AddRegion(int textureName, uint32_t color, const int32_t corners[12], const int32_t uvs[8]);
+    // Draws the queue: non-font regions in creation order, then font regions. Leaves it queued.
+    void RenderRegions();
+
+    int GetRegionCount() const { return m_regionCount; }
+    const Region& GetRegion(int index) const { return m_regions[index]; }
+    int GetDepth() const { return m_depth; }
+    bool IsBatchEnabled() const { return m_batchEnabled; }
+    // Indexed draws issued for queued regions since construction (the measure of batching).
+    long GetRegionDrawCount() const { return m_regionDraws; }
+    // Quads drawn at once (batching off) since construction.
+    long GetImmediateDrawCount() const { return m_immediateDraws; }
+    // Flushes forced by a full queue since construction.
+    long GetOverflowFlushCount() const { return m_overflowFlushes; }
+
+private:
+    void ResetRegions();
+    // One textured quad of the source region with the drawn rectangle (x, y, width, height), or the
+    // corners of vertices when given: queued while batching, else drawn at once.
+    void DrawQuad(CImage* image, int srcX, int srcY, int w, int h, int transform, int x, int y, int width, int height,
+                  const int* vertices);
+    void DrawQuadNow(int textureName, const int32_t corners[12], const int32_t uvs[8]);
+    void DrawRegionArrays(const Region& region);
+    // Clip, depth and the untextured quad drawing shared by FillRect and FillRoundRect.
+    bool ClipFill(int& x, int& y, int& w, int& h, int& z);
+
+    Region m_regions[kMaxRegions];
+    int m_regionCount = 0;
+    uint16_t m_quadIndices[kMaxRegionQuads * 6];
+    int m_depth = 0;
+    bool m_batchEnabled = false;
+    std::set<int> m_fontImages;
+    int16_t m_savedClip[4] = {};
+    long m_regionDraws = 0;
+    long m_overflowFlushes = 0;
+    long m_immediateDraws = 0;
+};

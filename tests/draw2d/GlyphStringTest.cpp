@@ -1,0 +1,69 @@
+// The global block's glyph strings: formats mapped through the Chinese byte map into 16-bit codes.
+#include "app/Global.h"
+#include "engine/font/Font.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+int Chinese() { return 6; }
+
+class GlyphStringTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GlyphMetrics m;
+        m.cellWidth = m.cellHeight = 24;
+        m.glyphs.assign(200, 4);
+        for (int c = '0'; c <= '9'; ++c)
+            m.byteMap[c] = static_cast<uint8_t>(c - '0' + 16);
+        m.byteMap[static_cast<uint8_t>('/')] = 15;
+        m.byteMap[static_cast<uint8_t>('-')] = 13;
+        m.byteMap[static_cast<uint8_t>('A')] = 33;
+        CFont::s_font_cs.SetStyle(CGLFont::kSmall, m, nullptr);
+        CFont::s_languageSource = &Chinese;
+    }
+    void TearDown() override {
+        CFont::s_languageSource = nullptr;
+        CFont::FreeFontCS();
+    }
+    std::vector<int> Codes() const {
+        std::vector<int> codes;
+        for (int i = 0; global.m_glyphString[i]; ++i)
+            codes.push_back(global.m_glyphString[i]);
+        return codes;
+    }
+    CGlobal global{nullptr};
+};
+
+} // namespace
+
+TEST_F(GlyphStringTest, NumbersAndTextMapThroughTheByteMap) {
+    global.FormatMultiLanguageStr("%d/%d", 3, 10);
+    EXPECT_EQ(Codes(), (std::vector<int>{21, 17, 19, 18}));
+    // Text after the last conversion is left out; a format without one gives an empty string.
+    global.FormatMultiLanguageStr("%d A", -7);
+    EXPECT_EQ(Codes(), (std::vector<int>{15, 25}));
+    global.FormatMultiLanguageStr("A A");
+    EXPECT_TRUE(Codes().empty());
+    // Another letter consumes its argument and writes nothing; text before it is kept, a space is 1.
+    global.FormatMultiLanguageStr("A %x%d", 5, 2);
+    EXPECT_EQ(Codes(), (std::vector<int>{35, 1, 20}));
+    global.FormatMultiLanguageStr("%c", 'A');
+    EXPECT_EQ(Codes(), (std::vector<int>{35}));
+}
+
+TEST_F(GlyphStringTest, AppendingAndStrings) {
+    global.FormatMultiLanguageStr("%d", 1);
+    global.CatFormatMultiLanguageStr("/%m", "2 A");
+    EXPECT_EQ(Codes(), (std::vector<int>{19, 17, 20, 1, 35}));
+    // Appending never runs past the buffer.
+    for (int i = 0; i < 100; ++i)
+        global.CatFormatMultiLanguageStr("%d", 1234567);
+    EXPECT_LT(Codes().size(), static_cast<size_t>(CGlobal::kGlyphStringLength));
+    // Outside the glyph-font languages the string is empty.
+    CFont::s_languageSource = nullptr;
+    global.FormatMultiLanguageStr("%d", 5);
+    EXPECT_TRUE(Codes().empty());
+}

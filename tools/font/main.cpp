@@ -1,0 +1,103 @@
+// font: builds the bitmap fonts' sprites and the glyph fonts' sheets and metrics with FreeType.
+// Run by the content build (content/fonts/Fonts.cmake).
+#include "tools/font/FontRender.h"
+#include "tools/image/ImageConvert.h"
+#include "tools/text/GlyphList.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file);
+}
+
+bool WriteSheet(const std::string& path, const RgbaPicture& sheet) {
+    std::vector<uint8_t> file;
+    std::string error;
+    if (!ConvertImage(sheet.rgba, sheet.width, sheet.height, ImageFormat::Rgba, RowOrder::BottomUp, file, error)) {
+        fprintf(stderr, "font: %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    if (!WriteFile(path, file)) {
+        fprintf(stderr, "font: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Number(const char* text, int& value) {
+    char* end = nullptr;
+    long v = strtol(text, &end, 10);
+    if (!*text || *end || v < 0 || v > 100000)
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+int Usage() {
+    fprintf(stderr, "usage: font latin FONT.ttf PIXEL_SIZE RRGGBB OUTPUT_BASE   (OUTPUT_BASE.bsprite, .gtx)\n"
+                    "       font glyphs FONT.ttf GLYPH_LIST PIXEL_SIZE CELL_W CELL_H OUTPUT_BASE   (.gtx, .bin)\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    if (argc == 6 && std::string(argv[1]) == "latin") {
+        int size = 0;
+        char* end = nullptr;
+        unsigned long rgb = strtoul(argv[4], &end, 16);
+        if (!Number(argv[3], size) || *end || rgb > 0xFFFFFF)
+            return Usage();
+        SpriteLayout layout;
+        RgbaPicture sheet;
+        if (!RenderLatinFont(argv[2], size, static_cast<uint32_t>(rgb), layout, sheet, error)) {
+            fprintf(stderr, "font: %s\n", error.c_str());
+            return 1;
+        }
+        const std::string base = argv[5];
+        if (!WriteSheet(base + ".gtx", sheet))
+            return 1;
+        if (!WriteFile(base + ".bsprite", SpriteFile::Write(layout))) {
+            fprintf(stderr, "font: cannot write %s.bsprite\n", base.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (argc == 8 && std::string(argv[1]) == "glyphs") {
+        int size = 0, cellW = 0, cellH = 0;
+        if (!Number(argv[4], size) || !Number(argv[5], cellW) || !Number(argv[6], cellH))
+            return Usage();
+        CGlyphList list;
+        if (!list.Load(argv[3], error)) {
+            fprintf(stderr, "font: %s\n", error.c_str());
+            return 1;
+        }
+        std::vector<char32_t> chars;
+        for (int i = 0; i < list.GetGlyphCount(); ++i)
+            chars.push_back(list.GetChar(i));
+        GlyphMetrics metrics;
+        RgbaPicture sheet;
+        if (!RenderGlyphSheet(argv[2], chars, size, cellW, cellH, metrics, sheet, error)) {
+            fprintf(stderr, "font: %s\n", error.c_str());
+            return 1;
+        }
+        // The byte map is the glyph list's own, so that texts and names agree on every code.
+        list.GetByteMap(metrics.byteMap);
+        const std::string base = argv[7];
+        if (!WriteSheet(base + ".gtx", sheet))
+            return 1;
+        if (!WriteFile(base + ".bin", GlyphMetricsFile::Write(metrics))) {
+            fprintf(stderr, "font: cannot write %s.bin\n", base.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    return Usage();
+}

@@ -5,6 +5,7 @@
 #include "app/states/GSLanguage.h"
 #include "app/states/GSSplash.h"
 #include "app/states/GSTrevanik.h"
+#include "app/states/GSTrophy.h"
 #include "app/states/GSVideo.h"
 
 #include <cstdio>
@@ -21,6 +22,8 @@ CGameState* CGame::CreateGameState(CGame* game, CGameState::GameState id) {
         return new CGSLanguage(game);
     case CGameState::GameStateTrevanik:
         return new CGSTrevanik(game);
+    case CGameState::GameStateTrophy:
+        return new CGSTrophy(game);
     case CGameState::GameStateIGP:
         appDebugLog("IGPPPPPPPPPp", "11111111111111111111111");
         return nullptr;

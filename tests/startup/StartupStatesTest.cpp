@@ -9,6 +9,7 @@
 #include "app/states/GSLanguage.h"
 #include "app/states/GSSplash.h"
 #include "app/states/GSTrevanik.h"
+#include "app/states/GSTrophy.h"
 #include "app/states/GSVideo.h"
 #include "audio/SoundManager.h"
 #include "menus/MenuFactory.h"
@@ -178,6 +179,22 @@ TEST_F(StartupStates, TimedLogoLeavesForTheSplash) {
     EXPECT_EQ(m_game->GetPendingGameState(), CGameState::GameStateSplash);
 }
 
+// Entering the trophy state always shows the trophy display first, and the next match is no
+// random one.
+TEST_F(StartupStates, TrophyStateOpensTheTrophyDisplay) {
+    Start(0);
+    RunTo(5); // the menus exist from frame 4
+    ASSERT_NE(m_game->GetMenuFactory(), nullptr);
+    m_game->GetMenuFactory()->ChangeMenu(5, 0, 0, 0);
+    EXPECT_TRUE(m_game->m_bRandomMatch);
+    m_game->SetGameState(CGameState::GameStateTrophy);
+    RunTo(6);
+    ASSERT_NE(dynamic_cast<CGSTrophy*>(m_game->GetCurrenState()), nullptr);
+    EXPECT_EQ(m_game->GetCurrenState()->m_phase, CGameState::PhaseRunning);
+    EXPECT_EQ(m_game->GetMenuFactory()->m_currentMenu, CGSTrophy::kTrophyMenu);
+    EXPECT_FALSE(m_game->m_bRandomMatch);
+}
+
 TEST(StartupFactory, MakesTheStartUpStatesAndNothingForEmptyIds) {
     CGame game;
     const struct {
@@ -188,6 +205,7 @@ TEST(StartupFactory, MakesTheStartUpStatesAndNothingForEmptyIds) {
         {CGameState::GameStateSplash, [](CGameState* s) { return dynamic_cast<CGSSplash*>(s) != nullptr; }},
         {CGameState::GameStateLanguage, [](CGameState* s) { return dynamic_cast<CGSLanguage*>(s) != nullptr; }},
         {CGameState::GameStateTrevanik, [](CGameState* s) { return dynamic_cast<CGSTrevanik*>(s) != nullptr; }},
+        {CGameState::GameStateTrophy, [](CGameState* s) { return dynamic_cast<CGSTrophy*>(s) != nullptr; }},
     };
     for (const auto& m : made) {
         std::unique_ptr<CGameState> state(CGame::CreateGameState(&game, m.id));

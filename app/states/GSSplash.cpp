@@ -3,8 +3,8 @@
 
 #include "app/AppPlaybook.h"
 #include "app/Game.h"
-#include "app/core/MemoryStream.h"
 #include "app/input/Touchpad.h"
+#include "app/states/StateDrawing.h"
 #include "audio/SoundManager.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/draw2d/Graphics.h"
@@ -44,10 +44,8 @@ std::string CGSSplash::BackgroundName(int language, float scaleX) {
 bool CGSSplash::InitiaMatrix() {
     const std::string name = BackgroundName(m_pGame->GetLanguageIndex(), SCALE_LEVEL_X);
     delete m_pBackground;
-    // A missing or unreadable picture gives an image without pixels; the screen then stays dark.
-    CMemoryStream stream(name.c_str());
-    m_pBackground = new CGLImage(stream, true, GL_LINEAR, GL_LINEAR, MIPMAP_NONE, 1, false, name.c_str());
-    stream.Close();
+    // Without its picture the screen stays dark and the prompt still shows.
+    m_pBackground = LoadPackedPicture(name.c_str());
     return true;
 }
 
@@ -86,11 +84,9 @@ void CGSSplash::Update() {
 }
 
 void CGSSplash::Render() {
-    CGraphics* g = m_pGame->GetGraphics();
+    CGraphics* g = BeginFullScreen2D(m_pGame);
     if (!g)
         return;
-    g->EnableBatch(false);
-    g->BeginDraw2D(GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);
     g->m_color = 0xFFFFFFFFu;
     if (m_pBackground && !m_pBackground->IsNull())
         g->DrawRegion(m_pBackground, 0, 0, m_pBackground->GetWidth(), m_pBackground->GetHeight(), 0, 0, 0, 0);

@@ -6,6 +6,7 @@
 #include "app/Game.h"
 #include "app/core/PlatformServices.h"
 #include "app/core/StringInGame.h"
+#include "app/states/StateDrawing.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/draw2d/Graphics.h"
 #include "engine/font/Font.h"
@@ -110,16 +111,14 @@ void FillBlack(CGraphics* g, int w, int h) {
 } // namespace
 
 void CGSTrevanik::Render() {
-    CGraphics* g = m_pGame->GetGraphics();
+    CGraphics* g = BeginFullScreen2D(m_pGame);
     if (!g)
         return;
-    g->EnableBatch(false);
-    g->BeginDraw2D(GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);
     if (g_pGL)
         g_pGL->glScalex(ToFixed(SCALE_LEVEL_X), ToFixed(SCALE_LEVEL_Y), ToFixed(1.0f));
     g->SetClip(0, 0, GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);
-    const int viewW = static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X);
-    const int viewH = static_cast<int>(static_cast<float>(GL_VIEWPORT_HEIGHT) / SCALE_LEVEL_Y);
+    const int viewW = ScaledViewportWidth();
+    const int viewH = ScaledViewportHeight();
     if (m_mode == 1 && m_step <= 1) {
         FillBlack(g, viewW, viewH);
     } else if (m_mode == 1 && m_step <= 4) {

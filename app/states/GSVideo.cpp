@@ -2,21 +2,17 @@
 #include "app/states/GSVideo.h"
 
 #include "app/Game.h"
-#include "app/core/MemoryStream.h"
+#include "app/states/StateDrawing.h"
 #include "audio/SoundManager.h"
 #include "data/Tournament.h"
-#include "engine/display/DisplayGlobals.h"
 #include "engine/draw2d/Graphics.h"
 #include "engine/image/GLImage.h"
 
 CGSVideo::~CGSVideo() { delete m_pLogo; }
 
 bool CGSVideo::InitiaOthers() {
-    static const char kName[] = "TQLogo.gtx";
     delete m_pLogo;
-    CMemoryStream stream(kName);
-    m_pLogo = new CGLImage(stream, true, GL_LINEAR, GL_LINEAR, MIPMAP_NONE, 1, false, kName);
-    stream.Close();
+    m_pLogo = LoadPackedPicture("TQLogo.gtx");
     return true;
 }
 
@@ -39,14 +35,12 @@ void CGSVideo::Update() {
 }
 
 void CGSVideo::Render() {
-    CGraphics* g = m_pGame->GetGraphics();
+    CGraphics* g = BeginFullScreen2D(m_pGame);
     if (!g)
         return;
-    g->EnableBatch(false);
-    g->BeginDraw2D(GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);
     g->m_color = 0xFFFFFFFFu;
-    const int w = static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X);
-    const int h = static_cast<int>(static_cast<float>(GL_VIEWPORT_HEIGHT) / SCALE_LEVEL_Y);
+    const int w = ScaledViewportWidth();
+    const int h = ScaledViewportHeight();
     g->SetClip(0, 0, w, h);
     if (m_pLogo && !m_pLogo->IsNull())
         g->DrawRegion(m_pLogo, 0, 0, w, h, 0, 0, 0, 0);

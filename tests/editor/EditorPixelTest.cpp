@@ -1,34 +1,25 @@
 // The tuning editor drawn on llvmpipe through the game's 2-D context and font 1 from the built
 // res.pak, read back with glReadPixels: the panel shades its rectangle, the selected variable's
 // line is the only cyan one, and the buttons show their colours and labels where the layout puts them.
-#include "tests/support/GLSurface.h"
+#include "tests/support/ContentSurface.h"
 #include "tests/tuning/TuningTestHost.h"
 
 #include "app/Game.h"
 #include "app/GameVarsCanvas.h"
-#include "app/core/ResFile.h"
-#include "app/core/ResourceManager.h"
 #include "engine/display/DisplayGlobals.h"
-#include "engine/draw2d/GraphicsGL.h"
 #include "engine/font/Font.h"
 
 #include <cstring>
 #include <memory>
-#include <string>
 
 namespace {
 
-const std::string kAssets = ELEVEN_ASSETS_DIR;
 constexpr int kGrey = 128;
 
-class EditorPixels : public GLSurface {
+class EditorPixels : public ContentSurface {
 protected:
     void SetUp() override {
-        GLSurface::SetUp();
-        ASSERT_TRUE(m_pack.OpenPath((kAssets + "/res.pak").c_str()));
-        m_manager.AddResFile(&m_pack, 1);
-        CResourceManager::SetCurrent(&m_manager);
-        m_graphics = std::make_unique<CGraphicsGL>();
+        ContentSurface::SetUp();
         m_savedScale[0] = SCALE_LEVEL_BG_X;
         m_savedScale[1] = SCALE_LEVEL_BG_Y;
         SCALE_LEVEL_BG_X = 2.1333334f;
@@ -53,9 +44,7 @@ protected:
         m_game.reset();
         SCALE_LEVEL_BG_X = m_savedScale[0];
         SCALE_LEVEL_BG_Y = m_savedScale[1];
-        m_graphics.reset();
-        CResourceManager::SetCurrent(nullptr);
-        GLSurface::TearDown();
+        ContentSurface::TearDown();
     }
     // One frame of the editor over a grey screen, read back.
     void DrawFrame() {
@@ -80,13 +69,10 @@ protected:
     static bool White(Rgb c) { return c.r > 170 && c.g > 170 && c.b > 170; }
 
     TestVarsHost host;
-    std::unique_ptr<CGraphicsGL> m_graphics;
     std::unique_ptr<CGame> m_game;
     std::unique_ptr<VarsManager> m_vars;
 
 private:
-    CResFile m_pack;
-    CResourceManager m_manager;
     CGameVarsCanvas m_canvas;
     float m_savedScale[2] = {};
     int m_savedSets[kSettingsSetCount][kSettingsSetSize] = {};

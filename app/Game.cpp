@@ -27,6 +27,7 @@
 #include "engine/image/GLImage.h"
 #include "engine/image/ImageFileManager.h"
 #include "engine/math/Random.h"
+#include "engine/model/M3DXSkinMesh.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/texture/M3DTextureManager.h"
 #include "match/AIManager.h"
@@ -116,6 +117,7 @@ void CGame::Initialize() {
     m_pVarsHost = new CGameVarsHost(this);
     VarsManager::s_pHost = m_pVarsHost;
     GL3DCamera::s_pCamFovTuning = &VarsManager::m_Vars[VAR_CAM_CAM_FOV].value;
+    CM3DXSkinMesh::s_pEnvMapTuning = &VarsManager::m_Vars[25].value;  // the players' ENVMAP_ON
 
     m_pResFile = new CResFile();
     if (!m_pResFile->Open(RES_PAK_FILENAME)) {

@@ -1,0 +1,28 @@
+# Models and clips: the model tool builds the footballer, his hair, the ball and the footballer's clips
+# from the sources in models/ into "res.pak". Included by content/CMakeLists.txt, in its scope.
+set(model_dir ${CMAKE_CURRENT_SOURCE_DIR}/models)
+set(model_out ${ELEVEN_CONTENT_DIR}/models)
+file(MAKE_DIRECTORY ${model_out} ${model_out}/act)
+
+add_custom_command(OUTPUT ${model_out}/Player4.smesh
+  COMMAND model smesh ${model_dir}/footballer.txt ${model_out}/Player4.smesh
+  DEPENDS model ${model_dir}/footballer.txt COMMENT "Building model Player4.smesh" VERBATIM)
+eleven_pack_add(res "Player4.smesh" ${model_out}/Player4.smesh)
+
+foreach(name hair_0 hair_1 ball)
+  add_custom_command(OUTPUT ${model_out}/${name}.mesh
+    COMMAND model mesh ${model_dir}/${name}.txt ${model_out}/${name}.mesh
+    DEPENDS model ${model_dir}/${name}.txt COMMENT "Building model ${name}.mesh" VERBATIM)
+  eleven_pack_add(res "${name}.mesh" ${model_out}/${name}.mesh)
+endforeach()
+
+# Every "clip NAME" of clips.txt becomes "act/NAME".
+file(STRINGS ${model_dir}/clips.txt clip_lines REGEX "^clip ")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${model_dir}/clips.txt)
+foreach(line IN LISTS clip_lines)
+  string(REGEX REPLACE "^clip +([^ ]+).*" "\\1" clip "${line}")
+  add_custom_command(OUTPUT ${model_out}/act/${clip}
+    COMMAND model anim ${model_dir}/footballer.txt ${model_dir}/clips.txt ${clip} ${model_out}/act/${clip}
+    DEPENDS model ${model_dir}/footballer.txt ${model_dir}/clips.txt COMMENT "Building clip ${clip}" VERBATIM)
+  eleven_pack_add(res "act/${clip}" ${model_out}/act/${clip})
+endforeach()

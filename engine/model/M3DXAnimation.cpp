@@ -1,0 +1,284 @@
+// Matrix key-frame interpolators, animation sets with the pose-cache cross-fade, and the controller.
+// Used by skinned models and the match presentation.
+#include "engine/model/M3DXAnimation.h"
+
+#include "engine/device/M3DDevice2.h"
+#include "engine/model/BoneNames.h"
+#include "engine/model/IntrusiveList.h"
+#include "engine/model/M3DXFile.h"
+#include "engine/model/M3DXMesh.h"
+
+#include <cstring>
+
+CM3DXKeyFrameInterpolator_Matrix::CM3DXKeyFrameInterpolator_Matrix(const char* bone, int capacity) {
+    std::strncpy(m_szName, bone ? bone : "", sizeof m_szName - 1);
+    if (capacity < 0)
+        capacity = 0;
+    if (capacity > 0x7FFF)
+        capacity = 0x7FFF;
+    m_nCapacity = static_cast<int16_t>(capacity);
+    m_pKeys = new Key[capacity > 0 ? capacity : 1];
+}
+
+CM3DXKeyFrameInterpolator_Matrix::~CM3DXKeyFrameInterpolator_Matrix() { delete[] m_pKeys; }
+
+void CM3DXKeyFrameInterpolator_Matrix::AddMatrixKey(const M3DXMatrix& m, int time) {
+    if (m_nKeyCount >= m_nCapacity)
+        return;
+    m_pKeys[m_nKeyCount] = {time, m};
+    if (m_nKeyCount == 0) {
+        m_nFirstTime = time;
+    } else if (m_nKeyCount == 1) {
+        m_nFirstInterval = time - m_nFirstTime;
+        m_nHalfFirstInterval = m_nFirstInterval / 2;
+        m_nPeriod = time - m_nFirstTime;
+    } else {
+        m_nPeriod = time - m_nFirstTime;
+    }
+    m_nLastTime = time;
+    ++m_nKeyCount;
+}
+
+void CM3DXKeyFrameInterpolator_Matrix::GetMatrixKey(M3DXMatrix* out, int t) const {
+    if (m_nKeyCount == 0) {
+        out->LoadIdentity();
+        return;
+    }
+    if (t < 1) {
+        *out = m_pKeys[0].matrix;
+        return;
+    }
+    if (t >= m_nLastTime) {
+        *out = m_pKeys[m_nKeyCount - 1].matrix;
+        return;
+    }
+    int lo = 0, hi = m_nKeyCount - 1;
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if (m_pKeys[mid].time == t) {
+            *out = m_pKeys[mid].matrix;
+            return;
+        }
+        if (t < m_pKeys[mid].time)
+            hi = mid;
+        else
+            lo = mid;
+    }
+    const int tl = m_pKeys[lo].time, th = m_pKeys[hi].time;
+    float b = th - tl > 0 ? static_cast<float>(t - tl) / static_cast<float>(th - tl) : 0.0f;
+    // Before key 0's time (the search ends on lo = 0) the first key holds.
+    if (b < 0)
+        b = 0;
+    const float* a = m_pKeys[lo].matrix.m;
+    const float* c = m_pKeys[hi].matrix.m;
+    for (int i = 0; i < 16; ++i)
+        out->m[i] = b * c[i] + (1 - b) * a[i];
+    out->m[3] = out->m[7] = out->m[11] = 0;
+    out->m[15] = 1;
+}
+
+void CM3DXKeyFrameInterpolator_Matrix::SetTime(int time) {
+    M3DXMatrix m;
+    GetMatrixKey(&m, time);
+    SetTargetMatrix(&m);
+}
+
+void CM3DXKeyFrameInterpolator_Matrix::SetupFrame(M3DXFrame* frame, int slot) {
+    if (slot < 0 || slot >= kM3DXTargetSlots || !frame)
+        return;
+    m_pTargets[slot] = &frame->transformationMatrix;
+    frame->transformationMatrix.LoadIdentity();
+}
+
+void CM3DXKeyFrameInterpolator_Matrix::ResetTargetFrame() {
+    for (auto& t : m_pTargets)
+        t = nullptr;
+}
+
+M3DXMatrix* CM3DXKeyFrameInterpolator_Matrix::GetTargetMatrix() const {
+    for (M3DXMatrix* t : m_pTargets)
+        if (t)
+            return t;
+    return nullptr;
+}
+
+void CM3DXKeyFrameInterpolator_Matrix::SetTargetMatrix(const M3DXMatrix* m) {
+    for (M3DXMatrix* t : m_pTargets)
+        if (t)
+            *t = *m;
+}
+
+void CM3DXKeyFrameInterpolator_Matrix::CalculateAnimationTranform_Cache(M3DXVector4f& q) const {
+    const M3DXMatrix* m = GetTargetMatrix();
+    if (!m && m_nKeyCount > 0)
+        m = &m_pKeys[0].matrix;
+    if (m)
+        M3DXMatrix_QuaternionFromMatrix(m, &q);
+    else
+        q = {0, 0, 0, 1};
+}
+
+void CM3DXKeyFrameInterpolator_Matrix::ApplyAnimationTranform(const M3DXVector4f& cached, int weight) {
+    M3DXMatrix* target = GetTargetMatrix();
+    if (!target && m_nKeyCount > 0)
+        target = &m_pKeys[0].matrix;
+    if (!target)
+        return;
+    M3DXVector4f c;
+    M3DXMatrix_QuaternionFromMatrix(target, &c);
+    M3DXVector4f q;
+    q.Slerp(&cached, &c, weight);
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    float* m = target->m;
+    m[0] = 1 - 2 * (y * y + z * z);
+    m[1] = 2 * (x * y + w * z);
+    m[2] = 2 * (x * z - w * y);
+    m[4] = 2 * (x * y - w * z);
+    m[5] = 1 - 2 * (x * x + z * z);
+    m[6] = 2 * (y * z + w * x);
+    m[8] = 2 * (x * z + w * y);
+    m[9] = 2 * (y * z - w * x);
+    m[10] = 1 - 2 * (x * x + y * y);
+    m[3] = m[7] = m[11] = 0;
+    for (M3DXMatrix* t : m_pTargets)
+        if (t && t != target)
+            *t = *target;
+}
+
+CM3DXAnimationSet::CM3DXAnimationSet(const char* name) { SetName(name); }
+
+CM3DXAnimationSet::~CM3DXAnimationSet() { M3DXList::DeleteAll(m_pInterpolators, &CM3DXKeyFrameInterpolator_Matrix::m_pNext); }
+
+void CM3DXAnimationSet::SetName(const char* name) {
+    std::strncpy(m_szName, name ? name : "", sizeof m_szName - 1);
+    m_szName[sizeof m_szName - 1] = 0;
+}
+
+void CM3DXAnimationSet::AddInterpolator(CM3DXKeyFrameInterpolator_Matrix* interpolator) {
+    M3DXList::Append(m_pInterpolators, &CM3DXKeyFrameInterpolator_Matrix::m_pNext, interpolator);
+}
+
+int CM3DXAnimationSet::GetNumInterpolators() const {
+    return M3DXList::Count(m_pInterpolators, &CM3DXKeyFrameInterpolator_Matrix::m_pNext);
+}
+
+CM3DXKeyFrameInterpolator_Matrix* CM3DXAnimationSet::GetInterpolatorByIndex(int index) const {
+    return M3DXList::At(m_pInterpolators, &CM3DXKeyFrameInterpolator_Matrix::m_pNext, index);
+}
+
+int CM3DXAnimationSet::GetPeriod() const {
+    int period = 0;
+    for (auto* i = m_pInterpolators; i; i = i->m_pNext)
+        if (i->GetPeriod() > period)
+            period = i->GetPeriod();
+    return period;
+}
+
+int CM3DXAnimationSet::UpdateAnimationState() {
+    m_nPeriod = GetPeriod();
+    return m_nPeriod;
+}
+
+void CM3DXAnimationSet::SetTime(int t) {
+    for (auto* i = m_pInterpolators; i; i = i->m_pNext)
+        i->SetTime(t);
+}
+
+void CM3DXAnimationSet::CalculateAnimationTranform_Cache(M3DXVector4f* cache) const {
+    for (auto* i = m_pInterpolators; i; i = i->m_pNext)
+        i->CalculateAnimationTranform_Cache(cache[GetBoneSlot(i->GetName())]);
+}
+
+void CM3DXAnimationSet::ApplyAnimationTranform(const M3DXVector4f* cache, int weight, bool all) {
+    for (auto* i = m_pInterpolators; i; i = i->m_pNext) {
+        const int slot = GetBoneSlot(i->GetName());
+        if (!all && (std::strcmp(i->GetName(), "Bip01") == 0 || slot == kBonePelvis))
+            continue;
+        i->ApplyAnimationTranform(cache[slot], weight);
+    }
+}
+
+void CM3DXAnimationSet::CalculateAnimationTranform_Offset(M3DXVector4f* cache) {
+    for (auto* i = m_pInterpolators; i; i = i->m_pNext)
+        i->CalculateAnimationTranform_Offset(cache[0]);
+}
+
+void CM3DXAnimationSet::UpdateAnimationTranform(M3DXVector4f* cache) {
+    for (auto* i = m_pInterpolators; i; i = i->m_pNext)
+        i->UpdateAnimationTranform(cache[0]);
+}
+
+CM3DXAnimationController::~CM3DXAnimationController() { M3DXList::DeleteAll(m_pSets, &CM3DXAnimationSet::m_pNext); }
+
+CM3DXAnimationSet* CM3DXAnimationController::Load(const char* path, signed char registerAll) {
+    CM3DXAnimationSet** sets = nullptr;
+    int count = 0;
+    if (M3DXLoadAnimationSetFromFile(path, sets, &count) != kM3DOk || count < 1) {
+        delete[] sets;
+        return nullptr;
+    }
+    CM3DXAnimationSet* first = sets[0];
+    for (int i = 0; i < count; ++i) {
+        if (registerAll)
+            RegisterAnimationSet(sets[i]);
+        else if (i > 0)
+            delete sets[i];
+    }
+    delete[] sets;
+    return first;
+}
+
+void CM3DXAnimationController::RegisterAnimationSet(CM3DXAnimationSet* set) {
+    if (!set)
+        return;
+    set->m_pNext = nullptr;
+    M3DXList::Append(m_pSets, &CM3DXAnimationSet::m_pNext, set);
+}
+
+int CM3DXAnimationController::GetNumAnimationSets() const { return M3DXList::Count(m_pSets, &CM3DXAnimationSet::m_pNext); }
+
+CM3DXAnimationSet* CM3DXAnimationController::GetAnimationSet(int index) const {
+    return M3DXList::At(m_pSets, &CM3DXAnimationSet::m_pNext, index);
+}
+
+void CM3DXAnimationController::DeleteAnimSet(const char* name) {
+    for (CM3DXAnimationSet** p = &m_pSets; *p; p = &(*p)->m_pNext)
+        if (std::strcmp((*p)->GetName(), name) == 0) {
+            CM3DXAnimationSet* s = *p;
+            *p = s->m_pNext;
+            delete s;
+            return;
+        }
+}
+
+void CM3DXAnimationController::DeleteAnimSet(CM3DXAnimationSet* set) {
+    for (CM3DXAnimationSet** p = &m_pSets; *p; p = &(*p)->m_pNext)
+        if (*p == set) {
+            *p = set->m_pNext;
+            delete set;
+            return;
+        }
+}
+
+int CM3DXAnimationController::MapAnimationSetToFrame(M3DXFrame* root, int slot) {
+    for (auto* s = m_pSets; s; s = s->m_pNext)
+        MapAnimationSetToFrame(s, root, slot);
+    return kM3DOk;
+}
+
+int CM3DXAnimationController::MapAnimationSetToFrame(CM3DXAnimationSet* set, M3DXFrame* root, int slot) {
+    if (!set || !root || slot < 0)
+        return kM3DFail;
+    for (int i = 0; i < set->GetNumInterpolators(); ++i) {
+        CM3DXKeyFrameInterpolator_Matrix* interpolator = set->GetInterpolatorByIndex(i);
+        if (M3DXFrame* frame = M3DXFrameFind(root, interpolator->GetName()))
+            interpolator->SetupFrame(frame, slot);
+    }
+    return kM3DOk;
+}
+
+void CM3DXAnimationController::ResetMappedFrame() {
+    for (auto* s = m_pSets; s; s = s->m_pNext)
+        for (int i = 0; i < s->GetNumInterpolators(); ++i)
+            s->GetInterpolatorByIndex(i)->ResetTargetFrame();
+}

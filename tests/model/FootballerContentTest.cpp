@@ -1,0 +1,191 @@
+// The built footballer and his run clip, through the real loaders from "res.pak": the skeleton, the
+// pose at two times against the kept key frames, and the skinned figure drawn where its bounding box
+// projects. Also the refused-file log line.
+#include "tests/support/GLSurface.h"
+
+#include "app/core/ResFile.h"
+#include "app/core/ResourceManager.h"
+#include "engine/device/M3DDevice2.h"
+#include "engine/model/BoneNames.h"
+#include "engine/model/M3DXAnimation.h"
+#include "engine/model/M3DXMesh.h"
+#include "engine/model/M3DXMeshManager.h"
+#include "engine/model/M3DXSkinInfo.h"
+#include "engine/model/M3DXSkinMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const std::string kAssets = ELEVEN_ASSETS_DIR;
+
+class FootballerContent : public GLSurface {
+protected:
+    void SetUp() override {
+        GLSurface::SetUp();
+        ASSERT_TRUE(m_res.OpenPath((kAssets + "/res.pak").c_str()));
+        m_manager.AddResFile(&m_res, 1);
+        CResourceManager::SetCurrent(&m_manager);
+        FillBoneNameIdMap();
+    }
+    void TearDown() override {
+        CResourceManager::SetCurrent(nullptr);
+        GLSurface::TearDown();
+    }
+
+    // The world matrix of a bone from the set's keys at key index k, multiplied down from the root.
+    static M3DXMatrix ChainFromKeys(CM3DXAnimationSet* set, M3DXFrame* bone, int k) {
+        M3DXMatrix m;
+        m.LoadIdentity();
+        for (M3DXFrame* f = bone; f && f->name[0]; f = f->parent) {
+            const CM3DXKeyFrameInterpolator_Matrix* key = nullptr;
+            for (int i = 0; i < set->GetNumInterpolators(); ++i)
+                if (std::strcmp(set->GetInterpolatorByIndex(i)->GetName(), f->name) == 0)
+                    key = set->GetInterpolatorByIndex(i);
+            EXPECT_NE(key, nullptr) << f->name;
+            if (key)
+                m.GetProduct(&key->GetKey(k), &m);
+        }
+        return m;
+    }
+
+    CResFile m_res;
+    CResourceManager m_manager;
+    CM3DDevice2 m_device{nullptr};
+};
+
+} // namespace
+
+TEST_F(FootballerContent, SkeletonHasTheTwentyFourBonesAndStandsAbout226Units) {
+    CM3DXSkinMesh model;
+    ASSERT_EQ(model.Load("Player4.smesh", &m_device, nullptr, 0), kM3DOk);
+    EXPECT_TRUE(model.HasSkin());
+    for (const char* name : g_szBoneName)
+        EXPECT_NE(M3DXFrameFind(model.GetRoot(), name), nullptr) << name;
+    model.InitPatchFrame();
+    EXPECT_TRUE(model.SetupPatch("Bip01_Head", MESH_PATCH_0));
+    EXPECT_TRUE(model.SetupPatch_Card("Bip01_R_Hand", 0));
+    float top = 0;
+    M3DXFrame* body = M3DXFrameFind(model.GetRoot(), "Bip01");
+    ASSERT_NE(body->meshContainer, nullptr);
+    const CM3DXMesh* mesh = body->meshContainer->mesh;
+    for (uint32_t i = 0; i < mesh->m_nVertexCount; ++i)
+        top = std::max(top, reinterpret_cast<const float*>(mesh->m_pVertices + i * 32)[1]);
+    EXPECT_NEAR(top * 4096, 226, 2);
+    EXPECT_LE(mesh->m_nVertexCount, 4096u);
+    // The joints' vertices are shared by two bones, their weights summing to 1.
+    std::vector<float> sum(mesh->m_nVertexCount, 0.0f);
+    std::vector<int> bones(mesh->m_nVertexCount, 0);
+    const M3DXSkinInfomation* skin = body->meshContainer->skin;
+    for (int b = 0; b < skin->boneCount; ++b)
+        for (int w = 0; w < skin->bones[b].weightCount; ++w) {
+            sum[skin->bones[b].weights[w].vertex] += skin->bones[b].weights[w].weight;
+            ++bones[skin->bones[b].weights[w].vertex];
+        }
+    EXPECT_GT(std::count(bones.begin(), bones.end(), 2), 0);
+    for (float total : sum)
+        EXPECT_FLOAT_EQ(total, 1.0f);
+
+}
+
+TEST_F(FootballerContent, MeshManagerLoadsTheSmallMeshesStepByStep) {
+    CM3DXMeshManager meshes;
+    meshes.AddMeshToManager("hair_0.mesh");
+    meshes.AddMeshToManager("", "hair_1.mesh");
+    meshes.AddMeshToManager("missing.mesh");
+    meshes.AddMeshToManager("ball.mesh");
+    int steps = 0;
+    while (meshes.LoadMeshManagerStep(&m_device, nullptr))
+        ++steps;
+    EXPECT_EQ(steps, 4);  // the missing file is tried once
+    EXPECT_EQ(meshes.GetMeshCount(), 4);
+    EXPECT_EQ(meshes.GetMeshFromIndex(2), nullptr);
+    ASSERT_NE(meshes.GetMeshFromName("hair_1"), nullptr);
+    EXPECT_EQ(meshes.GetMeshFromName("hair_1"), meshes.GetMeshFromIndex(1));
+    EXPECT_EQ(meshes.GetMeshFromName(""), nullptr);
+    EXPECT_GT(meshes.GetMeshFromName("ball")->m_nFaceCount, 100);
+}
+
+TEST_F(FootballerContent, RunPosesMatchTheKeptKeysAndTheFigureFillsItsProjectedBox) {
+    CM3DXSkinMesh model;
+    ASSERT_EQ(model.Load("Player4.smesh", &m_device, nullptr, 0), kM3DOk);
+    CM3DXAnimationController controller;
+    CM3DXAnimationSet* run = controller.Load("act\\002_RUN.anim", 1);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->GetNumInterpolators(), kBoneCount);
+    model.SetupAnimationControllers(&controller);
+    M3DXMatrix identity;
+    identity.LoadIdentity();
+
+    for (int k : {3, 9}) {
+        run->SetTime(2048 * k);
+        model.UpdateFrameMatrix(model.GetRoot(), &identity);
+        for (const char* name : {"Bip01_L_Foot", "Bip01_R_Hand", "Bip01_Head", "Bip01_Pelvis"}) {
+            M3DXFrame* bone = M3DXFrameFind(model.GetRoot(), name);
+            const M3DXMatrix expected = ChainFromKeys(run, bone, k);
+            for (int e = 12; e < 15; ++e)
+                EXPECT_NEAR(bone->combinedMatrix.m[e] * 4096, expected.m[e] * 4096, 0.01) << name << " key " << k;
+        }
+    }
+    // The two poses differ: the left foot swings through the stride, half a cycle apart.
+    run->SetTime(2048 * 3);
+    const M3DXVector3 footA = (model.InitPatchFrame(), model.GetPatchFramePos(BONE_PATCH_L_TOE, 1.0f, true));
+    run->SetTime(2048 * 9);
+    const M3DXVector3 footB = model.GetPatchFramePos(BONE_PATCH_L_TOE, 1.0f, true);
+    EXPECT_GT(std::abs(footA.z - footB.z), 20 * 1.6);  // more than 20 cm, in file units
+
+    // Draw white on black: the figure is 141 cm tall scaled to about 1.65 units before the camera.
+    g_pGL->glViewport(0, 0, kWidth, kHeight);
+    g_pGL->glClearColor(0, 0, 0, 1);
+    g_pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    g_pGL->glDisable(GL_LIGHTING);
+    g_pGL->glEnable(GL_DEPTH_TEST);
+    g_pGL->glColor4f(1, 1, 1, 1);
+    M3DXMatrix projection, world, scale;
+    projection.PerspectiveFovRH(0.8f, static_cast<float>(kWidth) / kHeight, 0.5f, 20.0f);
+    g_pGL->glMatrixMode(GL_PROJECTION);
+    g_pGL->glLoadMatrixf(projection.m);
+    world.DefTranslate(0, -0.8f, -4);
+    scale.DefScale(30);
+    world.Mult(&scale);
+    m_device.SetTransform(M3DTS_WORLD, &world);
+    g_nCurrentLODLevel = 2;
+    run->SetTime(2048 * 3);
+    model.DrawSkin(nullptr, nullptr, nullptr);
+    ReadFrame();
+
+    // The projected bounding box of the skinned vertices.
+    const M3DXMeshContainer* c = M3DXFrameFind(model.GetRoot(), "Bip01")->meshContainer;
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (uint32_t i = 0; i < c->mesh->m_nVertexCount; ++i) {
+        // The world transform is affine; the projection is applied in full (the matrix product is affine only).
+        M3DXVector3f p;
+        world.TransformVector(reinterpret_cast<const M3DXVector3f*>(c->vertexCopy + i * 32), &p);
+        const float* m = projection.m;
+        const float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+        const float sx = (m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]) / w;
+        const float sy = (m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]) / w;
+        x0 = std::min(x0, (sx + 1) / 2 * kWidth);
+        x1 = std::max(x1, (sx + 1) / 2 * kWidth);
+        y0 = std::min(y0, (1 - sy) / 2 * kHeight);
+        y1 = std::max(y1, (1 - sy) / 2 * kHeight);
+    }
+    const PixelRect box = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+    ASSERT_TRUE(box.x > 2 && box.y > 2 && box.x + box.w < kWidth - 2 && box.y + box.h < kHeight - 2)
+        << "box " << box.x << "," << box.y << " " << box.w << "x" << box.h;
+    ASSERT_GT(box.h, 200);
+    ASSERT_GT(box.w, 40);
+    const Rgb white = {255, 255, 255};
+    EXPECT_GT(Coverage(box, white, 8), 0.3) << "box " << box.x << "," << box.y << " " << box.w << "x" << box.h;
+    // Head, body and legs each show up in their third of the box.
+    for (int third = 0; third < 3; ++third)
+        EXPECT_GT(Coverage({box.x, box.y + third * box.h / 3, box.w, box.h / 3}, white, 8), 0.15) << third;
+    // Nothing is drawn outside the box (a pixel of margin for rounding).
+    EXPECT_EQ(Coverage({0, 0, kWidth, box.y - 2}, white, 8), 0.0);
+    EXPECT_EQ(Coverage({0, box.y + box.h + 2, kWidth, kHeight - box.y - box.h - 2}, white, 8), 0.0);
+    EXPECT_EQ(Coverage({0, 0, box.x - 2, kHeight}, white, 8), 0.0);
+    EXPECT_EQ(Coverage({box.x + box.w + 2, 0, kWidth - box.x - box.w - 2, kHeight}, white, 8), 0.0);
+}

@@ -24,7 +24,9 @@ constexpr int kDebugLines = 14;
 int Scaled(float v, float scale) { return static_cast<int>(v * scale); }
 
 // The screen y of text line k of the panel (the header is line 0).
-int LineY(IVarsCanvas& canvas, int k) { return Scaled(static_cast<float>(kPanelTop + kLineHeight * k), canvas.LayoutScaleY()); }
+int LineY(IVarsCanvas& canvas, int k) {
+    return Scaled(static_cast<float>(kPanelTop + kLineHeight * k), canvas.LayoutScaleY());
+}
 
 // A half-transparent strip from layout x over lines first to first + count - 1, with the panel's margins.
 void Strip(IVarsCanvas& canvas, int layoutX, int layoutWidth, int first, int count) {
@@ -140,7 +142,8 @@ void VarsManager::drawExtraDisplays(IVarsCanvas& canvas) {
     const int x = Scaled(static_cast<float>(kTextLeft), canvas.LayoutScaleX());
     const int top = kVisibleLines + 2;
     Strip(canvas, 0, kPanelWidth, top, 2);
-    snprintf(text, sizeof(text), "%s -> %d", stat >= 0 && stat < 23 ? gStatNames[stat] : "", getStatValue(player, stat));
+    snprintf(text, sizeof(text), "%s -> %d", stat >= 0 && stat < 23 ? gStatNames[stat] : "",
+             getStatValue(player, stat));
     canvas.DrawText(text, x, LineY(canvas, top), 0, kTextColour);
     char name[kNameLength + 1];
     clipName(anim, name, sizeof(name));

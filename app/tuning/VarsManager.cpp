@@ -1,5 +1,5 @@
 // The tuning-variable registry: creation from the built-in table, animation speed coefficients,
-// lighting sets and the editor's selection and edit logic. Drawing the editor is not done here.
+// lighting sets and the editor's selection and edit logic. The editor is drawn in VarsDisplay.cpp.
 #include "app/tuning/VarsManager.h"
 
 #include "app/tuning/VarsHost.h"

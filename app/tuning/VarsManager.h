@@ -1,5 +1,5 @@
 // The tuning-variable registry: 466 named integer variables holding the match's constants, the
-// per-animation speed coefficients, the lighting sets and the logic of the on-screen editor.
+// per-animation speed coefficients, the lighting sets and the on-screen editor.
 // Code everywhere reads VarsManager::m_Vars[i].value by index; the match state creates a manager
 // per match, so every match starts from the defaults. Main thread only.
 #pragma once

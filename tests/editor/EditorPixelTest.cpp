@@ -127,11 +127,8 @@ TEST_F(EditorPixels, ButtonsShowTheirColoursAndCentredLabels) {
         PixelRect rect;
         Rgb colour;
     } cases[] = {
-        {"Debug", {921, 255, 102, 90}, up},
-        {"L", {8, 7, 93, 82}, up},
-        {"U", {213, 7, 93, 82}, up},
-        {"A", {418, 7, 93, 82}, pressed},
-        {"B", {520, 7, 93, 82}, up},
+        {"Debug", {921, 255, 102, 90}, up}, {"L", {8, 7, 93, 82}, up},   {"U", {213, 7, 93, 82}, up},
+        {"A", {418, 7, 93, 82}, pressed},   {"B", {520, 7, 93, 82}, up},
     };
     for (const Case& c : cases) {
         // A rim inside each edge holds the fill colour; the label sits around the centre.

@@ -237,7 +237,8 @@ TEST_F(VarsDisplayTest, HistoryAndPlayerLinesShowInTheAnimationGroupsOnly) {
         EXPECT_EQ(older->y, Line(1));
         bool strip = false;
         for (const RecordingCanvas::Fill& f : canvas.fills)
-            strip |= f.x == 546 && f.y == Line(0) - 4 && f.argb == 0x7F000000u && f.h == static_cast<int>(8 + 2 * 14 * kSy);
+            strip |=
+                f.x == 546 && f.y == Line(0) - 4 && f.argb == 0x7F000000u && f.h == static_cast<int>(8 + 2 * 14 * kSy);
         EXPECT_TRUE(strip) << group;
     }
 }

@@ -2,13 +2,28 @@
 #include "app/Game.h"
 
 #include "app/core/PlatformServices.h"
+#include "app/states/GSLanguage.h"
+#include "app/states/GSSplash.h"
+#include "app/states/GSTrevanik.h"
+#include "app/states/GSTrophy.h"
+#include "app/states/GSVideo.h"
 
 #include <cstdio>
 
 extern bool g_from_and_interrupt;
 
-CGameState* CGame::CreateGameState(CGame*, CGameState::GameState id) {
+CGameState* CGame::CreateGameState(CGame* game, CGameState::GameState id) {
     switch (id) {
+    case CGameState::GameStateVideo:
+        return new CGSVideo(game);
+    case CGameState::GameStateSplash:
+        return new CGSSplash(game);
+    case CGameState::GameStateLanguage:
+        return new CGSLanguage(game);
+    case CGameState::GameStateTrevanik:
+        return new CGSTrevanik(game);
+    case CGameState::GameStateTrophy:
+        return new CGSTrophy(game);
     case CGameState::GameStateIGP:
         appDebugLog("IGPPPPPPPPPp", "11111111111111111111111");
         return nullptr;

@@ -8,8 +8,9 @@ class CSoundManager {
 public:
     CSoundManager() = default;
 
-    // Would create the sound engine; there is none yet, so only the stored volumes stand.
-    void Initialize(bool) {}
+    // Would create the sound engine; there is none yet, so only the stored volumes stand and the
+    // call is noted.
+    void Initialize(bool) { ++m_initializeCalls; }
     // Nested pause and resume.
     void Pause(int) { ++m_pauseDepth; }
     void Resume(int) {
@@ -42,6 +43,7 @@ public:
     int m_currentMusic = -1;
     unsigned m_musicVolume = 0, m_voiceVolume = 0, m_sfxVolume = 0;
     bool m_bMusicMuted = false;
+    int m_initializeCalls = 0;
 
 private:
     int m_pauseDepth = 0;

@@ -20,6 +20,8 @@ public:
     // No menu exists to load yet: loading is done.
     bool LoadMenus() { return false; }
     void LoadResource() {}
+    // Starts the animation of the focus frame shared by the menus; there is none yet.
+    void UpdateSelectFrameAnimation() {}
     void FreeResource() {}
     void PlayMusic(bool) {}
     void UpdateMenu() {}

@@ -1,16 +1,20 @@
-// The intro-video tool: turns a clip description from content/video into a ".mov" file.
-// Run by the build for the two intro videos; the output is written whole or not at all.
+// The intro-video tool: turns a clip description from content/video into a ".mov" file, or one of
+// its frames into a PNG (the splash picture). Run by the build; the output is written whole or not at all.
 #include "app/core/TextFile.h"
+#include "tools/image/ImageConvert.h"
 #include "tools/video/ClipDescription.h"
+#include "tools/video/ClipPainter.h"
 #include "tools/video/RenderClip.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
-const char kUsage[] = "usage: eleven-video --font-dir DIR DESCRIPTION.clip OUTPUT.mov\n";
+const char kUsage[] = "usage: eleven-video --font-dir DIR [--still FRAME] DESCRIPTION.clip OUTPUT\n"
+                      "  OUTPUT is a .mov of the whole clip, or with --still a PNG of that frame\n";
 constexpr size_t kMaxDescriptionBytes = 1 << 20;
 
 int Fail(const std::string& text) {
@@ -18,15 +22,37 @@ int Fail(const std::string& text) {
     return 1;
 }
 
+// Frame of clip as an opaque RGBA PNG.
+bool WriteStill(const ClipDescription& clip, const std::string& fontDir, int frame, const std::string& output,
+                std::string* error) {
+    ClipPainter painter;
+    if (!painter.init(clip, fontDir, error))
+        return false;
+    const size_t pixels = static_cast<size_t>(clip.width) * static_cast<size_t>(clip.height);
+    std::vector<unsigned char> rgb(pixels * 3);
+    painter.paint(frame, rgb.data());
+    std::vector<uint8_t> rgba(pixels * 4);
+    for (size_t i = 0; i < pixels; ++i) {
+        rgba[i * 4] = rgb[i * 3];
+        rgba[i * 4 + 1] = rgb[i * 3 + 1];
+        rgba[i * 4 + 2] = rgb[i * 3 + 2];
+        rgba[i * 4 + 3] = 255;
+    }
+    return WritePngFile(output, rgba, clip.width, clip.height, *error);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::string fontDir;
     std::vector<std::string> files;
+    int still = -1;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--font-dir" && i + 1 < argc)
             fontDir = argv[++i];
+        else if (arg == "--still" && i + 1 < argc)
+            still = std::atoi(argv[++i]);
         else
             files.push_back(arg);
     }
@@ -43,6 +69,13 @@ int main(int argc, char** argv) {
     ClipDescription clip;
     if (!ParseClipDescription(text, &clip, &error))
         return Fail(input + ": " + error);
+    if (still >= 0) {
+        if (still >= clip.frames)
+            return Fail(input + ": the clip has no frame " + std::to_string(still));
+        if (!WriteStill(clip, fontDir, still, output, &error))
+            return Fail(output + ": " + error);
+        return 0;
+    }
     if (!RenderClip(clip, fontDir, output, &error))
         return Fail(output + ": " + error);
     return 0;

@@ -1,0 +1,172 @@
+// Headless runs of the real game through its start-up: the screen at chosen frames must show what
+// the states draw (black, the loading notice, the splash picture with its blinking prompt), and a
+// lifted touch must leave the splash only once it has been shown long enough.
+#include "tests/startup/StartupSupport.h"
+
+#include <png.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace startuptest;
+
+namespace {
+
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+struct Rect {
+    int x, y, w, h;
+};
+
+// Whether the screen's (x, y) is close to the colour (r, g, b), within tolerance on every channel.
+bool Near(const uint8_t* p, int r, int g, int b, int tolerance) {
+    return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+}
+
+// Pixels of the region near white, near black and near the pitch green of the splash picture.
+struct Census {
+    int white = 0, black = 0, green = 0, total = 0;
+};
+
+Census Count(const Shot& shot, Rect r) {
+    Census c;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const uint8_t* p = shot.At(x, y);
+            ++c.total;
+            c.white += p[0] > 200 && p[1] > 200 && p[2] > 200;
+            c.black += Near(p, 0, 0, 0, 12);
+            c.green += Near(p, 16, 92, 44, 12);
+        }
+    return c;
+}
+
+// The game's regions: the notice's band in the middle of the screen, the prompt's band near the
+// bottom, the splash title, and a corner of plain background.
+const Rect kWhole{0, 0, 1024, 600};
+const Rect kNoticeBand{200, 250, 624, 70};
+const Rect kPromptBand{200, 500, 624, 60};
+const Rect kTitle{300, 200, 424, 120};
+const Rect kCorner{0, 0, 150, 100};
+
+class StartupRun : public ::testing::Test {
+protected:
+    std::filesystem::path Data() const { return m_dir.path() / "data"; }
+
+    // Runs the game headless for frames main-loop frames with the touches of script (none when
+    // empty) and reads its last frame.
+    Shot Run(int frames, const std::string& script = "") {
+        std::string name = "shot" + std::to_string(m_runs++);
+        std::filesystem::path shot = m_dir.path() / (name + ".png");
+        std::string command = std::string("SDL_VIDEODRIVER=offscreen ") + ELEVEN_BINARY + " --skip-intro --frames " +
+                              std::to_string(frames) + " --screenshot " + shot.string() + " --data-dir " +
+                              Data().string() + " --assets " + ELEVEN_ASSETS_DIR;
+        if (!script.empty()) {
+            std::filesystem::path file = m_dir.path() / (name + ".txt");
+            std::ofstream(file) << script;
+            command += " --input-script " + file.string();
+        }
+        command += " >" + (m_dir.path() / (name + ".log")).string() + " 2>&1";
+        int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+        Shot result;
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, shot.string().c_str())) {
+            ADD_FAILURE() << "no screenshot " << shot;
+            return result;
+        }
+        image.format = PNG_FORMAT_RGB;
+        result.width = static_cast<int>(image.width);
+        result.height = static_cast<int>(image.height);
+        result.rgb.resize(PNG_IMAGE_SIZE(image));
+        EXPECT_TRUE(png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr));
+        EXPECT_EQ(result.width, 1024);
+        EXPECT_EQ(result.height, 600);
+        return result;
+    }
+
+    TempDir m_dir;
+    int m_runs = 0;
+};
+
+bool Valid(const Shot& s) { return s.width == 1024 && s.height == 600; }
+
+} // namespace
+
+// Frame 1 and frame 6 are plain black; frames 2 to 4 show the notice in the middle and nothing
+// elsewhere; with no saved language the language choice follows and the splash picture never shows.
+TEST_F(StartupRun, FreshStartShowsTheNoticeOnBlackThenTheLanguageChoice) {
+    for (int frames : {1, 6}) {
+        Shot shot = Run(frames);
+        ASSERT_TRUE(Valid(shot));
+        Census all = Count(shot, kWhole);
+        EXPECT_EQ(all.black, all.total) << "frame " << frames;
+    }
+    for (int frames : {2, 4}) {
+        Shot shot = Run(frames);
+        ASSERT_TRUE(Valid(shot));
+        EXPECT_GT(Count(shot, kNoticeBand).white, 200) << "frame " << frames;
+        Census above = Count(shot, Rect{0, 0, 1024, 240});
+        Census below = Count(shot, Rect{0, 330, 1024, 270});
+        EXPECT_EQ(above.black, above.total) << "frame " << frames;
+        EXPECT_EQ(below.black, below.total) << "frame " << frames;
+    }
+    Shot language = Run(20);
+    ASSERT_TRUE(Valid(language));
+    EXPECT_EQ(Count(language, kWhole).green, 0);
+}
+
+// With a saved language the splash picture follows the notice at once: from frame 8 on. The prompt
+// shows from its 32nd drawn frame, 20 frames out of every 30.
+TEST_F(StartupRun, SavedLanguageSkipsTheChoiceAndTheSplashPromptBlinks) {
+    WriteSaveWithLanguage(Data(), 0);
+    Shot notice = Run(3);
+    ASSERT_TRUE(Valid(notice));
+    EXPECT_GT(Count(notice, kNoticeBand).white, 200);
+
+    Shot early = Run(8);
+    ASSERT_TRUE(Valid(early));
+    Census corner = Count(early, kCorner);
+    EXPECT_EQ(corner.green, corner.total);
+    EXPECT_GT(Count(early, kTitle).white, 2000);
+    EXPECT_EQ(Count(early, kPromptBand).white, 0);
+
+    // The splash draws its first frame in frame 8: frame 38 draws its 31st (no prompt yet), frame 39
+    // its 32nd (the first with the prompt), frame 57 the last of that blink, frame 58 hides it.
+    const struct {
+        int frame;
+        bool prompt;
+    } cases[] = {{38, false}, {39, true}, {57, true}, {58, false}};
+    for (const auto& c : cases) {
+        Shot shot = Run(c.frame);
+        ASSERT_TRUE(Valid(shot));
+        EXPECT_EQ(Count(shot, kPromptBand).white > 100, c.prompt) << "frame " << c.frame;
+        EXPECT_GT(Count(shot, kTitle).white, 2000) << "frame " << c.frame;
+    }
+}
+
+// A touch lifted before the splash has drawn 31 frames is ignored; one lifted later leaves for the
+// menus, which have no screen yet: the game then draws black frames.
+TEST_F(StartupRun, OnlyALateTouchLeavesTheSplash) {
+    WriteSaveWithLanguage(Data(), 0);
+    Shot ignored = Run(45, "20 press 512 300\n22 release 512 300\n");
+    ASSERT_TRUE(Valid(ignored));
+    Census corner = Count(ignored, kCorner);
+    EXPECT_EQ(corner.green, corner.total);
+
+    Shot left = Run(45, "40 press 512 300\n42 release 512 300\n");
+    ASSERT_TRUE(Valid(left));
+    Census all = Count(left, kWhole);
+    EXPECT_EQ(all.black, all.total);
+}

@@ -1,0 +1,218 @@
+// The start-up states driven frame by frame by a game built over this build's assets (no window):
+// the maker-logo state's steps, the choice of the next state, the splash screen's touch and news
+// feed, the timed logo, and the factory's ids.
+#include "tests/startup/StartupSupport.h"
+
+#include "app/Game.h"
+#include "app/core/StringInGame.h"
+#include "app/input/TouchScreen.h"
+#include "app/states/GSLanguage.h"
+#include "app/states/GSSplash.h"
+#include "app/states/GSTrevanik.h"
+#include "app/states/GSTrophy.h"
+#include "app/states/GSVideo.h"
+#include "audio/SoundManager.h"
+#include "menus/MenuFactory.h"
+#include "online/RSSUtility.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace startuptest;
+
+namespace {
+
+class StartupStates : public ::testing::Test {
+protected:
+    // A game started over a save with language (-1: none saved) and the news-feed flag.
+    void Start(int language, bool newsFeed = true) {
+        if (language != -1)
+            WriteSaveWithLanguage(m_dir.path(), language, newsFeed);
+        UseFolders(m_dir.path());
+        m_game = std::make_unique<CGame>();
+        m_game->Initialize();
+    }
+    // Runs frames until the game has run frame number n (counted from the first Update).
+    void RunTo(int n) {
+        while (m_frames < n) {
+            m_game->Update();
+            ++m_frames;
+        }
+    }
+    void Touch(bool down) { g_bMousePressed = down; }
+    void TearDown() override { g_bMousePressed = false; }
+
+    TempDir m_dir;
+    std::unique_ptr<CGame> m_game;
+    int m_frames = 0;
+};
+
+} // namespace
+
+// The first state loads in frame 1 (fonts and English texts), builds the menus in frame 4, starts
+// the sound in frame 5, asks for the language choice in frame 7, which starts in frame 8 on the
+// language menu.
+TEST_F(StartupStates, MakerLogoStepsWithoutASavedLanguage) {
+    Start(-1);
+    EXPECT_EQ(m_game->GetPendingGameState(), CGameState::GameStateTrevanik);
+    RunTo(1);
+    auto* logo = dynamic_cast<CGSTrevanik*>(m_game->GetCurrenState());
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(CGSTrevanik::s_pGame, m_game.get());
+    EXPECT_EQ(logo->m_phase, CGameState::PhaseRunning);
+    EXPECT_EQ(logo->m_step, 1);
+    EXPECT_EQ(logo->m_frameCounter, 0); // the loading frame's update is not counted
+    ASSERT_NE(m_game->GetFont(2), nullptr);
+    EXPECT_STREQ(StringInGame::GetText(CGSTrevanik::kTextLoading), "Loading, please wait...");
+
+    const int soundCalls = m_game->GetSoundManager()->m_initializeCalls;
+    RunTo(3);
+    EXPECT_EQ(m_game->GetMenuFactory(), nullptr);
+    RunTo(4);
+    EXPECT_EQ(logo->m_step, 4);
+    ASSERT_NE(m_game->GetMenuFactory(), nullptr);
+    EXPECT_EQ(m_game->GetSoundManager()->m_initializeCalls, soundCalls);
+    RunTo(5);
+    EXPECT_EQ(m_game->GetSoundManager()->m_initializeCalls, soundCalls + 1);
+    RunTo(6);
+    EXPECT_EQ(m_game->GetPendingGameState(), CGameState::GameStateNone);
+    RunTo(7);
+    EXPECT_EQ(m_game->GetPendingGameState(), CGameState::GameStateLanguage);
+    EXPECT_EQ(m_game->GetCurrenGameState(), CGameState::GameStateTrevanik);
+    RunTo(8);
+    EXPECT_NE(dynamic_cast<CGSLanguage*>(m_game->GetCurrenState()), nullptr);
+    EXPECT_EQ(m_game->GetCurrenState()->m_phase, CGameState::PhaseRunning);
+    EXPECT_EQ(m_game->GetMenuFactory()->m_currentMenu, CGSLanguage::kLanguageMenu);
+    // The language menu is not built: the choice waits.
+    RunTo(40);
+    EXPECT_EQ(m_game->GetCurrenGameState(), CGameState::GameStateLanguage);
+}
+
+// With a saved language the maker logo goes straight to the splash screen, which loads its picture
+// and sprite and starts the menu music.
+TEST_F(StartupStates, SavedLanguageLeadsToTheSplash) {
+    Start(2);
+    EXPECT_EQ(m_game->GetLanguageIndex(), 2);
+    RunTo(7);
+    EXPECT_EQ(m_game->GetPendingGameState(), CGameState::GameStateSplash);
+    RunTo(8);
+    auto* splash = dynamic_cast<CGSSplash*>(m_game->GetCurrenState());
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->m_bReady);
+    // Without a GL context the picture has no pixels; the headless runs look at it on screen.
+    EXPECT_NE(splash->m_pBackground, nullptr);
+    EXPECT_NE(splash->m_pInterface, nullptr);
+    EXPECT_EQ(m_game->GetSoundManager()->m_currentMusic, CGSSplash::kMenuMusic);
+}
+
+// The splash leaves on a lifted touch only once 31 frames are drawn, fetching the news feed for the
+// language when the flag is set.
+TEST_F(StartupStates, SplashLeavesOnALateLiftedTouchAndFetchesTheFeedWhenWanted) {
+    for (bool newsFeed : {true, false}) {
+        SCOPED_TRACE(newsFeed ? "news feed on" : "news feed off");
+        m_frames = 0;
+        m_game.reset();
+        TempDir fresh;
+        WriteSaveWithLanguage(fresh.path(), 3, newsFeed);
+        UseFolders(fresh.path());
+        m_game = std::make_unique<CGame>();
+        m_game->Initialize();
+        RunTo(8);
+        auto* splash = dynamic_cast<CGSSplash*>(m_game->GetCurrenState());
+        ASSERT_NE(splash, nullptr);
+        const int requests = CRSSUtility::s_requests;
+
+        // No frames are drawn here, so the drawn-frame count is set as the screen would have it.
+        splash->m_drawnFrames = CGSSplash::kTouchAfterFrames - 1;
+        Touch(true);
+        RunTo(9);
+        Touch(false);
+        RunTo(10);
+        EXPECT_EQ(m_game->GetPendingGameState(), CGameState::GameStateNone);
+
+        splash->m_drawnFrames = CGSSplash::kTouchAfterFrames;
+        RunTo(11); // still up: nothing was lifted
+        EXPECT_EQ(m_game->GetPendingGameState(), CGameState::GameStateNone);
+        Touch(true);
+        RunTo(12); // held: nothing yet
+        EXPECT_EQ(m_game->GetPendingGameState(), CGameState::GameStateNone);
+        Touch(false);
+        RunTo(13);
+        EXPECT_EQ(m_game->GetPendingGameState(), CGameState::GameStateMenu);
+        EXPECT_EQ(splash->m_pInterface, nullptr);
+        EXPECT_EQ(CRSSUtility::s_requests, requests + (newsFeed ? 1 : 0));
+        if (newsFeed) {
+            EXPECT_EQ(CRSSUtility::s_lastLanguage, 3);
+        }
+        // The menu state has no screen yet: the game runs without a state.
+        RunTo(14);
+        EXPECT_EQ(m_game->GetCurrenState(), nullptr);
+    }
+}
+
+TEST(StartupSplash, PictureNameAndPromptBlink) {
+    EXPECT_EQ(CGSSplash::BackgroundName(0, 1.0f), "splash_noe.gtx");
+    EXPECT_EQ(CGSSplash::BackgroundName(6, 1.0f), "splash_noe.gtx");
+    EXPECT_EQ(CGSSplash::BackgroundName(16, 1.0f), "splash_kor.gtx");
+    EXPECT_EQ(CGSSplash::BackgroundName(16, 2.0f), "splash_kor@2x.gtx");
+    EXPECT_EQ(CGSSplash::BackgroundName(1, 1.1f), "splash_noe.gtx");
+    EXPECT_EQ(CGSSplash::BackgroundName(1, 1.2f), "splash_noe@2x.gtx");
+
+    const struct {
+        int drawn;
+        bool shown;
+    } cases[] = {{0, false}, {30, false}, {31, true}, {49, true}, {50, false}, {59, false}, {60, true}, {79, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CGSSplash::PromptShown(c.drawn), c.shown) << c.drawn;
+}
+
+// The timed logo (no path of the start-up requests it) leaves for the splash after 100 counts of
+// its frame counter, which both it and the game advance: in frame 52.
+TEST_F(StartupStates, TimedLogoLeavesForTheSplash) {
+    Start(0);
+    m_game->SetGameState(CGameState::GameStateVideo);
+    RunTo(51);
+    ASSERT_NE(dynamic_cast<CGSVideo*>(m_game->GetCurrenState()), nullptr);
+    EXPECT_EQ(m_game->GetPendingGameState(), CGameState::GameStateNone);
+    RunTo(52);
+    EXPECT_EQ(m_game->GetPendingGameState(), CGameState::GameStateSplash);
+}
+
+// Entering the trophy state always shows the trophy display first, and the next match is no
+// random one.
+TEST_F(StartupStates, TrophyStateOpensTheTrophyDisplay) {
+    Start(0);
+    RunTo(5); // the menus exist from frame 4
+    ASSERT_NE(m_game->GetMenuFactory(), nullptr);
+    m_game->GetMenuFactory()->ChangeMenu(5, 0, 0, 0);
+    EXPECT_TRUE(m_game->m_bRandomMatch);
+    m_game->SetGameState(CGameState::GameStateTrophy);
+    RunTo(6);
+    ASSERT_NE(dynamic_cast<CGSTrophy*>(m_game->GetCurrenState()), nullptr);
+    EXPECT_EQ(m_game->GetCurrenState()->m_phase, CGameState::PhaseRunning);
+    EXPECT_EQ(m_game->GetMenuFactory()->m_currentMenu, CGSTrophy::kTrophyMenu);
+    EXPECT_FALSE(m_game->m_bRandomMatch);
+}
+
+TEST(StartupFactory, MakesTheStartUpStatesAndNothingForEmptyIds) {
+    CGame game;
+    const struct {
+        CGameState::GameState id;
+        bool (*is)(CGameState*);
+    } made[] = {
+        {CGameState::GameStateVideo, [](CGameState* s) { return dynamic_cast<CGSVideo*>(s) != nullptr; }},
+        {CGameState::GameStateSplash, [](CGameState* s) { return dynamic_cast<CGSSplash*>(s) != nullptr; }},
+        {CGameState::GameStateLanguage, [](CGameState* s) { return dynamic_cast<CGSLanguage*>(s) != nullptr; }},
+        {CGameState::GameStateTrevanik, [](CGameState* s) { return dynamic_cast<CGSTrevanik*>(s) != nullptr; }},
+        {CGameState::GameStateTrophy, [](CGameState* s) { return dynamic_cast<CGSTrophy*>(s) != nullptr; }},
+    };
+    for (const auto& m : made) {
+        std::unique_ptr<CGameState> state(CGame::CreateGameState(&game, m.id));
+        EXPECT_TRUE(m.is(state.get())) << m.id;
+        EXPECT_EQ(state->m_phase, CGameState::PhaseLoading);
+        EXPECT_EQ(state->m_loaderStep, 0);
+    }
+    for (int id : {0, 6, 10, 12, 14})
+        EXPECT_EQ(CGame::CreateGameState(&game, static_cast<CGameState::GameState>(id)), nullptr) << id;
+}

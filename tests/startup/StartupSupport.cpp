@@ -1,0 +1,57 @@
+// The start-up tests' folders and prepared saves.
+#include "tests/startup/StartupSupport.h"
+
+#include "app/core/Folders.h"
+#include "app/core/ResFile.h"
+#include "app/core/ResourceManager.h"
+#include "data/Tournament.h"
+#include "data/TournamentSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+
+namespace startuptest {
+
+TempDir::TempDir() {
+    static std::atomic<int> s_count{0};
+    m_path = std::filesystem::temp_directory_path() /
+             ("eleven-startup-" + std::to_string(getpid()) + "-" + std::to_string(s_count++));
+    std::filesystem::remove_all(m_path);
+    std::filesystem::create_directories(m_path);
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+void UseFolders(const std::filesystem::path& data) {
+    Folders::SetAssets(ELEVEN_ASSETS_DIR);
+    Folders::SetData(data.string());
+}
+
+void WriteSaveWithLanguage(const std::filesystem::path& data, int language, bool newsFeed) {
+    UseFolders(data);
+    // The new save takes its squads from the database, as at the game's first start.
+    CResFile pack;
+    ASSERT_TRUE(pack.Open("res_db.pak"));
+    CResourceManager manager;
+    manager.AddResFile(&pack, 2);
+    CResourceManager* previous = CResourceManager::GetCurrent();
+    CResourceManager::SetCurrent(&manager);
+    {
+        CTournament tournament;
+        EXPECT_EQ(tournament.SaveStartUpCheck(), CTournament::kSaveCreated);
+        tournament.SetLanguage(language);
+        tournament.GetMainSetting().Set(kSetNewsFeed, newsFeed ? 1 : 0);
+        EXPECT_TRUE(tournament.SaveSetting());
+    }
+    manager.RemoveResFile(&pack);
+    CResourceManager::SetCurrent(previous);
+}
+
+} // namespace startuptest

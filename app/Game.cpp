@@ -363,6 +363,14 @@ void CGame::Update() {
     if (m_pSoundManager)
         m_pSoundManager->Update(static_cast<int>(GetTickTimeOffset()));
     RunCurrentState();
+    if (TuningEditorRuns())
+        VarsManager::handleVars();
+}
+
+// The tuning editor works on the match's table, so it runs while a match has one; its step and
+// its drawing follow the match state's own.
+bool CGame::TuningEditorRuns() const {
+    return VarsManager::m_pVarMngr && m_currentStateId == CGameState::GameStateMatchPlaying;
 }
 
 void CGame::RunCurrentState() {
@@ -389,6 +397,8 @@ void CGame::Paint() {
     int now = GetCurMTime();
     if (m_pGameState && m_bRenderAllowed) {
         m_pGameState->Render();
+        if (TuningEditorRuns())
+            VarsManager::displayVars();
     } else if (m_pGraphics) {
         m_pGraphics->EnableBatch(false);
         m_pGraphics->BeginDraw2D(GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);

@@ -237,6 +237,8 @@ private:
     void ApplyPendingState();
     bool CanSaveMatch() const;
     void RunCurrentState();
+    // True while a match holds the tuning table: the game then runs the editor's step and drawing.
+    bool TuningEditorRuns() const;
     // Copies "res_db.pak" of the assets folder to the working copy in the data folder.
     void CopyDataBasePack();
     // Opens the working copy as the database pack; false (no pack) when it does not open.

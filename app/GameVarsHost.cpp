@@ -47,6 +47,14 @@ bool CGameVarsHost::GetLayoutPointer(int* x, int* y) {
     return touchpad->IsPressed();
 }
 
+// Players do not move yet: the match simulation is not built.
+float CGameVarsHost::GetPlayerMoveSpeed(const CPlayer*) { return 0.0f; }
+
+IVarsCanvas* CGameVarsHost::GetVarsCanvas() {
+    m_canvas.Set(m_pGame->GetGraphics(), m_pGame->GetFont(1));
+    return m_canvas.IsReady() ? &m_canvas : nullptr;
+}
+
 // The clip names come with the match presentation.
 const char* CGameVarsHost::GetAnimationName(int) { return nullptr; }
 

@@ -3,6 +3,7 @@
 
 #include "app/Game.h"
 #include "app/input/KeyBits.h"
+#include "engine/draw2d/Display.h"
 #include "engine/math/VectorHelper.h"
 #include "match/AIManager.h"
 #include "match/Input.h"
@@ -43,6 +44,25 @@ unsigned int CKeypad::TurnKeys(unsigned int mask, int quarterTurns) {
             result = (result & ~bit) | static_cast<unsigned>(row[quarterTurns]);
     }
     return result;
+}
+
+void CKeypad::UpdateOrientation() {
+    CDisplay* display = m_pGame ? m_pGame->GetDisplay() : nullptr;
+    if (!display)
+        return;
+    int quarterTurns;
+    switch (display->m_orientation) {
+    case 2: quarterTurns = 1; break;
+    case 4: quarterTurns = 2; break;
+    case 8: quarterTurns = 3; break;
+    default: return;
+    }
+    // The first eight rows are the directions; each is turned from the mask as it was.
+    unsigned int turned = 0;
+    for (int row = 0; row < 8; ++row)
+        if (m_held & static_cast<unsigned>(kInputMapingTable[row][0]))
+            turned |= static_cast<unsigned>(kInputMapingTable[row][quarterTurns]);
+    m_held = turned;
 }
 
 void CKeypad::Update() {

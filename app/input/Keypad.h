@@ -50,6 +50,10 @@ public:
     // unturned bit the original mask holds replaces that bit in the result by the row's bit in
     // column quarterTurns (1 to 3).
     static unsigned int TurnKeys(unsigned int mask, int quarterTurns);
+    // For a display turned by orientation 2, 4 or 8: the held mask becomes its direction keys
+    // turned by one, two or three quarter turns, the other keys dropped. Other orientations leave
+    // it. Nothing calls it while the window does not turn.
+    void UpdateOrientation();
 
 private:
     void UpdateEdges();

@@ -1,9 +1,11 @@
 // What the tuning registry asks of the game above it: options at creation, player stats and
-// states for animation speeds, the followed player, the pointer for the editor's buttons, and
-// the effects of an edited variable outside the registry. The game object's side implements it.
+// states for animation speeds, the followed player, the pointer for the editor's buttons, the
+// effects of an edited variable outside the registry and the canvas the editor draws on. The
+// game object's side implements it.
 #pragma once
 
 class CPlayer;
+class IVarsCanvas;
 
 class IVarsHost {
 public:
@@ -24,10 +26,15 @@ public:
 
     // The touch pad's pointer in the 480x320 layout space; true while it is down.
     virtual bool GetLayoutPointer(int* x, int* y) = 0;
+    // The player's current move speed, for the editor's overlay.
+    virtual float GetPlayerMoveSpeed(const CPlayer* player) = 0;
     // The clip file name of a player animation, or null when unknown.
     virtual const char* GetAnimationName(int anim) = 0;
 
     // A variable whose change reaches outside the registry (pitch texture 62, pitch tiling 63,
     // animation blending 214, frame-rate factor 359) now holds value.
     virtual void OnVarChanged(int var, int value) = 0;
+
+    // Where the editor draws; null while the game has nothing to draw with.
+    virtual IVarsCanvas* GetVarsCanvas() = 0;
 };

@@ -1,5 +1,5 @@
 // The tuning-variable registry: creation from the built-in table, animation speed coefficients,
-// lighting sets and the editor's selection and edit logic. Drawing the editor is not done here.
+// lighting sets and the editor's selection and edit logic. The editor is drawn in VarsDisplay.cpp.
 #include "app/tuning/VarsManager.h"
 
 #include "app/tuning/VarsHost.h"
@@ -375,24 +375,28 @@ void VarsManager::openEditor() {
         b.visible = true;
 }
 
+void VarsManager::clipName(int anim, char* out, int size) {
+    const char* clip = s_pHost && anim >= 0 ? s_pHost->GetAnimationName(anim) : nullptr;
+    if (!clip)
+        clip = "";
+    // The clip name loses its ".anim" ending and is shown in lower case.
+    size_t length = strlen(clip);
+    length = length > 5 ? length - 5 : 0;
+    if (length > static_cast<size_t>(size) - 1)
+        length = static_cast<size_t>(size) - 1;
+    for (size_t i = 0; i < length; ++i)
+        out[i] = static_cast<char>(tolower(static_cast<unsigned char>(clip[i])));
+    out[length] = '\0';
+}
+
 void VarsManager::pushAnimInHistory(int anim, CPlayer* player) {
     ++m_animHistoryCur;
     if (m_animHistoryCur > kHistorySlots - 1) {
         m_animHistoryCur = 0;
         m_animHistory[kHistorySlots - 1][0] = '\0';
     }
-    const char* clip = s_pHost && anim >= 0 ? s_pHost->GetAnimationName(anim) : nullptr;
-    if (!clip)
-        clip = "";
-    // The clip name loses its ".anim" ending and is shown in lower case.
     char name[kNameLength + 1];
-    size_t length = strlen(clip);
-    length = length > 5 ? length - 5 : 0;
-    if (length > sizeof(name) - 1)
-        length = sizeof(name) - 1;
-    for (size_t i = 0; i < length; ++i)
-        name[i] = static_cast<char>(tolower(static_cast<unsigned char>(clip[i])));
-    name[length] = '\0';
+    clipName(anim, name, sizeof(name));
     char* line = m_animHistory[m_animHistoryCur];
     int coef = getAnimSpeedCoef(static_cast<unsigned>(anim), player);
     snprintf(line, kHistoryLength, "%s (%03d%%)", name, coef);

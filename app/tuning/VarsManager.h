@@ -1,5 +1,5 @@
 // The tuning-variable registry: 466 named integer variables holding the match's constants, the
-// per-animation speed coefficients, the lighting sets and the logic of the on-screen editor.
+// per-animation speed coefficients, the lighting sets and the on-screen editor.
 // Code everywhere reads VarsManager::m_Vars[i].value by index; the match state creates a manager
 // per match, so every match starts from the defaults. Main thread only.
 #pragma once
@@ -8,6 +8,7 @@
 
 class CGame;
 class CPlayer;
+class IVarsCanvas;
 class IVarsHost;
 
 enum VAR_GRP {
@@ -95,6 +96,9 @@ struct Button {
 
     // Pressed while the pointer is down inside a visible button, up otherwise.
     void update(bool down, int px, int py);
+    // A visible button: its rectangle scaled to the screen in the pressed colour while not up,
+    // else the normal one, and its label centred on it in colour 0.
+    void draw(IVarsCanvas& canvas) const;
 };
 
 enum VAR_BUTTON {
@@ -145,6 +149,11 @@ public:
     static void setGamePtr(CGame* game);
     // The editor's input step, once per match frame.
     static void handleVars();
+    // Draws the visible buttons, the panel while the editor is open, and the overlay's extra
+    // displays on the host's canvas, in a 2-D pass of its own; nothing without a canvas.
+    static void displayVars();
+    // The same on a given canvas.
+    static void displayVars(IVarsCanvas& canvas);
     // Adds the animation a followed player starts to the ten-line history.
     static void pushAnimInHistory(int anim, CPlayer* player);
     // The history line i steps back from the newest (0 the newest); null past the first empty slot.
@@ -203,6 +212,13 @@ private:
     static int groupSize(int group);
     static void moveSelection(int delta);
     static void clearHistory();
+    // The clip name of an animation without its five-character ending, in lower case.
+    static void clipName(int anim, char* out, int size);
+    static void drawAnimHistory(IVarsCanvas& canvas);
+    static void drawPanel(IVarsCanvas& canvas);
+    static void drawExtraDisplays(IVarsCanvas& canvas);
+    // The player the history and the overlay follow.
+    static CPlayer* getFollowedPlayer();
     static bool s_bButtonsCreated;
     static int s_repeatCounter;
 };

@@ -2,6 +2,7 @@
 // quarter turn and what ClearCache keeps.
 #include "InputTestGame.h"
 
+#include "engine/draw2d/Display.h"
 #include "present/ZQCamera.h"
 
 #include <vector>
@@ -228,4 +229,30 @@ TEST_F(InputTest, KeyQueriesReadTheMainKeypad) {
     CGame::ClearKeyPress();
     EXPECT_EQ(CGame::IsKeyPressed(KEY_SPRINT), 0);
     EXPECT_EQ(CGame::IsKeyHold(KEY_SPRINT), 0);
+}
+
+TEST_F(InputTest, TurnedDisplayTurnsTheHeldDirectionsAndDropsTheOtherKeys) {
+    struct Case {
+        int orientation;
+        unsigned held;
+        unsigned turned;
+    } cases[] = {
+        {1, KEY_UP | KEY_A, KEY_UP | KEY_A}, // upright: unchanged
+        {0, KEY_UP | KEY_A, KEY_UP | KEY_A},
+        {2, KEY_UP | KEY_A, KEY_LEFT},
+        {4, KEY_UP, KEY_DOWN},
+        {8, KEY_UP, KEY_RIGHT},
+        // Each direction turns from the mask as it was: up and left give left and down.
+        {2, KEY_UP | KEY_LEFT, KEY_LEFT | KEY_DOWN},
+        {2, KEY_UP_LEFT, KEY_DOWN_LEFT},
+    };
+    ASSERT_NE(game.GetDisplay(), nullptr);
+    for (const Case& c : cases) {
+        game.GetDisplay()->m_orientation = c.orientation;
+        pad->SetPending(c.held, true);
+        pad->Update();
+        pad->UpdateOrientation();
+        EXPECT_EQ(pad->Held(), c.turned) << c.orientation << " " << c.held;
+    }
+    game.GetDisplay()->m_orientation = 1;
 }

@@ -1,5 +1,6 @@
 // A game side for the registry's tests: settable options, players as plain stat records, a
-// pointer for the editor's buttons and a log of the variables that reached the game.
+// pointer for the editor's buttons, a log of the variables that reached the game and a canvas
+// slot for the editor's drawing.
 #pragma once
 
 #include "app/tuning/VarsHost.h"
@@ -33,8 +34,10 @@ public:
         *y = pointerY;
         return pointerDown;
     }
+    float GetPlayerMoveSpeed(const CPlayer*) override { return moveSpeed; }
     const char* GetAnimationName(int) override { return animName; }
     void OnVarChanged(int var, int value) override { changes.push_back({var, value}); }
+    IVarsCanvas* GetVarsCanvas() override { return canvas; }
 
     bool highDetail = true;
     int fps = 60;
@@ -43,6 +46,8 @@ public:
     bool pointerDown = false;
     int pointerX = 0, pointerY = 0;
     const char* animName = nullptr;
+    float moveSpeed = 0.0f;
+    IVarsCanvas* canvas = nullptr;
     struct Change {
         int var, value;
     };

@@ -1,0 +1,93 @@
+// The editor through the game object: with a match holding the table, the game's frame runs the
+// editor's step and draws it with its own 2-D context and font 1 after the match state's render.
+#include "tests/support/GLSurface.h"
+
+#include "app/Game.h"
+#include "app/GameState.h"
+#include "app/Global.h"
+#include "app/core/Folders.h"
+#include "app/tuning/VarsManager.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kGrey = 128;
+
+class BareMatchState : public CGameState {
+public:
+    explicit BareMatchState(CGame* game) : CGameState(game) {}
+    void Render() override {}
+    void Update() override {}
+};
+
+class GameEditorPixels : public GLSurface {
+protected:
+    void SetUp() override {
+        GLSurface::SetUp();
+        m_data = std::filesystem::temp_directory_path() / ("eleven-editor-" + std::to_string(getpid()));
+        std::filesystem::create_directories(m_data);
+        m_oldAssets = Folders::Assets();
+        m_oldData = Folders::Data();
+        Folders::SetAssets(ELEVEN_ASSETS_DIR);
+        Folders::SetData(m_data.string());
+        m_game = std::make_unique<CGame>();
+        m_game->Initialize();
+        m_game->InitFont();
+        m_global = std::make_unique<CGlobal>(m_game.get());
+        SetGlobal(m_global.get());
+        m_game->m_makeState = [](CGame* g, CGameState::GameState) -> CGameState* { return new BareMatchState(g); };
+    }
+    void TearDown() override {
+        m_vars.reset();
+        SetGlobal(nullptr);
+        m_global.reset();
+        m_game.reset();
+        Folders::SetAssets(m_oldAssets);
+        Folders::SetData(m_oldData);
+        std::filesystem::remove_all(m_data);
+        GLSurface::TearDown();
+    }
+    void Frame() {
+        m_game->Update();
+        g_pGL->glClearColor(kGrey / 255.0f, kGrey / 255.0f, kGrey / 255.0f, 1);
+        g_pGL->glClear(GL_COLOR_BUFFER_BIT);
+        m_game->Paint();
+        ReadFrame();
+    }
+
+    std::unique_ptr<CGame> m_game;
+    std::unique_ptr<CGlobal> m_global;
+    std::unique_ptr<VarsManager> m_vars;
+
+private:
+    std::filesystem::path m_data;
+    std::string m_oldAssets, m_oldData;
+};
+
+} // namespace
+
+TEST_F(GameEditorPixels, MatchFrameDrawsTheOpenEditorWithTheGamesFont) {
+    m_game->SetGameState(CGameState::GameStateMatchPlaying);
+    m_game->Update();
+    m_vars = std::make_unique<VarsManager>();
+    VarsManager::setGamePtr(m_game.get());
+    // Closed: the match frame shows nothing of it.
+    Frame();
+    EXPECT_GT(Coverage({0, 0, kWidth, kHeight}, {kGrey, kGrey, kGrey}, 2), 0.9999);
+
+    VarsManager::openEditor();
+    Frame();
+    // The panel's right edge is shaded; the "L" button is dark with its white label in the middle.
+    EXPECT_GT(Coverage({310, 118, 4, 292}, {kGrey / 2, kGrey / 2, kGrey / 2}, 8), 0.97);
+    EXPECT_GT(Coverage({10, 9, 89, 10}, {15, 15, 15}, 8), 0.99);
+    int white = 0;
+    for (int y = 38; y < 58; ++y)
+        for (int x = 40; x < 70; ++x)
+            white += At(x, y).r > 170 && At(x, y).g > 170;
+    EXPECT_GT(white, 10);
+}

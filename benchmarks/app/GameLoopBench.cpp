@@ -1,12 +1,16 @@
 // The cost of one idle pass of the game object, and of a whole start to first presented frame.
 #include "app/Game.h"
 #include "app/GameState.h"
+#include "app/core/Folders.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -24,6 +28,10 @@ CGameState* MakeIdle(CGame* game, CGameState::GameState) { return new IdleState(
 
 // Update and Paint with an empty state: the game object's own overhead per frame.
 static void BM_IdlePass(benchmark::State& state) {
+    // The game writes its save and working database: keep them out of the working folder.
+    std::filesystem::path data = std::filesystem::temp_directory_path() / ("eleven-bench-app-" + std::to_string(getpid()));
+    std::filesystem::create_directories(data);
+    Folders::SetData(data.string());
     CGame game;
     game.Initialize();
     game.m_makeState = MakeIdle;
@@ -34,6 +42,7 @@ static void BM_IdlePass(benchmark::State& state) {
         game.Paint();
         game.UpdateLastFrameTime();
     }
+    std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_IdlePass);
 

@@ -32,15 +32,17 @@ static void BM_IdlePass(benchmark::State& state) {
     std::filesystem::path data = std::filesystem::temp_directory_path() / ("eleven-bench-app-" + std::to_string(getpid()));
     std::filesystem::create_directories(data);
     Folders::SetData(data.string());
-    CGame game;
-    game.Initialize();
-    game.m_makeState = MakeIdle;
-    game.SetGameState(CGameState::GameStateTest);
-    game.Update();
-    for (auto _ : state) {
+    {
+        CGame game;
+        game.Initialize();
+        game.m_makeState = MakeIdle;
+        game.SetGameState(CGameState::GameStateTest);
         game.Update();
-        game.Paint();
-        game.UpdateLastFrameTime();
+        for (auto _ : state) {
+            game.Update();
+            game.Paint();
+            game.UpdateLastFrameTime();
+        }
     }
     std::filesystem::remove_all(data);
 }

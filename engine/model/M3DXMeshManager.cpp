@@ -20,7 +20,9 @@ CM3DXMeshManager::~CM3DXMeshManager() {
 
 void CM3DXMeshManager::AddMeshToManager(const char* path) {
     auto* node = new Node{};
-    std::strncpy(node->path, path ? path : "", sizeof node->path - 1);
+    // Longer paths are cut to the node's buffer; the node starts zeroed, so the text stays terminated.
+    const char* source = path ? path : "";
+    std::memcpy(node->path, source, strnlen(source, sizeof node->path - 1));
     M3DXList::Append(m_pHead, &Node::next, node);
 }
 

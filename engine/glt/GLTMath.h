@@ -2,6 +2,7 @@
 // the quarter-wave sine table and the integer square root. Used by the GL camera, 3-D menus and effects.
 #pragma once
 
+#include "engine/math/QuarterWave.h"
 #include "engine/math/Wrap.h"
 
 #include <cstdint>
@@ -19,16 +20,7 @@ inline int GLTMul(int a, int b) { return static_cast<int>((static_cast<int64_t>(
 inline int GLTInv(int x) { return static_cast<int>(((int64_t{1} << 48) / x) >> 16); }
 
 // Sine of an angle of 4096 to the turn (only the low 12 bits count), 16.16.
-inline int GLTSin(int angle) {
-    int i = angle & 4095;
-    if (i <= 1024)
-        return GLT_TSIN[i];
-    if (i <= 2048)
-        return GLT_TSIN[2048 - i];
-    if (i <= 3072)
-        return -GLT_TSIN[i - 2048];
-    return -GLT_TSIN[4096 - i];
-}
+inline int GLTSin(int angle) { return QuarterWaveSine(GLT_TSIN, angle); }
 
 inline int GLTCos(int angle) { return GLTSin((angle + 1024) & 4095); }
 

@@ -2,6 +2,7 @@
 // turn, values in 4.12), point rotation, floor division, division by reciprocal and a 48-bit generator.
 #pragma once
 
+#include "engine/math/QuarterWave.h"
 #include "engine/math/Wrap.h"
 
 #include <array>
@@ -41,7 +42,7 @@ constexpr std::array<uint16_t, 1025> MakeSinTable() {
     return t;
 }
 
-}  // namespace fmath_detail
+} // namespace fmath_detail
 
 class CFMath {
 public:
@@ -56,16 +57,7 @@ public:
     virtual ~CFMath() = default;
 
     // Sine of the angle (4096 to the turn) in 4.12, -4096 to 4096; the cosine is Sin(angle + 1024).
-    static int Sin(int angle) {
-        const int i = angle & 0xFFF;
-        if (i <= 1024)
-            return m_sinTable[i];
-        if (i <= 2048)
-            return m_sinTable[2048 - i];
-        if (i <= 3072)
-            return -m_sinTable[i - 2048];
-        return -m_sinTable[4096 - i];
-    }
+    static int Sin(int angle) { return QuarterWaveSine(m_sinTable.data(), angle); }
 
     // out = p rotated about centre by the angle; products wrap in 32 bits and shift arithmetically.
     // out may be p or centre.
@@ -73,7 +65,8 @@ public:
         using fx::Add, fx::Mul, fx::Sub;
         const int32_t dx = Sub(p.x, centre.x), dy = Sub(p.y, centre.y);
         const int c = Sin(Add(angle, 1024)), s = Sin(angle);
-        const Point2D r = {Add(centre.x, Sub(Mul(dx, c), Mul(dy, s)) >> 12), Add(centre.y, Add(Mul(dx, s), Mul(dy, c)) >> 12)};
+        const Point2D r = {Add(centre.x, Sub(Mul(dx, c), Mul(dy, s)) >> 12),
+                           Add(centre.y, Add(Mul(dx, s), Mul(dy, c)) >> 12)};
         out = r;
     }
 
@@ -99,6 +92,6 @@ public:
     int NextRandom(int bits);
 
 private:
-    uint32_t m_reciprocal[4097];  // [0] = 0xFFFFFFFF, [i] = floor(0xFFFFFFFF / i)
-    uint64_t m_randomState = 0;   // the low 48 bits are used
+    uint32_t m_reciprocal[4097]; // [0] = 0xFFFFFFFF, [i] = floor(0xFFFFFFFF / i)
+    uint64_t m_randomState = 0;  // the low 48 bits are used
 };

@@ -1,7 +1,7 @@
 // Drawing on llvmpipe through the real objects and the built content: a sprite animation frame and
 // wrapped paragraphs in English, French, German, Brazilian Portuguese and Chinese, read back with
 // glReadPixels and compared, glyph box by glyph box, with the font sheets where the metrics put them.
-#include "tests/support/GLSurface.h"
+#include "tests/support/ContentSurface.h"
 
 #include "app/Game.h"
 #include "app/GameState.h"
@@ -25,8 +25,6 @@
 #include <vector>
 
 namespace {
-
-const std::string kAssets = ELEVEN_ASSETS_DIR;
 
 int g_language = 0;
 int PixelLanguage() { return g_language; }
@@ -54,14 +52,12 @@ struct Box {
     int x, y, srcX, srcY, w, h;
 };
 
-class Draw2DPixels : public GLSurface {
+class Draw2DPixels : public ContentSurface {
 protected:
     void SetUp() override {
-        GLSurface::SetUp();
-        ASSERT_TRUE(m_pack.OpenPath((kAssets + "/res.pak").c_str()));
-        m_manager.AddResFile(&m_pack, 1);
-        CResourceManager::SetCurrent(&m_manager);
-        m_graphics = std::make_unique<CGraphicsGL>();
+        ContentSurface::SetUp();
+        if (HasFatalFailure())
+            return;
         CGLFont::s_pGraphics = m_graphics.get();
         CFont::s_languageSource = &PixelLanguage;
         g_language = 0;
@@ -71,9 +67,7 @@ protected:
         StringInGame::Free();
         CFont::s_languageSource = nullptr;
         CGLFont::s_pGraphics = nullptr;
-        m_graphics.reset();
-        CResourceManager::SetCurrent(nullptr);
-        GLSurface::TearDown();
+        ContentSurface::TearDown();
     }
     void Clear() {
         g_pGL->glClearColor(0, 0, 0, 1);
@@ -113,10 +107,6 @@ protected:
         EXPECT_EQ(wrong, 0) << what;
         return lit;
     }
-
-    CResFile m_pack;
-    CResourceManager m_manager;
-    std::unique_ptr<CGraphicsGL> m_graphics;
 };
 
 // Where the Latin glyphs of a laid-out page land, from the font's frame widths and line height.
@@ -149,7 +139,8 @@ std::vector<Box> LatinBoxes(CFont& font, ASprite& sprite, const char* text, int 
             if (frame < 0)
                 continue;
             const SpriteLayout& l = sprite.GetLayout();
-            boxes.push_back({lx + offset, ly, l.moduleX[frame], l.moduleY[frame], l.moduleWidth[frame], l.moduleHeight[frame]});
+            boxes.push_back(
+                {lx + offset, ly, l.moduleX[frame], l.moduleY[frame], l.moduleWidth[frame], l.moduleHeight[frame]});
         }
     }
     return boxes;
@@ -225,9 +216,22 @@ TEST_F(Draw2DPixels, LatinParagraphsWrapAndLandWhereTheMetricsSay) {
     } cases[] = {
         {0, "English", "The quick brown fox jumps over the lazy dog again and again", {}},
         // Accented capitals draw plain in French; small letters keep their accents.
-        {2, "French", "\xC3\x89T\xC3\x89 \xC3\x80 PARIS, \xC3\xA9t\xC3\xA9 \xC3\xA0 Paris et \xC3\x87" "A", {4, 0, 2, 114, 106}},
-        {3, "German", "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln und \xC3\x9C" "berm\xC3\xA4\xC3\x9Figkeit", {130, 133, 126, 105, 110}},
-        {1, "Brazilian", "P\xC3\x95" "E as m\xC3\xA3os no cora\xC3\xA7\xC3\xA3o da na\xC3\xA7\xC3\xA3o", {100, 109, 112}},
+        {2,
+         "French",
+         "\xC3\x89T\xC3\x89 \xC3\x80 PARIS, \xC3\xA9t\xC3\xA9 \xC3\xA0 Paris et \xC3\x87"
+         "A",
+         {4, 0, 2, 114, 106}},
+        {3,
+         "German",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e aus K\xC3\xB6ln und \xC3\x9C"
+         "berm\xC3\xA4\xC3\x9Figkeit",
+         {130, 133, 126, 105, 110}},
+        {1,
+         "Brazilian",
+         "P\xC3\x95"
+         "E as m\xC3\xA3os no cora\xC3\xA7\xC3\xA3o da na\xC3\xA7\xC3\xA3o",
+         {100, 109, 112}},
     };
     for (const Case& c : cases) {
         g_language = c.language;
@@ -246,7 +250,8 @@ TEST_F(Draw2DPixels, LatinParagraphsWrapAndLandWhereTheMetricsSay) {
             std::vector<Box> boxes = LatinBoxes(font, sprite, c.text, x, y, anchor, gap);
             for (const Box& b : boxes)
                 ASSERT_TRUE(b.x >= 0 && b.x + b.w <= kWidth && b.y >= 0 && b.y + b.h <= kHeight) << c.name;
-            int lit = ExpectBoxes(boxes, sheet, {0, 0, kWidth, kHeight}, std::string(c.name) + " anchor " + std::to_string(anchor));
+            int lit = ExpectBoxes(boxes, sheet, {0, 0, kWidth, kHeight},
+                                  std::string(c.name) + " anchor " + std::to_string(anchor));
             EXPECT_GT(lit, 100) << c.name;
         }
         // Each wrapped line fits, and lines end at blanks.
@@ -264,7 +269,9 @@ TEST_F(Draw2DPixels, LatinParagraphsWrapAndLandWhereTheMetricsSay) {
         std::vector<Box> boxes = LatinBoxes(font, sprite, c.text, 0, 0, 0, 0);
         for (int frame : c.frames) {
             const SpriteLayout& l = sprite.GetLayout();
-            EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return b.srcX == l.moduleX[frame] && b.srcY == l.moduleY[frame]; }))
+            EXPECT_TRUE(
+                std::any_of(boxes.begin(), boxes.end(),
+                            [&](const Box& b) { return b.srcX == l.moduleX[frame] && b.srcY == l.moduleY[frame]; }))
                 << c.name << " draws frame " << frame;
         }
     }
@@ -411,15 +418,15 @@ TEST_F(Draw2DPixels, QuadsTakeTheirTextureCoordinatesFromTheSourceRegion) {
     const CGraphicsGL::Region& r = m_graphics->GetRegion(0);
     ASSERT_EQ(r.quadCount, 2);
     // Corners top-left, bottom-left, bottom-right, top-right; v grows upwards from the image's bottom.
-    const int32_t expectedUvs[16] = {8192, 49152, 8192, 16384, 24576, 16384, 24576, 49152,
-                                     24576, 49152, 8192, 49152, 8192, 16384, 24576, 16384};
+    const int32_t expectedUvs[16] = {8192,  49152, 8192, 16384, 24576, 16384, 24576, 49152,
+                                     24576, 49152, 8192, 49152, 8192,  16384, 24576, 16384};
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(r.uvs[i], expectedUvs[i]) << i;
     EXPECT_EQ(r.vertices[0], 10 << 16);
-    EXPECT_EQ(r.vertices[4], 52 << 16);      // bottom-left y of the first quad
+    EXPECT_EQ(r.vertices[4], 52 << 16);       // bottom-left y of the first quad
     EXPECT_EQ(r.vertices[12 + 6], 132 << 16); // bottom-right x of the turned quad
     EXPECT_EQ(r.vertices[12 + 7], 36 << 16);
-    EXPECT_EQ(r.vertices[12 + 2], 256);       // the second quad one depth step nearer
+    EXPECT_EQ(r.vertices[12 + 2], 256); // the second quad one depth step nearer
     m_graphics->EndDraw2D(true);
 }
 

@@ -1,8 +1,9 @@
-// The registry of ruler makers, one per competition type. Used by CTournament; filled at start-up by
-// the subsystems that own the rulers.
+// The registry of ruler makers, one per competition type: the single competitions' built-in rulers,
+// replaced by the makers the careers and the tests register. Used by CTournament.
 #include "data/MatchRuler.h"
 
 #include "data/TournamentSettings.h"
+#include "data/rulers/BuiltInRulers.h"
 
 static RulerMaker s_makers[kCompetitionTypeCount] = {};
 
@@ -12,7 +13,7 @@ void RulerRegistry::Set(int type, RulerMaker maker) {
 }
 
 IMatchRuler* RulerRegistry::Make(int type) {
-    if (type < 0 || type >= kCompetitionTypeCount || !s_makers[type])
+    if (type < 0 || type >= kCompetitionTypeCount)
         return nullptr;
-    return s_makers[type]();
+    return s_makers[type] ? s_makers[type]() : MakeBuiltInRuler(type);
 }

@@ -33,65 +33,73 @@ public:
     // counts run past the block.
     bool Load(CStream& stream, bool onlyHead, bool oldFormat) override;
 
-    std::vector<MatchResult>& GetCurRoundMatchResults();
-    std::vector<MatchResult>& GetLastRoundMatchResults();
-    // Every fixture of the user's team in the rounds played, in round order.
-    std::vector<MatchResult> GetMyResults();
-    std::vector<MatchResult>& GetRoundMatchResults(int round) { return m_rounds[static_cast<size_t>(round)]; }
-    std::vector<TeamSortItem>& GetTeamSorted() { return m_teamSorted; }
-    // The user's fixture of the current round as (home, away); (user, other) without one.
-    virtual uint32_t GetCurMatch();
-    // The user's fixture as (user's team, opponent) whatever the venue; all bits set without one.
-    virtual uint32_t GetCurHomeSwapMatch();
-    virtual bool HasMatch();
-    virtual int GetTeamCount();
+    std::vector<MatchResult>& GetCurRoundMatchResults() override;
+    std::vector<MatchResult>& GetLastRoundMatchResults() override;
+    std::vector<MatchResult> GetMyResults() override;
+    // No bound check: callers pass an existing round.
+    std::vector<MatchResult>& GetRoundMatchResults(int round) override { return m_rounds[static_cast<size_t>(round)]; }
+    std::vector<TeamSortItem>& GetTeamSorted() override { return m_teamSorted; }
+    // (user, other) without a fixture: other is 1 - user for ids 0 and 1, else 0.
+    uint32_t GetCurMatch() override;
+    uint32_t GetCurHomeSwapMatch() override;
+    bool HasMatch() override;
+    int GetTeamCount() override;
     void InitTeams(unsigned short, int) override {}
     void InitTeams(std::vector<unsigned short>& teams, unsigned short myTeam, int type) override;
-    virtual void GotoNextRound();
-    virtual void IncRound();
-    virtual void SetCurMatchRecord(const MatchResult& result);
-    virtual void SetCurMatchStatisticsInfo(const MatchStatisticsInfo& info);
-    virtual void SetCurPlayerCardsInjurInfo(std::vector<PlayerCardsInjuryInfo>& report);
-    std::vector<PlayerCardsInjuryInfo>& GetMyPlayerCardsInjurInfo() { return m_myCardsInjury; }
-    virtual bool IsEnd() { return false; }
-    virtual bool IsGrouped() { return false; }
-    void SetTimeType(int t) { m_timeType = t; }
-    void SetDifficult(int d) { m_difficult = d; }
-    void SetBallType(signed char b) { m_ballType = b; }
+    void GotoNextRound() override;
+    void IncRound() override;
+    void SetCurMatchRecord(const MatchResult& result) override;
+    void SetCurMatchStatisticsInfo(const MatchStatisticsInfo& info) override;
+    void SetCurPlayerCardsInjurInfo(std::vector<PlayerCardsInjuryInfo>& report) override;
+    std::vector<PlayerCardsInjuryInfo>& GetMyPlayerCardsInjurInfo() override { return m_myCardsInjury; }
+    bool IsEnd() override { return false; }
+    bool IsGrouped() override { return false; }
+    void SetTimeType(int t) override { m_timeType = t; }
+    void SetDifficult(int d) override { m_difficult = d; }
+    void SetBallType(signed char b) override { m_ballType = b; }
     void SetAutoSave(bool on) override { m_autoSave = on; }
-    bool GetMatchType() const { return IsElimination(); }
-    int GetTimeType() const { return m_timeType; }
-    int GetDifficult() const { return m_difficult; }
+    bool GetMatchType() const override { return IsElimination(); }
+    int GetTimeType() const override { return m_timeType; }
+    int GetDifficult() const override { return m_difficult; }
     int GetBallType() const override { return m_ballType; }
     bool GetAutoSave() const override { return m_autoSave; }
-    unsigned short GetMyTeamId() const { return m_myTeamId; }
-    unsigned short GetCurRound() const { return static_cast<unsigned short>(m_curRound); }
-    unsigned short GetTotalRound() const { return static_cast<unsigned short>(m_rounds.size()); }
-    virtual bool IsElimination() const = 0;
-    virtual bool IsWin() const { return false; }
-    virtual bool IsGameOver() const { return false; }
+    unsigned short GetMyTeamId() const override { return m_myTeamId; }
+    unsigned short GetCurRound() const override { return static_cast<unsigned short>(m_curRound); }
+    unsigned short GetTotalRound() const override { return static_cast<unsigned short>(m_rounds.size()); }
+    bool IsWin() const override { return false; }
+    bool IsGameOver() const override { return false; }
     bool IsHomeTeam() override;
-    virtual void GetPlayerSorted(std::vector<_OnePlayerScore>& out, SORT_TYPE type);
-    static bool IsDraw(const MatchResult& r) { return r.homeGoals == r.awayGoals; }
-    std::vector<MoraleEnergy>& GetCpuMoraleEnergy() { return m_cpuMoraleEnergy; }
-    std::vector<MoraleEnergy>& GetMyMoraleEnergy() { return m_myMoraleEnergy; }
-    virtual int GetRankingRound(unsigned short) { return -1; }
-    virtual int GetWeather() { return WEATHER_FINE; }
-    virtual int GetDayNight() { return 0; }
-    // 60 flags: home roster places 0-29, away 30-59; set for a suspended player of the user's fixture.
-    std::vector<uint8_t> GetBanInfos();
-    int GetCLType() const { return m_clType; }
-    virtual bool HasWinTrophy();
-    virtual std::vector<SeasonResultInfo> GetResultInfos();
-    MatchResult GetMyMatchResult(int round);
-    virtual void ResetForTransfer();
-    TeamSortItem& GetMyTeamItem();
-    virtual void SetPlayerScore(const std::vector<unsigned short>& ratings, bool flag);
-    std::vector<PlayerGoalAssist> GetTeamPlayerInfo(unsigned short team);
-    // Sorts the standings first; -1 for a team without a row.
-    int GetTeamRanking(unsigned short team);
-    virtual int GroupEndRound() { return -1; }
-    int32_t* GetStrateygItemForSingleRule() { return m_strategyItem; }
+    std::vector<unsigned short> GetEliminationTeams() const override { return {}; }
+    EliminationTree GetEliminationTree() const override { return {}; }
+    void GetPlayerSorted(std::vector<_OnePlayerScore>& out, SORT_TYPE type) override;
+    bool IsDraw(const MatchResult& r) override { return r.homeGoals == r.awayGoals; }
+    std::vector<MoraleEnergy>& GetCpuMoraleEnergy() override { return m_cpuMoraleEnergy; }
+    std::vector<MoraleEnergy>& GetMyMoraleEnergy() override { return m_myMoraleEnergy; }
+    int GetRankingRound(unsigned short) override { return -1; }
+    // Prize money is set by the rulers the careers use.
+    int ChampionAward() override { return 0; }
+    int WinAward() override { return 0; }
+    int DrawAward() override { return 0; }
+    int LoseAward() override { return 0; }
+    int GoalAward() override { return 0; }
+    int GoldenBootAward() override { return 0; }
+    int AssistLeaderAward() override { return 0; }
+    int MVPAward() override { return 0; }
+    int GetWeather() override { return WEATHER_FINE; }
+    int GetDayNight() override { return 0; }
+    std::vector<uint8_t> GetBanInfos() override;
+    int GetCLType() const override { return m_clType; }
+    bool HasWinTrophy() override;
+    std::vector<SeasonResultInfo> GetResultInfos() override;
+    MatchResult GetMyMatchResult(int round) override;
+    void ResetForTransfer() override;
+    TeamSortItem& GetMyTeamItem() override;
+    void SetPlayerScore(const std::vector<unsigned short>& ratings, bool flag) override;
+    std::vector<PlayerGoalAssist> GetTeamPlayerInfo(unsigned short team) override;
+    // Sorts the standings first.
+    int GetTeamRanking(unsigned short team) override;
+    int GroupEndRound() override { return -1; }
+    int32_t* GetStrateygItemForSingleRule() override { return m_strategyItem; }
 
     virtual int GetMyNationalTeamId() const { return 0; }
     virtual void SetCurMatchStatisticsInfo();
@@ -108,10 +116,10 @@ public:
     uint32_t GetMyMatch();
 
     // Honours of the competition: the user's team's leading player by goals, assists or rating.
-    unsigned short GetGoldenBootPlayer();
-    unsigned short GetAssistLeaderPlayer();
-    unsigned short GetMVPPlayer();
-    virtual std::vector<PlayerGoalAssist>& GetPlayerSorted(SORT_TYPE type);
+    unsigned short GetGoldenBootPlayer() override;
+    unsigned short GetAssistLeaderPlayer() override;
+    unsigned short GetMVPPlayer() override;
+    std::vector<PlayerGoalAssist>& GetPlayerSorted(SORT_TYPE type) override;
 
     // The result model of a simulated fixture (d: home ability minus away ability).
     static void GetRandomResult(signed char d, MatchResult& result);

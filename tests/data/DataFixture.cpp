@@ -30,7 +30,7 @@ bool CTestRuler::Load(CStream& s, bool onlyHead, bool oldFormat) {
     s_lastLoadOld = oldFormat;
     m_type = s.ReadByte();
     m_round = s.ReadIntBE();
-    m_autoSave = s.ReadByte() != 0;
+    SetAutoSave(s.ReadByte() != 0);
     if (onlyHead)
         return !s.RanShort();
     int n = s.ReadIntBE();

@@ -5,7 +5,7 @@
 
 #include "app/core/ResFile.h"
 #include "app/core/ResourceManager.h"
-#include "data/MatchRuler.h"
+#include "data/MatchRulerBase.h"
 #include "data/Tournament.h"
 #include "tools/dbgen/DbGenerator.h"
 
@@ -55,7 +55,7 @@ protected:
 // A ruler for the tests: writes a type byte, its settings and `s_blockSize` further bytes of a
 // counter (400 by default: as long as a real ruler's smallest state); reading checks the pattern. Registered for types
 // by the tests that need one.
-class CTestRuler : public IMatchRuler {
+class CTestRuler : public CMatchRuler {
 public:
     static int s_blockSize;
     // Whether the last Load read the old layout.
@@ -70,18 +70,19 @@ public:
         m_teams = teams;
         InitTeams(userTeam, type);
     }
-    int GetBallType() const override { return m_ballType; }
-    bool GetAutoSave() const override { return m_autoSave; }
-    void SetAutoSave(bool on) override { m_autoSave = on; }
     bool IsHomeTeam() override { return true; }
     void Save(CStream& s, bool onlyHead) override;
     bool Load(CStream& s, bool onlyHead, bool oldFormat) override;
+    bool IsElimination() const override { return false; }
+    void CalcMatchScore(unsigned int) override {}
+    void SetNextMatchList() override {}
+    void InitMatchRecords(std::vector<unsigned short>&) override {}
+    void SetRedYellowCards() override {}
 
+    using CMatchRuler::m_ballType;
     std::vector<unsigned short> m_teams;
     unsigned short m_userTeam = 0;
     int m_type = -1;
-    int m_ballType = -1;
-    bool m_autoSave = false;
     int m_round = 0;
     bool m_loadedOld = false;
 };

@@ -2,6 +2,7 @@
 // squad lists, and the save block with what a damaged block may hold.
 #include "tests/data/DataFixture.h"
 #include "tests/rulers/LeagueTestRuler.h"
+#include "tests/rulers/RulerTestSupport.h"
 
 #include "app/core/MemoryStream.h"
 #include "data/MyAchievement.h"
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -26,18 +28,10 @@ TeamSortItem Row(uint16_t id, int points, int gf, int ga, int won, int drawn, in
     return r;
 }
 
-std::vector<uint8_t> Saved(CMatchRuler& r, bool onlyHead = false) {
-    std::vector<uint8_t> bytes(200000);
-    CMemoryStream s(bytes.data(), static_cast<int>(bytes.size()));
-    r.Save(s, onlyHead);
-    EXPECT_FALSE(s.RanShort());
-    bytes.resize(static_cast<size_t>(s.GetPosition()));
-    return bytes;
-}
+std::vector<uint8_t> Saved(CMatchRuler& r, bool onlyHead = false) { return SavedBlock(r, onlyHead); }
 
 bool LoadInto(CMatchRuler& r, std::vector<uint8_t> bytes, bool oldFormat = false) {
-    CMemoryStream s(bytes.data(), static_cast<int>(bytes.size()));
-    return r.Load(s, false, oldFormat);
+    return LoadBlock(r, std::move(bytes), oldFormat);
 }
 
 class Rulers : public DataTest {

@@ -1,0 +1,29 @@
+// The ruler tests' shared helpers.
+#include "tests/rulers/RulerTestSupport.h"
+
+#include "app/core/MemoryStream.h"
+
+#include <gtest/gtest.h>
+
+std::vector<uint8_t> SavedBlock(IMatchRuler& r, bool onlyHead) {
+    std::vector<uint8_t> bytes(200000);
+    CMemoryStream s(bytes.data(), static_cast<int>(bytes.size()));
+    r.Save(s, onlyHead);
+    EXPECT_FALSE(s.RanShort());
+    bytes.resize(static_cast<size_t>(s.GetPosition()));
+    return bytes;
+}
+
+bool LoadBlock(IMatchRuler& r, std::vector<uint8_t> bytes, bool oldFormat) {
+    CMemoryStream s(bytes.data(), static_cast<int>(bytes.size()));
+    return r.Load(s, false, oldFormat);
+}
+
+int PlayRounds(IMatchRuler& r, int limit) {
+    int closed = 0;
+    while (closed < limit && r.GetCurRound() < r.GetTotalRound()) {
+        r.GotoNextRound();
+        ++closed;
+    }
+    return closed;
+}

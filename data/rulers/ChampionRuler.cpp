@@ -111,7 +111,16 @@ void CChampionRuler::InitTeams(unsigned short userTeam, int type) {
     CMatchRuler::InitTeams(field, userTeam, 1);
 }
 
+bool CChampionRuler::Load(CStream& stream, bool onlyHead, bool oldFormat) {
+    bool ok = CMatchRuler::Load(stream, onlyHead, oldFormat);
+    // The threshold the last round's card draw left: that of the group stage until round 6 is drawn.
+    m_yellowCardsForBan = m_curRound <= 6 ? 3 : 2;
+    return ok;
+}
+
 void CChampionRuler::InitMatchRecords(std::vector<unsigned short>& teams) {
+    // The cup opens with its group stage and its suspension threshold.
+    m_yellowCardsForBan = 3;
     static constexpr size_t kFixtures[kRoundCount] = {16, 16, 16, 16, 16, 16, 8, 8, 4, 4, 2, 2, 1};
     m_rounds.clear();
     for (size_t n : kFixtures)

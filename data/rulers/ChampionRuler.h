@@ -34,6 +34,9 @@ public:
     // Scratch result of the last GetRankingRound: -1 when the team was not in the cup, 0 when it was.
     int TeamFound() const { return m_teamFound; }
 
+    // The base block; the suspension threshold follows from the round (three yellow cards up to the
+    // group stage's last round, two after it).
+    bool Load(CStream& stream, bool onlyHead, bool oldFormat) override;
     // Type 1 builds the European field, 19 the created-footballer career's; the type is 1 either way.
     void InitTeams(unsigned short userTeam, int type) override;
     using CMatchRuler::InitTeams;

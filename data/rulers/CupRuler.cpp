@@ -159,6 +159,21 @@ void CCupRuler::InitTeams(unsigned short userTeam, int type) {
     CMatchRuler::InitTeams(field, userTeam, type);
 }
 
+bool CCupRuler::Load(CStream& stream, bool onlyHead, bool oldFormat) {
+    bool ok = CMatchRuler::Load(stream, onlyHead, oldFormat);
+    m_inFinal = WonSemiFinal();
+    return ok;
+}
+
+bool CCupRuler::WonSemiFinal() const {
+    if (m_rounds.size() != 7 || m_curRound <= 5)
+        return false;
+    for (const MatchResult& m : m_rounds[5])
+        if (FixtureHas(m, m_myTeamId))
+            return FixtureWinner(m) == m_myTeamId;
+    return false;
+}
+
 void CCupRuler::InitMatchRecords(std::vector<unsigned short>& teams) {
     m_rounds.clear();
     m_inFinal = false;

@@ -12,7 +12,7 @@
 // GetTotalRound(): 7 rounds for 32 teams (three group rounds of eight groups, round of 16, quarter-finals,
 // semi-finals, final), 6 for 16 (three group rounds of four groups, quarter-finals, semi-finals, final),
 // log2 n knockout rounds otherwise. The final's winner is the champion. The saved block is the base's;
-// the two flags are not saved.
+// the two flags are not saved (the owner sets the third-place match again after loading).
 class CCupRuler : public CMatchRuler {
 public:
     CCupRuler() = default;
@@ -31,6 +31,8 @@ public:
     static std::vector<unsigned short> GetAmericaCupTeamIds(unsigned short userTeam);
     static std::vector<unsigned short> GetAfricaCupTeamIds(unsigned short userTeam);
 
+    // The base block; the semi-final flag is not in it and is read back off the user's semi-final.
+    bool Load(CStream& stream, bool onlyHead, bool oldFormat) override;
     // Builds the field of the type (0, 2-5; any other type an empty field) and sets the cup up on it.
     void InitTeams(unsigned short userTeam, int type) override;
     using CMatchRuler::InitTeams;
@@ -59,6 +61,8 @@ private:
     // Writes the team into fixture j of a round as home or away; nothing when the slot does not exist.
     void Place(size_t round, size_t fixture, bool home, uint16_t team);
     void PlaceThirdPlaceMatch();
+    // The user's team won its semi-final of a 32-team cup (round 5, played).
+    bool WonSemiFinal() const;
 
     bool m_inFinal = false;
     bool m_has3rd = false;

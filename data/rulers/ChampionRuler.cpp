@@ -151,12 +151,6 @@ void CChampionRuler::SortTeamScore() {
         CMatchRuler::SortTeamScore();
 }
 
-void CChampionRuler::Place(size_t round, size_t fixture, bool home, uint16_t team) {
-    if (round >= m_rounds.size() || fixture >= m_rounds[round].size())
-        return;
-    (home ? m_rounds[round][fixture].home : m_rounds[round][fixture].away) = team;
-}
-
 unsigned short CChampionRuler::GetWinTeamId(int tie) const {
     if (m_curRound == 0 || m_curRound >= m_rounds.size() || tie < 0)
         return kNoTeam;
@@ -179,19 +173,9 @@ void CChampionRuler::SetNextMatchList() {
     if (m_curRound >= m_rounds.size())
         return;
     if (m_curRound == 5) {
-        // Group winners meet runners-up, the winners at home first: A1-B2, C1-D2, B1-A2, D1-C2, E1-F2,
-        // G1-H2, F1-E2, H1-G2. Row 4g + k - 1 holds place k of group g.
-        static constexpr size_t kHomeGroup[8] = {0, 2, 1, 3, 4, 6, 5, 7};
-        static constexpr size_t kAwayGroup[8] = {1, 3, 0, 2, 5, 7, 4, 6};
-        for (size_t j = 0; j < 8; ++j) {
-            size_t winner = 4 * kHomeGroup[j], runnerUp = 4 * kAwayGroup[j] + 1;
-            if (winner >= m_teamSorted.size() || runnerUp >= m_teamSorted.size())
-                continue;
-            Place(6, j, true, m_teamSorted[winner].teamId);
-            Place(6, j, false, m_teamSorted[runnerUp].teamId);
-            Place(7, j, true, m_teamSorted[runnerUp].teamId);
-            Place(7, j, false, m_teamSorted[winner].teamId);
-        }
+        // The round of 16's first legs at the group winners', the second legs at the runners-up's.
+        PlaceGroupQualifiers(m_rounds, m_teamSorted, 6, 8, true);
+        PlaceGroupQualifiers(m_rounds, m_teamSorted, 7, 8, false);
         return;
     }
     if (m_curRound <= 5 || m_curRound % 2 == 0 || m_curRound + 1 >= m_rounds.size())
@@ -200,9 +184,9 @@ void CChampionRuler::SetNextMatchList() {
     // semi-finals), hosting the first leg when its tie is even.
     for (size_t j = 0; j < m_rounds[m_curRound].size(); ++j) {
         unsigned short winner = GetWinTeamId(static_cast<int>(j));
-        Place(m_curRound + 1, j / 2, j % 2 == 0, winner);
+        PlaceTeam(m_rounds, m_curRound + 1, j / 2, j % 2 == 0, winner);
         if (m_curRound <= 10)
-            Place(m_curRound + 2, j / 2, j % 2 == 1, winner);
+            PlaceTeam(m_rounds, m_curRound + 2, j / 2, j % 2 == 1, winner);
     }
 }
 
@@ -256,15 +240,7 @@ int CChampionRuler::GetRankingRound(unsigned short team) {
     const bool entered = !m_rounds.empty() && std::any_of(m_rounds[0].begin(), m_rounds[0].end(),
                                                           [&](const MatchResult& m) { return FixtureHas(m, team); });
     m_teamFound = entered ? 0 : -1;
-    if (!entered)
-        return -1;
-    if (IsWin() && team == m_myTeamId)
-        return static_cast<int>(m_rounds.size());
-    if (IsGrouped()) {
-        int place = GetTeamRanking(team);
-        return place < 0 ? -1 : place + 1;
-    }
-    return LastRoundWithTeam(m_rounds, m_curRound, team);
+    return entered ? KnockoutRankingRound(*this, m_rounds, team) : -1;
 }
 
 std::vector<unsigned short> CChampionRuler::GetEliminationTeams() const {

@@ -16,7 +16,6 @@
 class CChampionRuler : public CMatchRuler {
 public:
     static constexpr int kRoundCount = 13;
-    static constexpr int kFieldSize = 32;
 
     CChampionRuler() = default;
     ~CChampionRuler() override = default;
@@ -71,7 +70,5 @@ public:
     void SetRandomMatchResult(int fixture) override;
 
 private:
-    void Place(size_t round, size_t fixture, bool home, uint16_t team);
-
     int32_t m_teamFound = -1;
 };

@@ -136,26 +136,14 @@ std::vector<unsigned short> CCupRuler::GetWorldCupTeams(unsigned short userTeam)
 }
 
 void CCupRuler::InitTeams(unsigned short userTeam, int type) {
+    using FieldBuilder = std::vector<unsigned short> (*)(unsigned short);
+    // Types 0-5; type 1 is the champions' cup.
+    static constexpr FieldBuilder kBuilders[6] = {GetWorldCupTeams,    nullptr,
+                                                  GetEuropeCupTeamIds, GetAsiaCupTeamIds,
+                                                  GetAmericaCupTeamIds, GetAfricaCupTeamIds};
     std::vector<unsigned short> field;
-    switch (type) {
-    case 0:
-        field = GetWorldCupTeams(userTeam);
-        break;
-    case 2:
-        field = GetEuropeCupTeamIds(userTeam);
-        break;
-    case 3:
-        field = GetAsiaCupTeamIds(userTeam);
-        break;
-    case 4:
-        field = GetAmericaCupTeamIds(userTeam);
-        break;
-    case 5:
-        field = GetAfricaCupTeamIds(userTeam);
-        break;
-    default:
-        break;
-    }
+    if (type >= 0 && type < 6 && kBuilders[type])
+        field = kBuilders[type](userTeam);
     CMatchRuler::InitTeams(field, userTeam, type);
 }
 
@@ -217,16 +205,10 @@ void CCupRuler::SortTeamScore() {
         CMatchRuler::SortTeamScore();
 }
 
-void CCupRuler::Place(size_t round, size_t fixture, bool home, uint16_t team) {
-    if (round >= m_rounds.size() || fixture >= m_rounds[round].size())
-        return;
-    (home ? m_rounds[round][fixture].home : m_rounds[round][fixture].away) = team;
-}
-
 // The semi-finals' losers meet in the last round in place of the final.
 void CCupRuler::PlaceThirdPlaceMatch() {
-    Place(6, 0, true, FixtureLoser(m_rounds[5][0]));
-    Place(6, 0, false, FixtureLoser(m_rounds[5][1]));
+    PlaceTeam(m_rounds, 6, 0, true, FixtureLoser(m_rounds[5][0]));
+    PlaceTeam(m_rounds, 6, 0, false, FixtureLoser(m_rounds[5][1]));
 }
 
 void CCupRuler::SetNextMatchList() {
@@ -244,25 +226,14 @@ void CCupRuler::SetNextMatchList() {
     if (IsGrouped() && m_curRound <= 1)
         return;
     if (HasGroupStage() && m_curRound == 2) {
-        // Group winners meet runners-up: A1-B2, C1-D2, B1-A2, D1-C2, E1-F2, G1-H2, F1-E2, H1-G2 (the
-        // first four alone with four groups). Row 4g + k - 1 holds place k of group g.
-        static constexpr size_t kHomeGroup[8] = {0, 2, 1, 3, 4, 6, 5, 7};
-        static constexpr size_t kAwayGroup[8] = {1, 3, 0, 2, 5, 7, 4, 6};
-        const size_t ties = m_rounds[3].size();
-        for (size_t j = 0; j < ties && j < 8; ++j) {
-            size_t winner = 4 * kHomeGroup[j], runnerUp = 4 * kAwayGroup[j] + 1;
-            if (runnerUp < m_teamSorted.size() && winner < m_teamSorted.size()) {
-                Place(3, j, true, m_teamSorted[winner].teamId);
-                Place(3, j, false, m_teamSorted[runnerUp].teamId);
-            }
-        }
+        PlaceGroupQualifiers(m_rounds, m_teamSorted, 3, m_rounds[3].size(), true);
         return;
     }
     const std::vector<MatchResult>& round = m_rounds[m_curRound];
     if (round.size() < 2 || round.size() > 8 || m_curRound + 1 >= m_rounds.size())
         return;
     for (size_t j = 0; j < round.size(); ++j)
-        Place(m_curRound + 1, j / 2, j % 2 == 0, FixtureWinner(round[j]));
+        PlaceTeam(m_rounds, m_curRound + 1, j / 2, j % 2 == 0, FixtureWinner(round[j]));
 }
 
 void CCupRuler::SetRandomMatchResult(int fixture) { SimulateDecisiveFixture(*this, fixture); }
@@ -296,15 +267,7 @@ bool CCupRuler::IsGameOver() const {
 
 bool CCupRuler::IsWin() const { return WonLastRound(m_rounds, m_curRound, m_myTeamId); }
 
-int CCupRuler::GetRankingRound(unsigned short team) {
-    if (IsWin() && team == m_myTeamId)
-        return static_cast<int>(m_rounds.size());
-    if (IsGrouped()) {
-        int place = GetTeamRanking(team);
-        return place < 0 ? -1 : place + 1;
-    }
-    return LastRoundWithTeam(m_rounds, m_curRound, team);
-}
+int CCupRuler::GetRankingRound(unsigned short team) { return KnockoutRankingRound(*this, m_rounds, team); }
 
 std::vector<unsigned short> CCupRuler::GetEliminationTeams() const {
     size_t first = FirstKnockoutRound();
@@ -316,26 +279,17 @@ EliminationTree CCupRuler::GetEliminationTree() const {
 }
 
 std::vector<SeasonResultInfo> CCupRuler::GetResultInfos() {
+    // The base's list: the trophy when the last round is won, then the players' honours once decided.
+    std::vector<SeasonResultInfo> out = CMatchRuler::GetResultInfos();
     if (!m_has3rd)
-        return CMatchRuler::GetResultInfos();
-    std::vector<SeasonResultInfo> out;
-    auto add = [&](int kind, unsigned short player) {
-        out.push_back(SeasonResultInfo{0, kind, m_clType, m_myTeamId, player});
-    };
+        return out;
+    // With a third-place match the last round's win is the cup or third place; a lost final is second.
     const bool decided = m_curRound == m_rounds.size();
     if (IsWin())
-        add(m_inFinal ? m_clType : 26, kNoPlayer);
+        out.front().kind = m_inFinal ? m_clType : kThirdPlaceHonour;
     else if (m_inFinal && decided && m_rounds.size() > 6 && !m_rounds[6].empty() &&
              FixtureLoser(m_rounds[6][0]) == m_myTeamId)
-        add(25, kNoPlayer);
-    if (!decided)
-        return out;
-    if (unsigned short p = GetGoldenBootPlayer(); p != kNoPlayer)
-        add(21, p);
-    if (unsigned short p = GetAssistLeaderPlayer(); p != kNoPlayer)
-        add(22, p);
-    if (unsigned short p = GetMVPPlayer(); p != kNoPlayer)
-        add(23, p);
+        out.insert(out.begin(), SeasonResultInfo{0, kRunnerUpHonour, m_clType, m_myTeamId, kNoPlayer});
     return out;
 }
 

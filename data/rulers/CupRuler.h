@@ -15,6 +15,10 @@
 // the two flags are not saved (the owner sets the third-place match again after loading).
 class CCupRuler : public CMatchRuler {
 public:
+    // Honour kinds of a cup with a third-place match.
+    static constexpr int kRunnerUpHonour = 25;
+    static constexpr int kThirdPlaceHonour = 26;
+
     CCupRuler() = default;
     ~CCupRuler() override = default;
 
@@ -58,8 +62,6 @@ private:
     // The cup has a group stage of three rounds before its knockout rounds (16 or 32 teams).
     bool HasGroupStage() const { return m_rounds.size() == 6 || m_rounds.size() == 7; }
     size_t FirstKnockoutRound() const { return HasGroupStage() ? 3 : 0; }
-    // Writes the team into fixture j of a round as home or away; nothing when the slot does not exist.
-    void Place(size_t round, size_t fixture, bool home, uint16_t team);
     void PlaceThirdPlaceMatch();
     // The user's team won its semi-final of a 32-team cup (round 5, played).
     bool WonSemiFinal() const;

@@ -32,6 +32,25 @@ bool WonLastRound(const RoundList& rounds, uint32_t curRound, uint16_t team) {
            FixtureWinner(rounds.back()[0]) == team;
 }
 
+void PlaceTeam(RoundList& rounds, size_t round, size_t fixture, bool home, uint16_t team) {
+    if (round >= rounds.size() || fixture >= rounds[round].size())
+        return;
+    (home ? rounds[round][fixture].home : rounds[round][fixture].away) = team;
+}
+
+void PlaceGroupQualifiers(RoundList& rounds, const std::vector<TeamSortItem>& rows, size_t round, size_t ties,
+                          bool winnersAtHome) {
+    static constexpr size_t kWinnersGroup[8] = {0, 2, 1, 3, 4, 6, 5, 7};
+    static constexpr size_t kRunnersUpGroup[8] = {1, 3, 0, 2, 5, 7, 4, 6};
+    for (size_t j = 0; j < ties && j < 8; ++j) {
+        const size_t winner = 4 * kWinnersGroup[j], runnerUp = 4 * kRunnersUpGroup[j] + 1;
+        if (winner >= rows.size() || runnerUp >= rows.size())
+            continue;
+        PlaceTeam(rounds, round, j, winnersAtHome, rows[winner].teamId);
+        PlaceTeam(rounds, round, j, !winnersAtHome, rows[runnerUp].teamId);
+    }
+}
+
 static TeamSortItem* RowOf(std::vector<TeamSortItem>& rows, uint16_t team) {
     for (TeamSortItem& row : rows)
         if (row.teamId == team)
@@ -132,4 +151,14 @@ int LastRoundWithTeam(const RoundList& rounds, uint32_t curRound, uint16_t team)
             if (FixtureHas(m, team))
                 return static_cast<int>(r);
     return -1;
+}
+
+int KnockoutRankingRound(CMatchRuler& ruler, const RoundList& rounds, uint16_t team) {
+    if (ruler.IsWin() && team == ruler.GetMyTeamId())
+        return static_cast<int>(rounds.size());
+    if (ruler.IsGrouped()) {
+        int place = ruler.GetTeamRanking(team);
+        return place < 0 ? -1 : place + 1;
+    }
+    return LastRoundWithTeam(rounds, ruler.GetCurRound(), team);
 }

@@ -26,6 +26,16 @@ std::vector<unsigned short> RoundTeams(const std::vector<MatchResult>& round);
 // first fixture.
 bool WonLastRound(const RoundList& rounds, uint32_t curRound, uint16_t team);
 
+// Writes the team into a fixture of a round as its home or away side; nothing when the round or the
+// fixture does not exist (a damaged save).
+void PlaceTeam(RoundList& rounds, size_t round, size_t fixture, bool home, uint16_t team);
+
+// Writes the first knockout round from group standings (row 4g + k - 1 holds place k of group g):
+// tie j of `ties` (at most 8) is A1-B2, C1-D2, B1-A2, D1-C2, E1-F2, G1-H2, F1-E2, H1-G2 in turn, with the
+// group winner at home when winnersAtHome, else away (a second leg).
+void PlaceGroupQualifiers(RoundList& rounds, const std::vector<TeamSortItem>& rows, size_t round, size_t ties,
+                          bool winnersAtHome);
+
 // Adds a round's results to the standings rows of both teams: goals for and against, then 3 points and
 // a win to the winner and a loss to the loser, or 1 point and a draw each. A fixture not played yet or
 // of a team without a row (an open slot, a damaged save) is left out.
@@ -51,3 +61,7 @@ EliminationTree BuildKnockoutTree(const RoundList& rounds, size_t firstRound, ui
 // The last round, from min(curRound, last round) down to 0, whose fixtures include the team; -1 when
 // none does.
 int LastRoundWithTeam(const RoundList& rounds, uint32_t curRound, uint16_t team);
+// Where a team finished a cup with a group stage: the number of rounds for the user's team once it won
+// the cup; during the group stage its 1-based place in the standings (-1 without a row); afterwards the
+// last round it played (LastRoundWithTeam).
+int KnockoutRankingRound(CMatchRuler& ruler, const RoundList& rounds, uint16_t team);

@@ -177,11 +177,7 @@ TEST_F(Champions, TheCupPlaysToItsFinal) {
         EXPECT_EQ(r->GetRankingRound(400), -1);
         EXPECT_EQ(r->TeamFound(), -1);
 
-        std::vector<uint8_t> block = SavedBlock(*r);
-        ASSERT_TRUE(m_t.SaveTournament());
-        ASSERT_TRUE(m_t.LoadTournament());
-        EXPECT_EQ(SavedBlock(*CTournament::GetCurTournament()), block);
-        m_t.ExitTournament();
+        ExpectSavedAndResumedWhole(m_t);
     }
 }
 

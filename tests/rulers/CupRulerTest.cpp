@@ -199,11 +199,7 @@ TEST_F(Cups, EveryCupTypePlaysToItsFinal) {
                 }
             }
             // The finished cup's block fits its room and comes back whole through the tournament.
-            std::vector<uint8_t> block = SavedBlock(*r);
-            ASSERT_TRUE(m_t.SaveTournament());
-            ASSERT_TRUE(m_t.LoadTournament());
-            EXPECT_EQ(SavedBlock(*CTournament::GetCurTournament()), block);
-            m_t.ExitTournament();
+            ExpectSavedAndResumedWhole(m_t);
         }
 }
 
@@ -215,11 +211,7 @@ TEST_F(Cups, TheUsersTeamIsOutFromTheFirstKnockoutRoundWithoutIt) {
     // Three group defeats leave the user's team bottom of its group.
     for (int round = 0; round < 3; ++round) {
         EXPECT_FALSE(r.IsGameOver());
-        MatchResult m = r.GetMyMatchResult(round);
-        m.homeGoals = static_cast<int16_t>(m.home == 13 ? 0 : 3);
-        m.awayGoals = static_cast<int16_t>(m.home == 13 ? 3 : 0);
-        r.SetCurMatchRecord(m);
-        r.IncRound();
+        PlayUserRound(r, 0, 3);
     }
     EXPECT_EQ(GroupTeamsAhead(r, 3, 13), 3);
     EXPECT_TRUE(r.IsGameOver());
@@ -281,13 +273,8 @@ TEST_F(Cups, AReloadBetweenSemiFinalAndFinalKeepsTheFinalsHonour) {
     CCupRuler r;
     r.SetHas3rd(true);
     r.InitTeams(13, 0);
-    for (int round = 0; round < 6; ++round) {
-        MatchResult m = r.GetMyMatchResult(round);
-        m.homeGoals = static_cast<int16_t>(m.home == 13 ? 2 : 0);
-        m.awayGoals = static_cast<int16_t>(m.home == 13 ? 0 : 2);
-        r.SetCurMatchRecord(m);
-        r.IncRound();
-    }
+    for (int round = 0; round < 6; ++round)
+        PlayUserRound(r, 2, 0);
     ASSERT_TRUE(r.InFinal());
     CCupRuler reloaded;
     ASSERT_TRUE(LoadBlock(reloaded, SavedBlock(r)));

@@ -153,21 +153,33 @@ uint16_t ExpectSingleMatchKnockout(IMatchRuler& r, size_t first) {
     return champion;
 }
 
+void PlayUserRound(IMatchRuler& r, int mine, int theirs) {
+    MatchResult m = r.GetMyMatchResult(r.GetCurRound());
+    const bool home = m.home == r.GetMyTeamId();
+    m.homeGoals = static_cast<int16_t>(home ? mine : theirs);
+    m.awayGoals = static_cast<int16_t>(home ? theirs : mine);
+    r.SetCurMatchRecord(m);
+    r.SetCurMatchStatisticsInfo(MatchStatisticsInfo{});
+    r.IncRound();
+}
+
 void PlayWithUser(IMatchRuler& r, const UserScore& score) {
-    const uint16_t me = r.GetMyTeamId();
     while (r.GetCurRound() < r.GetTotalRound()) {
         if (!r.HasMatch()) {
             r.GotoNextRound();
             continue;
         }
-        MatchResult m = r.GetMyMatchResult(r.GetCurRound());
         auto [mine, theirs] = score(r.GetCurRound());
-        m.homeGoals = static_cast<int16_t>(m.home == me ? mine : theirs);
-        m.awayGoals = static_cast<int16_t>(m.home == me ? theirs : mine);
-        r.SetCurMatchRecord(m);
-        r.SetCurMatchStatisticsInfo(MatchStatisticsInfo{});
-        r.IncRound();
+        PlayUserRound(r, mine, theirs);
     }
+}
+
+void ExpectSavedAndResumedWhole(CTournament& t) {
+    std::vector<uint8_t> block = SavedBlock(*CTournament::GetCurTournament());
+    ASSERT_TRUE(t.SaveTournament());
+    ASSERT_TRUE(t.LoadTournament());
+    EXPECT_EQ(SavedBlock(*CTournament::GetCurTournament()), block);
+    t.ExitTournament();
 }
 
 void ExpectReloadKeepsTheEnd(const std::function<IMatchRuler*()>& make,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/MatchRulerBase.h"
+#include "data/Tournament.h"
 
 #include <cstdint>
 #include <functional>
@@ -33,6 +34,9 @@ void ExpectWinnersMeetRunnersUp(IMatchRuler& r, int days, size_t round, const st
 // winner of fixture j alone in fixture j / 2 of the next round, at home for even j. The final's winner.
 uint16_t ExpectSingleMatchKnockout(IMatchRuler& r, size_t first);
 
+// Closes the current round with the user's result (user's goals, opponent's goals) and the computer's
+// results for the other fixtures.
+void PlayUserRound(IMatchRuler& r, int mine, int theirs);
 // Plays every remaining round: the user's fixtures get the (user's goals, opponent's goals) that
 // score(round) gives, every other fixture the computer's result.
 using UserScore = std::function<std::pair<int, int>(int round)>;
@@ -42,6 +46,10 @@ void PlayWithUser(IMatchRuler& r, const UserScore& score);
 // rounds and finishing in a new ruler loaded from that block; expects the same final block.
 void ExpectReloadKeepsTheEnd(const std::function<IMatchRuler*()>& make,
                              const std::function<void(IMatchRuler&)>& setUp, unsigned seed, int rounds);
+
+// Saves the tournament's current competition, resumes it from the save file and expects the same block;
+// leaves the tournament.
+void ExpectSavedAndResumedWhole(CTournament& t);
 
 // Players of the field, summed over the rosters (for the largest-block checks).
 size_t PlayersOf(const std::vector<unsigned short>& teams);

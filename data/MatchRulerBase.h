@@ -110,10 +110,10 @@ public:
     virtual void SortTeamScore();
     virtual void SetRedYellowCards() = 0;
     virtual void SetRandomMatchResult(int fixture);
-    void GetCPUTeams(std::set<unsigned short>& out);
-    MATCH_RESULT GetLastMyMatchResult();
+    virtual void GetCPUTeams(std::set<unsigned short>& out);
+    virtual MATCH_RESULT GetLastMyMatchResult();
     // The user's fixture of the current round packed (home low, away high); all bits set without one.
-    uint32_t GetMyMatch();
+    virtual uint32_t GetMyMatch();
 
     // Honours of the competition: the user's team's leading player by goals, assists or rating.
     unsigned short GetGoldenBootPlayer() override;

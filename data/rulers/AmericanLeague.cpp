@@ -135,23 +135,6 @@ void CAmericanLeague::InitTeamSorted(std::vector<unsigned short>& teams) {
 // ---------------------------------------------------------------------------------------------------
 // Round flow
 
-void CAmericanLeague::SetCurMatchRecord(const MatchResult& result) {
-    if (m_curRound < m_rounds.size()) {
-        std::vector<MatchResult>& list = m_rounds[m_curRound];
-        for (size_t i = 0; i < list.size(); ++i) {
-            if (list[i].home == m_myTeamId || list[i].away == m_myTeamId)
-                list[i] = result;
-            else
-                SetRandomMatchResult(static_cast<int>(i));
-        }
-    }
-    CalcMatchScore(m_curRound);
-    SortTeamScore();
-    SetNextMatchList();
-    ClearLastRedYellowCards(false);
-    SetRedYellowCards();
-}
-
 void CAmericanLeague::SetRandomMatchResult(int fixture) {
     CMatchRuler::SetRandomMatchResult(fixture);
     MatchResult& m = m_rounds[m_curRound][static_cast<size_t>(fixture)];

@@ -48,9 +48,6 @@ public:
     void InitTeams(unsigned short userTeam, int type) override;
     // The base's set-up on a ready field, with the conference tables built as well.
     void InitTeams(std::vector<unsigned short>& teams, unsigned short myTeam, int type) override;
-    // Stores the user's result, simulates the round's other fixtures and plays the round out.
-    void SetCurMatchRecord(const MatchResult& result) override;
-    using CMatchRuler::SetCurMatchRecord;
     bool IsElimination() const override { return m_curRound >= kFirstPlayOffRound; }
     bool IsWin() const override;
     // Out once a play-off round holds no fixture of the user's club; over after the final.

@@ -128,21 +128,6 @@ void CZQLeagueRuler::SetCurMatchRecord(const MatchResult& result) {
     }
 }
 
-void CZQLeagueRuler::SetCurMatchRecord() {
-    if (std::vector<MatchResult>* round = Round(CycleRound()))
-        for (size_t i = 0; i < round->size(); ++i) {
-            const MatchResult& m = (*round)[i];
-            bool mine = m.home == m_myTeamId || m.away == m_myTeamId;
-            if (!mine || m.homeGoals == -1 || m.awayGoals == -1)
-                SetRandomMatchResult(static_cast<int>(i));
-        }
-    CalcMatchScore(m_curRound);
-    SortTeamScore();
-    SetNextMatchList();
-    ClearLastRedYellowCards(false);
-    SetRedYellowCards();
-}
-
 void CZQLeagueRuler::CalcMatchScore(unsigned int) {
     std::vector<MatchResult>* round = Round(CycleRound());
     if (!round || round->empty())
@@ -153,31 +138,6 @@ void CZQLeagueRuler::CalcMatchScore(unsigned int) {
         return;
     int bonus = m.homeGoals > m.awayGoals ? 5 : m.homeGoals == m.awayGoals ? 3 : 0;
     m_score += bonus + m.homeGoals;
-}
-
-void CZQLeagueRuler::SetRandomMatchResult(int fixture) {
-    MatchResult& m = (*Round(CycleRound()))[static_cast<size_t>(fixture)];
-    signed char d = static_cast<signed char>(CDataBase::GetTeamAbility(m.home) - CDataBase::GetTeamAbility(m.away));
-    GetRandomResult(d, m);
-}
-
-void CZQLeagueRuler::SetCurMatchStatisticsInfo() {
-    SortPlayerList();
-    std::vector<MatchResult>* round = Round(CycleRound());
-    if (!round)
-        return;
-    for (const MatchResult& m : *round) {
-        if (m.home == m_myTeamId || m.away == m_myTeamId)
-            continue;
-        for (int g = 0; g < m.homeGoals; ++g) {
-            AddPlayerGoal(GetGoalPlayer(m.home));
-            AddPlayerAssist(GetAssistPlayer(m.home));
-        }
-        for (int g = 0; g < m.awayGoals; ++g) {
-            AddPlayerGoal(GetGoalPlayer(m.away));
-            AddPlayerAssist(GetAssistPlayer(m.away));
-        }
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------

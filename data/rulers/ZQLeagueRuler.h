@@ -87,20 +87,18 @@ public:
     // Stores the user's result over the current fixture, scores it, redraws morale and keeps the match
     // for the statistics screen. The round is closed by IncRound.
     void SetCurMatchRecord(const MatchResult& result) override;
+    using CMatchRuler::SetCurMatchRecord;
     void SetCurMatchStatisticsInfo(const MatchStatisticsInfo&) override {}
+    using CMatchRuler::SetCurMatchStatisticsInfo;
     void SetCurPlayerCardsInjurInfo(std::vector<PlayerCardsInjuryInfo>&) override {}
     bool IsElimination() const override { return false; }
     void SetPlayerScore(const std::vector<unsigned short>&, bool) override {}
-    void SetCurMatchStatisticsInfo() override;
-    // Closes the round without the user's result: an unplayed user's fixture is simulated and scored.
-    void SetCurMatchRecord() override;
     // Adds the current fixture's ladder points (the argument is not used).
     void CalcMatchScore(unsigned int round) override;
     void SetNextMatchList() override {}
     // One round per opponent: the user's club at home.
     void InitMatchRecords(std::vector<unsigned short>& opponents) override;
     void SetRedYellowCards() override {}
-    void SetRandomMatchResult(int fixture) override;
     // The base's squad update; the ladder keeps no player records, so none are added for newcomers
     // (they would outgrow the ladder's room in the save file).
     void ResetForTransfer() override;
@@ -127,6 +125,10 @@ public:
     // The match whose sides SetCurMatchRecord copies; without one the stored result gives the teams and
     // goals and the statistics blocks stay clear.
     void SetMatchReport(const ILadderMatchReport* report) { m_report = report; }
+
+protected:
+    // The base plays out (simulates, scores, credits) the current round of the cycle.
+    uint32_t PlayedRoundIndex() const override { return CycleRound(); }
 
 private:
     // The index of the current round within its cycle.

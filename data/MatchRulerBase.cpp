@@ -344,7 +344,7 @@ bool CMatchRuler::Load(CStream& s, bool onlyHead, bool oldFormat) {
                     *id = kNoTeam;
                 }
     }
-    if (m_curRound > m_rounds.size()) {
+    if (PlayedRoundIndex() > m_rounds.size()) {
         LogRuler("competition state: round " + std::to_string(m_curRound) + " beyond the fixtures");
         m_curRound = static_cast<uint32_t>(m_rounds.size());
     }

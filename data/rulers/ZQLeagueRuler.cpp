@@ -235,15 +235,8 @@ void CZQLeagueRuler::Save(CStream& s, bool onlyHead) {
 static bool Terminated(const char* text, size_t size) { return std::memchr(text, 0, size) != nullptr; }
 
 bool CZQLeagueRuler::Load(CStream& s, bool onlyHead, bool oldFormat) {
-    // The ladder's round keeps counting past its 323 rounds; the base takes such a round for one
-    // beyond the fixtures, so it is read here first and put back.
-    int start = s.GetPosition();
-    s.Skip(1);
-    uint32_t round = s.ReadUIntBE();
-    s.SetPosition(start);
     if (!CMatchRuler::Load(s, onlyHead, oldFormat))
         return false;
-    m_curRound = round;
     m_opponents.clear();
     if (onlyHead)
         return true;

@@ -1,21 +1,13 @@
 // The model viewer and the stadium preview drawn by the game object into the real off-screen frame:
 // the viewer's grey backdrop with the footballer in the middle and its labels, turning with the
 // yaw; the stadium preview's blue backdrop, on which this build's stadium (no files) adds nothing.
-#include "tests/support/GLSurface.h"
+#include "tests/support/GameSurface.h"
 
-#include "app/Game.h"
-#include "app/Global.h"
-#include "app/core/Folders.h"
 #include "app/states/GSStadium.h"
 #include "app/states/GSTest.h"
 #include "present/ZQCamera.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <memory>
-#include <string>
 
 namespace {
 
@@ -24,31 +16,8 @@ constexpr Rgb kGrey{128, 128, 128};
 constexpr PixelRect kFigure{412, 150, 200, 350};
 constexpr PixelRect kBeside{60, 150, 200, 200};
 
-class ViewerPixels : public GLSurface {
+class ViewerPixels : public GameSurface {
 protected:
-    void SetUp() override {
-        GLSurface::SetUp();
-        m_oldAssets = Folders::Assets();
-        m_oldData = Folders::Data();
-        m_data = std::filesystem::temp_directory_path() / ("eleven-viewers-" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_data);
-        Folders::SetAssets(ELEVEN_ASSETS_DIR);
-        Folders::SetData(m_data.string());
-        m_game = std::make_unique<CGame>();
-        m_game->Initialize();
-        m_game->InitFont();
-        m_global = std::make_unique<CGlobal>(m_game.get());
-        SetGlobal(m_global.get());
-    }
-    void TearDown() override {
-        m_game.reset();
-        SetGlobal(nullptr);
-        m_global.reset();
-        Folders::SetAssets(m_oldAssets);
-        Folders::SetData(m_oldData);
-        std::filesystem::remove_all(m_data);
-        GLSurface::TearDown();
-    }
     void Frame() {
         m_game->Update();
         m_game->Paint();
@@ -58,13 +27,6 @@ protected:
     int Differing(PixelRect r, Rgb colour, int tolerance) const {
         return static_cast<int>((1.0 - Coverage(r, colour, tolerance)) * r.w * r.h + 0.5);
     }
-
-    std::unique_ptr<CGame> m_game;
-    std::unique_ptr<CGlobal> m_global;
-
-private:
-    std::filesystem::path m_data;
-    std::string m_oldAssets, m_oldData;
 };
 
 } // namespace

@@ -31,7 +31,7 @@ public:
     // as snow) at time of day (above 1 counts as night): the grass tile "pvr\BGTile_N.pvr", the sky
     // texture and "SkyBox.mesh", the ground "stadium\stadium_NN_B.mesh" and the parts A, C, D, E and F
     // "stadium\stadium_NN_X.mesh", meshes binding their materials through textures. A file that is
-    // missing or refused leaves its piece out (the loaders log it). Called once.
+    // missing or refused is left out (the loaders log it). Called once.
     void Initialize(CM3DDevice2* device, CZQCamera* camera, CM3DTextureManager* textures, int stadium,
                     int weather, int dayNight);
     // The first pass: the sky box, the ground with the grass tile a little below the pitch, then the

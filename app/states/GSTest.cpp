@@ -170,7 +170,7 @@ void CGSTest::Render() {
     renderer->PerspectiveCorrection(true);
 
     if (m_pDevice && m_pPlayer) {
-        const CM3DXAnimationSet* set = ClipSet(m_clip);
+        CM3DXAnimationSet* set = ClipSet(m_clip);
         const bool keyFramePose = set == nullptr;
         const M3DXVector3f origin{0, 0, 0};
         const M3DXVector3f unit{1, 1, 1};
@@ -182,12 +182,14 @@ void CGSTest::Render() {
         if (keyFramePose) {
             m_pPlayer->DrawKeyFrame(skin, nullptr);
         } else {
-            m_clipSets[m_clip]->SetTime(m_playTime * 2);
+            set->SetTime(m_playTime * 2);
             m_pPlayer->DrawSkin(skin, nullptr, nullptr);
         }
         m_pDevice->PopMatrix(4);
     }
     renderer->EndRender();
+    // The figure draws its textures as they are; the other states' drawing modulates.
+    g_pGL->glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 
     CFont* font = m_pGame->GetFont(4);
     CGraphics* g = font ? BeginFullScreen2D(m_pGame) : nullptr;

@@ -2,8 +2,10 @@
 // Used by RulerRegistry::Make.
 #include "data/rulers/BuiltInRulers.h"
 
+#include "data/rulers/AmericanLeague.h"
 #include "data/rulers/ChampionRuler.h"
 #include "data/rulers/CupRuler.h"
+#include "data/rulers/ZQLeagueRuler.h"
 
 IMatchRuler* MakeBuiltInRuler(int type) {
     switch (type) {
@@ -15,6 +17,10 @@ IMatchRuler* MakeBuiltInRuler(int type) {
         return new CCupRuler();
     case 1:
         return new CChampionRuler();
+    case 14:
+        return new CAmericanLeague();
+    case 17:
+        return new CZQLeagueRuler();
     default:
         return nullptr;
     }

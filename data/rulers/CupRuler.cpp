@@ -5,6 +5,7 @@
 #include "data/PickRandom.h"
 #include "data/TeamGroup.h"
 #include "data/rulers/KnockoutRules.h"
+#include "data/rulers/KnockoutTree.h"
 #include "engine/math/Random.h"
 
 #include <algorithm>
@@ -275,7 +276,7 @@ std::vector<unsigned short> CCupRuler::GetEliminationTeams() const {
 }
 
 EliminationTree CCupRuler::GetEliminationTree() const {
-    return BuildKnockoutTree(m_rounds, FirstKnockoutRound(), m_curRound);
+    return KnockoutTree(m_rounds, FirstKnockoutRound(), m_curRound);
 }
 
 std::vector<SeasonResultInfo> CCupRuler::GetResultInfos() {

@@ -127,22 +127,6 @@ void DrawComputerFixtureCards(CMatchRuler& ruler) {
     }
 }
 
-EliminationTree BuildKnockoutTree(const RoundList& rounds, size_t firstRound, uint32_t curRound) {
-    EliminationTree tree;
-    for (size_t r = firstRound; r < rounds.size(); ++r) {
-        std::vector<bool> bits(2 * rounds[r].size(), false);
-        if (r < curRound)
-            for (size_t j = 0; j < rounds[r].size(); ++j) {
-                bool homeThrough = rounds[r][j].homeGoals > rounds[r][j].awayGoals;
-                bits[2 * j] = homeThrough;
-                bits[2 * j + 1] = !homeThrough;
-            }
-        tree.push_back(std::move(bits));
-    }
-    tree.push_back({curRound == rounds.size()});
-    return tree;
-}
-
 int LastRoundWithTeam(const RoundList& rounds, uint32_t curRound, uint16_t team) {
     if (rounds.empty())
         return -1;

@@ -1,6 +1,7 @@
-// The rules the knockout rulers share: the winner and loser of a fixture, the standings arithmetic of
-// a round, group sorting, the never-drawn simulated result, the computer fixtures' cards and the
-// single-match knockout tree. Used by the cup, champions' cup and league cup rulers.
+// The rules the knockout rulers share: the winner and loser of a fixture, placing teams and group
+// qualifiers, the standings arithmetic of a round, group sorting, the never-drawn simulated result, the
+// computer fixtures' cards and the rankings. Used by the cup, champions' cup and league cup rulers (the
+// single-match tree is KnockoutTree.h's).
 #pragma once
 
 #include "data/MatchRuler.h"
@@ -54,10 +55,6 @@ signed char AbilityDifference(uint16_t home, uint16_t away);
 // team (after sorting the player list by id).
 void DrawComputerFixtureCards(CMatchRuler& ruler);
 
-// One bit list per round from firstRound to the last, two bits per fixture (bit 2j: the home side went
-// through, set when it scored more; bit 2j + 1 its negation), filled for rounds before curRound and
-// clear otherwise; then one list of a single bit, set when curRound equals the number of rounds.
-EliminationTree BuildKnockoutTree(const RoundList& rounds, size_t firstRound, uint32_t curRound);
 // The last round, from min(curRound, last round) down to 0, whose fixtures include the team; -1 when
 // none does.
 int LastRoundWithTeam(const RoundList& rounds, uint32_t curRound, uint16_t team);

@@ -4,6 +4,7 @@
 
 #include "app/core/PlatformServices.h"
 #include "data/DataBase.h"
+#include "data/rulers/LeagueSchedule.h"
 
 #include <algorithm>
 
@@ -80,13 +81,10 @@ void CLeagueCupRuler::CalcMatchScore(unsigned int round) {
 }
 
 void CLeagueCupRuler::SortTeamScore() {
-    bool unplayed = m_curRound == 0 && !m_rounds.empty() && !m_rounds[0].empty() &&
-                    m_rounds[0][0].home != kNoTeam && m_rounds[0][0].away != kNoTeam &&
-                    m_rounds[0][0].homeGoals == -1 && m_rounds[0][0].awayGoals == -1;
-    if (unplayed)
-        std::sort(m_teamSorted.begin(), m_teamSorted.end(), TeamSortItem::IdComp);
-    else
+    if (!BeforeFirstResults(m_rounds, m_curRound))
         CMatchRuler::SortTeamScore();
+    else
+        std::sort(m_teamSorted.begin(), m_teamSorted.end(), TeamSortItem::IdComp);
 }
 
 void CLeagueCupRuler::SetRandomMatchResult(int fixture) {

@@ -175,13 +175,10 @@ void CLeagueRuler::CalcMatchScore(unsigned int round) {
 }
 
 void CLeagueRuler::SortTeamScore() {
-    bool unplayed = m_curRound == 0 && !m_rounds.empty() && !m_rounds[0].empty() &&
-                    m_rounds[0][0].home != kNoTeam && m_rounds[0][0].away != kNoTeam &&
-                    m_rounds[0][0].homeGoals == -1 && m_rounds[0][0].awayGoals == -1;
-    if (unplayed)
-        std::sort(m_teamSorted.begin(), m_teamSorted.end(), TeamSortItem::IdComp);
-    else
+    if (!BeforeFirstResults(m_rounds, m_curRound))
         CMatchRuler::SortTeamScore();
+    else
+        std::sort(m_teamSorted.begin(), m_teamSorted.end(), TeamSortItem::IdComp);
 }
 
 bool CLeagueRuler::IsWin() const {
@@ -409,36 +406,26 @@ void CLeagueRuler::SameGrade() {
     StartSeason(teams);
 }
 
-void CLeagueRuler::Upgrade() {
-    if (!HasSecondDivision())
-        return SameGrade();
-    EnsureGradeItems();
-    std::vector<unsigned short> nextB = SeasonTeams();
-    Add(nextB, m_gradeItems[0].teamId);
-    Add(nextB, m_gradeItems[1].teamId);
-    Remove(nextB, m_gradeItems[2].teamId);
-    Remove(nextB, m_gradeItems[3].teamId);
-    std::set<unsigned short> all = CTeamGroup::GetCLTypeGradeATeamSet(m_clType);
-    all.merge(CTeamGroup::GetCLTypeGradeBTeamSet(m_clType));
-    for (unsigned short id : nextB)
-        all.erase(id);
-    m_gradeB = false;
-    StartSeason({all.begin(), all.end()});
-}
+void CLeagueRuler::Upgrade() { ChangeDivision(false); }
 
-void CLeagueRuler::Degrade() {
+void CLeagueRuler::Degrade() { ChangeDivision(true); }
+
+void CLeagueRuler::ChangeDivision(bool down) {
     if (!HasSecondDivision())
         return SameGrade();
     EnsureGradeItems();
-    std::vector<unsigned short> nextA = SeasonTeams();
-    Remove(nextA, m_gradeItems[0].teamId);
-    Remove(nextA, m_gradeItems[1].teamId);
-    Add(nextA, m_gradeItems[2].teamId);
-    Add(nextA, m_gradeItems[3].teamId);
+    // The division the user's team leaves, as it stands next season: grade B gains the two teams coming
+    // down and loses the two going up; grade A loses the two going down and gains the two coming up.
+    std::vector<unsigned short> left = SeasonTeams();
+    int in = down ? 2 : 0, out = down ? 0 : 2;
+    Remove(left, m_gradeItems[out].teamId);
+    Remove(left, m_gradeItems[out + 1].teamId);
+    Add(left, m_gradeItems[in].teamId);
+    Add(left, m_gradeItems[in + 1].teamId);
     std::set<unsigned short> all = CTeamGroup::GetCLTypeGradeATeamSet(m_clType);
     all.merge(CTeamGroup::GetCLTypeGradeBTeamSet(m_clType));
-    for (unsigned short id : nextA)
+    for (unsigned short id : left)
         all.erase(id);
-    m_gradeB = true;
+    m_gradeB = down;
     StartSeason({all.begin(), all.end()});
 }

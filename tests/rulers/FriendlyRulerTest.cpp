@@ -1,5 +1,5 @@
 // The friendly series: eight home matches against the listed opponents, no table, no computer cards.
-#include "tests/data/DataFixture.h"
+#include "tests/rulers/LeagueTestSupport.h"
 #include "tests/rulers/RulerTestSupport.h"
 
 #include "data/rulers/FriendlyRuler.h"
@@ -8,14 +8,7 @@
 
 namespace {
 
-class Friendlies : public DataTest {
-protected:
-    void SetUp() override {
-        DataTest::SetUp();
-        ASSERT_EQ(m_t.SaveStartUpCheck(), CTournament::kSaveCreated);
-    }
-    CTournament m_t;
-};
+class Friendlies : public RulerDataTest {};
 
 } // namespace
 

@@ -1,6 +1,6 @@
 // The careers' league cup: the draw of 32 clubs, each round's winners moving on to the final, the user's
 // exit and title, the standings of a knockout, the tree, and a reload half-way through.
-#include "tests/data/DataFixture.h"
+#include "tests/rulers/LeagueTestSupport.h"
 #include "tests/rulers/RulerTestSupport.h"
 
 #include "data/rulers/BuiltInRulers.h"
@@ -47,14 +47,7 @@ void PlayCup(CLeagueCupRuler& r, int loseIn) {
     }
 }
 
-class LeagueCup : public DataTest {
-protected:
-    void SetUp() override {
-        DataTest::SetUp();
-        ASSERT_EQ(m_t.SaveStartUpCheck(), CTournament::kSaveCreated);
-    }
-    CTournament m_t;
-};
+class LeagueCup : public RulerDataTest {};
 
 } // namespace
 

@@ -1,7 +1,7 @@
 // The league ruler: a season of every league type played out with computer results, the step into the
 // next season, a mid-season reload, the save block and its room, and the rules a player sees (table
 // order, outcomes, honours, prize money, weather, simulated cards).
-#include "tests/data/DataFixture.h"
+#include "tests/rulers/LeagueTestSupport.h"
 #include "tests/rulers/RulerTestSupport.h"
 
 #include "app/core/MemoryStream.h"
@@ -137,14 +137,7 @@ std::unique_ptr<CLeagueRuler> Clone(CLeagueRuler& r) {
     return copy;
 }
 
-class LeagueRulers : public DataTest {
-protected:
-    void SetUp() override {
-        DataTest::SetUp();
-        ASSERT_EQ(m_t.SaveStartUpCheck(), CTournament::kSaveCreated);
-    }
-    CTournament m_t;
-};
+class LeagueRulers : public RulerDataTest {};
 
 } // namespace
 

@@ -1,6 +1,6 @@
 // The league fixture tables: the shape every season keeps, the second half mirroring the first, the
 // fixed rows a player of the first seasons sees, and the ruler turning a table into rounds.
-#include "tests/data/DataFixture.h"
+#include "tests/rulers/LeagueTestSupport.h"
 
 #include "data/TeamGroup.h"
 #include "data/rulers/LeagueRuler.h"
@@ -181,14 +181,7 @@ TEST(LeagueSchedule, OnlyTheSixSizesAndNineLeaguesHaveTables) {
         EXPECT_EQ(FirstSeasonSchedule(type), nullptr) << type;
 }
 
-class LeagueScheduleRuler : public DataTest {
-protected:
-    void SetUp() override {
-        DataTest::SetUp();
-        ASSERT_EQ(m_t.SaveStartUpCheck(), CTournament::kSaveCreated);
-    }
-    CTournament m_t;
-};
+class LeagueScheduleRuler : public RulerDataTest {};
 
 TEST_F(LeagueScheduleRuler, TheRulerTurnsTheTableIntoRoundsOfTheList) {
     std::vector<unsigned short> teams;

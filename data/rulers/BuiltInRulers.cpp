@@ -7,7 +7,16 @@
 
 IMatchRuler* MakeBuiltInRuler(int type) {
     switch (type) {
-    case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 15: case 16:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 15:
+    case 16:
         return new CLeagueRuler();
     case 27:
         return new CLeagueCupRuler();

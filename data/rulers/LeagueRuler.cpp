@@ -129,8 +129,8 @@ void CLeagueRuler::InitMatchRecords(std::vector<unsigned short>& teams) {
     m_rounds.resize(static_cast<size_t>(table->rounds));
     for (int r = 0; r < table->rounds; ++r)
         for (int j = 0; j < table->perRound; ++j)
-            m_rounds[static_cast<size_t>(r)].push_back(MatchResult{teams[static_cast<size_t>(table->Home(r, j))],
-                                                                   teams[static_cast<size_t>(table->Away(r, j))], -1, -1});
+            m_rounds[static_cast<size_t>(r)].push_back(MatchResult{
+                teams[static_cast<size_t>(table->Home(r, j))], teams[static_cast<size_t>(table->Away(r, j))], -1, -1});
 }
 
 void CLeagueRuler::InitRealMatchRecords() {

@@ -10,6 +10,8 @@
 // ---------------------------------------------------------------------------------------------------
 // Double round robins: indexes into the season's list of teams, one line a round.
 
+// One round a line, wider than the code around it.
+// clang-format off
 static const int16_t s_leagueMatrixForMLB[22][6][2] = {
     {{ 0,  1}, { 2,  3}, { 4,  5}, { 6,  7}, { 8,  9}, {10, 11}}, // 0
     {{10,  3}, { 5,  2}, {11,  0}, { 4,  7}, { 1,  9}, { 8,  6}}, // 1
@@ -145,13 +147,12 @@ static const int16_t s_leagueMatrixForMLA[38][10][2] = {
     {{10,  1}, { 3,  9}, { 4,  6}, {16, 12}, {11,  8}, { 7, 14}, {19,  2}, {18, 15}, {17,  0}, { 5, 13}}, // 36
     {{13,  0}, {14,  1}, {15, 17}, {12,  3}, { 2, 18}, { 6, 16}, { 8,  7}, {11,  5}, { 9, 10}, {19,  4}}, // 37
 };
+// clang-format on
 
 // The 22- and 24-team seasons follow the rotation rule: with M = N - 1, round r (r < M) takes o = M - r,
 // opens with (0, o) in even rounds and (o, 0) in odd ones, then pairs ((o - 1 + k) mod M) + 1 at home
 // with ((o - 1 - k) mod M) + 1 for k = 1 .. N/2 - 1; round r + M is round r reversed, venues exchanged.
-template <int N> struct RotationTable {
-    int16_t v[2 * (N - 1)][N / 2][2];
-};
+template <int N> struct RotationTable { int16_t v[2 * (N - 1)][N / 2][2]; };
 
 template <int N> constexpr RotationTable<N> MakeRotationTable() {
     constexpr int M = N - 1;
@@ -186,6 +187,7 @@ static_assert(s_leagueRound22Matrix.v[1][10][0] == 9 && s_leagueRound22Matrix.v[
 // First seasons of the national leagues: team id - 14, one line a round. The lists of types 6 and 9
 // play the return fixtures in another round order; the others mirror the first half round by round.
 
+// clang-format off
 static const int16_t s_EnglandRealMatrix[38][10][2] = {
     {{69, 87}, {76, 70}, {73, 72}, {80, 88}, {82, 75}, {74, 79}, {71, 85}, {81, 84}, {83, 78}, {86, 77}}, // 0
     {{78, 79}, {86, 73}, {88, 81}, {72, 70}, {77, 83}, {75, 84}, {85, 82}, {69, 74}, {71, 76}, {87, 80}}, // 1
@@ -538,7 +540,7 @@ static const int16_t s_JapanRealMatrix[34][9][2] = {
     {{358, 356}, {360, 362}, {348, 354}, {351, 346}, {357, 359}, {345, 347}, {350, 361}, {349, 353}, {355, 352}}, // 32
     {{357, 351}, {359, 352}, {349, 355}, {353, 346}, {362, 358}, {354, 361}, {356, 347}, {360, 350}, {345, 348}}, // 33
 };
-
+// clang-format on
 
 // ---------------------------------------------------------------------------------------------------
 
@@ -547,9 +549,8 @@ template <int R, int F> static constexpr LeagueSchedule Table(int teams, const i
 }
 
 static const LeagueSchedule s_generated[] = {
-    Table(12, s_leagueMatrixForMLB, 0),         Table(16, s_leagueRound16Matrix, 0),
-    Table(18, s_leagueRound18Matrix, 0),        Table(20, s_leagueMatrixForMLA, 0),
-    Table(22, s_leagueRound22Matrix.v, 0),      Table(24, s_leagueRound24Matrix.v, 0),
+    Table(12, s_leagueMatrixForMLB, 0), Table(16, s_leagueRound16Matrix, 0),   Table(18, s_leagueRound18Matrix, 0),
+    Table(20, s_leagueMatrixForMLA, 0), Table(22, s_leagueRound22Matrix.v, 0), Table(24, s_leagueRound24Matrix.v, 0),
 };
 
 struct FirstSeason {

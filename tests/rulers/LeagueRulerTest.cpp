@@ -35,11 +35,11 @@ struct Season {
 
 // One season of every league type; the two-division types in both divisions.
 const Season kSeasons[] = {
-    {"English A", 6, 83, 20, false},    {"English B", 6, 110, 24, true},  {"Italian A", 7, 127, 20, false},
-    {"Italian B", 7, 150, 22, true},    {"Spanish A", 8, 170, 20, false}, {"Spanish B", 8, 195, 22, true},
-    {"French A", 9, 211, 20, false},    {"French B", 9, 240, 20, true},   {"German A", 10, 251, 18, false},
-    {"German B", 10, 275, 18, true},    {"Portuguese", 11, 290, 16, false}, {"Argentine", 12, 305, 20, false},
-    {"Brazilian", 13, 330, 20, false},  {"Japanese", 15, 360, 18, false}, {"nations", 16, 5, 20, false},
+    {"English A", 6, 83, 20, false},   {"English B", 6, 110, 24, true},    {"Italian A", 7, 127, 20, false},
+    {"Italian B", 7, 150, 22, true},   {"Spanish A", 8, 170, 20, false},   {"Spanish B", 8, 195, 22, true},
+    {"French A", 9, 211, 20, false},   {"French B", 9, 240, 20, true},     {"German A", 10, 251, 18, false},
+    {"German B", 10, 275, 18, true},   {"Portuguese", 11, 290, 16, false}, {"Argentine", 12, 305, 20, false},
+    {"Brazilian", 13, 330, 20, false}, {"Japanese", 15, 360, 18, false},   {"nations", 16, 5, 20, false},
 };
 
 std::vector<unsigned short> NationsAround(unsigned short user) {
@@ -371,9 +371,9 @@ TEST_F(LeagueRulers, TheOutcomeFollowsThePlaceAndTheDivision) {
         int outcome;
     };
     const Case cases[] = {
-        {6, 110, 1, true, CLeagueRuler::kPromoted},     {6, 110, 2, true, CLeagueRuler::kStays},
-        {6, 110, -1, true, CLeagueRuler::kCareerEnds},  {7, 127, -2, true, CLeagueRuler::kRelegated},
-        {7, 127, -3, true, CLeagueRuler::kStays},       {12, 305, -1, true, CLeagueRuler::kCareerEnds},
+        {6, 110, 1, true, CLeagueRuler::kPromoted},      {6, 110, 2, true, CLeagueRuler::kStays},
+        {6, 110, -1, true, CLeagueRuler::kCareerEnds},   {7, 127, -2, true, CLeagueRuler::kRelegated},
+        {7, 127, -3, true, CLeagueRuler::kStays},        {12, 305, -1, true, CLeagueRuler::kCareerEnds},
         {12, 305, -1, false, CLeagueRuler::kCareerEnds}, {12, 305, 0, true, CLeagueRuler::kStays},
     };
     for (const Case& c : cases) {
@@ -465,8 +465,8 @@ TEST_F(LeagueRulers, PrizeMoneyDependsOnATwelveTeamTable) {
     const int* want[] = {smallAwards, bigAwards};
     for (int k = 0; k < 2; ++k) {
         CLeagueRuler& r = *rulers[k];
-        const int got[] = {r.ChampionAward(),   r.WinAward(),          r.DrawAward(), r.LoseAward(),
-                           r.GoalAward(),       r.GoldenBootAward(),   r.AssistLeaderAward(), r.MVPAward()};
+        const int got[] = {r.ChampionAward(), r.WinAward(),        r.DrawAward(),         r.LoseAward(),
+                           r.GoalAward(),     r.GoldenBootAward(), r.AssistLeaderAward(), r.MVPAward()};
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ(got[i], want[k][i]) << k << " " << i;
     }

@@ -110,11 +110,13 @@ TEST(LeagueSchedule, EveryTableIsADoubleRoundRobinWhoseSecondHalfMirrorsTheFirst
             std::vector<Pair> back = Round(s, r + m);
             switch (t.mirror) {
             case Table::kReversed:
-                EXPECT_EQ(back, [&] {
-                    std::vector<Pair> v = Swapped(Round(s, r));
-                    std::reverse(v.begin(), v.end());
-                    return v;
-                }()) << "round " << r + m;
+                EXPECT_EQ(back,
+                          [&] {
+                              std::vector<Pair> v = Swapped(Round(s, r));
+                              std::reverse(v.begin(), v.end());
+                              return v;
+                          }())
+                    << "round " << r + m;
                 break;
             case Table::kSameRound:
                 EXPECT_EQ(Sorted(back), Sorted(Swapped(Round(s, r)))) << "round " << r + m;

@@ -2,8 +2,10 @@
 // Used by RulerRegistry::Make.
 #include "data/rulers/BuiltInRulers.h"
 
+#include "data/rulers/AmericanLeague.h"
 #include "data/rulers/LeagueCupRuler.h"
 #include "data/rulers/LeagueRuler.h"
+#include "data/rulers/ZQLeagueRuler.h"
 
 IMatchRuler* MakeBuiltInRuler(int type) {
     switch (type) {
@@ -18,6 +20,10 @@ IMatchRuler* MakeBuiltInRuler(int type) {
     case 15:
     case 16:
         return new CLeagueRuler();
+    case 14:
+        return new CAmericanLeague();
+    case 17:
+        return new CZQLeagueRuler();
     case 27:
         return new CLeagueCupRuler();
     default:

@@ -4,6 +4,7 @@
 
 #include "app/core/PlatformServices.h"
 #include "data/DataBase.h"
+#include "data/rulers/KnockoutTree.h"
 #include "data/rulers/LeagueSchedule.h"
 
 #include <algorithm>
@@ -149,18 +150,4 @@ std::vector<unsigned short> CLeagueCupRuler::GetEliminationTeams() const {
     return teams;
 }
 
-EliminationTree CLeagueCupRuler::GetEliminationTree() const {
-    EliminationTree tree;
-    for (size_t r = 0; r < m_rounds.size(); ++r) {
-        std::vector<bool> bits(2 * m_rounds[r].size(), false);
-        if (r < m_curRound)
-            for (size_t j = 0; j < m_rounds[r].size(); ++j) {
-                bool homeThrough = m_rounds[r][j].homeGoals > m_rounds[r][j].awayGoals;
-                bits[2 * j] = homeThrough;
-                bits[2 * j + 1] = !homeThrough;
-            }
-        tree.push_back(std::move(bits));
-    }
-    tree.push_back({m_curRound == m_rounds.size()});
-    return tree;
-}
+EliminationTree CLeagueCupRuler::GetEliminationTree() const { return KnockoutTree(m_rounds, 0, m_curRound); }

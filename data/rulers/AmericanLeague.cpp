@@ -5,9 +5,11 @@
 #include "app/core/PlatformServices.h"
 #include "app/core/Stream.h"
 #include "data/DataBaseRecords.h"
-#include "data/PickRandom.h"
 #include "data/TeamGroup.h"
+#include "data/rulers/KnockoutRules.h"
 #include "data/rulers/KnockoutTree.h"
+#include "data/rulers/RandomSubsets.h"
+#include "data/rulers/Standings.h"
 
 #include <algorithm>
 #include <set>
@@ -90,11 +92,7 @@ void CAmericanLeague::InitTeams(unsigned short userTeam, int type) {
     std::vector<unsigned short> field{userTeam};
     std::set<uint16_t> candidates = CTeamGroup::GetCLTypeGradeATeamSet(type);
     candidates.erase(userTeam);
-    while (field.size() < kClubs && !candidates.empty()) {
-        uint16_t id = PickARandomElementOfSet(candidates);
-        field.push_back(id);
-        candidates.erase(id);
-    }
+    AppendRandomElesFromSet(static_cast<size_t>(kClubs), field, candidates);
     ShuffleTeams(field);
     InitMatchRecords(field);
     InitTeamSorted(field);
@@ -142,38 +140,9 @@ void CAmericanLeague::SetRandomMatchResult(int fixture) {
         ++m.homeGoals;
 }
 
-static TeamSortItem* FindRow(std::vector<TeamSortItem>& rows, unsigned short team) {
-    for (TeamSortItem& row : rows)
-        if (row.teamId == team)
-            return &row;
-    return nullptr;
-}
-
 void CAmericanLeague::CalcMatchScore(unsigned int round) {
     if (round < m_rounds.size())
-        for (const MatchResult& m : m_rounds[round]) {
-            TeamSortItem* home = FindRow(m_teamSorted, m.home);
-            TeamSortItem* away = FindRow(m_teamSorted, m.away);
-            // A slot not yet drawn or a fixture not yet played counts for nobody.
-            if (!home || !away || m.homeGoals < 0 || m.awayGoals < 0)
-                continue;
-            home->goalsFor = static_cast<uint16_t>(home->goalsFor + m.homeGoals);
-            home->goalsAgainst = static_cast<uint16_t>(home->goalsAgainst + m.awayGoals);
-            away->goalsFor = static_cast<uint16_t>(away->goalsFor + m.awayGoals);
-            away->goalsAgainst = static_cast<uint16_t>(away->goalsAgainst + m.homeGoals);
-            if (m.homeGoals == m.awayGoals) {
-                for (TeamSortItem* row : {home, away}) {
-                    row->points += 1;
-                    ++row->drawn;
-                }
-                continue;
-            }
-            TeamSortItem* winner = m.homeGoals > m.awayGoals ? home : away;
-            TeamSortItem* loser = winner == home ? away : home;
-            winner->points += 3;
-            ++winner->won;
-            ++loser->lost;
-        }
+        AddRoundToStandings(m_rounds[round], m_teamSorted);
     // The conference tables take the overall rows in the overall table's order.
     size_t east = 0;
     size_t west = 0;
@@ -188,14 +157,8 @@ void CAmericanLeague::CalcMatchScore(unsigned int round) {
 }
 
 void CAmericanLeague::SortTeamScore() {
-    bool beforeSeason = m_curRound == 0 && !m_rounds.empty() && !m_rounds[0].empty() &&
-                        m_rounds[0][0].home != kNoTeam && m_rounds[0][0].away != kNoTeam &&
-                        m_rounds[0][0].homeGoals == -1 && m_rounds[0][0].awayGoals == -1;
-    auto order = beforeSeason ? TeamSortItem::IdComp : TeamSortItem::ValueComp;
-    if (beforeSeason)
-        std::sort(m_teamSorted.begin(), m_teamSorted.end(), order);
-    else
-        CMatchRuler::SortTeamScore();
+    const TableOrder order = LeagueTableOrder(m_rounds, m_curRound);
+    std::sort(m_teamSorted.begin(), m_teamSorted.end(), order);
     std::sort(m_teamSortedEast.begin(), m_teamSortedEast.end(), order);
     std::sort(m_teamSortedWest.begin(), m_teamSortedWest.end(), order);
 }
@@ -254,14 +217,7 @@ void CAmericanLeague::DrawPlayOffField() {
 // ---------------------------------------------------------------------------------------------------
 // Queries
 
-bool CAmericanLeague::IsWin() const {
-    if (m_rounds.empty() || m_curRound != m_rounds.size() || m_rounds.back().empty())
-        return false;
-    const MatchResult& last = m_rounds.back()[0];
-    if (last.homeGoals == last.awayGoals)
-        return false;
-    return (last.homeGoals > last.awayGoals ? last.home : last.away) == m_myTeamId;
-}
+bool CAmericanLeague::IsWin() const { return WonLastRound(m_rounds, m_curRound, m_myTeamId); }
 
 bool CAmericanLeague::IsGameOver() const {
     if (m_curRound == m_rounds.size())
@@ -272,21 +228,13 @@ bool CAmericanLeague::IsGameOver() const {
 }
 
 int CAmericanLeague::GetRankingRound(unsigned short team) {
-    SortTeamScore();
-    for (size_t i = 0; i < m_teamSorted.size(); ++i)
-        if (m_teamSorted[i].teamId == team)
-            return static_cast<int>(i) + 1;
-    return -1;
+    int place = GetTeamRanking(team);
+    return place < 0 ? -1 : place + 1;
 }
 
 std::vector<unsigned short> CAmericanLeague::GetEliminationTeams() const {
-    std::vector<unsigned short> teams;
-    if (m_rounds.size() > kFirstPlayOffRound)
-        for (const MatchResult& m : m_rounds[kFirstPlayOffRound]) {
-            teams.push_back(m.home);
-            teams.push_back(m.away);
-        }
-    return teams;
+    return m_rounds.size() > kFirstPlayOffRound ? RoundTeams(m_rounds[kFirstPlayOffRound])
+                                                : std::vector<unsigned short>{};
 }
 
 EliminationTree CAmericanLeague::GetEliminationTree() const {

@@ -5,6 +5,7 @@
 #include "data/TeamGroup.h"
 #include "data/rulers/KnockoutRules.h"
 #include "data/rulers/RandomSubsets.h"
+#include "data/rulers/Standings.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -210,7 +211,7 @@ void CChampionRuler::SetRandomMatchResult(int fixture) {
 
 void CChampionRuler::SetRedYellowCards() {
     m_yellowCardsForBan = static_cast<int>(m_curRound) <= GroupEndRound() ? 3 : 2;
-    DrawComputerFixtureCards(*this);
+    DrawComputerFixtureCards(*this, false);
 }
 
 bool CChampionRuler::GetMatchType() const { return m_curRound > 5 && (m_curRound % 2 == 1 || m_curRound >= 12); }

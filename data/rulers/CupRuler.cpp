@@ -2,10 +2,11 @@
 // table (types 0, 2-5) and by the created-footballer career.
 #include "data/rulers/CupRuler.h"
 
-#include "data/PickRandom.h"
 #include "data/TeamGroup.h"
 #include "data/rulers/KnockoutRules.h"
 #include "data/rulers/KnockoutTree.h"
+#include "data/rulers/RandomSubsets.h"
+#include "data/rulers/Standings.h"
 #include "engine/math/Random.h"
 
 #include <algorithm>
@@ -59,11 +60,7 @@ std::vector<unsigned short> RegionalField(unsigned short userTeam, int first, in
     for (int id = first; id <= last; ++id)
         if (id != userTeam)
             candidates.insert(static_cast<unsigned short>(id));
-    while (field.size() < size && !candidates.empty()) {
-        unsigned short id = PickARandomElementOfSet(candidates);
-        field.push_back(id);
-        candidates.erase(id);
-    }
+    AppendRandomElesFromSet(size, field, candidates);
     ShuffleTeams(field);
     return field;
 }
@@ -110,8 +107,7 @@ std::vector<unsigned short> CCupRuler::GetWorldCupTeams(unsigned short userTeam)
         size_t n = std::min<size_t>(static_cast<size_t>(PreferredTaken(region, in.size())), preferred.size());
         for (size_t i = 0; i < n; ++i)
             take(preferred[i]);
-        while (in.size() < kQuota[region] && !out.empty())
-            take(PickARandomElementOfSet(out));
+        SelectFixedElesFromSet(static_cast<int>(kQuota[region]), in, out);
     }
 
     std::vector<unsigned short> list[kRegionCount];
@@ -239,7 +235,7 @@ void CCupRuler::SetNextMatchList() {
 
 void CCupRuler::SetRandomMatchResult(int fixture) { SimulateDecisiveFixture(*this, fixture); }
 
-void CCupRuler::SetRedYellowCards() { DrawComputerFixtureCards(*this); }
+void CCupRuler::SetRedYellowCards() { DrawComputerFixtureCards(*this, false); }
 
 bool CCupRuler::IsElimination() const {
     switch (m_clType) {

@@ -1,4 +1,5 @@
-// The shared knockout rules of the cup rulers. Used by CCupRuler, CChampionRuler and the league cup.
+// The shared knockout rules of the cup rulers. Used by CCupRuler, CChampionRuler, the league cup and the
+// American league's play-off.
 #include "data/rulers/KnockoutRules.h"
 
 #include "data/DataBase.h"
@@ -28,7 +29,7 @@ std::vector<unsigned short> RoundTeams(const std::vector<MatchResult>& round) {
 }
 
 bool WonLastRound(const RoundList& rounds, uint32_t curRound, uint16_t team) {
-    return !rounds.empty() && curRound == rounds.size() && !rounds.back().empty() &&
+    return team != kNoTeam && !rounds.empty() && curRound == rounds.size() && !rounds.back().empty() &&
            FixtureWinner(rounds.back()[0]) == team;
 }
 
@@ -48,39 +49,6 @@ void PlaceGroupQualifiers(RoundList& rounds, const std::vector<TeamSortItem>& ro
             continue;
         PlaceTeam(rounds, round, j, winnersAtHome, rows[winner].teamId);
         PlaceTeam(rounds, round, j, !winnersAtHome, rows[runnerUp].teamId);
-    }
-}
-
-static TeamSortItem* RowOf(std::vector<TeamSortItem>& rows, uint16_t team) {
-    for (TeamSortItem& row : rows)
-        if (row.teamId == team)
-            return &row;
-    return nullptr;
-}
-
-void AddRoundToStandings(const std::vector<MatchResult>& round, std::vector<TeamSortItem>& rows) {
-    for (const MatchResult& m : round) {
-        TeamSortItem* home = RowOf(rows, m.home);
-        TeamSortItem* away = RowOf(rows, m.away);
-        if (!home || !away || m.home == kNoTeam || m.away == kNoTeam || m.homeGoals < 0 || m.awayGoals < 0)
-            continue;
-        uint16_t hg = static_cast<uint16_t>(m.homeGoals), ag = static_cast<uint16_t>(m.awayGoals);
-        home->goalsFor = static_cast<uint16_t>(home->goalsFor + hg);
-        home->goalsAgainst = static_cast<uint16_t>(home->goalsAgainst + ag);
-        away->goalsFor = static_cast<uint16_t>(away->goalsFor + ag);
-        away->goalsAgainst = static_cast<uint16_t>(away->goalsAgainst + hg);
-        if (hg == ag) {
-            home->points += 1;
-            away->points += 1;
-            ++home->drawn;
-            ++away->drawn;
-            continue;
-        }
-        TeamSortItem* winner = hg > ag ? home : away;
-        TeamSortItem* loser = hg > ag ? away : home;
-        winner->points += 3;
-        ++winner->won;
-        ++loser->lost;
     }
 }
 
@@ -105,13 +73,13 @@ void SimulateDecisiveFixture(CMatchRuler& ruler, int fixture) {
         ++(d > 0 ? m.homeGoals : m.awayGoals);
 }
 
-void DrawComputerFixtureCards(CMatchRuler& ruler) {
+void DrawComputerFixtureCards(CMatchRuler& ruler, bool skipOpenSlots) {
     ruler.SortPlayerList();
     if (ruler.GetCurRound() >= ruler.GetTotalRound())
         return;
     const uint16_t me = ruler.GetMyTeamId();
     for (const MatchResult& m : ruler.GetRoundMatchResults(ruler.GetCurRound())) {
-        if (FixtureHas(m, me))
+        if (FixtureHas(m, me) || (skipOpenSlots && (m.home == kNoTeam || m.away == kNoTeam)))
             continue;
         int home = 0, away = 0;
         CMatchRuler::GetYelloCardCounts(home, away);

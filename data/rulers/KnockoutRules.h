@@ -1,7 +1,7 @@
 // The rules the knockout rulers share: the winner and loser of a fixture, placing teams and group
-// qualifiers, the standings arithmetic of a round, group sorting, the never-drawn simulated result, the
-// computer fixtures' cards and the rankings. Used by the cup, champions' cup and league cup rulers (the
-// single-match tree is KnockoutTree.h's).
+// qualifiers, group sorting, the never-drawn simulated result, the computer fixtures' cards and the
+// rankings. Used by the cup, champions' cup, league cup and American league rulers (the single-match
+// tree is KnockoutTree.h's, the standings arithmetic Standings.h's).
 #pragma once
 
 #include "data/MatchRuler.h"
@@ -24,7 +24,7 @@ inline bool FixtureHas(const MatchResult& m, uint16_t team) { return m.home == t
 // Both teams of every fixture of a round in fixture order, home then away.
 std::vector<unsigned short> RoundTeams(const std::vector<MatchResult>& round);
 // The competition is decided (curRound equals the number of rounds) and the team won the last round's
-// first fixture.
+// first fixture; never for kNoTeam (a drawn or unfilled last fixture has no winner).
 bool WonLastRound(const RoundList& rounds, uint32_t curRound, uint16_t team);
 
 // Writes the team into a fixture of a round as its home or away side; nothing when the round or the
@@ -37,10 +37,6 @@ void PlaceTeam(RoundList& rounds, size_t round, size_t fixture, bool home, uint1
 void PlaceGroupQualifiers(RoundList& rounds, const std::vector<TeamSortItem>& rows, size_t round, size_t ties,
                           bool winnersAtHome);
 
-// Adds a round's results to the standings rows of both teams: goals for and against, then 3 points and
-// a win to the winner and a loss to the loser, or 1 point and a draw each. A fixture not played yet or
-// of a team without a row (an open slot, a damaged save) is left out.
-void AddRoundToStandings(const std::vector<MatchResult>& round, std::vector<TeamSortItem>& rows);
 // Sorts rows 4g to 4g + 3 of every group g < groups by TeamSortItem::ValueComp; groups the rows do not
 // hold whole are left alone.
 void SortGroupRows(std::vector<TeamSortItem>& rows, size_t groups);
@@ -52,8 +48,9 @@ void SimulateDecisiveFixture(CMatchRuler& ruler, int fixture);
 // The home ability minus the away ability, truncated to signed 8 bits.
 signed char AbilityDifference(uint16_t home, uint16_t away);
 // Draws and applies the yellow and red cards of every fixture of the current round without the user's
-// team (after sorting the player list by id).
-void DrawComputerFixtureCards(CMatchRuler& ruler);
+// team (after sorting the player list by id). With skipOpenSlots a fixture with an open slot draws
+// nothing; without, its cards are drawn and fall on nobody.
+void DrawComputerFixtureCards(CMatchRuler& ruler, bool skipOpenSlots);
 
 // The last round, from min(curRound, last round) down to 0, whose fixtures include the team; -1 when
 // none does.

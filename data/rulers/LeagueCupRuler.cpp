@@ -3,33 +3,20 @@
 #include "data/rulers/LeagueCupRuler.h"
 
 #include "app/core/PlatformServices.h"
-#include "data/DataBase.h"
+#include "data/rulers/KnockoutRules.h"
 #include "data/rulers/KnockoutTree.h"
-#include "data/rulers/LeagueSchedule.h"
+#include "data/rulers/Standings.h"
 
 #include <algorithm>
 
-namespace {
-
 // The home side when it scored more, the away side when it scored fewer (compared unsigned, as an
-// unplayed -1 counts as the most); kNoTeam on equal goals.
-uint16_t Winner(const MatchResult& m) {
+// unplayed -1 counts as the most); kNoTeam on equal goals. Unlike FixtureWinner, which compares signed.
+static uint16_t Winner(const MatchResult& m) {
     uint16_t h = static_cast<uint16_t>(m.homeGoals), a = static_cast<uint16_t>(m.awayGoals);
     if (h == a)
         return kNoTeam;
     return a < h ? m.home : m.away;
 }
-
-bool HasTeam(const MatchResult& m, uint16_t team) { return m.home == team || m.away == team; }
-
-TeamSortItem* FindRow(std::vector<TeamSortItem>& rows, uint16_t team) {
-    TeamSortItem key;
-    key.teamId = team;
-    auto it = std::lower_bound(rows.begin(), rows.end(), key, TeamSortItem::IdComp);
-    return it != rows.end() && it->teamId == team ? &*it : nullptr;
-}
-
-} // namespace
 
 void CLeagueCupRuler::InitMatchRecords(std::vector<unsigned short>& teams) {
     m_rounds.clear();
@@ -60,94 +47,28 @@ void CLeagueCupRuler::SetNextMatchList() {
 
 void CLeagueCupRuler::CalcMatchScore(unsigned int round) {
     std::sort(m_teamSorted.begin(), m_teamSorted.end(), TeamSortItem::IdComp);
-    if (round >= m_rounds.size())
-        return;
-    for (const MatchResult& m : m_rounds[round]) {
-        TeamSortItem* home = FindRow(m_teamSorted, m.home);
-        TeamSortItem* away = FindRow(m_teamSorted, m.away);
-        if (!home || !away || m.homeGoals < 0 || m.awayGoals < 0)
-            continue;
-        home->goalsFor = static_cast<uint16_t>(home->goalsFor + m.homeGoals);
-        home->goalsAgainst = static_cast<uint16_t>(home->goalsAgainst + m.awayGoals);
-        away->goalsFor = static_cast<uint16_t>(away->goalsFor + m.awayGoals);
-        away->goalsAgainst = static_cast<uint16_t>(away->goalsAgainst + m.homeGoals);
-        if (m.homeGoals == m.awayGoals)
-            continue;
-        TeamSortItem* winner = m.homeGoals > m.awayGoals ? home : away;
-        TeamSortItem* loser = winner == home ? away : home;
-        winner->points += 3;
-        ++winner->won;
-        ++loser->lost;
-    }
+    if (round < m_rounds.size())
+        AddRoundToStandings(m_rounds[round], m_teamSorted, false);
 }
 
 void CLeagueCupRuler::SortTeamScore() {
-    if (!BeforeFirstResults(m_rounds, m_curRound))
-        CMatchRuler::SortTeamScore();
-    else
-        std::sort(m_teamSorted.begin(), m_teamSorted.end(), TeamSortItem::IdComp);
+    std::sort(m_teamSorted.begin(), m_teamSorted.end(), LeagueTableOrder(m_rounds, m_curRound));
 }
 
-void CLeagueCupRuler::SetRandomMatchResult(int fixture) {
-    MatchResult& m = m_rounds[m_curRound][static_cast<size_t>(fixture)];
-    if (m.home == kNoTeam || m.away == kNoTeam)
-        return;
-    signed char d = static_cast<signed char>(CDataBase::GetTeamAbility(m.home) - CDataBase::GetTeamAbility(m.away));
-    GetRandomResult(d, m);
-    if (m.homeGoals == m.awayGoals)
-        ++(d > 0 ? m.homeGoals : m.awayGoals);
-}
+void CLeagueCupRuler::SetRandomMatchResult(int fixture) { SimulateDecisiveFixture(*this, fixture); }
 
-void CLeagueCupRuler::SetRedYellowCards() {
-    SortPlayerList();
-    if (m_curRound >= m_rounds.size())
-        return;
-    for (const MatchResult& m : m_rounds[m_curRound]) {
-        if (HasTeam(m, m_myTeamId) || m.home == kNoTeam || m.away == kNoTeam)
-            continue;
-        int home = 0, away = 0;
-        GetYelloCardCounts(home, away);
-        AddTeamYellowCards(m.home, home);
-        AddTeamYellowCards(m.away, away);
-        ApplayYellowCardToPlayer(m.home, home);
-        ApplayYellowCardToPlayer(m.away, away);
-        GetRedCardCounts(home, away);
-        AddTeamRedCards(m.home, home);
-        AddTeamRedCards(m.away, away);
-        ApplayRedCardToPlayer(m.home, home);
-        ApplayRedCardToPlayer(m.away, away);
-    }
-}
+void CLeagueCupRuler::SetRedYellowCards() { DrawComputerFixtureCards(*this, true); }
 
-bool CLeagueCupRuler::IsWin() const {
-    if (m_rounds.empty() || m_curRound != m_rounds.size() || m_rounds.back().empty())
-        return false;
-    const MatchResult& final = m_rounds.back()[0];
-    if (final.homeGoals == final.awayGoals)
-        return false;
-    return (final.homeGoals > final.awayGoals ? final.home : final.away) == m_myTeamId;
-}
+bool CLeagueCupRuler::IsWin() const { return WonLastRound(m_rounds, m_curRound, m_myTeamId); }
 
 int CLeagueCupRuler::GetRankingRound(unsigned short team) {
     if (team == m_myTeamId && IsWin())
         return static_cast<int>(m_rounds.size());
-    if (m_rounds.empty())
-        return -1;
-    for (size_t r = std::min<size_t>(m_curRound, m_rounds.size() - 1) + 1; r-- > 0;)
-        for (const MatchResult& m : m_rounds[r])
-            if (HasTeam(m, team))
-                return static_cast<int>(r);
-    return -1;
+    return LastRoundWithTeam(m_rounds, m_curRound, team);
 }
 
 std::vector<unsigned short> CLeagueCupRuler::GetEliminationTeams() const {
-    std::vector<unsigned short> teams;
-    if (!m_rounds.empty())
-        for (const MatchResult& m : m_rounds[0]) {
-            teams.push_back(m.home);
-            teams.push_back(m.away);
-        }
-    return teams;
+    return m_rounds.empty() ? std::vector<unsigned short>{} : RoundTeams(m_rounds[0]);
 }
 
 EliminationTree CLeagueCupRuler::GetEliminationTree() const { return KnockoutTree(m_rounds, 0, m_curRound); }

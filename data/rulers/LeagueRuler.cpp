@@ -4,9 +4,10 @@
 
 #include "app/core/PlatformServices.h"
 #include "app/core/Stream.h"
-#include "data/PickRandom.h"
 #include "data/TeamGroup.h"
 #include "data/rulers/LeagueSchedule.h"
+#include "data/rulers/RandomSubsets.h"
+#include "data/rulers/Standings.h"
 #include "engine/math/Random.h"
 
 #include <algorithm>
@@ -16,23 +17,10 @@ namespace {
 
 constexpr int kLastNation = 73;
 
-// Moves elements drawn uniformly from src into dst until dst holds n or src runs out.
-void DrawFromSet(size_t n, std::set<unsigned short>& dst, std::set<unsigned short>& src) {
-    while (dst.size() < n && !src.empty()) {
-        unsigned short id = PickARandomElementOfSet(src);
-        dst.insert(id);
-        src.erase(id);
-    }
-}
-
 // The ids in a random order, every order equally likely: one remaining id drawn at a time.
 std::vector<unsigned short> RandomOrder(std::set<unsigned short> ids) {
     std::vector<unsigned short> out;
-    while (!ids.empty()) {
-        unsigned short id = PickARandomElementOfSet(ids);
-        out.push_back(id);
-        ids.erase(id);
-    }
+    AppendRandomElesFromSet(ids.size(), out, ids);
     return out;
 }
 
@@ -149,36 +137,12 @@ void CLeagueRuler::InitRealMatchRecords() {
 // Rounds and standings
 
 void CLeagueRuler::CalcMatchScore(unsigned int round) {
-    if (round >= m_rounds.size())
-        return;
-    for (const MatchResult& m : m_rounds[round]) {
-        if (m.homeGoals < 0 || m.awayGoals < 0)
-            continue;
-        for (TeamSortItem& row : m_teamSorted) {
-            bool home = row.teamId == m.home;
-            if (!home && row.teamId != m.away)
-                continue;
-            int gf = home ? m.homeGoals : m.awayGoals, ga = home ? m.awayGoals : m.homeGoals;
-            row.goalsFor = static_cast<uint16_t>(row.goalsFor + gf);
-            row.goalsAgainst = static_cast<uint16_t>(row.goalsAgainst + ga);
-            if (gf > ga) {
-                row.points += 3;
-                ++row.won;
-            } else if (gf == ga) {
-                row.points += 1;
-                ++row.drawn;
-            } else {
-                ++row.lost;
-            }
-        }
-    }
+    if (round < m_rounds.size())
+        AddRoundToStandings(m_rounds[round], m_teamSorted);
 }
 
 void CLeagueRuler::SortTeamScore() {
-    if (!BeforeFirstResults(m_rounds, m_curRound))
-        CMatchRuler::SortTeamScore();
-    else
-        std::sort(m_teamSorted.begin(), m_teamSorted.end(), TeamSortItem::IdComp);
+    std::sort(m_teamSorted.begin(), m_teamSorted.end(), LeagueTableOrder(m_rounds, m_curRound));
 }
 
 bool CLeagueRuler::IsWin() const {
@@ -189,11 +153,8 @@ bool CLeagueRuler::IsWin() const {
 }
 
 int CLeagueRuler::GetRankingRound(unsigned short team) {
-    SortTeamScore();
-    for (size_t i = 0; i < m_teamSorted.size(); ++i)
-        if (m_teamSorted[i].teamId == team)
-            return static_cast<int>(i) + 1;
-    return -1;
+    int place = GetTeamRanking(team);
+    return place < 0 ? -1 : place + 1;
 }
 
 void CLeagueRuler::SetRedYellowCards() {
@@ -202,14 +163,14 @@ void CLeagueRuler::SetRedYellowCards() {
     std::set<unsigned short> cpu;
     GetCPUTeams(cpu);
     std::set<unsigned short> three, four;
-    DrawFromSet(small ? 1 : 4, three, cpu);
+    SelectFixedElesFromSet(small ? 1 : 4, three, cpu);
     ApplyYellowCardsToPlayer(3, three);
-    DrawFromSet(small ? 6 : 8, four, cpu);
+    SelectFixedElesFromSet(small ? 6 : 8, four, cpu);
     ApplyYellowCardsToPlayer(4, four);
     cpu.clear();
     GetCPUTeams(cpu);
     std::set<unsigned short> red;
-    DrawFromSet(small ? 2 : 3, red, cpu);
+    SelectFixedElesFromSet(small ? 2 : 3, red, cpu);
     ApplyRedCardsToPlayer(red);
 }
 

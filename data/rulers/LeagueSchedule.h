@@ -2,10 +2,7 @@
 // first-season lists of the national leagues. Used by CLeagueRuler and the schedule tests.
 #pragma once
 
-#include "data/RulerRecords.h"
-
 #include <cstdint>
-#include <vector>
 
 // One table: rounds in playing order, fixtures of a round in listing order. A generated table holds
 // indexes into the season's list of teams; a first-season list holds team id - idOffset.
@@ -24,12 +21,3 @@ struct LeagueSchedule {
 const LeagueSchedule* GeneratedLeagueSchedule(int teams);
 // The first grade-A season of a national league (types 6-13 and 15); null for any other type.
 const LeagueSchedule* FirstSeasonSchedule(int type);
-
-// The competition has not begun: round 0 is current and its first fixture, with both teams set, has no
-// result yet. The league tables list their teams by id until then.
-inline bool BeforeFirstResults(const std::vector<std::vector<MatchResult>>& rounds, uint32_t curRound) {
-    if (curRound != 0 || rounds.empty() || rounds[0].empty())
-        return false;
-    const MatchResult& m = rounds[0][0];
-    return m.home != kNoTeam && m.away != kNoTeam && m.homeGoals == -1 && m.awayGoals == -1;
-}

@@ -1,11 +1,12 @@
-// Random subsets of team-id sets: keep n random elements, or move n random elements from one set to
-// another. Used by the champions' cup field and the league ruler.
+// Random subsets of team-id sets: keep n random elements, or move random elements from one set to
+// another set or to the end of a list. Used by the rulers' fields, card draws and season set-ups.
 #pragma once
 
 #include "data/PickRandom.h"
 
 #include <cstddef>
 #include <set>
+#include <vector>
 
 // Removes random elements (PickARandomElementOfSet) until s holds at most n.
 template <class T> void SelectFixedElesSet(int n, std::set<T>& s) {
@@ -20,6 +21,16 @@ template <class T> void SelectFixedElesFromSet(int n, std::set<T>& dst, std::set
     while (dst.size() < static_cast<size_t>(n < 0 ? 0 : n) && !src.empty()) {
         T e = PickARandomElementOfSet(src);
         dst.insert(e);
+        src.erase(e);
+    }
+}
+
+// Draws elements of src (PickARandomElementOfSet) onto the end of dst until dst holds n; each drawn
+// element leaves src. Stops early when src runs dry.
+template <class T> void AppendRandomElesFromSet(size_t n, std::vector<T>& dst, std::set<T>& src) {
+    while (dst.size() < n && !src.empty()) {
+        T e = PickARandomElementOfSet(src);
+        dst.push_back(e);
         src.erase(e);
     }
 }

@@ -1,6 +1,8 @@
 // The round-robin test ruler: the circle method for fixtures, points from each round's results.
 #include "tests/rulers/LeagueTestRuler.h"
 
+#include "data/rulers/Standings.h"
+
 void CLeagueTestRuler::InitMatchRecords(std::vector<unsigned short>& teams) {
     m_rounds.clear();
     std::vector<unsigned short> circle = teams;
@@ -22,23 +24,7 @@ void CLeagueTestRuler::InitMatchRecords(std::vector<unsigned short>& teams) {
     }
 }
 
-void CLeagueTestRuler::CalcMatchScore(unsigned int round) {
-    for (const MatchResult& m : m_rounds[round])
-        for (TeamSortItem& row : m_teamSorted) {
-            bool home = row.teamId == m.home;
-            if (!home && row.teamId != m.away)
-                continue;
-            int gf = home ? m.homeGoals : m.awayGoals, ga = home ? m.awayGoals : m.homeGoals;
-            row.goalsFor = static_cast<uint16_t>(row.goalsFor + gf);
-            row.goalsAgainst = static_cast<uint16_t>(row.goalsAgainst + ga);
-            if (gf > ga)
-                row.points += 3, ++row.won;
-            else if (gf == ga)
-                row.points += 1, ++row.drawn;
-            else
-                ++row.lost;
-        }
-}
+void CLeagueTestRuler::CalcMatchScore(unsigned int round) { AddRoundToStandings(m_rounds[round], m_teamSorted); }
 
 void CLeagueTestRuler::SetRedYellowCards() {
     for (const MatchResult& m : GetCurRoundMatchResults()) {

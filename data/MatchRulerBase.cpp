@@ -156,17 +156,25 @@ int CMatchRuler::GetTeamRanking(unsigned short team) {
     return -1;
 }
 
+int CMatchRuler::GetTablePlace(unsigned short team) {
+    int place = GetTeamRanking(team);
+    return place < 0 ? -1 : place + 1;
+}
+
 MATCH_RESULT CMatchRuler::GetLastMyMatchResult() {
     if (m_curRound == 0)
         return MATCH_DRAWN;
     int i = FindMyFixture(m_curRound - 1);
     if (i < 0)
         return MATCH_DRAWN;
-    const MatchResult& m = m_rounds[m_curRound - 1][static_cast<size_t>(i)];
+    return OutcomeFor(m_rounds[m_curRound - 1][static_cast<size_t>(i)], m_myTeamId);
+}
+
+MATCH_RESULT CMatchRuler::OutcomeFor(const MatchResult& m, uint16_t team) {
     if (m.homeGoals == m.awayGoals)
         return MATCH_DRAWN;
     uint16_t winner = m.homeGoals > m.awayGoals ? m.home : m.away;
-    return winner == m_myTeamId ? MATCH_WON : MATCH_LOST;
+    return winner == team ? MATCH_WON : MATCH_LOST;
 }
 
 void CMatchRuler::SetCurMatchRecord(const MatchResult& result) {

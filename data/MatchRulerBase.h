@@ -98,6 +98,8 @@ public:
     std::vector<PlayerGoalAssist> GetTeamPlayerInfo(unsigned short team) override;
     // Sorts the standings first.
     int GetTeamRanking(unsigned short team) override;
+    // The team's 1-based place in the standings (sorted first); -1 without a row.
+    int GetTablePlace(unsigned short team);
     int GroupEndRound() override { return -1; }
     int32_t* GetStrateygItemForSingleRule() override { return m_strategyItem; }
 
@@ -167,6 +169,8 @@ protected:
     virtual uint32_t PlayedRoundIndex() const { return m_curRound; }
     // The index of the user's fixture in a round; -1 without one.
     int FindMyFixture(unsigned int round) const;
+    // The team's result in a fixture it played: drawn on equal goals, won when its side scored more.
+    static MATCH_RESULT OutcomeFor(const MatchResult& m, uint16_t team);
     void ApplyCardToPlayers(unsigned short team, int n, bool red);
 
     int32_t m_clType = 0;

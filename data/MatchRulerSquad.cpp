@@ -3,7 +3,7 @@
 #include "data/MatchRulerBase.h"
 
 #include "data/DataBase.h"
-#include "data/PickRandom.h"
+#include "data/RandomSubsets.h"
 #include "engine/math/Random.h"
 
 #include <algorithm>
@@ -212,11 +212,7 @@ void CMatchRuler::ApplyCardToPlayers(unsigned short team, int n, bool red) {
     std::vector<uint16_t> roster = Roster(team);
     std::set<uint16_t> starters(roster.begin(), roster.begin() + static_cast<long>(std::min<size_t>(roster.size(), 11)));
     std::set<uint16_t> chosen;
-    for (int k = 0; k < n && !starters.empty(); ++k) {
-        uint16_t id = PickARandomElementOfSet(starters);
-        chosen.insert(id);
-        starters.erase(id);
-    }
+    SelectFixedElesFromSet(n, chosen, starters);
     for (uint16_t id : chosen) {
         if (red)
             AddPlayerRed(id);

@@ -5,11 +5,11 @@
 #include "app/core/PlatformServices.h"
 #include "app/core/Stream.h"
 #include "data/DataBaseRecords.h"
-#include "data/TeamGroup.h"
+#include "data/RandomSubsets.h"
 #include "data/rulers/KnockoutRules.h"
 #include "data/rulers/KnockoutTree.h"
-#include "data/rulers/RandomSubsets.h"
 #include "data/rulers/Standings.h"
+#include "data/TeamGroup.h"
 
 #include <algorithm>
 #include <set>
@@ -227,10 +227,7 @@ bool CAmericanLeague::IsGameOver() const {
     return FindMyFixture(m_curRound) < 0;
 }
 
-int CAmericanLeague::GetRankingRound(unsigned short team) {
-    int place = GetTeamRanking(team);
-    return place < 0 ? -1 : place + 1;
-}
+int CAmericanLeague::GetRankingRound(unsigned short team) { return GetTablePlace(team); }
 
 std::vector<unsigned short> CAmericanLeague::GetEliminationTeams() const {
     return m_rounds.size() > kFirstPlayOffRound ? RoundTeams(m_rounds[kFirstPlayOffRound])

@@ -2,10 +2,10 @@
 // prize money. Used through the ruler table (type 1) and by the careers.
 #include "data/rulers/ChampionRuler.h"
 
-#include "data/TeamGroup.h"
+#include "data/RandomSubsets.h"
 #include "data/rulers/KnockoutRules.h"
-#include "data/rulers/RandomSubsets.h"
 #include "data/rulers/Standings.h"
+#include "data/TeamGroup.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -231,15 +231,13 @@ bool CChampionRuler::IsGameOver() const {
         return true;
     if (m_curRound <= 5)
         return false;
-    const std::vector<MatchResult>& round = m_rounds[m_curRound];
-    return std::none_of(round.begin(), round.end(), [&](const MatchResult& m) { return FixtureHas(m, m_myTeamId); });
+    return !RoundHas(m_rounds[m_curRound], m_myTeamId);
 }
 
 bool CChampionRuler::IsWin() const { return WonLastRound(m_rounds, m_curRound, m_myTeamId); }
 
 int CChampionRuler::GetRankingRound(unsigned short team) {
-    const bool entered = !m_rounds.empty() && std::any_of(m_rounds[0].begin(), m_rounds[0].end(),
-                                                          [&](const MatchResult& m) { return FixtureHas(m, team); });
+    const bool entered = !m_rounds.empty() && RoundHas(m_rounds[0], team);
     m_teamFound = entered ? 0 : -1;
     return entered ? KnockoutRankingRound(*this, m_rounds, team) : -1;
 }

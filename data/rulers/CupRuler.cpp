@@ -2,11 +2,11 @@
 // table (types 0, 2-5) and by the created-footballer career.
 #include "data/rulers/CupRuler.h"
 
-#include "data/TeamGroup.h"
+#include "data/RandomSubsets.h"
 #include "data/rulers/KnockoutRules.h"
 #include "data/rulers/KnockoutTree.h"
-#include "data/rulers/RandomSubsets.h"
 #include "data/rulers/Standings.h"
+#include "data/TeamGroup.h"
 #include "engine/math/Random.h"
 
 #include <algorithm>
@@ -258,8 +258,7 @@ bool CCupRuler::IsGameOver() const {
         return true;
     if (m_rounds.size() == 7 && m_curRound <= 2)
         return false;
-    const std::vector<MatchResult>& round = m_rounds[m_curRound];
-    return std::none_of(round.begin(), round.end(), [&](const MatchResult& m) { return FixtureHas(m, m_myTeamId); });
+    return !RoundHas(m_rounds[m_curRound], m_myTeamId);
 }
 
 bool CCupRuler::IsWin() const { return WonLastRound(m_rounds, m_curRound, m_myTeamId); }

@@ -19,6 +19,10 @@ uint16_t FixtureLoser(const MatchResult& m) {
     return m.homeGoals > m.awayGoals ? m.away : m.home;
 }
 
+bool RoundHas(const std::vector<MatchResult>& round, uint16_t team) {
+    return std::any_of(round.begin(), round.end(), [team](const MatchResult& m) { return FixtureHas(m, team); });
+}
+
 std::vector<unsigned short> RoundTeams(const std::vector<MatchResult>& round) {
     std::vector<unsigned short> teams;
     for (const MatchResult& m : round) {
@@ -99,18 +103,15 @@ int LastRoundWithTeam(const RoundList& rounds, uint32_t curRound, uint16_t team)
     if (rounds.empty())
         return -1;
     for (size_t r = std::min<size_t>(curRound, rounds.size() - 1) + 1; r-- > 0;)
-        for (const MatchResult& m : rounds[r])
-            if (FixtureHas(m, team))
-                return static_cast<int>(r);
+        if (RoundHas(rounds[r], team))
+            return static_cast<int>(r);
     return -1;
 }
 
 int KnockoutRankingRound(CMatchRuler& ruler, const RoundList& rounds, uint16_t team) {
     if (ruler.IsWin() && team == ruler.GetMyTeamId())
         return static_cast<int>(rounds.size());
-    if (ruler.IsGrouped()) {
-        int place = ruler.GetTeamRanking(team);
-        return place < 0 ? -1 : place + 1;
-    }
+    if (ruler.IsGrouped())
+        return ruler.GetTablePlace(team);
     return LastRoundWithTeam(rounds, ruler.GetCurRound(), team);
 }

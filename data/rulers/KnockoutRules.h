@@ -21,6 +21,8 @@ uint16_t FixtureWinner(const MatchResult& m);
 uint16_t FixtureLoser(const MatchResult& m);
 // Whether either side of the fixture is the team.
 inline bool FixtureHas(const MatchResult& m, uint16_t team) { return m.home == team || m.away == team; }
+// Whether a fixture of the round has the team.
+bool RoundHas(const std::vector<MatchResult>& round, uint16_t team);
 // Both teams of every fixture of a round in fixture order, home then away.
 std::vector<unsigned short> RoundTeams(const std::vector<MatchResult>& round);
 // The competition is decided (curRound equals the number of rounds) and the team won the last round's

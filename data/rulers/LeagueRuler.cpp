@@ -4,10 +4,10 @@
 
 #include "app/core/PlatformServices.h"
 #include "app/core/Stream.h"
-#include "data/TeamGroup.h"
+#include "data/RandomSubsets.h"
 #include "data/rulers/LeagueSchedule.h"
-#include "data/rulers/RandomSubsets.h"
 #include "data/rulers/Standings.h"
+#include "data/TeamGroup.h"
 #include "engine/math/Random.h"
 
 #include <algorithm>
@@ -152,10 +152,7 @@ bool CLeagueRuler::IsWin() const {
     return IsLastRound() && !m_teamSorted.empty() && m_teamSorted[0].teamId == m_myTeamId;
 }
 
-int CLeagueRuler::GetRankingRound(unsigned short team) {
-    int place = GetTeamRanking(team);
-    return place < 0 ? -1 : place + 1;
-}
+int CLeagueRuler::GetRankingRound(unsigned short team) { return GetTablePlace(team); }
 
 void CLeagueRuler::SetRedYellowCards() {
     SortPlayerList();

@@ -204,10 +204,7 @@ MATCH_RESULT CZQLeagueRuler::GetLastMyMatchResult() {
     if (m_curRound == 0)
         return MATCH_DRAWN;
     const MatchResult* m = MyFixture((m_curRound - 1) % kCycle);
-    if (!m || m->homeGoals == m->awayGoals)
-        return MATCH_DRAWN;
-    uint16_t winner = m->homeGoals > m->awayGoals ? m->home : m->away;
-    return winner == m_myTeamId ? MATCH_WON : MATCH_LOST;
+    return m ? OutcomeFor(*m, m_myTeamId) : MATCH_DRAWN;
 }
 
 std::vector<MatchResult> CZQLeagueRuler::GetMatchResults() const {

@@ -1,5 +1,6 @@
 // The careers' league cup: the draw of 32 clubs, each round's winners moving on to the final, the user's
 // exit and title, the standings of a knockout, the tree, and a reload half-way through.
+#include "tests/rulers/KnockoutChecks.h"
 #include "tests/rulers/LeagueTestSupport.h"
 #include "tests/rulers/RulerTestSupport.h"
 
@@ -174,22 +175,12 @@ TEST_F(LeagueCup, ADrawnResultCountsGoalsButNoPoint) {
 }
 
 TEST_F(LeagueCup, ReloadingHalfWayGivesTheSameFinal) {
-    std::vector<uint8_t> ends[2];
-    for (int reload = 0; reload < 2; ++reload) {
-        srand(40);
-        auto r = std::make_unique<CLeagueCupRuler>();
-        std::vector<unsigned short> clubs = Clubs();
-        r->InitTeams(clubs, clubs[7], 27);
-        PlayRounds(*r, 2);
-        if (reload) {
-            auto fresh = std::make_unique<CLeagueCupRuler>();
-            ASSERT_TRUE(LoadBlock(*fresh, SavedBlock(*r)));
-            r = std::move(fresh);
-        }
-        PlayRounds(*r);
-        ends[reload] = SavedBlock(*r);
-    }
-    EXPECT_EQ(ends[0], ends[1]);
+    ExpectReloadKeepsTheEnd([] { return new CLeagueCupRuler(); },
+                            [](IMatchRuler& r) {
+                                std::vector<unsigned short> clubs = Clubs();
+                                r.InitTeams(clubs, clubs[7], 27);
+                            },
+                            40, 2);
 }
 
 TEST_F(LeagueCup, FewerThanThirtyTwoClubsBuildNoRounds) {

@@ -353,16 +353,17 @@ void CLeagueRuler::StartSeason(std::vector<unsigned short> teams) {
     InitTeams(order, m_myTeamId, m_clType);
 }
 
-void CLeagueRuler::SameGrade() {
+std::vector<unsigned short> CLeagueRuler::SeasonTeamsAfterChanges(int out, int in) {
     EnsureGradeItems();
     std::vector<unsigned short> teams = SeasonTeams();
-    int out = m_gradeB ? 2 : 0, in = m_gradeB ? 0 : 2;
-    Remove(teams, m_gradeItems[out].teamId);
-    Remove(teams, m_gradeItems[out + 1].teamId);
-    Add(teams, m_gradeItems[in].teamId);
-    Add(teams, m_gradeItems[in + 1].teamId);
-    StartSeason(teams);
+    Remove(teams, m_gradeItems[static_cast<size_t>(out)].teamId);
+    Remove(teams, m_gradeItems[static_cast<size_t>(out) + 1].teamId);
+    Add(teams, m_gradeItems[static_cast<size_t>(in)].teamId);
+    Add(teams, m_gradeItems[static_cast<size_t>(in) + 1].teamId);
+    return teams;
 }
+
+void CLeagueRuler::SameGrade() { StartSeason(SeasonTeamsAfterChanges(m_gradeB ? 2 : 0, m_gradeB ? 0 : 2)); }
 
 void CLeagueRuler::Upgrade() { ChangeDivision(false); }
 
@@ -371,15 +372,9 @@ void CLeagueRuler::Degrade() { ChangeDivision(true); }
 void CLeagueRuler::ChangeDivision(bool down) {
     if (!HasSecondDivision())
         return SameGrade();
-    EnsureGradeItems();
     // The division the user's team leaves, as it stands next season: grade B gains the two teams coming
     // down and loses the two going up; grade A loses the two going down and gains the two coming up.
-    std::vector<unsigned short> left = SeasonTeams();
-    int in = down ? 2 : 0, out = down ? 0 : 2;
-    Remove(left, m_gradeItems[out].teamId);
-    Remove(left, m_gradeItems[out + 1].teamId);
-    Add(left, m_gradeItems[in].teamId);
-    Add(left, m_gradeItems[in + 1].teamId);
+    std::vector<unsigned short> left = SeasonTeamsAfterChanges(down ? 0 : 2, down ? 2 : 0);
     std::set<unsigned short> all = CTeamGroup::GetCLTypeGradeATeamSet(m_clType);
     all.merge(CTeamGroup::GetCLTypeGradeBTeamSet(m_clType));
     for (unsigned short id : left)

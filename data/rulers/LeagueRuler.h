@@ -87,6 +87,8 @@ private:
     // Both division ranges (type 16: every nation) less the teams of this season, ascending.
     std::vector<unsigned short> OtherTeams() const;
     void EnsureGradeItems();
+    // This season's teams less grade items out and out + 1, plus items in and in + 1 (made first).
+    std::vector<unsigned short> SeasonTeamsAfterChanges(int out, int in);
     // The user's team leaves grade A (down) or grade B with the stated teams.
     void ChangeDivision(bool down);
     void StartSeason(std::vector<unsigned short> teams);

@@ -79,8 +79,8 @@ int CMatchRuler::FindMyFixture(unsigned int round) const {
 }
 
 uint32_t CMatchRuler::GetMyMatch() {
-    int i = FindMyFixture(m_curRound);
-    return i < 0 ? 0xFFFFFFFFu : Pack(m_rounds[m_curRound][static_cast<size_t>(i)]);
+    int i = FindMyFixture(PlayedRoundIndex());
+    return i < 0 ? 0xFFFFFFFFu : Pack(m_rounds[PlayedRoundIndex()][static_cast<size_t>(i)]);
 }
 
 uint32_t CMatchRuler::GetCurMatch() {
@@ -92,10 +92,10 @@ uint32_t CMatchRuler::GetCurMatch() {
 }
 
 uint32_t CMatchRuler::GetCurHomeSwapMatch() {
-    int i = FindMyFixture(m_curRound);
+    int i = FindMyFixture(PlayedRoundIndex());
     if (i < 0)
         return 0xFFFFFFFFu;
-    const MatchResult& m = m_rounds[m_curRound][static_cast<size_t>(i)];
+    const MatchResult& m = m_rounds[PlayedRoundIndex()][static_cast<size_t>(i)];
     uint16_t other = m.home == m_myTeamId ? m.away : m.home;
     return m_myTeamId | static_cast<uint32_t>(other) << 16;
 }
@@ -113,7 +113,7 @@ std::vector<MatchResult> CMatchRuler::GetMyResults() {
     return out;
 }
 
-bool CMatchRuler::HasMatch() { return FindMyFixture(m_curRound) >= 0; }
+bool CMatchRuler::HasMatch() { return FindMyFixture(PlayedRoundIndex()) >= 0; }
 
 bool CMatchRuler::IsHomeTeam() { return (GetCurMatch() & 0xFFFF) == m_myTeamId; }
 
@@ -127,9 +127,9 @@ MatchResult CMatchRuler::GetMyMatchResult(int round) {
 }
 
 void CMatchRuler::GetCPUTeams(std::set<unsigned short>& out) {
-    if (m_curRound >= m_rounds.size())
+    if (PlayedRoundIndex() >= m_rounds.size())
         return;
-    for (const MatchResult& m : m_rounds[m_curRound])
+    for (const MatchResult& m : m_rounds[PlayedRoundIndex()])
         if (m.home != m_myTeamId && m.away != m_myTeamId) {
             out.insert(m.home);
             out.insert(m.away);

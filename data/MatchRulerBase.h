@@ -164,8 +164,9 @@ public:
     static std::vector<uint16_t> Roster(int team);
 
 protected:
-    // The index in m_rounds of the round being played out (simulated results and their statistics,
-    // and the round a loaded block may stand at): the current round, unless a ruler reuses its rounds.
+    // The index in m_rounds of the round being played out (the user's and the computer's fixtures,
+    // simulated results and their statistics, and the round a loaded block may stand at): the current
+    // round, unless a ruler reuses its rounds.
     virtual uint32_t PlayedRoundIndex() const { return m_curRound; }
     // The index of the user's fixture in a round; -1 without one.
     int FindMyFixture(unsigned int round) const;

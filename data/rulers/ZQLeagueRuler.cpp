@@ -13,8 +13,6 @@
 
 static void LogLadder(const std::string& text) { appDebugLog("RULER", text.c_str()); }
 
-static uint32_t Pack(const MatchResult& m) { return m.home | static_cast<uint32_t>(m.away) << 16; }
-
 static std::vector<MatchResult>& NoRound() {
     static std::vector<MatchResult> s_none;
     s_none.clear();
@@ -172,32 +170,6 @@ std::vector<MatchResult> CZQLeagueRuler::GetMyResults() {
         if (const MatchResult* m = MyFixture(r))
             out.push_back(*m);
     return out;
-}
-
-uint32_t CZQLeagueRuler::GetMyMatch() {
-    const MatchResult* m = MyFixture(CycleRound());
-    return m ? Pack(*m) : 0xFFFFFFFFu;
-}
-
-uint32_t CZQLeagueRuler::GetCurMatch() { return GetMyMatch(); }
-
-uint32_t CZQLeagueRuler::GetCurHomeSwapMatch() {
-    const MatchResult* m = MyFixture(CycleRound());
-    if (!m)
-        return 0xFFFFFFFFu;
-    uint16_t other = m->home == m_myTeamId ? m->away : m->home;
-    return m_myTeamId | static_cast<uint32_t>(other) << 16;
-}
-
-bool CZQLeagueRuler::HasMatch() { return MyFixture(CycleRound()) != nullptr; }
-
-void CZQLeagueRuler::GetCPUTeams(std::set<unsigned short>& out) {
-    if (std::vector<MatchResult>* round = Round(CycleRound()))
-        for (const MatchResult& m : *round)
-            if (m.home != m_myTeamId && m.away != m_myTeamId) {
-                out.insert(m.home);
-                out.insert(m.away);
-            }
 }
 
 MATCH_RESULT CZQLeagueRuler::GetLastMyMatchResult() {

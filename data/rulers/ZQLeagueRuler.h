@@ -77,9 +77,7 @@ public:
     // The user's fixtures of the current cycle's rounds before the current one.
     std::vector<MatchResult> GetMyResults() override;
     // The current fixture packed (home low, away high); all bits set without one.
-    uint32_t GetCurMatch() override;
-    uint32_t GetCurHomeSwapMatch() override;
-    bool HasMatch() override;
+    uint32_t GetCurMatch() override { return GetMyMatch(); }
     // Starts the ladder: strategy record reset, the first cycle drawn, morale drawn.
     void InitTeams(unsigned short userTeam, int type) override;
     // The base's round end; draws the next cycle when one has ended.
@@ -102,9 +100,7 @@ public:
     // The base's squad update; the ladder keeps no player records, so none are added for newcomers
     // (they would outgrow the ladder's room in the save file).
     void ResetForTransfer() override;
-    void GetCPUTeams(std::set<unsigned short>& out) override;
     MATCH_RESULT GetLastMyMatchResult() override;
-    uint32_t GetMyMatch() override;
 
     std::vector<unsigned short>& GetMyOpponentList() { return m_opponents; }
     // The fixture of every round of the cycle, round 0 first.

@@ -310,7 +310,7 @@ int CSquadOperations::TransferFindSub(int team, uint16_t id, bool inLineupOrder)
                 return q;
         }
     }
-    return m_db.teams[static_cast<size_t>(team)].PlayerCount() - 1;
+    return std::min(m_db.teams[static_cast<size_t>(team)].PlayerCount(), kRosterSlots) - 1;
 }
 
 void CSquadOperations::RemoveSlot(int team, int slot) {
@@ -448,7 +448,7 @@ void CSquadOperations::ReleaseToNoneById(int team, uint16_t id) {
 // The created footballer
 
 int CSquadOperations::InsertTemplateHeroToOriginalTeam(int team, int slot) {
-    if (!ValidTeam(team) || slot < 0 || slot >= m_db.teams[static_cast<size_t>(team)].PlayerCount())
+    if (!ValidTeam(team) || slot < 0 || slot >= std::min(m_db.teams[static_cast<size_t>(team)].PlayerCount(), kRosterSlots))
         return -1;
     Roster& r = m_db.rosters[static_cast<size_t>(team)];
     ShirtList& shirts = m_db.shirts[static_cast<size_t>(team)];
@@ -523,7 +523,7 @@ int CSquadOperations::BaLHeroJoinMainLineup(bool national) {
         return -1;
     int from = SlotOf(team, kCreatedPlayerId);
     if (from < 0)
-        from = m_db.teams[static_cast<size_t>(team)].PlayerCount() - 1;
+        from = std::min(m_db.teams[static_cast<size_t>(team)].PlayerCount(), kRosterSlots) - 1;
     int to = BaLFindSubHeroUpPlayerDown(m_hero->GetHeroPositionFlag(), team);
     Roster& r = m_db.rosters[static_cast<size_t>(team)];
     ShirtList& shirts = m_db.shirts[static_cast<size_t>(team)];

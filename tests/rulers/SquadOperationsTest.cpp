@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -36,7 +37,9 @@ protected:
     void MakeTeam(int team, int n, bool benchStriker = true) {
         for (int s = 0; s < n; ++s) {
             unsigned pos = s == 0 ? kGK : s <= 4 ? kCB : s <= 8 ? kCM : s <= 10 ? kST : (s == 14 && benchStriker) ? kST : kCM;
-            m_db.rosters[static_cast<size_t>(team)][static_cast<size_t>(s)] = AddPlayer(pos, "P" + std::to_string(team) + "_" + std::to_string(100 - s));
+            char name[24];
+            std::snprintf(name, sizeof(name), "P%d_%d", team, 100 - s);
+            m_db.rosters[static_cast<size_t>(team)][static_cast<size_t>(s)] = AddPlayer(pos, name);
             m_db.shirts[static_cast<size_t>(team)][static_cast<size_t>(s)] = static_cast<uint8_t>(s + 1);
             m_db.players.back().SetCurrentTeam(static_cast<unsigned>(team));
         }

@@ -441,3 +441,43 @@ TEST_F(SquadReset, ResetTeamPlayerInfoRestoresThePackSquads) {
     EXPECT_EQ(t.GetDataBase().rosters[90], before);
     EXPECT_EQ(t.GetMainSetting().Get(kSetSquadsReset), 0);
 }
+
+TEST_F(Squads, TheLineupOrderSearchUsesTheSeasonsChosenFormation) {
+    MakeTeam(90, 20);
+    // Formation 3 plays slot 9 as a midfielder; any other formation as a striker.
+    struct Formations : IFormationPositions {
+        void GetSlotPositions(int formation, int out[11]) const override {
+            for (int j = 0; j < 11; ++j)
+                out[j] = j == 0 ? 1 : j <= 4 ? 2 : j <= 8 ? 64 : 1024;
+            if (formation == 3)
+                out[9] = 64;
+        }
+    } formations;
+    TestCareer career(m_db, 90);
+    CSquadOperations ops(m_db, &formations);
+    ops.SetCareer(&career);
+    uint16_t striker = m_db.rosters[90][9];
+    EXPECT_EQ(ops.TransferFindSub(90, striker, true), 14); // word 1 is -1: the team's own formation
+    career.m_strategy[1] = 3;
+    EXPECT_EQ(ops.TransferFindSub(90, striker, true), 11);
+    EXPECT_EQ(ops.TransferFindSub(90, striker, false), 14); // by slots, the team's own formation
+}
+
+TEST_F(Squads, ANeighbouringIdOfAnotherFootballerIsNotTheModel) {
+    MakeTeam(95, 20);
+    MakeTeam(5, 18, false);
+    uint16_t model = m_db.rosters[95][3];
+    uint16_t next = static_cast<uint16_t>(model + 1);
+    m_db.players[model].b[7] = 5;
+    m_db.players[next].b[7] = 5;
+    m_db.players[next].b[23] = 180; // another height: another footballer
+    m_db.rosters[5][2] = next;
+    Roster before = m_db.rosters[5];
+    TestCareer career(m_db, 90);
+    CSquadOperations ops(m_db);
+    ops.SetCreatedPlayer(&career);
+    ops.DelBaLHeroFromTeam(true);
+    EXPECT_TRUE(career.m_nationalCleared);
+    EXPECT_EQ(m_db.rosters[5], before);
+    EXPECT_EQ(m_db.teams[5].PlayerCount(), 18);
+}

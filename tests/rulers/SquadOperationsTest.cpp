@@ -400,28 +400,37 @@ TEST_F(Squads, TheCreatedPlayerReplacesHisModel) {
 }
 
 TEST_F(Squads, TheCreatedPlayerLeavesHisNationalTeamThroughHisModelsTwin) {
-    MakeTeam(95, 20);
-    MakeTeam(5, 18, false);
-    uint16_t model = m_db.rosters[95][3];
-    // The national team lists the next id, a record of the same footballer (the test's records differ
-    // only in name and positions).
-    uint16_t twin = static_cast<uint16_t>(model + 1);
-    m_db.players[model].b[7] = 5;
-    m_db.players[twin].b[7] = 5;
-    m_db.rosters[5][2] = twin;
-    Roster before = m_db.rosters[5];
+    // The national team (5) lists the id after the model's. The test's records differ only in name and
+    // positions, so it is the same footballer unless its height differs.
+    for (bool sameFootballer : {true, false}) {
+        SetUp();
+        MakeTeam(95, 20);
+        MakeTeam(5, 18, false);
+        uint16_t model = m_db.rosters[95][3];
+        uint16_t next = static_cast<uint16_t>(model + 1);
+        m_db.players[model].b[7] = 5;
+        m_db.players[next].b[7] = 5;
+        if (!sameFootballer)
+            m_db.players[next].b[23] = 180;
+        m_db.rosters[5][2] = next;
+        Roster before = m_db.rosters[5];
 
-    TestCareer career(m_db, 90);
-    career.SetInLineup(true, true);
-    CSquadOperations ops(m_db);
-    ops.SetCreatedPlayer(&career);
-    ops.DelBaLHeroFromTeam(true);
-    EXPECT_TRUE(career.m_nationalCleared);
-    EXPECT_FALSE(career.IsInLineup(true));
-    // A defender leaves and no bench player defends: the last used slot comes in.
-    EXPECT_EQ(m_db.rosters[5][2], before[17]);
-    EXPECT_EQ(m_db.rosters[5][17], kNobodyId);
-    EXPECT_EQ(m_db.teams[5].PlayerCount(), 17);
+        TestCareer career(m_db, 90);
+        career.SetInLineup(true, true);
+        CSquadOperations ops(m_db);
+        ops.SetCreatedPlayer(&career);
+        ops.DelBaLHeroFromTeam(true);
+        EXPECT_TRUE(career.m_nationalCleared);
+        EXPECT_FALSE(career.IsInLineup(true));
+        if (!sameFootballer) {
+            EXPECT_EQ(m_db.rosters[5], before);
+            continue;
+        }
+        // A defender leaves and no bench player defends: the last used slot comes in.
+        EXPECT_EQ(m_db.rosters[5][2], before[17]);
+        EXPECT_EQ(m_db.rosters[5][17], kNobodyId);
+        EXPECT_EQ(m_db.teams[5].PlayerCount(), 17);
+    }
 }
 
 namespace {
@@ -461,23 +470,4 @@ TEST_F(Squads, TheLineupOrderSearchUsesTheSeasonsChosenFormation) {
     career.m_strategy[1] = 3;
     EXPECT_EQ(ops.TransferFindSub(90, striker, true), 11);
     EXPECT_EQ(ops.TransferFindSub(90, striker, false), 14); // by slots, the team's own formation
-}
-
-TEST_F(Squads, ANeighbouringIdOfAnotherFootballerIsNotTheModel) {
-    MakeTeam(95, 20);
-    MakeTeam(5, 18, false);
-    uint16_t model = m_db.rosters[95][3];
-    uint16_t next = static_cast<uint16_t>(model + 1);
-    m_db.players[model].b[7] = 5;
-    m_db.players[next].b[7] = 5;
-    m_db.players[next].b[23] = 180; // another height: another footballer
-    m_db.rosters[5][2] = next;
-    Roster before = m_db.rosters[5];
-    TestCareer career(m_db, 90);
-    CSquadOperations ops(m_db);
-    ops.SetCreatedPlayer(&career);
-    ops.DelBaLHeroFromTeam(true);
-    EXPECT_TRUE(career.m_nationalCleared);
-    EXPECT_EQ(m_db.rosters[5], before);
-    EXPECT_EQ(m_db.teams[5].PlayerCount(), 18);
 }

@@ -9,6 +9,7 @@
 #include "data/DataBase.h"
 #include "data/MatchRulerBase.h"
 #include "data/Tournament.h"
+#include "data/rulers/LeagueRuler.h"
 
 #include <algorithm>
 #include <bit>
@@ -197,9 +198,9 @@ void CMyAchievement::UpdateAchievementInCupMode() {
 
 void CMyAchievement::CheckChampionTrophyInLeagueMode(IMatchRuler& ruler, bool hard) {
     int type = ruler.GetCLType();
-    auto* graded = dynamic_cast<IGradedLeague*>(&ruler);
+    auto* league = dynamic_cast<CLeagueRuler*>(&ruler);
     // A second division's title earns nothing here.
-    if (type <= 10 && graded && graded->IsGradeB())
+    if (type <= 10 && league && league->IsGradeB())
         return;
     SetAchievement(type == 16 ? 18 : 17, hard);
     if (Unbeaten(ruler))

@@ -3,6 +3,7 @@
 #include "data/CareerSeason.h"
 #include "data/CreatedPlayer.h"
 #include "data/MyAchievement.h"
+#include "data/rulers/LeagueRuler.h"
 #include "tests/data/DataFixture.h"
 #include "tests/rulers/LeagueTestRuler.h"
 
@@ -333,4 +334,40 @@ TEST_F(AchievementGoals, AScorerOfTheUsersSquadWinsTheHatTrickWithHisThirdGoal) 
     m.network = true;
     a.Goal(roster[7], 0u);
     EXPECT_EQ(a.GetGoals(true), 3);
+}
+
+namespace {
+// A won league season of one fixture, won or lost, in the first or the second division.
+class TitleLeague : public CLeagueRuler {
+public:
+    TitleLeague(int type, bool gradeB, bool lost) : m_b(gradeB) {
+        m_clType = type;
+        m_myTeamId = 83;
+        m_rounds = {{MatchResult{83, 84, static_cast<int16_t>(lost ? 0 : 1), static_cast<int16_t>(lost ? 1 : 0)}}};
+        m_curRound = 1;
+    }
+    bool IsWin() const override { return true; }
+    bool IsGradeB() override { return m_b; }
+    bool m_b;
+};
+} // namespace
+
+TEST(Achievements, LeagueTitles) {
+    const struct {
+        int type;
+        bool gradeB, lost;
+        uint64_t wins;
+    } cases[] = {
+        {7, false, false, Bits({17, 20})},
+        {7, false, true, Bits({17})},
+        {7, true, false, 0},               // a second division's title
+        {12, true, false, Bits({17, 20})}, // one-division leagues have no second division
+        {16, false, false, Bits({18, 20})},
+    };
+    for (const auto& c : cases) {
+        TitleLeague league(c.type, c.gradeB, c.lost);
+        CMyAchievement a;
+        a.UpdateAchievementInCupMode(league);
+        EXPECT_EQ(a.GetNewMarks(false), c.wins) << c.type << " " << c.gradeB << " " << c.lost;
+    }
 }

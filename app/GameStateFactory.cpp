@@ -4,6 +4,8 @@
 #include "app/core/PlatformServices.h"
 #include "app/states/GSLanguage.h"
 #include "app/states/GSSplash.h"
+#include "app/states/GSStadium.h"
+#include "app/states/GSTest.h"
 #include "app/states/GSTrevanik.h"
 #include "app/states/GSTrophy.h"
 #include "app/states/GSVideo.h"
@@ -14,10 +16,14 @@ extern bool g_from_and_interrupt;
 
 CGameState* CGame::CreateGameState(CGame* game, CGameState::GameState id) {
     switch (id) {
+    case CGameState::GameStateTest:
+        return new CGSTest(game);
     case CGameState::GameStateVideo:
         return new CGSVideo(game);
     case CGameState::GameStateSplash:
         return new CGSSplash(game);
+    case CGameState::GameStateStadium:
+        return new CGSStadium(game);
     case CGameState::GameStateLanguage:
         return new CGSLanguage(game);
     case CGameState::GameStateTrevanik:

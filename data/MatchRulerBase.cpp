@@ -178,8 +178,8 @@ void CMatchRuler::SetCurMatchRecord(const MatchResult& result) {
 }
 
 void CMatchRuler::SetCurMatchRecord() {
-    if (m_curRound < m_rounds.size()) {
-        std::vector<MatchResult>& list = m_rounds[m_curRound];
+    if (PlayedRoundIndex() < m_rounds.size()) {
+        std::vector<MatchResult>& list = m_rounds[PlayedRoundIndex()];
         for (size_t i = 0; i < list.size(); ++i) {
             bool mine = list[i].home == m_myTeamId || list[i].away == m_myTeamId;
             if (!mine || list[i].homeGoals == -1 || list[i].awayGoals == -1)
@@ -344,7 +344,7 @@ bool CMatchRuler::Load(CStream& s, bool onlyHead, bool oldFormat) {
                     *id = kNoTeam;
                 }
     }
-    if (m_curRound > m_rounds.size()) {
+    if (PlayedRoundIndex() > m_rounds.size()) {
         LogRuler("competition state: round " + std::to_string(m_curRound) + " beyond the fixtures");
         m_curRound = static_cast<uint32_t>(m_rounds.size());
     }

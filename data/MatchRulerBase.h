@@ -110,10 +110,10 @@ public:
     virtual void SortTeamScore();
     virtual void SetRedYellowCards() = 0;
     virtual void SetRandomMatchResult(int fixture);
-    void GetCPUTeams(std::set<unsigned short>& out);
-    MATCH_RESULT GetLastMyMatchResult();
+    virtual void GetCPUTeams(std::set<unsigned short>& out);
+    virtual MATCH_RESULT GetLastMyMatchResult();
     // The user's fixture of the current round packed (home low, away high); all bits set without one.
-    uint32_t GetMyMatch();
+    virtual uint32_t GetMyMatch();
 
     // Honours of the competition: the user's team's leading player by goals, assists or rating.
     unsigned short GetGoldenBootPlayer() override;
@@ -162,6 +162,9 @@ public:
     static std::vector<uint16_t> Roster(int team);
 
 protected:
+    // The index in m_rounds of the round being played out (simulated results and their statistics,
+    // and the round a loaded block may stand at): the current round, unless a ruler reuses its rounds.
+    virtual uint32_t PlayedRoundIndex() const { return m_curRound; }
     // The index of the user's fixture in a round; -1 without one.
     int FindMyFixture(unsigned int round) const;
     void ApplyCardToPlayers(unsigned short team, int n, bool red);

@@ -77,7 +77,7 @@ void CMatchRuler::GetRandomResult(signed char d, MatchResult& result) {
 }
 
 void CMatchRuler::SetRandomMatchResult(int fixture) {
-    MatchResult& m = m_rounds[m_curRound][static_cast<size_t>(fixture)];
+    MatchResult& m = m_rounds[PlayedRoundIndex()][static_cast<size_t>(fixture)];
     signed char d = static_cast<signed char>(CDataBase::GetTeamAbility(m.home) - CDataBase::GetTeamAbility(m.away));
     GetRandomResult(d, m);
 }
@@ -157,9 +157,9 @@ unsigned short CMatchRuler::GetAssistPlayer(unsigned short team) { return DrawSt
 
 void CMatchRuler::SetCurMatchStatisticsInfo() {
     SortPlayerList();
-    if (m_curRound >= m_rounds.size())
+    if (PlayedRoundIndex() >= m_rounds.size())
         return;
-    for (const MatchResult& m : m_rounds[m_curRound]) {
+    for (const MatchResult& m : m_rounds[PlayedRoundIndex()]) {
         if (m.home == m_myTeamId || m.away == m_myTeamId)
             continue;
         for (int g = 0; g < m.homeGoals; ++g) {

@@ -64,6 +64,8 @@ struct Reader {
         return Convert12FloatToMatrix_Scale4096(f);
     }
     bool Header(_M3DXFile_Header* h) {
+        if (Left() <= 0)
+            return Fail("the file is missing or empty");
         if (!Need(1, kHeaderSize))
             return false;
         s->Read(h->magic, 4);

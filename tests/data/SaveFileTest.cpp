@@ -334,7 +334,8 @@ TEST_F(SaveFileFormat, ARulerStateBeyondItsRoomIsRefused) {
 TEST_F(SaveFileFormat, NoRulerNoCompetition) {
     CTournament t;
     ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);
-    t.EnterTournament(0);
+    // The careers register their rulers themselves; without them a career type has none.
+    t.EnterTournament(19);
     EXPECT_FALSE(t.NewTournament());
     EXPECT_FALSE(t.SaveTournament());
     EXPECT_FALSE(t.LoadTournament());

@@ -1,18 +1,11 @@
 // The editor through the game object: with a match holding the table, the game's frame runs the
 // editor's step and draws it with its own 2-D context and font 1 after the match state's render.
-#include "tests/support/GLSurface.h"
+#include "tests/support/GameSurface.h"
 
-#include "app/Game.h"
 #include "app/GameState.h"
-#include "app/Global.h"
-#include "app/core/Folders.h"
 #include "app/tuning/VarsManager.h"
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -25,32 +18,15 @@ public:
     void Update() override {}
 };
 
-class GameEditorPixels : public GLSurface {
+class GameEditorPixels : public GameSurface {
 protected:
     void SetUp() override {
-        GLSurface::SetUp();
-        m_data = std::filesystem::temp_directory_path() / ("eleven-editor-" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_data);
-        m_oldAssets = Folders::Assets();
-        m_oldData = Folders::Data();
-        Folders::SetAssets(ELEVEN_ASSETS_DIR);
-        Folders::SetData(m_data.string());
-        m_game = std::make_unique<CGame>();
-        m_game->Initialize();
-        m_game->InitFont();
-        m_global = std::make_unique<CGlobal>(m_game.get());
-        SetGlobal(m_global.get());
+        GameSurface::SetUp();
         m_game->m_makeState = [](CGame* g, CGameState::GameState) -> CGameState* { return new BareMatchState(g); };
     }
     void TearDown() override {
         m_vars.reset();
-        SetGlobal(nullptr);
-        m_global.reset();
-        m_game.reset();
-        Folders::SetAssets(m_oldAssets);
-        Folders::SetData(m_oldData);
-        std::filesystem::remove_all(m_data);
-        GLSurface::TearDown();
+        GameSurface::TearDown();
     }
     void Frame() {
         m_game->Update();
@@ -60,13 +36,7 @@ protected:
         ReadFrame();
     }
 
-    std::unique_ptr<CGame> m_game;
-    std::unique_ptr<CGlobal> m_global;
     std::unique_ptr<VarsManager> m_vars;
-
-private:
-    std::filesystem::path m_data;
-    std::string m_oldAssets, m_oldData;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "data/MatchRuler.h"
 #include "data/Tournament.h"
 #include "data/TournamentSettings.h"
+#include "data/rulers/BuiltInRulers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,10 +51,17 @@ Environment& Env() {
     return s_env;
 }
 
+// The types the runs can play: 0-17 and the league cup, once their rulers exist.
 bool Runnable(int type) {
+    if (type == CompetitionRun::kLeagueCupType) {
+        std::unique_ptr<IMatchRuler> probe(MakeBuiltInRuler(type));
+        return probe != nullptr;
+    }
     std::unique_ptr<IMatchRuler> probe(RulerRegistry::Make(type));
-    return probe && type != 18 && type != 19;
+    return probe && type < 18;
 }
+
+const int kTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, CompetitionRun::kLeagueCupType};
 
 // Set-up through the tournament (a new ruler, the database reloaded, the field chosen) to the end step.
 void BM_CompetitionToItsEnd(benchmark::State& state) {
@@ -65,10 +73,10 @@ void BM_CompetitionToItsEnd(benchmark::State& state) {
     CTournament& t = *Env().tournament;
     unsigned seed = 1;
     std::string out;
+    CompetitionRun::CRun run;
     for (auto _ : state) {
         out.clear();
-        if (CompetitionRun::Start(t, type, seed++, out) != CompetitionRun::kDone ||
-            CompetitionRun::PlayToEnd(t, out) != CompetitionRun::kDone) {
+        if (run.Start(t, type, seed++, out) != CompetitionRun::kDone || run.PlayToEnd(out) != CompetitionRun::kDone) {
             state.SkipWithError(out.c_str());
             break;
         }
@@ -76,7 +84,12 @@ void BM_CompetitionToItsEnd(benchmark::State& state) {
     }
     t.ExitTournament();
 }
-BENCHMARK(BM_CompetitionToItsEnd)->DenseRange(0, kCompetitionTypeCount - 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompetitionToItsEnd)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int type : kTypes)
+            b->Arg(type);
+    })
+    ->Unit(benchmark::kMillisecond);
 
 // Every type that can be run, once each.
 void BM_EveryCompetitionToItsEnd(benchmark::State& state) {
@@ -87,13 +100,14 @@ void BM_EveryCompetitionToItsEnd(benchmark::State& state) {
     CTournament& t = *Env().tournament;
     int types = 0;
     std::string out;
+    CompetitionRun::CRun run;
     for (auto _ : state) {
         types = 0;
-        for (int type = 0; type < kCompetitionTypeCount; ++type) {
+        for (int type : kTypes) {
             out.clear();
-            if (!Runnable(type) || CompetitionRun::Start(t, type, 1, out) != CompetitionRun::kDone)
+            if (!Runnable(type) || run.Start(t, type, 1, out) != CompetitionRun::kDone)
                 continue;
-            CompetitionRun::PlayToEnd(t, out);
+            run.PlayToEnd(out);
             ++types;
         }
     }
@@ -107,10 +121,11 @@ void BM_LargestLeagueMatchDay(benchmark::State& state) {
     CTournament& t = *Env().tournament;
     int largest = -1, most = 0;
     std::string why;
+    CompetitionRun::CRun run;
     for (int type = 6; Env().ok && type <= 16; ++type) {
-        if (!Runnable(type) || CompetitionRun::Start(t, type, 1, why) != CompetitionRun::kDone)
+        if (!Runnable(type) || run.Start(t, type, 1, why) != CompetitionRun::kDone)
             continue;
-        int n = CTournament::GetCurTournament()->GetTeamCount();
+        int n = run.Ruler()->GetTeamCount();
         if (n > most)
             most = n, largest = type;
     }
@@ -119,13 +134,13 @@ void BM_LargestLeagueMatchDay(benchmark::State& state) {
         return;
     }
     unsigned seed = 1;
-    CompetitionRun::Start(t, largest, seed, why);
-    IMatchRuler* r = CTournament::GetCurTournament();
+    run.Start(t, largest, seed, why);
+    IMatchRuler* r = run.Ruler();
     for (auto _ : state) {
         if (r->GetCurRound() >= r->GetTotalRound()) {
             state.PauseTiming();
-            CompetitionRun::Start(t, largest, ++seed, why);
-            r = CTournament::GetCurTournament();
+            run.Start(t, largest, ++seed, why);
+            r = run.Ruler();
             state.ResumeTiming();
         }
         r->GotoNextRound();

@@ -2,10 +2,7 @@
 // queries. Used by the careers.
 #include "data/rulers/ComposeMatchRuler.h"
 
-#if __has_include("data/rulers/LeagueRuler.h")
 #include "data/rulers/LeagueRuler.h"
-#define ELEVEN_HAS_LEAGUE_RULER 1
-#endif
 
 std::vector<MatchResult>& CComposeMatchRuler::GetRoundMatchResults(int round) {
     IMatchRuler* r = GetCurTypeRuler();
@@ -69,7 +66,6 @@ int CComposeMatchRuler::GroupEndRound() {
     return r ? r->GroupEndRound() : -1;
 }
 
-#ifdef ELEVEN_HAS_LEAGUE_RULER
 int CComposeMatchRuler::GetRankingRound(unsigned short team) {
     return m_leagueRuler ? m_leagueRuler->GetRankingRound(team) : -1;
 }
@@ -77,7 +73,3 @@ int CComposeMatchRuler::GetRankingRound(unsigned short team) {
 std::vector<unsigned short>& CComposeMatchRuler::GetMyOpponentList() {
     return m_leagueRuler ? m_leagueRuler->GetMyOpponentList() : Empty(m_noOpponents);
 }
-#else
-int CComposeMatchRuler::GetRankingRound(unsigned short) { return -1; }
-std::vector<unsigned short>& CComposeMatchRuler::GetMyOpponentList() { return Empty(m_noOpponents); }
-#endif

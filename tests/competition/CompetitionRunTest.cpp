@@ -5,6 +5,7 @@
 #include "tools/competition/CompetitionRun.h"
 
 #include "data/MatchRuler.h"
+#include "data/rulers/BuiltInRulers.h"
 
 #include <sys/wait.h>
 
@@ -40,6 +41,13 @@ protected:
     CTournament m_t;
 };
 
+// Whether a type has a ruler to run: the registry's for 0-19, the built-in table's for the league cup.
+bool HasRuler(int type) {
+    std::unique_ptr<IMatchRuler> probe(type == CompetitionRun::kLeagueCupType ? MakeBuiltInRuler(type)
+                                                                              : RulerRegistry::Make(type));
+    return probe != nullptr;
+}
+
 // The tool's standard output and exit status.
 int RunTool(const std::string& args, std::string& out) {
     std::string command = std::string(ELEVEN_COMPETITION_TOOL) + " " + args + " 2>/dev/null";
@@ -58,6 +66,13 @@ int RunTool(const std::string& args, std::string& out) {
 } // namespace
 
 TEST_F(CompetitionRunTest, SameSeedSameOutcomeThroughTheTournament) {
+    // Other ruler classes on the types whose end step needs their own ruler take the plain path.
+    for (int type : {3, 8, 14, 17}) {
+        RulerRegistry::Set(type, CSixClubRuler::Make);
+        std::string out;
+        EXPECT_EQ(CompetitionRun::Run(m_t, type, 1, out), CompetitionRun::kDone) << type;
+        RulerRegistry::Set(type, nullptr);
+    }
     RulerRegistry::Set(7, CSixClubRuler::Make);
     std::string a, b, c;
     ASSERT_EQ(CompetitionRun::Run(m_t, 7, 42, a), CompetitionRun::kDone) << a;
@@ -78,11 +93,12 @@ TEST_F(CompetitionRunTest, SameSeedSameOutcomeThroughTheTournament) {
 }
 
 TEST_F(CompetitionRunTest, EveryTypeWithARulerPlaysToItsEndTheSameWayTwice) {
-    for (int type = 0; type < kCompetitionTypeCount; ++type) {
-        std::unique_ptr<IMatchRuler> probe(RulerRegistry::Make(type));
+    for (int type = 0; type <= CompetitionRun::kLeagueCupType; ++type) {
+        if (type == 18)
+            type = CompetitionRun::kLeagueCupType;
         std::string a, b;
         CompetitionRun::Status s = CompetitionRun::Run(m_t, type, 7, a);
-        if (!probe) {
+        if (!HasRuler(type)) {
             EXPECT_EQ(s, CompetitionRun::kUnavailable) << type;
             continue;
         }
@@ -93,7 +109,7 @@ TEST_F(CompetitionRunTest, EveryTypeWithARulerPlaysToItsEndTheSameWayTwice) {
 }
 
 TEST_F(CompetitionRunTest, TypesThatCannotBeRun) {
-    for (int type : {18, 19, -1, 20, 27}) {
+    for (int type : {18, 19, -1, 20, 26, 28}) {
         std::string why;
         EXPECT_EQ(CompetitionRun::Run(m_t, type, 1, why), CompetitionRun::kUnavailable) << type;
         EXPECT_FALSE(why.empty()) << type;
@@ -109,11 +125,12 @@ TEST(CompetitionTool, ExitStatusAndSameBytes) {
     EXPECT_EQ(RunTool("7 --seed", out), 1);
     EXPECT_EQ(RunTool("7 --colour red", out), 1);
     EXPECT_EQ(RunTool("seven", out), 1);
-    for (int type = 0; type < 18; ++type) {
-        std::unique_ptr<IMatchRuler> probe(RulerRegistry::Make(type));
+    for (int type = 0; type <= CompetitionRun::kLeagueCupType; ++type) {
+        if (type == 18)
+            type = CompetitionRun::kLeagueCupType;
         std::string a, b;
         int status = RunTool(std::to_string(type) + " --seed 9", a);
-        if (!probe) {
+        if (!HasRuler(type)) {
             EXPECT_EQ(status, 2) << type;
             continue;
         }

@@ -5,6 +5,7 @@
 #include "tests/rulers/LeagueTestRuler.h"
 
 #include "data/rulers/ComposeMatchRuler.h"
+#include "data/rulers/LeagueRuler.h"
 
 #include <array>
 #include <memory>
@@ -32,8 +33,9 @@ private:
     size_t m_total;
 };
 
-// A season of five competitions on the calendar: the user's club in the league, the league cup, the
-// champions' cup and the friendlies, nation 0 in the national-team cup.
+// A season of five competitions on the calendar: the user's club in the league (a real league ruler, the
+// composite's league) and in test rulers for the league cup, the champions' cup and the friendlies,
+// nation 0 in the national-team cup.
 class CTestCareer : public CComposeMatchRuler {
 public:
     static constexpr unsigned short kClub = 83;
@@ -50,8 +52,10 @@ public:
     }
     void InitTeams(unsigned short, int) override {
         m_gradeB ? m_calendar.SetGradeB() : m_calendar.SetGradeA();
-        const size_t leagueRounds = m_gradeB ? 22 : 38;
-        Make(CCalendar::MATCH_LEAGUE, leagueRounds, Clubs(m_gradeB ? 12 : 20), kClub);
+        m_league = std::make_unique<CLeagueRuler>();
+        std::vector<unsigned short> clubs = Clubs(m_gradeB ? 12 : 20);
+        m_league->InitTeams(clubs, kClub, 6);
+        m_leagueRuler = m_league.get();
         Make(CCalendar::MATCH_LEAGUE_CUP, 5, Clubs(6), kClub);
         Make(CCalendar::MATCH_CHAMPIONS_CUP, 13, Clubs(14), kClub);
         Make(CCalendar::MATCH_FRIENDLY, 8, Clubs(2), kClub);
@@ -85,12 +89,14 @@ public:
     unsigned short GetCurRound() const override { return static_cast<unsigned short>(m_week * 2 + m_matchDay); }
     bool IsGameOver() const override { return false; }
     bool IsHomeTeam() override { return (GetCurMatch() & 0xFFFF) == kClub; }
-    std::vector<MoraleEnergy>& GetCpuMoraleEnergy() override { return m_sub[0]->GetCpuMoraleEnergy(); }
-    std::vector<MoraleEnergy>& GetMyMoraleEnergy() override { return m_sub[0]->GetMyMoraleEnergy(); }
+    std::vector<MoraleEnergy>& GetCpuMoraleEnergy() override { return m_league->GetCpuMoraleEnergy(); }
+    std::vector<MoraleEnergy>& GetMyMoraleEnergy() override { return m_league->GetMyMoraleEnergy(); }
     bool HasWinTrophy() override { return false; }
     std::vector<SeasonResultInfo> GetResultInfos() override { return {}; }
     void InitNextYear() override { ++m_year; }
     IMatchRuler* GetTypeRuler(CCalendar::MATCH_TYPE type) const override {
+        if (type == CCalendar::MATCH_LEAGUE)
+            return m_league.get();
         return type < CCalendar::MATCH_NONE ? m_sub[type].get() : nullptr;
     }
     void GoToNextMatchDay() override {
@@ -111,7 +117,8 @@ public:
         m_matchDay = day;
     }
     void SetGradeB(bool b) { m_gradeB = b; }
-    CRoundsTestRuler& Sub(CCalendar::MATCH_TYPE type) { return *m_sub[type]; }
+    IMatchRuler& Sub(CCalendar::MATCH_TYPE type) { return *GetTypeRuler(type); }
+    CLeagueRuler& League() { return *m_league; }
 
 private:
     static std::vector<unsigned short> Clubs(unsigned short n) {
@@ -125,6 +132,7 @@ private:
         m_sub[type]->InitTeams(teams, user, 20 + type);
     }
 
+    std::unique_ptr<CLeagueRuler> m_league;
     std::array<std::unique_ptr<CRoundsTestRuler>, CCalendar::MATCH_NONE> m_sub;
 };
 
@@ -198,7 +206,7 @@ TEST_F(ComposeRuler, ForwardsToTheCompetitionOfTheDate) {
     EXPECT_EQ(c.GetCurTypeRuler(), &c.Sub(CCalendar::MATCH_CHAMPIONS_CUP));
     EXPECT_EQ(c.GetCLType(), 22);
     EXPECT_EQ(c.GetMatchRound(MatchDate{8, 0}), 0);
-    CRoundsTestRuler& cup = c.Sub(CCalendar::MATCH_CHAMPIONS_CUP);
+    IMatchRuler& cup = c.Sub(CCalendar::MATCH_CHAMPIONS_CUP);
     EXPECT_EQ(&c.GetRoundMatchResults(2), &cup.GetRoundMatchResults(2));
     EXPECT_EQ(&c.GetMyPlayerCardsInjurInfo(), &cup.GetMyPlayerCardsInjurInfo());
     EXPECT_EQ(&c.GetMyTeamItem(), &cup.GetMyTeamItem());
@@ -208,18 +216,27 @@ TEST_F(ComposeRuler, ForwardsToTheCompetitionOfTheDate) {
     c.SetDate(8, 1);
     EXPECT_EQ(c.GetCurMatchType(), CCalendar::MATCH_LEAGUE);
     EXPECT_EQ(c.GetMatchRound(MatchDate{8, 1}), 5);
-    EXPECT_EQ(c.GetCLType(), 20);
+    EXPECT_EQ(c.GetCLType(), 6);
     // The composite's own lists stay empty on a match day too.
     EXPECT_TRUE(c.GetCurRoundMatchResults().empty());
     EXPECT_TRUE(c.GetTeamSorted().empty());
 
-    // Week 25, day 1 is league round 19: the second pass, where the user's club plays away. The swapped
-    // fixture of a composite is its plain fixture, home team first.
-    c.SetDate(25, 1);
-    CRoundsTestRuler& league = c.Sub(CCalendar::MATCH_LEAGUE);
-    league.m_curRound = 19;
+    // The league's queries go to the league whatever the date's competition.
+    c.SetDate(8, 0);
+    CLeagueRuler& league = c.League();
+    EXPECT_EQ(&c.GetMyOpponentList(), &league.GetMyOpponentList());
+    EXPECT_EQ(c.GetMyOpponentList().size(), 38u);
+    EXPECT_EQ(c.GetRankingRound(85), league.GetRankingRound(85));
+    EXPECT_GE(c.GetRankingRound(85), 1);
+
+    // A date on which the user's club plays away: the swapped fixture of a composite is its plain
+    // fixture, home team first.
+    c.SetDate(1, 1);
+    while (c.GetCurMatchType() != CCalendar::MATCH_LEAGUE || c.GetCurMatch() >> 16 != CTestCareer::kClub) {
+        c.GotoNextRound();
+        ASSERT_FALSE(c.IsEnd());
+    }
     uint32_t match = c.GetCurMatch();
-    EXPECT_EQ(match >> 16, CTestCareer::kClub);
     EXPECT_EQ(c.GetCurHomeSwapMatch(), match);
     EXPECT_NE(league.GetCurHomeSwapMatch(), match);
 }
@@ -245,7 +262,7 @@ TEST_F(ComposeRuler, ASeasonOfEitherTablePlaysEveryCompetitionOut) {
         }
         EXPECT_EQ(days, 104);
         for (int t = CCalendar::MATCH_LEAGUE; t < CCalendar::MATCH_NONE; ++t) {
-            CRoundsTestRuler& r = c.Sub(static_cast<CCalendar::MATCH_TYPE>(t));
+            IMatchRuler& r = c.Sub(static_cast<CCalendar::MATCH_TYPE>(t));
             EXPECT_EQ(r.GetCurRound(), r.GetTotalRound()) << t;
         }
         EXPECT_EQ(c.Sub(CCalendar::MATCH_LEAGUE).GetTotalRound(), gradeB ? 22 : 38);

@@ -22,10 +22,10 @@ namespace fs = std::filesystem;
 
 static const char kUsage[] =
     "usage: competition TYPE [--seed N] [--assets DIR]\n"
-    "  plays competition type TYPE (0-19) to its end with computer results and prints the final table\n"
-    "  or the knockout rounds; the same seed (default 1) prints the same bytes. The database and the\n"
-    "  team names come from DIR/res_db.pak and DIR/res.pak (default: the build's assets folder beside\n"
-    "  bin/). Exit status 0 done, 1 failure, 2 a type that cannot be run yet.\n";
+    "  plays competition type TYPE (0-17, or 27 the league cup) to its end with computer results and\n"
+    "  prints the final table or the knockout rounds; the same seed (default 1) prints the same bytes.\n"
+    "  The database and the team names come from DIR/res_db.pak and DIR/res.pak (default: the build's\n"
+    "  assets folder beside bin/). Exit status 0 done, 1 failure, 2 a type that cannot be run yet.\n";
 
 static int Fail(const std::string& text) {
     fprintf(stderr, "competition: %s\n", text.c_str());

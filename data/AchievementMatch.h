@@ -26,10 +26,3 @@ public:
     virtual int GetUserGoalCount() const = 0;
     virtual int GetUserGoalCountAfter() const = 0;
 };
-
-// A league ruler that knows whether its season is a second division's. Implemented by the league ruler.
-class IGradedLeague {
-public:
-    virtual ~IGradedLeague() = default;
-    virtual bool IsGradeB() const = 0;
-};

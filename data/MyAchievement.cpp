@@ -4,10 +4,14 @@
 
 #include "app/core/Stream.h"
 #include "data/AchievementMatch.h"
+#include "data/CareerSeason.h"
+#include "data/CreatedPlayer.h"
 #include "data/DataBase.h"
 #include "data/MatchRulerBase.h"
 #include "data/Tournament.h"
+#include "data/rulers/LeagueRuler.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -168,47 +172,106 @@ void CMyAchievement::CheckKingTrophy(bool hard) {
         SetAchievement(kAchievementKing, hard);
 }
 
-static bool NoCards(std::vector<PlayerCardsInjuryInfo>& list) {
+static bool NoCards(const std::vector<PlayerCardsInjuryInfo>& list) {
     for (const PlayerCardsInjuryInfo& e : list)
         if (e.red || e.yellow)
             return false;
     return true;
 }
 
+// None of the user's results in the competition is a defeat (the other side scored more).
+static bool Unbeaten(IMatchRuler& ruler) {
+    unsigned short mine = ruler.GetMyTeamId();
+    for (const MatchResult& m : ruler.GetMyResults()) {
+        int own = m.home == mine ? m.homeGoals : m.awayGoals;
+        int other = m.home == mine ? m.awayGoals : m.homeGoals;
+        if (other > own)
+            return false;
+    }
+    return true;
+}
+
 void CMyAchievement::UpdateAchievementInCupMode() {
-    if (auto* ruler = dynamic_cast<CMatchRuler*>(CTournament::GetCurTournament()))
+    if (IMatchRuler* ruler = CTournament::GetCurTournament())
         UpdateAchievementInCupMode(*ruler);
 }
 
-void CMyAchievement::UpdateAchievementInCupMode(CMatchRuler& ruler) {
-    bool hard = ruler.GetDifficult() > 2;
-    if (!ruler.IsWin())
-        return;
+void CMyAchievement::CheckChampionTrophyInLeagueMode(IMatchRuler& ruler, bool hard) {
     int type = ruler.GetCLType();
-    if (type == 0)
-        SetAchievement(14, hard);
-    else if (type == 1)
-        SetAchievement(16, hard);
-    else if (type >= 2 && type <= 5)
-        SetAchievement(15, hard);
-    else if (type >= 6 && type <= 16) {
-        auto* graded = dynamic_cast<IGradedLeague*>(&ruler);
-        bool gradeB = type <= 10 && graded && graded->IsGradeB();
-        if (type == 16)
-            SetAchievement(18, hard);
-        else if (!gradeB)
-            SetAchievement(17, hard);
-        bool unbeaten = true;
-        for (const MatchResult& m : ruler.GetMyResults()) {
-            int mine = m.home == ruler.GetMyTeamId() ? m.homeGoals : m.awayGoals;
-            int theirs = m.home == ruler.GetMyTeamId() ? m.awayGoals : m.homeGoals;
-            unbeaten = unbeaten && theirs <= mine;
-        }
-        if (unbeaten && !gradeB)
-            SetAchievement(20, hard);
+    auto* league = dynamic_cast<CLeagueRuler*>(&ruler);
+    // A second division's title earns nothing here.
+    if (type <= 10 && league && league->IsGradeB())
+        return;
+    SetAchievement(type == 16 ? 18 : 17, hard);
+    if (Unbeaten(ruler))
+        SetAchievement(20, hard);
+}
+
+void CMyAchievement::UpdateAchievementInCupMode(IMatchRuler& ruler) {
+    bool hard = ruler.GetDifficult() > 2;
+    int type = ruler.GetCLType();
+    if (ruler.IsWin()) {
+        if (type == 0)
+            SetAchievement(14, hard);
+        else if (type == 1)
+            SetAchievement(16, hard);
+        else if (type >= 2 && type <= 5)
+            SetAchievement(15, hard);
+        else if (type >= 6 && type <= 16)
+            CheckChampionTrophyInLeagueMode(ruler, hard);
+        if (type >= 0 && type <= 5 && !GetAchievement(21, hard) && NoCards(ruler.GetMyPlayerCardsInjurInfo()))
+            SetAchievement(21, hard);
     }
-    if (type >= 0 && type <= 5 && !GetAchievement(21, hard) && NoCards(ruler.GetMyPlayerCardsInjurInfo()))
-        SetAchievement(21, hard);
+    if (type == 18 || type == 19)
+        if (auto* season = dynamic_cast<ICareerSeason*>(&ruler))
+            UpdateCareerSeason(ruler, *season, hard);
+}
+
+// The careers' honours, once their league has reached its last round (or is played out).
+void CMyAchievement::UpdateCareerSeason(IMatchRuler& ruler, ICareerSeason& season, bool hard) {
+    IMatchRuler* league = season.GetTypeRuler(ICareerSeason::kLeague);
+    if (!league || league->GetTotalRound() == 0 || league->GetCurRound() + 1 < league->GetTotalRound())
+        return;
+    bool master = ruler.GetCLType() == 18;
+    for (const SeasonResultInfo& r : season.GetResultInfos()) {
+        int kind = r.kind;
+        if (kind == 1) {
+            SetAchievement(16, hard);
+        } else if (kind >= 6 && kind <= 15) {
+            SetAchievement(17, hard);
+            if (master && Unbeaten(*league))
+                SetAchievement(20, hard);
+        } else if (kind == 27) {
+            SetAchievement(19, hard);
+        } else if (!master) {
+            static const int kCareerKinds[][2] = {{0, 14}, {20, 22}, {21, 23}, {22, 24}, {23, 25}};
+            for (const auto& k : kCareerKinds)
+                if (kind == k[0])
+                    SetAchievement(k[1], hard);
+        }
+    }
+    if (master) {
+        IMatchRuler* cup = season.GetTypeRuler(ICareerSeason::kLeagueCup);
+        if (cup && !GetAchievement(21, hard) && (GetAchievement(16, hard) || GetAchievement(19, hard)) &&
+            NoCards(cup->GetMyPlayerCardsInjurInfo()))
+            SetAchievement(21, hard);
+        return;
+    }
+    auto* honours = dynamic_cast<ICreatedPlayerHonours*>(&ruler);
+    if (!honours)
+        return;
+    if (honours->CheckManOfMatch())
+        SetAchievement(26, hard);
+    std::vector<uint16_t> best = honours->GetBest11();
+    if (std::find(best.begin(), best.end(), kCreatedPlayerId) != best.end())
+        SetAchievement(27, hard);
+    int bestPlayer = honours->GetBestPlayer();
+    if (bestPlayer >= 0 && static_cast<size_t>(bestPlayer) < best.size() &&
+        best[static_cast<size_t>(bestPlayer)] == kCreatedPlayerId)
+        SetAchievement(28, hard);
+    std::vector<uint16_t> young = honours->GetPromisingYounger();
+    if (!young.empty() && young[0] == kCreatedPlayerId)
+        SetAchievement(29, hard);
 }
 
 void CMyAchievement::SetStadiumPlayed(int stadium, bool hard) {

@@ -9,7 +9,8 @@
 #include <cstdint>
 
 class IAchievementMatch;
-class CMatchRuler;
+class IMatchRuler;
+class ICareerSeason;
 
 enum AchievementType { kAchievementCount = 48, kAchievementKing = 36 };
 
@@ -44,9 +45,11 @@ public:
     // A goal of a local two-machine match by squad slot (0-29).
     void Goal(int slot, unsigned kinds);
     void EndMatch(int goalsFor, int goalsAgainst);
-    // The checks when a competition's last result has been shown, on the current ruler.
+    // The checks when a competition's last result has been shown, on the current ruler. A career
+    // season (type 18 or 19) answers through ICareerSeason, the single-player career's honours of its
+    // created footballer through ICreatedPlayerHonours.
     void UpdateAchievementInCupMode();
-    void UpdateAchievementInCupMode(CMatchRuler& ruler);
+    void UpdateAchievementInCupMode(IMatchRuler& ruler);
     void SetStadiumPlayed(int stadium, bool hard);
     void CheckStadiumPlayed();
     void SetTrainingFinished(int lesson, bool finished);
@@ -74,6 +77,8 @@ private:
     bool Network() const;
     void CountGoal(int slot, unsigned kinds, bool hard, bool firstGoalByCount);
     void CheckKingTrophy(bool hard);
+    void CheckChampionTrophyInLeagueMode(IMatchRuler& ruler, bool hard);
+    void UpdateCareerSeason(IMatchRuler& ruler, ICareerSeason& season, bool hard);
     void WriteBlock(uint64_t normal, uint64_t hard);
 
     const IAchievementMatch* m_pMatch = nullptr;

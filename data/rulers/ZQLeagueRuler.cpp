@@ -6,6 +6,7 @@
 #include "app/core/Stream.h"
 #include "data/DataBase.h"
 #include "data/PickRandom.h"
+#include "engine/math/Random.h"
 
 #include <algorithm>
 #include <cstring>
@@ -60,6 +61,16 @@ void CZQLeagueRuler::DrawCycle() {
         take(strong);
     }
     m_opponents.insert(m_opponents.end(), weak.begin(), weak.end());
+    // The user's own club would meet itself: its place goes to another club of the same strength.
+    for (size_t i = 0; i < m_opponents.size(); ++i) {
+        if (m_opponents[i] != m_myTeamId)
+            continue;
+        const bool isStrong = i % 5 == 4 && i < kStrongClubs * 5;
+        std::vector<unsigned short> band(isStrong ? clubs.begin() : clubs.begin() + kStrongClubs,
+                                         isStrong ? clubs.begin() + kStrongClubs : clubs.end());
+        band.erase(std::remove(band.begin(), band.end(), m_myTeamId), band.end());
+        m_opponents[i] = band[static_cast<size_t>(Math::Random(0, static_cast<int>(band.size()) - 1))];
+    }
     InitMatchRecords(m_opponents);
     RandomMoraleEnergy();
 }
@@ -84,10 +95,18 @@ void CZQLeagueRuler::RandomMoraleEnergy() {
 }
 
 void CZQLeagueRuler::SetMyTeamId(unsigned short team) {
+    const unsigned short old = m_myTeamId;
     m_myTeamId = team;
+    // The new club cannot meet itself later in the cycle: the club the user left takes that place.
     for (size_t r = CycleRound(); r < m_rounds.size(); ++r)
-        for (MatchResult& m : m_rounds[r])
+        for (MatchResult& m : m_rounds[r]) {
             m.home = team;
+            if (m.away == team && old != team && old >= kFirstClub && old <= kLastClub)
+                m.away = old;
+        }
+    for (size_t r = CycleRound(); r < m_opponents.size(); ++r)
+        if (m_opponents[r] == team && old != team && old >= kFirstClub && old <= kLastClub)
+            m_opponents[r] = old;
     RandomMoraleEnergy();
 }
 

@@ -1,9 +1,17 @@
-// Squad changes on a small database: substitutes for a leaving starter, releases, transfers, numbers.
+// Squad changes on a small database: substitutes for a leaving starter, releases, transfers, numbers,
+// the editor's edits, a career's line-up order and squad lists, and the created footballer's places.
 #include "data/SquadOperations.h"
+
+#include "data/CareerSeason.h"
+#include "data/CreatedPlayer.h"
+#include "tests/data/DataFixture.h"
+#include "tests/rulers/LeagueTestRuler.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -29,13 +37,70 @@ protected:
     void MakeTeam(int team, int n, bool benchStriker = true) {
         for (int s = 0; s < n; ++s) {
             unsigned pos = s == 0 ? kGK : s <= 4 ? kCB : s <= 8 ? kCM : s <= 10 ? kST : (s == 14 && benchStriker) ? kST : kCM;
-            m_db.rosters[static_cast<size_t>(team)][static_cast<size_t>(s)] = AddPlayer(pos, "P" + std::to_string(team) + "_" + std::to_string(100 - s));
+            char name[24];
+            std::snprintf(name, sizeof(name), "P%d_%d", team, 100 - s);
+            m_db.rosters[static_cast<size_t>(team)][static_cast<size_t>(s)] = AddPlayer(pos, name);
             m_db.shirts[static_cast<size_t>(team)][static_cast<size_t>(s)] = static_cast<uint8_t>(s + 1);
             m_db.players.back().SetCurrentTeam(static_cast<unsigned>(team));
         }
         m_db.teams[static_cast<size_t>(team)].SetPlayerCount(n);
     }
     SDataBase m_db;
+};
+
+// A career season as the squad operations see it: its type, the user's club, a line-up order and the
+// squad lists of its five competitions (entry k of each names roster slot k's footballer), and the
+// created footballer's places.
+class TestCareer : public ICareerSeason, public ICreatedPlayerPlaces {
+public:
+    TestCareer(const SDataBase& db, int club) : m_club(club) {
+        for (int i = 0; i < 74; ++i)
+            m_strategy[i] = i >= 44 ? i - 44 : -1;
+        for (int k = 0; k < 5; ++k)
+            FillLists(db, k, k < 3 ? club : m_national);
+    }
+    void FillLists(const SDataBase& db, int k, int team) {
+        m_rulers[k].m_myMoraleEnergy.assign(30, MoraleEnergy{});
+        m_rulers[k].m_myCardsInjury.assign(30, PlayerCardsInjuryInfo{});
+        for (size_t s = 0; s < 30; ++s) {
+            uint16_t id = db.rosters[static_cast<size_t>(team)][s];
+            m_rulers[k].m_myMoraleEnergy[s] = MoraleEnergy{id, static_cast<uint8_t>(s % 5), 0, 0};
+            m_rulers[k].m_myCardsInjury[s] = PlayerCardsInjuryInfo{id, 0, static_cast<uint8_t>(s % 3), 0};
+        }
+    }
+    std::vector<MoraleEnergy>& Morale(int k) { return m_rulers[k].m_myMoraleEnergy; }
+    std::vector<PlayerCardsInjuryInfo>& Cards(int k) { return m_rulers[k].m_myCardsInjury; }
+    int32_t* Order() { return m_strategy + 44; }
+
+    int GetCLType() const override { return m_type; }
+    unsigned short GetMyTeamId() const override { return static_cast<unsigned short>(m_club); }
+    IMatchRuler* GetTypeRuler(int k) const override {
+        return k >= 0 && k < 5 ? const_cast<CLeagueTestRuler*>(&m_rulers[k]) : nullptr;
+    }
+    int32_t* GetStrateygItemForComposeRule() override { return m_strategy; }
+    std::vector<SeasonResultInfo> GetResultInfos() override { return {}; }
+
+    unsigned GetHeroPositionFlag() const override { return m_heroPosition; }
+    int GetMyClubTeamId() const override { return m_club; }
+    int GetNationalTeamId() const override { return m_national; }
+    int GetModelTeam() const override { return m_modelTeam; }
+    int GetModelSlot() const override { return m_modelSlot; }
+    bool IsInLineup(bool national) const override { return m_inLineup[national]; }
+    void SetInLineup(bool national, bool in) override { m_inLineup[national] = in; }
+    void ClearNationalFlags() override {
+        m_inLineup[1] = false;
+        m_nationalCleared = true;
+    }
+
+    int m_type = 18;
+    int m_club;
+    int m_national = 5;
+    int m_modelTeam = 95, m_modelSlot = 3;
+    unsigned m_heroPosition = 1u << 6;
+    bool m_inLineup[2] = {false, false};
+    bool m_nationalCleared = false;
+    int32_t m_strategy[74];
+    CLeagueTestRuler m_rulers[5];
 };
 
 } // namespace
@@ -108,4 +173,301 @@ TEST_F(Squads, LineupEditsStopAtThirtySlots) {
     CSquadOperations(m_db).EditTeamLineup(120, ids, numbers, 40);
     EXPECT_EQ(m_db.rosters[120][29], 1029);
     EXPECT_EQ(m_db.rosters[121][0], kNobodyId);
+}
+
+TEST_F(Squads, EditorEditsChangeOneFieldAndSetItsFlag) {
+    MakeTeam(130, 18);
+    CSquadOperations ops(m_db);
+    ops.RenameTeam(130, "A name much longer than sixteen");
+    ops.RenameTeamAbbr(130, "AB");
+    ops.RenamePlayer(130, 2, "Keeper Two");
+    const STeamExDatabase& t = m_db.teams[130];
+    EXPECT_TRUE(t.HasCustomName());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(t.CustomName()), 16), "A name much long");
+    EXPECT_EQ(t.b[37], 0);
+    EXPECT_TRUE(t.HasCustomShortName());
+    EXPECT_EQ(std::memcmp(t.CustomShortName(), "AB\0", 3), 0);
+    const SPlayerExDatabase& p = m_db.players[m_db.rosters[130][2]];
+    EXPECT_TRUE(p.HasCustomName());
+    EXPECT_STREQ(p.CustomName(), "Keeper Two");
+    ops.EditTeamFormation(130, 7);
+    ops.EditTeamStrategy(130, 1, 2, 3, 4, 5);
+    EXPECT_TRUE(t.FormationEdited());
+    EXPECT_EQ(t.b[38], 7);
+    EXPECT_TRUE(t.StrategyEdited());
+    EXPECT_EQ(t.b[43], 5);
+
+    ops.ResetOneTeamAbbr(130);
+    EXPECT_FALSE(t.HasCustomShortName());
+    EXPECT_TRUE(t.HasCustomName());
+    ops.ResetOnePlayerName(130, 2);
+    EXPECT_FALSE(p.HasCustomName());
+    ops.RenameTeam(131, "Other");
+    ops.ResetTeamRename();
+    EXPECT_FALSE(t.HasCustomName());
+    EXPECT_FALSE(m_db.teams[131].HasCustomName());
+    ops.ResetTeamFormation();
+    EXPECT_FALSE(t.FormationEdited());
+    EXPECT_FALSE(t.StrategyEdited());
+    EXPECT_EQ(t.b[38], 7); // the value stays, unused without its flag
+}
+
+TEST_F(Squads, ACareerReleaseToTheFreeListKeepsTheLineupOrderAndTheSquadLists) {
+    MakeTeam(90, 20);
+    Roster before = m_db.rosters[90];
+    TestCareer career(m_db, 90);
+    // The bench striker (slot 14) starts at position 10; the striker of slot 10 sits at position 14.
+    career.Order()[10] = 14;
+    career.Order()[14] = 10;
+    CSquadOperations ops(m_db);
+    ops.SetCareer(&career);
+    EXPECT_EQ(ops.TransferFindSub(90, before[9], true), 14);
+    std::vector<MoraleEnergy> league = career.Morale(0);
+    std::vector<MoraleEnergy> friendly = career.Morale(3);
+
+    ops.ReleaseToNoneById(90, before[9]);
+    const Roster& r = m_db.rosters[90];
+    EXPECT_EQ(r[9], before[10]);          // the substitute from position 14 takes the leaver's slot
+    EXPECT_EQ(m_db.shirts[90][9], 10);    // and his shirt number
+    EXPECT_EQ(r[10], before[11]);         // his own slot is removed
+    EXPECT_EQ(r[19], kNobodyId);
+    EXPECT_EQ(m_db.teams[90].PlayerCount(), 19);
+    EXPECT_EQ(r[static_cast<size_t>(career.Order()[10])], before[14]); // still at position 10
+    EXPECT_EQ(r[static_cast<size_t>(career.Order()[14])], before[15]);
+    EXPECT_EQ(career.Order()[29], 29);
+    for (int k : {0, 1, 2}) {
+        EXPECT_EQ(uint16_t(career.Morale(k)[9].playerId), before[10]) << k;
+        EXPECT_EQ(career.Morale(k)[9].morale, league[10].morale) << k;
+        EXPECT_EQ(uint16_t(career.Cards(k)[10].playerId), before[11]) << k;
+        EXPECT_EQ(uint16_t(career.Morale(k)[29].playerId), kNobodyId) << k;
+        EXPECT_EQ(career.Morale(k).size(), 30u) << k;
+    }
+    EXPECT_EQ(uint16_t(career.Morale(3)[9].playerId), uint16_t(friendly[9].playerId)); // not a club competition
+
+    // A bench player (slot 12, line-up position 13) leaves: his position goes, the later ones move up.
+    ASSERT_EQ(r[static_cast<size_t>(career.Order()[13])], before[13]);
+    ops.ReleaseToNoneById(90, before[13]);
+    EXPECT_EQ(r[static_cast<size_t>(career.Order()[10])], before[14]);
+    EXPECT_EQ(r[static_cast<size_t>(career.Order()[12])], before[12]);
+    EXPECT_EQ(r[static_cast<size_t>(career.Order()[13])], before[15]);
+    EXPECT_EQ(uint16_t(career.Morale(0)[12].playerId), r[12]);
+    EXPECT_EQ(m_db.teams[90].PlayerCount(), 18);
+    EXPECT_EQ(m_db.freePlayers.size(), 2u);
+}
+
+TEST_F(Squads, AReleaseOfAnotherTeamInACareerTouchesNoList) {
+    MakeTeam(90, 20);
+    MakeTeam(92, 20);
+    TestCareer career(m_db, 90);
+    career.Order()[10] = 14;
+    career.Order()[14] = 10;
+    std::vector<MoraleEnergy> league = career.Morale(0);
+    CSquadOperations ops(m_db);
+    ops.SetCareer(&career);
+    Roster before = m_db.rosters[92];
+    ops.ReleaseToNoneById(92, before[10]);
+    EXPECT_EQ(m_db.rosters[92][10], before[14]); // by slots: the user's line-up order is not this team's
+    EXPECT_EQ(career.Order()[10], 14);
+    EXPECT_EQ(uint16_t(career.Morale(0)[10].playerId), uint16_t(league[10].playerId));
+}
+
+TEST_F(Squads, AMasterLeagueNewcomerGetsFreshEntriesInTheLeagueAndTheLeagueCup) {
+    MakeTeam(90, 20);
+    MakeTeam(93, 20);
+    TestCareer career(m_db, 90);
+    CSquadOperations ops(m_db);
+    ops.SetCareer(&career);
+    uint16_t id = m_db.rosters[93][15];
+    uint16_t untouched = uint16_t(career.Morale(2)[20].playerId);
+    ASSERT_EQ(ops.TransferPlayerByID(93, 90, id), 1);
+    for (int k : {0, 1}) {
+        EXPECT_EQ(uint16_t(career.Morale(k)[20].playerId), id);
+        EXPECT_LE(career.Morale(k)[20].morale, 4);
+        EXPECT_EQ(career.Cards(k)[20].yellow, 0);
+    }
+    EXPECT_EQ(uint16_t(career.Morale(2)[20].playerId), untouched);
+    // Leaving the user's club: the lists follow the roster.
+    uint16_t leaver = m_db.rosters[90][12];
+    ASSERT_EQ(ops.TransferPlayerByID(90, 93, leaver), 1);
+    EXPECT_EQ(uint16_t(career.Morale(0)[12].playerId), m_db.rosters[90][12]);
+    EXPECT_EQ(uint16_t(career.Morale(0)[19].playerId), id);
+}
+
+TEST_F(Squads, TheCreatedPlayerTakesAStartingSlotByHisPosition) {
+    MakeTeam(90, 20);
+    TestCareer career(m_db, 90);
+    CSquadOperations ops(m_db);
+    ops.SetCreatedPlayer(&career);
+    // Slots: keeper, four defenders (bit 1), four midfielders (bit 6), two strikers (bit 10).
+    const struct {
+        unsigned flag;
+        int slot;
+    } cases[] = {
+        {kCM, 5},      // a midfield slot's row holds his row's bit
+        {1u << 3, 1},  // row 1's bit is in the defenders' row
+        {kST, 8},      // no row fits: a forward takes the last midfielder's slot (4 + 4)
+        {kCB, 1},      // no row fits: a defender takes slot 1
+        {kGK, 10},     // no row fits: the keeper's text index gives slot 10
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ops.BaLFindSubHeroUpPlayerDown(c.flag, 90), c.slot) << c.flag;
+
+    struct Named : IFormationPositions {
+        void GetSlotPositions(int, int out[11]) const override {
+            for (int j = 0; j < 11; ++j)
+                out[j] = j == 0 ? 1 : j <= 4 ? 2 : j <= 8 ? 64 : 1024;
+        }
+        const char* GetFormationName(int) const override { return "451"; }
+    } named;
+    EXPECT_EQ(CSquadOperations(m_db, &named).BaLFindSubHeroUpPlayerDown(kST, 90), 9);
+}
+
+TEST_F(Squads, TheCreatedPlayerJoinsAndLeavesHisClubWithTheSquadLists) {
+    MakeTeam(90, 20);
+    MakeTeam(91, 30);
+    Roster before = m_db.rosters[90];
+    TestCareer career(m_db, 90);
+    CSquadOperations ops(m_db);
+    ops.SetCareer(&career);
+    ops.SetCreatedPlayer(&career);
+    EXPECT_EQ(ops.InsertBaLHeroToTeam(91, false, false), CSquadOperations::kTeamFull);
+    EXPECT_EQ(m_db.teams[91].PlayerCount(), 30);
+
+    // Into the eleven: the midfielder of slot 5 moves to the new last slot with a free number.
+    EXPECT_EQ(ops.InsertBaLHeroToTeam(90, true, false), 5);
+    const Roster& r = m_db.rosters[90];
+    EXPECT_EQ(r[5], kCreatedPlayerId);
+    EXPECT_EQ(r[20], before[5]);
+    EXPECT_EQ(m_db.shirts[90][20], 21);
+    EXPECT_EQ(m_db.teams[90].PlayerCount(), 21);
+    EXPECT_TRUE(career.IsInLineup(false));
+    for (int k : {0, 1, 2}) {
+        EXPECT_EQ(uint16_t(career.Morale(k)[20].playerId), before[5]) << k;
+        EXPECT_EQ(uint16_t(career.Morale(k)[5].playerId), kCreatedPlayerId) << k;
+        EXPECT_EQ(career.Cards(k)[5].yellow, 0) << k;
+    }
+    EXPECT_NE(uint16_t(career.Morale(3)[5].playerId), kCreatedPlayerId); // the national team's lists stay
+
+    // Out again: the first bench midfielder (slot 11) takes his slot, the last one takes slot 11.
+    ops.DelBaLHeroFromTeam(false);
+    EXPECT_EQ(r[5], before[11]);
+    EXPECT_EQ(r[11], before[5]);
+    EXPECT_EQ(r[20], kNobodyId);
+    EXPECT_EQ(m_db.shirts[90][20], kNoShirt);
+    EXPECT_EQ(m_db.teams[90].PlayerCount(), 20);
+    EXPECT_EQ(uint16_t(career.Morale(0)[5].playerId), before[11]);
+    EXPECT_EQ(uint16_t(career.Morale(0)[11].playerId), before[5]);
+    EXPECT_EQ(uint16_t(career.Morale(0)[20].playerId), kNobodyId);
+
+    // On the bench, then into the eleven by a swap.
+    career.SetInLineup(false, true);
+    EXPECT_EQ(ops.InsertBaLHeroToTeam(90, false, false), 20);
+    EXPECT_FALSE(career.IsInLineup(false));
+    EXPECT_EQ(m_db.shirts[90][20], 6); // the number slot 5's midfielder gave up
+    EXPECT_EQ(ops.BaLHeroJoinMainLineup(false), 5);
+    EXPECT_EQ(r[5], kCreatedPlayerId);
+    EXPECT_EQ(r[20], before[11]);
+    EXPECT_EQ(m_db.shirts[90][5], 6);
+    EXPECT_EQ(uint16_t(career.Morale(1)[5].playerId), kCreatedPlayerId);
+    EXPECT_TRUE(career.IsInLineup(false));
+}
+
+TEST_F(Squads, TheCreatedPlayerReplacesHisModel) {
+    MakeTeam(95, 20);
+    Roster before = m_db.rosters[95];
+    CSquadOperations ops(m_db);
+    // A starter: his substitute (the bench striker) takes the slot, the shirt numbers swap.
+    EXPECT_EQ(ops.InsertTemplateHeroToOriginalTeam(95, 10), 14);
+    EXPECT_EQ(m_db.rosters[95][10], before[14]);
+    EXPECT_EQ(m_db.rosters[95][14], kCreatedPlayerId);
+    EXPECT_EQ(m_db.shirts[95][10], 15);
+    EXPECT_EQ(m_db.shirts[95][14], 11);
+    // A bench player: he takes the slot itself.
+    EXPECT_EQ(ops.InsertTemplateHeroToOriginalTeam(95, 12), 12);
+    EXPECT_EQ(m_db.rosters[95][12], kCreatedPlayerId);
+    EXPECT_EQ(ops.InsertTemplateHeroToOriginalTeam(95, 20), -1); // beyond the roster
+    EXPECT_EQ(m_db.teams[95].PlayerCount(), 20);
+
+    // To another team: the model (team 95, slot 3) is released there, he joins the bench.
+    MakeTeam(96, 18);
+    TestCareer career(m_db, 96);
+    ops.SetCreatedPlayer(&career);
+    uint16_t model = m_db.rosters[95][3];
+    EXPECT_EQ(ops.InsertTemplateHeroToOtherTeam(96), 18);
+    EXPECT_EQ(m_db.teams[95].PlayerCount(), 19);
+    EXPECT_EQ(std::count(m_db.rosters[95].begin(), m_db.rosters[95].end(), model), 0);
+    EXPECT_EQ(m_db.rosters[96][18], kCreatedPlayerId);
+}
+
+TEST_F(Squads, TheCreatedPlayerLeavesHisNationalTeamThroughHisModelsTwin) {
+    // The national team (5) lists the id after the model's. The test's records differ only in name and
+    // positions, so it is the same footballer unless its height differs.
+    for (bool sameFootballer : {true, false}) {
+        SetUp();
+        MakeTeam(95, 20);
+        MakeTeam(5, 18, false);
+        uint16_t model = m_db.rosters[95][3];
+        uint16_t next = static_cast<uint16_t>(model + 1);
+        m_db.players[model].b[7] = 5;
+        m_db.players[next].b[7] = 5;
+        if (!sameFootballer)
+            m_db.players[next].b[23] = 180;
+        m_db.rosters[5][2] = next;
+        Roster before = m_db.rosters[5];
+
+        TestCareer career(m_db, 90);
+        career.SetInLineup(true, true);
+        CSquadOperations ops(m_db);
+        ops.SetCreatedPlayer(&career);
+        ops.DelBaLHeroFromTeam(true);
+        EXPECT_TRUE(career.m_nationalCleared);
+        EXPECT_FALSE(career.IsInLineup(true));
+        if (!sameFootballer) {
+            EXPECT_EQ(m_db.rosters[5], before);
+            continue;
+        }
+        // A defender leaves and no bench player defends: the last used slot comes in.
+        EXPECT_EQ(m_db.rosters[5][2], before[17]);
+        EXPECT_EQ(m_db.rosters[5][17], kNobodyId);
+        EXPECT_EQ(m_db.teams[5].PlayerCount(), 17);
+    }
+}
+
+namespace {
+class SquadReset : public DataTest {};
+} // namespace
+
+TEST_F(SquadReset, ResetTeamPlayerInfoRestoresThePackSquads) {
+    CTournament t;
+    ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);
+    CSquadOperations ops = CSquadOperations::ForTournament(t);
+    Roster before = t.GetDataBase().rosters[90];
+    ops.RenameTeam(90, "Edited");
+    ASSERT_EQ(ops.TransferPlayerByIndex(90, 91, 12), 1);
+    t.GetMainSetting().Set(kSetSquadsReset, 1);
+    CSquadOperations::ResetTeamPlayerInfo(t);
+    EXPECT_FALSE(t.GetDataBase().teams[90].HasCustomName());
+    EXPECT_EQ(t.GetDataBase().rosters[90], before);
+    EXPECT_EQ(t.GetMainSetting().Get(kSetSquadsReset), 0);
+}
+
+TEST_F(Squads, TheLineupOrderSearchUsesTheSeasonsChosenFormation) {
+    MakeTeam(90, 20);
+    // Formation 3 plays slot 9 as a midfielder; any other formation as a striker.
+    struct Formations : IFormationPositions {
+        void GetSlotPositions(int formation, int out[11]) const override {
+            for (int j = 0; j < 11; ++j)
+                out[j] = j == 0 ? 1 : j <= 4 ? 2 : j <= 8 ? 64 : 1024;
+            if (formation == 3)
+                out[9] = 64;
+        }
+    } formations;
+    TestCareer career(m_db, 90);
+    CSquadOperations ops(m_db, &formations);
+    ops.SetCareer(&career);
+    uint16_t striker = m_db.rosters[90][9];
+    EXPECT_EQ(ops.TransferFindSub(90, striker, true), 14); // word 1 is -1: the team's own formation
+    career.m_strategy[1] = 3;
+    EXPECT_EQ(ops.TransferFindSub(90, striker, true), 11);
+    EXPECT_EQ(ops.TransferFindSub(90, striker, false), 14); // by slots, the team's own formation
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 
 namespace {
@@ -42,6 +43,13 @@ std::set<unsigned short> AllClubs() {
     std::set<unsigned short> clubs;
     for (unsigned short id = 83; id <= 405; ++id)
         clubs.insert(id);
+    return clubs;
+}
+
+// Every club but the user's own: a cycle meets each of them, one of them twice in the user's place.
+std::set<unsigned short> OtherClubs(unsigned short own) {
+    std::set<unsigned short> clubs = AllClubs();
+    clubs.erase(own);
     return clubs;
 }
 
@@ -86,7 +94,7 @@ struct FakeReport : ILadderMatchReport {
 
 } // namespace
 
-TEST_F(Ladder, NewLadderMeetsEveryClubWithAStrongOneEveryFifthPlace) {
+TEST_F(Ladder, NewLadderMeetsEveryOtherClubWithAStrongOneEveryFifthPlace) {
     srand(1);
     CLadderProbe r;
     EXPECT_EQ(r.GetDifficult(), 4);
@@ -96,7 +104,7 @@ TEST_F(Ladder, NewLadderMeetsEveryClubWithAStrongOneEveryFifthPlace) {
     ASSERT_EQ(r.GetTotalRound(), kCycle);
     const std::vector<unsigned short>& opponents = r.GetMyOpponentList();
     ASSERT_EQ(opponents.size(), kCycle);
-    EXPECT_EQ(std::set<unsigned short>(opponents.begin(), opponents.end()), AllClubs());
+    EXPECT_EQ(std::set<unsigned short>(opponents.begin(), opponents.end()), OtherClubs(kMyTeam));
     for (size_t i = 0; i < kCycle; ++i) {
         ASSERT_EQ(r.m_rounds[i].size(), 1u);
         const MatchResult& m = r.m_rounds[i][0];
@@ -194,7 +202,7 @@ TEST_F(Ladder, OneCycleVisitsEveryClubOnceThenTheNextIsDrawn) {
     r.InitTeams(kMyTeam, 17);
     r.m_strategyItem[1] = 5;
     std::vector<unsigned short> firstOpponents = r.GetMyOpponentList();
-    std::set<unsigned short> met;
+    std::map<unsigned short, int> meetings;
     int points = 0;
     for (size_t round = 0; round < kCycle; ++round) {
         ASSERT_EQ(r.GetCurRound(), round);
@@ -202,10 +210,19 @@ TEST_F(Ladder, OneCycleVisitsEveryClubOnceThenTheNextIsDrawn) {
         EXPECT_EQ(int(m.home), kMyTeam);
         EXPECT_EQ(int(m.away), firstOpponents[round]);
         ASSERT_GE(m.homeGoals, 0);
-        EXPECT_TRUE(met.insert(m.away).second) << "met twice: " << m.away;
+        ++meetings[m.away];
         points += Points(m);
     }
-    EXPECT_EQ(met, AllClubs());
+    // Every other club once, one of them twice in the place of the user's own club.
+    std::set<unsigned short> met;
+    int twice = 0;
+    for (const auto& [club, n] : meetings) {
+        met.insert(club);
+        EXPECT_LE(n, 2) << club;
+        twice += n == 2;
+    }
+    EXPECT_EQ(met, OtherClubs(kMyTeam));
+    EXPECT_EQ(twice, 1);
     EXPECT_EQ(r.GetScore(), points);
 
     // Played to its end: round 323 is round 0 of a newly drawn cycle.
@@ -214,7 +231,7 @@ TEST_F(Ladder, OneCycleVisitsEveryClubOnceThenTheNextIsDrawn) {
     EXPECT_EQ(PlayRounds(r), 0);
     EXPECT_TRUE(r.GetMyResults().empty());
     const std::vector<unsigned short>& next = r.GetMyOpponentList();
-    EXPECT_EQ(std::set<unsigned short>(next.begin(), next.end()), AllClubs());
+    EXPECT_EQ(std::set<unsigned short>(next.begin(), next.end()), OtherClubs(kMyTeam));
     EXPECT_NE(next, firstOpponents);
     EXPECT_EQ(int(r.GetCurRoundMatchResults()[0].away), next[0]);
     EXPECT_EQ(int(r.GetCurRoundMatchResults()[0].homeGoals), -1);
@@ -233,10 +250,18 @@ TEST_F(Ladder, ClubChangeTakesTheRemainingRoundsOfTheCycle) {
     r.InitTeams(kMyTeam, 17);
     for (int i = 0; i < 10; ++i)
         CloseRound(r);
+    // The new club's own later meeting becomes a meeting with the club the user left.
+    size_t ownPlace = 0;
+    while (ownPlace < kCycle && r.m_rounds[ownPlace][0].away != 200)
+        ++ownPlace;
+    ASSERT_LT(ownPlace, kCycle);
+    ASSERT_GE(ownPlace, 10u) << "choose another seed: the new club was met already";
     r.SetMyTeamId(200);
     EXPECT_EQ(r.GetMyTeamId(), 200);
     for (size_t i = 0; i < kCycle; ++i)
         EXPECT_EQ(int(r.m_rounds[i][0].home), i < 10 ? kMyTeam : 200) << i;
+    EXPECT_EQ(int(r.m_rounds[ownPlace][0].away), kMyTeam);
+    EXPECT_EQ(int(r.GetMyOpponentList()[ownPlace]), kMyTeam);
     ExpectSquadMorale(r, 200);
     EXPECT_TRUE(r.HasMatch());
     // Earlier rounds were the old club's: they are no longer the user's results.

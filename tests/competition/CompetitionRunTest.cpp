@@ -1,0 +1,142 @@
+// Playing competition types to their end: the same seed gives the same outcome, every type with a ruler
+// comes to an end, and the types that cannot be run say so with status 2, in the library and the tool.
+#include "tests/data/DataFixture.h"
+#include "tests/rulers/LeagueTestRuler.h"
+#include "tools/competition/CompetitionRun.h"
+
+#include "data/MatchRuler.h"
+#include "data/rulers/BuiltInRulers.h"
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+// A six-club round robin around the user's team, chosen by the ruler as the league types do.
+class CSixClubRuler : public CLeagueTestRuler {
+public:
+    static IMatchRuler* Make() { return new CSixClubRuler(); }
+    void InitTeams(unsigned short userTeam, int type) override {
+        std::vector<unsigned short> teams;
+        for (int i = 0; i < 6; ++i)
+            teams.push_back(static_cast<unsigned short>(userTeam + i));
+        CLeagueTestRuler::InitTeams(teams, userTeam, type);
+    }
+};
+
+class CompetitionRunTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        ASSERT_EQ(m_t.SaveStartUpCheck(), CTournament::kSaveCreated);
+    }
+    void TearDown() override {
+        m_t.ExitTournament();
+        DataTest::TearDown();
+    }
+    CTournament m_t;
+};
+
+// Whether a type has a ruler to run: the registry's for 0-19, the built-in table's for the league cup.
+bool HasRuler(int type) {
+    std::unique_ptr<IMatchRuler> probe(type == CompetitionRun::kLeagueCupType ? MakeBuiltInRuler(type)
+                                                                              : RulerRegistry::Make(type));
+    return probe != nullptr;
+}
+
+// The tool's standard output and exit status.
+int RunTool(const std::string& args, std::string& out) {
+    std::string command = std::string(ELEVEN_COMPETITION_TOOL) + " " + args + " 2>/dev/null";
+    FILE* p = popen(command.c_str(), "r");
+    if (!p)
+        return -1;
+    std::array<char, 4096> buffer;
+    size_t n;
+    out.clear();
+    while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0)
+        out.append(buffer.data(), n);
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST_F(CompetitionRunTest, SameSeedSameOutcomeThroughTheTournament) {
+    // Other ruler classes on the types whose end step needs their own ruler take the plain path.
+    for (int type : {3, 8, 14, 17}) {
+        RulerRegistry::Set(type, CSixClubRuler::Make);
+        std::string out;
+        EXPECT_EQ(CompetitionRun::Run(m_t, type, 1, out), CompetitionRun::kDone) << type;
+        RulerRegistry::Set(type, nullptr);
+    }
+    RulerRegistry::Set(7, CSixClubRuler::Make);
+    std::string a, b, c;
+    ASSERT_EQ(CompetitionRun::Run(m_t, 7, 42, a), CompetitionRun::kDone) << a;
+    ASSERT_EQ(CompetitionRun::Run(m_t, 7, 42, b), CompetitionRun::kDone) << b;
+    ASSERT_EQ(CompetitionRun::Run(m_t, 7, 43, c), CompetitionRun::kDone) << c;
+    RulerRegistry::Set(7, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    // Played out: every club's five matches are in the table, the user's team is the type's first club.
+    IMatchRuler* r = CTournament::GetCurTournament();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->GetCurRound(), r->GetTotalRound());
+    EXPECT_EQ(r->GetMyTeamId(), CompetitionRun::UserTeam(7));
+    EXPECT_EQ(r->GetMyTeamId(), 127);
+    for (const TeamSortItem& row : r->GetTeamSorted())
+        EXPECT_EQ(row.won + row.drawn + row.lost, 5) << row.teamId;
+    EXPECT_NE(a.find("(127)"), std::string::npos) << a;
+}
+
+TEST_F(CompetitionRunTest, EveryTypeWithARulerPlaysToItsEndTheSameWayTwice) {
+    for (int type = 0; type <= CompetitionRun::kLeagueCupType; ++type) {
+        if (type == 18)
+            type = CompetitionRun::kLeagueCupType;
+        std::string a, b;
+        CompetitionRun::Status s = CompetitionRun::Run(m_t, type, 7, a);
+        if (!HasRuler(type)) {
+            EXPECT_EQ(s, CompetitionRun::kUnavailable) << type;
+            continue;
+        }
+        ASSERT_EQ(s, CompetitionRun::kDone) << type << ": " << a;
+        ASSERT_EQ(CompetitionRun::Run(m_t, type, 7, b), CompetitionRun::kDone) << type;
+        EXPECT_EQ(a, b) << type;
+    }
+}
+
+TEST_F(CompetitionRunTest, TypesThatCannotBeRun) {
+    for (int type : {18, 19, -1, 20, 26, 28}) {
+        std::string why;
+        EXPECT_EQ(CompetitionRun::Run(m_t, type, 1, why), CompetitionRun::kUnavailable) << type;
+        EXPECT_FALSE(why.empty()) << type;
+    }
+}
+
+TEST(CompetitionTool, ExitStatusAndSameBytes) {
+    std::string out;
+    EXPECT_EQ(RunTool("18 --seed 3", out), 2);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(RunTool("19", out), 2);
+    EXPECT_EQ(RunTool("", out), 1);
+    EXPECT_EQ(RunTool("7 --seed", out), 1);
+    EXPECT_EQ(RunTool("7 --colour red", out), 1);
+    EXPECT_EQ(RunTool("seven", out), 1);
+    for (int type = 0; type <= CompetitionRun::kLeagueCupType; ++type) {
+        if (type == 18)
+            type = CompetitionRun::kLeagueCupType;
+        std::string a, b;
+        int status = RunTool(std::to_string(type) + " --seed 9", a);
+        if (!HasRuler(type)) {
+            EXPECT_EQ(status, 2) << type;
+            continue;
+        }
+        ASSERT_EQ(status, 0) << type;
+        ASSERT_EQ(RunTool(std::to_string(type) + " --seed 9", b), 0) << type;
+        EXPECT_EQ(a, b) << type;
+        EXPECT_FALSE(a.empty()) << type;
+    }
+}

@@ -1,0 +1,140 @@
+// The competition command: plays a competition type to its end with computer results and prints the
+// final table or the knockout rounds. A development tool for checking a ruler by eye.
+#include "tools/competition/CompetitionRun.h"
+
+#include "app/core/Folders.h"
+#include "app/core/ResFile.h"
+#include "app/core/ResourceManager.h"
+#include "app/core/StringInGame.h"
+#include "data/Tournament.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+static const char kUsage[] =
+    "usage: competition TYPE [--seed N] [--assets DIR]\n"
+    "  plays competition type TYPE (0-17, or 27 the league cup) to its end with computer results and\n"
+    "  prints the final table or the knockout rounds; the same seed (default 1) prints the same bytes.\n"
+    "  The database and the team names come from DIR/res_db.pak and DIR/res.pak (default: the build's\n"
+    "  assets folder beside bin/). Exit status 0 done, 1 failure, 2 a type that cannot be run yet.\n";
+
+static int Fail(const std::string& text) {
+    fprintf(stderr, "competition: %s\n", text.c_str());
+    return 1;
+}
+
+static bool ParseNumber(const std::string& text, long long low, long long high, long long& out) {
+    char* end = nullptr;
+    errno = 0;
+    long long v = strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || v < low || v > high)
+        return false;
+    out = v;
+    return true;
+}
+
+// The assets folder of the build this tool belongs to: bin/../assets.
+static fs::path DefaultAssets() {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path("assets") : self.parent_path().parent_path() / "assets";
+}
+
+// A data folder of its own for the save file the tournament needs, removed on exit.
+class CScratchFolder {
+public:
+    CScratchFolder() {
+        std::string pattern = (fs::temp_directory_path() / "eleven-competition-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            m_path = pattern;
+    }
+    ~CScratchFolder() {
+        std::error_code ec;
+        if (!m_path.empty())
+            fs::remove_all(m_path, ec);
+    }
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+static int RunTool(int type, unsigned seed, const fs::path& assets, FILE* out) {
+    CResFile res, db;
+    if (!db.OpenPath((assets / "res_db.pak").c_str()))
+        return Fail("cannot open " + (assets / "res_db.pak").string() + " (build the content first, or give --assets)");
+    bool names = res.OpenPath((assets / "res.pak").c_str());
+    CResourceManager manager;
+    if (names)
+        manager.AddResFile(&res, 1);
+    manager.AddResFile(&db, 2);
+    CResourceManager::SetCurrent(&manager);
+    CScratchFolder folder;
+    if (folder.Path().empty())
+        return Fail("cannot make a scratch folder for the save file");
+    Folders::SetData(folder.Path().string());
+    if (names)
+        StringInGame::Load(0);
+
+    std::string text;
+    CompetitionRun::Status status;
+    {
+        CTournament t;
+        if (t.SaveStartUpCheck() == CTournament::kSaveUnavailable)
+            return Fail("cannot write the save file the competition needs");
+        status = CompetitionRun::Run(t, type, seed, text);
+    }
+    StringInGame::Free();
+    CResourceManager::SetCurrent(nullptr);
+    if (status != CompetitionRun::kDone) {
+        fprintf(stderr, "competition: %s\n", text.c_str());
+        return status;
+    }
+    if (fwrite(text.data(), 1, text.size(), out) != text.size())
+        return Fail("cannot write the outcome");
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    // The game's code logs on standard output; the outcome alone goes there, the log lines to standard
+    // error.
+    int outFd = dup(STDOUT_FILENO);
+    if (outFd < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
+        return Fail("cannot set up standard output");
+    FILE* out = fdopen(outFd, "w");
+    if (!out)
+        return Fail("cannot set up standard output");
+
+    long long type = -1, seed = 1;
+    fs::path assets = DefaultAssets();
+    bool ok = argc >= 2 && ParseNumber(argv[1], -1000000, 1000000, type);
+    for (int i = 2; ok && i < argc; i += 2) {
+        std::string option = argv[i];
+        if (i + 1 >= argc)
+            ok = false;
+        else if (option == "--seed")
+            ok = ParseNumber(argv[i + 1], 0, 0xFFFFFFFFLL, seed);
+        else if (option == "--assets")
+            assets = argv[i + 1];
+        else
+            ok = false;
+    }
+    if (!ok) {
+        fputs(kUsage, stderr);
+        fclose(out);
+        return 1;
+    }
+    int status = RunTool(static_cast<int>(type), static_cast<unsigned>(seed), assets, out);
+    if (fclose(out) != 0 && status == 0)
+        status = Fail("cannot write the outcome");
+    return status;
+}

@@ -1,6 +1,6 @@
 // The American league: its field and unbalanced schedule, conference tables, the play-off draw with its
 // balancing step, the knockout tree, a season played to the champion, and its save block.
-#include "tests/data/DataFixture.h"
+#include "tests/rulers/LeagueTestSupport.h"
 #include "tests/rulers/RulerTestSupport.h"
 
 #include "app/core/MemoryStream.h"
@@ -28,14 +28,7 @@ public:
 
 constexpr unsigned short kMyTeam = 343;
 
-class AmericanLeague : public DataTest {
-protected:
-    void SetUp() override {
-        DataTest::SetUp();
-        ASSERT_EQ(m_t.SaveStartUpCheck(), CTournament::kSaveCreated);
-    }
-    CTournament m_t;
-};
+class AmericanLeague : public RulerDataTest {};
 
 TeamSortItem RowOf(unsigned short id, int points) {
     TeamSortItem row;

@@ -1,7 +1,7 @@
 // The clubs' champions' cup: its fields, group stage, two-legged ties with away goals and the final,
 // match types and suspension thresholds, saving and reloading in mid-cup, and room in the save file.
-#include "tests/data/DataFixture.h"
 #include "tests/rulers/KnockoutChecks.h"
+#include "tests/rulers/LeagueTestSupport.h"
 #include "tests/rulers/RulerTestSupport.h"
 
 #include "data/SaveFileLayout.h"
@@ -15,14 +15,7 @@
 
 namespace {
 
-class Champions : public DataTest {
-protected:
-    void SetUp() override {
-        DataTest::SetUp();
-        ASSERT_EQ(m_t.SaveStartUpCheck(), CTournament::kSaveCreated);
-    }
-    CTournament m_t;
-};
+class Champions : public RulerDataTest {};
 
 // The league type of a club of the field: 6-11, or 16 for the other clubs.
 int League(uint16_t id) { return CTeamGroup::GetOriginLeagueTypeFromeId(id); }

@@ -1,8 +1,8 @@
 // The national-team cups: their fields, group stages and knockout rounds played to the final, the
 // third-place match and its honours, saving and reloading in mid-cup, room in the save file and
 // damaged saved blocks.
-#include "tests/data/DataFixture.h"
 #include "tests/rulers/KnockoutChecks.h"
+#include "tests/rulers/LeagueTestSupport.h"
 #include "tests/rulers/RulerTestSupport.h"
 
 #include "app/core/MemoryStream.h"
@@ -17,14 +17,7 @@
 
 namespace {
 
-class Cups : public DataTest {
-protected:
-    void SetUp() override {
-        DataTest::SetUp();
-        ASSERT_EQ(m_t.SaveStartUpCheck(), CTournament::kSaveCreated);
-    }
-    CTournament m_t;
-};
+class Cups : public RulerDataTest {};
 
 enum Region { kEu, kAs, kAm, kAf };
 int RegionOf(uint16_t id) { return id <= 35 ? kEu : id <= 47 ? kAs : id <= 61 ? kAm : kAf; }

@@ -1,4 +1,4 @@
-// The fixture of the league, league cup and friendly ruler tests: a fresh data folder with a new save
+// The fixture of the ruler tests: a fresh data folder with a new save
 // and the generated database, which the rulers read rosters and abilities from.
 #pragma once
 

@@ -1,6 +1,6 @@
 // The online ladder: the cycle's draw, ladder points, one full cycle and the next, the user's club
 // change, the last match record, and the save block with its reload across cycles.
-#include "tests/data/DataFixture.h"
+#include "tests/rulers/LeagueTestSupport.h"
 #include "tests/rulers/RulerTestSupport.h"
 
 #include "app/core/MemoryStream.h"
@@ -30,14 +30,7 @@ public:
 constexpr unsigned short kMyTeam = 120;
 constexpr size_t kCycle = CZQLeagueRuler::kCycle;
 
-class Ladder : public DataTest {
-protected:
-    void SetUp() override {
-        DataTest::SetUp();
-        ASSERT_EQ(m_t.SaveStartUpCheck(), CTournament::kSaveCreated);
-    }
-    CTournament m_t;
-};
+class Ladder : public RulerDataTest {};
 
 std::set<unsigned short> AllClubs() {
     std::set<unsigned short> clubs;

@@ -10,31 +10,6 @@
 #include <map>
 #include <memory>
 
-namespace {
-
-// Adds one played fixture to the rows of both teams.
-void Count(std::map<uint16_t, TeamSortItem>& rows, const MatchResult& m) {
-    TeamSortItem& h = rows[m.home];
-    TeamSortItem& a = rows[m.away];
-    h.teamId = m.home;
-    a.teamId = m.away;
-    h.goalsFor = static_cast<uint16_t>(h.goalsFor + m.homeGoals);
-    h.goalsAgainst = static_cast<uint16_t>(h.goalsAgainst + m.awayGoals);
-    a.goalsFor = static_cast<uint16_t>(a.goalsFor + m.awayGoals);
-    a.goalsAgainst = static_cast<uint16_t>(a.goalsAgainst + m.homeGoals);
-    if (m.homeGoals == m.awayGoals) {
-        ++h.points, ++a.points, ++h.drawn, ++a.drawn;
-        return;
-    }
-    TeamSortItem& w = m.homeGoals > m.awayGoals ? h : a;
-    TeamSortItem& l = m.homeGoals > m.awayGoals ? a : h;
-    w.points += 3;
-    ++w.won;
-    ++l.lost;
-}
-
-} // namespace
-
 void ExpectStandingsAddUp(IMatchRuler& r) {
     std::map<uint16_t, TeamSortItem> expected;
     for (const MatchResult& m : r.GetRoundMatchResults(0)) {
@@ -46,7 +21,7 @@ void ExpectStandingsAddUp(IMatchRuler& r) {
         for (const MatchResult& m : r.GetRoundMatchResults(round)) {
             ASSERT_NE(m.home, kNoTeam) << "round " << round;
             ASSERT_GE(m.homeGoals, 0) << "round " << round;
-            Count(expected, m);
+            CountFixture(expected, m);
         }
     const std::vector<TeamSortItem>& rows = r.GetTeamSorted();
     ASSERT_EQ(rows.size(), expected.size());
@@ -104,7 +79,7 @@ int GroupTeamsAhead(IMatchRuler& r, int days, uint16_t team) {
     std::map<uint16_t, TeamSortItem> rows;
     for (int round = 0; round < days; ++round)
         for (const MatchResult& m : r.GetRoundMatchResults(round))
-            Count(rows, m);
+            CountFixture(rows, m);
     for (const std::set<uint16_t>& g : GroupsOf(r))
         if (g.count(team)) {
             int ahead = 0;

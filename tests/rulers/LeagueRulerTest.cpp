@@ -80,19 +80,8 @@ void ExpectCompleteSeason(CLeagueRuler& r, size_t n) {
             ASSERT_GE(+m.awayGoals, 0);
             EXPECT_TRUE(pairs.insert({m.home, m.away}).second);
             EXPECT_TRUE(playing.insert(m.home).second && playing.insert(m.away).second) << "round " << round;
-            TeamSortItem& h = expected[m.home];
-            TeamSortItem& a = expected[m.away];
-            h.goalsFor = static_cast<uint16_t>(h.goalsFor + m.homeGoals);
-            h.goalsAgainst = static_cast<uint16_t>(h.goalsAgainst + m.awayGoals);
-            a.goalsFor = static_cast<uint16_t>(a.goalsFor + m.awayGoals);
-            a.goalsAgainst = static_cast<uint16_t>(a.goalsAgainst + m.homeGoals);
-            if (m.homeGoals == m.awayGoals) {
-                ++drawn, h.points += 1, a.points += 1, ++h.drawn, ++a.drawn;
-            } else {
-                TeamSortItem& w = m.homeGoals > m.awayGoals ? h : a;
-                TeamSortItem& l = m.homeGoals > m.awayGoals ? a : h;
-                ++decisive, w.points += 3, ++w.won, ++l.lost;
-            }
+            CountFixture(expected, m);
+            ++(m.homeGoals == m.awayGoals ? drawn : decisive);
         }
         EXPECT_EQ(playing, TeamsOf(r)) << "round " << round;
     }

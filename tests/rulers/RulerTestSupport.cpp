@@ -27,3 +27,23 @@ int PlayRounds(IMatchRuler& r, int limit) {
     }
     return closed;
 }
+
+void CountFixture(std::map<uint16_t, TeamSortItem>& rows, const MatchResult& m) {
+    TeamSortItem& h = rows[m.home];
+    TeamSortItem& a = rows[m.away];
+    h.teamId = m.home;
+    a.teamId = m.away;
+    h.goalsFor = static_cast<uint16_t>(h.goalsFor + m.homeGoals);
+    h.goalsAgainst = static_cast<uint16_t>(h.goalsAgainst + m.awayGoals);
+    a.goalsFor = static_cast<uint16_t>(a.goalsFor + m.awayGoals);
+    a.goalsAgainst = static_cast<uint16_t>(a.goalsAgainst + m.homeGoals);
+    if (m.homeGoals == m.awayGoals) {
+        ++h.points, ++a.points, ++h.drawn, ++a.drawn;
+        return;
+    }
+    TeamSortItem& w = m.homeGoals > m.awayGoals ? h : a;
+    TeamSortItem& l = m.homeGoals > m.awayGoals ? a : h;
+    w.points += 3;
+    ++w.won;
+    ++l.lost;
+}

@@ -3,9 +3,7 @@
 // league, which the menus play out at the end of every match day.
 #include "tools/competition/CompetitionRun.h"
 
-#include "app/core/Folders.h"
-#include "app/core/ResFile.h"
-#include "app/core/ResourceManager.h"
+#include "benchmarks/support/DataBaseEnvironment.h"
 #include "data/MatchRuler.h"
 #include "data/Tournament.h"
 #include "data/TournamentSettings.h"
@@ -21,29 +19,14 @@
 namespace {
 
 // The build's database pack, a fresh data folder and a tournament with its save file.
-struct Environment {
-    CResFile pack;
-    CResourceManager manager;
-    std::filesystem::path folder;
+struct Environment : CDataBaseBenchEnvironment {
     std::unique_ptr<CTournament> tournament;
-    bool ok = false;
 
-    Environment() {
-        folder = std::filesystem::temp_directory_path() / ("eleven-bench-competitions-" + std::to_string(getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        Folders::SetData(folder.string());
-        ok = pack.OpenPath(ELEVEN_ASSETS_DIR "/res_db.pak");
-        manager.AddResFile(&pack, 2);
-        CResourceManager::SetCurrent(&manager);
+    Environment() : CDataBaseBenchEnvironment(ELEVEN_ASSETS_DIR, "competitions") {
         tournament = std::make_unique<CTournament>();
         ok = ok && tournament->SaveStartUpCheck() != CTournament::kSaveUnavailable;
     }
-    ~Environment() {
-        tournament.reset();
-        CResourceManager::SetCurrent(nullptr);
-        std::filesystem::remove_all(folder);
-    }
+    ~Environment() { tournament.reset(); }
 };
 
 Environment& Env() {

@@ -1,9 +1,7 @@
 // The database and the save file: loading the database from the pack, a settings save of a full-size
 // (16.9 MB) save file with every fsync, a whole save (settings and databases) and a full load. The save
 // file lives in the temporary folder, so the figures are those of that folder's disk.
-#include "app/core/Folders.h"
-#include "app/core/ResFile.h"
-#include "app/core/ResourceManager.h"
+#include "benchmarks/support/DataBaseEnvironment.h"
 #include "data/SaveFileLayout.h"
 #include "data/Tournament.h"
 
@@ -14,30 +12,8 @@
 
 namespace {
 
-// The build's database pack installed as the current resource manager's, and a fresh data folder.
-struct Environment {
-    CResFile pack;
-    CResourceManager manager;
-    std::filesystem::path folder;
-    bool ok = false;
-
-    Environment() {
-        folder = std::filesystem::temp_directory_path() / ("eleven-bench-data-" + std::to_string(getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        Folders::SetData(folder.string());
-        ok = pack.OpenPath(ELEVEN_ASSETS_DIR "/res_db.pak");
-        manager.AddResFile(&pack, 2);
-        CResourceManager::SetCurrent(&manager);
-    }
-    ~Environment() {
-        CResourceManager::SetCurrent(nullptr);
-        std::filesystem::remove_all(folder);
-    }
-};
-
-Environment& Env() {
-    static Environment s_env;
+CDataBaseBenchEnvironment& Env() {
+    static CDataBaseBenchEnvironment s_env(ELEVEN_ASSETS_DIR, "data");
     return s_env;
 }
 

@@ -1,0 +1,33 @@
+// The set-up the database benchmarks share: the build's "res_db.pak" installed as the current resource
+// manager's database pack, and a fresh data folder in the temporary folder, removed at the end.
+#pragma once
+
+#include "app/core/Folders.h"
+#include "app/core/ResFile.h"
+#include "app/core/ResourceManager.h"
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+// assetsDir: the build's assets folder; name: a word that keeps the folder apart from other programs'.
+struct CDataBaseBenchEnvironment {
+    CResFile pack;
+    CResourceManager manager;
+    std::filesystem::path folder;
+    bool ok = false;
+
+    CDataBaseBenchEnvironment(const std::string& assetsDir, const std::string& name) {
+        folder = std::filesystem::temp_directory_path() / ("eleven-bench-" + name + "-" + std::to_string(getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        Folders::SetData(folder.string());
+        ok = pack.OpenPath((assetsDir + "/res_db.pak").c_str());
+        manager.AddResFile(&pack, 2);
+        CResourceManager::SetCurrent(&manager);
+    }
+    ~CDataBaseBenchEnvironment() {
+        CResourceManager::SetCurrent(nullptr);
+        std::filesystem::remove_all(folder);
+    }
+};

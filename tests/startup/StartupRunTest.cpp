@@ -2,6 +2,7 @@
 // the states draw (black, the loading notice, the splash picture with its blinking prompt), and a
 // lifted touch must leave the splash only once it has been shown long enough.
 #include "tests/startup/StartupSupport.h"
+#include "tests/support/GameRun.h"
 
 #include <png.h>
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ protected:
     Shot Run(int frames, const std::string& script = "") {
         std::string name = "shot" + std::to_string(m_runs++);
         std::filesystem::path shot = m_dir.path() / (name + ".png");
-        std::string command = std::string("SDL_VIDEODRIVER=offscreen ") + ELEVEN_BINARY + " --skip-intro --frames " +
+        std::string command = HeadlessPrefix() + ELEVEN_BINARY + " --skip-intro --frames " +
                               std::to_string(frames) + " --screenshot " + shot.string() + " --data-dir " +
                               Data().string() + " --assets " + ELEVEN_ASSETS_DIR;
         if (!script.empty()) {

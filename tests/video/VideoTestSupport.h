@@ -4,6 +4,7 @@
 
 #include "tools/video/ClipDescription.h"
 #include "tools/video/RenderClip.h"
+#include "tests/support/GameRun.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ struct RunResult {
 inline RunResult RunCommand(const std::string& command) {
     TempDir dir;
     const std::string log = dir / "output.txt";
-    int status = std::system(("SDL_VIDEODRIVER=offscreen " + command + " >" + log + " 2>&1").c_str());
+    int status = std::system((HeadlessPrefix() + command + " >" + log + " 2>&1").c_str());
     RunResult result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::vector<unsigned char> bytes = ReadBytes(log);

@@ -9,6 +9,8 @@
 #include "data/DataBasePackFiles.h"
 #include "data/MatchRuler.h"
 #include "data/PickRandom.h"
+#include "data/rulers/ComposeMatchRuler.h"
+#include "data/rulers/ZQLeagueRuler.h"
 
 #include <algorithm>
 #include <memory>
@@ -52,6 +54,11 @@ CTournament::~CTournament() {
 }
 
 IMatchRuler* CTournament::GetCurTournament() { return s_pTournament ? s_pTournament->m_pRuler : nullptr; }
+
+// Checked casts: a caller that is wrong about the current type gets null rather than a bad pointer.
+CComposeMatchRuler* CTournament::GetComposeRuler() { return dynamic_cast<CComposeMatchRuler*>(GetCurTournament()); }
+
+CZQLeagueRuler* CTournament::GetZQLeague() { return dynamic_cast<CZQLeagueRuler*>(GetCurTournament()); }
 
 void CTournament::BindGameModes(const bool* historyChallenge, const int* challengeIndex) {
     m_pHistoryChallenge = historyChallenge;

@@ -27,6 +27,9 @@ int CPU_TEAM_GAMEPLAY();
 // Per history challenge: 0 when the user plays the home side.
 extern const int kHumanHomeAway[kChallengeCount];
 
+class CComposeMatchRuler;
+class CZQLeagueRuler;
+
 class CTournament : public IDataBase {
 public:
     // Start-up check results.
@@ -42,6 +45,9 @@ public:
     static CTournament* GetTournament() { return s_pTournament; }
     // The current ruler; null when none.
     static IMatchRuler* GetCurTournament();
+    // The current ruler as a career season or as the online ladder; null when it is not one.
+    static CComposeMatchRuler* GetComposeRuler();
+    static CZQLeagueRuler* GetZQLeague();
 
     // The game object's history-challenge flag and challenge index, read by LoadTeamInfo,
     // LoadPlayerDataBase and the match sides. Unbound, no challenge is being played.

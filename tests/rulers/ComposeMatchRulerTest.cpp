@@ -268,3 +268,13 @@ TEST_F(ComposeRuler, ASeasonOfEitherTablePlaysEveryCompetitionOut) {
         EXPECT_EQ(c.Sub(CCalendar::MATCH_LEAGUE).GetTotalRound(), gradeB ? 22 : 38);
     }
 }
+
+TEST_F(ComposeRuler, TheTournamentHandsACareerOutAsASeason) {
+    RulerRegistry::Set(18, []() -> IMatchRuler* { return new CTestCareer(); });
+    m_t.EnterTournament(18);
+    ASSERT_TRUE(m_t.NewTournament());
+    EXPECT_NE(CTournament::GetComposeRuler(), nullptr);
+    EXPECT_EQ(CTournament::GetZQLeague(), nullptr);
+    m_t.ExitTournament();
+    EXPECT_EQ(CTournament::GetComposeRuler(), nullptr);
+}

@@ -351,15 +351,16 @@ TEST_F(Ladder, TournamentCreatesSavesAndResumesIt) {
     m_t.EnterTournament(17);
     ASSERT_TRUE(m_t.NewTournament());
     m_t.InitTournament(kMyTeam);
-    auto* ladder = dynamic_cast<CZQLeagueRuler*>(CTournament::GetCurTournament());
+    CZQLeagueRuler* ladder = CTournament::GetZQLeague();
     ASSERT_NE(ladder, nullptr);
+    EXPECT_EQ(CTournament::GetComposeRuler(), nullptr);
     for (int i = 0; i < 330; ++i)
         ladder->GotoNextRound();
     std::vector<uint8_t> before = SavedBlock(*ladder);
     ASSERT_TRUE(m_t.SaveTournament());
     ASSERT_TRUE(m_t.LoadTournament());
     IMatchRuler* resumed = CTournament::GetCurTournament();
-    ASSERT_NE(dynamic_cast<CZQLeagueRuler*>(resumed), nullptr);
+    ASSERT_NE(CTournament::GetZQLeague(), nullptr);
     EXPECT_EQ(resumed->GetCurRound(), 330);
     EXPECT_EQ(SavedBlock(*resumed), before);
 }

@@ -2,6 +2,7 @@
 #include "app/Game.h"
 #include "app/GameState.h"
 #include "app/core/Folders.h"
+#include "tests/support/IdleState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,29 +14,17 @@
 #include <filesystem>
 #include <string>
 
-namespace {
-
-class IdleState : public CGameState {
-public:
-    using CGameState::CGameState;
-    void Render() override {}
-    void Update() override {}
-};
-
-CGameState* MakeIdle(CGame* game, CGameState::GameState) { return new IdleState(game); }
-
-} // namespace
-
 // Update and Paint with an empty state: the game object's own overhead per frame.
 static void BM_IdlePass(benchmark::State& state) {
     // The game writes its save and working database: keep them out of the working folder.
-    std::filesystem::path data = std::filesystem::temp_directory_path() / ("eleven-bench-app-" + std::to_string(getpid()));
+    std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("eleven-bench-app-" + std::to_string(getpid()));
     std::filesystem::create_directories(data);
     Folders::SetData(data.string());
     {
         CGame game;
         game.Initialize();
-        game.m_makeState = MakeIdle;
+        game.m_makeState = MakeIdleState;
         game.SetGameState(CGameState::GameStateTest);
         game.Update();
         for (auto _ : state) {

@@ -6,6 +6,7 @@
 #include "match/AIManager.h"
 #include "menus/MenuFactory.h"
 #include "multiplayer/MultiPlayerManager3.h"
+#include "tests/support/IdleState.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,10 @@
 
 namespace {
 
-class IdleState : public CGameState {
-public:
-    using CGameState::CGameState;
-    void Render() override {}
-    void Update() override {}
-};
-
-CGameState* MakeIdle(CGame* game, CGameState::GameState) { return new IdleState(game); }
-
 class MultiplayerHooks : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_game.m_makeState = MakeIdle;
+        m_game.m_makeState = MakeIdleState;
         m_game.SetMenuFactory(new CMenuFactory(&m_game, nullptr));
         Enter(CGameState::GameStateMenu);
         m_game.InitializeMultiPlayerManager();

@@ -98,14 +98,15 @@ void CZQLeagueRuler::SetMyTeamId(unsigned short team) {
     const unsigned short old = m_myTeamId;
     m_myTeamId = team;
     // The new club cannot meet itself later in the cycle: the club the user left takes that place.
+    const bool oldTakesOwnPlace = old != team && old >= kFirstClub && old <= kLastClub;
     for (size_t r = CycleRound(); r < m_rounds.size(); ++r)
         for (MatchResult& m : m_rounds[r]) {
             m.home = team;
-            if (m.away == team && old != team && old >= kFirstClub && old <= kLastClub)
+            if (m.away == team && oldTakesOwnPlace)
                 m.away = old;
         }
     for (size_t r = CycleRound(); r < m_opponents.size(); ++r)
-        if (m_opponents[r] == team && old != team && old >= kFirstClub && old <= kLastClub)
+        if (m_opponents[r] == team && oldTakesOwnPlace)
             m_opponents[r] = old;
     RandomMoraleEnergy();
 }

@@ -4,9 +4,9 @@
 
 #include "app/Game.h"
 #include "app/Global.h"
-#include "app/core/PlatformServices.h"
+#include "core/PlatformServices.h"
 #include "app/input/TouchScreen.h"
-#include "app/tuning/VarsManager.h"
+#include "tuning/VarsManager.h"
 #include "audio/SoundManager.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "match/AIManager.h"

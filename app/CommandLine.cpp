@@ -1,7 +1,7 @@
 // Option parsing: each option takes its value from the next argument or after '='.
 #include "app/CommandLine.h"
 
-#include "app/core/TextNumber.h"
+#include "core/TextNumber.h"
 
 #include <climits>
 

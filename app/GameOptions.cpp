@@ -3,7 +3,7 @@
 #include "app/Game.h"
 
 #include "app/Global.h"
-#include "app/core/PlatformServices.h"
+#include "core/PlatformServices.h"
 #include "app/input/Keypad.h"
 #include "app/input/Touchpad.h"
 #include "audio/SoundManager.h"

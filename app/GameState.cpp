@@ -4,7 +4,7 @@
 #include "app/Game.h"
 #include "app/Global.h"
 #include "app/Profile.h"
-#include "app/core/PlatformServices.h"
+#include "core/PlatformServices.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/draw2d/Graphics.h"
 #include "engine/font/Font.h"

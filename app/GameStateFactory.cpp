@@ -1,7 +1,7 @@
 // The factory from state id to state object. Ids whose state is not part of the game make none.
 #include "app/Game.h"
 
-#include "app/core/PlatformServices.h"
+#include "core/PlatformServices.h"
 #include "app/states/GSLanguage.h"
 #include "app/states/GSSplash.h"
 #include "app/states/GSStadium.h"

@@ -2,7 +2,7 @@
 // registry hands it to the editor; the pixel tests build one over their own context and font.
 #pragma once
 
-#include "app/tuning/VarsCanvas.h"
+#include "tuning/VarsCanvas.h"
 
 class CFont;
 class CGraphics;

@@ -4,7 +4,7 @@
 #include "app/Game.h"
 #include "app/input/TouchScreen.h"
 #include "app/input/Touchpad.h"
-#include "app/tuning/VarIds.h"
+#include "tuning/VarIds.h"
 #include "match/AIManager.h"
 #include "match/Player.h"
 #include "match/TeamManager.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/GameVarsCanvas.h"
-#include "app/tuning/VarsHost.h"
+#include "tuning/VarsHost.h"
 
 class CGame;
 

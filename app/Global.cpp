@@ -3,7 +3,7 @@
 
 #include "app/Game.h"
 #include "app/Profile.h"
-#include "app/core/StringInGame.h"
+#include "core/StringInGame.h"
 #include "engine/font/Font.h"
 #include "engine/math/FMath.h"
 

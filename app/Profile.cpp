@@ -1,7 +1,7 @@
 // Linear lookup by name: a few dozen sections a frame.
 #include "app/Profile.h"
 
-#include "app/core/PlatformServices.h"
+#include "core/PlatformServices.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,7 +2,7 @@
 // The process ends with the shell's status after the exit event has been handled.
 #include "app/AppPlaybook.h"
 #include "app/CommandLine.h"
-#include "app/core/Folders.h"
+#include "core/Folders.h"
 #include "platform/GLGame.h"
 
 #include <unistd.h>

@@ -2,7 +2,7 @@
 // and home stadiums. Used by the match, the menus, the rulers and the careers.
 #include "data/DataBase.h"
 
-#include "app/core/StringInGame.h"
+#include "core/StringInGame.h"
 #include "data/Tournament.h"
 
 // Teams spread over the 16 stadiums; a few are fixed (the two first nations share stadium 2).

@@ -2,7 +2,7 @@
 // file that holds it. Used by CTournament, the database generator, the tests and the fuzz target.
 #include "data/DataBasePackFiles.h"
 
-#include "app/core/Stream.h"
+#include "core/Stream.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The match history file: start-up check, reading a place and storing a new record in front.
 #include "data/MatchHistorySave.h"
 
-#include "app/core/PlatformServices.h"
+#include "core/PlatformServices.h"
 
 #include <algorithm>
 #include <bit>

@@ -2,7 +2,7 @@
 // used places. Nothing in the game calls it yet; tests use it.
 #pragma once
 
-#include "app/core/FileStream.h"
+#include "core/FileStream.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 // ruler; the simulated results are in MatchRulerResults.cpp, cards and morale in MatchRulerSquad.cpp.
 #include "data/MatchRulerBase.h"
 
-#include "app/core/PlatformServices.h"
-#include "app/core/Stream.h"
+#include "core/PlatformServices.h"
+#include "core/Stream.h"
 #include "data/DataBase.h"
 
 #include <algorithm>

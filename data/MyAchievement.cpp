@@ -2,7 +2,7 @@
 // the online ladder, and the block they keep in the save header. Used by the game object and callers.
 #include "data/MyAchievement.h"
 
-#include "app/core/Stream.h"
+#include "core/Stream.h"
 #include "data/AchievementMatch.h"
 #include "data/CareerSeason.h"
 #include "data/CreatedPlayer.h"

@@ -2,7 +2,7 @@
 // room the layout reserves. Used by CTournament, the upgrade, the tests, the benchmarks and the fuzz target.
 #include "data/SaveFileBlocks.h"
 
-#include "app/core/Stream.h"
+#include "core/Stream.h"
 
 void SSaveHeader::ResetControls() {
     for (int i = 0; i < kHudItemCount; ++i) {

@@ -2,7 +2,7 @@
 // Used by CTournament.
 #include "data/SaveJournal.h"
 
-#include "app/core/PlatformServices.h"
+#include "core/PlatformServices.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // footballer's places.
 #include "data/SquadOperations.h"
 
-#include "app/core/PlatformServices.h"
+#include "core/PlatformServices.h"
 #include "data/CareerSeason.h"
 #include "data/CreatedPlayer.h"
 #include "data/MatchRuler.h"

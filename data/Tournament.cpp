@@ -2,9 +2,9 @@
 // Its save-file operations are in TournamentSave.cpp and the upgrade in TournamentUpgrade.cpp.
 #include "data/Tournament.h"
 
-#include "app/core/MemoryStream.h"
-#include "app/core/PlatformServices.h"
-#include "app/core/Version.h"
+#include "core/MemoryStream.h"
+#include "core/PlatformServices.h"
+#include "core/Version.h"
 #include "data/CreatedPlayer.h"
 #include "data/DataBasePackFiles.h"
 #include "data/MatchRuler.h"
@@ -329,3 +329,4 @@ uint16_t CTournament::GetPlayerCurTeamID(uint16_t playerId) const {
                 return static_cast<uint16_t>(team);
     return kNobodyId;
 }
+#include "menus/Menu.h"

@@ -2,11 +2,11 @@
 // suspended match and competitions, all through the journal. Layout in SaveFileLayout.h.
 #include "data/Tournament.h"
 
-#include "app/core/FileStream.h"
-#include "app/core/Folders.h"
-#include "app/core/MemoryStream.h"
-#include "app/core/PlatformServices.h"
-#include "app/core/RawFile.h"
+#include "core/FileStream.h"
+#include "core/Folders.h"
+#include "core/MemoryStream.h"
+#include "core/PlatformServices.h"
+#include "core/RawFile.h"
 #include "data/DataBasePackFiles.h"
 #include "data/MatchRuler.h"
 #include "data/SaveJournal.h"

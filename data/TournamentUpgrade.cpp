@@ -2,9 +2,9 @@
 // the save in one step (synced copy renamed over it) and carries the current version.
 #include "data/Tournament.h"
 
-#include "app/core/FileStream.h"
-#include "app/core/MemoryStream.h"
-#include "app/core/PlatformServices.h"
+#include "core/FileStream.h"
+#include "core/MemoryStream.h"
+#include "core/PlatformServices.h"
 #include "data/MatchRuler.h"
 #include "data/SaveJournal.h"
 

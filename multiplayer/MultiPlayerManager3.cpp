@@ -4,7 +4,7 @@
 //   restart:     id 4                                              (2 bytes)
 #include "multiplayer/MultiPlayerManager3.h"
 
-#include "app/core/PlatformServices.h"
+#include "core/PlatformServices.h"
 #include "match/AIManager.h"
 
 #include <cstring>

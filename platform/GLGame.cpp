@@ -2,8 +2,8 @@
 // After the exit event the game is torn down and start() returns, ending the process cleanly.
 #include "platform/GLGame.h"
 
-#include "app/core/Folders.h"
-#include "app/core/PlatformServices.h"
+#include "core/Folders.h"
+#include "core/PlatformServices.h"
 #include "platform/EventHandler.h"
 #include "platform/FramePacing.h"
 #include "platform/IApplication.h"

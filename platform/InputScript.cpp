@@ -1,8 +1,8 @@
 // Parsing of touch scripts and their delivery as SDL mouse events in window pixels.
 #include "platform/InputScript.h"
 
-#include "app/core/TextFile.h"
-#include "app/core/TextNumber.h"
+#include "core/TextFile.h"
+#include "core/TextNumber.h"
 #include "platform/FrameMapping.h"
 #include "platform/Screen.h"
 

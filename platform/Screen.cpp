@@ -2,7 +2,7 @@
 // The present pass draws around the game's context wrapper and restores all it touches.
 #include "platform/Screen.h"
 
-#include "app/core/PlatformServices.h"
+#include "core/PlatformServices.h"
 #include "platform/FrameMapping.h"
 
 #include <SDL2/SDL.h>

@@ -1,7 +1,7 @@
 // Loading and the first draw pass of the stadium scene.
 #include "present/PlayGround.h"
 
-#include "app/tuning/VarsManager.h"
+#include "tuning/VarsManager.h"
 #include "engine/device/M3DDevice2.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "engine/texture/M3DTexture2.h"

@@ -6,7 +6,7 @@
 #include "app/input/KeyBits.h"
 #include "app/input/Keypad.h"
 #include "app/input/Touchpad.h"
-#include "app/tuning/VarsManager.h"
+#include "tuning/VarsManager.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/math/VectorHelper.h"
 #include "match/AIManager.h"

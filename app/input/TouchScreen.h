@@ -4,7 +4,7 @@
 // frame, which writes key bits into the main key pad's pending mask. Main thread only.
 #pragma once
 
-#include "app/input/DirectionMap.h"
+#include "engine/input/DirectionMap.h"
 
 #include <cstdint>
 

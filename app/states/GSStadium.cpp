@@ -2,7 +2,7 @@
 #include "app/states/GSStadium.h"
 
 #include "app/Game.h"
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/camera/GL3DCamera.h"
 #include "engine/camera/GlRenderer.h"
 #include "engine/gl/OpenGLESContext.h"

@@ -4,7 +4,7 @@
 #include "app/Game.h"
 #include "app/input/Touchpad.h"
 #include "app/states/StateDrawing.h"
-#include "app/tuning/VarsManager.h"
+#include "tuning/VarsManager.h"
 #include "engine/camera/GL3DCamera.h"
 #include "engine/camera/GlRenderer.h"
 #include "engine/device/M3DDevice2.h"

@@ -4,8 +4,8 @@
 
 #include "app/AppPlaybook.h"
 #include "app/Game.h"
-#include "app/core/PlatformServices.h"
-#include "app/core/StringInGame.h"
+#include "core/PlatformServices.h"
+#include "core/StringInGame.h"
 #include "app/states/StateDrawing.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/draw2d/Graphics.h"

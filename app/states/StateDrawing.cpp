@@ -2,7 +2,7 @@
 #include "app/states/StateDrawing.h"
 
 #include "app/Game.h"
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/draw2d/Graphics.h"
 #include "engine/image/GLImage.h"

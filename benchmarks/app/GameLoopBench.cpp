@@ -1,7 +1,7 @@
 // The cost of one idle pass of the game object, and of a whole start to first presented frame.
 #include "app/Game.h"
 #include "app/GameState.h"
-#include "app/core/Folders.h"
+#include "core/Folders.h"
 #include "tests/support/IdleState.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // The tuning editor's share of a match frame: its step and its drawing while closed (normal play)
 // and while open on a group with the overlay's history, drawn on a canvas that only counts calls,
 // so the figures are the editor's own layout and formatting.
-#include "app/tuning/VarsCanvas.h"
-#include "app/tuning/VarsHost.h"
-#include "app/tuning/VarsManager.h"
+#include "tuning/VarsCanvas.h"
+#include "tuning/VarsHost.h"
+#include "tuning/VarsManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Image costs: expanding a 1024 x 1024 PVRTC level to RGBA (the ".pvr" load's main work), and loading a
 // 512 x 512 ".gtx" from a zlib pack into a GL texture on the offscreen display, as a state's loader does.
-#include "app/core/MemoryStream.h"
-#include "app/core/ResFile.h"
-#include "app/core/ResFileWriter.h"
-#include "app/core/ResourceManager.h"
+#include "core/MemoryStream.h"
+#include "core/ResFile.h"
+#include "core/ResFileWriter.h"
+#include "core/ResourceManager.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "engine/image/GtxFile.h"
 #include "engine/image/Pvrtc.h"

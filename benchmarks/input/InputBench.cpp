@@ -2,10 +2,10 @@
 // B and the free area held and the tilt moving, then the main key pad's update; and the
 // animation speed lookup the players make whenever one starts an animation.
 #include "app/Game.h"
-#include "app/core/Folders.h"
+#include "core/Folders.h"
 #include "app/input/Keypad.h"
 #include "app/input/TouchScreen.h"
-#include "app/tuning/VarsManager.h"
+#include "tuning/VarsManager.h"
 #include "match/AIManager.h"
 #include "match/Input.h"
 #include "match/Player.h"

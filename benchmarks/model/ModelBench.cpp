@@ -1,7 +1,7 @@
 // Model costs: one match frame's software skinning and animation of 22 footballers and 4 officials,
 // and loading the footballer with all his clips from "res.pak".
-#include "app/core/ResFile.h"
-#include "app/core/ResourceManager.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
 #include "engine/device/M3DDevice2.h"
 #include "engine/model/BoneNames.h"
 #include "engine/model/M3DXAnimation.h"

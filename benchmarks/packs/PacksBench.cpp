@@ -1,10 +1,10 @@
 // Pack reading against the bare libraries: every record of a 50 MB method-1 (zlib) and method-2
 // (LZMA) pack, and the same payloads unpacked by zlib and liblzma directly; FindRecord over 20 000
 // records. The two big packs are written once to the temporary folder and reused by later runs.
-#include "app/core/FileStream.h"
-#include "app/core/MemoryStream.h"
-#include "app/core/ResFile.h"
-#include "app/core/ResFileWriter.h"
+#include "core/FileStream.h"
+#include "core/MemoryStream.h"
+#include "core/ResFile.h"
+#include "core/ResFileWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <lzma.h>

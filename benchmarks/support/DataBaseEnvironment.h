@@ -2,9 +2,9 @@
 // manager's database pack, and a fresh data folder in the temporary folder, removed at the end.
 #pragma once
 
-#include "app/core/Folders.h"
-#include "app/core/ResFile.h"
-#include "app/core/ResourceManager.h"
+#include "core/Folders.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
 
 #include <filesystem>
 #include <string>

@@ -2,8 +2,8 @@
 // Used through CAmericanLeague (made for competition type 14 by the built-in ruler table).
 #include "data/rulers/AmericanLeague.h"
 
-#include "app/core/PlatformServices.h"
-#include "app/core/Stream.h"
+#include "core/PlatformServices.h"
+#include "core/Stream.h"
 #include "data/DataBaseRecords.h"
 #include "data/RandomSubsets.h"
 #include "data/rulers/KnockoutRules.h"

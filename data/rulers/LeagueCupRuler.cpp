@@ -2,7 +2,7 @@
 // and cards, and the knockout tree. Used by the careers and the competition tool.
 #include "data/rulers/LeagueCupRuler.h"
 
-#include "app/core/PlatformServices.h"
+#include "core/PlatformServices.h"
 #include "data/rulers/KnockoutRules.h"
 #include "data/rulers/KnockoutTree.h"
 #include "data/rulers/Standings.h"

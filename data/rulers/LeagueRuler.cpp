@@ -2,8 +2,8 @@
 // one season to the next. Used by the tournament object (types 6-13, 15, 16) and the careers.
 #include "data/rulers/LeagueRuler.h"
 
-#include "app/core/PlatformServices.h"
-#include "app/core/Stream.h"
+#include "core/PlatformServices.h"
+#include "core/Stream.h"
 #include "data/RandomSubsets.h"
 #include "data/rulers/LeagueSchedule.h"
 #include "data/rulers/Standings.h"

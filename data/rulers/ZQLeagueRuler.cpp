@@ -2,8 +2,8 @@
 // Used through CZQLeagueRuler (made for competition type 17 by the built-in ruler table).
 #include "data/rulers/ZQLeagueRuler.h"
 
-#include "app/core/PlatformServices.h"
-#include "app/core/Stream.h"
+#include "core/PlatformServices.h"
+#include "core/Stream.h"
 #include "data/DataBase.h"
 #include "data/PickRandom.h"
 #include "engine/math/Random.h"

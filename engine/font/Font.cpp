@@ -2,7 +2,7 @@
 // the hand-over to the glyph fonts in the 16-bit languages.
 #include "engine/font/Font.h"
 
-#include "app/core/StringInGame.h"
+#include "core/StringInGame.h"
 #include "engine/draw2d/Graphics.h"
 #include "engine/image/IndexedImage.h"
 #include "engine/sprite/Sprite.h"

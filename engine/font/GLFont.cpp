@@ -2,7 +2,7 @@
 // drawing 16-bit and 8-bit strings, and the Japanese and the Chinese/Korean page layouts.
 #include "engine/font/GLFont.h"
 
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/draw2d/Graphics.h"
 #include "engine/draw2d/GraphicsGL.h"
 #include "engine/image/GLImage.h"

@@ -2,7 +2,7 @@
 // Used by the glyph fonts and the font tool.
 #include "engine/font/GlyphMetrics.h"
 
-#include "app/core/PlatformServices.h"
+#include "core/PlatformServices.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,7 +2,7 @@
 // A failure is logged once per entry and error; the error stays visible to the caller's glGetError.
 #include "engine/gl/GLErrorCheck.h"
 
-#include "app/core/PlatformServices.h"
+#include "core/PlatformServices.h"
 
 #include <cstdio>
 #include <cstring>

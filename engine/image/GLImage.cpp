@@ -1,7 +1,7 @@
 // The 2-D GL image: ".gtx" and ".pvr" loads, textures from pixels and from PNG, and its size in scale units.
 #include "engine/image/GLImage.h"
 
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "engine/image/GtxFile.h"
 #include "engine/image/PngImage.h"

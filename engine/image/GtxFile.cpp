@@ -2,8 +2,8 @@
 // and the palette colour-key conversion.
 #include "engine/image/GtxFile.h"
 
-#include "app/core/PlatformServices.h"
-#include "app/core/Stream.h"
+#include "core/PlatformServices.h"
+#include "core/Stream.h"
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>

@@ -1,7 +1,7 @@
 // The image base: sizes and shift code, and the factory of the in-memory images.
 #include "engine/image/Image.h"
 
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/image/GtxFile.h"
 #include "engine/image/IndexedImage.h"
 #include "engine/image/RgbImage.h"

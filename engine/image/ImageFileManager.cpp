@@ -1,7 +1,7 @@
 // The shared images by id: loaded through the resource manager on first use, freed by id or all at once.
 #include "engine/image/ImageFileManager.h"
 
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/image/GLImage.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The indexed image: palettes, indices and mask read from ".gtx" files, and palette edits.
 #include "engine/image/IndexedImage.h"
 
-#include "app/core/Stream.h"
+#include "core/Stream.h"
 #include "engine/image/GtxFile.h"
 
 #include <algorithm>

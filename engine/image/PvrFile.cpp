@@ -1,7 +1,7 @@
 // The ".pvr" header, its checks against the data, level addressing and the writer.
 #include "engine/image/PvrFile.h"
 
-#include "app/core/Stream.h"
+#include "core/Stream.h"
 #include "engine/image/GtxFile.h"
 #include "engine/image/Pvrtc.h"
 

@@ -23,3 +23,4 @@ int Random(int lo, int hi) {
 }
 
 }  // namespace Math
+#include "engine/gl/OpenGLESContext.h"

@@ -2,8 +2,8 @@
 // Used by CM3DXMesh, CM3DXSkinMesh, CM3DXAnimationController, the model tool and the tests.
 #include "engine/model/M3DXFile.h"
 
-#include "app/core/MemoryStream.h"
-#include "app/core/PlatformServices.h"
+#include "core/MemoryStream.h"
+#include "core/PlatformServices.h"
 #include "engine/device/M3DDevice2.h"
 #include "engine/model/M3DXAnimation.h"
 #include "engine/model/M3DXAnimation2.h"

@@ -2,8 +2,8 @@
 // Used by the match presentation, the stadium and test states and the career previews.
 #include "engine/model/M3DXSkinMesh.h"
 
-#include "app/core/MemoryStream.h"
-#include "app/core/PlatformServices.h"
+#include "core/MemoryStream.h"
+#include "core/PlatformServices.h"
 #include "engine/device/M3DDevice2.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "engine/model/M3DXAnimation.h"

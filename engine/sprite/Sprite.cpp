@@ -2,9 +2,9 @@
 // drawing of modules, frames and animation frames, and the 13 animation players.
 #include "engine/sprite/Sprite.h"
 
-#include "app/core/MemoryStream.h"
-#include "app/core/PlatformServices.h"
-#include "app/core/ResourceManager.h"
+#include "core/MemoryStream.h"
+#include "core/PlatformServices.h"
+#include "core/ResourceManager.h"
 #include "engine/draw2d/Graphics.h"
 #include "engine/image/GLImage.h"
 #include "engine/image/IndexedImage.h"

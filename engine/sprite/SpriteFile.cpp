@@ -2,7 +2,7 @@
 // Used by ASprite and by the sprite and font tools.
 #include "engine/sprite/SpriteFile.h"
 
-#include "app/core/PlatformServices.h"
+#include "core/PlatformServices.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 // The 3-D texture: ".gtx" and ".pvr" loads, textures from pixels, hand-built mip-maps and atlas cells.
 #include "engine/texture/M3DTexture2.h"
 
-#include "app/core/MemoryStream.h"
-#include "app/core/PlatformServices.h"
+#include "core/MemoryStream.h"
+#include "core/PlatformServices.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "engine/image/GtxFile.h"
 #include "engine/image/PvrFile.h"

@@ -1,7 +1,7 @@
 // Fuzz target: arbitrary bytes read as a ".gtx" by each of the four readers and as a ".pvr" with every
 // level expanded, and given to the PVRTC decoder directly. Nothing may crash or touch memory outside
 // its buffers; the GL-free half of every image loader is exercised.
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/image/GtxFile.h"
 #include "engine/image/Image.h"
 #include "engine/image/IndexedImage.h"

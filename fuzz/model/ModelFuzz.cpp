@@ -1,7 +1,7 @@
 // Fuzz target: arbitrary bytes read as a ".mesh", a ".smesh" (then posed and skinned), an ".anim" (then
 // bound to the model and played) and the second animation layout. Nothing may crash or touch memory
 // outside its buffers.
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/device/M3DDevice2.h"
 #include "engine/model/M3DXAnimation.h"
 #include "engine/model/M3DXAnimation2.h"

@@ -1,9 +1,9 @@
 // Fuzz target: arbitrary bytes opened as a pack with every record read, and parsed as a language
 // file of either width. Nothing may crash or touch memory outside its buffers.
-#include "app/core/LangFile.h"
-#include "app/core/MemoryStream.h"
-#include "app/core/ResFile.h"
-#include "app/core/StringInGame.h"
+#include "core/LangFile.h"
+#include "core/MemoryStream.h"
+#include "core/ResFile.h"
+#include "core/StringInGame.h"
 
 #include <cstddef>
 #include <cstdint>

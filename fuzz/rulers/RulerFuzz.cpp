@@ -1,7 +1,7 @@
 // Fuzz target: damaged save blocks of every competition ruler. A real block (a competition set up and
 // played some rounds) is changed by the input, loaded into a new ruler, queried, played on and saved:
 // nothing may crash or read outside its lists.
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "data/MatchRuler.h"
 #include "data/Tournament.h"
 #include "data/rulers/BuiltInRulers.h"

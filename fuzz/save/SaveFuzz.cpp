@@ -1,6 +1,6 @@
 // Fuzz target: arbitrary bytes read as the save file's blocks and as the database files of the pack.
 // Nothing may crash, read outside its buffers, or accept a table that breaks its own bounds.
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "data/DataBasePackFiles.h"
 #include "data/SaveFileBlocks.h"
 

@@ -1,6 +1,6 @@
 // The timing profiler's section rules and the text-entry control registry.
 #include "app/Profile.h"
-#include "app/core/PlatformServices.h"
+#include "core/PlatformServices.h"
 
 #include <gtest/gtest.h>
 

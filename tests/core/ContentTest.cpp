@@ -1,8 +1,8 @@
 // The content the build made: both packs open, every language loads whole with the wording the
 // game already shows, and no database record sits in "res.pak".
-#include "app/core/ResFile.h"
-#include "app/core/ResourceManager.h"
-#include "app/core/StringInGame.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
+#include "core/StringInGame.h"
 
 #include <gtest/gtest.h>
 

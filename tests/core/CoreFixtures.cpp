@@ -1,7 +1,7 @@
 // The core tests' shared helpers.
 #include "tests/core/CoreFixtures.h"
 
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 
 #include <unistd.h>
 

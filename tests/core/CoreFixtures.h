@@ -2,8 +2,8 @@
 // whole-file reading and writing.
 #pragma once
 
-#include "app/core/Folders.h"
-#include "app/core/ResFileWriter.h"
+#include "core/Folders.h"
+#include "core/ResFileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The game's start-up with its packs: the first start copies the database pack into the writable
 // folder, later starts keep that copy with its edits, and the packs serve the resource manager.
 #include "app/Game.h"
-#include "app/core/MemoryStream.h"
-#include "app/core/ResFile.h"
-#include "app/core/ResourceManager.h"
+#include "core/MemoryStream.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
 #include "tests/core/CoreFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Packs: the name hash, lookups, the three methods through the writer, and damaged packs that must
 // neither crash nor touch memory outside their buffers.
-#include "app/core/MemoryStream.h"
-#include "app/core/ResFile.h"
-#include "app/core/ResFileWriter.h"
+#include "core/MemoryStream.h"
+#include "core/ResFile.h"
+#include "core/ResFileWriter.h"
 #include "tests/core/CoreFixtures.h"
 
 #include <gtest/gtest.h>

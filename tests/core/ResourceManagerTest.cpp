@@ -1,8 +1,8 @@
 // The resource manager: slots, lookup order over the packs and the loose-file fallback of
 // CMemoryStream(name).
-#include "app/core/MemoryStream.h"
-#include "app/core/ResFile.h"
-#include "app/core/ResourceManager.h"
+#include "core/MemoryStream.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
 #include "tests/core/CoreFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Byte streams: byte orders, bounds of memory and file streams, open flags and the folder rule.
-#include "app/core/FileStream.h"
-#include "app/core/MemoryStream.h"
-#include "app/core/RawFile.h"
+#include "core/FileStream.h"
+#include "core/MemoryStream.h"
+#include "core/RawFile.h"
 #include "tests/core/CoreFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Text tables: file layout in both widths, the version patch, damaged and missing files, lookups
 // outside the table and the UTF-8 conversion.
-#include "app/core/LangFile.h"
-#include "app/core/MemoryStream.h"
-#include "app/core/ResFile.h"
-#include "app/core/ResourceManager.h"
-#include "app/core/StringInGame.h"
+#include "core/LangFile.h"
+#include "core/MemoryStream.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
+#include "core/StringInGame.h"
 #include "tests/core/CoreFixtures.h"
 
 #include <gtest/gtest.h>

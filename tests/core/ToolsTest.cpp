@@ -1,6 +1,6 @@
 // The pak and lang commands end to end, and the glyph list both text tools share.
-#include "app/core/LangFile.h"
-#include "app/core/ResFile.h"
+#include "core/LangFile.h"
+#include "core/ResFile.h"
 #include "tests/core/CoreFixtures.h"
 #include "tools/text/GlyphList.h"
 

@@ -1,7 +1,7 @@
 // The database files of the pack: what the loader builds from them, and damaged files refused whole.
 #include "tests/data/DataFixture.h"
 
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "data/DataBasePackFiles.h"
 
 namespace F = DataBasePackFiles;

@@ -1,9 +1,9 @@
 // Shared set-up of the data tests: the generated database, its pack and a fresh data folder.
 #include "tests/data/DataFixture.h"
 
-#include "app/core/Folders.h"
-#include "app/core/MemoryStream.h"
-#include "app/core/ResFileWriter.h"
+#include "core/Folders.h"
+#include "core/MemoryStream.h"
+#include "core/ResFileWriter.h"
 #include "data/DataBasePackFiles.h"
 
 #include <fstream>

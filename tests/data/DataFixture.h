@@ -3,8 +3,8 @@
 // and a small ruler that writes a block of chosen size.
 #pragma once
 
-#include "app/core/ResFile.h"
-#include "app/core/ResourceManager.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
 #include "data/MatchRulerBase.h"
 #include "data/Tournament.h"
 #include "tools/dbgen/DbGenerator.h"

@@ -3,7 +3,7 @@
 #include "tests/data/DataFixture.h"
 
 #include "app/Game.h"
-#include "app/core/Folders.h"
+#include "core/Folders.h"
 #include "data/MyAchievement.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The save file's layout, byte orders and block writes, and the competition life cycle on it.
 #include "tests/data/DataFixture.h"
 
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "data/SaveFileBlocks.h"
 
 using namespace SaveLayout;

@@ -1,7 +1,7 @@
 // A save file of version 0x02000001 is converted once into the current layout, in the save's place.
 #include "tests/data/DataFixture.h"
 
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "data/SaveFileBlocks.h"
 
 using namespace SaveLayout;

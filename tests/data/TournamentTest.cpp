@@ -1,8 +1,8 @@
 // The tournament object's database lookups, names, competition helpers and the match's working records.
 #include "tests/data/DataFixture.h"
 
-#include "app/core/LangFile.h"
-#include "app/core/StringInGame.h"
+#include "core/LangFile.h"
+#include "core/StringInGame.h"
 
 #include <set>
 

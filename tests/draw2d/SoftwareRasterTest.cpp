@@ -2,7 +2,7 @@
 // R4G4B4A4 tinting, fills, lines and circles into an in-memory image.
 #include "engine/draw2d/GraphicsSoftware.h"
 
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/image/GtxFile.h"
 #include "engine/image/IndexedImage.h"
 #include "engine/image/RgbImage.h"

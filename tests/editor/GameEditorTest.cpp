@@ -3,7 +3,7 @@
 #include "tests/support/GameSurface.h"
 
 #include "app/GameState.h"
-#include "app/tuning/VarsManager.h"
+#include "tuning/VarsManager.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // The game object's screen set-up: the embedded camera and renderer at SetupScreen, and the device
 // created during start-up.
 #include "app/Game.h"
-#include "app/core/Folders.h"
+#include "core/Folders.h"
 #include "engine/device/M3DDevice2.h"
 #include "tests/support/GLSurface.h"
 

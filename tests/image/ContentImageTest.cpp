@@ -1,8 +1,8 @@
 // The images the build made from content/images: in "res.pak" under their record names, read back close
 // to their PNG sources, and drawn by GL through the texture manager.
-#include "app/core/MemoryStream.h"
-#include "app/core/ResFile.h"
-#include "app/core/ResourceManager.h"
+#include "core/MemoryStream.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
 #include "engine/image/PvrFile.h"
 #include "engine/image/RgbImage.h"
 #include "engine/texture/M3DTexture2.h"

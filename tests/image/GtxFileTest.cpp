@@ -1,6 +1,6 @@
 // ".gtx" files as the four readers see them: layouts, refusals of bad files, the palette colour key, the
 // row flip, and the in-memory images built from them.
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/image/GtxFile.h"
 #include "engine/image/Image.h"
 #include "engine/image/IndexedImage.h"

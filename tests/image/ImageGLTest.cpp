@@ -1,6 +1,6 @@
 // The 2-D GL image on a real (offscreen) context: what each file becomes in GL, the missing image for bad
 // files, PNG decoding and the image file manager.
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/image/GLImage.h"
 #include "engine/image/ImageFileManager.h"
 #include "tests/image/ImageTestSupport.h"

@@ -1,8 +1,8 @@
 // The image tests' shared helpers.
 #include "tests/image/ImageTestSupport.h"
 
-#include "app/core/MemoryStream.h"
-#include "app/core/ResFileWriter.h"
+#include "core/MemoryStream.h"
+#include "core/ResFileWriter.h"
 #include "engine/image/Pvrtc.h"
 #include "platform/Screen.h"
 

@@ -2,8 +2,8 @@
 // manager reads, a GL context on the offscreen display that records every upload, and log capture.
 #pragma once
 
-#include "app/core/ResFile.h"
-#include "app/core/ResourceManager.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "engine/image/GtxFile.h"
 #include "engine/image/PvrFile.h"

@@ -1,5 +1,5 @@
 // ".pvr" files: the level chain and its layout, and the refusal of headers that do not fit their data.
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/image/PvrFile.h"
 #include "engine/image/Pvrtc.h"
 #include "tests/image/ImageTestSupport.h"

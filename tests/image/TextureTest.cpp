@@ -1,6 +1,6 @@
 // The 3-D texture on a real (offscreen) context: filtering set-up, ".gtx" and ".pvr" loads, hand-built
 // mip-maps, atlas cells and textures from pixels.
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/texture/M3DTexture2.h"
 #include "tests/image/ImageTestSupport.h"
 

@@ -1,8 +1,8 @@
 // The direction map: its geometry, the content tool's file, and reading it from the pack.
-#include "app/core/MemoryStream.h"
-#include "app/core/ResFile.h"
-#include "app/core/ResourceManager.h"
-#include "app/input/DirectionMap.h"
+#include "core/MemoryStream.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
+#include "engine/input/DirectionMap.h"
 #include "app/input/KeyBits.h"
 #include "engine/image/GtxFile.h"
 #include "engine/image/IndexedImage.h"

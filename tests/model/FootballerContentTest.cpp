@@ -3,8 +3,8 @@
 // projects. Also the refused-file log line.
 #include "tests/support/GLSurface.h"
 
-#include "app/core/ResFile.h"
-#include "app/core/ResourceManager.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
 #include "engine/device/M3DDevice2.h"
 #include "engine/model/BoneNames.h"
 #include "engine/model/M3DXAnimation.h"

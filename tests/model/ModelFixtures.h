@@ -2,7 +2,7 @@
 // Used by the model test suite.
 #pragma once
 
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/model/M3DXFile.h"
 
 #include <string>

@@ -5,7 +5,7 @@
 #include "tests/rulers/LeagueTestSupport.h"
 #include "tests/rulers/RulerTestSupport.h"
 
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "data/DataBase.h"
 #include "data/SaveFileLayout.h"
 #include "data/rulers/CupRuler.h"

@@ -4,7 +4,7 @@
 #include "tests/rulers/LeagueTestRuler.h"
 #include "tests/rulers/RulerTestSupport.h"
 
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "data/MyAchievement.h"
 #include "data/SaveFileLayout.h"
 

@@ -1,7 +1,7 @@
 // The ruler tests' shared helpers.
 #include "tests/rulers/RulerTestSupport.h"
 
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "tests/rulers/LeagueTestSupport.h"
 #include "tests/rulers/RulerTestSupport.h"
 
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "data/SaveFileLayout.h"
 #include "data/rulers/ZQLeagueRuler.h"
 

@@ -4,7 +4,7 @@
 #include "tests/startup/StartupSupport.h"
 
 #include "app/Game.h"
-#include "app/core/StringInGame.h"
+#include "core/StringInGame.h"
 #include "app/input/TouchScreen.h"
 #include "app/states/GSLanguage.h"
 #include "app/states/GSSplash.h"

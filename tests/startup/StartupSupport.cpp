@@ -1,9 +1,9 @@
 // The start-up tests' folders and prepared saves.
 #include "tests/startup/StartupSupport.h"
 
-#include "app/core/Folders.h"
-#include "app/core/ResFile.h"
-#include "app/core/ResourceManager.h"
+#include "core/Folders.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
 #include "data/Tournament.h"
 #include "data/TournamentSettings.h"
 

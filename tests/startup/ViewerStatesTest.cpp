@@ -5,10 +5,10 @@
 
 #include "app/AppPlaybook.h"
 #include "app/Game.h"
-#include "app/core/Folders.h"
+#include "core/Folders.h"
 #include "app/states/GSStadium.h"
 #include "app/states/GSTest.h"
-#include "app/tuning/VarsManager.h"
+#include "tuning/VarsManager.h"
 #include "engine/math/FixedPoint.h"
 #include "engine/model/BoneNames.h"
 #include "engine/model/M3DXSkinMesh.h"

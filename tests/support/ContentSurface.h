@@ -4,8 +4,8 @@
 
 #include "tests/support/GLSurface.h"
 
-#include "app/core/ResFile.h"
-#include "app/core/ResourceManager.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
 #include "engine/draw2d/GraphicsGL.h"
 
 #include <memory>

@@ -7,7 +7,7 @@
 
 #include "app/Game.h"
 #include "app/Global.h"
-#include "app/core/Folders.h"
+#include "core/Folders.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
 // The built-in table: size, names, group order and the entries that are odd on purpose.
-#include "app/tuning/VarsManager.h"
+#include "tuning/VarsManager.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // slot for the editor's drawing.
 #pragma once
 
-#include "app/tuning/VarsHost.h"
-#include "app/tuning/VarsManager.h"
+#include "tuning/VarsHost.h"
+#include "tuning/VarsManager.h"
 
 #include <gtest/gtest.h>
 

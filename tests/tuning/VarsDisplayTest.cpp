@@ -2,7 +2,7 @@
 // selected line, the debug group's longer panel, the animation history and the overlay's lines.
 #include "TuningTestHost.h"
 
-#include "app/tuning/VarsCanvas.h"
+#include "tuning/VarsCanvas.h"
 
 #include <gtest/gtest.h>
 

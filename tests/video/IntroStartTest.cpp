@@ -2,7 +2,7 @@
 // event loops, and scripted touches arriving at their main-loop frames.
 #include "VideoTestSupport.h"
 
-#include "app/core/Folders.h"
+#include "core/Folders.h"
 #include "platform/GLGame.h"
 #include "platform/IApplication.h"
 

@@ -2,10 +2,10 @@
 // final table or the knockout rounds. A development tool for checking a ruler by eye.
 #include "tools/competition/CompetitionRun.h"
 
-#include "app/core/Folders.h"
-#include "app/core/ResFile.h"
-#include "app/core/ResourceManager.h"
-#include "app/core/StringInGame.h"
+#include "core/Folders.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
+#include "core/StringInGame.h"
 #include "data/Tournament.h"
 
 #include <fcntl.h>

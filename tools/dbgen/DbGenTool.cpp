@@ -1,6 +1,6 @@
 // The dbgen command: writes the database files of "res_db.pak" and the team-name text fragments from the
 // sources in content/db. Used by the content build.
-#include "app/core/FileStream.h"
+#include "core/FileStream.h"
 #include "data/DataBasePackFiles.h"
 #include "tools/dbgen/DbGenerator.h"
 #include "tools/text/GlyphList.h"

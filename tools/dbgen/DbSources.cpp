@@ -1,8 +1,8 @@
 // Parsing of the database sources in content/db. Used by the database generator.
 #include "tools/dbgen/DbSources.h"
 
-#include "app/core/TextFile.h"
-#include "app/core/TextNumber.h"
+#include "core/TextFile.h"
+#include "core/TextNumber.h"
 #include "data/DataBaseRecords.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The direction map's description reader and ".gtx" encoder.
 #include "tools/dirmap/DirMapFile.h"
 
-#include "app/core/MemoryStream.h"
-#include "app/core/TextNumber.h"
+#include "core/MemoryStream.h"
+#include "core/TextNumber.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "engine/image/GtxFile.h"
 

@@ -2,7 +2,7 @@
 // indexed ".gtx" the game reads. Used by the dirmap tool and the tests.
 #pragma once
 
-#include "app/input/DirectionMap.h"
+#include "engine/input/DirectionMap.h"
 
 #include <string>
 #include <vector>

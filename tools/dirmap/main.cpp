@@ -1,6 +1,6 @@
 // The dirmap command: reads the direction map's description and writes "DirMap.gtx", whole or not
 // at all. Used by the content build (content/images/DirMap.cmake).
-#include "app/core/TextFile.h"
+#include "core/TextFile.h"
 #include "tools/dirmap/DirMapFile.h"
 
 #include <cstdio>

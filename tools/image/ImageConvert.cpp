@@ -2,7 +2,7 @@
 // the engine's own ".gtx" and ".pvr" writers.
 #include "tools/image/ImageConvert.h"
 
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/image/GtxFile.h"
 #include "engine/image/PngImage.h"
 #include "engine/image/PvrFile.h"

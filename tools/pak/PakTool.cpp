@@ -1,8 +1,8 @@
 // The pak command: builds, lists and unpacks packs with the game's own pack reader and writer.
 // Used by the content build (content/CMakeLists.txt) and by anyone looking into a pack.
-#include "app/core/FileStream.h"
-#include "app/core/ResFile.h"
-#include "app/core/ResFileWriter.h"
+#include "core/FileStream.h"
+#include "core/ResFile.h"
+#include "core/ResFileWriter.h"
 
 #include <fcntl.h>
 #include <unistd.h>

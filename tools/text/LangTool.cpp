@@ -1,8 +1,8 @@
 // The lang command: turns one language's text source (content/text/<code>.txt) into its ".lang" file.
-// Used by the content build; the file format is the game's own (app/core/LangFile.h).
-#include "app/core/FileStream.h"
-#include "app/core/LangFile.h"
-#include "app/core/StringInGame.h"
+// Used by the content build; the file format is the game's own (core/LangFile.h).
+#include "core/FileStream.h"
+#include "core/LangFile.h"
+#include "core/StringInGame.h"
 #include "tools/text/GlyphList.h"
 
 #include <cerrno>

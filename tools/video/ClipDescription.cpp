@@ -1,7 +1,7 @@
 // Line-by-line reader of clip descriptions with range checks on every value.
 #include "tools/video/ClipDescription.h"
 
-#include "app/core/TextNumber.h"
+#include "core/TextNumber.h"
 
 #include <sstream>
 

@@ -1,6 +1,6 @@
 // The intro-video tool: turns a clip description from content/video into a ".mov" file, or one of
 // its frames into a PNG (the splash picture). Run by the build; the output is written whole or not at all.
-#include "app/core/TextFile.h"
+#include "core/TextFile.h"
 #include "tools/image/ImageConvert.h"
 #include "tools/video/ClipDescription.h"
 #include "tools/video/ClipPainter.h"

@@ -1,5 +1,5 @@
 // The file stream over CRawFile: opening by the folder rule, bounded reads, value writers.
-#include "app/core/FileStream.h"
+#include "core/FileStream.h"
 
 #include <cstring>
 

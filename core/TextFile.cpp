@@ -1,5 +1,5 @@
 // Bounded whole-file reading: the size is checked before anything is read.
-#include "app/core/TextFile.h"
+#include "core/TextFile.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,8 +1,8 @@
 // Builds packs: checks the record names, packs each payload with zlib or liblzma and writes header,
 // index and records in hash order.
-#include "app/core/ResFileWriter.h"
+#include "core/ResFileWriter.h"
 
-#include "app/core/ResFile.h"
+#include "core/ResFile.h"
 
 #include <lzma.h>
 #include <zlib.h>

@@ -1,6 +1,6 @@
 // The built-in tuning table: all 466 variables in creation order, one line each.
 // The registry creates them from here; the index of a line is the index code reads.
-#include "app/tuning/VarsManager.h"
+#include "tuning/VarsManager.h"
 
 // Columns: group, min, max, default, name, editor step. A few entries are deliberately odd and
 // kept as they are: 69 has its min above its max, 184, 185 and 463 to 465 start above their max,

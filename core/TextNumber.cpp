@@ -1,5 +1,5 @@
 // Checked decimal parsing over strtol.
-#include "app/core/TextNumber.h"
+#include "core/TextNumber.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,11 +1,11 @@
 // Loading, lookup and release of the text table, the version patch of text 261, and the UTF-8
 // to single-byte conversion.
-#include "app/core/StringInGame.h"
+#include "core/StringInGame.h"
 
-#include "app/core/LangFile.h"
-#include "app/core/MemoryStream.h"
-#include "app/core/PlatformServices.h"
-#include "app/core/Version.h"
+#include "core/LangFile.h"
+#include "core/MemoryStream.h"
+#include "core/PlatformServices.h"
+#include "core/Version.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,7 +2,7 @@
 // Used by the pak tool, and by tests, fuzzing seeds and benchmarks to build packs.
 #pragma once
 
-#include "app/core/Stream.h"
+#include "core/Stream.h"
 
 #include <cstdint>
 #include <string>

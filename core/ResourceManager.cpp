@@ -1,8 +1,8 @@
 // Lookup over the open packs in slot order, and the loose-file fallback of GetResourceAsStream.
-#include "app/core/ResourceManager.h"
+#include "core/ResourceManager.h"
 
-#include "app/core/MemoryStream.h"
-#include "app/core/ResFile.h"
+#include "core/MemoryStream.h"
+#include "core/ResFile.h"
 
 static CResourceManager* s_pCurrent = nullptr;
 

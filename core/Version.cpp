@@ -1,5 +1,5 @@
 // The version constants.
-#include "app/core/Version.h"
+#include "core/Version.h"
 
 const char g_szVersion[] = "1.0.8";
 const char g_c4thVersionNumber = ' ';

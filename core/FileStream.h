@@ -2,8 +2,8 @@
 // Used by CResFile, the resource manager's loose-file fallback, CGame's start-up copy and the tools.
 #pragma once
 
-#include "app/core/RawFile.h"
-#include "app/core/Stream.h"
+#include "core/RawFile.h"
+#include "core/Stream.h"
 
 // Reads are bounded by the file: a read past its end yields zeros for the missing bytes and marks
 // the stream short. Writes may grow the file. Every operation on a closed stream reads or writes

@@ -1,7 +1,7 @@
 // Parsing and writing of language files within their bounds.
-#include "app/core/LangFile.h"
+#include "core/LangFile.h"
 
-#include "app/core/Stream.h"
+#include "core/Stream.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // Platform services over POSIX: log, clock, interface addresses, browser launch, control registry.
 // Nothing here knows the window system; the SDL side lives in platform/.
-#include "app/core/PlatformServices.h"
+#include "core/PlatformServices.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>

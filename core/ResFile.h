@@ -2,7 +2,7 @@
 // Used by the resource manager, the game's start-up, the pak tool, tests and fuzzing.
 #pragma once
 
-#include "app/core/Stream.h"
+#include "core/Stream.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The stdio file, the folder rule and the mapping of logical paths onto this machine's folders.
-#include "app/core/RawFile.h"
+#include "core/RawFile.h"
 
-#include "app/core/Folders.h"
-#include "app/core/PlatformServices.h"
+#include "core/Folders.h"
+#include "core/PlatformServices.h"
 
 #include <unistd.h>
 

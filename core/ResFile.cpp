@@ -1,9 +1,9 @@
 // The pack reader: index loading with its bounds, hashed lookup, and the checked unpacking of a
 // record through zlib or liblzma.
-#include "app/core/ResFile.h"
+#include "core/ResFile.h"
 
-#include "app/core/FileStream.h"
-#include "app/core/PlatformServices.h"
+#include "core/FileStream.h"
+#include "core/PlatformServices.h"
 
 #include <lzma.h>
 #include <zlib.h>

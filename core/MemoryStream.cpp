@@ -1,11 +1,11 @@
 // The memory stream: bounded reads and writes over a borrowed or owned buffer, and the whole-resource
 // load by name through the resource manager.
-#include "app/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 
-#include "app/core/FileStream.h"
-#include "app/core/PlatformServices.h"
-#include "app/core/ResFile.h"
-#include "app/core/ResourceManager.h"
+#include "core/FileStream.h"
+#include "core/PlatformServices.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,7 +2,7 @@
 // Used by every asset loader, the text tables and the save code.
 #pragma once
 
-#include "app/core/Stream.h"
+#include "core/Stream.h"
 
 class CResFile;
 

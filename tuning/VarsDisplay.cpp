@@ -1,8 +1,8 @@
 // Drawing of the tuning editor: its buttons, the panel of the current group's variables and the
 // debug overlay's animation history and player lines, on the canvas the game hands over.
-#include "app/tuning/VarsCanvas.h"
-#include "app/tuning/VarsHost.h"
-#include "app/tuning/VarsManager.h"
+#include "tuning/VarsCanvas.h"
+#include "tuning/VarsHost.h"
+#include "tuning/VarsManager.h"
 
 #include <cstdio>
 

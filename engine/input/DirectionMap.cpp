@@ -1,9 +1,9 @@
 // The pad's direction map: its geometry, built in integers so that every machine gets the same
 // bytes, and its loading from the packs.
-#include "app/input/DirectionMap.h"
+#include "engine/input/DirectionMap.h"
 
-#include "app/core/MemoryStream.h"
-#include "app/core/PlatformServices.h"
+#include "core/MemoryStream.h"
+#include "core/PlatformServices.h"
 #include "engine/image/IndexedImage.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 // per match, so every match starts from the defaults. Main thread only.
 #pragma once
 
-#include "app/tuning/VarIds.h"
+#include "tuning/VarIds.h"
 
 class CGame;
 class CPlayer;

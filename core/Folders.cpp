@@ -1,5 +1,5 @@
 // The two storage folders and the defaults a desktop expects for the writable one.
-#include "app/core/Folders.h"
+#include "core/Folders.h"
 
 #include <cstdlib>
 #include <filesystem>

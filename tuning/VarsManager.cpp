@@ -1,8 +1,8 @@
 // The tuning-variable registry: creation from the built-in table, animation speed coefficients,
 // lighting sets and the editor's selection and edit logic. The editor is drawn in VarsDisplay.cpp.
-#include "app/tuning/VarsManager.h"
+#include "tuning/VarsManager.h"
 
-#include "app/tuning/VarsHost.h"
+#include "tuning/VarsHost.h"
 
 #include <cctype>
 #include <cstdio>

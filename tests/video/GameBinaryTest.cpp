@@ -29,7 +29,8 @@ TEST(GameBinary, SkippedOrMissingVideosLeaveTheStartGoing) {
     // Content without the videos: the packs alone (a folder with nothing in it is no content at all).
     std::filesystem::create_directories(dir / "novideo");
     for (const char* pack : {"res.pak", "res_db.pak"})
-        std::filesystem::create_symlink(std::filesystem::path(ELEVEN_ASSETS_DIR) / pack, dir / "novideo" / pack);
+        std::filesystem::create_symlink(std::filesystem::path(ELEVEN_ASSETS_DIR) / pack,
+                                        std::filesystem::path(dir / "novideo") / pack);
     RunResult missing = RunCommand(Game(dir) + " --frames 2 --assets " + (dir / "novideo"));
     EXPECT_EQ(missing.status, 0) << missing.output;
     EXPECT_NE(missing.output.find("video " + (dir / "novideo") + "/logo.mov skipped"), std::string::npos)

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -23,9 +24,34 @@ char ip_address[128] = "";
 
 static std::vector<CCustomControl*> g_customControls;
 
+// Null until set: standard output, which is not a constant to initialise with.
+static FILE* s_logSink = nullptr;
+static bool s_logSinkSet = false;
+
+void SetDebugLogSink(FILE* sink) {
+    s_logSink = sink;
+    s_logSinkSet = true;
+}
+
+FILE* DebugLogSink() { return s_logSinkSet ? s_logSink : stdout; }
+
 void appDebugLog(const char* tag, const char* text) {
-    printf("%s --> %s \n", tag ? tag : "", text ? text : "");
-    fflush(stdout);
+    FILE* sink = DebugLogSink();
+    if (!sink)
+        return;
+    fprintf(sink, "%s --> %s \n", tag ? tag : "", text ? text : "");
+    fflush(sink);
+}
+
+void appDebugPrintf(const char* format, ...) {
+    FILE* sink = DebugLogSink();
+    if (!sink)
+        return;
+    va_list args;
+    va_start(args, format);
+    vfprintf(sink, format, args);
+    va_end(args);
+    fflush(sink);
 }
 
 int OS_DeviceGetTime() {
@@ -46,7 +72,6 @@ void fillIPAddress() {
         char host[1025];
         if (getnameinfo(entry->ifa_addr, sizeof(sockaddr_in), host, sizeof(host), nullptr, 0, NI_NUMERICHOST) != 0)
             continue;
-        printf("value: %s\n", host);
         if (++found == 2)
             snprintf(ip_address, sizeof(ip_address), "%.127s", host);
     }
@@ -89,17 +114,17 @@ void nativeOpenBrowser(const char* url) {
 int hasServerBroadcastBug() { return 1; }
 
 int ShowMessageBox(const char*, const char* code, const char* file, long line) {
-    printf("Code:\t%s\nFile:\t%s\nLine:\t%d\nContinue?", code ? code : "", file ? file : "", static_cast<int>(line));
-    fflush(stdout);
+    appDebugPrintf("Code:\t%s\nFile:\t%s\nLine:\t%d\nContinue?", code ? code : "", file ? file : "",
+                   static_cast<int>(line));
     return 1;
 }
 
 void getPathWorkingDir() {
     char path[4096];
     if (getcwd(path, sizeof(path)))
-        printf("My working directory is %s.\n", path);
+        appDebugPrintf("My working directory is %s.\n", path);
     else
-        printf("No path\n");
+        appDebugPrintf("No path\n");
 }
 
 void RegisterControlWin32(CCustomControl* control) {

@@ -2,19 +2,28 @@
 // address and availability, the system browser and the text-entry control registry.
 #pragma once
 
+#include <cstdio>
+
 class CCustomControl;
 
 // The device's IPv4 address as dotted text; empty until fillIPAddress finds one.
 extern char ip_address[128];
 
-// Prints "%s --> %s \n" with tag and text to standard output.
+// Writes "%s --> %s \n" with tag and text to the log sink, flushed.
 void appDebugLog(const char* tag, const char* text);
+// Writes printf-style text to the log sink as it is, flushed. For the shell's start-up lines.
+void appDebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Where the log goes: standard output unless pointed elsewhere. Tools that print results point it
+// at standard error, tests at a file or at null, which silences it. Set before the logging starts;
+// the sink is not closed here.
+void SetDebugLogSink(FILE* sink);
+FILE* DebugLogSink();
 
 // Wall-clock milliseconds: seconds * 1000 + microseconds / 1000, truncated to int.
 int OS_DeviceGetTime();
 
 // Refreshes ip_address with the second IPv4 address of the interface list (the first is loopback);
-// keeps the old text when fewer than two exist.
+// keeps the old text when fewer than two exist. The addresses are never logged.
 void fillIPAddress();
 // fillIPAddress(), then ip_address.
 const char* getWifiIP();
@@ -24,9 +33,9 @@ bool IsNetWorkEnable(int);
 void nativeOpenBrowser(const char* url);
 // The discovery's broadcast workaround is always used here.
 int hasServerBroadcastBug();
-// Prints the message and returns 1 ("continue"); the title is not used.
+// Logs the message and returns 1 ("continue"); the title is not used.
 int ShowMessageBox(const char* title, const char* code, const char* file, long line);
-// Prints the working directory, or "No path" when it cannot be read.
+// Logs the working directory, or "No path" when it cannot be read.
 void getPathWorkingDir();
 
 // Registry of on-screen text-entry controls: no duplicates, order kept on removal.

@@ -1,6 +1,7 @@
 // Parsing of the database sources in content/db. Used by the database generator.
 #include "tools/dbgen/DbSources.h"
 
+#include "core/QuotedName.h"
 #include "core/TextFile.h"
 #include "core/TextNumber.h"
 #include "data/DataBaseRecords.h"
@@ -35,7 +36,7 @@ struct LineReader {
         }
         return false;
     }
-    std::string Where() const { return path + ":" + std::to_string(number) + ": "; }
+    std::string Where() const { return QuotedName(path) + ":" + std::to_string(number) + ": "; }
 };
 
 bool Open(LineReader& reader, const std::string& path, std::string& error) {
@@ -106,7 +107,7 @@ bool ReadTable(const std::string& path, size_t fields, size_t needed, std::strin
             break;
     }
     if (count != needed) {
-        error = path + ": " + std::to_string(needed) + " lines are needed";
+        error = QuotedName(path) + ": " + std::to_string(needed) + " lines are needed";
         return false;
     }
     return true;
@@ -158,7 +159,7 @@ bool LoadStyle(const std::string& path, const std::string& name, SNameStyle& sty
         }
     }
     if (style.first.empty() || style.last.empty() || !skin || !hair) {
-        error = path + ": a style needs first and last names, skin and hair";
+        error = QuotedName(path) + ": a style needs first and last names, skin and hair";
         return false;
     }
     return true;

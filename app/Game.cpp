@@ -68,7 +68,7 @@ CGame::CGame() : m_screenWidth(isingleWidthApk), m_screenHeight(600) {}
 
 CGame::~CGame() {
     m_bInitialized = false;
-    CRSSUtility::Destory();
+    GetNewsFeed()->Cancel();
     CImageFileManager::Destory();
     delete m_pMenuFactory;
     if (CResourceManager::GetCurrent() == m_pResManager)
@@ -491,8 +491,14 @@ void CGame::CancelSaveMatch() {
 }
 
 void CGame::SoundInitialize(bool loadPackIndex) {
-    if (m_pSoundManager)
-        m_pSoundManager->Initialize(loadPackIndex);
+    ISoundSystem* sound = m_pSoundSystem ? m_pSoundSystem : m_pSoundManager;
+    if (sound)
+        sound->Initialize(loadPackIndex);
+}
+
+INewsFeed* CGame::GetNewsFeed() const {
+    static CRSSUtility s_feedClient;
+    return m_pNewsFeed ? m_pNewsFeed : &s_feedClient;
 }
 
 CGraphics* CGame::GetGraphics() const { return m_pGraphics; }

@@ -13,6 +13,8 @@ class CFont;
 class CGraphics;
 class CGraphicsGL;
 class CGameVarsHost;
+class INewsFeed;
+class ISoundSystem;
 class CKeypad;
 class CM3DDevice2;
 class CMenuFactory;
@@ -125,7 +127,14 @@ public:
     // SetupScreen with the display's mode, which is 0 (1024x600) on this platform.
     void UpdateOrientation();
     void SetSoundManager(CSoundManager* sound) { m_pSoundManager = sound; }
+    // Starts the sound engine through the sound system: the sound manager, unless SetSoundSystem
+    // put another in its place (not owned; it must outlive the game).
     void SoundInitialize(bool loadPackIndex);
+    void SetSoundSystem(ISoundSystem* sound) { m_pSoundSystem = sound; }
+    // The news feed the splash screen asks: the feed client, unless SetNewsFeed put another in its
+    // place (not owned; it must outlive the game).
+    INewsFeed* GetNewsFeed() const;
+    void SetNewsFeed(INewsFeed* feed) { m_pNewsFeed = feed; }
     // The main key pad, which the touch screen feeds and the key queries read.
     CKeypad* GetKeypad() const { return m_pKeypad[0]; }
     // The key pads of remote players, 1 and 2.
@@ -254,6 +263,8 @@ private:
     CResourceManager* m_pResManager = nullptr;
     CAIManager* m_pAIManager = nullptr;
     CSoundManager* m_pSoundManager = nullptr;
+    ISoundSystem* m_pSoundSystem = nullptr;
+    INewsFeed* m_pNewsFeed = nullptr;
     CMenuFactory* m_pMenuFactory = nullptr;
     CZQCamera* m_pZQCamera = nullptr;
     CReplaySave* m_pReplaySave = nullptr;

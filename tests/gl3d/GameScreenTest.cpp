@@ -4,6 +4,7 @@
 #include "core/Folders.h"
 #include "engine/device/M3DDevice2.h"
 #include "tests/support/GLSurface.h"
+#include "tests/support/ScreenGlobals.h"
 
 #include <unistd.h>
 
@@ -11,7 +12,11 @@
 
 namespace {
 
-class GameScreen : public GLSurface {};
+// A game sets the screen globals up; the next test gets them back as they were.
+class GameScreen : public GLSurface {
+protected:
+    ScopedScreenGlobals m_screen;
+};
 
 } // namespace
 

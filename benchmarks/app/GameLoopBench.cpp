@@ -20,6 +20,7 @@ static void BM_IdlePass(benchmark::State& state) {
     // The game writes its save and working database: keep them out of the working folder.
     TempDir data("bench-app");
     Folders::SetData(data.path().string());
+    Folders::SetAssets(ELEVEN_ASSETS_DIR);
     {
         CGame game;
         game.Initialize();
@@ -39,7 +40,8 @@ BENCHMARK(BM_IdlePass);
 static void BM_StartToFirstFrame(benchmark::State& state) {
     TempDir data("bench-start");
     const std::string command = std::string("SDL_VIDEODRIVER=offscreen ") + ELEVEN_BINARY +
-                                " --skip-intro --frames 1 --data-dir " + data.path().string() + " >/dev/null 2>&1";
+                                " --skip-intro --frames 1 --assets " ELEVEN_ASSETS_DIR " --data-dir " + data.path().string() +
+                                " >/dev/null 2>&1";
     for (auto _ : state) {
         int status = std::system(command.c_str());
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)

@@ -27,6 +27,7 @@ class BenchGame {
 public:
     BenchGame() {
         Folders::SetData(m_root.path().string());
+        Folders::SetAssets(ELEVEN_ASSETS_DIR);
         game.Initialize();
     }
     TempDir m_root{"bench-input"};

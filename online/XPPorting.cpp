@@ -104,6 +104,20 @@ void* XP_API_MEMCPY(void* target, const void* source, size_t length) { return me
 
 static FILE* s_files[kXPFileSlots] = {};
 
+// True when a '/'-separated part of path is "..".
+static bool ClimbsOut(const char* path) {
+    for (const char* p = path; *p;) {
+        const char* end = strchr(p, '/');
+        size_t length = end ? static_cast<size_t>(end - p) : strlen(p);
+        if (length == 2 && p[0] == '.' && p[1] == '.')
+            return true;
+        if (!end)
+            break;
+        p = end + 1;
+    }
+    return false;
+}
+
 static FILE* FileOf(int handle) { return handle >= 1 && handle <= kXPFileSlots ? s_files[handle - 1] : nullptr; }
 
 int XP_API_FILE_OPEN(const char* path, const char* mode) {
@@ -116,7 +130,7 @@ int XP_API_FILE_OPEN(const char* path, const char* mode) {
         return 0;
     // The folder rule refuses ".." parts; only the game's two folders are reachable.
     std::string local = CRawFile::MapPath(path);
-    if (local.empty() || std::string("/" + std::string(path) + "/").find("/../") != std::string::npos)
+    if (local.empty() || ClimbsOut(path))
         return 0;
     s_files[slot] = fopen(local.c_str(), mode);
     return s_files[slot] ? slot + 1 : 0;
@@ -246,19 +260,19 @@ static_assert(sizeof(kAlphabet) == 65, "64 characters");
 
 char SSEncDec_GetCharFromKeyByIndex(int value) { return value >= 0 && value < 64 ? kAlphabet[value] : 0; }
 
-int SSEncDec_GetKeyFromChar(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'Z')
-        return 10 + (c - 'A');
-    if (c == '-')
-        return 36;
-    if (c >= 'a' && c <= 'z')
-        return 37 + (c - 'a');
-    if (c == '_')
-        return 63;
-    return -1;
-}
+// The inverse of kAlphabet, -1 for every byte outside it; made from the one table.
+struct CKeyTable {
+    signed char value[256];
+    constexpr CKeyTable() : value() {
+        for (signed char& v : value)
+            v = -1;
+        for (int i = 0; i < 64; ++i)
+            value[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
+    }
+};
+static constexpr CKeyTable kKeys;
+
+int SSEncDec_GetKeyFromChar(char c) { return kKeys.value[static_cast<unsigned char>(c)]; }
 
 char* SSEncDec_ByteArray2Blob(const unsigned char* bytes, int count) {
     if (count < 0 || (count > 0 && !bytes))

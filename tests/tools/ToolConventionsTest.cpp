@@ -60,6 +60,8 @@ const struct {
     {"font", "latin MISSING 12 ffffff OUT"},
     {"eleven-video", "--font-dir . MISSING OUT"},
     {"competition", "0 --assets MISSING"},
+    {"svc-server", "--port 0 --replies MISSING"},
+    {"online-probe", "config --bootstrap MISSING --data-dir OUT"},
 };
 
 std::string Replace(std::string text, const std::string& word, const std::string& by) {

@@ -662,6 +662,15 @@ void CGameNetwork::LinkLost(int aid) {
     OnDisconnected(aid);
 }
 
+void CGameNetwork::NoteReset(int error) {
+    // The data socket is connected: a peer that went away shows as refused or reset, on whichever
+    // call comes next. Before the game proper that is a refused join; later it gets no text.
+    if (m_iRole == 2 && (error == ECONNREFUSED || error == ECONNRESET)) {
+        const int state = GetLinkGameState();
+        m_pErrorWord->SetMultiplayerErrorCode(state == 0 || state == 1 ? kErrorJoinRefused : -1);
+    }
+}
+
 void CGameNetwork::UpdateData(int aid) {
     if (m_iNetworkMode == 2)
         return;
@@ -673,11 +682,7 @@ void CGameNetwork::UpdateData(int aid) {
         if (result == 1)
             return;
         if (result == kFailed) {
-            const int error = errno;
-            if (m_iRole == 2 && (error == ECONNREFUSED || error == ECONNRESET)) {
-                const int state = GetLinkGameState();
-                m_pErrorWord->SetMultiplayerErrorCode(state == 0 || state == 1 ? kErrorJoinRefused : -1);
-            }
+            NoteReset(errno);
             LinkLost(m_iRole == 1 ? 1 : 0);
             return;
         }
@@ -807,6 +812,7 @@ int CGameNetwork::SendData(const void* data, int len, int aid) {
     // A full socket buffer loses this datagram only; the next message carries the state again.
     if (sent < 0 && WouldBlock(errno))
         return kFailed;
+    NoteReset(sent < 0 ? errno : 0);
     LinkLost(m_iRole == 1 ? aid : 0);
     return kFailed;
 }

@@ -213,6 +213,7 @@ private:
     void CalculatePing(uint32_t sendTime);
     void CalculatePackageLost(uint32_t index);
     void LinkLost(int aid);
+    void NoteReset(int error);
     void CloseChild();
     void CloseSocket(int& socket);
     int OpenDatagramSocket(uint16_t port);

@@ -477,3 +477,30 @@ TEST(NetLinkSafety, TestProgramsSweepLoopbackAndTheEnvironmentGivesNothingElse) 
     }
     setenv("ELEVEN_MP_LOCAL_IP", saved.c_str(), 1);
 }
+
+TEST_F(NetLink, AConnectThatNeverCompletesGivesUpAfterFiveSeconds) {
+    // A listener whose queue is full leaves further connects unanswered.
+    CRawSocket host(SOCK_STREAM, Loopback(1));
+    ASSERT_TRUE(host.bound);
+    ASSERT_EQ(listen(host.fd, 0), 0);
+    const sockaddr_in to = Address(Loopback(1), host.Port());
+    CRawSocket first(SOCK_STREAM, Loopback(1));
+    ASSERT_EQ(connect(first.fd, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
+
+    CRecorder child(Loopback(1), "guest");
+    ASSERT_EQ(child.StartChild(HostAt(Loopback(1), host.Port())), 0);
+    for (int frame = 0; frame < 5; ++frame) {
+        child.Update(40);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (child.GetJoinState() != CGameNetwork::JOIN_CONNECTING)
+        GTEST_SKIP() << "this kernel answered the connect of a full queue";
+    g_now += 5000;
+    child.Update(40);
+    EXPECT_EQ(child.GetJoinState(), CGameNetwork::JOIN_CONNECTING);
+    g_now += 1;
+    child.Update(40);
+    EXPECT_EQ(child.GetJoinState(), CGameNetwork::JOIN_FAILED);
+    EXPECT_EQ(child.ErrorWord().GetMultiplayerErrorCode(), -1);
+    EXPECT_EQ(child.lost, std::vector<int>{0});
+}

@@ -343,7 +343,7 @@ void CGame::Update() {
     CheckChildDisconnect();
     CheckIfLostParent();
     if (CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3())
-        mp->UpdateMPManager();
+        mp->UpdateMPManager(GetTickTimeOffset());
 
     if (m_pendingStateId != CGameState::GameStateNone)
         ApplyPendingState();

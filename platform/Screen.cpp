@@ -15,6 +15,7 @@
 #include <link.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -63,6 +64,15 @@ bool Screen::init() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         fprintf(stderr, "eleven: cannot start video: %s\n", SDL_GetError());
+        return false;
+    }
+    // With no display SDL falls back to a driver that shows nothing: the game would run unseen for ever.
+    const char* asked = getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if ((!asked || !*asked) && driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)) {
+        fprintf(stderr, "eleven: no display to show the game on (DISPLAY and WAYLAND_DISPLAY are unset); "
+                        "SDL_VIDEODRIVER=offscreen runs it without one\n");
+        SDL_Quit();
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -139,7 +149,7 @@ bool Screen::createFrame() {
 }
 
 void Screen::destroy() {
-    printf("Shutting down Screen\n");
+    appDebugPrintf("Shutting down Screen\n");
     if (m_context) {
         if (m_frameBuffer) {
             pglBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
@@ -295,21 +305,20 @@ void Screen::putFrame(const unsigned char* rgba) {
 void Screen::showEglInfo() {
     EGLDisplay display = eglGetCurrentDisplay();
     if (display != EGL_NO_DISPLAY) {
-        printf("EGL_VENDOR = %s\n", eglQueryString(display, EGL_VENDOR));
-        printf("EGL_VERSION = %s\n", eglQueryString(display, EGL_VERSION));
-        printf("EGL_CLIENT_APIS = %s\n", eglQueryString(display, EGL_CLIENT_APIS));
+        appDebugPrintf("EGL_VENDOR = %s\n", eglQueryString(display, EGL_VENDOR));
+        appDebugPrintf("EGL_VERSION = %s\n", eglQueryString(display, EGL_VERSION));
+        appDebugPrintf("EGL_CLIENT_APIS = %s\n", eglQueryString(display, EGL_CLIENT_APIS));
         EGLContext context = eglGetCurrentContext();
         EGLint configId = 0;
         eglQueryContext(display, context, EGL_CONFIG_ID, &configId);
-        printf("EGL_CONFIG_ID = %d\n", configId);
+        appDebugPrintf("EGL_CONFIG_ID = %d\n", configId);
     }
-    printf("GL_VENDOR = %s\n", reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
-    printf("GL_RENDERER = %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    printf("GL_VERSION = %s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    appDebugPrintf("GL_VENDOR = %s\n", reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
+    appDebugPrintf("GL_RENDERER = %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    appDebugPrintf("GL_VERSION = %s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     int depth = 0;
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
-    printf("EGL_DEPTH_SIZE = %d\n", depth);
-    fflush(stdout);
+    appDebugPrintf("EGL_DEPTH_SIZE = %d\n", depth);
 }
 
 bool Screen::saveFrame(const std::string& path) {

@@ -255,7 +255,7 @@ void XP_DEBUG_FINALIZE() {}
 // ---- Request encoding ----
 
 // The alphabet, value 0 first: one table for both directions.
-static const char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-abcdefghijklmnopqrstuvwxyz_";
+static constexpr char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-abcdefghijklmnopqrstuvwxyz_";
 static_assert(sizeof(kAlphabet) == 65, "64 characters");
 
 char SSEncDec_GetCharFromKeyByIndex(int value) { return value >= 0 && value < 64 ? kAlphabet[value] : 0; }

@@ -76,7 +76,7 @@ CGame::CGame() : m_screenWidth(isingleWidthApk), m_screenHeight(600) {}
 
 CGame::~CGame() {
     m_bInitialized = false;
-    CRSSUtility::Destory();
+    GetNewsFeed()->Cancel();
     CImageFileManager::Destory();
     // The current state first: its destructor may use any subsystem (the trophy state frees the
     // menu resources through the factory).
@@ -583,8 +583,14 @@ void CGame::CancelSaveMatch() {
 }
 
 void CGame::SoundInitialize(bool loadPackIndex) {
-    if (m_pSoundManager)
-        m_pSoundManager->Initialize(loadPackIndex);
+    ISoundSystem* sound = m_pSoundSystem ? m_pSoundSystem : m_pSoundManager.get();
+    if (sound)
+        sound->Initialize(loadPackIndex);
+}
+
+INewsFeed* CGame::GetNewsFeed() const {
+    static CRSSUtility s_feedClient;
+    return m_pNewsFeed ? m_pNewsFeed : &s_feedClient;
 }
 
 CGraphics* CGame::GetGraphics() const { return m_pGraphics.get(); }

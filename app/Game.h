@@ -15,6 +15,8 @@ class CFont;
 class CGraphics;
 class CGraphicsGL;
 class CGameVarsHost;
+class INewsFeed;
+class ISoundSystem;
 class CKeypad;
 class CM3DDevice2;
 class CMenuFactory;
@@ -139,7 +141,14 @@ public:
     // Stops the music and destroys the sound manager; the game then runs silent until a new one
     // is set. Nothing calls it at present.
     void ResetSoundManager();
+    // Starts the sound engine through the sound system: the sound manager, unless SetSoundSystem
+    // put another in its place (not owned; it must outlive the game).
     void SoundInitialize(bool loadPackIndex);
+    void SetSoundSystem(ISoundSystem* sound) { m_pSoundSystem = sound; }
+    // The news feed the splash screen asks: the feed client, unless SetNewsFeed put another in its
+    // place (not owned; it must outlive the game).
+    INewsFeed* GetNewsFeed() const;
+    void SetNewsFeed(INewsFeed* feed) { m_pNewsFeed = feed; }
     // The main key pad, which the touch screen feeds and the key queries read.
     CKeypad* GetKeypad() const { return m_pKeypad[0].get(); }
     // The key pads of remote players, 1 and 2.
@@ -312,6 +321,9 @@ private:
     std::unique_ptr<CZQCamera> m_pZQCamera;
     std::unique_ptr<CMenuFactory> m_pMenuFactory;
     std::unique_ptr<CFont> m_pFonts[kFontCount];
+    // Stand-ins a test put in place of the sound manager's start and of the feed client (not owned).
+    ISoundSystem* m_pSoundSystem = nullptr;
+    INewsFeed* m_pNewsFeed = nullptr;
 
     int m_defaultKeyMapping[12] = {};
     int m_customKeyMapping[12] = {};

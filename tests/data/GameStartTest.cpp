@@ -1,6 +1,6 @@
 // The game object's start-up around the save file: the first-start database copy, which a later start
 // keeps as it is, and the saved settings applied.
-#include "tests/data/DataFixture.h"
+#include "tests/support/DataFixture.h"
 
 #include "app/Game.h"
 #include "core/Folders.h"

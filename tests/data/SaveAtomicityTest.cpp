@@ -1,5 +1,5 @@
 // A save is atomic: a process killed at any point of a save leaves the old or the new state, complete.
-#include "tests/data/DataFixture.h"
+#include "tests/support/DataFixture.h"
 
 #include "data/SaveJournal.h"
 

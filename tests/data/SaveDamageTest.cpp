@@ -1,5 +1,5 @@
 // A save file the game cannot trust is kept aside, never overwritten, and the game starts afresh.
-#include "tests/data/DataFixture.h"
+#include "tests/support/DataFixture.h"
 
 #include <functional>
 

@@ -1,5 +1,5 @@
 // The tournament object's database lookups, names, competition helpers and the match's working records.
-#include "tests/data/DataFixture.h"
+#include "tests/support/DataFixture.h"
 
 #include "core/LangFile.h"
 #include "core/StringInGame.h"

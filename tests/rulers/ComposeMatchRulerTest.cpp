@@ -1,8 +1,8 @@
 // The careers' common base through a small test career: the settings and answers of the base itself,
 // forwarding to the ruler of the current date's competition, and a whole season of the two calendars
 // played with computer results, each competition meeting its rounds on the calendar's dates.
-#include "tests/data/DataFixture.h"
-#include "tests/rulers/LeagueTestRuler.h"
+#include "tests/support/DataFixture.h"
+#include "tests/support/LeagueTestRuler.h"
 
 #include "data/rulers/ComposeMatchRuler.h"
 #include "data/rulers/LeagueRuler.h"

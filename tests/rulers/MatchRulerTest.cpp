@@ -1,7 +1,7 @@
 // The shared ruler base: standings order, the round flow with simulated results, cards and bans,
 // squad lists, and the save block with what a damaged block may hold.
-#include "tests/data/DataFixture.h"
-#include "tests/rulers/LeagueTestRuler.h"
+#include "tests/support/DataFixture.h"
+#include "tests/support/LeagueTestRuler.h"
 #include "tests/rulers/RulerTestSupport.h"
 
 #include "core/MemoryStream.h"

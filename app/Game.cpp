@@ -17,6 +17,7 @@
 #include "app/input/Touchpad.h"
 #include "tuning/VarsManager.h"
 #include "audio/SoundManager.h"
+#include "career/CareerRulers.h"
 #include "data/MyAchievement.h"
 #include "data/Tournament.h"
 #include "engine/device/M3DDevice2.h"
@@ -174,6 +175,7 @@ void CGame::Initialize() {
     DefaultKeyMapping();
     m_pSoundManager->SetVolume(66);
 
+    RegisterCareerRulers();
     m_pTournament = std::make_unique<CTournament>();
     m_pTournament->BindGameModes(&m_bHistoryChallenge, &m_historyChallengeIndex);
     m_pTournament->SetDataBasePackRenewer([this] { RenewDataBasePack(); });

@@ -99,13 +99,14 @@ public:
             return m_league.get();
         return type < CCalendar::MATCH_NONE ? m_sub[type].get() : nullptr;
     }
-    void GoToNextMatchDay() override {
+    bool GoToNextMatchDay() override {
         if (m_matchDay == MATCH_DAY_FIRST) {
             m_matchDay = MATCH_DAY_SECOND;
         } else {
             m_matchDay = MATCH_DAY_FIRST;
             ++m_week;
         }
+        return true;
     }
     bool HasMyMatch() override { return HasMatch(); }
     std::vector<CalendarItem> GetCalendarItems() override { return {}; }

@@ -2,7 +2,7 @@
 // may set, and the career's save block as bytes.
 #pragma once
 
-#include "tests/data/DataFixture.h"
+#include "tests/support/DataFixture.h"
 
 #include "career/MasterLeague.h"
 #include "core/MemoryStream.h"

@@ -1,7 +1,7 @@
 // Each competition's ruler state must fit its fixed room in the save file. The state grows with the
 // squads (one 13-byte record for every footballer of every team taking part), so the generated
 // database is measured against every room with the largest squads a field can hold.
-#include "tests/data/DataFixture.h"
+#include "tests/support/DataFixture.h"
 
 #include "data/SaveFileLayout.h"
 

@@ -3,6 +3,7 @@
 #include "app/Game.h"
 
 #include "app/AppPlaybook.h"
+#include "app/DatabaseCopy.h"
 #include "app/GameMultiplayer.h"
 #include "app/GameVarsHost.h"
 #include "app/Global.h"
@@ -54,7 +55,6 @@ unsigned g_uiLastTime = 0;
 int g_iLanguageIndex = -1;
 
 static const char RES_PAK_FILENAME[] = "res.pak";
-static const char RES_DB_PAK_FILENAME[] = "res_db.pak";
 static const char RES_NEW_DB_PAK_FILENAME[] = "res_new_db.pak";
 
 static void LogGame(const char* text) { appDebugLog("GAME>>>>>>", text); }
@@ -268,8 +268,7 @@ bool CGame::IsFileExistNewDB() {
 }
 
 int CGame::SaveStartUpCheckNewDB() {
-    if (!IsFileExistNewDB())
-        CopyDataBasePack();
+    DatabaseCopy::CheckAtStart();
     return 1;
 }
 
@@ -287,26 +286,14 @@ void CGame::RenewDataBasePack() {
 
 bool CGame::OpenDataBasePack() {
     m_pResDBFile = new CResFile();
-    if (m_pResDBFile->OpenNewDB(RES_NEW_DB_PAK_FILENAME))
+    if (DatabaseCopy::Open(*m_pResDBFile))
         return true;
     delete m_pResDBFile;
     m_pResDBFile = nullptr;
     return false;
 }
 
-void CGame::CopyDataBasePack() {
-    CFileStream source;
-    if (!source.Open(RES_DB_PAK_FILENAME, kFileRead)) {
-        appDebugLog("Game", "no res_db.pak: the database copy is made at a later start");
-        return;
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(source.GetLength()));
-    source.Read(bytes.data(), static_cast<int>(bytes.size()));
-    bool whole = !source.RanShort();
-    source.Close();
-    if (!whole || !CRawFile::ReplaceInDataFolder(RES_NEW_DB_PAK_FILENAME, bytes.data(), static_cast<int>(bytes.size())))
-        appDebugLog("Game", "the database copy res_new_db.pak could not be made");
-}
+void CGame::CopyDataBasePack() { DatabaseCopy::Renew(); }
 
 void CGame::SetGameState(CGameState::GameState id) {
     if (m_currentStateId != CGameState::GameStateSplash && m_pSoundManager) {
@@ -343,7 +330,7 @@ void CGame::Update() {
     CheckChildDisconnect();
     CheckIfLostParent();
     if (CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3())
-        mp->UpdateMPManager();
+        mp->UpdateMPManager(GetTickTimeOffset());
 
     if (m_pendingStateId != CGameState::GameStateNone)
         ApplyPendingState();

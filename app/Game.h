@@ -89,8 +89,8 @@ public:
     // The packs opened at start-up: "res.pak" and the working database copy "res_new_db.pak".
     CResourceManager* GetResourceManager() const { return m_pResManager.get(); }
     CResFile* GetResDBFile() const { return m_pResDBFile; }
-    // The first-start database copy: when the data folder has no "res_new_db.pak", "res_db.pak" of
-    // the assets folder is copied there (never half-written). Always 1.
+    // The database copy's start-up check (DatabaseCopy::CheckAtStart): a missing or damaged
+    // "res_new_db.pak" is made from the assets' "res_db.pak". Always 1.
     int SaveStartUpCheckNewDB();
     // Whether "res_new_db.pak" of the data folder opens for reading.
     bool IsFileExistNewDB();
@@ -278,7 +278,8 @@ private:
     bool TuningEditorRuns() const;
     // Copies "res_db.pak" of the assets folder to the working copy in the data folder.
     void CopyDataBasePack();
-    // Opens the working copy as the database pack; false (no pack) when it does not open.
+    // Opens the working copy as the database pack, else the assets' pack; false (no pack) when
+    // neither opens.
     bool OpenDataBasePack();
     // Applies the saved settings at start-up.
     void ApplySavedSettings();

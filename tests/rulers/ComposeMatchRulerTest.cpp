@@ -279,3 +279,47 @@ TEST_F(ComposeRuler, TheTournamentHandsACareerOutAsASeason) {
     m_t.ExitTournament();
     EXPECT_EQ(CTournament::GetComposeRuler(), nullptr);
 }
+
+// The user's strategy record of the competition in progress: a career's season record, a single
+// competition's own, and none outside a competition.
+TEST_F(ComposeRuler, TheCurrentStrategyRecordIsTheCompetitionsInProgress) {
+    RulerRegistry::Set(18, []() -> IMatchRuler* { return new CTestCareer(); });
+    RulerRegistry::Set(19, []() -> IMatchRuler* { return new CTestCareer(); });
+    struct Case {
+        const char* what;
+        int type; // -1: none entered
+        bool career;
+    };
+    const Case cases[] = {
+        {"no competition", -1, false},
+        {"a league", 6, false},
+        {"a cup", 2, false},
+        {"the club career", 18, true},
+        {"the national career", 19, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.type >= 0) {
+            m_t.EnterTournament(c.type);
+            ASSERT_TRUE(m_t.NewTournament());
+        }
+        IMatchRuler* ruler = CTournament::GetCurTournament();
+        int32_t* expected = nullptr;
+        if (c.career) {
+            ASSERT_NE(CTournament::GetComposeRuler(), nullptr);
+            expected = CTournament::GetComposeRuler()->GetStrateygItemForComposeRule();
+        } else if (ruler) {
+            expected = ruler->GetStrateygItemForSingleRule();
+        }
+        EXPECT_EQ(c.type < 0, expected == nullptr);
+        EXPECT_EQ(GetCurrentStrategyItem(), expected);
+        m_t.ExitTournament();
+        EXPECT_EQ(GetCurrentStrategyItem(), nullptr);
+    }
+    // A competition entered without its ruler has no record.
+    RulerRegistry::Set(19, nullptr);
+    m_t.EnterTournament(19);
+    EXPECT_FALSE(m_t.NewTournament());
+    EXPECT_EQ(GetCurrentStrategyItem(), nullptr);
+    m_t.ExitTournament();
+}

@@ -30,6 +30,7 @@
 #include "engine/model/M3DXSkinMesh.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/texture/M3DTextureManager.h"
+#include "app/GameMatchServices.h"
 #include "match/AIManager.h"
 #include "menus/MenuFactory.h"
 #include "multiplayer/GameNetwork.h"
@@ -171,14 +172,13 @@ void CGame::Initialize() {
     LogGame("NEW CZQCamera(); OK ");
 
     m_pAIManager = new CAIManager();
-    m_pAIManager->m_pGame = this;
+    m_pAIManager->AdoptServices(MakeGameMatchServices(this));
     LogGame("NEW CAIManager(); OK ");
 
     m_pMyAchievement = new CMyAchievement();
     LogGame("NEW CMyAchievement(this); OK ");
 
     m_pSoundManager = new CSoundManager();
-    m_pAIManager->InitializeSoundManager(m_pSoundManager);
 
     // The simulation builds one object per call; all of it is built before the first frame.
     while (m_pAIManager->InitializeAIManagerByStep(m_pM3DDevice2) != 0) {
@@ -355,7 +355,7 @@ void CGame::Update() {
         m_pKeypad[0]->Update();
     if (m_pTouchpad) {
         m_pTouchpad->Update(static_cast<float>(g_mouseX), static_cast<float>(g_mouseY), g_bMousePressed);
-        if (m_pAIManager && m_pAIManager->m_bReplay)
+        if (m_pAIManager && m_pAIManager->IsInReplay())
             m_pTouchpad->UpdateMultiTouch(static_cast<float>(g_touchX[0]), static_cast<float>(g_touchY[0]),
                                           static_cast<float>(g_touchX[1]), static_cast<float>(g_touchY[1]),
                                           g_bMousePressedMulti);

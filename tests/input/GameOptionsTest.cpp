@@ -48,12 +48,15 @@ TEST_F(InputTest, TouchListSlotByScreen) {
     };
     for (const Case& c : cases) {
         game.m_specialMatchKind = c.kind;
-        device.m_bTraining = c.training;
-        ai->m_bReplay = c.replay;
+        device->GetNewMatchInfo().firstMatchTraining = c.training;
+        if (c.replay)
+            ai->StartReplay(0);
+        else
+            ai->EndReplay();
         match->m_phase = c.paused ? CGameState::PhasePaused : CGameState::PhaseRunning;
         EXPECT_EQ(game.GetTouchListSlot(), c.slot) << c.kind << c.training << c.replay << c.paused;
     }
-    ai->m_bReplay = 0;
+    ai->EndReplay();
     EXPECT_EQ(game.GetTouchList(0).count, 0);
 }
 

@@ -70,11 +70,10 @@ protected:
         global = new CGlobal(&game);
         SetGlobal(global);
         ai = game.GetAIManager();
-        ai->m_pDevice = &device;
-        ai->m_pInputManager = &inputs;
-        ai->m_pTeamManager = &teams;
-        teams.m_matchState = 1;
-        teams.m_framesInState = 100;
+        device = ai->GetDevice();
+        teams = ai->GetTeamManager();
+        teams->Status().matchState = 1;
+        teams->Status().stepTimer = 100;
         vars = new VarsManager();
         screen = game.GetTouchScreen();
         pad = game.GetKeypad();
@@ -120,9 +119,9 @@ protected:
     CGame game;
     CGlobal* global = nullptr;
     CAIManager* ai = nullptr;
-    CDevice device;
-    CInputManager inputs{1};
-    CTeamManager teams;
+    // The match objects the game's AI manager built.
+    CDevice* device = nullptr;
+    CTeamManager* teams = nullptr;
     VarsManager* vars = nullptr;
     CTouchScreen* screen = nullptr;
     CKeypad* pad = nullptr;

@@ -55,11 +55,13 @@ struct NewMatchInfo {
     struct SquadEntry {
         int8_t condition = 2;
         int8_t index = 0;
+        bool operator==(const SquadEntry&) const = default;
     };
     struct PlayerRecord {
         int32_t value = 0;
         int8_t sentOff = 0;
         uint8_t reserved[3] = {};
+        bool operator==(const PlayerRecord&) const = default;
     };
 
     int16_t drawnNumber = 0;

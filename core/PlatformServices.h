@@ -29,8 +29,14 @@ void fillIPAddress();
 const char* getWifiIP();
 // True while a non-loopback interface is up and running; the argument is ignored.
 bool IsNetWorkEnable(int);
-// Opens url in the desktop's browser (xdg-open, the url passed as one argument); null does nothing.
-void nativeOpenBrowser(const char* url);
+// Opens url in the desktop's browser: the opener (xdg-open) gets the url as its one argument, never
+// through a shell, and runs detached, so the game never waits for it or the browser. Returns once
+// the opener has started; false, with one log line, when it could not be or when the address is
+// empty or starts with '-' (the opener would take it for an option). Null does nothing (false).
+bool nativeOpenBrowser(const char* url);
+// The program nativeOpenBrowser starts, searched on PATH like a command; null restores xdg-open.
+// Tests put a stand-in here.
+void SetBrowserOpener(const char* program);
 // The discovery's broadcast workaround is always used here.
 int hasServerBroadcastBug();
 // Logs the message and returns 1 ("continue"); the title is not used.

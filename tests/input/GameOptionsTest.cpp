@@ -33,7 +33,7 @@ TEST(GameOptions, KeyMappings) {
 
 TEST_F(InputTest, TouchListSlotByScreen) {
     CMenuFactory* factory = new CMenuFactory(&game, nullptr);
-    game.SetMenuFactory(factory);
+    game.SetMenuFactory(std::unique_ptr<CMenuFactory>(factory));
     factory->m_currentMenu = 17;
     EXPECT_EQ(game.GetTouchListSlot(), 17);
     EnterMatch();
@@ -49,14 +49,11 @@ TEST_F(InputTest, TouchListSlotByScreen) {
     for (const Case& c : cases) {
         game.m_specialMatchKind = c.kind;
         device->GetNewMatchInfo().firstMatchTraining = c.training;
-        if (c.replay)
-            ai->StartReplay(0);
-        else
-            ai->EndReplay();
+        SetReplay(c.replay);
         match->m_phase = c.paused ? CGameState::PhasePaused : CGameState::PhaseRunning;
         EXPECT_EQ(game.GetTouchListSlot(), c.slot) << c.kind << c.training << c.replay << c.paused;
     }
-    ai->EndReplay();
+    SetReplay(false);
     EXPECT_EQ(game.GetTouchList(0).count, 0);
 }
 
@@ -83,7 +80,7 @@ TEST(GameOptions, TouchedRegionOfAList) {
 
 TEST_F(InputTest, BackKeyPausesARunningMatchAndIsIgnoredOverTheBallPicker) {
     CMenuFactory* factory = new CMenuFactory(&game, nullptr);
-    game.SetMenuFactory(factory);
+    game.SetMenuFactory(std::unique_ptr<CMenuFactory>(factory));
     EnterMatch();
     match->m_bRunControls = false;
     match->m_bCanPause = false;
@@ -113,7 +110,7 @@ TEST_F(InputTest, BackKeyPausesARunningMatchAndIsIgnoredOverTheBallPicker) {
 
 TEST_F(InputTest, BackKeyLeavesTheOnlineCommunityForTheMainMenu) {
     CMenuFactory* factory = new CMenuFactory(&game, nullptr);
-    game.SetMenuFactory(factory);
+    game.SetMenuFactory(std::unique_ptr<CMenuFactory>(factory));
     factory->m_currentMenu = 40;
     game.m_makeState = [](CGame* g, CGameState::GameState) -> CGameState* { return new TestMatchState(g); };
     game.SetGameState(CGameState::GameStateTrevanikLive);

@@ -39,10 +39,16 @@ public:
         ++m_pauses;
         m_phase = PhasePaused;
     }
-    void BeginPauseCountDown() override {}
+    void BeginPauseCountDown() override { m_bCountDown = true; }
+    void CancelPauseCountDown() override { m_bCountDown = false; }
+    bool IsHalfTimeHighlights() override { return m_bHighlights; }
+    void StartReplay() override { ++m_replaysEnded; }
     void SetPauseId(int) override {}
     int GetTrainingPanelState() override { return m_trainingPanel; }
 
+    bool m_bCountDown = false;
+    bool m_bHighlights = false;
+    int m_replaysEnded = 0;
     bool m_bRunControls = true;
     int m_controlsMode = 0;
     bool m_bCanPause = true;
@@ -96,6 +102,13 @@ protected:
     // Called with the test's folders set, before the game starts: a test may write a save here.
     virtual void PrepareFolders() {}
 
+    // Starts a replay (not skippable) or ends the one running, as the match state would.
+    void SetReplay(bool on) {
+        if (on && !ai->IsInReplay())
+            ai->StartReplay(0);
+        else if (!on && ai->IsInReplay())
+            ai->EndReplay();
+    }
     // Enters the match state; its first frame has run.
     void EnterMatch() {
         game.SetGameState(CGameState::GameStateMatchPlaying);

@@ -65,9 +65,9 @@ TEST_F(ControlsTest, ControlUnderAPoint) {
         EXPECT_EQ(screen->GetTouchType(At(c.lx, c.ly)), c.control) << c.lx << "," << c.ly;
     }
     device->GetNewMatchInfo().careerStatus = 2;
-    ai->StartReplay(0);
+    SetReplay(true);
     EXPECT_EQ(screen->GetTouchType(At(390, 20)), TOUCH_FREE);
-    ai->EndReplay();
+    SetReplay(false);
     EXPECT_EQ(screen->GetTouchType(5), TOUCH_NONE);
 }
 

@@ -25,6 +25,9 @@ public:
     bool IsResumingMatch() const override { return false; }
     bool IsWatchingSavedReplay() const override { return m_game->m_bWatchingSavedReplay; }
     bool IsHistoryChallenge() const override { return m_game->m_bHistoryChallenge; }
+    int GetHistoryChallengeIndex() const override { return m_game->m_historyChallengeIndex; }
+    // The challenge's result screen belongs to the match-playing state, which is not built yet.
+    void ShowHistoryChallengeInfo() override {}
     // The options menu that switches the coach interaction is not built yet: off.
     int GetCoachInteractionOption() const override { return 0; }
     int GetGameMatchKind() const override { return m_game->m_specialMatchKind; }

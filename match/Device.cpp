@@ -7,6 +7,7 @@
 #include "match/TeamManager.h"
 
 #include "core/PlatformServices.h"
+#include "data/HistoryChallenges.h"
 #include "data/MatchRuler.h"
 #include "data/Tournament.h"
 
@@ -16,6 +17,25 @@ namespace {
 constexpr int kCareerCompetition = 19;
 constexpr int kHeroOnPitch = 1;
 constexpr int kSwapMinute = 44;
+constexpr int kChallengeFivePeriodStart = 36000;
+
+// The challenge's minutes of play as a time type: 5, 10, 15 and 20 minutes are types 0-3.
+int ChallengeTimeType(int minutes, int current) {
+    switch (minutes) {
+    case 5:
+        return 0;
+    case 10:
+        return 1;
+    case 15:
+        return 2;
+    case 20:
+        return 3;
+    default:
+        return current;
+    }
+}
+
+bool StartsInSecondHalf(int minute) { return (minute >= 46 && minute <= 89) || (minute >= 106 && minute <= 120); }
 } // namespace
 
 float getTimeBasedInc(int t) {
@@ -61,9 +81,9 @@ bool CDevice::ReceiveNewMatchInfo(const uint8_t* bytes, int size, const char* so
     return true;
 }
 
-// The set-up steps of history challenges, the career's InitBaLMatch, the ball's reset, the teams'
-// rosters and conditions, the officials' switches and the user's tactic words wait for the objects
-// that own them; the actors receive the calls the teams and players will answer.
+// The career's InitBaLMatch, the ball's reset, the teams' rosters and conditions, the officials'
+// switches, the challenge's sent-off starters on the pitch and the user's tactic words wait for the
+// objects that own them; the actors receive the calls the teams and players will answer.
 void CDevice::NewMatch(int kind, bool client) {
     CAIManager* ai = m_pAIManager;
     CTeamManager* tm = m_pTeamManager;
@@ -78,6 +98,14 @@ void CDevice::NewMatch(int kind, bool client) {
     const bool savedReplay = core && core->IsWatchingSavedReplay();
     IMatchRuler* ruler = core ? core->GetCompetitionRuler() : nullptr;
     const bool multiplayer = sv.multiplayer && sv.multiplayer->Exists();
+    int challenge = core && core->IsHistoryChallenge() ? core->GetHistoryChallengeIndex() : -1;
+    if (challenge >= kChallengeCount || (core && core->IsHistoryChallenge() && challenge < 0)) {
+        appDebugLog("MATCH", ("history challenge " + std::to_string(challenge) + " does not exist; a plain match is played")
+                                 .c_str());
+        challenge = -1;
+    }
+    const uint8_t* record = challenge >= 0 ? HistoryChallengeMatchInfos[challenge] : nullptr;
+    const int userSide = challenge >= 0 ? (kHumanHomeAway[challenge] & 1) : 0;
 
     if (kind < 0 || kind == 6 || kind > 9) {
         appDebugLog("MATCH", ("unknown match kind " + std::to_string(kind) + " played as kind 0").c_str());
@@ -97,6 +125,8 @@ void CDevice::NewMatch(int kind, bool client) {
         tm->ClearAll(resuming);
         tm->Status().straightToPenalties = penalties;
     }
+    if (record)
+        tm->Status().straightToPenalties = record[4] != 0;
     m_client = client ? 1 : 0;
 
     if (m_info.kind != AI_NORMAL) {
@@ -106,6 +136,24 @@ void CDevice::NewMatch(int kind, bool client) {
         m_info.difficulty = 4;
         if (m_info.kind == AI_TRAINING)
             m_info.coach[3] = 0;
+    }
+    if (record) {
+        m_info.timeType = ChallengeTimeType(record[9], m_info.timeType);
+        m_info.matchType = record[3] != 0;
+        m_info.difficulty = record[10] - 1;
+        m_info.weather = record[13];
+        m_info.teamId[userSide] = static_cast<int16_t>(challenge);
+        m_info.teamId[1 - userSide] = static_cast<int16_t>(challenge + kChallengeCount);
+        for (auto& side : m_info.records)
+            for (NewMatchInfo::PlayerRecord& r : side)
+                r.sentOff = 0;
+        // Rows 1-11 name a starter already sent off; anything else names nobody.
+        for (int k = 0; k < 2; ++k) {
+            const int row = record[1 + k];
+            if (row >= 1 && row <= NewMatchInfo::kStarters)
+                m_info.records[k == 0 ? userSide : 1 - userSide][row - 1].sentOff = 1;
+        }
+        ValidateNewMatchInfo(m_info, "the history challenge");
     }
     m_clockFactor = ClockFactorForTimeType(m_info.timeType);
 
@@ -124,6 +172,10 @@ void CDevice::NewMatch(int kind, bool client) {
         tm->GetTeam(0).m_attackDirection = 0;
         tm->GetTeam(1).m_attackDirection = 1;
     }
+    if (record && StartsInSecondHalf(record[5])) {
+        tm->GetTeam(0).m_attackDirection = 0;
+        tm->GetTeam(1).m_attackDirection = 1;
+    }
     if (!savedReplay)
         for (int t = 0; t < 2; ++t)
             actors.LoadFormationInfo(t, m_info.formation[t]);
@@ -134,13 +186,19 @@ void CDevice::NewMatch(int kind, bool client) {
         m_info.timeType = ruler->GetTimeType();
         m_clockFactor = ClockFactorForTimeType(m_info.timeType);
     }
-    if (!resuming)
+    if (!resuming && !record)
         actors.SetStartingLineUp(CPU_TEAM_GAMEPLAY() & 1);
 
     for (int t = 0; t < 2; ++t) {
         tm->GetTeam(t).m_teamId = static_cast<unsigned short>(m_info.teamId[t]);
         actors.LoadTeamAndPlayerStatisticInfo(t, m_info.teamId[t]);
     }
+    // A starter sent off before a challenge starts is not available.
+    if (record)
+        for (int t = 0; t < 2; ++t)
+            for (int j = 0; j < NewMatchInfo::kStarters; ++j)
+                if (m_info.records[t][j].sentOff)
+                    m_info.squad[t][j].condition = 6;
     for (int t = 0; t < 2; ++t)
         actors.SetupPlayersAvailableStatus(t, kind, client);
 
@@ -167,9 +225,19 @@ void CDevice::NewMatch(int kind, bool client) {
     } else {
         m_info.firstMatchTraining = 0;
     }
-    m_info.challenge = NewMatchInfo::kNoChallenge;
+    m_info.challenge = record ? static_cast<uint8_t>(challenge) : NewMatchInfo::kNoChallenge;
 
     m_bMatchReady = true;
+    if (record) {
+        tm->GetTeam(userSide).m_score = record[7];
+        tm->GetTeam(1 - userSide).m_score = record[8];
+        if (core)
+            core->InitLogicMTime();
+        if (challenge == 5)
+            tm->SetPeriodStart(kChallengeFivePeriodStart);
+        actors.InitTactic();
+        return;
+    }
     if (!resuming) {
         if (m_info.kind == AI_NORMAL || m_info.kind == AI_TRAINING) {
             tm->SetMatchState(MS_WALKOUT, &tm->GetTeam(0), 0, 0);

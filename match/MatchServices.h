@@ -21,8 +21,11 @@ public:
     virtual bool IsResumingMatch() const = 0;
     // A stored replay is being watched.
     virtual bool IsWatchingSavedReplay() const = 0;
-    // The game runs a history challenge.
+    // The game runs a history challenge, and which (0-21).
     virtual bool IsHistoryChallenge() const = 0;
+    virtual int GetHistoryChallengeIndex() const = 0;
+    // The match-playing state shows the lost challenge's result screen.
+    virtual void ShowHistoryChallengeInfo() = 0;
     // The coach-interaction option of the options menu, copied into every new match description.
     virtual int GetCoachInteractionOption() const = 0;
     // The kind of match the menus chose (5, 7 and 8 are training); the first-match set-up changes it.

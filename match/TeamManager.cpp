@@ -6,6 +6,9 @@
 #include "match/Input.h"
 #include "match/LittleEndian.h"
 
+#include "data/HistoryChallenges.h"
+#include "data/Tournament.h"
+
 CTeamManager::CTeamManager() {
     m_status.forcedReplayCamera = -1;
     for (int t = 0; t < 2; ++t) {
@@ -45,6 +48,18 @@ void CTeamManager::ClearAll(bool resuming) {
     }
     SetupStatusAndInfo();
     m_status.stepTimer = 0;
+    if (!resuming)
+        m_periodStart = 0;
+}
+
+bool CTeamManager::IsHistoryChallengeLose() const {
+    const IMatchGameCore* core = m_pAIManager ? m_pAIManager->Services().core : nullptr;
+    const int c = core && core->IsHistoryChallenge() ? core->GetHistoryChallengeIndex() : -1;
+    if (c < 0 || c >= kChallengeCount)
+        return false;
+    const int limit = static_cast<int8_t>(HistoryChallengeMatchInfos[c][12]);
+    const int score = m_teams[1 - (kHumanHomeAway[c] & 1)].m_score;
+    return limit > 0 && score >= limit;
 }
 
 void CTeamManager::RestoreSingletons(TeamShareStatus& status) const {

@@ -74,6 +74,11 @@ public:
 
     // Whether the period ending now ends the match. The clock's rules are not built yet: never.
     bool CanEndMatch() const { return false; }
+    // In a history challenge, whether the side against the user has reached the score that loses it.
+    bool IsHistoryChallengeLose() const;
+    // The clock at which the current period started; a challenge may start in the middle of one.
+    uint32_t GetPeriodStart() const { return m_periodStart; }
+    void SetPeriodStart(uint32_t clock) { m_periodStart = clock; }
 
     TeamShareStatus& Status() { return m_status; }
     const TeamShareStatus& Status() const { return m_status; }
@@ -131,4 +136,5 @@ private:
     TeamShareStatus m_status;
     CTeam m_teams[2];
     PendingDecision m_decision;
+    uint32_t m_periodStart = 0;
 };

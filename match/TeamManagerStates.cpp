@@ -74,6 +74,10 @@ void CTeamManager::SetMatchState(int s, CTeam* team, int a, int b) {
         SetMatchState(MS_PERIODEND, &m_teams[0], -1, -1);
         return;
     }
+    if (s == MS_GOAL && IsHistoryChallengeLose()) {
+        m_pAIManager->Services().core->ShowHistoryChallengeInfo();
+        return;
+    }
     UpdatePossessionClock(s);
 
     // The running set piece closes (its closing reaction belongs to the set-piece machine).

@@ -2,6 +2,9 @@
 // the share status, a resumed match, the validation of the description and the frame time it reads.
 #include "MatchStandIns.h"
 
+#include "data/HistoryChallenges.h"
+#include "data/Tournament.h"
+
 namespace {
 
 // A core whose resume flag and frame time a test sets.
@@ -14,7 +17,9 @@ public:
     void ResumeLogicMTime() override {}
     bool IsResumingMatch() const override { return m_resuming; }
     bool IsWatchingSavedReplay() const override { return false; }
-    bool IsHistoryChallenge() const override { return false; }
+    bool IsHistoryChallenge() const override { return m_challenge >= 0; }
+    int GetHistoryChallengeIndex() const override { return m_challenge; }
+    void ShowHistoryChallengeInfo() override { ++m_challengeShown; }
     int GetCoachInteractionOption() const override { return 0; }
     int GetGameMatchKind() const override { return 0; }
     void SetGameMatchKind(int) override {}
@@ -23,6 +28,8 @@ public:
     int GetCompetitionType() const override { return -1; }
     int GetCameraPlayMode() const override { return -1; }
     bool m_resuming = false;
+    int m_challenge = -1;
+    int m_challengeShown = 0;
     unsigned m_frameMs = 33;
     int m_inits = 0;
 };
@@ -199,4 +206,82 @@ TEST_F(MatchTest, NewMatchValidatesItsDescription) {
     // An unknown kind plays as kind 0.
     NewMatch(6);
     EXPECT_EQ(device->GetAIType(), AI_NORMAL);
+}
+
+TEST_F(MatchTest, HistoryChallengesStartFromTheirRecord) {
+    CResumeCore challenge;
+    MatchServices services = ai.Services();
+    services.core = &challenge;
+    ai.SetServices(services);
+    for (int c = 0; c < kChallengeCount; ++c) {
+        const uint8_t* r = HistoryChallengeMatchInfos[c];
+        const int user = kHumanHomeAway[c];
+        challenge.m_challenge = c;
+        device->InitializeNewMatchInfo(nullptr);
+        NewMatch(AI_NORMAL);
+        const NewMatchInfo& m = device->GetNewMatchInfo();
+        EXPECT_EQ(m.teamId[user], c) << c;
+        EXPECT_EQ(m.teamId[1 - user], c + 22) << c;
+        EXPECT_EQ(m.challenge, c);
+        EXPECT_EQ(m.matchType, r[3] != 0 ? 1 : 0) << c;
+        EXPECT_EQ(m.difficulty, r[10] - 1) << c;
+        EXPECT_EQ(m.weather, r[13]) << c;
+        const int minutes[] = {5, 10, 15, 20};
+        EXPECT_EQ(minutes[m.timeType], r[9]) << c;
+        EXPECT_EQ(teams->Status().straightToPenalties, r[4] != 0) << c;
+        EXPECT_EQ(teams->GetTeam(user).m_score, r[7]) << c;
+        EXPECT_EQ(teams->GetTeam(1 - user).m_score, r[8]) << c;
+        const bool secondHalf = (r[5] >= 46 && r[5] <= 89) || (r[5] >= 106 && r[5] <= 120);
+        EXPECT_EQ(teams->GetAttackDirection(0), secondHalf ? 0 : 1) << c;
+        EXPECT_EQ(teams->GetPeriodStart(), c == 5 ? 36000u : 0u) << c;
+        // The sent-off starters, and nobody else, are unavailable.
+        int sentOff = 0;
+        for (int side = 0; side < 2; ++side)
+            for (int j = 0; j < NewMatchInfo::kSquadSize; ++j) {
+                const bool off = m.records[side][j].sentOff != 0;
+                sentOff += off;
+                if (off) {
+                    EXPECT_EQ(m.squad[side][j].condition, 6) << c;
+                    EXPECT_EQ(j + 1, r[side == user ? 1 : 2]) << c;
+                }
+            }
+        EXPECT_EQ(sentOff, (r[1] != 0) + (r[2] != 0)) << c;
+        // The challenge sets its own score and clock: no walk-out state is entered.
+        EXPECT_EQ(teams->GetMatchState(), 0) << c;
+    }
+}
+
+TEST_F(MatchTest, AChallengeIsLostWhenTheOtherSideReachesItsScore) {
+    CResumeCore challenge;
+    MatchServices services = ai.Services();
+    services.core = &challenge;
+    ai.SetServices(services);
+    int checked = 0;
+    for (int c = 0; c < kChallengeCount; ++c) {
+        const int limit = static_cast<int8_t>(HistoryChallengeMatchInfos[c][12]);
+        const int other = 1 - kHumanHomeAway[c];
+        challenge.m_challenge = c;
+        NewMatch(AI_NORMAL);
+        struct Case {
+            int score;
+            bool lost;
+        } cases[] = {{limit - 1, false}, {limit, limit > 0}, {limit + 1, limit > 0}};
+        for (const Case& k : cases) {
+            teams->GetTeam(other).m_score = k.score;
+            EXPECT_EQ(teams->IsHistoryChallengeLose(), k.lost) << c << " score " << k.score;
+        }
+        // The goal that loses it shows the challenge's result instead of the goal.
+        if (limit > 0) {
+            teams->GetTeam(other).m_score = limit;
+            teams->Status().matchState = MS_PLAY;
+            const int shown = challenge.m_challengeShown;
+            teams->SetMatchState(MS_GOAL, &teams->GetTeam(other), 0, 0);
+            EXPECT_EQ(challenge.m_challengeShown, shown + 1) << c;
+            EXPECT_EQ(teams->GetMatchState(), MS_PLAY) << c;
+            ++checked;
+        }
+    }
+    challenge.m_challenge = -1;
+    EXPECT_FALSE(teams->IsHistoryChallengeLose());
+    EXPECT_GT(checked, 0);
 }

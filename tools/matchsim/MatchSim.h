@@ -46,6 +46,8 @@ public:
     bool IsResumingMatch() const override { return false; }
     bool IsWatchingSavedReplay() const override { return false; }
     bool IsHistoryChallenge() const override { return false; }
+    int GetHistoryChallengeIndex() const override { return 0; }
+    void ShowHistoryChallengeInfo() override {}
     int GetCoachInteractionOption() const override { return 0; }
     int GetGameMatchKind() const override { return m_kind; }
     void SetGameMatchKind(int kind) override { m_kind = kind; }

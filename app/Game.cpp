@@ -18,6 +18,7 @@
 #include "app/input/Touchpad.h"
 #include "tuning/VarsManager.h"
 #include "audio/SoundManager.h"
+#include "app/GameSoundHost.h"
 #include "career/CareerRulers.h"
 #include "data/MyAchievement.h"
 #include "data/Tournament.h"
@@ -73,7 +74,8 @@ int CGame::CurrentLanguage() {
 static const char* const szFontFileList[CGame::kFontCount] = {
     "font_11", "menu_2011\\font_11", "menu_2011\\font_14", "menu_2011\\font_16", "menu_2011\\font_18", "menu_2011\\font_18_black"};
 
-CGame::CGame() : m_screenWidth(isingleWidthApk), m_screenHeight(600) {}
+CGame::CGame()
+    : m_screenWidth(isingleWidthApk), m_screenHeight(600), m_pSoundHost(std::make_unique<CGameSoundHost>(this)) {}
 
 CGame::~CGame() {
     m_bInitialized = false;
@@ -170,7 +172,7 @@ void CGame::Initialize() {
     // The simulation builds one object per call; all of it is built before the first frame.
     while (m_pAIManager->InitializeAIManagerByStep(m_pM3DDevice2.get()) != 0) {
     }
-    m_pSoundManager->SetTeamManager(m_pAIManager->GetTeamManager());
+    m_pSoundManager->SetHost(m_pSoundHost.get());
     m_pMyAchievement->Initialize();
     DefaultKeyMapping();
     m_pSoundManager->SetVolume(66);
@@ -299,6 +301,9 @@ void CGame::SetGameState(CGameState::GameState id) {
     if (m_currentStateId != CGameState::GameStateSplash && m_pSoundManager) {
         m_pSoundManager->StopBGM();
         m_pSoundManager->StopBankSound(1);
+        // The stop request only halts the crowd logic; leaving the match also ends the crowd loop.
+        if (m_currentStateId == CGameState::GameStateMatchPlaying)
+            m_pSoundManager->CloseBGM();
     }
     m_pendingStateId = id;
     m_bRenderAllowed = false;
@@ -494,7 +499,7 @@ void CGame::Resume() {
 void CGame::ResumeMatch() {
     auto* match = dynamic_cast<IMatchPlayingState*>(m_pGameState.get());
     if (m_pGameState->m_phase != CGameState::PhaseRunning) {
-        if (m_pSoundManager && !m_pSoundManager->m_bMusicMuted)
+        if (m_pSoundManager && !m_pSoundManager->IsMusicMuted())
             RestartMusic();
         if (m_pGameState->m_phase == CGameState::PhasePaused && m_pSoundManager && m_pMenuFactory &&
             m_pMenuFactory->m_currentMenu == kMenuStatistics)
@@ -589,6 +594,8 @@ void CGame::SetZQCamera(std::unique_ptr<CZQCamera> camera) { m_pZQCamera = std::
 void CGame::SetSoundManager(std::unique_ptr<CSoundManager> sound) {
     // The match reaches the sound manager through the game (GameMatchServices), so it follows.
     m_pSoundManager = std::move(sound);
+    if (m_pSoundManager)
+        m_pSoundManager->SetHost(m_pSoundHost.get());
 }
 
 void CGame::ResetSoundManager() {

@@ -15,6 +15,7 @@ class CFont;
 class CGraphics;
 class CGraphicsGL;
 class CGameVarsHost;
+class CGameSoundHost;
 class INewsFeed;
 class ISoundSystem;
 class CKeypad;
@@ -302,6 +303,7 @@ private:
     GL3DCamera m_glCamera;
 
     std::unique_ptr<CGameVarsHost> m_pVarsHost;
+    std::unique_ptr<CGameSoundHost> m_pSoundHost; // the sound manager's view of the game
     std::unique_ptr<CTouchScreen> m_pTouchScreen;
     std::unique_ptr<CGraphicsGL> m_pGraphics;
     std::unique_ptr<CDisplay> m_pDisplay;

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build ccache pkg-config
   libsdl2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   zlib1g-dev liblzma-dev libpng-dev libfreetype-dev fonts-dejavu-core fonts-wqy-microhei libstb-dev
-  libavcodec-dev libavformat-dev libswscale-dev)
+  libavcodec-dev libavformat-dev libswscale-dev libvorbis-dev espeak-ng)
 if [ "${1:-}" = "test" ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
 fi

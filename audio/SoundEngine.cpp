@@ -1,0 +1,13 @@
+// The silent stand-in for the audio engine: says once that sound is off.
+// Used by the sound manager until the engine is built.
+#include "audio/SoundEngine.h"
+
+#include "core/PlatformServices.h"
+
+#include <atomic>
+
+CSilentSoundEngine::CSilentSoundEngine() {
+    static std::atomic<bool> s_said{false};
+    if (!s_said.exchange(true))
+        appDebugLog("SOUND", "no audio engine in this build: sound is off");
+}

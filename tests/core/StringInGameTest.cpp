@@ -6,6 +6,7 @@
 #include "core/ResourceManager.h"
 #include "core/StringInGame.h"
 #include "tests/core/CoreFixtures.h"
+#include "tests/support/Contract.h"
 
 #include <gtest/gtest.h>
 
@@ -144,8 +145,8 @@ TEST_F(TextTable, LookupsOutsideTheTableAndAfterFreeReadEmpty) {
     Serve(0, LangFile::Build8(Texts(2771)));
     StringInGame::Load(0);
     EXPECT_STREQ(StringInGame::GetText(2770), "t2770");
-    EXPECT_STREQ(StringInGame::GetText(-1), "");
-    EXPECT_STREQ(StringInGame::GetText(2771), "");
+    EXPECT_BROKEN_CONTRACT("text id outside the table", EXPECT_STREQ(StringInGame::GetText(-1), ""));
+    EXPECT_BROKEN_CONTRACT("text id outside the table", EXPECT_STREQ(StringInGame::GetText(2771), ""));
     StringInGame::Free();
     EXPECT_STREQ(StringInGame::GetText(5), "");
     EXPECT_EQ(StringInGame::GetLoadedCount(), 0);

@@ -4,6 +4,7 @@
 #include "engine/image/GLImage.h"
 #include "engine/image/ImageFileManager.h"
 #include "tests/image/ImageTestSupport.h"
+#include "tests/support/Contract.h"
 #include "tools/image/ImageConvert.h"
 
 #include <GLES/glext.h>
@@ -219,8 +220,9 @@ TEST_F(GLImageTest, ImageFileManagerLoadsEachImageOnceUntilReleased) {
     ASSERT_NE(flag, nullptr);
     EXPECT_TRUE(flag->IsNull());
     EXPECT_EQ(lines, 1);
-    EXPECT_EQ(CImageFileManager::GetImage(static_cast<eImageFileID>(2)), nullptr);
-    EXPECT_EQ(CImageFileManager::GetImage(static_cast<eImageFileID>(-1)), nullptr);
+    for (int id : {2, -1})
+        EXPECT_BROKEN_CONTRACT("image id outside eImageFileID",
+                               EXPECT_EQ(CImageFileManager::GetImage(static_cast<eImageFileID>(id)), nullptr));
     CImageFileManager::Destory();
     EXPECT_EQ(CImageFileManager::m_stImageFileManager, nullptr);
     EXPECT_EQ(gl->deleted, 2);

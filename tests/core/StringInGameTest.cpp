@@ -40,7 +40,7 @@ protected:
 std::vector<std::string> Texts(int count) {
     std::vector<std::string> texts(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        texts[static_cast<size_t>(i)] = "t" + std::to_string(i);
+        texts[static_cast<size_t>(i)].assign("t").append(std::to_string(i));
     return texts;
 }
 

@@ -331,4 +331,3 @@ uint16_t CTournament::GetPlayerCurTeamID(uint16_t playerId) const {
                 return static_cast<uint16_t>(team);
     return kNobodyId;
 }
-#include "menus/Menu.h"

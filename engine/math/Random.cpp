@@ -23,4 +23,3 @@ int Random(int lo, int hi) {
 }
 
 }  // namespace Math
-#include "engine/gl/OpenGLESContext.h"

@@ -108,7 +108,7 @@ void AppPlaybook::onAppResume() {
 void AppPlaybook::onAppDestroy() {
     if (g_pGameApp)
         g_pGameApp->SaveMatch();
-    printf("Shutting down AppPlaybook\n");
+    appDebugPrintf("Shutting down AppPlaybook\n");
     delete g_pGameApp;
     g_pGameApp = nullptr;
     delete GetGlobal();

@@ -31,16 +31,19 @@
 #include "engine/sprite/Sprite.h"
 #include "engine/texture/M3DTextureManager.h"
 #include "match/AIManager.h"
+#include "match/Device.h"
 #include "menus/MenuFactory.h"
 #include "multiplayer/GameNetwork.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "online/RSSUtility.h"
 #include "online/Win32Socket.h"
+#include "present/MatchPlayingState.h"
 #include "present/ReplaySave.h"
 #include "present/ZQCamera.h"
 
 #include <sys/time.h>
 
+#include <algorithm>
 #include <vector>
 
 unsigned g_uiPassTimeList[6] = {33, 33, 33, 33, 33, 33};
@@ -54,6 +57,10 @@ static const char RES_DB_PAK_FILENAME[] = "res_db.pak";
 static const char RES_NEW_DB_PAK_FILENAME[] = "res_new_db.pak";
 
 static void LogGame(const char* text) { appDebugLog("GAME>>>>>>", text); }
+
+static constexpr int kMenuPause = 1;
+static constexpr int kMenuStatistics = 26;
+static constexpr int kMenuMultiplayerError = 47;
 
 // The language the fonts draw in: the game's choice, English before there is a game.
 int CGame::CurrentLanguage() {
@@ -70,68 +77,47 @@ CGame::~CGame() {
     m_bInitialized = false;
     CRSSUtility::Destory();
     CImageFileManager::Destory();
-    delete m_pMenuFactory;
-    if (CResourceManager::GetCurrent() == m_pResManager)
-        CResourceManager::SetCurrent(nullptr);
-    delete m_pResFile;
-    m_pResFile = nullptr;
-    delete m_pResDBFile;
-    m_pResDBFile = nullptr;
-    delete m_pResManager;
-    m_pResManager = nullptr;
-    delete m_pZQCamera;
-    delete m_pDisplay;
-    m_pDisplay = nullptr;
-    delete m_pGameState;
-    m_pGameState = nullptr;
-    delete m_pAIManager;
-    delete m_pM3DDevice2;
-    m_pM3DDevice2 = nullptr;
-    delete m_pMultiPlayerManager;
-    delete m_pSoundManager;
-    delete m_pTournament;
-    delete m_pReplaySave;
-    for (CKeypad*& pad : m_pKeypad) {
-        delete pad;
-        pad = nullptr;
-    }
-    delete m_pTouchpad;
-    delete m_pMyAchievement;
+    // The current state first: its destructor may use any subsystem (the trophy state frees the
+    // menu resources through the factory).
+    m_pGameState.reset();
+    // The fonts unregister their images from the 2-D context, which must still exist.
     UnInitFont();
-    if (CGLFont::s_pGraphics == m_pGraphics)
+    // Globals that point into the game are unhooked before what they point at goes.
+    if (CResourceManager::GetCurrent() == m_pResManager.get())
+        CResourceManager::SetCurrent(nullptr);
+    if (CGLFont::s_pGraphics == m_pGraphics.get())
         CGLFont::s_pGraphics = nullptr;
-    delete m_pGraphics;
-    m_pGraphics = nullptr;
     if (CFont::s_languageSource == &CurrentLanguage)
         CFont::s_languageSource = nullptr;
-    StringInGame::Free();
-    delete m_pTouchScreen;
-    if (VarsManager::s_pHost == m_pVarsHost)
+    if (VarsManager::s_pHost == m_pVarsHost.get())
         VarsManager::s_pHost = nullptr;
-    delete m_pVarsHost;
+    StringInGame::Free();
+    // The resource manager lists the database pack: the manager goes first.
+    m_pResManager.reset();
+    delete m_pResDBFile;
     CWin32Socket::Clearup();
+    // The other subsystems go with their members, in the order Game.h gives.
 }
 
 void CGame::Initialize() {
     m_bLogicClockRunning = false;
-    m_pVarsHost = new CGameVarsHost(this);
-    VarsManager::s_pHost = m_pVarsHost;
+    m_pVarsHost = std::make_unique<CGameVarsHost>(this);
+    VarsManager::s_pHost = m_pVarsHost.get();
     GL3DCamera::s_pCamFovTuning = &VarsManager::m_Vars[VAR_CAM_CAM_FOV].value;
     CM3DXSkinMesh::s_pEnvMapTuning = &VarsManager::m_Vars[25].value;  // the players' ENVMAP_ON
 
-    m_pResFile = new CResFile();
+    m_pResFile = std::make_unique<CResFile>();
     if (!m_pResFile->Open(RES_PAK_FILENAME)) {
         LogGame("if(!m_pResFile->Open(RES_PAK_FILENAME))");
-        delete m_pResFile;
-        m_pResFile = nullptr;
+        m_pResFile.reset();
     }
     SaveStartUpCheckNewDB();
     OpenDataBasePack();
-    m_pResManager = new CResourceManager();
-    CResourceManager::SetCurrent(m_pResManager);
+    m_pResManager = std::make_unique<CResourceManager>();
+    CResourceManager::SetCurrent(m_pResManager.get());
     if (m_pResFile) {
         LogGame("m_pResManager->AddResFile(m_pResFile); before");
-        m_pResManager->AddResFile(m_pResFile, 1);
+        m_pResManager->AddResFile(m_pResFile.get(), 1);
         LogGame("m_pResManager->AddResFile(m_pResFile); after ");
     }
     if (m_pResDBFile) {
@@ -144,51 +130,51 @@ void CGame::Initialize() {
     LogGame("CImageFileManager::Initialize(); OK ");
     CM3DTextureManager::SetInterruptFlag(&g_from_and_interrupt);
 
-    m_pDisplay = new CDisplay();
+    m_pDisplay = std::make_unique<CDisplay>();
     m_pDisplay->InitializeScreen();
     LogGame("m_pDisplay->InitializeScreen(); OK ");
-    m_pGraphics = new CGraphicsGL();
+    m_pGraphics = std::make_unique<CGraphicsGL>();
     LogGame("NEW CGraphicsGL(); OK ");
-    CGLFont::s_pGraphics = m_pGraphics;
+    CGLFont::s_pGraphics = m_pGraphics.get();
     CFont::s_languageSource = &CurrentLanguage;
     ASprite::s_highDetail = m_bHighDetail;
 
     UpdateOrientation();
 
     LogGame("NEW CKeypad(this);to do ");
-    m_pKeypad[0] = new CKeypad(this);
+    m_pKeypad[0] = std::make_unique<CKeypad>(this);
     LogGame("NEW CKeypad(this); OK ");
-    m_pKeypad[1] = new CKeypad(this);
-    m_pKeypad[2] = new CKeypad(this);
-    m_pTouchScreen = new CTouchScreen(this);
+    m_pKeypad[1] = std::make_unique<CKeypad>(this);
+    m_pKeypad[2] = std::make_unique<CKeypad>(this);
+    m_pTouchScreen = std::make_unique<CTouchScreen>(this);
     LogGame("m_pTouchScreen = NEW CTouchScreen(this); OK ");
-    m_pTouchpad = new CTouchpad();
+    m_pTouchpad = std::make_unique<CTouchpad>();
     LogGame("NEW CTouchpad(); OK ");
 
-    m_pM3DDevice2 = new CM3DDevice2(this);
+    m_pM3DDevice2 = std::make_unique<CM3DDevice2>(this);
     LogGame("NEW CM3DDevice2(this); OK ");
-    m_pZQCamera = new CZQCamera();
+    m_pZQCamera = std::make_unique<CZQCamera>();
     LogGame("NEW CZQCamera(); OK ");
 
-    m_pAIManager = new CAIManager();
+    m_pAIManager = std::make_unique<CAIManager>();
     m_pAIManager->m_pGame = this;
     LogGame("NEW CAIManager(); OK ");
 
-    m_pMyAchievement = new CMyAchievement();
+    m_pMyAchievement = std::make_unique<CMyAchievement>();
     LogGame("NEW CMyAchievement(this); OK ");
 
-    m_pSoundManager = new CSoundManager();
-    m_pAIManager->InitializeSoundManager(m_pSoundManager);
+    m_pSoundManager = std::make_unique<CSoundManager>();
+    m_pAIManager->InitializeSoundManager(m_pSoundManager.get());
 
     // The simulation builds one object per call; all of it is built before the first frame.
-    while (m_pAIManager->InitializeAIManagerByStep(m_pM3DDevice2) != 0) {
+    while (m_pAIManager->InitializeAIManagerByStep(m_pM3DDevice2.get()) != 0) {
     }
     m_pSoundManager->SetTeamManager(m_pAIManager->GetTeamManager());
     m_pMyAchievement->Initialize();
     DefaultKeyMapping();
     m_pSoundManager->SetVolume(66);
 
-    m_pTournament = new CTournament();
+    m_pTournament = std::make_unique<CTournament>();
     m_pTournament->BindGameModes(&m_bHistoryChallenge, &m_historyChallengeIndex);
     m_pTournament->SetDataBasePackRenewer([this] { RenewDataBasePack(); });
     int saveCheck = m_pTournament->SaveStartUpCheck();
@@ -199,7 +185,7 @@ void CGame::Initialize() {
     appDebugLog("Game", "the save file is checked");
     m_newTeamUnlocked = m_pTournament->IsNewTeamUnlock();
 
-    m_pReplaySave = new CReplaySave("REPLAY.REC");
+    m_pReplaySave = std::make_unique<CReplaySave>("REPLAY.REC");
     m_pReplaySave->Initialize();
     m_pReplaySave->SaveStartUpCheck();
 
@@ -213,7 +199,6 @@ void CGame::Initialize() {
 }
 
 void CGame::ApplySavedSettings() {
-    // The orientation lock (byte 10) is applied by the window once it can turn.
     MainSetting& settings = m_pTournament->GetMainSetting();
     // The on-screen controls: tilt steering (byte 14) with its control value, which then starts
     // at 1 whatever the byte says (each match frame sets it from the option), and the large pad.
@@ -234,12 +219,13 @@ void CGame::ApplySavedSettings() {
         m_timeType = settings.Get(kSetTimeType);
     if (settings.Get(kSetDifficulty) != -1)
         m_difficulty = settings.Get(kSetDifficulty);
-    m_playerSwitch = settings.Get(kSetPlayerSwitch);
+    SetMatchPlayerSwitch(settings.Get(kSetPlayerSwitch));
     if (m_languageIndex != -1)
         StringInGame::Load(m_languageIndex);
     if (m_pTouchScreen)
         m_pTouchScreen->m_padMode = settings.Get(kSetPadMode);
     m_bNewsFeed = settings.Get(kSetNewsFeed) != 0;
+    g_bEnableOrientation = settings.Get(kSetOrientationLock) != 0;
 }
 
 void CGame::SetupScreen(DisplayMode mode) {
@@ -260,6 +246,17 @@ void CGame::SetupScreen(DisplayMode mode) {
 }
 
 void CGame::UpdateOrientation() { SetupScreen(m_pDisplay ? m_pDisplay->GetDisplayMode() : 0); }
+
+// A tablet's screen is portrait, so its landscape viewport is the screen turned; a desktop window
+// is already landscape and keeps its sides. Either way the longer side goes across.
+void CGame::SetupLandscape(CGame* game) {
+    GL_VIEWPORT_WIDTH = std::max(g_screenWidth, g_screenHeight);
+    GL_VIEWPORT_HEIGHT = std::min(g_screenWidth, g_screenHeight);
+    if (!game)
+        return;
+    game->UpdateOrientation();
+    game->ChangeKeyMappingForLandscape();
+}
 
 bool CGame::IsFileExistNewDB() {
     CRawFile file;
@@ -319,10 +316,9 @@ void CGame::SetGameState(CGameState::GameState id) {
 }
 
 void CGame::ApplyPendingState() {
-    delete m_pGameState;
-    m_pGameState = nullptr;
+    m_pGameState.reset();
     m_previousStateId = m_currentStateId;
-    m_pGameState = m_makeState(this, m_pendingStateId);
+    m_pGameState.reset(m_makeState(this, m_pendingStateId));
     if (m_pendingStateId == CGameState::GameStateTrophy && m_pMenuFactory)
         m_pMenuFactory->ChangeMenu(27, 0, 0, 10);
     m_currentStateId = m_pendingStateId;
@@ -340,6 +336,7 @@ void CGame::ApplyPendingState() {
 }
 
 void CGame::Update() {
+    m_bMPDataHandledThisFrame = false;
     CheckRestartMatch();
     CheckChildDisconnect();
     CheckIfLostParent();
@@ -363,9 +360,15 @@ void CGame::Update() {
     if (m_pSoundManager)
         m_pSoundManager->Update(static_cast<int>(GetTickTimeOffset()));
     RunCurrentState();
+    if (IsMusicBoxNeeded())
+        UpdateDeviceMusic();
     if (TuningEditorRuns())
         VarsManager::handleVars();
 }
+
+// While a device music player plays, the game's music keeps silent. This platform has no such
+// player (the desktop's own music is none of the game's business), so there is nothing to follow.
+void CGame::UpdateDeviceMusic() {}
 
 // The tuning editor works on the match's table, so it runs while a match has one; its step and
 // its drawing follow the match state's own.
@@ -374,13 +377,17 @@ bool CGame::TuningEditorRuns() const {
 }
 
 void CGame::RunCurrentState() {
-    CGameState* state = m_pGameState;
+    CGameState* state = m_pGameState.get();
     switch (state->m_phase) {
     case CGameState::PhaseRunning:
-    case CGameState::PhasePaused:
-        state->Update();
-        ++state->m_frameCounter;
+    case CGameState::PhasePaused: {
+        const int updates = FrameUpdateCount();
+        for (int i = 0; i < updates; ++i) {
+            state->Update();
+            ++state->m_frameCounter;
+        }
         break;
+    }
     case CGameState::PhaseHeld:
         break;
     default:
@@ -391,6 +398,16 @@ void CGame::RunCurrentState() {
         }
         break;
     }
+}
+
+// A running computer-against-computer match (no replay) runs as many updates a frame as its
+// speed asks, none when that is 0 or less; everything else runs one.
+int CGame::FrameUpdateCount() const {
+    const CDevice* device = m_pAIManager ? m_pAIManager->m_pDevice : nullptr;
+    if (m_currentStateId == CGameState::GameStateMatchPlaying && device && device->m_playMode == 2 &&
+        !m_pAIManager->m_bReplay && m_pGameState->m_phase == CGameState::PhaseRunning)
+        return m_pAIManager->GetCvCUpdateRatio();
+    return 1;
 }
 
 void CGame::Paint() {
@@ -462,13 +479,86 @@ void CGame::UpdateLogicMTime() {
 
 void CGame::Resume() {
     m_bInPhoneEvent2 = false;
+    // The link to the host went while the window was away: a match cannot go on, so the menus
+    // take over at once; in the menus only the error menu opens. The news is acted on once.
+    if (m_bMPHostLost) {
+        m_bMPHostLost = false;
+        if (m_currentStateId == CGameState::GameStateMatchPlaying) {
+            SetGameState(CGameState::GameStateMenu);
+            ShowMenu(kMenuMultiplayerError);
+            ApplyPendingState();
+        } else {
+            ShowMenu(kMenuMultiplayerError);
+        }
+    }
     if (!m_bInPhoneEvent && m_pSoundManager)
         m_pSoundManager->Resume(GetCurMTime());
-    // Outside a match the current music restarts; the match's own resume path comes with the match state.
-    if (m_pSoundManager && m_pSoundManager->m_currentMusic >= 0)
-        m_pSoundManager->PlayMusic(static_cast<unsigned>(m_pSoundManager->m_currentMusic), true);
+    if (m_currentStateId == CGameState::GameStateMatchPlaying && m_pGameState)
+        ResumeMatch();
+    else
+        RestartMusic();
     if (m_pMenuFactory)
         m_pMenuFactory->m_bRedrawAll = true;
+    ApplySavedVolumes();
+}
+
+void CGame::ResumeMatch() {
+    auto* match = dynamic_cast<IMatchPlayingState*>(m_pGameState.get());
+    if (m_pGameState->m_phase != CGameState::PhaseRunning) {
+        if (m_pSoundManager && !m_pSoundManager->m_bMusicMuted)
+            RestartMusic();
+        if (m_pGameState->m_phase == CGameState::PhasePaused && m_pSoundManager && m_pMenuFactory &&
+            m_pMenuFactory->m_currentMenu == kMenuStatistics)
+            m_pSoundManager->ResumeBankBGM();
+        return;
+    }
+    if (!match)
+        return;
+    if (m_pAIManager && m_pAIManager->m_bReplay) {
+        // A replay other than the half-time highlights ends; the highlights play on.
+        if (!match->IsHalfTimeHighlights()) {
+            if (m_pSoundManager)
+                m_pSoundManager->StopBGM();
+            match->StartReplay();
+        }
+        return;
+    }
+    if (m_bWatchingSavedReplay)
+        return;
+    const int menu = m_pMenuFactory ? m_pMenuFactory->m_currentMenu : -1;
+    if (match->CanPauseBeShown() && menu != kMenuMultiplayerError) {
+        // A multiplayer pause requested before the window went away is dropped with its countdown.
+        if (m_pMultiPlayerManager) {
+            m_pMultiPlayerManager->m_iPauseRequester = -1;
+            m_pMultiPlayerManager->m_iPendingPause = 0;
+            match->CancelPauseCountDown();
+        }
+        match->DoPause();
+        ShowMenu(kMenuPause);
+    } else {
+        ResumeMP();
+    }
+}
+
+void CGame::RestartMusic() {
+    if (m_pSoundManager && m_pSoundManager->m_currentMusic >= 0)
+        m_pSoundManager->PlayMusic(static_cast<unsigned>(m_pSoundManager->m_currentMusic), true);
+}
+
+void CGame::ApplySavedVolumes() {
+    if (!m_pSoundManager || !m_pTournament)
+        return;
+    // Levels 0 to 3; a damaged byte counts as the nearest level.
+    const MainSetting& settings = m_pTournament->GetMainSetting();
+    auto volume = [&settings](int byte) { return static_cast<unsigned>(std::clamp(settings.Get(byte), 0, 3) * 33); };
+    m_pSoundManager->SetMusicVolume(volume(kSetMusicLevel), -1);
+    m_pSoundManager->SetVoiceVolume(volume(kSetVoiceLevel));
+    m_pSoundManager->SetSfxVolume(volume(kSetEffectsLevel));
+}
+
+void CGame::ShowMenu(int menu) {
+    if (m_pMenuFactory)
+        m_pMenuFactory->ChangeMenu(menu, 0, 0, 10);
 }
 
 bool CGame::CanSaveMatch() const {
@@ -478,8 +568,8 @@ bool CGame::CanSaveMatch() const {
 }
 
 void CGame::SaveMatch() {
-    // Only a running single-player match outside any competition is saved; the snapshot itself
-    // is written by the match state, which comes with the match.
+    // Checks only: setting the saved flag, the continue flag and the snapshot come with the match
+    // state, which owns the snapshot. Until then no match is saved on exit.
     if (!CanSaveMatch())
         return;
 }
@@ -495,7 +585,26 @@ void CGame::SoundInitialize(bool loadPackIndex) {
         m_pSoundManager->Initialize(loadPackIndex);
 }
 
-CGraphics* CGame::GetGraphics() const { return m_pGraphics; }
+CGraphics* CGame::GetGraphics() const { return m_pGraphics.get(); }
+
+void CGame::SetMenuFactory(std::unique_ptr<CMenuFactory> factory) { m_pMenuFactory = std::move(factory); }
+
+void CGame::SetZQCamera(std::unique_ptr<CZQCamera> camera) { m_pZQCamera = std::move(camera); }
+
+void CGame::SetSoundManager(std::unique_ptr<CSoundManager> sound) {
+    m_pSoundManager = std::move(sound);
+    if (m_pAIManager)
+        m_pAIManager->InitializeSoundManager(m_pSoundManager.get());
+}
+
+void CGame::ResetSoundManager() {
+    if (m_pSoundManager)
+        m_pSoundManager->StopBGM();
+    // The simulation keeps no pointer to a sound manager that is gone.
+    if (m_pAIManager)
+        m_pAIManager->InitializeSoundManager(nullptr);
+    m_pSoundManager.reset();
+}
 
 int CGame::GetCurrentDisplayMode() const { return m_pDisplay ? m_pDisplay->GetDisplayMode() : 0; }
 
@@ -506,8 +615,7 @@ void CGame::InitFont() {
             if (CImage* old = m_pFonts[i]->GetImage(); auto* gl = dynamic_cast<CGLImage*>(old))
                 m_pGraphics->RemoveFontImages(static_cast<int>(gl->GetTexture()));
         }
-        delete m_pFonts[i];
-        m_pFonts[i] = new CFont();
+        m_pFonts[i] = std::make_unique<CFont>();
         m_pFonts[i]->Load(szFontFileList[i], 1, i == 0 ? 1.0f : SCALE_LEVEL_X);
         m_pFonts[i]->m_fontIndex = i;
         auto* image = dynamic_cast<CGLImage*>(m_pFonts[i]->GetImage());
@@ -519,13 +627,12 @@ void CGame::InitFont() {
 }
 
 void CGame::UnInitFont() {
-    for (CFont*& font : m_pFonts) {
+    for (std::unique_ptr<CFont>& font : m_pFonts) {
         if (font && m_pGraphics) {
             if (auto* gl = dynamic_cast<CGLImage*>(font->GetImage()))
                 m_pGraphics->RemoveFontImages(static_cast<int>(gl->GetTexture()));
         }
-        delete font;
-        font = nullptr;
+        font.reset();
     }
     CFont::FreeFontJP();
     CFont::FreeFontCS();

@@ -7,6 +7,8 @@
 #include "engine/camera/GlRenderer.h"
 #include "engine/display/DisplayGlobals.h"
 
+#include <memory>
+
 class CAIManager;
 class CDisplay;
 class CFont;
@@ -45,8 +47,13 @@ public:
     // Measures the frame just drawn into the six-frame average.
     void UpdateLastFrameTime();
     void Pause(bool closeConnections);
+    // The window has come back: a lost host ends the match, the sound resumes, a running match
+    // pauses behind the pause menu (or its replay ends), the music restarts and the saved volume
+    // levels (0-3, as 0/33/66/99) are applied again.
     void Resume();
-    // Saves a running single-player match for later; called on exit.
+    // Only checks whether a running single-player match outside any competition may be saved on
+    // exit; nothing is written yet. Writing the continue flag and the match snapshot comes with the
+    // match state, which owns the snapshot.
     void SaveMatch();
     void CancelSaveMatch();
 
@@ -55,7 +62,7 @@ public:
     // A new state object for an id of CGameState::GameState, or null for ids without one (a value
     // outside the list is a checked contract; Release makes no state for it either).
     static CGameState* CreateGameState(CGame* game, CGameState::GameState id);
-    CGameState* GetCurrenState() const { return m_pGameState; }
+    CGameState* GetCurrenState() const { return m_pGameState.get(); }
     CGameState::GameState GetCurrenGameState() const { return m_currentStateId; }
     CGameState::GameState GetPendingGameState() const { return m_pendingStateId; }
     CGameState::GameState GetPreviousGameState() const { return m_previousStateId; }
@@ -79,7 +86,7 @@ public:
     unsigned GetLogicTickMTimeOffset() const { return m_curLogicTime - m_lastLogicTime; }
 
     // The packs opened at start-up: "res.pak" and the working database copy "res_new_db.pak".
-    CResourceManager* GetResourceManager() const { return m_pResManager; }
+    CResourceManager* GetResourceManager() const { return m_pResManager.get(); }
     CResFile* GetResDBFile() const { return m_pResDBFile; }
     // The first-start database copy: when the data folder has no "res_new_db.pak", "res_db.pak" of
     // the assets folder is copied there (never half-written). Always 1.
@@ -91,16 +98,16 @@ public:
     void RenewDataBasePack();
 
     // The profile, settings, database and save file; the achievements kept in it.
-    CTournament* GetTournament() const { return m_pTournament; }
-    CMyAchievement* GetMyAchievement() const { return m_pMyAchievement; }
+    CTournament* GetTournament() const { return m_pTournament.get(); }
+    CMyAchievement* GetMyAchievement() const { return m_pMyAchievement.get(); }
 
-    CDisplay* GetDisplay() const { return m_pDisplay; }
+    CDisplay* GetDisplay() const { return m_pDisplay.get(); }
     int GetCurrentDisplayMode() const;
     // The one 2-D context every state, menu and font draws through.
     CGraphics* GetGraphics() const;
-    CGraphicsGL* GetGraphicsGL() const { return m_pGraphics; }
+    CGraphicsGL* GetGraphicsGL() const { return m_pGraphics.get(); }
     // Font n of the six (0 to 5); null outside that range or before InitFont.
-    CFont* GetFont(int n) const { return n >= 0 && n < kFontCount ? m_pFonts[n] : nullptr; }
+    CFont* GetFont(int n) const { return n >= 0 && n < kFontCount ? m_pFonts[n].get() : nullptr; }
     // Builds the six fonts of szFontFileList, registers their images as font images and sets their
     // character spacing. Rebuilding replaces the previous six.
     void InitFont();
@@ -110,29 +117,36 @@ public:
     static int CurrentLanguage();
     static constexpr int kFontCount = 6;
 
-    CAIManager* GetAIManager() const { return m_pAIManager; }
-    CSoundManager* GetSoundManager() const { return m_pSoundManager; }
-    CMenuFactory* GetMenuFactory() const { return m_pMenuFactory; }
-    // The maker-logo state builds the factory; the game owns it from then on.
-    void SetMenuFactory(CMenuFactory* factory) { m_pMenuFactory = factory; }
-    CZQCamera* GetZQCamera() const { return m_pZQCamera; }
-    void SetZQCamera(CZQCamera* camera) { m_pZQCamera = camera; }
-    CReplaySave* GetReplaySave() const { return m_pReplaySave; }
+    CAIManager* GetAIManager() const { return m_pAIManager.get(); }
+    CSoundManager* GetSoundManager() const { return m_pSoundManager.get(); }
+    CMenuFactory* GetMenuFactory() const { return m_pMenuFactory.get(); }
+    // The maker-logo state builds the factory; the game owns it from then on (a previous one goes).
+    void SetMenuFactory(std::unique_ptr<CMenuFactory> factory);
+    CZQCamera* GetZQCamera() const { return m_pZQCamera.get(); }
+    void SetZQCamera(std::unique_ptr<CZQCamera> camera);
+    CReplaySave* GetReplaySave() const { return m_pReplaySave.get(); }
     GlRenderer* GetGLRender() { return &m_glRender; }
     GL3DCamera* GetGLCamera() { return &m_glCamera; }
-    CM3DDevice2* GetM3DDevice2() const { return m_pM3DDevice2; }
+    CM3DDevice2* GetM3DDevice2() const { return m_pM3DDevice2.get(); }
     // Screen size from the display mode, then the camera and the renderer set up again.
     void SetupScreen(DisplayMode mode);
     // SetupScreen with the display's mode, which is 0 (1024x600) on this platform.
     void UpdateOrientation();
-    void SetSoundManager(CSoundManager* sound) { m_pSoundManager = sound; }
+    // Turns the viewport to landscape (the longer side of the window across), then sets the screen
+    // up again. Nothing calls it at present: a desktop window already opens in landscape.
+    static void SetupLandscape(CGame* game);
+    // Replaces the sound manager (the game owns it); the simulation is handed the new one.
+    void SetSoundManager(std::unique_ptr<CSoundManager> sound);
+    // Stops the music and destroys the sound manager; the game then runs silent until a new one
+    // is set. Nothing calls it at present.
+    void ResetSoundManager();
     void SoundInitialize(bool loadPackIndex);
     // The main key pad, which the touch screen feeds and the key queries read.
-    CKeypad* GetKeypad() const { return m_pKeypad[0]; }
+    CKeypad* GetKeypad() const { return m_pKeypad[0].get(); }
     // The key pads of remote players, 1 and 2.
-    CKeypad* GetRemoteKeypad(int n) const { return n >= 1 && n <= 2 ? m_pKeypad[n] : nullptr; }
-    CTouchScreen* GetTouchScreen() const { return m_pTouchScreen; }
-    CTouchpad* GetTouchpad() const { return m_pTouchpad; }
+    CKeypad* GetRemoteKeypad(int n) const { return n >= 1 && n <= 2 ? m_pKeypad[n].get() : nullptr; }
+    CTouchScreen* GetTouchScreen() const { return m_pTouchScreen.get(); }
+    CTouchpad* GetTouchpad() const { return m_pTouchpad.get(); }
     // The tuning variable of the frame rate changes the nominal rate.
     void SetFpsModify(int fps) { m_fpsModify = fps; }
 
@@ -176,13 +190,24 @@ public:
     void MPPause();
     void EnterPhoneEvent();
     void ExitPhoneEvent();
+    // Recovery after a device interruption (a call, a lost graphics context). A desktop window
+    // delivers no such interruption and keeps its GL context, so both do nothing here.
+    void InterruptManager() {}
+    void InterruptManagerPaint() {}
 
     // Random draws of the game logic, bounds inclusive: 0 to n, and between a and b in either order.
     static int Random(int n);
     static int Random(int a, int b);
 
-    static int ScreenWidth() { return 1024; }
-    static int ScreenHeight() { return 600; }
+    // The viewport the display set up (1024x600 on this platform).
+    static int ScreenWidth() { return GL_VIEWPORT_WIDTH; }
+    static int ScreenHeight() { return GL_VIEWPORT_HEIGHT; }
+    // The viewport in the units of the scaled 2-D pass: its size divided by the 2-D scale, truncated.
+    static int GetViewportWidth() { return static_cast<int>(GL_VIEWPORT_WIDTH / SCALE_LEVEL_X); }
+    static int GetViewportHeight() { return static_cast<int>(GL_VIEWPORT_HEIGHT / SCALE_LEVEL_Y); }
+    // Whether Update looks after a device music player; always. No such player exists on this
+    // platform, so the step finds none.
+    static bool IsMusicBoxNeeded() { return true; }
 
     bool IsInitialized() const { return m_bInitialized; }
 
@@ -232,6 +257,9 @@ public:
     bool m_bMPHostLost = false;
     bool m_bMPBackToErrorMenu = false; // the multiplayer game cannot go on
     int m_iMPDepartureCountdown = 0;   // frames; armed when a non-leading device leaves during set-up
+    // Set when received match data has been handed to the match in this frame, so that the rest
+    // waits for the manager's update; cleared at the start of every Update.
+    bool m_bMPDataHandledThisFrame = false;
 
 private:
     void PauseRunningMatch();
@@ -246,36 +274,52 @@ private:
     bool OpenDataBasePack();
     // Applies the saved settings at start-up.
     void ApplySavedSettings();
+    // How many times the current state's Update runs this frame.
+    int FrameUpdateCount() const;
+    void UpdateDeviceMusic();
+    // Resume's steps for a match, for the music and for the saved volume levels.
+    void ResumeMatch();
+    void RestartMusic();
+    void ApplySavedVolumes();
+    void ShowMenu(int menu);
 
-    CResFile* m_pResFile = nullptr;
+    // Owned subsystems. Order matters at destruction: ~CGame destroys the current state first (its
+    // destructor may use any subsystem), then the fonts (they unregister from the 2-D context), and
+    // unhooks the globals that point into the game; the members below then go bottom-up, each
+    // before what it points at: the multiplayer manager before the simulation, the simulation
+    // before the sound manager and the 3-D device, the resource manager before its packs.
+    // The embedded renderer and camera go last, the camera first; the renderer points at it.
+    GlRenderer m_glRender;
+    GL3DCamera m_glCamera;
+
+    std::unique_ptr<CGameVarsHost> m_pVarsHost;
+    std::unique_ptr<CTouchScreen> m_pTouchScreen;
+    std::unique_ptr<CGraphicsGL> m_pGraphics;
+    std::unique_ptr<CDisplay> m_pDisplay;
+    std::unique_ptr<CResFile> m_pResFile;
+    // Raw: the database-pack code replaces it when the save's upgrade renews the pack; ~CGame
+    // deletes it after the resource manager, which lists it, is gone.
     CResFile* m_pResDBFile = nullptr;
-    CDisplay* m_pDisplay = nullptr;
-    CGraphicsGL* m_pGraphics = nullptr;
-    CFont* m_pFonts[kFontCount] = {};
-    CResourceManager* m_pResManager = nullptr;
-    CAIManager* m_pAIManager = nullptr;
-    CSoundManager* m_pSoundManager = nullptr;
-    CMenuFactory* m_pMenuFactory = nullptr;
-    CZQCamera* m_pZQCamera = nullptr;
-    CReplaySave* m_pReplaySave = nullptr;
-    CTournament* m_pTournament = nullptr;
-    CMyAchievement* m_pMyAchievement = nullptr;
-    CMyMultiPlayerManager3* m_pMultiPlayerManager = nullptr;
-    CKeypad* m_pKeypad[3] = {};
-    CTouchScreen* m_pTouchScreen = nullptr;
-    CTouchpad* m_pTouchpad = nullptr;
-    CGameVarsHost* m_pVarsHost = nullptr;
+    std::unique_ptr<CResourceManager> m_pResManager;
+    std::unique_ptr<CMyAchievement> m_pMyAchievement;
+    std::unique_ptr<CTouchpad> m_pTouchpad;
+    std::unique_ptr<CReplaySave> m_pReplaySave;
+    std::unique_ptr<CTournament> m_pTournament;
+    std::unique_ptr<CM3DDevice2> m_pM3DDevice2;
+    std::unique_ptr<CSoundManager> m_pSoundManager;
+    std::unique_ptr<CAIManager> m_pAIManager;
+    std::unique_ptr<CMyMultiPlayerManager3> m_pMultiPlayerManager;
+    std::unique_ptr<CKeypad> m_pKeypad[3];
+    std::unique_ptr<CZQCamera> m_pZQCamera;
+    std::unique_ptr<CMenuFactory> m_pMenuFactory;
+    std::unique_ptr<CFont> m_pFonts[kFontCount];
 
     int m_defaultKeyMapping[12] = {};
     int m_customKeyMapping[12] = {};
     const int* m_pCurKeyMapping = m_defaultKeyMapping;
-    KeyConfigManager* m_pKeyConfigManager = nullptr;
-    CM3DDevice2* m_pM3DDevice2 = nullptr;
-    // Destroyed last, camera first; the renderer points at the camera.
-    GlRenderer m_glRender;
-    GL3DCamera m_glCamera;
+    KeyConfigManager* m_pKeyConfigManager = nullptr; // non-owning
 
-    CGameState* m_pGameState = nullptr;
+    std::unique_ptr<CGameState> m_pGameState;
     CGameState::GameState m_currentStateId = CGameState::GameStateNone;
     CGameState::GameState m_pendingStateId = CGameState::GameStateNone;
     CGameState::GameState m_previousStateId = CGameState::GameStateNone;

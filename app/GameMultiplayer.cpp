@@ -2,9 +2,11 @@
 // set, and the checks at the start of every update that turn them into state and menu changes.
 #include "app/GameMultiplayer.h"
 
+#include "app/input/TouchScreen.h"
 #include "audio/SoundManager.h"
 #include "match/AIManager.h"
 #include "menus/MenuFactory.h"
+#include "present/MatchPlayingState.h"
 
 namespace {
 
@@ -36,30 +38,31 @@ void ShowMultiplayerError(CGame& game, bool reenter) {
     }
 }
 
-// Whether the running match may show its pause now. The match-playing state decides; it is not
-// built yet, so no match is running that could.
-bool MatchMayShowPause(const CGame&) { return false; }
+// Whether the running match may show its pause now; the match-playing state decides.
+bool MatchMayShowPause(const CGame& game) {
+    auto* match = dynamic_cast<IMatchPlayingState*>(game.GetCurrenState());
+    return match && match->CanPauseBeShown();
+}
 
 } // namespace
 
 void CGame::InitializeMultiPlayerManager() {
-    delete m_pMultiPlayerManager;
-    m_pMultiPlayerManager = new CMyMultiPlayerManager3(this);
+    m_pMultiPlayerManager.reset();
+    m_pMultiPlayerManager = std::make_unique<CMyMultiPlayerManager3>(this);
     m_bMPRestartRequested = false;
     m_bMPDeviceLeft = false;
     m_bMPHostLost = false;
     m_bMPBackToErrorMenu = false;
     m_iMPDepartureCountdown = 0;
-    m_pMultiPlayerManager->SetupAIManager(m_pAIManager);
+    m_pMultiPlayerManager->SetupAIManager(m_pAIManager.get());
 }
 
-CMultiPlayerManager3* CGame::GetMultiPlayerManager() const { return m_pMultiPlayerManager; }
+CMultiPlayerManager3* CGame::GetMultiPlayerManager() const { return m_pMultiPlayerManager.get(); }
 
 void CGame::CloseAllConnections() {
     if (!m_pMultiPlayerManager)
         return;
-    delete m_pMultiPlayerManager;
-    m_pMultiPlayerManager = nullptr;
+    m_pMultiPlayerManager.reset();
     m_bMPHostLost = true;
 }
 
@@ -71,7 +74,7 @@ void CGame::OnMPM3Msg_ParentDisconnect() {
 }
 
 void CGame::OnMPM3Msg_ChildDisconnect(unsigned short id) {
-    CMultiPlayerManager3* manager = m_pMultiPlayerManager;
+    CMultiPlayerManager3* manager = m_pMultiPlayerManager.get();
     if (!manager)
         return;
     const int state = manager->m_eState;
@@ -159,11 +162,14 @@ void CGame::ResumeMP() {
     }
     if (!m_pGameState || m_pGameState->m_phase != CGameState::PhasePaused)
         return;
-    // The match state's pause-countdown flag and the on-screen controls' tilt reference, which a
-    // resume also resets, are not part of the game yet.
     m_pGameState->m_phase = CGameState::PhaseRunning;
+    if (auto* match = dynamic_cast<IMatchPlayingState*>(m_pGameState.get()))
+        match->CancelPauseCountDown();
     if (m_pAIManager)
         m_pAIManager->SetPaused(0, 0);
     if (m_pSoundManager)
         m_pSoundManager->Resume(0);
+    // The tilt measured before the pause is no reference for the hands holding the device now.
+    if (m_pTouchScreen)
+        m_pTouchScreen->ResetAsCurAccValue();
 }

@@ -140,7 +140,7 @@ int CGame::FindTouchedRegion(const TouchList& list, int x, int y, bool lifted) {
 // A running match is paused as the back key wants it: through the multiplayer manager when one
 // exists, else at once.
 void CGame::PauseRunningMatch() {
-    auto* match = dynamic_cast<IMatchPlayingState*>(m_pGameState);
+    auto* match = dynamic_cast<IMatchPlayingState*>(m_pGameState.get());
     if (!match || !match->CanPauseBeShown())
         return;
     CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
@@ -194,7 +194,7 @@ void CGame::handleIGM() {
     if (m_currentStateId != CGameState::GameStateMatchPlaying || !m_pGameState ||
         m_pGameState->m_phase != CGameState::PhaseRunning)
         return;
-    auto* match = dynamic_cast<IMatchPlayingState*>(m_pGameState);
+    auto* match = dynamic_cast<IMatchPlayingState*>(m_pGameState.get());
     if (match && match->CanPauseBeShown())
         match->DoPause();
 }
@@ -212,7 +212,7 @@ void CGame::handleMenu() {
 
 void CGame::MPPause() {
     CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
-    auto* match = dynamic_cast<IMatchPlayingState*>(m_pGameState);
+    auto* match = dynamic_cast<IMatchPlayingState*>(m_pGameState.get());
     if (m_currentStateId != CGameState::GameStateMatchPlaying || !mp || !match || !match->CanPauseBeShown())
         return;
     mp->OnDisconnected(0);

@@ -46,6 +46,10 @@ bool CGameState::Initialize() {
     return true;
 }
 
+int CGameState::IsKeyPressed(int mask) { return CGame::IsKeyPressed(static_cast<unsigned>(mask)); }
+int CGameState::IsKeyHold(int mask) { return CGame::IsKeyHold(static_cast<unsigned>(mask)); }
+int CGameState::IsAnyKeyPressed() { return CGame::IsAnyKeyPressed(); }
+
 void CGameState::DrawProfile(CGraphics* graphics) {
     if (!m_bShowProfile || !graphics || !m_pGame)
         return;

@@ -43,6 +43,12 @@ public:
     virtual void Render() = 0;
     // The timing overlay of the global profiler, drawn with font 1 while m_bShowProfile is set.
     void DrawProfile(CGraphics* graphics);
+    // A hook for a build stamp at the end of a state's drawing; this build draws none.
+    void DrawTestStamp(CGraphics*) {}
+    // The game's key queries on the main key pad: 1 when any key of mask is pressed or held now.
+    static int IsKeyPressed(int mask);
+    static int IsKeyHold(int mask);
+    static int IsAnyKeyPressed();
     virtual void Update() = 0;
 
     CGame* m_pGame;

@@ -2,7 +2,10 @@
 // The process ends with the shell's status after the exit event has been handled.
 #include "app/AppPlaybook.h"
 #include "app/CommandLine.h"
+#include "app/ContentFolder.h"
 #include "core/Folders.h"
+#include "core/QuotedName.h"
+#include "core/Version.h"
 #include "platform/GLGame.h"
 
 #include <unistd.h>
@@ -10,17 +13,33 @@
 #include <cstdio>
 #include <filesystem>
 
-#ifndef ELEVEN_VERSION
-#define ELEVEN_VERSION "0.0.0"
+// The folder this build wrote the content to, set by the build.
+#ifndef ELEVEN_BUILD_ASSETS
+#define ELEVEN_BUILD_ASSETS "assets"
 #endif
 
-// The content folder the build made: beside the binary's folder, as build/assets.
-static std::string BuiltAssetsFolder() {
+// The content folder: the one the command line names, else the first of the usual places that holds
+// content. Empty, after one line on standard error, when there is none.
+static std::string ContentFolder(const std::string& named) {
+    if (!named.empty()) {
+        if (HoldsContent(named))
+            return named;
+        fprintf(stderr, "eleven: no game content in %s: give the folder the build made (build/assets) with --assets DIR\n",
+                QuotedName(named).c_str());
+        return {};
+    }
     std::error_code error;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return "assets";
-    return (exe.parent_path().parent_path() / "assets").string();
+    std::vector<std::filesystem::path> candidates = ContentFolderCandidates(exe, ELEVEN_BUILD_ASSETS);
+    std::filesystem::path found = FindContentFolder(candidates);
+    if (found.empty()) {
+        std::string looked;
+        for (const std::filesystem::path& folder : candidates)
+            looked += (looked.empty() ? "" : ", ") + QuotedName(folder.string());
+        fprintf(stderr, "eleven: no game content found (looked in %s): build it with ./play or give its folder with --assets DIR\n",
+                looked.c_str());
+    }
+    return found.string();
 }
 
 int main(int argc, char** argv) {
@@ -31,7 +50,7 @@ int main(int argc, char** argv) {
         fputs(CommandLineUsage(), stdout);
         return 0;
     case CommandLine::ShowVersion:
-        printf("eleven %s\n", ELEVEN_VERSION);
+        printf("eleven %s\n", g_szVersion);
         return 0;
     case CommandLine::Error:
         fprintf(stderr, "eleven: %s\n%s", line.error.c_str(), CommandLineUsage());
@@ -40,12 +59,15 @@ int main(int argc, char** argv) {
         break;
     }
 
-    Folders::SetAssets(line.assets.empty() ? BuiltAssetsFolder() : line.assets);
-    std::string data = line.dataDir.empty() ? Folders::DefaultData() : line.dataDir;
-    if (!Folders::Ensure(data)) {
-        fprintf(stderr, "eleven: cannot create the data folder %s\n", data.c_str());
+    std::string assets = ContentFolder(line.assets);
+    if (assets.empty())
         return 1;
-    }
+    Folders::SetAssets(assets);
+    // The game plays on without a writable data folder; the player is told once.
+    std::string data = line.dataDir.empty() ? Folders::DefaultData() : line.dataDir;
+    if (!Folders::Ensure(data) || !Folders::Writable(data))
+        fprintf(stderr, "eleven: the data folder %s cannot be written: progress will not be saved (--data-dir DIR sets it)\n",
+                QuotedName(data).c_str());
     Folders::SetData(data);
 
     GLGame& game = GLGame::instance();

@@ -17,11 +17,12 @@ function(eleven_library name dir)
   endif()
 endfunction()
 
-# eleven_tool(NAME SOURCES... DEPS ...): a command-line tool in build/bin.
+# eleven_tool(NAME SOURCES... DEPS ...): a command-line tool in build/bin, with the shared command-line
+# conventions of tools/cli.
 function(eleven_tool name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} eleven_tool_cli)
 endfunction()
 
 # eleven_add_child_folders(): adds every folder beside the calling CMakeLists.txt that has one.

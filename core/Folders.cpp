@@ -1,6 +1,8 @@
 // The two storage folders and the defaults a desktop expects for the writable one.
 #include "core/Folders.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -29,6 +31,16 @@ bool Ensure(const std::string& path) {
     std::error_code error;
     std::filesystem::create_directories(path, error);
     return std::filesystem::is_directory(path, error);
+}
+
+bool Writable(const std::string& path) {
+    std::string probe = path + "/.eleven-write-XXXXXX";
+    int fd = mkstemp(probe.data());
+    if (fd < 0)
+        return false;
+    close(fd);
+    unlink(probe.c_str());
+    return true;
 }
 
 } // namespace Folders

@@ -20,4 +20,7 @@ std::string DefaultData();
 // Creates path and its parents when missing; false when that fails or a non-folder is in the way.
 bool Ensure(const std::string& path);
 
+// True when a file can be made in the folder path: it makes one and removes it again.
+bool Writable(const std::string& path);
+
 } // namespace Folders

@@ -3,29 +3,55 @@
 #include "core/PlatformServices.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netdb.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
-
-extern char** environ;
 
 char ip_address[128] = "";
 
 static std::vector<CCustomControl*> g_customControls;
 
+// Null until set: standard output, which is not a constant to initialise with.
+static FILE* s_logSink = nullptr;
+static bool s_logSinkSet = false;
+
+void SetDebugLogSink(FILE* sink) {
+    s_logSink = sink;
+    s_logSinkSet = true;
+}
+
+FILE* DebugLogSink() { return s_logSinkSet ? s_logSink : stdout; }
+
 void appDebugLog(const char* tag, const char* text) {
-    printf("%s --> %s \n", tag ? tag : "", text ? text : "");
-    fflush(stdout);
+    FILE* sink = DebugLogSink();
+    if (!sink)
+        return;
+    fprintf(sink, "%s --> %s \n", tag ? tag : "", text ? text : "");
+    fflush(sink);
+}
+
+void appDebugPrintf(const char* format, ...) {
+    FILE* sink = DebugLogSink();
+    if (!sink)
+        return;
+    va_list args;
+    va_start(args, format);
+    vfprintf(sink, format, args);
+    va_end(args);
+    fflush(sink);
 }
 
 int OS_DeviceGetTime() {
@@ -46,7 +72,6 @@ void fillIPAddress() {
         char host[1025];
         if (getnameinfo(entry->ifa_addr, sizeof(sockaddr_in), host, sizeof(host), nullptr, 0, NI_NUMERICHOST) != 0)
             continue;
-        printf("value: %s\n", host);
         if (++found == 2)
             snprintf(ip_address, sizeof(ip_address), "%.127s", host);
     }
@@ -71,35 +96,87 @@ bool IsNetWorkEnable(int) {
     return up;
 }
 
-void nativeOpenBrowser(const char* url) {
+static std::string g_browserOpener = "xdg-open";
+
+void SetBrowserOpener(const char* program) { g_browserOpener = program ? program : "xdg-open"; }
+
+// The opener is started by a short-lived child that forks it and exits at once, so the opener
+// belongs to no one here and leaves no zombie behind; the game waits only for that child. A pipe
+// closed on exec tells whether the opener started: it reads empty after a successful exec and
+// carries the errno of a failed one. Between fork and exec only async-signal-safe calls are made.
+bool nativeOpenBrowser(const char* url) {
     if (!url)
-        return;
-    // The url is one argument of xdg-open: no shell ever sees it.
-    char program[] = "xdg-open";
-    char* argv[] = {program, const_cast<char*>(url), nullptr};
-    pid_t pid;
-    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) {
-        appDebugLog("Browser", "xdg-open could not be started");
-        return;
+        return false;
+    // The opener would read a leading '-' as one of its options.
+    if (url[0] == '\0' || url[0] == '-') {
+        appDebugLog("Browser", "the web page was not opened: the address is empty or starts with '-'");
+        return false;
     }
-    // xdg-open hands the page to the browser and returns at once; reap it so no zombie stays.
-    waitpid(pid, nullptr, 0);
+    // Built before forking: the children must not allocate.
+    std::vector<char> program(g_browserOpener.c_str(), g_browserOpener.c_str() + g_browserOpener.size() + 1);
+    std::vector<char> argument(url, url + strlen(url) + 1);
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    int status[2];
+    if (pipe2(status, O_CLOEXEC) != 0) {
+        appDebugLog("Browser", "the web page could not be opened: no pipe for the opener");
+        return false;
+    }
+    pid_t child = fork();
+    if (child == 0) {
+        close(status[0]);
+        setsid(); // the opener leaves the game's session: closing the terminal leaves the browser
+        pid_t opener = fork();
+        if (opener == 0) {
+            execvp(argv[0], argv);
+            int error = errno;
+            ssize_t written = write(status[1], &error, sizeof error);
+            (void)written;
+            _exit(127);
+        }
+        if (opener < 0) {
+            int error = errno;
+            ssize_t written = write(status[1], &error, sizeof error);
+            (void)written;
+        }
+        _exit(0);
+    }
+    close(status[1]);
+    if (child < 0) {
+        close(status[0]);
+        appDebugLog("Browser", "the web page could not be opened: no process for the opener");
+        return false;
+    }
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    ssize_t got;
+    while ((got = read(status[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    close(status[0]);
+    if (got > 0) {
+        char line[160];
+        snprintf(line, sizeof line, "the web page could not be opened: %s did not start (%s)", program.data(),
+                 strerror(error));
+        appDebugLog("Browser", line);
+        return false;
+    }
+    return true;
 }
 
 int hasServerBroadcastBug() { return 1; }
 
 int ShowMessageBox(const char*, const char* code, const char* file, long line) {
-    printf("Code:\t%s\nFile:\t%s\nLine:\t%d\nContinue?", code ? code : "", file ? file : "", static_cast<int>(line));
-    fflush(stdout);
+    appDebugPrintf("Code:\t%s\nFile:\t%s\nLine:\t%d\nContinue?", code ? code : "", file ? file : "",
+                   static_cast<int>(line));
     return 1;
 }
 
 void getPathWorkingDir() {
     char path[4096];
     if (getcwd(path, sizeof(path)))
-        printf("My working directory is %s.\n", path);
+        appDebugPrintf("My working directory is %s.\n", path);
     else
-        printf("No path\n");
+        appDebugPrintf("No path\n");
 }
 
 void RegisterControlWin32(CCustomControl* control) {

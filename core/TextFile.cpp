@@ -1,5 +1,6 @@
 // Bounded whole-file reading: the size is checked before anything is read.
 #include "core/TextFile.h"
+#include "core/QuotedName.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,14 +11,14 @@ bool ReadTextFile(const std::string& path, size_t maxBytes, std::string* text, s
     const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
     if (sizeError || size > maxBytes) {
         *error =
-            path + (sizeError ? ": cannot be read" : ": too large (at most " + std::to_string(maxBytes) + " bytes)");
+            QuotedName(path) + (sizeError ? ": cannot be read" : ": too large (at most " + std::to_string(maxBytes) + " bytes)");
         return false;
     }
     std::ifstream file(path, std::ios::binary);
     std::stringstream contents;
     contents << file.rdbuf();
     if (!file) {
-        *error = path + ": cannot be read";
+        *error = QuotedName(path) + ": cannot be read";
         return false;
     }
     *text = contents.str();

@@ -134,11 +134,23 @@ void CMatchRuler::AddPlayerAssist(unsigned short id) {
     }
 }
 
-// Draws 0-39 pick a forward, 40-69 a midfielder and 70-99 a defender: defenders score least often.
-static unsigned short DrawStarter(unsigned short team) {
+// The share of a side's goals (or assists) that go to its forwards and to its midfielders, in percent;
+// the rest go to its defenders. Goals: defenders score about one goal in eight, as on real pitches.
+struct SGroupShares {
+    int attack;
+    int midfield;
+};
+constexpr SGroupShares kScorerShares = {55, 32};
+constexpr SGroupShares kAssistShares = {40, 30};
+
+// One outfield starter (line-up rows 2-11) of the group a draw of 0-99 picks by the shares, then one of
+// that group's starters; kNoPlayer when the group has none.
+static unsigned short DrawStarter(unsigned short team, SGroupShares shares) {
     std::vector<uint16_t> ids = CMatchRuler::Roster(team);
     int b = Math::Random(99);
-    int group = b < 40 ? PositionGroups::kAttack : b < 70 ? PositionGroups::kMidfield : PositionGroups::kDefence;
+    int group = b < shares.attack                     ? PositionGroups::kAttack
+                : b < shares.attack + shares.midfield ? PositionGroups::kMidfield
+                                                      : PositionGroups::kDefence;
     std::vector<uint16_t> candidates;
     for (size_t i = 1; i < ids.size() && i <= 10; ++i) {
         const SPlayerExDatabase* p = CDataBase::GetPlayerInfo(ids[i]);
@@ -152,8 +164,8 @@ static unsigned short DrawStarter(unsigned short team) {
     return candidates[static_cast<size_t>(Math::Random(static_cast<int>(candidates.size()) - 1))];
 }
 
-unsigned short CMatchRuler::GetGoalPlayer(unsigned short team) { return DrawStarter(team); }
-unsigned short CMatchRuler::GetAssistPlayer(unsigned short team) { return DrawStarter(team); }
+unsigned short CMatchRuler::GetGoalPlayer(unsigned short team) { return DrawStarter(team, kScorerShares); }
+unsigned short CMatchRuler::GetAssistPlayer(unsigned short team) { return DrawStarter(team, kAssistShares); }
 
 void CMatchRuler::SetCurMatchStatisticsInfo() {
     SortPlayerList();

@@ -1,8 +1,9 @@
 // SDL window, OpenGL ES 1.1 context and the off-screen game frame with its present pass.
-// The present pass draws around the game's context wrapper and restores all it touches.
+// The present pass draws around the game's context wrapper and puts back what it changed from what the wrapper knows.
 #include "platform/Screen.h"
 
 #include "core/PlatformServices.h"
+#include "engine/gl/OpenGLESContext.h"
 #include "platform/FrameMapping.h"
 
 #include <SDL2/SDL.h>
@@ -15,6 +16,7 @@
 #include <link.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -33,6 +35,13 @@ PFNGLDELETERENDERBUFFERSOESPROC pglDeleteRenderbuffersOES;
 PFNGLRENDERBUFFERSTORAGEOESPROC pglRenderbufferStorageOES;
 PFNGLFRAMEBUFFERRENDERBUFFEROESPROC pglFramebufferRenderbufferOES;
 PFNGLCHECKFRAMEBUFFERSTATUSOESPROC pglCheckFramebufferStatusOES;
+PFNGLDRAWTEXIOESPROC pglDrawTexiOES;
+
+// The units whose texturing the wrapper tracks; the present pass keeps its textures on a unit above them.
+constexpr int kGameUnits = 4;
+// The capabilities that would change a screen-aligned textured rectangle's pixels.
+constexpr GLenum kPresentCaps[] = {GL_BLEND,        GL_DEPTH_TEST,   GL_ALPHA_TEST, GL_FOG,
+                                   GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_CULL_FACE,  GL_COLOR_LOGIC_OP};
 
 template <typename T> bool Load(T* fn, const char* name) {
     *fn = reinterpret_cast<T>(SDL_GL_GetProcAddress(name));
@@ -63,6 +72,15 @@ bool Screen::init() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         fprintf(stderr, "eleven: cannot start video: %s\n", SDL_GetError());
+        return false;
+    }
+    // With no display SDL falls back to a driver that shows nothing: the game would run unseen for ever.
+    const char* asked = getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if ((!asked || !*asked) && driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)) {
+        fprintf(stderr, "eleven: no display to show the game on (DISPLAY and WAYLAND_DISPLAY are unset); "
+                        "SDL_VIDEODRIVER=offscreen runs it without one\n");
+        SDL_Quit();
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -111,17 +129,42 @@ bool Screen::createFrame() {
         !Load(&pglFramebufferRenderbufferOES, "glFramebufferRenderbufferOES") ||
         !Load(&pglCheckFramebufferStatusOES, "glCheckFramebufferStatusOES"))
         return false;
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!extensions || !strstr(extensions, "GL_OES_draw_texture") || !Load(&pglDrawTexiOES, "glDrawTexiOES")) {
+        fprintf(stderr, "eleven: the OpenGL ES driver cannot draw textured rectangles (GL_OES_draw_texture)\n");
+        return false;
+    }
 
+    // The present pass's unit: the last one, which the game never selects. Its two textures stay
+    // bound there with REPLACE, so a pass changes no binding or environment the game relies on.
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    if (units <= kGameUnits)
+        fprintf(stderr, "eleven: only %d texture units; the window shares one with the game\n", units);
+    m_presentUnit = GL_TEXTURE0 + static_cast<unsigned>(units > 1 ? units - 1 : 0);
+    glActiveTexture(m_presentUnit);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    // Black, for the bars beside or above the frame.
+    static const unsigned char kBlack[4] = {0, 0, 0, 255};
+    glGenTextures(1, &m_blackTexture);
+    glBindTexture(GL_TEXTURE_2D, m_blackTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, kBlack);
+    const GLint blackCrop[4] = {0, 0, 1, 1};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_CROP_RECT_OES, blackCrop);
+    // Nearest: a 1:1 window copies texels exactly, and it is the cheaper filter when scaled.
     glGenTextures(1, &m_frameTexture);
     glBindTexture(GL_TEXTURE_2D, m_frameTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureSize, kTextureSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    const GLint frameCrop[4] = {0, 0, FrameMapping::kFrameWidth, FrameMapping::kFrameHeight};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_CROP_RECT_OES, frameCrop);
+    glActiveTexture(GL_TEXTURE0);
 
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     bool depth24 = extensions && strstr(extensions, "GL_OES_depth24");
     pglGenRenderbuffersOES(1, &m_depthBuffer);
     pglBindRenderbufferOES(GL_RENDERBUFFER_OES, m_depthBuffer);
@@ -139,20 +182,21 @@ bool Screen::createFrame() {
 }
 
 void Screen::destroy() {
-    printf("Shutting down Screen\n");
+    appDebugPrintf("Shutting down Screen\n");
     if (m_context) {
         if (m_frameBuffer) {
             pglBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
             pglDeleteFramebuffersOES(1, &m_frameBuffer);
             pglDeleteRenderbuffersOES(1, &m_depthBuffer);
             glDeleteTextures(1, &m_frameTexture);
+            glDeleteTextures(1, &m_blackTexture);
         }
         SDL_GL_MakeCurrent(m_window, nullptr);
         SDL_GL_DeleteContext(m_context);
     }
     if (m_window)
         SDL_DestroyWindow(m_window);
-    m_frameBuffer = m_depthBuffer = m_frameTexture = 0;
+    m_frameBuffer = m_depthBuffer = m_frameTexture = m_blackTexture = 0;
     m_context = nullptr;
     m_window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -166,102 +210,60 @@ void Screen::toggleFullScreen() {
 }
 
 void Screen::present() {
-    // What the pass changes, read back so the game finds its context as it left it.
-    GLint viewport[4], texture2d, activeTexture, clientActive, matrixMode, envMode;
-    GLfloat clearColor[4], color[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
-    glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &clientActive);
-    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
-    glGetFloatv(GL_CURRENT_COLOR, color);
-    glActiveTexture(GL_TEXTURE0);
-    glClientActiveTexture(GL_TEXTURE0);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture2d);
-    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
-
-    static const GLenum kCaps[] = {GL_TEXTURE_2D, GL_BLEND, GL_DEPTH_TEST,   GL_CULL_FACE,    GL_LIGHTING,
-                                   GL_ALPHA_TEST, GL_FOG,   GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_COLOR_MATERIAL};
-    static const GLenum kArrays[] = {GL_VERTEX_ARRAY, GL_TEXTURE_COORD_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY};
-    GLboolean caps[sizeof(kCaps) / sizeof(kCaps[0])];
-    GLboolean arrays[sizeof(kArrays) / sizeof(kArrays[0])];
-    for (size_t i = 0; i < sizeof(kCaps) / sizeof(kCaps[0]); ++i)
-        caps[i] = glIsEnabled(kCaps[i]);
-    for (size_t i = 0; i < sizeof(kArrays) / sizeof(kArrays[0]); ++i)
-        arrays[i] = glIsEnabled(kArrays[i]);
-    GLvoid *vertexPointer, *texPointer;
-    GLint vertexSize, vertexType, vertexStride, texSize, texType, texStride;
-    glGetPointerv(GL_VERTEX_ARRAY_POINTER, &vertexPointer);
-    glGetIntegerv(GL_VERTEX_ARRAY_SIZE, &vertexSize);
-    glGetIntegerv(GL_VERTEX_ARRAY_TYPE, &vertexType);
-    glGetIntegerv(GL_VERTEX_ARRAY_STRIDE, &vertexStride);
-    glGetPointerv(GL_TEXTURE_COORD_ARRAY_POINTER, &texPointer);
-    glGetIntegerv(GL_TEXTURE_COORD_ARRAY_SIZE, &texSize);
-    glGetIntegerv(GL_TEXTURE_COORD_ARRAY_TYPE, &texType);
-    glGetIntegerv(GL_TEXTURE_COORD_ARRAY_STRIDE, &texStride);
+    // The game's state as its wrapper knows it; without a wrapper nothing has left the defaults.
+    const OpenGLES::OpenGLESContext* gl = g_pGL;
+    const GLenum gameUnit = gl ? gl->KnownActiveTexture() : GL_TEXTURE0;
+    bool capsOn[sizeof(kPresentCaps) / sizeof(kPresentCaps[0])];
+    bool unitsOn[kGameUnits];
+    for (size_t i = 0; i < sizeof(kPresentCaps) / sizeof(kPresentCaps[0]); ++i) {
+        capsOn[i] = gl && gl->KnownEnabled(kPresentCaps[i]);
+        if (capsOn[i])
+            glDisable(kPresentCaps[i]);
+    }
+    for (int unit = 0; unit < kGameUnits; ++unit) {
+        unitsOn[unit] = gl && gl->KnownEnabled(GL_TEXTURE_2D, unit);
+        if (unitsOn[unit] && GL_TEXTURE0 + static_cast<unsigned>(unit) != m_presentUnit) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<unsigned>(unit));
+            glDisable(GL_TEXTURE_2D);
+        }
+    }
 
     pglBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
     int winW, winH;
     windowSize(&winW, &winH);
-    FrameRect r = FrameMapping::Fit(winW, winH);
-    glViewport(0, 0, winW, winH);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    // GL's origin is bottom-left; the rectangle is measured from the top.
-    glViewport(r.x, winH - r.y - r.h, r.w, r.h);
-
-    for (GLenum cap : kCaps)
-        if (cap != GL_TEXTURE_2D)
-            glDisable(cap);
+    const FrameRect r = FrameMapping::Fit(winW, winH);
+    // GL's origin is bottom-left; the rectangle is measured from the top. Rectangles are drawn in
+    // window coordinates, so neither the viewport nor any matrix or array is involved.
+    const int bottom = winH - r.y - r.h;
+    glActiveTexture(m_presentUnit);
     glEnable(GL_TEXTURE_2D);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glBindTexture(GL_TEXTURE_2D, m_frameTexture);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    glColor4f(1, 1, 1, 1);
-    glMatrixMode(GL_TEXTURE);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-
-    const float v = static_cast<float>(FrameMapping::kFrameHeight) / kTextureSize;
-    static const GLfloat kQuad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-    const GLfloat uv[] = {0, 0, 1, 0, 0, v, 1, v};
-    glVertexPointer(2, GL_FLOAT, 0, kQuad);
-    glTexCoordPointer(2, GL_FLOAT, 0, uv);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    if (r.w != winW || r.h != winH) {
+        glBindTexture(GL_TEXTURE_2D, m_blackTexture);
+        const int bars[4][4] = {{0, 0, r.x, winH},
+                                {r.x + r.w, 0, winW - r.x - r.w, winH},
+                                {r.x, 0, r.w, bottom},
+                                {r.x, bottom + r.h, r.w, winH - bottom - r.h}};
+        for (const auto& bar : bars)
+            if (bar[2] > 0 && bar[3] > 0)
+                pglDrawTexiOES(bar[0], bar[1], 0, bar[2], bar[3]);
+        glBindTexture(GL_TEXTURE_2D, m_frameTexture);
+    }
+    pglDrawTexiOES(r.x, bottom, 0, r.w, r.h);
+    glDisable(GL_TEXTURE_2D);
 
     SDL_GL_SwapWindow(m_window);
-
-    // Back to the game's frame and its states.
     pglBindFramebufferOES(GL_FRAMEBUFFER_OES, m_frameBuffer);
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_TEXTURE);
-    glPopMatrix();
-    glMatrixMode(static_cast<GLenum>(matrixMode));
-    glVertexPointer(vertexSize, static_cast<GLenum>(vertexType), vertexStride, vertexPointer);
-    glTexCoordPointer(texSize, static_cast<GLenum>(texType), texStride, texPointer);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, envMode);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture2d));
-    for (size_t i = 0; i < sizeof(kCaps) / sizeof(kCaps[0]); ++i)
-        caps[i] ? glEnable(kCaps[i]) : glDisable(kCaps[i]);
-    for (size_t i = 0; i < sizeof(kArrays) / sizeof(kArrays[0]); ++i)
-        arrays[i] ? glEnableClientState(kArrays[i]) : glDisableClientState(kArrays[i]);
-    glColor4f(color[0], color[1], color[2], color[3]);
-    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    glClientActiveTexture(static_cast<GLenum>(clientActive));
-    glActiveTexture(static_cast<GLenum>(activeTexture));
+
+    // Back to what the wrapper believes.
+    for (int unit = 0; unit < kGameUnits; ++unit)
+        if (unitsOn[unit]) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<unsigned>(unit));
+            glEnable(GL_TEXTURE_2D);
+        }
+    for (size_t i = 0; i < sizeof(kPresentCaps) / sizeof(kPresentCaps[0]); ++i)
+        if (capsOn[i])
+            glEnable(kPresentCaps[i]);
+    glActiveTexture(gameUnit);
 }
 
 void Screen::cleanScreenForVideo() {
@@ -278,38 +280,34 @@ void Screen::cleanScreenForVideo() {
 }
 
 void Screen::putFrame(const unsigned char* rgba) {
-    GLint activeTexture, texture2d, alignment;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
-    glActiveTexture(GL_TEXTURE0);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture2d);
+    GLint alignment;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glBindTexture(GL_TEXTURE_2D, m_frameTexture);
+    // The frame texture is always the one bound on the present pass's unit.
+    glActiveTexture(m_presentUnit);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FrameMapping::kFrameWidth, FrameMapping::kFrameHeight, GL_RGBA,
                     GL_UNSIGNED_BYTE, rgba);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture2d));
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-    glActiveTexture(static_cast<GLenum>(activeTexture));
+    glActiveTexture(g_pGL ? g_pGL->KnownActiveTexture() : GL_TEXTURE0);
 }
 
 void Screen::showEglInfo() {
     EGLDisplay display = eglGetCurrentDisplay();
     if (display != EGL_NO_DISPLAY) {
-        printf("EGL_VENDOR = %s\n", eglQueryString(display, EGL_VENDOR));
-        printf("EGL_VERSION = %s\n", eglQueryString(display, EGL_VERSION));
-        printf("EGL_CLIENT_APIS = %s\n", eglQueryString(display, EGL_CLIENT_APIS));
+        appDebugPrintf("EGL_VENDOR = %s\n", eglQueryString(display, EGL_VENDOR));
+        appDebugPrintf("EGL_VERSION = %s\n", eglQueryString(display, EGL_VERSION));
+        appDebugPrintf("EGL_CLIENT_APIS = %s\n", eglQueryString(display, EGL_CLIENT_APIS));
         EGLContext context = eglGetCurrentContext();
         EGLint configId = 0;
         eglQueryContext(display, context, EGL_CONFIG_ID, &configId);
-        printf("EGL_CONFIG_ID = %d\n", configId);
+        appDebugPrintf("EGL_CONFIG_ID = %d\n", configId);
     }
-    printf("GL_VENDOR = %s\n", reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
-    printf("GL_RENDERER = %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    printf("GL_VERSION = %s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    appDebugPrintf("GL_VENDOR = %s\n", reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
+    appDebugPrintf("GL_RENDERER = %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    appDebugPrintf("GL_VERSION = %s\n", reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     int depth = 0;
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
-    printf("EGL_DEPTH_SIZE = %d\n", depth);
-    fflush(stdout);
+    appDebugPrintf("EGL_DEPTH_SIZE = %d\n", depth);
 }
 
 bool Screen::saveFrame(const std::string& path) {

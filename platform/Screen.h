@@ -15,13 +15,16 @@ public:
     bool init();
     void destroy();
 
-    // Draws the game's frame into the window, swaps, and makes the frame the target again.
-    // Every GL state it touches is put back, so the context wrapper's caches stay true.
+    // Draws the game's frame into the window, swaps, and makes the frame the target again. It asks
+    // the library nothing: the capabilities and texture units it turns off are the ones the context
+    // wrapper (g_pGL, when there is one) knows to be on, and it turns them back on, so the game's state
+    // and the wrapper's caches stay as they were. It owns the last texture unit and never touches the
+    // viewport, matrices, arrays, colours or the game's units' bindings and environments.
     void present();
     // Clears both window buffers to black (before a video plays).
     void cleanScreenForVideo();
     // Replaces the game's frame with a 1024x600 RGBA picture, rows bottom-up as GL keeps them; the
-    // next present() shows it. The texture binding of unit 0 and the unpack alignment are put back.
+    // next present() shows it. The unpack alignment and the wrapper's active unit are put back.
     void putFrame(const unsigned char* rgba);
     // Prints the EGL and GL strings and the chosen configuration.
     void showEglInfo();
@@ -41,5 +44,7 @@ private:
     unsigned m_frameBuffer = 0;
     unsigned m_frameTexture = 0;
     unsigned m_depthBuffer = 0;
+    unsigned m_blackTexture = 0;
+    unsigned m_presentUnit = 0x84C0; // GL_TEXTURE0 until the frame is made
     bool m_fullScreen = false;
 };

@@ -1,6 +1,7 @@
 // The intro-video player: a clock that stops while paused, one decoded frame held until its time.
 #include "platform/VideoPlayer.h"
 
+#include "core/PlatformServices.h"
 #include "platform/Screen.h"
 
 #include <unistd.h>
@@ -26,7 +27,7 @@ bool VideoPlayer::play(const std::string& path) {
         fprintf(stderr, "eleven: video %s skipped: %s\n", path.c_str(), error.c_str());
         return false;
     }
-    printf("Video: playing %s (%dx%d)\n", path.c_str(), m_decoder.sourceWidth(), m_decoder.sourceHeight());
+    appDebugPrintf("Video: playing %s (%dx%d)\n", path.c_str(), m_decoder.sourceWidth(), m_decoder.sourceHeight());
     m_path = path;
     m_picture.assign(kFrameBytes, 0);
     m_playing = true;

@@ -10,6 +10,12 @@ public:
     virtual void DoPause() = 0;
     // Starts the resume countdown of a multiplayer pause.
     virtual void BeginPauseCountDown() = 0;
+    // Drops that countdown: a resume or a new pause supersedes it.
+    virtual void CancelPauseCountDown() = 0;
+    // True while the running replay is the half-time highlights, which a resume leaves playing.
+    virtual bool IsHalfTimeHighlights() = 0;
+    // Ends the running replay and carries on with the match.
+    virtual void StartReplay() = 0;
     // The pause id the host of a multiplayer match stores when it pauses.
     virtual void SetPauseId(int id) = 0;
     // 0 while no training panel awaits a touch.

@@ -81,8 +81,9 @@ void CGSTrevanik::InitMenus() {
     // A second build would leave the first factory's menus behind; the game keeps one factory.
     if (m_pGame->GetMenuFactory())
         return;
-    auto* factory = new CMenuFactory(m_pGame, m_pGame->GetM3DDevice2());
-    m_pGame->SetMenuFactory(factory);
+    auto owned = std::make_unique<CMenuFactory>(m_pGame, m_pGame->GetM3DDevice2());
+    CMenuFactory* factory = owned.get();
+    m_pGame->SetMenuFactory(std::move(owned));
     factory->LoadResource();
     while (factory->LoadMenus()) {
     }

@@ -21,6 +21,7 @@ static void BM_IdlePass(benchmark::State& state) {
         std::filesystem::temp_directory_path() / ("eleven-bench-app-" + std::to_string(getpid()));
     std::filesystem::create_directories(data);
     Folders::SetData(data.string());
+    Folders::SetAssets(ELEVEN_ASSETS_DIR);
     {
         CGame game;
         game.Initialize();
@@ -40,7 +41,7 @@ BENCHMARK(BM_IdlePass);
 // The real binary headless: process start, window, context, game object, one frame, clean exit.
 static void BM_StartToFirstFrame(benchmark::State& state) {
     const std::string command = std::string("SDL_VIDEODRIVER=offscreen ") + ELEVEN_BINARY +
-                                " --skip-intro --frames 1 --data-dir /tmp/eleven-bench >/dev/null 2>&1";
+                                " --skip-intro --frames 1 --assets " ELEVEN_ASSETS_DIR " --data-dir /tmp/eleven-bench >/dev/null 2>&1";
     for (auto _ : state) {
         int status = std::system(command.c_str());
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)

@@ -27,6 +27,7 @@ public:
     BenchGame() : m_root(std::filesystem::temp_directory_path() / ("eleven-bench-input-" + std::to_string(getpid()))) {
         std::filesystem::create_directories(m_root);
         Folders::SetData(m_root.string());
+        Folders::SetAssets(ELEVEN_ASSETS_DIR);
         game.Initialize();
     }
     ~BenchGame() { std::filesystem::remove_all(m_root); }

@@ -31,12 +31,20 @@ eleven_latin_font(menu_2011/font_18_black ${ELEVEN_FONT_SANS} 38 101010)
 eleven_latin_font(menu_2011/font_11_RM ${ELEVEN_FONT_SANS_BOLD} 23 FFFFFF)
 eleven_latin_font(menu_2011/font_11_BS ${ELEVEN_FONT_MONO_BOLD} 23 FFFFFF)
 
-# The Chinese glyph font: one sheet serves its three styles; its glyphs and their order come from the
-# glyph list the text tool also reads. Japanese and Korean are never offered, so they have no sheets.
-set(cn_base ${ELEVEN_CONTENT_DIR}/fonts/font_cn_large)
-add_custom_command(OUTPUT ${cn_base}.gtx ${cn_base}.bin
-  COMMAND font glyphs ${ELEVEN_FONT_CJK} ${CMAKE_CURRENT_SOURCE_DIR}/fonts/cn_glyphs.txt 18 24 24 ${cn_base}
-  DEPENDS font ${ELEVEN_FONT_CJK} ${CMAKE_CURRENT_SOURCE_DIR}/fonts/cn_glyphs.txt
-  COMMENT "Drawing the Chinese glyph font" VERBATIM)
-eleven_pack_add(res "font_cn_large.gtx" ${cn_base}.gtx)
-eleven_pack_add(res "font_cn_large.bin" ${cn_base}.bin)
+# The Chinese glyph font: a sheet a style, each drawn so a glyph's ink (rows 3 down to the cell's
+# bottom) fits the style's line step (font height and one line of spacing: 11, 13, 21 pixels), so
+# wrapped lines never overlap. Glyphs and their order come from the glyph list the text tool also
+# reads. Japanese and Korean are never offered, so they have no sheets.
+# eleven_cn_font(NAME PIXEL_SIZE CELL_W CELL_H): NAME.gtx and NAME.bin of "res.pak".
+function(eleven_cn_font name size cellW cellH)
+  set(base ${ELEVEN_CONTENT_DIR}/fonts/${name})
+  add_custom_command(OUTPUT ${base}.gtx ${base}.bin
+    COMMAND font glyphs ${ELEVEN_FONT_CJK} ${CMAKE_CURRENT_SOURCE_DIR}/fonts/cn_glyphs.txt ${size} ${cellW} ${cellH} ${base}
+    DEPENDS font ${ELEVEN_FONT_CJK} ${CMAKE_CURRENT_SOURCE_DIR}/fonts/cn_glyphs.txt
+    COMMENT "Drawing the Chinese glyph font ${name}" VERBATIM)
+  eleven_pack_add(res "${name}.gtx" ${base}.gtx)
+  eleven_pack_add(res "${name}.bin" ${base}.bin)
+endfunction()
+eleven_cn_font(font_cn_small 9 12 14)
+eleven_cn_font(font_cn_middle 10 12 16)
+eleven_cn_font(font_cn_large 18 24 24)

@@ -12,3 +12,4 @@ float SCALE_LEVEL_Y = 1.0f;
 float SCALE_LEVEL_BG_X = 1.0f;
 float SCALE_LEVEL_BG_Y = 1.0f;
 int g_screenAngle = 0;
+bool g_bEnableOrientation = true;

@@ -21,3 +21,6 @@ extern float SCALE_LEVEL_BG_X;
 extern float SCALE_LEVEL_BG_Y;
 // Screen rotation in whole degrees; a desktop window does not rotate, so it stays 0.
 extern int g_screenAngle;
+// Whether the display may follow the device's orientation: the player's orientation option, set
+// from the saved settings at start-up. A desktop window does not turn, so nothing else reads it yet.
+extern bool g_bEnableOrientation;

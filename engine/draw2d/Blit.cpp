@@ -51,7 +51,7 @@ void BlitD16S8P(uint8_t* dst, const uint8_t* src, const BlitParam* p) {
 }
 
 void BlitD16S8PK(uint8_t* dst, const uint8_t* src, const BlitParam* p) {
-    if (p->blendColor != 0) {
+    if (BlendLightens(p->blendColor)) {
         BlitD16S8PB(dst, src, p);
         return;
     }
@@ -85,7 +85,7 @@ void BlitD16S8PKO(uint8_t* dst, const uint8_t* src, const BlitParam* p) {
 }
 
 void BlitD16S8A(uint8_t* dst, const uint8_t* src, const BlitParam* p) {
-    if (p->blendColor != 0) {
+    if (BlendLightens(p->blendColor)) {
         BlitD16S8AB(dst, src, p);
         return;
     }

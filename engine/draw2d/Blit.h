@@ -22,14 +22,20 @@ struct BlitParam {
 
 using BlitFn = void (*)(uint8_t* dst, const uint8_t* src, const BlitParam* p);
 
+// The neutral tint the texture builders draw their layers with: 0x10 a channel leaves R4G4B4A4 sources
+// unchanged, and paletted sources are drawn as they are (no lightening).
+constexpr uint32_t kBlendNeutral = 0x10101010u;
+// True when blendColor asks paletted sources to be lightened: neither 0 nor the neutral tint.
+constexpr bool BlendLightens(uint32_t blendColor) { return blendColor != 0 && blendColor != kBlendNeutral; }
+
 void BlitD16S8P(uint8_t* dst, const uint8_t* src, const BlitParam* p);
-// Keyed; hands over to BlitD16S8PB when blendColor is not 0.
+// Keyed; hands over to BlitD16S8PB when BlendLightens(blendColor).
 void BlitD16S8PK(uint8_t* dst, const uint8_t* src, const BlitParam* p);
 void BlitD16S8PO(uint8_t* dst, const uint8_t* src, const BlitParam* p);
 void BlitD16S8PKO(uint8_t* dst, const uint8_t* src, const BlitParam* p);
 // Keyed and lightened toward white by blendColor (sixteenths a channel).
 void BlitD16S8PB(uint8_t* dst, const uint8_t* src, const BlitParam* p);
-// Per-pixel alpha from alphaPlane; hands over to BlitD16S8AB when blendColor is not 0.
+// Per-pixel alpha from alphaPlane; hands over to BlitD16S8AB when BlendLightens(blendColor).
 void BlitD16S8A(uint8_t* dst, const uint8_t* src, const BlitParam* p);
 void BlitD16S8AB(uint8_t* dst, const uint8_t* src, const BlitParam* p);
 void BlitD16S32A(uint8_t* dst, const uint8_t* src, const BlitParam* p);

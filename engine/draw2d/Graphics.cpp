@@ -241,7 +241,7 @@ void CGraphics::DrawRoundRect(int x, int y, int w, int h, int r, int r2) {
                                {x + w - r, y + h - r, x + w - r, y + h - r}};
     for (const auto& c : corners) {
         SetClip(c[2], c[3], r + 1, r + 1);
-        DrawCircle(c[0] + m_translateX, c[1] + m_translateY, r);
+        DrawCircle(c[0], c[1], r);  // translated by the circle itself, like every shape
     }
     m_clipX = saved[0];
     m_clipY = saved[1];

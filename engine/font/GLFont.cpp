@@ -348,7 +348,12 @@ const char* CGLFontJP::FileName(int style) const {
     return kFontFiles_JP[style];
 }
 
-const char* CGLFontCS::FileName(int) const { return "font_cn_large"; }
+const char* CGLFontCS::FileName(int style) const {
+    // One sheet served all three styles once; at 24-pixel cells the small and middle styles' lines
+    // (11 and 13 pixels apart) overlapped, so each style has a sheet of its own height.
+    static const char* const kFontFiles_CS[kStyles] = {"font_cn_small", "font_cn_middle", "font_cn_large"};
+    return kFontFiles_CS[style];
+}
 
 const char* CGLFontKO::FileName(int style) const {
     static const char* const kFontFiles_KO[kStyles] = {"font_ko_small", "font_ko_middle", "font_ko_large"};

@@ -107,7 +107,8 @@ protected:
     int DrawnHeight(int, int cellHeight) const override { return cellHeight; }
 };
 
-// Chinese: one sheet ("font_cn_large") serves all three styles; lines break at any glyph.
+// Chinese: a sheet a style ("font_cn_small", "font_cn_middle", "font_cn_large"), each drawn to fit its
+// style's line step; lines break at any glyph.
 class CGLFontCS : public CGLFont {
 public:
     void OffsetFontY(int& y) override;

@@ -10,7 +10,9 @@
 bool GlyphMetricsFile::Parse(const uint8_t* data, int length, GlyphMetrics& out, const char* name) {
     out = GlyphMetrics();
     const char* problem = nullptr;
-    if (!data || length < 4) {
+    if (!data || length <= 0) {
+        problem = "the file is missing or empty";
+    } else if (length < 4) {
         problem = "shorter than its header";
     } else {
         int count = data[0] | data[1] << 8;

@@ -27,7 +27,7 @@ struct GlyphMetrics {
 namespace GlyphMetricsFile {
 
 // Parses a whole file. False, with one log line naming it and out left empty (no glyphs), for a file
-// shorter than its count says or a cell size that is not positive.
+// that is missing or empty, shorter than its count says, or a cell size that is not positive.
 bool Parse(const uint8_t* data, int length, GlyphMetrics& out, const char* name);
 std::vector<uint8_t> Write(const GlyphMetrics& metrics);
 

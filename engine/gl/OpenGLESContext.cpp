@@ -25,6 +25,12 @@ void OpenGLESContext::ResetUnitCache(FlagCache& cache) {
     cache[GL_TEXTURE_COORD_ARRAY] = 0;
 }
 
+bool OpenGLESContext::KnownEnabled(GLenum cap, int unit) const {
+    const FlagCache& cache = cap == GL_TEXTURE_2D ? m_textureUnits[unit >= 0 && unit < 4 ? unit : 0] : m_capabilities;
+    auto it = cache.find(cap);
+    return it != cache.end() && it->second != 0;
+}
+
 OpenGLESContext::FlagCache& OpenGLESContext::ActiveUnitCache() {
     // Callers select units 0 to 3 only; anything else is kept in unit 0 rather than overrun.
     uint32_t unit = m_activeTexture - GL_TEXTURE0;

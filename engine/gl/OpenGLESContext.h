@@ -30,6 +30,14 @@ public:
     // The version passed at construction; below 2 means OpenGL ES 1.x.
     int getOpenGLESVersion() const { return m_version; }
 
+    // What the filter believes, for code that draws around the game with the library directly and
+    // puts back what it changed without asking the library (a query stalls the pipeline).
+    // The unit the last glActiveTexture chose; GL_TEXTURE0 before any.
+    GLenum KnownActiveTexture() const { return m_activeTexture; }
+    // Whether cap is on: GL_TEXTURE_2D for texture unit `unit` (0 to 3), any other capability for
+    // the context. A capability never set through the wrapper reads as off, the library's default.
+    bool KnownEnabled(GLenum cap, int unit = 0) const;
+
 protected:
     using FlagCache = std::map<uint32_t, uint8_t>;
 

@@ -119,6 +119,10 @@ void CGLImage::LoadGtx(CStream& stream, bool flip, int minFilter, int magFilter,
         format = format == GL_PALETTE8_R5_G6_B5_OES ? GL_PALETTE8_RGB5_A1_OES : GL_PALETTE4_RGB5_A1_OES;
     }
     m_bHasAlpha = format != GL_RGB;
+    if (GtxFile::IsFourByteRgb(GtxReader::GLImage, header)) {
+        GtxFile::OpaqueFourthBytes(body.data(), static_cast<size_t>(m_width) * m_height);
+        format = GL_RGBA;
+    }
     if (flip)
         GtxFile::FlipRows(body.data() + layout.paletteBytes, m_height, m_pitch);
 

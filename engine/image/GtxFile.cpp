@@ -171,6 +171,15 @@ bool Write(CStream& stream, const TextureHeader& h, const uint8_t* body, int siz
     return stream.Write(b, sizeof(b)) == static_cast<int>(sizeof(b)) && stream.Write(body, size) == size;
 }
 
+bool IsFourByteRgb(GtxReader reader, const TextureHeader& header) {
+    return reader == GtxReader::GLImage && header.format == GL_RGB && header.type == GL_UNSIGNED_BYTE;
+}
+
+void OpaqueFourthBytes(uint8_t* pixels, size_t pixelCount) {
+    for (size_t i = 0; i < pixelCount; ++i)
+        pixels[i * 4 + 3] = 0xFF;
+}
+
 void FlipRows(uint8_t* rows, int height, int pitch) {
     for (int i = 0; i < height / 2; ++i) {
         uint8_t* a = rows + static_cast<size_t>(i) * pitch;

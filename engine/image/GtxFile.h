@@ -2,6 +2,7 @@
 // palette colour-key conversion and the row flip. Used by the image classes, the textures and the image tool.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -71,6 +72,12 @@ bool ReadHeader(CStream& stream, TextureHeader& header);
 
 // Writes the header and the body; false when the stream took fewer bytes.
 bool Write(CStream& stream, const TextureHeader& header, const uint8_t* body, int size);
+
+// GL_RGB with GL_UNSIGNED_BYTE as the GL image reader lays it out: four bytes a pixel, the fourth
+// unused. GL would take GL_RGB rows at three bytes a pixel, so such pixels go to GL as GL_RGBA once
+// OpaqueFourthBytes has set every fourth byte to 255.
+bool IsFourByteRgb(GtxReader reader, const TextureHeader& header);
+void OpaqueFourthBytes(uint8_t* pixels, size_t pixelCount);
 
 // Swaps rows i and height-1-i for i below height/2; the middle row of an odd height stays.
 void FlipRows(uint8_t* rows, int height, int pitch);

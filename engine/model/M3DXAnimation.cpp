@@ -10,6 +10,17 @@
 
 #include <cstring>
 
+namespace {
+
+// The span from one key time to a later one; key times come from files, so the difference is taken
+// wide and held within int.
+int32_t TimeSpan(int32_t from, int32_t to) {
+    const int64_t d = static_cast<int64_t>(to) - from;
+    return static_cast<int32_t>(d > INT32_MAX ? INT32_MAX : d < INT32_MIN ? INT32_MIN : d);
+}
+
+} // namespace
+
 CM3DXKeyFrameInterpolator_Matrix::CM3DXKeyFrameInterpolator_Matrix(const char* bone, int capacity) {
     std::strncpy(m_szName, bone ? bone : "", sizeof m_szName - 1);
     if (capacity < 0)
@@ -29,11 +40,11 @@ void CM3DXKeyFrameInterpolator_Matrix::AddMatrixKey(const M3DXMatrix& m, int tim
     if (m_nKeyCount == 0) {
         m_nFirstTime = time;
     } else if (m_nKeyCount == 1) {
-        m_nFirstInterval = time - m_nFirstTime;
+        m_nFirstInterval = TimeSpan(m_nFirstTime, time);
         m_nHalfFirstInterval = m_nFirstInterval / 2;
-        m_nPeriod = time - m_nFirstTime;
+        m_nPeriod = m_nFirstInterval;
     } else {
-        m_nPeriod = time - m_nFirstTime;
+        m_nPeriod = TimeSpan(m_nFirstTime, time);
     }
     m_nLastTime = time;
     ++m_nKeyCount;
@@ -64,11 +75,10 @@ void CM3DXKeyFrameInterpolator_Matrix::GetMatrixKey(M3DXMatrix* out, int t) cons
         else
             lo = mid;
     }
-    const int tl = m_pKeys[lo].time, th = m_pKeys[hi].time;
-    float b = th - tl > 0 ? static_cast<float>(t - tl) / static_cast<float>(th - tl) : 0.0f;
-    // Before key 0's time (the search ends on lo = 0) the first key holds.
-    if (b < 0)
-        b = 0;
+    // Taken wide: key times are any ints a file holds. Before key 0's time (t from 1 up, the search
+    // ending on lo = 0) b is negative and the blend carries on the line through the first two keys.
+    const int64_t tl = m_pKeys[lo].time, th = m_pKeys[hi].time;
+    const float b = th - tl > 0 ? static_cast<float>(t - tl) / static_cast<float>(th - tl) : 0.0f;
     const float* a = m_pKeys[lo].matrix.m;
     const float* c = m_pKeys[hi].matrix.m;
     for (int i = 0; i < 16; ++i)

@@ -20,7 +20,8 @@ public:
 
     // Ignored once the capacity is reached.
     void AddMatrixKey(const M3DXMatrix& m, int time);
-    // Below 1 key 0, at or past the last time the last key, else a linear blend of the two keys around t.
+    // Below 1 key 0, at or past the last time the last key, else a linear blend of the two keys around t;
+    // from 1 to key 0's time the blend of keys 0 and 1 runs on backwards past key 0.
     void GetMatrixKey(M3DXMatrix* out, int time) const;
     void SetTime(int time);
     // Slots outside 0-15 are ignored. The frame's transformation matrix is reset to the identity.

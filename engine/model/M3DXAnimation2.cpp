@@ -17,6 +17,20 @@ constexpr int kImplicitStep = 3072;
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
+// Times and frame numbers come from files: sums and products are taken wide and held within int.
+int ToInt(int64_t v) { return static_cast<int>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v); }
+
+// A float position in whole units; NaN gives 0 and values beyond int stop at its ends.
+int32_t FloatToInt(float v) {
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0f)
+        return INT32_MAX;
+    if (v <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
 } // namespace
 
 CM3DXKeyFrameInterpolatorSet::CM3DXKeyFrameInterpolatorSet(const char* bone) {
@@ -71,7 +85,7 @@ void CM3DXKeyFrameInterpolatorSet_Matrix::AddKey(const M3DXMatrix& m, int time) 
 void CM3DXKeyFrameInterpolatorSet_Matrix::SetTime(int t) {
     if (m_keys.empty())
         return;
-    CopyToTargets(m_keys[static_cast<size_t>(Clamp((t + m_nStep / 2) >> 10, 0, GetKeyCount() - 1))]);
+    CopyToTargets(m_keys[static_cast<size_t>(Clamp(ToInt((static_cast<int64_t>(t) + m_nStep / 2) >> 10), 0, GetKeyCount() - 1))]);
 }
 
 bool CM3DXKeyFrameInterpolatorSet_Matrix::GetPositionKey(int i, M3DXVector3f* out) const {
@@ -239,10 +253,10 @@ int CM3DXAnimationSet2::GetAccumulativeTime(int sub, int t) const {
     _M3DXAnimation_SubAnimDesc_List d = {0, 0};
     if (!GetSubAnimDesc(sub, &d))
         GetSubAnimDesc(0, &d);
-    const int last = step * (d.frameCount - 1) - 1;
-    t = t > last ? last : t;
-    t = t < 0 ? 0 : t;
-    return step * d.firstFrame + t;
+    const int64_t last = static_cast<int64_t>(step) * (d.frameCount - 1) - 1;
+    int64_t within = t > last ? last : t;
+    within = within < 0 ? 0 : within;
+    return ToInt(static_cast<int64_t>(step) * d.firstFrame + within);
 }
 
 int CM3DXAnimationSet2::GetSubAnimationPeriod(int sub, int) const {
@@ -250,7 +264,7 @@ int CM3DXAnimationSet2::GetSubAnimationPeriod(int sub, int) const {
     _M3DXAnimation_SubAnimDesc_List d = {0, 0};
     if (!GetSubAnimDesc(sub, &d))
         GetSubAnimDesc(0, &d);
-    return step * (d.frameCount - 1);
+    return ToInt(static_cast<int64_t>(step) * (d.frameCount - 1));
 }
 
 void CM3DXAnimationSet2::SetTime(int sub, int t) {
@@ -287,8 +301,8 @@ int CM3DXAnimationSet2::GetSubAnimStartEndTranslateVector(int sub, M3DXVector3* 
         root->GetPositionKey(0, &a);
         b = a;
     }
-    *start = M3DXVector3{static_cast<int32_t>(a.x), static_cast<int32_t>(a.y), static_cast<int32_t>(a.z)};
-    *end = M3DXVector3{static_cast<int32_t>(b.x), static_cast<int32_t>(b.y), static_cast<int32_t>(b.z)};
+    *start = M3DXVector3{FloatToInt(a.x), FloatToInt(a.y), FloatToInt(a.z)};
+    *end = M3DXVector3{FloatToInt(b.x), FloatToInt(b.y), FloatToInt(b.z)};
     return kM3DOk;
 }
 

@@ -231,8 +231,6 @@ bool ParseMesh(Reader& r, M3DXFrame* frame, CM3DDevice2* device, CM3DTextureMana
         return false;
     if (h.boneCount == 0)
         return true;
-    if (h.vertexFormat == 274 && h.vertexCount > static_cast<uint32_t>(kM3DXMaxEnvMapVertices))
-        return r.Fail("a skinned mesh with normals has more than 4096 vertices");
     const CM3DXMesh* mesh = container->mesh;
     if (mesh->m_pVertices && (h.vertexFormat == 2 || h.vertexFormat == 258 || h.vertexFormat == 274 || h.vertexFormat == 322)) {
         const size_t bytes = static_cast<size_t>(mesh->m_nVertexCount) * mesh->m_nVertexSize;

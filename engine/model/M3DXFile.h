@@ -62,7 +62,8 @@ struct _M3DXFile_MeshHeader {
 };
 
 constexpr int kM3DXNameSize = 64;
-// The environment-map coordinate buffer holds this many vertices; no environment-mapped mesh has more.
+// The environment-map coordinate buffer holds this many vertices: larger meshes load and draw, without
+// the environment map.
 constexpr int kM3DXMaxEnvMapVertices = 4096;
 
 bool M3DXCheckXFileHeader(const _M3DXFile_Header& header);

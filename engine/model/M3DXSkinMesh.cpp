@@ -52,6 +52,17 @@ int CM3DXSkinMesh::Load(const char* path, CM3DDevice2* device, CM3DTextureManage
     return Load(&stream, path, device, textures);
 }
 
+namespace {
+
+int CountFrames(const M3DXFrame* frame) {
+    int n = 0;
+    for (const M3DXFrame* f = frame; f; f = f->nextSibling)
+        n += 1 + CountFrames(f->firstChild);
+    return n;
+}
+
+} // namespace
+
 int CM3DXSkinMesh::Load(CStream* stream, const char* path, CM3DDevice2* device, CM3DTextureManager* textures) {
     M3DXReleaseFrameTree(m_pRoot);
     m_pRoot = nullptr;
@@ -67,6 +78,9 @@ int CM3DXSkinMesh::Load(CStream* stream, const char* path, CM3DDevice2* device, 
         return kM3DFail;
     }
     CheckIfHasSkinInfo(m_pRoot);
+    // The key-frame draw's stack of siblings never holds more than the tree's frames.
+    m_drawStack.clear();
+    m_drawStack.reserve(static_cast<size_t>(CountFrames(m_pRoot)));
     return kM3DOk;
 }
 
@@ -307,56 +321,68 @@ void CM3DXSkinMesh::DrawSkin(CM3DTexture2* texture, M3DXColor* colour, CM3DTextu
     DrawCard();
 }
 
-void CM3DXSkinMesh::UpdateAndRenderFrame(M3DXFrame* frame) {
-    for (M3DXFrame* f = frame; f; f = f->nextSibling) {
-        m_pDevice->PushAndMultWorldMatrix(&f->transformationMatrix);
-        if (M3DXMeshContainer* c = f->meshContainer) {
-            m_pDevice->PushAndMultWorldMatrix(&f->meshMatrix);
-            if (c->mesh) {
-                if (m_pTexture)
-                    c->mesh->DrawDisplayListWithTexture(m_pTexture, m_pColour, false);
-                else
-                    c->mesh->DrawDisplayList(0);
+void CM3DXSkinMesh::DrawFrameMeshes(M3DXFrame* f) {
+    m_pDevice->PushAndMultWorldMatrix(&f->transformationMatrix);
+    if (M3DXMeshContainer* c = f->meshContainer) {
+        m_pDevice->PushAndMultWorldMatrix(&f->meshMatrix);
+        if (c->mesh) {
+            if (m_pTexture)
+                c->mesh->DrawDisplayListWithTexture(m_pTexture, m_pColour, false);
+            else
+                c->mesh->DrawDisplayList(0);
+        }
+        for (int p = 0; p < 2; ++p) {
+            _M3DXSkinMeshPatch& patch = m_patches[p];
+            if (patch.bone != f || !patch.mesh)
+                continue;
+            const unsigned long cull = m_pDevice->GetRenderState(M3DRS_CULLMODE);
+            m_pDevice->SetRenderState(M3DRS_CULLMODE, 0);
+            m_pDevice->PushAndMultWorldMatrix(&patch.localMatrix);
+            int pushed = 1;
+            if (patch.rotate) {
+                M3DXMatrix r;
+                r.DefRotateX(-patch.rotateAngle / 10430.3783491f);
+                m_pDevice->PushAndMultWorldMatrix(&r);
+                ++pushed;
             }
-            for (int p = 0; p < 2; ++p) {
-                _M3DXSkinMeshPatch& patch = m_patches[p];
-                if (patch.bone != f || !patch.mesh)
-                    continue;
-                const unsigned long cull = m_pDevice->GetRenderState(M3DRS_CULLMODE);
-                m_pDevice->SetRenderState(M3DRS_CULLMODE, 0);
-                m_pDevice->PushAndMultWorldMatrix(&patch.localMatrix);
-                int pushed = 1;
-                if (patch.rotate) {
-                    M3DXMatrix r;
-                    r.DefRotateX(-patch.rotateAngle / 10430.3783491f);
-                    m_pDevice->PushAndMultWorldMatrix(&r);
-                    ++pushed;
-                }
-                patch.mesh->DrawDisplayListWithTexture(m_pTexture, m_pColour, false);
-                m_pDevice->SetRenderState(M3DRS_CULLMODE, cull);
-                m_pDevice->PopMatrix(pushed);
-            }
-            _M3DXSkinMeshPatch& card = m_patches[MESH_PATCH_CARD];
-            if (card.bone == f && card.displayList) {
-                m_pDevice->PushAndMultWorldMatrix(&card.localMatrix);
-                if (card.parameter == 0)
-                    g_pGL->glColor4f(1, 0.125f, 0, 1);
-                else if (card.parameter == 1)
-                    g_pGL->glColor4f(1, 1, 0, 1);
-                const M3DXVector3f scale = {1.1f, 1.1f, 1.1f};
-                m_pDevice->PushAndScale(&scale);
-                m_pDevice->DrawDisplayList(card.displayList, 0);
-                m_pDevice->PopMatrix(2);
-                g_pGL->glColor4f(1, 1, 1, 1);
-            }
-            m_pDevice->PopMatrix(1);
+            patch.mesh->DrawDisplayListWithTexture(m_pTexture, m_pColour, false);
+            m_pDevice->SetRenderState(M3DRS_CULLMODE, cull);
+            m_pDevice->PopMatrix(pushed);
+        }
+        _M3DXSkinMeshPatch& card = m_patches[MESH_PATCH_CARD];
+        if (card.bone == f && card.displayList) {
+            m_pDevice->PushAndMultWorldMatrix(&card.localMatrix);
+            if (card.parameter == 0)
+                g_pGL->glColor4f(1, 0.125f, 0, 1);
+            else if (card.parameter == 1)
+                g_pGL->glColor4f(1, 1, 0, 1);
+            const M3DXVector3f scale = {1.1f, 1.1f, 1.1f};
+            m_pDevice->PushAndScale(&scale);
+            m_pDevice->DrawDisplayList(card.displayList, 0);
+            m_pDevice->PopMatrix(2);
+            g_pGL->glColor4f(1, 1, 1, 1);
         }
         m_pDevice->PopMatrix(1);
-        if (f->firstChild) {
-            m_pDevice->PushAndMultWorldMatrix(&f->transformationMatrix);
-            UpdateAndRenderFrame(f->firstChild);
-            m_pDevice->PopMatrix(1);
-        }
+    }
+    m_pDevice->PopMatrix(1);
+}
+
+void CM3DXSkinMesh::UpdateAndRenderFrame(M3DXFrame* frame) {
+    // A frame's meshes, then its next sibling's whole tree, then its children's tree: the siblings'
+    // meshes are drawn first to last, then their children's trees last to first. The siblings waiting
+    // for their children sit on a stack kept between draws, so a long sibling chain costs no recursion.
+    const size_t base = m_drawStack.size();
+    for (M3DXFrame* f = frame; f; f = f->nextSibling) {
+        DrawFrameMeshes(f);
+        if (f->firstChild)
+            m_drawStack.push_back(f);
+    }
+    while (m_drawStack.size() > base) {
+        M3DXFrame* f = m_drawStack.back();
+        m_drawStack.pop_back();
+        m_pDevice->PushAndMultWorldMatrix(&f->transformationMatrix);
+        UpdateAndRenderFrame(f->firstChild);
+        m_pDevice->PopMatrix(1);
     }
 }
 

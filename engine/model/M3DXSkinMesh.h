@@ -6,6 +6,7 @@
 #include "engine/math/Matrix.h"
 
 #include <cstdint>
+#include <vector>
 
 class CM3DDevice2;
 class CStream;
@@ -104,6 +105,10 @@ private:
     void RenderFrame(M3DXFrame* frame, bool draw);
     void RenderMesh(M3DXMeshContainer* container, bool draw);
     void UpdateAndRenderFrame(M3DXFrame* frame);
+    // One frame's own part of the key-frame draw: its mesh, and the patches and card at it.
+    void DrawFrameMeshes(M3DXFrame* frame);
+
+    std::vector<M3DXFrame*> m_drawStack;
     void DrawMeshPatches();
     void DrawCard();
 };

@@ -237,11 +237,16 @@ void ASprite::GetModuleRect(int* out, int m, int x, int y) const {
 }
 
 void ASprite::GetFrameRect(int* out, int f, int x, int y, int flags, int dx, int dy) const {
-    int fx = FrameRect(f, 0), fy = FrameRect(f, 1), fw = FrameRect(f, 2), fh = FrameRect(f, 3);
-    out[0] = x - ((dx & 0xFFFFFF) + (flags & 1 ? fx + fw : -fx)) * 256;
-    out[2] = out[0] + fw * 256;
-    out[1] = y - ((dy & 0xFFFFFF) + (flags & 2 ? fy + fh : -fy)) * 256;
-    out[3] = out[1] + fh * 256;
+    // 24-bit offsets in 24.8 fixed point reach past int: the sums wrap in 32 bits, as they always
+    // did, but in unsigned arithmetic where the wrap is defined.
+    const uint32_t fx = static_cast<uint32_t>(FrameRect(f, 0)), fy = static_cast<uint32_t>(FrameRect(f, 1));
+    const uint32_t fw = static_cast<uint32_t>(FrameRect(f, 2)), fh = static_cast<uint32_t>(FrameRect(f, 3));
+    const uint32_t left = static_cast<uint32_t>(x) - ((static_cast<uint32_t>(dx) & 0xFFFFFF) + (flags & 1 ? fx + fw : 0u - fx)) * 256u;
+    const uint32_t top = static_cast<uint32_t>(y) - ((static_cast<uint32_t>(dy) & 0xFFFFFF) + (flags & 2 ? fy + fh : 0u - fy)) * 256u;
+    out[0] = static_cast<int>(left);
+    out[2] = static_cast<int>(left + fw * 256u);
+    out[1] = static_cast<int>(top);
+    out[3] = static_cast<int>(top + fh * 256u);
 }
 
 void ASprite::GetAFrameRect(int* out, int a, int i, int x, int y, int flags, int dx, int dy) const {

@@ -62,6 +62,13 @@ bool SpriteFile::Parse(const uint8_t* data, int length, int offset, SpriteLayout
     if (!data || length < 0)
         length = 0;
     Reader in(data, length, offset);
+    if (length == 0) {
+        char text[256];
+        snprintf(text, sizeof text, "%s: the file is missing or empty; the sprite has nothing to draw",
+                 name ? name : "sprite");
+        appDebugLog("Sprite", text);
+        return false;
+    }
     if (!in.Has(8)) {
         LogShort(name, "header");
         return false;

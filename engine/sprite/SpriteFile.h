@@ -61,7 +61,7 @@ namespace SpriteFile {
 // Parses length bytes from offset. Sections are read in file order; the first one that runs past the
 // data is dropped with everything after it, with one log line naming the file (the sections before it
 // stay). 4-byte frame-module records are not drawable and are dropped with a log line. Returns false
-// when anything was dropped.
+// when anything was dropped. No bytes at all (a file that is missing or empty) log just that.
 bool Parse(const uint8_t* data, int length, int offset, SpriteLayout& out, const char* name);
 
 // The file bytes of a layout: version 991 when every frame rectangle fits in bytes, else the wide

@@ -146,7 +146,10 @@ void CM3DTexture2::LoadPvr(CStream& stream, const char* path, int minFilter, int
         return;
     }
     m_texture = NewTexture();
-    UploadPvrLevels(header, data, PvrFile::LevelCount(header));
+    // Blending follows the picture: PVRTC words with translucent colours or punch-through pixels.
+    bool translucent = false;
+    UploadPvrLevels(header, data, PvrFile::LevelCount(header), &translucent);
+    m_hasAlpha = translucent ? 1 : 0;
     if (header.mipCount != 0) {
         g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
         g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
@@ -221,9 +224,14 @@ void CM3DTexture2::ReCreateTexture(CStream& atlas, const char* name, int cell, i
                &body[static_cast<size_t>(source) * layout.pitch + static_cast<size_t>(x) * bytes],
                static_cast<size_t>(kCellWidth) * bytes);
     }
+    GLenum format = header.format;
+    if (GtxFile::IsFourByteRgb(GtxReader::GLImage, header)) {
+        GtxFile::OpaqueFourthBytes(pixels.data(), static_cast<size_t>(kCellWidth) * kCellHeight);
+        format = GL_RGBA;
+    }
     int texture = NewTexture();
     setupMipMapAndFiltering(minFilter, magFilter, method);
-    UploadTexImage(0, header.format, kCellWidth, kCellHeight, header.type, pixels.data());
+    UploadTexImage(0, format, kCellWidth, kCellHeight, header.type, pixels.data());
     if (m_texture >= 0) {
         GLuint old = static_cast<GLuint>(m_texture);
         g_pGL->glDeleteTextures(1, &old);

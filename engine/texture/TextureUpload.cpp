@@ -35,11 +35,19 @@ void UploadCompressedTexImage(GLenum format, int width, int height, int size, co
     g_pGL->glCompressedTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, size, data);
 }
 
-bool UploadPvrLevels(const PvrHeader& header, const std::vector<unsigned char>& data, int count) {
+bool UploadPvrLevels(const PvrHeader& header, const std::vector<unsigned char>& data, int count,
+                     bool* translucent) {
+    if (translucent)
+        *translucent = false;
     std::vector<std::vector<unsigned char>> levels(static_cast<size_t>(count));
     for (int l = 0; l < count; ++l) {
         if (!PvrFile::DecodeLevel(header, data, l, levels[static_cast<size_t>(l)]))
             return false;
+    }
+    if (translucent && count > 0) {
+        const std::vector<unsigned char>& top = levels[0];
+        for (size_t i = 3; i < top.size() && !*translucent; i += 4)
+            *translucent = top[i] != 0xFF;
     }
     for (int l = 0; l < count; ++l)
         UploadTexImage(l, GL_RGBA, PvrFile::LevelWidth(header, l), PvrFile::LevelHeight(header, l), GL_UNSIGNED_BYTE,

@@ -35,8 +35,10 @@ void UploadCompressedTexImage(GLenum format, int width, int height, int size, co
 
 // Expands levels 0 to count-1 of a ".pvr" that PvrFile::Read accepted and uploads each as GL_RGBA /
 // GL_UNSIGNED_BYTE at its level of the bound texture. False, uploading nothing, when a level cannot be
-// expanded.
-bool UploadPvrLevels(const PvrHeader& header, const std::vector<unsigned char>& data, int count);
+// expanded. With translucent given, it tells whether level 0 has a pixel of alpha below 255: a word
+// with a translucent colour or a punch-through pixel.
+bool UploadPvrLevels(const PvrHeader& header, const std::vector<unsigned char>& data, int count,
+                     bool* translucent = nullptr);
 
 // The line drawn with a freshly loaded texture bound, so that the driver finishes the texture while
 // loading rather than at its first use: GL_TEXTURE_2D and the vertex and texture-coordinate arrays on, the

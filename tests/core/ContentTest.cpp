@@ -26,7 +26,7 @@ TEST(Content, EveryLanguageCarriesEveryIdAndTheWordingInUse) {
             EXPECT_TRUE(wide ? text[0] || text[1] : text[0]) << "language " << language << " id " << id;
         }
         if (!wide) {
-            EXPECT_EQ(std::string(StringInGame::GetText(261)).substr(0, 8), "V 1.0.8 ") << language;
+            EXPECT_EQ(std::string(StringInGame::GetText(261)).substr(0, 8), "V " ELEVEN_PROJECT_VERSION " ") << language;
         }
     }
     StringInGame::Free();

@@ -94,7 +94,9 @@ TEST_F(TextTable, VersionIsPatchedIntoText261) {
     Serve(0, LangFile::Build8(texts));
     StringInGame::Load(0);
     EXPECT_EQ(StringInGame::GetLoadedCount(), 300);
-    EXPECT_STREQ(StringInGame::GetText(261), "v.1.0.8 d");
+    // The project's version, one digit of each part, and the blank fourth character.
+    const std::string project = ELEVEN_PROJECT_VERSION;
+    EXPECT_EQ(std::string(StringInGame::GetText(261)), "v." + project + " d");
     EXPECT_STREQ(StringInGame::GetText(299), "t299");
 
     texts[261] = "v.a.b.c";  // 7 bytes: left alone
@@ -111,9 +113,9 @@ TEST_F(TextTable, VersionIsPatchedIntoText261) {
     Serve(6, LangFile::Build16(wide));
     StringInGame::Load(6);
     const auto* version = reinterpret_cast<const uint8_t*>(StringInGame::GetText(261));
-    EXPECT_EQ(version[2], '1');
-    EXPECT_EQ(version[4], '0');
-    EXPECT_EQ(version[6], '8');
+    EXPECT_EQ(version[2], project[0]);
+    EXPECT_EQ(version[4], project[2]);
+    EXPECT_EQ(version[6], project[4]);
     EXPECT_EQ(version[7], ' ');
     EXPECT_EQ(reinterpret_cast<const uint16_t*>(StringInGame::GetText(0))[0], 5);
 }

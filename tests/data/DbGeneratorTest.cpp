@@ -146,9 +146,13 @@ TEST(DbGenerator, HistoryChallengesHaveElevenEach) {
         EXPECT_EQ(db.challenge.players[j].FirstTeam(), j / 11);
         EXPECT_EQ(db.challenge.players[j].Id(), j);
     }
-    // The first challenge team stands for Brazil in 1970: its footballers were born 1937-1951.
-    int year = BirthYear(db.challenge.players[0].BirthDate());
-    EXPECT_GE(year, 1937);
-    EXPECT_LE(year, 1951);
-    EXPECT_EQ(db.challenge.players[0].Nationality(), 52);
+    // The first challenge is 1970, the user's Italy against Brazil (teams 0 and 22): their footballers
+    // were born 1937-1951.
+    for (int team : {0, 22}) {
+        int year = BirthYear(db.challenge.players[static_cast<size_t>(team * 11)].BirthDate());
+        EXPECT_GE(year, 1937);
+        EXPECT_LE(year, 1951);
+    }
+    EXPECT_EQ(db.challenge.players[0].Nationality(), 10);
+    EXPECT_EQ(db.challenge.players[22 * 11].Nationality(), 52);
 }

@@ -134,7 +134,11 @@ TEST_F(Tournament, CompetitionHelpers) {
     EXPECT_EQ(m_t.GetMatcherBegin(), 16641519);
     m_t.ExitTournament();
     EXPECT_EQ(m_t.GetMatcherBegin(), 0);
-    EXPECT_EQ(GetGameVersion(), 27615);
+    // The project's three version digits as one number, times 256, and the fourth character (a blank)
+    // less 'A'.
+    const char version[] = ELEVEN_PROJECT_VERSION;
+    int digits = 100 * (version[0] - '0') + 10 * (version[2] - '0') + (version[4] - '0');
+    EXPECT_EQ(GetGameVersion(), digits * 256 + (' ' - 'A'));
 }
 
 TEST_F(Tournament, LeagueOfNationsDrawsTwentyDistinctNations) {

@@ -73,39 +73,60 @@ protected:
         g_pGL->glClearColor(0, 0, 0, 1);
         g_pGL->glClear(GL_COLOR_BUFFER_BIT);
     }
-    // Every box shows its sheet rectangle (white glyphs: the pixel equals the alpha over black), and
-    // nothing else inside area is lit. Returns the number of lit pixels checked.
+    // Every box shows its sheet rectangle (white glyphs: the pixel equals the alpha over black; where
+    // boxes overlap, the larger of their alphas), and nothing else inside area is lit. Returns the
+    // number of lit pixels checked.
     int ExpectBoxes(const std::vector<Box>& boxes, const Sheet& sheet, PixelRect area, const std::string& what) {
-        std::vector<uint8_t> covered(static_cast<size_t>(kWidth) * kHeight, 0);
-        int lit = 0, wrong = 0;
+        std::vector<int> expected(static_cast<size_t>(kWidth) * kHeight, -1);
         for (const Box& b : boxes) {
             for (int j = 0; j < b.h; ++j) {
                 for (int i = 0; i < b.w; ++i) {
                     int x = b.x + i, y = b.y + j;
                     if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
                         continue;
-                    covered[static_cast<size_t>(y) * kWidth + x] = 1;
-                    int a = sheet.Alpha(b.srcX + i, b.srcY + j);
-                    Rgb c = At(x, y);
-                    lit += a > 128;
-                    // Linear filtering on llvmpipe mixes in a little of the neighbouring texel; a glyph
-                    // one pixel off differs by far more at its edges.
-                    if (std::abs(c.r - a) > 16 || std::abs(c.g - a) > 16) {
-                        if (++wrong < 5)
-                            ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << Describe(c)
-                                          << ", the sheet says " << a;
-                    }
+                    int& e = expected[static_cast<size_t>(y) * kWidth + x];
+                    e = std::max(e, sheet.Alpha(b.srcX + i, b.srcY + j));
+                }
+            }
+        }
+        int lit = 0, wrong = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const int a = expected[static_cast<size_t>(y) * kWidth + x];
+                if (a < 0)
+                    continue;
+                Rgb c = At(x, y);
+                lit += a > 128;
+                // Linear filtering on llvmpipe mixes in a little of the neighbouring texel; a glyph
+                // one pixel off differs by far more at its edges.
+                if (std::abs(c.r - a) > 16 || std::abs(c.g - a) > 16) {
+                    if (++wrong < 5)
+                        ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << Describe(c)
+                                      << ", the sheet says " << a;
                 }
             }
         }
         for (int y = area.y; y < area.y + area.h; ++y) {
             for (int x = area.x; x < area.x + area.w; ++x) {
-                if (!covered[static_cast<size_t>(y) * kWidth + x] && At(x, y).r > 16 && ++wrong < 10)
+                if (expected[static_cast<size_t>(y) * kWidth + x] < 0 && At(x, y).r > 16 && ++wrong < 10)
                     ADD_FAILURE() << what << ": lit pixel outside every glyph box at (" << x << ", " << y << ")";
             }
         }
         EXPECT_EQ(wrong, 0) << what;
         return lit;
+    }
+    // Screen pixels that take ink from two glyph boxes.
+    static int InkOverlaps(const std::vector<Box>& boxes, const Sheet& sheet) {
+        std::vector<uint8_t> inked(static_cast<size_t>(kWidth) * kHeight, 0);
+        int overlaps = 0;
+        for (const Box& b : boxes)
+            for (int j = 0; j < b.h; ++j)
+                for (int i = 0; i < b.w; ++i) {
+                    int x = b.x + i, y = b.y + j;
+                    if (x >= 0 && y >= 0 && x < kWidth && y < kHeight && sheet.Alpha(b.srcX + i, b.srcY + j) > 16)
+                        overlaps += inked[static_cast<size_t>(y) * kWidth + x]++ == 1;
+                }
+        return overlaps;
     }
 };
 
@@ -278,50 +299,65 @@ TEST_F(Draw2DPixels, LatinParagraphsWrapAndLandWhereTheMetricsSay) {
     m_graphics->RemoveFontImages(static_cast<int>(static_cast<CGLImage*>(font.GetImage())->GetTexture()));
 }
 
+// Every font lays a Chinese paragraph out with its style's sheet, lines as close as they come (no
+// gap): the glyphs land where the metrics say and no two lines' ink meets.
 TEST_F(Draw2DPixels, ChineseParagraphWrapsAtAnyGlyph) {
     g_language = 6;
     StringInGame::Load(6);
     CFont::LoadFontCS();
-    const CGLFont::Style& style = CFont::s_font_cs.GetStyleRecord(2);
-    ASSERT_NE(style.sheet, nullptr);
-    ASSERT_FALSE(style.sheet->IsNull());
-    EXPECT_TRUE(m_graphics->IsFontImage(static_cast<int>(style.sheet->GetTexture())));
-    Sheet sheet = ReadSheet("font_cn_large.gtx");
     const short* text = reinterpret_cast<const short*>(StringInGame::GetText(2424));
     ASSERT_GE(short_strlen(text), 6);
+    const struct {
+        int fontIndex, style, offset, height;
+        const char* sheet;
+    } cases[] = {
+        {0, 0, -4, 10, "font_cn_small.gtx"},  {1, 0, -4, 10, "font_cn_small.gtx"},
+        {2, 1, -4, 12, "font_cn_middle.gtx"}, {3, 1, -4, 12, "font_cn_middle.gtx"},
+        {4, 2, -6, 20, "font_cn_large.gtx"},  {5, 1, -4, 12, "font_cn_middle.gtx"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = "Chinese in font " + std::to_string(c.fontIndex);
+        const CGLFont::Style& style = CFont::s_font_cs.GetStyleRecord(c.style);
+        ASSERT_NE(style.sheet, nullptr) << what;
+        ASSERT_FALSE(style.sheet->IsNull()) << what;
+        EXPECT_TRUE(m_graphics->IsFontImage(static_cast<int>(style.sheet->GetTexture()))) << what;
+        Sheet sheet = ReadSheet(c.sheet);
 
-    CFont font;
-    font.m_fontIndex = 4; // the large style
-    const int maxWidth = 60, x = 100, y = 100, gap = 4;
-    int lines = font.InitPage(reinterpret_cast<const char*>(text), maxWidth);
-    EXPECT_GE(lines, 2);
-    Clear();
-    m_graphics->EnableBatch(true);
-    m_graphics->BeginDraw2D(kWidth, kHeight);
-    m_graphics->ResetClip();
-    font.DrawPage(m_graphics.get(), reinterpret_cast<const char*>(text), x, y, 0, gap);
-    m_graphics->EndDraw2D(true);
-    ReadFrame();
+        CFont font;
+        font.m_fontIndex = c.fontIndex;
+        // About three glyphs a line.
+        const int maxWidth = 3 * style.cellWidth, x = 100, y = 100, gap = 0;
+        int lines = font.InitPage(reinterpret_cast<const char*>(text), maxWidth);
+        EXPECT_GE(lines, 2) << what;
+        Clear();
+        m_graphics->EnableBatch(true);
+        m_graphics->BeginDraw2D(kWidth, kHeight);
+        m_graphics->ResetClip();
+        font.DrawPage(m_graphics.get(), reinterpret_cast<const char*>(text), x, y, 0, gap);
+        m_graphics->EndDraw2D(true);
+        ReadFrame();
 
-    CGLFont& cs = CFont::s_font_cs;
-    const int q = (style.sheet->GetWidth() - 1) / style.cellWidth;
-    std::vector<Box> boxes;
-    int ly = y - 6; // the large style's offset
-    for (int line = 0; line < lines; ++line, ly += gap + cs.m_lineSpacing + 20) {
-        int start = line == 0 ? 0 : cs.GetLineEnd(line - 1);
-        int lx = x, width = 0;
-        for (int i = start; i < cs.GetLineEnd(line); ++i) {
-            int glyph = text[i] - 2;
-            int gw = style.metrics.glyphs[glyph * 2 + 1];
-            width += gw;
-            boxes.push_back({lx, ly, (glyph % q) * style.cellWidth + style.metrics.glyphs[glyph * 2],
-                             (glyph / q) * style.cellHeight + 3, gw, style.drawnHeight});
-            lx += gw + cs.m_charSpacing;
+        CGLFont& cs = CFont::s_font_cs;
+        const int q = (style.sheet->GetWidth() - 1) / style.cellWidth;
+        std::vector<Box> boxes;
+        int ly = y + c.offset;
+        for (int line = 0; line < lines; ++line, ly += gap + cs.m_lineSpacing + c.height) {
+            int start = line == 0 ? 0 : cs.GetLineEnd(line - 1);
+            int lx = x, width = 0;
+            for (int i = start; i < cs.GetLineEnd(line); ++i) {
+                int glyph = text[i] - 2;
+                int gw = style.metrics.glyphs[glyph * 2 + 1];
+                width += gw;
+                boxes.push_back({lx, ly, (glyph % q) * style.cellWidth + style.metrics.glyphs[glyph * 2],
+                                 (glyph / q) * style.cellHeight + 3, gw, style.drawnHeight});
+                lx += gw + cs.m_charSpacing;
+            }
+            EXPECT_LE(width, maxWidth) << what << ", line " << line;
         }
-        EXPECT_LE(width, maxWidth) << "line " << line;
+        EXPECT_EQ(boxes.size(), static_cast<size_t>(short_strlen(text))) << what;
+        EXPECT_EQ(InkOverlaps(boxes, sheet), 0) << what;
+        EXPECT_GT(ExpectBoxes(boxes, sheet, {0, 0, kWidth, kHeight}, what), 50) << what;
     }
-    EXPECT_EQ(boxes.size(), static_cast<size_t>(short_strlen(text)));
-    EXPECT_GT(ExpectBoxes(boxes, sheet, {0, 0, kWidth, kHeight}, "Chinese"), 100);
 }
 
 TEST_F(Draw2DPixels, FontRegionsDrawAfterOthersAndLaterQuadsStayInFront) {

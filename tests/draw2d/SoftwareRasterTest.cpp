@@ -101,6 +101,35 @@ TEST(SoftwareRaster, PalettedLayersWithKeyOpacityAndPalette) {
     EXPECT_EQ(At(target, 1, 7), 0x0000);
 }
 
+// Keyed paletted layers under a blend colour: none and the builders' neutral tint draw the palette
+// colours unchanged; any other tint raises each channel toward full by its sixteenths.
+TEST(SoftwareRaster, NeutralTintKeepsPalettedColours) {
+    auto source = Paletted();
+    source->m_flags |= CImage::kKeyInUse;
+    source->m_key = 0x0000;
+    struct Case {
+        uint32_t blend;
+        uint16_t red, green, blue;
+    } cases[] = {
+        {0, 0xF800, 0x07E0, 0x001F},
+        {0x10101010u, 0xF800, 0x07E0, 0x001F},
+        {0x00101010u, 0xFFFF, 0xFFFF, 0xFFFF},
+        {0x00000008u, 0xF800, 0x7FE0, 0x781F},
+    };
+    for (const Case& c : cases) {
+        CMutableImage target(4, 2, 16);
+        CGraphics16 g;
+        g.SetImage(&target);
+        g.m_color = 0xFFFFFFFFu;
+        g.m_blendColor = c.blend;
+        g.DrawRegion(source.get(), 0, 0, 4, 2, 0, 0, 0, 0);
+        EXPECT_EQ(At(target, 0, 0), 0x0000) << std::hex << c.blend;  // keyed: left alone
+        EXPECT_EQ(At(target, 1, 0), c.red) << std::hex << c.blend;
+        EXPECT_EQ(At(target, 2, 0), c.green) << std::hex << c.blend;
+        EXPECT_EQ(At(target, 3, 0), c.blue) << std::hex << c.blend;
+    }
+}
+
 TEST(SoftwareRaster, TransformCodesPlaceTheSource) {
     auto source = Paletted();
     CMutableImage target(8, 8, 16);
@@ -172,6 +201,27 @@ TEST(SoftwareRaster, FillsLinesAndCircles) {
     g.SetPixel(-1, 50, 0xFFFF);
     g.SetPixel(1, 1, 0x1234);
     EXPECT_EQ(At(target, 1, 1), 0x1234);
+}
+
+// A rounded rectangle's corners land with its sides wherever the origin is moved: each corner arc
+// point (two in, two down from the corner's box) is drawn, and nothing lies outside the rectangle.
+TEST(SoftwareRaster, RoundRectCornersFollowTheTranslation) {
+    for (auto [tx, ty] : {std::pair{0, 0}, {20, 10}, {5, 17}}) {
+        CMutableImage target(40, 30, 16);
+        CGraphics16 g;
+        g.SetImage(&target);
+        g.m_translateX = tx;
+        g.m_translateY = ty;
+        g.m_color = 0xFFFFFFFFu;
+        g.DrawRoundRect(0, 0, 10, 10, 3, 3);
+        for (auto [x, y] : {std::pair{1, 1}, {9, 1}, {1, 9}, {9, 9}})
+            EXPECT_EQ(At(target, tx + x, ty + y), 0xFFFF) << tx << "," << ty << " corner " << x << "," << y;
+        int outside = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                outside += At(target, x, y) != 0 && (x < tx || x > tx + 10 || y < ty || y > ty + 10);
+        EXPECT_EQ(outside, 0) << tx << "," << ty;
+    }
 }
 
 TEST(SoftwareRaster, BlitterFamilyByHand) {

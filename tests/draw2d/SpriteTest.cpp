@@ -1,11 +1,15 @@
 // Sprites: the ".bsprite" reader and writer, frame and module drawing with flip flags, animation
-// slots, and bad files and indices.
+// slots, and bad, short and missing files and bad indices.
 #include "RecordingGraphics.h"
 
+#include "core/MemoryStream.h"
+#include "engine/font/GlyphMetrics.h"
 #include "engine/image/Image.h"
 #include "engine/sprite/Sprite.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -254,6 +258,21 @@ TEST(Sprite, RectanglesInFixedPoint) {
     EXPECT_EQ(sprite.GetFrameCollisionBottom(1), 4);
     EXPECT_EQ(sprite.GetFrameWidth(1), 15);
     EXPECT_EQ(sprite.GetFrameModuleWidth(1, 1), 10);
+    // Offsets use their low 24 bits; in 24.8 fixed point that passes int's range and wraps in 32 bits.
+    struct Case {
+        int x, flags, dx;
+        int left, right;
+    } wide[] = {
+        {0, 0, 0xFFFF00, 66304, 66304 + 10 * 256},
+        {0, 1, 0x7FFFFFFF, -13 * 256 + 256, -3 * 256 + 256},
+        {INT32_MIN, 0, 0x800000, 3 * 256, 13 * 256},
+        {100, 0, -1, 100 + 4 * 256, 100 + 14 * 256},
+    };
+    for (const Case& c : wide) {
+        sprite.GetFrameRect(r, 0, c.x, 0, c.flags, c.dx, c.dx);
+        EXPECT_EQ(r[0], c.left) << c.dx;
+        EXPECT_EQ(r[2], c.right) << c.dx;
+    }
 }
 
 TEST(Sprite, BadIndicesAreSkippedAndLoggedOnce) {
@@ -281,4 +300,46 @@ TEST(Sprite, BadIndicesAreSkippedAndLoggedOnce) {
     // Frame-module indices are checked against the whole table: frame 0's module 2 is record 2.
     sprite.PaintFModule(&g, 0, 2, 0, 0, 0, 0, 0);
     EXPECT_EQ(g.regions.size(), 1u);
+}
+
+// A missing file says so, in one line naming it; a file cut short still says where it ends.
+TEST(SpriteFile, MissingFilesAreLoggedAsMissing) {
+    const uint8_t stub[3] = {1, 2, 3};
+    struct Case {
+        const char* what;
+        void (*load)(const uint8_t* stub);
+        const char* line;
+    } cases[] = {
+        {"sprite file", [](const uint8_t*) { ASprite().LoadSprite("no_such_sprite", 1.0f); },
+         "no_such_sprite.bsprite: the file is missing or empty"},
+        {"glyph metrics file",
+         [](const uint8_t*) {
+             CMemoryStream stream("no_such_font.bin");
+             GlyphMetrics m;
+             GlyphMetricsFile::Parse(nullptr, stream.GetLength(), m, "no_such_font.bin");
+         },
+         "no_such_font.bin: the file is missing or empty"},
+        {"sprite cut in its header",
+         [](const uint8_t* s) {
+             SpriteLayout l;
+             SpriteFile::Parse(s, 3, 0, l, "cut.bsprite");
+         },
+         "cut.bsprite: ends inside its header"},
+        {"metrics cut in its header",
+         [](const uint8_t* s) {
+             GlyphMetrics m;
+             GlyphMetricsFile::Parse(s, 3, m, "cut.bin");
+         },
+         "cut.bin: shorter than its header"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        c.load(stub);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(c.line), std::string::npos) << c.what << ": " << out;
+        // Said once, and a missing file is not reported as cut short (the pack lookup may log its own steps).
+        EXPECT_EQ(out.find(c.line), out.rfind(c.line)) << c.what << ": " << out;
+        const bool cut = std::string(c.line).find("ends inside") != std::string::npos;
+        EXPECT_EQ(out.find("ends inside") != std::string::npos, cut) << c.what << ": " << out;
+    }
 }

@@ -65,15 +65,15 @@ TEST(SpriteDescription, ErrorsNameTheLine) {
         const char* text;
         const char* error;
     } cases[] = {
-        {"image a.png\nframe\nfm 0 0 0\n", "t:3: module 0 is not defined"},
-        {"image a.png\nmodule 0 0 1 1\nfm 0 0 0\n", "t:3: fm outside a frame"},
-        {"image a.png\nmodule 0 0 1\n", "t:2: module needs X Y W H"},
-        {"image a.png\nframe\nanim\naf 1 1 0 0\n", "t:4: frame 1 is not defined (animations reach frames 0-255)"},
-        {"image a.png\nframe\nff 0 0 0\n", "t:3: frame 0 is not an earlier frame"},
-        {"image a.png\nbogus\n", "t:2: unknown statement \"bogus\""},
-        {"module 0 0 1 1\n", "t:0: no image line"},
-        {"image a.png\nvariant _blue b.png\n", "t:2: variant suffixes are _Black, _red and _green"},
-        {"image a.png\nmodule 0 0 1 1\nframe\nfm 0 0 0 9\n", "t:4: offset or flips out of range"},
+        {"image a.png\nframe\nfm 0 0 0\n", "\"t\":3: module 0 is not defined"},
+        {"image a.png\nmodule 0 0 1 1\nfm 0 0 0\n", "\"t\":3: fm outside a frame"},
+        {"image a.png\nmodule 0 0 1\n", "\"t\":2: module needs X Y W H"},
+        {"image a.png\nframe\nanim\naf 1 1 0 0\n", "\"t\":4: frame 1 is not defined (animations reach frames 0-255)"},
+        {"image a.png\nframe\nff 0 0 0\n", "\"t\":3: frame 0 is not an earlier frame"},
+        {"image a.png\nbogus\n", "\"t\":2: unknown statement \"bogus\""},
+        {"module 0 0 1 1\n", "\"t\":0: no image line"},
+        {"image a.png\nvariant _blue b.png\n", "\"t\":2: variant suffixes are _Black, _red and _green"},
+        {"image a.png\nmodule 0 0 1 1\nframe\nfm 0 0 0 9\n", "\"t\":4: offset or flips out of range"},
     };
     for (const Case& c : cases) {
         SpriteDescription d;

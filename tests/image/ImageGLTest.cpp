@@ -92,6 +92,24 @@ TEST_F(GLImageTest, EveryUncompressedFormatUploadsWithItsFormatAndType) {
     }
 }
 
+// Byte RGB images hold four bytes a pixel (the fourth unused): GL takes them as opaque RGBA, so a
+// 3 x 2 picture draws each pixel's own colour instead of a sheared one.
+TEST_F(GLImageTest, ByteRgbImagesDrawTheirOwnColours) {
+    const Bytes body = {255, 0, 0, 9,   0, 255, 0, 9,   0, 0, 255, 9,
+                        255, 255, 0, 9, 0, 255, 255, 9, 255, 0, 255, 9};
+    std::unique_ptr<CGLImage> image = Load(Gtx(GL_RGB, GL_UNSIGNED_BYTE, 3, 2, body));
+    ASSERT_FALSE(image->IsNull());
+    ASSERT_EQ(gl->texImages.size(), 1u);
+    EXPECT_EQ(gl->texImages[0].format, GL_RGBA);
+    EXPECT_EQ(image->m_bitsPerPixel, 32);
+    Bytes frame = DrawTexture(image->GetTexture(), 3, 2);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(Bytes(&frame[static_cast<size_t>(i) * 4], &frame[static_cast<size_t>(i) * 4 + 3]),
+                  Bytes(&body[static_cast<size_t>(i) * 4], &body[static_cast<size_t>(i) * 4 + 3]))
+            << "pixel " << i;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(GLImageTest, SizeIsReportedInTheScalesUnits) {
     std::unique_ptr<CGLImage> half =
         Load(Gtx(GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 128, 64, Bytes(128 * 64 * 2)), false, false, 2.0f);

@@ -171,6 +171,59 @@ TEST_F(TextureTest, HandBuiltMipMapsOfOtherPicturesKeepLevelZeroOnly) {
     }
 }
 
+// A ".pvr" texture blends when its picture has alpha: translucent colours or punch-through pixels.
+TEST_F(TextureTest, PvrTexturesHaveAlphaWhenTheirWordsMakeIt) {
+    const uint32_t opaqueA = 0x8000u | 31 << 5, opaqueB = 0x8000u << 16;
+    const struct {
+        const char* what;
+        bool twoBit;
+        uint32_t colour, modulation;
+        bool alpha;
+    } cases[] = {
+        {"opaque colours", false, opaqueA | opaqueB, 0, false},
+        {"opaque colours, 2 bpp", true, opaqueA | opaqueB, 0xFFFFFFFFu, false},
+        {"translucent colour A", false, opaqueB, 0, true},
+        {"translucent colour B", false, opaqueA, 0xFFFFFFFFu, true},
+        {"punch-through", false, opaqueA | opaqueB | 1, 0xAAAAAAAAu, true},
+    };
+    for (const auto& c : cases) {
+        PackInMemory pack({{"Texture\Cut.pvr", UniformPvr(8, 8, c.twoBit, 0, c.colour, c.modulation)}});
+        CM3DTexture2 texture("Texture\Cut.pvr", false, GL_LINEAR, GL_LINEAR, MIPMAP_NONE, false);
+        ASSERT_FALSE(texture.IsMissing()) << c.what;
+        EXPECT_EQ(texture.HasAlpha(), c.alpha) << c.what;
+    }
+}
+
+// Byte RGB atlases hold four bytes a pixel; a cell goes to GL as RGBA with its colours in place.
+TEST_F(TextureTest, ByteRgbAtlasCellsKeepTheirColours) {
+    const int width = 128, height = 72;
+    Bytes atlas(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &atlas[(static_cast<size_t>(y) * width + x) * 4];
+            p[0] = static_cast<uint8_t>(x);
+            p[1] = static_cast<uint8_t>(y);
+            p[2] = 7;
+            p[3] = 0;  // unused
+        }
+    Bytes file = Gtx(GL_RGB, GL_UNSIGNED_BYTE, width, height, atlas);
+    PackInMemory pack({{"worldcup.gtx", Gtx(GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 64, 32, Bytes(64 * 32 * 2))}});
+    CM3DTexture2 flag("worldcup.gtx", false, GL_LINEAR, GL_LINEAR, MIPMAP_NONE, false);
+    gl->Clear();
+    CMemoryStream stream(file.data(), static_cast<int>(file.size()));
+    flag.ReCreateTexture(stream, nullptr, 1, 2, 0, false, GL_LINEAR, GL_LINEAR, MIPMAP_NONE);
+    ASSERT_EQ(gl->texImages.size(), 1u);
+    const TexImageCall& call = gl->texImages[0];
+    EXPECT_EQ(call.format, GL_RGBA);
+    ASSERT_EQ(call.pixels.size(), 64u * 32 * 4);
+    for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {63, 0}, {5, 31}}) {
+        const uint8_t* p = &call.pixels[(static_cast<size_t>(y) * 64 + x) * 4];
+        EXPECT_EQ(Bytes(p, p + 4), (Bytes{static_cast<uint8_t>(51 + x), static_cast<uint8_t>(2 + y), 7, 255}))
+            << x << "," << y;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(TextureTest, AtlasCellsAreCutByColumnAndRowEitherWayUp) {
     const int width = 256, height = 160;
     Bytes atlas(static_cast<size_t>(width) * height * 2);

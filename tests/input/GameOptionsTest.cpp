@@ -33,7 +33,7 @@ TEST(GameOptions, KeyMappings) {
 
 TEST_F(InputTest, TouchListSlotByScreen) {
     CMenuFactory* factory = new CMenuFactory(&game, nullptr);
-    game.SetMenuFactory(factory);
+    game.SetMenuFactory(std::unique_ptr<CMenuFactory>(factory));
     factory->m_currentMenu = 17;
     EXPECT_EQ(game.GetTouchListSlot(), 17);
     EnterMatch();
@@ -80,7 +80,7 @@ TEST(GameOptions, TouchedRegionOfAList) {
 
 TEST_F(InputTest, BackKeyPausesARunningMatchAndIsIgnoredOverTheBallPicker) {
     CMenuFactory* factory = new CMenuFactory(&game, nullptr);
-    game.SetMenuFactory(factory);
+    game.SetMenuFactory(std::unique_ptr<CMenuFactory>(factory));
     EnterMatch();
     match->m_bRunControls = false;
     match->m_bCanPause = false;
@@ -110,7 +110,7 @@ TEST_F(InputTest, BackKeyPausesARunningMatchAndIsIgnoredOverTheBallPicker) {
 
 TEST_F(InputTest, BackKeyLeavesTheOnlineCommunityForTheMainMenu) {
     CMenuFactory* factory = new CMenuFactory(&game, nullptr);
-    game.SetMenuFactory(factory);
+    game.SetMenuFactory(std::unique_ptr<CMenuFactory>(factory));
     factory->m_currentMenu = 40;
     game.m_makeState = [](CGame* g, CGameState::GameState) -> CGameState* { return new TestMatchState(g); };
     game.SetGameState(CGameState::GameStateTrevanikLive);

@@ -39,10 +39,16 @@ public:
         ++m_pauses;
         m_phase = PhasePaused;
     }
-    void BeginPauseCountDown() override {}
+    void BeginPauseCountDown() override { m_bCountDown = true; }
+    void CancelPauseCountDown() override { m_bCountDown = false; }
+    bool IsHalfTimeHighlights() override { return m_bHighlights; }
+    void StartReplay() override { ++m_replaysEnded; }
     void SetPauseId(int) override {}
     int GetTrainingPanelState() override { return m_trainingPanel; }
 
+    bool m_bCountDown = false;
+    bool m_bHighlights = false;
+    int m_replaysEnded = 0;
     bool m_bRunControls = true;
     int m_controlsMode = 0;
     bool m_bCanPause = true;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -116,4 +117,42 @@ TEST(Animation2, RefusedFiles) {
     const Bytes whole = Set2File();
     for (size_t n = 0; n < whole.size(); ++n)
         ASSERT_EQ(Load(Bytes(whole.begin(), whole.begin() + static_cast<long>(n))), nullptr) << n;
+}
+
+// Steps, frame numbers and positions come from files: times built from them stop at int's ends and
+// positions beyond int (or not numbers at all) become its ends (or 0).
+TEST(Animation2, TimesAndPositionsAtTheEndsOfTheirRange) {
+    CM3DXAnimationSet2 set("wide", 2);
+    set.AddSubAnimDesc({65535, 65535});
+    set.AddSubAnimDesc({2, 0});
+    auto* root = new CM3DXKeyFrameInterpolatorSet_Pos("Bip01", 2);
+    root->AddKey({std::nanf(""), 2.9e29f, -2.9e29f}, 0);
+    root->AddKey({1.5f, -7.9f, 0.0f}, 1 << 30);
+    set.AddInterpolator(root);
+    auto* spine = new CM3DXKeyFrameInterpolatorSet_Matrix("Bip01_Spine", 2);
+    spine->AddKey(Translation(1, 0, 0), 0);
+    spine->AddKey(Translation(2, 0, 0), 1 << 30);
+    set.AddInterpolator(spine);
+    M3DXFrame frame;
+    spine->SetupFrame(&frame, 0);
+
+    struct Case {
+        int sub, t, time;
+    } cases[] = {{0, 5, INT32_MAX}, {0, INT32_MIN, INT32_MAX}, {1, INT32_MAX, (1 << 30) - 1}, {1, -9, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(set.GetAccumulativeTime(c.sub, c.t), c.time) << c.sub << " " << c.t;
+    EXPECT_EQ(set.GetSubAnimationPeriod(0, 0), INT32_MAX);
+    set.SetTime(0, 5);
+    EXPECT_FLOAT_EQ(frame.transformationMatrix.m[12], 2.0f);  // the last matrix key
+    spine->SetTime(INT32_MAX);
+    EXPECT_FLOAT_EQ(frame.transformationMatrix.m[12], 2.0f);
+
+    M3DXVector3 start, end;
+    ASSERT_EQ(set.GetSubAnimStartEndTranslateVector(1, &start, &end), kM3DOk);
+    EXPECT_EQ(start.x, 0);
+    EXPECT_EQ(start.y, INT32_MAX);
+    EXPECT_EQ(start.z, INT32_MIN);
+    EXPECT_EQ(end.x, 1);
+    EXPECT_EQ(end.y, -7);
+    spine->ResetTargetFrame();
 }

@@ -40,16 +40,45 @@ TEST(KeyFrame, LookupAndBlend) {
     EXPECT_EQ(bone.GetKeyCount(), 3);
     EXPECT_EQ(bone.GetPeriod(), 200);
 
+    // Keys from time 10: below 1 key 0 holds; from 1 up the blend of keys 0 and 1 runs on backwards.
     CM3DXKeyFrameInterpolator_Matrix late("Bip01", 2);
     late.AddMatrixKey(Translation(1, 0, 0), 10);
     late.AddMatrixKey(Translation(2, 0, 0), 20);
-    late.GetMatrixKey(&m, 5);
-    EXPECT_FLOAT_EQ(m.m[12], 1.0f);
+    for (auto [t, x] : {std::pair{5, 0.5f}, {1, 0.1f}, {0, 1.0f}, {15, 1.5f}}) {
+        late.GetMatrixKey(&m, t);
+        EXPECT_FLOAT_EQ(m.m[12], x) << t;
+    }
 
     CM3DXKeyFrameInterpolator_Matrix single("Bip01", 1);
     single.AddMatrixKey(Translation(7, 0, 0), 0);
     single.GetMatrixKey(&m, 12345);
     EXPECT_FLOAT_EQ(m.m[12], 7.0f);
+}
+
+// Key times are any ints a file holds: spans wider than int stop at its end, and blends between keys
+// at its two ends stay finite.
+TEST(KeyFrame, KeyTimesAtTheEndsOfInt) {
+    struct Case {
+        int first, second, third;
+        int period;
+        int t;
+        float x;  // translation at t; keys translate by 0, 1, 2
+    } cases[] = {
+        {INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX, 1, 0.5f},
+        {INT32_MIN, 0, INT32_MAX, INT32_MAX, INT32_MAX - 1, 2.0f},
+        {INT32_MAX, INT32_MIN, 0, -INT32_MAX, 1, 2.0f},
+        {-100, 100, 300, 400, 200, 1.5f},
+    };
+    for (const Case& c : cases) {
+        CM3DXKeyFrameInterpolator_Matrix bone("Bip01", 3);
+        bone.AddMatrixKey(Translation(0, 0, 0), c.first);
+        bone.AddMatrixKey(Translation(1, 0, 0), c.second);
+        bone.AddMatrixKey(Translation(2, 0, 0), c.third);
+        EXPECT_EQ(bone.GetPeriod(), c.period) << c.first << " " << c.second;
+        M3DXMatrix m;
+        bone.GetMatrixKey(&m, c.t);
+        EXPECT_NEAR(m.m[12], c.x, 1e-3) << c.first << " " << c.second;
+    }
 }
 
 TEST(KeyFrame, SetPeriodIsTheLongest) {

@@ -110,3 +110,24 @@ TEST(MeshDraw, TangentsOnlyForFormatsWithNormalsAndCoordinates) {
     EXPECT_NEAR(lit.m_pTangents[0], 1.0f, 1e-5);
     EXPECT_NEAR(lit.m_pTangents[2], 0.0f, 1e-5);
 }
+
+// Only the environment map's coordinate buffer is limited: skinned meshes with normals larger than it
+// load, skin and draw, without the environment map; those within it get it.
+TEST(MeshDraw, SkinnedMeshesWithNormalsOfAnySizeLoadAndDraw) {
+    CM3DTexture2 env;
+    CM3DXSkinMesh::s_bEnvMapActive = true;
+    CM3DXSkinMesh::s_pEnvMapTexure = &env;
+    for (auto [vertices, envMapped] : {std::pair{4, true}, {kM3DXMaxEnvMapVertices, true}, {kM3DXMaxEnvMapVertices + 1, false}, {9000, false}}) {
+        CM3DDevice2 device(nullptr);
+        CM3DXSkinMesh model;
+        Bytes bytes = SkinnedFile("Bip01_Spine", 274, vertices);
+        CMemoryStream stream(bytes.data(), static_cast<int>(bytes.size()));
+        ASSERT_EQ(model.Load(&stream, "big.smesh", &device, nullptr), kM3DOk) << vertices;
+        ScopedRecordingContext gl;
+        model.DrawSkin(nullptr, nullptr, nullptr);
+        EXPECT_EQ(gl.Log().CountOf("glDrawElements"), 1) << vertices;
+        EXPECT_EQ(gl.Log().CountOf("glTexCoordPointer"), envMapped ? 2 : 1) << vertices;
+    }
+    CM3DXSkinMesh::s_bEnvMapActive = false;
+    CM3DXSkinMesh::s_pEnvMapTexure = nullptr;
+}

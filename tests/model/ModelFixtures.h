@@ -76,14 +76,15 @@ inline Bytes MeshFile(const std::vector<int>& counts, uint32_t format = 258, int
 }
 
 // "Bip01" at the origin with child "Bip01_Spine" at (0, 1, 0); Bip01's skinned mesh of 4 vertices
-// whose vertices 0-1 follow Bip01 and 2-3 the spine, vertex 3 weighted 0.25 and 0.5 by the two bones.
-inline Bytes SkinnedFile(const char* secondBone = "Bip01_Spine", uint32_t format = 258) {
+// (or more, in one fan) whose vertices 0-1 follow Bip01 and 2-3 the spine, vertex 3 weighted 0.25 and
+// 0.5 by the two bones.
+inline Bytes SkinnedFile(const char* secondBone = "Bip01_Spine", uint32_t format = 258, int vertices = 4) {
     Bytes out;
     W::Header(out, 1, {0, 0, 0}, 1);
     W::Int(out, 0);
     W::FrameRecord(out, "Bip01", Identity(), Identity(), 1, 1);
     W::Int(out, 0);
-    MeshBody(out, {4}, 2, format);
+    MeshBody(out, {vertices}, 2, format);
     W::BoneRecord(out, "Bip01", 3, Identity());
     for (auto [v, w] : {std::pair{0u, 1.0f}, {1u, 1.0f}, {3u, 0.25f}}) {
         W::Int(out, v);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace fixtures;
 
 namespace {
@@ -74,5 +76,40 @@ TEST(PatchDraw, KeyFrameCardColourAndHairPatch) {
     // Body, hair and card; culling is back where it was.
     EXPECT_EQ(gl.Log().CountOf("glDrawElements"), 3);
     EXPECT_EQ(m.device.GetRenderState(M3DRS_CULLMODE), 2u);
+    EXPECT_EQ(gl.Log().CountOf("glPushMatrix"), gl.Log().CountOf("glPopMatrix"));
+}
+
+// The key-frame draw takes a frame's meshes, then its next sibling's whole tree, then its children:
+// under the root, A (with child A1 and grandchild A2) and B (with child B1) draw as A, B, B1, A1, A2.
+TEST(PatchDraw, KeyFrameDrawsSiblingsBeforeChildren) {
+    // Each frame's mesh is a fan of its own size, so its draw shows in glDrawElements' count.
+    struct Node {
+        const char* name;
+        int vertices;
+        int children;
+    } nodes[] = {{"R", 0, 2}, {"A", 4, 1}, {"A1", 6, 1}, {"A2", 7, 0}, {"B", 5, 1}, {"B1", 3, 0}};
+    Bytes out;
+    W::Header(out, 1, {0, 0, 0}, 1);
+    for (const Node& n : nodes) {
+        W::Int(out, 0);
+        W::FrameRecord(out, n.name, Translation(1, 0, 0), Identity(), static_cast<uint32_t>(n.children),
+                       n.vertices ? 1 : 0);
+        if (n.vertices) {
+            W::Int(out, 0);
+            MeshBody(out, {n.vertices});
+        }
+    }
+    CM3DDevice2 device(nullptr);
+    CM3DXSkinMesh model;
+    CMemoryStream stream(out.data(), static_cast<int>(out.size()));
+    ASSERT_EQ(model.Load(&stream, "tree.smesh", &device, nullptr), kM3DOk);
+    ASSERT_FALSE(model.HasSkin());
+    ScopedRecordingContext gl;
+    model.DrawKeyFrame(nullptr, nullptr);
+    std::vector<int64_t> counts;
+    for (int i = 0; const GLCall* call = gl.Log().Find("glDrawElements", i); ++i)
+        counts.push_back(call->args[1]);
+    // Indices drawn: 3 per face, a fan of n vertices has n - 2 faces.
+    EXPECT_EQ(counts, (std::vector<int64_t>{6, 9, 3, 12, 15})) << gl.Log().Describe();
     EXPECT_EQ(gl.Log().CountOf("glPushMatrix"), gl.Log().CountOf("glPopMatrix"));
 }

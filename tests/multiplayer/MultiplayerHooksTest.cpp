@@ -18,7 +18,7 @@ class MultiplayerHooks : public ::testing::Test {
 protected:
     void SetUp() override {
         m_game.m_makeState = MakeIdleState;
-        m_game.SetMenuFactory(new CMenuFactory(&m_game, nullptr));
+        m_game.SetMenuFactory(std::make_unique<CMenuFactory>(&m_game, nullptr));
         Enter(CGameState::GameStateMenu);
         m_game.InitializeMultiPlayerManager();
         ASSERT_NE(Manager(), nullptr);
@@ -217,7 +217,7 @@ TEST_F(MultiplayerHooks, DepartureCountdownRunsOncePerUpdate) {
 
 TEST_F(MultiplayerHooks, ResumeAfterTheWindowReturns) {
     CSoundManager* sound = new CSoundManager();
-    m_game.SetSoundManager(sound);
+    m_game.SetSoundManager(std::unique_ptr<CSoundManager>(sound));
     Manager()->m_bParent = 0;
 
     // The pause menu's own resume path: the flag is taken, the state stays paused.

@@ -26,12 +26,16 @@ TEST(GameBinary, SkippedOrMissingVideosLeaveTheStartGoing) {
     EXPECT_EQ(skipped.output.find("Video:"), std::string::npos) << skipped.output;
     EXPECT_EQ(skipped.output.find("video"), std::string::npos) << skipped.output;
 
-    std::filesystem::create_directories(dir / "empty");
-    RunResult missing = RunCommand(Game(dir) + " --frames 2 --assets " + (dir / "empty"));
+    // Content without the videos: the packs alone (a folder with nothing in it is no content at all).
+    std::filesystem::create_directories(dir / "novideo");
+    for (const char* pack : {"res.pak", "res_db.pak"})
+        std::filesystem::create_symlink(std::filesystem::path(ELEVEN_ASSETS_DIR) / pack,
+                                        std::filesystem::path(dir / "novideo") / pack);
+    RunResult missing = RunCommand(Game(dir) + " --frames 2 --assets " + (dir / "novideo"));
     EXPECT_EQ(missing.status, 0) << missing.output;
-    EXPECT_NE(missing.output.find("video " + (dir / "empty") + "/logo.mov skipped"), std::string::npos)
+    EXPECT_NE(missing.output.find("video " + (dir / "novideo") + "/logo.mov skipped"), std::string::npos)
         << missing.output;
-    EXPECT_NE(missing.output.find("video " + (dir / "empty") + "/DO2011.mov skipped"), std::string::npos)
+    EXPECT_NE(missing.output.find("video " + (dir / "novideo") + "/DO2011.mov skipped"), std::string::npos)
         << missing.output;
 }
 

@@ -3,13 +3,12 @@
 #include "tools/competition/CompetitionRun.h"
 
 #include "core/Folders.h"
+#include "core/QuotedName.h"
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"
 #include "core/StringInGame.h"
 #include "data/Tournament.h"
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "tools/cli/ToolCli.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -22,6 +21,7 @@ namespace fs = std::filesystem;
 
 static const char kUsage[] =
     "usage: competition TYPE [--seed N] [--assets DIR]\n"
+    "       competition --help | --version\n"
     "  plays competition type TYPE (0-17, or 27 the league cup) to its end with computer results and\n"
     "  prints the final table or the knockout rounds; the same seed (default 1) prints the same bytes.\n"
     "  The database and the team names come from DIR/res_db.pak and DIR/res.pak (default: the build's\n"
@@ -68,10 +68,11 @@ private:
     fs::path m_path;
 };
 
-static int RunTool(int type, unsigned seed, const fs::path& assets, FILE* out) {
+static int RunTool(int type, unsigned seed, const fs::path& assets) {
     CResFile res, db;
     if (!db.OpenPath((assets / "res_db.pak").c_str()))
-        return Fail("cannot open " + (assets / "res_db.pak").string() + " (build the content first, or give --assets)");
+        return Fail("cannot open " + QuotedName((assets / "res_db.pak").string()) +
+                    " (build the content first, or give --assets)");
     bool names = res.OpenPath((assets / "res.pak").c_str());
     CResourceManager manager;
     if (names)
@@ -99,20 +100,16 @@ static int RunTool(int type, unsigned seed, const fs::path& assets, FILE* out) {
         fprintf(stderr, "competition: %s\n", text.c_str());
         return status;
     }
-    if (fwrite(text.data(), 1, text.size(), out) != text.size())
+    if (fwrite(text.data(), 1, text.size(), stdout) != text.size())
         return Fail("cannot write the outcome");
     return 0;
 }
 
 int main(int argc, char** argv) {
-    // The game's code logs on standard output; the outcome alone goes there, the log lines to standard
-    // error.
-    int outFd = dup(STDOUT_FILENO);
-    if (outFd < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
-        return Fail("cannot set up standard output");
-    FILE* out = fdopen(outFd, "w");
-    if (!out)
-        return Fail("cannot set up standard output");
+    // The game's code logs through the shared sink: on standard error here, the outcome alone on standard
+    // output.
+    if (int status = ToolCli::Start("competition", kUsage, argc, argv); status >= 0)
+        return status;
 
     long long type = -1, seed = 1;
     fs::path assets = DefaultAssets();
@@ -130,11 +127,10 @@ int main(int argc, char** argv) {
     }
     if (!ok) {
         fputs(kUsage, stderr);
-        fclose(out);
         return 1;
     }
-    int status = RunTool(static_cast<int>(type), static_cast<unsigned>(seed), assets, out);
-    if (fclose(out) != 0 && status == 0)
+    int status = RunTool(static_cast<int>(type), static_cast<unsigned>(seed), assets);
+    if (fflush(stdout) != 0 && status == 0)
         status = Fail("cannot write the outcome");
     return status;
 }

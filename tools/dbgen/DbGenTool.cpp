@@ -1,8 +1,10 @@
 // The dbgen command: writes the database files of "res_db.pak" and the team-name text fragments from the
 // sources in content/db. Used by the content build.
 #include "core/FileStream.h"
+#include "core/QuotedName.h"
 #include "data/DataBasePackFiles.h"
 #include "tools/dbgen/DbGenerator.h"
+#include "tools/cli/ToolCli.h"
 #include "tools/text/GlyphList.h"
 
 #include <cstdio>
@@ -11,7 +13,8 @@
 static const char kUsage[] = "usage: dbgen [--glyphs GLYPHLIST] SOURCES OUT TEXTS\n"
                              "  reads the database sources in SOURCES (content/db), writes the seven database files\n"
                              "  into OUT and the team-name texts as TEXTS/db_names_<language>.txt; with --glyphs,\n"
-                             "  checks that the Chinese glyph font can draw every footballer's name\n";
+                             "  checks that the Chinese glyph font can draw every footballer's name\n"
+                             "       dbgen --help | --version\n";
 
 static int Fail(const std::string& text) {
     fprintf(stderr, "dbgen: %s\n", text.c_str());
@@ -47,6 +50,8 @@ static bool CheckGlyphs(const CGlyphList& glyphs, const std::vector<SPlayerExDat
 }
 
 int main(int argc, char** argv) {
+    if (int status = ToolCli::Start("dbgen", kUsage, argc, argv); status >= 0)
+        return status;
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string glyphPath;
     if (args.size() == 5 && args[0] == "--glyphs") {
@@ -80,18 +85,18 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 7; ++i) {
         std::string path = outDir + "/" + names[i];
         if (!files[i].OpenPath(path.c_str(), kFileWrite))
-            return Fail(path + ": cannot be written");
+            return Fail(QuotedName(path) + ": cannot be written");
     }
     bool ok = F::WriteMain(db.main, files[0], files[1], files[2], files[3]) &&
               F::WriteChallenge(db.challenge, files[4], files[5], files[6]);
     for (CFileStream& f : files)
         ok = f.CloseAndCheck() && ok;
     if (!ok)
-        return Fail("the database files could not be written whole into " + outDir);
+        return Fail("the database files could not be written whole into " + QuotedName(outDir));
     for (int l = 0; l < kDbLanguageCount; ++l) {
         std::string path = textDir + "/db_names_" + kDbLanguageCodes[l] + ".txt";
         if (!WriteTexts(path, db.texts[l]))
-            return Fail(path + ": cannot be written");
+            return Fail(QuotedName(path) + ": cannot be written");
     }
     printf("dbgen: %d teams, %d footballers, %d challenge footballers\n", static_cast<int>(db.main.teams.size()),
            db.main.PlayerCount(), static_cast<int>(db.challenge.players.size()));

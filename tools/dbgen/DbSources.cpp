@@ -1,6 +1,7 @@
 // Parsing of the database sources in content/db. Used by the database generator.
 #include "tools/dbgen/DbSources.h"
 
+#include "core/QuotedName.h"
 #include "core/TextFile.h"
 #include "core/TextNumber.h"
 #include "data/DataBaseRecords.h"
@@ -35,7 +36,7 @@ struct LineReader {
         }
         return false;
     }
-    std::string Where() const { return path + ":" + std::to_string(number) + ": "; }
+    std::string Where() const { return QuotedName(path) + ":" + std::to_string(number) + ": "; }
 };
 
 bool Open(LineReader& reader, const std::string& path, std::string& error) {
@@ -106,7 +107,7 @@ bool ReadTable(const std::string& path, size_t fields, size_t needed, std::strin
             break;
     }
     if (count != needed) {
-        error = path + ": " + std::to_string(needed) + " lines are needed";
+        error = QuotedName(path) + ": " + std::to_string(needed) + " lines are needed";
         return false;
     }
     return true;
@@ -158,7 +159,7 @@ bool LoadStyle(const std::string& path, const std::string& name, SNameStyle& sty
         }
     }
     if (style.first.empty() || style.last.empty() || !skin || !hair) {
-        error = path + ": a style needs first and last names, skin and hair";
+        error = QuotedName(path) + ": a style needs first and last names, skin and hair";
         return false;
     }
     return true;
@@ -168,7 +169,7 @@ bool LoadStyle(const std::string& path, const std::string& name, SNameStyle& sty
 
 std::vector<std::string> SDbSources::Files(const std::string& folder) {
     std::vector<std::string> files = {folder + "/generator.txt", folder + "/nations.txt", folder + "/clubs.txt",
-                                      folder + "/challenges.txt"};
+                                      folder + "/challenges.txt", folder + "/challenge_matches.txt"};
     std::vector<std::string> styles;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder + "/names", ec))
@@ -182,7 +183,7 @@ std::vector<std::string> SDbSources::Files(const std::string& folder) {
 bool SDbSources::Load(const std::string& folder, std::string& error) {
     // Name styles.
     std::vector<std::string> files = Files(folder);
-    for (size_t i = 4; i < files.size(); ++i) {
+    for (size_t i = 5; i < files.size(); ++i) {
         std::string name = std::filesystem::path(files[i]).stem().string();
         if (!LoadStyle(files[i], name, styles[name], error))
             return false;
@@ -263,5 +264,22 @@ bool SDbSources::Load(const std::string& folder, std::string& error) {
              challenges.push_back(c);
              return "";
          });
+
+    // The challenges' matches: challenge c is team c, the user's side, against team c + 22.
+    ok = ok && LoadChallengeSituations(files[4], situations, error);
+    for (size_t c = 0; ok && c < situations.size(); ++c) {
+        const SChallengeSituation& s = situations[c];
+        const SChallengeSource& human = challenges[c];
+        const SChallengeSource& other = challenges[c + kChallengeSituations];
+        if (s.human != nations[static_cast<size_t>(human.team)].code ||
+            s.other != nations[static_cast<size_t>(other.team)].code || s.year != human.year ||
+            s.year != other.year) {
+            error = files[4] + ": challenge " + std::to_string(c) + " is " + std::to_string(s.year) + " " + s.human +
+                    " v " + s.other + ", but its teams in challenges.txt are " +
+                    nations[static_cast<size_t>(human.team)].code + " " + std::to_string(human.year) + " and " +
+                    nations[static_cast<size_t>(other.team)].code + " " + std::to_string(other.year);
+            ok = false;
+        }
+    }
     return ok;
 }

@@ -2,6 +2,8 @@
 // history-challenge teams and the generator's settings. Used by the database generator and its tests.
 #pragma once
 
+#include "tools/dbgen/ChallengeTable.h"
+
 #include <array>
 #include <map>
 #include <string>
@@ -53,10 +55,12 @@ struct SDbSources {
     std::vector<SClubSource> clubs;     // ids 83-405 in order
     std::map<std::string, SNameStyle> styles;
     std::vector<SChallengeSource> challenges; // 44 in order
+    std::vector<SChallengeSituation> situations; // the 22 challenges' matches
 
     // Reads every source under folder. False with "file:line: reason" in error for a missing file,
     // a malformed line, an id out of order, an unknown style or country, a name that is not Latin-1
-    // (footballers' names are drawn by the 8-bit fonts) or a setting out of range.
+    // (footballers' names are drawn by the 8-bit fonts), a setting out of range, or a challenge match
+    // that cannot be played or whose nations or year differ from its two challenge teams'.
     bool Load(const std::string& folder, std::string& error);
     // Every file Load reads, for the build's dependencies.
     static std::vector<std::string> Files(const std::string& folder);

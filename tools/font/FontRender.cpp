@@ -1,6 +1,7 @@
 // FreeType rendering of the Latin font sprites and the glyph sheets.
 // Used by the font tool.
 #include "tools/font/FontRender.h"
+#include "core/QuotedName.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -46,11 +47,11 @@ public:
             return false;
         }
         if (FT_New_Face(m_library, path.c_str(), 0, &m_face) != 0) {
-            error = path + ": not a font FreeType can read";
+            error = QuotedName(path) + ": not a font FreeType can read";
             return false;
         }
         if (pixelSize < 4 || pixelSize > 200 || FT_Set_Pixel_Sizes(m_face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
-            error = path + ": size " + std::to_string(pixelSize) + " cannot be set";
+            error = QuotedName(path) + ": size " + std::to_string(pixelSize) + " cannot be set";
             return false;
         }
         return true;
@@ -122,7 +123,7 @@ bool RenderLatinFont(const std::string& ttf, int pixelSize, uint32_t rgb, Sprite
     const int lineHeight = face.LineHeight();
     const int ascender = face.Ascender();
     if (!face.Render(U' ')) {
-        error = ttf + ": no blank";
+        error = QuotedName(ttf) + ": no blank";
         return false;
     }
     const int blankAdvance = std::max(1, face.Advance());
@@ -131,7 +132,7 @@ bool RenderLatinFont(const std::string& ttf, int pixelSize, uint32_t rgb, Sprite
     for (int f = 0; f < kLatinFrameCount; ++f) {
         char32_t c = LatinFrameChar(f);
         if (c != 0 && !face.Render(c)) {
-            error = ttf + ": no glyph for frame " + std::to_string(f);
+            error = QuotedName(ttf) + ": no glyph for frame " + std::to_string(f);
             return false;
         }
         widths[f] = c == 0 ? blankAdvance : std::max(1, face.Advance());
@@ -204,7 +205,7 @@ bool RenderGlyphSheet(const std::string& ttf, const std::vector<char32_t>& chars
     const int baseline = GlyphMetrics::kTopMargin + face.Ascender();
     for (int i = 1; i < count; ++i) {
         if (!face.Render(chars[static_cast<size_t>(i)])) {
-            error = ttf + ": no glyph for U+" + std::to_string(static_cast<unsigned>(chars[static_cast<size_t>(i)]));
+            error = QuotedName(ttf) + ": no glyph for U+" + std::to_string(static_cast<unsigned>(chars[static_cast<size_t>(i)]));
             return false;
         }
         const int x = (i % q) * cellWidth, y = (i / q) * cellHeight;

@@ -1,5 +1,7 @@
 // font: builds the bitmap fonts' sprites and the glyph fonts' sheets and metrics with FreeType.
 // Run by the content build (content/fonts/Fonts.cmake).
+#include "core/QuotedName.h"
+#include "tools/cli/ToolCli.h"
 #include "tools/font/FontRender.h"
 #include "tools/image/ImageConvert.h"
 #include "tools/text/GlyphList.h"
@@ -20,11 +22,11 @@ bool WriteSheet(const std::string& path, const RgbaPicture& sheet) {
     std::vector<uint8_t> file;
     std::string error;
     if (!ConvertImage(sheet.rgba, sheet.width, sheet.height, ImageFormat::Rgba, RowOrder::BottomUp, file, error)) {
-        fprintf(stderr, "font: %s: %s\n", path.c_str(), error.c_str());
+        fprintf(stderr, "font: %s: %s\n", QuotedName(path).c_str(), error.c_str());
         return false;
     }
     if (!WriteFile(path, file)) {
-        fprintf(stderr, "font: cannot write %s\n", path.c_str());
+        fprintf(stderr, "font: cannot write %s\n", QuotedName(path).c_str());
         return false;
     }
     return true;
@@ -39,15 +41,20 @@ bool Number(const char* text, int& value) {
     return true;
 }
 
+const char kUsage[] = "usage: font latin FONT.ttf PIXEL_SIZE RRGGBB OUTPUT_BASE   (OUTPUT_BASE.bsprite, .gtx)\n"
+                      "       font glyphs FONT.ttf GLYPH_LIST PIXEL_SIZE CELL_W CELL_H OUTPUT_BASE   (.gtx, .bin)\n"
+                      "       font --help | --version\n";
+
 int Usage() {
-    fprintf(stderr, "usage: font latin FONT.ttf PIXEL_SIZE RRGGBB OUTPUT_BASE   (OUTPUT_BASE.bsprite, .gtx)\n"
-                    "       font glyphs FONT.ttf GLYPH_LIST PIXEL_SIZE CELL_W CELL_H OUTPUT_BASE   (.gtx, .bin)\n");
+    fputs(kUsage, stderr);
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (int status = ToolCli::Start("font", kUsage, argc, argv); status >= 0)
+        return status;
     std::string error;
     if (argc == 6 && std::string(argv[1]) == "latin") {
         int size = 0;
@@ -65,7 +72,7 @@ int main(int argc, char** argv) {
         if (!WriteSheet(base + ".gtx", sheet))
             return 1;
         if (!WriteFile(base + ".bsprite", SpriteFile::Write(layout))) {
-            fprintf(stderr, "font: cannot write %s.bsprite\n", base.c_str());
+            fprintf(stderr, "font: cannot write %s\n", QuotedName(base + ".bsprite").c_str());
             return 1;
         }
         return 0;
@@ -94,7 +101,7 @@ int main(int argc, char** argv) {
         if (!WriteSheet(base + ".gtx", sheet))
             return 1;
         if (!WriteFile(base + ".bin", GlyphMetricsFile::Write(metrics))) {
-            fprintf(stderr, "font: cannot write %s.bin\n", base.c_str());
+            fprintf(stderr, "font: cannot write %s\n", QuotedName(base + ".bin").c_str());
             return 1;
         }
         return 0;

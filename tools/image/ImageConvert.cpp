@@ -3,6 +3,7 @@
 #include "tools/image/ImageConvert.h"
 
 #include "core/MemoryStream.h"
+#include "core/QuotedName.h"
 #include "engine/image/GtxFile.h"
 #include "engine/image/PngImage.h"
 #include "engine/image/PvrFile.h"
@@ -242,12 +243,12 @@ bool ConvertImage(const std::vector<uint8_t>& rgba, int width, int height, Image
 bool ReadPngFile(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = path + ": cannot be read";
+        error = QuotedName(path) + ": cannot be read";
         return false;
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!DecodePng(bytes.data(), bytes.size(), rgba, width, height, error, 65535)) {
-        error = path + ": " + error;
+        error = QuotedName(path) + ": " + error;
         return false;
     }
     return true;
@@ -262,7 +263,7 @@ bool WritePngFile(const std::string& path, const std::vector<uint8_t>& rgba, int
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGBA;
     if (!png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr)) {
-        error = path + ": " + image.message;
+        error = QuotedName(path) + ": " + image.message;
         return false;
     }
     return true;

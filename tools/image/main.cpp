@@ -1,5 +1,7 @@
 // The image command: turns a PNG source of content/ into a ".gtx" or ".pvr" file of the game, in the format
 // and row order its settings line names. Used by the content build (content/images/Images.cmake).
+#include "core/QuotedName.h"
+#include "tools/cli/ToolCli.h"
 #include "tools/image/ImageConvert.h"
 
 #include <cstdio>
@@ -13,7 +15,8 @@ static const char kUsage[] =
     "  FORMAT  alpha, rgb565, rgba4444, rgba5551, rgb, rgba, palette8, palette4 (OUT a .gtx)\n"
     "          or pvrtc4, pvrtc2 (OUT a .pvr, with every mip-map level)\n"
     "  ROWS    bottom-up (sprites, fonts, glyph sheets: loaded unflipped) or top-down (pictures their\n"
-    "          reader flips, and textures)\n";
+    "          reader flips, and textures)\n"
+    "       image --help | --version\n";
 
 static int Fail(const std::string& text) {
     fprintf(stderr, "image: %s\n", text.c_str());
@@ -25,6 +28,8 @@ static bool EndsWith(const std::string& text, const std::string& end) {
 }
 
 int main(int argc, char** argv) {
+    if (int status = ToolCli::Start("image", kUsage, argc, argv); status >= 0)
+        return status;
     if (argc != 5) {
         fputs(kUsage, stderr);
         return 2;
@@ -33,12 +38,12 @@ int main(int argc, char** argv) {
     RowOrder order;
     std::string source = argv[3], out = argv[4];
     if (!ParseImageFormat(argv[1], format))
-        return Fail(std::string("unknown format \"") + argv[1] + "\"\n" + kUsage);
+        return Fail("unknown format " + QuotedName(argv[1]) + "\n" + kUsage);
     if (!ParseRowOrder(argv[2], order))
-        return Fail(std::string("ROWS is bottom-up or top-down, not \"") + argv[2] + "\"");
+        return Fail("ROWS is bottom-up or top-down, not " + QuotedName(argv[2]));
     // The texture reader takes a name ending in "pvr" for a ".pvr" and anything else for a ".gtx".
     if (IsPvrFormat(format) != EndsWith(out, "pvr"))
-        return Fail(out + ": " +
+        return Fail(QuotedName(out) + ": " +
                     (IsPvrFormat(format) ? "a PVRTC file's name ends in \".pvr\""
                                          : "only PVRTC files have names ending in \"pvr\""));
 
@@ -48,7 +53,7 @@ int main(int argc, char** argv) {
     if (!ReadPngFile(source, rgba, width, height, error))
         return Fail(error);
     if (!ConvertImage(rgba, width, height, format, order, file, error))
-        return Fail(source + ": " + error);
+        return Fail(QuotedName(source) + ": " + error);
 
     std::string part = out + ".part";
     {
@@ -56,14 +61,14 @@ int main(int argc, char** argv) {
         stream.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
         if (!stream.flush()) {
             std::filesystem::remove(part);
-            return Fail(part + ": cannot be written");
+            return Fail(QuotedName(part) + ": cannot be written");
         }
     }
     std::error_code code;
     std::filesystem::rename(part, out, code);
     if (code) {
         std::filesystem::remove(part);
-        return Fail(out + ": " + code.message());
+        return Fail(QuotedName(out) + ": " + code.message());
     }
     return 0;
 }

@@ -21,8 +21,10 @@
 //     at FRAME POSE
 // A clip of F frames is written as 2F - 1 keys 1024 time units apart: the game keeps the even keys and
 // plays them at twice the time, so the odd keys are the in-betweens.
+#include "core/QuotedName.h"
 #include "engine/math/Matrix.h"
 #include "engine/model/M3DXFile.h"
+#include "tools/cli/ToolCli.h"
 
 #include <array>
 #include <cmath>
@@ -78,7 +80,7 @@ struct Source {
 std::vector<std::vector<std::string>> ReadLines(const char* path) {
     std::ifstream in(path);
     if (!in)
-        Die(std::string("cannot read ") + path);
+        Die("cannot read " + QuotedName(path));
     std::vector<std::vector<std::string>> lines;
     std::string line;
     while (std::getline(in, line)) {
@@ -201,7 +203,7 @@ Source ReadSource(const char* path) {
             }
             s.parts.push_back(part);
         } else {
-            Die("unknown line \"" + w[0] + "\" in " + path);
+            Die("unknown line " + QuotedName(w[0]) + " in " + QuotedName(path));
         }
     }
     return s;
@@ -288,7 +290,7 @@ void WriteFile(const char* path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out)
-        Die(std::string("cannot write ") + path);
+        Die("cannot write " + QuotedName(path));
 }
 
 int SkinnedMesh(const char* source, const char* output) {
@@ -438,7 +440,12 @@ int Animation(const char* skeleton, const char* clips, const char* name, const c
 
 } // namespace
 
+const char kUsage[] = "usage: model smesh SKELETON OUT | mesh SOURCE OUT | anim SKELETON CLIPS NAME OUT\n"
+                      "       model --help | --version\n";
+
 int main(int argc, char** argv) {
+    if (int status = ToolCli::Start("model", kUsage, argc, argv); status >= 0)
+        return status;
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "smesh" && argc == 4)
         return SkinnedMesh(argv[2], argv[3]);
@@ -446,6 +453,6 @@ int main(int argc, char** argv) {
         return StaticMesh(argv[2], argv[3]);
     if (mode == "anim" && argc == 6)
         return Animation(argv[2], argv[3], argv[4], argv[5]);
-    std::fprintf(stderr, "usage: model smesh SKELETON OUT | mesh SOURCE OUT | anim SKELETON CLIPS NAME OUT\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }

@@ -1,10 +1,12 @@
 // The pak command: builds, lists and unpacks packs with the game's own pack reader and writer.
 // Used by the content build (content/CMakeLists.txt) and by anyone looking into a pack.
 #include "core/FileStream.h"
+#include "core/PlatformServices.h"
+#include "core/QuotedName.h"
 #include "core/ResFile.h"
 #include "core/ResFileWriter.h"
+#include "tools/cli/ToolCli.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,10 +22,10 @@ namespace fs = std::filesystem;
 static const char kUsage[] =
     "usage: pak create OUT.pak METHOD DIR   pack every file under DIR (METHOD 0 stored, 1 zlib, 2 LZMA)\n"
     "       pak list PACK                   one line a record: hash, offset, stored size, unpacked size\n"
-    "       pak get PACK NAME               write the unpacked record NAME to standard output\n";
+    "       pak get PACK NAME               write the unpacked record NAME to standard output\n"
+    "       pak --help | --version\n";
 
-// Standard output as it was before the library's log lines were sent away from it.
-static FILE* s_out = stdout;
+static FILE* const s_out = stdout;
 
 static int Fail(const std::string& text) {
     fprintf(stderr, "pak: %s\n", text.c_str());
@@ -41,10 +43,10 @@ static bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& bytes) {
 
 static int Create(const std::string& out, const std::string& methodText, const std::string& dir) {
     if (methodText != "0" && methodText != "1" && methodText != "2")
-        return Fail("METHOD must be 0, 1 or 2, not \"" + methodText + "\"");
+        return Fail("METHOD must be 0, 1 or 2, not " + QuotedName(methodText));
     std::error_code error;
     if (!fs::is_directory(dir, error))
-        return Fail(dir + ": not a folder");
+        return Fail(QuotedName(dir) + ": not a folder");
 
     std::vector<fs::path> files;
     for (fs::recursive_directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
@@ -52,7 +54,7 @@ static int Create(const std::string& out, const std::string& methodText, const s
             files.push_back(it->path());
     }
     if (error)
-        return Fail(dir + ": " + error.message());
+        return Fail(QuotedName(dir) + ": " + error.message());
     std::sort(files.begin(), files.end());
 
     CResFileWriter writer(methodText[0] - '0');
@@ -61,7 +63,7 @@ static int Create(const std::string& out, const std::string& methodText, const s
         std::replace(name.begin(), name.end(), '/', '\\');
         std::vector<uint8_t> bytes;
         if (!ReadWholeFile(file, bytes))
-            return Fail(file.string() + ": cannot be read");
+            return Fail(QuotedName(file.string()) + ": cannot be read");
         std::string problem;
         if (!writer.Add(name, std::move(bytes), problem))
             return Fail(problem);
@@ -70,26 +72,26 @@ static int Create(const std::string& out, const std::string& methodText, const s
     std::string part = out + ".part";
     CFileStream stream;
     if (!stream.OpenPath(part.c_str(), kFileWrite))
-        return Fail(part + ": " + strerror(errno));
+        return Fail(QuotedName(part) + ": " + strerror(errno));
     std::string problem;
     bool written = writer.Write(stream, problem);
     written = stream.CloseAndCheck() && written;
     if (!written) {
         remove(part.c_str());
-        return Fail(out + ": " + (problem.empty() ? "the pack could not be written whole" : problem));
+        return Fail(QuotedName(out) + ": " + (problem.empty() ? "the pack could not be written whole" : problem));
     }
     if (rename(part.c_str(), out.c_str()) != 0) {
         remove(part.c_str());
-        return Fail(out + ": " + strerror(errno));
+        return Fail(QuotedName(out) + ": " + strerror(errno));
     }
     return 0;
 }
 
 static int OpenPack(CResFile& pack, const std::string& path) {
     if (access(path.c_str(), R_OK) != 0)
-        return Fail(path + ": " + strerror(errno));
+        return Fail(QuotedName(path) + ": " + strerror(errno));
     if (!pack.OpenPath(path.c_str()))
-        return Fail(path + ": damaged pack: " + pack.GetLastProblem());
+        return Fail(QuotedName(path) + ": damaged pack: " + pack.GetLastProblem());
     return 0;
 }
 
@@ -101,7 +103,7 @@ static int List(const std::string& path) {
     for (int i = 0; i < pack.GetRecordCount(); ++i) {
         unsigned size = pack.GetRecordSize(pack.GetRecord(i));
         if (size == 0)
-            return Fail(path + ": damaged pack: " + pack.GetLastProblem());
+            return Fail(QuotedName(path) + ": damaged pack: " + pack.GetLastProblem());
         sizes.push_back(size);
     }
     for (int i = 0; i < pack.GetRecordCount(); ++i) {
@@ -118,27 +120,21 @@ static int Get(const std::string& path, const std::string& name) {
         return 1;
     void* record = pack.FindRecord(name.c_str());
     if (!record)
-        return Fail(name + ": no such record in " + path);
+        return Fail(QuotedName(name) + ": no such record in " + QuotedName(path));
     unsigned size = pack.GetRecordSize(record);
     std::vector<uint8_t> bytes(size);
     if (size == 0 || pack.ReadRecord(record, bytes.data(), size) != 0)
-        return Fail(path + ": damaged pack: " + pack.GetLastProblem());
+        return Fail(QuotedName(path) + ": damaged pack: " + pack.GetLastProblem());
     if (fwrite(bytes.data(), 1, bytes.size(), s_out) != bytes.size() || fflush(s_out) != 0)
         return Fail(std::string("standard output: ") + strerror(errno));
     return 0;
 }
 
 int main(int argc, char** argv) {
-    // The pack code logs its findings on standard output, which carries records and listings here;
-    // the tool reports problems itself, one line on standard error.
-    int out = dup(STDOUT_FILENO);
-    int null = open("/dev/null", O_WRONLY);
-    if (out < 0 || null < 0 || dup2(null, STDOUT_FILENO) < 0)
-        return Fail("cannot set up standard output");
-    close(null);
-    s_out = fdopen(out, "w");
-    if (!s_out)
-        return Fail("cannot set up standard output");
+    if (int status = ToolCli::Start("pak", kUsage, argc, argv); status >= 0)
+        return status;
+    // The pack code logs its findings; the tool reports problems itself, one line on standard error.
+    SetDebugLogSink(nullptr);
 
     std::vector<std::string> args(argv + 1, argv + argc);
     int status;
@@ -152,7 +148,7 @@ int main(int argc, char** argv) {
         fputs(kUsage, stderr);
         status = 1;
     }
-    if (fclose(s_out) != 0 && status == 0)
+    if (fflush(s_out) != 0 && status == 0)
         status = Fail(std::string("standard output: ") + strerror(errno));
     return status;
 }

@@ -1,6 +1,7 @@
 // The sprite description reader: statements to modules, frames with their rectangles, animations.
 // Used by the sprite tool.
 #include "tools/sprite/SpriteDescription.h"
+#include "core/QuotedName.h"
 
 #include <algorithm>
 #include <climits>
@@ -46,7 +47,7 @@ bool ParseSpriteDescription(const std::string& text, const std::string& base, co
     std::string line;
     int number = 0;
     auto fail = [&](const std::string& reason) {
-        error = name + ":" + std::to_string(number) + ": " + reason;
+        error = QuotedName(name) + ":" + std::to_string(number) + ": " + reason;
         return false;
     };
     while (std::getline(lines, line)) {
@@ -193,7 +194,7 @@ bool ParseSpriteDescription(const std::string& text, const std::string& base, co
 bool ReadSpriteDescription(const std::string& path, SpriteDescription& out, std::string& error) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        error = path + ": cannot be read";
+        error = QuotedName(path) + ": cannot be read";
         return false;
     }
     std::stringstream text;

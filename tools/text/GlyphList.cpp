@@ -1,5 +1,6 @@
 // Reading and checking a glyph list, and the UTF-8 decoding the text tools share.
 #include "tools/text/GlyphList.h"
+#include "core/QuotedName.h"
 
 #include <cstdio>
 #include <fstream>
@@ -63,13 +64,13 @@ bool CGlyphList::Load(const std::string& path, std::string& error) {
     m_index.clear();
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        error = path + ": cannot be read";
+        error = QuotedName(path) + ": cannot be read";
         return false;
     }
     std::string line;
     int lineNumber = 0;
     auto fail = [&](const std::string& reason) {
-        error = path + ":" + std::to_string(lineNumber) + ": " + reason;
+        error = QuotedName(path) + ":" + std::to_string(lineNumber) + ": " + reason;
         return false;
     };
     while (std::getline(file, line)) {
@@ -99,7 +100,7 @@ bool CGlyphList::Load(const std::string& path, std::string& error) {
     }
     for (char32_t c : {U'|', U'\\', U'n'}) {
         if (!FindGlyph(c)) {
-            error = path + ": the characters |, \\ and n must be listed (break mark and new line)";
+            error = QuotedName(path) + ": the characters |, \\ and n must be listed (break mark and new line)";
             return false;
         }
     }

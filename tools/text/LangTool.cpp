@@ -2,7 +2,9 @@
 // Used by the content build; the file format is the game's own (core/LangFile.h).
 #include "core/FileStream.h"
 #include "core/LangFile.h"
+#include "core/QuotedName.h"
 #include "core/StringInGame.h"
+#include "tools/cli/ToolCli.h"
 #include "tools/text/GlyphList.h"
 
 #include <cerrno>
@@ -20,7 +22,8 @@
 // for some ids; each of them must be empty in the source, and the fragment's text takes its place.
 
 static const char kUsage[] = "usage: lang [--glyphs GLYPHLIST] [--merge FRAGMENT.txt]... SOURCE.txt OUT.lang\n"
-                             "  without --glyphs the texts are stored as 8-bit UTF-8, with it as 16-bit glyph codes\n";
+                             "  without --glyphs the texts are stored as 8-bit UTF-8, with it as 16-bit glyph codes\n"
+                             "       lang --help | --version\n";
 
 // The bitmap fonts map characters up to this code.
 static constexpr char32_t kLatinLastChar = 351;
@@ -39,7 +42,7 @@ struct Source {
 static bool ReadSource(const std::string& path, Source& source, std::string& error, bool fragment = false) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        error = path + ": cannot be read";
+        error = QuotedName(path) + ": cannot be read";
         return false;
     }
     if (!fragment) {
@@ -51,7 +54,7 @@ static bool ReadSource(const std::string& path, Source& source, std::string& err
     int lineNumber = 0;
     while (std::getline(file, line)) {
         ++lineNumber;
-        std::string where = path + ":" + std::to_string(lineNumber) + ": ";
+        std::string where = QuotedName(path) + ":" + std::to_string(lineNumber) + ": ";
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (lineNumber == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0)
@@ -95,7 +98,7 @@ static bool ReadSource(const std::string& path, Source& source, std::string& err
         }
     }
     if (missing) {
-        error = path + ": " + std::to_string(missing) + " ids have no line, the first is " + std::to_string(first) +
+        error = QuotedName(path) + ": " + std::to_string(missing) + " ids have no line, the first is " + std::to_string(first) +
                 " (every id 0 to 2770 needs one, empty where no wording exists yet)";
         return false;
     }
@@ -116,7 +119,7 @@ static int Build(const std::string& sourcePath, const std::vector<std::string>& 
     std::vector<std::vector<uint16_t>> wide;
     for (int id = 0; id < StringInGame::kTextCount; ++id) {
         const std::string& text = *source.texts[static_cast<size_t>(id)];
-        std::string where = sourcePath + ":" + std::to_string(source.lines[static_cast<size_t>(id)]) + ": id " +
+        std::string where = QuotedName(sourcePath) + ":" + std::to_string(source.lines[static_cast<size_t>(id)]) + ": id " +
                             std::to_string(id) + ": ";
         std::vector<char32_t> chars;
         size_t bad = 0;
@@ -146,16 +149,18 @@ static int Build(const std::string& sourcePath, const std::vector<std::string>& 
     std::string part = outPath + ".part";
     CFileStream out;
     if (!out.OpenPath(part.c_str(), kFileWrite))
-        return Fail(part + ": " + strerror(errno));
+        return Fail(QuotedName(part) + ": " + strerror(errno));
     out.Write(file.data(), static_cast<int>(file.size()));
     if (!out.CloseAndCheck() || rename(part.c_str(), outPath.c_str()) != 0) {
         remove(part.c_str());
-        return Fail(outPath + ": cannot be written");
+        return Fail(QuotedName(outPath) + ": cannot be written");
     }
     return 0;
 }
 
 int main(int argc, char** argv) {
+    if (int status = ToolCli::Start("lang", kUsage, argc, argv); status >= 0)
+        return status;
     std::vector<std::string> args(argv + 1, argv + argc);
     std::optional<CGlyphList> glyphs;
     if (args.size() >= 4 && args[0] == "--glyphs") {

@@ -1,6 +1,8 @@
 // The intro-video tool: turns a clip description from content/video into a ".mov" file, or one of
 // its frames into a PNG (the splash picture). Run by the build; the output is written whole or not at all.
+#include "core/QuotedName.h"
 #include "core/TextFile.h"
+#include "tools/cli/ToolCli.h"
 #include "tools/image/ImageConvert.h"
 #include "tools/video/ClipDescription.h"
 #include "tools/video/ClipPainter.h"
@@ -14,7 +16,8 @@
 namespace {
 
 const char kUsage[] = "usage: eleven-video --font-dir DIR [--still FRAME] DESCRIPTION.clip OUTPUT\n"
-                      "  OUTPUT is a .mov of the whole clip, or with --still a PNG of that frame\n";
+                      "  OUTPUT is a .mov of the whole clip, or with --still a PNG of that frame\n"
+                      "       eleven-video --help | --version\n";
 constexpr size_t kMaxDescriptionBytes = 1 << 20;
 
 int Fail(const std::string& text) {
@@ -44,6 +47,8 @@ bool WriteStill(const ClipDescription& clip, const std::string& fontDir, int fra
 } // namespace
 
 int main(int argc, char** argv) {
+    if (int status = ToolCli::Start("eleven-video", kUsage, argc, argv); status >= 0)
+        return status;
     std::string fontDir;
     std::vector<std::string> files;
     int still = -1;
@@ -68,15 +73,15 @@ int main(int argc, char** argv) {
         return Fail(error);
     ClipDescription clip;
     if (!ParseClipDescription(text, &clip, &error))
-        return Fail(input + ": " + error);
+        return Fail(QuotedName(input) + ": " + error);
     if (still >= 0) {
         if (still >= clip.frames)
-            return Fail(input + ": the clip has no frame " + std::to_string(still));
+            return Fail(QuotedName(input) + ": the clip has no frame " + std::to_string(still));
         if (!WriteStill(clip, fontDir, still, output, &error))
-            return Fail(output + ": " + error);
+            return Fail(QuotedName(output) + ": " + error);
         return 0;
     }
     if (!RenderClip(clip, fontDir, output, &error))
-        return Fail(output + ": " + error);
+        return Fail(QuotedName(output) + ": " + error);
     return 0;
 }

@@ -1,0 +1,112 @@
+// What every tool's command line shares: --help on standard output with status 0, --version with the
+// project's version, and error messages that quote the file they name with its odd bytes escaped.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ToolRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("eleven-tools-" + std::to_string(getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    // Runs the tool with arguments (a shell command line's words, quoted by the caller).
+    RunResult Run(const std::string& tool, const std::string& arguments) {
+        std::string command = std::string(ELEVEN_TOOL_DIR) + "/" + tool + " " + arguments + " >" +
+                              (m_dir / "out").string() + " 2>" + (m_dir / "err").string();
+        int status = std::system(command.c_str());
+        RunResult r;
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = ReadText(m_dir / "out");
+        r.err = ReadText(m_dir / "err");
+        return r;
+    }
+
+    std::filesystem::path m_dir;
+};
+
+// Each tool, and arguments that make it open a file that does not exist: "MISSING" stands for a name
+// with a space, a tab and an escape byte in it.
+const struct {
+    const char* tool;
+    const char* missingFile;
+} kTools[] = {
+    {"pak", "list MISSING"},
+    {"lang", "MISSING OUT"},
+    {"dbgen", "MISSING OUT TEXTS"},
+    {"dirmap", "MISSING OUT"},
+    {"image", "rgba top-down MISSING OUT"},
+    {"model", "mesh MISSING OUT"},
+    {"sprite", "MISSING OUT"},
+    {"font", "latin MISSING 12 ffffff OUT"},
+    {"eleven-video", "--font-dir . MISSING OUT"},
+    {"competition", "0 --assets MISSING"},
+};
+
+std::string Replace(std::string text, const std::string& word, const std::string& by) {
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + by.size()))
+        text.replace(at, word.size(), by);
+    return text;
+}
+
+} // namespace
+
+TEST_F(ToolRun, HelpAndVersionAnswerOnStandardOutput) {
+    for (const auto& t : kTools) {
+        SCOPED_TRACE(t.tool);
+        RunResult help = Run(t.tool, "--help");
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out.rfind(std::string("usage: ") + t.tool + " ", 0), 0u) << help.out;
+        EXPECT_EQ(help.err, "");
+        RunResult version = Run(t.tool, "--version");
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, std::string(t.tool) + " " + ELEVEN_PROJECT_VERSION + "\n");
+        EXPECT_EQ(version.err, "");
+        // A wrong command line still gets the usage, on standard error, and a failing status.
+        RunResult wrong = Run(t.tool, "--no-such-option x y z w v u");
+        EXPECT_NE(wrong.status, 0);
+        EXPECT_EQ(wrong.out, "");
+        EXPECT_NE(wrong.err.find("usage: "), std::string::npos) << wrong.err;
+    }
+}
+
+TEST_F(ToolRun, ErrorsQuoteTheFileAndEscapeItsOddBytes) {
+    const std::string odd = (m_dir / "no such\tfile\x1b").string();
+    const std::string shown = "\"" + (m_dir / "no such\\x09file\\x1b").string();
+    for (const auto& t : kTools) {
+        SCOPED_TRACE(t.tool);
+        std::string arguments = Replace(t.missingFile, "MISSING", "'" + odd + "'");
+        arguments = Replace(arguments, "OUT", (m_dir / "out.bin").string());
+        arguments = Replace(arguments, "TEXTS", m_dir.string());
+        RunResult r = Run(t.tool, arguments);
+        EXPECT_NE(r.status, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(shown), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\t'), std::string::npos) << r.err;
+    }
+}

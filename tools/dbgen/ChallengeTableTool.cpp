@@ -1,0 +1,37 @@
+// The challengetable command: turns the history challenges' situations (content/db/challenge_matches.txt)
+// into the initialiser of the game's challenge table, compiled into the data library.
+#include "tools/dbgen/ChallengeTable.h"
+
+#include <cstdio>
+#include <fstream>
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        fputs("usage: challengetable SOURCE OUT\n"
+              "  reads the challenges' situations in SOURCE and writes the 22 records as a C++ initialiser to OUT\n",
+              stderr);
+        return 2;
+    }
+    std::vector<SChallengeSituation> situations;
+    std::string error;
+    if (!LoadChallengeSituations(argv[1], situations, error)) {
+        fprintf(stderr, "challengetable: %s\n", error.c_str());
+        return 1;
+    }
+    std::string text = "// Made by tools/dbgen/challengetable from content/db/challenge_matches.txt; do not edit.\n" +
+                       ChallengeTableInitialiser(situations);
+    std::string temporary = std::string(argv[2]) + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) {
+            fprintf(stderr, "challengetable: %s cannot be written\n", temporary.c_str());
+            return 1;
+        }
+    }
+    if (std::rename(temporary.c_str(), argv[2]) != 0) {
+        fprintf(stderr, "challengetable: %s cannot be written\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -39,8 +40,11 @@ protected:
 
 std::vector<std::string> Texts(int count) {
     std::vector<std::string> texts(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        texts[static_cast<size_t>(i)].assign("t").append(std::to_string(i));
+    for (int i = 0; i < count; ++i) {
+        char text[16];
+        snprintf(text, sizeof(text), "t%d", i);
+        texts[static_cast<size_t>(i)] = text;
+    }
     return texts;
 }
 

@@ -3,6 +3,7 @@
 #include "app/Game.h"
 
 #include "app/AppPlaybook.h"
+#include "app/DatabaseCopy.h"
 #include "app/GameMultiplayer.h"
 #include "app/GameVarsHost.h"
 #include "app/Global.h"
@@ -17,6 +18,7 @@
 #include "app/input/Touchpad.h"
 #include "tuning/VarsManager.h"
 #include "audio/SoundManager.h"
+#include "career/CareerRulers.h"
 #include "data/MyAchievement.h"
 #include "data/Tournament.h"
 #include "engine/device/M3DDevice2.h"
@@ -53,7 +55,6 @@ unsigned g_uiLastTime = 0;
 int g_iLanguageIndex = -1;
 
 static const char RES_PAK_FILENAME[] = "res.pak";
-static const char RES_DB_PAK_FILENAME[] = "res_db.pak";
 static const char RES_NEW_DB_PAK_FILENAME[] = "res_new_db.pak";
 
 static void LogGame(const char* text) { appDebugLog("GAME>>>>>>", text); }
@@ -75,7 +76,7 @@ CGame::CGame() : m_screenWidth(isingleWidthApk), m_screenHeight(600) {}
 
 CGame::~CGame() {
     m_bInitialized = false;
-    CRSSUtility::Destory();
+    GetNewsFeed()->Cancel();
     CImageFileManager::Destory();
     // The current state first: its destructor may use any subsystem (the trophy state frees the
     // menu resources through the factory).
@@ -174,6 +175,7 @@ void CGame::Initialize() {
     DefaultKeyMapping();
     m_pSoundManager->SetVolume(66);
 
+    RegisterCareerRulers();
     m_pTournament = std::make_unique<CTournament>();
     m_pTournament->BindGameModes(&m_bHistoryChallenge, &m_historyChallengeIndex);
     m_pTournament->SetDataBasePackRenewer([this] { RenewDataBasePack(); });
@@ -266,8 +268,7 @@ bool CGame::IsFileExistNewDB() {
 }
 
 int CGame::SaveStartUpCheckNewDB() {
-    if (!IsFileExistNewDB())
-        CopyDataBasePack();
+    DatabaseCopy::CheckAtStart();
     return 1;
 }
 
@@ -285,26 +286,14 @@ void CGame::RenewDataBasePack() {
 
 bool CGame::OpenDataBasePack() {
     m_pResDBFile = new CResFile();
-    if (m_pResDBFile->OpenNewDB(RES_NEW_DB_PAK_FILENAME))
+    if (DatabaseCopy::Open(*m_pResDBFile))
         return true;
     delete m_pResDBFile;
     m_pResDBFile = nullptr;
     return false;
 }
 
-void CGame::CopyDataBasePack() {
-    CFileStream source;
-    if (!source.Open(RES_DB_PAK_FILENAME, kFileRead)) {
-        appDebugLog("Game", "no res_db.pak: the database copy is made at a later start");
-        return;
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(source.GetLength()));
-    source.Read(bytes.data(), static_cast<int>(bytes.size()));
-    bool whole = !source.RanShort();
-    source.Close();
-    if (!whole || !CRawFile::ReplaceInDataFolder(RES_NEW_DB_PAK_FILENAME, bytes.data(), static_cast<int>(bytes.size())))
-        appDebugLog("Game", "the database copy res_new_db.pak could not be made");
-}
+void CGame::CopyDataBasePack() { DatabaseCopy::Renew(); }
 
 void CGame::SetGameState(CGameState::GameState id) {
     if (m_currentStateId != CGameState::GameStateSplash && m_pSoundManager) {
@@ -341,7 +330,7 @@ void CGame::Update() {
     CheckChildDisconnect();
     CheckIfLostParent();
     if (CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3())
-        mp->UpdateMPManager();
+        mp->UpdateMPManager(GetTickTimeOffset());
 
     if (m_pendingStateId != CGameState::GameStateNone)
         ApplyPendingState();
@@ -581,8 +570,14 @@ void CGame::CancelSaveMatch() {
 }
 
 void CGame::SoundInitialize(bool loadPackIndex) {
-    if (m_pSoundManager)
-        m_pSoundManager->Initialize(loadPackIndex);
+    ISoundSystem* sound = m_pSoundSystem ? m_pSoundSystem : m_pSoundManager.get();
+    if (sound)
+        sound->Initialize(loadPackIndex);
+}
+
+INewsFeed* CGame::GetNewsFeed() const {
+    static CRSSUtility s_feedClient;
+    return m_pNewsFeed ? m_pNewsFeed : &s_feedClient;
 }
 
 CGraphics* CGame::GetGraphics() const { return m_pGraphics.get(); }

@@ -15,6 +15,8 @@ class CFont;
 class CGraphics;
 class CGraphicsGL;
 class CGameVarsHost;
+class INewsFeed;
+class ISoundSystem;
 class CKeypad;
 class CM3DDevice2;
 class CMenuFactory;
@@ -88,8 +90,8 @@ public:
     // The packs opened at start-up: "res.pak" and the working database copy "res_new_db.pak".
     CResourceManager* GetResourceManager() const { return m_pResManager.get(); }
     CResFile* GetResDBFile() const { return m_pResDBFile; }
-    // The first-start database copy: when the data folder has no "res_new_db.pak", "res_db.pak" of
-    // the assets folder is copied there (never half-written). Always 1.
+    // The database copy's start-up check (DatabaseCopy::CheckAtStart): a missing or damaged
+    // "res_new_db.pak" is made from the assets' "res_db.pak". Always 1.
     int SaveStartUpCheckNewDB();
     // Whether "res_new_db.pak" of the data folder opens for reading.
     bool IsFileExistNewDB();
@@ -140,7 +142,14 @@ public:
     // Stops the music and destroys the sound manager; the game then runs silent until a new one
     // is set. Nothing calls it at present.
     void ResetSoundManager();
+    // Starts the sound engine through the sound system: the sound manager, unless SetSoundSystem
+    // put another in its place (not owned; it must outlive the game).
     void SoundInitialize(bool loadPackIndex);
+    void SetSoundSystem(ISoundSystem* sound) { m_pSoundSystem = sound; }
+    // The news feed the splash screen asks: the feed client, unless SetNewsFeed put another in its
+    // place (not owned; it must outlive the game).
+    INewsFeed* GetNewsFeed() const;
+    void SetNewsFeed(INewsFeed* feed) { m_pNewsFeed = feed; }
     // The main key pad, which the touch screen feeds and the key queries read.
     CKeypad* GetKeypad() const { return m_pKeypad[0].get(); }
     // The key pads of remote players, 1 and 2.
@@ -270,7 +279,8 @@ private:
     bool TuningEditorRuns() const;
     // Copies "res_db.pak" of the assets folder to the working copy in the data folder.
     void CopyDataBasePack();
-    // Opens the working copy as the database pack; false (no pack) when it does not open.
+    // Opens the working copy as the database pack, else the assets' pack; false (no pack) when
+    // neither opens.
     bool OpenDataBasePack();
     // Applies the saved settings at start-up.
     void ApplySavedSettings();
@@ -313,6 +323,9 @@ private:
     std::unique_ptr<CZQCamera> m_pZQCamera;
     std::unique_ptr<CMenuFactory> m_pMenuFactory;
     std::unique_ptr<CFont> m_pFonts[kFontCount];
+    // Stand-ins a test put in place of the sound manager's start and of the feed client (not owned).
+    ISoundSystem* m_pSoundSystem = nullptr;
+    INewsFeed* m_pNewsFeed = nullptr;
 
     int m_defaultKeyMapping[12] = {};
     int m_customKeyMapping[12] = {};

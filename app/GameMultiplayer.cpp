@@ -142,7 +142,7 @@ void CGame::Pause(bool closeConnections) {
             m_pMultiPlayerManager->SetPauseByParent(1);
         else
             m_pMultiPlayerManager->SetPauseByChild(1);
-        m_pMultiPlayerManager->UpdateMPManager();
+        m_pMultiPlayerManager->UpdateMPManager(GetTickTimeOffset());
     }
     if (closeConnections)
         CloseAllConnections();

@@ -2,15 +2,17 @@
 // The sound engine is not built yet: this keeps the settings and plays nothing.
 #pragma once
 
+#include "audio/SoundSystem.h"
+
 class CTeamManager;
 
-class CSoundManager {
+class CSoundManager : public ISoundSystem {
 public:
     CSoundManager() = default;
+    virtual ~CSoundManager() = default;
 
-    // Would create the sound engine; there is none yet, so only the stored volumes stand and the
-    // call is noted.
-    void Initialize(bool) { ++m_initializeCalls; }
+    // Would create the sound engine; there is none yet, so only the stored volumes stand.
+    void Initialize(bool) override {}
     // Nested pause and resume.
     void Pause(int) { ++m_pauseDepth; }
     void Resume(int) {
@@ -43,7 +45,6 @@ public:
     int m_currentMusic = -1;
     unsigned m_musicVolume = 0, m_voiceVolume = 0, m_sfxVolume = 0;
     bool m_bMusicMuted = false;
-    int m_initializeCalls = 0;
 
 private:
     int m_pauseDepth = 0;

@@ -61,19 +61,49 @@ int OS_DeviceGetTime() {
     return static_cast<int>(static_cast<unsigned>(tv.tv_sec) * 1000u + static_cast<unsigned>(tv.tv_usec / 1000));
 }
 
+// The interface of the lowest-metric default route in a routing table laid out as /proc/net/route
+// (a header line, then Iface Destination Gateway Flags RefCnt Use Metric ... per line).
+std::string DefaultRouteInterface(FILE* table) {
+    std::string best;
+    unsigned long bestMetric = 0;
+    char line[512];
+    if (!table || !fgets(line, sizeof line, table))
+        return best;
+    while (fgets(line, sizeof line, table)) {
+        char iface[64] = {};
+        unsigned long destination = 1, gateway = 0, flags = 0, refs = 0, use = 0, metric = 0;
+        if (sscanf(line, "%63s %lx %lx %lx %lu %lu %lu", iface, &destination, &gateway, &flags, &refs, &use,
+                   &metric) != 7)
+            continue;
+        const unsigned long kRouteUp = 0x1;
+        if (destination != 0 || !(flags & kRouteUp))
+            continue;
+        if (best.empty() || metric < bestMetric) {
+            best = iface;
+            bestMetric = metric;
+        }
+    }
+    return best;
+}
+
 void fillIPAddress() {
+    FILE* table = fopen("/proc/net/route", "re");
+    const std::string iface = DefaultRouteInterface(table);
+    if (table)
+        fclose(table);
+    if (iface.empty())
+        return;
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0)
         return;
-    int found = 0;
     for (ifaddrs* entry = list; entry; entry = entry->ifa_next) {
-        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET)
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET || !entry->ifa_name || iface != entry->ifa_name)
             continue;
-        char host[1025];
-        if (getnameinfo(entry->ifa_addr, sizeof(sockaddr_in), host, sizeof(host), nullptr, 0, NI_NUMERICHOST) != 0)
-            continue;
-        if (++found == 2)
-            snprintf(ip_address, sizeof(ip_address), "%.127s", host);
+        char host[INET_ADDRSTRLEN] = {};
+        if (inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr, host, sizeof host)) {
+            snprintf(ip_address, sizeof(ip_address), "%s", host);
+            break;
+        }
     }
     freeifaddrs(list);
 }

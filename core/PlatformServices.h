@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 class CCustomControl;
 
@@ -22,9 +23,12 @@ FILE* DebugLogSink();
 // Wall-clock milliseconds: seconds * 1000 + microseconds / 1000, truncated to int.
 int OS_DeviceGetTime();
 
-// Refreshes ip_address with the second IPv4 address of the interface list (the first is loopback);
-// keeps the old text when fewer than two exist. The addresses are never logged.
+// Refreshes ip_address with the IPv4 address of the interface that carries the default route (the
+// lowest metric when several do); keeps the old text when there is none. Never logged.
 void fillIPAddress();
+// The interface named by the lowest-metric default route of a table laid out as /proc/net/route;
+// empty when the table has none or is null.
+std::string DefaultRouteInterface(FILE* table);
 // fillIPAddress(), then ip_address.
 const char* getWifiIP();
 // True while a non-loopback interface is up and running; the argument is ignored.

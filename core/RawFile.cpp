@@ -161,7 +161,9 @@ bool CRawFile::ReplaceInDataFolder(const char* name, const void* data, int lengt
     FILE* file = fopen(part.c_str(), "wb");
     if (!file)
         return false;
-    bool written = fwrite(data, 1, static_cast<size_t>(length), file) == static_cast<size_t>(length);
+    // An empty file writes nothing (and data may then be null).
+    bool written = length == 0 || (data && fwrite(data, 1, static_cast<size_t>(length), file) ==
+                                               static_cast<size_t>(length));
     written = fflush(file) == 0 && written;
     written = fsync(fileno(file)) == 0 && written;
     written = fclose(file) == 0 && written;

@@ -87,6 +87,7 @@ void CResFile::Close() {
     m_pStream = nullptr;
     m_count = 0;
     m_reported.clear();
+    std::vector<uint8_t>().swap(m_packed);
 }
 
 uint32_t CResFile::ComputeHash(const char* name) {
@@ -234,12 +235,16 @@ int CResFile::ReadRecord(void* record, void* dst, unsigned len) {
         }
         Report(index, "the file could not be read");
     } else {
-        std::unique_ptr<uint8_t[]> packed(new uint8_t[static_cast<size_t>(payload)]);
-        if (m_pStream->Read(packed.get(), payload) != payload) {
+        // The packed bytes go through one working buffer kept with the pack, so reading many records
+        // costs what the decoder costs, not a fresh allocation (and its page faults) each time.
+        if (m_packed.size() < static_cast<size_t>(payload))
+            m_packed.resize(static_cast<size_t>(payload));
+        uint8_t* packed = m_packed.data();
+        if (m_pStream->Read(packed, payload) != payload) {
             Report(index, "the file could not be read");
         } else {
-            std::swap(packed[0], packed[static_cast<size_t>(payload) - 1]);
-            if (Unpack(packed.get(), payload, out, size))
+            std::swap(packed[0], packed[payload - 1]);
+            if (Unpack(packed, payload, out, size))
                 return 0;
             Report(index, m_method == 1 ? "its zlib payload is damaged" : "its LZMA payload is damaged");
         }

@@ -66,7 +66,8 @@ public:
     unsigned GetRecordSize(void* record);
     // The stored size S, the four bytes of U included; 0 when the record's offsets are damaged.
     unsigned GetRecordPackedSize(void* record);
-    // Unpacks the record into dst, a buffer of len bytes. Returns 0 on success. A buffer smaller
+    // Unpacks the record into dst, a buffer of len bytes, through a working buffer the pack keeps
+    // (its largest packed record). Returns 0 on success. A buffer smaller
     // than the record is left as it was; a damaged record leaves the first len bytes zeroed. Either
     // failure returns 1 and is logged once for the record.
     int ReadRecord(void* record, void* dst, unsigned len);
@@ -116,4 +117,7 @@ private:
     std::string m_name;
     std::vector<bool> m_reported;
     std::string m_lastProblem;
+    // The packed bytes of the record being read: as large as the largest record read so far, kept
+    // while the pack is open.
+    std::vector<uint8_t> m_packed;
 };

@@ -5,6 +5,7 @@
 #include "core/PlatformServices.h"
 #include "core/Stream.h"
 #include "data/DataBase.h"
+#include "data/Tournament.h"
 
 #include <algorithm>
 #include <cstring>
@@ -61,9 +62,8 @@ void CMatchRuler::InitTeamSorted(std::vector<unsigned short>& teams) {
 }
 
 std::vector<MatchResult>& CMatchRuler::GetCurRoundMatchResults() {
-    static std::vector<MatchResult> s_none;
     if (m_rounds.empty())
-        return s_none;
+        return NoFixtures();
     size_t r = std::min<size_t>(m_curRound, m_rounds.size() - 1);
     return m_rounds[r];
 }
@@ -101,7 +101,13 @@ uint32_t CMatchRuler::GetCurHomeSwapMatch() {
 }
 
 std::vector<MatchResult>& CMatchRuler::GetLastRoundMatchResults() {
-    return m_rounds[m_curRound == 0 ? 0 : m_curRound - 1];
+    size_t r = m_curRound == 0 ? 0 : m_curRound - 1;
+    return r < m_rounds.size() ? m_rounds[r] : NoFixtures();
+}
+
+std::vector<MatchResult>& CMatchRuler::NoFixtures() {
+    m_noFixtures.clear();
+    return m_noFixtures;
 }
 
 std::vector<MatchResult> CMatchRuler::GetMyResults() {
@@ -270,7 +276,24 @@ void CMatchRuler::Save(CStream& s, bool onlyHead) {
 static constexpr uint16_t kOldCreatedPlayerId = 9152;
 
 static bool ValidTeam(uint16_t id) { return id < kTeamCount; }
-static bool ValidPlayer(uint16_t id) { return id < kMaxPlayers || id == kCreatedPlayerId; }
+// How many footballers a loaded state may name: those of the current database, else of the pack;
+// the table's capacity when neither has any (the lookups answer blank records for unknown ids).
+static int KnownPlayers() {
+    CTournament* t = CTournament::GetTournament();
+    if (t && !t->GetDataBase().players.empty())
+        return t->GetDataBase().PlayerCount();
+    return g_db_player_number > 0 ? g_db_player_number : kMaxPlayers;
+}
+
+// A player id a loaded state may hold: a known footballer or the created one (under the old layout's
+// id in an old state, renamed after reading).
+struct SValidPlayer {
+    int known;
+    bool oldFormat;
+    bool operator()(uint16_t id) const {
+        return id < known || id == kCreatedPlayerId || (oldFormat && id == kOldCreatedPlayerId);
+    }
+};
 
 // A count that the rest of the stream can hold at size bytes a record; -1 (logged) when it cannot.
 static int ReadCount(CStream& s, int recordSize, const char* what) {
@@ -303,11 +326,12 @@ static bool ReadList(CStream& s, std::vector<T>& list, const char* what, Unknown
     return true;
 }
 
-template <typename T> static void ReadSquadImage(CStream& s, std::vector<T>& list, const char* what) {
+template <typename T>
+static void ReadSquadImage(CStream& s, std::vector<T>& list, const char* what, SValidPlayer valid) {
     list.assign(kSquadSlots, T{});
     s.Read(list.data(), static_cast<int>(kSquadSlots * sizeof(T)));
     for (T& e : list)
-        if (e.playerId != kNoPlayer && !ValidPlayer(e.playerId)) {
+        if (e.playerId != kNoPlayer && !valid(e.playerId)) {
             LogRuler(std::string("competition state: ") + what + " entry of unknown player " +
                      std::to_string(e.playerId) + " cleared");
             e = T{};
@@ -335,6 +359,7 @@ bool CMatchRuler::Load(CStream& s, bool onlyHead, bool oldFormat) {
     if (onlyHead)
         return !s.RanShort();
 
+    const SValidPlayer valid{KnownPlayers(), oldFormat};
     int rounds = ReadCount(s, 4, "round");
     if (rounds < 0)
         return false;
@@ -359,10 +384,10 @@ bool CMatchRuler::Load(CStream& s, bool onlyHead, bool oldFormat) {
     if (!ReadList(s, m_teamSorted, "standings row of team",
                   [](const TeamSortItem& row) { return ValidTeam(row.teamId) ? -1 : row.teamId; }) ||
         !ReadList(s, m_playerList, "record of player",
-                  [](const PlayerGoalAssist& p) { return ValidPlayer(p.playerId) ? -1 : p.playerId; }))
+                  [valid](const PlayerGoalAssist& p) { return valid(p.playerId) ? -1 : p.playerId; }))
         return false;
-    ReadSquadImage(s, m_myMoraleEnergy, "morale");
-    ReadSquadImage(s, m_myCardsInjury, "card");
+    ReadSquadImage(s, m_myMoraleEnergy, "morale", valid);
+    ReadSquadImage(s, m_myCardsInjury, "card", valid);
     for (MoraleEnergy& e : m_myMoraleEnergy)
         if (e.morale > 4) {
             LogRuler("competition state: morale " + std::to_string(e.morale) + " taken as 4");

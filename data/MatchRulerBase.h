@@ -189,5 +189,8 @@ protected:
     std::vector<MoraleEnergy> m_myMoraleEnergy;
     std::vector<PlayerCardsInjuryInfo> m_myCardsInjury;
     TeamSortItem m_emptyTeamItem;
+    // The answer of the fixture queries without a round: empty whenever it is handed out.
+    std::vector<MatchResult>& NoFixtures();
+    std::vector<MatchResult> m_noFixtures;
     int32_t m_strategyItem[kStrategyWords];
 };

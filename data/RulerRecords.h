@@ -93,8 +93,31 @@ struct _OnePlayerScore {
     uint16_t value = 0;
 };
 
+// A career's summary of one season of the user's club: 0-19 its standings row over all competitions
+// (points left 0), 20 grade-B flag, 21 league type, 25 league place, 26 win ratio in hundredths of a
+// per cent, 30 league-cup round, 31 champions'-cup round (0xFF: not taking part), 32-49 unused (0xFFFF).
+// Team id 0xFFFF marks an unused record.
+struct TeamSortItemEx {
+    TeamSortItem row;
+    uint8_t gradeB = 0;
+    int32_t leagueType = 6;
+    uint8_t leagueRank = 0;
+    int32_t winRatio = 0;
+    uint8_t leagueCupRound = 0;
+    uint8_t championsCupRound = 0xFF;
+    uint16_t unused[9] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+
+    // The record of a season starting: the team id, everything else as above.
+    static TeamSortItemEx Fresh(uint16_t team) {
+        TeamSortItemEx r;
+        r.row.teamId = team;
+        return r;
+    }
+};
+
 #pragma pack(pop)
 
+static_assert(sizeof(TeamSortItemEx) == 50);
 static_assert(sizeof(MatchResult) == 8 && sizeof(TeamSortItem) == 20 && sizeof(PlayerGoalAssist) == 13);
 static_assert(sizeof(MoraleEnergy) == 5 && sizeof(PlayerCardsInjuryInfo) == 5 && sizeof(_OnePlayerScore) == 4);
 

@@ -128,6 +128,12 @@ bool CSaveJournal::Commit() {
     m_queuedBytes = 0;
     if (entries.empty())
         return true;
+    for (const Entry& e : entries)
+        if (e.offset < 0 || static_cast<uint64_t>(e.offset) + e.data.size() > kMaxFileSize) {
+            LogSave("a block of " + std::to_string(e.data.size()) + " bytes at " + std::to_string(e.offset) +
+                    " reaches past the save file's layout; nothing was written");
+            return false;
+        }
     if (access(m_path.c_str(), W_OK) != 0) {
         LogSave(Describe("cannot write", m_path));
         return false;
@@ -179,7 +185,7 @@ bool CSaveJournal::Parse(const std::vector<uint8_t>& journal, std::vector<Entry>
         uint32_t offset = GetBE(journal.data() + at);
         uint32_t length = GetBE(journal.data() + at + 4);
         at += 8;
-        if (offset > 0x7FFFFFFF || length > end - at)
+        if (offset > kMaxFileSize || length > kMaxFileSize - offset || length > end - at)
             return false;
         entries.push_back(
             {static_cast<int>(offset), std::vector<uint8_t>(journal.begin() + static_cast<long>(at),

@@ -2,6 +2,8 @@
 // by a synced copy and a rename. Used by CTournament for every write of the save file.
 #pragma once
 
+#include "data/SaveFileLayout.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +25,10 @@
 //   end 4 CRC-32 (zlib) of every byte before it
 class CSaveJournal {
 public:
+    // No entry reaches past the save file's layout: a journal naming a farther byte is damaged and
+    // dropped, and Commit refuses such an entry.
+    static constexpr uint32_t kMaxFileSize = SaveLayout::kDeclaredSize;
+
     explicit CSaveJournal(std::string path) : m_path(std::move(path)) {}
 
     // Queues bytes to write at offset; entries are applied in the order added.

@@ -41,7 +41,16 @@ CSquadOperations CSquadOperations::ForTournament(CTournament& tournament, const 
                              : nullptr;
     ops.SetCareer(dynamic_cast<ICareerSeason*>(ruler));
     ops.SetCreatedPlayer(dynamic_cast<ICreatedPlayerPlaces*>(ruler));
+    ops.SetSaveRoom(&tournament);
     return ops;
+}
+
+bool CSquadOperations::RoomForNewcomer(int team) {
+    m_refusal.clear();
+    if (!m_saveRoom || m_saveRoom->HasRoomForSignings(team, 1, m_refusal))
+        return true;
+    LogSquad("signing for team " + std::to_string(team) + " refused: " + m_refusal);
+    return false;
 }
 
 bool CSquadOperations::InCareer() const {
@@ -390,7 +399,10 @@ int CSquadOperations::TransferPlayerByID(int from, int to, uint16_t id) {
         return 0;
     STeamExDatabase& src = m_db.teams[static_cast<size_t>(from)];
     STeamExDatabase& dst = m_db.teams[static_cast<size_t>(to)];
+    m_refusal.clear();
     if (src.PlayerCount() == kMinSquad || dst.PlayerCount() >= kRosterSlots)
+        return 0;
+    if (!RoomForNewcomer(to))
         return 0;
     int s = SlotOf(from, id);
     uint8_t shirt = m_db.shirts[static_cast<size_t>(from)][static_cast<size_t>(s < 0 ? 0 : s)];
@@ -545,7 +557,8 @@ int CSquadOperations::InsertBaLHeroToTeam(int team, bool intoLineup, bool nation
     if (!m_hero || !ValidTeam(team))
         return -1;
     STeamExDatabase& t = m_db.teams[static_cast<size_t>(team)];
-    if (t.PlayerCount() >= kRosterSlots)
+    m_refusal.clear();
+    if (t.PlayerCount() >= kRosterSlots || !RoomForNewcomer(team))
         return kTeamFull;
     int last = std::max(0, t.PlayerCount());
     t.SetPlayerCount(last + 1);

@@ -7,6 +7,7 @@
 #include "data/DataBaseTables.h"
 #include "data/RulerRecords.h"
 
+#include <string>
 #include <vector>
 
 class CTournament;
@@ -41,6 +42,12 @@ public:
     void SetCareer(ICareerSeason* career) { m_career = career; }
     // Where the created footballer plays; the operations that place him do nothing while unbound.
     void SetCreatedPlayer(ICreatedPlayerPlaces* places) { m_hero = places; }
+    // The tournament whose running competition must keep fitting its room in the save file: transfers
+    // and signings that would overflow it are refused. Unbound, only the squad limits apply.
+    void SetSaveRoom(CTournament* tournament) { m_saveRoom = tournament; }
+    // Why the last transfer or signing was refused; empty after one that succeeded or was refused by
+    // the squad limits alone.
+    const std::string& GetRefusal() const { return m_refusal; }
 
     // --- editor (each changes one field) ---
     // Names are taken up to their terminator, at most 16 bytes (3 for a short name), zero-padded.
@@ -78,7 +85,8 @@ public:
     // one move up, the last slot becomes empty. In a career the user's squad lists follow, and a
     // release to the free players keeps the line-up order. Nothing for an id the roster lacks.
     void TeamReleasePlayerWithSwitchOrder(int team, uint16_t id, bool toFreeList = false);
-    // 1 on success; 0 when from has 16 players, to has 30, or the player is not there.
+    // 1 on success; 0 when from has 16 players, to has 30, the player is not there, or the running
+    // competition's save room cannot take him (GetRefusal() says so).
     int TransferPlayerByIndex(int from, int to, int slot);
     int TransferPlayerByID(int from, int to, uint16_t id);
     int TransferPlayerByID(uint16_t id, int to);
@@ -95,12 +103,16 @@ public:
     int BaLFindSubHeroUpPlayerDown(unsigned positionFlag, int team);
     // Moves him into the starting eleven of his national team or club. Returns his new slot.
     int BaLHeroJoinMainLineup(bool national);
-    // Adds him to the team, on the bench or into the eleven; kTeamFull for a team of 30. Returns his slot.
+    // Adds him to the team, on the bench or into the eleven; kTeamFull for a team of 30 or when the
+    // running competition's save room cannot take him (GetRefusal() says so). Returns his slot.
     int InsertBaLHeroToTeam(int team, bool intoLineup, bool national);
     // Takes him (club) or his model (national team) out of the roster.
     void DelBaLHeroFromTeam(bool national);
 
 private:
+    // False, with the reason kept and logged, when the bound tournament's competition has no room
+    // for one more footballer in the team.
+    bool RoomForNewcomer(int team);
     bool ValidTeam(int team) const { return team >= 0 && team < static_cast<int>(m_db.rosters.size()); }
     bool InCareer() const;
     bool IsCareerUserTeam(int team) const;
@@ -122,4 +134,6 @@ private:
     const IFormationPositions* m_formations;
     ICareerSeason* m_career = nullptr;
     ICreatedPlayerPlaces* m_hero = nullptr;
+    CTournament* m_saveRoom = nullptr;
+    std::string m_refusal;
 };

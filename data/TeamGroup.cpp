@@ -99,6 +99,19 @@ std::set<uint16_t> CTeamGroup::GetCLTypeGradeBTeamSet(int type) {
     return Span(kGradeBTeamSet[type - 6][0], kGradeBTeamSet[type - 6][1]);
 }
 
+std::vector<uint16_t> CTeamGroup::GetCareerGradeBTeamList(int type) {
+    switch (type) {
+    case 12:
+        return {357, 345, 353, 352, 323, 336, 340, 328, 327, 324, 325, 326};
+    case 13:
+        return {357, 345, 353, 352, 315, 307, 308, 321, 303, 313, 314, 310};
+    case 14:
+        return {315, 307, 308, 321, 303, 313, 314, 310, 323, 336, 340, 328, 327, 324, 325, 326};
+    default:
+        return {};
+    }
+}
+
 const TeamPages::Page& TeamPages::GetPage(int group) {
     return kTeamGroupDetails[group >= 0 && group < kPageCount ? group : 0];
 }

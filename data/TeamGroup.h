@@ -52,6 +52,10 @@ public:
     // First divisions of types 6-15 and second divisions of types 6-10; empty for other types.
     static std::set<uint16_t> GetCLTypeGradeATeamSet(int type);
     static std::set<uint16_t> GetCLTypeGradeBTeamSet(int type);
+    // The second divisions the careers give the leagues of types 12, 13 and 14, which have none of
+    // their own, in table order (12 and 13 take theirs as it stands, 14 draws from its 16); empty for
+    // other types.
+    static std::vector<uint16_t> GetCareerGradeBTeamList(int type);
 };
 
 class CMLTeamGroup : public CTeamGroup {};

@@ -69,6 +69,7 @@ void CTournament::ResetProfile() {
     m_header = SSaveHeader();
     m_header.ResetControls();
     m_dbVersion = 100;
+    m_db.freePlayers.clear();
 }
 
 void CTournament::DeleteRuler() {
@@ -151,11 +152,17 @@ void CTournament::ExitTournament() {
     ReadMainDataBase();
 }
 
-void CTournament::AutoSaveTournament() {
+bool CTournament::AutoSaveTournament() {
     if (!m_pRuler || !m_pRuler->GetAutoSave())
-        return;
-    SaveTournament();
-    SaveSetting();
+        return true;
+    bool competition = SaveTournament();
+    bool settings = SaveSetting();
+    if (!competition)
+        LogTournament("the competition of type " + std::to_string(m_curType) +
+                      " could not be saved; the save keeps its previous state");
+    if (!settings)
+        LogTournament("the settings could not be saved; the save keeps the previous ones");
+    return competition && settings;
 }
 
 bool CTournament::HasSaved(int type) const {
@@ -179,6 +186,19 @@ int CTournament::GetMatcherBegin() const {
 int GetGameVersion() {
     int number = 100 * (g_szVersion[0] - '0') + 10 * (g_szVersion[2] - '0') + (g_szVersion[4] - '0');
     return number * 256 + (g_c4thVersionNumber - 'A');
+}
+
+int32_t* GetCurrentStrategyItem() {
+    CTournament* t = CTournament::GetTournament();
+    IMatchRuler* ruler = CTournament::GetCurTournament();
+    if (!t || !t->IsInTournament() || !ruler)
+        return nullptr;
+    int type = t->GetCurTourType();
+    if (type == 18 || type == 19) {
+        CComposeMatchRuler* career = CTournament::GetComposeRuler();
+        return career ? career->GetStrateygItemForComposeRule() : nullptr;
+    }
+    return ruler->GetStrateygItemForSingleRule();
 }
 
 int CTRL_TEAM_GAMEPLAY() {
@@ -232,6 +252,7 @@ void CTournament::GetHudCustomPos(int n, int& x, int& y) const {
 void CTournament::LoadDBFromPak(bool mainOnly) {
     namespace F = DataBasePackFiles;
     std::string problem;
+    std::vector<uint16_t> free = std::move(m_db.freePlayers);
     {
         CMemoryStream team(F::kTeamFile), rank(F::kRankFile), player(F::kPlayerFile), name(F::kNameFile);
         if (!F::LoadMain(team, rank, player, name, m_db, problem)) {
@@ -239,6 +260,15 @@ void CTournament::LoadDBFromPak(bool mainOnly) {
             m_db.MakeEmpty();
         }
     }
+    // The free players stay free, except those the pack's squads hold again (a footballer is never
+    // both signed and free) and ids the pack's table no longer has.
+    std::vector<bool> signed_(m_db.players.size(), false);
+    for (const Roster& roster : m_db.rosters)
+        for (uint16_t id : roster)
+            if (id < signed_.size())
+                signed_[id] = true;
+    std::erase_if(free, [&](uint16_t id) { return id >= signed_.size() || signed_[id]; });
+    m_db.freePlayers = std::move(free);
     if (mainOnly)
         return;
     CMemoryStream team(F::kChallengeTeamFile), player(F::kChallengePlayerFile), name(F::kChallengeNameFile);

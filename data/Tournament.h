@@ -21,6 +21,10 @@ extern int g_db_player_number;
 // fourth character v.
 int GetGameVersion();
 
+// The user's strategy record (74 words) of the competition in progress: a career's season record for
+// types 18 and 19, else the single competition's; null outside a competition or without a ruler.
+int32_t* GetCurrentStrategyItem();
+
 // Whether the user controls side 0 (the home side) or 1 in the current match.
 int CTRL_TEAM_GAMEPLAY();
 int CPU_TEAM_GAMEPLAY();
@@ -76,7 +80,13 @@ public:
     void ExitTournament();
     // The type's database copy (first time, and every time for the careers), flag and ruler state.
     bool SaveTournament();
-    void AutoSaveTournament();
+    // Saves the competition and the settings while the ruler's auto-save is on. False, with a log
+    // line, when either could not be written; the file then keeps the previous save.
+    bool AutoSaveTournament();
+    // Whether the running competition's state still fits its room in the save file once `newcomers`
+    // more footballers join the team (each may add a record to the competition's footballer list).
+    // True outside a competition and for a team that does not take part; else false with the reason.
+    bool HasRoomForSignings(int team, int newcomers, std::string& reason);
     void ClearSaved(int type);
     bool HasSaved(int type) const;
     bool HasSaved() const { return HasSaved(m_curType); }
@@ -139,6 +149,7 @@ public:
 
     // Reloads the main database from the pack, and the challenge database too when mainOnly is false.
     // A damaged or missing database file is logged and leaves 406 empty teams (challenge: 44 empty).
+    // The free players stay, less those the pack's squads list and ids beyond its footballers.
     void LoadDBFromPak(bool mainOnly);
     // The id / shirt number at a slot; a slot at or beyond the player count reads the last used one.
     uint16_t GetTeamMemberIndex(int team, int slot) const;

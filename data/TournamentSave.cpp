@@ -11,6 +11,8 @@
 #include "data/MatchRuler.h"
 #include "data/SaveJournal.h"
 
+#include <cstdio>
+
 using namespace SaveLayout;
 
 // The smallest ruler block: the head every ruler writes (type, round, team, four settings bytes and
@@ -128,11 +130,15 @@ int CTournament::ReplaceDamaged(const std::string& problem) {
         // Without a place for the old file nothing may replace it: the game runs on a fresh profile
         // that is not saved.
         LogSave("the save file is damaged (" + problem + ") and cannot be kept aside; progress is not saved");
+        fprintf(stderr, "eleven: the save file %s is damaged (%s) and cannot be kept aside; progress will not be saved\n",
+                path.c_str(), problem.c_str());
         ResetProfile();
         LoadDBFromPak(false);
         return kSaveUnavailable;
     }
     LogSave("the save file is damaged (" + problem + "); it is kept as " + aside + " and a new one is made");
+    fprintf(stderr, "eleven: the save file %s was damaged (%s); it is kept as %s and a new one is made\n",
+            path.c_str(), problem.c_str(), aside.c_str());
     return InitSave() ? kSaveCreated : kSaveUnavailable;
 }
 
@@ -193,6 +199,12 @@ bool CTournament::LoadFile(std::string& problem) {
         }
     }
     m_header = header;
+    int language = m_header.settings.Get(kSetLanguage);
+    if (language < -1 || language >= kLanguageCount) {
+        // A damaged byte must not leave the game without texts: the language is chosen again.
+        LogSave("the saved language " + std::to_string(language) + " is none of the game's; none is set");
+        m_header.settings.Set(kSetLanguage, -1);
+    }
     m_challenge = std::move(challenge);
     m_db = std::move(db);
     m_dbVersion = 100;
@@ -341,6 +353,27 @@ bool CTournament::SaveTournament() {
     if (WriteBlocks(std::move(blocks)))
         return true;
     flag = wasSet;
+    return false;
+}
+
+bool CTournament::HasRoomForSignings(int team, int newcomers, std::string& reason) {
+    reason.clear();
+    if (!m_pRuler || !m_bInTournament || m_curType < 0 || m_curType >= kCompetitionTypeCount || newcomers <= 0)
+        return true;
+    auto id = static_cast<unsigned short>(team);
+    if (m_pRuler->GetTeamRanking(id) < 0 && m_pRuler->GetTeamPlayerInfo(id).empty())
+        return true;
+    const RulerRegion& region = kRulerRegions[m_curType];
+    std::vector<uint8_t> scratch(static_cast<size_t>(region.room));
+    CMemoryStream stream(scratch.data(), region.room);
+    m_pRuler->Save(stream, false);
+    int used = stream.RanShort() ? region.room + 1 : stream.GetPosition();
+    int needed = used + newcomers * static_cast<int>(sizeof(PlayerGoalAssist));
+    if (needed <= region.room)
+        return true;
+    reason = "the competition's save room is full: its state would need " + std::to_string(needed) + " of its " +
+             std::to_string(region.room) + " bytes with " + std::to_string(newcomers) + " more footballer" +
+             (newcomers == 1 ? "" : "s") + " in team " + std::to_string(team);
     return false;
 }
 

@@ -32,6 +32,9 @@ struct MainSetting {
 };
 static_assert(sizeof(MainSetting) == 55);
 
+// The game's languages are 0-6; the language byte holds -1 while none was chosen.
+constexpr int kLanguageCount = 7;
+
 // Setting byte indices by meaning.
 enum MainSettingByte {
     kSetTimeType = 0,

@@ -25,7 +25,14 @@ CMultiPlayerManager3::~CMultiPlayerManager3() {
 
 void CMultiPlayerManager3::SetupAIManager(CAIManager* ai) {
     m_pAIManager = ai;
-    appDebugLog("Multiplayer", "no network transport in this build: discovery not started");
+    InitializeNetwork();
+    if (!StartDiscover())
+        appDebugLog("Multiplayer", "discovery could not start");
+}
+
+void CMultiPlayerManager3::UpdateMPManager(unsigned elapsedMs) {
+    UpdateDiscover();
+    Update(elapsedMs);
 }
 
 void CMultiPlayerManager3::EnterMPState(MPMANAGER3_STATE state, int a, int b, int c) {

@@ -1,6 +1,6 @@
 // The local-multiplayer manager as the game object and the loop see it: the two player records, the
 // multiplayer state, the pause fields and the notifications the game's subclass overrides.
-// No transport exists yet: nothing is sent, and UpdateMPManager has no link to poll.
+// It runs the transport it derives from once per frame; its own messages are not sent yet.
 #pragma once
 
 #include "multiplayer/GameNetwork.h"
@@ -47,11 +47,12 @@ public:
     // The current manager, or null while no multiplayer game exists.
     static CMultiPlayerManager3* GetMultiPlayerManager3() { return s_pInstance; }
 
-    // Binds the match simulation. Networking and discovery would start here; with no transport
-    // built, the device stays alone and says so in the log.
+    // Binds the match simulation and starts the network and host discovery.
     void SetupAIManager(CAIManager* ai);
-    // The per-frame step: no link exists to read from or send on.
-    void UpdateMPManager() {}
+    // The per-frame step with the frame's elapsed milliseconds: discovery, then the link.
+    void UpdateMPManager(unsigned elapsedMs);
+    // The state a reset link reads to choose its error text.
+    int GetLinkGameState() const override { return m_eState; }
     // Queue the host's pause message (two 16-bit values) or the joining device's pause request;
     // with no transport, nothing is sent.
     void SendPauseMessage(int, int) {}

@@ -1,16 +1,15 @@
-// The news feed as the game object sees it: start a fetch, cancel it. Feeds are not fetched yet.
+// The news feed client: start a fetch, cancel it. Feeds are not fetched yet.
 #pragma once
 
-class CRSSUtility {
+#include "online/NewsFeed.h"
+
+class CRSSUtility : public INewsFeed {
 public:
     // Cancels a running fetch and frees the feed; there is none yet.
     static void Destory() {}
-    // Asks for the feed of a language; the online client is not built, so the request is only
-    // counted and nothing is fetched.
-    static void GetRSS(int language, int) {
-        ++s_requests;
-        s_lastLanguage = language;
-    }
-    static inline int s_requests = 0;
-    static inline int s_lastLanguage = -1;
+    // Asks for the feed of a language; the online client is not built, so nothing is fetched.
+    static void GetRSS(int, int) {}
+
+    void Request(int language) override { GetRSS(language, 0); }
+    void Cancel() override { Destory(); }
 };

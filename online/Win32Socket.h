@@ -1,18 +1,53 @@
-// The socket layer's start and stop: a small cache of resolved host names.
-// Used by the game object at start-up and shut-down.
+// The online client's socket over BSD sockets (IPv4 TCP), its factory, and the process-wide cache of
+// looked-up host names. Used by the HTTP object; the game object starts and ends the cache.
 #pragma once
+
+#include "online/PlayerSocket.h"
 
 #include <string>
 
-class CWin32Socket {
+class CWin32Socket : public ZYTPlayerSocket {
 public:
     static constexpr int kHostCacheSize = 4;
+    static constexpr int kHostNameMax = 255;
+
+    CWin32Socket(const char* host, int port, ZYTPlayerSocketObserver* observer);
+    // Closes the descriptor first.
+    ~CWin32Socket() override;
+
     // Clears the host-name cache.
     static void Startup();
-    // Frees the cache entries.
+    // Frees the cache entries and abandons every lookup still running; no socket may be in use after.
     static void Clearup();
+    // The name of cache entry index, empty when the slot is free.
     static const std::string& CachedHost(int index);
 
+    // Looks a name up through the cache. An entry that matches byte for byte answers at once; a dotted
+    // IPv4 address needs no lookup; any other name is looked up in the background and polled here.
+    // A new name fills the next free slot; with all four in use it replaces the fourth. Names that
+    // are empty, longer than 255 bytes, hold a byte outside the printable ASCII range, or end in
+    // ".invalid" are refused before any lookup. 1 with *address (network byte order), 0 while
+    // pending, -1 when the name does not resolve (the cache is unchanged).
+    static int LookupHost(const char* name, uint32_t* address);
+
+    int ResolveHost(uint32_t* address) override;
+    int CreateSocket() override;
+    // The errno of the last failed call, 0 when none.
+    int GetLastError() override { return m_lastError; }
+    int Connect() override;
+    int CloseSocket() override;
+    int Select(XSocketSelectFlag flag) override;
+    int IsReadyForRW() override { return m_ready; }
+    int Send(const char* data, int length) override;
+    int Recv(char* buffer, int size) override;
+
 private:
-    static std::string s_hosts[kHostCacheSize];
+    int m_lastError = 0;
+    int m_ready = 0;
+};
+
+class ZYTPlayerSocketFactory {
+public:
+    // A new socket for host and port, owned by the caller.
+    static ZYTPlayerSocket* GetSocket(const char* host, int port, ZYTPlayerSocketObserver* observer);
 };

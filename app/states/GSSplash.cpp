@@ -11,7 +11,7 @@
 #include "engine/font/Font.h"
 #include "engine/image/GLImage.h"
 #include "engine/sprite/Sprite.h"
-#include "online/RSSUtility.h"
+#include "online/NewsFeed.h"
 
 CGSSplash::CGSSplash(CGame* game) : CGameState(game) {}
 
@@ -75,7 +75,7 @@ void CGSSplash::Update() {
     if (!pad || !pad->WasPressed() || pad->IsPressed() || m_pGame->GetPendingGameState() != GameStateNone)
         return;
     if (m_pGame->m_bNewsFeed)
-        CRSSUtility::GetRSS(m_pGame->GetLanguageIndex(), 0);
+        m_pGame->GetNewsFeed()->Request(m_pGame->GetLanguageIndex());
     m_pGame->SetGameState(GameStateMenu);
     delete m_pInterface;
     m_pInterface = nullptr;

@@ -3,6 +3,7 @@
 #include "app/GameState.h"
 #include "core/Folders.h"
 #include "tests/support/IdleState.h"
+#include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,10 +18,8 @@
 // Update and Paint with an empty state: the game object's own overhead per frame.
 static void BM_IdlePass(benchmark::State& state) {
     // The game writes its save and working database: keep them out of the working folder.
-    std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("eleven-bench-app-" + std::to_string(getpid()));
-    std::filesystem::create_directories(data);
-    Folders::SetData(data.string());
+    TempDir data("bench-app");
+    Folders::SetData(data.path().string());
     Folders::SetAssets(ELEVEN_ASSETS_DIR);
     {
         CGame game;
@@ -34,14 +33,15 @@ static void BM_IdlePass(benchmark::State& state) {
             game.UpdateLastFrameTime();
         }
     }
-    std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_IdlePass);
 
 // The real binary headless: process start, window, context, game object, one frame, clean exit.
 static void BM_StartToFirstFrame(benchmark::State& state) {
+    TempDir data("bench-start");
     const std::string command = std::string("SDL_VIDEODRIVER=offscreen ") + ELEVEN_BINARY +
-                                " --skip-intro --frames 1 --assets " ELEVEN_ASSETS_DIR " --data-dir /tmp/eleven-bench >/dev/null 2>&1";
+                                " --skip-intro --frames 1 --assets " ELEVEN_ASSETS_DIR " --data-dir " + data.path().string() +
+                                " >/dev/null 2>&1";
     for (auto _ : state) {
         int status = std::system(command.c_str());
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)

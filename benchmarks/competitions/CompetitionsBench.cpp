@@ -1,9 +1,13 @@
 // Simulating the competitions with computer results: every type from its set-up through the tournament
 // object to its end (one figure per type, and all types together), and one match day of the largest
 // league, which the menus play out at the end of every match day.
+#include "tools/competition/CareerRun.h"
 #include "tools/competition/CompetitionRun.h"
 
 #include "benchmarks/support/DataBaseEnvironment.h"
+#include "career/CareerRulers.h"
+#include "career/MasterLeague.h"
+#include "core/MemoryStream.h"
 #include "data/MatchRuler.h"
 #include "data/Tournament.h"
 #include "data/TournamentSettings.h"
@@ -14,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -133,5 +138,117 @@ void BM_LargestLeagueMatchDay(benchmark::State& state) {
     t.ExitTournament();
 }
 BENCHMARK(BM_LargestLeagueMatchDay)->Unit(benchmark::kMicrosecond);
+
+// The club-management career at the start of a grade-A season (the first English second-division club
+// promoted after the first league round of its first season), as a save block.
+const std::vector<uint8_t>& GradeASeasonBlock() {
+    static std::vector<uint8_t> s_block = [] {
+        srand(1);
+        CMasterLeague c;
+        std::vector<uint8_t> bytes;
+        if (!c.Init(6, 103))
+            return bytes;
+        while (c.GetTypeRuler(CCalendar::MATCH_LEAGUE)->GetCurRound() == 0)
+            CareerRun::PlayDay(c);
+        std::vector<TeamSortItem>& rows = c.GetTeamSorted(CCalendar::MATCH_LEAGUE);
+        for (TeamSortItem& r : rows)
+            r.points = r.teamId == c.GetMyTeamId() ? 100 : 0;
+        if (c.GetGameRanked() != CMasterLeague::kPromotion)
+            return bytes;
+        c.GetUpDownGradeItems();
+        c.Upgrade();
+        bytes.resize(1 << 17);
+        CMemoryStream s(bytes.data(), static_cast<int>(bytes.size()));
+        c.Save(s, false);
+        bytes.resize(static_cast<size_t>(s.GetPosition()));
+        return bytes;
+    }();
+    return s_block;
+}
+
+bool LoadCareer(CMasterLeague& c) {
+    std::vector<uint8_t> bytes = GradeASeasonBlock();
+    CMemoryStream s(bytes.data(), static_cast<int>(bytes.size()));
+    return !bytes.empty() && c.Load(s, false, false);
+}
+
+// A whole 20-club grade-A season: every day's round, the user's matches with computer results.
+void BM_CareerGradeASeason(benchmark::State& state) {
+    if (!Env().ok || GradeASeasonBlock().empty()) {
+        state.SkipWithError("no database or no career");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto c = std::make_unique<CMasterLeague>();
+        bool loaded = LoadCareer(*c);
+        state.ResumeTiming();
+        if (!loaded || !CareerRun::PlaySeason(*c)) {
+            state.SkipWithError("the season did not run");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_CareerGradeASeason)->Unit(benchmark::kMillisecond);
+
+// One calendar day of that season: its round closed and GoToNextMatchDay.
+void BM_CareerMatchDay(benchmark::State& state) {
+    if (!Env().ok || GradeASeasonBlock().empty()) {
+        state.SkipWithError("no database or no career");
+        return;
+    }
+    auto c = std::make_unique<CMasterLeague>();
+    LoadCareer(*c);
+    for (auto _ : state) {
+        if (!CareerRun::PlayDay(*c)) {
+            state.PauseTiming();
+            c = std::make_unique<CMasterLeague>();
+            LoadCareer(*c);
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_CareerMatchDay)->Unit(benchmark::kMicrosecond);
+
+// A career saved through the tournament (database copy and block, journal and fsync), and loaded.
+void BM_CareerSave(benchmark::State& state) {
+    CTournament& t = *Env().tournament;
+    RegisterCareerRulers();
+    t.EnterTournament(CMasterLeague::kType);
+    if (!Env().ok || !t.NewTournament()) {
+        state.SkipWithError("no database or no career");
+        return;
+    }
+    t.InitTournament(103);
+    for (auto _ : state)
+        if (!t.SaveTournament()) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+    t.ExitTournament();
+}
+BENCHMARK(BM_CareerSave)->Unit(benchmark::kMillisecond);
+
+void BM_CareerLoad(benchmark::State& state) {
+    CTournament& t = *Env().tournament;
+    RegisterCareerRulers();
+    t.EnterTournament(CMasterLeague::kType);
+    if (!Env().ok || !t.NewTournament()) {
+        state.SkipWithError("no database or no career");
+        return;
+    }
+    t.InitTournament(103);
+    if (!t.SaveTournament()) {
+        state.SkipWithError("the save failed");
+        return;
+    }
+    for (auto _ : state)
+        if (!t.LoadTournament()) {
+            state.SkipWithError("the load failed");
+            break;
+        }
+    t.ExitTournament();
+}
+BENCHMARK(BM_CareerLoad)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "engine/image/GLImage.h"
 #include "engine/sprite/Sprite.h"
 #include "platform/Screen.h"
+#include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,13 +49,10 @@ Content& TheContent() {
 
 // A fresh data folder for the scope, removed afterwards.
 struct DataFolder {
-    explicit DataFolder(const std::string& name)
-        : path(std::filesystem::temp_directory_path() / ("eleven-bench-" + name + "-" + std::to_string(getpid()))) {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
+    explicit DataFolder(const std::string& name) : folder("bench-" + name), path(folder.path()) {
         Folders::SetData(path.string());
     }
-    ~DataFolder() { std::filesystem::remove_all(path); }
+    TempDir folder;
     std::filesystem::path path;
 };
 

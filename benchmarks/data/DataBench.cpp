@@ -1,8 +1,10 @@
 // The database and the save file: loading the database from the pack, a settings save of a full-size
-// (16.9 MB) save file with every fsync, a whole save (settings and databases) and a full load. The save
-// file lives in the temporary folder, so the figures are those of that folder's disk.
+// (16.9 MB) save file with every fsync, a whole save (settings and databases), a full load, and a
+// transfer with its save-room check. The save file lives in the temporary folder, so the figures are
+// those of that folder's disk.
 #include "benchmarks/support/DataBaseEnvironment.h"
 #include "data/SaveFileLayout.h"
+#include "data/SquadOperations.h"
 #include "data/Tournament.h"
 
 #include <benchmark/benchmark.h>
@@ -80,3 +82,36 @@ void BM_LoadSaveFile(benchmark::State& state) {
 BENCHMARK(BM_LoadSaveFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The save-room check a transfer into a running competition makes: the competition's state encoded
+// into its room (the English second division, the tightest league room), then one more record added.
+// Arg 0: the transfer there and back without the check; 1: with it, as the game's transfers run.
+void BM_TransferWithSaveRoomCheck(benchmark::State& state) {
+    if (!Env().ok) {
+        state.SkipWithError("no res_db.pak in the build's assets");
+        return;
+    }
+    CTournament t;
+    std::filesystem::remove(Env().folder / "zqbsav");
+    t.SaveStartUpCheck();
+    t.EnterTournament(6);
+    if (!t.NewTournament()) {
+        state.SkipWithError("no league ruler");
+        return;
+    }
+    t.InitTournament(103);
+    CSquadOperations ops = CSquadOperations::ForTournament(t);
+    if (state.range(0) == 0)
+        ops.SetSaveRoom(nullptr);
+    const int into = 104, from = 105; // both in the division: both transfers are checked
+    for (auto _ : state) {
+        uint16_t id = t.GetDataBase().rosters[from][12];
+        if (ops.TransferPlayerByID(from, into, id) != 1 || ops.TransferPlayerByID(into, from, id) != 1) {
+            state.SkipWithError(("the transfer was refused: " + ops.GetRefusal()).c_str());
+            break;
+        }
+    }
+    state.SetItemsProcessed(2 * state.iterations());
+    t.ExitTournament();
+}
+BENCHMARK(BM_TransferWithSaveRoomCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,6 @@
 // How many OpenGL ES calls a frame that keeps setting the same states issues, with the wrapper's
 // redundancy filter and with every call passed on; the library is a recording stand-in.
-#include "tests/glcalls/FakeGLES.h"
+#include "tests/support/FakeGLES.h"
 #include "tests/support/StateChurnFrame.h"
 
 #include <benchmark/benchmark.h>

@@ -10,6 +10,7 @@
 #include "match/Input.h"
 #include "match/Player.h"
 #include "match/TeamManager.h"
+#include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,14 +25,12 @@ TouchPoint At(int lx, int ly) { return TouchPoint{static_cast<int16_t>(320 - ly)
 // The game started with its save and working database in a folder of its own, removed afterwards.
 class BenchGame {
 public:
-    BenchGame() : m_root(std::filesystem::temp_directory_path() / ("eleven-bench-input-" + std::to_string(getpid()))) {
-        std::filesystem::create_directories(m_root);
-        Folders::SetData(m_root.string());
+    BenchGame() {
+        Folders::SetData(m_root.path().string());
         Folders::SetAssets(ELEVEN_ASSETS_DIR);
         game.Initialize();
     }
-    ~BenchGame() { std::filesystem::remove_all(m_root); }
-    std::filesystem::path m_root;
+    TempDir m_root{"bench-input"};
     CGame game;
 };
 } // namespace

@@ -5,29 +5,24 @@
 #include "core/Folders.h"
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"
+#include "tests/support/TempDir.h"
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 // assetsDir: the build's assets folder; name: a word that keeps the folder apart from other programs'.
 struct CDataBaseBenchEnvironment {
     CResFile pack;
     CResourceManager manager;
-    std::filesystem::path folder;
+    TempDir folder;
     bool ok = false;
 
-    CDataBaseBenchEnvironment(const std::string& assetsDir, const std::string& name) {
-        folder = std::filesystem::temp_directory_path() / ("eleven-bench-" + name + "-" + std::to_string(getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        Folders::SetData(folder.string());
+    CDataBaseBenchEnvironment(const std::string& assetsDir, const std::string& name) : folder("bench-" + name) {
+        Folders::SetData(folder.path().string());
         ok = pack.OpenPath((assetsDir + "/res_db.pak").c_str());
         manager.AddResFile(&pack, 2);
         CResourceManager::SetCurrent(&manager);
     }
     ~CDataBaseBenchEnvironment() {
         CResourceManager::SetCurrent(nullptr);
-        std::filesystem::remove_all(folder);
     }
 };

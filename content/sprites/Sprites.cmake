@@ -1,7 +1,10 @@
 # The game's sprites: every description NAME.sprite under sprites/ becomes NAME.bsprite and its images
 # (NAME.gtx and one NAME<suffix>.gtx a colour variant) of "res.pak", by the sprite tool. Folders keep
 # their names ("menu_2011/MenuBG.sprite" gives "menu_2011\MenuBG.bsprite").
-# Included by content/CMakeLists.txt (the pack rules need the outputs in its scope).
+# A picture named as a ".clip" is drawn at build time: the video tool makes the clip's first frame a
+# PNG beside the outputs, and the sprite tool reads a copy of the description that names that PNG
+# (every picture of such a description is a clip). Included by content/CMakeLists.txt (the pack rules
+# need the outputs in its scope).
 file(GLOB_RECURSE sprite_descriptions CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/sprites
      ${CMAKE_CURRENT_SOURCE_DIR}/sprites/*.sprite)
 foreach(description ${sprite_descriptions})
@@ -16,13 +19,25 @@ foreach(description ${sprite_descriptions})
   file(STRINGS ${source} image_lines REGEX "^[ \t]*(image|variant)[ \t]")
   set(outputs ${base}.bsprite)
   set(pictures "")
+  set(drawn 0)
+  set(read ${source})
   foreach(line IN LISTS image_lines)
     string(REGEX REPLACE "#.*" "" line "${line}")
     string(STRIP "${line}" line)
     separate_arguments(words UNIX_COMMAND "${line}")
     list(GET words 0 kind)
     list(GET words -1 picture)
-    list(APPEND pictures ${source_dir}/${picture})
+    if(picture MATCHES "\\.clip$")
+      string(REGEX REPLACE "\\.clip$" ".png" png "${base_dir}/${picture}")
+      add_custom_command(OUTPUT ${png}
+        COMMAND eleven-video --font-dir ${ELEVEN_VIDEO_FONT_DIR} --still 0 ${source_dir}/${picture} ${png}
+        DEPENDS eleven-video ${source_dir}/${picture} ${ELEVEN_VIDEO_FONT_DIR}/DejaVuSans-Bold.ttf
+        COMMENT "Drawing the picture of the sprite ${name}" VERBATIM)
+      list(APPEND pictures ${png})
+      math(EXPR drawn "${drawn} + 1")
+    else()
+      list(APPEND pictures ${source_dir}/${picture})
+    endif()
     if(kind STREQUAL "variant")
       list(GET words 1 suffix)
       list(APPEND outputs ${base}${suffix}.gtx)
@@ -32,9 +47,19 @@ foreach(description ${sprite_descriptions})
       eleven_pack_add(res "${name}.gtx" ${base}.gtx)
     endif()
   endforeach()
+  if(drawn GREATER 0)
+    list(LENGTH image_lines picture_count)
+    if(NOT drawn EQUAL picture_count)
+      message(FATAL_ERROR "content: ${description} mixes drawn (.clip) and PNG pictures")
+    endif()
+    file(READ ${source} text)
+    string(REGEX REPLACE "\\.clip([ \t]*(#[^\n]*)?\n)" ".png\\1" text "${text}")
+    set(read ${base}.drawn.sprite)
+    file(GENERATE OUTPUT ${read} CONTENT "${text}")
+  endif()
   add_custom_command(OUTPUT ${outputs}
-    COMMAND sprite ${source} ${base}
-    DEPENDS sprite ${source} ${pictures}
+    COMMAND sprite ${read} ${base}
+    DEPENDS sprite ${source} ${read} ${pictures}
     COMMENT "Building the sprite ${name}" VERBATIM)
   eleven_pack_add(res "${name}.bsprite" ${base}.bsprite)
 endforeach()

@@ -83,7 +83,8 @@ public:
     // The career's ruler of a competition; null for a competition it does not play.
     virtual IMatchRuler* GetTypeRuler(CCalendar::MATCH_TYPE type) const = 0;
     virtual int32_t* GetStrateygItemForComposeRule() { return m_strategyItem; }
-    virtual void GoToNextMatchDay() = 0;
+    // Moves the date to the next match day; false once the season's last day is reached.
+    virtual bool GoToNextMatchDay() = 0;
     virtual bool HasMyMatch() = 0;
     // The 104 days of the season, index week * 2 + match day.
     virtual std::vector<CalendarItem> GetCalendarItems() = 0;
@@ -91,6 +92,9 @@ public:
     // The ruler of the current date's competition; null on a day without a match.
     virtual IMatchRuler* GetCurTypeRuler() const = 0;
 
+    // The current date and the season's index (0 for a career's first).
+    MatchDate GetCurDate() const { return MatchDate{m_week, m_matchDay}; }
+    int GetSeason() const { return m_year; }
     CCalendar::MATCH_TYPE GetCurMatchType() const { return GetCalendarType(MatchDate{m_week, m_matchDay}); }
     int GetMatchRound(MatchDate date) const { return m_calendar.GetLeagueRound(date); }
     // The user's league opponents in fixture order; empty without a league.

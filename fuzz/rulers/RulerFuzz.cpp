@@ -1,10 +1,13 @@
 // Fuzz target: damaged save blocks of every competition ruler. A real block (a competition set up and
 // played some rounds) is changed by the input, loaded into a new ruler, queried, played on and saved:
 // nothing may crash or read outside its lists.
+#include "career/CareerRulers.h"
+#include "career/MasterLeague.h"
 #include "core/MemoryStream.h"
 #include "data/MatchRuler.h"
 #include "data/Tournament.h"
 #include "data/rulers/BuiltInRulers.h"
+#include "tools/competition/CareerRun.h"
 #include "tools/competition/CompetitionRun.h"
 #include "tools/dbgen/DbGenerator.h"
 #include "tools/dbgen/DbSources.h"
@@ -20,8 +23,23 @@
 
 namespace {
 
-// The competition types that have a built-in ruler.
-constexpr int kTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 27};
+// The competition types that have a built-in ruler, and the club-management career (18).
+constexpr int kTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 27};
+constexpr int kCareerType = 18;
+
+IMatchRuler* MakeRuler(int type) {
+    if (type != kCareerType)
+        return MakeBuiltInRuler(type);
+    RegisterCareerRulers();
+    return RulerRegistry::Make(type);
+}
+
+// A career's step: one calendar day (its round closed, the user's match with a computer result).
+void PlayCareerDay(IMatchRuler& r) {
+    if (auto* career = dynamic_cast<CMasterLeague*>(&r))
+        if (!CareerRun::PlayDay(*career) && !career->IsGameOver())
+            CareerRun::EndSeason(*career);
+}
 constexpr int kTypeCount = static_cast<int>(sizeof kTypes / sizeof kTypes[0]);
 
 // The database the rulers read (abilities, rosters), generated from the content sources once.
@@ -54,8 +72,15 @@ const std::vector<uint8_t>& RealBlock(int type, int rounds) {
     if (found != s_blocks.end())
         return found->second;
     srand(static_cast<unsigned>(type * 64 + rounds));
-    std::unique_ptr<IMatchRuler> r(MakeBuiltInRuler(type));
+    std::unique_ptr<IMatchRuler> r(MakeRuler(type));
     unsigned short user = CompetitionRun::UserTeam(type);
+    if (type == kCareerType) {
+        // The first English second-division club's career, `rounds` days in.
+        r->InitTeams(103, type);
+        for (int k = 0; k < rounds; ++k)
+            PlayCareerDay(*r);
+        return s_blocks[{type, rounds}] = Saved(*r);
+    }
     if (type == 16 || type == CompetitionRun::kLeagueCupType) {
         std::vector<unsigned short> teams;
         for (unsigned short id = type == 16 ? 0 : 83; teams.size() < (type == 16 ? 20u : 32u); ++id)
@@ -113,11 +138,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         block.resize(cut);
 
     srand(1);
-    std::unique_ptr<IMatchRuler> r(MakeBuiltInRuler(type));
+    std::unique_ptr<IMatchRuler> r(MakeRuler(type));
     CMemoryStream s(block.data(), static_cast<int>(block.size()));
     if (!r->Load(s, false, (data[1] & 0x40) != 0))
         return 0;
     Query(*r);
+    if (type == kCareerType) {
+        auto& career = static_cast<CMasterLeague&>(*r);
+        for (int k = 0; k < 6; ++k) {
+            PlayCareerDay(career);
+            Query(career);
+            std::vector<_OnePlayerScore> lines;
+            for (int t = 0; t <= CCalendar::MATCH_NONE; ++t)
+                career.GetPlayerSorted(lines, static_cast<CCalendar::MATCH_TYPE>(t), SORT_RATING);
+            g_sink = lines.size() + career.GetCalendarItems().size() + career.GetUsedMoney() +
+                     career.GetYearRecrods(career.GetSeason()).row.won + career.GetPlayerYearRecord(0)->size();
+        }
+        Saved(career);
+        return 0;
+    }
     for (int k = 0; k < 6 && r->GetCurRound() < r->GetTotalRound(); ++k) {
         if (r->HasMatch()) {
             r->SetCurMatchRecord(MatchResult{static_cast<uint16_t>(r->GetCurMatch() & 0xFFFF),

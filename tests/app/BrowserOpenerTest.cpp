@@ -1,6 +1,7 @@
 // Opening a web page: the opener runs detached from the game, which never waits for it, and gets
 // the address as one argument that no shell interprets. A stand-in opener shows both.
 #include "core/PlatformServices.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,6 @@ touch "$dir/done"
 class BrowserOpener : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("eleven-browser-" + std::to_string(getpid()));
-        fs::create_directories(m_dir);
         m_opener = (m_dir / "stand-in-opener").string();
         std::ofstream(m_opener) << kStandIn;
         chmod(m_opener.c_str(), 0755);
@@ -49,7 +48,6 @@ protected:
             std::ofstream(m_dir / "release").put('\n');
             WaitFor("done");
         }
-        fs::remove_all(m_dir);
     }
     // Waits (10 s at most) for the stand-in to write a file; true when it did.
     bool WaitFor(const char* name) const {
@@ -64,7 +62,8 @@ protected:
         return text.str();
     }
 
-    fs::path m_dir;
+    TempDir m_temp{"browser"};
+    fs::path m_dir = m_temp.path();
     std::string m_opener;
 };
 

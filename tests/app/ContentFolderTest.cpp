@@ -1,6 +1,7 @@
 // Where the game looks for its content without --assets: the installed layout before the build tree
 // before the build's own folder, and only a folder with something in it counts.
 #include "app/ContentFolder.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,8 @@ TEST(ContentFolder, CandidatesInOrder) {
 }
 
 TEST(ContentFolder, TheFirstFolderHoldingSomethingWins) {
-    fs::path root = fs::temp_directory_path() / ("eleven-content-" + std::to_string(getpid()));
-    fs::remove_all(root);
+    TempDir dir("content");
+    const fs::path& root = dir.path();
     fs::create_directories(root / "empty");
     fs::create_directories(root / "full");
     fs::create_directories(root / "other");
@@ -46,5 +47,4 @@ TEST(ContentFolder, TheFirstFolderHoldingSomethingWins) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(FindContentFolder(c.candidates), c.found);
-    fs::remove_all(root);
 }

@@ -1,7 +1,7 @@
 // Playing competition types to their end: the same seed gives the same outcome, every type with a ruler
 // comes to an end, and the types that cannot be run say so with status 2, in the library and the tool.
-#include "tests/data/DataFixture.h"
-#include "tests/rulers/LeagueTestRuler.h"
+#include "tests/support/DataFixture.h"
+#include "tests/support/LeagueTestRuler.h"
 #include "tools/competition/CompetitionRun.h"
 
 #include "data/MatchRuler.h"
@@ -9,6 +9,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -118,9 +119,8 @@ TEST_F(CompetitionRunTest, TypesThatCannotBeRun) {
 
 TEST(CompetitionTool, ExitStatusAndSameBytes) {
     std::string out;
-    EXPECT_EQ(RunTool("18 --seed 3", out), 2);
-    EXPECT_TRUE(out.empty());
     EXPECT_EQ(RunTool("19", out), 2);
+    EXPECT_TRUE(out.empty());
     EXPECT_EQ(RunTool("", out), 1);
     EXPECT_EQ(RunTool("7 --seed", out), 1);
     EXPECT_EQ(RunTool("7 --colour red", out), 1);
@@ -139,4 +139,26 @@ TEST(CompetitionTool, ExitStatusAndSameBytes) {
         EXPECT_EQ(a, b) << type;
         EXPECT_FALSE(a.empty()) << type;
     }
+}
+
+// The club-management career: a line a season, the same bytes for the same seed, status 2 for a club
+// no career can be run for.
+TEST(CompetitionTool, CareerSeasons) {
+    std::string a, b, c;
+    ASSERT_EQ(RunTool("18 --seed 4 --seasons 3", a), 0);
+    ASSERT_EQ(RunTool("18 --seed 4 --seasons 3", b), 0);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a.rfind("season 0 grade B type 6 rank ", 0), 0u) << a;
+    size_t lines = static_cast<size_t>(std::count(a.begin(), a.end(), '\n'));
+    const bool over = a.find("gameover\n") != std::string::npos;
+    EXPECT_TRUE(lines == 3 || over) << a;
+    ASSERT_EQ(RunTool("18", c), 0);
+    EXPECT_EQ(std::count(c.begin(), c.end(), '\n'), 1 + (c.find("gameover") != std::string::npos)) << c;
+    ASSERT_EQ(RunTool("18 --club 330 --seed 2", c), 0);
+    EXPECT_NE(c.find("type 13 "), std::string::npos) << c;
+    EXPECT_EQ(RunTool("18 --club 0", c), 2);
+    EXPECT_TRUE(c.empty());
+    EXPECT_EQ(RunTool("18 --club 400", c), 2);
+    EXPECT_EQ(RunTool("18 --seasons 0", c), 1);
+    EXPECT_EQ(RunTool("7 --club 83", c), 1);
 }

@@ -1,7 +1,7 @@
 // Seasons played with computer results on the generated database look like football: champions that
 // win about two matches in three and lose now and then, a quarter of matches drawn, goals mostly from
 // forwards and midfielders, few lopsided knockout scores between nations.
-#include "tests/data/DataFixture.h"
+#include "tests/support/DataFixture.h"
 #include "tools/competition/CompetitionRun.h"
 
 #include "data/DataBase.h"

@@ -3,29 +3,13 @@
 
 #include "core/MemoryStream.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
 
-static int s_scratchCount = 0;
-
-ScratchFolders::ScratchFolders() : m_oldAssets(Folders::Assets()), m_oldData(Folders::Data()) {
-    m_root = (std::filesystem::temp_directory_path() /
-              ("eleven-core-" + std::to_string(getpid()) + "-" + std::to_string(++s_scratchCount)))
-                 .string();
-    std::filesystem::remove_all(m_root);
+ScratchFolders::ScratchFolders() : m_root(m_dir.path().string()) {
     std::filesystem::create_directories(m_root + "/assets");
     std::filesystem::create_directories(m_root + "/data");
-    Folders::SetAssets(m_root + "/assets");
-    Folders::SetData(m_root + "/data");
-}
-
-ScratchFolders::~ScratchFolders() {
-    Folders::SetAssets(m_oldAssets);
-    Folders::SetData(m_oldData);
-    std::error_code error;
-    std::filesystem::remove_all(m_root, error);
+    m_folders = std::make_unique<ScopedFolders>(m_root + "/assets", m_root + "/data");
 }
 
 std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }

@@ -4,11 +4,13 @@
 
 #include "core/Folders.h"
 #include "core/ResFileWriter.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,15 +19,14 @@
 class ScratchFolders {
 public:
     ScratchFolders();
-    ~ScratchFolders();
     const std::string& Root() const { return m_root; }
     std::string Assets(const std::string& name) const { return m_root + "/assets/" + name; }
     std::string Data(const std::string& name) const { return m_root + "/data/" + name; }
 
 private:
+    TempDir m_dir{"core"};
     std::string m_root;
-    std::string m_oldAssets;
-    std::string m_oldData;
+    std::unique_ptr<ScopedFolders> m_folders;
 };
 
 std::vector<uint8_t> Bytes(const std::string& text);

@@ -294,4 +294,9 @@ TEST(RawFile, ReplaceInDataFolderLeavesTheWholeFileOnly) {
     ASSERT_TRUE(CRawFile::ReplaceInDataFolder("res_new_db.pak", fresh.data(), 3));
     EXPECT_EQ(ReadFile(folders.Data("res_new_db.pak")), fresh);
     EXPECT_FALSE(std::filesystem::exists(folders.Data("res_new_db.pak.part")));
+    // An empty file (as an empty vector hands out a null pointer) replaces it too.
+    ASSERT_TRUE(CRawFile::ReplaceInDataFolder("res_new_db.pak", nullptr, 0));
+    EXPECT_TRUE(ReadFile(folders.Data("res_new_db.pak")).empty());
+    EXPECT_FALSE(CRawFile::ReplaceInDataFolder("res_new_db.pak", nullptr, 4));
+    EXPECT_TRUE(ReadFile(folders.Data("res_new_db.pak")).empty());
 }

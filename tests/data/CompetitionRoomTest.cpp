@@ -1,7 +1,7 @@
 // Each competition's ruler state must fit its fixed room in the save file. The state grows with the
 // squads (one 13-byte record for every footballer of every team taking part), so the generated
 // database is measured against every room with the largest squads a field can hold.
-#include "tests/data/DataFixture.h"
+#include "tests/support/DataFixture.h"
 
 #include "data/SaveFileLayout.h"
 
@@ -92,6 +92,25 @@ TEST(CompetitionRoom, EveryCompetitionOfTheGeneratedDataBaseFitsItsRoom) {
         int room = SaveLayout::kRulerRegions[c.type].room;
         EXPECT_LE(size, room) << c.name << ": " << size << " bytes for " << footballers << " footballers";
         RecordProperty(c.name, std::to_string(size) + "/" + std::to_string(room));
+    }
+    // The club-management career: its head, its three competitions (a grade-A league of 20, the league
+    // cup of both divisions' 32 clubs, a champions' cup of 32) with the user's squad at 30 and every other
+    // club at the largest squad of the database, then its squad records, queue, 20 year records and
+    // 20 seasons of 30 player records.
+    {
+        int largest = 0;
+        for (int t = 83; t <= 405; ++t)
+            largest = std::max(largest, db.main.teams[static_cast<size_t>(t)].PlayerCount());
+        const Competition league{18, "", {}, 20, League(20), 3};
+        const Competition leagueCup{18, "", {}, 32, {16, 8, 4, 2, 1}, 0};
+        const Competition champions{18, "", {}, 32, {16, 16, 16, 16, 16, 16, 8, 8, 4, 4, 2, 2, 1}, 0};
+        int size = 26 + 296;
+        size += BlockSize(league, 30 + 19 * largest);
+        size += BlockSize(leagueCup, 30 + 31 * largest);
+        size += BlockSize(champions, 30 + 31 * largest);
+        size += 4 + 13 * 30 + 20 + 20 * 50 + 20 * 30 * 13;
+        EXPECT_LE(size, SaveLayout::kRulerRegions[18].room) << "club-management career, largest squad " << largest;
+        RecordProperty("club-management career", std::to_string(size) + "/" + std::to_string(SaveLayout::kRulerRegions[18].room));
     }
     // The tightest room: a 24-club division cannot take a 24th footballer in every club.
     Competition english2 = competitions[7];

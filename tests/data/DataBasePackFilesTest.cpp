@@ -1,5 +1,5 @@
 // The database files of the pack: what the loader builds from them, and damaged files refused whole.
-#include "tests/data/DataFixture.h"
+#include "tests/support/DataFixture.h"
 
 #include "core/MemoryStream.h"
 #include "data/DataBasePackFiles.h"

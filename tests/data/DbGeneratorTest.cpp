@@ -1,8 +1,11 @@
 // The database generator: same seed, same bytes; and the database it makes from content/db holds what
 // the game, the save file and the competitions expect of it.
-#include "tests/data/DataFixture.h"
+#include "tests/support/DataFixture.h"
+
+#include "core/TextFile.h"
 
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -19,6 +22,59 @@ SGeneratedDataBase Generate(uint64_t seed) {
 }
 
 int Stars(const SGeneratedDataBase& db, int team) { return TeamStarRange(team, db.main.teams[team].Ability()); }
+
+// A surname compared without case and without the accents of Latin-1 letters ("Müller" is "muller").
+std::string Folded(const std::string& name) {
+    static const char kBase[] = "aaaaaaaceeeeiiiidnooooo/ouuuuyty"; // U+00E0-U+00FF (and U+00C0-U+00DF)
+    std::string out;
+    for (size_t i = 0; i < name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c == 0xC3 && i + 1 < name.size()) {
+            unsigned char next = static_cast<unsigned char>(name[++i]);
+            out += next == 0x9F ? std::string("ss") : std::string(1, kBase[next & 0x1F]); // U+00C0/U+00E0 + low bits
+        } else {
+            out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        }
+    }
+    return out;
+}
+
+// The famous footballers' surnames the generator must never make, folded.
+std::set<std::string> FamousSurnames() {
+    std::string text, error;
+    EXPECT_TRUE(ReadTextFile(ELEVEN_FAMOUS_SURNAMES, 1 << 20, &text, &error)) << error;
+    std::set<std::string> names;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream parts(line);
+        for (std::string part; std::getline(parts, part, ',');) {
+            size_t a = part.find_first_not_of(' '), b = part.find_last_not_of(' ');
+            if (a != std::string::npos)
+                names.insert(Folded(part.substr(a, b - a + 1)));
+        }
+    }
+    return names;
+}
+
+// The surname of a generated "F. Surname".
+std::string SurnameOf(const std::string& name) {
+    size_t dot = name.find(". ");
+    return dot == std::string::npos ? name : name.substr(dot + 2);
+}
+
+SNameStyle Style(const std::string& name, std::vector<std::string> first, int surnames,
+                 std::vector<std::string> heads, std::vector<std::string> middles, std::vector<std::string> tails) {
+    SNameStyle s;
+    s.name = name;
+    s.first = std::move(first);
+    s.surnames = surnames;
+    s.heads = std::move(heads);
+    s.middles = std::move(middles);
+    s.tails = std::move(tails);
+    return s;
+}
 
 } // namespace
 
@@ -155,4 +211,100 @@ TEST(DbGenerator, HistoryChallengesHaveElevenEach) {
     }
     EXPECT_EQ(db.challenge.players[0].Nationality(), 10);
     EXPECT_EQ(db.challenge.players[22 * 11].Nationality(), 52);
+}
+
+// No generated footballer carries the surname of a famous footballer, whatever the seed: no joining
+// of a style's syllables gives one, and no name of the database has one. Names are "F. Surname" of at
+// most 15 bytes and never repeat within a team.
+TEST(DbGenerator, NamesAreInventedShortAndUniqueInTheirTeam) {
+    const std::set<std::string> famous = FamousSurnames();
+    ASSERT_GT(famous.size(), 300u);
+    SDbSources sources;
+    std::string error;
+    ASSERT_TRUE(sources.Load(ELEVEN_DB_SOURCES, error)) << error;
+    for (const auto& [name, style] : sources.styles) {
+        std::vector<std::string> middles = style.middles;
+        middles.emplace_back();
+        for (const std::string& head : style.heads)
+            for (const std::string& middle : middles)
+                for (const std::string& tail : style.tails) {
+                    std::string surname = JoinSurname(head, middle, tail);
+                    EXPECT_FALSE(famous.count(Folded(surname))) << name << " can make " << surname;
+                }
+    }
+
+    const SGeneratedDataBase& db = GeneratedDataBase();
+    auto check = [&](const std::vector<std::string>& team, const std::string& which) {
+        std::set<std::string> seen;
+        for (const std::string& name : team) {
+            EXPECT_LE(name.size(), kLongestMadeName) << name;
+            EXPECT_NE(name.find(". "), std::string::npos) << name;
+            EXPECT_FALSE(famous.count(Folded(SurnameOf(name)))) << name;
+            EXPECT_TRUE(seen.insert(name).second) << which << " has two footballers called " << name;
+        }
+    };
+    for (int t = 0; t < kTeamCount; ++t) {
+        std::vector<std::string> team;
+        for (int slot = 0; slot < db.main.teams[t].PlayerCount(); ++slot)
+            team.push_back(db.main.players[db.main.rosters[t][slot]].Name());
+        check(team, "team " + std::to_string(t));
+    }
+    for (size_t t = 0; t < db.challenge.teams.size(); ++t) {
+        std::vector<std::string> team;
+        for (size_t j = t * kChallengeTeamSize; j < (t + 1) * kChallengeTeamSize; ++j)
+            team.push_back(db.challenge.players[j].Name());
+        check(team, "challenge team " + std::to_string(t));
+    }
+}
+
+// How the syllables join: a doubled letter across a join is written once, surnames stay short enough
+// for the style's widest initial, no style repeats another's surname, and syllables too few for the
+// count asked for are refused with the style's name.
+TEST(DbGenerator, SurnamesAreMadeFromTheSyllables) {
+    struct Case {
+        const char* what;
+        std::vector<SNameStyle> styles;
+        bool ok;
+        std::set<std::string> only; // when not empty: every surname made is one of these
+        size_t longest;
+    };
+    const Case cases[] = {
+        {"doubled letter written once", {Style("a", {"Ann"}, 2, {"Ald", "Bel"}, {}, {"dale", "lan"})}, true,
+         {"Aldale", "Aldlan", "Beldale", "Belan"}, 12},
+        {"a two-byte initial leaves 11 bytes",
+         {Style("a", {"Ann", "\xC3\x81kos"}, 2, {"Kovalenkova", "Bor"}, {}, {"ski", "ov"})}, true,
+         {"Borski", "Borov"}, 11},
+        {"styles never share a surname",
+         {Style("a", {"Ann"}, 2, {"Ka", "Mo"}, {}, {"ra"}), Style("b", {"Bo"}, 2, {"Ka", "Mo", "Ti"}, {}, {"ra"})},
+         false, {}, 12},
+        {"middles make more", {Style("a", {"Ann"}, 3, {"Ka"}, {"lo"}, {"ra", "to"})}, true,
+         {"Kara", "Kato", "Kalora", "Kaloto"}, 12},
+        {"too few syllables", {Style("a", {"Ann"}, 3, {"Ka"}, {}, {"ra", "to"})}, false, {}, 12},
+    };
+    for (const Case& c : cases) {
+        SDbSources sources;
+        sources.seed = 7;
+        for (const SNameStyle& style : c.styles)
+            sources.styles[style.name] = style;
+        std::map<std::string, std::vector<std::string>> pools, again;
+        std::string error;
+        bool ok = MakeSurnamePools(sources, pools, error);
+        EXPECT_EQ(ok, c.ok) << c.what << ": " << error;
+        if (!ok) {
+            EXPECT_NE(error.find("names/"), std::string::npos) << c.what << ": " << error;
+            continue;
+        }
+        ASSERT_TRUE(MakeSurnamePools(sources, again, error));
+        EXPECT_EQ(pools, again) << c.what;
+        std::set<std::string> all;
+        for (const auto& [style, pool] : pools) {
+            for (const std::string& surname : pool) {
+                EXPECT_TRUE(all.insert(surname).second) << c.what << ": " << surname;
+                EXPECT_LE(surname.size(), c.longest) << c.what << ": " << surname;
+                if (!c.only.empty()) {
+                    EXPECT_TRUE(c.only.count(surname)) << c.what << ": " << surname;
+                }
+            }
+        }
+    }
 }

@@ -1,6 +1,6 @@
 // The history challenges' table compiled into the game: every record can be played as its challenge,
 // its teams are paired as the match set-up expects, and the source refuses a situation that cannot be.
-#include "tests/data/DataFixture.h"
+#include "tests/support/DataFixture.h"
 
 #include "data/HistoryChallenges.h"
 #include "data/Tournament.h"
@@ -109,7 +109,8 @@ TEST(HistoryChallenges, TheSourceRefusesUnplayableSituations) {
         }
         return line;
     };
-    std::filesystem::path path = std::filesystem::temp_directory_path() / "eleven-challenge-source-test.txt";
+    TempDir dir("challenge-source");
+    std::filesystem::path path = dir.path() / "challenges.txt";
     for (const Case& k : cases) {
         {
             std::ofstream out(path);
@@ -132,5 +133,4 @@ TEST(HistoryChallenges, TheSourceRefusesUnplayableSituations) {
     std::string error;
     EXPECT_FALSE(LoadChallengeSituations(path.string(), situations, error));
     EXPECT_NE(error.find("there are 22"), std::string::npos) << error;
-    std::filesystem::remove(path);
 }

@@ -1,5 +1,5 @@
 // A save is atomic: a process killed at any point of a save leaves the old or the new state, complete.
-#include "tests/data/DataFixture.h"
+#include "tests/support/DataFixture.h"
 
 #include "data/SaveJournal.h"
 
@@ -151,4 +151,54 @@ TEST_F(SaveAtomicity, CompleteJournalsAreAppliedAndTornOnesDropped) {
     EXPECT_EQ(CSaveJournal::Recover(path), CSaveJournal::Recovery::kDropped);
     EXPECT_EQ(ReadFileBytes(SaveFile()), original);
     EXPECT_EQ(CSaveJournal::Recover(path), CSaveJournal::Recovery::kNothing);
+}
+
+// A journal may only write inside the save file's layout: one naming a byte beyond it is damaged and
+// dropped (a crafted journal must not grow the file to gigabytes), and a save never queues one.
+TEST_F(SaveAtomicity, JournalEntriesStayInsideTheLayout) {
+    std::string path = SaveFile().string();
+    std::string journalPath = CSaveJournal::JournalPath(path);
+    const std::vector<uint8_t> original(1000, 0x11);
+    auto journalOf = [](uint32_t offset, uint32_t length) {
+        std::vector<uint8_t> bytes = {'Z', 'Q', 'J', '1'};
+        auto put = [&](uint32_t v) {
+            for (int s = 24; s >= 0; s -= 8)
+                bytes.push_back(static_cast<uint8_t>(v >> s));
+        };
+        put(1);
+        put(length);
+        put(offset);
+        put(length);
+        bytes.insert(bytes.end(), length, 0x44);
+        put(static_cast<uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size()))));
+        return bytes;
+    };
+    const uint32_t end = static_cast<uint32_t>(SaveLayout::kDeclaredSize);
+    struct Case {
+        uint32_t offset;
+        uint32_t length;
+        bool applied;
+    };
+    const Case cases[] = {
+        {end - 4, 4, true},       // the last bytes of the layout
+        {end - 2, 4, false},      // runs past its end
+        {end, 1, false},          // starts at its end
+        {0x7FFFFF00u, 4, false},  // two gigabytes in
+        {0xFFFFFFF0u, 32, false}, // wraps around
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        WriteFileBytes(SaveFile(), original);
+        WriteFileBytes(journalPath, journalOf(c.offset, c.length));
+        EXPECT_EQ(CSaveJournal::Recover(path),
+                  c.applied ? CSaveJournal::Recovery::kApplied : CSaveJournal::Recovery::kDropped);
+        EXPECT_EQ(std::filesystem::file_size(SaveFile()), c.applied ? c.offset + c.length : original.size());
+        EXPECT_FALSE(std::filesystem::exists(journalPath));
+
+        WriteFileBytes(SaveFile(), original);
+        CSaveJournal journal(path);
+        journal.Add(static_cast<int>(c.offset), std::vector<uint8_t>(c.length, 0x55));
+        EXPECT_EQ(journal.Commit(), c.applied);
+        EXPECT_EQ(std::filesystem::file_size(SaveFile()), c.applied ? c.offset + c.length : original.size());
+    }
 }

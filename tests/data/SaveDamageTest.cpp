@@ -1,6 +1,7 @@
 // A save file the game cannot trust is kept aside, never overwritten, and the game starts afresh.
-#include "tests/data/DataFixture.h"
+#include "tests/support/DataFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 using namespace SaveLayout;
@@ -72,7 +73,12 @@ TEST_F(SaveDamage, DamagedFilesAreKeptAsideAndAFreshSaveIsMade) {
 
         CTournament t;
         t.SetLanguage(5);
+        testing::internal::CaptureStderr();
         EXPECT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated) << c.what;
+        // The user is told once, with the name of the file kept aside.
+        std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << c.what << ": " << told;
+        EXPECT_NE(told.find((m_folder / "zqbsav.damaged-2").string()), std::string::npos) << c.what << ": " << told;
         EXPECT_EQ(ReadFileBytes(m_folder / "zqbsav.damaged-2"), damaged) << c.what;
         EXPECT_EQ(ReadFileBytes(m_folder / "zqbsav.damaged"), (std::vector<uint8_t>{1, 2, 3})) << c.what;
         EXPECT_EQ(ReadFileBytes(SaveFile()), good) << c.what;
@@ -162,4 +168,29 @@ TEST_F(SaveDamage, AnUnwritableFolderSavesNothingAndSaysSo) {
     EXPECT_FALSE(t.SaveSetting());
     EXPECT_FALSE(t.ReadMatchContinueFlag());
     std::filesystem::remove(m_folder);
+}
+
+// A language byte the game does not have counts as none chosen (the language is asked again), never as
+// a game without texts; the game's seven languages and "none" load as saved.
+TEST_F(SaveDamage, ASavedLanguageOutsideTheGamesCountsAsNone) {
+    std::vector<uint8_t> good;
+    {
+        CTournament t;
+        ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);
+        good = ReadFileBytes(SaveFile());
+    }
+    struct Case {
+        int8_t saved;
+        int loaded;
+    };
+    const Case cases[] = {{-1, -1}, {0, 0}, {6, 6}, {7, -1}, {100, -1}, {-2, -1}, {-128, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(+c.saved);
+        std::vector<uint8_t> file = good;
+        file[kSettingsOffset + kSetLanguage] = static_cast<uint8_t>(c.saved);
+        WriteFileBytes(SaveFile(), file);
+        CTournament t;
+        EXPECT_EQ(t.SaveStartUpCheck(), CTournament::kSaveLoaded);
+        EXPECT_EQ(t.GetLanguage(), c.loaded);
+    }
 }

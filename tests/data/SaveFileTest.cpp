@@ -1,5 +1,5 @@
 // The save file's layout, byte orders and block writes, and the competition life cycle on it.
-#include "tests/data/DataFixture.h"
+#include "tests/support/DataFixture.h"
 
 #include "core/MemoryStream.h"
 #include "data/SaveFileBlocks.h"

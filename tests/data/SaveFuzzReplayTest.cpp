@@ -1,6 +1,6 @@
 // Replays the save fuzz target under the test build's sanitizers on real files and damaged copies of
 // them: a whole save, its blocks in turn, and the database files of the pack.
-#include "tests/data/DataFixture.h"
+#include "tests/support/DataFixture.h"
 
 #include <random>
 

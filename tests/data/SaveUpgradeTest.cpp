@@ -1,5 +1,5 @@
 // A save file of version 0x02000001 is converted once into the current layout, in the save's place.
-#include "tests/data/DataFixture.h"
+#include "tests/support/DataFixture.h"
 
 #include "core/MemoryStream.h"
 #include "data/SaveFileBlocks.h"

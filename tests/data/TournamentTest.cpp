@@ -1,9 +1,10 @@
 // The tournament object's database lookups, names, competition helpers and the match's working records.
-#include "tests/data/DataFixture.h"
+#include "tests/support/DataFixture.h"
 
 #include "core/LangFile.h"
 #include "core/StringInGame.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -167,4 +168,31 @@ TEST_F(Tournament, TrophiesAndControls) {
     EXPECT_EQ(x * 10 + y, 12);
     m_t.GetHudCustomPos(0, x, y);
     EXPECT_EQ(x * 10 + y, 34);
+}
+
+// Reloading the squads from the pack keeps the free players who are still free: not those the pack's
+// squads list again, nor ids beyond its footballers.
+TEST_F(Tournament, FreePlayersSurviveAPackReload) {
+    SGeneratedDataBase db = GeneratedDataBase();
+    // This pack leaves team 90's last footballer out of its squad.
+    STeamExDatabase& team = db.main.teams[90];
+    int n = team.PlayerCount();
+    uint16_t unsignedId = db.main.rosters[90][static_cast<size_t>(n - 1)];
+    db.main.rosters[90][static_cast<size_t>(n - 1)] = kNobodyId;
+    db.main.shirts[90][static_cast<size_t>(n - 1)] = kNoShirt;
+    team.SetPlayerCount(n - 1);
+    m_pack.reset();
+    m_pack = std::make_unique<CInstalledPack>(BuildPack(DataBaseFiles(db)));
+
+    CTournament& t = m_t;
+    uint16_t released = t.GetDataBase().rosters[91][12];
+    uint16_t beyond = static_cast<uint16_t>(t.GetDataBase().PlayerCount() + 3);
+    t.GetDataBase().freePlayers = {unsignedId, released, beyond};
+    t.LoadDBFromPak(true);
+    for (const Roster& roster : t.GetDataBase().rosters)
+        ASSERT_EQ(std::count(roster.begin(), roster.end(), unsignedId), 0);
+    EXPECT_EQ(t.GetDataBase().freePlayers, std::vector<uint16_t>{unsignedId});
+    // A fresh profile has none.
+    ASSERT_TRUE(t.InitSave());
+    EXPECT_TRUE(t.GetDataBase().freePlayers.empty());
 }

@@ -9,6 +9,7 @@
 #include "app/Profile.h"
 
 #include "core/MemoryStream.h"
+#include "core/PlatformServices.h"
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"
 #include "core/StringInGame.h"
@@ -20,6 +21,7 @@
 #include "tools/image/ImageConvert.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -212,6 +214,41 @@ TEST_F(Draw2DPixels, SpriteAnimationFrameShowsItsModule) {
     }
     EXPECT_EQ(mismatches, 0);
     EXPECT_GT(lit, 50);
+}
+
+// The sprites the splash screen and the stadium preview load are in the built pack: each loads without
+// a log line, has the animation those states play (4) with its picture, and draws it.
+TEST_F(Draw2DPixels, StateSpritesAreBuiltAndDrawTheirAnimation) {
+    for (const char* name : {"Interface", "menu_select"}) {
+        FILE* log = tmpfile();
+        ASSERT_NE(log, nullptr);
+        FILE* previous = DebugLogSink();
+        SetDebugLogSink(log);
+        auto sprite = std::make_unique<ASprite>(name, 1.0f, 1, false);
+        SetDebugLogSink(previous);
+        std::string logged(4096, '\0');
+        rewind(log);
+        logged.resize(fread(logged.data(), 1, logged.size(), log));
+        fclose(log);
+        EXPECT_EQ(logged, "") << name;
+
+        ASSERT_GE(sprite->GetAnimationCount(), 5) << name;
+        EXPECT_GE(sprite->GetAFrames(4), 2) << name;
+        ASSERT_NE(sprite->GetImage(), nullptr) << name;
+        EXPECT_EQ(sprite->GetImage()->GetWidth(), 384) << name;
+        sprite->SetCurrentAnimation(0, 4, true);
+        Clear();
+        m_graphics->BeginDraw2D(kWidth, kHeight);
+        m_graphics->ResetClip();
+        sprite->PaintAndUpdateCurrentAnimation(m_graphics.get(), 0, 300, 200, 0, 0, 0);
+        m_graphics->EndDraw2D(true);
+        ReadFrame();
+        int lit = 0;
+        for (int y = 176; y < 224; ++y)
+            for (int x = 276; x < 324; ++x)
+                lit += At(x, y).r + At(x, y).g + At(x, y).b > 60;
+        EXPECT_GT(lit, 1000) << name << " draws nothing"; // the cell's background fills 48 x 48
+    }
 }
 
 TEST_F(Draw2DPixels, LatinParagraphsWrapAndLandWhereTheMetricsSay) {

@@ -4,6 +4,8 @@
 #include "core/Folders.h"
 #include "engine/device/M3DDevice2.h"
 #include "tests/support/GLSurface.h"
+#include "tests/support/ScreenGlobals.h"
+#include "tests/support/TempDir.h"
 
 #include <unistd.h>
 
@@ -11,7 +13,11 @@
 
 namespace {
 
-class GameScreen : public GLSurface {};
+// A game sets the screen globals up; the next test gets them back as they were.
+class GameScreen : public GLSurface {
+protected:
+    ScopedScreenGlobals m_screen;
+};
 
 } // namespace
 
@@ -47,13 +53,10 @@ TEST_F(GameScreen, SetupScreenPointsTheRendererAtTheGamesCameraAndSetsGLUp) {
 }
 
 TEST_F(GameScreen, StartUpCreatesTheDevice) {
-    const std::string root =
-        (std::filesystem::temp_directory_path() / ("eleven-gl3d-" + std::to_string(getpid()))).string();
-    std::filesystem::create_directories(root + "/assets");
-    std::filesystem::create_directories(root + "/data");
-    const std::string oldAssets = Folders::Assets(), oldData = Folders::Data();
-    Folders::SetAssets(root + "/assets");
-    Folders::SetData(root + "/data");
+    TempDir dir("gl3d");
+    std::filesystem::create_directories(dir / "assets");
+    std::filesystem::create_directories(dir / "data");
+    ScopedFolders folders(dir / "assets", dir / "data");
     {
         CGame game;
         testing::internal::CaptureStdout();
@@ -64,7 +67,4 @@ TEST_F(GameScreen, StartUpCreatesTheDevice) {
         EXPECT_NE(log.find("GAME>>>>>> --> NEW CM3DDevice2(this); OK "), std::string::npos) << log;
         EXPECT_EQ(game.GetGLRender()->GetCamera(), game.GetGLCamera());
     }
-    Folders::SetAssets(oldAssets);
-    Folders::SetData(oldData);
-    std::filesystem::remove_all(root);
 }

@@ -5,6 +5,7 @@
 #include "engine/texture/M3DTexture2.h"
 #include "tests/support/Contract.h"
 #include "tests/support/RecordingContext.h"
+#include "tests/support/ScreenGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@ std::vector<int> Indices(const CM3DXDisplayList& list) {
 
 class Device : public ::testing::Test {
 protected:
+    // The device reads the 2-D scale: every test starts from the values before any display.
+    ScopedScreenGlobals screen{true};
     ScopedRecordingContext gl;
     CM3DDevice2 device{nullptr};
     GLCallLog& Log() { return gl.Log(); }

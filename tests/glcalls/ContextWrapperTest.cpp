@@ -2,7 +2,7 @@
 // state caches filter, and the debug build's error check.
 #include "engine/gl/GLErrorCheck.h"
 #include "engine/gl/OpenGLESContext.h"
-#include "tests/glcalls/FakeGLES.h"
+#include "tests/support/FakeGLES.h"
 
 #include <gtest/gtest.h>
 

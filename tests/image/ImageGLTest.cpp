@@ -5,6 +5,7 @@
 #include "engine/image/ImageFileManager.h"
 #include "tests/image/ImageTestSupport.h"
 #include "tests/support/Contract.h"
+#include "tests/support/TempDir.h"
 #include "tools/image/ImageConvert.h"
 
 #include <GLES/glext.h>
@@ -180,12 +181,12 @@ TEST_F(GLImageTest, PvrUploadsLevelZeroOnlyAsRgbaWithLinearRepeat) {
 
 TEST_F(GLImageTest, PngDecodesIntoAnUprightTexture) {
     Bytes rgba = TestPicture(8, 4);
-    std::string path = (std::filesystem::temp_directory_path() / "eleven-image-test.png").string();
+    TempDir dir("image");
+    std::string path = dir / "picture.png";
     std::string error;
     ASSERT_TRUE(WritePngFile(path, rgba, 8, 4, error)) << error;
     std::ifstream in(path, std::ios::binary);
     std::vector<char> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(path);
 
     CGLImage image(png.data(), static_cast<int>(png.size()));
     ASSERT_FALSE(image.IsNull());

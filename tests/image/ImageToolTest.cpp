@@ -4,6 +4,7 @@
 #include "engine/image/GtxFile.h"
 #include "engine/image/PvrFile.h"
 #include "tests/image/ImageTestSupport.h"
+#include "tests/support/TempDir.h"
 #include "tools/image/ImageConvert.h"
 
 #include <GLES/glext.h>
@@ -24,13 +25,7 @@ const std::string kTool = IMAGE_TOOL;
 
 class ImageToolTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() / ("eleven-image-tool-" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
-    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+    std::string Path(const std::string& name) const { return m_dir / name; }
     void Source(const std::string& name, const Bytes& rgba, int width, int height) {
         std::string error;
         ASSERT_TRUE(WritePngFile(Path(name), rgba, width, height, error)) << error;
@@ -52,7 +47,7 @@ protected:
         return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
-    std::filesystem::path m_dir;
+    TempDir m_dir{"image-tool"};
 };
 
 // A picture of few colours with a transparent corner.

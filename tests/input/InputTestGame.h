@@ -18,12 +18,15 @@
 #include "match/Player.h"
 #include "match/TeamManager.h"
 #include "present/MatchPlayingState.h"
+#include "tests/support/ScreenGlobals.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 class TestMatchState : public CGameState, public IMatchPlayingState {
@@ -60,14 +63,10 @@ class InputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // The game's files go to folders of this test's own.
-        m_root = std::filesystem::temp_directory_path() /
-                 ("eleven-input-" + std::to_string(getpid()) + "-" + std::to_string(++s_runs));
+        m_root = m_dir.path();
         std::filesystem::create_directories(m_root / "assets");
         std::filesystem::create_directories(m_root / "data");
-        m_oldAssets = Folders::Assets();
-        m_oldData = Folders::Data();
-        Folders::SetAssets((m_root / "assets").string());
-        Folders::SetData((m_root / "data").string());
+        m_folders = std::make_unique<ScopedFolders>((m_root / "assets").string(), (m_root / "data").string());
         PrepareFolders();
         // The layout scales as the display sets them at start-up.
         SCALE_LEVEL_BG_X = 2.1333334f;
@@ -96,9 +95,7 @@ protected:
         delete vars;
         SetGlobal(nullptr);
         delete global;
-        Folders::SetAssets(m_oldAssets);
-        Folders::SetData(m_oldData);
-        std::filesystem::remove_all(m_root);
+        m_folders.reset();
     }
     // Called with the test's folders set, before the game starts: a test may write a save here.
     virtual void PrepareFolders() {}
@@ -120,9 +117,11 @@ protected:
         return TouchPoint{static_cast<int16_t>(320 - ly), static_cast<int16_t>(lx)};
     }
 
+    // Declared before the game, so the folder outlives it; the screen globals come back after it.
+    TempDir m_dir{"input"};
+    ScopedScreenGlobals m_screen;
     std::filesystem::path m_root;
-    std::string m_oldAssets, m_oldData;
-    static inline int s_runs = 0;
+    std::unique_ptr<ScopedFolders> m_folders;
     CGame game;
     CGlobal* global = nullptr;
     CAIManager* ai = nullptr;

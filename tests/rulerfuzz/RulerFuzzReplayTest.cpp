@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 TEST(RulerFuzzReplay, DamagedBlocksOfEveryType) {
     std::mt19937 random(5);
-    for (uint8_t type = 0; type < 19; ++type)
+    for (uint8_t type = 0; type < 20; ++type)
         for (uint8_t rounds : {0, 3, 40}) {
             for (uint8_t mode : {0x00, 0x40, 0x80}) {
                 std::vector<uint8_t> input = {type, static_cast<uint8_t>(rounds | mode)};

@@ -4,8 +4,8 @@
 #include "data/CreatedPlayer.h"
 #include "data/MyAchievement.h"
 #include "data/rulers/LeagueRuler.h"
-#include "tests/data/DataFixture.h"
-#include "tests/rulers/LeagueTestRuler.h"
+#include "tests/support/DataFixture.h"
+#include "tests/support/LeagueTestRuler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The careers' common base through a small test career: the settings and answers of the base itself,
 // forwarding to the ruler of the current date's competition, and a whole season of the two calendars
 // played with computer results, each competition meeting its rounds on the calendar's dates.
-#include "tests/data/DataFixture.h"
-#include "tests/rulers/LeagueTestRuler.h"
+#include "tests/support/DataFixture.h"
+#include "tests/support/LeagueTestRuler.h"
 
 #include "data/rulers/ComposeMatchRuler.h"
 #include "data/rulers/LeagueRuler.h"
@@ -99,13 +99,14 @@ public:
             return m_league.get();
         return type < CCalendar::MATCH_NONE ? m_sub[type].get() : nullptr;
     }
-    void GoToNextMatchDay() override {
+    bool GoToNextMatchDay() override {
         if (m_matchDay == MATCH_DAY_FIRST) {
             m_matchDay = MATCH_DAY_SECOND;
         } else {
             m_matchDay = MATCH_DAY_FIRST;
             ++m_week;
         }
+        return true;
     }
     bool HasMyMatch() override { return HasMatch(); }
     std::vector<CalendarItem> GetCalendarItems() override { return {}; }
@@ -277,4 +278,48 @@ TEST_F(ComposeRuler, TheTournamentHandsACareerOutAsASeason) {
     EXPECT_EQ(CTournament::GetZQLeague(), nullptr);
     m_t.ExitTournament();
     EXPECT_EQ(CTournament::GetComposeRuler(), nullptr);
+}
+
+// The user's strategy record of the competition in progress: a career's season record, a single
+// competition's own, and none outside a competition.
+TEST_F(ComposeRuler, TheCurrentStrategyRecordIsTheCompetitionsInProgress) {
+    RulerRegistry::Set(18, []() -> IMatchRuler* { return new CTestCareer(); });
+    RulerRegistry::Set(19, []() -> IMatchRuler* { return new CTestCareer(); });
+    struct Case {
+        const char* what;
+        int type; // -1: none entered
+        bool career;
+    };
+    const Case cases[] = {
+        {"no competition", -1, false},
+        {"a league", 6, false},
+        {"a cup", 2, false},
+        {"the club career", 18, true},
+        {"the national career", 19, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.type >= 0) {
+            m_t.EnterTournament(c.type);
+            ASSERT_TRUE(m_t.NewTournament());
+        }
+        IMatchRuler* ruler = CTournament::GetCurTournament();
+        int32_t* expected = nullptr;
+        if (c.career) {
+            ASSERT_NE(CTournament::GetComposeRuler(), nullptr);
+            expected = CTournament::GetComposeRuler()->GetStrateygItemForComposeRule();
+        } else if (ruler) {
+            expected = ruler->GetStrateygItemForSingleRule();
+        }
+        EXPECT_EQ(c.type < 0, expected == nullptr);
+        EXPECT_EQ(GetCurrentStrategyItem(), expected);
+        m_t.ExitTournament();
+        EXPECT_EQ(GetCurrentStrategyItem(), nullptr);
+    }
+    // A competition entered without its ruler has no record.
+    RulerRegistry::Set(19, nullptr);
+    m_t.EnterTournament(19);
+    EXPECT_FALSE(m_t.NewTournament());
+    EXPECT_EQ(GetCurrentStrategyItem(), nullptr);
+    m_t.ExitTournament();
 }

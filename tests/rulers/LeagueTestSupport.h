@@ -2,7 +2,7 @@
 // and the generated database, which the rulers read rosters and abilities from.
 #pragma once
 
-#include "tests/data/DataFixture.h"
+#include "tests/support/DataFixture.h"
 
 class RulerDataTest : public DataTest {
 protected:

@@ -1,5 +1,5 @@
 // The match history file: places, the mask, the oldest record pushed out, the start-up length check.
-#include "tests/data/DataFixture.h"
+#include "tests/support/DataFixture.h"
 
 #include "data/MatchHistorySave.h"
 

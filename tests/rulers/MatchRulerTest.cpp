@@ -1,7 +1,7 @@
 // The shared ruler base: standings order, the round flow with simulated results, cards and bans,
 // squad lists, and the save block with what a damaged block may hold.
-#include "tests/data/DataFixture.h"
-#include "tests/rulers/LeagueTestRuler.h"
+#include "tests/support/DataFixture.h"
+#include "tests/support/LeagueTestRuler.h"
 #include "tests/rulers/RulerTestSupport.h"
 
 #include "core/MemoryStream.h"
@@ -327,6 +327,48 @@ TEST_F(Rulers, DamagedBlocksAreClampedOrRefused) {
     EXPECT_EQ(back.FindPlayer(9998), nullptr);
     back.AddPlayerGoal(9998);
     back.AddPlayerYellow(9998);
+}
+
+// A loaded state names only footballers of the database it runs on, whatever the table's capacity.
+TEST_F(Rulers, LoadedStatesKeepOnlyFootballersOfTheDataBase) {
+    CLeagueTestRuler r;
+    StartLeague(r);
+    const int count = m_t.GetDataBase().PlayerCount();
+    ASSERT_LT(count, 9998);
+    struct Case {
+        int id;
+        bool kept;
+    };
+    const Case cases[] = {{count - 1, true}, {count, false}, {9998, false}, {kCreatedPlayerId, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        CLeagueTestRuler changed;
+        StartLeague(changed);
+        changed.m_playerList[0].playerId = static_cast<uint16_t>(c.id);
+        changed.m_myMoraleEnergy[0].playerId = static_cast<uint16_t>(c.id);
+        changed.m_myCardsInjury[0].playerId = static_cast<uint16_t>(c.id);
+        CLeagueTestRuler back;
+        ASSERT_TRUE(LoadInto(back, Saved(changed)));
+        EXPECT_EQ(back.m_playerList.size(), changed.m_playerList.size() - (c.kept ? 0 : 1));
+        EXPECT_EQ(back.m_myMoraleEnergy[0].playerId, c.kept ? c.id : kNoPlayer);
+        EXPECT_EQ(back.m_myCardsInjury[0].playerId, c.kept ? c.id : kNoPlayer);
+    }
+}
+
+// A state without rounds (a damaged save) answers empty fixture lists, at any stored round.
+TEST_F(Rulers, AStateWithoutRoundsHasNoFixtures) {
+    for (unsigned round : {0u, 1u, 5u}) {
+        SCOPED_TRACE(round);
+        CLeagueTestRuler r;
+        StartLeague(r);
+        r.m_rounds.clear();
+        r.m_curRound = round;
+        CLeagueTestRuler back;
+        ASSERT_TRUE(LoadInto(back, Saved(r)));
+        EXPECT_TRUE(back.GetLastRoundMatchResults().empty());
+        EXPECT_TRUE(back.GetCurRoundMatchResults().empty());
+        EXPECT_TRUE(r.GetLastRoundMatchResults().empty());
+    }
 }
 
 TEST_F(Rulers, AnOldBlockGetsTheLineUpOrderResetAndTheNewCreatedId) {

@@ -4,8 +4,10 @@
 
 #include "data/CareerSeason.h"
 #include "data/CreatedPlayer.h"
-#include "tests/data/DataFixture.h"
-#include "tests/rulers/LeagueTestRuler.h"
+#include "data/SaveFileLayout.h"
+#include "tests/rulers/RulerTestSupport.h"
+#include "tests/support/DataFixture.h"
+#include "tests/support/LeagueTestRuler.h"
 
 #include <gtest/gtest.h>
 
@@ -470,4 +472,93 @@ TEST_F(Squads, TheLineupOrderSearchUsesTheSeasonsChosenFormation) {
     career.m_strategy[1] = 3;
     EXPECT_EQ(ops.TransferFindSub(90, striker, true), 11);
     EXPECT_EQ(ops.TransferFindSub(90, striker, false), 14); // by slots, the team's own formation
+}
+
+namespace {
+class SquadSaveRoom : public DataTest {};
+
+// Where the created footballer plays in these tests: a striker of no team yet.
+struct Hero : ICreatedPlayerPlaces {
+    unsigned GetHeroPositionFlag() const override { return kST; }
+    int GetMyClubTeamId() const override { return -1; }
+    int GetNationalTeamId() const override { return -1; }
+    int GetModelTeam() const override { return -1; }
+    int GetModelSlot() const override { return -1; }
+    bool IsInLineup(bool) const override { return false; }
+    void SetInLineup(bool, bool) override {}
+    void ClearNationalFlags() override {}
+};
+} // namespace
+
+// A running competition is never left unsaved by squad changes: once its state has no room for one
+// more footballer record, transfers and signings into a team taking part are refused with the reason,
+// and the competition still saves. Teams outside it keep signing.
+TEST_F(SquadSaveRoom, SigningsThatWouldOverflowTheCompetitionsSaveAreRefused) {
+    constexpr int kType = 6, kUser = 103, kOutside = 127; // English second division; an Italian club
+    const int room = SaveLayout::kRulerRegions[kType].room;
+    const int record = static_cast<int>(sizeof(PlayerGoalAssist));
+    CTournament t;
+    ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);
+    // The division's state as generated, measured once.
+    t.EnterTournament(kType);
+    ASSERT_TRUE(t.NewTournament());
+    t.InitTournament(kUser);
+    ASSERT_GE(CTournament::GetCurTournament()->GetTeamRanking(kUser), 0);
+    int margin = room - static_cast<int>(SavedBlock(*CTournament::GetCurTournament()).size());
+    ASSERT_GE(margin, 0);
+    t.ExitTournament();
+
+    // Outside a competition, the other clubs of the division sign footballers until the division's
+    // state would leave room for only two more records.
+    CSquadOperations outside = CSquadOperations::ForTournament(t);
+    int extra = margin / record - 2, donor = 128;
+    for (int club = 104; extra > 0 && club <= 126; ++club)
+        while (extra > 0 && t.GetDataBase().teams[static_cast<size_t>(club)].PlayerCount() < kRosterSlots) {
+            while (t.GetDataBase().teams[static_cast<size_t>(donor)].PlayerCount() <= CSquadOperations::kMinSquad)
+                ++donor;
+            ASSERT_EQ(outside.TransferPlayerByIndex(donor, club, 20 % CSquadOperations::kMinSquad), 1);
+            --extra;
+        }
+    ASSERT_EQ(extra, 0);
+    ASSERT_TRUE(t.Save());
+
+    t.EnterTournament(kType);
+    ASSERT_TRUE(t.NewTournament());
+    t.InitTournament(kUser);
+    IMatchRuler* ruler = CTournament::GetCurTournament();
+    CSquadOperations ops = CSquadOperations::ForTournament(t);
+    Hero hero;
+    ops.SetCreatedPlayer(&hero);
+    // Each accepted newcomer joins the user's squad lists and the footballer list.
+    auto sign = [&](bool created) {
+        bool done = created ? ops.InsertBaLHeroToTeam(kUser, false, false) != CSquadOperations::kTeamFull
+                            : ops.TransferPlayerByIndex(kOutside, kUser, 12) == 1;
+        if (done)
+            ruler->ResetForTransfer();
+        return done;
+    };
+    struct Case {
+        const char* what;
+        bool created;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"a transfer while two records fit", false, true},
+        {"a transfer while one record fits", false, true},
+        {"a transfer with the room full", false, false},
+        {"the created footballer with the room full", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(sign(c.created), c.accepted);
+        EXPECT_EQ(ops.GetRefusal().empty(), c.accepted) << ops.GetRefusal();
+        if (!c.accepted)
+            EXPECT_NE(ops.GetRefusal().find("save room"), std::string::npos) << ops.GetRefusal();
+        EXPECT_LE(SavedBlock(*ruler).size(), static_cast<size_t>(room));
+    }
+    // A club outside the competition still signs; the competition saves.
+    EXPECT_EQ(ops.TransferPlayerByIndex(140, kOutside, 12), 1);
+    EXPECT_TRUE(ops.GetRefusal().empty());
+    EXPECT_TRUE(t.AutoSaveTournament());
+    EXPECT_TRUE(t.HasSaved(kType));
 }

@@ -12,8 +12,9 @@
 #include "app/states/GSTrophy.h"
 #include "app/states/GSVideo.h"
 #include "audio/SoundManager.h"
+#include "audio/SoundSystem.h"
 #include "menus/MenuFactory.h"
-#include "online/RSSUtility.h"
+#include "online/NewsFeed.h"
 #include "tests/support/Contract.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,25 @@ using namespace startuptest;
 
 namespace {
 
+// Notes the sound engine's starts.
+class RecordingSound : public ISoundSystem {
+public:
+    void Initialize(bool) override { ++m_starts; }
+    int m_starts = 0;
+};
+
+// Notes the feed requests and their language.
+class RecordingFeed : public INewsFeed {
+public:
+    void Request(int language) override {
+        ++m_requests;
+        m_lastLanguage = language;
+    }
+    void Cancel() override {}
+    int m_requests = 0;
+    int m_lastLanguage = -1;
+};
+
 class StartupStates : public ::testing::Test {
 protected:
     // A game started over a save with language (-1: none saved) and the news-feed flag.
@@ -31,7 +51,13 @@ protected:
         if (language != -1)
             WriteSaveWithLanguage(m_dir.path(), language, newsFeed);
         UseFolders(m_dir.path());
+        StartGame();
+    }
+    // A fresh game on the folders set, starting its sound and asking its feed through the recorders.
+    void StartGame() {
         m_game = std::make_unique<CGame>();
+        m_game->SetSoundSystem(&m_sound);
+        m_game->SetNewsFeed(&m_feed);
         m_game->Initialize();
     }
     // Runs frames until the game has run frame number n (counted from the first Update).
@@ -45,6 +71,9 @@ protected:
     void TearDown() override { g_bMousePressed = false; }
 
     TempDir m_dir;
+    // Declared before the game, which uses them until it is gone.
+    RecordingSound m_sound;
+    RecordingFeed m_feed;
     std::unique_ptr<CGame> m_game;
     int m_frames = 0;
 };
@@ -67,15 +96,15 @@ TEST_F(StartupStates, MakerLogoStepsWithoutASavedLanguage) {
     ASSERT_NE(m_game->GetFont(2), nullptr);
     EXPECT_STREQ(StringInGame::GetText(CGSTrevanik::kTextLoading), "Loading, please wait...");
 
-    const int soundCalls = m_game->GetSoundManager()->m_initializeCalls;
+    EXPECT_EQ(m_sound.m_starts, 0);
     RunTo(3);
     EXPECT_EQ(m_game->GetMenuFactory(), nullptr);
     RunTo(4);
     EXPECT_EQ(logo->m_step, 4);
     ASSERT_NE(m_game->GetMenuFactory(), nullptr);
-    EXPECT_EQ(m_game->GetSoundManager()->m_initializeCalls, soundCalls);
+    EXPECT_EQ(m_sound.m_starts, 0);
     RunTo(5);
-    EXPECT_EQ(m_game->GetSoundManager()->m_initializeCalls, soundCalls + 1);
+    EXPECT_EQ(m_sound.m_starts, 1);
     RunTo(6);
     EXPECT_EQ(m_game->GetPendingGameState(), CGameState::GameStateNone);
     RunTo(7);
@@ -117,12 +146,11 @@ TEST_F(StartupStates, SplashLeavesOnALateLiftedTouchAndFetchesTheFeedWhenWanted)
         TempDir fresh;
         WriteSaveWithLanguage(fresh.path(), 3, newsFeed);
         UseFolders(fresh.path());
-        m_game = std::make_unique<CGame>();
-        m_game->Initialize();
+        StartGame();
         RunTo(8);
         auto* splash = dynamic_cast<CGSSplash*>(m_game->GetCurrenState());
         ASSERT_NE(splash, nullptr);
-        const int requests = CRSSUtility::s_requests;
+        const int requests = m_feed.m_requests;
 
         // No frames are drawn here, so the drawn-frame count is set as the screen would have it.
         splash->m_drawnFrames = CGSSplash::kTouchAfterFrames - 1;
@@ -142,9 +170,9 @@ TEST_F(StartupStates, SplashLeavesOnALateLiftedTouchAndFetchesTheFeedWhenWanted)
         RunTo(13);
         EXPECT_EQ(m_game->GetPendingGameState(), CGameState::GameStateMenu);
         EXPECT_EQ(splash->m_pInterface, nullptr);
-        EXPECT_EQ(CRSSUtility::s_requests, requests + (newsFeed ? 1 : 0));
+        EXPECT_EQ(m_feed.m_requests, requests + (newsFeed ? 1 : 0));
         if (newsFeed) {
-            EXPECT_EQ(CRSSUtility::s_lastLanguage, 3);
+            EXPECT_EQ(m_feed.m_lastLanguage, 3);
         }
         // The menu state has no screen yet: the game runs without a state.
         RunTo(14);

@@ -9,25 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <atomic>
 #include <string>
 
 namespace startuptest {
-
-TempDir::TempDir() {
-    static std::atomic<int> s_count{0};
-    m_path = std::filesystem::temp_directory_path() /
-             ("eleven-startup-" + std::to_string(getpid()) + "-" + std::to_string(s_count++));
-    std::filesystem::remove_all(m_path);
-    std::filesystem::create_directories(m_path);
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
 
 void UseFolders(const std::filesystem::path& data) {
     Folders::SetAssets(ELEVEN_ASSETS_DIR);

@@ -1,23 +1,12 @@
-// Helpers of the start-up tests: a temporary data folder over this build's assets, and a save file
+// Helpers of the start-up tests: the game's folders over this build's assets, and a save file
 // with a chosen language written by the tournament's own save code.
 #pragma once
+
+#include "tests/support/TempDir.h"
 
 #include <filesystem>
 
 namespace startuptest {
-
-// A fresh folder under the system's temporary folder, removed with the object.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // Points the game's folders at this build's assets and at data.
 void UseFolders(const std::filesystem::path& data);

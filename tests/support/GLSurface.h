@@ -13,17 +13,6 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GL_SURFACE_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GL_SURFACE_LSAN 1
-#endif
-#endif
-#ifdef GL_SURFACE_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
-
 struct Rgb {
     int r, g, b;
 };
@@ -43,7 +32,6 @@ protected:
         ASSERT_TRUE(Screen::instance().init()) << "no OpenGL ES 1.1 context (SDL_VIDEODRIVER=offscreen?)";
         m_previous = g_pGL;
         g_pGL = MakeContext();
-        WarmUpDraw();
     }
     void TearDown() override {
         delete g_pGL;
@@ -97,23 +85,5 @@ protected:
     std::vector<uint8_t> m_pixels;
 
 private:
-    // Mesa's llvmpipe keeps a few bytes of its code generator's one-time set-up until the process
-    // ends. The first draw runs with leak tracking off, so the sanitizer build reports only ours;
-    // it goes to the library directly and leaves its defaults, so the wrapper's caches stay true.
-    static void WarmUpDraw() {
-#ifdef GL_SURFACE_LSAN
-        __lsan_disable();
-#endif
-        static const GLfloat kTriangle[] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 0, kTriangle);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glFinish();
-#ifdef GL_SURFACE_LSAN
-        __lsan_enable();
-#endif
-    }
-
     OpenGLES::OpenGLESContext* m_previous = nullptr;
 };

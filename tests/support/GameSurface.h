@@ -1,30 +1,22 @@
 // A pixel-test surface with a whole game on it: the game object built over this build's assets and
-// a fresh data folder, its fonts loaded and its global tables current. The suite defines
-// ELEVEN_ASSETS_DIR.
+// a fresh data folder, its fonts loaded and its global tables current; the screen globals are put
+// back afterwards. The suite defines ELEVEN_ASSETS_DIR.
 #pragma once
 
 #include "tests/support/GLSurface.h"
+#include "tests/support/ScreenGlobals.h"
+#include "tests/support/TempDir.h"
 
 #include "app/Game.h"
 #include "app/Global.h"
-#include "core/Folders.h"
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <memory>
-#include <string>
 
 class GameSurface : public GLSurface {
 protected:
     void SetUp() override {
         GLSurface::SetUp();
-        m_data = std::filesystem::temp_directory_path() / ("eleven-game-surface-" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_data);
-        m_oldAssets = Folders::Assets();
-        m_oldData = Folders::Data();
-        Folders::SetAssets(ELEVEN_ASSETS_DIR);
-        Folders::SetData(m_data.string());
+        m_folders = std::make_unique<ScopedFolders>(ELEVEN_ASSETS_DIR, m_data.path().string());
         m_game = std::make_unique<CGame>();
         m_game->Initialize();
         m_game->InitFont();
@@ -35,9 +27,7 @@ protected:
         SetGlobal(nullptr);
         m_global.reset();
         m_game.reset();
-        Folders::SetAssets(m_oldAssets);
-        Folders::SetData(m_oldData);
-        std::filesystem::remove_all(m_data);
+        m_folders.reset();
         GLSurface::TearDown();
     }
 
@@ -45,6 +35,8 @@ protected:
     std::unique_ptr<CGlobal> m_global;
 
 private:
-    std::filesystem::path m_data;
-    std::string m_oldAssets, m_oldData;
+    // The game sets the display's scales; the next test gets them back as they were.
+    ScopedScreenGlobals m_screen;
+    TempDir m_data{"game-surface"};
+    std::unique_ptr<ScopedFolders> m_folders;
 };

@@ -1,5 +1,7 @@
 // What every tool's command line shares: --help on standard output with status 0, --version with the
 // project's version, and error messages that quote the file they name with its odd bytes escaped.
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -26,14 +28,6 @@ std::string ReadText(const std::filesystem::path& path) {
 
 class ToolRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("eleven-tools-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     // Runs the tool with arguments (a shell command line's words, quoted by the caller).
     RunResult Run(const std::string& tool, const std::string& arguments) {
@@ -47,7 +41,8 @@ protected:
         return r;
     }
 
-    std::filesystem::path m_dir;
+    TempDir m_temp{"tools"};
+    std::filesystem::path m_dir = m_temp.path();
 };
 
 // Each tool, and arguments that make it open a file that does not exist: "MISSING" stands for a name
@@ -66,6 +61,8 @@ const struct {
     {"font", "latin MISSING 12 ffffff OUT"},
     {"eleven-video", "--font-dir . MISSING OUT"},
     {"competition", "0 --assets MISSING"},
+    {"svc-server", "--port 0 --replies MISSING"},
+    {"online-probe", "config --bootstrap MISSING --data-dir OUT"},
 };
 
 std::string Replace(std::string text, const std::string& word, const std::string& by) {

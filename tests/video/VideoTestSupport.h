@@ -1,10 +1,11 @@
-// Shared by the video tests: a scratch folder, short clips made on the spot, file bytes, and
+// Shared by the video tests: short clips made on the spot, file bytes, and
 // running a command with its output kept.
 #pragma once
 
 #include "tools/video/ClipDescription.h"
 #include "tools/video/RenderClip.h"
 #include "tests/support/GameRun.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -20,24 +21,6 @@
 #include <vector>
 
 namespace videotest {
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        static int s_count = 0;
-        m_path = std::filesystem::temp_directory_path() /
-                 ("eleven-video-" + std::to_string(getpid()) + "-" + std::to_string(s_count++));
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempDir() { std::filesystem::remove_all(m_path); }
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-    std::string path() const { return m_path.string(); }
-
-private:
-    std::filesystem::path m_path;
-};
 
 inline std::vector<unsigned char> ReadBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);

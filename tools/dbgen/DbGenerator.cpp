@@ -42,6 +42,48 @@ private:
     uint64_t m_state;
 };
 
+// FNV-1a of text: a style's own seed, the same on every machine.
+uint64_t HashName(const std::string& text) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (unsigned char c : text)
+        h = (h ^ c) * 0x100000001B3ull;
+    return h;
+}
+
+// True when text holds the same letter three times in a row ("Hallley").
+bool HasTripleLetter(const std::string& text) {
+    for (size_t i = 2; i < text.size(); ++i)
+        if (text[i] == text[i - 1] && text[i] == text[i - 2])
+            return true;
+    return false;
+}
+
+// True when the UTF-8 character at text[i] (or ending at it, when back) is a vowel.
+bool IsVowelAt(const std::string& text, size_t i, bool back) {
+    if (text.empty())
+        return false;
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80)
+        return std::string("aeiouyAEIOUY").find(static_cast<char>(c)) != std::string::npos;
+    // A Latin-1 letter: the vowels are U+00C0-U+00DD and U+00E0-U+00FF but for Ç, Ñ, ×, ß, ç, ñ, ÷.
+    unsigned char low = back ? c : (i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0);
+    if ((back ? (i > 0 ? static_cast<unsigned char>(text[i - 1]) : 0) : c) != 0xC3)
+        return false;
+    return low != 0x87 && low != 0x91 && low != 0x97 && low != 0x9F && low != 0xA7 && low != 0xB1 && low != 0xB7;
+}
+
+// True when joining right after left puts two vowels together ("Ost" + "a" + "ek" reads badly).
+bool VowelsMeet(const std::string& left, const std::string& right) {
+    return !left.empty() && !right.empty() && IsVowelAt(left, left.size() - 1, true) && IsVowelAt(right, 0, false);
+}
+
+// Appends part to name, writing a letter doubled across the join once ("Ald" + "dale" is "Aldale").
+void Join(std::string& name, const std::string& part) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    size_t skip = !name.empty() && !part.empty() && lower(name.back()) == lower(part.front()) ? 1 : 0;
+    name += part.substr(skip);
+}
+
 // Roles of footballers; each has its main position bit and skill profile.
 enum Role { kGK, kCB, kFB, kDM, kCM, kWM, kAM, kWG, kST, kRoleCount };
 
@@ -158,6 +200,7 @@ private:
                         const std::set<std::string>& namesInTeam);
     // A footballer's level for a team made around strength: its eleven come out near the strength.
     int LevelAround(int strength) { return strength + m_rng.Range(-7, 2); }
+    // Draws a name of style not in taken (after 20 tries, whatever the last try gave).
     std::string MakeName(const SNameStyle& style, const std::set<std::string>& taken);
     void MakeTeamRecord(int team);
     // Orders a squad (ids into m_made) as the roster: the eleven in formation order, then the bench.
@@ -169,6 +212,7 @@ private:
     const SDbSources& m_src;
     SGeneratedDataBase& m_out;
     CDbRandom m_rng;
+    std::map<std::string, std::vector<std::string>> m_surnames; // by style
     std::vector<Made> m_made;
     std::vector<std::vector<int>> m_squads = std::vector<std::vector<int>>(kTeamCount);
     std::vector<std::set<std::string>> m_names = std::vector<std::set<std::string>>(kTeamCount);
@@ -178,7 +222,7 @@ std::string CGenerator::MakeName(const SNameStyle& style, const std::set<std::st
     std::string name;
     for (int attempt = 0; attempt < 20; ++attempt) {
         const std::string& first = m_rng.Pick(style.first);
-        const std::string& last = m_rng.Pick(style.last);
+        const std::string& last = m_rng.Pick(m_surnames.at(style.name));
         // "F. Last", or "Last" alone when that does not fit 16 bytes; a lead byte of UTF-8 keeps its
         // continuation byte.
         size_t initial = (static_cast<unsigned char>(first[0]) >= 0xC0) ? 2 : 1;
@@ -307,6 +351,8 @@ void CGenerator::MakeTeamRecord(int team) {
 }
 
 bool CGenerator::Run(std::string& error) {
+    if (!MakeSurnamePools(m_src, m_surnames, error))
+        return false;
     SDataBase& db = m_out.main;
     db.teams.assign(kTeamCount, STeamExDatabase{});
     db.rosters.assign(kTeamCount, Roster{});
@@ -507,6 +553,45 @@ int FootballerRating(const SPlayerExDatabase& p) {
                                   static_cast<int>(kRatedSkills[r].size()));
     }
     return best;
+}
+
+std::string JoinSurname(const std::string& head, const std::string& middle, const std::string& tail) {
+    std::string surname = head;
+    Join(surname, middle);
+    Join(surname, tail);
+    return surname;
+}
+
+bool MakeSurnamePools(const SDbSources& sources, std::map<std::string, std::vector<std::string>>& pools,
+                      std::string& error) {
+    pools.clear();
+    std::set<std::string> taken; // every style's surnames so far
+    for (const auto& [name, style] : sources.styles) {
+        size_t initialBytes = 1;
+        for (const std::string& first : style.first)
+            if (static_cast<unsigned char>(first[0]) >= 0xC0)
+                initialBytes = 2;
+        const size_t longest = kLongestMadeName - initialBytes - 2;
+        CDbRandom rng(sources.seed ^ HashName(name));
+        std::vector<std::string>& pool = pools[name];
+        const int tries = style.surnames * 500;
+        for (int t = 0; t < tries && static_cast<int>(pool.size()) < style.surnames; ++t) {
+            const std::string& head = rng.Pick(style.heads);
+            const std::string& middle =
+                !style.middles.empty() && rng.Range(0, 2) == 0 ? rng.Pick(style.middles) : std::string();
+            const std::string& tail = rng.Pick(style.tails);
+            std::string surname = JoinSurname(head, middle, tail);
+            bool smooth = !VowelsMeet(head, middle.empty() ? tail : middle) && !VowelsMeet(middle, tail);
+            if (smooth && surname.size() <= longest && !HasTripleLetter(surname) && taken.insert(surname).second)
+                pool.push_back(surname);
+        }
+        if (static_cast<int>(pool.size()) < style.surnames) {
+            error = "names/" + name + ".txt: its syllables make " + std::to_string(pool.size()) + " of the " +
+                    std::to_string(style.surnames) + " surnames asked for";
+            return false;
+        }
+    }
+    return true;
 }
 
 bool GenerateDataBase(const SDbSources& sources, SGeneratedDataBase& out, std::string& error) {

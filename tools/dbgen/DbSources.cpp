@@ -128,14 +128,24 @@ bool LoadStyle(const std::string& path, const std::string& name, SNameStyle& sty
         }
         std::string key = Trim(line.substr(0, eq));
         std::string value = line.substr(eq + 1);
-        if (key == "first" || key == "last") {
+        std::vector<std::string>* list = key == "first"    ? &style.first
+                                         : key == "head"   ? &style.heads
+                                         : key == "middle" ? &style.middles
+                                         : key == "tail"   ? &style.tails
+                                                           : nullptr;
+        if (list) {
             for (const std::string& part : Split(value, ',')) {
                 std::string n = Trim(part);
                 if (n.empty() || !IsLatin1(n) || n.size() > static_cast<size_t>(kNameBytes)) {
                     error = r.Where() + "\"" + n + "\" is not a Latin-1 name of at most 16 bytes";
                     return false;
                 }
-                (key == "first" ? style.first : style.last).push_back(n);
+                list->push_back(n);
+            }
+        } else if (key == "surnames") {
+            if (!ParseWholeNumber(Trim(value), 1, 500, &style.surnames)) {
+                error = r.Where() + "surnames takes a count from 1 to 500";
+                return false;
             }
         } else if (key == "skin" || key == "hair") {
             std::istringstream in(value);
@@ -158,8 +168,8 @@ bool LoadStyle(const std::string& path, const std::string& name, SNameStyle& sty
             return false;
         }
     }
-    if (style.first.empty() || style.last.empty() || !skin || !hair) {
-        error = QuotedName(path) + ": a style needs first and last names, skin and hair";
+    if (style.first.empty() || style.surnames == 0 || style.heads.empty() || style.tails.empty() || !skin || !hair) {
+        error = QuotedName(path) + ": a style needs first names, a surname count, heads, tails, skin and hair";
         return false;
     }
     return true;

@@ -13,11 +13,13 @@ constexpr int kDbLanguageCount = 7;
 // Text languages in file order: en, br, fr, de, it, sp, cn.
 extern const char* const kDbLanguageCodes[kDbLanguageCount];
 
-// A pool of names and looks of one kind of footballer (names/<style>.txt).
+// A pool of names and looks of one kind of footballer (names/<style>.txt). Surnames are not listed:
+// the generator makes `surnames` of them from the syllables (MakeSurnamePools).
 struct SNameStyle {
     std::string name;
     std::vector<std::string> first;
-    std::vector<std::string> last;
+    int surnames = 0;
+    std::vector<std::string> heads, middles, tails;
     std::array<int, 5> skin{};
     std::array<int, 5> hair{};
 };
@@ -58,7 +60,7 @@ struct SDbSources {
     std::vector<SChallengeSituation> situations; // the 22 challenges' matches
 
     // Reads every source under folder. False with "file:line: reason" in error for a missing file,
-    // a malformed line, an id out of order, an unknown style or country, a name that is not Latin-1
+    // a malformed line, an id out of order, an unknown style or country, a name or syllable that is not Latin-1
     // (footballers' names are drawn by the 8-bit fonts), a setting out of range, or a challenge match
     // that cannot be played or whose nations or year differ from its two challenge teams'.
     bool Load(const std::string& folder, std::string& error);

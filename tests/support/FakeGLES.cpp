@@ -1,6 +1,6 @@
 // The recording stand-in for the OpenGL ES 1.1 library: every entry the context wrapper calls,
 // defined from the wrapper's own entry list, logs its name and arguments and returns zero.
-#include "tests/glcalls/FakeGLES.h"
+#include "tests/support/FakeGLES.h"
 
 namespace FakeGL {
 

@@ -1,15 +1,12 @@
 // Shared set-up of the data tests: the generated database, its pack and a fresh data folder.
-#include "tests/data/DataFixture.h"
+#include "tests/support/DataFixture.h"
 
 #include "core/Folders.h"
 #include "core/MemoryStream.h"
 #include "core/ResFileWriter.h"
 #include "data/DataBasePackFiles.h"
 
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <unistd.h>
 
 int CTestRuler::s_blockSize = 400;
 bool CTestRuler::s_lastLoadOld = false;
@@ -93,16 +90,6 @@ std::vector<uint8_t> BuildPack(const std::vector<std::pair<std::string, std::vec
     return Written([&](CStream& s) { EXPECT_TRUE(writer.Write(s, error)) << error; });
 }
 
-std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-void WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 CInstalledPack::CInstalledPack(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {
     EXPECT_TRUE(m_pack.OpenStream(new CMemoryStream(m_bytes.data(), static_cast<int>(m_bytes.size())), "res_db.pak"));
     m_manager.AddResFile(&m_pack, 2);
@@ -115,11 +102,8 @@ CInstalledPack::~CInstalledPack() {
 }
 
 void DataTest::SetUp() {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_folder = std::filesystem::temp_directory_path() /
-               ("eleven-data-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-    std::filesystem::remove_all(m_folder);
-    std::filesystem::create_directories(m_folder);
+    m_temp = std::make_unique<TempDir>("data");
+    m_folder = m_temp->path();
     Folders::SetData(m_folder.string());
     InstallPack();
 }
@@ -134,7 +118,8 @@ void DataTest::TearDown() {
     for (int type = 0; type < kCompetitionTypeCount; ++type)
         RulerRegistry::Set(type, nullptr);
     CTestRuler::s_blockSize = 400;
-    std::filesystem::remove_all(m_folder);
+    CTestRuler::s_lastLoadOld = false;
+    m_temp.reset();
 }
 
 std::vector<uint8_t> DataTest::SaveBytes(int offset, int size) const {

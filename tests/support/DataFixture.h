@@ -7,6 +7,7 @@
 #include "core/ResourceManager.h"
 #include "data/MatchRulerBase.h"
 #include "data/Tournament.h"
+#include "tests/support/TempDir.h"
 #include "tools/dbgen/DbGenerator.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,6 @@ const SGeneratedDataBase& GeneratedDataBase();
 std::vector<std::pair<std::string, std::vector<uint8_t>>> DataBaseFiles(const SGeneratedDataBase& db);
 // A whole pack holding the given files (zlib, as the content build makes it).
 std::vector<uint8_t> BuildPack(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files);
-std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);
-void WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
 // Installs a pack as the current resource manager's database pack for the object's life.
 class CInstalledPack {
@@ -50,6 +49,9 @@ protected:
 
     std::filesystem::path m_folder;
     std::unique_ptr<CInstalledPack> m_pack;
+
+private:
+    std::unique_ptr<TempDir> m_temp;
 };
 
 // A ruler for the tests: writes a type byte, its settings and `s_blockSize` further bytes of a

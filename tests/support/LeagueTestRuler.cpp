@@ -1,5 +1,5 @@
 // The round-robin test ruler: the circle method for fixtures, points from each round's results.
-#include "tests/rulers/LeagueTestRuler.h"
+#include "tests/support/LeagueTestRuler.h"
 
 #include "data/rulers/Standings.h"
 

@@ -1,0 +1,168 @@
+// The online client's costs: request encoding, a component's per-frame update idle and waiting, the
+// longest single frame while a name is looked up and a connection made, and the frames a 1 MB body takes.
+#include "core/PlatformServices.h"
+#include "online/WebComponent.h"
+#include "online/Win32Socket.h"
+#include "online/XPPorting.h"
+#include "tools/svc-server/SvcServer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+[[maybe_unused]] const bool s_quiet = (SetDebugLogSink(nullptr), true);
+
+std::vector<unsigned char> RandomBytes(size_t count) {
+    std::mt19937 random(3);
+    std::vector<unsigned char> bytes(count);
+    for (unsigned char& b : bytes)
+        b = static_cast<unsigned char>(random());
+    return bytes;
+}
+
+class CBenchComponent : public ZYTPlayerWebComponent {
+public:
+    explicit CBenchComponent(const std::string& host) {
+        m_host = host;
+        m_path = "/svc.php";
+        m_url = "http://" + host + m_path;
+        m_version = "5";
+        CreateHttp();
+    }
+};
+
+class CNullObserver : public ZYTPlayerObserver {
+public:
+    void OnNetworkError() override {}
+    void OnRequestTimeout(int) override {}
+    void OnRequestSuccess(int, const char*, int) override {}
+    void OnRequestFailure(int, int) override {}
+};
+
+class CBodyObserver : public ZYTPlayerSocketObserver {
+public:
+    const char* GetRequestData() override { return m_request.data(); }
+    int GetRequestLength() override { return static_cast<int>(m_request.size()); }
+    void SetResponseData(const char*, int length) override { m_delivered = length; }
+    void SetResponseLen(int) override {}
+    std::string m_request = "GET http://127.0.0.1/x?b=abc HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    int m_delivered = -1;
+};
+
+} // namespace
+
+static void BM_Encode(benchmark::State& state) {
+    const auto bytes = RandomBytes(65536);
+    for (auto _ : state) {
+        char* blob = SSEncDec_ByteArray2Blob(bytes.data(), static_cast<int>(bytes.size()));
+        benchmark::DoNotOptimize(blob);
+        XP_API_FREE(blob);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_Encode);
+
+static void BM_Decode(benchmark::State& state) {
+    const auto bytes = RandomBytes(65536);
+    char* blob = SSEncDec_ByteArray2Blob(bytes.data(), static_cast<int>(bytes.size()));
+    for (auto _ : state) {
+        unsigned char* back = nullptr;
+        benchmark::DoNotOptimize(SSEncDec_Blob2ByteArray(&back, blob));
+        XP_API_FREE(back);
+    }
+    XP_API_FREE(blob);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 65536);
+}
+BENCHMARK(BM_Decode);
+
+static void BM_UpdateIdle(benchmark::State& state) {
+    CBenchComponent component("127.0.0.1:1");
+    for (auto _ : state)
+        component.Update();
+}
+BENCHMARK(BM_UpdateIdle);
+
+// A POST waiting for a reply that the server holds back: each update polls the socket once.
+static void BM_UpdateBusy(benchmark::State& state) {
+    CWin32Socket::Startup();
+    CSvcServer server;
+    server.Start(0);
+    server.SetDelayMs(600000);
+    CBenchComponent component("127.0.0.1:" + std::to_string(server.Port()));
+    CNullObserver observer;
+    component.RegisterObserver(&observer);
+    component.SendByPost("f|15|i|1101|u|abc|");
+    for (int i = 0; i < 200; ++i) {
+        component.Update();
+        server.Poll(1);
+    }
+    for (auto _ : state)
+        component.Update();
+    state.counters["active"] = component.IsActive() ? 1 : 0;
+    CWin32Socket::Clearup();
+}
+BENCHMARK(BM_UpdateBusy);
+
+// From Start to the request sent, with "localhost" looked up afresh every time: the longest single
+// Run is what one frame loses to the network.
+static void BM_LongestFrameLookupAndConnect(benchmark::State& state) {
+    CSvcServer server;
+    server.Start(0);
+    double longest = 0;
+    for (auto _ : state) {
+        CWin32Socket::Startup();
+        CBodyObserver observer;
+        CWin32Socket socket("localhost", server.Port(), &observer);
+        socket.Start();
+        for (int step = 0; step < 100000 && socket.GetState() < ZYTPlayerSocket::STATE_WAIT_RESPONSE &&
+                           socket.IsInProgress();
+             ++step) {
+            auto start = std::chrono::steady_clock::now();
+            socket.Run();
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            longest = ms > longest ? ms : longest;
+        }
+        server.Poll(0);
+    }
+    state.counters["longest_frame_ms"] = longest;
+    CWin32Socket::Clearup();
+}
+BENCHMARK(BM_LongestFrameLookupAndConnect)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// A 1 MB body at 2048 bytes a Run: the frames from the first byte of the reply to its delivery.
+static void BM_OneMegabyteBody(benchmark::State& state) {
+    CSvcServer server;
+    server.Start(0);
+    char* blob = SSEncDec_String2Blob("f|1|");
+    server.SetReply("1", std::string((1 << 20) - 64, 'x'));
+    int frames = 0;
+    for (auto _ : state) {
+        CWin32Socket::Startup();
+        CBodyObserver observer;
+        observer.m_request = std::string("GET http://127.0.0.1/x?b=") + blob + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        CWin32Socket socket("127.0.0.1", server.Port(), &observer);
+        socket.Start();
+        frames = 0;
+        for (int step = 0; step < 1000000 && socket.IsInProgress(); ++step) {
+            server.Poll(0);
+            bool waiting = socket.GetState() == ZYTPlayerSocket::STATE_WAIT_RESPONSE;
+            socket.Run();
+            // Counted once the reply flows: only Runs that took bytes or delivered.
+            if (waiting && socket.GetState() != ZYTPlayerSocket::STATE_WAIT_RESPONSE)
+                ++frames;
+            else if (waiting && socket.IsReadyForRW())
+                ++frames;
+        }
+        if (observer.m_delivered != (1 << 20) - 64)
+            state.SkipWithError("the body did not arrive whole");
+    }
+    XP_API_FREE(blob);
+    state.counters["frames"] = frames;
+    CWin32Socket::Clearup();
+}
+BENCHMARK(BM_OneMegabyteBody)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,113 @@
+// Fuzz target: arbitrary bytes as a reply's head, as a chunked body, as a reply body for a web
+// component and for the configuration, and as bootstrap or cache lines. Nothing may crash, read
+// outside its buffers, report more than one outcome, or keep more than its limits allow.
+#include "core/Folders.h"
+#include "core/PlatformServices.h"
+#include "online/PlayerSocket.h"
+#include "online/ServerConfig.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Input: byte 0 chooses the reader; the rest is the outside text.
+//   0: a response head (ParseHeader, limit 4096)
+//   1: a chunked body (DecodeChunked, limit 4096)
+//   2: a web component's reply body
+//   3: the configuration's reply body
+//   4: bootstrap or cache text, line by line
+namespace {
+
+class CCountingObserver : public ZYTPlayerObserver {
+public:
+    void OnNetworkError() override { ++m_count; }
+    void OnRequestTimeout(int) override { ++m_count; }
+    void OnRequestSuccess(int, const char* data, int length) override {
+        ++m_count;
+        if (length < 0 || (data && static_cast<size_t>(length) > std::string(data).size()))
+            __builtin_trap();
+    }
+    void OnRequestFailure(int, int) override { ++m_count; }
+    int m_count = 0;
+};
+
+class CFuzzComponent : public ZYTPlayerWebComponent {
+public:
+    CFuzzComponent() {
+        m_host = "127.0.0.1:1";
+        CreateHttp();
+    }
+};
+
+void Setup() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    SetDebugLogSink(nullptr);
+    // No folder to write into: the configuration's cache writes fail instead of touching a real one.
+    Folders::SetData("/nonexistent-eleven-fuzz-data");
+    Folders::SetAssets("/nonexistent-eleven-fuzz-assets");
+}
+
+void ParseReply(ZYTPlayerWebComponent& component, const std::string& text) {
+    CCountingObserver observer;
+    component.RegisterObserver(&observer);
+    component.GetHttp()->SetResponseData(text.data(), static_cast<int>(text.size()));
+    component.OnUpdateParse();
+    if (observer.m_count != 1)
+        __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Setup();
+    if (size < 1)
+        return 0;
+    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    switch (data[0] % 5) {
+    case 0: {
+        HttpWire::HeaderInfo info;
+        if (HttpWire::ParseHeader(text.data(), text.size(), 4096, info) && info.lengthKnown && info.length > 4096)
+            __builtin_trap();
+        break;
+    }
+    case 1: {
+        std::string body;
+        HttpWire::DecodeChunked(text.data(), text.size(), 4096, &body);
+        if (body.size() > 4096)
+            __builtin_trap();
+        break;
+    }
+    case 2: {
+        CFuzzComponent component;
+        ParseReply(component, text);
+        break;
+    }
+    case 3: {
+        ZYTPlayerSereverConfig::ForgetConfiguration();
+        ZYTPlayerSereverConfig config("0.1.0");
+        ParseReply(config, text);
+        for (const auto& [key, value] : ZYTPlayerSereverConfig::Table())
+            if (key.empty() || key.size() > ZYTPlayerSereverConfig::kKeyMax ||
+                value.size() > ZYTPlayerSereverConfig::kValueMax)
+                __builtin_trap();
+        ZYTPlayerSereverConfig::ForgetConfiguration();
+        break;
+    }
+    default: {
+        std::string key, value;
+        bool tooLong = false;
+        int lines = 0;
+        for (int at = 0; (at = ZYTPlayerSereverConfig::ReadLine(text, static_cast<size_t>(at), key, value, &tooLong)) >= 0;) {
+            if (static_cast<size_t>(at) > text.size() || ++lines > static_cast<int>(text.size()) + 1)
+                __builtin_trap();
+            if (!tooLong && (key.size() > ZYTPlayerSereverConfig::kKeyMax || value.size() > ZYTPlayerSereverConfig::kValueMax))
+                __builtin_trap();
+        }
+        break;
+    }
+    }
+    return 0;
+}

@@ -1,0 +1,84 @@
+// Little-endian codecs for the local link's records, headers and handshake fields. Nothing here
+// trusts a length it was given: every reader checks it against what arrived.
+#include "multiplayer/NetWire.h"
+
+#include <cstring>
+
+namespace NetWire {
+
+void PutU32(uint8_t* out, uint32_t value) {
+    out[0] = static_cast<uint8_t>(value);
+    out[1] = static_cast<uint8_t>(value >> 8);
+    out[2] = static_cast<uint8_t>(value >> 16);
+    out[3] = static_cast<uint8_t>(value >> 24);
+}
+
+uint32_t GetU32(const uint8_t* in) {
+    return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16 |
+           static_cast<uint32_t>(in[3]) << 24;
+}
+
+void EncodeParentInfo(const _Network_Discover_ParentInfo& info, uint8_t out[kRecordSize]) {
+    PutU32(out, info.m_uGameTag);
+    PutU32(out + 4, info.m_uPort);
+    memcpy(out + 8, info.m_szName, kNameSize);
+    memcpy(out + 264, info.m_szAddress, kAddressSize);
+    PutU32(out + 328, info.m_uPlayerCount);
+    PutU32(out + 332, info.m_uBusy);
+}
+
+bool DecodeParentInfo(const uint8_t* bytes, size_t size, _Network_Discover_ParentInfo& info) {
+    if (!bytes || size != static_cast<size_t>(kRecordSize))
+        return false;
+    info.m_uGameTag = GetU32(bytes);
+    info.m_uPort = GetU32(bytes + 4);
+    if (info.m_uGameTag != kGameTag || info.m_uPort < 1 || info.m_uPort > 65535)
+        return false;
+    memcpy(info.m_szName, bytes + 8, kNameSize);
+    info.m_szName[kNameSize - 1] = 0;
+    memset(info.m_szAddress, 0, sizeof info.m_szAddress);
+    info.m_uPlayerCount = GetU32(bytes + 328);
+    info.m_uBusy = GetU32(bytes + 332);
+    return true;
+}
+
+void EncodeHeader(const SNetDataHeader& header, bool relay, uint8_t* out) {
+    PutU32(out, header.m_uLength);
+    PutU32(out + 4, header.m_uIndex);
+    PutU32(out + 8, header.m_uParentClock);
+    PutU32(out + 12, header.m_uChildClock);
+    if (relay)
+        PutU32(out + 16, header.m_uRelayWord);
+}
+
+bool DecodeDatagram(const uint8_t* bytes, size_t received, bool relay, SNetDataHeader& header,
+                    const uint8_t*& payload) {
+    const size_t headerSize = relay ? kRelayHeaderSize : kHeaderSize;
+    if (!bytes || received < headerSize)
+        return false;
+    header.m_uLength = GetU32(bytes);
+    header.m_uIndex = GetU32(bytes + 4);
+    header.m_uParentClock = GetU32(bytes + 8);
+    header.m_uChildClock = GetU32(bytes + 12);
+    header.m_uRelayWord = relay ? GetU32(bytes + 16) : 0;
+    const size_t limit = relay ? kMaxRelayPayload : kMaxPayload;
+    if (header.m_uLength > received - headerSize || header.m_uLength > limit)
+        return false;
+    payload = bytes + headerSize;
+    return true;
+}
+
+bool IsProbe(const uint8_t* bytes, size_t size) { return bytes && size >= kProbeSize && GetU32(bytes) == kGameTag; }
+
+void EncodeName(const char* name, uint8_t out[kNameSize]) {
+    memset(out, 0, kNameSize);
+    if (name)
+        memcpy(out, name, strnlen(name, kNameSize - 1));
+}
+
+void DecodeName(const uint8_t in[kNameSize], char out[kNameSize]) {
+    memcpy(out, in, kNameSize);
+    out[kNameSize - 1] = 0;
+}
+
+} // namespace NetWire

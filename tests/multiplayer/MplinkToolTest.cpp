@@ -1,0 +1,105 @@
+// The mplink tool against itself on a loopback address: a host, a joiner that exchanges payloads and
+// notices the host leave, a searcher that lists the host, and a join with nobody to answer.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// An address of 127.0.0.2-14, which the first probe cycle of a search covers.
+std::string Address() { return "127.0.0." + std::to_string(2 + getpid() % 13); }
+
+struct CRun {
+    std::string out;
+    int status = -1;
+};
+
+CRun RunTool(const std::string& arguments) {
+    CRun run;
+    FILE* pipe = popen((std::string(MPLINK_TOOL) + " " + arguments + " 2>/dev/null").c_str(), "r");
+    if (!pipe)
+        return run;
+    char line[512];
+    while (fgets(line, sizeof line, pipe))
+        run.out += line;
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// A host in the background: its first line names its port.
+class CHost {
+public:
+    CHost(const std::string& arguments) {
+        m_pipe = popen((std::string(MPLINK_TOOL) + " host " + arguments + " 2>/dev/null").c_str(), "r");
+        char line[512];
+        if (m_pipe && fgets(line, sizeof line, m_pipe)) {
+            m_out = line;
+            sscanf(line, "listen %d", &m_port);
+        }
+    }
+    CRun Finish() {
+        CRun run;
+        char line[512];
+        while (m_pipe && fgets(line, sizeof line, m_pipe))
+            m_out += line;
+        const int status = m_pipe ? pclose(m_pipe) : -1;
+        m_pipe = nullptr;
+        run.out = m_out;
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }
+    ~CHost() {
+        if (m_pipe)
+            Finish();
+    }
+    int m_port = -1;
+
+private:
+    FILE* m_pipe = nullptr;
+    std::string m_out;
+};
+
+bool Has(const std::string& text, const std::string& line) { return text.find(line + "\n") != std::string::npos; }
+
+} // namespace
+
+TEST(MplinkTool, HostAndJoinerExchangeAndTheJoinerNoticesTheHostLeave) {
+    const std::string a = Address();
+    CHost host("--name keeper --bind " + a + " --frames 40");
+    ASSERT_GE(host.m_port, 7635) << "the host could not listen on " << a;
+
+    CRun search = RunTool("search --local-ip " + a + " --frames 30");
+    EXPECT_EQ(search.status, 0);
+    EXPECT_NE(search.out.find("keeper " + a + " " + std::to_string(host.m_port) + " 1 0\n"), std::string::npos)
+        << search.out;
+
+    CRun join = RunTool("join " + a + " --port " + std::to_string(host.m_port) + " --bind " + a +
+                    " --name striker --frames 60 --send-every 2");
+    CRun hosted = host.Finish();
+    EXPECT_EQ(join.status, 0) << join.out;
+    EXPECT_TRUE(Has(join.out, "aid 1")) << join.out;
+    EXPECT_TRUE(Has(join.out, "recv 0 8")) << join.out;
+    EXPECT_TRUE(Has(join.out, "lost 0")) << join.out;
+    EXPECT_NE(join.out.find("stats sent="), std::string::npos) << join.out;
+    EXPECT_EQ(hosted.status, 0);
+    EXPECT_TRUE(Has(hosted.out, "child 1 striker")) << hosted.out;
+    EXPECT_TRUE(Has(hosted.out, "recv 1 8")) << hosted.out;
+}
+
+TEST(MplinkTool, AJoinWithNobodyListeningFails) {
+    const std::string a = Address();
+    CRun join = RunTool("join " + a + " --port 7634 --bind " + a + " --frames 10");
+    EXPECT_EQ(join.status, 1);
+    EXPECT_EQ(join.out, "join-failed -1\n");
+}
+
+TEST(MplinkTool, UsageErrorsExitWithTwo) {
+    for (const char* arguments : {"", "dance", "join", "join 127.0.0.1 --port 0", "search --local-ip nowhere",
+                                  "host --frames"})
+        EXPECT_EQ(RunTool(arguments).status, 2) << arguments;
+}

@@ -1,0 +1,506 @@
+// The local link between real sockets on loopback addresses of 127.0.0.0/24: discovery and its host
+// table, joining and its refusals, the handshake's limits, the datagram link's counts and clocks,
+// the idle limit and a reset link. The fixed ports are bound one test at a time (CTest resource lock);
+// each test process takes its own loopback addresses so that other runs on the machine stay apart.
+#include "multiplayer/GameNetwork.h"
+#include "multiplayer/NetWire.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+unsigned g_now = 100000;
+unsigned FakeClock() { return g_now; }
+
+// Loopback addresses of this process: 127.0.0.N, N from the process id, and the next two.
+std::string Loopback(int offset = 0) {
+    const int base = 2 + static_cast<int>(getpid() % 80) * 3;
+    return "127.0.0." + std::to_string(base + offset);
+}
+
+sockaddr_in Address(const std::string& ip, uint16_t port) {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    inet_pton(AF_INET, ip.c_str(), &sa.sin_addr);
+    sa.sin_port = htons(port);
+    return sa;
+}
+
+class CRecorder : public CGameNetwork {
+public:
+    explicit CRecorder(const std::string& bind, const char* name) {
+        SetBindAddress(bind.c_str());
+        SetLocalAddress(bind.c_str());
+        SetLocalName(name);
+        SetClock(FakeClock);
+    }
+    void OnChildConnected(int aid, const char* name) override { children.push_back(std::to_string(aid) + " " + name); }
+    void OnDataReceived(int aid, const void* data, int len) override {
+        received.push_back({aid, std::string(static_cast<const char*>(data), static_cast<size_t>(len))});
+    }
+    void OnDisconnected(int aid) override { lost.push_back(aid); }
+    void OnJoined(int aid) override { joined = aid; }
+    int GetLinkGameState() const override { return state; }
+    void OnHostsInfoEnumBegin(int count) override { enumerated = count; }
+
+    std::vector<std::string> children;
+    std::vector<std::pair<int, std::string>> received;
+    std::vector<int> lost;
+    int joined = -1;
+    int state = 0;
+    int enumerated = -1;
+};
+
+// Steps the devices (40 ms frames) until done() holds; gives up after two seconds of real time.
+bool Pump(std::initializer_list<CGameNetwork*> devices, const std::function<bool()>& done, unsigned frameMs = 0) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < until) {
+        for (CGameNetwork* d : devices) {
+            d->UpdateDiscover();
+            d->Update(frameMs);
+        }
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+_Network_Discover_ParentInfo HostAt(const std::string& ip, int port) {
+    _Network_Discover_ParentInfo info{};
+    info.m_uGameTag = NetWire::kGameTag;
+    info.m_uPort = static_cast<uint32_t>(port);
+    snprintf(info.m_szAddress, sizeof info.m_szAddress, "%s", ip.c_str());
+    return info;
+}
+
+// A plain socket for playing a misbehaving peer.
+struct CRawSocket {
+    CRawSocket(int type, const std::string& ip, uint16_t port = 0) {
+        fd = socket(AF_INET, type, 0);
+        int on = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in local = Address(ip, port);
+        bound = bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
+        timeval limit{2, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    }
+    ~CRawSocket() {
+        if (fd >= 0)
+            close(fd);
+    }
+    uint16_t Port() const {
+        sockaddr_in sa{};
+        socklen_t size = sizeof sa;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &size);
+        return ntohs(sa.sin_port);
+    }
+    int fd = -1;
+    bool bound = false;
+};
+
+class NetLink : public ::testing::Test {
+protected:
+    void SetUp() override { g_now = 100000; }
+
+    // A host on the first address with a child joined from the same address.
+    void Joined() {
+        ASSERT_EQ(m_host.StartParent(), 0);
+        ASSERT_EQ(m_child.StartChild(HostAt(Loopback(), m_host.m_iListenPort)), 0);
+        ASSERT_TRUE(Pump({&m_host, &m_child}, [&] { return m_child.joined == 1 && !m_host.children.empty(); }));
+    }
+
+    CRecorder m_host{Loopback(), "host"};
+    CRecorder m_child{Loopback(), "guest"};
+};
+
+} // namespace
+
+TEST_F(NetLink, SearcherFindsTheHostInItsSweepAndForgetsItWhenSilent) {
+    // A name of this process: other runs on the machine may host on other loopback addresses.
+    const std::string name = "host-" + std::to_string(getpid());
+    CRecorder host(Loopback(), name.c_str());
+    ASSERT_EQ(host.StartParent(), 0);
+    CRecorder searcher(Loopback(), "searcher");
+    ASSERT_EQ(searcher.StartDiscover(), 1);
+    auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
+    int found = -1;
+    // At most 17 cycles of 500 ms cover the /24.
+    for (int cycle = 0; cycle < 18 && found < 0; ++cycle) {
+        g_now += 501;
+        searcher.UpdateDiscover();
+        settle();
+        host.UpdateDiscover();
+        settle();
+        searcher.UpdateDiscover();
+        found = searcher.GetSameParentIndex(name.c_str());
+    }
+    ASSERT_GE(found, 0);
+    const _Network_Discover_ParentInfo& info = searcher.m_ParentInfo[found].info;
+    EXPECT_STREQ(info.m_szAddress, Loopback().c_str());
+    EXPECT_EQ(info.m_uPort, static_cast<uint32_t>(host.m_iListenPort));
+    EXPECT_EQ(info.m_uPlayerCount, 1u);
+    EXPECT_EQ(info.m_uBusy, 0u);
+    EXPECT_EQ(searcher.m_ParentInfo[found].lifetime, CGameNetwork::kSlotLifetime);
+
+    // The next cycle lists it and re-probes it; a busy host says so.
+    host.m_bBusy = 1;
+    g_now += 501;
+    ASSERT_TRUE(Pump({&searcher, &host}, [&] { return searcher.m_ParentInfo[found].info.m_uBusy == 1; }));
+    EXPECT_GE(searcher.enumerated, 1);
+
+    // Silent from now on: listed for as many frames as its lifetime, not one frame longer.
+    host.Stop();
+    host.StopDiscover();
+    settle();
+    searcher.UpdateDiscover(); // takes in any answer still under way
+    const int lifetime = searcher.m_ParentInfo[found].lifetime;
+    ASSERT_GT(lifetime, 1);
+    ASSERT_LE(lifetime, CGameNetwork::kSlotLifetime);
+    for (int frame = 0; frame < lifetime - 1; ++frame)
+        searcher.UpdateDiscover();
+    EXPECT_EQ(searcher.GetSameParentIndex(name.c_str()), found);
+    searcher.UpdateDiscover();
+    EXPECT_EQ(searcher.GetSameParentIndex(name.c_str()), -1);
+}
+
+TEST_F(NetLink, HostTableKeysByNameAndAddress) {
+    CGameNetwork table;
+    auto host = [](const char* name, const char* address, uint32_t port) {
+        _Network_Discover_ParentInfo info = HostAt(address, static_cast<int>(port));
+        snprintf(info.m_szName, sizeof info.m_szName, "%s", name);
+        return info;
+    };
+    table.AddParentInfo(host("alpha", "127.0.0.5", 7890));
+    table.AddParentInfo(host("alpha", "127.0.0.5", 7889)); // the same host again
+    EXPECT_EQ(table.GetSameParentIndex("alpha"), 0);
+    EXPECT_EQ(table.m_ParentInfo[0].info.m_uPort, 7889u);
+    EXPECT_EQ(table.m_ParentInfo[1].lifetime, 0);
+    table.AddParentInfo(host("alpha", "127.0.0.6", 7890)); // one name, another address
+    EXPECT_EQ(table.m_ParentInfo[1].lifetime, CGameNetwork::kSlotLifetime);
+    EXPECT_STREQ(table.m_ParentInfo[1].info.m_szAddress, "127.0.0.6");
+
+    for (int i = 2; i < CGameNetwork::kParentSlots; ++i)
+        table.AddParentInfo(host(("h" + std::to_string(i)).c_str(), "127.0.0.9", 7890));
+    table.AddParentInfo(host("late", "127.0.0.9", 7890));
+    EXPECT_EQ(table.GetSameParentIndex("late"), -1) << "a full table takes nobody new";
+    table.AddParentInfo(host("h50", "127.0.0.9", 7000));
+    EXPECT_EQ(table.m_ParentInfo[50].info.m_uPort, 7000u) << "but still refreshes the hosts it has";
+}
+
+TEST_F(NetLink, ResponderAnswersOneSourceAFewTimesASecond) {
+    ASSERT_EQ(m_host.StartParent(), 0);
+    CRawSocket prober(SOCK_DGRAM, Loopback(1));
+    ASSERT_TRUE(prober.bound);
+    const sockaddr_in to = Address(Loopback(), NetWire::kDiscoverPort);
+    uint8_t probe[4];
+    NetWire::PutU32(probe, NetWire::kGameTag);
+    auto answers = [&](int probes) {
+        for (int i = 0; i < probes; ++i)
+            sendto(prober.fd, probe, sizeof probe, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        m_host.UpdateDiscover();
+        int count = 0;
+        uint8_t reply[NetWire::kRecvBufferSize];
+        while (recv(prober.fd, reply, sizeof reply, MSG_DONTWAIT) == NetWire::kRecordSize)
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(answers(10), 4);
+    EXPECT_EQ(answers(3), 0);
+    g_now += 1000;
+    EXPECT_EQ(answers(2), 2);
+}
+
+TEST_F(NetLink, JoinedDevicesExchangePayloadsAndCountGaps) {
+    Joined();
+    EXPECT_EQ(m_host.children, std::vector<std::string>{"1 guest"});
+    EXPECT_EQ(m_host.m_iPlayerCount, 2);
+    EXPECT_EQ(m_child.m_iNetAID, 1);
+    EXPECT_EQ(m_host.m_iNetAID, 0);
+
+    ASSERT_EQ(m_host.SendData("kick", 4, -1), 0);
+    ASSERT_TRUE(Pump({&m_host, &m_child}, [&] { return !m_child.received.empty(); }));
+    EXPECT_EQ(m_child.received[0], (std::pair<int, std::string>{0, "kick"}));
+    EXPECT_EQ(m_child.m_uOtherPlayerTime, g_now);
+
+    // The child answers 30 ms later: the host measures the round trip on its own echoed clock.
+    g_now += 30;
+    ASSERT_EQ(m_child.SendData("pass", 4, 0), 0);
+    ASSERT_TRUE(Pump({&m_host, &m_child}, [&] { return !m_host.received.empty(); }));
+    EXPECT_EQ(m_host.received[0], (std::pair<int, std::string>{1, "pass"}));
+    EXPECT_EQ(m_host.m_iPingTime, 30);
+
+    // Three send indices skipped: three datagrams lost.
+    m_child.m_uSendPackageIndex += 3;
+    ASSERT_EQ(m_child.SendData("", 0, 0), 0);
+    ASSERT_TRUE(Pump({&m_host, &m_child}, [&] { return m_host.received.size() == 2; }));
+    EXPECT_EQ(m_host.m_iLostPackageSum, 3);
+    EXPECT_EQ(m_host.received[1].second, "");
+
+    const std::vector<char> tooLong(NetWire::kMaxPayload + 1, 'x');
+    EXPECT_EQ(m_child.SendData(tooLong.data(), static_cast<int>(tooLong.size()), 0), CGameNetwork::kFailed);
+    EXPECT_EQ(m_child.SendData(tooLong.data(), NetWire::kMaxPayload, 0), 0);
+    ASSERT_TRUE(Pump({&m_host, &m_child}, [&] { return m_host.received.size() == 3; }));
+    EXPECT_EQ(m_host.received[2].second.size(), static_cast<size_t>(NetWire::kMaxPayload));
+
+    CGameNetwork searcher;
+    EXPECT_EQ(searcher.SendData("x", 1, 0), CGameNetwork::kFailed) << "a searching device sends nothing";
+}
+
+TEST_F(NetLink, DatagramsFromElsewhereOrOfFalseLengthAreDroppedAndCounted) {
+    Joined();
+    uint8_t bytes[64] = {};
+    NetWire::PutU32(bytes, 8);
+    struct Case {
+        const char* what;
+        sockaddr_in from;
+        size_t size;
+        int result;
+    } cases[] = {
+        {"the peer", Address(Loopback(), NetWire::kChildDataPort), 24, 0},
+        {"the peer, length past the bytes", Address(Loopback(), NetWire::kChildDataPort), 23, 1},
+        {"another port", Address(Loopback(), 40000), 24, 1},
+        {"another address", Address(Loopback(1), NetWire::kChildDataPort), 24, 1},
+    };
+    for (const Case& c : cases) {
+        const int dropped = m_host.m_iDroppedSum;
+        const size_t received = m_host.received.size();
+        EXPECT_EQ(m_host.HandleDatagram(bytes, c.size, c.from, 1), c.result) << c.what;
+        EXPECT_EQ(m_host.m_iDroppedSum - dropped, c.result) << c.what;
+        EXPECT_EQ(m_host.received.size() - received, c.result == 0 ? 1u : 0u) << c.what;
+    }
+}
+
+TEST_F(NetLink, ASecondJoinerOrAJoinerOfABusyHostIsRefusedWith2059) {
+    Joined();
+    CRecorder second(Loopback(1), "late");
+    ASSERT_EQ(second.StartChild(HostAt(Loopback(), m_host.m_iListenPort)), 0);
+    ASSERT_TRUE(Pump({&m_host, &second}, [&] { return second.GetJoinState() == CGameNetwork::JOIN_FAILED; }));
+    EXPECT_EQ(second.ErrorWord().GetMultiplayerErrorCode(), 2059);
+    EXPECT_EQ(second.lost, std::vector<int>{0}) << "a failed join reports through CleanUp";
+    EXPECT_EQ(second.joined, -1);
+    EXPECT_EQ(m_host.children.size(), 1u);
+    EXPECT_EQ(m_host.m_iPlayerCount, 2);
+
+    CRecorder busyHost(Loopback(2), "busy");
+    ASSERT_EQ(busyHost.StartParent(), 0);
+    busyHost.m_bBusy = 1;
+    CRecorder third(Loopback(2), "third");
+    ASSERT_EQ(third.StartChild(HostAt(Loopback(2), busyHost.m_iListenPort)), 0);
+    ASSERT_TRUE(Pump({&busyHost, &third}, [&] { return third.GetJoinState() == CGameNetwork::JOIN_FAILED; }));
+    EXPECT_EQ(third.ErrorWord().GetMultiplayerErrorCode(), 2059);
+    EXPECT_TRUE(busyHost.children.empty());
+    EXPECT_EQ(busyHost.m_iPlayerCount, 1);
+}
+
+TEST_F(NetLink, HostHandshakeTakesPartialNamesAndDropsSilentPeers) {
+    ASSERT_EQ(m_host.StartParent(), 0);
+    const sockaddr_in listen = Address(Loopback(), static_cast<uint16_t>(m_host.m_iListenPort));
+
+    // Connects and says nothing: the host's frames go on; two seconds later the slot is free again.
+    CRawSocket silent(SOCK_STREAM, Loopback());
+    ASSERT_EQ(connect(silent.fd, reinterpret_cast<const sockaddr*>(&listen), sizeof listen), 0);
+    ASSERT_TRUE(Pump({&m_host}, [&] { return m_host.GetEmptyChildInfo() != 0; }));
+    g_now += 1999;
+    m_host.Update(40);
+    EXPECT_NE(m_host.GetEmptyChildInfo(), 0);
+    g_now += 2;
+    m_host.Update(40);
+    EXPECT_EQ(m_host.GetEmptyChildInfo(), 0);
+    EXPECT_TRUE(m_host.children.empty());
+
+    // The name in two pieces, a frame apart; the name field has no terminator.
+    CRawSocket peer(SOCK_STREAM, Loopback());
+    ASSERT_EQ(connect(peer.fd, reinterpret_cast<const sockaddr*>(&listen), sizeof listen), 0);
+    std::string name(NetWire::kNameSize, 'n');
+    ASSERT_EQ(send(peer.fd, name.data(), 100, 0), 100);
+    ASSERT_TRUE(Pump({&m_host}, [&] { return m_host.GetEmptyChildInfo() != 0; }));
+    EXPECT_TRUE(m_host.children.empty());
+    ASSERT_EQ(send(peer.fd, name.data() + 100, 156, 0), 156);
+    ASSERT_TRUE(Pump({&m_host}, [&] { return !m_host.children.empty(); }));
+    EXPECT_EQ(m_host.children[0], "1 " + std::string(NetWire::kNameSize - 1, 'n'));
+    uint8_t aid[4] = {};
+    ASSERT_EQ(recv(peer.fd, aid, sizeof aid, MSG_WAITALL), 4);
+    EXPECT_EQ(std::vector<uint8_t>(aid, aid + 4), (std::vector<uint8_t>{1, 0, 0, 0}));
+    EXPECT_EQ(m_host.m_iPlayerCount, 2);
+
+    // Stopping closes the child's connection: the count falls back at the next step.
+    m_host.Stop();
+    m_host.Update(40);
+    EXPECT_EQ(m_host.m_iPlayerCount, 1);
+}
+
+TEST_F(NetLink, JoinFailsOnAFalseAnswerASilentHostOrARefusal) {
+    enum Reply { kAidTwo, kSilent, kClose, kShortThenClose };
+    struct Case {
+        const char* what;
+        Reply reply;
+        int errorCode;
+    } cases[] = {
+        {"an aid other than 1", kAidTwo, -1},
+        {"no answer within two seconds", kSilent, -1},
+        {"closed without an answer", kClose, 2059},
+        {"half an answer, then closed", kShortThenClose, 2059},
+    };
+    for (const Case& c : cases) {
+        CRawSocket host(SOCK_STREAM, Loopback(1));
+        ASSERT_TRUE(host.bound);
+        ASSERT_EQ(listen(host.fd, 4), 0);
+        CRecorder child(Loopback(1), "guest");
+        ASSERT_EQ(child.StartChild(HostAt(Loopback(1), host.Port())), 0) << c.what;
+        int conn = accept(host.fd, nullptr, nullptr);
+        ASSERT_GE(conn, 0) << c.what;
+        // The name arrives whole before anything is answered.
+        ASSERT_TRUE(Pump({&child}, [&] { return child.GetJoinState() == CGameNetwork::JOIN_WAITING_AID; })) << c.what;
+        char name[NetWire::kNameSize];
+        ASSERT_EQ(recv(conn, name, sizeof name, MSG_WAITALL), NetWire::kNameSize) << c.what;
+        EXPECT_STREQ(name, "guest");
+        if (c.reply == kAidTwo) {
+            const uint8_t two[4] = {2, 0, 0, 0};
+            send(conn, two, sizeof two, 0);
+        } else if (c.reply == kShortThenClose) {
+            const uint8_t half[2] = {1, 0};
+            send(conn, half, sizeof half, 0);
+        }
+        if (c.reply == kClose || c.reply == kShortThenClose)
+            close(conn);
+        if (c.reply == kSilent) {
+            child.Update(40);
+            EXPECT_EQ(child.GetJoinState(), CGameNetwork::JOIN_WAITING_AID);
+            g_now += 2001;
+        }
+        ASSERT_TRUE(Pump({&child}, [&] { return child.GetJoinState() == CGameNetwork::JOIN_FAILED; })) << c.what;
+        EXPECT_EQ(child.ErrorWord().GetMultiplayerErrorCode(), c.errorCode) << c.what;
+        EXPECT_EQ(child.lost, std::vector<int>{0}) << c.what;
+        EXPECT_EQ(child.joined, -1) << c.what;
+        if (c.reply != kClose && c.reply != kShortThenClose)
+            close(conn);
+    }
+}
+
+TEST_F(NetLink, IdleBeyondTheLimitIsReportedOnceOnEachSide) {
+    Joined();
+    m_host.m_iDisconnectTimeout = 100;
+    m_child.m_iDisconnectTimeout = 100;
+    for (int frame = 0; frame < 2; ++frame) {
+        m_host.Update(50);
+        m_child.Update(50);
+    }
+    EXPECT_TRUE(m_host.lost.empty()) << "100 ms idle is within the limit";
+    for (int frame = 0; frame < 5; ++frame) {
+        m_host.Update(50);
+        m_child.Update(50);
+    }
+    EXPECT_EQ(m_host.lost, std::vector<int>{1});
+    EXPECT_EQ(m_child.lost, std::vector<int>{0});
+    EXPECT_EQ(m_host.m_iPlayerCount, 1);
+    EXPECT_EQ(m_host.GetEmptyChildInfo(), 0);
+}
+
+TEST_F(NetLink, AReadDatagramRestartsTheIdleTime) {
+    Joined();
+    m_host.m_iDisconnectTimeout = 100;
+    for (int frame = 0; frame < 6; ++frame) {
+        m_child.SendData("x", 1, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        m_host.Update(60);
+    }
+    EXPECT_TRUE(m_host.lost.empty());
+}
+
+TEST_F(NetLink, AResetLinkLeavesItsErrorByTheGameState) {
+    struct Case {
+        int state;
+        int errorCode;
+    } cases[] = {{0, 2059}, {1, 2059}, {2, -1}, {17, -1}};
+    for (const Case& c : cases) {
+        auto host = std::make_unique<CRecorder>(Loopback(), "host");
+        CRecorder child(Loopback(), "guest");
+        ASSERT_EQ(host->StartParent(), 0);
+        ASSERT_EQ(child.StartChild(HostAt(Loopback(), host->m_iListenPort)), 0);
+        ASSERT_TRUE(Pump({host.get(), &child}, [&] { return child.joined == 1 && !host->children.empty(); }));
+        child.state = c.state;
+        host.reset(); // the host's sockets close: its data port refuses from now on
+        child.SendData("x", 1, 0);
+        ASSERT_TRUE(Pump({&child}, [&] {
+            child.SendData("x", 1, 0);
+            return !child.lost.empty();
+        })) << c.state;
+        EXPECT_EQ(child.lost, std::vector<int>{0}) << c.state;
+        EXPECT_EQ(child.ErrorWord().GetMultiplayerErrorCode(), c.errorCode) << c.state;
+    }
+}
+
+TEST_F(NetLink, AHostLosesAChildWhoseDataPortRefuses) {
+    Joined();
+    m_child.Stop();
+    ASSERT_TRUE(Pump({&m_host}, [&] {
+        m_host.SendData("x", 1, 1);
+        return !m_host.lost.empty();
+    }));
+    EXPECT_EQ(m_host.lost, std::vector<int>{1});
+    EXPECT_EQ(m_host.m_iPlayerCount, 1);
+    EXPECT_EQ(m_host.ErrorWord().GetMultiplayerErrorCode(), -1) << "only the joining device shows the error";
+}
+
+TEST(NetLinkSafety, TestProgramsSweepLoopbackAndTheEnvironmentGivesNothingElse) {
+    struct Case {
+        const char* value;
+        const char* swept;
+    } cases[] = {{"127.0.0.1", "127.0.0.1"}, {"127.3.4.5", "127.3.4.5"}, {"10.0.0.1", nullptr}, {"junk", nullptr}};
+    const std::string saved = getenv("ELEVEN_MP_LOCAL_IP") ? getenv("ELEVEN_MP_LOCAL_IP") : "";
+    EXPECT_EQ(saved, "127.0.0.1") << "every test program sweeps loopback";
+    for (const Case& c : cases) {
+        setenv("ELEVEN_MP_LOCAL_IP", c.value, 1);
+        CGameNetwork link;
+        link.SetClock(FakeClock);
+        if (c.swept) {
+            ASSERT_EQ(link.StartDiscover(), 1);
+            EXPECT_STREQ(link.m_szWifiIP, c.swept);
+        } else {
+            EXPECT_STREQ(link.m_szWifiIP, "") << c.value << ": the machine's address is read at the start";
+        }
+    }
+    setenv("ELEVEN_MP_LOCAL_IP", saved.c_str(), 1);
+}
+
+TEST_F(NetLink, AConnectThatNeverCompletesGivesUpAfterFiveSeconds) {
+    // A listener whose queue is full leaves further connects unanswered.
+    CRawSocket host(SOCK_STREAM, Loopback(1));
+    ASSERT_TRUE(host.bound);
+    ASSERT_EQ(listen(host.fd, 0), 0);
+    const sockaddr_in to = Address(Loopback(1), host.Port());
+    CRawSocket first(SOCK_STREAM, Loopback(1));
+    ASSERT_EQ(connect(first.fd, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
+
+    CRecorder child(Loopback(1), "guest");
+    ASSERT_EQ(child.StartChild(HostAt(Loopback(1), host.Port())), 0);
+    for (int frame = 0; frame < 5; ++frame) {
+        child.Update(40);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (child.GetJoinState() != CGameNetwork::JOIN_CONNECTING)
+        GTEST_SKIP() << "this kernel answered the connect of a full queue";
+    g_now += 5000;
+    child.Update(40);
+    EXPECT_EQ(child.GetJoinState(), CGameNetwork::JOIN_CONNECTING);
+    g_now += 1;
+    child.Update(40);
+    EXPECT_EQ(child.GetJoinState(), CGameNetwork::JOIN_FAILED);
+    EXPECT_EQ(child.ErrorWord().GetMultiplayerErrorCode(), -1);
+    EXPECT_EQ(child.lost, std::vector<int>{0});
+}

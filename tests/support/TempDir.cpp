@@ -1,0 +1,44 @@
+// The scratch folders and whole-file helpers of the tests and benchmarks.
+#include "tests/support/TempDir.h"
+
+#include "core/Folders.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+
+TempDir::TempDir(const std::string& label) {
+    static std::atomic<int> s_count{0};
+    m_path = std::filesystem::temp_directory_path() /
+             ("eleven-" + label + "-" + std::to_string(getpid()) + "-" + std::to_string(s_count++));
+    std::filesystem::remove_all(m_path);
+    std::filesystem::create_directories(m_path);
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+ScopedFolders::ScopedFolders(const std::string& assets, const std::string& data)
+    : m_oldAssets(Folders::Assets()), m_oldData(Folders::Data()) {
+    Folders::SetAssets(assets);
+    Folders::SetData(data);
+}
+
+ScopedFolders::~ScopedFolders() {
+    Folders::SetAssets(m_oldAssets);
+    Folders::SetData(m_oldData);
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}

@@ -1,0 +1,213 @@
+// The mplink command: runs the game's real local-link transport from the command line, stepping it 25
+// times a second as the game's loop does while a multiplayer game exists. A development tool.
+#include "core/PlatformServices.h"
+#include "multiplayer/GameNetwork.h"
+#include "platform/FramePacing.h"
+#include "tools/cli/ToolCli.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+static const char kUsage[] =
+    "usage: mplink search [--local-ip A.B.C.D] [--frames N]\n"
+    "       mplink host [--name NAME] [--bind A.B.C.D] [--frames N] [--idle-ms N]\n"
+    "       mplink join ADDRESS [--port P] [--name NAME] [--bind A.B.C.D] [--frames N] [--send-every K]\n"
+    "                   [--idle-ms N]\n"
+    "       mplink --help | --version\n"
+    "  search: probes the /24 of the machine's address (or A.B.C.D) and after each probe cycle prints\n"
+    "          one line per known host: host SLOT NAME ADDRESS PORT COUNT BUSY\n"
+    "  host:   hosts a game and prints listen PORT, child 1 NAME, recv AID LEN and lost AID; it sends\n"
+    "          every payload it receives back\n"
+    "  join:   joins the host at ADDRESS (port 7890 unless given), prints aid N or join-failed CODE,\n"
+    "          then recv and lost lines; sends a numbered payload every K frames (default 5)\n"
+    "  The program steps 25 times a second for N frames (default 250) and ends with\n"
+    "  stats sent=N received=N lost=N ping=MS. --bind binds every socket to that address; --idle-ms\n"
+    "  sets the idle limit of the link. Names print with spaces and control characters as '_'.\n"
+    "  Exit status 0, 1 when the join failed or the link could not start, 2 for a usage error.\n";
+
+namespace {
+
+int UsageError(const std::string& text) {
+    fprintf(stderr, "mplink: %s\n", text.c_str());
+    return 2;
+}
+
+bool ParseNumber(const char* text, long low, long high, long& out) {
+    char* end = nullptr;
+    errno = 0;
+    long v = strtol(text, &end, 10);
+    if (!*text || *end || errno || v < low || v > high)
+        return false;
+    out = v;
+    return true;
+}
+
+// A name from the network, printable on one field of a line.
+std::string Printable(const char* name) {
+    std::string out;
+    for (const char* p = name; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        out += (c <= ' ' || c == 0x7F) ? '_' : static_cast<char>(c);
+    }
+    return out.empty() ? "_" : out;
+}
+
+class CLink : public CGameNetwork {
+public:
+    void OnHostsInfoEnum(const _Network_Discover_ParentInfo& info, int slot) override {
+        printf("host %d %s %s %u %u %u\n", slot, Printable(info.m_szName).c_str(), info.m_szAddress, info.m_uPort,
+               info.m_uPlayerCount, info.m_uBusy);
+    }
+    void OnHostsInfoEnumEnd() override { fflush(stdout); }
+    void OnChildConnected(int aid, const char* name) override {
+        printf("child %d %s\n", aid, Printable(name).c_str());
+        fflush(stdout);
+    }
+    void OnDataReceived(int aid, const void* data, int len) override {
+        printf("recv %d %d\n", aid, len);
+        fflush(stdout);
+        if (m_bEcho)
+            SendData(data, len, aid);
+    }
+    void OnDisconnected(int aid) override {
+        if (m_bJoined || m_iRole == 1) {
+            printf("lost %d\n", aid);
+            fflush(stdout);
+        }
+    }
+    void OnJoined(int aid) override {
+        m_bJoined = true;
+        printf("aid %d\n", aid);
+        fflush(stdout);
+    }
+    bool m_bEcho = false;
+    bool m_bJoined = false;
+};
+
+unsigned NowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<unsigned>(ts.tv_sec * 1000 + ts.tv_nsec / 1000000);
+}
+
+void SleepUntil(unsigned target) {
+    const unsigned now = NowMs();
+    const int wait = static_cast<int>(target - now);
+    if (wait <= 0)
+        return;
+    timespec ts{wait / 1000, (wait % 1000) * 1000000L};
+    nanosleep(&ts, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int done = ToolCli::Start("mplink", kUsage, argc, argv);
+    if (done >= 0)
+        return done;
+    if (argc < 2)
+        return UsageError("a command is needed (search, host or join); see --help");
+    const std::string command = argv[1];
+    if (command != "search" && command != "host" && command != "join")
+        return UsageError("unknown command " + command);
+
+    CLink link;
+    std::string address, name, localIp, bindIp;
+    long frames = 250, port = NetWire::kListenPortFirst, sendEvery = 5, idleMs = -1;
+    int i = 2;
+    if (command == "join") {
+        if (argc < 3 || argv[2][0] == '-')
+            return UsageError("join needs the host's address");
+        address = argv[2];
+        i = 3;
+    }
+    for (; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc)
+            return UsageError(option + " needs a value");
+        const char* value = argv[++i];
+        if (option == "--frames" && ParseNumber(value, 1, 1000000, frames)) {
+        } else if (option == "--idle-ms" && ParseNumber(value, 1, 2000000000, idleMs)) {
+        } else if (option == "--local-ip" && command == "search") {
+            localIp = value;
+        } else if (option == "--bind" && command != "search") {
+            bindIp = value;
+        } else if (option == "--name" && command != "search") {
+            name = value;
+        } else if (option == "--port" && command == "join" && ParseNumber(value, 1, 65535, port)) {
+        } else if (option == "--send-every" && command == "join" && ParseNumber(value, 1, 1000000, sendEvery)) {
+        } else {
+            return UsageError("bad option or value: " + option + " " + value);
+        }
+    }
+    if (!localIp.empty() && !link.SetLocalAddress(localIp.c_str()))
+        return UsageError("--local-ip needs a dotted IPv4 address");
+    if (!bindIp.empty() && !link.SetBindAddress(bindIp.c_str()))
+        return UsageError("--bind needs a dotted IPv4 address");
+    if (!name.empty())
+        link.SetLocalName(name.c_str());
+    if (idleMs > 0)
+        link.m_iDisconnectTimeout = static_cast<int>(idleMs);
+
+    link.InitializeNetwork();
+    if (command == "search") {
+        if (!link.StartDiscover()) {
+            fprintf(stderr, "mplink: discovery could not start: %s\n", strerror(errno));
+            return 1;
+        }
+    } else if (command == "host") {
+        if (link.StartParent() != 0) {
+            fprintf(stderr, "mplink: cannot host: %s\n", strerror(errno));
+            return 1;
+        }
+        link.m_bEcho = true;
+        printf("listen %d\n", link.m_iListenPort);
+        fflush(stdout);
+    } else {
+        _Network_Discover_ParentInfo info{};
+        info.m_uGameTag = NetWire::kGameTag;
+        info.m_uPort = static_cast<uint32_t>(port);
+        snprintf(info.m_szAddress, sizeof info.m_szAddress, "%s", address.c_str());
+        if (link.StartChild(info) != 0) {
+            printf("join-failed %d\n", link.ErrorWord().GetMultiplayerErrorCode());
+            return 1;
+        }
+    }
+
+    const unsigned frameMs = static_cast<unsigned>(FramePacing::kSlowBudgetMs);
+    unsigned last = NowMs();
+    unsigned next = last;
+    uint32_t counter = 0;
+    for (long frame = 0; frame < frames; ++frame) {
+        const unsigned now = NowMs();
+        const unsigned elapsed = now - last;
+        last = now;
+        link.UpdateDiscover();
+        link.Update(elapsed);
+        if (command == "join") {
+            if (link.GetJoinState() == CGameNetwork::JOIN_FAILED) {
+                printf("join-failed %d\n", link.ErrorWord().GetMultiplayerErrorCode());
+                return 1;
+            }
+            if (link.m_bJoined && frame % sendEvery == 0) {
+                uint8_t payload[8];
+                NetWire::PutU32(payload, ++counter);
+                NetWire::PutU32(payload + 4, static_cast<uint32_t>(frame));
+                link.SendData(payload, sizeof payload, 0);
+            }
+        }
+        next += frameMs;
+        SleepUntil(next);
+    }
+    if (command == "join" && !link.m_bJoined) {
+        printf("join-failed %d\n", link.ErrorWord().GetMultiplayerErrorCode());
+        return 1;
+    }
+    printf("stats sent=%d received=%d lost=%d ping=%d\n", link.m_iSentSum, link.m_iReceivedSum, link.m_iLostPackageSum,
+           link.m_iPingTime);
+    return 0;
+}

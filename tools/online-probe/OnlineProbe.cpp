@@ -1,0 +1,124 @@
+// The online-probe command: runs the configuration component at 60 updates a second until it reports,
+// and prints the outcome as its last line. For trying the client against a server by hand and in tests.
+#include "core/Folders.h"
+#include "core/PlatformServices.h"
+#include "core/QuotedName.h"
+#include "core/Version.h"
+#include "online/ServerConfig.h"
+#include "online/Win32Socket.h"
+#include "tools/cli/ToolCli.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+static const char kUsage[] =
+    "usage: online-probe config --bootstrap FILE --data-dir DIR [--quiet]\n"
+    "       online-probe --help | --version\n"
+    "Asks for the online configuration as the game does, with FILE as the bootstrap file and DIR as the\n"
+    "data folder, and prints \"success 1 LEN\", \"failure 1 CODE\", \"timeout 1\" or \"network-error\" last.\n"
+    "Traces go to standard output unless --quiet. Exit status 0 on success, else 1.\n";
+
+namespace {
+
+// The longest the probe waits for an outcome: lookup, connect and the reply's own time together.
+constexpr int kMaxUpdates = 60 * 30;
+
+class CProbeObserver : public ZYTPlayerObserver {
+public:
+    void OnNetworkError() override { Report("network-error"); }
+    void OnRequestTimeout(int id) override { Report("timeout " + std::to_string(id)); }
+    void OnRequestSuccess(int id, const char*, int length) override {
+        m_success = true;
+        Report("success " + std::to_string(id) + " " + std::to_string(length));
+    }
+    void OnRequestFailure(int id, int code) override {
+        Report("failure " + std::to_string(id) + " " + std::to_string(code));
+    }
+    bool m_done = false;
+    bool m_success = false;
+    std::string m_outcome;
+
+private:
+    void Report(const std::string& outcome) {
+        if (!m_done)
+            m_outcome = outcome;
+        m_done = true;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int started = ToolCli::Start("online-probe", kUsage, argc, argv);
+    if (started >= 0)
+        return started;
+    std::string bootstrap, dataDir;
+    bool quiet = false;
+    bool config = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        if (i == 1 && option == "config")
+            config = true;
+        else if (option == "--bootstrap" && i + 1 < argc)
+            bootstrap = argv[++i];
+        else if (option == "--data-dir" && i + 1 < argc)
+            dataDir = argv[++i];
+        else if (option == "--quiet")
+            quiet = true;
+        else {
+            fprintf(stderr, "online-probe: unexpected %s\n%s", QuotedName(argv[i]).c_str(), kUsage);
+            return 1;
+        }
+    }
+    if (!config || bootstrap.empty() || dataDir.empty()) {
+        fprintf(stderr, "online-probe: config, --bootstrap and --data-dir are needed\n%s", kUsage);
+        return 1;
+    }
+    if (!Folders::Ensure(dataDir)) {
+        fprintf(stderr, "online-probe: cannot make the data folder %s\n", QuotedName(dataDir).c_str());
+        return 1;
+    }
+    // The component reads its bootstrap from the assets folder: a private one holds a copy.
+    std::error_code error;
+    fs::path assets = fs::temp_directory_path(error) / ("online-probe-" + std::to_string(getpid()));
+    fs::create_directories(assets, error);
+    if (error || !fs::copy_file(bootstrap, assets / "oconf.bar", fs::copy_options::overwrite_existing, error)) {
+        fprintf(stderr, "online-probe: cannot read %s\n", QuotedName(bootstrap).c_str());
+        fs::remove_all(assets, error);
+        return 1;
+    }
+    Folders::SetAssets(assets.string());
+    Folders::SetData(dataDir);
+    SetDebugLogSink(quiet ? nullptr : stdout);
+
+    CWin32Socket::Startup();
+    CProbeObserver observer;
+    int result = -1;
+    {
+        ZYTPlayerSereverConfig component(g_szVersion);
+        component.RegisterObserver(&observer);
+        if (!component.SendGetServerConfig(result)) {
+            observer.OnRequestFailure(1, -1);
+        } else if (result == 1) {
+            observer.OnRequestSuccess(1, nullptr, 0);
+        } else {
+            for (int update = 0; update < kMaxUpdates && !observer.m_done; ++update) {
+                component.Update();
+                usleep(1000000 / 60);
+            }
+            if (!observer.m_done)
+                observer.OnNetworkError();
+        }
+    }
+    CWin32Socket::Clearup();
+    fs::remove_all(assets, error);
+    fflush(stdout);
+    printf("%s\n", observer.m_outcome.c_str());
+    return observer.m_success ? 0 : 1;
+}

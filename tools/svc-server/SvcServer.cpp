@@ -1,0 +1,233 @@
+// The test server: accepts on loopback, reads a request head and its Content-length body, decodes
+// "b=" with the client's own decoder and answers from its reply table after the chosen delay.
+#include "tools/svc-server/SvcServer.h"
+
+#include "online/XPPorting.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+constexpr size_t kRequestMax = 1 << 22;
+
+unsigned Now() { return static_cast<unsigned>(XP_API_GET_TIME()); }
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The Content-length of a request head, 0 when none or unreadable.
+size_t BodyLength(const std::string& head) {
+    std::string lower = Lower(head);
+    size_t at = lower.find("\r\ncontent-length:");
+    if (at == std::string::npos)
+        return 0;
+    unsigned long long value = strtoull(head.c_str() + at + 17, nullptr, 10);
+    return value > kRequestMax ? kRequestMax : static_cast<size_t>(value);
+}
+
+} // namespace
+
+CSvcServer::~CSvcServer() {
+    for (Connection& c : m_connections)
+        if (c.fd >= 0)
+            close(c.fd);
+    if (m_listen >= 0)
+        close(m_listen);
+}
+
+bool CSvcServer::Start(int port) {
+    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (m_listen < 0) {
+        fprintf(stderr, "svc-server: no socket: %s\n", strerror(errno));
+        return false;
+    }
+    int on = 1;
+    setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(m_listen, 16) != 0) {
+        fprintf(stderr, "svc-server: cannot listen on 127.0.0.1:%d: %s\n", port, strerror(errno));
+        return false;
+    }
+    socklen_t size = sizeof(address);
+    getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &size);
+    m_port = ntohs(address.sin_port);
+    return true;
+}
+
+bool CSvcServer::LoadReplies(const char* path) {
+    std::ifstream in(path);
+    if (!in)
+        return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        size_t space = line.find(' ');
+        SetReply(line.substr(0, space), space == std::string::npos ? std::string() : line.substr(space + 1));
+    }
+    return true;
+}
+
+std::string CSvcServer::DecodeB(const std::string& params) {
+    size_t at = 0;
+    while (at < params.size() && params.compare(at, 2, "b=") != 0) {
+        at = params.find('&', at);
+        if (at == std::string::npos)
+            return "<none>";
+        ++at;
+    }
+    if (at >= params.size())
+        return "<none>";
+    size_t end = params.find('&', at);
+    std::string blob = params.substr(at + 2, end == std::string::npos ? std::string::npos : end - at - 2);
+    char* text = SSEncDec_Blob2String(blob.c_str());
+    if (!text)
+        return "<undecodable>";
+    std::string decoded = text;
+    XP_API_FREE(text);
+    return decoded;
+}
+
+void CSvcServer::Answer(Connection& c, size_t headerEnd, size_t bodyLength) {
+    Request r;
+    r.raw = c.in.substr(0, headerEnd + 4 + bodyLength);
+    std::string line = c.in.substr(0, c.in.find("\r\n"));
+    size_t space = line.find(' ');
+    r.method = line.substr(0, space);
+    std::string target = space == std::string::npos ? std::string() : line.substr(space + 1, line.rfind(' ') - space - 1);
+    size_t scheme = target.find("//");
+    size_t pathAt = scheme == std::string::npos ? 0 : target.find('/', scheme + 2);
+    if (pathAt == std::string::npos)
+        pathAt = target.size();
+    size_t query = target.find('?', pathAt);
+    r.path = target.substr(pathAt, query == std::string::npos ? std::string::npos : query - pathAt);
+    std::string params = query == std::string::npos ? std::string() : target.substr(query + 1);
+    if (r.method == "POST" && params.empty())
+        params = c.in.substr(headerEnd + 4, bodyLength);
+    r.decoded = DecodeB(params);
+    if (m_log) {
+        fprintf(m_log, "REQ %s %s %s\n", r.method.c_str(), r.path.c_str(), r.decoded.c_str());
+        fflush(m_log);
+    }
+
+    char function[64];
+    XP_API_PARSE_DATA_BOUNDED(r.decoded.c_str(), function, sizeof(function), 1, '|');
+    auto found = m_replies.find(function);
+    std::string status = found != m_replies.end() ? "200 OK" : "404 Not Found";
+    std::string type = found != m_replies.end() ? "text/plain" : "text/html";
+    std::string body = found != m_replies.end()
+                           ? found->second
+                           : "<html><head><title>Not Found</title></head><body><h1>Not Found</h1></body></html>\n";
+    std::string head = "HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\nConnection: close\r\n";
+    if (m_chunked) {
+        size_t half = body.size() / 2;
+        auto chunk = [](const std::string& part) {
+            char size[32];
+            snprintf(size, sizeof(size), "%zx\r\n", part.size());
+            return part.empty() ? std::string() : size + part + "\r\n";
+        };
+        c.out = head + "Transfer-Encoding: chunked\r\n\r\n" + chunk(body.substr(0, half)) + chunk(body.substr(half)) +
+                "0\r\n\r\n";
+    } else {
+        c.out = head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+        if (m_closeAfter >= 0)
+            c.stopAt = c.out.size() + static_cast<size_t>(m_closeAfter);
+        c.out += body;
+    }
+    c.answered = true;
+    c.replyAt = Now() + static_cast<unsigned>(m_delayMs);
+    m_requests.push_back(std::move(r));
+}
+
+void CSvcServer::ReadFrom(Connection& c) {
+    char buffer[4096];
+    for (;;) {
+        ssize_t got = recv(c.fd, buffer, sizeof(buffer), 0);
+        if (got > 0) {
+            c.in.append(buffer, static_cast<size_t>(got));
+            if (c.in.size() > kRequestMax) {
+                close(c.fd);
+                c.fd = -1;
+                return;
+            }
+            continue;
+        }
+        if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            if (!c.answered) {
+                close(c.fd);
+                c.fd = -1;
+            }
+        }
+        break;
+    }
+    if (c.answered || c.fd < 0)
+        return;
+    size_t headerEnd = c.in.find("\r\n\r\n");
+    if (headerEnd == std::string::npos)
+        return;
+    size_t bodyLength = BodyLength(c.in.substr(0, headerEnd));
+    if (c.in.size() >= headerEnd + 4 + bodyLength)
+        Answer(c, headerEnd, bodyLength);
+}
+
+void CSvcServer::Poll(int waitMs) {
+    std::vector<pollfd> fds;
+    fds.push_back({m_listen, POLLIN, 0});
+    for (const Connection& c : m_connections)
+        fds.push_back({c.fd, static_cast<short>(POLLIN | (c.answered && c.sent < c.out.size() ? POLLOUT : 0)), 0});
+    // A reply due soon shortens the wait.
+    int wait = waitMs;
+    for (const Connection& c : m_connections)
+        if (c.answered) {
+            int due = static_cast<int>(c.replyAt - Now());
+            wait = due < 0 ? 0 : due < wait ? due : wait;
+        }
+    poll(fds.data(), fds.size(), wait);
+
+    for (;;) {
+        int fd = accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0)
+            break;
+        Connection c;
+        c.fd = fd;
+        m_connections.push_back(c);
+    }
+    for (Connection& c : m_connections) {
+        if (c.fd < 0)
+            continue;
+        ReadFrom(c);
+        if (c.fd < 0 || !c.answered || static_cast<int>(Now() - c.replyAt) < 0)
+            continue;
+        size_t end = c.stopAt < c.out.size() ? c.stopAt : c.out.size();
+        while (c.sent < end) {
+            ssize_t put = send(c.fd, c.out.data() + c.sent, end - c.sent, MSG_NOSIGNAL);
+            if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                end = c.sent; // the client has gone
+            if (put <= 0)
+                break;
+            c.sent += static_cast<size_t>(put);
+        }
+        if (c.sent >= end) {
+            close(c.fd);
+            c.fd = -1;
+        }
+    }
+    std::erase_if(m_connections, [](const Connection& c) { return c.fd < 0; });
+}

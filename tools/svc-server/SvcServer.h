@@ -1,0 +1,67 @@
+// The online services' test server: HTTP/1.1 on 127.0.0.1 only, answering each request by the
+// function number of its decoded "b=" text. Polled, so a test can run it beside the client in one thread.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+class CSvcServer {
+public:
+    struct Request {
+        std::string method, path, decoded, raw;
+    };
+
+    CSvcServer() = default;
+    ~CSvcServer();
+    CSvcServer(const CSvcServer&) = delete;
+    CSvcServer& operator=(const CSvcServer&) = delete;
+
+    // Listens on 127.0.0.1:port (0 picks a free port); false with a message on standard error.
+    bool Start(int port);
+    int Port() const { return m_port; }
+
+    // The reply body for a function number as the request writes it ("1", "101").
+    void SetReply(const std::string& function, const std::string& body) { m_replies[function] = body; }
+    // Reads lines "FUNCTION REPLY" ('#' lines and empty lines skipped); false when the file does not open.
+    bool LoadReplies(const char* path);
+    // Each reply waits this long after its request arrived.
+    void SetDelayMs(int delay) { m_delayMs = delay; }
+    // Bodies go out in two chunks instead of with a length.
+    void SetChunked(bool chunked) { m_chunked = chunked; }
+    // The connection closes after this many body bytes (the length still names the whole body); -1 never.
+    void SetCloseAfter(int bytes) { m_closeAfter = bytes; }
+    // Each request is printed as "REQ METHOD PATH DECODED" on out (null: not printed).
+    void SetLog(FILE* out) { m_log = out; }
+
+    // Accepts, reads and answers for at most waitMs (0: only what is ready now).
+    void Poll(int waitMs);
+    const std::vector<Request>& Requests() const { return m_requests; }
+
+    // The decoded "b=" value of a query or form body; "<none>" or "<undecodable>" when it has none
+    // or it does not decode.
+    static std::string DecodeB(const std::string& params);
+
+private:
+    struct Connection {
+        int fd = -1;
+        std::string in, out;
+        size_t sent = 0;
+        bool answered = false;
+        unsigned replyAt = 0;
+        size_t stopAt = std::string::npos;
+    };
+    void ReadFrom(Connection& c);
+    void Answer(Connection& c, size_t headerEnd, size_t bodyLength);
+
+    int m_listen = -1;
+    int m_port = 0;
+    std::map<std::string, std::string> m_replies;
+    int m_delayMs = 0;
+    bool m_chunked = false;
+    int m_closeAfter = -1;
+    FILE* m_log = nullptr;
+    std::vector<Connection> m_connections;
+    std::vector<Request> m_requests;
+};

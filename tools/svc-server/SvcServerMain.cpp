@@ -1,0 +1,76 @@
+// The svc-server command: the online services' test server on 127.0.0.1, for trying the client by hand.
+// Prints each request on standard output; runs until interrupted.
+#include "core/QuotedName.h"
+#include "tools/cli/ToolCli.h"
+#include "tools/svc-server/SvcServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+static const char kUsage[] =
+    "usage: svc-server --port P [--replies FILE] [--delay-ms N] [--chunked] [--close-after N]\n"
+    "       svc-server --help | --version\n"
+    "Listens on 127.0.0.1:P (0 picks a port, named on standard error), prints \"REQ METHOD PATH DECODED\"\n"
+    "for each request and answers from the lines \"FUNCTION REPLY\" of FILE (others get an HTML page).\n";
+
+static volatile sig_atomic_t s_stop = 0;
+
+static void Stop(int) { s_stop = 1; }
+
+static bool ReadNumber(const char* text, int low, int high, int& value) {
+    char* end = nullptr;
+    long number = strtol(text, &end, 10);
+    if (!*text || *end || number < low || number > high)
+        return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+int main(int argc, char** argv) {
+    int started = ToolCli::Start("svc-server", kUsage, argc, argv);
+    if (started >= 0)
+        return started;
+    CSvcServer server;
+    int port = -1;
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        bool hasValue = i + 1 < argc;
+        int number = 0;
+        if (option == "--port" && hasValue && ReadNumber(argv[i + 1], 0, 65535, number)) {
+            port = number;
+            ++i;
+        } else if (option == "--replies" && hasValue) {
+            if (!server.LoadReplies(argv[++i])) {
+                fprintf(stderr, "svc-server: cannot read %s\n", QuotedName(argv[i]).c_str());
+                return 1;
+            }
+        } else if (option == "--delay-ms" && hasValue && ReadNumber(argv[i + 1], 0, 600000, number)) {
+            server.SetDelayMs(number);
+            ++i;
+        } else if (option == "--close-after" && hasValue && ReadNumber(argv[i + 1], 0, 1 << 30, number)) {
+            server.SetCloseAfter(number);
+            ++i;
+        } else if (option == "--chunked") {
+            server.SetChunked(true);
+        } else {
+            fprintf(stderr, "svc-server: unexpected %s\n%s", QuotedName(argv[i]).c_str(), kUsage);
+            return 1;
+        }
+    }
+    if (port < 0) {
+        fprintf(stderr, "svc-server: --port is needed\n%s", kUsage);
+        return 1;
+    }
+    if (!server.Start(port))
+        return 1;
+    fprintf(stderr, "svc-server: listening on 127.0.0.1:%d\n", server.Port());
+    signal(SIGINT, Stop);
+    signal(SIGTERM, Stop);
+    server.SetLog(stdout);
+    while (!s_stop)
+        server.Poll(100);
+    return 0;
+}

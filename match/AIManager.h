@@ -31,6 +31,7 @@ public:
     void Update() {}
 
     CTeamManager* GetTeamManager() const { return m_pTeamManager; }
+    CInputManager* GetInputManager() const { return m_pInputManager; }
 
     CGame* m_pGame = nullptr;    // back pointer, set by the game right after construction
     unsigned char m_bReplay = 0; // set while a replay runs

@@ -19,6 +19,9 @@ public:
     explicit CInputManager(int count) : m_count(count < 0 ? 0 : count > kMaxInputs ? kMaxInputs : count) {}
     // The input of user index; null when index is negative or not below the number of inputs.
     CInput* GetInput(int index) { return index >= 0 && index < m_count ? &m_inputs[index] : nullptr; }
+    // Drops the inputs of players who left a multiplayer match. Inputs are not bound to players
+    // yet, so there is nothing to drop.
+    void ReAllocInputManagerByUserValidState() {}
 
 private:
     int m_count;

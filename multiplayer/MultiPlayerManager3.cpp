@@ -207,7 +207,7 @@ void CMultiPlayerManager3::NoteLostMessage(const char* why) {
     if (m_bLossBurst)
         return;
     m_bLossBurst = true;
-    appDebugPrintf("Multiplayer: a received message was lost (%s)", why);
+    appDebugPrintf("Multiplayer: a received message was lost (%s)\n", why);
 }
 
 void CMultiPlayerManager3::QueueMessage(int aid, const void* data, int len) {
@@ -261,7 +261,7 @@ void CMultiPlayerManager3::DrainQueue() {
 
 bool CMultiPlayerManager3::EnterMPState(MPMANAGER3_STATE state, int a, int b, int c) {
     if (state < MPM3_NONE || state > MPM3_PLAYING) {
-        appDebugPrintf("Multiplayer: state %d does not exist", static_cast<int>(state));
+        appDebugPrintf("Multiplayer: state %d does not exist\n", static_cast<int>(state));
         return false;
     }
     if (state == m_eState && state != MPM3_PLACEMENT)
@@ -282,6 +282,7 @@ bool CMultiPlayerManager3::EnterMPState(MPMANAGER3_STATE state, int a, int b, in
         m_iStateMsgRepeat = kStateMessageRepeats;
         m_iResendCountdown = kStateResendFrames;
     }
+    OnMsg_StateEntered(state, a, b, c);
     return true;
 }
 
@@ -360,7 +361,7 @@ void CMultiPlayerManager3::UpdateChildStep() {
     }
     if (m_iPendingPause == 1) {
         if (!m_bResumeLogged) {
-            appDebugPrintf("Client Send Pause msg = %d", 0);
+            appDebugPrintf("Client Send Pause msg = %d\n", 0);
             m_bResumeLogged = true;
         }
         // Resume (0); SendPauseReq says pause (2) or count-down (1).
@@ -410,14 +411,14 @@ void CMultiPlayerManager3::ApplyStateChange() {
 void CMultiPlayerManager3::HandleReceivedData(int aid, const void* data, int length) {
     const int id = MPMessage::ReadId(data, length);
     if (id < 0) {
-        appDebugPrintf("Multiplayer: a message of %d bytes has no id", length);
+        appDebugPrintf("Multiplayer: a message of %d bytes has no id\n", length);
         return;
     }
     // Through a relay everything comes from the host.
     const int from = m_iNetworkMode == 3 ? 0 : aid;
     const bool managerMessage = (id >= 1 && id <= 5 && from == 0) || (id == MPMessage::kPauseRequest && from != 0);
     if (managerMessage && length < MPMessage::SizeOf(static_cast<unsigned>(id))) {
-        appDebugPrintf("Multiplayer: message %d of %d bytes is too short", id, length);
+        appDebugPrintf("Multiplayer: message %d of %d bytes is too short\n", id, length);
         return;
     }
     bool toState = !managerMessage;
@@ -427,7 +428,7 @@ void CMultiPlayerManager3::HandleReceivedData(int aid, const void* data, int len
             MPMessage::SStateChange change{};
             MPMessage::ReadStateChange(data, length, change);
             if (!IsSendableState(change.state)) {
-                appDebugPrintf("Multiplayer: state change to %d refused", change.state);
+                appDebugPrintf("Multiplayer: state change to %d refused\n", change.state);
                 break;
             }
             // Only the joining device follows; the host leads its own states.
@@ -514,7 +515,7 @@ void CMultiPlayerManager3::HandlePauseRequest(int aid, int value) {
         }
         break;
     default:
-        appDebugPrintf("Multiplayer: pause request %d dropped", value);
+        appDebugPrintf("Multiplayer: pause request %d dropped\n", value);
         break;
     }
 }
@@ -575,6 +576,8 @@ void CMultiPlayerManager3::SetPauseByParent(signed char pause) {
     if (!m_bParent)
         return;
     if (pause) {
+        // The host's own pause: the other device's requests count as another's until it resumes.
+        m_iPauseRequester = m_iAID;
         PauseOnBehalf(m_iAID, false);
         EnterMPState(MPM3_SUB_MAIN, pause, m_iAID, 0);
         return;

@@ -161,6 +161,8 @@ public:
     virtual void OnMsg_ChildDisconnect(unsigned short) {}
     virtual void OnMsg_ChildConnect(unsigned short) {}
     virtual void OnMsg_ParentDisconnect() {}
+    // A state was entered (placement also when entered anew); called after the state object exists.
+    virtual void OnMsg_StateEntered(int, int, int, int) {}
 
     // The game's services the manager uses. The base stands in for a game without screens: a
     // frame rate of 60 and its own once-per-frame flag (NewFrame clears it), no match, no sound.

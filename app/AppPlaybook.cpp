@@ -157,7 +157,7 @@ void AppPlaybook::onAccelerometer(double x, double y, double z) {
 
 float AppPlaybook::GetFrameBudgetMs() {
     CAIManager* ai = g_pGameApp ? g_pGameApp->GetAIManager() : nullptr;
-    bool slow = (ai && ai->m_bReplay) || CMultiPlayerManager3::GetMultiPlayerManager3();
+    bool slow = (ai && ai->IsInReplay()) || CMultiPlayerManager3::GetMultiPlayerManager3();
     bool inMatch = g_pGameApp && g_pGameApp->GetCurrenGameState() == CGameState::GameStateMatchPlaying;
     return FramePacing::ChooseBudget(slow, inMatch);
 }

@@ -32,6 +32,7 @@
 #include "engine/model/M3DXSkinMesh.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/texture/M3DTextureManager.h"
+#include "app/GameMatchServices.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "menus/MenuFactory.h"
@@ -158,14 +159,13 @@ void CGame::Initialize() {
     LogGame("NEW CZQCamera(); OK ");
 
     m_pAIManager = std::make_unique<CAIManager>();
-    m_pAIManager->m_pGame = this;
+    m_pAIManager->AdoptServices(MakeGameMatchServices(this));
     LogGame("NEW CAIManager(); OK ");
 
     m_pMyAchievement = std::make_unique<CMyAchievement>();
     LogGame("NEW CMyAchievement(this); OK ");
 
     m_pSoundManager = std::make_unique<CSoundManager>();
-    m_pAIManager->InitializeSoundManager(m_pSoundManager.get());
 
     // The simulation builds one object per call; all of it is built before the first frame.
     while (m_pAIManager->InitializeAIManagerByStep(m_pM3DDevice2.get()) != 0) {
@@ -341,7 +341,7 @@ void CGame::Update() {
         m_pKeypad[0]->Update();
     if (m_pTouchpad) {
         m_pTouchpad->Update(static_cast<float>(g_mouseX), static_cast<float>(g_mouseY), g_bMousePressed);
-        if (m_pAIManager && m_pAIManager->m_bReplay)
+        if (m_pAIManager && m_pAIManager->IsInReplay())
             m_pTouchpad->UpdateMultiTouch(static_cast<float>(g_touchX[0]), static_cast<float>(g_touchY[0]),
                                           static_cast<float>(g_touchX[1]), static_cast<float>(g_touchY[1]),
                                           g_bMousePressedMulti);
@@ -392,9 +392,9 @@ void CGame::RunCurrentState() {
 // A running computer-against-computer match (no replay) runs as many updates a frame as its
 // speed asks, none when that is 0 or less; everything else runs one.
 int CGame::FrameUpdateCount() const {
-    const CDevice* device = m_pAIManager ? m_pAIManager->m_pDevice : nullptr;
-    if (m_currentStateId == CGameState::GameStateMatchPlaying && device && device->m_playMode == 2 &&
-        !m_pAIManager->m_bReplay && m_pGameState->m_phase == CGameState::PhaseRunning)
+    const CDevice* device = m_pAIManager ? m_pAIManager->GetDevice() : nullptr;
+    if (m_currentStateId == CGameState::GameStateMatchPlaying && device && device->GetCareerStatus() == 2 &&
+        !m_pAIManager->IsInReplay() && m_pGameState->m_phase == CGameState::PhaseRunning)
         return m_pAIManager->GetCvCUpdateRatio();
     return 1;
 }
@@ -503,7 +503,7 @@ void CGame::ResumeMatch() {
     }
     if (!match)
         return;
-    if (m_pAIManager && m_pAIManager->m_bReplay) {
+    if (m_pAIManager && m_pAIManager->IsInReplay()) {
         // A replay other than the half-time highlights ends; the highlights play on.
         if (!match->IsHalfTimeHighlights()) {
             if (m_pSoundManager)
@@ -587,17 +587,14 @@ void CGame::SetMenuFactory(std::unique_ptr<CMenuFactory> factory) { m_pMenuFacto
 void CGame::SetZQCamera(std::unique_ptr<CZQCamera> camera) { m_pZQCamera = std::move(camera); }
 
 void CGame::SetSoundManager(std::unique_ptr<CSoundManager> sound) {
+    // The match reaches the sound manager through the game (GameMatchServices), so it follows.
     m_pSoundManager = std::move(sound);
-    if (m_pAIManager)
-        m_pAIManager->InitializeSoundManager(m_pSoundManager.get());
 }
 
 void CGame::ResetSoundManager() {
     if (m_pSoundManager)
         m_pSoundManager->StopBGM();
-    // The simulation keeps no pointer to a sound manager that is gone.
-    if (m_pAIManager)
-        m_pAIManager->InitializeSoundManager(nullptr);
+    // The simulation keeps no pointer to the sound manager: it asks the game each time.
     m_pSoundManager.reset();
 }
 

@@ -93,9 +93,9 @@ int CGame::GetTouchListSlot() const {
         return 137;
     case CGameState::GameStateMatchPlaying:
         if (m_pGameState && m_pGameState->m_phase != CGameState::PhasePaused) {
-            bool replay = m_pAIManager && m_pAIManager->m_bReplay;
+            bool replay = m_pAIManager && m_pAIManager->IsInReplay();
             if (m_specialMatchKind == kMatchKindTraining1 || m_specialMatchKind == kMatchKindTraining2) {
-                bool training = m_pAIManager && m_pAIManager->m_pDevice && m_pAIManager->m_pDevice->m_bTraining;
+                bool training = m_pAIManager && m_pAIManager->GetDevice() && m_pAIManager->GetDevice()->IsFirstMatchTraining();
                 return training && replay ? 138 : 140;
             }
             return replay ? 138 : 139;

@@ -26,9 +26,9 @@ CPlayer* CGameVarsHost::GetUserPlayer() {
     CAIManager* ai = m_pGame->GetAIManager();
     if (!ai)
         return nullptr;
-    for (auto& side : ai->m_pPlayers)
-        for (CPlayer* player : side)
-            if (player && player->m_pInput)
+    for (int team = 0; team < 2; ++team)
+        for (int slot = 0; slot < 11; ++slot)
+            if (CPlayer* player = ai->GetPlayer(team, slot); player && player->m_pInput)
                 return player;
     return nullptr;
 }
@@ -36,7 +36,7 @@ CPlayer* CGameVarsHost::GetUserPlayer() {
 CPlayer* CGameVarsHost::GetBallOwner() {
     CAIManager* ai = m_pGame->GetAIManager();
     CTeamManager* teams = ai ? ai->GetTeamManager() : nullptr;
-    return teams ? teams->m_pBallOwner : nullptr;
+    return teams ? teams->GetBallOwner() : nullptr;
 }
 
 bool CGameVarsHost::GetLayoutPointer(int* x, int* y) {

@@ -8,6 +8,27 @@
 #include <cstdint>
 #include <vector>
 
+#pragma pack(push, 1)
+// The created footballer's figures of one season for his club or his national team, 38 bytes, stored
+// as they lie in memory (little-endian): 0 club id (-1: unused record), 4 national team id (-1 none; a
+// first season's club record holds the club id), 8 zero, 9 red cards, 13 yellow cards, 17 goals,
+// 21 assists, 25 appearances, 29 season rating in tenths, 33 man-of-the-match count, 37 zero.
+struct BaLHeroStatistic {
+    int32_t clubId = -1;
+    int32_t nationalId = -1;
+    uint8_t zero0 = 0;
+    int32_t redCards = 0;
+    int32_t yellowCards = 0;
+    int32_t goals = 0;
+    int32_t assists = 0;
+    int32_t appearances = 0;
+    int32_t rating = 0;
+    int32_t manOfMatch = 0;
+    uint8_t zero1 = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(BaLHeroStatistic) == 38);
+
 class ICreatedPlayer {
 public:
     virtual ~ICreatedPlayer() = default;
@@ -44,4 +65,23 @@ public:
     virtual int GetBestPlayer() = 0;
     // The promising-young list, best first (the career builds it when needed).
     virtual std::vector<uint16_t> GetPromisingYounger() = 0;
+};
+
+// What the career screens read and change of the created footballer's season: his bench flag, his
+// roster slots, his season figures and his growth points.
+class ICreatedPlayerSeason {
+public:
+    virtual ~ICreatedPlayerSeason() = default;
+    // While set he begins his matches on the bench (the start-match screen sets it).
+    virtual bool IsHeroBenched() const = 0;
+    virtual void SetHeroBenched(bool benched) = 0;
+    // His roster slot in his club or his national team.
+    virtual int GetHeroSquadSlot(bool national) const = 0;
+    // His figures of a kept season for his club or his national team, writable; for a season outside
+    // the kept ones an unused record (club id -1) that nothing reads back.
+    virtual BaLHeroStatistic& GetYearHeroRecrodsClub(int season) = 0;
+    virtual BaLHeroStatistic& GetYearHeroRecrodsNational(int season) = 0;
+    // The points still to spend on his growth.
+    virtual int GetGrowthPoints() const = 0;
+    virtual void SetGrowthPoints(int points) = 0;
 };

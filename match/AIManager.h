@@ -1,48 +1,107 @@
-// The match simulation as the game object sees it: construction in steps, the replay flag that
-// slows the loop, computer-play speed and the tick. The simulation itself is not built yet.
+// The match simulation as the game object sees it: staged construction of the device, input manager,
+// context, ball, team manager and shove manager, their wiring, the tick, drawing and replays, pause and
+// the computer-against-computer speed. Created once by the game; matchsim and the tests drive it bare.
 #pragma once
 
-class CDevice;
-class CGame;
-class CInputManager;
+#include "match/AIBase.h"
+#include "match/MatchActors.h"
+#include "match/MatchServices.h"
+
+#include <memory>
+
 class CPlayer;
-class CSoundManager;
-class CM3DDevice2;
-class CTeamManager;
+
+// An owner of the neighbour adapters the AI manager reaches the game through (app/ makes one).
+class IMatchServiceSet {
+public:
+    virtual ~IMatchServiceSet() = default;
+    virtual MatchServices Services() = 0;
+};
 
 class CAIManager {
 public:
-    CAIManager() = default;
+    static constexpr int kStepPending = static_cast<int>(0x80004005u);
+    static constexpr int kStepCount = 10;
+    static constexpr int kReplayKeys = 0x8000000 | 1;
+    static constexpr int kEndReplaySound = 373;
 
-    // Stores the sound manager for the device; call before the staged construction.
-    void InitializeSoundManager(CSoundManager* sound) { m_pSoundManager = sound; }
-    // Builds one simulation object per call; 0x80004005 while steps remain, 0 when done.
-    // No simulation object exists yet, so construction is done at once.
-    int InitializeAIManagerByStep(CM3DDevice2*) { return 0; }
+    // Every pointer null, every flag and counter 0, the actors idle.
+    CAIManager();
+    virtual ~CAIManager();
+    CAIManager(const CAIManager&) = delete;
+    CAIManager& operator=(const CAIManager&) = delete;
 
-    // Simulation updates per frame while the computer plays both sides: 1, 2, 4 or 8.
-    int GetCvCUpdateRatio() const { return 1 << m_cvcSpeed; }
+    // The neighbours; call before the staged construction. A set of adapters is owned from then on.
+    void SetServices(const MatchServices& services) { m_services = services; }
+    void AdoptServices(std::unique_ptr<IMatchServiceSet> set);
+    const MatchServices& Services() const { return m_services; }
+    // The actors the tick drives; null goes back to the idle ones. Not owned.
+    void SetActors(IMatchActors* actors) { m_pActors = actors ? actors : &m_idleActors; }
+    IMatchActors& Actors() const { return *m_pActors; }
+
+    // Builds one object per call: 0x80004005 while steps remain (steps 0-8), 0 once the last has run
+    // (step 9, and every call after it). The argument is not used.
+    int InitializeAIManagerByStep(void* device3d = nullptr);
+    bool IsInitialized() const { return m_bInitialized; }
+    // Destroys the owned objects; the neighbours are left alone.
+    void ReleaseAIManager();
+
+    // One tick; capture 1 records the tick for replays first. Ignored while paused (the logic clock
+    // stays), and logged once and ignored before the first NewMatch.
+    void Update(int capture = 0);
+    // Draws the live match, or the replay with its skipping.
+    void Render();
+
+    void SetPaused(unsigned char paused, int value);
+    bool IsPaused() const { return m_bPaused != 0; }
+    int GetPauseValue() const { return m_pauseValue; }
+
+    void StartReplay(signed char skippable);
+    void EndReplay();
+    bool IsInReplay() const { return m_bInReplay != 0; }
+
+    // Simulation updates per frame while the computer plays both sides: 1, 2, 4 or 8; 1 (and the
+    // speed reset) unless the career's hero is off the pitch.
+    int GetCvCUpdateRatio();
+    // 1, 2, 4, 8; any other value is ignored.
+    void SetCvCUpdateRatio(int ratio);
     void IncreaseCvCUpdateRatio() { m_cvcSpeed = m_cvcSpeed < 3 ? m_cvcSpeed + 1 : 3; }
     void DecreaseCvCUpdateRatio() { m_cvcSpeed = m_cvcSpeed > 0 ? m_cvcSpeed - 1 : 0; }
+    void ResetCvCSpeed() { m_cvcSpeed = 0; }
 
-    void SetPaused(unsigned char paused, int) { m_bPaused = paused != 0; }
-    bool IsPaused() const { return m_bPaused; }
-    // One simulation tick; nothing to advance until the simulation exists.
-    void Update() {}
-
-    CTeamManager* GetTeamManager() const { return m_pTeamManager; }
-    CInputManager* GetInputManager() const { return m_pInputManager; }
-
-    CGame* m_pGame = nullptr;    // back pointer, set by the game right after construction
-    unsigned char m_bReplay = 0; // set while a replay runs
-    CSoundManager* m_pSoundManager = nullptr;
-    // The simulation's objects; none exists until the simulation builds them.
-    CDevice* m_pDevice = nullptr;
-    CInputManager* m_pInputManager = nullptr;
-    CTeamManager* m_pTeamManager = nullptr;
-    CPlayer* m_pPlayers[2][11] = {}; // per side, a slot null when empty
+    CDevice* GetDevice() const { return m_pDevice.get(); }
+    CInputManager* GetInputManager() const { return m_pInputManager.get(); }
+    CMatchContext* GetContext() const { return m_pContext.get(); }
+    CFootBall* GetBall() const { return m_pBall.get(); }
+    CTeamManager* GetTeamManager() const { return m_pTeamManager.get(); }
+    CPlayerShove* GetShove() const { return m_pShove.get(); }
+    // The footballer at team (0-1), slot (0-10); null before the team manager exists or outside.
+    CPlayer* GetPlayer(int team, int slot) const;
 
 private:
+    void Wire();
+    void RenderGame();
+    void RenderReplay();
+
+    MatchServices m_services;
+    std::unique_ptr<IMatchServiceSet> m_pServiceSet;
+    CIdleActors m_idleActors;
+    IMatchActors* m_pActors = &m_idleActors;
+
+    std::unique_ptr<CDevice> m_pDevice;
+    std::unique_ptr<CInputManager> m_pInputManager;
+    std::unique_ptr<CMatchContext> m_pContext;
+    std::unique_ptr<CFootBall> m_pBall;
+    std::unique_ptr<CTeamManager> m_pTeamManager;
+    std::unique_ptr<CPlayerShove> m_pShove;
+    unsigned char m_bPaused = 0;
+    int m_pauseValue = 0;
+    unsigned char m_bInitialized = 0;
+    int m_step = 0;
     int m_cvcSpeed = 0;
-    bool m_bPaused = false;
+    signed char m_bSkippable = 0;
+    int m_replayFrames = 0;
+    signed char m_bInReplay = 0;
+    unsigned char m_bHighlightSaved = 0;
+    bool m_bWarnedNoMatch = false;
 };

@@ -1,14 +1,70 @@
-// The match's set-up object as the game side reads it: play mode, training flag and AI type.
-// Setting up a match belongs to the simulation, which is not built yet.
+// The match's set-up object: the match description, the clock factor, the client flag, turning a
+// description into a ready match (NewMatch) and the fixed order of one tick. Owned by CAIManager;
+// the game side reads the career status, the training flag, the difficulty and the match kind.
 #pragma once
 
-class CDevice {
+#include "match/AIBase.h"
+#include "match/NewMatchInfo.h"
+
+// The match kinds (AI_TYPE).
+enum AI_TYPE : int {
+    AI_NORMAL = 0,     // referees, both teams' AI, starts with the walk-out
+    AI_NO_TEAM_AI = 1, // no team AI, referees off, starts in play
+    AI_HOME_ONLY = 2,  // 2 and 3: team 0's AI only, referees off, start in play
+    AI_HOME_ONLY_B = 3,
+    AI_BOTH_CROWD = 4, // both teams' AI and the crowd, referees off, starts in play
+    AI_TRAINING = 5,   // team 0's AI only, referees off, starts with the walk-out
+    AI_TRAINING_7 = 7, // 7, 8, 9: training entries that become 5; 9 starts in play
+    AI_TRAINING_8 = 8,
+    AI_TRAINING_9 = 9,
+};
+
+// The tick increment of timers that count 33-ms ticks: 1.0 for frames of 31 ms and more, else ms / 33.
+float getTimeBasedInc(int frameMs);
+
+class CDevice : public CAIBase {
 public:
-    // 0 in ordinary matches; 2 while the computer plays both sides (its speed then applies).
-    int m_playMode = 0;
-    unsigned char m_bTraining = 0;
-    int m_difficulty = 0;
-    int m_aiType = 0;
-    // The match's AI type; 5 for a training session.
-    int GetAIType() const { return m_aiType; }
+    // Fills its own description with defaults (two random draws) and clears the client flag.
+    CDevice();
+    ~CDevice() override = default;
+
+    // The clock factor of a time type: 0 -> 120, 1 -> 60, 2 -> 40, 4 -> 300, anything else -> 30.
+    static int ClockFactorForTimeType(int timeType);
+    // The kind a training entry turns into: 7, 8 and 9 become 5; the others stay.
+    static int InitTrainingState(int kind) { return kind >= 7 && kind <= 9 ? AI_TRAINING : kind; }
+
+    int GetAIType() const { return m_info.kind; }
+    // The career status: 0 no career hero, 1 the hero plays, 2 he is off the pitch.
+    int GetCareerStatus() const { return m_info.careerStatus; }
+    bool IsFirstMatchTraining() const { return m_info.firstMatchTraining != 0; }
+    int GetDifficulty() const { return m_info.difficulty; }
+    int GetClockFactor() const { return m_clockFactor; }
+    bool IsClient() const { return m_client != 0; }
+    // True once NewMatch has prepared a match.
+    bool IsMatchReady() const { return m_bMatchReady; }
+
+    NewMatchInfo& GetNewMatchInfo() { return m_info; }
+    const NewMatchInfo& GetNewMatchInfo() const { return m_info; }
+    // Resets info (or the device's own description when null) to the defaults.
+    void InitializeNewMatchInfo(NewMatchInfo* info);
+    // Takes a description in its fixed form (from a peer or a snapshot), validated; false with the
+    // description unchanged when the size is wrong.
+    bool ReceiveNewMatchInfo(const uint8_t* bytes, int size, const char* source);
+
+    // Prepares a match from the description; needs the AI manager built. The description is validated
+    // first (clamped fields logged).
+    void NewMatch(int kind, bool client);
+
+    // One tick of the host: frame advance, then every subsystem in order.
+    void AdvanceFrame();
+    void UpdateAI();
+    // One tick of the joining device: only the officials and the footballers' fatigue.
+    void AdvanceFrameForClient();
+    void UpdateAIForClient();
+
+private:
+    int m_clockFactor = 30;
+    NewMatchInfo m_info;
+    signed char m_client = 0;
+    bool m_bMatchReady = false;
 };

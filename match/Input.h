@@ -1,7 +1,9 @@
 // The match's input objects as the key pad and the on-screen controls use them: one per user,
-// each with its stored direction angle. Reading keys into actions belongs to the match input,
-// which is not built yet.
+// each with its stored direction angle, held by the input manager the AI manager builds. Reading keys
+// into actions and the power gauge belong to the match input, which is not built yet.
 #pragma once
+
+#include "match/AIBase.h"
 
 class CInput {
 public:
@@ -11,17 +13,27 @@ public:
     int m_iDegree = -1;
 };
 
-class CInputManager {
+class CInputManager : public CAIBase {
 public:
     static constexpr int kMaxInputs = 2;
 
     // count inputs, at most kMaxInputs.
-    explicit CInputManager(int count) : m_count(count < 0 ? 0 : count > kMaxInputs ? kMaxInputs : count) {}
+    explicit CInputManager(int count = kMaxInputs)
+        : m_count(count < 0 ? 0 : count > kMaxInputs ? kMaxInputs : count) {}
+    virtual ~CInputManager() = default;
     // The input of user index; null when index is negative or not below the number of inputs.
     CInput* GetInput(int index) { return index >= 0 && index < m_count ? &m_inputs[index] : nullptr; }
+    int GetInputCount() const { return m_count; }
     // Drops the inputs of players who left a multiplayer match. Inputs are not bound to players
     // yet, so there is nothing to drop.
     void ReAllocInputManagerByUserValidState() {}
+    // The index of input, -1 for null or an input of another manager.
+    int IndexOf(const CInput* input) const {
+        for (int i = 0; i < m_count; ++i)
+            if (input == &m_inputs[i])
+                return i;
+        return -1;
+    }
 
 private:
     int m_count;

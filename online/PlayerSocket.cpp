@@ -137,6 +137,12 @@ ZYTPlayerSocket::ZYTPlayerSocket(const char* host, int port, ZYTPlayerSocketObse
         m_host = host;
 }
 
+void ZYTPlayerSocket::SetSocket(int descriptor) {
+    if (descriptor != m_socket)
+        CloseSocket();
+    m_socket = descriptor;
+}
+
 bool ZYTPlayerSocket::GetFirstSendTime(unsigned* time) const {
     if (m_sendStarted && time)
         *time = m_firstSendTime;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // The socket's user: supplies the request bytes and takes the response.
@@ -69,6 +70,7 @@ public:
         CONNECT_PENDING = 4,  // the non-blocking connect is under way
     };
     enum XSocketSelectFlag { SELECT_READ = 0, SELECT_WRITE = 1 };
+    enum SocketType { SOCKET_NONE = 0, SOCKET_STREAM = 1, SOCKET_DATAGRAM = 2 };
     // Recv's answer when nothing can be read now without waiting.
     static constexpr int kWouldBlock = -2;
     static constexpr int kBlockSize = 2048;
@@ -105,6 +107,18 @@ public:
     int GetPort() const { return m_port; }
     const char* GetHost() const { return m_host.empty() ? nullptr : m_host.c_str(); }
 
+    // The dotted address and port of the peer an Accept answered; null and 0 for other sockets.
+    const char* GetAcceptIP() const { return m_acceptIP.empty() ? nullptr : m_acceptIP.c_str(); }
+    void SetAcceptIP(const char* address) { m_acceptIP = address ? address : ""; }
+    int GetAcceptPort() const { return m_acceptPort; }
+    void SetAcceptPort(int port) { m_acceptPort = port; }
+    // Takes descriptor as this socket's own; one still open is closed first (a descriptor is never
+    // left without an owner).
+    void SetSocket(int descriptor);
+    // SOCKET_STREAM or SOCKET_DATAGRAM once one of the Create...Socket operations made the descriptor.
+    int GetSocketType() const { return m_socketType; }
+    void SetSocketType(int type) { m_socketType = type; }
+
     // ---- Platform operations ----
     // Looks the socket's host name up: 1 with *address (IPv4, network byte order) filled, 0 while the
     // answer is pending, -1 when the name does not resolve or is refused.
@@ -126,6 +140,42 @@ public:
     virtual int Send(const char* data, int length) = 0;
     // Bytes received, 0 at the end of the stream, kWouldBlock, or -1 on failure.
     virtual int Recv(char* buffer, int size) = 0;
+
+    // ---- Datagrams, listening and the local address (all IPv4; ports in host byte order) ----
+    // A new non-blocking descriptor (one still open is closed first): 1, or 0 when the system refuses.
+    virtual int CreateTcpSocket() = 0;
+    virtual int CreateUdpSocket() = 0;
+    virtual int CreateIcmpSocket() = 0;
+    // Makes the descriptor non-blocking with a 30 s receive limit: 1, or 0 without a descriptor.
+    virtual int SetNonBlocking() = 0;
+    // Allows sending to the broadcast address: 0, or -1 on failure.
+    virtual int SetBroadcast() = 0;
+    // One datagram to 255.255.255.255:port: bytes sent, 0 when none can be now, -1 on failure.
+    virtual int SendBroadcast(const char* data, int length, int port) = 0;
+    // One datagram to a dotted address (a name is refused): as SendBroadcast.
+    virtual int SendTo(const char* data, int length, const char* address, int port) = 0;
+    // One datagram: its size, kWouldBlock when none is waiting, -1 on failure.
+    virtual int RecvFrom(char* buffer, int size) = 0;
+    // As RecvFrom; on a positive result *address is a new dotted text of the sender (release with
+    // XP_API_FREE) and *port its port, otherwise null and 0.
+    virtual int RecvFromUnkownIP(char* buffer, int size, char** address, int* port) = 0;
+    // Binds to a dotted local address (any address when null) and port; a port that cannot be bound
+    // passes to the next, up to 100 further. The port bound (the system's choice for port 0), or -1.
+    virtual int Bind(const char* address, int port) = 0;
+    // 0, or -1 on failure.
+    virtual int Listen(int backlog) = 0;
+    // The next waiting connection as a socket of its own (peer address and port set, type stream),
+    // or null when none waits.
+    virtual std::unique_ptr<ZYTPlayerSocket> Accept() = 0;
+    // The descriptor's local port, -1 when none.
+    virtual int GetSocketPort() = 0;
+    // The machine's name as a new text (release with XP_API_FREE), also stored in *text; null on failure.
+    virtual char* GetHostName(char** text) = 0;
+    // The machine's own IPv4 address as dotted text, empty when it has none.
+    virtual std::string GetSocketAddr() = 0;
+    // Copies GetSocketAddr into target of capacity bytes: 1, or 0 (target empty) when there is none
+    // or it does not fit.
+    virtual int GetLocalIP(char* target, int capacity) = 0;
 
 protected:
     void Fail(const char* trace);
@@ -152,5 +202,8 @@ protected:
     bool m_sendStarted = false;
     unsigned m_firstSendTime = 0;
     int m_connectState = CONNECT_NONE;
+    int m_socketType = SOCKET_NONE;
+    std::string m_acceptIP;
+    int m_acceptPort = 0;
     size_t m_responseLimit = HttpWire::kDefaultResponseLimit;
 };

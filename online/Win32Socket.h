@@ -41,7 +41,33 @@ public:
     int Send(const char* data, int length) override;
     int Recv(char* buffer, int size) override;
 
+    int CreateTcpSocket() override;
+    int CreateUdpSocket() override;
+    int CreateIcmpSocket() override;
+    int SetNonBlocking() override;
+    int SetBroadcast() override;
+    int SendBroadcast(const char* data, int length, int port) override;
+    int SendTo(const char* data, int length, const char* address, int port) override;
+    int RecvFrom(char* buffer, int size) override;
+    int RecvFromUnkownIP(char* buffer, int size, char** address, int* port) override;
+    int Bind(const char* address, int port) override;
+    int Listen(int backlog) override;
+    std::unique_ptr<ZYTPlayerSocket> Accept() override;
+    int GetSocketPort() override;
+    char* GetHostName(char** text) override;
+    // The first IPv4 address of an interface that is up, one other than loopback preferred. Read from
+    // the interface list, so nothing waits on a name lookup.
+    std::string GetSocketAddr() override;
+    int GetLocalIP(char* target, int capacity) override;
+
+    // Bind tries this many ports after the one asked for.
+    static constexpr int kBindFurtherPorts = 100;
+
 private:
+    int OpenDescriptor(int type, int protocol, int socketType);
+    int SendDatagram(const char* data, int length, uint32_t address, int port);
+    int ReceiveDatagram(char* buffer, int size, uint32_t* address, int* port);
+
     int m_lastError = 0;
     int m_ready = 0;
 };

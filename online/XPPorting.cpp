@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <random>
 #include <string>
 
 int XP_API_STRLEN(const char* text) { return static_cast<int>(strlen(text)); }
@@ -168,6 +170,46 @@ int XP_API_FILE_GET_LENGTH(int handle) {
 
 int XP_API_GET_TIME() { return OS_DeviceGetTime(); }
 
+int XP_API_GET_RANDOM(const char* text) {
+    // Seeded once, so that two calls within the same second still differ.
+    static std::mt19937 s_generator(static_cast<unsigned>(std::random_device()() ^ static_cast<unsigned>(time(nullptr))));
+    unsigned result = static_cast<unsigned>(s_generator() & 0x7fffffffu);
+    for (const char* p = text; p && *p; ++p)
+        result += static_cast<unsigned>(static_cast<int>(static_cast<signed char>(*p)));
+    return static_cast<int>(result);
+}
+
+// ---- Addresses ----
+
+char* XP_API_IP_INT2STR(uint32_t address, char* buffer) {
+    snprintf(buffer, kXPAddressTextSize, "%u.%u.%u.%u", address & 0xffu, address >> 8 & 0xffu, address >> 16 & 0xffu,
+             address >> 24 & 0xffu);
+    return buffer;
+}
+
+uint32_t XP_API_IP_STR2INT(const char* text) {
+    uint32_t address = 0;
+    const char* p = text;
+    for (int part = 0; p && part < 4; ++part) {
+        while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+            ++p;
+        bool negative = *p == '-';
+        if (*p == '-' || *p == '+')
+            ++p;
+        // Unsigned arithmetic wraps modulo 2^32, which keeps the value modulo 256 right for any length.
+        unsigned value = 0;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            value = value * 10u + static_cast<unsigned>(*p - '0');
+        if (negative)
+            value = 0u - value;
+        address |= (value & 0xffu) << (8 * part);
+        p = strchr(p, '.');
+        if (p)
+            ++p;
+    }
+    return address;
+}
+
 // ---- Fields ----
 
 int XP_API_PARSE_DATA_BOUNDED(const char* text, char* target, int capacity, int n, char separator) {
@@ -252,10 +294,40 @@ void XP_DEBUG_OUT(const char* format, ...) {
 void XP_DEBUG_INIT() {}
 void XP_DEBUG_FINALIZE() {}
 
+// The two capture logs: received bytes and sent bytes.
+static FILE* s_captures[2] = {};
+
+static void OpenCapture(int which, const char* name) {
+    if (s_captures[which])
+        fclose(s_captures[which]);
+    s_captures[which] = nullptr;
+    std::string local = CRawFile::MapPath(name);
+    if (!local.empty())
+        s_captures[which] = fopen(local.c_str(), "wb");
+}
+
+static void SaveCapture(int which, const void* data, int length) {
+    if (s_captures[which] && data && length > 0)
+        fwrite(data, 1, static_cast<size_t>(length), s_captures[which]);
+}
+
+static void CloseCapture(int which) {
+    if (s_captures[which])
+        fclose(s_captures[which]);
+    s_captures[which] = nullptr;
+}
+
+void XP_DEBUG_OPEN_RECVDATA_LOG() { OpenCapture(0, "data/log_recv.txt"); }
+void XP_DEBUG_OPEN_SENDDATA_LOG() { OpenCapture(1, "data/log_send.txt"); }
+void XP_DEBUG_SAVE_RECVDATA_LOG(const void* data, int length) { SaveCapture(0, data, length); }
+void XP_DEBUG_SAVE_SENDDATA_LOG(const void* data, int length) { SaveCapture(1, data, length); }
+void XP_DEBUG_CLOSE_RECVDATA_LOG() { CloseCapture(0); }
+void XP_DEBUG_CLOSE_SENDDATA_LOG() { CloseCapture(1); }
+
 // ---- Request encoding ----
 
 // The alphabet, value 0 first: one table for both directions.
-static const char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-abcdefghijklmnopqrstuvwxyz_";
+static constexpr char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-abcdefghijklmnopqrstuvwxyz_";
 static_assert(sizeof(kAlphabet) == 65, "64 characters");
 
 char SSEncDec_GetCharFromKeyByIndex(int value) { return value >= 0 && value < 64 ? kAlphabet[value] : 0; }

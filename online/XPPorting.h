@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // --- Texts and numbers: the standard functions of the same name in lower case. ---
 int XP_API_STRLEN(const char* text);
@@ -53,6 +54,43 @@ int XP_API_FILE_GET_LENGTH(int handle);
 
 // --- Time: milliseconds of the wall clock, wrapping; only differences mean anything. ---
 int XP_API_GET_TIME();
+// A random number from 0 to 2^31 - 1 plus the sum of text's bytes taken as signed values (none for a
+// null or empty text), wrapping in 32 bits. Draws from a generator of its own, seeded once: the C
+// library's generator, which the game's draws use, is left as it was.
+int XP_API_GET_RANDOM(const char* text);
+
+// --- IPv4 addresses as dotted text; the address's lowest byte is the first part. ---
+static constexpr int kXPAddressTextSize = 16;
+// Writes "a.b.c.d" into buffer (kXPAddressTextSize bytes); returns buffer.
+char* XP_API_IP_INT2STR(uint32_t address, char* buffer);
+// Up to four parts separated by '.': each a decimal number (leading blanks and a sign allowed, read
+// up to the first other character) taken modulo 256 into bits 8k..8k+7 for part k. Parts of any
+// length are read; a missing part is 0; a null text gives 0.
+uint32_t XP_API_IP_STR2INT(const char* text);
+
+// --- Unicode: UTF-8 and 16-bit units of the Basic Multilingual Plane. Every converter writes at
+// most its target's capacity, terminator included, and always terminates when the capacity is
+// above 0; a character that would not fit whole ends the conversion. ---
+// Encodes count units: below 0x80 one byte, below 0x800 two, otherwise three. Returns the bytes
+// written, terminator not counted.
+int ConvertUnicodeToUTF8(char* target, int capacity, const uint16_t* units, int count);
+// Decodes length bytes: one-, two- and three-byte sequences give their unit, a whole sequence of
+// four to six bytes (above the plane) one U+FFFD; a byte that starts no sequence, or a lead byte
+// whose sequence is cut short or lacks a continuation byte, gives U+FFFD and decoding goes on at
+// the next byte. Returns the units written, terminator not counted.
+int ConvertUTF8ToUnicode(uint16_t* target, int capacity, const char* bytes, int length);
+// With allocate set, *units becomes a new zero-filled buffer of length + 1 units (release with
+// XP_API_FREE) and capacity is ignored; otherwise *units holds capacity units. Then
+// ConvertUTF8ToUnicode. Returns the units written, or -1 when the buffer cannot be had.
+int TranslateUtf82Unicode(uint16_t** units, const char* bytes, int length, bool allocate, int capacity);
+// With allocate set, *bytes becomes a new zero-filled buffer of count * 3 + 1 bytes; otherwise
+// *bytes holds capacity bytes. Then ConvertUnicodeToUTF8. Returns the bytes written, or -1.
+int TranslateUnicode2Utf8(char** bytes, const uint16_t* units, int count, bool allocate, int capacity);
+// Decodes a zero-terminated UTF-8 text as ConvertUTF8ToUnicode does; returns target.
+uint16_t* UTF8ToUnicode_Old(uint16_t* target, int capacity, const char* text);
+// Encodes a 0-terminated unit text as ConvertUnicodeToUTF8, terminated; returns the bytes written
+// without the terminator. With a null target: the bytes needed, terminator included.
+int ConvertUnicodeToUTF8_Old(char* target, int capacity, const uint16_t* units);
 
 // --- Fields separated by one character. ---
 // Copies field n (from 0) into target, terminated; returns the index of its first character in text,
@@ -72,6 +110,16 @@ void XP_DEBUG_OUT(const char* format, ...);
 // Nothing to prepare or release on this platform.
 void XP_DEBUG_INIT();
 void XP_DEBUG_FINALIZE();
+// Capture of the raw bytes received and sent: "data/log_recv.txt" and "data/log_send.txt" in the
+// writable data folder, emptied on open (an open log is closed first). Saving appends the bytes
+// as they are; without an open log, or with a null block or negative length, it does nothing.
+// Nothing in the game opens them: they are for a developer looking at one exchange.
+void XP_DEBUG_OPEN_RECVDATA_LOG();
+void XP_DEBUG_OPEN_SENDDATA_LOG();
+void XP_DEBUG_SAVE_RECVDATA_LOG(const void* data, int length);
+void XP_DEBUG_SAVE_SENDDATA_LOG(const void* data, int length);
+void XP_DEBUG_CLOSE_RECVDATA_LOG();
+void XP_DEBUG_CLOSE_SENDDATA_LOG();
 
 // --- Request encoding: bytes as text of a 64-character URL-safe alphabet, 6 bits a character,
 // least significant bit first; a length that is a positive multiple of 3 gets one more character

@@ -1,5 +1,5 @@
-// SDL window, OpenGL ES 1.1 context and the off-screen game frame with its present pass.
-// The present pass draws around the game's context wrapper and puts back what it changed from what the wrapper knows.
+// SDL window, OpenGL ES 1.1 context, the game's frame (the window itself at 1024x600, else off-screen)
+// and its present pass, which draws around the game's context wrapper and puts back what it changed.
 #include "platform/Screen.h"
 
 #include "core/PlatformServices.h"
@@ -46,6 +46,27 @@ constexpr GLenum kPresentCaps[] = {GL_BLEND,        GL_DEPTH_TEST,   GL_ALPHA_TE
 template <typename T> bool Load(T* fn, const char* name) {
     *fn = reinterpret_cast<T>(SDL_GL_GetProcAddress(name));
     return *fn != nullptr;
+}
+
+// True when a swap leaves the current surface's pixels as they were: a surface that cannot be a
+// window is a single-buffered pbuffer or pixmap, and a window's config may offer to keep them.
+bool WindowKeepsItsPixels() {
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    EGLint configId = 0;
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE ||
+        !eglQuerySurface(display, surface, EGL_CONFIG_ID, &configId))
+        return false;
+    const EGLint wanted[] = {EGL_CONFIG_ID, configId, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint found = 0, types = 0;
+    if (!eglChooseConfig(display, wanted, &config, 1, &found) || found != 1 ||
+        !eglGetConfigAttrib(display, config, EGL_SURFACE_TYPE, &types))
+        return false;
+    if (!(types & EGL_WINDOW_BIT))
+        return true;
+    return (types & EGL_SWAP_BEHAVIOR_PRESERVED_BIT) &&
+           eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) == EGL_TRUE;
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -114,7 +135,17 @@ bool Screen::init() {
         fprintf(stderr, "eleven: the OpenGL ES driver offers no framebuffer objects\n");
         return false;
     }
+    m_windowKeepsPixels = WindowKeepsItsPixels();
+    int winW, winH;
+    windowSize(&winW, &winH);
+    bindTarget(m_windowKeepsPixels && winW == FrameMapping::kFrameWidth && winH == FrameMapping::kFrameHeight);
+    appDebugPrintf("The game draws %s\n", m_direct ? "straight into the window" : "off-screen");
     return true;
+}
+
+void Screen::bindTarget(bool window) {
+    m_direct = window;
+    pglBindFramebufferOES(GL_FRAMEBUFFER_OES, window ? 0 : m_frameBuffer);
 }
 
 bool Screen::createFrame() {
@@ -136,14 +167,13 @@ bool Screen::createFrame() {
     }
 
     // The present pass's unit: the last one, which the game never selects. Its two textures stay
-    // bound there with REPLACE, so a pass changes no binding or environment the game relies on.
+    // bound there, so updating them changes no binding the game relies on.
     GLint units = 0;
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
     if (units <= kGameUnits)
         fprintf(stderr, "eleven: only %d texture units; the window shares one with the game\n", units);
     m_presentUnit = GL_TEXTURE0 + static_cast<unsigned>(units > 1 ? units - 1 : 0);
     glActiveTexture(m_presentUnit);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     // Black, for the bars beside or above the frame.
     static const unsigned char kBlack[4] = {0, 0, 0, 255};
     glGenTextures(1, &m_blackTexture);
@@ -197,6 +227,7 @@ void Screen::destroy() {
     if (m_window)
         SDL_DestroyWindow(m_window);
     m_frameBuffer = m_depthBuffer = m_frameTexture = m_blackTexture = 0;
+    m_windowKeepsPixels = m_direct = false;
     m_context = nullptr;
     m_window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -210,6 +241,15 @@ void Screen::toggleFullScreen() {
 }
 
 void Screen::present() {
+    int winW, winH;
+    windowSize(&winW, &winH);
+    const bool oneToOne = winW == FrameMapping::kFrameWidth && winH == FrameMapping::kFrameHeight;
+    // The common case: the frame is already the window's picture.
+    if (m_direct && oneToOne) {
+        SDL_GL_SwapWindow(m_window);
+        return;
+    }
+
     // The game's state as its wrapper knows it; without a wrapper nothing has left the defaults.
     const OpenGLES::OpenGLESContext* gl = g_pGL;
     const GLenum gameUnit = gl ? gl->KnownActiveTexture() : GL_TEXTURE0;
@@ -228,14 +268,25 @@ void Screen::present() {
         }
     }
 
-    pglBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
-    int winW, winH;
-    windowSize(&winW, &winH);
+    if (m_direct) {
+        // The window changed size under a frame drawn into it: the frame, at its bottom-left,
+        // becomes the off-screen frame (the texture bound on the pass's unit) and is shown scaled.
+        glActiveTexture(m_presentUnit);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, FrameMapping::kFrameWidth, FrameMapping::kFrameHeight);
+    } else {
+        pglBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
+    }
+    // Rectangles take their texture coordinates right only from unit 0 on llvmpipe (on a later
+    // unit every pixel gets one texel), so the pass borrows unit 0 and puts back its texture and mode.
+    glActiveTexture(GL_TEXTURE0);
+    GLint unit0Texture = 0, unit0Mode = GL_MODULATE;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &unit0Texture);
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &unit0Mode);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     const FrameRect r = FrameMapping::Fit(winW, winH);
     // GL's origin is bottom-left; the rectangle is measured from the top. Rectangles are drawn in
     // window coordinates, so neither the viewport nor any matrix or array is involved.
     const int bottom = winH - r.y - r.h;
-    glActiveTexture(m_presentUnit);
     glEnable(GL_TEXTURE_2D);
     if (r.w != winW || r.h != winH) {
         glBindTexture(GL_TEXTURE_2D, m_blackTexture);
@@ -246,13 +297,17 @@ void Screen::present() {
         for (const auto& bar : bars)
             if (bar[2] > 0 && bar[3] > 0)
                 pglDrawTexiOES(bar[0], bar[1], 0, bar[2], bar[3]);
-        glBindTexture(GL_TEXTURE_2D, m_frameTexture);
     }
+    glBindTexture(GL_TEXTURE_2D, m_frameTexture);
     pglDrawTexiOES(r.x, bottom, 0, r.w, r.h);
     glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(unit0Texture));
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, unit0Mode);
 
     SDL_GL_SwapWindow(m_window);
-    pglBindFramebufferOES(GL_FRAMEBUFFER_OES, m_frameBuffer);
+    // A window that keeps its pixels now holds the frame 1:1 when it is 1024x600: the next frame
+    // is drawn over it there.
+    bindTarget(oneToOne && m_windowKeepsPixels);
 
     // Back to what the wrapper believes.
     for (int unit = 0; unit < kGameUnits; ++unit)
@@ -276,10 +331,13 @@ void Screen::cleanScreenForVideo() {
         glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
         SDL_GL_SwapWindow(m_window);
     }
-    pglBindFramebufferOES(GL_FRAMEBUFFER_OES, m_frameBuffer);
+    bindTarget(m_direct);
 }
 
 void Screen::putFrame(const unsigned char* rgba) {
+    // The picture is the whole frame: it goes off-screen, and the next pass shows it.
+    if (m_direct)
+        bindTarget(false);
     GLint alignment;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

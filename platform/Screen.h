@@ -1,5 +1,5 @@
-// The display: an SDL window with an OpenGL ES 1.1 context (EGL underneath) and the game's
-// 1024x600 off-screen frame, presented each pass as one scaled quad with black bars.
+// The display: an SDL window with an OpenGL ES 1.1 context (EGL underneath) and the game's 1024x600
+// frame: drawn straight into a 1024x600 window, else off-screen and presented scaled with black bars.
 #pragma once
 
 #include <string>
@@ -15,11 +15,17 @@ public:
     bool init();
     void destroy();
 
-    // Draws the game's frame into the window, swaps, and makes the frame the target again. It asks
-    // the library nothing: the capabilities and texture units it turns off are the ones the context
-    // wrapper (g_pGL, when there is one) knows to be on, and it turns them back on, so the game's state
-    // and the wrapper's caches stay as they were. It owns the last texture unit and never touches the
-    // viewport, matrices, arrays, colours or the game's units' bindings and environments.
+    // Shows the game's frame in the window, swaps, and makes the frame the target again.
+    // The frame is the window's own buffer while the window is exactly 1024x600 and a swap leaves
+    // its pixels in place (a single-buffered surface, or one that keeps them when asked): then a
+    // pass is only the swap. Otherwise the frame is an off-screen texture drawn scaled with black
+    // bars; a pass that finds the window resized moves the frame between the two before showing it.
+    // The capabilities and texture units it turns off are the ones the context wrapper (g_pGL, when
+    // there is one) knows to be on, and it turns them back on, so the game's state and the wrapper's
+    // caches stay as they were. It owns the last texture unit and never touches the viewport,
+    // matrices, arrays or colours. A scaled pass borrows unit 0 and puts back the texture and
+    // environment mode it reads there, its only questions to the library. The framebuffer binding
+    // is its own: the game never binds one.
     void present();
     // Clears both window buffers to black (before a video plays).
     void cleanScreenForVideo();
@@ -28,7 +34,8 @@ public:
     void putFrame(const unsigned char* rgba);
     // Prints the EGL and GL strings and the chosen configuration.
     void showEglInfo();
-    // Writes the game's frame as it stands to a 1024x600 PNG; false with a log line on failure.
+    // Writes the game's frame as it stands (drawn, not yet presented) to a 1024x600 PNG; false with
+    // a log line on failure.
     bool saveFrame(const std::string& path);
 
     void toggleFullScreen();
@@ -38,6 +45,8 @@ public:
 private:
     Screen() = default;
     bool createFrame();
+    // Binds the framebuffer the game draws its next frame into: the window's or the off-screen one.
+    void bindTarget(bool window);
 
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;
@@ -47,4 +56,8 @@ private:
     unsigned m_blackTexture = 0;
     unsigned m_presentUnit = 0x84C0; // GL_TEXTURE0 until the frame is made
     bool m_fullScreen = false;
+    // A swap leaves the window's pixels as they were, so frames that redraw only part build on the last.
+    bool m_windowKeepsPixels = false;
+    // The game draws straight into the window (which is then 1024x600).
+    bool m_direct = false;
 };

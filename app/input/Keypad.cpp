@@ -74,9 +74,9 @@ void CKeypad::Update() {
     CTeamManager* teams = TeamManagerOf(m_pGame);
     CZQCamera* camera = m_pGame ? m_pGame->GetZQCamera() : nullptr;
     if (MatchPhaseIs(m_pGame, CGameState::PhaseRunning) && teams && camera &&
-        teams->m_matchState != kMatchStatePenalty && camera->m_playStyle == CZQCamera::kSideView) {
+        teams->GetMatchState() != kMatchStatePenalty && camera->m_playStyle == CZQCamera::kSideView) {
         int team = CMenu::GetTeamIDInCurrentState();
-        bool flipped = team >= 0 && team < 2 && teams->m_sideFlag[team];
+        bool flipped = team >= 0 && team < 2 && teams->GetAttackDirection(team);
         m_held = TurnKeys(m_held, flipped ? 3 : 1);
     }
     UpdateEdges();
@@ -165,7 +165,7 @@ void CKeypad::UpdateDirectionCache() {
         return;
 
     CAIManager* ai = AIOf(m_pGame);
-    CInput* input = ai && ai->m_pInputManager ? ai->m_pInputManager->GetInput(0) : nullptr;
+    CInput* input = ai && ai->GetInputManager() ? ai->GetInputManager()->GetInput(0) : nullptr;
     if (!input)
         return;
     if (input->m_iDegree != -1 &&
@@ -181,7 +181,7 @@ void CKeypad::ClearCache(bool clearAction, bool clearDirection) {
         m_cachedDirection = -1;
     CTeamManager* teams = TeamManagerOf(m_pGame);
     bool keepTap =
-        teams && teams->m_matchState == kMatchStateOpenPlay && teams->m_framesInState >= 2 && !teams->m_pBallOwner;
+        teams && teams->GetMatchState() == kMatchStateOpenPlay && teams->GetStepTimer() >= 2 && !teams->GetBallOwner();
     m_doubleMask = keepTap ? m_doubleMask & KEY_B_TAP_NOT_SPRINT : 0;
 }
 

@@ -84,7 +84,7 @@ bool CTouchScreen::SpeedButtonsCount() const {
     CAIManager* ai = m_pGame ? m_pGame->GetAIManager() : nullptr;
     if (!ai)
         return true;
-    return ai->m_pDevice && ai->m_pDevice->m_playMode == 2 && !ai->m_bReplay;
+    return ai->GetDevice() && ai->GetDevice()->GetCareerStatus() == 2 && !ai->IsInReplay();
 }
 
 int CTouchScreen::GetTouchType(const TouchPoint& p) {
@@ -425,7 +425,7 @@ void CTouchScreen::UpdatePad() {
         } else {
             m_dirWait = getDirectionWaitCount();
             CAIManager* ai = m_pGame ? m_pGame->GetAIManager() : nullptr;
-            if (CInput* input = ai && ai->m_pInputManager ? ai->m_pInputManager->GetInput(0) : nullptr)
+            if (CInput* input = ai && ai->GetInputManager() ? ai->GetInputManager()->GetInput(0) : nullptr)
                 input->SetDegree(CVectorHelper::DegreeFromCoordinate(u - w / 2, h / 2 - v));
             OperateKey(static_cast<int>(g_KeyMaps[value]), true);
             m_dirIndex = value;
@@ -463,7 +463,7 @@ void CTouchScreen::UpdateButtonB() {
         if (FramesSincePress(TOUCH_B) <= kStillFrames && s == 1)
             return;
         CTeamManager* teams = TeamManagerOf(m_pGame);
-        bool corner = teams && teams->m_matchState == kMatchStateCorner;
+        bool corner = teams && teams->GetMatchState() == kMatchStateCorner;
         switch (s) {
         case 1:
             OperateKey(corner ? KEY_B_ACROSS : KEY_B_STILL, true);
@@ -538,7 +538,7 @@ void CTouchScreen::UpdateSpeedButton(int control) {
 void CTouchScreen::UpdateFreeArea() {
     TouchStatus& f = m_status[TOUCH_FREE];
     CAIManager* ai = m_pGame ? m_pGame->GetAIManager() : nullptr;
-    if (InMatch(m_pGame) && ai && ai->m_pDevice && ai->m_pDevice->GetAIType() == kAITypeTraining) {
+    if (InMatch(m_pGame) && ai && ai->GetDevice() && ai->GetDevice()->GetAIType() == kAITypeTraining) {
         auto* match = dynamic_cast<IMatchPlayingState*>(m_pGame->GetCurrenState());
         if (match && match->GetTrainingPanelState() == 0) {
             auto inPanel = [](int px, int py) {
@@ -574,7 +574,7 @@ void CTouchScreen::UpdateFreeArea() {
 
     m_bFreeHeld = true;
     if (CTeamManager* teams = TeamManagerOf(m_pGame)) {
-        CPlayer* player = teams->m_pBallOwner ? teams->m_pBallOwner : teams->m_pBallReceiver;
+        CPlayer* player = teams->GetBallOwner() ? teams->GetBallOwner() : teams->GetBallReceiver();
         if (player && player->GetTeamID() != CMenu::GetTeamIDInCurrentState())
             OperateKey(KEY_FREE_OPPONENT_BALL, true);
     }
@@ -615,7 +615,7 @@ void CTouchScreen::UpdateThrowIn() {
     long long c = SquaredChange();
     m_lastSquaredChange = c;
     CTeamManager* teams = TeamManagerOf(m_pGame);
-    if (teams && !teams->m_bSubstituting && !teams->m_bPlacing)
+    if (teams && !teams->IsSubstitutionWaiting() && !teams->IsSetPieceFlagSet())
         OperateKey(KEY_B_TAP, c >= kThrowInChange);
     int towardRight = g_screenAngle == 180 ? KEY_LEFT : KEY_RIGHT;
     int towardLeft = g_screenAngle == 180 ? KEY_RIGHT : KEY_LEFT;

@@ -3,8 +3,10 @@
 // league, which the menus play out at the end of every match day.
 #include "tools/competition/CareerRun.h"
 #include "tools/competition/CompetitionRun.h"
+#include "tools/competition/HeroRun.h"
 
 #include "benchmarks/support/DataBaseEnvironment.h"
+#include "career/BecomeLegend.h"
 #include "career/CareerRulers.h"
 #include "career/MasterLeague.h"
 #include "core/MemoryStream.h"
@@ -252,3 +254,49 @@ void BM_CareerLoad(benchmark::State& state) {
 BENCHMARK(BM_CareerLoad)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The single-player career's first season: Init at the first English club and every day's round, the
+// hero's matches booked through the hooks with computer results.
+void BM_HeroInitAndSeason(benchmark::State& state) {
+    if (!Env().ok) {
+        state.SkipWithError("no database");
+        return;
+    }
+    srand(1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto c = std::make_unique<CBecomeLegend>();
+        HeroRun::RegisterHero(*c, HeroRun::kDefaultNation);
+        state.ResumeTiming();
+        if (!c->Init(6, HeroRun::kDefaultClub) || !HeroRun::PlaySeason(*c)) {
+            state.SkipWithError("the season did not run");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_HeroInitAndSeason)->Unit(benchmark::kMillisecond);
+
+// One calendar day of that season: its round closed (with the hooks on a hero match) and
+// GoToNextMatchDay.
+void BM_HeroMatchDay(benchmark::State& state) {
+    if (!Env().ok) {
+        state.SkipWithError("no database");
+        return;
+    }
+    srand(1);
+    auto start = [] {
+        auto c = std::make_unique<CBecomeLegend>();
+        HeroRun::RegisterHero(*c, HeroRun::kDefaultNation);
+        c->Init(6, HeroRun::kDefaultClub);
+        return c;
+    };
+    auto c = start();
+    for (auto _ : state) {
+        if (!HeroRun::PlayDay(*c)) {
+            state.PauseTiming();
+            c = start();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_HeroMatchDay)->Unit(benchmark::kMicrosecond);

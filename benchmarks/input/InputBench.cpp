@@ -39,10 +39,7 @@ static void BM_ControlsAndKeypadFrame(benchmark::State& state) {
     BenchGame bench;
     CGame& game = bench.game;
     VarsManager vars;
-    CInputManager inputs(1);
-    CTeamManager teams;
-    game.GetAIManager()->m_pInputManager = &inputs;
-    game.GetAIManager()->m_pTeamManager = &teams;
+    // The match objects are the game's own, built at its start.
     CTouchScreen* screen = game.GetTouchScreen();
     CKeypad* pad = game.GetKeypad();
     screen->TouchBegan(At(100, 250), 1);

@@ -20,7 +20,8 @@ bool OpenScreen() {
     return s_open;
 }
 
-// range(0) x range(1): the window's drawable size; 1024x600 shows the frame 1:1, others scale it.
+// range(0) x range(1): the window's drawable size; at 1024x600 the game draws straight into the
+// window (headless, its surface keeps its pixels) and a pass is the swap, others scale the frame.
 void BM_PresentPass(benchmark::State& state) {
     if (!OpenScreen()) {
         state.SkipWithError("no OpenGL ES 1.1 context");

@@ -1,10 +1,11 @@
 // Fuzz target: arbitrary bytes as a reply's head, as a chunked body, as a reply body for a web
-// component and for the configuration, and as bootstrap or cache lines. Nothing may crash, read
+// component and for the configuration, as bootstrap or cache lines, and as UTF-8 or address text. Nothing may crash, read
 // outside its buffers, report more than one outcome, or keep more than its limits allow.
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
 #include "online/PlayerSocket.h"
 #include "online/ServerConfig.h"
+#include "online/XPPorting.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@
 //   2: a web component's reply body
 //   3: the configuration's reply body
 //   4: bootstrap or cache text, line by line
+//   5: UTF-8 decoded into a small target and encoded back; the same bytes as address text
 namespace {
 
 class CCountingObserver : public ZYTPlayerObserver {
@@ -66,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)
         return 0;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 5) {
+    switch (data[0] % 6) {
     case 0: {
         HttpWire::HeaderInfo info;
         if (HttpWire::ParseHeader(text.data(), text.size(), 4096, info) && info.lengthKnown && info.length > 4096)
@@ -94,6 +96,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 value.size() > ZYTPlayerSereverConfig::kValueMax)
                 __builtin_trap();
         ZYTPlayerSereverConfig::ForgetConfiguration();
+        break;
+    }
+    case 5: {
+        // A target smaller than the text for odd lengths: the converters must stop at its end.
+        const int capacity = static_cast<int>(text.size() / 2 + (text.size() & 1 ? 1 : 40));
+        std::basic_string<uint16_t> units(static_cast<size_t>(capacity), 0x5555);
+        int count = ConvertUTF8ToUnicode(units.data(), capacity, text.data(), static_cast<int>(text.size()));
+        if (count < 0 || count >= capacity || units[static_cast<size_t>(count)] != 0)
+            __builtin_trap();
+        std::string bytes(static_cast<size_t>(count) * 3 + 1, 'x');
+        int written = ConvertUnicodeToUTF8(bytes.data(), static_cast<int>(bytes.size()), units.data(), count);
+        if (written < 0 || static_cast<size_t>(written) >= bytes.size() || bytes[static_cast<size_t>(written)] != 0 ||
+            ConvertUnicodeToUTF8_Old(nullptr, 0, units.data()) > static_cast<int>(bytes.size()))
+            __builtin_trap();
+        char address[kXPAddressTextSize];
+        XP_API_IP_INT2STR(XP_API_IP_STR2INT(text.c_str()), address);
         break;
     }
     default: {

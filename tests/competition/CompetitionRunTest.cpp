@@ -119,8 +119,17 @@ TEST_F(CompetitionRunTest, TypesThatCannotBeRun) {
 
 TEST(CompetitionTool, ExitStatusAndSameBytes) {
     std::string out;
-    EXPECT_EQ(RunTool("19", out), 2);
+    EXPECT_EQ(RunTool("20", out), 2);
     EXPECT_TRUE(out.empty());
+    // The single-player career's first season: a line a calendar day and four summary lines.
+    std::string hero;
+    ASSERT_EQ(RunTool("19 --seed 9 --club 127 --nation 3", out), 0);
+    ASSERT_EQ(RunTool("19 --seed 9 --club 127 --nation 3", hero), 0);
+    EXPECT_EQ(out, hero);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 104 + 4);
+    EXPECT_EQ(RunTool("19 --nation 74", out), 2);
+    EXPECT_EQ(RunTool("19 --club 5", out), 2);
+    EXPECT_EQ(RunTool("18 --nation 3", out), 1);
     EXPECT_EQ(RunTool("", out), 1);
     EXPECT_EQ(RunTool("7 --seed", out), 1);
     EXPECT_EQ(RunTool("7 --colour red", out), 1);

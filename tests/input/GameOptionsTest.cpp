@@ -48,12 +48,12 @@ TEST_F(InputTest, TouchListSlotByScreen) {
     };
     for (const Case& c : cases) {
         game.m_specialMatchKind = c.kind;
-        device.m_bTraining = c.training;
-        ai->m_bReplay = c.replay;
+        device->GetNewMatchInfo().firstMatchTraining = c.training;
+        SetReplay(c.replay);
         match->m_phase = c.paused ? CGameState::PhasePaused : CGameState::PhaseRunning;
         EXPECT_EQ(game.GetTouchListSlot(), c.slot) << c.kind << c.training << c.replay << c.paused;
     }
-    ai->m_bReplay = 0;
+    SetReplay(false);
     EXPECT_EQ(game.GetTouchList(0).count, 0);
 }
 

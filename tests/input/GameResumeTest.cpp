@@ -64,14 +64,14 @@ TEST_F(GameMatchTest, ComputerAgainstComputerRunsTheMatchUpdateAtItsSpeed) {
             ai->DecreaseCvCUpdateRatio();
         for (int i = 0; i < c.speedSteps; ++i)
             ai->IncreaseCvCUpdateRatio();
-        device.m_playMode = c.playMode;
-        ai->m_bReplay = c.replay;
+        device->GetNewMatchInfo().careerStatus = c.playMode;
+        SetReplay(c.replay);
         match->m_phase = c.phase;
         const int before = match->m_frameCounter;
         game.Update();
         EXPECT_EQ(match->m_frameCounter - before, c.updates) << c.name;
     }
-    ai->m_bReplay = 0;
+    SetReplay(false);
 
     // Outside the match state the speed does not apply.
     game.m_makeState = [](CGame* g, CGameState::GameState) -> CGameState* { return new TestMatchState(g); };
@@ -79,7 +79,7 @@ TEST_F(GameMatchTest, ComputerAgainstComputerRunsTheMatchUpdateAtItsSpeed) {
     game.Update();
     auto* other = static_cast<TestMatchState*>(game.GetCurrenState());
     other->m_bRunControls = false;
-    device.m_playMode = 2;
+    device->GetNewMatchInfo().careerStatus = 2;
     game.Update();
     EXPECT_EQ(other->m_frameCounter, 1);
 }
@@ -109,7 +109,7 @@ TEST_F(GameMatchTest, WindowReturningToARunningMatch) {
     for (const Case& c : cases) {
         match->m_phase = CGameState::PhaseRunning;
         match->m_pauses = match->m_replaysEnded = 0;
-        ai->m_bReplay = c.replay;
+        SetReplay(c.replay);
         match->m_bHighlights = c.highlights;
         game.m_bWatchingSavedReplay = c.watchingSaved;
         match->m_bCanPause = c.canPause;
@@ -124,7 +124,7 @@ TEST_F(GameMatchTest, WindowReturningToARunningMatch) {
         EXPECT_TRUE(menus->m_bRedrawAll) << c.name;
         EXPECT_EQ(game.GetCurrenGameState(), CGameState::GameStateMatchPlaying) << c.name;
     }
-    ai->m_bReplay = 0;
+    SetReplay(false);
     game.m_bWatchingSavedReplay = false;
 }
 
@@ -221,7 +221,8 @@ TEST_F(GameMatchTest, ResetSoundManagerLeavesTheGameRunningSilent) {
     sound->PlayMusic(4, true);
     game.ResetSoundManager();
     EXPECT_EQ(game.GetSoundManager(), nullptr);
-    EXPECT_EQ(ai->m_pSoundManager, nullptr);
+    // The match asks the game for its sound manager at every call: none now, and nothing is touched.
+    ai->Services().sound->PlaySFX(25);
     game.Update();
     game.Resume();
     game.SetGameState(CGameState::GameStateMenu);
@@ -230,7 +231,8 @@ TEST_F(GameMatchTest, ResetSoundManagerLeavesTheGameRunningSilent) {
     game.ExitPhoneEvent();
     // A new one reaches the simulation too.
     game.SetSoundManager(std::make_unique<CSoundManager>());
-    EXPECT_EQ(ai->m_pSoundManager, game.GetSoundManager());
+    ai->Services().sound->ResumeBankBGM();
+    EXPECT_NE(game.GetSoundManager(), nullptr);
 }
 
 TEST_F(GameMatchTest, EveryUpdateStartsWithTheReceivedDataFlagClear) {

@@ -75,11 +75,10 @@ protected:
         global = new CGlobal(&game);
         SetGlobal(global);
         ai = game.GetAIManager();
-        ai->m_pDevice = &device;
-        ai->m_pInputManager = &inputs;
-        ai->m_pTeamManager = &teams;
-        teams.m_matchState = 1;
-        teams.m_framesInState = 100;
+        device = ai->GetDevice();
+        teams = ai->GetTeamManager();
+        teams->Status().matchState = 1;
+        teams->Status().stepTimer = 100;
         vars = new VarsManager();
         screen = game.GetTouchScreen();
         pad = game.GetKeypad();
@@ -100,6 +99,13 @@ protected:
     // Called with the test's folders set, before the game starts: a test may write a save here.
     virtual void PrepareFolders() {}
 
+    // Starts a replay (not skippable) or ends the one running, as the match state would.
+    void SetReplay(bool on) {
+        if (on && !ai->IsInReplay())
+            ai->StartReplay(0);
+        else if (!on && ai->IsInReplay())
+            ai->EndReplay();
+    }
     // Enters the match state; its first frame has run.
     void EnterMatch() {
         game.SetGameState(CGameState::GameStateMatchPlaying);
@@ -125,9 +131,9 @@ protected:
     CGame game;
     CGlobal* global = nullptr;
     CAIManager* ai = nullptr;
-    CDevice device;
-    CInputManager inputs{1};
-    CTeamManager teams;
+    // The match objects the game's AI manager built.
+    CDevice* device = nullptr;
+    CTeamManager* teams = nullptr;
     VarsManager* vars = nullptr;
     CTouchScreen* screen = nullptr;
     CKeypad* pad = nullptr;

@@ -98,7 +98,7 @@ TEST(Keypad, DirectionFromHeldAndRecentKeys) {
 }
 
 TEST_F(InputTest, CachedDirectionSteersTheFirstUsersInput) {
-    CInput* input = inputs.GetInput(0);
+    CInput* input = ai->GetInputManager()->GetInput(0);
     struct Case {
         int angleBefore;
         unsigned held;
@@ -126,8 +126,9 @@ TEST_F(InputTest, CachedDirectionSteersTheFirstUsersInput) {
     input->m_iDegree = 16384;
     pad->Update();
     EXPECT_EQ(input->m_iDegree, 16384);
-    EXPECT_EQ(inputs.GetInput(1), nullptr);
-    EXPECT_EQ(inputs.GetInput(-1), nullptr);
+    CInputManager one(1);
+    EXPECT_EQ(one.GetInput(1), nullptr);
+    EXPECT_EQ(one.GetInput(-1), nullptr);
 }
 
 TEST_F(InputTest, PausedMatchFreezesTheDirection) {
@@ -173,8 +174,8 @@ TEST_F(InputTest, SideCameraTurnsThePadByTheUsersSide) {
         {0, 1, KEY_LEFT}, {1, 1, KEY_RIGHT}, {0, 9, KEY_UP}, // not during a penalty
     };
     for (const Case& c : cases) {
-        teams.m_sideFlag[0] = c.sideFlag;
-        teams.m_matchState = c.matchState;
+        teams->GetTeam(0).m_attackDirection = c.sideFlag;
+        teams->Status().matchState = c.matchState;
         pad->SetPending(KEY_UP, true);
         game.Update();
         EXPECT_EQ(pad->Held(), c.held) << int(c.sideFlag) << " " << c.matchState;
@@ -194,9 +195,9 @@ TEST_F(InputTest, ClearCacheKeepsTheNotSprintTapOnlyInSettledOpenPlay) {
     };
     CPlayer owner;
     for (const Case& c : cases) {
-        teams.m_matchState = c.matchState;
-        teams.m_framesInState = c.frames;
-        teams.m_pBallOwner = c.owner ? &owner : nullptr;
+        teams->Status().matchState = c.matchState;
+        teams->Status().stepTimer = c.frames;
+        teams->Status().ballOwner = c.owner ? &owner : nullptr;
         pad->Update();
         pad->SetPending(KEY_B_TAP | KEY_B_TAP_NOT_SPRINT, true);
         pad->Update();
@@ -209,7 +210,7 @@ TEST_F(InputTest, ClearCacheKeepsTheNotSprintTapOnlyInSettledOpenPlay) {
         EXPECT_EQ(pad->GetLastActionKey(), -1);
         EXPECT_EQ(pad->GetCachedDirection(), -1);
     }
-    teams.m_pBallOwner = nullptr;
+    teams->Status().ballOwner = nullptr;
 }
 
 TEST_F(InputTest, KeyQueriesReadTheMainKeypad) {

@@ -61,13 +61,13 @@ TEST_F(ControlsTest, ControlUnderAPoint) {
         {479, 319, 0, TOUCH_FREE},
     };
     for (const Case& c : cases) {
-        device.m_playMode = c.playMode;
+        device->GetNewMatchInfo().careerStatus = c.playMode;
         EXPECT_EQ(screen->GetTouchType(At(c.lx, c.ly)), c.control) << c.lx << "," << c.ly;
     }
-    device.m_playMode = 2;
-    ai->m_bReplay = 1;
+    device->GetNewMatchInfo().careerStatus = 2;
+    SetReplay(true);
     EXPECT_EQ(screen->GetTouchType(At(390, 20)), TOUCH_FREE);
-    ai->m_bReplay = 0;
+    SetReplay(false);
     EXPECT_EQ(screen->GetTouchType(5), TOUCH_NONE);
 }
 
@@ -106,9 +106,9 @@ TEST_F(ControlsTest, ButtonBTapHoldAndSwipe) {
     EXPECT_EQ(Frames(6), 0u);
     EXPECT_EQ(Frame(), KEY_B_STILL);
     EXPECT_EQ(Frame(), KEY_B_STILL);
-    teams.m_matchState = 6; // in a corner it is the other key
+    teams->Status().matchState = 6; // in a corner it is the other key
     EXPECT_EQ(Frame(), KEY_B_ACROSS);
-    teams.m_matchState = 1;
+    teams->Status().matchState = 1;
     Frames(15);
     screen->TouchEnded(At(kBX, kBY), kZoneRight);
     EXPECT_EQ(Frames(30), 0u); // released too late for a tap
@@ -188,11 +188,11 @@ TEST_F(ControlsTest, FreeAreaTapHoldSwipeAndOpponentsBall) {
     EXPECT_EQ(Frame(), KEY_FREE_HOLD);
     CPlayer opponent;
     opponent.m_teamId = 1;
-    teams.m_pBallReceiver = &opponent;
+    teams->Status().expectedReceiver[0] = &opponent;
     EXPECT_EQ(Frame(), KEY_FREE_HOLD | KEY_FREE_OPPONENT_BALL);
     opponent.m_teamId = 0;
     EXPECT_EQ(Frame(), KEY_FREE_HOLD);
-    teams.m_pBallReceiver = nullptr;
+    teams->Status().expectedReceiver[0] = nullptr;
     screen->TouchMoved(At(kFreeX + 30, kFreeY), kZoneRight);
     EXPECT_EQ(Frame(), KEY_FREE_SWIPE);
     screen->TouchEnded(At(kFreeX + 30, kFreeY), kZoneRight);
@@ -200,7 +200,7 @@ TEST_F(ControlsTest, FreeAreaTapHoldSwipeAndOpponentsBall) {
 }
 
 TEST_F(ControlsTest, TrainingPanelSwallowsFreeAreaTouches) {
-    device.m_aiType = 5;
+    device->GetNewMatchInfo().kind = 5;
     match->m_trainingPanel = 0;
     screen->TouchBegan(At(200, 100), kZoneRight);
     EXPECT_EQ(Frames(8), 0u);
@@ -212,7 +212,7 @@ TEST_F(ControlsTest, TrainingPanelSwallowsFreeAreaTouches) {
 }
 
 TEST_F(ControlsTest, SpeedButtonsChangeTheComputerPlaySpeed) {
-    device.m_playMode = 2;
+    device->GetNewMatchInfo().careerStatus = 2;
     EXPECT_EQ(ai->GetCvCUpdateRatio(), 1);
     screen->TouchBegan(At(460, 20), kZoneRight);
     Frames(3);
@@ -250,7 +250,7 @@ TEST_F(ControlsTest, PadDirectionsAndAngle) {
         {45, 0, KEY_RIGHT, 16384}, // pulled in to 36
         {2, 2, 0, -2},             // the centre: no direction yet
     };
-    CInput* input = inputs.GetInput(0);
+    CInput* input = ai->GetInputManager()->GetInput(0);
     for (const Case& c : cases) {
         input->m_iDegree = -1;
         screen->TouchBegan(At(kPadX, kPadY), kZoneLeft);
@@ -339,12 +339,12 @@ TEST_F(ControlsTest, ThrowInTiltAndShake) {
         {0, 99, false, 0},          {0, 110, true, 0},
     };
     for (const Case& c : cases) {
-        teams.m_bPlacing = c.placing;
+        teams->Status().setPieceFlag = c.placing;
         Tilt(c.x, 0, c.z);
         EXPECT_EQ(Frame(), c.keys) << c.x << " " << c.z << " " << c.placing;
         EXPECT_EQ(screen->m_controlValue, 15);
     }
-    teams.m_bPlacing = 0;
+    teams->Status().setPieceFlag = 0;
 }
 
 TEST_F(ControlsTest, CoachGestureFromTheTrail) {

@@ -8,10 +8,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -204,6 +208,156 @@ TEST(Porting, FileTableHoldsEightHandles) {
         EXPECT_EQ(XP_API_FILE_OPEN(path, "rb"), 0) << path;
     EXPECT_EQ(XP_API_FILE_READ(text, 1, 1, 0), 0);
     EXPECT_EQ(XP_API_FILE_GET_LENGTH(9), 0);
+
+    Folders::SetData(previous);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Porting, AddressTextBothWays) {
+    const struct {
+        const char* text;
+        uint32_t address;
+        const char* written; // XP_API_IP_INT2STR of address
+    } cases[] = {
+        {"127.0.0.1", 0x0100007fu, "127.0.0.1"},
+        {"1.2.3.4", 0x04030201u, "1.2.3.4"},
+        {"255.255.255.255", 0xffffffffu, "255.255.255.255"},
+        {"256.257.0.1", 0x01000100u, "0.1.0.1"},          // each part modulo 256
+        {"-1.0.0.0", 0x000000ffu, "255.0.0.0"},           // so is a negative one
+        {"1.2", 0x00000201u, "1.2.0.0"},                  // missing parts are 0
+        {"1.2.3.4.5", 0x04030201u, "1.2.3.4"},            // the fourth part ends at its '.'
+        {"000000000000000000001.2.3.4", 0x04030201u, "1.2.3.4"}, // a part longer than 15 characters
+        {"99999999999999999999.0.0.7", 0x070000ffu, "255.0.0.7"}, // 10^20 - 1 is -1 modulo 256
+        {"", 0u, "0.0.0.0"},
+        {nullptr, 0u, "0.0.0.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(null)");
+        EXPECT_EQ(XP_API_IP_STR2INT(c.text), c.address);
+        char buffer[kXPAddressTextSize] = {};
+        EXPECT_STREQ(XP_API_IP_INT2STR(c.address, buffer), c.written);
+        EXPECT_EQ(XP_API_IP_STR2INT(buffer), c.address);
+    }
+}
+
+TEST(Porting, UnicodeConversions) {
+    const struct {
+        const char* name;
+        std::string utf8;
+        std::vector<uint16_t> units;
+        bool roundTrip; // encoding the units gives the bytes back
+    } cases[] = {
+        {"ascii", "Ab1", {'A', 'b', '1'}, true},
+        {"two bytes", "\xC3\xA9", {0xE9}, true},
+        {"three bytes", "\xE2\x82\xAC", {0x20AC}, true},
+        {"edges", std::string("\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"), {0x7F, 0x80, 0x7FF, 0x800, 0xFFFF}, true},
+        {"cut short", "a\xE2\x82", {'a', 0xFFFD, 0xFFFD}, false},
+        {"stray continuation", "\x80x", {0xFFFD, 'x'}, false},
+        {"lead without continuation", "\xC3" "A", {0xFFFD, 'A'}, false},
+        {"above the plane", "\xF0\x9F\x98\x80z", {0xFFFD, 'z'}, false},
+        {"never a lead", "\xFF\xFE", {0xFFFD, 0xFFFD}, false},
+        {"empty", "", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint16_t units[16];
+        std::fill(std::begin(units), std::end(units), uint16_t(0x5555));
+        int count = ConvertUTF8ToUnicode(units, 16, c.utf8.data(), static_cast<int>(c.utf8.size()));
+        EXPECT_EQ(std::vector<uint16_t>(units, units + count), c.units);
+        EXPECT_EQ(units[count], 0);
+        uint16_t old[16];
+        EXPECT_EQ(UTF8ToUnicode_Old(old, 16, c.utf8.c_str()), old);
+        EXPECT_EQ(std::vector<uint16_t>(old, old + c.units.size() + 1), std::vector<uint16_t>(units, units + count + 1));
+        if (!c.roundTrip)
+            continue;
+        char bytes[64];
+        int written = ConvertUnicodeToUTF8(bytes, sizeof(bytes), c.units.data(), static_cast<int>(c.units.size()));
+        EXPECT_EQ(std::string(bytes, static_cast<size_t>(written)), c.utf8);
+        EXPECT_EQ(bytes[written], 0);
+        std::vector<uint16_t> terminated = c.units;
+        terminated.push_back(0);
+        EXPECT_EQ(ConvertUnicodeToUTF8_Old(nullptr, 0, terminated.data()), static_cast<int>(c.utf8.size()) + 1);
+        EXPECT_EQ(ConvertUnicodeToUTF8_Old(bytes, sizeof(bytes), terminated.data()), written);
+        EXPECT_EQ(std::string(bytes), c.utf8);
+    }
+}
+
+TEST(Porting, UnicodeConversionsStayInsideTheirTargets) {
+    // A character that does not fit whole is left out; the terminator always fits.
+    const uint16_t euros[] = {0x20AC, 0x20AC};
+    char bytes[6] = {'x', 'x', 'x', 'x', 'x', 'x'};
+    EXPECT_EQ(ConvertUnicodeToUTF8(bytes, 6, euros, 2), 3);
+    EXPECT_EQ(std::string(bytes), "\xE2\x82\xAC");
+    EXPECT_EQ(ConvertUnicodeToUTF8(bytes, 1, euros, 2), 0);
+    EXPECT_EQ(bytes[0], 0);
+    uint16_t units[3] = {9, 9, 9};
+    EXPECT_EQ(ConvertUTF8ToUnicode(units, 3, "abcdef", 6), 2);
+    EXPECT_EQ(units[2], 0);
+    // The length is the end: bytes after it are never read.
+    EXPECT_EQ(ConvertUTF8ToUnicode(units, 3, "\xE2\x82\xAC", 2), 2);
+
+    uint16_t* made = nullptr;
+    EXPECT_EQ(TranslateUtf82Unicode(&made, "h\xC3\xA9!", 4, true, 0), 3);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made[1], 0xE9);
+    EXPECT_EQ(made[3], 0);
+    char* text = nullptr;
+    EXPECT_EQ(TranslateUnicode2Utf8(&text, made, 3, true, 0), 4);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "h\xC3\xA9!");
+    XP_API_FREE(made);
+    XP_API_FREE(text);
+    char own[3];
+    char* into = own;
+    EXPECT_EQ(TranslateUnicode2Utf8(&into, euros, 2, false, sizeof(own)), 0);
+    EXPECT_EQ(own[0], 0);
+    EXPECT_EQ(TranslateUnicode2Utf8(&into, euros, -1, true, 0), -1);
+}
+
+TEST(Porting, RandomLeavesTheGameGeneratorAlone) {
+    srand(7);
+    const int first = rand();
+    srand(7);
+    XP_API_GET_RANDOM("abc");
+    EXPECT_GE(XP_API_GET_RANDOM(nullptr), 0);
+    EXPECT_EQ(rand(), first);
+}
+
+TEST(Porting, CaptureLogsHoldTheRawBytes) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("xp_capture_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::string previous = Folders::Data();
+    Folders::SetData(dir.string());
+
+    XP_DEBUG_SAVE_RECVDATA_LOG("lost", 4); // not open: nothing happens
+    XP_DEBUG_OPEN_RECVDATA_LOG();
+    XP_DEBUG_OPEN_SENDDATA_LOG();
+    XP_DEBUG_SAVE_RECVDATA_LOG("a\0b", 3);
+    XP_DEBUG_SAVE_RECVDATA_LOG("cd", 2);
+    XP_DEBUG_SAVE_RECVDATA_LOG(nullptr, 5);
+    XP_DEBUG_SAVE_RECVDATA_LOG("ef", -1);
+    XP_DEBUG_SAVE_SENDDATA_LOG("GET /\r\n", 7);
+    XP_DEBUG_CLOSE_RECVDATA_LOG();
+    XP_DEBUG_CLOSE_SENDDATA_LOG();
+    XP_DEBUG_CLOSE_SENDDATA_LOG(); // twice is harmless
+    XP_DEBUG_SAVE_SENDDATA_LOG("late", 4);
+
+    auto read = [&](const char* name) {
+        FILE* file = fopen((dir / name).string().c_str(), "rb");
+        std::string text;
+        if (!file)
+            return std::string("<missing>");
+        char buffer[64];
+        size_t got = fread(buffer, 1, sizeof(buffer), file);
+        fclose(file);
+        return text.assign(buffer, got);
+    };
+    EXPECT_EQ(read("log_recv.txt"), std::string("a\0bcd", 5));
+    EXPECT_EQ(read("log_send.txt"), "GET /\r\n");
+    // Opening again starts an empty log.
+    XP_DEBUG_OPEN_SENDDATA_LOG();
+    XP_DEBUG_CLOSE_SENDDATA_LOG();
+    EXPECT_EQ(read("log_send.txt"), "");
 
     Folders::SetData(previous);
     std::filesystem::remove_all(dir);

@@ -2,6 +2,7 @@
 // final table or the knockout rounds. A development tool for checking a ruler by eye.
 #include "tools/competition/CareerRun.h"
 #include "tools/competition/CompetitionRun.h"
+#include "tools/competition/HeroRun.h"
 
 #include "core/Folders.h"
 #include "core/QuotedName.h"
@@ -23,11 +24,15 @@ namespace fs = std::filesystem;
 static const char kUsage[] =
     "usage: competition TYPE [--seed N] [--assets DIR]\n"
     "       competition 18 [--seed N] [--club ID] [--seasons K] [--assets DIR]\n"
+    "       competition 19 [--seed N] [--club ID] [--nation ID] [--assets DIR]\n"
     "       competition --help | --version\n"
     "  plays competition type TYPE (0-17, or 27 the league cup) to its end with computer results and\n"
     "  prints the final table or the knockout rounds; the same seed (default 1) prints the same bytes.\n"
     "  Type 18 plays K seasons (default 1) of the club-management career of club ID (default: the\n"
     "  first English second-division club), a line a season, then \"gameover\" when the career ended.\n"
+    "  Type 19 plays the first season of the single-player career of a created footballer of nation ID\n"
+    "  (default 0) at club ID (default 83): a line per calendar day (week day type home away home_goals\n"
+    "  away_goals taking_part eliminated), then the season records and the footballer's figures.\n"
     "  The database and the team names come from DIR/res_db.pak and DIR/res.pak (default: the build's\n"
     "  assets folder beside bin/). Exit status 0 done, 1 failure, 2 a type that cannot be run yet.\n";
 
@@ -72,7 +77,7 @@ private:
     fs::path m_path;
 };
 
-static int RunTool(int type, unsigned seed, int club, int seasons, const fs::path& assets) {
+static int RunTool(int type, unsigned seed, int club, int seasons, int nation, const fs::path& assets) {
     CResFile res, db;
     if (!db.OpenPath((assets / "res_db.pak").c_str()))
         return Fail("cannot open " + QuotedName((assets / "res_db.pak").string()) +
@@ -96,7 +101,12 @@ static int RunTool(int type, unsigned seed, int club, int seasons, const fs::pat
         CTournament t;
         if (t.SaveStartUpCheck() == CTournament::kSaveUnavailable)
             return Fail("cannot write the save file the competition needs");
-        status = type == 18 ? CareerRun::Run(t, seed, club, seasons, text) : CompetitionRun::Run(t, type, seed, text);
+        if (type == 18)
+            status = CareerRun::Run(t, seed, club, seasons, text);
+        else if (type == 19)
+            status = HeroRun::Run(t, seed, club == CareerRun::kNoClub ? HeroRun::kDefaultClub : club, nation, text);
+        else
+            status = CompetitionRun::Run(t, type, seed, text);
     }
     StringInGame::Free();
     CResourceManager::SetCurrent(nullptr);
@@ -115,7 +125,7 @@ int main(int argc, char** argv) {
     if (int status = ToolCli::Start("competition", kUsage, argc, argv); status >= 0)
         return status;
 
-    long long type = -1, seed = 1, club = CareerRun::kNoClub, seasons = 1;
+    long long type = -1, seed = 1, club = CareerRun::kNoClub, seasons = 1, nation = HeroRun::kDefaultNation;
     fs::path assets = DefaultAssets();
     bool ok = argc >= 2 && ParseNumber(argv[1], -1000000, 1000000, type);
     for (int i = 2; ok && i < argc; i += 2) {
@@ -124,10 +134,12 @@ int main(int argc, char** argv) {
             ok = false;
         else if (option == "--seed")
             ok = ParseNumber(argv[i + 1], 0, 0xFFFFFFFFLL, seed);
-        else if (option == "--club" && type == 18)
+        else if (option == "--club" && (type == 18 || type == 19))
             ok = ParseNumber(argv[i + 1], 0, 0xFFFF, club);
         else if (option == "--seasons" && type == 18)
             ok = ParseNumber(argv[i + 1], 1, 10000, seasons);
+        else if (option == "--nation" && type == 19)
+            ok = ParseNumber(argv[i + 1], 0, 0xFFFF, nation);
         else if (option == "--assets")
             assets = argv[i + 1];
         else
@@ -138,7 +150,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     int status = RunTool(static_cast<int>(type), static_cast<unsigned>(seed), static_cast<int>(club),
-                         static_cast<int>(seasons), assets);
+                         static_cast<int>(seasons), static_cast<int>(nation), assets);
     if (fflush(stdout) != 0 && status == 0)
         status = Fail("cannot write the outcome");
     return status;

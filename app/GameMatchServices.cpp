@@ -1,0 +1,163 @@
+// The adapters through which the match reaches the game object, its pads, camera, sound and the
+// multiplayer manager. Used by CGame::Initialize.
+#include "app/GameMatchServices.h"
+
+#include "app/Game.h"
+#include "app/input/Keypad.h"
+#include "app/input/Touchpad.h"
+#include "audio/SoundManager.h"
+#include "data/Tournament.h"
+#include "data/TournamentSettings.h"
+#include "multiplayer/MultiPlayerManager3.h"
+#include "present/ZQCamera.h"
+
+namespace {
+
+class CCore final : public IMatchGameCore {
+public:
+    explicit CCore(CGame* game) : m_game(game) {}
+    unsigned GetTickTimeOffset() const override { return m_game->GetTickTimeOffset(); }
+    void InitLogicMTime() override { m_game->InitLogicMTime(); }
+    void UpdateLogicMTime() override { m_game->UpdateLogicMTime(); }
+    void PauseLogicMTime() override { m_game->PauseLogicMTime(); }
+    void ResumeLogicMTime() override { m_game->ResumeLogicMTime(); }
+    // Resuming a suspended match belongs to the match-playing state, which is not built yet.
+    bool IsResumingMatch() const override { return false; }
+    bool IsWatchingSavedReplay() const override { return m_game->m_bWatchingSavedReplay; }
+    bool IsHistoryChallenge() const override { return m_game->m_bHistoryChallenge; }
+    int GetHistoryChallengeIndex() const override { return m_game->m_historyChallengeIndex; }
+    // The challenge's result screen belongs to the match-playing state, which is not built yet.
+    void ShowHistoryChallengeInfo() override {}
+    // The options menu that switches the coach interaction is not built yet: off.
+    int GetCoachInteractionOption() const override { return 0; }
+    int GetGameMatchKind() const override { return m_game->m_specialMatchKind; }
+    void SetGameMatchKind(int kind) override { m_game->m_specialMatchKind = kind; }
+    // The settings keep no first-match flag yet.
+    bool IsFirstMatchPending() const override { return false; }
+    IMatchRuler* GetCompetitionRuler() const override {
+        CTournament* t = m_game->GetTournament();
+        return t && t->IsInTournament() ? CTournament::GetCurTournament() : nullptr;
+    }
+    int GetCompetitionType() const override {
+        CTournament* t = m_game->GetTournament();
+        return t && t->IsInTournament() ? t->GetCurTourType() : -1;
+    }
+    int GetCameraPlayMode() const override {
+        CTournament* t = m_game->GetTournament();
+        return t ? t->GetMainSetting().Get(kSetCameraPlayMode) : -1;
+    }
+
+private:
+    CGame* m_game;
+};
+
+class CPads final : public IMatchPads {
+public:
+    explicit CPads(CGame* game) : m_game(game) {}
+    bool IsKeyPressed(unsigned mask) const override {
+        CKeypad* pad = m_game->GetKeypad();
+        return pad && (pad->Pressed() & mask) != 0;
+    }
+    bool GetTouch(int& x, int& y, bool& isNew) const override {
+        CTouchpad* pad = m_game->GetTouchpad();
+        if (!pad || !pad->IsPressed())
+            return false;
+        x = pad->m_x;
+        y = pad->m_y;
+        isNew = pad->IsNewPress();
+        return true;
+    }
+
+private:
+    CGame* m_game;
+};
+
+// The camera keeps its mode stack and play style; its motion and the modes' views belong to the
+// presentation, which is not built yet.
+class CCamera final : public IMatchCamera {
+public:
+    explicit CCamera(CGame* game) : m_game(game) {}
+    void ResetStatus() override {}
+    void ResetCameraModeStack(int mode) override {
+        if (CZQCamera* c = m_game->GetZQCamera()) {
+            c->m_modeStack[0] = mode;
+            c->m_modeDepth = 1;
+        }
+    }
+    void PushCameraMode(int mode) override {
+        CZQCamera* c = m_game->GetZQCamera();
+        if (c && c->m_modeDepth < static_cast<int>(sizeof(c->m_modeStack) / sizeof(c->m_modeStack[0])))
+            c->m_modeStack[c->m_modeDepth++] = mode;
+    }
+    void PopCameraMode() override {
+        CZQCamera* c = m_game->GetZQCamera();
+        if (c && c->m_modeDepth > 1)
+            --c->m_modeDepth;
+    }
+    void SetCameraPlayMode(int mode) override {
+        if (CZQCamera* c = m_game->GetZQCamera())
+            c->m_playStyle = mode;
+    }
+    void SetOffsideMode(bool) override {}
+    void SetReplayCameraMode(int) override {}
+
+private:
+    CGame* m_game;
+};
+
+// Commentary streams and the crowd noise belong to the sound engine, which is not built yet.
+class CSound final : public IMatchSound {
+public:
+    explicit CSound(CGame* game) : m_game(game) {}
+    void PlaySFX(int id) override {
+        if (CSoundManager* s = m_game->GetSoundManager())
+            s->PlaySFX(id, 0, 0);
+    }
+    void PlayStream(int) override {}
+    void SetBusyNoiseFlag(bool) override {}
+    void ResumeBankBGM() override {
+        if (CSoundManager* s = m_game->GetSoundManager())
+            s->ResumeBankBGM();
+    }
+
+private:
+    CGame* m_game;
+};
+
+class CMultiplayer final : public IMatchMultiplayer {
+public:
+    bool Exists() const override { return CMultiPlayerManager3::GetMultiPlayerManager3() != nullptr; }
+    bool IsHost() const override {
+        CMultiPlayerManager3* m = CMultiPlayerManager3::GetMultiPlayerManager3();
+        return m && m->m_bParent;
+    }
+    void EnterMPState(int state, int a, int b, int c) override {
+        if (CMultiPlayerManager3* m = CMultiPlayerManager3::GetMultiPlayerManager3())
+            m->EnterMPState(static_cast<MPMANAGER3_STATE>(state), a, b, c);
+    }
+};
+
+class CGameServices final : public IMatchServiceSet {
+public:
+    explicit CGameServices(CGame* game) : m_core(game), m_pads(game), m_camera(game), m_sound(game) {}
+    MatchServices Services() override {
+        MatchServices s;
+        s.core = &m_core;
+        s.pads = &m_pads;
+        s.camera = &m_camera;
+        s.sound = &m_sound;
+        s.multiplayer = &m_multiplayer;
+        return s;
+    }
+
+private:
+    CCore m_core;
+    CPads m_pads;
+    CCamera m_camera;
+    CSound m_sound;
+    CMultiplayer m_multiplayer;
+};
+
+} // namespace
+
+std::unique_ptr<IMatchServiceSet> MakeGameMatchServices(CGame* game) { return std::make_unique<CGameServices>(game); }

@@ -1,0 +1,13 @@
+// The game's side of the match's neighbour interfaces: the game object, its pads, the match camera,
+// the sound manager and the multiplayer manager as the AI manager reaches them. Made by the game
+// object at start-up and owned by the AI manager.
+#pragma once
+
+#include "match/AIManager.h"
+
+#include <memory>
+
+class CGame;
+
+// The adapters over game. The scene is not built yet: the match gets none.
+std::unique_ptr<IMatchServiceSet> MakeGameMatchServices(CGame* game);

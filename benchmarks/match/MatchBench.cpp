@@ -1,0 +1,52 @@
+// The match's host tick (CAIManager::Update of a kind-0 match in open play) with its median and 99th
+// percentile per tick, and one NewMatch on a built AI manager.
+#include "tools/matchsim/MatchSim.h"
+
+#include "match/Device.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+MatchSim::Options InPlay() {
+    MatchSim::Options o;
+    o.kind = 0;
+    o.inPlay = true;
+    return o;
+}
+
+} // namespace
+
+// Each iteration is one tick; the counters give the median and the 99th percentile of single ticks.
+static void BM_HostTick(benchmark::State& state) {
+    MatchSim::CRun run(InPlay());
+    std::vector<double> ticks;
+    ticks.reserve(1 << 20);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        run.Tick();
+        const auto end = std::chrono::steady_clock::now();
+        if (ticks.size() < ticks.capacity())
+            ticks.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    if (ticks.empty())
+        return;
+    std::sort(ticks.begin(), ticks.end());
+    state.counters["median_us"] = ticks[ticks.size() / 2];
+    state.counters["p99_us"] = ticks[std::min(ticks.size() - 1, ticks.size() * 99 / 100)];
+}
+BENCHMARK(BM_HostTick);
+
+static void BM_NewMatch(benchmark::State& state) {
+    MatchSim::CRun run(InPlay());
+    CDevice* device = run.AI().GetDevice();
+    for (auto _ : state) {
+        device->NewMatch(AI_NORMAL, false);
+        benchmark::DoNotOptimize(device->IsMatchReady());
+    }
+}
+BENCHMARK(BM_NewMatch);

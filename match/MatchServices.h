@@ -1,0 +1,124 @@
+// The narrow interfaces through which the match simulation reaches what lives above it: the game
+// object, the key and touch pads, the match camera, the scene, the sound manager and the multiplayer
+// manager. app/ implements them over the real objects; tests and matchsim use recording stand-ins.
+#pragma once
+
+class IMatchRuler;
+
+// What the match reads and drives of the game object.
+class IMatchGameCore {
+public:
+    virtual ~IMatchGameCore() = default;
+    // The averaged frame time in milliseconds, at least 1. The match caps what it reads at 100
+    // (MatchFrameMs): a long stall must not throw players and ball across the pitch.
+    virtual unsigned GetTickTimeOffset() const = 0;
+    // The logic clock: reset and run, one tick of frame time, stop, run again.
+    virtual void InitLogicMTime() = 0;
+    virtual void UpdateLogicMTime() = 0;
+    virtual void PauseLogicMTime() = 0;
+    virtual void ResumeLogicMTime() = 0;
+    // A suspended match is being resumed from its snapshot.
+    virtual bool IsResumingMatch() const = 0;
+    // A stored replay is being watched.
+    virtual bool IsWatchingSavedReplay() const = 0;
+    // The game runs a history challenge, and which (0-21).
+    virtual bool IsHistoryChallenge() const = 0;
+    virtual int GetHistoryChallengeIndex() const = 0;
+    // The match-playing state shows the lost challenge's result screen.
+    virtual void ShowHistoryChallengeInfo() = 0;
+    // The coach-interaction option of the options menu, copied into every new match description.
+    virtual int GetCoachInteractionOption() const = 0;
+    // The kind of match the menus chose (5, 7 and 8 are training); the first-match set-up changes it.
+    virtual int GetGameMatchKind() const = 0;
+    virtual void SetGameMatchKind(int kind) = 0;
+    // The tournament settings ask for the first-match training.
+    virtual bool IsFirstMatchPending() const = 0;
+    // The running competition's ruler and type; null and -1 outside a competition.
+    virtual IMatchRuler* GetCompetitionRuler() const = 0;
+    virtual int GetCompetitionType() const = 0;
+    // The play-camera style the settings choose; -1 when there is no tournament object.
+    virtual int GetCameraPlayMode() const = 0;
+};
+
+// The device's own key pad and touch pad.
+class IMatchPads {
+public:
+    virtual ~IMatchPads() = default;
+    // Whether any key of mask was pressed this frame.
+    virtual bool IsKeyPressed(unsigned mask) const = 0;
+    // The touch pad's first point in its own coordinates, and whether it is a new touch (pressed
+    // now, not at the previous update). False when no touch is down.
+    virtual bool GetTouch(int& x, int& y, bool& isNew) const = 0;
+};
+
+// The match camera.
+class IMatchCamera {
+public:
+    virtual ~IMatchCamera() = default;
+    virtual void ResetStatus() = 0;
+    virtual void ResetCameraModeStack(int mode) = 0;
+    virtual void PushCameraMode(int mode) = 0;
+    virtual void PopCameraMode() = 0;
+    virtual void SetCameraPlayMode(int mode) = 0;
+    virtual void SetOffsideMode(bool on) = 0;
+    virtual void SetReplayCameraMode(int mode) = 0;
+};
+
+// The match scene: drawing and the replay buffer.
+class IMatchScene {
+public:
+    virtual ~IMatchScene() = default;
+    // Selects environment texture id for every skinned model drawn next.
+    virtual void SetEnvironmentMap(int id) = 0;
+    virtual void RenderAll(int running) = 0;
+    virtual void RenderOffsideLine() = 0;
+    virtual void RenderFreeKickCircle() = 0;
+    virtual void StorageReplayInfo() = 0;
+    virtual void SaveReplayInfo(int matchState) = 0;
+    virtual void StartReplay() = 0;
+    virtual void EndReplay() = 0;
+    virtual void ForwardReplayCursor() = 0;
+    virtual bool IsReplayCursorReachEnd() const = 0;
+    virtual void RenderReplayAll() = 0;
+};
+
+// The sound manager as the match plays through it.
+class IMatchSound {
+public:
+    virtual ~IMatchSound() = default;
+    virtual void PlaySFX(int id) = 0;
+    virtual void PlayStream(int id) = 0;
+    virtual void SetBusyNoiseFlag(bool on) = 0;
+    virtual void ResumeBankBGM() = 0;
+};
+
+// The multiplayer manager, present only in a two-device match.
+class IMatchMultiplayer {
+public:
+    virtual ~IMatchMultiplayer() = default;
+    // A multiplayer manager exists, and this device hosts.
+    virtual bool Exists() const = 0;
+    virtual bool IsHost() const = 0;
+    // Sends the peer a match-state message.
+    virtual void EnterMPState(int state, int a, int b, int c) = 0;
+};
+
+// Every neighbour the match reaches; a null member is a neighbour that is absent (matchsim runs with
+// no pads, camera, scene, sound or multiplayer), and its calls are skipped.
+struct MatchServices {
+    IMatchGameCore* core = nullptr;
+    IMatchPads* pads = nullptr;
+    IMatchCamera* camera = nullptr;
+    IMatchScene* scene = nullptr;
+    IMatchSound* sound = nullptr;
+    IMatchMultiplayer* multiplayer = nullptr;
+};
+
+// The frame time the match works with: the core's averaged frame time capped at 100 ms, 33 without a
+// core.
+inline int MatchFrameMs(const IMatchGameCore* core) {
+    if (!core)
+        return 33;
+    unsigned t = core->GetTickTimeOffset();
+    return t > 100 ? 100 : static_cast<int>(t);
+}

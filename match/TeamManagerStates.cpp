@@ -1,0 +1,400 @@
+// The match state machine: SetMatchState, its possession clock, entry effects, reactions of camera,
+// placement, HUD and sound, and the state message a multiplayer host sends its peer.
+// The officials', teams' and cut-scene reactions join as those objects are built.
+#include "match/TeamManager.h"
+
+#include "match/AIManager.h"
+#include "match/Device.h"
+
+#include "core/PlatformServices.h"
+#include "engine/math/Random.h"
+
+#include <string>
+
+namespace {
+
+// HUD comment ids.
+enum {
+    kHudHalfTime = 0,
+    kHudExtraTime = 1,
+    kHudPenaltiesFollow = 2,
+    kHudFullTime = 4,
+    kHudPenalty = 5,
+    kHudFreeKick = 6,
+    kHudDecidedFreeKick = 7,
+    kHudCorner = 8,
+    kHudThrowIn = 9,
+    kHudGoalKick = 15,
+    kHudKickOff = 16,
+    kHudShootOut = 20,
+    kHudWalkOut = 24,
+};
+
+// Multiplayer message ids.
+enum { kMpKickOff = 11, kMpPlacement = 12, kMpPenalty = 13, kMpHalfEnd = 14, kMpResult = 15, kMpCard = 16, kMpPlaying = 17 };
+
+constexpr int kShootOutPeriod = 5;
+constexpr int kGoldenGoalMatchType = 2;
+constexpr int kStreamThrowIn = 4761;
+constexpr int kSfxWhistle = 25;
+constexpr int kSfxHalfTime = 27;
+constexpr int kSfxFullTime = 24;
+constexpr int kSfxRestart = 28;
+constexpr int kSfxCard = 26;
+
+bool IsTrainingKind(int kind) { return kind == 5 || kind == 7 || kind == 8; }
+
+} // namespace
+
+bool CTeamManager::Chance(int percent) const { return Math::Random(99) < percent; }
+
+int CTeamManager::TeamIndexOrMinus(const CTeam* team) const { return team ? TeamIndex(team) : -1; }
+
+void CTeamManager::SetPlacementState(int state) {
+    m_status.prevPlacementState = m_status.placementState;
+    m_status.placementState = state;
+    m_status.stepTimer = 0;
+}
+
+void CTeamManager::SetMatchState(int s, CTeam* team, int a, int b) {
+    if (!IsValidState(s)) {
+        appDebugLog("MATCH", ("match state " + std::to_string(s) + " does not exist; ignored").c_str());
+        return;
+    }
+    if (m_status.matchState == MS_DECISION && s == MS_PLAY)
+        return;
+    m_status.stepTimer = 0;
+    if (s == m_status.matchState)
+        return;
+    if (m_status.period == kShootOutPeriod && (s == MS_GOAL || s == MS_GOALKICK || s == MS_CORNER))
+        return;
+    const CDevice* device = m_pDevice;
+    if (s == MS_GOAL && device && device->GetNewMatchInfo().matchType == kGoldenGoalMatchType &&
+        m_status.period > 2) {
+        SetMatchState(MS_PERIODEND, &m_teams[0], -1, -1);
+        return;
+    }
+    if (s == MS_GOAL && IsHistoryChallengeLose()) {
+        m_pAIManager->Services().core->ShowHistoryChallengeInfo();
+        return;
+    }
+    UpdatePossessionClock(s);
+
+    // The running set piece closes (its closing reaction belongs to the set-piece machine).
+    m_status.prevPlacementState = m_status.placementState;
+    m_status.placementState = 0;
+
+    m_status.prevMatchState = m_status.matchState;
+    m_status.stateCleared = nullptr;
+    m_status.matchState = s;
+    m_status.stateTeam = team;
+    m_status.argA = a;
+    m_status.argB = b;
+
+    OnMatchStateChange();
+    OnMatchStateForSoundChange(b);
+
+    const MatchServices* sv = m_pAIManager ? &m_pAIManager->Services() : nullptr;
+    if (sv && sv->core && sv->camera) {
+        const int mode = sv->core->GetCameraPlayMode();
+        if (mode >= 0)
+            sv->camera->SetCameraPlayMode(mode);
+    }
+    if (s == MS_WALKOUT)
+        for (CTeam& t : m_teams)
+            t.ResetMatchCounters();
+    if (sv && sv->multiplayer && sv->multiplayer->Exists() && sv->multiplayer->IsHost())
+        SendMultiplayerState(s, b);
+    EnterEffects(s, b);
+    if (s == MS_PLAY && m_status.prevMatchState != MS_PLAY)
+        m_status.resumeCleared = 0;
+}
+
+void CTeamManager::UpdatePossessionClock(int s) {
+    const int p = m_teams[0].m_possessionState == 1 ? 0 : 1;
+    const int32_t clock = static_cast<int32_t>(m_status.clock);
+    if (s == MS_PLAY) {
+        m_teams[p].m_lastPossessionChange = clock;
+        return;
+    }
+    if (s <= MS_INJURY && m_status.period < kShootOutPeriod) {
+        m_teams[p].m_possessionTime += clock - m_teams[p].m_lastPossessionChange;
+        m_teams[0].m_lastPossessionChange = clock;
+        m_teams[1].m_lastPossessionChange = clock;
+    }
+}
+
+void CTeamManager::EnterThrowIn(bool decided) {
+    const MatchServices& sv = m_pAIManager->Services();
+    if ((decided || m_decision.state == 0) && sv.sound && Chance(25))
+        sv.sound->PlayStream(kStreamThrowIn);
+    m_status.hudComment = kHudThrowIn;
+}
+
+void CTeamManager::EnterPenalty(bool decided) {
+    if (!decided && m_decision.state != 0)
+        return;
+    if (m_status.period == kShootOutPeriod) {
+        if (m_status.shootoutKicks == 0) {
+            m_teams[0].m_attackDirection = 1;
+            m_teams[1].m_attackDirection = 0;
+            m_status.hudComment = kHudShootOut;
+        }
+        return;
+    }
+    m_status.hudComment = kHudPenalty;
+    if (CTeam* t = m_status.stateTeam)
+        ++t->m_stats[CTeam::kStatPenalties];
+}
+
+void CTeamManager::EnterPeriodEnd() {
+    if (CanEndMatch()) {
+        m_status.hudComment = kHudFullTime;
+        return;
+    }
+    const IMatchGameCore* core = m_pAIManager->Services().core;
+    const bool competition = core && core->GetCompetitionRuler();
+    const int matchType = m_pDevice ? m_pDevice->GetNewMatchInfo().matchType : 0;
+    switch (m_status.period) {
+    case 1:
+    case 3:
+        m_status.hudComment = kHudHalfTime;
+        break;
+    case 2:
+        m_status.hudComment =
+            matchType == 0 && m_status.straightToPenalties && !competition ? kHudPenaltiesFollow : kHudExtraTime;
+        break;
+    case 4:
+        m_status.hudComment = kHudPenaltiesFollow;
+        break;
+    default:
+        break;
+    }
+}
+
+// The production-value conditions of free kicks deep in the attacking half belong to the cut-scene
+// manager, which is not built yet.
+void CTeamManager::EnterEffects(int s, int) {
+    const MatchServices& sv = m_pAIManager->Services();
+    switch (s) {
+    case MS_KICKOFF:
+        if (m_status.period == 2 && m_status.clock > 540000u)
+            m_status.clock = 540000u;
+        else if (m_status.period == 3 && m_status.clock > 1080000u)
+            m_status.clock = 1080000u;
+        m_status.stoppageBase = 0;
+        break;
+    case MS_THROWIN:
+        EnterThrowIn(false);
+        break;
+    case MS_GOALKICK:
+        m_status.hudComment = kHudGoalKick;
+        break;
+    case MS_CORNER:
+        if (sv.sound && Chance(25))
+            sv.sound->PlayStream(kStreamThrowIn);
+        m_status.hudComment = kHudCorner;
+        if (CTeam* t = m_status.stateTeam)
+            ++t->m_stats[CTeam::kStatCorners];
+        break;
+    case MS_FREEKICK:
+        m_status.hudComment = kHudFreeKick;
+        if (sv.sound && m_pDevice && m_pDevice->GetNewMatchInfo().coach[3] == 0)
+            sv.sound->PlaySFX(kSfxWhistle);
+        break;
+    case MS_PENALTY:
+        EnterPenalty(false);
+        break;
+    case MS_PERIODEND:
+        EnterPeriodEnd();
+        break;
+    case MS_DECISION:
+        if (m_decision.state == MS_THROWIN)
+            EnterThrowIn(true);
+        else if (m_decision.state == MS_FOULFREEKICK && m_status.matchStateAtPlacement != MS_CARD)
+            m_status.hudComment = kHudDecidedFreeKick;
+        else if (m_decision.state == MS_PENALTY)
+            EnterPenalty(true);
+        break;
+    default:
+        break;
+    }
+}
+
+// The officials' and the teams' reactions, the walk-out step of the entrance pool and the cut-scene
+// conditions of the kick-off join as those objects are built.
+void CTeamManager::OnMatchStateChange() {
+    IMatchCamera* camera = m_pAIManager ? m_pAIManager->Services().camera : nullptr;
+    switch (m_status.matchState) {
+    case MS_GOAL:
+        if (m_status.prevMatchState == MS_REPOSITION)
+            SetPlacementState(1);
+        else if (m_status.prevMatchState == MS_SUBSTITUTION)
+            SetPlacementState(3);
+        break;
+    case MS_KICKOFF:
+        if (camera) {
+            camera->ResetStatus();
+            camera->ResetCameraModeStack(1);
+        }
+        m_status.hudComment = kHudKickOff;
+        if (m_status.placementState != 11)
+            SetPlacementState(3);
+        break;
+    case MS_FOULFREEKICK:
+        if (camera)
+            camera->PopCameraMode();
+        break;
+    case MS_WALKOUT:
+        if (camera) {
+            camera->ResetStatus();
+            camera->ResetCameraModeStack(1);
+        }
+        m_status.hudComment = kHudWalkOut;
+        break;
+    case MS_DECISION:
+        if (m_decision.state == MS_FREEKICK && camera) {
+            camera->PopCameraMode();
+            camera->ResetStatus();
+            camera->SetOffsideMode(false);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CTeamManager::OnMatchStateForSoundChange(int) {
+    const MatchServices& sv = m_pAIManager->Services();
+    IMatchSound* sound = sv.sound;
+    if (sv.core && IsTrainingKind(sv.core->GetGameMatchKind()))
+        return;
+    if (m_status.matchState == MS_PERIODEND) {
+        if (!CanEndMatch()) {
+            if (sound)
+                sound->PlaySFX(kSfxHalfTime);
+        } else {
+            m_status.hudComment = kHudFullTime;
+            if (sound)
+                sound->PlaySFX(kSfxFullTime);
+        }
+        return;
+    }
+    if (m_status.matchState != MS_DECISION || !sound)
+        return;
+    switch (m_decision.state) {
+    case MS_GOAL: {
+        const bool home = TeamIndexOrMinus(m_decision.team) == 0;
+        const bool first = Chance(50);
+        sound->PlaySFX(home ? (first ? 82 : 77) : (first ? 79 : 80));
+        sound->SetBusyNoiseFlag(true);
+        break;
+    }
+    case MS_THROWIN:
+    case MS_GOALKICK:
+    case MS_CORNER:
+        sound->PlaySFX(kSfxRestart);
+        break;
+    case MS_FREEKICK:
+        sound->PlaySFX(kSfxWhistle);
+        break;
+    case MS_FOULFREEKICK:
+        if (m_status.matchStateAtPlacement != MS_CARD)
+            sound->PlaySFX(kSfxWhistle);
+        break;
+    case MS_PENALTY:
+        if (m_status.period == kShootOutPeriod) {
+            if (m_status.shootoutKicks == 0)
+                sound->ResumeBankBGM();
+        } else if (m_status.matchStateAtPlacement != MS_CARD) {
+            sound->PlaySFX(kSfxWhistle);
+        }
+        break;
+    case MS_CARD:
+        sound->SetBusyNoiseFlag(false);
+        sound->PlaySFX(kSfxCard);
+        break;
+    default:
+        break;
+    }
+}
+
+int CTeamManager::FoulWord(int fallback) const {
+    const int value = m_pDevice ? m_pDevice->GetNewMatchInfo().coach[1] : 0;
+    if (value == 1)
+        return fallback;
+    int team = -1, slot = -1;
+    if (m_status.fouler && FindPlayer(m_status.fouler, team, slot))
+        return (value & 3) + 8 * slot + 4 * team;
+    return value & 3;
+}
+
+// The kick-off's sound word belongs to the sound manager, which keeps none yet: 0. The penalty's
+// kicker and keeper are the next users of each side, and no user is bound to a side yet: -1.
+void CTeamManager::SendMultiplayerState(int s, int) {
+    const MatchServices& sv = m_pAIManager->Services();
+    IMatchMultiplayer* mp = sv.multiplayer;
+    const int team = TeamIndexOrMinus(m_status.stateTeam);
+    const int teamByte = team < 0 ? 0 : team;
+    switch (s) {
+    case MS_GOAL:
+        mp->EnterMPState(kMpKickOff, teamByte * 256, 0, 0);
+        break;
+    case MS_KICKOFF:
+        mp->EnterMPState(kMpKickOff, teamByte * 256 + 1, 0, 0);
+        break;
+    case MS_THROWIN:
+    case MS_GOALKICK:
+    case MS_CORNER:
+        if (sv.sound && Chance(25))
+            sv.sound->PlayStream(kStreamThrowIn);
+        mp->EnterMPState(kMpPlacement, s, team, -1);
+        break;
+    case MS_FREEKICK:
+        if (sv.sound) {
+            if (Chance(50))
+                sv.sound->PlayStream(4834);
+            sv.sound->PlayStream(4919);
+        }
+        mp->EnterMPState(kMpPlacement, MS_FREEKICK, team, m_status.offsideWord / 16);
+        break;
+    case MS_FOULFREEKICK:
+        mp->EnterMPState(kMpPlacement, MS_FOULFREEKICK, team, FoulWord(-1));
+        break;
+    case MS_PENALTY: {
+        const int kicker = -1, keeper = -1;
+        mp->EnterMPState(kMpPenalty, FoulWord(0) * 256 + (kicker & 255), keeper,
+                         m_status.period + 256 * (m_status.shootoutKicks & 255));
+        break;
+    }
+    case MS_PERIODEND:
+        mp->EnterMPState(kMpHalfEnd, (m_teams[0].m_score & 255) + 256 * (m_teams[1].m_score & 255), m_status.period,
+                         0);
+        break;
+    case MS_CARD: {
+        int fTeam = -1, fSlot = -1;
+        const bool found = m_status.fouler && FindPlayer(m_status.fouler, fTeam, fSlot) && fTeam != team;
+        mp->EnterMPState(kMpCard, team, m_status.hudComment, found ? fSlot : -1);
+        break;
+    }
+    case MS_INJURY:
+    case MS_HIGHLIGHTS:
+    case MS_WALKOUT:
+        break;
+    case MS_PERIODOVER:
+        mp->EnterMPState(kMpResult, 0, 0, 0);
+        break;
+    case MS_DECISION: {
+        // The message carries three 16-bit words: the decision's kind and its team, not its point.
+        const int pendingTeam = TeamIndexOrMinus(m_decision.team);
+        mp->EnterMPState(kMpPlacement, MS_DECISION, team, (m_decision.state & 255) + 256 * (pendingTeam < 0 ? 255 : pendingTeam));
+        break;
+    }
+    case MS_SUBSTITUTION:
+        mp->EnterMPState(kMpPlacement, MS_SUBSTITUTION, -1, -1);
+        break;
+    default:
+        mp->EnterMPState(kMpPlaying, 0, 0, 0);
+        break;
+    }
+}

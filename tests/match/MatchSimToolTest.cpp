@@ -1,0 +1,114 @@
+// The headless match runner as a library and as the matchsim command: its status lines, the same bytes
+// for the same arguments, the first states of a run, bad arguments and missing data.
+#include "MatchStandIns.h"
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+// The tool's standard output and exit status; standard error is dropped unless kept.
+int RunTool(const std::string& args, std::string& out, bool keepStderr = false) {
+    std::string command = std::string(ELEVEN_MATCHSIM_TOOL) + " " + args + (keepStderr ? " 2>&1" : " 2>/dev/null");
+    FILE* p = popen(command.c_str(), "r");
+    if (!p)
+        return -1;
+    std::array<char, 4096> buffer;
+    size_t n;
+    out.clear();
+    while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0)
+        out.append(buffer.data(), n);
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+TEST(MatchSimRun, FirstStateOfARunByKindAndInPlay) {
+    struct Case {
+        int kind;
+        bool inPlay;
+        const char* line;
+    } cases[] = {
+        {0, false, "t=1 clock=- period=1 state=15 placement=0 ball=- owner=- pos=- score=0-0\n"},
+        {0, true, "t=1 clock=- period=1 state=1 placement=0 ball=- owner=- pos=- score=0-0\n"},
+        {1, false, "t=1 clock=- period=1 state=1 placement=0 ball=- owner=- pos=- score=0-0\n"},
+        {5, false, "t=1 clock=- period=1 state=15 placement=0 ball=- owner=- pos=- score=0-0\n"},
+    };
+    for (const Case& c : cases) {
+        MatchSim::Options o;
+        o.kind = c.kind;
+        o.inPlay = c.inPlay;
+        o.ticks = 1;
+        MatchSim::CRun run(o);
+        std::string out;
+        run.Play(out);
+        EXPECT_EQ(out, c.line) << c.kind << " " << c.inPlay;
+        EXPECT_EQ(run.Core().LogicTime(), 33u);
+    }
+}
+
+TEST(MatchSimTool, LinesEveryNthTickAndTheSameBytesForTheSameArguments) {
+    std::string a, b;
+    ASSERT_EQ(RunTool("--kind 0 --in-play --ticks 30 --every 10 --seed 7", a), 0);
+    ASSERT_EQ(RunTool("--kind 0 --in-play --ticks 30 --every 10 --seed 7", b), 0);
+    EXPECT_EQ(a, b);
+    const std::vector<std::string> lines = Lines(a);
+    ASSERT_EQ(lines.size(), 3u);
+    // The keys in their order, space-separated; the values of fields not simulated yet are '-'.
+    const char* const keys[] = {"t=", "clock=", "period=", "state=", "placement=", "ball=", "owner=", "pos=", "score="};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::istringstream words(lines[i]);
+        std::string word;
+        for (const char* key : keys) {
+            ASSERT_TRUE(static_cast<bool>(words >> word)) << lines[i];
+            EXPECT_EQ(word.rfind(key, 0), 0u) << lines[i];
+        }
+        EXPECT_FALSE(static_cast<bool>(words >> word)) << lines[i];
+        EXPECT_EQ(lines[i].rfind("t=" + std::to_string(10 * (i + 1)) + " ", 0), 0u) << lines[i];
+    }
+}
+
+TEST(MatchSimTool, TimingGoesToStandardErrorOnly) {
+    std::string out, both;
+    ASSERT_EQ(RunTool("--ticks 5 --tick-ms 40 --timing", out), 0);
+    EXPECT_EQ(Lines(out).size(), 5u);
+    EXPECT_EQ(out.find("ratio="), std::string::npos);
+    ASSERT_EQ(RunTool("--ticks 5 --tick-ms 40 --timing", both, true), 0);
+    const size_t at = both.find("ticks=5 sim_s=0.200 wall_s=");
+    ASSERT_NE(at, std::string::npos) << both;
+    EXPECT_NE(both.find(" ratio=", at), std::string::npos) << both;
+}
+
+TEST(MatchSimTool, BadArgumentsAndMissingData) {
+    struct Case {
+        const char* args;
+        int status;
+    } cases[] = {
+        {"--kind 6", 2},        {"--kind 10", 2},        {"--kind", 2},          {"--ticks -1", 2},
+        {"--tick-ms 0", 2},     {"--time-type 5", 2},    {"--home 406", 2},      {"--formation 3", 2},
+        {"--formation 1,24", 2}, {"--every 0", 2},       {"--seed x", 2},        {"--colour red", 2},
+        {"--assets /nonexistent-eleven-assets", 1},      {"--ticks 0", 0},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(RunTool(c.args, out), c.status) << c.args;
+        if (c.status != 0) {
+            EXPECT_TRUE(out.empty()) << c.args;
+        }
+    }
+    std::string both;
+    EXPECT_EQ(RunTool("--kind 6", both, true), 2);
+    EXPECT_NE(both.find("usage: matchsim"), std::string::npos);
+}

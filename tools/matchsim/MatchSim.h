@@ -1,0 +1,97 @@
+// The headless match runner: one match set up as the game would (seeded, tuning table, AI manager,
+// NewMatch) and ticked with no window, printing one status line every N ticks. Used by matchsim, the
+// match tests and the match benchmarks.
+#pragma once
+
+#include "match/AIManager.h"
+#include "match/MatchServices.h"
+
+#include <memory>
+#include <string>
+
+class VarsManager;
+
+namespace MatchSim {
+
+struct Options {
+    int kind = 0;
+    bool inPlay = false;
+    unsigned seed = 1;
+    int ticks = 1000;
+    int tickMs = 33;
+    int timeType = 0;
+    int home = 0;
+    int away = 1;
+    int formation[2] = {0, 0};
+    int every = 1;
+};
+
+// The game core of a headless run: a fixed frame time and a logic clock of its own; nothing else.
+class CSimCore final : public IMatchGameCore {
+public:
+    explicit CSimCore(int tickMs) : m_tickMs(tickMs) {}
+    unsigned GetTickTimeOffset() const override { return static_cast<unsigned>(m_tickMs); }
+    void InitLogicMTime() override {
+        m_logicTime = m_lastLogicTime = 0;
+        m_running = true;
+    }
+    void UpdateLogicMTime() override {
+        if (!m_running)
+            return;
+        m_lastLogicTime = m_logicTime;
+        m_logicTime += static_cast<unsigned>(m_tickMs);
+    }
+    void PauseLogicMTime() override { m_running = false; }
+    void ResumeLogicMTime() override { m_running = true; }
+    bool IsResumingMatch() const override { return false; }
+    bool IsWatchingSavedReplay() const override { return false; }
+    bool IsHistoryChallenge() const override { return false; }
+    int GetHistoryChallengeIndex() const override { return 0; }
+    void ShowHistoryChallengeInfo() override {}
+    int GetCoachInteractionOption() const override { return 0; }
+    int GetGameMatchKind() const override { return m_kind; }
+    void SetGameMatchKind(int kind) override { m_kind = kind; }
+    bool IsFirstMatchPending() const override { return false; }
+    IMatchRuler* GetCompetitionRuler() const override { return nullptr; }
+    int GetCompetitionType() const override { return -1; }
+    int GetCameraPlayMode() const override { return -1; }
+
+    unsigned LogicTime() const { return m_logicTime; }
+
+private:
+    int m_tickMs;
+    int m_kind = 0;
+    unsigned m_logicTime = 0;
+    unsigned m_lastLogicTime = 0;
+    bool m_running = false;
+};
+
+// One match. Start seeds rand() with the seed before anything draws, builds the tuning table and the
+// AI manager, fills the match description from the options and calls NewMatch (then, with inPlay,
+// SetMatchState(1, null, 0xFFFFFF, 0xFFFFFF)). No controller is bound.
+class CRun {
+public:
+    explicit CRun(const Options& options);
+    ~CRun();
+    CRun(const CRun&) = delete;
+    CRun& operator=(const CRun&) = delete;
+
+    // One host tick.
+    void Tick() { m_ai.Update(); }
+    // The status line of tick t, ending in a newline.
+    std::string Line(int t) const;
+    // Ticks options.ticks times, appending a line every options.every ticks.
+    void Play(std::string& out);
+
+    CAIManager& AI() { return m_ai; }
+    CSimCore& Core() { return m_core; }
+    const Options& Opts() const { return m_options; }
+
+private:
+    Options m_options;
+    std::unique_ptr<VarsManager> m_vars;
+    CSimCore m_core;
+    CAIManager m_ai;
+};
+
+} // namespace MatchSim

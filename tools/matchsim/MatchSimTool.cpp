@@ -1,0 +1,155 @@
+// The matchsim command: one match run headless from the command line, a status line every N ticks on
+// standard output. A development tool for watching the simulation without a window.
+#include "tools/matchsim/MatchSim.h"
+
+#include "core/QuotedName.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
+#include "tools/cli/ToolCli.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+static const char kUsage[] =
+    "usage: matchsim [--kind K] [--in-play] [--seed N] [--ticks N] [--tick-ms MS] [--time-type T]\n"
+    "                [--home ID] [--away ID] [--formation H,A] [--every N] [--assets DIR] [--timing]\n"
+    "       matchsim --help | --version\n"
+    "  runs one match headless and prints every N-th tick (default every tick) as\n"
+    "  t=TICK clock=UNITS period=P state=MATCH_STATE placement=PLACEMENT_STATE ball=STATE owner=TEAM:SLOT\n"
+    "  pos=X,Y,Z score=HOME-AWAY, '-' for a value not simulated yet. Defaults: kind 0 (0-5, 7-9), seed 1,\n"
+    "  1000 ticks of 33 ms (1-1000), time type 0 (0-4), teams 0 and 1 (0-405), formations 0,0 (0-23),\n"
+    "  the database of DIR/res_db.pak (default: the build's assets folder beside bin/). --in-play starts\n"
+    "  in open play; --timing adds 'ticks= sim_s= wall_s= ratio=' on standard error at the end. The same\n"
+    "  arguments print the same bytes. Exit status 0 done, 1 data that cannot be loaded, 2 bad arguments.\n";
+
+static bool ParseNumber(const std::string& text, long long low, long long high, long long& out) {
+    char* end = nullptr;
+    errno = 0;
+    long long v = strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || v < low || v > high)
+        return false;
+    out = v;
+    return true;
+}
+
+static bool ParseInt(const std::string& text, int low, int high, int& out) {
+    long long v = 0;
+    if (!ParseNumber(text, low, high, v))
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+static fs::path DefaultAssets() {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path("assets") : self.parent_path().parent_path() / "assets";
+}
+
+static bool ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path& assets, bool& timing) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--in-play") {
+            o.inPlay = true;
+            continue;
+        }
+        if (option == "--timing") {
+            timing = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            return false;
+        const std::string value = argv[++i];
+        long long seed = 0;
+        bool ok = true;
+        if (option == "--kind")
+            ok = ParseInt(value, 0, 9, o.kind) && o.kind != 6;
+        else if (option == "--seed") {
+            ok = ParseNumber(value, 0, 0xFFFFFFFFLL, seed);
+            o.seed = static_cast<unsigned>(seed);
+        } else if (option == "--ticks")
+            ok = ParseInt(value, 0, 100000000, o.ticks);
+        else if (option == "--tick-ms")
+            ok = ParseInt(value, 1, 1000, o.tickMs);
+        else if (option == "--time-type")
+            ok = ParseInt(value, 0, 4, o.timeType);
+        else if (option == "--home")
+            ok = ParseInt(value, 0, 405, o.home);
+        else if (option == "--away")
+            ok = ParseInt(value, 0, 405, o.away);
+        else if (option == "--every")
+            ok = ParseInt(value, 1, 100000000, o.every);
+        else if (option == "--assets")
+            assets = value;
+        else if (option == "--formation") {
+            const size_t comma = value.find(',');
+            ok = comma != std::string::npos && ParseInt(value.substr(0, comma), 0, 23, o.formation[0]) &&
+                 ParseInt(value.substr(comma + 1), 0, 23, o.formation[1]);
+        } else
+            ok = false;
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+int main(int argc, char** argv) {
+    if (int status = ToolCli::Start("matchsim", kUsage, argc, argv); status >= 0)
+        return status;
+    MatchSim::Options options;
+    fs::path assets = DefaultAssets();
+    bool timing = false;
+    if (!ParseArguments(argc, argv, options, assets, timing)) {
+        fputs(kUsage, stderr);
+        return 2;
+    }
+
+    // The database the teams will read; nothing of the match reads it yet, but a run without it is
+    // not a run of the game.
+    CResFile db;
+    if (!db.OpenPath((assets / "res_db.pak").c_str())) {
+        fprintf(stderr, "matchsim: cannot open %s (build the content first, or give --assets)\n",
+                QuotedName((assets / "res_db.pak").string()).c_str());
+        return 1;
+    }
+    CResourceManager manager;
+    manager.AddResFile(&db, 2);
+    CResourceManager::SetCurrent(&manager);
+
+    std::string out;
+    double wall = 0;
+    {
+        MatchSim::CRun run(options);
+        const auto start = std::chrono::steady_clock::now();
+        for (int t = 1; t <= options.ticks; ++t) {
+            run.Tick();
+            if (t % options.every == 0) {
+                out += run.Line(t);
+                if (out.size() > 60000) {
+                    fwrite(out.data(), 1, out.size(), stdout);
+                    out.clear();
+                }
+            }
+        }
+        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    CResourceManager::SetCurrent(nullptr);
+    int status = 0;
+    if (fwrite(out.data(), 1, out.size(), stdout) != out.size() || fflush(stdout) != 0) {
+        fputs("matchsim: cannot write the status lines\n", stderr);
+        status = 1;
+    }
+    if (timing) {
+        const double sim = static_cast<double>(options.ticks) * options.tickMs / 1000.0;
+        fprintf(stderr, "ticks=%d sim_s=%.3f wall_s=%.6f ratio=%.1f\n", options.ticks, sim, wall,
+                wall > 0 ? sim / wall : 0.0);
+    }
+    return status;
+}

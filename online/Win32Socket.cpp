@@ -272,6 +272,25 @@ int CWin32Socket::Connect() {
     return 0;
 }
 
+int CWin32Socket::ConnectTo(const char* address, int port) {
+    if (m_connectState == CONNECT_NONE) {
+        in_addr parsed{};
+        if (!address || inet_pton(AF_INET, address, &parsed) != 1 || port <= 0 || port > 65535) {
+            m_lastError = EINVAL;
+            XP_DEBUG_OUT("CWin32Socket::ConnectTo(%s:%d) error [%d] \n",
+                         address && strlen(address) <= 255 ? address : "(address)", port, m_lastError);
+            CloseSocket();
+            m_state = STATE_ERROR;
+            m_connectState = CONNECT_FAILED;
+            return 0;
+        }
+        m_address = parsed.s_addr;
+        m_haveAddress = true;
+        m_port = port;
+    }
+    return Connect();
+}
+
 int CWin32Socket::CloseSocket() {
     if (m_socket >= 0) {
         XP_DEBUG_OUT("CWin32Socket::CloseSocket( %d ) \n", m_socket);

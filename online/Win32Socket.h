@@ -35,6 +35,10 @@ public:
     // The errno of the last failed call, 0 when none.
     int GetLastError() override { return m_lastError; }
     int Connect() override;
+    // Connect's two steps to a dotted IPv4 address and port, taken on the first call: 1 once
+    // connected, else 0. An address that is not dotted IPv4 or a port outside 1-65535 fails as a
+    // refused connection (descriptor closed, state 7, connect state 3).
+    int ConnectTo(const char* address, int port);
     int CloseSocket() override;
     int Select(XSocketSelectFlag flag) override;
     int IsReadyForRW() override { return m_ready; }

@@ -55,6 +55,10 @@ char* XP_API_STRTRIM(char* text) {
     return text;
 }
 
+const char* XP_API_STRCASECMP(const char* first, const char*) { return first; }
+double XP_API_FTOA(double value, char*) { return value; }
+int XP_API_GetNationality(int value) { return value; }
+
 void XP_API_TOLOWER(const char* source, char* target) {
     if (!source || !target)
         return;
@@ -239,6 +243,21 @@ int XP_API_PARSE_DATA_BOUNDED(const char* text, char* target, int capacity, int 
 
 int XP_API_PARSE_DATA(const char* text, char* target, int n, char separator) {
     return XP_API_PARSE_DATA_BOUNDED(text, target, 0x7fffffff, n, separator);
+}
+
+int XP_API_PARSE_DATA_NEW(const char* text, char** result, int n, char separator) {
+    if (!result)
+        return -1;
+    // The field's length is what separates it from the next separator or the end.
+    int length = 0;
+    int index = XP_API_PARSE_DATA_BOUNDED(text, nullptr, 0, n, separator);
+    if (index >= 0)
+        while (text[index + length] && text[index + length] != separator)
+            ++length;
+    *result = new char[static_cast<size_t>(length) + 1]();
+    if (index >= 0)
+        memcpy(*result, text + index, static_cast<size_t>(length));
+    return index;
 }
 
 int getValue(const char* text, char* target, int n, char separator) {

@@ -24,6 +24,11 @@ char* XP_API_STRCHRFIND(const char* text, char c, int count);
 char* XP_API_STRTRIM(char* text);
 // Copies source to target with 'A'..'Z' lowered, terminated; nothing when either is null.
 void XP_API_TOLOWER(const char* source, char* target);
+// Placeholders kept for the client library's other platforms: they do nothing here and return their
+// first argument.
+const char* XP_API_STRCASECMP(const char* first, const char* second);
+double XP_API_FTOA(double value, char* buffer);
+int XP_API_GetNationality(int value);
 // A new zero-filled copy of text (length + 1 bytes), owned by the caller; release with XP_API_FREE.
 char* XP_API_STRNEW(const char* text);
 // Writes value in base 2..36 (digits then upper-case letters), '-' first when negative; the most
@@ -99,6 +104,10 @@ int ConvertUnicodeToUTF8_Old(char* target, int capacity, const uint16_t* units);
 int XP_API_PARSE_DATA(const char* text, char* target, int n, char separator);
 // The same with a target of capacity bytes: a longer field is cut to capacity - 1 bytes.
 int XP_API_PARSE_DATA_BOUNDED(const char* text, char* target, int capacity, int n, char separator);
+// Field n as XP_API_PARSE_DATA finds it, in a new buffer owned by the caller (delete[]): the field's
+// characters, terminated. Returns the field's index, or -1 with an empty buffer when the field is
+// empty or missing; *result is null only when result itself is.
+int XP_API_PARSE_DATA_NEW(const char* text, char** result, int n, char separator);
 // The same copy as XP_API_PARSE_DATA; always 0.
 int getValue(const char* text, char* target, int n, char separator);
 

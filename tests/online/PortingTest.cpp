@@ -68,6 +68,16 @@ TEST(Porting, ParseDataFields) {
     char small[4];
     EXPECT_EQ(XP_API_PARSE_DATA_BOUNDED("x|abcdefgh|y", small, sizeof(small), 1, '|'), 2);
     EXPECT_STREQ(small, "abc");
+    // The new-buffer form: the same fields and indices, each in a buffer of its own size.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("new buffer: ") + c.text + " field " + std::to_string(c.field));
+        char* field = nullptr;
+        EXPECT_EQ(XP_API_PARSE_DATA_NEW(c.text, &field, c.field, c.separator), c.index);
+        ASSERT_NE(field, nullptr);
+        EXPECT_STREQ(field, c.value);
+        delete[] field;
+    }
+    EXPECT_EQ(XP_API_PARSE_DATA_NEW("a|b", nullptr, 0, '|'), -1);
 }
 
 TEST(Porting, TrimLowerAndFind) {

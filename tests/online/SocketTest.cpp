@@ -116,6 +116,33 @@ TEST(Socket, ConnectsInTwoStepsAndFailsOnARefusedPort) {
     EXPECT_EQ(refused.CloseSocket(), 1);
 }
 
+TEST(Socket, ConnectToTakesADottedAddressOrFailsAsARefusal) {
+    CScriptedPeer peer;
+    CRecordingRequest request(kRequest);
+    CWin32Socket socket(nullptr, 0, &request);
+    ASSERT_EQ(socket.CreateSocket(), 1);
+    int result = 0;
+    ASSERT_TRUE(RunUntil([&] { result = socket.ConnectTo("127.0.0.1", peer.Port()); },
+                         [&] { return socket.GetConnectState() == ZYTPlayerSocket::CONNECT_MADE; }));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(socket.ConnectTo("127.0.0.1", peer.Port()), 1);
+    EXPECT_EQ(socket.ConnectTo("127.0.0.1", peer.Port()), 0);
+
+    const struct {
+        const char* address;
+        int port;
+    } refused[] = {{"localhost", 80}, {"127.0.0", 80}, {nullptr, 80}, {"127.0.0.1", 0}, {"127.0.0.1", 65536}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(std::string(r.address ? r.address : "(null)") + ":" + std::to_string(r.port));
+        CWin32Socket other(nullptr, 0, &request);
+        ASSERT_EQ(other.CreateSocket(), 1);
+        EXPECT_EQ(other.ConnectTo(r.address, r.port), 0);
+        EXPECT_EQ(other.GetState(), ZYTPlayerSocket::STATE_ERROR);
+        EXPECT_EQ(other.GetConnectState(), ZYTPlayerSocket::CONNECT_FAILED);
+        EXPECT_EQ(other.GetSocket(), -1);
+    }
+}
+
 TEST(Socket, AnInvalidHostFailsWithoutLookup) {
     CRecordingRequest request(kRequest);
     CWin32Socket socket("services.eleven.invalid", 80, &request);

@@ -123,8 +123,9 @@ TEST(MPMessages, ReadersRefuseShortMessagesAndPlayersOutOfRange) {
         case 1: {
             MPMessage::SStateChange m{};
             ok = MPMessage::ReadStateChange(c.bytes.data(), len, m);
-            if (ok)
+            if (ok) {
                 EXPECT_TRUE(m.state == 12 && m.a == -1 && m.b == 4 && m.c == 300);
+            }
             break;
         }
         case 2: {

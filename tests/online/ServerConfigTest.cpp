@@ -118,8 +118,9 @@ TEST_F(ServerConfig, RepliesThatDoNotConfigure) {
         EXPECT_EQ(outcomes[0].code, c.code);
         EXPECT_FALSE(ZYTPlayerSereverConfig::IsLoaded());
         EXPECT_EQ(m_folders.ReadData("serverConfig.sav"), "<missing>") << "the cache is left alone";
-        if (c.keptKey)
+        if (c.keptKey) {
             EXPECT_STRNE(ZYTPlayerSereverConfig::GetValue(c.keptKey), "");
+        }
         else
             EXPECT_TRUE(ZYTPlayerSereverConfig::Table().empty());
     }

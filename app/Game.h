@@ -62,7 +62,8 @@ public:
 
     // The switch happens at the start of the next Update; a second request replaces the first.
     void SetGameState(CGameState::GameState id);
-    // A new state object for id, or null for ids without one.
+    // A new state object for an id of CGameState::GameState, or null for ids without one (a value
+    // outside the list is a checked contract; Release makes no state for it either).
     static CGameState* CreateGameState(CGame* game, CGameState::GameState id);
     CGameState* GetCurrenState() const { return m_pGameState.get(); }
     CGameState::GameState GetCurrenGameState() const { return m_currentStateId; }

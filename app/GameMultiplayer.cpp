@@ -2,6 +2,7 @@
 // set, and the checks at the start of every update that turn them into state and menu changes.
 #include "app/GameMultiplayer.h"
 
+#include "app/input/Keypad.h"
 #include "app/input/TouchScreen.h"
 #include "audio/SoundManager.h"
 #include "match/AIManager.h"
@@ -172,4 +173,68 @@ void CGame::ResumeMP() {
     // The tilt measured before the pause is no reference for the hands holding the device now.
     if (m_pTouchScreen)
         m_pTouchScreen->ResetAsCurAccValue();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The game's services as the manager asks for them.
+
+namespace {
+
+IMatchPlayingState* RunningMatch(const CGame& game) { return dynamic_cast<IMatchPlayingState*>(game.GetCurrenState()); }
+
+} // namespace
+
+void CGame::CMyMultiPlayerManager3::ReturnToMenuState() { m_pGame->SetGameState(CGameState::GameStateMenu); }
+
+void CGame::CMyMultiPlayerManager3::ShowErrorMenu(int) { ChangeMenu(*m_pGame, kMenuMultiplayerError); }
+
+void CGame::CMyMultiPlayerManager3::UpdateRemoteKeypad(int index, unsigned mask) {
+    // The second key pad replays the other device; through a relay the second and third.
+    const int pad = m_iNetworkMode == 3 ? index + 1 : (index == 1 ? 1 : 0);
+    if (CKeypad* keypad = m_pGame->GetRemoteKeypad(pad))
+        keypad->UpdateKeyStatusRemote(mask);
+}
+
+void CGame::CMyMultiPlayerManager3::StopMusic() {
+    if (CSoundManager* sound = m_pGame->GetSoundManager())
+        sound->StopBGM();
+}
+
+void CGame::CMyMultiPlayerManager3::StopBankSound(int bank) {
+    if (CSoundManager* sound = m_pGame->GetSoundManager())
+        sound->StopBankSound(bank);
+}
+
+void CGame::CMyMultiPlayerManager3::ResumeSound() {
+    if (CSoundManager* sound = m_pGame->GetSoundManager())
+        sound->Resume(0);
+}
+
+bool CGame::CMyMultiPlayerManager3::MatchRuns() { return RunningMatch(*m_pGame) != nullptr; }
+
+void CGame::CMyMultiPlayerManager3::MatchDoPause() {
+    if (IMatchPlayingState* match = RunningMatch(*m_pGame))
+        match->DoPause();
+}
+
+void CGame::CMyMultiPlayerManager3::MatchBeginPauseCountDown(int resumer) {
+    if (IMatchPlayingState* match = RunningMatch(*m_pGame)) {
+        match->SetPauseId(resumer);
+        match->BeginPauseCountDown();
+    }
+}
+
+bool CGame::CMyMultiPlayerManager3::MatchCountDownRuns() {
+    IMatchPlayingState* match = RunningMatch(*m_pGame);
+    return match && match->IsPauseCountDownRunning();
+}
+
+void CGame::CMyMultiPlayerManager3::MatchCancelPauseCountDown() {
+    if (IMatchPlayingState* match = RunningMatch(*m_pGame))
+        match->CancelPauseCountDown();
+}
+
+bool CGame::CMyMultiPlayerManager3::MatchShowsPause() {
+    IMatchPlayingState* match = RunningMatch(*m_pGame);
+    return match && match->IsShowingPause();
 }

@@ -1,6 +1,6 @@
 // The game's own multiplayer manager: forwards the manager's restart, device-left and host-lost
-// notifications to the game, which acts on them at the start of its next update.
-// Created by CGame::InitializeMultiPlayerManager; the game owns it.
+// notifications to the game, and gives the manager the game's frame rate, key pads, sound, match
+// and menus. Created by CGame::InitializeMultiPlayerManager; the game owns it.
 #pragma once
 
 #include "app/Game.h"
@@ -9,11 +9,30 @@
 class CGame::CMyMultiPlayerManager3 : public CMultiPlayerManager3 {
 public:
     explicit CMyMultiPlayerManager3(CGame* game) : m_pGame(game) {}
-    ~CMyMultiPlayerManager3() override = default;
+    // Releases here, while the game's hooks below are still this object's.
+    ~CMyMultiPlayerManager3() override { Release(); }
 
     void OnMsg_RestartMatch() override { m_pGame->OnMPM3Msg_RestartMatch(); }
     void OnMsg_ChildDisconnect(unsigned short id) override { m_pGame->OnMPM3Msg_ChildDisconnect(id); }
     void OnMsg_ParentDisconnect() override { m_pGame->OnMPM3Msg_ParentDisconnect(); }
+
+    int GetFrameRate() override { return m_pGame->GetFpsModify(); }
+    void SetFrameRate(int fps) override { m_pGame->SetFpsModify(fps); }
+    bool IsMessageHandledThisFrame() override { return m_pGame->m_bMPDataHandledThisFrame; }
+    void SetMessageHandledThisFrame(bool handled) override { m_pGame->m_bMPDataHandledThisFrame = handled; }
+    bool HasGameState() override { return m_pGame->GetCurrenState() != nullptr; }
+    void ReturnToMenuState() override;
+    void ShowErrorMenu(int code) override;
+    void UpdateRemoteKeypad(int index, unsigned mask) override;
+    void StopMusic() override;
+    void StopBankSound(int bank) override;
+    void ResumeSound() override;
+    bool MatchRuns() override;
+    void MatchDoPause() override;
+    void MatchBeginPauseCountDown(int resumer) override;
+    bool MatchCountDownRuns() override;
+    void MatchCancelPauseCountDown() override;
+    bool MatchShowsPause() override;
 
     CGame* m_pGame; // back pointer, non-owning
 };

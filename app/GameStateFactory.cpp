@@ -1,6 +1,7 @@
 // The factory from state id to state object. Ids whose state is not part of the game make none.
 #include "app/Game.h"
 
+#include "core/Assert.h"
 #include "core/PlatformServices.h"
 #include "app/states/GSLanguage.h"
 #include "app/states/GSSplash.h"
@@ -15,6 +16,8 @@
 extern bool g_from_and_interrupt;
 
 CGameState* CGame::CreateGameState(CGame* game, CGameState::GameState id) {
+    ELEVEN_ASSERT(id >= CGameState::GameStateNone && id <= CGameState::GameStateTrophy,
+                  "game state id outside the list");
     switch (id) {
     case CGameState::GameStateTest:
         return new CGSTest(game);

@@ -1,6 +1,7 @@
 // Loading, lookup and release of the text table, the version patch of text 261, and the UTF-8
 // to single-byte conversion.
 #include "core/StringInGame.h"
+#include "core/Assert.h"
 
 #include "core/LangFile.h"
 #include "core/MemoryStream.h"
@@ -38,6 +39,7 @@ void StringInGame::Free() {
 int StringInGame::GetLoadedCount() { return s_count; }
 
 char* StringInGame::GetText(int id) {
+    ELEVEN_ASSERT(id >= 0 && id < kTextCount, "text id outside the table");
     if (id < 0 || id >= kTextCount || !s_texts[id])
         return s_empty;
     return s_texts[id];

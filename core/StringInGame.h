@@ -17,8 +17,9 @@ public:
     // read as "". Afterwards bytes 2, 4, 6 and 7 of text 261 carry the version (characters 0, 2, 4
     // of g_szVersion and g_c4thVersionNumber) when that text has at least 8 bytes.
     static void Load(int language);
-    // The text of an id of the loaded language; "" (also readable as an empty 16-bit string) for an
-    // id outside 0..2770 or without a text. Never a pointer outside the loaded buffer.
+    // The text of an id 0..2770 of the loaded language; "" (also readable as an empty 16-bit string)
+    // for an id without a text. An id outside the table is a checked contract; Release reads "" then
+    // too. Never a pointer outside the loaded buffer.
     static char* GetText(int id);
     // Frees the loaded language; every id then reads "".
     static void Free();

@@ -2,6 +2,7 @@
 // and home stadiums. Used by the match, the menus, the rulers and the careers.
 #include "data/DataBase.h"
 
+#include "core/Assert.h"
 #include "core/StringInGame.h"
 #include "data/Tournament.h"
 
@@ -93,4 +94,7 @@ const char* CDataBase::GetPlayerName(unsigned short id) {
     return p->HasCustomName() ? p->CustomName() : p->Name();
 }
 
-int CDataBase::GetTeamHomeStadium(int team) { return team >= 0 && team < kTeamCount ? HOME_STADIUMS[team] : 0; }
+int CDataBase::GetTeamHomeStadium(int team) {
+    ELEVEN_ASSERT(team >= 0 && team < kTeamCount, "team outside the stadium table");
+    return team >= 0 && team < kTeamCount ? HOME_STADIUMS[team] : 0;
+}

@@ -48,6 +48,7 @@ public:
     // The custom short name when set (3 characters), else game text 909 + team id.
     static const char* GetTeamAbbrName(int team);
     static const char* GetPlayerName(unsigned short id);
+    // The home stadium of a team 0 to kTeamCount - 1 (checked; 0 in Release for any other).
     static int GetTeamHomeStadium(int team);
 };
 

@@ -113,7 +113,8 @@ using RulerMaker = IMatchRuler* (*)();
 
 namespace RulerRegistry {
 // Registers a maker for a type 0-19 in place of the built-in one; null restores the built-in one.
+// A type outside 0-19 is a checked contract (ignored in Release).
 void Set(int type, RulerMaker maker);
-// A new ruler of the type, or null when none exists.
+// A new ruler of a type 0-19, or null when none exists (and, in Release, for any other type).
 IMatchRuler* Make(int type);
 } // namespace RulerRegistry

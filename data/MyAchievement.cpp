@@ -2,6 +2,7 @@
 // the online ladder, and the block they keep in the save header. Used by the game object and callers.
 #include "data/MyAchievement.h"
 
+#include "core/Assert.h"
 #include "core/Stream.h"
 #include "data/AchievementMatch.h"
 #include "data/CareerSeason.h"
@@ -26,10 +27,12 @@ const uint8_t CMyAchievement::kPoints[2][kAchievementCount] = {
 static const int kGoalKindAchievement[11] = {37, 46, 38, 43, 39, 40, 47, 44, 41, 42, 1};
 
 bool CMyAchievement::GetAchievement(int id, bool hard) const {
+    ELEVEN_ASSERT(id >= 0 && id < kAchievementCount, "achievement id outside the table");
     return id >= 0 && id < kAchievementCount && (m_won[hard] >> id & 1);
 }
 
 void CMyAchievement::SetAchievement(int id, bool hard) {
+    ELEVEN_ASSERT(id >= 0 && id < kAchievementCount, "achievement id outside the table");
     if (id < 0 || id >= kAchievementCount || GetAchievement(id, hard))
         return;
     m_won[hard] |= uint64_t{1} << id;

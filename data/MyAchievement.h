@@ -29,6 +29,7 @@ public:
     // nothing read of the match).
     void SetMatch(const IAchievementMatch* match) { m_pMatch = match; }
 
+    // Ids 0 to kAchievementCount - 1 (checked; in Release another id reads not won and is not set).
     bool GetAchievement(int id, bool hard) const;
     void SetAchievement(int id, bool hard);
     int CalcTotalPoint(bool hard) const;

@@ -86,8 +86,10 @@ void CTournament::EnterTournament(int type) {
 }
 
 void CTournament::CreateTypeTournament(int type) {
-    m_pRuler = RulerRegistry::Make(type);
-    if (!m_pRuler && type >= 0 && type < kCompetitionTypeCount)
+    // No competition entered (-1) makes no ruler; the registry is asked only for its own types.
+    bool known = type >= 0 && type < kCompetitionTypeCount;
+    m_pRuler = known ? RulerRegistry::Make(type) : nullptr;
+    if (!m_pRuler && known)
         LogTournament("no ruler exists for competition type " + std::to_string(type));
 }
 

@@ -24,6 +24,9 @@ public:
     // The input of user index; null when index is negative or not below the number of inputs.
     CInput* GetInput(int index) { return index >= 0 && index < m_count ? &m_inputs[index] : nullptr; }
     int GetInputCount() const { return m_count; }
+    // Drops the inputs of players who left a multiplayer match. Inputs are not bound to players
+    // yet, so there is nothing to drop.
+    void ReAllocInputManagerByUserValidState() {}
     // The index of input, -1 for null or an input of another manager.
     int IndexOf(const CInput* input) const {
         for (int i = 0; i < m_count; ++i)

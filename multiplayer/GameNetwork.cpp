@@ -696,6 +696,8 @@ int CGameNetwork::ReadOneDatagram(int socket, int aid) {
                            &fromSize);
     if (got < 0)
         return WouldBlock(errno) ? 1 : kFailed;
+    if (!AcceptDatagram())
+        return 0;
     if (HandleDatagram(m_RecvBuffer, static_cast<size_t>(got), from, aid) == 0)
         m_iIdleTime = 0;
     return 0;

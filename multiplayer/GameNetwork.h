@@ -70,6 +70,9 @@ public:
     virtual void OnJoined(int) {}
     // The multiplayer game's state, which decides the error a reset link leaves (0 before a game).
     virtual int GetLinkGameState() const { return 0; }
+    // Whether a data datagram that came is read at all; a development tool drops some to show the
+    // link survives losses. The default reads every one.
+    virtual bool AcceptDatagram() { return true; }
 
     // Stop(); returns 0.
     int InitializeNetwork();

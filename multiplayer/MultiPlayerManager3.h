@@ -1,15 +1,22 @@
-// The local-multiplayer manager as the game object and the loop see it: the two player records, the
-// multiplayer state, the pause fields and the notifications the game's subclass overrides.
-// It runs the transport it derives from once per frame; its own messages are not sent yet.
+// The multiplayer manager of a two-device game: the two players by aid, the current synchronised
+// state, the six manager messages, the ordered queue of received messages and the pause hand-shake.
+// The game creates its own subclass (app/GameMultiplayer.h), which overrides the game hooks below.
 #pragma once
 
 #include "multiplayer/GameNetwork.h"
+#include "multiplayer/MPM3State.h"
+#include "multiplayer/MPMessageQueue.h"
+#include "multiplayer/MPMessages.h"
+
+#include <memory>
 
 class CAIManager;
 
-// The multiplayer game's states; the synchronised state objects behind them are not built yet.
+// The multiplayer game's states. 0 before a game and after it, 1 and 10 are never entered with
+// an object; every other number has its state object (MPM3State.h).
 enum MPMANAGER3_STATE : int {
     MPM3_NONE = 0,
+    MPM3_RESERVED_1 = 1,
     MPM3_SELECT_SIDE = 2,
     MPM3_SELECT_TEAM = 3,
     MPM3_SELECT_STADIUM = 4,
@@ -18,6 +25,7 @@ enum MPMANAGER3_STATE : int {
     MPM3_SUB_MAIN = 7, // also the state of a paused match
     MPM3_LOADING = 8,
     MPM3_ENTRANCE = 9,
+    MPM3_RESERVED_10 = 10,
     MPM3_MATCH_KICK_OFF = 11,
     MPM3_PLACEMENT = 12,
     MPM3_PENALTY = 13,
@@ -36,10 +44,26 @@ struct PlayerInfo {
 };
 static_assert(sizeof(PlayerInfo) == 259, "player records travel as 259 bytes");
 
+// Frames the other device's pause may last are the frame rate times this.
+constexpr int kMPPauseSeconds = 60;
+// The frames the other player's pause may last, set at every pause.
+extern int g_iMPOtherPauseTick;
+
 class CMultiPlayerManager3 : public CGameNetwork {
 public:
-    // Becomes the current manager, in state 0, with both player records cleared.
+    static constexpr int kStateMessageRepeats = 6;  // frames a state change is sent in
+    static constexpr int kStateResendFrames = 30;   // the host repeats the current state this often
+    static constexpr int kIdleLimitMs = 10000;      // the link's idle limit during a game
+    static constexpr int kLoadingIdleLimitMs = 50000;
+    static constexpr int kDataReceivesAfterPause = 5;
+    static constexpr int kDefaultFrameRate = 60;
+    static constexpr int kErrorBluetooth = 30400;
+    static constexpr int kMenuMultiplayerError = 47;
+
+    // Becomes the current manager, in state 0, both records cleared, nothing pending.
     CMultiPlayerManager3();
+    // Release(), then the transport closes its sockets. A subclass that overrides the game hooks
+    // calls Release() in its own destructor so that they still reach it.
     ~CMultiPlayerManager3() override;
     CMultiPlayerManager3(const CMultiPlayerManager3&) = delete;
     CMultiPlayerManager3& operator=(const CMultiPlayerManager3&) = delete;
@@ -47,27 +71,89 @@ public:
     // The current manager, or null while no multiplayer game exists.
     static CMultiPlayerManager3* GetMultiPlayerManager3() { return s_pInstance; }
 
-    // Binds the match simulation and starts the network and host discovery.
+    // Binds the match simulation, starts the network and host discovery (the device searches),
+    // and makes the message pool and queue once.
     void SetupAIManager(CAIManager* ai);
-    // The per-frame step with the frame's elapsed milliseconds: discovery, then the link.
+    // Makes the message pool and queue when not made yet (SetupAIManager does).
+    void InitMPData();
+    // No longer the current manager; the game's frame rate back to 60; state 0. Idempotent.
+    void Release();
+
+    // Starting a game. StartHost: hosts (0, or the transport's failure) and enters state 2 either
+    // way. StartConnect: joins a listed host (slot), or a host by address and TCP port (7890 by
+    // default); 0 when the join started, which ends in OnMsg_ConnectParent(1) and state 2, or
+    // OnMsg_ConnectParent(0); the failure code (OnMsg_ConnectParent(0) at once) when it cannot start.
+    int StartHost();
+    int StartConnect(int slot);
+    int StartConnect(const char* ip, int port = NetWire::kListenPortFirst);
+    // Relay mode: this device is aid 1 and goes to state 3 directly; 1, or 0 when the socket fails.
+    int StartClient(const char* ip, int port);
+    int StartServer(const char*, int) { return 1; }
+    int StartBluetoothHost();
+    int StartBluetoothConnect();
+    // Adopt open datagram sockets; the host form also records both names and the joined device.
+    int StartHost_OL(int socket, const sockaddr_in& addr, const char* hostName, const char* childName);
+    int StartConnect_OL(int socket, const sockaddr_in& addr);
+
+    // Changes state: an unchanged state is ignored except placement (12), which is created anew.
+    // The old state object goes, the new one is created; the host sends the change in each of the
+    // next six frames. Numbers above 17 or below 0 are refused with a log line. True when the
+    // state was entered.
+    bool EnterMPState(MPMANAGER3_STATE state, int a = 0, int b = 0, int c = 0);
+    // True when a state object exists and reports state.
+    bool IsCurrentMPState(MPMANAGER3_STATE state) const { return m_pState && m_pState->GetState() == state; }
+    CMPM3State* GetCurrentState() const { return m_pState.get(); }
+
+    // The per-frame step with the frame's elapsed milliseconds: the transport (which queues what
+    // arrives), the queue's drain, the host's state and exit messages and the pause hand-shake,
+    // the state's step, and discovery while the state is 2 or below. Allocates nothing unless the
+    // state changes.
     void UpdateMPManager(unsigned elapsedMs);
-    // The state a reset link reads to choose its error text.
-    int GetLinkGameState() const override { return m_eState; }
-    // Queue the host's pause message (two 16-bit values) or the joining device's pause request;
-    // with no transport, nothing is sent.
-    void SendPauseMessage(int, int) {}
-    void SendPauseReq(bool) {}
-
-    // Replaces the current state (an unchanged state is ignored, except placement).
-    void EnterMPState(MPMANAGER3_STATE state, int a, int b, int c);
-
-    // Interprets one message from device aid: the client-exit (3) and restart (4) messages of the
-    // host. Short messages are dropped; the other messages belong to the synchronised states,
-    // which are not built, and are dropped too.
+    // Interprets one message from aid (Messages in MPMessages.h): ids 1-5 only from aid 0, id 6
+    // only from another aid; everything else goes to the current state. Short or malformed
+    // manager messages are dropped with a log line.
     void HandleReceivedData(int aid, const void* data, int length);
-    // A link dropped: the host's (aid 0) means the host is lost; a joining device's invalidates
-    // its record and reports it through OnMsg_ChildDisconnect.
+
+    // Sends one message to the other device; always 1 (the link's idle limit notices a loss).
+    int SetMPData(const void* data, uint16_t len);
+    int SendRestartMatchInfo();
+    int SendClientExitInfo();
+    int SendPlayerSwitchInfo();
+    int SendPauseReq(bool pause);
+    int SendPauseMessage(int aid, int kind);
+
+    // Host: non-zero pauses the match on its own behalf (state 7); zero resumes into the state
+    // before the pause when the match is paused. Nothing on the joining device.
+    void SetPauseByParent(signed char pause);
+    // Joining device: non-zero asks the host for a pause once; zero asks for the resume in every
+    // frame until the host's resume arrives. Nothing on the host.
+    void SetPauseByChild(signed char pause);
+
+    // Player records, by aid (aid - 1 in relay mode).
+    void SetPlayerInfo(const char* name, int aid);
+    // aid -1 clears both records, 0 or 1 one of them; others nothing.
+    void ResetPlayerInfo(int aid);
+    // Record aid (-1 this device); null when absent or not valid.
+    PlayerInfo* GetPlayerInfoByAID(int aid);
+    // The record's player number, -1 when absent.
+    int GetPlayerNumberByAID(int aid);
+    int GetValidPlayerCount() const;
+    // The first aid whose record is on team, or -1.
+    int GetTeamLeader(int team) const;
+    int GetAIDForAI() const { return m_iNetworkMode == 3 ? m_iAID - 1 : m_iAID; }
+    // The aid of the index-th input: the joined device, then 2 while the host still listens, else 0.
+    int GetAIDFromValidChildByIndex(int index) const;
+    // On the host: both records lose their team before a restarted match.
+    void ResetPlayerInfoWhenRestartMatch();
+    // Leaves code for the error menu and shows it.
+    void BluetoochError(int code);
+
+    // The transport's reports.
+    void OnChildConnected(int aid, const char* name) override;
+    void OnDataReceived(int aid, const void* data, int len) override;
     void OnDisconnected(int aid) override;
+    void OnJoined(int aid) override;
+    int GetLinkGameState() const override { return m_eState; }
 
     // Notifications for the game's subclass; the base does nothing.
     virtual void OnMsg_RestartMatch() {}
@@ -75,43 +161,84 @@ public:
     virtual void OnMsg_ChildDisconnect(unsigned short) {}
     virtual void OnMsg_ChildConnect(unsigned short) {}
     virtual void OnMsg_ParentDisconnect() {}
+    // A state was entered (placement also when entered anew); called after the state object exists.
+    virtual void OnMsg_StateEntered(int, int, int, int) {}
 
-    // Player records, by aid (aid - 1 in network mode 3).
-    void SetPlayerInfo(const char* name, int aid);
-    // aid -1 clears both records, 0 or 1 one of them; others nothing.
-    void ResetPlayerInfo(int aid);
-    // Number of present players, 0 to 2.
-    int GetValidPlayerCount() const;
-    // The first aid whose record is on team, or -1.
-    int GetTeamLeader(int team) const;
-    // On the host: both records lose their team before a restarted match.
-    void ResetPlayerInfoWhenRestartMatch();
+    // The game's services the manager uses. The base stands in for a game without screens: a
+    // frame rate of 60 and its own once-per-frame flag (NewFrame clears it), no match, no sound.
+    virtual int GetFrameRate() { return kDefaultFrameRate; }
+    virtual void SetFrameRate(int) {}
+    virtual bool IsMessageHandledThisFrame() { return m_bHandledThisFrame; }
+    virtual void SetMessageHandledThisFrame(bool handled) { m_bHandledThisFrame = handled; }
+    // Whether a game state runs (a pause request needs one).
+    virtual bool HasGameState() { return true; }
+    // Back to the menu game state (a silent short-range link).
+    virtual void ReturnToMenuState() {}
+    virtual void ShowErrorMenu(int) {}
+    // Feeds the other device's key bits to remote key pad index (0 or 1).
+    virtual void UpdateRemoteKeypad(int, unsigned) {}
+    virtual void StopMusic() {}
+    virtual void StopBankSound(int) {}
+    virtual void ResumeSound() {}
+    // The running match: whether it exists, pausing it, the resume count-down (the resumer's aid
+    // first), and whether it shows its own pause menu.
+    virtual bool MatchRuns() { return false; }
+    virtual void MatchDoPause() {}
+    virtual void MatchBeginPauseCountDown(int) {}
+    virtual bool MatchCountDownRuns() { return false; }
+    virtual void MatchCancelPauseCountDown() {}
+    virtual bool MatchShowsPause() { return false; }
+    // Starts a frame for a manager without a game (tools, tests): clears the once-per-frame flag.
+    void NewFrame() { SetMessageHandledThisFrame(false); }
 
-    // Host: pause non-zero pauses the match for everyone (state 7); zero resumes it into the state
-    // before the pause. Joining device: records the request for the host.
-    void SetPauseByParent(signed char pause);
-    void SetPauseByChild(signed char pause);
+    const CMPMessageQueue* GetMessageQueue() const { return m_pMsgList.get(); }
 
     int m_iPauseRequester = -1; // aid whose pause or resume request waits on the host
-    int m_iPauseOwner = -1;     // on a joining device, the aid that paused the match
+    int m_iPauseOwner = -1;     // on the joining device, the aid that paused the match
     int m_iPendingPause = 0;    // 0 none, 1 resume wanted, 2 pause wanted
     signed char m_bExitPending = 0;
+    int m_iStateMsgRepeat = 0;  // host: sends left; joining device: a received change waits
     MPMANAGER3_STATE m_ePrevState = MPM3_NONE;
+    MPMessage::SStateChange m_PrevStateMsg{0, 0, 0, 0};
+    MPMessage::SStateChange m_StateMsg{0, 0, 0, 0};
     PlayerInfo m_PlayerInfo[2];
     MPMANAGER3_STATE m_eState = MPM3_NONE;
     CAIManager* m_pAIManager = nullptr;
+    int m_iHostIndex = -1;
     int m_iAID = 0;            // this device: 0 the host, 1 the joining device
     signed char m_bParent = 0; // 1 on the host
+    // Messages still to receive after a pause before the idle limit returns to normal.
+    int m_iReceivesBeforeIdleReset = 0;
+    // Short-range mode's silence clock, milliseconds.
+    unsigned m_uReceiveTick = 0;
+    unsigned m_uLastReceiveTick = 0;
 
 private:
-    // A state and its three arguments, as a state change carries them.
-    struct StateMessage {
-        MPMANAGER3_STATE state = MPM3_NONE;
-        int a = 0, b = 0, c = 0;
-    };
-    int RecordIndex(int aid) const;
+    int RecordIndex(int aid) const { return m_iNetworkMode == 3 ? aid - 1 : aid; }
+    // Takes one message from the transport into the queue, and handles the head at once when no
+    // message was handled in this frame yet.
+    void QueueMessage(int aid, const void* data, int len);
+    void DrainQueue();
+    void UpdateParentStep();
+    void UpdateChildStep();
+    void ApplyStateChange();
+    // Pauses the match on aid's behalf; withSound also stops the music and crowd.
+    void PauseOnBehalf(int aid, bool withSound);
+    void HandlePauseRequest(int aid, int value);
+    void HandlePauseMessage(const MPMessage::SPauseMessage& message);
+    bool AIPaused() const;
+    bool PausedByAnother(int aid) const { return AIPaused() && aid != m_iPauseRequester; }
+    void SendStateMessage();
+    // One log line per burst of lost messages.
+    void NoteLostMessage(const char* why);
 
-    StateMessage m_stateMessage;
-    StateMessage m_prevStateMessage;
+    std::unique_ptr<CMPM3State> m_pState;
+    std::unique_ptr<CMPMessageQueue> m_pMsgList;
+    void (*m_pfnOnReceived)(CMPM3State*, int, const void*, int) = nullptr;
+    int m_iResendCountdown = 0;
+    bool m_bHandledThisFrame = false;
+    bool m_bLossBurst = false;
+    bool m_bResumeLogged = false;
+    bool m_bJoining = false;
     static inline CMultiPlayerManager3* s_pInstance = nullptr;
 };

@@ -18,6 +18,10 @@ public:
     virtual void StartReplay() = 0;
     // The pause id the host of a multiplayer match stores when it pauses.
     virtual void SetPauseId(int id) = 0;
+    // Whether the match shows its own pause menu, and whether its resume count-down runs. A match
+    // state that has neither reports false.
+    virtual bool IsShowingPause() { return false; }
+    virtual bool IsPauseCountDownRunning() { return false; }
     // 0 while no training panel awaits a touch.
     virtual int GetTrainingPanelState() = 0;
 

@@ -6,11 +6,11 @@ namespace {
 
 struct CTestEnvironment {
     CTestEnvironment() {
-        // Headless: the off-screen video driver, no sound device, and llvmpipe drawing on the calling
-        // thread. A value already set (by hand, to look at a test) is kept.
+        // Headless: the off-screen video driver, no sound device, and llvmpipe with one worker thread,
+        // as ./test runs them. A value already set (by hand, to look at a test) is kept.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        setenv("LP_NUM_THREADS", "0", 0);
+        setenv("LP_NUM_THREADS", "1", 0);
         // The multiplayer transport's host search sweeps 127.0.0.0/24 instead of the machine's
         // network, so that no test ever sends beyond this machine. Always, whatever was set.
         setenv("ELEVEN_MP_LOCAL_IP", "127.0.0.1", 1);

@@ -2,6 +2,7 @@
 // lighting sets and the editor's selection and edit logic. The editor is drawn in VarsDisplay.cpp.
 #include "tuning/VarsManager.h"
 
+#include "core/Assert.h"
 #include "tuning/VarsHost.h"
 
 #include <cctype>
@@ -221,6 +222,7 @@ int VarsManager::getCoefFromStat(int stat, int minStat, int coefMin, int coefMax
 }
 
 int VarsManager::getAnimSpeedCoef(unsigned int anim, CPlayer* player) {
+    ELEVEN_ASSERT(anim < static_cast<unsigned>(gNbPlayerAnims), "player animation outside the tables");
     if (anim >= static_cast<unsigned>(gNbPlayerAnims))
         return 100;
     int c = getCoefFromStat(gAnimLinkedStat[anim], gAnimStatMinValue[anim], gAnimSpeedFactors[anim][0],
@@ -291,6 +293,7 @@ void gSynchroniseSettingsTo(int style, int mode) {
 }
 
 void VarsManager::synchroniseAnimTo(unsigned int anim) {
+    ELEVEN_ASSERT(anim < static_cast<unsigned>(gNbPlayerAnims), "player animation outside the tables");
     if (anim >= static_cast<unsigned>(gNbPlayerAnims))
         return;
     Var& maxSpeed = m_Vars[VAR_ANIMS_ANM_MAX_SPD];
@@ -303,6 +306,7 @@ void VarsManager::synchroniseAnimTo(unsigned int anim) {
 }
 
 void VarsManager::synchroniseAnimFrom(unsigned int anim) {
+    ELEVEN_ASSERT(anim < static_cast<unsigned>(gNbPlayerAnims), "player animation outside the tables");
     if (anim >= static_cast<unsigned>(gNbPlayerAnims))
         return;
     const int values[4] = {gAnimLinkedStat[anim], gAnimStatMinValue[anim], gAnimSpeedFactors[anim][0],
@@ -314,6 +318,9 @@ void VarsManager::synchroniseAnimFrom(unsigned int anim) {
 }
 
 void VarsManager::varChangeCallback(int var, int oldValue) {
+    ELEVEN_ASSERT(var >= 0 && var < kVarCount, "tuning variable id outside the table");
+    if (var < 0 || var >= kVarCount)
+        return;
     int value = m_Vars[var].value;
     switch (var) {
     case VAR_ANIMS_CPU_DEBUG:

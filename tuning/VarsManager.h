@@ -138,7 +138,8 @@ public:
     // Every value back to its default.
     static void resetAllVars();
 
-    // Speed of an animation for a player in percent (100 without a player or a table entry).
+    // Speed of an animation 0 to gNbPlayerAnims - 1 for a player in percent (100 without a player or a
+    // table entry). Another animation is a checked contract; Release gives 100.
     static int getAnimSpeedCoef(unsigned int anim, CPlayer* player);
     // coefMin at minStat or below, rising linearly to coefMax at stat 100; 100 without a player.
     static int getCoefFromStat(int stat, int minStat, int coefMin, int coefMax, CPlayer* player);
@@ -168,10 +169,11 @@ public:
 
     // True for every camera mode except 1 (play).
     static bool camModeUsesReplaySettings(int mode);
-    // Copy the editor's animation variables 210 to 213 into animation anim's entry, or back.
+    // Copy the editor's animation variables 210 to 213 into animation anim's entry, or back; anim is
+    // 0 to gNbPlayerAnims - 1 (checked; Release ignores another).
     static void synchroniseAnimTo(unsigned int anim);
     static void synchroniseAnimFrom(unsigned int anim);
-    // Reacts to an edited variable.
+    // Reacts to an edited variable 0 to kVarCount - 1 (checked; Release ignores another).
     static void varChangeCallback(int var, int oldValue);
 
     // The animation tables, one entry per player animation.

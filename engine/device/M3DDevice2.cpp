@@ -2,6 +2,7 @@
 // building, merging and drawing, texture binding and combining, and the on-screen position test.
 #include "engine/device/M3DDevice2.h"
 
+#include "core/Assert.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "engine/texture/M3DTexture2.h"
@@ -27,6 +28,7 @@ CM3DDevice2::CM3DDevice2(CGame* game) : m_pGame(game) {
 CM3DDevice2::~CM3DDevice2() = default;
 
 void CM3DDevice2::SetRenderState(M3DRENDERSTATETYPE state, unsigned long value) {
+    ELEVEN_ASSERT(state >= 0 && state < M3DRS_COUNT, "render state outside the cache");
     if (state < 0 || state >= M3DRS_COUNT)
         return;
     m_renderStates[state] = static_cast<uint32_t>(value);
@@ -46,10 +48,12 @@ void CM3DDevice2::SetRenderState(M3DRENDERSTATETYPE state, unsigned long value) 
 }
 
 unsigned long CM3DDevice2::GetRenderState(M3DRENDERSTATETYPE state) const {
+    ELEVEN_ASSERT(state >= 0 && state < M3DRS_COUNT, "render state outside the cache");
     return state >= 0 && state < M3DRS_COUNT ? m_renderStates[state] : 0;
 }
 
 void CM3DDevice2::SetTransform(M3DTRANSFORMSTATETYPE type, const M3DXMatrix* m) {
+    ELEVEN_ASSERT(type >= 0 && type <= M3DTS_TEXTURE, "transform outside the cache");
     if (type < 0 || type > M3DTS_TEXTURE)
         return;
     m_transforms[type] = *m;
@@ -63,6 +67,7 @@ void CM3DDevice2::SetTransform(M3DTRANSFORMSTATETYPE type, const M3DXMatrix* m) 
 }
 
 void CM3DDevice2::GetTransform(M3DTRANSFORMSTATETYPE type, M3DXMatrix* m) const {
+    ELEVEN_ASSERT(type >= 0 && type <= M3DTS_TEXTURE, "transform outside the cache");
     if (type >= 0 && type <= M3DTS_TEXTURE)
         *m = m_transforms[type];
 }

@@ -48,10 +48,12 @@ public:
     explicit CM3DDevice2(CGame* game);
     virtual ~CM3DDevice2();
 
+    // States 0 to M3DRS_COUNT - 1 (checked; in Release a set of another is ignored and its get reads 0).
     void SetRenderState(M3DRENDERSTATETYPE state, unsigned long value);
     unsigned long GetRenderState(M3DRENDERSTATETYPE state) const;
     // Stores the matrix; the world matrix is also loaded into GL_MODELVIEW and the texture matrix
-    // into GL_TEXTURE (which then stays the current matrix mode). Slots outside 0 to 2 are ignored.
+    // into GL_TEXTURE (which then stays the current matrix mode). Slots 0 to 2 (checked; others are
+    // ignored in Release).
     void SetTransform(M3DTRANSFORMSTATETYPE type, const M3DXMatrix* m);
     void GetTransform(M3DTRANSFORMSTATETYPE type, M3DXMatrix* m) const;
 

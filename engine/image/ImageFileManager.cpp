@@ -1,6 +1,7 @@
 // The shared images by id: loaded through the resource manager on first use, freed by id or all at once.
 #include "engine/image/ImageFileManager.h"
 
+#include "core/Assert.h"
 #include "core/MemoryStream.h"
 #include "engine/image/GLImage.h"
 
@@ -10,7 +11,10 @@ const char* const szImageFileName[IMAGE_FILE_COUNT] = {"font", "AlphaFlag"};
 
 CImageFileManager* CImageFileManager::m_stImageFileManager = nullptr;
 
-static bool IsValid(eImageFileID id) { return id >= 0 && id < IMAGE_FILE_COUNT; }
+static bool IsValid(eImageFileID id) {
+    ELEVEN_ASSERT(id >= 0 && id < IMAGE_FILE_COUNT, "image id outside eImageFileID");
+    return id >= 0 && id < IMAGE_FILE_COUNT;
+}
 
 void CImageFileManager::Initialize() {
     if (!m_stImageFileManager)

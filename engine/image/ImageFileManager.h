@@ -20,7 +20,8 @@ public:
     // Creates the one instance (a second call keeps the first); Destory deletes it and clears the pointer.
     static void Initialize();
     static void Destory();
-    // The instance's image of id; null before Initialize and for ids outside eImageFileID. A file that
+    // The instance's image of id; null before Initialize. An id outside eImageFileID is a checked
+    // contract (null in Release). A file that
     // cannot be read gives a null (missing) image, kept like any other until released.
     static CGLImage* GetImage(eImageFileID id);
     static void RemoveImage(eImageFileID id);

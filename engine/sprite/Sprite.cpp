@@ -2,6 +2,7 @@
 // drawing of modules, frames and animation frames, and the 13 animation players.
 #include "engine/sprite/Sprite.h"
 
+#include "core/Assert.h"
 #include "core/MemoryStream.h"
 #include "core/PlatformServices.h"
 #include "core/ResourceManager.h"
@@ -113,7 +114,13 @@ void ASprite::SetImage(CIndexedImage* image, bool keyed) {
     }
 }
 
+CGLImage* ASprite::GetVariant(int i) const {
+    ELEVEN_ASSERT(i >= 0 && i < kVariants, "sprite variant outside the table");
+    return i >= 0 && i < kVariants ? m_images[i] : nullptr;
+}
+
 bool ASprite::UseVariant(int i) {
+    ELEVEN_ASSERT(i >= 0 && i < kVariants, "sprite variant outside the table");
     if (i < 0 || i >= kVariants || !m_images[i])
         return false;
     m_pImage = m_images[i];

@@ -47,8 +47,9 @@ public:
     // Draws from any image (not owned).
     void SetDrawImage(CImage* image) { m_pImage = image; }
     CImage* GetImage() const { return m_pImage; }
-    CGLImage* GetVariant(int i) const { return i >= 0 && i < kVariants ? m_images[i] : nullptr; }
-    // Makes variant i the drawn image when it was loaded.
+    // Variant i (0 to kVariants - 1) or null when it was not loaded.
+    CGLImage* GetVariant(int i) const;
+    // Makes variant i (0 to kVariants - 1) the drawn image when it was loaded.
     bool UseVariant(int i);
 
     // File name suffixes of the colour variants.

@@ -1,8 +1,9 @@
-// Fuzz target: bytes from the network as the local link reads them. The first byte picks the reader
-// (discovery reply, direct datagram, relay datagram, handshake name and answer) and the role; the
-// rest is what arrived. Nothing may crash, read outside what arrived, or hand up a payload that
-// reaches past it.
+// Fuzz target: bytes from the network as the local link and the multiplayer manager read them. The
+// first byte picks the reader (discovery reply, direct datagram, relay datagram, handshake name and
+// answer, or with bit 0x20 the manager's messages) and the role; the rest is what arrived. Nothing
+// may crash, read outside what arrived, or hand up a payload that reaches past it.
 #include "multiplayer/GameNetwork.h"
+#include "multiplayer/MultiPlayerManager3.h"
 #include "multiplayer/NetWire.h"
 
 #include <arpa/inet.h>
@@ -36,6 +37,42 @@ CFuzzLink& Link() {
     return *s_link;
 }
 
+// A manager without sockets: what it sends goes nowhere.
+CMultiPlayerManager3& Manager() {
+    static CMultiPlayerManager3* s_manager = [] {
+        auto* manager = new CMultiPlayerManager3();
+        manager->InitMPData();
+        return manager;
+    }();
+    return *s_manager;
+}
+
+// The rest of the input as messages: a length byte, a send-index byte, then that many bytes (cut
+// at the end of the input); each frame hands them to the manager and runs its step.
+void FeedManager(uint8_t selector, const uint8_t* bytes, size_t count) {
+    CMultiPlayerManager3& manager = Manager();
+    manager.m_bParent = (selector & 0x10) ? 1 : 0;
+    manager.m_iAID = manager.m_bParent ? 0 : 1;
+    manager.m_bRelayFlag = (selector & 0x40) ? 1 : 0;
+    if (manager.m_eState < MPM3_SELECT_SIDE)
+        manager.EnterMPState(MPM3_SELECT_SIDE);
+    manager.NewFrame();
+    size_t at = 0;
+    while (at + 2 <= count) {
+        const size_t len = bytes[at];
+        manager.m_iPrvReceiveIndex = bytes[at + 1];
+        at += 2;
+        const size_t take = len < count - at ? len : count - at;
+        manager.OnDataReceived(manager.m_bParent ? 1 : 0, bytes + at, static_cast<int>(take));
+        at += take;
+        if (bytes[at - 1] & 1) {
+            manager.UpdateMPManager(40);
+            manager.NewFrame();
+        }
+    }
+    manager.UpdateMPManager(40);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -45,6 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t selector = data[0];
     const uint8_t* bytes = data + 1;
     const size_t count = size - 1;
+    if (selector & 0x20) {
+        FeedManager(selector, bytes, count);
+        return 0;
+    }
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_addr.s_addr = htonl(0x7F000001);

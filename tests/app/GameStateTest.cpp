@@ -2,6 +2,7 @@
 // empty ids, and the frame-time average.
 #include "app/Game.h"
 #include "app/GameState.h"
+#include "tests/support/Contract.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +73,13 @@ TEST(GameStateLoader, UnfinishedStepRepeatsAtTheNextCall) {
 
 TEST(GameStateFactory, IdsWithoutStateMakeNone) {
     CGame game;
-    for (int id : {0, 6, 10, 12, 14, 99})
+    for (int id : {0, 6, 10, 12})
         EXPECT_EQ(CGame::CreateGameState(&game, static_cast<CGameState::GameState>(id)), nullptr) << id;
+    // Values outside the list are a programmer's mistake: checked, and no state in Release.
+    for (int id : {-1, 14, 99})
+        EXPECT_BROKEN_CONTRACT("game state id outside the list",
+                               EXPECT_EQ(CGame::CreateGameState(&game, static_cast<CGameState::GameState>(id)), nullptr)
+                                   << id);
 }
 
 TEST(GameStateMachine, SwitchHappensAtTheNextUpdateAndOnlyTheLastRequestCounts) {

@@ -6,9 +6,11 @@
 #include "core/ResourceManager.h"
 #include "core/StringInGame.h"
 #include "tests/core/CoreFixtures.h"
+#include "tests/support/Contract.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -38,8 +40,11 @@ protected:
 
 std::vector<std::string> Texts(int count) {
     std::vector<std::string> texts(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        texts[static_cast<size_t>(i)] = "t" + std::to_string(i);
+    for (int i = 0; i < count; ++i) {
+        char text[16];
+        snprintf(text, sizeof(text), "t%d", i);
+        texts[static_cast<size_t>(i)] = text;
+    }
     return texts;
 }
 
@@ -146,8 +151,8 @@ TEST_F(TextTable, LookupsOutsideTheTableAndAfterFreeReadEmpty) {
     Serve(0, LangFile::Build8(Texts(2771)));
     StringInGame::Load(0);
     EXPECT_STREQ(StringInGame::GetText(2770), "t2770");
-    EXPECT_STREQ(StringInGame::GetText(-1), "");
-    EXPECT_STREQ(StringInGame::GetText(2771), "");
+    EXPECT_BROKEN_CONTRACT("text id outside the table", EXPECT_STREQ(StringInGame::GetText(-1), ""));
+    EXPECT_BROKEN_CONTRACT("text id outside the table", EXPECT_STREQ(StringInGame::GetText(2771), ""));
     StringInGame::Free();
     EXPECT_STREQ(StringInGame::GetText(5), "");
     EXPECT_EQ(StringInGame::GetLoadedCount(), 0);

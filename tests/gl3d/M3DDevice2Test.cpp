@@ -3,6 +3,7 @@
 #include "engine/device/M3DDevice2.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/texture/M3DTexture2.h"
+#include "tests/support/Contract.h"
 #include "tests/support/RecordingContext.h"
 #include "tests/support/ScreenGlobals.h"
 
@@ -67,8 +68,6 @@ TEST_F(Device, RenderStatesActOnlyForDepthAndCulling) {
         {M3DRS_ZENABLE, 7, {}, 0},
         {9, 1, {}, 0},
         {17, 123456, {}, 0},
-        {19, 5, {}, 0},  // past the cache: ignored
-        {-1, 5, {}, 0},
     };
     for (const Case& c : cases) {
         Log().Reset();
@@ -81,7 +80,14 @@ TEST_F(Device, RenderStatesActOnlyForDepthAndCulling) {
             EXPECT_EQ(device.GetRenderState(static_cast<M3DRENDERSTATETYPE>(c.state)), c.value);
         }
     }
-    EXPECT_EQ(device.GetRenderState(static_cast<M3DRENDERSTATETYPE>(19)), 0u);
+    // Past the cache: checked; ignored and read as 0 in Release.
+    for (int state : {19, -1}) {
+        EXPECT_BROKEN_CONTRACT("render state outside the cache", Log().Reset();
+                               device.SetRenderState(static_cast<M3DRENDERSTATETYPE>(state), 5);
+                               EXPECT_EQ(Log().Count(), 0) << state);
+        EXPECT_BROKEN_CONTRACT("render state outside the cache",
+                               EXPECT_EQ(device.GetRenderState(static_cast<M3DRENDERSTATETYPE>(state)), 0u) << state);
+    }
 }
 
 TEST_F(Device, TransformsLoadWorldAndTextureButNotView) {

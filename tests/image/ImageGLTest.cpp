@@ -4,11 +4,13 @@
 #include "engine/image/GLImage.h"
 #include "engine/image/ImageFileManager.h"
 #include "tests/image/ImageTestSupport.h"
+#include "tests/support/Contract.h"
 #include "tests/support/TempDir.h"
 #include "tools/image/ImageConvert.h"
 
 #include <GLES/glext.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -52,9 +54,10 @@ TEST_F(GLImageTest, PaletteImagesGoToGLCompressedWithTheKeyTransparentWhite) {
 }
 
 TEST_F(GLImageTest, FlippedPaletteFourImageKeepsItsPaletteAndSwapsHalfWidthRows) {
-    Bytes body(32, 0);
+    const uint8_t rows[] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB}; // 4 x 3: rows of 2 bytes
+    Bytes body(32 + sizeof(rows), 0);
     body[0] = 0x1F, body[1] = 0xF8;
-    body.insert(body.end(), {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB}); // 4 x 3: rows of 2 bytes
+    std::copy(std::begin(rows), std::end(rows), body.begin() + 32);
     std::unique_ptr<CGLImage> image = Load(Gtx(GL_PALETTE4_R5_G6_B5_OES, 0, 4, 3, body), true);
     ASSERT_EQ(gl->compressed.size(), 1u);
     const CompressedCall& call = gl->compressed[0];
@@ -238,8 +241,9 @@ TEST_F(GLImageTest, ImageFileManagerLoadsEachImageOnceUntilReleased) {
     ASSERT_NE(flag, nullptr);
     EXPECT_TRUE(flag->IsNull());
     EXPECT_EQ(lines, 1);
-    EXPECT_EQ(CImageFileManager::GetImage(static_cast<eImageFileID>(2)), nullptr);
-    EXPECT_EQ(CImageFileManager::GetImage(static_cast<eImageFileID>(-1)), nullptr);
+    for (int id : {2, -1})
+        EXPECT_BROKEN_CONTRACT("image id outside eImageFileID",
+                               EXPECT_EQ(CImageFileManager::GetImage(static_cast<eImageFileID>(id)), nullptr));
     CImageFileManager::Destory();
     EXPECT_EQ(CImageFileManager::m_stImageFileManager, nullptr);
     EXPECT_EQ(gl->deleted, 2);

@@ -187,8 +187,8 @@ TEST_F(TextureTest, PvrTexturesHaveAlphaWhenTheirWordsMakeIt) {
         {"punch-through", false, opaqueA | opaqueB | 1, 0xAAAAAAAAu, true},
     };
     for (const auto& c : cases) {
-        PackInMemory pack({{"Texture\Cut.pvr", UniformPvr(8, 8, c.twoBit, 0, c.colour, c.modulation)}});
-        CM3DTexture2 texture("Texture\Cut.pvr", false, GL_LINEAR, GL_LINEAR, MIPMAP_NONE, false);
+        PackInMemory pack({{"Texture\\Cut.pvr", UniformPvr(8, 8, c.twoBit, 0, c.colour, c.modulation)}});
+        CM3DTexture2 texture("Texture\\Cut.pvr", false, GL_LINEAR, GL_LINEAR, MIPMAP_NONE, false);
         ASSERT_FALSE(texture.IsMissing()) << c.what;
         EXPECT_EQ(texture.HasAlpha(), c.alpha) << c.what;
     }

@@ -1,5 +1,6 @@
 // The mplink tool against itself on a loopback address: a host, a joiner that exchanges payloads and
-// notices the host leave, a searcher that lists the host, and a join with nobody to answer.
+// notices the host leave, a searcher that lists the host, and a join with nobody to answer; and the
+// two running the multiplayer manager through state changes and a pause over a lossy link.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -91,6 +92,26 @@ TEST(MplinkTool, HostAndJoinerExchangeAndTheJoinerNoticesTheHostLeave) {
     EXPECT_TRUE(Has(hosted.out, "recv 1 8")) << hosted.out;
 }
 
+TEST(MplinkTool, TheManagersFollowTheHostsStatesAndPauseOverALossyLink) {
+    const std::string a = Address();
+    CHost host("--bind " + a + " --frames 75 --enter 4:0:0:0@10 --enter 12:4:1:-1@20 --enter 17:0:0:0@28");
+    ASSERT_GE(host.m_port, 7635) << "the host could not listen on " << a;
+    CRun join = RunTool("join " + a + " --port " + std::to_string(host.m_port) + " --bind " + a +
+                        " --frames 65 --drop-every 3 --pause-at 38 --resume-at 48");
+    CRun hosted = host.Finish();
+    EXPECT_EQ(join.status, 0) << join.out;
+    for (const char* line : {"aid 1", "state 2 0 0 0", "state 4 0 0 0", "state 12 4 1 -1", "state 7 1 1 0", "pause 1",
+                             "resume"})
+        EXPECT_TRUE(Has(join.out, line)) << line << "\n" << join.out;
+    // Every third datagram is lost, yet the states arrive in order and end where the host is.
+    EXPECT_LT(join.out.find("state 4 0 0 0"), join.out.find("state 12 4 1 -1"));
+    EXPECT_LT(join.out.find("pause 1"), join.out.find("resume"));
+    EXPECT_NE(join.out.find("resume\nstats"), std::string::npos) << join.out;
+    EXPECT_EQ(hosted.status, 0);
+    for (const char* line : {"pause-request 1 2", "pause-request 1 0", "state 7 1 1 0", "state 17 0 0 0"})
+        EXPECT_TRUE(Has(hosted.out, line)) << line << "\n" << hosted.out;
+}
+
 TEST(MplinkTool, AJoinWithNobodyListeningFails) {
     const std::string a = Address();
     CRun join = RunTool("join " + a + " --port 7634 --bind " + a + " --frames 10");
@@ -100,6 +121,7 @@ TEST(MplinkTool, AJoinWithNobodyListeningFails) {
 
 TEST(MplinkTool, UsageErrorsExitWithTwo) {
     for (const char* arguments : {"", "dance", "join", "join 127.0.0.1 --port 0", "search --local-ip nowhere",
-                                  "host --frames"})
+                                  "host --frames", "host --enter 10:0:0:0@5", "host --enter 4:0:0", "join 127.0.0.1 --drop-every 1",
+                                  "join 127.0.0.1 --enter 4:0:0:0@1"})
         EXPECT_EQ(RunTool(arguments).status, 2) << arguments;
 }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -193,8 +194,11 @@ TEST_F(NetLink, HostTableKeysByNameAndAddress) {
     EXPECT_EQ(table.m_ParentInfo[1].lifetime, CGameNetwork::kSlotLifetime);
     EXPECT_STREQ(table.m_ParentInfo[1].info.m_szAddress, "127.0.0.6");
 
-    for (int i = 2; i < CGameNetwork::kParentSlots; ++i)
-        table.AddParentInfo(host(("h" + std::to_string(i)).c_str(), "127.0.0.9", 7890));
+    for (int i = 2; i < CGameNetwork::kParentSlots; ++i) {
+        char name[16];
+        snprintf(name, sizeof(name), "h%d", i);
+        table.AddParentInfo(host(name, "127.0.0.9", 7890));
+    }
     table.AddParentInfo(host("late", "127.0.0.9", 7890));
     EXPECT_EQ(table.GetSameParentIndex("late"), -1) << "a full table takes nobody new";
     table.AddParentInfo(host("h50", "127.0.0.9", 7000));

@@ -552,8 +552,9 @@ TEST_F(SquadSaveRoom, SigningsThatWouldOverflowTheCompetitionsSaveAreRefused) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(sign(c.created), c.accepted);
         EXPECT_EQ(ops.GetRefusal().empty(), c.accepted) << ops.GetRefusal();
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_NE(ops.GetRefusal().find("save room"), std::string::npos) << ops.GetRefusal();
+        }
         EXPECT_LE(SavedBlock(*ruler).size(), static_cast<size_t>(room));
     }
     // A club outside the competition still signs; the competition saves.

@@ -15,6 +15,7 @@
 #include "audio/SoundSystem.h"
 #include "menus/MenuFactory.h"
 #include "online/NewsFeed.h"
+#include "tests/support/Contract.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +242,8 @@ TEST(StartupFactory, MakesTheStartUpStatesAndNothingForEmptyIds) {
         EXPECT_EQ(state->m_phase, CGameState::PhaseLoading);
         EXPECT_EQ(state->m_loaderStep, 0);
     }
-    for (int id : {0, 6, 10, 12, 14})
+    for (int id : {0, 6, 10, 12})
         EXPECT_EQ(CGame::CreateGameState(&game, static_cast<CGameState::GameState>(id)), nullptr) << id;
+    EXPECT_BROKEN_CONTRACT("game state id outside the list",
+                           EXPECT_EQ(CGame::CreateGameState(&game, static_cast<CGameState::GameState>(14)), nullptr));
 }

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -199,7 +200,9 @@ TEST_F(ViewerStates, TouchesStepTheClipsAndTurnTheModel) {
     EXPECT_EQ(Line(*viewer), "00: " + std::string(szActName[0]));
     Tap(kPrev);
     EXPECT_EQ(viewer->m_clip, last);
-    EXPECT_EQ(Line(*viewer), (last < 10 ? "0" : "") + std::to_string(last) + ": " + szActName[last]);
+    char lastLine[80];
+    snprintf(lastLine, sizeof(lastLine), "%02d: %s", last, szActName[last]);
+    EXPECT_EQ(Line(*viewer), lastLine);
     Tap(kNext);
     EXPECT_EQ(viewer->m_clip, CGSTest::kKeyFramePose);
     EXPECT_EQ(Line(*viewer), "stand");

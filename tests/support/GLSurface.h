@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -76,7 +77,9 @@ protected:
         return {static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n), static_cast<int>(sum[2] / n)};
     }
     static std::string Describe(Rgb c) {
-        return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+        char text[48];
+        snprintf(text, sizeof(text), "(%d, %d, %d)", c.r, c.g, c.b);
+        return text;
     }
 
     std::vector<uint8_t> m_pixels;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -93,7 +94,9 @@ TEST_F(ToolRun, HelpAndVersionAnswerOnStandardOutput) {
 
 TEST_F(ToolRun, ErrorsQuoteTheFileAndEscapeItsOddBytes) {
     const std::string odd = (m_dir / "no such\tfile\x1b").string();
-    const std::string shown = "\"" + (m_dir / "no such\\x09file\\x1b").string();
+    std::ostringstream quoted;
+    quoted << '"' << (m_dir / "no such\\x09file\\x1b").string();
+    const std::string shown = quoted.str();
     for (const auto& t : kTools) {
         SCOPED_TRACE(t.tool);
         std::string arguments = Replace(t.missingFile, "MISSING", "'" + odd + "'");

@@ -164,7 +164,7 @@ TEST_F(VarsDisplayTest, PanelListsTheGroupFromTheScrollWithTheSelectionMarked) {
         const int k = lines++;
         const Var& v = VarsManager::m_Vars[first + 3 + k];
         const bool selected = 3 + k == 12;
-        EXPECT_EQ(t.text, (selected ? ">" : "") + std::string(v.name) + " " + std::to_string(v.value));
+        EXPECT_EQ(t.text, std::string(selected ? ">" : "").append(v.name).append(" ").append(std::to_string(v.value)));
         EXPECT_EQ(t.y, Line(k + 1)) << t.text;
         EXPECT_EQ(t.argb, selected ? 0xFF00F6FFu : 0xFFFFFFFFu) << t.text;
     }

@@ -1,5 +1,6 @@
 // The registry: values at creation, speed coefficients, lighting sets and reactions to edits.
 #include "TuningTestHost.h"
+#include "tests/support/Contract.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,6 @@ TEST_F(TuningTest, AnimationSpeedByStateAndBehaviour) {
         {13, 0, 51, 160},  {13, 0, 67, 160}, {13, 0, 52, 150}, {0, 39, 25, 160}, // fast turns: variable 231
         {0, 225, 26, 160}, {0, 41, 25, 130},                                     // another behaviour: its own entry
         {13, 39, 25, 130}, // a shooting player's turn keeps its own entry
-        {0, 0, 314, 100},  // past the table
     };
     for (const Case& c : cases) {
         p.state = c.state;
@@ -126,6 +126,9 @@ TEST_F(TuningTest, AnimationSpeedByStateAndBehaviour) {
             << "state " << c.state << " behaviour " << c.behavior << " anim " << c.anim;
     }
     EXPECT_EQ(VarsManager::getAnimSpeedCoef(0, nullptr), 100);
+    // Past the table: checked, 100 in Release.
+    EXPECT_BROKEN_CONTRACT("player animation outside the tables",
+                           EXPECT_EQ(VarsManager::getAnimSpeedCoef(314, AsPlayer(&p)), 100));
 }
 
 TEST_F(TuningTest, LightingSetsByCameraStyleAndMode) {

@@ -1,7 +1,9 @@
-// The mplink command: runs the game's real local-link transport from the command line, stepping it 25
-// times a second as the game's loop does while a multiplayer game exists. A development tool.
+// The mplink command: runs the game's real local-link transport, or the real multiplayer manager over
+// it, from the command line, stepping it 25 times a second as the game's loop does. A development tool.
 #include "core/PlatformServices.h"
+#include "match/AIManager.h"
 #include "multiplayer/GameNetwork.h"
+#include "multiplayer/MultiPlayerManager3.h"
 #include "platform/FramePacing.h"
 #include "tools/cli/ToolCli.h"
 
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 static const char kUsage[] =
     "usage: mplink search [--local-ip A.B.C.D] [--frames N]\n"
@@ -27,6 +30,14 @@ static const char kUsage[] =
     "  The program steps 25 times a second for N frames (default 250) and ends with\n"
     "  stats sent=N received=N lost=N ping=MS. --bind binds every socket to that address; --idle-ms\n"
     "  sets the idle limit of the link. Names print with spaces and control characters as '_'.\n"
+    "  With --manager, or any of --enter, --pause-at, --resume-at and --drop-every, host and join run\n"
+    "  the multiplayer manager instead of echoing:\n"
+    "    host [--enter S:A:B:C@F]...   enters state S with A, B, C at frame F; prints state S A B C\n"
+    "                                  at each change and pause-request AID VALUE for each request\n"
+    "    join ... [--pause-at F] [--resume-at F] [--drop-every K]\n"
+    "                                  prints state S A B C for each change it applies, pause OWNER\n"
+    "                                  and resume; asks for a pause or the resume at those frames;\n"
+    "                                  --drop-every discards every K-th datagram that arrives\n"
     "  Exit status 0, 1 when the join failed or the link could not start, 2 for a usage error.\n";
 
 namespace {
@@ -88,6 +99,68 @@ public:
     bool m_bJoined = false;
 };
 
+// The multiplayer manager, printing what the tool shows.
+class CToolManager : public CMultiPlayerManager3 {
+public:
+    ~CToolManager() override { Release(); }
+    void OnChildConnected(int aid, const char* name) override {
+        CMultiPlayerManager3::OnChildConnected(aid, name);
+        printf("child %d %s\n", aid, Printable(name).c_str());
+        fflush(stdout);
+    }
+    void OnJoined(int aid) override {
+        printf("aid %d\n", aid);
+        fflush(stdout);
+        CMultiPlayerManager3::OnJoined(aid);
+    }
+    void OnDataReceived(int aid, const void* data, int len) override {
+        int value = 0;
+        if (m_bParent && MPMessage::ReadPauseRequest(data, len, value)) {
+            printf("pause-request %d %d\n", aid, value);
+            fflush(stdout);
+        }
+        CMultiPlayerManager3::OnDataReceived(aid, data, len);
+    }
+    bool AcceptDatagram() override { return m_iDropEvery <= 0 || ++m_iArrived % m_iDropEvery != 0; }
+    void OnMsg_StateEntered(int state, int a, int b, int c) override {
+        // The host's first line names its port: its start's own state change is not shown.
+        if (state < MPM3_SELECT_SIDE || (m_bParent && !m_bStarted))
+            return;
+        printf("state %d %d %d %d\n", state, a, b, c);
+        if (!m_bParent && state == MPM3_SUB_MAIN && a == 1)
+            printf("pause %d\n", b);
+        else if (!m_bParent && state != MPM3_SUB_MAIN && m_ePrevState == MPM3_SUB_MAIN)
+            printf("resume\n");
+        fflush(stdout);
+    }
+    void OnMsg_ConnectParent(signed char ok) override { m_bJoinFailed = !ok; }
+    void OnMsg_ParentDisconnect() override {
+        printf("lost 0\n");
+        fflush(stdout);
+    }
+    void OnMsg_ChildDisconnect(unsigned short aid) override {
+        printf("lost %d\n", aid);
+        fflush(stdout);
+    }
+    long m_iDropEvery = 0;
+    long m_iArrived = 0;
+    bool m_bJoinFailed = false;
+    bool m_bStarted = false;
+};
+
+struct SEnter {
+    int state, a, b, c;
+    long frame;
+};
+
+bool ParseEnter(const char* text, SEnter& out) {
+    int used = 0;
+    if (sscanf(text, "%d:%d:%d:%d@%ld%n", &out.state, &out.a, &out.b, &out.c, &out.frame, &used) != 5 ||
+        text[used] != 0)
+        return false;
+    return out.state >= 2 && out.state <= 17 && out.state != 10 && out.frame >= 0;
+}
+
 unsigned NowMs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -104,6 +177,68 @@ void SleepUntil(unsigned target) {
 }
 
 } // namespace
+
+// Host or join with the multiplayer manager; the exit status as main's.
+int RunManager(const std::string& command, const std::string& address, int port, const std::string& name,
+               const std::string& bindIp, long frames, long idleMs, const std::vector<SEnter>& enters, long pauseAt,
+               long resumeAt, long dropEvery) {
+    CAIManager ai;
+    CToolManager manager;
+    if (!bindIp.empty() && !manager.SetBindAddress(bindIp.c_str()))
+        return UsageError("--bind needs a dotted IPv4 address");
+    if (!bindIp.empty())
+        manager.SetLocalAddress(bindIp.c_str());
+    if (!name.empty())
+        manager.SetLocalName(name.c_str());
+    manager.m_iDropEvery = dropEvery;
+    manager.m_pAIManager = &ai;
+    manager.InitMPData();
+    if (command == "host") {
+        if (manager.StartHost() != 0) {
+            fprintf(stderr, "mplink: cannot host: %s\n", strerror(errno));
+            return 1;
+        }
+        printf("listen %d\n", manager.m_iListenPort);
+        fflush(stdout);
+        manager.m_bStarted = true;
+    } else if (manager.StartConnect(address.c_str(), port) != 0) {
+        printf("join-failed %d\n", manager.ErrorWord().GetMultiplayerErrorCode());
+        return 1;
+    }
+    // The game's idle limit, unless asked otherwise.
+    manager.m_iDisconnectTimeout = idleMs > 0 ? static_cast<int>(idleMs) : CMultiPlayerManager3::kIdleLimitMs;
+
+    const unsigned frameMs = static_cast<unsigned>(FramePacing::kSlowBudgetMs);
+    unsigned last = NowMs();
+    unsigned next = last;
+    for (long frame = 0; frame < frames; ++frame) {
+        for (const SEnter& e : enters)
+            if (e.frame == frame)
+                manager.EnterMPState(static_cast<MPMANAGER3_STATE>(e.state), e.a, e.b, e.c);
+        if (frame == pauseAt)
+            manager.SetPauseByChild(1);
+        if (frame == resumeAt)
+            manager.SetPauseByChild(0);
+        const unsigned now = NowMs();
+        const unsigned elapsed = now - last;
+        last = now;
+        manager.NewFrame();
+        manager.UpdateMPManager(elapsed);
+        if (manager.m_bJoinFailed) {
+            printf("join-failed %d\n", manager.ErrorWord().GetMultiplayerErrorCode());
+            return 1;
+        }
+        next += frameMs;
+        SleepUntil(next);
+    }
+    if (command == "join" && manager.m_iAID != 1) {
+        printf("join-failed %d\n", manager.ErrorWord().GetMultiplayerErrorCode());
+        return 1;
+    }
+    printf("stats sent=%d received=%d lost=%d ping=%d\n", manager.m_iSentSum, manager.m_iReceivedSum,
+           manager.m_iLostPackageSum, manager.m_iPingTime);
+    return 0;
+}
 
 int main(int argc, char** argv) {
     int done = ToolCli::Start("mplink", kUsage, argc, argv);
@@ -125,8 +260,16 @@ int main(int argc, char** argv) {
         address = argv[2];
         i = 3;
     }
+    std::vector<SEnter> enters;
+    SEnter enter{};
+    long pauseAt = -1, resumeAt = -1, dropEvery = 0;
+    bool useManager = false;
     for (; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--manager" && command != "search") {
+            useManager = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return UsageError(option + " needs a value");
         const char* value = argv[++i];
@@ -140,10 +283,22 @@ int main(int argc, char** argv) {
             name = value;
         } else if (option == "--port" && command == "join" && ParseNumber(value, 1, 65535, port)) {
         } else if (option == "--send-every" && command == "join" && ParseNumber(value, 1, 1000000, sendEvery)) {
+        } else if (option == "--enter" && command == "host" && enters.size() < 1000 && ParseEnter(value, enter)) {
+            enters.push_back(enter);
+            useManager = true;
+        } else if (option == "--pause-at" && command == "join" && ParseNumber(value, 0, 1000000, pauseAt)) {
+            useManager = true;
+        } else if (option == "--resume-at" && command == "join" && ParseNumber(value, 0, 1000000, resumeAt)) {
+            useManager = true;
+        } else if (option == "--drop-every" && command == "join" && ParseNumber(value, 2, 1000000, dropEvery)) {
+            useManager = true;
         } else {
             return UsageError("bad option or value: " + option + " " + value);
         }
     }
+    if (useManager)
+        return RunManager(command, address, static_cast<int>(port), name, bindIp, frames, idleMs, enters, pauseAt,
+                          resumeAt, dropEvery);
     if (!localIp.empty() && !link.SetLocalAddress(localIp.c_str()))
         return UsageError("--local-ip needs a dotted IPv4 address");
     if (!bindIp.empty() && !link.SetBindAddress(bindIp.c_str()))

@@ -1,0 +1,89 @@
+// The synchronised states' base: sending through the manager, the forwarding of messages and the
+// helpers that read the player records; and the state objects by number.
+#include "multiplayer/MPM3State.h"
+
+#include "multiplayer/MultiPlayerManager3.h"
+
+CMPM3State::CMPM3State(CMultiPlayerManager3* manager, int aid)
+    : m_iAID(aid), m_pManager(manager), m_pAIManager(manager ? manager->m_pAIManager : nullptr) {}
+
+int CMPM3State::SendData(const void* data, uint16_t len) { return m_pManager ? m_pManager->SetMPData(data, len) : 1; }
+
+void CMPM3State::OnReceivedData_Static(CMPM3State* state, int aid, const void* data, int len) {
+    if (state)
+        state->OnReceivedData(CGameNetwork::m_iNetworkMode == 3 ? aid - 1 : aid, data, len);
+}
+
+PlayerInfo* CMPM3State::GetPlayerInfoByAID(int aid) const {
+    if (!m_pManager || aid < 0 || aid > 1)
+        return nullptr;
+    return &m_pManager->m_PlayerInfo[aid];
+}
+
+int CMPM3State::GetAIDForAI() const { return CGameNetwork::m_iNetworkMode == 3 ? m_iAID - 1 : m_iAID; }
+
+int CMPM3State::GetTeamID() const {
+    const PlayerInfo* mine = GetMyPlayerInfo();
+    return mine ? mine->m_iTeam : -1;
+}
+
+int CMPM3State::GetPlayerID() const {
+    const PlayerInfo* mine = GetMyPlayerInfo();
+    return mine ? mine->m_iNumber : 0xFF;
+}
+
+bool CMPM3State::IsTeamLeader() const {
+    const int team = GetTeamID();
+    if (team < 0 || !m_pManager)
+        return false;
+    const int leader = m_pManager->GetTeamLeader(team);
+    return m_iAID == (CGameNetwork::m_iNetworkMode == 3 ? leader + 1 : leader);
+}
+
+int CMPM3State::GetOpTeamID() const { return GetTeamID() == 0 ? 1 : 0; }
+
+bool CMPM3State::HadPlayerInTeam(int team) const {
+    if (!m_pManager)
+        return false;
+    for (const PlayerInfo& record : m_pManager->m_PlayerInfo)
+        if (record.m_bValid && record.m_iTeam == team)
+            return true;
+    return false;
+}
+
+std::unique_ptr<CMPM3State> CreateMPM3State(int s, CMultiPlayerManager3* manager, int aid, int a, int b, int c) {
+    switch (s) {
+    case 2:
+        return std::make_unique<CMPM3State_SelectSide>(manager, aid, 0, 0, 0);
+    case 3:
+        return std::make_unique<CMPM3State_SelectTeam>(manager, aid, 0, 0, 0);
+    case 4:
+        return std::make_unique<CMPM3State_SelectStadium>(manager, aid, 0, 0, 0);
+    case 5:
+        return std::make_unique<CMPM3State_MatchSetting>(manager, aid, 0, 0, 0);
+    case 6:
+        return std::make_unique<CMPM3State_SelectStrip>(manager, aid, 0, 0, 0);
+    case 7:
+        return std::make_unique<CMPM3State_SubMain>(manager, aid, a, b, 0);
+    case 8:
+        return std::make_unique<CMPM3State_Loading>(manager, aid, a, b, 0);
+    case 9:
+        return std::make_unique<CMPM3State_Entrance>(manager, aid, 0, 0, 0);
+    case 11:
+        return std::make_unique<CMPM3State_MatchKickOff>(manager, aid, a, b, 0);
+    case 12:
+        return std::make_unique<CMPM3State_Placement>(manager, aid, a, b, c);
+    case 13:
+        return std::make_unique<CMPM3State_Penalty>(manager, aid, a, b, c);
+    case 14:
+        return std::make_unique<CMPM3State_HalfEnd>(manager, aid, a, b, 0);
+    case 15:
+        return std::make_unique<CMPM3State_Result>(manager, aid, 0, 0, 0);
+    case 16:
+        return std::make_unique<CMPM3State_Card>(manager, aid, a, b, c);
+    case 17:
+        return std::make_unique<CMPM3State_Playing>(manager, aid, 0, 0, 0);
+    default:
+        return nullptr;
+    }
+}

@@ -1,0 +1,89 @@
+// The base of the synchronised multiplayer states and the state objects the manager creates by
+// state number. Each state's own behaviour comes with its issue; until then a state object only
+// reports its number and keeps the arguments it was created with.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class CAIManager;
+class CMultiPlayerManager3;
+struct PlayerInfo;
+
+class CMPM3State {
+public:
+    // aid: this device's aid; the AI manager is copied from the manager.
+    CMPM3State(CMultiPlayerManager3* manager, int aid);
+    virtual ~CMPM3State() = default;
+    CMPM3State(const CMPM3State&) = delete;
+    CMPM3State& operator=(const CMPM3State&) = delete;
+
+    // A message for this state from device aid (aid - 1 in relay mode); valid only during the call.
+    virtual void OnReceivedData(int, const void*, int) {}
+    // Sends one message through the manager; always 1.
+    virtual int SendData(const void* data, uint16_t len);
+    // The state's number (an MPMANAGER3_STATE value).
+    virtual int GetState() const = 0;
+    // The state's per-frame step.
+    virtual void UpdateMPMState() {}
+
+    // How the manager forwards a message to the current state (relay mode: aid - 1).
+    static void OnReceivedData_Static(CMPM3State* state, int aid, const void* data, int len);
+
+    int GetAID() const { return m_iAID; }
+    bool IsParent() const { return m_iAID == 0; }
+    bool IsFirstClient() const { return m_iAID == 1; }
+    // Record aid (0 or 1) whatever its validity; null for another aid.
+    PlayerInfo* GetPlayerInfoByAID(int aid) const;
+    // This device's record's team (0, 1, -1 none) and player number.
+    int GetTeamID() const;
+    int GetPlayerID() const;
+    // False without a team; else whether this device leads its team.
+    bool IsTeamLeader() const;
+    // 1 for team 0, 0 for team 1 and for no team.
+    int GetOpTeamID() const;
+    // Whether a present player is on team.
+    bool HadPlayerInTeam(int team) const;
+    bool HadPlayerInOpTeam() const { return HadPlayerInTeam(GetOpTeamID()); }
+    // The aid as the match numbers users: aid - 1 in relay mode.
+    int GetAIDForAI() const;
+    PlayerInfo* GetMyPlayerInfo() const { return GetPlayerInfoByAID(GetAIDForAI()); }
+
+    unsigned char m_bConfirmed = 0;
+    int m_iAID;
+    CMultiPlayerManager3* m_pManager;
+    CAIManager* m_pAIManager;
+    // The arguments of the state change that created the state.
+    int m_iArgs[3] = {0, 0, 0};
+};
+
+// A state whose own behaviour is not built yet: it reports its number and does nothing.
+template <int State>
+class CMPM3PendingState final : public CMPM3State {
+public:
+    CMPM3PendingState(CMultiPlayerManager3* manager, int aid, int a, int b, int c) : CMPM3State(manager, aid) {
+        m_iArgs[0] = a;
+        m_iArgs[1] = b;
+        m_iArgs[2] = c;
+    }
+    int GetState() const override { return State; }
+};
+
+using CMPM3State_SelectSide = CMPM3PendingState<2>;
+using CMPM3State_SelectTeam = CMPM3PendingState<3>;
+using CMPM3State_SelectStadium = CMPM3PendingState<4>;
+using CMPM3State_MatchSetting = CMPM3PendingState<5>;
+using CMPM3State_SelectStrip = CMPM3PendingState<6>;
+using CMPM3State_SubMain = CMPM3PendingState<7>;
+using CMPM3State_Loading = CMPM3PendingState<8>;
+using CMPM3State_Entrance = CMPM3PendingState<9>;
+using CMPM3State_MatchKickOff = CMPM3PendingState<11>;
+using CMPM3State_Placement = CMPM3PendingState<12>;
+using CMPM3State_Penalty = CMPM3PendingState<13>;
+using CMPM3State_HalfEnd = CMPM3PendingState<14>;
+using CMPM3State_Result = CMPM3PendingState<15>;
+using CMPM3State_Card = CMPM3PendingState<16>;
+using CMPM3State_Playing = CMPM3PendingState<17>;
+
+// The state object of state s with its arguments; null for 0, 1, 10 and numbers that name no state.
+std::unique_ptr<CMPM3State> CreateMPM3State(int s, CMultiPlayerManager3* manager, int aid, int a, int b, int c);

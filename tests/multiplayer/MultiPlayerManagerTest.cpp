@@ -1,0 +1,576 @@
+// The multiplayer manager: its message readers, the ordered queue, state changes and their
+// repeats between two real managers on a loopback address, the pause hand-shake, link loss and
+// the player table. The fixed ports are bound one test at a time (CTest resource lock).
+#include "match/AIManager.h"
+#include "multiplayer/MPMessageQueue.h"
+#include "multiplayer/MPMessages.h"
+#include "multiplayer/MultiPlayerManager3.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string Loopback() { return "127.0.0." + std::to_string(2 + static_cast<int>(getpid() % 200)); }
+
+// A manager whose game hooks record what they were asked, with a match that may run.
+class CRecordingManager : public CMultiPlayerManager3 {
+public:
+    explicit CRecordingManager(const char* name) {
+        SetBindAddress(Loopback().c_str());
+        SetLocalAddress(Loopback().c_str());
+        SetLocalName(name);
+    }
+    ~CRecordingManager() override { Release(); }
+
+    void OnMsg_RestartMatch() override { ++restarts; }
+    void OnMsg_ConnectParent(signed char ok) override { connects.push_back(ok); }
+    void OnMsg_ChildDisconnect(unsigned short aid) override { childLost.push_back(aid); }
+    void OnMsg_ParentDisconnect() override { ++parentLost; }
+    int GetFrameRate() override { return frameRate; }
+    void SetFrameRate(int fps) override { frameRate = fps; }
+    void StopMusic() override { ++musicStops; }
+    void ResumeSound() override { ++soundResumes; }
+    bool MatchRuns() override { return matchRuns; }
+    void MatchDoPause() override { ++matchPauses; }
+    void MatchBeginPauseCountDown(int aid) override { countDowns.push_back(aid); }
+    bool MatchShowsPause() override { return showsPause; }
+    void MatchCancelPauseCountDown() override { ++countDownsCancelled; }
+    bool AcceptDatagram() override { return !deaf; }
+
+    int restarts = 0, parentLost = 0, musicStops = 0, soundResumes = 0, matchPauses = 0, countDownsCancelled = 0;
+    int frameRate = 25;
+    std::vector<int> connects, childLost, countDowns;
+    bool matchRuns = true, showsPause = false, deaf = false;
+};
+
+// A message as a vector of bytes.
+std::vector<uint8_t> StateChange(int state, int a = 0, int b = 0, int c = 0) {
+    std::vector<uint8_t> bytes(MPMessage::kStateChangeSize);
+    MPMessage::WriteStateChange(bytes.data(), {state, a, b, c});
+    return bytes;
+}
+std::vector<uint8_t> PauseMessage(int kind, int aid) {
+    std::vector<uint8_t> bytes(MPMessage::kPauseMessageSize);
+    MPMessage::WritePauseMessage(bytes.data(), {kind, aid});
+    return bytes;
+}
+std::vector<uint8_t> PauseRequest(int value) {
+    std::vector<uint8_t> bytes(MPMessage::kPauseRequestSize);
+    MPMessage::WritePauseRequest(bytes.data(), value);
+    return bytes;
+}
+
+// Hands a message to the manager as the transport does, under the datagram's send index.
+void Receive(CMultiPlayerManager3& manager, int index, const std::vector<uint8_t>& bytes, int aid = 0) {
+    manager.m_iPrvReceiveIndex = index;
+    manager.OnDataReceived(aid, bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void Frame(CMultiPlayerManager3& manager) {
+    manager.NewFrame();
+    manager.UpdateMPManager(40);
+}
+
+// A joining device's manager without a link, in a state of the game.
+struct CLoneChild {
+    CLoneChild() {
+        child.InitMPData();
+        child.m_pAIManager = &ai;
+        child.m_iAID = 1;
+        child.EnterMPState(MPM3_SELECT_SIDE);
+    }
+    CAIManager ai;
+    CRecordingManager child{"guest"};
+};
+
+} // namespace
+
+TEST(MPMessages, ReadersRefuseShortMessagesAndPlayersOutOfRange) {
+    const struct {
+        std::vector<uint8_t> bytes;
+        bool ok;
+    } cases[] = {
+        {StateChange(12, -1, 4, 300), true},
+        {{1, 0, 12, 0, 0xFF, 0xFF, 4, 0, 44}, false}, // a byte short
+        {{2, 0, 10, 255}, true},
+        {{2, 0, 0, 11}, false}, // player 11 does not exist
+        {{2, 0, 254, 0}, false},
+        {{2, 0, 3}, false},
+        {{3, 0, 1, 0, 0, 0}, true},
+        {{3, 0, 1, 0, 0}, false},
+        {PauseMessage(2, 1), true},
+        {{5, 0, 2, 0, 1}, false},
+        {PauseRequest(0), true},
+        {{6, 0, 2}, false},
+        {{6}, false},
+    };
+    for (const auto& c : cases) {
+        const int len = static_cast<int>(c.bytes.size());
+        bool ok = false;
+        switch (MPMessage::ReadId(c.bytes.data(), len)) {
+        case 1: {
+            MPMessage::SStateChange m{};
+            ok = MPMessage::ReadStateChange(c.bytes.data(), len, m);
+            if (ok)
+                EXPECT_TRUE(m.state == 12 && m.a == -1 && m.b == 4 && m.c == 300);
+            break;
+        }
+        case 2: {
+            MPMessage::SPlayerSwitch m{};
+            ok = MPMessage::ReadPlayerSwitch(c.bytes.data(), len, m);
+            break;
+        }
+        case 3: {
+            MPMessage::SClientExit m{};
+            ok = MPMessage::ReadClientExit(c.bytes.data(), len, m);
+            break;
+        }
+        case 5: {
+            MPMessage::SPauseMessage m{};
+            ok = MPMessage::ReadPauseMessage(c.bytes.data(), len, m);
+            break;
+        }
+        case 6: {
+            int value = -1;
+            ok = MPMessage::ReadPauseRequest(c.bytes.data(), len, value);
+            break;
+        }
+        default:
+            break;
+        }
+        EXPECT_EQ(ok, c.ok) << "id " << int(c.bytes[0]) << ", " << len << " bytes";
+    }
+}
+
+TEST(MPMessageQueue, KeepsKeyOrderAndItsPoolBounds) {
+    CMPMessageQueue queue;
+    std::vector<uint32_t> keys(CMPMessageQueue::kSlots);
+    std::iota(keys.begin(), keys.end(), 1000u);
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
+    for (uint32_t key : keys) {
+        const uint8_t byte = static_cast<uint8_t>(key);
+        ASSERT_EQ(queue.Insert(key, queue.GetMPData(&byte, 1), false), CMPMessageQueue::INSERTED);
+    }
+    // Every copy in use: the pool has nothing more, and a longer message never fits.
+    const uint8_t spare = 1;
+    EXPECT_EQ(queue.GetMPData(&spare, 1), nullptr);
+    EXPECT_EQ(queue.FreeCopies(), 0);
+    for (uint32_t expected = 1000; expected < 1000 + CMPMessageQueue::kSlots; ++expected) {
+        ASSERT_NE(queue.Head(), nullptr);
+        ASSERT_EQ(queue.Head()->key, expected);
+        EXPECT_EQ(queue.Head()->data->buffer[0], static_cast<uint8_t>(expected));
+        queue.RemoveHead();
+    }
+    EXPECT_EQ(queue.Count(), 0);
+    EXPECT_EQ(queue.LastKey(), 1099u);
+    EXPECT_EQ(queue.FreeCopies(), CMPMessageQueue::kSlots);
+    std::vector<uint8_t> tooLong(CMPMessageQueue::kBufferSize + 1);
+    EXPECT_EQ(queue.GetMPData(tooLong.data(), static_cast<int>(tooLong.size())), nullptr);
+
+    // A queued key keeps its copy, or takes the new one when asked; no copy leaks either way.
+    const uint8_t first = 'a', second = 'b', third = 'c';
+    queue.Insert(5, queue.GetMPData(&first, 1), false);
+    EXPECT_EQ(queue.Insert(5, queue.GetMPData(&second, 1), false), CMPMessageQueue::DUPLICATE_KEPT);
+    EXPECT_EQ(queue.Head()->data->buffer[0], 'a');
+    EXPECT_EQ(queue.Insert(5, queue.GetMPData(&third, 1), true), CMPMessageQueue::DUPLICATE_REPLACED);
+    EXPECT_EQ(queue.Head()->data->buffer[0], 'c');
+    EXPECT_EQ(queue.Count(), 1);
+    EXPECT_EQ(queue.FreeCopies(), CMPMessageQueue::kSlots - 1);
+}
+
+TEST(MultiPlayerManager, ReceivedMessagesAreHandledInSendOrder) {
+    CLoneChild lone;
+    CRecordingManager& child = lone.child;
+    auto handled = [&] { return child.countDowns; };
+    // Each message names its send index as the resumer of a count-down, to show the order.
+    auto message = [](int index) { return PauseMessage(2, index); };
+
+    child.NewFrame();
+    Receive(child, 10, message(10)); // the frame's first: at once
+    Receive(child, 12, message(12));
+    Receive(child, 11, message(11));
+    Receive(child, 12, PauseMessage(2, 99)); // a duplicate index keeps the first copy
+    EXPECT_EQ(handled(), (std::vector<int>{10}));
+    child.UpdateMPManager(40);
+    EXPECT_EQ(handled(), (std::vector<int>{10, 11, 12}));
+
+    child.NewFrame();
+    Receive(child, 5, message(5)); // older than the last handled: dropped
+    Receive(child, 13, message(13));
+    Receive(child, 14, message(14));
+    child.UpdateMPManager(40); // one handled already and one waits: it waits
+    EXPECT_EQ(handled(), (std::vector<int>{10, 11, 12, 13}));
+    Frame(child);
+    EXPECT_EQ(handled(), (std::vector<int>{10, 11, 12, 13, 14}));
+
+    // A full pool loses the message; through a relay it drops the oldest instead.
+    for (int relay = 0; relay < 2; ++relay) {
+        child.countDowns.clear();
+        child.m_bRelayFlag = static_cast<uint8_t>(relay);
+        child.NewFrame();
+        const int base = 100 + relay * 1000;
+        Receive(child, base, message(base));
+        for (int i = 1; i <= CMPMessageQueue::kSlots + 1; ++i)
+            Receive(child, base + i, message(base + i));
+        child.UpdateMPManager(40);
+        ASSERT_EQ(child.countDowns.size(), static_cast<size_t>(CMPMessageQueue::kSlots + 1)) << relay;
+        EXPECT_EQ(child.countDowns[1], relay ? base + 2 : base + 1) << relay;
+        EXPECT_EQ(child.countDowns.back(), relay ? base + 101 : base + 100) << relay;
+        EXPECT_EQ(child.GetMessageQueue()->FreeCopies(), CMPMessageQueue::kSlots);
+    }
+}
+
+TEST(MultiPlayerManager, ManagerMessagesCountOnlyFromTheirSender) {
+    CLoneChild lone;
+    CRecordingManager& child = lone.child;
+    const std::vector<uint8_t> restart = {4, 0};
+    const std::vector<uint8_t> playerSwitch = {2, 0, 3, 255};
+    child.HandleReceivedData(1, restart.data(), 2); // not from the host: to the state object only
+    EXPECT_EQ(child.restarts, 0);
+    child.HandleReceivedData(0, restart.data(), 2);
+    EXPECT_EQ(child.restarts, 1);
+    child.HandleReceivedData(0, playerSwitch.data(), 4);
+    EXPECT_EQ(child.m_PlayerInfo[0].m_iNumber, 3);
+    EXPECT_EQ(child.m_PlayerInfo[1].m_iNumber, 255);
+    const std::vector<uint8_t> badSwitch = {2, 0, 12, 1};
+    child.HandleReceivedData(0, badSwitch.data(), 4);
+    EXPECT_EQ(child.m_PlayerInfo[0].m_iNumber, 3);
+    // Through a relay everything counts as the host's.
+    CGameNetwork::m_iNetworkMode = 3;
+    child.HandleReceivedData(1, restart.data(), 2);
+    CGameNetwork::m_iNetworkMode = 0;
+    EXPECT_EQ(child.restarts, 2);
+    // A pause message pauses the match only on the device it names.
+    child.HandleReceivedData(0, PauseMessage(0, 0).data(), 6);
+    EXPECT_EQ(child.matchPauses, 0);
+    child.HandleReceivedData(0, PauseMessage(0, 1).data(), 6);
+    EXPECT_EQ(child.matchPauses, 1);
+    child.matchRuns = false;
+    child.HandleReceivedData(0, PauseMessage(0, 1).data(), 6);
+    EXPECT_EQ(child.matchPauses, 1);
+}
+
+TEST(MultiPlayerManager, TheJoiningDeviceAppliesOnlyStatesThatExist) {
+    const struct {
+        int state;
+        MPMANAGER3_STATE after;
+    } cases[] = {
+        {0, MPM3_SELECT_SIDE}, {1, MPM3_SELECT_SIDE}, {10, MPM3_SELECT_SIDE}, {18, MPM3_SELECT_SIDE},
+        {0xFFFF, MPM3_SELECT_SIDE}, {9, MPM3_ENTRANCE}, {17, MPM3_PLAYING},
+    };
+    for (const auto& c : cases) {
+        CLoneChild lone;
+        Receive(lone.child, 1, StateChange(c.state, 1, 2, 3));
+        Frame(lone.child);
+        EXPECT_EQ(lone.child.m_eState, c.after) << c.state;
+        ASSERT_NE(lone.child.GetCurrentState(), nullptr);
+        EXPECT_EQ(lone.child.GetCurrentState()->GetState(), c.after) << c.state;
+        EXPECT_EQ(lone.child.GetCurrentState()->m_iAID, 1);
+    }
+}
+
+TEST(MultiPlayerManager, TheJoiningDeviceFollowsPauseAndResume) {
+    const struct {
+        MPMANAGER3_STATE resumeInto;
+        int idleLimit;
+    } cases[] = {{MPM3_PLAYING, 10000}, {MPM3_LOADING, 50000}, {MPM3_PLACEMENT, 10000}};
+    for (const auto& c : cases) {
+        CLoneChild lone;
+        CRecordingManager& child = lone.child;
+        int index = 0;
+        Receive(child, ++index, StateChange(MPM3_PLAYING));
+        Frame(child);
+        // The host paused for this device.
+        child.SetPauseByChild(1);
+        EXPECT_EQ(child.m_iPendingPause, 2);
+        Receive(child, ++index, StateChange(MPM3_SUB_MAIN, 1, 1, 0));
+        Frame(child);
+        EXPECT_TRUE(lone.ai.IsPaused());
+        EXPECT_EQ(child.m_iPauseOwner, 1);
+        EXPECT_EQ(child.m_iPendingPause, 0);
+        EXPECT_EQ(g_iMPOtherPauseTick, 25 * 60);
+        EXPECT_EQ(child.m_iDisconnectTimeout, 10000);
+        // The resume is asked for until the host's change arrives.
+        child.SetPauseByChild(0);
+        for (int i = 0; i < 3; ++i)
+            Frame(child);
+        EXPECT_EQ(child.m_iPendingPause, 1);
+        Receive(child, ++index, StateChange(c.resumeInto, 4, 1, -1));
+        Frame(child);
+        EXPECT_EQ(child.m_eState, c.resumeInto);
+        EXPECT_FALSE(lone.ai.IsPaused());
+        EXPECT_EQ(child.m_iPendingPause, 0);
+        EXPECT_EQ(child.m_iPauseOwner, -1);
+        EXPECT_EQ(child.m_iDisconnectTimeout, c.idleLimit) << c.resumeInto;
+        EXPECT_EQ(child.soundResumes, 1);
+        // Copies of the resume change nothing more.
+        Receive(child, ++index, StateChange(c.resumeInto, 4, 1, -1));
+        Frame(child);
+        EXPECT_EQ(child.soundResumes, 1);
+    }
+}
+
+TEST(MultiPlayerManager, TheHostActsOnPauseRequests) {
+    CAIManager ai;
+    CRecordingManager host("host");
+    host.InitMPData();
+    host.m_pAIManager = &ai;
+    host.m_bParent = 1;
+    host.EnterMPState(MPM3_PLAYING);
+    host.EnterMPState(MPM3_PLACEMENT, 5, 0, -1);
+    Frame(host);
+
+    // The joining device pauses: state 7 names it.
+    host.HandleReceivedData(1, PauseRequest(2).data(), 4);
+    Frame(host);
+    EXPECT_TRUE(ai.IsPaused());
+    EXPECT_EQ(host.m_eState, MPM3_SUB_MAIN);
+    EXPECT_EQ(host.m_StateMsg.a, 1);
+    EXPECT_EQ(host.m_StateMsg.b, 1);
+    EXPECT_EQ(host.m_iStateMsgRepeat, CMultiPlayerManager3::kStateMessageRepeats);
+    EXPECT_EQ(host.m_iDisconnectTimeout, 10000);
+    // ... and resumes into the state before the pause.
+    host.HandleReceivedData(1, PauseRequest(0).data(), 4);
+    EXPECT_EQ(host.countDownsCancelled, 1);
+    Frame(host);
+    EXPECT_FALSE(ai.IsPaused());
+    EXPECT_EQ(host.m_eState, MPM3_PLACEMENT);
+    EXPECT_EQ(host.m_StateMsg.a, 5);
+    EXPECT_EQ(host.m_StateMsg.c, -1);
+
+    // The host's own pause: the other device's requests change nothing.
+    host.SetPauseByParent(1);
+    host.HandleReceivedData(1, PauseRequest(2).data(), 4);
+    host.HandleReceivedData(1, PauseRequest(0).data(), 4);
+    EXPECT_EQ(host.m_iPendingPause, 0);
+    Frame(host);
+    EXPECT_TRUE(ai.IsPaused());
+    EXPECT_EQ(host.m_eState, MPM3_SUB_MAIN);
+    // A count-down request starts the count-down for the requester.
+    host.HandleReceivedData(1, PauseRequest(1).data(), 4);
+    EXPECT_EQ(host.countDowns, (std::vector<int>{1}));
+    // A request from the host's own aid, or of an unknown value, is not one.
+    host.HandleReceivedData(0, PauseRequest(2).data(), 4);
+    host.HandleReceivedData(1, PauseRequest(7).data(), 4);
+    EXPECT_EQ(host.m_iPendingPause, 0);
+}
+
+TEST(MultiPlayerManager, PlayerTable) {
+    CRecordingManager manager("me");
+    manager.SetPlayerInfo("host", 0);
+    manager.SetPlayerInfo("guest", 1);
+    manager.m_PlayerInfo[0].m_iTeam = 1;
+    manager.m_PlayerInfo[1].m_iTeam = 1;
+    manager.m_PlayerInfo[1].m_iNumber = 7;
+    EXPECT_EQ(manager.GetTeamLeader(1), 0);
+    EXPECT_EQ(manager.GetTeamLeader(0), -1);
+    EXPECT_EQ(manager.GetValidPlayerCount(), 2);
+    EXPECT_EQ(manager.GetPlayerNumberByAID(1), 7);
+    EXPECT_EQ(manager.GetPlayerInfoByAID(2), nullptr);
+    manager.m_bParent = 1;
+    manager.ResetPlayerInfoWhenRestartMatch();
+    EXPECT_EQ(manager.GetTeamLeader(1), -1);
+
+    // Through a relay this device is aid 1 and its record is record 0.
+    CGameNetwork::m_iNetworkMode = 3;
+    manager.m_iAID = 1;
+    EXPECT_EQ(manager.GetPlayerInfoByAID(-1), &manager.m_PlayerInfo[0]);
+    EXPECT_EQ(manager.GetAIDForAI(), 0);
+    CGameNetwork::m_iNetworkMode = 2;
+    EXPECT_EQ(manager.GetAIDFromValidChildByIndex(0), 1);
+    CGameNetwork::m_iNetworkMode = 0;
+    manager.m_iAID = 0;
+    manager.ResetPlayerInfo(1);
+    EXPECT_EQ(manager.GetPlayerInfoByAID(1), nullptr);
+    EXPECT_EQ(manager.GetPlayerNumberByAID(1), -1);
+
+    // The inputs' aids: none before hosting; 2 (a place for a device) while the host listens.
+    EXPECT_EQ(manager.GetAIDFromValidChildByIndex(0), 0);
+    ASSERT_EQ(manager.StartHost(), 0);
+    EXPECT_EQ(manager.GetAIDFromValidChildByIndex(0), 2);
+    EXPECT_EQ(manager.GetAIDFromValidChildByIndex(1), 0);
+    EXPECT_STREQ(manager.m_PlayerInfo[0].m_szName, "me");
+    EXPECT_EQ(manager.m_eState, MPM3_SELECT_SIDE);
+    EXPECT_EQ(manager.m_bBusy, 0);
+    manager.EnterMPState(MPM3_SELECT_TEAM);
+    EXPECT_EQ(manager.m_bBusy, 1);
+}
+
+TEST(MultiPlayerManager, ReleaseEndsTheGameOnce) {
+    auto manager = std::make_unique<CRecordingManager>("me");
+    manager->SetupAIManager(nullptr);
+    const CMPMessageQueue* queue = manager->GetMessageQueue();
+    ASSERT_NE(queue, nullptr);
+    manager->InitMPData();
+    EXPECT_EQ(manager->GetMessageQueue(), queue); // made once per game
+    manager->EnterMPState(MPM3_PLAYING);
+    EXPECT_EQ(CMultiPlayerManager3::GetMultiPlayerManager3(), manager.get());
+    manager->Release();
+    EXPECT_EQ(CMultiPlayerManager3::GetMultiPlayerManager3(), nullptr);
+    EXPECT_EQ(manager->frameRate, 60);
+    EXPECT_EQ(manager->m_eState, MPM3_NONE);
+    EXPECT_EQ(manager->GetCurrentState(), nullptr);
+    // States that do not exist are refused.
+    EXPECT_FALSE(manager->EnterMPState(static_cast<MPMANAGER3_STATE>(18)));
+    EXPECT_FALSE(manager->EnterMPState(static_cast<MPMANAGER3_STATE>(-1)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Two managers over the loopback link.
+
+namespace {
+
+class MPManagerPair : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_host.m_pAIManager = &m_hostAI;
+        m_child.m_pAIManager = &m_childAI;
+        m_host.InitMPData();
+        m_child.InitMPData();
+        ASSERT_EQ(m_host.StartHost(), 0);
+        ASSERT_EQ(m_child.StartConnect(Loopback().c_str(), m_host.m_iListenPort), 0);
+        ASSERT_TRUE(Pump([&] { return m_child.m_eState == MPM3_SELECT_SIDE && m_host.GetValidPlayerCount() == 2; }));
+        EXPECT_EQ(m_child.connects, (std::vector<int>{1}));
+        EXPECT_EQ(m_child.m_iAID, 1);
+        EXPECT_STREQ(m_host.m_PlayerInfo[1].m_szName, "guest");
+    }
+    // One frame of both devices, the host first.
+    void Step(bool host = true, bool child = true) {
+        if (host)
+            Frame(m_host);
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        if (child)
+            Frame(m_child);
+    }
+    bool Pump(const std::function<bool()>& done, int frames = 200) {
+        for (int i = 0; i < frames; ++i) {
+            Step();
+            if (done())
+                return true;
+        }
+        return false;
+    }
+
+    CAIManager m_hostAI, m_childAI;
+    CRecordingManager m_host{"host"};
+    CRecordingManager m_child{"guest"};
+};
+
+} // namespace
+
+TEST_F(MPManagerPair, AStateChangeArrivesOnceAndPlacementWithEveryCopy) {
+    const struct {
+        MPMANAGER3_STATE state;
+        int creations;
+    } cases[] = {{MPM3_SELECT_STADIUM, 1}, {MPM3_PLACEMENT, 6}, {MPM3_PLAYING, 1}};
+    for (const auto& c : cases) {
+        m_host.EnterMPState(c.state, 7, -2, 3);
+        int creations = 0;
+        for (int frame = 0; frame < 20; ++frame) {
+            Step();
+            // A mark on the state object shows whether the next copy created it anew.
+            CMPM3State* state = m_child.GetCurrentState();
+            if (state && state->GetState() == c.state && !state->m_bConfirmed) {
+                ++creations;
+                state->m_bConfirmed = 1;
+            }
+        }
+        EXPECT_EQ(creations, c.creations) << c.state;
+        EXPECT_EQ(m_child.m_eState, c.state);
+        EXPECT_EQ(m_child.m_StateMsg.a, 7);
+        EXPECT_EQ(m_child.m_StateMsg.b, -2);
+        EXPECT_EQ(m_child.m_StateMsg.c, 3);
+    }
+}
+
+TEST_F(MPManagerPair, TheHostRepeatsItsStateSoLostCopiesDoNotStrandTheOtherDevice) {
+    m_child.deaf = true;
+    m_host.EnterMPState(MPM3_MATCH_SETTING);
+    for (int frame = 0; frame < 8; ++frame)
+        Step();
+    EXPECT_EQ(m_child.m_eState, MPM3_SELECT_SIDE);
+    m_child.deaf = false;
+    EXPECT_TRUE(Pump([&] { return m_child.m_eState == MPM3_MATCH_SETTING; }, 40));
+}
+
+TEST_F(MPManagerPair, PauseHandShake) {
+    m_host.EnterMPState(MPM3_PLAYING);
+    ASSERT_TRUE(Pump([&] { return m_child.m_eState == MPM3_PLAYING; }));
+    m_child.SetPauseByChild(1);
+    ASSERT_TRUE(Pump([&] { return m_child.m_eState == MPM3_SUB_MAIN; }));
+    EXPECT_TRUE(m_hostAI.IsPaused());
+    EXPECT_TRUE(m_childAI.IsPaused());
+    EXPECT_EQ(m_host.m_iPauseRequester, 1);
+    EXPECT_EQ(m_child.m_iPauseOwner, 1);
+    EXPECT_EQ(m_child.m_iPendingPause, 0);
+
+    // The resume request repeats every frame until the host answers.
+    m_child.SetPauseByChild(0);
+    const int before = m_host.m_iReceivedSum;
+    for (int frame = 0; frame < 4; ++frame)
+        Step(false, true);
+    Step(true, false);
+    EXPECT_EQ(m_host.m_iReceivedSum - before, 4);
+    ASSERT_TRUE(Pump([&] { return m_child.m_eState == MPM3_PLAYING; }));
+    EXPECT_FALSE(m_hostAI.IsPaused());
+    EXPECT_FALSE(m_childAI.IsPaused());
+    EXPECT_EQ(m_child.m_iPendingPause, 0);
+    const int after = m_host.m_iReceivedSum;
+    for (int frame = 0; frame < 4; ++frame)
+        Step();
+    EXPECT_EQ(m_host.m_iReceivedSum, after); // the joining device has stopped asking
+}
+
+TEST_F(MPManagerPair, LosingTheOtherDevice) {
+    m_host.EnterMPState(MPM3_SELECT_STADIUM);
+    ASSERT_TRUE(Pump([&] { return m_child.m_eState == MPM3_SELECT_STADIUM; }));
+    // The joining device falls silent: the host drops it at its idle limit.
+    m_host.m_iDisconnectTimeout = 100;
+    for (int frame = 0; frame < 4 && m_host.childLost.empty(); ++frame)
+        Step(true, false);
+    EXPECT_EQ(m_host.childLost, (std::vector<int>{1}));
+    EXPECT_EQ(m_host.GetValidPlayerCount(), 1);
+    // Found in the link's step, the exit is acted on in the same frame's manager step.
+    EXPECT_EQ(m_host.m_bExitPending, 0);
+
+    // The joining device notices the host gone at its own limit and stops its link.
+    m_child.m_iDisconnectTimeout = 100;
+    for (int frame = 0; frame < 4 && !m_child.parentLost; ++frame)
+        Step(false, true);
+    EXPECT_EQ(m_child.parentLost, 1);
+    const char byte = 0;
+    EXPECT_EQ(m_child.SendData(&byte, 1, 0), CGameNetwork::kFailed);
+}
+
+// Before the game proper a reset link reads as a refused join; later it has no text.
+TEST_F(MPManagerPair, AResetLinkBeforeTheGameIsARefusedJoin) {
+    m_child.EnterMPState(MPM3_RESERVED_1);
+    m_host.Stop();
+    m_child.SetPauseByChild(1); // something to send into the closed port
+    for (int frame = 0; frame < 5 && !m_child.parentLost; ++frame)
+        Step(false, true);
+    EXPECT_EQ(m_child.parentLost, 1);
+    EXPECT_EQ(m_child.ErrorWord().GetMultiplayerErrorCode(), CGameNetwork::kErrorJoinRefused);
+}
+
+TEST_F(MPManagerPair, AResetLinkDuringTheGameHasNoErrorText) {
+    m_child.EnterMPState(MPM3_SELECT_STRIP);
+    m_host.Stop();
+    m_child.SetPauseByChild(1);
+    for (int frame = 0; frame < 5 && !m_child.parentLost; ++frame)
+        Step(false, true);
+    EXPECT_EQ(m_child.parentLost, 1);
+    EXPECT_EQ(m_child.ErrorWord().GetMultiplayerErrorCode(), -1);
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "career/BecomeLegendPlayer.h"
+#include "career/CareerCommon.h"
 #include "data/CareerSeason.h"
 #include "data/CreatedPlayer.h"
 #include "data/rulers/ComposeMatchRuler.h"
@@ -47,7 +48,7 @@ class CBecomeLegend : public CComposeMatchRuler,
                       public ICreatedPlayerSeason {
 public:
     static constexpr int kType = 19;
-    static constexpr int kKeptSeasons = 20;
+    static constexpr int kKeptSeasons = CareerCommon::kKeptSeasons;
     static constexpr int kLeagueClubs = 20;
     static constexpr int kGradeBClubs = 12;
     static constexpr int kFriendlyOpponents = 8;
@@ -174,7 +175,7 @@ public:
     void IncMatchCount() { ++m_matchCount; }
 
     // --- season records ---
-    int FirstKeptSeason() const { return m_year > kKeptSeasons - 1 ? m_year - (kKeptSeasons - 1) : 0; }
+    int FirstKeptSeason() const { return CareerCommon::FirstKept(m_year); }
     // A kept season's record; the unused record (team id 0xFFFF) for any other, logged.
     TeamSortItemEx GetYearRecrods(int season) const;
     TeamSortItemEx GetYearRecrodsNational(int season) const;

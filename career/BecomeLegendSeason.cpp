@@ -66,18 +66,12 @@ bool CBecomeLegend::HasMyMatch() {
 
 bool CBecomeLegend::GoToNextMatchDay() {
     if (HasMatch() && HasMyMatch()) {
-        MatchResult mine = GetCurTypeRuler()->GetMyMatchResult(GetCurRound());
-        if (mine.home != kNoTeam && mine.away != kNoTeam && mine.homeGoals == -1 && mine.awayGoals == -1)
+        if (CareerCommon::Unplayed(GetCurTypeRuler()->GetMyMatchResult(GetCurRound())))
             return true;
     }
     if (m_week >= CCalendar::kWeeks - 1 && m_matchDay >= MATCH_DAY_SECOND)
         return false;
-    if (m_matchDay == MATCH_DAY_FIRST) {
-        m_matchDay = MATCH_DAY_SECOND;
-    } else {
-        m_matchDay = MATCH_DAY_FIRST;
-        ++m_week;
-    }
+    CareerCommon::StepMatchDay(m_week, m_matchDay);
     return true;
 }
 
@@ -193,12 +187,7 @@ void CBecomeLegend::GetPlayerSorted(std::vector<_OnePlayerScore>& out, CCalendar
     if (!r)
         return;
     const std::vector<PlayerGoalAssist>& sorted = r->GetPlayerSorted(sort);
-    const size_t n = count < 0 ? sorted.size() : std::min(sorted.size(), static_cast<size_t>(count));
-    for (size_t i = 0; i < n; ++i) {
-        const PlayerGoalAssist& p = sorted[i];
-        const int value = sort == SORT_GOALS ? p.goals : sort == SORT_ASSISTS ? p.assists : p.GetRealScore();
-        out.push_back(_OnePlayerScore{p.playerId, static_cast<uint16_t>(value)});
-    }
+    CareerCommon::AppendPlayerScores(out, sorted, sort, count < 0 ? sorted.size() : static_cast<size_t>(count));
 }
 
 CBecomeLegend::WeatherOdds CBecomeLegend::GetWeatherOdds(CCalendar::MATCH_TYPE type, int leagueType, int week) {
@@ -411,10 +400,7 @@ int CBecomeLegend::GetMatchCommentIndex() {
 // Season records
 
 int CBecomeLegend::KeptPosition(int season, size_t size) const {
-    const int first = FirstKeptSeason();
-    if (season < first || season > m_year || static_cast<size_t>(season - first) >= size)
-        return -1;
-    return season - first;
+    return CareerCommon::Position(m_year, season, size);
 }
 
 TeamSortItemEx& CBecomeLegend::ClubRecord() {

@@ -3,6 +3,7 @@
 // the tournament object (through the ruler registry), the career screens and the competition tool.
 #pragma once
 
+#include "career/CareerCommon.h"
 #include "data/CareerSeason.h"
 #include "data/rulers/ComposeMatchRuler.h"
 #include "data/rulers/LeagueRuler.h"
@@ -34,7 +35,7 @@ struct TransferItem {
 class CMasterLeague : public CComposeMatchRuler, public ICareerSeason {
 public:
     static constexpr int kType = 18;
-    static constexpr int kKeptSeasons = 20;
+    static constexpr int kKeptSeasons = CareerCommon::kKeptSeasons;
     static constexpr int kQueuePlaces = 10;
     static constexpr int kSquadLimit = 30;
     static constexpr int kStartMoney = 500;
@@ -118,7 +119,7 @@ public:
     // The player records of a kept season (the current one: the squad's); an empty list for any other.
     const std::vector<PlayerGoalAssist>* GetPlayerYearRecord(int season) const;
     // The first season whose records are kept.
-    int FirstKeptSeason() const { return m_year > kKeptSeasons - 1 ? m_year - (kKeptSeasons - 1) : 0; }
+    int FirstKeptSeason() const { return CareerCommon::FirstKept(m_year); }
     const std::vector<PlayerGoalAssist>& GetPlayerRecords() const { return m_playerRecords; }
     int GetRatedMatchCount() const { return m_ratedMatchCount; }
 

@@ -78,16 +78,10 @@ bool CMasterLeague::GoToNextMatchDay() {
     if (m_week >= CCalendar::kWeeks - 1 && m_matchDay >= MATCH_DAY_SECOND)
         return false;
     if (HasMatch() && HasMyMatch()) {
-        MatchResult mine = GetCurTypeRuler()->GetMyMatchResult(GetCurRound());
-        if (mine.home != kNoTeam && mine.away != kNoTeam && mine.homeGoals == -1 && mine.awayGoals == -1)
+        if (CareerCommon::Unplayed(GetCurTypeRuler()->GetMyMatchResult(GetCurRound())))
             return true;
     }
-    if (m_matchDay == MATCH_DAY_FIRST) {
-        m_matchDay = MATCH_DAY_SECOND;
-    } else {
-        m_matchDay = MATCH_DAY_FIRST;
-        ++m_week;
-    }
+    CareerCommon::StepMatchDay(m_week, m_matchDay);
     return true;
 }
 
@@ -257,13 +251,7 @@ void CMasterLeague::GetPlayerSorted(std::vector<_OnePlayerScore>& out, CCalendar
     IMatchRuler* r = Ruler(type);
     if (!r)
         return;
-    const std::vector<PlayerGoalAssist>& sorted = r->GetPlayerSorted(sort);
-    const size_t n = std::min<size_t>(sorted.size(), 20);
-    for (size_t i = 0; i < n; ++i) {
-        const PlayerGoalAssist& p = sorted[i];
-        const int value = sort == SORT_GOALS ? p.goals : sort == SORT_ASSISTS ? p.assists : p.GetRealScore();
-        out.push_back(_OnePlayerScore{p.playerId, static_cast<uint16_t>(value)});
-    }
+    CareerCommon::AppendPlayerScores(out, r->GetPlayerSorted(sort), sort, 20);
 }
 
 int CMasterLeague::GetWeather() {
@@ -317,20 +305,20 @@ std::vector<SeasonResultInfo> CMasterLeague::GetResultInfos() {
 }
 
 TeamSortItemEx CMasterLeague::GetYearRecrods(int season) const {
-    const int first = FirstKeptSeason();
-    if (season < first || season > m_year || static_cast<size_t>(season - first) >= m_yearRecords.size())
+    const int at = CareerCommon::Position(m_year, season, m_yearRecords.size());
+    if (at < 0)
         return TeamSortItemEx::Fresh(kNoTeam);
-    return m_yearRecords[static_cast<size_t>(season - first)];
+    return m_yearRecords[static_cast<size_t>(at)];
 }
 
 const std::vector<PlayerGoalAssist>* CMasterLeague::GetPlayerYearRecord(int season) const {
     static const std::vector<PlayerGoalAssist> s_none;
     if (season == m_year)
         return &m_playerRecords;
-    const int first = FirstKeptSeason();
-    if (season < first || season > m_year || static_cast<size_t>(season - first) >= m_seasonPlayerRecords.size())
+    const int at = CareerCommon::Position(m_year, season, m_seasonPlayerRecords.size());
+    if (at < 0)
         return &s_none;
-    return &m_seasonPlayerRecords[static_cast<size_t>(season - first)];
+    return &m_seasonPlayerRecords[static_cast<size_t>(at)];
 }
 
 // ---------------------------------------------------------------------------------------------------

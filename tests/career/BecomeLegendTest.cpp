@@ -34,30 +34,6 @@ public:
     void SetSeason(int s) { m_year = s; }
 };
 
-std::vector<uint16_t> Ids(const std::vector<TeamSortItem>& rows) {
-    std::vector<uint16_t> ids;
-    for (const TeamSortItem& r : rows)
-        ids.push_back(r.teamId);
-    return ids;
-}
-
-bool Distinct(std::vector<uint16_t> ids) {
-    std::sort(ids.begin(), ids.end());
-    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
-}
-
-bool Has(const std::vector<uint16_t>& ids, uint16_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
-
-// The first date of the season with the match type (and, for >= 0, that round).
-MatchDate FirstDate(const CBecomeLegend& c, CCalendar::MATCH_TYPE type, int round = -1) {
-    for (int slot = 0; slot < CCalendar::kWeeks * CCalendar::kDays; ++slot) {
-        MatchDate d{slot / 2, slot % 2};
-        if (c.GetCalendarType(d) == type && (round < 0 || c.GetMatchRound(d) == round))
-            return d;
-    }
-    return MatchDate{-1, -1};
-}
-
 // A hero of the nation, registered as the creation screens would, and his career in league type t.
 void StartCareer(CBecomeLegend& c, int nation, int leagueType, unsigned short club) {
     HeroRun::RegisterHero(c, nation);
@@ -172,7 +148,7 @@ TEST_F(CareerTest, InitDrawsTheFirstSeasonForEveryLeagueAndNation) {
 TEST_F(CareerTest, TheWalkVisitsEveryDayStopsOnUnplayedHeroMatchesAndEnds) {
     CTestableHero c;
     StartCareer(c, kNation, 6, kClub);
-    const MatchDate day = FirstDate(c, CCalendar::MATCH_LEAGUE);
+    const MatchDate day = FirstDateOf(c, CCalendar::MATCH_LEAGUE);
     c.SetDate(day);
     ASSERT_TRUE(c.HasMyMatch());
     EXPECT_TRUE(c.GoToNextMatchDay());
@@ -231,10 +207,10 @@ TEST_F(CareerTest, CalendarRowsAndNationalDaysFollowTheCallUp) {
         }
     }
     c.GetHero().JoinNationalTeam();
-    c.SetDate(FirstDate(c, CCalendar::MATCH_FRIENDLY));
+    c.SetDate(FirstDateOf(c, CCalendar::MATCH_FRIENDLY));
     EXPECT_TRUE(c.HasMyMatch());
     // A day without a match answers as an empty competition and changes nothing.
-    c.SetDate(FirstDate(c, CCalendar::MATCH_NONE));
+    c.SetDate(FirstDateOf(c, CCalendar::MATCH_NONE));
     EXPECT_FALSE(c.HasMatch());
     EXPECT_FALSE(c.HasMyMatch());
     EXPECT_EQ(+c.GetCurMatch(), 0xFFFFFFFFu);
@@ -252,7 +228,7 @@ TEST_F(CareerTest, CalendarRowsAndNationalDaysFollowTheCallUp) {
 TEST_F(CareerTest, TheHooksBookTheHerosMatchesOnTheirSide) {
     CTestableHero c;
     StartCareer(c, kNation, 6, kClub);
-    c.SetDate(FirstDate(c, CCalendar::MATCH_LEAGUE));
+    c.SetDate(FirstDateOf(c, CCalendar::MATCH_LEAGUE));
     const uint32_t pair = c.GetCurMatch();
     const uint16_t home = static_cast<uint16_t>(pair & 0xFFFF), away = static_cast<uint16_t>(pair >> 16);
     const bool clubHome = home == kClub;
@@ -312,7 +288,7 @@ TEST_F(CareerTest, TheHooksBookTheHerosMatchesOnTheirSide) {
     ASSERT_TRUE(m_t.HasTrophy(24));
     EXPECT_EQ(m_t.GetTrophyInfo(24).TeamId(), kClub);
     c.GetHero().JoinNationalTeam();
-    c.SetDate(FirstDate(c, CCalendar::MATCH_FRIENDLY));
+    c.SetDate(FirstDateOf(c, CCalendar::MATCH_FRIENDLY));
     c.SetManOfMatch(true);
     EXPECT_EQ(m_t.GetTrophyInfo(24).TeamId(), kClub);
     c.SetManOfMatch(false);
@@ -340,7 +316,7 @@ TEST_F(CareerTest, ANationOfThirtyRatesItsThirtyPlaces) {
     StartCareer(c, kNation, 6, kClub);
     ASSERT_EQ(c.GetNationalPlayers().size(), 31u);
     c.GetHero().JoinNationalTeam();
-    c.SetDate(FirstDate(c, CCalendar::MATCH_FRIENDLY));
+    c.SetDate(FirstDateOf(c, CCalendar::MATCH_FRIENDLY));
     ASSERT_TRUE(c.HasMyMatch());
     c.SetPlayerScore(std::vector<unsigned short>(60, 800), true);
     for (size_t i = 0; i < 30; ++i)
@@ -417,7 +393,7 @@ TEST_F(CareerTest, WeatherAndDayNightPickTheirOddsByCompetitionLeagueAndWeek) {
     CTestableHero c;
     StartCareer(c, kNation, 12, 303);
     for (T::MATCH_TYPE type : {T::MATCH_LEAGUE, T::MATCH_CHAMPIONS_CUP, T::MATCH_FRIENDLY}) {
-        const MatchDate d = FirstDate(c, type);
+        const MatchDate d = FirstDateOf(c, type);
         c.SetDate(d);
         const CBecomeLegend::WeatherOdds odds = CBecomeLegend::GetWeatherOdds(type, 12, d.week);
         for (unsigned seed = 1; seed <= 40; ++seed) {

@@ -15,16 +15,10 @@
 
 namespace {
 
-std::vector<uint16_t> Ids(const std::vector<TeamSortItem>& rows) {
-    std::vector<uint16_t> ids;
-    for (const TeamSortItem& r : rows)
-        ids.push_back(r.teamId);
+std::vector<uint16_t> SortedIds(const std::vector<TeamSortItem>& rows) {
+    std::vector<uint16_t> ids = Ids(rows);
     std::sort(ids.begin(), ids.end());
     return ids;
-}
-
-bool Distinct(const std::vector<uint16_t>& sorted) {
-    return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
 }
 
 // The user's result: a win, a loss or the computer's by the season's aim.
@@ -51,9 +45,9 @@ void PlaySteeredSeason(CMasterLeague& c, Aim aim) {
 }
 
 void CheckDivisions(CMasterLeague& c, const std::string& where) {
-    std::vector<uint16_t> league = Ids(c.GetTeamSorted(CCalendar::MATCH_LEAGUE));
-    std::vector<uint16_t> cup = Ids(c.GetTeamSorted(CCalendar::MATCH_LEAGUE_CUP));
-    std::vector<uint16_t> champions = Ids(c.GetTeamSorted(CCalendar::MATCH_CHAMPIONS_CUP));
+    std::vector<uint16_t> league = SortedIds(c.GetTeamSorted(CCalendar::MATCH_LEAGUE));
+    std::vector<uint16_t> cup = SortedIds(c.GetTeamSorted(CCalendar::MATCH_LEAGUE_CUP));
+    std::vector<uint16_t> champions = SortedIds(c.GetTeamSorted(CCalendar::MATCH_CHAMPIONS_CUP));
     ASSERT_EQ(league.size(), c.IsGradeB() ? 12u : 20u) << where;
     ASSERT_TRUE(std::binary_search(league.begin(), league.end(), c.GetMyTeamId())) << where;
     ASSERT_TRUE(Distinct(league)) << where;

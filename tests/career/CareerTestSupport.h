@@ -7,6 +7,7 @@
 #include "career/MasterLeague.h"
 #include "core/MemoryStream.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -42,11 +43,31 @@ inline bool LoadCareerBlock(CMasterLeague& c, std::vector<uint8_t> bytes, bool o
     return c.Load(s, onlyHead, old);
 }
 
-// The first date of the season whose calendar entry is the competition's round.
-inline MatchDate FirstDateOf(CMasterLeague& c, CCalendar::MATCH_TYPE type, int round = 0) {
-    for (int w = 0; w < CCalendar::kWeeks; ++w)
-        for (int d = 0; d < CCalendar::kDays; ++d)
-            if (c.GetCalendarType(MatchDate{w, d}) == type && c.GetMatchRound(MatchDate{w, d}) == round)
-                return MatchDate{w, d};
+// The first date of the season with the match type and, for a round >= 0, that round; {-1, -1} when
+// there is none. Either career.
+template <class Career>
+MatchDate FirstDateOf(const Career& c, CCalendar::MATCH_TYPE type, int round = -1) {
+    for (int slot = 0; slot < CCalendar::kWeeks * CCalendar::kDays; ++slot) {
+        const MatchDate d{slot / 2, slot % 2};
+        if (c.GetCalendarType(d) == type && (round < 0 || c.GetMatchRound(d) == round))
+            return d;
+    }
     return MatchDate{-1, -1};
+}
+
+// The club ids of table rows, in the rows' order.
+inline std::vector<uint16_t> Ids(const std::vector<TeamSortItem>& rows) {
+    std::vector<uint16_t> ids;
+    for (const TeamSortItem& r : rows)
+        ids.push_back(r.teamId);
+    return ids;
+}
+
+inline bool Distinct(std::vector<uint16_t> ids) {
+    std::sort(ids.begin(), ids.end());
+    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+}
+
+inline bool Has(const std::vector<uint16_t>& ids, uint16_t id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
 }

@@ -16,20 +16,6 @@ namespace {
 
 constexpr unsigned short kClub = 103; // the first English second-division club
 
-std::vector<uint16_t> Ids(const std::vector<TeamSortItem>& rows) {
-    std::vector<uint16_t> ids;
-    for (const TeamSortItem& r : rows)
-        ids.push_back(r.teamId);
-    return ids;
-}
-
-bool Distinct(std::vector<uint16_t> ids) {
-    std::sort(ids.begin(), ids.end());
-    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
-}
-
-bool Has(const std::vector<uint16_t>& ids, uint16_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
-
 // The clubs of the career's other division: the league cup's that are not in the league.
 std::vector<uint16_t> OtherDivision(CMasterLeague& c) {
     std::vector<uint16_t> league = Ids(c.GetTeamSorted(CCalendar::MATCH_LEAGUE)), other;
@@ -148,7 +134,7 @@ TEST_F(CareerTest, TheSaveBlockKeepsItsLayoutAndRoundTrips) {
     ASSERT_TRUE(c.AddTodoTransfer(501));
     ASSERT_TRUE(c.AddTodoTransfer(502));
     // A league day with the user's match, rated 200 times.
-    MatchDate day = FirstDateOf(c, CCalendar::MATCH_LEAGUE);
+    MatchDate day = FirstDateOf(c, CCalendar::MATCH_LEAGUE, 0);
     c.SetDate(day.week, day.matchDay);
     ASSERT_TRUE(c.HasMyMatch());
     for (int i = 0; i < 200; ++i)
@@ -262,7 +248,7 @@ TEST_F(CareerTest, ADamagedBlockIsRefused) {
 TEST_F(CareerTest, TheDateStopsAtAnUnplayedMatchAndAtTheSeasonsLastDay) {
     CTestableCareer c;
     ASSERT_TRUE(c.Init(6, kClub));
-    MatchDate day = FirstDateOf(c, CCalendar::MATCH_LEAGUE);
+    MatchDate day = FirstDateOf(c, CCalendar::MATCH_LEAGUE, 0);
     c.SetDate(day.week, day.matchDay);
     ASSERT_TRUE(c.HasMatch());
     ASSERT_TRUE(c.HasMyMatch());
@@ -313,7 +299,7 @@ TEST_F(CareerTest, TheDateStopsAtAnUnplayedMatchAndAtTheSeasonsLastDay) {
 TEST_F(CareerTest, BookingRatingsTopPlayersAndHonours) {
     CTestableCareer c;
     ASSERT_TRUE(c.Init(6, kClub));
-    MatchDate day = FirstDateOf(c, CCalendar::MATCH_LEAGUE);
+    MatchDate day = FirstDateOf(c, CCalendar::MATCH_LEAGUE, 0);
     c.SetDate(day.week, day.matchDay);
     c.SetPlayerScore(std::vector<unsigned short>(60, 700), false);
     for (const PlayerGoalAssist& p : c.GetPlayerRecords())

@@ -2,16 +2,13 @@
 // comes to an end, and the types that cannot be run say so with status 2, in the library and the tool.
 #include "tests/support/DataFixture.h"
 #include "tests/support/LeagueTestRuler.h"
+#include "tests/support/ToolRun.h"
 #include "tools/competition/CompetitionRun.h"
 
 #include "data/MatchRuler.h"
 #include "data/rulers/BuiltInRulers.h"
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -29,18 +26,7 @@ public:
     }
 };
 
-class CompetitionRunTest : public DataTest {
-protected:
-    void SetUp() override {
-        DataTest::SetUp();
-        ASSERT_EQ(m_t.SaveStartUpCheck(), CTournament::kSaveCreated);
-    }
-    void TearDown() override {
-        m_t.ExitTournament();
-        DataTest::TearDown();
-    }
-    CTournament m_t;
-};
+using CompetitionRunTest = TournamentTest;
 
 // Whether a type has a ruler to run: the registry's for 0-19, the built-in table's for the league cup.
 bool HasRuler(int type) {
@@ -50,19 +36,7 @@ bool HasRuler(int type) {
 }
 
 // The tool's standard output and exit status.
-int RunTool(const std::string& args, std::string& out) {
-    std::string command = std::string(ELEVEN_COMPETITION_TOOL) + " " + args + " 2>/dev/null";
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return -1;
-    std::array<char, 4096> buffer;
-    size_t n;
-    out.clear();
-    while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0)
-        out.append(buffer.data(), n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int RunTool(const std::string& args, std::string& out) { return RunToolAt(ELEVEN_COMPETITION_TOOL, args, out); }
 
 } // namespace
 

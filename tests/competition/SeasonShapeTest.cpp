@@ -14,16 +14,8 @@
 
 namespace {
 
-class SeasonShapeTest : public DataTest {
+class SeasonShapeTest : public TournamentTest {
 protected:
-    void SetUp() override {
-        DataTest::SetUp();
-        ASSERT_EQ(m_t.SaveStartUpCheck(), CTournament::kSaveCreated);
-    }
-    void TearDown() override {
-        m_t.ExitTournament();
-        DataTest::TearDown();
-    }
     // Sets the type up with the seed and closes every round; the ruler, or null when it could not start.
     IMatchRuler* Play(CompetitionRun::CRun& run, int type, unsigned seed) {
         std::string why;
@@ -37,7 +29,6 @@ protected:
         EXPECT_EQ(r->GetCurRound(), r->GetTotalRound()) << type;
         return r;
     }
-    CTournament m_t;
 };
 
 constexpr unsigned kSeeds[] = {1, 2, 3, 4, 5};

@@ -1,28 +1,15 @@
 // The headless match runner as a library and as the matchsim command: its status lines, the same bytes
 // for the same arguments, the first states of a run, bad arguments and missing data.
 #include "MatchStandIns.h"
+#include "tests/support/ToolRun.h"
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <sstream>
 
 namespace {
 
 // The tool's standard output and exit status; standard error is dropped unless kept.
 int RunTool(const std::string& args, std::string& out, bool keepStderr = false) {
-    std::string command = std::string(ELEVEN_MATCHSIM_TOOL) + " " + args + (keepStderr ? " 2>&1" : " 2>/dev/null");
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return -1;
-    std::array<char, 4096> buffer;
-    size_t n;
-    out.clear();
-    while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0)
-        out.append(buffer.data(), n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunToolAt(ELEVEN_MATCHSIM_TOOL, args, out, keepStderr);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

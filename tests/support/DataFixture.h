@@ -54,6 +54,20 @@ private:
     std::unique_ptr<TempDir> m_temp;
 };
 
+// A data test with a tournament on a freshly created save, left again at the end of the test.
+class TournamentTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        ASSERT_EQ(m_t.SaveStartUpCheck(), CTournament::kSaveCreated);
+    }
+    void TearDown() override {
+        m_t.ExitTournament();
+        DataTest::TearDown();
+    }
+    CTournament m_t;
+};
+
 // A ruler for the tests: writes a type byte, its settings and `s_blockSize` further bytes of a
 // counter (400 by default: as long as a real ruler's smallest state); reading checks the pattern. Registered for types
 // by the tests that need one.

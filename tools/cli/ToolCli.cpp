@@ -1,11 +1,15 @@
-// The tools' shared command-line conventions: log on standard error, --help, --version, quoted names.
+// The tools' shared command-line conventions: log on standard error, --help, --version, whole numbers
+// in a range and the build's assets folder.
 #include "tools/cli/ToolCli.h"
 
 #include "core/PlatformServices.h"
 #include "core/Version.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 namespace ToolCli {
 
@@ -22,6 +26,22 @@ int Start(const char* name, const char* usage, int argc, const char* const* argv
         return 0;
     }
     return -1;
+}
+
+bool ParseNumber(const std::string& text, long long low, long long high, long long& out) {
+    char* end = nullptr;
+    errno = 0;
+    long long v = strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || v < low || v > high)
+        return false;
+    out = v;
+    return true;
+}
+
+std::filesystem::path DefaultAssets() {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path("assets") : self.parent_path().parent_path() / "assets";
 }
 
 } // namespace ToolCli

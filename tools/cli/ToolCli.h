@@ -1,6 +1,9 @@
-// What every tool's command line shares: --help and --version, and the log kept off standard output.
-// Linked into each tool by eleven_tool(); error messages name files with QuotedName (core/QuotedName.h).
+// What every tool's command line shares: --help and --version, the log off standard output, whole numbers
+// in a range and the assets folder. Linked in by eleven_tool(); files are named with core/QuotedName.h.
 #pragma once
+
+#include <filesystem>
+#include <string>
 
 namespace ToolCli {
 
@@ -9,5 +12,13 @@ namespace ToolCli {
 // prints "NAME VERSION"; returns 0 then, which the tool returns as its exit status. Returns -1 when
 // the tool should go on with its work.
 int Start(const char* name, const char* usage, int argc, const char* const* argv);
+
+// Reads a whole decimal number in [low, high] into out; false (out unchanged) for an empty text, trailing
+// characters, an overflow or a value outside the range.
+bool ParseNumber(const std::string& text, long long low, long long high, long long& out);
+
+// The assets folder of the build the running tool belongs to: bin/../assets ("assets" when the tool's
+// own path cannot be read).
+std::filesystem::path DefaultAssets();
 
 } // namespace ToolCli

@@ -41,23 +41,6 @@ static int Fail(const std::string& text) {
     return 1;
 }
 
-static bool ParseNumber(const std::string& text, long long low, long long high, long long& out) {
-    char* end = nullptr;
-    errno = 0;
-    long long v = strtoll(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno != 0 || v < low || v > high)
-        return false;
-    out = v;
-    return true;
-}
-
-// The assets folder of the build this tool belongs to: bin/../assets.
-static fs::path DefaultAssets() {
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path("assets") : self.parent_path().parent_path() / "assets";
-}
-
 // A data folder of its own for the save file the tournament needs, removed on exit.
 class CScratchFolder {
 public:
@@ -126,20 +109,20 @@ int main(int argc, char** argv) {
         return status;
 
     long long type = -1, seed = 1, club = CareerRun::kNoClub, seasons = 1, nation = HeroRun::kDefaultNation;
-    fs::path assets = DefaultAssets();
-    bool ok = argc >= 2 && ParseNumber(argv[1], -1000000, 1000000, type);
+    fs::path assets = ToolCli::DefaultAssets();
+    bool ok = argc >= 2 && ToolCli::ParseNumber(argv[1], -1000000, 1000000, type);
     for (int i = 2; ok && i < argc; i += 2) {
         std::string option = argv[i];
         if (i + 1 >= argc)
             ok = false;
         else if (option == "--seed")
-            ok = ParseNumber(argv[i + 1], 0, 0xFFFFFFFFLL, seed);
+            ok = ToolCli::ParseNumber(argv[i + 1], 0, 0xFFFFFFFFLL, seed);
         else if (option == "--club" && (type == 18 || type == 19))
-            ok = ParseNumber(argv[i + 1], 0, 0xFFFF, club);
+            ok = ToolCli::ParseNumber(argv[i + 1], 0, 0xFFFF, club);
         else if (option == "--seasons" && type == 18)
-            ok = ParseNumber(argv[i + 1], 1, 10000, seasons);
+            ok = ToolCli::ParseNumber(argv[i + 1], 1, 10000, seasons);
         else if (option == "--nation" && type == 19)
-            ok = ParseNumber(argv[i + 1], 0, 0xFFFF, nation);
+            ok = ToolCli::ParseNumber(argv[i + 1], 0, 0xFFFF, nation);
         else if (option == "--assets")
             assets = argv[i + 1];
         else

@@ -29,28 +29,12 @@ static const char kUsage[] =
     "  in open play; --timing adds 'ticks= sim_s= wall_s= ratio=' on standard error at the end. The same\n"
     "  arguments print the same bytes. Exit status 0 done, 1 data that cannot be loaded, 2 bad arguments.\n";
 
-static bool ParseNumber(const std::string& text, long long low, long long high, long long& out) {
-    char* end = nullptr;
-    errno = 0;
-    long long v = strtoll(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno != 0 || v < low || v > high)
-        return false;
-    out = v;
-    return true;
-}
-
 static bool ParseInt(const std::string& text, int low, int high, int& out) {
     long long v = 0;
-    if (!ParseNumber(text, low, high, v))
+    if (!ToolCli::ParseNumber(text, low, high, v))
         return false;
     out = static_cast<int>(v);
     return true;
-}
-
-static fs::path DefaultAssets() {
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path("assets") : self.parent_path().parent_path() / "assets";
 }
 
 static bool ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path& assets, bool& timing) {
@@ -72,7 +56,7 @@ static bool ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path
         if (option == "--kind")
             ok = ParseInt(value, 0, 9, o.kind) && o.kind != 6;
         else if (option == "--seed") {
-            ok = ParseNumber(value, 0, 0xFFFFFFFFLL, seed);
+            ok = ToolCli::ParseNumber(value, 0, 0xFFFFFFFFLL, seed);
             o.seed = static_cast<unsigned>(seed);
         } else if (option == "--ticks")
             ok = ParseInt(value, 0, 100000000, o.ticks);
@@ -104,7 +88,7 @@ int main(int argc, char** argv) {
     if (int status = ToolCli::Start("matchsim", kUsage, argc, argv); status >= 0)
         return status;
     MatchSim::Options options;
-    fs::path assets = DefaultAssets();
+    fs::path assets = ToolCli::DefaultAssets();
     bool timing = false;
     if (!ParseArguments(argc, argv, options, assets, timing)) {
         fputs(kUsage, stderr);

@@ -1,0 +1,26 @@
+// Running a built tool from a test: its standard output (with standard error when asked) and its exit
+// status. Header only; the tests name the tool's path through a compile definition.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+// Runs `tool args` through the shell and collects its standard output in out; standard error is merged
+// into out when keepStderr, dropped otherwise. The exit status; -1 when the tool could not be started or
+// did not exit normally.
+inline int RunToolAt(const std::string& tool, const std::string& args, std::string& out, bool keepStderr = false) {
+    const std::string command = tool + " " + args + (keepStderr ? " 2>&1" : " 2>/dev/null");
+    out.clear();
+    FILE* p = popen(command.c_str(), "r");
+    if (!p)
+        return -1;
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), p)) > 0)
+        out.append(buffer.data(), n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

@@ -134,12 +134,9 @@ public:
     void GotoNextRound() override;
     void IncRound() override;
     // A sub-competition's answers by its match type; empty for 5.
-    std::vector<MatchResult>& GetCurRoundMatchResults(CCalendar::MATCH_TYPE type);
-    std::vector<TeamSortItem>& GetTeamSorted(CCalendar::MATCH_TYPE type);
+    using CComposeMatchRuler::GetCurRoundMatchResults;
     using CComposeMatchRuler::GetTeamSorted;
-    int GetTeamCount(CCalendar::MATCH_TYPE type);
     using CComposeMatchRuler::GetTeamCount;
-    bool IsGrouped(CCalendar::MATCH_TYPE type);
     using CComposeMatchRuler::IsGrouped;
     int GetCurRoundMatchCount() { return static_cast<int>(GetCurRoundMatchResults().size()); }
     // Appends the first count entries (all for -1) of the competition's ranking by the sort key.

@@ -157,30 +157,6 @@ bool CBecomeLegend::IsHomeTeam() {
     return !r || r->IsHomeTeam();
 }
 
-std::vector<MatchResult>& CBecomeLegend::GetCurRoundMatchResults(CCalendar::MATCH_TYPE type) {
-    if (IMatchRuler* r = Ruler(type))
-        return r->GetCurRoundMatchResults();
-    m_noFixtures.clear();
-    return m_noFixtures;
-}
-
-std::vector<TeamSortItem>& CBecomeLegend::GetTeamSorted(CCalendar::MATCH_TYPE type) {
-    if (IMatchRuler* r = Ruler(type))
-        return r->GetTeamSorted();
-    m_noRows.clear();
-    return m_noRows;
-}
-
-int CBecomeLegend::GetTeamCount(CCalendar::MATCH_TYPE type) {
-    IMatchRuler* r = Ruler(type);
-    return r ? r->GetTeamCount() : 0;
-}
-
-bool CBecomeLegend::IsGrouped(CCalendar::MATCH_TYPE type) {
-    IMatchRuler* r = Ruler(type);
-    return r && r->IsGrouped();
-}
-
 void CBecomeLegend::GetPlayerSorted(std::vector<_OnePlayerScore>& out, CCalendar::MATCH_TYPE type, SORT_TYPE sort,
                                     int count) {
     IMatchRuler* r = Ruler(type);

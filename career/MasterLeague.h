@@ -89,11 +89,11 @@ public:
     bool GoToNextMatchDay() override;
     uint32_t GetCurMatch() override;
     std::vector<MatchResult>& GetCurRoundMatchResults() override;
-    std::vector<MatchResult>& GetCurRoundMatchResults(CCalendar::MATCH_TYPE type);
-    std::vector<TeamSortItem>& GetTeamSorted(CCalendar::MATCH_TYPE type);
-    int GetTeamCount(CCalendar::MATCH_TYPE type);
-    bool IsElimination(CCalendar::MATCH_TYPE type);
-    bool IsGrouped(CCalendar::MATCH_TYPE type);
+    using CComposeMatchRuler::GetCurRoundMatchResults;
+    using CComposeMatchRuler::GetTeamSorted;
+    using CComposeMatchRuler::GetTeamCount;
+    using CComposeMatchRuler::IsElimination;
+    using CComposeMatchRuler::IsGrouped;
     int GetCurRoundMatchCount();
     std::vector<MoraleEnergy>& GetMyMoraleEnergy() override;
     std::vector<MoraleEnergy>& GetCpuMoraleEnergy() override;

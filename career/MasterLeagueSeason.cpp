@@ -98,35 +98,6 @@ std::vector<MatchResult>& CMasterLeague::GetCurRoundMatchResults() {
     return m_noFixtures;
 }
 
-std::vector<MatchResult>& CMasterLeague::GetCurRoundMatchResults(CCalendar::MATCH_TYPE type) {
-    if (IMatchRuler* r = Ruler(type))
-        return r->GetCurRoundMatchResults();
-    m_noFixtures.clear();
-    return m_noFixtures;
-}
-
-std::vector<TeamSortItem>& CMasterLeague::GetTeamSorted(CCalendar::MATCH_TYPE type) {
-    if (IMatchRuler* r = Ruler(type))
-        return r->GetTeamSorted();
-    m_noRows.clear();
-    return m_noRows;
-}
-
-int CMasterLeague::GetTeamCount(CCalendar::MATCH_TYPE type) {
-    IMatchRuler* r = Ruler(type);
-    return r ? r->GetTeamCount() : 0;
-}
-
-bool CMasterLeague::IsElimination(CCalendar::MATCH_TYPE type) {
-    IMatchRuler* r = Ruler(type);
-    return r && r->IsElimination();
-}
-
-bool CMasterLeague::IsGrouped(CCalendar::MATCH_TYPE type) {
-    IMatchRuler* r = Ruler(type);
-    return r && r->IsGrouped();
-}
-
 int CMasterLeague::GetCurRoundMatchCount() { return static_cast<int>(GetCurRoundMatchResults().size()); }
 
 std::vector<MoraleEnergy>& CMasterLeague::GetMyMoraleEnergy() {

@@ -92,6 +92,29 @@ public:
     // The ruler of the current date's competition; null on a day without a match.
     virtual IMatchRuler* GetCurTypeRuler() const = 0;
 
+    // The same questions of one of the season's competitions (GetTypeRuler); a competition the career
+    // does not play answers as an empty one.
+    std::vector<MatchResult>& GetCurRoundMatchResults(CCalendar::MATCH_TYPE type) {
+        IMatchRuler* r = GetTypeRuler(type);
+        return r ? r->GetCurRoundMatchResults() : Empty(m_noFixtures);
+    }
+    std::vector<TeamSortItem>& GetTeamSorted(CCalendar::MATCH_TYPE type) {
+        IMatchRuler* r = GetTypeRuler(type);
+        return r ? r->GetTeamSorted() : Empty(m_noRows);
+    }
+    int GetTeamCount(CCalendar::MATCH_TYPE type) {
+        IMatchRuler* r = GetTypeRuler(type);
+        return r ? r->GetTeamCount() : 0;
+    }
+    bool IsGrouped(CCalendar::MATCH_TYPE type) {
+        IMatchRuler* r = GetTypeRuler(type);
+        return r && r->IsGrouped();
+    }
+    bool IsElimination(CCalendar::MATCH_TYPE type) {
+        IMatchRuler* r = GetTypeRuler(type);
+        return r && r->IsElimination();
+    }
+
     // The current date and the season's index (0 for a career's first).
     MatchDate GetCurDate() const { return MatchDate{m_week, m_matchDay}; }
     int GetSeason() const { return m_year; }

@@ -108,7 +108,10 @@ TEST(StartupProblems, EachReachesThePlayerOnStandardError) {
         std::string options = Replace(p.options, "DIR", dir.path().string());
         if (std::string(p.options).find("--assets") == std::string::npos)
             options += assets;
-        std::string command = std::string(*p.environment ? p.environment : HeadlessPrefix().c_str()) + ELEVEN_BINARY +
+        // What reaches the player is under test here, not leaks: the leak-checked game runs are the smoke
+        // and start-up runs. (LeakSanitizer's own tracer crashed now and then at this game's exit.)
+        std::string command = std::string(*p.environment ? p.environment : HeadlessPrefix().c_str()) +
+                              "ASAN_OPTIONS=detect_leaks=0 " + ELEVEN_BINARY +
                               " --skip-intro --frames 3 " + options + " >" + (dir.path() / "out.txt").string() +
                               " 2>" + (dir.path() / "err.txt").string();
         int status = std::system(command.c_str());

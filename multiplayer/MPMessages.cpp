@@ -2,15 +2,14 @@
 // a byte is read.
 #include "multiplayer/MPMessages.h"
 
+#include "core/Stream.h"
+
 namespace MPMessage {
 namespace {
 
-void PutU16(uint8_t* out, unsigned value) {
-    out[0] = static_cast<uint8_t>(value & 0xFF);
-    out[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-}
-unsigned GetU16(const uint8_t* in) { return static_cast<unsigned>(in[0] | (in[1] << 8)); }
-int GetS16(const uint8_t* in) { return static_cast<int16_t>(GetU16(in)); }
+void PutU16(uint8_t* out, unsigned value) { ByteOrder::PutShortLE(out, static_cast<int>(value)); }
+unsigned GetU16(const uint8_t* in) { return static_cast<unsigned>(ByteOrder::UShortLE(in)); }
+int GetS16(const uint8_t* in) { return ByteOrder::ShortLE(in); }
 
 // The bytes of a message of id with at least its table size, else null.
 const uint8_t* Body(const void* data, int len, unsigned id) {

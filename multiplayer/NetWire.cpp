@@ -6,18 +6,6 @@
 
 namespace NetWire {
 
-void PutU32(uint8_t* out, uint32_t value) {
-    out[0] = static_cast<uint8_t>(value);
-    out[1] = static_cast<uint8_t>(value >> 8);
-    out[2] = static_cast<uint8_t>(value >> 16);
-    out[3] = static_cast<uint8_t>(value >> 24);
-}
-
-uint32_t GetU32(const uint8_t* in) {
-    return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16 |
-           static_cast<uint32_t>(in[3]) << 24;
-}
-
 void EncodeParentInfo(const _Network_Discover_ParentInfo& info, uint8_t out[kRecordSize]) {
     PutU32(out, info.m_uGameTag);
     PutU32(out + 4, info.m_uPort);

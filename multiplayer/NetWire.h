@@ -2,6 +2,8 @@
 // the join handshake. Every integer is little-endian on the wire, written and read field by field.
 #pragma once
 
+#include "core/Stream.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -26,8 +28,9 @@ constexpr int kMaxRelayPayload = kSendBufferSize - kRelayHeaderSize; // 2028
 constexpr int kRecvBufferSize = 5120;
 constexpr int kAidSize = 4;
 
-void PutU32(uint8_t* out, uint32_t value);
-uint32_t GetU32(const uint8_t* in);
+// The link's 32-bit fields, little-endian on the wire.
+inline void PutU32(uint8_t* out, uint32_t value) { ByteOrder::PutIntLE(out, static_cast<int>(value)); }
+inline uint32_t GetU32(const uint8_t* in) { return ByteOrder::UIntLE(in); }
 
 } // namespace NetWire
 

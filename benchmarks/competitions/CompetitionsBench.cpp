@@ -213,15 +213,22 @@ void BM_CareerMatchDay(benchmark::State& state) {
 BENCHMARK(BM_CareerMatchDay)->Unit(benchmark::kMicrosecond);
 
 // A career saved through the tournament (database copy and block, journal and fsync), and loaded.
-void BM_CareerSave(benchmark::State& state) {
-    CTournament& t = *Env().tournament;
+// A new Master League of club 103 entered in the tournament; false (the benchmark skipped) without one.
+bool StartCareer(benchmark::State& state, CTournament& t) {
     RegisterCareerRulers();
     t.EnterTournament(CMasterLeague::kType);
     if (!Env().ok || !t.NewTournament()) {
         state.SkipWithError("no database or no career");
-        return;
+        return false;
     }
     t.InitTournament(103);
+    return true;
+}
+
+void BM_CareerSave(benchmark::State& state) {
+    CTournament& t = *Env().tournament;
+    if (!StartCareer(state, t))
+        return;
     for (auto _ : state)
         if (!t.SaveTournament()) {
             state.SkipWithError("the save failed");
@@ -233,13 +240,8 @@ BENCHMARK(BM_CareerSave)->Unit(benchmark::kMillisecond);
 
 void BM_CareerLoad(benchmark::State& state) {
     CTournament& t = *Env().tournament;
-    RegisterCareerRulers();
-    t.EnterTournament(CMasterLeague::kType);
-    if (!Env().ok || !t.NewTournament()) {
-        state.SkipWithError("no database or no career");
+    if (!StartCareer(state, t))
         return;
-    }
-    t.InitTournament(103);
     if (!t.SaveTournament()) {
         state.SkipWithError("the save failed");
         return;

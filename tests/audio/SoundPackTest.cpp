@@ -4,9 +4,15 @@
 #include "tools/soundpak/SoundPack.h"
 #include "tools/soundpak/SoundSources.h"
 #include "tools/soundpak/SoundSynth.h"
+#include "audio/SoundCues.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -193,4 +199,45 @@ TEST(SoundSynth, CrowdBedsLastOverHalfASecondAndChainWithoutAStep) {
     EXPECT_FALSE(SynthesizeCue("crowd", {"busy", "0.5"}, styles, 49, shortBed, error)) << "a loop must last over 0.5 s";
     EXPECT_FALSE(SynthesizeCue("fx", {"thud", "100"}, styles, 8, shortBed, error));
     EXPECT_FALSE(SynthesizeCue("music", {"no-such-style", "120"}, styles, 0, shortBed, error));
+}
+
+TEST(SoundPakTool, ListAndCheckReportEveryMemberAndEveryCue) {
+    TempDir dir("soundpak");
+    std::string ogg, error;
+    ASSERT_TRUE(EncodeVorbis(Sine(kSynthRate / 4, 330.0f), kSynthRate, 1, ogg, error)) << error;
+    CPackWriter writer;
+    ASSERT_TRUE(writer.Add(std::string(kcSFXFiles[0]) + ".ogg", ogg));
+    ASSERT_TRUE(writer.Add(std::string(kcSFXFiles[2]) + ".ogg", "OggS but nothing after it"));
+    ASSERT_TRUE(writer.Add("not_a_cue.ogg", ogg));
+    const std::string pack = writer.Finish();
+    {
+        std::ofstream out(dir / "sound.pack", std::ios::binary);
+        out << pack;
+    }
+    std::string out;
+    EXPECT_EQ(RunToolAt(SOUNDPAK, "list " + dir / "sound.pack", out), 0);
+    std::vector<SPackMember> members;
+    ASSERT_TRUE(ReadPackIndex(pack, members, error));
+    std::string expected;
+    for (const SPackMember& m : members)
+        expected += m.name + " " + std::to_string(m.offset) + " " + std::to_string(m.size) + "\n";
+    EXPECT_EQ(out, expected);
+
+    EXPECT_EQ(RunToolAt(SOUNDPAK, "check " + dir / "sound.pack", out), 1) << "a bad cue fails the check";
+    EXPECT_NE(out.find("bad 2 " + std::string(kcSFXFiles[2]) + ".ogg\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("missing 1 " + std::string(kcSFXFiles[1]) + ".ogg\n"), std::string::npos);
+    EXPECT_EQ(out.find(std::string(kcSFXFiles[0]) + ".ogg"), std::string::npos) << "a good cue is not listed";
+    EXPECT_NE(out.find("\n1 present, " + std::to_string(kSoundCueCount - 2) + " missing, 1 bad\n"), std::string::npos);
+
+    // A damaged pack and bad command lines: one line on standard error, 1 and 2.
+    {
+        std::ofstream cut(dir / "cut.pack", std::ios::binary);
+        cut << pack.substr(0, 40);
+    }
+    EXPECT_EQ(RunToolAt(SOUNDPAK, "check " + dir / "cut.pack", out, true), 1);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_EQ(RunToolAt(SOUNDPAK, "list", out), 2);
+    EXPECT_EQ(RunToolAt(SOUNDPAK, "build only-one-argument", out), 2);
+    EXPECT_EQ(RunToolAt(SOUNDPAK, "build " + dir / "x.pack" + " " + dir / "no-sources", out, true), 1);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
 }

@@ -1,8 +1,16 @@
-# The sound pack: every cue of sound/cues.txt made by the soundpak tool (music, effects, crowd and
-# chants synthesised from the recipes and sound/styles.txt, commentary and name clips spoken by the
-# espeak-ng program) into the stored pack the game opens as "app/native/Data/sound.pack", which maps to
-# the assets folder. The C++ cue and name tables come from the same sources (audio/CMakeLists.txt runs
-# soundtable). Included by content/CMakeLists.txt.
+# The sound content, from the one cue list sound/cues.txt and the database sources: the C++ cue and
+# name-clip tables the audio library compiles (soundtable), and the sound pack (soundpak: music,
+# effects, crowd and chants synthesised from the recipes and sound/styles.txt, commentary and name
+# clips spoken by the espeak-ng program), stored where the game opens "app/native/Data/sound.pack":
+# the assets folder. Included by content/CMakeLists.txt.
+set(sound_tables ${CMAKE_BINARY_DIR}/generated/audio/SoundTables.inc)
+add_custom_command(OUTPUT ${sound_tables}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/audio
+  COMMAND soundtable ${CMAKE_CURRENT_SOURCE_DIR}/sound ${CMAKE_CURRENT_SOURCE_DIR}/db ${sound_tables}
+  DEPENDS soundtable ${CMAKE_CURRENT_SOURCE_DIR}/sound/cues.txt ${db_sources}
+  COMMENT "Making the sound cue and name-clip tables" VERBATIM)
+add_custom_target(sound_tables DEPENDS ${sound_tables})
+
 option(ELEVEN_SOUND_NAMES "Speak the team and footballer name clips into the sound pack" ON)
 set(sound_sources ${CMAKE_CURRENT_SOURCE_DIR}/sound/cues.txt ${CMAKE_CURRENT_SOURCE_DIR}/sound/styles.txt)
 set(sound_pack ${ELEVEN_ASSETS_DIR}/sound.pack)

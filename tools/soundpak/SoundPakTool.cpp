@@ -7,8 +7,10 @@
 #include "tools/soundpak/SoundSources.h"
 #include "tools/soundpak/SoundSynth.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -61,6 +63,22 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
     return std::rename(temp.c_str(), path.c_str()) == 0;
 }
 
+// Drops the quiet lead-in and tail the speech program leaves around its words, keeping 20 ms of each,
+// so that a commentary sequence's own gap is the pause heard between its clips.
+void TrimSilence(std::vector<float>& samples) {
+    constexpr float kQuiet = 0.01f;
+    constexpr size_t kMargin = kSpeechRate / 50;
+    size_t first = 0, last = samples.size();
+    while (first < last && std::fabs(samples[first]) < kQuiet)
+        ++first;
+    while (last > first && std::fabs(samples[last - 1]) < kQuiet)
+        --last;
+    first = first > kMargin ? first - kMargin : 0;
+    last = std::min(samples.size(), last + kMargin);
+    samples = std::vector<float>(samples.begin() + static_cast<std::ptrdiff_t>(first),
+                                 samples.begin() + static_cast<std::ptrdiff_t>(last));
+}
+
 // Runs espeak-ng on the words; the words are one argument after "--", never read by a shell.
 bool Speak(const std::string& words, const std::string& wavPath, std::vector<float>& samples) {
     std::vector<std::string> args = {"espeak-ng", "-v", "en", "-s", "165", "-w", wavPath, "--", words};
@@ -85,9 +103,11 @@ bool Speak(const std::string& words, const std::string& wavPath, std::vector<flo
     const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && ReadFile(wavPath, bytes) &&
                     ReadWav(bytes, samples, rate) && !samples.empty();
     std::remove(wavPath.c_str());
-    if (ok)
-        samples = Resample(samples, rate, kSpeechRate);
-    return ok;
+    if (!ok)
+        return false;
+    samples = Resample(samples, rate, kSpeechRate);
+    TrimSilence(samples);
+    return !samples.empty();
 }
 
 // Whether the speech program can be started at all.

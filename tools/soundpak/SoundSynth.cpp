@@ -199,7 +199,9 @@ bool Effect(const std::vector<std::string>& r, CNoise& noise, std::vector<float>
         } else if (wave == "whistle") {
             hz *= 1.0f + 0.04f * std::sin(2 * kPi * 28.0f * secs); // the pea's trill
             phase += 2 * kPi * hz / kSynthRate;
-            v = std::sin(phase) * (0.8f + 0.2f * noise.White());
+            // A blast: quick rise, steady, and a short fall at the end.
+            const float rise = std::min(1.0f, secs / 0.02f), fall = std::min(1.0f, (1.0f - t) * static_cast<float>(seconds) / 0.08f);
+            v = std::sin(phase) * (0.8f + 0.2f * noise.White()) * rise * fall;
         } else if (wave == "horn") {
             phase += hz / kSynthRate;
             phase -= std::floor(phase);
@@ -325,7 +327,7 @@ bool Chant(const std::vector<std::string>& r, const SSynthStyles& styles, unsign
     }
     const int step = Samples(60.0 / tempo / 2.0);
     const int length = step * static_cast<int>(steps.size()) * repeats + Samples(0.4);
-    out = CrowdBed(length, 1.0f, noise, [](float) { return 0.22f; });
+    out = CrowdBed(length, 1.0f, noise, [](float) { return 0.08f; });
     size_t note = 0;
     for (int rep = 0; rep < repeats; ++rep)
         for (size_t i = 0; i < steps.size(); ++i) {
@@ -337,7 +339,7 @@ bool Chant(const std::vector<std::string>& r, const SSynthStyles& styles, unsign
                 int held = 1;
                 while (i + static_cast<size_t>(held) < steps.size() && steps[i + static_cast<size_t>(held)] == '=')
                     ++held;
-                AddTone(out, at, step * held, NoteHz(root + melody[note++ % melody.size()]), 16, 1100.0f, 0.7f, noise);
+                AddTone(out, at, step * held, NoteHz(root + melody[note++ % melody.size()]), 16, 1100.0f, 1.2f, noise);
             }
         }
     Normalize(out, 0.8f);

@@ -2,7 +2,6 @@
 // common drawing of every menu screen.
 #include "menus/Menu.h"
 
-#include "audio/SoundManager.h"
 #include "core/StringInGame.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/draw2d/Graphics.h"
@@ -35,6 +34,7 @@ constexpr int kNextLabels[] = {238, 1375, 194, 1508, 206, 1531, 2374, 1596};
 constexpr int kDigitUnits[] = {31, 22, 23, 24, 25, 26, 27, 28, 29, 30};
 constexpr int kDigitTens[] = {41, 32, 33, 34, 35, 36, 37, 38, 39, 40};
 constexpr int kStateMatch = 3;
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 constexpr int kStateTrophy = 13;
 
 template <size_t N> bool In(const int (&list)[N], int v) { return std::find(list, list + N, v) != list + N; }
@@ -325,9 +325,8 @@ void CMenu::UpdateTouchpad() {
             }
             if (sound) {
                 const int id = ReleaseSound(r.kind);
-                CSoundManager* sm = m_pHost->GetSoundManager();
-                if (id >= 0 && sm)
-                    sm->PlaySFX(id, 0, 0);
+                if (id >= 0)
+                    m_pFactory->PlaySFX(id);
             }
             break;
         }
@@ -444,6 +443,7 @@ void CMenu::DrawBG(CGraphics* g) {
     ASprite* s = m_pFactory->GetMenuSprite(slot);
     if (!s)
         s = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01);
+    g->m_color = kOpaqueWhite;
     if (s)
         s->PaintFrame(g, 0, 0, 0, 0, 0, 0);
 }
@@ -456,6 +456,7 @@ void CMenu::DrawTitle(CGraphics* g, const char* text) {
     const int x = SX(pos[0]), y = SY(pos[1]);
     CFont* font = m_pFonts[4];
     if (isNewStyle()) {
+        g->m_color = kOpaqueWhite;
         if (ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_BG)) {
             bg->PaintFrame(g, 21, 0, 0, 0, 0, 0);
             bg->PaintAndUpdateCurrentAnimation(g, 5, 0, 0, 0, 0, 0);
@@ -492,6 +493,8 @@ void CMenu::DrawCommandBar(CGraphics* g) {
     }
     const int b = h - SY(42);
     const int n = w - SX(78);
+    // Sprites are tinted by the context's colour, which the texts before may have changed.
+    g->m_color = kOpaqueWhite;
     ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_BG);
     if (m_bShowBack) {
         const bool pressed = m_nPressedCommand == kCommandBack || m_nTouchedCommand == 1;
@@ -503,6 +506,7 @@ void CMenu::DrawCommandBar(CGraphics* g) {
         }
     }
     if (m_bShowNext) {
+        g->m_color = kOpaqueWhite;
         if (m_nPressedCommand == kCommandNext || m_nTouchedCommand == 0) {
             if (bg)
                 bg->PaintFrame(g, 20, n - 2, b + 8, 0, 0, 0);
@@ -525,6 +529,7 @@ void CMenu::DrawCountDown(CGraphics* g) {
     int y = m_nCountDownY;
     if (m_pHost->GetStatePhase() == 2 && m_pFactory->m_currentMenu == 1)
         y += 20;
+    g->m_color = kOpaqueWhite;
     m_pCountDownSprite->PaintFrame(g, kDigitUnits[s % 10], m_nCountDownX, y, 0, 0, 0);
     m_pCountDownSprite->PaintFrame(g, kDigitTens[(s / 10) % 10], m_nCountDownX, y, 0, 0, 0);
 }
@@ -532,6 +537,7 @@ void CMenu::DrawCountDown(CGraphics* g) {
 void CMenu::DrawRSSFeed(CGraphics* g) {
     const int w = MenuWidth(), h = MenuHeight();
     ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_BG);
+    g->m_color = kOpaqueWhite;
     if (bg)
         bg->PaintFrame(g, 1, 0, 3, 0, 0, 0);
     g->SetClip(80, h - 40, w - 160, 40);
@@ -555,6 +561,7 @@ void CMenu::DrawRSSFeed(CGraphics* g) {
         font->DrawString(g, str, w / 2 - m_nTickerScroll, y, 33);
     }
     g->ResetClip();
+    g->m_color = kOpaqueWhite;
     if (bg) {
         if (isNewStyle()) {
             bg->PaintFrame(g, 2, 0, 2, 0, 0, 0);

@@ -20,6 +20,8 @@
 namespace {
 
 MenuMaker g_makers[CMenuFactory::kMenuCount] = {};
+CMenuFactory::SoundTrace g_soundTrace = nullptr;
+void* g_soundTraceContext = nullptr;
 
 void LogLine(const char* text) { appDebugLog("Menus", text); }
 
@@ -66,6 +68,30 @@ CMenuFactory::~CMenuFactory() {
     }
     for (int slot = 0; slot < MENU_SPRITE_COUNT; ++slot)
         DeleteSlot(slot);
+}
+
+void CMenuFactory::SetSoundTrace(SoundTrace trace, void* context) {
+    g_soundTrace = trace;
+    g_soundTraceContext = context;
+}
+
+void CMenuFactory::PlaySFX(int id) {
+    if (g_soundTrace)
+        g_soundTrace(g_soundTraceContext, false, id);
+    if (CSoundManager* sound = m_pHost->GetSoundManager())
+        sound->PlaySFX(id, 0, 0);
+}
+
+void CMenuFactory::PlayTrack(int track) {
+    if (g_soundTrace)
+        g_soundTrace(g_soundTraceContext, true, track);
+    if (CSoundManager* sound = m_pHost->GetSoundManager())
+        sound->PlayMusic(static_cast<unsigned>(track), true);
+}
+
+void CMenuFactory::StopMusic() {
+    if (CSoundManager* sound = m_pHost->GetSoundManager())
+        sound->StopBGM();
 }
 
 bool CMenuFactory::IsBuilt(int id) { return MenuMakers::Get(id) != nullptr; }
@@ -216,10 +242,8 @@ void CMenuFactory::DoChangeMenu(int id, int focus, int) {
     CMenu* menu = m_pMenus[id];
     if (!menu)
         return;
-    CSoundManager* sound = m_pHost->GetSoundManager();
     if (id == 21) {
-        if (sound)
-            sound->StopBGM();
+        StopMusic();
     } else if (id != 1 && id != 26 && (m_nMode != 3 || id == 23 || id == 58)) {
         PlayMusic(true);
     }
@@ -307,11 +331,11 @@ void CMenuFactory::PlayMusic(bool force) {
         return;
     if (m != 45 && ((m_nMusicTrack >= 0 && m_nMusicTrack <= 7) || force) && m_nMusicTrack != sound->m_currentMusic &&
         m_previousMenu != 1 && m_previousMenu != 109 && m_nMusicTrack >= 0) {
-        sound->StopBGM();
-        sound->PlayMusic(static_cast<unsigned>(m_nMusicTrack), true);
+        StopMusic();
+        PlayTrack(m_nMusicTrack);
     }
     if (m == 106 && !sound->IsPaused())
-        sound->PlayMusic(4, true);
+        PlayTrack(4);
 }
 
 int CMenuFactory::PlaceholderBackTarget(int cameFrom) const {

@@ -87,6 +87,14 @@ public:
     void UpdateSelectFrameAnimation() {}
     void DrawBall() {}
 
+    // Sound requests of the menus, through the sound manager (nothing without one); each is also
+    // reported to the trace when one is set (tools and tests).
+    void PlaySFX(int id);
+    void PlayTrack(int track);
+    void StopMusic();
+    using SoundTrace = void (*)(void* context, bool music, int id);
+    static void SetSoundTrace(SoundTrace trace, void* context);
+
     ASprite* GetMenuSprite(int slot, int = 0) const;
     // Stores a sprite in a slot; the factory owns it from then on.
     void SetMenuSprite(ASprite* sprite, int slot, int = 0);

@@ -25,6 +25,9 @@ void CPlaceholderMenu::OnEnter() {
 
 void CPlaceholderMenu::GoBack() {
     const int target = m_pFactory->PlaceholderBackTarget(m_cameFrom);
+    // The title menu's back leads to itself: stay, rather than entering it again.
+    if (target == m_id)
+        return;
     // Back over a match from a screen reached through the loading menu leaves the match.
     if (m_cameFrom == 128 && m_pHost->GetGameState() == 3)
         m_pHost->SetGameState(2);

@@ -66,6 +66,7 @@ MenuGame& Game() {
     return *s_game;
 }
 
+// range(0): the menu id shown; 84 the whole 2011 frame, 1 (not new-style) the text-only bars.
 void BM_MenuFrame(benchmark::State& state) {
     MenuGame& g = Game();
     if (!g.ok) {
@@ -73,13 +74,18 @@ void BM_MenuFrame(benchmark::State& state) {
         return;
     }
     CMenuFactory* menus = g.game->GetMenuFactory();
+    const int id = static_cast<int>(state.range(0));
+    MenuMakers::Set(id, [](CMenuFactory* f) -> CMenu* { return new FrameMenu(f); });
+    if (!dynamic_cast<FrameMenu*>(menus->GetMenu(id)))
+        state.SkipWithError("the frame menu is not loaded at that id");
+    menus->ChangeMenu(id, 0);
     for (auto _ : state) {
         menus->UpdateMenu();
         menus->PaintMenu();
         g_pGL->glFinish();
     }
 }
-BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuFrame)->Arg(kFrameMenu)->Unit(benchmark::kMillisecond);
 
 void BM_LoadMenus(benchmark::State& state) {
     MenuGame& g = Game();

@@ -5,6 +5,7 @@
 
 #include "app/input/TouchScreen.h"
 #include "engine/display/DisplayGlobals.h"
+#include "engine/sprite/Sprite.h"
 #include "menus/PlaceholderMenu.h"
 
 #include <gtest/gtest.h>
@@ -301,6 +302,18 @@ TEST_F(MenuFactoryTest, PlaceholderBacksNeverLoopOrReenterResults) {
     m_factory->BackMenu();
     EXPECT_EQ(m_host.m_requestedState, 2);
     EXPECT_EQ(m_factory->m_currentMenu, 0);
+}
+
+// Entering a match frees the menus' sprites but keeps the pause menu's (4) and the count-down's (11).
+TEST_F(MenuFactoryTest, FreeingForTheMatchKeepsThePauseAndCountDownSprites) {
+    Build();
+    for (int slot : {4, 5, 9, 11, 15, 17})
+        m_factory->SetMenuSprite(new ASprite(), slot);
+    m_factory->FreeResource();
+    for (int slot : {4, 9, 11})
+        EXPECT_NE(m_factory->GetMenuSprite(slot), nullptr) << slot;
+    for (int slot : {5, 15, 17})
+        EXPECT_EQ(m_factory->GetMenuSprite(slot), nullptr) << slot;
 }
 
 TEST_F(MenuFactoryTest, TableIndicesOutOfRangeAreContracts) {

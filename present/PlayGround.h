@@ -38,6 +38,8 @@ public:
     // stadium parts with their own textures; whatever did not load is left out. Draws nothing before
     // Initialize or without a GL context. The argument is not used.
     void DrawPlayGround(bool);
+    // The crowd's textures; the stands crowd is not built, so there are none to make.
+    void BuildAudienceTextures() {}
 
     // The grass tile number of a stadium in a weather (rows beyond the table read stadium 0).
     static int GrassTile(int stadium, int weather);

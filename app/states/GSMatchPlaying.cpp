@@ -72,16 +72,8 @@ constexpr int kPausePlayers[][2] = {{0, 0},   {1, 1},   {2, 18},  {3, 19},  {4, 
                                     {7, 5},   {8, 11},  {9, 12},  {0, 23},  {1, 24},  {11, 25}, {12, 29},
                                     {13, 29}, {14, 29}, {15, 27}, {16, 28}, {17, 30}};
 
-// A sprite of the content, or null (logged once per name) when its file is missing.
-ASprite* LoadOptionalSprite(const char* name) {
-    auto* sprite = new ASprite(name, 1.0f, 1, false);
-    if (sprite->GetFrameCount() == 0 && sprite->GetAnimationCount() == 0) {
-        char line[96];
-        std::snprintf(line, sizeof line, "sprite %s is missing; drawn as nothing", name);
-        Log(line);
-    }
-    return sprite;
-}
+// A sprite of the content; a missing file (logged once by the loader) leaves it drawing nothing.
+ASprite* LoadOptionalSprite(const char* name) { return new ASprite(name, 1.0f, 1, false); }
 
 } // namespace
 

@@ -182,8 +182,13 @@ void SetUpMatch(CGame* game, const Options& o) {
     info.kind = o.kind;
     info.careerStatus = o.control == 2 ? 2 : 0;
     info.challenge = static_cast<uint8_t>(o.challenge >= 0 ? o.challenge : NewMatchInfo::kNoChallenge);
+}
+
+// The speed index as the speed keys would leave it; a new match starts at index 0, so it is applied
+// once the match is set up.
+void ApplySpeed(CGame* game, int speed) {
     static constexpr int kRatio[4] = {1, 2, 4, 8};
-    ai->SetCvCUpdateRatio(kRatio[o.speed]);
+    game->GetAIManager()->SetCvCUpdateRatio(kRatio[speed]);
 }
 
 void PrintFrame(int frame, CGame* game, int ticks) {
@@ -250,7 +255,12 @@ int main(int argc, char** argv) {
         game->SetGameState(CGameState::GameStateMatchPlaying);
         int lastTicks = 0;
         CGSMatchPlaying* lastMatch = nullptr;
+        bool speedApplied = false;
         for (int frame = 1; frame <= o.frames; ++frame) {
+            if (!speedApplied && lastMatch && lastMatch->m_nStateLoadStep >= CGSMatchPlaying::kStateSteps) {
+                ApplySpeed(game, o.speed);
+                speedApplied = true;
+            }
             for (const Options::Key& key : o.keys)
                 if (key.frame == frame)
                     game->GetKeypad()->SetPending(key.mask, true);

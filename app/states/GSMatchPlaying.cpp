@@ -695,6 +695,18 @@ void CGSMatchPlaying::DoPause() {
         m_pAIManager->SetPaused(1, 0);
 }
 
+void CGSMatchPlaying::ShowHistoryChallengeInfo() {
+    m_phase = PhasePaused;
+    if (CMenuFactory* menus = m_pGame->GetMenuFactory()) {
+        menus->m_nMode = kConfirmChallengeResult;
+        menus->ChangeMenu(kMenuConfirm, 0, 0, 10);
+    }
+    if (CSoundManager* sound = m_pGame->GetSoundManager())
+        sound->StopBGM();
+    if (m_pAIManager)
+        m_pAIManager->SetPaused(1, 0);
+}
+
 void CGSMatchPlaying::BeginPauseCountDown() {
     m_bPauseCountDown = true;
     m_nPauseCountDown = kPauseCountDownSeconds * m_pGame->GetFpsModify();

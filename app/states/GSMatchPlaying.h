@@ -34,6 +34,8 @@ public:
     static constexpr int kMenuCheat = 21;
     static constexpr int kMenuStatistics = 26;
     static constexpr int kMenuRematch = 50;
+    static constexpr int kMenuConfirm = 109;
+    static constexpr int kConfirmChallengeResult = 70;
     static constexpr int kMenuLoading = 128;
     static constexpr int kStateSteps = 6;
     // InitiaSound returns 0 while its counter's old value is at most this: 207 calls in all.
@@ -81,6 +83,8 @@ public:
     bool IsPauseCountDownRunning() override { return m_bPauseCountDown; }
     int GetTrainingPanelState() override { return 0; }
 
+    // The lost history challenge's result: the confirmation menu (109) in mode 70 over the paused match.
+    void ShowHistoryChallengeInfo();
     // The camera and the projection of the frame: near plane 196 in match state 19 and camera modes
     // 24 and 34, else 655; far plane 1310720.
     void UpdateCamera();

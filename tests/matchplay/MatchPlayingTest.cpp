@@ -371,6 +371,15 @@ TEST_F(MatchPlaying, GameResumeOfARunningMatchShowsThePause) {
     EXPECT_TRUE(State()->IsShowingPause());
 }
 
+TEST_F(MatchPlaying, LostChallengeShowsItsResultOverThePausedMatch) {
+    ASSERT_GT(StartMatch(), 0);
+    m_game->GetAIManager()->Services().core->ShowHistoryChallengeInfo();
+    EXPECT_EQ(State()->m_phase, CGameState::PhasePaused);
+    EXPECT_EQ(CurrentMenu(), CGSMatchPlaying::kMenuConfirm);
+    EXPECT_EQ(m_game->GetMenuFactory()->m_nMode, CGSMatchPlaying::kConfirmChallengeResult);
+    EXPECT_TRUE(m_game->GetAIManager()->IsPaused());
+}
+
 TEST(MatchPlayingRules, StadiumTextureLetters) {
     struct Case {
         int stadium, weather, dayNight;

@@ -5,6 +5,7 @@
 #include "app/Global.h"
 #include "app/states/GSMatchPlaying.h"
 #include "core/Folders.h"
+#include "core/PlatformServices.h"
 #include "core/StringInGame.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "match/AIManager.h"
@@ -26,6 +27,8 @@ namespace {
 // One game on the real context for the whole program, as in the game.
 struct MatchGame {
     MatchGame() {
+        // The game's log would bury the results: it goes to standard error.
+        SetDebugLogSink(stderr);
         Folders::SetData(data.path().string());
         Folders::SetAssets(ELEVEN_ASSETS_DIR);
         if (!Screen::instance().init())
@@ -49,7 +52,7 @@ struct MatchGame {
         ok = true;
     }
     // Starts a new match and runs frames (update and paint) until it has loaded; the slowest frame's
-    // milliseconds.
+    // milliseconds (and its number in worstFrame).
     double LoadMatch(bool computerBothSides) {
         game->SetGameState(CGameState::GameStateMenu);
         game->Update();
@@ -62,7 +65,10 @@ struct MatchGame {
             game->Paint();
             g_pGL->glFinish();
             const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - t0;
-            worst = std::max(worst, ms.count());
+            if (ms.count() > worst) {
+                worst = ms.count();
+                worstFrame = frame + 1;
+            }
             auto* match = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState());
             if (match && match->m_phase != CGameState::PhaseLoading)
                 break;
@@ -71,6 +77,7 @@ struct MatchGame {
     }
     CGSMatchPlaying* Match() const { return dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState()); }
 
+    int worstFrame = 0;
     TempDir data{"bench-matchplay"};
     std::unique_ptr<CGame> game;
     std::unique_ptr<CGlobal> global;
@@ -82,17 +89,31 @@ MatchGame& Game() {
     return *s_game;
 }
 
-// A whole load per iteration; the counter is the slowest frame of the last load (aim: under 100 ms).
+// A whole load per iteration (aim: every frame under 100 ms). Counters: the slowest frame of the first
+// load, which also pays for llvmpipe compiling its texture paths, and of the later loads, with the
+// number of the frame each came in.
 void BM_WorstLoadingFrame(benchmark::State& state) {
     MatchGame& g = Game();
     if (!g.ok) {
         state.SkipWithError("no OpenGL ES 1.1 context");
         return;
     }
-    double worst = 0;
-    for (auto _ : state)
-        worst = std::max(worst, g.LoadMatch(false));
-    state.counters["worst_frame_ms"] = worst;
+    double first = -1, later = 0;
+    int firstFrame = 0, laterFrame = 0;
+    for (auto _ : state) {
+        const double ms = g.LoadMatch(false);
+        if (first < 0) {
+            first = ms;
+            firstFrame = g.worstFrame;
+        } else if (ms > later) {
+            later = ms;
+            laterFrame = g.worstFrame;
+        }
+    }
+    state.counters["first_load_worst_ms"] = first;
+    state.counters["first_load_worst_frame"] = firstFrame;
+    state.counters["later_loads_worst_ms"] = later;
+    state.counters["later_loads_worst_frame"] = laterFrame;
 }
 BENCHMARK(BM_WorstLoadingFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CPlayer;
+struct PlayerKeyFrameTable;
 
 // An owner of the neighbour adapters the AI manager reaches the game through (app/ makes one).
 class IMatchServiceSet {
@@ -27,6 +28,9 @@ public:
 
     // Every pointer null, every flag and counter 0, the actors idle.
     CAIManager();
+    // The same, with the key-frame table the footballers read (owned by the caller, outlives the
+    // manager; null: every record reads as zero).
+    explicit CAIManager(const PlayerKeyFrameTable* keyFrames) : CAIManager() { m_pKeyFrames = keyFrames; }
     virtual ~CAIManager();
     CAIManager(const CAIManager&) = delete;
     CAIManager& operator=(const CAIManager&) = delete;
@@ -77,6 +81,8 @@ public:
     CPlayerShove* GetShove() const { return m_pShove.get(); }
     // The footballer at team (0-1), slot (0-10); null before the team manager exists or outside.
     CPlayer* GetPlayer(int team, int slot) const;
+    // The key-frame table handed over at construction; may be null.
+    const PlayerKeyFrameTable* GetKeyFrameTable() const { return m_pKeyFrames; }
 
 private:
     void Wire();
@@ -84,6 +90,7 @@ private:
     void RenderReplay();
 
     MatchServices m_services;
+    const PlayerKeyFrameTable* m_pKeyFrames = nullptr;
     std::unique_ptr<IMatchServiceSet> m_pServiceSet;
     CIdleActors m_idleActors;
     IMatchActors* m_pActors = &m_idleActors;

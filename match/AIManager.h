@@ -6,6 +6,7 @@
 #include "match/AIBase.h"
 #include "match/MatchActors.h"
 #include "match/MatchServices.h"
+#include "match/PlayerActors.h"
 
 #include <memory>
 
@@ -39,8 +40,9 @@ public:
     void SetServices(const MatchServices& services) { m_services = services; }
     void AdoptServices(std::unique_ptr<IMatchServiceSet> set);
     const MatchServices& Services() const { return m_services; }
-    // The actors the tick drives; null goes back to the idle ones. Not owned.
-    void SetActors(IMatchActors* actors) { m_pActors = actors ? actors : &m_idleActors; }
+    // The actors the tick drives; null goes back to the built ones (the footballers over idle actors
+    // for everything else). Not owned.
+    void SetActors(IMatchActors* actors) { m_pActors = actors ? actors : &m_playerActors; }
     IMatchActors& Actors() const { return *m_pActors; }
 
     // Builds one object per call: 0x80004005 while steps remain (steps 0-8), 0 once the last has run
@@ -93,7 +95,8 @@ private:
     const PlayerKeyFrameTable* m_pKeyFrames = nullptr;
     std::unique_ptr<IMatchServiceSet> m_pServiceSet;
     CIdleActors m_idleActors;
-    IMatchActors* m_pActors = &m_idleActors;
+    CPlayerActors m_playerActors{&m_idleActors, nullptr};
+    IMatchActors* m_pActors = &m_playerActors;
 
     std::unique_ptr<CDevice> m_pDevice;
     std::unique_ptr<CInputManager> m_pInputManager;

@@ -2,10 +2,12 @@
 // Used by the player, the game's global tables, matchsim and tools/keyframes.
 #include "match/KeyFrameInfo.h"
 
+#include "core/MemoryStream.h"
 #include "core/PlatformServices.h"
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -138,6 +140,18 @@ void EncodeRecord(const _PlayerKeyFrameInfo& info, uint8_t out[kRecordSize]) {
 }
 
 } // namespace KeyFrameFile
+
+bool LoadKeyFrameInfo(PlayerKeyFrameTable& table) {
+    CMemoryStream stream(KeyFrameFile::kFileName);
+    const int length = stream.GetLength();
+    if (length <= 0) {
+        LogText("KeyFrameInfo.dat cannot be read; every behaviour keeps a zero record");
+        return false;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    stream.Read(bytes.data(), length);
+    return KeyFrameFile::Load(bytes.data(), bytes.size(), table);
+}
 
 _PlayerKeyFrameInfo GetPlayerKeyFrameInfo(const PlayerKeyFrameTable* table, PLAYER_BEHAVIOR b) {
     if (!table || b < 0 || b >= kBehaviorCount) {

@@ -51,6 +51,10 @@ bool Load(const uint8_t* bytes, size_t size, PlayerKeyFrameTable& table);
 void EncodeRecord(const _PlayerKeyFrameInfo& info, uint8_t out[kRecordSize]);
 } // namespace KeyFrameFile
 
+// Reads "KeyFrameInfo.dat" from the asset packs (or the loose file) into the table; false when it
+// cannot be read or is refused (the table keeps what it had). Loading time only.
+bool LoadKeyFrameInfo(PlayerKeyFrameTable& table);
+
 // Record b of the table; a zero record for b outside 0-345 or a null table.
 _PlayerKeyFrameInfo GetPlayerKeyFrameInfo(const PlayerKeyFrameTable* table, PLAYER_BEHAVIOR b);
 

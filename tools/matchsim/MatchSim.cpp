@@ -5,6 +5,11 @@
 #include "match/Device.h"
 #include "match/TeamManager.h"
 
+#include "core/MemoryStream.h"
+#include "core/ResourceManager.h"
+#include "engine/model/M3DXAnimation.h"
+#include "engine/model/M3DXFile.h"
+#include "present/ActionNames.h"
 #include "tuning/VarsManager.h"
 
 #include <cstdio>
@@ -12,12 +17,47 @@
 
 namespace MatchSim {
 
-CRun::CRun(const Options& options) : m_options(options), m_core(options.tickMs) {
+void CSimScene::LoadClips(const char* const* names, int count) {
+    for (int i = 0; i < count; ++i) {
+        const int action = atoi(names[i]);
+        if (!Known(action))
+            continue;
+        char path[96];
+        snprintf(path, sizeof(path), "act\\%s", names[i]);
+        CMemoryStream stream(path);
+        if (stream.GetLength() <= 0)
+            continue;
+        CM3DXAnimationSet** sets = nullptr;
+        int n = 0;
+        M3DXLoadAnimationSetFromStream(&stream, path, sets, &n);
+        if (n > 0 && sets[0]) {
+            // A clip of F frames is stored as 2F - 1 keys 1024 apart.
+            m_period[action] = sets[0]->GetPeriod();
+            m_frames[action] = m_period[action] / 2048 + 1;
+        }
+        for (int k = 0; k < n; ++k)
+            delete sets[k];
+        delete[] sets;
+    }
+}
+
+static std::unique_ptr<PlayerKeyFrameTable> ReadKeyFrames() {
+    auto table = std::make_unique<PlayerKeyFrameTable>();
+    if (CResourceManager::GetCurrent())
+        LoadKeyFrameInfo(*table);
+    return table;
+}
+
+CRun::CRun(const Options& options)
+    : m_options(options), m_keyFrames(ReadKeyFrames()), m_core(options.tickMs), m_ai(m_keyFrames.get()) {
     srand(options.seed);
+    if (CResourceManager::GetCurrent())
+        m_scene.LoadClips(szActName, kActNameCount);
     if (!VarsManager::m_pVarMngr)
         m_vars = std::make_unique<VarsManager>();
     MatchServices services;
     services.core = &m_core;
+    services.scene = &m_scene;
     m_ai.SetServices(services);
     while (m_ai.InitializeAIManagerByStep() != 0) {
     }
@@ -41,9 +81,19 @@ std::string CRun::Line(int t) const {
     const CTeamManager* tm = const_cast<CAIManager&>(m_ai).GetTeamManager();
     const TeamShareStatus& s = tm->Status();
     char line[256];
-    snprintf(line, sizeof(line), "t=%d clock=- period=%d state=%d placement=%d ball=- owner=- pos=- score=%d-%d\n", t,
+    snprintf(line, sizeof(line), "t=%d clock=- period=%d state=%d placement=%d ball=- owner=- pos=- score=%d-%d", t,
              s.period, s.matchState, s.placementState, tm->GetTeam(0).m_score, tm->GetTeam(1).m_score);
-    return line;
+    std::string out = line;
+    if (m_options.players)
+        for (int team = 0; team < 2; ++team)
+            for (int slot = 0; slot < CTeam::kPlayers; ++slot) {
+                const CPlayer& p = tm->GetTeam(team).m_players[slot];
+                snprintf(line, sizeof(line), " p%d.%d=%d,%d:%d:%d:%d:%d", team, slot, p.m_vPos.x, p.m_vPos.z,
+                         p.GetCommandId(), p.GetStateId(), p.GetBehavior(), p.GetCurrentFatigue());
+                out += line;
+            }
+    out += '\n';
+    return out;
 }
 
 void CRun::Play(std::string& out) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "match/AIManager.h"
+#include "match/KeyFrameInfo.h"
 #include "match/MatchServices.h"
 
 #include <memory>
@@ -24,6 +25,35 @@ struct Options {
     int away = 1;
     int formation[2] = {0, 0};
     int every = 1;
+    // Each line ends with the 22 footballers' fields.
+    bool players = false;
+};
+
+// The scene of a headless run: draws nothing, keeps no replay, and knows the clips the packs of the
+// current resource manager hold (each read once at start), by the player action their name starts with.
+class CSimScene final : public IMatchScene {
+public:
+    static constexpr int kActions = 320;
+    // Reads "act\NAME" for each of count names; a clip that cannot be read stays unknown.
+    void LoadClips(const char* const* names, int count);
+    void SetEnvironmentMap(int) override {}
+    void RenderAll(int) override {}
+    void RenderOffsideLine() override {}
+    void RenderFreeKickCircle() override {}
+    void StorageReplayInfo() override {}
+    void SaveReplayInfo(int) override {}
+    void StartReplay() override {}
+    void EndReplay() override {}
+    void ForwardReplayCursor() override {}
+    bool IsReplayCursorReachEnd() const override { return true; }
+    void RenderReplayAll() override {}
+    int GetActionPeriod(int action) const override { return Known(action) ? m_period[action] : 0; }
+    int GetActionFrameCount(int action) const override { return Known(action) ? m_frames[action] : 0; }
+
+private:
+    static bool Known(int action) { return action >= 0 && action < kActions; }
+    int m_period[kActions] = {};
+    int m_frames[kActions] = {};
 };
 
 // The game core of a headless run: a fixed frame time and a logic clock of its own; nothing else.
@@ -66,8 +96,8 @@ private:
     bool m_running = false;
 };
 
-// One match. Start seeds rand() with the seed before anything draws, builds the tuning table and the
-// AI manager, fills the match description from the options and calls NewMatch (then, with inPlay,
+// One match. Start seeds rand() with the seed before anything draws, reads the clips and the key-frame
+// records when a resource manager is current, builds the tuning table and the AI manager, fills the match description from the options and calls NewMatch (then, with inPlay,
 // SetMatchState(1, null, 0xFFFFFF, 0xFFFFFF)). No controller is bound.
 class CRun {
 public:
@@ -84,13 +114,16 @@ public:
     void Play(std::string& out);
 
     CAIManager& AI() { return m_ai; }
+    const PlayerKeyFrameTable& KeyFrames() const { return *m_keyFrames; }
     CSimCore& Core() { return m_core; }
     const Options& Opts() const { return m_options; }
 
 private:
     Options m_options;
     std::unique_ptr<VarsManager> m_vars;
+    std::unique_ptr<PlayerKeyFrameTable> m_keyFrames;
     CSimCore m_core;
+    CSimScene m_scene;
     CAIManager m_ai;
 };
 

@@ -20,14 +20,17 @@ namespace fs = std::filesystem;
 static const char kUsage[] =
     "usage: matchsim [--kind K] [--in-play] [--seed N] [--ticks N] [--tick-ms MS] [--time-type T]\n"
     "                [--home ID] [--away ID] [--formation H,A] [--every N] [--assets DIR] [--timing]\n"
+    "                [--players]\n"
     "       matchsim --help | --version\n"
     "  runs one match headless and prints every N-th tick (default every tick) as\n"
     "  t=TICK clock=UNITS period=P state=MATCH_STATE placement=PLACEMENT_STATE ball=STATE owner=TEAM:SLOT\n"
-    "  pos=X,Y,Z score=HOME-AWAY, '-' for a value not simulated yet. Defaults: kind 0 (0-5, 7-9), seed 1,\n"
+    "  pos=X,Y,Z score=HOME-AWAY, '-' for a value not simulated yet; --players adds the 22 footballers as\n"
+    "  p<team>.<slot>=<x>,<z>:<command>:<state>:<behaviour>:<fatigue>. Defaults: kind 0 (0-5, 7-9), seed 1,\n"
     "  1000 ticks of 33 ms (1-1000), time type 0 (0-4), teams 0 and 1 (0-405), formations 0,0 (0-23),\n"
-    "  the database of DIR/res_db.pak (default: the build's assets folder beside bin/). --in-play starts\n"
-    "  in open play; --timing adds 'ticks= sim_s= wall_s= ratio=' on standard error at the end. The same\n"
-    "  arguments print the same bytes. Exit status 0 done, 1 data that cannot be loaded, 2 bad arguments.\n";
+    "  the clips and key frames of DIR/res.pak and the database of DIR/res_db.pak (default: the build's\n"
+    "  assets folder beside bin/). --in-play starts in open play; --timing adds\n"
+    "  'ticks= sim_s= wall_s= ratio=' on standard error at the end. The same arguments print the same\n"
+    "  bytes. Exit status 0 done, 1 data that cannot be loaded, 2 bad arguments.\n";
 
 static bool ParseInt(const std::string& text, int low, int high, int& out) {
     long long v = 0;
@@ -46,6 +49,10 @@ static bool ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path
         }
         if (option == "--timing") {
             timing = true;
+            continue;
+        }
+        if (option == "--players") {
+            o.players = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -103,7 +110,14 @@ int main(int argc, char** argv) {
                 QuotedName((assets / "res_db.pak").string()).c_str());
         return 1;
     }
+    CResFile res;
+    if (!res.OpenPath((assets / "res.pak").c_str())) {
+        fprintf(stderr, "matchsim: cannot open %s (build the content first, or give --assets)\n",
+                QuotedName((assets / "res.pak").string()).c_str());
+        return 1;
+    }
     CResourceManager manager;
+    manager.AddResFile(&res, 1);
     manager.AddResFile(&db, 2);
     CResourceManager::SetCurrent(&manager);
 

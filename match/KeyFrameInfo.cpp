@@ -142,7 +142,7 @@ void EncodeRecord(const _PlayerKeyFrameInfo& info, uint8_t out[kRecordSize]) {
 } // namespace KeyFrameFile
 
 bool LoadKeyFrameInfo(PlayerKeyFrameTable& table) {
-    CMemoryStream stream(KeyFrameFile::kFileName);
+    CMemoryStream stream(KeyFrameFile::kPackName);
     const int length = stream.GetLength();
     if (length <= 0) {
         LogText("KeyFrameInfo.dat cannot be read; every behaviour keeps a zero record");

@@ -41,6 +41,8 @@ namespace KeyFrameFile {
 //     9 int8 extra frame
 constexpr int kRecordSize = 10;
 constexpr const char* kFileName = "KeyFrameInfo.dat";
+// Where the file sits in the packs: beside the clips.
+constexpr const char* kPackName = "act\\KeyFrameInfo.dat";
 
 // Reads the file's bytes into the table. A negative count or a file shorter than its count header is
 // refused (false, table untouched, one log line). Otherwise min(N, 346, (size-4)/10) records are read

@@ -213,6 +213,10 @@ public:
     void SetSquad(const _PlayerDataBase* records, int count);
     int GetTeamDbId() const { return m_teamDbId; }
     const _TeamDataBase& GetTeamInfo() const { return m_teamInfo; }
+    _TeamDataBase& TeamInfo() { return m_teamInfo; }
+    // The fatigue state the match set-up lists for a squad member (its 30 pairs of this side); 2
+    // when he is not listed or no set-up is bound.
+    int GetNewMatchFatigueStateByPlayerIndexInDB(int player) const;
     int GetPlayerCount() const;
     const _PlayerDataBase& GetSquadRecord(int member) const { return m_squad[Member(member)]; }
     bool IsMemberPresent(int member) const { return m_present[Member(member)]; }

@@ -167,3 +167,13 @@ void CTeam::UpdatePlayerStatisticBySubstitutions() {
     for (int s = 0; s < kPlayers; ++s)
         ApplyPlayerStatistics(s);
 }
+
+int CTeam::GetNewMatchFatigueStateByPlayerIndexInDB(int player) const {
+    const CTeamManager* owner = m_pStatus ? m_pStatus->owner : nullptr;
+    if (!owner || !owner->m_pDevice || (m_index != 0 && m_index != 1))
+        return 2;
+    for (const NewMatchInfo::SquadEntry& e : owner->m_pDevice->GetNewMatchInfo().squad[m_index])
+        if (e.index == player)
+            return e.condition;
+    return 2;
+}

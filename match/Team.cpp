@@ -100,7 +100,9 @@ void CTeam::LoadFormationInfo(int formation) {
     const _TeamFormation* f = nullptr;
     if (formation < 0 || formation >= CFormationTable::kCount)
         appDebugLog("MATCH", ("formation " + std::to_string(formation) + " does not exist; kept the current one").c_str());
-    else if (!m_pFormations || !(f = m_pFormations->Get(formation)))
+    else if (!m_pFormations)
+        return; // no formation table bound yet: the formations come with the AI data
+    else if (!(f = m_pFormations->Get(formation)))
         appDebugLog("MATCH", ("formation " + std::to_string(formation) + " is not loaded; kept the current one").c_str());
     if (!f)
         return;

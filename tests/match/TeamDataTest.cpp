@@ -6,6 +6,10 @@
 #include "core/PlatformServices.h"
 #include "data/DataBasePackFiles.h"
 #include "tests/support/DataFixture.h"
+#include "tools/matchsim/MatchSim.h"
+#include "match/AIManager.h"
+#include "match/Device.h"
+#include "match/TeamManager.h"
 
 #include <gtest/gtest.h>
 
@@ -308,4 +312,26 @@ TEST_F(TeamDataTest, BlankRecordsAreEmptyPlacesAndShortSquadsAreQuiet) {
         const int m = t.GetLineUpEntry(s).wanted;
         EXPECT_TRUE(s == 0 || t.IsMemberPresent(m)) << s;
     }
+}
+
+// A match set-up loads both teams through the default actors, in the set-up's squad order, and every
+// tick stores the players' cells.
+TEST_F(TeamDataTest, MatchSetUpLoadsTheTeamsAndTheTickStoresTheCells) {
+    MatchSim::Options o;
+    o.home = 5;
+    o.away = 200;
+    o.inPlay = true;
+    MatchSim::CRun run(o);
+    CTeamManager* tm = run.AI().GetTeamManager();
+    for (int t = 0; t < 2; ++t) {
+        const CTeam& team = tm->GetTeam(t);
+        EXPECT_EQ(team.GetTeamDbId(), t == 0 ? 5 : 200);
+        EXPECT_EQ(team.GetPlayerCount(), CDataBase::GetTeamPlayerCount(team.GetTeamDbId()));
+        for (int j = 0; j < CTeam::kSquad; ++j)
+            EXPECT_EQ(team.GetLineUpEntry(j).current, run.AI().GetDevice()->GetNewMatchInfo().squad[t][j].index);
+    }
+    tm->GetTeam(1).GetPlayer(4)->m_vPos = M3DXVector3{-40000, 0, 20000};
+    run.Tick();
+    EXPECT_EQ(tm->GetTeam(1).SlotCell(4).gx, 5);
+    EXPECT_EQ(tm->GetTeam(1).SlotCell(4).gz, -2);
 }

@@ -27,25 +27,31 @@ struct InstalledDataBase {
         }
     }
     ~InstalledDataBase() { CResourceManager::SetCurrent(nullptr); }
-    // The two largest squads.
-    void PickTeams(int& a, int& b) {
-        a = b = 0;
-        int na = -1, nb = -1;
-        for (int id = 0; id < kTeamCount; ++id) {
-            _TeamDataBase info{};
-            source.LoadTeamInfo(id, &info);
-            if (info.playerCount > na) {
-                b = a, nb = na;
-                a = id, na = info.playerCount;
-            } else if (info.playerCount > nb) {
-                b = id, nb = info.playerCount;
-            }
-        }
-    }
     CResFile pack;
     CResourceManager manager;
     CPackTeamSource source;
     bool ok = false;
+};
+
+// The database files' records, with every team listing 30 footballers (the database's squads are
+// shorter): place k of team t is footballer (30 t + k) of the file.
+class CThirtyManSource final : public ITeamDataSource {
+public:
+    explicit CThirtyManSource(CPackTeamSource& pack) : m_pack(pack) {}
+    bool InHistoryChallenge() const override { return false; }
+    bool ReadsRosterBlocks() const override { return false; }
+    void LoadTeamInfo(int team, _TeamDataBase* out) override {
+        m_pack.LoadTeamInfo(team, out);
+        out->playerCount = kRosterSlots;
+    }
+    void LoadPlayerDataBase(int player, _PlayerDataBase* out, int team) override {
+        m_pack.LoadPlayerDataBase(player, out, team);
+    }
+    int GetTeamMemberIndex(int team, int place) override { return team * kRosterSlots + place; }
+    int GetTeamMemberNumber(int, int place) override { return place + 1; }
+
+private:
+    CPackTeamSource& m_pack;
 };
 
 } // namespace
@@ -56,13 +62,13 @@ static void BM_LoadTeamsAndLineUp(benchmark::State& state) {
         state.SkipWithError("no database pack in the build's assets");
         return;
     }
-    int ids[2];
-    db.PickTeams(ids[0], ids[1]);
+    const int ids[2] = {3, 4};
+    CThirtyManSource thirty(db.source);
     const CFormationTable table = TeamFixtures::AllFormations();
     CTeamManager tm;
     tm.SetupStatusAndInfo();
     for (int t = 0; t < 2; ++t) {
-        tm.GetTeam(t).SetDataSource(&db.source);
+        tm.GetTeam(t).SetDataSource(&thirty);
         tm.GetTeam(t).SetFormationTable(&table);
         tm.GetTeam(t).SetAutoLineUp(true);
         tm.GetTeam(t).LoadFormationInfo(12);
@@ -74,8 +80,11 @@ static void BM_LoadTeamsAndLineUp(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(tm.GetTeam(1).GetLineUpEntry(10).wanted);
     }
-    state.counters["squad_a"] = tm.GetTeam(0).GetPlayerCount();
-    state.counters["squad_b"] = tm.GetTeam(1).GetPlayerCount();
+    int present = 0;
+    for (int t = 0; t < 2; ++t)
+        for (int k = 0; k < CTeam::kSquad; ++k)
+            present += tm.GetTeam(t).IsMemberPresent(k);
+    state.counters["members"] = present;
 }
 BENCHMARK(BM_LoadTeamsAndLineUp)->Unit(benchmark::kMicrosecond);
 

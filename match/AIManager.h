@@ -5,6 +5,7 @@
 
 #include "match/AIBase.h"
 #include "match/MatchActors.h"
+#include "match/TeamActors.h"
 #include "match/MatchServices.h"
 #include "match/PlayerActors.h"
 
@@ -40,8 +41,8 @@ public:
     void SetServices(const MatchServices& services) { m_services = services; }
     void AdoptServices(std::unique_ptr<IMatchServiceSet> set);
     const MatchServices& Services() const { return m_services; }
-    // The actors the tick drives; null goes back to the built ones (the footballers over idle actors
-    // for everything else). Not owned.
+    // The actors the tick drives; null goes back to the built ones (the footballers, over the teams for
+    // the team steps and idle actors for the rest). Not owned.
     void SetActors(IMatchActors* actors) { m_pActors = actors ? actors : &m_playerActors; }
     IMatchActors& Actors() const { return *m_pActors; }
 
@@ -94,8 +95,8 @@ private:
     MatchServices m_services;
     const PlayerKeyFrameTable* m_pKeyFrames = nullptr;
     std::unique_ptr<IMatchServiceSet> m_pServiceSet;
-    CIdleActors m_idleActors;
-    CPlayerActors m_playerActors{&m_idleActors, nullptr};
+    CTeamActors m_teamActors{*this};
+    CPlayerActors m_playerActors{&m_teamActors, nullptr};
     IMatchActors* m_pActors = &m_playerActors;
 
     std::unique_ptr<CDevice> m_pDevice;

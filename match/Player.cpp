@@ -75,14 +75,42 @@ void CPlayer::BindRecords(const _PlayerDataBase* db, uint8_t* ability, PlayerMat
     m_pMatchStat = stat;
 }
 
-int CPlayer::GetTeamID() const { return m_pTeam ? m_pTeam->m_index : 0; }
+int CPlayer::GetTeamID() const { return m_pTeam ? m_pTeam->m_index : m_teamId; }
 
 void CPlayer::SetRotation(int angle) {
     m_nFacing = static_cast<uint16_t>(angle);
     m_nDir = static_cast<int16_t>((angle >> 12) & 15);
 }
 
-int CPlayer::GetAbility(int k) const { return m_pAbility && k >= 0 && k < kStatCount ? m_pAbility[k] : 0; }
+int CPlayer::GetAbility(int k) const {
+    if (k < 0 || k >= kStatCount)
+        return 0;
+    return m_pAbility ? m_pAbility[k] : m_stats[k];
+}
+
+// The controller's own association, cache and gauge belong to the match input; the player the
+// controller steered is found among the 22.
+void CPlayer::SetInputHandle(CInput* input) {
+    if (m_nControl == kControlOff) {
+        m_pInput = nullptr;
+        return;
+    }
+    const CPlayer* owner = m_pShareStatus ? m_pShareStatus->ballOwner : nullptr;
+    const bool keeperHolds = owner && owner != this && owner->m_nSlot == 0;
+    const bool shootOut = m_pShareStatus && m_pShareStatus->period == 5 && m_pShareStatus->matchState == MS_PLAY;
+    if (!input || keeperHolds || shootOut) {
+        m_nControl = kControlCpu;
+        m_pInput = nullptr;
+        return;
+    }
+    for (CTeam* team : {m_pTeam, m_pOpTeam})
+        if (team)
+            for (CPlayer& p : team->m_players)
+                if (&p != this && p.m_pInput == input)
+                    p.SetInputHandle(nullptr);
+    m_pInput = input;
+    m_nControl = kControlHuman;
+}
 
 // The team's own tactic values arrive with the team's tactics; until then the team answers 0.
 int CPlayer::GetPlayerTactic(int i) const {
@@ -168,15 +196,20 @@ CPlayerCommand* CPlayer::GetPlayerCommand(int id) const {
 
 CPlayerState* CPlayer::GetPlayerState(int id) const { return id >= 1 && id <= PS_COUNT ? m_apState[id].get() : nullptr; }
 
-// While the lock is 0 or more every command but Wait is refused and counts the lock down. A bad id is
-// logged and ignored; an empty table entry leaves the current command in place.
+// While the lock is 0 or more every command but Wait is refused and counts the lock down. Id 0 ("no
+// command") drops the current command object, which callers use to reset a player; any other id outside
+// 1-20 is logged and ignored; an empty table entry leaves the current command in place.
 void CPlayer::SetCommand(int id, void* param) {
-    if (id < 1 || id > PC_COUNT) {
+    if (id < 0 || id > PC_COUNT) {
         LogBadId("command", id);
         return;
     }
     if (id != PC_WAIT && m_nCommandLock >= 0) {
         --m_nCommandLock;
+        return;
+    }
+    if (id == PC_NONE) {
+        m_pCurCommand = nullptr;
         return;
     }
     CPlayerCommand* cmd = m_apCommand[id].get();

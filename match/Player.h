@@ -63,7 +63,7 @@ public:
     void InitAllPlayerState();
     // Points him at his squad member's records (owned by the team); any may be null.
     void BindRecords(const _PlayerDataBase* db, uint8_t* ability, PlayerMatchStat* stat);
-    // The team id (0 or 1) his team holds; 0 before he is bound.
+    // The team id (0 or 1) his team holds; m_teamId before he is bound to a team.
     int GetTeamID() const;
     CTeam* GetTeam() const { return m_pTeam; }
     CTeam* GetOpTeam() const { return m_pOpTeam; }
@@ -78,9 +78,14 @@ public:
     const M3DXVector3& GetPosition() const { return m_vPos; }
     // The controller bound to him; null under computer control.
     CInput* GetInput() const { return m_pInput; }
-    // Binds or unbinds a controller without the match rules of binding (tests, the team's set-up).
+    // Binds a human controller to him (control 1) or, with null, hands him to the computer (control 2).
+    // Refused (computer control) while a goalkeeper other than him holds the ball and in the shoot-out's
+    // play. A player off the pitch only loses his controller. The player the controller steered so far is unbound first.
+    void SetInputHandle(CInput* input);
+    // Binds or unbinds a controller without the match rules of binding (tests).
     void SetInputRaw(CInput* input) { m_pInput = input; }
-    // Working skill byte k (0-22) of his squad member; 0 when he has no record or k is outside.
+    // Working skill byte k (0-22) of his squad member (m_stats while the team copies them instead of
+    // pointing him at its record); 0 for k outside.
     int GetAbility(int k) const;
     // Tactic i with the team's value as fallback; i = 11 as stored.
     int GetPlayerTactic(int i) const;
@@ -93,12 +98,12 @@ public:
 
     // ---- command, state and behaviour layering ----
     // Makes command id current (lock, empty entry and bad ids as documented in Player.cpp).
-    void SetCommand(int id, void* param);
+    void SetCommand(int id, void* param = nullptr);
     void CancelCurrentCommand();
     bool IsCommandFinished() const;
     void UpdateCommand();
     void SwitchToDefaultCommand();
-    void SetState(int id, void* param);
+    void SetState(int id, void* param = nullptr);
     // Continues a paused state: 8 and 4 make their state current, any other id keeps the current one.
     void ResumeState(int id);
     bool IsStateFinished() const;
@@ -240,6 +245,10 @@ private:
 
 public:
     // ---- the record; other match objects read and write these directly ----
+    // The team index his team set him (read through GetTeamID) and the copy of his squad member's
+    // working bytes that the team makes; m_stateId names the current state id for the older readers.
+    int m_teamId = 0;
+    uint8_t m_stats[kStatCount] = {};
     int32_t m_aTactic[12] = {};
     int32_t m_aDefendArea[4] = {};
     const _PlayerDataBase* m_pDataBase = nullptr;
@@ -294,6 +303,7 @@ public:
     int32_t m_nAngleToBall = 0;
     int32_t m_nDistToBall = 0;
     int32_t m_nState = 0;
+    int32_t& m_stateId = m_nState;
     int32_t m_nPrevState = 0;
     float m_fCountdown = 0;
     int32_t m_nCommand = 0;

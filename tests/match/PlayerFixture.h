@@ -58,6 +58,7 @@ protected:
                 for (uint8_t& a : ability[t][s])
                     a = 65;
                 p.BindRecords(nullptr, ability[t][s], &stats[t][s]);
+                p.SetInputRaw(nullptr);
                 p.SetAvailable(1);
             }
         }

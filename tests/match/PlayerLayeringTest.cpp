@@ -13,7 +13,7 @@ struct LayeringCase {
     const char* name;
     std::function<void(CPlayer&, TeamShareStatus&)> act;
     int command;  // expected current command id
-    int state;    // expected current state id
+    int state;    // expected current state id (the team's set-up gives Wait)
     int lock;     // expected command lock
     int cooldown; // expected special-dribble cooldown, -99: not checked
 };
@@ -34,19 +34,19 @@ TEST_F(PlayerLayeringTest, EdgeCases) {
              EXPECT_EQ(p.GetCommandLock(), -1);
              p.SetCommand(PC_GET_BALL, nullptr);
          },
-         PC_GET_BALL, 0, -1, -99},
+         PC_GET_BALL, PS_WAIT, -1, -99},
         {"Wait passes a closed lock and leaves it",
          [](CPlayer& p, TeamShareStatus&) {
              p.SetCommandLock(2);
              p.SetCommand(PC_WAIT, nullptr);
          },
-         PC_WAIT, 0, 2, -99},
+         PC_WAIT, PS_WAIT, 2, -99},
         {"TurnOn refused during struggle behaviour 9",
          [](CPlayer& p, TeamShareStatus&) {
              p.m_nBehavior = 9;
              p.SetState(PS_TURN_ON, nullptr);
          },
-         0, 0, -1, -99},
+         0, PS_WAIT, -1, -99},
         {"RunOn carried out during struggle behaviour 9",
          [](CPlayer& p, TeamShareStatus&) {
              p.m_nBehavior = 9;
@@ -80,7 +80,7 @@ TEST_F(PlayerLayeringTest, EdgeCases) {
              p.SetCommand(PC_GET_BALL, nullptr);
              p.UpdateCommand();
          },
-         PC_WAIT, 0, -1, -99},
+         PC_WAIT, PS_WAIT, -1, -99},
         {"the human's player gets InputHandle",
          [&input](CPlayer& p, TeamShareStatus&) {
              p.SetControl(CPlayer::kControlHuman);
@@ -88,7 +88,7 @@ TEST_F(PlayerLayeringTest, EdgeCases) {
              p.SetCommand(PC_GET_BALL, nullptr);
              p.UpdateCommand();
          },
-         PC_INPUT_HANDLE, 0, -1, -99},
+         PC_INPUT_HANDLE, PS_WAIT, -1, -99},
         {"the human's player gets Wait while the opposing keeper holds the ball",
          [&input](CPlayer& p, TeamShareStatus& s) {
              p.SetControl(CPlayer::kControlHuman);
@@ -97,25 +97,25 @@ TEST_F(PlayerLayeringTest, EdgeCases) {
              p.SetCommand(PC_GET_BALL, nullptr);
              p.UpdateCommand();
          },
-         PC_WAIT, 0, -1, -99},
+         PC_WAIT, PS_WAIT, -1, -99},
         {"a human without a controller keeps his finished command",
          [](CPlayer& p, TeamShareStatus&) {
              p.SetControl(CPlayer::kControlHuman);
              p.SetCommand(PC_GET_BALL, nullptr);
              p.UpdateCommand();
          },
-         PC_GET_BALL, 0, -1, -99},
+         PC_GET_BALL, PS_WAIT, -1, -99},
         {"bad ids are ignored and keep the current command and state",
          [](CPlayer& p, TeamShareStatus&) {
              p.SetCommand(PC_RUN_TO, nullptr);
              p.SetState(PS_RUN_TO, nullptr);
-             p.SetCommand(0, nullptr);
+             p.SetCommandLock(0);
              p.SetCommand(21, nullptr);
              p.SetCommand(-3, nullptr);
              p.SetState(0, nullptr);
              p.SetState(25, nullptr);
          },
-         PC_RUN_TO, PS_RUN_TO, -1, 32},
+         PC_RUN_TO, PS_RUN_TO, 0, 32},
     };
     int i = 0;
     for (const LayeringCase& c : cases) {
@@ -132,6 +132,45 @@ TEST_F(PlayerLayeringTest, EdgeCases) {
         }
         Status().ballOwner = nullptr;
     }
+}
+
+TEST_F(PlayerLayeringTest, CommandZeroDropsTheCurrentCommandObject) {
+    CPlayer& p = Player(0, 6);
+    p.SetCommand(PC_RUN_TO, nullptr);
+    p.SetCommand(PC_NONE, nullptr);
+    EXPECT_EQ(p.GetCurrentCommand(), nullptr);
+    EXPECT_EQ(p.GetCommandId(), PC_RUN_TO);
+    // The next tick gives the default command.
+    p.UpdateCommand();
+    EXPECT_EQ(p.GetCommandId(), PC_WAIT);
+}
+
+TEST_F(PlayerLayeringTest, BindingAController) {
+    CInput input;
+    CPlayer& a = Player(0, 9);
+    CPlayer& b = Player(0, 10);
+    b.SetInputHandle(&input);
+    EXPECT_EQ(b.GetControl(), CPlayer::kControlHuman);
+    // Binding the same controller to another player first hands the old one to the computer.
+    a.SetInputHandle(&input);
+    EXPECT_EQ(a.GetInput(), &input);
+    EXPECT_EQ(b.GetInput(), nullptr);
+    EXPECT_EQ(b.GetControl(), CPlayer::kControlCpu);
+    // While the opposing keeper holds the ball an outfielder stays with the computer...
+    a.SetInputHandle(nullptr);
+    Status().ballOwner = &Player(1, 0);
+    a.SetInputHandle(&input);
+    EXPECT_EQ(a.GetInput(), nullptr);
+    EXPECT_EQ(a.GetControl(), CPlayer::kControlCpu);
+    // ... and the keeper who holds it can be bound.
+    Player(1, 0).SetInputHandle(&input);
+    EXPECT_EQ(Player(1, 0).GetControl(), CPlayer::kControlHuman);
+    // Off the pitch he only loses the controller.
+    Status().ballOwner = nullptr;
+    Player(1, 0).SetAvailable(0);
+    Player(1, 0).SetInputHandle(&input);
+    EXPECT_EQ(Player(1, 0).GetInput(), nullptr);
+    EXPECT_EQ(Player(1, 0).GetControl(), CPlayer::kControlOff);
 }
 
 TEST_F(PlayerLayeringTest, KeepersFinishedGKWaitStaysAndIsTicked) {

@@ -85,7 +85,20 @@ void CPlayer::SetRotation(int angle) {
 int CPlayer::GetAbility(int k) const {
     if (k < 0 || k >= kStatCount)
         return 0;
-    return m_pAbility ? m_pAbility[k] : m_stats[k];
+    if (m_pAbility)
+        return m_pAbility[k];
+    if (m_pTeam && m_nSlot >= 0 && m_nSlot < CTeam::kPlayers)
+        return m_pTeam->GetWorkingAbility(m_pTeam->GetSlotMember(m_nSlot))[k];
+    return m_stats[k];
+}
+
+void CPlayer::SetupPlayerDataBaseAndStatistic(int member) {
+    if (!m_pTeam)
+        return;
+    m_pDataBase = &m_pTeam->GetSquadRecord(member);
+    m_pAbility = m_pTeam->WorkingAbility(member);
+    if (!m_pMatchStat)
+        m_pMatchStat = &m_ownMatchStat;
 }
 
 // The controller's own association, cache and gauge belong to the match input; the player the

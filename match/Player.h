@@ -63,6 +63,9 @@ public:
     void InitAllPlayerState();
     // Points him at his squad member's records (owned by the team); any may be null.
     void BindRecords(const _PlayerDataBase* db, uint8_t* ability, PlayerMatchStat* stat);
+    // Points him at squad member 0-29 of his team: database record and working bytes; the per-match
+    // record is his own until the team keeps one per member.
+    void SetupPlayerDataBaseAndStatistic(int member);
     // The team id (0 or 1) his team holds; m_teamId before he is bound to a team.
     int GetTeamID() const;
     CTeam* GetTeam() const { return m_pTeam; }
@@ -84,8 +87,8 @@ public:
     void SetInputHandle(CInput* input);
     // Binds or unbinds a controller without the match rules of binding (tests).
     void SetInputRaw(CInput* input) { m_pInput = input; }
-    // Working skill byte k (0-22) of his squad member (m_stats while the team copies them instead of
-    // pointing him at its record); 0 for k outside.
+    // Working skill byte k (0-22) of his squad member: his bound record, else his team's working bytes of
+    // the member in his slot, else m_stats; 0 for k outside.
     int GetAbility(int k) const;
     // Tactic i with the team's value as fallback; i = 11 as stored.
     int GetPlayerTactic(int i) const;
@@ -333,6 +336,7 @@ public:
     int32_t m_nNearestHighContactDist = 65535;
     float m_fEarliestContactTime = 65535.0f;
     float m_fSceneValue = 0;
+    PlayerMatchStat m_ownMatchStat;
     // The key-frame record of the current behaviour, loaded by SetBehavior.
     const _PlayerKeyFrameInfo* m_pKeyFrame = nullptr;
     // The body anchor of the last anchored behaviour change.

@@ -5,6 +5,7 @@
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "match/PlayerVars.h"
+#include "match/PositionFlags.h"
 #include "match/ShareStatus.h"
 #include "match/TeamManager.h"
 
@@ -38,8 +39,8 @@ bool NeverTires(const _PlayerDataBase* db) { return db && db->special[7] != 0; }
 
 } // namespace
 
-// The team's ability operations (restore, position, form and injury changes) and its red cards come
-// with the team's records; until then the working bytes stay as the team loaded them.
+// The running item is one of the team's match records; until the team keeps them it lives in the
+// player's per-match record.
 void CPlayer::UpdateRunSpeeds() {
     if (!VarsManager::isInited()) {
         m_nRunSpeed = m_nFastSpeed = m_nFastBallSpeed = m_nRunLowSpeed = m_nWalkSpeed = m_nStepSpeed = 0;
@@ -172,6 +173,8 @@ int CPlayer::UpdateFatigue() {
     UpdateRunSpeeds();
     if (!m_pMatchStat)
         return 0;
+    if (m_pTeam && m_nSlot >= 0 && m_nSlot < CTeam::kPlayers && m_pTeam->IsSentOff(m_pTeam->GetSlotMember(m_nSlot)))
+        return GetCurrentFatigue();
     m_pMatchStat->runningItem += m_nSpeed / 100;
     const CDevice* dev = Device();
     if (m_nSpeed < m_nRunSpeed - 100 || (dev && dev->GetAIType() != AI_NORMAL))
@@ -209,12 +212,34 @@ int CPlayer::RecoverFatigueAfterRest(int period) {
 }
 
 void CPlayer::ApplyPlayerStatistics() {
-    // Restoring the base skills, the out-of-position, form and injury changes and the exhaustion
-    // penalty are the team's operations on the working bytes (see above).
-    if (GetCurrentFatigue() == 75)
+    CTeam* team = m_nSlot >= 0 && m_nSlot < CTeam::kPlayers ? m_pTeam : nullptr;
+    if (team) {
+        team->RestorePlayerAbility(m_nSlot);
+        if (MatchState() == MS_PLAY && m_pDataBase) {
+            int flags[CTeam::kPlayers];
+            const CFormationTable* table = team->GetFormationTable();
+            PositionFlags::GetPlyDetailPosFlagFromTeamFormation(flags, table ? table->Get(team->GetFormationId()) : nullptr);
+            if (!PositionFlags::CheckPlyPositionRole(m_pDataBase->positions, flags[m_nSlot]))
+                team->PositionReducePlayerAbility(m_nSlot);
+        }
+        switch (m_pMatchStat ? m_pMatchStat->form : 2) {
+        case 4: team->IncPlayerAbility(m_nSlot, 6); break;
+        case 3: team->IncPlayerAbility(m_nSlot, 3); break;
+        case 1: team->IncPlayerAbility(m_nSlot, -3); break;
+        case 0: team->IncPlayerAbility(m_nSlot, -6); break;
+        default:
+            if (m_bInjured)
+                team->SetInjuryPlayerAbility(m_nSlot);
+            break;
+        }
+    }
+    if (GetCurrentFatigue() == 75) {
+        if (team && !NeverTires(m_pDataBase))
+            team->IncPlayerAbility(m_nSlot, -12);
         m_nInjuryRisk = 50;
-    else if (m_nInjuryRisk > 100)
+    } else if (m_nInjuryRisk > 100) {
         m_nInjuryRisk = 100;
+    }
     m_nBackPercent = static_cast<uint16_t>(PlayerVars::Get(PlayerVars::BACK_PERCENT));
     UpdateRunSpeeds();
 }

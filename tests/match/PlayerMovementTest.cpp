@@ -6,6 +6,8 @@
 
 #include "data/DataBaseRecords.h"
 
+#include <vector>
+
 class PlayerMovementTest : public PlayerFixture {};
 
 TEST_F(PlayerMovementTest, SpeedClassesFollowTheSpeedSkill) {
@@ -157,6 +159,57 @@ TEST_F(PlayerMovementTest, ExhaustionAtSeventyFiveSetsTheInjuryRisk) {
     p.UpdateFatigue();
     EXPECT_EQ(p.GetCurrentFatigue(), 75);
     EXPECT_EQ(p.GetInjuryRisk(), 50);
+}
+
+// A player the team has not pointed at a record reads his team's working bytes, which the exhaustion
+// lowers; out of form lowers them too, and a sent-off player gains no fatigue.
+TEST_F(PlayerMovementTest, ExhaustionAndFormChangeTheTeamsWorkingBytes) {
+    CPlayer& p = Player(0, 6);
+    CTeam& team = teams->GetTeam(0);
+    for (uint8_t& a : team.SquadRecord(team.GetSlotMember(6)).ability)
+        a = 70;
+    PlayerMatchStat stat;
+    p.BindRecords(nullptr, nullptr, &stat);
+    const int member = team.GetSlotMember(6);
+    // What the team's own operations give: restore, then the change.
+    auto expected = [&team, member](int change) {
+        uint8_t* w = team.WorkingAbility(member);
+        const std::vector<uint8_t> saved(w, w + CPlayer::kStatCount);
+        team.RestorePlayerAbility(6);
+        if (change)
+            team.IncPlayerAbility(6, change);
+        std::vector<int> v(w, w + CPlayer::kStatCount);
+        std::copy(saved.begin(), saved.end(), w);
+        return v;
+    };
+    auto bytes = [&p] {
+        std::vector<int> v;
+        for (int k = 0; k < CPlayer::kStatCount; ++k)
+            v.push_back(p.GetAbility(k));
+        return v;
+    };
+    struct Case {
+        float effort;
+        int form;
+        int change;
+    } cases[] = {{0.0f, 2, 0}, {75.0f, 2, -12}, {76.0f, 2, 0}, {0.0f, 0, -6}, {0.0f, 4, 6}, {0.0f, 1, -3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.effort << " " << c.form);
+        stat.effortFatigue = c.effort;
+        stat.form = c.form;
+        const std::vector<int> want = expected(c.change);
+        p.ApplyPlayerStatistics();
+        EXPECT_EQ(bytes(), want);
+    }
+    stat = PlayerMatchStat();
+
+    team.SetSentOff(team.GetSlotMember(6), true);
+    p.SetSpeed(1000);
+    p.UpdateFatigue();
+    EXPECT_EQ(stat.runningItem, 0);
+    team.SetSentOff(team.GetSlotMember(6), false);
+    p.UpdateFatigue();
+    EXPECT_EQ(stat.runningItem, 10);
 }
 
 TEST_F(PlayerMovementTest, InjuryAndFormulas) {

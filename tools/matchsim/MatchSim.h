@@ -4,14 +4,24 @@
 #pragma once
 
 #include "match/AIManager.h"
+#include "match/BallNeighbours.h"
+#include "match/MatchActors.h"
 #include "match/MatchServices.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class VarsManager;
 
 namespace MatchSim {
+
+// A kick of --kick: at the start of tick `tick`, SetBallOutTo(state, p[0] .. p[5], -1, -1).
+struct Kick {
+    int tick = 0;
+    int state = 0;
+    int p[6] = {};
+};
 
 struct Options {
     int kind = 0;
@@ -24,6 +34,81 @@ struct Options {
     int away = 1;
     int formation[2] = {0, 0};
     int every = 1;
+    // --ball: where the ball is put down before the first tick.
+    bool hasBall = false;
+    int ballX = 0, ballZ = 0;
+    // --kicker: the footballer (team, slot) who stands at the ball and owns it just before each kick.
+    int kickerTeam = -1, kickerSlot = -1;
+    std::vector<Kick> kicks;
+    // --path: a path line after each kick.
+    bool path = false;
+};
+
+// The footballers' facts in a headless run: each stands where the run put him, facing along the kick.
+class CSimPlayerFacts final : public IBallPlayerFacts {
+public:
+    M3DXVector3 Position(const CPlayer* p) const override { return p == m_kicker ? m_pos : M3DXVector3{0, 0, 0}; }
+    int Facing(const CPlayer* p) const override { return p == m_kicker ? m_facing : 0; }
+    int BodyDir(const CPlayer*) const override { return 0; }
+    int FastSpeed(const CPlayer*) const override { return 0; }
+    float Speed(const CPlayer*) const override { return 0; }
+    int ShootSide(const CPlayer*) const override { return 0; }
+    bool IsBallControlled(const CPlayer*) const override { return true; }
+    int DatabaseId(const CPlayer*) const override { return -1; }
+    int HeightCm(const CPlayer*) const override { return 180; }
+    bool GKHandOffset(const CPlayer*, M3DXVector3&) const override { return false; }
+    void AddMatchScore(CPlayer*, int) override {}
+
+    void Place(const CPlayer* kicker, const M3DXVector3& pos, int facing) {
+        m_kicker = kicker;
+        m_pos = pos;
+        m_facing = facing;
+    }
+
+private:
+    const CPlayer* m_kicker = nullptr;
+    M3DXVector3 m_pos{0, 0, 0};
+    int m_facing = 0;
+};
+
+// The actors of a headless run: the ball plays its part, everyone else stands still.
+class CBallOnlyActors final : public IMatchActors {
+public:
+    explicit CBallOnlyActors(CAIManager& ai) : m_ai(ai) {}
+    void PlayerAdvanceFrame(int, int) override {}
+    void RefereeAdvanceFrame(int) override {}
+    void CoachAdvanceFrame(int) override {}
+    void SubstituteAdvanceFrame() override {}
+    void TeamCalGridCoordinates(int) override {}
+    void UpdateMatchInfo() override {}
+    void UpdatePlacement() override {}
+    void BallUpdateInfo() override;
+    void RefereePoolUpdate() override {}
+    void RefereeUpdateAI(int) override {}
+    void RefereeUpdatePosition(int) override {}
+    bool IsCoachHelpShown() const override { return false; }
+    void CoachUpdate(int) override {}
+    void TeamUpdateAI(int) override {}
+    void CrowdUpdate() override {}
+    void PlayerUpdateAI(int, int) override {}
+    void PlayerUpdateFatigue(int, int) override {}
+    void PlayerUpdatePosition(int, int) override {}
+    void SubstituteUpdateAI() override {}
+    void SubstituteUpdatePosition() override {}
+    bool IsBallHeld() const override;
+    void ShoveAll() override {}
+    int TrainingState() const override { return 0; }
+    void UpdateTPTraining() override {}
+    void LoadFormationInfo(int, int) override {}
+    void SetStartingLineUp(int) override {}
+    void LoadTeamAndPlayerStatisticInfo(int, int) override {}
+    void SetupPlayersAvailableStatus(int, int, bool) override {}
+    void ApplyPlayerStatistics() override {}
+    void CleanPools(int) override {}
+    void InitTactic() override {}
+
+private:
+    CAIManager& m_ai;
 };
 
 // The game core of a headless run: a fixed frame time and a logic clock of its own; nothing else.
@@ -76,8 +161,10 @@ public:
     CRun(const CRun&) = delete;
     CRun& operator=(const CRun&) = delete;
 
-    // One host tick.
-    void Tick() { m_ai.Update(); }
+    // One host tick: the kicks of this tick first (with their path lines kept for TakePathLines).
+    void Tick();
+    // The path lines of the kicks since the last call, each ending in a newline.
+    std::string TakePathLines();
     // The status line of tick t, ending in a newline.
     std::string Line(int t) const;
     // Ticks options.ticks times, appending a line every options.every ticks.
@@ -92,6 +179,10 @@ private:
     std::unique_ptr<VarsManager> m_vars;
     CSimCore m_core;
     CAIManager m_ai;
+    CBallOnlyActors m_actors{m_ai};
+    CSimPlayerFacts m_facts;
+    int m_tick = 0;
+    std::string m_pathLines;
 };
 
 } // namespace MatchSim

@@ -164,6 +164,7 @@ public:
         return ShortPassAngleMalus(x, controlled, inst, a85, a180);
     }
     float PhysicsShootSetupTargetHeight(int gauge, int i, int j) const;
+    float LongPassTargetHeight(int gauge) const;
     void ApplyHeadAccuracy(int& x, int& z);
     static void rotateVectorAroundRightAxis(M3DXVector3f& v, float degrees);
     // The orientation pair a shot takes: 0 none, 85, 135 or 175.

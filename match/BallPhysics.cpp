@@ -432,23 +432,7 @@ void CFootBall::LongPassPhysicSetup(int x, int z, M3DXVector3f& v, float& w, boo
         if (std::isfinite(e))
             s = e < 36 ? e : 36;
     }
-    float o = 0;
-    if (gauge < 0) {
-        const int t = V(LP_STAT_MIN_FOR_HEIGHT);
-        o = Vp(LP_HEIGHT_TGT_CM_MIN) + (Vp(LP_HEIGHT_TGT_CM_MAX) - Vp(LP_HEIGHT_TGT_CM_MIN)) *
-                                           AbilityFactor(Stat(m_pKicker, 9), t);
-    } else if (m_pPassTarget && m_pTeamManager) {
-        bool marked = false;
-        const M3DXVector3 kicker = m_pKicker ? m_pFacts->Position(m_pKicker) : m_vPos;
-        const CTeam& opponents = m_pTeamManager->GetTeam(m_pPassTarget->GetTeamID() ^ 1);
-        const float limit = static_cast<float>(V(CP_DEF_DIST_FOR_HEAD_M)) * 2560.0f;
-        for (const CPlayer& p : opponents.m_players)
-            if (HorizontalUnits(m_pFacts->Position(&p), kicker) <= limit)
-                marked = true;
-        o = marked ? 0.98f * static_cast<float>(m_pFacts->HeightCm(m_pPassTarget)) / 100.0f : Vp(CP_HEIGHT_IF_NOT_HEAD_CM);
-    }
-    if (o < 0)
-        o = 0;
+    const float o = LongPassTargetHeight(gauge);
     float lo = 0, hi = 36;
     const M3DXVector3 T{x, fx::Trunc(o * 2560.0f), z};
     for (int n = 0; n < 64; ++n) {
@@ -468,6 +452,31 @@ void CFootBall::LongPassPhysicSetup(int x, int z, M3DXVector3f& v, float& w, boo
     v = Scaled(dir, s);
     w = s * static_cast<float>(V(PHYSIC_POW_TO_ANGULAR)) / 1000.0f;
     m_vRotation.y = m_iHeading;
+}
+
+// The height in metres a long pass aims to land at: by the passer's ability without a gauge (the
+// registry's pair runs from the minimum's height down to the maximum's), by the receiver's height when
+// an opponent marks the kicker, never below 0.
+float CFootBall::LongPassTargetHeight(int gauge) const {
+    using namespace BallVar;
+    float o = 0;
+    if (gauge < 0) {
+        const int t = V(LP_STAT_MIN_FOR_HEIGHT);
+        o = Vp(LP_HEIGHT_TGT_CM_MIN) + (Vp(LP_HEIGHT_TGT_CM_MAX) - Vp(LP_HEIGHT_TGT_CM_MIN)) *
+                                           AbilityFactor(Stat(m_pKicker, 9), t);
+    } else if (m_pPassTarget && m_pTeamManager) {
+        bool marked = false;
+        const M3DXVector3 kicker = m_pKicker ? m_pFacts->Position(m_pKicker) : m_vPos;
+        const CTeam& opponents = m_pTeamManager->GetTeam(m_pPassTarget->GetTeamID() ^ 1);
+        const float limit = static_cast<float>(V(CP_DEF_DIST_FOR_HEAD_M)) * 2560.0f;
+        for (const CPlayer& p : opponents.m_players)
+            if (HorizontalUnits(m_pFacts->Position(&p), kicker) <= limit)
+                marked = true;
+        o = marked ? 0.98f * static_cast<float>(m_pFacts->HeightCm(m_pPassTarget)) / 100.0f : Vp(CP_HEIGHT_IF_NOT_HEAD_CM);
+    }
+    if (o < 0)
+        o = 0;
+    return o;
 }
 
 void CFootBall::PhysicsShoot(int x, int z, int gauge) {

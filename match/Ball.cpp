@@ -14,7 +14,7 @@
 #include <cstring>
 
 namespace {
-CIdleBallPlayerFacts g_idleFacts;
+CPlayerBallFacts g_idleFacts;
 CIdleBallPresentation g_idlePresentation;
 } // namespace
 
@@ -98,7 +98,7 @@ void CFootBall::SetCapture(CPlayer* p) {
     if (p && m_pTeamManager && PlayerIndex(p) == 0 && !(m_pDevice && m_pDevice->GetCareerStatus() != 0)) {
         CTeam& opponents = m_pTeamManager->GetTeam(p->GetTeamID() ^ 1);
         for (int i = 1; i < CTeam::kPlayers; ++i)
-            opponents.m_players[i].m_pInput = nullptr;
+            m_pFacts->ReleaseInput(&opponents.m_players[i]);
     }
     if (m_pTeamManager)
         m_pTeamManager->Status().ballOwner = p;
@@ -182,11 +182,11 @@ void CFootBall::UpdateBallInfo() {
                 rot.TransformVector(&offset, &turned);
                 m_vPos = turned + m_pFacts->Position(h);
                 m_vPos.y = m_vPos.y - 256 > 0 ? m_vPos.y - 256 : 0;
-                if (h->GetBehavior() == 174) {
+                if (m_pFacts->Behavior(h) == 174) {
                     m_vPos.y += 384;
                     m_vRotation.x = (m_vRotation.x + 1000) & 0xFFFF;
                     m_vRotation.y = (facing + 16384) & 0xFFFF;
-                } else if (h->GetBehavior() == 153) {
+                } else if (m_pFacts->Behavior(h) == 153) {
                     m_vRotation.y = (m_vRotation.y + 400) & 0xFFFF;
                     m_vRotation.x = (facing + 16384) & 0xFFFF;
                 }

@@ -411,7 +411,7 @@ void CFootBall::SetBallOutTo_Reflect(int x, int z, int c, int end, int n, int vy
     if (!who) {
         m_bHeader = true;
     } else {
-        const int b = who->GetBehavior();
+        const int b = m_pFacts->Behavior(who);
         bool keeperInArea = false;
         if (PlayerIndex(who) == 0 && m_pTeamManager) {
             const M3DXVector3 p = m_pFacts->Position(who);

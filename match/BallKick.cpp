@@ -14,7 +14,7 @@
 bool CFootBall::IsHeaderBehavior(const CPlayer* p, bool throughPass) const {
     if (!p)
         return true;
-    const int b = p->GetBehavior();
+    const int b = m_pFacts->Behavior(p);
     return (b >= 93 && b <= 99) || b == 125 || (throughPass && (b == 30 || b == 31));
 }
 

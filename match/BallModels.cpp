@@ -102,12 +102,12 @@ void CFootBall::IntegerPass(int x, int z) {
     const int L = CVectorHelper::Distance(dx, dz);
     const int w = Weather();
     CPlayer* K = m_pTeamManager ? m_pTeamManager->Status().lastPasser : nullptr;
-    const bool keeperThrow = K && PlayerIndex(K) == 0 && (K->GetBehavior() == 171 || K->GetBehavior() == 172);
+    const bool keeperThrow = K && PlayerIndex(K) == 0 && (m_pFacts->Behavior(K) == 171 || m_pFacts->Behavior(K) == 172);
     const int Lp = 3 * L / 2 < 100000 ? 3 * L / 2 : 100000;
     const int e = CVectorHelper::Sqrt(Lp * 102);
     int g = keeperThrow ? e * 6 / 5 : e;
     if (K)
-        g += K->m_stats[9] < 60 ? -104 : (K->m_stats[9] - 73) * 8;
+        g += m_pFacts->Ability(K, 9) < 60 ? -104 : (m_pFacts->Ability(K, 9) - 73) * 8;
     const int cap = w == 1 ? 73 : (w == 2 ? 45 : 51);
     int q = (L > 0 ? (static_cast<long long>(g) * g / 2 / L < cap ? static_cast<int>(static_cast<long long>(g) * g / 2 / L) : cap) : cap) + 36;
     int h = P.y;
@@ -290,7 +290,7 @@ void CFootBall::IntegerShoot(int x, int z, int p, int a, int bAdd, int c, bool r
         e = 0;
     }
     CPlayer* kicker = OwnerOrLastToucher();
-    const int m = !kicker ? 5000 : (kicker->m_stats[1] < 60 ? 4000 : kicker->m_stats[1] * 50 + 1000);
+    const int m = !kicker ? 5000 : (m_pFacts->Ability(kicker, 1) < 60 ? 4000 : m_pFacts->Ability(kicker, 1) * 50 + 1000);
     const int u = CVectorHelper::Sqrt(m * (p + 70 > 0 ? p + 70 : 0));
     int G = ((u * (Bp + 100) / 50 * FX_CosIdx(e)) >> 12) * 3 / 2;
     const bool curve0 = G <= 2899 && c != 0;
@@ -310,7 +310,7 @@ void CFootBall::IntegerShoot(int x, int z, int p, int a, int bAdd, int c, bool r
         M3DXVector3 across = curve >= 1 ? M3DXVector3{-d.z, 0, d.x} : M3DXVector3{d.z, 0, -d.x};
         M3DXVector3 step{Clamp32((static_cast<long long>(G) * d.x + static_cast<long long>(D) * across.x) >> 12), 0,
                          Clamp32((static_cast<long long>(G) * d.z + static_cast<long long>(D) * across.z) >> 12)};
-        if (retryAllowed && kicker && !kicker->m_pInput && i > 1) {
+        if (retryAllowed && kicker && !m_pFacts->HasInput(kicker) && i > 1) {
             const int xa = m_vFrames[i - 1].x, xb = m_vFrames[i - 2].x;
             if (std::abs(xa) > std::abs(X) && std::abs(xb) < std::abs(X)) {
                 const int nz = z + (z - m_vFrames[i - 1].z) * 3 / 5;
@@ -453,7 +453,7 @@ void CFootBall::BezierLongPass(int x, int z, int p, int c1, int c2, bool keeper)
     const int L = CVectorHelper::Distance(dx, dz);
     m_vRotation.y = CVectorHelper::DegreeFromCoordinate(dx, dz);
     CPlayer* passer = m_pTeamManager ? m_pTeamManager->Status().lastPasser : nullptr;
-    const int pb = passer ? passer->GetBehavior() : -1;
+    const int pb = passer ? m_pFacts->Behavior(passer) : -1;
     const bool throwing = pb == 169 || pb == 170;
     const int add = L / 7 < 3000 ? 3000 : (L / 7 > 20000 ? 20000 : L / 7);
     p = (p < 0 ? 0 : p) + add;

@@ -7,11 +7,18 @@
 class CPlayer;
 class CMyAchievement;
 
-// The facts about a footballer the ball's kicks, holding and goals read. The footballer implements
-// them; until then CIdleBallPlayerFacts answers from the little CPlayer holds.
+// The facts about a footballer the ball's kicks, holding and goals read. CPlayerBallFacts answers
+// them from CPlayer; tests and matchsim place their footballers through their own.
 class IBallPlayerFacts {
 public:
     virtual ~IBallPlayerFacts() = default;
+    // Working skill byte k (0-22) of p: 0 attack, 1 power, 9 passing, 10 heading, 14 finishing.
+    virtual int Ability(const CPlayer* p, int k) const = 0;
+    // p's PLAYER_BEHAVIOR.
+    virtual int Behavior(const CPlayer* p) const = 0;
+    // A user's controller is bound to p; ReleaseInput unbinds it.
+    virtual bool HasInput(const CPlayer* p) const = 0;
+    virtual void ReleaseInput(CPlayer* p) = 0;
     // World position and facing (16-bit angle) of p.
     virtual M3DXVector3 Position(const CPlayer* p) const = 0;
     virtual int Facing(const CPlayer* p) const = 0;
@@ -47,13 +54,20 @@ public:
     virtual void BallEvent(int kind) = 0;
 };
 
-class CIdleBallPlayerFacts final : public IBallPlayerFacts {
+// The facts as CPlayer holds them. What the footballer does not keep yet answers neutrally: the
+// aim side 0, the ball under control, no database id, 180 cm, no hand positions (a holder drops the
+// ball), no match score.
+class CPlayerBallFacts : public IBallPlayerFacts {
 public:
-    M3DXVector3 Position(const CPlayer*) const override { return {0, 0, 0}; }
-    int Facing(const CPlayer*) const override { return 0; }
-    int BodyDir(const CPlayer*) const override { return 0; }
-    int FastSpeed(const CPlayer*) const override { return 0; }
-    float Speed(const CPlayer*) const override { return 0; }
+    int Ability(const CPlayer* p, int k) const override;
+    int Behavior(const CPlayer* p) const override;
+    bool HasInput(const CPlayer* p) const override;
+    void ReleaseInput(CPlayer* p) override;
+    M3DXVector3 Position(const CPlayer* p) const override;
+    int Facing(const CPlayer* p) const override;
+    int BodyDir(const CPlayer* p) const override;
+    int FastSpeed(const CPlayer* p) const override;
+    float Speed(const CPlayer* p) const override;
     int ShootSide(const CPlayer*) const override { return 0; }
     bool IsBallControlled(const CPlayer*) const override { return true; }
     int DatabaseId(const CPlayer*) const override { return -1; }

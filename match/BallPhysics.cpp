@@ -45,8 +45,6 @@ float AbilityFactor(int a, int m) {
     return f > 0 ? f : 0;
 }
 
-int Stat(const CPlayer* p, int i) { return p ? p->m_stats[i] : 0; }
-
 // Puts three PHYSIC variables back when the shot returns, whatever way it returns.
 class CPhysicOverride {
 public:
@@ -227,8 +225,8 @@ void CFootBall::PhysicSetup(int x, int z, int team, int player, int statMin) {
     m_fDistance = Length(m_vDirM);
     NormaliseIfLong(m_vDirM);
     m_iHeading = fx::Trunc(std::atan2(m_vDirM.z, m_vDirM.x) * 65535.0f / 6.2831854820251465f);
-    m_fPassFactor = statMin < 1 ? 0 : AbilityFactor(Stat(m_pKicker, 9), statMin);
-    m_fHeadFactor = AbilityFactor(Stat(m_pKicker, 10), V(BallVar::HD_STAT_MIN));
+    m_fPassFactor = statMin < 1 ? 0 : AbilityFactor(m_pFacts->Ability(m_pKicker, 9), statMin);
+    m_fHeadFactor = AbilityFactor(m_pFacts->Ability(m_pKicker, 10), V(BallVar::HD_STAT_MIN));
     PhysicOrientationMalusSetup();
 }
 
@@ -463,7 +461,7 @@ float CFootBall::LongPassTargetHeight(int gauge) const {
     if (gauge < 0) {
         const int t = V(LP_STAT_MIN_FOR_HEIGHT);
         o = Vp(LP_HEIGHT_TGT_CM_MIN) + (Vp(LP_HEIGHT_TGT_CM_MAX) - Vp(LP_HEIGHT_TGT_CM_MIN)) *
-                                           AbilityFactor(Stat(m_pKicker, 9), t);
+                                           AbilityFactor(m_pFacts->Ability(m_pKicker, 9), t);
     } else if (m_pPassTarget && m_pTeamManager) {
         bool marked = false;
         const M3DXVector3 kicker = m_pKicker ? m_pFacts->Position(m_pKicker) : m_vPos;
@@ -483,7 +481,7 @@ void CFootBall::PhysicsShoot(int x, int z, int gauge) {
     using namespace BallVar;
     CPhysicOverride override;
     PhysicSetup(x, z, -1, -1, -1);
-    const int behavior = m_pKicker ? m_pKicker->GetBehavior() : -1;
+    const int behavior = m_pKicker ? m_pFacts->Behavior(m_pKicker) : -1;
     const bool header = behavior == 125 || (behavior >= 93 && behavior <= 99);
     const bool controlled = m_pKicker ? m_pFacts->IsBallControlled(m_pKicker) : true;
     const int d = PhysicGetOrientationDifference();
@@ -519,11 +517,11 @@ void CFootBall::PhysicsShoot(int x, int z, int gauge) {
     const int accMin = header ? HS_ACCURACY_MIN_CM : SH_ACCURACY_MIN_CM;
     const int accMax = header ? HS_ACCURACY_MAX_CM : SH_ACCURACY_MAX_CM;
     R += Vp(accMin) + (Vp(accMax) - Vp(accMin)) *
-                          AbilityFactor(Stat(m_pKicker, 14), V(header ? HS_STAT_FINISH_MIN : SH_STAT_FINISH_MIN));
+                          AbilityFactor(m_pFacts->Ability(m_pKicker, 14), V(header ? HS_STAT_FINISH_MIN : SH_STAT_FINISH_MIN));
     const int pMin = header ? HS_POWER_COEF_MIN : SH_POWER_COEF_MIN;
     const int pMax = header ? HS_POWER_COEF_MAX : SH_POWER_COEF_MAX;
-    const float Q = Vp(pMin) + (Vp(pMax) - Vp(pMin)) * (header ? AbilityFactor(Stat(m_pKicker, 10), V(HS_STAT_HEAD_MIN))
-                                                                : AbilityFactor(Stat(m_pKicker, 0), V(SH_STAT_ATTACK_MIN))) -
+    const float Q = Vp(pMin) + (Vp(pMax) - Vp(pMin)) * (header ? AbilityFactor(m_pFacts->Ability(m_pKicker, 10), V(HS_STAT_HEAD_MIN))
+                                                                : AbilityFactor(m_pFacts->Ability(m_pKicker, 0), V(SH_STAT_ATTACK_MIN))) -
                     1;
     float K = 0;
     if (d < 24576 && m_pKicker)

@@ -4,13 +4,14 @@
 
 #include "match/Ball.h"
 #include "match/BallTuning.h"
-#include "match/Input.h"
 
 #include "tuning/VarsManager.h"
 
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <set>
 #include <memory>
 
 namespace {
@@ -27,6 +28,16 @@ public:
 
 class CTestFacts final : public IBallPlayerFacts {
 public:
+    int Ability(const CPlayer* p, int k) const override {
+        const auto it = abilities.find(p);
+        return it == abilities.end() || k < 0 || k > 22 ? 0 : it->second[k];
+    }
+    int Behavior(const CPlayer* p) const override {
+        const auto it = behaviors.find(p);
+        return it == behaviors.end() ? 0 : it->second;
+    }
+    bool HasInput(const CPlayer* p) const override { return inputs.count(p) != 0; }
+    void ReleaseInput(CPlayer* p) override { inputs.erase(p); }
     M3DXVector3 Position(const CPlayer*) const override { return pos; }
     int Facing(const CPlayer*) const override { return facing; }
     int BodyDir(const CPlayer*) const override { return 4; }
@@ -34,7 +45,7 @@ public:
     float Speed(const CPlayer*) const override { return 0; }
     int ShootSide(const CPlayer*) const override { return 0; }
     bool IsBallControlled(const CPlayer*) const override { return true; }
-    int DatabaseId(const CPlayer* p) const override { return p ? 100 + p->m_teamId * 20 + slotOf(p) : -1; }
+    int DatabaseId(const CPlayer* p) const override { return p ? 100 + p->GetTeamID() * 20 + slotOf(p) : -1; }
     int HeightCm(const CPlayer*) const override { return 180; }
     bool GKHandOffset(const CPlayer*, M3DXVector3& o) const override {
         o = M3DXVector3{0, 1280, 0};
@@ -43,6 +54,14 @@ public:
     void AddMatchScore(CPlayer*, int) override {}
 
     std::function<int(const CPlayer*)> slotOf = [](const CPlayer*) { return 0; };
+    void SetAbility(const CPlayer* p, int k, int v) {
+        abilities[p].resize(23);
+        abilities[p][k] = v;
+    }
+
+    std::map<const CPlayer*, std::vector<int>> abilities;
+    std::map<const CPlayer*, int> behaviors;
+    std::set<const CPlayer*> inputs;
     M3DXVector3 pos{0, 0, 0};
     int facing = 0x4000;
     bool hands = true;
@@ -165,19 +184,18 @@ TEST_F(BallTest, ARestingBallInTheAirSinksOnThePitchOnly) {
 }
 
 TEST_F(BallTest, AKeepersCatchReleasesTheOpponentsControllersOutsideAHeroMatch) {
-    CInput input;
     for (int career : {0, 1}) {
         Kind(1);
         device->GetNewMatchInfo().careerStatus = career;
         for (int i = 0; i < 11; ++i)
-            P(1, i)->m_pInput = &input;
+            facts.inputs.insert(P(1, i));
         Place(0, 0, 0);
         KickAs(1, 9, FBS_SHOOT, 135168, 0, 50);
         ASSERT_EQ(ball->GetBallState(), FBS_SHOOT);
         ball->SetCapture(P(0, 0));
-        EXPECT_EQ(P(1, 0)->m_pInput, &input) << "the opposing keeper keeps his";
+        EXPECT_TRUE(facts.HasInput(P(1, 0))) << "the opposing keeper keeps his";
         for (int i = 1; i < 11; ++i)
-            EXPECT_EQ(P(1, i)->m_pInput, career ? &input : nullptr) << career << " " << i;
+            EXPECT_EQ(facts.HasInput(P(1, i)), career != 0) << career << " " << i;
         EXPECT_EQ(ball->m_iAfterShotCount, CFootBall::kAfterShotTicks);
         EXPECT_EQ(teams->Status().ballOwner, P(0, 0));
         EXPECT_EQ(ball->GetBallState(), FBS_REST);
@@ -336,7 +354,7 @@ TEST_F(BallTest, LongPassTargetHeightFollowsTheReversedPairOfTheRegistry) {
         float height;
     } cases[] = {{100, 0}, {99, 0.65f / 30}, {85, 0.325f}, {70, 0.65f}, {40, 0.65f}};
     for (const Case& c : cases) {
-        P(0, 5)->m_stats[9] = static_cast<unsigned char>(c.passing);
+        facts.SetAbility(P(0, 5), 9, c.passing);
         teams->Status().ballOwner = P(0, 5);
         ball->PhysicSetup(50000, 0, -1, -1, 65);
         EXPECT_NEAR(ball->LongPassTargetHeight(-1), c.height, 1e-5f) << c.passing;
@@ -455,8 +473,8 @@ TEST_F(BallTest, IntegerPassSpeedByPassingAndTheKeepersThrow) {
         SetVar(BallVar::SP_ACTIVE, 0);
         Place(0, 0, 0);
         CPlayer* k = P(0, c.slot);
-        k->m_stats[9] = static_cast<unsigned char>(c.passing);
-        k->m_behavior = c.behavior;
+        facts.SetAbility(k, 9, c.passing);
+        facts.behaviors[k] = c.behavior;
         teams->Status().lastPasser = k;
         KickAs(0, c.slot, FBS_PASS, L, 0);
         const int g = c.halfHeight ? base * 6 / 5 : base + c.expectBase;

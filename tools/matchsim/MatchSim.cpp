@@ -42,12 +42,13 @@ CRun::CRun(const Options& options) : m_options(options), m_core(options.tickMs) 
 
 CRun::~CRun() = default;
 
-void CBallOnlyActors::BallUpdateInfo() {
+void CBallActors::BallUpdateInfo() {
+    m_inner.BallUpdateInfo();
     if (CFootBall* ball = m_ai.GetBall())
         ball->UpdateBallInfo();
 }
 
-bool CBallOnlyActors::IsBallHeld() const {
+bool CBallActors::IsBallHeld() const {
     const CFootBall* ball = m_ai.GetBall();
     return ball && ball->GetCapture();
 }

@@ -44,20 +44,13 @@ struct Options {
     bool path = false;
 };
 
-// The footballers' facts in a headless run: each stands where the run put him, facing along the kick.
-class CSimPlayerFacts final : public IBallPlayerFacts {
+// The footballers' facts in a headless run: the kicker stands at the ball, facing along the kick.
+class CSimPlayerFacts final : public CPlayerBallFacts {
 public:
-    M3DXVector3 Position(const CPlayer* p) const override { return p == m_kicker ? m_pos : M3DXVector3{0, 0, 0}; }
-    int Facing(const CPlayer* p) const override { return p == m_kicker ? m_facing : 0; }
-    int BodyDir(const CPlayer*) const override { return 0; }
-    int FastSpeed(const CPlayer*) const override { return 0; }
-    float Speed(const CPlayer*) const override { return 0; }
-    int ShootSide(const CPlayer*) const override { return 0; }
-    bool IsBallControlled(const CPlayer*) const override { return true; }
-    int DatabaseId(const CPlayer*) const override { return -1; }
-    int HeightCm(const CPlayer*) const override { return 180; }
-    bool GKHandOffset(const CPlayer*, M3DXVector3&) const override { return false; }
-    void AddMatchScore(CPlayer*, int) override {}
+    M3DXVector3 Position(const CPlayer* p) const override {
+        return p == m_kicker ? m_pos : CPlayerBallFacts::Position(p);
+    }
+    int Facing(const CPlayer* p) const override { return p == m_kicker ? m_facing : CPlayerBallFacts::Facing(p); }
 
     void Place(const CPlayer* kicker, const M3DXVector3& pos, int facing) {
         m_kicker = kicker;
@@ -71,44 +64,47 @@ private:
     int m_facing = 0;
 };
 
-// The actors of a headless run: the ball plays its part, everyone else stands still.
-class CBallOnlyActors final : public IMatchActors {
+// The actors of a headless run: the AI manager's own, with the ball's two steps played by the ball.
+class CBallActors final : public IMatchActors {
 public:
-    explicit CBallOnlyActors(CAIManager& ai) : m_ai(ai) {}
-    void PlayerAdvanceFrame(int, int) override {}
-    void RefereeAdvanceFrame(int) override {}
-    void CoachAdvanceFrame(int) override {}
-    void SubstituteAdvanceFrame() override {}
-    void TeamCalGridCoordinates(int) override {}
-    void UpdateMatchInfo() override {}
-    void UpdatePlacement() override {}
+    CBallActors(CAIManager& ai, IMatchActors& inner) : m_ai(ai), m_inner(inner) {}
+    void PlayerAdvanceFrame(int t, int s) override { m_inner.PlayerAdvanceFrame(t, s); }
+    void RefereeAdvanceFrame(int r) override { m_inner.RefereeAdvanceFrame(r); }
+    void CoachAdvanceFrame(int t) override { m_inner.CoachAdvanceFrame(t); }
+    void SubstituteAdvanceFrame() override { m_inner.SubstituteAdvanceFrame(); }
+    void TeamCalGridCoordinates(int t) override { m_inner.TeamCalGridCoordinates(t); }
+    void UpdateMatchInfo() override { m_inner.UpdateMatchInfo(); }
+    void UpdatePlacement() override { m_inner.UpdatePlacement(); }
     void BallUpdateInfo() override;
-    void RefereePoolUpdate() override {}
-    void RefereeUpdateAI(int) override {}
-    void RefereeUpdatePosition(int) override {}
-    bool IsCoachHelpShown() const override { return false; }
-    void CoachUpdate(int) override {}
-    void TeamUpdateAI(int) override {}
-    void CrowdUpdate() override {}
-    void PlayerUpdateAI(int, int) override {}
-    void PlayerUpdateFatigue(int, int) override {}
-    void PlayerUpdatePosition(int, int) override {}
-    void SubstituteUpdateAI() override {}
-    void SubstituteUpdatePosition() override {}
+    void RefereePoolUpdate() override { m_inner.RefereePoolUpdate(); }
+    void RefereeUpdateAI(int r) override { m_inner.RefereeUpdateAI(r); }
+    void RefereeUpdatePosition(int r) override { m_inner.RefereeUpdatePosition(r); }
+    bool IsCoachHelpShown() const override { return m_inner.IsCoachHelpShown(); }
+    void CoachUpdate(int t) override { m_inner.CoachUpdate(t); }
+    void TeamUpdateAI(int t) override { m_inner.TeamUpdateAI(t); }
+    void CrowdUpdate() override { m_inner.CrowdUpdate(); }
+    void PlayerUpdateAI(int t, int s) override { m_inner.PlayerUpdateAI(t, s); }
+    void PlayerUpdateFatigue(int t, int s) override { m_inner.PlayerUpdateFatigue(t, s); }
+    void PlayerUpdatePosition(int t, int s) override { m_inner.PlayerUpdatePosition(t, s); }
+    void SubstituteUpdateAI() override { m_inner.SubstituteUpdateAI(); }
+    void SubstituteUpdatePosition() override { m_inner.SubstituteUpdatePosition(); }
     bool IsBallHeld() const override;
-    void ShoveAll() override {}
-    int TrainingState() const override { return 0; }
-    void UpdateTPTraining() override {}
-    void LoadFormationInfo(int, int) override {}
-    void SetStartingLineUp(int) override {}
-    void LoadTeamAndPlayerStatisticInfo(int, int) override {}
-    void SetupPlayersAvailableStatus(int, int, bool) override {}
-    void ApplyPlayerStatistics() override {}
-    void CleanPools(int) override {}
-    void InitTactic() override {}
+    void ShoveAll() override { m_inner.ShoveAll(); }
+    int TrainingState() const override { return m_inner.TrainingState(); }
+    void UpdateTPTraining() override { m_inner.UpdateTPTraining(); }
+    void LoadFormationInfo(int t, int f) override { m_inner.LoadFormationInfo(t, f); }
+    void SetStartingLineUp(int t) override { m_inner.SetStartingLineUp(t); }
+    void LoadTeamAndPlayerStatisticInfo(int t, int id) override { m_inner.LoadTeamAndPlayerStatisticInfo(t, id); }
+    void SetupPlayersAvailableStatus(int t, int kind, bool client) override {
+        m_inner.SetupPlayersAvailableStatus(t, kind, client);
+    }
+    void ApplyPlayerStatistics() override { m_inner.ApplyPlayerStatistics(); }
+    void CleanPools(int t) override { m_inner.CleanPools(t); }
+    void InitTactic() override { m_inner.InitTactic(); }
 
 private:
     CAIManager& m_ai;
+    IMatchActors& m_inner;
 };
 
 // The game core of a headless run: a fixed frame time and a logic clock of its own; nothing else.
@@ -179,7 +175,7 @@ private:
     std::unique_ptr<VarsManager> m_vars;
     CSimCore m_core;
     CAIManager m_ai;
-    CBallOnlyActors m_actors{m_ai};
+    CBallActors m_actors{m_ai, m_ai.Actors()};
     CSimPlayerFacts m_facts;
     int m_tick = 0;
     std::string m_pathLines;

@@ -786,3 +786,64 @@ TEST_F(BallTest, AShootOutMissRecordsMinusOne) {
     EXPECT_EQ(teams->Status().shootoutResults[3], -1);
     EXPECT_EQ(teams->GetMatchState(), MS_PLAY);
 }
+
+TEST_F(BallTest, AThrowInAlwaysTakesTheIntegerPassAndAKickDuringASetPieceResumesPlay) {
+    const auto pathOf = [&](bool active, int matchState, int placement) {
+        Kind(1);
+        SetVar(BallVar::SP_ACTIVE, active ? 1 : 0);
+        teams->SetMatchState(matchState, &teams->GetTeam(0), 0, 86016);
+        teams->Status().placementState = placement;
+        Place(0, 0, 80000);
+        KickAs(0, 4, FBS_PASS, 20000, 60000);
+        std::vector<int> xs;
+        for (int i = 0; i < ball->GetFrameCount(); ++i)
+            xs.push_back(ball->m_vFrames[i].x);
+        return xs;
+    };
+    EXPECT_EQ(pathOf(true, MS_THROWIN, 0), pathOf(false, MS_THROWIN, 0));
+    EXPECT_EQ(teams->GetMatchState(), MS_THROWIN) << "the throw is not taken yet at step 0";
+    EXPECT_NE(pathOf(true, MS_PLAY, 0), pathOf(false, MS_PLAY, 0));
+    struct Case {
+        int placement, after;
+    } cases[] = {{2, MS_CORNER}, {3, MS_PLAY}, {8, MS_CORNER}, {9, MS_PLAY}};
+    for (const Case& c : cases) {
+        Kind(1);
+        teams->SetMatchState(MS_CORNER, &teams->GetTeam(0), 134656, 85504);
+        teams->Status().placementState = c.placement;
+        Place(134656, 0, 85504);
+        KickAs(0, 7, FBS_CROSS, 120000, 0, 60);
+        EXPECT_EQ(teams->GetMatchState(), c.after) << c.placement;
+        EXPECT_TRUE(ball->m_bCornerLongPass) << c.placement;
+    }
+}
+
+TEST_F(BallTest, AComputersCurvedIntegerShotIsRecomputedOnceAHumansNever) {
+    const auto shot = [&](bool human, int curve) {
+        Kind(1);
+        SetVar(BallVar::SH_ACTIVE, 0);
+        facts.inputs.clear();
+        if (human)
+            facts.inputs.insert(P(0, 9));
+        Place(110000, 0, 0);
+        KickAs(0, 9, FBS_SHOOT, 135168, 0, 80, 10, 0, curve);
+        std::vector<int> zs;
+        for (int i = 0; i < ball->GetFrameCount(); ++i)
+            zs.push_back(ball->m_vFrames[i].z);
+        return zs;
+    };
+    EXPECT_NE(shot(false, 40), shot(true, 40));
+    EXPECT_EQ(shot(false, 0), shot(true, 0));
+}
+
+TEST_F(BallTest, ANewMatchClearsTheGoalsAndThePostShotCount) {
+    Kind(1);
+    teams->Status().lastBallLoser = P(0, 9);
+    ball->SetPosition(M3DXVector3{137000, 0, 0});
+    ball->Goal();
+    ball->m_iAfterShotCount = 12;
+    ASSERT_EQ(ball->GetGoalCount(1), 1);
+    Kind(1);
+    EXPECT_EQ(ball->GetGoalCount(1), 0);
+    EXPECT_EQ(ball->m_iAfterShotCount, 0);
+    EXPECT_EQ(ball->GetGoalRecord(1, 0).scorer, -1);
+}

@@ -148,15 +148,14 @@ void CFootBall::UpdateBallInfoInMiddleTrack() {
     if (BallVar::V(BallVar::PHYSIC_USE_CATMULL) == 0 || c == 0 || c >= m_iFrameCount - 2) {
         const M3DXVector3& a = m_vFrames[c];
         const M3DXVector3& b = m_vFrames[ClampFrame(c + 1)];
-        m_vPos = M3DXVector3{fx::Add(a.x, fx::Mul(t, fx::Sub(b.x, a.x)) / 50), fx::Add(a.y, fx::Mul(t, fx::Sub(b.y, a.y)) / 50),
+        m_vPos = M3DXVector3{fx::Add(a.x, fx::Mul(t, fx::Sub(b.x, a.x)) / 50),
+                             fx::Add(a.y, fx::Mul(t, fx::Sub(b.y, a.y)) / 50),
                              fx::Add(a.z, fx::Mul(t, fx::Sub(b.z, a.z)) / 50)};
         return;
     }
-    const auto m = [](const M3DXVector3& v) {
-        return M3DXVector3f{v.x / 2560.0f, v.y / 2560.0f, v.z / 2560.0f};
-    };
-    const M3DXVector3f r = catmullrom(t / 50.0f, m(m_vFrames[c - 1]), m(m_vFrames[c]), m(m_vFrames[c + 1]),
-                                      m(m_vFrames[c + 2]));
+    const auto m = [](const M3DXVector3& v) { return M3DXVector3f{v.x / 2560.0f, v.y / 2560.0f, v.z / 2560.0f}; };
+    const M3DXVector3f r =
+        catmullrom(t / 50.0f, m(m_vFrames[c - 1]), m(m_vFrames[c]), m(m_vFrames[c + 1]), m(m_vFrames[c + 2]));
     m_vPos = M3DXVector3{fx::Trunc(r.x * 2560.0f), fx::Trunc(r.y * 2560.0f), fx::Trunc(r.z * 2560.0f)};
 }
 
@@ -191,7 +190,8 @@ void CFootBall::UpdateBallInfo() {
                     m_vRotation.x = (facing + 16384) & 0xFFFF;
                 }
             } else {
-                const M3DXVector3 target = m_pFacts->Position(h) + CVectorHelper::Vec3FromDirAndLen(6000, m_pFacts->BodyDir(h));
+                const M3DXVector3 target =
+                    m_pFacts->Position(h) + CVectorHelper::Vec3FromDirAndLen(6000, m_pFacts->BodyDir(h));
                 SetBallOutTo(FBS_REFLECT, target.x, target.z, 0, 0, 0, 0, -1, -1);
                 ReleaseCapture();
             }
@@ -214,7 +214,8 @@ void CFootBall::UpdateBallInfo() {
     UpdateFootBallAnimationInfo();
     if (MatchState() == MS_PLAY) {
         const M3DXVector3& s0 = m_vFrames[0];
-        const bool fromOutside = s0.x >= kGoalLineX || s0.x <= -kGoalLineX || s0.z >= kTouchLineZ || s0.z <= -kTouchLineZ;
+        const bool fromOutside =
+            s0.x >= kGoalLineX || s0.x <= -kGoalLineX || s0.z >= kTouchLineZ || s0.z <= -kTouchLineZ;
         const bool kinded = m_eState == FBS_DRIBBLE || m_eState == FBS_REFLECT || m_eState == FBS_REFLECT_OVERHEAD;
         if (!(IsBallMoving() && !kinded && fromOutside))
             UpdateMatchStateByBall();
@@ -273,8 +274,8 @@ bool CFootBall::bInPenaltyArea(bool which) const {
 namespace {
 // One representative row per table; the holding positions come from the goalkeeper's hands.
 const FootBallCaptureFrame kHoldFrames[17] = {
-    {0, 0, 1280, 512}, {1, 0, 1280, 512}, {2, 0, 1280, 512}, {3, 0, 1280, 512}, {4, 0, 1280, 512},
-    {5, 0, 1280, 512}, {6, 0, 1280, 512}, {7, 0, 1280, 512}, {8, 0, 1280, 512}, {9, 0, 1280, 512},
+    {0, 0, 1280, 512},  {1, 0, 1280, 512},  {2, 0, 1280, 512},  {3, 0, 1280, 512},  {4, 0, 1280, 512},
+    {5, 0, 1280, 512},  {6, 0, 1280, 512},  {7, 0, 1280, 512},  {8, 0, 1280, 512},  {9, 0, 1280, 512},
     {10, 0, 1280, 512}, {11, 0, 1280, 512}, {12, 0, 1280, 512}, {13, 0, 1280, 512}, {14, 0, 1280, 512},
     {15, 0, 1280, 512}, {16, 0, 1280, 512},
 };

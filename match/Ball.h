@@ -206,7 +206,9 @@ public:
     static bool CheckGoalWithPass(const M3DXVector3&) { return true; }
     // A team's goal count (0-49) and record i (0-49).
     int GetGoalCount(int team) const { return m_goalCount[team & 1]; }
-    const GoalRecord& GetGoalRecord(int team, int i) const { return m_goalRecords[team & 1][i < 0 ? 0 : (i > 49 ? 49 : i)]; }
+    const GoalRecord& GetGoalRecord(int team, int i) const {
+        return m_goalRecords[team & 1][i < 0 ? 0 : (i > 49 ? 49 : i)];
+    }
     int GetFirstShootoutGoal(int team) const { return m_firstShootoutGoal[team & 1]; }
 
     // Readers.

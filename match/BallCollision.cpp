@@ -70,7 +70,8 @@ bool CFootBall::JudgeEnvironmentReflect() {
                 vel.z = m_vSpeed.z;
                 const int s = P.x > 0 ? 1 : -1;
                 vel.x = vel.x - s * 1000 * Iabs(a - 32768) / 8192;
-                vel = M3DXVector3{(vel.x >> 1) + (vel.x >> 2), (vel.y >> 1) + (vel.y >> 2), (vel.z >> 1) + (vel.z >> 2)};
+                vel =
+                    M3DXVector3{(vel.x >> 1) + (vel.x >> 2), (vel.y >> 1) + (vel.y >> 2), (vel.z >> 1) + (vel.z >> 2)};
                 if (vel.x == 0 && vel.y == 0 && vel.z == 0)
                     vel = M3DXVector3{300, 30, 300};
                 if (pos.y >= 6390 && pos.y <= 6399)
@@ -250,7 +251,8 @@ bool CFootBall::ImpactDetect_GoalGate(int end) {
         SetBallOutTo_Reflect_Net(&start, &vel, 0, 1);
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -265,7 +267,8 @@ bool CFootBall::ImpactDetect_WallInTraining() {
             SetBallOutTo_Reflect_Hit(nullptr, &vel);
             return true;
         }
-        const bool ends = (m_vPos.x > 170752 && m_vPrevPos.x <= 170752) || (m_vPos.x < -170752 && m_vPrevPos.x >= -170752);
+        const bool ends =
+            (m_vPos.x > 170752 && m_vPrevPos.x <= 170752) || (m_vPos.x < -170752 && m_vPrevPos.x >= -170752);
         if (ends) {
             const M3DXVector3 vel{-(d.x >> 1), d.y >> 1, d.z >> 1};
             SetBallOutTo_Reflect_Hit(nullptr, &vel);
@@ -290,7 +293,8 @@ bool CFootBall::ImpactDetect_Adv() {
         SetBallOutTo_Reflect_Hit(nullptr, &vel);
         return true;
     }
-    const bool endCross = (m_vPos.x > 145920 && m_vPrevPos.x <= 145920) || (m_vPos.x < -145920 && m_vPrevPos.x >= -145920);
+    const bool endCross =
+        (m_vPos.x > 145920 && m_vPrevPos.x <= 145920) || (m_vPos.x < -145920 && m_vPrevPos.x >= -145920);
     if (endCross && m_vPos.y < 3072 && az > 16640 && az < 81920) {
         const M3DXVector3 vel{-(d.x >> 1), d.y >> 1, d.z >> 1};
         SetBallOutTo_Reflect_Hit(nullptr, &vel);
@@ -476,7 +480,8 @@ void CFootBall::SetBallOutTo_Reflect(int x, int z, int c, int end, int n, int vy
             }
         }
         const bool inAir = h > 0;
-        m_sFrameRot[i][0] = static_cast<int16_t>(i > 0 ? m_sFrameRot[i - 1][0] + (inAir ? 0 : (50 * speed < 9000 ? 50 * speed : 9000)) : 0);
+        m_sFrameRot[i][0] = static_cast<int16_t>(
+            i > 0 ? m_sFrameRot[i - 1][0] + (inAir ? 0 : (50 * speed < 9000 ? 50 * speed : 9000)) : 0);
         m_sFrameRot[i][1] = 0;
         m_vFrames[i] = M3DXVector3{L > 0 ? Clamp(P.x + dist * dx / L) : P.x, static_cast<int>(h),
                                    L > 0 ? Clamp(P.z + dist * dz / L) : P.z};
@@ -538,7 +543,8 @@ void CFootBall::SetBallOutTo_Reflect_OverHead(int x, int z, int c, int end, int 
             }
         }
         const bool inAir = h > 0;
-        m_sFrameRot[i][0] = static_cast<int16_t>(i > 0 ? m_sFrameRot[i - 1][0] + (inAir ? 0 : (10 * speed < 9000 ? 10 * speed : 9000)) : 0);
+        m_sFrameRot[i][0] = static_cast<int16_t>(
+            i > 0 ? m_sFrameRot[i - 1][0] + (inAir ? 0 : (10 * speed < 9000 ? 10 * speed : 9000)) : 0);
         m_sFrameRot[i][1] = 0;
         m_vFrames[i] = M3DXVector3{L > 0 ? Clamp(P.x + dist * dx / L) : P.x, static_cast<int>(h),
                                    L > 0 ? Clamp(P.z + dist * dz / L) : P.z};

@@ -18,7 +18,9 @@ bool CFootBall::IsHeaderBehavior(const CPlayer* p, bool throughPass) const {
     return (b >= 93 && b <= 99) || b == 125 || (throughPass && (b == 30 || b == 31));
 }
 
-void CFootBall::SetHeaderFromKicker(bool throughPass) { m_bHeader = IsHeaderBehavior(OwnerOrLastToucher(), throughPass); }
+void CFootBall::SetHeaderFromKicker(bool throughPass) {
+    m_bHeader = IsHeaderBehavior(OwnerOrLastToucher(), throughPass);
+}
 
 void CFootBall::DefaultDestination() {
     if (m_iCurDestFrame < 0 && m_iFrameCount > 0) {
@@ -61,20 +63,36 @@ void CFootBall::SetBallOutTo(int s, int p1, int p2, int p3, int p4, int p5, int 
     ++m_iKickCount;
 
     switch (s) {
-    case FBS_DRIBBLE: SetBallOutTo_Dribble(p1, p2, p3, p4, p5); break;
-    case FBS_SHOOT: SetBallOutTo_Shoot(p1, p2, p3, p4, p5, p6, false); break;
-    case FBS_LOBSHOOT: SetBallOutTo_LobShoot(p1, p2, p3, p4, p5); break;
-    case FBS_PASS: SetBallOutTo_Pass(p1, p2); break;
+    case FBS_DRIBBLE:
+        SetBallOutTo_Dribble(p1, p2, p3, p4, p5);
+        break;
+    case FBS_SHOOT:
+        SetBallOutTo_Shoot(p1, p2, p3, p4, p5, p6, false);
+        break;
+    case FBS_LOBSHOOT:
+        SetBallOutTo_LobShoot(p1, p2, p3, p4, p5);
+        break;
+    case FBS_PASS:
+        SetBallOutTo_Pass(p1, p2);
+        break;
     case FBS_LONGPASS:
     case FBS_LONGTHROUGHPASS:
     case FBS_CROSS:
         m_bCornerLongPass = MatchState() == MS_CORNER;
         SetBallOutTo_LongPass(p1, p2, p3, p4, p5, p6 == 1);
         break;
-    case FBS_THROUGHPASS: SetBallOutTo_ThroughPass(p1, p2, p3, p4); break;
-    case FBS_REFLECT: SetBallOutTo_Reflect(p1, p2, p3, p4, p5, fx::Sub(m_vPos.y, prevY) >> 2, p7, p8); break;
-    case FBS_REFLECT_OVERHEAD: SetBallOutTo_Reflect_OverHead(p1, p2, p3, p4, p5); break;
-    default: FinishPath(0); break;
+    case FBS_THROUGHPASS:
+        SetBallOutTo_ThroughPass(p1, p2, p3, p4);
+        break;
+    case FBS_REFLECT:
+        SetBallOutTo_Reflect(p1, p2, p3, p4, p5, fx::Sub(m_vPos.y, prevY) >> 2, p7, p8);
+        break;
+    case FBS_REFLECT_OVERHEAD:
+        SetBallOutTo_Reflect_OverHead(p1, p2, p3, p4, p5);
+        break;
+    default:
+        FinishPath(0);
+        break;
     }
     DefaultDestination();
     CalculateReachOutToParamFrameIndex();
@@ -147,7 +165,8 @@ int CFootBall::GetFutureFramePos(float n, M3DXVector3* out) const {
     const M3DXVector3& a = m_vFrames[i];
     const M3DXVector3& b = m_vFrames[i + 1];
     if (out)
-        *out = M3DXVector3{(r * b.x + (50 - r) * a.x) / 50, (r * b.y + (50 - r) * a.y) / 50, (r * b.z + (50 - r) * a.z) / 50};
+        *out = M3DXVector3{(r * b.x + (50 - r) * a.x) / 50, (r * b.y + (50 - r) * a.y) / 50,
+                           (r * b.z + (50 - r) * a.z) / 50};
     return i;
 }
 

@@ -18,9 +18,7 @@ using BallVar::V;
 
 namespace {
 
-int Clamp32(long long v) {
-    return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int>(v));
-}
+int Clamp32(long long v) { return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int>(v)); }
 
 // p + s along the ground direction (dx, dz) of length len; p itself for a zero direction.
 M3DXVector3 Along(const M3DXVector3& p, long long s, int dx, int dz, int len, int y) {
@@ -66,12 +64,15 @@ void CFootBall::SetBallOutTo_LongPass(int x, int z, int power, int curve, int cu
     if (V(LP_ERROR_COEF_AT_85) || V(LP_ERROR_COEF_AT_180) || V(LP_ERROR_COEF_INSTANT)) {
         PhysicSetup(x, z, -1, -1, V(LP_STAT_PASS_MIN));
         const float f = m_fPassFactor;
-        const float base = V(LP_ERROR_MAX_CM) / 100.0f + (V(LP_ERROR_MIN_CM) / 100.0f - V(LP_ERROR_MAX_CM) / 100.0f) * f;
+        const float base =
+            V(LP_ERROR_MAX_CM) / 100.0f + (V(LP_ERROR_MIN_CM) / 100.0f - V(LP_ERROR_MAX_CM) / 100.0f) * f;
         const bool controlled = m_pKicker ? m_pFacts->IsBallControlled(m_pKicker) : true;
         float r = controlled ? 0.0f : V(LP_ERROR_COEF_INSTANT) / 100.0f * base;
         const float m = m_fOrientationMalus;
         if (m > 0)
-            r += (V(LP_ERROR_COEF_AT_85) / 100.0f + m * (V(LP_ERROR_COEF_AT_180) / 100.0f - V(LP_ERROR_COEF_AT_85) / 100.0f)) * base;
+            r += (V(LP_ERROR_COEF_AT_85) / 100.0f +
+                  m * (V(LP_ERROR_COEF_AT_180) / 100.0f - V(LP_ERROR_COEF_AT_85) / 100.0f)) *
+                 base;
         if (r > 0 && Math::Random(0, 100) >= V(LP_NO_ERROR_CHANCE)) {
             const float a = static_cast<float>(Math::Random(0, 360)) * 3.14159265358979f / 180.0f;
             x += fx::Trunc(r * std::cos(a) * 2560.0f);
@@ -109,7 +110,11 @@ void CFootBall::IntegerPass(int x, int z) {
     if (K)
         g += m_pFacts->Ability(K, 9) < 60 ? -104 : (m_pFacts->Ability(K, 9) - 73) * 8;
     const int cap = w == 1 ? 73 : (w == 2 ? 45 : 51);
-    int q = (L > 0 ? (static_cast<long long>(g) * g / 2 / L < cap ? static_cast<int>(static_cast<long long>(g) * g / 2 / L) : cap) : cap) + 36;
+    int q =
+        (L > 0 ? (static_cast<long long>(g) * g / 2 / L < cap ? static_cast<int>(static_cast<long long>(g) * g / 2 / L)
+                                                              : cap)
+               : cap) +
+        36;
     int h = P.y;
     int m = -((Lp / 250) * 3 / 2);
     long long s = static_cast<long long>(g) * (GetTickTimeOffset() - 50) / 50;
@@ -290,7 +295,8 @@ void CFootBall::IntegerShoot(int x, int z, int p, int a, int bAdd, int c, bool r
         e = 0;
     }
     CPlayer* kicker = OwnerOrLastToucher();
-    const int m = !kicker ? 5000 : (m_pFacts->Ability(kicker, 1) < 60 ? 4000 : m_pFacts->Ability(kicker, 1) * 50 + 1000);
+    const int m =
+        !kicker ? 5000 : (m_pFacts->Ability(kicker, 1) < 60 ? 4000 : m_pFacts->Ability(kicker, 1) * 50 + 1000);
     const int u = CVectorHelper::Sqrt(m * (p + 70 > 0 ? p + 70 : 0));
     int G = ((u * (Bp + 100) / 50 * FX_CosIdx(e)) >> 12) * 3 / 2;
     const bool curve0 = G <= 2899 && c != 0;

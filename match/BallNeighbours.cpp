@@ -8,8 +8,7 @@ namespace {
 
 // The footballer's record is growing while the ball is built beside it: each fact is read through the
 // accessor when CPlayer has it, else from the plain field of the smaller record, else answered as 0.
-template <class P>
-int AbilityOf(const P* p, int k) {
+template <class P> int AbilityOf(const P* p, int k) {
     if (!p || k < 0 || k >= P::kStatCount)
         return 0;
     if constexpr (requires { p->GetAbility(k); })
@@ -18,16 +17,14 @@ int AbilityOf(const P* p, int k) {
         return p->m_stats[k];
 }
 
-template <class P>
-bool HasInputOf(const P* p) {
+template <class P> bool HasInputOf(const P* p) {
     if constexpr (requires { p->GetInput(); })
         return p && p->GetInput();
     else
         return p && p->m_pInput;
 }
 
-template <class P>
-void ReleaseInputOf(P* p) {
+template <class P> void ReleaseInputOf(P* p) {
     if (!p)
         return;
     if constexpr (requires { p->SetInputRaw(nullptr); })
@@ -36,40 +33,35 @@ void ReleaseInputOf(P* p) {
         p->m_pInput = nullptr;
 }
 
-template <class P>
-M3DXVector3 PositionOf(const P* p) {
+template <class P> M3DXVector3 PositionOf(const P* p) {
     if constexpr (requires { p->GetPosition(); })
         return p ? p->GetPosition() : M3DXVector3{0, 0, 0};
     else
         return {0, 0, 0};
 }
 
-template <class P>
-int FacingOf(const P* p) {
+template <class P> int FacingOf(const P* p) {
     if constexpr (requires { p->GetFacing(); })
         return p ? p->GetFacing() : 0;
     else
         return 0;
 }
 
-template <class P>
-int DirOf(const P* p) {
+template <class P> int DirOf(const P* p) {
     if constexpr (requires { p->GetDir(); })
         return p ? p->GetDir() : 0;
     else
         return 0;
 }
 
-template <class P>
-int FastSpeedOf(const P* p) {
+template <class P> int FastSpeedOf(const P* p) {
     if constexpr (requires { p->GetFastSpeed(); })
         return p ? p->GetFastSpeed() : 0;
     else
         return 0;
 }
 
-template <class P>
-float SpeedOf(const P* p) {
+template <class P> float SpeedOf(const P* p) {
     if constexpr (requires { p->GetCurrentSpeed(); })
         return p ? p->GetCurrentSpeed() : 0.0f;
     else

@@ -295,9 +295,11 @@ void CFootBall::ApplyHeadAccuracy(int& x, int& z) {
         return;
     const float f = m_fHeadFactor;
     const float r85 = (V(BallVar::HD_ACCURACY_85_MIN_CM) +
-                       (V(BallVar::HD_ACCURACY_85_MAX_CM) - V(BallVar::HD_ACCURACY_85_MIN_CM)) * f) / 100.0f;
+                       (V(BallVar::HD_ACCURACY_85_MAX_CM) - V(BallVar::HD_ACCURACY_85_MIN_CM)) * f) /
+                      100.0f;
     const float r180 = (V(BallVar::HD_ACCURACY_180_MIN_CM) +
-                        f * (V(BallVar::HD_ACCURACY_180_MAX_CM) - V(BallVar::HD_ACCURACY_180_MIN_CM))) / 100.0f;
+                        f * (V(BallVar::HD_ACCURACY_180_MAX_CM) - V(BallVar::HD_ACCURACY_180_MIN_CM))) /
+                       100.0f;
     const float r = r85 + m_fOrientationMalus * (r180 - r85);
     x += fx::Trunc(static_cast<float>(Math::Random(-100, 100)) / 100.0f * r * 2560.0f);
     z += fx::Trunc(static_cast<float>(Math::Random(-100, 100)) / 100.0f * r * 2560.0f);
@@ -315,7 +317,8 @@ void CFootBall::ShortPassPhysicSetup(int x, int z, M3DXVector3f& v, float& w, fl
     if (!header && !ground) {
         angle = m_fPassFactor == 1.0f ? a1 : a0 + m_fPassFactor * (a1 - a0);
         if (malus)
-            angle = ShortPassAngleMalus(angle, controlled, SP_A_COEF_INSTANT, SP_ANGLE_COEF_AT_85, SP_ANGLE_COEF_AT_180);
+            angle =
+                ShortPassAngleMalus(angle, controlled, SP_A_COEF_INSTANT, SP_ANGLE_COEF_AT_85, SP_ANGLE_COEF_AT_180);
     } else if (header) {
         angle = V(HD_ANGLE_AT_MIN) + (V(HD_ANGLE_AT_MAX) - V(HD_ANGLE_AT_MIN)) * m_fHeadFactor;
         if (malus)
@@ -366,9 +369,8 @@ void CFootBall::ShortPassPhysicSetup(int x, int z, M3DXVector3f& v, float& w, fl
 void CFootBall::TroughPassPhysicSetup(int x, int z, M3DXVector3f& v, float& w, bool malus) {
     using namespace BallVar;
     const bool controlled = m_pKicker ? m_pFacts->IsBallControlled(m_pKicker) : true;
-    const float angle = m_fPassFactor == 1.0f
-                            ? static_cast<float>(V(TP_MIN_ANGLE))
-                            : V(TP_MAX_ANGLE) + m_fPassFactor * (V(TP_MIN_ANGLE) - V(TP_MAX_ANGLE));
+    const float angle = m_fPassFactor == 1.0f ? static_cast<float>(V(TP_MIN_ANGLE))
+                                              : V(TP_MAX_ANGLE) + m_fPassFactor * (V(TP_MIN_ANGLE) - V(TP_MAX_ANGLE));
     float k = controlled ? 1.0f : Vp(TP_A_COEF_INSTANT);
     if (V(TP_ORIENTATION_MALUS))
         k = ApplyMalusToCoef(k, m_fOrientationMalus, TP_ANGLE_COEF_AT_85, TP_ANGLE_COEF_AT_180);
@@ -460,8 +462,8 @@ float CFootBall::LongPassTargetHeight(int gauge) const {
     float o = 0;
     if (gauge < 0) {
         const int t = V(LP_STAT_MIN_FOR_HEIGHT);
-        o = Vp(LP_HEIGHT_TGT_CM_MIN) + (Vp(LP_HEIGHT_TGT_CM_MAX) - Vp(LP_HEIGHT_TGT_CM_MIN)) *
-                                           AbilityFactor(m_pFacts->Ability(m_pKicker, 9), t);
+        o = Vp(LP_HEIGHT_TGT_CM_MIN) +
+            (Vp(LP_HEIGHT_TGT_CM_MAX) - Vp(LP_HEIGHT_TGT_CM_MIN)) * AbilityFactor(m_pFacts->Ability(m_pKicker, 9), t);
     } else if (m_pPassTarget && m_pTeamManager) {
         bool marked = false;
         const M3DXVector3 kicker = m_pKicker ? m_pFacts->Position(m_pKicker) : m_vPos;
@@ -470,7 +472,8 @@ float CFootBall::LongPassTargetHeight(int gauge) const {
         for (const CPlayer& p : opponents.m_players)
             if (HorizontalUnits(m_pFacts->Position(&p), kicker) <= limit)
                 marked = true;
-        o = marked ? 0.98f * static_cast<float>(m_pFacts->HeightCm(m_pPassTarget)) / 100.0f : Vp(CP_HEIGHT_IF_NOT_HEAD_CM);
+        o = marked ? 0.98f * static_cast<float>(m_pFacts->HeightCm(m_pPassTarget)) / 100.0f
+                   : Vp(CP_HEIGHT_IF_NOT_HEAD_CM);
     }
     if (o < 0)
         o = 0;
@@ -499,7 +502,8 @@ void CFootBall::PhysicsShoot(int x, int z, int gauge) {
         P = Vp(header ? HS_POWER_MALUS_AT_85 : SH_POWER_MALUS_AT_85);
         R = Vp(header ? HS_ACCURACY_MALUS_AT_85 : SH_ACCURACY_MALUS_AT_85);
         break;
-    default: break;
+    default:
+        break;
     }
     P -= 1;
     if (!header) {
@@ -516,13 +520,15 @@ void CFootBall::PhysicsShoot(int x, int z, int gauge) {
     }
     const int accMin = header ? HS_ACCURACY_MIN_CM : SH_ACCURACY_MIN_CM;
     const int accMax = header ? HS_ACCURACY_MAX_CM : SH_ACCURACY_MAX_CM;
-    R += Vp(accMin) + (Vp(accMax) - Vp(accMin)) *
-                          AbilityFactor(m_pFacts->Ability(m_pKicker, 14), V(header ? HS_STAT_FINISH_MIN : SH_STAT_FINISH_MIN));
+    R += Vp(accMin) + (Vp(accMax) - Vp(accMin)) * AbilityFactor(m_pFacts->Ability(m_pKicker, 14),
+                                                                V(header ? HS_STAT_FINISH_MIN : SH_STAT_FINISH_MIN));
     const int pMin = header ? HS_POWER_COEF_MIN : SH_POWER_COEF_MIN;
     const int pMax = header ? HS_POWER_COEF_MAX : SH_POWER_COEF_MAX;
-    const float Q = Vp(pMin) + (Vp(pMax) - Vp(pMin)) * (header ? AbilityFactor(m_pFacts->Ability(m_pKicker, 10), V(HS_STAT_HEAD_MIN))
-                                                                : AbilityFactor(m_pFacts->Ability(m_pKicker, 0), V(SH_STAT_ATTACK_MIN))) -
-                    1;
+    const float Q =
+        Vp(pMin) +
+        (Vp(pMax) - Vp(pMin)) * (header ? AbilityFactor(m_pFacts->Ability(m_pKicker, 10), V(HS_STAT_HEAD_MIN))
+                                        : AbilityFactor(m_pFacts->Ability(m_pKicker, 0), V(SH_STAT_ATTACK_MIN))) -
+        1;
     float K = 0;
     if (d < 24576 && m_pKicker)
         K = (Vp(header ? HS_POW_COEF_AT_SPD_1000 : SH_POW_COEF_AT_SPD_1000) - 1) *
@@ -537,8 +543,8 @@ void CFootBall::PhysicsShoot(int x, int z, int gauge) {
         e = static_cast<float>(Math::Random(0, 200) - 100) / 100.0f;
     } else {
         e = static_cast<float>(Math::Random(0, 100)) / 100.0f;
-        const bool towardPositive = m_pKicker && m_pTeamManager &&
-                                    m_pTeamManager->GetTeam(m_pKicker->GetTeamID()).m_attackDirection != 0;
+        const bool towardPositive =
+            m_pKicker && m_pTeamManager && m_pTeamManager->GetTeam(m_pKicker->GetTeamID()).m_attackDirection != 0;
         const bool positive = towardPositive ? side == 1 : side == -1;
         if (!positive)
             e = -e;

@@ -18,9 +18,7 @@ namespace {
 
 class CRecordingPresentation final : public IBallPresentation {
 public:
-    void SetNetHitPos(int end, int face, int a, int b, int c) override {
-        hits.push_back({end, face, a, b, c});
-    }
+    void SetNetHitPos(int end, int face, int a, int b, int c) override { hits.push_back({end, face, a, b, c}); }
     CMyAchievement* Achievements() override { return nullptr; }
     void BallEvent(int) override {}
     std::vector<std::vector<int>> hits;
@@ -225,12 +223,18 @@ TEST_F(BallTest, EveryKindWritesABoundedPathWithItsStateTargetDestinationAndReac
         int state, x, z, p3, p4, p5, p6;
         bool integer; // with the ACTIVE variables at 0
     } cases[] = {
-        {FBS_DRIBBLE, 3000, 0, 0, 100, 100, 0, false},   {FBS_SHOOT, 135168, 0, 80, 0, 0, 0, false},
-        {FBS_SHOOT, 135168, 0, 80, 20, 10, 30, true},    {FBS_LOBSHOOT, 135168, 0, 60, 0, 0, 0, false},
-        {FBS_PASS, 30000, 10000, 0, 0, 0, 0, false},      {FBS_PASS, 30000, 10000, 0, 0, 0, 0, true},
-        {FBS_LONGPASS, 90000, 40000, -1, 0, 0, 0, false}, {FBS_LONGPASS, 90000, 40000, 50, 10, 10, 0, true},
-        {FBS_THROUGHPASS, 50000, 0, 0, 9, 0, 0, false},   {FBS_LONGTHROUGHPASS, 80000, -20000, 40, 0, 0, 0, false},
-        {FBS_CROSS, 120000, 0, 70, 0, 0, 0, false},       {FBS_REFLECT, 20000, 5000, 300, 0, 0, 0, false},
+        {FBS_DRIBBLE, 3000, 0, 0, 100, 100, 0, false},
+        {FBS_SHOOT, 135168, 0, 80, 0, 0, 0, false},
+        {FBS_SHOOT, 135168, 0, 80, 20, 10, 30, true},
+        {FBS_LOBSHOOT, 135168, 0, 60, 0, 0, 0, false},
+        {FBS_PASS, 30000, 10000, 0, 0, 0, 0, false},
+        {FBS_PASS, 30000, 10000, 0, 0, 0, 0, true},
+        {FBS_LONGPASS, 90000, 40000, -1, 0, 0, 0, false},
+        {FBS_LONGPASS, 90000, 40000, 50, 10, 10, 0, true},
+        {FBS_THROUGHPASS, 50000, 0, 0, 9, 0, 0, false},
+        {FBS_LONGTHROUGHPASS, 80000, -20000, 40, 0, 0, 0, false},
+        {FBS_CROSS, 120000, 0, 70, 0, 0, 0, false},
+        {FBS_REFLECT, 20000, 5000, 300, 0, 0, 0, false},
         {FBS_REFLECT_OVERHEAD, 20000, 5000, 0, 0, 3000, 0, false},
     };
     for (const Case& c : cases) {
@@ -364,8 +368,10 @@ TEST_F(BallTest, LongPassTargetHeightFollowsTheReversedPairOfTheRegistry) {
 }
 
 TEST_F(BallTest, ShotTargetHeightAndOrientationPairs) {
-    EXPECT_FLOAT_EQ(ball->PhysicsShootSetupTargetHeight(0, BallVar::SH_PBAR_MIN_HEIGHT_CM, BallVar::SH_PBAR_MAX_HEIGHT_CM), 0);
-    EXPECT_FLOAT_EQ(ball->PhysicsShootSetupTargetHeight(100, BallVar::SH_PBAR_MIN_HEIGHT_CM, BallVar::SH_PBAR_MAX_HEIGHT_CM), 3);
+    EXPECT_FLOAT_EQ(
+        ball->PhysicsShootSetupTargetHeight(0, BallVar::SH_PBAR_MIN_HEIGHT_CM, BallVar::SH_PBAR_MAX_HEIGHT_CM), 0);
+    EXPECT_FLOAT_EQ(
+        ball->PhysicsShootSetupTargetHeight(100, BallVar::SH_PBAR_MIN_HEIGHT_CM, BallVar::SH_PBAR_MAX_HEIGHT_CM), 3);
     struct Case {
         int degrees, pair;
     } cases[] = {{0, 0}, {84, 0}, {86, 85}, {134, 85}, {136, 135}, {170, 135}, {176, 175}, {180, 175}};
@@ -404,21 +410,26 @@ TEST_F(BallTest, TheBallsTuningDefaultsAreTheRegistrys) {
         int group;
         const char* list;
     } groups[] = {
-        {VAR_GRP_PHYSIC, "GRAVITY 981, AIR_FRICTION 200, GROUND_FRICTION 800, GROUND_RESTITUTION_V 600, POW_TO_ANGULAR 1780, USE_CATMULL 0"},
+        {VAR_GRP_PHYSIC, "GRAVITY 981, AIR_FRICTION 200, GROUND_FRICTION 800, GROUND_RESTITUTION_V 600, POW_TO_ANGULAR "
+                         "1780, USE_CATMULL 0"},
         {VAR_GRP_SHORT_PASS,
-         "ACTIVE 1, STAT_PASS_MIN 65, MIN_POWER_COEF 131, MAX_POWER_COEF 141, MIN_ANGLE 7, MAX_ANGLE 12, GPASS_DISTMAX 6, "
+         "ACTIVE 1, STAT_PASS_MIN 65, MIN_POWER_COEF 131, MAX_POWER_COEF 141, MIN_ANGLE 7, MAX_ANGLE 12, GPASS_DISTMAX "
+         "6, "
          "GPASS_POWER_COEF 65, ANGLE_COEF_AT_85 120, ANGLE_COEF_AT_180 150, POW_COEF_AT_85 100, POW_COEF_AT_180 97, "
-         "A_COEF_INSTANT 100, POW_COEF_INSTANT 100, NO_RECEIVER_COEF 87, CHOOSE_SQUARE_SIZE_DM 80, CHOOSE_MIN_DIST_DM 10, "
+         "A_COEF_INSTANT 100, POW_COEF_INSTANT 100, NO_RECEIVER_COEF 87, CHOOSE_SQUARE_SIZE_DM 80, CHOOSE_MIN_DIST_DM "
+         "10, "
          "AVOID_OPPONENT_DIST_CM 250, AVOID_DISPLACEMENT_CM 200"},
         {VAR_GRP_TROUGH_PASS,
          "SPEED_COEF 130, MIN_ANGLE 2, MAX_ANGLE 8, ORIENTATION_MALUS 0, ANGLE_COEF_AT_85 150, ANGLE_COEF_AT_180 200, "
          "POW_COEF_AT_85 100, POW_COEF_AT_180 90, A_COEF_INSTANT 100, POW_COEF_INSTANT 104"},
-        {VAR_GRP_CROSS_PASS, "MIN_ANGLE 26, MAX_ANGLE 28, DEF_DIST_FOR_HEAD_M 1, HEIGHT_IF_NOT_HEAD_CM 0, TIME_SCALE 100"},
+        {VAR_GRP_CROSS_PASS,
+         "MIN_ANGLE 26, MAX_ANGLE 28, DEF_DIST_FOR_HEAD_M 1, HEIGHT_IF_NOT_HEAD_CM 0, TIME_SCALE 100"},
         {VAR_GRP_LONG_PASS,
          "ACTIVE 1, STAT_PASS_MIN 65, MIN_ANGLE 25, MAX_ANGLE 25, GROUND_RESTITUTION_H 700, SLOW_MOTION 100, "
          "STAT_MIN_FOR_HEIGHT 70, HEIGHT_TGT_CM_MIN 65, HEIGHT_TGT_CM_MAX 0, DMIN 14, DMAX 75, UNDER_DMIN_PERCENT 140, "
          "UNDER_DMIN_MIN 11, ERROR_MIN_CM 100, ERROR_MAX_CM 500, NO_ERROR_CHANCE 100, ERROR_COEF_AT_85 0, "
-         "ERROR_COEF_AT_180 0, ERROR_COEF_INSTANT 0, ANGLE_COEF_AT_85 102, ANGLE_COEF_AT_180 105, ANGLE_COEF_INSTANT 103"},
+         "ERROR_COEF_AT_180 0, ERROR_COEF_INSTANT 0, ANGLE_COEF_AT_85 102, ANGLE_COEF_AT_180 105, ANGLE_COEF_INSTANT "
+         "103"},
         {VAR_GRP_SHOOT,
          "ACTIVE 1, REF_POWER 2150, GRAVITY 981, AIR_FRICTION 200, GROUND_FRICTION 10, GROUND_SHOOT_LIMIT 0, "
          "PBAR_MIN_HEIGHT_CM 0, PBAR_MAX_HEIGHT_CM 300, DMIN_Meter 20, DMAX_Meter 50, ACCURACY_AT_DMIN_CM 20, "
@@ -428,10 +439,12 @@ TEST_F(BallTest, TheBallsTuningDefaultsAreTheRegistrys) {
          "ACCURACY_MIN_CM 350, ACCURACY_MAX_CM 70, POW_COEF_AT_SPD_1000 132"},
         {VAR_GRP_HEAD,
          "STAT_MIN 65, ANGLE_AT_MIN 10, ANGLE_AT_MAX 0, POWER_AT_MIN 80, POWER_AT_MAX 100, ANGLE_COEF_AT_85 120, "
-         "ANGLE_COEF_AT_180 150, POWER_COEF_AT_85 90, POWER_COEF_AT_180 80, ACCURACY_85_MIN_CM 0, ACCURACY_85_MAX_CM 200, "
+         "ANGLE_COEF_AT_180 150, POWER_COEF_AT_85 90, POWER_COEF_AT_180 80, ACCURACY_85_MIN_CM 0, ACCURACY_85_MAX_CM "
+         "200, "
          "ACCURACY_180_MIN_CM 50, ACCURACY_180_MAX_CM 400"},
         {VAR_GRP_HEAD_SHOOT,
-         "REF_POWER 2000, POWER_MALUS_AT_85 97, ACCURACY_MALUS_AT_85 120, POWER_MALUS_AT_135 92, ACCURACY_MALUS_AT_135 130, "
+         "REF_POWER 2000, POWER_MALUS_AT_85 97, ACCURACY_MALUS_AT_85 120, POWER_MALUS_AT_135 92, ACCURACY_MALUS_AT_135 "
+         "130, "
          "POWER_MALUS_AT_175 90, ACCURACY_MALUS_AT_175 200, STAT_HEAD_MIN 65, POWER_COEF_MIN 95, POWER_COEF_MAX 100, "
          "STAT_FINISH_MIN 65, ACCURACY_MIN_CM 200, ACCURACY_MAX_CM 30, POW_COEF_AT_SPD_1000 110"},
     };
@@ -556,10 +569,10 @@ TEST_F(BallTest, TheGoalFrameBouncesOnlyWhatHitsIt) {
         bool hit;
         float kept; // share of the speed kept
     } cases[] = {
-        {{134168, 6900, 0}, {136168, 6900, 0}, false, 0},       // over the bar
-        {{134168, 3000, 10500}, {136168, 3000, 10500}, false, 0}, // beside the post
+        {{134168, 6900, 0}, {136168, 6900, 0}, false, 0},           // over the bar
+        {{134168, 3000, 10500}, {136168, 3000, 10500}, false, 0},   // beside the post
         {{134168, 3000, 10140}, {136168, 3000, 10140}, true, 1.0f}, // post
-        {{134168, 6400, 0}, {136168, 6400, 0}, true, 0.75f},      // bar
+        {{134168, 6400, 0}, {136168, 6400, 0}, true, 0.75f},        // bar
         {{-134168, 6400, 0}, {-136168, 6400, 0}, true, 0.75f},
     };
     for (const Case& c : cases) {
@@ -574,9 +587,10 @@ TEST_F(BallTest, TheGoalFrameBouncesOnlyWhatHitsIt) {
         EXPECT_EQ(ball->GetBallState(), FBS_REFLECT);
         const M3DXVector3 after = ball->m_vFrames[1] - ball->m_vFrames[0];
         const double before = 2000 * 21.0 / 32;
-        const double horizontal = std::sqrt(static_cast<double>(after.x) * after.x + static_cast<double>(after.z) * after.z);
+        const double horizontal =
+            std::sqrt(static_cast<double>(after.x) * after.x + static_cast<double>(after.z) * after.z);
         EXPECT_NEAR(horizontal / before, c.kept, 0.15) << c.pos.z << " " << c.pos.y;
-        EXPECT_EQ(after.x < 0, c.pos.x > 0) << "the ball comes back";
+        EXPECT_EQ(after.x<0, c.pos.x> 0) << "the ball comes back";
     }
 }
 
@@ -619,9 +633,8 @@ TEST_F(BallTest, BoardsReboundExceptAtTheOpening) {
         M3DXVector3 prev, pos;
         bool hit;
     } cases[] = {
-        {{0, 0, 96000}, {0, 0, 97000}, false},          // the +z board's opening
-        {{80000, 0, 96000}, {80000, 0, 97000}, true},
-        {{0, 0, -96000}, {0, 0, -97000}, true},
+        {{0, 0, 96000}, {0, 0, 97000}, false}, // the +z board's opening
+        {{80000, 0, 96000}, {80000, 0, 97000}, true},   {{0, 0, -96000}, {0, 0, -97000}, true},
         {{0, 4000, -96000}, {0, 4000, -97000}, false},  // above it
         {{145000, 0, 30000}, {146500, 0, 30000}, true}, // an end board
         {{145000, 0, 5000}, {146500, 0, 5000}, false},  // behind the goal
@@ -646,13 +659,13 @@ TEST_F(BallTest, OutOfPlayByPlace) {
     } cases[] = {
         {{0, 0, 86600}, 0, MS_THROWIN, 0, 86016},
         {{50000, 0, -86600}, 0, MS_THROWIN, 50000, -86016},
-        {{136000, 0, 87000}, 0, MS_CORNER, 134656, 85504},  // the corner region: the goal line first
-        {{135500, 0, 20000}, 0, MS_CORNER, 134656, 85504},  // low beyond 135424
-        {{136000, 3000, 20000}, 0, MS_PLAY, 0, 0},          // high: not yet
+        {{136000, 0, 87000}, 0, MS_CORNER, 134656, 85504}, // the corner region: the goal line first
+        {{135500, 0, 20000}, 0, MS_CORNER, 134656, 85504}, // low beyond 135424
+        {{136000, 3000, 20000}, 0, MS_PLAY, 0, 0},         // high: not yet
         {{136500, 3000, 20000}, 0, MS_CORNER, 134656, 85504},
         {{-135500, 0, 20000}, 0, MS_GOALKICK, -120064, 20000},
-        {{136000, 6600, 1000}, 50, MS_CORNER, 134656, 85504},  // resting on the roof
-        {{136000, 6600, 1000}, 200, MS_PLAY, 0, 0},            // rolling over it
+        {{136000, 6600, 1000}, 50, MS_CORNER, 134656, 85504},    // resting on the roof
+        {{136000, 6600, 1000}, 200, MS_PLAY, 0, 0},              // rolling over it
         {{138000, 6600, -1000}, 200, MS_CORNER, 134656, -85504}, // further back
     };
     for (const Case& c : cases) {
@@ -664,7 +677,8 @@ TEST_F(BallTest, OutOfPlayByPlace) {
         ball->SetPosition(c.pos);
         ball->m_vSpeed = M3DXVector3{c.speed, 0, 0};
         ball->UpdateMatchStateByBall();
-        const std::string what = std::to_string(c.pos.x) + "," + std::to_string(c.pos.y) + "," + std::to_string(c.pos.z);
+        const std::string what =
+            std::to_string(c.pos.x) + "," + std::to_string(c.pos.y) + "," + std::to_string(c.pos.z);
         if (c.state == MS_PLAY) {
             EXPECT_EQ(teams->GetMatchState(), MS_PLAY) << what;
             continue;
@@ -704,10 +718,10 @@ TEST_F(BallTest, AGoalAfterFourTicksInsideButNotOverTheBarOrThroughTheSideNet) {
         bool goal;
     } cases[] = {
         {{134000, 1000, 0}, {136000, 1000, 0}, true},
-        {{134000, 7000, 0}, {136500, 5000, 0}, true},          // under the bar before the line
-        {{135423, 6700, 0}, {136700, 6200, 0}, false},         // dropped in over the bar
-        {{134000, 1000, 12000}, {136500, 1000, 9000}, true},   // in front of the post
-        {{135000, 1000, 12000}, {136500, 1000, 9000}, false},  // through the side net
+        {{134000, 7000, 0}, {136500, 5000, 0}, true},         // under the bar before the line
+        {{135423, 6700, 0}, {136700, 6200, 0}, false},        // dropped in over the bar
+        {{134000, 1000, 12000}, {136500, 1000, 9000}, true},  // in front of the post
+        {{135000, 1000, 12000}, {136500, 1000, 9000}, false}, // through the side net
     };
     for (const Case& c : cases) {
         Kind(0);
@@ -742,9 +756,9 @@ TEST_F(BallTest, TheScorerAndTheAssistant) {
         int scorer, assistant;
     } cases[] = {
         {-1, 9, -1, 7, 109, 107},
-        {20, -1, -1, -1, 120, -1},  // team 1's keeper carries it over his own line: own goal
-        {-1, 20, 10, 7, 110, 107},  // an attacker deflects after the keeper lost it
-        {-1, 20, 10, 20, 120, -1},  // the keeper was the last passer too
+        {20, -1, -1, -1, 120, -1}, // team 1's keeper carries it over his own line: own goal
+        {-1, 20, 10, 7, 110, 107}, // an attacker deflects after the keeper lost it
+        {-1, 20, 10, 20, 120, -1}, // the keeper was the last passer too
     };
     const auto who = [this](int c) { return c < 0 ? nullptr : P(c / 20, c % 20); };
     for (const Case& c : cases) {

@@ -60,7 +60,8 @@ void CRun::Tick() {
     for (const Kick& k : m_options.kicks) {
         if (k.tick != m_tick)
             continue;
-        CPlayer* kicker = m_options.kickerTeam >= 0 ? tm->PlayerAt(m_options.kickerTeam, m_options.kickerSlot) : nullptr;
+        CPlayer* kicker =
+            m_options.kickerTeam >= 0 ? tm->PlayerAt(m_options.kickerTeam, m_options.kickerSlot) : nullptr;
         if (kicker) {
             const M3DXVector3 at = ball->GetPosition();
             ball->m_iKickerFacing = CVectorHelper::DegreeFromCoordinate(k.p[0] - at.x, k.p[1] - at.z);
@@ -79,8 +80,8 @@ void CRun::Tick() {
             int destFrame = 0;
             ball->GetBallCurrentDest(&dest, &destFrame);
             char head[160];
-            snprintf(head, sizeof(head), "path t=%d n=%d target=%d dest=%d,%d reach=%d s=", m_tick, ball->GetFrameCount(),
-                     ball->GetTargetPointFrame(), dest.x, dest.z, ball->m_iReachParamFrame);
+            snprintf(head, sizeof(head), "path t=%d n=%d target=%d dest=%d,%d reach=%d s=", m_tick,
+                     ball->GetFrameCount(), ball->GetTargetPointFrame(), dest.x, dest.z, ball->m_iReachParamFrame);
             m_pathLines += head;
             for (int i = 0; i < ball->GetFrameCount(); ++i) {
                 const M3DXVector3& f = ball->m_vFrames[i];
@@ -120,10 +121,11 @@ std::string CRun::Line(int t) const {
     }
     const M3DXVector3& p = ball->GetPosition();
     char line[320];
-    snprintf(line, sizeof(line),
-             "t=%d clock=- period=%d state=%d placement=%d ball=%d owner=%s pos=%d,%d,%d score=%d-%d restart=%d:%d:%d,%d\n",
-             t, s.period, s.matchState, s.placementState, ball->GetBallState(), owner, p.x, p.y, p.z,
-             tm->GetTeam(0).m_score, tm->GetTeam(1).m_score, rs, rt, ra, rb);
+    snprintf(
+        line, sizeof(line),
+        "t=%d clock=- period=%d state=%d placement=%d ball=%d owner=%s pos=%d,%d,%d score=%d-%d restart=%d:%d:%d,%d\n",
+        t, s.period, s.matchState, s.placementState, ball->GetBallState(), owner, p.x, p.y, p.z, tm->GetTeam(0).m_score,
+        tm->GetTeam(1).m_score, rs, rt, ra, rb);
     return line;
 }
 

@@ -20,6 +20,11 @@ namespace {
 
 int Clamp32(long long v) { return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int>(v)); }
 
+int Bound(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// trunc(sqrt(v)) as CVectorHelper::Sqrt gives it, for sums of squares beyond 32 bits.
+int Isqrt(long long v) { return v <= 0 ? 0 : static_cast<int>(std::sqrt(static_cast<double>(v))); }
+
 // p + s along the ground direction (dx, dz) of length len; p itself for a zero direction.
 M3DXVector3 Along(const M3DXVector3& p, long long s, int dx, int dz, int len, int y) {
     if (len <= 0)
@@ -219,7 +224,7 @@ void CFootBall::SetBallOutTo_LobShoot(int x, int z, int power, int, int) {
     const int dx = X - P.x, dz = z - P.z;
     const int L = CVectorHelper::Distance(dx, dz);
     m_vRotation.y = CVectorHelper::DegreeFromCoordinate(dx, dz);
-    const int p = power < 0 ? 0 : power;
+    const int p = Bound(power, 0, 100);
     const int o = CVectorHelper::Sqrt(p * 18000 + 270000) * 8 / 7;
     const int a = ((o * FX_CosIdx(6371)) >> 12) * 3 / 2;
     int D = a * 3 / 2;
@@ -275,7 +280,13 @@ void CFootBall::SetBallOutTo_LobShoot(int x, int z, int power, int, int) {
 
 // ---- Integer shot ----
 
+// Power 0-100, elevation -90..90 degrees, speed addition and curve -1000..1000: values beyond are
+// taken at the nearest bound.
 void CFootBall::IntegerShoot(int x, int z, int p, int a, int bAdd, int c, bool retried) {
+    p = Bound(p, 0, 100);
+    a = Bound(a, -90, 90);
+    bAdd = Bound(bAdd, -1000, 1000);
+    c = Bound(c, -1000, 1000);
     m_pExpectedToucher = nullptr;
     m_iCurDestFrame = -1;
     const M3DXVector3 P = m_vPos;
@@ -355,7 +366,7 @@ void CFootBall::IntegerShoot(int x, int z, int p, int a, int bAdd, int c, bool r
         d = M3DXVector3{step.x, 0, step.z};
         if (d.x != 0 || d.z != 0)
             d.Normalize();
-        int n = CVectorHelper::Sqrt(D * D + G * G);
+        int n = Isqrt(static_cast<long long>(D) * D + static_cast<long long>(G) * G);
         int fr = 69;
         if (n < 10)
             fr = 1;
@@ -365,7 +376,7 @@ void CFootBall::IntegerShoot(int x, int z, int p, int a, int bAdd, int c, bool r
         if (h == 0 && F == 0 && n < 1)
             break;
         const int nn = n > 0 ? n : 0;
-        G = CVectorHelper::Sqrt(D * D + nn * nn);
+        G = Isqrt(static_cast<long long>(D) * D + static_cast<long long>(nn) * nn);
         D = curve != 0 && G <= 4349 ? std::abs(curve) * (4350 - G) / 1000 : 0;
         F += k;
     }
@@ -375,6 +386,7 @@ void CFootBall::IntegerShoot(int x, int z, int p, int a, int bAdd, int c, bool r
 // ---- Continuation flight ----
 
 void CFootBall::CalFuturePhysicalInfo(const M3DXVector3* start, const M3DXVector3* V0, int curve) {
+    curve = Bound(curve, -360, 360);
     int wi = m_iCurFrame < 0 ? 0 : m_iCurFrame;
     if (wi >= kMaxFrames) {
         FinishPath(kMaxFrames);
@@ -453,7 +465,10 @@ void CFootBall::CalFuturePhysicalInfo(const M3DXVector3* start, const M3DXVector
 
 // ---- Bezier long pass ----
 
+// Curves are taken within -360..360 degrees.
 void CFootBall::BezierLongPass(int x, int z, int p, int c1, int c2, bool keeper) {
+    c1 = Bound(c1, -360, 360);
+    c2 = Bound(c2, -360, 360);
     const M3DXVector3 P0 = m_vPos;
     const int dx = x - P0.x, dz = z - P0.z;
     const int L = CVectorHelper::Distance(dx, dz);
@@ -462,7 +477,7 @@ void CFootBall::BezierLongPass(int x, int z, int p, int c1, int c2, bool keeper)
     const int pb = passer ? m_pFacts->Behavior(passer) : -1;
     const bool throwing = pb == 169 || pb == 170;
     const int add = L / 7 < 3000 ? 3000 : (L / 7 > 20000 ? 20000 : L / 7);
-    p = (p < 0 ? 0 : p) + add;
+    p = Bound(p, 0, 100) + add;
     if (keeper && throwing)
         p = p * 3 / 4;
     int S = CVectorHelper::Sqrt(p / 134 * 1114112 / 8) + CVectorHelper::Sqrt(p / 68 * 589824 / 4);

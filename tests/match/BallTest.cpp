@@ -861,3 +861,23 @@ TEST_F(BallTest, ANewMatchClearsTheGoalsAndThePostShotCount) {
     EXPECT_EQ(ball->m_iAfterShotCount, 0);
     EXPECT_EQ(ball->GetGoalRecord(1, 0).scorer, -1);
 }
+
+TEST_F(BallTest, ExtremeKickArgumentsStillGiveABoundedPath) {
+    const int states[] = {FBS_DRIBBLE,     FBS_SHOOT,           FBS_LOBSHOOT, FBS_PASS,    FBS_LONGPASS,
+                          FBS_THROUGHPASS, FBS_LONGTHROUGHPASS, FBS_CROSS,    FBS_REFLECT, FBS_REFLECT_OVERHEAD};
+    for (int active : {1, 0}) {
+        for (int state : states) {
+            for (int v : {1000000, -1000000}) {
+                Kind(1);
+                SetVar(BallVar::SP_ACTIVE, active);
+                SetVar(BallVar::LP_ACTIVE, active);
+                SetVar(BallVar::SH_ACTIVE, active);
+                Place(0, 0, 0);
+                KickAs(0, 9, state, v, -v, v, v, v, v);
+                EXPECT_LE(ball->GetFrameCount(), CFootBall::kMaxFrames) << state << " " << v;
+                for (int t = 0; t < 3; ++t)
+                    ball->UpdateBallInfo();
+            }
+        }
+    }
+}

@@ -311,7 +311,7 @@ private:
     // The squad member a slot's footballer takes, and the statistics applied to him.
     void BindSlotPlayer(int slot, int member);
     void ApplyPlayerStatistics(int slot);
-    void ChangeSlotSkills(int slot, const int* bytes, int count, int delta);
+    void ChangeSlotSkills(int slot, const int* bytes, int count, int delta, bool halve);
     void BindInputs(int firstSlot, int teamId);
     void PlaceSlot(int slot, int x, int z, int facing);
     int TrainingState() const;

@@ -3,6 +3,7 @@
 #include "match/TeamActors.h"
 
 #include "match/AIManager.h"
+#include "match/Device.h"
 #include "match/TeamManager.h"
 
 namespace {
@@ -27,9 +28,19 @@ void CTeamActors::SetStartingLineUp(int team) {
         t->SetStartingLineUp();
 }
 
+// The side's line-up comes from the set-up's squad list first (entry j on the pitch for j < 11).
 void CTeamActors::LoadTeamAndPlayerStatisticInfo(int team, int teamId) {
-    if (CTeam* t = TeamOf(m_ai, team))
-        t->LoadTeamAndPlayerStatisticInfo(teamId);
+    CTeam* t = TeamOf(m_ai, team);
+    if (!t)
+        return;
+    if (const CDevice* device = m_ai.GetDevice())
+        for (int j = 0; j < CTeam::kSquad; ++j) {
+            const int index = device->GetNewMatchInfo().squad[team][j].index;
+            STeamLineUpEntry& e = t->LineUpEntry(j);
+            e.mark = j < CTeam::kPlayers ? 1 : 0;
+            e.current = e.wanted = static_cast<uint8_t>(index >= 0 && index < CTeam::kSquad ? index : j);
+        }
+    t->LoadTeamAndPlayerStatisticInfo(teamId);
 }
 
 void CTeamActors::SetupPlayersAvailableStatus(int team, int kind, bool client) {

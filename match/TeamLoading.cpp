@@ -121,23 +121,22 @@ int CTeam::GetPlayerAbilityValue(int member) const {
     return sum;
 }
 
-void CTeam::ChangeSlotSkills(int slot, const int* bytes, int count, int delta) {
+void CTeam::ChangeSlotSkills(int slot, const int* bytes, int count, int delta, bool halve) {
     const int m = m_lineUp[Slot(slot)].current % kSquad;
     for (int i = 0; i < count; ++i) {
         uint8_t& b = m_ability[m][bytes[i]];
-        b = static_cast<uint8_t>(delta == 0 ? b >> 1 : TeamAbility::ClampPlyStat(b + delta, 1, 99));
+        b = static_cast<uint8_t>(halve ? b >> 1 : TeamAbility::ClampPlyStat(b + delta, 1, 99));
     }
     CalculatePlayerExtraAbility(m);
 }
 
-void CTeam::PositionReducePlayerAbility(int slot) { ChangeSlotSkills(slot, kReduceBytes, 4, kPositionReduction); }
-
-void CTeam::IncPlayerAbility(int slot, int n) {
-    if (n != 0)
-        ChangeSlotSkills(slot, kFormBytes, 8, n);
+void CTeam::PositionReducePlayerAbility(int slot) {
+    ChangeSlotSkills(slot, kReduceBytes, 4, kPositionReduction, false);
 }
 
-void CTeam::SetInjuryPlayerAbility(int slot) { ChangeSlotSkills(slot, kInjuryBytes, 8, 0); }
+void CTeam::IncPlayerAbility(int slot, int n) { ChangeSlotSkills(slot, kFormBytes, 8, n, false); }
+
+void CTeam::SetInjuryPlayerAbility(int slot) { ChangeSlotSkills(slot, kInjuryBytes, 8, 0, true); }
 
 // The one place where a squad member reaches a footballer: until the footballers point at their
 // team's records, the slot's player gets a copy of the member's working bytes.

@@ -250,3 +250,40 @@ TEST(TeamGeometry, PlayersByAvailability) {
     EXPECT_EQ(t.GetPlayer(3)->m_nControl, 0);
     EXPECT_EQ(t.GetPlayer(4)->m_nControl, 2);
 }
+
+// Who is on the pitch per match kind, and where the drills put their players.
+TEST(TeamGeometry, PlayersOnThePitchPerMatchKind) {
+    struct Case {
+        int kind;
+        std::set<int> home, away;
+    } cases[] = {
+        {0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {1, {10}, {0}},
+        {2, {9, 10}, {}},
+        {3, {0, 10}, {0, 10}},
+        {4, {10}, {}},
+        {5, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {0}},
+        {9, {0, 9, 10}, {0}},
+        {6, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+    };
+    for (const Case& c : cases) {
+        BoundTeams b;
+        for (int t = 0; t < 2; ++t) {
+            CTeam& team = b.tm.GetTeam(t);
+            team.SetupPlayersAvailableStatus(c.kind, 1);
+            const std::set<int>& expect = t == 0 ? c.home : c.away;
+            for (int s = 0; s < CTeam::kPlayers; ++s) {
+                EXPECT_EQ(team.GetPlayer(s)->m_nControl != 0, expect.count(s) == 1)
+                    << "kind " << c.kind << " team " << t << " slot " << s;
+                if (s > 0) {
+                    EXPECT_EQ(team.GetPlayer(s)->m_stateId, 1);
+                }
+            }
+        }
+        if (c.kind == 3) {
+            EXPECT_EQ(b.Attacking().GetPlayer(0)->m_vPos.x, -134000);
+            EXPECT_EQ(b.Attacking().GetPlayer(0)->m_nFacing, 0xC000);
+            EXPECT_EQ(b.Defending().GetPlayer(10)->m_vPos.x, 10000);
+        }
+    }
+}

@@ -211,7 +211,6 @@ void CFootBall::SetBallOutTo_Dribble(int x, int z, int, int v, int c) {
 // ---- Lob shot ----
 
 void CFootBall::SetBallOutTo_LobShoot(int x, int z, int power, int, int) {
-    (void)x;
     m_bHeader = false;
     m_iCurDestFrame = -1;
     m_pExpectedToucher = nullptr;

@@ -66,6 +66,8 @@ public:
     void StartReplay(signed char skippable);
     void EndReplay();
     bool IsInReplay() const { return m_bInReplay != 0; }
+    // The replay shown was started to be kept as a highlight.
+    bool IsHighlightReplay() const { return m_bHighlightSaved != 0; }
 
     // Simulation updates per frame while the computer plays both sides: 1, 2, 4 or 8; 1 (and the
     // speed reset) unless the career's hero is off the pitch.

@@ -5,15 +5,18 @@
 #include "core/MemoryStream.h"
 #include "core/PlatformServices.h"
 #include "data/DataBasePackFiles.h"
-#include "tests/support/DataFixture.h"
-#include "tools/matchsim/MatchSim.h"
+#include "data/MatchRuler.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "match/TeamManager.h"
+#include "tests/support/DataFixture.h"
+#include "tools/matchsim/MatchSim.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 using TeamFixtures::Player;
@@ -334,4 +337,39 @@ TEST_F(TeamDataTest, MatchSetUpLoadsTheTeamsAndTheTickStoresTheCells) {
     run.Tick();
     EXPECT_EQ(tm->GetTeam(1).SlotCell(4).gx, 5);
     EXPECT_EQ(tm->GetTeam(1).SlotCell(4).gz, -2);
+}
+
+// In a competition the user's side takes the strategy offsets of a custom strategy (kept within
+// -33..33), every other side and a missing custom strategy give 0.
+TEST_F(TeamDataTest, CompetitionStrategyOffsets) {
+    RulerRegistry::Set(7, CTestRuler::Make);
+    m_t.EnterTournament(7);
+    ASSERT_TRUE(m_t.NewTournament());
+    int32_t* item = GetCurrentStrategyItem();
+    ASSERT_NE(item, nullptr);
+    item[1] = 12;
+    for (int s = 0; s < CTeam::kPlayers; ++s) {
+        item[22 + 2 * s] = s;
+        item[23 + 2 * s] = -s;
+    }
+    item[22 + 2 * 9] = 34;
+    const CFormationTable table = TeamFixtures::AllFormations();
+    CTeamManager tm;
+    tm.SetupStatusAndInfo();
+    for (int t = 0; t < 2; ++t) {
+        tm.GetTeam(t).SetFormationTable(&table);
+        tm.GetTeam(t).SlotFormation(4).strategyOffset[0] = 7;
+        tm.GetTeam(t).LoadFormationInfo(12);
+    }
+    for (int s = 0; s < CTeam::kPlayers; ++s) {
+        EXPECT_EQ(tm.GetTeam(0).SlotFormation(s).strategyOffset[0], s == 9 ? 0 : s) << s;
+        EXPECT_EQ(tm.GetTeam(0).SlotFormation(s).strategyOffset[1], -s) << s;
+        EXPECT_EQ(tm.GetTeam(1).SlotFormation(s).strategyOffset[0], 0) << s;
+    }
+    item[1] = -1;
+    tm.GetTeam(0).LoadFormationInfo(12);
+    for (int s = 0; s < CTeam::kPlayers; ++s)
+        EXPECT_EQ(tm.GetTeam(0).SlotFormation(s).strategyOffset[1], 0) << s;
+    m_t.ExitTournament();
+    RulerRegistry::Set(7, nullptr);
 }

@@ -3,6 +3,7 @@
 #include "match/Player.h"
 
 #include "match/AIManager.h"
+#include "match/Ball.h"
 #include "match/Device.h"
 #include "match/KeyFrameInfo.h"
 #include "match/ShareStatus.h"
@@ -192,10 +193,15 @@ bool CPlayer::OpposingKeeperHoldsBall() const {
     return owner && owner->m_nSlot == 0 && owner->m_pTeam != m_pTeam;
 }
 
-// The ball's states and flight are the ball's own; until it answers, it lies still on the centre spot.
-int CPlayer::BallState() const { return 0; }
+int CPlayer::BallState() const {
+    const CFootBall* ball = m_pShareStatus ? m_pShareStatus->ball : nullptr;
+    return ball ? ball->GetBallState() : 0;
+}
 
-M3DXVector3 CPlayer::BallPosition() const { return M3DXVector3{}; }
+M3DXVector3 CPlayer::BallPosition() const {
+    const CFootBall* ball = m_pShareStatus ? m_pShareStatus->ball : nullptr;
+    return ball ? ball->GetPosition() : M3DXVector3{};
+}
 
 int CPlayer::TeamPossession() const { return m_pTeam ? m_pTeam->m_possessionState : -1; }
 

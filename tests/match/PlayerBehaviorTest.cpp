@@ -2,6 +2,8 @@
 // key-frame records: the file reader's bounds and the fixed behaviour tables.
 #include "PlayerFixture.h"
 
+#include "match/Ball.h"
+
 #include <cstring>
 #include <vector>
 
@@ -145,6 +147,12 @@ TEST_F(PlayerBehaviorTest, KeyFrameWindow) {
     EXPECT_TRUE(p.IsCanEnterKeyFrame(8, 10, 4));
     EXPECT_TRUE(p.IsCanEnterKeyFrame(16, 10, 4));
     EXPECT_FALSE(p.IsCanEnterKeyFrame(17, 10, 4));
+    // While the ball flies as a long pass the window opens at 6.
+    ai.GetBall()->SetBallState(5);
+    EXPECT_TRUE(p.IsCanEnterKeyFrame(6, 10, 4));
+    EXPECT_FALSE(p.IsCanEnterKeyFrame(5, 10, 4));
+    ai.GetBall()->SetBallState(0);
+    EXPECT_FALSE(p.IsCanEnterKeyFrame(7, 10, 4));
     p.SetState(PS_TRAP, nullptr);
     EXPECT_TRUE(p.IsCanEnterKeyFrame(4, 10, 4));
     EXPECT_FALSE(p.IsCanEnterKeyFrame(3, 10, 4));

@@ -105,7 +105,8 @@ private:
     CGame* m_game;
 };
 
-// Commentary streams and the crowd noise belong to the sound engine, which is not built yet.
+// The sound manager as the match plays through it; asked of the game at each call, since the game
+// may replace its sound manager.
 class CSound final : public IMatchSound {
 public:
     explicit CSound(CGame* game) : m_game(game) {}
@@ -113,8 +114,14 @@ public:
         if (CSoundManager* s = m_game->GetSoundManager())
             s->PlaySFX(id, 0, 0);
     }
-    void PlayStream(int) override {}
-    void SetBusyNoiseFlag(bool) override {}
+    void PlayStream(int id) override {
+        if (CSoundManager* s = m_game->GetSoundManager())
+            s->PlayStream(id);
+    }
+    void SetBusyNoiseFlag(bool on) override {
+        if (CSoundManager* s = m_game->GetSoundManager())
+            s->SetBusyNoiseFlag(on);
+    }
     void ResumeBankBGM() override {
         if (CSoundManager* s = m_game->GetSoundManager())
             s->ResumeBankBGM();

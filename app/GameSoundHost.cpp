@@ -3,6 +3,9 @@
 #include "app/GameSoundHost.h"
 
 #include "app/Game.h"
+#include "match/AIManager.h"
+#include "match/Device.h"
+#include "match/TeamManager.h"
 #include "multiplayer/MultiPlayerManager3.h"
 
 int CGameSoundHost::GetGameStateId() { return static_cast<int>(m_pGame->GetCurrenGameState()); }
@@ -21,4 +24,27 @@ int CGameSoundHost::GetMultiplayerRole() {
     if (!mp)
         return kNoMultiplayer;
     return mp->m_bParent ? kMultiplayerHost : kMultiplayerGuest;
+}
+
+bool CGameSoundHost::GetMatch(SSoundMatch& out) {
+    CAIManager* ai = m_pGame->GetAIManager();
+    const CTeamManager* teams = ai && ai->IsInitialized() ? ai->GetTeamManager() : nullptr;
+    if (!teams)
+        return false;
+    out = SSoundMatch{};
+    out.matchState = teams->GetMatchState();
+    out.period = teams->GetPeriod();
+    const uint32_t clock = teams->Status().clock;
+    out.clock = clock > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(clock);
+    out.homeTeamId = teams->GetTeam(0).m_teamId;
+    // The ball's position, the entrance step and the device's training state belong to parts of the
+    // match not built yet: the ball stays on the halfway line (x 0), the others at their start values.
+    // The computer plays alone (fast-forward) while the career's hero is off the pitch.
+    out.ballX = 0;
+    const CDevice* device = ai->GetDevice();
+    out.fastForward = device && device->GetCareerStatus() == 2 ? 2 : 0;
+    out.cvcRatio = ai->GetCvCUpdateRatio();
+    out.replay = ai->IsInReplay();
+    out.highlight = ai->IsHighlightReplay();
+    return true;
 }

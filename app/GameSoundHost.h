@@ -17,8 +17,9 @@ public:
     bool IsHistoryChallenge() override;
     bool IsComputerOnlyMatch() override { return false; }
     int GetMultiplayerRole() override;
-    // The match simulation is not built yet: never in a match.
-    bool GetMatch(SSoundMatch&) override { return false; }
+    // From the AI manager's team manager, device and replay flags; false until the simulation has
+    // been built (no team manager: not in a match).
+    bool GetMatch(SSoundMatch& out) override;
 
 private:
     CGame* m_pGame;

@@ -5,6 +5,7 @@
 
 #include "match/AIBase.h"
 #include "match/MatchActors.h"
+#include "match/TeamActors.h"
 #include "match/MatchServices.h"
 
 #include <memory>
@@ -35,8 +36,8 @@ public:
     void SetServices(const MatchServices& services) { m_services = services; }
     void AdoptServices(std::unique_ptr<IMatchServiceSet> set);
     const MatchServices& Services() const { return m_services; }
-    // The actors the tick drives; null goes back to the idle ones. Not owned.
-    void SetActors(IMatchActors* actors) { m_pActors = actors ? actors : &m_idleActors; }
+    // The actors the tick drives; null goes back to the default ones (the teams). Not owned.
+    void SetActors(IMatchActors* actors) { m_pActors = actors ? actors : &m_teamActors; }
     IMatchActors& Actors() const { return *m_pActors; }
 
     // Builds one object per call: 0x80004005 while steps remain (steps 0-8), 0 once the last has run
@@ -59,6 +60,8 @@ public:
     void StartReplay(signed char skippable);
     void EndReplay();
     bool IsInReplay() const { return m_bInReplay != 0; }
+    // The replay shown was started to be kept as a highlight.
+    bool IsHighlightReplay() const { return m_bHighlightSaved != 0; }
 
     // Simulation updates per frame while the computer plays both sides: 1, 2, 4 or 8; 1 (and the
     // speed reset) unless the career's hero is off the pitch.
@@ -85,8 +88,8 @@ private:
 
     MatchServices m_services;
     std::unique_ptr<IMatchServiceSet> m_pServiceSet;
-    CIdleActors m_idleActors;
-    IMatchActors* m_pActors = &m_idleActors;
+    CTeamActors m_teamActors{*this};
+    IMatchActors* m_pActors = &m_teamActors;
 
     std::unique_ptr<CDevice> m_pDevice;
     std::unique_ptr<CInputManager> m_pInputManager;

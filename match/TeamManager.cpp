@@ -29,11 +29,8 @@ void CTeamManager::SetupStatusAndInfo() {
     m_status.ball = m_pBall;
     m_status.scene = m_pScene;
     m_status.camera = m_pCamera;
-    for (int t = 0; t < 2; ++t) {
-        m_teams[t].m_index = t;
-        for (CPlayer& p : m_teams[t].m_players)
-            p.m_teamId = t;
-    }
+    for (int t = 0; t < 2; ++t)
+        m_teams[t].SetupStatusAndInfo(&m_status, t);
     m_status.stateTeam = &m_teams[0];
 }
 

@@ -63,6 +63,7 @@ const struct {
     {"competition", "0 --assets MISSING"},
     {"svc-server", "--port 0 --replies MISSING"},
     {"online-probe", "config --bootstrap MISSING --data-dir OUT"},
+    {"soundpak", "check MISSING"},
 };
 
 std::string Replace(std::string text, const std::string& word, const std::string& by) {

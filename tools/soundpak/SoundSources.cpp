@@ -221,7 +221,7 @@ bool LoadSoundTables(const std::string& soundDir, const SDbSources& db, SSoundTa
             if (w.size() != 5 || std::sscanf(w[3].c_str(), "%d", &count) != 1 || count < 1 || count > 99)
                 return fail("expected: @phrases ID NAME COUNT \"WORDS\"");
             for (int i = 1; i <= count; ++i) {
-                char suffix[8];
+                char suffix[16];
                 std::snprintf(suffix, sizeof suffix, "_%02d", i);
                 if (!set(first + i - 1, w[2] + suffix, "speech", {}, w[4]))
                     return false;

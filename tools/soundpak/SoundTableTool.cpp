@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 static const char kUsage[] = "usage: soundtable SOUND_DIR DB_DIR OUT.inc\n"
                              "  reads content/sound/cues.txt and the database sources, writes the cue table and the\n"
@@ -26,6 +27,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string text = WriteSoundTablesSource(tables);
+    // An unchanged table is left as it is, so that nothing built from it is made again.
+    {
+        std::ifstream old(argv[3], std::ios::binary);
+        std::ostringstream held;
+        held << old.rdbuf();
+        if (old && held.str() == text) {
+            printf("exception team keys: row 40 \"%s\", row 45 \"%s\"\n", tables.exceptionKeys[0].c_str(),
+                   tables.exceptionKeys[1].c_str());
+            return 0;
+        }
+    }
     const std::string temp = std::string(argv[3]) + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);

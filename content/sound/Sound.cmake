@@ -1,0 +1,26 @@
+# The sound content, from the one cue list sound/cues.txt and the database sources: the C++ cue and
+# name-clip tables the audio library compiles (soundtable), and the sound pack (soundpak: music,
+# effects, crowd and chants synthesised from the recipes and sound/styles.txt, commentary and name
+# clips spoken by the espeak-ng program), stored where the game opens "app/native/Data/sound.pack":
+# the assets folder. Included by content/CMakeLists.txt.
+set(sound_tables ${CMAKE_BINARY_DIR}/generated/audio/SoundTables.inc)
+add_custom_command(OUTPUT ${sound_tables}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/audio
+  COMMAND soundtable ${CMAKE_CURRENT_SOURCE_DIR}/sound ${CMAKE_CURRENT_SOURCE_DIR}/db ${sound_tables}
+  DEPENDS soundtable ${CMAKE_CURRENT_SOURCE_DIR}/sound/cues.txt ${db_sources}
+  COMMENT "Making the sound cue and name-clip tables" VERBATIM)
+add_custom_target(sound_tables DEPENDS ${sound_tables})
+
+option(ELEVEN_SOUND_NAMES "Speak the team and footballer name clips into the sound pack" ON)
+set(sound_sources ${CMAKE_CURRENT_SOURCE_DIR}/sound/cues.txt ${CMAKE_CURRENT_SOURCE_DIR}/sound/styles.txt)
+set(sound_pack ${ELEVEN_ASSETS_DIR}/sound.pack)
+set(sound_options "")
+if(NOT ELEVEN_SOUND_NAMES)
+  set(sound_options --no-names)
+endif()
+add_custom_command(OUTPUT ${sound_pack}
+  COMMAND soundpak build ${sound_pack} ${CMAKE_CURRENT_SOURCE_DIR}/sound --db ${CMAKE_CURRENT_SOURCE_DIR}/db
+          --jobs 2 ${sound_options}
+  DEPENDS soundpak ${sound_sources} ${db_sources}
+  COMMENT "Building the sound pack" VERBATIM)
+add_custom_target(sound_pack ALL DEPENDS ${sound_pack})

@@ -1,0 +1,316 @@
+// The soundpak command: builds the game's sound pack from content/sound (synthesised music, effects,
+// crowd and chants; speech from the espeak-ng program), lists a pack and checks that every cue decodes.
+#include "audio/SoundCues.h"
+#include "core/QuotedName.h"
+#include "tools/cli/ToolCli.h"
+#include "tools/soundpak/SoundPack.h"
+#include "tools/soundpak/SoundSources.h"
+#include "tools/soundpak/SoundSynth.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+const char kUsage[] =
+    "usage: soundpak build OUT.pack SRC_DIR [--db DB_DIR] [--no-names] [--jobs N]\n"
+    "         makes every cue of SRC_DIR/cues.txt: music, effects, crowd and chants from the recipes\n"
+    "         and SRC_DIR/styles.txt, speech with the espeak-ng program (left out when it is missing);\n"
+    "         DB_DIR (default SRC_DIR/../db) gives the team and footballer names; --no-names leaves\n"
+    "         the name clips out; N parallel jobs (default 2)\n"
+    "       soundpak list PACK     prints name, data offset and size of each member, a line each\n"
+    "       soundpak check PACK    decodes every member, prints each missing or undecodable cue and\n"
+    "         \"N present, M missing, K bad\"; exit status 1 when a cue is bad\n"
+    "       soundpak --help | --version\n";
+
+constexpr int kSpeechRate = kSynthRate;
+
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::ostringstream s;
+    s << file.rdbuf();
+    out = s.str();
+    return !file.bad();
+}
+
+// Writes through a temporary file beside path, so that a failed run leaves no half-written pack.
+bool WriteFile(const std::string& path, const std::string& bytes) {
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush())
+            return false;
+    }
+    return std::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+// Drops the quiet lead-in and tail the speech program leaves around its words, keeping 20 ms of each,
+// so that a commentary sequence's own gap is the pause heard between its clips.
+void TrimSilence(std::vector<float>& samples) {
+    constexpr float kQuiet = 0.01f;
+    constexpr size_t kMargin = kSpeechRate / 50;
+    size_t first = 0, last = samples.size();
+    while (first < last && std::fabs(samples[first]) < kQuiet)
+        ++first;
+    while (last > first && std::fabs(samples[last - 1]) < kQuiet)
+        --last;
+    first = first > kMargin ? first - kMargin : 0;
+    last = std::min(samples.size(), last + kMargin);
+    samples = std::vector<float>(samples.begin() + static_cast<std::ptrdiff_t>(first),
+                                 samples.begin() + static_cast<std::ptrdiff_t>(last));
+}
+
+// Runs espeak-ng on the words; the words are one argument after "--", never read by a shell.
+bool Speak(const std::string& words, const std::string& wavPath, std::vector<float>& samples) {
+    std::vector<std::string> args = {"espeak-ng", "-v", "en", "-s", "165", "-w", wavPath, "--", words};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "espeak-ng", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return false;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    std::string bytes;
+    int rate = 0;
+    const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && ReadFile(wavPath, bytes) &&
+                    ReadWav(bytes, samples, rate) && !samples.empty();
+    std::remove(wavPath.c_str());
+    if (!ok)
+        return false;
+    samples = Resample(samples, rate, kSpeechRate);
+    TrimSilence(samples);
+    return !samples.empty();
+}
+
+// Whether the speech program can be started at all.
+bool HaveSpeech(const std::string& dir) {
+    std::vector<float> probe;
+    return Speak("test", dir + "/probe.wav", probe);
+}
+
+// Runs work(i) for i in 0..count-1 on jobs threads.
+template <typename Work>
+void RunParallel(size_t count, int jobs, Work work) {
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> threads;
+    for (int j = 0; j < jobs; ++j)
+        threads.emplace_back([&] {
+            for (size_t i = next++; i < count; i = next++)
+                work(i);
+        });
+    for (std::thread& t : threads)
+        t.join();
+}
+
+int Build(int argc, char** argv) {
+    if (argc < 4)
+        return fputs(kUsage, stderr), 2;
+    const std::string outPath = argv[2], srcDir = argv[3];
+    std::string dbDir = srcDir + "/../db";
+    bool names = true;
+    long long jobs = 2;
+    for (int i = 4; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--db" && i + 1 < argc)
+            dbDir = argv[++i];
+        else if (a == "--no-names")
+            names = false;
+        else if (a == "--jobs" && i + 1 < argc && ToolCli::ParseNumber(argv[i + 1], 1, 64, jobs))
+            ++i;
+        else
+            return fputs(kUsage, stderr), 2;
+    }
+    SDbSources db;
+    SSoundTables tables;
+    SSynthStyles styles;
+    std::string error;
+    if (!db.Load(dbDir, error) || !LoadSoundTables(srcDir, db, tables, error) ||
+        !LoadSynthStyles(srcDir + "/styles.txt", styles, error)) {
+        fprintf(stderr, "soundpak: %s\n", error.c_str());
+        return 1;
+    }
+
+    // Speech: each distinct text is spoken once; the name variants are made from it.
+    std::error_code ec;
+    char pattern[] = "/tmp/soundpak.XXXXXX";
+    const char* tempDir = mkdtemp(pattern);
+    if (!tempDir) {
+        fputs("soundpak: no temporary folder can be made\n", stderr);
+        return 1;
+    }
+    std::map<std::string, size_t> textIndex;
+    std::vector<std::string> texts;
+    for (const SSoundCue& c : tables.cues) {
+        if (c.kind != "speech" || (!names && !c.recipe.empty() && c.recipe[0] == "name"))
+            continue;
+        if (textIndex.emplace(c.words, texts.size()).second)
+            texts.push_back(c.words);
+    }
+    std::vector<std::vector<float>> spoken(texts.size());
+    std::atomic<int> speechFailures{0};
+    const bool speech = !texts.empty() && HaveSpeech(tempDir);
+    if (!speech && !texts.empty())
+        fprintf(stderr, "soundpak: the espeak-ng program cannot be run; %zu spoken texts stay missing cues\n",
+                texts.size());
+    if (speech)
+        RunParallel(texts.size(), static_cast<int>(jobs), [&](size_t i) {
+            const std::string wav = std::string(tempDir) + "/" + std::to_string(i) + ".wav";
+            if (!Speak(texts[i], wav, spoken[i]))
+                ++speechFailures;
+        });
+    std::filesystem::remove_all(tempDir, ec);
+    if (speechFailures > 0)
+        fprintf(stderr, "soundpak: %d texts could not be spoken; their cues stay missing\n", speechFailures.load());
+
+    // Every cue's Ogg file; the stream serial is the cue id, so the bytes repeat from run to run.
+    std::vector<std::string> files(tables.cues.size());
+    std::mutex errorLock;
+    std::string firstError;
+    RunParallel(tables.cues.size(), static_cast<int>(jobs), [&](size_t id) {
+        const SSoundCue& c = tables.cues[id];
+        std::vector<float> samples;
+        std::string why;
+        if (c.kind == "speech") {
+            const auto it = textIndex.find(c.words);
+            if (it == textIndex.end() || spoken[it->second].empty())
+                return;
+            samples = spoken[it->second];
+            if (c.recipe.size() == 2 && c.recipe[0] == "name")
+                samples = VoiceVariant(samples, c.recipe[1]);
+        } else if (c.kind.empty()) {
+            return;
+        } else if (!SynthesizeCue(c.kind, c.recipe, styles, static_cast<unsigned>(id), samples, why)) {
+            std::lock_guard<std::mutex> hold(errorLock);
+            if (firstError.empty())
+                firstError = "cue " + std::to_string(id) + " " + c.name + ": " + why;
+            return;
+        }
+        if (!EncodeVorbis(samples, kSynthRate, static_cast<int>(id), files[id], why)) {
+            std::lock_guard<std::mutex> hold(errorLock);
+            if (firstError.empty())
+                firstError = "cue " + std::to_string(id) + " " + c.name + ": " + why;
+            files[id].clear();
+        }
+    });
+    if (!firstError.empty()) {
+        fprintf(stderr, "soundpak: %s\n", firstError.c_str());
+        return 1;
+    }
+    CPackWriter pack;
+    int count = 0;
+    for (size_t id = 0; id < files.size(); ++id) {
+        if (files[id].empty())
+            continue;
+        if (!pack.Add(tables.cues[id].name + ".ogg", files[id])) {
+            fprintf(stderr, "soundpak: cue %zu: \"%s.ogg\" cannot be a member name\n", id, tables.cues[id].name.c_str());
+            return 1;
+        }
+        ++count;
+    }
+    if (!WriteFile(outPath, pack.Finish())) {
+        fprintf(stderr, "soundpak: %s cannot be written\n", QuotedName(outPath).c_str());
+        return 1;
+    }
+    printf("%d cues packed, %d missing\n", count, kSoundCueCount - count);
+    return 0;
+}
+
+bool LoadPack(const std::string& path, std::string& bytes, std::vector<SPackMember>& members) {
+    std::string error;
+    if (!ReadFile(path, bytes)) {
+        fprintf(stderr, "soundpak: %s cannot be read\n", QuotedName(path).c_str());
+        return false;
+    }
+    if (!ReadPackIndex(bytes, members, error)) {
+        fprintf(stderr, "soundpak: %s: %s\n", QuotedName(path).c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+int List(const std::string& path) {
+    std::string bytes;
+    std::vector<SPackMember> members;
+    if (!LoadPack(path, bytes, members))
+        return 1;
+    for (const SPackMember& m : members)
+        printf("%s %u %u\n", m.name.c_str(), m.offset, m.size);
+    return 0;
+}
+
+int Check(const std::string& path) {
+    std::string bytes;
+    std::vector<SPackMember> members;
+    if (!LoadPack(path, bytes, members))
+        return 1;
+    // As the game's reader: the later of two members with one name wins.
+    std::map<std::string, const SPackMember*> byName;
+    for (const SPackMember& m : members)
+        byName[m.name] = &m;
+    int present = 0, missing = 0, bad = 0;
+    for (int id = 0; id < kSoundCueCount; ++id) {
+        const char* row = kcSFXFiles[id];
+        if (row[0] == '\0')
+            continue;
+        const std::string name = std::string(row) + ".ogg";
+        const auto it = byName.find(name);
+        if (it == byName.end()) {
+            printf("missing %d %s\n", id, name.c_str());
+            ++missing;
+            continue;
+        }
+        const SPackMember& m = *it->second;
+        std::vector<short> samples;
+        int channels = 0, rate = 0;
+        if (m.method != 0 || !DecodeVorbis(bytes.substr(m.offset, m.size), samples, channels, rate)) {
+            printf("bad %d %s\n", id, name.c_str());
+            ++bad;
+            continue;
+        }
+        ++present;
+    }
+    printf("%d present, %d missing, %d bad\n", present, missing, bad);
+    return bad > 0 ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (int status = ToolCli::Start("soundpak", kUsage, argc, argv); status >= 0)
+        return status;
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "build")
+        return Build(argc, argv);
+    if ((command == "list" || command == "check") && argc == 3)
+        return command == "list" ? List(argv[2]) : Check(argv[2]);
+    fputs(kUsage, stderr);
+    return 2;
+}

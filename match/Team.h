@@ -1,19 +1,273 @@
-// A team of the match as the team manager, the state machine and the match records use it: its
-// eleven footballers, which way it attacks, its possession state and its match counters. The team's
-// AI, formations and line-up belong to the teams, which are not built yet.
+// One side of a match: its eleven footballers, its pools, its formation and line-up, its squad
+// records and working abilities, its match counters, and the pitch geometry every part of the match
+// uses (the team frame, the 3.2-metre cell grid, the zone tests and the two grids of cell marks).
 #pragma once
 
 #include "match/Player.h"
+#include "match/PositionFlags.h"
+#include "match/TeamData.h"
+#include "match/TeamPools.h"
+
+#include "data/DataBaseRecords.h"
 
 #include <cstdint>
+#include <memory>
+
+class CInputManager;
+class CTeamManager;
+struct TeamShareStatus;
+
+// Where the formation area of the team AI puts a band of the pitch (InArea).
+enum FIELD_AREA_TYPE : int {
+    FIELD_AREA_ATTACK_WING = 0,
+    FIELD_AREA_MIDDLE_WING = 1,
+    FIELD_AREA_ATTACK_CENTRE = 2,
+    FIELD_AREA_MIDDLE_CENTRE = 3,
+    FIELD_AREA_DEFENCE_MIDDLE = 4,
+    FIELD_AREA_DEFENCE = 5,
+    FIELD_AREA_DEFENCE_DEEP = 6,
+};
+
+// The six signed bytes at the head of the AI parameters that cut the pitch into areas: t0, w0, t1,
+// w1, t2, t3 (InFieldArea), and the cross-receiving zone: hi, lo, w (IsReceiveCrossZone).
+struct STeamAreaParams {
+    int8_t t0 = 9, w0 = 6, t1 = 3, w1 = 6, t2 = -9, t3 = -3;
+    int8_t crossHi = 15, crossLo = 11, crossWidth = 5;
+};
+
+// A line-up slot's formation data, kept by the team per slot 0-10.
+struct STeamSlotFormation {
+    // base cell gx, base cell gz, active-zone extents back, forward, left, right (cells)
+    int8_t record[6] = {};
+    int32_t line = 0; // 0 goalkeeper, 1 defence, 2 midfield, 3 attack
+    int32_t role = 0; // 1-9 (GetRolePlayer); the goalkeeper's is not set
+    int32_t coverPartner = -1;
+    int32_t swapSlot = 0;
+    int32_t strategyOffset[2] = {}; // cells along x and z, kept within -33..33
+};
+
+// A line-up slot's cells: the formation target (team frame), its world point, and the player's
+// current cell (CalGridCoordinates).
+struct STeamSlotCell {
+    int8_t targetGx = 0, targetGz = 0;
+    int32_t targetX = 0, targetZ = 0;
+    int8_t gx = 0, gz = 0;
+};
+
+// One entry of the line-up table.
+struct STeamLineUpEntry {
+    uint8_t mark = 0;    // chosen during the automatic choice; came on during a match
+    uint8_t current = 0; // the squad member in this place
+    uint8_t wanted = 0;  // the squad member wanted here (equal to current when nothing is pending)
+};
 
 class CTeam {
 public:
     static constexpr int kPlayers = 11;
+    static constexpr int kSquad = kRosterSlots;
     static constexpr int kStatWords = 6;
+    static constexpr int kTactics = 20;
+    static constexpr int kScoreItems = 7;
     // Statistics words: corners and penalties awarded; the other four belong to the match records.
     static constexpr int kStatCorners = 0;
     static constexpr int kStatPenalties = 1;
+
+    // Pitch constants in world units.
+    static constexpr int kPlayfieldHalfLength = 135424;
+    static constexpr int kPlayfieldHalfWidth = 86528;
+    static constexpr int kGoalCentreX = 133120;
+    static constexpr int kPenaltyAreaDepth = 92160;
+    static constexpr int kPenaltyAreaHalfWidth = 50432;
+    static constexpr int kCell = 8192;
+    // The cell grid: gx -16..16, gz -10..10 (33 by 21).
+    static constexpr int kGridColumns = 33;
+    static constexpr int kGridRows = 21;
+    static constexpr int kEmptyDefendLine = 147456;
+    static constexpr int kTeamIdRandomAbove = 408;
+
+    // Zeroed records, card field -1, and the 21 pools made and bound in their creation order.
+    CTeam();
+    ~CTeam();
+    CTeam(const CTeam&) = delete;
+    CTeam& operator=(const CTeam&) = delete;
+
+    // --- binding to the match ---
+    // Attack direction 1 - index for index 0 or 1, 0 for any other; team index, share status, the
+    // opponent (the owner's other team), every slot's player bound to this team and the opponent; the
+    // input manager of the owner.
+    void SetupStatusAndInfo(TeamShareStatus* status, int index);
+    // The formation table LoadFormationInfo reads (the AI data's); null until bound.
+    void SetFormationTable(const CFormationTable* table) { m_pFormations = table; }
+    const CFormationTable* GetFormationTable() const { return m_pFormations; }
+    // The source of team and squad records; the game database until set (null restores it).
+    void SetDataSource(ITeamDataSource* source);
+    // The pitch-area parameters of the AI data; the defaults until set.
+    void SetAreaParams(const STeamAreaParams& params) { m_area = params; }
+    // The automatic-line-up flag of this side (the match set-up's byte 58 + index); tests and menus
+    // set it. SetStartingLineUp takes the automatic path only while it is set.
+    void SetAutoLineUp(bool on);
+    bool IsAutoLineUp() const;
+
+    // --- formation and who is on the pitch ---
+    // Takes formation n (0-23) of the table into the slots' lines and roles; an index outside 0-23 or
+    // a formation missing from the table is logged and changes nothing.
+    void LoadFormationInfo(int formation);
+    int GetFormationId() const { return m_formationId; }
+    // Decides who is on the pitch for the match kind and binds the human inputs (none when client).
+    void SetupPlayersAvailableStatus(int type, signed char client);
+    // Every slot available (on) or off; a sent-off member's slot is always off; commands reset.
+    void EnableAllPlayersStatus(signed char on);
+    // Slots 1-10 get state 1 (Wait).
+    void SetPlayerDefaultState();
+
+    // --- players ---
+    // The player of a slot 0-10 (checked; slot 0 for any other in Release).
+    CPlayer* GetPlayer(int slot);
+    const CPlayer* GetPlayer(int slot) const;
+    // The first slot with the role, else -1.
+    int GetRolePlayer(int role) const;
+    // The first available player from slot downwards to 0, then upwards to 10; slot's own player
+    // when none is available.
+    CPlayer* GetPlayerNear(int slot);
+    // Counting available players from slot 10 down, the (11 - n)-th; null when there are fewer.
+    CPlayer* GetPlayerByOffset(int n);
+    STeamSlotFormation& SlotFormation(int slot) { return m_formation[Slot(slot)]; }
+    const STeamSlotFormation& SlotFormation(int slot) const { return m_formation[Slot(slot)]; }
+    STeamSlotCell& SlotCell(int slot) { return m_cell[Slot(slot)]; }
+    const STeamSlotCell& SlotCell(int slot) const { return m_cell[Slot(slot)]; }
+    int GetTeamIndex() const { return m_index; }
+    int GetAttackDirection() const { return m_attackDirection; }
+    void SetAttackDirection(int flag) { m_attackDirection = static_cast<unsigned char>(flag ? 1 : 0); }
+    CTeam* GetOpponent() const { return m_pOpponent; }
+    TeamShareStatus* GetShareStatus() const { return m_pStatus; }
+    CAIPool* GetPool(int slot) const { return slot >= 0 && slot < POOL_COUNT ? m_pools[slot].get() : nullptr; }
+
+    // --- tactics ---
+    int GetTeamTactic(int i) const { return i >= 0 && i < kTactics ? m_tactic[i] : 0; }
+    void SetTeamTactic(int i, int v) {
+        if (i >= 0 && i < kTactics)
+            m_tactic[i] = v;
+    }
+    int GetTeamMentality() const { return m_mentality; }
+    // Stores the mentality and tactic value 0.
+    void SetTeamMentality(int m) {
+        m_mentality = m;
+        m_tactic[0] = m;
+    }
+
+    // --- geometry (team frame: as if attacking +x) ---
+    int ConvertPos(int p) const { return m_attackDirection ? p : -p; }
+    int ConvertDir(int d) const { return m_attackDirection ? d : (d + 8) & 15; }
+    // (a + 0x8000) % 0x10000 with the dividend's sign for flag 0.
+    int ConvertDegree(int a) const {
+        return m_attackDirection ? a : static_cast<int>((static_cast<int64_t>(a) + 0x8000) % 0x10000);
+    }
+    int PosToGrid(int p) const { return ((ConvertPos(p) >> 8) + 16) >> 5; }
+    int GridToPos(int g) const { return ConvertPos(g * kCell); }
+    // A random point of cell g (Math::Random).
+    int GridToPosRandom(int g) const;
+    // Every slot's current cell from its player's position; allocates nothing.
+    void CalGridCoordinates();
+    // The angle from p to the centre of the goal the team attacks.
+    int DegreeToGoal(const M3DXVector3& p) const;
+    static bool IsInPlayfield(int x, int z) {
+        return x >= -kPlayfieldHalfLength && x <= kPlayfieldHalfLength && z >= -kPlayfieldHalfWidth &&
+               z <= kPlayfieldHalfWidth;
+    }
+    // The own penalty area, strictly inside its width, no goal-line bound (the team manager's
+    // bInForbiddenZone differs at the edges on purpose).
+    bool IsPointInMyFBZ(int x, int z) const {
+        const bool depth = m_attackDirection ? x < -kPenaltyAreaDepth : x > kPenaltyAreaDepth;
+        return depth && z > -kPenaltyAreaHalfWidth && z < kPenaltyAreaHalfWidth;
+    }
+    bool IsInOpForbidden(const CPlayer* p) const;
+    bool IsInOpCorner(const CPlayer* p) const;
+    bool IsPlayerInAttackArea(const CPlayer* p) const;
+    bool IsPlayerInDefenceSide(const CPlayer* p) const;
+    bool IsReceiveCrossZone(const CPlayer* p) const;
+    int InFieldArea(int gx, int gz) const;
+    int InFieldArea(const CPlayer* p) const;
+    static int InArea(int area, int formationArea);
+
+    // --- cell marks ---
+    // Occupancy grid in world cells: column c = gx + 16 (0-32), row r = gz + 10 (0-20). Calls outside
+    // the grid do nothing.
+    void SetMyPosGrid(int c, int r);
+    void DelMyPosGrid(int c, int r);
+    void SetOpPosGrid(int c, int r, signed char strong);
+    void ClearOccupancy();
+    int Occupancy(int c, int r) const;
+    // Position grid: 0 free, else the reserving team's index + 1; the cell of (gx, gz), null outside
+    // gx -16..16, gz -10..10.
+    int8_t* PositionGridCell(int gx, int gz) {
+        return gx >= -16 && gx <= 16 && gz >= -10 && gz <= 10 ? &m_posGrid[gx + 16][gz + 10] : nullptr;
+    }
+
+    // --- team data and abilities ---
+    // Loads the team record and squad of a team id and prepares the working skills and the eleven
+    // players. Ids above 408 and negative ids other than -1 load a random team 0-405 (logged); so do
+    // 406-408, which have no players in the database.
+    void LoadTeamAndPlayerStatisticInfo(int team);
+    // Takes count (at most 30, more logged and cut) squad records as they stand, the player count set
+    // to count, then the working abilities; menus and tests that build a squad use it.
+    void SetSquad(const _PlayerDataBase* records, int count);
+    int GetTeamDbId() const { return m_teamDbId; }
+    const _TeamDataBase& GetTeamInfo() const { return m_teamInfo; }
+    _TeamDataBase& TeamInfo() { return m_teamInfo; }
+    // The fatigue state the match set-up lists for a squad member (its 30 pairs of this side); 2
+    // when he is not listed or no set-up is bound.
+    int GetNewMatchFatigueStateByPlayerIndexInDB(int player) const;
+    int GetPlayerCount() const;
+    const _PlayerDataBase& GetSquadRecord(int member) const { return m_squad[Member(member)]; }
+    bool IsMemberPresent(int member) const { return m_present[Member(member)]; }
+    _PlayerDataBase& SquadRecord(int member) { return m_squad[Member(member)]; }
+    const uint8_t* GetWorkingAbility(int member) const { return m_ability[Member(member)]; }
+    uint8_t* WorkingAbility(int member) { return m_ability[Member(member)]; }
+    // The squad member playing in a slot (line-up byte 1).
+    int GetSlotMember(int slot) const { return m_lineUp[Slot(slot)].current; }
+    // Slot's footballer takes a squad member; entry time noted for members above 11.
+    void LoadOnePlayerData(int slot, int member);
+    void UpdatePlayerStatisticBySubstitutions();
+    void BackupPlayerAbility();
+    void RestorePlayerAbility(int slot);
+    void CalculatePlayerExtraAbility(int member);
+    void PositionReducePlayerAbility(int slot);
+    void IncPlayerAbility(int slot, int n);
+    void SetInjuryPlayerAbility(int slot);
+    // The sum of working bytes 0-7 of a member.
+    int GetPlayerAbilityValue(int member) const;
+
+    // --- cards and injuries (the line-up reads them) ---
+    bool IsInjured(int member) const { return m_injured[Member(member)] != 0; }
+    bool IsSentOff(int member) const { return m_sentOff[Member(member)] != 0; }
+    int GetYellowCards(int member) const { return m_cards[Member(member)].yellow; }
+    void SetInjured(int member, bool on) { m_injured[Member(member)] = on ? 1 : 0; }
+    void SetSentOff(int member, bool on) { m_sentOff[Member(member)] = on ? 1 : 0; }
+    void SetYellowCards(int member, int n) { m_cards[Member(member)].yellow = n; }
+
+    // --- line-up ---
+    // With the automatic-line-up flag set: the best eleven for the formation, written to the line-up
+    // table and the set-up's squad list, and the mentality from the two teams' abilities. Without it,
+    // only the eleven players' statistics are applied.
+    void SetStartingLineUp();
+    // One pass of the choice over the slots in order: strict takes only members whose positions
+    // match the slot's; the lenient pass fills what is left. A keeper plays only slot 0.
+    void SelectPlayerForFormation(const int flags[11], const int order[11], int chosen[11], bool strict);
+    // The keeper, then the outfield slots grouped by position, deepest-priority first.
+    static void SortFormationPos(const int flags[11], int order[11]);
+    // Swaps byte 2 of entries a and b; counts the change (capped by the set-up's change limit).
+    void ChangeCPUPlayer(int a, int b);
+    // The bench entry to bring on for a kind (0 keeper by S1, 1 outfield S1, 2 outfield S5, 3+ S0);
+    // -1 with 11 members or fewer or when none qualifies.
+    int GetBestSubRolePlayer(int kind) const;
+    // Every place k takes member k (current and wanted), marks cleared: the table of a fresh team.
+    void ResetLineUp();
+    // Every entry's current member becomes the wanted one (what the match set-up does with the list
+    // SetStartingLineUp writes).
+    void CommitLineUp();
+    const STeamLineUpEntry& GetLineUpEntry(int k) const { return m_lineUp[Member(k)]; }
+    STeamLineUpEntry& LineUpEntry(int k) { return m_lineUp[Member(k)]; }
+    int GetChangeCount() const { return m_changeCount; }
 
     // The counters of a new match: statistics 0, possession time 1, last change 0, score 0, no scorer.
     void ResetMatchCounters() {
@@ -32,9 +286,61 @@ public:
     unsigned char m_attackDirection = 0;
     // 1 attacking, -1 defending.
     int16_t m_possessionState = -1;
+    // -1 defend, 1 attack, 2 or 3 contest.
+    int16_t m_duelState = 0;
+    int32_t m_offsideLine = 0;
+    // World x of the lines between the five defending bands, own goal first.
+    int32_t m_defendAreaLines[6] = {};
     int32_t m_stats[kStatWords] = {};
     int32_t m_possessionTime = 1;
     int32_t m_lastPossessionChange = 0;
     int32_t m_score = 0;
     int32_t m_lastScorer = -1;
+    uint16_t m_foulCount = 0;
+    int32_t m_cardField = -1;
+    int8_t m_gkRushOut = 0;
+    int8_t m_forwardRun = 0;
+
+private:
+    struct SCardRecord {
+        int32_t yellow = 0;
+        int8_t red = 0;
+    };
+    static int Slot(int slot);
+    static int Member(int member);
+    // The squad member a slot's footballer takes, and the statistics applied to him.
+    void BindSlotPlayer(int slot, int member);
+    void ApplyPlayerStatistics(int slot);
+    void ChangeSlotSkills(int slot, const int* bytes, int count, int delta, bool halve);
+    void BindInputs(int firstSlot, int teamId);
+    void PlaceSlot(int slot, int x, int z, int facing);
+    int TrainingState() const;
+
+    SCardRecord m_cards[kSquad] = {};
+    int8_t m_injured[kSquad] = {};
+    int8_t m_sentOff[kSquad] = {};
+    // Whether squad member k holds a footballer (not an empty roster place or a blank record).
+    bool m_present[kSquad] = {};
+    int32_t m_matchScores[kSquad][kScoreItems] = {};
+    _TeamDataBase m_teamInfo = {};
+    int32_t m_teamDbId = 0;
+    uint8_t m_ability[kSquad][TeamAbility::kWorkingBytes] = {};
+    _PlayerDataBase m_squad[kSquad] = {};
+    std::unique_ptr<CAIPool> m_pools[POOL_COUNT];
+    int8_t m_occupancy[kGridRows][kGridColumns] = {};
+    int32_t m_tactic[kTactics] = {};
+    int32_t m_mentality = 2;
+    STeamSlotFormation m_formation[kPlayers];
+    STeamSlotCell m_cell[kPlayers];
+    TeamShareStatus* m_pStatus = nullptr;
+    CInputManager* m_pInputManager = nullptr;
+    CTeam* m_pOpponent = nullptr;
+    int8_t m_posGrid[kGridColumns][kGridRows] = {};
+    STeamLineUpEntry m_lineUp[kSquad] = {};
+    int32_t m_changeCount = 0;
+    int32_t m_formationId = 0;
+    bool m_autoLineUp = false;
+    const CFormationTable* m_pFormations = nullptr;
+    ITeamDataSource* m_pSource = nullptr;
+    STeamAreaParams m_area;
 };

@@ -56,6 +56,11 @@ public:
     // Bit 0 (goalkeeper) kept, plus 0x403E for any defence bit, 0x3C0 for any midfield bit and
     // 0xBC00 for any attack bit.
     static int GetBasePosFlagFromDetailPos(int flags) { return PositionGroups::BaseFromDetail(flags); }
+    // The position-flag helpers of the teams (match/PositionFlags.h).
+    static void GetPlyDetailPosFlagFromTeamFormation(int flags[11], const _TeamFormation* formation) {
+        PositionFlags::GetPlyDetailPosFlagFromTeamFormation(flags, formation);
+    }
+    static bool CheckPlyPositionRole(int a, int b) { return PositionFlags::CheckPlyPositionRole(a, b); }
     // Whether (x, z) lies in the penalty area at -x (far) or at +x, in world units.
     static bool bInForbiddenZone(bool far, int x, int z);
 

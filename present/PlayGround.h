@@ -3,6 +3,7 @@
 // preview state; the match state will embed one too.
 #pragma once
 
+#include "data/RulerRecords.h"
 #include "engine/model/M3DXMesh.h"
 
 class CGame;
@@ -11,8 +12,8 @@ class CM3DTexture2;
 class CM3DTextureManager;
 class CZQCamera;
 
-// Weather and time of day of a match.
-enum WEATHERPARTIAL_TYPE { WEATHER_FINE = 0, WEATHER_RAIN = 1, WEATHER_SNOW = 2 };
+// Weather and time of day of a match; the weather values are the competitions' own (WEATHER_TYPE).
+using WEATHERPARTIAL_TYPE = WEATHER_TYPE;
 enum DAYNIGHT_TYPE { DAYNIGHT_DAY = 0, DAYNIGHT_NIGHT = 1 };
 
 class CPlayGround {

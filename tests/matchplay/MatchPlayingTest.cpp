@@ -1,5 +1,6 @@
 // The match-playing state inside a whole game: loading frame counts, the update gates, pause, period
 // end, the interruption reload, the camera planes, and the game object's paths into the real state.
+#include "app/AppPlaybook.h"
 #include "app/Game.h"
 #include "app/input/KeyBits.h"
 #include "app/input/Keypad.h"
@@ -327,6 +328,17 @@ TEST_F(MatchPlaying, InterruptionReloadTakesFifteenFramesAndEndsPaused) {
         EXPECT_NE(State()->m_pArrowSprite, nullptr);
     }
     EXPECT_GE(scene.m_releases, 2);
+}
+
+TEST_F(MatchPlaying, LostGraphicsContextStartsTheReload) {
+    ASSERT_GT(StartMatch(), 0);
+    Teams()->Status().matchState = MS_PLAY;
+    AppPlaybook::instance().onContextLost();
+    EXPECT_TRUE(g_from_and_interrupt);
+    for (int i = 0; i < 15 && g_from_and_interrupt; ++i)
+        m_game->Update();
+    EXPECT_FALSE(g_from_and_interrupt);
+    EXPECT_EQ(State()->m_phase, CGameState::PhasePaused);
 }
 
 TEST_F(MatchPlaying, InterruptionDuringTheWalkOutDoesNotPause) {

@@ -164,6 +164,8 @@ public:
     }
     void UpdateRemoteKeypad(int, unsigned mask) override {
         // Called by the host's Playing state right after each snapshot it sent.
+        if (!m_bPlaying)
+            return;
         if (const auto* playing = dynamic_cast<const CMPM3State_Playing*>(GetCurrentState())) {
             const _MPM3Message_P_Playing& f = playing->ReceivedFrame();
             printf("snap %u %u %d %d %d\n", f.elapsedMs, f.Clock(), f.holder, m_iPlayer0X, m_iPlayer0Z);
@@ -172,6 +174,8 @@ public:
         fflush(stdout);
     }
     void ApplyRemoteScene(const _ReplayInfo_Remote& scene) override {
+        if (!m_bPlaying)
+            return;
         if (const auto* playing = dynamic_cast<const CMPM3State_Playing*>(GetCurrentState())) {
             const _MPM3Message_P_Playing& f = playing->ShownFrame();
             // The scene places actors at the drawn position times 16.

@@ -82,11 +82,14 @@ void CMPM3State_Playing::UpdateParent() {
         m_bStarted = true;
         return;
     }
-    FillFrame(*m_pReceived, now);
-    _MPM3Message_P_Playing_X message;
-    message.FromFrame(*m_pReceived);
-    const int bytes = message.Pack(m_sendBuffer);
-    SendData(m_sendBuffer, static_cast<uint16_t>(bytes));
+    // Without a running match there is no scene to send.
+    if (m_pManager && m_pManager->MatchRuns()) {
+        FillFrame(*m_pReceived, now);
+        _MPM3Message_P_Playing_X message;
+        message.FromFrame(*m_pReceived);
+        const int bytes = message.Pack(m_sendBuffer);
+        SendData(m_sendBuffer, static_cast<uint16_t>(bytes));
+    }
     if (m_pManager)
         m_pManager->UpdateRemoteKeypad(1, m_uRemoteKeyMask[1]);
 }

@@ -18,8 +18,9 @@ public:
     CMPM3State_Playing(CMultiPlayerManager3* manager, int aid);
 
     int GetState() const override { return 17; }
-    // Host: the first update records the start time; every later one sends a snapshot (from one
-    // fixed buffer, no allocation) and feeds aid 1's key mask into the remote key pad.
+    // Host: the first update records the start time; every later one sends a snapshot while a
+    // match runs (from one fixed buffer, no allocation) and feeds aid 1's key mask into the remote
+    // key pad.
     // Joining device: sends its keys (mode 2: every second update, a keep-alive between), smooths
     // and applies the shown frame once started, and applies a newly received snapshot's holder,
     // gauge or penalty word, pass target and sounds.

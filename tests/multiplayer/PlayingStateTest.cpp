@@ -349,6 +349,7 @@ public:
     int GetFrameRate() override { return frameRate; }
     void UpdateRemoteKeypad(int index, unsigned mask) override { remote.push_back({index, mask}); }
     CTeamManager* GetMatchTeamManager() override { return &teams; }
+    bool MatchRuns() override { return matchRuns; }
     unsigned GetClockMs() override { return useDeviceClock ? CMultiPlayerManager3::GetClockMs() : now; }
 
     _ReplayInfo_OneFrame scene{};
@@ -362,6 +363,7 @@ public:
     CTeamManager teams;
     unsigned now = 5000;
     bool useDeviceClock = false;
+    bool matchRuns = true;
 };
 
 class CCapturingPlaying : public CMPM3State_Playing {
@@ -439,6 +441,18 @@ TEST_F(PlayingState, HostSendsTheMatchAfterItsFirstUpdateAndReplaysTheGuestsKeys
     EXPECT_EQ(f.scene.players[0].x, 321);
     EXPECT_EQ(f.scene.ball.angle[2], -77);
     EXPECT_EQ(f.passTarget, kNoSlot);
+}
+
+TEST_F(PlayingState, HostWithoutARunningMatchSendsNoSnapshot) {
+    m_manager.m_bParent = 1;
+    m_manager.matchRuns = false;
+    CCapturingPlaying host(&m_manager, 0);
+    for (int i = 0; i < 3; ++i) {
+        m_manager.now += 40;
+        host.UpdateMPMState();
+    }
+    EXPECT_TRUE(host.sent.empty());
+    EXPECT_EQ(m_manager.remote.size(), 2u); // the guest's keys are still replayed
 }
 
 TEST_F(PlayingState, HostsElapsedTimeStaysRightAcrossTheClockWrap) {

@@ -153,6 +153,8 @@ public:
         fflush(stdout);
     }
     // --- open play (--playing) ---
+    // The scripted scene is the tool's running match.
+    bool MatchRuns() override { return m_bPlaying; }
     const _ReplayInfo_OneFrame* GetSceneFrame() override { return m_bPlaying ? &m_scene : nullptr; }
     CTeamManager* GetMatchTeamManager() override { return m_bPlaying ? &m_teams : nullptr; }
     unsigned GetClockMs() override { return m_uFrameClock; }

@@ -145,7 +145,9 @@ void CGraphicsGL::DrawQuad(CImage* image, int srcX, int srcY, int w, int h, int 
         m_depth += kDepthStep;
         AddRegion(static_cast<int>(gl->GetTexture()), m_color, corners, uvs, opaque);
     } else {
-        DrawQuadNow(static_cast<int>(gl->GetTexture()), corners, uvs, opaque);
+        // Texel for pixel: the quad is the region at its own size, untransformed, of an image of scale 1.
+        const bool nearest = m_unscaled && !vertices && transform == 0 && gl->GetScale() == 1.0f;
+        DrawQuadNow(static_cast<int>(gl->GetTexture()), corners, uvs, opaque, nearest);
     }
 }
 
@@ -228,15 +230,26 @@ void CGraphicsGL::RenderRegions() {
         g_pGL->glEnable(GL_BLEND);
 }
 
-void CGraphicsGL::DrawQuadNow(int textureName, const int32_t corners[12], const int32_t uvs[8], bool opaque) {
+void CGraphicsGL::DrawQuadNow(int textureName, const int32_t corners[12], const int32_t uvs[8], bool opaque,
+                              bool nearest) {
     ++m_immediateDraws;
     if (opaque)
         ++m_opaqueDraws;
+    if (nearest)
+        ++m_unscaledDraws;
     if (!g_pGL)
         return;
     g_pGL->glEnable(GL_TEXTURE_2D);
     SetBlend(opaque);
     g_pGL->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureName));
+    // Reading a texture's parameters back is a lookup in the library's state: no wait for drawing.
+    GLint filters[2] = {GL_NEAREST, GL_NEAREST};
+    if (nearest) {
+        g_pGL->glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filters[0]);
+        g_pGL->glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filters[1]);
+        g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
     g_pGL->glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     g_pGL->glEnableClientState(GL_VERTEX_ARRAY);
     g_pGL->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -245,6 +258,10 @@ void CGraphicsGL::DrawQuadNow(int textureName, const int32_t corners[12], const 
     SetColor(m_color);
     g_pGL->glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, kQuadTriangles);
     SetWhite();
+    if (filters[0] != GL_NEAREST)
+        g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filters[0]);
+    if (filters[1] != GL_NEAREST)
+        g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filters[1]);
 }
 
 bool CGraphicsGL::ClipFill(int& x, int& y, int& w, int& h, int& z) {

@@ -63,6 +63,8 @@ public:
     void BeginScale(float sx, float sy, int cx, int cy) override;
     void EndScale() override;
     void EnableBatch(bool on) override { m_batchEnabled = on; }
+    // Applies to draws at once only (batching off); the texture's filters are put back after each.
+    void SetUnscaled(bool on) override { m_unscaled = on; }
     void BeginDraw3D() override;
     void EndDraw3D() override;
 
@@ -90,6 +92,8 @@ public:
     long GetImmediateDrawCount() const { return m_immediateDraws; }
     // Of the draws above (immediate quads and queued regions), those made with blending off.
     long GetOpaqueDrawCount() const { return m_opaqueDraws; }
+    // Immediate quads sampled with nearest filtering under SetUnscaled, since construction.
+    long GetUnscaledDrawCount() const { return m_unscaledDraws; }
     // Flushes forced by a full queue since construction.
     long GetOverflowFlushCount() const { return m_overflowFlushes; }
 
@@ -99,7 +103,7 @@ private:
     // corners of vertices when given: queued while batching, else drawn at once.
     void DrawQuad(CImage* image, int srcX, int srcY, int w, int h, int transform, int x, int y, int width, int height,
                   const int* vertices);
-    void DrawQuadNow(int textureName, const int32_t corners[12], const int32_t uvs[8], bool opaque);
+    void DrawQuadNow(int textureName, const int32_t corners[12], const int32_t uvs[8], bool opaque, bool nearest);
     void DrawRegionArrays(const Region& region);
     // Clip, depth and the untextured quad drawing shared by FillRect and FillRoundRect.
     bool ClipFill(int& x, int& y, int& w, int& h, int& z);
@@ -109,10 +113,12 @@ private:
     uint16_t m_quadIndices[kMaxRegionQuads * 6];
     int m_depth = 0;
     bool m_batchEnabled = false;
+    bool m_unscaled = false;
     std::set<int> m_fontImages;
     int16_t m_savedClip[4] = {};
     long m_regionDraws = 0;
     long m_overflowFlushes = 0;
     long m_immediateDraws = 0;
     long m_opaqueDraws = 0;
+    long m_unscaledDraws = 0;
 };

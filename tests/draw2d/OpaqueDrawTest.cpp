@@ -1,5 +1,6 @@
-// Opaque draws on llvmpipe: an opaque image drawn with blending off gives the pixels its blended
-// draw gives, and the next translucent draw (quad or fill) blends again, in both drawing modes.
+// Opaque draws on llvmpipe: an opaque image drawn with blending off (and texel for pixel with nearest
+// filtering) gives the pixels its blended, linearly filtered draw gives, and the next translucent
+// draw (quad or fill) blends again, in both drawing modes.
 #include "tests/support/GLSurface.h"
 
 #include "engine/draw2d/GraphicsGL.h"
@@ -43,7 +44,7 @@ protected:
 
     // Over a cleared frame: the picture at 1:1, a translucent fill, the picture stretched and in a
     // translucent colour; with batching on or off. Returns the frame read back.
-    std::vector<uint8_t> DrawScene(bool batch, bool imageOpaque) {
+    std::vector<uint8_t> DrawScene(bool batch, bool imageOpaque, bool unscaled) {
         m_image->SetOpaque(imageOpaque);
         g_pGL->glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
         g_pGL->glClear(GL_COLOR_BUFFER_BIT);
@@ -52,9 +53,18 @@ protected:
         g.BeginDraw2D(kWidth, kHeight);
         g.ResetClip();
         g.m_color = 0xFFFFFFFFu;
+        g.SetUnscaled(unscaled);
         g.DrawRegion(m_image.get(), 0, 0, kSize, kSize, 0, 10, 10, 0);
-        if (!batch)
+        g.SetUnscaled(false);
+        GLint filters[2] = {};
+        g_pGL->glBindTexture(GL_TEXTURE_2D, m_image->GetTexture());
+        g_pGL->glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filters[0]);
+        g_pGL->glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filters[1]);
+        EXPECT_EQ(filters[0], GL_LINEAR);
+        EXPECT_EQ(filters[1], GL_LINEAR);
+        if (!batch) {
             EXPECT_EQ(g_pGL->KnownEnabled(GL_BLEND), !imageOpaque);
+        }
         g.m_color = 0x80FF0000u;
         g.FillRect(500, 300, 32, 32);
         g.m_color = 0xFFFFFFFFu;
@@ -80,11 +90,14 @@ TEST_F(OpaqueDraw, OpaqueImagesDrawTheBlendedPixelsAndBlendingReturnsForTransluc
     for (bool batch : {false, true}) {
         SCOPED_TRACE(batch ? "batched" : "immediate");
         const long opaqueBefore = m_graphics->GetOpaqueDrawCount();
-        const std::vector<uint8_t> blended = DrawScene(batch, false);
+        const long unscaledBefore = m_graphics->GetUnscaledDrawCount();
+        const std::vector<uint8_t> blended = DrawScene(batch, false, false);
         EXPECT_EQ(m_graphics->GetOpaqueDrawCount(), opaqueBefore);
-        const std::vector<uint8_t> opaque = DrawScene(batch, true);
+        const std::vector<uint8_t> opaque = DrawScene(batch, true, true);
         // The two opaque quads: one draw each at once, one region (same texture and colour) batched.
         EXPECT_EQ(m_graphics->GetOpaqueDrawCount(), opaqueBefore + (batch ? 1 : 2));
+        // Nearest filtering for the quad at its own size only, and only when drawn at once.
+        EXPECT_EQ(m_graphics->GetUnscaledDrawCount(), unscaledBefore + (batch ? 0 : 1));
         ASSERT_EQ(blended.size(), opaque.size());
         size_t differing = 0;
         for (size_t i = 0; i < blended.size(); ++i)

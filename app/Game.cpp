@@ -18,6 +18,7 @@
 #include "app/input/Touchpad.h"
 #include "tuning/VarsManager.h"
 #include "audio/SoundManager.h"
+#include "app/GameMenuHost.h"
 #include "app/GameSoundHost.h"
 #include "career/CareerRulers.h"
 #include "data/MyAchievement.h"
@@ -75,7 +76,8 @@ static const char* const szFontFileList[CGame::kFontCount] = {
     "font_11", "menu_2011\\font_11", "menu_2011\\font_14", "menu_2011\\font_16", "menu_2011\\font_18", "menu_2011\\font_18_black"};
 
 CGame::CGame()
-    : m_screenWidth(isingleWidthApk), m_screenHeight(600), m_pSoundHost(std::make_unique<CGameSoundHost>(this)) {}
+    : m_screenWidth(isingleWidthApk), m_screenHeight(600), m_pSoundHost(std::make_unique<CGameSoundHost>(this)),
+      m_pMenuHost(std::make_unique<CGameMenuHost>(this)) {}
 
 CGame::~CGame() {
     m_bInitialized = false;
@@ -586,6 +588,8 @@ INewsFeed* CGame::GetNewsFeed() const {
 }
 
 CGraphics* CGame::GetGraphics() const { return m_pGraphics.get(); }
+
+IMenuHost* CGame::GetMenuHost() const { return m_pMenuHost.get(); }
 
 void CGame::SetMenuFactory(std::unique_ptr<CMenuFactory> factory) { m_pMenuFactory = std::move(factory); }
 

@@ -16,6 +16,8 @@ class CGraphics;
 class CGraphicsGL;
 class CGameVarsHost;
 class CGameSoundHost;
+class CGameMenuHost;
+class IMenuHost;
 class INewsFeed;
 class ISoundSystem;
 class CKeypad;
@@ -123,6 +125,8 @@ public:
     CAIManager* GetAIManager() const { return m_pAIManager.get(); }
     CSoundManager* GetSoundManager() const { return m_pSoundManager.get(); }
     CMenuFactory* GetMenuFactory() const { return m_pMenuFactory.get(); }
+    // The menus' view of the game, which the menu factory is built with.
+    IMenuHost* GetMenuHost() const;
     // The maker-logo state builds the factory; the game owns it from then on (a previous one goes).
     void SetMenuFactory(std::unique_ptr<CMenuFactory> factory);
     CZQCamera* GetZQCamera() const { return m_pZQCamera.get(); }
@@ -305,6 +309,7 @@ private:
 
     std::unique_ptr<CGameVarsHost> m_pVarsHost;
     std::unique_ptr<CGameSoundHost> m_pSoundHost; // the sound manager's view of the game
+    std::unique_ptr<CGameMenuHost> m_pMenuHost;   // the menus' view of the game
     std::unique_ptr<CTouchScreen> m_pTouchScreen;
     std::unique_ptr<CGraphicsGL> m_pGraphics;
     std::unique_ptr<CDisplay> m_pDisplay;

@@ -1,15 +1,140 @@
-// What the match controls and the back key ask of the menu framework: which team the user of
-// this machine controls, and whether the ball picker is open. The menus themselves are not built yet.
+// CMenu, the base of every menu screen: focus and item count, the touch handling with its click
+// effect, the shared count-down and the common frame (background, title bar, command bar, ticker).
 #pragma once
 
 #include "data/Tournament.h"
 
+#include <cstdint>
+
+class ASprite;
+class CFont;
+class CGraphics;
+class CM3DDevice2;
+class CMenuFactory;
+class IMenuHost;
+
 // Set while the ball picker of the match settings is open; the back key is ignored then.
 inline bool isballScreen = false;
+// The title menu's page (the paged menus write it; the touch handler reads it on menu 0).
+inline int menuCurMainPage = 0;
+// Whether local multiplayer may be offered (the paged menus hide its entry otherwise).
+inline bool hasMultiPlayer = false;
 
 class CMenu {
 public:
-    // The team (0 or 1) the user of this machine controls. A local multiplayer session answers
-    // with its own state's team once multiplayer exists; until then the locally controlled side.
+    // Commands of m_nPressedCommand besides an item index.
+    static constexpr int kCommandBack = 64;
+    static constexpr int kCommandNext = 128;
+    static constexpr int kCommandNone = 255;
+
+    explicit CMenu(CMenuFactory* factory);
+    virtual ~CMenu() = default;
+    CMenu(const CMenu&) = delete;
+    CMenu& operator=(const CMenu&) = delete;
+
+    // One frame: title shine, count-down, input (or the click effect and its action), command bar.
+    virtual void Update();
+    virtual void UpdateKeypad() {}
+    // The touch pad's pointer against the live touch list: focus, pressed command, click sound.
+    virtual void UpdateTouchpad();
+    virtual void Paint(CGraphics* g);
+    // 1 when the menu has finished loading; the factory calls it until then.
+    virtual int Load() = 0;
+    virtual void DrawRSSFeed(CGraphics* g);
+    // Subclasses call it: restarts the title shine, the ticker scroll and the touched command.
+    virtual void OnEnter() = 0;
+    virtual void OnExit() = 0;
+    virtual void OnItemMoveUp();
+    virtual void OnItemMoveDown();
+    virtual void OnItemMoveLeft() {}
+    virtual void OnItemMoveRight() {}
+    virtual void OnItemPageUp();
+    virtual void OnItemPageDown();
+    virtual void OnItemPressed() = 0;
+    virtual void GoBack() = 0;
+    virtual void GoNext() = 0;
+    virtual void DrawBG(CGraphics* g);
+    virtual void DrawTitle(CGraphics* g) = 0;
+    virtual void DrawItems(CGraphics* g) = 0;
+    virtual void DrawCommandBar(CGraphics* g);
+    virtual void DrawCountDown(CGraphics* g);
+    virtual void Draw3D() {}
+    virtual void UpdateCountDown();
+    // The count-down's end action: GoBack in a match (except on menu 26), else GoNext.
+    virtual void UpdateCountDownReach();
+    virtual void ResetCountDown();
+    virtual void UpdateCommandBar() {}
+    virtual void StartClickEffect() { m_nClickEffect = 5; }
+    virtual void EndClickEffect() { m_nClickEffect = -1; }
+    virtual bool UpdateClickEffect();
+    virtual void SetupBackground();
+
+    void InitMenuFont();
+    // Whether the factory's current menu draws the 2011 look.
+    bool isNewStyle() const;
+    void DrawTitle(CGraphics* g, const char* text);
+    void DrawTitle(CGraphics* g, int textId);
+    void DrawWaiting(CGraphics* g, bool withSign);
+    // 0 to 3 from the display's orientation flag (2 -> 1, 4 -> 2, 8 -> 3, else 0).
+    int GetOrientation() const;
+    static int GetChampionStrId(int standing);
+    // The team (0 or 1) the user of this machine controls: the locally controlled side until the
+    // multiplayer states answer with their own.
     static int GetTeamIDInCurrentState() { return CTRL_TEAM_GAMEPLAY(); }
+    void SetFPSandRefreshCountDown(int fps);
+    // Text id of a next-button label value (238 for an unknown one).
+    static int NextLabelText(int label, bool newStyle);
+    // Seconds left of the count-down, clamped at 0 (the digit tables' index).
+    int CountDownSeconds() const;
+
+    int m_nMessageTextId = 1514;
+    bool m_bFlag = false;
+    CMenuFactory* m_pFactory;
+    IMenuHost* m_pHost;
+    CM3DDevice2* m_pDevice;
+    CFont* m_pFonts[6] = {};
+    ASprite* m_pCountDownSprite = nullptr; // slot 11 once a count-down was reset
+    bool m_bCountDown = false;
+    bool m_bCountDownReached = false;
+    int m_nCountDownLimit;
+    int m_nCountDownX;
+    int m_nCountDownY = 0;
+    int m_nPrevFocus = 0;
+    int m_nFocus = 0;
+    int m_nTouchedItem = -1;
+    int m_nItemCount = 1;
+    int m_nTouchList = 0;
+    int m_nKeyMask = 0xFFFF;
+    int m_nPressedCommand = kCommandNone;
+    int m_nTouchedCommand = -1;
+    int m_nReserved = 10;
+    int m_nClickEffect = -1;
+    int m_nDisplayMode = 0;
+    int m_nClickSound[10] = {374, 373, 373, 373, 373, 374, 372, 373, 373, 373};
+    uint32_t m_nTouchedMask = 0;
+    int m_nFree[6] = {};
+    int m_nNextLabel = 0;
+    int m_nBackLabel = 0;
+    int m_nTickerScroll = 0;
+    bool m_bShowNext = true;
+    bool m_bShowBack = true;
+    bool m_bShowTicker = true;
+
+    static int m_iCountDownCount;
+    static int m_nCurRssFeed;
+    static int m_nMessagePos;
+    // Whether a multiplayer game existed at the last menu change.
+    static bool m_bHasMPManager;
+    // Frames until the title-bar shine replays.
+    static int s_nFlashDelay;
+
+protected:
+    // The click sound of a release on a box of kind at the current menu; -1 for none.
+    int ReleaseSound(int kind) const;
+    // Runs the news poll and the ticker's press test of the touch update.
+    void PollNews(int lx, int ly, bool newPress);
 };
+
+// True when id is not among the menus whose count-down carries over; DoCheckMenuListOr the opposite.
+bool DoCheckMenuListAnd(int id);
+bool DoCheckMenuListOr(int id);

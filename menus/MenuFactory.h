@@ -1,40 +1,155 @@
-// The menu factory as the game object uses it: the current menu, switching by id, the shared
-// menu resources and the menu music. The menus themselves are not built yet.
+// CMenuFactory: builds every menu by id through the maker table, switches between them, runs the
+// current one each frame, and holds what menus share (sprite slots, layout points, touch lists, music).
 #pragma once
 
+#include "menus/MenuFiles.h"
 #include "menus/TouchList.h"
 
-class CGame;
+#include <memory>
+
+class ASprite;
 class CM3DDevice2;
+class CMenu;
+class CMenuFactory;
+class IMenuHost;
+
+// Makes a new menu of one id; registered by the library that owns the menu.
+using MenuMaker = CMenu* (*)(CMenuFactory*);
+
+namespace MenuMakers {
+// Registers the maker of an id 0-135 (null removes it). An id outside 0-135 is a checked contract
+// (ignored in Release). Ids without a maker are built as placeholders.
+void Set(int id, MenuMaker maker);
+MenuMaker Get(int id);
+} // namespace MenuMakers
+
+// The registration call of the menus this library builds (the front end); the game calls it once at
+// start-up, as each library above that builds menus calls its own.
+void RegisterFrontEndMenus();
+
+// The shared sprite slots.
+enum MENU_ASPRITE {
+    MENU_SPRITE_PAUSE = 4,
+    MENU_SPRITE_REPLAY = 5,
+    MENU_SPRITE_CUPS = 6,
+    MENU_SPRITE_TROPHIES = 8,
+    MENU_SPRITE_BG = 9,
+    MENU_SPRITE_BG_02 = 10,
+    MENU_SPRITE_BG_01 = 11,
+    MENU_SPRITE_INTERFACE = 12,
+    MENU_SPRITE_LIGHT = 13,
+    MENU_SPRITE_BALL = 14,
+    MENU_SPRITE_SETTINGS2 = 15,
+    MENU_SPRITE_SETTINGS4 = 16,
+    MENU_SPRITE_SETTINGS6 = 17,
+    MENU_SPRITE_INPUT_NAME = 18,
+    MENU_SPRITE_COUNT = 19,
+};
 
 class CMenuFactory {
 public:
-    CMenuFactory(CGame* game, CM3DDevice2*) : m_pGame(game) {}
+    static constexpr int kMenuCount = 136;
+    static constexpr int kNoMenu = 136;
 
-    // Switches to menu id with the given focus item; the last two arguments are unused.
-    void ChangeMenu(int id, int, int, int) {
-        m_previousMenu = m_currentMenu;
-        m_currentMenu = id;
-    }
-    void BackMenu() {}
-    // No menu exists to load yet: loading is done.
-    bool LoadMenus() { return false; }
-    void LoadResource() {}
-    // Starts the animation of the focus frame shared by the menus; there is none yet.
+    // Clears everything, sets the mode word and music track to -1 and reads the menu layout. It
+    // creates no menu. The host must outlive the factory.
+    CMenuFactory(IMenuHost* host, CM3DDevice2* device);
+    ~CMenuFactory();
+    CMenuFactory(const CMenuFactory&) = delete;
+    CMenuFactory& operator=(const CMenuFactory&) = delete;
+
+    // A new menu for id: the registered maker's, else a placeholder; null for 42, 56, 82, 87 and for
+    // an id outside 0-135 (logged).
+    CMenu* CreateMenu(int id);
+    // Whether id has a menu of its own (a registered maker) rather than a placeholder.
+    static bool IsBuilt(int id);
+    // Whether id is one of the four ids that have no menu.
+    static bool IsEmptyId(int id) { return id == 42 || id == 56 || id == 82 || id == 87; }
+    // One loading step; false once every id is done.
+    bool LoadMenus();
+    // Steps the fonts of existing menus after a font change; false once done.
+    bool LoadMenusFont();
+    int LoadResource();
+    void FreeResource();
+    void FreeResourceForIGP();
+
+    // Switches to id with the given focus; the last two arguments are unused. An id outside 0-135
+    // is ignored and logged; a switch to 42, 56, 82 or 87 is refused.
+    void ChangeMenu(int id, int focus, int = 0, int = 0);
+    void DoChangeMenu(int id, int focus, int shading);
+    // The platform's back key.
+    void BackMenu();
+    void UpdateMenu();
+    void PaintMenu();
+    void PlayMusic(bool force);
+    // Enters the current menu again (its OnEnter); the game calls it on coming back to the menus.
+    void EnterCurrentMenu();
     void UpdateSelectFrameAnimation() {}
-    void FreeResource() {}
-    void PlayMusic(bool) {}
-    void UpdateMenu() {}
-    void PaintMenu() {}
-    // The current menu's enter hook; no menu objects exist yet.
-    void EnterCurrentMenu() {}
-    // The touch regions of a list number (a menu id, 136 language, 137 sound, 138-140 match);
-    // none are loaded until the menus exist.
-    TouchList GetTouchList(int, int) const { return {}; }
+    void DrawBall() {}
 
-    CGame* m_pGame;
+    // Sound requests of the menus, through the sound manager (nothing without one); each is also
+    // reported to the trace when one is set (tools and tests).
+    void PlaySFX(int id);
+    void PlayTrack(int track);
+    void StopMusic();
+    using SoundTrace = void (*)(void* context, bool music, int id);
+    static void SetSoundTrace(SoundTrace trace, void* context);
+
+    ASprite* GetMenuSprite(int slot, int = 0) const;
+    // Stores a sprite in a slot; the factory owns it from then on.
+    void SetMenuSprite(ASprite* sprite, int slot, int = 0);
+    void ReleaseMenuSprite(int slot);
+    void SetCurrentAnimation(int slot, int animSlot, int anim, bool loop);
+    int GetMenuShadingCount() const { return m_nShadingCount; }
+    void DisableMenuShadingOnce() { m_nShadingCount = 0; }
+
+    // Point (0-9) of layout slot (0-136); out of range is a checked contract, (0, 0) in Release.
+    void GetReferencePoint(int slot, int point, int& x, int& y) const;
+    // List (0-2) of touch slot (0-140); out of range is a checked contract, empty in Release.
+    TouchList GetTouchList(int slot, int list) const;
+    void InitializeMenuLayout();
+    void InitTouch();
+    void LoadTouch();
+    // Installs tables read elsewhere (tests, tools).
+    void SetTouchTable(const MenuFiles::TouchTable& table) { *m_pTouch = table; }
+    void SetLayout(const MenuFiles::LayoutPoint* points);
+
+    CMenu* GetMenu(int id) const { return id >= 0 && id < kMenuCount ? m_pMenus[id] : nullptr; }
+    CMenu* GetCurrentMenu() const { return GetMenu(m_currentMenu); }
+    IMenuHost* GetHost() const { return m_pHost; }
+    CM3DDevice2* GetDevice() const { return m_pDevice; }
+
+    // The menu a back from a menu that is not built yet leads to (see PlaceholderMenu.h).
+    int PlaceholderBackTarget(int cameFrom) const;
+
+    int m_scrollCounters[4] = {};
+    int m_nMode = -1;
     int m_currentMenu = 0;
-    int m_previousMenu = -1;
+    int m_previousMenu = 0;
+    int m_nLoadCursor = 0;
+    int m_nFontCursor = 0;
+    bool m_bInterrupted = false;
+    int m_nMusicTrack = -1;
+    bool m_bMenuLocked = false;
+    int m_nOnlineSubState = 0;
+    int m_nShadingCount = 0;
+    int m_nSquadOrder[30] = {};
+    // The start-match menu's came-from-elsewhere flag (set on entering 5 unless from 6, 7 or 9).
+    bool m_bStartMatchFromElsewhere = false;
+    // Set while a back from a placeholder runs, so the menu returned to keeps where it came from.
+    bool m_bReturning = false;
+    // The game's request to draw every layer again after a pause.
     bool m_bRedrawAll = false;
+    // Whether the title menu's back button shows (the back key then leaves through it).
     bool m_bMainMenuBack = false;
+
+private:
+    IMenuHost* m_pHost;
+    CM3DDevice2* m_pDevice;
+    CMenu* m_pMenus[kMenuCount] = {};
+    ASprite* m_pMenuSprites[MENU_SPRITE_COUNT] = {};
+    std::unique_ptr<MenuFiles::LayoutPoint[]> m_layout;
+    std::unique_ptr<MenuFiles::TouchTable> m_pTouch;
+    void LoadSpriteSlot(int slot, const char* name);
+    void DeleteSlot(int slot);
 };

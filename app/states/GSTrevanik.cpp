@@ -81,7 +81,9 @@ void CGSTrevanik::InitMenus() {
     // A second build would leave the first factory's menus behind; the game keeps one factory.
     if (m_pGame->GetMenuFactory())
         return;
-    auto owned = std::make_unique<CMenuFactory>(m_pGame, m_pGame->GetM3DDevice2());
+    // Each library that builds menus fills the maker table before the factory asks it.
+    RegisterFrontEndMenus();
+    auto owned = std::make_unique<CMenuFactory>(m_pGame->GetMenuHost(), m_pGame->GetM3DDevice2());
     CMenuFactory* factory = owned.get();
     m_pGame->SetMenuFactory(std::move(owned));
     factory->LoadResource();

@@ -110,7 +110,7 @@ TEST(GameShutDown, TheCurrentStateGoesFirstWhileEverythingItUsesExists) {
     {
         CGame game;
         game.m_makeState = [](CGame* g, CGameState::GameState) -> CGameState* { return new ShutDownState(g); };
-        game.SetMenuFactory(std::make_unique<CMenuFactory>(&game, nullptr));
+        game.SetMenuFactory(std::make_unique<CMenuFactory>(game.GetMenuHost(), nullptr));
         game.SetSoundManager(std::make_unique<CSoundManager>());
         game.GetMenuFactory()->m_currentMenu = 27;
         game.SetGameState(CGameState::GameStateTrophy);

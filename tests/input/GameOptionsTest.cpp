@@ -32,7 +32,7 @@ TEST(GameOptions, KeyMappings) {
 }
 
 TEST_F(InputTest, TouchListSlotByScreen) {
-    CMenuFactory* factory = new CMenuFactory(&game, nullptr);
+    CMenuFactory* factory = new CMenuFactory(game.GetMenuHost(), nullptr);
     game.SetMenuFactory(std::unique_ptr<CMenuFactory>(factory));
     factory->m_currentMenu = 17;
     EXPECT_EQ(game.GetTouchListSlot(), 17);
@@ -79,7 +79,7 @@ TEST(GameOptions, TouchedRegionOfAList) {
 }
 
 TEST_F(InputTest, BackKeyPausesARunningMatchAndIsIgnoredOverTheBallPicker) {
-    CMenuFactory* factory = new CMenuFactory(&game, nullptr);
+    CMenuFactory* factory = new CMenuFactory(game.GetMenuHost(), nullptr);
     game.SetMenuFactory(std::unique_ptr<CMenuFactory>(factory));
     EnterMatch();
     match->m_bRunControls = false;
@@ -109,7 +109,7 @@ TEST_F(InputTest, BackKeyPausesARunningMatchAndIsIgnoredOverTheBallPicker) {
 }
 
 TEST_F(InputTest, BackKeyLeavesTheOnlineCommunityForTheMainMenu) {
-    CMenuFactory* factory = new CMenuFactory(&game, nullptr);
+    CMenuFactory* factory = new CMenuFactory(game.GetMenuHost(), nullptr);
     game.SetMenuFactory(std::unique_ptr<CMenuFactory>(factory));
     factory->m_currentMenu = 40;
     game.m_makeState = [](CGame* g, CGameState::GameState) -> CGameState* { return new TestMatchState(g); };

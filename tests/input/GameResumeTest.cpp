@@ -17,7 +17,7 @@ class GameMatchTest : public InputTest {
 protected:
     void SetUp() override {
         InputTest::SetUp();
-        auto owned = std::make_unique<CMenuFactory>(&game, nullptr);
+        auto owned = std::make_unique<CMenuFactory>(game.GetMenuHost(), nullptr);
         menus = owned.get();
         game.SetMenuFactory(std::move(owned));
         sound = game.GetSoundManager();

@@ -18,7 +18,7 @@ class MultiplayerHooks : public ::testing::Test {
 protected:
     void SetUp() override {
         m_game.m_makeState = MakeIdleState;
-        m_game.SetMenuFactory(std::make_unique<CMenuFactory>(&m_game, nullptr));
+        m_game.SetMenuFactory(std::make_unique<CMenuFactory>(m_game.GetMenuHost(), nullptr));
         Enter(CGameState::GameStateMenu);
         m_game.InitializeMultiPlayerManager();
         ASSERT_NE(Manager(), nullptr);

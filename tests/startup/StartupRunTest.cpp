@@ -158,7 +158,7 @@ TEST_F(StartupRun, SavedLanguageSkipsTheChoiceAndTheSplashPromptBlinks) {
 }
 
 // A touch lifted before the splash has drawn 31 frames is ignored; one lifted later leaves for the
-// menus, which have no screen yet: the game then draws black frames.
+// menus, whose title screen (a placeholder frame until it is built) is no longer black.
 TEST_F(StartupRun, OnlyALateTouchLeavesTheSplash) {
     WriteSaveWithLanguage(Data(), 0);
     Shot ignored = Run(45, "20 press 512 300\n22 release 512 300\n");
@@ -169,5 +169,5 @@ TEST_F(StartupRun, OnlyALateTouchLeavesTheSplash) {
     Shot left = Run(45, "40 press 512 300\n42 release 512 300\n");
     ASSERT_TRUE(Valid(left));
     Census all = Count(left, kWhole);
-    EXPECT_EQ(all.black, all.total);
+    EXPECT_LT(all.black, all.total);
 }

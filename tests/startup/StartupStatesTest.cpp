@@ -13,6 +13,7 @@
 #include "app/states/GSVideo.h"
 #include "audio/SoundManager.h"
 #include "audio/SoundSystem.h"
+#include "app/states/GSMenu.h"
 #include "menus/MenuFactory.h"
 #include "online/NewsFeed.h"
 #include "tests/support/Contract.h"
@@ -174,9 +175,9 @@ TEST_F(StartupStates, SplashLeavesOnALateLiftedTouchAndFetchesTheFeedWhenWanted)
         if (newsFeed) {
             EXPECT_EQ(m_feed.m_lastLanguage, 3);
         }
-        // The menu state has no screen yet: the game runs without a state.
+        // The menu state follows.
         RunTo(14);
-        EXPECT_EQ(m_game->GetCurrenState(), nullptr);
+        EXPECT_NE(dynamic_cast<CGSMenu*>(m_game->GetCurrenState()), nullptr);
     }
 }
 

@@ -1,0 +1,67 @@
+// The game's answers to the menus: thin reads of the game object and its subsystems.
+#include "app/GameMenuHost.h"
+
+#include "app/Game.h"
+#include "app/input/TouchScreen.h"
+#include "app/input/Touchpad.h"
+#include "engine/draw2d/Display.h"
+#include "multiplayer/MultiPlayerManager3.h"
+
+int CGameMenuHost::GetGameState() { return m_pGame->GetCurrenGameState(); }
+
+int CGameMenuHost::GetPreviousGameState() { return m_pGame->GetPreviousGameState(); }
+
+void CGameMenuHost::SetGameState(int id) { m_pGame->SetGameState(static_cast<CGameState::GameState>(id)); }
+
+int CGameMenuHost::GetStatePhase() {
+    CGameState* state = m_pGame->GetCurrenState();
+    return state ? state->m_phase : 0;
+}
+
+int CGameMenuHost::GetLanguageIndex() { return m_pGame->GetLanguageIndex(); }
+
+CFont* CGameMenuHost::GetFont(int n) { return m_pGame->GetFont(n); }
+
+CGraphics* CGameMenuHost::GetGraphics() { return m_pGame->GetGraphics(); }
+
+CSoundManager* CGameMenuHost::GetSoundManager() { return m_pGame->GetSoundManager(); }
+
+int CGameMenuHost::GetFpsModify() { return m_pGame->GetFpsModify(); }
+
+void CGameMenuHost::SetFpsModify(int fps) { m_pGame->SetFpsModify(fps); }
+
+int CGameMenuHost::Random(int a, int b) { return CGame::Random(a, b); }
+
+int CGameMenuHost::GetOrientationFlag() { return m_pGame->GetDisplay() ? m_pGame->GetDisplay()->m_orientation : 1; }
+
+int CGameMenuHost::GetDisplayMode() { return m_pGame->GetCurrentDisplayMode(); }
+
+int CGameMenuHost::GetAspectRatio() { return m_pGame->GetDisplay() ? m_pGame->GetDisplay()->GetAspectRatio() : 0; }
+
+void CGameMenuHost::SetupMenuCamera() {
+    GL3DCamera* camera = m_pGame->GetGLCamera();
+    camera->SetFov(819200);
+    camera->SetLookAt(GLTvec3D{0, 19660, 65536}, GLTvec3D{0, 0, 0});
+}
+
+void CGameMenuHost::GetTouchpad(int* x, int* y, bool* down, bool* wasDown) {
+    CTouchpad* pad = m_pGame->GetTouchpad();
+    *x = pad ? pad->m_x : 0;
+    *y = pad ? pad->m_y : 0;
+    *down = pad && pad->IsPressed();
+    *wasDown = pad && pad->WasPressed();
+}
+
+void CGameMenuHost::ClearTouchScreen() {
+    if (CTouchScreen* screen = m_pGame->GetTouchScreen())
+        screen->ClearAll();
+}
+
+bool CGameMenuHost::IsNewsEnabled() { return m_pGame->m_bNewsFeed; }
+
+bool CGameMenuHost::HasMultiplayer() { return CMultiPlayerManager3::GetMultiPlayerManager3() != nullptr; }
+
+bool CGameMenuHost::IsMultiplayerParent() {
+    CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
+    return mp && mp->m_bParent;
+}

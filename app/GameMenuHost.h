@@ -1,0 +1,39 @@
+// The game's side of the menus: states, language, fonts, the 2-D context, the touch pad and screen,
+// the news feed and the multiplayer manager. CGame installs one and hands it to the menu factory.
+#pragma once
+
+#include "menus/MenuHost.h"
+
+class CGame;
+
+class CGameMenuHost : public IMenuHost {
+public:
+    explicit CGameMenuHost(CGame* game) : m_pGame(game) {}
+
+    int GetGameState() override;
+    int GetPreviousGameState() override;
+    void SetGameState(int id) override;
+    int GetStatePhase() override;
+    int GetLanguageIndex() override;
+    CFont* GetFont(int n) override;
+    CGraphics* GetGraphics() override;
+    CSoundManager* GetSoundManager() override;
+    int GetFpsModify() override;
+    void SetFpsModify(int fps) override;
+    int Random(int a, int b) override;
+    int GetOrientationFlag() override;
+    int GetDisplayMode() override;
+    int GetAspectRatio() override;
+    void SetupMenuCamera() override;
+    void GetTouchpad(int* x, int* y, bool* down, bool* wasDown) override;
+    void ClearTouchScreen() override;
+    bool IsNewsEnabled() override;
+    // The feed client fetches nothing yet: never busy, no items.
+    bool IsNewsBusy() override { return false; }
+    int GetNewsCount() override { return 0; }
+    bool HasMultiplayer() override;
+    bool IsMultiplayerParent() override;
+
+private:
+    CGame* m_pGame;
+};

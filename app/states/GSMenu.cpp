@@ -1,0 +1,96 @@
+// The menu state: the factory's update and paint each frame, and the restore after an interruption.
+#include "app/states/GSMenu.h"
+
+#include "app/AppPlaybook.h"
+#include "app/Game.h"
+#include "audio/SoundManager.h"
+#include "core/PlatformServices.h"
+#include "core/StringInGame.h"
+#include "engine/font/Font.h"
+#include "menus/Menu.h"
+#include "menus/MenuFactory.h"
+#include "multiplayer/MultiPlayerManager3.h"
+
+bool state_tqlive = false;
+
+CGSMenu::CGSMenu(CGame* game) : CGameState(game) {
+    CMenuFactory* menus = game->GetMenuFactory();
+    if (!menus)
+        return;
+    const CGameState::GameState from = game->GetCurrenGameState();
+    if (from == GameStateMatchPlaying || from == GameStateTrophy)
+        return;
+    if (CMultiPlayerManager3::GetMultiPlayerManager3() && menus->m_previousMenu == 50)
+        return;
+    menus->ChangeMenu(0, 0);
+}
+
+bool CGSMenu::InitiaOthers() {
+    m_pGame->m_bRandomMatch = false;
+    return true;
+}
+
+void CGSMenu::Update() {
+    // Both flags in one frame restore once: each restore starts the sound engine again.
+    bool restore = false;
+    if (g_from_and_interrupt) {
+        g_from_and_interrupt = false;
+        restore = true;
+    }
+    if (state_tqlive) {
+        appDebugLog("GAME>>>>>>", "back from the community screens: restoring the menus");
+        state_tqlive = false;
+        restore = true;
+    }
+    if (restore)
+        InterruptManager();
+    if (CMenuFactory* menus = m_pGame->GetMenuFactory())
+        menus->UpdateMenu();
+}
+
+void CGSMenu::Render() {
+    if (CMenuFactory* menus = m_pGame->GetMenuFactory())
+        menus->PaintMenu();
+}
+
+void CGSMenu::InterruptManager() {
+    m_pGame->SoundInitialize(true);
+    if (CSoundManager* sound = m_pGame->GetSoundManager())
+        sound->PlayMusic(4, true);
+    if (CMenuFactory* menus = m_pGame->GetMenuFactory()) {
+        if (menus->m_currentMenu == 125) {
+            isballScreen = false;
+            menus->ChangeMenu(11, 0);
+        } else {
+            menus->ChangeMenu(menus->m_currentMenu, 0);
+        }
+    }
+    if (m_pGame->GetLanguageIndex() == -1)
+        StringInGame::Load(0);
+    m_pGame->InitFont();
+    void (CFont::*setSize)() = nullptr;
+    switch (m_pGame->GetLanguageIndex()) {
+    case CFont::kLanguageJapanese:
+        CFont::LoadFontJP();
+        setSize = &CFont::SetJPFontSize;
+        break;
+    case CFont::kLanguageChinese:
+        CFont::LoadFontCS();
+        setSize = &CFont::SetCSFontSize;
+        break;
+    case CFont::kLanguageKorean:
+        CFont::LoadFontKO();
+        setSize = &CFont::SetKOFontSize;
+        break;
+    default:
+        break;
+    }
+    if (setSize)
+        for (int n : {1, 2, 4, 3})
+            if (CFont* font = m_pGame->GetFont(n))
+                (font->*setSize)();
+    if (CMenuFactory* menus = m_pGame->GetMenuFactory())
+        for (int id = 0; id < CMenuFactory::kMenuCount; ++id)
+            if (CMenu* menu = menus->GetMenu(id))
+                menu->InitMenuFont();
+}

@@ -1,0 +1,119 @@
+// The menus' share of a frame and their loading: UpdateMenu + PaintMenu of a menu with the whole
+// common frame (background, title bar, back and next buttons, ticker) at 1024x600, each frame
+// finished before the next; building every menu; reading the touch-region file.
+#include "app/Game.h"
+#include "app/Global.h"
+#include "core/Folders.h"
+#include "core/StringInGame.h"
+#include "engine/gl/OpenGLESContext.h"
+#include "menus/Menu.h"
+#include "menus/MenuFactory.h"
+#include "platform/Screen.h"
+#include "tests/support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+class FrameMenu : public CMenu {
+public:
+    explicit FrameMenu(CMenuFactory* f) : CMenu(f) {}
+    int Load() override { return 1; }
+    void OnEnter() override { CMenu::OnEnter(); }
+    void OnExit() override {}
+    void OnItemPressed() override {}
+    void GoBack() override {}
+    void GoNext() override {}
+    void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 1376); }
+    void DrawItems(CGraphics*) override {}
+};
+
+constexpr int kFrameMenu = 84;
+
+// One game on the real context for the whole program, as in the game.
+struct MenuGame {
+    MenuGame() {
+        Folders::SetData(data.path().string());
+        Folders::SetAssets(ELEVEN_ASSETS_DIR);
+        if (!Screen::instance().init())
+            return;
+        g_pGL = new OpenGLES::OpenGLES1::OpenGLES11Context();
+        game = std::make_unique<CGame>();
+        game->Initialize();
+        game->InitFont();
+        global = std::make_unique<CGlobal>(game.get());
+        SetGlobal(global.get());
+        StringInGame::Load(0);
+        MenuMakers::Set(kFrameMenu, [](CMenuFactory* f) -> CMenu* { return new FrameMenu(f); });
+        game->SetMenuFactory(std::make_unique<CMenuFactory>(game->GetMenuHost(), game->GetM3DDevice2()));
+        CMenuFactory* menus = game->GetMenuFactory();
+        menus->LoadResource();
+        while (menus->LoadMenus()) {
+        }
+        menus->ChangeMenu(kFrameMenu, 0);
+        ok = true;
+    }
+    TempDir data{"bench-menus"};
+    std::unique_ptr<CGame> game;
+    std::unique_ptr<CGlobal> global;
+    bool ok = false;
+};
+
+MenuGame& Game() {
+    static MenuGame* s_game = new MenuGame(); // lives to the end of the program, as the game does
+    return *s_game;
+}
+
+// range(0): the menu id shown; 84 the whole 2011 frame, 1 (not new-style) the text-only bars.
+void BM_MenuFrame(benchmark::State& state) {
+    MenuGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no OpenGL ES 1.1 context");
+        return;
+    }
+    CMenuFactory* menus = g.game->GetMenuFactory();
+    const int id = static_cast<int>(state.range(0));
+    MenuMakers::Set(id, [](CMenuFactory* f) -> CMenu* { return new FrameMenu(f); });
+    if (!dynamic_cast<FrameMenu*>(menus->GetMenu(id)))
+        state.SkipWithError("the frame menu is not loaded at that id");
+    menus->ChangeMenu(id, 0);
+    for (auto _ : state) {
+        menus->UpdateMenu();
+        menus->PaintMenu();
+        g_pGL->glFinish();
+    }
+}
+BENCHMARK(BM_MenuFrame)->Arg(kFrameMenu)->Unit(benchmark::kMillisecond);
+
+void BM_LoadMenus(benchmark::State& state) {
+    MenuGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no OpenGL ES 1.1 context");
+        return;
+    }
+    for (auto _ : state) {
+        CMenuFactory factory(g.game->GetMenuHost(), g.game->GetM3DDevice2());
+        while (factory.LoadMenus()) {
+        }
+        benchmark::DoNotOptimize(factory.GetMenu(135));
+    }
+}
+BENCHMARK(BM_LoadMenus)->Unit(benchmark::kMillisecond);
+
+void BM_LoadTouch(benchmark::State& state) {
+    MenuGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no OpenGL ES 1.1 context");
+        return;
+    }
+    CMenuFactory* menus = g.game->GetMenuFactory();
+    for (auto _ : state) {
+        menus->LoadTouch();
+        benchmark::DoNotOptimize(menus->GetTouchList(0, 0).count);
+    }
+}
+BENCHMARK(BM_LoadTouch)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,26 @@
+// Fuzz target: arbitrary bytes read as a menu layout file and as a touch-region file, then every
+// stored list walked as the menus hit-test it. Nothing may crash or read outside its buffers.
+#include "menus/MenuFiles.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static std::unique_ptr<MenuFiles::LayoutPoint[]> points(new MenuFiles::LayoutPoint[MenuFiles::kLayoutEntries]);
+    static auto table = std::make_unique<MenuFiles::TouchTable>();
+    MenuFiles::ReadLayout(data, size, 2.1333334f, 1.875f, points.get());
+    MenuFiles::ReadTouch(data, size, *table);
+    volatile int hits = 0;
+    for (const auto& slot : table->lists)
+        for (const MenuFiles::TouchListRecord& list : slot) {
+            if (list.count < 0 || list.count > MenuFiles::kTouchBoxes)
+                __builtin_trap();
+            for (int i = list.count - 1; i >= 0; --i) {
+                const TouchRegion& r = list.boxes[i];
+                if (r.x <= 240 && 240 < r.x + r.width && r.y <= 160 && 160 < r.y + r.height)
+                    hits = hits + 1;
+            }
+        }
+    return 0;
+}

@@ -1,0 +1,338 @@
+// The list menu bases: focus movement, paging, pick animations and the drawing of their items.
+#include "menus/ListMenus.h"
+
+#include "core/PlatformServices.h"
+#include "core/StringInGame.h"
+#include "engine/display/DisplayGlobals.h"
+#include "engine/draw2d/Graphics.h"
+#include "engine/font/Font.h"
+#include "engine/image/GLImage.h"
+#include "engine/sprite/Sprite.h"
+#include "menus/MenuFactory.h"
+#include "menus/MenuHost.h"
+
+namespace {
+
+int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
+int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
+
+// Steps a page index through count pages, wrapping; 0 without pages.
+int StepPage(int page, int count, int step) { return count > 0 ? ((page + step) % count + count) % count : 0; }
+
+} // namespace
+
+// ---- CMainMenu ----
+
+CMainMenu::CMainMenu(CMenuFactory* factory) : CMenu(factory), m_pListFont(m_pFonts[2]) {
+    m_bShowBack = false;
+    m_bShowNext = false;
+    m_nKeyMask = 99;
+}
+
+void CMainMenu::OnItemMoveDown() {
+    if (m_nItemCount <= 0) {
+        m_nFocus = -1;
+        return;
+    }
+    if (m_nFocus < m_nItemCount - 1)
+        ++m_nFocus;
+    UpdateMenuCursor();
+}
+
+void CMainMenu::OnItemMoveUp() {
+    if (m_nFocus > 0)
+        --m_nFocus;
+    UpdateMenuCursor();
+}
+
+void CMainMenu::UpdateMenuCursor() {
+    if (m_nFocus < 0)
+        return;
+    if (m_nFocus - m_nFirstRow > 5)
+        m_nFirstRow = m_nFocus - 5;
+    else if (m_nFocus < m_nFirstRow)
+        m_nFirstRow = m_nFocus;
+}
+
+// ---- CPagedMenu ----
+
+CPagedMenu::CPagedMenu(CMenuFactory* factory) : CMenu(factory) {}
+
+CPagedMenu::~CPagedMenu() { delete m_pPageTexture; }
+
+void CPagedMenu::OnEnter() {
+    CMenu::OnEnter();
+    m_nTouchedMask = 0;
+    m_nFocus = -1;
+    m_nPage = 0;
+    m_bPicked = false;
+    m_bShowBack = false;
+    m_pFactory->SetCurrentAnimation(MENU_SPRITE_BG, 0, 0, true);
+}
+
+void CPagedMenu::GoNext() {
+    appDebugLog("Menus", "paged menu: item picked");
+    m_pFactory->SetCurrentAnimation(MENU_SPRITE_BG, 0, 0, false);
+    m_bPicked = true;
+}
+
+void CPagedMenu::UpdateTouchpad() {
+    CMenu::UpdateTouchpad();
+    ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_BG);
+    if (m_bPicked && (!bg || bg->IsAnimationDone(0))) {
+        m_bPicked = false;
+        OnItemPressed();
+    }
+}
+
+void CPagedMenu::OnItemPageUp() { m_nPage = StepPage(m_nPage, PageCount(), -1); }
+
+void CPagedMenu::OnItemPageDown() {
+    if (m_nPage == 0)
+        m_nPage = PageCount() >= 2 ? 1 : 0;
+    else if (m_nPage == 1)
+        m_nPage = 0;
+    m_bShowBack = m_nPage == 1;
+    menuCurMainPage = m_nPage;
+}
+
+void CPagedMenu::DrawItems(CGraphics* g, const int* items, int x, int y) {
+    int row = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int index = m_nPage * 4 + i;
+        if (index >= m_nItemCount)
+            break;
+        if (!hasMultiPlayer && m_nPage == 0 && index == 1 && items[index] == 2262)
+            continue;
+        const bool lit = (row < 32 && (m_nTouchedMask & (1u << row))) || (m_bPicked && index == m_nFocus);
+        DrawItem(g, &items[index], row, lit, x, y);
+        ++row;
+    }
+    if (ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_BG))
+        bg->PaintFrame(g, 3, x, y - SY(70), 0, 0, 0);
+}
+
+void CPagedMenu::DrawItem(CGraphics* g, const int* item, int row, bool highlighted, int x, int y) {
+    if (*item == 2266)
+        return;
+    const int bx = x + 21 * row + SX(21);
+    const int by = y + 100 * row;
+    if (ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_BG)) {
+        if (highlighted && m_bPicked)
+            bg->PaintAndUpdateCurrentAnimation(g, 0, bx, by, 0, 0, 0);
+        else
+            bg->PaintFrame(g, highlighted ? 5 : 4, bx, by, 0, 0, 0);
+    }
+    CFont* font = m_pFonts[4];
+    if (!font)
+        return;
+    font->SetFontColor(0);
+    if (*item == 2413 && m_pPageTexture) {
+        g->DrawRegion(m_pPageTexture, 0, 0, SX(100), 63, 0, SX(153), SY(126), 0);
+        return;
+    }
+    font->DrawString(g, StringInGame::GetText(*item), bx + SX(170) + 15, y + SY(14) + SY(52) * row, 3);
+}
+
+// ---- CTwoColumnsMenu ----
+
+CTwoColumnsMenu::CTwoColumnsMenu(CMenuFactory* factory) : CMenu(factory) {}
+
+void CTwoColumnsMenu::OnEnter() {
+    CMenu::OnEnter();
+    m_nFocus = -1;
+    m_nTouchedMask = 0;
+    m_nPage = 0;
+    m_bPicked = false;
+    m_pFactory->SetCurrentAnimation(MENU_SPRITE_BG, 0, 13, true);
+}
+
+void CTwoColumnsMenu::GoNext() {
+    m_pFactory->SetCurrentAnimation(MENU_SPRITE_BG, 0, 13, false);
+    m_bPicked = true;
+}
+
+void CTwoColumnsMenu::UpdateTouchpad() {
+    CMenu::UpdateTouchpad();
+    if (m_bPicked && m_nFocus >= 0) {
+        m_bPicked = false;
+        OnItemPressed();
+    }
+}
+
+void CTwoColumnsMenu::OnItemPageUp() {
+    m_nPage = StepPage(m_nPage, m_nItemCount > 0 ? (m_nItemCount + 3) / 4 : 0, -1);
+}
+
+void CTwoColumnsMenu::OnItemPageDown() {
+    m_nPage = StepPage(m_nPage, m_nItemCount > 0 ? (m_nItemCount + 3) / 4 : 0, 1);
+}
+
+void CTwoColumnsMenu::DrawItems(CGraphics* g, const int* items, int y) {
+    for (int i = 0; i < m_nItemCount; ++i) {
+        const bool lit = (i < 32 && (m_nTouchedMask & (1u << i))) || (m_bPicked && i == m_nFocus);
+        DrawItem(g, &items[i], i / 2, i % 2, lit, y);
+    }
+}
+
+void CTwoColumnsMenu::DrawItem(CGraphics* g, const int* item, int row, int column, bool highlighted, int y) {
+    int rx = 0, ry = 0;
+    m_pFactory->GetReferencePoint(1, 9, rx, ry);
+    if (rx == 0 && ry == 0) {
+        rx = 85;
+        ry = 46;
+    }
+    const int lang = m_pHost->GetLanguageIndex();
+    const int d = column == 0 ? SX(10 * row + 10) - 90 : -(90 + SX(10 * row - 20));
+    const int rowY = y + row * (ry + 10);
+    const bool grey = *item == 2273 && !HasReplay();
+    ASprite* pause = m_pFactory->GetMenuSprite(MENU_SPRITE_PAUSE);
+    if (grey)
+        g->m_color = 0xB0808080u;
+    if (pause) {
+        const int frame = highlighted && !grey ? 118 : 117;
+        if (column == 0)
+            pause->PaintFrame(g, frame, d - rx + 110, rowY, 0, 0, 0);
+        else
+            pause->PaintFrame(g, frame, SX(480) - (d - rx + 110), rowY, 1, 0, 0);
+    }
+    CFont* font = m_pFonts[2];
+    if (!font)
+        return;
+    font->SetFontColor(grey ? 4 : 0);
+    const int inner = lang == 2 ? SX(223) : SX(215);
+    const int labelY = y + SY(13) + row * (ry + 10) + (lang >= 6 && lang != 2 ? 8 : 0);
+    const int labelX = column == 0 ? d - rx + inner + (lang == 2 ? 0 : 5) : SX(480) - (d - rx + inner);
+    font->DrawString(g, StringInGame::GetText(*item), labelX, labelY, 3);
+    if (grey)
+        g->m_color = 0xFFFFFFFFu;
+}
+
+// ---- CScrolledMenu ----
+
+CScrolledMenu::CScrolledMenu(CMenuFactory* factory) : CMenu(factory) {}
+
+void CScrolledMenu::OnEnter() {
+    CMenu::OnEnter();
+    m_pFactory->SetCurrentAnimation(MENU_SPRITE_PAUSE, 0, 16, true);
+    m_pFactory->SetCurrentAnimation(MENU_SPRITE_PAUSE, 2, 18, true);
+    m_pFactory->SetCurrentAnimation(MENU_SPRITE_PAUSE, 3, 19, true);
+    m_bPicked = false;
+    m_nFocus = -1;
+    m_nScrollOffset = 0;
+    m_nFirstItem = 0;
+}
+
+void CScrolledMenu::OnItemPageUp() {
+    if (m_nScrollOffset != 0 || m_nItemCount <= 0)
+        return;
+    m_nScrollOffset = -50;
+    m_nFirstItem = StepPage(m_nFirstItem, m_nItemCount, -1);
+}
+
+void CScrolledMenu::OnItemPageDown() {
+    if (m_nScrollOffset != 0 || m_nItemCount <= 0)
+        return;
+    m_nScrollOffset = 50;
+    m_nFirstItem = StepPage(m_nFirstItem, m_nItemCount, 1);
+}
+
+void CScrolledMenu::UpdateTouchpad() {
+    CMenu::UpdateTouchpad();
+    if (m_nScrollOffset > 6)
+        m_nScrollOffset -= 6;
+    else if (m_nScrollOffset < -6)
+        m_nScrollOffset += 6;
+    else
+        m_nScrollOffset = 0;
+    ASprite* pause = m_pFactory->GetMenuSprite(MENU_SPRITE_PAUSE);
+    if (m_bPicked && (!pause || pause->IsAnimationDone(0))) {
+        m_bPicked = false;
+        OnItemPressed();
+    }
+}
+
+void CScrolledMenu::GoNext() {
+    m_pFactory->SetCurrentAnimation(MENU_SPRITE_PAUSE, 0, 16, false);
+    m_bPicked = true;
+}
+
+int CScrolledMenu::GetMenuItem(int row) const {
+    if (m_nItemCount <= 0)
+        return -1;
+    return ((m_nItemCount + m_nFirstItem + row) % m_nItemCount + m_nItemCount) % m_nItemCount;
+}
+
+void CScrolledMenu::DrawItems(CGraphics* g, const int* items) {
+    if (m_nItemCount <= 0)
+        return;
+    g->SetClip(90, 63, 300, 200);
+    for (int row = -1; row <= 5; ++row) {
+        const int item = GetMenuItem(row);
+        DrawItem(g, &items[item], 240, m_nScrollOffset + 90 + 50 * row, row == m_nFocus);
+    }
+    g->ResetClip();
+    if (m_nItemCount >= 5)
+        if (ASprite* pause = m_pFactory->GetMenuSprite(MENU_SPRITE_PAUSE)) {
+            pause->PaintAndUpdateCurrentAnimation(g, 3, 222, 32, 0, 0, 0);
+            pause->PaintAndUpdateCurrentAnimation(g, 2, 222, 267, 0, 0, 0);
+        }
+}
+
+void CScrolledMenu::DrawItem(CGraphics* g, const int* item, int x, int y, bool highlighted) {
+    if (ASprite* pause = m_pFactory->GetMenuSprite(MENU_SPRITE_PAUSE)) {
+        if (highlighted)
+            pause->PaintAndUpdateCurrentAnimation(g, 0, x - 150, y - 23, 0, 0, 0);
+        else
+            pause->PaintFrame(g, 117, x - 150, y - 23, 0, 0, 0);
+    }
+    if (CFont* font = m_pFonts[4]) {
+        font->SetFontColor(0);
+        font->DrawString(g, StringInGame::GetText(*item), x, y - 8, 3);
+    }
+}
+
+// ---- CMiniMenu ----
+
+CMiniMenu::CMiniMenu(CMenu* hub, CMenuFactory* factory)
+    : m_pHub(hub), m_pFactory(factory), m_nSavedFocus(hub ? hub->m_nFocus : 0) {}
+
+CMiniMenu::~CMiniMenu() {
+    delete m_pSubMenu;
+    m_pSubMenu = nullptr;
+    if (m_pHub)
+        m_pHub->m_nFocus = m_nSavedFocus;
+}
+
+void CMiniMenu::GoBack() {
+    delete m_pSubMenu;
+    m_pSubMenu = nullptr;
+}
+
+void CMiniMenu::OpenSubMenu(CMiniMenu* sub) {
+    if (sub == m_pSubMenu)
+        return;
+    delete m_pSubMenu;
+    m_pSubMenu = sub;
+}
+
+void CMiniMenu::DoGoNext(int item) {
+    if (m_pSubMenu)
+        m_pSubMenu->GoNext(item);
+    else
+        GoNext(item);
+}
+
+int CMiniMenu::GetMenuItemCount() const {
+    const CMiniMenu* panel = this;
+    while (panel->m_pSubMenu)
+        panel = panel->m_pSubMenu;
+    return static_cast<int>(panel->m_items.size());
+}
+
+std::vector<int> CMiniMenu::StrIds() const {
+    const CMiniMenu* panel = this;
+    while (panel->m_pSubMenu)
+        panel = panel->m_pSubMenu;
+    return panel->m_items;
+}

@@ -1,0 +1,118 @@
+// The list menu bases that concrete menus build on: a six-row list, four-to-a-page buttons, two
+// mirrored columns, a circular sliding list, and the nested pop-up panels of the career hubs.
+#pragma once
+
+#include "menus/Menu.h"
+
+#include <vector>
+
+class CGLImage;
+
+// A vertical list with a window of six visible rows; back and next hidden.
+class CMainMenu : public CMenu {
+public:
+    explicit CMainMenu(CMenuFactory* factory);
+    // Down one item unless on the last; up one unless on item 0 (no wrap; -1 stays -1).
+    void OnItemMoveDown() override;
+    void OnItemMoveUp() override;
+    void UpdateMenuCursor();
+    void UpdateCommandBar() override {}
+
+    int m_nFirstRow = 0;
+    CFont* m_pListFont;
+};
+
+// Items four to a page as large buttons; an item's action waits for its pick animation.
+class CPagedMenu : public CMenu {
+public:
+    explicit CPagedMenu(CMenuFactory* factory);
+    ~CPagedMenu() override;
+    int Load() override { return 1; }
+    void OnEnter() override;
+    void OnExit() override {}
+    void OnItemPressed() override {}
+    void GoBack() override {}
+    void GoNext() override;
+    void UpdateTouchpad() override;
+    void OnItemPageUp() override;
+    void OnItemPageDown() override;
+    void DrawTitle(CGraphics*) override {}
+    void DrawItems(CGraphics*) override {}
+    virtual void DrawItems(CGraphics* g, const int* items, int x, int y);
+    virtual void DrawItem(CGraphics* g, const int* item, int row, bool highlighted, int x, int y);
+    // (item count + 3) / 4.
+    int PageCount() const { return m_nItemCount > 0 ? (m_nItemCount + 3) / 4 : 0; }
+
+    int m_nPage = 0;
+    bool m_bPicked = false;
+    CGLImage* m_pPageTexture = nullptr;
+};
+
+// Items in two mirrored columns; the action follows in the next touch update.
+class CTwoColumnsMenu : public CMenu {
+public:
+    explicit CTwoColumnsMenu(CMenuFactory* factory);
+    int Load() override { return 1; }
+    void OnEnter() override;
+    void OnExit() override {}
+    void OnItemPressed() override {}
+    void GoBack() override {}
+    void GoNext() override;
+    void UpdateTouchpad() override;
+    void OnItemPageUp() override;
+    void OnItemPageDown() override;
+    void DrawTitle(CGraphics*) override {}
+    void DrawItems(CGraphics*) override {}
+    virtual void DrawItems(CGraphics* g, const int* items, int y);
+    virtual void DrawItem(CGraphics* g, const int* item, int row, int column, bool highlighted, int y);
+    // Whether the match holds a replay (the replay item 2273 is greyed without one).
+    virtual bool HasReplay() const { return false; }
+
+    int m_nPage = 0;
+    bool m_bPicked = false;
+};
+
+// A circular list of six rows that slides; no menu id builds it.
+class CScrolledMenu : public CMenu {
+public:
+    explicit CScrolledMenu(CMenuFactory* factory);
+    void OnEnter() override;
+    void OnItemPageUp() override;
+    void OnItemPageDown() override;
+    void UpdateTouchpad() override;
+    void GoNext() override;
+    int GetMenuItem(int row) const;
+    int GetPressedItem() const { return GetMenuItem(m_nFocus); }
+    virtual void DrawItems(CGraphics* g, const int* items);
+    virtual void DrawItem(CGraphics* g, const int* item, int x, int y, bool highlighted);
+
+    int m_nScrollOffset = 0;
+    int m_nFirstItem = 0;
+    bool m_bPicked = false;
+};
+
+// A panel of item text ids inside a career hub, with at most one nested panel open at each level.
+// The hub's focus is saved on construction and given back on destruction.
+class CMiniMenu {
+public:
+    CMiniMenu(CMenu* hub, CMenuFactory* factory);
+    virtual ~CMiniMenu();
+    CMiniMenu(const CMiniMenu&) = delete;
+    CMiniMenu& operator=(const CMiniMenu&) = delete;
+    virtual void GoNext(int item) = 0;
+    // Closes the open sub-panel, if any.
+    virtual void GoBack();
+    bool InSubMenu() const { return m_pSubMenu != nullptr; }
+    void DoGoNext(int item);
+    // Item count and text ids of the innermost open panel.
+    int GetMenuItemCount() const;
+    std::vector<int> StrIds() const;
+    // Opens a nested panel (owned); a panel already open closes first.
+    void OpenSubMenu(CMiniMenu* sub);
+
+    CMenu* m_pHub;
+    CMenuFactory* m_pFactory;
+    CMiniMenu* m_pSubMenu = nullptr;
+    std::vector<int> m_items;
+    int m_nSavedFocus;
+};

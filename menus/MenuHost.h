@@ -1,0 +1,56 @@
+// What the menus ask of the game above them: states, language, fonts, the 2-D context, the touch
+// pad and screen, the news feed and the multiplayer manager. The game object's side implements it.
+#pragma once
+
+class CFont;
+class CGraphics;
+class CSoundManager;
+
+class IMenuHost {
+public:
+    virtual ~IMenuHost() = default;
+
+    // Game-state ids as CGameState numbers them (2 menus, 3 match, 13 trophy ...).
+    virtual int GetGameState() = 0;
+    virtual int GetPreviousGameState() = 0;
+    // Requests a game state; it takes effect at the start of the next update.
+    virtual void SetGameState(int id) = 0;
+    // The state word of the current game state (2 while a match is paused); 0 without a state.
+    virtual int GetStatePhase() = 0;
+
+    // The language index (-1 before one is chosen) and font n of the six; null when missing.
+    virtual int GetLanguageIndex() = 0;
+    virtual CFont* GetFont(int n) = 0;
+    // The game's 2-D context; null without a display.
+    virtual CGraphics* GetGraphics() = 0;
+    // The sound manager; null in a silent game.
+    virtual CSoundManager* GetSoundManager() = 0;
+    virtual int GetFpsModify() = 0;
+    virtual void SetFpsModify(int fps) = 0;
+    // A random number from a to b inclusive, from the game's random source.
+    virtual int Random(int a, int b) = 0;
+    // Display orientation flag (first word of the display) and display mode.
+    virtual int GetOrientationFlag() = 0;
+    virtual int GetDisplayMode() = 0;
+    // The display's aspect ratio code: 1 for a 4:3 screen.
+    virtual int GetAspectRatio() = 0;
+    // Points the 3-D camera for the menus' backdrop: field of view 12.5 degrees, eye (0, 0.3, 1).
+    virtual void SetupMenuCamera() = 0;
+
+    // The touch pad: the pointer (portrait 320x480 space) and whether it is down now and was down
+    // in the previous update.
+    virtual void GetTouchpad(int* x, int* y, bool* down, bool* wasDown) = 0;
+    // Clears the match controls of the touch screen.
+    virtual void ClearTouchScreen() = 0;
+
+    // The game's news flag (the player allowed the ticker's feed).
+    virtual bool IsNewsEnabled() = 0;
+    // The news feed: whether a fetch runs and how many items it holds. The feed client fetches
+    // nothing yet, so both answer no.
+    virtual bool IsNewsBusy() = 0;
+    virtual int GetNewsCount() = 0;
+
+    // Whether a local multiplayer game exists, and whether this machine leads it.
+    virtual bool HasMultiplayer() = 0;
+    virtual bool IsMultiplayerParent() = 0;
+};

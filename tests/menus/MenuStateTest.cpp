@@ -1,0 +1,124 @@
+// The menu state and the common frame drawn for real: the state made for id 2, its random-match flag,
+// its restore after an interruption, and a test menu's background, title bar, buttons and ticker
+// read back from the 1024x600 frame.
+#include "tests/menus/MenuTestHost.h"
+#include "tests/support/GameSurface.h"
+
+#include "app/AppPlaybook.h"
+#include "app/states/GSMenu.h"
+#include "audio/SoundSystem.h"
+#include "core/StringInGame.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CountingSound : public ISoundSystem {
+public:
+    void Initialize(bool) override { ++m_starts; }
+    int m_starts = 0;
+};
+
+// A new-style menu with the whole common frame: title, back, next and ticker.
+class FrameMenu : public CMenu {
+public:
+    explicit FrameMenu(CMenuFactory* f) : CMenu(f) {}
+    int Load() override { return 1; }
+    void OnEnter() override { CMenu::OnEnter(); }
+    void OnExit() override {}
+    void OnItemPressed() override {}
+    void GoBack() override {}
+    void GoNext() override {}
+    void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 1376); }
+    void DrawItems(CGraphics*) override {}
+    static CMenu* Make(CMenuFactory* f) { return new FrameMenu(f); }
+};
+
+constexpr int kFrameMenu = 84; // a new-style id drawn over the default background
+
+class MenuState : public GameSurface {
+protected:
+    void SetUp() override {
+        GameSurface::SetUp();
+        // No language is saved in a fresh data folder: the texts of language 0, as at start-up.
+        StringInGame::Load(0);
+        m_game->SetSoundSystem(&m_sound);
+        m_game->SetMenuFactory(std::make_unique<CMenuFactory>(m_game->GetMenuHost(), m_game->GetM3DDevice2()));
+        CMenuFactory* menus = m_game->GetMenuFactory();
+        menus->LoadResource();
+        while (menus->LoadMenus()) {
+        }
+    }
+    void Frame() {
+        m_game->Update();
+        m_game->Paint();
+    }
+
+    CountingSound m_sound;
+    ScopedMaker m_maker{kFrameMenu, FrameMenu::Make};
+};
+
+TEST_F(MenuState, MenuStateRunsTheFactoryAndRestoresOncePerFrame) {
+    CMenuFactory* menus = m_game->GetMenuFactory();
+    menus->ChangeMenu(7, 0);
+    m_game->m_bRandomMatch = true;
+    m_game->SetGameState(CGameState::GameStateMenu);
+    Frame();
+    auto* state = dynamic_cast<CGSMenu*>(m_game->GetCurrenState());
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(menus->m_currentMenu, 0) << "entered from elsewhere: the title menu";
+    Frame();
+    EXPECT_FALSE(m_game->m_bRandomMatch);
+
+    // Both flags in one frame: one restore, one sound start; menu 125 comes back as 11.
+    menus->ChangeMenu(125, 0);
+    const int starts = m_sound.m_starts;
+    g_from_and_interrupt = true;
+    state_tqlive = true;
+    Frame();
+    EXPECT_FALSE(g_from_and_interrupt);
+    EXPECT_FALSE(state_tqlive);
+    EXPECT_EQ(m_sound.m_starts, starts + 1);
+    EXPECT_EQ(menus->m_currentMenu, 11);
+    g_from_and_interrupt = true;
+    Frame();
+    EXPECT_EQ(menus->m_currentMenu, 11) << "another menu is entered again as itself";
+}
+
+TEST_F(MenuState, EnteringFromTheTrophyStateKeepsTheCurrentMenu) {
+    m_game->SetGameState(CGameState::GameStateTrophy);
+    Frame();
+    m_game->GetMenuFactory()->ChangeMenu(30, 0);
+    m_game->SetGameState(CGameState::GameStateMenu);
+    Frame();
+    EXPECT_EQ(m_game->GetMenuFactory()->m_currentMenu, 30);
+}
+
+TEST_F(MenuState, TheCommonFrameIsWhereTheMenuPutsIt) {
+    m_game->SetGameState(CGameState::GameStateMenu);
+    Frame();
+    m_game->GetMenuFactory()->ChangeMenu(kFrameMenu, 0);
+    Frame();
+    ReadFrame();
+    struct Region {
+        const char* what;
+        PixelRect rect;
+        Rgb colour;
+    } regions[] = {
+        {"background", {300, 200, 300, 150}, {20, 40, 90}},
+        {"title bar", {650, 52, 150, 10}, {200, 120, 20}},
+        {"back button", {2, 534, 18, 10}, {40, 160, 60}},
+        {"ticker", {200, 570, 100, 10}, {90, 20, 110}},
+    };
+    for (const Region& r : regions)
+        EXPECT_GT(Coverage(r.rect, r.colour, 14), 0.95) << r.what << ": " << Describe(Average(r.rect));
+    // The idle next button glows between two reds.
+    const PixelRect next{882, 530, 30, 10};
+    EXPECT_GT(Coverage(next, {200, 40, 40}, 14) + Coverage(next, {230, 70, 70}, 14), 0.95)
+        << "next button: " << Describe(Average(next));
+    // The back label is drawn on its button, the news text on the ticker.
+    EXPECT_LT(Coverage({60, 550, 50, 30}, {40, 160, 60}, 14), 0.98);
+    EXPECT_LT(Coverage({400, 572, 224, 24}, {90, 20, 110}, 14), 0.98);
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+// A menu host for the framework's tests: a game reduced to the values the menus ask for, a pointer
+// the test moves in the 1024x600 frame, a silent sound manager, and a record of sound requests.
+#pragma once
+
+#include "app/AppPlaybook.h"
+#include "audio/SoundManager.h"
+#include "menus/Menu.h"
+#include "menus/MenuFactory.h"
+#include "menus/MenuHost.h"
+
+#include <string>
+#include <vector>
+
+class MenuTestHost : public IMenuHost {
+public:
+    int GetGameState() override { return m_state; }
+    int GetPreviousGameState() override { return m_previousState; }
+    void SetGameState(int id) override { m_requestedState = id; }
+    int GetStatePhase() override { return m_phase; }
+    int GetLanguageIndex() override { return 0; }
+    CFont* GetFont(int) override { return nullptr; }
+    CGraphics* GetGraphics() override { return nullptr; }
+    CSoundManager* GetSoundManager() override { return &m_sound; }
+    int GetFpsModify() override { return m_fps; }
+    void SetFpsModify(int fps) override { m_fps = fps; }
+    int Random(int a, int) override { return a; }
+    int GetOrientationFlag() override { return 1; }
+    int GetDisplayMode() override { return 0; }
+    int GetAspectRatio() override { return 0; }
+    void SetupMenuCamera() override {}
+    void GetTouchpad(int* x, int* y, bool* down, bool* wasDown) override {
+        *x = m_x;
+        *y = m_y;
+        *down = m_down;
+        *wasDown = m_wasDown;
+    }
+    void ClearTouchScreen() override { ++m_clears; }
+    bool IsNewsEnabled() override { return true; }
+    bool IsNewsBusy() override {
+        ++m_newsQueries;
+        return false;
+    }
+    int GetNewsCount() override {
+        ++m_newsQueries;
+        return 0;
+    }
+    bool HasMultiplayer() override { return false; }
+    bool IsMultiplayerParent() override { return false; }
+
+    // The pointer as the game's touch pad holds it after a touch at frame point (x, y).
+    void PointAt(int x, int y) {
+        GamePoint p = ConvertTouch(x, y);
+        m_x = p.gy;
+        m_y = p.gx;
+    }
+    void Press(int x, int y) {
+        PointAt(x, y);
+        m_wasDown = m_down;
+        m_down = true;
+    }
+    void Release() {
+        m_wasDown = m_down;
+        m_down = false;
+    }
+    void Idle() { m_wasDown = m_down = false; }
+
+    CSoundManager m_sound;
+    int m_state = 2, m_previousState = 0, m_requestedState = -1, m_phase = 1, m_fps = 60;
+    int m_x = 0, m_y = 0;
+    bool m_down = false, m_wasDown = false;
+    int m_clears = 0, m_newsQueries = 0;
+};
+
+// Records the sound requests of the menus while it lives.
+class SoundLog {
+public:
+    SoundLog() { CMenuFactory::SetSoundTrace(&SoundLog::Record, this); }
+    ~SoundLog() { CMenuFactory::SetSoundTrace(nullptr, nullptr); }
+    SoundLog(const SoundLog&) = delete;
+    SoundLog& operator=(const SoundLog&) = delete;
+    std::vector<std::string> m_lines;
+
+private:
+    static void Record(void* self, bool music, int id) {
+        static_cast<SoundLog*>(self)->m_lines.push_back((music ? "music " : "sfx ") + std::to_string(id));
+    }
+};
+
+// A registered maker for the length of a test; the table is put back afterwards.
+class ScopedMaker {
+public:
+    ScopedMaker(int id, MenuMaker maker) : m_id(id), m_previous(MenuMakers::Get(id)) { MenuMakers::Set(id, maker); }
+    ~ScopedMaker() { MenuMakers::Set(m_id, m_previous); }
+    ScopedMaker(const ScopedMaker&) = delete;
+    ScopedMaker& operator=(const ScopedMaker&) = delete;
+
+private:
+    int m_id;
+    MenuMaker m_previous;
+};
+
+// A concrete menu that records what the framework calls.
+class RecordingMenu : public CMenu {
+public:
+    explicit RecordingMenu(CMenuFactory* factory) : CMenu(factory) { m_nItemCount = 4; }
+    int Load() override { return m_loadSteps-- <= 1 ? 1 : 0; }
+    void OnEnter() override {
+        CMenu::OnEnter();
+        m_calls.push_back("enter");
+    }
+    void OnExit() override { m_calls.push_back("exit"); }
+    void OnItemPressed() override { m_calls.push_back("pressed"); }
+    void GoBack() override { m_calls.push_back("back"); }
+    void GoNext() override { m_calls.push_back("next " + std::to_string(m_nPressedCommand)); }
+    void DrawTitle(CGraphics*) override {}
+    void DrawItems(CGraphics*) override {}
+    void ResetCountDown() override {
+        m_calls.push_back("reset");
+        CMenu::ResetCountDown();
+    }
+    static CMenu* Make(CMenuFactory* f) { return new RecordingMenu(f); }
+
+    std::vector<std::string> m_calls;
+    int m_loadSteps = 1;
+};

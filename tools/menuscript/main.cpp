@@ -1,0 +1,319 @@
+// menu-script: starts the real game headless (no intro videos) over a save holding a language, taps
+// through the splash screen and runs a script of menu commands; results on stdout, the log on stderr.
+#include "app/AppPlaybook.h"
+#include "app/Game.h"
+#include "app/states/GSSplash.h"
+#include "core/Folders.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
+#include "data/Tournament.h"
+#include "data/TournamentSettings.h"
+#include "menus/ListMenus.h"
+#include "menus/Menu.h"
+#include "menus/MenuFactory.h"
+#include "platform/EventHandler.h"
+#include "platform/GLGame.h"
+#include "platform/Screen.h"
+#include "tools/cli/ToolCli.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef ELEVEN_BUILD_ASSETS
+#define ELEVEN_BUILD_ASSETS "assets"
+#endif
+
+namespace {
+
+const char* const kUsage =
+    "usage: menu-script [--assets DIR] [--data-dir DIR] [--seed N] SCRIPT\n"
+    "Runs the game headless from a save holding a language, taps the splash screen and reads SCRIPT,\n"
+    "one command a line (# starts a comment):\n"
+    "  menu ID [MODE]          switch to menu ID (0-135) with the mode word MODE (default -1)\n"
+    "  key K                   up, down, left, right, prevpage, nextpage, ok, back\n"
+    "  tap X Y                 a touch at frame pixel (X, Y) of 1024x600, lifted the next frame\n"
+    "  drag X1 Y1 X2 Y2 FRAMES a touch moved over FRAMES frames, then lifted\n"
+    "  frames N                run N frames\n"
+    "  screenshot FILE.png     save the frame\n"
+    "  print focus             print \"focus N pressed P page G\"\n"
+    "  trace sound             from now on print \"sfx ID\" or \"music ID\" for each menu sound request\n"
+    "Prints \"menu A -> B mode M\" at each menu change and \"gamestate N\" at each requested state.\n"
+    "Exit status: 0 done, 1 a bad script line (named on stderr) or a failed start, 2 usage.\n";
+
+struct Runner {
+    CGame* game = nullptr;
+    int lastMenu = -1;
+    int lastPending = 0;
+
+    CMenuFactory* Menus() const { return game ? game->GetMenuFactory() : nullptr; }
+
+    // Reports what changed since the last look: a new menu, a newly requested state.
+    void Report() {
+        if (!game)
+            return;
+        const int pending = game->GetPendingGameState();
+        if (pending != 0 && pending != lastPending)
+            std::printf("gamestate %d\n", pending);
+        lastPending = pending;
+        CMenuFactory* menus = Menus();
+        if (menus && game->GetCurrenGameState() == CGameState::GameStateMenu && menus->m_currentMenu != lastMenu) {
+            std::printf("menu %d -> %d mode %d\n", lastMenu, menus->m_currentMenu, menus->m_nMode);
+            lastMenu = menus->m_currentMenu;
+        }
+        std::fflush(stdout);
+    }
+
+    bool Frame() {
+        EventHandler::instance().handleEvents();
+        if (GLGame::instance().m_quitgame)
+            return false;
+        AppPlaybook::instance().onAppUpdate();
+        Screen::instance().present();
+        game = AppPlaybook::instance().getGameApp();
+        Report();
+        return true;
+    }
+};
+
+void TraceSound(void*, bool music, int id) {
+    std::printf("%s %d\n", music ? "music" : "sfx", id);
+    std::fflush(stdout);
+}
+
+// A save holding language 0 (and the news feed off), as a first start that chose English writes it.
+bool WriteFixtureSave() {
+    CResFile pack;
+    if (!pack.Open("res_db.pak"))
+        return false;
+    CResourceManager manager;
+    manager.AddResFile(&pack, 2);
+    CResourceManager* previous = CResourceManager::GetCurrent();
+    CResourceManager::SetCurrent(&manager);
+    bool saved = false;
+    {
+        CTournament tournament;
+        tournament.SaveStartUpCheck();
+        tournament.SetLanguage(0);
+        tournament.GetMainSetting().Set(kSetNewsFeed, 0);
+        saved = tournament.SaveSetting();
+    }
+    manager.RemoveResFile(&pack);
+    CResourceManager::SetCurrent(previous);
+    return saved;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line.substr(0, line.find('#')));
+    std::vector<std::string> words;
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    return words;
+}
+
+bool Number(const std::string& text, long long low, long long high, int& out) {
+    long long v = 0;
+    if (!ToolCli::ParseNumber(text, low, high, v))
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+// Runs one command; false for a line that is not one.
+bool Run(Runner& r, const std::vector<std::string>& w) {
+    CMenuFactory* menus = r.Menus();
+    CMenu* menu = menus ? menus->GetCurrentMenu() : nullptr;
+    const std::string& c = w[0];
+    int a = 0, b = 0, x2 = 0, y2 = 0, n = 0;
+    if (c == "menu" && (w.size() == 2 || w.size() == 3) && Number(w[1], 0, 135, a)) {
+        int mode = -1;
+        if (w.size() == 3 && !Number(w[2], -1, 1000, mode))
+            return false;
+        if (menus) {
+            menus->m_nMode = mode;
+            menus->ChangeMenu(a, 0);
+        }
+        r.Report();
+        return true;
+    }
+    if (c == "key" && w.size() == 2) {
+        const std::string& k = w[1];
+        if (k == "back") {
+            if (r.game)
+                r.game->handleBack();
+        } else if (!menu) {
+            return k == "up" || k == "down" || k == "left" || k == "right" || k == "prevpage" || k == "nextpage" ||
+                   k == "ok";
+        } else if (k == "up") {
+            menu->OnItemMoveUp();
+        } else if (k == "down") {
+            menu->OnItemMoveDown();
+        } else if (k == "left") {
+            menu->OnItemMoveLeft();
+        } else if (k == "right") {
+            menu->OnItemMoveRight();
+        } else if (k == "prevpage") {
+            menu->OnItemPageUp();
+        } else if (k == "nextpage") {
+            menu->OnItemPageDown();
+        } else if (k == "ok") {
+            menu->StartClickEffect();
+            menu->m_nPressedCommand = menu->m_nFocus >= 0 ? menu->m_nFocus : CMenu::kCommandNext;
+        } else {
+            return false;
+        }
+        r.Report();
+        return true;
+    }
+    if (c == "tap" && w.size() == 3 && Number(w[1], 0, 1023, a) && Number(w[2], 0, 599, b)) {
+        AppPlaybook::instance().onTouchPress(0, a, b);
+        r.Frame();
+        AppPlaybook::instance().onTouchRelease(0, a, b);
+        r.Frame();
+        return true;
+    }
+    if (c == "drag" && w.size() == 6 && Number(w[1], 0, 1023, a) && Number(w[2], 0, 599, b) &&
+        Number(w[3], 0, 1023, x2) && Number(w[4], 0, 599, y2) && Number(w[5], 1, 3600, n)) {
+        AppPlaybook::instance().onTouchPress(0, a, b);
+        r.Frame();
+        for (int i = 1; i <= n; ++i) {
+            AppPlaybook::instance().onTouchMove(0, a + (x2 - a) * i / n, b + (y2 - b) * i / n);
+            r.Frame();
+        }
+        AppPlaybook::instance().onTouchRelease(0, x2, y2);
+        r.Frame();
+        return true;
+    }
+    if (c == "frames" && w.size() == 2 && Number(w[1], 0, 1000000, n)) {
+        for (int i = 0; i < n; ++i)
+            if (!r.Frame())
+                break;
+        return true;
+    }
+    if (c == "screenshot" && w.size() == 2) {
+        if (!Screen::instance().saveFrame(w[1]))
+            std::fprintf(stderr, "menu-script: cannot write %s\n", w[1].c_str());
+        return true;
+    }
+    if (c == "print" && w.size() == 2 && w[1] == "focus") {
+        int page = 0;
+        if (auto* paged = dynamic_cast<CPagedMenu*>(menu))
+            page = paged->m_nPage;
+        else if (auto* columns = dynamic_cast<CTwoColumnsMenu*>(menu))
+            page = columns->m_nPage;
+        std::printf("focus %d pressed %d page %d\n", menu ? menu->m_nFocus : -1,
+                    menu ? menu->m_nPressedCommand : CMenu::kCommandNone, page);
+        std::fflush(stdout);
+        return true;
+    }
+    if (c == "trace" && w.size() == 2 && w[1] == "sound") {
+        CMenuFactory::SetSoundTrace(&TraceSound, nullptr);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int started = ToolCli::Start("menu-script", kUsage, argc, const_cast<const char* const*>(argv));
+    if (started >= 0)
+        return started;
+    std::string assets = ELEVEN_BUILD_ASSETS, data, script;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        int seed = 0;
+        if ((arg == "--assets" || arg == "--data-dir" || arg == "--seed") && i + 1 < argc) {
+            const std::string value = argv[++i];
+            if (arg == "--assets")
+                assets = value;
+            else if (arg == "--data-dir")
+                data = value;
+            else if (!Number(value, 0, 2147483647, seed)) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            } else {
+                std::srand(static_cast<unsigned>(seed));
+            }
+        } else if (script.empty() && !arg.empty() && arg[0] != '-') {
+            script = arg;
+        } else {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
+    if (script.empty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    std::ifstream in(script);
+    if (!in) {
+        std::fprintf(stderr, "menu-script: cannot read %s\n", script.c_str());
+        return 2;
+    }
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+
+    std::filesystem::path tempData;
+    if (data.empty()) {
+        char pattern[] = "/tmp/menu-script-XXXXXX";
+        if (!mkdtemp(pattern)) {
+            std::fputs("menu-script: cannot make a data folder\n", stderr);
+            return 1;
+        }
+        tempData = pattern;
+        data = pattern;
+    }
+    Folders::SetAssets(assets);
+    Folders::Ensure(data);
+    Folders::SetData(data);
+    if (!WriteFixtureSave()) {
+        std::fprintf(stderr, "menu-script: no database pack in %s\n", assets.c_str());
+        return 1;
+    }
+
+    GLGame& shell = GLGame::instance();
+    shell.m_skipIntro = true;
+    if (!shell.init(&AppPlaybook::instance()))
+        return 1;
+    EventHandler::instance().m_listener = &shell;
+    Runner r;
+    // The splash takes a lifted touch once it has drawn long enough; tap until the menus run.
+    int status = 0;
+    for (int frame = 0; frame < 2000 && !(r.game && r.game->GetCurrenGameState() == CGameState::GameStateMenu);
+         ++frame) {
+        if (!r.Frame())
+            break;
+        auto* splash = r.game ? dynamic_cast<CGSSplash*>(r.game->GetCurrenState()) : nullptr;
+        if (splash && splash->m_drawnFrames > CGSSplash::kTouchAfterFrames && frame % 4 == 0) {
+            AppPlaybook::instance().onTouchPress(0, 512, 300);
+            r.Frame();
+            AppPlaybook::instance().onTouchRelease(0, 512, 300);
+        }
+    }
+    if (!r.game || r.game->GetCurrenGameState() != CGameState::GameStateMenu) {
+        std::fputs("menu-script: the game did not reach the menus\n", stderr);
+        status = 1;
+    }
+    for (size_t i = 0; status == 0 && i < lines.size(); ++i) {
+        std::vector<std::string> words = Words(lines[i]);
+        if (words.empty())
+            continue;
+        if (!Run(r, words)) {
+            std::fprintf(stderr, "menu-script: %s:%zu: bad line: %s\n", script.c_str(), i + 1, lines[i].c_str());
+            status = 1;
+        }
+    }
+    CMenuFactory::SetSoundTrace(nullptr, nullptr);
+    shell.destroy();
+    if (!tempData.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(tempData, ignored);
+    }
+    return status;
+}

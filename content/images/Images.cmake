@@ -1,5 +1,5 @@
-# Images: each line of images/images.txt (record name, PNG source, format, row order) becomes one file of
-# "res.pak", made by the image tool. Included by content/CMakeLists.txt, in its scope.
+# Images: each line of images/images.txt (record name, PNG or .clip source, format, row order) becomes one
+# file of "res.pak", made by the image tool. Included by content/CMakeLists.txt, in its scope.
 set(image_list ${CMAKE_CURRENT_SOURCE_DIR}/images/images.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${image_list})
 file(STRINGS ${image_list} image_lines REGEX "^[^#]")
@@ -20,6 +20,16 @@ foreach(line IN LISTS image_lines)
   set(source ${CMAKE_CURRENT_SOURCE_DIR}/images/${source})
   set(output ${ELEVEN_CONTENT_DIR}/images/${name})
   get_filename_component(output_dir ${output} DIRECTORY)
+  # A ".clip" source is drawn first: the video tool makes its first frame a PNG beside the output.
+  if(source MATCHES "\\.clip$")
+    set(clip ${source})
+    set(source ${output}.png)
+    add_custom_command(OUTPUT ${source}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
+      COMMAND eleven-video --font-dir ${ELEVEN_VIDEO_FONT_DIR} --still 0 ${clip} ${source}
+      DEPENDS eleven-video ${clip} ${ELEVEN_VIDEO_FONT_DIR}/DejaVuSans-Bold.ttf
+      COMMENT "Drawing the picture of ${name}" VERBATIM)
+  endif()
   add_custom_command(OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
     COMMAND image ${format} ${rows} ${source} ${output}

@@ -1,0 +1,73 @@
+// The menu factory's match set-up helpers: a new friendly's set-up, the teams of a competition
+// match and the ball mesh names.
+#include "data/DataBase.h"
+#include "data/Tournament.h"
+#include "match/AIManager.h"
+#include "match/Device.h"
+#include "match/Team.h"
+#include "match/TeamManager.h"
+#include "menus/MenuFactory.h"
+#include "menus/MenuFlags.h"
+#include "menus/MenuHost.h"
+#include "engine/math/Random.h"
+#include "present/BallNames.h"
+
+#include <cstdio>
+
+void CMenuFactory::ResetMatchSetting() {
+    CAIManager* ai = m_pHost->GetAIManager();
+    CDevice* device = ai ? ai->GetDevice() : nullptr;
+    if (!device)
+        return;
+    NewMatchInfo& info = device->GetNewMatchInfo();
+    int timeType = 0, difficulty = 0;
+    m_pHost->GetMatchOptions(&timeType, &difficulty);
+    info.timeType = timeType;
+    info.difficulty = difficulty;
+    // The teams read each member's morale from this set-up once it is bound to them.
+    for (int i = 0; i < NewMatchInfo::kSquadSize; ++i)
+        for (int side = 0; side < 2; ++side)
+            info.squad[side][i].condition = static_cast<int8_t>(Math::Random(0, 4));
+    CTournament* t = CTournament::GetTournament();
+    const int dayNight = t ? t->GetDayNightType() : 0;
+    info.dayNight = dayNight == 2 ? Math::Random(1) : dayNight;
+    info.weather = 0;
+    if (t)
+        t->SetWeatherType(0);
+    info.ballType = 13;
+    // The fields a new set-up starts at 0 (the match type before the day or night choice, the
+    // match kind after it, the two flag bytes after the ball type) and the substitutions at 3.
+    info.matchType = 0;
+    info.careerStatus = 0;
+    info.kindZeroFlag[0] = info.kindZeroFlag[1] = 0;
+    info.substitutions = 3;
+    if (CTeamManager* tm = ai->GetTeamManager())
+        tm->Status().straightToPenalties = 0;
+}
+
+void CMenuFactory::SetMatchInfo(int home, int away) {
+    CAIManager* ai = m_pHost->GetAIManager();
+    CDevice* device = ai ? ai->GetDevice() : nullptr;
+    CTeamManager* tm = ai ? ai->GetTeamManager() : nullptr;
+    if (!device || !tm)
+        return;
+    NewMatchInfo& info = device->GetNewMatchInfo();
+    const int teams[2] = {home, away};
+    for (int side = 0; side < 2; ++side) {
+        STeamInfoRecord& rec = m_teamInfo[side];
+        MenuFlags::GetAreaIndexByTeamID(teams[side], rec.area, rec.index);
+        rec.team = teams[side];
+        CTeam& team = tm->GetTeam(side);
+        team.LoadTeamAndPlayerStatisticInfo(teams[side]);
+        info.teamId[side] = static_cast<int16_t>(teams[side]);
+        info.formation[side] = team.GetTeamInfo().formation;
+    }
+}
+
+int CMenuFactory::GetBallNameByIndex(char* buffer, int ballType, int high) {
+    const char* name = BallNames::MeshName(ballType, high != 0);
+    if (!name || !buffer)
+        return 0;
+    std::snprintf(buffer, 32, "%s", name);
+    return 1;
+}

@@ -369,7 +369,8 @@ void CNewMainMenu::UpdateTouchpad() {
 }
 
 void CNewMainMenu::GoNext() {
-    const int item = m_nPressedCommand >= 0 && m_nPressedCommand <= kBackItem ? m_nPressedCommand : m_nFocus;
+    // A back command turned into item 11 by Update acts as the back button whatever the focus.
+    const int item = m_nPressedCommand == kBackItem ? kBackItem : m_nFocus;
     if (item == kBackItem && m_nPage == 1) {
         m_pFactory->PlaySFX(372);
         StartClickEffect();

@@ -143,7 +143,13 @@ bool ParseFlags(const std::string& text, const std::string& name, FlagTable& tab
     std::istringstream in(text);
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
-        line = line.substr(0, line.find('#'));
+        // A comment is a '#' alone or followed by a blank; "#RRGGBB" is a colour.
+        for (size_t at = line.find('#'); at != std::string::npos; at = line.find('#', at + 1)) {
+            if (at + 1 >= line.size() || line[at + 1] == ' ' || line[at + 1] == '\t') {
+                line.resize(at);
+                break;
+            }
+        }
         std::istringstream words(line);
         std::string first;
         if (!(words >> first))

@@ -29,7 +29,8 @@ struct SLayer {
 //   fill C | hbands C C... | vbands C C... | hoist C W | canton C W H | border C T
 //   cross C T | nordic C T | saltire C T | diagonal C T | triangle C W | diamond C
 //   disc C R [X Y] | star C R [X Y]
-// C a colour name (see ColourNames) or #RRGGBB; numbers are fractions as above.
+// C a colour name (see ColourNames) or #RRGGBB; numbers are fractions as above. A '#' alone or
+// followed by a blank starts a comment.
 using FlagTable = std::map<int, std::vector<SLayer>>;
 
 // The colour names a description may use.

@@ -1,5 +1,6 @@
 // flagatlas: draws every team's flag from content/flags into the two flag atlases of "res.pak"
 // ("flag_allbig.gtx" and "cup_all1.gtx"), for the teams of the database sources in content/db.
+#include "core/QuotedName.h"
 #include "tools/cli/ToolCli.h"
 #include "tools/dbgen/DbSources.h"
 #include "tools/flagatlas/FlagAtlas.h"
@@ -55,15 +56,15 @@ int main(int argc, char** argv) {
         if (entry.path().extension() == ".txt")
             files.push_back(entry.path());
     if (ec)
-        return Fail("cannot read " + (src / "flags").string() + ": " + ec.message());
+        return Fail(QuotedName((src / "flags").string()) + ": cannot be read: " + ec.message());
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
         std::ifstream in(file);
         std::stringstream text;
         text << in.rdbuf();
         if (!in && !in.eof())
-            return Fail("cannot read " + file.string());
-        if (!FlagAtlas::ParseFlags(text.str(), file.string(), table, error))
+            return Fail(QuotedName(file.string()) + ": cannot be read");
+        if (!FlagAtlas::ParseFlags(text.str(), QuotedName(file.string()), table, error))
             return Fail(error);
     }
     std::array<std::vector<uint8_t>, 2> atlases;
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
         std::ofstream file(path, std::ios::binary);
         file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         if (!file)
-            return Fail("cannot write " + path.string());
+            return Fail(QuotedName(path.string()) + ": cannot be written");
     }
     return 0;
 }

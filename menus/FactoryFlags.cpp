@@ -12,7 +12,6 @@
 #include "menus/MenuFlags.h"
 #include "menus/MenuHost.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -61,7 +60,8 @@ void CMenuFactory::FreeFlags(bool cupAtlas) {
 void CMenuFactory::DrawFlag(CGraphics* g, int team, int x, int y) {
     if (!g)
         return;
-    if (m_pHost->IsHistoryChallenge() && team >= 0)
+    // A challenge's teams are numbered by the challenge table; the flags by the database.
+    if (m_pHost->IsHistoryChallenge() && team >= 0 && team < kChallengeTeamCount)
         team = ChallengeTeams::GetChallengeTeamIndexInOldDB(team);
     const MenuFlags::SFlagCell c = MenuFlags::CellOf(team);
     if (c.atlas < 0 || !m_pFlagAtlas[c.atlas])
@@ -102,19 +102,20 @@ void CMenuFactory::DrawFlagPageGroup(CGraphics* g, int area, int focus, int cx, 
     CTeamMatrix* matrix = CTeamMatrix::GetInstance();
     if (matrix) {
         // One batch for the page's flags: the atlas and colour stay the same from flag to flag.
+        const int row = matrix->GetCurRow(0);
+        const int count = matrix->GetColCount();
         g->EnableBatch(true);
-        const std::vector<uint16_t> teams = matrix->GetCurRowData(0);
-        for (size_t i = 0; i < teams.size(); ++i) {
-            const int fx = left - 2 + static_cast<int>(i % columns) * s;
-            const int fy = y + static_cast<int>(i / columns) * MenuFlags::kRowStep;
-            DrawFlag(g, teams[i], fx, fy);
+        for (int i = 0; i < count; ++i) {
+            const int fx = left - 2 + (i % columns) * s;
+            const int fy = y + (i / columns) * MenuFlags::kRowStep;
+            DrawFlag(g, matrix->GetTeam(row, i), fx, fy);
         }
         g->EnableBatch(false);
-        for (size_t i = 0; i < teams.size() && m_pFlagSelect; ++i) {
-            if (teams[i] != selectedTeam)
+        for (int i = 0; i < count && m_pFlagSelect; ++i) {
+            if (matrix->GetTeam(row, i) != selectedTeam)
                 continue;
-            const int fx = left - 2 + static_cast<int>(i % columns) * s + 1;
-            const int fy = y + static_cast<int>(i / columns) * MenuFlags::kRowStep + 1;
+            const int fx = left - 2 + (i % columns) * s + 1;
+            const int fy = y + (i / columns) * MenuFlags::kRowStep + 1;
             const int16_t tx = g->m_translateX, ty = g->m_translateY;
             g->m_translateX = static_cast<int16_t>(tx + fx);
             g->m_translateY = static_cast<int16_t>(ty + fy);
@@ -160,7 +161,7 @@ void CMenuFactory::DrawFlagPageGroup(CGraphics* g, int area, int focus, int cx, 
 
 int CMenuFactory::UpdateTouchFlagPageGroup(int x, int y, int& cell, int columns) {
     CTeamMatrix* matrix = CTeamMatrix::GetInstance();
-    const int teams = matrix ? static_cast<int>(matrix->GetCurRowData(0).size()) : 0;
+    const int teams = matrix ? matrix->GetColCount() : 0;
     const int hit = MenuFlags::GridHit(x, y, columns, teams);
     if (hit < 0)
         return 0;

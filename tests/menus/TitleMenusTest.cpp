@@ -1,10 +1,13 @@
 // The title, play and language menus' rules, the flag cells and the team grid's geometry, the ball
 // mesh table, the web links, the match set-up reset, and the menu-script suite of tests/menus/scripts.
+#include "tests/draw2d/RecordingGraphics.h"
 #include "tests/menus/MenuTestHost.h"
+#include "tests/support/GameSurface.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
 
 #include "core/PlatformServices.h"
+#include "data/TeamMatrix.h"
 #include "data/Tournament.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
@@ -258,6 +261,81 @@ TEST(MatchSetup, ResetMatchSettingDrawsMoraleAndDayNight) {
         EXPECT_EQ(info.substitutions, 3);
     }
     EXPECT_GT(draws.size(), 1u);
+}
+
+// The flags drawn from the atlases this build made.
+class FlagDrawing : public GameSurface {
+protected:
+    void SetUp() override {
+        GameSurface::SetUp();
+        m_game->SetMenuFactory(std::make_unique<CMenuFactory>(m_game->GetMenuHost(), m_game->GetM3DDevice2()));
+        m_menus = m_game->GetMenuFactory();
+        m_menus->LoadResource();
+    }
+    void TearDown() override {
+        CTeamMatrix::Destory();
+        GameSurface::TearDown();
+    }
+    CMenuFactory* m_menus = nullptr;
+};
+
+TEST_F(FlagDrawing, FlagsComeFromTheirCells) {
+    ASSERT_TRUE(m_menus->IsFlagAtlasLoaded(0));
+    ASSERT_TRUE(m_menus->IsFlagAtlasLoaded(1));
+    const struct {
+        int team, srcX, srcY;
+    } cases[] = {{0, 0, 1}, {83, 0, 681}, {127, 784, 953}, {128, 0, 1}, {405, 686, 1837}, {406, 882, 1837}};
+    CImage* atlas0 = nullptr;
+    for (const auto& c : cases) {
+        RecordingGraphics g;
+        m_menus->DrawFlag(&g, c.team, 100, 50);
+        ASSERT_EQ(g.regions.size(), 1u) << c.team;
+        EXPECT_EQ(g.regions[0].srcX, c.srcX) << c.team;
+        EXPECT_EQ(g.regions[0].srcY, c.srcY) << c.team;
+        EXPECT_EQ(g.regions[0].w, 96);
+        EXPECT_EQ(g.regions[0].h, 66);
+        EXPECT_EQ(g.regions[0].x, 100);
+        EXPECT_EQ(g.regions[0].y, 49);
+        if (c.team == 0) {
+            atlas0 = g.regions[0].image;
+        } else if (c.team >= 128) {
+            EXPECT_NE(g.regions[0].image, atlas0) << c.team;
+        }
+    }
+    for (int team : {-1, -300, 407, 5000}) {
+        RecordingGraphics g;
+        m_menus->DrawFlag(&g, team, 100, 50);
+        EXPECT_TRUE(g.regions.empty()) << team;
+    }
+    // An area's team in the given colour.
+    RecordingGraphics g;
+    m_menus->DrawFlag(&g, 1, 0, 10, 10, 0x80FFFFFFu);
+    ASSERT_EQ(g.regions.size(), 1u);
+    EXPECT_EQ(g.regions[0].srcX, 36 % 9 * 98);
+    EXPECT_EQ(g.colors[0], 0x80FFFFFFu);
+}
+
+TEST_F(FlagDrawing, GridPagePlacesTheRowsTeams) {
+    std::vector<uint16_t> row;
+    for (int i = 0; i < 42; ++i)
+        row.push_back(static_cast<uint16_t>(i));
+    CTeamMatrix::InitWithTeamFlags({row});
+    RecordingGraphics g;
+    m_menus->DrawFlagPageGroup(&g, 0, -1, 512, 60, 7, false, false, false, -1, false, true);
+    ASSERT_EQ(g.regions.size(), 42u);
+    for (int i : {0, 6, 7, 41}) {
+        EXPECT_EQ(g.regions[static_cast<size_t>(i)].x, 512 - 381 - 2 + (i % 7) * 112) << i;
+        EXPECT_EQ(g.regions[static_cast<size_t>(i)].y, 60 + (i / 7) * 82 - 1) << i;
+    }
+    int cell = -1;
+    EXPECT_EQ(m_menus->UpdateTouchFlagPageGroup(230, 170, cell, 7), 5);
+    EXPECT_EQ(cell, 16);
+    cell = -1;
+    EXPECT_EQ(m_menus->UpdateTouchFlagPageGroup(230, 170, cell, 1), 0);
+    EXPECT_EQ(cell, -1);
+    RecordingGraphics none;
+    m_menus->DrawFlagPageGroup(&none, 0, 0, 512, 60, 1, true, true, true, -1, false, false);
+    EXPECT_TRUE(none.regions.empty());
 }
 
 // ---- the menu-script suite ----

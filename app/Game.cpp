@@ -36,6 +36,7 @@
 #include "engine/texture/M3DTextureManager.h"
 #include "app/GameMatchServices.h"
 #include "match/AIManager.h"
+#include "match/KeyFrameInfo.h"
 #include "match/Device.h"
 #include "menus/MenuFactory.h"
 #include "multiplayer/GameNetwork.h"
@@ -162,7 +163,11 @@ void CGame::Initialize() {
     m_pZQCamera = std::make_unique<CZQCamera>();
     LogGame("NEW CZQCamera(); OK ");
 
-    m_pAIManager = std::make_unique<CAIManager>();
+    // The footballers' key-frame records live in the global tables; read once here, with the packs open.
+    PlayerKeyFrameTable* keyFrames = GetGlobal() ? GetGlobal()->m_keyFrameInfo : nullptr;
+    if (keyFrames)
+        LoadKeyFrameInfo(*keyFrames);
+    m_pAIManager = std::make_unique<CAIManager>(keyFrames);
     m_pAIManager->AdoptServices(MakeGameMatchServices(this));
     LogGame("NEW CAIManager(); OK ");
 

@@ -15,10 +15,10 @@ bool CGameVarsHost::IsHighDetail() { return m_pGame->m_bHighDetail; }
 int CGameVarsHost::GetFpsModify() { return m_pGame->GetFpsModify(); }
 
 int CGameVarsHost::GetPlayerStat(const CPlayer* player, int stat) {
-    return stat >= 0 && stat < CPlayer::kStatCount ? player->m_stats[stat] : 100;
+    return stat >= 0 && stat < CPlayer::kStatCount ? player->GetAbility(stat) : 100;
 }
 
-int CGameVarsHost::GetPlayerStateId(const CPlayer* player) { return player->m_stateId; }
+int CGameVarsHost::GetPlayerStateId(const CPlayer* player) { return player->GetStateId(); }
 
 int CGameVarsHost::GetPlayerBehavior(const CPlayer* player) { return player->GetBehavior(); }
 
@@ -28,7 +28,7 @@ CPlayer* CGameVarsHost::GetUserPlayer() {
         return nullptr;
     for (int team = 0; team < 2; ++team)
         for (int slot = 0; slot < 11; ++slot)
-            if (CPlayer* player = ai->GetPlayer(team, slot); player && player->m_pInput)
+            if (CPlayer* player = ai->GetPlayer(team, slot); player && player->GetInput())
                 return player;
     return nullptr;
 }

@@ -15,7 +15,7 @@ static CGlobal* g_pGlobal = nullptr;
 static const char kPortalBase[] = "http://portal.eleven.invalid";
 
 CGlobal::CGlobal(CGame* game)
-    : m_pGame(game), m_pProfile(new CProfile), m_pFMath(new CFMath), m_keyFrameInfo(new uint8_t[kKeyFrameInfoSize]()) {
+    : m_pGame(game), m_pProfile(new CProfile), m_pFMath(new CFMath), m_keyFrameInfo(new PlayerKeyFrameTable()) {
     snprintf(m_portalBase, sizeof(m_portalBase), "%s", kPortalBase);
     const void* names[] = {m_languageNames[0], m_languageNames[1], m_languageNames[2]};
     StringInGame::SetExtraGameStrings(names, 3, m_glyphString);
@@ -23,7 +23,7 @@ CGlobal::CGlobal(CGame* game)
 
 CGlobal::~CGlobal() {
     StringInGame::SetExtraGameStrings(nullptr, 0, nullptr);
-    delete[] m_keyFrameInfo;
+    delete m_keyFrameInfo;
     delete m_pFMath;
     delete m_pProfile;
 }

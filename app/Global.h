@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/math/Vector.h"
+#include "match/KeyFrameInfo.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -14,6 +15,7 @@ class CProfile;
 class CGlobal {
 public:
     static constexpr int kKeyFrameInfoSize = 9688;
+    static_assert(sizeof(PlayerKeyFrameTable) == kKeyFrameInfoSize, "346 key-frame records of 28 bytes");
     static constexpr int kGlyphStringLength = 512;
 
     explicit CGlobal(CGame* game);
@@ -34,7 +36,8 @@ public:
 
     CFMath* m_pFMath; // owning: the sine table and fast division of the 2-D drawing
 
-    uint8_t* m_keyFrameInfo; // owning, kKeyFrameInfoSize bytes
+    // owning: the footballers' key-frame records, handed to the AI manager, which reads them
+    PlayerKeyFrameTable* m_keyFrameInfo;
     char m_portalBase[128] = {};
     // 16-bit game strings outside the text table (which StringInGame holds); registered with it.
     uint16_t m_languageNames[3][20] = {};

@@ -7,10 +7,12 @@
 #include "match/MatchActors.h"
 #include "match/TeamActors.h"
 #include "match/MatchServices.h"
+#include "match/PlayerActors.h"
 
 #include <memory>
 
 class CPlayer;
+struct PlayerKeyFrameTable;
 
 // An owner of the neighbour adapters the AI manager reaches the game through (app/ makes one).
 class IMatchServiceSet {
@@ -28,6 +30,9 @@ public:
 
     // Every pointer null, every flag and counter 0, the actors idle.
     CAIManager();
+    // The same, with the key-frame table the footballers read (owned by the caller, outlives the
+    // manager; null: every record reads as zero).
+    explicit CAIManager(const PlayerKeyFrameTable* keyFrames) : CAIManager() { m_pKeyFrames = keyFrames; }
     virtual ~CAIManager();
     CAIManager(const CAIManager&) = delete;
     CAIManager& operator=(const CAIManager&) = delete;
@@ -36,8 +41,9 @@ public:
     void SetServices(const MatchServices& services) { m_services = services; }
     void AdoptServices(std::unique_ptr<IMatchServiceSet> set);
     const MatchServices& Services() const { return m_services; }
-    // The actors the tick drives; null goes back to the default ones (the teams). Not owned.
-    void SetActors(IMatchActors* actors) { m_pActors = actors ? actors : &m_teamActors; }
+    // The actors the tick drives; null goes back to the built ones (the footballers, over the teams for
+    // the team steps and idle actors for the rest). Not owned.
+    void SetActors(IMatchActors* actors) { m_pActors = actors ? actors : &m_playerActors; }
     IMatchActors& Actors() const { return *m_pActors; }
 
     // Builds one object per call: 0x80004005 while steps remain (steps 0-8), 0 once the last has run
@@ -80,6 +86,8 @@ public:
     CPlayerShove* GetShove() const { return m_pShove.get(); }
     // The footballer at team (0-1), slot (0-10); null before the team manager exists or outside.
     CPlayer* GetPlayer(int team, int slot) const;
+    // The key-frame table handed over at construction; may be null.
+    const PlayerKeyFrameTable* GetKeyFrameTable() const { return m_pKeyFrames; }
 
 private:
     void Wire();
@@ -87,9 +95,11 @@ private:
     void RenderReplay();
 
     MatchServices m_services;
+    const PlayerKeyFrameTable* m_pKeyFrames = nullptr;
     std::unique_ptr<IMatchServiceSet> m_pServiceSet;
     CTeamActors m_teamActors{*this};
-    IMatchActors* m_pActors = &m_teamActors;
+    CPlayerActors m_playerActors{&m_teamActors, nullptr};
+    IMatchActors* m_pActors = &m_playerActors;
 
     std::unique_ptr<CDevice> m_pDevice;
     std::unique_ptr<CInputManager> m_pInputManager;

@@ -3,6 +3,7 @@
 #include "match/Device.h"
 
 #include "match/AIManager.h"
+#include "match/Ball.h"
 #include "match/MatchActors.h"
 #include "match/TeamManager.h"
 
@@ -81,7 +82,7 @@ bool CDevice::ReceiveNewMatchInfo(const uint8_t* bytes, int size, const char* so
     return true;
 }
 
-// The career's InitBaLMatch, the ball's reset, the teams' rosters and conditions, the officials'
+// The career's InitBaLMatch, the teams' rosters and conditions, the officials'
 // switches, the challenge's sent-off starters on the pitch and the user's tactic words wait for the
 // objects that own them; the actors receive the calls the teams and players will answer.
 void CDevice::NewMatch(int kind, bool client) {
@@ -125,6 +126,8 @@ void CDevice::NewMatch(int kind, bool client) {
         tm->ClearAll(resuming);
         tm->Status().straightToPenalties = penalties;
     }
+    if (CFootBall* ball = ai->GetBall())
+        ball->ResetForNewMatch();
     if (record)
         tm->Status().straightToPenalties = record[4] != 0;
     m_client = client ? 1 : 0;

@@ -80,6 +80,24 @@ public:
     virtual void ForwardReplayCursor() = 0;
     virtual bool IsReplayCursorReachEnd() const = 0;
     virtual void RenderReplayAll() = 0;
+
+    // The footballers' clips. A clip's period in model time (the player's clip length is half of
+    // it) and its frame count; 0 for a clip the scene does not have. Its mirrored twin (the clip
+    // itself when it has none) and its root rotation (16-bit angle). The defaults stand for a scene
+    // without clips.
+    virtual int GetActionPeriod(int action) const {
+        (void)action;
+        return 0;
+    }
+    virtual int GetActionFrameCount(int action) const {
+        (void)action;
+        return 0;
+    }
+    virtual int GetActionMirror(int action) const { return action; }
+    virtual int GetActionRotAngle(int action) const {
+        (void)action;
+        return 0;
+    }
 };
 
 // The sound manager as the match plays through it.

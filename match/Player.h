@@ -1,48 +1,344 @@
-// A footballer as the game side reads him: his team, his stat record, the id of his current
-// player state and his behaviour, and what his team binds: slot, teams, position and control mode.
-// Everything a footballer does belongs to the players, which are not built yet.
+// The footballer of a match: his record, the command/state/behaviour layering, the clip clock, movement,
+// run speeds, fatigue and injury, and his positional tests. Eleven live inline in each CTeam.
 #pragma once
+
+#include "match/PlayerCommand.h"
+#include "match/PlayerIds.h"
 
 #include "engine/math/Vector.h"
 
 #include <cstdint>
+#include <memory>
 
 class CInput;
 class CTeam;
+class CTeamManager;
+class CDevice;
+class IMatchScene;
+struct TeamShareStatus;
+struct PlayerKeyFrameTable;
+struct _PlayerDataBase;
+struct _PlayerKeyFrameInfo;
 
-class CPlayer {
+// A squad member's per-match record as the footballer reads and writes it; the team owns one per
+// squad member.
+struct PlayerMatchStat {
+    int32_t form = 2;          // 0-4, 2 the middle
+    float effortFatigue = 0;   // fatigue from effort (shots, tackles)
+    int32_t runFatigue = 0;    // fatigue from running
+    int32_t restAdjust = 0;    // lowered by the breaks
+    int32_t runningItem = 0;   // grows every tick by the wanted speed / 100
+};
+
+// Every person the scene draws: footballer 0, coach 1, referee 2, audience 3.
+class IPlayer {
+public:
+    virtual ~IPlayer() = default;
+    virtual M3DXVector3 GetCommonPosition() = 0;
+    virtual int GetPersonType() = 0;
+};
+
+class CPlayer : public IPlayer {
 public:
     static constexpr int kStatCount = 23;
-    // The team of the player, 0 or 1.
-    int GetTeamID() const { return m_teamId; }
-    int GetBehavior() const { return m_behavior; }
-    // Non-zero: computer control (2); zero: off the pitch (0).
-    void SetAvailable(signed char on) { m_nControl = on ? 2 : 0; }
-    // Binds a human controller (control 1) or unbinds it (back to computer control when on the pitch).
-    void SetInputHandle(CInput* input) {
-        m_pInput = input;
-        if (input)
-            m_nControl = 1;
-        else if (m_nControl != 0)
-            m_nControl = 2;
-    }
-    void SetPosition(const M3DXVector3* p) { m_vPos = *p; }
-    void SetCommand(int command) { m_nCommand = command; }
-    void SetState(int state) { m_stateId = state; }
+    // Control modes.
+    static constexpr int kControlOff = 0;
+    static constexpr int kControlHuman = 1;
+    static constexpr int kControlCpu = 2;
+    static constexpr int kControlHumanOther = 3;
 
+    // Every field cleared; the command lock open (-1), no controller, control mode 0, empty tables.
+    CPlayer();
+    ~CPlayer() override;
+    CPlayer(const CPlayer&) = delete;
+    CPlayer& operator=(const CPlayer&) = delete;
+
+    // ---- record and lifecycle ----
+    // Binds the player to his team, the opposing team and his line-up slot (negative: no slot).
+    void Bind(CTeam* team, CTeam* opTeam, int slot);
+    // Once per match set-up (every ClearAll): keeps the status and scene, starts the idle clip and
+    // recreates all 20 commands and 24 states. Allocates; never called in a tick.
+    void Initialize(TeamShareStatus* status, IMatchScene* scene);
+    void InitAllPlayerCmd();
+    void InitAllPlayerState();
+    // Points him at his squad member's records (owned by the team); any may be null.
+    void BindRecords(const _PlayerDataBase* db, uint8_t* ability, PlayerMatchStat* stat);
+    // Points him at squad member 0-29 of his team: database record and working bytes; the per-match
+    // record is his own until the team keeps one per member.
+    void SetupPlayerDataBaseAndStatistic(int member);
+    // The team id (0 or 1) his team holds; m_teamId before he is bound to a team.
+    int GetTeamID() const;
+    CTeam* GetTeam() const { return m_pTeam; }
+    CTeam* GetOpTeam() const { return m_pOpTeam; }
+    int GetSlot() const { return m_nSlot; }
+    int GetControl() const { return m_nControl; }
+    // Non-zero: computer control (2); zero: off the pitch (0).
+    void SetAvailable(signed char available) { m_nControl = available ? kControlCpu : kControlOff; }
+    void SetControl(int mode) { m_nControl = mode; }
+    // m_nFacing = angle, m_nDir = (angle >> 12) & 15.
+    void SetRotation(int angle);
+    void SetPosition(const M3DXVector3* pos) { m_vPos = *pos; }
+    const M3DXVector3& GetPosition() const { return m_vPos; }
+    // The controller bound to him; null under computer control.
+    CInput* GetInput() const { return m_pInput; }
+    // Binds a human controller to him (control 1) or, with null, hands him to the computer (control 2).
+    // Refused (computer control) while a goalkeeper other than him holds the ball and in the shoot-out's
+    // play. A player off the pitch only loses his controller. The player the controller steered so far is unbound first.
+    void SetInputHandle(CInput* input);
+    // Binds or unbinds a controller without the match rules of binding (tests).
+    void SetInputRaw(CInput* input) { m_pInput = input; }
+    // Working skill byte k (0-22) of his squad member: his bound record, else his team's working bytes of
+    // the member in his slot, else m_stats; 0 for k outside.
+    int GetAbility(int k) const;
+    // Tactic i with the team's value as fallback; i = 11 as stored.
+    int GetPlayerTactic(int i) const;
+    void SetPlayerTactic(int i, int value);
+    // The opposing outfielder (slot 1-10) nearest in 3-D below maxDist; 0 when none.
+    int bHaveNearOpPlayer(int maxDist) const;
+    bool IsPreferFootRight() const;
+    M3DXVector3 GetCommonPosition() override { return m_vRenderPos; }
+    int GetPersonType() override { return 0; }
+
+    // ---- command, state and behaviour layering ----
+    // Makes command id current (lock, empty entry and bad ids as documented in Player.cpp).
+    void SetCommand(int id, void* param = nullptr);
+    void CancelCurrentCommand();
+    bool IsCommandFinished() const;
+    void UpdateCommand();
+    void SwitchToDefaultCommand();
+    void SetState(int id, void* param = nullptr);
+    // Continues a paused state: 8 and 4 make their state current, any other id keeps the current one.
+    void ResumeState(int id);
+    bool IsStateFinished() const;
+    void UpdateState();
+    // Table look-ups; null for an id outside 1-20 / 1-24.
+    CPlayerCommand* GetPlayerCommand(int id) const;
+    CPlayerState* GetPlayerState(int id) const;
+    CPlayerCommand* GetCurrentCommand() const { return m_pCurCommand; }
+    CPlayerState* GetCurrentState() const { return m_pCurState; }
+    int GetCommandId() const { return m_nCommand; }
+    int GetPrevCommandId() const { return m_nPrevCommand; }
+    int GetStateId() const { return m_nState; }
+    int GetPrevStateId() const { return m_nPrevState; }
+    int GetCommandLock() const { return m_nCommandLock; }
+    void SetCommandLock(int lock) { m_nCommandLock = lock; }
+    int GetSpecialDribbleCount() const { return m_nSpecialDribbleCount; }
+    int GetSpecialDribbleCooldown() const { return m_nSpecialDribbleCooldown; }
+    void SetSpecialDribble(int count, int cooldown) {
+        m_nSpecialDribbleCount = static_cast<int8_t>(count);
+        m_nSpecialDribbleCooldown = static_cast<int8_t>(cooldown);
+    }
+    // Forgets a stored special-dribble gesture.
+    void ClearSpecialDribble() { m_bSpecialDribbleArmed = 0; }
+    // The per-tick entry: controller, state, command.
+    void UpdatePlayerAI();
+    // The per-frame clip clock.
+    void AdvanceFrame();
+
+    // ---- behaviours and clips ----
+    void SetBehavior(PLAYER_BEHAVIOR b, signed char anchor);
+    PLAYER_BEHAVIOR GetBehavior() const { return m_nBehavior; }
+    PLAYER_BEHAVIOR GetPrevBehavior() const { return m_nPrevBehavior; }
+    void SetCurrentAction(PLAYER_ACTION a, signed char mirror, int start, signed char scaleStart);
+    void GetCurrentAction(PLAYER_ACTION* action, signed char* mirror) const;
+    int GetAnimTime() const { return m_nAnimTime; }
+    int GetAnimLength() const { return m_nAnimLength; }
+    int GetAnimLoop() const { return m_nAnimLoop; }
+    int GetBlendCount() const { return m_nBlendCount; }
+    static bool IsStandAction(PLAYER_ACTION a);
+    static bool IsCrouchAction(PLAYER_ACTION a);
+    static bool IsAirAction(PLAYER_BEHAVIOR b);
+    // Milliseconds of this frame, scaled by the clip's speed when bySpeed; at least 1.
+    int GetTickTimeOffset(bool bySpeed, bool unused = false) const;
+    bool IsCanEnterKeyFrame(int t, int key, int tol) const;
+    // The key-frame record of the current behaviour (a zero record without a table).
+    const _PlayerKeyFrameInfo* GetKeyFrameInfo() const;
+    bool CanDoBikeBehavior() const;
+    // The struggle kind (0 none), set by the shoving.
+    void SetStruggle(int type, bool side) {
+        m_nStruggleType = type;
+        m_bStruggleSide = side ? 1 : 0;
+    }
+    float GetStruggleTime() const { return m_fStruggleTime; }
+    void SetStruggleTime(float t) { m_fStruggleTime = t; }
+
+    // ---- movement, run speeds, fatigue, injury ----
+    void UpdatePosition();
+    void HandleAcceleration();
+    void UpdateRunSpeeds();
+    void UpdatePlayerRunSpeeds();
+    void IncreaseFatigue(int amount);
+    int UpdateFatigue();
+    int RecoverFatigueAfterRest(int period);
+    int GetCurrentFatigue() const;
+    void ApplyPlayerStatistics();
+    bool CheckInjury(int risk);
+    static int MakeValuePercent(int a, int p) { return a / 2 + (p * (a / 2)) / 100; }
+    int GetPlayerHeartBeatMaxDes() const;
+    bool IsInjured() const { return m_bInjured != 0; }
+    int GetInjuryRisk() const { return m_nInjuryRisk; }
+    void SetInjuryRisk(int risk) { m_nInjuryRisk = risk; }
+    // Wanted speed (set by the states) and direction of travel.
+    void SetSpeed(int speed) { m_nSpeed = speed; }
+    int GetSpeed() const { return m_nSpeed; }
+    float GetCurrentSpeed() const { return m_fSpeed; }
+    void SetVelocity(const M3DXVector3& v) { m_vVelocity = v; }
+    const M3DXVector3& GetVelocity() const { return m_vVelocity; }
+    void SetShove(int speed, int ratio) {
+        m_nShoveSpeed = speed;
+        m_nShoveRatio = ratio;
+    }
+    int GetRunSpeed() const { return m_nRunSpeed; }
+    int GetFastSpeed() const { return m_nFastSpeed; }
+    int GetFastBallSpeed() const { return m_nFastBallSpeed; }
+    int GetRunLowSpeed() const { return m_nRunLowSpeed; }
+    int GetWalkSpeed() const { return m_nWalkSpeed; }
+    int GetStepSpeed() const { return m_nStepSpeed; }
+    int GetBackPercent() const { return m_nBackPercent; }
+    int GetReplayCountdown() const { return m_nReplayCountdown; }
+    void SetReplayCountdown(int v) { m_nReplayCountdown = v; }
+    int GetFacing() const { return m_nFacing; }
+    int GetDir() const { return m_nDir; }
+    const M3DXVector3& GetRenderPos() const { return m_vRenderPos; }
+
+    // ---- zones and positional tests (end 0: the end his team attacks; 1: his own) ----
+    bool IsInForbiddenZone(signed char end) const;
+    bool IsInSmallForbiddenZone(signed char end) const;
+    bool IsInLongPassZone(signed char end) const;
+    bool IsNearForbiddenZone(signed char end) const;
+    bool IsMyPosInCrossingZone() const;
+    bool IsMyPosInSideWing(signed char* early) const;
+    bool bInOwnDefnedArea() const;
+    bool bInOwnDefnedArea(const CPlayer* p) const;
+    bool bInOwnNearDefnedArea(const CPlayer* p) const;
+    // The AI data's best shooting area (depth and width in decimetres) and out-of-pitch limits (in
+    // units of 256) are passed in until the device holds them.
+    bool bInBestShootArea(int depth, int width) const;
+    bool bMayOutField(int limitX, int limitZ) const;
+    bool IsFaceAttackDirection() const;
+    int InSpecialSupportArea(int n) const;
+    bool bMakeOffside(const CPlayer* p) const;
+    bool bInMinPressArea(const CPlayer* p) const;
+    bool bBlockAttacker(const CPlayer* p) const;
+    bool bBreakByAttacker(const CPlayer* p) const;
+    void SetDefendArea(int xMin, int xMax, int zMin, int zMax) {
+        m_aDefendArea[0] = xMin;
+        m_aDefendArea[1] = xMax;
+        m_aDefendArea[2] = zMin;
+        m_aDefendArea[3] = zMax;
+    }
+    // 1 while his team attacks +x, 0 while it attacks -x (1 without a team).
+    int AttackDirection() const;
+
+private:
+    CTeamManager* Manager() const;
+    CDevice* Device() const;
+    const PlayerKeyFrameTable* KeyFrames() const;
+    int MatchState() const;
+    int FrameMs() const;
+    bool HoldsBall() const;
+    bool OpposingKeeperHoldsBall() const;
+    bool AnyKeeperHoldsBall() const;
+    int TeamPossession() const;
+    // The ball's state (FOOTBALLSTATE) and position as the footballer reads them.
+    int BallState() const;
+    M3DXVector3 BallPosition() const;
+    void StartClipOfBehavior(PLAYER_BEHAVIOR b);
+    M3DXVector3 FeetMidpoint() const;
+
+public:
+    // ---- the record; other match objects read and write these directly ----
+    // The team index his team set him (read through GetTeamID) and the copy of his squad member's
+    // working bytes that the team makes; m_stateId names the current state id for the older readers.
     int m_teamId = 0;
-    // Attack, Power, Speed, Technique, Reaction, Defend, Stamina, Team_Work, GK_Skill, Pass, Head,
-    // Dribble, Acceleration, Body_Force, Finishing, Jumping, Influence, SetPiece, Marking,
-    // Tackling, OneOnOne, RushOut, Handling.
-    unsigned char m_stats[kStatCount] = {};
-    int m_stateId = 0;          // PLAYER_STATE of the current player state
-    int m_behavior = 0;         // PLAYER_BEHAVIOR
-    CInput* m_pInput = nullptr; // the controller bound to him; null while no user controls him
+    uint8_t m_stats[kStatCount] = {};
+    int32_t m_aTactic[12] = {};
+    int32_t m_aDefendArea[4] = {};
+    const _PlayerDataBase* m_pDataBase = nullptr;
+    uint8_t* m_pAbility = nullptr;
+    PlayerMatchStat* m_pMatchStat = nullptr;
+    int32_t m_nInjuryRisk = 0;
+    int8_t m_bInjured = 0;
+    int32_t m_iShootSide = 0;
+    std::unique_ptr<CPlayerCommand> m_apCommand[PC_COUNT + 1];
+    std::unique_ptr<CPlayerState> m_apState[PS_COUNT + 1];
+    CPlayerCommand* m_pCurCommand = nullptr;
+    CPlayerState* m_pCurState = nullptr;
+    CInput* m_pInput = nullptr;
+    int32_t m_nAnimTime = 0;
+    int32_t m_nAnimLength = 0;
+    int32_t m_nAction = 0;
+    const void* m_pAnimSet = nullptr;
+    int16_t m_nAnimLoop = 0;
+    uint16_t m_nRenderFacing = 0;
+    M3DXVector3 m_vRenderPos{};
+    M3DXVector3 m_vPrevRenderPos{};
+    int8_t m_bMirror = 0;
+    int32_t m_nBlendCount = 0;
+    float m_aBlendPose[24][4] = {};
+    int32_t m_nBlendFromTime = 0;
+    int32_t m_nBlendFromAction = 0;
+    int8_t m_bBlendFromMirror = 0;
+    int32_t m_nBlendFromAngle = 0;
     CTeam* m_pTeam = nullptr;
     CTeam* m_pOpTeam = nullptr;
-    int16_t m_nSlot = -1;       // line-up slot 0-10
-    int m_nControl = 0;         // 0 off the pitch, 1 human, 2 computer
-    int m_nCommand = 0;         // PLAYER_COMMAND
+    int16_t m_nSlot = -1;
+    int32_t m_nControl = kControlOff;
+    int32_t m_nCoverPartner = -1;
+    uint16_t m_nRunLowSpeed = 0;
+    uint16_t m_nWalkSpeed = 0;
+    uint16_t m_nStepSpeed = 0;
+    uint16_t m_nRunSpeed = 0;
+    uint16_t m_nFastSpeed = 0;
+    uint16_t m_nFastBallSpeed = 0;
+    uint16_t m_nBackPercent = 0;
+    M3DXVector3 m_vPos{};
+    M3DXVector3 m_vPrevPos{};
+    M3DXVector3 m_vRushTarget{};
+    M3DXVector3 m_vVelocity{};
+    int32_t m_nSpeed = 0;
+    int32_t m_nShoveSpeed = 0;
+    int32_t m_nShoveRatio = 256;
+    float m_fSpeed = 0;
+    int16_t m_nDir = 0;
     uint16_t m_nFacing = 0;
-    M3DXVector3 m_vPos{0, 0, 0};
+    int16_t m_nDirToBall = 0;
+    int32_t m_nAngleToBall = 0;
+    int32_t m_nDistToBall = 0;
+    int32_t m_nState = 0;
+    int32_t& m_stateId = m_nState;
+    int32_t m_nPrevState = 0;
+    float m_fCountdown = 0;
+    int32_t m_nCommand = 0;
+    int32_t m_nPrevCommand = 0;
+    int32_t m_nBehavior = 0;
+    int32_t m_nPrevBehavior = 0;
+    int32_t m_nStruggleType = 0;
+    int8_t m_bStruggleSide = 0;
+    float m_fStruggleTime = 0;
+    int8_t m_nSpecialDribbleCount = 0;
+    int8_t m_nSpecialDribbleCooldown = 0;
+    int8_t m_bSpecialDribbleArmed = 0;
+    IMatchScene* m_pAnimManager = nullptr;
+    TeamShareStatus* m_pShareStatus = nullptr;
+    int32_t m_nReplayCountdown = -1;
+    int8_t m_bGuardMoveFlag = 0;
+    int32_t m_nCommandLock = -1;
+    int32_t m_nRushWait = -1;
+    int32_t m_nRushHold = 0;
+    int8_t m_bOneOnOneWarned = 0;
+    int32_t m_nRushKeyTicks = 0;
+    int32_t m_nAutoControlTicks = 0;
+    int8_t m_bBallControlled = 0;
+    int8_t m_bAfterFastDribbled = 0;
+    int8_t m_bAccelerating = 0;
+    int32_t m_nNearestLowContactDist = 65535;
+    int32_t m_nNearestHighContactDist = 65535;
+    float m_fEarliestContactTime = 65535.0f;
+    float m_fSceneValue = 0;
+    PlayerMatchStat m_ownMatchStat;
+    // The key-frame record of the current behaviour, loaded by SetBehavior.
+    const _PlayerKeyFrameInfo* m_pKeyFrame = nullptr;
+    // The body anchor of the last anchored behaviour change.
+    M3DXVector3 m_vAnchor{};
 };

@@ -13,8 +13,8 @@ CTeamManager::CTeamManager() {
     m_status.forcedReplayCamera = -1;
     for (int t = 0; t < 2; ++t) {
         m_teams[t].m_index = t;
-        for (CPlayer& p : m_teams[t].m_players)
-            p.m_teamId = t;
+        for (int s = 0; s < CTeam::kPlayers; ++s)
+            m_teams[t].m_players[s].Bind(&m_teams[t], &m_teams[1 - t], s);
     }
 }
 
@@ -29,8 +29,11 @@ void CTeamManager::SetupStatusAndInfo() {
     m_status.ball = m_pBall;
     m_status.scene = m_pScene;
     m_status.camera = m_pCamera;
-    for (int t = 0; t < 2; ++t)
+    for (int t = 0; t < 2; ++t) {
         m_teams[t].SetupStatusAndInfo(&m_status, t);
+        for (CPlayer& p : m_teams[t].m_players)
+            p.Initialize(&m_status, m_pScene);
+    }
     m_status.stateTeam = &m_teams[0];
 }
 

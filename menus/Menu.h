@@ -88,7 +88,6 @@ public:
     int CountDownSeconds() const;
 
     int m_nMessageTextId = 1514;
-    bool m_bFlag = false;
     CMenuFactory* m_pFactory;
     IMenuHost* m_pHost;
     CM3DDevice2* m_pDevice;
@@ -107,7 +106,6 @@ public:
     int m_nKeyMask = 0xFFFF;
     int m_nPressedCommand = kCommandNone;
     int m_nTouchedCommand = -1;
-    int m_nReserved = 10;
     int m_nClickEffect = -1;
     int m_nDisplayMode = 0;
     int m_nClickSound[10] = {374, 373, 373, 373, 373, 374, 372, 373, 373, 373};

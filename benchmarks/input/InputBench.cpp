@@ -62,9 +62,11 @@ static void BM_AnimSpeedCoef(benchmark::State& state) {
     BenchGame bench;
     VarsManager vars;
     CPlayer player;
-    for (unsigned char& s : player.m_stats)
+    unsigned char ability[CPlayer::kStatCount];
+    for (unsigned char& s : ability)
         s = 80;
-    player.m_stateId = 13;
+    player.BindRecords(nullptr, ability, nullptr);
+    player.m_nState = 13;
     unsigned anim = 0;
     for (auto _ : state) {
         anim = (anim + 37) % VarsManager::gNbPlayerAnims;

@@ -16,13 +16,23 @@ foreach(name hair_0 hair_1 ball)
   eleven_pack_add(res "${name}.mesh" ${model_out}/${name}.mesh)
 endforeach()
 
-# Every "clip NAME" of clips.txt becomes "act/NAME".
+# Every "clip NAME" of clips.txt becomes "act/NAME"; the behaviours' key-frame records measured on them
+# become "act/KeyFrameInfo.dat".
 file(STRINGS ${model_dir}/clips.txt clip_lines REGEX "^clip ")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${model_dir}/clips.txt)
+set(clip_files)
 foreach(line IN LISTS clip_lines)
   string(REGEX REPLACE "^clip +([^ ]+).*" "\\1" clip "${line}")
+  list(APPEND clip_files ${model_out}/act/${clip})
   add_custom_command(OUTPUT ${model_out}/act/${clip}
     COMMAND model anim ${model_dir}/footballer.txt ${model_dir}/clips.txt ${clip} ${model_out}/act/${clip}
     DEPENDS model ${model_dir}/footballer.txt ${model_dir}/clips.txt COMMENT "Building clip ${clip}" VERBATIM)
   eleven_pack_add(res "act/${clip}" ${model_out}/act/${clip})
 endforeach()
+
+add_custom_command(OUTPUT ${model_out}/act/KeyFrameInfo.dat
+  COMMAND keyframes build ${model_dir}/keyframes.txt ${model_dir}/clips.txt ${model_out}/Player4.smesh
+          ${model_out}/act ${model_out}/act/KeyFrameInfo.dat
+  DEPENDS keyframes ${model_dir}/keyframes.txt ${model_dir}/clips.txt ${model_out}/Player4.smesh ${clip_files}
+  COMMENT "Building KeyFrameInfo.dat" VERBATIM)
+eleven_pack_add(res "act/KeyFrameInfo.dat" ${model_out}/act/KeyFrameInfo.dat)

@@ -186,11 +186,9 @@ TEST_F(ControlsTest, FreeAreaTapHoldSwipeAndOpponentsBall) {
     screen->TouchBegan(At(kFreeX, kFreeY), kZoneRight);
     EXPECT_EQ(Frames(6), 0u);
     EXPECT_EQ(Frame(), KEY_FREE_HOLD);
-    CPlayer opponent;
-    opponent.m_teamId = 1;
-    teams->Status().expectedReceiver[0] = &opponent;
+    teams->Status().expectedReceiver[0] = &teams->GetTeam(1).m_players[5];
     EXPECT_EQ(Frame(), KEY_FREE_HOLD | KEY_FREE_OPPONENT_BALL);
-    opponent.m_teamId = 0;
+    teams->Status().expectedReceiver[0] = &teams->GetTeam(0).m_players[5];
     EXPECT_EQ(Frame(), KEY_FREE_HOLD);
     teams->Status().expectedReceiver[0] = nullptr;
     screen->TouchMoved(At(kFreeX + 30, kFreeY), kZoneRight);

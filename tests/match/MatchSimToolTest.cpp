@@ -28,10 +28,12 @@ TEST(MatchSimRun, FirstStateOfARunByKindAndInPlay) {
         bool inPlay;
         const char* line;
     } cases[] = {
-        {0, false, "t=1 clock=- period=1 state=15 placement=0 ball=- owner=- pos=- score=0-0\n"},
-        {0, true, "t=1 clock=- period=1 state=1 placement=0 ball=- owner=- pos=- score=0-0\n"},
-        {1, false, "t=1 clock=- period=1 state=1 placement=0 ball=- owner=- pos=- score=0-0\n"},
-        {5, false, "t=1 clock=- period=1 state=15 placement=0 ball=- owner=- pos=- score=0-0\n"},
+        {0, false, "t=1 clock=- period=1 state=15 placement=0 ball=0 owner=- pos=0,0,0 score=0-0 restart=15:0:0,0\n"},
+        {0, true,
+         "t=1 clock=- period=1 state=1 placement=0 ball=0 owner=- pos=0,0,0 score=0-0 restart=1:-1:16777215,16777215\n"},
+        {1, false,
+         "t=1 clock=- period=1 state=1 placement=0 ball=0 owner=- pos=0,0,0 score=0-0 restart=1:-1:16777215,16777215\n"},
+        {5, false, "t=1 clock=- period=1 state=15 placement=0 ball=0 owner=- pos=0,0,0 score=0-0 restart=15:0:0,0\n"},
     };
     for (const Case& c : cases) {
         MatchSim::Options o;
@@ -54,7 +56,8 @@ TEST(MatchSimTool, LinesEveryNthTickAndTheSameBytesForTheSameArguments) {
     const std::vector<std::string> lines = Lines(a);
     ASSERT_EQ(lines.size(), 3u);
     // The keys in their order, space-separated; the values of fields not simulated yet are '-'.
-    const char* const keys[] = {"t=", "clock=", "period=", "state=", "placement=", "ball=", "owner=", "pos=", "score="};
+    const char* const keys[] = {"t=",    "clock=", "period=", "state=", "placement=",
+                                "ball=", "owner=", "pos=",    "score=", "restart="};
     for (size_t i = 0; i < lines.size(); ++i) {
         std::istringstream words(lines[i]);
         std::string word;
@@ -87,6 +90,9 @@ TEST(MatchSimTool, BadArgumentsAndMissingData) {
         {"--tick-ms 0", 2},     {"--time-type 5", 2},    {"--home 406", 2},      {"--formation 3", 2},
         {"--formation 1,24", 2}, {"--every 0", 2},       {"--seed x", 2},        {"--colour red", 2},
         {"--assets /nonexistent-eleven-assets", 1},      {"--ticks 0", 0},
+        {"--ball 1", 2},        {"--ball 1,x", 2},       {"--kicker 2:0", 2},    {"--kicker 0:11", 2},
+        {"--kick 1:4:1,2,3", 2}, {"--kick 0:4:1,2,3,4,5,6", 2}, {"--kick 1:14:1,2,3,4,5,6", 2},
+        {"--kick 1:4:1,2,3,4,5,6,7", 2},
     };
     for (const Case& c : cases) {
         std::string out;

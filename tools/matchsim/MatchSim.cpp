@@ -2,9 +2,16 @@
 // Used by matchsim, the match tests and the match benchmarks.
 #include "tools/matchsim/MatchSim.h"
 
+#include "match/Ball.h"
 #include "match/Device.h"
 #include "match/TeamManager.h"
 
+#include "core/MemoryStream.h"
+#include "core/ResourceManager.h"
+#include "engine/math/VectorHelper.h"
+#include "engine/model/M3DXAnimation.h"
+#include "engine/model/M3DXFile.h"
+#include "present/ActionNames.h"
 #include "tuning/VarsManager.h"
 
 #include <cstdio>
@@ -12,15 +19,52 @@
 
 namespace MatchSim {
 
-CRun::CRun(const Options& options) : m_options(options), m_core(options.tickMs) {
+void CSimScene::LoadClips(const char* const* names, int count) {
+    for (int i = 0; i < count; ++i) {
+        const int action = atoi(names[i]);
+        if (!Known(action))
+            continue;
+        char path[96];
+        snprintf(path, sizeof(path), "act\\%s", names[i]);
+        CMemoryStream stream(path);
+        if (stream.GetLength() <= 0)
+            continue;
+        CM3DXAnimationSet** sets = nullptr;
+        int n = 0;
+        M3DXLoadAnimationSetFromStream(&stream, path, sets, &n);
+        if (n > 0 && sets[0]) {
+            // A clip of F frames is stored as 2F - 1 keys 1024 apart.
+            m_period[action] = sets[0]->GetPeriod();
+            m_frames[action] = m_period[action] / 2048 + 1;
+        }
+        for (int k = 0; k < n; ++k)
+            delete sets[k];
+        delete[] sets;
+    }
+}
+
+static std::unique_ptr<PlayerKeyFrameTable> ReadKeyFrames() {
+    auto table = std::make_unique<PlayerKeyFrameTable>();
+    if (CResourceManager::GetCurrent())
+        LoadKeyFrameInfo(*table);
+    return table;
+}
+
+CRun::CRun(const Options& options)
+    : m_options(options), m_keyFrames(ReadKeyFrames()), m_core(options.tickMs), m_ai(m_keyFrames.get()) {
     srand(options.seed);
+    if (CResourceManager::GetCurrent())
+        m_scene.LoadClips(szActName, kActNameCount);
     if (!VarsManager::m_pVarMngr)
         m_vars = std::make_unique<VarsManager>();
     MatchServices services;
     services.core = &m_core;
+    services.scene = &m_scene;
     m_ai.SetServices(services);
+    m_ai.SetActors(&m_actors);
     while (m_ai.InitializeAIManagerByStep() != 0) {
     }
+    m_ai.GetBall()->SetNeighbours(&m_facts, nullptr);
     m_core.SetGameMatchKind(options.kind);
     NewMatchInfo& info = m_ai.GetDevice()->GetNewMatchInfo();
     info.timeType = options.timeType;
@@ -31,24 +75,115 @@ CRun::CRun(const Options& options) : m_options(options), m_core(options.tickMs) 
     m_ai.GetDevice()->NewMatch(options.kind, false);
     if (options.inPlay)
         m_ai.GetTeamManager()->SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
+    if (options.hasBall)
+        m_ai.GetBall()->PutDownFootball(options.ballX, options.ballZ);
 }
 
 CRun::~CRun() = default;
 
-// Fields not built yet print as '-': the clock (not advanced yet), the ball's state, its owner and
-// its position.
+void CBallActors::BallUpdateInfo() {
+    m_inner.BallUpdateInfo();
+    if (CFootBall* ball = m_ai.GetBall())
+        ball->UpdateBallInfo();
+}
+
+bool CBallActors::IsBallHeld() const {
+    const CFootBall* ball = m_ai.GetBall();
+    return ball && ball->GetCapture();
+}
+
+void CRun::Tick() {
+    ++m_tick;
+    CFootBall* ball = m_ai.GetBall();
+    CTeamManager* tm = m_ai.GetTeamManager();
+    for (const Kick& k : m_options.kicks) {
+        if (k.tick != m_tick)
+            continue;
+        CPlayer* kicker =
+            m_options.kickerTeam >= 0 ? tm->PlayerAt(m_options.kickerTeam, m_options.kickerSlot) : nullptr;
+        if (kicker) {
+            const M3DXVector3 at = ball->GetPosition();
+            ball->m_iKickerFacing = CVectorHelper::DegreeFromCoordinate(k.p[0] - at.x, k.p[1] - at.z);
+            m_facts.Place(kicker, at, ball->m_iKickerFacing);
+            tm->Status().ballOwner = kicker;
+        }
+        ball->SetBallOutTo(k.state, k.p[0], k.p[1], k.p[2], k.p[3], k.p[4], k.p[5], -1, -1);
+        // The kicker lets the ball go: he becomes the last player to touch and to lose it.
+        if (kicker) {
+            tm->Status().ballOwner = nullptr;
+            tm->Status().lastToucher = kicker;
+            tm->Status().lastBallLoser = kicker;
+        }
+        if (m_options.path) {
+            M3DXVector3 dest{0, 0, 0};
+            int destFrame = 0;
+            ball->GetBallCurrentDest(&dest, &destFrame);
+            char head[160];
+            snprintf(head, sizeof(head), "path t=%d n=%d target=%d dest=%d,%d reach=%d s=", m_tick,
+                     ball->GetFrameCount(), ball->GetTargetPointFrame(), dest.x, dest.z, ball->m_iReachParamFrame);
+            m_pathLines += head;
+            for (int i = 0; i < ball->GetFrameCount(); ++i) {
+                const M3DXVector3& f = ball->m_vFrames[i];
+                char sample[48];
+                snprintf(sample, sizeof(sample), "%s%d,%d,%d", i ? ";" : "", f.x, f.y, f.z);
+                m_pathLines += sample;
+            }
+            m_pathLines += "\n";
+        }
+    }
+    m_ai.Update();
+}
+
+std::string CRun::TakePathLines() {
+    std::string out;
+    out.swap(m_pathLines);
+    return out;
+}
+
+// The clock is not advanced yet and prints as '-'; so does the owner while nobody has the ball. The
+// restart is the state's team and arguments, or in the decision state the pending decision.
 std::string CRun::Line(int t) const {
     const CTeamManager* tm = const_cast<CAIManager&>(m_ai).GetTeamManager();
+    const CFootBall* ball = const_cast<CAIManager&>(m_ai).GetBall();
     const TeamShareStatus& s = tm->Status();
-    char line[256];
-    snprintf(line, sizeof(line), "t=%d clock=- period=%d state=%d placement=%d ball=- owner=- pos=- score=%d-%d\n", t,
-             s.period, s.matchState, s.placementState, tm->GetTeam(0).m_score, tm->GetTeam(1).m_score);
-    return line;
+    char owner[16] = "-";
+    int team = 0, slot = 0;
+    if (s.ballOwner && tm->FindPlayer(s.ballOwner, team, slot))
+        snprintf(owner, sizeof(owner), "%d:%d", team, slot);
+    int rs = s.matchState, rt = tm->TeamIndex(s.stateTeam), ra = s.argA, rb = s.argB;
+    if (s.matchState == MS_DECISION) {
+        const PendingDecision& d = const_cast<CTeamManager*>(tm)->Decision();
+        rs = d.state;
+        rt = tm->TeamIndex(d.team);
+        ra = d.a;
+        rb = d.b;
+    }
+    const M3DXVector3& p = ball->GetPosition();
+    char line[320];
+    snprintf(
+        line, sizeof(line),
+        "t=%d clock=- period=%d state=%d placement=%d ball=%d owner=%s pos=%d,%d,%d score=%d-%d restart=%d:%d:%d,%d\n",
+        t, s.period, s.matchState, s.placementState, ball->GetBallState(), owner, p.x, p.y, p.z, tm->GetTeam(0).m_score,
+        tm->GetTeam(1).m_score, rs, rt, ra, rb);
+    std::string out = line;
+    if (m_options.players) {
+        out.pop_back();
+        for (int side = 0; side < 2; ++side)
+            for (int n = 0; n < CTeam::kPlayers; ++n) {
+                const CPlayer& q = tm->GetTeam(side).m_players[n];
+                snprintf(line, sizeof(line), " p%d.%d=%d,%d:%d:%d:%d:%d", side, n, q.m_vPos.x, q.m_vPos.z,
+                         q.GetCommandId(), q.GetStateId(), q.GetBehavior(), q.GetCurrentFatigue());
+                out += line;
+            }
+        out += '\n';
+    }
+    return out;
 }
 
 void CRun::Play(std::string& out) {
     for (int t = 1; t <= m_options.ticks; ++t) {
         Tick();
+        out += TakePathLines();
         if (t % m_options.every == 0)
             out += Line(t);
     }

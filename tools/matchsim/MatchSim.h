@@ -4,14 +4,25 @@
 #pragma once
 
 #include "match/AIManager.h"
+#include "match/BallNeighbours.h"
+#include "match/KeyFrameInfo.h"
+#include "match/MatchActors.h"
 #include "match/MatchServices.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class VarsManager;
 
 namespace MatchSim {
+
+// A kick of --kick: at the start of tick `tick`, SetBallOutTo(state, p[0] .. p[5], -1, -1).
+struct Kick {
+    int tick = 0;
+    int state = 0;
+    int p[6] = {};
+};
 
 struct Options {
     int kind = 0;
@@ -24,6 +35,106 @@ struct Options {
     int away = 1;
     int formation[2] = {0, 0};
     int every = 1;
+    // --ball: where the ball is put down before the first tick.
+    bool hasBall = false;
+    int ballX = 0, ballZ = 0;
+    // --kicker: the footballer (team, slot) who stands at the ball and owns it just before each kick.
+    int kickerTeam = -1, kickerSlot = -1;
+    std::vector<Kick> kicks;
+    // --path: a path line after each kick.
+    bool path = false;
+    // Each line ends with the 22 footballers' fields.
+    bool players = false;
+};
+
+// The footballers' facts in a headless run: the kicker stands at the ball, facing along the kick.
+class CSimPlayerFacts final : public CPlayerBallFacts {
+public:
+    M3DXVector3 Position(const CPlayer* p) const override {
+        return p == m_kicker ? m_pos : CPlayerBallFacts::Position(p);
+    }
+    int Facing(const CPlayer* p) const override { return p == m_kicker ? m_facing : CPlayerBallFacts::Facing(p); }
+
+    void Place(const CPlayer* kicker, const M3DXVector3& pos, int facing) {
+        m_kicker = kicker;
+        m_pos = pos;
+        m_facing = facing;
+    }
+
+private:
+    const CPlayer* m_kicker = nullptr;
+    M3DXVector3 m_pos{0, 0, 0};
+    int m_facing = 0;
+};
+
+// The actors of a headless run: the AI manager's own, with the ball's two steps played by the ball.
+class CBallActors final : public IMatchActors {
+public:
+    CBallActors(CAIManager& ai, IMatchActors& inner) : m_ai(ai), m_inner(inner) {}
+    void PlayerAdvanceFrame(int t, int s) override { m_inner.PlayerAdvanceFrame(t, s); }
+    void RefereeAdvanceFrame(int r) override { m_inner.RefereeAdvanceFrame(r); }
+    void CoachAdvanceFrame(int t) override { m_inner.CoachAdvanceFrame(t); }
+    void SubstituteAdvanceFrame() override { m_inner.SubstituteAdvanceFrame(); }
+    void TeamCalGridCoordinates(int t) override { m_inner.TeamCalGridCoordinates(t); }
+    void UpdateMatchInfo() override { m_inner.UpdateMatchInfo(); }
+    void UpdatePlacement() override { m_inner.UpdatePlacement(); }
+    void BallUpdateInfo() override;
+    void RefereePoolUpdate() override { m_inner.RefereePoolUpdate(); }
+    void RefereeUpdateAI(int r) override { m_inner.RefereeUpdateAI(r); }
+    void RefereeUpdatePosition(int r) override { m_inner.RefereeUpdatePosition(r); }
+    bool IsCoachHelpShown() const override { return m_inner.IsCoachHelpShown(); }
+    void CoachUpdate(int t) override { m_inner.CoachUpdate(t); }
+    void TeamUpdateAI(int t) override { m_inner.TeamUpdateAI(t); }
+    void CrowdUpdate() override { m_inner.CrowdUpdate(); }
+    void PlayerUpdateAI(int t, int s) override { m_inner.PlayerUpdateAI(t, s); }
+    void PlayerUpdateFatigue(int t, int s) override { m_inner.PlayerUpdateFatigue(t, s); }
+    void PlayerUpdatePosition(int t, int s) override { m_inner.PlayerUpdatePosition(t, s); }
+    void SubstituteUpdateAI() override { m_inner.SubstituteUpdateAI(); }
+    void SubstituteUpdatePosition() override { m_inner.SubstituteUpdatePosition(); }
+    bool IsBallHeld() const override;
+    void ShoveAll() override { m_inner.ShoveAll(); }
+    int TrainingState() const override { return m_inner.TrainingState(); }
+    void UpdateTPTraining() override { m_inner.UpdateTPTraining(); }
+    void LoadFormationInfo(int t, int f) override { m_inner.LoadFormationInfo(t, f); }
+    void SetStartingLineUp(int t) override { m_inner.SetStartingLineUp(t); }
+    void LoadTeamAndPlayerStatisticInfo(int t, int id) override { m_inner.LoadTeamAndPlayerStatisticInfo(t, id); }
+    void SetupPlayersAvailableStatus(int t, int kind, bool client) override {
+        m_inner.SetupPlayersAvailableStatus(t, kind, client);
+    }
+    void ApplyPlayerStatistics() override { m_inner.ApplyPlayerStatistics(); }
+    void CleanPools(int t) override { m_inner.CleanPools(t); }
+    void InitTactic() override { m_inner.InitTactic(); }
+
+private:
+    CAIManager& m_ai;
+    IMatchActors& m_inner;
+};
+
+// The scene of a headless run: draws nothing, keeps no replay, and knows the clips the packs of the
+// current resource manager hold (each read once at start), by the player action their name starts with.
+class CSimScene final : public IMatchScene {
+public:
+    static constexpr int kActions = 320;
+    // Reads "act\NAME" for each of count names; a clip that cannot be read stays unknown.
+    void LoadClips(const char* const* names, int count);
+    void SetEnvironmentMap(int) override {}
+    void RenderAll(int) override {}
+    void RenderOffsideLine() override {}
+    void RenderFreeKickCircle() override {}
+    void StorageReplayInfo() override {}
+    void SaveReplayInfo(int) override {}
+    void StartReplay() override {}
+    void EndReplay() override {}
+    void ForwardReplayCursor() override {}
+    bool IsReplayCursorReachEnd() const override { return true; }
+    void RenderReplayAll() override {}
+    int GetActionPeriod(int action) const override { return Known(action) ? m_period[action] : 0; }
+    int GetActionFrameCount(int action) const override { return Known(action) ? m_frames[action] : 0; }
+
+private:
+    static bool Known(int action) { return action >= 0 && action < kActions; }
+    int m_period[kActions] = {};
+    int m_frames[kActions] = {};
 };
 
 // The game core of a headless run: a fixed frame time and a logic clock of its own; nothing else.
@@ -66,8 +177,9 @@ private:
     bool m_running = false;
 };
 
-// One match. Start seeds rand() with the seed before anything draws, builds the tuning table and the
-// AI manager, fills the match description from the options and calls NewMatch (then, with inPlay,
+// One match. Start seeds rand() with the seed before anything draws, reads the clips and the key-frame
+// records when a resource manager is current, builds the tuning table and the AI manager, fills the
+// match description from the options and calls NewMatch (then, with inPlay,
 // SetMatchState(1, null, 0xFFFFFF, 0xFFFFFF)). No controller is bound.
 class CRun {
 public:
@@ -76,22 +188,31 @@ public:
     CRun(const CRun&) = delete;
     CRun& operator=(const CRun&) = delete;
 
-    // One host tick.
-    void Tick() { m_ai.Update(); }
+    // One host tick: the kicks of this tick first (with their path lines kept for TakePathLines).
+    void Tick();
+    // The path lines of the kicks since the last call, each ending in a newline.
+    std::string TakePathLines();
     // The status line of tick t, ending in a newline.
     std::string Line(int t) const;
     // Ticks options.ticks times, appending a line every options.every ticks.
     void Play(std::string& out);
 
     CAIManager& AI() { return m_ai; }
+    const PlayerKeyFrameTable& KeyFrames() const { return *m_keyFrames; }
     CSimCore& Core() { return m_core; }
     const Options& Opts() const { return m_options; }
 
 private:
     Options m_options;
     std::unique_ptr<VarsManager> m_vars;
+    std::unique_ptr<PlayerKeyFrameTable> m_keyFrames;
     CSimCore m_core;
+    CSimScene m_scene;
     CAIManager m_ai;
+    CBallActors m_actors{m_ai, m_ai.Actors()};
+    CSimPlayerFacts m_facts;
+    int m_tick = 0;
+    std::string m_pathLines;
 };
 
 } // namespace MatchSim

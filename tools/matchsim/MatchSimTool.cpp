@@ -20,13 +20,19 @@ namespace fs = std::filesystem;
 static const char kUsage[] =
     "usage: matchsim [--kind K] [--in-play] [--seed N] [--ticks N] [--tick-ms MS] [--time-type T]\n"
     "                [--home ID] [--away ID] [--formation H,A] [--every N] [--assets DIR] [--timing]\n"
+    "                [--ball X,Z] [--kicker T:S] [--kick TICK:STATE:P1,P2,P3,P4,P5,P6]... [--path] [--players]\n"
     "       matchsim --help | --version\n"
     "  runs one match headless and prints every N-th tick (default every tick) as\n"
     "  t=TICK clock=UNITS period=P state=MATCH_STATE placement=PLACEMENT_STATE ball=STATE owner=TEAM:SLOT\n"
-    "  pos=X,Y,Z score=HOME-AWAY, '-' for a value not simulated yet. Defaults: kind 0 (0-5, 7-9), seed 1,\n"
-    "  1000 ticks of 33 ms (1-1000), time type 0 (0-4), teams 0 and 1 (0-405), formations 0,0 (0-23),\n"
-    "  the database of DIR/res_db.pak (default: the build's assets folder beside bin/). --in-play starts\n"
-    "  in open play; --timing adds 'ticks= sim_s= wall_s= ratio=' on standard error at the end. The same\n"
+    "  pos=X,Y,Z score=HOME-AWAY restart=STATE:TEAM:A,B, '-' for a value not simulated yet; --players adds\n"
+    "  the 22 footballers as p<team>.<slot>=<x>,<z>:<command>:<state>:<behaviour>:<fatigue>. Defaults:\n"
+    "  kind 0 (0-5, 7-9), seed 1, 1000 ticks of 33 ms (1-1000), time type 0 (0-4), teams 0 and 1 (0-405),\n"
+    "  formations 0,0 (0-23), the clips and key frames of DIR/res.pak and the database of DIR/res_db.pak\n"
+    "  (default: the build's assets folder beside bin/). --in-play starts\n"
+    "  in open play; --ball puts the ball down at X,Z before the first tick; --kicker makes footballer\n"
+    "  T:S stand at the ball and own it before each kick; --kick calls SetBallOutTo(STATE, P1..P6, -1, -1)\n"
+    "  at the start of tick TICK (repeatable); --path prints 'path t= n= target= dest=X,Z reach= s=X,Y,Z;...'\n"
+    "  after each kick. --timing adds 'ticks= sim_s= wall_s= ratio=' on standard error at the end. The same\n"
     "  arguments print the same bytes. Exit status 0 done, 1 data that cannot be loaded, 2 bad arguments.\n";
 
 static bool ParseInt(const std::string& text, int low, int high, int& out) {
@@ -34,6 +40,28 @@ static bool ParseInt(const std::string& text, int low, int high, int& out) {
     if (!ToolCli::ParseNumber(text, low, high, v))
         return false;
     out = static_cast<int>(v);
+    return true;
+}
+
+// TICK:STATE:P1,P2,P3,P4,P5,P6, every number an integer.
+static bool ParseKick(const std::string& value, MatchSim::Options& o) {
+    MatchSim::Kick k;
+    const size_t a = value.find(':');
+    const size_t b = a == std::string::npos ? a : value.find(':', a + 1);
+    if (b == std::string::npos || !ParseInt(value.substr(0, a), 1, 100000000, k.tick) ||
+        !ParseInt(value.substr(a + 1, b - a - 1), 0, 13, k.state))
+        return false;
+    size_t from = b + 1;
+    for (int i = 0; i < 6; ++i) {
+        const size_t comma = value.find(',', from);
+        if ((i < 5) != (comma != std::string::npos))
+            return false;
+        const std::string part = value.substr(from, i < 5 ? comma - from : std::string::npos);
+        if (!ParseInt(part, -1000000, 1000000, k.p[i]))
+            return false;
+        from = comma + 1;
+    }
+    o.kicks.push_back(k);
     return true;
 }
 
@@ -46,6 +74,14 @@ static bool ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path
         }
         if (option == "--timing") {
             timing = true;
+            continue;
+        }
+        if (option == "--players") {
+            o.players = true;
+            continue;
+        }
+        if (option == "--path") {
+            o.path = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -76,6 +112,17 @@ static bool ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path
             const size_t comma = value.find(',');
             ok = comma != std::string::npos && ParseInt(value.substr(0, comma), 0, 23, o.formation[0]) &&
                  ParseInt(value.substr(comma + 1), 0, 23, o.formation[1]);
+        } else if (option == "--ball") {
+            const size_t comma = value.find(',');
+            ok = comma != std::string::npos && ParseInt(value.substr(0, comma), -400000, 400000, o.ballX) &&
+                 ParseInt(value.substr(comma + 1), -400000, 400000, o.ballZ);
+            o.hasBall = ok;
+        } else if (option == "--kicker") {
+            const size_t colon = value.find(':');
+            ok = colon != std::string::npos && ParseInt(value.substr(0, colon), 0, 1, o.kickerTeam) &&
+                 ParseInt(value.substr(colon + 1), 0, 10, o.kickerSlot);
+        } else if (option == "--kick") {
+            ok = ParseKick(value, o);
         } else
             ok = false;
         if (!ok)
@@ -103,7 +150,14 @@ int main(int argc, char** argv) {
                 QuotedName((assets / "res_db.pak").string()).c_str());
         return 1;
     }
+    CResFile res;
+    if (!res.OpenPath((assets / "res.pak").c_str())) {
+        fprintf(stderr, "matchsim: cannot open %s (build the content first, or give --assets)\n",
+                QuotedName((assets / "res.pak").string()).c_str());
+        return 1;
+    }
     CResourceManager manager;
+    manager.AddResFile(&res, 1);
     manager.AddResFile(&db, 2);
     CResourceManager::SetCurrent(&manager);
 
@@ -114,6 +168,7 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         for (int t = 1; t <= options.ticks; ++t) {
             run.Tick();
+            out += run.TakePathLines();
             if (t % options.every == 0) {
                 out += run.Line(t);
                 if (out.size() > 60000) {

@@ -1,0 +1,244 @@
+// Out of play and goals: throw-in, goal kick and corner decisions, the goal history, the goal records
+// and the hand-over of each restart to the match state machine. Called from the ball's tick.
+#include "match/Ball.h"
+
+#include "match/AIManager.h"
+#include "match/Device.h"
+#include "match/TeamManager.h"
+
+#include "data/MyAchievement.h"
+#include "engine/math/VectorHelper.h"
+
+namespace {
+
+constexpr int kShootOutPeriod = 5;
+constexpr int kHeroPlayerId = 9999;
+constexpr int kCreatedPlayerCompetition = 19;
+// The side the user controls in a single-device match.
+constexpr int kUserSide = 0;
+
+int Iabs(int v) { return v < 0 ? -v : v; }
+
+enum Restart { kThrowIn, kGoalKick, kCorner };
+
+} // namespace
+
+void CFootBall::UpdateMatchStateByBall() {
+    if (MatchState() != MS_PLAY || !m_pTeamManager)
+        return;
+    CTeam* T = GetKickTeam();
+    if (!T)
+        return;
+    const int kind = AIType();
+    const bool training = kind == AI_TRAINING || kind == AI_TRAINING_7 || kind == AI_TRAINING_8;
+    // The touch-pad lessons restart themselves through their own drill; the ball leaves them alone.
+    if (kind == AI_TRAINING && m_pAIManager) {
+        const int ts = m_pAIManager->Actors().TrainingState();
+        if (ts >= 26 && ts <= 41)
+            return;
+    }
+    if (training)
+        T = &m_pTeamManager->GetTeam(0);
+    CTeam* L = &m_pTeamManager->GetTeam(T->m_index ^ 1);
+    const int x = m_vPos.x, y = m_vPos.y, z = m_vPos.z;
+    const int ax = Iabs(x), az = Iabs(z);
+    const bool inBand = ax <= 135424 || (y > 512 && ax <= 136448) || (ax <= 142848 && az <= 10496 && y <= 6400);
+    bool overGoalLine = !inBand;
+    if (inBand) {
+        if (az > 86528) {
+            RestartDecision(kThrowIn, T, L, x, z > 0 ? kTouchLineZ : -kTouchLineZ);
+            return;
+        }
+        if (ax >= 135424 && ax <= 142848 && az <= 10496 && y >= 6400 && y <= 6911 && m_vSpeed.Length() <= 99) {
+            overGoalLine = true;
+        }
+    }
+    if (!overGoalLine)
+        return;
+    const bool f = training ? false : L->m_attackDirection != 0;
+    if (f ? x < 0 : x > 0)
+        RestartDecision(kCorner, T, L, f ? -134656 : 134656, z > 0 ? 85504 : -85504);
+    else
+        RestartDecision(kGoalKick, T, L, f ? 120064 : -120064, z);
+}
+
+// Hands a restart to the match state machine: at once outside a normal match, else through the
+// pending decision and the pause state.
+void CFootBall::RestartDecision(int restart, CTeam* T, CTeam* L, int x, int z) {
+    TeamShareStatus& s = m_pTeamManager->Status();
+    const bool afterShot = m_eState == FBS_SHOOT || m_eState == FBS_LOBSHOOT || m_eState == 17;
+    if (restart == kGoalKick && afterShot)
+        m_pPresentation->BallEvent(20);
+    if (s.period == kShootOutPeriod) {
+        if (restart != kCorner)
+            s.shootoutResults[s.shootoutKicks % 10 < 0 ? 0 : s.shootoutKicks % 10] = -1;
+        return;
+    }
+    const int kind = AIType();
+    if (kind != AI_NORMAL) {
+        if (restart == kThrowIn)
+            m_pTeamManager->SetMatchState(MS_THROWIN, T, x, z);
+        else if (restart == kCorner)
+            m_pTeamManager->SetMatchState(MS_CORNER, T, x, z);
+        else
+            m_pTeamManager->SetMatchState(MS_CORNER, T, 134656, m_vPos.z > 0 ? 85504 : -85504);
+        return;
+    }
+    m_pPresentation->BallEvent(restart == kCorner ? 21 : (restart == kGoalKick && afterShot ? 22 : 23));
+    PendingDecision& d = m_pTeamManager->Decision();
+    d.state = restart == kThrowIn ? MS_THROWIN : (restart == kGoalKick ? MS_GOALKICK : MS_CORNER);
+    d.team = T;
+    d.a = x;
+    d.b = z;
+    d.word = 0;
+    m_pTeamManager->SetMatchState(MS_DECISION, nullptr, 0, 0);
+    if (restart == kThrowIn)
+        FindGoalPlayer(MS_THROWIN, T->m_index);
+    else if (restart == kGoalKick)
+        FindGoalPlayer(MS_GOALKICK, L->m_index);
+    else
+        FindGoalPlayer(MS_CORNER, T->m_index);
+}
+
+void CFootBall::UpdateGoalInfo() {
+    const int ax = Iabs(m_vPos.x), az = Iabs(m_vPos.z), y = m_vPos.y;
+    const int pax = Iabs(m_vPrevPos.x), paz = Iabs(m_vPrevPos.z), py = m_vPrevPos.y;
+    bool inGoal = ax >= 135425 && ax <= 142847 && az <= 10139 && y < 6400;
+    if (inGoal && pax <= 135423) {
+        if (py > 6400) {
+            const int xi = CVectorHelper::CalculateIntersectXByLine(pax, py, ax, y, 6400);
+            if (xi != 0x7FFFFFFF && xi > 135423)
+                m_bEnteredIllegally = true;
+        }
+        if (paz > 10140) {
+            const int xi = CVectorHelper::CalculateIntersectXByLine(pax, paz, ax, az, 10496);
+            if (xi != 0x7FFFFFFF && xi > 135423)
+                m_bEnteredIllegally = true;
+        }
+    }
+    // A ball that came in over the bar or through the side net stays out of the count until it has
+    // left the goal again.
+    if (!inGoal)
+        m_bEnteredIllegally = false;
+    else if (m_bEnteredIllegally)
+        inGoal = false;
+    m_iGoalFrameFlags = static_cast<int>((static_cast<unsigned>(m_iGoalFrameFlags) << 1) | (inGoal ? 1u : 0u));
+    if ((m_iGoalFrameFlags & 0x1F) != 0x0F)
+        return;
+    if (MatchState() == MS_PLAY) {
+        Goal();
+    } else {
+        IMatchSound* sound = m_pAIManager ? m_pAIManager->Services().sound : nullptr;
+        if (sound)
+            sound->PlayStream(4791);
+    }
+}
+
+void CFootBall::Goal() {
+    if (!m_pTeamManager)
+        return;
+    TeamShareStatus& s = m_pTeamManager->Status();
+    const int kind = AIType();
+    const int flag0 = m_pTeamManager->GetTeam(0).m_attackDirection;
+    int c = m_vPos.x < 0 ? (flag0 == 1 ? 0 : 1) : (flag0 == 1 ? 1 : 0);
+    if (kind != AI_NORMAL)
+        c = 0;
+    const int S = c ^ 1;
+    const int n = m_goalCount[S];
+    GoalRecord& rec = m_goalRecords[S][n];
+    rec.period = static_cast<uint8_t>(s.period);
+    rec.clock = static_cast<int32_t>(s.clock);
+
+    CPlayer* scorer = s.ballOwner;
+    CPlayer* loser = s.lastBallLoser;
+    CPlayer* kicker = s.lastToucher;
+    CPlayer* passer = s.lastPasser;
+    if (!scorer) {
+        scorer = loser;
+        if (loser && PlayerIndex(loser) == 0 && kicker && loser != passer)
+            scorer = kicker;
+    }
+    bool ownGoal = false;
+    if (scorer) {
+        rec.scorer = static_cast<int16_t>(m_pFacts->DatabaseId(scorer));
+        rec.scorerSide = static_cast<uint8_t>(scorer->GetTeamID());
+        ownGoal = scorer->GetTeamID() == c;
+    } else {
+        rec.scorer = -1;
+        rec.scorerSide = static_cast<uint8_t>(S);
+    }
+    if (passer && scorer && passer->GetTeamID() == scorer->GetTeamID() && passer != scorer && !ownGoal) {
+        rec.assistant = static_cast<int16_t>(m_pFacts->DatabaseId(passer));
+        m_pFacts->AddMatchScore(passer, 3);
+    } else {
+        rec.assistant = -1;
+    }
+    const IMatchGameCore* core = m_pAIManager ? m_pAIManager->Services().core : nullptr;
+    const IMatchMultiplayer* mp = m_pAIManager ? m_pAIManager->Services().multiplayer : nullptr;
+    if (!ownGoal && scorer) {
+        m_pFacts->AddMatchScore(scorer, 5);
+        if (kind == AI_NORMAL && !(core && core->IsHistoryChallenge()) && !(mp && mp->Exists())) {
+            CheckGoalRelatedAchievement(n, scorer, passer);
+            CMyAchievement* achievements = m_pPresentation->Achievements();
+            if (achievements && s.period != 1 && m_goalCount[kUserSide] + 2 <= m_goalCount[kUserSide ^ 1])
+                achievements->SetComeback();
+        }
+    }
+    if (s.period == kShootOutPeriod) {
+        if (m_firstShootoutGoal[S] == -1)
+            m_firstShootoutGoal[S] = n;
+        s.shootoutResults[(s.shootoutKicks % 10 + 10) % 10] = 1;
+        IMatchSound* sound = m_pAIManager ? m_pAIManager->Services().sound : nullptr;
+        if (c == 0 && sound)
+            sound->SetBusyNoiseFlag(true);
+    }
+    m_goalCount[S] = n + 1 < kMaxGoals ? n + 1 : kMaxGoals - 1;
+    m_pTeamManager->GetTeam(S).m_score = m_goalCount[S];
+
+    CTeam* conceding = &m_pTeamManager->GetTeam(c);
+    if (s.period == kShootOutPeriod || kind != AI_NORMAL) {
+        m_pTeamManager->SetMatchState(MS_GOAL, conceding, 0, 0);
+        return;
+    }
+    PendingDecision& d = m_pTeamManager->Decision();
+    d.state = MS_GOAL;
+    d.team = conceding;
+    d.a = d.b = d.word = 0;
+    FindGoalPlayer(MS_GOAL, S);
+    m_bScored = 1;
+    m_pTeamManager->SetMatchState(MS_DECISION, conceding, 0, 0);
+    m_pPresentation->BallEvent(ownGoal ? 31 : 30);
+}
+
+void CFootBall::FindGoalPlayer(int state, int teamId) {
+    m_pGoalPlayer = nullptr;
+    if (!m_pTeamManager || (state != MS_GOAL && state != MS_GOALKICK && state != MS_CORNER))
+        return;
+    const TeamShareStatus& s = m_pTeamManager->Status();
+    if (s.lastBallLoser && s.lastBallLoser->GetTeamID() == teamId)
+        m_pGoalPlayer = s.lastBallLoser;
+    if (s.lastToucher && s.lastToucher->GetTeamID() == teamId)
+        m_pGoalPlayer = s.lastToucher;
+    if (state == MS_GOAL && !m_pGoalPlayer)
+        m_pGoalPlayer = s.lastBallLoser;
+}
+
+// The marks that name how a goal came about belong to taking and losing the ball, which are not
+// built yet: only the goalkeeper's goal is reported.
+void CFootBall::CheckGoalRelatedAchievement(int, CPlayer* scorer, CPlayer* passer) {
+    CMyAchievement* achievements = m_pPresentation->Achievements();
+    if (!achievements || !scorer || scorer->GetTeamID() != kUserSide)
+        return;
+    const IMatchGameCore* core = m_pAIManager ? m_pAIManager->Services().core : nullptr;
+    const bool career = core && core->GetCompetitionType() == kCreatedPlayerCompetition;
+    const bool hero = !career || m_pFacts->DatabaseId(scorer) == kHeroPlayerId;
+    const bool assist = career && passer && m_pFacts->DatabaseId(passer) == kHeroPlayerId;
+    if (!hero && !assist)
+        return;
+    unsigned mask = 0;
+    if (!career && PlayerIndex(scorer) == 0)
+        mask |= 0x20;
+    if (career && !hero && !(mask & (0x80 | 0x8)))
+        return;
+    achievements->Goal(static_cast<unsigned short>(m_pFacts->DatabaseId(scorer)), mask);
+}

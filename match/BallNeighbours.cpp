@@ -1,0 +1,81 @@
+// CPlayerBallFacts: the ball's view of a footballer, read from CPlayer.
+// Used by the ball unless a test or tool gives it other facts.
+#include "match/BallNeighbours.h"
+
+#include "match/Player.h"
+
+namespace {
+
+// The footballer's record is growing while the ball is built beside it: each fact is read through the
+// accessor when CPlayer has it, else from the plain field of the smaller record, else answered as 0.
+template <class P> int AbilityOf(const P* p, int k) {
+    if (!p || k < 0 || k >= P::kStatCount)
+        return 0;
+    if constexpr (requires { p->GetAbility(k); })
+        return p->GetAbility(k);
+    else
+        return p->m_stats[k];
+}
+
+template <class P> bool HasInputOf(const P* p) {
+    if constexpr (requires { p->GetInput(); })
+        return p && p->GetInput();
+    else
+        return p && p->m_pInput;
+}
+
+template <class P> void ReleaseInputOf(P* p) {
+    if (!p)
+        return;
+    if constexpr (requires { p->SetInputRaw(nullptr); })
+        p->SetInputRaw(nullptr);
+    else
+        p->m_pInput = nullptr;
+}
+
+template <class P> M3DXVector3 PositionOf(const P* p) {
+    if constexpr (requires { p->GetPosition(); })
+        return p ? p->GetPosition() : M3DXVector3{0, 0, 0};
+    else
+        return {0, 0, 0};
+}
+
+template <class P> int FacingOf(const P* p) {
+    if constexpr (requires { p->GetFacing(); })
+        return p ? p->GetFacing() : 0;
+    else
+        return 0;
+}
+
+template <class P> int DirOf(const P* p) {
+    if constexpr (requires { p->GetDir(); })
+        return p ? p->GetDir() : 0;
+    else
+        return 0;
+}
+
+template <class P> int FastSpeedOf(const P* p) {
+    if constexpr (requires { p->GetFastSpeed(); })
+        return p ? p->GetFastSpeed() : 0;
+    else
+        return 0;
+}
+
+template <class P> float SpeedOf(const P* p) {
+    if constexpr (requires { p->GetCurrentSpeed(); })
+        return p ? p->GetCurrentSpeed() : 0.0f;
+    else
+        return 0.0f;
+}
+
+} // namespace
+
+int CPlayerBallFacts::Ability(const CPlayer* p, int k) const { return AbilityOf(p, k); }
+int CPlayerBallFacts::Behavior(const CPlayer* p) const { return p ? static_cast<int>(p->GetBehavior()) : -1; }
+bool CPlayerBallFacts::HasInput(const CPlayer* p) const { return HasInputOf(p); }
+void CPlayerBallFacts::ReleaseInput(CPlayer* p) { ReleaseInputOf(p); }
+M3DXVector3 CPlayerBallFacts::Position(const CPlayer* p) const { return PositionOf(p); }
+int CPlayerBallFacts::Facing(const CPlayer* p) const { return FacingOf(p); }
+int CPlayerBallFacts::BodyDir(const CPlayer* p) const { return DirOf(p); }
+int CPlayerBallFacts::FastSpeed(const CPlayer* p) const { return FastSpeedOf(p); }
+float CPlayerBallFacts::Speed(const CPlayer* p) const { return SpeedOf(p); }

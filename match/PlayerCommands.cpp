@@ -1,0 +1,130 @@
+// The command and state classes of the footballer as far as they are built, and their factory.
+// A class not built yet reports its own id and completes as soon as it starts.
+#include "match/PlayerCommand.h"
+
+namespace {
+
+// Completes at once: the player falls back to his default command (or stays in a finished state
+// until his command acts), which is the honest answer of a class that does nothing yet.
+template <int Id>
+class CImmediateCommand : public CPlayerCommand {
+public:
+    int GetType() const override { return Id; }
+    void OnCommand(void*) override { SetComplete(); }
+};
+
+template <int Id>
+class CImmediateState : public CPlayerState {
+public:
+    int GetState() const override { return Id; }
+    void Start(void*) override { SetComplete(true); }
+};
+
+} // namespace
+
+#define ELEVEN_COMMAND(name, id)                                                                                        \
+    class CPlayerCmd_##name final : public CImmediateCommand<id> {};
+#define ELEVEN_STATE(name, id)                                                                                          \
+    class CPlayerState_##name final : public CImmediateState<id> {};
+
+ELEVEN_COMMAND(Wait, PC_WAIT)
+ELEVEN_COMMAND(InputHandle, PC_INPUT_HANDLE)
+ELEVEN_COMMAND(GK_Wait, PC_GK_WAIT)
+ELEVEN_COMMAND(GK_RushOut, PC_GK_RUSH_OUT)
+ELEVEN_COMMAND(RunTo, PC_RUN_TO)
+ELEVEN_COMMAND(GetBall, PC_GET_BALL)
+ELEVEN_COMMAND(Foul, PC_FOUL)
+ELEVEN_COMMAND(SlideTackle, PC_SLIDE_TACKLE)
+ELEVEN_COMMAND(Tackle, PC_TACKLE)
+ELEVEN_COMMAND(Dribble, PC_DRIBBLE)
+ELEVEN_COMMAND(TurnOn, PC_TURN_ON)
+ELEVEN_COMMAND(ShortPass, PC_SHORT_PASS)
+ELEVEN_COMMAND(LongPass, PC_LONG_PASS)
+ELEVEN_COMMAND(Shoot, PC_SHOOT)
+ELEVEN_COMMAND(LoseBallInertia, PC_LOSE_BALL_INERTIA)
+ELEVEN_COMMAND(Press, PC_PRESS)
+ELEVEN_COMMAND(ThrowIn, PC_THROW_IN)
+ELEVEN_COMMAND(Placement, PC_PLACEMENT)
+ELEVEN_COMMAND(Emotion, PC_EMOTION)
+ELEVEN_COMMAND(AssistKick, PC_ASSIST_KICK)
+
+ELEVEN_STATE(Wait, PS_WAIT)
+ELEVEN_STATE(TurnOn, PS_TURN_ON)
+ELEVEN_STATE(RunOn, PS_RUN_ON)
+ELEVEN_STATE(RunTo, PS_RUN_TO)
+ELEVEN_STATE(Trap, PS_TRAP)
+ELEVEN_STATE(Inertia, PS_INERTIA)
+ELEVEN_STATE(TurnOnWithBall, PS_TURN_ON_WITH_BALL)
+ELEVEN_STATE(RunToWithBall, PS_RUN_TO_WITH_BALL)
+ELEVEN_STATE(DribbleSide, PS_DRIBBLE_SIDE)
+ELEVEN_STATE(Foul, PS_FOUL)
+ELEVEN_STATE(ShortPass, PS_SHORT_PASS)
+ELEVEN_STATE(LongPass, PS_LONG_PASS)
+ELEVEN_STATE(Shoot, PS_SHOOT)
+ELEVEN_STATE(SpecialDribble, PS_SPECIAL_DRIBBLE)
+ELEVEN_STATE(SlideTackle, PS_SLIDE_TACKLE)
+ELEVEN_STATE(Tackle, PS_TACKLE)
+ELEVEN_STATE(GK_GuardMove, PS_GK_GUARD_MOVE)
+ELEVEN_STATE(GK_Save, PS_GK_SAVE)
+ELEVEN_STATE(GK_KickOut, PS_GK_KICK_OUT)
+ELEVEN_STATE(GK_RunWithBall, PS_GK_RUN_WITH_BALL)
+ELEVEN_STATE(ThrowIn, PS_THROW_IN)
+ELEVEN_STATE(Placement, PS_PLACEMENT)
+ELEVEN_STATE(Emotion, PS_EMOTION)
+ELEVEN_STATE(WarmUp, PS_WARM_UP)
+
+std::unique_ptr<CPlayerCommand> CreatePlayerCommand(int id) {
+    switch (id) {
+    case PC_WAIT: return std::make_unique<CPlayerCmd_Wait>();
+    case PC_INPUT_HANDLE: return std::make_unique<CPlayerCmd_InputHandle>();
+    case PC_GK_WAIT: return std::make_unique<CPlayerCmd_GK_Wait>();
+    case PC_GK_RUSH_OUT: return std::make_unique<CPlayerCmd_GK_RushOut>();
+    case PC_RUN_TO: return std::make_unique<CPlayerCmd_RunTo>();
+    case PC_GET_BALL: return std::make_unique<CPlayerCmd_GetBall>();
+    case PC_FOUL: return std::make_unique<CPlayerCmd_Foul>();
+    case PC_SLIDE_TACKLE: return std::make_unique<CPlayerCmd_SlideTackle>();
+    case PC_TACKLE: return std::make_unique<CPlayerCmd_Tackle>();
+    case PC_DRIBBLE: return std::make_unique<CPlayerCmd_Dribble>();
+    case PC_TURN_ON: return std::make_unique<CPlayerCmd_TurnOn>();
+    case PC_SHORT_PASS: return std::make_unique<CPlayerCmd_ShortPass>();
+    case PC_LONG_PASS: return std::make_unique<CPlayerCmd_LongPass>();
+    case PC_SHOOT: return std::make_unique<CPlayerCmd_Shoot>();
+    case PC_LOSE_BALL_INERTIA: return std::make_unique<CPlayerCmd_LoseBallInertia>();
+    case PC_PRESS: return std::make_unique<CPlayerCmd_Press>();
+    case PC_THROW_IN: return std::make_unique<CPlayerCmd_ThrowIn>();
+    case PC_PLACEMENT: return std::make_unique<CPlayerCmd_Placement>();
+    case PC_EMOTION: return std::make_unique<CPlayerCmd_Emotion>();
+    case PC_ASSIST_KICK: return std::make_unique<CPlayerCmd_AssistKick>();
+    default: return nullptr;
+    }
+}
+
+std::unique_ptr<CPlayerState> CreatePlayerState(int id) {
+    switch (id) {
+    case PS_WAIT: return std::make_unique<CPlayerState_Wait>();
+    case PS_TURN_ON: return std::make_unique<CPlayerState_TurnOn>();
+    case PS_RUN_ON: return std::make_unique<CPlayerState_RunOn>();
+    case PS_RUN_TO: return std::make_unique<CPlayerState_RunTo>();
+    case PS_TRAP: return std::make_unique<CPlayerState_Trap>();
+    case PS_INERTIA: return std::make_unique<CPlayerState_Inertia>();
+    case PS_TURN_ON_WITH_BALL: return std::make_unique<CPlayerState_TurnOnWithBall>();
+    case PS_RUN_TO_WITH_BALL: return std::make_unique<CPlayerState_RunToWithBall>();
+    case PS_DRIBBLE_SIDE: return std::make_unique<CPlayerState_DribbleSide>();
+    case PS_FOUL: return std::make_unique<CPlayerState_Foul>();
+    case PS_SHORT_PASS: return std::make_unique<CPlayerState_ShortPass>();
+    case PS_LONG_PASS: return std::make_unique<CPlayerState_LongPass>();
+    case PS_SHOOT: return std::make_unique<CPlayerState_Shoot>();
+    case PS_SPECIAL_DRIBBLE: return std::make_unique<CPlayerState_SpecialDribble>();
+    case PS_SLIDE_TACKLE: return std::make_unique<CPlayerState_SlideTackle>();
+    case PS_TACKLE: return std::make_unique<CPlayerState_Tackle>();
+    case PS_GK_GUARD_MOVE: return std::make_unique<CPlayerState_GK_GuardMove>();
+    case PS_GK_SAVE: return std::make_unique<CPlayerState_GK_Save>();
+    case PS_GK_KICK_OUT: return std::make_unique<CPlayerState_GK_KickOut>();
+    case PS_GK_RUN_WITH_BALL: return std::make_unique<CPlayerState_GK_RunWithBall>();
+    case PS_THROW_IN: return std::make_unique<CPlayerState_ThrowIn>();
+    case PS_PLACEMENT: return std::make_unique<CPlayerState_Placement>();
+    case PS_EMOTION: return std::make_unique<CPlayerState_Emotion>();
+    case PS_WARM_UP: return std::make_unique<CPlayerState_WarmUp>();
+    default: return nullptr;
+    }
+}

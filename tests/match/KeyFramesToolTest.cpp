@@ -1,0 +1,137 @@
+// The key-frame data as content: the keyframes tool's build and dump, its refusals, the fuzz target's
+// replay over damaged files, and matchsim's footballer fields.
+#include "match/KeyFrameInfo.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+extern "C" int KeyFramesFuzzOne(const uint8_t* data, size_t size);
+
+namespace {
+
+const std::string kModels = ELEVEN_MODELS_SOURCE;
+const std::string kBuilt = ELEVEN_MODELS_BUILT;
+
+int Keyframes(const std::string& args, std::string& out, bool keepStderr = false) {
+    return RunToolAt(ELEVEN_KEYFRAMES_TOOL, args, out, keepStderr);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string BuildArgs(const std::string& table, const std::string& out) {
+    return "build " + table + " " + kModels + "/clips.txt " + kBuilt + "/Player4.smesh " + kBuilt + "/act " + out;
+}
+
+} // namespace
+
+TEST(KeyFramesTool, TheBuiltFileHasARecordPerBehaviourAgreeingWithTheClips) {
+    std::string out;
+    ASSERT_EQ(Keyframes("dump " + kBuilt + "/act/KeyFrameInfo.dat", out), 0);
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_EQ(lines.size(), 346u);
+    struct Record {
+        int b, key, end, start, reach, side, move, hmin, hmax, dir, extra, action;
+    };
+    std::vector<Record> records;
+    for (const std::string& line : lines) {
+        Record r{};
+        char tail = 0;
+        ASSERT_EQ(sscanf(line.c_str(),
+                         "%d key=%d end=%d start=%d reach=%d side=%d move=%d hmin=%d hmax=%d dir=%d extra=%d action=%d%c",
+                         &r.b, &r.key, &r.end, &r.start, &r.reach, &r.side, &r.move, &r.hmin, &r.hmax, &r.dir,
+                         &r.extra, &r.action, &tail),
+                  12)
+            << line;
+        records.push_back(r);
+    }
+    for (size_t b = 0; b < records.size(); ++b) {
+        EXPECT_EQ(records[b].b, static_cast<int>(b));
+        EXPECT_EQ(records[b].action, GetPlayerActionFromBehavior(static_cast<int>(b))) << lines[b];
+    }
+    // The kick on the kick clip meets the ball at frame 9 with the foot out in front and above ground.
+    const Record& kick = records[82];
+    EXPECT_EQ(kick.key, 9);
+    EXPECT_EQ(kick.end, 12);
+    EXPECT_GT(kick.reach, 0);
+    EXPECT_GT(kick.hmax, 0);
+    EXPECT_EQ(records[83].side, -kick.side); // 82 is shown mirrored
+    // A behaviour whose clip is not built keeps a zero record.
+    EXPECT_EQ(lines[100], "100 key=0 end=0 start=0 reach=0 side=0 move=0 hmin=0 hmax=0 dir=0 extra=0 action=61");
+}
+
+TEST(KeyFramesTool, RefusesContactFramesOutsideTheClipAndBadFiles) {
+    TempDir dir;
+    struct Case {
+        const char* row;
+        int status;
+    } cases[] = {
+        {"82 9 12 0 0 0 rfoot", 0},
+        {"82 9 17 0 0 0 rfoot", 1},  // end beyond the 17 frames
+        {"82 9 8 0 0 0 rfoot", 1},   // key after end
+        {"82 3 12 4 0 0 rfoot", 1},  // start after key
+        {"82 -3 -5 0 0 0 none", 0},  // without a contact any frames
+        {"82 9 12 0 0 0 knee", 1},   // unknown contact
+        {"82 200 12 0 0 0 none", 1}, // key frame beyond a signed byte
+        {"346 0 0 0 0 0 none", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const std::string table = (dir / "t.txt");
+        std::ofstream(table) << c.row << "\n";
+        std::string out;
+        EXPECT_EQ(Keyframes(BuildArgs(table, (dir / "k.dat")), out), c.status);
+    }
+    std::ofstream((dir / "neg.dat"), std::ios::binary) << std::string("\xff\xff\xff\xff", 4);
+    std::string out;
+    EXPECT_EQ(Keyframes("dump " + (dir / "neg.dat"), out), 1);
+    EXPECT_EQ(Keyframes("dump " + (dir / "missing.dat"), out), 1);
+    EXPECT_EQ(Keyframes("frobnicate", out), 2);
+}
+
+TEST(KeyFramesFuzzReplay, DamagedFiles) {
+    std::ifstream in(kBuilt + "/act/KeyFrameInfo.dat", std::ios::binary);
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(file.size(), 3464u);
+    srandom(11);
+    for (int i = 0; i < 300; ++i) {
+        std::vector<uint8_t> input = file;
+        for (int k = 0; k < 6; ++k)
+            input[random() % input.size()] = static_cast<uint8_t>(random());
+        KeyFramesFuzzOne(input.data(), input.size());
+        KeyFramesFuzzOne(input.data(), static_cast<size_t>(random()) % input.size());
+    }
+    KeyFramesFuzzOne(nullptr, 0);
+}
+
+TEST(MatchSimPlayers, EachLineEndsWithTheTwentyTwoFootballers) {
+    std::string out;
+    ASSERT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 0 --in-play --ticks 2 --players", out), 0);
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_EQ(lines.size(), 2u);
+    int n = 0;
+    for (size_t at = lines[1].find(" p0."); at != std::string::npos; at = lines[1].find(" p", at + 1), ++n) {
+        int team = -1, slot = -1, x = 0, z = 0, command = -1, state = -1, behaviour = -1, fatigue = 0;
+        ASSERT_EQ(sscanf(lines[1].c_str() + at, " p%d.%d=%d,%d:%d:%d:%d:%d", &team, &slot, &x, &z, &command, &state,
+                         &behaviour, &fatigue),
+                  8);
+        EXPECT_EQ(team, n / 11);
+        EXPECT_EQ(slot, n % 11);
+    }
+    EXPECT_EQ(n, 22);
+    const std::string head = lines[1].substr(0, lines[1].find(" p0.0="));
+    EXPECT_EQ(head.rfind("t=2 clock=- period=1 state=1 ", 0), 0u) << head;
+    EXPECT_NE(head.find(" score=0-0"), std::string::npos) << head;
+}

@@ -1,0 +1,78 @@
+// A built match whose footballers stand on the pitch under computer control, with a scene whose clips
+// all last ten frames and a key-frame table of the test's own. Shared by the footballer tests.
+#pragma once
+
+#include "match/AIManager.h"
+#include "match/Device.h"
+#include "match/KeyFrameInfo.h"
+#include "match/Player.h"
+#include "match/TeamManager.h"
+#include "tools/matchsim/MatchSim.h"
+#include "tuning/VarsManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Clips of ten frames (period 20 x 1024), clip 7 without length; mirror twins and rotations none.
+class CClipScene final : public IMatchScene {
+public:
+    void SetEnvironmentMap(int) override {}
+    void RenderAll(int) override {}
+    void RenderOffsideLine() override {}
+    void RenderFreeKickCircle() override {}
+    void StorageReplayInfo() override {}
+    void SaveReplayInfo(int s) override { saved.push_back(s); }
+    void StartReplay() override {}
+    void EndReplay() override {}
+    void ForwardReplayCursor() override {}
+    bool IsReplayCursorReachEnd() const override { return true; }
+    void RenderReplayAll() override {}
+    int GetActionPeriod(int action) const override { return action == 7 ? 0 : 20 * 1024; }
+    int GetActionFrameCount(int action) const override { return action == 7 ? 0 : 11; }
+    std::vector<int> saved;
+};
+
+class PlayerFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!VarsManager::m_pVarMngr)
+            vars = std::make_unique<VarsManager>();
+        VarsManager::resetAllVars();
+        for (int b = 0; b < kBehaviorCount; ++b)
+            keyFrames->records[b].behavior = b;
+        MatchServices services;
+        services.core = &core;
+        services.scene = &scene;
+        ai.SetServices(services);
+        while (ai.InitializeAIManagerByStep() != 0) {
+        }
+        device = ai.GetDevice();
+        teams = ai.GetTeamManager();
+        device->NewMatch(0, false);
+        teams->SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
+        for (int t = 0; t < 2; ++t) {
+            teams->GetTeam(t).m_attackDirection = t == 0 ? 1 : 0;
+            for (int s = 0; s < CTeam::kPlayers; ++s) {
+                CPlayer& p = teams->GetTeam(t).m_players[s];
+                for (uint8_t& a : ability[t][s])
+                    a = 65;
+                p.BindRecords(nullptr, ability[t][s], &stats[t][s]);
+                p.SetInputRaw(nullptr);
+                p.SetAvailable(1);
+            }
+        }
+    }
+    CPlayer& Player(int team, int slot) { return teams->GetTeam(team).m_players[slot]; }
+    TeamShareStatus& Status() { return teams->Status(); }
+
+    std::unique_ptr<VarsManager> vars;
+    std::unique_ptr<PlayerKeyFrameTable> keyFrames = std::make_unique<PlayerKeyFrameTable>();
+    MatchSim::CSimCore core{33};
+    CClipScene scene;
+    CAIManager ai{keyFrames.get()};
+    CDevice* device = nullptr;
+    CTeamManager* teams = nullptr;
+    uint8_t ability[2][CTeam::kPlayers][CPlayer::kStatCount] = {};
+    PlayerMatchStat stats[2][CTeam::kPlayers];
+};

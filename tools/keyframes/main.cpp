@@ -1,0 +1,282 @@
+// The keyframes command: builds "KeyFrameInfo.dat" (one 10-byte record per footballer behaviour) from
+// content/models/keyframes.txt and the footballer's clips, and dumps a built file through the game's
+// own reader. A content tool: results on standard output, the log on standard error.
+#include "match/KeyFrameInfo.h"
+
+#include "core/MemoryStream.h"
+#include "engine/device/M3DDevice2.h"
+#include "engine/model/M3DXAnimation.h"
+#include "engine/model/M3DXFile.h"
+#include "engine/model/M3DXSkinMesh.h"
+#include "tools/cli/ToolCli.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+static const char kUsage[] =
+    "usage: keyframes build TABLE CLIPS SMESH ACTDIR OUT\n"
+    "       keyframes dump FILE\n"
+    "       keyframes --help | --version\n"
+    "  build: writes OUT, one record for each of the 346 behaviours. TABLE gives per behaviour\n"
+    "  'BEHAVIOUR KEY END START EXTRA DIR CONTACT' (CONTACT: none, lfoot, rfoot, lhand, rhand, head);\n"
+    "  reach, side, move and the contact heights are measured on the clip of the behaviour (the 'clip'\n"
+    "  entries of CLIPS, read from ACTDIR) posed on the model SMESH. Behaviours whose clip is not built,\n"
+    "  and behaviours the table leaves out, get zero records. A contact whose frames do not satisfy\n"
+    "  START <= KEY <= END < frame count is refused.\n"
+    "  dump: prints each record of FILE as read by the game:\n"
+    "  <behaviour> key= end= start= reach= side= move= hmin= hmax= dir= extra= action=\n"
+    "  Exit status 0 done, 1 refused or unreadable data, 2 bad arguments.\n";
+
+namespace {
+
+struct Row {
+    int key = 0, end = 0, start = 0, extra = 0, dir = 0;
+    int contact = -1; // BONE_PATCH_FRAME, -1 none
+};
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// The clip a behaviour shows: the table for 0-251, the behaviours' own clips above; -1 for the
+// behaviours that keep the clip they find.
+int ClipShown(int b) {
+    if (b <= 251)
+        return GetPlayerActionFromBehavior(b);
+    if (b <= 253)
+        return 144;
+    if (b <= 297)
+        return b - 108;
+    if (b <= 305)
+        return -1;
+    if (b <= 344)
+        return b - 116;
+    return 229;
+}
+
+int ContactOf(const std::string& name) {
+    static const char* const kNames[] = {"lfoot", "rfoot", "lhand", "rhand", "head"};
+    for (int i = 0; i < 5; ++i)
+        if (name == kNames[i])
+            return i;
+    return name == "none" ? -1 : -2;
+}
+
+bool ReadTable(const std::string& path, std::map<int, Row>& rows) {
+    std::ifstream in(path);
+    if (!in) {
+        fprintf(stderr, "keyframes: cannot read %s\n", path.c_str());
+        return false;
+    }
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        if (const size_t hash = line.find('#'); hash != std::string::npos)
+            line.erase(hash);
+        std::istringstream words(line);
+        int b = 0;
+        Row r;
+        std::string contact;
+        if (!(words >> b))
+            continue;
+        if (!(words >> r.key >> r.end >> r.start >> r.extra >> r.dir >> contact) || b < 0 || b >= kBehaviorCount ||
+            (r.contact = ContactOf(contact)) == -2 || r.key < -128 || r.key > 127 || r.end < -128 || r.end > 127 ||
+            r.start < 0 || r.start > 255 || r.extra < -128 || r.extra > 127 || r.dir < -128 || r.dir > 127) {
+            fprintf(stderr, "keyframes: %s:%d: bad row\n", path.c_str(), n);
+            return false;
+        }
+        if (rows.count(b)) {
+            fprintf(stderr, "keyframes: %s:%d: behaviour %d given twice\n", path.c_str(), n, b);
+            return false;
+        }
+        rows[b] = r;
+    }
+    return true;
+}
+
+// The clip names of the "clip NAME ..." lines, by the action their number prefix gives.
+bool ReadClipNames(const std::string& path, std::map<int, std::string>& clips) {
+    std::ifstream in(path);
+    if (!in) {
+        fprintf(stderr, "keyframes: cannot read %s\n", path.c_str());
+        return false;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string word, name;
+        if (words >> word >> name && word == "clip")
+            clips[atoi(name.c_str())] = name;
+    }
+    return true;
+}
+
+int16_t Clamp100(int v) { return static_cast<int16_t>(std::clamp(v, -12800, 12700)); }
+
+// One posed clip on the footballer's model.
+class CPoser {
+public:
+    bool Load(const std::string& smesh, const std::string& actDir, const std::map<int, std::string>& clips) {
+        std::vector<uint8_t> bytes;
+        if (!ReadFile(smesh, bytes)) {
+            fprintf(stderr, "keyframes: cannot read %s\n", smesh.c_str());
+            return false;
+        }
+        CMemoryStream stream(bytes.data(), static_cast<int>(bytes.size()));
+        if (m_skin.Load(&stream, smesh.c_str(), nullptr, nullptr) != kM3DOk) {
+            fprintf(stderr, "keyframes: %s is not a skinned model\n", smesh.c_str());
+            return false;
+        }
+        for (const auto& [action, name] : clips) {
+            std::vector<uint8_t> anim;
+            const std::string path = actDir + "/" + name;
+            if (!ReadFile(path, anim)) {
+                fprintf(stderr, "keyframes: clip %s not built; its behaviours get zero records\n", path.c_str());
+                continue;
+            }
+            CMemoryStream s(anim.data(), static_cast<int>(anim.size()));
+            CM3DXAnimationSet** sets = nullptr;
+            int count = 0;
+            M3DXLoadAnimationSetFromStream(&s, path.c_str(), sets, &count);
+            for (int i = 0; i < count; ++i) {
+                if (i == 0 && sets[0]) {
+                    m_controller.RegisterAnimationSet(sets[0]);
+                    m_sets[action] = sets[0];
+                } else {
+                    delete sets[i];
+                }
+            }
+            delete[] sets;
+        }
+        m_skin.SetupAnimationControllers(&m_controller);
+        m_skin.InitPatchFrame();
+        return true;
+    }
+    CM3DXAnimationSet* Set(int action) const {
+        auto it = m_sets.find(action);
+        return it == m_sets.end() ? nullptr : it->second;
+    }
+    static int FrameCount(const CM3DXAnimationSet* set) { return set->GetPeriod() / 2048 + 1; }
+    // The contact point at a clip frame, in world units relative to the body.
+    M3DXVector3 At(CM3DXAnimationSet* set, int frame, int contact) {
+        set->SetTime(frame * 2048);
+        M3DXVector3 p = m_skin.GetPatchFramePos(static_cast<BONE_PATCH_FRAME>(contact), 1.0f, true);
+        return M3DXVector3(p.x * 16, p.y * 16, p.z * 16);
+    }
+
+private:
+    CM3DXSkinMesh m_skin;
+    CM3DXAnimationController m_controller;
+    std::map<int, CM3DXAnimationSet*> m_sets;
+};
+
+int Build(const std::string& table, const std::string& clipsPath, const std::string& smesh, const std::string& actDir,
+          const std::string& outPath) {
+    std::map<int, Row> rows;
+    std::map<int, std::string> clips;
+    if (!ReadTable(table, rows) || !ReadClipNames(clipsPath, clips))
+        return 1;
+    CPoser poser;
+    if (!poser.Load(smesh, actDir, clips))
+        return 1;
+    std::vector<uint8_t> out(4 + KeyFrameFile::kRecordSize * kBehaviorCount, 0);
+    const int32_t n = kBehaviorCount;
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<uint8_t>(n >> (8 * i));
+    for (const auto& [b, r] : rows) {
+        const int clip = ClipShown(b);
+        CM3DXAnimationSet* set = clip >= 0 ? poser.Set(clip) : nullptr;
+        if (!set)
+            continue;
+        const int frames = CPoser::FrameCount(set);
+        _PlayerKeyFrameInfo info{};
+        info.keyFrame = static_cast<int16_t>(r.key);
+        info.endFrame = static_cast<int16_t>(r.end);
+        info.startFrame = static_cast<uint8_t>(r.start);
+        info.extraFrame = static_cast<int16_t>(r.extra);
+        info.direction = static_cast<int16_t>(r.dir);
+        if (r.contact >= 0) {
+            if (!(r.start <= r.key && r.key <= r.end && r.end < frames)) {
+                fprintf(stderr,
+                        "keyframes: behaviour %d: frames start %d, key %d, end %d do not fit clip %d of %d frames\n", b,
+                        r.start, r.key, r.end, clip, frames);
+                return 1;
+            }
+            const M3DXVector3 key = poser.At(set, r.key, r.contact);
+            const M3DXVector3 from = poser.At(set, r.start, r.contact);
+            info.reach = Clamp100(static_cast<int>(std::sqrt(static_cast<double>(key.x) * key.x +
+                                                              static_cast<double>(key.z) * key.z)));
+            // A mirrored behaviour shows the clip flipped: its contact lies on the other side.
+            info.side = Clamp100(IsFlipBehavior(b) ? -key.x : key.x);
+            const double mx = static_cast<double>(key.x) - from.x, mz = static_cast<double>(key.z) - from.z;
+            info.maxMove = Clamp100(static_cast<int>(std::sqrt(mx * mx + mz * mz)));
+            int lo = key.y, hi = key.y;
+            for (int f = std::max(r.start, r.key - 1); f <= std::min(r.end, r.key + 1); ++f) {
+                const int y = poser.At(set, f, r.contact).y;
+                lo = std::min(lo, y);
+                hi = std::max(hi, y);
+            }
+            info.minHeight = Clamp100(lo);
+            info.maxHeight = Clamp100(hi);
+        }
+        KeyFrameFile::EncodeRecord(info, out.data() + 4 + KeyFrameFile::kRecordSize * b);
+    }
+    std::ofstream file(outPath, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    file.close();
+    if (!file) {
+        fprintf(stderr, "keyframes: cannot write %s\n", outPath.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int Dump(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (!ReadFile(path, bytes)) {
+        fprintf(stderr, "keyframes: cannot read %s\n", path.c_str());
+        return 1;
+    }
+    auto table = std::make_unique<PlayerKeyFrameTable>();
+    if (!KeyFrameFile::Load(bytes.data(), bytes.size(), *table)) {
+        fprintf(stderr, "keyframes: %s refused\n", path.c_str());
+        return 1;
+    }
+    const int32_t count = static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+    const size_t stored = (bytes.size() - 4) / KeyFrameFile::kRecordSize;
+    const int shown = static_cast<int>(std::min<size_t>({static_cast<size_t>(count), stored, static_cast<size_t>(kBehaviorCount)}));
+    for (int b = 0; b < shown; ++b) {
+        const _PlayerKeyFrameInfo& r = table->records[b];
+        printf("%d key=%d end=%d start=%d reach=%d side=%d move=%d hmin=%d hmax=%d dir=%d extra=%d action=%d\n", b,
+               r.keyFrame, r.endFrame, r.startFrame, r.reach, r.side, r.maxMove, r.minHeight, r.maxHeight, r.direction,
+               r.extraFrame, r.action);
+    }
+    return fflush(stdout) == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (int status = ToolCli::Start("keyframes", kUsage, argc, argv); status >= 0)
+        return status;
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "build" && argc == 7)
+        return Build(argv[2], argv[3], argv[4], argv[5], argv[6]);
+    if (command == "dump" && argc == 3)
+        return Dump(argv[2]);
+    fputs(kUsage, stderr);
+    return 2;
+}

@@ -338,6 +338,24 @@ TEST_F(FlagDrawing, GridPagePlacesTheRowsTeams) {
     EXPECT_TRUE(none.regions.empty());
 }
 
+TEST_F(FlagDrawing, ScrollingNamesMoveOnlyWhenTooWide) {
+    RecordingGraphics g;
+    // A name that fits stays still: its counter does not move.
+    for (int i = 0; i < 3; ++i)
+        m_menus->DrawScrollingName(&g, "Ab", 0, 0, 300, 30, 2, 0xFFFFFFFFu, 1, false, 0);
+    EXPECT_EQ(m_menus->m_scrollCounters[0], 0);
+    // A name wider than its box moves one pixel a call; both names on one counter move together.
+    const char* longName = "A name far too long for its box";
+    m_menus->DrawScrollingName(&g, longName, 0, 0, 40, 30, 2, 0xFFFFFFFFu, 0, false, 0);
+    m_menus->DrawScrollingName(&g, longName, 0, 40, 40, 30, 2, 0xFFFFFFFFu, 0, false, 0);
+    EXPECT_EQ(m_menus->m_scrollCounters[0], 2);
+    EXPECT_EQ(m_menus->m_scrollCounters[1], 0);
+    // It starts over once it has left the box: after box width + text width + 1 calls.
+    for (int i = 0; i < 2000 && m_menus->m_scrollCounters[0] != 0; ++i)
+        m_menus->DrawScrollingName(&g, longName, 0, 0, 40, 30, 2, 0xFFFFFFFFu, 0, false, 0);
+    EXPECT_EQ(m_menus->m_scrollCounters[0], 0);
+}
+
 // ---- the menu-script suite ----
 
 std::vector<std::string> Scripts() {

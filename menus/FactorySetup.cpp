@@ -1,5 +1,5 @@
 // The menu factory's match set-up helpers: a new friendly's set-up, the teams of a competition
-// match and the ball mesh names.
+// match, cleared formation offsets and the ball mesh names.
 #include "data/DataBase.h"
 #include "data/Tournament.h"
 #include "match/AIManager.h"
@@ -62,6 +62,22 @@ void CMenuFactory::SetMatchInfo(int home, int away) {
         info.teamId[side] = static_cast<int16_t>(teams[side]);
         info.formation[side] = team.GetTeamInfo().formation;
     }
+}
+
+void CMenuFactory::ClearPlayerFormationOffset() {
+    CAIManager* ai = m_pHost->GetAIManager();
+    if (CTeamManager* tm = ai ? ai->GetTeamManager() : nullptr)
+        for (int side = 0; side < 2; ++side)
+            for (int slot = 1; slot <= 10; ++slot)
+                for (int32_t& o : tm->GetTeam(side).SlotFormation(slot).strategyOffset)
+                    o = 0;
+    // The strategy record keeps each slot's offset pair from word 22 on (as the teams read it).
+    constexpr int kOffsetWord = 22;
+    CTournament* t = CTournament::GetTournament();
+    if (t && t->IsInTournament())
+        if (int32_t* item = GetCurrentStrategyItem())
+            for (int slot = 1; slot <= 10; ++slot)
+                item[kOffsetWord + 2 * slot] = item[kOffsetWord + 2 * slot + 1] = 0;
 }
 
 int CMenuFactory::GetBallNameByIndex(char* buffer, int ballType, int high) {

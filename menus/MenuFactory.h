@@ -160,6 +160,9 @@ public:
     void ResetMatchSetting();
     // The two teams of the next competition match with their formations and tactics.
     void SetMatchInfo(int home, int away);
+    // Clears the position offsets of line-up slots 1-10 of both match teams, and inside a competition
+    // those of the user's strategy record.
+    void ClearPlayerFormationOffset();
     // Writes the ball type's mesh name into buffer (at least 32 bytes) and returns 1; 0 and the
     // buffer untouched for a type without a mesh.
     static int GetBallNameByIndex(char* buffer, int ballType, int high);

@@ -11,6 +11,8 @@
 #include "data/Tournament.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
+#include "match/Team.h"
+#include "match/TeamManager.h"
 #include "menus/MenuFlags.h"
 #include "menus/TitleMenus.h"
 #include "menus/WebLinks.h"
@@ -261,6 +263,15 @@ TEST(MatchSetup, ResetMatchSettingDrawsMoraleAndDayNight) {
         EXPECT_EQ(info.substitutions, 3);
     }
     EXPECT_GT(draws.size(), 1u);
+
+    // The slots' formation offsets, goalkeeper kept.
+    CTeam& home = ai.GetTeamManager()->GetTeam(0);
+    for (int slot : {0, 1, 10})
+        home.SlotFormation(slot).strategyOffset[0] = 5;
+    factory.ClearPlayerFormationOffset();
+    EXPECT_EQ(home.SlotFormation(0).strategyOffset[0], 5);
+    EXPECT_EQ(home.SlotFormation(1).strategyOffset[0], 0);
+    EXPECT_EQ(home.SlotFormation(10).strategyOffset[0], 0);
 }
 
 // The flags drawn from the atlases this build made.

@@ -35,10 +35,9 @@ void CMenuFactory::ResetMatchSetting() {
     if (t)
         t->SetWeatherType(0);
     info.ballType = 13;
-    // The fields a new set-up starts at 0 (the match type before the day or night choice, the
-    // match kind after it, the two flag bytes after the ball type) and the substitutions at 3.
+    // The fields a new set-up starts at 0 (the match type after the day or night choice, the two
+    // flag bytes) and the substitutions at 3.
     info.matchType = 0;
-    info.careerStatus = 0;
     info.kindZeroFlag[0] = info.kindZeroFlag[1] = 0;
     info.substitutions = 3;
     if (CTeamManager* tm = ai->GetTeamManager())

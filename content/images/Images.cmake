@@ -1,5 +1,5 @@
-# Images: each line of images/images.txt (record name, PNG or .clip source, format, row order) becomes one
-# file of "res.pak", made by the image tool. Included by content/CMakeLists.txt, in its scope.
+# Images: each line of images/images.txt (record name, PNG source, format, row order) becomes one file of
+# "res.pak", made by the image tool. Included by content/CMakeLists.txt, in its scope.
 set(image_list ${CMAKE_CURRENT_SOURCE_DIR}/images/images.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${image_list})
 file(STRINGS ${image_list} image_lines REGEX "^[^#]")
@@ -20,15 +20,19 @@ foreach(line IN LISTS image_lines)
   set(source ${CMAKE_CURRENT_SOURCE_DIR}/images/${source})
   set(output ${ELEVEN_CONTENT_DIR}/images/${name})
   get_filename_component(output_dir ${output} DIRECTORY)
-  # A ".clip" source is drawn first: the video tool makes its first frame a PNG beside the output.
+  # A ".clip" source is drawn at build time: the video tool makes its first frame a PNG, once per clip.
   if(source MATCHES "\\.clip$")
-    set(clip ${source})
-    set(source ${output}.png)
-    add_custom_command(OUTPUT ${source}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
-      COMMAND eleven-video --font-dir ${ELEVEN_VIDEO_FONT_DIR} --still 0 ${clip} ${source}
-      DEPENDS eleven-video ${clip} ${ELEVEN_VIDEO_FONT_DIR}/DejaVuSans-Bold.ttf
-      COMMENT "Drawing the picture of ${name}" VERBATIM)
+    get_filename_component(clip_name ${source} NAME_WE)
+    set(png ${ELEVEN_CONTENT_DIR}/images/drawn/${clip_name}.png)
+    if(NOT TARGET_DRAWN_${clip_name})
+      set(TARGET_DRAWN_${clip_name} 1)
+      file(MAKE_DIRECTORY ${ELEVEN_CONTENT_DIR}/images/drawn)
+      add_custom_command(OUTPUT ${png}
+        COMMAND eleven-video --font-dir ${ELEVEN_VIDEO_FONT_DIR} --still 0 ${source} ${png}
+        DEPENDS eleven-video ${source} ${ELEVEN_VIDEO_FONT_DIR}/DejaVuSans-Bold.ttf
+        COMMENT "Drawing the image picture ${clip_name}" VERBATIM)
+    endif()
+    set(source ${png})
   endif()
   add_custom_command(OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <string>
 
+bool isHelp = false;
+
 namespace {
 
 constexpr int kStateSplash = 5;

@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
-// Set while the loading screen is shown as the help screen.
-inline bool isHelp = false;
+// Set while the loading screen is shown as the help screen (defined with the title menu, which sets
+// it; the loading menu reads it).
+extern bool isHelp;
 
 // Seven languages, each with its name and flag; a pick saves it and goes to the splash screen.
 class CLanguageMenu : public CMenu {

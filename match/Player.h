@@ -88,7 +88,7 @@ public:
     // Binds or unbinds a controller without the match rules of binding (tests).
     void SetInputRaw(CInput* input) { m_pInput = input; }
     // Working skill byte k (0-22) of his squad member: his bound record, else his team's working bytes of
-    // the member in his slot, else m_stats; 0 for k outside.
+    // the member in his slot; 0 for k outside or without either.
     int GetAbility(int k) const;
     // Tactic i with the team's value as fallback; i = 11 as stored.
     int GetPlayerTactic(int i) const;
@@ -248,10 +248,8 @@ private:
 
 public:
     // ---- the record; other match objects read and write these directly ----
-    // The team index his team set him (read through GetTeamID) and the copy of his squad member's
-    // working bytes that the team makes; m_stateId names the current state id for the older readers.
+    // The team index his team set him (read through GetTeamID).
     int m_teamId = 0;
-    uint8_t m_stats[kStatCount] = {};
     int32_t m_aTactic[12] = {};
     int32_t m_aDefendArea[4] = {};
     const _PlayerDataBase* m_pDataBase = nullptr;
@@ -306,7 +304,6 @@ public:
     int32_t m_nAngleToBall = 0;
     int32_t m_nDistToBall = 0;
     int32_t m_nState = 0;
-    int32_t& m_stateId = m_nState;
     int32_t m_nPrevState = 0;
     float m_fCountdown = 0;
     int32_t m_nCommand = 0;

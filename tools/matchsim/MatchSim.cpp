@@ -61,7 +61,8 @@ CRun::CRun(const Options& options)
     services.core = &m_core;
     services.scene = &m_scene;
     m_ai.SetServices(services);
-    m_ai.SetActors(&m_actors);
+    m_ai.SetActors(nullptr);
+    m_ai.GameActors().SetTeamAIEnabled(options.teamAI);
     while (m_ai.InitializeAIManagerByStep() != 0) {
     }
     m_ai.GetBall()->SetNeighbours(&m_facts, nullptr);
@@ -80,17 +81,6 @@ CRun::CRun(const Options& options)
 }
 
 CRun::~CRun() = default;
-
-void CBallActors::BallUpdateInfo() {
-    m_inner.BallUpdateInfo();
-    if (CFootBall* ball = m_ai.GetBall())
-        ball->UpdateBallInfo();
-}
-
-bool CBallActors::IsBallHeld() const {
-    const CFootBall* ball = m_ai.GetBall();
-    return ball && ball->GetCapture();
-}
 
 void CRun::Tick() {
     ++m_tick;

@@ -290,7 +290,7 @@ void CPlayer::ResumeState(int id) {
     m_nPrevState = m_nState;
     m_nState = id;
     if (m_pCurState)
-        m_pCurState->ResumeState(id);
+        m_pCurState->ResumeState();
 }
 
 void CPlayer::SwitchToDefaultCommand() {

@@ -69,12 +69,13 @@ private:
 };
 
 // The scene of a headless run: draws nothing, keeps no replay, and knows the clips the packs of the
-// current resource manager hold (each read once at start), by the player action their name starts with.
+// current resource manager hold (each read once at start), by the player action each plays.
 class CSimScene final : public IMatchScene {
 public:
     static constexpr int kActions = 320;
-    // Reads "act\NAME" for each of count names; a clip that cannot be read stays unknown.
-    void LoadClips(const char* const* names, int count);
+    // Reads "act\NAME" for each of count names, clip i playing actions[i]; a clip that cannot be read
+    // stays unknown.
+    void LoadClips(const char* const* names, const int* actions, int count);
     void SetEnvironmentMap(int) override {}
     void RenderAll(int) override {}
     void RenderOffsideLine() override {}

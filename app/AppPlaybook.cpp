@@ -117,6 +117,12 @@ void AppPlaybook::onAppDestroy() {
     g_pGL = nullptr;
 }
 
+void AppPlaybook::onContextLost() {
+    appDebugLog("My App", "the graphics context was lost; reloading");
+    g_from_and_interrupt = true;
+    g_from_and_interrupt_copy = true;
+}
+
 void AppPlaybook::HandleTouch(TouchKind kind, int id, int x, int y) {
     if (id < 0 || id > 9)
         return;

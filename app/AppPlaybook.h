@@ -30,6 +30,8 @@ public:
     void onAppPause() override;
     void onAppResume() override;
     void onAppDestroy() override;
+    // Raises the interruption flag: the running match reloads its textures, meshes and sprites.
+    void onContextLost() override;
     void onTouchPress(int id, int x, int y) override;
     void onTouchRelease(int id, int x, int y) override;
     void onTouchMove(int id, int x, int y) override;

@@ -244,6 +244,12 @@ public:
     bool m_bWatchingSavedReplay = false;
     bool m_bMatchSaved = false;
     bool m_bRandomMatch = true;
+    // A stand-alone penalty shoot-out is played.
+    bool m_bPenaltyShootOut = false;
+    // The continue menu asked to resume the suspended match; the match state clears it.
+    bool m_bResumeMatch = false;
+    // The team selection's home and away database ids plus 1 (0: none chosen, the set-up keeps its own).
+    int m_selectedTeam[2] = {0, 0};
     int m_newTeamUnlocked = 0;
 
     int m_screenWidth;

@@ -4,6 +4,7 @@
 
 #include "app/Game.h"
 #include "app/input/Keypad.h"
+#include "app/states/GSMatchPlaying.h"
 #include "app/input/Touchpad.h"
 #include "audio/SoundManager.h"
 #include "data/Tournament.h"
@@ -26,8 +27,11 @@ public:
     bool IsWatchingSavedReplay() const override { return m_game->m_bWatchingSavedReplay; }
     bool IsHistoryChallenge() const override { return m_game->m_bHistoryChallenge; }
     int GetHistoryChallengeIndex() const override { return m_game->m_historyChallengeIndex; }
-    // The challenge's result screen belongs to the match-playing state, which is not built yet.
-    void ShowHistoryChallengeInfo() override {}
+    // The challenge's result screen is the match-playing state's.
+    void ShowHistoryChallengeInfo() override {
+        if (auto* match = dynamic_cast<CGSMatchPlaying*>(m_game->GetCurrenState()))
+            match->ShowHistoryChallengeInfo();
+    }
     // The options menu that switches the coach interaction is not built yet: off.
     int GetCoachInteractionOption() const override { return 0; }
     int GetGameMatchKind() const override { return m_game->m_specialMatchKind; }

@@ -4,6 +4,7 @@
 #include "core/Assert.h"
 #include "core/PlatformServices.h"
 #include "app/states/GSLanguage.h"
+#include "app/states/GSMatchPlaying.h"
 #include "app/states/GSMenu.h"
 #include "app/states/GSSplash.h"
 #include "app/states/GSStadium.h"
@@ -24,6 +25,8 @@ CGameState* CGame::CreateGameState(CGame* game, CGameState::GameState id) {
         return new CGSTest(game);
     case CGameState::GameStateMenu:
         return new CGSMenu(game);
+    case CGameState::GameStateMatchPlaying:
+        return new CGSMatchPlaying(game);
     case CGameState::GameStateVideo:
         return new CGSVideo(game);
     case CGameState::GameStateSplash:

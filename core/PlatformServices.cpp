@@ -54,7 +54,15 @@ void appDebugPrintf(const char* format, ...) {
     fflush(sink);
 }
 
+namespace {
+int (*g_deviceTimeHook)() = nullptr;
+} // namespace
+
+void SetDeviceTimeHook(int (*hook)()) { g_deviceTimeHook = hook; }
+
 int OS_DeviceGetTime() {
+    if (g_deviceTimeHook)
+        return g_deviceTimeHook();
     timeval tv;
     gettimeofday(&tv, nullptr);
     // Wraps like the int the game has always used; computed unsigned so the wrap is defined.

@@ -20,8 +20,12 @@ void appDebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)
 void SetDebugLogSink(FILE* sink);
 FILE* DebugLogSink();
 
-// Wall-clock milliseconds: seconds * 1000 + microseconds / 1000, truncated to int.
+// Wall-clock milliseconds: seconds * 1000 + microseconds / 1000, truncated to int; while a clock
+// hook is set, the hook's answer instead.
 int OS_DeviceGetTime();
+// A virtual clock for headless runs that must not depend on the wall clock (the match player steps
+// one); null restores the wall clock. Main thread only.
+void SetDeviceTimeHook(int (*hook)());
 
 // Refreshes ip_address with the IPv4 address of the interface that carries the default route (the
 // lowest metric when several do); keeps the old text when there is none. Never logged.

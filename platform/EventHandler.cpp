@@ -67,6 +67,9 @@ void EventHandler::handleEvents() {
         case SDL_KEYUP:
             handleKeyEvent(event);
             break;
+        case SDL_RENDER_DEVICE_RESET:
+            m_listener->onContextLost();
+            break;
         default:
             break;
         }

@@ -136,6 +136,11 @@ void GLGame::onMinimizedOrInvisible() {
     m_app->onAppPause();
 }
 
+void GLGame::onContextLost() {
+    if (m_app)
+        m_app->onContextLost();
+}
+
 void GLGame::onScreenRotationChanged(int) {
     // A desktop window does not rotate.
 }

@@ -37,6 +37,7 @@ public:
 
     void onFullScreen() override;
     void onMinimizedOrInvisible() override;
+    void onContextLost() override;
     void onScreenRotationChanged(int angle) override;
     void onExit() override;
     void onTouchPress(int id, int x, int y) override;

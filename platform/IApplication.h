@@ -11,6 +11,8 @@ public:
     virtual void onAppPause() = 0;
     virtual void onAppResume() = 0;
     virtual void onAppDestroy() = 0;
+    // The graphics context lost what the game made in it; the game reloads at its next frame.
+    virtual void onContextLost() {}
     // Touch ids 0 to 9; x and y in pixels of the 1024x600 game frame.
     virtual void onTouchPress(int id, int x, int y) = 0;
     virtual void onTouchRelease(int id, int x, int y) = 0;

@@ -8,6 +8,8 @@ public:
     virtual void onMinimizedOrInvisible() {}
     virtual void onScreenRotationChanged(int) {}
     virtual void onExit() {}
+    // The graphics device was reset: textures and buffers the game made are gone.
+    virtual void onContextLost() {}
     virtual void onTouchPress(int, int, int) {}
     virtual void onTouchRelease(int, int, int) {}
     virtual void onTouchMove(int, int, int) {}

@@ -3,6 +3,7 @@
 // preview state; the match state will embed one too.
 #pragma once
 
+#include "data/RulerRecords.h"
 #include "engine/model/M3DXMesh.h"
 
 class CGame;
@@ -11,8 +12,8 @@ class CM3DTexture2;
 class CM3DTextureManager;
 class CZQCamera;
 
-// Weather and time of day of a match.
-enum WEATHERPARTIAL_TYPE { WEATHER_FINE = 0, WEATHER_RAIN = 1, WEATHER_SNOW = 2 };
+// Weather and time of day of a match; the weather values are the competitions' own (WEATHER_TYPE).
+using WEATHERPARTIAL_TYPE = WEATHER_TYPE;
 enum DAYNIGHT_TYPE { DAYNIGHT_DAY = 0, DAYNIGHT_NIGHT = 1 };
 
 class CPlayGround {
@@ -38,6 +39,8 @@ public:
     // stadium parts with their own textures; whatever did not load is left out. Draws nothing before
     // Initialize or without a GL context. The argument is not used.
     void DrawPlayGround(bool);
+    // The crowd's textures; the stands crowd is not built, so there are none to make.
+    void BuildAudienceTextures() {}
 
     // The grass tile number of a stadium in a weather (rows beyond the table read stadium 0).
     static int GrassTile(int stadium, int weather);

@@ -20,6 +20,20 @@ foreach(line IN LISTS image_lines)
   set(source ${CMAKE_CURRENT_SOURCE_DIR}/images/${source})
   set(output ${ELEVEN_CONTENT_DIR}/images/${name})
   get_filename_component(output_dir ${output} DIRECTORY)
+  # A ".clip" source is drawn at build time: the video tool makes its first frame a PNG, once per clip.
+  if(source MATCHES "\\.clip$")
+    get_filename_component(clip_name ${source} NAME_WE)
+    set(png ${ELEVEN_CONTENT_DIR}/images/drawn/${clip_name}.png)
+    if(NOT TARGET_DRAWN_${clip_name})
+      set(TARGET_DRAWN_${clip_name} 1)
+      file(MAKE_DIRECTORY ${ELEVEN_CONTENT_DIR}/images/drawn)
+      add_custom_command(OUTPUT ${png}
+        COMMAND eleven-video --font-dir ${ELEVEN_VIDEO_FONT_DIR} --still 0 ${source} ${png}
+        DEPENDS eleven-video ${source} ${ELEVEN_VIDEO_FONT_DIR}/DejaVuSans-Bold.ttf
+        COMMENT "Drawing the image picture ${clip_name}" VERBATIM)
+    endif()
+    set(source ${png})
+  endif()
   add_custom_command(OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
     COMMAND image ${format} ${rows} ${source} ${output}

@@ -1,0 +1,771 @@
+// The match-playing state: construction, the six loading steps, the frame's gates, pause,
+// period end, the interruption reload and the camera's projection.
+#include "app/states/GSMatchPlaying.h"
+
+#include "app/Game.h"
+#include "app/Global.h"
+#include "app/Profile.h"
+#include "app/input/KeyBits.h"
+#include "app/input/Keypad.h"
+#include "app/input/TouchScreen.h"
+#include "audio/SoundManager.h"
+#include "core/PlatformServices.h"
+#include "data/HistoryChallenges.h"
+#include "data/MyAchievement.h"
+#include "data/Tournament.h"
+#include "data/TournamentSettings.h"
+#include "engine/camera/GL3DCamera.h"
+#include "engine/camera/GlRenderer.h"
+#include "engine/device/M3DDevice2.h"
+#include "engine/draw2d/Graphics.h"
+#include "engine/gl/OpenGLESContext.h"
+#include "engine/math/Matrix.h"
+#include "engine/math/Random.h"
+#include "engine/model/BoneNames.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/texture/M3DTexture2.h"
+#include "match/AIManager.h"
+#include "match/Device.h"
+#include "match/TeamManager.h"
+#include "menus/Menu.h"
+#include "menus/MenuFactory.h"
+#include "multiplayer/MultiPlayerManager3.h"
+#include "present/MatchRecovery.h"
+#include "present/ZQCamera.h"
+#include "tuning/VarsManager.h"
+
+#include <cstdio>
+#include <cstring>
+
+extern bool g_from_and_interrupt;
+
+int nCount = 0;
+bool isHelp = false;
+IMatchSceneLoader* CGSMatchPlaying::s_pSceneLoader = nullptr;
+
+namespace {
+
+void Log(const char* text) { appDebugLog("MatchPlaying", text); }
+
+// {wind min, wind max, temperature min, temperature max} by weather: fine, rain, snow.
+constexpr signed char kWindTemp[3][4] = {{1, 4, 10, 30}, {1, 4, 5, 20}, {1, 4, -10, 0}};
+// The ambience stream of stadiums 0-15.
+constexpr int kStadiumSoundIndex[16] = {2910, 2914, 2904, 2909, 2906, 2907, 2915, 2911,
+                                        2905, 2908, 2912, 2917, 2917, 2916, 2913, 2918};
+constexpr const char* kCaptionCodes[7] = {"EN", "BR", "FR", "DE", "IT", "SP", "CN"};
+constexpr const char* kFixedTextures[] = {
+    "pvr\\Cage.pvr",        "pvr\\CornerFlag.pvr",  "pvr\\camera_1.pvr",   "pvr\\camera_2.pvr",
+    "pvr\\reporter1.pvr",   "pvr\\reporter2.pvr",   "pvr\\cameraman_3.pvr", "pvr\\camera_big.pvr",
+    "pvr\\referee_flag.pvr", "pvr\\s_chair.pvr",    "pvr\\Security1.pvr",  "pvr\\Security2.pvr",
+    "benchplayer_n1.gtx",   "Glasses1.gtx",
+};
+// The stadium kinds the texture step asks: new-kind stadium, has mesh F, has mesh O or P (0-16).
+constexpr bool kStadiumIsNew[17] = {1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1};
+constexpr bool kStadiumHasF[17] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+constexpr bool kStadiumHasOP[17] = {1, 1, 1, 1, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 1, 0};
+
+// Match states in which the pause may not show.
+bool PauseForbidden(int state) { return state == 10 || state == 11 || (state >= 13 && state <= 18); }
+
+// The pause sprite's (player, animation) pairs; players 13-19 lie beyond a sprite's 13 players.
+constexpr int kPausePlayers[][2] = {{0, 0},   {1, 1},   {2, 18},  {3, 19},  {4, 13},  {5, 14},  {6, 0},
+                                    {7, 5},   {8, 11},  {9, 12},  {0, 23},  {1, 24},  {11, 25}, {12, 29},
+                                    {13, 29}, {14, 29}, {15, 27}, {16, 28}, {17, 30}};
+
+// A sprite of the content; a missing file (logged once by the loader) leaves it drawing nothing.
+ASprite* LoadOptionalSprite(const char* name) { return new ASprite(name, 1.0f, 1, false); }
+
+} // namespace
+
+CGSMatchPlaying::CGSMatchPlaying(CGame* game)
+    : CGameState(game), m_pDevice(game->GetM3DDevice2()), m_pCamera(game->GetZQCamera()),
+      m_pAIManager(game->GetAIManager()) {
+    intSteps = kReloadFirst;
+    isHelp = false;
+    nCount = 0;
+    if (!VarsManager::m_pVarMngr)
+        new VarsManager();
+    VarsManager::setGamePtr(game);
+    if (m_pAIManager)
+        m_pAIManager->SetPaused(0, 0);
+    ChangeMenu(kMenuLoading, 0);
+    if (CMenuFactory* menus = game->GetMenuFactory())
+        m_pLoadingMenu = menus->GetMenu(kMenuLoading);
+}
+
+CGSMatchPlaying::~CGSMatchPlaying() {
+    if (s_pSceneLoader)
+        s_pSceneLoader->ReleaseMeshAndTex();
+    if (CTournament* t = m_pGame->GetTournament())
+        g_bEnableOrientation = t->GetMainSetting().Get(kSetOrientationLock) != 0;
+    FreeSprites();
+    if (CMenuFactory* menus = m_pGame->GetMenuFactory())
+        menus->ReleaseMenuSprite(MENU_SPRITE_REPLAY);
+    if (VarsManager::m_pVarMngr) {
+        VarsManager::reset();
+        delete VarsManager::m_pVarMngr;
+        VarsManager::m_pVarMngr = nullptr;
+    }
+}
+
+void CGSMatchPlaying::FreeSprites() {
+    delete m_pArrowSprite;
+    delete m_pCaptionSprite;
+    delete m_pPadButtonSprite;
+    m_pArrowSprite = m_pCaptionSprite = m_pPadButtonSprite = nullptr;
+    m_pReplaySprite = nullptr;
+}
+
+void CGSMatchPlaying::ChangeMenu(int id, int focus) {
+    if (CMenuFactory* menus = m_pGame->GetMenuFactory())
+        menus->ChangeMenu(id, focus, 0, 10);
+}
+
+NewMatchInfo* CGSMatchPlaying::SetUp() const {
+    CDevice* device = m_pAIManager ? m_pAIManager->GetDevice() : nullptr;
+    return device ? &device->GetNewMatchInfo() : nullptr;
+}
+
+int CGSMatchPlaying::MatchState() const {
+    CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    return tm ? tm->GetMatchState() : 0;
+}
+
+int CGSMatchPlaying::CameraMode() const {
+    return m_pCamera && m_pCamera->m_modeDepth > 0 ? m_pCamera->m_modeStack[m_pCamera->m_modeDepth - 1] : 1;
+}
+
+// ---- Pure rules -------------------------------------------------------------------------------
+
+int CGSMatchPlaying::StadiumTextureNames(int stadium, int weather, int dayNight, char names[][40]) {
+    if (stadium < 0 || stadium > kMaxStadium)
+        stadium = 0;
+    int count = 0;
+    if (kStadiumIsNew[stadium]) {
+        char letters[6] = {};
+        int n = 0;
+        if (stadium == 16) {
+            letters[n++] = 'A';
+            letters[n++] = 'D';
+        } else {
+            for (char c : {'A', 'B', 'C', 'F'})
+                letters[n++] = c;
+        }
+        if (!kStadiumHasF[stadium])
+            --n;
+        if (kStadiumHasOP[stadium]) {
+            if (stadium == 14)
+                letters[1] = 'K';
+            else
+                letters[n++] = 'K';
+        }
+        for (int i = 0; i < n; ++i) {
+            if (letters[i] == 'C' && stadium == 4)
+                std::snprintf(names[count++], 40, "pvr\\Stadium_04c.pvr");
+            else if (letters[i] == 'C')
+                std::snprintf(names[count++], 40, "pvr\\Stadium_%02dC_noe.pvr", stadium);
+            else
+                std::snprintf(names[count++], 40, "pvr\\Stadium_%02d%c.pvr", stadium, letters[i]);
+        }
+        return count;
+    }
+    const char* suffix = dayNight == 1 ? "_night" : weather != 0 ? "_Dark" : "";
+    std::snprintf(names[count++], 40, "pvr\\stadium_%02dA%s.pvr", stadium, suffix);
+    std::snprintf(names[count++], 40, "pvr\\stadium_%02dB%s.pvr", stadium, suffix);
+    return count;
+}
+
+bool CGSMatchPlaying::IsExtraTime(TeamShareStatus& status, bool challenge5) {
+    static constexpr int kEnd[4] = {45, 90, 105, 120};
+    const int end = status.period >= 1 && status.period <= 4 ? kEnd[status.period - 1] * kClockPerMinute : 0;
+    if (challenge5 && status.period == 2)
+        status.stoppageBase = 36000;
+    if (status.stoppageBase == 0)
+        return false;
+    return static_cast<int64_t>(status.clock) >= end;
+}
+
+int CGSMatchPlaying::ChallengePeriod(int minute) {
+    return minute < 45 ? 1 : minute < 90 ? 2 : minute < 105 ? 3 : minute < 120 ? 4 : 5;
+}
+
+const char* CGSMatchPlaying::CaptionCode(int language) {
+    return language >= 0 && language < 7 ? kCaptionCodes[language] : "EN";
+}
+
+void CGSMatchPlaying::DrawWindTemperature(int weather, int& wind, int& temperature) {
+    const signed char* row = kWindTemp[weather >= 0 && weather <= 2 ? weather : 0];
+    wind = Math::Random(row[0], row[1]);
+    temperature = Math::Random(row[2], row[3]);
+}
+
+int CGSMatchPlaying::SanitiseSetUp(NewMatchInfo& info, const char* source) {
+    int changed = 0;
+    char line[128];
+    if (info.weather < 0 || info.weather > 2) {
+        std::snprintf(line, sizeof line, "%s: weather %d outside 0-2; fine weather", source, info.weather);
+        Log(line);
+        info.weather = 0;
+        ++changed;
+    }
+    if (info.stadium < 0 || info.stadium > kMaxStadium) {
+        std::snprintf(line, sizeof line, "%s: stadium %d outside 0-16; stadium 0", source, info.stadium);
+        Log(line);
+        info.stadium = 0;
+        ++changed;
+    }
+    if (info.challenge != NewMatchInfo::kNoChallenge && info.challenge >= kChallengeCount) {
+        std::snprintf(line, sizeof line, "%s: challenge %d outside 0-21; cancelled", source, info.challenge);
+        Log(line);
+        info.challenge = NewMatchInfo::kNoChallenge;
+        ++changed;
+    }
+    return changed;
+}
+
+// ---- Loading ----------------------------------------------------------------------------------
+
+bool CGSMatchPlaying::InitiaState() {
+    ++m_nStateLoadStep;
+    CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    switch (m_nStateLoadStep) {
+    case 1:
+        m_pGame->UpdateOrientation();
+        if (m_pGame->m_bRandomMatch) {
+            InitRandomMatch();
+            // The remaining state steps are not needed: the random match is set up.
+            m_nStateLoadStep = kStateSteps;
+            return true;
+        }
+        if (tm)
+            tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+        return false;
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+        // The scene's four construction steps belong to the scene; without one they only take a frame.
+        return false;
+    default:
+        break;
+    }
+    NewMatchInfo* info = SetUp();
+    if (m_pGame->m_bResumeMatch) {
+        // The snapshot is not kept yet: the match starts fresh.
+        Log("a resume of a saved match was asked, but no snapshot is kept; the match starts fresh");
+        m_pGame->m_bResumeMatch = false;
+    }
+    if (info) {
+        for (int side = 0; side < 2; ++side)
+            if (m_pGame->m_selectedTeam[side] > 0)
+                info->teamId[side] = static_cast<int16_t>(m_pGame->m_selectedTeam[side] - 1);
+        SanitiseSetUp(*info, "match set-up");
+    }
+    CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
+    const bool joining = mp && !mp->m_bParent;
+    if (CDevice* device = m_pAIManager ? m_pAIManager->GetDevice() : nullptr)
+        device->NewMatch(m_pGame->m_specialMatchKind, joining);
+    DrawWindTemperature(info ? info->weather : 0, m_nWind, m_nTemperature);
+    if (m_pGame->m_bPenaltyShootOut && tm) {
+        tm->Status().period = 5;
+        tm->SetMatchState(MS_PENALTY, &tm->GetTeam(0), -1, -1);
+    }
+    if (CTouchScreen* ts = m_pGame->GetTouchScreen())
+        ts->m_bTiltSteering = false;
+    int sprint = 1;
+    if (CTournament* t = m_pGame->GetTournament())
+        sprint = t->GetMainSetting().Get(kSetSprintButton);
+    if (m_pGame->m_bPenaltyShootOut)
+        sprint = 0;
+    Var& button = VarsManager::m_Vars[VAR_ACCEL_TEST_BUTTON];
+    button.value = ClampToRange(sprint, button.min, button.max);
+    return true;
+}
+
+void CGSMatchPlaying::InitRandomMatch() {
+    NewMatchInfo* info = SetUp();
+    if (!info)
+        return;
+    info->reserved184[1] = 0;
+    for (int i = 0; i < NewMatchInfo::kSquadSize; ++i)
+        info->squad[1][i].index = static_cast<int8_t>(i);
+    info->teamId[0] = static_cast<int16_t>(Math::Random(0, 207));
+    info->teamId[1] = static_cast<int16_t>(Math::Random(0, 207));
+    if (CDevice* device = m_pAIManager->GetDevice())
+        device->NewMatch(m_pGame->m_specialMatchKind, false);
+    info->stadium = static_cast<int16_t>(Math::Random(0, 15));
+    info->weather = 0;
+    info->dayNight = Math::Random(0, 1);
+    DrawWindTemperature(0, m_nWind, m_nTemperature);
+}
+
+bool CGSMatchPlaying::InitiaTexture() {
+    // With textures held (a reload), only the last step runs.
+    if (m_textures.GetTextureCount() == 0) {
+        const NewMatchInfo* info = SetUp();
+        const int stadium = info ? info->stadium : 0;
+        char names[kStadiumTextureMax][40];
+        const int n = StadiumTextureNames(stadium, info ? info->weather : 0, info ? info->dayNight : 0, names);
+        for (int i = 0; i < n; ++i)
+            m_textures.AddTextureToManager(names[i]);
+        if (stadium >= 0 && stadium <= kMaxStadium && kStadiumIsNew[stadium]) {
+            const int slot = RimLightSlot(VarsManager::m_Vars[26].value);
+            if (slot >= 0) {
+                char name[40];
+                std::snprintf(name, sizeof name, "pvr\\RimLight%02d.pvr", slot);
+                m_textures.AddTextureToManager(name);
+            }
+        }
+        for (const char* name : kFixedTextures)
+            m_textures.AddTextureToManager(name);
+        m_textures.LoadTextureManager();
+        char gloves[24];
+        std::snprintf(gloves, sizeof gloves, "pvr\\gloves%d.pvr", 1 + Math::Random(0, 3));
+        auto* texture = new CM3DTexture2(gloves, false, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, MIPMAP_GENERATE, false);
+        if (texture->IsMissing()) {
+            delete texture;
+        } else {
+            texture->SetName("gloves1.pvr");
+            m_textures.Attach(texture);
+        }
+    }
+    // The stadium renderer's extra layer (stadium 16's D texture) belongs to the stadium issue.
+    return true;
+}
+
+bool CGSMatchPlaying::InitiaMeshData() {
+    ++m_nMeshLoadStep;
+    if (m_nMeshLoadStep == 1) {
+        const NewMatchInfo* info = SetUp();
+        m_PlayGround.Initialize(m_pDevice, m_pCamera, &m_textures, info ? info->stadium : 0,
+                                info ? info->weather : 0, info ? info->dayNight : 0);
+        return false;
+    }
+    return !s_pSceneLoader || s_pSceneLoader->LoadMeshAndTexture(&m_textures) == 0;
+}
+
+bool CGSMatchPlaying::InitiaOthers() {
+    m_PlayGround.BuildAudienceTextures();
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    if (menus && !menus->GetMenuSprite(MENU_SPRITE_REPLAY))
+        menus->SetMenuSprite(LoadOptionalSprite("menu_2011\\Interface_Replay"), MENU_SPRITE_REPLAY);
+    // A reload comes here again: what the first pass made goes before it is made anew.
+    FreeSprites();
+    m_pArrowSprite = LoadOptionalSprite("arrow");
+    char caption[16];
+    std::snprintf(caption, sizeof caption, "feizi_%s", CaptionCode(m_pGame->GetLanguageIndex()));
+    m_pCaptionSprite = LoadOptionalSprite(caption);
+    const int lang = m_pGame->GetLanguageIndex();
+    m_pCaptionSprite->LoadImage(lang == 6 ? "feizi_CN" : lang == 15 ? "feizi_JP" : lang == 16 ? "feizi_KO" : "feizi_EN",
+                                1.0f, 1, false);
+    m_pPadButtonSprite = LoadOptionalSprite("PadButton");
+    static constexpr int kPadAnims[5] = {0, 1, 19, 18, 20};
+    for (int i = 0; i < 5; ++i)
+        m_pPadButtonSprite->SetCurrentAnimation(i, kPadAnims[i], true);
+    for (int i = 6; i <= 9; ++i)
+        m_pPadButtonSprite->SetCurrentAnimation(i, 17 + i, true);
+    if (menus) {
+        static bool s_loggedDropped = false;
+        for (const auto& pair : kPausePlayers) {
+            if (pair[0] < ASprite::kAnimSlots)
+                menus->SetCurrentAnimation(MENU_SPRITE_PAUSE, pair[0], pair[1], true);
+            else if (!s_loggedDropped) {
+                s_loggedDropped = true;
+                Log("the pause sprite has 13 animation players; players 13 and above are left out");
+            }
+        }
+        menus->SetCurrentAnimation(MENU_SPRITE_PAUSE, 10, 9, true);
+        m_pReplaySprite = menus->GetMenuSprite(MENU_SPRITE_REPLAY);
+        if (m_pReplaySprite) {
+            for (int i = 0; i <= 9; ++i)
+                m_pReplaySprite->SetCurrentAnimation(i, i, true);
+            m_pReplaySprite->SetCurrentAnimation(10, 17, false);
+            m_pReplaySprite->SetCurrentAnimation(11, 11, true);
+            m_pReplaySprite->SetCurrentAnimation(12, 13, true);
+        }
+    }
+    if (CMyAchievement* achievements = m_pGame->GetMyAchievement())
+        achievements->ResetMatchGoals();
+    const NewMatchInfo* info = SetUp();
+    m_bTrainingMode = m_pGame->m_specialMatchKind == 7 || m_pGame->m_specialMatchKind == 8;
+    if (!g_from_and_interrupt) {
+        m_bHighlightsShown = false;
+        m_bHighlightsAllowed = true;
+    }
+    if (m_pReplaySprite)
+        m_pReplaySprite->SetCurrentAnimation(10, 3, true);
+    if (CTournament* t = m_pGame->GetTournament(); t && m_pCamera) {
+        const bool oneHuman = info && info->careerStatus != 2;
+        m_pCamera->m_playStyle = t->GetMainSetting().Get(oneHuman ? kSetCameraPlayMode : kSetCameraMode);
+    }
+    for (bool& spoken : m_bTimeCommentSpoken)
+        spoken = false;
+    return true;
+}
+
+bool CGSMatchPlaying::InitiaMatrix() {
+    M3DXMatrix world;
+    world.LoadIdentity();
+    M3DXMatrix view;
+    view.CameraLookAtRH({0, 100.0f / 4096, 100.0f / 4096}, {0, 0, 0}, {0, 1, 0});
+    if (m_pDevice) {
+        m_pDevice->SetTransform(M3DTS_WORLD, &world);
+        m_pDevice->SetTransform(M3DTS_VIEW, &view);
+    }
+    GL3DCamera* camera = m_pGame->GetGLCamera();
+    camera->SetLookAt({0, 1600, 1600}, {0, 0, 0});
+    if (g_pGL)
+        camera->ApplyTransform();
+    bonename_id_map.clear();
+    FillBoneNameIdMap();
+    return true;
+}
+
+void CGSMatchPlaying::ApplyChallengeStart(int minute, bool restart, int humanSide) {
+    CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    if (!tm)
+        return;
+    tm->Status().period = ChallengePeriod(minute);
+    tm->Status().clock = static_cast<uint32_t>(minute * kClockPerMinute);
+    if (m_pCamera) {
+        m_pCamera->m_modeStack[0] = 1;
+        m_pCamera->m_modeDepth = 1;
+    }
+    CTeam& human = tm->GetTeam(humanSide & 1);
+    if (restart)
+        tm->SetMatchState(MS_GOALKICK, &human, human.m_attackDirection == 0 ? 120064 : -120064, 45568);
+    else
+        tm->SetMatchState(MS_KICKOFF, minute == 0 || minute == 90 ? &tm->GetTeam(0) : &human, -1, -1);
+    tm->Status().clock = static_cast<uint32_t>(minute * kClockPerMinute);
+}
+
+bool CGSMatchPlaying::InitiaSound() {
+    if (nCount++ <= kSoundWait)
+        return false;
+    // A two-device match waits here for the peer's loading; the link's loss path ends the wait.
+    if (CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
+        mp && mp->IsCurrentMPState(MPM3_LOADING)) {
+        nCount = kSoundWait + 1;
+        return false;
+    }
+    nCount = 0;
+    if (m_pLoadingMenu)
+        m_pLoadingMenu->OnExit();
+    CSoundManager* sound = m_pGame->GetSoundManager();
+    if (sound)
+        sound->StopAll();
+    const NewMatchInfo* info = SetUp();
+    const bool challenge = m_pGame->m_bHistoryChallenge;
+    if (sound && !challenge && !m_pGame->m_bWatchingSavedReplay && info) {
+        sound->StartBankBGM();
+        if (!info->firstMatchTraining) {
+            CTournament* t = m_pGame->GetTournament();
+            const bool cup0 = t && t->IsInTournament() && t->GetCurTourType() == 0;
+            sound->PlayMusic(cup0 ? 1u : static_cast<unsigned>(Math::Random(0, 1)), false);
+            if (info->stadium >= 0 && info->stadium <= 14)
+                sound->PlayStream(kStadiumSoundIndex[info->stadium]);
+        }
+    }
+    if (challenge) {
+        const int index = m_pGame->m_historyChallengeIndex;
+        if (index >= 0 && index < kChallengeCount)
+            ApplyChallengeStart(HistoryChallengeMatchInfos[index][5], HistoryChallengeMatchInfos[index][6] != 0,
+                                kHumanHomeAway[index]);
+    }
+    if (m_pGame->m_bPenaltyShootOut && sound)
+        sound->PlaySFX(kSfxShootOut, 0, 0);
+    if (sound)
+        sound->ClearSoundList();
+    CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    if (m_pGame->m_specialMatchKind != 0 && info && !info->firstMatchTraining && tm)
+        tm->SetMatchState(MS_KICKOFF, &tm->GetTeam(0), 0, 0);
+    return true;
+}
+
+int CGSMatchPlaying::LoadingProgress() const {
+    // State steps, the mesh steps and the sound wait, as a share of the nominal total.
+    const int done = m_nStateLoadStep + m_nMeshLoadStep + nCount;
+    const int total = kStateSteps + 2 + kSoundWait + 1;
+    const int p = done * 100 / total;
+    return m_phase != PhaseLoading ? 100 : p > 100 ? 100 : p;
+}
+
+// ---- The frame --------------------------------------------------------------------------------
+
+void CGSMatchPlaying::RunReloadStep() {
+    char line[48];
+    std::snprintf(line, sizeof line, "interruption reload step %d", intSteps);
+    Log(line);
+    switch (intSteps) {
+    case -1:
+        m_nMeshLoadStep = 0;
+        m_nLoadingFrame = 0;
+        if (CMenuFactory* menus = m_pGame->GetMenuFactory())
+            menus->ReleaseMenuSprite(MENU_SPRITE_REPLAY);
+        m_pReplaySprite = nullptr;
+        // What the scene holds goes before it is built again.
+        if (s_pSceneLoader)
+            s_pSceneLoader->ReleaseMeshAndTex();
+        break;
+    case 0:
+        if (CMenuFactory* menus = m_pGame->GetMenuFactory())
+            menus->ChangeMenu(menus->m_currentMenu, 0, 0, 10);
+        if (s_pSceneLoader)
+            s_pSceneLoader->Reload();
+        m_nMeshLoadStep = 0;
+        break;
+    case 2:
+        while (!InitiaTexture()) {
+        }
+        break;
+    case 3:
+        while (!InitiaMeshData()) {
+        }
+        break;
+    case 4:
+        while (!InitiaOthers()) {
+        }
+        break;
+    case 5:
+        while (!InitiaMatrix()) {
+        }
+        break;
+    case 8:
+        if (m_pAIManager && !m_pAIManager->IsInReplay() && !m_pGame->m_bWatchingSavedReplay && CanPauseBeShown()) {
+            if (CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3()) {
+                mp->m_iPendingPause = 0;
+                mp->m_iPauseRequester = -1;
+                m_bPauseCountDown = false;
+            }
+            DoPause();
+        }
+        break;
+    case 9:
+        g_from_and_interrupt = false;
+        intSteps = kReloadFirst + 1;
+        return;
+    default:
+        break;
+    }
+    ++intSteps;
+}
+
+void CGSMatchPlaying::Update() {
+    if (g_from_and_interrupt) {
+        RunReloadStep();
+        return;
+    }
+    CProfile* profile = GetProfile();
+    if (profile)
+        profile->Clear();
+    if (profile)
+        profile->Begin("AI Totoal:");
+    CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
+    if (mp && mp->IsCurrentMPState(MPM3_LOADING)) {
+        mp->UpdateMPManager(m_pGame->GetTickTimeOffset());
+        return;
+    }
+    // The tuning editor's own step runs in the game object; while it is open the match waits.
+    if (VarsManager::m_bVarSettingIsActivated)
+        return;
+    if (m_phase == PhaseLoading)
+        return;
+    if (m_phase == PhasePaused) {
+        if (CMenuFactory* menus = m_pGame->GetMenuFactory()) {
+            const bool mayOperate = !mp || !m_bPauseCountDown || mp->m_bParent || mp->IsCurrentMPState(MPM3_RESULT);
+            if (mayOperate)
+                menus->UpdateMenu();
+        }
+        return;
+    }
+    UpdateRunning();
+    if (profile)
+        profile->End("AI Totoal:");
+}
+
+void CGSMatchPlaying::OpenPeriodEndMenu() {
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    if (m_pGame->m_bPenaltyShootOut) {
+        ChangeMenu(kMenuRematch, 0);
+        m_pGame->SetGameState(CGameState::GameStateMenu);
+        if (NewMatchInfo* info = SetUp()) {
+            for (int side = 0; side < 2; ++side)
+                for (int i = 0; i < NewMatchInfo::kSquadSize; ++i) {
+                    info->records[side][i] = NewMatchInfo::PlayerRecord{};
+                    info->injured[side][i] = 0;
+                }
+        }
+    } else {
+        if (menus)
+            menus->ChangeMenu(kMenuStatistics, 0, 0, 10);
+        if (CSoundManager* sound = m_pGame->GetSoundManager())
+            sound->PlaySFX(kSfxPeriodEnd, 1, 0);
+    }
+    m_phase = PhasePaused;
+}
+
+void CGSMatchPlaying::UpdateRunning() {
+    CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    const int state = MatchState();
+    if (tm && state == MS_PERIODOVER && tm->GetStepTimer() == 2) {
+        OpenPeriodEndMenu();
+        return;
+    }
+    CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
+    bool pausePressed = CGame::IsKeyReleased(KEY_CORNER_BUTTON) != 0 && !m_bPauseCountDown;
+    const bool mayPause = CanPauseBeShown();
+    if (m_bPauseCountDown && mp && m_nPauseCountDown > 0 && !mp->IsCurrentMPState(MPM3_SUB_MAIN) && mayPause) {
+        if (--m_nPauseCountDown == 0 && mp->m_bParent) {
+            if (m_nPauseRequester == mp->m_iAID) {
+                mp->SetPauseByParent(1);
+                DoPause();
+            } else {
+                mp->SendPauseMessage(m_nPauseRequester, 1);
+            }
+        }
+    }
+    if ((mp && mp->IsCurrentMPState(MPM3_SUB_MAIN)) || (m_pAIManager && m_pAIManager->IsPaused()))
+        pausePressed = false;
+    if (m_bTrainingMode) {
+        if (pausePressed) {
+            if (CSoundManager* sound = m_pGame->GetSoundManager()) {
+                sound->Pause(0);
+                sound->PlaySFX(kSfxPause, 0, 0);
+            }
+        }
+    } else if (!m_pGame->m_bRandomMatch && pausePressed && mayPause) {
+        if (mp) {
+            BeginPauseCountDown();
+            if (mp->m_bParent) {
+                m_nPauseRequester = mp->m_iAID;
+                mp->SendPauseMessage(mp->m_iAID, 2);
+            } else {
+                mp->SendPauseReq(false);
+            }
+        } else {
+            DoPause();
+            return;
+        }
+    } else if (state != MS_COACHINTERACTION && state != MS_DECISION) {
+        m_bCoachGestureDone = false;
+    }
+    if (m_pAIManager && !m_pAIManager->IsInReplay() && m_pGame->m_bWatchingSavedReplay && m_nReplayViewMode != 2 && tm) {
+        if (m_pCamera) {
+            m_pCamera->m_modeStack[0] = 1;
+            m_pCamera->m_modeDepth = 1;
+        }
+        tm->Status().matchState = MS_PLAY;
+        m_pAIManager->StartReplay(0);
+        m_nReplayViewMode = 2;
+    }
+    // No scene keeps highlights yet: the half-time highlights go straight to the period's end.
+    if (!m_bHighlightsShown && state == MS_HIGHLIGHTS && tm)
+        tm->SetMatchState(MS_PERIODOVER, nullptr, -1, -1);
+    if (m_pAIManager && m_pAIManager->IsInReplay()) {
+        // The replay controls are not built: the replay draws and ends by itself.
+    } else {
+        if (CTouchScreen* ts = m_pGame->GetTouchScreen())
+            ts->Update(state == MS_THROWIN ? 2 : 0);
+        m_nTipsState = state == MS_THROWIN && CameraMode() == 5 ? (m_nTipsState == 0 ? 1 : m_nTipsState) : 0;
+        if (m_pAIManager) {
+            m_pAIManager->Update(1);
+            ++m_nTicks;
+        }
+    }
+}
+
+bool CGSMatchPlaying::CanPauseBeShown() {
+    const int state = MatchState();
+    if (PauseForbidden(state) || CameraMode() == 10 || m_nReplayViewMode != 0)
+        return false;
+    CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    if ((state == MS_GOAL || state == MS_GOALKICK) && tm && tm->Status().placementState == 1)
+        return false;
+    return true;
+}
+
+void CGSMatchPlaying::DoPause() {
+    m_phase = PhasePaused;
+    if (CSoundManager* sound = m_pGame->GetSoundManager()) {
+        sound->Pause(0);
+        sound->PlaySFX(kSfxPause, 0, 0);
+    }
+    ChangeMenu(kMenuPause, 0);
+    if (!CMultiPlayerManager3::GetMultiPlayerManager3() && m_pAIManager)
+        m_pAIManager->SetPaused(1, 0);
+}
+
+void CGSMatchPlaying::ShowHistoryChallengeInfo() {
+    m_phase = PhasePaused;
+    if (CMenuFactory* menus = m_pGame->GetMenuFactory()) {
+        menus->m_nMode = kConfirmChallengeResult;
+        menus->ChangeMenu(kMenuConfirm, 0, 0, 10);
+    }
+    if (CSoundManager* sound = m_pGame->GetSoundManager())
+        sound->StopBGM();
+    if (m_pAIManager)
+        m_pAIManager->SetPaused(1, 0);
+}
+
+void CGSMatchPlaying::BeginPauseCountDown() {
+    m_bPauseCountDown = true;
+    m_nPauseCountDown = kPauseCountDownSeconds * m_pGame->GetFpsModify();
+}
+
+void CGSMatchPlaying::StartReplay() {
+    if (m_pAIManager && m_pAIManager->IsInReplay())
+        m_pAIManager->EndReplay();
+}
+
+bool CGSMatchPlaying::IsShowingPause() {
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    return m_phase == PhasePaused && menus && menus->m_currentMenu == kMenuPause;
+}
+
+// ---- Drawing ----------------------------------------------------------------------------------
+
+void CGSMatchPlaying::UpdateCamera() {
+    GL3DCamera* camera = m_pGame->GetGLCamera();
+    const int mode = CameraMode();
+    const bool close = MatchState() == MS_REPOSITION || mode == 24 || mode == 34;
+    camera->SetNearFarPlane(close ? kNearPlaneClose : kNearPlane, kFarPlane);
+    if (!m_pCamera)
+        return;
+    const M3DXVector3 eye = m_pCamera->GetEyePos();
+    const M3DXVector3 target = m_pCamera->GetLookAtPos();
+    if (g_pGL) {
+        g_pGL->glMatrixMode(GL_MODELVIEW);
+        g_pGL->glLoadIdentity();
+    }
+    camera->SetLookAt({eye.x, eye.y, eye.z}, {target.x, target.y, target.z});
+}
+
+void CGSMatchPlaying::Render() {
+    if (m_nLoadingFrame < 7)
+        ++m_nLoadingFrame;
+    else
+        m_nLoadingFrame = 0;
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    // Loading and the interruption reload show only the loading screen.
+    if (m_phase == PhaseLoading || g_from_and_interrupt) {
+        if (menus)
+            menus->PaintMenu();
+        return;
+    }
+    UpdateCamera();
+    if (g_pGL) {
+        GlRenderer* renderer = m_pGame->GetGLRender();
+        renderer->BeginRender();
+        g_pGL->glClearColorx(0, 0x4000, 0, 0x10000);
+        g_pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        g_pGL->glDisable(GL_CULL_FACE);
+        g_pGL->glDisable(GL_BLEND);
+        g_pGL->glDisable(GL_ALPHA_TEST);
+        m_PlayGround.DrawPlayGround(false);
+        if (m_pAIManager)
+            m_pAIManager->Render();
+        renderer->EndRender();
+    }
+    if (m_phase == PhasePaused && menus)
+        menus->PaintMenu();
+}

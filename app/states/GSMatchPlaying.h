@@ -1,0 +1,180 @@
+// The match-playing state: loads a match over several frames, runs it frame by frame through a fixed
+// order of gates (interruption reload, multiplayer loading, tuning editor, pause, period end, tick).
+#pragma once
+
+#include "app/GameState.h"
+#include "engine/texture/M3DTextureManager.h"
+#include "present/MatchPlayingState.h"
+#include "present/PlayGround.h"
+
+class ASprite;
+class CAIManager;
+class CM3DDevice2;
+class CMenu;
+class CZQCamera;
+struct NewMatchInfo;
+struct TeamShareStatus;
+
+// The scene's loading hooks (meshes and textures a piece per call, the reset and release of a reload).
+// The scene installs one; without it there is no scene: loading finishes at the first call.
+class IMatchSceneLoader {
+public:
+    virtual ~IMatchSceneLoader() = default;
+    // 0 once everything is loaded, any other value while pieces remain.
+    virtual int LoadMeshAndTexture(CM3DTextureManager* textures) = 0;
+    // Frees every mesh and texture of the scene; safe to call on a scene that holds none.
+    virtual void ReleaseMeshAndTex() = 0;
+    // Resets the scene for a reload and builds its bodies again (the second and fourth steps).
+    virtual void Reload() = 0;
+};
+
+class CGSMatchPlaying : public CGameState, public IMatchPlayingState {
+public:
+    static constexpr int kMenuPause = 1;
+    static constexpr int kMenuCheat = 21;
+    static constexpr int kMenuStatistics = 26;
+    static constexpr int kMenuRematch = 50;
+    static constexpr int kMenuConfirm = 109;
+    static constexpr int kConfirmChallengeResult = 70;
+    static constexpr int kMenuLoading = 128;
+    static constexpr int kStateSteps = 6;
+    // InitiaSound returns 0 while its counter's old value is at most this: 207 calls in all.
+    static constexpr int kSoundWait = 205;
+    static constexpr int kSfxPause = 379;
+    static constexpr int kSfxPeriodEnd = 78;
+    static constexpr int kSfxShootOut = 49;
+    static constexpr int kPauseCountDownSeconds = 9;
+    static constexpr int kNearPlaneClose = 196;
+    static constexpr int kNearPlane = 655;
+    static constexpr int kFarPlane = 1310720;
+    static constexpr int kClockPerMinute = 12000;
+    static constexpr int kChallengeCount = 22;
+    static constexpr int kMaxStadium = 16;
+    // The reload after an interruption runs intSteps from kReloadFirst to kReloadLast.
+    static constexpr int kReloadFirst = -5;
+    static constexpr int kReloadLast = 9;
+    static constexpr int kStadiumTextureMax = 6;
+
+    // Takes the device, camera and simulation of the game, creates the tuning table when missing,
+    // unpauses the simulation and makes the loading menu current.
+    explicit CGSMatchPlaying(CGame* game);
+    ~CGSMatchPlaying() override;
+
+    bool InitiaState() override;
+    bool InitiaTexture() override;
+    bool InitiaMeshData() override;
+    bool InitiaOthers() override;
+    bool InitiaMatrix() override;
+    bool InitiaSound() override;
+    void Release() override {}
+    void Update() override;
+    void Render() override;
+
+    // IMatchPlayingState.
+    bool CanPauseBeShown() override;
+    void DoPause() override;
+    void BeginPauseCountDown() override;
+    void CancelPauseCountDown() override { m_bPauseCountDown = false; }
+    bool IsHalfTimeHighlights() override { return m_bHighlightsShown; }
+    // Ends the running replay (the replay controls are not built: the match carries on).
+    void StartReplay() override;
+    void SetPauseId(int id) override { m_nPauseRequester = id; }
+    bool IsShowingPause() override;
+    bool IsPauseCountDownRunning() override { return m_bPauseCountDown; }
+    int GetTrainingPanelState() override { return 0; }
+
+    // The lost history challenge's result: the confirmation menu (109) in mode 70 over the paused match.
+    void ShowHistoryChallengeInfo();
+    // The camera and the projection of the frame: near plane 196 in match state 19 and camera modes
+    // 24 and 34, else 655; far plane 1310720.
+    void UpdateCamera();
+    // A random match for the start-up flag: random teams 0-207, stadium 0-15, fine weather, day or night.
+    void InitRandomMatch();
+    // The reload step of an interruption; see Update.
+    void RunReloadStep();
+    // A history challenge's start: period and clock of the start minute, the camera back to play,
+    // then a goal kick for the user's side (restart) or a kick-off (team 0 at minutes 0 and 90, else
+    // the user's side).
+    void ApplyChallengeStart(int minute, bool restart, int humanSide);
+
+    // Pure rules, tested by tables.
+    // The stadium texture names of stadium (0-16) into names (at most kStadiumTextureMax); the count.
+    static int StadiumTextureNames(int stadium, int weather, int dayNight, char names[][40]);
+    // The rim-light slot that envmapId fills: itself in 0-5, -1 (none) outside.
+    static int RimLightSlot(int envmapId) { return envmapId >= 0 && envmapId <= 5 ? envmapId : -1; }
+    // The attack-and-defence level after a step left or right, within 0-4.
+    static int OnItemMoveLeft(int level) { return level >= 5 ? 4 : level - 1 < 0 ? 0 : level - 1; }
+    static int OnItemMoveRight(int level) { return level >= 3 ? 4 : level + 1 < 0 ? 0 : level + 1; }
+    // Whether the clock has reached the regular end of its period while stoppage time is on.
+    // In challenge 5 during period 2 the stoppage word becomes 36000 first.
+    static bool IsExtraTime(TeamShareStatus& status, bool challenge5);
+    // The period a challenge starting at minute belongs to: 1 below 45, 2 below 90, 3 below 105,
+    // 4 below 120, else 5.
+    static int ChallengePeriod(int minute);
+    // The caption sprite's language code: EN for a language outside 0-6.
+    static const char* CaptionCode(int language);
+    // Draws wind and temperature for weather (0-2; another reads as fine).
+    static void DrawWindTemperature(int weather, int& wind, int& temperature);
+    // Brings a set-up from outside into range: weather outside 0-2 and stadium outside 0-16 become 0,
+    // a challenge outside 0-21 is cancelled; one log line each. The number of fields changed.
+    static int SanitiseSetUp(NewMatchInfo& info, const char* source);
+
+    // Installs the scene's loader (not owned; null: no scene).
+    static void SetSceneLoader(IMatchSceneLoader* loader) { s_pSceneLoader = loader; }
+
+    CM3DTextureManager m_textures;
+    CPlayGround m_PlayGround;
+    CM3DDevice2* m_pDevice;
+    CZQCamera* m_pCamera;
+    CAIManager* m_pAIManager;
+    CMenu* m_pLoadingMenu = nullptr;
+    ASprite* m_pArrowSprite = nullptr;
+    ASprite* m_pCaptionSprite = nullptr;
+    ASprite* m_pPadButtonSprite = nullptr;
+    ASprite* m_pReplaySprite = nullptr; // the factory's slot 5, not owned
+
+    bool m_bTrainingMode = false;
+    bool m_bCoachGestureDone = false;
+    bool m_bCheatMenuOpen = false;
+    bool m_bHighlightsShown = false;
+    bool m_bHighlightsAllowed = true;
+    bool m_bPauseCountDown = false;
+    int m_nPauseCountDown = 0;
+    int m_nPauseRequester = -1;
+    int m_nMeshLoadStep = 0;
+    int m_nStateLoadStep = 0;
+    int m_nLoadingFrame = 0;
+    int m_nReplayViewMode = 0;
+    int m_nReplayFadeStep = -1;
+    int m_nWind = 0;
+    int m_nTemperature = 0;
+    int m_nTipsState = 0;
+    int m_nPlayerSpeed = 0;
+    int m_nTeamFlagIndex[2] = {};
+    bool m_bTimeCommentSpoken[7] = {};
+    // Simulation updates run by this state's Update (the matchplay tool's ticks field).
+    int m_nTicks = 0;
+
+private:
+    // The loading progress the loading menu shows, 0-100.
+    int LoadingProgress() const;
+    void OpenPeriodEndMenu();
+    void UpdateRunning();
+    void FreeSprites();
+    void ChangeMenu(int id, int focus);
+    int MatchState() const;
+    int CameraMode() const;
+    NewMatchInfo* SetUp() const;
+
+    static IMatchSceneLoader* s_pSceneLoader;
+    friend class CLoadingMenu;
+};
+
+// The loading menu (128) the match shows while it loads: background, title, a progress bar and the
+// spinner. Registered in the factory's maker table by RegisterMatchMenus.
+void RegisterMatchMenus();
+
+// Step counters the state keeps across its objects: the sound step's wait counter and the help flag
+// the loading menu reads.
+extern int nCount;
+extern bool isHelp;

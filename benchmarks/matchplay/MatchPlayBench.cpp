@@ -1,0 +1,161 @@
+// The match state's costs: the slowest frame of a whole match load, the state's own Update run 8 times
+// (speed index 3) with the simulation's idle actors, and a computer-against-computer frame at speed
+// index 3 (8 updates, then the match drawn at 1024x600 and finished) against half the 28.6 ms budget.
+#include "app/Game.h"
+#include "app/Global.h"
+#include "app/states/GSMatchPlaying.h"
+#include "core/Folders.h"
+#include "core/PlatformServices.h"
+#include "core/StringInGame.h"
+#include "engine/gl/OpenGLESContext.h"
+#include "match/AIManager.h"
+#include "match/Device.h"
+#include "menus/MenuFactory.h"
+#include "platform/Screen.h"
+#include "tests/support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+extern bool g_from_and_interrupt;
+
+namespace {
+
+// One game on the real context for the whole program, as in the game.
+struct MatchGame {
+    MatchGame() {
+        // The game's log would bury the results: it goes to standard error.
+        SetDebugLogSink(stderr);
+        Folders::SetData(data.path().string());
+        Folders::SetAssets(ELEVEN_ASSETS_DIR);
+        if (!Screen::instance().init())
+            return;
+        g_pGL = new OpenGLES::OpenGLES1::OpenGLES11Context();
+        game = std::make_unique<CGame>();
+        game->Initialize();
+        game->InitFont();
+        global = std::make_unique<CGlobal>(game.get());
+        SetGlobal(global.get());
+        StringInGame::Load(0);
+        RegisterFrontEndMenus();
+        RegisterMatchMenus();
+        game->SetMenuFactory(std::make_unique<CMenuFactory>(game->GetMenuHost(), game->GetM3DDevice2()));
+        CMenuFactory* menus = game->GetMenuFactory();
+        menus->LoadResource();
+        while (menus->LoadMenus()) {
+        }
+        g_from_and_interrupt = false;
+        game->m_bRandomMatch = false;
+        ok = true;
+    }
+    // Starts a new match and runs frames (update and paint) until it has loaded; the slowest frame's
+    // milliseconds (and its number in worstFrame).
+    double LoadMatch(bool computerBothSides) {
+        game->SetGameState(CGameState::GameStateMenu);
+        game->Update();
+        game->GetAIManager()->GetDevice()->GetNewMatchInfo().careerStatus = computerBothSides ? 2 : 0;
+        game->SetGameState(CGameState::GameStateMatchPlaying);
+        double worst = 0;
+        for (int frame = 0; frame < 1000; ++frame) {
+            const auto t0 = std::chrono::steady_clock::now();
+            game->Update();
+            game->Paint();
+            g_pGL->glFinish();
+            const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - t0;
+            if (ms.count() > worst) {
+                worst = ms.count();
+                worstFrame = frame + 1;
+            }
+            auto* match = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState());
+            if (match && match->m_phase != CGameState::PhaseLoading)
+                break;
+        }
+        return worst;
+    }
+    CGSMatchPlaying* Match() const { return dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState()); }
+
+    int worstFrame = 0;
+    TempDir data{"bench-matchplay"};
+    std::unique_ptr<CGame> game;
+    std::unique_ptr<CGlobal> global;
+    bool ok = false;
+};
+
+MatchGame& Game() {
+    static MatchGame* s_game = new MatchGame(); // lives to the end of the program, as the game does
+    return *s_game;
+}
+
+// A whole load per iteration (aim: every frame under 100 ms). Counters: the slowest frame of the first
+// load, which also pays for llvmpipe compiling its texture paths, and of the later loads, with the
+// number of the frame each came in.
+void BM_WorstLoadingFrame(benchmark::State& state) {
+    MatchGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no OpenGL ES 1.1 context");
+        return;
+    }
+    double first = -1, later = 0;
+    int firstFrame = 0, laterFrame = 0;
+    for (auto _ : state) {
+        const double ms = g.LoadMatch(false);
+        if (first < 0) {
+            first = ms;
+            firstFrame = g.worstFrame;
+        } else if (ms > later) {
+            later = ms;
+            laterFrame = g.worstFrame;
+        }
+    }
+    state.counters["first_load_worst_ms"] = first;
+    state.counters["first_load_worst_frame"] = firstFrame;
+    state.counters["later_loads_worst_ms"] = later;
+    state.counters["later_loads_worst_frame"] = laterFrame;
+}
+BENCHMARK(BM_WorstLoadingFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The state's own Update, 8 times as speed index 3 runs it; the simulation ticks its idle actors.
+void BM_StateUpdateAtSpeed3(benchmark::State& state) {
+    MatchGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no OpenGL ES 1.1 context");
+        return;
+    }
+    g.LoadMatch(true);
+    CGSMatchPlaying* match = g.Match();
+    if (!match) {
+        state.SkipWithError("no match state");
+        return;
+    }
+    for (auto _ : state)
+        for (int i = 0; i < 8; ++i)
+            match->Update();
+}
+BENCHMARK(BM_StateUpdateAtSpeed3)->Unit(benchmark::kMicrosecond);
+
+// One computer-against-computer frame at speed index 3: the game's update (8 state updates) and its
+// paint at 1024x600, finished. Aim: at most 14.3 ms.
+void BM_ComputerFrameAtSpeed3(benchmark::State& state) {
+    MatchGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no OpenGL ES 1.1 context");
+        return;
+    }
+    g.LoadMatch(true);
+    g.game->GetAIManager()->SetCvCUpdateRatio(8);
+    if (!g.Match() || g.game->GetAIManager()->GetCvCUpdateRatio() != 8) {
+        state.SkipWithError("no computer-against-computer match at speed index 3");
+        return;
+    }
+    for (auto _ : state) {
+        g.game->Update();
+        g.game->Paint();
+        g_pGL->glFinish();
+    }
+}
+BENCHMARK(BM_ComputerFrameAtSpeed3)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,113 @@
+// build/bin/matchplay as the maintainers run it: the per-frame lines, determinism, keys, the
+// interruption, the computer-against-computer speed and the command line's refusals.
+#include "tests/support/GameRun.h"
+#include "tests/support/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Line {
+    int frame = 0, word = -1, state = -1, period = -1, cam = -1, ticks = -1;
+    long long clock = -1;
+};
+
+std::vector<Line> Lines(const std::string& out) {
+    std::vector<Line> lines;
+    std::istringstream in(out);
+    for (std::string text; std::getline(in, text);) {
+        Line l;
+        if (std::sscanf(text.c_str(), "frame=%d word=%d state=%d period=%d clock=%lld cam=%d ticks=%d", &l.frame,
+                        &l.word, &l.state, &l.period, &l.clock, &l.cam, &l.ticks) == 7)
+            lines.push_back(l);
+    }
+    return lines;
+}
+
+int RunMatchPlay(const std::string& args, std::string& out) {
+    return RunToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, args, out);
+}
+
+} // namespace
+
+TEST(MatchPlayTool, PrintsALineAFrameAndLoadsInFrame213) {
+    std::string out;
+    ASSERT_EQ(RunMatchPlay("--frames 220", out), 0);
+    const std::vector<Line> lines = Lines(out);
+    ASSERT_EQ(lines.size(), 220u) << out.substr(0, 400);
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].frame, static_cast<int>(i) + 1);
+    // No scene yet: six state frames, the scene's one call, then the sound step's 206 waits.
+    EXPECT_EQ(lines[211].word, 0);
+    EXPECT_EQ(lines[212].word, 1);
+    EXPECT_EQ(lines[212].ticks, 1);
+    EXPECT_EQ(lines[211].ticks, 0);
+}
+
+TEST(MatchPlayTool, SameArgumentsPrintTheSameBytes) {
+    std::string a, b, c;
+    const std::string args = "--home 3 --away 7 --stadium 14 --weather 2 --night --seed 9 --frames 240";
+    ASSERT_EQ(RunMatchPlay(args, a), 0);
+    ASSERT_EQ(RunMatchPlay(args, b), 0);
+    EXPECT_EQ(a, b);
+    ASSERT_EQ(RunMatchPlay("--random --seed 4 --frames 30", c), 0);
+    EXPECT_EQ(Lines(c).size(), 30u);
+}
+
+TEST(MatchPlayTool, CornerKeyPausesAndInterruptionReloadsForFifteenFrames) {
+    std::string out;
+    // Kind 1 starts in play with a kick-off, where the pause may show (the walk-out forbids it).
+    ASSERT_EQ(RunMatchPlay("--kind 1 --frames 240 --key 0x100000@225", out), 0);
+    std::vector<Line> lines = Lines(out);
+    ASSERT_EQ(lines.size(), 240u);
+    EXPECT_EQ(lines[224].word, 1) << "held this frame";
+    EXPECT_EQ(lines[225].word, 2) << "released the next: paused";
+    EXPECT_EQ(lines[239].ticks, 0);
+
+    ASSERT_EQ(RunMatchPlay("--frames 250 --interrupt 230", out), 0);
+    lines = Lines(out);
+    ASSERT_EQ(lines.size(), 250u);
+    for (int f = 230; f < 244; ++f)
+        EXPECT_EQ(lines[f - 1].ticks, 0) << f;
+    // Fifteen reload frames; the walk-out forbids the pause, so the match runs on.
+    EXPECT_EQ(lines[244].word, 1);
+    EXPECT_EQ(lines[245].ticks, 1);
+    // After a kick-off it ends paused.
+    ASSERT_EQ(RunMatchPlay("--kind 1 --frames 250 --interrupt 230", out), 0);
+    lines = Lines(out);
+    ASSERT_EQ(lines.size(), 250u);
+    // Frames 230-244 run steps -5 to 9; step 8 (frame 243) opens the pause.
+    EXPECT_EQ(lines[241].word, 1);
+    EXPECT_EQ(lines[242].word, 2);
+    EXPECT_EQ(lines[249].word, 2);
+}
+
+TEST(MatchPlayTool, ComputerAgainstComputerAtSpeedThreeRunsEightTicksAFrame) {
+    std::string out;
+    ASSERT_EQ(RunMatchPlay("--control 2 --speed 3 --frames 216", out), 0);
+    const std::vector<Line> lines = Lines(out);
+    ASSERT_EQ(lines.size(), 216u);
+    EXPECT_EQ(lines[212].ticks, 1) << "the loading frame's own update";
+    EXPECT_EQ(lines[214].ticks, 8);
+}
+
+TEST(MatchPlayTool, BadArgumentsPrintUsageAndExitTwo) {
+    for (const char* args : {"--home", "--home x", "--stadium 17", "--weather 3", "--control 3", "--speed 4",
+                             "--challenge 22", "--key 5", "--key 0@3", "--key 0x10@-1", "--frames -1", "--bogus 1",
+                             "--seed 1.5"}) {
+        std::string out;
+        EXPECT_EQ(RunToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, args, out, true), 2) << args;
+        EXPECT_NE(out.find("usage: matchplay"), std::string::npos) << args;
+    }
+}
+
+TEST(MatchPlayTool, NoDisplayIsOneLineAndExitOne) {
+    std::string out;
+    const int status = RunToolAt(std::string("SDL_VIDEODRIVER=none ") + ELEVEN_MATCHPLAY_TOOL, "--frames 3", out);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out, "") << "nothing on stdout";
+}

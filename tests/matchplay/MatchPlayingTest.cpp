@@ -1,0 +1,452 @@
+// The match-playing state inside a whole game: loading frame counts, the update gates, pause, period
+// end, the interruption reload, the camera planes, and the game object's paths into the real state.
+#include "app/AppPlaybook.h"
+#include "app/Game.h"
+#include "app/input/KeyBits.h"
+#include "app/input/Keypad.h"
+#include "app/states/GSMatchPlaying.h"
+#include "engine/texture/M3DTexture2.h"
+#include "match/AIManager.h"
+#include "match/Device.h"
+#include "match/TeamManager.h"
+#include "menus/Menu.h"
+#include "menus/MenuFactory.h"
+#include "present/MatchRecovery.h"
+#include "present/ZQCamera.h"
+#include "tests/support/GameSurface.h"
+#include "tuning/VarsManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+extern bool g_from_and_interrupt;
+
+namespace {
+
+// A scene whose loader needs a set number of calls, with bodies it makes on reload and frees on release.
+class CountingScene : public IMatchSceneLoader {
+public:
+    explicit CountingScene(int calls) : m_calls(calls) {}
+    ~CountingScene() override { ReleaseMeshAndTex(); }
+    int LoadMeshAndTexture(CM3DTextureManager*) override { return ++m_made < m_calls ? 1 : 0; }
+    void ReleaseMeshAndTex() override {
+        delete[] m_pBodies;
+        m_pBodies = nullptr;
+        ++m_releases;
+    }
+    // A reload on live bodies would leak them: the state must release first.
+    void Reload() override {
+        EXPECT_EQ(m_pBodies, nullptr) << "reload over live bodies";
+        m_pBodies = new int[64];
+    }
+    int m_calls;
+    int m_made = 0;
+    int m_releases = 0;
+    int* m_pBodies = nullptr;
+};
+
+class MatchPlaying : public GameSurface {
+protected:
+    void SetUp() override {
+        GameSurface::SetUp();
+        g_from_and_interrupt = false;
+        RegisterFrontEndMenus();
+        RegisterMatchMenus();
+        auto factory = std::make_unique<CMenuFactory>(m_game->GetMenuHost(), m_game->GetM3DDevice2());
+        while (factory->LoadMenus()) {
+        }
+        m_game->SetMenuFactory(std::move(factory));
+        m_game->m_bRandomMatch = false;
+        // The game's first state is the maker logo; the match replaces it.
+        m_game->Update();
+    }
+    void TearDown() override {
+        CGSMatchPlaying::SetSceneLoader(nullptr);
+        g_from_and_interrupt = false;
+        GameSurface::TearDown();
+    }
+    CGSMatchPlaying* State() const { return dynamic_cast<CGSMatchPlaying*>(m_game->GetCurrenState()); }
+    // Asks for the match and runs frames until it has loaded; the number of the frame it loaded in.
+    int StartMatch(int maxFrames = 400) {
+        m_game->SetGameState(CGameState::GameStateMatchPlaying);
+        for (int frame = 1; frame <= maxFrames; ++frame) {
+            m_game->Update();
+            if (State() && State()->m_phase != CGameState::PhaseLoading)
+                return frame;
+        }
+        return -1;
+    }
+    CTeamManager* Teams() const { return m_game->GetAIManager()->GetTeamManager(); }
+    int CurrentMenu() const { return m_game->GetMenuFactory()->m_currentMenu; }
+    void PressAndReleaseCorner() {
+        m_game->GetKeypad()->SetPending(KEY_CORNER_BUTTON, true);
+        m_game->Update();
+        m_game->GetKeypad()->SetPending(KEY_CORNER_BUTTON, false);
+        m_game->Update();
+    }
+};
+
+} // namespace
+
+TEST_F(MatchPlaying, LoadsInFrameSixPlusSceneCallsPlus206AndRunsOneUncountedUpdate) {
+    for (int sceneCalls : {1, 8}) {
+        CountingScene scene(sceneCalls);
+        CGSMatchPlaying::SetSceneLoader(&scene);
+        const int frame = StartMatch();
+        EXPECT_EQ(frame, 6 + sceneCalls + 206) << sceneCalls;
+        ASSERT_NE(State(), nullptr);
+        EXPECT_EQ(State()->m_phase, CGameState::PhaseRunning);
+        EXPECT_EQ(State()->m_nTicks, 1) << "the loading frame runs Update once";
+        EXPECT_EQ(State()->m_frameCounter, 0) << "that Update is not counted";
+        m_game->Update();
+        EXPECT_EQ(State()->m_frameCounter, 1);
+        EXPECT_EQ(State()->m_nTicks, 2);
+        // Leave the match so the next case starts a fresh state.
+        m_game->SetGameState(CGameState::GameStateMenu);
+        m_game->Update();
+        CGSMatchPlaying::SetSceneLoader(nullptr);
+    }
+}
+
+TEST_F(MatchPlaying, ConstructionShowsLoadingMenuAndCreatesTheTuningTable) {
+    if (VarsManager::m_pVarMngr) {
+        delete VarsManager::m_pVarMngr;
+        VarsManager::m_pVarMngr = nullptr;
+    }
+    m_game->SetGameState(CGameState::GameStateMatchPlaying);
+    m_game->Update();
+    ASSERT_NE(State(), nullptr);
+    EXPECT_EQ(CurrentMenu(), CGSMatchPlaying::kMenuLoading);
+    EXPECT_NE(State()->m_pLoadingMenu, nullptr);
+    EXPECT_NE(VarsManager::m_pVarMngr, nullptr);
+    // The loading menu never leaves by itself; its back leads nowhere unless it is shown as help.
+    for (int i = 0; i < 20; ++i)
+        m_game->Update();
+    State()->m_pLoadingMenu->GoBack();
+    EXPECT_EQ(CurrentMenu(), CGSMatchPlaying::kMenuLoading);
+    isHelp = true;
+    State()->m_pLoadingMenu->GoBack();
+    EXPECT_EQ(CurrentMenu(), 0);
+    isHelp = false;
+}
+
+TEST_F(MatchPlaying, RandomMatchEndsTheStateStepInItsFirstCall) {
+    m_game->m_bRandomMatch = true;
+    m_game->SetGameState(CGameState::GameStateMatchPlaying);
+    m_game->Update();
+    ASSERT_NE(State(), nullptr);
+    EXPECT_EQ(State()->m_nStateLoadStep, CGSMatchPlaying::kStateSteps);
+    EXPECT_GE(State()->m_loaderStep, 2) << "the texture step ran in the same frame";
+    const NewMatchInfo& info = m_game->GetAIManager()->GetDevice()->GetNewMatchInfo();
+    for (int side = 0; side < 2; ++side) {
+        EXPECT_GE(info.teamId[side], 0);
+        EXPECT_LE(info.teamId[side], 207);
+    }
+    EXPECT_LE(info.stadium, 15);
+    EXPECT_EQ(info.weather, 0);
+    EXPECT_GE(State()->m_nWind, 1);
+    EXPECT_LE(State()->m_nWind, 4);
+    EXPECT_GE(State()->m_nTemperature, 10);
+    EXPECT_LE(State()->m_nTemperature, 30);
+}
+
+TEST_F(MatchPlaying, SecondTextureStepWithTexturesHeldKeepsThem) {
+    ASSERT_GT(StartMatch(), 0);
+    static const unsigned short kPixel[4] = {};
+    State()->m_textures.Attach(new CM3DTexture2(kPixel, 2, 2, "held.pvr", GL_RGB, GL_UNSIGNED_SHORT_5_6_5, GL_LINEAR,
+                                                GL_LINEAR, MIPMAP_NONE));
+    const int held = State()->m_textures.GetTextureCount();
+    EXPECT_TRUE(State()->InitiaTexture());
+    EXPECT_EQ(State()->m_textures.GetTextureCount(), held);
+}
+
+TEST_F(MatchPlaying, SetUpFromOutsideIsBroughtIntoRange) {
+    struct Case {
+        int weather, stadium, challenge;
+        int wantWeather, wantStadium, wantChallenge, changed;
+    } cases[] = {
+        {2, 16, 21, 2, 16, 21, 0},
+        {3, 0, 255, 0, 0, 255, 1},
+        {-1, 17, 22, 0, 0, 255, 3},
+        {0, -4, 254, 0, 0, 255, 2},
+    };
+    for (const Case& c : cases) {
+        NewMatchInfo info;
+        info.weather = c.weather;
+        info.stadium = static_cast<int16_t>(c.stadium);
+        info.challenge = static_cast<uint8_t>(c.challenge);
+        EXPECT_EQ(CGSMatchPlaying::SanitiseSetUp(info, "test"), c.changed) << c.weather << "/" << c.stadium;
+        EXPECT_EQ(info.weather, c.wantWeather);
+        EXPECT_EQ(info.stadium, c.wantStadium);
+        EXPECT_EQ(info.challenge, c.wantChallenge);
+    }
+    // A language without a caption sprite of its own uses the English one.
+    for (int language : {-1, 7, 15, 16})
+        EXPECT_STREQ(CGSMatchPlaying::CaptionCode(language), "EN") << language;
+    EXPECT_STREQ(CGSMatchPlaying::CaptionCode(6), "CN");
+}
+
+TEST_F(MatchPlaying, ResumeFlagWithoutSnapshotIsClearedAndTheMatchStartsFresh) {
+    m_game->m_bResumeMatch = true;
+    ASSERT_GT(StartMatch(), 0);
+    EXPECT_FALSE(m_game->m_bResumeMatch);
+}
+
+TEST_F(MatchPlaying, ComputerAgainstComputerAtSpeedThreeRunsEightUpdatesAndOneDuringReplay) {
+    m_game->GetAIManager()->GetDevice()->GetNewMatchInfo().careerStatus = 2;
+    ASSERT_GT(StartMatch(), 0);
+    m_game->GetAIManager()->SetCvCUpdateRatio(8);
+    int ticks = State()->m_nTicks, counted = State()->m_frameCounter;
+    m_game->Update();
+    EXPECT_EQ(State()->m_nTicks - ticks, 8);
+    EXPECT_EQ(State()->m_frameCounter - counted, 8);
+    m_game->GetAIManager()->StartReplay(0);
+    counted = State()->m_frameCounter;
+    m_game->Update();
+    EXPECT_EQ(State()->m_frameCounter - counted, 1);
+    m_game->GetAIManager()->EndReplay();
+}
+
+TEST_F(MatchPlaying, GatesStopTheFrameBeforeTheTick) {
+    ASSERT_GT(StartMatch(), 0);
+    const int ticks = State()->m_nTicks;
+    VarsManager::m_bVarSettingIsActivated = true;
+    m_game->Update();
+    VarsManager::m_bVarSettingIsActivated = false;
+    EXPECT_EQ(State()->m_nTicks, ticks) << "the tuning editor holds the match";
+    State()->m_phase = CGameState::PhasePaused;
+    m_game->Update();
+    EXPECT_EQ(State()->m_nTicks, ticks) << "a paused match only runs its menu";
+    State()->m_phase = CGameState::PhaseRunning;
+    m_game->Update();
+    EXPECT_EQ(State()->m_nTicks, ticks + 1);
+}
+
+TEST_F(MatchPlaying, CornerButtonReleasePausesUnlessPauseIsRefused) {
+    ASSERT_GT(StartMatch(), 0);
+    Teams()->Status().matchState = MS_PLAY;
+    PressAndReleaseCorner();
+    EXPECT_EQ(State()->m_phase, CGameState::PhasePaused);
+    EXPECT_EQ(CurrentMenu(), CGSMatchPlaying::kMenuPause);
+    EXPECT_TRUE(m_game->GetAIManager()->IsPaused());
+
+    // In the walk-out the key is ignored.
+    State()->m_phase = CGameState::PhaseRunning;
+    m_game->GetAIManager()->SetPaused(0, 0);
+    Teams()->Status().matchState = MS_WALKOUT;
+    PressAndReleaseCorner();
+    EXPECT_EQ(State()->m_phase, CGameState::PhaseRunning);
+    // While the start-up random match plays, too.
+    Teams()->Status().matchState = MS_PLAY;
+    m_game->m_bRandomMatch = true;
+    PressAndReleaseCorner();
+    EXPECT_EQ(State()->m_phase, CGameState::PhaseRunning);
+}
+
+TEST_F(MatchPlaying, PauseMayShowOnlyInPlayPhases) {
+    ASSERT_GT(StartMatch(), 0);
+    CGSMatchPlaying* s = State();
+    struct Case {
+        int state, placement, camera, replayView;
+        bool allowed;
+    } cases[] = {
+        {1, 0, 1, 0, true},   {4, 1, 1, 0, true},   {10, 0, 1, 0, false}, {11, 0, 1, 0, false},
+        {13, 0, 1, 0, false}, {14, 0, 1, 0, false}, {15, 0, 1, 0, false}, {16, 0, 1, 0, false},
+        {17, 0, 1, 0, false}, {18, 0, 1, 0, false}, {19, 0, 1, 0, true},  {1, 0, 10, 0, false},
+        {2, 1, 1, 0, false},  {5, 1, 1, 0, false},  {5, 3, 1, 0, true},   {1, 0, 1, 2, false},
+    };
+    for (const Case& c : cases) {
+        Teams()->Status().matchState = c.state;
+        Teams()->Status().placementState = c.placement;
+        m_game->GetZQCamera()->m_modeStack[0] = c.camera;
+        s->m_nReplayViewMode = c.replayView;
+        EXPECT_EQ(s->CanPauseBeShown(), c.allowed) << c.state << "/" << c.placement << "/" << c.camera;
+    }
+    s->BeginPauseCountDown();
+    EXPECT_EQ(s->m_nPauseCountDown, 9 * m_game->GetFpsModify());
+}
+
+TEST_F(MatchPlaying, PeriodEndOpensStatisticsOrInAShootOutTheRematch) {
+    ASSERT_GT(StartMatch(), 0);
+    Teams()->Status().matchState = MS_PERIODOVER;
+    Teams()->Status().stepTimer = 2;
+    m_game->Update();
+    EXPECT_EQ(State()->m_phase, CGameState::PhasePaused);
+    EXPECT_EQ(CurrentMenu(), CGSMatchPlaying::kMenuStatistics);
+
+    State()->m_phase = CGameState::PhaseRunning;
+    m_game->m_bPenaltyShootOut = true;
+    m_game->Update();
+    EXPECT_EQ(CurrentMenu(), CGSMatchPlaying::kMenuRematch);
+    EXPECT_EQ(m_game->GetPendingGameState(), CGameState::GameStateMenu);
+    m_game->m_bPenaltyShootOut = false;
+}
+
+TEST_F(MatchPlaying, HighlightsWithoutStoredReplayGoToThePeriodEnd) {
+    ASSERT_GT(StartMatch(), 0);
+    Teams()->Status().matchState = MS_HIGHLIGHTS;
+    m_game->Update();
+    EXPECT_EQ(Teams()->GetMatchState(), MS_PERIODOVER);
+}
+
+TEST_F(MatchPlaying, CameraNearPlaneByMatchStateAndMode) {
+    ASSERT_GT(StartMatch(), 0);
+    struct Case {
+        int state, mode, nearPlane;
+    } cases[] = {{1, 1, 655}, {19, 1, 196}, {1, 24, 196}, {1, 34, 196}, {4, 10, 655}};
+    for (const Case& c : cases) {
+        Teams()->Status().matchState = c.state;
+        m_game->GetZQCamera()->m_modeStack[0] = c.mode;
+        m_game->GetZQCamera()->m_modeDepth = 1;
+        State()->UpdateCamera();
+        EXPECT_EQ(m_game->GetGLCamera()->GetNearPlane(), c.nearPlane) << c.state << "/" << c.mode;
+        EXPECT_EQ(m_game->GetGLCamera()->GetFarPlane(), 1310720);
+    }
+}
+
+TEST_F(MatchPlaying, InterruptionReloadTakesFifteenFramesAndEndsPaused) {
+    CountingScene scene(1);
+    CGSMatchPlaying::SetSceneLoader(&scene);
+    ASSERT_GT(StartMatch(), 0);
+    for (int reload = 0; reload < 2; ++reload) {
+        Teams()->Status().matchState = MS_PLAY;
+        State()->m_phase = CGameState::PhaseRunning;
+        m_game->GetAIManager()->SetPaused(0, 0);
+        const int ticks = State()->m_nTicks;
+        g_from_and_interrupt = true;
+        int frames = 0;
+        while (g_from_and_interrupt && frames < 40) {
+            m_game->Update();
+            ++frames;
+        }
+        EXPECT_EQ(frames, reload == 0 ? 15 : 14) << "from -5 at start, from -4 after a finished reload";
+        EXPECT_EQ(State()->m_nTicks, ticks) << "no tick during the reload";
+        EXPECT_EQ(State()->m_phase, CGameState::PhasePaused);
+        EXPECT_EQ(CurrentMenu(), CGSMatchPlaying::kMenuPause);
+        EXPECT_EQ(intSteps, CGSMatchPlaying::kReloadFirst + 1);
+        EXPECT_NE(State()->m_pArrowSprite, nullptr);
+    }
+    EXPECT_GE(scene.m_releases, 2);
+}
+
+TEST_F(MatchPlaying, LostGraphicsContextStartsTheReload) {
+    ASSERT_GT(StartMatch(), 0);
+    Teams()->Status().matchState = MS_PLAY;
+    AppPlaybook::instance().onContextLost();
+    EXPECT_TRUE(g_from_and_interrupt);
+    for (int i = 0; i < 15 && g_from_and_interrupt; ++i)
+        m_game->Update();
+    EXPECT_FALSE(g_from_and_interrupt);
+    EXPECT_EQ(State()->m_phase, CGameState::PhasePaused);
+}
+
+TEST_F(MatchPlaying, InterruptionDuringTheWalkOutDoesNotPause) {
+    ASSERT_GT(StartMatch(), 0);
+    Teams()->Status().matchState = MS_WALKOUT;
+    State()->m_phase = CGameState::PhaseRunning;
+    g_from_and_interrupt = true;
+    for (int i = 0; i < 15; ++i)
+        m_game->Update();
+    EXPECT_FALSE(g_from_and_interrupt);
+    EXPECT_EQ(State()->m_phase, CGameState::PhaseRunning);
+}
+
+TEST_F(MatchPlaying, ChallengeStartMinuteSetsPeriodClockAndKickOff) {
+    ASSERT_GT(StartMatch(), 0);
+    struct Case {
+        int minute, period, kickOffTeam;
+    } cases[] = {{0, 1, 0}, {44, 1, 1}, {89, 2, 1}, {90, 3, 0}, {104, 3, 1}, {119, 4, 1}, {120, 5, 1}};
+    for (const Case& c : cases) {
+        Teams()->Status().matchState = MS_PLAY;
+        State()->ApplyChallengeStart(c.minute, false, 1);
+        EXPECT_EQ(Teams()->GetPeriod(), c.period) << c.minute;
+        EXPECT_EQ(Teams()->Status().clock, static_cast<uint32_t>(c.minute * 12000)) << c.minute;
+        if (Teams()->GetMatchState() == MS_KICKOFF) {
+            EXPECT_EQ(Teams()->Status().stateTeam, &Teams()->GetTeam(c.kickOffTeam)) << c.minute;
+        }
+    }
+    for (int i = 0; i < 200; ++i) {
+        int wind = 0, temperature = 0;
+        CGSMatchPlaying::DrawWindTemperature(2, wind, temperature);
+        ASSERT_TRUE(wind >= 1 && wind <= 4) << wind;
+        ASSERT_TRUE(temperature >= -10 && temperature <= 0) << temperature;
+    }
+}
+
+TEST_F(MatchPlaying, GameResumeOfARunningMatchShowsThePause) {
+    ASSERT_GT(StartMatch(), 0);
+    Teams()->Status().matchState = MS_PLAY;
+    m_game->Resume();
+    EXPECT_EQ(State()->m_phase, CGameState::PhasePaused);
+    EXPECT_EQ(CurrentMenu(), CGSMatchPlaying::kMenuPause);
+    EXPECT_TRUE(State()->IsShowingPause());
+}
+
+TEST_F(MatchPlaying, LostChallengeShowsItsResultOverThePausedMatch) {
+    ASSERT_GT(StartMatch(), 0);
+    m_game->GetAIManager()->Services().core->ShowHistoryChallengeInfo();
+    EXPECT_EQ(State()->m_phase, CGameState::PhasePaused);
+    EXPECT_EQ(CurrentMenu(), CGSMatchPlaying::kMenuConfirm);
+    EXPECT_EQ(m_game->GetMenuFactory()->m_nMode, CGSMatchPlaying::kConfirmChallengeResult);
+    EXPECT_TRUE(m_game->GetAIManager()->IsPaused());
+}
+
+TEST(MatchPlayingRules, StadiumTextureLetters) {
+    struct Case {
+        int stadium, weather, dayNight;
+        std::vector<std::string> names;
+    } cases[] = {
+        {4, 0, 0, {"pvr\\Stadium_04A.pvr", "pvr\\Stadium_04B.pvr", "pvr\\Stadium_04c.pvr", "pvr\\Stadium_04F.pvr"}},
+        {14, 0, 0,
+         {"pvr\\Stadium_14A.pvr", "pvr\\Stadium_14K.pvr", "pvr\\Stadium_14C_noe.pvr", "pvr\\Stadium_14F.pvr"}},
+        {16, 0, 0, {"pvr\\Stadium_16A.pvr", "pvr\\Stadium_16D.pvr"}},
+        {0, 0, 0,
+         {"pvr\\Stadium_00A.pvr", "pvr\\Stadium_00B.pvr", "pvr\\Stadium_00C_noe.pvr", "pvr\\Stadium_00F.pvr",
+          "pvr\\Stadium_00K.pvr"}},
+        {8, 0, 1, {"pvr\\stadium_08A_night.pvr", "pvr\\stadium_08B_night.pvr"}},
+        {12, 2, 0, {"pvr\\stadium_12A_Dark.pvr", "pvr\\stadium_12B_Dark.pvr"}},
+        {12, 0, 0, {"pvr\\stadium_12A.pvr", "pvr\\stadium_12B.pvr"}},
+    };
+    for (const Case& c : cases) {
+        char names[CGSMatchPlaying::kStadiumTextureMax][40];
+        const int n = CGSMatchPlaying::StadiumTextureNames(c.stadium, c.weather, c.dayNight, names);
+        ASSERT_EQ(n, static_cast<int>(c.names.size())) << c.stadium;
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(names[i], c.names[i]) << c.stadium;
+    }
+}
+
+TEST(MatchPlayingRules, RimLightSlotAndAttackDefenceSteps) {
+    for (int id : {-1, 6, 99})
+        EXPECT_EQ(CGSMatchPlaying::RimLightSlot(id), -1) << id;
+    for (int id = 0; id <= 5; ++id)
+        EXPECT_EQ(CGSMatchPlaying::RimLightSlot(id), id);
+    struct Step {
+        int from, left, right;
+    } steps[] = {{7, 4, 4}, {5, 4, 4}, {4, 3, 4}, {3, 2, 4}, {2, 1, 3}, {0, 0, 1}, {-2, 0, 0}};
+    for (const Step& s : steps) {
+        EXPECT_EQ(CGSMatchPlaying::OnItemMoveLeft(s.from), s.left) << s.from;
+        EXPECT_EQ(CGSMatchPlaying::OnItemMoveRight(s.from), s.right) << s.from;
+    }
+}
+
+TEST(MatchPlayingRules, ExtraTimeOnlyWithStoppageAtThePeriodsEnd) {
+    struct Case {
+        int period;
+        uint32_t clock;
+        int stoppage;
+        bool challenge5, extra;
+    } cases[] = {
+        {1, 45 * 12000, 0, false, false},     {1, 45 * 12000, 1, false, true},  {1, 45 * 12000 - 1, 1, false, false},
+        {2, 90 * 12000, 1, false, true},      {3, 105 * 12000, 5, false, true}, {4, 119 * 12000, 5, false, false},
+        {2, 90 * 12000, 0, true, true},       {1, 45 * 12000, 0, true, false},  {5, 0, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        TeamShareStatus status;
+        status.period = c.period;
+        status.clock = c.clock;
+        status.stoppageBase = c.stoppage;
+        EXPECT_EQ(CGSMatchPlaying::IsExtraTime(status, c.challenge5), c.extra) << c.period << "/" << c.clock;
+    }
+}

@@ -1,0 +1,295 @@
+// matchplay: starts the real game headless straight into one match, steps it on a virtual clock
+// without pacing and prints one line a frame on stdout; the log goes to stderr.
+#include "app/AppPlaybook.h"
+#include "app/Game.h"
+#include "app/input/Keypad.h"
+#include "app/states/GSMatchPlaying.h"
+#include "core/Folders.h"
+#include "core/PlatformServices.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
+#include "data/Tournament.h"
+#include "data/TournamentSettings.h"
+#include "match/AIManager.h"
+#include "match/Device.h"
+#include "match/TeamManager.h"
+#include "menus/MenuFactory.h"
+#include "platform/Screen.h"
+#include "present/ZQCamera.h"
+#include "tools/cli/ToolCli.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern bool g_from_and_interrupt;
+
+namespace {
+
+const char* const kUsage =
+    "usage: matchplay [--home ID] [--away ID] [--stadium S] [--weather W] [--night] [--kind K]\n"
+    "                 [--control 1|2] [--speed 0-3] [--challenge N] [--random] [--seed N] [--frames N]\n"
+    "                 [--key MASK@FRAME]... [--interrupt FRAME]\n"
+    "Runs the game headless (SDL_VIDEODRIVER=offscreen) into one match on a virtual clock and prints\n"
+    "one line a frame:\n"
+    "  frame=N word=0|1|2 state=MATCH_STATE period=P clock=UNITS cam=CAMERAMODE ticks=UPDATES\n"
+    "('-' marks a value not available). IDs are database team ids (defaults 0 and 1); stadium 0-16,\n"
+    "weather 0 fine, 1 rain, 2 snow; kind the match kind 0-9; control 1 one human side, 2 the computer\n"
+    "plays both; speed the computer-against-computer speed index; challenge a history challenge 0-21;\n"
+    "--random keeps the start-up random match; --key holds a key mask (decimal or 0x hex) for one\n"
+    "frame; --interrupt raises the interruption flag at a frame. Defaults: seed 1, 400 frames.\n"
+    "Exit status: 0 done, 1 the game could not start, 2 usage.\n";
+
+// The virtual clock: milliseconds since an arbitrary fixed start, advanced by the frame loop.
+double g_clockMs = 100000.0;
+int VirtualClock() { return static_cast<int>(std::floor(g_clockMs)); }
+
+struct Options {
+    int home = 0, away = 1, stadium = 0, weather = 0, kind = 0, control = 1, speed = 0, challenge = -1;
+    bool night = false, random = false;
+    long long seed = 1;
+    int frames = 400;
+    int interruptFrame = -1;
+    struct Key {
+        unsigned mask;
+        int frame;
+    };
+    std::vector<Key> keys;
+};
+
+bool Number(const char* text, long long low, long long high, int& out) {
+    long long v = 0;
+    if (!ToolCli::ParseNumber(text, low, high, v))
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+// MASK@FRAME, the mask decimal or 0x hexadecimal.
+bool ParseKey(const std::string& text, Options::Key& key) {
+    const size_t at = text.find('@');
+    if (at == std::string::npos || at == 0)
+        return false;
+    const std::string mask = text.substr(0, at);
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long m = std::strtoull(mask.c_str(), &end, 0);
+    if (errno != 0 || *end != '\0' || m == 0 || m > 0xFFFFFFFFull || mask[0] == '-')
+        return false;
+    key.mask = static_cast<unsigned>(m);
+    return Number(text.c_str() + at + 1, 0, 100000000, key.frame);
+}
+
+bool Parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--night") {
+            o.night = true;
+            continue;
+        }
+        if (a == "--random") {
+            o.random = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            return false;
+        const char* v = argv[++i];
+        bool ok = false;
+        if (a == "--home")
+            ok = Number(v, 0, NewMatchInfo::kTeamIdMax, o.home);
+        else if (a == "--away")
+            ok = Number(v, 0, NewMatchInfo::kTeamIdMax, o.away);
+        else if (a == "--stadium")
+            ok = Number(v, 0, 16, o.stadium);
+        else if (a == "--weather")
+            ok = Number(v, 0, 2, o.weather);
+        else if (a == "--kind")
+            ok = Number(v, 0, 9, o.kind);
+        else if (a == "--control")
+            ok = Number(v, 1, 2, o.control);
+        else if (a == "--speed")
+            ok = Number(v, 0, 3, o.speed);
+        else if (a == "--challenge")
+            ok = Number(v, 0, 21, o.challenge);
+        else if (a == "--seed")
+            ok = ToolCli::ParseNumber(v, 0, 4294967295LL, o.seed);
+        else if (a == "--frames")
+            ok = Number(v, 0, 10000000, o.frames);
+        else if (a == "--interrupt")
+            ok = Number(v, 0, 10000000, o.interruptFrame);
+        else if (a == "--key") {
+            Options::Key key{};
+            ok = ParseKey(v, key);
+            if (ok)
+                o.keys.push_back(key);
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// A save holding language 0, as a first start that chose English writes it; false without a database.
+bool WriteFixtureSave() {
+    CResFile pack;
+    if (!pack.Open("res_db.pak"))
+        return false;
+    CResourceManager manager;
+    manager.AddResFile(&pack, 2);
+    CResourceManager* previous = CResourceManager::GetCurrent();
+    CResourceManager::SetCurrent(&manager);
+    bool saved = false;
+    {
+        CTournament tournament;
+        tournament.SaveStartUpCheck();
+        tournament.SetLanguage(0);
+        tournament.GetMainSetting().Set(kSetNewsFeed, 0);
+        saved = tournament.SaveSetting();
+    }
+    manager.RemoveResFile(&pack);
+    CResourceManager::SetCurrent(previous);
+    return saved;
+}
+
+void BuildMenus(CGame* game) {
+    if (game->GetMenuFactory())
+        return;
+    RegisterFrontEndMenus();
+    RegisterMatchMenus();
+    auto factory = std::make_unique<CMenuFactory>(game->GetMenuHost(), game->GetM3DDevice2());
+    factory->LoadResource();
+    while (factory->LoadMenus()) {
+    }
+    game->SetMenuFactory(std::move(factory));
+}
+
+void SetUpMatch(CGame* game, const Options& o) {
+    game->m_bRandomMatch = o.random;
+    game->m_specialMatchKind = o.kind;
+    game->m_selectedTeam[0] = o.home + 1;
+    game->m_selectedTeam[1] = o.away + 1;
+    game->m_bHistoryChallenge = o.challenge >= 0;
+    game->m_historyChallengeIndex = o.challenge >= 0 ? o.challenge : 0;
+    CAIManager* ai = game->GetAIManager();
+    NewMatchInfo& info = ai->GetDevice()->GetNewMatchInfo();
+    info.stadium = static_cast<int16_t>(o.stadium);
+    info.weather = o.weather;
+    info.dayNight = o.night ? 1 : 0;
+    info.kind = o.kind;
+    info.careerStatus = o.control == 2 ? 2 : 0;
+    info.challenge = static_cast<uint8_t>(o.challenge >= 0 ? o.challenge : NewMatchInfo::kNoChallenge);
+}
+
+// The speed index as the speed keys would leave it; a new match starts at index 0, so it is applied
+// once the match is set up.
+void ApplySpeed(CGame* game, int speed) {
+    static constexpr int kRatio[4] = {1, 2, 4, 8};
+    game->GetAIManager()->SetCvCUpdateRatio(kRatio[speed]);
+}
+
+void PrintFrame(int frame, CGame* game, int ticks) {
+    auto* match = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState());
+    CTeamManager* tm = game->GetAIManager() ? game->GetAIManager()->GetTeamManager() : nullptr;
+    CZQCamera* cam = game->GetZQCamera();
+    if (!match || !tm) {
+        std::printf("frame=%d word=- state=- period=- clock=- cam=- ticks=%d\n", frame, ticks);
+        return;
+    }
+    std::printf("frame=%d word=%d state=%d period=%d clock=%u cam=%d ticks=%d\n", frame, match->m_phase,
+                tm->GetMatchState(), tm->GetPeriod(), tm->Status().clock,
+                cam && cam->m_modeDepth > 0 ? cam->m_modeStack[cam->m_modeDepth - 1] : 1, ticks);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int started = ToolCli::Start("matchplay", kUsage, argc, const_cast<const char* const*>(argv));
+    if (started >= 0)
+        return started;
+    Options o;
+    if (!Parse(argc, argv, o)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+
+    char pattern[] = "/tmp/matchplay-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        std::fputs("matchplay: cannot make a data folder\n", stderr);
+        return 1;
+    }
+    const std::filesystem::path data = pattern;
+    auto cleanUp = [&data] {
+        std::error_code ignored;
+        std::filesystem::remove_all(data, ignored);
+    };
+    Folders::SetAssets(ToolCli::DefaultAssets().string());
+    Folders::SetData(data.string());
+    if (!WriteFixtureSave()) {
+        std::fprintf(stderr, "matchplay: no database pack in %s\n", ToolCli::DefaultAssets().string().c_str());
+        cleanUp();
+        return 1;
+    }
+    SetDeviceTimeHook(&VirtualClock);
+    std::srand(static_cast<unsigned>(o.seed));
+    if (!Screen::instance().init()) {
+        std::fputs("matchplay: no OpenGL ES context (is SDL_VIDEODRIVER=offscreen set?)\n", stderr);
+        SetDeviceTimeHook(nullptr);
+        cleanUp();
+        return 1;
+    }
+    AppPlaybook& app = AppPlaybook::instance();
+    app.onAppInit(1024, 600);
+    CGame* game = app.getGameApp();
+    int status = 0;
+    if (!game || !game->GetAIManager() || !game->GetAIManager()->GetDevice()) {
+        std::fputs("matchplay: the game did not start\n", stderr);
+        status = 1;
+    } else {
+        g_from_and_interrupt = false;
+        BuildMenus(game);
+        SetUpMatch(game, o);
+        game->SetGameState(CGameState::GameStateMatchPlaying);
+        int lastTicks = 0;
+        CGSMatchPlaying* lastMatch = nullptr;
+        bool speedApplied = false;
+        for (int frame = 1; frame <= o.frames; ++frame) {
+            if (!speedApplied && lastMatch && lastMatch->m_nStateLoadStep >= CGSMatchPlaying::kStateSteps) {
+                ApplySpeed(game, o.speed);
+                speedApplied = true;
+            }
+            for (const Options::Key& key : o.keys)
+                if (key.frame == frame)
+                    game->GetKeypad()->SetPending(key.mask, true);
+            if (o.interruptFrame == frame)
+                g_from_and_interrupt = true;
+            app.onAppUpdate();
+            auto* match = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState());
+            if (frame == 1 && !match) {
+                std::fputs("matchplay: the game made no match state\n", stderr);
+                status = 1;
+                break;
+            }
+            if (match != lastMatch)
+                lastTicks = 0;
+            lastMatch = match;
+            const int ticks = match ? match->m_nTicks - lastTicks : 0;
+            lastTicks = match ? match->m_nTicks : 0;
+            PrintFrame(frame, game, ticks);
+            for (const Options::Key& key : o.keys)
+                if (key.frame == frame)
+                    game->GetKeypad()->SetPending(key.mask, false);
+            const bool replay = game->GetAIManager()->IsInReplay();
+            g_clockMs += replay ? 40.0 : 28.571428;
+        }
+        std::fflush(stdout);
+    }
+    app.onAppDestroy();
+    Screen::instance().destroy();
+    SetDeviceTimeHook(nullptr);
+    cleanUp();
+    return status;
+}

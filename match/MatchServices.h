@@ -62,6 +62,28 @@ public:
     virtual void SetCameraPlayMode(int mode) = 0;
     virtual void SetOffsideMode(bool on) = 0;
     virtual void SetReplayCameraMode(int mode) = 0;
+    // The cut-away shots the simulation selects (each pushes its mode), the shot on screen, and the
+    // save and restore around a set piece. The defaults stand for a camera that films nothing.
+    virtual int GetCameraMode() const { return 1; }
+    virtual void SetSpecialCameraMode(int mode, int variant) {
+        (void)mode;
+        (void)variant;
+    }
+    virtual void SetFoulCoachMode(bool referee) { (void)referee; }
+    virtual void SetGoalKickMode() {}
+    virtual void SetFreeKickMode() {}
+    virtual void SetCornerMode() {}
+    virtual void SetSubstitutionMode() {}
+    virtual void SetCardMode() {}
+    virtual void SetInjuryMode() {}
+    virtual void SetOutPitchMode() {}
+    virtual void SetCoachPrepareMode() {}
+    virtual void SetRepositionMode() {}
+    virtual void SetInterRaiseCardMode() {}
+    virtual void SetCoachInteractionMode() {}
+    virtual void SetRefereeRaiseCardMode() {}
+    virtual void SaveStatus() {}
+    virtual void ResumeStatus() {}
 };
 
 // The match scene: drawing and the replay buffer.

@@ -182,6 +182,7 @@ void CZQCamera::DecayShift() {
 
 void CZQCamera::UpdateCamera() {
     m_inFrame = true;
+    m_frameLookAt = m_lookAt;
     if (m_mode == 1) {
         GetFocusPos();
     } else {
@@ -686,6 +687,8 @@ void CZQCamera::AddXDisplaceToLookAtPos() {
 
 void CZQCamera::GenerateViewMatrix() {
     m_fovDelta = 0;
+    if (!m_inFrame)
+        m_frameLookAt = m_lookAt;
     const int mode = ViewMode();
     if (mode != m_mode && m_mode >= 0 && m_mode < 32 && !(m_loggedStandIns & (1u << m_mode))) {
         m_loggedStandIns |= 1u << m_mode;
@@ -766,7 +769,7 @@ void CZQCamera::CutAwayView(int mode) {
     case 6:
     case 7:
         if (!Figure(mode == 6 ? CAMFIG_STOPPAGE_FEATURED : CAMFIG_CARD_PLAYER, f))
-            return;
+            return KeepFrame();
         m_lookAt = f.pos;
         Orbit1((mode == 6 ? 2400 : 1600) + VD, 2589 + VE, spin + VA);
         break;
@@ -784,7 +787,7 @@ void CZQCamera::CutAwayView(int mode) {
         break;
     case 17: {
         if (!Figure(CAMFIG_SUBSTITUTION_FOCUS, f))
-            return;
+            return KeepFrame();
         m_lookAt = f.pos;
         if (m_lookAt.y < 283)
             m_lookAt.y = 283;
@@ -810,7 +813,7 @@ void CZQCamera::CutAwayView(int mode) {
     case 18:
     case 26: {
         if (!Figure(mode == 18 ? CAMFIG_CORNER_TAKER : CAMFIG_CORNER_FIGURE, f))
-            return;
+            return KeepFrame();
         m_lookAt = m_focus;
         m_lookAt.y = mode == 18 ? 134 : 150;
         int a = (mode == 18 ? 4202 : 2730) + VA;
@@ -839,7 +842,7 @@ void CZQCamera::CutAwayView(int mode) {
     case 19:
     case 27: {
         if (!Figure(mode == 19 ? CAMFIG_FREEKICK_TAKER : CAMFIG_FREEKICK_FIGURE, f))
-            return;
+            return KeepFrame();
         const int viewType = m_pMatch->GetPlacementFact(CAMFACT_FREEKICK_VIEW_TYPE);
         m_lookAt = m_focus;
         if (viewType == 1) {
@@ -857,7 +860,7 @@ void CZQCamera::CutAwayView(int mode) {
     case 20:
     case 28: {
         if (!Figure(mode == 20 ? CAMFIG_GOALKICK_TAKER : CAMFIG_GOALKICK_FIGURE, f))
-            return;
+            return KeepFrame();
         if (mode == 28 && m_pMatch->GetPlacementFact(CAMFACT_GOALKICK_VIEW_TYPE) != 1) {
             Orbit2(m_orbitDistance, m_orbitElevation, m_orbitAzimuth);
             break;
@@ -872,19 +875,19 @@ void CZQCamera::CutAwayView(int mode) {
     }
     case 21:
         if (!Figure(CAMFIG_ASSISTANT_REFEREE, f))
-            return;
+            return KeepFrame();
         m_lookAt = m_focus;
         Orbit1(700 + VD, 5461 + VE, (50973 + VA) % 65536);
         break;
     case 22:
         if (!Figure(CAMFIG_OFFSIDE_PLAYER, f))
-            return;
+            return KeepFrame();
         m_lookAt = m_focus;
         Orbit1(350 + VD, 7281 + VE, ((m_lookAt.x < 0 ? 70997 : 60075) + VA) % 65536);
         break;
     case 23:
         if (!Figure(CAMFIG_MAIN_REFEREE, f))
-            return;
+            return KeepFrame();
         if (m_shotVariant == 1)
             m_lookAt = f.pos;
         else
@@ -894,7 +897,7 @@ void CZQCamera::CutAwayView(int mode) {
         break;
     case 24:
         if (!Figure(CAMFIG_THROWIN_FIGURE, f))
-            return;
+            return KeepFrame();
         m_lookAt = m_focus;
         m_lookAt.y = 220;
         Orbit2(550 + VD, -1820 + VE, f.facing + 16383 - 2730 + VA);
@@ -906,7 +909,7 @@ void CZQCamera::CutAwayView(int mode) {
     case 29:
     case 30: {
         if (!Figure(CAMFIG_MAIN_REFEREE, f) || !Figure(CAMFIG_INCIDENT_PLAYER, g))
-            return;
+            return KeepFrame();
         m_lookAt = m_focus;
         m_lookAt.y = 220;
         const int a = CVectorHelper::DegreeFromCoordinate((g.pos.x - f.pos.x) * 16, (g.pos.z - f.pos.z) * 16);
@@ -915,7 +918,7 @@ void CZQCamera::CutAwayView(int mode) {
     }
     case 31:
         if (!Featured(f))
-            return;
+            return KeepFrame();
         m_lookAt = m_focus;
         m_lookAt.y = 220;
         Orbit2(550, -1820, f.facing + 13653);
@@ -927,7 +930,7 @@ void CZQCamera::CutAwayView(int mode) {
         break;
     case 32:
         if (!Featured(f))
-            return;
+            return KeepFrame();
         m_lookAt = m_focus;
         m_lookAt.y = (ball ? b.pos.y / 16 : 0) + 30;
         Orbit2(700, 1820, (f.facing + 51882) % 65535);
@@ -936,13 +939,13 @@ void CZQCamera::CutAwayView(int mode) {
         break;
     case 34:
         if (!Figure(CAMFIG_MAIN_REFEREE, f))
-            return;
+            return KeepFrame();
         m_lookAt = m_focus;
         m_lookAt.y = 200;
         Orbit2(400 + VD, 4551 + VE, (f.facing - 25485) % 65535);
         break;
     default: // 33 and anything unknown: eye and look-at stay
-        return;
+        return KeepFrame();
     }
     // The set-piece takers' shots end as soon as the ball is played.
     if ((mode == 18 || mode == 19 || mode == 20) && m_inFrame && ball && b.moving)
@@ -953,7 +956,7 @@ void CZQCamera::RepositionView() {
     CameraFigure f;
     const int type = m_pMatch ? m_pMatch->GetPlacementFact(CAMFACT_REPOSITION_TYPE) : 0;
     if (!Figure(CAMFIG_REPOSITION_FIGURE, f) || type <= 0)
-        return;
+        return KeepFrame();
     int d, e, a;
     if (type == 23 || type > 41) {
         static constexpr int kSpin[3] = {8192, 0, -8192};

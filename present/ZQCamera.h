@@ -145,6 +145,8 @@ private:
     void KickOffZoom();
     void CutAwayView(int mode);
     void RepositionView();
+    // A shot without its figure keeps the eye and the look-at the frame started with.
+    void KeepFrame() { m_lookAt = m_frameLookAt; }
     void ResetPlacementMode();
     void ResetThrowInMode();
     // The mode the geometry works with: the scripted shots (2, 4, 5, 8, 9, 10) frame play as mode 1.
@@ -179,6 +181,7 @@ private:
     int m_sideShift = 0;
     M3DXVector3 m_focus{0, 0, 0};
     M3DXVector3 m_focusCursor{0, 0, 0};
+    M3DXVector3 m_frameLookAt{0, 0, 0};
     signed char m_focusHold = 0;
     int m_shotVariant = 0;
     int m_frameCounter = 0;

@@ -289,6 +289,16 @@ private:
     void SetHeaderFromKicker(bool throughPass);
     int PlayerIndex(const CPlayer* p) const;
     void FinishPath(int count);
+    // Stores sample i (0 to kMaxFrames - 1) of the path at `at`: its spin the previous sample's plus
+    // spinStep (0 at sample 0), its side spin `side`; a landing sample becomes the path's target.
+    // Then looks for the last sample before the path leaves the pitch.
+    void PutFrame(int i, const M3DXVector3& at, int spinStep, int16_t side = 0, bool landing = false);
+    // Ends a path of count samples that stops where it ends: its last sample is the target, the ball
+    // stands at its first and faces along (dx, dz).
+    void FinishPathAtEnd(int count, int dx, int dz);
+    // p + s along the ground direction (dx, dz) of length len at height y, each axis held to 32 bits;
+    // p itself for a zero direction.
+    static M3DXVector3 Along(const M3DXVector3& p, long long s, int dx, int dz, int len, int y);
     void DefaultDestination();
     void RestartDecision(int restart, CTeam* T, CTeam* L, int x, int z);
     static bool Outside(const M3DXVector3& p) {

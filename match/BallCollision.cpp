@@ -11,6 +11,7 @@
 #include "engine/math/VectorHelper.h"
 #include "engine/math/Wrap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -480,12 +481,8 @@ void CFootBall::SetBallOutTo_Reflect(int x, int z, int c, int end, int n, int vy
             }
         }
         const bool inAir = h > 0;
-        m_sFrameRot[i][0] = static_cast<int16_t>(
-            i > 0 ? m_sFrameRot[i - 1][0] + (inAir ? 0 : (50 * speed < 9000 ? 50 * speed : 9000)) : 0);
-        m_sFrameRot[i][1] = 0;
-        m_vFrames[i] = M3DXVector3{L > 0 ? Clamp(P.x + dist * dx / L) : P.x, static_cast<int>(h),
-                                   L > 0 ? Clamp(P.z + dist * dz / L) : P.z};
-        CheckDestPoint(i);
+        PutFrame(i, Along(P, dist, dx, dz, L, static_cast<int>(h)),
+                 inAir ? 0 : static_cast<int>(std::min(50 * speed, 9000LL)));
         count = i + 1;
         if (speed == 0 && settled)
             break;
@@ -503,11 +500,7 @@ void CFootBall::SetBallOutTo_Reflect(int x, int z, int c, int end, int n, int vy
         if (speed < 0)
             speed = 0;
     }
-    FinishPath(count);
-    m_vTarget = m_vFrames[count > 0 ? count - 1 : 0];
-    m_iTargetFrame = count > 0 ? count - 1 : 0;
-    m_vPos = m_vFrames[0];
-    m_vRotation.y = CVectorHelper::DegreeFromCoordinate(dx, dz);
+    FinishPathAtEnd(count, dx, dz);
 }
 
 void CFootBall::SetBallOutTo_Reflect_OverHead(int x, int z, int c, int end, int apex) {
@@ -543,12 +536,8 @@ void CFootBall::SetBallOutTo_Reflect_OverHead(int x, int z, int c, int end, int 
             }
         }
         const bool inAir = h > 0;
-        m_sFrameRot[i][0] = static_cast<int16_t>(
-            i > 0 ? m_sFrameRot[i - 1][0] + (inAir ? 0 : (10 * speed < 9000 ? 10 * speed : 9000)) : 0);
-        m_sFrameRot[i][1] = 0;
-        m_vFrames[i] = M3DXVector3{L > 0 ? Clamp(P.x + dist * dx / L) : P.x, static_cast<int>(h),
-                                   L > 0 ? Clamp(P.z + dist * dz / L) : P.z};
-        CheckDestPoint(i);
+        PutFrame(i, Along(P, dist, dx, dz, L, static_cast<int>(h)),
+                 inAir ? 0 : static_cast<int>(std::min(10 * speed, 9000LL)));
         count = i + 1;
         if (speed == 0 && settled)
             break;
@@ -563,9 +552,5 @@ void CFootBall::SetBallOutTo_Reflect_OverHead(int x, int z, int c, int end, int 
         if (speed < 0)
             speed = 0;
     }
-    FinishPath(count);
-    m_vTarget = m_vFrames[count > 0 ? count - 1 : 0];
-    m_iTargetFrame = count > 0 ? count - 1 : 0;
-    m_vPos = m_vFrames[0];
-    m_vRotation.y = CVectorHelper::DegreeFromCoordinate(dx, dz);
+    FinishPathAtEnd(count, dx, dz);
 }

@@ -9,6 +9,7 @@
 #include "engine/math/VectorHelper.h"
 #include "engine/math/Wrap.h"
 
+#include <climits>
 #include <cmath>
 
 bool CFootBall::IsHeaderBehavior(const CPlayer* p, bool throughPass) const {
@@ -34,6 +35,34 @@ void CFootBall::FinishPath(int count) {
     m_iCurFrame = m_iFrameTime = 0;
     m_iPrevFrame = m_iPrevFrameTime = 0;
     DefaultDestination();
+}
+
+M3DXVector3 CFootBall::Along(const M3DXVector3& p, long long s, int dx, int dz, int len, int y) {
+    if (len <= 0)
+        return {p.x, y, p.z};
+    const auto clamp = [](long long v) {
+        return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int>(v));
+    };
+    return {clamp(p.x + s * dx / len), y, clamp(p.z + s * dz / len)};
+}
+
+void CFootBall::PutFrame(int i, const M3DXVector3& at, int spinStep, int16_t side, bool landing) {
+    m_sFrameRot[i][0] = i > 0 ? static_cast<int16_t>(m_sFrameRot[i - 1][0] + spinStep) : 0;
+    m_sFrameRot[i][1] = side;
+    m_vFrames[i] = at;
+    if (landing) {
+        m_iTargetFrame = i;
+        m_vTarget = at;
+    }
+    CheckDestPoint(i);
+}
+
+void CFootBall::FinishPathAtEnd(int count, int dx, int dz) {
+    FinishPath(count);
+    m_vTarget = m_vFrames[count > 0 ? count - 1 : 0];
+    m_iTargetFrame = count > 0 ? count - 1 : 0;
+    m_vPos = m_vFrames[0];
+    m_vRotation.y = CVectorHelper::DegreeFromCoordinate(dx, dz);
 }
 
 void CFootBall::SetBallOutTo(int s, int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8) {

@@ -25,13 +25,6 @@ int Bound(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 // trunc(sqrt(v)) as CVectorHelper::Sqrt gives it, for sums of squares beyond 32 bits.
 int Isqrt(long long v) { return v <= 0 ? 0 : static_cast<int>(std::sqrt(static_cast<double>(v))); }
 
-// p + s along the ground direction (dx, dz) of length len; p itself for a zero direction.
-M3DXVector3 Along(const M3DXVector3& p, long long s, int dx, int dz, int len, int y) {
-    if (len <= 0)
-        return {p.x, y, p.z};
-    return {Clamp32(p.x + s * dx / len), y, Clamp32(p.z + s * dz / len)};
-}
-
 } // namespace
 
 // ---- Kick kinds ----
@@ -134,21 +127,11 @@ void CFootBall::IntegerPass(int x, int z) {
             m = g > 0 && m > 1 ? m * damp / 16 : 0;
             h = 0;
         }
-        if (i > 0) {
-            const int add = b != 0 ? g * 22 : g * 11;
-            m_sFrameRot[i][0] = static_cast<int16_t>(m_sFrameRot[i - 1][0] + (add < 9000 ? add : 9000));
-        } else {
-            m_sFrameRot[i][0] = 0;
-        }
-        m_sFrameRot[i][1] = 0;
+        const int add = b != 0 ? g * 22 : g * 11;
         s += g;
-        m_vFrames[i] = Along(P, s, dx, dz, L, keeperThrow ? h / 2 : h);
-        if (b == 2) {
-            m_iTargetFrame = i;
-            m_vTarget = m_vFrames[i];
+        PutFrame(i, Along(P, s, dx, dz, L, keeperThrow ? h / 2 : h), add < 9000 ? add : 9000, 0, b == 2);
+        if (b == 2)
             b = 1;
-        }
-        CheckDestPoint(i);
         count = i + 1;
         if (g < 10) {
             q = 0;
@@ -191,15 +174,8 @@ void CFootBall::SetBallOutTo_Dribble(int x, int z, int, int v, int c) {
         } else {
             u -= 11520;
         }
-        m_sFrameRot[i][0] = i > 0 ? static_cast<int16_t>(m_sFrameRot[i - 1][0] + h * 16) : 0;
-        m_sFrameRot[i][1] = 0;
         s += f;
-        m_vFrames[i] = Along(P, s, dx, dz, L, Clamp32(e / 256));
-        if (bounce) {
-            m_iTargetFrame = i;
-            m_vTarget = m_vFrames[i];
-        }
-        CheckDestPoint(i);
+        PutFrame(i, Along(P, s, dx, dz, L, Clamp32(e / 256)), h * 16, 0, bounce);
         h -= q;
         f -= q;
         count = i + 1;
@@ -252,16 +228,10 @@ void CFootBall::SetBallOutTo_LobShoot(int x, int z, int power, int, int) {
             }
             v = 0;
         }
-        m_sFrameRot[i][0] = i > 0 ? static_cast<int16_t>(m_sFrameRot[i - 1][0] + r) : 0;
-        m_sFrameRot[i][1] = static_cast<int16_t>(32768 - 65536);
         s += D;
-        m_vFrames[i] = Along(P, s, dx, dz, L, v);
-        if (b == 2) {
-            m_iTargetFrame = i;
-            m_vTarget = m_vFrames[i];
+        PutFrame(i, Along(P, s, dx, dz, L, v), r, static_cast<int16_t>(32768 - 65536), b == 2);
+        if (b == 2)
             b = 1;
-        }
-        CheckDestPoint(i);
         count = i + 1;
         int t = D;
         if (t < 10)
@@ -352,15 +322,9 @@ void CFootBall::IntegerShoot(int x, int z, int p, int a, int bAdd, int c, bool r
                 targetAt = i;
             }
         }
-        m_sFrameRot[i][0] = i > 0 ? static_cast<int16_t>(m_sFrameRot[i - 1][0] + spinStep) : 0;
-        m_sFrameRot[i][1] = static_cast<int16_t>(curve == 0 ? 32768 - 65536 : (curve < 0 ? 10000 : 55536 - 65536));
         const M3DXVector3 prev = i > 0 ? m_vFrames[i - 1] : P;
-        m_vFrames[i] = M3DXVector3{fx::Add(prev.x, step.x), h, fx::Add(prev.z, step.z)};
-        if (targetAt == i) {
-            m_iTargetFrame = i;
-            m_vTarget = m_vFrames[i];
-        }
-        CheckDestPoint(i);
+        PutFrame(i, M3DXVector3{fx::Add(prev.x, step.x), h, fx::Add(prev.z, step.z)}, spinStep,
+                 static_cast<int16_t>(curve == 0 ? 32768 - 65536 : (curve < 0 ? 10000 : 55536 - 65536)), targetAt == i);
         count = i + 1;
         d = M3DXVector3{step.x, 0, step.z};
         if (d.x != 0 || d.z != 0)
@@ -442,10 +406,7 @@ void CFootBall::CalFuturePhysicalInfo(const M3DXVector3* start, const M3DXVector
             past = true;
         }
         const int add = g * 22 < 9000 ? g * 22 : 9000;
-        m_sFrameRot[wi][0] = static_cast<int16_t>(m_sFrameRot[wi - 1][0] + add);
-        m_sFrameRot[wi][1] = 0;
-        m_vFrames[wi] = M3DXVector3{Clamp32(P.x + s * dir.x / 4096), h, Clamp32(P.z + s * dir.z / 4096)};
-        CheckDestPoint(wi);
+        PutFrame(wi, M3DXVector3{Clamp32(P.x + s * dir.x / 4096), h, Clamp32(P.z + s * dir.z / 4096)}, add);
         ++wi;
         if (g < 1)
             f = 2;

@@ -37,6 +37,18 @@ void NormaliseIfLong(M3DXVector3f& v) {
 
 M3DXVector3f Scaled(const M3DXVector3f& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
 
+// One step of a bisection over [lo, hi] from the guess s: a guess too high becomes the top and the
+// next guess halfway down to lo; otherwise the bottom, and the next guess halfway up to hi.
+void Bisect(float& lo, float& hi, float& s, bool tooHigh) {
+    if (tooHigh) {
+        hi = s;
+        s = lo + (s - lo) / 2;
+    } else {
+        lo = s;
+        s = s + (hi - s) / 2;
+    }
+}
+
 // The factor of an ability a above the minimum m: 0 at m or below, 1 at 100.
 float AbilityFactor(int a, int m) {
     if (m >= 100)
@@ -351,13 +363,7 @@ void CFootBall::ShortPassPhysicSetup(int x, int z, M3DXVector3f& v, float& w, fl
         const float arrive = static_cast<float>(X) / 2560.0f / 0.05f;
         if ((X >= 0 && std::fabs(S - arrive) <= 0.5f) || hi - lo < 0.05f)
             break;
-        if ((X >= 0 && arrive > S) || X <= -2) {
-            hi = s;
-            s = lo + (s - lo) / 2;
-        } else {
-            lo = s;
-            s = s + (hi - s) / 2;
-        }
+        Bisect(lo, hi, s, (X >= 0 && arrive > S) || X <= -2);
     }
     if (ground && D < 1.5f)
         s = 6;
@@ -389,13 +395,7 @@ void CFootBall::TroughPassPhysicSetup(int x, int z, M3DXVector3f& v, float& w, b
         const int X = PhysicSimulation(vel, w, &T, -1, 1, false);
         if ((X >= 0 && std::abs(G - X) <= 16) || hi - lo < 0.05f)
             break;
-        if ((X >= 0 && X > G) || X <= -2) {
-            hi = s;
-            s = lo + (s - lo) / 2;
-        } else {
-            lo = s;
-            s = s + (hi - s) / 2;
-        }
+        Bisect(lo, hi, s, (X >= 0 && X > G) || X <= -2);
     }
     v = Scaled(dir, s);
     w = s * static_cast<float>(V(PHYSIC_POW_TO_ANGULAR)) / 1000.0f;
@@ -441,13 +441,7 @@ void CFootBall::LongPassPhysicSetup(int x, int z, M3DXVector3f& v, float& w, boo
         const float E = X == -1 ? -300.0f : static_cast<float>(X) / 2560.0f - m_fDistance;
         if (std::fabs(E) <= 0.05f || hi - lo < 0.05f)
             break;
-        if (E > 0) {
-            hi = s;
-            s = lo + (s - lo) * 0.5f;
-        } else {
-            lo = s;
-            s = s + (hi - s) * 0.5f;
-        }
+        Bisect(lo, hi, s, E > 0);
     }
     v = Scaled(dir, s);
     w = s * static_cast<float>(V(PHYSIC_POW_TO_ANGULAR)) / 1000.0f;
@@ -573,13 +567,7 @@ void CFootBall::PhysicsShoot(int x, int z, int gauge) {
             const int X = PhysicSimulation(vel, 0, &T, E, 1, true);
             if ((X != -1 && std::abs(X) <= 512) || hi - lo < 0.00017453294f)
                 break;
-            if (X < 0) {
-                lo = angle;
-                angle = angle + (hi - angle) * 0.5f;
-            } else {
-                hi = angle;
-                angle = lo + (angle - lo) * 0.5f;
-            }
+            Bisect(lo, hi, angle, X >= 0);
         }
     }
     m_vRotation.y = m_iHeading;

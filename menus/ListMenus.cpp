@@ -56,7 +56,7 @@ void CMainMenu::UpdateMenuCursor() {
 
 // ---- CPagedMenu ----
 
-CPagedMenu::CPagedMenu(CMenuFactory* factory) : CMenu(factory) {}
+CPagedMenu::CPagedMenu(CMenuFactory* factory) : CPickPageMenu(factory) {}
 
 CPagedMenu::~CPagedMenu() { delete m_pPageTexture; }
 
@@ -136,7 +136,7 @@ void CPagedMenu::DrawItem(CGraphics* g, const int* item, int row, bool highlight
 
 // ---- CTwoColumnsMenu ----
 
-CTwoColumnsMenu::CTwoColumnsMenu(CMenuFactory* factory) : CMenu(factory) {}
+CTwoColumnsMenu::CTwoColumnsMenu(CMenuFactory* factory) : CPickPageMenu(factory) {}
 
 void CTwoColumnsMenu::OnEnter() {
     CMenu::OnEnter();
@@ -160,13 +160,9 @@ void CTwoColumnsMenu::UpdateTouchpad() {
     }
 }
 
-void CTwoColumnsMenu::OnItemPageUp() {
-    m_nPage = StepPage(m_nPage, m_nItemCount > 0 ? (m_nItemCount + 3) / 4 : 0, -1);
-}
+void CTwoColumnsMenu::OnItemPageUp() { m_nPage = StepPage(m_nPage, PageCount(), -1); }
 
-void CTwoColumnsMenu::OnItemPageDown() {
-    m_nPage = StepPage(m_nPage, m_nItemCount > 0 ? (m_nItemCount + 3) / 4 : 0, 1);
-}
+void CTwoColumnsMenu::OnItemPageDown() { m_nPage = StepPage(m_nPage, PageCount(), 1); }
 
 void CTwoColumnsMenu::DrawItems(CGraphics* g, const int* items, int y) {
     for (int i = 0; i < m_nItemCount; ++i) {

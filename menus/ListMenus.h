@@ -22,54 +22,55 @@ public:
     CFont* m_pListFont;
 };
 
-// Items four to a page as large buttons; an item's action waits for its pick animation.
-class CPagedMenu : public CMenu {
+// What the paged and two-column menus share: items four to a page, a picked item whose action waits,
+// and nothing to load, leave, go back to or draw until a subclass gives it.
+class CPickPageMenu : public CMenu {
 public:
-    explicit CPagedMenu(CMenuFactory* factory);
-    ~CPagedMenu() override;
+    explicit CPickPageMenu(CMenuFactory* factory) : CMenu(factory) {}
     int Load() override { return 1; }
-    void OnEnter() override;
     void OnExit() override {}
     void OnItemPressed() override {}
     void GoBack() override {}
-    void GoNext() override;
-    void UpdateTouchpad() override;
-    void OnItemPageUp() override;
-    void OnItemPageDown() override;
     void DrawTitle(CGraphics*) override {}
     void DrawItems(CGraphics*) override {}
-    virtual void DrawItems(CGraphics* g, const int* items, int x, int y);
-    virtual void DrawItem(CGraphics* g, const int* item, int row, bool highlighted, int x, int y);
     // (item count + 3) / 4.
     int PageCount() const { return m_nItemCount > 0 ? (m_nItemCount + 3) / 4 : 0; }
 
     int m_nPage = 0;
     bool m_bPicked = false;
-    CGLImage* m_pPageTexture = nullptr;
 };
 
-// Items in two mirrored columns; the action follows in the next touch update.
-class CTwoColumnsMenu : public CMenu {
+// Items four to a page as large buttons; an item's action waits for its pick animation.
+class CPagedMenu : public CPickPageMenu {
 public:
-    explicit CTwoColumnsMenu(CMenuFactory* factory);
-    int Load() override { return 1; }
+    explicit CPagedMenu(CMenuFactory* factory);
+    ~CPagedMenu() override;
     void OnEnter() override;
-    void OnExit() override {}
-    void OnItemPressed() override {}
-    void GoBack() override {}
     void GoNext() override;
     void UpdateTouchpad() override;
     void OnItemPageUp() override;
     void OnItemPageDown() override;
-    void DrawTitle(CGraphics*) override {}
-    void DrawItems(CGraphics*) override {}
+    using CPickPageMenu::DrawItems;
+    virtual void DrawItems(CGraphics* g, const int* items, int x, int y);
+    virtual void DrawItem(CGraphics* g, const int* item, int row, bool highlighted, int x, int y);
+
+    CGLImage* m_pPageTexture = nullptr;
+};
+
+// Items in two mirrored columns; the action follows in the next touch update.
+class CTwoColumnsMenu : public CPickPageMenu {
+public:
+    explicit CTwoColumnsMenu(CMenuFactory* factory);
+    void OnEnter() override;
+    void GoNext() override;
+    void UpdateTouchpad() override;
+    void OnItemPageUp() override;
+    void OnItemPageDown() override;
+    using CPickPageMenu::DrawItems;
     virtual void DrawItems(CGraphics* g, const int* items, int y);
     virtual void DrawItem(CGraphics* g, const int* item, int row, int column, bool highlighted, int y);
     // Whether the match holds a replay (the replay item 2273 is greyed without one).
     virtual bool HasReplay() const { return false; }
-
-    int m_nPage = 0;
-    bool m_bPicked = false;
 };
 
 // A circular list of six rows that slides; no menu id builds it.

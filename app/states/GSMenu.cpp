@@ -3,10 +3,9 @@
 
 #include "app/AppPlaybook.h"
 #include "app/Game.h"
+#include "app/states/StateFonts.h"
 #include "audio/SoundManager.h"
 #include "core/PlatformServices.h"
-#include "core/StringInGame.h"
-#include "engine/font/Font.h"
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
 #include "multiplayer/MultiPlayerManager3.h"
@@ -65,30 +64,7 @@ void CGSMenu::InterruptManager() {
             menus->ChangeMenu(menus->m_currentMenu, 0);
         }
     }
-    if (m_pGame->GetLanguageIndex() == -1)
-        StringInGame::Load(0);
-    m_pGame->InitFont();
-    void (CFont::*setSize)() = nullptr;
-    switch (m_pGame->GetLanguageIndex()) {
-    case CFont::kLanguageJapanese:
-        CFont::LoadFontJP();
-        setSize = &CFont::SetJPFontSize;
-        break;
-    case CFont::kLanguageChinese:
-        CFont::LoadFontCS();
-        setSize = &CFont::SetCSFontSize;
-        break;
-    case CFont::kLanguageKorean:
-        CFont::LoadFontKO();
-        setSize = &CFont::SetKOFontSize;
-        break;
-    default:
-        break;
-    }
-    if (setSize)
-        for (int n : {1, 2, 4, 3})
-            if (CFont* font = m_pGame->GetFont(n))
-                (font->*setSize)();
+    LoadLanguageFonts(m_pGame);
     if (CMenuFactory* menus = m_pGame->GetMenuFactory())
         for (int id = 0; id < CMenuFactory::kMenuCount; ++id)
             if (CMenu* menu = menus->GetMenu(id))

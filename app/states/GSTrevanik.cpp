@@ -8,6 +8,7 @@
 #include "core/PlatformServices.h"
 #include "core/StringInGame.h"
 #include "app/states/StateDrawing.h"
+#include "app/states/StateFonts.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/draw2d/Graphics.h"
 #include "engine/font/Font.h"
@@ -31,36 +32,8 @@ CGSTrevanik::~CGSTrevanik() {
 
 bool CGSTrevanik::InitiaOthers() {
     // Without a chosen language the notice and the language menu speak English.
-    if (m_pGame->GetLanguageIndex() == -1)
-        StringInGame::Load(0);
-    InitFonts();
+    LoadLanguageFonts(m_pGame);
     return true;
-}
-
-void CGSTrevanik::InitFonts() {
-    m_pGame->InitFont();
-    // The glyph-font languages load their shared glyph font and size it for fonts 1, 2, 4 and 3 in
-    // turn; the last leaves the size of the menu text.
-    void (CFont::*setSize)() = nullptr;
-    switch (m_pGame->GetLanguageIndex()) {
-    case CFont::kLanguageJapanese:
-        CFont::LoadFontJP();
-        setSize = &CFont::SetJPFontSize;
-        break;
-    case CFont::kLanguageChinese:
-        CFont::LoadFontCS();
-        setSize = &CFont::SetCSFontSize;
-        break;
-    case CFont::kLanguageKorean:
-        CFont::LoadFontKO();
-        setSize = &CFont::SetKOFontSize;
-        break;
-    default:
-        return;
-    }
-    for (int n : {1, 2, 4, 3})
-        if (CFont* font = m_pGame->GetFont(n))
-            (font->*setSize)();
 }
 
 void CGSTrevanik::Update() {

@@ -25,7 +25,6 @@ public:
     void InterruptManager() {}
     // Builds the menu factory with every menu and hands it to the game.
     void InitMenus();
-    void InitFonts();
     // The language choice while no language is chosen, else the splash screen.
     void ChangeToNextState();
 

@@ -9,6 +9,7 @@
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
 #include "platform/Screen.h"
+#include "tests/support/FrameMenu.h"
 #include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
@@ -16,21 +17,6 @@
 #include <memory>
 
 namespace {
-
-class FrameMenu : public CMenu {
-public:
-    explicit FrameMenu(CMenuFactory* f) : CMenu(f) {}
-    int Load() override { return 1; }
-    void OnEnter() override { CMenu::OnEnter(); }
-    void OnExit() override {}
-    void OnItemPressed() override {}
-    void GoBack() override {}
-    void GoNext() override {}
-    void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 1376); }
-    void DrawItems(CGraphics*) override {}
-};
-
-constexpr int kFrameMenu = 84;
 
 // One game on the real context for the whole program, as in the game.
 struct MenuGame {
@@ -46,13 +32,8 @@ struct MenuGame {
         global = std::make_unique<CGlobal>(game.get());
         SetGlobal(global.get());
         StringInGame::Load(0);
-        MenuMakers::Set(kFrameMenu, [](CMenuFactory* f) -> CMenu* { return new FrameMenu(f); });
-        game->SetMenuFactory(std::make_unique<CMenuFactory>(game->GetMenuHost(), game->GetM3DDevice2()));
-        CMenuFactory* menus = game->GetMenuFactory();
-        menus->LoadResource();
-        while (menus->LoadMenus()) {
-        }
-        menus->ChangeMenu(kFrameMenu, 0);
+        MenuMakers::Set(kFrameMenu, FrameMenu::Make);
+        LoadAllMenus(game.get())->ChangeMenu(kFrameMenu, 0);
         ok = true;
     }
     TempDir data{"bench-menus"};
@@ -75,7 +56,7 @@ void BM_MenuFrame(benchmark::State& state) {
     }
     CMenuFactory* menus = g.game->GetMenuFactory();
     const int id = static_cast<int>(state.range(0));
-    MenuMakers::Set(id, [](CMenuFactory* f) -> CMenu* { return new FrameMenu(f); });
+    MenuMakers::Set(id, FrameMenu::Make);
     if (!dynamic_cast<FrameMenu*>(menus->GetMenu(id)))
         state.SkipWithError("the frame menu is not loaded at that id");
     menus->ChangeMenu(id, 0);

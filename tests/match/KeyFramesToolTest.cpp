@@ -23,14 +23,6 @@ int Keyframes(const std::string& args, std::string& out, bool keepStderr = false
     return RunToolAt(ELEVEN_KEYFRAMES_TOOL, args, out, keepStderr);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 std::string BuildArgs(const std::string& table, const std::string& out) {
     return "build " + table + " " + kModels + "/clips.txt " + kBuilt + "/Player4.smesh " + kBuilt + "/act " + out;
 }
@@ -40,7 +32,7 @@ std::string BuildArgs(const std::string& table, const std::string& out) {
 TEST(KeyFramesTool, TheBuiltFileHasARecordPerBehaviourAgreeingWithTheClips) {
     std::string out;
     ASSERT_EQ(Keyframes("dump " + kBuilt + "/act/KeyFrameInfo.dat", out), 0);
-    const std::vector<std::string> lines = Lines(out);
+    const std::vector<std::string> lines = OutputLines(out);
     ASSERT_EQ(lines.size(), 346u);
     struct Record {
         int b, key, end, start, reach, side, move, hmin, hmax, dir, extra, action;
@@ -119,7 +111,7 @@ TEST(KeyFramesFuzzReplay, DamagedFiles) {
 TEST(MatchSimPlayers, EachLineEndsWithTheTwentyTwoFootballers) {
     std::string out;
     ASSERT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 0 --in-play --ticks 2 --players", out), 0);
-    const std::vector<std::string> lines = Lines(out);
+    const std::vector<std::string> lines = OutputLines(out);
     ASSERT_EQ(lines.size(), 2u);
     int n = 0;
     for (size_t at = lines[1].find(" p0."); at != std::string::npos; at = lines[1].find(" p", at + 1), ++n) {

@@ -12,14 +12,6 @@ int RunTool(const std::string& args, std::string& out, bool keepStderr = false) 
     return RunToolAt(ELEVEN_MATCHSIM_TOOL, args, out, keepStderr);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 } // namespace
 
 TEST(MatchSimRun, FirstStateOfARunByKindAndInPlay) {
@@ -53,7 +45,7 @@ TEST(MatchSimTool, LinesEveryNthTickAndTheSameBytesForTheSameArguments) {
     ASSERT_EQ(RunTool("--kind 0 --in-play --ticks 30 --every 10 --seed 7", a), 0);
     ASSERT_EQ(RunTool("--kind 0 --in-play --ticks 30 --every 10 --seed 7", b), 0);
     EXPECT_EQ(a, b);
-    const std::vector<std::string> lines = Lines(a);
+    const std::vector<std::string> lines = OutputLines(a);
     ASSERT_EQ(lines.size(), 3u);
     // The keys in their order, space-separated; the values of fields not simulated yet are '-'.
     const char* const keys[] = {"t=",    "clock=", "period=", "state=", "placement=",
@@ -73,7 +65,7 @@ TEST(MatchSimTool, LinesEveryNthTickAndTheSameBytesForTheSameArguments) {
 TEST(MatchSimTool, TimingGoesToStandardErrorOnly) {
     std::string out, both;
     ASSERT_EQ(RunTool("--ticks 5 --tick-ms 40 --timing", out), 0);
-    EXPECT_EQ(Lines(out).size(), 5u);
+    EXPECT_EQ(OutputLines(out).size(), 5u);
     EXPECT_EQ(out.find("ratio="), std::string::npos);
     ASSERT_EQ(RunTool("--ticks 5 --tick-ms 40 --timing", both, true), 0);
     const size_t at = both.find("ticks=5 sim_s=0.200 wall_s=");

@@ -9,14 +9,9 @@
 
 namespace {
 
-void Put16(std::vector<uint8_t>& out, int v) {
-    out.push_back(static_cast<uint8_t>(v & 0xFF));
-    out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-}
-void Put32(std::vector<uint8_t>& out, int v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, (v >> 16) & 0xFFFF);
-}
+using MenuSource::Put16;
+using MenuSource::Put32;
+
 void PutBox(std::vector<uint8_t>& out, int n) {
     for (int v : {n, n + 1, 10, 10, 0, n})
         Put16(out, v);

@@ -2,6 +2,7 @@
 // its restore after an interruption, and a test menu's background, title bar, buttons and ticker
 // read back from the 1024x600 frame.
 #include "tests/menus/MenuTestHost.h"
+#include "tests/support/FrameMenu.h"
 #include "tests/support/GameSurface.h"
 
 #include "app/AppPlaybook.h"
@@ -19,23 +20,6 @@ public:
     int m_starts = 0;
 };
 
-// A new-style menu with the whole common frame: title, back, next and ticker.
-class FrameMenu : public CMenu {
-public:
-    explicit FrameMenu(CMenuFactory* f) : CMenu(f) {}
-    int Load() override { return 1; }
-    void OnEnter() override { CMenu::OnEnter(); }
-    void OnExit() override {}
-    void OnItemPressed() override {}
-    void GoBack() override {}
-    void GoNext() override {}
-    void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 1376); }
-    void DrawItems(CGraphics*) override {}
-    static CMenu* Make(CMenuFactory* f) { return new FrameMenu(f); }
-};
-
-constexpr int kFrameMenu = 84; // a new-style id drawn over the default background
-
 class MenuState : public GameSurface {
 protected:
     void SetUp() override {
@@ -43,11 +27,7 @@ protected:
         // No language is saved in a fresh data folder: the texts of language 0, as at start-up.
         StringInGame::Load(0);
         m_game->SetSoundSystem(&m_sound);
-        m_game->SetMenuFactory(std::make_unique<CMenuFactory>(m_game->GetMenuHost(), m_game->GetM3DDevice2()));
-        CMenuFactory* menus = m_game->GetMenuFactory();
-        menus->LoadResource();
-        while (menus->LoadMenus()) {
-        }
+        LoadAllMenus(m_game.get());
     }
     void Frame() {
         m_game->Update();

@@ -1,12 +1,14 @@
-// Running a built tool from a test: its standard output (with standard error when asked) and its exit
-// status. Header only; the tests name the tool's path through a compile definition.
+// Running a built tool from a test: its standard output (with standard error when asked), its exit
+// status and its output's lines. Header only; the tests name the tool's path through a compile definition.
 #pragma once
 
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 // Runs `tool args` through the shell and collects its standard output in out; standard error is merged
 // into out when keepStderr, dropped otherwise. The exit status; -1 when the tool could not be started or
@@ -23,4 +25,13 @@ inline int RunToolAt(const std::string& tool, const std::string& args, std::stri
         out.append(buffer.data(), n);
     const int status = pclose(p);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The lines of a tool's output, without their line ends.
+inline std::vector<std::string> OutputLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
 }

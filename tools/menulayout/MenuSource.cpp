@@ -33,6 +33,22 @@ bool Number(const std::string& word, long low, long high, long& out) {
     return used == word.size() && out >= low && out <= high;
 }
 
+// Calls statement(words, lineNo) for each line of text that holds words, in order; false as soon as
+// one refuses its line.
+template <class Statement> bool EachStatement(const std::string& text, Statement statement) {
+    std::istringstream in(text);
+    int lineNo = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lineNo;
+        const std::vector<std::string> w = Words(line);
+        if (!w.empty() && !statement(w, lineNo))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void Put16(std::vector<uint8_t>& out, int v) {
     out.push_back(static_cast<uint8_t>(v & 0xFF));
     out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
@@ -43,19 +59,11 @@ void Put32(std::vector<uint8_t>& out, int v) {
     Put16(out, (v >> 16) & 0xFFFF);
 }
 
-} // namespace
-
 bool ParseLayout(const std::string& text, const std::string& name, std::vector<MenuFiles::LayoutPoint>& out,
                  std::string& error) {
     out.assign(MenuFiles::kLayoutEntries, MenuFiles::LayoutPoint{});
     std::vector<bool> seen(MenuFiles::kLayoutSlots, false);
-    std::istringstream in(text);
-    int lineNo = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++lineNo;
-        std::vector<std::string> w = Words(line);
-        if (w.empty())
-            continue;
+    return EachStatement(text, [&](const std::vector<std::string>& w, int lineNo) {
         long slot = 0;
         if (!Number(w[0], 0, MenuFiles::kLayoutSlots - 1, slot)) {
             error = Where(name, lineNo, "slot must be 0-136");
@@ -79,8 +87,8 @@ bool ParseLayout(const std::string& text, const std::string& name, std::vector<M
             out[static_cast<size_t>(slot * MenuFiles::kLayoutPoints + p)] =
                 MenuFiles::LayoutPoint{static_cast<int16_t>(x), static_cast<int16_t>(y)};
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 bool ParseTouch(const std::string& text, const std::string& name, MenuFiles::TouchTable& out, std::string& error) {
@@ -88,16 +96,10 @@ bool ParseTouch(const std::string& text, const std::string& name, MenuFiles::Tou
     std::vector<TouchRegion> defaults;
     std::vector<TouchRegion> lists[MenuFiles::kTouchSlots][MenuFiles::kTouchLists];
     std::vector<TouchRegion>* target = nullptr;
-    std::istringstream in(text);
-    int lineNo = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++lineNo;
-        std::vector<std::string> w = Words(line);
-        if (w.empty())
-            continue;
+    const bool read = EachStatement(text, [&](const std::vector<std::string>& w, int lineNo) {
         if (w[0] == "defaults" && w.size() == 1) {
             target = &defaults;
-            continue;
+            return true;
         }
         if (w[0] == "slot") {
             long slot = 0, list = 0;
@@ -107,7 +109,7 @@ bool ParseTouch(const std::string& text, const std::string& name, MenuFiles::Tou
                 return false;
             }
             target = &lists[slot][list];
-            continue;
+            return true;
         }
         const bool repeat = w[0] == "repeat";
         if (w[0] != "box" && !repeat) {
@@ -150,7 +152,10 @@ bool ParseTouch(const std::string& text, const std::string& name, MenuFiles::Tou
                                                      static_cast<int16_t>(v[2]), static_cast<int16_t>(v[3]),
                                                      static_cast<int16_t>(v[4]), static_cast<int16_t>(value)});
         }
-    }
+        return true;
+    });
+    if (!read)
+        return false;
     for (int s = 0; s < MenuFiles::kTouchSlots; ++s)
         for (int l = 0; l < MenuFiles::kTouchLists; ++l) {
             std::vector<TouchRegion> boxes;

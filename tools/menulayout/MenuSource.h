@@ -25,6 +25,10 @@ bool ParseLayout(const std::string& text, const std::string& name, std::vector<M
 // Parses a touch source; false with "name:line: reason", also for a list above 80 boxes.
 bool ParseTouch(const std::string& text, const std::string& name, MenuFiles::TouchTable& out, std::string& error);
 
+// Appends v as 2 little-endian bytes (its low 16 bits), or as 4.
+void Put16(std::vector<uint8_t>& out, int v);
+void Put32(std::vector<uint8_t>& out, int v);
+
 // The 5480 bytes of a layout file.
 std::vector<uint8_t> WriteLayout(const std::vector<MenuFiles::LayoutPoint>& points);
 // The bytes of a touch file: every list as its count and its boxes.

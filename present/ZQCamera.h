@@ -1,7 +1,5 @@
-// The match camera director: the shot on screen (CAMERAMODE) with its eight-deep mode stack, the user's
-// play style, the play camera's focus, cursor and look-at, the cut-away and reposition framings, and
-// the view matrix. One instance for the program's life, created by CGame; the simulation switches
-// shots through IMatchCamera, the match-playing state calls UpdateCamera once a frame.
+// The match camera director: shot modes with their eight-deep stack, play styles, the play view, cut-aways
+// and the view matrix. Created once by CGame; the simulation switches shots through IMatchCamera.
 #pragma once
 
 #include "engine/math/Matrix.h"
@@ -11,6 +9,7 @@
 
 class CPlayer;
 
+// The match-playing state calls UpdateCamera once a frame, then reads the view matrix, eye and look-at.
 class CZQCamera final : public IMatchCamera {
 public:
     static constexpr int kSideView = 8;       // play style behind the user's side

@@ -110,6 +110,9 @@ public:
     void SetRefereeRaiseCardMode() override { Call(&CZQCamera::SetRefereeRaiseCardMode); }
     void SaveStatus() override { Call(&CZQCamera::SaveStatus); }
     void ResumeStatus() override { Call(&CZQCamera::ResumeStatus); }
+    void SetFeaturedPlayer(CPlayer* player) override { Call(&CZQCamera::SetFeaturedPlayer, player); }
+    void SetThrowInMode(CPlayer* thrower) override { Call(&CZQCamera::SetThrowInMode, thrower); }
+    void SetFocusHold(bool hold) override { Call(&CZQCamera::SetFocusHold, hold); }
 
 private:
     template <typename F, typename... A>

@@ -3,6 +3,7 @@
 // manager. app/ implements them over the real objects; tests and matchsim use recording stand-ins.
 #pragma once
 
+class CPlayer;
 class IMatchRuler;
 
 // What the match reads and drives of the game object.
@@ -84,6 +85,11 @@ public:
     virtual void SetRefereeRaiseCardMode() {}
     virtual void SaveStatus() {}
     virtual void ResumeStatus() {}
+    // The player the close-ups of modes 31 and 32 follow (the thrower, the goalkeeper after a catch);
+    // the throw-in shot of a thrower; the hold that keeps the play camera's focus off the ball.
+    virtual void SetFeaturedPlayer(CPlayer* player) { (void)player; }
+    virtual void SetThrowInMode(CPlayer* thrower) { (void)thrower; }
+    virtual void SetFocusHold(bool hold) { (void)hold; }
 };
 
 // The match scene: drawing and the replay buffer.

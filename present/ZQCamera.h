@@ -79,15 +79,15 @@ public:
     void SetCoachInteractionMode() override;
     void SetRefereeRaiseCardMode() override;
     // The scripted shots' entry points. Their framing is not built: they frame play as mode 1.
-    void SetThrowInMode(CPlayer* thrower);
+    void SetThrowInMode(CPlayer* thrower) override;
     void SetPlacementMode(const M3DXVector3& spot, const int* angle, int variant);
     void SetCeleberateMode(int step);
     void SetHalfMatchMode(int step);
     void SetEndMatchMode(int step);
     void SetEntranceMode(int shot);
     // The close-ups of modes 31 and 32 follow this player (the thrower, the goalkeeper).
-    void SetFeaturedPlayer(CPlayer* player) { m_pFeatured = player; }
-    void SetFocusHold(bool hold) { m_focusHold = hold ? 1 : 0; }
+    void SetFeaturedPlayer(CPlayer* player) override { m_pFeatured = player; }
+    void SetFocusHold(bool hold) override { m_focusHold = hold ? 1 : 0; }
 
     // ---- play style ----
     // Ignored while no match is attached or a replay runs. A style outside 0-10 counts as 0.

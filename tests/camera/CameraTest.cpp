@@ -612,3 +612,22 @@ TEST_F(Camera, FrameUpdateAllocatesNothing) {
         EXPECT_EQ(AllocationCounter::Disarm(), 0u) << style;
     }
 }
+
+TEST_F(Camera, FocusHoldKeepsThePlayFocusUntilAShotOutsideModeOneClearsIt) {
+    VarsManager::m_Vars[VAR_CAM_SMOOTH].value = 0;
+    CameraFigure owner;
+    owner.pos = M3DXVector3(1000, 0, 0);
+    owner.team = 0;
+    match.Put(CAMFIG_BALL_OWNER, owner);
+    Ball(1000, 0, 0);
+    cam.SetFocusHold(true);
+    for (int i = 0; i < 3; ++i)
+        cam.UpdateCamera();
+    EXPECT_EQ(cam.GetFocus().x, 0);
+    EXPECT_EQ(cam.m_lookAt.x, 0) << "no sideways shift under the hold";
+    cam.PushCameraMode(12);
+    cam.UpdateCamera();
+    cam.PopCameraMode();
+    cam.UpdateCamera();
+    EXPECT_EQ(cam.GetFocus().x, 1000);
+}

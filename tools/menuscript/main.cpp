@@ -3,6 +3,7 @@
 #include "app/AppPlaybook.h"
 #include "app/Game.h"
 #include "app/states/GSSplash.h"
+#include "audio/SoundManager.h"
 #include "core/Folders.h"
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"
@@ -41,7 +42,8 @@ const char* const kUsage =
     "  frames N                run N frames\n"
     "  screenshot FILE.png     save the frame\n"
     "  print focus             print \"focus N pressed P page G\"\n"
-    "  trace sound             from now on print \"sfx ID\" or \"music ID\" for each menu sound request\n"
+    "  trace sound             from now on print \"sfx ID\" or \"music ID\" for each sound request that\n"
+    "                          passes the sound manager's filters\n"
     "Prints \"menu A -> B mode M\" at each menu change and \"gamestate N\" at each requested state.\n"
     "Exit status: 0 done, 1 a bad script line (named on stderr) or a failed start, 2 usage.\n";
 
@@ -211,7 +213,7 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         return true;
     }
     if (c == "trace" && w.size() == 2 && w[1] == "sound") {
-        CMenuFactory::SetSoundTrace(&TraceSound, nullptr);
+        CSoundManager::SetRequestTrace(&TraceSound, nullptr);
         return true;
     }
     return false;
@@ -309,7 +311,7 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
-    CMenuFactory::SetSoundTrace(nullptr, nullptr);
+    CSoundManager::SetRequestTrace(nullptr, nullptr);
     shell.destroy();
     if (!tempData.empty()) {
         std::error_code ignored;

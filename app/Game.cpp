@@ -220,8 +220,10 @@ void CGame::ApplySavedSettings() {
         m_pTouchScreen->m_controlValue = 1;
         m_pTouchScreen->m_bLargePad = settings.Get(kSetLargePad) != 0;
     }
-    if (settings.Get(kSetLanguage) != -1) {
-        m_languageIndex = settings.Get(kSetLanguage);
+    // A saved language outside the seven counts as none: the language menu asks again.
+    const int savedLanguage = settings.Get(kSetLanguage);
+    if (savedLanguage >= 0 && savedLanguage <= 6) {
+        m_languageIndex = savedLanguage;
     } else if (g_iLanguageIndex != -1) {
         m_languageIndex = g_iLanguageIndex;
         m_pTournament->SetLanguage(g_iLanguageIndex);

@@ -40,7 +40,6 @@
 extern bool g_from_and_interrupt;
 
 int nCount = 0;
-bool isHelp = false;
 IMatchSceneLoader* CGSMatchPlaying::s_pSceneLoader = nullptr;
 
 namespace {

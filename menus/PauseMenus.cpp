@@ -13,6 +13,7 @@
 #include "engine/sprite/Sprite.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
+#include "match/TeamData.h"
 #include "match/TeamManager.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
@@ -358,16 +359,20 @@ void CPauseMenu::DrawMatchInfo(CGraphics* g) {
     const bool wide = m_pHost->GetLanguageIndex() >= 6;
     const int nameOut = wide ? 30 : 0;
     const int nameY = cy + SY(10 - (wide ? 20 : 0));
-    if (ValidTeam(home)) {
+    // In a history challenge the names come from the old database's teams; the flags keep the ids.
+    const bool challenge = m_pHost->IsHistoryChallenge();
+    const int homeName = challenge ? ChallengeTeams::GetChallengeTeamIndexInOldDB(home) : home;
+    const int awayName = challenge ? ChallengeTeams::GetChallengeTeamIndexInOldDB(away) : away;
+    if (ValidTeam(home))
         m_pFactory->DrawFlag(g, home, cx - SX(113), cy - SY(31));
-        if (const char* name = CDataBase::GetTeamAbbrName(home))
+    if (ValidTeam(homeName))
+        if (const char* name = CDataBase::GetTeamAbbrName(homeName))
             font->DrawString(g, name, cx - SX(70 + nameOut), nameY, 8 | 16);
-    }
-    if (ValidTeam(away)) {
+    if (ValidTeam(away))
         m_pFactory->DrawFlag(g, away, cx + SX(67), cy - SY(31));
-        if (const char* name = CDataBase::GetTeamAbbrName(away))
+    if (ValidTeam(awayName))
+        if (const char* name = CDataBase::GetTeamAbbrName(awayName))
             font->DrawString(g, name, cx + SX(70 + nameOut), nameY, 4 | 16);
-    }
 }
 
 // ---- CConfirmMenu ----

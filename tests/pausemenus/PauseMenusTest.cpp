@@ -380,10 +380,27 @@ TEST_F(PauseMenus, ConfirmationKindFromTheEntryTable) {
     const struct {
         int mode, previous, kind;
     } cases[] = {
-        {70, 106, 15}, {0, 106, 0}, {55, 106, 9},  {0, 19, 10}, {3, 1, 1},    {12, 50, 3},
-        {19, 95, 6},   {56, 81, 11}, {57, 95, 12}, {13, 81, 5}, {58, 81, 13}, {59, 95, 14},
-        {71, 133, 15}, {72, 133, 15}, {5, 19, 4},  {-1, 58, 7}, {-1, 36, 8},  {-1, 130, 16},
-        {3, 19, 1},    {-1, 4, 1}, // nothing matches: the last kind stays
+        {70, 106, 15},
+        {0, 106, 0},
+        {55, 106, 9},
+        {0, 19, 10},
+        {3, 1, 1},
+        {12, 50, 3},
+        {19, 95, 6},
+        {56, 81, 11},
+        {57, 95, 12},
+        {13, 81, 5},
+        {58, 81, 13},
+        {59, 95, 14},
+        {71, 133, 15},
+        {72, 133, 15},
+        {5, 19, 4},
+        {-1, 58, 7},
+        {-1, 36, 8},
+        {-1, 130, 16},
+        {3, 19, 1},
+        // Nothing matches: the last kind stays.
+        {-1, 4, 1},
     };
     int last = 8;
     for (const auto& c : cases) {
@@ -399,34 +416,34 @@ TEST_F(PauseMenus, ConfirmationAnswers) {
         std::vector<std::string> sounds;
     };
     const Case cases[] = {
-        {0, 106, 0, 124, 15, {}},               // kind 0 yes: rating
+        {0, 106, 0, 124, 15, {}}, // kind 0 yes: rating
         {0, 106, 1, 106, 0, {"sfx 372", "sfx 372"}},
-        {55, 106, 0, 106, -1, {}},              // kind 9 yes: delete (nothing stored)
+        {55, 106, 0, 106, -1, {}}, // kind 9 yes: delete (nothing stored)
         {55, 106, 1, 106, 55, {"sfx 372"}},
-        {3, 1, 1, 1, 3, {"sfx 372"}},           // kind 1 no: back to the pause menu
-        {5, 19, 0, 11, -1, {}},                 // kind 4 yes
+        {3, 1, 1, 1, 3, {"sfx 372"}}, // kind 1 no: back to the pause menu
+        {5, 19, 0, 11, -1, {}},       // kind 4 yes
         {5, 19, 1, 19, 5, {"sfx 372"}},
-        {13, 81, 1, 81, 13, {"sfx 372"}},       // kind 5 no
-        {19, 95, 0, 11, -1, {}},                // kind 6 yes
-        {-1, 58, 0, 0, -1, {}},                 // kind 7 yes: the title menu
+        {13, 81, 1, 81, 13, {"sfx 372"}}, // kind 5 no
+        {19, 95, 0, 11, -1, {}},          // kind 6 yes
+        {-1, 58, 0, 0, -1, {}},           // kind 7 yes: the title menu
         {-1, 58, 1, 58, -1, {"sfx 372", "sfx 372"}},
-        {-1, 36, 0, 11, -1, {}},                // kind 8 yes
-        {0, 19, 0, 19, 0, {}},                  // kind 10 yes: saved
-        {0, 19, -1, 19, 0, {"sfx 372"}},        // kind 10: no item acts as no
-        {56, 81, 0, 81, 56, {}},                // kind 11
+        {-1, 36, 0, 11, -1, {}},         // kind 8 yes
+        {0, 19, 0, 19, 0, {}},           // kind 10 yes: saved
+        {0, 19, -1, 19, 0, {"sfx 372"}}, // kind 10: no item acts as no
+        {56, 81, 0, 81, 56, {}},         // kind 11
         {56, 81, 1, 109, 56, {"sfx 372"}},
-        {58, 81, -1, 81, 58, {}},               // kind 13: no item acts as no
-        {59, 95, 1, 95, 59, {"sfx 372"}},       // kind 14 no
-        {72, 133, 0, 133, -1, {}},              // kind 15 after a challenge
-        {-1, 130, 1, 4, -1, {"sfx 372"}},       // kind 16 no
+        {58, 81, -1, 81, 58, {}},         // kind 13: no item acts as no
+        {59, 95, 1, 95, 59, {"sfx 372"}}, // kind 14 no
+        {72, 133, 0, 133, -1, {}},        // kind 15 after a challenge
+        {-1, 130, 1, 4, -1, {"sfx 372"}}, // kind 16 no
     };
     for (const Case& c : cases) {
         OpenConfirm(c.previous, c.mode);
         m_sounds.m_lines.clear();
         Confirm()->m_nFocus = c.focus;
         Confirm()->GoNext();
-        const std::string name = "mode " + std::to_string(c.mode) + " from " + std::to_string(c.previous) +
-                                 " focus " + std::to_string(c.focus);
+        const std::string name = "mode " + std::to_string(c.mode) + " from " + std::to_string(c.previous) + " focus " +
+                                 std::to_string(c.focus);
         EXPECT_EQ(m_factory->m_currentMenu, c.menu) << name;
         EXPECT_EQ(m_factory->m_nMode, c.modeAfter) << name;
         EXPECT_EQ(Sounds(), c.sounds) << name;
@@ -447,10 +464,9 @@ TEST_F(PauseMenus, BackLeadsToEachKindsNoMenu) {
         int mode, previous, menu;
         bool sound;
     } cases[] = {
-        {0, 106, 106, true}, {55, 106, 106, false}, {3, 1, 1, false},   {12, 50, 50, true},
-        {5, 19, 19, false},  {13, 81, 81, false},   {19, 95, 95, false}, {-1, 58, 58, true},
-        {-1, 36, 36, true},  {0, 19, 19, true},     {56, 81, 109, true}, {59, 95, 109, true},
-        {-1, 130, 109, true}, {70, 1, 109, false},
+        {0, 106, 106, true}, {55, 106, 106, false}, {3, 1, 1, false},     {12, 50, 50, true},  {5, 19, 19, false},
+        {13, 81, 81, false}, {19, 95, 95, false},   {-1, 58, 58, true},   {-1, 36, 36, true},  {0, 19, 19, true},
+        {56, 81, 109, true}, {59, 95, 109, true},   {-1, 130, 109, true}, {70, 1, 109, false},
     };
     for (const auto& c : cases) {
         OpenConfirm(c.previous, c.mode);
@@ -467,9 +483,9 @@ TEST_F(PauseMenus, QuitMatchGoesToTheCompetitionsMenu) {
         bool trainingExit, mp;
         int network, menu;
     } cases[] = {
-        {19, false, false, 0, 95}, {18, false, false, 0, 81}, {17, false, false, 0, 36}, {3, false, false, 0, 19},
-        {8, true, false, 0, 19},   {-1, true, false, 0, 22},  {-1, false, true, 3, 58},  {-1, false, true, 1, 0},
-        {-1, false, false, 0, 0},
+        {19, false, false, 0, 95}, {18, false, false, 0, 81}, {17, false, false, 0, 36},
+        {3, false, false, 0, 19},  {8, true, false, 0, 19},   {-1, true, false, 0, 22},
+        {-1, false, true, 3, 58},  {-1, false, true, 1, 0},   {-1, false, false, 0, 0},
     };
     for (const auto& c : cases) {
         m_tournament->EnterTournament(c.type);

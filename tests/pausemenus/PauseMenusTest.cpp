@@ -1,10 +1,12 @@
 // The pause menu's item sets, actions, resume, replay and clock; the confirmation menu's kinds and
 // answers; the exit question. Driven against a scripted match state over a real team manager.
+#include "tests/draw2d/RecordingGraphics.h"
 #include "tests/menus/MenuTestHost.h"
 #include "tests/support/TempDir.h"
 
 #include "data/Tournament.h"
 #include "data/TournamentSettings.h"
+#include "engine/display/DisplayGlobals.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "match/TeamManager.h"
@@ -588,6 +590,38 @@ TEST_F(PauseMenus, ExitMenuAnswers) {
     exitMenu->m_nFocus = 1;
     exitMenu->GoNext();
     EXPECT_EQ(m_factory->m_currentMenu, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Every layout of both menus draws with a suspended-match brief from a damaged save and team ids
+// beyond the database: no flag or name is looked up for them, and the negative clock is minute 0.
+TEST_F(PauseMenus, DrawingSurvivesBadBriefsAndTeamIds) {
+    SCALE_LEVEL_BG_X = 2.1333334f;
+    SCALE_LEVEL_BG_Y = 1.875f;
+    RecordingGraphics g;
+    m_ai.GetTeamManager()->GetTeam(0).m_teamId = 60000;
+    m_ai.GetTeamManager()->GetTeam(1).m_teamId = 406;
+    for (int period : {1, 3, 5}) {
+        Status().period = period;
+        OpenPause();
+        Pause()->DrawItems(&g);
+    }
+    const struct { int previous, mode; } entries[] = {{1, 3}, {81, 56}, {1, 70}, {133, 71}, {130, -1}, {19, 0}};
+    for (const auto& e : entries) {
+        OpenConfirm(e.previous, e.mode);
+        if (Confirm()->m_nKind == 16) {
+            const int32_t bad[5] = {-12000, 999, -3, -1, 70000};
+            std::copy(bad, bad + 5, Confirm()->m_brief);
+        }
+        const size_t before = g.fills.size();
+        Confirm()->DrawBG(&g);
+        Confirm()->DrawItems(&g);
+        // Each layout draws its box (the challenge notice after a match also the frame's backdrop).
+        EXPECT_GT(g.fills.size(), before) << "kind " << Confirm()->m_nKind;
+    }
 }
 
 } // namespace

@@ -31,7 +31,8 @@ std::vector<Frame> Frames(const std::string& out) {
 
 TEST(PausedMatch, PauseKeyOpensThePauseMenuAndTheMatchStaysPaused) {
     std::string out;
-    ASSERT_EQ(RunToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, "--kind 1 --frames 260 --key 0x100000@225", out), 0);
+    ASSERT_EQ(RunGameToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, "--kind 1 --frames 260 --key 0x100000@225", out),
+              0);
     const std::vector<Frame> frames = Frames(out);
     ASSERT_EQ(frames.size(), 260u);
     EXPECT_EQ(frames[224].word, 1);

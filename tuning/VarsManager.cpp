@@ -127,6 +127,9 @@ VarsManager::~VarsManager() {
     m_bVarSettingIsActivated = false;
     m_bVisible = false;
     m_bQuittingThisFrame = false;
+    // The table is empty now: the next owner builds it again (a later isInited() that still said yes
+    // left every reset a no-op and the last values in place).
+    gInited = false;
     if (m_pVarMngr == this)
         m_pVarMngr = nullptr;
 }

@@ -44,6 +44,22 @@ TEST_F(TuningTest, EveryOtherValueStartsAtItsDefault) {
     EXPECT_EQ(VarsManager::m_iCurGroupID, VAR_GRP_SHOOT);
 }
 
+// A destroyed manager leaves no table: a caller that asks isInited() builds a new one, whose reset
+// reaches every variable again.
+TEST_F(TuningTest, ADestroyedManagerIsNotInitedAndTheNextResetsEveryVariable) {
+    const int last = VarsManager::kVarCount - 1;
+    {
+        VarsManager vars;
+        VarsManager::m_Vars[last].value = VarsManager::m_Vars[last].def + 1;
+    }
+    EXPECT_FALSE(VarsManager::isInited());
+    VarsManager again;
+    EXPECT_TRUE(VarsManager::isInited());
+    VarsManager::m_Vars[last].value = VarsManager::m_Vars[last].def + 1;
+    VarsManager::resetAllVars();
+    EXPECT_EQ(VarsManager::m_Vars[last].value, VarsManager::m_Vars[last].def);
+}
+
 TEST_F(TuningTest, GameOptionsAdjustTheirVariables) {
     struct Case {
         bool highDetail;

@@ -9,5 +9,5 @@
 
 class CGame;
 
-// The adapters over game. The scene is not built yet: the match gets none.
+// The adapters over game, and the maker of the match scene.
 std::unique_ptr<IMatchServiceSet> MakeGameMatchServices(CGame* game);

@@ -21,7 +21,7 @@ namespace MatchSim {
 
 void CSimScene::LoadClips(const char* const* names, int count) {
     for (int i = 0; i < count; ++i) {
-        const int action = atoi(names[i]);
+        const int action = i;
         if (!Known(action))
             continue;
         char path[96];

@@ -4,6 +4,10 @@
 #include "present/ActionNames.h"
 #include "present/AnimationManager.h"
 #include "tests/support/ContentSurface.h"
+#include "tests/support/DataFixture.h"
+
+#include "core/MemoryStream.h"
+#include "core/ResFile.h"
 
 #include "core/PlatformServices.h"
 #include "core/ResourceManager.h"
@@ -22,6 +26,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -272,5 +277,47 @@ TEST_F(SceneLoading, EmptyPacksLeaveNullsAndTheStepsStillAdvance) {
     EXPECT_GE(log.Count("missing act\\000_WAIT.anim"), 1);
     EXPECT_EQ(log.Count("missing Player0.smesh"), 1);
     scene.UpdateAndClearAnimationSetArray();
+    CResourceManager::SetCurrent(previous);
+}
+
+// Until kits are composed each player wears his side's kit image as it is: a pack holding the kits of
+// teams 0 (kit A) and 405 (kit B) dresses both sides; the side whose kit is absent stays plain.
+TEST_F(SceneLoading, KitsAreTheSidesImagesFromThePack) {
+    std::vector<uint8_t> image;
+    {
+        CMemoryStream picture("x.gtx");
+        ASSERT_GT(picture.GetLength(), 0);
+        image.resize(static_cast<size_t>(picture.GetLength()));
+        picture.Read(image.data(), picture.GetLength());
+    }
+    std::vector<uint8_t> bytes = BuildPack({{"Texture\\Texture_001_A.gtx", image}, {"Texture\\Texture_406_B.gtx", image}});
+    CMemoryStream* stream = new CMemoryStream(bytes.data(), static_cast<int>(bytes.size()));
+    CResFile pack;
+    ASSERT_TRUE(pack.OpenStream(stream, "kits.pak"));
+    CResourceManager kits;
+    kits.AddResFile(&pack, 1);
+    CResourceManager* previous = CResourceManager::GetCurrent();
+    CResourceManager::SetCurrent(&kits);
+    SetUpInfo().teamId[0] = 0;
+    SetUpInfo().teamId[1] = 405;
+    SetUpInfo().kit[0] = 0;
+    SetUpInfo().kit[1] = 1;
+    for (int step = 0; step < 4; ++step)
+        m_scene->LoadMeshAndTexture(&m_textures);
+    for (int side = 0; side < 2; ++side) {
+        ASSERT_NE(m_scene->KitTexture(side, 0), nullptr) << side;
+        for (int slot = 1; slot < 11; ++slot)
+            EXPECT_EQ(m_scene->KitTexture(side, slot), m_scene->KitTexture(side, 0));
+    }
+    EXPECT_NE(m_scene->KitTexture(0, 0), m_scene->KitTexture(1, 0));
+    m_scene->ReleaseMeshAndTex();
+    SetUpInfo().kit[1] = 0;
+    LogCapture log;
+    for (int step = 0; step < 4; ++step)
+        m_scene->LoadMeshAndTexture(&m_textures);
+    EXPECT_NE(m_scene->KitTexture(0, 0), nullptr);
+    EXPECT_EQ(m_scene->KitTexture(1, 0), nullptr) << "team 405 has no kit A";
+    EXPECT_EQ(log.Count("no kit Texture\\Texture_406_A.gtx"), 1);
+    m_scene->ReleaseMeshAndTex();
     CResourceManager::SetCurrent(previous);
 }

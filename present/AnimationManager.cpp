@@ -581,6 +581,14 @@ void CAnimationManager::LoadStep5() {
 
 void CAnimationManager::ReleaseMeshAndTex() {
     m_nLoadStep = 0;
+    // The clips stay, but not their hold on the bodies about to go: a clip set in time before the
+    // next load must not write into freed bone frames.
+    m_PlayerAnimController.ResetMappedFrame();
+    m_PlayerAnimController.m_nNextSlot = 0;
+    if (m_pRefereeController) {
+        m_pRefereeController->ResetMappedFrame();
+        m_pRefereeController->m_nNextSlot = 0;
+    }
     DeleteAndNull(m_pRefereeMesh);
     DeleteAndNull(m_pRefereeHighMesh);
     DeleteAndNull(m_pAssistantMesh);

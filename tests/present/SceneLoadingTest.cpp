@@ -214,6 +214,9 @@ TEST_F(SceneLoading, InterruptionReloadKeepsTheReplayRingAndLeaksNothing) {
         m_scene->m_nReplayCount = 40;
         m_scene->ReleaseMeshAndTex();
         EXPECT_EQ(m_scene->PlayerMesh(0), nullptr);
+        // The clips no longer point into the freed bodies.
+        EXPECT_EQ(m_scene->GetAnimationSetInfo(2)->set->GetInterpolatorByIndex(0)->GetTargetMatrix(), nullptr);
+        EXPECT_EQ(m_scene->GetRefereeAnimationSetInfo(0)->set->GetInterpolatorByIndex(0)->GetTargetMatrix(), nullptr);
         m_scene->Reload();
         EXPECT_EQ(m_scene->GetLoadStep(), 1);
         int pending = 0;

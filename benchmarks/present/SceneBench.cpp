@@ -75,7 +75,8 @@ void BM_SceneLoadingStep(benchmark::State& state) {
     }
     state.SetLabel("ms per step");
 }
-BENCHMARK(BM_SceneLoadingStep)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+// Each iteration reloads the steps before the one timed: a fixed, small number of iterations.
+BENCHMARK(BM_SceneLoadingStep)->DenseRange(0, 7)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_SceneInitializeResidentClips(benchmark::State& state) {
     SceneWorld& w = World();
@@ -102,7 +103,7 @@ void BM_SceneInitializeResidentClips(benchmark::State& state) {
     state.counters["resident_key_KiB"] = bytes / 1024.0;
     w.scene->Initialize2(&w.device);
 }
-BENCHMARK(BM_SceneInitializeResidentClips)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneInitializeResidentClips)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_SceneInitializeOfficialsClips(benchmark::State& state) {
     SceneWorld& w = World();
@@ -113,7 +114,7 @@ void BM_SceneInitializeOfficialsClips(benchmark::State& state) {
     for (auto _ : state)
         w.scene->Initialize2(&w.device);
 }
-BENCHMARK(BM_SceneInitializeOfficialsClips)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneInitializeOfficialsClips)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // A cut-scene clip asked for mid-match with the 16 bodies loaded: loaded and bound to them.
 void BM_SceneOnDemandFirstLoad(benchmark::State& state) {
@@ -130,7 +131,7 @@ void BM_SceneOnDemandFirstLoad(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SceneOnDemandFirstLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneOnDemandFirstLoad)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 void BM_SceneSweep(benchmark::State& state) {
     SceneWorld& w = World();

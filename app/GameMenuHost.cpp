@@ -5,6 +5,8 @@
 #include "app/input/TouchScreen.h"
 #include "app/input/Touchpad.h"
 #include "engine/draw2d/Display.h"
+#include "app/AppPlaybook.h"
+#include "multiplayer/GameNetwork.h"
 #include "multiplayer/MultiPlayerManager3.h"
 
 int CGameMenuHost::GetGameState() { return m_pGame->GetCurrenGameState(); }
@@ -65,3 +67,30 @@ bool CGameMenuHost::IsMultiplayerParent() {
     CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
     return mp && mp->m_bParent;
 }
+
+void CGameMenuHost::SetLanguageIndex(int language) { m_pGame->m_languageIndex = language; }
+
+bool CGameMenuHost::IsFromInterrupt() { return g_from_and_interrupt; }
+
+void CGameMenuHost::SetNextMatchType(int type) { m_pGame->m_specialMatchKind = type; }
+
+void CGameMenuHost::ClearMatchModeFlags() {
+    // The penalty game is a next-match type here, so clearing it is the normal type.
+    m_pGame->m_specialMatchKind = 0;
+    m_pGame->m_bHistoryChallenge = false;
+}
+
+bool CGameMenuHost::IsHistoryChallenge() { return m_pGame->m_bHistoryChallenge; }
+
+int CGameMenuHost::GetNewTeamsFlag() { return m_pGame->m_newTeamUnlocked; }
+
+void CGameMenuHost::GetMatchOptions(int* timeType, int* difficulty) {
+    *timeType = m_pGame->m_timeType;
+    *difficulty = m_pGame->m_difficulty;
+}
+
+void CGameMenuHost::EndNetworkGame() { CGameNetwork::m_iNetworkMode = 0; }
+
+int CGameMenuHost::GetNetworkMode() { return CGameNetwork::m_iNetworkMode; }
+
+CAIManager* CGameMenuHost::GetAIManager() { return m_pGame->GetAIManager(); }

@@ -33,6 +33,17 @@ public:
     int GetNewsCount() override { return 0; }
     bool HasMultiplayer() override;
     bool IsMultiplayerParent() override;
+    void SetLanguageIndex(int language) override;
+    bool IsFromInterrupt() override;
+    void SetNextMatchType(int type) override;
+    void ClearMatchModeFlags() override;
+    bool IsHistoryChallenge() override;
+    int GetNewTeamsFlag() override;
+    void GetMatchOptions(int* timeType, int* difficulty) override;
+    // No local network object exists yet: only the mode is reset.
+    void EndNetworkGame() override;
+    int GetNetworkMode() override;
+    CAIManager* GetAIManager() override;
 
 private:
     CGame* m_pGame;

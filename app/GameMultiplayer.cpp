@@ -238,3 +238,18 @@ bool CGame::CMyMultiPlayerManager3::MatchShowsPause() {
     IMatchPlayingState* match = RunningMatch(*m_pGame);
     return match && match->IsShowingPause();
 }
+
+unsigned CGame::CMyMultiPlayerManager3::TakeClientSounds() {
+    CSoundManager* sound = m_pGame->GetSoundManager();
+    return sound ? sound->GetCurrnetSound() : 0xFFFFFFFFu;
+}
+
+void CGame::CMyMultiPlayerManager3::PlayClientSounds(unsigned word) {
+    if (CSoundManager* sound = m_pGame->GetSoundManager())
+        sound->PlaySoundForClient(word);
+}
+
+unsigned CGame::CMyMultiPlayerManager3::GetLocalKeyMask() {
+    const CKeypad* keypad = m_pGame->GetKeypad();
+    return keypad ? keypad->Held() : 0;
+}

@@ -33,6 +33,11 @@ public:
     bool MatchCountDownRuns() override;
     void MatchCancelPauseCountDown() override;
     bool MatchShowsPause() override;
+    unsigned TakeClientSounds() override;
+    void PlayClientSounds(unsigned word) override;
+    unsigned GetLocalKeyMask() override;
+    int GetMeasuredFrameRate() override { return m_pGame->GetMeasuredFps(); }
+    unsigned GetClockMs() override { return static_cast<unsigned>(CGame::GetCurMTime()); }
 
     CGame* m_pGame; // back pointer, non-owning
 };

@@ -138,6 +138,18 @@ static std::string g_browserOpener = "xdg-open";
 
 void SetBrowserOpener(const char* program) { g_browserOpener = program ? program : "xdg-open"; }
 
+static BrowserHook g_browserHook = nullptr;
+static void* g_browserHookContext = nullptr;
+static bool g_browserLogOnly = false;
+
+void SetBrowserHook(BrowserHook hook, void* context) {
+    g_browserHook = hook;
+    g_browserHookContext = hook ? context : nullptr;
+}
+
+void SetBrowserLogOnly(bool logOnly) { g_browserLogOnly = logOnly; }
+bool IsBrowserLogOnly() { return g_browserLogOnly; }
+
 // The opener is started by a short-lived child that forks it and exits at once, so the opener
 // belongs to no one here and leaves no zombie behind; the game waits only for that child. A pipe
 // closed on exec tells whether the opener started: it reads empty after a successful exec and
@@ -145,6 +157,13 @@ void SetBrowserOpener(const char* program) { g_browserOpener = program ? program
 bool nativeOpenBrowser(const char* url) {
     if (!url)
         return false;
+    if (g_browserHook)
+        g_browserHook(g_browserHookContext, url);
+    if (g_browserLogOnly) {
+        std::string line = std::string("log only, not opened: ") + url;
+        appDebugLog("Browser", line.c_str());
+        return url[0] != '\0';
+    }
     // The opener would read a leading '-' as one of its options.
     if (url[0] == '\0' || url[0] == '-') {
         appDebugLog("Browser", "the web page was not opened: the address is empty or starts with '-'");

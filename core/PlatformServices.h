@@ -45,6 +45,14 @@ bool nativeOpenBrowser(const char* url);
 // The program nativeOpenBrowser starts, searched on PATH like a command; null restores xdg-open.
 // Tests put a stand-in here.
 void SetBrowserOpener(const char* program);
+// A hook that sees every address nativeOpenBrowser is asked to open, before anything else happens
+// (null removes it). Tests and tools record the links the game opens with it.
+using BrowserHook = void (*)(void* context, const char* url);
+void SetBrowserHook(BrowserHook hook, void* context);
+// With log-only set, nativeOpenBrowser writes the address to the log and starts nothing (it then
+// returns true). Headless runs and tests set it; nothing sets it from the environment.
+void SetBrowserLogOnly(bool logOnly);
+bool IsBrowserLogOnly();
 // The discovery's broadcast workaround is always used here.
 int hasServerBroadcastBug();
 // Logs the message and returns 1 ("continue"); the title is not used.

@@ -444,8 +444,12 @@ void CMenu::DrawBG(CGraphics* g) {
     if (!s)
         s = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01);
     g->m_color = kOpaqueWhite;
-    if (s)
+    if (s) {
+        // Drawn before the frame's scale: the opaque background lands texel for pixel.
+        g->SetUnscaled(true);
         s->PaintFrame(g, 0, 0, 0, 0, 0, 0);
+        g->SetUnscaled(false);
+    }
 }
 
 void CMenu::DrawTitle(CGraphics* g, int textId) { DrawTitle(g, StringInGame::GetText(textId)); }

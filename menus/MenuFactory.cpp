@@ -51,8 +51,8 @@ MenuMaker Get(int id) { return id >= 0 && id < CMenuFactory::kMenuCount ? g_make
 } // namespace MenuMakers
 
 void RegisterFrontEndMenus() {
-    // The front-end screens register here as they are built; none is yet, so every id shows its
-    // placeholder.
+    // The front-end screens built so far; every other id shows its placeholder.
+    RegisterTitleMenus();
 }
 
 CMenuFactory::CMenuFactory(IMenuHost* host, CM3DDevice2* device)
@@ -68,6 +68,8 @@ CMenuFactory::~CMenuFactory() {
     }
     for (int slot = 0; slot < MENU_SPRITE_COUNT; ++slot)
         DeleteSlot(slot);
+    FreeFlags(true);
+    FreeFlags(false);
 }
 
 void CMenuFactory::SetSoundTrace(SoundTrace trace, void* context) {
@@ -173,7 +175,8 @@ int CMenuFactory::LoadResource() {
             m_pMenuSprites[MENU_SPRITE_BG_02]->SetCurrentAnimation(i, i, true);
     }
     LoadSpriteSlot(MENU_SPRITE_PAUSE, "menu_2011\\pause");
-    // The flag atlases, the formation preview and the ability chart come with the screens that use them.
+    LoadFlags();
+    // The formation preview and the ability chart come with the screens that use them.
     InitTouch();
     return 1;
 }

@@ -8,6 +8,8 @@
 #include <memory>
 
 class ASprite;
+class CGLImage;
+class CGraphics;
 class CM3DDevice2;
 class CMenu;
 class CMenuFactory;
@@ -26,6 +28,8 @@ MenuMaker Get(int id);
 // The registration call of the menus this library builds (the front end); the game calls it once at
 // start-up, as each library above that builds menus calls its own.
 void RegisterFrontEndMenus();
+// The language, control, title and play menus (TitleMenus.cpp).
+void RegisterTitleMenus();
 
 // The shared sprite slots.
 enum MENU_ASPRITE {
@@ -122,6 +126,54 @@ public:
     // The menu a back from a menu that is not built yet leads to (see PlaceholderMenu.h).
     int PlaceholderBackTarget(int cameFrom) const;
 
+    // Team flags and the team grid (FactoryFlags.cpp). Loads the two atlases and the focus frame
+    // when missing; a missing atlas is logged once and draws no flags.
+    void LoadFlags();
+    // Releases atlas 1 (true) or 0 (false), and the focus frame in both cases.
+    void FreeFlags(bool cupAtlas);
+    bool IsFlagAtlasLoaded(int atlas) const { return atlas >= 0 && atlas < 2 && m_pFlagAtlas[atlas]; }
+    // A team's flag with its top-left at (x, y) in the current colour; nothing for a team without one.
+    void DrawFlag(CGraphics* g, int team, int x, int y);
+    // The n-th team of an area in colour.
+    void DrawFlag(CGraphics* g, int area, int n, int x, int y, unsigned colour);
+    void DrawBigFlag(CGraphics* g, int team, int x, int y, int anchor);
+    // One page of the team grid: the teams of the grid's current row, the focus and selected marks,
+    // the arrows and the title. Fewer than 2 columns draw nothing.
+    void DrawFlagPageGroup(CGraphics* g, int area, int focus, int cx, int y, int columns, bool arrows, bool title,
+                           bool showFocus, int selectedTeam, bool selectedStyle, bool noFocusMark);
+    // 5 with cell set when (x, y) relative to the grid's origin is on a team of the row, else 0.
+    int UpdateTouchFlagPageGroup(int x, int y, int& cell, int columns);
+    // Text that scrolls left through its box when wider than it, else drawn still by align (1
+    // centred, 8 right, else left); second picks the other counter.
+    void DrawScrollingName(CGraphics* g, const char* text, int x, int y, int w, int h, int font, unsigned colour,
+                           int align, bool second, int clipDy);
+    void DrawScrollingText(CGraphics* g, const char* text, int x, int y, int w, int h, int font, unsigned colour,
+                           bool second);
+    static void FillRoundRect(CGraphics* g, int x, int y, int w, int h, unsigned colour);
+    static void DrawRoundRect(CGraphics* g, int x, int y, int w, int h);
+    // Draw calls the last DrawFlagPageGroup made (the benchmark reads it).
+    int m_nFlagFrameCounter = 0;
+
+    // Match set-up helpers (FactorySetup.cpp), over the host's AI manager; nothing without one.
+    // Options, random morale 0-4 (home then away per entry), day or night, weather and the
+    // defaults of a new friendly.
+    void ResetMatchSetting();
+    // The two teams of the next competition match with their formations and tactics.
+    void SetMatchInfo(int home, int away);
+    // Clears the position offsets of line-up slots 1-10 of both match teams, and inside a competition
+    // those of the user's strategy record.
+    void ClearPlayerFormationOffset();
+    // Writes the ball type's mesh name into buffer (at least 32 bytes) and returns 1; 0 and the
+    // buffer untouched for a type without a mesh.
+    static int GetBallNameByIndex(char* buffer, int ballType, int high);
+    // Area, index, team id of the team-info records 0 (home) and 1 (away).
+    struct STeamInfoRecord {
+        int area = 0;
+        int index = 0;
+        int team = 0;
+    };
+    STeamInfoRecord m_teamInfo[3];
+
     int m_scrollCounters[4] = {};
     int m_nMode = -1;
     int m_currentMenu = 0;
@@ -150,6 +202,9 @@ private:
     ASprite* m_pMenuSprites[MENU_SPRITE_COUNT] = {};
     std::unique_ptr<MenuFiles::LayoutPoint[]> m_layout;
     std::unique_ptr<MenuFiles::TouchTable> m_pTouch;
+    CGLImage* m_pFlagAtlas[2] = {};
+    ASprite* m_pFlagSelect = nullptr;
+    bool m_bFlagAtlasMissingLogged = false;
     void LoadSpriteSlot(int slot, const char* name);
     void DeleteSlot(int slot);
 };

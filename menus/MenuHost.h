@@ -2,6 +2,7 @@
 // pad and screen, the news feed and the multiplayer manager. The game object's side implements it.
 #pragma once
 
+class CAIManager;
 class CFont;
 class CGraphics;
 class CSoundManager;
@@ -53,4 +54,24 @@ public:
     // Whether a local multiplayer game exists, and whether this machine leads it.
     virtual bool HasMultiplayer() = 0;
     virtual bool IsMultiplayerParent() = 0;
+
+    // What the front-end screens ask besides; the defaults answer as a game without these parts.
+    // Sets the game's language index (nothing saved; texts not loaded).
+    virtual void SetLanguageIndex(int) {}
+    // Whether the menus are being entered again after an interruption of the game.
+    virtual bool IsFromInterrupt() { return false; }
+    // The game's next-match type (0 a normal match).
+    virtual void SetNextMatchType(int) {}
+    // Clears the penalty-game and history-challenge flags of the game.
+    virtual void ClearMatchModeFlags() {}
+    virtual bool IsHistoryChallenge() { return false; }
+    // The game's new-teams flag, which the tournament's unlock takes.
+    virtual int GetNewTeamsFlag() { return 0; }
+    // The two match options of the options screen: time type and difficulty.
+    virtual void GetMatchOptions(int* timeType, int* difficulty) { *timeType = *difficulty = 0; }
+    // Ends a local network game: its object deleted and forgotten, the network mode 0.
+    virtual void EndNetworkGame() {}
+    virtual int GetNetworkMode() { return 0; }
+    // The match's AI manager (device and teams); null without one.
+    virtual CAIManager* GetAIManager() { return nullptr; }
 };

@@ -2,6 +2,7 @@
 // helpers that read the player records; and the state objects by number.
 #include "multiplayer/MPM3State.h"
 
+#include "multiplayer/MPM3StatePlaying.h"
 #include "multiplayer/MultiPlayerManager3.h"
 
 CMPM3State::CMPM3State(CMultiPlayerManager3* manager, int aid)
@@ -82,7 +83,7 @@ std::unique_ptr<CMPM3State> CreateMPM3State(int s, CMultiPlayerManager3* manager
     case 16:
         return std::make_unique<CMPM3State_Card>(manager, aid, a, b, c);
     case 17:
-        return std::make_unique<CMPM3State_Playing>(manager, aid, 0, 0, 0);
+        return std::make_unique<CMPM3State_Playing>(manager, aid);
     default:
         return nullptr;
     }

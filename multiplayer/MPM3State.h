@@ -83,7 +83,6 @@ using CMPM3State_Penalty = CMPM3PendingState<13>;
 using CMPM3State_HalfEnd = CMPM3PendingState<14>;
 using CMPM3State_Result = CMPM3PendingState<15>;
 using CMPM3State_Card = CMPM3PendingState<16>;
-using CMPM3State_Playing = CMPM3PendingState<17>;
 
 // The state object of state s with its arguments; null for 0, 1, 10 and numbers that name no state.
 std::unique_ptr<CMPM3State> CreateMPM3State(int s, CMultiPlayerManager3* manager, int aid, int a, int b, int c);

@@ -45,6 +45,12 @@ void CMultiPlayerManager3::InitMPData() {
         m_pMsgList = std::make_unique<CMPMessageQueue>();
 }
 
+CTeamManager* CMultiPlayerManager3::GetMatchTeamManager() {
+    return m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+}
+
+unsigned CMultiPlayerManager3::GetClockMs() { return static_cast<unsigned>(OS_DeviceGetTime()); }
+
 void CMultiPlayerManager3::Release() {
     if (s_pInstance == this)
         s_pInstance = nullptr;

@@ -11,6 +11,9 @@
 #include <memory>
 
 class CAIManager;
+class CTeamManager;
+struct _ReplayInfo_OneFrame;
+struct _ReplayInfo_Remote;
 
 // The multiplayer game's states. 0 before a game and after it, 1 and 10 are never entered with
 // an object; every other number has its state object (MPM3State.h).
@@ -188,6 +191,24 @@ public:
     virtual bool MatchCountDownRuns() { return false; }
     virtual void MatchCancelPauseCountDown() {}
     virtual bool MatchShowsPause() { return false; }
+    // The open-play snapshot's services (state 17). The base stands in for a device without a scene,
+    // sound or key pad: no frame to copy (null), nothing applied, no sounds (0xFFFFFFFF), keys 0.
+    // The scene's current frame as the animation manager captured it; null without a scene.
+    virtual const _ReplayInfo_OneFrame* GetSceneFrame() { return nullptr; }
+    // Places the local scene from the host's scene (joining device, once per update).
+    virtual void ApplyRemoteScene(const _ReplayInfo_Remote&) {}
+    // Host: takes up to two sounds queued for the joining device (two 16-bit ids, 0xFFFF none).
+    virtual unsigned TakeClientSounds() { return 0xFFFFFFFFu; }
+    // Joining device: plays the two 16-bit ids of word that are not 0xFFFF.
+    virtual void PlayClientSounds(unsigned) {}
+    // This device's current key mask.
+    virtual unsigned GetLocalKeyMask() { return 0; }
+    // Frames counted in the last second.
+    virtual int GetMeasuredFrameRate() { return GetFrameRate(); }
+    // The running match's team manager: the AI manager's, or null.
+    virtual CTeamManager* GetMatchTeamManager();
+    // The game's millisecond clock (OS_DeviceGetTime); it wraps at 2^32.
+    virtual unsigned GetClockMs();
     // Starts a frame for a manager without a game (tools, tests): clears the once-per-frame flag.
     void NewFrame() { SetMessageHandledThisFrame(false); }
 

@@ -2,6 +2,8 @@
 // action, the turn each player clip performs and the map from an action to its mirrored clip.
 #include "present/ActionNames.h"
 
+#include <array>
+
 // Rows 0-128 football actions, 129-145 warm-ups, celebrations, poses and walks, 146-197 cut-scene
 // clips, 198-229 goal celebrations, 230-236 the bench, 237 no clip, 238-313 mirrored clips.
 const char* const szActName[kActNameCount] = {
@@ -359,6 +361,18 @@ const char* const szRefereeActName[kRefereeActNameCount] = {
     /* 34 */ "Goal Kick_as_re.anim",
     /* 35 */ "Corner Kick_as_re.anim",
 };
+
+namespace {
+constexpr std::array<int, kActNameCount> IdentityRows() {
+    std::array<int, kActNameCount> rows{};
+    for (int i = 0; i < kActNameCount; ++i)
+        rows[i] = i;
+    return rows;
+}
+constexpr std::array<int, kActNameCount> kRows = IdentityRows();
+} // namespace
+
+const int* const kActNameAction = kRows.data();
 
 int16_t g_iActionRotAngle[kActNameCount] = {};
 int32_t g_pActionMirrorMap[kMirrorMapCount] = {};

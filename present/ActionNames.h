@@ -12,6 +12,9 @@ constexpr int kActionNoClip = 237;
 
 // Clip file names by player action, read from "act\"; row 237 is empty.
 extern const char* const szActName[kActNameCount];
+// The player action each row of szActName plays: row i plays action i. For the tools that map a clip
+// file back to its action.
+extern const int* const kActNameAction;
 // Clip file names by referee action, read from "referee_act\".
 extern const char* const szRefereeActName[kRefereeActNameCount];
 

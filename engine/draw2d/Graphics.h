@@ -60,6 +60,11 @@ public:
     virtual void BeginScale(float, float, int, int) {}
     virtual void EndScale() {}
     virtual void EnableBatch(bool) {}
+    // While on, the caller promises that the current transform neither scales nor turns what is drawn,
+    // so that an image of scale 1 drawn by region at its own size puts each texel on one whole pixel:
+    // the GL context then samples such draws with nearest filtering, which gives the same pixels as
+    // the linear filter there for less work. Off again before any other draw.
+    virtual void SetUnscaled(bool) {}
     virtual void BeginDraw3D() {}
     virtual void EndDraw3D() {}
 

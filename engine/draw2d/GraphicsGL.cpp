@@ -22,6 +22,16 @@ void SetColor(uint32_t argb) {
 
 void SetWhite() { g_pGL->glColor4x(kOne, kOne, kOne, kOne); }
 
+bool FullAlpha(uint32_t argb) { return (argb >> 24) == 0xFF; }
+
+// Blending for the next draw: off when it covers what is under it. g_pGL drops a repeated switch.
+void SetBlend(bool opaque) {
+    if (opaque)
+        g_pGL->glDisable(GL_BLEND);
+    else
+        g_pGL->glEnable(GL_BLEND);
+}
+
 // The drawn corners TL, BL, BR, TR take these source corners (0 TL, 1 TR, 2 BL, 3 BR) per code.
 const int kCornerSource[8][4] = {
     {0, 2, 3, 1}, {2, 0, 1, 3}, {1, 3, 2, 0}, {3, 1, 0, 2},
@@ -130,11 +140,14 @@ void CGraphicsGL::DrawQuad(CImage* image, int srcX, int srcY, int w, int h, int 
             corners[i * 3 + 1] = Fixed(vertices[i * 2 + 1]);
         }
     }
+    const bool opaque = gl->IsOpaque() && FullAlpha(m_color);
     if (m_batchEnabled) {
         m_depth += kDepthStep;
-        AddRegion(static_cast<int>(gl->GetTexture()), m_color, corners, uvs);
+        AddRegion(static_cast<int>(gl->GetTexture()), m_color, corners, uvs, opaque);
     } else {
-        DrawQuadNow(static_cast<int>(gl->GetTexture()), corners, uvs);
+        // Texel for pixel: the quad is the region at its own size, untransformed, of an image of scale 1.
+        const bool nearest = m_unscaled && !vertices && transform == 0 && gl->GetScale() == 1.0f;
+        DrawQuadNow(static_cast<int>(gl->GetTexture()), corners, uvs, opaque, nearest);
     }
 }
 
@@ -151,7 +164,8 @@ void CGraphicsGL::DrawRegion_NoClip_NoTranslatWithVertex(CImage* image, int srcX
     DrawQuad(image, srcX, srcY, w, h, transform, x, y, w, h, vertices);
 }
 
-void CGraphicsGL::AddRegion(int textureName, uint32_t color, const int32_t corners[12], const int32_t uvs[8]) {
+void CGraphicsGL::AddRegion(int textureName, uint32_t color, const int32_t corners[12], const int32_t uvs[8],
+                            bool opaque) {
     int index = -1;
     for (int i = 0; i < m_regionCount; ++i) {
         if (m_regions[i].textureName == textureName && m_regions[i].color == color) {
@@ -172,6 +186,7 @@ void CGraphicsGL::AddRegion(int textureName, uint32_t color, const int32_t corne
         m_regions[index].textureName = textureName;
         m_regions[index].color = color;
         m_regions[index].quadCount = 0;
+        m_regions[index].opaque = opaque;
     }
     Region& region = m_regions[index];
     int q = region.quadCount++;
@@ -183,8 +198,11 @@ void CGraphicsGL::AddRegion(int textureName, uint32_t color, const int32_t corne
 
 void CGraphicsGL::DrawRegionArrays(const Region& region) {
     ++m_regionDraws;
+    if (region.opaque)
+        ++m_opaqueDraws;
     if (!g_pGL)
         return;
+    SetBlend(region.opaque);
     g_pGL->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(region.textureName));
     g_pGL->glVertexPointer(3, GL_FIXED, 0, region.vertices);
     g_pGL->glTexCoordPointer(2, GL_FIXED, 0, region.uvs);
@@ -208,15 +226,30 @@ void CGraphicsGL::RenderRegions() {
                 DrawRegionArrays(m_regions[i]);
         }
     }
+    if (g_pGL)
+        g_pGL->glEnable(GL_BLEND);
 }
 
-void CGraphicsGL::DrawQuadNow(int textureName, const int32_t corners[12], const int32_t uvs[8]) {
+void CGraphicsGL::DrawQuadNow(int textureName, const int32_t corners[12], const int32_t uvs[8], bool opaque,
+                              bool nearest) {
     ++m_immediateDraws;
+    if (opaque)
+        ++m_opaqueDraws;
+    if (nearest)
+        ++m_unscaledDraws;
     if (!g_pGL)
         return;
     g_pGL->glEnable(GL_TEXTURE_2D);
-    g_pGL->glEnable(GL_BLEND);
+    SetBlend(opaque);
     g_pGL->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureName));
+    // Reading a texture's parameters back is a lookup in the library's state: no wait for drawing.
+    GLint filters[2] = {GL_NEAREST, GL_NEAREST};
+    if (nearest) {
+        g_pGL->glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filters[0]);
+        g_pGL->glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filters[1]);
+        g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
     g_pGL->glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     g_pGL->glEnableClientState(GL_VERTEX_ARRAY);
     g_pGL->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -225,6 +258,10 @@ void CGraphicsGL::DrawQuadNow(int textureName, const int32_t corners[12], const 
     SetColor(m_color);
     g_pGL->glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, kQuadTriangles);
     SetWhite();
+    if (filters[0] != GL_NEAREST)
+        g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filters[0]);
+    if (filters[1] != GL_NEAREST)
+        g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filters[1]);
 }
 
 bool CGraphicsGL::ClipFill(int& x, int& y, int& w, int& h, int& z) {
@@ -247,6 +284,7 @@ void DrawUntextured(const int32_t* vertices, int components, GLenum mode, int co
     g_pGL->glEnableClientState(GL_VERTEX_ARRAY);
     g_pGL->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     g_pGL->glVertexPointer(components, GL_FIXED, 0, vertices);
+    SetBlend(FullAlpha(color));
     SetColor(color);
     if (indices)
         g_pGL->glDrawElements(mode, count, GL_UNSIGNED_SHORT, indices);
@@ -309,7 +347,6 @@ void CGraphicsGL::BeginDraw2D(int width, int height) {
         g_pGL->glEnable(GL_DEPTH_TEST);
     else
         g_pGL->glDisable(GL_DEPTH_TEST);
-    g_pGL->glClear(GL_DEPTH_BUFFER_BIT);
     g_pGL->glDisable(GL_CULL_FACE);
     g_pGL->glDisable(GL_ALPHA_TEST);
     g_pGL->glEnable(GL_TEXTURE_2D);
@@ -335,6 +372,7 @@ void CGraphicsGL::EndDraw2D(bool) {
     m_regionCount = 0;
     if (!g_pGL)
         return;
+    g_pGL->glEnable(GL_BLEND);
     g_pGL->glMatrixMode(GL_MODELVIEW);
     g_pGL->glPopMatrix();
     g_pGL->glMatrixMode(GL_PROJECTION);

@@ -12,6 +12,10 @@
 // (32 regions of 512 quads): when a new pair finds every region taken, or its region is full, what is
 // queued is drawn there and then (font regions too) and the queue starts again; the depth counter
 // runs on, so the painter's order holds across such a flush. Nothing here allocates per frame.
+// A quad of an opaque image (CGLImage::IsOpaque) in a colour of full alpha, and a fill of full alpha,
+// covers what is under it whatever the blend would do, so it is drawn with blending off: the same
+// pixels for less work. Every draw sets the blend it needs through g_pGL (whose filter drops the
+// repeats), and EndDraw2D leaves blending on, as BeginDraw2D set it.
 class CGraphicsGL : public CGraphics {
 public:
     static constexpr int kMaxRegions = 32;
@@ -25,6 +29,7 @@ public:
         int textureName;
         int quadCount;
         uint32_t color;
+        bool opaque; // drawn with blending off
     };
 
     CGraphicsGL();
@@ -58,6 +63,8 @@ public:
     void BeginScale(float sx, float sy, int cx, int cy) override;
     void EndScale() override;
     void EnableBatch(bool on) override { m_batchEnabled = on; }
+    // Applies to draws at once only (batching off); the texture's filters are put back after each.
+    void SetUnscaled(bool on) override { m_unscaled = on; }
     void BeginDraw3D() override;
     void EndDraw3D() override;
 
@@ -68,8 +75,10 @@ public:
     bool IsFontImage(int textureName) const { return m_fontImages.count(textureName) != 0; }
 
     // Queues one quad (corners TL, BL, BR, TR as 16.16 x, y, z; four 16.16 u, v); flushes first
-    // when the queue has no room for it.
-    void AddRegion(int textureName, uint32_t color, const int32_t corners[12], const int32_t uvs[8]);
+    // when the queue has no room for it. opaque: the quad covers what is under it (an opaque image in
+    // a colour of full alpha), the same for every quad of one texture and colour.
+    void AddRegion(int textureName, uint32_t color, const int32_t corners[12], const int32_t uvs[8],
+                   bool opaque = false);
     // Draws the queue: non-font regions in creation order, then font regions. Leaves it queued.
     void RenderRegions();
 
@@ -81,6 +90,10 @@ public:
     long GetRegionDrawCount() const { return m_regionDraws; }
     // Quads drawn at once (batching off) since construction.
     long GetImmediateDrawCount() const { return m_immediateDraws; }
+    // Of the draws above (immediate quads and queued regions), those made with blending off.
+    long GetOpaqueDrawCount() const { return m_opaqueDraws; }
+    // Immediate quads sampled with nearest filtering under SetUnscaled, since construction.
+    long GetUnscaledDrawCount() const { return m_unscaledDraws; }
     // Flushes forced by a full queue since construction.
     long GetOverflowFlushCount() const { return m_overflowFlushes; }
 
@@ -90,7 +103,7 @@ private:
     // corners of vertices when given: queued while batching, else drawn at once.
     void DrawQuad(CImage* image, int srcX, int srcY, int w, int h, int transform, int x, int y, int width, int height,
                   const int* vertices);
-    void DrawQuadNow(int textureName, const int32_t corners[12], const int32_t uvs[8]);
+    void DrawQuadNow(int textureName, const int32_t corners[12], const int32_t uvs[8], bool opaque, bool nearest);
     void DrawRegionArrays(const Region& region);
     // Clip, depth and the untextured quad drawing shared by FillRect and FillRoundRect.
     bool ClipFill(int& x, int& y, int& w, int& h, int& z);
@@ -100,9 +113,12 @@ private:
     uint16_t m_quadIndices[kMaxRegionQuads * 6];
     int m_depth = 0;
     bool m_batchEnabled = false;
+    bool m_unscaled = false;
     std::set<int> m_fontImages;
     int16_t m_savedClip[4] = {};
     long m_regionDraws = 0;
     long m_overflowFlushes = 0;
     long m_immediateDraws = 0;
+    long m_opaqueDraws = 0;
+    long m_unscaledDraws = 0;
 };

@@ -20,6 +20,27 @@ constexpr uint16_t kTransparentWhite = 0xFFFE;
 
 bool IsByteType(int type) { return type == GL_UNSIGNED_BYTE || type == GL_BYTE; }
 
+// Whether every alpha of count GL_RGBA pixels of the type is at its maximum; false for a type it
+// does not know.
+bool EveryAlphaFull(const uint8_t* pixels, size_t count, int type) {
+    if (type == GL_UNSIGNED_BYTE) {
+        for (size_t i = 0; i < count; ++i) {
+            if (pixels[i * 4 + 3] != 0xFF)
+                return false;
+        }
+        return true;
+    }
+    const uint16_t mask = type == GL_UNSIGNED_SHORT_4_4_4_4 ? 0x000F : type == GL_UNSIGNED_SHORT_5_5_5_1 ? 0x0001 : 0;
+    if (mask == 0)
+        return false;
+    for (size_t i = 0; i < count; ++i) {
+        const uint16_t pixel = static_cast<uint16_t>(pixels[i * 2] | pixels[i * 2 + 1] << 8);
+        if ((pixel & mask) != mask)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CGLImage::CGLImage() = default;
@@ -60,6 +81,7 @@ CGLImage::CGLImage(char* buffer, int length) {
     m_bitsPerPixel = 32;
     SetSize(width, height, width * 4);
     GtxFile::FlipRows(rgba.data(), height, width * 4);
+    m_bOpaque = EveryAlphaFull(rgba.data(), static_cast<size_t>(width) * height, GL_UNSIGNED_BYTE);
     setupMipMapAndFiltering(GL_LINEAR, GL_LINEAR, MIPMAP_NONE);
     UploadTexImage(0, GL_RGBA, width, height, GL_UNSIGNED_BYTE, rgba.data());
 }
@@ -119,6 +141,10 @@ void CGLImage::LoadGtx(CStream& stream, bool flip, int minFilter, int magFilter,
         format = format == GL_PALETTE8_R5_G6_B5_OES ? GL_PALETTE8_RGB5_A1_OES : GL_PALETTE4_RGB5_A1_OES;
     }
     m_bHasAlpha = format != GL_RGB;
+    m_bOpaque = format == GL_RGB ||
+                (format == GL_RGBA && layout.paletteBytes == 0 &&
+                 body.size() >= static_cast<size_t>(m_width) * m_height * (IsByteType(header.type) ? 4 : 2) &&
+                 EveryAlphaFull(body.data(), static_cast<size_t>(m_width) * m_height, header.type));
     if (GtxFile::IsFourByteRgb(GtxReader::GLImage, header)) {
         GtxFile::OpaqueFourthBytes(body.data(), static_cast<size_t>(m_width) * m_height);
         format = GL_RGBA;
@@ -145,7 +171,9 @@ void CGLImage::LoadPvr(CStream& stream, const char* name) {
     int width = static_cast<int>(header.width);
     SetSize(width, static_cast<int>(header.height),
             header.bitCount == 4 ? width / 2 : width * static_cast<int>((header.bitCount + 7) / 8));
-    UploadPvrLevels(header, data, 1);
+    bool translucent = true;
+    if (UploadPvrLevels(header, data, 1, &translucent))
+        m_bOpaque = !translucent;
     g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -159,6 +187,8 @@ void CGLImage::Create(int size, uint16_t format, uint16_t type, const void* pixe
         return;
     m_kind = format;
     m_bHasAlpha = format == GL_RGBA;
+    // Pixels with alpha may be replaced later: only an image without an alpha channel counts as opaque.
+    m_bOpaque = format == GL_RGB;
     bool bytes = (format == GL_RGB || format == GL_RGBA) && IsByteType(type);
     m_bitsPerPixel = bytes ? 32 : 16;
     SetSize(size, size, size * m_bitsPerPixel / 8);

@@ -32,6 +32,12 @@ public:
     int GetHeight() override;
     bool IsNull() const { return m_bNull; }
     GLuint GetTexture() const { return m_texture; }
+    // True when every pixel is fully opaque, so that a draw in an opaque colour may skip blending:
+    // decided at load (no alpha channel, or every alpha at its maximum, ".pvr" level 0 included);
+    // palette images and images made from pixels with alpha read as not opaque. SetOpaque overrides it for an image
+    // whose owner knows better; it is never checked against the pixels.
+    bool IsOpaque() const { return m_bOpaque && !m_bNull; }
+    void SetOpaque(bool opaque) { m_bOpaque = opaque; }
     float GetScale() const { return m_scale; }
 
     // A new image read with no flip, linear filters, no mip-maps, scale 1.
@@ -51,4 +57,5 @@ private:
     GLuint m_texture = 0;
     float m_scale = 1.0f;
     bool m_bNull = true;
+    bool m_bOpaque = false;
 };

@@ -1,8 +1,10 @@
 // Fuzz target: bytes from the network as the local link and the multiplayer manager read them. The
 // first byte picks the reader (discovery reply, direct datagram, relay datagram, handshake name and
-// answer, or with bit 0x20 the manager's messages) and the role; the rest is what arrived. Nothing
-// may crash, read outside what arrived, or hand up a payload that reaches past it.
+// answer, with bit 0x20 the manager's messages, with bit 0x80 the open-play snapshot and key
+// readers) and the role; the rest is what arrived. Nothing may crash, read outside what arrived, or
+// hand up a payload that reaches past it.
 #include "multiplayer/GameNetwork.h"
+#include "multiplayer/MPM3StatePlaying.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "multiplayer/NetWire.h"
 
@@ -73,6 +75,28 @@ void FeedManager(uint8_t selector, const uint8_t* bytes, size_t count) {
     manager.UpdateMPManager(40);
 }
 
+// One message to the open-play state of either role, which then runs two updates (the joining
+// device applies what it accepted); and the two readers on their own.
+void FeedPlaying(uint8_t selector, const uint8_t* bytes, size_t count) {
+    CMultiPlayerManager3& manager = Manager();
+    const int aid = (selector & 0x10) ? 0 : 1;
+    manager.m_bParent = aid == 0 ? 1 : 0;
+    manager.m_iAID = aid;
+    CMPM3State_Playing state(&manager, aid);
+    state.OnReceivedData(aid == 0 ? 1 : 0, bytes, static_cast<int>(count));
+    state.UpdateMPMState();
+    state.UpdateMPMState();
+    unsigned mask = 0;
+    PlayingWire::ReadKeyMessage(bytes, static_cast<int>(count), mask);
+    _MPM3Message_P_Playing_X message;
+    if (message.Unpack(bytes, static_cast<int>(count))) {
+        _MPM3Message_P_Playing frame;
+        message.ToFrame(frame);
+        if (frame.holder != PlayingWire::kNoSlot && frame.holder > 21)
+            __builtin_trap();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -82,6 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t selector = data[0];
     const uint8_t* bytes = data + 1;
     const size_t count = size - 1;
+    if (selector & 0x80) {
+        FeedPlaying(selector, bytes, count);
+        return 0;
+    }
     if (selector & 0x20) {
         FeedManager(selector, bytes, count);
         return 0;

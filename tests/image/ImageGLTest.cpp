@@ -248,3 +248,59 @@ TEST_F(GLImageTest, ImageFileManagerLoadsEachImageOnceUntilReleased) {
     EXPECT_EQ(CImageFileManager::m_stImageFileManager, nullptr);
     EXPECT_EQ(gl->deleted, 2);
 }
+
+// An image is opaque when nothing of it can show what lies under it: no alpha channel, or every
+// alpha at its maximum; one translucent pixel, an alpha-only image or a palette (its key is
+// transparent) is not. The 2-D context draws opaque images without blending.
+TEST_F(GLImageTest, OpacityIsDecidedAtLoadFromTheFormatAndEveryAlpha) {
+    const struct {
+        const char* name;
+        uint16_t format, type;
+        Bytes body; // 2 x 1 pixels
+        bool opaque;
+    } cases[] = {
+        {"rgb565", GL_RGB, GL_UNSIGNED_SHORT_5_6_5, {0x12, 0x34, 0x56, 0x78}, true},
+        {"byte rgb", GL_RGB, GL_UNSIGNED_BYTE, {1, 2, 3, 0, 4, 5, 6, 0}, true},
+        {"rgba8888 full", GL_RGBA, GL_UNSIGNED_BYTE, {1, 2, 3, 255, 4, 5, 6, 255}, true},
+        {"rgba8888 one 254", GL_RGBA, GL_UNSIGNED_BYTE, {1, 2, 3, 255, 4, 5, 6, 254}, false},
+        {"rgba4444 full", GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, {0x3F, 0x12, 0xFF, 0xFF}, true},
+        {"rgba4444 one 14", GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, {0x3F, 0x12, 0xFE, 0xFF}, false},
+        {"rgba5551 full", GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, {0x01, 0x00, 0xFF, 0xFF}, true},
+        {"rgba5551 one clear", GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, {0x01, 0x00, 0xFE, 0xFF}, false},
+        {"alpha", GL_ALPHA, GL_UNSIGNED_BYTE, {255, 255}, false},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CGLImage> image = Load(Gtx(c.format, c.type, 2, 1, c.body));
+        ASSERT_FALSE(image->IsNull()) << c.name;
+        EXPECT_EQ(image->IsOpaque(), c.opaque) << c.name;
+    }
+    std::unique_ptr<CGLImage> palette = Load(Palette8Gtx(2, 1, {0x1234, 0x5678}, {1, 1}));
+    EXPECT_FALSE(palette->IsOpaque());
+    EXPECT_TRUE(Load(UniformPvr(16, 8, false, 1, 0x8000u | 31 << 10, 0), false, true)->IsOpaque());
+    EXPECT_FALSE(Load(UniformPvr(16, 8, false, 1, 0x3000u | 15 << 8, 0), false, true)->IsOpaque());
+
+    // Pixels with alpha may be replaced later; without an alpha channel they cannot show through.
+    uint8_t pixels[4 * 4 * 4];
+    std::fill(std::begin(pixels), std::end(pixels), 0xFF);
+    EXPECT_FALSE(CGLImage(4, GL_RGBA, GL_UNSIGNED_BYTE, pixels, GL_LINEAR, GL_LINEAR, MIPMAP_NONE).IsOpaque());
+    EXPECT_TRUE(CGLImage(4, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, GL_LINEAR, GL_LINEAR, MIPMAP_NONE).IsOpaque());
+
+    // A PNG: opaque only when every alpha is full; the owner may say otherwise; a null image never is.
+    TempDir dir("image");
+    for (uint8_t alpha : {uint8_t{255}, uint8_t{128}}) {
+        Bytes rgba(8 * 4 * 4, alpha);
+        std::string path = dir / "flat.png";
+        std::string error;
+        ASSERT_TRUE(WritePngFile(path, rgba, 8, 4, error)) << error;
+        std::ifstream in(path, std::ios::binary);
+        std::vector<char> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        CGLImage image(png.data(), static_cast<int>(png.size()));
+        EXPECT_EQ(image.IsOpaque(), alpha == 255);
+        image.SetOpaque(alpha != 255);
+        EXPECT_EQ(image.IsOpaque(), alpha != 255);
+    }
+    CGLImage empty;
+    empty.SetOpaque(true);
+    EXPECT_FALSE(empty.IsOpaque());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}

@@ -44,7 +44,8 @@ TEST(MenuScriptTool, DrivesTheMenusAndNamesABadLine) {
     const std::string common = "--data-dir " + dir.path().string() + " ";
     ASSERT_EQ(RunToolAt(MENU_SCRIPT, common + (dir / "walk.txt"), text), 0) << text;
     EXPECT_NE(text.find("gamestate 2\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("menu 0 -> 30 mode 5\nsfx 372\nmenu 30 -> 0 mode 5\nfocus -1 pressed 255 page 0\n"),
+    // Entering the title menu clears the mode word.
+    EXPECT_NE(text.find("menu 0 -> 30 mode 5\nsfx 372\nmenu 30 -> 0 mode -1\nfocus -1 pressed 255 page 0\n"),
               std::string::npos)
         << text;
 

@@ -1,13 +1,16 @@
 // The mplink tool against itself on a loopback address: a host, a joiner that exchanges payloads and
 // notices the host leave, a searcher that lists the host, and a join with nobody to answer; and the
-// two running the multiplayer manager through state changes and a pause over a lossy link.
+// two running the multiplayer manager through state changes and a pause over a lossy link, and
+// through open play with the host's scripted scene.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -124,4 +127,77 @@ TEST(MplinkTool, UsageErrorsExitWithTwo) {
                                   "host --frames", "host --enter 10:0:0:0@5", "host --enter 4:0:0", "join 127.0.0.1 --drop-every 1",
                                   "join 127.0.0.1 --enter 4:0:0:0@1"})
         EXPECT_EQ(RunTool(arguments).status, 2) << arguments;
+}
+
+namespace {
+
+struct CSceneLine {
+    long elapsed, clock, holder, x, z;
+};
+
+// The lines of text that start with tag, read as five numbers.
+std::vector<CSceneLine> SceneLines(const std::string& text, const char* tag) {
+    std::vector<CSceneLine> lines;
+    std::istringstream in(text);
+    std::string line;
+    const std::string prefix = std::string(tag) + " ";
+    while (std::getline(in, line)) {
+        CSceneLine l{};
+        if (line.rfind(prefix, 0) == 0 &&
+            sscanf(line.c_str() + prefix.size(), "%ld %ld %ld %ld %ld", &l.elapsed, &l.clock, &l.holder, &l.x, &l.z) == 5)
+            lines.push_back(l);
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(MplinkTool, OpenPlayCarriesTheHostsSceneAndTheGuestsKeys) {
+    // Network tests stay on 127.0.0.1.
+    const std::string a = "127.0.0.1";
+    CHost host("--playing --bind " + a + " --frames 150");
+    ASSERT_GE(host.m_port, 7635) << "the host could not listen on " << a;
+    const std::vector<std::string> masks = {"1", "2", "40", "8000", "10001", "ffffffff", "3"};
+    std::string keys;
+    for (const std::string& m : masks)
+        keys += (keys.empty() ? "" : ",") + m;
+    CRun join = RunTool("join " + a + " --port " + std::to_string(host.m_port) + " --bind " + a +
+                        " --playing --frames 100 --keys " + keys);
+    CRun hosted = host.Finish();
+    ASSERT_EQ(join.status, 0) << join.out;
+    ASSERT_EQ(hosted.status, 0) << hosted.out;
+
+    // The host fed the guest's masks into its remote key pad in order (each repeated until the next).
+    std::vector<std::string> fed;
+    std::istringstream in(hosted.out);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("keys ", 0) == 0 && (fed.empty() || fed.back() != line.substr(5)))
+            fed.push_back(line.substr(5));
+    if (!fed.empty() && fed.front() == "0")
+        fed.erase(fed.begin());
+    EXPECT_EQ(fed, masks) << hosted.out;
+
+    // Every shown position lies on the host's path: player 0 runs straight, so the host's positions
+    // interpolated at the shown time match within the packing and smoothing resolution.
+    const std::vector<CSceneLine> snaps = SceneLines(hosted.out, "snap");
+    const std::vector<CSceneLine> shows = SceneLines(join.out, "show");
+    ASSERT_GE(snaps.size(), 60u) << hosted.out;
+    ASSERT_GE(shows.size(), 60u) << join.out;
+    int checked = 0;
+    for (const CSceneLine& s : shows) {
+        for (size_t i = 1; i < snaps.size(); ++i) {
+            const CSceneLine& p = snaps[i - 1];
+            const CSceneLine& n = snaps[i];
+            if (s.elapsed < p.elapsed || s.elapsed > n.elapsed || n.elapsed == p.elapsed)
+                continue;
+            const double t = static_cast<double>(s.elapsed - p.elapsed) / static_cast<double>(n.elapsed - p.elapsed);
+            EXPECT_NEAR(static_cast<double>(s.x), p.x + t * (n.x - p.x), 48.0) << "at " << s.elapsed;
+            EXPECT_NEAR(static_cast<double>(s.z), p.z + t * (n.z - p.z), 48.0) << "at " << s.elapsed;
+            EXPECT_TRUE(s.holder == 255 || (s.holder >= 0 && s.holder <= 21)) << s.holder;
+            ++checked;
+            break;
+        }
+    }
+    EXPECT_GE(checked, 50) << join.out;
 }

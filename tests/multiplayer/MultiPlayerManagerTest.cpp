@@ -475,7 +475,7 @@ TEST_F(MPManagerPair, AStateChangeArrivesOnceAndPlacementWithEveryCopy) {
     const struct {
         MPMANAGER3_STATE state;
         int creations;
-    } cases[] = {{MPM3_SELECT_STADIUM, 1}, {MPM3_PLACEMENT, 6}, {MPM3_PLAYING, 1}};
+    } cases[] = {{MPM3_SELECT_STADIUM, 1}, {MPM3_PLACEMENT, 6}, {MPM3_CARD, 1}};
     for (const auto& c : cases) {
         m_host.EnterMPState(c.state, 7, -2, 3);
         int creations = 0;
@@ -506,9 +506,10 @@ TEST_F(MPManagerPair, TheHostRepeatsItsStateSoLostCopiesDoNotStrandTheOtherDevic
     EXPECT_TRUE(Pump([&] { return m_child.m_eState == MPM3_MATCH_SETTING; }, 40));
 }
 
+// In a state whose object sends nothing of its own (open play sends every frame).
 TEST_F(MPManagerPair, PauseHandShake) {
-    m_host.EnterMPState(MPM3_PLAYING);
-    ASSERT_TRUE(Pump([&] { return m_child.m_eState == MPM3_PLAYING; }));
+    m_host.EnterMPState(MPM3_CARD);
+    ASSERT_TRUE(Pump([&] { return m_child.m_eState == MPM3_CARD; }));
     m_child.SetPauseByChild(1);
     ASSERT_TRUE(Pump([&] { return m_child.m_eState == MPM3_SUB_MAIN; }));
     EXPECT_TRUE(m_hostAI.IsPaused());
@@ -524,7 +525,7 @@ TEST_F(MPManagerPair, PauseHandShake) {
         Step(false, true);
     Step(true, false);
     EXPECT_EQ(m_host.m_iReceivedSum - before, 4);
-    ASSERT_TRUE(Pump([&] { return m_child.m_eState == MPM3_PLAYING; }));
+    ASSERT_TRUE(Pump([&] { return m_child.m_eState == MPM3_CARD; }));
     EXPECT_FALSE(m_hostAI.IsPaused());
     EXPECT_FALSE(m_childAI.IsPaused());
     EXPECT_EQ(m_child.m_iPendingPause, 0);

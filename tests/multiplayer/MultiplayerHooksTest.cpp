@@ -259,3 +259,27 @@ TEST(MultiplayerManager, HostPausesAndResumesIntoTheStateBefore) {
     manager.EnterMPState(MPM3_PLAYING, 0, 0, 0);
     EXPECT_EQ(manager.m_ePrevState, MPM3_PLACEMENT);
 }
+
+TEST_F(MultiplayerHooks, OpenPlayRunsOnTheGamesHooks) {
+    // A game without key pads (none are made before Initialize): mask 0, and the host's replay of the
+    // guest's keys finds no pad to feed without failing.
+    EXPECT_EQ(Manager()->GetLocalKeyMask(), 0u);
+    Manager()->m_bParent = 1;
+    Manager()->m_iAID = 0;
+    ASSERT_TRUE(Manager()->EnterMPState(MPM3_PLAYING));
+    CMPM3State* playing = Manager()->GetCurrentState();
+    ASSERT_NE(playing, nullptr);
+    const uint8_t keys[6] = {24, 0, 0x02, 0x01, 0x04, 0x03};
+    playing->UpdateMPMState(); // starts the clock
+    playing->OnReceivedData(1, keys, sizeof keys);
+    playing->UpdateMPMState();
+
+    // Sound: nothing queued without a sound manager or a queued sound; ids that are no cue are dropped.
+    EXPECT_EQ(Manager()->TakeClientSounds(), 0xFFFFFFFFu);
+    m_game.SetSoundManager(std::make_unique<CSoundManager>());
+    EXPECT_EQ(Manager()->TakeClientSounds(), 0xFFFFFFFFu);
+    Manager()->PlayClientSounds(0xFFFFFFFFu);
+    Manager()->PlayClientSounds(0x7FFF7FFEu);
+
+    EXPECT_EQ(Manager()->GetMeasuredFrameRate(), m_game.GetMeasuredFps());
+}

@@ -64,6 +64,7 @@ const struct {
     {"svc-server", "--port 0 --replies MISSING"},
     {"online-probe", "config --bootstrap MISSING --data-dir OUT"},
     {"soundpak", "check MISSING"},
+    {"flagatlas", "MISSING OUT"},
 };
 
 std::string Replace(std::string text, const std::string& word, const std::string& by) {

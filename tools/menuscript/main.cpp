@@ -3,7 +3,9 @@
 #include "app/AppPlaybook.h"
 #include "app/Game.h"
 #include "app/states/GSSplash.h"
+#include "audio/SoundManager.h"
 #include "core/Folders.h"
+#include "core/PlatformServices.h"
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"
 #include "data/Tournament.h"
@@ -31,8 +33,11 @@
 namespace {
 
 const char* const kUsage =
-    "usage: menu-script [--assets DIR] [--data-dir DIR] [--seed N] SCRIPT\n"
+    "usage: menu-script [--assets DIR] [--data-dir DIR] [--seed N] [--fresh] [--suspended] [--language N] SCRIPT\n"
     "Runs the game headless from a save holding a language, taps the splash screen and reads SCRIPT,\n"
+    "or with --fresh from the data folder as it is (the language menu of a first start when it holds\n"
+    "no save). --suspended marks a suspended match in the save; --language N saves language N (-128 to\n"
+    "127, default 0). When the game shows the language menu first, SCRIPT starts there.\n"
     "one command a line (# starts a comment):\n"
     "  menu ID [MODE]          switch to menu ID (0-135) with the mode word MODE (default -1)\n"
     "  key K                   up, down, left, right, prevpage, nextpage, ok, back\n"
@@ -41,8 +46,10 @@ const char* const kUsage =
     "  frames N                run N frames\n"
     "  screenshot FILE.png     save the frame\n"
     "  print focus             print \"focus N pressed P page G\"\n"
-    "  trace sound             from now on print \"sfx ID\" or \"music ID\" for each menu sound request\n"
-    "Prints \"menu A -> B mode M\" at each menu change and \"gamestate N\" at each requested state.\n"
+    "  trace sound             from now on print \"sfx ID\" or \"music ID\" for each sound request that\n"
+    "                          passes the sound manager's filters\n"
+    "Prints \"menu A -> B mode M\" at each menu change, \"gamestate N\" at each requested state and\n"
+    "\"browser URL\" for each web page the game asks to open (none is opened).\n"
     "Exit status: 0 done, 1 a bad script line (named on stderr) or a failed start, 2 usage.\n";
 
 struct Runner {
@@ -61,7 +68,9 @@ struct Runner {
             std::printf("gamestate %d\n", pending);
         lastPending = pending;
         CMenuFactory* menus = Menus();
-        if (menus && game->GetCurrenGameState() == CGameState::GameStateMenu && menus->m_currentMenu != lastMenu) {
+        const int state = game->GetCurrenGameState();
+        const bool showing = state == CGameState::GameStateMenu || state == CGameState::GameStateLanguage;
+        if (menus && showing && menus->m_currentMenu != lastMenu) {
             std::printf("menu %d -> %d mode %d\n", lastMenu, menus->m_currentMenu, menus->m_nMode);
             lastMenu = menus->m_currentMenu;
         }
@@ -80,13 +89,18 @@ struct Runner {
     }
 };
 
+void TraceBrowser(void*, const char* url) {
+    std::printf("browser %s\n", url);
+    std::fflush(stdout);
+}
+
 void TraceSound(void*, bool music, int id) {
     std::printf("%s %d\n", music ? "music" : "sfx", id);
     std::fflush(stdout);
 }
 
-// A save holding language 0 (and the news feed off), as a first start that chose English writes it.
-bool WriteFixtureSave() {
+// A save holding a language (and the news feed off), as a first start that chose it writes it.
+bool WriteFixtureSave(bool suspended, int language) {
     CResFile pack;
     if (!pack.Open("res_db.pak"))
         return false;
@@ -98,9 +112,9 @@ bool WriteFixtureSave() {
     {
         CTournament tournament;
         tournament.SaveStartUpCheck();
-        tournament.SetLanguage(0);
+        tournament.SetLanguage(language);
         tournament.GetMainSetting().Set(kSetNewsFeed, 0);
-        saved = tournament.SaveSetting();
+        saved = tournament.SaveSetting() && (!suspended || tournament.WriteMatchContinueFlag(true));
     }
     manager.RemoveResFile(&pack);
     CResourceManager::SetCurrent(previous);
@@ -211,7 +225,7 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         return true;
     }
     if (c == "trace" && w.size() == 2 && w[1] == "sound") {
-        CMenuFactory::SetSoundTrace(&TraceSound, nullptr);
+        CSoundManager::SetRequestTrace(&TraceSound, nullptr);
         return true;
     }
     return false;
@@ -224,10 +238,21 @@ int main(int argc, char** argv) {
     if (started >= 0)
         return started;
     std::string assets = ELEVEN_BUILD_ASSETS, data, script;
+    bool fresh = false, suspended = false;
+    int language = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         int seed = 0;
-        if ((arg == "--assets" || arg == "--data-dir" || arg == "--seed") && i + 1 < argc) {
+        if (arg == "--fresh") {
+            fresh = true;
+        } else if (arg == "--suspended") {
+            suspended = true;
+        } else if (arg == "--language" && i + 1 < argc) {
+            if (!Number(argv[++i], -128, 127, language)) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+        } else if ((arg == "--assets" || arg == "--data-dir" || arg == "--seed") && i + 1 < argc) {
             const std::string value = argv[++i];
             if (arg == "--assets")
                 assets = value;
@@ -272,11 +297,14 @@ int main(int argc, char** argv) {
     Folders::SetAssets(assets);
     Folders::Ensure(data);
     Folders::SetData(data);
-    if (!WriteFixtureSave()) {
+    if (!fresh && !WriteFixtureSave(suspended, language)) {
         std::fprintf(stderr, "menu-script: no database pack in %s\n", assets.c_str());
         return 1;
     }
 
+    // Web pages are reported, never opened.
+    SetBrowserLogOnly(true);
+    SetBrowserHook(&TraceBrowser, nullptr);
     GLGame& shell = GLGame::instance();
     shell.m_skipIntro = true;
     if (!shell.init(&AppPlaybook::instance()))
@@ -285,8 +313,13 @@ int main(int argc, char** argv) {
     Runner r;
     // The splash takes a lifted touch once it has drawn long enough; tap until the menus run.
     int status = 0;
-    for (int frame = 0; frame < 2000 && !(r.game && r.game->GetCurrenGameState() == CGameState::GameStateMenu);
-         ++frame) {
+    auto ready = [&r] {
+        if (!r.game)
+            return false;
+        const int state = r.game->GetCurrenGameState();
+        return state == CGameState::GameStateMenu || state == CGameState::GameStateLanguage;
+    };
+    for (int frame = 0; frame < 2000 && !ready(); ++frame) {
         if (!r.Frame())
             break;
         auto* splash = r.game ? dynamic_cast<CGSSplash*>(r.game->GetCurrenState()) : nullptr;
@@ -296,7 +329,7 @@ int main(int argc, char** argv) {
             AppPlaybook::instance().onTouchRelease(0, 512, 300);
         }
     }
-    if (!r.game || r.game->GetCurrenGameState() != CGameState::GameStateMenu) {
+    if (!ready()) {
         std::fputs("menu-script: the game did not reach the menus\n", stderr);
         status = 1;
     }
@@ -309,7 +342,8 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
-    CMenuFactory::SetSoundTrace(nullptr, nullptr);
+    CSoundManager::SetRequestTrace(nullptr, nullptr);
+    SetBrowserHook(nullptr, nullptr);
     shell.destroy();
     if (!tempData.empty()) {
         std::error_code ignored;

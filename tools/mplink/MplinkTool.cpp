@@ -2,7 +2,10 @@
 // it, from the command line, stepping it 25 times a second as the game's loop does. A development tool.
 #include "core/PlatformServices.h"
 #include "match/AIManager.h"
+#include "match/ReplayFrame.h"
+#include "match/TeamManager.h"
 #include "multiplayer/GameNetwork.h"
+#include "multiplayer/MPM3StatePlaying.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "platform/FramePacing.h"
 #include "tools/cli/ToolCli.h"
@@ -20,6 +23,8 @@ static const char kUsage[] =
     "       mplink host [--name NAME] [--bind A.B.C.D] [--frames N] [--idle-ms N]\n"
     "       mplink join ADDRESS [--port P] [--name NAME] [--bind A.B.C.D] [--frames N] [--send-every K]\n"
     "                   [--idle-ms N]\n"
+    "       mplink host --playing [--frames N] [--bind A.B.C.D]\n"
+    "       mplink join ADDRESS --playing [--frames N] [--keys HEX,HEX,...] [--bind A.B.C.D]\n"
     "       mplink --help | --version\n"
     "  search: probes the /24 of the machine's address (or A.B.C.D) and after each probe cycle prints\n"
     "          one line per known host: host SLOT NAME ADDRESS PORT COUNT BUSY\n"
@@ -38,6 +43,11 @@ static const char kUsage[] =
     "                                  prints state S A B C for each change it applies, pause OWNER\n"
     "                                  and resume; asks for a pause or the resume at those frames;\n"
     "                                  --drop-every discards every K-th datagram that arrives\n"
+    "  With --playing both devices enter open play (state 17) once the guest has joined. The host plays\n"
+    "  a scripted scene (22 players, the ball and 4 officials on fixed paths, the clock running) and\n"
+    "  prints per snapshot: snap ELAPSED CLOCK HOLDER X Z (player 0's world position) and keys MASK\n"
+    "  (hex, the mask fed into the remote key pad); the guest sends the --keys masks in turn, one per\n"
+    "  update (then the last again), and prints per update: show ELAPSED CLOCK HOLDER X Z.\n"
     "  Exit status 0, 1 when the join failed or the link could not start, 2 for a usage error.\n";
 
 namespace {
@@ -142,6 +152,77 @@ public:
         printf("lost %d\n", aid);
         fflush(stdout);
     }
+    // --- open play (--playing) ---
+    // The scripted scene is the tool's running match.
+    bool MatchRuns() override { return m_bPlaying; }
+    const _ReplayInfo_OneFrame* GetSceneFrame() override { return m_bPlaying ? &m_scene : nullptr; }
+    CTeamManager* GetMatchTeamManager() override { return m_bPlaying ? &m_teams : nullptr; }
+    unsigned GetClockMs() override { return m_uFrameClock; }
+    unsigned GetLocalKeyMask() override {
+        if (m_keys.empty())
+            return 0;
+        const size_t at = m_iKeysSent < m_keys.size() ? m_iKeysSent++ : m_keys.size() - 1;
+        return m_keys[at];
+    }
+    void UpdateRemoteKeypad(int, unsigned mask) override {
+        // Called by the host's Playing state right after each snapshot it sent.
+        if (!m_bPlaying)
+            return;
+        if (const auto* playing = dynamic_cast<const CMPM3State_Playing*>(GetCurrentState())) {
+            const _MPM3Message_P_Playing& f = playing->ReceivedFrame();
+            printf("snap %u %u %d %d %d\n", f.elapsedMs, f.Clock(), f.holder, m_iPlayer0X, m_iPlayer0Z);
+        }
+        printf("keys %x\n", mask);
+        fflush(stdout);
+    }
+    void ApplyRemoteScene(const _ReplayInfo_Remote& scene) override {
+        if (!m_bPlaying)
+            return;
+        if (const auto* playing = dynamic_cast<const CMPM3State_Playing*>(GetCurrentState())) {
+            const _MPM3Message_P_Playing& f = playing->ShownFrame();
+            // The scene places actors at the drawn position times 16.
+            printf("show %u %u %d %d %d\n", f.elapsedMs, f.Clock(), f.holder, scene.players[0].x * 16,
+                   scene.players[0].z * 16);
+            fflush(stdout);
+        }
+    }
+    // The scripted scene at t milliseconds: player 0 runs straight at constant speed, the others,
+    // the ball and the officials circle; the holder changes every second; the clock runs.
+    void ScriptScene(unsigned t) {
+        auto place = [](ReplayActorEntry& e, int worldX, int worldY, int worldZ, int facing, int action, unsigned t) {
+            e.x = static_cast<int16_t>(worldX / 16);
+            e.y = static_cast<int16_t>(worldY / 16);
+            e.z = static_cast<int16_t>(worldZ / 16);
+            e.facing = static_cast<uint16_t>(facing);
+            e.mirror = static_cast<int16_t>(t / 1000 % 2);
+            e.action = static_cast<int16_t>(action);
+            e.animTime = static_cast<int32_t>(t % 2000 / 10) << 8;
+        };
+        m_iPlayer0X = -200000 + static_cast<int>(t) * 12;
+        m_iPlayer0Z = -60000 + static_cast<int>(t) * 5;
+        place(m_scene.players[0], m_iPlayer0X, 0, m_iPlayer0Z, 23, 1, t);
+        for (int i = 1; i < 22; ++i) {
+            const int deg = static_cast<int>((t / 20 + static_cast<unsigned>(i) * 17) % 360);
+            const int x = (i < 11 ? -1 : 1) * (i % 11) * 9000 + (deg < 180 ? deg : 360 - deg) * 40;
+            place(m_scene.players[i], x, (i % 3) * 320, (i * 7000) % 120000 - 60000, deg, i, t);
+        }
+        for (int i = 0; i < 4; ++i)
+            place(m_scene.officials[i], i * 50000 - 75000, 0, static_cast<int>(t % 20000) * 3 - 30000, 90 * i, i + 1, t);
+        m_scene.ball = {static_cast<int16_t>((static_cast<int>(t) * 8 % 200000 - 100000) / 16),
+                        static_cast<int16_t>(t % 1000 / 4), static_cast<int16_t>(-1000),
+                        {static_cast<int16_t>(t), static_cast<int16_t>(t * 2), static_cast<int16_t>(t * 3)}};
+        m_teams.Status().clock = t * 10;
+        const unsigned slot = t / 1000 % 23;
+        m_teams.Status().ballOwner = slot < 22 ? m_teams.PlayerAt(static_cast<int>(slot / 11), static_cast<int>(slot % 11)) : nullptr;
+    }
+    bool m_bPlaying = false;
+    unsigned m_uFrameClock = 0;
+    std::vector<unsigned> m_keys;
+    size_t m_iKeysSent = 0;
+    _ReplayInfo_OneFrame m_scene{};
+    CTeamManager m_teams;
+    int m_iPlayer0X = 0, m_iPlayer0Z = 0;
+
     long m_iDropEvery = 0;
     long m_iArrived = 0;
     bool m_bJoinFailed = false;
@@ -159,6 +240,22 @@ bool ParseEnter(const char* text, SEnter& out) {
         text[used] != 0)
         return false;
     return out.state >= 2 && out.state <= 17 && out.state != 10 && out.frame >= 0;
+}
+
+// A comma-separated list of hexadecimal 32-bit masks, at most 10000.
+bool ParseKeys(const char* text, std::vector<unsigned>& out) {
+    out.clear();
+    const char* p = text;
+    while (*p && out.size() < 10000) {
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long v = strtoul(p, &end, 16);
+        if (end == p || errno || v > 0xFFFFFFFFul || (*end && *end != ','))
+            return false;
+        out.push_back(static_cast<unsigned>(v));
+        p = *end ? end + 1 : end;
+    }
+    return !out.empty() && !*p;
 }
 
 unsigned NowMs() {
@@ -181,9 +278,11 @@ void SleepUntil(unsigned target) {
 // Host or join with the multiplayer manager; the exit status as main's.
 int RunManager(const std::string& command, const std::string& address, int port, const std::string& name,
                const std::string& bindIp, long frames, long idleMs, const std::vector<SEnter>& enters, long pauseAt,
-               long resumeAt, long dropEvery) {
+               long resumeAt, long dropEvery, bool playing, const std::vector<unsigned>& keys) {
     CAIManager ai;
     CToolManager manager;
+    manager.m_bPlaying = playing;
+    manager.m_keys = keys;
     if (!bindIp.empty() && !manager.SetBindAddress(bindIp.c_str()))
         return UsageError("--bind needs a dotted IPv4 address");
     if (!bindIp.empty())
@@ -211,7 +310,14 @@ int RunManager(const std::string& command, const std::string& address, int port,
     const unsigned frameMs = static_cast<unsigned>(FramePacing::kSlowBudgetMs);
     unsigned last = NowMs();
     unsigned next = last;
+    const unsigned sceneStart = last;
     for (long frame = 0; frame < frames; ++frame) {
+        manager.m_uFrameClock = NowMs();
+        if (playing && manager.m_bParent) {
+            manager.ScriptScene(manager.m_uFrameClock - sceneStart);
+            if (manager.m_PlayerInfo[1].m_bValid && !manager.IsCurrentMPState(MPM3_PLAYING))
+                manager.EnterMPState(MPM3_PLAYING);
+        }
         for (const SEnter& e : enters)
             if (e.frame == frame)
                 manager.EnterMPState(static_cast<MPMANAGER3_STATE>(e.state), e.a, e.b, e.c);
@@ -263,11 +369,16 @@ int main(int argc, char** argv) {
     std::vector<SEnter> enters;
     SEnter enter{};
     long pauseAt = -1, resumeAt = -1, dropEvery = 0;
-    bool useManager = false;
+    bool useManager = false, playing = false;
+    std::vector<unsigned> keys;
     for (; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--manager" && command != "search") {
             useManager = true;
+            continue;
+        }
+        if (option == "--playing" && command != "search") {
+            useManager = playing = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -290,6 +401,7 @@ int main(int argc, char** argv) {
             useManager = true;
         } else if (option == "--resume-at" && command == "join" && ParseNumber(value, 0, 1000000, resumeAt)) {
             useManager = true;
+        } else if (option == "--keys" && command == "join" && ParseKeys(value, keys)) {
         } else if (option == "--drop-every" && command == "join" && ParseNumber(value, 2, 1000000, dropEvery)) {
             useManager = true;
         } else {
@@ -298,7 +410,7 @@ int main(int argc, char** argv) {
     }
     if (useManager)
         return RunManager(command, address, static_cast<int>(port), name, bindIp, frames, idleMs, enters, pauseAt,
-                          resumeAt, dropEvery);
+                          resumeAt, dropEvery, playing, keys);
     if (!localIp.empty() && !link.SetLocalAddress(localIp.c_str()))
         return UsageError("--local-ip needs a dotted IPv4 address");
     if (!bindIp.empty() && !link.SetBindAddress(bindIp.c_str()))

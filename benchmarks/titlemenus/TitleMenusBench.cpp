@@ -1,0 +1,121 @@
+// The title menu's share of a frame at 1024x600 with its animated background (UpdateMenu + PaintMenu,
+// each frame finished before the next), the draw calls of one team-grid page of 42 flags, and
+// loading both flag atlases in the factory's LoadResource.
+#include "app/Game.h"
+#include "app/Global.h"
+#include "core/Folders.h"
+#include "core/StringInGame.h"
+#include "data/TeamMatrix.h"
+#include "engine/display/DisplayGlobals.h"
+#include "engine/draw2d/GraphicsGL.h"
+#include "engine/gl/OpenGLESContext.h"
+#include "menus/Menu.h"
+#include "menus/MenuFactory.h"
+#include "platform/Screen.h"
+#include "tests/support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// One game on the real context for the whole program, as in the game.
+struct TitleGame {
+    TitleGame() {
+        Folders::SetData(data.path().string());
+        Folders::SetAssets(ELEVEN_ASSETS_DIR);
+        if (!Screen::instance().init())
+            return;
+        g_pGL = new OpenGLES::OpenGLES1::OpenGLES11Context();
+        game = std::make_unique<CGame>();
+        game->Initialize();
+        game->InitFont();
+        global = std::make_unique<CGlobal>(game.get());
+        SetGlobal(global.get());
+        StringInGame::Load(0);
+        RegisterFrontEndMenus();
+        game->SetMenuFactory(std::make_unique<CMenuFactory>(game->GetMenuHost(), game->GetM3DDevice2()));
+        CMenuFactory* menus = game->GetMenuFactory();
+        menus->LoadResource();
+        while (menus->LoadMenus()) {
+        }
+        menus->ChangeMenu(0, 0);
+        ok = menus->IsFlagAtlasLoaded(0) && menus->IsFlagAtlasLoaded(1);
+    }
+    TempDir data{"bench-titlemenus"};
+    std::unique_ptr<CGame> game;
+    std::unique_ptr<CGlobal> global;
+    bool ok = false;
+};
+
+TitleGame& Game() {
+    static TitleGame* s_game = new TitleGame(); // lives to the end of the program, as the game does
+    return *s_game;
+}
+
+void BM_TitleMenuFrame(benchmark::State& state) {
+    TitleGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no OpenGL ES 1.1 context or no flag atlases");
+        return;
+    }
+    CMenuFactory* menus = g.game->GetMenuFactory();
+    menus->ChangeMenu(0, 0);
+    for (auto _ : state) {
+        menus->UpdateMenu();
+        menus->PaintMenu();
+        g_pGL->glFinish();
+    }
+}
+BENCHMARK(BM_TitleMenuFrame)->Unit(benchmark::kMillisecond);
+
+// range(0): the first team of the page's 42 (0 keeps them in atlas 0; 100 spans both atlases).
+void BM_FlagGridPage(benchmark::State& state) {
+    TitleGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no OpenGL ES 1.1 context or no flag atlases");
+        return;
+    }
+    std::vector<uint16_t> row;
+    for (int i = 0; i < 42; ++i)
+        row.push_back(static_cast<uint16_t>(state.range(0) + i));
+    CTeamMatrix::Destory();
+    CTeamMatrix::InitWithTeamFlags({row});
+    CMenuFactory* menus = g.game->GetMenuFactory();
+    CGraphicsGL* gl = g.game->GetGraphicsGL();
+    long draws = 0, pages = 0;
+    for (auto _ : state) {
+        gl->BeginDraw2D(GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);
+        gl->m_color = 0xFFFFFFFFu;
+        const long before = gl->GetRegionDrawCount();
+        menus->DrawFlagPageGroup(gl, 0, -1, 512, 60, 7, false, false, false, -1, false, true);
+        gl->EndDraw2D(true);
+        draws += gl->GetRegionDrawCount() - before;
+        ++pages;
+        g_pGL->glFinish();
+    }
+    CTeamMatrix::Destory();
+    state.counters["draw calls"] = pages ? static_cast<double>(draws) / static_cast<double>(pages) : 0.0;
+}
+BENCHMARK(BM_FlagGridPage)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_LoadFlagAtlases(benchmark::State& state) {
+    TitleGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no OpenGL ES 1.1 context or no flag atlases");
+        return;
+    }
+    CMenuFactory* menus = g.game->GetMenuFactory();
+    for (auto _ : state) {
+        state.PauseTiming();
+        menus->FreeFlags(true);
+        menus->FreeFlags(false);
+        state.ResumeTiming();
+        menus->LoadResource();
+        g_pGL->glFinish();
+    }
+}
+BENCHMARK(BM_LoadFlagAtlases)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,222 @@
+// The menu factory's team flags, team grid page, scrolling names and small shapes.
+#include "core/PlatformServices.h"
+#include "data/TeamMatrix.h"
+#include "data/Tournament.h"
+#include "engine/display/DisplayGlobals.h"
+#include "engine/draw2d/Graphics.h"
+#include "engine/font/Font.h"
+#include "engine/image/GLImage.h"
+#include "engine/sprite/Sprite.h"
+#include "match/TeamData.h"
+#include "menus/MenuFactory.h"
+#include "menus/MenuFlags.h"
+#include "menus/MenuHost.h"
+
+
+namespace {
+
+constexpr const char* kAtlasNames[2] = {"flag_allbig.gtx", "cup_all1.gtx"};
+
+int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
+int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
+int ViewWidth() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X); }
+
+} // namespace
+
+void CMenuFactory::LoadFlags() {
+    bool missing = false;
+    for (int a = 0; a < 2; ++a) {
+        if (m_pFlagAtlas[a])
+            continue;
+        CGLImage* image = CGLImage::CreateImage(kAtlasNames[a]);
+        if (image && image->IsNull()) {
+            delete image;
+            image = nullptr;
+        }
+        m_pFlagAtlas[a] = image;
+        missing = missing || !image;
+    }
+    if (missing && !m_bFlagAtlasMissingLogged) {
+        appDebugLog("Menus", "a flag atlas is missing or damaged: its teams show no flag");
+        m_bFlagAtlasMissingLogged = true;
+    }
+    if (!m_pFlagSelect) {
+        m_pFlagSelect = new ASprite("flag_select", SCALE_LEVEL_X, 1, false);
+        m_pFlagSelect->SetCurrentAnimation(0, 0, true);
+        m_pFlagSelect->SetCurrentAnimation(1, 1, true);
+        m_pFlagSelect->SetCurrentAnimation(2, 2, false);
+        m_pFlagSelect->SetCurrentAnimation(3, 3, false);
+    }
+}
+
+void CMenuFactory::FreeFlags(bool cupAtlas) {
+    const int a = cupAtlas ? 1 : 0;
+    delete m_pFlagAtlas[a];
+    m_pFlagAtlas[a] = nullptr;
+    delete m_pFlagSelect;
+    m_pFlagSelect = nullptr;
+}
+
+void CMenuFactory::DrawFlag(CGraphics* g, int team, int x, int y) {
+    if (!g)
+        return;
+    // A challenge's teams are numbered by the challenge table; the flags by the database.
+    if (m_pHost->IsHistoryChallenge() && team >= 0 && team < kChallengeTeamCount)
+        team = ChallengeTeams::GetChallengeTeamIndexInOldDB(team);
+    const MenuFlags::SFlagCell c = MenuFlags::CellOf(team);
+    if (c.atlas < 0 || !m_pFlagAtlas[c.atlas])
+        return;
+    g->DrawRegion(m_pFlagAtlas[c.atlas], c.column * MenuFlags::kCellWidth, c.row * MenuFlags::kCellHeight + 1,
+                  MenuFlags::kFlagWidth, MenuFlags::kFlagHeight, 0, x, y - 1, 0);
+}
+
+void CMenuFactory::DrawFlag(CGraphics* g, int area, int n, int x, int y, unsigned colour) {
+    if (!g)
+        return;
+    CTournament* t = CTournament::GetTournament();
+    const int team = MenuFlags::TeamOfArea(area, n, t && t->IsNewTeamUnlock() != 0);
+    g->m_color = colour;
+    DrawFlag(g, team, x, y);
+}
+
+void CMenuFactory::DrawBigFlag(CGraphics* g, int team, int x, int y, int anchor) {
+    if (anchor & 1)
+        x -= 29;
+    else if (anchor & 8)
+        x -= 58;
+    if (anchor & 2)
+        y -= 20;
+    else if (anchor & 0x20)
+        y -= 40;
+    DrawFlag(g, team, x, y);
+}
+
+void CMenuFactory::DrawFlagPageGroup(CGraphics* g, int area, int focus, int cx, int y, int columns, bool arrows,
+                                     bool title, bool showFocus, int selectedTeam, bool selectedStyle,
+                                     bool noFocusMark) {
+    if (!g || columns < 2)
+        return;
+    const int s = MenuFlags::GridStep(columns);
+    const int left = MenuFlags::GridLeft(cx, columns);
+    const int mark = MenuFlags::SelectedMarkFrame(m_pHost->GetLanguageIndex());
+    CTeamMatrix* matrix = CTeamMatrix::GetInstance();
+    if (matrix) {
+        // One batch for the page's flags: the atlas and colour stay the same from flag to flag.
+        const int row = matrix->GetCurRow(0);
+        const int count = matrix->GetColCount();
+        g->EnableBatch(true);
+        for (int i = 0; i < count; ++i) {
+            const int fx = left - 2 + (i % columns) * s;
+            const int fy = y + (i / columns) * MenuFlags::kRowStep;
+            DrawFlag(g, matrix->GetTeam(row, i), fx, fy);
+        }
+        g->EnableBatch(false);
+        for (int i = 0; i < count && m_pFlagSelect; ++i) {
+            if (matrix->GetTeam(row, i) != selectedTeam)
+                continue;
+            const int fx = left - 2 + (i % columns) * s + 1;
+            const int fy = y + (i / columns) * MenuFlags::kRowStep + 1;
+            const int16_t tx = g->m_translateX, ty = g->m_translateY;
+            g->m_translateX = static_cast<int16_t>(tx + fx);
+            g->m_translateY = static_cast<int16_t>(ty + fy);
+            g->SetClip(-1000, -1000, 2000, 2000);
+            m_pFlagSelect->PaintFrame(g, mark + (selectedStyle ? 1 : 0), 48, 34, 0, 0, 0);
+            m_pFlagSelect->PaintAndUpdateCurrentAnimation(g, 2, 46, 32, 0, 0, 0);
+            g->m_translateX = tx;
+            g->m_translateY = ty;
+            g->ResetClip();
+        }
+    }
+    if (showFocus && m_pFlagSelect && focus >= 0 && (!matrix || matrix->GetCurRow() == area + 1)) {
+        const int w = selectedTeam >= 0 && !selectedStyle ? 1 : 0;
+        const int fx = left - 1 + (focus % columns) * s;
+        const int fy = y + 1 + (focus / columns) * MenuFlags::kRowStep;
+        m_pFlagSelect->PaintAndUpdateCurrentAnimation(g, w, fx + 48, fy + 34, 0, 0, 0);
+        if (!noFocusMark)
+            m_pFlagSelect->PaintFrame(g, mark + w, fx + 48, fy + 34, 0, 0, 0);
+    }
+    if (arrows) {
+        if (ASprite* ui = GetMenuSprite(MENU_SPRITE_INTERFACE)) {
+            ui->PaintFrame(g, 37, 0, SY(158), 0, 0, 0);
+            ui->PaintFrame(g, 37, GL_VIEWPORT_WIDTH, SY(158), 1, 0, 0);
+        }
+        if (ASprite* bg = GetMenuSprite(MENU_SPRITE_BG)) {
+            bg->PaintAndUpdateCurrentAnimation(g, 2, left - SX(20), y + SY(55), 0, 0, 0);
+            bg->PaintAndUpdateCurrentAnimation(g, 3, 2 * cx - left + SX(20), y + SY(55), 0, 0, 0);
+        }
+        ++m_nFlagFrameCounter;
+    }
+    if (title) {
+        const int width = ViewWidth();
+        if (ASprite* ui = GetMenuSprite(MENU_SPRITE_INTERFACE))
+            ui->PaintFrame(g, 19, width / 2 - (ui->GetFrameWidth(19) + 768) / 2, y - SY(35) - SY(4), 0, 0, 0);
+        if (CFont* font = m_pHost->GetFont(4)) {
+            const int text = matrix ? matrix->GetRowId() : area + 1347;
+            font->SetFontColor(0);
+            const int lang = m_pHost->GetLanguageIndex();
+            font->DrawString(g, text, width / 2, y - SY(35) + SY(5) + (lang >= 6 ? 8 : 0), 17);
+        }
+    }
+}
+
+int CMenuFactory::UpdateTouchFlagPageGroup(int x, int y, int& cell, int columns) {
+    CTeamMatrix* matrix = CTeamMatrix::GetInstance();
+    const int teams = matrix ? matrix->GetColCount() : 0;
+    const int hit = MenuFlags::GridHit(x, y, columns, teams);
+    if (hit < 0)
+        return 0;
+    cell = hit;
+    return 5;
+}
+
+void CMenuFactory::DrawScrollingName(CGraphics* g, const char* text, int x, int y, int w, int h, int font,
+                                     unsigned colour, int align, bool second, int clipDy) {
+    CFont* f = m_pHost->GetFont(font);
+    if (!g || !text || !f)
+        return;
+    g->m_color = colour;
+    f->UpdateStringSize(text, CFont::GlyphFontOf(m_pHost->GetLanguageIndex()) != nullptr);
+    const int tw = f->GetStringWidth();
+    g->SetClip(x, y + clipDy, w, h);
+    if (tw < w) {
+        if (align & 1)
+            f->DrawString(g, text, x + w / 2, y + SY(2), align);
+        else if (align & 8)
+            f->DrawString(g, text, x + w - SX(2), y + SY(2), align);
+        else
+            f->DrawString(g, text, x + SX(2), y + SY(2), align);
+    } else {
+        int& c = m_scrollCounters[second ? 1 : 0];
+        f->DrawString(g, text, x + w - c, y + SY(2), 0);
+        if (++c > w + tw)
+            c = 0;
+    }
+    g->ResetClip();
+}
+
+void CMenuFactory::DrawScrollingText(CGraphics* g, const char* text, int x, int y, int w, int, int font,
+                                     unsigned colour, bool second) {
+    CFont* f = m_pHost->GetFont(font);
+    if (!g || !text || !f)
+        return;
+    g->m_color = colour;
+    f->UpdateStringSize(text, CFont::GlyphFontOf(m_pHost->GetLanguageIndex()) != nullptr);
+    const int tw = f->GetStringWidth();
+    int& c = m_scrollCounters[second ? 3 : 2];
+    f->DrawString(g, text, x + w - c, y + 2, 0);
+    if (++c > w + tw)
+        c = 0;
+}
+
+void CMenuFactory::FillRoundRect(CGraphics* g, int x, int y, int w, int h, unsigned colour) {
+    if (!g)
+        return;
+    g->m_color = colour;
+    g->FillRoundRect(x, y, w, h);
+    g->m_color = 0xFFFFFFFFu;
+}
+
+void CMenuFactory::DrawRoundRect(CGraphics* g, int x, int y, int w, int h) {
+    if (g)
+        g->DrawRect(x, y, w, h);
+}

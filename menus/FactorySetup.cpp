@@ -1,0 +1,88 @@
+// The menu factory's match set-up helpers: a new friendly's set-up, the teams of a competition
+// match, cleared formation offsets and the ball mesh names.
+#include "data/DataBase.h"
+#include "data/Tournament.h"
+#include "match/AIManager.h"
+#include "match/Device.h"
+#include "match/Team.h"
+#include "match/TeamManager.h"
+#include "menus/MenuFactory.h"
+#include "menus/MenuFlags.h"
+#include "menus/MenuHost.h"
+#include "engine/math/Random.h"
+#include "present/BallNames.h"
+
+#include <cstdio>
+
+void CMenuFactory::ResetMatchSetting() {
+    CAIManager* ai = m_pHost->GetAIManager();
+    CDevice* device = ai ? ai->GetDevice() : nullptr;
+    if (!device)
+        return;
+    NewMatchInfo& info = device->GetNewMatchInfo();
+    int timeType = 0, difficulty = 0;
+    m_pHost->GetMatchOptions(&timeType, &difficulty);
+    info.timeType = timeType;
+    info.difficulty = difficulty;
+    // The teams read each member's morale from this set-up once it is bound to them.
+    for (int i = 0; i < NewMatchInfo::kSquadSize; ++i)
+        for (int side = 0; side < 2; ++side)
+            info.squad[side][i].condition = static_cast<int8_t>(Math::Random(0, 4));
+    CTournament* t = CTournament::GetTournament();
+    const int dayNight = t ? t->GetDayNightType() : 0;
+    info.dayNight = dayNight == 2 ? Math::Random(1) : dayNight;
+    info.weather = 0;
+    if (t)
+        t->SetWeatherType(0);
+    info.ballType = 13;
+    // The fields a new set-up starts at 0 (the match type after the day or night choice, the two
+    // flag bytes) and the substitutions at 3.
+    info.matchType = 0;
+    info.kindZeroFlag[0] = info.kindZeroFlag[1] = 0;
+    info.substitutions = 3;
+    if (CTeamManager* tm = ai->GetTeamManager())
+        tm->Status().straightToPenalties = 0;
+}
+
+void CMenuFactory::SetMatchInfo(int home, int away) {
+    CAIManager* ai = m_pHost->GetAIManager();
+    CDevice* device = ai ? ai->GetDevice() : nullptr;
+    CTeamManager* tm = ai ? ai->GetTeamManager() : nullptr;
+    if (!device || !tm)
+        return;
+    NewMatchInfo& info = device->GetNewMatchInfo();
+    const int teams[2] = {home, away};
+    for (int side = 0; side < 2; ++side) {
+        STeamInfoRecord& rec = m_teamInfo[side];
+        MenuFlags::GetAreaIndexByTeamID(teams[side], rec.area, rec.index);
+        rec.team = teams[side];
+        CTeam& team = tm->GetTeam(side);
+        team.LoadTeamAndPlayerStatisticInfo(teams[side]);
+        info.teamId[side] = static_cast<int16_t>(teams[side]);
+        info.formation[side] = team.GetTeamInfo().formation;
+    }
+}
+
+void CMenuFactory::ClearPlayerFormationOffset() {
+    CAIManager* ai = m_pHost->GetAIManager();
+    if (CTeamManager* tm = ai ? ai->GetTeamManager() : nullptr)
+        for (int side = 0; side < 2; ++side)
+            for (int slot = 1; slot <= 10; ++slot)
+                for (int32_t& o : tm->GetTeam(side).SlotFormation(slot).strategyOffset)
+                    o = 0;
+    // The strategy record keeps each slot's offset pair from word 22 on (as the teams read it).
+    constexpr int kOffsetWord = 22;
+    CTournament* t = CTournament::GetTournament();
+    if (t && t->IsInTournament())
+        if (int32_t* item = GetCurrentStrategyItem())
+            for (int slot = 1; slot <= 10; ++slot)
+                item[kOffsetWord + 2 * slot] = item[kOffsetWord + 2 * slot + 1] = 0;
+}
+
+int CMenuFactory::GetBallNameByIndex(char* buffer, int ballType, int high) {
+    const char* name = BallNames::MeshName(ballType, high != 0);
+    if (!name || !buffer)
+        return 0;
+    std::snprintf(buffer, 32, "%s", name);
+    return 1;
+}

@@ -1,0 +1,551 @@
+// The language, control, title and play menus and their registration in the maker table.
+#include "menus/TitleMenus.h"
+
+#include "audio/SoundManager.h"
+#include "core/PlatformServices.h"
+#include "core/StringInGame.h"
+#include "data/Tournament.h"
+#include "engine/display/DisplayGlobals.h"
+#include "engine/draw2d/Graphics.h"
+#include "engine/font/Font.h"
+#include "engine/image/GLImage.h"
+#include "engine/sprite/Sprite.h"
+#include "match/AIManager.h"
+#include "match/Device.h"
+#include "menus/MenuFactory.h"
+#include "menus/MenuHost.h"
+#include "menus/WebLinks.h"
+
+#include <algorithm>
+#include <string>
+
+bool isHelp = false;
+
+namespace {
+
+constexpr int kStateSplash = 5;
+constexpr int kLanguageChinese = 6;
+
+int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
+int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
+int MenuWidth() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X); }
+
+// The pointer in the 480x320 menu space, as the framework turns it.
+void MenuPoint(IMenuHost* host, int& lx, int& ly, bool& down, bool& wasDown) {
+    int px = 0, py = 0;
+    host->GetTouchpad(&px, &py, &down, &wasDown);
+    if (g_screenAngle == 270) {
+        lx = 480 - py;
+        ly = px;
+    } else {
+        lx = py;
+        ly = 320 - px;
+    }
+}
+
+void OpenLink(WebLinks::ELink link, int language) {
+    const std::string url = WebLinks::Build(link, language);
+    nativeOpenBrowser(url.c_str());
+}
+
+} // namespace
+
+// ---- CLanguageMenu ----
+
+CLanguageMenu::CLanguageMenu(CMenuFactory* factory) : CMenu(factory) {
+    m_bShowNext = false;
+    m_bShowBack = false;
+    m_bShowTicker = false;
+    m_nItemCount = 7;
+}
+
+void CLanguageMenu::OnEnter() {
+    CMenu::OnEnter();
+    m_nFocus = -1;
+    m_bShowTicker = false;
+    m_nItemCount = 7;
+    m_nTouchList = 0;
+    // The Chinese name comes from the Chinese table in the glyph font's 16-bit codes.
+    m_pHost->SetLanguageIndex(kLanguageChinese);
+    StringInGame::Load(kLanguageChinese);
+    const auto* wide = reinterpret_cast<const int16_t*>(StringInGame::GetText(247));
+    int n = 0;
+    for (; wide && wide[n] && n < 19; ++n)
+        m_chineseName[n] = wide[n];
+    m_chineseName[n] = 0;
+    // The names are shown in English whatever was chosen before.
+    m_pHost->SetLanguageIndex(0);
+    StringInGame::Load(0);
+    CFont::LoadFontCS();
+}
+
+void CLanguageMenu::GoNext() {
+    const int language = m_nFocus;
+    if (language < 0 || language > 6)
+        return;
+    m_pHost->SetLanguageIndex(language);
+    m_bShowTicker = true;
+    if (CTournament* t = CTournament::GetTournament()) {
+        t->SetLanguage(language);
+        if (!t->SaveSetting())
+            appDebugLog("Menus", "the chosen language could not be saved: it is asked again at the next start");
+    }
+    StringInGame::Load(language);
+    if (language == kLanguageChinese) {
+        for (int i = 0; i < 3; ++i)
+            if (CFont* font = m_pHost->GetFont(i))
+                font->UpdateStringSize(StringInGame::GetText(0), true);
+        for (int i : {1, 2, 4, 3})
+            if (CFont* font = m_pHost->GetFont(i))
+                font->SetCSFontSize();
+    } else {
+        // The Chinese glyph font loaded on entry stays: it is small and the menu may be shown again.
+        CFont::FreeFontKO();
+    }
+    if (CSoundManager* sound = m_pHost->GetSoundManager())
+        sound->SetVolume(66);
+    m_pHost->SetGameState(kStateSplash);
+}
+
+void CLanguageMenu::DrawItem(CGraphics* g, int item, int x0, int y0, bool focused) {
+    // Left column items 0-3 from x0; the right column mirrors it from the right edge.
+    const bool right = item >= 4;
+    const int row = right ? item - 4 : item;
+    const int y = y0 + row * SY(50);
+    const int width = MenuWidth();
+    const int centre = width / 2;
+    g->m_color = 0xFFFFFFFFu;
+    if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE))
+        ui->PaintFrame(g, focused ? 15 : 14, right ? width - x0 : x0, y, right ? 1 : 0, 0, 0);
+    const int nameX = right ? centre + SX(100) : centre - SX(100);
+    const int anchor = right ? (4 | 2) : (8 | 2);
+    if (CFont* font = m_pFonts[4]) {
+        font->SetFontColor(0);
+        if (item == kLanguageChinese) {
+            font->SetCSFontSize();
+            if (m_chineseName[0])
+                CFont::s_font_cs.DrawString(g, reinterpret_cast<const short*>(m_chineseName), nameX, y + 24, anchor);
+        } else {
+            font->DrawString(g, StringInGame::GetText(kNames[item]), nameX, y + 24, anchor);
+        }
+    }
+    g->m_color = 0xFFFFFFFFu;
+    // The flag sits between the name and the centre.
+    const int flagX = right ? centre + SX(100) - 11 - 96 : centre - SX(100) + 11;
+    m_pFactory->DrawFlag(g, kFlags[item], flagX, y - 9);
+}
+
+void CLanguageMenu::DrawItems(CGraphics* g) {
+    int fx = 0, fy = 0, ix = 0, iy = 0;
+    m_pFactory->GetReferencePoint(41, 0, fx, fy);
+    if (fx == 0 && fy == 0) {
+        fx = SX(9);
+        fy = SY(43);
+    }
+    m_pFactory->GetReferencePoint(41, 1, ix, iy);
+    if (ix == 0 && iy == 0) {
+        ix = SX(30);
+        iy = SY(60);
+    }
+    g->m_color = 0xFF533D85u;
+    g->DrawRect(fx, fy, MenuWidth() - 2 * fx, SY(246));
+    g->ResetClip();
+    for (int item = 0; item < 7; ++item)
+        if (item != m_nFocus)
+            DrawItem(g, item, ix, iy, false);
+    if (m_nFocus >= 0 && m_nFocus < 7)
+        DrawItem(g, m_nFocus, ix, iy, true);
+}
+
+// ---- CControlMenu ----
+
+namespace {
+
+// Name text, font, anchor, icon frame, description (237 a section header), icon offset x and y.
+constexpr int kControlRows[CControlMenu::kRows][7] = {
+    {1, 4, 1, 23, 237, 0, 0},        {1319, 2, 4, 3, 1464, 0, 0},  {1320, 2, 4, 4, 1465, 0, 0},
+    {1330, 2, 4, 5, 1466, 0, 0},     {1329, 2, 4, 6, 1467, 0, 0},  {1327, 2, 4, 7, 1468, 0, 0},
+    {1340, 2, 4, 8, 1469, 10, 0},    {1328, 2, 4, 9, 1470, 0, 0},  {1471, 2, 4, 10, 1472, 0, 0},
+    {1346, 2, 4, 11, 1473, 0, 0},    {1342, 2, 4, 12, 1474, 0, 0}, {1343, 2, 4, 14, 1476, 0, 0},
+    {1344, 2, 4, 15, 1477, 0, 0},    {1345, 2, 4, 16, 1478, 0, 5}, {2, 4, 1, 23, 237, 0, 0},
+    {1318, 2, 4, 17, 1479, 0, 0},    {1320, 2, 4, 18, 1465, 0, 0}, {1321, 2, 4, 19, 1480, -5, 0},
+    {1326, 2, 4, 20, 1481, 0, 0},    {1325, 2, 4, 21, 1482, 0, 0}, {1323, 2, 4, 22, 1483, 0, 0},
+};
+
+} // namespace
+
+CControlMenu::~CControlMenu() { delete m_pControl; }
+
+void CControlMenu::OnEnter() {
+    CMenu::OnEnter();
+    m_bDragging = false;
+    m_nOffset = kTop;
+    m_bShowBack = false;
+    m_bShowNext = true;
+    m_nItemCount = 0;
+    delete m_pControl;
+    m_pControl = new ASprite("Control", 1.0f, 1, false);
+    m_pFactory->SetCurrentAnimation(MENU_SPRITE_BG_01, 0, 2, true);
+    m_pFactory->SetCurrentAnimation(MENU_SPRITE_BG_01, 1, 3, true);
+}
+
+void CControlMenu::OnExit() {
+    delete m_pControl;
+    m_pControl = nullptr;
+}
+
+void CControlMenu::GoBack() { m_pFactory->ChangeMenu(23, 0); }
+
+void CControlMenu::UpdateTouchpad() {
+    CMenu::UpdateTouchpad();
+    int lx = 0, ly = 0;
+    bool down = false, wasDown = false;
+    MenuPoint(m_pHost, lx, ly, down, wasDown);
+    if (!m_bDragging) {
+        if (down && !wasDown) {
+            m_nLastX = lx;
+            m_nLastY = ly;
+            m_bDragging = true;
+        }
+        --m_nOffset;
+    } else if (down) {
+        if (ly != m_nLastY || lx != m_nLastX) {
+            m_nOffset += ly - m_nLastY;
+            m_nLastX = lx;
+            m_nLastY = ly;
+        }
+    } else {
+        m_bDragging = false;
+    }
+    m_nOffset = std::clamp(m_nOffset, kBottom, kTop);
+}
+
+void CControlMenu::DrawBG(CGraphics* g) {
+    CMenu::DrawBG(g);
+    CMenuFactory::FillRoundRect(g, 10, 50, 460, 235, 0xA0FFFFFFu);
+}
+
+void CControlMenu::DrawItems(CGraphics* g) {
+    g->SetClip(20, 50, 440, 235);
+    const int lang = m_pHost->GetLanguageIndex();
+    const bool wide = lang == kLanguageChinese || lang == 16;
+    const int first = std::max(0, (-m_nOffset - 235) / 60);
+    for (int r = first; r <= std::min(first + 4, kRows - 1); ++r) {
+        const int* row = kControlRows[r];
+        const int y = m_nOffset + 305 + 60 * r;
+        CFont* nameFont = m_pFonts[row[1]];
+        if (row[4] == 237) {
+            if (nameFont) {
+                nameFont->SetFontColor(0);
+                nameFont->DrawString(g, row[0], MenuWidth() / 2, y, 17);
+            }
+            g->m_color = 0xFF000000u;
+            g->DrawLine(20, y + 22, 460, y + 22);
+            g->DrawLine(20, y + 24, 460, y + 24);
+            continue;
+        }
+        g->m_color = 0xFFFFFFFFu;
+        if (m_pControl) {
+            m_pControl->PaintFrame(g, 2, 20, y, 0, 0, 0);
+            m_pControl->PaintFrame(g, row[3], 20 + row[5], y + row[6], 0, 0, 0);
+        }
+        if (nameFont) {
+            nameFont->SetFontColor(0);
+            nameFont->DrawString(g, row[0], wide ? 440 : 42, y, row[2]);
+        }
+        if (CFont* page = m_pFonts[1]) {
+            const char* text = StringInGame::GetText(row[4]);
+            page->InitPage(text, wide ? 200 : 215);
+            page->DrawPage(g, text, 230, y, 4, 0);
+        }
+    }
+    g->ResetClip();
+    DrawVirtualInterface(g);
+}
+
+void CControlMenu::DrawVirtualInterface(CGraphics* g) {
+    const int o = std::min(m_nOffset, 0);
+    g->m_color = 0xFFFFFFFFu;
+    if (m_pControl)
+        m_pControl->PaintFrame(g, 0, MenuWidth() / 2, 170 + o, 0, 0, 0);
+    if (CFont* font = m_pFonts[2]) {
+        font->SetFontColor(1);
+        font->DrawString(g, 142, 130, 70 + o, 17);
+        font->DrawString(g, 1462, 340, 70 + o, 17);
+        font->DrawString(g, 1461, 130, 260 + o, 17);
+        font->DrawString(g, 1463, 340, 260 + o, 17);
+    }
+    g->m_color = 0xFFFF0000u;
+    g->DrawLine(130, 80 + o, 166, 115 + o);
+    g->DrawLine(340, 80 + o, 255, 151 + o);
+    g->DrawLine(130, 250 + o, 162, 220 + o);
+    g->DrawLine(340, 250 + o, 289, 216 + o);
+    g->m_color = 0xFFFFFFFFu;
+}
+
+// ---- CNewMainMenu ----
+
+CNewMainMenu::CNewMainMenu(CMenuFactory* factory) : CPagedMenu(factory) {
+    m_nItemCount = 8;
+    // The title menu leads on through its entries only.
+    m_bShowNext = false;
+}
+
+void CNewMainMenu::OnEnter() {
+    if (!m_pPageTexture) {
+        CGLImage* image = CGLImage::CreateImage("Twitter.gtx");
+        if (image && image->IsNull()) {
+            delete image;
+            image = nullptr;
+        }
+        m_pPageTexture = image;
+    }
+    m_pFactory->SetCurrentAnimation(MENU_SPRITE_BG, 4, 9, false);
+    const int prev = m_pFactory->m_previousMenu;
+    if (prev == 110 || prev == 33) {
+        // Back from the about screen or the news: page, focus and state as they were.
+        m_nFocus = m_nSavedFocus;
+        m_nTouchList = m_nPage;
+        return;
+    }
+    m_nItemCount = 8;
+    if (CTournament* t = CTournament::GetTournament())
+        t->UnlockNewTeam(m_pHost->GetNewTeamsFlag());
+    m_pFactory->m_nMode = -1;
+    m_pHost->ClearMatchModeFlags();
+    if (CAIManager* ai = m_pHost->GetAIManager())
+        if (CDevice* device = ai->GetDevice())
+            device->InitializeNewMatchInfo(nullptr);
+    if (CTournament* t = CTournament::GetTournament())
+        t->ExitTournament();
+    m_pHost->EndNetworkGame();
+    if (!m_pHost->IsFromInterrupt())
+        CPagedMenu::OnEnter();
+    if (prev == 128) {
+        m_nPage = 1;
+        m_bShowBack = true;
+    }
+    menuCurMainPage = m_nPage;
+    m_nTouchList = m_nPage;
+    m_nPressedCommand = kCommandNone;
+}
+
+void CNewMainMenu::OnExit() {
+    m_nSavedFocus = m_nFocus;
+    delete m_pPageTexture;
+    m_pPageTexture = nullptr;
+    CPagedMenu::OnExit();
+}
+
+void CNewMainMenu::OnItemMoveDown() {
+    if (m_nFocus < kBackItem)
+        ++m_nFocus;
+}
+
+void CNewMainMenu::Update() {
+    if (m_nPressedCommand == kCommandBack && m_nClickEffect == 0)
+        m_nPressedCommand = kBackItem;
+    m_nTouchList = m_nPage;
+    CMenu::Update();
+    m_nTouchList = m_nPage;
+    if (m_nPressedCommand == kBackItem && m_nClickEffect == 5)
+        m_nPressedCommand = kCommandBack;
+    if (m_nTouchedItem == kBackItem)
+        m_nTouchedCommand = 1;
+}
+
+void CNewMainMenu::UpdateTouchpad() {
+    int lx = 0, ly = 0;
+    bool down = false, wasDown = false;
+    MenuPoint(m_pHost, lx, ly, down, wasDown);
+    if (m_nPage == 1 && !down && wasDown && lx > 320)
+        return;
+    if (down && lx >= 0 && lx <= 99 && ly >= 230 && ly <= 319)
+        return;
+    CMenu::UpdateTouchpad();
+    ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_BG);
+    if (m_bPicked && (!bg || bg->IsAnimationDone(4))) {
+        m_bPicked = false;
+        OnItemPressed();
+    }
+}
+
+void CNewMainMenu::GoNext() {
+    // A back command turned into item 11 by Update acts as the back button whatever the focus.
+    const int item = m_nPressedCommand == kBackItem ? kBackItem : m_nFocus;
+    if (item == kBackItem && m_nPage == 1) {
+        m_pFactory->PlaySFX(372);
+        StartClickEffect();
+        OnItemPageDown();
+        m_nPressedCommand = kCommandNone;
+    } else if (item == kPageArrow && m_nPage == 0) {
+        m_pFactory->PlaySFX(374);
+        StartClickEffect();
+        OnItemPageDown();
+        m_nPressedCommand = kCommandNone;
+    } else if (item == kCommunity) {
+        OnItemPressed();
+    } else if (!m_bPicked) {
+        CPagedMenu::GoNext();
+        m_pFactory->SetCurrentAnimation(MENU_SPRITE_BG, 4, 11, false);
+    }
+    m_nTouchList = m_nPage;
+}
+
+void CNewMainMenu::OnItemPressed() {
+    switch (m_nFocus) {
+    case 0:
+        m_pHost->SetNextMatchType(0);
+        m_pFactory->ChangeMenu(130, 0);
+        break;
+    case 1:
+        m_pFactory->ChangeMenu(23, 0);
+        break;
+    case 2:
+        OpenLink(WebLinks::LINK_PROMOTION, m_pHost->GetLanguageIndex());
+        break;
+    case 4:
+        m_pFactory->ChangeMenu(33, 0);
+        break;
+    case 5: {
+        const std::string url = WebLinks::Build(WebLinks::LINK_TWITTER, m_pHost->GetLanguageIndex());
+        appDebugLog("NewMainMenu", url.c_str());
+        nativeOpenBrowser(url.c_str());
+        appDebugLog("NewMainMenu", url.c_str());
+        break;
+    }
+    case 6:
+        OpenLink(WebLinks::LINK_FACEBOOK, m_pHost->GetLanguageIndex());
+        break;
+    case 7:
+        isHelp = true;
+        m_pFactory->ChangeMenu(128, 0);
+        m_nPressedCommand = kCommandNone;
+        break;
+    case kCommunity: {
+        const std::string url = WebLinks::Build(WebLinks::LINK_PORTAL, m_pHost->GetLanguageIndex());
+        appDebugLog("NewMainMenu", url.c_str());
+        nativeOpenBrowser(url.c_str());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CNewMainMenu::DrawBG(CGraphics* g) {
+    CMenu::DrawBG(g);
+    ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_BG);
+    if (!bg)
+        return;
+    g->m_color = 0xFFFFFFFFu;
+    bg->PaintAndUpdateCurrentAnimation(g, 4, 0, 0, 0, 0, 0);
+    if (bg->IsAnimationDone(4) && !m_bPicked && bg->GetCurrentAnimation(4) != 10)
+        bg->SetCurrentAnimation(4, 10, true);
+}
+
+void CNewMainMenu::DrawItems(CGraphics* g) {
+    int x = 0, y = 0;
+    m_pFactory->GetReferencePoint(0, 0, x, y);
+    if (x == 0 && y == 0)
+        y = 70;
+    if (CFont* font = m_pFonts[4])
+        font->SetFontColor(0);
+    CPagedMenu::DrawItems(g, kItems, x, y);
+    if (m_nPage != 0)
+        return;
+    g->m_color = 0xFFFFFFFFu;
+    const bool communityHeld = m_nTouchedMask & (1u << kCommunityBox);
+    if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE)) {
+        const int frame = communityHeld ? 66 : 65;
+        ui->PaintFrame(g, frame, MenuWidth() - ui->GetFrameWidth(frame), 0, 0, 0, 0);
+    }
+    if (ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_BG)) {
+        int ax = 0, ay = 0;
+        m_pFactory->GetReferencePoint(0, 1, ax, ay);
+        const bool arrowHeld = (m_nFocus == kPageArrow && m_nClickEffect >= 0) || (m_nTouchedMask & (1u << kArrowBox));
+        bg->PaintFrame(g, arrowHeld ? 17 : 18, static_cast<int>(845 / SCALE_LEVEL_X), ay + 3, 0, 0, 0);
+    }
+}
+
+void CNewMainMenu::DrawItem(CGraphics* g, const int* item, int row, bool highlighted, int x, int y) {
+    if (*item != 2413 || !m_pPageTexture) {
+        CPagedMenu::DrawItem(g, item, row, highlighted, x, y);
+        return;
+    }
+    // The button as the paged menus draw it, then the picture where the label would be.
+    const int bx = x + 21 * row + SX(21);
+    if (ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_BG)) {
+        g->m_color = 0xFFFFFFFFu;
+        if (highlighted && m_bPicked)
+            bg->PaintAndUpdateCurrentAnimation(g, 0, bx, y + 100 * row, 0, 0, 0);
+        else
+            bg->PaintFrame(g, highlighted ? 5 : 4, bx, y + 100 * row, 0, 0, 0);
+    }
+    g->m_color = 0xFFFFFFFFu;
+    g->DrawRegion(m_pPageTexture, 0, 0, m_pPageTexture->GetWidth(), m_pPageTexture->GetHeight(), 0,
+                  bx + SX(170) + 15, y + SY(14) + SY(52) * row, 3);
+}
+
+// ---- CKickOffMenu ----
+
+int CKickOffMenu::Load() {
+    m_nItemCount = 3;
+    return 1;
+}
+
+void CKickOffMenu::OnEnter() {
+    if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS6))
+        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
+                                  MENU_SPRITE_SETTINGS6);
+    CPagedMenu::OnEnter();
+    m_bShowNext = false;
+    m_pFactory->m_nMode = -1;
+    m_bShowBack = true;
+}
+
+void CKickOffMenu::OnExit() {
+    CPagedMenu::OnExit();
+    m_pFactory->ReleaseMenuSprite(MENU_SPRITE_SETTINGS6);
+}
+
+void CKickOffMenu::GoBack() { m_pFactory->ChangeMenu(0, 0); }
+
+void CKickOffMenu::OnItemPressed() {
+    switch (m_nFocus) {
+    case 0: {
+        m_pFactory->ResetMatchSetting();
+        m_pHost->SetNextMatchType(0);
+        CTournament* t = CTournament::GetTournament();
+        m_pFactory->ChangeMenu(t && t->ReadMatchContinueFlag() ? 109 : 4, 0);
+        break;
+    }
+    case 1:
+        m_pHost->SetNextMatchType(0);
+        m_pFactory->ChangeMenu(11, 0);
+        break;
+    case 2:
+        m_pFactory->m_nMode = 35;
+        m_pFactory->ChangeMenu(111, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void CKickOffMenu::DrawItems(CGraphics* g) {
+    int x = 0, y = 0;
+    m_pFactory->GetReferencePoint(130, 0, x, y);
+    if (x == 0 && y == 0)
+        y = 70;
+    CPagedMenu::DrawItems(g, kItems, x, y);
+}
+
+// ---- registration ----
+
+void RegisterTitleMenus() {
+    MenuMakers::Set(0, [](CMenuFactory* f) -> CMenu* { return new CNewMainMenu(f); });
+    MenuMakers::Set(29, [](CMenuFactory* f) -> CMenu* { return new CControlMenu(f); });
+    MenuMakers::Set(41, [](CMenuFactory* f) -> CMenu* { return new CLanguageMenu(f); });
+    MenuMakers::Set(130, [](CMenuFactory* f) -> CMenu* { return new CKickOffMenu(f); });
+}

@@ -1,0 +1,117 @@
+// The language menu (41, the first screen of a game without a language), the control menu (29), the
+// title menu (0) and the play menu (130).
+#pragma once
+
+#include "menus/ListMenus.h"
+
+#include <cstdint>
+
+// Set while the loading screen is shown as the help screen (defined with the title menu, which sets
+// it; the loading menu reads it).
+extern bool isHelp;
+
+// Seven languages, each with its name and flag; a pick saves it and goes to the splash screen.
+class CLanguageMenu : public CMenu {
+public:
+    // The flag (team id of our database) of each language index: England, Brazil, France, Germany,
+    // Italy, Spain, China.
+    static constexpr int kFlags[7] = {0, 52, 2, 7, 10, 12, 43};
+    static constexpr int kNames[7] = {240, 241, 242, 243, 244, 245, 247};
+
+    explicit CLanguageMenu(CMenuFactory* factory);
+    int Load() override { return 1; }
+    void OnEnter() override;
+    void OnExit() override {}
+    void OnItemPressed() override {}
+    void OnItemMoveLeft() override {}
+    void OnItemMoveRight() override {}
+    void GoBack() override {}
+    void GoNext() override;
+    void DrawTitle(CGraphics*) override {}
+    void DrawItems(CGraphics* g) override;
+
+private:
+    void DrawItem(CGraphics* g, int item, int x0, int y0, bool focused);
+    // The Chinese name as the glyph font draws it (16-bit codes, 0-terminated).
+    int16_t m_chineseName[20] = {};
+};
+
+// A scrolling explanation of the touch controls.
+class CControlMenu : public CMenu {
+public:
+    static constexpr int kRows = 21;
+    static constexpr int kTop = 60;
+    static constexpr int kBottom = -1300;
+
+    explicit CControlMenu(CMenuFactory* factory) : CMenu(factory) {}
+    ~CControlMenu() override;
+    int Load() override { return 1; }
+    void UpdateTouchpad() override;
+    void OnEnter() override;
+    void OnExit() override;
+    void OnItemMoveUp() override {}
+    void OnItemMoveDown() override {}
+    void OnItemMoveLeft() override {}
+    void OnItemMoveRight() override {}
+    void OnItemPressed() override {}
+    void GoNext() override {}
+    void GoBack() override;
+    void DrawBG(CGraphics* g) override;
+    void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 1407); }
+    void DrawItems(CGraphics* g) override;
+    void DrawVirtualInterface(CGraphics* g);
+
+    ASprite* m_pControl = nullptr;
+    int m_nOffset = kTop;
+    bool m_bDragging = false;
+    int m_nLastX = 0;
+    int m_nLastY = 0;
+};
+
+// The title menu: two pages of four entries, the page arrow, the back button of page 1 and the
+// community button.
+class CNewMainMenu : public CPagedMenu {
+public:
+    static constexpr int kItems[8] = {2264, 2268, 2269, 2266, 1837, 2413, 2414, 1974};
+    static constexpr int kCommunity = 9;
+    static constexpr int kPageArrow = 10;
+    static constexpr int kBackItem = 11;
+    // Touch boxes of list 0 that change the look while held.
+    static constexpr int kArrowBox = 4;
+    static constexpr int kCommunityBox = 5;
+
+    explicit CNewMainMenu(CMenuFactory* factory);
+    void Update() override;
+    void UpdateTouchpad() override;
+    int Load() override { return 1; }
+    void OnEnter() override;
+    void OnExit() override;
+    // One item down, kept within -1 to 11.
+    void OnItemMoveDown() override;
+    void OnItemPressed() override;
+    void GoBack() override {}
+    void GoNext() override;
+    void DrawBG(CGraphics* g) override;
+    void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 260); }
+    void DrawItems(CGraphics* g) override;
+    // The paged button, with the item picture in place of text 2413 when it loaded.
+    void DrawItem(CGraphics* g, const int* item, int row, bool highlighted, int x, int y) override;
+
+private:
+    int m_nSavedFocus = -1;
+};
+
+// The play menu: quick match, game modes, editor.
+class CKickOffMenu : public CPagedMenu {
+public:
+    static constexpr int kItems[3] = {2265, 1834, 1646};
+
+    explicit CKickOffMenu(CMenuFactory* factory) : CPagedMenu(factory) {}
+    int Load() override;
+    void OnEnter() override;
+    void OnExit() override;
+    void OnItemPressed() override;
+    void GoBack() override;
+    void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 2264); }
+    void DrawItems(CGraphics* g) override;
+};

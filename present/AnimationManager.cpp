@@ -152,6 +152,7 @@ int CAnimationManager::Initialize(CM3DDevice2* device, int) {
     if (device)
         m_pDevice = device;
     for (int a = 0; a < kPlayerActions; ++a) {
+        m_bClipMissing[a] = false;
         if (IsOnDemand(a) || a == kActionNoClip)
             m_PlayerAction[a] = {};
         else
@@ -241,10 +242,12 @@ AnimationSetInfo* CAnimationManager::GetAnimationSetInfo(int a) {
         appDebugLog("SCENE", line);
         a = 0;
     }
-    if (IsOnDemand(a) && !m_PlayerAction[a].set) {
+    if (IsOnDemand(a) && !m_PlayerAction[a].set && !m_bClipMissing[a]) {
         LoadPlayerClip(a);
         if (m_PlayerAction[a].set)
             BindBodies(m_PlayerAction[a].set);
+        else
+            m_bClipMissing[a] = true;
     }
     return &m_PlayerAction[a];
 }

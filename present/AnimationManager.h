@@ -239,4 +239,6 @@ private:
     std::unique_ptr<uint8_t[]> m_pReplayRing;
     std::unique_ptr<uint8_t[]> m_pHighlights[kHighlights];
     bool m_bWarnedKit[2] = {};
+    // On-demand clips found missing this match: not looked for (nor logged) again until Initialize.
+    bool m_bClipMissing[kPlayerActions] = {};
 };

@@ -277,6 +277,7 @@ TEST_F(SceneLoading, EmptyPacksLeaveNullsAndTheStepsStillAdvance) {
     EXPECT_EQ(scene.GetAnimationSetInfo(0)->set, nullptr);
     EXPECT_EQ(scene.GetAnimationSetInfo(200)->set, nullptr);
     EXPECT_EQ(scene.GetActionPeriod(200), 0);
+    EXPECT_EQ(log.Count("missing act\\GOAL_CELEBRATION_03.anim"), 1) << "a missing on-demand clip is looked for once";
     EXPECT_GE(log.Count("missing act\\000_WAIT.anim"), 1);
     EXPECT_EQ(log.Count("missing Player0.smesh"), 1);
     scene.UpdateAndClearAnimationSetArray();

@@ -11,6 +11,7 @@
 #include "data/TournamentSettings.h"
 #include "menus/Menu.h"
 #include "multiplayer/MultiPlayerManager3.h"
+#include "present/AnimationManager.h"
 #include "present/ZQCamera.h"
 
 namespace {
@@ -162,11 +163,35 @@ public:
     }
 };
 
+// Builds the scene when the AI manager asks and installs it as the match state's loader; it lives
+// for the program's life.
+class CSceneMaker final : public IMatchSceneMaker {
+public:
+    explicit CSceneMaker(CGame* game) : m_game(game) {}
+    ~CSceneMaker() override {
+        if (m_pScene)
+            CGSMatchPlaying::SetSceneLoader(nullptr);
+    }
+    IMatchScene* CreateScene(CAIManager* ai) override {
+        if (!m_pScene) {
+            m_pScene = std::make_unique<CAnimationManager>(m_game->GetM3DDevice2(), ai);
+            CGSMatchPlaying::SetSceneLoader(m_pScene.get());
+        }
+        return m_pScene.get();
+    }
+
+private:
+    CGame* m_game;
+    std::unique_ptr<CAnimationManager> m_pScene;
+};
+
 class CGameServices final : public IMatchServiceSet {
 public:
-    explicit CGameServices(CGame* game) : m_core(game), m_pads(game), m_camera(game), m_sound(game) {}
+    explicit CGameServices(CGame* game)
+        : m_core(game), m_pads(game), m_camera(game), m_sound(game), m_sceneMaker(game) {}
     MatchServices Services() override {
         MatchServices s;
+        s.sceneMaker = &m_sceneMaker;
         s.core = &m_core;
         s.pads = &m_pads;
         s.camera = &m_camera;
@@ -181,6 +206,7 @@ private:
     CCamera m_camera;
     CSound m_sound;
     CMultiplayer m_multiplayer;
+    CSceneMaker m_sceneMaker;
 };
 
 } // namespace

@@ -11,7 +11,7 @@ class CGame;
 class CZQCamera;
 class ICameraHost;
 
-// The adapters over game. The scene is not built yet: the match gets none.
+// The adapters over game, and the maker of the match scene.
 std::unique_ptr<IMatchServiceSet> MakeGameMatchServices(CGame* game);
 
 // The camera's hook into the game: the user's side as the menus answer it and the game's 3-D camera.

@@ -1,6 +1,8 @@
 // The tuning registry's questions answered from the game object, the match and the touch pad.
 #include "app/GameVarsHost.h"
 
+#include "present/ActionNames.h"
+
 #include "app/Game.h"
 #include "app/input/TouchScreen.h"
 #include "app/input/Touchpad.h"
@@ -55,8 +57,12 @@ IVarsCanvas* CGameVarsHost::GetVarsCanvas() {
     return m_canvas.IsReady() ? &m_canvas : nullptr;
 }
 
-// The clip names come with the match presentation.
-const char* CGameVarsHost::GetAnimationName(int) { return nullptr; }
+// The clip file of a player action; null outside the table and for the action without a clip.
+const char* CGameVarsHost::GetAnimationName(int anim) {
+    if (anim < 0 || anim >= kActNameCount || !szActName[anim][0])
+        return nullptr;
+    return szActName[anim];
+}
 
 void CGameVarsHost::OnVarChanged(int var, int value) {
     switch (var) {

@@ -39,7 +39,10 @@ int CAIManager::InitializeAIManagerByStep(void*) {
         m_pDevice = std::make_unique<CDevice>();
         break;
     case 1:
-        // The scene belongs to the presentation; it is reached through the services.
+        // The scene belongs to the presentation: its maker builds it, and it is reached through the
+        // services from then on.
+        if (!m_services.scene && m_services.sceneMaker)
+            m_services.scene = m_services.sceneMaker->CreateScene(this);
         break;
     case 2:
         m_pInputManager = std::make_unique<CInputManager>();

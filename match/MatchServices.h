@@ -3,8 +3,19 @@
 // manager. app/ implements them over the real objects; tests and matchsim use recording stand-ins.
 #pragma once
 
+class CAIManager;
+class CM3DXAnimationSet;
 class CPlayer;
 class IMatchRuler;
+
+// One action's clip as the scene keeps it: the set (null while not loaded), its period in model time
+// (1024 a key frame) and its frame count. Holders keep the action, not the set: the scene may unload
+// a clip nobody shows, so a set pointer is good for the frame it was fetched in only.
+struct AnimationSetInfo {
+    CM3DXAnimationSet* set = nullptr;
+    int period = 0;
+    int frameCount = 0;
+};
 
 // What the match reads and drives of the game object.
 class IMatchGameCore {
@@ -111,7 +122,7 @@ public:
 
     // The footballers' clips. A clip's period in model time (the player's clip length is half of
     // it) and its frame count; 0 for a clip the scene does not have. Its mirrored twin (the clip
-    // itself when it has none) and its root rotation (16-bit angle). The defaults stand for a scene
+    // itself when it has none) and its root rotation (degrees). The defaults stand for a scene
     // without clips.
     virtual int GetActionPeriod(int action) const {
         (void)action;
@@ -126,6 +137,20 @@ public:
         (void)action;
         return 0;
     }
+    // The record of action, loading its clip first when it is one loaded on demand; never null for a
+    // scene with clips (an action out of range gets action 0's). Null: a scene without clips.
+    virtual const AnimationSetInfo* GetAnimationSetInfo(int action) {
+        (void)action;
+        return nullptr;
+    }
+};
+
+// Makes the scene during the AI manager's staged construction; the maker keeps ownership and the
+// scene lives as long as the maker.
+class IMatchSceneMaker {
+public:
+    virtual ~IMatchSceneMaker() = default;
+    virtual IMatchScene* CreateScene(CAIManager* ai) = 0;
 };
 
 // The sound manager as the match plays through it.
@@ -158,6 +183,8 @@ struct MatchServices {
     IMatchScene* scene = nullptr;
     IMatchSound* sound = nullptr;
     IMatchMultiplayer* multiplayer = nullptr;
+    // Asked for the scene at construction when scene is null.
+    IMatchSceneMaker* sceneMaker = nullptr;
 };
 
 // The frame time the match works with: the core's averaged frame time capped at 100 ms, 33 without a

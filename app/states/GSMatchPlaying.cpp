@@ -232,7 +232,11 @@ bool CGSMatchPlaying::InitiaState() {
         m_pGame->UpdateOrientation();
         if (m_pGame->m_bRandomMatch) {
             InitRandomMatch();
-            // The remaining state steps are not needed: the random match is set up.
+            // The remaining state steps are not needed: the random match is set up. The scene is
+            // still built, all at once.
+            if (s_pSceneLoader)
+                for (int part = 1; part <= 4; ++part)
+                    s_pSceneLoader->InitializePart(part);
             m_nStateLoadStep = kStateSteps;
             return true;
         }
@@ -243,7 +247,9 @@ bool CGSMatchPlaying::InitiaState() {
     case 3:
     case 4:
     case 5:
-        // The scene's four construction steps belong to the scene; without one they only take a frame.
+        // The scene's four construction parts, one a frame; without a scene they only take a frame.
+        if (s_pSceneLoader)
+            s_pSceneLoader->InitializePart(m_nStateLoadStep - 1);
         return false;
     default:
         break;

@@ -5,6 +5,7 @@
 #include "app/GameState.h"
 #include "engine/texture/M3DTextureManager.h"
 #include "present/MatchPlayingState.h"
+#include "present/MatchSceneLoader.h"
 #include "present/PlayGround.h"
 
 class ASprite;
@@ -14,19 +15,6 @@ class CMenu;
 class CZQCamera;
 struct NewMatchInfo;
 struct TeamShareStatus;
-
-// The scene's loading hooks (meshes and textures a piece per call, the reset and release of a reload).
-// The scene installs one; without it there is no scene: loading finishes at the first call.
-class IMatchSceneLoader {
-public:
-    virtual ~IMatchSceneLoader() = default;
-    // 0 once everything is loaded, any other value while pieces remain.
-    virtual int LoadMeshAndTexture(CM3DTextureManager* textures) = 0;
-    // Frees every mesh and texture of the scene; safe to call on a scene that holds none.
-    virtual void ReleaseMeshAndTex() = 0;
-    // Resets the scene for a reload and builds its bodies again (the second and fourth steps).
-    virtual void Reload() = 0;
-};
 
 class CGSMatchPlaying : public CGameState, public IMatchPlayingState {
 public:

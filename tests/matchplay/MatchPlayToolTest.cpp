@@ -40,22 +40,22 @@ int RunMatchPlay(const std::string& args, std::string& out) {
 
 } // namespace
 
-TEST(MatchPlayTool, PrintsALineAFrameAndLoadsInFrame213) {
+TEST(MatchPlayTool, PrintsALineAFrameAndLoadsInFrame220) {
     std::string out;
-    ASSERT_EQ(RunMatchPlay("--frames 220", out), 0);
+    ASSERT_EQ(RunMatchPlay("--frames 226", out), 0);
     const std::vector<Line> lines = Lines(out);
-    ASSERT_EQ(lines.size(), 220u) << out.substr(0, 400);
+    ASSERT_EQ(lines.size(), 226u) << out.substr(0, 400);
     for (size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines[i].frame, static_cast<int>(i) + 1);
-    // No scene yet: six state frames, the scene's one call, then the sound step's 206 waits.
-    EXPECT_EQ(lines[211].word, 0);
-    EXPECT_EQ(lines[212].word, 1);
-    EXPECT_EQ(lines[212].ticks, 1);
-    EXPECT_EQ(lines[211].ticks, 0);
+    // Six state frames, the scene's eight loading steps, then the sound step's 206 waits.
+    EXPECT_EQ(lines[218].word, 0);
+    EXPECT_EQ(lines[219].word, 1);
+    EXPECT_EQ(lines[219].ticks, 1);
+    EXPECT_EQ(lines[218].ticks, 0);
     // The camera's first frame: the play camera behind the centre spot, above the pitch.
-    EXPECT_EQ(lines[211].eye[1], 0);
-    EXPECT_GT(lines[212].eye[1], 1000);
-    EXPECT_GT(lines[212].eye[2], 1000);
+    EXPECT_EQ(lines[218].eye[1], 0);
+    EXPECT_GT(lines[219].eye[1], 1000);
+    EXPECT_GT(lines[219].eye[2], 1000);
 }
 
 TEST(MatchPlayTool, SameArgumentsPrintTheSameBytes) {
@@ -98,11 +98,11 @@ TEST(MatchPlayTool, CornerKeyPausesAndInterruptionReloadsForFifteenFrames) {
 
 TEST(MatchPlayTool, ComputerAgainstComputerAtSpeedThreeRunsEightTicksAFrame) {
     std::string out;
-    ASSERT_EQ(RunMatchPlay("--control 2 --speed 3 --frames 216", out), 0);
+    ASSERT_EQ(RunMatchPlay("--control 2 --speed 3 --frames 223", out), 0);
     const std::vector<Line> lines = Lines(out);
-    ASSERT_EQ(lines.size(), 216u);
-    EXPECT_EQ(lines[212].ticks, 1) << "the loading frame's own update";
-    EXPECT_EQ(lines[214].ticks, 8);
+    ASSERT_EQ(lines.size(), 223u);
+    EXPECT_EQ(lines[219].ticks, 1) << "the loading frame's own update";
+    EXPECT_EQ(lines[221].ticks, 8);
 }
 
 TEST(MatchPlayTool, BadArgumentsPrintUsageAndExitTwo) {

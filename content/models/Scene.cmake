@@ -1,0 +1,133 @@
+# The match scene's models and clips: the footballer's bodies at five levels of detail and their
+# variants, the officials' bodies, the third hair, the balls, the small pitch-side meshes and every clip
+# of the scene's tables that no behaviour source defines. Included by content/CMakeLists.txt after
+# Models.cmake, in its scope.
+set(scene_gen ${ELEVEN_CONTENT_DIR}/models/gen)
+file(MAKE_DIRECTORY ${scene_gen} ${model_out}/referee_act)
+set(footballer ${model_dir}/footballer.txt)
+set(action_table ${CMAKE_SOURCE_DIR}/present/ActionNames.cpp)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${footballer} ${action_table}
+             ${model_dir}/scene_poses.txt)
+
+# scene_model(KIND SOURCE NAME): model KIND SOURCE into NAME of res.pak.
+function(scene_model kind source name)
+  add_custom_command(OUTPUT ${model_out}/${name}
+    COMMAND model ${kind} ${source} ${model_out}/${name}
+    DEPENDS model ${source} COMMENT "Building model ${name}" VERBATIM)
+  eleven_pack_add(res "${name}" ${model_out}/${name})
+endfunction()
+
+# Levels of detail: detail 4 is the footballer source; each lower one leaves out more boxes, so the
+# face count falls from detail 4 to 0.
+set(lod_drop_3 Bip01_L_Hand Bip01_R_Hand)
+set(lod_drop_2 ${lod_drop_3} Bip01_Neck Bip01_L_Foot Bip01_R_Foot)
+set(lod_drop_1 ${lod_drop_2} Bip01_L_Forearm Bip01_R_Forearm)
+set(lod_drop_0 ${lod_drop_1} Bip01_L_Calf Bip01_R_Calf)
+file(STRINGS ${footballer} footballer_lines)
+foreach(detail 0 1 2 3)
+  set(text "# Generated from footballer.txt: detail ${detail}.\n")
+  foreach(line IN LISTS footballer_lines)
+    if(line MATCHES "^box +([^ ]+)")
+      if(CMAKE_MATCH_1 IN_LIST lod_drop_${detail})
+        continue()
+      endif()
+    endif()
+    string(APPEND text "${line}\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${scene_gen}/footballer_${detail}.txt CONTENT "${text}" @ONLY)
+endforeach()
+set(lod_source_4 ${footballer})
+foreach(detail 0 1 2 3)
+  set(lod_source_${detail} ${scene_gen}/footballer_${detail}.txt)
+endforeach()
+# Bodies by the detail they are built at (Player4.smesh comes from Models.cmake).
+set(scene_bodies
+  Player0.smesh 0 Player1.smesh 1 Player2.smesh 2 Player3.smesh 3
+  Player3_F.smesh 3 Player4_F.smesh 4 Player2_New.smesh 2 Player3_New.smesh 3 Player4_New.smesh 4
+  Player3_F_New.smesh 3 Player4_F_New.smesh 4
+  GK_mesh_398.smesh 2 GK_mesh_1030.smesh 4 GK_mesh_398_New.smesh 2 GK_mesh_1030_New.smesh 4
+  model_low_re.smesh 1 model_low_as_re.smesh 1 refee_line_high_mesh.smesh 4)
+while(scene_bodies)
+  list(POP_FRONT scene_bodies name detail)
+  scene_model(smesh ${lod_source_${detail}} ${name})
+endwhile()
+
+scene_model(mesh ${model_dir}/hair_2.txt hair_2.mesh)
+foreach(name football_360_01-05 football_360_06-12 football_384_13 football_392_14-17)
+  scene_model(mesh ${model_dir}/ball.txt ${name}.mesh)
+endforeach()
+foreach(name football_152_01-05 football_152_06-12 football_184_13 football_184_14-17)
+  scene_model(mesh ${model_dir}/ball_low.txt ${name}.mesh)
+endforeach()
+scene_model(mesh ${model_dir}/camera_big.txt camera_big.mesh)
+scene_model(mesh ${model_dir}/corner_pole.txt CornerFlag_1.mesh)
+scene_model(smesh ${model_dir}/corner_flag.txt CornerFlag_0.smesh)
+scene_model(smesh ${model_dir}/trace.txt trace.smesh)
+foreach(pair "corner_flag.txt;CornerFlag_0.anim" "trace.txt;trace.anim")
+  list(GET pair 0 skeleton)
+  list(GET pair 1 clip)
+  add_custom_command(OUTPUT ${model_out}/${clip}
+    COMMAND model anim ${model_dir}/${skeleton} ${model_dir}/small_clips.txt ${clip} ${model_out}/${clip}
+    DEPENDS model ${model_dir}/${skeleton} ${model_dir}/small_clips.txt COMMENT "Building clip ${clip}" VERBATIM)
+  eleven_pack_add(res "${clip}" ${model_out}/${clip})
+endforeach()
+
+# The clips: every named row of the player and referee tables of present/ActionNames.cpp that
+# clips.txt does not define, made from the pose library: a clip whose action turns (the table's
+# kTurns rows) turns the body by its angle, every other clip is a short cycle over a pose. Clip keys in
+# the generated source have their spaces replaced, since the model source splits words at spaces.
+file(STRINGS ${action_table} row_lines REGEX "^ +/\\* +[0-9]+ \\*/ \"")
+file(STRINGS ${action_table} turn_lines REGEX "^ +\\{-?[0-9]+, \\{")
+file(STRINGS ${model_dir}/clips.txt behaviour_lines REGEX "^clip ")
+set(behaviour_clips)
+foreach(line IN LISTS behaviour_lines)
+  string(REGEX REPLACE "^clip +([^ ]+).*" "\\1" clip "${line}")
+  list(APPEND behaviour_clips "${clip}")
+endforeach()
+foreach(line IN LISTS turn_lines)
+  string(REGEX MATCH "^ +\\{(-?[0-9]+), \\{([-0-9, ]+)\\}" _ "${line}")
+  set(degrees ${CMAKE_MATCH_1})
+  string(REPLACE "," ";" actions "${CMAKE_MATCH_2}")
+  foreach(a IN LISTS actions)
+    string(STRIP "${a}" a)
+    if(NOT a STREQUAL "-1")
+      set(turn_${a} ${degrees})
+    endif()
+  endforeach()
+endforeach()
+file(READ ${model_dir}/scene_poses.txt scene_source)
+string(APPEND scene_source "\n# Generated clips.\n")
+set(scene_clip_names)
+set(row 0)
+foreach(line IN LISTS row_lines)
+  string(REGEX MATCH "\"([^\"]*)\"" _ "${line}")
+  set(name "${CMAKE_MATCH_1}")
+  if(row LESS 314)
+    set(folder act)
+    set(turn "${turn_${row}}")
+  else()
+    set(folder referee_act)
+    set(turn "")
+  endif()
+  math(EXPR row "${row} + 1")
+  if(name STREQUAL "" OR "${name}" IN_LIST behaviour_clips OR "${folder}/${name}" IN_LIST scene_clip_names)
+    continue()
+  endif()
+  list(APPEND scene_clip_names "${folder}/${name}")
+  string(REPLACE " " "_" key "${folder}/${name}")
+  if(turn AND NOT turn STREQUAL "0")
+    string(APPEND scene_source "clip ${key} sequence 9\n  at 0 scene_stand\n  at 8 scene_turn_${turn}\n")
+  else()
+    string(APPEND scene_source "clip ${key} cycle 9 scene_stand\n  swing Bip01_Spine x 6 0\n"
+                               "  swing Bip01_L_UpperArm x 20 0\n  swing Bip01_R_UpperArm x -20 0\n")
+  endif()
+endforeach()
+set(scene_clips_source ${scene_gen}/scene_clips.txt)
+file(CONFIGURE OUTPUT ${scene_clips_source} CONTENT "${scene_source}" @ONLY)
+foreach(path IN LISTS scene_clip_names)
+  string(REPLACE " " "_" key "${path}")
+  add_custom_command(OUTPUT "${model_out}/${path}"
+    COMMAND model anim ${footballer} ${scene_clips_source} "${key}" "${model_out}/${path}"
+    DEPENDS model ${footballer} ${scene_clips_source} COMMENT "Building clip ${path}" VERBATIM)
+  eleven_pack_add(res "${path}" "${model_out}/${path}")
+endforeach()

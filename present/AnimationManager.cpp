@@ -1,0 +1,638 @@
+// The match scene's construction, staged loading, release and reload, the clip records with their
+// on-demand loading and sweep, the kit rule and the stadium predicates.
+#include "present/AnimationManager.h"
+
+#include "present/ActionNames.h"
+#include "present/BallNames.h"
+
+#include "core/PlatformServices.h"
+#include "engine/device/M3DDevice2.h"
+#include "engine/device/M3DXDisplayList.h"
+#include "engine/image/GLImage.h"
+#include "engine/math/Random.h"
+#include "engine/model/M3DXMesh.h"
+#include "engine/model/M3DXSkinMesh.h"
+#include "engine/texture/M3DTexture2.h"
+#include "engine/texture/M3DTextureManager.h"
+#include "core/MemoryStream.h"
+#include "match/AIManager.h"
+#include "match/Device.h"
+#include "match/NewMatchInfo.h"
+#include "match/Player.h"
+#include "match/TeamManager.h"
+#include "tuning/VarsManager.h"
+
+#include <GLES/gl.h>
+
+#include <cstdio>
+#include <cstring>
+
+CPlayer* CAnimationManager::s_pToUpPlayer = nullptr;
+
+namespace {
+
+constexpr int kVarGlobalFactor = 55;
+constexpr int kVarNewFormula = 58;
+constexpr int kVarAdverts = 459;
+
+int VarOr(int index, int fallback) { return VarsManager::isInited() ? VarsManager::m_Vars[index].value : fallback; }
+
+// Columns: IsNew, C, D, E, F, G (with adverts), O, P, big screens, highest audience, audience, flag.
+enum { kNew, kC, kD, kE, kF, kG, kO, kP, kScreens, kHighest, kAudience, kFlag, kColumns };
+constexpr uint8_t kStadium[17][kColumns] = {
+    {1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0}, {1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1},
+    {1, 1, 0, 1, 1, 1, 0, 1, 0, 1, 1, 1}, {1, 1, 0, 1, 1, 1, 0, 0, 0, 1, 1, 0}, {1, 1, 1, 0, 1, 1, 1, 0, 0, 1, 1, 0},
+    {1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1}, {0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 1},
+    {1, 1, 1, 0, 1, 1, 1, 0, 0, 1, 1, 0}, {1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 0},
+    {0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 1}, {1, 1, 1, 0, 1, 1, 1, 0, 0, 1, 1, 0}, {1, 1, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1},
+    {1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 0}, {1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0},
+};
+// Outside 0-16: meshes C to G yes, the rest no.
+constexpr uint8_t kOutside[kColumns] = {0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+
+bool Stadium(int stadium, int column) {
+    const uint8_t* row = stadium >= 0 && stadium <= 16 ? kStadium[stadium] : kOutside;
+    if (column == kG)
+        return row[kG] && VarOr(kVarAdverts, 1) != 0;
+    return row[column] != 0;
+}
+
+// The goalkeeper bodies; entries 0-2 share the player bodies 0-2.
+const char* const kGKMeshName[CAnimationManager::kGKMeshes] = {
+    "Player0.smesh", "Player1.smesh", "Player2.smesh", "GK_mesh_398.smesh",
+    "GK_mesh_1030.smesh", "GK_mesh_398_New.smesh", "GK_mesh_1030_New.smesh",
+};
+const char* const kPlayerMeshName[CAnimationManager::kPlayerMeshes] = {
+    "Player0.smesh",     "Player1.smesh",     "Player2.smesh",       "Player3.smesh",
+    "Player4.smesh",     "Player3_F.smesh",   "Player4_F.smesh",     "Player2_New.smesh",
+    "Player3_New.smesh", "Player4_New.smesh", "Player3_F_New.smesh", "Player4_F_New.smesh",
+};
+
+struct VertexT {
+    float x, y, z, u, v;
+};
+struct VertexC {
+    float x, y, z;
+    uint8_t r, g, b, a;
+};
+
+template <class T> void DeleteAndNull(T*& p) {
+    delete p;
+    p = nullptr;
+}
+
+} // namespace
+
+bool gStadiumIsNew(int s) { return Stadium(s, kNew); }
+bool gStadiumHasMesh_C(int s) { return Stadium(s, kC); }
+bool gStadiumHasMesh_D(int s) { return Stadium(s, kD); }
+bool gStadiumHasMesh_E(int s) { return Stadium(s, kE); }
+bool gStadiumHasMesh_F(int s) { return Stadium(s, kF); }
+bool gStadiumHasMesh_G(int s) { return Stadium(s, kG); }
+bool gStadiumHasMesh_O(int s) { return Stadium(s, kO); }
+bool gStadiumHasMesh_P(int s) { return Stadium(s, kP); }
+bool gStadiumHasBigScreens(int s) { return Stadium(s, kScreens); }
+bool gStadiumHasHighestAudience(int s) { return Stadium(s, kHighest); }
+bool gStadiumHasAudience(int s) { return Stadium(s, kAudience); }
+bool CAnimationManager::CheckStadiumFlag(int stadium) { return Stadium(stadium, kFlag); }
+
+float GetPlayerScaleFromHeight(int heightCm) {
+    float factor = 1.28564453125f;
+    if (VarOr(kVarNewFormula, 1) != 0)
+        factor = (static_cast<float>(heightCm) / 100.0f) / 1.41f;
+    return static_cast<float>(VarOr(kVarGlobalFactor, 100)) * 0.01f * factor;
+}
+
+int compare(const void* a, const void* b) {
+    return static_cast<const PlayerSortItem*>(a)->distance - static_cast<const PlayerSortItem*>(b)->distance;
+}
+
+// ---- Construction ------------------------------------------------------------------------------
+
+CAnimationManager::CAnimationManager(CM3DDevice2* device, CAIManager* ai) : m_pDevice(device), m_pAI(ai) {
+    m_pReplayRing = std::make_unique<uint8_t[]>(static_cast<size_t>(kReplayFrames + 3) * kReplayFrameBytes);
+    for (auto& buffer : m_pHighlights)
+        buffer = std::make_unique<uint8_t[]>(kHighlightBytes);
+    InitializeAnimationBlendRotationBuffer();
+    InitialMirrorActionMap();
+}
+
+CAnimationManager::~CAnimationManager() {
+    ReleaseMeshAndTex();
+    DeleteAndNull(m_pRefereeController);
+}
+
+NewMatchInfo* CAnimationManager::SetUp() const {
+    CDevice* device = m_pAI ? m_pAI->GetDevice() : nullptr;
+    return device ? &device->GetNewMatchInfo() : nullptr;
+}
+
+void CAnimationManager::Missing(const char* what) {
+    char line[160];
+    std::snprintf(line, sizeof line, "missing %s: left empty", what);
+    appDebugLog("SCENE", line);
+}
+
+// ---- Clips -------------------------------------------------------------------------------------
+
+void CAnimationManager::LoadPlayerClip(int a) {
+    char path[96];
+    std::snprintf(path, sizeof path, "act\\%s", szActName[a]);
+    CM3DXAnimationSet* set = m_PlayerAnimController.Load(path, 1);
+    if (!set) {
+        Missing(path);
+        m_PlayerAction[a] = {};
+        return;
+    }
+    const int period = set->GetPeriod();
+    m_PlayerAction[a] = {set, period, FrameCount(period)};
+}
+
+int CAnimationManager::Initialize(CM3DDevice2* device, int) {
+    if (device)
+        m_pDevice = device;
+    for (int a = 0; a < kPlayerActions; ++a) {
+        m_bClipMissing[a] = false;
+        if (IsOnDemand(a) || a == kActionNoClip)
+            m_PlayerAction[a] = {};
+        else
+            LoadPlayerClip(a);
+    }
+    return 0;
+}
+
+void CAnimationManager::Initialize2(CM3DDevice2*) {
+    delete m_pRefereeController;
+    m_pRefereeController = new CM3DXAnimationController();
+    for (int a = 0; a < kRefereeActions; ++a) {
+        char path[96];
+        std::snprintf(path, sizeof path, "referee_act\\%s", szRefereeActName[a]);
+        CM3DXAnimationSet* set = m_pRefereeController->Load(path, 1);
+        if (!set)
+            Missing(path);
+        const int period = set ? set->GetPeriod() : 0;
+        m_RefereeAction[a] = {set, period, set ? FrameCount(period) : 0};
+    }
+}
+
+int CAnimationManager::Initialize3(CM3DDevice2*) {
+    CTeamManager* tm = m_pAI ? m_pAI->GetTeamManager() : nullptr;
+    const M3DXVector3 origin{0, 0, 0};
+    for (int t = 0; t < 2; ++t)
+        for (int s = 0; s < 11; ++s) {
+            CPlayer* p = tm ? tm->PlayerAt(t, s) : nullptr;
+            m_pPlayers[t][s] = p;
+            if (p) {
+                p->SetPosition(&origin);
+                p->SetRotation(0);
+            }
+        }
+    // The key-frame table is read once by the game and handed to the AI manager.
+    return 0;
+}
+
+void CAnimationManager::Initialize4(CM3DDevice2*) {
+    const NewMatchInfo* info = SetUp();
+    m_NetPos[0] = NetX(info ? info->stadium : 0);
+    m_NetPos[1] = 0.01220703125f;
+    m_NetPos[2] = 0;
+    // The deformable nets belong to the goal-net code, not built yet.
+}
+
+void CAnimationManager::InitializePart(int part) {
+    switch (part) {
+    case 1:
+        Initialize(m_pDevice, 0);
+        break;
+    case 2:
+        Initialize2(m_pDevice);
+        break;
+    case 3:
+        Initialize3(m_pDevice);
+        break;
+    case 4:
+        Initialize4(m_pDevice);
+        break;
+    default:
+        break;
+    }
+}
+
+void CAnimationManager::Reload() {
+    ReinAnimationManager();
+    Initialize2(m_pDevice);
+    Initialize4(m_pDevice);
+}
+
+void CAnimationManager::BindBodies(CM3DXAnimationSet* set) {
+    // Slot order of loading step 1: player bodies 0-4, goalkeeper bodies 3-6, player bodies 5-11.
+    CM3DXSkinMesh* bodies[kBodies] = {m_pPlayerMesh[0], m_pPlayerMesh[1], m_pPlayerMesh[2], m_pPlayerMesh[3],
+                                      m_pPlayerMesh[4], m_pGKMesh[3],     m_pGKMesh[4],     m_pGKMesh[5],
+                                      m_pGKMesh[6],     m_pPlayerMesh[5], m_pPlayerMesh[6], m_pPlayerMesh[7],
+                                      m_pPlayerMesh[8], m_pPlayerMesh[9], m_pPlayerMesh[10], m_pPlayerMesh[11]};
+    for (int slot = 0; slot < kBodies; ++slot)
+        if (bodies[slot])
+            m_PlayerAnimController.MapAnimationSetToFrame(set, bodies[slot]->GetRoot(), slot);
+}
+
+AnimationSetInfo* CAnimationManager::GetAnimationSetInfo(int a) {
+    if (a < 0 || a >= kPlayerActions) {
+        char line[64];
+        std::snprintf(line, sizeof line, "player action %d out of range: action 0 used", a);
+        appDebugLog("SCENE", line);
+        a = 0;
+    }
+    if (IsOnDemand(a) && !m_PlayerAction[a].set && !m_bClipMissing[a]) {
+        LoadPlayerClip(a);
+        if (m_PlayerAction[a].set)
+            BindBodies(m_PlayerAction[a].set);
+        else
+            m_bClipMissing[a] = true;
+    }
+    return &m_PlayerAction[a];
+}
+
+const AnimationSetInfo* CAnimationManager::GetRefereeAnimationSetInfo(int a) {
+    if (a < 0 || a >= kRefereeActions) {
+        char line[64];
+        std::snprintf(line, sizeof line, "referee action %d out of range: action 0 used", a);
+        appDebugLog("SCENE", line);
+        a = 0;
+    }
+    return &m_RefereeAction[a];
+}
+
+// The clip queries of the footballers load on demand like GetAnimationSetInfo: the records are a
+// cache of the packs, so asking for one does not change what the scene shows.
+int CAnimationManager::GetActionPeriod(int action) const {
+    return const_cast<CAnimationManager*>(this)->GetAnimationSetInfo(action)->period;
+}
+
+int CAnimationManager::GetActionFrameCount(int action) const {
+    return const_cast<CAnimationManager*>(this)->GetAnimationSetInfo(action)->frameCount;
+}
+
+int CAnimationManager::GetActionMirror(int action) const {
+    return action >= 0 && action < kMirrorMapCount ? g_pActionMirrorMap[action] : action;
+}
+
+int CAnimationManager::GetActionRotAngle(int action) const {
+    return action >= 0 && action < kActNameCount ? g_iActionRotAngle[action] : 0;
+}
+
+void CAnimationManager::MarkShown(const CPlayer* p, bool* marked) const {
+    if (!p)
+        return;
+    const int shown[2] = {p->m_nAction, p->m_nBlendFromAction};
+    for (int a : shown)
+        if (a >= kFirstOnDemand && a <= kLastOnDemand && m_PlayerAction[a].set)
+            marked[a - kFirstOnDemand] = true;
+}
+
+void CAnimationManager::UpdateAndClearAnimationSetArray() {
+    bool marked[kLastOnDemand - kFirstOnDemand + 1] = {};
+    for (int t = 0; t < 2; ++t)
+        for (int s = 0; s < 11; ++s)
+            MarkShown(m_pPlayers[t][s], marked);
+    CTeamManager* tm = m_pAI ? m_pAI->GetTeamManager() : nullptr;
+    if (tm && tm->GetMatchState() == kSubstitutionState)
+        MarkShown(s_pToUpPlayer, marked);
+    for (int t = 0; t < 2; ++t)
+        for (int b = 0; b < kBenchPlaces; ++b) {
+            const int a = m_BenchAction[t][b];
+            if (m_bBenchShown[t][b] && a >= kFirstOnDemand && a <= kLastOnDemand)
+                marked[a - kFirstOnDemand] = true;
+        }
+    for (int a = kFirstOnDemand; a <= kLastOnDemand; ++a) {
+        if (!IsOnDemand(a) || marked[a - kFirstOnDemand] || !m_PlayerAction[a].set)
+            continue;
+        m_PlayerAnimController.DeleteAnimSet(m_PlayerAction[a].set);
+        m_PlayerAction[a] = {};
+    }
+}
+
+void CAnimationManager::ReleaseAnimationInfo() {
+    while (m_PlayerAnimController.GetNumAnimationSets() > 0)
+        m_PlayerAnimController.DeleteAnimSet(m_PlayerAnimController.GetAnimationSet(0));
+    DeleteAndNull(m_pRefereeController);
+}
+
+// ---- Loading -----------------------------------------------------------------------------------
+
+CM3DXSkinMesh* CAnimationManager::LoadSkin(const char* name, CM3DTextureManager* textures) {
+    auto* mesh = new CM3DXSkinMesh();
+    if (mesh->Load(name, m_pDevice, textures, 0) != kM3DOk || !mesh->GetRoot()) {
+        Missing(name);
+        delete mesh;
+        return nullptr;
+    }
+    return mesh;
+}
+
+CM3DXMesh* CAnimationManager::LoadMesh(const char* name, CM3DTextureManager* textures, CM3DTexture2* texture) {
+    auto* mesh = new CM3DXMesh();
+    const int rc = texture ? mesh->Load(name, m_pDevice, texture, false) : mesh->Load(name, m_pDevice, textures, false);
+    if (rc != kM3DOk) {
+        Missing(name);
+        delete mesh;
+        return nullptr;
+    }
+    return mesh;
+}
+
+CM3DTexture2* CAnimationManager::LoadTexture(const char* name) {
+    auto* texture = new CM3DTexture2(name, false, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, MIPMAP_GENERATE, false);
+    if (texture->IsMissing()) {
+        Missing(name);
+        delete texture;
+        return nullptr;
+    }
+    return texture;
+}
+
+CM3DXDisplayList* CAnimationManager::BuildQuads(int count, unsigned long format, const void* vertices) {
+    auto* list = new CM3DXDisplayList();
+    if (!m_pDevice || m_pDevice->BuildPrimitive(list, M3DPT_QUADLIST, 0, count, format, vertices) != kM3DOk) {
+        delete list;
+        return nullptr;
+    }
+    return list;
+}
+
+int CAnimationManager::LoadMeshAndTexture(CM3DTextureManager* textures) {
+    switch (m_nLoadStep) {
+    case 0:
+        ReleaseMeshAndTex();
+        std::memset(m_pReplayRing.get(), 0, static_cast<size_t>(kReplayFrames + 1) * kReplayFrameBytes);
+        m_nReplayCursor = m_nReplayCount = m_nReplayStart = 0;
+        break;
+    case 1:
+        LoadStep1(textures);
+        break;
+    case 2:
+        break;
+    case 3:
+        LoadStep3();
+        break;
+    case 4:
+        LoadStep4(textures);
+        break;
+    case 5:
+        LoadStep5();
+        break;
+    case 6:
+        m_NetReferencePoint[0][0] = 8000, m_NetReferencePoint[0][1] = 640, m_NetReferencePoint[0][2] = -640;
+        m_NetReferencePoint[1][0] = 8000, m_NetReferencePoint[1][1] = 640, m_NetReferencePoint[1][2] = 0;
+        m_NetReferencePoint[2][0] = -8000, m_NetReferencePoint[2][1] = 640, m_NetReferencePoint[2][2] = -640;
+        m_NetReferencePoint[3][0] = -8000, m_NetReferencePoint[3][1] = 640, m_NetReferencePoint[3][2] = 0;
+        break;
+    default:
+        m_nHighlightCount = 0;
+        m_bHighlightFlag = 0;
+        m_nHighlightIndex = -1;
+        return 0;
+    }
+    ++m_nLoadStep;
+    return kLoadPending;
+}
+
+void CAnimationManager::LoadStep1(CM3DTextureManager* textures) {
+    m_PlayerAnimController.ResetMappedFrame();
+    m_PlayerAnimController.m_nNextSlot = 0;
+    m_pRefereeMesh = LoadSkin("model_low_re.smesh", textures);
+    m_pRefereeHighMesh = LoadSkin("Player4.smesh", textures);
+    m_pAssistantMesh = LoadSkin("model_low_as_re.smesh", textures);
+    m_pAssistantHighMesh = LoadSkin("refee_line_high_mesh.smesh", textures);
+    CM3DXSkinMesh* officials[4] = {m_pRefereeMesh, m_pRefereeHighMesh, m_pAssistantMesh, m_pAssistantHighMesh};
+    for (int i = 0; i < 4; ++i) {
+        if (!officials[i])
+            continue;
+        if (m_pRefereeController)
+            officials[i]->SetupAnimationControllers(m_pRefereeController);
+        officials[i]->SetupPatch("Bip01_Head", MESH_PATCH_0);
+        if (i < 2)
+            officials[i]->SetupPatch_Card("Bip01_R_Hand", 2);
+        if (i != 1)
+            officials[i]->InitPatchFrame();
+    }
+    // Coaches and the close-up crowd come with their own code; until then a match has neither.
+    auto body = [&](CM3DXSkinMesh* mesh, int index) {
+        if (!mesh)
+            return;
+        char line[64];
+        std::snprintf(line, sizeof line, "+_+_+_+_+_+_+_+_+_+_+_+_+_+_+_+_+_+_+_+ --= %d", index);
+        appDebugLog("SCENE", line);
+        mesh->SetupAnimationControllers(&m_PlayerAnimController);
+        mesh->SetupPatch("Bip01_Head", MESH_PATCH_0);
+        mesh->SetupPatch_Card("Bip01_R_Hand", index);
+        mesh->InitPatchFrame();
+        mesh->NeedBumpMapping();
+    };
+    for (int i = 0; i < 5; ++i) {
+        m_pPlayerMesh[i] = LoadSkin(kPlayerMeshName[i], textures);
+        body(m_pPlayerMesh[i], i);
+    }
+    for (int i = 0; i < 3; ++i)
+        m_pGKMesh[i] = m_pPlayerMesh[i];
+    for (int i = 3; i < kGKMeshes; ++i) {
+        m_pGKMesh[i] = LoadSkin(kGKMeshName[i], textures);
+        body(m_pGKMesh[i], i);
+    }
+    for (int i = 5; i < kPlayerMeshes; ++i) {
+        m_pPlayerMesh[i] = LoadSkin(kPlayerMeshName[i], textures);
+        body(m_pPlayerMesh[i], i);
+    }
+    for (int i = 0; i < kHairMeshes; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "hair_%d.mesh", i);
+        m_pHairMesh[i] = LoadMesh(name, textures, nullptr);
+    }
+    m_nBenchKitVariant = Math::Random(1, 4);
+}
+
+void CAnimationManager::GetPlayerStripName(int teamId, int kit, char* out, int size) {
+    if (kit < 0 || kit > 1)
+        kit = 0;
+    std::snprintf(out, static_cast<size_t>(size), "Texture\\Texture_%03d_%c.gtx", teamId + 1, 'A' + kit);
+}
+
+// Kits are composed by the kit code, not built yet: each player wears his side's kit image as it is
+// (the body's coordinates use the same 256x256 layout); a side without one is drawn untextured.
+void CAnimationManager::LoadStep3() {
+    const NewMatchInfo* info = SetUp();
+    for (int side = 0; side < 2; ++side) {
+        char name[48];
+        GetPlayerStripName(info ? info->teamId[side] : side, info ? info->kit[side] : side, name, sizeof name);
+        CMemoryStream probe(name);
+        m_pSideKit[side] = probe.GetLength() > 0 ? LoadTexture(name) : nullptr;
+        if (!m_pSideKit[side] && !m_bWarnedKit[side]) {
+            char line[96];
+            std::snprintf(line, sizeof line, "no kit %s: side %d drawn in a flat colour", name, side);
+            appDebugLog("SCENE", line);
+            m_bWarnedKit[side] = true;
+        }
+        for (int s = 0; s < 11; ++s)
+            m_pPlayerTextures[side][s] = m_pSideKit[side];
+    }
+}
+
+int CAnimationManager::ResolveBall(NewMatchInfo& info) {
+    if (info.weather == 2 && (info.ballType & 0x40))
+        info.ballType = kSnowBall;
+    const int n = info.ballType & 0x3F;
+    if (n > kSnowBall) {
+        char line[64];
+        std::snprintf(line, sizeof line, "ball %d unknown: ball 0 used", n);
+        appDebugLog("SCENE", line);
+        return 0;
+    }
+    return n;
+}
+
+void CAnimationManager::LoadStep4(CM3DTextureManager* textures) {
+    // The officials' colours and cards, cameramen, security and benches come with their own code.
+    NewMatchInfo fallback;
+    NewMatchInfo* info = SetUp();
+    const int ball = ResolveBall(info ? *info : fallback);
+    char name[48];
+    std::snprintf(name, sizeof name, "pvr\\football_%02d_iphone.pvr", ball + 1);
+    m_pBallTexture = LoadTexture(name);
+    for (int detail = 0; detail < 2; ++detail) {
+        const char* mesh = BallNames::MeshName(ball, detail == 0);
+        m_pBallMesh[detail] = mesh ? LoadMesh(mesh, textures, m_pBallTexture) : nullptr;
+    }
+    m_pCameraBigMesh = LoadMesh("camera_big.mesh", textures, nullptr);
+    for (int t = 0; t < 2; ++t)
+        for (int b = 0; b < kBenchPlaces; ++b)
+            SetBenchShown(t, b, kBenchSitAction, false);
+}
+
+void CAnimationManager::LoadStep5() {
+    const VertexT shadow[4] = {{0.029296875f, 0, 0, 1, 0.078125f},
+                               {-0.029296875f, 0, 0, 0, 0.078125f},
+                               {-0.029296875f, 0, 0.05859375f, 0, 1},
+                               {0.029296875f, 0, 0.05859375f, 1, 1}};
+    CMemoryStream shadowFile("PShadow2.gtx");
+    if (shadowFile.GetLength() > 0)
+        m_pPlayerShadowImage = new CGLImage(shadowFile, false, GL_LINEAR, GL_LINEAR, MIPMAP_NONE, 1.0f, false,
+                                            "PShadow2.gtx");
+    else
+        Missing("PShadow2.gtx");
+    m_pPlayerShadowQuad = BuildQuads(1, M3DXVertex_XYZT, shadow);
+    {
+        auto batch = std::make_unique<VertexT[]>(kShadowQuads * 4);
+        for (int q = 0; q < kShadowQuads; ++q)
+            std::memcpy(&batch[q * 4], shadow, sizeof shadow);
+        m_pShadowBatch = BuildQuads(kShadowQuads, M3DXVertex_XYZT, batch.get());
+    }
+    const float b = 0.0146484375f;
+    const VertexT ballQuad[4] = {{b, 0, -b, 1, 0}, {-b, 0, -b, 0, 0}, {-b, 0, b, 0, 1}, {b, 0, b, 1, 1}};
+    m_pBallShadowQuad = BuildQuads(1, M3DXVertex_XYZT, ballQuad);
+    m_pBallShadowTexture = LoadTexture("BallShadow.gtx");
+    m_pBallDestQuad = BuildQuads(1, M3DXVertex_XYZT, ballQuad);
+    m_pBallDestTexture = LoadTexture("x.gtx");
+    const float w = 0.001953125f, l = 1.3125f;
+    VertexC line[4] = {{-w, 0, l, 255, 0, 0, 255}, {-w, 0, -l, 255, 0, 0, 255}, {w, 0, -l, 255, 0, 0, 255},
+                       {w, 0, l, 255, 0, 0, 255}};
+    m_pOffsideLineQuad = BuildQuads(1, M3DXVertex_XYZC, line);
+    for (VertexC& v : line)
+        v.g = 255;
+    m_pOffsidePlayerLineQuad = BuildQuads(1, M3DXVertex_XYZC, line);
+    m_pCornerFlagController = new CM3DXAnimationController();
+    if (CM3DXAnimationSet* set = m_pCornerFlagController->Load("CornerFlag_0.anim", 1))
+        m_nCornerFlagPeriod = set->GetPeriod();
+    else
+        Missing("CornerFlag_0.anim");
+    m_pCornerFlagMesh = LoadMesh("CornerFlag_1.mesh", nullptr, nullptr);
+    m_pCornerFlagSkin = LoadSkin("CornerFlag_0.smesh", nullptr);
+    if (m_pCornerFlagSkin)
+        m_pCornerFlagSkin->SetupAnimationControllers(m_pCornerFlagController);
+    // The team flags come with the pitch-side code.
+    const VertexT trace[4] = {{0.0078125f, 0, -0.017578125f, 1, 0.30517578125f},
+                              {-0.0078125f, 0, -0.017578125f, 0, 0.30517578125f},
+                              {-0.0078125f, 0, 0.017578125f, 0, 0.762939453125f},
+                              {0.0078125f, 0, 0.017578125f, 1, 0.762939453125f}};
+    m_pSlideTraceQuad = BuildQuads(1, M3DXVertex_XYZT, trace);
+    m_pSlideTraceTexture = LoadTexture("ta_trace.gtx");
+    m_pSlideTraceController = new CM3DXAnimationController();
+    if (CM3DXAnimationSet* set = m_pSlideTraceController->Load("trace.anim", 1))
+        m_nSlideTracePeriod = set->GetPeriod();
+    else
+        Missing("trace.anim");
+    m_pSlideTraceMesh = LoadSkin("trace.smesh", nullptr);
+    if (m_pSlideTraceMesh)
+        m_pSlideTraceMesh->SetupAnimationControllers(m_pSlideTraceController);
+    const float m = 0.048828125f;
+    const VertexT marker[4] = {{m, 0, -m, 1, 0}, {-m, 0, -m, 0, 0}, {-m, 0, m, 0, 1}, {m, 0, m, 1, 1}};
+    m_pPlayerIDQuad = BuildQuads(1, M3DXVertex_XYZT, marker);
+    m_pPlayerIDTexture = LoadTexture("PlayerID1.gtx");
+    const VertexT arrow[4] = {{0.00244140625f, 0, 0.02587890625f, 0.1875f, 0.25f},
+                              {0.00244140625f, 0, -0.02587890625f, 0.1875f, 0},
+                              {0.06494140625f, 0, -0.02587890625f, 0, 0},
+                              {0.06494140625f, 0, 0.02587890625f, 0, 0.25f}};
+    m_pDirArrowQuad = BuildQuads(1, M3DXVertex_XYZT, arrow);
+    m_pDirArrowTexture = LoadTexture("PlayerDirArrow.gtx");
+    const float f = 0.006103515625f;
+    const VertexT flash[4] = {{f, 0, 0, 0.25f, 0}, {-f, 0, 0, 0, 0}, {-f, 0, 2 * f, 0, 1}, {f, 0, 2 * f, 0.25f, 1}};
+    m_pFlashQuad = BuildQuads(1, M3DXVertex_XYZT, flash);
+    m_pFlashTexture = LoadTexture("FlashLight_128.gtx");
+    for (int& timer : m_nFlashTimer)
+        timer = 30 + Math::Random(0, 30);
+}
+
+// ---- Release -----------------------------------------------------------------------------------
+
+void CAnimationManager::ReleaseMeshAndTex() {
+    m_nLoadStep = 0;
+    // The clips stay, but not their hold on the bodies about to go: a clip set in time before the
+    // next load must not write into freed bone frames.
+    m_PlayerAnimController.ResetMappedFrame();
+    m_PlayerAnimController.m_nNextSlot = 0;
+    if (m_pRefereeController) {
+        m_pRefereeController->ResetMappedFrame();
+        m_pRefereeController->m_nNextSlot = 0;
+    }
+    DeleteAndNull(m_pRefereeMesh);
+    DeleteAndNull(m_pRefereeHighMesh);
+    DeleteAndNull(m_pAssistantMesh);
+    DeleteAndNull(m_pAssistantHighMesh);
+    for (auto& mesh : m_pPlayerMesh)
+        DeleteAndNull(mesh);
+    for (int i = 0; i < 3; ++i)
+        m_pGKMesh[i] = nullptr;
+    for (int i = 3; i < kGKMeshes; ++i)
+        DeleteAndNull(m_pGKMesh[i]);
+    for (auto& mesh : m_pBallMesh)
+        DeleteAndNull(mesh);
+    for (auto& mesh : m_pHairMesh)
+        DeleteAndNull(mesh);
+    DeleteAndNull(m_pCameraBigMesh);
+    DeleteAndNull(m_pPlayerShadowImage);
+    DeleteAndNull(m_pBallShadowTexture);
+    DeleteAndNull(m_pPlayerShadowQuad);
+    DeleteAndNull(m_pShadowBatch);
+    DeleteAndNull(m_pBallShadowQuad);
+    DeleteAndNull(m_pBallDestQuad);
+    DeleteAndNull(m_pOffsideLineQuad);
+    DeleteAndNull(m_pOffsidePlayerLineQuad);
+    DeleteAndNull(m_pFlashQuad);
+    DeleteAndNull(m_pFlashTexture);
+    DeleteAndNull(m_pBallDestTexture);
+    DeleteAndNull(m_pCornerFlagSkin);
+    DeleteAndNull(m_pCornerFlagMesh);
+    DeleteAndNull(m_pCornerFlagController);
+    DeleteAndNull(m_pSlideTraceMesh);
+    DeleteAndNull(m_pSlideTraceController);
+    DeleteAndNull(m_pSlideTraceTexture);
+    DeleteAndNull(m_pSlideTraceQuad);
+    DeleteAndNull(m_pPlayerIDTexture);
+    DeleteAndNull(m_pPlayerIDQuad);
+    DeleteAndNull(m_pDirArrowTexture);
+    DeleteAndNull(m_pDirArrowQuad);
+    DeleteAndNull(m_pBallTexture);
+    for (auto& side : m_pPlayerTextures)
+        for (auto& texture : side)
+            texture = nullptr;
+    for (auto& kit : m_pSideKit)
+        DeleteAndNull(kit);
+}

@@ -1,0 +1,244 @@
+// The match scene: every body, texture, clip and display list a match needs besides the stadium, the
+// camera and the weather; its staged loading, release and interruption reload, and the clip records.
+#pragma once
+
+#include "match/MatchServices.h"
+#include "present/MatchSceneLoader.h"
+
+#include "engine/model/M3DXAnimation.h"
+
+#include <cstdint>
+#include <memory>
+
+class CAIManager;
+class CGLImage;
+class CM3DDevice2;
+class CM3DTexture2;
+class CM3DTextureManager;
+class CM3DXDisplayList;
+class CM3DXMesh;
+class CM3DXSkinMesh;
+class CPlayer;
+struct NewMatchInfo;
+
+// Stadium contents by stadium index 0-16 (indices outside: see each). "Adverts" gates mesh G.
+bool gStadiumIsNew(int stadium);
+bool gStadiumHasMesh_C(int stadium);
+bool gStadiumHasMesh_D(int stadium);
+bool gStadiumHasMesh_E(int stadium);
+bool gStadiumHasMesh_F(int stadium);
+bool gStadiumHasMesh_G(int stadium);
+bool gStadiumHasMesh_O(int stadium);
+bool gStadiumHasMesh_P(int stadium);
+bool gStadiumHasBigScreens(int stadium);
+bool gStadiumHasHighestAudience(int stadium);
+bool gStadiumHasAudience(int stadium);
+
+// The model scale of a footballer of heightCm, in single precision: (h / 100) / 1.41 under
+// NEW_FORMULA (else 1.28564453125), times GLOBAL_FACTOR / 100. 141 cm is 1.0 under the defaults.
+float GetPlayerScaleFromHeight(int heightCm);
+
+// Ascending distance of two {int32 player index; int32 distance} entries.
+struct PlayerSortItem {
+    int32_t index;
+    int32_t distance;
+};
+int compare(const void* a, const void* b);
+
+class CAnimationManager final : public IMatchScene, public IMatchSceneLoader {
+public:
+    static constexpr int kLoadPending = static_cast<int>(0x80004005u);
+    static constexpr int kPlayerActions = 314;
+    static constexpr int kRefereeActions = 36;
+    static constexpr int kFirstOnDemand = 129;
+    static constexpr int kLastOnDemand = 236;
+    static constexpr int kAskBall = 144;
+    static constexpr int kPlayerMeshes = 12;
+    static constexpr int kGKMeshes = 7;
+    static constexpr int kBodies = 16;
+    static constexpr int kHairMeshes = 3;
+    static constexpr int kBenchPlaces = 7;
+    static constexpr int kBenchSitAction = 137;
+    static constexpr int kFlashes = 150;
+    static constexpr int kShadowQuads = 272;
+    static constexpr int kReplayFrames = 150;
+    static constexpr int kReplayFrameBytes = 2140;
+    static constexpr int kHighlights = 7;
+    static constexpr int kHighlightBytes = 334449;
+    static constexpr int kSnowBall = 16;
+    static constexpr int kSubstitutionState = 20;
+
+    // Builds the empty scene and both global clip tables; ai gives the set-up, teams and players
+    // (may be null: a scene with no match, whose parts read defaults).
+    CAnimationManager(CM3DDevice2* device, CAIManager* ai);
+    ~CAnimationManager() override;
+    CAnimationManager(const CAnimationManager&) = delete;
+    CAnimationManager& operator=(const CAnimationManager&) = delete;
+
+    // Loads the resident player clips; on-demand ones and 237 get empty records. Returns 0.
+    int Initialize(CM3DDevice2* device, int);
+    // A new officials' controller (the old one deleted) with the 36 officials' clips.
+    void Initialize2(CM3DDevice2* device);
+    // Binds the 22 footballers and stands them at the origin facing 0. Returns 0.
+    int Initialize3(CM3DDevice2* device);
+    // The nets' position: x 2.1131110191345215, or 2.1162109375 in stadium 16.
+    void Initialize4(CM3DDevice2* device);
+
+    // IMatchSceneLoader
+    void InitializePart(int part) override;
+    // One step per call: kLoadPending for steps 0-6, then 0 (later calls only clear the in-half
+    // highlight indicators).
+    int LoadMeshAndTexture(CM3DTextureManager* textures) override;
+    // Frees bodies, meshes, textures and display lists; clips, nets and replay data stay.
+    void ReleaseMeshAndTex() override;
+    // ReinAnimationManager, Initialize2, Initialize4.
+    void Reload() override;
+
+    void InterruptReleaseMeshAndTex() { m_nLoadStep = 1; }
+    // The next loading pass starts at step 1 (keeps the replay ring).
+    void ReinAnimationManager() { m_nLoadStep = 1; }
+    // End of a match: every player clip freed, the officials' controller deleted.
+    void ReleaseAnimationInfo();
+
+    // The record of action a, loading an on-demand clip first and binding it to the 16 bodies. An
+    // action outside 0-313 gets action 0's record (logged).
+    AnimationSetInfo* GetAnimationSetInfo(int a) override;
+    // The record of referee action a; outside 0-35 action 0's (logged).
+    const AnimationSetInfo* GetRefereeAnimationSetInfo(int a);
+    // Frees the on-demand clips no footballer, incoming substitute or shown bench place shows.
+    void UpdateAndClearAnimationSetArray();
+    static bool CheckStadiumFlag(int stadium);
+
+    // Pure rules, tested by tables.
+    // ((p / 1024) + 2) * 2 / 3.
+    static int FrameCount(int period) { return (period / 1024 + 2) * 2 / 3; }
+    static bool IsOnDemand(int a) { return a >= kFirstOnDemand && a <= kLastOnDemand && a != kAskBall; }
+    // "Texture\Texture_%03d_%c.gtx" with teamId + 1 and 'A' + kit (kit outside 0-1 reads as 0).
+    static void GetPlayerStripName(int teamId, int kit, char* out, int size);
+    // The ball the set-up asks for: snow turns an index with bit 0x40 into 16 (written back); the
+    // ball loaded is index & 0x3F, or 0 (logged) past 16.
+    static int ResolveBall(NewMatchInfo& info);
+    // A crowd only in a normal match (kind 0) or a pre-match practice.
+    static bool WantsAudience(int aiType, int practice) { return aiType == 0 || practice != 0; }
+    static float NetX(int stadium) { return stadium == 16 ? 2.1162109375f : 2.1131110191345215f; }
+
+    // IMatchScene: drawing belongs to the frame render, not built yet.
+    void SetEnvironmentMap(int) override {}
+    void RenderAll(int) override {}
+    void RenderOffsideLine() override {}
+    void RenderFreeKickCircle() override {}
+    void StorageReplayInfo() override {}
+    void SaveReplayInfo(int) override {}
+    void StartReplay() override {}
+    void EndReplay() override {}
+    void ForwardReplayCursor() override {}
+    bool IsReplayCursorReachEnd() const override { return true; }
+    void RenderReplayAll() override {}
+    int GetActionPeriod(int action) const override;
+    int GetActionFrameCount(int action) const override;
+    int GetActionMirror(int action) const override;
+    int GetActionRotAngle(int action) const override;
+
+    // Read by tests and the frame render.
+    int GetLoadStep() const { return m_nLoadStep; }
+    CM3DXSkinMesh* PlayerMesh(int i) const { return m_pPlayerMesh[i]; }
+    CM3DXSkinMesh* GKMesh(int i) const { return m_pGKMesh[i]; }
+    CM3DXSkinMesh* RefereeMesh() const { return m_pRefereeMesh; }
+    CM3DXMesh* HairMesh(int i) const { return m_pHairMesh[i]; }
+    CM3DXMesh* BallMesh(int i) const { return m_pBallMesh[i]; }
+    CM3DTexture2* BallTexture() const { return m_pBallTexture; }
+    CM3DTexture2* KitTexture(int team, int slot) const { return m_pPlayerTextures[team][slot]; }
+    CM3DXAnimationController& PlayerController() { return m_PlayerAnimController; }
+    CM3DXAnimationController* RefereeController() const { return m_pRefereeController; }
+    const float* NetPosition() const { return m_NetPos; }
+    int BenchAction(int team, int place) const { return m_BenchAction[team][place]; }
+    void SetBenchShown(int team, int place, int action, bool shown) {
+        m_BenchAction[team][place] = action;
+        m_bBenchShown[team][place] = shown ? 1 : 0;
+    }
+    // The replay ring's cursors (filled by the replay) and the in-half highlight indicators.
+    int m_nReplayCursor = 0;
+    int m_nReplayCount = 0;
+    int m_nReplayStart = 0;
+    int m_nHighlightCount = 0;
+    int m_nHighlightIndex = -1;
+    uint8_t m_bHighlightFlag = 0;
+    int m_nBenchKitVariant = 0;
+    // Incoming substitute during a substitution (the set-piece code sets it; null none).
+    static CPlayer* s_pToUpPlayer;
+
+private:
+    void LoadStep1(CM3DTextureManager* textures);
+    void LoadStep3();
+    void LoadStep4(CM3DTextureManager* textures);
+    void LoadStep5();
+    void LoadPlayerClip(int a);
+    CM3DXSkinMesh* LoadSkin(const char* name, CM3DTextureManager* textures);
+    CM3DXMesh* LoadMesh(const char* name, CM3DTextureManager* textures, CM3DTexture2* texture);
+    CM3DTexture2* LoadTexture(const char* name);
+    CM3DXDisplayList* BuildQuads(int count, unsigned long format, const void* vertices);
+    void BindBodies(CM3DXAnimationSet* set);
+    void Missing(const char* what);
+    NewMatchInfo* SetUp() const;
+    void MarkShown(const CPlayer* p, bool* marked) const;
+
+    CM3DDevice2* m_pDevice;
+    CAIManager* m_pAI;
+    int m_nLoadStep = 0;
+
+    AnimationSetInfo m_PlayerAction[kPlayerActions] = {};
+    AnimationSetInfo m_RefereeAction[kRefereeActions] = {};
+    CM3DXAnimationController m_PlayerAnimController;
+    CM3DXAnimationController* m_pRefereeController = nullptr;
+
+    CM3DXSkinMesh* m_pPlayerMesh[kPlayerMeshes] = {};
+    CM3DXSkinMesh* m_pGKMesh[kGKMeshes] = {};
+    CM3DXSkinMesh* m_pRefereeMesh = nullptr;
+    CM3DXSkinMesh* m_pRefereeHighMesh = nullptr;
+    CM3DXSkinMesh* m_pAssistantMesh = nullptr;
+    CM3DXSkinMesh* m_pAssistantHighMesh = nullptr;
+    CM3DXMesh* m_pHairMesh[kHairMeshes] = {};
+    CM3DXMesh* m_pBallMesh[2] = {};
+    CM3DTexture2* m_pBallTexture = nullptr;
+    CM3DXMesh* m_pCameraBigMesh = nullptr;
+    CM3DTexture2* m_pPlayerTextures[2][11] = {};
+    CM3DTexture2* m_pSideKit[2] = {};
+
+    CGLImage* m_pPlayerShadowImage = nullptr;
+    CM3DXDisplayList* m_pPlayerShadowQuad = nullptr;
+    CM3DXDisplayList* m_pShadowBatch = nullptr;
+    CM3DXDisplayList* m_pBallShadowQuad = nullptr;
+    CM3DTexture2* m_pBallShadowTexture = nullptr;
+    CM3DXDisplayList* m_pBallDestQuad = nullptr;
+    CM3DTexture2* m_pBallDestTexture = nullptr;
+    CM3DXDisplayList* m_pOffsideLineQuad = nullptr;
+    CM3DXDisplayList* m_pOffsidePlayerLineQuad = nullptr;
+    CM3DXDisplayList* m_pPlayerIDQuad = nullptr;
+    CM3DTexture2* m_pPlayerIDTexture = nullptr;
+    CM3DXDisplayList* m_pDirArrowQuad = nullptr;
+    CM3DTexture2* m_pDirArrowTexture = nullptr;
+    CM3DXDisplayList* m_pFlashQuad = nullptr;
+    CM3DTexture2* m_pFlashTexture = nullptr;
+    CM3DXDisplayList* m_pSlideTraceQuad = nullptr;
+    CM3DTexture2* m_pSlideTraceTexture = nullptr;
+    CM3DXAnimationController* m_pSlideTraceController = nullptr;
+    CM3DXSkinMesh* m_pSlideTraceMesh = nullptr;
+    int m_nSlideTracePeriod = 0;
+    CM3DXAnimationController* m_pCornerFlagController = nullptr;
+    CM3DXSkinMesh* m_pCornerFlagSkin = nullptr;
+    CM3DXMesh* m_pCornerFlagMesh = nullptr;
+    int m_nCornerFlagPeriod = 0;
+    int m_nFlashTimer[kFlashes] = {};
+
+    CPlayer* m_pPlayers[2][11] = {};
+    int m_BenchAction[2][kBenchPlaces] = {};
+    uint8_t m_bBenchShown[2][kBenchPlaces] = {};
+    float m_NetPos[3] = {};
+    int m_NetReferencePoint[4][3] = {};
+
+    std::unique_ptr<uint8_t[]> m_pReplayRing;
+    std::unique_ptr<uint8_t[]> m_pHighlights[kHighlights];
+    bool m_bWarnedKit[2] = {};
+    // On-demand clips found missing this match: not looked for (nor logged) again until Initialize.
+    bool m_bClipMissing[kPlayerActions] = {};
+};

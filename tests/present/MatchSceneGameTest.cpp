@@ -1,0 +1,72 @@
+// A whole game loading a match through the real scene from this build's packs: the match state's
+// four construction parts and loading steps reach the scene, and no file is missing.
+#include "app/Game.h"
+#include "app/states/GSMatchPlaying.h"
+#include "core/PlatformServices.h"
+#include "match/AIManager.h"
+#include "menus/MenuFactory.h"
+#include "present/AnimationManager.h"
+#include "tests/support/GameSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+class MatchScene : public GameSurface {};
+
+std::string ReadAll(FILE* f) {
+    std::fflush(f);
+    std::rewind(f);
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        text.append(buffer, n);
+    return text;
+}
+
+} // namespace
+
+TEST_F(MatchScene, TheGameLoadsAMatchThroughTheSceneWithNothingMissing) {
+    RegisterFrontEndMenus();
+    RegisterMatchMenus();
+    auto factory = std::make_unique<CMenuFactory>(m_game->GetMenuHost(), m_game->GetM3DDevice2());
+    while (factory->LoadMenus()) {
+    }
+    m_game->SetMenuFactory(std::move(factory));
+    m_game->m_bRandomMatch = false;
+    m_game->Update();
+
+    FILE* previous = DebugLogSink();
+    FILE* log = std::tmpfile();
+    SetDebugLogSink(log);
+    m_game->SetGameState(CGameState::GameStateMatchPlaying);
+    auto state = [&]() { return dynamic_cast<CGSMatchPlaying*>(m_game->GetCurrenState()); };
+    int frame = 1;
+    for (; frame <= 400; ++frame) {
+        m_game->Update();
+        if (state() && state()->m_phase != CGameState::PhaseLoading)
+            break;
+    }
+    SetDebugLogSink(previous);
+    const std::string text = ReadAll(log);
+    std::fclose(log);
+
+    EXPECT_EQ(frame, 6 + 8 + 206) << "six state frames, eight scene steps, the sound waits";
+    // The stadium is not this scene's: only the scene's own lines count.
+    const size_t missing = text.find("SCENE --> missing");
+    EXPECT_EQ(missing, std::string::npos) << text.substr(missing == std::string::npos ? 0 : missing, 200);
+    CAIManager* ai = m_game->GetAIManager();
+    ASSERT_NE(ai, nullptr);
+    auto* scene = dynamic_cast<CAnimationManager*>(ai->Services().scene);
+    ASSERT_NE(scene, nullptr) << "the AI manager made the scene";
+    EXPECT_EQ(scene->GetLoadStep(), 7);
+    EXPECT_NE(scene->PlayerMesh(4), nullptr);
+    EXPECT_NE(scene->RefereeController(), nullptr) << "the second part ran";
+    EXPECT_NE(scene->GetAnimationSetInfo(2)->set, nullptr) << "the first part ran";
+    EXPECT_NE(scene->BallMesh(0), nullptr);
+}

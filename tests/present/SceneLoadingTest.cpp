@@ -1,0 +1,327 @@
+// The scene over this build's packs: a match loaded step by step with every body, clip and small
+// texture found, the on-demand clips and their sweep, the interruption reload, the officials' clips,
+// bad actions, and a scene whose packs hold nothing.
+#include "present/ActionNames.h"
+#include "present/AnimationManager.h"
+#include "tests/support/ContentSurface.h"
+#include "tests/support/DataFixture.h"
+
+#include "core/MemoryStream.h"
+#include "core/ResFile.h"
+
+#include "core/PlatformServices.h"
+#include "core/ResourceManager.h"
+#include "engine/device/M3DDevice2.h"
+#include "engine/model/BoneNames.h"
+#include "engine/model/M3DXSkinMesh.h"
+#include "engine/texture/M3DTextureManager.h"
+#include "match/AIManager.h"
+#include "match/Device.h"
+#include "match/NewMatchInfo.h"
+#include "match/Player.h"
+#include "match/TeamManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Collects the debug log of a scope.
+class LogCapture {
+public:
+    LogCapture() : m_previous(DebugLogSink()), m_file(std::tmpfile()) { SetDebugLogSink(m_file); }
+    ~LogCapture() {
+        SetDebugLogSink(m_previous);
+        std::fclose(m_file);
+    }
+    std::string Text() {
+        std::fflush(m_file);
+        std::rewind(m_file);
+        std::string text;
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0)
+            text.append(buffer, n);
+        std::fseek(m_file, 0, SEEK_END);
+        return text;
+    }
+    int Count(const std::string& needle) {
+        const std::string text = Text();
+        int count = 0;
+        for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+            ++count;
+        return count;
+    }
+
+private:
+    FILE* m_previous;
+    FILE* m_file;
+};
+
+class SceneLoading : public ContentSurface {
+protected:
+    void SetUp() override {
+        ContentSurface::SetUp();
+        bonename_id_map.clear();
+        FillBoneNameIdMap();
+        while (m_ai.InitializeAIManagerByStep() != 0) {
+        }
+        m_scene = std::make_unique<CAnimationManager>(&m_device, &m_ai);
+    }
+    void TearDown() override {
+        m_scene.reset();
+        CAnimationManager::s_pToUpPlayer = nullptr;
+        ContentSurface::TearDown();
+    }
+    // The four construction parts and the loading steps until done; the number of pending answers.
+    int LoadMatch() {
+        for (int part = 1; part <= 4; ++part)
+            m_scene->InitializePart(part);
+        int pending = 0;
+        while (m_scene->LoadMeshAndTexture(&m_textures) == CAnimationManager::kLoadPending && pending < 20)
+            ++pending;
+        return pending;
+    }
+    NewMatchInfo& SetUpInfo() { return m_ai.GetDevice()->GetNewMatchInfo(); }
+
+    CM3DDevice2 m_device{nullptr};
+    CAIManager m_ai;
+    CM3DTextureManager m_textures;
+    std::unique_ptr<CAnimationManager> m_scene;
+};
+
+} // namespace
+
+TEST_F(SceneLoading, AMatchLoadsFromThePacksWithNothingMissing) {
+    LogCapture log;
+    EXPECT_EQ(LoadMatch(), 7);
+    EXPECT_EQ(m_scene->GetLoadStep(), 7);
+    EXPECT_EQ(log.Count("missing"), 0) << log.Text();
+    for (int i = 0; i < CAnimationManager::kPlayerMeshes; ++i)
+        ASSERT_NE(m_scene->PlayerMesh(i), nullptr) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(m_scene->GKMesh(i), m_scene->PlayerMesh(i)) << "goalkeeper bodies 0-2 are player bodies";
+    for (int i = 3; i < CAnimationManager::kGKMeshes; ++i)
+        EXPECT_NE(m_scene->GKMesh(i), nullptr) << i;
+    EXPECT_NE(m_scene->RefereeMesh(), nullptr);
+    for (int i = 0; i < CAnimationManager::kHairMeshes; ++i)
+        EXPECT_NE(m_scene->HairMesh(i), nullptr) << i;
+    EXPECT_NE(m_scene->BallMesh(0), nullptr);
+    EXPECT_NE(m_scene->BallMesh(1), nullptr);
+    EXPECT_NE(m_scene->BallTexture(), nullptr);
+    // Face counts fall with the detail level.
+    for (int i = 1; i < 5; ++i)
+        EXPECT_LT(m_scene->PlayerMesh(i - 1)->GetFaceCount(m_scene->PlayerMesh(i - 1)->GetRoot()),
+                  m_scene->PlayerMesh(i)->GetFaceCount(m_scene->PlayerMesh(i)->GetRoot()))
+            << i;
+    // Every clip of both tables is in the packs, on-demand ones included.
+    for (int a = 0; a < kActNameCount; ++a) {
+        if (a != kActionNoClip) {
+            EXPECT_NE(m_scene->GetAnimationSetInfo(a)->set, nullptr) << szActName[a];
+        }
+    }
+    for (int a = 0; a < kRefereeActNameCount; ++a)
+        EXPECT_NE(m_scene->GetRefereeAnimationSetInfo(a)->set, nullptr) << szRefereeActName[a];
+    EXPECT_EQ(log.Count("missing"), 0) << log.Text();
+    // Without a kit image in the packs the sides are drawn plain, said once each.
+    EXPECT_EQ(log.Count("no kit"), 2);
+    EXPECT_EQ(m_scene->KitTexture(0, 0), nullptr);
+    // A further call changes only the in-half highlight indicators.
+    m_scene->m_nHighlightCount = 3;
+    m_scene->m_nHighlightIndex = 2;
+    EXPECT_EQ(m_scene->LoadMeshAndTexture(&m_textures), 0);
+    EXPECT_EQ(m_scene->m_nHighlightCount, 0);
+    EXPECT_EQ(m_scene->m_nHighlightIndex, -1);
+    EXPECT_EQ(m_scene->GetLoadStep(), 7);
+}
+
+TEST_F(SceneLoading, ResidentRecordsHoldSetPeriodAndFrameCount) {
+    m_scene->Initialize(&m_device, 0);
+    int resident = 0;
+    for (int a = 0; a < kActNameCount; ++a) {
+        const AnimationSetInfo& r = *m_scene->GetAnimationSetInfo(a);
+        if (CAnimationManager::IsOnDemand(a) || a == kActionNoClip)
+            continue;
+        ++resident;
+        ASSERT_NE(r.set, nullptr) << a;
+        EXPECT_EQ(r.period, r.set->GetPeriod()) << a;
+        EXPECT_EQ(r.frameCount, CAnimationManager::FrameCount(r.period)) << a;
+    }
+    EXPECT_EQ(resident, 206);
+    EXPECT_NE(m_scene->GetAnimationSetInfo(313)->set, nullptr) << "the ask-ball mirror is resident";
+    // The clip queries the footballers use answer from the same records.
+    EXPECT_EQ(m_scene->GetActionPeriod(2), m_scene->GetAnimationSetInfo(2)->period);
+    EXPECT_EQ(m_scene->GetActionMirror(17), 311);
+    EXPECT_EQ(m_scene->GetActionRotAngle(13), -90);
+}
+
+TEST_F(SceneLoading, OnDemandClipsLoadOnceAndBindOnlyTheNewSet) {
+    LoadMatch();
+    CM3DXAnimationController& clips = m_scene->PlayerController();
+    const int before = clips.GetNumAnimationSets();
+    const AnimationSetInfo* r = m_scene->GetAnimationSetInfo(200);
+    ASSERT_NE(r->set, nullptr);
+    EXPECT_EQ(clips.GetNumAnimationSets(), before + 1) << "loaded once";
+    EXPECT_GT(r->frameCount, 0);
+    // The new set drives body 0's bone frames in slot 0 and the last player body in slot 15.
+    CM3DXKeyFrameInterpolator_Matrix* root = r->set->GetInterpolatorByIndex(0);
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(root->GetTargetMatrix(), nullptr);
+    EXPECT_EQ(m_scene->GetAnimationSetInfo(kActionNoClip)->set, nullptr);
+    EXPECT_EQ(clips.GetNumAnimationSets(), before + 1);
+}
+
+TEST_F(SceneLoading, SweepFreesOnlyTheUnshownOnDemandClips) {
+    LoadMatch();
+    for (int a : {150, 151, 152, 153, 154})
+        ASSERT_NE(m_scene->GetAnimationSetInfo(a)->set, nullptr) << a;
+    CPlayer* shown = m_ai.GetPlayer(0, 3);
+    ASSERT_NE(shown, nullptr);
+    shown->m_nAction = 150;
+    CPlayer* blending = m_ai.GetPlayer(1, 7);
+    blending->m_nBlendFromAction = 154;
+    m_scene->SetBenchShown(1, 4, 151, true);
+    m_scene->SetBenchShown(0, 2, 153, false);
+    // The incoming substitute counts during a substitution only.
+    CPlayer substitute;
+    substitute.m_nAction = 152;
+    CAnimationManager::s_pToUpPlayer = &substitute;
+    m_ai.GetTeamManager()->Status().matchState = CAnimationManager::kSubstitutionState;
+    const int before = m_scene->PlayerController().GetNumAnimationSets();
+    m_scene->UpdateAndClearAnimationSetArray();
+    for (int a : {150, 151, 152, 154})
+        EXPECT_NE(m_scene->GetAnimationSetInfo(a)->set, nullptr) << a;
+    EXPECT_EQ(m_scene->PlayerController().GetNumAnimationSets(), before - 1)
+        << "153 freed, and the four kept were fetched again without loading";
+    // Fetching 153 again loads it anew; outside a substitution the substitute's clip goes.
+    m_ai.GetTeamManager()->Status().matchState = 0;
+    m_scene->UpdateAndClearAnimationSetArray();
+    EXPECT_NE(m_scene->GetAnimationSetInfo(144)->set, nullptr) << "144 is never swept";
+    m_scene->UpdateAndClearAnimationSetArray();
+    const int after = m_scene->PlayerController().GetNumAnimationSets();
+    m_scene->GetAnimationSetInfo(152);
+    EXPECT_EQ(m_scene->PlayerController().GetNumAnimationSets(), after + 1) << "152 had been freed";
+}
+
+TEST_F(SceneLoading, InterruptionReloadKeepsTheReplayRingAndLeaksNothing) {
+    LoadMatch();
+    for (int round = 0; round < 2; ++round) {
+        m_scene->m_nReplayCursor = 17;
+        m_scene->m_nReplayCount = 40;
+        m_scene->ReleaseMeshAndTex();
+        EXPECT_EQ(m_scene->PlayerMesh(0), nullptr);
+        // The clips no longer point into the freed bodies.
+        EXPECT_EQ(m_scene->GetAnimationSetInfo(2)->set->GetInterpolatorByIndex(0)->GetTargetMatrix(), nullptr);
+        EXPECT_EQ(m_scene->GetRefereeAnimationSetInfo(0)->set->GetInterpolatorByIndex(0)->GetTargetMatrix(), nullptr);
+        m_scene->Reload();
+        EXPECT_EQ(m_scene->GetLoadStep(), 1);
+        int pending = 0;
+        while (m_scene->LoadMeshAndTexture(&m_textures) == CAnimationManager::kLoadPending)
+            ++pending;
+        EXPECT_EQ(pending, 6);
+        EXPECT_EQ(m_scene->m_nReplayCursor, 17);
+        EXPECT_EQ(m_scene->m_nReplayCount, 40);
+        EXPECT_NE(m_scene->PlayerMesh(4), nullptr);
+        EXPECT_NE(m_scene->RefereeController(), nullptr);
+    }
+    // A fresh load from step 0 clears the ring.
+    m_scene->ReleaseMeshAndTex();
+    LoadMatch();
+    EXPECT_EQ(m_scene->m_nReplayCursor, 0);
+    // Release, release again, end of match, destruction: any order.
+    m_scene->ReleaseMeshAndTex();
+    m_scene->ReleaseMeshAndTex();
+    m_scene->ReleaseAnimationInfo();
+    EXPECT_EQ(m_scene->PlayerController().GetNumAnimationSets(), 0);
+    EXPECT_EQ(m_scene->RefereeController(), nullptr);
+}
+
+TEST_F(SceneLoading, BadActionsGetActionZeroAndSnowBallAndStadium16Apply) {
+    m_scene->Initialize(&m_device, 0);
+    m_scene->Initialize2(&m_device);
+    LogCapture log;
+    EXPECT_EQ(m_scene->GetAnimationSetInfo(-3), m_scene->GetAnimationSetInfo(0));
+    EXPECT_EQ(m_scene->GetAnimationSetInfo(314), m_scene->GetAnimationSetInfo(0));
+    EXPECT_EQ(m_scene->GetRefereeAnimationSetInfo(36), m_scene->GetRefereeAnimationSetInfo(0));
+    EXPECT_EQ(log.Count("out of range"), 3);
+
+    SetUpInfo().weather = 2;
+    SetUpInfo().ballType = 0x40 | 2;
+    SetUpInfo().stadium = 16;
+    SetUpInfo().kind = 5;
+    SetUpInfo().firstMatchTraining = 0;
+    LoadMatch();
+    EXPECT_EQ(SetUpInfo().ballType, 16);
+    EXPECT_NE(m_scene->BallTexture(), nullptr);
+    EXPECT_EQ(m_scene->NetPosition()[0], 2.1162109375f);
+}
+
+TEST_F(SceneLoading, EmptyPacksLeaveNullsAndTheStepsStillAdvance) {
+    CResourceManager empty;
+    CResourceManager* previous = CResourceManager::GetCurrent();
+    CResourceManager::SetCurrent(&empty);
+    CAnimationManager scene(&m_device, &m_ai);
+    LogCapture log;
+    for (int part = 1; part <= 4; ++part)
+        scene.InitializePart(part);
+    int pending = 0;
+    while (scene.LoadMeshAndTexture(&m_textures) == CAnimationManager::kLoadPending && pending < 20)
+        ++pending;
+    EXPECT_EQ(pending, 7);
+    EXPECT_EQ(scene.PlayerMesh(0), nullptr);
+    EXPECT_EQ(scene.BallMesh(0), nullptr);
+    EXPECT_EQ(scene.GetAnimationSetInfo(0)->set, nullptr);
+    EXPECT_EQ(scene.GetAnimationSetInfo(200)->set, nullptr);
+    EXPECT_EQ(scene.GetActionPeriod(200), 0);
+    EXPECT_EQ(log.Count("missing act\\GOAL_CELEBRATION_03.anim"), 1) << "a missing on-demand clip is looked for once";
+    EXPECT_GE(log.Count("missing act\\000_WAIT.anim"), 1);
+    EXPECT_EQ(log.Count("missing Player0.smesh"), 1);
+    scene.UpdateAndClearAnimationSetArray();
+    CResourceManager::SetCurrent(previous);
+}
+
+// Until kits are composed each player wears his side's kit image as it is: a pack holding the kits of
+// teams 0 (kit A) and 405 (kit B) dresses both sides; the side whose kit is absent stays plain.
+TEST_F(SceneLoading, KitsAreTheSidesImagesFromThePack) {
+    std::vector<uint8_t> image;
+    {
+        CMemoryStream picture("x.gtx");
+        ASSERT_GT(picture.GetLength(), 0);
+        image.resize(static_cast<size_t>(picture.GetLength()));
+        picture.Read(image.data(), picture.GetLength());
+    }
+    std::vector<uint8_t> bytes = BuildPack({{"Texture\\Texture_001_A.gtx", image}, {"Texture\\Texture_406_B.gtx", image}});
+    CMemoryStream* stream = new CMemoryStream(bytes.data(), static_cast<int>(bytes.size()));
+    CResFile pack;
+    ASSERT_TRUE(pack.OpenStream(stream, "kits.pak"));
+    CResourceManager kits;
+    kits.AddResFile(&pack, 1);
+    CResourceManager* previous = CResourceManager::GetCurrent();
+    CResourceManager::SetCurrent(&kits);
+    SetUpInfo().teamId[0] = 0;
+    SetUpInfo().teamId[1] = 405;
+    SetUpInfo().kit[0] = 0;
+    SetUpInfo().kit[1] = 1;
+    for (int step = 0; step < 4; ++step)
+        m_scene->LoadMeshAndTexture(&m_textures);
+    for (int side = 0; side < 2; ++side) {
+        ASSERT_NE(m_scene->KitTexture(side, 0), nullptr) << side;
+        for (int slot = 1; slot < 11; ++slot)
+            EXPECT_EQ(m_scene->KitTexture(side, slot), m_scene->KitTexture(side, 0));
+    }
+    EXPECT_NE(m_scene->KitTexture(0, 0), m_scene->KitTexture(1, 0));
+    m_scene->ReleaseMeshAndTex();
+    SetUpInfo().kit[1] = 0;
+    LogCapture log;
+    for (int step = 0; step < 4; ++step)
+        m_scene->LoadMeshAndTexture(&m_textures);
+    EXPECT_NE(m_scene->KitTexture(0, 0), nullptr);
+    EXPECT_EQ(m_scene->KitTexture(1, 0), nullptr) << "team 405 has no kit A";
+    EXPECT_EQ(log.Count("no kit Texture\\Texture_406_A.gtx"), 1);
+    m_scene->ReleaseMeshAndTex();
+    CResourceManager::SetCurrent(previous);
+}

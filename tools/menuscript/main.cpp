@@ -6,16 +6,13 @@
 #include "audio/SoundManager.h"
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
-#include "core/ResFile.h"
-#include "core/ResourceManager.h"
-#include "data/Tournament.h"
-#include "data/TournamentSettings.h"
 #include "menus/ListMenus.h"
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
 #include "platform/EventHandler.h"
 #include "platform/GLGame.h"
 #include "platform/Screen.h"
+#include "tools/cli/FixtureSave.h"
 #include "tools/cli/ToolCli.h"
 
 #include <cstdio>
@@ -97,28 +94,6 @@ void TraceBrowser(void*, const char* url) {
 void TraceSound(void*, bool music, int id) {
     std::printf("%s %d\n", music ? "music" : "sfx", id);
     std::fflush(stdout);
-}
-
-// A save holding a language (and the news feed off), as a first start that chose it writes it.
-bool WriteFixtureSave(bool suspended, int language) {
-    CResFile pack;
-    if (!pack.Open("res_db.pak"))
-        return false;
-    CResourceManager manager;
-    manager.AddResFile(&pack, 2);
-    CResourceManager* previous = CResourceManager::GetCurrent();
-    CResourceManager::SetCurrent(&manager);
-    bool saved = false;
-    {
-        CTournament tournament;
-        tournament.SaveStartUpCheck();
-        tournament.SetLanguage(language);
-        tournament.GetMainSetting().Set(kSetNewsFeed, 0);
-        saved = tournament.SaveSetting() && (!suspended || tournament.WriteMatchContinueFlag(true));
-    }
-    manager.RemoveResFile(&pack);
-    CResourceManager::SetCurrent(previous);
-    return saved;
 }
 
 std::vector<std::string> Words(const std::string& line) {
@@ -297,7 +272,7 @@ int main(int argc, char** argv) {
     Folders::SetAssets(assets);
     Folders::Ensure(data);
     Folders::SetData(data);
-    if (!fresh && !WriteFixtureSave(suspended, language)) {
+    if (!fresh && !ToolCli::WriteFixtureSave(suspended, language)) {
         std::fprintf(stderr, "menu-script: no database pack in %s\n", assets.c_str());
         return 1;
     }

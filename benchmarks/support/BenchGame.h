@@ -1,0 +1,44 @@
+// The whole game the on-screen benchmarks share: one game object on the real OpenGL ES 1.1 context
+// (llvmpipe when headless), over this build's assets and a fresh data folder, its fonts and texts loaded.
+#pragma once
+
+#include "app/Game.h"
+#include "app/Global.h"
+#include "core/Folders.h"
+#include "core/PlatformServices.h"
+#include "core/StringInGame.h"
+#include "engine/gl/OpenGLESContext.h"
+#include "platform/Screen.h"
+#include "tests/support/TempDir.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+// assetsDir: the build's assets folder; name: a word that keeps the data folder apart from other
+// programs'; logSink, when given, takes the game's log before anything logs. ok stays false (and game
+// null) when the screen has no OpenGL ES 1.1 context; the caller loads its menus and sets ok once the
+// rest of its set-up has worked. Made once per program and kept to its end, as the game is.
+struct CBenchGame {
+    CBenchGame(const std::string& assetsDir, const std::string& name, FILE* logSink = nullptr)
+        : data("bench-" + name) {
+        if (logSink)
+            SetDebugLogSink(logSink);
+        Folders::SetData(data.path().string());
+        Folders::SetAssets(assetsDir);
+        if (!Screen::instance().init())
+            return;
+        g_pGL = new OpenGLES::OpenGLES1::OpenGLES11Context();
+        game = std::make_unique<CGame>();
+        game->Initialize();
+        game->InitFont();
+        global = std::make_unique<CGlobal>(game.get());
+        SetGlobal(global.get());
+        StringInGame::Load(0);
+    }
+
+    TempDir data;
+    std::unique_ptr<CGame> game;
+    std::unique_ptr<CGlobal> global;
+    bool ok = false;
+};

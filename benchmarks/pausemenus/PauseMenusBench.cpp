@@ -1,46 +1,27 @@
 // The pause menu's share of a frame at 1024x600 (UpdateMenu + PaintMenu over a still backdrop, aim at
 // most 8.35 ms) and a paused match's whole frame, the match drawn under the menu (aim at most 14.3 ms).
 #include "app/Game.h"
-#include "app/Global.h"
 #include "app/states/GSMatchPlaying.h"
-#include "core/Folders.h"
-#include "core/PlatformServices.h"
-#include "core/StringInGame.h"
+#include "benchmarks/support/BenchGame.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "menus/MenuFactory.h"
-#include "platform/Screen.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/FrameMenu.h"
 
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 extern bool g_from_and_interrupt;
 
 namespace {
 
-// One game on the real context for the whole program, as in the game.
-struct PauseGame {
-    PauseGame() {
-        SetDebugLogSink(stderr);
-        Folders::SetData(data.path().string());
-        Folders::SetAssets(ELEVEN_ASSETS_DIR);
-        if (!Screen::instance().init())
+// One game on the real context for the whole program, with the front-end and match menus loaded.
+// The game's log would bury the results: it goes to standard error.
+struct PauseGame : CBenchGame {
+    PauseGame() : CBenchGame(ELEVEN_ASSETS_DIR, "pausemenus", stderr) {
+        if (!game)
             return;
-        g_pGL = new OpenGLES::OpenGLES1::OpenGLES11Context();
-        game = std::make_unique<CGame>();
-        game->Initialize();
-        game->InitFont();
-        global = std::make_unique<CGlobal>(game.get());
-        SetGlobal(global.get());
-        StringInGame::Load(0);
         RegisterFrontEndMenus();
         RegisterMatchMenus();
-        game->SetMenuFactory(std::make_unique<CMenuFactory>(game->GetMenuHost(), game->GetM3DDevice2()));
-        CMenuFactory* menus = game->GetMenuFactory();
-        menus->LoadResource();
-        while (menus->LoadMenus()) {
-        }
+        LoadAllMenus(game.get());
         g_from_and_interrupt = false;
         game->m_bRandomMatch = false;
         ok = true;
@@ -57,10 +38,6 @@ struct PauseGame {
         }
         return nullptr;
     }
-    TempDir data{"bench-pausemenus"};
-    std::unique_ptr<CGame> game;
-    std::unique_ptr<CGlobal> global;
-    bool ok = false;
 };
 
 PauseGame& Game() {

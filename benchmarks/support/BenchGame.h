@@ -20,8 +20,7 @@
 // null) when the screen has no OpenGL ES 1.1 context; the caller loads its menus and sets ok once the
 // rest of its set-up has worked. Made once per program and kept to its end, as the game is.
 struct CBenchGame {
-    CBenchGame(const std::string& assetsDir, const std::string& name, FILE* logSink = nullptr)
-        : data("bench-" + name) {
+    CBenchGame(const std::string& assetsDir, const std::string& name, FILE* logSink = nullptr) : data("bench-" + name) {
         if (logSink)
             SetDebugLogSink(logSink);
         Folders::SetData(data.path().string());

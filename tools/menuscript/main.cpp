@@ -104,23 +104,15 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
-bool Number(const std::string& text, long long low, long long high, int& out) {
-    long long v = 0;
-    if (!ToolCli::ParseNumber(text, low, high, v))
-        return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
 // Runs one command; false for a line that is not one.
 bool Run(Runner& r, const std::vector<std::string>& w) {
     CMenuFactory* menus = r.Menus();
     CMenu* menu = menus ? menus->GetCurrentMenu() : nullptr;
     const std::string& c = w[0];
     int a = 0, b = 0, x2 = 0, y2 = 0, n = 0;
-    if (c == "menu" && (w.size() == 2 || w.size() == 3) && Number(w[1], 0, 135, a)) {
+    if (c == "menu" && (w.size() == 2 || w.size() == 3) && ToolCli::ParseInt(w[1], 0, 135, a)) {
         int mode = -1;
-        if (w.size() == 3 && !Number(w[2], -1, 1000, mode))
+        if (w.size() == 3 && !ToolCli::ParseInt(w[2], -1, 1000, mode))
             return false;
         if (menus) {
             menus->m_nMode = mode;
@@ -158,15 +150,16 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         r.Report();
         return true;
     }
-    if (c == "tap" && w.size() == 3 && Number(w[1], 0, 1023, a) && Number(w[2], 0, 599, b)) {
+    if (c == "tap" && w.size() == 3 && ToolCli::ParseInt(w[1], 0, 1023, a) && ToolCli::ParseInt(w[2], 0, 599, b)) {
         AppPlaybook::instance().onTouchPress(0, a, b);
         r.Frame();
         AppPlaybook::instance().onTouchRelease(0, a, b);
         r.Frame();
         return true;
     }
-    if (c == "drag" && w.size() == 6 && Number(w[1], 0, 1023, a) && Number(w[2], 0, 599, b) &&
-        Number(w[3], 0, 1023, x2) && Number(w[4], 0, 599, y2) && Number(w[5], 1, 3600, n)) {
+    if (c == "drag" && w.size() == 6 && ToolCli::ParseInt(w[1], 0, 1023, a) && ToolCli::ParseInt(w[2], 0, 599, b) &&
+        ToolCli::ParseInt(w[3], 0, 1023, x2) && ToolCli::ParseInt(w[4], 0, 599, y2) &&
+        ToolCli::ParseInt(w[5], 1, 3600, n)) {
         AppPlaybook::instance().onTouchPress(0, a, b);
         r.Frame();
         for (int i = 1; i <= n; ++i) {
@@ -177,7 +170,7 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         r.Frame();
         return true;
     }
-    if (c == "frames" && w.size() == 2 && Number(w[1], 0, 1000000, n)) {
+    if (c == "frames" && w.size() == 2 && ToolCli::ParseInt(w[1], 0, 1000000, n)) {
         for (int i = 0; i < n; ++i)
             if (!r.Frame())
                 break;
@@ -223,7 +216,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--suspended") {
             suspended = true;
         } else if (arg == "--language" && i + 1 < argc) {
-            if (!Number(argv[++i], -128, 127, language)) {
+            if (!ToolCli::ParseInt(argv[++i], -128, 127, language)) {
                 std::fputs(kUsage, stderr);
                 return 2;
             }
@@ -233,7 +226,7 @@ int main(int argc, char** argv) {
                 assets = value;
             else if (arg == "--data-dir")
                 data = value;
-            else if (!Number(value, 0, 2147483647, seed)) {
+            else if (!ToolCli::ParseInt(value, 0, 2147483647, seed)) {
                 std::fputs(kUsage, stderr);
                 return 2;
             } else {

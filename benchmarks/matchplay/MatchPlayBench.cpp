@@ -8,30 +8,17 @@
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "menus/MenuFactory.h"
-#include "tests/support/FrameMenu.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 
-extern bool g_from_and_interrupt;
-
 namespace {
 
 // One game on the real context for the whole program, with the front-end and match menus loaded.
-// The game's log would bury the results: it goes to standard error.
-struct MatchGame : CBenchGame {
-    MatchGame() : CBenchGame(ELEVEN_ASSETS_DIR, "matchplay", stderr) {
-        if (!game)
-            return;
-        RegisterFrontEndMenus();
-        RegisterMatchMenus();
-        LoadAllMenus(game.get());
-        g_from_and_interrupt = false;
-        game->m_bRandomMatch = false;
-        ok = true;
-    }
+struct MatchGame : CBenchMatchGame {
+    MatchGame() : CBenchMatchGame(ELEVEN_ASSETS_DIR, "matchplay") {}
     // Starts a new match and runs frames (update and paint) until it has loaded; the slowest frame's
     // milliseconds (and its number in worstFrame).
     double LoadMatch(bool computerBothSides) {

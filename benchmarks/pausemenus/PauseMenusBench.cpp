@@ -5,27 +5,14 @@
 #include "benchmarks/support/BenchGame.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "menus/MenuFactory.h"
-#include "tests/support/FrameMenu.h"
 
 #include <benchmark/benchmark.h>
-
-extern bool g_from_and_interrupt;
 
 namespace {
 
 // One game on the real context for the whole program, with the front-end and match menus loaded.
-// The game's log would bury the results: it goes to standard error.
-struct PauseGame : CBenchGame {
-    PauseGame() : CBenchGame(ELEVEN_ASSETS_DIR, "pausemenus", stderr) {
-        if (!game)
-            return;
-        RegisterFrontEndMenus();
-        RegisterMatchMenus();
-        LoadAllMenus(game.get());
-        g_from_and_interrupt = false;
-        game->m_bRandomMatch = false;
-        ok = true;
-    }
+struct PauseGame : CBenchMatchGame {
+    PauseGame() : CBenchMatchGame(ELEVEN_ASSETS_DIR, "pausemenus") {}
     // Starts a match and runs frames until it has loaded; its state, null when it did not load.
     CGSMatchPlaying* LoadMatch() {
         game->SetGameState(CGameState::GameStateMatchPlaying);

@@ -1,14 +1,19 @@
 // The whole game the on-screen benchmarks share: one game object on the real OpenGL ES 1.1 context
-// (llvmpipe when headless), over this build's assets and a fresh data folder, its fonts and texts loaded.
+// (llvmpipe when headless), over this build's assets and a fresh data folder, its fonts and texts
+// loaded; and the same game with its menus loaded, ready for a match.
 #pragma once
 
 #include "app/Game.h"
+#include "app/AppPlaybook.h"
 #include "app/Global.h"
+#include "app/states/GSMatchPlaying.h"
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
 #include "core/StringInGame.h"
 #include "engine/gl/OpenGLESContext.h"
+#include "menus/MenuFactory.h"
 #include "platform/Screen.h"
+#include "tests/support/FrameMenu.h"
 #include "tests/support/TempDir.h"
 
 #include <cstdio>
@@ -40,4 +45,19 @@ struct CBenchGame {
     std::unique_ptr<CGame> game;
     std::unique_ptr<CGlobal> global;
     bool ok = false;
+};
+
+// A bench game with the front-end and match menus loaded, ready to start a new match: no interrupted
+// match to resume and not a random one. The game's log goes to standard error, away from the results.
+struct CBenchMatchGame : CBenchGame {
+    CBenchMatchGame(const std::string& assetsDir, const std::string& name) : CBenchGame(assetsDir, name, stderr) {
+        if (!game)
+            return;
+        RegisterFrontEndMenus();
+        RegisterMatchMenus();
+        LoadAllMenus(game.get());
+        g_from_and_interrupt = false;
+        game->m_bRandomMatch = false;
+        ok = true;
+    }
 };

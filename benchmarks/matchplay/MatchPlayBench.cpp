@@ -2,55 +2,23 @@
 // (speed index 3) with the simulation's idle actors, and a computer-against-computer frame at speed
 // index 3 (8 updates, then the match drawn at 1024x600 and finished) against half the 28.6 ms budget.
 #include "app/Game.h"
-#include "app/Global.h"
 #include "app/states/GSMatchPlaying.h"
-#include "core/Folders.h"
-#include "core/PlatformServices.h"
-#include "core/StringInGame.h"
+#include "benchmarks/support/BenchGame.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "menus/MenuFactory.h"
-#include "platform/Screen.h"
-#include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
-
-extern bool g_from_and_interrupt;
 
 namespace {
 
-// One game on the real context for the whole program, as in the game.
-struct MatchGame {
-    MatchGame() {
-        // The game's log would bury the results: it goes to standard error.
-        SetDebugLogSink(stderr);
-        Folders::SetData(data.path().string());
-        Folders::SetAssets(ELEVEN_ASSETS_DIR);
-        if (!Screen::instance().init())
-            return;
-        g_pGL = new OpenGLES::OpenGLES1::OpenGLES11Context();
-        game = std::make_unique<CGame>();
-        game->Initialize();
-        game->InitFont();
-        global = std::make_unique<CGlobal>(game.get());
-        SetGlobal(global.get());
-        StringInGame::Load(0);
-        RegisterFrontEndMenus();
-        RegisterMatchMenus();
-        game->SetMenuFactory(std::make_unique<CMenuFactory>(game->GetMenuHost(), game->GetM3DDevice2()));
-        CMenuFactory* menus = game->GetMenuFactory();
-        menus->LoadResource();
-        while (menus->LoadMenus()) {
-        }
-        g_from_and_interrupt = false;
-        game->m_bRandomMatch = false;
-        ok = true;
-    }
+// One game on the real context for the whole program, with the front-end and match menus loaded.
+struct MatchGame : CBenchMatchGame {
+    MatchGame() : CBenchMatchGame(ELEVEN_ASSETS_DIR, "matchplay") {}
     // Starts a new match and runs frames (update and paint) until it has loaded; the slowest frame's
     // milliseconds (and its number in worstFrame).
     double LoadMatch(bool computerBothSides) {
@@ -78,10 +46,6 @@ struct MatchGame {
     CGSMatchPlaying* Match() const { return dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState()); }
 
     int worstFrame = 0;
-    TempDir data{"bench-matchplay"};
-    std::unique_ptr<CGame> game;
-    std::unique_ptr<CGlobal> global;
-    bool ok = false;
 };
 
 MatchGame& Game() {

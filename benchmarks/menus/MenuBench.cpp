@@ -1,45 +1,24 @@
 // The menus' share of a frame and their loading: UpdateMenu + PaintMenu of a menu with the whole
 // common frame (background, title bar, back and next buttons, ticker) at 1024x600, each frame
 // finished before the next; building every menu; reading the touch-region file.
-#include "app/Game.h"
-#include "app/Global.h"
-#include "core/Folders.h"
-#include "core/StringInGame.h"
-#include "engine/gl/OpenGLESContext.h"
+#include "benchmarks/support/BenchGame.h"
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
-#include "platform/Screen.h"
 #include "tests/support/FrameMenu.h"
-#include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
 
-// One game on the real context for the whole program, as in the game.
-struct MenuGame {
-    MenuGame() {
-        Folders::SetData(data.path().string());
-        Folders::SetAssets(ELEVEN_ASSETS_DIR);
-        if (!Screen::instance().init())
+// One game on the real context for the whole program, showing the frame menu.
+struct MenuGame : CBenchGame {
+    MenuGame() : CBenchGame(ELEVEN_ASSETS_DIR, "menus") {
+        if (!game)
             return;
-        g_pGL = new OpenGLES::OpenGLES1::OpenGLES11Context();
-        game = std::make_unique<CGame>();
-        game->Initialize();
-        game->InitFont();
-        global = std::make_unique<CGlobal>(game.get());
-        SetGlobal(global.get());
-        StringInGame::Load(0);
         MenuMakers::Set(kFrameMenu, FrameMenu::Make);
         LoadAllMenus(game.get())->ChangeMenu(kFrameMenu, 0);
         ok = true;
     }
-    TempDir data{"bench-menus"};
-    std::unique_ptr<CGame> game;
-    std::unique_ptr<CGlobal> global;
-    bool ok = false;
 };
 
 MenuGame& Game() {

@@ -1,50 +1,18 @@
 // The pause menu's share of a frame at 1024x600 (UpdateMenu + PaintMenu over a still backdrop, aim at
 // most 8.35 ms) and a paused match's whole frame, the match drawn under the menu (aim at most 14.3 ms).
 #include "app/Game.h"
-#include "app/Global.h"
 #include "app/states/GSMatchPlaying.h"
-#include "core/Folders.h"
-#include "core/PlatformServices.h"
-#include "core/StringInGame.h"
+#include "benchmarks/support/BenchGame.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "menus/MenuFactory.h"
-#include "platform/Screen.h"
-#include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
-extern bool g_from_and_interrupt;
-
 namespace {
 
-// One game on the real context for the whole program, as in the game.
-struct PauseGame {
-    PauseGame() {
-        SetDebugLogSink(stderr);
-        Folders::SetData(data.path().string());
-        Folders::SetAssets(ELEVEN_ASSETS_DIR);
-        if (!Screen::instance().init())
-            return;
-        g_pGL = new OpenGLES::OpenGLES1::OpenGLES11Context();
-        game = std::make_unique<CGame>();
-        game->Initialize();
-        game->InitFont();
-        global = std::make_unique<CGlobal>(game.get());
-        SetGlobal(global.get());
-        StringInGame::Load(0);
-        RegisterFrontEndMenus();
-        RegisterMatchMenus();
-        game->SetMenuFactory(std::make_unique<CMenuFactory>(game->GetMenuHost(), game->GetM3DDevice2()));
-        CMenuFactory* menus = game->GetMenuFactory();
-        menus->LoadResource();
-        while (menus->LoadMenus()) {
-        }
-        g_from_and_interrupt = false;
-        game->m_bRandomMatch = false;
-        ok = true;
-    }
+// One game on the real context for the whole program, with the front-end and match menus loaded.
+struct PauseGame : CBenchMatchGame {
+    PauseGame() : CBenchMatchGame(ELEVEN_ASSETS_DIR, "pausemenus") {}
     // Starts a match and runs frames until it has loaded; its state, null when it did not load.
     CGSMatchPlaying* LoadMatch() {
         game->SetGameState(CGameState::GameStateMatchPlaying);
@@ -57,10 +25,6 @@ struct PauseGame {
         }
         return nullptr;
     }
-    TempDir data{"bench-pausemenus"};
-    std::unique_ptr<CGame> game;
-    std::unique_ptr<CGlobal> global;
-    bool ok = false;
 };
 
 PauseGame& Game() {

@@ -2,51 +2,30 @@
 // each frame finished before the next), the draw calls of one team-grid page of 42 flags, and
 // loading both flag atlases in the factory's LoadResource.
 #include "app/Game.h"
-#include "app/Global.h"
-#include "core/Folders.h"
-#include "core/StringInGame.h"
+#include "benchmarks/support/BenchGame.h"
 #include "data/TeamMatrix.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/draw2d/GraphicsGL.h"
 #include "engine/gl/OpenGLESContext.h"
-#include "menus/Menu.h"
 #include "menus/MenuFactory.h"
-#include "platform/Screen.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/FrameMenu.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <vector>
 
 namespace {
 
-// One game on the real context for the whole program, as in the game.
-struct TitleGame {
-    TitleGame() {
-        Folders::SetData(data.path().string());
-        Folders::SetAssets(ELEVEN_ASSETS_DIR);
-        if (!Screen::instance().init())
+// One game on the real context for the whole program, on the title menu with both flag atlases.
+struct TitleGame : CBenchGame {
+    TitleGame() : CBenchGame(ELEVEN_ASSETS_DIR, "titlemenus") {
+        if (!game)
             return;
-        g_pGL = new OpenGLES::OpenGLES1::OpenGLES11Context();
-        game = std::make_unique<CGame>();
-        game->Initialize();
-        game->InitFont();
-        global = std::make_unique<CGlobal>(game.get());
-        SetGlobal(global.get());
-        StringInGame::Load(0);
         RegisterFrontEndMenus();
-        game->SetMenuFactory(std::make_unique<CMenuFactory>(game->GetMenuHost(), game->GetM3DDevice2()));
-        CMenuFactory* menus = game->GetMenuFactory();
-        menus->LoadResource();
-        while (menus->LoadMenus()) {
-        }
+        CMenuFactory* menus = LoadAllMenus(game.get());
         menus->ChangeMenu(0, 0);
         ok = menus->IsFlagAtlasLoaded(0) && menus->IsFlagAtlasLoaded(1);
     }
-    TempDir data{"bench-titlemenus"};
-    std::unique_ptr<CGame> game;
-    std::unique_ptr<CGlobal> global;
-    bool ok = false;
 };
 
 TitleGame& Game() {

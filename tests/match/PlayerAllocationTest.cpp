@@ -3,7 +3,7 @@
 #include "match/Player.h"
 #include "match/TeamManager.h"
 #include "tests/support/AllocationCounter.h"
-#include "tools/matchsim/MatchSim.h"
+#include "tests/support/MovingPlayersMatch.h"
 
 #include <gtest/gtest.h>
 
@@ -16,29 +16,11 @@ TEST(PlayerAllocations, TheCounterSeesAnAllocation) {
 }
 
 TEST(PlayerAllocations, ThousandTicksInPlayAllocateNothing) {
-    MatchSim::Options options;
-    options.kind = 0;
-    options.inPlay = true;
-    MatchSim::CRun run(options);
-    CTeamManager* teams = run.AI().GetTeamManager();
-    uint8_t ability[CPlayer::kStatCount];
-    for (uint8_t& a : ability)
-        a = 70;
-    PlayerMatchStat stats[2][CTeam::kPlayers];
-    // Everyone on the pitch and moving, so the layering, clip clock, movement and fatigue all run.
-    for (int t = 0; t < 2; ++t)
-        for (int s = 0; s < CTeam::kPlayers; ++s) {
-            CPlayer& p = teams->GetTeam(t).m_players[s];
-            p.BindRecords(nullptr, ability, &stats[t][s]);
-            p.SetAvailable(1);
-            p.SetState(s % 2 ? PS_RUN_ON : PS_WAIT, nullptr);
-            p.SetSpeed(300 + 60 * s);
-            p.SetVelocity(M3DXVector3(1, 0, s - 5));
-            p.SetBehavior(s % 3 ? 2 : 100, 1);
-        }
+    CMovingPlayersMatch match(70);
+    CTeamManager* teams = match.teams;
     AllocationCounter::Arm();
     for (int i = 0; i < 1000; ++i)
-        run.Tick();
+        match.run.Tick();
     const size_t allocations = AllocationCounter::Disarm();
     EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(teams->GetTeam(0).m_players[3].GetCommandId(), PC_WAIT);

@@ -46,14 +46,6 @@ struct Args {
     fs::path assets;
 };
 
-bool ParseInt(const std::string& text, int low, int high, int& out) {
-    long long v = 0;
-    if (!ToolCli::ParseNumber(text, low, high, v))
-        return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
 bool Parse(int argc, char** argv, Args& a) {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -72,9 +64,9 @@ bool Parse(int argc, char** argv, Args& a) {
             ok = ToolCli::ParseNumber(value, 0, 0xFFFFFFFFLL, seed);
             a.seed = static_cast<unsigned>(seed);
         } else if (option == "--ticks") {
-            ok = ParseInt(value, 0, 100000000, a.ticks);
+            ok = ToolCli::ParseInt(value, 0, 100000000, a.ticks);
         } else if (option == "--tick-ms") {
-            ok = ParseInt(value, 1, 1000, a.tickMs);
+            ok = ToolCli::ParseInt(value, 1, 1000, a.tickMs);
         } else if (option == "--assets") {
             a.assets = value;
         } else {

@@ -18,14 +18,6 @@ static const char kUsage[] =
     "  sets the tuning variable SMOOTH (default 1). Prints 'frame eye.x eye.y eye.z look.x look.y look.z'\n"
     "  a frame in display units. Exit status 0 done, 1 a path that cannot be read, 2 bad arguments.\n";
 
-static bool ParseInt(const std::string& text, int low, int high, int& out) {
-    long long v = 0;
-    if (!ToolCli::ParseNumber(text, low, high, v))
-        return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
 int main(int argc, char** argv) {
     const int started = ToolCli::Start("camtrace", kUsage, argc, const_cast<const char* const*>(argv));
     if (started >= 0)
@@ -36,12 +28,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (a == "--style" && hasValue && ParseInt(argv[i + 1], 0, 10, o.style)) {
+        if (a == "--style" && hasValue && ToolCli::ParseInt(argv[i + 1], 0, 10, o.style)) {
             haveStyle = true;
             ++i;
-        } else if (a == "--stadium" && hasValue && ParseInt(argv[i + 1], 0, 16, o.stadium)) {
+        } else if (a == "--stadium" && hasValue && ToolCli::ParseInt(argv[i + 1], 0, 16, o.stadium)) {
             ++i;
-        } else if (a == "--smooth" && hasValue && ParseInt(argv[i + 1], 0, 3, o.smooth)) {
+        } else if (a == "--smooth" && hasValue && ToolCli::ParseInt(argv[i + 1], 0, 3, o.smooth)) {
             ++i;
         } else if (a == "--kickoff") {
             o.kickoff = true;

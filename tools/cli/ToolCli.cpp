@@ -38,6 +38,14 @@ bool ParseNumber(const std::string& text, long long low, long long high, long lo
     return true;
 }
 
+bool ParseInt(const std::string& text, int low, int high, int& out) {
+    long long v = 0;
+    if (!ParseNumber(text, low, high, v))
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
 std::filesystem::path DefaultAssets() {
     std::error_code ec;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -16,6 +16,8 @@ int Start(const char* name, const char* usage, int argc, const char* const* argv
 // Reads a whole decimal number in [low, high] into out; false (out unchanged) for an empty text, trailing
 // characters, an overflow or a value outside the range.
 bool ParseNumber(const std::string& text, long long low, long long high, long long& out);
+// ParseNumber into an int, for a range inside int's.
+bool ParseInt(const std::string& text, int low, int high, int& out);
 
 // The assets folder of the build the running tool belongs to: bin/../assets ("assets" when the tool's
 // own path cannot be read).

@@ -6,16 +6,13 @@
 #include "app/states/GSMatchPlaying.h"
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
-#include "core/ResFile.h"
-#include "core/ResourceManager.h"
-#include "data/Tournament.h"
-#include "data/TournamentSettings.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "match/TeamManager.h"
 #include "menus/MenuFactory.h"
 #include "platform/Screen.h"
 #include "present/ZQCamera.h"
+#include "tools/cli/FixtureSave.h"
 #include "tools/cli/ToolCli.h"
 
 #include <cerrno>
@@ -62,14 +59,6 @@ struct Options {
     std::vector<Key> keys;
 };
 
-bool Number(const char* text, long long low, long long high, int& out) {
-    long long v = 0;
-    if (!ToolCli::ParseNumber(text, low, high, v))
-        return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
 // MASK@FRAME, the mask decimal or 0x hexadecimal.
 bool ParseKey(const std::string& text, Options::Key& key) {
     const size_t at = text.find('@');
@@ -82,7 +71,7 @@ bool ParseKey(const std::string& text, Options::Key& key) {
     if (errno != 0 || *end != '\0' || m == 0 || m > 0xFFFFFFFFull || mask[0] == '-')
         return false;
     key.mask = static_cast<unsigned>(m);
-    return Number(text.c_str() + at + 1, 0, 100000000, key.frame);
+    return ToolCli::ParseInt(text.c_str() + at + 1, 0, 100000000, key.frame);
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -101,27 +90,27 @@ bool Parse(int argc, char** argv, Options& o) {
         const char* v = argv[++i];
         bool ok = false;
         if (a == "--home")
-            ok = Number(v, 0, NewMatchInfo::kTeamIdMax, o.home);
+            ok = ToolCli::ParseInt(v, 0, NewMatchInfo::kTeamIdMax, o.home);
         else if (a == "--away")
-            ok = Number(v, 0, NewMatchInfo::kTeamIdMax, o.away);
+            ok = ToolCli::ParseInt(v, 0, NewMatchInfo::kTeamIdMax, o.away);
         else if (a == "--stadium")
-            ok = Number(v, 0, 16, o.stadium);
+            ok = ToolCli::ParseInt(v, 0, 16, o.stadium);
         else if (a == "--weather")
-            ok = Number(v, 0, 2, o.weather);
+            ok = ToolCli::ParseInt(v, 0, 2, o.weather);
         else if (a == "--kind")
-            ok = Number(v, 0, 9, o.kind);
+            ok = ToolCli::ParseInt(v, 0, 9, o.kind);
         else if (a == "--control")
-            ok = Number(v, 1, 2, o.control);
+            ok = ToolCli::ParseInt(v, 1, 2, o.control);
         else if (a == "--speed")
-            ok = Number(v, 0, 3, o.speed);
+            ok = ToolCli::ParseInt(v, 0, 3, o.speed);
         else if (a == "--challenge")
-            ok = Number(v, 0, 21, o.challenge);
+            ok = ToolCli::ParseInt(v, 0, 21, o.challenge);
         else if (a == "--seed")
             ok = ToolCli::ParseNumber(v, 0, 4294967295LL, o.seed);
         else if (a == "--frames")
-            ok = Number(v, 0, 10000000, o.frames);
+            ok = ToolCli::ParseInt(v, 0, 10000000, o.frames);
         else if (a == "--interrupt")
-            ok = Number(v, 0, 10000000, o.interruptFrame);
+            ok = ToolCli::ParseInt(v, 0, 10000000, o.interruptFrame);
         else if (a == "--key") {
             Options::Key key{};
             ok = ParseKey(v, key);
@@ -132,28 +121,6 @@ bool Parse(int argc, char** argv, Options& o) {
             return false;
     }
     return true;
-}
-
-// A save holding language 0, as a first start that chose English writes it; false without a database.
-bool WriteFixtureSave() {
-    CResFile pack;
-    if (!pack.Open("res_db.pak"))
-        return false;
-    CResourceManager manager;
-    manager.AddResFile(&pack, 2);
-    CResourceManager* previous = CResourceManager::GetCurrent();
-    CResourceManager::SetCurrent(&manager);
-    bool saved = false;
-    {
-        CTournament tournament;
-        tournament.SaveStartUpCheck();
-        tournament.SetLanguage(0);
-        tournament.GetMainSetting().Set(kSetNewsFeed, 0);
-        saved = tournament.SaveSetting();
-    }
-    manager.RemoveResFile(&pack);
-    CResourceManager::SetCurrent(previous);
-    return saved;
 }
 
 void BuildMenus(CGame* game) {
@@ -232,7 +199,7 @@ int main(int argc, char** argv) {
     };
     Folders::SetAssets(ToolCli::DefaultAssets().string());
     Folders::SetData(data.string());
-    if (!WriteFixtureSave()) {
+    if (!ToolCli::WriteFixtureSave(false, 0)) {
         std::fprintf(stderr, "matchplay: no database pack in %s\n", ToolCli::DefaultAssets().string().c_str());
         cleanUp();
         return 1;

@@ -35,21 +35,13 @@ static const char kUsage[] =
     "  after each kick. --timing adds 'ticks= sim_s= wall_s= ratio=' on standard error at the end. The same\n"
     "  arguments print the same bytes. Exit status 0 done, 1 data that cannot be loaded, 2 bad arguments.\n";
 
-static bool ParseInt(const std::string& text, int low, int high, int& out) {
-    long long v = 0;
-    if (!ToolCli::ParseNumber(text, low, high, v))
-        return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
 // TICK:STATE:P1,P2,P3,P4,P5,P6, every number an integer.
 static bool ParseKick(const std::string& value, MatchSim::Options& o) {
     MatchSim::Kick k;
     const size_t a = value.find(':');
     const size_t b = a == std::string::npos ? a : value.find(':', a + 1);
-    if (b == std::string::npos || !ParseInt(value.substr(0, a), 1, 100000000, k.tick) ||
-        !ParseInt(value.substr(a + 1, b - a - 1), 0, 13, k.state))
+    if (b == std::string::npos || !ToolCli::ParseInt(value.substr(0, a), 1, 100000000, k.tick) ||
+        !ToolCli::ParseInt(value.substr(a + 1, b - a - 1), 0, 13, k.state))
         return false;
     size_t from = b + 1;
     for (int i = 0; i < 6; ++i) {
@@ -57,7 +49,7 @@ static bool ParseKick(const std::string& value, MatchSim::Options& o) {
         if ((i < 5) != (comma != std::string::npos))
             return false;
         const std::string part = value.substr(from, i < 5 ? comma - from : std::string::npos);
-        if (!ParseInt(part, -1000000, 1000000, k.p[i]))
+        if (!ToolCli::ParseInt(part, -1000000, 1000000, k.p[i]))
             return false;
         from = comma + 1;
     }
@@ -90,37 +82,37 @@ static bool ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path
         long long seed = 0;
         bool ok = true;
         if (option == "--kind")
-            ok = ParseInt(value, 0, 9, o.kind) && o.kind != 6;
+            ok = ToolCli::ParseInt(value, 0, 9, o.kind) && o.kind != 6;
         else if (option == "--seed") {
             ok = ToolCli::ParseNumber(value, 0, 0xFFFFFFFFLL, seed);
             o.seed = static_cast<unsigned>(seed);
         } else if (option == "--ticks")
-            ok = ParseInt(value, 0, 100000000, o.ticks);
+            ok = ToolCli::ParseInt(value, 0, 100000000, o.ticks);
         else if (option == "--tick-ms")
-            ok = ParseInt(value, 1, 1000, o.tickMs);
+            ok = ToolCli::ParseInt(value, 1, 1000, o.tickMs);
         else if (option == "--time-type")
-            ok = ParseInt(value, 0, 4, o.timeType);
+            ok = ToolCli::ParseInt(value, 0, 4, o.timeType);
         else if (option == "--home")
-            ok = ParseInt(value, 0, 405, o.home);
+            ok = ToolCli::ParseInt(value, 0, 405, o.home);
         else if (option == "--away")
-            ok = ParseInt(value, 0, 405, o.away);
+            ok = ToolCli::ParseInt(value, 0, 405, o.away);
         else if (option == "--every")
-            ok = ParseInt(value, 1, 100000000, o.every);
+            ok = ToolCli::ParseInt(value, 1, 100000000, o.every);
         else if (option == "--assets")
             assets = value;
         else if (option == "--formation") {
             const size_t comma = value.find(',');
-            ok = comma != std::string::npos && ParseInt(value.substr(0, comma), 0, 23, o.formation[0]) &&
-                 ParseInt(value.substr(comma + 1), 0, 23, o.formation[1]);
+            ok = comma != std::string::npos && ToolCli::ParseInt(value.substr(0, comma), 0, 23, o.formation[0]) &&
+                 ToolCli::ParseInt(value.substr(comma + 1), 0, 23, o.formation[1]);
         } else if (option == "--ball") {
             const size_t comma = value.find(',');
-            ok = comma != std::string::npos && ParseInt(value.substr(0, comma), -400000, 400000, o.ballX) &&
-                 ParseInt(value.substr(comma + 1), -400000, 400000, o.ballZ);
+            ok = comma != std::string::npos && ToolCli::ParseInt(value.substr(0, comma), -400000, 400000, o.ballX) &&
+                 ToolCli::ParseInt(value.substr(comma + 1), -400000, 400000, o.ballZ);
             o.hasBall = ok;
         } else if (option == "--kicker") {
             const size_t colon = value.find(':');
-            ok = colon != std::string::npos && ParseInt(value.substr(0, colon), 0, 1, o.kickerTeam) &&
-                 ParseInt(value.substr(colon + 1), 0, 10, o.kickerSlot);
+            ok = colon != std::string::npos && ToolCli::ParseInt(value.substr(0, colon), 0, 1, o.kickerTeam) &&
+                 ToolCli::ParseInt(value.substr(colon + 1), 0, 10, o.kickerSlot);
         } else if (option == "--kick") {
             ok = ParseKick(value, o);
         } else

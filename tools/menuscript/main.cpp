@@ -6,16 +6,13 @@
 #include "audio/SoundManager.h"
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
-#include "core/ResFile.h"
-#include "core/ResourceManager.h"
-#include "data/Tournament.h"
-#include "data/TournamentSettings.h"
 #include "menus/ListMenus.h"
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
 #include "platform/EventHandler.h"
 #include "platform/GLGame.h"
 #include "platform/Screen.h"
+#include "tools/cli/FixtureSave.h"
 #include "tools/cli/ToolCli.h"
 
 #include <cstdio>
@@ -99,28 +96,6 @@ void TraceSound(void*, bool music, int id) {
     std::fflush(stdout);
 }
 
-// A save holding a language (and the news feed off), as a first start that chose it writes it.
-bool WriteFixtureSave(bool suspended, int language) {
-    CResFile pack;
-    if (!pack.Open("res_db.pak"))
-        return false;
-    CResourceManager manager;
-    manager.AddResFile(&pack, 2);
-    CResourceManager* previous = CResourceManager::GetCurrent();
-    CResourceManager::SetCurrent(&manager);
-    bool saved = false;
-    {
-        CTournament tournament;
-        tournament.SaveStartUpCheck();
-        tournament.SetLanguage(language);
-        tournament.GetMainSetting().Set(kSetNewsFeed, 0);
-        saved = tournament.SaveSetting() && (!suspended || tournament.WriteMatchContinueFlag(true));
-    }
-    manager.RemoveResFile(&pack);
-    CResourceManager::SetCurrent(previous);
-    return saved;
-}
-
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line.substr(0, line.find('#')));
     std::vector<std::string> words;
@@ -129,23 +104,15 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
-bool Number(const std::string& text, long long low, long long high, int& out) {
-    long long v = 0;
-    if (!ToolCli::ParseNumber(text, low, high, v))
-        return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
 // Runs one command; false for a line that is not one.
 bool Run(Runner& r, const std::vector<std::string>& w) {
     CMenuFactory* menus = r.Menus();
     CMenu* menu = menus ? menus->GetCurrentMenu() : nullptr;
     const std::string& c = w[0];
     int a = 0, b = 0, x2 = 0, y2 = 0, n = 0;
-    if (c == "menu" && (w.size() == 2 || w.size() == 3) && Number(w[1], 0, 135, a)) {
+    if (c == "menu" && (w.size() == 2 || w.size() == 3) && ToolCli::ParseInt(w[1], 0, 135, a)) {
         int mode = -1;
-        if (w.size() == 3 && !Number(w[2], -1, 1000, mode))
+        if (w.size() == 3 && !ToolCli::ParseInt(w[2], -1, 1000, mode))
             return false;
         if (menus) {
             menus->m_nMode = mode;
@@ -183,15 +150,16 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         r.Report();
         return true;
     }
-    if (c == "tap" && w.size() == 3 && Number(w[1], 0, 1023, a) && Number(w[2], 0, 599, b)) {
+    if (c == "tap" && w.size() == 3 && ToolCli::ParseInt(w[1], 0, 1023, a) && ToolCli::ParseInt(w[2], 0, 599, b)) {
         AppPlaybook::instance().onTouchPress(0, a, b);
         r.Frame();
         AppPlaybook::instance().onTouchRelease(0, a, b);
         r.Frame();
         return true;
     }
-    if (c == "drag" && w.size() == 6 && Number(w[1], 0, 1023, a) && Number(w[2], 0, 599, b) &&
-        Number(w[3], 0, 1023, x2) && Number(w[4], 0, 599, y2) && Number(w[5], 1, 3600, n)) {
+    if (c == "drag" && w.size() == 6 && ToolCli::ParseInt(w[1], 0, 1023, a) && ToolCli::ParseInt(w[2], 0, 599, b) &&
+        ToolCli::ParseInt(w[3], 0, 1023, x2) && ToolCli::ParseInt(w[4], 0, 599, y2) &&
+        ToolCli::ParseInt(w[5], 1, 3600, n)) {
         AppPlaybook::instance().onTouchPress(0, a, b);
         r.Frame();
         for (int i = 1; i <= n; ++i) {
@@ -202,7 +170,7 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         r.Frame();
         return true;
     }
-    if (c == "frames" && w.size() == 2 && Number(w[1], 0, 1000000, n)) {
+    if (c == "frames" && w.size() == 2 && ToolCli::ParseInt(w[1], 0, 1000000, n)) {
         for (int i = 0; i < n; ++i)
             if (!r.Frame())
                 break;
@@ -248,7 +216,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--suspended") {
             suspended = true;
         } else if (arg == "--language" && i + 1 < argc) {
-            if (!Number(argv[++i], -128, 127, language)) {
+            if (!ToolCli::ParseInt(argv[++i], -128, 127, language)) {
                 std::fputs(kUsage, stderr);
                 return 2;
             }
@@ -258,7 +226,7 @@ int main(int argc, char** argv) {
                 assets = value;
             else if (arg == "--data-dir")
                 data = value;
-            else if (!Number(value, 0, 2147483647, seed)) {
+            else if (!ToolCli::ParseInt(value, 0, 2147483647, seed)) {
                 std::fputs(kUsage, stderr);
                 return 2;
             } else {
@@ -297,7 +265,7 @@ int main(int argc, char** argv) {
     Folders::SetAssets(assets);
     Folders::Ensure(data);
     Folders::SetData(data);
-    if (!fresh && !WriteFixtureSave(suspended, language)) {
+    if (!fresh && !ToolCli::WriteFixtureSave(suspended, language)) {
         std::fprintf(stderr, "menu-script: no database pack in %s\n", assets.c_str());
         return 1;
     }

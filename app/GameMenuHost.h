@@ -44,6 +44,8 @@ public:
     void EndNetworkGame() override;
     int GetNetworkMode() override;
     CAIManager* GetAIManager() override;
+    void SetSelectedTeams(int home, int away) override;
+    void SetPenaltyShootOut(bool on) override;
 
 private:
     CGame* m_pGame;

@@ -30,6 +30,8 @@ MenuMaker Get(int id);
 void RegisterFrontEndMenus();
 // The language, control, title and play menus (TitleMenus.cpp).
 void RegisterTitleMenus();
+// The friendly match set-up chain (MatchSetupMenus.cpp).
+void RegisterMatchSetupMenus();
 
 // The shared sprite slots.
 enum MENU_ASPRITE {

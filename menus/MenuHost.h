@@ -74,4 +74,8 @@ public:
     virtual int GetNetworkMode() { return 0; }
     // The match's AI manager (device and teams); null without one.
     virtual CAIManager* GetAIManager() { return nullptr; }
+    // The teams the team selection chose, database ids + 1 (0: none, the set-up keeps its own).
+    virtual void SetSelectedTeams(int, int) {}
+    // Whether the next match is a stand-alone penalty shoot-out.
+    virtual void SetPenaltyShootOut(bool) {}
 };

@@ -445,8 +445,8 @@ void CTeamSelectionMenu::DrawTeamInfo(CGraphics* g, int x, int y, int team) { Dr
 
 void CTeamSelectionMenu::DrawItems(CGraphics* g) {
     int px = 0, py = 0, w = 0, h = 0;
-    m_pFactory->GetReferencePoint(40, 0, px, py);
-    m_pFactory->GetReferencePoint(40, 1, w, h);
+    m_pFactory->GetReferencePoint(4, 0, px, py);
+    m_pFactory->GetReferencePoint(4, 1, w, h);
     const int width = MenuWidth();
     if (px == 0)
         px = width / 2;
@@ -460,9 +460,10 @@ void CTeamSelectionMenu::DrawItems(CGraphics* g) {
     g->DrawLine(SX(9), SY(140), width - SX(9), SY(140));
     if (CTeamMatrix* grid = CTeamMatrix::GetInstance()) {
         int gx = 0, gy = 0;
-        m_pFactory->GetReferencePoint(40, 3, gx, gy);
+        m_pFactory->GetReferencePoint(4, 3, gx, gy);
         const int columns = grid->GetColCount() <= 21 ? 7 : 8;
         const int marked = m_iSelectState == 1 ? rec[kHome].team : -1;
+        g->m_color = 0xFFFFFFFFu;
         if (m_iPageSlide != 0) {
             const int x0 = width / 2 + width / 5 * m_iPageSlideCount;
             m_pFactory->DrawFlagPageGroup(g, rec[kCursor].area, rec[kCursor].index, x0, gy, columns, true, true, true,

@@ -1,7 +1,9 @@
 // The friendly set-up chain's rules: team selection states and picks, the stadium order and
 // carousel, the kit combinations, the match settings written on confirm and the overview's items.
 #include "tests/menus/MenuTestHost.h"
+#include "tests/support/DataFixture.h"
 
+#include "data/MatchRuler.h"
 #include "data/TeamMatrix.h"
 #include "data/Tournament.h"
 #include "match/AIManager.h"
@@ -376,3 +378,47 @@ TEST_F(SetupChain, OverviewInCompetitions) {
 }
 
 } // namespace
+
+// The overview in a competition with a real save: the user's strategy record gives the formation only
+// when it is one, and a stored squad order that is no permutation is reset.
+class OverviewRecord : public TournamentTest {};
+
+TEST_F(OverviewRecord, SavedFormationAndOrderAreChecked) {
+    RulerRegistry::Set(7, CTestRuler::Make);
+    m_t.EnterTournament(7);
+    ASSERT_TRUE(m_t.NewTournament());
+    int32_t* item = GetCurrentStrategyItem();
+    ASSERT_NE(item, nullptr);
+    CAIManager ai;
+    for (int i = 0; i < 20 && ai.InitializeAIManagerByStep() != 0; ++i) {
+    }
+    SetupHost host;
+    host.m_ai = &ai;
+    CMenuFactory factory(&host, nullptr);
+    CStartMatchMenu menu(&factory);
+    NewMatchInfo& info = ai.GetDevice()->GetNewMatchInfo();
+    const int user = CTRL_TEAM_GAMEPLAY() & 1;
+    struct Case {
+        int formation, expected;
+    } cases[] = {{-1, 5}, {24, 5}, {0, 0}, {23, 23}};
+    for (const Case& c : cases) {
+        info.formation[user] = 5;
+        item[0] = c.formation;
+        for (int i = 0; i < 30; ++i)
+            item[44 + i] = 29 - i;
+        factory.m_previousMenu = 2;
+        menu.OnEnter();
+        EXPECT_EQ(info.formation[user], c.expected) << c.formation;
+        EXPECT_EQ(factory.m_nSquadOrder[0], 29);
+        EXPECT_EQ(info.squad[user][0].index, 29);
+        EXPECT_EQ(info.squad[1 - user][0].index, 0);
+    }
+    // A repeated place: the order is 0-29 again, in the record too.
+    item[44 + 3] = item[44 + 4];
+    menu.OnEnter();
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_EQ(factory.m_nSquadOrder[i], i);
+        EXPECT_EQ(item[44 + i], i);
+    }
+    RulerRegistry::Set(7, nullptr);
+}

@@ -45,6 +45,7 @@
 #include "online/Win32Socket.h"
 #include "present/MatchPlayingState.h"
 #include "present/ReplaySave.h"
+#include "present/CameraMatch.h"
 #include "present/ZQCamera.h"
 
 #include <sys/time.h>
@@ -169,6 +170,8 @@ void CGame::Initialize() {
         LoadKeyFrameInfo(*keyFrames);
     m_pAIManager = std::make_unique<CAIManager>(keyFrames);
     m_pAIManager->AdoptServices(MakeGameMatchServices(this));
+    m_pCameraHost = MakeGameCameraHost(this);
+    AttachGameCamera(m_pZQCamera.get(), m_pAIManager.get(), m_pCameraHost.get());
     LogGame("NEW CAIManager(); OK ");
 
     m_pMyAchievement = std::make_unique<CMyAchievement>();
@@ -600,7 +603,10 @@ IMenuHost* CGame::GetMenuHost() const { return m_pMenuHost.get(); }
 
 void CGame::SetMenuFactory(std::unique_ptr<CMenuFactory> factory) { m_pMenuFactory = std::move(factory); }
 
-void CGame::SetZQCamera(std::unique_ptr<CZQCamera> camera) { m_pZQCamera = std::move(camera); }
+void CGame::SetZQCamera(std::unique_ptr<CZQCamera> camera) {
+    m_pZQCamera = std::move(camera);
+    AttachGameCamera(m_pZQCamera.get(), m_pAIManager.get(), m_pCameraHost.get());
+}
 
 void CGame::SetSoundManager(std::unique_ptr<CSoundManager> sound) {
     // The match reaches the sound manager through the game (GameMatchServices), so it follows.

@@ -33,6 +33,7 @@ class CTouchpad;
 class CTouchScreen;
 class CTournament;
 class CZQCamera;
+class ICameraHost;
 class KeyConfigManager;
 struct TouchList;
 
@@ -334,6 +335,7 @@ private:
     std::unique_ptr<CMyMultiPlayerManager3> m_pMultiPlayerManager;
     std::unique_ptr<CKeypad> m_pKeypad[3];
     std::unique_ptr<CZQCamera> m_pZQCamera;
+    std::unique_ptr<ICameraHost> m_pCameraHost;
     std::unique_ptr<CMenuFactory> m_pMenuFactory;
     std::unique_ptr<CFont> m_pFonts[kFontCount];
     // Stand-ins a test put in place of the sound manager's start and of the feed client (not owned).

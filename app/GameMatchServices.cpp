@@ -9,6 +9,7 @@
 #include "audio/SoundManager.h"
 #include "data/Tournament.h"
 #include "data/TournamentSettings.h"
+#include "menus/Menu.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "present/ZQCamera.h"
 
@@ -76,36 +77,49 @@ private:
     CGame* m_game;
 };
 
-// The camera keeps its mode stack and play style; its motion and the modes' views belong to the
-// presentation, which is not built yet.
+// The game's match camera, asked of the game at each call since the game may replace it.
 class CCamera final : public IMatchCamera {
 public:
     explicit CCamera(CGame* game) : m_game(game) {}
-    void ResetStatus() override {}
-    void ResetCameraModeStack(int mode) override {
-        if (CZQCamera* c = m_game->GetZQCamera()) {
-            c->m_modeStack[0] = mode;
-            c->m_modeDepth = 1;
-        }
-    }
-    void PushCameraMode(int mode) override {
+    void ResetStatus() override { Call(&CZQCamera::ResetStatus); }
+    void ResetCameraModeStack(int mode) override { Call(&CZQCamera::ResetCameraModeStack, mode); }
+    void PushCameraMode(int mode) override { Call(&CZQCamera::PushCameraMode, mode); }
+    void PopCameraMode() override { Call(&CZQCamera::PopCameraMode); }
+    void SetCameraPlayMode(int mode) override { Call(&CZQCamera::SetCameraPlayMode, mode); }
+    void SetOffsideMode(bool on) override { Call(&CZQCamera::SetOffsideMode, on); }
+    void SetReplayCameraMode(int mode) override { Call(&CZQCamera::SetReplayCameraMode, mode); }
+    int GetCameraMode() const override {
         CZQCamera* c = m_game->GetZQCamera();
-        if (c && c->m_modeDepth < static_cast<int>(sizeof(c->m_modeStack) / sizeof(c->m_modeStack[0])))
-            c->m_modeStack[c->m_modeDepth++] = mode;
+        return c ? c->GetCameraMode() : 1;
     }
-    void PopCameraMode() override {
-        CZQCamera* c = m_game->GetZQCamera();
-        if (c && c->m_modeDepth > 1)
-            --c->m_modeDepth;
+    void SetSpecialCameraMode(int mode, int variant) override {
+        Call(&CZQCamera::SetSpecialCameraMode, mode, variant);
     }
-    void SetCameraPlayMode(int mode) override {
-        if (CZQCamera* c = m_game->GetZQCamera())
-            c->m_playStyle = mode;
-    }
-    void SetOffsideMode(bool) override {}
-    void SetReplayCameraMode(int) override {}
+    void SetFoulCoachMode(bool referee) override { Call(&CZQCamera::SetFoulCoachMode, referee); }
+    void SetGoalKickMode() override { Call(&CZQCamera::SetGoalKickMode); }
+    void SetFreeKickMode() override { Call(&CZQCamera::SetFreeKickMode); }
+    void SetCornerMode() override { Call(&CZQCamera::SetCornerMode); }
+    void SetSubstitutionMode() override { Call(&CZQCamera::SetSubstitutionMode); }
+    void SetCardMode() override { Call(&CZQCamera::SetCardMode); }
+    void SetInjuryMode() override { Call(&CZQCamera::SetInjuryMode); }
+    void SetOutPitchMode() override { Call(&CZQCamera::SetOutPitchMode); }
+    void SetCoachPrepareMode() override { Call(&CZQCamera::SetCoachPrepareMode); }
+    void SetRepositionMode() override { Call(&CZQCamera::SetRepositionMode); }
+    void SetInterRaiseCardMode() override { Call(&CZQCamera::SetInterRaiseCardMode); }
+    void SetCoachInteractionMode() override { Call(&CZQCamera::SetCoachInteractionMode); }
+    void SetRefereeRaiseCardMode() override { Call(&CZQCamera::SetRefereeRaiseCardMode); }
+    void SaveStatus() override { Call(&CZQCamera::SaveStatus); }
+    void ResumeStatus() override { Call(&CZQCamera::ResumeStatus); }
+    void SetFeaturedPlayer(CPlayer* player) override { Call(&CZQCamera::SetFeaturedPlayer, player); }
+    void SetThrowInMode(CPlayer* thrower) override { Call(&CZQCamera::SetThrowInMode, thrower); }
+    void SetFocusHold(bool hold) override { Call(&CZQCamera::SetFocusHold, hold); }
 
 private:
+    template <typename F, typename... A>
+    void Call(F f, A... args) {
+        if (CZQCamera* c = m_game->GetZQCamera())
+            (c->*f)(args...);
+    }
     CGame* m_game;
 };
 
@@ -172,3 +186,26 @@ private:
 } // namespace
 
 std::unique_ptr<IMatchServiceSet> MakeGameMatchServices(CGame* game) { return std::make_unique<CGameServices>(game); }
+
+namespace {
+
+class CCameraHost final : public ICameraHost {
+public:
+    explicit CCameraHost(CGame* game) : m_game(game) {}
+    int GetUserSide() const override { return CMenu::GetTeamIDInCurrentState(); }
+    GL3DCamera* GetGLCamera() const override { return m_game->GetGLCamera(); }
+
+private:
+    CGame* m_game;
+};
+
+} // namespace
+
+std::unique_ptr<ICameraHost> MakeGameCameraHost(CGame* game) { return std::make_unique<CCameraHost>(game); }
+
+void AttachGameCamera(CZQCamera* camera, CAIManager* manager, ICameraHost* host) {
+    if (!camera)
+        return;
+    camera->AttachAIManager(manager);
+    camera->SetHost(host);
+}

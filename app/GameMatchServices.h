@@ -8,6 +8,13 @@
 #include <memory>
 
 class CGame;
+class CZQCamera;
+class ICameraHost;
 
 // The adapters over game. The scene is not built yet: the match gets none.
 std::unique_ptr<IMatchServiceSet> MakeGameMatchServices(CGame* game);
+
+// The camera's hook into the game: the user's side as the menus answer it and the game's 3-D camera.
+std::unique_ptr<ICameraHost> MakeGameCameraHost(CGame* game);
+// Points camera at the game's AI manager and at host; either may be null.
+void AttachGameCamera(CZQCamera* camera, CAIManager* manager, ICameraHost* host);

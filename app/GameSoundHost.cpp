@@ -4,6 +4,7 @@
 
 #include "app/Game.h"
 #include "match/AIManager.h"
+#include "match/Ball.h"
 #include "match/Device.h"
 #include "match/TeamManager.h"
 #include "multiplayer/MultiPlayerManager3.h"
@@ -37,10 +38,11 @@ bool CGameSoundHost::GetMatch(SSoundMatch& out) {
     const uint32_t clock = teams->Status().clock;
     out.clock = clock > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(clock);
     out.homeTeamId = teams->GetTeam(0).m_teamId;
-    // The ball's position, the entrance step and the device's training state belong to parts of the
-    // match not built yet: the ball stays on the halfway line (x 0), the others at their start values.
-    // The computer plays alone (fast-forward) while the career's hero is off the pitch.
-    out.ballX = 0;
+    // The entrance step and the device's training state belong to parts of the match not built yet and
+    // keep their start values. The computer plays alone (fast-forward) while the career's hero is off
+    // the pitch.
+    const CFootBall* ball = ai->GetBall();
+    out.ballX = ball ? ball->GetPosition().x : 0;
     const CDevice* device = ai->GetDevice();
     out.fastForward = device && device->GetCareerStatus() == 2 ? 2 : 0;
     out.cvcRatio = ai->GetCvCUpdateRatio();

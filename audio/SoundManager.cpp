@@ -118,7 +118,19 @@ bool CSoundManager::MatchRunning() { return GameStateId() == kMatchState && Game
 
 // --- playing ---------------------------------------------------------------------------------
 
-void CSoundManager::PlaySFX(int id, int loop, int extra) {
+namespace {
+CSoundManager::RequestTrace g_requestTrace = nullptr;
+void* g_requestTraceContext = nullptr;
+} // namespace
+
+void CSoundManager::SetRequestTrace(RequestTrace trace, void* context) {
+    g_requestTrace = trace;
+    g_requestTraceContext = context;
+}
+
+void CSoundManager::PlaySFX(int id, int loop, int extra) { PlayCue(id, loop, extra, false); }
+
+void CSoundManager::PlayCue(int id, int loop, int extra, bool music) {
     if (!IsCueId(id))
         return;
     const bool drill = (id >= 8 && id <= 28) || (id >= 372 && id <= 379);
@@ -132,6 +144,8 @@ void CSoundManager::PlaySFX(int id, int loop, int extra) {
     } else if (id >= 372 && id <= SoundCue::kMenuResume && m_sfxVolume == 0) {
         return;
     }
+    if (g_requestTrace)
+        g_requestTrace(g_requestTraceContext, music, id);
     if (!m_pSound)
         return;
     if (MultiplayerRole() == ISoundHost::kMultiplayerHost && inMatch && match.matchState == 1)
@@ -147,7 +161,7 @@ void CSoundManager::PlayMusic(unsigned id, bool loop) {
     if (m_currentMusic > 0 && isPlaying(m_currentMusic))
         Stop(kSoundGroupMusic);
     m_currentMusic = static_cast<int>(id);
-    PlaySFX(static_cast<int>(id), loop ? 1 : 0, 0);
+    PlayCue(static_cast<int>(id), loop ? 1 : 0, 0, true);
 }
 
 int CSoundManager::CurrentClip() const {

@@ -46,6 +46,10 @@ public:
     void PlaySFX(int id, int loop, int extra);
     // Music 0-7; a victory tune (5-7) is not replaced by another one.
     void PlayMusic(unsigned id, bool loop);
+    // Development tools watch the requests that pass the filters above (music true for a track).
+    // One observer for the process, so it outlives a replaced manager; null stops it.
+    using RequestTrace = void (*)(void* context, bool music, int id);
+    static void SetRequestTrace(RequestTrace trace, void* context);
     // One commentary clip as the current stream; first goal and goal calls are protected.
     void PlayStream(int id, signed char = 0);
     // A commentary sequence, or looping a music playlist; an empty list is ignored.
@@ -123,6 +127,9 @@ public:
     int GetBusyHint() const { return m_busyHint; }
 
 private:
+    // PlaySFX and PlayMusic after their own rules: the common filters, then the engine.
+    void PlayCue(int id, int loop, int extra, bool music);
+
     // A first-in first-out queue of cue ids that never allocates after construction.
     class CCueQueue {
     public:

@@ -55,7 +55,6 @@ int CAIManager::InitializeAIManagerByStep(void*) {
         break;
     case 6:
         m_pTeamManager = std::make_unique<CTeamManager>();
-        m_playerActors.SetTeams(m_pTeamManager.get());
         break;
     case 7:
         // The camera comes with the services.
@@ -99,7 +98,6 @@ void CAIManager::ReleaseAIManager() {
     m_pContext.reset();
     m_pBall.reset();
     m_pTeamManager.reset();
-    m_playerActors.SetTeams(nullptr);
     m_pShove.reset();
     m_bInitialized = 0;
     m_step = 0;

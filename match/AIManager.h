@@ -5,9 +5,8 @@
 
 #include "match/AIBase.h"
 #include "match/MatchActors.h"
-#include "match/TeamActors.h"
+#include "match/GameActors.h"
 #include "match/MatchServices.h"
-#include "match/PlayerActors.h"
 
 #include <memory>
 
@@ -41,10 +40,12 @@ public:
     void SetServices(const MatchServices& services) { m_services = services; }
     void AdoptServices(std::unique_ptr<IMatchServiceSet> set);
     const MatchServices& Services() const { return m_services; }
-    // The actors the tick drives; null goes back to the built ones (the footballers, over the teams for
-    // the team steps and idle actors for the rest). Not owned.
-    void SetActors(IMatchActors* actors) { m_pActors = actors ? actors : &m_playerActors; }
+    // The actors the tick drives; null goes back to the match's own (teams, footballers and ball; the
+    // rest idle). Not owned.
+    void SetActors(IMatchActors* actors) { m_pActors = actors ? actors : &m_gameActors; }
     IMatchActors& Actors() const { return *m_pActors; }
+    // The match's own actors (whether or not they are the ones the tick drives).
+    CGameActors& GameActors() { return m_gameActors; }
 
     // Builds one object per call: 0x80004005 while steps remain (steps 0-8), 0 once the last has run
     // (step 9, and every call after it). The argument is not used.
@@ -97,9 +98,8 @@ private:
     MatchServices m_services;
     const PlayerKeyFrameTable* m_pKeyFrames = nullptr;
     std::unique_ptr<IMatchServiceSet> m_pServiceSet;
-    CTeamActors m_teamActors{*this};
-    CPlayerActors m_playerActors{&m_teamActors, nullptr};
-    IMatchActors* m_pActors = &m_playerActors;
+    CGameActors m_gameActors{*this};
+    IMatchActors* m_pActors = &m_gameActors;
 
     std::unique_ptr<CDevice> m_pDevice;
     std::unique_ptr<CInputManager> m_pInputManager;

@@ -9,12 +9,7 @@ namespace {
 // The footballer's record is growing while the ball is built beside it: each fact is read through the
 // accessor when CPlayer has it, else from the plain field of the smaller record, else answered as 0.
 template <class P> int AbilityOf(const P* p, int k) {
-    if (!p || k < 0 || k >= P::kStatCount)
-        return 0;
-    if constexpr (requires { p->GetAbility(k); })
-        return p->GetAbility(k);
-    else
-        return p->m_stats[k];
+    return p ? p->GetAbility(k) : 0;
 }
 
 template <class P> bool HasInputOf(const P* p) {

@@ -3,6 +3,7 @@
 // manager. app/ implements them over the real objects; tests and matchsim use recording stand-ins.
 #pragma once
 
+class CPlayer;
 class IMatchRuler;
 
 // What the match reads and drives of the game object.
@@ -62,6 +63,33 @@ public:
     virtual void SetCameraPlayMode(int mode) = 0;
     virtual void SetOffsideMode(bool on) = 0;
     virtual void SetReplayCameraMode(int mode) = 0;
+    // The cut-away shots the simulation selects (each pushes its mode), the shot on screen, and the
+    // save and restore around a set piece. The defaults stand for a camera that films nothing.
+    virtual int GetCameraMode() const { return 1; }
+    virtual void SetSpecialCameraMode(int mode, int variant) {
+        (void)mode;
+        (void)variant;
+    }
+    virtual void SetFoulCoachMode(bool referee) { (void)referee; }
+    virtual void SetGoalKickMode() {}
+    virtual void SetFreeKickMode() {}
+    virtual void SetCornerMode() {}
+    virtual void SetSubstitutionMode() {}
+    virtual void SetCardMode() {}
+    virtual void SetInjuryMode() {}
+    virtual void SetOutPitchMode() {}
+    virtual void SetCoachPrepareMode() {}
+    virtual void SetRepositionMode() {}
+    virtual void SetInterRaiseCardMode() {}
+    virtual void SetCoachInteractionMode() {}
+    virtual void SetRefereeRaiseCardMode() {}
+    virtual void SaveStatus() {}
+    virtual void ResumeStatus() {}
+    // The player the close-ups of modes 31 and 32 follow (the thrower, the goalkeeper after a catch);
+    // the throw-in shot of a thrower; the hold that keeps the play camera's focus off the ball.
+    virtual void SetFeaturedPlayer(CPlayer* player) { (void)player; }
+    virtual void SetThrowInMode(CPlayer* thrower) { (void)thrower; }
+    virtual void SetFocusHold(bool hold) { (void)hold; }
 };
 
 // The match scene: drawing and the replay buffer.

@@ -90,7 +90,7 @@ int CPlayer::GetAbility(int k) const {
         return m_pAbility[k];
     if (m_pTeam && m_nSlot >= 0 && m_nSlot < CTeam::kPlayers)
         return m_pTeam->GetWorkingAbility(m_pTeam->GetSlotMember(m_nSlot))[k];
-    return m_stats[k];
+    return 0;
 }
 
 void CPlayer::SetupPlayerDataBaseAndStatistic(int member) {
@@ -290,7 +290,7 @@ void CPlayer::ResumeState(int id) {
     m_nPrevState = m_nState;
     m_nState = id;
     if (m_pCurState)
-        m_pCurState->ResumeState(id);
+        m_pCurState->ResumeState();
 }
 
 void CPlayer::SwitchToDefaultCommand() {

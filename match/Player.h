@@ -2,7 +2,7 @@
 // run speeds, fatigue and injury, and his positional tests. Eleven live inline in each CTeam.
 #pragma once
 
-#include "match/PlayerCommand.h"
+#include "match/behaviour/PlayerCommand.h"
 #include "match/PlayerIds.h"
 
 #include "engine/math/Vector.h"
@@ -19,6 +19,8 @@ struct TeamShareStatus;
 struct PlayerKeyFrameTable;
 struct _PlayerDataBase;
 struct _PlayerKeyFrameInfo;
+struct _PlayerGetBallParam;
+class CFootBall;
 
 // A squad member's per-match record as the footballer reads and writes it; the team owns one per
 // squad member.
@@ -88,7 +90,7 @@ public:
     // Binds or unbinds a controller without the match rules of binding (tests).
     void SetInputRaw(CInput* input) { m_pInput = input; }
     // Working skill byte k (0-22) of his squad member: his bound record, else his team's working bytes of
-    // the member in his slot, else m_stats; 0 for k outside.
+    // the member in his slot; 0 for k outside or without either.
     int GetAbility(int k) const;
     // Tactic i with the team's value as fallback; i = 11 as stored.
     int GetPlayerTactic(int i) const;
@@ -134,6 +136,52 @@ public:
     void UpdatePlayerAI();
     // The per-frame clip clock.
     void AdvanceFrame();
+
+    // ---- what the states read of the match ----
+    int GetMatchState() const { return MatchState(); }
+    int GetPrevMatchState() const;
+    int GetPlacementState() const;
+    // Ticks since the match state last changed.
+    int GetMatchStateTicks() const;
+    CFootBall* GetBall() const;
+    IMatchScene* GetScene() const { return m_pAnimManager; }
+    // The footballer who holds the ball; null when nobody does.
+    CPlayer* GetBallOwner() const;
+    // The ball's travel in the last tick (a ground-and-height length).
+    int GetBallMoveLastTick() const;
+    // The bound controller's held pad direction (dir16), -1 when none is held or none is bound.
+    int GetHoldDirection() const;
+    // The number of human controllers on the opposing side.
+    int GetOpposingInputCount() const;
+    // Difficulty setting n (372-446) for his team: the tuning variable's current value.
+    int GetDifficultySetting(int n) const;
+    // The chief official signals a decision (nothing reacts to the ball meanwhile).
+    bool IsRefereeSignalPending() const;
+
+    // ---- ball-contact analysis and the actions the states start ----
+    // The footballer's ball-contact Parts build these; until they land each finds nothing, starts
+    // nothing and answers false, so a waiting player only stands and covers.
+    // Type 0 trap in place, 1 take or turn with the ball toward dir; extra as the analysis reads it.
+    bool GetPlayerGetBallAction(int type, int dir, int extra, _PlayerGetBallParam* out);
+    // Whether a turn without the ball toward dir is needed first.
+    bool GetPlayerNoBallTurnAction(int dir);
+    bool CanTackle() const;
+    bool CheckForTackleAction();
+    bool HasCoachPresetAction() const;
+    bool CheckCoachPresetAction();
+    // Carries out the human's buttons; true when it used them.
+    bool CheckForInputAction();
+    bool DoFakeTrap(int dir, int flag);
+    bool CheckSpecialDribbleInput();
+    // Lets the ball bounce off him; move is the ball's travel in the last tick.
+    void CheckAndReflectBall(int move, int last);
+    void ClearInputCache(int a, int b);
+    // The long-ball tracking: raised while armed; whether it has recorded a landing point.
+    void RaiseLongBallTracking();
+    bool HasLongBallTrackRecord() const;
+    // The direction the team's dribble pool keeps for him, or the team's best direction when the pool
+    // asks for a fresh choice; -1 when neither has one.
+    int GetDribblePoolDirection();
 
     // ---- behaviours and clips ----
     void SetBehavior(PLAYER_BEHAVIOR b, signed char anchor);
@@ -248,10 +296,8 @@ private:
 
 public:
     // ---- the record; other match objects read and write these directly ----
-    // The team index his team set him (read through GetTeamID) and the copy of his squad member's
-    // working bytes that the team makes; m_stateId names the current state id for the older readers.
+    // The team index his team set him (read through GetTeamID).
     int m_teamId = 0;
-    uint8_t m_stats[kStatCount] = {};
     int32_t m_aTactic[12] = {};
     int32_t m_aDefendArea[4] = {};
     const _PlayerDataBase* m_pDataBase = nullptr;
@@ -306,7 +352,6 @@ public:
     int32_t m_nAngleToBall = 0;
     int32_t m_nDistToBall = 0;
     int32_t m_nState = 0;
-    int32_t& m_stateId = m_nState;
     int32_t m_nPrevState = 0;
     float m_fCountdown = 0;
     int32_t m_nCommand = 0;
@@ -314,6 +359,10 @@ public:
     int32_t m_nBehavior = 0;
     int32_t m_nPrevBehavior = 0;
     int32_t m_nStruggleType = 0;
+    // The shoving's role for him (0 none; 5 the shielded side of a struggle).
+    int32_t m_nShoveRole = 0;
+    int8_t m_bLongBallArmed = 0;
+    int8_t m_bLongBallTracking = 0;
     int8_t m_bStruggleSide = 0;
     float m_fStruggleTime = 0;
     int8_t m_nSpecialDribbleCount = 0;

@@ -138,13 +138,13 @@ void CTeam::IncPlayerAbility(int slot, int n) { ChangeSlotSkills(slot, kFormByte
 
 void CTeam::SetInjuryPlayerAbility(int slot) { ChangeSlotSkills(slot, kInjuryBytes, 8, 0, true); }
 
-// The one place where a squad member reaches a footballer: until the footballers point at their
-// team's records, the slot's player gets a copy of the member's working bytes.
+// The one place where a squad member reaches a footballer: the slot's player points at the member's
+// database record and working bytes (a team not yet bound to a match binds its player first).
 void CTeam::BindSlotPlayer(int slot, int member) {
     CPlayer& p = m_players[Slot(slot)];
-    const uint8_t* w = m_ability[Member(member)];
-    for (int i = 0; i < CPlayer::kStatCount; ++i)
-        p.m_stats[i] = w[i];
+    if (p.GetTeam() != this)
+        p.Bind(this, m_pOpponent, Slot(slot));
+    p.SetupPlayerDataBaseAndStatistic(member);
 }
 
 // The footballer's own statistics step (form, position) belongs to the players; until then the slot's

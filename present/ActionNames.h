@@ -2,7 +2,9 @@
 // viewer loads them from "act\"; the tuning editor shows them without their ".anim" ending.
 #pragma once
 
-// Clip file names; the number that starts a name is the player action the clip plays.
+// Clip file names.
 extern const char* const szActName[];
+// The player action each name of szActName plays (the warm-up clips' names carry no action number).
+extern const int kActNameAction[];
 // The number of names in szActName.
 extern const int kActNameCount;

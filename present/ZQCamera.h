@@ -1,28 +1,211 @@
-// The match camera as the game object holds it: its play style, its orbit, eye and look-at. The
-// camera's modes and motion belong to the match presentation, which is not built yet.
+// The match camera director: shot modes with their eight-deep stack, play styles, the play view, cut-aways
+// and the view matrix. Created once by CGame; the simulation switches shots through IMatchCamera.
 #pragma once
 
+#include "engine/math/Matrix.h"
 #include "engine/math/Vector.h"
+#include "match/MatchServices.h"
+#include "present/CameraMatch.h"
 
-class CZQCamera {
+class CPlayer;
+
+// The match-playing state calls UpdateCamera once a frame, then reads the view matrix, eye and look-at.
+class CZQCamera final : public IMatchCamera {
 public:
-    static constexpr int kSideView = 8;
-    // Cleared state, play style 4, mode stack holding mode 1.
-    CZQCamera() = default;
+    static constexpr int kSideView = 8;       // play style behind the user's side
+    static constexpr int kTouchLineView = 9;  // play style from the touch line
+    static constexpr int kStackSize = 8;
+    static constexpr int kFovNarrow = 519294; // 16.16: mode 14
+    static constexpr int kFovNormal = 851968; // 16.16: every other mode
+    static constexpr int kFixedCameras = 16;
 
-    // The eye and the look-at in world units (display units times 16).
+    // Every member cleared, play style 10 (none chosen yet), mode 1 with the stack [1]. No match is
+    // attached, so the constructor's request for style 4 is ignored.
+    CZQCamera();
+    ~CZQCamera() override = default;
+    CZQCamera(const CZQCamera&) = delete;
+    CZQCamera& operator=(const CZQCamera&) = delete;
+
+    // The match to film: an AI manager (read through the built-in adapter), or any ICameraMatch
+    // (stand-ins; not owned, outlives its use). Null detaches: the play style can no longer change and
+    // the view keeps its focus.
+    void AttachAIManager(CAIManager* manager);
+    void SetMatch(ICameraMatch* match) { m_pMatch = match; }
+    ICameraMatch* GetMatch() const { return m_pMatch; }
+    // The user's side and the 3-D camera; not owned; null falls back to CTRL_TEAM_GAMEPLAY().
+    void SetHost(ICameraHost* host) { m_pHost = host; }
+
+    // ---- frame ----
+    // Once a frame: the focus update for the mode, then the view.
+    void UpdateCamera();
+    // The view of eye and look-at (display units / 4096 as floats, up (0, 1, 0)).
+    M3DXMatrix GetViewMatrix() const;
+    // Eye and look-at in world units (display units times 16).
     M3DXVector3 GetEyePos() const { return {m_eye.x * 16, m_eye.y * 16, m_eye.z * 16}; }
     M3DXVector3 GetLookAtPos() const { return {m_lookAt.x * 16, m_lookAt.y * 16, m_lookAt.z * 16}; }
 
-    int m_playStyle = 4;
-    int m_modeStack[8] = {1};
-    int m_modeDepth = 1;
-    // Orbit of the eye about the look-at: distance in display units (160 to the metre), elevation
-    // and azimuth as 16-bit angles (65536 to the turn).
+    // ---- modes (IMatchCamera) ----
+    int GetCameraMode() const override { return m_mode; }
+    int GetPreviousMode() const { return m_prevMode; }
+    int GetStackDepth() const { return m_modeDepth; }
+    int GetStackEntry(int i) const { return i >= 0 && i < kStackSize ? m_modeStack[i] : 0; }
+    // Nothing when mode is current; else lighting sets swapped, field of view set, view updated.
+    void SetCameraMode(int mode);
+    // Writes mode at the depth, switches to it, deepens; a ninth push is logged and ignored.
+    void PushCameraMode(int mode) override;
+    // Back to the shot beneath; an empty stack falls back to mode 1 at depth 0.
+    void PopCameraMode() override;
+    // Depth 0, every entry 0, then mode 1 pushed; the argument is not used.
+    void ResetCameraModeStack(int mode) override;
+    // Nothing when mode and variant are current; else variant stored, focus updated, mode pushed.
+    void SetSpecialCameraMode(int mode, int variant) override;
+    void SetReplayCameraMode(int mode) override;
+    int GetReplayCameraMode() const { return m_replayMode; }
+
+    // The cut-away shots (random variants from Math::Random).
+    void SetFoulCoachMode(bool referee) override;
+    void SetOffsideMode(bool assistant) override;
+    void SetGoalKickMode() override;
+    void SetFreeKickMode() override;
+    void SetCornerMode() override;
+    void SetSubstitutionMode() override;
+    // Puts back the focus found before the call and sets the card-shot flag.
+    void SetCardMode() override;
+    void SetInjuryMode() override;
+    void SetOutPitchMode() override;
+    void SetCoachPrepareMode() override;
+    void SetRepositionMode() override;
+    void SetInterRaiseCardMode() override;
+    void SetCoachInteractionMode() override;
+    void SetRefereeRaiseCardMode() override;
+    // The scripted shots' entry points. Their framing is not built: they frame play as mode 1.
+    void SetThrowInMode(CPlayer* thrower) override;
+    void SetPlacementMode(const M3DXVector3& spot, const int* angle, int variant);
+    void SetCeleberateMode(int step);
+    void SetHalfMatchMode(int step);
+    void SetEndMatchMode(int step);
+    void SetEntranceMode(int shot);
+    // The close-ups of modes 31 and 32 follow this player (the thrower, the goalkeeper).
+    void SetFeaturedPlayer(CPlayer* player) override { m_pFeatured = player; }
+    void SetFocusHold(bool hold) override { m_focusHold = hold ? 1 : 0; }
+
+    // ---- play style ----
+    // Ignored while no match is attached or a replay runs. A style outside 0-10 counts as 0.
+    void SetCameraPlayMode(int style) override;
+    int GetCameraPlayMode() const { return m_playStyle; }
+    // The style's orbit plus the three tunables.
+    void GetPlayCameraParameters(int& distance, int& elevation, int& azimuth) const;
+
+    // ---- set pieces ----
+    void SaveStatus() override;
+    void ResumeStatus() override;
+    void ResetStatus() override;
+
+    // ---- fixed cameras ----
+    // The CAMERA_ID of the current shot (16 when the shot has none).
+    int GetCameraPos() const;
+    // Copies record id into eye and target; id outside 0-15 names no record and leaves both unchanged.
+    void GetCameraPosByCameraID(int id, M3DXVector3& eye, M3DXVector3& target) const;
+    void GetEntranceCameraPos(int step, M3DXVector3& eye, M3DXVector3& target) const;
+    // Record id (0-15) of the stadium's fixed cameras: eye x, y, z, target x, y, z.
+    void SetFixedCamera(int id, const short record[6]);
+
+    // ---- what the tests and the tools read ----
+    const M3DXVector3& GetFocus() const { return m_focus; }
+    const M3DXVector3& GetFocusCursor() const { return m_focusCursor; }
+    int GetSidewaysShift() const { return m_sideShift; }
+    int GetFrameCounter() const { return m_frameCounter; }
+    int GetShotVariant() const { return m_shotVariant; }
+    int GetFovDelta() const { return m_fovDelta; }
+    bool IsCardShot() const { return m_cardShot != 0; }
+    // The field of view the camera last set (16.16).
+    int GetFov() const { return m_fov; }
+    // Places the focus, the cursor and the look-at (tests).
+    void SetFocus(const M3DXVector3& focus) { m_focus = focus; }
+    void SetFocusCursor(const M3DXVector3& cursor) { m_focusCursor = cursor; }
+
+    // Read and written by the key pad's remap and the stadium preview.
+    int m_playStyle = 10;
     int m_orbitDistance = 0;
     int m_orbitElevation = 0;
     int m_orbitAzimuth = 0;
-    // Display units.
-    M3DXVector3 m_eye{0, 0, 0};
-    M3DXVector3 m_lookAt{0, 0, 0};
+    M3DXVector3 m_eye{0, 0, 0};    // display units
+    M3DXVector3 m_lookAt{0, 0, 0}; // display units
+
+private:
+    void GenerateViewMatrix();
+    void GetFocusPos();
+    void PlayFocus();
+    void CalibrateFocusPos();
+    void GetLookAtPosByFocusPos();
+    void AddXDisplaceToLookAtPos();
+    bool IsLongPassInProgress() const;
+    void PlayView();
+    void KickOffZoom();
+    void CutAwayView(int mode);
+    void RepositionView();
+    // A shot without its figure keeps the eye and the look-at the frame started with.
+    void KeepFrame() { m_lookAt = m_frameLookAt; }
+    void ResetPlacementMode();
+    void ResetThrowInMode();
+    // The mode the geometry works with: the scripted shots (2, 4, 5, 8, 9, 10) frame play as mode 1.
+    int ViewMode() const;
+    int UserSide() const;
+    bool Figure(int which, CameraFigure& out) const;
+    bool Featured(CameraFigure& out) const;
+    void Orbit1(int d, int e, int a);
+    void Orbit2(int d, int e, int a);
+    void SetFov(int fov);
+    void DecayShift();
+    int FrameMs() const;
+
+    ICameraMatch* m_pMatch = nullptr;
+    ICameraHost* m_pHost = nullptr;
+    CAIManagerCameraMatch m_aiMatch;
+
+    M3DXVector3 m_placementSpot{0, 0, 0};
+    CPlayer* m_pFeatured = nullptr;
+    const int* m_pPlacementAngle = nullptr;
+    M3DXVector3 m_placementFacing{0, 0, 0};
+    M3DXVector3 m_viewDir{0, 0, 0};
+    M3DXVector3 m_prevFocus{0, 0, 0};
+    M3DXVector3 m_anchor{0, 0, 0};
+    int m_focusStep = 0;
+    int m_mode = 1;
+    int m_prevMode = 1;
+    signed char m_cardShot = 0;
+    int m_fovDelta = 0;
+    int m_replayVariant = 0;
+    int m_replayMode = 0;
+    int m_sideShift = 0;
+    M3DXVector3 m_focus{0, 0, 0};
+    M3DXVector3 m_focusCursor{0, 0, 0};
+    M3DXVector3 m_frameLookAt{0, 0, 0};
+    signed char m_focusHold = 0;
+    int m_shotVariant = 0;
+    int m_frameCounter = 0;
+    int m_shotStep = 0;
+    int m_halfEndStep = 0;
+    int m_modeDepth = 0;
+    int m_modeStack[kStackSize] = {};
+    int m_walkOutA = 0;
+    int m_walkOutB = 0;
+    struct Saved {
+        M3DXVector3 lookAt{0, 0, 0}, cursor{0, 0, 0}, anchor{0, 0, 0}, prevFocus{0, 0, 0}, eye{0, 0, 0},
+            focus{0, 0, 0}, viewDir{0, 0, 0};
+        int focusStep = 0, walkOutA = 0, walkOutB = 0;
+    } m_saved;
+    short m_fixedCameras[kFixedCameras][6] = {};
+    signed char m_replayFocusChosen = 0;
+    int m_replayFocusSlot = 0;
+    int m_replayFocusSide = 0;
+
+    // Milliseconds since the long-pass look-ahead began, and the substitution shot's extra eye height.
+    int m_longPassMs = 0;
+    int m_camHighEye = 0;
+    int m_fov = kFovNormal;
+    // Only the frame update advances the shots' frame counters; a mode change's view update does not.
+    bool m_inFrame = false;
+    // The scripted shots not built yet, logged once each (bit per mode).
+    unsigned m_loggedStandIns = 0;
 };

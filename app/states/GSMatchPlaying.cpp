@@ -131,7 +131,7 @@ int CGSMatchPlaying::MatchState() const {
 }
 
 int CGSMatchPlaying::CameraMode() const {
-    return m_pCamera && m_pCamera->m_modeDepth > 0 ? m_pCamera->m_modeStack[m_pCamera->m_modeDepth - 1] : 1;
+    return m_pCamera ? m_pCamera->GetCameraMode() : 1;
 }
 
 // ---- Pure rules -------------------------------------------------------------------------------
@@ -395,7 +395,7 @@ bool CGSMatchPlaying::InitiaOthers() {
         m_pReplaySprite->SetCurrentAnimation(10, 3, true);
     if (CTournament* t = m_pGame->GetTournament(); t && m_pCamera) {
         const bool oneHuman = info && info->careerStatus != 2;
-        m_pCamera->m_playStyle = t->GetMainSetting().Get(oneHuman ? kSetCameraPlayMode : kSetCameraMode);
+        m_pCamera->SetCameraPlayMode(t->GetMainSetting().Get(oneHuman ? kSetCameraPlayMode : kSetCameraMode));
     }
     for (bool& spoken : m_bTimeCommentSpoken)
         spoken = false;
@@ -427,8 +427,7 @@ void CGSMatchPlaying::ApplyChallengeStart(int minute, bool restart, int humanSid
     tm->Status().period = ChallengePeriod(minute);
     tm->Status().clock = static_cast<uint32_t>(minute * kClockPerMinute);
     if (m_pCamera) {
-        m_pCamera->m_modeStack[0] = 1;
-        m_pCamera->m_modeDepth = 1;
+        m_pCamera->ResetCameraModeStack(1);
     }
     CTeam& human = tm->GetTeam(humanSide & 1);
     if (restart)
@@ -650,8 +649,7 @@ void CGSMatchPlaying::UpdateRunning() {
     }
     if (m_pAIManager && !m_pAIManager->IsInReplay() && m_pGame->m_bWatchingSavedReplay && m_nReplayViewMode != 2 && tm) {
         if (m_pCamera) {
-            m_pCamera->m_modeStack[0] = 1;
-            m_pCamera->m_modeDepth = 1;
+            m_pCamera->ResetCameraModeStack(1);
         }
         tm->Status().matchState = MS_PLAY;
         m_pAIManager->StartReplay(0);
@@ -730,6 +728,7 @@ void CGSMatchPlaying::UpdateCamera() {
     camera->SetNearFarPlane(close ? kNearPlaneClose : kNearPlane, kFarPlane);
     if (!m_pCamera)
         return;
+    m_pCamera->UpdateCamera();
     const M3DXVector3 eye = m_pCamera->GetEyePos();
     const M3DXVector3 target = m_pCamera->GetLookAtPos();
     if (g_pGL) {

@@ -5,6 +5,7 @@
 #include "app/GameState.h"
 #include "audio/SoundManager.h"
 #include "match/AIManager.h"
+#include "match/Ball.h"
 #include "match/TeamManager.h"
 #include "tests/audio/SoundFakes.h"
 #include "tests/support/TempDir.h"
@@ -81,7 +82,10 @@ TEST(GameSound, TheHostReadsTheMatchFromTheSimulation) {
     EXPECT_EQ(match.homeTeamId, 171);
     EXPECT_TRUE(match.replay);
     EXPECT_TRUE(match.highlight) << "a replay started to be kept";
-    EXPECT_EQ(match.ballX, 0) << "the ball stays on the halfway line until it is built";
+    EXPECT_EQ(match.ballX, 0) << "the ball starts on the centre spot";
+    ai->GetBall()->PutDownFootball(-40960, 2560);
+    ASSERT_TRUE(host.GetMatch(match));
+    EXPECT_EQ(match.ballX, -40960) << "the ball's own x";
     ai->EndReplay();
     ai->StartReplay(0);
     ASSERT_TRUE(host.GetMatch(match));

@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <string>
 
 namespace {
@@ -117,6 +119,27 @@ TEST_F(SoundManagerTest, VictoryTuneIsNotReplacedByAnother) {
     EXPECT_EQ(Playing(2), 1);
     m_sound->PlayMusic(8, true);
     EXPECT_EQ(m_sound->m_currentMusic, 2);
+}
+
+// The development tools' observer sees what passes the filters, music marked as such.
+TEST_F(SoundManagerTest, RequestTraceSeesOnlyWhatPassesTheFilters) {
+    std::vector<std::pair<bool, int>> seen;
+    CSoundManager::SetRequestTrace(
+        [](void* context, bool music, int id) {
+            static_cast<std::vector<std::pair<bool, int>>*>(context)->emplace_back(music, id);
+        },
+        &seen);
+    m_sound->PlaySFX(49, 0, 0);
+    m_sound->PlaySFX(5049, 0, 0);
+    m_sound->PlayMusic(5, true);
+    m_sound->PlayMusic(6, true);
+    m_sound->SetSfxVolume(0);
+    m_sound->PlaySFX(373, 0, 0);
+    m_sound->PlaySFX(376, 0, 0);
+    CSoundManager::SetRequestTrace(nullptr, nullptr);
+    m_sound->PlaySFX(50, 0, 0);
+    const std::vector<std::pair<bool, int>> expected = {{false, 49}, {true, 5}, {false, 376}};
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_F(SoundManagerTest, MusicGroupStopsOnlyWhileMusicAboveZeroPlays) {

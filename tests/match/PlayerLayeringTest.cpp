@@ -3,6 +3,7 @@
 #include "PlayerFixture.h"
 
 #include "match/Input.h"
+#include "match/behaviour/PlayerCommand.h"
 
 #include <functional>
 #include <set>
@@ -18,9 +19,39 @@ struct LayeringCase {
     int cooldown; // expected special-dribble cooldown, -99: not checked
 };
 
+// A command with the shared step machine: it starts RunTo and completes when RunTo has finished.
+class CStepRunTo final : public CPlayerStepCommand {
+public:
+    int GetType() const override { return PC_RUN_TO; }
+    void UpdateCommand() override { RunStateSteps(PS_RUN_TO, nullptr); }
+};
+
 } // namespace
 
-class PlayerLayeringTest : public PlayerFixture {};
+class PlayerLayeringTest : public PlayerFixture {
+protected:
+    // Each case on a fresh outfielder (at most 20 cases per fixture).
+    template <size_t N> void Run(const LayeringCase (&cases)[N]) {
+        static_assert(N <= 20, "one fresh outfielder per case");
+        int i = 0;
+        for (const LayeringCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            // A fresh outfielder for every case.
+            CPlayer& p = Player(i / 10, 1 + i % 10);
+            ++i;
+            c.act(p, Status());
+            EXPECT_EQ(p.GetCommandId(), c.command);
+            EXPECT_EQ(p.GetStateId(), c.state);
+            EXPECT_EQ(p.GetCommandLock(), c.lock);
+            if (c.cooldown != -99) {
+                EXPECT_EQ(p.GetSpecialDribbleCooldown(), c.cooldown);
+            }
+            Status().ballOwner = nullptr;
+            Status().matchState = MS_PLAY;
+        }
+
+    }
+};
 
 TEST_F(PlayerLayeringTest, EdgeCases) {
     CInput input;
@@ -117,21 +148,103 @@ TEST_F(PlayerLayeringTest, EdgeCases) {
          },
          PC_RUN_TO, PS_RUN_TO, 0, 32},
     };
-    int i = 0;
-    for (const LayeringCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        // A fresh outfielder for every case.
-        CPlayer& p = Player(i / 10, 1 + i % 10);
-        ++i;
-        c.act(p, Status());
-        EXPECT_EQ(p.GetCommandId(), c.command);
-        EXPECT_EQ(p.GetStateId(), c.state);
-        EXPECT_EQ(p.GetCommandLock(), c.lock);
-        if (c.cooldown != -99) {
-            EXPECT_EQ(p.GetSpecialDribbleCooldown(), c.cooldown);
-        }
-        Status().ballOwner = nullptr;
-    }
+    Run(cases);
+}
+
+// The cases that stand on the real bases, the step machine and the Wait state.
+TEST_F(PlayerLayeringTest, EdgeCasesWithTheFramework) {
+    const LayeringCase cases[] = {
+        {"lock 6 refuses the next seven orders other than Wait and is -1 after the seventh",
+         [](CPlayer& p, TeamShareStatus&) {
+             p.SetCommandLock(6);
+             for (int i = 0; i < 7; ++i) {
+                 p.SetCommand(PC_RUN_TO, nullptr);
+                 p.SetCommand(PC_WAIT, nullptr);
+                 EXPECT_EQ(p.GetCommandId(), PC_WAIT) << i;
+                 EXPECT_EQ(p.GetCommandLock(), 5 - i) << i;
+             }
+             p.SetCommand(PC_RUN_TO, nullptr);
+         },
+         PC_RUN_TO, PS_WAIT, -1, -99},
+        {"giving the current command again restarts it at step 0",
+         [](CPlayer& p, TeamShareStatus&) {
+             p.m_apCommand[PC_RUN_TO] = std::make_unique<CStepRunTo>();
+             p.m_apCommand[PC_RUN_TO]->Initialize(&p);
+             auto& cmd = static_cast<CStepRunTo&>(*p.GetPlayerCommand(PC_RUN_TO));
+             p.SetCommand(PC_RUN_TO, nullptr);
+             p.GetPlayerState(PS_WAIT)->SetComplete(true);
+             p.UpdateCommand();
+             EXPECT_EQ(cmd.GetStep(), CPlayerStepCommand::kStepRunning);
+             EXPECT_EQ(p.GetStateId(), PS_RUN_TO);
+             p.SetCommand(PC_RUN_TO, nullptr);
+             EXPECT_EQ(cmd.GetStep(), CPlayerStepCommand::kStepStart);
+             EXPECT_FALSE(cmd.IsComplete());
+             EXPECT_EQ(p.GetPrevCommandId(), PC_RUN_TO);
+         },
+         PC_RUN_TO, PS_RUN_TO, -1, 32},
+        {"entrance (15): a finished command is not replaced",
+         [](CPlayer& p, TeamShareStatus& s) {
+             s.matchState = MS_WALKOUT;
+             p.SetCommand(PC_GET_BALL, nullptr);
+             p.UpdateCommand();
+             p.UpdateState();
+         },
+         PC_GET_BALL, PS_WAIT, -1, -99},
+        {"substitution (20): a finished command is not replaced",
+         [](CPlayer& p, TeamShareStatus& s) {
+             s.matchState = MS_SUBSTITUTION;
+             p.SetCommand(PC_GET_BALL, nullptr);
+             p.UpdateCommand();
+         },
+         PC_GET_BALL, PS_WAIT, -1, -99},
+        {"an injured player in Emotion keeps it; behaviour 212 becomes 213",
+         [](CPlayer& p, TeamShareStatus&) {
+             p.m_bInjured = 1;
+             p.SetState(PS_EMOTION, nullptr);
+             p.SetBehavior(212, 1);
+             p.SetCommand(PC_GET_BALL, nullptr);
+             p.UpdateCommand();
+             EXPECT_EQ(p.GetBehavior(), 213);
+             p.m_bInjured = 0;
+         },
+         PC_GET_BALL, PS_EMOTION, -1, 32},
+        {"an unfinished command waits on its finished state",
+         [](CPlayer& p, TeamShareStatus&) {
+             p.SetCommand(PC_RUN_TO, nullptr);
+             p.GetPlayerCommand(PC_RUN_TO)->SetComplete(false);
+             p.SetState(PS_RUN_TO, nullptr);
+             p.UpdateState();
+         },
+         PC_RUN_TO, PS_RUN_TO, -1, 32},
+        {"exception: TurnOn after TurnOn under the computer in play gives the default command",
+         [](CPlayer& p, TeamShareStatus&) {
+             p.SetCommand(PC_TURN_ON, nullptr);
+             p.SetCommand(PC_TURN_ON, nullptr);
+             p.GetPlayerCommand(PC_TURN_ON)->SetComplete(false);
+             p.SetState(PS_RUN_TO, nullptr);
+             p.UpdateState();
+         },
+         PC_WAIT, PS_RUN_TO, -1, 32},
+        {"no exception for TurnOn out of play",
+         [](CPlayer& p, TeamShareStatus& s) {
+             s.matchState = MS_THROWIN;
+             p.SetCommand(PC_TURN_ON, nullptr);
+             p.SetCommand(PC_TURN_ON, nullptr);
+             p.GetPlayerCommand(PC_TURN_ON)->SetComplete(false);
+             p.SetState(PS_RUN_TO, nullptr);
+             p.UpdateState();
+         },
+         PC_TURN_ON, PS_RUN_TO, -1, 32},
+        {"exception: GetBall whose state is RunToWithBall in play gives the default command",
+         [](CPlayer& p, TeamShareStatus&) {
+             p.SetCommand(PC_GET_BALL, nullptr);
+             p.GetPlayerCommand(PC_GET_BALL)->SetComplete(false);
+             p.SetState(PS_RUN_TO_WITH_BALL, nullptr);
+             p.UpdateState();
+         },
+         PC_WAIT, PS_RUN_TO_WITH_BALL, -1, -99},
+    };
+    Run(cases);
 }
 
 TEST_F(PlayerLayeringTest, CommandZeroDropsTheCurrentCommandObject) {

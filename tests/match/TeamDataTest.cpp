@@ -169,7 +169,7 @@ TEST_F(TeamDataTest, TeamsLoadWithTheirSquadsAndWorkingBytes) {
             EXPECT_FALSE(t.IsMemberPresent(k));
         // The eleven footballers carry their members' working bytes.
         for (int s = 0; s < CTeam::kPlayers && s < count; ++s)
-            EXPECT_EQ(t.GetPlayer(s)->m_stats[2], t.GetWorkingAbility(t.GetSlotMember(s))[2]);
+            EXPECT_EQ(t.GetPlayer(s)->GetAbility(2), t.GetWorkingAbility(t.GetSlotMember(s))[2]);
     }
 }
 

@@ -276,7 +276,7 @@ TEST(TeamGeometry, PlayersOnThePitchPerMatchKind) {
                 EXPECT_EQ(team.GetPlayer(s)->m_nControl != 0, expect.count(s) == 1)
                     << "kind " << c.kind << " team " << t << " slot " << s;
                 if (s > 0) {
-                    EXPECT_EQ(team.GetPlayer(s)->m_stateId, 1);
+                    EXPECT_EQ(team.GetPlayer(s)->GetStateId(), 1);
                 }
             }
         }

@@ -14,6 +14,7 @@ namespace {
 struct Line {
     int frame = 0, word = -1, state = -1, period = -1, cam = -1, ticks = -1;
     long long clock = -1;
+    int eye[3] = {}, look[3] = {};
 };
 
 std::vector<Line> Lines(const std::string& out) {
@@ -22,8 +23,13 @@ std::vector<Line> Lines(const std::string& out) {
     for (std::string text; std::getline(in, text);) {
         Line l;
         if (std::sscanf(text.c_str(), "frame=%d word=%d state=%d period=%d clock=%lld cam=%d ticks=%d", &l.frame,
-                        &l.word, &l.state, &l.period, &l.clock, &l.cam, &l.ticks) == 7)
+                        &l.word, &l.state, &l.period, &l.clock, &l.cam, &l.ticks) == 7) {
+            const size_t at = text.find(" eye=");
+            if (at != std::string::npos)
+                std::sscanf(text.c_str() + at, " eye=%d,%d,%d look=%d,%d,%d", l.eye, l.eye + 1, l.eye + 2, l.look,
+                            l.look + 1, l.look + 2);
             lines.push_back(l);
+        }
     }
     return lines;
 }
@@ -46,6 +52,10 @@ TEST(MatchPlayTool, PrintsALineAFrameAndLoadsInFrame213) {
     EXPECT_EQ(lines[212].word, 1);
     EXPECT_EQ(lines[212].ticks, 1);
     EXPECT_EQ(lines[211].ticks, 0);
+    // The camera's first frame: the play camera behind the centre spot, above the pitch.
+    EXPECT_EQ(lines[211].eye[1], 0);
+    EXPECT_GT(lines[212].eye[1], 1000);
+    EXPECT_GT(lines[212].eye[2], 1000);
 }
 
 TEST(MatchPlayTool, SameArgumentsPrintTheSameBytes) {

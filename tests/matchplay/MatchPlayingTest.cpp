@@ -78,6 +78,12 @@ protected:
         return -1;
     }
     CTeamManager* Teams() const { return m_game->GetAIManager()->GetTeamManager(); }
+    // The camera showing mode over the play camera.
+    void SetCameraMode(int mode) {
+        m_game->GetZQCamera()->ResetCameraModeStack(1);
+        if (mode != 1)
+            m_game->GetZQCamera()->PushCameraMode(mode);
+    }
     int CurrentMenu() const { return m_game->GetMenuFactory()->m_currentMenu; }
     void PressAndReleaseCorner() {
         m_game->GetKeypad()->SetPending(KEY_CORNER_BUTTON, true);
@@ -259,7 +265,7 @@ TEST_F(MatchPlaying, PauseMayShowOnlyInPlayPhases) {
     for (const Case& c : cases) {
         Teams()->Status().matchState = c.state;
         Teams()->Status().placementState = c.placement;
-        m_game->GetZQCamera()->m_modeStack[0] = c.camera;
+        SetCameraMode(c.camera);
         s->m_nReplayViewMode = c.replayView;
         EXPECT_EQ(s->CanPauseBeShown(), c.allowed) << c.state << "/" << c.placement << "/" << c.camera;
     }
@@ -297,8 +303,7 @@ TEST_F(MatchPlaying, CameraNearPlaneByMatchStateAndMode) {
     } cases[] = {{1, 1, 655}, {19, 1, 196}, {1, 24, 196}, {1, 34, 196}, {4, 10, 655}};
     for (const Case& c : cases) {
         Teams()->Status().matchState = c.state;
-        m_game->GetZQCamera()->m_modeStack[0] = c.mode;
-        m_game->GetZQCamera()->m_modeDepth = 1;
+        SetCameraMode(c.mode);
         State()->UpdateCamera();
         EXPECT_EQ(m_game->GetGLCamera()->GetNearPlane(), c.nearPlane) << c.state << "/" << c.mode;
         EXPECT_EQ(m_game->GetGLCamera()->GetFarPlane(), 1310720);

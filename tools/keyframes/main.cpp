@@ -2,6 +2,7 @@
 // content/models/keyframes.txt and the footballer's clips, and dumps a built file through the game's
 // own reader. A content tool: results on standard output, the log on standard error.
 #include "match/KeyFrameInfo.h"
+#include "present/ActionNames.h"
 
 #include "core/MemoryStream.h"
 #include "engine/device/M3DDevice2.h"
@@ -107,7 +108,16 @@ bool ReadTable(const std::string& path, std::map<int, Row>& rows) {
     return true;
 }
 
-// The clip names of the "clip NAME ..." lines, by the action their number prefix gives.
+// The player action of a clip file: as the presentation's name table gives it, else the number that
+// starts the name; -1 for a name with neither.
+int ActionOfClip(const std::string& name) {
+    for (int i = 0; i < kActNameCount; ++i)
+        if (name == szActName[i])
+            return kActNameAction[i];
+    return !name.empty() && name[0] >= '0' && name[0] <= '9' ? atoi(name.c_str()) : -1;
+}
+
+// The clip names of the "clip NAME ..." lines, by the action each plays.
 bool ReadClipNames(const std::string& path, std::map<int, std::string>& clips) {
     std::ifstream in(path);
     if (!in) {
@@ -118,8 +128,13 @@ bool ReadClipNames(const std::string& path, std::map<int, std::string>& clips) {
     while (std::getline(in, line)) {
         std::istringstream words(line);
         std::string word, name;
-        if (words >> word >> name && word == "clip")
-            clips[atoi(name.c_str())] = name;
+        if (words >> word >> name && word == "clip") {
+            const int action = ActionOfClip(name);
+            if (action >= 0)
+                clips[action] = name;
+            else
+                fprintf(stderr, "keyframes: clip %s plays no known action; skipped\n", name.c_str());
+        }
     }
     return true;
 }

@@ -37,6 +37,7 @@ const char* const kUsage =
     "Runs the game headless (SDL_VIDEODRIVER=offscreen) into one match on a virtual clock and prints\n"
     "one line a frame:\n"
     "  frame=N word=0|1|2 state=MATCH_STATE period=P clock=UNITS cam=CAMERAMODE ticks=UPDATES\n"
+    "  eye=X,Y,Z look=X,Y,Z (the camera in display units)\n"
     "('-' marks a value not available). IDs are database team ids (defaults 0 and 1); stadium 0-16,\n"
     "weather 0 fine, 1 rain, 2 snow; kind the match kind 0-9; control 1 one human side, 2 the computer\n"
     "plays both; speed the computer-against-computer speed index; challenge a history challenge 0-21;\n"
@@ -196,12 +197,15 @@ void PrintFrame(int frame, CGame* game, int ticks) {
     CTeamManager* tm = game->GetAIManager() ? game->GetAIManager()->GetTeamManager() : nullptr;
     CZQCamera* cam = game->GetZQCamera();
     if (!match || !tm) {
-        std::printf("frame=%d word=- state=- period=- clock=- cam=- ticks=%d\n", frame, ticks);
+        std::printf("frame=%d word=- state=- period=- clock=- cam=- ticks=%d eye=- look=-\n", frame, ticks);
         return;
     }
-    std::printf("frame=%d word=%d state=%d period=%d clock=%u cam=%d ticks=%d\n", frame, match->m_phase,
-                tm->GetMatchState(), tm->GetPeriod(), tm->Status().clock,
-                cam && cam->m_modeDepth > 0 ? cam->m_modeStack[cam->m_modeDepth - 1] : 1, ticks);
+    // The camera's eye and look-at in display units, as its last frame update left them.
+    const M3DXVector3 eye = cam ? cam->m_eye : M3DXVector3{0, 0, 0};
+    const M3DXVector3 look = cam ? cam->m_lookAt : M3DXVector3{0, 0, 0};
+    std::printf("frame=%d word=%d state=%d period=%d clock=%u cam=%d ticks=%d eye=%d,%d,%d look=%d,%d,%d\n", frame,
+                match->m_phase, tm->GetMatchState(), tm->GetPeriod(), tm->Status().clock,
+                cam ? cam->GetCameraMode() : 1, ticks, eye.x, eye.y, eye.z, look.x, look.y, look.z);
 }
 
 } // namespace

@@ -19,9 +19,9 @@
 
 namespace MatchSim {
 
-void CSimScene::LoadClips(const char* const* names, int count) {
+void CSimScene::LoadClips(const char* const* names, const int* actions, int count) {
     for (int i = 0; i < count; ++i) {
-        const int action = atoi(names[i]);
+        const int action = actions[i];
         if (!Known(action))
             continue;
         char path[96];
@@ -54,14 +54,15 @@ CRun::CRun(const Options& options)
     : m_options(options), m_keyFrames(ReadKeyFrames()), m_core(options.tickMs), m_ai(m_keyFrames.get()) {
     srand(options.seed);
     if (CResourceManager::GetCurrent())
-        m_scene.LoadClips(szActName, kActNameCount);
+        m_scene.LoadClips(szActName, kActNameAction, kActNameCount);
     if (!VarsManager::m_pVarMngr)
         m_vars = std::make_unique<VarsManager>();
     MatchServices services;
     services.core = &m_core;
     services.scene = &m_scene;
     m_ai.SetServices(services);
-    m_ai.SetActors(&m_actors);
+    m_ai.SetActors(nullptr);
+    m_ai.GameActors().SetTeamAIEnabled(options.teamAI);
     while (m_ai.InitializeAIManagerByStep() != 0) {
     }
     m_ai.GetBall()->SetNeighbours(&m_facts, nullptr);
@@ -73,6 +74,11 @@ CRun::CRun(const Options& options)
     info.formation[0] = static_cast<int16_t>(options.formation[0]);
     info.formation[1] = static_cast<int16_t>(options.formation[1]);
     m_ai.GetDevice()->NewMatch(options.kind, false);
+    // The set-up hands the human side's controllers to its players; a headless run has no human.
+    for (int side = 0; side < 2; ++side)
+        for (CPlayer& p : m_ai.GetTeamManager()->GetTeam(side).m_players)
+            if (p.GetInput())
+                p.SetInputHandle(nullptr);
     if (options.inPlay)
         m_ai.GetTeamManager()->SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
     if (options.hasBall)
@@ -80,17 +86,6 @@ CRun::CRun(const Options& options)
 }
 
 CRun::~CRun() = default;
-
-void CBallActors::BallUpdateInfo() {
-    m_inner.BallUpdateInfo();
-    if (CFootBall* ball = m_ai.GetBall())
-        ball->UpdateBallInfo();
-}
-
-bool CBallActors::IsBallHeld() const {
-    const CFootBall* ball = m_ai.GetBall();
-    return ball && ball->GetCapture();
-}
 
 void CRun::Tick() {
     ++m_tick;

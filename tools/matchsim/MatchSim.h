@@ -6,7 +6,6 @@
 #include "match/AIManager.h"
 #include "match/BallNeighbours.h"
 #include "match/KeyFrameInfo.h"
-#include "match/MatchActors.h"
 #include "match/MatchServices.h"
 
 #include <memory>
@@ -45,6 +44,8 @@ struct Options {
     bool path = false;
     // Each line ends with the 22 footballers' fields.
     bool players = false;
+    // The team AI cycle (both sides' pools) runs; a run may switch it off to watch the footballers alone.
+    bool teamAI = true;
 };
 
 // The footballers' facts in a headless run: the kicker stands at the ball, facing along the kick.
@@ -67,56 +68,14 @@ private:
     int m_facing = 0;
 };
 
-// The actors of a headless run: the AI manager's own, with the ball's two steps played by the ball.
-class CBallActors final : public IMatchActors {
-public:
-    CBallActors(CAIManager& ai, IMatchActors& inner) : m_ai(ai), m_inner(inner) {}
-    void PlayerAdvanceFrame(int t, int s) override { m_inner.PlayerAdvanceFrame(t, s); }
-    void RefereeAdvanceFrame(int r) override { m_inner.RefereeAdvanceFrame(r); }
-    void CoachAdvanceFrame(int t) override { m_inner.CoachAdvanceFrame(t); }
-    void SubstituteAdvanceFrame() override { m_inner.SubstituteAdvanceFrame(); }
-    void TeamCalGridCoordinates(int t) override { m_inner.TeamCalGridCoordinates(t); }
-    void UpdateMatchInfo() override { m_inner.UpdateMatchInfo(); }
-    void UpdatePlacement() override { m_inner.UpdatePlacement(); }
-    void BallUpdateInfo() override;
-    void RefereePoolUpdate() override { m_inner.RefereePoolUpdate(); }
-    void RefereeUpdateAI(int r) override { m_inner.RefereeUpdateAI(r); }
-    void RefereeUpdatePosition(int r) override { m_inner.RefereeUpdatePosition(r); }
-    bool IsCoachHelpShown() const override { return m_inner.IsCoachHelpShown(); }
-    void CoachUpdate(int t) override { m_inner.CoachUpdate(t); }
-    void TeamUpdateAI(int t) override { m_inner.TeamUpdateAI(t); }
-    void CrowdUpdate() override { m_inner.CrowdUpdate(); }
-    void PlayerUpdateAI(int t, int s) override { m_inner.PlayerUpdateAI(t, s); }
-    void PlayerUpdateFatigue(int t, int s) override { m_inner.PlayerUpdateFatigue(t, s); }
-    void PlayerUpdatePosition(int t, int s) override { m_inner.PlayerUpdatePosition(t, s); }
-    void SubstituteUpdateAI() override { m_inner.SubstituteUpdateAI(); }
-    void SubstituteUpdatePosition() override { m_inner.SubstituteUpdatePosition(); }
-    bool IsBallHeld() const override;
-    void ShoveAll() override { m_inner.ShoveAll(); }
-    int TrainingState() const override { return m_inner.TrainingState(); }
-    void UpdateTPTraining() override { m_inner.UpdateTPTraining(); }
-    void LoadFormationInfo(int t, int f) override { m_inner.LoadFormationInfo(t, f); }
-    void SetStartingLineUp(int t) override { m_inner.SetStartingLineUp(t); }
-    void LoadTeamAndPlayerStatisticInfo(int t, int id) override { m_inner.LoadTeamAndPlayerStatisticInfo(t, id); }
-    void SetupPlayersAvailableStatus(int t, int kind, bool client) override {
-        m_inner.SetupPlayersAvailableStatus(t, kind, client);
-    }
-    void ApplyPlayerStatistics() override { m_inner.ApplyPlayerStatistics(); }
-    void CleanPools(int t) override { m_inner.CleanPools(t); }
-    void InitTactic() override { m_inner.InitTactic(); }
-
-private:
-    CAIManager& m_ai;
-    IMatchActors& m_inner;
-};
-
 // The scene of a headless run: draws nothing, keeps no replay, and knows the clips the packs of the
-// current resource manager hold (each read once at start), by the player action their name starts with.
+// current resource manager hold (each read once at start), by the player action each plays.
 class CSimScene final : public IMatchScene {
 public:
     static constexpr int kActions = 320;
-    // Reads "act\NAME" for each of count names; a clip that cannot be read stays unknown.
-    void LoadClips(const char* const* names, int count);
+    // Reads "act\NAME" for each of count names, clip i playing actions[i]; a clip that cannot be read
+    // stays unknown.
+    void LoadClips(const char* const* names, const int* actions, int count);
     void SetEnvironmentMap(int) override {}
     void RenderAll(int) override {}
     void RenderOffsideLine() override {}
@@ -209,7 +168,6 @@ private:
     CSimCore m_core;
     CSimScene m_scene;
     CAIManager m_ai;
-    CBallActors m_actors{m_ai, m_ai.Actors()};
     CSimPlayerFacts m_facts;
     int m_tick = 0;
     std::string m_pathLines;

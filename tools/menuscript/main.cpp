@@ -3,6 +3,7 @@
 #include "app/AppPlaybook.h"
 #include "app/Game.h"
 #include "app/states/GSSplash.h"
+#include "audio/SoundManager.h"
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
 #include "core/ResFile.h"
@@ -49,7 +50,8 @@ const char* const kUsage =
     "  print focus             print \"focus N pressed P page G\"\n"
     "  print newmatch          print the match set-up as key=value lines (teams, formations, stadium,\n"
     "                          weather, daynight, ball, kits, squad orders as 30 comma-separated values)\n"
-    "  trace sound             from now on print \"sfx ID\" or \"music ID\" for each menu sound request\n"
+    "  trace sound             from now on print \"sfx ID\" or \"music ID\" for each sound request that\n"
+    "                          passes the sound manager's filters\n"
     "Prints \"menu A -> B mode M\" at each menu change, \"gamestate N\" at each requested state and\n"
     "\"browser URL\" for each web page the game asks to open (none is opened).\n"
     "Exit status: 0 done, 1 a bad script line (named on stderr) or a failed start, 2 usage.\n";
@@ -248,7 +250,7 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         return true;
     }
     if (c == "trace" && w.size() == 2 && w[1] == "sound") {
-        CMenuFactory::SetSoundTrace(&TraceSound, nullptr);
+        CSoundManager::SetRequestTrace(&TraceSound, nullptr);
         return true;
     }
     return false;
@@ -365,7 +367,7 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
-    CMenuFactory::SetSoundTrace(nullptr, nullptr);
+    CSoundManager::SetRequestTrace(nullptr, nullptr);
     SetBrowserHook(nullptr, nullptr);
     shell.destroy();
     if (!tempData.empty()) {

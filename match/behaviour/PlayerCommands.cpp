@@ -1,6 +1,40 @@
-// The command and state classes of the footballer as far as they are built, and their factory.
-// A class not built yet reports its own id and completes as soon as it starts.
-#include "match/PlayerCommand.h"
+// The bases' binding, the shared step machine, the command and state classes not built yet, and the
+// factory of all 44. A class not built yet reports its own id and completes as soon as it starts.
+#include "match/behaviour/PlayerCommand.h"
+
+#include "match/Player.h"
+#include "match/behaviour/PlayerStates.h"
+
+void CPlayerCommand::Initialize(CPlayer* player) {
+    m_bComplete = 0;
+    m_pPlayer = player;
+    m_pBall = player ? player->GetBall() : nullptr;
+}
+
+void CPlayerState::Initialize(CPlayer* player) {
+    m_pPlayer = player;
+    m_pBall = player ? player->GetBall() : nullptr;
+    m_pAnimManager = player ? player->GetScene() : nullptr;
+}
+
+void CPlayerStepCommand::RunStateSteps(int stateId, void* record) {
+    switch (m_iStep) {
+    case kStepStart:
+        if (!m_pPlayer->IsStateFinished())
+            return;
+        m_pPlayer->SetState(stateId, record);
+        m_iStep = kStepRunning;
+        return;
+    case kStepRunning:
+        if (!m_pPlayer->IsStateFinished())
+            return;
+        SetComplete(true);
+        m_iStep = kStepDone;
+        return;
+    default:
+        return;
+    }
+}
 
 namespace {
 
@@ -10,14 +44,22 @@ template <int Id>
 class CImmediateCommand : public CPlayerCommand {
 public:
     int GetType() const override { return Id; }
-    void OnCommand(void*) override { SetComplete(); }
+    void UpdateCommand() override {}
+    void OnCommand(void* param) override {
+        CPlayerCommand::OnCommand(param);
+        SetComplete(true);
+    }
 };
 
 template <int Id>
 class CImmediateState : public CPlayerState {
 public:
     int GetState() const override { return Id; }
-    void Start(void*) override { SetComplete(true); }
+    void Start(void* param) override {
+        CPlayerState::Start(param);
+        SetComplete(true);
+    }
+    void Update() override {}
 };
 
 } // namespace
@@ -48,7 +90,6 @@ ELEVEN_COMMAND(Placement, PC_PLACEMENT)
 ELEVEN_COMMAND(Emotion, PC_EMOTION)
 ELEVEN_COMMAND(AssistKick, PC_ASSIST_KICK)
 
-ELEVEN_STATE(Wait, PS_WAIT)
 ELEVEN_STATE(TurnOn, PS_TURN_ON)
 ELEVEN_STATE(RunOn, PS_RUN_ON)
 ELEVEN_STATE(RunTo, PS_RUN_TO)
@@ -71,7 +112,6 @@ ELEVEN_STATE(GK_RunWithBall, PS_GK_RUN_WITH_BALL)
 ELEVEN_STATE(ThrowIn, PS_THROW_IN)
 ELEVEN_STATE(Placement, PS_PLACEMENT)
 ELEVEN_STATE(Emotion, PS_EMOTION)
-ELEVEN_STATE(WarmUp, PS_WARM_UP)
 
 std::unique_ptr<CPlayerCommand> CreatePlayerCommand(int id) {
     switch (id) {

@@ -1,0 +1,65 @@
+// The match's own actors: the team steps of the set-up and the tick go to the two teams, the
+// footballers' frame, AI, fatigue and position steps to the 22 players, the ball's steps to the ball.
+// Officials, coaches, substitute, shove, crowd and training stay idle until they are built. The AI
+// manager's default actors, in the game and in every headless run alike.
+#pragma once
+
+#include "match/MatchActors.h"
+
+class CAIManager;
+class CPlayer;
+class CTeam;
+
+class CGameActors final : public IMatchActors {
+public:
+    // Reads the teams and the ball from the manager at every step (they come and go with its staged
+    // construction); a step whose object does not exist does nothing.
+    explicit CGameActors(CAIManager& ai) : m_ai(ai) {}
+
+    // The team AI cycle (the 21 pools of each side in slot order) runs unless switched off; a headless
+    // runner may switch it off so that its scenes see the footballers alone. Not a setting of the game.
+    void SetTeamAIEnabled(bool enabled) { m_bTeamAI = enabled; }
+    bool IsTeamAIEnabled() const { return m_bTeamAI; }
+
+    void PlayerAdvanceFrame(int team, int slot) override;
+    void RefereeAdvanceFrame(int) override {}
+    void CoachAdvanceFrame(int) override {}
+    void SubstituteAdvanceFrame() override {}
+    // The side's cells; allocates nothing.
+    void TeamCalGridCoordinates(int team) override;
+    void UpdateMatchInfo() override {}
+    void UpdatePlacement() override {}
+    // One tick of the ball: its position, holder, out of play and goals.
+    void BallUpdateInfo() override;
+    void RefereePoolUpdate() override {}
+    void RefereeUpdateAI(int) override {}
+    void RefereeUpdatePosition(int) override {}
+    bool IsCoachHelpShown() const override { return false; }
+    void CoachUpdate(int) override {}
+    void TeamUpdateAI(int team) override;
+    void CrowdUpdate() override {}
+    void PlayerUpdateAI(int team, int slot) override;
+    void PlayerUpdateFatigue(int team, int slot) override;
+    void PlayerUpdatePosition(int team, int slot) override;
+    void SubstituteUpdateAI() override {}
+    void SubstituteUpdatePosition() override {}
+    // A footballer holds the ball (the ball's capture).
+    bool IsBallHeld() const override;
+    void ShoveAll() override {}
+    int TrainingState() const override { return 0; }
+    void UpdateTPTraining() override {}
+    void LoadFormationInfo(int team, int formation) override;
+    void SetStartingLineUp(int team) override;
+    void LoadTeamAndPlayerStatisticInfo(int team, int teamId) override;
+    void SetupPlayersAvailableStatus(int team, int kind, bool client) override;
+    void ApplyPlayerStatistics() override;
+    void CleanPools(int) override {}
+    void InitTactic() override {}
+
+private:
+    CTeam* Team(int team) const;
+    CPlayer* Player(int team, int slot) const;
+
+    CAIManager& m_ai;
+    bool m_bTeamAI = true;
+};

@@ -1,0 +1,74 @@
+// What the footballer's states read of the match around him, and the ball-contact analysis and actions
+// they start. The analysis and actions find nothing until the ball-contact Parts build them.
+#include "match/Player.h"
+
+#include "match/Ball.h"
+#include "match/Input.h"
+#include "match/ShareStatus.h"
+#include "match/Team.h"
+#include "match/behaviour/PlayerParams.h"
+
+#include "engine/math/VectorHelper.h"
+#include "tuning/VarsManager.h"
+
+int CPlayer::GetPrevMatchState() const { return m_pShareStatus ? m_pShareStatus->prevMatchState : 0; }
+
+int CPlayer::GetPlacementState() const { return m_pShareStatus ? m_pShareStatus->placementState : 0; }
+
+int CPlayer::GetMatchStateTicks() const { return m_pShareStatus ? m_pShareStatus->tickCount : 0; }
+
+CFootBall* CPlayer::GetBall() const { return m_pShareStatus ? m_pShareStatus->ball : nullptr; }
+
+CPlayer* CPlayer::GetBallOwner() const { return m_pShareStatus ? m_pShareStatus->ballOwner : nullptr; }
+
+int CPlayer::GetBallMoveLastTick() const {
+    const CFootBall* ball = GetBall();
+    if (!ball)
+        return 0;
+    M3DXVector3 d(ball->m_vPos.x - ball->m_vPrevPos.x, ball->m_vPos.y - ball->m_vPrevPos.y,
+                  ball->m_vPos.z - ball->m_vPrevPos.z);
+    return d.Length();
+}
+
+int CPlayer::GetHoldDirection() const {
+    if (!m_pInput || m_pInput->m_iDegree < 0)
+        return -1;
+    return CVectorHelper::DirFromDegree(m_pInput->m_iDegree);
+}
+
+int CPlayer::GetOpposingInputCount() const {
+    int n = 0;
+    if (m_pOpTeam)
+        for (const CPlayer& p : m_pOpTeam->m_players)
+            n += p.m_pInput ? 1 : 0;
+    return n;
+}
+
+int CPlayer::GetDifficultySetting(int n) const {
+    return VarsManager::isInited() && n >= 0 && n < VarsManager::kVarCount ? VarsManager::m_Vars[n].value : 0;
+}
+
+// The officials are not built: no decision is ever being signalled.
+bool CPlayer::IsRefereeSignalPending() const { return false; }
+
+bool CPlayer::GetPlayerGetBallAction(int, int, int, _PlayerGetBallParam*) { return false; }
+bool CPlayer::GetPlayerNoBallTurnAction(int) { return false; }
+bool CPlayer::CanTackle() const { return false; }
+bool CPlayer::CheckForTackleAction() { return false; }
+bool CPlayer::HasCoachPresetAction() const { return false; }
+bool CPlayer::CheckCoachPresetAction() { return false; }
+bool CPlayer::CheckForInputAction() { return false; }
+bool CPlayer::DoFakeTrap(int, int) { return false; }
+bool CPlayer::CheckSpecialDribbleInput() { return false; }
+void CPlayer::CheckAndReflectBall(int, int) {}
+void CPlayer::ClearInputCache(int, int) {}
+
+void CPlayer::RaiseLongBallTracking() {
+    if (m_bLongBallArmed)
+        m_bLongBallTracking = 1;
+}
+
+bool CPlayer::HasLongBallTrackRecord() const { return false; }
+
+// The dribble pool keeps no direction until it is built.
+int CPlayer::GetDribblePoolDirection() { return -1; }

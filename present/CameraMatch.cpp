@@ -1,0 +1,127 @@
+// The match camera's view of a real match: an AI manager's team manager, ball, device and footballers.
+// Used by CZQCamera once the game attaches its AI manager.
+#include "present/CameraMatch.h"
+
+#include "data/Tournament.h"
+#include "data/TournamentSettings.h"
+#include "match/AIManager.h"
+#include "match/Ball.h"
+#include "match/Device.h"
+#include "match/Player.h"
+#include "match/Team.h"
+#include "match/TeamManager.h"
+
+namespace {
+
+CTeamManager* Teams(CAIManager* m) { return m ? m->GetTeamManager() : nullptr; }
+
+bool Describe(CPlayer* p, CameraFigure& out) {
+    if (!p)
+        return false;
+    out.pos = p->GetCommonPosition();
+    out.facing = p->GetFacing();
+    // A footballer keeps one heading: his facing turns his body.
+    out.bodyHeading = p->GetFacing();
+    out.personType = p->GetPersonType();
+    out.team = p->GetTeamID();
+    return true;
+}
+
+} // namespace
+
+int CAIManagerCameraMatch::GetMatchState() const {
+    CTeamManager* tm = Teams(m_pManager);
+    return tm ? tm->GetMatchState() : 0;
+}
+
+int CAIManagerCameraMatch::GetPlacementState() const {
+    CTeamManager* tm = Teams(m_pManager);
+    return tm ? tm->Status().placementState : 0;
+}
+
+bool CAIManagerCameraMatch::IsInReplay() const { return m_pManager && m_pManager->IsInReplay(); }
+
+int CAIManagerCameraMatch::GetCvCUpdateRatio() const { return m_pManager ? m_pManager->GetCvCUpdateRatio() : 1; }
+
+int CAIManagerCameraMatch::GetStadium() const {
+    CDevice* d = m_pManager ? m_pManager->GetDevice() : nullptr;
+    return d ? d->GetNewMatchInfo().stadium : 0;
+}
+
+const IMatchGameCore* CAIManagerCameraMatch::GetGameCore() const {
+    return m_pManager ? m_pManager->Services().core : nullptr;
+}
+
+bool CAIManagerCameraMatch::GetBall(CameraBall& out) const {
+    CFootBall* b = m_pManager ? m_pManager->GetBall() : nullptr;
+    if (!b)
+        return false;
+    out.pos = b->GetPosition();
+    out.state = b->m_eState;
+    out.moving = b->m_vSpeed.x != 0 || b->m_vSpeed.y != 0 || b->m_vSpeed.z != 0;
+    out.arrivedAtTarget = b->IsBallArriveTarget();
+    int frame = 0;
+    b->GetBallStartPosition(&out.start);
+    b->GetBallTargetPosition(&out.target, &frame);
+    b->GetBallMovingToward(&out.toward);
+    return true;
+}
+
+bool CAIManagerCameraMatch::GetFigure(int which, CameraFigure& out) const {
+    CTeamManager* tm = Teams(m_pManager);
+    if (!tm)
+        return false;
+    switch (which) {
+    case CAMFIG_BALL_OWNER:
+        return Describe(tm->Status().ballOwner, out);
+    case CAMFIG_LAST_TOUCHER:
+        return Describe(tm->Status().lastToucher, out);
+    case CAMFIG_OFFSIDE_PLAYER:
+        return Describe(tm->Status().offsidePlayer, out);
+    default:
+        // Officials, coaches and the placements' figures are not built yet.
+        return false;
+    }
+}
+
+bool CAIManagerCameraMatch::DescribePlayer(CPlayer* player, CameraFigure& out) const { return Describe(player, out); }
+
+int CAIManagerCameraMatch::GetAttackDirection(int team) const {
+    CTeamManager* tm = Teams(m_pManager);
+    return tm ? tm->GetAttackDirection(team) : 0;
+}
+
+// The placements are not built yet: every fact reads 0.
+int CAIManagerCameraMatch::GetPlacementFact(int) const { return 0; }
+
+// The team manager keeps no incident position yet: the centre spot.
+M3DXVector3 CAIManagerCameraMatch::GetIncidentPos() const { return {0, 0, 0}; }
+
+bool CAIManagerCameraMatch::GetLegendPlayer(CameraFigure& out) {
+    CTournament* t = CTournament::GetTournament();
+    CDevice* d = m_pManager ? m_pManager->GetDevice() : nullptr;
+    CFootBall* ball = m_pManager ? m_pManager->GetBall() : nullptr;
+    CTeamManager* tm = Teams(m_pManager);
+    if (!t || !d || !ball || !tm || t->GetCurTourType() != 19 || d->GetAIType() != 1 ||
+        t->GetMainSetting().Get(kSetCareerCamera) != 0)
+        return false;
+    if (ball->m_iAfterShotCount > 0)
+        --ball->m_iAfterShotCount;
+    CPlayer* hero = nullptr;
+    for (int i = 0; i < 22 && !hero; ++i) {
+        CPlayer* p = m_pManager->GetPlayer(i / 11, i % 11);
+        if (p && p->GetInput())
+            hero = p;
+    }
+    if (!hero)
+        return false;
+    const int s = ball->m_eState;
+    const int prev = ball->m_ePrevState;
+    const bool shot = s == FBS_SHOOT || s == FBS_LOBSHOOT ||
+                      ((s == FBS_REFLECT || s == FBS_REFLECT_OVERHEAD) && (prev == FBS_SHOOT || prev == FBS_LOBSHOOT));
+    if (shot && hero == tm->Status().lastToucher)
+        return false;
+    if (ball->m_iAfterShotCount > 0 && hero == ball->m_pLastShooter)
+        return false;
+    return Describe(hero, out);
+}

@@ -1,0 +1,67 @@
+// The behaviour-trace tool on the build's content: its two scenes, its repeatable output and its
+// argument errors.
+#include "tests/support/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+int Trace(const std::string& args, std::string& out) { return RunToolAt(ELEVEN_BEHAVIOUR_TRACE_TOOL, args, out); }
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+TEST(BehaviourTraceTool, IdlePlayersStandInWait) {
+    std::string out;
+    ASSERT_EQ(Trace("idle", out), 0) << out;
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_GE(lines.size(), 24u);
+    // Tick 0 names all 22 players, then the ball at rest on the centre spot with nobody holding it.
+    for (int i = 0; i < 22; ++i) {
+        char head[32];
+        snprintf(head, sizeof(head), "t=0 p=%d:%d cmd=", i / 11, i % 11);
+        EXPECT_EQ(lines[i].rfind(head, 0), 0u) << lines[i];
+    }
+    EXPECT_EQ(lines[22], "t=0 ball=0 holder=- x=0 y=0 z=0");
+    EXPECT_EQ(lines.back(), "end t=300 result=ok moved=0 not_waiting=0");
+}
+
+TEST(BehaviourTraceTool, WarmUpPartnersNeverShareAClip) {
+    std::string out;
+    ASSERT_EQ(Trace("warmup --ticks 400 --seed 7", out), 0) << out;
+    const std::string last = Lines(out).back();
+    EXPECT_EQ(last.rfind("end t=400 result=ok clip_changes=", 0), 0u) << last;
+    EXPECT_NE(last.find(" shared=0"), std::string::npos) << last;
+    EXPECT_EQ(last.find("clip_changes=0 "), std::string::npos) << "the clips change: " << last;
+    // The warm-up players' behaviour changes are traced.
+    EXPECT_NE(out.find(" p=0:9 cmd="), std::string::npos);
+    EXPECT_NE(out.find("state=24 beh=2"), std::string::npos);
+}
+
+TEST(BehaviourTraceTool, SameArgumentsSameBytes) {
+    std::string a, b, c;
+    ASSERT_EQ(Trace("warmup --seed 3 --ticks 200 --tick-ms 40", a), 0);
+    ASSERT_EQ(Trace("warmup --seed 3 --ticks 200 --tick-ms 40", b), 0);
+    ASSERT_EQ(Trace("warmup --seed 4 --ticks 200 --tick-ms 40", c), 0);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c) << "the seed draws the clips";
+}
+
+TEST(BehaviourTraceTool, BadArgumentsAndUnknownScenes) {
+    std::string out;
+    for (const char* args : {"", "dance", "idle warmup", "idle --ticks", "idle --ticks -1", "idle --tick-ms 0",
+                             "idle --seed x", "idle --frobnicate 1"})
+        EXPECT_EQ(Trace(args, out), 2) << args;
+    EXPECT_EQ(Trace("idle --assets /nonexistent/folder", out), 1);
+}

@@ -1,0 +1,268 @@
+// The behaviour-trace command: a headless match scene with the footballers' commands, states and
+// behaviours and the ball's state and holder printed at every change. A development tool.
+#include "tools/matchsim/MatchSim.h"
+
+#include "match/Ball.h"
+#include "match/Player.h"
+#include "match/TeamManager.h"
+
+#include "core/QuotedName.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
+#include "tools/cli/ToolCli.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+static const char kUsage[] =
+    "usage: behaviour-trace SCENE [--seed N] [--ticks N] [--tick-ms MS] [--assets DIR]\n"
+    "       behaviour-trace --help | --version\n"
+    "  runs a headless match (22 players, kind 0, no controller) set up for SCENE and prints, at tick 0 for\n"
+    "  every player and then whenever a player's command, state or behaviour changes,\n"
+    "    t=TICK p=TEAM:SLOT cmd=ID state=ID beh=BEHAVIOUR x=X z=Z dir=DIR16\n"
+    "  and whenever the ball's state or holder changes\n"
+    "    t=TICK ball=FOOTBALLSTATE holder=TEAM:SLOT|- x=X y=Y z=Z\n"
+    "  and last 'end t=TICK result=ok|fail' with the scene's own key=value pairs. Scenes:\n"
+    "    idle    team AI off, ball at rest on the centre spot, every player 20000 or more away; ok when\n"
+    "            every outfielder ends in command 1, state 1, behaviour 0 where he started\n"
+    "    warmup  both sides' slots 9 and 10 warm up; ok when the partners never share a clip\n"
+    "  Defaults: seed 1 (srand before the match is built), 300 ticks of 33 ms (1-1000), the clips of\n"
+    "  DIR/res.pak and the database of DIR/res_db.pak (default: the build's assets folder beside bin/).\n"
+    "  The same arguments print the same bytes. Exit status 0 ok, 1 fail (or content that cannot be\n"
+    "  loaded), 2 bad arguments or an unknown scene.\n";
+
+namespace {
+
+struct Args {
+    std::string scene;
+    unsigned seed = 1;
+    int ticks = 300;
+    int tickMs = 33;
+    fs::path assets;
+};
+
+bool ParseInt(const std::string& text, int low, int high, int& out) {
+    long long v = 0;
+    if (!ToolCli::ParseNumber(text, low, high, v))
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool Parse(int argc, char** argv, Args& a) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option.rfind("--", 0) != 0) {
+            if (!a.scene.empty())
+                return false;
+            a.scene = option;
+            continue;
+        }
+        if (i + 1 >= argc)
+            return false;
+        const std::string value = argv[++i];
+        bool ok = true;
+        if (option == "--seed") {
+            long long seed = 0;
+            ok = ToolCli::ParseNumber(value, 0, 0xFFFFFFFFLL, seed);
+            a.seed = static_cast<unsigned>(seed);
+        } else if (option == "--ticks") {
+            ok = ParseInt(value, 0, 100000000, a.ticks);
+        } else if (option == "--tick-ms") {
+            ok = ParseInt(value, 1, 1000, a.tickMs);
+        } else if (option == "--assets") {
+            a.assets = value;
+        } else {
+            ok = false;
+        }
+        if (!ok)
+            return false;
+    }
+    return a.scene == "idle" || a.scene == "warmup";
+}
+
+// What was last printed of a player, to print only changes.
+struct Seen {
+    int cmd = -1, state = -1, beh = -1;
+};
+
+class CTracer {
+public:
+    CTracer(MatchSim::CRun& run, std::string& out) : m_run(run), m_out(out) {}
+
+    void Players(int t, bool all) {
+        CTeamManager* tm = m_run.AI().GetTeamManager();
+        for (int side = 0; side < 2; ++side)
+            for (int n = 0; n < CTeam::kPlayers; ++n) {
+                const CPlayer& p = tm->GetTeam(side).m_players[n];
+                Seen& s = m_seen[side][n];
+                if (!all && s.cmd == p.GetCommandId() && s.state == p.GetStateId() && s.beh == p.GetBehavior())
+                    continue;
+                s = {p.GetCommandId(), p.GetStateId(), p.GetBehavior()};
+                char line[160];
+                snprintf(line, sizeof(line), "t=%d p=%d:%d cmd=%d state=%d beh=%d x=%d z=%d dir=%d\n", t, side, n,
+                         s.cmd, s.state, s.beh, p.m_vPos.x, p.m_vPos.z, p.GetDir());
+                m_out += line;
+            }
+    }
+
+    void Ball(int t, bool always) {
+        CTeamManager* tm = m_run.AI().GetTeamManager();
+        const CFootBall* ball = m_run.AI().GetBall();
+        const CPlayer* holder = tm->Status().ballOwner;
+        const int state = ball->GetBallState();
+        if (!always && state == m_ballState && holder == m_holder)
+            return;
+        m_ballState = state;
+        m_holder = holder;
+        char who[16] = "-";
+        int team = 0, slot = 0;
+        if (holder && tm->FindPlayer(holder, team, slot))
+            snprintf(who, sizeof(who), "%d:%d", team, slot);
+        const M3DXVector3& b = ball->GetPosition();
+        char line[160];
+        snprintf(line, sizeof(line), "t=%d ball=%d holder=%s x=%d y=%d z=%d\n", t, state, who, b.x, b.y, b.z);
+        m_out += line;
+    }
+
+private:
+    MatchSim::CRun& m_run;
+    std::string& m_out;
+    Seen m_seen[2][CTeam::kPlayers];
+    int m_ballState = -1;
+    const CPlayer* m_holder = nullptr;
+};
+
+// The idle scene's set-up: everyone at least kMinAway from the ball on the centre spot.
+constexpr int kMinAway = 20000;
+
+void SetUpIdle(MatchSim::CRun& run) {
+    run.AI().GetBall()->PutDownFootball(0, 0);
+    CTeamManager* tm = run.AI().GetTeamManager();
+    for (int side = 0; side < 2; ++side)
+        for (int n = 0; n < CTeam::kPlayers; ++n) {
+            CPlayer& p = tm->GetTeam(side).m_players[n];
+            const float d = p.m_vPos.Length2f();
+            if (d >= static_cast<float>(kMinAway) * kMinAway)
+                continue;
+            // Pushed straight out from the spot (along the halfway line when he stands on it).
+            M3DXVector3 at = p.m_vPos;
+            if (at.x == 0 && at.z == 0)
+                at.x = side == 0 ? -1 : 1;
+            const float len = std::sqrt(static_cast<float>(at.x) * at.x + static_cast<float>(at.z) * at.z);
+            const float k = (kMinAway + 1) / len;
+            M3DXVector3 pos(static_cast<int>(at.x * k), 0, static_cast<int>(at.z * k));
+            p.SetPosition(&pos);
+            p.m_vPrevPos = pos;
+        }
+}
+
+void SetUpWarmUp(MatchSim::CRun& run) {
+    CTeamManager* tm = run.AI().GetTeamManager();
+    for (int side = 0; side < 2; ++side)
+        for (int n : {9, 10})
+            tm->GetTeam(side).m_players[n].SetState(PS_WARM_UP, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (int status = ToolCli::Start("behaviour-trace", kUsage, argc, argv); status >= 0)
+        return status;
+    Args args;
+    args.assets = ToolCli::DefaultAssets();
+    if (!Parse(argc, argv, args)) {
+        fputs(kUsage, stderr);
+        return 2;
+    }
+
+    CResFile db;
+    CResFile res;
+    for (auto [file, name] : {std::pair{&db, "res_db.pak"}, std::pair{&res, "res.pak"}})
+        if (!file->OpenPath((args.assets / name).c_str())) {
+            fprintf(stderr, "behaviour-trace: cannot open %s (build the content first, or give --assets)\n",
+                    QuotedName((args.assets / name).string()).c_str());
+            return 1;
+        }
+    CResourceManager manager;
+    manager.AddResFile(&res, 1);
+    manager.AddResFile(&db, 2);
+    CResourceManager::SetCurrent(&manager);
+
+    const bool idle = args.scene == "idle";
+    MatchSim::Options options;
+    options.kind = 0;
+    options.seed = args.seed;
+    options.ticks = args.ticks;
+    options.tickMs = args.tickMs;
+    options.inPlay = idle;
+    options.teamAI = false;
+
+    std::string out;
+    bool ok = true;
+    std::string pairs;
+    {
+        MatchSim::CRun run(options);
+        if (idle)
+            SetUpIdle(run);
+        else
+            SetUpWarmUp(run);
+        CTeamManager* tm = run.AI().GetTeamManager();
+        M3DXVector3 start[2][CTeam::kPlayers];
+        for (int side = 0; side < 2; ++side)
+            for (int n = 0; n < CTeam::kPlayers; ++n)
+                start[side][n] = tm->GetTeam(side).m_players[n].m_vPos;
+        CTracer tracer(run, out);
+        tracer.Players(0, true);
+        tracer.Ball(0, true);
+        int shared = 0, changes = 0;
+        PLAYER_ACTION last[2][2] = {{-1, -1}, {-1, -1}};
+        for (int t = 1; t <= args.ticks; ++t) {
+            run.Tick();
+            tracer.Players(t, false);
+            tracer.Ball(t, false);
+            if (!idle)
+                for (int side = 0; side < 2; ++side) {
+                    PLAYER_ACTION clip[2] = {0, 0};
+                    signed char mirror = 0;
+                    for (int k = 0; k < 2; ++k) {
+                        tm->GetTeam(side).m_players[9 + k].GetCurrentAction(&clip[k], &mirror);
+                        changes += last[side][k] >= 0 && clip[k] != last[side][k] ? 1 : 0;
+                        last[side][k] = clip[k];
+                    }
+                    shared += clip[0] == clip[1] ? 1 : 0;
+                }
+        }
+        char text[96];
+        if (idle) {
+            int moved = 0, busy = 0;
+            for (int side = 0; side < 2; ++side)
+                for (int n = 1; n < CTeam::kPlayers; ++n) {
+                    const CPlayer& p = tm->GetTeam(side).m_players[n];
+                    const M3DXVector3& s = start[side][n];
+                    moved += p.m_vPos.x != s.x || p.m_vPos.z != s.z ? 1 : 0;
+                    busy += p.GetCommandId() != PC_WAIT || p.GetStateId() != PS_WAIT || p.GetBehavior() != 0 ? 1 : 0;
+                }
+            ok = moved == 0 && busy == 0;
+            snprintf(text, sizeof(text), " moved=%d not_waiting=%d", moved, busy);
+        } else {
+            ok = shared == 0;
+            snprintf(text, sizeof(text), " clip_changes=%d shared=%d", changes, shared);
+        }
+        pairs = text;
+    }
+    CResourceManager::SetCurrent(nullptr);
+    char end[64];
+    snprintf(end, sizeof(end), "end t=%d result=%s", args.ticks, ok ? "ok" : "fail");
+    out += end + pairs + "\n";
+    if (fwrite(out.data(), 1, out.size(), stdout) != out.size() || fflush(stdout) != 0) {
+        fputs("behaviour-trace: cannot write the trace\n", stderr);
+        return 1;
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,125 @@
+// The camera trace's path reader, stand-in match and run loop. Used by tools/camtrace, the camera
+// tests and the camera benchmark.
+#include "tools/camtrace/CamTrace.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#include "present/ZQCamera.h"
+#include "tuning/VarIds.h"
+#include "tuning/VarsManager.h"
+
+namespace CamTrace {
+
+namespace {
+
+constexpr long kCoordLimit = 262144;
+
+// Reads one whole integer in [lo, hi] from *p, skipping leading blanks.
+bool ReadInt(const char*& p, long lo, long hi, int& out) {
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    if (*p == '\0' || *p == '\n' || *p == '\r')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(p, &end, 10);
+    if (end == p || errno != 0 || v < lo || v > hi || (*end != '\0' && !std::isspace(static_cast<unsigned char>(*end))))
+        return false;
+    out = static_cast<int>(v);
+    p = end;
+    return true;
+}
+
+} // namespace
+
+bool ReadPath(FILE* in, std::vector<Frame>& frames, std::string& error) {
+    char line[512];
+    int number = 0;
+    while (std::fgets(line, sizeof line, in)) {
+        ++number;
+        const size_t len = std::char_traits<char>::length(line);
+        if (len == sizeof line - 1 && line[len - 1] != '\n' && !std::feof(in)) {
+            error = "line " + std::to_string(number) + ": too long";
+            return false;
+        }
+        const char* p = line;
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        if (*p == '#' || *p == '\n' || *p == '\r' || *p == '\0')
+            continue;
+        Frame f;
+        if (!ReadInt(p, -kCoordLimit, kCoordLimit, f.x) || !ReadInt(p, -kCoordLimit, kCoordLimit, f.y) ||
+            !ReadInt(p, -kCoordLimit, kCoordLimit, f.z) || !ReadInt(p, -1, 21, f.holder)) {
+            error = "line " + std::to_string(number) + ": expected 'x y z holder' (coordinates within +-262144, "
+                    "holder -1 to 21)";
+            return false;
+        }
+        while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+            ++p;
+        if (*p != '\0') {
+            error = "line " + std::to_string(number) + ": text after the holder";
+            return false;
+        }
+        frames.push_back(f);
+    }
+    if (std::ferror(in)) {
+        error = "line " + std::to_string(number + 1) + ": read error";
+        return false;
+    }
+    return true;
+}
+
+void CStandInMatch::Step(const Frame& f) {
+    m_moving = m_started && (f.x != m_frame.x || f.y != m_frame.y || f.z != m_frame.z);
+    m_started = true;
+    m_frame = f;
+    if (f.holder >= 0)
+        m_lastHolder = f.holder;
+}
+
+bool CStandInMatch::GetBall(CameraBall& out) const {
+    out.pos = M3DXVector3(m_frame.x, m_frame.y, m_frame.z);
+    out.state = m_frame.holder >= 0 ? 1 : (m_moving ? 4 : 0);
+    out.moving = m_moving;
+    out.arrivedAtTarget = true;
+    out.start = out.target = out.pos;
+    out.toward = M3DXVector3(0, 0, 0);
+    return true;
+}
+
+bool CStandInMatch::GetFigure(int which, CameraFigure& out) const {
+    const int holder = which == CAMFIG_BALL_OWNER ? m_frame.holder : (which == CAMFIG_LAST_TOUCHER ? m_lastHolder : -1);
+    if (holder < 0)
+        return false;
+    out.pos = M3DXVector3(m_frame.x / 16, m_frame.y / 16, m_frame.z / 16);
+    out.facing = 0;
+    out.bodyHeading = 0;
+    out.personType = 0;
+    out.team = holder / 11;
+    return true;
+}
+
+void Run(const Options& o, const std::vector<Frame>& frames, FILE* out) {
+    std::unique_ptr<VarsManager> vars;
+    if (!VarsManager::isInited())
+        vars = std::make_unique<VarsManager>();
+    VarsManager::m_Vars[VAR_CAM_SMOOTH].value = o.smooth;
+
+    CStandInMatch match(o.stadium);
+    CZQCamera camera;
+    camera.SetMatch(&match);
+    camera.SetCameraPlayMode(o.style);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        match.Step(frames[i]);
+        if (i == 0 && o.kickoff)
+            camera.PushCameraMode(3);
+        camera.UpdateCamera();
+        std::fprintf(out, "%zu %d %d %d %d %d %d\n", i, camera.m_eye.x, camera.m_eye.y, camera.m_eye.z,
+                     camera.m_lookAt.x, camera.m_lookAt.y, camera.m_lookAt.z);
+    }
+}
+
+} // namespace CamTrace

@@ -1,0 +1,91 @@
+// The camera trace: a stand-in match that plays back a recorded ball path under the real CZQCamera,
+// and the reader of those paths. Used by tools/camtrace, the camera tests and the camera benchmark.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "match/MatchServices.h"
+#include "present/CameraMatch.h"
+
+namespace CamTrace {
+
+// One frame of a path: the ball in world units and its holder (-1 none, else 0-21: team = holder / 11),
+// who stands at the ball.
+struct Frame {
+    int x = 0, y = 0, z = 0;
+    int holder = -1;
+};
+
+// Reads a path: one "x y z holder" line a frame; lines starting with '#' and blank lines are skipped.
+// Coordinates lie within +-262144 (about 100 m). False on the first bad line, with its 1-based number
+// and a reason in error; frames then holds the lines before it.
+bool ReadPath(FILE* in, std::vector<Frame>& frames, std::string& error);
+
+// The game core the trace runs under: a steady 33 ms frame; everything else is inert.
+class CStandInCore final : public IMatchGameCore {
+public:
+    unsigned GetTickTimeOffset() const override { return 33; }
+    void InitLogicMTime() override {}
+    void UpdateLogicMTime() override {}
+    void PauseLogicMTime() override {}
+    void ResumeLogicMTime() override {}
+    bool IsResumingMatch() const override { return false; }
+    bool IsWatchingSavedReplay() const override { return false; }
+    bool IsHistoryChallenge() const override { return false; }
+    int GetHistoryChallengeIndex() const override { return 0; }
+    void ShowHistoryChallengeInfo() override {}
+    int GetCoachInteractionOption() const override { return 0; }
+    int GetGameMatchKind() const override { return 0; }
+    void SetGameMatchKind(int) override {}
+    bool IsFirstMatchPending() const override { return false; }
+    IMatchRuler* GetCompetitionRuler() const override { return nullptr; }
+    int GetCompetitionType() const override { return -1; }
+    int GetCameraPlayMode() const override { return -1; }
+};
+
+// A match in open play (match state 1, placement state 0) whose ball follows the path. Team 0 attacks
+// +x, team 1 -x. The ball counts as moving when it changed place since the previous frame; the last
+// holder stays the last toucher. No officials, coaches, placements or career hero.
+class CStandInMatch final : public ICameraMatch {
+public:
+    explicit CStandInMatch(int stadium = 0) : m_stadium(stadium) {}
+    // Moves the ball (and its holder) to frame f.
+    void Step(const Frame& f);
+
+    int GetMatchState() const override { return 1; }
+    int GetPlacementState() const override { return 0; }
+    bool IsInReplay() const override { return false; }
+    int GetCvCUpdateRatio() const override { return 1; }
+    int GetStadium() const override { return m_stadium; }
+    const IMatchGameCore* GetGameCore() const override { return &m_core; }
+    bool GetBall(CameraBall& out) const override;
+    bool GetFigure(int which, CameraFigure& out) const override;
+    bool DescribePlayer(CPlayer*, CameraFigure&) const override { return false; }
+    int GetAttackDirection(int team) const override { return team == 0 ? 1 : 0; }
+    int GetPlacementFact(int) const override { return 0; }
+    M3DXVector3 GetIncidentPos() const override { return {0, 0, 0}; }
+    bool GetLegendPlayer(CameraFigure&) override { return false; }
+
+private:
+    CStandInCore m_core;
+    int m_stadium;
+    Frame m_frame;
+    bool m_moving = false;
+    bool m_started = false;
+    int m_lastHolder = -1;
+};
+
+struct Options {
+    int style = 0;
+    int stadium = 0;
+    bool kickoff = false;
+    int smooth = 1;
+};
+
+// Runs the camera over frames and prints "frame eye.x eye.y eye.z look.x look.y look.z" a frame (display
+// units) to out. Sets the tuning variable SMOOTH, creating the tuning registry when there is none.
+void Run(const Options& o, const std::vector<Frame>& frames, FILE* out);
+
+} // namespace CamTrace

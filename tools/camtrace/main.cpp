@@ -1,0 +1,74 @@
+// The camtrace command: the real match camera over a recorded ball path, one line of eye and look-at a
+// frame on standard output. A development tool for the camera's framings and their goldens.
+#include "tools/camtrace/CamTrace.h"
+
+#include "core/QuotedName.h"
+#include "tools/cli/ToolCli.h"
+
+#include <cstdio>
+#include <string>
+
+static const char kUsage[] =
+    "usage: camtrace --style S [--stadium N] [--kickoff] [--smooth 0-3] PATH\n"
+    "       camtrace --help | --version\n"
+    "  drives the match camera in play style S (0-10) from the ball path in PATH: one line a frame,\n"
+    "  'x y z holder' (world units; holder -1 for none, else 0-21, standing at the ball; lines starting\n"
+    "  with '#' and blank lines are skipped). The match stands in open play, team 0 attacking +x, with\n"
+    "  33-ms frames; stadium N 0-16 (default 0); --kickoff starts the kick-off zoom at frame 0; --smooth\n"
+    "  sets the tuning variable SMOOTH (default 1). Prints 'frame eye.x eye.y eye.z look.x look.y look.z'\n"
+    "  a frame in display units. Exit status 0 done, 1 a path that cannot be read, 2 bad arguments.\n";
+
+static bool ParseInt(const std::string& text, int low, int high, int& out) {
+    long long v = 0;
+    if (!ToolCli::ParseNumber(text, low, high, v))
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+int main(int argc, char** argv) {
+    const int started = ToolCli::Start("camtrace", kUsage, argc, const_cast<const char* const*>(argv));
+    if (started >= 0)
+        return started;
+    CamTrace::Options o;
+    bool haveStyle = false;
+    std::string path;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (a == "--style" && hasValue && ParseInt(argv[i + 1], 0, 10, o.style)) {
+            haveStyle = true;
+            ++i;
+        } else if (a == "--stadium" && hasValue && ParseInt(argv[i + 1], 0, 16, o.stadium)) {
+            ++i;
+        } else if (a == "--smooth" && hasValue && ParseInt(argv[i + 1], 0, 3, o.smooth)) {
+            ++i;
+        } else if (a == "--kickoff") {
+            o.kickoff = true;
+        } else if (!a.empty() && a[0] != '-' && path.empty()) {
+            path = a;
+        } else {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
+    if (!haveStyle || path.empty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) {
+        std::fprintf(stderr, "camtrace: cannot open %s\n", QuotedName(path).c_str());
+        return 1;
+    }
+    std::vector<CamTrace::Frame> frames;
+    std::string error;
+    const bool ok = CamTrace::ReadPath(in, frames, error);
+    std::fclose(in);
+    if (!ok) {
+        std::fprintf(stderr, "camtrace: %s: %s\n", QuotedName(path).c_str(), error.c_str());
+        return 1;
+    }
+    CamTrace::Run(o, frames, stdout);
+    return 0;
+}

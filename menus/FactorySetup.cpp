@@ -49,6 +49,7 @@ void CMenuFactory::ResetMatchSetting() {
 
 void CMenuFactory::SetMatchInfo(int home, int away) {
     m_pHost->SetSelectedTeams(home + 1, away + 1);
+    m_pHost->SetPenaltyShootOut(false);
     CAIManager* ai = m_pHost->GetAIManager();
     CDevice* device = ai ? ai->GetDevice() : nullptr;
     CTeamManager* tm = ai ? ai->GetTeamManager() : nullptr;

@@ -303,6 +303,7 @@ void CTeamSelectionMenu::GoNext() {
         m_pHost->SetPenaltyShootOut(true);
         m_pHost->SetGameState(3);
     } else {
+        m_pHost->SetPenaltyShootOut(false);
         if (device && tm) {
             NewMatchInfo& info = device->GetNewMatchInfo();
             for (int side = 0; side < 2; ++side) {

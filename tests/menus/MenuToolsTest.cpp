@@ -42,7 +42,7 @@ TEST(MenuScriptTool, DrivesTheMenusAndNamesABadLine) {
                             "print focus\n");
     std::string text;
     const std::string common = "--data-dir " + dir.path().string() + " ";
-    ASSERT_EQ(RunToolAt(MENU_SCRIPT, common + (dir / "walk.txt"), text), 0) << text;
+    ASSERT_EQ(RunGameToolAt(MENU_SCRIPT, common + (dir / "walk.txt"), text), 0) << text;
     EXPECT_NE(text.find("gamestate 2\n"), std::string::npos) << text;
     // Entering the title menu clears the mode word.
     EXPECT_NE(text.find("menu 0 -> 30 mode 5\nsfx 372\nmenu 30 -> 0 mode -1\nfocus -1 pressed 255 page 0\n"),
@@ -50,10 +50,10 @@ TEST(MenuScriptTool, DrivesTheMenusAndNamesABadLine) {
         << text;
 
     Write(dir / "bad.txt", "frames 1\nwobble 3\n");
-    EXPECT_EQ(RunToolAt(MENU_SCRIPT, common + (dir / "bad.txt"), text, true), 1);
+    EXPECT_EQ(RunGameToolAt(MENU_SCRIPT, common + (dir / "bad.txt"), text, true), 1);
     EXPECT_NE(text.find("bad.txt:2: bad line: wobble 3"), std::string::npos) << text;
-    EXPECT_EQ(RunToolAt(MENU_SCRIPT, "", text), 2);
-    EXPECT_EQ(RunToolAt(MENU_SCRIPT, "--seed x " + (dir / "walk.txt"), text), 2);
+    EXPECT_EQ(RunGameToolAt(MENU_SCRIPT, "", text), 2);
+    EXPECT_EQ(RunGameToolAt(MENU_SCRIPT, "--seed x " + (dir / "walk.txt"), text), 2);
 }
 
 } // namespace

@@ -397,7 +397,7 @@ TEST_P(MenuScriptSuite, Runs) {
     }
     TempDir data("menu-suite");
     std::string out;
-    ASSERT_EQ(RunToolAt(MENU_SCRIPT, "--data-dir " + data.path().string() + " " + args + " " + script, out), 0) << out;
+    ASSERT_EQ(RunGameToolAt(MENU_SCRIPT, "--data-dir " + data.path().string() + " " + args + " " + script, out), 0) << out;
     std::istringstream lines(out);
     size_t next = 0;
     while (std::getline(lines, line)) {

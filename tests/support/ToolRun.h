@@ -27,6 +27,14 @@ inline int RunToolAt(const std::string& tool, const std::string& args, std::stri
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// RunToolAt for a tool that runs the whole game (menu-script): its exit status and output are what
+// the test checks, so the child runs without the leak check. The game's own leak check is the smoke
+// and start-up runs; LeakSanitizer's tracer (GCC 12 runtime) crashed at the exit of some of these
+// child runs after they had passed, which is no leak but would fail the test.
+inline int RunGameToolAt(const std::string& tool, const std::string& args, std::string& out, bool keepStderr = false) {
+    return RunToolAt("ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " + tool, args, out, keepStderr);
+}
+
 // The lines of a tool's output, without their line ends.
 inline std::vector<std::string> OutputLines(const std::string& text) {
     std::vector<std::string> lines;

@@ -9,6 +9,11 @@
 #include "data/Tournament.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/draw2d/Graphics.h"
+#include "engine/draw2d/GraphicsSoftware.h"
+#include "engine/gl/OpenGLESContext.h"
+#include "engine/image/GLImage.h"
+#include "engine/image/RgbImage.h"
+#include "core/MemoryStream.h"
 #include "engine/font/Font.h"
 #include "engine/math/Random.h"
 #include "engine/sprite/Sprite.h"
@@ -649,6 +654,69 @@ void CSelectStadiumMenu::DrawItems(CGraphics* g) {
 
 // ---- CStripSelectionMenu ----
 
+CStripSelectionMenu::CStripSelectionMenu(CMenuFactory* factory)
+    : CMenu(factory), m_stripPixels(new uint16_t[4 * kTexturePixels]()) {}
+
+CStripSelectionMenu::~CStripSelectionMenu() {
+    FreeTextures();
+    delete[] m_stripPixels;
+}
+
+void CStripSelectionMenu::FreeTextures() {
+    for (CGLImage*& t : m_pStripTex) {
+        delete t;
+        t = nullptr;
+    }
+}
+
+void CStripSelectionMenu::OnExit() {
+    FreeTextures();
+    m_pFactory->ReleaseMenuSprite(MENU_SPRITE_SETTINGS2);
+}
+
+void CStripSelectionMenu::KitImageName(char* buffer, int size, int team, int kit) {
+    std::snprintf(buffer, static_cast<size_t>(size), "Texture\\Texture_%03d_%c.gtx", team + 1, kit ? 'B' : 'A');
+}
+
+void CStripSelectionMenu::BuildStripTexture() {
+    FreeTextures();
+    CMemoryStream skinStream("Texture\\Texture_SkinHair1.gtx");
+    CRgbImage skin(skinStream, false, "Texture_SkinHair1.gtx");
+    CMemoryStream shoeStream("Texture\\Texture_Shoe2.gtx");
+    CRgbImage shoe(shoeStream, false, "Texture_Shoe2.gtx");
+    CMutableImage canvas(kTextureSize, kTextureSize, 16);
+    CGraphics16 g;
+    g.SetImage(&canvas);
+    bool logged = false;
+    for (int k = 0; k < 4; ++k) {
+        const int team = m_pFactory->m_teamInfo[k < 2 ? kHome : kAway].team;
+        char name[64];
+        KitImageName(name, sizeof name, team, k & 1);
+        CMemoryStream stream(name);
+        CRgbImage kit(stream, false, name);
+        if (kit.IsMissing()) {
+            if (!logged)
+                appDebugLog("StripSelection", "a kit picture is missing; the plain kit is shown");
+            logged = true;
+        } else {
+            g.DrawRegion(&kit, 0, 0, kit.GetWidth(), kit.GetHeight(), 0, 0, 0, 0);
+            if (!skin.IsMissing())
+                g.DrawRegion(&skin, 0, 0, skin.GetWidth(), skin.GetHeight(), 0, 180, 69, 0);
+            if (!shoe.IsMissing())
+                g.DrawRegion(&shoe, 0, 0, shoe.GetWidth(), shoe.GetHeight(), 0, 180, 0, 0);
+        }
+        uint16_t* out = m_stripPixels + k * kTexturePixels;
+        for (int y = 0; y < kTextureSize; ++y) {
+            const auto* row = reinterpret_cast<const uint16_t*>(canvas.m_pPixels + y * canvas.m_pitch);
+            for (int x = 0; x < kTextureSize; ++x)
+                out[y * kTextureSize + x] = row[x];
+        }
+        if (g_pGL && !kit.IsMissing())
+            m_pStripTex[k] = new CGLImage(kTextureSize, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, out, GL_LINEAR_MIPMAP_LINEAR,
+                                          GL_LINEAR, MIPMAP_GENERATE);
+    }
+}
+
 void CStripSelectionMenu::SetType(int type) {
     m_iStripType = type & 3;
     m_iHomeStrip = kStripTypes[m_iStripType][0];
@@ -656,6 +724,10 @@ void CStripSelectionMenu::SetType(int type) {
 }
 
 void CStripSelectionMenu::OnEnter() {
+    if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS2))
+        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings2", SCALE_LEVEL_X, 1, false),
+                                  MENU_SPRITE_SETTINGS2);
+    BuildStripTexture();
     if (m_pFactory->m_previousMenu == kNewsMenu)
         return;
     if (m_pFactory->m_previousMenu != 6) {

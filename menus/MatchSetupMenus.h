@@ -125,10 +125,13 @@ private:
 class CStripSelectionMenu : public CMenu {
 public:
     static constexpr int kStripTypes[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
-    explicit CStripSelectionMenu(CMenuFactory* factory) : CMenu(factory) {}
+    static constexpr int kTextureSize = 256;
+    static constexpr int kTexturePixels = kTextureSize * kTextureSize;
+    explicit CStripSelectionMenu(CMenuFactory* factory);
+    ~CStripSelectionMenu() override;
     int Load() override { return 1; }
     void OnEnter() override;
-    void OnExit() override {}
+    void OnExit() override;
     void OnItemMoveUp() override;
     void OnItemMoveDown() override;
     void OnItemMoveLeft() override;
@@ -141,6 +144,15 @@ public:
 
     // Whether a database index wears the second shirt model.
     static bool UsesNewStrip(int team) { return team == 12 || team == 169 || team == 170; }
+    // Composes the four kit pictures (home first and second kit, away first and second kit) on one
+    // 256x256 R5G6B5 canvas that is not cleared between them, each with the skin-and-hair picture at
+    // (180, 69) and the shoe picture at (180, 0), into m_stripPixels, and makes their textures when a
+    // GL context exists. A missing kit picture leaves the plain kit (logged once per entry).
+    void BuildStripTexture();
+    // The composed pixels of kit texture k (0-3), rows top first.
+    const uint16_t* StripPixels(int k) const { return m_stripPixels + (k & 3) * kTexturePixels; }
+    // The kit picture name of a team id and kit (0 first, 1 second).
+    static void KitImageName(char* buffer, int size, int team, int kit);
 
     int m_iHomeStrip = 0;
     int m_iAwayStrip = 1;
@@ -149,6 +161,9 @@ public:
 
 private:
     void SetType(int type);
+    void FreeTextures();
+    uint16_t* m_stripPixels;
+    class CGLImage* m_pStripTex[4] = {};
 };
 
 // Menu 3: the conditions of the next match.

@@ -2,6 +2,7 @@
 // carousel, the kit combinations, the match settings written on confirm and the overview's items.
 #include "tests/menus/MenuTestHost.h"
 #include "tests/support/DataFixture.h"
+#include "tests/image/ImageTestSupport.h"
 
 #include "data/MatchRuler.h"
 #include "data/TeamMatrix.h"
@@ -261,6 +262,43 @@ TEST_F(SetupChain, KitCombinations) {
     for (int team : {12, 169, 170})
         EXPECT_TRUE(CStripSelectionMenu::UsesNewStrip(team));
     EXPECT_FALSE(CStripSelectionMenu::UsesNewStrip(13));
+}
+
+// The four kit pictures on one canvas that is not cleared: a missing second away kit leaves the
+// first away kit's picture under it; skin and shoes sit at their places on every kit.
+TEST_F(SetupChain, KitTexturesAreComposedOnEntry) {
+    using imagetest::Bytes;
+    auto uniform = [](int w, int h, uint16_t colour) {
+        Bytes body;
+        for (int i = 0; i < w * h; ++i) {
+            body.push_back(static_cast<uint8_t>(colour));
+            body.push_back(static_cast<uint8_t>(colour >> 8));
+        }
+        return imagetest::Gtx(GL_RGB, GL_UNSIGNED_SHORT_5_6_5, static_cast<uint16_t>(w), static_cast<uint16_t>(h), body);
+    };
+    imagetest::PackInMemory pack({{"Texture\\Texture_011_A.gtx", uniform(256, 256, 0xF800)},
+                                  {"Texture\\Texture_011_B.gtx", uniform(256, 256, 0x07E0)},
+                                  {"Texture\\Texture_021_A.gtx", uniform(256, 256, 0x001F)},
+                                  {"Texture\\Texture_SkinHair1.gtx", uniform(4, 4, 0xFFFF)},
+                                  {"Texture\\Texture_Shoe2.gtx", uniform(2, 2, 0x1234)}});
+    CStripSelectionMenu menu(&m_factory);
+    m_factory.m_teamInfo[0].team = 10;
+    m_factory.m_teamInfo[1].team = 20;
+    Enter(menu, 2, 108);
+    auto at = [&](int k, int x, int y) { return menu.StripPixels(k)[y * 256 + x]; };
+    const uint16_t kits[4] = {0xF800, 0x07E0, 0x001F, 0x001F};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(at(k, 0, 0), kits[k]) << k;
+        EXPECT_EQ(at(k, 255, 255), kits[k]) << k;
+        EXPECT_EQ(at(k, 180, 69), 0xFFFF) << k;
+        EXPECT_EQ(at(k, 183, 72), 0xFFFF) << k;
+        EXPECT_EQ(at(k, 184, 69), kits[k]) << k;
+        EXPECT_EQ(at(k, 181, 1), 0x1234) << k;
+        EXPECT_EQ(at(k, 182, 0), kits[k]) << k;
+    }
+    char name[64];
+    CStripSelectionMenu::KitImageName(name, sizeof name, 405, 1);
+    EXPECT_STREQ(name, "Texture\\Texture_406_B.gtx");
 }
 
 TEST_F(SetupChain, SettingsConfirmWritesTheDevice) {

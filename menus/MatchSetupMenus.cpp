@@ -3,6 +3,7 @@
 #include "menus/MatchSetupMenus.h"
 
 #include "core/PlatformServices.h"
+#include "core/StringInGame.h"
 #include "data/DataBase.h"
 #include "data/MatchRuler.h"
 #include "data/TeamMatrix.h"
@@ -640,10 +641,20 @@ void CSelectStadiumMenu::DrawItems(CGraphics* g) {
     m_pFactory->GetReferencePoint(108, 2, px, py);
     int city = -1, country = -1;
     StadiumOrder::PlaceTexts(d, city, country);
-    if (CFont* f = m_pFonts[4]) {
+    if (CFont* f = m_pFonts[4]; f && city >= 0) {
         f->SetFontColor(0);
-        if (city >= 0)
-            f->DrawString(g, city, px, py - 5, 3);
+        // The glyph languages show the city alone; the others "city, country".
+        const char* cityText = StringInGame::GetText(city);
+        const char* countryText =
+            country >= 0 ? StringInGame::GetText(country) : nullptr;
+        if (m_pHost->GetLanguageIndex() >= 6 || !cityText) {
+            f->DrawString(g, city, px, py - 12, 1);
+        } else {
+            char line[128];
+            std::snprintf(line, sizeof line, "%s%s%s", cityText, countryText && *countryText ? ", " : "",
+                          countryText ? countryText : "");
+            f->DrawString(g, line, px, py - 5, 3);
+        }
     }
     int n1 = -1, n2 = -1;
     StadiumOrder::NameTexts(d, n1, n2);

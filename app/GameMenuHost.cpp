@@ -8,6 +8,8 @@
 #include "app/AppPlaybook.h"
 #include "multiplayer/GameNetwork.h"
 #include "multiplayer/MultiPlayerManager3.h"
+#include "data/Tournament.h"
+#include "present/MatchPlayingState.h"
 
 int CGameMenuHost::GetGameState() { return m_pGame->GetCurrenGameState(); }
 
@@ -101,3 +103,53 @@ void CGameMenuHost::SetPenaltyShootOut(bool on) { m_pGame->m_bPenaltyShootOut = 
 int CGameMenuHost::GetNetworkMode() { return CGameNetwork::m_iNetworkMode; }
 
 CAIManager* CGameMenuHost::GetAIManager() { return m_pGame->GetAIManager(); }
+
+IMatchPlayingState* CGameMenuHost::GetMatchPlayingState() {
+    return dynamic_cast<IMatchPlayingState*>(m_pGame->GetCurrenState());
+}
+
+int CGameMenuHost::GetNextMatchType() { return m_pGame->m_specialMatchKind; }
+
+bool CGameMenuHost::IsPenaltyShootOutGame() { return m_pGame->m_bPenaltyShootOut; }
+
+void CGameMenuHost::ResetTiltReference() {
+    if (CTouchScreen* screen = m_pGame->GetTouchScreen())
+        screen->ResetAsCurAccValue();
+}
+
+void CGameMenuHost::ClearMultiTouchMap() {
+    if (CTouchScreen* screen = m_pGame->GetTouchScreen())
+        screen->ClearMultiTouchMap(0);
+}
+
+void CGameMenuHost::ReleaseMultiplayerPause() {
+    CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
+    if (!mp)
+        return;
+    if (mp->m_bParent)
+        mp->SetPauseByParent(0);
+    else
+        mp->SetPauseByChild(0);
+}
+
+bool CGameMenuHost::IsMultiplayerTeamLeader() {
+    // Every device leads its team in client-server mode.
+    CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
+    return mp && (CGameNetwork::m_iNetworkMode == 3 || mp->GetTeamLeader(CTRL_TEAM_GAMEPLAY()) == mp->m_iAID);
+}
+
+int CGameMenuHost::GetMultiplayerPlayerNumber() {
+    CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
+    return mp ? mp->GetPlayerNumberByAID(-1) : -1;
+}
+
+void CGameMenuHost::SetResumeSavedMatch(bool resume) {
+    m_pGame->m_bResumeMatch = resume;
+    m_pGame->m_bMatchSaved = false;
+}
+
+void CGameMenuHost::EndTutorialMatch() {
+    m_pGame->m_specialMatchKind = 0;
+    if (CTouchScreen* screen = m_pGame->GetTouchScreen())
+        screen->m_padMode = 1;
+}

@@ -44,6 +44,16 @@ public:
     void EndNetworkGame() override;
     int GetNetworkMode() override;
     CAIManager* GetAIManager() override;
+    IMatchPlayingState* GetMatchPlayingState() override;
+    int GetNextMatchType() override;
+    bool IsPenaltyShootOutGame() override;
+    void ResetTiltReference() override;
+    void ClearMultiTouchMap() override;
+    void ReleaseMultiplayerPause() override;
+    bool IsMultiplayerTeamLeader() override;
+    int GetMultiplayerPlayerNumber() override;
+    void SetResumeSavedMatch(bool resume) override;
+    void EndTutorialMatch() override;
     void SetSelectedTeams(int home, int away) override;
     void SetPenaltyShootOut(bool on) override;
 

@@ -17,9 +17,6 @@
 
 #include <cstring>
 
-// Set while the back key is being handled.
-bool ishandleBack = false;
-
 namespace {
 // The eight keys around 5 of a telephone keypad clockwise from 1, then 5, 0, 10 and 11; the
 // further rows turn the ring by two, four and six places. Only row 0 is used.

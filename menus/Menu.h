@@ -15,6 +15,9 @@ class IMenuHost;
 
 // Set while the ball picker of the match settings is open; the back key is ignored then.
 inline bool isballScreen = false;
+// Set while the game's back-key handler runs, so a menu can tell the platform back key from its own
+// back item.
+inline bool ishandleBack = false;
 // The title menu's page (the paged menus write it; the touch handler reads it on menu 0).
 inline int menuCurMainPage = 0;
 // Whether local multiplayer may be offered (the paged menus hide its entry otherwise).

@@ -53,6 +53,7 @@ MenuMaker Get(int id) { return id >= 0 && id < CMenuFactory::kMenuCount ? g_make
 void RegisterFrontEndMenus() {
     // The front-end screens built so far; every other id shows its placeholder.
     RegisterTitleMenus();
+    RegisterPauseMenus();
     RegisterMatchSetupMenus();
 }
 

@@ -30,6 +30,8 @@ MenuMaker Get(int id);
 void RegisterFrontEndMenus();
 // The language, control, title and play menus (TitleMenus.cpp).
 void RegisterTitleMenus();
+// The pause (1), confirmation (109) and exit (34) menus (PauseMenus.cpp).
+void RegisterPauseMenus();
 // The friendly match set-up chain (MatchSetupMenus.cpp).
 void RegisterMatchSetupMenus();
 
@@ -196,6 +198,10 @@ public:
     bool m_bRedrawAll = false;
     // Whether the title menu's back button shows (the back key then leaves through it).
     bool m_bMainMenuBack = false;
+    // Set by the pause menu for the confirmation menu: the question comes from the tutorial's quit
+    // (back key or its quit item), or from the training's quit (then training menu 22 follows).
+    bool m_bTutorialExit = false;
+    bool m_bTrainingExit = false;
 
 private:
     IMenuHost* m_pHost;

@@ -6,6 +6,7 @@ class CAIManager;
 class CFont;
 class CGraphics;
 class CSoundManager;
+class IMatchPlayingState;
 
 class IMenuHost {
 public:
@@ -74,6 +75,34 @@ public:
     virtual int GetNetworkMode() { return 0; }
     // The match's AI manager (device and teams); null without one.
     virtual CAIManager* GetAIManager() { return nullptr; }
+
+    // What the in-match menus (pause, confirmation) ask besides; defaults as a game without them.
+    // The running match state; null outside a match.
+    virtual IMatchPlayingState* GetMatchPlayingState() { return nullptr; }
+    // The play mode of the next match (0 ordinary; 5, 7, 8 training) and the shoot-out game flag.
+    virtual int GetNextMatchType() { return 0; }
+    virtual bool IsPenaltyShootOutGame() { return false; }
+    // The set-piece taker being prepared, and whether a user's input drives him; his team (0-1)
+    // and number. False when there is none.
+    virtual bool GetSetPieceTaker(bool* userDriven, int* team, int* number) {
+        *userDriven = false;
+        *team = *number = -1;
+        return false;
+    }
+    // Takes the current tilt as the neutral one; forgets both two-finger touches.
+    virtual void ResetTiltReference() {}
+    virtual void ClearMultiTouchMap() {}
+    // The multiplayer pause hand-shake: the host lifts its pause, the other device asks to lift it.
+    virtual void ReleaseMultiplayerPause() {}
+    // This device leads its team in a multiplayer match; its player number (-1 without a manager).
+    virtual bool IsMultiplayerTeamLeader() { return false; }
+    virtual int GetMultiplayerPlayerNumber() { return -1; }
+    // The resume-saved-match and match-saved flags of the game: set (resume) or both cleared.
+    virtual void SetResumeSavedMatch(bool resume) { (void)resume; }
+    // Turns the running touch-pad tutorial into a normal match starting with the entrance: the
+    // recorder cleared, the training state and next-match type 0, the touch pad back to its
+    // normal mode. Nothing outside a match.
+    virtual void EndTutorialMatch() {}
     // The teams the team selection chose, database ids + 1 (0: none, the set-up keeps its own).
     virtual void SetSelectedTeams(int, int) {}
     // Whether the next match is a stand-alone penalty shoot-out.

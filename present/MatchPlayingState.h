@@ -25,6 +25,20 @@ public:
     // 0 while no training panel awaits a touch.
     virtual int GetTrainingPanelState() = 0;
 
+    // What the in-match menus ask besides; the defaults answer as a state without these parts.
+    // The pause word: 1 running, 2 paused by the menu (the menus set 1 to resume); 0 while loading.
+    virtual int GetPauseWord() { return 0; }
+    virtual void SetPauseWord(int) {}
+    // The pause request the pause key raised; the pause menu clears it when play resumes.
+    virtual bool IsPauseRequested() { return false; }
+    virtual void ClearPauseRequest() {}
+    // Highlights of this match the scene keeps (0: none, the pause menu's replay item is greyed).
+    virtual int GetHighlightCount() { return 0; }
+    // Starts the replay of the stored highlights (nothing without any).
+    virtual void StartHighlightReplay() {}
+    // Opens the on-screen control layout editor; false when this state has none.
+    virtual bool InitCustomUI() { return false; }
+
 protected:
     ~IMatchPlayingState() = default;
 };

@@ -683,6 +683,7 @@ bool CGSMatchPlaying::CanPauseBeShown() {
 
 void CGSMatchPlaying::DoPause() {
     m_phase = PhasePaused;
+    m_bPauseRequested = true;
     if (CSoundManager* sound = m_pGame->GetSoundManager()) {
         sound->Pause(0);
         sound->PlaySFX(kSfxPause, 0, 0);

@@ -82,6 +82,15 @@ public:
     bool IsShowingPause() override;
     bool IsPauseCountDownRunning() override { return m_bPauseCountDown; }
     int GetTrainingPanelState() override { return 0; }
+    // The pause word is the state's phase; the pause request is raised by DoPause.
+    int GetPauseWord() override { return m_phase; }
+    void SetPauseWord(int word) override { m_phase = word; }
+    bool IsPauseRequested() override { return m_bPauseRequested; }
+    void ClearPauseRequest() override { m_bPauseRequested = false; }
+    // No scene keeps highlights yet: none stored, nothing to replay, no layout editor.
+    int GetHighlightCount() override { return 0; }
+    void StartHighlightReplay() override {}
+    bool InitCustomUI() override { return false; }
 
     // The lost history challenge's result: the confirmation menu (109) in mode 70 over the paused match.
     void ShowHistoryChallengeInfo();
@@ -139,6 +148,7 @@ public:
     bool m_bHighlightsShown = false;
     bool m_bHighlightsAllowed = true;
     bool m_bPauseCountDown = false;
+    bool m_bPauseRequested = false;
     int m_nPauseCountDown = 0;
     int m_nPauseRequester = -1;
     int m_nMeshLoadStep = 0;

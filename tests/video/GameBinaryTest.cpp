@@ -6,6 +6,10 @@ using namespace videotest;
 
 namespace {
 std::string Game(const TempDir& dir) { return std::string(ELEVEN_BINARY) + " --data-dir " + (dir / "data"); }
+// The game without the leak check at its exit, for runs that check what an option does: the two
+// start-up runs above keep it. LeakSanitizer's tracer (GCC 12 runtime) crashed at the exit of the
+// input-script runs after they had passed, which is no leak.
+std::string GameNoLeakCheck(const TempDir& dir) { return "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " + Game(dir); }
 } // namespace
 
 TEST(GameBinary, FreshStartPlaysBothIntroVideosThenTheLoop) {
@@ -43,12 +47,12 @@ TEST(GameBinary, InputScriptOption) {
     TempDir dir;
     WriteText(dir / "good.txt", "# tap the middle\n2 press 512 300\n3 release 512 300\n");
     WriteText(dir / "bad.txt", "2 press 512 300\n3 tap 512 300\n");
-    EXPECT_EQ(RunCommand(Game(dir) + " --skip-intro --frames 4 --input-script " + (dir / "good.txt")).status, 0);
+    EXPECT_EQ(RunCommand(GameNoLeakCheck(dir) + " --skip-intro --frames 4 --input-script " + (dir / "good.txt")).status, 0);
 
-    RunResult bad = RunCommand(Game(dir) + " --skip-intro --frames 4 --input-script " + (dir / "bad.txt"));
+    RunResult bad = RunCommand(GameNoLeakCheck(dir) + " --skip-intro --frames 4 --input-script " + (dir / "bad.txt"));
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.output.find("line 2"), std::string::npos) << bad.output;
-    RunResult missing = RunCommand(Game(dir) + " --skip-intro --frames 4 --input-script " + (dir / "none.txt"));
+    RunResult missing = RunCommand(GameNoLeakCheck(dir) + " --skip-intro --frames 4 --input-script " + (dir / "none.txt"));
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.output.find("none.txt"), std::string::npos) << missing.output;
 }

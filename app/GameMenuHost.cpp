@@ -93,6 +93,13 @@ void CGameMenuHost::GetMatchOptions(int* timeType, int* difficulty) {
 
 void CGameMenuHost::EndNetworkGame() { CGameNetwork::m_iNetworkMode = 0; }
 
+void CGameMenuHost::SetSelectedTeams(int home, int away) {
+    m_pGame->m_selectedTeam[0] = home;
+    m_pGame->m_selectedTeam[1] = away;
+}
+
+void CGameMenuHost::SetPenaltyShootOut(bool on) { m_pGame->m_bPenaltyShootOut = on; }
+
 int CGameMenuHost::GetNetworkMode() { return CGameNetwork::m_iNetworkMode; }
 
 CAIManager* CGameMenuHost::GetAIManager() { return m_pGame->GetAIManager(); }

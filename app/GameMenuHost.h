@@ -54,6 +54,8 @@ public:
     int GetMultiplayerPlayerNumber() override;
     void SetResumeSavedMatch(bool resume) override;
     void EndTutorialMatch() override;
+    void SetSelectedTeams(int home, int away) override;
+    void SetPenaltyShootOut(bool on) override;
 
 private:
     CGame* m_pGame;

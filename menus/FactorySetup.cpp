@@ -15,6 +15,9 @@
 #include <cstdio>
 
 void CMenuFactory::ResetMatchSetting() {
+    // A new friendly: the team selection's choice of a match before is forgotten.
+    m_pHost->SetSelectedTeams(0, 0);
+    m_pHost->SetPenaltyShootOut(false);
     CAIManager* ai = m_pHost->GetAIManager();
     CDevice* device = ai ? ai->GetDevice() : nullptr;
     if (!device)
@@ -45,6 +48,8 @@ void CMenuFactory::ResetMatchSetting() {
 }
 
 void CMenuFactory::SetMatchInfo(int home, int away) {
+    m_pHost->SetSelectedTeams(home + 1, away + 1);
+    m_pHost->SetPenaltyShootOut(false);
     CAIManager* ai = m_pHost->GetAIManager();
     CDevice* device = ai ? ai->GetDevice() : nullptr;
     CTeamManager* tm = ai ? ai->GetTeamManager() : nullptr;

@@ -54,6 +54,7 @@ void RegisterFrontEndMenus() {
     // The front-end screens built so far; every other id shows its placeholder.
     RegisterTitleMenus();
     RegisterPauseMenus();
+    RegisterMatchSetupMenus();
 }
 
 CMenuFactory::CMenuFactory(IMenuHost* host, CM3DDevice2* device)

@@ -32,6 +32,8 @@ void RegisterFrontEndMenus();
 void RegisterTitleMenus();
 // The pause (1), confirmation (109) and exit (34) menus (PauseMenus.cpp).
 void RegisterPauseMenus();
+// The friendly match set-up chain (MatchSetupMenus.cpp).
+void RegisterMatchSetupMenus();
 
 // The shared sprite slots.
 enum MENU_ASPRITE {

@@ -103,4 +103,8 @@ public:
     // recorder cleared, the training state and next-match type 0, the touch pad back to its
     // normal mode. Nothing outside a match.
     virtual void EndTutorialMatch() {}
+    // The teams the team selection chose, database ids + 1 (0: none, the set-up keeps its own).
+    virtual void SetSelectedTeams(int, int) {}
+    // Whether the next match is a stand-alone penalty shoot-out.
+    virtual void SetPenaltyShootOut(bool) {}
 };

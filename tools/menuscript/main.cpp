@@ -6,6 +6,12 @@
 #include "audio/SoundManager.h"
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
+#include "data/Tournament.h"
+#include "data/TournamentSettings.h"
+#include "match/AIManager.h"
+#include "match/Device.h"
 #include "menus/ListMenus.h"
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
@@ -43,6 +49,8 @@ const char* const kUsage =
     "  frames N                run N frames\n"
     "  screenshot FILE.png     save the frame\n"
     "  print focus             print \"focus N pressed P page G\"\n"
+    "  print newmatch          print the match set-up as key=value lines (teams, formations, stadium,\n"
+    "                          weather, daynight, ball, kits, squad orders as 30 comma-separated values)\n"
     "  trace sound             from now on print \"sfx ID\" or \"music ID\" for each sound request that\n"
     "                          passes the sound manager's filters\n"
     "Prints \"menu A -> B mode M\" at each menu change, \"gamestate N\" at each requested state and\n"
@@ -189,6 +197,27 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             page = columns->m_nPage;
         std::printf("focus %d pressed %d page %d\n", menu ? menu->m_nFocus : -1,
                     menu ? menu->m_nPressedCommand : CMenu::kCommandNone, page);
+        std::fflush(stdout);
+        return true;
+    }
+    if (c == "print" && w.size() == 2 && w[1] == "newmatch") {
+        CAIManager* ai = r.game ? r.game->GetAIManager() : nullptr;
+        CDevice* device = ai ? ai->GetDevice() : nullptr;
+        if (!device) {
+            std::fputs("menu-script: no match set-up to print\n", stderr);
+            return true;
+        }
+        const NewMatchInfo& info = device->GetNewMatchInfo();
+        std::printf("home_team=%d\naway_team=%d\nhome_formation=%d\naway_formation=%d\nstadium=%d\nweather=%d\n"
+                    "daynight=%d\nball=%d\nhome_kit=%d\naway_kit=%d\n",
+                    info.teamId[0], info.teamId[1], info.formation[0], info.formation[1], info.stadium, info.weather,
+                    info.dayNight, info.ballType, info.kit[0], info.kit[1]);
+        for (int side = 0; side < 2; ++side) {
+            std::printf("%s_order=", side == 0 ? "home" : "away");
+            for (int i = 0; i < NewMatchInfo::kSquadSize; ++i)
+                std::printf(i ? ",%d" : "%d", info.squad[side][i].index);
+            std::printf("\n");
+        }
         std::fflush(stdout);
         return true;
     }

@@ -1,0 +1,140 @@
+// Frame time of the team selection while its flag page slides and of the kit menu (UpdateMenu +
+// PaintMenu, each frame finished), the kit menu's entry, and the match settings' save with its fsync.
+#include "app/Game.h"
+#include "app/Global.h"
+#include "core/Folders.h"
+#include "core/StringInGame.h"
+#include "data/TeamMatrix.h"
+#include "data/Tournament.h"
+#include "engine/gl/OpenGLESContext.h"
+#include "menus/MatchSetupMenus.h"
+#include "menus/MenuFactory.h"
+#include "platform/Screen.h"
+#include "tests/support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+struct SetupGame {
+    SetupGame() {
+        Folders::SetData(data.path().string());
+        Folders::SetAssets(ELEVEN_ASSETS_DIR);
+        if (!Screen::instance().init())
+            return;
+        g_pGL = new OpenGLES::OpenGLES1::OpenGLES11Context();
+        game = std::make_unique<CGame>();
+        game->Initialize();
+        game->InitFont();
+        global = std::make_unique<CGlobal>(game.get());
+        SetGlobal(global.get());
+        StringInGame::Load(0);
+        RegisterFrontEndMenus();
+        game->SetMenuFactory(std::make_unique<CMenuFactory>(game->GetMenuHost(), game->GetM3DDevice2()));
+        CMenuFactory* menus = game->GetMenuFactory();
+        menus->LoadResource();
+        while (menus->LoadMenus()) {
+        }
+        ok = true;
+    }
+    TempDir data{"bench-matchsetup"};
+    std::unique_ptr<CGame> game;
+    std::unique_ptr<CGlobal> global;
+    bool ok = false;
+};
+
+SetupGame& Game() {
+    static SetupGame* s_game = new SetupGame(); // lives to the end of the program, as the game does
+    return *s_game;
+}
+
+// Three pages of 42 flags; the next-page key whenever the slide has ended, so every frame slides.
+void BM_TeamSelectionPageSlide(benchmark::State& state) {
+    SetupGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no OpenGL ES 1.1 context");
+        return;
+    }
+    std::vector<std::vector<uint16_t>> rows(3);
+    for (int r = 0; r < 3; ++r)
+        for (int i = 0; i < 42; ++i)
+            rows[static_cast<size_t>(r)].push_back(static_cast<uint16_t>(r * 42 + i));
+    CTeamMatrix::Destory();
+    CTeamMatrix::InitWithTeamFlags(rows);
+    CMenuFactory* menus = g.game->GetMenuFactory();
+    menus->ChangeMenu(4, 0);
+    auto* menu = dynamic_cast<CTeamSelectionMenu*>(menus->GetCurrentMenu());
+    if (!menu) {
+        state.SkipWithError("menu 4 is not the team selection");
+        return;
+    }
+    for (auto _ : state) {
+        if (menu->m_iPageSlideCount <= 1)
+            menu->OnItemPageDown();
+        menus->UpdateMenu();
+        menus->PaintMenu();
+        g_pGL->glFinish();
+    }
+    menus->ChangeMenu(0, 0);
+}
+BENCHMARK(BM_TeamSelectionPageSlide)->Unit(benchmark::kMillisecond);
+
+void BM_KitMenuFrame(benchmark::State& state) {
+    SetupGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no OpenGL ES 1.1 context");
+        return;
+    }
+    CMenuFactory* menus = g.game->GetMenuFactory();
+    menus->m_teamInfo[0].team = 3;
+    menus->m_teamInfo[1].team = 7;
+    menus->ChangeMenu(2, 0);
+    for (auto _ : state) {
+        menus->UpdateMenu();
+        menus->PaintMenu();
+        g_pGL->glFinish();
+    }
+    menus->ChangeMenu(0, 0);
+}
+BENCHMARK(BM_KitMenuFrame)->Unit(benchmark::kMillisecond);
+
+void BM_KitMenuEntry(benchmark::State& state) {
+    SetupGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no OpenGL ES 1.1 context");
+        return;
+    }
+    CMenuFactory* menus = g.game->GetMenuFactory();
+    menus->m_teamInfo[0].team = 3;
+    menus->m_teamInfo[1].team = 7;
+    menus->m_previousMenu = 108;
+    for (auto _ : state) {
+        menus->GetMenu(2)->OnEnter();
+        g_pGL->glFinish();
+    }
+}
+BENCHMARK(BM_KitMenuEntry)->Unit(benchmark::kMillisecond);
+
+// What the settings menu's confirm saves: weather and day or night into the saved settings, written
+// and synced.
+void BM_SettingsSave(benchmark::State& state) {
+    SetupGame& g = Game();
+    CTournament* t = g.ok ? CTournament::GetTournament() : nullptr;
+    if (!t) {
+        state.SkipWithError("no tournament");
+        return;
+    }
+    int n = 0;
+    for (auto _ : state) {
+        t->SetWeatherType(n % 4);
+        t->SetDayNightType(n % 3);
+        if (!t->SaveSetting())
+            state.SkipWithError("the settings were not saved");
+        ++n;
+    }
+}
+BENCHMARK(BM_SettingsSave)->Unit(benchmark::kMillisecond);
+
+} // namespace

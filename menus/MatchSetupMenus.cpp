@@ -1,0 +1,1291 @@
+// The friendly match set-up chain (menus 4, 108, 2, 3, 5), the stadium order and the settings
+// rows; every menu works on the factory's team records and the AI manager's match description.
+#include "menus/MatchSetupMenus.h"
+
+#include "core/PlatformServices.h"
+#include "core/StringInGame.h"
+#include "data/DataBase.h"
+#include "data/MatchRuler.h"
+#include "data/TeamMatrix.h"
+#include "data/Tournament.h"
+#include "engine/display/DisplayGlobals.h"
+#include "engine/draw2d/Graphics.h"
+#include "engine/draw2d/GraphicsSoftware.h"
+#include "engine/gl/OpenGLESContext.h"
+#include "engine/image/GLImage.h"
+#include "engine/image/RgbImage.h"
+#include "core/MemoryStream.h"
+#include "engine/font/Font.h"
+#include "engine/math/Random.h"
+#include "engine/sprite/Sprite.h"
+#include "match/AIManager.h"
+#include "match/Device.h"
+#include "match/Team.h"
+#include "match/TeamManager.h"
+#include "menus/MenuFactory.h"
+#include "menus/MenuHost.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kHome = 0, kAway = 1, kCursor = 2;
+constexpr int kNewsMenu = 110;
+constexpr int kLineColour = static_cast<int>(0xFF533D85u);
+
+int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
+int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
+int MenuWidth() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X); }
+
+CAIManager* AI(CMenu* m) { return m->m_pHost ? m->m_pHost->GetAIManager() : nullptr; }
+CDevice* Device(CMenu* m) {
+    CAIManager* ai = AI(m);
+    return ai ? ai->GetDevice() : nullptr;
+}
+CTeamManager* Teams(CMenu* m) {
+    CAIManager* ai = AI(m);
+    return ai ? ai->GetTeamManager() : nullptr;
+}
+
+bool InCompetition() {
+    CTournament* t = CTournament::GetTournament();
+    return t && t->IsInTournament();
+}
+int CompetitionType() {
+    CTournament* t = CTournament::GetTournament();
+    return t && t->IsInTournament() ? t->GetCurTourType() : -1;
+}
+
+// The pointer in the 480x320 menu space.
+void MenuPoint(IMenuHost* host, int& lx, int& ly, bool& down, bool& wasDown) {
+    int px = 0, py = 0;
+    host->GetTouchpad(&px, &py, &down, &wasDown);
+    if (g_screenAngle == 270) {
+        lx = 480 - py;
+        ly = px;
+    } else {
+        lx = py;
+        ly = 320 - px;
+    }
+}
+
+void Outline(CGraphics* g, int x, int y, int w, int h) {
+    g->m_color = static_cast<unsigned>(kLineColour);
+    g->DrawRect(x, y, w, h);
+}
+
+// Whether order holds every value 0-29 once.
+bool IsPermutation(const int* order, int n) {
+    bool seen[NewMatchInfo::kSquadSize] = {};
+    for (int i = 0; i < n; ++i) {
+        if (order[i] < 0 || order[i] >= n || seen[order[i]])
+            return false;
+        seen[order[i]] = true;
+    }
+    return true;
+}
+
+void DrawTeamPanel(CMenu* m, CGraphics* g, int x, int y, int team) {
+    g->m_color = 0xFFFFFFFFu;
+    m->m_pFactory->DrawFlag(g, team, x - 45, y + SY(4));
+    if (team < 0)
+        return;
+    if (CFont* f = m->m_pFonts[2]) {
+        f->SetFontColor(0);
+        if (const char* name = CDataBase::GetTeamName(team))
+            f->DrawString(g, name, x, y + SY(38), 17);
+    }
+    if (ASprite* ui = m->m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE)) {
+        const int stars = CDataBase::GetTeamStarRange(team);
+        for (int k = 0; k < 5; ++k)
+            ui->PaintFrame(g, k < stars ? 11 : 13, x - (ui->GetFrameWidth(6) + 256) / 2 + SX(41 + 12 * k), y + SY(50),
+                           0, 0, 0);
+    }
+}
+
+} // namespace
+
+// ---- stadium order ----
+
+namespace StadiumOrder {
+
+namespace {
+constexpr int kNext[kCount] = {1, 2, 5, 0, 16, 6, 7, 9, 8, 10, 11, 13, 12, 14, 15, 4, 3};
+constexpr int kLast[kCount] = {3, 0, 1, 16, 15, 2, 5, 6, 8, 7, 9, 10, 12, 11, 13, 14, 4};
+constexpr int kCity[kCount] = {2305, 2306, 2307, 2308, 2309, 2310, 2311, 2312, 2313,
+                               2320, 2314, 2315, 2316, 2314, 2317, 2318, 1798};
+constexpr int kCountry[kCount] = {507, 502, 500, 512, 512, 554, 510, 502, 500, 502, 502, 507, 534, 502, 567, 538, -1};
+constexpr int kName1[kCount] = {1785, 1786, 1787, 1788, 1789, 1790, 1791, 1792, 1793,
+                                1794, 1795, 1796, 1797, 2278, 2279, 2280, 1798};
+constexpr int kName2[kCount] = {1799, 1800, 1801, 1802, 1803, 1804, 1805, 1806, 1807,
+                                1808, 1809, 1810, 1811, 2302, 2303, 2304, 1812};
+bool InRange(int id) { return id >= 0 && id < kCount; }
+bool NotOffered(int id) { return id == 8 || id == 12; }
+} // namespace
+
+int GetNextStadium(int id) { return InRange(id) ? kNext[id] : 0; }
+int GetLastStadium(int id) { return InRange(id) ? kLast[id] : 0; }
+
+int GetStadium(int id, int n) {
+    int s = InRange(id) ? id : 0;
+    for (int i = 0; i < (n < 0 ? -n : n); ++i) {
+        s = n > 0 ? GetNextStadium(s) : GetLastStadium(s);
+        // 8 and 12 lead to themselves: one more step from where the walk came.
+        if (NotOffered(s))
+            s = 0;
+    }
+    return s;
+}
+
+int Normalise(int saved) {
+    int s = saved < 0 ? saved + kCount : saved;
+    if (s < 0 || s >= kCount)
+        s = ((s % kCount) + kCount) % kCount;
+    if (NotOffered(s))
+        s = 0;
+    return s;
+}
+
+void PlaceTexts(int id, int& city, int& country) {
+    city = InRange(id) ? kCity[id] : -1;
+    country = InRange(id) ? kCountry[id] : -1;
+}
+
+void NameTexts(int id, int& first, int& second) {
+    first = InRange(id) && id != kRandom ? kName1[id] : -1;
+    second = InRange(id) && id != kRandom ? kName2[id] : -1;
+}
+
+} // namespace StadiumOrder
+
+// ---- settings rows ----
+
+namespace MatchSettingsRules {
+
+namespace {
+struct SRow {
+    int count;
+    int label;
+    int values[17];
+};
+const SRow kSettingMenuItems[kRows] = {
+    {4, 99, {22, 23, 24, 25}},
+    {5, 100, {26, 27, 28, 29, 30}},
+    {4, 2370, {46, 128, 129, 31}},
+    {3, 2371, {130, 131, 31}},
+    {4, 1612, {136, 1402, 1403, 138}},
+    {2, 1851, {207, 206}},
+    {17, 1484, {1485, 1486, 1487, 1488, 1489, 1490, 1491, 1492, 1493, 1494, 1495, 1496, 1497, 1498, 1499, 1500, 1501}},
+    {4, 1725, {207, 151, 152, 1730}},
+    {3, 1726, {1727, 1728, 1729}},
+    {2, 1718, {206, 207}},
+    {2, 1542, {1544, 1543}},
+    {6, 1719, {31, 1721, 1722, 1533, 1723, 1724}},
+    {6, 1720, {31, 1721, 1722, 1533, 1723, 1724}},
+    {2, 2321, {1393, 1927}},
+};
+constexpr int8_t kWindTemp[3][4] = {{1, 4, 10, 30}, {1, 4, 5, 20}, {1, 4, -10, 0}};
+} // namespace
+
+int ValueCount(int row) { return row >= 0 && row < kRows ? kSettingMenuItems[row].count : 0; }
+int LabelText(int row) { return row >= 0 && row < kRows ? kSettingMenuItems[row].label : -1; }
+int ValueText(int row, int value) {
+    return value >= 0 && value < ValueCount(row) ? kSettingMenuItems[row].values[value] : -1;
+}
+
+void WindTemperature(int weather, int prevWind, int prevTemp, int& wind, int& temp) {
+    const int8_t* r = kWindTemp[weather >= 0 && weather < 3 ? weather : 0];
+    // C's % keeps the dividend's sign, so a negative previous value gives a value below the minimum.
+    wind = r[0] + prevWind % (r[1] - r[0]);
+    temp = r[2] + prevTemp % (r[3] - r[2]);
+}
+
+} // namespace MatchSettingsRules
+
+// ---- CTeamSelectionMenu ----
+
+CTeamSelectionMenu::CTeamSelectionMenu(CMenuFactory* factory) : CMenu(factory) {}
+
+CTeamSelectionMenu::~CTeamSelectionMenu() = default;
+
+void CTeamSelectionMenu::UpdateCurrentTeamSelection() {
+    CTeamMatrix* grid = CTeamMatrix::GetInstance();
+    if (!grid)
+        return;
+    m_pFactory->m_teamInfo[kCursor].area = grid->GetCurRow() - 1;
+    m_pFactory->m_teamInfo[kCursor].index = grid->GetCurCol() - 1;
+}
+
+void CTeamSelectionMenu::InitTeamInformation() {
+    // The team is always the grid's at the record's place (also with new teams unlocked), so the
+    // panels, the focus and the confirm agree.
+    CMenuFactory::STeamInfoRecord& r = m_pFactory->m_teamInfo[kCursor];
+    if (CTeamMatrix* grid = CTeamMatrix::GetInstance()) {
+        const uint16_t t = grid->GetTeam(r.area, r.index);
+        r.team = t == 0xFFFF ? -1 : t;
+    }
+}
+
+void CTeamSelectionMenu::OnEnter() {
+    if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS6))
+        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
+                                  MENU_SPRITE_SETTINGS6);
+    CTeamMatrix::Initialize(-1, true);
+    UpdateCurrentTeamSelection();
+    InitTeamInformation();
+    if (m_pFactory->m_previousMenu == kNewsMenu)
+        return;
+    if (!m_pHost->HasMultiplayer()) {
+        for (auto& r : m_pFactory->m_teamInfo)
+            r = {};
+        // The opponent panel shows team 2 until the user chooses.
+        m_pFactory->m_teamInfo[kAway] = {0, 1, 2};
+        UpdateCurrentTeamSelection();
+        InitTeamInformation();
+    }
+    m_nNextLabel = 1;
+    m_iSelectState = 0;
+    m_iPageSlide = 0;
+    m_iPageSlideCount = 0;
+    m_nFree[0] = 0;
+    m_iFrameCount = 0;
+    m_bConfirmSound = false;
+    m_nTouchList = 0;
+    m_nFocus = 0;
+    m_lastTouchX = m_lastTouchY = -1;
+    CMenu::OnEnter();
+}
+
+void CTeamSelectionMenu::OnExit() {
+    CTeamMatrix::Destory();
+    m_pFactory->ReleaseMenuSprite(MENU_SPRITE_SETTINGS6);
+}
+
+void CTeamSelectionMenu::GoNext() {
+    CMenuFactory::STeamInfoRecord& cur = m_pFactory->m_teamInfo[kCursor];
+    if (m_iSelectState == 0) {
+        if (cur.team < 0)
+            return;
+        m_pFactory->m_teamInfo[kHome] = cur;
+        m_bConfirmSound = true;
+        m_iSelectState = 1;
+        CTeamMatrix* grid = CTeamMatrix::GetInstance();
+        const int cols = grid ? grid->GetColCount() : 2;
+        cur.index = cur.index == 0 && cols > 1 ? 1 : 0;
+        if (grid)
+            grid->SetCurCol(cur.index);
+        InitTeamInformation();
+        m_nPressedCommand = kCommandNone;
+        m_pFactory->PlaySFX(374);
+        return;
+    }
+    if (m_iSelectState != 1 || cur.team < 0)
+        return;
+    m_pFactory->m_teamInfo[kAway] = cur;
+    m_iSelectState = 3;
+    const int teams[2] = {m_pFactory->m_teamInfo[kHome].team, m_pFactory->m_teamInfo[kAway].team};
+    m_pHost->SetSelectedTeams(teams[0] + 1, teams[1] + 1);
+    for (int i = 0; i < NewMatchInfo::kSquadSize; ++i)
+        m_pFactory->m_nSquadOrder[i] = i;
+    CDevice* device = Device(this);
+    CTeamManager* tm = Teams(this);
+    if (device) {
+        NewMatchInfo& info = device->GetNewMatchInfo();
+        for (int side = 0; side < 2; ++side) {
+            info.teamId[side] = static_cast<int16_t>(teams[side]);
+            for (int i = 0; i < NewMatchInfo::kSquadSize; ++i)
+                info.squad[side][i].index = static_cast<int8_t>(i);
+        }
+        if (tm) {
+            for (int side = 0; side < 2; ++side) {
+                CTeam& team = tm->GetTeam(side);
+                team.LoadTeamAndPlayerStatisticInfo(teams[side]);
+                team.ResetLineUp();
+            }
+        }
+    }
+    if (m_pFactory->m_nMode == 2) {
+        m_pHost->SetNextMatchType(0);
+        m_pHost->SetPenaltyShootOut(true);
+        m_pHost->SetGameState(3);
+    } else {
+        m_pHost->SetPenaltyShootOut(false);
+        if (device && tm) {
+            NewMatchInfo& info = device->GetNewMatchInfo();
+            for (int side = 0; side < 2; ++side) {
+                CTeam& team = tm->GetTeam(side);
+                int formation = team.GetTeamInfo().formation;
+                if (formation > NewMatchInfo::kFormationMax)
+                    formation = 0;
+                team.LoadFormationInfo(formation);
+                info.formation[side] = static_cast<int16_t>(formation);
+            }
+        }
+        m_pFactory->ChangeMenu(108, 0);
+    }
+    m_pFactory->PlaySFX(374);
+    // A team whose strategy the editor changed plays with its five stored values.
+    if (tm) {
+        static constexpr int kStrategyTactics[5] = {0, 11, 13, 12, 18};
+        for (int side = 0; side < 2; ++side) {
+            const STeamExDatabase* ex = CDataBase::GetTeamInfo(static_cast<unsigned short>(teams[side]));
+            if (!ex || !ex->StrategyEdited())
+                continue;
+            CTeam& team = tm->GetTeam(side);
+            for (int k = 0; k < 5; ++k)
+                team.SetTeamTactic(kStrategyTactics[k], team.GetTeamInfo().strategy[k]);
+        }
+    }
+}
+
+void CTeamSelectionMenu::GoBack() {
+    if (m_iSelectState == 1) {
+        CMenuFactory::STeamInfoRecord& cur = m_pFactory->m_teamInfo[kCursor];
+        cur = m_pFactory->m_teamInfo[kHome];
+        if (CTeamMatrix* grid = CTeamMatrix::GetInstance()) {
+            if (grid->GetCurRow() - 1 != cur.area)
+                grid->SetCurRow(cur.area);
+            grid->SetCurCol(cur.index);
+        }
+        InitTeamInformation();
+        m_bConfirmSound = false;
+        m_iSelectState = 0;
+        m_nPressedCommand = kCommandNone;
+        m_nTouchList = 0;
+        return;
+    }
+    m_pFactory->ChangeMenu(m_pFactory->m_nMode == 2 ? 11 : 130, 0);
+}
+
+void CTeamSelectionMenu::StepIndex(int delta) {
+    m_nFree[0] = 0;
+    CTeamMatrix* grid = CTeamMatrix::GetInstance();
+    // The wrap uses the grid row's own size, so the index never leaves the row.
+    const int count = grid ? grid->GetColCount() : 0;
+    if (count <= 0)
+        return;
+    CMenuFactory::STeamInfoRecord& cur = m_pFactory->m_teamInfo[kCursor];
+    cur.index = ((cur.index + delta) % count + count) % count;
+    InitTeamInformation();
+}
+
+void CTeamSelectionMenu::OnItemMoveUp() {
+    if (m_bConfirmSound) {
+        m_pFactory->PlaySFX(374);
+        m_bConfirmSound = false;
+    } else {
+        m_pFactory->PlaySFX(373);
+    }
+    StepIndex(1);
+}
+
+void CTeamSelectionMenu::OnItemMoveDown() {
+    m_pFactory->PlaySFX(373);
+    StepIndex(-1);
+}
+
+void CTeamSelectionMenu::OnItemMoveLeft() {
+    m_nFree[0] = 0;
+    m_pFactory->PlaySFX(373);
+    UpdateCurrentTeamSelection();
+    InitTeamInformation();
+}
+
+void CTeamSelectionMenu::OnItemMoveRight() { OnItemMoveLeft(); }
+
+void CTeamSelectionMenu::OnItemPageUp() {
+    CTeamMatrix* grid = CTeamMatrix::GetInstance();
+    if (!grid)
+        return;
+    m_pFactory->PlaySFX(373);
+    m_iPageSlide = 1;
+    m_iPageSlideCount = 5;
+    grid->DecRow();
+    UpdateCurrentTeamSelection();
+    InitTeamInformation();
+}
+
+void CTeamSelectionMenu::OnItemPageDown() {
+    CTeamMatrix* grid = CTeamMatrix::GetInstance();
+    if (!grid)
+        return;
+    m_pFactory->PlaySFX(373);
+    m_iPageSlide = 2;
+    m_iPageSlideCount = 5;
+    grid->IncRow();
+    UpdateCurrentTeamSelection();
+    InitTeamInformation();
+}
+
+void CTeamSelectionMenu::UpdateTouchpad() {
+    if (m_iPageSlideCount > 0)
+        --m_iPageSlideCount;
+    if (m_iPageSlideCount == 0)
+        m_iPageSlide = 0;
+    int lx = 0, ly = 0;
+    bool down = false, wasDown = false;
+    MenuPoint(m_pHost, lx, ly, down, wasDown);
+    CTeamMatrix* grid = CTeamMatrix::GetInstance();
+    if (down && (!wasDown || lx != m_lastTouchX || ly != m_lastTouchY) && grid) {
+        const int x = static_cast<int>(static_cast<float>(lx) * SCALE_LEVEL_BG_X);
+        const int y = static_cast<int>(static_cast<float>(ly) * SCALE_LEVEL_BG_Y);
+        const int columns = grid->GetColCount() <= 21 ? 7 : 8;
+        int cell = -1;
+        if (m_pFactory->UpdateTouchFlagPageGroup(x - (MenuWidth() - 762) / 2, y - 280, cell, columns) && cell >= 0) {
+            CMenuFactory::STeamInfoRecord& cur = m_pFactory->m_teamInfo[kCursor];
+            const bool changed = cur.index != cell || cur.area != grid->GetCurRow() - 1;
+            cur.area = grid->GetCurRow() - 1;
+            cur.index = cell;
+            grid->SetCurCol(cell);
+            InitTeamInformation();
+            if (changed)
+                m_pFactory->PlaySFX(373);
+        }
+    }
+    m_lastTouchX = down ? lx : -1;
+    m_lastTouchY = down ? ly : -1;
+    CMenu::UpdateTouchpad();
+    ++m_iFrameCount;
+}
+
+void CTeamSelectionMenu::DrawTeamInfo(CGraphics* g, int x, int y, int team) { DrawTeamPanel(this, g, x, y, team); }
+
+void CTeamSelectionMenu::DrawItems(CGraphics* g) {
+    int px = 0, py = 0, w = 0, h = 0;
+    m_pFactory->GetReferencePoint(4, 0, px, py);
+    m_pFactory->GetReferencePoint(4, 1, w, h);
+    const int width = MenuWidth();
+    if (px == 0)
+        px = width / 2;
+    Outline(g, px - w / 2, py, w, h);
+    const auto& rec = m_pFactory->m_teamInfo;
+    const int left = m_iSelectState != 0 ? rec[kHome].team : rec[kCursor].team;
+    const int right = m_iSelectState == 1 ? rec[kCursor].team : rec[kAway].team;
+    DrawTeamInfo(g, px - SX(135), py, left);
+    DrawTeamInfo(g, px + SX(130), py, right);
+    g->m_color = static_cast<unsigned>(kLineColour);
+    g->DrawLine(SX(9), SY(140), width - SX(9), SY(140));
+    if (CTeamMatrix* grid = CTeamMatrix::GetInstance()) {
+        int gx = 0, gy = 0;
+        m_pFactory->GetReferencePoint(4, 3, gx, gy);
+        const int columns = grid->GetColCount() <= 21 ? 7 : 8;
+        const int marked = m_iSelectState == 1 ? rec[kHome].team : -1;
+        g->m_color = 0xFFFFFFFFu;
+        if (m_iPageSlide != 0) {
+            const int x0 = width / 2 + width / 5 * m_iPageSlideCount;
+            m_pFactory->DrawFlagPageGroup(g, rec[kCursor].area, rec[kCursor].index, x0, gy, columns, true, true, true,
+                                          marked, false, false);
+            m_pFactory->DrawFlagPageGroup(g, rec[kCursor].area, rec[kCursor].index, x0 - width, gy, columns, true,
+                                          true, true, marked, false, false);
+        } else {
+            m_pFactory->DrawFlagPageGroup(g, rec[kCursor].area, rec[kCursor].index, width / 2, gy, columns, true, true,
+                                          true, marked, false, false);
+        }
+    }
+    Outline(g, SX(9), SY(115), width - SX(18), SY(166));
+}
+
+// ---- CSelectStadiumMenu ----
+
+CSelectStadiumMenu::CSelectStadiumMenu(CMenuFactory* factory) : CMenu(factory) {}
+
+void CSelectStadiumMenu::OnEnter() {
+    if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS6))
+        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
+                                  MENU_SPRITE_SETTINGS6);
+    if (m_pFactory->m_previousMenu == kNewsMenu)
+        return;
+    CTournament* t = CTournament::GetTournament();
+    const int saved = t ? t->GetMainSetting().Get(kSetStadium) : 0;
+    m_iStadium = StadiumOrder::Normalise(saved);
+    if (m_iStadium != saved)
+        appDebugLog("SelectStadium", "saved stadium out of the offered range; the first stadium is shown");
+    m_bTouching = false;
+    CMenu::OnEnter();
+    m_nItemCount = 2;
+    m_iScroll = m_iDragStartX = m_iPendingStep = 0;
+    m_bFling = false;
+    m_bShowBack = m_bShowNext = true;
+    m_bCanControl = !m_pHost->HasMultiplayer() || m_pHost->IsMultiplayerParent();
+}
+
+void CSelectStadiumMenu::OnExit() { m_pFactory->ReleaseMenuSprite(MENU_SPRITE_SETTINGS6); }
+
+void CSelectStadiumMenu::GoNext() {
+    int s = m_iStadium < 0 ? m_iStadium + StadiumOrder::kCount : m_iStadium;
+    if (s < 0 || s >= StadiumOrder::kCount)
+        s = ((s % StadiumOrder::kCount) + StadiumOrder::kCount) % StadiumOrder::kCount;
+    if (CTournament* t = CTournament::GetTournament()) {
+        t->GetMainSetting().Set(kSetStadium, s);
+        t->SaveSetting();
+    }
+    if (CDevice* device = Device(this)) {
+        NewMatchInfo& info = device->GetNewMatchInfo();
+        if (!(m_pHost->HasMultiplayer() && s == StadiumOrder::kRandom))
+            info.stadium = static_cast<int16_t>(
+                s == StadiumOrder::kRandom ? StadiumOrder::GetStadium(3, Math::Random(0, 13)) : s);
+        if (info.stadium == 12)
+            info.weather = 0;
+    }
+    m_pFactory->PlaySFX(374);
+    m_pFactory->ChangeMenu(2, 0);
+}
+
+void CSelectStadiumMenu::GoBack() { m_pFactory->ChangeMenu(4, 0); }
+
+void CSelectStadiumMenu::OnItemMoveUp() {
+    if (!m_bCanControl || m_iScroll != 0 || m_bFling)
+        return;
+    m_iStadium = StadiumOrder::GetLastStadium(StadiumOrder::Normalise(m_iStadium));
+    m_iScroll = -512;
+    m_pFactory->PlaySFX(373);
+}
+
+void CSelectStadiumMenu::OnItemMoveDown() {
+    if (!m_bCanControl || m_iScroll != 0 || m_bFling)
+        return;
+    m_iStadium = StadiumOrder::GetNextStadium(StadiumOrder::Normalise(m_iStadium));
+    m_iScroll = 512;
+    m_pFactory->PlaySFX(373);
+}
+
+void CSelectStadiumMenu::OnItemMoveLeft() { m_pFactory->PlaySFX(373); }
+void CSelectStadiumMenu::OnItemMoveRight() { m_pFactory->PlaySFX(373); }
+
+void CSelectStadiumMenu::OnItemPageUp() {
+    if (m_bCanControl && m_iScroll == 0)
+        GoNext();
+}
+
+void CSelectStadiumMenu::TouchPress(int x, int y) {
+    if (x < 95 || x > 384 || y < 35 || y > 290)
+        return;
+    m_bTouching = true;
+    m_iDragStartX = x;
+    m_iDragSamples = 0;
+    m_bFling = false;
+    TouchMove(x);
+}
+
+void CSelectStadiumMenu::TouchMove(int x) {
+    if (!m_bTouching)
+        return;
+    const int o = m_iScroll;
+    if (o < -24)
+        m_iPendingStep = 1;
+    else if (o > 24)
+        m_iPendingStep = -1;
+    ++m_iDragSamples;
+    m_iScroll = x - m_iDragStartX;
+}
+
+void CSelectStadiumMenu::TouchRelease() {
+    if (!m_bTouching)
+        return;
+    // The drag's final position decides too, so a drag of 25 units steps even when it came in one move.
+    if (m_iScroll < -24)
+        m_iPendingStep = 1;
+    else if (m_iScroll > 24)
+        m_iPendingStep = -1;
+    const int finalOffset = m_iScroll;
+    m_iStadium = StadiumOrder::GetStadium(StadiumOrder::Normalise(m_iStadium), m_iPendingStep);
+    m_iScroll += m_iPendingStep * 460;
+    m_iPendingStep = 0;
+    m_bTouching = false;
+    m_iFlingSteps = 1;
+    const int size = finalOffset < 0 ? -finalOffset : finalOffset;
+    m_bFling = m_iDragSamples >= 1 && m_iDragSamples <= 9 && size >= 230 && size / m_iDragSamples > 29;
+    m_bFlingBack = finalOffset < 0;
+    // A coast runs one slot on and stops on the stadium it reaches.
+    if (m_bFling) {
+        m_iStadium = StadiumOrder::GetStadium(m_iStadium, m_bFlingBack ? 1 : -1);
+        m_bFling = false;
+    }
+}
+
+void CSelectStadiumMenu::UpdateTouchpad() {
+    CMenu::UpdateTouchpad();
+    if (!m_bCanControl)
+        return;
+    int lx = 0, ly = 0;
+    bool down = false, wasDown = false;
+    MenuPoint(m_pHost, lx, ly, down, wasDown);
+    if (down && !m_bTouching && !wasDown)
+        TouchPress(lx, ly);
+    else if (down && m_bTouching && (lx != m_lastX || ly != m_lastY))
+        TouchMove(lx);
+    else if (!down && m_bTouching)
+        TouchRelease();
+    m_lastX = lx;
+    m_lastY = ly;
+}
+
+void CSelectStadiumMenu::Update() {
+    CMenu::Update();
+    if (!m_bTouching && !m_bFling) {
+        if (m_iScroll > 63)
+            m_iScroll -= 64;
+        else if (m_iScroll < -63)
+            m_iScroll += 64;
+        else
+            m_iScroll = 0;
+    }
+}
+
+void CSelectStadiumMenu::DrawItems(CGraphics* g) {
+    const int width = MenuWidth();
+    Outline(g, SX(8), SY(42), width - SX(16), SY(245));
+    g->DrawLine(SX(8), SY(70), width - SX(8), SY(70));
+    const int d = StadiumOrder::GetStadium(StadiumOrder::Normalise(m_iStadium), m_iPendingStep);
+    int px = 0, py = 0;
+    m_pFactory->GetReferencePoint(108, 2, px, py);
+    int city = -1, country = -1;
+    StadiumOrder::PlaceTexts(d, city, country);
+    if (CFont* f = m_pFonts[4]; f && city >= 0) {
+        f->SetFontColor(0);
+        // The glyph languages show the city alone; the others "city, country".
+        const char* cityText = StringInGame::GetText(city);
+        const char* countryText =
+            country >= 0 ? StringInGame::GetText(country) : nullptr;
+        if (m_pHost->GetLanguageIndex() >= 6 || !cityText) {
+            f->DrawString(g, city, px, py - 12, 1);
+        } else {
+            char line[128];
+            std::snprintf(line, sizeof line, "%s%s%s", cityText, countryText && *countryText ? ", " : "",
+                          countryText ? countryText : "");
+            f->DrawString(g, line, px, py - 5, 3);
+        }
+    }
+    int n1 = -1, n2 = -1;
+    StadiumOrder::NameTexts(d, n1, n2);
+    m_pFactory->GetReferencePoint(108, 3, px, py);
+    if (CFont* f = m_pFonts[2]; f && n1 >= 0)
+        f->DrawString(g, n1, px, py, 33);
+}
+
+// ---- CStripSelectionMenu ----
+
+CStripSelectionMenu::CStripSelectionMenu(CMenuFactory* factory)
+    : CMenu(factory), m_stripPixels(new uint16_t[4 * kTexturePixels]()) {}
+
+CStripSelectionMenu::~CStripSelectionMenu() {
+    FreeTextures();
+    delete[] m_stripPixels;
+}
+
+void CStripSelectionMenu::FreeTextures() {
+    for (CGLImage*& t : m_pStripTex) {
+        delete t;
+        t = nullptr;
+    }
+}
+
+void CStripSelectionMenu::OnExit() {
+    FreeTextures();
+    m_pFactory->ReleaseMenuSprite(MENU_SPRITE_SETTINGS2);
+}
+
+void CStripSelectionMenu::KitImageName(char* buffer, int size, int team, int kit) {
+    std::snprintf(buffer, static_cast<size_t>(size), "Texture\\Texture_%03d_%c.gtx", team + 1, kit ? 'B' : 'A');
+}
+
+void CStripSelectionMenu::BuildStripTexture() {
+    FreeTextures();
+    CMemoryStream skinStream("Texture\\Texture_SkinHair1.gtx");
+    CRgbImage skin(skinStream, false, "Texture_SkinHair1.gtx");
+    CMemoryStream shoeStream("Texture\\Texture_Shoe2.gtx");
+    CRgbImage shoe(shoeStream, false, "Texture_Shoe2.gtx");
+    CMutableImage canvas(kTextureSize, kTextureSize, 16);
+    CGraphics16 g;
+    g.SetImage(&canvas);
+    bool logged = false;
+    for (int k = 0; k < 4; ++k) {
+        const int team = m_pFactory->m_teamInfo[k < 2 ? kHome : kAway].team;
+        char name[64];
+        KitImageName(name, sizeof name, team, k & 1);
+        CMemoryStream stream(name);
+        CRgbImage kit(stream, false, name);
+        if (kit.IsMissing()) {
+            if (!logged)
+                appDebugLog("StripSelection", "a kit picture is missing; the plain kit is shown");
+            logged = true;
+        } else {
+            g.DrawRegion(&kit, 0, 0, kit.GetWidth(), kit.GetHeight(), 0, 0, 0, 0);
+            if (!skin.IsMissing())
+                g.DrawRegion(&skin, 0, 0, skin.GetWidth(), skin.GetHeight(), 0, 180, 69, 0);
+            if (!shoe.IsMissing())
+                g.DrawRegion(&shoe, 0, 0, shoe.GetWidth(), shoe.GetHeight(), 0, 180, 0, 0);
+        }
+        uint16_t* out = m_stripPixels + k * kTexturePixels;
+        for (int y = 0; y < kTextureSize; ++y) {
+            const auto* row = reinterpret_cast<const uint16_t*>(canvas.m_pPixels + y * canvas.m_pitch);
+            for (int x = 0; x < kTextureSize; ++x)
+                out[y * kTextureSize + x] = row[x];
+        }
+        if (g_pGL && !kit.IsMissing())
+            m_pStripTex[k] = new CGLImage(kTextureSize, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, out, GL_LINEAR_MIPMAP_LINEAR,
+                                          GL_LINEAR, MIPMAP_GENERATE);
+    }
+}
+
+void CStripSelectionMenu::SetType(int type) {
+    m_iStripType = type & 3;
+    m_iHomeStrip = kStripTypes[m_iStripType][0];
+    m_iAwayStrip = kStripTypes[m_iStripType][1];
+}
+
+void CStripSelectionMenu::OnEnter() {
+    if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS2))
+        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings2", SCALE_LEVEL_X, 1, false),
+                                  MENU_SPRITE_SETTINGS2);
+    BuildStripTexture();
+    if (m_pFactory->m_previousMenu == kNewsMenu)
+        return;
+    if (m_pFactory->m_previousMenu != 6) {
+        const bool same = m_pFactory->m_teamInfo[kHome].team == m_pFactory->m_teamInfo[kAway].team;
+        SetType(same ? 2 : 0);
+    }
+    m_bShowBack = m_bShowNext = true;
+    m_bCountDown = false;
+    m_nFree[0] = m_nFree[1] = 0;
+    CMenu::OnEnter();
+}
+
+void CStripSelectionMenu::OnItemMoveRight() { SetType((m_iStripType + 1) % 4); }
+void CStripSelectionMenu::OnItemMoveLeft() { SetType((m_iStripType + 3) % 4); }
+
+void CStripSelectionMenu::OnItemMoveUp() {
+    SetType(m_iStripType ^ 2);
+    m_pFactory->PlaySFX(373);
+}
+
+void CStripSelectionMenu::OnItemMoveDown() {
+    SetType(m_iStripType ^ 1);
+    m_pFactory->PlaySFX(373);
+}
+
+void CStripSelectionMenu::GoNext() {
+    if (!InCompetition())
+        m_pFactory->ClearPlayerFormationOffset();
+    if (CDevice* device = Device(this)) {
+        NewMatchInfo& info = device->GetNewMatchInfo();
+        info.kit[0] = static_cast<int16_t>(m_iHomeStrip);
+        info.kit[1] = static_cast<int16_t>(m_iAwayStrip);
+    }
+    if (m_pFactory->m_nMode == 2)
+        m_pHost->SetGameState(3);
+    else
+        m_pFactory->ChangeMenu(5, 0);
+}
+
+void CStripSelectionMenu::GoBack() {
+    if (m_pFactory->m_nMode == 2) {
+        m_pFactory->ChangeMenu(4, 0);
+        return;
+    }
+    switch (CompetitionType()) {
+    case 18:
+        m_pFactory->ChangeMenu(81, 0);
+        break;
+    case 19:
+        m_pFactory->ChangeMenu(95, 0);
+        break;
+    case 17:
+        m_pFactory->ChangeMenu(36, 0);
+        break;
+    case -1:
+        m_pFactory->ChangeMenu(108, 0);
+        break;
+    default:
+        m_pFactory->ChangeMenu(19, 0);
+        break;
+    }
+}
+
+void CStripSelectionMenu::DrawItems(CGraphics* g) {
+    const int width = MenuWidth();
+    const int cx = width / 2;
+    int p0x = 0, p0y = 0, p1x = 0, p1y = 0;
+    m_pFactory->GetReferencePoint(2, 0, p0x, p0y);
+    m_pFactory->GetReferencePoint(2, 1, p1x, p1y);
+    Outline(g, p0x, p0y, width - 2 * p0x, SY(60));
+    Outline(g, p0x, p1x + 35, width - 2 * p0x, SY(180));
+    CDevice* device = Device(this);
+    if (device) {
+        const NewMatchInfo& info = device->GetNewMatchInfo();
+        g->m_color = 0xFFFFFFFFu;
+        m_pFactory->DrawFlag(g, info.teamId[0], cx - SX(130), p0y + SY(9));
+        m_pFactory->DrawFlag(g, info.teamId[1], cx + SX(80), p0y + SY(9));
+    }
+    if (CFont* f = m_pFonts[2]) {
+        f->SetFontColor(0);
+        f->DrawString(g, 2340, cx, p1x + 30, 33);
+        f->DrawString(g, m_iHomeStrip ? 152 : 151, cx - SX(125), p1x + SY(145), 3);
+        f->DrawString(g, m_iAwayStrip ? 152 : 151, cx + SX(125), p1x + SY(145), 3);
+    }
+    if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE))
+        for (int i = 0; i < 4; ++i)
+            ui->PaintFrame(g, i == m_iStripType ? 9 : 10, cx - SX(31 - 16 * i), p1x + SY(145), 0, 0, 0);
+}
+
+// ---- CSettingMenu ----
+
+int CSettingMenu::GetPlayerState(const NewMatchInfo& info, int side) {
+    const int c = info.squad[side & 1][0].condition;
+    for (const auto& e : info.squad[side & 1])
+        if (e.condition != c)
+            return 0;
+    return c >= 0 && c <= 4 ? 5 - c : 0;
+}
+
+void CSettingMenu::OnEnter() {
+    if (m_pFactory->m_previousMenu == kNewsMenu)
+        return;
+    m_iPage = 0;
+    for (int& v : m_iValue)
+        v = 0;
+    CDevice* device = Device(this);
+    CTournament* t = CTournament::GetTournament();
+    if (device) {
+        const NewMatchInfo& info = device->GetNewMatchInfo();
+        auto clampRow = [](int row, int v) { return v >= 0 && v < MatchSettingsRules::ValueCount(row) ? v : 0; };
+        m_iValue[0] = clampRow(0, info.timeType);
+        m_iValue[1] = clampRow(1, info.difficulty);
+        m_iValue[2] = clampRow(2, t ? t->GetWeatherType() : info.weather);
+        m_iValue[3] = clampRow(3, t ? t->GetDayNightType() : info.dayNight);
+        m_iValue[4] = clampRow(4, info.matchType);
+        if (CTeamManager* tm = Teams(this))
+            m_iValue[5] = tm->Status().straightToPenalties ? 1 : 0;
+        m_iValue[6] = clampRow(6, info.ballType & 0x3F);
+        m_iValue[7] = (info.kindZeroFlag[0] ? 1 : 0) | (info.kindZeroFlag[1] ? 2 : 0);
+        m_iValue[8] = clampRow(8, info.substitutions - 3);
+        m_iValue[11] = GetPlayerState(info, 0);
+        m_iValue[12] = GetPlayerState(info, 1);
+        if (info.stadium == 12)
+            m_iValue[2] = 0;
+    }
+    m_nFocus = 0;
+    m_bShowBack = m_bShowNext = true;
+    m_bCountDown = false;
+    m_nItemCount = 7;
+    m_bBallScreen = false;
+    m_iBallAnim = 0;
+    isballScreen = false;
+    CMenu::OnEnter();
+}
+
+void CSettingMenu::Step(int delta) {
+    if (m_nFocus < 0)
+        return;
+    const int row = RowAt(m_nFocus);
+    const int count = MatchSettingsRules::ValueCount(row);
+    if (count <= 0)
+        return;
+    m_iValue[row] = ((m_iValue[row] + delta) % count + count) % count;
+    if (row == 2 && m_iValue[2] == 2)
+        m_iValue[6] = 16;
+    m_pFactory->PlaySFX(373);
+}
+
+void CSettingMenu::OnItemMoveRight() {
+    if (m_bBallScreen)
+        return;
+    if (m_nFocus >= 0 && RowAt(m_nFocus) == 6) {
+        m_bBallScreen = true;
+        isballScreen = true;
+        m_nTouchList = 1;
+        m_nFocus = m_iValue[6];
+        m_nItemCount = MatchSettingsRules::kBalls;
+        m_iBallAnim = 0;
+        m_bShowBack = m_bShowNext = false;
+        m_pFactory->PlaySFX(374);
+        return;
+    }
+    Step(1);
+}
+
+void CSettingMenu::OnItemMoveLeft() {
+    if (m_bBallScreen)
+        return;
+    if (m_nFocus >= 0 && RowAt(m_nFocus) == 6) {
+        OnItemMoveRight();
+        return;
+    }
+    Step(-1);
+}
+
+void CSettingMenu::OnItemMoveDown() {
+    CMenu::OnItemMoveDown();
+    // A focus off the picker keeps the ball chosen before.
+    if (m_bBallScreen && m_nFocus >= 0 && m_nFocus < MatchSettingsRules::kBalls)
+        m_iValue[6] = m_nFocus;
+}
+
+void CSettingMenu::CloseBallPicker() {
+    m_iBallAnim = 20;
+    m_bBallScreen = false;
+    isballScreen = false;
+    m_nTouchList = 0;
+    m_nItemCount = 7;
+    m_nFocus = 6;
+    m_bShowBack = m_bShowNext = true;
+    m_pFactory->PlaySFX(374);
+}
+
+void CSettingMenu::OnItemPageUp() {
+    if (m_bBallScreen) {
+        CloseBallPicker();
+        return;
+    }
+    m_iPage = 0;
+    m_nFocus = 0;
+}
+
+void CSettingMenu::OnItemPageDown() {
+    if (m_bBallScreen)
+        return;
+    m_nFocus = 0;
+    m_iPage = (m_iPage + 1) % 2;
+}
+
+void CSettingMenu::GoBack() {
+    if (m_bBallScreen) {
+        CloseBallPicker();
+        return;
+    }
+    m_pFactory->ChangeMenu(5, 0);
+}
+
+void CSettingMenu::GoNext() {
+    if (m_bBallScreen) {
+        CloseBallPicker();
+        return;
+    }
+    CTournament* t = CTournament::GetTournament();
+    if (t) {
+        t->SetDayNightType(m_iValue[3]);
+        t->SetWeatherType(m_iValue[2]);
+        t->SaveSetting();
+    }
+    if (CDevice* device = Device(this)) {
+        NewMatchInfo& info = device->GetNewMatchInfo();
+        info.dayNight = m_iValue[3] == 2 ? Math::Random(1) : m_iValue[3];
+        info.weather = m_iValue[2] == 3 ? Math::Random(2) : m_iValue[2];
+        if (info.stadium == 12)
+            info.weather = 0;
+        info.difficulty = m_iValue[1];
+        info.timeType = m_iValue[0];
+        info.matchType = m_iValue[4];
+        info.ballType = static_cast<int16_t>(m_iValue[6] + (m_iValue[2] == 3 ? 0x40 : 0));
+        info.substitutions = static_cast<int16_t>(m_iValue[8] + 3);
+        if (CTeamManager* tm = Teams(this))
+            tm->Status().straightToPenalties = m_iValue[5] != 0 ? 1 : 0;
+        // The wind and temperature bytes of the coach-interaction block hold the previous values.
+        int wind = 0, temp = 0;
+        MatchSettingsRules::WindTemperature(info.weather, info.coach[1], info.coach[2], wind, temp);
+        info.coach[1] = static_cast<int8_t>(wind);
+        info.coach[2] = static_cast<int8_t>(temp);
+        info.kindZeroFlag[0] = (m_iValue[7] & 1) ? 1 : 0;
+        info.kindZeroFlag[1] = (m_iValue[7] & 2) ? 1 : 0;
+        for (int side = 0; side < 2; ++side) {
+            const int v = m_iValue[11 + side];
+            for (auto& e : info.squad[side])
+                e.condition = static_cast<int8_t>(v >= 1 && v <= 5 ? 5 - v : Math::Random(0, 4));
+        }
+    }
+    m_pFactory->PlaySFX(374);
+    m_pFactory->ChangeMenu(5, 0);
+}
+
+void CSettingMenu::DrawItems(CGraphics* g) {
+    const int width = MenuWidth();
+    if (m_bBallScreen) {
+        ++m_iBallAnim;
+        g->m_color = 0x80000000u;
+        g->FillRect(SX(60), SY(80), SX(360), SY(195));
+        Outline(g, SX(60), SY(80), SX(360), SY(195));
+        return;
+    }
+    CFont* label = m_pFonts[2];
+    for (int i = 0; i < 7; ++i) {
+        const int row = RowAt(i);
+        const int x0 = (width - 510) / 2;
+        const int y0 = 64 * i + SY(20);
+        if (!label)
+            continue;
+        label->SetFontColor(i == m_nFocus ? 5 : 0);
+        label->DrawString(g, MatchSettingsRules::LabelText(row), x0 + SX(15), y0 + 57, 20);
+        if (row != 6)
+            label->DrawString(g, MatchSettingsRules::ValueText(row, m_iValue[row]), x0 + 400 + SX(50) + 30, y0 + 62, 1);
+    }
+}
+
+// ---- CStartMatchMenu ----
+
+const int* CStartMatchMenu::Items() const {
+    const int type = CompetitionType();
+    if (type == 19)
+        return kBaLStartMatchMenuTextID;
+    if (type == 17)
+        return kLeagueStartMatchMenuTextID;
+    return kStartMatchMenuTextID;
+}
+
+int CStartMatchMenu::CompetitionTitle(int type) {
+    static constexpr int kTitles[19] = {122, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 63, 63, 63, 63};
+    if (type >= -1 && type <= 17)
+        return kTitles[type + 1];
+    return 122;
+}
+
+void CStartMatchMenu::OnEnter() {
+    m_bGoNextPending = false;
+    m_bShowBack = m_bShowNext = true;
+    m_pFactory->m_nMode = -1;
+    const int type = CompetitionType();
+    const bool competition = type >= 0;
+    m_nItemCount = type == 19 || type == 17 ? 3 : 4;
+    m_nTouchList = type == 19 || type == 17 ? 2 : 0;
+    CDevice* device = Device(this);
+    CTeamManager* tm = Teams(this);
+    if (tm)
+        tm->Status().period = 0;
+    const int user = GetTeamIDInCurrentState() & 1;
+    int* order = m_pFactory->m_nSquadOrder;
+    if (competition) {
+        if (int32_t* item = GetCurrentStrategyItem()) {
+            // Only a real formation id is taken from the save.
+            if (device && item[0] >= 0 && item[0] <= NewMatchInfo::kFormationMax)
+                device->GetNewMatchInfo().formation[user] = static_cast<int16_t>(item[0]);
+            constexpr int kOrderWord = 44;
+            int32_t* saved = item + kOrderWord;
+            if (type != 19 && saved[0] == -1) {
+                for (int i = 0; i < NewMatchInfo::kSquadSize; ++i)
+                    saved[i] = order[i];
+            } else {
+                int copy[NewMatchInfo::kSquadSize];
+                for (int i = 0; i < NewMatchInfo::kSquadSize; ++i)
+                    copy[i] = saved[i];
+                if (IsPermutation(copy, NewMatchInfo::kSquadSize)) {
+                    for (int i = 0; i < NewMatchInfo::kSquadSize; ++i)
+                        order[i] = copy[i];
+                } else {
+                    appDebugLog("StartMatch", "saved squad order is no permutation of 0-29; reset");
+                    for (int i = 0; i < NewMatchInfo::kSquadSize; ++i)
+                        saved[i] = order[i] = i;
+                }
+            }
+        }
+    }
+    if (!IsPermutation(order, NewMatchInfo::kSquadSize)) {
+        appDebugLog("StartMatch", "squad order is no permutation of 0-29; reset");
+        for (int i = 0; i < NewMatchInfo::kSquadSize; ++i)
+            order[i] = i;
+    }
+    if (device) {
+        NewMatchInfo& info = device->GetNewMatchInfo();
+        for (int i = 0; i < NewMatchInfo::kSquadSize; ++i) {
+            info.squad[user][i].index = static_cast<int8_t>(order[i]);
+            info.squad[1 - user][i].index = static_cast<int8_t>(i);
+        }
+        if (tm) {
+            for (int side = 0; side < 2; ++side)
+                tm->GetTeam(side).LoadTeamAndPlayerStatisticInfo(info.teamId[side]);
+            for (int i = 0; i < NewMatchInfo::kSquadSize; ++i) {
+                STeamLineUpEntry& e = tm->GetTeam(user).LineUpEntry(i);
+                e.current = e.wanted = static_cast<uint8_t>(order[i]);
+            }
+        }
+    }
+    for (bool& b : m_banned)
+        b = false;
+    if (competition) {
+        if (IMatchRuler* ruler = CTournament::GetCurTournament()) {
+            const std::vector<uint8_t> bans = ruler->GetBanInfos();
+            for (int i = 0; i < NewMatchInfo::kSquadSize; ++i) {
+                const size_t k = static_cast<size_t>(user * NewMatchInfo::kSquadSize + i);
+                m_banned[i] = k < bans.size() && bans[k] != 0;
+            }
+        }
+    } else if (tm) {
+        tm->GetTeam(user).SetStartingLineUp();
+    }
+    if (type == 19 && m_bBaLSubBanPending)
+        m_bBaLSubBanPending = false;
+    if ((!competition || type == 19) && device) {
+        // The order the line-up chose becomes the factory's, when it is a whole squad.
+        int back[NewMatchInfo::kSquadSize];
+        for (int i = 0; i < NewMatchInfo::kSquadSize; ++i)
+            back[i] = device->GetNewMatchInfo().squad[user][i].index;
+        if (IsPermutation(back, NewMatchInfo::kSquadSize))
+            for (int i = 0; i < NewMatchInfo::kSquadSize; ++i)
+                order[i] = back[i];
+    }
+    m_nFocus = -1;
+    m_nNextLabel = 5;
+    m_bBannedStarter = false;
+    if (competition)
+        for (int i = 0; i < NewMatchInfo::kStarters; ++i)
+            m_bBannedStarter = m_bBannedStarter || IsPlayerReded(i);
+    m_bBanWarning = false;
+    m_bCountDown = false;
+    CMenu::OnEnter();
+}
+
+bool CStartMatchMenu::IsPlayerReded(int i) const {
+    if (i < 0 || i >= NewMatchInfo::kSquadSize)
+        return false;
+    const int m = m_pFactory->m_nSquadOrder[i];
+    return m >= 0 && m < NewMatchInfo::kSquadSize && m_banned[m];
+}
+
+void CStartMatchMenu::RequestConfirm() {
+    m_bGoNextPending = true;
+    if (m_nFocus < 0)
+        m_nFocus = 0;
+}
+
+void CStartMatchMenu::GoNext() {
+    if (m_bBanWarning && m_nFocus == 1) {
+        GoBack();
+        return;
+    }
+    RequestConfirm();
+}
+
+void CStartMatchMenu::OnItemMoveRight() {
+    if (m_bBanWarning && m_nFocus == 1) {
+        GoBack();
+        return;
+    }
+    RequestConfirm();
+}
+
+void CStartMatchMenu::OnItemMoveLeft() {
+    if (m_bBanWarning)
+        m_pFactory->ChangeMenu(5, 0);
+}
+
+void CStartMatchMenu::Update() {
+    if (!m_bGoNextPending)
+        CMenu::Update();
+    if (m_bGoNextPending)
+        DoGoNext();
+}
+
+void CStartMatchMenu::DoGoNext() {
+    m_bGoNextPending = false;
+    if (m_bBanWarning) {
+        m_bBanWarning = false;
+        m_nTouchList = 0;
+        m_bBannedStarter = false;
+        m_bShowNext = true;
+        m_pFactory->ChangeMenu(7, 0);
+        return;
+    }
+    const int type = CompetitionType();
+    switch (m_nFocus) {
+    case 0:
+        if (m_bBannedStarter) {
+            m_bBanWarning = true;
+            m_nTouchList = 1;
+            m_nFocus = -1;
+            m_nItemCount = 2;
+            m_bShowBack = m_bShowNext = false;
+            return;
+        }
+        m_pHost->SetGameState(3);
+        m_bBaLSubBanPending = true;
+        if (type >= 0)
+            if (CTournament* t = CTournament::GetTournament())
+                if (CDevice* device = Device(this))
+                    device->GetNewMatchInfo().ballType = static_cast<int16_t>(t->GetBallType());
+        break;
+    case 1:
+        m_pFactory->ChangeMenu(7, 0);
+        break;
+    case 2:
+        if (m_nItemCount == 3)
+            m_pFactory->ChangeMenu(6, 0);
+        else
+            m_pFactory->ChangeMenu(type >= 0 ? 125 : 3, 0);
+        break;
+    case 3:
+        m_pFactory->ChangeMenu(6, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void CStartMatchMenu::GoBack() {
+    if (m_bBanWarning) {
+        m_bBanWarning = false;
+        m_pFactory->ChangeMenu(5, 0);
+        return;
+    }
+    m_pFactory->ChangeMenu(2, 0);
+}
+
+void CStartMatchMenu::DrawItems(CGraphics* g) {
+    const int width = MenuWidth();
+    const int height = static_cast<int>(static_cast<float>(GL_VIEWPORT_HEIGHT) / SCALE_LEVEL_Y);
+    int p0x = 0, p0y = 0, p1x = 0, p1y = 0;
+    m_pFactory->GetReferencePoint(5, 0, p0x, p0y);
+    m_pFactory->GetReferencePoint(5, 1, p1x, p1y);
+    if (m_bBanWarning) {
+        int wx = 0, wy = 0;
+        m_pFactory->GetReferencePoint(5, 6, wx, wy);
+        g->m_color = 0x80000000u;
+        g->FillRect(wx + 2, wy + 2, SX(302), SY(157));
+        Outline(g, wx + 2, wy + 2, SX(302), SY(159));
+        if (CFont* f = m_pFonts[2]) {
+            f->SetFontColor(0);
+            f->DrawString(g, 1513, width / 2, height / 2 - SY(50), 17);
+            int bx = 0, by = 0;
+            m_pFactory->GetReferencePoint(5, 7, bx, by);
+            f->DrawString(g, 238, bx + SX(44), by + 48, 33);
+            m_pFactory->GetReferencePoint(5, 8, bx, by);
+            f->DrawString(g, 1376, bx + SX(44), by + 48, 33);
+        }
+        return;
+    }
+    Outline(g, p0x, p0y, width - 2 * p0x, SY(145));
+    Outline(g, p0x, p1y, width - 2 * p0x, SY(92));
+    if (CFont* f = m_pFonts[4]) {
+        f->SetFontColor(0);
+        f->DrawString(g, CompetitionTitle(CompetitionType()), width / 2, p0y + 34, 17);
+    }
+    DrawTeamPanel(this, g, SX(100), p1y + SY(19), m_pFactory->m_teamInfo[kHome].team);
+    DrawTeamPanel(this, g, SX(380), p1y + SY(19), m_pFactory->m_teamInfo[kAway].team);
+    if (CDevice* device = Device(this)) {
+        int n1 = -1, n2 = -1;
+        StadiumOrder::NameTexts(device->GetNewMatchInfo().stadium, n1, n2);
+        if (CFont* f = m_pFonts[2]; f && n1 >= 0)
+            f->DrawString(g, n1, width / 2 + 5, p1y + SY(123) + 5, 33);
+    }
+    const int* items = Items();
+    for (int i = 0; i < m_nItemCount; ++i) {
+        const int row = i / 2;
+        const int column = i % 2;
+        const int y = height / 2 + SY(38);
+        int x = 30 + SX(9);
+        int tx = x + SX(110) - 50;
+        if (column == 1) {
+            x = width - x;
+            tx = width - tx;
+        }
+        if (CFont* f = m_pFonts[2]) {
+            f->SetFontColor(i == m_nFocus ? 5 : 0);
+            f->DrawString(g, items[i], tx, y + SY(15) + row * SY(45) - 10, 1);
+        }
+    }
+}
+
+void RegisterMatchSetupMenus() {
+    MenuMakers::Set(2, [](CMenuFactory* f) -> CMenu* { return new CStripSelectionMenu(f); });
+    MenuMakers::Set(3, [](CMenuFactory* f) -> CMenu* { return new CSettingMenu(f); });
+    MenuMakers::Set(4, [](CMenuFactory* f) -> CMenu* { return new CTeamSelectionMenu(f); });
+    MenuMakers::Set(5, [](CMenuFactory* f) -> CMenu* { return new CStartMatchMenu(f); });
+    MenuMakers::Set(108, [](CMenuFactory* f) -> CMenu* { return new CSelectStadiumMenu(f); });
+}

@@ -1,0 +1,240 @@
+// The friendly match set-up chain: team selection (4), stadium choice (108), kits (2), match
+// settings (3) and the pre-match overview (5), with the stadium order the rest of the game asks.
+#pragma once
+
+#include "menus/Menu.h"
+
+#include <cstdint>
+
+class CAIManager;
+class CDevice;
+class CTeamManager;
+struct NewMatchInfo;
+
+// The stadium order: ids 0-16, 16 the random stadium; 8 and 12 are not offered.
+namespace StadiumOrder {
+constexpr int kCount = 17;
+constexpr int kRandom = 16;
+// The next and previous stadium of an id 0-16; an id outside gives 0.
+int GetNextStadium(int id);
+int GetLastStadium(int id);
+// |n| steps forward (n > 0) or backward; a step that lands on 8 or 12 steps once more.
+int GetStadium(int id, int n);
+// A saved stadium byte brought into 0-16 (negative + 17, above 16 mod 17); 8 and 12 become 0.
+int Normalise(int saved);
+// City and country text ids of a stadium's place (country -1 for the random stadium and off range).
+void PlaceTexts(int id, int& city, int& country);
+// The two name-part text ids of a stadium (-1 for the random stadium and off range).
+void NameTexts(int id, int& first, int& second);
+} // namespace StadiumOrder
+
+// The rules of the settings rows that the match settings menu applies on confirm.
+namespace MatchSettingsRules {
+constexpr int kRows = 14;
+constexpr int kBalls = 17;
+// Value count of a row (0 off range).
+int ValueCount(int row);
+// Label text of a row and its value text (-1 off range).
+int LabelText(int row);
+int ValueText(int row, int value);
+// C's remainder (sign of the dividend) against the weather's row of the wind/temperature table.
+void WindTemperature(int weather, int prevWind, int prevTemp, int& wind, int& temp);
+} // namespace MatchSettingsRules
+
+// Menu 4: the two teams of a friendly, home then away, from the team grid.
+class CTeamSelectionMenu : public CMenu {
+public:
+    explicit CTeamSelectionMenu(CMenuFactory* factory);
+    ~CTeamSelectionMenu() override;
+
+    int Load() override { return 1; }
+    void OnEnter() override;
+    void OnExit() override;
+    void UpdateTouchpad() override;
+    void OnItemMoveUp() override;
+    void OnItemMoveDown() override;
+    void OnItemMoveLeft() override;
+    void OnItemMoveRight() override;
+    void OnItemPageUp() override;
+    void OnItemPageDown() override;
+    void OnItemPressed() override { GoNext(); }
+    void GoBack() override;
+    void GoNext() override;
+    void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 1681); }
+    void DrawItems(CGraphics* g) override;
+
+    // The cursor record takes the grid cursor, then its team from the grid at (area, index).
+    void UpdateCurrentTeamSelection();
+    void InitTeamInformation();
+
+    // 0 choosing home, 1 choosing away, 3 both chosen.
+    int m_iSelectState = 0;
+    int m_iPageSlide = 0;
+    int m_iPageSlideCount = 0;
+    int m_iFrameCount = 0;
+    bool m_bConfirmSound = false;
+
+private:
+    void StepIndex(int delta);
+    void DrawTeamInfo(CGraphics* g, int x, int y, int team);
+    int m_lastTouchX = -1, m_lastTouchY = -1;
+};
+
+// Menu 108: the stadium carousel.
+class CSelectStadiumMenu : public CMenu {
+public:
+    explicit CSelectStadiumMenu(CMenuFactory* factory);
+    int Load() override { return 1; }
+    void OnEnter() override;
+    void OnExit() override;
+    void Update() override;
+    void UpdateTouchpad() override;
+    void OnItemMoveUp() override;
+    void OnItemMoveDown() override;
+    void OnItemMoveLeft() override;
+    void OnItemMoveRight() override;
+    void OnItemPageUp() override;
+    void OnItemPageDown() override {}
+    void OnItemPressed() override {}
+    void GoBack() override;
+    void GoNext() override;
+    void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 1784); }
+    void DrawItems(CGraphics* g) override;
+
+    // A touch in the 480x320 space: press, move and release of the carousel drag.
+    void TouchPress(int x, int y);
+    void TouchMove(int x);
+    void TouchRelease();
+
+    int m_iStadium = 0;
+    int m_iScroll = 0;
+    int m_iPendingStep = 0;
+    int m_iDragStartX = 0;
+    int m_iDragSamples = 0;
+    bool m_bTouching = false;
+    bool m_bFling = false;
+    bool m_bFlingBack = false;
+    int m_iFlingSteps = 0;
+    bool m_bCanControl = true;
+
+private:
+    int m_lastX = -1, m_lastY = -1;
+};
+
+// Menu 2: which kit each side wears.
+class CStripSelectionMenu : public CMenu {
+public:
+    static constexpr int kStripTypes[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    static constexpr int kTextureSize = 256;
+    static constexpr int kTexturePixels = kTextureSize * kTextureSize;
+    explicit CStripSelectionMenu(CMenuFactory* factory);
+    ~CStripSelectionMenu() override;
+    int Load() override { return 1; }
+    void OnEnter() override;
+    void OnExit() override;
+    void OnItemMoveUp() override;
+    void OnItemMoveDown() override;
+    void OnItemMoveLeft() override;
+    void OnItemMoveRight() override;
+    void OnItemPressed() override { GoNext(); }
+    void GoBack() override;
+    void GoNext() override;
+    void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 1864); }
+    void DrawItems(CGraphics* g) override;
+
+    // Whether a database index wears the second shirt model.
+    static bool UsesNewStrip(int team) { return team == 12 || team == 169 || team == 170; }
+    // Composes the four kit pictures (home first and second kit, away first and second kit) on one
+    // 256x256 R5G6B5 canvas that is not cleared between them, each with the skin-and-hair picture at
+    // (180, 69) and the shoe picture at (180, 0), into m_stripPixels, and makes their textures when a
+    // GL context exists. A missing kit picture leaves the plain kit (logged once per entry).
+    void BuildStripTexture();
+    // The composed pixels of kit texture k (0-3), rows top first.
+    const uint16_t* StripPixels(int k) const { return m_stripPixels + (k & 3) * kTexturePixels; }
+    // The kit picture name of a team id and kit (0 first, 1 second).
+    static void KitImageName(char* buffer, int size, int team, int kit);
+
+    int m_iHomeStrip = 0;
+    int m_iAwayStrip = 1;
+    int m_iStripType = 1;
+    int m_iStripAngle = 0;
+
+private:
+    void SetType(int type);
+    void FreeTextures();
+    uint16_t* m_stripPixels;
+    class CGLImage* m_pStripTex[4] = {};
+};
+
+// Menu 3: the conditions of the next match.
+class CSettingMenu : public CMenu {
+public:
+    explicit CSettingMenu(CMenuFactory* factory) : CMenu(factory) {}
+    int Load() override { return 1; }
+    void OnEnter() override;
+    void OnExit() override {}
+    void OnItemMoveDown() override;
+    void OnItemMoveLeft() override;
+    void OnItemMoveRight() override;
+    void OnItemPageUp() override;
+    void OnItemPageDown() override;
+    void OnItemPressed() override { GoNext(); }
+    void GoBack() override;
+    void GoNext() override;
+    void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 1840); }
+    void DrawItems(CGraphics* g) override;
+
+    // The row shown at focus position i of the current page.
+    int RowAt(int i) const { return i + 7 * m_iPage; }
+    // 0 unless every one of the 30 squad conditions is the same c (0-4); then 5 - c.
+    static int GetPlayerState(const NewMatchInfo& info, int side);
+
+    int m_iValue[MatchSettingsRules::kRows] = {};
+    int m_iPage = 0;
+    bool m_bBallScreen = false;
+    int m_iBallAnim = 0;
+
+private:
+    void Step(int delta);
+    void CloseBallPicker();
+};
+
+// Menu 5: both teams, the stadium, and kick-off.
+class CStartMatchMenu : public CMenu {
+public:
+    static constexpr int kStartMatchMenuTextID[4] = {162, 145, 118, 83};
+    static constexpr int kBaLStartMatchMenuTextID[3] = {162, 1617, 1734};
+    static constexpr int kLeagueStartMatchMenuTextID[3] = {162, 145, 83};
+
+    explicit CStartMatchMenu(CMenuFactory* factory) : CMenu(factory) {}
+    int Load() override { return 1; }
+    void OnEnter() override;
+    void OnExit() override {}
+    void Update() override;
+    void OnItemMoveLeft() override;
+    void OnItemMoveRight() override;
+    void OnItemPressed() override { RequestConfirm(); }
+    void GoBack() override;
+    void GoNext() override;
+    void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 1731); }
+    void DrawItems(CGraphics* g) override;
+
+    void DoGoNext();
+    // The suspended flag of the user's player at factory squad order place i.
+    bool IsPlayerReded(int i) const;
+    // The competition title text for the current competition type.
+    static int CompetitionTitle(int type);
+    const int* Items() const;
+
+    bool m_bGoNextPending = false;
+    bool m_bBannedStarter = false;
+    bool m_bBanWarning = false;
+    bool m_bBaLSubBanPending = true;
+    bool m_banned[30] = {};
+
+private:
+    void RequestConfirm();
+};
+
+// Registers menus 2, 3, 4, 5 and 108.
+void RegisterMatchSetupMenus();

@@ -1,0 +1,462 @@
+// The friendly set-up chain's rules: team selection states and picks, the stadium order and
+// carousel, the kit combinations, the match settings written on confirm and the overview's items.
+#include "tests/menus/MenuTestHost.h"
+#include "tests/support/DataFixture.h"
+#include "tests/image/ImageTestSupport.h"
+
+#include "data/MatchRuler.h"
+#include "data/TeamMatrix.h"
+#include "data/Tournament.h"
+#include "match/AIManager.h"
+#include "match/Device.h"
+#include "match/TeamManager.h"
+#include "menus/MatchSetupMenus.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+class SetupHost : public MenuTestHost {
+public:
+    CAIManager* GetAIManager() override { return m_ai; }
+    void SetSelectedTeams(int home, int away) override {
+        m_selected[0] = home;
+        m_selected[1] = away;
+    }
+    void SetPenaltyShootOut(bool on) override { m_penalty = on; }
+    void SetNextMatchType(int type) override { m_matchType = type; }
+    CAIManager* m_ai = nullptr;
+    int m_selected[2] = {0, 0};
+    bool m_penalty = false;
+    int m_matchType = -1;
+};
+
+// A factory with an AI manager, a tournament and a small team grid: row 0 holds teams 10-13, row 1
+// team 20 alone, row 2 teams 30-32.
+class SetupChain : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 20 && m_ai.InitializeAIManagerByStep() != 0; ++i) {
+        }
+        ASSERT_NE(m_ai.GetDevice(), nullptr);
+        m_host.m_ai = &m_ai;
+        CTeamMatrix::Destory();
+        CTeamMatrix::InitWithTeamFlags({{10, 11, 12, 13}, {20}, {30, 31, 32}});
+    }
+    void TearDown() override { CTeamMatrix::Destory(); }
+    void Enter(CMenu& menu, int id, int from) {
+        m_factory.m_previousMenu = from;
+        m_factory.m_currentMenu = id;
+        menu.OnEnter();
+    }
+    NewMatchInfo& Info() { return m_ai.GetDevice()->GetNewMatchInfo(); }
+
+    CAIManager m_ai;
+    SetupHost m_host;
+    CTournament m_tournament;
+    CMenuFactory m_factory{&m_host, nullptr};
+};
+
+TEST(StadiumOrder, StepsSkipTheStadiumsNotOffered) {
+    using namespace StadiumOrder;
+    EXPECT_EQ(GetNextStadium(15), 4);
+    EXPECT_EQ(GetNextStadium(4), 16);
+    EXPECT_EQ(GetNextStadium(16), 3);
+    EXPECT_EQ(GetNextStadium(3), 0);
+    const std::vector<int> draws = {3, 0, 1, 2, 5, 6, 7, 9, 10, 11, 13, 14, 15, 4};
+    for (int r = 0; r < 14; ++r)
+        EXPECT_EQ(GetStadium(3, r), draws[static_cast<size_t>(r)]) << r;
+    // A whole cycle in either direction comes back, never through 8 or 12.
+    for (int n : {15, -15}) {
+        EXPECT_EQ(GetStadium(0, n), 0) << n;
+        for (int k = 1; k < 15; ++k) {
+            const int s = GetStadium(0, n > 0 ? k : -k);
+            EXPECT_TRUE(s != 8 && s != 12) << k;
+        }
+    }
+    // Saved bytes outside the offered stadiums.
+    const int saved[][2] = {{0, 0}, {16, 16}, {-1, 16}, {17, 0}, {20, 3}, {8, 0}, {12, 0}, {-30, 4}, {127, 0}, {-128, 0}};
+    for (const auto& c : saved)
+        EXPECT_EQ(Normalise(c[0]), c[1]) << c[0];
+    // Off-range ids do not index the tables.
+    EXPECT_EQ(GetNextStadium(-5), 0);
+    EXPECT_EQ(GetStadium(99, 1), 1);
+    int a = 0, b = 0;
+    NameTexts(16, a, b);
+    EXPECT_EQ(a, -1);
+    PlaceTexts(16, a, b);
+    EXPECT_EQ(a, 1798);
+    EXPECT_EQ(b, -1);
+}
+
+TEST_F(SetupChain, TeamSelectionPicksHomeThenAway) {
+    CTeamSelectionMenu menu(&m_factory);
+    Enter(menu, 4, 130);
+    EXPECT_EQ(menu.m_iSelectState, 0);
+    // A fresh entry shows team 2 in the away panel.
+    EXPECT_EQ(m_factory.m_teamInfo[1].team, 2);
+    EXPECT_EQ(m_factory.m_teamInfo[2].team, 10);
+    // Home on the first team of a row puts the away cursor on the second.
+    menu.GoNext();
+    EXPECT_EQ(menu.m_iSelectState, 1);
+    EXPECT_EQ(m_factory.m_teamInfo[0].team, 10);
+    EXPECT_EQ(m_factory.m_teamInfo[2].index, 1);
+    EXPECT_EQ(m_factory.m_teamInfo[2].team, 11);
+    // Back restores the home pick as cursor.
+    menu.GoBack();
+    EXPECT_EQ(menu.m_iSelectState, 0);
+    EXPECT_EQ(m_factory.m_teamInfo[2].team, 10);
+    // Home on another position puts the away cursor on the first.
+    menu.OnItemMoveUp();
+    menu.OnItemMoveUp();
+    EXPECT_EQ(m_factory.m_teamInfo[2].team, 12);
+    menu.GoNext();
+    EXPECT_EQ(m_factory.m_teamInfo[2].index, 0);
+    menu.OnItemPageDown();
+    menu.OnItemPageDown();
+    EXPECT_EQ(m_factory.m_teamInfo[2].team, 30);
+    menu.GoNext();
+    EXPECT_EQ(menu.m_iSelectState, 3);
+    EXPECT_EQ(m_factory.m_currentMenu, 108);
+    EXPECT_EQ(Info().teamId[0], 12);
+    EXPECT_EQ(Info().teamId[1], 30);
+    EXPECT_EQ(m_host.m_selected[0], 13);
+    EXPECT_EQ(m_host.m_selected[1], 31);
+    EXPECT_FALSE(m_host.m_penalty);
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_EQ(m_factory.m_nSquadOrder[i], i);
+        EXPECT_EQ(Info().squad[0][i].index, i);
+        EXPECT_EQ(Info().squad[1][i].index, i);
+    }
+    // A return from the news overlay keeps both picks.
+    Enter(menu, 4, 110);
+    EXPECT_EQ(m_factory.m_teamInfo[0].team, 12);
+    EXPECT_EQ(m_factory.m_teamInfo[1].team, 30);
+    // Any other entry starts anew; back in state 0 leaves to the kick-off menu.
+    Enter(menu, 4, 108);
+    EXPECT_EQ(m_factory.m_teamInfo[1].team, 2);
+    menu.GoBack();
+    EXPECT_EQ(m_factory.m_currentMenu, 130);
+}
+
+TEST_F(SetupChain, TeamSelectionKeysStayInsideTheRow) {
+    CTeamSelectionMenu menu(&m_factory);
+    Enter(menu, 4, 130);
+    // Row 1 holds one team: its only neighbour is itself, and the away cursor stays on it.
+    menu.OnItemPageDown();
+    EXPECT_EQ(m_factory.m_teamInfo[2].team, 20);
+    menu.OnItemMoveUp();
+    menu.OnItemMoveDown();
+    menu.OnItemMoveDown();
+    EXPECT_EQ(m_factory.m_teamInfo[2].team, 20);
+    menu.GoNext();
+    EXPECT_EQ(m_factory.m_teamInfo[2].index, 0);
+    EXPECT_EQ(m_factory.m_teamInfo[2].team, 20);
+    // Row 2: down from the first wraps to the last of the row, not of a 16-area table.
+    menu.OnItemPageDown();
+    menu.OnItemMoveDown();
+    EXPECT_EQ(m_factory.m_teamInfo[2].team, 32);
+    menu.OnItemMoveUp();
+    EXPECT_EQ(m_factory.m_teamInfo[2].team, 30);
+    // Left takes the grid cursor back.
+    menu.OnItemMoveUp();
+    menu.OnItemMoveLeft();
+    EXPECT_EQ(m_factory.m_teamInfo[2].team, 30);
+}
+
+TEST_F(SetupChain, PenaltyGameStartsAtTheAwayConfirm) {
+    CTeamSelectionMenu menu(&m_factory);
+    m_factory.m_nMode = 2;
+    Enter(menu, 4, 11);
+    menu.GoNext();
+    menu.GoNext();
+    EXPECT_EQ(m_host.m_requestedState, 3);
+    EXPECT_TRUE(m_host.m_penalty);
+    EXPECT_EQ(m_host.m_matchType, 0);
+    EXPECT_EQ(m_factory.m_currentMenu, 4);
+    Enter(menu, 4, 2);
+    menu.GoBack();
+    EXPECT_EQ(m_factory.m_currentMenu, 11);
+}
+
+TEST_F(SetupChain, StadiumConfirmStoresTheChoice) {
+    CSelectStadiumMenu menu(&m_factory);
+    // A saved byte off the table starts on the first stadium.
+    m_tournament.GetMainSetting().Set(kSetStadium, 12);
+    Enter(menu, 108, 4);
+    EXPECT_EQ(menu.m_iStadium, 0);
+    m_tournament.GetMainSetting().Set(kSetStadium, 16);
+    Enter(menu, 108, 4);
+    EXPECT_EQ(menu.m_iStadium, 16);
+    std::srand(3);
+    for (int i = 0; i < 10; ++i) {
+        menu.m_iStadium = 16;
+        menu.GoNext();
+        EXPECT_EQ(m_tournament.GetMainSetting().Get(kSetStadium), 16);
+        const int s = Info().stadium;
+        EXPECT_TRUE(s >= 0 && s <= 15 && s != 8 && s != 12) << s;
+    }
+    EXPECT_EQ(m_factory.m_currentMenu, 2);
+    // Stadium 12 plays in weather 0.
+    Info().weather = 2;
+    menu.m_iStadium = 12;
+    menu.GoNext();
+    EXPECT_EQ(Info().stadium, 12);
+    EXPECT_EQ(Info().weather, 0);
+    menu.GoBack();
+    EXPECT_EQ(m_factory.m_currentMenu, 4);
+}
+
+TEST_F(SetupChain, StadiumDragStepsFromTwentyFiveUnits) {
+    CSelectStadiumMenu menu(&m_factory);
+    m_tournament.GetMainSetting().Set(kSetStadium, 1);
+    Enter(menu, 108, 4);
+    struct Case {
+        int dx, stadium;
+    } cases[] = {{24, 1}, {-24, 1}, {25, 0}, {-25, 2}, {200, 0}};
+    for (const Case& c : cases) {
+        menu.m_iStadium = 1;
+        menu.m_iScroll = 0;
+        menu.TouchPress(200, 100);
+        menu.TouchMove(200 + c.dx);
+        menu.TouchRelease();
+        EXPECT_EQ(menu.m_iStadium, c.stadium) << c.dx;
+    }
+    // A press outside the pictures starts no drag.
+    menu.TouchPress(50, 100);
+    EXPECT_FALSE(menu.m_bTouching);
+}
+
+TEST_F(SetupChain, KitCombinations) {
+    CStripSelectionMenu menu(&m_factory);
+    m_factory.m_teamInfo[0].team = m_factory.m_teamInfo[1].team = 7;
+    Enter(menu, 2, 5);
+    EXPECT_EQ(menu.m_iStripType, 2);
+    EXPECT_EQ(menu.m_iHomeStrip, 1);
+    EXPECT_EQ(menu.m_iAwayStrip, 0);
+    m_factory.m_teamInfo[1].team = 8;
+    Enter(menu, 2, 108);
+    EXPECT_EQ(menu.m_iStripType, 0);
+    menu.OnItemMoveUp();
+    EXPECT_EQ(menu.m_iStripType, 2);
+    menu.OnItemMoveRight();
+    EXPECT_EQ(menu.m_iStripType, 3);
+    menu.OnItemMoveRight();
+    EXPECT_EQ(menu.m_iStripType, 0);
+    menu.OnItemMoveLeft();
+    EXPECT_EQ(menu.m_iStripType, 3);
+    menu.OnItemMoveDown();
+    EXPECT_EQ(menu.m_iStripType, 2);
+    // Back from the strategy screen keeps the combination.
+    Enter(menu, 2, 6);
+    EXPECT_EQ(menu.m_iStripType, 2);
+    menu.GoNext();
+    EXPECT_EQ(Info().kit[0], 1);
+    EXPECT_EQ(Info().kit[1], 0);
+    EXPECT_EQ(m_factory.m_currentMenu, 5);
+    menu.GoBack();
+    EXPECT_EQ(m_factory.m_currentMenu, 108);
+    for (int team : {12, 169, 170})
+        EXPECT_TRUE(CStripSelectionMenu::UsesNewStrip(team));
+    EXPECT_FALSE(CStripSelectionMenu::UsesNewStrip(13));
+}
+
+// The four kit pictures on one canvas that is not cleared: a missing second away kit leaves the
+// first away kit's picture under it; skin and shoes sit at their places on every kit.
+TEST_F(SetupChain, KitTexturesAreComposedOnEntry) {
+    using imagetest::Bytes;
+    auto uniform = [](int w, int h, uint16_t colour) {
+        Bytes body;
+        for (int i = 0; i < w * h; ++i) {
+            body.push_back(static_cast<uint8_t>(colour));
+            body.push_back(static_cast<uint8_t>(colour >> 8));
+        }
+        return imagetest::Gtx(GL_RGB, GL_UNSIGNED_SHORT_5_6_5, static_cast<uint16_t>(w), static_cast<uint16_t>(h), body);
+    };
+    imagetest::PackInMemory pack({{"Texture\\Texture_011_A.gtx", uniform(256, 256, 0xF800)},
+                                  {"Texture\\Texture_011_B.gtx", uniform(256, 256, 0x07E0)},
+                                  {"Texture\\Texture_021_A.gtx", uniform(256, 256, 0x001F)},
+                                  {"Texture\\Texture_SkinHair1.gtx", uniform(4, 4, 0xFFFF)},
+                                  {"Texture\\Texture_Shoe2.gtx", uniform(2, 2, 0x1234)}});
+    CStripSelectionMenu menu(&m_factory);
+    m_factory.m_teamInfo[0].team = 10;
+    m_factory.m_teamInfo[1].team = 20;
+    Enter(menu, 2, 108);
+    auto at = [&](int k, int x, int y) { return menu.StripPixels(k)[y * 256 + x]; };
+    const uint16_t kits[4] = {0xF800, 0x07E0, 0x001F, 0x001F};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(at(k, 0, 0), kits[k]) << k;
+        EXPECT_EQ(at(k, 255, 255), kits[k]) << k;
+        EXPECT_EQ(at(k, 180, 69), 0xFFFF) << k;
+        EXPECT_EQ(at(k, 183, 72), 0xFFFF) << k;
+        EXPECT_EQ(at(k, 184, 69), kits[k]) << k;
+        EXPECT_EQ(at(k, 181, 1), 0x1234) << k;
+        EXPECT_EQ(at(k, 182, 0), kits[k]) << k;
+    }
+    char name[64];
+    CStripSelectionMenu::KitImageName(name, sizeof name, 405, 1);
+    EXPECT_STREQ(name, "Texture\\Texture_406_B.gtx");
+}
+
+TEST_F(SetupChain, SettingsConfirmWritesTheDevice) {
+    CSettingMenu menu(&m_factory);
+    Enter(menu, 3, 5);
+    // Random weather: 3 saved, 0-2 played, the ball marked.
+    menu.m_iValue[2] = 3;
+    menu.m_iValue[6] = 5;
+    menu.m_iValue[11] = 1;
+    menu.m_iValue[12] = 0;
+    Info().coach[1] = -7;
+    Info().coach[2] = -13;
+    menu.GoNext();
+    EXPECT_EQ(m_tournament.GetWeatherType(), 3);
+    EXPECT_GE(Info().weather, 0);
+    EXPECT_LE(Info().weather, 2);
+    EXPECT_EQ(Info().ballType, 5 | 0x40);
+    for (const auto& e : Info().squad[0])
+        EXPECT_EQ(e.condition, 4);
+    EXPECT_EQ(m_factory.m_currentMenu, 5);
+    // Wind and temperature keep the sign of the previous value's remainder.
+    int wind = 0, temp = 0;
+    MatchSettingsRules::WindTemperature(0, -7, -13, wind, temp);
+    EXPECT_EQ(wind, 1 + (-7 % 3));
+    EXPECT_EQ(temp, 10 + (-13 % 20));
+    MatchSettingsRules::WindTemperature(2, 5, 25, wind, temp);
+    EXPECT_EQ(wind, 3);
+    EXPECT_EQ(temp, -10 + 25 % 10);
+    // Weather 2 switches the ball to 16.
+    Enter(menu, 3, 5);
+    menu.m_nFocus = 2;
+    menu.m_iValue[2] = 1;
+    menu.OnItemMoveRight();
+    EXPECT_EQ(menu.m_iValue[6], 16);
+    // The picker: a focus that leaves it keeps the ball chosen before.
+    menu.m_nFocus = 6;
+    menu.OnItemMoveRight();
+    EXPECT_TRUE(menu.m_bBallScreen);
+    menu.m_nFocus = 16;
+    menu.OnItemMoveDown();
+    EXPECT_GE(menu.m_iValue[6], 0);
+    EXPECT_LE(menu.m_iValue[6], 16);
+    menu.OnItemPageUp();
+    EXPECT_FALSE(menu.m_bBallScreen);
+    EXPECT_FALSE(isballScreen);
+}
+
+TEST_F(SetupChain, SquadConditionReadsOneSharedValue) {
+    NewMatchInfo info;
+    for (auto& e : info.squad[0])
+        e.condition = 1;
+    EXPECT_EQ(CSettingMenu::GetPlayerState(info, 0), 4);
+    info.squad[0][29].condition = 2;
+    EXPECT_EQ(CSettingMenu::GetPlayerState(info, 0), 0);
+}
+
+TEST_F(SetupChain, OverviewItemsAndKickOff) {
+    CStartMatchMenu menu(&m_factory);
+    EXPECT_TRUE(menu.m_bBaLSubBanPending);
+    m_factory.m_nMode = 9;
+    // A factory order that is no permutation is reset.
+    m_factory.m_nSquadOrder[3] = 0;
+    Enter(menu, 5, 2);
+    EXPECT_EQ(m_factory.m_nMode, -1);
+    EXPECT_EQ(menu.m_nItemCount, 4);
+    std::vector<int> seen(30, 0);
+    for (int i = 0; i < 30; ++i)
+        ++seen[static_cast<size_t>(m_factory.m_nSquadOrder[i])];
+    EXPECT_EQ(seen, std::vector<int>(30, 1));
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(Info().squad[1][i].index, i);
+    // Item 2 opens the match settings in a friendly.
+    menu.m_nFocus = 2;
+    menu.OnItemPressed();
+    menu.DoGoNext();
+    EXPECT_EQ(m_factory.m_currentMenu, 3);
+    Enter(menu, 5, 3);
+    menu.GoNext();
+    EXPECT_EQ(menu.m_nFocus, 0);
+    menu.DoGoNext();
+    EXPECT_EQ(m_host.m_requestedState, 3);
+    menu.GoBack();
+    EXPECT_EQ(m_factory.m_currentMenu, 2);
+}
+
+TEST_F(SetupChain, OverviewInCompetitions) {
+    CStartMatchMenu menu(&m_factory);
+    for (int type : {17, 19}) {
+        m_tournament.EnterTournament(type);
+        Enter(menu, 5, 2);
+        EXPECT_EQ(menu.m_nItemCount, 3) << type;
+        menu.m_nFocus = 2;
+        menu.DoGoNext();
+        EXPECT_EQ(m_factory.m_currentMenu, 6) << type;
+    }
+    m_tournament.EnterTournament(3);
+    Enter(menu, 5, 2);
+    EXPECT_EQ(menu.m_nItemCount, 4);
+    menu.m_nFocus = 2;
+    menu.DoGoNext();
+    EXPECT_EQ(m_factory.m_currentMenu, 125);
+    // A suspended starter turns kick-off into the warning; its first button opens the line-up.
+    Enter(menu, 5, 2);
+    menu.m_banned[m_factory.m_nSquadOrder[4]] = true;
+    menu.m_bBannedStarter = true;
+    menu.m_nFocus = 0;
+    menu.DoGoNext();
+    EXPECT_TRUE(menu.m_bBanWarning);
+    EXPECT_NE(m_host.m_requestedState, 3);
+    menu.m_nFocus = 0;
+    menu.DoGoNext();
+    EXPECT_EQ(m_factory.m_currentMenu, 7);
+    EXPECT_EQ(CStartMatchMenu::CompetitionTitle(-1), 122);
+    EXPECT_EQ(CStartMatchMenu::CompetitionTitle(17), 63);
+}
+
+} // namespace
+
+// The overview in a competition with a real save: the user's strategy record gives the formation only
+// when it is one, and a stored squad order that is no permutation is reset.
+class OverviewRecord : public TournamentTest {};
+
+TEST_F(OverviewRecord, SavedFormationAndOrderAreChecked) {
+    RulerRegistry::Set(7, CTestRuler::Make);
+    m_t.EnterTournament(7);
+    ASSERT_TRUE(m_t.NewTournament());
+    int32_t* item = GetCurrentStrategyItem();
+    ASSERT_NE(item, nullptr);
+    CAIManager ai;
+    for (int i = 0; i < 20 && ai.InitializeAIManagerByStep() != 0; ++i) {
+    }
+    SetupHost host;
+    host.m_ai = &ai;
+    CMenuFactory factory(&host, nullptr);
+    CStartMatchMenu menu(&factory);
+    NewMatchInfo& info = ai.GetDevice()->GetNewMatchInfo();
+    const int user = CTRL_TEAM_GAMEPLAY() & 1;
+    struct Case {
+        int formation, expected;
+    } cases[] = {{-1, 5}, {24, 5}, {0, 0}, {23, 23}};
+    for (const Case& c : cases) {
+        info.formation[user] = 5;
+        item[0] = c.formation;
+        for (int i = 0; i < 30; ++i)
+            item[44 + i] = 29 - i;
+        factory.m_previousMenu = 2;
+        menu.OnEnter();
+        EXPECT_EQ(info.formation[user], c.expected) << c.formation;
+        EXPECT_EQ(factory.m_nSquadOrder[0], 29);
+        EXPECT_EQ(info.squad[user][0].index, 29);
+        EXPECT_EQ(info.squad[1 - user][0].index, 0);
+    }
+    // A repeated place: the order is 0-29 again, in the record too.
+    item[44 + 3] = item[44 + 4];
+    menu.OnEnter();
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_EQ(factory.m_nSquadOrder[i], i);
+        EXPECT_EQ(item[44 + i], i);
+    }
+    RulerRegistry::Set(7, nullptr);
+}

@@ -56,18 +56,6 @@ int CompetitionType() {
     return t && t->IsInTournament() ? t->GetCurTourType() : -1;
 }
 
-// The pointer in the 480x320 menu space.
-void MenuPoint(IMenuHost* host, int& lx, int& ly, bool& down, bool& wasDown) {
-    int px = 0, py = 0;
-    host->GetTouchpad(&px, &py, &down, &wasDown);
-    if (g_screenAngle == 270) {
-        lx = 480 - py;
-        ly = px;
-    } else {
-        lx = py;
-        ly = 320 - px;
-    }
-}
 
 void Outline(CGraphics* g, int x, int y, int w, int h) {
     g->m_color = static_cast<unsigned>(kLineColour);
@@ -424,7 +412,7 @@ void CTeamSelectionMenu::UpdateTouchpad() {
         m_iPageSlide = 0;
     int lx = 0, ly = 0;
     bool down = false, wasDown = false;
-    MenuPoint(m_pHost, lx, ly, down, wasDown);
+    GetMenuPointer(lx, ly, down, wasDown);
     CTeamMatrix* grid = CTeamMatrix::GetInstance();
     if (down && (!wasDown || lx != m_lastTouchX || ly != m_lastTouchY) && grid) {
         const int x = static_cast<int>(static_cast<float>(lx) * SCALE_LEVEL_BG_X);
@@ -609,7 +597,7 @@ void CSelectStadiumMenu::UpdateTouchpad() {
         return;
     int lx = 0, ly = 0;
     bool down = false, wasDown = false;
-    MenuPoint(m_pHost, lx, ly, down, wasDown);
+    GetMenuPointer(lx, ly, down, wasDown);
     if (down && !m_bTouching && !wasDown)
         TouchPress(lx, ly);
     else if (down && m_bTouching && (lx != m_lastX || ly != m_lastY))

@@ -224,11 +224,9 @@ int CMenu::ReleaseSound(int kind) const {
     }
 }
 
-void CMenu::UpdateTouchpad() {
+void CMenu::GetMenuPointer(int& lx, int& ly, bool& down, bool& wasDown) const {
     int px = 0, py = 0;
-    bool down = false, wasDown = false;
     m_pHost->GetTouchpad(&px, &py, &down, &wasDown);
-    int lx, ly;
     if (g_screenAngle == 270) {
         lx = 480 - py;
         ly = px;
@@ -236,6 +234,12 @@ void CMenu::UpdateTouchpad() {
         lx = py;
         ly = 320 - px;
     }
+}
+
+void CMenu::UpdateTouchpad() {
+    bool down = false, wasDown = false;
+    int lx, ly;
+    GetMenuPointer(lx, ly, down, wasDown);
     const TouchList list = m_pFactory->GetTouchList(m_pFactory->m_currentMenu, m_nTouchList);
     auto contains = [lx, ly](const TouchRegion& r) {
         return r.x <= lx && lx < r.x + r.width && r.y <= ly && ly < r.y + r.height;

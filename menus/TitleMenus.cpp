@@ -30,18 +30,6 @@ int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X
 int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 int MenuWidth() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X); }
 
-// The pointer in the 480x320 menu space, as the framework turns it.
-void MenuPoint(IMenuHost* host, int& lx, int& ly, bool& down, bool& wasDown) {
-    int px = 0, py = 0;
-    host->GetTouchpad(&px, &py, &down, &wasDown);
-    if (g_screenAngle == 270) {
-        lx = 480 - py;
-        ly = px;
-    } else {
-        lx = py;
-        ly = 320 - px;
-    }
-}
 
 void OpenLink(WebLinks::ELink link, int language) {
     const std::string url = WebLinks::Build(link, language);
@@ -200,7 +188,7 @@ void CControlMenu::UpdateTouchpad() {
     CMenu::UpdateTouchpad();
     int lx = 0, ly = 0;
     bool down = false, wasDown = false;
-    MenuPoint(m_pHost, lx, ly, down, wasDown);
+    GetMenuPointer(lx, ly, down, wasDown);
     if (!m_bDragging) {
         if (down && !wasDown) {
             m_nLastX = lx;
@@ -357,7 +345,7 @@ void CNewMainMenu::Update() {
 void CNewMainMenu::UpdateTouchpad() {
     int lx = 0, ly = 0;
     bool down = false, wasDown = false;
-    MenuPoint(m_pHost, lx, ly, down, wasDown);
+    GetMenuPointer(lx, ly, down, wasDown);
     if (m_nPage == 1 && !down && wasDown && lx > 320)
         return;
     if (down && lx >= 0 && lx <= 99 && ly >= 230 && ly <= 319)

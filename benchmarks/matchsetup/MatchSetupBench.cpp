@@ -1,16 +1,11 @@
 // Frame time of the team selection while its flag page slides and of the kit menu (UpdateMenu +
 // PaintMenu, each frame finished), the kit menu's entry, and the match settings' save with its fsync.
+#include "benchmarks/support/BenchGame.h"
 #include "app/Game.h"
-#include "app/Global.h"
-#include "core/Folders.h"
-#include "core/StringInGame.h"
 #include "data/TeamMatrix.h"
 #include "data/Tournament.h"
-#include "engine/gl/OpenGLESContext.h"
 #include "menus/MatchSetupMenus.h"
 #include "menus/MenuFactory.h"
-#include "platform/Screen.h"
-#include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,31 +13,15 @@
 
 namespace {
 
-struct SetupGame {
-    SetupGame() {
-        Folders::SetData(data.path().string());
-        Folders::SetAssets(ELEVEN_ASSETS_DIR);
-        if (!Screen::instance().init())
+// One game on the real context for the whole program, with the front-end menus loaded.
+struct SetupGame : CBenchGame {
+    SetupGame() : CBenchGame(ELEVEN_ASSETS_DIR, "matchsetup") {
+        if (!game)
             return;
-        g_pGL = new OpenGLES::OpenGLES1::OpenGLES11Context();
-        game = std::make_unique<CGame>();
-        game->Initialize();
-        game->InitFont();
-        global = std::make_unique<CGlobal>(game.get());
-        SetGlobal(global.get());
-        StringInGame::Load(0);
         RegisterFrontEndMenus();
-        game->SetMenuFactory(std::make_unique<CMenuFactory>(game->GetMenuHost(), game->GetM3DDevice2()));
-        CMenuFactory* menus = game->GetMenuFactory();
-        menus->LoadResource();
-        while (menus->LoadMenus()) {
-        }
+        LoadAllMenus(game.get());
         ok = true;
     }
-    TempDir data{"bench-matchsetup"};
-    std::unique_ptr<CGame> game;
-    std::unique_ptr<CGlobal> global;
-    bool ok = false;
 };
 
 SetupGame& Game() {

@@ -93,7 +93,7 @@ TEST(StartupProblems, EachReachesThePlayerOnStandardError) {
                                                             std::filesystem::perms::owner_exec);
          },
          0, "progress will not be saved", "\"DIR/data\""},
-        {"no display and no driver asked for", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 ",
+        {"no display and no driver asked for", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ",
          "--data-dir DIR/data", none, 1, "no display", "SDL_VIDEODRIVER=offscreen"},
         {"a good start", "", "--data-dir DIR/data", none, 0, "", ""},
     };
@@ -108,10 +108,9 @@ TEST(StartupProblems, EachReachesThePlayerOnStandardError) {
         std::string options = Replace(p.options, "DIR", dir.path().string());
         if (std::string(p.options).find("--assets") == std::string::npos)
             options += assets;
-        // What reaches the player is under test here, not leaks: the leak-checked game runs are the smoke
-        // and start-up runs. (LeakSanitizer's own tracer crashed now and then at this game's exit.)
+        // What reaches the player is under test here, not leaks.
         std::string command = std::string(*p.environment ? p.environment : HeadlessPrefix().c_str()) +
-                              "ASAN_OPTIONS=detect_leaks=0 " + ELEVEN_BINARY +
+                              NoLeakCheckPrefix() + ELEVEN_BINARY +
                               " --skip-intro --frames 3 " + options + " >" + (dir.path() / "out.txt").string() +
                               " 2>" + (dir.path() / "err.txt").string();
         int status = std::system(command.c_str());

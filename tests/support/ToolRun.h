@@ -2,6 +2,8 @@
 // status and its output's lines. Header only; the tests name the tool's path through a compile definition.
 #pragma once
 
+#include "tests/support/GameRun.h"
+
 #include <sys/wait.h>
 
 #include <array>
@@ -27,12 +29,10 @@ inline int RunToolAt(const std::string& tool, const std::string& args, std::stri
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// RunToolAt for a tool that runs the whole game (menu-script): its exit status and output are what
-// the test checks, so the child runs without the leak check. The game's own leak check is the smoke
-// and start-up runs; LeakSanitizer's tracer (GCC 12 runtime) crashed at the exit of some of these
-// child runs after they had passed, which is no leak but would fail the test.
+// RunToolAt for a tool that runs the whole game (menu-script, matchplay): its exit status and output
+// are what the test checks, so the child runs without the leak check (NoLeakCheckPrefix).
 inline int RunGameToolAt(const std::string& tool, const std::string& args, std::string& out, bool keepStderr = false) {
-    return RunToolAt("ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " + tool, args, out, keepStderr);
+    return RunToolAt(NoLeakCheckPrefix() + tool, args, out, keepStderr);
 }
 
 // The lines of a tool's output, without their line ends.

@@ -7,9 +7,8 @@ using namespace videotest;
 namespace {
 std::string Game(const TempDir& dir) { return std::string(ELEVEN_BINARY) + " --data-dir " + (dir / "data"); }
 // The game without the leak check at its exit, for runs that check what an option does: the two
-// start-up runs above keep it. LeakSanitizer's tracer (GCC 12 runtime) crashed at the exit of the
-// input-script runs after they had passed, which is no leak.
-std::string GameNoLeakCheck(const TempDir& dir) { return "ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" " + Game(dir); }
+// start-up runs above keep it.
+std::string GameNoLeakCheck(const TempDir& dir) { return NoLeakCheckPrefix() + Game(dir); }
 } // namespace
 
 TEST(GameBinary, FreshStartPlaysBothIntroVideosThenTheLoop) {

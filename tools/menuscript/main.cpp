@@ -51,6 +51,8 @@ const char* const kUsage =
     "  print focus             print \"focus N pressed P page G\"\n"
     "  print newmatch          print the match set-up as key=value lines (teams, formations, stadium,\n"
     "                          weather, daynight, ball, kits, squad orders as 30 comma-separated values)\n"
+    "  start TYPE TEAM         create competition TYPE (0-16) for team TEAM (0-405) as the team choice of\n"
+    "                          a new cup or league does, and enter its hub (menu 19)\n"
     "  trace sound             from now on print \"sfx ID\" or \"music ID\" for each sound request that\n"
     "                          passes the sound manager's filters\n"
     "Prints \"menu A -> B mode M\" at each menu change, \"gamestate N\" at each requested state and\n"
@@ -219,6 +221,21 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             std::printf("\n");
         }
         std::fflush(stdout);
+        return true;
+    }
+    if (c == "start" && w.size() == 3 && ToolCli::ParseInt(w[1], 0, 16, a) && ToolCli::ParseInt(w[2], 0, 405, b)) {
+        CTournament* t = CTournament::GetTournament();
+        if (!t || !menus)
+            return true;
+        t->EnterTournament(a);
+        if (!t->NewTournament()) {
+            std::fprintf(stderr, "menu-script: competition type %d cannot be created\n", a);
+            return true;
+        }
+        t->InitTournament(static_cast<unsigned short>(b));
+        menus->m_nMode = 7;
+        menus->ChangeMenu(19, 0);
+        r.Report();
         return true;
     }
     if (c == "trace" && w.size() == 2 && w[1] == "sound") {

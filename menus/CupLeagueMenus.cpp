@@ -2,6 +2,8 @@
 // list (18): the way into a cup or league and the last screen before its match set-up.
 #include "menus/CupLeagueMenus.h"
 
+#include "menus/CupLeagueHub.h"
+
 #include "core/StringInGame.h"
 #include "data/DataBase.h"
 #include "data/MatchRuler.h"
@@ -57,23 +59,6 @@ int GameCount(int type) { return type >= 0 && type < kTypes ? kGames[type] : 0; 
 int TrophyFrame(int index) { return index >= 0 && index < 28 ? kTrophyFrame[index] : 0; }
 int CentreShift(int type) { return type >= 0 && type < 20 ? kCentreShift[type] : 0; }
 } // namespace CupLeagueTables
-
-// ---- CCornerTaps ----
-
-bool CCornerTaps::Release(int x, int y) {
-    static const std::string kSequence = "LLLLRRRR";
-    if (y >= 0 && y <= 39 && x >= 0 && x <= 39)
-        m_taps += 'L';
-    else if (y >= 0 && y <= 39 && x >= 440 && x <= 479)
-        m_taps += 'R';
-    else
-        m_taps.clear();
-    if (m_taps == kSequence)
-        return true;
-    if (kSequence.compare(0, m_taps.size(), m_taps) != 0)
-        m_taps.clear();
-    return false;
-}
 
 // ---- CCupLeagueModeMenu (12) ----
 
@@ -142,8 +127,9 @@ void CCupLeagueModeMenu::Update() {
 }
 
 void CCupLeagueModeMenu::UpdateTouchpad() {
+    const int shown = m_pFactory->m_currentMenu;
     CMenu::UpdateTouchpad();
-    if (m_pFactory->GetCurrentMenu() != this)
+    if (m_pFactory->m_currentMenu != shown)
         return;
     int x = 0, y = 0;
     bool down = false, wasDown = false;
@@ -551,8 +537,9 @@ void CNextMatchMenu::GoBack() {
 }
 
 void CNextMatchMenu::UpdateTouchpad() {
+    const int shown = m_pFactory->m_currentMenu;
     CMenu::UpdateTouchpad();
-    if (m_pFactory->GetCurrentMenu() != this || m_nClickEffect >= 0)
+    if (m_pFactory->m_currentMenu != shown || m_nClickEffect >= 0)
         return;
     int x = 0, y = 0;
     bool down = false, wasDown = false;
@@ -689,5 +676,6 @@ void RegisterCupLeagueMenus() {
     MenuMakers::Set(14, [](CMenuFactory* f) -> CMenu* { return new CLoadConfirmMenu(f); });
     MenuMakers::Set(17, [](CMenuFactory* f) -> CMenu* { return new CManualGroupMenu(f); });
     MenuMakers::Set(18, [](CMenuFactory* f) -> CMenu* { return new CNextMatchMenu(f); });
+    MenuMakers::Set(19, [](CMenuFactory* f) -> CMenu* { return new CCupLeagueMainMenu(f); });
     MenuMakers::Set(125, [](CMenuFactory* f) -> CMenu* { return new CCupLeagueSettingsMenu(f); });
 }

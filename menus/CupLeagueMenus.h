@@ -2,12 +2,12 @@
 // overwrite question (14), the competition settings (125), the manual groups (17) and the next match (18).
 #pragma once
 
+#include "menus/CheatMode.h"
 #include "menus/ListMenus.h"
 #include "menus/Menu.h"
 
 #include <cstdint>
 #include <set>
-#include <string>
 #include <vector>
 
 class IMatchRuler;
@@ -26,20 +26,6 @@ int TrophyFrame(int index);
 // Horizontal shift of the centre trophy in screen pixels; 0 outside 0-19.
 int CentreShift(int type);
 } // namespace CupLeagueTables
-
-// The hidden corner taps of the competition settings and the cup and league hub: a release in the
-// top-left 40x40 corner adds "L", one in the top-right corner (x 440-479) "R", any other empties it.
-class CCornerTaps {
-public:
-    // Takes one release at layout point (x, y); true when the taps now spell the whole sequence (the
-    // taps are kept; Clear starts again). A sequence that is no longer a beginning of it is emptied.
-    bool Release(int x, int y);
-    void Clear() { m_taps.clear(); }
-    const std::string& Taps() const { return m_taps; }
-
-private:
-    std::string m_taps;
-};
 
 // Menu 12: the carousel of cups (types 0-5) or leagues (6-16).
 class CCupLeagueModeMenu : public CMenu {
@@ -131,6 +117,9 @@ public:
     void DrawItems(CGraphics* g) override;
 };
 
+// The corner size of the hidden taps on the competition screens (the career hubs use larger ones).
+constexpr int kCupCheatCorner = 40;
+
 // Menu 125: match length, difficulty, ball, auto-save and (new cups 0-2) the team pick.
 class CCupLeagueSettingsMenu : public CMenu {
 public:
@@ -173,7 +162,7 @@ public:
     bool m_bFirstRowsEditable = false;
     bool m_bBallScreen = false;
     int m_iBallAnim = 0;
-    CCornerTaps m_taps;
+    CCheatTapBuffer m_taps;
 
 private:
     void Step(int delta);
@@ -274,5 +263,5 @@ private:
     void DrawMatchLine(CGraphics* g, int fixture, int x, int y);
 };
 
-// Registers menus 12, 13, 14, 17, 18 and 125.
+// Registers menus 12, 13, 14, 17, 18, 19 and 125.
 void RegisterCupLeagueMenus();

@@ -188,7 +188,7 @@ void CCupLeagueSettingsMenu::OnItemPageUp() {
 }
 
 void CCupLeagueSettingsMenu::TapRelease(int x, int y) {
-    if (m_taps.Release(x, y) && CurType() == 18) {
+    if (m_taps.AddTap(x, y, kCupCheatCorner) && CurType() == 18) {
         m_rows[0][1] = 5;
         m_iValue[0] = 4;
     }
@@ -573,8 +573,9 @@ void CManualGroupMenu::UpdateTouchpad() {
         m_iAnchorY = m_iStartY = y;
         m_iTouchFrames = 0;
     }
+    const int shown = m_pFactory->m_currentMenu;
     CMenu::UpdateTouchpad();
-    if (m_pFactory->GetCurrentMenu() != this)
+    if (m_pFactory->m_currentMenu != shown)
         return;
     if (down && wasDown && m_bTracking)
         TouchHeld(x, y, true);

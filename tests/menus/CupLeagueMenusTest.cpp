@@ -9,6 +9,7 @@
 #include "data/Tournament.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
+#include "menus/CupLeagueHub.h"
 #include "menus/CupLeagueMenus.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ protected:
     CMenuFactory m_factory{&m_host, nullptr};
 };
 
-TEST(CornerTaps, SpellTheSequenceAndForgetAWrongTap) {
+TEST(CupCornerTaps, FortyUnitCornersSpellTheSequence) {
     struct Case {
         const char* name;
         std::vector<std::pair<int, int>> taps;
@@ -81,16 +82,17 @@ TEST(CornerTaps, SpellTheSequenceAndForgetAWrongTap) {
         {"right too early", {L, L, R}, false, ""},
         {"a tap elsewhere", {L, L, L, elsewhere}, false, ""},
         {"just below the corner", {L, below}, false, ""},
+        {"beside the corner", {L, {40, 10}}, false, ""},
         {"starts again after a wrong tap", {R, L, L}, false, "LL"},
         {"one more after the whole", {L, L, L, L, R, R, R, R, R}, false, ""},
     };
     for (const Case& c : cases) {
-        CCornerTaps taps;
+        CCheatTapBuffer taps;
         bool complete = false;
         for (auto [x, y] : c.taps)
-            complete = taps.Release(x, y);
+            complete = taps.AddTap(x, y, kCupCheatCorner);
         EXPECT_EQ(complete, c.complete) << c.name;
-        EXPECT_EQ(taps.Taps(), c.left) << c.name;
+        EXPECT_STREQ(taps.Letters(), c.left) << c.name;
     }
 }
 
@@ -624,6 +626,185 @@ TEST_F(CupMenus, GroupedNextMatchRestartsBelowTheWindow) {
     menu.m_iScroll = CNextMatchMenu::LineHeight() - 1;
     menu.WrapScroll();
     EXPECT_EQ(menu.m_iScroll, CNextMatchMenu::LineHeight() - 1);
+}
+
+// ---- menu 19 ----
+
+class CupHub : public CupMenus {
+protected:
+    // A new competition of a type for a team, entered from the team choice.
+    void Start(int type, unsigned short team) {
+        NewCompetition(type);
+        m_t.InitTournament(team);
+        Enter(m_hub, 19, 16, 7);
+    }
+    unsigned short LeagueTeam(int type) { return *CTeamGroup::GetCLTypeGradeATeamSet(type).begin(); }
+    CCupLeagueMainMenu m_hub{&m_factory};
+};
+
+TEST_F(CupHub, EntrySavesTheCompetitionAndItemsLeadByKind) {
+    Start(6, LeagueTeam(6));
+    EXPECT_TRUE(m_t.HasSaved(6));
+    EXPECT_EQ(m_hub.m_iTitle, 1833);
+    EXPECT_EQ(m_hub.m_nFocus, -1);
+    EXPECT_EQ(m_hub.Items()[1], 2115);
+    struct Case {
+        int focus, menu, mode;
+    };
+    const Case cases[] = {{1, 84, -1}, {2, 30, -1}, {3, 125, -1}, {4, 109, 0}, {5, 109, -1}};
+    for (const Case& c : cases) {
+        m_factory.m_nMode = -1;
+        m_hub.m_nFocus = c.focus;
+        m_hub.GoNext();
+        EXPECT_EQ(m_factory.m_currentMenu, c.menu) << c.focus;
+        EXPECT_EQ(m_factory.m_nMode, c.mode) << c.focus;
+    }
+    m_hub.OnItemMoveLeft();
+    EXPECT_EQ(m_factory.m_currentMenu, 120);
+}
+
+TEST_F(CupHub, NextMatchWritesTheFixtureIntoTheSetUp) {
+    Start(6, LeagueTeam(6));
+    m_hub.m_iPanel = 4;
+    const uint32_t fixture = m_hub.m_pRuler->GetCurMatch();
+    m_hub.m_nFocus = 0;
+    m_hub.GoNext();
+    EXPECT_EQ(m_factory.m_currentMenu, 18);
+    EXPECT_EQ(m_hub.m_iPanel, 0);
+    EXPECT_EQ(Info().teamId[0], static_cast<int>(fixture & 0xFFFF));
+    EXPECT_EQ(Info().teamId[1], static_cast<int>(fixture >> 16));
+    EXPECT_EQ(Info().stadium, CDataBase::GetTeamHomeStadium(fixture & 0xFFFF));
+    EXPECT_GE(Info().weather, 0);
+    EXPECT_LE(Info().weather, 2);
+    EXPECT_EQ(Info().ballType, m_hub.m_pRuler->GetBallType());
+    MatchResult banner;
+    ASSERT_TRUE(m_hub.BannerFixture(banner));
+    EXPECT_EQ(banner.home | (banner.away << 16), fixture);
+}
+
+TEST_F(CupHub, AFinishedCompetitionHasNoNextMatch) {
+    Start(3, 0);
+    m_hub.m_bOver = true;
+    m_hub.m_nFocus = 0;
+    m_hub.Update();
+    EXPECT_EQ(m_hub.m_nFocus, -1);
+    // The knockout cup lost in its first round: item 0 refuses and the banner has no fixture.
+    IMatchRuler* ruler = m_hub.m_pRuler;
+    MatchResult lost = ruler->GetMyMatchResult(ruler->GetCurRound());
+    const bool home = lost.home == ruler->GetMyTeamId();
+    lost.homeGoals = static_cast<int16_t>(home ? 0 : 5);
+    lost.awayGoals = static_cast<int16_t>(home ? 5 : 0);
+    ruler->SetCurMatchRecord(lost);
+    ruler->IncRound();
+    ASSERT_TRUE(ruler->IsGameOver());
+    Enter(m_hub, 19, 49);
+    m_factory.m_currentMenu = 19;
+    m_hub.m_nFocus = 0;
+    m_hub.GoNext();
+    EXPECT_EQ(m_hub.m_nFocus, -1);
+    EXPECT_EQ(m_factory.m_currentMenu, 19);
+    MatchResult banner;
+    EXPECT_FALSE(m_hub.BannerFixture(banner));
+    int text = 0, value = 0;
+    bool hasValue = false;
+    m_hub.StatusLine(text, value, hasValue);
+    EXPECT_EQ(text, 2128);
+    EXPECT_EQ(value, 8);
+    // Its fixtures panel gives way to the last results.
+    m_hub.m_iPanel = CCupLeagueMainMenu::kFixtures;
+    m_hub.StepInfoZone(nullptr);
+    EXPECT_EQ(m_hub.m_iPanel, CCupLeagueMainMenu::kLastResults);
+}
+
+TEST_F(CupHub, StatusAndRoundsLeftFollowTheStage) {
+    struct Case {
+        int type;
+        int roundsLeft, status;
+        bool groupPlace;
+    };
+    // A league shows its place; a cup in its groups the place in the group; a knockout cup the teams
+    // left and, in its last four rounds, the rounds to go.
+    const Case cases[] = {{6, -1, 1570, false}, {0, -1, 1570, true}, {3, 2126, 2128, false}};
+    for (const Case& c : cases) {
+        Start(c.type, c.type == 6 ? LeagueTeam(6) : 0);
+        EXPECT_EQ(m_hub.RoundsLeftText(), c.roundsLeft) << c.type;
+        int text = 0, value = 0;
+        bool hasValue = false;
+        m_hub.StatusLine(text, value, hasValue);
+        EXPECT_EQ(text, c.status) << c.type;
+        EXPECT_TRUE(hasValue);
+        if (c.groupPlace) {
+            EXPECT_GE(value, 1);
+            EXPECT_LE(value, 4);
+        } else if (c.status == 2128) {
+            EXPECT_EQ(value, 8);
+        } else {
+            EXPECT_EQ(value, m_hub.m_iMyRanking);
+        }
+        m_t.ExitTournament();
+    }
+}
+
+TEST_F(CupHub, EmptyPanelsAreSkippedButNeverTheFixtures) {
+    Start(6, LeagueTeam(6));
+    // Round 0: no results, scorers or assists yet (the ratings start at their base value).
+    for (int panel : {2, 3, 4})
+        EXPECT_EQ(m_hub.PanelHeight(panel), -1) << panel;
+    EXPECT_GT(m_hub.PanelHeight(0), 0);
+    const int fixtures = static_cast<int>(m_hub.m_pRuler->GetCurRoundMatchResults().size());
+    EXPECT_EQ(m_hub.PanelHeight(1), 32 * (fixtures + 1));
+    m_hub.m_iPanel = 2;
+    for (int frame = 0; frame < 3; ++frame)
+        m_hub.StepInfoZone(nullptr);
+    EXPECT_EQ(m_hub.m_iPanel, 5);
+    // A panel scrolled out at the top starts again from below.
+    m_hub.m_iPanel = 0;
+    m_hub.m_iScroll = CCupLeagueMainMenu::kScrollTopLine - m_hub.PanelHeight(0);
+    m_hub.StepInfoZone(nullptr);
+    EXPECT_EQ(m_hub.m_iScroll, CCupLeagueMainMenu::kScrollStart);
+    EXPECT_EQ(m_hub.m_iPanel, 0);
+    // Each visit shows the next panel.
+    m_hub.OnExit();
+    EXPECT_EQ(m_hub.m_iPanel, 1);
+}
+
+TEST_F(CupHub, DragAboveTheTopSnapsAndCornerTapsOpenTheDebugMenu) {
+    Start(8, LeagueTeam(8));
+    m_hub.m_iScroll = 250;
+    m_hub.DragInfoZone(25);
+    EXPECT_EQ(m_hub.m_iScroll, 275);
+    m_hub.DragInfoZone(1);
+    EXPECT_EQ(m_hub.m_iScroll, 260);
+    // Eight taps in the 40-unit corners through the touch pad; a tap elsewhere starts again.
+    auto tap = [&](int frameX, int frameY) {
+        m_host.Press(frameX, frameY);
+        m_hub.UpdateTouchpad();
+        m_host.Release();
+        m_hub.UpdateTouchpad();
+        m_host.Idle();
+    };
+    tap(20, 20);
+    tap(500, 300);
+    EXPECT_STREQ(m_hub.m_taps.Letters(), "");
+    for (int i = 0; i < 4; ++i)
+        tap(20, 20);
+    for (int i = 0; i < 3; ++i)
+        tap(1004, 20);
+    EXPECT_EQ(m_factory.m_currentMenu, 19);
+    tap(1004, 20);
+    EXPECT_EQ(m_factory.m_currentMenu, 120);
+}
+
+TEST_F(CupHub, PlayerListsEndAtTheFirstZeroOrTwentyRows) {
+    std::vector<_OnePlayerScore> list(30);
+    for (size_t i = 0; i < list.size(); ++i)
+        list[i].value = static_cast<uint16_t>(40 - i);
+    EXPECT_EQ(CCupLeagueMainMenu::PlayerRows(list), 20);
+    list[3].value = 0;
+    EXPECT_EQ(CCupLeagueMainMenu::PlayerRows(list), 3);
+    list.resize(2);
+    EXPECT_EQ(CCupLeagueMainMenu::PlayerRows(list), 2);
+    EXPECT_EQ(CCupLeagueMainMenu::PlayerRows({}), 0);
 }
 
 } // namespace

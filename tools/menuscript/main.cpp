@@ -8,10 +8,12 @@
 #include "core/PlatformServices.h"
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"
+#include "data/MatchRuler.h"
 #include "data/Tournament.h"
 #include "data/TournamentSettings.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
+#include "menus/CupLeagueHub.h"
 #include "menus/ListMenus.h"
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
@@ -53,6 +55,9 @@ const char* const kUsage =
     "                          weather, daynight, ball, kits, squad orders as 30 comma-separated values)\n"
     "  start TYPE TEAM         create competition TYPE (0-16) for team TEAM (0-405) as the team choice of\n"
     "                          a new cup or league does, and enter its hub (menu 19)\n"
+    "  print hub               on the cup and league hub: key=value lines menu, round, total_rounds,\n"
+    "                          status_text, status_value (-1 none), panel, banner_home, banner_away\n"
+    "                          (-1 with no fixture shown), over\n"
     "  trace sound             from now on print \"sfx ID\" or \"music ID\" for each sound request that\n"
     "                          passes the sound manager's filters\n"
     "Prints \"menu A -> B mode M\" at each menu change, \"gamestate N\" at each requested state and\n"
@@ -220,6 +225,25 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
                 std::printf(i ? ",%d" : "%d", info.squad[side][i].index);
             std::printf("\n");
         }
+        std::fflush(stdout);
+        return true;
+    }
+    if (c == "print" && w.size() == 2 && w[1] == "hub") {
+        auto* hub = dynamic_cast<CCupLeagueMainMenu*>(menu);
+        IMatchRuler* ruler = hub ? hub->m_pRuler : nullptr;
+        if (!ruler) {
+            std::fputs("menu-script: no cup or league hub to print\n", stderr);
+            return true;
+        }
+        int text = 0, value = 0;
+        bool hasValue = false;
+        hub->StatusLine(text, value, hasValue);
+        MatchResult banner;
+        const bool fixture = hub->BannerFixture(banner);
+        std::printf("menu=19\nround=%d\ntotal_rounds=%d\nstatus_text=%d\nstatus_value=%d\npanel=%d\n"
+                    "banner_home=%d\nbanner_away=%d\nover=%d\n",
+                    ruler->GetCurRound(), ruler->GetTotalRound(), text, hasValue ? value : -1, hub->m_iPanel,
+                    fixture ? banner.home : -1, fixture ? banner.away : -1, hub->m_bOver ? 1 : 0);
         std::fflush(stdout);
         return true;
     }

@@ -57,7 +57,10 @@ bool IsPlayedDay(const CalendarItem& item) {
 
 CComposeMainMenu::CComposeMainMenu(CMenuFactory* factory) : CMenu(factory) {}
 
-CComposeMainMenu::~CComposeMainMenu() = default;
+CComposeMainMenu::~CComposeMainMenu() {
+    // A panel gives the hub back what it changed; it goes while the hub is still whole.
+    m_pPanel.reset();
+}
 
 CComposeMatchRuler* CComposeMainMenu::GetCareer() const { return CTournament::GetComposeRuler(); }
 

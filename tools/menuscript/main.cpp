@@ -4,6 +4,9 @@
 #include "app/Game.h"
 #include "app/states/GSSplash.h"
 #include "audio/SoundManager.h"
+#include "career/CareerHubMenu.h"
+#include "career/CareerMenus.h"
+#include "career/MasterLeague.h"
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
 #include "core/ResFile.h"
@@ -11,6 +14,7 @@
 #include "data/MatchRuler.h"
 #include "data/Tournament.h"
 #include "data/TournamentSettings.h"
+#include "data/rulers/ComposeMatchRuler.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "menus/CupLeagueHub.h"
@@ -55,7 +59,12 @@ const char* const kUsage =
     "                          weather, daynight, ball, kits, squad orders as 30 comma-separated values)\n"
     "  start TYPE TEAM         create competition TYPE (0-16) for team TEAM (0-405) as the team choice of\n"
     "                          a new cup or league does, and enter its hub (menu 19)\n"
-    "  print hub               on the cup and league hub: key=value lines menu, round, total_rounds,\n"
+    "  career 18|19 CLUB       start a new career of type 18 (club management) or 19 (created footballer)\n"
+    "                          for the club, then show its hub (81 or 95)\n"
+    "  print hub               print the career hub as key=value lines (menu, week, day, season, money,\n"
+    "                          rank, panel (open panels: 0, 1 or 2 with a sub-panel), info_page,\n"
+    "                          next_home, next_away, transfer_open; -1 where the career has none), and\n"
+    "                          on the cup and league hub instead: menu, round, total_rounds,\n"
     "                          status_text, status_value (-1 none), panel, banner_home, banner_away\n"
     "                          (-1 with no fixture shown), over\n"
     "  trace sound             from now on print \"sfx ID\" or \"music ID\" for each sound request that\n"
@@ -228,22 +237,22 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         std::fflush(stdout);
         return true;
     }
-    if (c == "print" && w.size() == 2 && w[1] == "hub") {
-        auto* hub = dynamic_cast<CCupLeagueMainMenu*>(menu);
-        IMatchRuler* ruler = hub ? hub->m_pRuler : nullptr;
+    if (c == "print" && w.size() == 2 && w[1] == "hub" && dynamic_cast<CCupLeagueMainMenu*>(menu)) {
+        auto* cupHub = dynamic_cast<CCupLeagueMainMenu*>(menu);
+        IMatchRuler* ruler = cupHub ? cupHub->m_pRuler : nullptr;
         if (!ruler) {
             std::fputs("menu-script: no cup or league hub to print\n", stderr);
             return true;
         }
         int text = 0, value = 0;
         bool hasValue = false;
-        hub->StatusLine(text, value, hasValue);
+        cupHub->StatusLine(text, value, hasValue);
         MatchResult banner;
-        const bool fixture = hub->BannerFixture(banner);
+        const bool fixture = cupHub->BannerFixture(banner);
         std::printf("menu=19\nround=%d\ntotal_rounds=%d\nstatus_text=%d\nstatus_value=%d\npanel=%d\n"
                     "banner_home=%d\nbanner_away=%d\nover=%d\n",
-                    ruler->GetCurRound(), ruler->GetTotalRound(), text, hasValue ? value : -1, hub->m_iPanel,
-                    fixture ? banner.home : -1, fixture ? banner.away : -1, hub->m_bOver ? 1 : 0);
+                    ruler->GetCurRound(), ruler->GetTotalRound(), text, hasValue ? value : -1, cupHub->m_iPanel,
+                    fixture ? banner.home : -1, fixture ? banner.away : -1, cupHub->m_bOver ? 1 : 0);
         std::fflush(stdout);
         return true;
     }
@@ -260,6 +269,41 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         menus->m_nMode = 7;
         menus->ChangeMenu(19, 0);
         r.Report();
+        return true;
+    }
+    if (c == "career" && w.size() == 3 && ToolCli::ParseInt(w[1], 18, 19, a) &&
+        ToolCli::ParseInt(w[2], 0, 65535, b)) {
+        CTournament* t = CTournament::GetTournament();
+        std::string reason;
+        if (!t || !StartCareerForClub(*t, a, b, reason)) {
+            std::fprintf(stderr, "menu-script: no career: %s\n", t ? reason.c_str() : "no tournament");
+            return true;
+        }
+        if (menus) {
+            menus->m_nMode = -1;
+            menus->ChangeMenu(a == 18 ? 81 : 95, 0);
+        }
+        r.Report();
+        return true;
+    }
+    if (c == "print" && w.size() == 2 && w[1] == "hub") {
+        CComposeMatchRuler* career = CTournament::GetComposeRuler();
+        auto* hub = dynamic_cast<CCareerHubMenu*>(menu);
+        if (!career || !hub) {
+            std::fputs("menu-script: no career hub to print\n", stderr);
+            return true;
+        }
+        auto* ml = dynamic_cast<CMasterLeague*>(career);
+        const MatchDate date = career->GetCurDate();
+        int panel = 0;
+        for (CMiniMenu* p = hub->GetPanel(); p; p = p->m_pSubMenu)
+            ++panel;
+        std::printf("menu=%d\nweek=%d\nday=%d\nseason=%d\nmoney=%d\nrank=%d\npanel=%d\ninfo_page=%d\n"
+                    "next_home=%d\nnext_away=%d\ntransfer_open=%d\n",
+                    menus->m_currentMenu, date.week, date.matchDay, career->GetSeason(), ml ? ml->GetMoney() : -1,
+                    hub->m_leaguePosition, panel, hub->m_infoPage, hub->m_nextMatch.home, hub->m_nextMatch.away,
+                    ml ? (CCareerHubMenu::IsTransferWindowOpen(date.week) ? 1 : 0) : -1);
+        std::fflush(stdout);
         return true;
     }
     if (c == "trace" && w.size() == 2 && w[1] == "sound") {

@@ -72,4 +72,21 @@ void BM_HubFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HubFrame)->Unit(benchmark::kMillisecond);
 
+// The menus' common frame alone (a screen not built yet), to tell the hub's own share of its frame.
+void BM_CommonFrame(benchmark::State& state) {
+    HubGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no game or no saved league");
+        return;
+    }
+    CMenuFactory* menus = g.game->GetMenuFactory();
+    menus->ChangeMenu(30, 0);
+    for (auto _ : state) {
+        menus->UpdateMenu();
+        menus->PaintMenu();
+        g_pGL->glFinish();
+    }
+}
+BENCHMARK(BM_CommonFrame)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "data/MatchRuler.h"
 #include "data/TeamGroup.h"
 #include "data/TeamMatrix.h"
+#include "engine/display/DisplayGlobals.h"
 #include "data/Tournament.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
@@ -41,10 +42,14 @@ protected:
         }
         m_host.m_ai = &m_ai;
         CTeamMatrix::Destory();
+        // The touches of these tests are given in the unturned screen.
+        m_screenAngle = g_screenAngle;
+        g_screenAngle = 0;
     }
     void TearDown() override {
         CTeamMatrix::Destory();
         isballScreen = false;
+        g_screenAngle = m_screenAngle;
         TournamentTest::TearDown();
     }
     // Enters a menu as the factory does, coming from `from` with the mode word `mode`.
@@ -65,6 +70,7 @@ protected:
     CAIManager m_ai;
     CupHost m_host;
     CMenuFactory m_factory{&m_host, nullptr};
+    int m_screenAngle = 0;
 };
 
 TEST(CupCornerTaps, FortyUnitCornersSpellTheSequence) {

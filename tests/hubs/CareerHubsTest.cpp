@@ -10,7 +10,10 @@
 #include "career/CareerRulers.h"
 #include "career/CareerScreens.h"
 #include "career/MasterLeague.h"
+#include "data/DataBase.h"
 #include "data/MyAchievement.h"
+#include "match/AIManager.h"
+#include "match/Device.h"
 #include "engine/display/DisplayGlobals.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +29,9 @@ class HubHost : public MenuTestHost {
 public:
     int GetLanguageIndex() override { return m_language; }
     CMyAchievement* GetMyAchievement() override { return &m_achievements; }
+    CAIManager* GetAIManager() override { return m_ai; }
     int m_language = 0;
+    CAIManager* m_ai = nullptr;
     CMyAchievement m_achievements;
 };
 
@@ -199,6 +204,43 @@ TEST_F(CareerHubs, MasterLeaguePlayItemLeadsByTheDay) {
     EXPECT_EQ(m_factory.m_currentMenu, 109);
     EXPECT_EQ(m_factory.m_nMode, 56);
     EXPECT_EQ(cup->GetCurRound(), round + 1);
+}
+
+TEST_F(CareerHubs, UsersMatchIsSetUpFromTheCareer) {
+    Start(18);
+    CAIManager ai;
+    for (int i = 0; i < 40 && ai.InitializeAIManagerByStep() != 0; ++i) {
+    }
+    ASSERT_NE(ai.GetDevice(), nullptr);
+    m_host.m_ai = &ai;
+    NewMatchInfo& info = ai.GetDevice()->GetNewMatchInfo();
+    for (auto& side : info.squad)
+        for (auto& entry : side)
+            entry.condition = 9;
+    CMasterLeagueMenu hub(&m_factory);
+    PlayToEveOf(NextDateOf(CCalendar::MATCH_LEAGUE));
+    Enter(hub, 81);
+    Press(hub, 0);
+    ASSERT_EQ(m_factory.m_currentMenu, 2);
+    CComposeMatchRuler& c = Career();
+    const uint32_t pair = c.GetCurMatch();
+    const int home = static_cast<int>(pair & 0xFFFF), away = static_cast<int>(pair >> 16);
+    EXPECT_TRUE(home == kClub || away == kClub);
+    EXPECT_EQ(info.teamId[0], home);
+    EXPECT_EQ(info.teamId[1], away);
+    EXPECT_EQ(m_factory.m_teamInfo[0].team, home);
+    EXPECT_EQ(m_factory.m_teamInfo[1].team, away);
+    EXPECT_EQ(info.stadium, CDataBase::GetTeamHomeStadium(home));
+    EXPECT_EQ(info.ballType, c.GetBallType());
+    EXPECT_GE(info.weather, 0);
+    EXPECT_LE(info.weather, 2);
+    EXPECT_GE(info.dayNight, 0);
+    EXPECT_LE(info.dayNight, 1);
+    for (int i = 0; i < NewMatchInfo::kSquadSize; ++i) {
+        EXPECT_GE(info.squad[0][i].condition, 0) << i;
+        EXPECT_LE(info.squad[0][i].condition, 4) << i;
+        EXPECT_EQ(info.squad[1][i].condition, 9) << "the away squad keeps its own, " << i;
+    }
 }
 
 TEST_F(CareerHubs, MasterLeaguePlayItemWithQueuedTransfersShowsTheirResults) {

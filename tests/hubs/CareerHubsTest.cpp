@@ -1,6 +1,7 @@
 // The career hubs (81, 95) with their side panels, the career calendar (83), the rules page (86) and the
 // debug menu (120), driven over real careers of the generated database.
 #include "tests/menus/MenuTestHost.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/DataFixture.h"
 
 #include "career/BecomeLegend.h"
@@ -134,8 +135,25 @@ TEST_F(CareerHubs, MasterLeagueHubEntryRefreshesAndAutoSaves) {
     hub.m_infoPage = 2;
     hub.DrawItems(nullptr);
     EXPECT_EQ(hub.m_infoPage, 3);
-    for (int frame = 0; frame < 400; ++frame)
-        hub.DrawItems(nullptr);
+    // A season under way, so that every page has rows: each page scrolls through and starts again
+    // from below (a page changes only when it is empty or the hub is left), allocating nothing.
+    PlayUntil(12, 0);
+    Enter(hub, 81);
+    hub.DrawItems(nullptr);
+    AllocationCounter::Arm();
+    int wraps = 0;
+    for (int page = 0; page < 5; ++page) {
+        hub.m_infoPage = page;
+        hub.m_infoScrollY = CComposeMainMenu::kInfoScrollStart;
+        for (int frame = 0; frame < 800; ++frame) {
+            const int before = hub.m_infoScrollY;
+            hub.DrawItems(nullptr);
+            wraps += hub.m_infoScrollY > before;
+        }
+        EXPECT_EQ(hub.m_infoPage, page) << "page " << page << " has rows";
+    }
+    EXPECT_EQ(AllocationCounter::Disarm(), 0u) << "a hub frame allocates nothing";
+    EXPECT_GE(wraps, 5);
     // Leaving starts the next visit on the next page.
     const int page = hub.m_infoPage;
     hub.OnExit();

@@ -590,3 +590,43 @@ TEST_F(CareerHubs, RegisteredMakersBuildTheCareerScreens) {
     std::unique_ptr<CMenu> hub(m_factory.CreateMenu(81));
     EXPECT_NE(dynamic_cast<CMasterLeagueMenu*>(hub.get()), nullptr);
 }
+
+namespace {
+
+// A created footballer's season that is over and brought an honour.
+class FinishedHeroSeason : public CBecomeLegend {
+public:
+    bool GoToNextMatchDay() override { return false; }
+    std::vector<SeasonResultInfo> GetResultInfos() override {
+        return {SeasonResultInfo{0, 21, CBecomeLegend::kType, kClub, 1}};
+    }
+};
+
+class FinishedHeroHub : public CBecomeLegendMenu {
+public:
+    using CBecomeLegendMenu::CBecomeLegendMenu;
+    CComposeMatchRuler* GetCareer() const override { return &m_season; }
+    mutable FinishedHeroSeason m_season;
+};
+
+} // namespace
+
+TEST_F(CareerHubs, HeroSeasonWithHonoursShowsNewAchievementsFirst) {
+    for (const bool pending : {true, false}) {
+        m_host.m_achievements = CMyAchievement();
+        m_host.m_requestedState = -1;
+        m_factory.m_currentMenu = 95;
+        if (pending)
+            m_host.m_achievements.CheatViewTrophies();
+        FinishedHeroHub hub(&m_factory);
+        Press(hub, 0);
+        if (pending) {
+            EXPECT_EQ(m_host.m_requestedState, 13);
+            EXPECT_EQ(m_host.m_achievements.GetReturnMenu(), 123);
+            EXPECT_EQ(m_factory.m_currentMenu, 95) << "the trophy state leads on";
+        } else {
+            EXPECT_EQ(m_host.m_requestedState, -1);
+            EXPECT_EQ(m_factory.m_currentMenu, 123);
+        }
+    }
+}

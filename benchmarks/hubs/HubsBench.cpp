@@ -6,6 +6,7 @@
 #include "career/CareerHubMenu.h"
 #include "career/CareerMenus.h"
 #include "data/Tournament.h"
+#include "data/rulers/ComposeMatchRuler.h"
 
 #include <benchmark/benchmark.h>
 

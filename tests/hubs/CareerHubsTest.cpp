@@ -1,6 +1,7 @@
 // The career hubs (81, 95) with their side panels, the career calendar (83), the rules page (86) and the
 // debug menu (120), driven over real careers of the generated database.
 #include "tests/menus/MenuTestHost.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/DataFixture.h"
 
 #include "career/BecomeLegend.h"
@@ -10,7 +11,10 @@
 #include "career/CareerRulers.h"
 #include "career/CareerScreens.h"
 #include "career/MasterLeague.h"
+#include "data/DataBase.h"
 #include "data/MyAchievement.h"
+#include "match/AIManager.h"
+#include "match/Device.h"
 #include "engine/display/DisplayGlobals.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +30,9 @@ class HubHost : public MenuTestHost {
 public:
     int GetLanguageIndex() override { return m_language; }
     CMyAchievement* GetMyAchievement() override { return &m_achievements; }
+    CAIManager* GetAIManager() override { return m_ai; }
     int m_language = 0;
+    CAIManager* m_ai = nullptr;
     CMyAchievement m_achievements;
 };
 
@@ -129,8 +135,25 @@ TEST_F(CareerHubs, MasterLeagueHubEntryRefreshesAndAutoSaves) {
     hub.m_infoPage = 2;
     hub.DrawItems(nullptr);
     EXPECT_EQ(hub.m_infoPage, 3);
-    for (int frame = 0; frame < 400; ++frame)
-        hub.DrawItems(nullptr);
+    // A season under way, so that every page has rows: each page scrolls through and starts again
+    // from below (a page changes only when it is empty or the hub is left), allocating nothing.
+    PlayUntil(12, 0);
+    Enter(hub, 81);
+    hub.DrawItems(nullptr);
+    AllocationCounter::Arm();
+    int wraps = 0;
+    for (int page = 0; page < 5; ++page) {
+        hub.m_infoPage = page;
+        hub.m_infoScrollY = CComposeMainMenu::kInfoScrollStart;
+        for (int frame = 0; frame < 800; ++frame) {
+            const int before = hub.m_infoScrollY;
+            hub.DrawItems(nullptr);
+            wraps += hub.m_infoScrollY > before;
+        }
+        EXPECT_EQ(hub.m_infoPage, page) << "page " << page << " has rows";
+    }
+    EXPECT_EQ(AllocationCounter::Disarm(), 0u) << "a hub frame allocates nothing";
+    EXPECT_GE(wraps, 5);
     // Leaving starts the next visit on the next page.
     const int page = hub.m_infoPage;
     hub.OnExit();
@@ -199,6 +222,43 @@ TEST_F(CareerHubs, MasterLeaguePlayItemLeadsByTheDay) {
     EXPECT_EQ(m_factory.m_currentMenu, 109);
     EXPECT_EQ(m_factory.m_nMode, 56);
     EXPECT_EQ(cup->GetCurRound(), round + 1);
+}
+
+TEST_F(CareerHubs, UsersMatchIsSetUpFromTheCareer) {
+    Start(18);
+    CAIManager ai;
+    for (int i = 0; i < 40 && ai.InitializeAIManagerByStep() != 0; ++i) {
+    }
+    ASSERT_NE(ai.GetDevice(), nullptr);
+    m_host.m_ai = &ai;
+    NewMatchInfo& info = ai.GetDevice()->GetNewMatchInfo();
+    for (auto& side : info.squad)
+        for (auto& entry : side)
+            entry.condition = 9;
+    CMasterLeagueMenu hub(&m_factory);
+    PlayToEveOf(NextDateOf(CCalendar::MATCH_LEAGUE));
+    Enter(hub, 81);
+    Press(hub, 0);
+    ASSERT_EQ(m_factory.m_currentMenu, 2);
+    CComposeMatchRuler& c = Career();
+    const uint32_t pair = c.GetCurMatch();
+    const int home = static_cast<int>(pair & 0xFFFF), away = static_cast<int>(pair >> 16);
+    EXPECT_TRUE(home == kClub || away == kClub);
+    EXPECT_EQ(info.teamId[0], home);
+    EXPECT_EQ(info.teamId[1], away);
+    EXPECT_EQ(m_factory.m_teamInfo[0].team, home);
+    EXPECT_EQ(m_factory.m_teamInfo[1].team, away);
+    EXPECT_EQ(info.stadium, CDataBase::GetTeamHomeStadium(home));
+    EXPECT_EQ(info.ballType, c.GetBallType());
+    EXPECT_GE(info.weather, 0);
+    EXPECT_LE(info.weather, 2);
+    EXPECT_GE(info.dayNight, 0);
+    EXPECT_LE(info.dayNight, 1);
+    for (int i = 0; i < NewMatchInfo::kSquadSize; ++i) {
+        EXPECT_GE(info.squad[0][i].condition, 0) << i;
+        EXPECT_LE(info.squad[0][i].condition, 4) << i;
+        EXPECT_EQ(info.squad[1][i].condition, 9) << "the away squad keeps its own, " << i;
+    }
 }
 
 TEST_F(CareerHubs, MasterLeaguePlayItemWithQueuedTransfersShowsTheirResults) {
@@ -529,4 +589,44 @@ TEST_F(CareerHubs, RegisteredMakersBuildTheCareerScreens) {
         EXPECT_TRUE(CMenuFactory::IsBuilt(id)) << id;
     std::unique_ptr<CMenu> hub(m_factory.CreateMenu(81));
     EXPECT_NE(dynamic_cast<CMasterLeagueMenu*>(hub.get()), nullptr);
+}
+
+namespace {
+
+// A created footballer's season that is over and brought an honour.
+class FinishedHeroSeason : public CBecomeLegend {
+public:
+    bool GoToNextMatchDay() override { return false; }
+    std::vector<SeasonResultInfo> GetResultInfos() override {
+        return {SeasonResultInfo{0, 21, CBecomeLegend::kType, kClub, 1}};
+    }
+};
+
+class FinishedHeroHub : public CBecomeLegendMenu {
+public:
+    using CBecomeLegendMenu::CBecomeLegendMenu;
+    CComposeMatchRuler* GetCareer() const override { return &m_season; }
+    mutable FinishedHeroSeason m_season;
+};
+
+} // namespace
+
+TEST_F(CareerHubs, HeroSeasonWithHonoursShowsNewAchievementsFirst) {
+    for (const bool pending : {true, false}) {
+        m_host.m_achievements = CMyAchievement();
+        m_host.m_requestedState = -1;
+        m_factory.m_currentMenu = 95;
+        if (pending)
+            m_host.m_achievements.CheatViewTrophies();
+        FinishedHeroHub hub(&m_factory);
+        Press(hub, 0);
+        if (pending) {
+            EXPECT_EQ(m_host.m_requestedState, 13);
+            EXPECT_EQ(m_host.m_achievements.GetReturnMenu(), 123);
+            EXPECT_EQ(m_factory.m_currentMenu, 95) << "the trophy state leads on";
+        } else {
+            EXPECT_EQ(m_host.m_requestedState, -1);
+            EXPECT_EQ(m_factory.m_currentMenu, 123);
+        }
+    }
 }

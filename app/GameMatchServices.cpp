@@ -52,6 +52,8 @@ public:
         CTournament* t = m_game->GetTournament();
         return t ? t->GetMainSetting().Get(kSetCameraPlayMode) : -1;
     }
+    void SetFpsModify(int fps) override { m_game->SetFpsModify(fps); }
+    int GetCurMTime() const override { return CGame::GetCurMTime(); }
 
 private:
     CGame* m_game;

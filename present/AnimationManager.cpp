@@ -187,6 +187,7 @@ int CAnimationManager::Initialize3(CM3DDevice2*) {
                 p->SetRotation(0);
             }
         }
+    StandOfficials();
     // The key-frame table is read once by the game and handed to the AI manager.
     return 0;
 }

@@ -477,6 +477,15 @@ void CAnimationManager::LoadStep3() {
     }
 }
 
+void CAnimationManager::SetSideKit(int side, CM3DTexture2* kit) {
+    side &= 1;
+    if (m_pSideKit[side] != kit)
+        delete m_pSideKit[side];
+    m_pSideKit[side] = kit;
+    for (auto& slot : m_pPlayerTextures[side])
+        slot = kit;
+}
+
 int CAnimationManager::ResolveBall(NewMatchInfo& info) {
     if (info.weather == 2 && (info.ballType & 0x40))
         info.ballType = kSnowBall;

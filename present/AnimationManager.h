@@ -229,6 +229,10 @@ public:
     bool BallVisible() const { return m_bBallVisible != 0; }
     bool CornerFlagVisible(int i) const { return m_bCornerFlagVisible[i & 3] != 0; }
     bool NetPointVisible(int i) const { return m_bNetPointVisible[i & 3] != 0; }
+    // Gives side (0-1) the kit every one of its players wears; the scene owns it from now and frees
+    // the previous one. The kit code's way in, and the tests' fixture kits.
+    void SetSideKit(int side, CM3DTexture2* kit);
+    const CM3DXDisplayList* ShadowBatch() const { return m_pShadowBatch; }
     // The crowd's pass; null until the crowd is built (then nothing is drawn for it).
     IAudience* m_pAudience = nullptr;
 

@@ -747,6 +747,11 @@ void CGSMatchPlaying::UpdateCamera() {
         g_pGL->glLoadIdentity();
     }
     camera->SetLookAt({eye.x, eye.y, eye.z}, {target.x, target.y, target.z});
+    // The device's view, which its on-screen test projects with.
+    if (m_pDevice) {
+        const M3DXMatrix view = m_pCamera->GetViewMatrix();
+        m_pDevice->SetTransform(M3DTS_VIEW, &view);
+    }
 }
 
 bool CGSMatchPlaying::ShouldDrawScene() const {
@@ -806,7 +811,8 @@ void CGSMatchPlaying::Render3DFrame(CProfile* profile) {
     UpdateCamera();
     begin("Render Total:");
     begin("Render Other1");
-    g_pGL->glClearColorx(0, 0, 0, 0);
+    // Black; opaque, since the frame's pictures keep their alpha channel.
+    g_pGL->glClearColorx(0, 0, 0, 0x10000);
     g_pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     g_pGL->glEnable(GL_DEPTH_TEST);
     GlRenderer* renderer = m_pGame->GetGLRender();

@@ -470,8 +470,11 @@ float CAnimationManager::GetShadowsAlphaCoef() const {
 
 void CAnimationManager::AppendShadowQuads(CM3DXSkinMesh* mesh, CM3DXAnimationSet* set, int animTime, float s,
                                           int f, const M3DXVector3& pos) {
-    if (!mesh || !m_pShadowBatch || !m_pPlayerShadowQuad || !m_pShadowBatch->m_pVertices ||
-        !m_pPlayerShadowQuad->m_pVertices)
+    // Without the body's toe and head bones there is nothing to cast from.
+    if (!mesh || !mesh->m_pPatchBones[BONE_PATCH_L_TOE] || !mesh->m_pPatchBones[BONE_PATCH_R_TOE] ||
+        !mesh->m_pPatchBones[BONE_PATCH_HEAD] || !m_pShadowBatch || !m_pPlayerShadowQuad ||
+        !m_pShadowBatch->m_pVertices || !m_pPlayerShadowQuad->m_pVertices ||
+        m_pShadowBatch->m_nVertexCount < kShadowQuads * 4 || m_pPlayerShadowQuad->m_nVertexCount < 4)
         return;
     const NewMatchInfo* info = SetUp();
     const int lights = info && info->dayNight == 1 ? 4 : 1;

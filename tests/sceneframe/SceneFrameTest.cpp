@@ -430,3 +430,38 @@ TEST(SceneBodies, BlendWeightsAndHairSwing) {
         EXPECT_EQ(d, c.stepAfter) << c.action << " " << c.angle;
     }
 }
+
+namespace {
+
+class CountingAudience final : public IAudience {
+public:
+    void Render() override { ++renders; }
+    void DrawCoachShadow() override { ++shadows; }
+    int renders = 0, shadows = 0;
+};
+
+} // namespace
+
+TEST_F(SceneFrame, TheBatchStopsAtItsRoomAndTheCrowdIsAskedOnlyInANormalMatch) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff(0, 1));
+    DrawFrame();
+    CAnimationManager* scene = Scene();
+    ASSERT_GT(scene->BatchQuads(), 0);
+    // Appending past the frame's bodies: never beyond the batch's 272 quads.
+    for (int i = 0; i < 60; ++i)
+        scene->PrepareBatchPlayerShadow(i % 2, 5);
+    EXPECT_EQ(scene->BatchQuads(), CAnimationManager::kShadowQuads);
+
+    // The crowd exists in a normal match only; a missing one is skipped (every frame above).
+    CountingAudience audience;
+    scene->m_pAudience = &audience;
+    DrawFrame();
+    EXPECT_EQ(audience.renders, 1);
+    EXPECT_EQ(audience.shadows, 1);
+    m_game->m_specialMatchKind = 5;
+    AI()->GetDevice()->GetNewMatchInfo().kind = 5;
+    DrawFrame();
+    EXPECT_EQ(audience.renders, 1);
+    EXPECT_EQ(audience.shadows, 1);
+    scene->m_pAudience = nullptr;
+}

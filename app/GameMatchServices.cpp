@@ -4,6 +4,8 @@
 
 #include "app/Game.h"
 #include "app/input/Keypad.h"
+#include "app/Global.h"
+#include "app/Profile.h"
 #include "app/states/GSMatchPlaying.h"
 #include "app/input/Touchpad.h"
 #include "audio/SoundManager.h"
@@ -54,6 +56,14 @@ public:
     }
     void SetFpsModify(int fps) override { m_game->SetFpsModify(fps); }
     int GetCurMTime() const override { return CGame::GetCurMTime(); }
+    void BeginProfile(const char* section) override {
+        if (CProfile* profile = GetProfile())
+            profile->Begin(section);
+    }
+    void EndProfile(const char* section) override {
+        if (CProfile* profile = GetProfile())
+            profile->End(section);
+    }
 
 private:
     CGame* m_game;

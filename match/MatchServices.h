@@ -54,9 +54,11 @@ public:
     // defaults stand for a game without either.
     virtual void SetFpsModify(int fps) { (void)fps; }
     virtual int GetCurMTime() const { return 0; }
-    // The game's debug statistics flag and the flag the team selection sets when it starts a match.
-    virtual bool IsDebugStatistics() const { return false; }
+    // The flag the team selection sets when it starts a match.
     virtual bool IsMatchSetupFlag() const { return false; }
+    // Opens and closes a named section of the game's frame profile.
+    virtual void BeginProfile(const char* section) { (void)section; }
+    virtual void EndProfile(const char* section) { (void)section; }
 };
 
 // The device's own key pad and touch pad.

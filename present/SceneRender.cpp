@@ -199,11 +199,15 @@ void CAnimationManager::RenderAll(int) {
     M3DXMatrix scratch;
     const int mode = CameraMode();
     DrawFootBallShadow(scratch, mode == 4 || mode == 5 ? 2340 : 2600);
+    if (core)
+        core->BeginProfile("Render Player Shadows:");
     DrawBatchPlayerShadow();
     const CDevice* device = m_pAI ? m_pAI->GetDevice() : nullptr;
     const int aiType = device ? device->GetAIType() : 0;
     if (aiType == 0 && m_pAudience)
         m_pAudience->DrawCoachShadow();
+    if (core)
+        core->EndProfile("Render Player Shadows:");
     // The coaches' shadows and the player arrow come with their own code.
 
     g_pGL->glDisable(GL_BLEND);
@@ -224,6 +228,8 @@ void CAnimationManager::RenderAll(int) {
     EndLightsForOthers(lighting);
 
     BeginLightsForPlayers();
+    if (core)
+        core->BeginProfile("Render Players:");
     m_pDevice->SetRenderState(M3DRS_CULLMODE, 2);
     g_pGL->glDisable(GL_BLEND);
     RenderReferees();
@@ -235,8 +241,12 @@ void CAnimationManager::RenderAll(int) {
         m_SubstituteView.lod = kLodClose;
         DrawPlayer(s_pToUpPlayer, 0);
     }
+    if (core)
+        core->EndProfile("Render Players:");
     EndLightsForPlayers();
 
+    if (core)
+        core->BeginProfile("Render Others:");
     g_pGL->glDisableClientState(GL_COLOR_ARRAY);
     g_pGL->glEnable(GL_BLEND);
     g_pGL->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -247,6 +257,8 @@ void CAnimationManager::RenderAll(int) {
     DrawFootBallDest();
     g_pGL->glEnable(GL_TEXTURE_2D);
     // Flash lights, the free-kick circle, the cup flag and slide traces come with their own code.
+    if (core)
+        core->EndProfile("Render Others:");
 
     const int now = core ? core->GetCurMTime() : 0;
     if ((now / 1000) % 3 == 0)

@@ -2,6 +2,8 @@
 // bodies, the one shadow batch by day and night, the ball, kits, lights and filters, the officials'
 // one-shot facing, the frame's gates, and a drawn frame that allocates nothing.
 #include "app/Game.h"
+#include "app/Global.h"
+#include "app/Profile.h"
 #include "app/states/GSMatchPlaying.h"
 #include "engine/device/M3DDevice2.h"
 #include "engine/texture/M3DTexture2.h"
@@ -23,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 extern bool g_from_and_interrupt;
@@ -284,7 +287,7 @@ TEST_F(SceneFrame, TheShadowPassReadsTheOfficialsOneShotFacingBeforeTheirDraw) {
     EXPECT_EQ(referee.savedFacingFlag, 0) << "the draw cleared it";
 }
 
-TEST_F(SceneFrame, EachSideWearsItsKitAndASideWithoutOneIsFlat) {
+TEST_F(SceneFrame, EachSideWearsItsKit) {
     ASSERT_NO_FATAL_FAILURE(StartKickOff());
     Scene()->SetSideKit(0, FlatKit(220, 30, 30));
     Scene()->SetSideKit(1, FlatKit(30, 30, 220));
@@ -400,6 +403,22 @@ TEST_F(SceneFrame, TheSceneIsHiddenByFullScreenMenusAndDrawnUnderThePause) {
     DrawFrame();
     EXPECT_EQ(m_game->GetFpsModify(), 60) << "the scene under the pause menu";
     State()->m_phase = CGameState::PhaseRunning;
+}
+
+TEST_F(SceneFrame, TheFrameIsTimedInItsNamedSections) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    CProfile* profile = GetProfile();
+    ASSERT_NE(profile, nullptr);
+    profile->Clear();
+    DrawFrame();
+    std::vector<std::string> names;
+    for (int i = 0; i < profile->Count(); ++i)
+        names.push_back(profile->At(i).name);
+    const std::vector<std::string> expected = {
+        "Render Total:", "Render Other1",           "Render Playground_2_3", "Render All_Players:",
+        "Render Player Shadows:", "Render Players:", "Render Others:",        "Render Other2",
+        "Swap Buffer:",  "Render Other4",           "Render Interface:"};
+    EXPECT_EQ(names, expected);
 }
 
 TEST_F(SceneFrame, ADrawnFrameAllocatesNothing) {

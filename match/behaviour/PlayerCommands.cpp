@@ -3,6 +3,8 @@
 #include "match/behaviour/PlayerCommand.h"
 
 #include "match/Player.h"
+#include "match/behaviour/PlayerCmdGetBall.h"
+#include "match/behaviour/PlayerStateTrap.h"
 #include "match/behaviour/PlayerStates.h"
 
 void CPlayerCommand::Initialize(CPlayer* player) {
@@ -74,7 +76,6 @@ ELEVEN_COMMAND(InputHandle, PC_INPUT_HANDLE)
 ELEVEN_COMMAND(GK_Wait, PC_GK_WAIT)
 ELEVEN_COMMAND(GK_RushOut, PC_GK_RUSH_OUT)
 ELEVEN_COMMAND(RunTo, PC_RUN_TO)
-ELEVEN_COMMAND(GetBall, PC_GET_BALL)
 ELEVEN_COMMAND(Foul, PC_FOUL)
 ELEVEN_COMMAND(SlideTackle, PC_SLIDE_TACKLE)
 ELEVEN_COMMAND(Tackle, PC_TACKLE)
@@ -93,7 +94,6 @@ ELEVEN_COMMAND(AssistKick, PC_ASSIST_KICK)
 ELEVEN_STATE(TurnOn, PS_TURN_ON)
 ELEVEN_STATE(RunOn, PS_RUN_ON)
 ELEVEN_STATE(RunTo, PS_RUN_TO)
-ELEVEN_STATE(Trap, PS_TRAP)
 ELEVEN_STATE(Inertia, PS_INERTIA)
 ELEVEN_STATE(TurnOnWithBall, PS_TURN_ON_WITH_BALL)
 ELEVEN_STATE(RunToWithBall, PS_RUN_TO_WITH_BALL)

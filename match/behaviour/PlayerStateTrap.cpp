@@ -143,7 +143,13 @@ void CPlayerState_Trap::Start(void* param) {
     CPlayerState::Start(param);
     CPlayer& p = *m_pPlayer;
     const auto* record = Orders::StateParam<PS_TRAP>(param);
-    m_Param = record ? *record : _State_Param_Trap{};
+    if (!record) {
+        // Nothing to meet: done before it starts.
+        m_bTouched = 0;
+        SetComplete(true);
+        return;
+    }
+    m_Param = *record;
     _BallActionHead& h = m_Param.head;
     m_KeyFrame = ReceiveLinks::KeyFrameOf(p, h.iBehavior);
 

@@ -47,7 +47,7 @@ bool IsRunningReception(int b);
 
 } // namespace TrapRebound
 
-// State 5. Takes a _State_Param_Trap (not null). Moves the player to his contact position, turns him by
+// State 5. Takes a _State_Param_Trap (a null record completes at once). Moves the player to his contact position, turns him by
 // the record's steps up to the contact frame, touches the ball once in the key-frame window, and ends at
 // the end frame in the state to resume (or Wait). A ball captured meanwhile ends it at once.
 class CPlayerState_Trap final : public CPlayerState {

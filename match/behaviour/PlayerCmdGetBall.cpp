@@ -103,7 +103,30 @@ CPlayer* CPlayerCmd_GetBall::OpReceiver() const {
 }
 
 int CPlayerCmd_GetBall::SampleOf(const M3DXVector3& p) const {
-    return m_pBall ? m_pBall->GetBallFrameByPositionShadow(p.x, p.z) : 0;
+    if (!m_pBall)
+        return 0;
+    SampleMemo& m = m_Samples;
+    const M3DXVector3& first = m_pBall->GetFrame(0);
+    const M3DXVector3& last = m_pBall->GetFrame(m_pBall->GetFrameCount() - 1);
+    if (m.kick != m_pBall->m_iKickCount || m.count != m_pBall->GetFrameCount() || !(m.first == first) ||
+        !(m.last == last)) {
+        m = SampleMemo{};
+        m.kick = m_pBall->m_iKickCount;
+        m.count = m_pBall->GetFrameCount();
+        m.first = first;
+        m.last = last;
+    }
+    for (int i = 0; i < SampleMemo::kSize; ++i)
+        if (m.used[i] && m.x[i] == p.x && m.z[i] == p.z)
+            return m.sample[i];
+    const int s = m_pBall->GetBallFrameByPositionShadow(p.x, p.z);
+    const int i = m.next;
+    m.next = (m.next + 1) % SampleMemo::kSize;
+    m.used[i] = true;
+    m.x[i] = p.x;
+    m.z[i] = p.z;
+    m.sample[i] = s;
+    return s;
 }
 
 bool CPlayerCmd_GetBall::StopCommandWhenBallOutOfBound() {
@@ -153,18 +176,28 @@ bool CPlayerCmd_GetBall::GetDescentPoint(int h, M3DXVector3* out) {
     const int from = ball->ClampFrame(ball->m_iTargetFrame < ball->m_iCurDestFrame ? ball->m_iTargetFrame
                                                                                     : ball->m_iCurDestFrame);
     DescentCache& c = m_Descent;
-    if (c.kick != ball->m_iKickCount || c.count != ball->GetFrameCount() || c.from != from) {
+    if (c.kick != ball->m_iKickCount || c.count != ball->GetFrameCount() || c.from != from ||
+        !(c.first == ball->GetFrame(0)) || !(c.last == ball->GetFrame(ball->GetFrameCount() - 1))) {
         c.kick = ball->m_iKickCount;
         c.count = ball->GetFrameCount();
         c.from = from;
-        for (int i = 0; i < kDescentHeights + 2; ++i) {
-            const int height = i < kDescentHeights ? i * kDescentStep : (i == kDescentHeights ? 3000 : 3800);
-            c.frame[i] = -1;
-            for (int k = from; k >= 1; --k)
-                if (ball->m_vFrames[k - 1].y > height) {
-                    c.frame[i] = static_cast<int16_t>(k);
-                    break;
-                }
+        c.first = ball->GetFrame(0);
+        c.last = ball->GetFrame(ball->GetFrameCount() - 1);
+        for (int16_t& f : c.frame)
+            f = -1;
+        // One walk down the path: a height's answer is the first sample met whose predecessor lies above
+        // it, and the lower stepped heights are always met first.
+        int lowest = 0;
+        for (int k = from; k >= 1 && (lowest < kDescentHeights || c.frame[kDescentHeights] < 0 ||
+                                      c.frame[kDescentHeights + 1] < 0);
+             --k) {
+            const int y = ball->m_vFrames[k - 1].y;
+            while (lowest < kDescentHeights && y > lowest * kDescentStep)
+                c.frame[lowest++] = static_cast<int16_t>(k);
+            if (c.frame[kDescentHeights] < 0 && y > 3000)
+                c.frame[kDescentHeights] = static_cast<int16_t>(k);
+            if (c.frame[kDescentHeights + 1] < 0 && y > 3800)
+                c.frame[kDescentHeights + 1] = static_cast<int16_t>(k);
         }
     }
     const int k = c.frame[slot];

@@ -112,9 +112,20 @@ private:
     int8_t m_bHumanRunOn = 0;
 
     // The descent samples of the path, kept per kick: for each height the last sample whose predecessor
-    // lies above it, searched down to sample 1 (-1 none). The key tells a new path apart.
+    // lies above it, searched down to sample 1 (-1 none). The key (kick count, sample count, the
+    // segment's end, the first and last samples) tells a new path apart.
     struct DescentCache {
         int kick = -1, count = -1, from = -1;
+        M3DXVector3 first{0, 0, 0}, last{0, 0, 0};
         int16_t frame[kDescentHeights + 2] = {};
     } m_Descent;
+    // The samples of the last few points asked for on this path (the same points recur within a tick).
+    struct SampleMemo {
+        static constexpr int kSize = 4;
+        int kick = -1, count = -1, next = 0;
+        M3DXVector3 first{0, 0, 0}, last{0, 0, 0};
+        int x[kSize] = {}, z[kSize] = {}, sample[kSize] = {};
+        bool used[kSize] = {};
+    };
+    mutable SampleMemo m_Samples;
 };

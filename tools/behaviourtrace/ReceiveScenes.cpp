@@ -13,6 +13,7 @@
 #include "engine/math/VectorHelper.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -20,7 +21,8 @@ namespace {
 // line he is passed along, so that he has to move onto it).
 const M3DXVector3 kSpot(-30000, 0, -10000);
 const M3DXVector3 kKickerAt(-30700, 0, -10000);
-const M3DXVector3 kReceiverAt(-12000, 0, -2000);
+const M3DXVector3 kReceiverAt(-12000, 0, -2200);
+const M3DXVector3 kLoftedReceiverAt(-16000, 0, 9000);
 // The pass goes to a point past him; the lofted ball lands near him.
 const M3DXVector3 kGroundTarget(-6000, 0, 2000);
 const M3DXVector3 kLoftedTarget(-9000, 0, 1000);
@@ -48,8 +50,11 @@ void CReceiveScene::SetUp(MatchSim::CRun& run) {
     CPlayer& kicker = Home(run, 4);
     CPlayer& receiver = Home(run, 8);
     Place(kicker, kKickerAt);
-    Place(receiver, kReceiverAt);
+    const M3DXVector3& waits = m_bLofted ? kLoftedReceiverAt : kReceiverAt;
+    Place(receiver, waits);
     kicker.SetRotation(0x4000);
+    // He waits facing the passer.
+    receiver.SetRotation(CVectorHelper::DegreeFromCoordinate(kSpot.x - waits.x, kSpot.z - waits.z));
     ball->PutDownFootball(kSpot.x, kSpot.z);
     TeamShareStatus& s = tm->Status();
     s.ballOwner = &kicker;
@@ -57,7 +62,7 @@ void CReceiveScene::SetUp(MatchSim::CRun& run) {
 
     const M3DXVector3& target = m_bLofted ? kLoftedTarget : kGroundTarget;
     if (m_bLofted)
-        ball->SetBallOutTo(FBS_CROSS, target.x, target.z, 60, 0, 0, 0, -1, -1);
+        ball->SetBallOutTo(FBS_LONGPASS, target.x, target.z, 60, 0, 0, 0, -1, -1);
     else
         ball->SetBallOutTo(FBS_PASS, target.x, target.z, 0, 0, 0, 0, -1, -1);
     s.ballOwner = nullptr;
@@ -78,30 +83,40 @@ void CReceiveScene::Observe(MatchSim::CRun& run, int t) {
     const CFootBall* ball = run.AI().GetBall();
     if (m_iArrive < 0) {
         const CPlayerCmd_GetBall* cmd = ReceiverCommand(receiver);
-        const int step = cmd ? cmd->GetStep() : -1;
-        const bool running = step == CPlayerCmd_GetBall::kRunGround || step == CPlayerCmd_GetBall::kRunLofted;
-        if (running) {
-            m_bRunning = true;
-            m_vDest = cmd->GetGoDest();
-        } else if (m_bRunning) {
-            // His run has ended: this tick's point is the one he ran to.
-            m_iArrive = t;
-            if (cmd)
-                m_vDest = cmd->GetGoDest();
+        if (getenv("GB_DEBUG") && cmd)
+            fprintf(stderr, "t=%d step=%d style=%d state=%d pos=%d,%d dest=%d,%d frame=%d dir=%d tb=%d\n", t,
+                    cmd->GetStep(), cmd->GetRunStyle(), receiver.GetStateId(), receiver.m_vPos.x, receiver.m_vPos.z,
+                    cmd->GetGoDest().x, cmd->GetGoDest().z, ball->GetCurFrame(), receiver.GetDir(), receiver.m_nDirToBall);
+        if (cmd && cmd->GetStep() != CPlayerCmd_GetBall::kStart && cmd->GetStep() != CPlayerCmd_GetBall::kDone) {
+            // His run ends once he stands (or his run has finished) on the point his command now holds.
             const M3DXVector3 at(receiver.m_vPos.x, 0, receiver.m_vPos.z);
-            m_bOnPoint = (at - m_vDest).Length() <= kOnPoint;
-            if (m_vTrackA == m_vTrackB) {
-                m_bOnTrack = (m_vDest - m_vTrackA).Length() <= kOnTrack;
+            const M3DXVector3& dest = cmd->GetGoDest();
+            const bool stopped = receiver.GetStateId() == PS_WAIT || receiver.IsStateFinished();
+            if (stopped && (at - dest).Length() <= kOnPoint) {
+                m_iArrive = t;
+                m_vDest = dest;
+                m_bOnPoint = true;
+                if (m_vTrackA == m_vTrackB) {
+                    m_bOnTrack = (m_vDest - m_vTrackA).Length() <= kOnTrack;
+                } else {
+                    const M3DXVector3 shadow = CVectorHelper::CalculateShadowPoint(&m_vTrackA, &m_vTrackB, &m_vDest);
+                    const M3DXVector3 flat(shadow.x, 0, shadow.z);
+                    m_bOnTrack = (flat - m_vDest).Length() <= kOnTrack;
+                }
             } else {
-                const M3DXVector3 shadow = CVectorHelper::CalculateShadowPoint(&m_vTrackA, &m_vTrackB, &m_vDest);
-                const M3DXVector3 flat(shadow.x, 0, shadow.z);
-                m_bOnTrack = (flat - m_vDest).Length() <= kOnTrack;
+                m_vDest = dest;
             }
         }
     }
-    if (m_iArrive >= 0 && m_iBall < 0 && ball->GetFrameCount() > 0 &&
-        ball->GetCurFrame() >= ball->GetBallFrameByPositionShadow(m_vDest.x, m_vDest.z))
-        m_iBall = t;
+    // The ball reaches his point when its ground position passes the point's level along the track.
+    if (m_iArrive >= 0 && m_iBall < 0) {
+        const M3DXVector3& b = ball->GetPosition();
+        const long long ux = m_vTrackB.x - m_vTrackA.x, uz = m_vTrackB.z - m_vTrackA.z;
+        const long long ballAlong = (b.x - m_vTrackA.x) * ux + (b.z - m_vTrackA.z) * uz;
+        const long long destAlong = (m_vDest.x - m_vTrackA.x) * ux + (m_vDest.z - m_vTrackA.z) * uz;
+        if (ballAlong >= destAlong)
+            m_iBall = t;
+    }
 }
 
 bool CReceiveScene::Finish(std::string& pairs) const {

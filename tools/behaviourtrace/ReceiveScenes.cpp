@@ -13,7 +13,6 @@
 #include "engine/math/VectorHelper.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -36,6 +35,20 @@ void Place(CPlayer& p, const M3DXVector3& at) {
     M3DXVector3 pos = at;
     p.SetPosition(&pos);
     p.m_vPrevPos = pos;
+}
+
+// Every footballer's direction, angle and ground distance to the ball. The team manager's per-tick ball
+// information is not built yet; the scene gives it after each tick (a tick late for the footballers).
+void GiveBallInfo(MatchSim::CRun& run) {
+    const M3DXVector3& b = run.AI().GetBall()->GetPosition();
+    CTeamManager* tm = run.AI().GetTeamManager();
+    for (int side = 0; side < 2; ++side)
+        for (CPlayer& p : tm->GetTeam(side).m_players) {
+            const int dx = b.x - p.m_vPos.x, dz = b.z - p.m_vPos.z;
+            p.m_nDirToBall = static_cast<int16_t>(CVectorHelper::DirFromCoordinate(dx, dz));
+            p.m_nAngleToBall = CVectorHelper::DegreeFromCoordinate(dx, dz);
+            p.m_nDistToBall = CVectorHelper::Distance(dx, dz);
+        }
 }
 
 const CPlayerCmd_GetBall* ReceiverCommand(const CPlayer& p) {
@@ -71,6 +84,7 @@ void CReceiveScene::SetUp(MatchSim::CRun& run) {
     s.lastBallLoser = &kicker;
     s.expectedReceiver[0] = &receiver;
     ball->m_pExpectedToucher = &receiver;
+    GiveBallInfo(run);
     receiver.SetCommand(PC_GET_BALL, nullptr);
 
     const int last = ball->GetFrameCount() > 0 ? ball->GetFrameCount() - 1 : 0;
@@ -79,14 +93,11 @@ void CReceiveScene::SetUp(MatchSim::CRun& run) {
 }
 
 void CReceiveScene::Observe(MatchSim::CRun& run, int t) {
+    GiveBallInfo(run);
     const CPlayer& receiver = Home(run, 8);
     const CFootBall* ball = run.AI().GetBall();
     if (m_iArrive < 0) {
         const CPlayerCmd_GetBall* cmd = ReceiverCommand(receiver);
-        if (getenv("GB_DEBUG") && cmd)
-            fprintf(stderr, "t=%d step=%d style=%d state=%d pos=%d,%d dest=%d,%d frame=%d dir=%d tb=%d\n", t,
-                    cmd->GetStep(), cmd->GetRunStyle(), receiver.GetStateId(), receiver.m_vPos.x, receiver.m_vPos.z,
-                    cmd->GetGoDest().x, cmd->GetGoDest().z, ball->GetCurFrame(), receiver.GetDir(), receiver.m_nDirToBall);
         if (cmd && cmd->GetStep() != CPlayerCmd_GetBall::kStart && cmd->GetStep() != CPlayerCmd_GetBall::kDone) {
             // His run ends once he stands (or his run has finished) on the point his command now holds.
             const M3DXVector3 at(receiver.m_vPos.x, 0, receiver.m_vPos.z);

@@ -1,4 +1,4 @@
-// behaviour-trace's receiving scenes: a pass (receive-ground) or a lofted ball (receive-lofted) kicked
+// behaviour-trace's receiving scenes: a pass (receive-ground) or a long ball (receive-lofted) kicked
 // from a fixed spot to home slot 8, who runs GetBall. Used by BehaviourTrace.cpp.
 #pragma once
 

@@ -172,6 +172,11 @@ public:
     // Carries out the human's buttons; true when it used them.
     bool CheckForInputAction();
     bool DoFakeTrap(int dir, int flag);
+    // Whether the contact point (his position plus reach in dir16 dir) meets the ball on its path at the
+    // key time within the contact heights; false while another player holds the ball.
+    bool CheckCanCollideBall(int reach, int dir, int low, int high, int tolerance, int keyFrame, int clock);
+    // Takes the ball he has touched (the capture and its bookkeeping).
+    void TakeBall(bool touch);
     bool CheckSpecialDribbleInput();
     // Lets the ball bounce off him; move is the ball's travel in the last tick.
     void CheckAndReflectBall(int move, int last);

@@ -3,7 +3,9 @@
 #include "match/behaviour/PlayerCommand.h"
 
 #include "match/Player.h"
+#include "match/behaviour/PlayerCmdGetBall.h"
 #include "match/behaviour/PlayerMoveCommands.h"
+#include "match/behaviour/PlayerStateTrap.h"
 #include "match/behaviour/PlayerStates.h"
 
 void CPlayerCommand::Initialize(CPlayer* player) {
@@ -73,7 +75,6 @@ public:
 ELEVEN_COMMAND(InputHandle, PC_INPUT_HANDLE)
 ELEVEN_COMMAND(GK_Wait, PC_GK_WAIT)
 ELEVEN_COMMAND(GK_RushOut, PC_GK_RUSH_OUT)
-ELEVEN_COMMAND(GetBall, PC_GET_BALL)
 ELEVEN_COMMAND(ShortPass, PC_SHORT_PASS)
 ELEVEN_COMMAND(LongPass, PC_LONG_PASS)
 ELEVEN_COMMAND(Shoot, PC_SHOOT)
@@ -84,7 +85,6 @@ ELEVEN_COMMAND(Emotion, PC_EMOTION)
 ELEVEN_COMMAND(AssistKick, PC_ASSIST_KICK)
 
 ELEVEN_STATE(RunOn, PS_RUN_ON)
-ELEVEN_STATE(Trap, PS_TRAP)
 ELEVEN_STATE(Inertia, PS_INERTIA)
 ELEVEN_STATE(TurnOnWithBall, PS_TURN_ON_WITH_BALL)
 ELEVEN_STATE(RunToWithBall, PS_RUN_TO_WITH_BALL)

@@ -107,3 +107,21 @@ TEST(BehaviourTraceTool, RunToSceneSameArgumentsSameBytes) {
     ASSERT_EQ(Trace("runto --seed 5", b), 0);
     EXPECT_EQ(a, b);
 }
+
+// A pass and a long ball to home slot 8: he stands on the point his command chose, on the ball's track,
+// before the ball gets there, within 150 ticks.
+TEST(BehaviourTraceTool, TheReceiverMeetsAPassAndALongBall) {
+    for (const char* scene : {"receive-ground", "receive-lofted"}) {
+        SCOPED_TRACE(scene);
+        std::string out;
+        ASSERT_EQ(Trace(std::string(scene) + " --ticks 150", out), 0) << out;
+        const std::string last = Lines(out).back();
+        EXPECT_EQ(last.rfind("end t=150 result=ok dest=", 0), 0u) << last;
+        int x = 0, z = 0, arrive = -1, ball = -1;
+        ASSERT_EQ(sscanf(last.c_str(), "end t=150 result=ok dest=%d,%d arrive=%d ball=%d", &x, &z, &arrive, &ball), 4)
+            << last;
+        EXPECT_GT(arrive, 0);
+        EXPECT_LE(arrive, ball) << "he is there before the ball";
+        EXPECT_NE(out.find(" p=0:8 cmd=6 "), std::string::npos) << "the receiver runs GetBall";
+    }
+}

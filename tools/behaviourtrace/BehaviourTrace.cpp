@@ -1,5 +1,6 @@
 // The behaviour-trace command: a headless match scene with the footballers' commands, states and
 // behaviours and the ball's state and holder printed at every change. A development tool.
+#include "tools/behaviourtrace/ReceiveScenes.h"
 #include "tools/matchsim/MatchSim.h"
 
 #include "match/Ball.h"
@@ -32,6 +33,10 @@ static const char kUsage[] =
     "    idle    team AI off, ball at rest on the centre spot, every player 20000 or more away; ok when\n"
     "            every outfielder ends in command 1, state 1, behaviour 0 where he started\n"
     "    warmup  both sides' slots 9 and 10 warm up; ok when the partners never share a clip\n"
+    "    receive-ground, receive-lofted  in play, team AI off: home slot 4 owns the ball on a fixed spot and\n"
+    "            passes it (ball state 4) or lofts it (5) to home slot 8, who runs GetBall; ok when within\n"
+    "            150 ticks his run ends on the point his command chose, which lies on the ball's track; the end\n"
+    "            line adds dest=X,Z arrive=TICK ball=TICK (his arrival and the ball's there, -1 none)\n"
     "    runto   home slot 5 runs a fixed table of run kinds and points, one RunTo order after the other;\n"
     "            prints 'case=N ticks=T x=X z=Z' where each run ends; ok when every run ends on its point\n"
     "    turn    home slot 5 turns through a fixed table of quick and animated turns (TurnOn orders);\n"
@@ -81,7 +86,8 @@ bool Parse(int argc, char** argv, Args& a) {
         if (!ok)
             return false;
     }
-    return a.scene == "idle" || a.scene == "warmup" || a.scene == "runto" || a.scene == "turn";
+    return a.scene == "idle" || a.scene == "warmup" || a.scene == "runto" || a.scene == "turn" ||
+           CReceiveScene::IsReceiveScene(a.scene);
 }
 
 // What was last printed of a player, to print only changes.
@@ -294,13 +300,15 @@ int main(int argc, char** argv) {
     CResourceManager::SetCurrent(&manager);
 
     const bool idle = args.scene == "idle";
+    const bool receive = CReceiveScene::IsReceiveScene(args.scene);
+    CReceiveScene receiveScene(args.scene == "receive-lofted");
     const bool moving = args.scene == "runto" || args.scene == "turn";
     MatchSim::Options options;
     options.kind = 0;
     options.seed = args.seed;
     options.ticks = args.ticks;
     options.tickMs = args.tickMs;
-    options.inPlay = idle || moving;
+    options.inPlay = idle || moving || receive;
     options.teamAI = false;
 
     std::string out;
@@ -320,6 +328,8 @@ int main(int argc, char** argv) {
         MatchSim::CRun run(options);
         if (idle)
             SetUpIdle(run);
+        else if (receive)
+            receiveScene.SetUp(run);
         else
             SetUpWarmUp(run);
         CTeamManager* tm = run.AI().GetTeamManager();
@@ -336,7 +346,9 @@ int main(int argc, char** argv) {
             run.Tick();
             tracer.Players(t, false);
             tracer.Ball(t, false);
-            if (!idle)
+            if (receive)
+                receiveScene.Observe(run, t);
+            else if (!idle)
                 for (int side = 0; side < 2; ++side) {
                     PLAYER_ACTION clip[2] = {0, 0};
                     signed char mirror = 0;
@@ -349,7 +361,10 @@ int main(int argc, char** argv) {
                 }
         }
         char text[96];
-        if (idle) {
+        if (receive) {
+            ok = receiveScene.Finish(pairs);
+            snprintf(text, sizeof(text), "%s", pairs.c_str());
+        } else if (idle) {
             int moved = 0, busy = 0;
             for (int side = 0; side < 2; ++side)
                 for (int n = 1; n < CTeam::kPlayers; ++n) {

@@ -5,12 +5,26 @@
 
 #include "match/AIBase.h"
 
+#include <cstdint>
+
 class CInput {
 public:
     // Stores the angle (65536 to the turn) truncated toward zero to a multiple of 1024.
     void SetDegree(int angle) { m_iDegree = angle / 1024 * 1024; }
     // The stored angle; -1 while none is set.
     int m_iDegree = -1;
+
+    // The key bits held now and newly pressed this frame, as the match input fills them (sprint
+    // 0x1000000); the dribble combo code (0 none, 0x2005, 0x4005, 0x8005, 0xC005); the power gauge's
+    // one-two request and whether a gauge result waits.
+    static constexpr unsigned kSprintKey = 0x1000000;
+    bool IsKeyHold(unsigned mask) const { return (m_uHeld & mask) != 0; }
+    bool IsAnyKeyPressed() const { return m_uPressed != 0; }
+    unsigned m_uHeld = 0;
+    unsigned m_uPressed = 0;
+    uint16_t m_nCombo = 0;
+    int8_t m_bOneTwoRequest = 0;
+    int8_t m_bGaugeResult = 0;
 };
 
 class CInputManager : public CAIBase {

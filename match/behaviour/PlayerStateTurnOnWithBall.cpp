@@ -409,7 +409,7 @@ void CPlayerState_TurnOnWithBall::MoveAfterTouch() {
     const int b = m_iBehavior;
     const int run = p.GetRunSpeed();
     const int walk = p.GetWalkSpeed();
-    const bool beforeContact = !m_bTouched;
+    const bool beforeContact = m_iCurFrame < m_key.keyFrame;
     switch (b) {
     case 2:
         p.m_nSpeed = run;

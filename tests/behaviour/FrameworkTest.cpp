@@ -68,12 +68,19 @@ TEST_F(FrameworkTest, EveryPlayerOwnsOneObjectPerIdBoundToHim) {
 // A class whose Part is not built yet reports its id and completes at once; Wait and WarmUp are real.
 TEST_F(FrameworkTest, StandInsCompleteAtOnceTheBuiltStatesDoNot) {
     CPlayer& p = Player(0, 3);
+    // The states and commands with the ball take records; their own suites test them.
+    const std::set<int> ballStates = {PS_TURN_ON_WITH_BALL, PS_RUN_TO_WITH_BALL, PS_SHORT_PASS};
+    const std::set<int> kickCommands = {PC_SHORT_PASS, PC_LONG_PASS, PC_SHOOT, PC_ASSIST_KICK};
     for (int id = 1; id <= PS_COUNT; ++id) {
+        if (ballStates.count(id))
+            continue;
         p.SetState(id, nullptr);
         EXPECT_EQ(p.GetStateId(), id);
         EXPECT_EQ(p.IsStateFinished(), id != PS_WARM_UP) << id;
     }
     for (int id = 1; id <= PC_COUNT; ++id) {
+        if (kickCommands.count(id))
+            continue;
         p.SetCommand(id, nullptr);
         EXPECT_TRUE(p.IsCommandFinished()) << id;
     }

@@ -3,6 +3,8 @@
 #include "match/behaviour/PlayerCommand.h"
 
 #include "match/Player.h"
+#include "match/behaviour/PlayerCmdGetBall.h"
+#include "match/behaviour/PlayerStateTrap.h"
 #include "match/behaviour/PlayerStates.h"
 #include "match/behaviour/PlayerBallStates.h"
 #include "match/behaviour/PlayerKickCommands.h"
@@ -76,7 +78,6 @@ ELEVEN_COMMAND(InputHandle, PC_INPUT_HANDLE)
 ELEVEN_COMMAND(GK_Wait, PC_GK_WAIT)
 ELEVEN_COMMAND(GK_RushOut, PC_GK_RUSH_OUT)
 ELEVEN_COMMAND(RunTo, PC_RUN_TO)
-ELEVEN_COMMAND(GetBall, PC_GET_BALL)
 ELEVEN_COMMAND(Foul, PC_FOUL)
 ELEVEN_COMMAND(SlideTackle, PC_SLIDE_TACKLE)
 ELEVEN_COMMAND(Tackle, PC_TACKLE)
@@ -91,7 +92,6 @@ ELEVEN_COMMAND(Emotion, PC_EMOTION)
 ELEVEN_STATE(TurnOn, PS_TURN_ON)
 ELEVEN_STATE(RunOn, PS_RUN_ON)
 ELEVEN_STATE(RunTo, PS_RUN_TO)
-ELEVEN_STATE(Trap, PS_TRAP)
 ELEVEN_STATE(Inertia, PS_INERTIA)
 ELEVEN_STATE(DribbleSide, PS_DRIBBLE_SIDE)
 ELEVEN_STATE(Foul, PS_FOUL)

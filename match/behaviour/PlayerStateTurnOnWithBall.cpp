@@ -9,6 +9,7 @@
 #include "match/ShareStatus.h"
 #include "match/behaviour/BallStateVars.h"
 #include "match/behaviour/PlayerParams.h"
+#include "match/behaviour/PlayerStateTrap.h"
 
 #include "core/Assert.h"
 #include "engine/math/VectorHelper.h"
@@ -43,18 +44,9 @@ int CPlayerState_TurnOnWithBall::DribbleFactor(const CPlayer& p) {
     return (d - 60) * V::Get(V::TURN_DRIBBLE_INFLUENCE) / 100 + 60;
 }
 
+// The Trap state's technique factor, shared by the ball-control states.
 float CPlayerState_TurnOnWithBall::TechniqueFactor(const CPlayer& p) {
-    int t = p.GetAbility(V::kStatTechnique);
-    if (t <= 59)
-        t = 60;
-    const int tmin = V::Get(V::TECHNIQUE_MIN);
-    if (t < tmin)
-        t = tmin;
-    const float span = static_cast<float>(100 - tmin);
-    if (span <= 0.0f)
-        return 1.0f;
-    const float infl = static_cast<float>(V::Get(V::TECHNIQUE_INFLUENCE));
-    return (100.0f + static_cast<float>(100 - t) / span * infl / 10.0f) / 100.0f;
+    return TrapRebound::TechniqueFactor(p.GetAbility(V::kStatTechnique));
 }
 
 int CPlayerState_TurnOnWithBall::TouchDistance(int b, int x, float f) const {

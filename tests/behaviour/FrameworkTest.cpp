@@ -78,11 +78,12 @@ TEST_F(FrameworkTest, StandInsCompleteAtOnceTheBuiltStatesDoNot) {
         EXPECT_EQ(p.GetStateId(), id);
         EXPECT_EQ(p.IsStateFinished(), id != PS_WARM_UP) << id;
     }
+    // GetBall takes no record and goes after the ball.
     for (int id = 1; id <= PC_COUNT; ++id) {
         if (kickCommands.count(id))
             continue;
         p.SetCommand(id, nullptr);
-        EXPECT_TRUE(p.IsCommandFinished()) << id;
+        EXPECT_EQ(p.IsCommandFinished(), id != PC_GET_BALL) << id;
     }
 }
 

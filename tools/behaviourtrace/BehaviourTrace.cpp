@@ -1,5 +1,6 @@
 // The behaviour-trace command: a headless match scene with the footballers' commands, states and
 // behaviours and the ball's state and holder printed at every change. A development tool.
+#include "tools/behaviourtrace/ReceiveScenes.h"
 #include "tools/matchsim/MatchSim.h"
 
 #include "match/Ball.h"
@@ -38,6 +39,10 @@ static const char kUsage[] =
     "            reaches its end (touches= counts his dribble touches)\n"
     "    shortpass home slot 6 holds the ball and passes to home slot 8, 20 m away; ok when the run\n"
     "            reaches its end (ticks= the tick slot 8 holds the ball, -1 never)\n"
+    "    receive-ground, receive-lofted  in play, team AI off: home slot 4 owns the ball on a fixed spot and\n"
+    "            passes it (ball state 4) or crosses it (8) to home slot 8, who runs GetBall; ok when within\n"
+    "            150 ticks his run ends on the point his command chose, which lies on the ball's track; the end\n"
+    "            line adds dest=X,Z arrive=TICK ball=TICK (his arrival and the ball's there, -1 none)\n"
     "  Defaults: seed 1 (srand before the match is built), 300 ticks of 33 ms (1-1000), the clips of\n"
     "  DIR/res.pak and the database of DIR/res_db.pak (default: the build's assets folder beside bin/).\n"
     "  The same arguments print the same bytes. Exit status 0 ok, 1 fail (or content that cannot be\n"
@@ -82,7 +87,8 @@ bool Parse(int argc, char** argv, Args& a) {
         if (!ok)
             return false;
     }
-    return a.scene == "idle" || a.scene == "warmup" || a.scene == "dribble" || a.scene == "shortpass";
+    return a.scene == "idle" || a.scene == "warmup" || a.scene == "dribble" || a.scene == "shortpass" ||
+           CReceiveScene::IsReceiveScene(a.scene);
 }
 
 // What was last printed of a player, to print only changes.
@@ -243,12 +249,14 @@ int main(int argc, char** argv) {
     const bool dribble = args.scene == "dribble";
     const bool pass = args.scene == "shortpass";
     const bool withBall = dribble || pass;
+    const bool receive = CReceiveScene::IsReceiveScene(args.scene);
+    CReceiveScene receiveScene(args.scene == "receive-lofted");
     MatchSim::Options options;
     options.kind = 0;
     options.seed = args.seed;
     options.ticks = args.ticks;
     options.tickMs = args.tickMs;
-    options.inPlay = idle || withBall;
+    options.inPlay = idle || withBall || receive;
     options.teamAI = false;
 
     std::string out;
@@ -262,6 +270,8 @@ int main(int argc, char** argv) {
             SetUpDribble(run);
         else if (pass)
             SetUpShortPass(run);
+        else if (receive)
+            receiveScene.SetUp(run);
         else
             SetUpWarmUp(run);
         CTeamManager* tm = run.AI().GetTeamManager();
@@ -287,7 +297,9 @@ int main(int argc, char** argv) {
                 received = t;
             if (withBall)
                 continue;
-            if (!idle)
+            if (receive)
+                receiveScene.Observe(run, t);
+            else if (!idle)
                 for (int side = 0; side < 2; ++side) {
                     PLAYER_ACTION clip[2] = {0, 0};
                     signed char mirror = 0;
@@ -300,7 +312,10 @@ int main(int argc, char** argv) {
                 }
         }
         char text[96];
-        if (idle) {
+        if (receive) {
+            ok = receiveScene.Finish(pairs);
+            snprintf(text, sizeof(text), "%s", pairs.c_str());
+        } else if (idle) {
             int moved = 0, busy = 0;
             for (int side = 0; side < 2; ++side)
                 for (int n = 1; n < CTeam::kPlayers; ++n) {

@@ -229,3 +229,36 @@ TEST_F(ShortPassStateTest, StartingWithoutARecordIsABrokenContract) {
         EXPECT_TRUE(p.IsStateFinished());
     });
 }
+
+// A midfielder's pass to a receiver more than 5120 behind him along his side's attack adds the
+// backward-pass line when both names have clips.
+TEST_F(ShortPassStateTest, BackwardPassByAMidfielder) {
+    Key(82, 2, 0, 50);
+    sound.nameOffset = 7;
+    struct Case {
+        const char* name;
+        int line;
+        int behind;
+        bool expect;
+    };
+    const Case cases[] = {{"midfielder, 5121 behind", 2, 5121, true},
+                          {"midfielder, 5120 behind", 2, 5120, false},
+                          {"defender, 9000 behind", 1, 9000, false}};
+    for (const Case& c : cases) {
+        sound.lines.clear();
+        CPlayer& p = Passer(M3DXVector3(0, 0, 0));
+        teams->GetTeam(0).SlotFormation(6).line = c.line;
+        CPlayer& mate = Player(0, 8);
+        mate.m_vPos = M3DXVector3(p.m_vPos.x - c.behind, 0, 3000);
+        contact.collide = true;
+        StartPass(p, 82, &mate, mate.m_vPos);
+        RunToEnd(p);
+        ASSERT_TRUE(ShortPassState(p).IsKicked()) << c.name;
+        if (c.expect) {
+            ASSERT_EQ(sound.lines.size(), 1u) << c.name;
+            EXPECT_EQ(sound.lines[0], (std::vector<int>{462 + 7 + 1, 4755, 462 + 7 + 0})) << c.name;
+        } else {
+            EXPECT_TRUE(sound.lines.empty()) << c.name;
+        }
+    }
+}

@@ -127,18 +127,6 @@ void CPlayer::TakeBall(bool touch) {
     m_bTouchMark = touch ? 1 : 0;
 }
 
-void CPlayer::LoseBall() {
-    if (!m_pShareStatus)
-        return;
-    if (m_pShareStatus->ballOwner && m_pShareStatus->ballOwner != this)
-        return;
-    m_pShareStatus->ballOwner = nullptr;
-    m_pShareStatus->possessionTicks = 0;
-    if (m_pShareStatus->lastBallLoser != this)
-        m_pShareStatus->previousBallLoser = m_pShareStatus->lastBallLoser;
-    m_pShareStatus->lastBallLoser = this;
-}
-
 void CPlayer::SetBallReceiver() {
     if (!m_pShareStatus || m_nCommand == PC_LOSE_BALL_INERTIA)
         return;
@@ -157,13 +145,6 @@ void CPlayer::CancelGetBallCommandAfterDirect() {
         CancelCurrentCommand();
 }
 
-void CPlayer::ClearPowerGuage() {
-    if (!m_pInput)
-        return;
-    m_pInput->m_bOneTwoRequest = 0;
-    m_pInput->m_bGaugeResult = 0;
-}
-
 bool CPlayer::IsCloseingToTheBall(int dist) const {
     const CFootBall* ball = GetBall();
     if (!ball || (m_vVelocity.x == 0 && m_vVelocity.z == 0))
@@ -173,21 +154,6 @@ bool CPlayer::IsCloseingToTheBall(int dist) const {
         return false;
     const int toBall = CVectorHelper::DirFromCoordinate(b.x - m_vPos.x, b.z - m_vPos.z);
     return CVectorHelper::DirDiffAbsIn(4, CVectorHelper::DirFromCoordinate(m_vVelocity.x, m_vVelocity.z), toBall);
-}
-
-float CPlayer::GetAnimRealFrame(PLAYER_ACTION a, float frames) const {
-    int coef = 100;
-    if (VarsManager::isInited() && a >= 0 && a < VarsManager::gNbPlayerAnims)
-        coef = VarsManager::getAnimSpeedCoef(static_cast<unsigned>(a), const_cast<CPlayer*>(this));
-    if (coef <= 0)
-        return frames;
-    return frames / (static_cast<float>(coef) / 100.0f);
-}
-
-_PlayerKeyFrameInfo CPlayer::GetKeyFrameOf(PLAYER_BEHAVIOR b) const { return GetPlayerKeyFrameInfo(KeyFrames(), b); }
-
-bool CPlayer::IsOneTwoPassPlayer() const {
-    return m_pShareStatus && m_pShareStatus->oneTwoPasser[GetTeamID() & 1] == this;
 }
 
 bool CPlayer::IsOneTwoPassWall() const { return m_pShareStatus && m_pShareStatus->oneTwoWall[GetTeamID() & 1] == this; }

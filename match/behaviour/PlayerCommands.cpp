@@ -4,6 +4,7 @@
 
 #include "match/Player.h"
 #include "match/behaviour/PlayerCmdGetBall.h"
+#include "match/behaviour/PlayerMoveCommands.h"
 #include "match/behaviour/PlayerStateTrap.h"
 #include "match/behaviour/PlayerStates.h"
 #include "match/behaviour/PlayerBallStates.h"
@@ -73,25 +74,15 @@ public:
 #define ELEVEN_STATE(name, id)                                                                                          \
     class CPlayerState_##name final : public CImmediateState<id> {};
 
-ELEVEN_COMMAND(Wait, PC_WAIT)
 ELEVEN_COMMAND(InputHandle, PC_INPUT_HANDLE)
 ELEVEN_COMMAND(GK_Wait, PC_GK_WAIT)
 ELEVEN_COMMAND(GK_RushOut, PC_GK_RUSH_OUT)
-ELEVEN_COMMAND(RunTo, PC_RUN_TO)
-ELEVEN_COMMAND(Foul, PC_FOUL)
-ELEVEN_COMMAND(SlideTackle, PC_SLIDE_TACKLE)
-ELEVEN_COMMAND(Tackle, PC_TACKLE)
-ELEVEN_COMMAND(Dribble, PC_DRIBBLE)
-ELEVEN_COMMAND(TurnOn, PC_TURN_ON)
-ELEVEN_COMMAND(LoseBallInertia, PC_LOSE_BALL_INERTIA)
 ELEVEN_COMMAND(Press, PC_PRESS)
 ELEVEN_COMMAND(ThrowIn, PC_THROW_IN)
 ELEVEN_COMMAND(Placement, PC_PLACEMENT)
 ELEVEN_COMMAND(Emotion, PC_EMOTION)
 
-ELEVEN_STATE(TurnOn, PS_TURN_ON)
 ELEVEN_STATE(RunOn, PS_RUN_ON)
-ELEVEN_STATE(RunTo, PS_RUN_TO)
 ELEVEN_STATE(Inertia, PS_INERTIA)
 ELEVEN_STATE(DribbleSide, PS_DRIBBLE_SIDE)
 ELEVEN_STATE(Foul, PS_FOUL)

@@ -133,7 +133,7 @@ void CPlayerState_RunToWithBall::Start(void* param) {
     bool test = false;
     bool touch = false;
     if (p.GetBehavior() == 206 &&
-        p.CheckCanCollideBall(2500, (p.m_nDir + p.GetKeyFrameOf(206).direction) & 15, 0, kBallHigh, 0, -1, -1)) {
+        p.CheckCanCollideBall(2500, (p.m_nDir + p.GetKeyFrameInfoOf(206).direction) & 15, 0, kBallHigh, 0, -1, -1)) {
         test = true;
     } else if (p.m_nDistToBall < kStandTouch && p.m_vVelocity.Length() == 0) {
         if (degree < 0)
@@ -301,7 +301,7 @@ bool CPlayerState_RunToWithBall::IsFastRunAllowed() {
         p.ClearAfterFastDribbled();
     }
     if (m_pInput)
-        return m_pInput->IsKeyHold(CInput::kSprintKey) && p.GetHoldDirection() >= 0;
+        return m_pInput->IsKeyHold(CInput::kKeySprint) && p.GetHoldDirection() >= 0;
     if (p.GetMatchDifficulty() > 0 || HasTeamInput(p))
         return p.GetCommandId() == PC_DRIBBLE && DribbleWantsFastRun();
     return false;

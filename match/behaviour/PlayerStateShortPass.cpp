@@ -69,7 +69,7 @@ void CPlayerState_ShortPass::Start(void* param) {
     m_bOneTwoReturn = r->bOneTwoReturn;
     m_pReceiver = r->pReceiver;
     m_bFake = r->bFake;
-    m_key = p.GetKeyFrameOf(m_iBehavior);
+    m_key = p.GetKeyFrameInfoOf(m_iBehavior);
     const int b = m_iBehavior;
     const int action = m_key.action;
 
@@ -77,7 +77,7 @@ void CPlayerState_ShortPass::Start(void* param) {
     M3DXVector3 approach = m_vContact;
     M3DXVector3 ballAt = m_pBall ? m_pBall->GetPosition() : M3DXVector3(0, 0, 0);
     if (m_pBall)
-        m_pBall->GetFutureFramePos(p.GetAnimRealFrame(action, static_cast<float>(m_key.keyFrame)), &ballAt);
+        m_pBall->GetFutureFramePos(p.GetAnimRealFrame(action, m_key.keyFrame), &ballAt);
     if (b == 91 || b == 92) {
         approach.y = Max(ballAt.y - 1500, -200);
     } else if (b == 96) {
@@ -101,7 +101,7 @@ void CPlayerState_ShortPass::Start(void* param) {
     // Approach per frame. A speed coefficient large enough to make the real frames' tenfold below 1,
     // or a key frame before the start frame, would divide by 0 or turn the approach round: at least 1.
     if (m_key.keyFrame != m_key.startFrame) {
-        int m = static_cast<int>(10.0f * p.GetAnimRealFrame(action, static_cast<float>(m_key.keyFrame - m_key.startFrame)));
+        int m = static_cast<int>(10.0f * p.GetAnimRealFrame(action, m_key.keyFrame - m_key.startFrame));
         if (m < 1)
             m = 1;
         m_vApproach = M3DXVector3(10 * approach.x / m, 10 * approach.y / m, 10 * approach.z / m);

@@ -167,14 +167,14 @@ void CPlayerState_TurnOnWithBall::Start(void* param) {
             m_iTargetDegree = (m_iAngleOffset + p.m_nFacing + 8192) & 0xFFFF;
         }
     }
-    if (input && input->IsKeyHold(CInput::kSprintKey))
+    if (input && input->IsKeyHold(CInput::kKeySprint))
         m_bCarryOn = 1;
     m_nSteadyHold = (m_key.behavior == 44 || m_key.behavior == 45) && !m_bCarryOn ? 1 : 0;
 
     m_iStartHeading = p.m_nFacing;
     const int action = m_key.action;
     const int frames = m_pAnimManager ? m_pAnimManager->GetActionFrameCount(action) : 0;
-    const auto real = [&](int f) { return p.GetAnimRealFrame(action, static_cast<float>(f)); };
+    const auto real = [&](int f) { return p.GetAnimRealFrame(action, f); };
     m_iTurnAngle = m_iTurnSteps * 4096;
     if (b == 71) {
         m_vApproach = m_key.keyFrame < 1 ? M3DXVector3(0, 0, 0) : PerFrame(m_vContact, real(m_key.keyFrame), 0);

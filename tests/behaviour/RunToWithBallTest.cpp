@@ -55,16 +55,16 @@ TEST_F(RunToWithBallTest, WhoMaySprintWithTheBall) {
         int degree;
         bool expect;
     };
-    const Case cases[] = {{"sprint and pad", CInput::kSprintKey, 16384, true},
-                          {"sprint without pad", CInput::kSprintKey, -1, false},
+    const Case cases[] = {{"sprint and pad", CInput::kKeySprint, 16384, true},
+                          {"sprint without pad", CInput::kKeySprint, -1, false},
                           {"pad without sprint", 0, 16384, false}};
     p.SetInputRaw(&pad);
     for (const Case& c : cases) {
-        pad.m_uHeld = c.held;
+        pad.m_iKeyHold = c.held;
         pad.m_iDegree = c.degree;
         EXPECT_EQ(run.IsFastRunAllowed(), c.expect) << c.name;
     }
-    pad.m_uHeld = CInput::kSprintKey;
+    pad.m_iKeyHold = CInput::kKeySprint;
     pad.m_iDegree = 16384;
     Status().matchState = MS_KICKOFF;
     EXPECT_FALSE(run.IsFastRunAllowed()) << "outside open play";

@@ -103,7 +103,7 @@ TEST_F(ShortPassStateTest, NoContactLeavesTheBallAndCancelsAHeldGetBall) {
 // displacement when they coincide; a fast kick from standing is cut to 550; the divisor never below 1.
 TEST_F(ShortPassStateTest, ApproachPerFrame) {
     CPlayer& p = Passer(M3DXVector3(0, 0, 0));
-    const int m = static_cast<int>(10.0f * p.GetAnimRealFrame(50, 4.0f));
+    const int m = static_cast<int>(10.0f * p.GetAnimRealFrame(50, 4));
     struct Case {
         const char* name;
         int behaviour, key, start, contactX, expectX;

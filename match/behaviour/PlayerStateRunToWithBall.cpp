@@ -8,6 +8,7 @@
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "match/behaviour/BallStateVars.h"
+#include "match/behaviour/PlayerMoveCommands.h"
 #include "match/behaviour/PlayerParams.h"
 
 #include "engine/math/VectorHelper.h"
@@ -436,5 +437,10 @@ bool CPlayerState_RunToWithBall::CheckInAirAction() {
     return true;
 }
 
-// The Dribble command keeps the computer dribbler's wish for a sprint; until it is built nobody asks.
-bool CPlayerState_RunToWithBall::DribbleWantsFastRun() const { return false; }
+// The Dribble command keeps the computer dribbler's wish for a sprint in its run type.
+bool CPlayerState_RunToWithBall::DribbleWantsFastRun() const {
+    const CPlayer& p = *m_pPlayer;
+    if (p.GetCommandId() != PC_DRIBBLE || !p.GetCurrentCommand())
+        return false;
+    return static_cast<const CPlayerCmd_Dribble*>(p.GetCurrentCommand())->GetRunType() != 0;
+}

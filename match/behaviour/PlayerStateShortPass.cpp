@@ -10,6 +10,7 @@
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerParams.h"
+#include "match/behaviour/PlayerStates.h"
 
 #include "core/Assert.h"
 
@@ -111,8 +112,13 @@ void CPlayerState_ShortPass::Start(void* param) {
     const int frames = m_pAnimManager ? m_pAnimManager->GetActionFrameCount(action) : 0;
     m_iEndFrame = frames - m_key.startFrame - 2;
 
+    // Part-way through a turn, the kick starts from the facing the turn has reached.
     if (p.GetPrevStateId() == PS_TURN_ON_WITH_BALL) {
         const auto* turn = static_cast<const CPlayerState_TurnOnWithBall*>(p.GetPlayerState(PS_TURN_ON_WITH_BALL));
+        p.m_nDir = static_cast<int16_t>(turn->GetCurrentDir());
+        p.m_nFacing = static_cast<uint16_t>(turn->GetCurrentDegree());
+    } else if (p.GetPrevStateId() == PS_TURN_ON) {
+        const auto* turn = static_cast<const CPlayerState_TurnOn*>(p.GetPlayerState(PS_TURN_ON));
         p.m_nDir = static_cast<int16_t>(turn->GetCurrentDir());
         p.m_nFacing = static_cast<uint16_t>(turn->GetCurrentDegree());
     }

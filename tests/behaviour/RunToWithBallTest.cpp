@@ -70,7 +70,20 @@ TEST_F(RunToWithBallTest, WhoMaySprintWithTheBall) {
     EXPECT_FALSE(run.IsFastRunAllowed()) << "outside open play";
     Status().matchState = MS_PLAY;
     p.SetInputRaw(nullptr);
+    // A computer dribbler sprints when his Dribble command asks for it, except at difficulty 0 in a
+    // side without human input.
+    _Cmd_Param_Dribble d{};
+    d.iRunType = 1;
+    d.vDest = M3DXVector3(40000, 0, 0);
+    Orders::SetCommand<PC_DRIBBLE>(p, d);
+    ASSERT_EQ(p.GetCommandId(), PC_DRIBBLE);
+    device->GetNewMatchInfo().difficulty = 2;
+    EXPECT_TRUE(run.IsFastRunAllowed()) << "computer at difficulty 2";
+    device->GetNewMatchInfo().difficulty = 0;
     EXPECT_FALSE(run.IsFastRunAllowed()) << "computer at difficulty 0 without human input";
+    Player(0, 3).SetInputRaw(&pad);
+    EXPECT_TRUE(run.IsFastRunAllowed()) << "difficulty 0, a human in his side";
+    Player(0, 3).SetInputRaw(nullptr);
 }
 
 // Standing within 1200 of the ball and facing where he wants to go, he touches it in Start.

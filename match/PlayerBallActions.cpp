@@ -66,8 +66,6 @@ bool CPlayer::HasCoachPresetAction() const { return false; }
 bool CPlayer::CheckCoachPresetAction() { return false; }
 bool CPlayer::CheckForInputAction() { return false; }
 bool CPlayer::DoFakeTrap(int, int) { return false; }
-bool CPlayer::CheckCanCollideBall(int, int, int, int, int, int, int) { return false; }
-void CPlayer::TakeBall(bool) {}
 bool CPlayer::CheckSpecialDribbleInput() { return false; }
 void CPlayer::CheckAndReflectBall(int, int) {}
 void CPlayer::ClearInputCache(int, int) {}

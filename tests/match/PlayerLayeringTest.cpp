@@ -4,6 +4,7 @@
 
 #include "match/Input.h"
 #include "match/behaviour/PlayerCommand.h"
+#include "match/behaviour/PlayerParams.h"
 
 #include <functional>
 #include <set>
@@ -99,7 +100,11 @@ TEST_F(PlayerLayeringTest, EdgeCases) {
          },
          0, PS_WAIT, -1, 0},
         {"TurnOnWithBall: no special dribble for 5 ticks",
-         [](CPlayer& p, TeamShareStatus&) { p.SetState(PS_TURN_ON_WITH_BALL, nullptr); }, 0, PS_TURN_ON_WITH_BALL, -1, 5},
+         [](CPlayer& p, TeamShareStatus&) {
+             _State_Param_TurnOnWithBall turn{};
+             Orders::SetState<PS_TURN_ON_WITH_BALL>(p, turn);
+         },
+         0, PS_TURN_ON_WITH_BALL, -1, 5},
         {"RunToWithBall leaves the cooldown alone",
          [](CPlayer& p, TeamShareStatus&) {
              p.SetSpecialDribble(2, 9);
@@ -241,6 +246,7 @@ TEST_F(PlayerLayeringTest, EdgeCasesWithTheFramework) {
              p.SetCommand(PC_GET_BALL, nullptr);
              p.GetPlayerCommand(PC_GET_BALL)->SetComplete(false);
              p.SetState(PS_RUN_TO_WITH_BALL, nullptr);
+             p.GetCurrentState()->SetComplete(true);
              p.UpdateState();
          },
          PC_WAIT, PS_RUN_TO_WITH_BALL, -1, -99},

@@ -48,6 +48,9 @@ public:
     bool IsClient() const { return m_client != 0; }
     // True once NewMatch has prepared a match.
     bool IsMatchReady() const { return m_bMatchReady; }
+    // The AI data's near-carrier distance, in units of 256 world units (0 until the AI data is read).
+    int GetNearCarrierDistance256() const { return m_nearCarrier256; }
+    void SetNearCarrierDistance256(int d) { m_nearCarrier256 = d; }
 
     // --- AI data (form.bin, formationtactic.bin, ai.bin) ---
     // Reads the three files through the current resource manager into the device's tables, and binds
@@ -115,4 +118,5 @@ private:
     bool m_bMatchReady = false;
     bool m_bAIDataLoaded = false;
     std::unique_ptr<CAIData> m_pAIData = std::make_unique<CAIData>();
+    int m_nearCarrier256 = 0;
 };

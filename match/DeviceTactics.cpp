@@ -99,6 +99,7 @@ constexpr int kOwnTacticTargets[5] = {0, 11, 13, 12, 18};
 // The game's match kinds that are training sessions.
 bool IsTrainingKind(int kind) { return kind == 5 || kind == 7 || kind == 8 || kind == 9; }
 constexpr int kTrainingLevel = 4;
+constexpr int kNearCarrierOffset = 18;
 constexpr int kCareerHeroLevel = 5;
 
 bool VarsReady(int var) { return VarsManager::isInited() && var >= 0 && var < VarsManager::kVarCount; }
@@ -107,6 +108,9 @@ bool VarsReady(int var) { return VarsManager::isInited() && var >= 0 && var < Va
 
 bool CDevice::LoadAIData() {
     m_bAIDataLoaded = m_pAIData->LoadAll();
+    // The crowding radius round a dribble is also how near the ball a supporter counts as near the
+    // carrier.
+    m_nearCarrier256 = m_pAIData->Value(kNearCarrierOffset);
     BindTeams();
     return m_bAIDataLoaded;
 }

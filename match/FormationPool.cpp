@@ -10,6 +10,7 @@
 #include "match/ShareStatus.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "match/behaviour/PlayerMoveCommands.h"
 #include "match/behaviour/PlayerParams.h"
 
 #include "engine/math/Random.h"
@@ -338,7 +339,7 @@ void CFormationPool::Update() {
         }
         const CPlayerCommand* cmd = p->GetCurrentCommand();
         if (cmd && cmd->IsComplete() && p->m_nDir != p->m_nDirToBall) {
-            TurnToBall(p);
+            TurnToBall(p, false);
             ++i;
             continue;
         }
@@ -359,13 +360,12 @@ void CFormationPool::IssueRunTo(CPlayer* p, int kind, int speed, int faceRun, co
     run.iSpeed = speed;
     run.bFaceRun = faceRun;
     run.vDest = dest;
-    p->m_vRushTarget = dest;
     Orders::SetCommand<PC_RUN_TO>(*p, run);
 }
 
-void CFormationPool::TurnToBall(CPlayer* p) {
+void CFormationPool::TurnToBall(CPlayer* p, bool best) {
     _Cmd_Param_TurnOn turn;
-    turn.iDir = p->m_nDirToBall;
+    turn.iDir = best ? p->GetBestDirTurnToBall() : p->m_nDirToBall;
     Orders::SetCommand<PC_TURN_ON>(*p, turn);
 }
 
@@ -402,7 +402,7 @@ void CFormationPool::UpdateOnePlayer(CPlayer* p, int member, const M3DXVector3&)
 
     const int pc = WorldCell(p->m_vPos.x);
     const int tc = WorldCell(target.x);
-    const int rc = WorldCell(p->m_vRushTarget.x);
+    const int rc = WorldCell(p->m_vMoveTarget.x);
     if ((tc - pc) * (rc - pc) < 0) {
         if (p->GetCommandId() == PC_RUN_TO && !p->IsCommandFinished())
             p->CancelCurrentCommand();
@@ -422,17 +422,17 @@ void CFormationPool::UpdateOnePlayer(CPlayer* p, int member, const M3DXVector3&)
     const bool eager = GetDifficult() != 0 || t.GetMyTeamInputCount() > 0;
     switch (m_arrival[member]) {
     case kAboutToTurn:
-        if (Within(p->m_vPos, p->m_vRushTarget, kTurnNear)) {
-            TurnToBall(p);
+        if (Within(p->m_vPos, p->m_vMoveTarget, kTurnNear)) {
+            TurnToBall(p, true);
             m_arrival[member] = kSettled;
         }
         return;
     case kRunning: {
-        if (arrived && Within(p->m_vPos, p->m_vRushTarget, kSettleNear)) {
+        if (arrived && Within(p->m_vPos, p->m_vMoveTarget, kSettleNear)) {
             if (p->m_nDir == p->m_nDirToBall)
                 Orders::SetCommand<PC_WAIT>(*p);
             else
-                TurnToBall(p);
+                TurnToBall(p, true);
             m_arrival[member] = kSettled;
             return;
         }
@@ -452,8 +452,8 @@ void CFormationPool::UpdateOnePlayer(CPlayer* p, int member, const M3DXVector3&)
             } else {
                 ModifyDestination(p, target);
             }
-            if (p->IsStateFinished() && !Within(p->m_vPos, p->m_vRushTarget, kRerunBeyond)) {
-                const bool far = !Within(p->m_vPos, p->m_vRushTarget, kFarRun - 1);
+            if (p->IsStateFinished() && !Within(p->m_vPos, p->m_vMoveTarget, kRerunBeyond)) {
+                const bool far = !Within(p->m_vPos, p->m_vMoveTarget, kFarRun - 1);
                 IssueRunTo(p, 0, far && eager ? 1 : 0, far && state != MS_THROWIN ? 1 : 0, target);
             }
         }
@@ -508,17 +508,12 @@ void CFormationPool::MoveOutOfCrowd(CPlayer* p, int& tx, int& tz) {
     m_marked[slot][1] = r;
 }
 
-// Until the RunTo command can change its destination in flight, a new destination restarts it.
+// A run already going to dest is left alone: re-aiming it restarts its running step.
 void CFormationPool::ModifyDestination(CPlayer* p, const M3DXVector3& dest) {
-    if (p->m_vRushTarget.x == dest.x && p->m_vRushTarget.z == dest.z)
+    if (p->m_vMoveTarget.x == dest.x && p->m_vMoveTarget.z == dest.z)
         return;
-    _Cmd_Param_RunTo again;
-    again.iRunKind = 0;
-    again.iSpeed = 0;
-    again.bFaceRun = 0;
-    again.vDest = dest;
-    p->m_vRushTarget = dest;
-    Orders::SetCommand<PC_RUN_TO>(*p, again);
+    if (p->GetCommandId() == PC_RUN_TO && p->GetCurrentCommand())
+        static_cast<CPlayerCmd_RunTo*>(p->GetCurrentCommand())->ModifyDestination(&dest);
 }
 
 void CFormationPool::Idle(CPlayer* p, int member, const M3DXVector3& target) {

@@ -62,7 +62,8 @@ private:
     // wide midfielder under tactic type 2, else his own; -1 for his own.
     int StandInSlot(const CPlayer* p) const;
     void IssueRunTo(CPlayer* p, int kind, int speed, int faceRun, const M3DXVector3& dest);
-    void TurnToBall(CPlayer* p);
+    // TurnOn towards the ball: the best direction to turn to, or the direction to it.
+    void TurnToBall(CPlayer* p, bool best);
     void Idle(CPlayer* p, int member, const M3DXVector3& target);
     void MoveOutOfCrowd(CPlayer* p, int& tx, int& tz);
     void ModifyDestination(CPlayer* p, const M3DXVector3& dest);

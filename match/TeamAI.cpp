@@ -104,7 +104,7 @@ void CTeam::UpdateAIPools() {
 }
 
 // The assignments of the defence, get-ball and support pools come with their own pools; until then
-// they assign nobody, and nobody is a one-two passer.
+// they assign nobody.
 void CTeam::AssignPlayerToPool() {
     ComputeOffsidePos();
     if (GetMatchState() != MS_PLAY) {
@@ -137,6 +137,11 @@ void CTeam::AssignPlayerToPool() {
         const bool human = p.GetInput() && p.GetControl() != CPlayer::kControlCpu;
         if (human && !opponentHolds) {
             if (p.m_pAIPool && p.m_pAIPool->GetType() != POOL_GO_FOR_BALL)
+                p.m_pAIPool->Remove(s);
+            continue;
+        }
+        if (p.IsOneTwoPassPlayer()) {
+            if (p.m_pAIPool)
                 p.m_pAIPool->Remove(s);
             continue;
         }

@@ -1,6 +1,8 @@
 // Headless runs of the formation: with the ball held still in each zone of the formation's situation
-// blocks, both computer teams' outfield players reach their target cells, and each offside line
-// follows the last defender. Runs the matchsim tool on the build's content.
+// blocks, both computer teams' outfield players reach their target cells from the centre spot, and
+// each offside line follows the last defender. At difficulty 2 and above the computer's formation may
+// sprint; below it the players jog and the far cells take longer than these 300 ticks. Runs the
+// matchsim tool on the build's content.
 #include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +56,7 @@ TEST(FormationRun, DISABLED_OutfieldPlayersReachTheirCellsWithTheBallInEachZone)
             const std::string spot = std::to_string(columns[c]) + "," + std::to_string(rows[r]);
             std::string out;
             ASSERT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL,
-                                "--kind 0 --in-play --hold-ball " + spot + " --players --ticks 300 --every 300", out),
+                                "--kind 0 --in-play --difficulty 3 --hold-ball " + spot + " --players --ticks 300 --every 300", out),
                       0)
                 << spot;
             const std::vector<std::string> lines = OutputLines(out);

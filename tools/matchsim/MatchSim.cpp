@@ -73,6 +73,8 @@ CRun::CRun(const Options& options)
     info.teamId[1] = static_cast<int16_t>(options.away);
     info.formation[0] = static_cast<int16_t>(options.formation[0]);
     info.formation[1] = static_cast<int16_t>(options.formation[1]);
+    if (options.difficulty >= 0)
+        info.difficulty = options.difficulty;
     m_ai.GetDevice()->NewMatch(options.kind, false);
     // The set-up hands the human side's controllers to its players; a headless run has no human.
     for (int side = 0; side < 2; ++side)

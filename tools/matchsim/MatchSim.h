@@ -34,6 +34,8 @@ struct Options {
     int home = 0;
     int away = 1;
     int formation[2] = {0, 0};
+    // --difficulty: the match description's difficulty 0-5; -1 keeps the set-up's default.
+    int difficulty = -1;
     int every = 1;
     // --ball: where the ball is put down before the first tick.
     bool hasBall = false;

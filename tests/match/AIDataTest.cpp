@@ -4,6 +4,7 @@
 #include "AIDataFixture.h"
 #include "tests/support/ToolRun.h"
 
+#include "core/ResFileWriter.h"
 #include "data/PositionGroups.h"
 
 #include <cstdlib>
@@ -183,4 +184,28 @@ TEST(AIDataFuzz, ReplaysRandomAndExactSizedInputs) {
     AIDataFuzzOne(nullptr, 0);
     const std::vector<uint8_t> form = AIDataFiles::Bytes(AIData::kFormName);
     AIDataFuzzOne(form.data(), form.size());
+}
+
+// A res.pak whose form.bin has the wrong size: the device refuses it and matchsim exits with 1.
+TEST(AIDataTool, MatchSimRefusesAPackWithAWrongSizedFile) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("aidata-pack-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    CResFileWriter writer(0);
+    std::string error;
+    ASSERT_TRUE(writer.Add(AIData::kFormName, std::vector<uint8_t>(100, 1), error)) << error;
+    ASSERT_TRUE(writer.Add(AIData::kTacticName, AIDataFiles::Bytes(AIData::kTacticName), error)) << error;
+    ASSERT_TRUE(writer.Add(AIData::kAIName, AIDataFiles::Bytes(AIData::kAIName), error)) << error;
+    std::vector<uint8_t> pack(4096);
+    CMemoryStream out(pack.data(), static_cast<int>(pack.size()));
+    ASSERT_TRUE(writer.Write(out, error)) << error;
+    pack.resize(static_cast<size_t>(out.GetPosition()));
+    std::ofstream(dir / "res.pak", std::ios::binary).write(reinterpret_cast<const char*>(pack.data()),
+                                                            static_cast<std::streamsize>(pack.size()));
+    std::filesystem::copy_file(std::filesystem::path(ELEVEN_AI_BUILT) / ".." / ".." / "assets" / "res_db.pak",
+                               dir / "res_db.pak");
+    std::string stdout_;
+    EXPECT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL, "--ticks 1 --assets " + dir.string(), stdout_), 1);
+    EXPECT_TRUE(stdout_.empty());
+    std::filesystem::remove_all(dir);
 }

@@ -147,13 +147,14 @@ void CTeam::BindSlotPlayer(int slot, int member) {
     p.SetupPlayerDataBaseAndStatistic(member);
 }
 
-// The footballer's own statistics step (form, position) belongs to the players; until then the slot's
-// member has his base skills restored and his abilities recomputed.
+// The slot's member takes his footballer, who then applies his own statistics (base skills, position,
+// form, exhaustion, the backward-run share and the run speeds); the derived abilities follow his skills.
 void CTeam::ApplyPlayerStatistics(int slot) {
-    RestorePlayerAbility(slot);
     const int m = m_lineUp[Slot(slot)].current % kSquad;
-    CalculatePlayerExtraAbility(m);
+    RestorePlayerAbility(slot);
     BindSlotPlayer(slot, m);
+    m_players[Slot(slot)].ApplyPlayerStatistics();
+    CalculatePlayerExtraAbility(m);
 }
 
 void CTeam::LoadOnePlayerData(int slot, int member) {

@@ -48,7 +48,7 @@ bool ParseLine(const std::string& line, Slot slots[2][11], int off[2], int ball[
 
 } // namespace
 
-TEST(FormationRun, DISABLED_OutfieldPlayersReachTheirCellsWithTheBallInEachZone) {
+TEST(FormationRun, OutfieldPlayersReachTheirCellsWithTheBallInEachZone) {
     const int columns[5] = {-108544, -55296, 0, 55296, 108544};
     const int rows[5] = {-69632, -34816, 0, 34816, 69632};
     for (int c = 0; c < 5; ++c)

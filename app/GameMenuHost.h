@@ -47,6 +47,9 @@ public:
     IMatchPlayingState* GetMatchPlayingState() override;
     int GetNextMatchType() override;
     bool IsPenaltyShootOutGame() override;
+    CMyAchievement* GetMyAchievement() override;
+    int GetHistoryChallengeIndex() override;
+    int GetMultiplayerStateId() override;
     void ResetTiltReference() override;
     void ClearMultiTouchMap() override;
     void ReleaseMultiplayerPause() override;

@@ -34,6 +34,8 @@ void RegisterTitleMenus();
 void RegisterPauseMenus();
 // The friendly match set-up chain (MatchSetupMenus.cpp).
 void RegisterMatchSetupMenus();
+// The statistics (26), round results (49) and achievement notice (27) (AfterMatchMenus.cpp).
+void RegisterAfterMatchMenus();
 
 // The shared sprite slots.
 enum MENU_ASPRITE {

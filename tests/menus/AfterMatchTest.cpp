@@ -5,7 +5,11 @@
 #include "tests/support/DataFixture.h"
 
 #include "core/StringInGame.h"
+#include "career/BecomeLegend.h"
+#include "career/CareerRulers.h"
 #include "data/MyAchievement.h"
+#include "data/SquadOperations.h"
+#include "data/TeamGroup.h"
 #include "data/Tournament.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
@@ -302,7 +306,7 @@ public:
                            static_cast<int16_t>(sides[1].goals)};
     }
     MatchStatisticsInfo GetMatchStatisticsInfo() const override { return {}; }
-    std::vector<unsigned short> GetPlayerScore() const override { return std::vector<unsigned short>(60, 600); }
+    std::vector<unsigned short> GetPlayerScore() const override { return ratings; }
     std::vector<PlayerCardsInjuryInfo> GetPlayerCardsInjuryInfo() const override {
         return std::vector<PlayerCardsInjuryInfo>(60);
     }
@@ -314,6 +318,7 @@ public:
     SideFigures sides[2];
     Member members[2][kSquad];
     bool took[2][kSquad] = {};
+    std::vector<unsigned short> ratings = std::vector<unsigned short>(60, 600);
     int resumes = 0, cardResets = 0;
     mutable std::vector<std::string> calls;
 };
@@ -563,6 +568,75 @@ TEST_F(AfterMatchMenus, NoticeWithNothingNewReturnsAtOnce) {
 TEST_F(AfterMatchMenus, PlaceholdersAfterAMatchNeverLeadBackIntoTheResults) {
     for (int from : {26, 49})
         EXPECT_EQ(m_factory.PlaceholderBackTarget(from), 0) << from;
+}
+
+// A single-player career whose date a test can place.
+class CTestableHero : public CBecomeLegend {
+public:
+    static IMatchRuler* Make() { return new CTestableHero(); }
+    void SetDate(int week, int day) {
+        m_week = week;
+        m_matchDay = day;
+    }
+};
+
+// The created footballer's first league match at club 83: his points by rating, his rating sum, the
+// man of the match when no one rated higher, and no credit for a squad slot outside the squad.
+TEST_F(AfterMatchMenus, TheCareersHeroIsCreditedOncePerMatch) {
+    constexpr unsigned short kClub = 83;
+    RegisterCareerRulers();
+    RulerRegistry::Set(19, CTestableHero::Make);
+    m_t.EnterTournament(19);
+    ASSERT_TRUE(m_t.NewTournament());
+    auto* c = dynamic_cast<CTestableHero*>(CTournament::GetCurTournament());
+    ASSERT_NE(c, nullptr);
+    c->RegistPlayerName("Tavo Renquist");
+    c->RegistPlayerNation(5);
+    c->RegistPlayerOtherInfo(181, 76, 2, 1, 8192, 3, 1, 0, 2);
+    const int leagueType = CTeamGroup::GetLeagueTypeFromeId(kClub);
+    c->ChooseLeague(leagueType - 1);
+    c->GetHero().JoinClub(kClub);
+    const int slot = CSquadOperations::ForTournament(m_t).InsertBaLHeroToTeam(kClub, true, false);
+    ASSERT_GE(slot, 0);
+    ASSERT_LT(slot, 30);
+    c->GetHero().SetSquadSlot(false, slot);
+    ASSERT_TRUE(c->Init(leagueType, kClub));
+    bool placed = false;
+    for (int k = 0; k < CCalendar::kWeeks * CCalendar::kDays && !placed; ++k)
+        if (c->GetCalendarType(MatchDate{k / 2, k % 2}) == CCalendar::MATCH_LEAGUE) {
+            c->SetDate(k / 2, k % 2);
+            placed = true;
+        }
+    ASSERT_TRUE(placed);
+    const uint32_t pair = c->GetCurMatch();
+    const bool away = (pair >> 16) == kClub;
+    m_match.sides[0].teamId = static_cast<unsigned short>(pair & 0xFFFF);
+    m_match.sides[1].teamId = static_cast<unsigned short>(pair >> 16);
+    m_match.canEnd = true;
+    const int hero = (away ? 30 : 0) + c->GetHeroSquadSlot(false);
+    m_match.ratings[static_cast<size_t>(hero)] = 760;
+    const int points = c->GetGrowthPoints();
+    const int sum = c->GetHero().GetRatingSum(false);
+
+    Statistics();
+    auto& menu = Enter<CStatisticsMenu>(26, 128);
+    menu.m_nPage = 1;
+    menu.GoNext();
+    EXPECT_EQ(m_factory.m_currentMenu, 49);
+    EXPECT_EQ(menu.m_nHeroRating, 760);
+    EXPECT_EQ(c->GetGrowthPoints(), points + 60);
+    EXPECT_EQ(c->GetHero().GetRatingSum(false), sum + 760);
+    EXPECT_EQ(+c->CurrentHeroRecord(false).manOfMatch, 1);
+    EXPECT_TRUE(c->CheckManOfMatch());
+
+    // A slot outside the squad earns nothing and reads no rating beside the squads.
+    c->GetHero().SetSquadSlot(false, 40);
+    auto& again = Enter<CStatisticsMenu>(26, 128);
+    again.m_nPage = 1;
+    again.GoNext();
+    EXPECT_EQ(c->GetGrowthPoints(), points + 60);
+    EXPECT_EQ(+c->CurrentHeroRecord(false).manOfMatch, 1);
+    RulerRegistry::Set(19, nullptr);
 }
 
 // The adapter over the game's match: the next period after half time.

@@ -8,10 +8,12 @@
 #include "core/PlatformServices.h"
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"
+#include "data/MyAchievement.h"
 #include "data/Tournament.h"
 #include "data/TournamentSettings.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
+#include "menus/AfterMatchMenus.h"
 #include "menus/ListMenus.h"
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
@@ -25,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,6 +54,10 @@ const char* const kUsage =
     "  print focus             print \"focus N pressed P page G\"\n"
     "  print newmatch          print the match set-up as key=value lines (teams, formations, stadium,\n"
     "                          weather, daynight, ball, kits, squad orders as 30 comma-separated values)\n"
+    "  print stats             print the statistics page's figures of both teams as key=value lines\n"
+    "                          (team0_*, then team1_*: team, goals, the eight rows as shown)\n"
+    "  print achievements      print \"new_normal=IDS\" and \"new_hard=IDS\", the achievements still marked\n"
+    "                          new as comma-separated ids (empty for none)\n"
     "  trace sound             from now on print \"sfx ID\" or \"music ID\" for each sound request that\n"
     "                          passes the sound manager's filters\n"
     "Prints \"menu A -> B mode M\" at each menu change, \"gamestate N\" at each requested state and\n"
@@ -216,6 +223,45 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             std::printf("%s_order=", side == 0 ? "home" : "away");
             for (int i = 0; i < NewMatchInfo::kSquadSize; ++i)
                 std::printf(i ? ",%d" : "%d", info.squad[side][i].index);
+            std::printf("\n");
+        }
+        std::fflush(stdout);
+        return true;
+    }
+    if (c == "print" && w.size() == 2 && w[1] == "stats") {
+        CMenuFactory* menus = r.game ? r.game->GetMenuFactory() : nullptr;
+        auto* stats = menus ? dynamic_cast<CStatisticsMenu*>(menus->GetMenu(26)) : nullptr;
+        CAIManager* ai = r.game ? r.game->GetAIManager() : nullptr;
+        if (!stats || !ai) {
+            std::fputs("menu-script: no match statistics to print\n", stderr);
+            return true;
+        }
+        static const char* const kRows[8] = {"shots", "penalties", "free_kicks", "corners",
+                                             "fouls", "yellow",    "red",        "possession"};
+        std::unique_ptr<IFinishedMatch> match = MakeTeamManagerMatch(ai);
+        char cell[64];
+        for (int side = 0; side < 2; ++side) {
+            const IFinishedMatch::SideFigures f = match->GetSide(side);
+            std::printf("team%d_team=%d\nteam%d_goals=%d\n", side, f.teamId, side, f.goals);
+            for (int row = 0; row < 8; ++row) {
+                stats->FormatRow(row, side, cell, sizeof(cell));
+                std::printf("team%d_%s=%s\n", side, kRows[row], cell);
+            }
+        }
+        std::fflush(stdout);
+        return true;
+    }
+    if (c == "print" && w.size() == 2 && w[1] == "achievements") {
+        CMyAchievement* achievements = r.game ? r.game->GetMyAchievement() : nullptr;
+        for (int hard = 0; hard < 2; ++hard) {
+            const uint64_t marks = achievements ? achievements->GetNewMarks(hard != 0) : 0;
+            std::printf("new_%s=", hard ? "hard" : "normal");
+            bool first = true;
+            for (int id = 0; id < kAchievementCount; ++id)
+                if (marks >> id & 1) {
+                    std::printf(first ? "%d" : ",%d", id);
+                    first = false;
+                }
             std::printf("\n");
         }
         std::fflush(stdout);

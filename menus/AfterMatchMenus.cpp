@@ -113,6 +113,7 @@ void CStatisticsMenu::OnEnter() {
     m_nPage = 0;
     m_bHubView = m_pFactory->m_nMode == kModeLadder && m_pFactory->m_previousMenu == kMenuLadderHub;
     m_bShowBack = m_bHubView;
+    m_bShowTicker = m_bHubView;
     m_nTouchList = m_bHubView ? 1 : 0;
     if (!m_pHost->HasMultiplayer())
         m_bCountDown = false;
@@ -667,11 +668,13 @@ void CStatisticsMenu::DrawStatistics(CGraphics* g, int top) {
     static const int kLabels[8] = {156, 149, 158, 159, 160, -1, -2, 161};
     const bool ladder = m_pFactory->m_nMode == kModeLadder;
     CFont* font = m_pFonts[2];
+    // The rows sit inside the panel of DrawBG, under its header.
+    const int panelTop = ladder ? top + SY(68) : SY(68) + 37;
     if (!ladder && font)
-        font->DrawString(g, 1410, SX(240), top + SY(50), 1);
+        font->DrawString(g, 1410, SX(240), panelTop + 4, 1);
     char cell[64];
     for (int row = 0; row < 8; ++row) {
-        const int y = top + SY(68 + 19 * row);
+        const int y = ladder ? panelTop + SY(19 * row) : panelTop + SY(22 + 19 * row);
         if (!ladder) {
             Fill(g, kRowBar, SX(62), y - 2, SX(356), SY(17));
         } else if (row < 7) {
@@ -875,7 +878,11 @@ void CAllMatchResultMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
     int x = 0, y = 0;
     m_pFactory->GetReferencePoint(49, 0, x, y);
-    Outline(g, kFrame, x, y, SX(462), SY(246));
+    if (x == 0 && y == 0) {
+        x = 9;
+        y = 40;
+    }
+    Outline(g, kFrame, SX(x), SY(y), SX(462), SY(246));
 }
 
 void CAllMatchResultMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, 1405); }
@@ -1022,9 +1029,11 @@ void CTrophyDisplayMenu::DrawItems(CGraphics* g) {
     int px = 0, py = 0;
     m_pFactory->GetReferencePoint(27, 0, px, py);
     if (px == 0 && py == 0) {
-        px = SX(50);
-        py = SY(50);
+        px = 50;
+        py = 50;
     }
+    px = SX(px);
+    py = SY(py);
     Fill(g, 0x80000000u, px, py, SX(380), SY(230));
     Outline(g, kFrame, px, py, SX(380), SY(230));
     PaintFrame(m_pFactory->GetMenuSprite(MENU_SPRITE_TROPHIES), g, m_achievementId, SX(216), py + SY(15));

@@ -101,8 +101,11 @@ CStatisticsMenu::~CStatisticsMenu() = default;
 IFinishedMatch* CStatisticsMenu::Match() const {
     if (m_pMatchOverride)
         return m_pMatchOverride;
-    if (!m_pGameMatch)
-        m_pGameMatch = MakeTeamManagerMatch(m_pHost->GetAIManager());
+    CAIManager* ai = m_pHost->GetAIManager();
+    if (!m_pGameMatch || ai != m_pGameMatchAi) {
+        m_pGameMatch = MakeTeamManagerMatch(ai);
+        m_pGameMatchAi = ai;
+    }
     return m_pGameMatch.get();
 }
 
@@ -960,10 +963,11 @@ void CTrophyDisplayMenu::OnEnter() {
     m_isHardSet = NoticeUsesHardSet(aiType, difficulty, hardMarks);
     const int id = achievements ? LowestNewAchievement(achievements->GetNewMarks(m_isHardSet)) : -1;
     m_bNothingNew = id < 0;
-    if (id >= 0)
+    if (id >= 0) {
         m_achievementId = id;
-    if (m_pHost->GetGraphics())
-        LoadSetSprite();
+        if (m_pHost->GetGraphics())
+            LoadSetSprite();
+    }
     m_nFocus = -1;
     if (CSoundManager* sound = m_pHost->GetSoundManager())
         sound->StopAll();
@@ -1005,6 +1009,7 @@ void CTrophyDisplayMenu::GoNext() {
 }
 
 void CTrophyDisplayMenu::GoBack() {
+    m_pFactory->ReleaseMenuSprite(MENU_SPRITE_TROPHIES);
     CMyAchievement* achievements = m_pHost->GetMyAchievement();
     int back = 0;
     if (achievements) {

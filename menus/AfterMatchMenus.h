@@ -138,6 +138,7 @@ private:
 
     IFinishedMatch* m_pMatchOverride = nullptr;
     mutable std::unique_ptr<IFinishedMatch> m_pGameMatch;
+    mutable CAIManager* m_pGameMatchAi = nullptr;
 };
 
 // Menu 49.

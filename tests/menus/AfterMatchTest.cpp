@@ -337,6 +337,8 @@ public:
     }
     void IncRound() override { s_calls.push_back("round"); }
     std::vector<SeasonResultInfo> GetResultInfos() override { return s_honours; }
+    std::vector<MatchResult>& GetCurRoundMatchResults() override { return m_round; }
+    std::vector<MatchResult> m_round;
 };
 std::vector<std::string> RecordingRuler::s_calls;
 std::vector<SeasonResultInfo> RecordingRuler::s_honours;
@@ -519,6 +521,19 @@ TEST_F(AfterMatchMenus, RoundResultsStoreATrophyOnlyWhenNotYetWon) {
     auto& again = Enter<CAllMatchResultMenu>(49, 26);
     again.GoNext();
     EXPECT_EQ(m_t.GetTrophyInfo(3).TeamId(), 42u) << "a trophy already won keeps its first club";
+}
+
+TEST_F(AfterMatchMenus, RoundResultsKeepTheFirst32Lines) {
+    StartCup();
+    auto* ruler = static_cast<RecordingRuler*>(CTournament::GetCurTournament());
+    for (int i = 0; i < 40; ++i)
+        ruler->m_round.push_back(MatchResult{static_cast<uint16_t>(2 * i), static_cast<uint16_t>(2 * i + 1),
+                                             static_cast<int16_t>(i % 3), -1});
+    auto& results = Enter<CAllMatchResultMenu>(49, 26);
+    ASSERT_EQ(results.m_nLines, 32);
+    EXPECT_EQ(results.m_lines[31][0], 62);
+    EXPECT_EQ(results.m_lines[31][2], 31 % 3);
+    EXPECT_EQ(results.m_lines[0][3], 0xFFFF) << "goals read as unsigned 16-bit values";
 }
 
 TEST_F(AfterMatchMenus, RoundResultsCreepUpAndComeBackFromBelow) {

@@ -32,7 +32,36 @@ bool StartCompetition(int type, unsigned short club) {
     return CTournament::GetCurTournament() != nullptr;
 }
 
-// Entering menu 26 after a period: the achievements' end of match, the rating rows, the speed.
+// The game's match as it stands, read as a match that may end (the simulation does not end one yet).
+class CEndedMatch : public IFinishedMatch {
+public:
+    explicit CEndedMatch(std::unique_ptr<IFinishedMatch> match) : m(std::move(match)) {}
+    bool CanEndMatch() const override { return true; }
+    int GetMatchState() const override { return m->GetMatchState(); }
+    int GetPeriod() const override { return 2; }
+    SideFigures GetSide(int side) const override { return m->GetSide(side); }
+    int GetSquadCount(int side) const override { return m->GetSquadCount(side); }
+    bool TookPart(int side, int p) const override { return m->TookPart(side, p); }
+    Member GetMember(int side, int p) const override { return m->GetMember(side, p); }
+    int GetLineUpMember(int side, int slot) const override { return m->GetLineUpMember(side, slot); }
+    ShootOut GetShootOut() const override { return m->GetShootOut(); }
+    int GetGoalsBeforeShootOut(int side) const override { return m->GetGoalsBeforeShootOut(side); }
+    bool IsHistoryChallengeLose() const override { return false; }
+    MatchResult GetMatchResult() const override { return m->GetMatchResult(); }
+    MatchStatisticsInfo GetMatchStatisticsInfo() const override { return m->GetMatchStatisticsInfo(); }
+    std::vector<unsigned short> GetPlayerScore() const override { return m->GetPlayerScore(); }
+    std::vector<PlayerCardsInjuryInfo> GetPlayerCardsInjuryInfo() const override {
+        return m->GetPlayerCardsInjuryInfo();
+    }
+    void StartNextPeriod(bool) override {}
+    void ClearCardsAndInjuries() override { m->ClearCardsAndInjuries(); }
+
+private:
+    std::unique_ptr<IFinishedMatch> m;
+};
+
+// Entering menu 26 at full time: the achievements' end of match (which writes the save header), the
+// rating rows, the speed.
 void BM_StatisticsEntry(benchmark::State& state) {
     CBenchMatchGame& g = Game();
     if (!g.ok) {
@@ -40,10 +69,18 @@ void BM_StatisticsEntry(benchmark::State& state) {
         return;
     }
     CMenuFactory* menus = g.game->GetMenuFactory();
+    auto* stats = dynamic_cast<CStatisticsMenu*>(menus->GetMenu(26));
+    if (!stats) {
+        state.SkipWithError("menu 26 is not built");
+        return;
+    }
+    CEndedMatch match(MakeTeamManagerMatch(g.game->GetAIManager()));
+    stats->SetMatch(&match);
     for (auto _ : state) {
         menus->m_currentMenu = 0;
         menus->ChangeMenu(26, 0);
     }
+    stats->SetMatch(nullptr);
 }
 BENCHMARK(BM_StatisticsEntry)->Unit(benchmark::kMillisecond);
 
@@ -69,7 +106,7 @@ void BM_StatisticsLeaveLeague(benchmark::State& state) {
     }
     CTournament::GetTournament()->ExitTournament();
 }
-BENCHMARK(BM_StatisticsLeaveLeague)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatisticsLeaveLeague)->Unit(benchmark::kMicrosecond);
 
 // The ladder's leaving step: the match booked, the round closed and the competition auto-saved.
 void BM_StatisticsLeaveLadder(benchmark::State& state) {

@@ -105,6 +105,8 @@ int CGameMenuHost::GetNetworkMode() { return CGameNetwork::m_iNetworkMode; }
 
 CAIManager* CGameMenuHost::GetAIManager() { return m_pGame->GetAIManager(); }
 
+CMyAchievement* CGameMenuHost::GetMyAchievement() { return m_pGame->GetMyAchievement(); }
+
 IMatchPlayingState* CGameMenuHost::GetMatchPlayingState() {
     return dynamic_cast<IMatchPlayingState*>(m_pGame->GetCurrenState());
 }

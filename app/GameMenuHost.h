@@ -44,6 +44,7 @@ public:
     void EndNetworkGame() override;
     int GetNetworkMode() override;
     CAIManager* GetAIManager() override;
+    CMyAchievement* GetMyAchievement() override;
     IMatchPlayingState* GetMatchPlayingState() override;
     int GetNextMatchType() override;
     bool IsPenaltyShootOutGame() override;

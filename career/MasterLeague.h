@@ -71,6 +71,8 @@ public:
     int32_t* GetStrateygItemForComposeRule() override { return m_strategyItem; }
     int GetLeagueType() const { return m_clType; }
     int GetMoney() const { return m_money; }
+    // Adds to the money (the debug menu's shortcut).
+    void AddMoney(int amount) { m_money += amount; }
     bool InChampionsCup() const { return m_inChampionsCup; }
 
     // --- season flow ---

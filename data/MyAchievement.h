@@ -37,6 +37,9 @@ public:
     void ResetNewAchievement(int id, bool hard);
     void CheatViewTrophies();
     bool HasNew() const { return m_hasNew != 0; }
+    // The menu the achievement notice returns to once it has shown the new achievements.
+    void SetReturnMenu(int menu) { m_returnMenu = menu; }
+    int GetReturnMenu() const { return m_returnMenu; }
     uint64_t GetNewMarks(bool hard) const { return m_newMarks[hard]; }
     bool GetViewAll() const { return m_viewAll != 0; }
     void ClearViewAll() { m_viewAll = 0; }
@@ -97,6 +100,7 @@ private:
     uint64_t m_newMarks[2] = {0, 0};
     uint64_t m_lastSaved[2] = {0, 0};
     uint8_t m_hasNew = 0;
+    int m_returnMenu = -1;
     std::array<int16_t, 30> m_matchGoals{};
     uint8_t m_viewAll = 0;
     uint8_t m_comeback = 0;

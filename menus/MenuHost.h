@@ -76,6 +76,8 @@ public:
     virtual int GetNetworkMode() { return 0; }
     // The match's AI manager (device and teams); null without one.
     virtual CAIManager* GetAIManager() { return nullptr; }
+    // The game's achievements; null without them.
+    virtual CMyAchievement* GetMyAchievement() { return nullptr; }
 
     // What the in-match menus (pause, confirmation) ask besides; defaults as a game without them.
     // The running match state; null outside a match.

@@ -5,6 +5,7 @@
 #include "app/AppPlaybook.h"
 #include "app/Game.h"
 #include "app/states/GSMatchPlaying.h"
+#include "career/CareerMenus.h"
 #include "core/PlatformServices.h"
 #include "core/StringInGame.h"
 #include "app/states/StateDrawing.h"
@@ -58,6 +59,7 @@ void CGSTrevanik::InitMenus() {
     // Each library that builds menus fills the maker table before the factory asks it.
     RegisterFrontEndMenus();
     RegisterMatchMenus();
+    RegisterCareerMenus();
     auto owned = std::make_unique<CMenuFactory>(m_pGame->GetMenuHost(), m_pGame->GetM3DDevice2());
     CMenuFactory* factory = owned.get();
     m_pGame->SetMenuFactory(std::move(owned));

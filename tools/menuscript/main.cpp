@@ -4,6 +4,9 @@
 #include "app/Game.h"
 #include "app/states/GSSplash.h"
 #include "audio/SoundManager.h"
+#include "career/CareerHubMenu.h"
+#include "career/CareerMenus.h"
+#include "career/MasterLeague.h"
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
 #include "core/ResFile.h"
@@ -11,6 +14,7 @@
 #include "data/MyAchievement.h"
 #include "data/Tournament.h"
 #include "data/TournamentSettings.h"
+#include "data/rulers/ComposeMatchRuler.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "menus/AfterMatchMenus.h"
@@ -58,6 +62,11 @@ const char* const kUsage =
     "                          (team0_*, then team1_*: team, goals, the eight rows as shown)\n"
     "  print achievements      print \"new_normal=IDS\" and \"new_hard=IDS\", the achievements still marked\n"
     "                          new as comma-separated ids (empty for none)\n"
+    "  career 18|19 CLUB       start a new career of type 18 (club management) or 19 (created footballer)\n"
+    "                          for the club, then show its hub (81 or 95)\n"
+    "  print hub               print the career hub as key=value lines (menu, week, day, season, money,\n"
+    "                          rank, panel (open panels: 0, 1 or 2 with a sub-panel), info_page,\n"
+    "                          next_home, next_away, transfer_open; -1 where the career has none)\n"
     "  trace sound             from now on print \"sfx ID\" or \"music ID\" for each sound request that\n"
     "                          passes the sound manager's filters\n"
     "Prints \"menu A -> B mode M\" at each menu change, \"gamestate N\" at each requested state and\n"
@@ -229,7 +238,6 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         return true;
     }
     if (c == "print" && w.size() == 2 && w[1] == "stats") {
-        CMenuFactory* menus = r.game ? r.game->GetMenuFactory() : nullptr;
         auto* stats = menus ? dynamic_cast<CStatisticsMenu*>(menus->GetMenu(26)) : nullptr;
         CAIManager* ai = r.game ? r.game->GetAIManager() : nullptr;
         if (!stats || !ai) {
@@ -264,6 +272,41 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
                 }
             std::printf("\n");
         }
+        std::fflush(stdout);
+        return true;
+    }
+    if (c == "career" && w.size() == 3 && ToolCli::ParseInt(w[1], 18, 19, a) &&
+        ToolCli::ParseInt(w[2], 0, 65535, b)) {
+        CTournament* t = CTournament::GetTournament();
+        std::string reason;
+        if (!t || !StartCareerForClub(*t, a, b, reason)) {
+            std::fprintf(stderr, "menu-script: no career: %s\n", t ? reason.c_str() : "no tournament");
+            return true;
+        }
+        if (menus) {
+            menus->m_nMode = -1;
+            menus->ChangeMenu(a == 18 ? 81 : 95, 0);
+        }
+        r.Report();
+        return true;
+    }
+    if (c == "print" && w.size() == 2 && w[1] == "hub") {
+        CComposeMatchRuler* career = CTournament::GetComposeRuler();
+        auto* hub = dynamic_cast<CCareerHubMenu*>(menu);
+        if (!career || !hub) {
+            std::fputs("menu-script: no career hub to print\n", stderr);
+            return true;
+        }
+        auto* ml = dynamic_cast<CMasterLeague*>(career);
+        const MatchDate date = career->GetCurDate();
+        int panel = 0;
+        for (CMiniMenu* p = hub->GetPanel(); p; p = p->m_pSubMenu)
+            ++panel;
+        std::printf("menu=%d\nweek=%d\nday=%d\nseason=%d\nmoney=%d\nrank=%d\npanel=%d\ninfo_page=%d\n"
+                    "next_home=%d\nnext_away=%d\ntransfer_open=%d\n",
+                    menus->m_currentMenu, date.week, date.matchDay, career->GetSeason(), ml ? ml->GetMoney() : -1,
+                    hub->m_leaguePosition, panel, hub->m_infoPage, hub->m_nextMatch.home, hub->m_nextMatch.away,
+                    ml ? (CCareerHubMenu::IsTransferWindowOpen(date.week) ? 1 : 0) : -1);
         std::fflush(stdout);
         return true;
     }

@@ -1,0 +1,106 @@
+// Frame time of the club career's hub while its info zone scrolls (UpdateMenu + PaintMenu, each frame
+// finished), the play item over a whole season's match days, and the hub's entry with its auto-save
+// (the database copy and the save block written and synced, in the bench's data folder).
+#include "benchmarks/support/BenchGame.h"
+#include "career/CareerCheatMenu.h"
+#include "career/CareerHubMenu.h"
+#include "career/CareerMenus.h"
+#include "data/Tournament.h"
+#include "data/rulers/ComposeMatchRuler.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+constexpr int kClub = 103;
+
+struct HubGame : CBenchGame {
+    HubGame() : CBenchGame(ELEVEN_ASSETS_DIR, "hubs", stderr) {
+        if (!game)
+            return;
+        RegisterFrontEndMenus();
+        RegisterCareerMenus();
+        LoadAllMenus(game.get());
+        ok = StartCareer();
+    }
+    bool StartCareer() {
+        CTournament* t = CTournament::GetTournament();
+        std::string reason;
+        if (!t)
+            return false;
+        t->ExitTournament();
+        return StartCareerForClub(*t, 18, kClub, reason);
+    }
+};
+
+HubGame& Game() {
+    static HubGame* s_game = new HubGame(); // lives to the end of the program, as the game does
+    return *s_game;
+}
+
+void BM_HubFrameScrolling(benchmark::State& state) {
+    HubGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no OpenGL ES 1.1 context or no career");
+        return;
+    }
+    CMenuFactory* menus = g.game->GetMenuFactory();
+    menus->ChangeMenu(81, 0);
+    for (auto _ : state) {
+        menus->UpdateMenu();
+        menus->PaintMenu();
+        g_pGL->glFinish();
+    }
+}
+BENCHMARK(BM_HubFrameScrolling)->Unit(benchmark::kMillisecond);
+
+// One press of the play item: the day's other fixtures played (or the user's match set up); a new
+// career when the season is over (not timed).
+void BM_HubPlayItemDay(benchmark::State& state) {
+    HubGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no OpenGL ES 1.1 context or no career");
+        return;
+    }
+    CMenuFactory* menus = g.game->GetMenuFactory();
+    for (auto _ : state) {
+        state.PauseTiming();
+        menus->ChangeMenu(81, 0);
+        auto* hub = dynamic_cast<CMasterLeagueMenu*>(menus->GetCurrentMenu());
+        CComposeMatchRuler* career = CTournament::GetComposeRuler();
+        if (!hub || !career) {
+            state.SkipWithError("menu 81 is not the hub");
+            return;
+        }
+        // A day whose user match was set up is closed as the statistics menu would.
+        if (career->HasMatch() && career->HasMyMatch())
+            CMLCheatMenu::FakeMatch(*career, CMLCheatMenu::kWin);
+        const MatchDate d = career->GetCurDate();
+        if (d.week == 51 && d.matchDay == 1)
+            g.StartCareer();
+        hub->m_nFocus = 0;
+        state.ResumeTiming();
+        hub->DoGoNext();
+    }
+}
+BENCHMARK(BM_HubPlayItemDay)->Unit(benchmark::kMillisecond);
+
+void BM_HubEntryWithAutoSave(benchmark::State& state) {
+    HubGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no OpenGL ES 1.1 context or no career");
+        return;
+    }
+    CMenuFactory* menus = g.game->GetMenuFactory();
+    for (auto _ : state) {
+        state.PauseTiming();
+        menus->ChangeMenu(83, 0);
+        state.ResumeTiming();
+        menus->ChangeMenu(81, 0);
+    }
+}
+BENCHMARK(BM_HubEntryWithAutoSave)->Unit(benchmark::kMillisecond);
+
+} // namespace

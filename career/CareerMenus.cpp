@@ -1,0 +1,69 @@
+// Registration of the career screens with the menu factory, and a new career for a club.
+#include "career/CareerMenus.h"
+
+#include "career/BecomeLegend.h"
+#include "career/CareerCheatMenu.h"
+#include "career/CareerHubMenu.h"
+#include "career/CareerRulers.h"
+#include "career/CareerScreens.h"
+#include "career/MasterLeague.h"
+#include "data/SquadOperations.h"
+#include "data/TeamGroup.h"
+#include "data/Tournament.h"
+#include "menus/MenuFactory.h"
+
+void RegisterCareerMenus() {
+    MenuMakers::Set(81, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueMenu(f); });
+    MenuMakers::Set(83, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueCalendarMenu(f); });
+    MenuMakers::Set(86, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueRulesMenu(f); });
+    MenuMakers::Set(95, [](CMenuFactory* f) -> CMenu* { return new CBecomeLegendMenu(f); });
+    MenuMakers::Set(120, [](CMenuFactory* f) -> CMenu* { return new CMLCheatMenu(f); });
+}
+
+bool StartCareerForClub(CTournament& t, int type, int club, std::string& reason) {
+    if (type != CMasterLeague::kType && type != CBecomeLegend::kType) {
+        reason = "type " + std::to_string(type) + " is no career (18 or 19)";
+        return false;
+    }
+    const int leagueType = club >= 0 && club < kTeamCount ? CTeamGroup::GetLeagueTypeFromeId(club) : -1;
+    if (leagueType < 6 || leagueType > 15) {
+        reason = "club " + std::to_string(club) + " plays in no league a career can run (league types 6 to 15)";
+        return false;
+    }
+    RegisterCareerRulers();
+    t.EnterTournament(type);
+    if (!t.NewTournament()) {
+        reason = "the career has no ruler";
+        t.ExitTournament();
+        return false;
+    }
+    const unsigned short team = static_cast<unsigned short>(club);
+    bool ok = false;
+    if (type == CMasterLeague::kType) {
+        CMasterLeague* career = GetMasterLeague();
+        ok = career && career->Init(leagueType, team);
+    } else if (CBecomeLegend* career = GetBecomeLegend()) {
+        // A hero as the creation screens would leave him: a centre forward of nation 0.
+        constexpr uint16_t kCentreForward = 8192;
+        career->RegistPlayerName("Oren Valdasko");
+        career->RegistPlayerNation(0);
+        career->RegistPlayerOtherInfo(180, 75, 2, 1, kCentreForward, 3, 1, 0, 2);
+        career->ChooseLeague(leagueType - 1);
+        career->GetHero().JoinClub(club);
+        CSquadOperations ops = CSquadOperations::ForTournament(t);
+        const int slot = ops.InsertBaLHeroToTeam(club, false, false);
+        if (slot < 0 || slot == CSquadOperations::kTeamFull) {
+            reason = "club " + std::to_string(club) + " has no room for the hero";
+            t.ExitTournament();
+            return false;
+        }
+        career->GetHero().SetSquadSlot(false, slot);
+        ok = career->Init(leagueType, team);
+    }
+    if (!ok) {
+        reason = "the career of club " + std::to_string(club) + " cannot be set up";
+        t.ExitTournament();
+        return false;
+    }
+    return true;
+}

@@ -115,8 +115,6 @@ int CGameMenuHost::GetNextMatchType() { return m_pGame->m_specialMatchKind; }
 
 bool CGameMenuHost::IsPenaltyShootOutGame() { return m_pGame->m_bPenaltyShootOut; }
 
-CMyAchievement* CGameMenuHost::GetMyAchievement() { return m_pGame->GetMyAchievement(); }
-
 int CGameMenuHost::GetHistoryChallengeIndex() { return m_pGame->m_historyChallengeIndex; }
 
 // The result state carries no result block yet: a joining device keeps waiting in it, and the link's

@@ -48,7 +48,6 @@ public:
     IMatchPlayingState* GetMatchPlayingState() override;
     int GetNextMatchType() override;
     bool IsPenaltyShootOutGame() override;
-    CMyAchievement* GetMyAchievement() override;
     int GetHistoryChallengeIndex() override;
     int GetMultiplayerStateId() override;
     void ResetTiltReference() override;

@@ -43,9 +43,6 @@ public:
     uint64_t GetNewMarks(bool hard) const { return m_newMarks[hard]; }
     bool GetViewAll() const { return m_viewAll != 0; }
     void ClearViewAll() { m_viewAll = 0; }
-    // The menu the achievement notice returns to (set by the screen that asks for the notice; not saved).
-    void SetReturnMenu(int menu) { m_returnMenu = menu; }
-    int GetReturnMenu() const { return m_returnMenu; }
 
     // A goal of the user's side: the scorer's player id and the goal-kind bits 0-10.
     void Goal(unsigned short scorerId, unsigned kinds);
@@ -104,6 +101,5 @@ private:
     std::array<int16_t, 30> m_matchGoals{};
     uint8_t m_viewAll = 0;
     uint8_t m_comeback = 0;
-    int m_returnMenu = 0;
     mutable std::array<uint8_t, SaveLayout::kAchievementSize> m_block{};
 };

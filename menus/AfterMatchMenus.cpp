@@ -1017,7 +1017,8 @@ void CTrophyDisplayMenu::GoBack() {
             achievements->ClearViewAll();
         else
             achievements->Save();
-        back = achievements->GetReturnMenu();
+        // A notice asked for without a return menu goes to the title menu.
+        back = std::max(achievements->GetReturnMenu(), 0);
     }
     m_pHost->SetGameState(kStateMenus);
     m_pFactory->m_nMode = -1;

@@ -112,8 +112,6 @@ public:
     virtual void SetPenaltyShootOut(bool) {}
 
     // What the after-match screens ask besides; defaults as a game without these parts.
-    // The game's achievements; null without them.
-    virtual CMyAchievement* GetMyAchievement() { return nullptr; }
     // The history challenge being played (0-21).
     virtual int GetHistoryChallengeIndex() { return 0; }
     // The multiplayer manager's current state id (-1 without a manager or state); in the result state

@@ -183,6 +183,39 @@ public:
     // asks for a fresh choice; -1 when neither has one.
     int GetDribblePoolDirection();
 
+    // ---- what the movement states and commands read beyond the above ----
+    // The pools, the ball-contact analysis and the human control fill these in; until they land he
+    // belongs to no pool and each answers "nothing" (PlayerPoolQueries.cpp).
+    // His pool's type (AI_POOL_TYPE), -1 without one.
+    int GetPoolType() const;
+    // The formation type his formation pool gives him (2 walk); 0 outside that pool.
+    int GetFormationType() const;
+    // The line-up slot of the opponent his mark pool gives him; -1 none.
+    int GetMarkTargetSlot() const;
+    // His role in the support pool; 0 outside it.
+    int GetSupportRole() const;
+    // The AI data's near-carrier distance in world units (0 until the AI data is loaded).
+    int GetNearCarrierDistance() const;
+    // Match state 1, the ball held by an opponent.
+    bool CanSlideTackle() const;
+    // He is his side's one-two passer.
+    bool IsOneTwoPassPlayer() const;
+    // The dir16 to turn to for the ball: his direction to it until the ball-path refinement lands.
+    int GetBestDirTurnToBall() const;
+    // Whether he can cut out a short pass in dir; out gets the contact.
+    bool CheckPlayerTackleTheShortPass(int dir, _PlayerGetBallParam* out);
+    // Empties the bound controller's power gauge (nothing without a controller).
+    void ClearPowerGuage();
+    // Gives up the ball he holds (or a ball nobody holds): clears the holder, records him as the last loser.
+    void LoseBall();
+    // The Foul state's reaction codes for a standing and a sliding tackle on him.
+    int GetTackleReaction() const;
+    int GetSlideTackleReaction(int dir) const;
+    // The key-frame record of behaviour b (a zero record without a table).
+    _PlayerKeyFrameInfo GetKeyFrameInfoOf(PLAYER_BEHAVIOR b) const;
+    // Frame `frame` of clip a in the clip clock's frames at his current clip speed.
+    float GetAnimRealFrame(PLAYER_ACTION a, int frame) const;
+
     // ---- behaviours and clips ----
     void SetBehavior(PLAYER_BEHAVIOR b, signed char anchor);
     PLAYER_BEHAVIOR GetBehavior() const { return m_nBehavior; }
@@ -341,6 +374,8 @@ public:
     M3DXVector3 m_vPos{};
     M3DXVector3 m_vPrevPos{};
     M3DXVector3 m_vRushTarget{};
+    // Where his current run goes (the movement record).
+    M3DXVector3 m_vMoveTarget{};
     M3DXVector3 m_vVelocity{};
     int32_t m_nSpeed = 0;
     int32_t m_nShoveSpeed = 0;

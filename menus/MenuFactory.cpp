@@ -56,6 +56,7 @@ void RegisterFrontEndMenus() {
     RegisterPauseMenus();
     RegisterMatchSetupMenus();
     RegisterAfterMatchMenus();
+    RegisterCupLeagueMenus();
 }
 
 CMenuFactory::CMenuFactory(IMenuHost* host, CM3DDevice2* device)

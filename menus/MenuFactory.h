@@ -36,6 +36,8 @@ void RegisterPauseMenus();
 void RegisterMatchSetupMenus();
 // The statistics (26), round results (49) and achievement notice (27) (AfterMatchMenus.cpp).
 void RegisterAfterMatchMenus();
+// The cup and league menus 12, 13, 14, 17, 18, 19 and 125 (CupLeagueMenus.cpp).
+void RegisterCupLeagueMenus();
 
 // The shared sprite slots.
 enum MENU_ASPRITE {

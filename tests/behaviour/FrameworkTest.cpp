@@ -68,14 +68,20 @@ TEST_F(FrameworkTest, EveryPlayerOwnsOneObjectPerIdBoundToHim) {
 // A class whose Part is not built yet reports its id and completes at once; Wait and WarmUp are real.
 TEST_F(FrameworkTest, StandInsCompleteAtOnceTheBuiltStatesDoNot) {
     CPlayer& p = Player(0, 3);
+    p.SetRotation(0);
     for (int id = 1; id <= PS_COUNT; ++id) {
         p.SetState(id, nullptr);
-        EXPECT_EQ(p.GetStateId(), id);
-        EXPECT_EQ(p.IsStateFinished(), id != PS_WARM_UP) << id;
+        // A turn to the direction he already faces (0) ends at once and he waits.
+        EXPECT_EQ(p.GetStateId(), id == PS_TURN_ON ? PS_WAIT : id);
+        // WarmUp never completes; RunTo without a record starts nothing and waits for its point.
+        EXPECT_EQ(p.IsStateFinished(), id != PS_WARM_UP && id != PS_RUN_TO) << id;
     }
+    // Wait and Dribble complete at once without a record; the other built commands wait for their
+    // update.
+    const std::set<int> waiting = {PC_RUN_TO, PC_TURN_ON, PC_TACKLE, PC_SLIDE_TACKLE, PC_FOUL, PC_LOSE_BALL_INERTIA};
     for (int id = 1; id <= PC_COUNT; ++id) {
         p.SetCommand(id, nullptr);
-        EXPECT_TRUE(p.IsCommandFinished()) << id;
+        EXPECT_EQ(p.IsCommandFinished(), waiting.count(id) == 0) << id;
     }
 }
 

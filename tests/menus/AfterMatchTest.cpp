@@ -581,8 +581,10 @@ TEST_F(AfterMatchMenus, NoticeWithNothingNewReturnsAtOnce) {
 }
 
 TEST_F(AfterMatchMenus, PlaceholdersAfterAMatchNeverLeadBackIntoTheResults) {
+    // A cup's hub once it is built, else the title menu; never 26 or 49.
+    const int hub = CMenuFactory::IsBuilt(19) ? 19 : 0;
     for (int from : {26, 49})
-        EXPECT_EQ(m_factory.PlaceholderBackTarget(from), 0) << from;
+        EXPECT_EQ(m_factory.PlaceholderBackTarget(from), hub) << from;
 }
 
 // A single-player career whose date a test can place.

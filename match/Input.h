@@ -5,6 +5,8 @@
 
 #include "match/AIBase.h"
 
+#include <cstdint>
+
 class CInput {
 public:
     // Stores the angle (65536 to the turn) truncated toward zero to a multiple of 1024.
@@ -27,6 +29,12 @@ public:
     int m_iKeyHold = 0;
     int m_iKeyPressed = 0;
     int m_iDirCache = -1;
+    // Whether any key was newly pressed this frame; the dribble combo code (0 none, 0x2005, 0x4005,
+    // 0x8005, 0xC005); the power gauge's one-two request and whether a gauge result waits.
+    bool IsAnyKeyPressed() const { return m_iKeyPressed != 0; }
+    uint16_t m_nCombo = 0;
+    int8_t m_bOneTwoRequest = 0;
+    int8_t m_bGaugeResult = 0;
 };
 
 class CInputManager : public CAIBase {

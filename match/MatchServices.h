@@ -50,6 +50,15 @@ public:
     virtual int GetCompetitionType() const = 0;
     // The play-camera style the settings choose; -1 when there is no tournament object.
     virtual int GetCameraPlayMode() const = 0;
+    // The nominal frame rate match durations count in, and the game's clock in milliseconds. The
+    // defaults stand for a game without either.
+    virtual void SetFpsModify(int fps) { (void)fps; }
+    virtual int GetCurMTime() const { return 0; }
+    // The flag the team selection sets when it starts a match.
+    virtual bool IsMatchSetupFlag() const { return false; }
+    // Opens and closes a named section of the game's frame profile.
+    virtual void BeginProfile(const char* section) { (void)section; }
+    virtual void EndProfile(const char* section) { (void)section; }
 };
 
 // The device's own key pad and touch pad.
@@ -159,6 +168,16 @@ public:
     virtual ~IMatchSound() = default;
     virtual void PlaySFX(int id) = 0;
     virtual void PlayStream(int id) = 0;
+    // Plays count commentary clips one after another as one line. Silent until the sound engine.
+    virtual void PlayConcat(const int* clips, int count) {
+        (void)clips;
+        (void)count;
+    }
+    // The offset of a footballer's three name clips from clip 462, -1 when his surname has none.
+    virtual int FindNameClip(const char* surname) const {
+        (void)surname;
+        return -1;
+    }
     virtual void SetBusyNoiseFlag(bool on) = 0;
     virtual void ResumeBankBGM() = 0;
 };

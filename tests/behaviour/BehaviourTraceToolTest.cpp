@@ -107,3 +107,41 @@ TEST(BehaviourTraceTool, RunToSceneSameArgumentsSameBytes) {
     ASSERT_EQ(Trace("runto --seed 5", b), 0);
     EXPECT_EQ(a, b);
 }
+
+// A pass and a long ball to home slot 8: he stands on the point his command chose, on the ball's track,
+// before the ball gets there, within 150 ticks.
+TEST(BehaviourTraceTool, TheReceiverMeetsAPassAndALongBall) {
+    for (const char* scene : {"receive-ground", "receive-lofted"}) {
+        SCOPED_TRACE(scene);
+        std::string out;
+        ASSERT_EQ(Trace(std::string(scene) + " --ticks 150", out), 0) << out;
+        const std::string last = Lines(out).back();
+        EXPECT_EQ(last.rfind("end t=150 result=ok dest=", 0), 0u) << last;
+        int x = 0, z = 0, arrive = -1, ball = -1;
+        ASSERT_EQ(sscanf(last.c_str(), "end t=150 result=ok dest=%d,%d arrive=%d ball=%d", &x, &z, &arrive, &ball), 4)
+            << last;
+        EXPECT_GT(arrive, 0);
+        EXPECT_LE(arrive, ball) << "he is there before the ball";
+        EXPECT_NE(out.find(" p=0:8 cmd=6 "), std::string::npos) << "the receiver runs GetBall";
+    }
+}
+
+// The scenes with the ball are smoke runs until the ball-contact analysis lands: they reach their end
+// and report their figure.
+TEST(BehaviourTraceTool, BallScenesRunToTheirEnd) {
+    struct Case {
+        const char* args;
+        const char* tail;
+    };
+    const Case cases[] = {{"dribble --ticks 120", "end t=120 result=ok touches="},
+                          {"shortpass --ticks 120", "end t=120 result=ok ticks="}};
+    for (const Case& c : cases) {
+        std::string out;
+        ASSERT_EQ(Trace(c.args, out), 0) << c.args << "\n" << out;
+        const std::string last = Lines(out).back();
+        EXPECT_EQ(last.rfind(c.tail, 0), 0u) << last;
+    }
+    std::string out;
+    ASSERT_EQ(Trace("dribble --ticks 30", out), 0);
+    EXPECT_NE(out.find(" holder=0:9 "), std::string::npos) << "slot 9 starts with the ball";
+}

@@ -315,6 +315,7 @@ TEST_F(MoveCommandsTest, LoseBallInertiaDeferredFallBeforeAnyRecord) {
     Orders::SetState<PS_TURN_ON_WITH_BALL>(p, turn);
     Orders::SetCommand<PC_LOSE_BALL_INERTIA>(p);
     EXPECT_TRUE(foul.starts.empty()) << "the fall waits for the turn";
+    p.GetCurrentState()->SetComplete(true); // the turn ends
     p.GetCurrentCommand()->UpdateCommand();
     ASSERT_EQ(foul.starts.size(), 1u);
     EXPECT_EQ(foul.starts[0].pTackler, &Player(1, 2));

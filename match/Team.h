@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <memory>
 
+class CAIData;
+class CDevice;
+class CFormationPool;
 class CInputManager;
 class CTeamManager;
 struct TeamShareStatus;
@@ -202,6 +205,47 @@ public:
     int8_t* PositionGridCell(int gx, int gz) {
         return gx >= -16 && gx <= 16 && gz >= -10 && gz <= 10 ? &m_posGrid[gx + 16][gz + 10] : nullptr;
     }
+
+    // --- team AI cycle (TeamAI.cpp) ---
+    // The per-tick entry: human control switching, pool assignment, every pool's Update, the focus timer.
+    void UpdateTeamAI();
+    // Moves the outfield players between pools for this tick (in play only).
+    void AssignPlayerToPool();
+    // Update of every pool, slots 0 to 20.
+    void UpdateAIPools();
+    // Cleans every pool of the team (a new match).
+    void CleanPools();
+    // The value of tuning variable var that applies to this team (a human team reads fixed values).
+    int getDifficultySetting(int var) const;
+    // Ranking of a possible supporter of owner: 0, 2, 4 or 6, lower ranks higher; 0 for a null owner.
+    int GetSupporterPriority(const CPlayer* supporter, const CPlayer* owner) const;
+    // The number of the team's players a controller is bound to.
+    int GetMyTeamInputCount() const;
+    // The human control switching; the match input builds it, until then it switches nobody.
+    void SetupPlayerInputHandle() {}
+    // The formation pool (slot 0).
+    CFormationPool* GetFormationPool() const;
+    // The device's AI data and the device; null before the team is wired to a match.
+    const CAIData* GetAIData() const;
+    CDevice* GetDevice() const;
+    int GetMatchState() const;
+
+    // --- default positions and offside (TeamFormation.cpp) ---
+    // Places the formation for the world point (x, z) in 256-unit steps: every outfield player's target
+    // cell, target position (in play) and active-zone extents.
+    void SetDefaultPosition(int x, int z);
+    // The offside line (world x): the deepest outfield opponent, the ball or the centre line, whichever
+    // is farthest forward in this team's frame; the goal line in training.
+    void ComputeOffsidePos();
+    // The defending team's offside trap against the ball owner's team.
+    void ProcessOffsideTrap();
+    // Crowding ahead of p: 0 or 1 opponents, else 2 or 3 (see TeamFormation.cpp).
+    int InFormationArea(const CPlayer* p, bool toGoal) const;
+
+    // --- cell reservation ---
+    // Position grid cleared / mark ORed into every cell within radius of (gx, gz), clipped to the grid.
+    void ClearPositionGrid();
+    void MarkPositionGrid(int gx, int gz, int radius, int mark);
 
     // --- team data and abilities ---
     // Loads the team record and squad of a team id and prepares the working skills and the eleven

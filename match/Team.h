@@ -288,6 +288,10 @@ public:
     void SetInjured(int member, bool on) { m_injured[Member(member)] = on ? 1 : 0; }
     void SetSentOff(int member, bool on) { m_sentOff[Member(member)] = on ? 1 : 0; }
     void SetYellowCards(int member, int n) { m_cards[Member(member)].yellow = n; }
+    // A member's score item 0-6 of this match (0 the running counter, 3 assists, 5 goals); 0 outside.
+    int GetMatchScoreItem(int member, int item) const {
+        return item >= 0 && item < kScoreItems ? m_matchScores[Member(member)][item] : 0;
+    }
 
     // --- line-up ---
     // With the automatic-line-up flag set: the best eleven for the formation, written to the line-up

@@ -42,6 +42,9 @@ public:
     bool IsClient() const { return m_client != 0; }
     // True once NewMatch has prepared a match.
     bool IsMatchReady() const { return m_bMatchReady; }
+    // The AI data's near-carrier distance, in units of 256 world units (0 until the AI data is read).
+    int GetNearCarrierDistance256() const { return m_nearCarrier256; }
+    void SetNearCarrierDistance256(int d) { m_nearCarrier256 = d; }
 
     NewMatchInfo& GetNewMatchInfo() { return m_info; }
     const NewMatchInfo& GetNewMatchInfo() const { return m_info; }
@@ -67,4 +70,5 @@ private:
     NewMatchInfo m_info;
     signed char m_client = 0;
     bool m_bMatchReady = false;
+    int m_nearCarrier256 = 0;
 };

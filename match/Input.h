@@ -5,12 +5,36 @@
 
 #include "match/AIBase.h"
 
+#include <cstdint>
+
 class CInput {
 public:
     // Stores the angle (65536 to the turn) truncated toward zero to a multiple of 1024.
     void SetDegree(int angle) { m_iDegree = angle / 1024 * 1024; }
+    // True while a key of mask is held / was newly pressed this frame (the key bits the match input
+    // fills in; none until it is built).
+    bool IsKeyHold(int mask) const { return (m_iKeyHold & mask) != 0; }
+    bool IsKeyPressed(int mask) const { return (m_iKeyPressed & mask) != 0; }
+    // The cached pad direction 0-15, -1 none.
+    int GetDirectionCache() const { return m_iDirCache; }
+
+    // Key bits the states test.
+    static constexpr int kKeyB = 0x10421;
+    static constexpr int kKeySlide = 0x800;
+    static constexpr int kKeyAnyDirection = 0x3FE;
+    static constexpr int kKeySprint = 0x1000000;
+
     // The stored angle; -1 while none is set.
     int m_iDegree = -1;
+    int m_iKeyHold = 0;
+    int m_iKeyPressed = 0;
+    int m_iDirCache = -1;
+    // Whether any key was newly pressed this frame; the dribble combo code (0 none, 0x2005, 0x4005,
+    // 0x8005, 0xC005); the power gauge's one-two request and whether a gauge result waits.
+    bool IsAnyKeyPressed() const { return m_iKeyPressed != 0; }
+    uint16_t m_nCombo = 0;
+    int8_t m_bOneTwoRequest = 0;
+    int8_t m_bGaugeResult = 0;
 };
 
 class CInputManager : public CAIBase {

@@ -159,6 +159,16 @@ public:
     virtual ~IMatchSound() = default;
     virtual void PlaySFX(int id) = 0;
     virtual void PlayStream(int id) = 0;
+    // Plays count commentary clips one after another as one line. Silent until the sound engine.
+    virtual void PlayConcat(const int* clips, int count) {
+        (void)clips;
+        (void)count;
+    }
+    // The offset of a footballer's three name clips from clip 462, -1 when his surname has none.
+    virtual int FindNameClip(const char* surname) const {
+        (void)surname;
+        return -1;
+    }
     virtual void SetBusyNoiseFlag(bool on) = 0;
     virtual void ResumeBankBGM() = 0;
 };

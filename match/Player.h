@@ -21,6 +21,8 @@ struct _PlayerDataBase;
 struct _PlayerKeyFrameInfo;
 struct _PlayerGetBallParam;
 class CFootBall;
+class IBallContact;
+class IMatchSound;
 
 // A squad member's per-match record as the footballer reads and writes it; the team owns one per
 // squad member.
@@ -183,6 +185,83 @@ public:
     // asks for a fresh choice; -1 when neither has one.
     int GetDribblePoolDirection();
 
+    // ---- kicks and carries: ownership, the contact test, the kick choice ----
+    // The ball-contact Parts build the analysis; until then the answers come from the bound
+    // IBallContact (none: no contact, no kick action), and the pass point, one-two and aerial
+    // challenge do nothing beyond what is written at each.
+    void SetBallContact(IBallContact* contact) { m_pContact = contact; }
+    // The ball within reach (dir16 dir, heights [low, high]) at clip time `time` of key frame keyFrame.
+    bool CheckCanCollideBall(int reach, int dir, int low, int high, int tol, int keyFrame, int time);
+    // Starts the kick of type (2 short, 15 first-time one-two; 1, 0x8001, 0xC001 long; 4 shot) when
+    // it can start now: marks the current state complete, starts state 11, 12 or 13 and answers true.
+    // False, changing nothing, while an opponent presses the ball, outside the states a kick may
+    // interrupt, without a receiver for types 2 and 15, or without a kick action toward target.
+    bool TestActionAvailable(int type, int power, CPlayer* receiver, M3DXVector3* target, signed char flag);
+    // Starts the ShortPass state from a kick action (record as the state reads it).
+    void ShortPass(const _PlayerGetBallParam* g, const M3DXVector3* target, CPlayer* receiver,
+                   signed char oneTwoReturn);
+    // Makes him the ball owner (both sides' possession); touch is the touch mark. Captures nothing.
+    void TakeBall(bool touch);
+    // Makes him his side's receiver of the loose ball (not in LoseBallInertia).
+    void SetBallReceiver();
+    // Cancels his command when it is GetBall.
+    void CancelGetBallCommandAfterDirect();
+    bool IsAfterFastDribbled() const { return m_bAfterFastDribbled != 0; }
+    void SetAfterFastDribbled() { m_bAfterFastDribbled = 1; }
+    void ClearAfterFastDribbled() { m_bAfterFastDribbled = 0; }
+    // His velocity points at the ball (within 4 sectors) and he is within dist of it.
+    bool IsCloseingToTheBall(int dist) const;
+    bool IsOneTwoPassWall() const;
+    // Stand-in until the one-two Part: records passer and wall in the share status, nothing more.
+    void SetOneTwoPass(CPlayer* partner);
+    // Stand-in until the pass choice: keeps the target and the forced receiver.
+    bool SelectPassPoint_ShortPass(int dir, int type, int power, M3DXVector3* target, CPlayer** receiverOut,
+                                   bool forced, CPlayer* receiver);
+    // Stand-in until the aerial challenge: no opponent jumps.
+    void BeginDefendMeHigh(const M3DXVector3* point) { (void)point; }
+    // The side's player nearest to point (3-D), other than excluded; null without a team.
+    CPlayer* FindNearestTeamMate(const M3DXVector3& point, const CPlayer* excluded) const;
+    // The match's sound; null when absent.
+    IMatchSound* GetSound() const;
+    // His surname as the database holds it; "" without a record.
+    const char* GetSurname() const;
+    int GetTimeFrameMs() const { return FrameMs(); }
+    int GetAIType() const;
+    int GetMatchDifficulty() const;
+
+    // ---- what the movement states and commands read beyond the above ----
+    // The pools, the ball-contact analysis and the human control fill these in; until they land he
+    // belongs to no pool and each answers "nothing" (PlayerPoolQueries.cpp).
+    // His pool's type (AI_POOL_TYPE), -1 without one.
+    int GetPoolType() const;
+    // The formation type his formation pool gives him (2 walk); 0 outside that pool.
+    int GetFormationType() const;
+    // The line-up slot of the opponent his mark pool gives him; -1 none.
+    int GetMarkTargetSlot() const;
+    // His role in the support pool; 0 outside it.
+    int GetSupportRole() const;
+    // The AI data's near-carrier distance in world units (0 until the AI data is loaded).
+    int GetNearCarrierDistance() const;
+    // Match state 1, the ball held by an opponent.
+    bool CanSlideTackle() const;
+    // He is his side's one-two passer.
+    bool IsOneTwoPassPlayer() const;
+    // The dir16 to turn to for the ball: his direction to it until the ball-path refinement lands.
+    int GetBestDirTurnToBall() const;
+    // Whether he can cut out a short pass in dir; out gets the contact.
+    bool CheckPlayerTackleTheShortPass(int dir, _PlayerGetBallParam* out);
+    // Empties the bound controller's power gauge (nothing without a controller).
+    void ClearPowerGuage();
+    // Gives up the ball he holds (or a ball nobody holds): clears the holder, records him as the last loser.
+    void LoseBall();
+    // The Foul state's reaction codes for a standing and a sliding tackle on him.
+    int GetTackleReaction() const;
+    int GetSlideTackleReaction(int dir) const;
+    // The key-frame record of behaviour b (a zero record without a table).
+    _PlayerKeyFrameInfo GetKeyFrameInfoOf(PLAYER_BEHAVIOR b) const;
+    // Frame `frame` of clip a in the clip clock's frames at his current clip speed.
+    float GetAnimRealFrame(PLAYER_ACTION a, int frame) const;
+
     // ---- behaviours and clips ----
     void SetBehavior(PLAYER_BEHAVIOR b, signed char anchor);
     PLAYER_BEHAVIOR GetBehavior() const { return m_nBehavior; }
@@ -341,6 +420,8 @@ public:
     M3DXVector3 m_vPos{};
     M3DXVector3 m_vPrevPos{};
     M3DXVector3 m_vRushTarget{};
+    // Where his current run goes (the movement record).
+    M3DXVector3 m_vMoveTarget{};
     M3DXVector3 m_vVelocity{};
     int32_t m_nSpeed = 0;
     int32_t m_nShoveSpeed = 0;
@@ -390,4 +471,8 @@ public:
     const _PlayerKeyFrameInfo* m_pKeyFrame = nullptr;
     // The body anchor of the last anchored behaviour change.
     M3DXVector3 m_vAnchor{};
+    // The contact analysis's answers (not owned; null: none).
+    IBallContact* m_pContact = nullptr;
+    // The touch mark GetBall(true) raises.
+    int8_t m_bTouchMark = 0;
 };

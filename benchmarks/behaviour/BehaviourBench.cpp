@@ -1,9 +1,12 @@
 // The command and state layers' share of a tick: UpdateState and UpdateCommand of all 22 players
-// standing in Wait, in a kind-0 match in open play.
+// standing in Wait, in a kind-0 match in open play; and the ball receivers' worst tick.
 #include "tools/matchsim/MatchSim.h"
 
+#include "match/Ball.h"
 #include "match/Player.h"
+#include "match/ShareStatus.h"
 #include "match/TeamManager.h"
+#include "match/behaviour/PlayerCmdGetBall.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,3 +33,55 @@ static void BM_WaitLayersTick(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WaitLayersTick);
+
+// The receivers' worst tick: a cross in flight, both sides' receivers running GetBall on it (each one's
+// re-analysis searches the 33 descent heights). Fresh: every tick as if the ball had just been kicked
+// (the per-kick descent table rebuilt); Steady: the table kept from the previous tick.
+static void GetBallLongBallTick(benchmark::State& state, bool fresh) {
+    MatchSim::Options o;
+    o.kind = 0;
+    o.inPlay = true;
+    o.teamAI = false;
+    MatchSim::CRun run(o);
+    CTeamManager* teams = run.AI().GetTeamManager();
+    CFootBall* ball = run.AI().GetBall();
+    CPlayer& kicker = teams->GetTeam(0).m_players[4];
+    CPlayer& home = teams->GetTeam(0).m_players[8];
+    CPlayer& away = teams->GetTeam(1).m_players[5];
+    M3DXVector3 at(-30700, 0, -10000);
+    kicker.SetPosition(&at);
+    at = M3DXVector3(10000, 0, 8000);
+    home.SetPosition(&at);
+    at = M3DXVector3(60000, 0, -40000);
+    away.SetPosition(&at);
+    for (CPlayer* p : {&home, &away}) {
+        p->m_nWalkSpeed = 60;
+        p->m_nRunSpeed = 150;
+        p->m_nFastSpeed = 200;
+    }
+    ball->PutDownFootball(-30000, -10000);
+    teams->Status().ballOwner = &kicker;
+    ball->SetCapture(&kicker);
+    ball->SetBallOutTo(FBS_CROSS, 12000, 6000, 60, 0, 0, 0, -1, -1);
+    teams->Status().ballOwner = nullptr;
+    ball->m_iCurFrame = ball->m_iPrevFrame = ball->GetFrameCount() / 4;
+    teams->Status().expectedReceiver[0] = &home;
+    teams->Status().expectedReceiver[1] = &away;
+    home.SetCommand(PC_GET_BALL, nullptr);
+    away.SetCommand(PC_GET_BALL, nullptr);
+    auto* homeCmd = static_cast<CPlayerCmd_GetBall*>(home.GetPlayerCommand(PC_GET_BALL));
+    auto* awayCmd = static_cast<CPlayerCmd_GetBall*>(away.GetPlayerCommand(PC_GET_BALL));
+    for (auto _ : state) {
+        if (fresh)
+            ++ball->m_iKickCount;
+        for (CPlayerCmd_GetBall* c : {homeCmd, awayCmd}) {
+            c->SetStep(CPlayerCmd_GetBall::kRunLofted);
+            c->UpdateCommand();
+        }
+        benchmark::DoNotOptimize(homeCmd->GetGoDest());
+    }
+}
+static void BM_GetBallLongBallTickFresh(benchmark::State& state) { GetBallLongBallTick(state, true); }
+static void BM_GetBallLongBallTickSteady(benchmark::State& state) { GetBallLongBallTick(state, false); }
+BENCHMARK(BM_GetBallLongBallTickFresh);
+BENCHMARK(BM_GetBallLongBallTickSteady);

@@ -3,7 +3,12 @@
 #include "match/behaviour/PlayerCommand.h"
 
 #include "match/Player.h"
+#include "match/behaviour/PlayerCmdGetBall.h"
+#include "match/behaviour/PlayerMoveCommands.h"
+#include "match/behaviour/PlayerStateTrap.h"
 #include "match/behaviour/PlayerStates.h"
+#include "match/behaviour/PlayerBallStates.h"
+#include "match/behaviour/PlayerKickCommands.h"
 
 void CPlayerCommand::Initialize(CPlayer* player) {
     m_bComplete = 0;
@@ -69,37 +74,18 @@ public:
 #define ELEVEN_STATE(name, id)                                                                                          \
     class CPlayerState_##name final : public CImmediateState<id> {};
 
-ELEVEN_COMMAND(Wait, PC_WAIT)
 ELEVEN_COMMAND(InputHandle, PC_INPUT_HANDLE)
 ELEVEN_COMMAND(GK_Wait, PC_GK_WAIT)
 ELEVEN_COMMAND(GK_RushOut, PC_GK_RUSH_OUT)
-ELEVEN_COMMAND(RunTo, PC_RUN_TO)
-ELEVEN_COMMAND(GetBall, PC_GET_BALL)
-ELEVEN_COMMAND(Foul, PC_FOUL)
-ELEVEN_COMMAND(SlideTackle, PC_SLIDE_TACKLE)
-ELEVEN_COMMAND(Tackle, PC_TACKLE)
-ELEVEN_COMMAND(Dribble, PC_DRIBBLE)
-ELEVEN_COMMAND(TurnOn, PC_TURN_ON)
-ELEVEN_COMMAND(ShortPass, PC_SHORT_PASS)
-ELEVEN_COMMAND(LongPass, PC_LONG_PASS)
-ELEVEN_COMMAND(Shoot, PC_SHOOT)
-ELEVEN_COMMAND(LoseBallInertia, PC_LOSE_BALL_INERTIA)
 ELEVEN_COMMAND(Press, PC_PRESS)
 ELEVEN_COMMAND(ThrowIn, PC_THROW_IN)
 ELEVEN_COMMAND(Placement, PC_PLACEMENT)
 ELEVEN_COMMAND(Emotion, PC_EMOTION)
-ELEVEN_COMMAND(AssistKick, PC_ASSIST_KICK)
 
-ELEVEN_STATE(TurnOn, PS_TURN_ON)
 ELEVEN_STATE(RunOn, PS_RUN_ON)
-ELEVEN_STATE(RunTo, PS_RUN_TO)
-ELEVEN_STATE(Trap, PS_TRAP)
 ELEVEN_STATE(Inertia, PS_INERTIA)
-ELEVEN_STATE(TurnOnWithBall, PS_TURN_ON_WITH_BALL)
-ELEVEN_STATE(RunToWithBall, PS_RUN_TO_WITH_BALL)
 ELEVEN_STATE(DribbleSide, PS_DRIBBLE_SIDE)
 ELEVEN_STATE(Foul, PS_FOUL)
-ELEVEN_STATE(ShortPass, PS_SHORT_PASS)
 ELEVEN_STATE(LongPass, PS_LONG_PASS)
 ELEVEN_STATE(Shoot, PS_SHOOT)
 ELEVEN_STATE(SpecialDribble, PS_SPECIAL_DRIBBLE)

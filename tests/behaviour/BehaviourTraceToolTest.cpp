@@ -65,3 +65,23 @@ TEST(BehaviourTraceTool, BadArgumentsAndUnknownScenes) {
         EXPECT_EQ(Trace(args, out), 2) << args;
     EXPECT_EQ(Trace("idle --assets /nonexistent/folder", out), 1);
 }
+
+// The scenes with the ball are smoke runs until the ball-contact analysis lands: they reach their end
+// and report their figure.
+TEST(BehaviourTraceTool, BallScenesRunToTheirEnd) {
+    struct Case {
+        const char* args;
+        const char* tail;
+    };
+    const Case cases[] = {{"dribble --ticks 120", "end t=120 result=ok touches="},
+                          {"shortpass --ticks 120", "end t=120 result=ok ticks="}};
+    for (const Case& c : cases) {
+        std::string out;
+        ASSERT_EQ(Trace(c.args, out), 0) << c.args << "\n" << out;
+        const std::string last = Lines(out).back();
+        EXPECT_EQ(last.rfind(c.tail, 0), 0u) << last;
+    }
+    std::string out;
+    ASSERT_EQ(Trace("dribble --ticks 30", out), 0);
+    EXPECT_NE(out.find(" holder=0:9 "), std::string::npos) << "slot 9 starts with the ball";
+}

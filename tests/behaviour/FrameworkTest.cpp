@@ -68,14 +68,28 @@ TEST_F(FrameworkTest, EveryPlayerOwnsOneObjectPerIdBoundToHim) {
 // A class whose Part is not built yet reports its id and completes at once; Wait and WarmUp are real.
 TEST_F(FrameworkTest, StandInsCompleteAtOnceTheBuiltStatesDoNot) {
     CPlayer& p = Player(0, 3);
+    p.SetRotation(0);
+    // The states and commands with the ball take records; their own suites test them.
+    const std::set<int> ballStates = {PS_TURN_ON_WITH_BALL, PS_RUN_TO_WITH_BALL, PS_SHORT_PASS};
+    const std::set<int> kickCommands = {PC_SHORT_PASS, PC_LONG_PASS, PC_SHOOT, PC_ASSIST_KICK};
     for (int id = 1; id <= PS_COUNT; ++id) {
+        if (ballStates.count(id))
+            continue;
         p.SetState(id, nullptr);
-        EXPECT_EQ(p.GetStateId(), id);
-        EXPECT_EQ(p.IsStateFinished(), id != PS_WARM_UP) << id;
+        // A turn to the direction he already faces (0) ends at once and he waits.
+        EXPECT_EQ(p.GetStateId(), id == PS_TURN_ON ? PS_WAIT : id);
+        // WarmUp never completes; RunTo without a record starts nothing and waits for its point.
+        EXPECT_EQ(p.IsStateFinished(), id != PS_WARM_UP && id != PS_RUN_TO) << id;
     }
+    // Wait and Dribble complete at once without a record; GetBall goes after the ball and the other
+    // built commands wait for their update.
+    const std::set<int> waiting = {PC_RUN_TO,  PC_TURN_ON, PC_TACKLE, PC_SLIDE_TACKLE,
+                                   PC_FOUL,    PC_LOSE_BALL_INERTIA, PC_GET_BALL};
     for (int id = 1; id <= PC_COUNT; ++id) {
+        if (kickCommands.count(id))
+            continue;
         p.SetCommand(id, nullptr);
-        EXPECT_TRUE(p.IsCommandFinished()) << id;
+        EXPECT_EQ(p.IsCommandFinished(), waiting.count(id) == 0) << id;
     }
 }
 

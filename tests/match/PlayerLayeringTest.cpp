@@ -222,6 +222,7 @@ TEST_F(PlayerLayeringTest, EdgeCasesWithTheFramework) {
              p.SetCommand(PC_TURN_ON, nullptr);
              p.GetPlayerCommand(PC_TURN_ON)->SetComplete(false);
              p.SetState(PS_RUN_TO, nullptr);
+             p.GetCurrentState()->SetComplete(true);
              p.UpdateState();
          },
          PC_WAIT, PS_RUN_TO, -1, 32},

@@ -1,10 +1,14 @@
 // The behaviour-trace command: a headless match scene with the footballers' commands, states and
 // behaviours and the ball's state and holder printed at every change. A development tool.
+#include "tools/behaviourtrace/ReceiveScenes.h"
 #include "tools/matchsim/MatchSim.h"
 
 #include "match/Ball.h"
 #include "match/Player.h"
 #include "match/TeamManager.h"
+#include "match/behaviour/PlayerParams.h"
+
+#include "engine/math/VectorHelper.h"
 
 #include "core/QuotedName.h"
 #include "core/ResFile.h"
@@ -31,6 +35,14 @@ static const char kUsage[] =
     "    idle    team AI off, ball at rest on the centre spot, every player 20000 or more away; ok when\n"
     "            every outfielder ends in command 1, state 1, behaviour 0 where he started\n"
     "    warmup  both sides' slots 9 and 10 warm up; ok when the partners never share a clip\n"
+    "    dribble home slot 9 holds the ball and dribbles toward a point 40 m ahead; ok when the run\n"
+    "            reaches its end (touches= counts his dribble touches)\n"
+    "    shortpass home slot 6 holds the ball and passes to home slot 8, 20 m away; ok when the run\n"
+    "            reaches its end (ticks= the tick slot 8 holds the ball, -1 never)\n"
+    "    receive-ground, receive-lofted  in play, team AI off: home slot 4 owns the ball on a fixed spot and\n"
+    "            passes it (ball state 4) or crosses it (8) to home slot 8, who runs GetBall; ok when within\n"
+    "            150 ticks his run ends on the point his command chose, which lies on the ball's track; the end\n"
+    "            line adds dest=X,Z arrive=TICK ball=TICK (his arrival and the ball's there, -1 none)\n"
     "  Defaults: seed 1 (srand before the match is built), 300 ticks of 33 ms (1-1000), the clips of\n"
     "  DIR/res.pak and the database of DIR/res_db.pak (default: the build's assets folder beside bin/).\n"
     "  The same arguments print the same bytes. Exit status 0 ok, 1 fail (or content that cannot be\n"
@@ -75,7 +87,8 @@ bool Parse(int argc, char** argv, Args& a) {
         if (!ok)
             return false;
     }
-    return a.scene == "idle" || a.scene == "warmup";
+    return a.scene == "idle" || a.scene == "warmup" || a.scene == "dribble" || a.scene == "shortpass" ||
+           CReceiveScene::IsReceiveScene(a.scene);
 }
 
 // What was last printed of a player, to print only changes.
@@ -161,6 +174,52 @@ void SetUpWarmUp(MatchSim::CRun& run) {
             tm->GetTeam(side).m_players[n].SetState(PS_WARM_UP, nullptr);
 }
 
+// The scenes with the ball: the carrier stands in his own half facing the attack with the ball at his
+// feet, everyone else 20000 or more away.
+constexpr int kDribbleAhead = 40 * 2560;
+constexpr int kPassDistance = 20 * 2560;
+
+CPlayer& SetUpCarrier(MatchSim::CRun& run, int slot) {
+    SetUpIdle(run);
+    CTeamManager* tm = run.AI().GetTeamManager();
+    CTeam& home = tm->GetTeam(0);
+    CPlayer& p = home.m_players[slot];
+    const int dir = home.ConvertDir(4);
+    const M3DXVector3 at(home.ConvertPos(-60000), 0, 0);
+    p.SetPosition(&at);
+    p.m_vPrevPos = at;
+    p.SetRotation(dir * 4096);
+    const M3DXVector3 foot = CVectorHelper::Vec3FromDirAndLen(400, dir);
+    run.AI().GetBall()->PutDownFootball(at.x + foot.x, at.z + foot.z);
+    tm->Status().ballOwner = &p;
+    p.SetState(PS_WAIT, nullptr);
+    return p;
+}
+
+void SetUpDribble(MatchSim::CRun& run) {
+    CPlayer& p = SetUpCarrier(run, 9);
+    const M3DXVector3 ahead = CVectorHelper::Vec3FromDirAndLen(kDribbleAhead, p.GetDir());
+    _Cmd_Param_Dribble d{};
+    d.vDest = M3DXVector3(p.m_vPos.x + ahead.x, 0, p.m_vPos.z + ahead.z);
+    Orders::SetCommand<PC_DRIBBLE>(p, d);
+    _State_Param_RunToWithBall r{};
+    r.vDest = d.vDest;
+    Orders::SetState<PS_RUN_TO_WITH_BALL>(p, r);
+}
+
+void SetUpShortPass(MatchSim::CRun& run) {
+    CPlayer& p = SetUpCarrier(run, 6);
+    CPlayer& mate = run.AI().GetTeamManager()->GetTeam(0).m_players[8];
+    const M3DXVector3 ahead = CVectorHelper::Vec3FromDirAndLen(kPassDistance, p.GetDir());
+    const M3DXVector3 at(p.m_vPos.x + ahead.x, 0, p.m_vPos.z + ahead.z);
+    mate.SetPosition(&at);
+    mate.m_vPrevPos = at;
+    _Cmd_Param_Kick k{};
+    k.pReceiver = &mate;
+    k.vTarget = at;
+    Orders::SetCommand<PC_SHORT_PASS>(p, k);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -187,12 +246,17 @@ int main(int argc, char** argv) {
     CResourceManager::SetCurrent(&manager);
 
     const bool idle = args.scene == "idle";
+    const bool dribble = args.scene == "dribble";
+    const bool pass = args.scene == "shortpass";
+    const bool withBall = dribble || pass;
+    const bool receive = CReceiveScene::IsReceiveScene(args.scene);
+    CReceiveScene receiveScene(args.scene == "receive-lofted");
     MatchSim::Options options;
     options.kind = 0;
     options.seed = args.seed;
     options.ticks = args.ticks;
     options.tickMs = args.tickMs;
-    options.inPlay = idle;
+    options.inPlay = idle || withBall || receive;
     options.teamAI = false;
 
     std::string out;
@@ -202,6 +266,12 @@ int main(int argc, char** argv) {
         MatchSim::CRun run(options);
         if (idle)
             SetUpIdle(run);
+        else if (dribble)
+            SetUpDribble(run);
+        else if (pass)
+            SetUpShortPass(run);
+        else if (receive)
+            receiveScene.SetUp(run);
         else
             SetUpWarmUp(run);
         CTeamManager* tm = run.AI().GetTeamManager();
@@ -212,13 +282,24 @@ int main(int argc, char** argv) {
         CTracer tracer(run, out);
         tracer.Players(0, true);
         tracer.Ball(0, true);
-        int shared = 0, changes = 0;
+        int shared = 0, changes = 0, touches = 0, received = -1;
         PLAYER_ACTION last[2][2] = {{-1, -1}, {-1, -1}};
         for (int t = 1; t <= args.ticks; ++t) {
+            const int before = run.AI().GetBall()->m_iKickCount;
             run.Tick();
             tracer.Players(t, false);
             tracer.Ball(t, false);
-            if (!idle)
+            const CPlayer* holder = tm->Status().ballOwner;
+            if (dribble && run.AI().GetBall()->m_iKickCount != before &&
+                run.AI().GetBall()->GetBallState() == FBS_DRIBBLE)
+                ++touches;
+            if (pass && received < 0 && holder == &tm->GetTeam(0).m_players[8])
+                received = t;
+            if (withBall)
+                continue;
+            if (receive)
+                receiveScene.Observe(run, t);
+            else if (!idle)
                 for (int side = 0; side < 2; ++side) {
                     PLAYER_ACTION clip[2] = {0, 0};
                     signed char mirror = 0;
@@ -231,7 +312,10 @@ int main(int argc, char** argv) {
                 }
         }
         char text[96];
-        if (idle) {
+        if (receive) {
+            ok = receiveScene.Finish(pairs);
+            snprintf(text, sizeof(text), "%s", pairs.c_str());
+        } else if (idle) {
             int moved = 0, busy = 0;
             for (int side = 0; side < 2; ++side)
                 for (int n = 1; n < CTeam::kPlayers; ++n) {
@@ -242,6 +326,12 @@ int main(int argc, char** argv) {
                 }
             ok = moved == 0 && busy == 0;
             snprintf(text, sizeof(text), " moved=%d not_waiting=%d", moved, busy);
+        } else if (dribble) {
+            // Touches, captures and kicks need the ball-contact analysis: until it lands the scene is
+            // a smoke run, ok when it reaches its end.
+            snprintf(text, sizeof(text), " touches=%d", touches);
+        } else if (pass) {
+            snprintf(text, sizeof(text), " ticks=%d", received);
         } else {
             ok = shared == 0;
             snprintf(text, sizeof(text), " clip_changes=%d shared=%d", changes, shared);

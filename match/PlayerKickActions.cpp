@@ -1,0 +1,207 @@
+// The footballer's ball ownership, the contact test and kick choice the kick and carry states ask for,
+// and the stand-ins of the pass choice and the one-two until their Parts land.
+#include "match/Player.h"
+
+#include "match/AIManager.h"
+#include "match/Ball.h"
+#include "match/BallContact.h"
+#include "match/Device.h"
+#include "match/Input.h"
+#include "match/KeyFrameInfo.h"
+#include "match/ShareStatus.h"
+#include "match/Team.h"
+#include "match/TeamManager.h"
+#include "match/behaviour/PlayerParams.h"
+
+#include "data/DataBaseRecords.h"
+#include "engine/math/VectorHelper.h"
+#include "tuning/VarsManager.h"
+
+namespace {
+
+// Beyond these an opponent presses the ball too hard for a kick to start.
+constexpr int kPressBall = 600;
+constexpr int kPressPlayer = 2560;
+
+bool IsRunState(int s) { return s == PS_RUN_TO_WITH_BALL || s == PS_TURN_ON || s == PS_RUN_ON || s == PS_RUN_TO; }
+bool MayKickFrom(int s) {
+    return s == PS_WAIT || s == PS_RUN_ON || s == PS_RUN_TO || s == PS_RUN_TO_WITH_BALL || s == PS_GK_GUARD_MOVE ||
+           s == PS_PLACEMENT;
+}
+int64_t GroundDist2(const M3DXVector3& a, const M3DXVector3& b) {
+    const int64_t dx = static_cast<int64_t>(a.x) - b.x;
+    const int64_t dz = static_cast<int64_t>(a.z) - b.z;
+    return dx * dx + dz * dz;
+}
+
+} // namespace
+
+bool CPlayer::CheckCanCollideBall(int reach, int dir, int low, int high, int tol, int keyFrame, int time) {
+    return m_pContact && m_pContact->CanCollideBall(*this, reach, dir, low, high, tol, keyFrame, time);
+}
+
+bool CPlayer::TestActionAvailable(int type, int power, CPlayer* receiver, M3DXVector3* target, signed char) {
+    const CFootBall* ball = GetBall();
+    if (!ball || !target)
+        return false;
+    const bool firstTime = type == 15;
+    if (!firstTime) {
+        if (IsRunState(m_nState) && m_pOpTeam) {
+            const M3DXVector3& b = ball->GetPosition();
+            const int64_t mine = GroundDist2(m_vPos, b);
+            for (const CPlayer& op : m_pOpTeam->m_players) {
+                if (op.m_nControl == kControlOff)
+                    continue;
+                const int64_t opBall = GroundDist2(op.m_vPos, b);
+                if (opBall < static_cast<int64_t>(kPressBall) * kPressBall)
+                    return false;
+                const int opDir = CVectorHelper::DirFromCoordinate(b.x - op.m_vPos.x, b.z - op.m_vPos.z);
+                const int myDir = CVectorHelper::DirFromCoordinate(b.x - m_vPos.x, b.z - m_vPos.z);
+                if (opBall < mine && GroundDist2(op.m_vPos, m_vPos) < static_cast<int64_t>(kPressPlayer) * kPressPlayer &&
+                    CVectorHelper::DirDiffAbsIn(3, opDir, myDir))
+                    return false;
+            }
+        }
+        if (!MayKickFrom(m_nState))
+            return false;
+    }
+    if ((type == 2 || firstTime) && !receiver)
+        return false;
+    _PlayerGetBallParam g{};
+    if (!m_pContact || !m_pContact->FindKickAction(*this, type, *target, &g))
+        return false;
+    if (m_pCurState)
+        m_pCurState->SetComplete(true);
+    const int kind = type & 0xFF;
+    if (kind == 2 || kind == 15) {
+        ShortPass(&g, target, firstTime ? nullptr : receiver, firstTime || type == 0x8002 ? 1 : 0);
+    } else if (kind == 1) {
+        _State_Param_LongPass r{};
+        r.head = _BallActionHead::From(g, g.iDir);
+        r.vTarget = *target;
+        r.pReceiver = receiver;
+        r.iKind = type == 0xC001 ? 2 : (type == 0x8001 ? 1 : 0);
+        r.bFake = g.bFake;
+        Orders::SetState<PS_LONG_PASS>(*this, r);
+    } else {
+        _State_Param_Shoot r{};
+        r.head = _BallActionHead::From(g, g.iDir);
+        r.vTarget = *target;
+        r.iPower = power;
+        r.bFake = g.bFake;
+        Orders::SetState<PS_SHOOT>(*this, r);
+    }
+    return true;
+}
+
+void CPlayer::ShortPass(const _PlayerGetBallParam* g, const M3DXVector3* target, CPlayer* receiver,
+                        signed char oneTwoReturn) {
+    _State_Param_ShortPass r{};
+    if (g) {
+        r.head = _BallActionHead::From(*g, g->iDir);
+        r.bFake = g->bFake;
+    }
+    const int ms = MatchState();
+    if ((ms == 2 || ms == MS_KICKOFF) && receiver) {
+        r.vTarget = receiver->m_vPos;
+        r.head.iTurnSteps = 0;
+        r.bFake = 0;
+        oneTwoReturn = 0;
+    } else if (target) {
+        r.vTarget = *target;
+    }
+    r.bOneTwoReturn = oneTwoReturn;
+    r.pReceiver = receiver;
+    Orders::SetState<PS_SHORT_PASS>(*this, r);
+}
+
+void CPlayer::TakeBall(bool touch) {
+    if (!m_pShareStatus)
+        return;
+    m_pShareStatus->ballOwner = this;
+    m_pShareStatus->possessionTicks = 0;
+    if (m_pTeam)
+        m_pTeam->m_possessionState = 1;
+    if (m_pOpTeam)
+        m_pOpTeam->m_possessionState = -1;
+    m_bTouchMark = touch ? 1 : 0;
+}
+
+void CPlayer::SetBallReceiver() {
+    if (!m_pShareStatus || m_nCommand == PC_LOSE_BALL_INERTIA)
+        return;
+    CPlayer*& slot = m_pShareStatus->expectedReceiver[GetTeamID() & 1];
+    if (slot == this && m_nCommand == PC_GET_BALL)
+        return;
+    slot = this;
+    if (m_nCommand == PC_GET_BALL && !IsCommandFinished())
+        return;
+    CancelCurrentCommand();
+    SetCommand(PC_GET_BALL, nullptr);
+}
+
+void CPlayer::CancelGetBallCommandAfterDirect() {
+    if (m_nCommand == PC_GET_BALL)
+        CancelCurrentCommand();
+}
+
+bool CPlayer::IsCloseingToTheBall(int dist) const {
+    const CFootBall* ball = GetBall();
+    if (!ball || (m_vVelocity.x == 0 && m_vVelocity.z == 0))
+        return false;
+    const M3DXVector3& b = ball->GetPosition();
+    if (GroundDist2(m_vPos, b) > static_cast<int64_t>(dist) * dist)
+        return false;
+    const int toBall = CVectorHelper::DirFromCoordinate(b.x - m_vPos.x, b.z - m_vPos.z);
+    return CVectorHelper::DirDiffAbsIn(4, CVectorHelper::DirFromCoordinate(m_vVelocity.x, m_vVelocity.z), toBall);
+}
+
+bool CPlayer::IsOneTwoPassWall() const { return m_pShareStatus && m_pShareStatus->oneTwoWall[GetTeamID() & 1] == this; }
+
+void CPlayer::SetOneTwoPass(CPlayer* partner) {
+    if (!m_pShareStatus || !partner || !m_pInput)
+        return;
+    m_pShareStatus->oneTwoPasser[GetTeamID() & 1] = this;
+    m_pShareStatus->oneTwoWall[GetTeamID() & 1] = partner;
+}
+
+bool CPlayer::SelectPassPoint_ShortPass(int, int, int, M3DXVector3* target, CPlayer** receiverOut, bool,
+                                        CPlayer* receiver) {
+    if (receiverOut)
+        *receiverOut = receiver;
+    return target != nullptr;
+}
+
+CPlayer* CPlayer::FindNearestTeamMate(const M3DXVector3& point, const CPlayer* excluded) const {
+    if (!m_pTeam)
+        return nullptr;
+    CPlayer* best = nullptr;
+    int64_t bestD = 0;
+    for (CPlayer& q : m_pTeam->m_players) {
+        if (&q == excluded || q.m_nControl == kControlOff)
+            continue;
+        const int64_t d = GroundDist2(q.m_vPos, point);
+        if (!best || d < bestD) {
+            best = &q;
+            bestD = d;
+        }
+    }
+    return best;
+}
+
+IMatchSound* CPlayer::GetSound() const {
+    const CTeamManager* tm = Manager();
+    return tm && tm->m_pAIManager ? tm->m_pAIManager->Services().sound : nullptr;
+}
+
+const char* CPlayer::GetSurname() const { return m_pDataBase ? m_pDataBase->name : ""; }
+
+int CPlayer::GetAIType() const {
+    const CDevice* d = Device();
+    return d ? d->GetAIType() : 0;
+}
+
+int CPlayer::GetMatchDifficulty() const {
+    const CDevice* d = Device();
+    return d ? d->GetDifficulty() : 0;
+}

@@ -1,0 +1,69 @@
+// What the movement states and commands ask of the team AI, the tackle code and the controller about a
+// footballer. The pools and the ball-contact analysis are not built: he belongs to no pool and no
+// tackle, cut-out or reaction is found; the rest reads the share status, the ball and the device.
+#include "match/Player.h"
+
+#include "match/Ball.h"
+#include "match/Device.h"
+#include "match/KeyFrameInfo.h"
+#include "match/ShareStatus.h"
+#include "match/Team.h"
+#include "match/TeamManager.h"
+
+#include "tuning/VarsManager.h"
+
+int CPlayer::GetPoolType() const { return -1; }
+int CPlayer::GetFormationType() const { return 0; }
+int CPlayer::GetMarkTargetSlot() const { return -1; }
+int CPlayer::GetSupportRole() const { return 0; }
+
+int CPlayer::GetNearCarrierDistance() const {
+    const CDevice* dev = Device();
+    return dev ? dev->GetNearCarrierDistance256() * 256 : 0;
+}
+
+bool CPlayer::CanSlideTackle() const {
+    const CPlayer* owner = GetBallOwner();
+    return MatchState() == MS_PLAY && owner && owner->m_pTeam != m_pTeam;
+}
+
+bool CPlayer::IsOneTwoPassPlayer() const {
+    return m_pShareStatus && m_pTeam && m_pShareStatus->oneTwoPasser[GetTeamID() & 1] == this;
+}
+
+int CPlayer::GetBestDirTurnToBall() const { return m_nDirToBall & 15; }
+
+bool CPlayer::CheckPlayerTackleTheShortPass(int, _PlayerGetBallParam*) { return false; }
+
+void CPlayer::ClearPowerGuage() { ClearInputCache(1, 0); }
+
+void CPlayer::LoseBall() {
+    if (!m_pShareStatus)
+        return;
+    CPlayer* owner = m_pShareStatus->ballOwner;
+    if (owner && owner != this)
+        return;
+    m_pShareStatus->ballOwner = nullptr;
+    if (CFootBall* ball = GetBall(); ball && ball->GetCapture() == this)
+        ball->ReleaseCapture();
+    if (m_pShareStatus->lastBallLoser != this) {
+        m_pShareStatus->previousBallLoser = m_pShareStatus->lastBallLoser;
+        m_pShareStatus->lastBallLoser = this;
+    }
+}
+
+// The draws against his abilities belong to the tackle issue; a stumble (3) or a light fall (8) stands
+// in until then.
+int CPlayer::GetTackleReaction() const { return 3; }
+int CPlayer::GetSlideTackleReaction(int) const { return 3; }
+
+_PlayerKeyFrameInfo CPlayer::GetKeyFrameInfoOf(PLAYER_BEHAVIOR b) const { return GetPlayerKeyFrameInfo(KeyFrames(), b); }
+
+float CPlayer::GetAnimRealFrame(PLAYER_ACTION a, int frame) const {
+    int coef = 100;
+    if (a >= 0 && a < VarsManager::gNbPlayerAnims && VarsManager::isInited())
+        coef = VarsManager::getAnimSpeedCoef(static_cast<unsigned>(a), const_cast<CPlayer*>(this));
+    if (coef <= 0)
+        return static_cast<float>(frame);
+    return static_cast<float>(frame) * 100.0f / static_cast<float>(coef);
+}

@@ -1,0 +1,357 @@
+// The GetBall command: the receiving point on ground, through and lofted balls, the fall-back points,
+// the per-kick descent search, the steps that end it and the human control takeover. The ball's path is
+// filled by hand; the states it starts are recorded.
+#include "BehaviourFixture.h"
+
+#include "match/Input.h"
+#include "match/ShareStatus.h"
+#include "match/Team.h"
+#include "match/behaviour/PlayerCmdGetBall.h"
+
+#include "engine/math/VectorHelper.h"
+
+namespace {
+
+// A state that stays running until the test completes it.
+template <int Id> class CRunningState final : public CPlayerState {
+public:
+    int GetState() const override { return Id; }
+    void Update() override {}
+};
+
+class CFakeMultiplayer final : public IMatchMultiplayer {
+public:
+    bool Exists() const override { return true; }
+    bool IsHost() const override { return true; }
+    void EnterMPState(int, int, int, int) override {}
+};
+
+} // namespace
+
+class GetBallTest : public BehaviourFixture {
+protected:
+    // The ball on its path: count samples from a to b (heights from `height`, a function of the sample),
+    // the current and previous sample cur, the landing at `target` (the last sample when -1).
+    template <class Height>
+    void Path(const M3DXVector3& a, const M3DXVector3& b, int count, int cur, int state, Height height,
+              int target = -1) {
+        CFootBall& ball = Ball();
+        for (int i = 0; i < count; ++i) {
+            const int d = count > 1 ? count - 1 : 1;
+            ball.m_vFrames[i] = M3DXVector3(a.x + (b.x - a.x) * i / d, height(i), a.z + (b.z - a.z) * i / d);
+        }
+        ball.m_iFrameCount = count;
+        ball.m_iCurFrame = ball.m_iPrevFrame = cur;
+        ball.m_iFrameTime = ball.m_iPrevFrameTime = 0;
+        ball.m_eState = state;
+        ball.SetPosition(count > 0 ? ball.m_vFrames[cur] : a);
+        ball.m_iCurDestFrame = count - 1;
+        ball.m_vCurDest = count > 0 ? ball.m_vFrames[count - 1] : a;
+        ball.m_iTargetFrame = target >= 0 ? target : (count > 0 ? count - 1 : 0);
+        ball.m_vTarget = count > 0 ? ball.m_vFrames[ball.m_iTargetFrame] : a;
+        ball.m_vSpeed = count > cur + 1 ? ball.m_vFrames[cur + 1] - ball.m_vFrames[cur] : M3DXVector3(0, 0, 0);
+        ball.m_pHolder = nullptr;
+        ++ball.m_iKickCount;
+    }
+    void Ground(const M3DXVector3& a, const M3DXVector3& b, int count, int cur, int state = FBS_PASS,
+                int target = -1) {
+        Path(a, b, count, cur, state, [](int) { return 0; }, target);
+    }
+
+    // Slot 5 of team 0 at pos, facing the ball, with the given speeds, running GetBall.
+    CPlayer& Receiver(const M3DXVector3& pos, int walk, int run, int fast) {
+        CPlayer& p = Player(0, 5);
+        p.m_vPos = pos;
+        p.m_nWalkSpeed = static_cast<uint16_t>(walk);
+        p.m_nRunSpeed = static_cast<uint16_t>(run);
+        p.m_nFastSpeed = static_cast<uint16_t>(fast);
+        const M3DXVector3& b = Ball().GetPosition();
+        p.m_nDirToBall = static_cast<int16_t>(CVectorHelper::DirFromCoordinate(b.x - pos.x, b.z - pos.z));
+        p.m_nAngleToBall = CVectorHelper::DegreeFromCoordinate(b.x - pos.x, b.z - pos.z);
+        p.m_nDir = p.m_nDirToBall;
+        p.m_nDistToBall = CVectorHelper::Distance(b.x - pos.x, b.z - pos.z);
+        p.SetCommand(PC_GET_BALL, nullptr);
+        return p;
+    }
+    CPlayerCmd_GetBall& Cmd(CPlayer& p) {
+        return static_cast<CPlayerCmd_GetBall&>(*p.GetPlayerCommand(PC_GET_BALL));
+    }
+    // The track and the receiving point as the first run chooses them.
+    void Analyse(CPlayer& p, int* style, int* n) {
+        _BallTrack t;
+        Cmd(p).GetBallTrack(&t);
+        Cmd(p).SetTrack(t);
+        if (t.m_iType == 0)
+            Cmd(p).FindBallTrack0Dest(style, n);
+        else
+            Cmd(p).FindBallTrack1Dest(style, n);
+    }
+    static void ExpectAt(const M3DXVector3& v, int x, int z) {
+        EXPECT_EQ(v.x, x);
+        EXPECT_EQ(v.y, 0);
+        EXPECT_EQ(v.z, z);
+    }
+};
+
+// Along +x at 1000 a sample: the shadow point, his own spot at the end of a short pass, or the ball once
+// it has passed him.
+TEST_F(GetBallTest, GroundPassReceivingPoints) {
+    struct Case {
+        const char* name;
+        int trackEnd, count, cur, px, pz;
+        int wantX, wantZ, wantStyle;
+    };
+    const Case cases[] = {
+        // Shadow (20000, 0) at sample 20; 3000 away: 15 samples at full speed.
+        {"shadow point", 39000, 40, 0, 20000, 3000, 20000, 0, 3},
+        // A short pass that stops at 300: standing 450 along from the ball he stays where he is.
+        {"stands at the end of a short pass", 300, 4, 0, 450, 2000, 450, 2000, 1},
+        {"runs to the shadow beyond the end", 300, 4, 0, 700, 400, 700, 0, 2},
+        // Behind him: the ball itself, at once; out of reach, the first fall-back point,
+        // P + (end - P) / 8 + 7 (ball - P) / 8, within 45 degrees of the track's line.
+        {"the ball has passed him", 39000, 40, 25, 10000, 3000, 26750, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ground(M3DXVector3(0, 0, 0), M3DXVector3(c.trackEnd, 0, 0), c.count, c.cur);
+        CPlayer& p = Receiver(M3DXVector3(c.px, 0, c.pz), 60, 150, 200);
+        int style = -1, n = -1;
+        Analyse(p, &style, &n);
+        ExpectAt(Cmd(p).GetGoDest(), c.wantX, c.wantZ);
+        EXPECT_EQ(style, c.wantStyle);
+        EXPECT_EQ(Cmd(p).GetRunStyle(), style);
+    }
+}
+
+// A fast ball (3000 a sample) he cannot reach at his shadow: the fall-back points toward the track's
+// end, then the end itself.
+TEST_F(GetBallTest, UnreachableShadowFallsBackTowardTheEnd) {
+    Ground(M3DXVector3(0, 0, 0), M3DXVector3(99000, 0, 0), 34, 0);
+    // 20000 off the track: p1 (38625, 0) lies over 60 degrees off the track's line and out of reach;
+    // p2 = P + (end - P) / 4 + 3 (p1 - P) / 4 = (53718, 0) lies within 45 degrees: run there.
+    CPlayer& p = Receiver(M3DXVector3(30000, 0, 20000), 30, 60, 80);
+    int style = 0, n = 0;
+    Analyse(p, &style, &n);
+    ExpectAt(Cmd(p).GetGoDest(), 53718, 0);
+    EXPECT_EQ(style, 2);
+    EXPECT_EQ(n, 18);
+
+    // 80000 off: both fall-back points lie over 60 degrees off and out of reach: the track's end, still
+    // out of reach, with style 2 and the samples to the end.
+    CPlayer& q = Receiver(M3DXVector3(30000, 0, 80000), 30, 60, 80);
+    Analyse(q, &style, &n);
+    ExpectAt(Cmd(q).GetGoDest(), 99000, 0);
+    EXPECT_EQ(style, 2);
+    EXPECT_EQ(n, 33);
+}
+
+TEST_F(GetBallTest, ThroughPassTarget) {
+    // Just kicked (sample 1): the kick's target itself, walking.
+    Ground(M3DXVector3(0, 0, 0), M3DXVector3(39000, 0, 0), 40, 1, FBS_THROUGHPASS, 30);
+    CPlayer& p = Receiver(M3DXVector3(28000, 0, 5000), 60, 150, 200);
+    int style = 0, n = 0;
+    Analyse(p, &style, &n);
+    ExpectAt(Cmd(p).GetGoDest(), 30000, 0);
+    EXPECT_EQ(style, 1);
+    EXPECT_EQ(n, 29);
+
+    // Later and far away: where the ball will be after his run time (past the end: its last sample).
+    Ground(M3DXVector3(0, 0, 0), M3DXVector3(39000, 0, 0), 40, 5, FBS_THROUGHPASS, 30);
+    CPlayer& q = Receiver(M3DXVector3(30000, 0, 60000), 60, 80, 100);
+    Analyse(q, &style, &n);
+    ExpectAt(Cmd(q).GetGoDest(), 39000, 0);
+    EXPECT_EQ(style, 3);
+
+    // Near the target in good time: the target, walking or running by the budget.
+    Ground(M3DXVector3(0, 0, 0), M3DXVector3(39000, 0, 0), 40, 5, FBS_THROUGHPASS, 30);
+    CPlayer& w = Receiver(M3DXVector3(30000, 0, 1000), 60, 150, 200);
+    Analyse(w, &style, &n);
+    ExpectAt(Cmd(w).GetGoDest(), 30000, 0);
+    EXPECT_EQ(style, 1);
+}
+
+// With no reachable sample it answers the samples from now to the path's last point (not the last
+// sample's index), which shows on a path whose current sample is not 0.
+TEST_F(GetBallTest, NoReachableLoftedPointAnswersSamplesFromNow) {
+    Ground(M3DXVector3(0, 0, 0), M3DXVector3(57000, 0, 0), 20, 5, FBS_LONGPASS);
+    CPlayer& p = Receiver(M3DXVector3(0, 0, 80000), 10, 10, 10);
+    M3DXVector3 at = Ball().m_vFrames[6];
+    EXPECT_EQ(Cmd(p).GetPerfectLongtPassDes(&at), 19 - 5);
+    ExpectAt(at, 54000, 0);
+    // Reachable: the first sample he gets to in time.
+    CPlayer& q = Receiver(M3DXVector3(30000, 0, 500), 10, 10, 200);
+    at = Ball().m_vFrames[6];
+    const int k = Cmd(q).GetPerfectLongtPassDes(&at);
+    EXPECT_LT((at - q.m_vPos).Length() / 200, k);
+    EXPECT_GT(k, 0);
+}
+
+// Paths of 0 and 1 samples, spent budgets and zero speeds: answers stay inside the path.
+TEST_F(GetBallTest, DegeneratePathsAndSpeeds) {
+    for (int count : {0, 1, 2}) {
+        SCOPED_TRACE(count);
+        for (int state : {FBS_PASS, FBS_LONGPASS, FBS_THROUGHPASS, FBS_REFLECT}) {
+            Ground(M3DXVector3(1000, 0, 1000), M3DXVector3(1000, 0, 1000), count, 0, state);
+            CPlayer& p = Receiver(M3DXVector3(5000, 0, 5000), 0, 0, 0);
+            int style = -1, n = 0;
+            Analyse(p, &style, &n);
+            EXPECT_GE(style, 0);
+            EXPECT_LE(style, 3);
+            M3DXVector3 at = Ball().GetPosition();
+            Cmd(p).GetPerfectLongtPassDes(&at);
+            Cmd(p).UpdateCommand();
+        }
+    }
+}
+
+// A parabola of 31 samples up to 6000: the descent search answers what the ball's own search answers at
+// every current sample, and the track starts on the descent point nearest the receiver.
+TEST_F(GetBallTest, LoftedDescentPointNearestTheReceiver) {
+    const auto arc = [](int i) { return 4 * 6000 * i * (30 - i) / 900; };
+    for (int cur : {0, 5, 20, 28}) {
+        SCOPED_TRACE(cur);
+        Path(M3DXVector3(0, 0, 0), M3DXVector3(60000, 0, 0), 31, cur, FBS_LONGPASS, arc);
+        CPlayer& p = Receiver(M3DXVector3(47000, 0, 3000), 60, 150, 200);
+        for (int h = 0; h <= 4480; h += 140) {
+            M3DXVector3 mine{0, 0, 0}, theirs{0, 0, 0};
+            const bool a = Cmd(p).GetDescentPoint(h, &mine);
+            const bool b = Ball().GetBallInfoByHeight(h, &theirs, nullptr);
+            ASSERT_EQ(a, b) << h;
+            if (a) {
+                EXPECT_EQ(mine.x, theirs.x) << h;
+                EXPECT_EQ(mine.z, theirs.z) << h;
+            }
+        }
+        _BallTrack t;
+        Cmd(p).GetBallTrack(&t);
+        EXPECT_EQ(t.m_iType, 1);
+        int best = 1 << 30;
+        for (int h = 0; h <= 4480; h += 140) {
+            M3DXVector3 q;
+            if (Ball().GetBallInfoByHeight(h, &q, nullptr))
+                best = std::min(best, CVectorHelper::Distance(q.x - p.m_vPos.x, q.z - p.m_vPos.z));
+        }
+        if (best < (1 << 30)) {
+            EXPECT_EQ(CVectorHelper::Distance(t.m_vStart.x - p.m_vPos.x, t.m_vStart.z - p.m_vPos.z), best);
+        } else {
+            ExpectAt(t.m_vStart, Ball().GetPosition().x, 0);
+        }
+    }
+}
+
+TEST_F(GetBallTest, AnOpponentsLoftedBallIsAlwaysRunTo) {
+    const auto arc = [](int i) { return 4 * 6000 * i * (30 - i) / 900; };
+    Path(M3DXVector3(0, 0, 0), M3DXVector3(60000, 0, 0), 31, 2, FBS_LONGPASS, arc);
+    CPlayer& p = Receiver(M3DXVector3(58000, 0, 1000), 60, 150, 200);
+    int style = 0, n = 0;
+    Analyse(p, &style, &n);
+    EXPECT_EQ(style, 1) << "his side's ball: a walk in to the landing";
+    Status().lastBallLoser = &Player(1, 4);
+    Analyse(p, &style, &n);
+    EXPECT_EQ(style, 2);
+    Status().lastBallLoser = nullptr;
+}
+
+// A cross he would reach far too early: he stops running and waits; the passer himself does not.
+TEST_F(GetBallTest, EarlyOnACrossHeStandsAndWaits) {
+    const auto arc = [](int i) { return 4 * 6000 * i * (50 - i) / 2500; };
+    for (bool passer : {false, true}) {
+        SCOPED_TRACE(passer);
+        Path(M3DXVector3(0, 0, 0), M3DXVector3(50000, 0, 0), 51, 2, FBS_CROSS, arc);
+        CPlayer& p = Receiver(M3DXVector3(49000, 0, 500), 60, 150, 200);
+        p.m_apState[PS_RUN_TO] = std::make_unique<CRunningState<PS_RUN_TO>>();
+        p.m_apState[PS_RUN_TO]->Initialize(&p);
+        p.SetState(PS_RUN_TO, nullptr);
+        Status().lastPasser = passer ? &p : nullptr;
+        Cmd(p).SetStep(CPlayerCmd_GetBall::kRunLofted);
+        Cmd(p).UpdateCommand();
+        EXPECT_EQ(p.GetStateId(), passer ? PS_RUN_TO : PS_WAIT);
+    }
+    Status().lastPasser = nullptr;
+}
+
+TEST_F(GetBallTest, EndsWhenTheBallIsTakenOrLeavesThePitchDuringTheRun) {
+    struct Case {
+        const char* name;
+        bool captured;
+        int ballX;
+    };
+    const Case cases[] = {{"captured", true, 10000}, {"out over the goal line", false, 135425 + 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ground(M3DXVector3(0, 0, 0), M3DXVector3(39000, 0, 0), 40, 10);
+        CPlayer& p = Receiver(M3DXVector3(30000, 0, 3000), 60, 150, 200);
+        p.m_apState[PS_RUN_TO] = std::make_unique<CRunningState<PS_RUN_TO>>();
+        p.m_apState[PS_RUN_TO]->Initialize(&p);
+        p.SetState(PS_RUN_TO, nullptr);
+        Cmd(p).SetStep(CPlayerCmd_GetBall::kRunGround);
+        Cmd(p).UpdateCommand();
+        EXPECT_FALSE(Cmd(p).IsComplete()) << "the run goes on";
+        if (c.captured)
+            Ball().m_pHolder = &Player(1, 7);
+        else
+            Ball().SetPosition(M3DXVector3(c.ballX, 0, 0));
+        Cmd(p).UpdateCommand();
+        EXPECT_TRUE(Cmd(p).IsComplete());
+        EXPECT_EQ(Cmd(p).GetStep(), CPlayerCmd_GetBall::kDone);
+        EXPECT_TRUE(p.GetCurrentState()->IsComplete()) << "the run completed first";
+        Ball().m_pHolder = nullptr;
+    }
+}
+
+TEST_F(GetBallTest, StartAndCompletion) {
+    Ground(M3DXVector3(0, 0, 0), M3DXVector3(39000, 0, 0), 40, 0);
+    // A team-mate already holds the ball: nothing to receive.
+    Ball().m_pHolder = &Player(0, 9);
+    CPlayer& p = Receiver(M3DXVector3(20000, 0, 3000), 60, 150, 200);
+    EXPECT_TRUE(Cmd(p).IsComplete());
+    Ball().m_pHolder = nullptr;
+    // Completion clears his side's receiver slot, not the other side's.
+    CPlayer& q = Receiver(M3DXVector3(20000, 0, 3000), 60, 150, 200);
+    EXPECT_FALSE(Cmd(q).IsComplete());
+    Status().expectedReceiver[0] = &q;
+    Status().expectedReceiver[1] = &Player(1, 3);
+    Cmd(q).SetComplete(true);
+    EXPECT_EQ(Status().expectedReceiver[0], nullptr);
+    EXPECT_EQ(Status().expectedReceiver[1], &Player(1, 3));
+    Status().expectedReceiver[1] = nullptr;
+}
+
+// A defending side with a human: the intercepting player takes the controller, unless he is near the
+// ball, his side has the ball, the match is a single-footballer career match or a multiplayer match.
+TEST_F(GetBallTest, ControlTakeover) {
+    CFakeMultiplayer mp;
+    struct Case {
+        const char* name;
+        int possession, px, career;
+        bool multiplayer, takes;
+    };
+    const Case cases[] = {
+        {"takes over", -1, 20000, 0, false, true},       {"his side has the ball", 1, 20000, 0, false, false},
+        {"near the ball", -1, 4000, 0, false, false},    {"career match", -1, 20000, 1, false, false},
+        {"multiplayer match", -1, 20000, 0, true, false},
+    };
+    CInput* human = ai.GetInputManager()->GetInput(0);
+    ASSERT_NE(human, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MatchServices services = ai.Services();
+        services.multiplayer = c.multiplayer ? &mp : nullptr;
+        ai.SetServices(services);
+        device->GetNewMatchInfo().careerStatus = c.career;
+        Ground(M3DXVector3(0, 0, 0), M3DXVector3(39000, 0, 0), 40, 0);
+        Player(0, 2).SetInputHandle(human);
+        CPlayer& p = Receiver(M3DXVector3(c.px, 0, 0), 60, 150, 200);
+        p.GetTeam()->m_possessionState = static_cast<int16_t>(c.possession);
+        Cmd(p).UpdateCommand();
+        EXPECT_EQ(p.GetInput() == human, c.takes);
+        EXPECT_EQ(Player(0, 2).GetInput() == human, !c.takes);
+        EXPECT_EQ(p.GetCommandId() == PC_INPUT_HANDLE, c.takes);
+        for (int s = 0; s < CTeam::kPlayers; ++s)
+            Player(0, s).SetInputHandle(nullptr);
+    }
+    MatchServices services = ai.Services();
+    services.multiplayer = nullptr;
+    ai.SetServices(services);
+    device->GetNewMatchInfo().careerStatus = 0;
+}

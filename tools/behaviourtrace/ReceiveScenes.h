@@ -1,0 +1,39 @@
+// behaviour-trace's receiving scenes: a pass (receive-ground) or a lofted ball (receive-lofted) kicked
+// from a fixed spot to home slot 8, who runs GetBall. Used by BehaviourTrace.cpp.
+#pragma once
+
+#include "engine/math/Vector.h"
+
+#include <string>
+
+namespace MatchSim {
+class CRun;
+}
+
+class CReceiveScene {
+public:
+    // The ticks within which the receiver's run must end.
+    static constexpr int kTickLimit = 150;
+
+    static bool IsReceiveScene(const std::string& name) { return name == "receive-ground" || name == "receive-lofted"; }
+
+    explicit CReceiveScene(bool lofted) : m_bLofted(lofted) {}
+    // The kicker (home slot 4) owns the ball on the spot and kicks it to the receiver, who starts GetBall.
+    void SetUp(MatchSim::CRun& run);
+    // After tick t: the end of the receiver's run and the ball's arrival at his point.
+    void Observe(MatchSim::CRun& run, int t);
+    // True when his run ended, within the limit, on his command's point, which lies on the ball's track;
+    // pairs gets " dest=X,Z arrive=T ball=T" (-1 for what did not happen).
+    bool Finish(std::string& pairs) const;
+
+private:
+    bool m_bLofted;
+    bool m_bRunning = false;
+    int m_iArrive = -1;
+    int m_iBall = -1;
+    bool m_bOnPoint = false;
+    bool m_bOnTrack = false;
+    M3DXVector3 m_vDest{0, 0, 0};
+    M3DXVector3 m_vTrackA{0, 0, 0};
+    M3DXVector3 m_vTrackB{0, 0, 0};
+};

@@ -6,6 +6,7 @@
 #include "match/Input.h"
 #include "match/ShareStatus.h"
 #include "match/Team.h"
+#include "match/TeamManager.h"
 #include "match/behaviour/PlayerParams.h"
 
 #include "engine/math/VectorHelper.h"
@@ -53,7 +54,14 @@ bool CPlayer::IsRefereeSignalPending() const { return false; }
 
 bool CPlayer::GetPlayerGetBallAction(int, int, int, _PlayerGetBallParam*) { return false; }
 bool CPlayer::GetPlayerNoBallTurnAction(int) { return false; }
-bool CPlayer::CanTackle() const { return false; }
+// In play an opponent holds the ball (not a keeper holding it in his hands).
+bool CPlayer::CanTackle() const {
+    const CPlayer* owner = GetBallOwner();
+    if (MatchState() != MS_PLAY || !owner || owner->m_pTeam == m_pTeam)
+        return false;
+    const CFootBall* ball = GetBall();
+    return !(ball && ball->GetCapture() && owner->m_nSlot == 0);
+}
 bool CPlayer::CheckForTackleAction() { return false; }
 bool CPlayer::HasCoachPresetAction() const { return false; }
 bool CPlayer::CheckCoachPresetAction() { return false; }

@@ -55,6 +55,7 @@ void RegisterFrontEndMenus() {
     RegisterTitleMenus();
     RegisterPauseMenus();
     RegisterMatchSetupMenus();
+    RegisterCupLeagueMenus();
 }
 
 CMenuFactory::CMenuFactory(IMenuHost* host, CM3DDevice2* device)

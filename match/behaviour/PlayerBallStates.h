@@ -77,6 +77,8 @@ private:
     int32_t m_iStartHeading = 0;
     int32_t m_iTurnAngle = 0;
     int8_t m_bBallBase = 0;
+    // The record's feint flag as it stood at the touch (the touch clears the flag itself).
+    int8_t m_bFeintTouch = 0;
 };
 
 // State 8. Runs after the ball, playing a dribble touch each time he catches up with it; hands over to

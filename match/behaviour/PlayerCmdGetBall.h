@@ -66,7 +66,7 @@ public:
     bool CheckOpGetBallPlayerIsClose() const;
     // Keeps m_vGoDest on the pitch along the track.
     void CaliberateGoDestination();
-    // The sample the ball is nearest to p on its path.
+    // The sample of the path nearest p's shadow on it, on the ground.
     int SampleOf(const M3DXVector3& p) const;
     // Where the ball's flight last comes down through height h (height 0); false when it never does.
     bool GetDescentPoint(int h, M3DXVector3* out);
@@ -110,6 +110,8 @@ private:
     int8_t m_bGaugeKick = 0;
     int32_t m_iStep = kStart;
     int8_t m_bHumanRunOn = 0;
+    // He stands in Wait because he would reach a cross's point far too early.
+    int8_t m_bEarlyWait = 0;
 
     // The descent samples of the path, kept per kick: for each height the last sample whose predecessor
     // lies above it, searched down to sample 1 (-1 none). The key (kick count, sample count, the

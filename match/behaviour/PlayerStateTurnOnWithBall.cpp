@@ -7,6 +7,7 @@
 #include "match/MatchServices.h"
 #include "match/Player.h"
 #include "match/ShareStatus.h"
+#include "match/Team.h"
 #include "match/behaviour/BallStateVars.h"
 #include "match/behaviour/PlayerParams.h"
 #include "match/behaviour/PlayerStateTrap.h"
@@ -104,7 +105,7 @@ int CPlayerState_TurnOnWithBall::TouchDistance(int b, int x, float f) const {
     case 3:
     case 59:
     case 60: return 6000;
-    default: return m_bFake ? 4500 : 6000;
+    default: return m_bFeintTouch ? 4500 : 6000;
     }
 }
 
@@ -125,6 +126,7 @@ int CPlayerState_TurnOnWithBall::GetCurrentDir() const { return CVectorHelper::D
 
 void CPlayerState_TurnOnWithBall::Start(void* param) {
     m_bTouched = 0;
+    m_bFeintTouch = 0;
     CPlayerState::Start(param);
     CPlayer& p = *m_pPlayer;
     const _State_Param_TurnOnWithBall* r = Orders::StateParam<PS_TURN_ON_WITH_BALL>(param);
@@ -243,7 +245,12 @@ void CPlayerState_TurnOnWithBall::FillHumanTurnRecord() {
     CPlayer& p = *m_pPlayer;
     TeamShareStatus* status = p.m_pShareStatus;
     const CTeam* team = p.GetTeam();
-    if (!status || !team || !m_pBall || !p.GetInput())
+    if (!status || !team || !m_pBall)
+        return;
+    bool humans = false;
+    for (const CPlayer& q : team->m_players)
+        humans = humans || q.GetInput() != nullptr;
+    if (!humans)
         return;
     const int steps = CVectorHelper::DirDiff(m_iDir, p.m_nDir & 15);
     if (steps == 0)
@@ -553,6 +560,7 @@ void CPlayerState_TurnOnWithBall::Update() {
                 return;
             }
         } else {
+            m_bFeintTouch = m_bFake;
             if (m_bFake) {
                 m_bFake = 0;
                 p.m_vVelocity = M3DXVector3(0, 0, 0);

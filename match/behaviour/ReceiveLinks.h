@@ -2,76 +2,75 @@
 // in one place. Used by PlayerCmdGetBall.cpp and PlayerStateTrap.cpp only.
 #pragma once
 
-#include "match/AIManager.h"
 #include "match/Input.h"
 #include "match/KeyFrameInfo.h"
 #include "match/Player.h"
-#include "match/ShareStatus.h"
-#include "match/TeamManager.h"
-#include "match/behaviour/PlayerParams.h"
-
-#include "tuning/VarsManager.h"
+#include "match/behaviour/PlayerStates.h"
 
 namespace ReceiveLinks {
 
 // The key-frame record of behaviour b (a zero record without a table).
-inline _PlayerKeyFrameInfo KeyFrameOf(const CPlayer& p, int b) {
-    const TeamShareStatus* s = p.m_pShareStatus;
-    const CAIManager* ai = s && s->owner ? s->owner->m_pAIManager : nullptr;
-    return GetPlayerKeyFrameInfo(ai ? ai->GetKeyFrameTable() : nullptr, b);
-}
+inline _PlayerKeyFrameInfo KeyFrameOf(const CPlayer& p, int b) { return p.GetKeyFrameInfoOf(b); }
 
 // Clip frames of action a in the clip clock's frames at that clip's speed.
-inline float RealFrames(CPlayer& p, int action, int frames) {
-    int coef = VarsManager::getAnimSpeedCoef(static_cast<unsigned>(action), &p);
-    if (coef < 1)
-        coef = 100;
-    return static_cast<float>(frames) / (static_cast<float>(coef) / 100.0f);
-}
+inline float RealFrames(const CPlayer& p, int action, int frames) { return p.GetAnimRealFrame(action, frames); }
 
 // The controller's cached pad direction (0-15), -1 none or without a controller.
-inline int CachedDirection(const CInput* input) {
-    (void)input;
-    return -1;
-}
+inline int CachedDirection(const CInput* input) { return input ? input->GetDirectionCache() : -1; }
 
 // Whether the controller holds a key of mask (false without one).
-inline bool KeyHeld(const CInput* input, int mask) {
-    (void)input;
-    (void)mask;
-    return false;
-}
+inline bool KeyHeld(const CInput* input, int mask) { return input && input->IsKeyHold(mask); }
 
-// Whether the controller's power gauge holds a result of kind 1, 2 or 4 (a pass or a shot charged).
+// Whether the controller's power gauge holds a result of kind 1, 2 or 4 (a pass or a shot charged). The
+// power gauge belongs to the match input, which is not built yet: it never holds one.
 inline bool GaugeHoldsKick(const CInput* input) {
     (void)input;
     return false;
 }
 
 // Empties the controller's power gauge.
-inline void ClearGauge(CPlayer& p) { (void)p; }
+inline void ClearGauge(CPlayer& p) { p.ClearPowerGuage(); }
 
 // The direction to turn to for the ball.
-inline int BestDirToBall(const CPlayer& p) { return p.m_nDirToBall & 15; }
+inline int BestDirToBall(const CPlayer& p) { return p.GetBestDirTurnToBall(); }
 
-// The running RunTo's new destination; its automatic turn on or off.
-inline void RedirectRun(CPlayer& p, const M3DXVector3& dest) { (void)p, (void)dest; }
-inline void EnableAutoTurn(CPlayer& p, bool on) { (void)p, (void)on; }
+// The running RunTo's new destination; its automatic turn on or off. Nothing when he is not running.
+inline CPlayerState_RunTo* Run(CPlayer& p) {
+    return p.GetStateId() == PS_RUN_TO ? dynamic_cast<CPlayerState_RunTo*>(p.GetPlayerState(PS_RUN_TO)) : nullptr;
+}
+inline void RedirectRun(CPlayer& p, const M3DXVector3& dest) {
+    if (CPlayerState_RunTo* run = Run(p))
+        run->ModifyDestination(&dest);
+}
+inline void EnableAutoTurn(CPlayer& p, bool on) {
+    if (CPlayerState_RunTo* run = Run(p))
+        run->EnableAutoTurn(on ? 1 : 0);
+}
 
-// Where his current run goes; where he stands while no run records one.
-inline M3DXVector3 RunDestination(const CPlayer& p) { return p.m_vPos; }
+// Where his current run goes (the movement record).
+inline M3DXVector3 RunDestination(const CPlayer& p) { return p.m_vMoveTarget; }
 
 // The running TurnOn's target direction (-1 when he is not turning), and its current direction and angle.
-inline int TurnTarget(const CPlayer& p) {
-    (void)p;
-    return -1;
+inline const CPlayerState_TurnOn* Turn(const CPlayer& p) {
+    return p.GetStateId() == PS_TURN_ON ? dynamic_cast<const CPlayerState_TurnOn*>(p.GetPlayerState(PS_TURN_ON))
+                                        : nullptr;
 }
-inline int TurnCurrentDir(const CPlayer& p) { return p.m_nDir & 15; }
-inline int TurnCurrentDegree(const CPlayer& p) { return p.m_nFacing; }
-// Clip frames of the turn of `steps` sectors (the TurnOn state's count).
+inline int TurnTarget(const CPlayer& p) {
+    const CPlayerState_TurnOn* t = Turn(p);
+    return t ? t->GetTargetDir() & 15 : -1;
+}
+inline int TurnCurrentDir(const CPlayer& p) {
+    const CPlayerState_TurnOn* t = Turn(p);
+    return t ? t->GetCurrentDir() & 15 : p.m_nDir & 15;
+}
+inline int TurnCurrentDegree(const CPlayer& p) {
+    const CPlayerState_TurnOn* t = Turn(p);
+    return t ? t->GetCurrentDegree() & 0xFFFF : p.m_nFacing;
+}
+// Clip frames of a turn of `steps` sectors (the TurnOn state's count).
 inline int TurnFrames(const CPlayer& p, int steps) {
-    (void)p;
-    return steps == 0 ? 2 : 4;
+    const auto* t = dynamic_cast<const CPlayerState_TurnOn*>(p.GetPlayerState(PS_TURN_ON));
+    return t ? t->GetTurnOnAnimFrameCount(steps, 0) : (steps == 0 ? 2 : 4);
 }
 
 } // namespace ReceiveLinks

@@ -1,4 +1,4 @@
-// The behaviour-trace tool on the build's content: its two scenes, its repeatable output and its
+// The behaviour-trace tool on the build's content: its scenes, its repeatable output and its
 // argument errors.
 #include "tests/support/ToolRun.h"
 
@@ -64,6 +64,66 @@ TEST(BehaviourTraceTool, BadArgumentsAndUnknownScenes) {
                              "idle --seed x", "idle --frobnicate 1"})
         EXPECT_EQ(Trace(args, out), 2) << args;
     EXPECT_EQ(Trace("idle --assets /nonexistent/folder", out), 1);
+}
+
+// Every run of the table ends on its point and every turn faces its target, at two tick lengths; the
+// per-case lines come in table order; a case that runs out of ticks fails the scene.
+TEST(BehaviourTraceTool, RunToAndTurnScenesEndOnTheirPointsAndTargets) {
+    struct Case {
+        const char* args;
+        const char* end;
+        int cases;
+    } const cases[] = {
+        {"runto", " result=ok runs=10 on_point=10", 10},
+        {"runto --tick-ms 40", " result=ok runs=10 on_point=10", 10},
+        {"turn", " result=ok turns=10 on_target=10", 10},
+        {"turn --tick-ms 20", " result=ok turns=10 on_target=10", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string out;
+        ASSERT_EQ(Trace(c.args, out), 0) << out;
+        const std::vector<std::string> lines = Lines(out);
+        EXPECT_NE(lines.back().find(c.end), std::string::npos) << lines.back();
+        int next = 0;
+        for (const std::string& line : lines)
+            if (line.rfind("case=", 0) == 0) {
+                EXPECT_EQ(line.rfind("case=" + std::to_string(next++) + " ", 0), 0u) << line;
+            }
+        EXPECT_EQ(next, c.cases);
+    }
+    std::string out;
+    EXPECT_EQ(Trace("runto --ticks 20", out), 1);
+    EXPECT_NE(Lines(out).back().find("result=fail"), std::string::npos);
+    // The turns pick quick turns (standing: 0; running: 2) and the turn clips 18-27.
+    ASSERT_EQ(Trace("turn", out), 0);
+    EXPECT_NE(out.find("case=2 beh=19 "), std::string::npos) << out;
+    EXPECT_NE(out.find("case=4 beh=27 "), std::string::npos) << out;
+}
+
+TEST(BehaviourTraceTool, RunToSceneSameArgumentsSameBytes) {
+    std::string a, b;
+    ASSERT_EQ(Trace("runto --seed 5", a), 0);
+    ASSERT_EQ(Trace("runto --seed 5", b), 0);
+    EXPECT_EQ(a, b);
+}
+
+// A pass and a long ball to home slot 8: he stands on the point his command chose, on the ball's track,
+// before the ball gets there, within 150 ticks.
+TEST(BehaviourTraceTool, TheReceiverMeetsAPassAndALongBall) {
+    for (const char* scene : {"receive-ground", "receive-lofted"}) {
+        SCOPED_TRACE(scene);
+        std::string out;
+        ASSERT_EQ(Trace(std::string(scene) + " --ticks 150", out), 0) << out;
+        const std::string last = Lines(out).back();
+        EXPECT_EQ(last.rfind("end t=150 result=ok dest=", 0), 0u) << last;
+        int x = 0, z = 0, arrive = -1, ball = -1;
+        ASSERT_EQ(sscanf(last.c_str(), "end t=150 result=ok dest=%d,%d arrive=%d ball=%d", &x, &z, &arrive, &ball), 4)
+            << last;
+        EXPECT_GT(arrive, 0);
+        EXPECT_LE(arrive, ball) << "he is there before the ball";
+        EXPECT_NE(out.find(" p=0:8 cmd=6 "), std::string::npos) << "the receiver runs GetBall";
+    }
 }
 
 // The scenes with the ball are smoke runs until the ball-contact analysis lands: they reach their end

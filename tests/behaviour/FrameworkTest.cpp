@@ -81,9 +81,9 @@ TEST_F(FrameworkTest, StandInsCompleteAtOnceTheBuiltStatesDoNot) {
         // WarmUp never completes; RunTo without a record starts nothing and waits for its point.
         EXPECT_EQ(p.IsStateFinished(), id != PS_WARM_UP && id != PS_RUN_TO) << id;
     }
-    // Wait and Dribble complete at once without a record; GetBall goes after the ball and the other
-    // built commands wait for their update.
-    const std::set<int> waiting = {PC_RUN_TO,  PC_TURN_ON, PC_TACKLE, PC_SLIDE_TACKLE,
+    // Wait and Dribble complete at once without a record; the other built commands (GetBall takes no
+    // record and goes after the ball) wait for their update.
+    const std::set<int> waiting = {PC_RUN_TO,  PC_TURN_ON,           PC_TACKLE,  PC_SLIDE_TACKLE,
                                    PC_FOUL,    PC_LOSE_BALL_INERTIA, PC_GET_BALL};
     for (int id = 1; id <= PC_COUNT; ++id) {
         if (kickCommands.count(id))

@@ -335,6 +335,7 @@ TEST_F(GetBallTest, ControlTakeover) {
     ASSERT_NE(human, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        human->m_iKeyHold = 0;
         MatchServices services = ai.Services();
         services.multiplayer = c.multiplayer ? &mp : nullptr;
         ai.SetServices(services);
@@ -350,8 +351,22 @@ TEST_F(GetBallTest, ControlTakeover) {
         for (int s = 0; s < CTeam::kPlayers; ++s)
             Player(0, s).SetInputHandle(nullptr);
     }
-    MatchServices services = ai.Services();
-    services.multiplayer = nullptr;
-    ai.SetServices(services);
+    MatchServices none = ai.Services();
+    none.multiplayer = nullptr;
+    ai.SetServices(none);
     device->GetNewMatchInfo().careerStatus = 0;
+    // Steering the receiver himself: B held keeps the command; without it he is handed to the human
+    // command.
+    for (bool b : {true, false}) {
+        SCOPED_TRACE(b ? "B held" : "B free");
+        Ground(M3DXVector3(0, 0, 0), M3DXVector3(39000, 0, 0), 40, 0);
+        CPlayer& p = Receiver(M3DXVector3(20000, 0, 0), 60, 150, 200);
+        p.SetInputHandle(human);
+        human->m_iKeyHold = b ? CInput::kKeyB : 0;
+        p.GetTeam()->m_possessionState = -1;
+        Cmd(p).UpdateCommand();
+        EXPECT_EQ(p.GetCommandId(), b ? PC_GET_BALL : PC_INPUT_HANDLE);
+        p.SetInputHandle(nullptr);
+    }
+    human->m_iKeyHold = 0;
 }

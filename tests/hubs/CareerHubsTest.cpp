@@ -1,5 +1,6 @@
 // The career hubs (81, 95) with their side panels, the career calendar (83), the rules page (86) and the
 // debug menu (120), driven over real careers of the generated database.
+#include "tests/support/ScreenGlobals.h"
 #include "tests/menus/MenuTestHost.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/DataFixture.h"
@@ -38,6 +39,7 @@ public:
 
 class CareerHubs : public DataTest {
 protected:
+    ScopedScreenGlobals m_screen;  // puts the angle back for the next test
     void SetUp() override {
         DataTest::SetUp();
         ASSERT_EQ(m_t.SaveStartUpCheck(), CTournament::kSaveCreated);

@@ -1,5 +1,6 @@
 // The career hub base: the hidden corner sequence, the info-zone drag, the side panels in the button
 // column, the panel kept or dropped on entry, and the calendar walks for the last result and next match.
+#include "tests/support/ScreenGlobals.h"
 #include "tests/menus/MenuTestHost.h"
 
 #include "engine/display/DisplayGlobals.h"
@@ -47,6 +48,7 @@ public:
 class HubBase : public ::testing::Test {
 protected:
     void SetUp() override { g_screenAngle = 270; }
+    ScopedScreenGlobals m_screen;  // puts the angle back for the next test
     // A finger at menu point (x, y) for one update: pressed, then lifted on the next.
     void Tap(TestHub& hub, int x, int y) {
         Put(x, y, true);

@@ -18,10 +18,10 @@ TEST(MenuLayoutTool, BuildsDumpsAndRefuses) {
     ASSERT_EQ(RunToolAt(MENULAYOUT, std::string(CONTENT_MENUS) + " " + out.path().string(), text), 0);
     EXPECT_EQ(std::filesystem::file_size(out / "MenuLayout_480_320.bin"), 5480u);
     EXPECT_EQ(std::filesystem::file_size(out / "MenuLayout_480_360.bin"), 5480u);
-    ASSERT_EQ(RunToolAt(MENULAYOUT, "dump " + (out / "touch_320_480.db") + " 12", text), 0);
-    EXPECT_EQ(text, "12 0 0 0 278 80 42 6 255\n12 0 1 400 278 80 42 5 255\n"
-                    "12 1 0 0 278 80 42 6 255\n12 1 1 400 278 80 42 5 255\n"
-                    "12 2 0 0 278 80 42 6 255\n12 2 1 400 278 80 42 5 255\n");
+    ASSERT_EQ(RunToolAt(MENULAYOUT, "dump " + (out / "touch_320_480.db") + " 15", text), 0);
+    EXPECT_EQ(text, "15 0 0 0 278 80 42 6 255\n15 0 1 400 278 80 42 5 255\n"
+                    "15 1 0 0 278 80 42 6 255\n15 1 1 400 278 80 42 5 255\n"
+                    "15 2 0 0 278 80 42 6 255\n15 2 1 400 278 80 42 5 255\n");
     ASSERT_EQ(RunToolAt(MENULAYOUT, "dump " + (out / "MenuLayout_480_320.bin") + " 1", text), 0);
     EXPECT_NE(text.find("1 9 85 46\n"), std::string::npos);
 

@@ -189,3 +189,29 @@ TEST_F(FootballerContent, RunPosesMatchTheKeptKeysAndTheFigureFillsItsProjectedB
     EXPECT_EQ(Coverage({0, 0, box.x - 2, kHeight}, white, 8), 0.0);
     EXPECT_EQ(Coverage({box.x + box.w + 2, 0, kWidth - box.x - box.w - 2, kHeight}, white, 8), 0.0);
 }
+
+// A mirrored twin moves each bone as its left/right twin moves in the source clip, reflected across the
+// body's middle: at every key the left foot of the twin is where the source's right foot is with x
+// negated, and the turn goes the other way.
+TEST_F(FootballerContent, MirroredTwinReflectsItsSourceClip) {
+    CM3DXSkinMesh model;
+    ASSERT_EQ(model.Load("Player4.smesh", &m_device, nullptr, 0), kM3DOk);
+    for (auto [source, twin] : {std::pair{"act\\139_RUN_LEFT_TURN90.anim", "act\\139_RUN_TURN90_FLIP.anim"},
+                                std::pair{"act\\007_STEPSIDE_RIGHT.anim", "act\\007_STEPSIDE_FLIP.anim"}}) {
+        SCOPED_TRACE(twin);
+        CM3DXAnimationController controller;
+        CM3DXAnimationSet* a = controller.Load(source, 1);
+        CM3DXAnimationSet* b = controller.Load(twin, 1);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        for (int k : {0, 4, 8}) {
+            for (auto [left, right] : {std::pair{"Bip01_L_Foot", "Bip01_R_Foot"}, std::pair{"Bip01_L_Hand", "Bip01_R_Hand"}}) {
+                const M3DXMatrix src = ChainFromKeys(a, M3DXFrameFind(model.GetRoot(), right), k);
+                const M3DXMatrix mir = ChainFromKeys(b, M3DXFrameFind(model.GetRoot(), left), k);
+                EXPECT_NEAR(mir.m[12] * 4096, -src.m[12] * 4096, 0.01) << left << " key " << k;
+                EXPECT_NEAR(mir.m[13] * 4096, src.m[13] * 4096, 0.01) << left << " key " << k;
+                EXPECT_NEAR(mir.m[14] * 4096, src.m[14] * 4096, 0.01) << left << " key " << k;
+            }
+        }
+    }
+}

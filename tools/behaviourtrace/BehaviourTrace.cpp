@@ -40,9 +40,14 @@ static const char kUsage[] =
     "    shortpass home slot 6 holds the ball and passes to home slot 8, 20 m away; ok when the run\n"
     "            reaches its end (ticks= the tick slot 8 holds the ball, -1 never)\n"
     "    receive-ground, receive-lofted  in play, team AI off: home slot 4 owns the ball on a fixed spot and\n"
-    "            passes it (ball state 4) or crosses it (8) to home slot 8, who runs GetBall; ok when within\n"
+    "            passes it (ball state 4) or lofts it (5) to home slot 8, who runs GetBall; ok when within\n"
     "            150 ticks his run ends on the point his command chose, which lies on the ball's track; the end\n"
     "            line adds dest=X,Z arrive=TICK ball=TICK (his arrival and the ball's there, -1 none)\n"
+    "    runto   home slot 5 runs a fixed table of run kinds and points, one RunTo order after the other;\n"
+    "            prints 'case=N ticks=T x=X z=Z' where each run ends; ok when every run ends on its point\n"
+    "    turn    home slot 5 turns through a fixed table of quick and animated turns (TurnOn orders);\n"
+    "            prints 'case=N beh=TURN_BEHAVIOUR ticks=T' for each; ok when each ends facing its target\n"
+    "  In runto and turn, --ticks limits each case (a case that runs out fails).\n"
     "  Defaults: seed 1 (srand before the match is built), 300 ticks of 33 ms (1-1000), the clips of\n"
     "  DIR/res.pak and the database of DIR/res_db.pak (default: the build's assets folder beside bin/).\n"
     "  The same arguments print the same bytes. Exit status 0 ok, 1 fail (or content that cannot be\n"
@@ -87,7 +92,8 @@ bool Parse(int argc, char** argv, Args& a) {
         if (!ok)
             return false;
     }
-    return a.scene == "idle" || a.scene == "warmup" || a.scene == "dribble" || a.scene == "shortpass" ||
+    return a.scene == "idle" || a.scene == "warmup" || a.scene == "runto" || a.scene == "turn" ||
+           a.scene == "dribble" || a.scene == "shortpass" ||
            CReceiveScene::IsReceiveScene(a.scene);
 }
 
@@ -174,6 +180,107 @@ void SetUpWarmUp(MatchSim::CRun& run) {
             tm->GetTeam(side).m_players[n].SetState(PS_WARM_UP, nullptr);
 }
 
+// The runto scene's orders: run kind, speed, facing, and the point (world units).
+struct RunCase {
+    int kind, speed, face, x, z;
+};
+constexpr RunCase kRunCases[] = {
+    {0, 0, 1, 20000, 10000},    // run
+    {0, 3, 1, 16000, 2000},     // jog
+    {0, 1, 1, -15000, -15000},  // sprint asked: the order runs at class 0
+    {1, 420, 1, -15000, 15000}, // a paced run
+    {1, 150, 1, -9000, 18000},  // below the jog: clamped up to it
+    {4, 0, 1, 8000, 18000},     // paced to the ball (at rest: a sprint)
+    {0, 0, 0, 8000, 4000},      // facing the play: side steps
+    {0, 0, 0, 24000, 3000},     // facing the play: running backward
+    {0, 2, 0, 18000, -2000},    // facing the play: stepping backward
+    {0, 0, 1, -6000, -2000},    // a turn about, then the run
+};
+
+// The turn scene's orders: the turn in direction steps from his facing, and his pace before it (0
+// standing, 1 running, 2 sprinting).
+struct TurnCase {
+    int steps, pace;
+};
+constexpr TurnCase kTurnCases[] = {
+    {2, 0}, {-3, 0}, {4, 1}, {-4, 1}, {8, 1}, {-6, 0}, {5, 2}, {-6, 2}, {3, 1}, {-1, 1},
+};
+
+// Runs ticks until done() or the limit; returns the ticks used (limit + 1 when it ran out).
+template <class Done> int TickUntil(MatchSim::CRun& run, CTracer& tracer, int& t, int limit, Done done) {
+    for (int n = 1; n <= limit; ++n) {
+        run.Tick();
+        ++t;
+        tracer.Players(t, false);
+        tracer.Ball(t, false);
+        if (done())
+            return n;
+    }
+    return limit + 1;
+}
+
+bool RunToScene(MatchSim::CRun& run, CTracer& tracer, int& t, int limit, std::string& out, std::string& pairs) {
+    CPlayer& p = run.AI().GetTeamManager()->GetTeam(0).m_players[5];
+    int ended = 0;
+    for (size_t n = 0; n < sizeof(kRunCases) / sizeof(kRunCases[0]); ++n) {
+        const RunCase& c = kRunCases[n];
+        _Cmd_Param_RunTo order{};
+        order.iRunKind = c.kind;
+        order.iSpeed = c.speed;
+        order.bFaceRun = c.face;
+        order.vDest = M3DXVector3(c.x, 0, c.z);
+        Orders::SetCommand<PC_RUN_TO>(p, order);
+        CPlayerCommand* cmd = p.GetCurrentCommand();
+        const int ticks = TickUntil(run, tracer, t, limit, [&] { return cmd->IsComplete(); });
+        const bool onPoint = ticks <= limit && p.m_vPos.x == c.x && p.m_vPos.z == c.z;
+        ended += onPoint ? 1 : 0;
+        char line[96];
+        snprintf(line, sizeof(line), "case=%zu ticks=%d x=%d z=%d\n", n, ticks, p.m_vPos.x, p.m_vPos.z);
+        out += line;
+        // A short rest between the runs.
+        TickUntil(run, tracer, t, 3, [] { return false; });
+    }
+    char text[64];
+    const int all = static_cast<int>(sizeof(kRunCases) / sizeof(kRunCases[0]));
+    snprintf(text, sizeof(text), " runs=%d on_point=%d", all, ended);
+    pairs = text;
+    return ended == all;
+}
+
+bool TurnScene(MatchSim::CRun& run, CTracer& tracer, int& t, int limit, std::string& out, std::string& pairs) {
+    CPlayer& p = run.AI().GetTeamManager()->GetTeam(0).m_players[5];
+    int faced = 0;
+    for (size_t n = 0; n < sizeof(kTurnCases) / sizeof(kTurnCases[0]); ++n) {
+        const TurnCase& c = kTurnCases[n];
+        // His pace before the turn: the behaviour and speed a run or sprint would have set.
+        const int speed = c.pace == 0 ? 0 : (c.pace == 1 ? p.GetRunSpeed() : p.GetRunSpeed() + 100);
+        p.SetBehavior(c.pace == 0 ? 0 : (c.pace == 1 ? 2 : 3), 1);
+        p.SetSpeed(speed);
+        p.m_fSpeed = static_cast<float>(speed);
+        const int target = (p.GetDir() + c.steps) & 15;
+        _Cmd_Param_TurnOn order{};
+        order.iDir = target;
+        Orders::SetCommand<PC_TURN_ON>(p, order);
+        CPlayerCommand* cmd = p.GetCurrentCommand();
+        int behavior = -1;
+        const int ticks = TickUntil(run, tracer, t, limit, [&] {
+            if (behavior < 0 && p.GetStateId() == PS_TURN_ON)
+                behavior = p.GetBehavior();
+            return cmd->IsComplete();
+        });
+        faced += ticks <= limit && p.GetDir() == target && p.GetFacing() == target * 4096 ? 1 : 0;
+        char line[96];
+        snprintf(line, sizeof(line), "case=%zu beh=%d ticks=%d\n", n, behavior, ticks);
+        out += line;
+        TickUntil(run, tracer, t, 3, [] { return false; });
+    }
+    char text[64];
+    const int all = static_cast<int>(sizeof(kTurnCases) / sizeof(kTurnCases[0]));
+    snprintf(text, sizeof(text), " turns=%d on_target=%d", all, faced);
+    pairs = text;
+    return faced == all;
+}
+
 // The scenes with the ball: the carrier stands in his own half facing the attack with the ball at his
 // feet, everyone else 20000 or more away.
 constexpr int kDribbleAhead = 40 * 2560;
@@ -251,18 +358,29 @@ int main(int argc, char** argv) {
     const bool withBall = dribble || pass;
     const bool receive = CReceiveScene::IsReceiveScene(args.scene);
     CReceiveScene receiveScene(args.scene == "receive-lofted");
+    const bool moving = args.scene == "runto" || args.scene == "turn";
     MatchSim::Options options;
     options.kind = 0;
     options.seed = args.seed;
     options.ticks = args.ticks;
     options.tickMs = args.tickMs;
-    options.inPlay = idle || withBall || receive;
+    options.inPlay = idle || moving || withBall || receive;
     options.teamAI = false;
 
     std::string out;
     bool ok = true;
     std::string pairs;
-    {
+    if (moving) {
+        MatchSim::CRun run(options);
+        SetUpIdle(run);
+        CTracer tracer(run, out);
+        tracer.Players(0, true);
+        tracer.Ball(0, true);
+        int t = 0;
+        ok = args.scene == "runto" ? RunToScene(run, tracer, t, args.ticks, out, pairs)
+                                   : TurnScene(run, tracer, t, args.ticks, out, pairs);
+        args.ticks = t;
+    } else {
         MatchSim::CRun run(options);
         if (idle)
             SetUpIdle(run);

@@ -1,4 +1,4 @@
-// behaviour-trace's receiving scenes: a pass (receive-ground) or a lofted ball (receive-lofted) kicked
+// behaviour-trace's receiving scenes: a pass (receive-ground) or a long ball (receive-lofted) kicked
 // from a fixed spot to home slot 8, who runs GetBall. Used by BehaviourTrace.cpp.
 #pragma once
 
@@ -22,13 +22,13 @@ public:
     void SetUp(MatchSim::CRun& run);
     // After tick t: the end of the receiver's run and the ball's arrival at his point.
     void Observe(MatchSim::CRun& run, int t);
-    // True when his run ended, within the limit, on his command's point, which lies on the ball's track;
+    // True when, within the limit, he stood (or his run had finished) on his command's point, which lies
+    // on the ball's track;
     // pairs gets " dest=X,Z arrive=T ball=T" (-1 for what did not happen).
     bool Finish(std::string& pairs) const;
 
 private:
     bool m_bLofted;
-    bool m_bRunning = false;
     int m_iArrive = -1;
     int m_iBall = -1;
     bool m_bOnPoint = false;

@@ -11,11 +11,13 @@
 #include "core/PlatformServices.h"
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"
+#include "data/MatchRuler.h"
 #include "data/Tournament.h"
 #include "data/TournamentSettings.h"
 #include "data/rulers/ComposeMatchRuler.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
+#include "menus/CupLeagueHub.h"
 #include "menus/ListMenus.h"
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
@@ -55,11 +57,16 @@ const char* const kUsage =
     "  print focus             print \"focus N pressed P page G\"\n"
     "  print newmatch          print the match set-up as key=value lines (teams, formations, stadium,\n"
     "                          weather, daynight, ball, kits, squad orders as 30 comma-separated values)\n"
+    "  start TYPE TEAM         create competition TYPE (0-16) for team TEAM (0-405) as the team choice of\n"
+    "                          a new cup or league does, and enter its hub (menu 19)\n"
     "  career 18|19 CLUB       start a new career of type 18 (club management) or 19 (created footballer)\n"
     "                          for the club, then show its hub (81 or 95)\n"
     "  print hub               print the career hub as key=value lines (menu, week, day, season, money,\n"
     "                          rank, panel (open panels: 0, 1 or 2 with a sub-panel), info_page,\n"
-    "                          next_home, next_away, transfer_open; -1 where the career has none)\n"
+    "                          next_home, next_away, transfer_open; -1 where the career has none), and\n"
+    "                          on the cup and league hub instead: menu, round, total_rounds,\n"
+    "                          status_text, status_value (-1 none), panel, banner_home, banner_away\n"
+    "                          (-1 with no fixture shown), over\n"
     "  trace sound             from now on print \"sfx ID\" or \"music ID\" for each sound request that\n"
     "                          passes the sound manager's filters\n"
     "Prints \"menu A -> B mode M\" at each menu change, \"gamestate N\" at each requested state and\n"
@@ -228,6 +235,40 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             std::printf("\n");
         }
         std::fflush(stdout);
+        return true;
+    }
+    if (c == "print" && w.size() == 2 && w[1] == "hub" && dynamic_cast<CCupLeagueMainMenu*>(menu)) {
+        auto* cupHub = dynamic_cast<CCupLeagueMainMenu*>(menu);
+        IMatchRuler* ruler = cupHub ? cupHub->m_pRuler : nullptr;
+        if (!ruler) {
+            std::fputs("menu-script: no cup or league hub to print\n", stderr);
+            return true;
+        }
+        int text = 0, value = 0;
+        bool hasValue = false;
+        cupHub->StatusLine(text, value, hasValue);
+        MatchResult banner;
+        const bool fixture = cupHub->BannerFixture(banner);
+        std::printf("menu=19\nround=%d\ntotal_rounds=%d\nstatus_text=%d\nstatus_value=%d\npanel=%d\n"
+                    "banner_home=%d\nbanner_away=%d\nover=%d\n",
+                    ruler->GetCurRound(), ruler->GetTotalRound(), text, hasValue ? value : -1, cupHub->m_iPanel,
+                    fixture ? banner.home : -1, fixture ? banner.away : -1, cupHub->m_bOver ? 1 : 0);
+        std::fflush(stdout);
+        return true;
+    }
+    if (c == "start" && w.size() == 3 && ToolCli::ParseInt(w[1], 0, 16, a) && ToolCli::ParseInt(w[2], 0, 405, b)) {
+        CTournament* t = CTournament::GetTournament();
+        if (!t || !menus)
+            return true;
+        t->EnterTournament(a);
+        if (!t->NewTournament()) {
+            std::fprintf(stderr, "menu-script: competition type %d cannot be created\n", a);
+            return true;
+        }
+        t->InitTournament(static_cast<unsigned short>(b));
+        menus->m_nMode = 7;
+        menus->ChangeMenu(19, 0);
+        r.Report();
         return true;
     }
     if (c == "career" && w.size() == 3 && ToolCli::ParseInt(w[1], 18, 19, a) &&

@@ -19,6 +19,11 @@
 //     bob BONE CM PHASE                   a vertical sine bounce twice a cycle
 //   clip FILE sequence FRAMES             poses held at frames, blended between
 //     at FRAME POSE
+//   clip FILE mirror SOURCE               the mirrored twin of clip SOURCE (defined anywhere in the
+//                                         file, not itself a mirror): every bone moves as its left/right
+//                                         twin (_L_ and _R_ swapped) does in SOURCE, its rotations about
+//                                         y and z reversed, so a turn or step to one side becomes the
+//                                         same to the other side
 // A clip of F frames is written as 2F - 1 keys 1024 time units apart: the game keeps the even keys and
 // plays them at twice the time, so the odd keys are the in-betweens.
 #include "core/QuotedName.h"
@@ -348,6 +353,50 @@ M3DXMatrix BoneKey(const Bone& b, const std::array<float, 3>& deg, float liftCm)
     return m;
 }
 
+// The bone's left/right twin: "_L_" and "_R_" swapped (the bone itself when it has neither).
+std::string TwinBone(const std::string& bone) {
+    std::string twin = bone;
+    if (const size_t l = twin.find("_L_"); l != std::string::npos)
+        twin[l + 1] = 'R';
+    else if (const size_t r = twin.find("_R_"); r != std::string::npos)
+        twin[r + 1] = 'L';
+    return twin;
+}
+
+// Bone `bone`'s rotations (degrees) and lift (centimetres) at played frame `frame` of clip c.
+void SampleClip(const std::map<std::string, Pose>& poses, const Clip& c, const std::string& bone, float frame,
+                std::array<float, 3>& deg, float& lift) {
+    deg = {0, 0, 0};
+    lift = 0;
+    if (c.kind == "cycle") {
+        deg = PoseAngles(poses, c.base, bone);
+        const float t = 2 * 3.14159265f * frame / (c.frames - 1 > 0 ? c.frames - 1 : 1);
+        for (const Motion& m : c.motions) {
+            if (m.bone != bone)
+                continue;
+            if (m.kind == "swing")
+                deg[m.axis] += m.amount * std::sin(t + m.phase * kDeg);
+            else
+                lift += m.amount * std::sin(2 * t + m.phase * kDeg);
+        }
+        return;
+    }
+    if (c.keys.empty())
+        Die("a sequence needs \"at\" lines");
+    size_t i = 0;
+    while (i + 1 < c.keys.size() && c.keys[i + 1].first <= frame)
+        ++i;
+    const auto& [f0, p0] = c.keys[i];
+    deg = PoseAngles(poses, p0, bone);
+    if (i + 1 < c.keys.size() && frame > f0) {
+        const auto& [f1, p1] = c.keys[i + 1];
+        const float u = (frame - f0) / static_cast<float>(f1 - f0);
+        const auto d1 = PoseAngles(poses, p1, bone);
+        for (int a = 0; a < 3; ++a)
+            deg[a] += (d1[a] - deg[a]) * u;
+    }
+}
+
 int Animation(const char* skeleton, const char* clips, const char* name, const char* output) {
     const Source s = ReadSource(skeleton);
     std::map<std::string, Pose> poses;
@@ -362,9 +411,13 @@ int Animation(const char* skeleton, const char* clips, const char* name, const c
             clip = &all[w[1]];
             pose = nullptr;
             clip->kind = w.at(2);
-            clip->frames = static_cast<int>(Num(w, 3));
-            if (clip->kind == "cycle")
-                clip->base = w.at(4);
+            if (clip->kind == "mirror") {
+                clip->base = w.at(3);
+            } else {
+                clip->frames = static_cast<int>(Num(w, 3));
+                if (clip->kind == "cycle")
+                    clip->base = w.at(4);
+            }
         } else if (clip && (w[0] == "swing" || w[0] == "bob")) {
             Motion m;
             m.kind = w[0];
@@ -386,9 +439,16 @@ int Animation(const char* skeleton, const char* clips, const char* name, const c
             Die("unknown line \"" + w[0] + "\" in " + clips);
         }
     }
-    const auto it = all.find(name);
+    auto it = all.find(name);
     if (it == all.end())
         Die(std::string("no clip ") + name);
+    const bool mirror = it->second.kind == "mirror";
+    if (mirror) {
+        const auto source = all.find(it->second.base);
+        if (source == all.end() || source->second.kind == "mirror")
+            Die(std::string("clip ") + name + ": no clip " + it->second.base + " to mirror");
+        it = source;
+    }
     const Clip& c = it->second;
     if (c.frames < 1)
         Die("a clip needs frames");
@@ -402,34 +462,12 @@ int Animation(const char* skeleton, const char* clips, const char* name, const c
         W::AnimationRecord(out, b.name, static_cast<uint32_t>(keys));
         for (int k = 0; k < keys; ++k) {
             const float frame = k / 2.0f;  // played frames
-            std::array<float, 3> deg = {0, 0, 0};
+            std::array<float, 3> deg;
             float lift = 0;
-            if (c.kind == "cycle") {
-                deg = PoseAngles(poses, c.base, b.name);
-                const float t = 2 * 3.14159265f * frame / (c.frames - 1 > 0 ? c.frames - 1 : 1);
-                for (const Motion& m : c.motions) {
-                    if (m.bone != b.name)
-                        continue;
-                    if (m.kind == "swing")
-                        deg[m.axis] += m.amount * std::sin(t + m.phase * kDeg);
-                    else
-                        lift += m.amount * std::sin(2 * t + m.phase * kDeg);
-                }
-            } else {
-                if (c.keys.empty())
-                    Die("a sequence needs \"at\" lines");
-                size_t i = 0;
-                while (i + 1 < c.keys.size() && c.keys[i + 1].first <= frame)
-                    ++i;
-                const auto& [f0, p0] = c.keys[i];
-                deg = PoseAngles(poses, p0, b.name);
-                if (i + 1 < c.keys.size() && frame > f0) {
-                    const auto& [f1, p1] = c.keys[i + 1];
-                    const float u = (frame - f0) / static_cast<float>(f1 - f0);
-                    const auto d1 = PoseAngles(poses, p1, b.name);
-                    for (int a = 0; a < 3; ++a)
-                        deg[a] += (d1[a] - deg[a]) * u;
-                }
+            SampleClip(poses, c, mirror ? TwinBone(b.name) : b.name, frame, deg, lift);
+            if (mirror) {
+                deg[1] = -deg[1];
+                deg[2] = -deg[2];
             }
             W::MatrixKey(out, BoneKey(b, deg, lift), 1024 * k);
         }

@@ -378,7 +378,7 @@ int main(int argc, char** argv) {
     options.seed = args.seed;
     options.ticks = args.ticks;
     options.tickMs = args.tickMs;
-    options.inPlay = idle || moving || withBall || receive;
+    options.inPlay = idle || moving || withBall || receive || human;
     options.teamAI = false;
 
     std::string out;

@@ -5,6 +5,8 @@
 #include "app/Game.h"
 #include "app/input/Keypad.h"
 #include "app/input/KeypadKeySource.h"
+#include "app/Global.h"
+#include "app/Profile.h"
 #include "app/states/GSMatchPlaying.h"
 #include "app/input/Touchpad.h"
 #include "audio/SoundManager.h"
@@ -52,6 +54,16 @@ public:
     int GetCameraPlayMode() const override {
         CTournament* t = m_game->GetTournament();
         return t ? t->GetMainSetting().Get(kSetCameraPlayMode) : -1;
+    }
+    void SetFpsModify(int fps) override { m_game->SetFpsModify(fps); }
+    int GetCurMTime() const override { return CGame::GetCurMTime(); }
+    void BeginProfile(const char* section) override {
+        if (CProfile* profile = GetProfile())
+            profile->Begin(section);
+    }
+    void EndProfile(const char* section) override {
+        if (CProfile* profile = GetProfile())
+            profile->End(section);
     }
 
 private:

@@ -50,6 +50,15 @@ public:
     virtual int GetCompetitionType() const = 0;
     // The play-camera style the settings choose; -1 when there is no tournament object.
     virtual int GetCameraPlayMode() const = 0;
+    // The nominal frame rate match durations count in, and the game's clock in milliseconds. The
+    // defaults stand for a game without either.
+    virtual void SetFpsModify(int fps) { (void)fps; }
+    virtual int GetCurMTime() const { return 0; }
+    // The flag the team selection sets when it starts a match.
+    virtual bool IsMatchSetupFlag() const { return false; }
+    // Opens and closes a named section of the game's frame profile.
+    virtual void BeginProfile(const char* section) { (void)section; }
+    virtual void EndProfile(const char* section) { (void)section; }
 };
 
 // The device's own key pad and touch pad.

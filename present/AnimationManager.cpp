@@ -187,6 +187,7 @@ int CAnimationManager::Initialize3(CM3DDevice2*) {
                 p->SetRotation(0);
             }
         }
+    StandOfficials();
     // The key-frame table is read once by the game and handed to the AI manager.
     return 0;
 }
@@ -474,6 +475,15 @@ void CAnimationManager::LoadStep3() {
         for (int s = 0; s < 11; ++s)
             m_pPlayerTextures[side][s] = m_pSideKit[side];
     }
+}
+
+void CAnimationManager::SetSideKit(int side, CM3DTexture2* kit) {
+    side &= 1;
+    if (m_pSideKit[side] != kit)
+        delete m_pSideKit[side];
+    m_pSideKit[side] = kit;
+    for (auto& slot : m_pPlayerTextures[side])
+        slot = kit;
 }
 
 int CAnimationManager::ResolveBall(NewMatchInfo& info) {

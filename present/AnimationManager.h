@@ -5,6 +5,9 @@
 #include "match/MatchServices.h"
 #include "present/MatchSceneLoader.h"
 
+#include "present/SceneLod.h"
+
+#include "engine/math/Matrix.h"
 #include "engine/model/M3DXAnimation.h"
 
 #include <cstdint>
@@ -19,7 +22,36 @@ class CM3DXDisplayList;
 class CM3DXMesh;
 class CM3DXSkinMesh;
 class CPlayer;
+class CZQCamera;
+class GL3DCamera;
 struct NewMatchInfo;
+
+// An official on the pitch as the scene draws him. The officials' own record comes with their code;
+// until then the scene stands its four at their kick-off places (referee, two assistants, fourth).
+struct SceneOfficial {
+    int enabled = 2;          // 2: on the pitch
+    int type = 0;             // 0 referee, 1 and 2 assistants, 3 fourth official
+    M3DXVector3 pos{};        // display units
+    uint16_t facing = 0;
+    int action = 0;
+    int animTime = 0;
+    int8_t mirror = 0;
+    uint8_t savedFacingFlag = 0; // one-shot: read by the shadow pass, cleared by the draw
+    uint16_t savedFacing = 0;
+    int savedAction = -1;
+    uint8_t visible = 0;
+    M3DXVector3 screen{};
+    unsigned long clip = 0;
+};
+
+// What the scene keeps per footballer beside his record: the one-shot saved facing and the hair swing.
+struct ScenePlayerExtra {
+    uint16_t savedFacing = 0;
+    int savedAction = -1;
+    uint8_t savedFacingFlag = 0;
+    int hairAngle = 0;
+    int hairStep = 0;
+};
 
 // Stadium contents by stadium index 0-16 (indices outside: see each). "Adverts" gates mesh G.
 bool gStadiumIsNew(int stadium);
@@ -37,6 +69,15 @@ bool gStadiumHasAudience(int stadium);
 // The model scale of a footballer of heightCm, in single precision: (h / 100) / 1.41 under
 // NEW_FORMULA (else 1.28564453125), times GLOBAL_FACTOR / 100. 141 cm is 1.0 under the defaults.
 float GetPlayerScaleFromHeight(int heightCm);
+
+// The stands crowd and close-up supporters as the scene's passes call them (the crowd's code
+// implements it; the scene holds none until then).
+class IAudience {
+public:
+    virtual ~IAudience() = default;
+    virtual void Render() = 0;
+    virtual void DrawCoachShadow() = 0;
+};
 
 // Ascending distance of two {int32 player index; int32 distance} entries.
 struct PlayerSortItem {
@@ -122,9 +163,10 @@ public:
     static bool WantsAudience(int aiType, int practice) { return aiType == 0 || practice != 0; }
     static float NetX(int stadium) { return stadium == 16 ? 2.1162109375f : 2.1131110191345215f; }
 
-    // IMatchScene: drawing belongs to the frame render, not built yet.
+    // IMatchScene.
     void SetEnvironmentMap(int) override {}
-    void RenderAll(int) override {}
+    // The live scene, in its fixed order of passes; the argument is not used. Allocates nothing.
+    void RenderAll(int) override;
     void RenderOffsideLine() override {}
     void RenderFreeKickCircle() override {}
     void StorageReplayInfo() override {}
@@ -138,6 +180,61 @@ public:
     int GetActionFrameCount(int action) const override;
     int GetActionMirror(int action) const override;
     int GetActionRotAngle(int action) const override;
+
+    // ---- frame render ----
+    static constexpr int kOfficials = 4;
+    static constexpr int kShadowLights = 4;
+    // The match camera and the 3-D camera the frame is seen through (not owned; null: nothing is in
+    // view and the scene draws no body).
+    void SetView(CZQCamera* camera, GL3DCamera* glCamera) {
+        m_pCamera = camera;
+        m_pGLCamera = glCamera;
+    }
+    // Visibility, draw order and levels of detail (replay 1 on a replay frame), then the ball's, the
+    // corner flags' and (camera mode 1) the net points' visible flags.
+    void SortAllPlayerWithDistance(signed char replay);
+    void UpdateRefereeVisibleStatus();
+    void RenderReferees();
+    // One footballer; true when drawn. Skips a null mesh or texture slot.
+    bool DrawPlayer(CPlayer* player, signed char replay);
+    void DrawReferee(SceneOfficial& official);
+    // The hair swing of a footballer in action (angle, step).
+    static void UpdatePlayerHairRotate(int action, int& angle, int& step);
+    // The blend weight for b frames left of nbFrames (1024: the new pose only).
+    static int BlendWeight(int b, int nbFrames) { return 1024 + b * (-1024 / (nbFrames > 0 ? nbFrames : 1)); }
+    // NIGHT_SHDW_ALPHA / 255 at night or in rain, else 1.
+    float GetShadowsAlphaCoef() const;
+    void PrepareBatchPlayerShadow(int side, int slot);
+    void PrepareBatchRefereeShadow(SceneOfficial& official);
+    void DrawBatchPlayerShadow();
+    void DrawFootball(signed char lightingFlag, M3DXMatrix& scratch);
+    void DrawFootBallShadow(M3DXMatrix& scratch, unsigned int size);
+    void DrawFootBallDest();
+    // Lights and materials around the bodies and around everything else (LIGHT_MODE 0-2).
+    void BeginLightsForPlayers();
+    void EndLightsForPlayers();
+    void BeginLightsForOthers(signed char& flag);
+    void EndLightsForOthers(signed char flag);
+    // 18 (AMBIENT_REPLAY) in a replay or camera modes 6, 7, 12, 13, 15-17; else 17 (AMBIENT).
+    int choosePlayerAmbient() const;
+    void SetupPlayerFiltering();
+
+    const LodBody& PlayerView(int side, int slot) const { return m_PlayerView[side & 1][slot < 0 ? 0 : slot > 10 ? 10 : slot]; }
+    const PlayerSortItem& SortEntry(int i) const { return m_PlayerSortList[i < 0 ? 0 : i > 21 ? 21 : i]; }
+    ScenePlayerExtra& PlayerExtra(int side, int slot) { return m_PlayerExtra[side & 1][slot < 0 ? 0 : slot > 10 ? 10 : slot]; }
+    SceneOfficial& Official(int i) { return m_Officials[i & 3]; }
+    int VisiblePlayers() const { return m_nVisiblePlayers; }
+    int TotalPlayerFaces() const { return m_nTotalPlayerFaces; }
+    int BatchQuads() const { return m_nBatchTick; }
+    bool BallVisible() const { return m_bBallVisible != 0; }
+    bool CornerFlagVisible(int i) const { return m_bCornerFlagVisible[i & 3] != 0; }
+    bool NetPointVisible(int i) const { return m_bNetPointVisible[i & 3] != 0; }
+    // Gives side (0-1) the kit every one of its players wears; the scene owns it from now and frees
+    // the previous one. The kit code's way in, and the tests' fixture kits.
+    void SetSideKit(int side, CM3DTexture2* kit);
+    const CM3DXDisplayList* ShadowBatch() const { return m_pShadowBatch; }
+    // The crowd's pass; null until the crowd is built (then nothing is drawn for it).
+    IAudience* m_pAudience = nullptr;
 
     // Read by tests and the frame render.
     int GetLoadStep() const { return m_nLoadStep; }
@@ -168,6 +265,17 @@ public:
     static CPlayer* s_pToUpPlayer;
 
 private:
+    // The frame's facts for the sort, read from the match and the cameras.
+    LodFrame GatherLodFrame(bool replay) const;
+    int CameraMode() const;
+    int MatchState() const;
+    bool IsMultiplayer() const;
+    int SideTeamIndex(int side) const;
+    // Appends one body's shadow quads; scale and facing given, bones from mesh.
+    void AppendShadowQuads(CM3DXSkinMesh* mesh, CM3DXAnimationSet* set, int animTime, float scale, int facing,
+                           const M3DXVector3& pos);
+    void StandOfficials();
+
     void LoadStep1(CM3DTextureManager* textures);
     void LoadStep3();
     void LoadStep4(CM3DTextureManager* textures);
@@ -231,6 +339,20 @@ private:
     int m_nFlashTimer[kFlashes] = {};
 
     CPlayer* m_pPlayers[2][11] = {};
+    CZQCamera* m_pCamera = nullptr;
+    GL3DCamera* m_pGLCamera = nullptr;
+    LodBody m_PlayerView[2][11];
+    LodBody m_SubstituteView;
+    ScenePlayerExtra m_PlayerExtra[2][11];
+    ScenePlayerExtra m_SubstituteExtra;
+    PlayerSortItem m_PlayerSortList[22] = {};
+    SceneOfficial m_Officials[kOfficials];
+    int m_nVisiblePlayers = 0;
+    int m_nTotalPlayerFaces = 0;
+    int m_nBatchTick = 0;
+    uint8_t m_bBallVisible = 0;
+    uint8_t m_bCornerFlagVisible[4] = {};
+    uint8_t m_bNetPointVisible[4] = {};
     int m_BenchAction[2][kBenchPlaces] = {};
     uint8_t m_bBenchShown[2][kBenchPlaces] = {};
     float m_NetPos[3] = {};

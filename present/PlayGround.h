@@ -39,6 +39,10 @@ public:
     // stadium parts with their own textures; whatever did not load is left out. Draws nothing before
     // Initialize or without a GL context. The argument is not used.
     void DrawPlayGround(bool);
+    // The stadium's later passes: its second part after the first (Step3) and the weather and
+    // fireworks after the scene (Step2). Nothing to draw until those parts are built.
+    void DrawPlayGround_Step3(bool) {}
+    void DrawPlayGround_Step2() {}
     // The crowd's textures; the stands crowd is not built, so there are none to make.
     void BuildAudienceTextures() {}
 

@@ -30,6 +30,9 @@
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
 #include "multiplayer/MultiPlayerManager3.h"
+#include "app/states/StateDrawing.h"
+#include "engine/display/DisplayGlobals.h"
+#include "present/AnimationManager.h"
 #include "present/MatchRecovery.h"
 #include "present/ZQCamera.h"
 #include "tuning/VarsManager.h"
@@ -40,6 +43,7 @@
 extern bool g_from_and_interrupt;
 
 int nCount = 0;
+unsigned char g_bShowInterface = 1;
 IMatchSceneLoader* CGSMatchPlaying::s_pSceneLoader = nullptr;
 
 namespace {
@@ -743,34 +747,175 @@ void CGSMatchPlaying::UpdateCamera() {
         g_pGL->glLoadIdentity();
     }
     camera->SetLookAt({eye.x, eye.y, eye.z}, {target.x, target.y, target.z});
+    // The device's view, which its on-screen test projects with.
+    if (m_pDevice) {
+        const M3DXMatrix view = m_pCamera->GetViewMatrix();
+        m_pDevice->SetTransform(M3DTS_VIEW, &view);
+    }
+}
+
+bool CGSMatchPlaying::ShouldDrawScene() const {
+    if (m_phase == PhaseRunning)
+        return true;
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    const int menu = menus ? menus->m_currentMenu : -1;
+    if (m_phase == PhasePaused && !IsFullScreenMenu(menu))
+        return true;
+    CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    if (tm && tm->GetMatchState() == MS_PERIODOVER && (tm->Status().stepTimer == 1 || tm->Status().stepTimer == 2))
+        return true;
+    return m_pGame->m_bHistoryChallenge && m_phase == PhasePaused && menu == kMenuConfirm;
+}
+
+void CGSMatchPlaying::RenderOnLoading() {
+    m_nLoadingFrame = (m_nLoadingFrame + 1) % 8;
+    if (CMenuFactory* menus = m_pGame->GetMenuFactory())
+        menus->PaintMenu();
+}
+
+void CGSMatchPlaying::RenderOnPause() {
+    if (CMenuFactory* menus = m_pGame->GetMenuFactory())
+        menus->PaintMenu();
 }
 
 void CGSMatchPlaying::Render() {
-    if (m_nLoadingFrame < 7)
-        ++m_nLoadingFrame;
-    else
-        m_nLoadingFrame = 0;
-    CMenuFactory* menus = m_pGame->GetMenuFactory();
     // Loading and the interruption reload show only the loading screen.
-    if (m_phase == PhaseLoading || g_from_and_interrupt) {
-        if (menus)
-            menus->PaintMenu();
+    if (g_from_and_interrupt || m_phase == PhaseLoading) {
+        RenderOnLoading();
         return;
     }
+    CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
+    if (mp && m_phase == PhaseRunning && mp->IsCurrentMPState(MPM3_LOADING))
+        return;
+    CProfile* profile = GetProfile();
+    if (ShouldDrawScene() && g_pGL)
+        Render3DFrame(profile);
+    if (profile)
+        profile->End("Render Total:");
+    // The tuning overlay is the game's, after this render (CGame::Paint).
+    if (m_phase == PhasePaused)
+        RenderOnPause();
+    if (CGraphics* graphics = m_pGame->GetGraphics())
+        DrawProfile(graphics);
+}
+
+void CGSMatchPlaying::Render3DFrame(CProfile* profile) {
+    auto begin = [profile](const char* name) {
+        if (profile)
+            profile->Begin(name);
+    };
+    auto end = [profile](const char* name) {
+        if (profile)
+            profile->End(name);
+    };
     UpdateCamera();
-    if (g_pGL) {
-        GlRenderer* renderer = m_pGame->GetGLRender();
-        renderer->BeginRender();
-        g_pGL->glClearColorx(0, 0x4000, 0, 0x10000);
-        g_pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        g_pGL->glDisable(GL_CULL_FACE);
-        g_pGL->glDisable(GL_BLEND);
-        g_pGL->glDisable(GL_ALPHA_TEST);
-        m_PlayGround.DrawPlayGround(false);
-        if (m_pAIManager)
-            m_pAIManager->Render();
-        renderer->EndRender();
+    begin("Render Total:");
+    begin("Render Other1");
+    // Black; opaque, since the frame's pictures keep their alpha channel.
+    g_pGL->glClearColorx(0, 0, 0, 0x10000);
+    g_pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    g_pGL->glEnable(GL_DEPTH_TEST);
+    GlRenderer* renderer = m_pGame->GetGLRender();
+    renderer->BeginRender();
+    end("Render Other1");
+    g_pGL->glDisable(GL_FOG);
+    const bool notThrowIn = MatchState() != MS_THROWIN;
+    m_PlayGround.DrawPlayGround(notThrowIn);
+    begin("Render Playground_2_3");
+    m_PlayGround.DrawPlayGround_Step3(notThrowIn);
+    end("Render Playground_2_3");
+    begin("Render All_Players:");
+    const GLfixed black[4] = {0, 0, 0, 0x10000};
+    g_pGL->glLightModelxv(GL_LIGHT_MODEL_AMBIENT, black);
+    if (m_pAIManager) {
+        if (auto* scene = dynamic_cast<CAnimationManager*>(m_pAIManager->Services().scene))
+            scene->SetView(m_pCamera, m_pGame->GetGLCamera());
+        m_pAIManager->Render();
     }
-    if (m_phase == PhasePaused && menus)
-        menus->PaintMenu();
+    end("Render All_Players:");
+    begin("Render Other2");
+    m_PlayGround.DrawPlayGround_Step2();
+    end("Render Other2");
+    g_pGL->SetGloom(0);
+    g_pGL->glDisable(GL_FOG);
+    begin("Swap Buffer:");
+    renderer->SwapBuffers();
+    end("Swap Buffer:");
+    // The HUD's focus player and the coach interaction come with the HUD and coach code.
+    begin("Render Other4");
+    end("Render Other4");
+    begin("Render Interface:");
+    RenderInterface();
+    end("Render Interface:");
+}
+
+void CGSMatchPlaying::RenderInterface() {
+    CGraphics* g = m_pGame->GetGraphics();
+    if (!g)
+        return;
+    g_pGL->glDisable(GL_FOG);
+    g_pGL->glColor4x(0x10000, 0x10000, 0x10000, 0x10000);
+    g->EnableBatch(!m_bTrainingMode);
+    g->BeginDraw2D(GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);
+    g->BeginScale(SCALE_LEVEL_X, SCALE_LEVEL_Y, 0, 0);
+    if (m_nReplayFadeStep >= 0) {
+        g->m_color = static_cast<uint32_t>(m_nReplayFadeStep * 255 / 8) << 24;
+        g->FillRect(0, 0, ScaledViewportWidth(), ScaledViewportHeight());
+        g->m_color = 0xFFFFFFFFu;
+    }
+    if (g_bShowInterface)
+        RenderHUDPasses(g);
+    // The speaker's captions come with the commentary.
+    g->EndScale();
+    g->EndDraw2D(true);
+}
+
+void CGSMatchPlaying::RenderHUDPasses(CGraphics* g) {
+    CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    const int state = MatchState();
+    const int placement = tm ? tm->Status().placementState : 0;
+    const int mode = CameraMode();
+    const bool cutScene = mode == 18 || mode == 19 || mode == 20 || mode == 31;
+    const bool setPieceScene =
+        placement == 11 && (state == 19 || state == 5 || state == 6 || state == 8 || state == MS_THROWIN || state == MS_KICKOFF);
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    // Weather, the arrow and match information, the controls, the replay controls, substitutions,
+    // tips and the training panel come with their own code.
+    if ((setPieceScene || cutScene) && m_phase != PhasePaused) {
+        ASprite* replay = menus ? menus->GetMenuSprite(MENU_SPRITE_REPLAY) : nullptr;
+        if (HasFrame(replay, kFrameCutScene)) {
+            if (m_bTrainingMode)
+                replay->PaintFrame(g, kFrameCutScene, 360, 5, 0, 0, 0);
+            else
+                replay->PaintFrame(g, kFrameCutScene, static_cast<int>(360 * SCALE_LEVEL_BG_X),
+                                   static_cast<int>(SCALE_LEVEL_BG_Y), 0, 0, 0);
+        }
+    }
+    const bool inReplay = m_pAIManager && m_pAIManager->IsInReplay();
+    const bool pauseShown = m_phase == PhaseRunning && state <= 14 && !inReplay && state != 10 && state != 11 &&
+                            state != MS_PERIODOVER && mode != 10 && !((state == 2 || state == 5) && placement == 1) &&
+                            m_nReplayViewMode == 0;
+    if (!pauseShown)
+        return;
+    if (m_bPauseCountDown) {
+        ASprite* digits = menus ? menus->GetMenuSprite(MENU_SPRITE_BG_01) : nullptr;
+        const int fps = m_pGame->GetFpsModify() > 0 ? m_pGame->GetFpsModify() : 1;
+        const int seconds = (m_nPauseCountDown / fps) % 100;
+        const int units = DigitFrameUnits(seconds % 10), tens = DigitFrameTens(seconds / 10);
+        if (HasFrame(digits, units) && HasFrame(digits, tens)) {
+            digits->PaintFrame(g, units, -36, 4, 0, 0, 0);
+            digits->PaintFrame(g, tens, -36, 4, 0, 0, 0);
+        }
+        return;
+    }
+    ASprite* pause = menus ? menus->GetMenuSprite(MENU_SPRITE_PAUSE) : nullptr;
+    const bool pressed = CGame::IsKeyPressed(KEY_CORNER_BUTTON) || CGame::IsKeyHold(KEY_CORNER_BUTTON);
+    const int frame = pressed ? kFramePausePressed : kFramePause;
+    if (HasFrame(pause, frame))
+        pause->PaintFrame(g, frame, static_cast<int>(9 * SCALE_LEVEL_BG_X), static_cast<int>(9 * SCALE_LEVEL_BG_Y), 0, 0,
+                          0);
+}
+
+bool CGSMatchPlaying::HasFrame(const ASprite* sprite, int frame) {
+    return sprite && frame >= 0 && frame < sprite->GetFrameCount();
 }

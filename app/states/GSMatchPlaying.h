@@ -9,6 +9,8 @@
 #include "present/PlayGround.h"
 
 class ASprite;
+class CGraphics;
+class CProfile;
 class CAIManager;
 class CM3DDevice2;
 class CMenu;
@@ -85,6 +87,27 @@ public:
     // The camera and the projection of the frame: near plane 196 in match state 19 and camera modes
     // 24 and 34, else 655; far plane 1310720.
     void UpdateCamera();
+    // The frame: the loading screen while loading, else the 3-D scene (unless a full-screen menu hides
+    // it) and the 2-D interface, then the pause layer.
+    void RenderOnLoading();
+    void RenderOnPause();
+    // Whether the 3-D frame runs under the state word, the current menu and the match state.
+    bool ShouldDrawScene() const;
+    // The menus over which the scene is not drawn.
+    static bool IsFullScreenMenu(int menu) {
+        switch (menu) {
+        case 6: case 7: case 8: case 9: case 23: case 29: case 34: case 50: case 106:
+            return true;
+        default:
+            return false;
+        }
+    }
+    // The background sprite's frames of a decimal digit: units 31, 22-30; tens 41, 32-40.
+    static int DigitFrameUnits(int d) { return d <= 0 || d > 9 ? 31 : 21 + d; }
+    static int DigitFrameTens(int d) { return d <= 0 || d > 9 ? 41 : 31 + d; }
+    static constexpr int kFrameCutScene = 32;
+    static constexpr int kFramePause = 17;
+    static constexpr int kFramePausePressed = 216;
     // A random match for the start-up flag: random teams 0-207, stadium 0-15, fine weather, day or night.
     void InitRandomMatch();
     // The reload step of an interruption; see Update.
@@ -164,6 +187,12 @@ private:
     int CameraMode() const;
     NewMatchInfo* SetUp() const;
 
+    void Render3DFrame(CProfile* profile);
+    void RenderInterface();
+    void RenderHUDPasses(CGraphics* g);
+    // Whether sprite holds frame (a missing sprite or frame draws nothing).
+    static bool HasFrame(const ASprite* sprite, int frame);
+
     static IMatchSceneLoader* s_pSceneLoader;
     friend class CLoadingMenu;
 };
@@ -175,4 +204,6 @@ void RegisterMatchMenus();
 // Step counters the state keeps across its objects: the sound step's wait counter and the help flag
 // the loading menu reads.
 extern int nCount;
+// Whether the match draws its 2-D interface (1 at start).
+extern unsigned char g_bShowInterface;
 extern bool isHelp;

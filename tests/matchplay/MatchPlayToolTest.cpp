@@ -1,10 +1,13 @@
 // build/bin/matchplay as the maintainers run it: the per-frame lines, determinism, keys, the
 // interruption, the computer-against-computer speed and the command line's refusals.
 #include "tests/support/GameRun.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,10 +111,35 @@ TEST(MatchPlayTool, ComputerAgainstComputerAtSpeedThreeRunsEightTicksAFrame) {
 TEST(MatchPlayTool, BadArgumentsPrintUsageAndExitTwo) {
     for (const char* args : {"--home", "--home x", "--stadium 17", "--weather 3", "--control 3", "--speed 4",
                              "--challenge 22", "--key 5", "--key 0@3", "--key 0x10@-1", "--frames -1", "--bogus 1",
-                             "--seed 1.5"}) {
+                             "--seed 1.5", "--screenshot 5", "--screenshot 0:a.png", "--screenshot 3:"}) {
         std::string out;
         EXPECT_EQ(RunToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, args, out, true), 2) << args;
         EXPECT_NE(out.find("usage: matchplay"), std::string::npos) << args;
+    }
+}
+
+TEST(MatchPlayTool, TracesTheScenesLevelsAndSavesPictures) {
+    TempDir dir("matchplay-shots");
+    const std::string first = (dir.path() / "a.png").string(), second = (dir.path() / "b.png").string();
+    std::string out;
+    ASSERT_EQ(RunMatchPlay("--frames 222 --screenshot 221:" + first + " --screenshot 222:" + second, out), 0);
+    std::istringstream text(out);
+    std::string line, last;
+    while (std::getline(text, line))
+        last = line;
+    // Loaded in frame 220: the scene's sort has run, with 22 levels in the trace.
+    const size_t at = last.find(" vis=");
+    ASSERT_NE(at, std::string::npos) << last;
+    int visible = -1, faces = -1;
+    char lod[32] = {};
+    ASSERT_EQ(std::sscanf(last.c_str() + at, " vis=%d faces=%d lod=%31s", &visible, &faces, lod), 3) << last;
+    EXPECT_GE(visible, 1);
+    EXPECT_GT(faces, 0);
+    EXPECT_EQ(std::string(lod).size(), 22u);
+    EXPECT_EQ(std::string(lod).find_first_not_of("01234"), std::string::npos) << lod;
+    for (const std::string& path : {first, second}) {
+        std::error_code error;
+        EXPECT_GT(std::filesystem::file_size(path, error), 1000u) << path;
     }
 }
 

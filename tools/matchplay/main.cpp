@@ -11,6 +11,7 @@
 #include "match/TeamManager.h"
 #include "menus/MenuFactory.h"
 #include "platform/Screen.h"
+#include "present/AnimationManager.h"
 #include "present/ZQCamera.h"
 #include "tools/cli/FixtureSave.h"
 #include "tools/cli/ToolCli.h"
@@ -30,16 +31,18 @@ namespace {
 const char* const kUsage =
     "usage: matchplay [--home ID] [--away ID] [--stadium S] [--weather W] [--night] [--kind K]\n"
     "                 [--control 1|2] [--speed 0-3] [--challenge N] [--random] [--seed N] [--frames N]\n"
-    "                 [--key MASK@FRAME]... [--interrupt FRAME]\n"
+    "                 [--key MASK@FRAME]... [--interrupt FRAME] [--screenshot FRAME:FILE.png]...\n"
     "Runs the game headless (SDL_VIDEODRIVER=offscreen) into one match on a virtual clock and prints\n"
     "one line a frame:\n"
     "  frame=N word=0|1|2 state=MATCH_STATE period=P clock=UNITS cam=CAMERAMODE ticks=UPDATES\n"
-    "  eye=X,Y,Z look=X,Y,Z (the camera in display units)\n"
+    "  eye=X,Y,Z look=X,Y,Z (the camera in display units) vis=VISIBLE_PLAYERS faces=PLAYER_FACES\n"
+    "  lod=22 DIGITS (levels of detail 0-4, side 0 slots 0-10 then side 1)\n"
     "('-' marks a value not available). IDs are database team ids (defaults 0 and 1); stadium 0-16,\n"
     "weather 0 fine, 1 rain, 2 snow; kind the match kind 0-9; control 1 one human side, 2 the computer\n"
     "plays both; speed the computer-against-computer speed index; challenge a history challenge 0-21;\n"
     "--random keeps the start-up random match; --key holds a key mask (decimal or 0x hex) for one\n"
-    "frame; --interrupt raises the interruption flag at a frame. Defaults: seed 1, 400 frames.\n"
+    "frame; --interrupt raises the interruption flag at a frame; --screenshot saves that frame's\n"
+    "1024x600 picture as PNG (repeatable). Defaults: seed 1, 400 frames.\n"
     "Exit status: 0 done, 1 the game could not start, 2 usage.\n";
 
 // The virtual clock: milliseconds since an arbitrary fixed start, advanced by the frame loop.
@@ -57,6 +60,11 @@ struct Options {
         int frame;
     };
     std::vector<Key> keys;
+    struct Shot {
+        int frame;
+        std::string path;
+    };
+    std::vector<Shot> shots;
 };
 
 // MASK@FRAME, the mask decimal or 0x hexadecimal.
@@ -111,7 +119,17 @@ bool Parse(int argc, char** argv, Options& o) {
             ok = ToolCli::ParseInt(v, 0, 10000000, o.frames);
         else if (a == "--interrupt")
             ok = ToolCli::ParseInt(v, 0, 10000000, o.interruptFrame);
-        else if (a == "--key") {
+        else if (a == "--screenshot") {
+            const std::string text = v;
+            const size_t colon = text.find(':');
+            Options::Shot shot{};
+            ok = colon != std::string::npos && colon + 1 < text.size() &&
+                 ToolCli::ParseInt(text.substr(0, colon), 1, 10000000, shot.frame);
+            if (ok) {
+                shot.path = text.substr(colon + 1);
+                o.shots.push_back(shot);
+            }
+        } else if (a == "--key") {
             Options::Key key{};
             ok = ParseKey(v, key);
             if (ok)
@@ -164,15 +182,27 @@ void PrintFrame(int frame, CGame* game, int ticks) {
     CTeamManager* tm = game->GetAIManager() ? game->GetAIManager()->GetTeamManager() : nullptr;
     CZQCamera* cam = game->GetZQCamera();
     if (!match || !tm) {
-        std::printf("frame=%d word=- state=- period=- clock=- cam=- ticks=%d eye=- look=-\n", frame, ticks);
+        std::printf("frame=%d word=- state=- period=- clock=- cam=- ticks=%d eye=- look=- vis=- faces=- lod=-\n", frame,
+                    ticks);
         return;
     }
     // The camera's eye and look-at in display units, as its last frame update left them.
     const M3DXVector3 eye = cam ? cam->m_eye : M3DXVector3{0, 0, 0};
     const M3DXVector3 look = cam ? cam->m_lookAt : M3DXVector3{0, 0, 0};
-    std::printf("frame=%d word=%d state=%d period=%d clock=%u cam=%d ticks=%d eye=%d,%d,%d look=%d,%d,%d\n", frame,
+    std::printf("frame=%d word=%d state=%d period=%d clock=%u cam=%d ticks=%d eye=%d,%d,%d look=%d,%d,%d", frame,
                 match->m_phase, tm->GetMatchState(), tm->GetPeriod(), tm->Status().clock,
                 cam ? cam->GetCameraMode() : 1, ticks, eye.x, eye.y, eye.z, look.x, look.y, look.z);
+    // The scene's last sort: what the frame drew.
+    const auto* scene = dynamic_cast<const CAnimationManager*>(game->GetAIManager()->Services().scene);
+    if (!scene) {
+        std::printf(" vis=- faces=- lod=-\n");
+        return;
+    }
+    char lod[23];
+    for (int k = 0; k < 22; ++k)
+        lod[k] = static_cast<char>('0' + scene->PlayerView(k / 11, k % 11).lod);
+    lod[22] = 0;
+    std::printf(" vis=%d faces=%d lod=%s\n", scene->VisiblePlayers(), scene->TotalPlayerFaces(), lod);
 }
 
 } // namespace
@@ -250,6 +280,11 @@ int main(int argc, char** argv) {
             const int ticks = match ? match->m_nTicks - lastTicks : 0;
             lastTicks = match ? match->m_nTicks : 0;
             PrintFrame(frame, game, ticks);
+            for (const Options::Shot& shot : o.shots)
+                if (shot.frame == frame && !Screen::instance().saveFrame(shot.path)) {
+                    std::fprintf(stderr, "matchplay: cannot write %s\n", shot.path.c_str());
+                    status = 1;
+                }
             for (const Options::Key& key : o.keys)
                 if (key.frame == frame)
                     game->GetKeypad()->SetPending(key.mask, false);

@@ -1,0 +1,162 @@
+// The match frame's costs on the real context at 1024x600: the whole frame (the game's update and
+// paint, finished) in play, at the replay's doubled face budget and in the entrance, against half the
+// 28.6 ms match budget (14.3 ms); the scene's RenderAll alone; and the level-of-detail sort in µs.
+// Counters: draw calls and player faces per frame.
+#include "benchmarks/support/BenchGame.h"
+#include "engine/gl/OpenGLESContext.h"
+#include "match/AIManager.h"
+#include "match/Ball.h"
+#include "match/Device.h"
+#include "match/TeamManager.h"
+#include "present/AnimationManager.h"
+#include "present/ZQCamera.h"
+#include "tuning/VarIds.h"
+#include "tuning/VarsManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+// Forwards every entry to the game's context and counts the draws.
+class CountingContext final : public OpenGLES::OpenGLESContext {
+public:
+    explicit CountingContext(OpenGLES::OpenGLESContext* inner) : OpenGLESContext(1), m_inner(inner) {}
+#define GL_ENTRY_F(ret, name, params, args) \
+    ret name params override {                 \
+        Note(#name);                           \
+        return m_inner->name args;             \
+    }
+#define GL_ENTRY_S GL_ENTRY_F
+#define GL_ENTRY_N GL_ENTRY_F
+#include "engine/gl/GLEntries.inl"
+#undef GL_ENTRY_F
+#undef GL_ENTRY_S
+#undef GL_ENTRY_N
+    void BumpMapping(unsigned char enable, int unit, void* data) override { m_inner->BumpMapping(enable, unit, data); }
+    void SetGloom(unsigned char enable) override { m_inner->SetGloom(enable); }
+    int draws = 0;
+
+private:
+    void Note(const char* name) {
+        if (std::strcmp(name, "glDrawElements") == 0 || std::strcmp(name, "glDrawArrays") == 0)
+            ++draws;
+    }
+    OpenGLES::OpenGLESContext* m_inner;
+};
+
+struct SceneGame : CBenchMatchGame {
+    SceneGame() : CBenchMatchGame(ELEVEN_ASSETS_DIR, "sceneframe") {
+        if (!ok)
+            return;
+        ok = false;
+        game->GetAIManager()->GetDevice()->GetNewMatchInfo().careerStatus = 0;
+        game->SetGameState(CGameState::GameStateMatchPlaying);
+        for (int frame = 0; frame < 1000; ++frame) {
+            game->Update();
+            game->Paint();
+            auto* match = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState());
+            if (match && match->m_phase != CGameState::PhaseLoading) {
+                ok = true;
+                break;
+            }
+        }
+    }
+    CAnimationManager* Scene() const {
+        return dynamic_cast<CAnimationManager*>(game->GetAIManager()->Services().scene);
+    }
+    // A kick-off formation over the whole pitch: side 0 in its half, side 1 in the other; match state
+    // and LOD_PARAM1 as given.
+    void Stand(int matchState, int budget) {
+        CTeamManager* tm = game->GetAIManager()->GetTeamManager();
+        static constexpr int kLine[11][2] = {{-8000, 0},     {-5500, -3000}, {-5500, -1000}, {-5500, 1000},
+                                             {-5500, 3000},  {-3000, -3500}, {-3000, -1200}, {-3000, 1200},
+                                             {-3000, 3500},  {-600, -700},   {-300, 600}};
+        for (int t = 0; t < 2; ++t)
+            for (int s = 0; s < 11; ++s) {
+                CPlayer& p = tm->GetTeam(t).m_players[s];
+                p.SetAvailable(1);
+                const M3DXVector3 d((t == 0 ? 1 : -1) * kLine[s][0], 0, kLine[s][1]);
+                const M3DXVector3 world(d.x * 16, 0, d.z * 16);
+                p.SetPosition(&world);
+                p.m_vRenderPos = d;
+            }
+        tm->Status().matchState = matchState;
+        game->GetAIManager()->GetBall()->SetPosition(M3DXVector3(0, 0, 0));
+        VarsManager::m_Vars[VAR_PERF_LOD_PARAM1].value = budget;
+    }
+};
+
+SceneGame& Game() {
+    static SceneGame* s_game = new SceneGame(); // lives to the end of the program, as the game does
+    return *s_game;
+}
+
+// Draw calls of one paint, counted by a forwarding context.
+int CountDraws(SceneGame& g) {
+    OpenGLES::OpenGLESContext* real = g_pGL;
+    CountingContext counting(real);
+    g_pGL = &counting;
+    g.game->Paint();
+    g_pGL = real;
+    return counting.draws;
+}
+
+void WholeFrame(benchmark::State& state, int matchState, int budget) {
+    SceneGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no match on an OpenGL ES 1.1 context");
+        return;
+    }
+    double renderAll = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        g.Stand(matchState, budget);
+        g.game->Update();
+        // Update may move the match on: the frame drawn is the one asked for.
+        g.Stand(matchState, budget);
+        g.game->Paint();
+        g_pGL->glFinish();
+    }
+    // The scene's own pass, finished, over the same frame.
+    for (int i = 0; i < 20; ++i) {
+        g.Stand(matchState, budget);
+        g_pGL->glFinish();
+        const auto t0 = std::chrono::steady_clock::now();
+        g.Scene()->RenderAll(1);
+        g_pGL->glFinish();
+        renderAll += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        ++frames;
+    }
+    g.Stand(matchState, budget);
+    state.counters["renderall_ms"] = renderAll / frames;
+    state.counters["draw_calls"] = CountDraws(g);
+    state.counters["player_faces"] = g.Scene()->TotalPlayerFaces();
+    state.counters["visible_players"] = g.Scene()->VisiblePlayers();
+}
+
+void BM_PlayFrame(benchmark::State& state) { WholeFrame(state, MS_PLAY, 3000); }
+BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond);
+
+// The replay renderer comes with the replays; this frame draws the live scene at its face budget.
+void BM_ReplayBudgetFrame(benchmark::State& state) { WholeFrame(state, MS_PLAY, 6000); }
+BENCHMARK(BM_ReplayBudgetFrame)->Unit(benchmark::kMillisecond);
+
+void BM_EntranceFrame(benchmark::State& state) { WholeFrame(state, MS_WALKOUT, 3000); }
+BENCHMARK(BM_EntranceFrame)->Unit(benchmark::kMillisecond);
+
+void BM_SortAllPlayerWithDistance(benchmark::State& state) {
+    SceneGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no match on an OpenGL ES 1.1 context");
+        return;
+    }
+    g.Stand(MS_PLAY, 3000);
+    for (auto _ : state)
+        g.Scene()->SortAllPlayerWithDistance(0);
+}
+BENCHMARK(BM_SortAllPlayerWithDistance)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,661 @@
+// The match scene's live frame: the sort into levels of detail and its view flags, the passes of
+// RenderAll in their fixed order, the footballers' and officials' bodies, the batched foot shadows,
+// the ball, its shadow and its landing marker.
+#include "present/AnimationManager.h"
+
+#include "present/AnimationBlend.h"
+#include "present/SceneLights.h"
+#include "present/ZQCamera.h"
+
+#include "engine/camera/GL3DCamera.h"
+#include "engine/device/M3DDevice2.h"
+#include "engine/gl/OpenGLESContext.h"
+#include "engine/image/GLImage.h"
+#include "engine/math/FixedPoint.h"
+#include "engine/math/VectorHelper.h"
+#include "engine/model/M3DXMesh.h"
+#include "engine/model/M3DXSkinMesh.h"
+#include "match/AIManager.h"
+#include "match/Ball.h"
+#include "match/Device.h"
+#include "match/Input.h"
+#include "match/NewMatchInfo.h"
+#include "match/Player.h"
+#include "match/TeamManager.h"
+#include "data/DataBaseRecords.h"
+#include "tuning/VarIds.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kOne = 65536;
+constexpr int kVarBlendFrames = VAR_ANIMS_BLENDING_NB_FRAMES;
+// The pitch's corners in display units (goal lines at x = +-8448, touchlines at z = +-5376).
+constexpr int kCorner[4][2] = {{8448, 5376}, {8448, -5376}, {-8448, 5376}, {-8448, -5376}};
+constexpr int kShadowLight[4][2] = {{160, -160}, {160, 160}, {-160, 160}, {-160, -160}};
+// The officials at a kick-off: referee beside the centre circle, assistants on the touchlines, the
+// fourth official between the benches.
+constexpr int kOfficialPlace[4][3] = {{-600, 0, 900}, {-4224, 0, -5500}, {4224, 0, 5500}, {0, 0, -6100}};
+
+bool IsSpecialTeam(int index) { return index == 12 || index == 169 || index == 170; }
+
+void SetAnimTime(CM3DXAnimationSet* set, int time) {
+    if (set)
+        set->SetTime(time * 2);
+}
+
+// The device's projection and the camera's view test.
+class SceneView final : public ILodView {
+public:
+    SceneView(const CM3DDevice2* device, const GL3DCamera* camera) : m_device(device), m_camera(camera) {}
+    void Project(const M3DXVector3& pos, M3DXVector3& screen, unsigned long& clip) const override {
+        if (m_device)
+            m_device->TestPositionVisibility(&pos, &screen, &clip);
+    }
+    bool InView(const M3DXVector3& pos) const override { return m_camera && IsInCameraView(*m_camera, pos); }
+
+private:
+    const CM3DDevice2* m_device;
+    const GL3DCamera* m_camera;
+};
+
+} // namespace
+
+// ---- Facts of the frame ------------------------------------------------------------------------
+
+int CAnimationManager::CameraMode() const { return m_pCamera ? m_pCamera->GetCameraMode() : 1; }
+
+int CAnimationManager::MatchState() const {
+    CTeamManager* tm = m_pAI ? m_pAI->GetTeamManager() : nullptr;
+    return tm ? tm->GetMatchState() : SceneLod::kPlayState;
+}
+
+bool CAnimationManager::IsMultiplayer() const {
+    const IMatchMultiplayer* mp = m_pAI ? m_pAI->Services().multiplayer : nullptr;
+    return mp && mp->Exists();
+}
+
+int CAnimationManager::SideTeamIndex(int side) const {
+    const NewMatchInfo* info = SetUp();
+    return info ? info->teamId[side & 1] : side;
+}
+
+LodFrame CAnimationManager::GatherLodFrame(bool replay) const {
+    LodFrame f;
+    f.replay = replay;
+    f.cameraMode = CameraMode();
+    f.matchState = MatchState();
+    const IMatchGameCore* core = m_pAI ? m_pAI->Services().core : nullptr;
+    f.matchKind = core ? core->GetGameMatchKind() : 0;
+    f.budget = SceneVar(VAR_PERF_LOD_PARAM1, 3000);
+    for (int i = 0; i < kLodLevels; ++i)
+        f.faces[i] = m_pPlayerMesh[i] ? m_pPlayerMesh[i]->GetFaceCount(m_pPlayerMesh[i]->GetRoot()) : 0;
+    if (m_pCamera) {
+        const M3DXVector3 e = m_pCamera->GetEyePos(), l = m_pCamera->GetLookAtPos();
+        f.eye = M3DXVector3(e.x / 16, e.y / 16, e.z / 16);
+        f.look = M3DXVector3(l.x / 16, l.y / 16, l.z / 16);
+        f.entranceHidden = false; // the entrance shots keep their step with the scripted shots
+    }
+    if (const CFootBall* ball = m_pAI ? m_pAI->GetBall() : nullptr) {
+        const M3DXVector3& p = ball->GetPosition();
+        f.ball = M3DXVector3(p.x >> 4, p.y >> 4, p.z >> 4);
+    }
+    CTeamManager* tm = m_pAI ? m_pAI->GetTeamManager() : nullptr;
+    auto indexOf = [&](const CPlayer* p) {
+        for (int k = 0; k < SceneLod::kPlayers; ++k)
+            if (p && m_pPlayers[k / 11][k % 11] == p)
+                return k;
+        return -1;
+    };
+    if (tm) {
+        const TeamShareStatus& s = tm->Status();
+        f.holder = indexOf(s.ballOwner);
+        f.receivers[0] = indexOf(s.expectedReceiver[0]);
+        f.receivers[1] = indexOf(s.expectedReceiver[1]);
+    }
+    return f;
+}
+
+// ---- Sort --------------------------------------------------------------------------------------
+
+void CAnimationManager::SortAllPlayerWithDistance(signed char replay) {
+    LodBody bodies[SceneLod::kPlayers];
+    for (int k = 0; k < SceneLod::kPlayers; ++k) {
+        const CPlayer* p = m_pPlayers[k / 11][k % 11];
+        LodBody& b = bodies[k];
+        b = m_PlayerView[k / 11][k % 11];
+        b.available = p && p->GetControl() != CPlayer::kControlOff;
+        b.human = p && p->GetInput() != nullptr;
+        b.pos = p ? p->GetRenderPos() : M3DXVector3{};
+    }
+    const SceneView view(m_pDevice, m_pGLCamera);
+    const LodResult r = SceneLod::Sort(GatherLodFrame(replay != 0), bodies, m_PlayerSortList, view);
+    for (int k = 0; k < SceneLod::kPlayers; ++k)
+        m_PlayerView[k / 11][k % 11] = bodies[k];
+    m_nVisiblePlayers = r.visible;
+    m_nTotalPlayerFaces = r.totalFaces;
+    if (const CFootBall* ball = m_pAI ? m_pAI->GetBall() : nullptr) {
+        const M3DXVector3& p = ball->GetPosition();
+        m_bBallVisible = view.InView(M3DXVector3(p.x >> 4, p.y >> 4, p.z >> 4)) ? 1 : 0;
+    }
+    for (int i = 0; i < 4; ++i)
+        m_bCornerFlagVisible[i] = view.InView(M3DXVector3(kCorner[i][0], 0, kCorner[i][1])) ? 1 : 0;
+    if (CameraMode() == 1)
+        for (int i = 0; i < 4; ++i)
+            m_bNetPointVisible[i] =
+                view.InView(M3DXVector3(m_NetReferencePoint[i][0], m_NetReferencePoint[i][1], m_NetReferencePoint[i][2]))
+                    ? 1
+                    : 0;
+}
+
+void CAnimationManager::StandOfficials() {
+    for (int i = 0; i < kOfficials; ++i) {
+        SceneOfficial& o = m_Officials[i];
+        o = SceneOfficial{};
+        o.type = i;
+        o.pos = M3DXVector3(kOfficialPlace[i][0], kOfficialPlace[i][1], kOfficialPlace[i][2]);
+        o.facing = static_cast<uint16_t>(i == 0 ? 0 : i == 1 ? 16384 : i == 2 ? 49152 : 16384);
+    }
+}
+
+void CAnimationManager::UpdateRefereeVisibleStatus() {
+    const SceneView view(m_pDevice, m_pGLCamera);
+    for (SceneOfficial& o : m_Officials) {
+        view.Project(o.pos, o.screen, o.clip);
+        o.visible = view.InView(o.pos) ? 1 : 0;
+    }
+}
+
+// ---- Frame -------------------------------------------------------------------------------------
+
+void CAnimationManager::RenderAll(int) {
+    if (!g_pGL || !m_pDevice)
+        return;
+    const bool multiplayer = IsMultiplayer();
+    IMatchGameCore* core = m_pAI ? m_pAI->Services().core : nullptr;
+    if (!multiplayer && core)
+        core->SetFpsModify(60);
+    CM3DXSkinMesh::s_bEnvMapActive = false;
+    SortAllPlayerWithDistance(0);
+    UpdateRefereeVisibleStatus();
+
+    // Shadows: flat, blended, no depth test.
+    m_pDevice->SetRenderState(M3DRS_CULLMODE, 0);
+    m_pDevice->SetRenderState(M3DRS_ZENABLE, 0);
+    g_pGL->glDisableClientState(GL_NORMAL_ARRAY);
+    g_pGL->glDisableClientState(GL_COLOR_ARRAY);
+    g_pGL->glEnableClientState(GL_VERTEX_ARRAY);
+    g_pGL->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    g_pGL->glDisable(GL_COLOR_MATERIAL);
+    g_pGL->glDisable(GL_LIGHTING);
+    g_pGL->glEnable(GL_TEXTURE_2D);
+    g_pGL->glActiveTexture(GL_TEXTURE0);
+    g_pGL->glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    g_pGL->glBindTexture(GL_TEXTURE_2D, m_pPlayerShadowImage ? m_pPlayerShadowImage->GetTexture() : 0);
+    g_pGL->glEnable(GL_BLEND);
+    g_pGL->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    M3DXMatrix scratch;
+    const int mode = CameraMode();
+    DrawFootBallShadow(scratch, mode == 4 || mode == 5 ? 2340 : 2600);
+    if (core)
+        core->BeginProfile("Render Player Shadows:");
+    DrawBatchPlayerShadow();
+    const CDevice* device = m_pAI ? m_pAI->GetDevice() : nullptr;
+    const int aiType = device ? device->GetAIType() : 0;
+    if (aiType == 0 && m_pAudience)
+        m_pAudience->DrawCoachShadow();
+    if (core)
+        core->EndProfile("Render Player Shadows:");
+    // The coaches' shadows and the player arrow come with their own code.
+
+    g_pGL->glDisable(GL_BLEND);
+    m_pDevice->SetRenderState(M3DRS_ZENABLE, 1);
+    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    g_pGL->glShadeModel(GL_SMOOTH);
+    g_pGL->glLightModelx(GL_LIGHT_MODEL_TWO_SIDE, 0);
+    signed char lighting = 1;
+    BeginLightsForOthers(lighting);
+    DrawFootball(lighting, scratch);
+    SetupMaterial(choosePlayerAmbient(), VAR_PLAYERS_DIFFUSE, VAR_PLAYERS_SPECULAR, VAR_PLAYERS_SHININESS);
+    // Cameramen, security, coaches and benches come with the pitch-side code.
+    g_pGL->glDisable(GL_BLEND);
+    // The crowd manager exists by the set-up's kind and practice flag while this asks by the game's
+    // kind: the pointer is tested as well.
+    if (core && core->GetGameMatchKind() == 0 && m_pAudience)
+        m_pAudience->Render();
+    EndLightsForOthers(lighting);
+
+    BeginLightsForPlayers();
+    if (core)
+        core->BeginProfile("Render Players:");
+    m_pDevice->SetRenderState(M3DRS_CULLMODE, 2);
+    g_pGL->glDisable(GL_BLEND);
+    RenderReferees();
+    for (int side = 0; side < 2; ++side)
+        for (int slot = 0; slot < 11; ++slot)
+            if (m_pPlayers[side][slot])
+                DrawPlayer(m_pPlayers[side][slot], 0);
+    if (MatchState() == kSubstitutionState && s_pToUpPlayer) {
+        m_SubstituteView.lod = kLodClose;
+        DrawPlayer(s_pToUpPlayer, 0);
+    }
+    if (core)
+        core->EndProfile("Render Players:");
+    EndLightsForPlayers();
+
+    if (core)
+        core->BeginProfile("Render Others:");
+    g_pGL->glDisableClientState(GL_COLOR_ARRAY);
+    g_pGL->glEnable(GL_BLEND);
+    g_pGL->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    m_pDevice->SetRenderState(M3DRS_CULLMODE, 0);
+    m_pDevice->SetRenderState(M3DRS_ZENABLE, 1);
+    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    // Nets, substitutes and corner flags come with the pitch-side and net code.
+    DrawFootBallDest();
+    g_pGL->glEnable(GL_TEXTURE_2D);
+    // Flash lights, the free-kick circle, the cup flag and slide traces come with their own code.
+    if (core)
+        core->EndProfile("Render Others:");
+
+    const int now = core ? core->GetCurMTime() : 0;
+    if ((now / 1000) % 3 == 0)
+        UpdateAndClearAnimationSetArray();
+}
+
+// ---- Bodies ------------------------------------------------------------------------------------
+
+void CAnimationManager::UpdatePlayerHairRotate(int action, int& a, int& d) {
+    if (action == 3) {
+        if (a > 8192)
+            d = -800;
+        else if (a <= 4096)
+            d = 800;
+        a += d;
+    } else if (action == 2) {
+        if (a > 4096)
+            d = -400;
+        else if (a < 2049)
+            d = 400;
+        a += d;
+    } else if (a > 0) {
+        a = 0, d = -128;
+    } else if (a < 0) {
+        a = 0, d = 128;
+    } else {
+        d = 0;
+    }
+}
+
+bool CAnimationManager::DrawPlayer(CPlayer* player, signed char replay) {
+    if (!player || !g_pGL || !m_pDevice || SceneVar(VAR_PERF_PLAYERS, 1) == 0)
+        return false;
+    int side = -1, slot = -1;
+    for (int k = 0; k < SceneLod::kPlayers && side < 0; ++k)
+        if (m_pPlayers[k / 11][k % 11] == player)
+            side = k / 11, slot = k % 11;
+    const bool substitute = side < 0;
+    if (substitute && player != s_pToUpPlayer)
+        return false;
+    LodBody& view = substitute ? m_SubstituteView : m_PlayerView[side][slot];
+    ScenePlayerExtra& extra = substitute ? m_SubstituteExtra : m_PlayerExtra[side][slot];
+    const bool available = player->GetControl() != CPlayer::kControlOff;
+    if (!available && !replay)
+        return false;
+
+    CM3DTexture2* kit = substitute ? m_pSideKit[player->GetTeamID() & 1] : m_pPlayerTextures[side][slot];
+    m_pDevice->SetTexture(0, kit);
+    if (kit)
+        SetupPlayerFiltering();
+    const bool useSaved = player->m_nAction == extra.savedAction && extra.savedFacingFlag;
+    extra.savedFacingFlag = 0;
+    const int height = player->m_pDataBase ? player->m_pDataBase->height : 180;
+    const float s = GetPlayerScaleFromHeight(height);
+    const M3DXVector3& pos = player->GetRenderPos();
+    if (!view.visible && !(substitute && MatchState() == kSubstitutionState))
+        return false;
+
+    const AnimationSetInfo* info = GetAnimationSetInfo(player->m_nAction);
+    CM3DXAnimationSet* set = info ? info->set : nullptr;
+    SetAnimTime(set, player->m_nAnimTime);
+    const int nbFrames = SceneVar(kVarBlendFrames, 3);
+    const int b = player->m_nBlendCount;
+    const bool blending = b > 0 && g_bIsDisableAnimationBlend == 0;
+    if (blending && set)
+        set->ApplyAnimationTranform(reinterpret_cast<const M3DXVector4f*>(player->m_aBlendPose), BlendWeight(b, nbFrames),
+                                    player->m_nBlendFromAngle != 180);
+    M3DXMatrix world;
+    world.DefScale(s);
+    world.m[12] = static_cast<float>(pos.x) / 4096.0f;
+    world.m[13] = static_cast<float>(pos.y) / 4096.0f;
+    world.m[14] = static_cast<float>(pos.z) / 4096.0f;
+    m_pDevice->PushAndMultWorldMatrix(&world);
+    if (replay && m_pAI && m_pAI->Services().core && m_pAI->Services().core->IsMatchSetupFlag())
+        view.lod = kLodHigh;
+
+    const int action = player->m_nAction;
+    const bool joining = IsMultiplayer() && m_pAI->Services().multiplayer && !m_pAI->Services().multiplayer->IsHost();
+    const bool mirror = player->m_bMirror && (GetActionMirror(action) == action || joining);
+    int u = view.lod < 0 ? 0 : view.lod > 4 ? 4 : view.lod;
+    const bool special = IsSpecialTeam(SideTeamIndex(substitute ? player->GetTeamID() : side));
+    CM3DXSkinMesh* mesh;
+    if (player->GetSlot() == 0) {
+        mesh = special && u == 4 ? m_pGKMesh[6] : u <= 2 ? m_pGKMesh[u] : m_pGKMesh[u == 3 ? 3 : 4];
+    } else {
+        mesh = special && u == 4 ? m_pPlayerMesh[9] : m_pPlayerMesh[u];
+        if (mirror && u >= 2)
+            mesh = m_pPlayerMesh[u == 2 ? 5 : 6];
+    }
+    if (!mesh) {
+        m_pDevice->PopMatrix(1);
+        return false;
+    }
+    const int hair = player->m_pDataBase ? (player->m_pDataBase->value4 & 0x0F) : 0;
+    if (hair == 1)
+        mesh->SetupPatchMesh(m_pHairMesh[1], 1, MESH_PATCH_0);
+    else if (hair == 3)
+        mesh->SetupPatchMesh(m_pHairMesh[0], 0, MESH_PATCH_0);
+    else
+        mesh->SetupPatchMesh(nullptr, 0, MESH_PATCH_0);
+    mesh->EnablePatchRotate(u != 0 ? 1 : 0, extra.hairAngle, MESH_PATCH_0);
+    UpdatePlayerHairRotate(action, extra.hairAngle, extra.hairStep);
+
+    int facing = useSaved ? extra.savedFacing : player->m_nRenderFacing;
+    const int turn = player->m_nBlendFromAngle;
+    if (blending && turn != 180 && turn != -180)
+        facing = (facing + 65536 + (b * turn * 65536 / 360) / (nbFrames > 0 ? nbFrames : 1)) % 65536;
+    m_pDevice->PushAndRotateY(1.0f - static_cast<float>(facing) / 65536.0f);
+    if (mirror) {
+        const M3DXVector3f flip{-1, 1, 1};
+        m_pDevice->PushAndScale(&flip);
+        m_pDevice->SetRenderState(M3DRS_CULLMODE, 1);
+    }
+    if (CameraMode() == 2)
+        m_pDevice->SetRenderState(M3DRS_CULLMODE, 2);
+    if (u <= 1) {
+        g_pGL->glDisable(GL_LIGHTING);
+        g_nCurrentLODLevel = u == 0 ? 0 : 1;
+        CM3DXSkinMesh::s_bEnvMapActive = false;
+        g_pGL->glColor4f(0.9f, 0.9f, 0.9f, 1.0f);
+    } else {
+        g_pGL->glEnable(GL_LIGHTING);
+        g_nCurrentLODLevel = 2;
+        CM3DXSkinMesh::s_bEnvMapActive = replay || u == 4 || MatchState() == SceneLod::kEntranceState;
+        g_pGL->glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    // No bump texture is ever loaded, so the near bump pass is not drawn.
+    CM3DTexture2* texture = SceneVar(VAR_PLAYERS_TEXTURE, 1) ? kit : nullptr;
+    if (mesh->HasSkin())
+        mesh->DrawSkin(texture, nullptr, nullptr);
+    else
+        mesh->DrawKeyFrame(kit, nullptr);
+    CM3DXSkinMesh::s_bEnvMapActive = false;
+    if (mirror) {
+        m_pDevice->SetRenderState(M3DRS_CULLMODE, 2);
+        m_pDevice->PopMatrix(2);
+    } else {
+        m_pDevice->PopMatrix(1);
+    }
+    m_pDevice->PopMatrix(1);
+    g_nCurrentLODLevel = 2;
+    return true;
+}
+
+void CAnimationManager::RenderReferees() {
+    const CDevice* device = m_pAI ? m_pAI->GetDevice() : nullptr;
+    if (SceneVar(VAR_PERF_REFEREES, 1) == 0 || (device && device->GetAIType() != 0))
+        return;
+    for (SceneOfficial& o : m_Officials)
+        DrawReferee(o);
+}
+
+void CAnimationManager::DrawReferee(SceneOfficial& o) {
+    if (o.enabled != 2 || !g_pGL || !m_pDevice)
+        return;
+    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    o.savedFacingFlag = 0;
+    const AnimationSetInfo* info = GetRefereeAnimationSetInfo(o.action);
+    SetAnimTime(info->set, o.animTime);
+    M3DXMatrix world;
+    world.DefScale(GetPlayerScaleFromHeight(SceneVar(VAR_HEIGHTS_REFEREE, 177)));
+    world.m[12] = static_cast<float>(o.pos.x) / 4096.0f;
+    world.m[13] = static_cast<float>(o.pos.y) / 4096.0f;
+    world.m[14] = static_cast<float>(o.pos.z) / 4096.0f;
+    m_pDevice->PushAndMultWorldMatrix(&world);
+    if (!m_pGLCamera || !IsInCameraView(*m_pGLCamera, o.pos) || o.pos.y < -10 || o.screen.z > 15000) {
+        m_pDevice->PopMatrix(1);
+        return;
+    }
+    SetupMaterial(choosePlayerAmbient(), VAR_PLAYERS_DIFFUSE, VAR_PLAYERS_SPECULAR, VAR_PLAYERS_SHININESS);
+    m_pDevice->PushAndRotateY(1.0f - static_cast<float>(o.facing) / 65536.0f);
+    if (o.mirror) {
+        const M3DXVector3f flip{-1, 1, 1};
+        m_pDevice->PushAndScale(&flip);
+        m_pDevice->SetRenderState(M3DRS_CULLMODE, 1);
+    }
+    const int mode = CameraMode();
+    CM3DXSkinMesh* mesh;
+    if (o.type == 1 || o.type == 2) {
+        const bool far = mode == 1 || mode == 3 || mode == 4 || mode == 5 || mode == 8 || mode == 9 || mode == 11;
+        mesh = far ? m_pAssistantMesh : m_pAssistantHighMesh;
+    } else {
+        mesh = o.type == 0 && (MatchState() == 18 || mode == 29 || mode == 30) ? m_pRefereeHighMesh : m_pRefereeMesh;
+    }
+    if (mesh) {
+        // Cards come with the officials' code: no card patch is shown.
+        mesh->SetupPatchDP_Card(nullptr, 0);
+        const bool closeMesh = mesh == m_pAssistantHighMesh || mesh == m_pRefereeHighMesh;
+        if ((mode < 2 || o.screen.z >= 2000) && !closeMesh) {
+            g_pGL->glDisable(GL_LIGHTING);
+            g_nCurrentLODLevel = 1;
+            CM3DXSkinMesh::s_bEnvMapActive = false;
+        } else {
+            g_pGL->glEnable(GL_LIGHTING);
+            g_nCurrentLODLevel = 2;
+            CM3DXSkinMesh::s_bEnvMapActive = true;
+        }
+        g_bDrawReferee = true;
+        mesh->DrawSkin(nullptr, nullptr, nullptr);
+        CM3DXSkinMesh::s_bEnvMapActive = false;
+        g_bDrawReferee = false;
+    }
+    if (o.mirror) {
+        m_pDevice->SetRenderState(M3DRS_CULLMODE, 2);
+        m_pDevice->PopMatrix(2);
+    } else {
+        m_pDevice->PopMatrix(1);
+    }
+    m_pDevice->PopMatrix(1);
+    g_nCurrentLODLevel = 2;
+}
+
+// ---- Shadows and ball --------------------------------------------------------------------------
+
+float CAnimationManager::GetShadowsAlphaCoef() const {
+    const NewMatchInfo* info = SetUp();
+    if (info && (info->dayNight == 1 || info->weather == 1))
+        return static_cast<float>(SceneVar(VAR_PLAYERS_NIGHT_SHDW_ALPHA, 128)) / 255.0f;
+    return 1.0f;
+}
+
+void CAnimationManager::AppendShadowQuads(CM3DXSkinMesh* mesh, CM3DXAnimationSet* set, int animTime, float s,
+                                          int f, const M3DXVector3& pos) {
+    // Without the body's toe and head bones there is nothing to cast from.
+    if (!mesh || !mesh->m_pPatchBones[BONE_PATCH_L_TOE] || !mesh->m_pPatchBones[BONE_PATCH_R_TOE] ||
+        !mesh->m_pPatchBones[BONE_PATCH_HEAD] || !m_pShadowBatch || !m_pPlayerShadowQuad ||
+        !m_pShadowBatch->m_pVertices || !m_pPlayerShadowQuad->m_pVertices ||
+        m_pShadowBatch->m_nVertexCount < kShadowQuads * 4 || m_pPlayerShadowQuad->m_nVertexCount < 4)
+        return;
+    const NewMatchInfo* info = SetUp();
+    const int lights = info && info->dayNight == 1 ? 4 : 1;
+    SetAnimTime(set, animTime);
+    const M3DXVector3 toes[2] = {mesh->GetPatchFramePos(BONE_PATCH_L_TOE, s, true),
+                                 mesh->GetPatchFramePos(BONE_PATCH_R_TOE, s, false)};
+    const M3DXVector3 head = mesh->GetPatchFramePos(BONE_PATCH_HEAD, s, false);
+    const int c = FX_CosIdx(f), sn = FX_SinIdx(f);
+    const int hx = (head.x * c - head.z * sn) / 4096, hz = (head.z * c + head.x * sn) / 4096;
+    const float* tmpl = m_pPlayerShadowQuad->GetVertexFloats();
+    float* out = m_pShadowBatch->GetVertexFloats();
+    for (const M3DXVector3& toe : toes) {
+        const int relx = toe.x - head.x, relz = toe.z - head.z;
+        const int rx = (relx * c - relz * sn) / 4096, rz = (relz * c + relx * sn) / 4096;
+        for (int l = 0; l < lights; ++l) {
+            if (m_nBatchTick >= kShadowQuads)
+                return;
+            const int dx = kShadowLight[l][0] - rx, dz = kShadowLight[l][1] - rz;
+            const int a = CVectorHelper::DegreeFromCoordinate(dz, dx);
+            const float d2 = static_cast<float>(dx) * dx + static_cast<float>(dz) * dz;
+            M3DXMatrix m;
+            const M3DXVector3f scale{0.755859375f, 1.0f, s + s * d2 / 51076.0f * 0.5f};
+            m.DefScale(&scale);
+            M3DXMatrix turn;
+            turn.DefRotateY(static_cast<float>(a - 16384) / 10430.3783491f);
+            m.GetProduct(&turn, &m);
+            m.m[12] = static_cast<float>(pos.x + hx + rx) / 4096.0f;
+            m.m[13] = 0;
+            m.m[14] = static_cast<float>(pos.z + hz + rz) / 4096.0f;
+            for (int k = 0; k < 4; ++k) {
+                const M3DXVector3f v{tmpl[k * 5], tmpl[k * 5 + 1], tmpl[k * 5 + 2]};
+                M3DXVector3f w;
+                m.TransformVector(&v, &w);
+                float* o = out + (m_nBatchTick * 4 + k) * 5;
+                o[0] = w.x, o[1] = w.y, o[2] = w.z, o[3] = tmpl[k * 5 + 3], o[4] = tmpl[k * 5 + 4];
+            }
+            ++m_nBatchTick;
+        }
+    }
+}
+
+void CAnimationManager::PrepareBatchPlayerShadow(int side, int slot) {
+    const CPlayer* p = m_pPlayers[side & 1][slot];
+    const LodBody& view = m_PlayerView[side & 1][slot];
+    if (!p || p->GetControl() == CPlayer::kControlOff || view.lod == kLodFar)
+        return;
+    if (!((view.visible && view.clip == 0) || MatchState() == SceneLod::kEntranceState))
+        return;
+    const ScenePlayerExtra& extra = m_PlayerExtra[side & 1][slot];
+    const int facing = p->m_nAction == extra.savedAction && extra.savedFacingFlag ? extra.savedFacing : p->m_nRenderFacing;
+    const int height = p->m_pDataBase ? p->m_pDataBase->height : 180;
+    const AnimationSetInfo* info = GetAnimationSetInfo(p->m_nAction);
+    AppendShadowQuads(m_pPlayerMesh[2], info ? info->set : nullptr, p->m_nAnimTime, GetPlayerScaleFromHeight(height),
+                      facing, p->GetRenderPos());
+}
+
+void CAnimationManager::PrepareBatchRefereeShadow(SceneOfficial& o) {
+    if (o.enabled != 2)
+        return;
+    if (!((o.visible && o.clip == 0) || MatchState() == SceneLod::kEntranceState))
+        return;
+    const int facing = o.action == o.savedAction && o.savedFacingFlag ? o.savedFacing : o.facing;
+    CM3DXSkinMesh* mesh = o.type == 1 || o.type == 2 ? m_pAssistantMesh : m_pRefereeMesh;
+    AppendShadowQuads(mesh, GetRefereeAnimationSetInfo(o.action)->set, o.animTime,
+                      GetPlayerScaleFromHeight(SceneVar(VAR_HEIGHTS_REFEREE, 177)), facing, o.pos);
+}
+
+void CAnimationManager::DrawBatchPlayerShadow() {
+    m_nBatchTick = 0;
+    for (int side = 0; side < 2; ++side)
+        for (int slot = 0; slot < 11; ++slot)
+            PrepareBatchPlayerShadow(side, slot);
+    const CDevice* device = m_pAI ? m_pAI->GetDevice() : nullptr;
+    if (!device || device->GetAIType() == 0)
+        for (SceneOfficial& o : m_Officials)
+            if (o.visible && (CameraMode() == 1 || o.screen.z < 7500))
+                PrepareBatchRefereeShadow(o);
+    if (!m_pShadowBatch || !g_pGL)
+        return;
+    g_pGL->glBindTexture(GL_TEXTURE_2D, m_pPlayerShadowImage ? m_pPlayerShadowImage->GetTexture() : 0);
+    m_pShadowBatch->m_nIndexCount = 6 * m_nBatchTick;
+    if (m_nBatchTick == 0)
+        return;
+    const NewMatchInfo* info = SetUp();
+    const float alpha = info && info->dayNight == 1 ? GetShadowsAlphaCoef() : 1.0f;
+    g_pGL->glColor4f(1, 1, 1, alpha);
+    m_pDevice->SetGLPointer(m_pShadowBatch->m_nFormat, m_pShadowBatch->m_pVertices.get());
+    g_pGL->glDrawElements(static_cast<GLenum>(m_pShadowBatch->m_nMode), m_pShadowBatch->m_nIndexCount,
+                          GL_UNSIGNED_SHORT, m_pShadowBatch->m_pIndices.get());
+    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+}
+
+void CAnimationManager::DrawFootBallShadow(M3DXMatrix& m, unsigned int size) {
+    const CFootBall* ball = m_pAI ? m_pAI->GetBall() : nullptr;
+    if (!ball || !m_pBallShadowQuad || !g_pGL)
+        return;
+    const M3DXVector3& p = ball->GetPosition();
+    const M3DXVector3 d(p.x >> 4, p.y >> 4, p.z >> 4);
+    m.DefScale(static_cast<float>(size) / 4096.0f);
+    m.m[12] = static_cast<float>(d.x) / 4096.0f;
+    m.m[13] = 0;
+    m.m[14] = static_cast<float>(d.z) / 4096.0f;
+    const float alpha = GetShadowsAlphaCoef() * (d.y < 5 ? 0.75f : 0.5f);
+    m_pDevice->PushAndMultWorldMatrix(&m);
+    m_pDevice->SetTexture(0, m_pBallShadowTexture);
+    g_pGL->glColor4x(kOne, kOne, kOne, static_cast<GLfixed>(alpha * 65536.0f));
+    m_pDevice->DrawDisplayList(m_pBallShadowQuad, 0);
+    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    m_pDevice->PopMatrix(1);
+}
+
+void CAnimationManager::DrawFootball(signed char, M3DXMatrix& m) {
+    const CFootBall* ball = m_pAI ? m_pAI->GetBall() : nullptr;
+    if (!ball || !g_pGL)
+        return;
+    const M3DXVector3& p = ball->GetPosition();
+    m.DefScale(0.5712890625f);
+    m.m[12] = static_cast<float>(p.x >> 4) / 4096.0f;
+    m.m[13] = static_cast<float>((p.y >> 4) + 20) / 4096.0f;
+    m.m[14] = static_cast<float>(p.z >> 4) / 4096.0f;
+    switch (SceneVar(VAR_PLAYERS_LIGHT_MODE, 1)) {
+    case 0:
+        g_pGL->glDisable(GL_LIGHTING);
+        break;
+    case 1:
+        SetupMaterial(VAR_BALL_AMBIENT, VAR_BALL_DIFFUSE, VAR_BALL_SPECULAR, VAR_BALL_SHININESS);
+        g_pGL->glEnable(GL_LIGHTING);
+        g_nCurrentLODLevel = 2;
+        break;
+    default: {
+        const float emission[4] = {0.33f, 0.33f, 0.33f, 1};
+        g_pGL->glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
+        g_pGL->glColor4f(0.5f, 0.5f, 0.5f, 1);
+        m_pDevice->SetRenderState(static_cast<M3DRENDERSTATETYPE>(9), 1);
+        break;
+    }
+    }
+    m_pDevice->PushAndMultWorldMatrix(&m);
+    const M3DXVector3& spin = ball->m_vRotation;
+    m_pDevice->PushAndRotateY(0.5f - static_cast<float>(spin.y) / 65536.0f);
+    m_pDevice->PushAndRotateZ(static_cast<float>(spin.z) / 65536.0f);
+    m_pDevice->PushAndRotateX(static_cast<float>(spin.x) / 65536.0f);
+    CM3DXMesh* mesh = CameraMode() == 11 ? m_pBallMesh[1] : m_pBallMesh[0];
+    if (!mesh)
+        mesh = m_pBallMesh[0] ? m_pBallMesh[0] : m_pBallMesh[1];
+    if (mesh)
+        mesh->DrawDisplayList(0);
+    m_pDevice->PopMatrix(4);
+    g_pGL->glDisable(GL_LIGHTING);
+    g_nCurrentLODLevel = 1;
+    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+}
+
+void CAnimationManager::DrawFootBallDest() {
+    if (IsMultiplayer() || !g_pGL)
+        return;
+    const CFootBall* ball = m_pAI ? m_pAI->GetBall() : nullptr;
+    if (!ball || !m_pBallDestQuad)
+        return;
+    M3DXVector3 p;
+    int frame = 0;
+    ball->GetBallTargetPosition(&p, &frame);
+    p.y = 1;
+    p.x >>= 4;
+    p.z >>= 4;
+    m_pDevice->PushAndTranslate(&p);
+    m_pDevice->SetTexture(0, m_pBallDestTexture);
+    const int kind = ball->GetBallState();
+    if (kind == 5 || kind == 7 || kind == 8 || kind == 9 || kind == 11)
+        m_pDevice->DrawDisplayList(m_pBallDestQuad, 0);
+    m_pDevice->PopMatrix(1);
+}

@@ -1,0 +1,486 @@
+// A kick-off frame of a normal match drawn by the whole game on the real OpenGL ES 1.1 context: the
+// bodies, the one shadow batch by day and night, the ball, kits, lights and filters, the officials'
+// one-shot facing, the frame's gates, and a drawn frame that allocates nothing.
+#include "app/Game.h"
+#include "app/Global.h"
+#include "app/Profile.h"
+#include "app/states/GSMatchPlaying.h"
+#include "engine/device/M3DDevice2.h"
+#include "engine/texture/M3DTexture2.h"
+#include "match/AIManager.h"
+#include "match/Ball.h"
+#include "match/Device.h"
+#include "match/NewMatchInfo.h"
+#include "match/TeamManager.h"
+#include "menus/MenuFactory.h"
+#include "present/AnimationManager.h"
+#include "present/SceneLights.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/GameSurface.h"
+#include "tuning/VarIds.h"
+#include "tuning/VarsManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern bool g_from_and_interrupt;
+
+namespace {
+
+// The plain context, recording each glDrawElements with the colour then current.
+class DrawRecordingContext final : public OpenGLES::OpenGLES1::OpenGLES11Context {
+public:
+    struct Draw {
+        int count;
+        float alpha;
+    };
+    void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) override {
+        if (recording)
+            draws.push_back({count, alpha});
+        OpenGLES11Context::glDrawElements(mode, count, type, indices);
+    }
+    void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) override {
+        alpha = a;
+        OpenGLES11Context::glColor4f(r, g, b, a);
+    }
+    void glColor4x(GLfixed r, GLfixed g, GLfixed b, GLfixed a) override {
+        alpha = static_cast<float>(a) / 65536.0f;
+        OpenGLES11Context::glColor4x(r, g, b, a);
+    }
+    bool recording = false;
+    float alpha = 1;
+    std::vector<Draw> draws;
+};
+
+// Display-unit positions of a compact kick-off: side 0 on the left half, side 1 on the right.
+M3DXVector3 KickOffPlace(int side, int slot) {
+    const int row = slot % 4, col = slot / 4;
+    const int x = (side == 0 ? -1 : 1) * (250 + 380 * col);
+    return M3DXVector3(x, 0, -600 + 400 * row);
+}
+
+class SceneFrame : public GameSurface {
+protected:
+    OpenGLES::OpenGLESContext* MakeContext() override { return m_recorder = new DrawRecordingContext(); }
+
+    void SetUp() override {
+        GameSurface::SetUp();
+        g_from_and_interrupt = false;
+        // The first state loads the fonts again: the menus are made after it so that they hold the
+        // fonts that stay.
+        m_game->Update();
+        RegisterFrontEndMenus();
+        RegisterMatchMenus();
+        auto factory = std::make_unique<CMenuFactory>(m_game->GetMenuHost(), m_game->GetM3DDevice2());
+        while (factory->LoadMenus()) {
+        }
+        m_game->SetMenuFactory(std::move(factory));
+        m_game->m_bRandomMatch = false;
+        m_game->Update();
+    }
+    void TearDown() override {
+        CGSMatchPlaying::SetSceneLoader(nullptr);
+        GameSurface::TearDown();
+    }
+    CGSMatchPlaying* State() const { return dynamic_cast<CGSMatchPlaying*>(m_game->GetCurrenState()); }
+    CAIManager* AI() const { return m_game->GetAIManager(); }
+    CAnimationManager* Scene() const { return dynamic_cast<CAnimationManager*>(AI()->Services().scene); }
+    NewMatchInfo& SetUpInfo() const { return AI()->GetDevice()->GetNewMatchInfo(); }
+
+    // Loads a normal match (weather and time of day as given) and stands it at its kick-off.
+    void StartKickOff(int weather = 0, int dayNight = 0) {
+        SetUpInfo().kind = 0;
+        SetUpInfo().weather = weather;
+        SetUpInfo().dayNight = dayNight;
+        m_game->m_specialMatchKind = 0;
+        m_game->SetGameState(CGameState::GameStateMatchPlaying);
+        for (int frame = 0; frame < 400 && !(State() && State()->m_phase != CGameState::PhaseLoading); ++frame)
+            m_game->Update();
+        ASSERT_NE(State(), nullptr);
+        ASSERT_EQ(State()->m_phase, CGameState::PhaseRunning);
+        ASSERT_NE(Scene(), nullptr);
+        SetUpInfo().weather = weather;
+        SetUpInfo().dayNight = dayNight;
+        CTeamManager* tm = AI()->GetTeamManager();
+        tm->Status().matchState = MS_KICKOFF;
+        for (int t = 0; t < 2; ++t)
+            for (int s = 0; s < 11; ++s) {
+                CPlayer& p = tm->GetTeam(t).m_players[s];
+                p.SetAvailable(1);
+                const M3DXVector3 d = KickOffPlace(t, s);
+                const M3DXVector3 world(d.x * 16, 0, d.z * 16);
+                p.SetPosition(&world);
+                p.m_vRenderPos = d;
+                p.m_nRenderFacing = static_cast<uint16_t>(t == 0 ? 49152 : 16384);
+            }
+        AI()->GetBall()->SetPosition(M3DXVector3(0, 0, 0));
+    }
+    void DrawFrame() {
+        m_recorder->draws.clear();
+        m_recorder->recording = true;
+        State()->Render();
+        m_recorder->recording = false;
+    }
+    static void SetVar(int index, int value) { VarsManager::m_Vars[index].value = value; }
+
+    // The pixel of a display-unit point as the camera projects it (x right, y down).
+    bool Project(const M3DXVector3& p, int& px, int& py) {
+        m_game->GetGLCamera()->ApplyTransform();
+        float mv[16], pr[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+        glGetFloatv(GL_PROJECTION_MATRIX, pr);
+        const float in[4] = {p.x / 4096.0f, p.y / 4096.0f, p.z / 4096.0f, 1};
+        float eye[4], clip[4];
+        for (int r = 0; r < 4; ++r)
+            eye[r] = mv[r] * in[0] + mv[4 + r] * in[1] + mv[8 + r] * in[2] + mv[12 + r] * in[3];
+        for (int r = 0; r < 4; ++r)
+            clip[r] = pr[r] * eye[0] + pr[4 + r] * eye[1] + pr[8 + r] * eye[2] + pr[12 + r] * eye[3];
+        if (clip[3] <= 0)
+            return false;
+        px = static_cast<int>((clip[0] / clip[3] + 1) * 0.5f * kWidth);
+        py = static_cast<int>((1 - clip[1] / clip[3]) * 0.5f * kHeight);
+        return px >= 0 && px < kWidth && py >= 0 && py < kHeight;
+    }
+    // Whether the 5x5 block around (x, y) differs from the same block of other.
+    bool Differs(const std::vector<uint8_t>& other, int x, int y) const {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const size_t i = (static_cast<size_t>(kHeight - 1 - (y + dy)) * kWidth + (x + dx)) * 4;
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(m_pixels[i + c] - other[i + c]) > 24)
+                        return true;
+            }
+        return false;
+    }
+    // The mean colour of the 5x5 block around (x, y).
+    Rgb Mean(int x, int y) const {
+        Rgb sum{0, 0, 0};
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const Rgb c = At(x + dx, y + dy);
+                sum.r += c.r, sum.g += c.g, sum.b += c.b;
+            }
+        return {sum.r / 25, sum.g / 25, sum.b / 25};
+    }
+    static CM3DTexture2* FlatKit(uint8_t r, uint8_t g, uint8_t b) {
+        std::vector<uint8_t> pixels(64 * 64 * 4);
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            pixels[i] = r, pixels[i + 1] = g, pixels[i + 2] = b, pixels[i + 3] = 255;
+        return new CM3DTexture2(pixels.data(), 64, 64, "Texture\\fixture_kit", GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR,
+                                GL_LINEAR, MIPMAP_NONE);
+    }
+
+    DrawRecordingContext* m_recorder = nullptr;
+};
+
+} // namespace
+
+TEST_F(SceneFrame, AKickOffFrameDrawsEveryBodyShadowAndTheBallInItsPassOrder) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    m_game->SetFpsModify(35);
+    DrawFrame();
+    CAnimationManager* scene = Scene();
+    EXPECT_EQ(m_game->GetFpsModify(), 60) << "the nominal rate without a multiplayer manager";
+    EXPECT_EQ(scene->VisiblePlayers(), 22);
+    EXPECT_TRUE(scene->BallVisible());
+    const int quads = scene->BatchQuads();
+    // By day one quad a foot: 22 players and the officials in view, two feet each.
+    EXPECT_GE(quads, 2 * 22);
+    EXPECT_EQ(quads % 2, 0);
+    const auto& draws = m_recorder->draws;
+    ASSERT_GE(draws.size(), 3u + 22u + 1u);
+    EXPECT_EQ(draws[0].count, 6) << "first the ball's shadow";
+    EXPECT_EQ(draws[1].count, 6 * quads) << "then every body's shadow in one draw";
+    int batches = 0;
+    for (const auto& d : draws)
+        batches += d.count == 6 * quads;
+    EXPECT_EQ(batches, 1);
+    EXPECT_FLOAT_EQ(draws[1].alpha, 1.0f) << "by day the batch is opaque";
+
+    // Figures: the frame differs from one drawn without footballers at each player's chest.
+    ReadFrame();
+    const std::vector<uint8_t> with = m_pixels;
+    SetVar(VAR_PERF_PLAYERS, 0);
+    DrawFrame();
+    ReadFrame();
+    const std::vector<uint8_t> without = m_pixels;
+    m_pixels = with;
+    SetVar(VAR_PERF_PLAYERS, 1);
+    int seen = 0, inFrame = 0;
+    for (int t = 0; t < 2; ++t)
+        for (int s = 0; s < 11; ++s) {
+            M3DXVector3 chest = KickOffPlace(t, s);
+            chest.y = 200;
+            int x = 0, y = 0;
+            if (!Project(chest, x, y) || x < 3 || y < 3 || x > kWidth - 4 || y > kHeight - 4)
+                continue;
+            ++inFrame;
+            seen += Differs(without, x, y);
+        }
+    EXPECT_EQ(inFrame, 22);
+    EXPECT_GE(seen, 20) << "figure pixels at the players' positions (a few may hide behind others)";
+}
+
+TEST_F(SceneFrame, NightShadowsTakeFourLightsAndTheirAlphaRainTouchesOnlyTheBall) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff(0, 0));
+    SetVar(VAR_PLAYERS_NIGHT_SHDW_ALPHA, 100);
+    DrawFrame();
+    const int day = Scene()->BatchQuads();
+    ASSERT_GT(day, 0);
+
+    SetUpInfo().dayNight = 1;
+    DrawFrame();
+    EXPECT_EQ(Scene()->BatchQuads(), 4 * day);
+    ASSERT_GE(m_recorder->draws.size(), 2u);
+    EXPECT_NEAR(m_recorder->draws[1].alpha, 100 / 255.0f, 1e-4) << "the night batch";
+    EXPECT_NEAR(m_recorder->draws[0].alpha, 100 / 255.0f * 0.75f, 1e-3) << "the ball's shadow at night";
+
+    SetUpInfo().dayNight = 0;
+    SetUpInfo().weather = 1;
+    DrawFrame();
+    EXPECT_EQ(Scene()->BatchQuads(), day);
+    EXPECT_FLOAT_EQ(m_recorder->draws[1].alpha, 1.0f) << "rain by day leaves the batch opaque";
+    EXPECT_NEAR(m_recorder->draws[0].alpha, 100 / 255.0f * 0.75f, 1e-3) << "only the ball's shadow fades";
+
+    // Level 0 casts none: a ball far away puts the footballers beyond 7000 units of it, and all but
+    // the ones the depth rule raised drop to level 0.
+    SetUpInfo().weather = 0;
+    AI()->GetBall()->SetPosition(M3DXVector3(-9000 * 16, 0, 0));
+    DrawFrame();
+    int far = 0;
+    for (int k = 0; k < 22; ++k)
+        far += Scene()->PlayerView(k / 11, k % 11).lod == kLodFar;
+    EXPECT_GE(far, 15);
+    const int withFar = Scene()->BatchQuads();
+    for (int t = 0; t < 2; ++t)
+        for (int s = 0; s < 11; ++s)
+            AI()->GetTeamManager()->GetTeam(t).m_players[s].SetAvailable(0);
+    DrawFrame();
+    EXPECT_EQ(withFar, Scene()->BatchQuads() + 2 * (22 - far)) << "two quads for each footballer not at level 0";
+}
+
+TEST_F(SceneFrame, TheShadowPassReadsTheOfficialsOneShotFacingBeforeTheirDraw) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    SceneOfficial& referee = Scene()->Official(0);
+    auto batch = [&]() {
+        const CM3DXDisplayList* list = Scene()->ShadowBatch();
+        const int n = Scene()->BatchQuads() * 4 * 5;
+        return std::vector<float>(reinterpret_cast<const float*>(list->m_pVertices.get()),
+                                  reinterpret_cast<const float*>(list->m_pVertices.get()) + n);
+    };
+    referee.facing = 16384;
+    referee.savedFacingFlag = 0;
+    DrawFrame();
+    ASSERT_TRUE(referee.visible);
+    const std::vector<float> turned = batch();
+    referee.facing = 0;
+    referee.savedAction = referee.action;
+    referee.savedFacing = 16384;
+    referee.savedFacingFlag = 1;
+    DrawFrame();
+    EXPECT_EQ(batch(), turned) << "the shadow took the saved facing";
+    EXPECT_EQ(referee.savedFacingFlag, 0) << "the draw cleared it";
+}
+
+TEST_F(SceneFrame, EachSideWearsItsKit) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    Scene()->SetSideKit(0, FlatKit(220, 30, 30));
+    Scene()->SetSideKit(1, FlatKit(30, 30, 220));
+    DrawFrame();
+    ReadFrame();
+    int red = 0, blue = 0;
+    for (int t = 0; t < 2; ++t)
+        for (int s = 0; s < 11; ++s) {
+            M3DXVector3 chest = KickOffPlace(t, s);
+            chest.y = 180;
+            int x = 0, y = 0;
+            if (!Project(chest, x, y))
+                continue;
+            const Rgb c = Mean(x, y);
+            red += t == 0 && c.r > c.b + 30;
+            blue += t == 1 && c.b > c.r + 30;
+        }
+    EXPECT_GE(red, 8);
+    EXPECT_GE(blue, 8);
+}
+
+TEST_F(SceneFrame, LightModesFiltersAndCullingFollowTheTuning) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    CAnimationManager* scene = Scene();
+    struct Case {
+        int mode, l2;
+        bool lighting, light0, light1, normalize;
+    } cases[] = {
+        {0, 1, false, false, false, false},
+        {1, 1, true, true, true, false},
+        {1, 0, true, true, false, false},
+        {2, 1, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SetVar(VAR_PLAYERS_LIGHT_MODE, c.mode);
+        SetVar(VAR_LIGHTS_L2_ON, c.l2);
+        g_pGL->glDisable(GL_LIGHT0);
+        g_pGL->glDisable(GL_LIGHT1);
+        scene->BeginLightsForPlayers();
+        EXPECT_EQ(g_pGL->KnownEnabled(GL_LIGHTING), c.lighting) << c.mode << c.l2;
+        EXPECT_EQ(g_pGL->KnownEnabled(GL_LIGHT0), c.light0) << c.mode << c.l2;
+        EXPECT_EQ(g_pGL->KnownEnabled(GL_LIGHT1), c.light1) << c.mode << c.l2;
+        EXPECT_EQ(g_pGL->KnownEnabled(GL_NORMALIZE), c.normalize) << c.mode << c.l2;
+        scene->EndLightsForPlayers();
+        EXPECT_FALSE(g_pGL->KnownEnabled(GL_LIGHTING));
+    }
+    // Mode 2 leaves the others' light on after their pass.
+    SetVar(VAR_PLAYERS_LIGHT_MODE, 2);
+    signed char flag = 1;
+    scene->BeginLightsForOthers(flag);
+    scene->EndLightsForOthers(flag);
+    EXPECT_TRUE(g_pGL->KnownEnabled(GL_LIGHT0));
+
+    // DEBUG: light 0 red, light 1 green, without ambient.
+    SetVar(VAR_PLAYERS_LIGHT_MODE, 1);
+    SetVar(VAR_LIGHTS_L2_ON, 1);
+    SetVar(VAR_LIGHTS_DEBUG, 1);
+    SetVar(VAR_LIGHTS_L2_INTENSITY, 9);
+    scene->BeginLightsForPlayers();
+    float d0[4], d1[4], a0[4];
+    glGetLightfv(GL_LIGHT0, GL_DIFFUSE, d0);
+    glGetLightfv(GL_LIGHT1, GL_DIFFUSE, d1);
+    glGetLightfv(GL_LIGHT0, GL_AMBIENT, a0);
+    EXPECT_FLOAT_EQ(d0[0], 1.0f);
+    EXPECT_FLOAT_EQ(d0[1], 0.0f);
+    EXPECT_FLOAT_EQ(d1[0], 0.0f);
+    EXPECT_NEAR(d1[1], 0.09f, 1e-6);
+    EXPECT_FLOAT_EQ(a0[0], 0.0f);
+    SetVar(VAR_LIGHTS_DEBUG, 0);
+    scene->EndLightsForPlayers();
+
+    // Filtering 0-5 on the bound texture.
+    const int filters[6] = {GL_NEAREST, GL_LINEAR, GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST,
+                            GL_NEAREST_MIPMAP_LINEAR, GL_LINEAR_MIPMAP_LINEAR};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    g_pGL->glBindTexture(GL_TEXTURE_2D, texture);
+    for (int f = 0; f <= 5; ++f) {
+        SetVar(VAR_PLAYERS_FILTERING, f);
+        scene->SetupPlayerFiltering();
+        GLint minFilter = 0, magFilter = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+        EXPECT_EQ(minFilter, filters[f]) << f;
+        EXPECT_EQ(magFilter, GL_LINEAR) << f;
+    }
+    glDeleteTextures(1, &texture);
+    SetVar(VAR_PLAYERS_FILTERING, 1);
+
+    // The ball in mode 2 sets render state 9 in the device's cache only.
+    SetVar(VAR_PLAYERS_LIGHT_MODE, 2);
+    m_game->GetM3DDevice2()->SetRenderState(static_cast<M3DRENDERSTATETYPE>(9), 0);
+    DrawFrame();
+    EXPECT_EQ(m_game->GetM3DDevice2()->GetRenderState(static_cast<M3DRENDERSTATETYPE>(9)), 1u);
+    // After the frame bodies are culled on back faces again, mirrored or not.
+    for (int s = 0; s < 11; ++s)
+        AI()->GetTeamManager()->GetTeam(0).m_players[s].m_bMirror = 1;
+    DrawFrame();
+    EXPECT_EQ(m_game->GetM3DDevice2()->GetRenderState(M3DRS_CULLMODE), 0u) << "the last pass draws unculled";
+    SetVar(VAR_PLAYERS_LIGHT_MODE, 1);
+}
+
+TEST_F(SceneFrame, TheSceneIsHiddenByFullScreenMenusAndDrawnUnderThePause) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    CMenuFactory* menus = m_game->GetMenuFactory();
+    State()->m_phase = CGameState::PhasePaused;
+    // The scene sets the nominal frame rate whenever it draws.
+    menus->m_currentMenu = 6;
+    m_game->SetFpsModify(35);
+    DrawFrame();
+    EXPECT_EQ(m_game->GetFpsModify(), 35) << "no scene under the strategy menu";
+    menus->m_currentMenu = 1;
+    DrawFrame();
+    EXPECT_EQ(m_game->GetFpsModify(), 60) << "the scene under the pause menu";
+    State()->m_phase = CGameState::PhaseRunning;
+}
+
+TEST_F(SceneFrame, TheFrameIsTimedInItsNamedSections) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    CProfile* profile = GetProfile();
+    ASSERT_NE(profile, nullptr);
+    profile->Clear();
+    DrawFrame();
+    std::vector<std::string> names;
+    for (int i = 0; i < profile->Count(); ++i)
+        names.push_back(profile->At(i).name);
+    const std::vector<std::string> expected = {
+        "Render Total:", "Render Other1",           "Render Playground_2_3", "Render All_Players:",
+        "Render Player Shadows:", "Render Players:", "Render Others:",        "Render Other2",
+        "Swap Buffer:",  "Render Other4",           "Render Interface:"};
+    EXPECT_EQ(names, expected);
+}
+
+TEST_F(SceneFrame, ADrawnFrameAllocatesNothing) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    m_recorder->recording = false;
+    State()->Render(); // the first frame may fill caches
+    State()->Render();
+    AllocationCounter::Arm();
+    State()->Render();
+    EXPECT_EQ(AllocationCounter::Disarm(), 0u);
+}
+
+TEST(SceneBodies, BlendWeightsAndHairSwing) {
+    EXPECT_EQ(CAnimationManager::BlendWeight(3, 3), 1);
+    EXPECT_EQ(CAnimationManager::BlendWeight(2, 3), 342);
+    EXPECT_EQ(CAnimationManager::BlendWeight(1, 3), 683);
+    struct Case {
+        int action, angle, step, angleAfter, stepAfter;
+    } cases[] = {
+        {3, 9000, 800, 8200, -800}, {3, 4096, -800, 4896, 800}, {3, 6000, -800, 5200, -800},
+        {2, 5000, 400, 4600, -400}, {2, 2048, -400, 2448, 400}, {2, 3000, 400, 3400, 400},
+        {0, 500, 0, 0, -128},       {0, -500, 0, 0, 128},       {0, 0, 77, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int a = c.angle, d = c.step;
+        CAnimationManager::UpdatePlayerHairRotate(c.action, a, d);
+        EXPECT_EQ(a, c.angleAfter) << c.action << " " << c.angle;
+        EXPECT_EQ(d, c.stepAfter) << c.action << " " << c.angle;
+    }
+}
+
+namespace {
+
+class CountingAudience final : public IAudience {
+public:
+    void Render() override { ++renders; }
+    void DrawCoachShadow() override { ++shadows; }
+    int renders = 0, shadows = 0;
+};
+
+} // namespace
+
+TEST_F(SceneFrame, TheBatchStopsAtItsRoomAndTheCrowdIsAskedOnlyInANormalMatch) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff(0, 1));
+    DrawFrame();
+    CAnimationManager* scene = Scene();
+    ASSERT_GT(scene->BatchQuads(), 0);
+    // Appending past the frame's bodies: never beyond the batch's 272 quads.
+    for (int i = 0; i < 60; ++i)
+        scene->PrepareBatchPlayerShadow(i % 2, 5);
+    EXPECT_EQ(scene->BatchQuads(), CAnimationManager::kShadowQuads);
+
+    // The crowd exists in a normal match only; a missing one is skipped (every frame above).
+    CountingAudience audience;
+    scene->m_pAudience = &audience;
+    DrawFrame();
+    EXPECT_EQ(audience.renders, 1);
+    EXPECT_EQ(audience.shadows, 1);
+    m_game->m_specialMatchKind = 5;
+    AI()->GetDevice()->GetNewMatchInfo().kind = 5;
+    DrawFrame();
+    EXPECT_EQ(audience.renders, 1);
+    EXPECT_EQ(audience.shadows, 1);
+    scene->m_pAudience = nullptr;
+}

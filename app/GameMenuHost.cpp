@@ -7,6 +7,7 @@
 #include "engine/draw2d/Display.h"
 #include "app/AppPlaybook.h"
 #include "multiplayer/GameNetwork.h"
+#include "multiplayer/MPM3State.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "data/Tournament.h"
 #include "present/MatchPlayingState.h"
@@ -113,6 +114,16 @@ IMatchPlayingState* CGameMenuHost::GetMatchPlayingState() {
 int CGameMenuHost::GetNextMatchType() { return m_pGame->m_specialMatchKind; }
 
 bool CGameMenuHost::IsPenaltyShootOutGame() { return m_pGame->m_bPenaltyShootOut; }
+
+int CGameMenuHost::GetHistoryChallengeIndex() { return m_pGame->m_historyChallengeIndex; }
+
+// The result state carries no result block yet: a joining device keeps waiting in it, and the link's
+// idle limit ends a session whose host is gone.
+int CGameMenuHost::GetMultiplayerStateId() {
+    CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
+    CMPM3State* state = mp ? mp->GetCurrentState() : nullptr;
+    return state ? state->GetState() : -1;
+}
 
 void CGameMenuHost::ResetTiltReference() {
     if (CTouchScreen* screen = m_pGame->GetTouchScreen())

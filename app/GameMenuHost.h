@@ -48,6 +48,8 @@ public:
     IMatchPlayingState* GetMatchPlayingState() override;
     int GetNextMatchType() override;
     bool IsPenaltyShootOutGame() override;
+    int GetHistoryChallengeIndex() override;
+    int GetMultiplayerStateId() override;
     void ResetTiltReference() override;
     void ClearMultiTouchMap() override;
     void ReleaseMultiplayerPause() override;

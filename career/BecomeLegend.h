@@ -162,7 +162,7 @@ public:
     // list (at most its first 30 entries). A shorter list is refused with a log line.
     void SetPlayerScore(const std::vector<unsigned short>& ratings, bool national) override;
     // Stores the flag; the first man-of-the-match award also wins trophy 24.
-    void SetManOfMatch(bool man);
+    void SetManOfMatch(bool man) override;
     bool CheckManOfMatch() override { return m_manOfMatch != 0; }
     MatchCommentData& GetMatchCommentData() { return m_comment; }
     // The comment text (0-47) for the hero's last match; caps the stored goals and assists at 3.
@@ -212,6 +212,12 @@ public:
     int GetHeroSquadSlot(bool national) const override { return m_hero.GetSquadSlot(national); }
     int GetGrowthPoints() const override { return m_hero.GetGrowthPoints(); }
     void SetGrowthPoints(int points) override { m_hero.SetGrowthPoints(points); }
+    void SetHeroSquadSlot(bool national, int slot) override { m_hero.SetSquadSlot(national, slot); }
+    void AddRatingSum(bool national, int rating) override { m_hero.AddRatingSum(national, rating); }
+    void SetSeasonRating(bool national, int rating) override { m_hero.SetSeasonRating(national, rating); }
+    const std::vector<PlayerGoalAssist>& GetSeasonPlayers(bool national) const override {
+        return national ? m_nationalPlayers : m_clubPlayers;
+    }
 
 private:
     IMatchRuler* Ruler(int matchType) const;

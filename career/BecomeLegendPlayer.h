@@ -75,6 +75,10 @@ public:
     void SetGrowthPoints(int points) { m_growthPoints = points; }
     int GetSeasonRating(bool national) const { return national ? m_nationalSeasonRating : m_clubSeasonRating; }
     int GetRatingSum(bool national) const { return national ? m_nationalRatingSum : m_clubRatingSum; }
+    void AddRatingSum(bool national, int rating) { (national ? m_nationalRatingSum : m_clubRatingSum) += rating; }
+    void SetSeasonRating(bool national, int rating) {
+        (national ? m_nationalSeasonRating : m_clubSeasonRating) = rating;
+    }
     std::array<uint8_t, kAbilities>& Abilities() { return m_abilities; }
     std::array<uint8_t, kAbilities>& GrowthValues() { return m_growth; }
     std::array<uint8_t, kSkills>& EarnedSkills() { return m_earnedSkills; }

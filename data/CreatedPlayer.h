@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/DataBaseRecords.h"
+#include "data/RulerRecords.h"
 
 #include <cstdint>
 #include <vector>
@@ -84,4 +85,14 @@ public:
     // The points still to spend on his growth.
     virtual int GetGrowthPoints() const = 0;
     virtual void SetGrowthPoints(int points) = 0;
+
+    // What the statistics screen books after his match. His roster slot (a slot the line-up moved him to).
+    virtual void SetHeroSquadSlot(bool national, int slot) = 0;
+    // The sum of his match ratings (hundredths) this season, and his season rating in tenths.
+    virtual void AddRatingSum(bool national, int rating) = 0;
+    virtual void SetSeasonRating(bool national, int rating) = 0;
+    // The current season's scorer list of his club or his national team (his own entry has id 9999).
+    virtual const std::vector<PlayerGoalAssist>& GetSeasonPlayers(bool national) const = 0;
+    // Whether he was the man of his last match.
+    virtual void SetManOfMatch(bool man) = 0;
 };

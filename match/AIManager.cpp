@@ -37,6 +37,7 @@ int CAIManager::InitializeAIManagerByStep(void*) {
     switch (m_step) {
     case 0:
         m_pDevice = std::make_unique<CDevice>();
+        m_pDevice->LoadAIData();
         break;
     case 1:
         // The scene belongs to the presentation: its maker builds it, and it is reached through the
@@ -96,6 +97,7 @@ void CAIManager::Wire() {
     m_pShove->WireFrom(base);
     m_pBall->WireFrom(base);
     m_pTeamManager->WireFrom(base);
+    m_pDevice->BindTeams();
 }
 
 void CAIManager::ReleaseAIManager() {

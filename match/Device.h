@@ -4,7 +4,13 @@
 #pragma once
 
 #include "match/AIBase.h"
+#include "match/AIData.h"
 #include "match/NewMatchInfo.h"
+#include "match/Team.h"
+
+#include <memory>
+
+class CTeam;
 
 // The match kinds (AI_TYPE).
 enum AI_TYPE : int {
@@ -46,6 +52,46 @@ public:
     int GetNearCarrierDistance256() const { return m_nearCarrier256; }
     void SetNearCarrierDistance256(int d) { m_nearCarrier256 = d; }
 
+    // --- AI data (form.bin, formationtactic.bin, ai.bin) ---
+    // Reads the three files through the current resource manager into the device's tables, and binds
+    // the teams to its formations when the team manager exists; true when all three were accepted. A
+    // refused file leaves its tables zero (one log line each). Called at the AI manager's first step.
+    bool LoadAIData();
+    // Points both teams at the device's formations and pitch-area parameters (the AI manager's wiring).
+    void BindTeams();
+    bool IsAIDataLoaded() const { return m_bAIDataLoaded; }
+    const CAIData& GetAIData() const { return *m_pAIData; }
+    CAIData& AIData() { return *m_pAIData; }
+    // The formations the match plays: the table the teams read and the squad operations' adapter.
+    const CFormationTable& GetFormationTable() const { return m_pAIData->Formations(); }
+    int GetRowGridLine(int i) const { return m_pAIData->GetRowGridLine(i); }
+    int GetColumnGridLine(int i) const { return m_pAIData->GetColumnGridLine(i); }
+    // The ai.bin value that starts at offset, widened; 0 elsewhere.
+    int GetAIValue(int offset) const { return m_pAIData->Value(offset); }
+
+    // --- tactics and difficulty ---
+    // The default tactic values of formation n (0-23; any other gives zero bytes) for team.
+    void LoadDefaultTeamTactic(CTeam* team, int formation);
+    // The fixed tactic values of a user's team.
+    static void InitTeamTacticForUser(CTeam* team);
+    // The difficulty level and the teams' tactic values of a new match (the last step of NewMatch).
+    void InitTactic();
+    // The current value of var for level -1, or for the match's own level outside a career-hero match;
+    // else the table's value at level 0-5 as stored. A var outside 372-446 or a level outside -1..5
+    // gives the current value (0 for a var outside the tuning table).
+    int getDifficultySetting(int var, int level) const;
+    // The variable's current value := the table's value at level, clamped to its range; a var or level
+    // outside the table is ignored (logged).
+    void setDifficultySetting(int var, int level);
+    void setAllDifficultySetting(int level);
+    // The table's value of var (372-446) at level (0-5); 0 outside.
+    static int DifficultyTableValue(int var, int level);
+    // The pitch-area parameters the teams take from ai.bin (offsets 0-5 and 239-241).
+    static STeamAreaParams AreaParamsOf(const CAIData& data);
+    static constexpr int kFirstDifficultyVar = 372;
+    static constexpr int kLastDifficultyVar = 446;
+    static constexpr int kDifficultyLevels = 6;
+
     NewMatchInfo& GetNewMatchInfo() { return m_info; }
     const NewMatchInfo& GetNewMatchInfo() const { return m_info; }
     // Resets info (or the device's own description when null) to the defaults.
@@ -70,5 +116,7 @@ private:
     NewMatchInfo m_info;
     signed char m_client = 0;
     bool m_bMatchReady = false;
+    bool m_bAIDataLoaded = false;
+    std::unique_ptr<CAIData> m_pAIData = std::make_unique<CAIData>();
     int m_nearCarrier256 = 0;
 };

@@ -53,14 +53,18 @@ bool CGameActors::IsBallHeld() const {
     return ball && ball->GetCapture();
 }
 
-// The pools of slots 0-7 decide for open play, 8-20 stage the set pieces; each is asked once a tick.
+// The team's AI cycle: pool assignment, then the pools of slots 0-7 decide for open play and 8-20
+// stage the set pieces; each is asked once a tick.
 void CGameActors::TeamUpdateAI(int team) {
     if (!m_bTeamAI)
         return;
     if (CTeam* t = Team(team))
-        for (int slot = 0; slot < POOL_COUNT; ++slot)
-            if (CAIPool* pool = t->GetPool(slot))
-                pool->Update();
+        t->UpdateTeamAI();
+}
+
+void CGameActors::CleanPools(int team) {
+    if (CTeam* t = Team(team))
+        t->CleanPools();
 }
 
 void CGameActors::LoadFormationInfo(int team, int formation) {
@@ -97,4 +101,14 @@ void CGameActors::ApplyPlayerStatistics() {
     for (int team = 0; team < 2; ++team)
         if (CTeam* t = Team(team))
             t->UpdatePlayerStatisticBySubstitutions();
+}
+
+void CGameActors::InitTactic() {
+    if (CDevice* device = m_ai.GetDevice())
+        device->InitTactic();
+}
+
+void CGameActors::UpdateMatchInfo() {
+    if (CTeamManager* tm = m_ai.GetTeamManager())
+        tm->UpdateInfo();
 }

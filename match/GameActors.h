@@ -27,7 +27,8 @@ public:
     void SubstituteAdvanceFrame() override {}
     // The side's cells; allocates nothing.
     void TeamCalGridCoordinates(int team) override;
-    void UpdateMatchInfo() override {}
+    // The team manager's per-tick match information.
+    void UpdateMatchInfo() override;
     void UpdatePlacement() override {}
     // One tick of the ball: its position, holder, out of play and goals.
     void BallUpdateInfo() override;
@@ -53,8 +54,8 @@ public:
     void LoadTeamAndPlayerStatisticInfo(int team, int teamId) override;
     void SetupPlayersAvailableStatus(int team, int kind, bool client) override;
     void ApplyPlayerStatistics() override;
-    void CleanPools(int) override {}
-    void InitTactic() override {}
+    void CleanPools(int team) override;
+    void InitTactic() override;
 
 private:
     CTeam* Team(int team) const;

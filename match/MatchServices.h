@@ -90,6 +90,8 @@ public:
     virtual void PopCameraMode() = 0;
     virtual void SetCameraPlayMode(int mode) = 0;
     virtual void SetOffsideMode(bool on) = 0;
+    // The play-camera style 0-9 (10 before the first SetCameraPlayMode); 0 for a camera without styles.
+    virtual int GetCameraPlayMode() const { return 0; }
     virtual void SetReplayCameraMode(int mode) = 0;
     // The cut-away shots the simulation selects (each pushes its mode), the shot on screen, and the
     // save and restore around a set piece. The defaults stand for a camera that films nothing.
@@ -196,6 +198,11 @@ public:
     virtual ~IMatchMultiplayer() = default;
     // A multiplayer manager exists, and this device hosts.
     virtual bool Exists() const = 0;
+    // The team index (0 or 1) the record of connected player aid (0 or 1) names; -1 when none.
+    virtual int GetTeamOfPlayer(int aid) const {
+        (void)aid;
+        return -1;
+    }
     virtual bool IsHost() const = 0;
     // Sends the peer a match-state message.
     virtual void EnterMPState(int state, int a, int b, int c) = 0;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+class CAIPool;
 class CInput;
 class CTeam;
 class CTeamManager;
@@ -410,6 +411,21 @@ public:
     int16_t m_nSlot = -1;
     int32_t m_nControl = kControlOff;
     int32_t m_nCoverPartner = -1;
+    // The team pool he is in (null: none) and the one he last left for another (CAIPool::Add).
+    CAIPool* m_pAIPool = nullptr;
+    CAIPool* m_pPrevAIPool = nullptr;
+    // What the team manager's per-tick information keeps for him: threat value and rank, defend band and
+    // detailed position, last tick's behaviour and speed, the direction and speed reaction delays.
+    int32_t m_nThreat = 0;
+    int32_t m_nThreatRank = 0;
+    int32_t m_nDefendBand = 0;
+    int32_t m_nDetailPos = 0;
+    int32_t m_nLastTickBehavior = 0;
+    int32_t m_nLastTickSpeed = 0;
+    float m_fDirDelayTimer = 0;
+    int32_t m_nDirDelayState = 0;
+    float m_fSpeedDelayTimer = 0;
+    int32_t m_nSpeedDelayState = 0;
     uint16_t m_nRunLowSpeed = 0;
     uint16_t m_nWalkSpeed = 0;
     uint16_t m_nStepSpeed = 0;

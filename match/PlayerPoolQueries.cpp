@@ -1,10 +1,12 @@
 // What the movement states and commands ask of the team AI, the tackle code and the controller about a
-// footballer. The pools and the ball-contact analysis are not built: he belongs to no pool and no
-// tackle, cut-out or reaction is found; the rest reads the share status, the ball and the device.
+// footballer: his pool and formation type come from the team's pools; the mark and support pools and
+// the ball-contact analysis are not built, so no mark target, support role, tackle, cut-out or
+// reaction is found; the rest reads the share status, the ball and the device.
 #include "match/Player.h"
 
 #include "match/Ball.h"
 #include "match/Device.h"
+#include "match/FormationPool.h"
 #include "match/KeyFrameInfo.h"
 #include "match/ShareStatus.h"
 #include "match/Team.h"
@@ -12,8 +14,15 @@
 
 #include "tuning/VarsManager.h"
 
-int CPlayer::GetPoolType() const { return -1; }
-int CPlayer::GetFormationType() const { return 0; }
+int CPlayer::GetPoolType() const { return m_pAIPool ? m_pAIPool->GetType() : -1; }
+
+int CPlayer::GetFormationType() const {
+    if (!m_pAIPool || m_pAIPool->GetType() != POOL_FORMATION || !m_pTeam)
+        return 0;
+    const CFormationPool* pool = m_pTeam->GetFormationPool();
+    const int type = pool ? pool->GetFormationType(m_nSlot) : 0;
+    return type == CFormationPool::kNotMember ? 0 : type;
+}
 int CPlayer::GetMarkTargetSlot() const { return -1; }
 int CPlayer::GetSupportRole() const { return 0; }
 

@@ -47,6 +47,14 @@ bool CFormationTable::Set(int index, const _TeamFormation& formation) {
     return true;
 }
 
+void CFormationTable::Clear() {
+    for (int i = 0; i < kCount; ++i) {
+        m_formations[i] = {};
+        m_names[i][0] = '\0';
+        m_set[i] = false;
+    }
+}
+
 const _TeamFormation* CFormationTable::Get(int index) const {
     return index >= 0 && index < kCount && m_set[index] ? &m_formations[index] : nullptr;
 }

@@ -50,6 +50,8 @@ public:
 
     // Stores a copy of a formation at index 0-23; false (logged) for any other index.
     bool Set(int index, const _TeamFormation& formation);
+    // Forgets every formation.
+    void Clear();
     // The formation at index; null for an index outside 0-23 or a place never set.
     const _TeamFormation* Get(int index) const;
 

@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <memory>
 
+class CAIData;
+class CDevice;
+class CFormationPool;
 class CInputManager;
 class CTeamManager;
 struct TeamShareStatus;
@@ -203,6 +206,47 @@ public:
         return gx >= -16 && gx <= 16 && gz >= -10 && gz <= 10 ? &m_posGrid[gx + 16][gz + 10] : nullptr;
     }
 
+    // --- team AI cycle (TeamAI.cpp) ---
+    // The per-tick entry: human control switching, pool assignment, every pool's Update, the focus timer.
+    void UpdateTeamAI();
+    // Moves the outfield players between pools for this tick (in play only).
+    void AssignPlayerToPool();
+    // Update of every pool, slots 0 to 20.
+    void UpdateAIPools();
+    // Cleans every pool of the team (a new match).
+    void CleanPools();
+    // The value of tuning variable var that applies to this team (a human team reads fixed values).
+    int getDifficultySetting(int var) const;
+    // Ranking of a possible supporter of owner: 0, 2, 4 or 6, lower ranks higher; 0 for a null owner.
+    int GetSupporterPriority(const CPlayer* supporter, const CPlayer* owner) const;
+    // The number of the team's players a controller is bound to.
+    int GetMyTeamInputCount() const;
+    // The human control switching; the match input builds it, until then it switches nobody.
+    void SetupPlayerInputHandle() {}
+    // The formation pool (slot 0).
+    CFormationPool* GetFormationPool() const;
+    // The device's AI data and the device; null before the team is wired to a match.
+    const CAIData* GetAIData() const;
+    CDevice* GetDevice() const;
+    int GetMatchState() const;
+
+    // --- default positions and offside (TeamFormation.cpp) ---
+    // Places the formation for the world point (x, z) in 256-unit steps: every outfield player's target
+    // cell, target position (in play) and active-zone extents.
+    void SetDefaultPosition(int x, int z);
+    // The offside line (world x): the deepest outfield opponent, the ball or the centre line, whichever
+    // is farthest forward in this team's frame; the goal line in training.
+    void ComputeOffsidePos();
+    // The defending team's offside trap against the ball owner's team.
+    void ProcessOffsideTrap();
+    // Crowding ahead of p: 0 or 1 opponents, else 2 or 3 (see TeamFormation.cpp).
+    int InFormationArea(const CPlayer* p, bool toGoal) const;
+
+    // --- cell reservation ---
+    // Position grid cleared / mark ORed into every cell within radius of (gx, gz), clipped to the grid.
+    void ClearPositionGrid();
+    void MarkPositionGrid(int gx, int gz, int radius, int mark);
+
     // --- team data and abilities ---
     // Loads the team record and squad of a team id and prepares the working skills and the eleven
     // players. Ids above 408 and negative ids other than -1 load a random team 0-405 (logged); so do
@@ -244,6 +288,10 @@ public:
     void SetInjured(int member, bool on) { m_injured[Member(member)] = on ? 1 : 0; }
     void SetSentOff(int member, bool on) { m_sentOff[Member(member)] = on ? 1 : 0; }
     void SetYellowCards(int member, int n) { m_cards[Member(member)].yellow = n; }
+    // A member's score item 0-6 of this match (0 the running counter, 3 assists, 5 goals); 0 outside.
+    int GetMatchScoreItem(int member, int item) const {
+        return item >= 0 && item < kScoreItems ? m_matchScores[Member(member)][item] : 0;
+    }
 
     // --- line-up ---
     // With the automatic-line-up flag set: the best eleven for the formation, written to the line-up

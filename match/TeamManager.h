@@ -85,6 +85,21 @@ public:
     uint32_t GetPeriodStart() const { return m_periodStart; }
     void SetPeriodStart(uint32_t clock) { m_periodStart = clock; }
 
+    // --- per-tick match information (TeamManagerInfo.cpp) ---
+    // Second in every host tick: owner and possession, duel states, default positions, the players'
+    // ball directions and delays, threat ranking and defend areas. Allocates nothing.
+    void UpdateInfo();
+    void UpdateBallOwnerState();
+    void SetTeamStateEx();
+    void ComputeThreaten();
+    void ComputeDefendArea();
+    // Asks the next ComputeDefendArea to run whatever the ball did.
+    void RequestDefendAreaRefresh() { m_bDefendAreaRefresh = true; }
+
+    // The human-focus switch timer (ms, -1 idle) and its flag; the team AI cycle advances the timer.
+    int32_t m_focusSwitchTimer = -1;
+    int8_t m_bFocusSwitch = 0;
+
     TeamShareStatus& Status() { return m_status; }
     const TeamShareStatus& Status() const { return m_status; }
     CTeam& GetTeam(int index) { return m_teams[index & 1]; }
@@ -142,4 +157,7 @@ private:
     CTeam m_teams[2];
     PendingDecision m_decision;
     uint32_t m_periodStart = 0;
+    bool m_bDefendAreaRefresh = true;
+    M3DXVector3 m_vDefendAreaBall{0, 0, 0};
+    int m_holdTicks = 0;
 };

@@ -55,6 +55,7 @@ void RegisterFrontEndMenus() {
     RegisterTitleMenus();
     RegisterPauseMenus();
     RegisterMatchSetupMenus();
+    RegisterAfterMatchMenus();
     RegisterCupLeagueMenus();
 }
 

@@ -34,6 +34,8 @@ void RegisterTitleMenus();
 void RegisterPauseMenus();
 // The friendly match set-up chain (MatchSetupMenus.cpp).
 void RegisterMatchSetupMenus();
+// The statistics (26), round results (49) and achievement notice (27) (AfterMatchMenus.cpp).
+void RegisterAfterMatchMenus();
 // The cup and league menus 12, 13, 14, 17, 18, 19 and 125 (CupLeagueMenus.cpp).
 void RegisterCupLeagueMenus();
 

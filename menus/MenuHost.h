@@ -110,4 +110,14 @@ public:
     virtual void SetSelectedTeams(int, int) {}
     // Whether the next match is a stand-alone penalty shoot-out.
     virtual void SetPenaltyShootOut(bool) {}
+
+    // What the after-match screens ask besides; defaults as a game without these parts.
+    // The history challenge being played (0-21).
+    virtual int GetHistoryChallengeIndex() { return 0; }
+    // The multiplayer manager's current state id (-1 without a manager or state); in the result state
+    // whether the host's result block has arrived, and the ready hand-shake: this device's flag is set
+    // and the answer is whether both devices are ready.
+    virtual int GetMultiplayerStateId() { return -1; }
+    virtual bool IsMultiplayerResultArrived() { return false; }
+    virtual bool SetMultiplayerResultReady() { return false; }
 };

@@ -92,7 +92,7 @@ public:
     // ---- play style ----
     // Ignored while no match is attached or a replay runs. A style outside 0-10 counts as 0.
     void SetCameraPlayMode(int style) override;
-    int GetCameraPlayMode() const { return m_playStyle; }
+    int GetCameraPlayMode() const override { return m_playStyle; }
     // The style's orbit plus the three tunables.
     void GetPlayCameraParameters(int& distance, int& elevation, int& azimuth) const;
 

@@ -78,6 +78,8 @@ public:
     void SetCameraPlayMode(int m) override { m_log.Add(CallLog::N("camera SetCameraPlayMode", m)); }
     void SetOffsideMode(bool on) override { m_log.Add(CallLog::N("camera SetOffsideMode", on)); }
     void SetReplayCameraMode(int m) override { m_log.Add(CallLog::N("camera SetReplayCameraMode", m)); }
+    int GetCameraPlayMode() const override { return m_playMode; }
+    int m_playMode = 0;
 
 private:
     CallLog& m_log;

@@ -5,6 +5,7 @@
 
 #include "app/Game.h"
 #include "core/StringInGame.h"
+#include "data/MyAchievement.h"
 #include "app/input/TouchScreen.h"
 #include "app/states/GSLanguage.h"
 #include "app/states/GSSplash.h"
@@ -217,6 +218,9 @@ TEST_F(StartupStates, TrophyStateOpensTheTrophyDisplay) {
     ASSERT_NE(m_game->GetMenuFactory(), nullptr);
     m_game->GetMenuFactory()->ChangeMenu(5, 0, 0, 0);
     EXPECT_TRUE(m_game->m_bRandomMatch);
+    // The notice shows only with something new to announce (else it returns at once).
+    m_game->GetMyAchievement()->SetAchievement(3, false);
+    m_game->GetMyAchievement()->SetReturnMenu(5);
     m_game->SetGameState(CGameState::GameStateTrophy);
     RunTo(6);
     ASSERT_NE(dynamic_cast<CGSTrophy*>(m_game->GetCurrenState()), nullptr);

@@ -387,6 +387,11 @@ int main(int argc, char** argv) {
     if (moving) {
         MatchSim::CRun run(options);
         SetUpIdle(run);
+        // The moving footballer's side has the ball: the per-tick match information keeps it attacking,
+        // so his turns are not a defender's quick turns.
+        CTeamManager* tm = run.AI().GetTeamManager();
+        tm->GetTeam(0).m_possessionState = 1;
+        tm->GetTeam(1).m_possessionState = -1;
         CTracer tracer(run, out);
         tracer.Players(0, true);
         tracer.Ball(0, true);

@@ -73,6 +73,8 @@ CRun::CRun(const Options& options)
     info.teamId[1] = static_cast<int16_t>(options.away);
     info.formation[0] = static_cast<int16_t>(options.formation[0]);
     info.formation[1] = static_cast<int16_t>(options.formation[1]);
+    if (options.difficulty >= 0)
+        info.difficulty = options.difficulty;
     m_ai.GetDevice()->NewMatch(options.kind, false);
     // The set-up hands the human side's controllers to its players; a headless run has no human.
     for (int side = 0; side < 2; ++side)
@@ -91,6 +93,10 @@ void CRun::Tick() {
     ++m_tick;
     CFootBall* ball = m_ai.GetBall();
     CTeamManager* tm = m_ai.GetTeamManager();
+    if (m_options.holdBall) {
+        ball->PutDownFootball(m_options.holdX, m_options.holdZ);
+        tm->Status().ballOwner = nullptr;
+    }
     for (const Kick& k : m_options.kicks) {
         if (k.tick != m_tick)
             continue;
@@ -170,6 +176,21 @@ std::string CRun::Line(int t) const {
                          q.GetCommandId(), q.GetStateId(), q.GetBehavior(), q.GetCurrentFatigue());
                 out += line;
             }
+        for (int side = 0; side < 2; ++side) {
+            const CTeam& team = tm->GetTeam(side);
+            for (int n = 0; n < CTeam::kPlayers; ++n) {
+                const CPlayer& q = team.m_players[n];
+                const STeamSlotCell& c = team.SlotCell(n);
+                char pool[8] = "-";
+                if (q.m_pAIPool)
+                    snprintf(pool, sizeof(pool), "%d", q.m_pAIPool->GetType());
+                snprintf(line, sizeof(line), " a%d.%d=%s:%d,%d:%d,%d", side, n, pool, c.gx, c.gz, c.targetGx,
+                         c.targetGz);
+                out += line;
+            }
+            snprintf(line, sizeof(line), " off%d=%d", side, team.m_offsideLine);
+            out += line;
+        }
         out += '\n';
     }
     return out;

@@ -5,6 +5,7 @@
 
 #include "match/AIManager.h"
 #include "match/BallNeighbours.h"
+#include "match/Device.h"
 #include "match/KeyFrameInfo.h"
 #include "match/MatchServices.h"
 
@@ -33,6 +34,8 @@ struct Options {
     int home = 0;
     int away = 1;
     int formation[2] = {0, 0};
+    // --difficulty: the match description's difficulty 0-5; -1 keeps the set-up's default.
+    int difficulty = -1;
     int every = 1;
     // --ball: where the ball is put down before the first tick.
     bool hasBall = false;
@@ -40,6 +43,9 @@ struct Options {
     // --kicker: the footballer (team, slot) who stands at the ball and owns it just before each kick.
     int kickerTeam = -1, kickerSlot = -1;
     std::vector<Kick> kicks;
+    // --hold-ball: before every tick the ball is put down there, owned by nobody.
+    bool holdBall = false;
+    int holdX = 0, holdZ = 0;
     // --path: a path line after each kick.
     bool path = false;
     // Each line ends with the 22 footballers' fields.
@@ -157,6 +163,8 @@ public:
     void Play(std::string& out);
 
     CAIManager& AI() { return m_ai; }
+    // Whether the device accepted all three AI data files.
+    bool AIDataLoaded() { return m_ai.GetDevice() && m_ai.GetDevice()->IsAIDataLoaded(); }
     const PlayerKeyFrameTable& KeyFrames() const { return *m_keyFrames; }
     CSimCore& Core() { return m_core; }
     const Options& Opts() const { return m_options; }

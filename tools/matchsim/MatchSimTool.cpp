@@ -19,18 +19,22 @@ namespace fs = std::filesystem;
 
 static const char kUsage[] =
     "usage: matchsim [--kind K] [--in-play] [--seed N] [--ticks N] [--tick-ms MS] [--time-type T]\n"
-    "                [--home ID] [--away ID] [--formation H,A] [--every N] [--assets DIR] [--timing]\n"
-    "                [--ball X,Z] [--kicker T:S] [--kick TICK:STATE:P1,P2,P3,P4,P5,P6]... [--path] [--players]\n"
+    "                [--home ID] [--away ID] [--formation H,A] [--difficulty D] [--every N] [--assets DIR]\n"
+    "                [--timing] [--ball X,Z] [--hold-ball X,Z] [--kicker T:S]\n"
+    "                [--kick TICK:STATE:P1,P2,P3,P4,P5,P6]... [--path] [--players]\n"
     "       matchsim --help | --version\n"
     "  runs one match headless and prints every N-th tick (default every tick) as\n"
     "  t=TICK clock=UNITS period=P state=MATCH_STATE placement=PLACEMENT_STATE ball=STATE owner=TEAM:SLOT\n"
     "  pos=X,Y,Z score=HOME-AWAY restart=STATE:TEAM:A,B, '-' for a value not simulated yet; --players adds\n"
-    "  the 22 footballers as p<team>.<slot>=<x>,<z>:<command>:<state>:<behaviour>:<fatigue>. Defaults:\n"
+    "  the 22 footballers as p<team>.<slot>=<x>,<z>:<command>:<state>:<behaviour>:<fatigue>, then their team AI\n"
+    "  as a<team>.<slot>=<pool>:<gx>,<gz>:<tgx>,<tgz> (pool type or '-', current cell, formation target cell,\n"
+    "  team frame) and each team's offside line as off<team>=<x>. Defaults:\n"
     "  kind 0 (0-5, 7-9), seed 1, 1000 ticks of 33 ms (1-1000), time type 0 (0-4), teams 0 and 1 (0-405),\n"
-    "  formations 0,0 (0-23), the clips and key frames of DIR/res.pak and the database of DIR/res_db.pak\n"
-    "  (default: the build's assets folder beside bin/). --in-play starts\n"
-    "  in open play; --ball puts the ball down at X,Z before the first tick; --kicker makes footballer\n"
-    "  T:S stand at the ball and own it before each kick; --kick calls SetBallOutTo(STATE, P1..P6, -1, -1)\n"
+    "  formations 0,0 (0-23), the set-up's difficulty 0 (0-5), the clips and key frames of DIR/res.pak and\n"
+    "  the database of DIR/res_db.pak (default: the build's assets folder beside bin/). --in-play starts\n"
+    "  in open play; --ball puts the ball down at X,Z before the first tick; --hold-ball puts it down there,\n"
+    "  owned by nobody, before every tick; --kicker makes footballer T:S stand at the ball and own it\n"
+    "  before each kick; --kick calls SetBallOutTo(STATE, P1..P6, -1, -1)\n"
     "  at the start of tick TICK (repeatable); --path prints 'path t= n= target= dest=X,Z reach= s=X,Y,Z;...'\n"
     "  after each kick. --timing adds 'ticks= sim_s= wall_s= ratio=' on standard error at the end. The same\n"
     "  arguments print the same bytes. Exit status 0 done, 1 data that cannot be loaded, 2 bad arguments.\n";
@@ -96,6 +100,8 @@ static bool ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path
             ok = ToolCli::ParseInt(value, 0, 405, o.home);
         else if (option == "--away")
             ok = ToolCli::ParseInt(value, 0, 405, o.away);
+        else if (option == "--difficulty")
+            ok = ToolCli::ParseInt(value, 0, 5, o.difficulty);
         else if (option == "--every")
             ok = ToolCli::ParseInt(value, 1, 100000000, o.every);
         else if (option == "--assets")
@@ -109,6 +115,11 @@ static bool ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path
             ok = comma != std::string::npos && ToolCli::ParseInt(value.substr(0, comma), -400000, 400000, o.ballX) &&
                  ToolCli::ParseInt(value.substr(comma + 1), -400000, 400000, o.ballZ);
             o.hasBall = ok;
+        } else if (option == "--hold-ball") {
+            const size_t comma = value.find(',');
+            ok = comma != std::string::npos && ToolCli::ParseInt(value.substr(0, comma), -400000, 400000, o.holdX) &&
+                 ToolCli::ParseInt(value.substr(comma + 1), -400000, 400000, o.holdZ);
+            o.holdBall = ok;
         } else if (option == "--kicker") {
             const size_t colon = value.find(':');
             ok = colon != std::string::npos && ToolCli::ParseInt(value.substr(0, colon), 0, 1, o.kickerTeam) &&
@@ -157,6 +168,11 @@ int main(int argc, char** argv) {
     double wall = 0;
     {
         MatchSim::CRun run(options);
+        if (!run.AIDataLoaded()) {
+            fputs("matchsim: the AI data of res.pak was refused (see the log); build the content again\n", stderr);
+            CResourceManager::SetCurrent(nullptr);
+            return 1;
+        }
         const auto start = std::chrono::steady_clock::now();
         for (int t = 1; t <= options.ticks; ++t) {
             run.Tick();

@@ -12,11 +12,13 @@
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"
 #include "data/MatchRuler.h"
+#include "data/MyAchievement.h"
 #include "data/Tournament.h"
 #include "data/TournamentSettings.h"
 #include "data/rulers/ComposeMatchRuler.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
+#include "menus/AfterMatchMenus.h"
 #include "menus/CupLeagueHub.h"
 #include "menus/ListMenus.h"
 #include "menus/Menu.h"
@@ -31,6 +33,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,6 +60,10 @@ const char* const kUsage =
     "  print focus             print \"focus N pressed P page G\"\n"
     "  print newmatch          print the match set-up as key=value lines (teams, formations, stadium,\n"
     "                          weather, daynight, ball, kits, squad orders as 30 comma-separated values)\n"
+    "  print stats             print the statistics page's figures of both teams as key=value lines\n"
+    "                          (team0_*, then team1_*: team, goals, the eight rows as shown)\n"
+    "  print achievements      print \"new_normal=IDS\" and \"new_hard=IDS\", the achievements still marked\n"
+    "                          new as comma-separated ids (empty for none)\n"
     "  start TYPE TEAM         create competition TYPE (0-16) for team TEAM (0-405) as the team choice of\n"
     "                          a new cup or league does, and enter its hub (menu 19)\n"
     "  career 18|19 CLUB       start a new career of type 18 (club management) or 19 (created footballer)\n"
@@ -232,6 +239,44 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             std::printf("%s_order=", side == 0 ? "home" : "away");
             for (int i = 0; i < NewMatchInfo::kSquadSize; ++i)
                 std::printf(i ? ",%d" : "%d", info.squad[side][i].index);
+            std::printf("\n");
+        }
+        std::fflush(stdout);
+        return true;
+    }
+    if (c == "print" && w.size() == 2 && w[1] == "stats") {
+        auto* stats = menus ? dynamic_cast<CStatisticsMenu*>(menus->GetMenu(26)) : nullptr;
+        CAIManager* ai = r.game ? r.game->GetAIManager() : nullptr;
+        if (!stats || !ai) {
+            std::fputs("menu-script: no match statistics to print\n", stderr);
+            return true;
+        }
+        static const char* const kRows[8] = {"shots", "penalties", "free_kicks", "corners",
+                                             "fouls", "yellow",    "red",        "possession"};
+        std::unique_ptr<IFinishedMatch> match = MakeTeamManagerMatch(ai);
+        char cell[64];
+        for (int side = 0; side < 2; ++side) {
+            const IFinishedMatch::SideFigures f = match->GetSide(side);
+            std::printf("team%d_team=%d\nteam%d_goals=%d\n", side, f.teamId, side, f.goals);
+            for (int row = 0; row < 8; ++row) {
+                stats->FormatRow(row, side, cell, sizeof(cell));
+                std::printf("team%d_%s=%s\n", side, kRows[row], cell);
+            }
+        }
+        std::fflush(stdout);
+        return true;
+    }
+    if (c == "print" && w.size() == 2 && w[1] == "achievements") {
+        CMyAchievement* achievements = r.game ? r.game->GetMyAchievement() : nullptr;
+        for (int hard = 0; hard < 2; ++hard) {
+            const uint64_t marks = achievements ? achievements->GetNewMarks(hard != 0) : 0;
+            std::printf("new_%s=", hard ? "hard" : "normal");
+            bool first = true;
+            for (int id = 0; id < kAchievementCount; ++id)
+                if (marks >> id & 1) {
+                    std::printf(first ? "%d" : ",%d", id);
+                    first = false;
+                }
             std::printf("\n");
         }
         std::fflush(stdout);

@@ -1,0 +1,186 @@
+// The finished match as the statistics screen reads it from the game's AI manager and team manager,
+// and the ruler calls that book it.
+#include "menus/AfterMatchMenus.h"
+
+#include "data/DataBase.h"
+#include "data/MatchRuler.h"
+#include "match/AIManager.h"
+#include "match/Device.h"
+#include "match/Player.h"
+#include "match/Team.h"
+#include "match/TeamManager.h"
+
+#include <algorithm>
+
+namespace {
+
+// The match records the simulation does not keep yet (shots, fouls, offsides, ratings, goal scorers,
+// the shoot-out record) read as none: zero counts, the base rating and an empty record.
+constexpr int kBaseRating = 600;
+
+class CTeamManagerMatch final : public IFinishedMatch {
+public:
+    explicit CTeamManagerMatch(CAIManager* ai) : m_ai(ai) {}
+
+    CTeamManager* Tm() const { return m_ai ? m_ai->GetTeamManager() : nullptr; }
+
+    bool CanEndMatch() const override { return Tm() && Tm()->CanEndMatch(); }
+    int GetMatchState() const override { return Tm() ? Tm()->GetMatchState() : 0; }
+    int GetPeriod() const override { return Tm() ? Tm()->GetPeriod() : 0; }
+
+    SideFigures GetSide(int side) const override {
+        SideFigures f;
+        CTeamManager* tm = Tm();
+        if (!tm)
+            return f;
+        const CTeam& t = tm->GetTeam(side);
+        f.teamId = t.m_teamId;
+        f.goals = t.m_score;
+        f.corners = t.m_stats[CTeam::kStatCorners];
+        f.penalties = t.m_stats[CTeam::kStatPenalties];
+        f.possession = t.m_possessionTime;
+        for (int m = 0; m < kSquad; ++m) {
+            f.yellow += t.GetYellowCards(m);
+            f.red += t.IsSentOff(m) ? 1 : 0;
+        }
+        return f;
+    }
+
+    int GetSquadCount(int side) const override {
+        CTeamManager* tm = Tm();
+        return tm ? std::clamp(tm->GetTeam(side).GetPlayerCount(), 0, kSquad) : 0;
+    }
+
+    // The eleven who started and those who came on took part.
+    bool TookPart(int side, int position) const override {
+        CTeamManager* tm = Tm();
+        if (!tm || position < 0 || position >= GetSquadCount(side))
+            return false;
+        const CTeam& t = tm->GetTeam(side);
+        return position < CTeam::kPlayers || t.GetLineUpEntry(position).mark != 0;
+    }
+
+    Member GetMember(int side, int position) const override {
+        Member m;
+        CTeamManager* tm = Tm();
+        if (!tm || position < 0 || position >= kSquad)
+            return m;
+        const CTeam& t = tm->GetTeam(side);
+        const int member = t.GetLineUpEntry(position).current;
+        const _PlayerDataBase& r = t.GetSquadRecord(member);
+        m.playerId = r.playerId;
+        m.name = r.name;
+        m.shirt = r.shirtNumber;
+        m.red = t.IsSentOff(member);
+        m.yellow = t.GetYellowCards(member);
+        m.injured = t.IsInjured(member);
+        m.item0 = t.GetMatchScoreItem(member, 0);
+        m.assists = t.GetMatchScoreItem(member, 3);
+        m.goals = t.GetMatchScoreItem(member, 5);
+        m.rating = kBaseRating;
+        return m;
+    }
+
+    int GetLineUpMember(int side, int slot) const override {
+        CTeamManager* tm = Tm();
+        return tm ? tm->GetTeam(side).GetSlotMember(std::clamp(slot, 0, CTeam::kPlayers - 1)) : 0;
+    }
+
+    ShootOut GetShootOut() const override { return {}; }
+    int GetGoalsBeforeShootOut(int) const override { return -1; }
+    bool IsHistoryChallengeLose() const override { return Tm() && Tm()->IsHistoryChallengeLose(); }
+
+    MatchResult GetMatchResult() const override {
+        MatchResult r;
+        if (CTeamManager* tm = Tm()) {
+            r.home = tm->GetTeam(0).m_teamId;
+            r.away = tm->GetTeam(1).m_teamId;
+            r.homeGoals = static_cast<int16_t>(tm->GetTeam(0).m_score);
+            r.awayGoals = static_cast<int16_t>(tm->GetTeam(1).m_score);
+        }
+        return r;
+    }
+
+    MatchStatisticsInfo GetMatchStatisticsInfo() const override { return {}; }
+
+    std::vector<unsigned short> GetPlayerScore() const override {
+        return std::vector<unsigned short>(2 * kSquad, kBaseRating);
+    }
+
+    std::vector<PlayerCardsInjuryInfo> GetPlayerCardsInjuryInfo() const override {
+        std::vector<PlayerCardsInjuryInfo> out(2 * kSquad);
+        CTeamManager* tm = Tm();
+        if (!tm)
+            return out;
+        for (int side = 0; side < 2; ++side) {
+            const CTeam& t = tm->GetTeam(side);
+            for (int m = 0; m < kSquad; ++m) {
+                PlayerCardsInjuryInfo& e = out[static_cast<size_t>(side * kSquad + m)];
+                e.playerId = t.GetSquadRecord(m).playerId;
+                e.red = t.IsSentOff(m) ? 1 : 0;
+                e.yellow = static_cast<uint8_t>(std::clamp(t.GetYellowCards(m), 0, 255));
+                e.injury = t.IsInjured(m) ? 1 : 0;
+            }
+        }
+        return out;
+    }
+
+    void StartNextPeriod(bool joiner) override {
+        CTeamManager* tm = Tm();
+        if (!tm)
+            return;
+        CDevice* device = m_ai ? m_ai->GetDevice() : nullptr;
+        const int kind = device ? device->GetNewMatchInfo().kind : 0;
+        const int training = device ? device->GetNewMatchInfo().firstMatchTraining : 0;
+        for (int side = 0; side < 2; ++side) {
+            CTeam& t = tm->GetTeam(side);
+            t.SetupPlayersAvailableStatus(kind, static_cast<signed char>(training));
+            t.m_attackDirection = t.m_attackDirection ? 0 : 1;
+        }
+        const int period = tm->GetPeriod();
+        for (int side = 0; side < 2; ++side)
+            for (int slot = 0; slot < CTeam::kPlayers; ++slot)
+                tm->GetTeam(side).GetPlayer(slot)->RecoverFatigueAfterRest(period);
+        tm->Status().period = period + 1;
+        tm->Decision() = PendingDecision{};
+        if (!joiner) {
+            CTeam& kicker = tm->GetTeam(0).m_attackDirection ? tm->GetTeam(0) : tm->GetTeam(1);
+            tm->SetMatchState(MS_KICKOFF, &kicker, -1, -1);
+        }
+    }
+
+    void ClearCardsAndInjuries() override {
+        if (CDevice* device = m_ai ? m_ai->GetDevice() : nullptr) {
+            NewMatchInfo& info = device->GetNewMatchInfo();
+            for (int side = 0; side < 2; ++side)
+                for (int i = 0; i < NewMatchInfo::kSquadSize; ++i) {
+                    info.records[side][i] = NewMatchInfo::PlayerRecord{};
+                    info.injured[side][i] = 0;
+                }
+        }
+        if (CTeamManager* tm = Tm())
+            for (int side = 0; side < 2; ++side) {
+                CTeam& t = tm->GetTeam(side);
+                for (int m = 0; m < kSquad; ++m) {
+                    t.SetYellowCards(m, 0);
+                    t.SetSentOff(m, false);
+                    t.SetInjured(m, false);
+                }
+            }
+    }
+
+private:
+    CAIManager* m_ai;
+};
+
+} // namespace
+
+std::unique_ptr<IFinishedMatch> MakeTeamManagerMatch(CAIManager* ai) { return std::make_unique<CTeamManagerMatch>(ai); }
+
+void SetMyMatchValue(IMatchRuler& ruler, const IFinishedMatch& match, bool national) {
+    std::vector<PlayerCardsInjuryInfo> cards = match.GetPlayerCardsInjuryInfo();
+    ruler.SetCurPlayerCardsInjurInfo(cards);
+    ruler.SetCurMatchRecord(match.GetMatchResult());
+    ruler.SetCurMatchStatisticsInfo(match.GetMatchStatisticsInfo());
+    ruler.SetPlayerScore(match.GetPlayerScore(), national);
+}

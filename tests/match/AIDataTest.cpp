@@ -1,0 +1,211 @@
+// The three AI data files: the built files parse with their byte orders, files of a wrong size are
+// refused with empty tables, the formations' lines agree with the line-up's position flags, the aidata
+// tool builds and dumps, and the readers' fuzz target replays.
+#include "AIDataFixture.h"
+#include "tests/support/ToolRun.h"
+
+#include "core/ResFileWriter.h"
+#include "data/PositionGroups.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+extern "C" int AIDataFuzzOne(const uint8_t* data, size_t size);
+
+TEST(AIDataFiles, BuiltFilesHaveTheirSizesAndParse) {
+    EXPECT_EQ(AIDataFiles::Bytes(AIData::kFormName).size(), 73604u);
+    EXPECT_EQ(AIDataFiles::Bytes(AIData::kTacticName).size(), 168u);
+    EXPECT_EQ(AIDataFiles::Bytes(AIData::kAIName).size(), 634u);
+    auto data = std::make_unique<CAIData>();
+    ASSERT_TRUE(AIDataFiles::Read(*data));
+    for (int f = 0; f < AIData::kFormations; ++f)
+        ASSERT_NE(data->Formations().Get(f), nullptr) << f;
+    // The grid lines rise, and the special support positions start empty.
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_GT(data->GetColumnGridLine(i), data->GetColumnGridLine(i - 1));
+        EXPECT_GT(data->GetRowGridLine(i), data->GetRowGridLine(i - 1));
+    }
+    EXPECT_EQ(data->SupportX(8, 7), CAIData::kEmptySupportX);
+    EXPECT_EQ(data->SupportZ(0, 0), CAIData::kEmptySupportZ);
+}
+
+// form.bin's grid lines are little-endian int16, ai.bin's 32-bit values big-endian, every byte signed.
+TEST(AIDataFiles, ByteOrdersAndSignedBytes) {
+    std::vector<uint8_t> form(AIData::kFormSize, 0);
+    form[2] = 0xFC; // row-line count, signed
+    form[4] = 0x02;
+    form[5] = 0x01; // row line 0 = 0x0102
+    form[12] = 0x00;
+    form[13] = 0xFF; // column line 0 = -256
+    form[20 + 66] = 0xF3; // formation 0, block 0, slot 1: gx -13
+    auto data = std::make_unique<CAIData>();
+    CMemoryStream f(form.data(), static_cast<int>(form.size()));
+    ASSERT_TRUE(data->ReadFormations(f, "form.bin"));
+    EXPECT_EQ(data->RowLineCount(), -4);
+    EXPECT_EQ(data->GetRowGridLine(0), 0x0102);
+    EXPECT_EQ(data->GetColumnGridLine(0), -256);
+    EXPECT_EQ(data->Situation(0, 0, 1).gx, -13);
+
+    std::vector<uint8_t> ai(AIData::kAISize, 0);
+    ai[0] = 0xFF;                  // byte at 0: -1
+    ai[6] = 0x00, ai[7] = 0x00, ai[8] = 0x01, ai[9] = 0x02; // int at 6: 258
+    ai[52] = 0xFF, ai[53] = 0xFF, ai[54] = 0xFF, ai[55] = 0xFE; // int at 52: -2
+    ai[608] = 0xF6;                // byte at 608: -10
+    CMemoryStream a(ai.data(), static_cast<int>(ai.size()));
+    ASSERT_TRUE(data->ReadAI(a, "ai.bin"));
+    EXPECT_EQ(data->Value(0), -1);
+    EXPECT_EQ(data->Value(6), 258);
+    EXPECT_EQ(data->Value(7), 0) << "no value starts inside another";
+    EXPECT_EQ(data->Value(52), -2);
+    EXPECT_EQ(data->Value(608), -10);
+    EXPECT_EQ(data->WriteAI(), ai);
+}
+
+TEST(AIDataFiles, WrongSizesAreRefusedAndLeaveEmptyTables) {
+    auto data = std::make_unique<CAIData>();
+    ASSERT_TRUE(AIDataFiles::Read(*data));
+    struct Case {
+        const char* name;
+        int size;
+    } cases[] = {
+        {AIData::kFormName, 0},       {AIData::kFormName, 73603},   {AIData::kFormName, 73605},
+        {AIData::kTacticName, 167},   {AIData::kTacticName, 169},   {AIData::kAIName, 0},
+        {AIData::kAIName, 633},       {AIData::kAIName, 635},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(c.size), 0x11);
+        CMemoryStream in(bytes.data(), c.size);
+        const std::string name = c.name;
+        if (name == AIData::kFormName) {
+            EXPECT_FALSE(data->ReadFormations(in, c.name)) << c.size;
+            EXPECT_EQ(data->Formations().Get(0), nullptr);
+            EXPECT_EQ(data->GetColumnGridLine(3), 0);
+            EXPECT_EQ(data->Situation(0, 49, 10).gx, 0);
+        } else if (name == AIData::kTacticName) {
+            EXPECT_FALSE(data->ReadTactics(in, c.name)) << c.size;
+            EXPECT_EQ(data->GetDefaultTactic(0, 0), 0);
+        } else {
+            EXPECT_FALSE(data->ReadAI(in, c.name)) << c.size;
+            EXPECT_EQ(data->Value(0), 0);
+            EXPECT_EQ(data->Value(608), 0);
+        }
+    }
+}
+
+// The first two digits count defenders and midfielders; every formation's slots stand where the
+// line-up's position flags put a player of that line, and no two base cells coincide.
+TEST(AIDataFiles, FormationsAgreeWithTheLineUpsPositionFlags) {
+    auto data = std::make_unique<CAIData>();
+    ASSERT_TRUE(AIDataFiles::Read(*data));
+    CTeam team;
+    team.SetFormationTable(&data->Formations());
+    for (int f = 0; f < AIData::kFormations; ++f) {
+        const _TeamFormation* h = data->Formations().Get(f);
+        ASSERT_NE(h, nullptr);
+        int digits = 0;
+        for (int k = 2; k < 6; ++k)
+            digits += h->name[k] - '0';
+        EXPECT_EQ(h->Defenders() + h->Midfielders() + digits, 10) << f;
+        team.LoadFormationInfo(f);
+        int flags[11];
+        data->Formations().GetSlotPositions(f, flags);
+        for (int s = 1; s <= 10; ++s) {
+            const int base = PositionGroups::BaseFromDetail(flags[s]);
+            const int line = team.SlotFormation(s).line;
+            const int expected = line == 1 ? 0x403E : line == 2 ? 0x3C0 : 0xBC00;
+            EXPECT_EQ(base, expected) << "formation " << f << " slot " << s;
+            for (int o = 1; o < s; ++o)
+                EXPECT_FALSE(h->slot[o - 1][0] == h->slot[s - 1][0] && h->slot[o - 1][1] == h->slot[s - 1][1])
+                    << "formation " << f << " slots " << o << " and " << s;
+        }
+    }
+}
+
+TEST(AIDataTool, DumpPrintsEveryRecordThroughTheReaders) {
+    struct Case {
+        const char* name;
+        size_t lines;
+        const char* first;
+    } cases[] = {
+        {"form.bin", 1 + 24 * (10 + 500), "grid rows=4,-208,-64,64,208 columns=4,-320,-112,112,320"},
+        {"formationtactic.bin", 24, "tactic 0 "},
+        {"ai.bin", 0, "value 0 9"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        ASSERT_EQ(RunToolAt(ELEVEN_AIDATA_TOOL, std::string("dump ") + ELEVEN_AI_BUILT + "/" + c.name, out), 0)
+            << c.name;
+        const std::vector<std::string> lines = OutputLines(out);
+        ASSERT_FALSE(lines.empty());
+        if (c.lines) {
+            EXPECT_EQ(lines.size(), c.lines) << c.name;
+        }
+        EXPECT_EQ(lines[0].rfind(c.first, 0), 0u) << lines[0];
+    }
+}
+
+TEST(AIDataTool, RefusesBadSourcesAndFiles) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("aidata-test-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const struct {
+        const char* text;
+    } sources[] = {
+        {"formation 0 44200\n"},                 // a name of five digits
+        {"value 7 1\n"},                         // no value starts at 7
+        {"value 0 300\n"},                       // a byte out of range
+        {"formation 0 442000\nslot 2 0 0 1 1 1 1\n"}, // slots out of order
+        {"grid rows 4 10 5 20 30\n"},            // falling lines
+    };
+    std::string out;
+    for (const auto& s : sources) {
+        const std::filesystem::path src = dir / "ai.txt";
+        std::ofstream(src) << s.text;
+        EXPECT_EQ(RunToolAt(ELEVEN_AIDATA_TOOL, "build " + src.string() + " " + dir.string(), out), 1) << s.text;
+    }
+    // The real source builds; a dumped file of the wrong size is refused.
+    EXPECT_EQ(RunToolAt(ELEVEN_AIDATA_TOOL, std::string("build ") + ELEVEN_AI_SOURCE + " " + dir.string(), out), 0);
+    std::filesystem::resize_file(dir / "ai.bin", 600);
+    EXPECT_EQ(RunToolAt(ELEVEN_AIDATA_TOOL, "dump " + (dir / "ai.bin").string(), out), 1);
+    EXPECT_EQ(RunToolAt(ELEVEN_AIDATA_TOOL, "frobnicate", out), 2);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AIDataFuzz, ReplaysRandomAndExactSizedInputs) {
+    srandom(25);
+    for (size_t size : {size_t{0}, size_t{1}, size_t{167}, size_t{168}, size_t{169}, size_t{633}, size_t{634},
+                        size_t{635}, size_t{73603}, size_t{73604}, size_t{73605}}) {
+        std::vector<uint8_t> input(size);
+        for (uint8_t& b : input)
+            b = static_cast<uint8_t>(random());
+        AIDataFuzzOne(input.data(), input.size());
+    }
+    AIDataFuzzOne(nullptr, 0);
+    const std::vector<uint8_t> form = AIDataFiles::Bytes(AIData::kFormName);
+    AIDataFuzzOne(form.data(), form.size());
+}
+
+// A res.pak whose form.bin has the wrong size: the device refuses it and matchsim exits with 1.
+TEST(AIDataTool, MatchSimRefusesAPackWithAWrongSizedFile) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("aidata-pack-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    CResFileWriter writer(0);
+    std::string error;
+    ASSERT_TRUE(writer.Add(AIData::kFormName, std::vector<uint8_t>(100, 1), error)) << error;
+    ASSERT_TRUE(writer.Add(AIData::kTacticName, AIDataFiles::Bytes(AIData::kTacticName), error)) << error;
+    ASSERT_TRUE(writer.Add(AIData::kAIName, AIDataFiles::Bytes(AIData::kAIName), error)) << error;
+    std::vector<uint8_t> pack(4096);
+    CMemoryStream out(pack.data(), static_cast<int>(pack.size()));
+    ASSERT_TRUE(writer.Write(out, error)) << error;
+    pack.resize(static_cast<size_t>(out.GetPosition()));
+    std::ofstream(dir / "res.pak", std::ios::binary).write(reinterpret_cast<const char*>(pack.data()),
+                                                            static_cast<std::streamsize>(pack.size()));
+    std::filesystem::copy_file(std::filesystem::path(ELEVEN_AI_BUILT) / ".." / ".." / "assets" / "res_db.pak",
+                               dir / "res_db.pak");
+    std::string stdout_;
+    EXPECT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL, "--ticks 1 --assets " + dir.string(), stdout_), 1);
+    EXPECT_TRUE(stdout_.empty());
+    std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,89 @@
+// Headless runs of the formation: with the ball held still in each zone of the formation's situation
+// blocks, both computer teams' outfield players reach their target cells from the centre spot, and
+// each offside line follows the last defender. At difficulty 2 and above the computer's formation may
+// sprint; below it the players jog and the far cells take longer than these 300 ticks. Runs the
+// matchsim tool on the build's content.
+#include "tests/support/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Slot {
+    std::string pool;
+    int gx = 0, gz = 0, tgx = 0, tgz = 0;
+    int x = 0, z = 0;
+};
+
+// The fields of one --players line: p<team>.<slot>=x,z:..., a<team>.<slot>=pool:gx,gz:tgx,tgz, off<team>=x.
+bool ParseLine(const std::string& line, Slot slots[2][11], int off[2], int ball[2]) {
+    std::istringstream words(line);
+    std::string w;
+    int found = 0;
+    while (words >> w) {
+        int t = 0, s = 0, a = 0, b = 0, c = 0, d = 0, n = 0;
+        char pool[8] = {};
+        if (std::sscanf(w.c_str(), "pos=%d,%*d,%d%n", &a, &b, &n) == 2) {
+            ball[0] = a;
+            ball[1] = b;
+        } else if (std::sscanf(w.c_str(), "p%d.%d=%d,%d:", &t, &s, &a, &b) == 4 && t >= 0 && t < 2 && s >= 0 &&
+                   s < 11) {
+            slots[t][s].x = a;
+            slots[t][s].z = b;
+        } else if (std::sscanf(w.c_str(), "a%d.%d=%7[^:]:%d,%d:%d,%d", &t, &s, pool, &a, &b, &c, &d) == 7 && t >= 0 &&
+                   t < 2 && s >= 0 && s < 11) {
+            slots[t][s] = Slot{pool, a, b, c, d, slots[t][s].x, slots[t][s].z};
+            ++found;
+        } else if (std::sscanf(w.c_str(), "off%d=%d", &t, &a) == 2 && t >= 0 && t < 2) {
+            off[t] = a;
+        }
+    }
+    return found == 22;
+}
+
+} // namespace
+
+TEST(FormationRun, DISABLED_OutfieldPlayersReachTheirCellsWithTheBallInEachZone) {
+    const int columns[5] = {-108544, -55296, 0, 55296, 108544};
+    const int rows[5] = {-69632, -34816, 0, 34816, 69632};
+    for (int c = 0; c < 5; ++c)
+        for (int r = 0; r < 5; ++r) {
+            const std::string spot = std::to_string(columns[c]) + "," + std::to_string(rows[r]);
+            std::string out;
+            ASSERT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL,
+                                "--kind 0 --in-play --difficulty 3 --hold-ball " + spot + " --players --ticks 300 --every 300", out),
+                      0)
+                << spot;
+            const std::vector<std::string> lines = OutputLines(out);
+            ASSERT_EQ(lines.size(), 1u) << spot;
+            Slot slots[2][11];
+            int off[2] = {}, ball[2] = {};
+            ASSERT_TRUE(ParseLine(lines[0], slots, off, ball)) << lines[0];
+            for (int t = 0; t < 2; ++t) {
+                for (int s = 1; s < 11; ++s) {
+                    const Slot& p = slots[t][s];
+                    EXPECT_EQ(p.pool, "0") << spot << " team " << t << " slot " << s;
+                    EXPECT_TRUE(p.gx == p.tgx && p.gz == p.tgz)
+                        << spot << " team " << t << " slot " << s << " stands in " << p.gx << "," << p.gz
+                        << " for " << p.tgx << "," << p.tgz;
+                }
+                // The line in this team's frame (team 0 attacks +x in the first half): the deepest
+                // outfield opponent, the ball or the centre line.
+                const int sign = t == 0 ? 1 : -1;
+                int m = 0;
+                for (int s = 1; s < 11; ++s) {
+                    const int v = sign * slots[1 - t][s].x;
+                    if (v <= 135167 && v > m)
+                        m = v;
+                }
+                if (sign * ball[0] > m)
+                    m = sign * ball[0];
+                EXPECT_EQ(off[t], sign * m) << spot << " team " << t;
+            }
+        }
+}

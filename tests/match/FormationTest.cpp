@@ -1,0 +1,264 @@
+// The formation placed for the ball, the offside line and trap, the crowding test, the formation pool's
+// cadence and crowd avoidance, and the per-tick match information the team AI reads.
+#include "AIDataFixture.h"
+
+#include "match/Ball.h"
+
+#include "tuning/VarsManager.h"
+
+namespace {
+
+void Place(CPlayer& p, int x, int z) {
+    const M3DXVector3 at{x, 0, z};
+    p.SetPosition(&at);
+}
+
+} // namespace
+
+using FormationTest = AIMatchFixture;
+
+TEST_F(FormationTest, OffsideLineIsTheDeepestOpponentTheBallOrTheCentreLine) {
+    CTeam& t = Team(0); // attacks +x
+    for (int s = 0; s < 11; ++s)
+        Place(Player(1, s), -30000 - 1000 * s, 0);
+    Place(Player(1, 0), 130000, 0); // the keeper does not count
+    struct Case {
+        const char* name;
+        int ball, deepest;
+        int expected;
+    } cases[] = {
+        {"everyone behind the centre line", -5000, -30000, 0},
+        {"the ball farther forward", 20000, -30000, 20000},
+        {"the deepest outfield opponent", 20000, 50000, 50000},
+        {"an opponent beyond the goal line does not count", 20000, 136000, 20000},
+    };
+    for (const Case& c : cases) {
+        ai.GetBall()->PutDownFootball(c.ball, 0);
+        Place(Player(1, 4), c.deepest, 0);
+        t.ComputeOffsidePos();
+        EXPECT_EQ(t.m_offsideLine, c.expected) << c.name;
+    }
+    // The other team's line is in its own frame: negative world x.
+    Place(Player(0, 3), -60000, 0);
+    ai.GetBall()->PutDownFootball(0, 0);
+    Team(1).ComputeOffsidePos();
+    EXPECT_EQ(Team(1).m_offsideLine, -60000);
+    device->GetNewMatchInfo().kind = AI_TRAINING;
+    t.ComputeOffsidePos();
+    EXPECT_EQ(t.m_offsideLine, 135168);
+    device->GetNewMatchInfo().kind = AI_NORMAL;
+}
+
+// Team 0 attacks; its deepest onside attacker stands exactly on its offside line, which counts as
+// onside, so team 1's defenders step up to 4096 in front of him.
+TEST_F(FormationTest, OffsideTrapCountsAnAttackerOnTheLineOnside) {
+    for (int s = 1; s < 11; ++s) {
+        Place(Player(0, s), -20000, 1000 * s);
+        Place(Player(1, s), 60000 - 1000 * s, 1000 * s);
+    }
+    Place(Player(1, 1), 60000, -5000);
+    ai.GetBall()->PutDownFootball(-20000, 0);
+    Team(0).ComputeOffsidePos();
+    ASSERT_EQ(Team(0).m_offsideLine, 60000);
+    Place(Player(0, 9), 60000, 3000);
+    Player(0, 2).m_nDir = 4;
+    Status().ballOwner = &Player(0, 2);
+    Team(1).SetTeamTactic(19, 0);
+    Team(1).ProcessOffsideTrap();
+    EXPECT_EQ(Team(1).SlotCell(1).targetX, 64096);
+    EXPECT_EQ(Team(1).SlotCell(1).targetZ, -5000);
+    // The trap is off with tactic value 19 set.
+    Team(1).SlotCell(1).targetX = 0;
+    Team(1).SetTeamTactic(19, 1);
+    Team(1).ProcessOffsideTrap();
+    EXPECT_EQ(Team(1).SlotCell(1).targetX, 0);
+}
+
+TEST_F(FormationTest, InFormationAreaCountsOpponentsAheadAndATeamMateBehind) {
+    for (int s = 1; s < 11; ++s) {
+        Place(Player(1, s), -60000, 5000 * s);
+        Place(Player(0, s), 0, 40000 + 1000 * s);
+    }
+    Place(Player(0, 5), 0, 0);
+    CTeam& t = Team(0);
+    EXPECT_EQ(t.InFormationArea(&Player(0, 5), false), 0);
+    Place(Player(1, 1), 20000, 0);
+    EXPECT_EQ(t.InFormationArea(&Player(0, 5), false), 1);
+    Place(Player(1, 2), 30000, 1000);
+    EXPECT_EQ(t.InFormationArea(&Player(0, 5), false), 3) << "two ahead, nobody behind";
+    Place(Player(0, 6), -10000, 0);
+    EXPECT_EQ(t.InFormationArea(&Player(0, 5), false), 2) << "a team-mate straight behind";
+    EXPECT_EQ(t.InFormationArea(&Player(0, 5), true), 3);
+}
+
+TEST_F(FormationTest, OutsidePlayTargetCellsMoveOneColumnPerMentalityStep) {
+    CTeam& t = Team(0);
+    Status().matchState = MS_KICKOFF;
+    t.SetTeamMentality(2);
+    t.SetDefaultPosition(0, 0);
+    int base[11];
+    for (int s = 1; s < 11; ++s)
+        base[s] = t.SlotCell(s).targetGx;
+    for (int m : {3, 4}) {
+        t.SetTeamMentality(m);
+        t.SetDefaultPosition(0, 0);
+        for (int s = 1; s < 11; ++s)
+            EXPECT_EQ(t.SlotCell(s).targetGx, base[s] + m - 2) << "mentality " << m << " slot " << s;
+    }
+}
+
+TEST_F(FormationTest, AKeeperAddedToTheFormationPoolLeavesAtTheNextUpdate) {
+    CFormationPool& pool = Formation(0);
+    ASSERT_EQ(pool.Add(0), 1);
+    ASSERT_EQ(pool.Add(4), 1);
+    pool.Update();
+    EXPECT_FALSE(pool.Contains(0));
+    EXPECT_EQ(Player(0, 0).m_pAIPool, nullptr);
+    EXPECT_TRUE(pool.Contains(4));
+    EXPECT_EQ(pool.GetFormationType(0), CFormationPool::kNotMember);
+}
+
+// With delay 0 and grade 10 (33-ms ticks, not in possession), slots 1, 5 and 9 update every tick and
+// slots 4 and 8 every 30 ticks; with both 0 everyone updates every tick.
+TEST_F(FormationTest, MembersUpdateOnAStaggeredCadence) {
+    CTeam& t = Team(1);
+    t.m_possessionState = -1;
+    CFormationPool& pool = Formation(1);
+    for (int s : {1, 4, 5, 8, 9})
+        ASSERT_EQ(pool.Add(s), 1);
+    for (int grade : {10, 0}) {
+        VarsManager::m_Vars[408].value = 0;
+        VarsManager::m_Vars[409].value = grade;
+        int updates[11] = {};
+        for (int tick = 0; tick < 60; ++tick) {
+            for (int s : {1, 4, 5, 8, 9})
+                Player(1, s).m_nDir = Player(1, s).m_nDirToBall;
+            pool.Update();
+            for (int s : {1, 4, 5, 8, 9})
+                updates[s] += pool.GetUpdateTimer(s) == 0.0f;
+        }
+        for (int s : {1, 5, 9})
+            EXPECT_EQ(updates[s], 60) << "grade " << grade << " slot " << s;
+        for (int s : {4, 8})
+            EXPECT_EQ(updates[s], grade ? 2 : 60) << "grade " << grade << " slot " << s;
+    }
+    VarsManager::resetAllVars();
+}
+
+// In play a member whose target cell holds more than 2 goes one column nearer his own goal: in the
+// target's row when that cell holds less than 3, else in the neighbouring row towards the middle.
+TEST_F(FormationTest, CrowdedTargetCellsAreReplaced) {
+    CTeam& t = Team(0); // attacks +x: world cells are its cells
+    CFormationPool& pool = Formation(0);
+    struct Case {
+        const char* name;
+        int slot;
+        int markColumn, marks; // occupancy column marked (row 12), how often
+        int gx, gz;
+    } cases[] = {
+        {"free cell behind: same row", 5, 14, 2, -4, 2},
+        {"cell behind taken: the row towards the middle", 6, 13, 1, -4, 1},
+        {"a target holding 2 or less stays", 7, 0, 0, -3, 2},
+    };
+    for (const Case& c : cases) {
+        t.ClearOccupancy();
+        for (int k = 0; k < c.marks; ++k)
+            t.SetMyPosGrid(c.markColumn, 12);
+        ASSERT_EQ(pool.Add(c.slot), 1);
+        STeamSlotCell& cell = t.SlotCell(c.slot);
+        cell.targetX = -3 * CTeam::kCell;
+        cell.targetZ = 2 * CTeam::kCell;
+        cell.targetGx = -3;
+        cell.targetGz = 2;
+        Place(Player(0, c.slot), 60000, -60000);
+        pool.UpdateOnePlayer(&Player(0, c.slot), pool.GetCount() - 1, pool.GetReference());
+        EXPECT_EQ(cell.targetGx, c.gx) << c.name;
+        EXPECT_EQ(cell.targetGz, c.gz) << c.name;
+        if (c.marks) {
+            EXPECT_EQ(cell.targetX, c.gx * CTeam::kCell) << "the cell's centre: " << c.name;
+        }
+        pool.Remove(c.slot);
+    }
+}
+
+// Team 1 attacks towards -x with the ball: none of its formation targets lies beyond its offside line.
+TEST_F(FormationTest, NoTargetBeyondTheOffsideLineAttackingTowardsMinusX) {
+    CTeam& t = Team(1);
+    for (int s = 1; s < 11; ++s)
+        Place(Player(0, s), -40000 - 2000 * s, 3000 * s - 15000);
+    for (int ballX : {-20000, 30000, -35000}) {
+        ai.GetBall()->PutDownFootball(ballX, 10000);
+        Status().ballOwner = &Player(1, 9);
+        Place(Player(1, 9), ballX, 10000);
+        // Past the first ticks of the new possession, whose duel rules may hold the attack back.
+        for (int k = 0; k < 12; ++k)
+            teams->UpdateInfo();
+        ASSERT_EQ(t.m_duelState, 1);
+        t.ComputeOffsidePos();
+        t.SetDefaultPosition(ballX >> 8, 10000 >> 8);
+        for (int s = 1; s < 11; ++s)
+            EXPECT_LE(t.ConvertPos(t.SlotCell(s).targetX), t.ConvertPos(t.m_offsideLine))
+                << "ball " << ballX << " slot " << s;
+    }
+}
+
+TEST_F(FormationTest, OwnerTeamAndPossession) {
+    Status().ballOwner = nullptr;
+    Status().lastToucher = nullptr;
+    teams->UpdateInfo();
+    EXPECT_EQ(Status().ownerTeam, 2);
+    Status().ballOwner = &Player(1, 6);
+    teams->UpdateInfo();
+    EXPECT_EQ(Status().ownerTeam, 1);
+    EXPECT_EQ(Team(1).m_possessionState, 1);
+    EXPECT_EQ(Team(0).m_possessionState, -1);
+    EXPECT_EQ(Status().ownerTeamChanged, 1);
+    teams->UpdateInfo();
+    EXPECT_EQ(Status().ownerTeamChanged, 0);
+    // Loose ball last touched by a goalkeeper: the possession stays.
+    Status().ballOwner = nullptr;
+    Status().lastToucher = &Player(0, 0);
+    teams->UpdateInfo();
+    EXPECT_EQ(Status().ownerTeam, 2);
+    EXPECT_EQ(Team(1).m_possessionState, 1);
+    // Last touched by an outfield player of the defending side: his team attacks.
+    Status().lastToucher = &Player(0, 3);
+    teams->UpdateInfo();
+    EXPECT_EQ(Team(0).m_possessionState, 1);
+    EXPECT_EQ(Team(1).m_possessionState, -1);
+}
+
+TEST_F(FormationTest, PlayersSeeTheBallAndThreatRanksFollowTheThreat) {
+    ai.GetBall()->PutDownFootball(10000, 0);
+    Place(Player(0, 4), 0, 0);
+    teams->UpdateInfo();
+    EXPECT_EQ(Player(0, 4).m_nDistToBall, 10000);
+    EXPECT_EQ(Player(0, 4).m_nDirToBall, 4) << "+x is direction 4";
+
+    CTeam& t = Team(1);
+    for (int s = 4; s < 11; ++s)
+        Player(1, s).SetAvailable(0);
+    Player(1, 1).m_nThreat = 1;
+    Player(1, 2).m_nThreat = 3;
+    Player(1, 3).m_nThreat = 2;
+    teams->ComputeThreaten();
+    EXPECT_EQ(Player(1, 2).m_nThreatRank, 1);
+    EXPECT_EQ(Player(1, 3).m_nThreatRank, 2);
+    EXPECT_EQ(Player(1, 1).m_nThreatRank, 3);
+    EXPECT_EQ(Player(1, 0).m_nThreatRank, 0);
+    (void)t;
+}
+
+TEST_F(FormationTest, AnEmptyDefendBandMovesItsLine) {
+    CTeam& t = Team(0);
+    for (int s = 1; s < 11; ++s) {
+        t.SlotFormation(s).record[0] = static_cast<int8_t>(s <= 5 ? -12 : 12);
+        t.SlotFormation(s).record[1] = static_cast<int8_t>(2 * s - 11);
+    }
+    teams->RequestDefendAreaRefresh();
+    teams->ComputeDefendArea();
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(t.m_defendAreaLines[k], CTeam::kEmptyDefendLine) << k;
+    EXPECT_NE(t.m_defendAreaLines[0], CTeam::kEmptyDefendLine);
+    EXPECT_NE(t.m_defendAreaLines[4], CTeam::kEmptyDefendLine);
+}

@@ -450,9 +450,13 @@ TEST_F(HumanControlTest, InertiaFollowsTheBall) {
 }
 
 // The press: a computer presser draws once per command whether he slides; never at difficulty 0;
-// the probability comes from his tactic (10, 25, 50 as the table defaults).
+// the probability comes from his tactic (10, 25, 50 as the table defaults; 100 each in a match).
 TEST_F(HumanControlTest, PressSlideDecision) {
     CPlayer& p = Player(1, 6);
+    // The table's own defaults; a match's difficulty switch sets all three to 100.
+    VarsManager::m_Vars[401].value = 10;
+    VarsManager::m_Vars[402].value = 25;
+    VarsManager::m_Vars[403].value = 50;
     for (int tactic = 0; tactic < 4; ++tactic) {
         p.SetPlayerTactic(9, tactic + 1);
         const int expected[] = {10, 25, 50, 0};

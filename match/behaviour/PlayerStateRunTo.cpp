@@ -86,20 +86,29 @@ void CPlayerState_RunTo::EnableAutoTurn(int8_t on) {
     }
 }
 
-void CPlayerState_RunTo::ModifyDestination(const M3DXVector3* dest) {
+// The opening both forms share: stores the point; true when the caller sets the run itself (this is
+// the current state and the run-parameter choice left the run parameters alone).
+bool CPlayerState_RunTo::StoreDestination(const M3DXVector3* dest) {
     if (!dest)
-        return;
+        return false;
     CPlayer& p = *m_pPlayer;
     m_vDest = *dest;
     m_vDest.y = 0;
     p.m_vMoveTarget = m_vDest;
     if (p.GetCurrentState() != this)
-        return;
+        return false;
     if (DeterminRunParam()) {
         DoRunTo();
         m_bSmoothTurn = 1;
-        return;
+        return false;
     }
+    return true;
+}
+
+void CPlayerState_RunTo::ModifyDestination(const M3DXVector3* dest) {
+    if (!StoreDestination(dest))
+        return;
+    CPlayer& p = *m_pPlayer;
     const int ms = p.GetMatchState();
     if (m_bFaceRun == 0 && ms != kMatchStateThrowIn)
         EnableAutoTurn(1);
@@ -115,19 +124,9 @@ void CPlayerState_RunTo::ModifyDestination(const M3DXVector3* dest) {
 }
 
 void CPlayerState_RunTo::ModifyDestination(const M3DXVector3* dest, int speed, bool faceRun, bool keepRunning) {
-    if (!dest)
+    if (!StoreDestination(dest))
         return;
     CPlayer& p = *m_pPlayer;
-    m_vDest = *dest;
-    m_vDest.y = 0;
-    p.m_vMoveTarget = m_vDest;
-    if (p.GetCurrentState() != this)
-        return;
-    if (DeterminRunParam()) {
-        DoRunTo();
-        m_bSmoothTurn = 1;
-        return;
-    }
     m_iRunKind = 1;
     m_iSpeedClass = speed;
     if (!faceRun)

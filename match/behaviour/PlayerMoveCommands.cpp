@@ -338,11 +338,7 @@ void CPlayerCmd_Tackle::UpdateCommand() {
             if ((p.m_nDir & 15) == (p.m_nDirToBall & 15)) {
                 cmd->ModifyDestination(&dest);
             } else {
-                _State_Param_TurnOn turn{};
-                turn.iDir = p.m_nDirToBall & 15;
-                turn.iDegree = CVectorHelper::DegreeFromDir(turn.iDir);
-                turn.iResumeState = 0;
-                turn.bRunOn180 = 0;
+                _State_Param_TurnOn turn = _State_Param_TurnOn::Toward(p.m_nDirToBall & 15, 0);
                 Orders::SetState<PS_TURN_ON>(p, turn);
             }
         } else {

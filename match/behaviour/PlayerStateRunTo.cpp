@@ -340,23 +340,13 @@ bool CPlayerState_RunTo::ReactToBall() {
         } else if (!(g >= 10 && IsPassInFlight(bs))) {
             if (p.GetPlayerNoBallTurnAction(m_iWantDir)) {
                 SetComplete(true);
-                _State_Param_TurnOn turn{};
-                turn.iDir = m_iWantDir;
-                turn.iDegree = CVectorHelper::DegreeFromDir(m_iWantDir);
-                turn.iResumeState = PS_RUN_TO_WITH_BALL;
+                _State_Param_TurnOn turn = _State_Param_TurnOn::Toward(m_iWantDir, PS_RUN_TO_WITH_BALL);
                 Orders::SetState<PS_TURN_ON>(p, turn);
                 return true;
             }
             if (p.GetPlayerGetBallAction(1, m_iWantDir, 0, &r)) {
                 SetComplete(true);
-                _State_Param_TurnOnWithBall with{};
-                with.iBehavior = r.keyFrame.behavior;
-                with.iDir = m_iWantDir;
-                with.vContact = r.vContact;
-                with.iLowHeight = r.keyFrame.minHeight;
-                with.iHighHeight = r.keyFrame.maxHeight;
-                with.KeyFrame = r.keyFrame;
-                with.bFake = r.bFake;
+                _State_Param_TurnOnWithBall with = _State_Param_TurnOnWithBall::From(r, m_iWantDir);
                 with.iResumeState = PS_RUN_TO_WITH_BALL;
                 Orders::SetState<PS_TURN_ON_WITH_BALL>(p, with);
                 return true;
@@ -437,11 +427,7 @@ void CPlayerState_RunTo::DoTurnTo() {
     PauseState();
     const int dir = p.GetPoolType() == POOL_FORMATION && m_iSpeedClass != kClassSprint ? p.GetBestDirTurnToBall()
                                                                                        : DirToDest();
-    _State_Param_TurnOn turn{};
-    turn.iDir = dir;
-    turn.iDegree = CVectorHelper::DegreeFromDir(dir);
-    turn.iResumeState = PS_RUN_TO;
-    turn.bRunOn180 = 0;
+    _State_Param_TurnOn turn = _State_Param_TurnOn::Toward(dir, PS_RUN_TO);
     Orders::SetState<PS_TURN_ON>(p, turn);
 }
 

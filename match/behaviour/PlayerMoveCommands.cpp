@@ -161,10 +161,7 @@ void CPlayerCmd_TurnOn::UpdateCommand() {
         return;
     }
     case kStepRunning:
-        if (p.IsStateFinished()) {
-            SetComplete(true);
-            m_iStep = kStepDone;
-        }
+        CompleteWhenStateEnds();
         return;
     default: return;
     }
@@ -370,10 +367,7 @@ void CPlayerCmd_SlideTackle::UpdateCommand() {
             DoAction();
         return;
     case kStepRunning:
-        if (p.IsStateFinished()) {
-            SetComplete(true);
-            m_iStep = kStepDone;
-        }
+        CompleteWhenStateEnds();
         return;
     default: return;
     }

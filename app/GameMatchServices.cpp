@@ -4,6 +4,7 @@
 
 #include "app/Game.h"
 #include "app/input/Keypad.h"
+#include "app/input/KeypadKeySource.h"
 #include "app/Global.h"
 #include "app/Profile.h"
 #include "app/states/GSMatchPlaying.h"
@@ -85,9 +86,17 @@ public:
         isNew = pad->IsNewPress();
         return true;
     }
+    // The device's own controller reads the game's key pad; remote users' pads are not bound yet.
+    IMatchKeySource* GetKeySource(int index) const override {
+        if (index != 0)
+            return nullptr;
+        m_keys.Bind(m_game->GetKeypad());
+        return &m_keys;
+    }
 
 private:
     CGame* m_game;
+    mutable CKeypadKeySource m_keys;
 };
 
 // The game's match camera, asked of the game at each call since the game may replace it.

@@ -47,6 +47,9 @@ int CAIManager::InitializeAIManagerByStep(void*) {
         break;
     case 2:
         m_pInputManager = std::make_unique<CInputManager>();
+        if (m_services.pads)
+            for (int i = 0; i < m_pInputManager->GetInputCount(); ++i)
+                m_pInputManager->GetInput(i)->SetKeySource(m_services.pads->GetKeySource(i));
         break;
     case 3:
         m_pContext = std::make_unique<CMatchContext>();

@@ -62,6 +62,8 @@ public:
 };
 
 // The device's own key pad and touch pad.
+class IMatchKeySource;
+
 class IMatchPads {
 public:
     virtual ~IMatchPads() = default;
@@ -70,6 +72,12 @@ public:
     // The touch pad's first point in its own coordinates, and whether it is a new touch (pressed
     // now, not at the previous update). False when no touch is down.
     virtual bool GetTouch(int& x, int& y, bool& isNew) const = 0;
+    // The key pad that controller index reads (0 the device's own, others the remote users'); null
+    // when there is none.
+    virtual IMatchKeySource* GetKeySource(int index) const {
+        (void)index;
+        return nullptr;
+    }
 };
 
 // The match camera.

@@ -5,6 +5,7 @@
 #include "match/AIManager.h"
 #include "match/Ball.h"
 #include "match/Device.h"
+#include "match/Input.h"
 #include "match/KeyFrameInfo.h"
 #include "match/ShareStatus.h"
 #include "match/TeamManager.h"
@@ -369,8 +370,8 @@ void CPlayer::UpdateState() {
         SwitchToDefaultCommand();
 }
 
-// The career hero's control switch, the controller's update and the power gauge belong to the input
-// and gauge issues; the player keeps their place in the order.
+// The career hero's control switch, the controller's pending actions and the power gauge belong to the
+// input and gauge issues; of the controller's update only the held-direction clock runs here.
 void CPlayer::UpdatePlayerAI() {
     const int ms = MatchState();
     if (ms == MS_COACHINTERACTION && m_nState != PS_FOUL && m_nState != PS_TURN_ON)
@@ -378,6 +379,8 @@ void CPlayer::UpdatePlayerAI() {
     UpdatePlayerRunSpeeds();
     if (m_nControl == kControlOff)
         return;
+    if (m_pInput)
+        m_pInput->UpdateHoldDirection(FrameMs());
     UpdateState();
     UpdateCommand();
 }

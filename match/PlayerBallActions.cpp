@@ -54,6 +54,7 @@ bool CPlayer::IsRefereeSignalPending() const { return false; }
 
 bool CPlayer::GetPlayerGetBallAction(int, int, int, _PlayerGetBallParam*) { return false; }
 bool CPlayer::GetPlayerNoBallTurnAction(int) { return false; }
+// In play an opponent holds the ball (not a keeper holding it in his hands).
 bool CPlayer::CanTackle() const {
     const CPlayer* owner = GetBallOwner();
     if (MatchState() != MS_PLAY || !owner || owner->m_pTeam == m_pTeam)

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-whole_game_tools="tools/matchsim tools/menuscript tools/matchplay"
+whole_game_tools="tools/matchsim tools/menuscript tools/matchplay tools/behaviourtrace"
 
 # The libraries' folders, lowest first, as the top CMakeLists.txt adds them.
 mapfile -t order < <(sed -n '/^# Subsystem libraries, lowest first/,/^add_subdirectory(tools)/s/^add_subdirectory(\([^)]*\))$/\1/p' CMakeLists.txt)

@@ -23,6 +23,8 @@ public:
     // the difference taken as plain numbers, kept to 16 bits.
     int GetCurrentDegree() const;
     int GetCurrentDir() const;
+    // The clip clock has passed half of the key frame's time (a presser then reads GetCurrentDir).
+    bool IsPastHalf() const { return 2 * m_iElapsed >= 50 * m_key.keyFrame; }
     // Plays the ball toward the base point plus distance (times percent / 100 when percent > 0) along
     // the steering; nothing while the ball is captured.
     void SendBallReflect(int distance, int percent, int friction, int last);

@@ -9,6 +9,8 @@
 #include "match/behaviour/PlayerStates.h"
 #include "match/behaviour/PlayerBallStates.h"
 #include "match/behaviour/PlayerKickCommands.h"
+#include "match/behaviour/PlayerHumanCommands.h"
+#include "match/behaviour/PlayerHumanStates.h"
 
 void CPlayerCommand::Initialize(CPlayer* player) {
     m_bComplete = 0;
@@ -78,16 +80,12 @@ public:
 #define ELEVEN_STATE(name, id)                                                                                          \
     class CPlayerState_##name final : public CImmediateState<id> {};
 
-ELEVEN_COMMAND(InputHandle, PC_INPUT_HANDLE)
 ELEVEN_COMMAND(GK_Wait, PC_GK_WAIT)
 ELEVEN_COMMAND(GK_RushOut, PC_GK_RUSH_OUT)
-ELEVEN_COMMAND(Press, PC_PRESS)
 ELEVEN_COMMAND(ThrowIn, PC_THROW_IN)
 ELEVEN_COMMAND(Placement, PC_PLACEMENT)
 ELEVEN_COMMAND(Emotion, PC_EMOTION)
 
-ELEVEN_STATE(RunOn, PS_RUN_ON)
-ELEVEN_STATE(Inertia, PS_INERTIA)
 ELEVEN_STATE(DribbleSide, PS_DRIBBLE_SIDE)
 ELEVEN_STATE(Foul, PS_FOUL)
 ELEVEN_STATE(LongPass, PS_LONG_PASS)

@@ -1,9 +1,13 @@
 // The behaviour-trace tool on the build's content: its scenes, its repeatable output and its
 // argument errors.
+#include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -144,4 +148,49 @@ TEST(BehaviourTraceTool, BallScenesRunToTheirEnd) {
     std::string out;
     ASSERT_EQ(Trace("dribble --ticks 30", out), 0);
     EXPECT_NE(out.find(" holder=0:9 "), std::string::npos) << "slot 9 starts with the ball";
+}
+
+namespace {
+
+std::string WriteScript(const TempDir& dir, const std::string& name, const std::string& text) {
+    const std::string path = dir / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+} // namespace
+
+// The human scene: scripted keys through the key pad steer home slot 9 with the ball. The pad held in
+// his facing starts his dribble once the hold delay has passed, the sprint key makes it a sprint; key
+// bits nobody names and negative angles change nothing; every line is echoed.
+TEST(BehaviourTraceTool, HumanSceneFollowsTheKeyScript) {
+    TempDir dir("human-keys");
+    const std::string script =
+        WriteScript(dir, "keys.txt", "# tick keys angle\n0 0\n2 40\n12 40 16384\n20 1000040\n30 0\n40 2000000\n45 0 -5\n");
+    std::string out;
+    ASSERT_EQ(Trace("human --ticks 60 --keys " + script, out), 0) << out;
+    const std::vector<std::string> lines = Lines(out);
+    for (const char* echo : {"t=1 keys=0", "t=2 keys=40", "t=20 keys=1000040", "t=40 keys=2000000", "t=45 keys=0"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), echo), lines.end()) << echo;
+    int dribbleAt = -1, sprintAt = -1;
+    for (const std::string& l : lines) {
+        int t = 0, state = 0, beh = 0;
+        if (sscanf(l.c_str(), "t=%d p=0:9 cmd=2 state=%d beh=%d", &t, &state, &beh) == 3 && state == 8) {
+            if (dribbleAt < 0)
+                dribbleAt = t;
+            if (beh == 3 && sprintAt < 0)
+                sprintAt = t;
+        }
+    }
+    // Held from tick 2: 0, 33, 66, 99 ms by tick 5, past the 90 ms delay, and the dribble starts then.
+    EXPECT_EQ(dribbleAt, 5) << out;
+    EXPECT_EQ(sprintAt, 20) << out;
+    EXPECT_EQ(lines.back(), "end t=60 result=ok lines=7/7");
+
+    // A script longer than the run fails; a bad script is a bad argument.
+    EXPECT_EQ(Trace("human --ticks 30 --keys " + script, out), 1);
+    EXPECT_EQ(Lines(out).back(), "end t=30 result=fail lines=5/7");
+    for (const char* bad : {"5 zz\n", "5\n", "5 40 70000\n", "9 40\n3 40\n", "5 40 1 2\n", "x 40\n", "5 -40\n"})
+        EXPECT_EQ(Trace("human --keys " + WriteScript(dir, "bad.txt", bad), out), 2) << bad;
+    EXPECT_EQ(Trace("human --keys " + (dir / "missing.txt"), out), 2);
 }

@@ -78,13 +78,15 @@ TEST_F(FrameworkTest, StandInsCompleteAtOnceTheBuiltStatesDoNot) {
         p.SetState(id, nullptr);
         // A turn to the direction he already faces (0) ends at once and he waits.
         EXPECT_EQ(p.GetStateId(), id == PS_TURN_ON ? PS_WAIT : id);
-        // WarmUp never completes; RunTo without a record starts nothing and waits for its point.
-        EXPECT_EQ(p.IsStateFinished(), id != PS_WARM_UP && id != PS_RUN_TO) << id;
+        // WarmUp never completes; RunTo without a record starts nothing and waits for its point; RunOn
+        // without a record runs on as he was; Inertia keeps him as he is until its update.
+        const bool endless = id == PS_WARM_UP || id == PS_RUN_TO || id == PS_RUN_ON || id == PS_INERTIA;
+        EXPECT_EQ(p.IsStateFinished(), !endless) << id;
     }
     // Wait and Dribble complete at once without a record; the other built commands (GetBall takes no
     // record and goes after the ball) wait for their update.
-    const std::set<int> waiting = {PC_RUN_TO,  PC_TURN_ON,           PC_TACKLE,  PC_SLIDE_TACKLE,
-                                   PC_FOUL,    PC_LOSE_BALL_INERTIA, PC_GET_BALL};
+    const std::set<int> waiting = {PC_RUN_TO, PC_TURN_ON,           PC_TACKLE,   PC_SLIDE_TACKLE,
+                                   PC_FOUL,   PC_LOSE_BALL_INERTIA, PC_GET_BALL, PC_INPUT_HANDLE};
     for (int id = 1; id <= PC_COUNT; ++id) {
         if (kickCommands.count(id))
             continue;

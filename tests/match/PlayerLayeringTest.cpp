@@ -61,12 +61,12 @@ TEST_F(PlayerLayeringTest, EdgeCases) {
          [](CPlayer& p, TeamShareStatus&) {
              p.SetCommandLock(2);
              for (int i = 0; i < 3; ++i)
-                 p.SetCommand(PC_PRESS, nullptr);
+                 p.SetCommand(PC_EMOTION, nullptr);
              EXPECT_EQ(p.GetCommandId(), 0);
              EXPECT_EQ(p.GetCommandLock(), -1);
-             p.SetCommand(PC_PRESS, nullptr);
+             p.SetCommand(PC_EMOTION, nullptr);
          },
-         PC_PRESS, PS_WAIT, -1, -99},
+         PC_EMOTION, PS_WAIT, -1, -99},
         {"Wait passes a closed lock and leaves it",
          [](CPlayer& p, TeamShareStatus&) {
              p.SetCommandLock(2);
@@ -113,7 +113,7 @@ TEST_F(PlayerLayeringTest, EdgeCases) {
          0, PS_RUN_TO_WITH_BALL, -1, 9},
         {"computer outfielder whose command finishes gets Wait",
          [](CPlayer& p, TeamShareStatus&) {
-             p.SetCommand(PC_PRESS, nullptr);
+             p.SetCommand(PC_EMOTION, nullptr);
              p.UpdateCommand();
          },
          PC_WAIT, PS_WAIT, -1, -99},
@@ -121,7 +121,7 @@ TEST_F(PlayerLayeringTest, EdgeCases) {
          [&input](CPlayer& p, TeamShareStatus&) {
              p.SetControl(CPlayer::kControlHuman);
              p.SetInputRaw(&input);
-             p.SetCommand(PC_PRESS, nullptr);
+             p.SetCommand(PC_EMOTION, nullptr);
              p.UpdateCommand();
          },
          PC_INPUT_HANDLE, PS_WAIT, -1, -99},
@@ -130,17 +130,17 @@ TEST_F(PlayerLayeringTest, EdgeCases) {
              p.SetControl(CPlayer::kControlHuman);
              p.SetInputRaw(&input);
              s.ballOwner = &p.GetOpTeam()->m_players[0];
-             p.SetCommand(PC_PRESS, nullptr);
+             p.SetCommand(PC_EMOTION, nullptr);
              p.UpdateCommand();
          },
          PC_WAIT, PS_WAIT, -1, -99},
         {"a human without a controller keeps his finished command",
          [](CPlayer& p, TeamShareStatus&) {
              p.SetControl(CPlayer::kControlHuman);
-             p.SetCommand(PC_PRESS, nullptr);
+             p.SetCommand(PC_EMOTION, nullptr);
              p.UpdateCommand();
          },
-         PC_PRESS, PS_WAIT, -1, -99},
+         PC_EMOTION, PS_WAIT, -1, -99},
         {"bad ids are ignored and keep the current command and state",
          [](CPlayer& p, TeamShareStatus&) {
              p.SetCommand(PC_RUN_TO, nullptr);
@@ -190,29 +190,29 @@ TEST_F(PlayerLayeringTest, EdgeCasesWithTheFramework) {
         {"entrance (15): a finished command is not replaced",
          [](CPlayer& p, TeamShareStatus& s) {
              s.matchState = MS_WALKOUT;
-             p.SetCommand(PC_PRESS, nullptr);
+             p.SetCommand(PC_EMOTION, nullptr);
              p.UpdateCommand();
              p.UpdateState();
          },
-         PC_PRESS, PS_WAIT, -1, -99},
+         PC_EMOTION, PS_WAIT, -1, -99},
         {"substitution (20): a finished command is not replaced",
          [](CPlayer& p, TeamShareStatus& s) {
              s.matchState = MS_SUBSTITUTION;
-             p.SetCommand(PC_PRESS, nullptr);
+             p.SetCommand(PC_EMOTION, nullptr);
              p.UpdateCommand();
          },
-         PC_PRESS, PS_WAIT, -1, -99},
+         PC_EMOTION, PS_WAIT, -1, -99},
         {"an injured player in Emotion keeps it; behaviour 212 becomes 213",
          [](CPlayer& p, TeamShareStatus&) {
              p.m_bInjured = 1;
              p.SetState(PS_EMOTION, nullptr);
              p.SetBehavior(212, 1);
-             p.SetCommand(PC_PRESS, nullptr);
+             p.SetCommand(PC_EMOTION, nullptr);
              p.UpdateCommand();
              EXPECT_EQ(p.GetBehavior(), 213);
              p.m_bInjured = 0;
          },
-         PC_PRESS, PS_EMOTION, -1, 32},
+         PC_EMOTION, PS_EMOTION, -1, 32},
         {"an unfinished command waits on its finished state",
          [](CPlayer& p, TeamShareStatus&) {
              p.SetCommand(PC_RUN_TO, nullptr);
@@ -303,7 +303,7 @@ TEST_F(PlayerLayeringTest, KeepersFinishedGKWaitStaysAndIsTicked) {
     EXPECT_EQ(keeper.GetCommandId(), PC_GK_WAIT);
     EXPECT_EQ(keeper.GetPrevCommandId(), prev);
     // A keeper's other finished command falls back to GK_Wait under computer control.
-    keeper.SetCommand(PC_PRESS, nullptr);
+    keeper.SetCommand(PC_EMOTION, nullptr);
     keeper.UpdateCommand();
     EXPECT_EQ(keeper.GetCommandId(), PC_GK_WAIT);
 }

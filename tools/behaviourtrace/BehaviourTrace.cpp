@@ -1,5 +1,6 @@
 // The behaviour-trace command: a headless match scene with the footballers' commands, states and
 // behaviours and the ball's state and holder printed at every change. A development tool.
+#include "tools/behaviourtrace/HumanScene.h"
 #include "tools/behaviourtrace/ReceiveScenes.h"
 #include "tools/matchsim/MatchSim.h"
 
@@ -24,7 +25,7 @@
 namespace fs = std::filesystem;
 
 static const char kUsage[] =
-    "usage: behaviour-trace SCENE [--seed N] [--ticks N] [--tick-ms MS] [--assets DIR]\n"
+    "usage: behaviour-trace SCENE [--seed N] [--ticks N] [--tick-ms MS] [--assets DIR] [--keys FILE]\n"
     "       behaviour-trace --help | --version\n"
     "  runs a headless match (22 players, kind 0, no controller) set up for SCENE and prints, at tick 0 for\n"
     "  every player and then whenever a player's command, state or behaviour changes,\n"
@@ -43,6 +44,12 @@ static const char kUsage[] =
     "            passes it (ball state 4) or lofts it (5) to home slot 8, who runs GetBall; ok when within\n"
     "            150 ticks his run ends on the point his command chose, which lies on the ball's track; the end\n"
     "            line adds dest=X,Z arrive=TICK ball=TICK (his arrival and the ball's there, -1 none)\n"
+    "    human   in play, team AI off: controller 0 steers home slot 9, who holds the ball on the centre spot,\n"
+    "            from the key script of --keys (none: no keys); ok when the script has been played to its\n"
+    "            end (lines=PLAYED/ALL)\n"
+    "  --keys FILE: lines 'TICK KEYBITS [ANGLE]' (decimal tick, hexadecimal key bits, optional 16-bit pad\n"
+    "  angle, negative for none; # comments), each held from its tick until the next line; every line\n"
+    "  taken is printed as 't=TICK keys=HEX'. A script that cannot be read is a bad argument.\n"
     "    runto   home slot 5 runs a fixed table of run kinds and points, one RunTo order after the other;\n"
     "            prints 'case=N ticks=T x=X z=Z' where each run ends; ok when every run ends on its point\n"
     "    turn    home slot 5 turns through a fixed table of quick and animated turns (TurnOn orders);\n"
@@ -61,6 +68,7 @@ struct Args {
     int ticks = 300;
     int tickMs = 33;
     fs::path assets;
+    std::string keys;
 };
 
 bool Parse(int argc, char** argv, Args& a) {
@@ -86,13 +94,15 @@ bool Parse(int argc, char** argv, Args& a) {
             ok = ToolCli::ParseInt(value, 1, 1000, a.tickMs);
         } else if (option == "--assets") {
             a.assets = value;
+        } else if (option == "--keys") {
+            a.keys = value;
         } else {
             ok = false;
         }
         if (!ok)
             return false;
     }
-    return a.scene == "idle" || a.scene == "warmup" || a.scene == "runto" || a.scene == "turn" ||
+    return a.scene == "idle" || a.scene == "warmup" || a.scene == "human" || a.scene == "runto" || a.scene == "turn" ||
            a.scene == "dribble" || a.scene == "shortpass" ||
            CReceiveScene::IsReceiveScene(a.scene);
 }
@@ -338,6 +348,10 @@ int main(int argc, char** argv) {
         fputs(kUsage, stderr);
         return 2;
     }
+    CHumanScene humanScene;
+    const bool human = args.scene == "human";
+    if (!args.keys.empty() && !humanScene.Load(args.keys))
+        return 2;
 
     CResFile db;
     CResFile res;
@@ -364,7 +378,7 @@ int main(int argc, char** argv) {
     options.seed = args.seed;
     options.ticks = args.ticks;
     options.tickMs = args.tickMs;
-    options.inPlay = idle || moving || withBall || receive;
+    options.inPlay = idle || moving || withBall || receive || human;
     options.teamAI = false;
 
     std::string out;
@@ -395,6 +409,8 @@ int main(int argc, char** argv) {
             SetUpShortPass(run);
         else if (receive)
             receiveScene.SetUp(run);
+        else if (human)
+            humanScene.SetUp(run);
         else
             SetUpWarmUp(run);
         CTeamManager* tm = run.AI().GetTeamManager();
@@ -409,6 +425,8 @@ int main(int argc, char** argv) {
         PLAYER_ACTION last[2][2] = {{-1, -1}, {-1, -1}};
         for (int t = 1; t <= args.ticks; ++t) {
             const int before = run.AI().GetBall()->m_iKickCount;
+            if (human)
+                humanScene.BeforeTick(run, t, out);
             run.Tick();
             tracer.Players(t, false);
             tracer.Ball(t, false);
@@ -418,7 +436,7 @@ int main(int argc, char** argv) {
                 ++touches;
             if (pass && received < 0 && holder == &tm->GetTeam(0).m_players[8])
                 received = t;
-            if (withBall)
+            if (withBall || human)
                 continue;
             if (receive)
                 receiveScene.Observe(run, t);
@@ -435,7 +453,10 @@ int main(int argc, char** argv) {
                 }
         }
         char text[96];
-        if (receive) {
+        if (human) {
+            ok = humanScene.Finish(pairs);
+            snprintf(text, sizeof(text), "%s", pairs.c_str());
+        } else if (receive) {
             ok = receiveScene.Finish(pairs);
             snprintf(text, sizeof(text), "%s", pairs.c_str());
         } else if (idle) {

@@ -1,0 +1,46 @@
+// behaviour-trace's human scene: controller 0 steers home slot 9, who holds the ball on the centre spot,
+// from a key script played through a real key pad. Used by BehaviourTrace.cpp.
+#pragma once
+
+#include "app/input/Keypad.h"
+#include "app/input/KeypadKeySource.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace MatchSim {
+class CRun;
+}
+
+class CHumanScene {
+public:
+    // One script line: from tick on, keys held (and the pad angle, -1 none).
+    struct KeyLine {
+        int tick = 0;
+        unsigned keys = 0;
+        int angle = -1;
+    };
+    // Script files are small: more lines than this are refused.
+    static constexpr size_t kMaxLines = 100000;
+
+    CHumanScene() : m_pad(nullptr), m_source(&m_pad) {}
+
+    // Reads FILE's lines "TICK KEYBITS [ANGLE]" (decimal tick, hexadecimal key bits, optional decimal
+    // 16-bit angle; a negative angle means none; blank lines and # comments skipped). Ticks never go
+    // back. False, with one line on standard error naming the file and line, for anything else.
+    bool Load(const std::string& path);
+    // The scripted player on the centre spot with the ball, bound to controller 0 reading the key pad.
+    void SetUp(MatchSim::CRun& run);
+    // Before tick t: takes the script lines due, echoing each to out, then the pad's frame.
+    void BeforeTick(MatchSim::CRun& run, int t, std::string& out);
+    // True when every script line was played; pairs gets " lines=N/M".
+    bool Finish(std::string& pairs) const;
+
+private:
+    std::vector<KeyLine> m_lines;
+    size_t m_next = 0;
+    KeyLine m_current{};
+    CKeypad m_pad;
+    CKeypadKeySource m_source;
+};

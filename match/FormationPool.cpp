@@ -55,15 +55,8 @@ constexpr int kVarDistanceGrid = 406;
 constexpr int kVarWidth = 405;
 constexpr int kBallStateRestart = 8;
 
-int64_t Dist2(const M3DXVector3& a, const M3DXVector3& b) {
-    const int64_t dx = static_cast<int64_t>(a.x) - b.x;
-    const int64_t dz = static_cast<int64_t>(a.z) - b.z;
-    return dx * dx + dz * dz;
-}
-bool Within(const M3DXVector3& a, const M3DXVector3& b, int d) { return Dist2(a, b) <= static_cast<int64_t>(d) * d; }
-
-int CurrentValue(int var) {
-    return VarsManager::isInited() && var >= 0 && var < VarsManager::kVarCount ? VarsManager::m_Vars[var].value : 0;
+bool Within(const M3DXVector3& a, const M3DXVector3& b, int d) {
+    return CVectorHelper::GroundDist2(a, b) <= static_cast<int64_t>(d) * d;
 }
 
 // The world cell of a world coordinate (no team frame).
@@ -255,7 +248,7 @@ int CFormationPool::GetMyPosition(CPlayer* p, int* x, int* z, const _TeamFormati
             int mid = 0, hold = 0;
             SetupMidAndDefCenterInformation(mid, hold);
             if (moveBack && p == attMid)
-                h = std::min(info.gx + m + u - 6, CurrentValue(kVarMaxMidfieldX));
+                h = std::min(info.gx + m + u - 6, VarsManager::currentValue(kVarMaxMidfieldX));
             else if (IsThePlayerThatNeedMoveBack(mid, hold, p) && !moveBack)
                 h = 0;
         }

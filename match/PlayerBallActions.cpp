@@ -46,7 +46,7 @@ int CPlayer::GetOpposingInputCount() const {
 }
 
 int CPlayer::GetDifficultySetting(int n) const {
-    return VarsManager::isInited() && n >= 0 && n < VarsManager::kVarCount ? VarsManager::m_Vars[n].value : 0;
+    return VarsManager::currentValue(n);
 }
 
 // The officials are not built: no decision is ever being signalled.

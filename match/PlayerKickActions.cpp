@@ -28,11 +28,6 @@ bool MayKickFrom(int s) {
     return s == PS_WAIT || s == PS_RUN_ON || s == PS_RUN_TO || s == PS_RUN_TO_WITH_BALL || s == PS_GK_GUARD_MOVE ||
            s == PS_PLACEMENT;
 }
-int64_t GroundDist2(const M3DXVector3& a, const M3DXVector3& b) {
-    const int64_t dx = static_cast<int64_t>(a.x) - b.x;
-    const int64_t dz = static_cast<int64_t>(a.z) - b.z;
-    return dx * dx + dz * dz;
-}
 
 } // namespace
 
@@ -48,16 +43,17 @@ bool CPlayer::TestActionAvailable(int type, int power, CPlayer* receiver, M3DXVe
     if (!firstTime) {
         if (IsRunState(m_nState) && m_pOpTeam) {
             const M3DXVector3& b = ball->GetPosition();
-            const int64_t mine = GroundDist2(m_vPos, b);
+            const int64_t mine = CVectorHelper::GroundDist2(m_vPos, b);
             for (const CPlayer& op : m_pOpTeam->m_players) {
                 if (op.m_nControl == kControlOff)
                     continue;
-                const int64_t opBall = GroundDist2(op.m_vPos, b);
+                const int64_t opBall = CVectorHelper::GroundDist2(op.m_vPos, b);
                 if (opBall < static_cast<int64_t>(kPressBall) * kPressBall)
                     return false;
                 const int opDir = CVectorHelper::DirFromCoordinate(b.x - op.m_vPos.x, b.z - op.m_vPos.z);
                 const int myDir = CVectorHelper::DirFromCoordinate(b.x - m_vPos.x, b.z - m_vPos.z);
-                if (opBall < mine && GroundDist2(op.m_vPos, m_vPos) < static_cast<int64_t>(kPressPlayer) * kPressPlayer &&
+                if (opBall < mine &&
+                    CVectorHelper::GroundDist2(op.m_vPos, m_vPos) < static_cast<int64_t>(kPressPlayer) * kPressPlayer &&
                     CVectorHelper::DirDiffAbsIn(3, opDir, myDir))
                     return false;
             }
@@ -150,7 +146,7 @@ bool CPlayer::IsCloseingToTheBall(int dist) const {
     if (!ball || (m_vVelocity.x == 0 && m_vVelocity.z == 0))
         return false;
     const M3DXVector3& b = ball->GetPosition();
-    if (GroundDist2(m_vPos, b) > static_cast<int64_t>(dist) * dist)
+    if (CVectorHelper::GroundDist2(m_vPos, b) > static_cast<int64_t>(dist) * dist)
         return false;
     const int toBall = CVectorHelper::DirFromCoordinate(b.x - m_vPos.x, b.z - m_vPos.z);
     return CVectorHelper::DirDiffAbsIn(4, CVectorHelper::DirFromCoordinate(m_vVelocity.x, m_vVelocity.z), toBall);
@@ -180,7 +176,7 @@ CPlayer* CPlayer::FindNearestTeamMate(const M3DXVector3& point, const CPlayer* e
     for (CPlayer& q : m_pTeam->m_players) {
         if (&q == excluded || q.m_nControl == kControlOff)
             continue;
-        const int64_t d = GroundDist2(q.m_vPos, point);
+        const int64_t d = CVectorHelper::GroundDist2(q.m_vPos, point);
         if (!best || d < bestD) {
             best = &q;
             bestD = d;

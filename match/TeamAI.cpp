@@ -27,10 +27,6 @@ constexpr int kSupportWindow[10][4] = {
     {-4, 3, -10, 4}, {-5, 4, -10, 5}, {-3, 5, -2, 2}, {-3, 2, -4, 2},  {-2, 2, -4, 2},
 };
 
-int CurrentValue(int var) {
-    return VarsManager::isInited() && var >= 0 && var < VarsManager::kVarCount ? VarsManager::m_Vars[var].value : 0;
-}
-
 } // namespace
 
 CDevice* CTeam::GetDevice() const {
@@ -156,7 +152,7 @@ void CTeam::AssignPlayerToPool() {
 int CTeam::getDifficultySetting(int var) const {
     const CDevice* device = GetDevice();
     if (!device)
-        return CurrentValue(var);
+        return VarsManager::currentValue(var);
     const CTeamManager* tm = m_pStatus ? m_pStatus->owner : nullptr;
     const IMatchMultiplayer* mp = tm && tm->m_pAIManager ? tm->m_pAIManager->Services().multiplayer : nullptr;
     bool multiplayerHuman = false;

@@ -26,12 +26,6 @@ constexpr int kTrapReach = 16384;
 constexpr int kTrapClose = 8192;
 constexpr int kTrapStepUp = 4096;
 
-int64_t Dist2(const M3DXVector3& a, const M3DXVector3& b) {
-    const int64_t dx = static_cast<int64_t>(a.x) - b.x;
-    const int64_t dz = static_cast<int64_t>(a.z) - b.z;
-    return dx * dx + dz * dz;
-}
-
 bool Available(const CPlayer& p) { return p.GetControl() != CPlayer::kControlOff; }
 
 } // namespace
@@ -104,7 +98,7 @@ void CTeam::SetDefaultPosition(int x, int z) {
             P = ball->GetFrame(cur >= kLastLookAheadStart ? kLastPathSample : cur + kPathLookAhead);
         }
     }
-    M3DXVector3 R = Dist2(P, B) > Dist2(K, B) ? P : K;
+    M3DXVector3 R = CVectorHelper::GroundDist2(P, B) > CVectorHelper::GroundDist2(K, B) ? P : K;
     const bool ahead = ConvertPos(R.x) > ConvertPos(B.x);
     const bool behind = ConvertPos(R.x) < ConvertPos(B.x);
     if (!((ahead && m_possessionState == 1) || (behind && m_possessionState == -1)))

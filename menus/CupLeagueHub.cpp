@@ -172,9 +172,7 @@ void CCupLeagueMainMenu::GoNext() {
 }
 
 void CCupLeagueMainMenu::UpdateTouchpad() {
-    const int shown = m_pFactory->m_currentMenu;
-    CMenu::UpdateTouchpad();
-    if (m_pFactory->m_currentMenu != shown)
+    if (!BaseTouchpadKeepsMenu())
         return;
     int x = 0, y = 0;
     bool down = false, wasDown = false;

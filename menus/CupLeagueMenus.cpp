@@ -127,9 +127,7 @@ void CCupLeagueModeMenu::Update() {
 }
 
 void CCupLeagueModeMenu::UpdateTouchpad() {
-    const int shown = m_pFactory->m_currentMenu;
-    CMenu::UpdateTouchpad();
-    if (m_pFactory->m_currentMenu != shown)
+    if (!BaseTouchpadKeepsMenu())
         return;
     int x = 0, y = 0;
     bool down = false, wasDown = false;
@@ -537,9 +535,7 @@ void CNextMatchMenu::GoBack() {
 }
 
 void CNextMatchMenu::UpdateTouchpad() {
-    const int shown = m_pFactory->m_currentMenu;
-    CMenu::UpdateTouchpad();
-    if (m_pFactory->m_currentMenu != shown || m_nClickEffect >= 0)
+    if (!BaseTouchpadKeepsMenu() || m_nClickEffect >= 0)
         return;
     int x = 0, y = 0;
     bool down = false, wasDown = false;

@@ -573,9 +573,7 @@ void CManualGroupMenu::UpdateTouchpad() {
         m_iAnchorY = m_iStartY = y;
         m_iTouchFrames = 0;
     }
-    const int shown = m_pFactory->m_currentMenu;
-    CMenu::UpdateTouchpad();
-    if (m_pFactory->m_currentMenu != shown)
+    if (!BaseTouchpadKeepsMenu())
         return;
     if (down && wasDown && m_bTracking)
         TouchHeld(x, y, true);

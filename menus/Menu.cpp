@@ -236,6 +236,12 @@ void CMenu::GetMenuPointer(int& lx, int& ly, bool& down, bool& wasDown) const {
     }
 }
 
+bool CMenu::BaseTouchpadKeepsMenu() {
+    const int shown = m_pFactory->m_currentMenu;
+    CMenu::UpdateTouchpad();
+    return m_pFactory->m_currentMenu == shown;
+}
+
 void CMenu::UpdateTouchpad() {
     bool down = false, wasDown = false;
     int lx, ly;

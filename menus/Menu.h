@@ -133,6 +133,9 @@ protected:
     // The touch pad's point in the 480x320 menu space, turned as g_screenAngle says; down and wasDown
     // as the pad reports them.
     void GetMenuPointer(int& lx, int& ly, bool& down, bool& wasDown) const;
+    // Runs the base touch update (buttons and touch regions); true when this menu is still the current
+    // one afterwards, so an override goes on with its own touch handling.
+    bool BaseTouchpadKeepsMenu();
     // The click sound of a release on a box of kind at the current menu; -1 for none.
     int ReleaseSound(int kind) const;
     // Runs the news poll and the ticker's press test of the touch update.

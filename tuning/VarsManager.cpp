@@ -177,6 +177,8 @@ void VarsManager::createAllVars() {
 
 bool VarsManager::isInited() { return gInited; }
 
+int VarsManager::currentValue(int var) { return gInited && var >= 0 && var < kVarCount ? m_Vars[var].value : 0; }
+
 void VarsManager::resetAllVars() {
     for (int i = 0; i < m_iCurVar; ++i)
         m_Vars[i].value = m_Vars[i].def;

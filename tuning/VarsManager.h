@@ -135,6 +135,8 @@ public:
     // Fills the next record (value = default); ignored once all records exist.
     static void addVar(VAR_GRP group, int min, int max, int def, const char* name, int step);
     static bool isInited();
+    // The value of variable var; 0 before the table exists or for an id outside 0 .. kVarCount - 1.
+    static int currentValue(int var);
     // Every value back to its default.
     static void resetAllVars();
 

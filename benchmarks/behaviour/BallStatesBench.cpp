@@ -1,6 +1,6 @@
 // The states with the ball: the kick test a kick command asks every update while the kick is pending,
 // and one tick of a carrier running after his ball, in a kind-0 match in open play.
-#include "tools/matchsim/MatchSim.h"
+#include "benchmarks/behaviour/OpenPlay.h"
 
 #include "match/Ball.h"
 #include "match/Player.h"
@@ -11,14 +11,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-MatchSim::Options OpenPlay() {
-    MatchSim::Options o;
-    o.kind = 0;
-    o.inPlay = true;
-    o.teamAI = false;
-    return o;
-}
 
 // Home slot 9 at (-60000, 0) facing +x, the ball 3000 ahead, running with it toward a point 40 m on.
 CPlayer& StartCarrier(MatchSim::CRun& run) {

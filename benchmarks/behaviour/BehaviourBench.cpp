@@ -1,7 +1,7 @@
 // The command and state layers' share of a tick: UpdateState and UpdateCommand of all 22 players
 // standing in Wait, and of the 20 outfielders running under RunTo orders, in a kind-0 match in open play;
 // and the ball receivers' worst tick.
-#include "tools/matchsim/MatchSim.h"
+#include "benchmarks/behaviour/OpenPlay.h"
 
 #include "match/Ball.h"
 #include "match/Player.h"
@@ -13,11 +13,7 @@
 #include <benchmark/benchmark.h>
 
 static void BM_WaitLayersTick(benchmark::State& state) {
-    MatchSim::Options o;
-    o.kind = 0;
-    o.inPlay = true;
-    o.teamAI = false;
-    MatchSim::CRun run(o);
+    MatchSim::CRun run(OpenPlay());
     CTeamManager* teams = run.AI().GetTeamManager();
     for (int t = 0; t < 2; ++t)
         for (CPlayer& p : teams->GetTeam(t).m_players) {
@@ -40,11 +36,7 @@ BENCHMARK(BM_WaitLayersTick);
 // order toward a point of a fixed table (no pools: the run parameters stay as ordered). The players are
 // not moved, so every iteration is a tick in the middle of the same runs.
 static void BM_RunToLayersTick(benchmark::State& state) {
-    MatchSim::Options o;
-    o.kind = 0;
-    o.inPlay = true;
-    o.teamAI = false;
-    MatchSim::CRun run(o);
+    MatchSim::CRun run(OpenPlay());
     CTeamManager* teams = run.AI().GetTeamManager();
     static constexpr int kPoints[10][2] = {{60000, 20000},  {-50000, 30000}, {40000, -40000}, {-30000, -20000},
                                            {20000, 50000},  {-70000, 0},     {10000, -60000}, {80000, 10000},
@@ -83,11 +75,7 @@ BENCHMARK(BM_RunToLayersTick);
 // re-analysis searches the 33 descent heights). Fresh: every tick as if the ball had just been kicked
 // (the per-kick descent table rebuilt); Steady: the table kept from the previous tick.
 static void GetBallLongBallTick(benchmark::State& state, bool fresh) {
-    MatchSim::Options o;
-    o.kind = 0;
-    o.inPlay = true;
-    o.teamAI = false;
-    MatchSim::CRun run(o);
+    MatchSim::CRun run(OpenPlay());
     CTeamManager* teams = run.AI().GetTeamManager();
     CFootBall* ball = run.AI().GetBall();
     CPlayer& kicker = teams->GetTeam(0).m_players[4];

@@ -73,6 +73,12 @@ public:
     static M3DXVector2 VecFromCoordinateAndLen(int len, int x, int z);
     // The length of the ground vector (x, z), truncated.
     static int Distance(int x, int z) { return M3DXVector3(x, 0, z).Length(); }
+    // The squared ground distance from a to b (x and z), in 64 bits so no pitch distance overflows.
+    static int64_t GroundDist2(const M3DXVector3& a, const M3DXVector3& b) {
+        const int64_t dx = static_cast<int64_t>(a.x) - b.x;
+        const int64_t dz = static_cast<int64_t>(a.z) - b.z;
+        return dx * dx + dz * dz;
+    }
     // trunc(sqrt(v)) in double precision.
     static int Sqrt(int v);
 

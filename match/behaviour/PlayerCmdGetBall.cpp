@@ -888,15 +888,8 @@ void CPlayerCmd_GetBall::StepRunGround() {
         End();
         return;
     }
-    if (m_pBall->GetCapture()) {
-        if (p.IsStateFinished()) {
-            End();
-        } else if (p.GetStateId() == PS_RUN_TO) {
-            p.GetCurrentState()->SetComplete(true);
-            End();
-        }
+    if (EndWhenBallCaptured())
         return;
-    }
     if (!p.IsStateFinished())
         return;
     const int id = p.GetStateId();
@@ -946,12 +939,20 @@ void CPlayerCmd_GetBall::StepRunOther() {
         p.SetState(PS_WAIT, nullptr);
         return;
     }
-    if (m_pBall->GetCapture()) {
-        if (p.IsStateFinished()) {
-            End();
-        } else if (p.GetStateId() == PS_RUN_TO) {
-            p.GetCurrentState()->SetComplete(true);
-            End();
-        }
+    EndWhenBallCaptured();
+}
+
+// Someone holds the ball: ends the command when the player's state has finished, or cutting the run
+// while he runs to his point, and returns true (the step stops there); false while the ball is free.
+bool CPlayerCmd_GetBall::EndWhenBallCaptured() {
+    if (!m_pBall->GetCapture())
+        return false;
+    CPlayer& p = *m_pPlayer;
+    if (p.IsStateFinished()) {
+        End();
+    } else if (p.GetStateId() == PS_RUN_TO) {
+        p.GetCurrentState()->SetComplete(true);
+        End();
     }
+    return true;
 }

@@ -103,6 +103,7 @@ private:
     void StepRunGround();
     void StepRunLofted();
     void StepRunOther();
+    bool EndWhenBallCaptured();
 
     _BallTrack m_BallTrack;
     M3DXVector3 m_vGoDest{0, 0, 0};

@@ -105,6 +105,8 @@ public:
 protected:
     // record is handed to SetState unchanged (null where the state accepts it).
     void RunStateSteps(int stateId, void* record);
+    // Step 1 of that pattern: once the player's state has finished, completes and goes to kStepDone.
+    void CompleteWhenStateEnds();
 
     int32_t m_iStep = kStepStart;
 };

@@ -33,14 +33,18 @@ void CPlayerStepCommand::RunStateSteps(int stateId, void* record) {
         m_iStep = kStepRunning;
         return;
     case kStepRunning:
-        if (!m_pPlayer->IsStateFinished())
-            return;
-        SetComplete(true);
-        m_iStep = kStepDone;
+        CompleteWhenStateEnds();
         return;
     default:
         return;
     }
+}
+
+void CPlayerStepCommand::CompleteWhenStateEnds() {
+    if (!m_pPlayer->IsStateFinished())
+        return;
+    SetComplete(true);
+    m_iStep = kStepDone;
 }
 
 namespace {

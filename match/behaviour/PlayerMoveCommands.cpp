@@ -161,10 +161,7 @@ void CPlayerCmd_TurnOn::UpdateCommand() {
         return;
     }
     case kStepRunning:
-        if (p.IsStateFinished()) {
-            SetComplete(true);
-            m_iStep = kStepDone;
-        }
+        CompleteWhenStateEnds();
         return;
     default: return;
     }
@@ -338,11 +335,7 @@ void CPlayerCmd_Tackle::UpdateCommand() {
             if ((p.m_nDir & 15) == (p.m_nDirToBall & 15)) {
                 cmd->ModifyDestination(&dest);
             } else {
-                _State_Param_TurnOn turn{};
-                turn.iDir = p.m_nDirToBall & 15;
-                turn.iDegree = CVectorHelper::DegreeFromDir(turn.iDir);
-                turn.iResumeState = 0;
-                turn.bRunOn180 = 0;
+                _State_Param_TurnOn turn = _State_Param_TurnOn::Toward(p.m_nDirToBall & 15, 0);
                 Orders::SetState<PS_TURN_ON>(p, turn);
             }
         } else {
@@ -374,10 +367,7 @@ void CPlayerCmd_SlideTackle::UpdateCommand() {
             DoAction();
         return;
     case kStepRunning:
-        if (p.IsStateFinished()) {
-            SetComplete(true);
-            m_iStep = kStepDone;
-        }
+        CompleteWhenStateEnds();
         return;
     default: return;
     }

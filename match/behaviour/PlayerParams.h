@@ -8,6 +8,7 @@
 #include "match/PlayerIds.h"
 
 #include "engine/math/Vector.h"
+#include "engine/math/VectorHelper.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -129,6 +130,15 @@ struct _State_Param_TurnOn {
     int32_t iDegree = 0;
     int32_t iResumeState = 0;   // 4 or 8; 0 goes to Wait
     int8_t bRunOn180 = 0;
+
+    // A turn to dir16 dir (its angle taken from dir) that resumes resumeState, without the 180 run.
+    static _State_Param_TurnOn Toward(int dir, int resumeState) {
+        _State_Param_TurnOn t;
+        t.iDir = dir;
+        t.iDegree = CVectorHelper::DegreeFromDir(dir);
+        t.iResumeState = resumeState;
+        return t;
+    }
 };
 struct _State_Param_RunOn {
     int32_t iDir = 0;
@@ -156,6 +166,20 @@ struct _State_Param_TurnOnWithBall {
     _PlayerKeyFrameInfo KeyFrame{};
     int8_t bFake = 0;
     int32_t iResumeState = 0;
+
+    // The turning take as the analysis answered it, toward dir. The angle, the turn steps and the
+    // resume state stay 0: each caller sets those it plays.
+    static _State_Param_TurnOnWithBall From(const _PlayerGetBallParam& g, int dir) {
+        _State_Param_TurnOnWithBall w;
+        w.iBehavior = g.keyFrame.behavior;
+        w.iDir = dir;
+        w.vContact = g.vContact;
+        w.iLowHeight = g.keyFrame.minHeight;
+        w.iHighHeight = g.keyFrame.maxHeight;
+        w.KeyFrame = g.keyFrame;
+        w.bFake = g.bFake;
+        return w;
+    }
 };
 struct _State_Param_RunToWithBall {
     int8_t iRunType = 0;

@@ -86,20 +86,29 @@ void CPlayerState_RunTo::EnableAutoTurn(int8_t on) {
     }
 }
 
-void CPlayerState_RunTo::ModifyDestination(const M3DXVector3* dest) {
+// The opening both forms share: stores the point; true when the caller sets the run itself (this is
+// the current state and the run-parameter choice left the run parameters alone).
+bool CPlayerState_RunTo::StoreDestination(const M3DXVector3* dest) {
     if (!dest)
-        return;
+        return false;
     CPlayer& p = *m_pPlayer;
     m_vDest = *dest;
     m_vDest.y = 0;
     p.m_vMoveTarget = m_vDest;
     if (p.GetCurrentState() != this)
-        return;
+        return false;
     if (DeterminRunParam()) {
         DoRunTo();
         m_bSmoothTurn = 1;
-        return;
+        return false;
     }
+    return true;
+}
+
+void CPlayerState_RunTo::ModifyDestination(const M3DXVector3* dest) {
+    if (!StoreDestination(dest))
+        return;
+    CPlayer& p = *m_pPlayer;
     const int ms = p.GetMatchState();
     if (m_bFaceRun == 0 && ms != kMatchStateThrowIn)
         EnableAutoTurn(1);
@@ -115,19 +124,9 @@ void CPlayerState_RunTo::ModifyDestination(const M3DXVector3* dest) {
 }
 
 void CPlayerState_RunTo::ModifyDestination(const M3DXVector3* dest, int speed, bool faceRun, bool keepRunning) {
-    if (!dest)
+    if (!StoreDestination(dest))
         return;
     CPlayer& p = *m_pPlayer;
-    m_vDest = *dest;
-    m_vDest.y = 0;
-    p.m_vMoveTarget = m_vDest;
-    if (p.GetCurrentState() != this)
-        return;
-    if (DeterminRunParam()) {
-        DoRunTo();
-        m_bSmoothTurn = 1;
-        return;
-    }
     m_iRunKind = 1;
     m_iSpeedClass = speed;
     if (!faceRun)
@@ -341,23 +340,13 @@ bool CPlayerState_RunTo::ReactToBall() {
         } else if (!(g >= 10 && IsPassInFlight(bs))) {
             if (p.GetPlayerNoBallTurnAction(m_iWantDir)) {
                 SetComplete(true);
-                _State_Param_TurnOn turn{};
-                turn.iDir = m_iWantDir;
-                turn.iDegree = CVectorHelper::DegreeFromDir(m_iWantDir);
-                turn.iResumeState = PS_RUN_TO_WITH_BALL;
+                _State_Param_TurnOn turn = _State_Param_TurnOn::Toward(m_iWantDir, PS_RUN_TO_WITH_BALL);
                 Orders::SetState<PS_TURN_ON>(p, turn);
                 return true;
             }
             if (p.GetPlayerGetBallAction(1, m_iWantDir, 0, &r)) {
                 SetComplete(true);
-                _State_Param_TurnOnWithBall with{};
-                with.iBehavior = r.keyFrame.behavior;
-                with.iDir = m_iWantDir;
-                with.vContact = r.vContact;
-                with.iLowHeight = r.keyFrame.minHeight;
-                with.iHighHeight = r.keyFrame.maxHeight;
-                with.KeyFrame = r.keyFrame;
-                with.bFake = r.bFake;
+                _State_Param_TurnOnWithBall with = _State_Param_TurnOnWithBall::From(r, m_iWantDir);
                 with.iResumeState = PS_RUN_TO_WITH_BALL;
                 Orders::SetState<PS_TURN_ON_WITH_BALL>(p, with);
                 return true;
@@ -438,11 +427,7 @@ void CPlayerState_RunTo::DoTurnTo() {
     PauseState();
     const int dir = p.GetPoolType() == POOL_FORMATION && m_iSpeedClass != kClassSprint ? p.GetBestDirTurnToBall()
                                                                                        : DirToDest();
-    _State_Param_TurnOn turn{};
-    turn.iDir = dir;
-    turn.iDegree = CVectorHelper::DegreeFromDir(dir);
-    turn.iResumeState = PS_RUN_TO;
-    turn.bRunOn180 = 0;
+    _State_Param_TurnOn turn = _State_Param_TurnOn::Toward(dir, PS_RUN_TO);
     Orders::SetState<PS_TURN_ON>(p, turn);
 }
 

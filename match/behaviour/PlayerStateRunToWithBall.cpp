@@ -72,17 +72,10 @@ bool CPlayerState_RunToWithBall::StartTurnWithBall(int dir, int degree, int targ
     else
         SetComplete(true);
     const int b = g.keyFrame.behavior;
-    _State_Param_TurnOnWithBall r{};
-    r.iBehavior = b;
-    r.iDir = b == 2 || b == 3 ? p.m_nDir & 15 : dir;
+    _State_Param_TurnOnWithBall r = _State_Param_TurnOnWithBall::From(g, b == 2 || b == 3 ? p.m_nDir & 15 : dir);
     r.iDegree = b == 2 || b == 3 ? p.m_nFacing : (degree >= 0 ? degree : CVectorHelper::DegreeFromDir(dir));
     r.iTurnSteps = g.iTurnSteps;
     r.iAngleOffset = g.iAngleOffset;
-    r.vContact = g.vContact;
-    r.iLowHeight = g.keyFrame.minHeight;
-    r.iHighHeight = g.keyFrame.maxHeight;
-    r.KeyFrame = g.keyFrame;
-    r.bFake = g.bFake;
     r.iResumeState = PS_RUN_TO_WITH_BALL;
     Orders::SetState<PS_TURN_ON_WITH_BALL>(p, r);
     return true;

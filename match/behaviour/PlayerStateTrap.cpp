@@ -361,17 +361,10 @@ void CPlayerState_Trap::UpdateBreakAction() {
             _PlayerGetBallParam r{};
             if (p.GetPlayerGetBallAction(1, cached, 0, &r)) {
                 SetComplete(true);
-                _State_Param_TurnOnWithBall with{};
-                with.iBehavior = r.keyFrame.behavior;
-                with.iDir = cached;
+                _State_Param_TurnOnWithBall with = _State_Param_TurnOnWithBall::From(r, cached);
                 with.iDegree = CVectorHelper::DegreeFromDir(cached);
                 with.iTurnSteps = r.iTurnSteps;
                 with.iAngleOffset = r.iAngleOffset;
-                with.vContact = r.vContact;
-                with.iLowHeight = r.keyFrame.minHeight;
-                with.iHighHeight = r.keyFrame.maxHeight;
-                with.KeyFrame = r.keyFrame;
-                with.bFake = r.bFake;
                 Orders::SetState<PS_TURN_ON_WITH_BALL>(p, with);
                 return;
             }

@@ -254,24 +254,14 @@ void CPlayerState_TurnOn::Update() {
             _PlayerGetBallParam r{};
             if (p.GetPlayerNoBallTurnAction(dir)) {
                 SetComplete(true);
-                _State_Param_TurnOn turn{};
-                turn.iDir = dir;
-                turn.iDegree = CVectorHelper::DegreeFromDir(dir);
-                turn.iResumeState = PS_RUN_TO_WITH_BALL;
+                _State_Param_TurnOn turn = _State_Param_TurnOn::Toward(dir, PS_RUN_TO_WITH_BALL);
                 Orders::SetState<PS_TURN_ON>(p, turn);
                 return;
             }
             if (p.GetPlayerGetBallAction(1, dir, 0, &r)) {
                 SetComplete(true);
-                _State_Param_TurnOnWithBall with{};
-                with.iBehavior = r.keyFrame.behavior;
-                with.iDir = dir;
+                _State_Param_TurnOnWithBall with = _State_Param_TurnOnWithBall::From(r, dir);
                 with.iDegree = CVectorHelper::DegreeFromDir(dir);
-                with.vContact = r.vContact;
-                with.iLowHeight = r.keyFrame.minHeight;
-                with.iHighHeight = r.keyFrame.maxHeight;
-                with.KeyFrame = r.keyFrame;
-                with.bFake = r.bFake;
                 with.iResumeState = PS_RUN_TO_WITH_BALL;
                 Orders::SetState<PS_TURN_ON_WITH_BALL>(p, with);
                 return;

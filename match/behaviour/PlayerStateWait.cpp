@@ -122,9 +122,7 @@ bool CPlayerState_Wait::ReactToLooseBall() {
         const int t = CVectorHelper::DirFromCoordinate(p.m_vPos.x - b.x, p.m_vPos.z - b.z);
         if (!CVectorHelper::DirDiffAbsIn(3, ownDir, m) && CVectorHelper::DirDiffAbsIn(3, t, m)) {
             SetComplete(true);
-            _State_Param_TurnOn turn{};
-            turn.iDir = m;
-            turn.iDegree = CVectorHelper::DegreeFromDir(m);
+            _State_Param_TurnOn turn = _State_Param_TurnOn::Toward(m, 0);
             Orders::SetState<PS_TURN_ON>(p, turn);
             return true;
         }
@@ -144,10 +142,7 @@ bool CPlayerState_Wait::ReactToLooseBall() {
     p.RaiseLongBallTracking();
     if (p.GetPlayerNoBallTurnAction(m_iWantDir)) {
         SetComplete(true);
-        _State_Param_TurnOn turn{};
-        turn.iDir = m_iWantDir;
-        turn.iDegree = CVectorHelper::DegreeFromDir(m_iWantDir);
-        turn.iResumeState = PS_RUN_TO_WITH_BALL;
+        _State_Param_TurnOn turn = _State_Param_TurnOn::Toward(m_iWantDir, PS_RUN_TO_WITH_BALL);
         Orders::SetState<PS_TURN_ON>(p, turn);
         return true;
     }
@@ -155,17 +150,10 @@ bool CPlayerState_Wait::ReactToLooseBall() {
     if (p.GetPlayerGetBallAction(1, m_iWantDir, 0, &r)) {
         SetComplete(true);
         const int b = r.keyFrame.behavior;
-        _State_Param_TurnOnWithBall with{};
-        with.iBehavior = b;
-        with.iDir = b == 2 || b == 3 ? ownDir : m_iWantDir;
+        _State_Param_TurnOnWithBall with = _State_Param_TurnOnWithBall::From(r, b == 2 || b == 3 ? ownDir : m_iWantDir);
         with.iDegree = CVectorHelper::DegreeFromDir(with.iDir);
         with.iTurnSteps = r.iTurnSteps;
         with.iAngleOffset = r.iAngleOffset;
-        with.vContact = r.vContact;
-        with.iLowHeight = r.keyFrame.minHeight;
-        with.iHighHeight = r.keyFrame.maxHeight;
-        with.KeyFrame = r.keyFrame;
-        with.bFake = r.bFake;
         with.iResumeState = PS_RUN_TO_WITH_BALL;
         Orders::SetState<PS_TURN_ON_WITH_BALL>(p, with);
         return true;

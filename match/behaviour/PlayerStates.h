@@ -140,6 +140,7 @@ public:
 
 private:
     void DoAction();
+    bool StoreDestination(const M3DXVector3* dest);
     void DoRunTo();
     void DoTurnTo();
     void UpdateDirection();

@@ -8,15 +8,6 @@
 
 namespace ReceivingGeometry {
 
-namespace {
-
-int64_t GroundDist2(const M3DXVector3& a, const M3DXVector3& b) {
-    const int64_t dx = static_cast<int64_t>(a.x) - b.x, dz = static_cast<int64_t>(a.z) - b.z;
-    return dx * dx + dz * dz;
-}
-
-} // namespace
-
 bool IsPointOutOfBound(const M3DXVector3& p, int* code) {
     const int sx = p.x > kPitchX ? 1 : (p.x < -kPitchX ? -1 : 0);
     const int sz = p.z > kPitchZ ? 1 : (p.z < -kPitchZ ? -1 : 0);
@@ -51,7 +42,7 @@ bool GetIntersectVector(const M3DXVector3& from, const M3DXVector3& to, int x, i
         }
     }
     if (haveGoal && haveTouch)
-        *out = GroundDist2(from, goal) < GroundDist2(from, touch) ? goal : touch;
+        *out = CVectorHelper::GroundDist2(from, goal) < CVectorHelper::GroundDist2(from, touch) ? goal : touch;
     else if (haveGoal)
         *out = goal;
     else if (haveTouch)

@@ -35,5 +35,22 @@ protected:
         return r;
     }
     CPlayerState_Wait& Wait(CPlayer& p) { return static_cast<CPlayerState_Wait&>(*p.GetPlayerState(PS_WAIT)); }
+    // The speed set the movement tests run with unless they give their own.
+    static void SetSpeeds(CPlayer& p, int walk = 200, int step = 250, int jog = 300, int run = 500, int fast = 800) {
+        p.m_nWalkSpeed = static_cast<uint16_t>(walk);
+        p.m_nStepSpeed = static_cast<uint16_t>(step);
+        p.m_nRunLowSpeed = static_cast<uint16_t>(jog);
+        p.m_nRunSpeed = static_cast<uint16_t>(run);
+        p.m_nFastSpeed = static_cast<uint16_t>(fast);
+    }
+    // p standing still in Wait at the origin, facing +x (dir 4).
+    static void StandAtOrigin(CPlayer& p) {
+        p.m_vPos = p.m_vPrevPos = M3DXVector3(0, 0, 0);
+        p.SetRotation(4 * 4096);
+        p.m_nSpeed = 0;
+        p.m_fSpeed = 0;
+        p.m_vVelocity = M3DXVector3(0, 0, 0);
+        p.SetState(PS_WAIT, nullptr);
+    }
     CFootBall& Ball() { return *ai.GetBall(); }
 };

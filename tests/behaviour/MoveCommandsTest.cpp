@@ -12,16 +12,8 @@ class MoveCommandsTest : public BehaviourFixture {
 protected:
     CPlayer& Mover(int team = 0, int slot = 4) {
         CPlayer& p = Player(team, slot);
-        p.m_nWalkSpeed = 200;
-        p.m_nStepSpeed = 250;
-        p.m_nRunLowSpeed = 300;
-        p.m_nRunSpeed = 500;
-        p.m_nFastSpeed = 800;
-        p.m_vPos = p.m_vPrevPos = M3DXVector3(0, 0, 0);
-        p.m_nSpeed = 0;
-        p.m_vVelocity = M3DXVector3(0, 0, 0);
-        p.SetRotation(4 * 4096);
-        p.SetState(PS_WAIT, nullptr);
+        SetSpeeds(p);
+        StandAtOrigin(p);
         return p;
     }
     void RunCommand(CPlayer& p, int kind, int speed, int face, const M3DXVector3& dest) {

@@ -10,15 +10,6 @@ namespace {
 
 constexpr int kWalk = 200, kStep = 250, kJog = 300, kRun = 500, kFast = 800, kBack = 60;
 
-void SetSpeeds(CPlayer& p, int walk = kWalk, int step = kStep, int jog = kJog, int run = kRun, int fast = kFast) {
-    p.m_nWalkSpeed = static_cast<uint16_t>(walk);
-    p.m_nStepSpeed = static_cast<uint16_t>(step);
-    p.m_nRunLowSpeed = static_cast<uint16_t>(jog);
-    p.m_nRunSpeed = static_cast<uint16_t>(run);
-    p.m_nFastSpeed = static_cast<uint16_t>(fast);
-    p.m_nBackPercent = kBack;
-}
-
 // A point 20000 away in dir16 d from the origin.
 M3DXVector3 Toward(int d, int len = 20000) { return CVectorHelper::Vec3FromDirAndLen(len, d); }
 
@@ -29,13 +20,9 @@ protected:
     // Player (0, 5) at the origin facing +x (dir 4), standing, with the test's speed set.
     CPlayer& Runner() {
         CPlayer& p = Player(0, 5);
-        SetSpeeds(p);
-        p.m_vPos = p.m_vPrevPos = M3DXVector3(0, 0, 0);
-        p.SetRotation(4 * 4096);
-        p.m_nSpeed = 0;
-        p.m_fSpeed = 0;
-        p.m_vVelocity = M3DXVector3(0, 0, 0);
-        p.SetState(PS_WAIT, nullptr);
+        SetSpeeds(p, kWalk, kStep, kJog, kRun, kFast);
+        p.m_nBackPercent = kBack;
+        StandAtOrigin(p);
         return p;
     }
     void Run(CPlayer& p, int kind, int speed, int face, const M3DXVector3& dest) {

@@ -16,11 +16,7 @@ protected:
     // Player (0, 6) at the origin facing dir 4 with speed and behaviour given, the ball far away.
     CPlayer& Turner(int speed, int behavior) {
         CPlayer& p = Player(0, 6);
-        p.m_nWalkSpeed = kWalk;
-        p.m_nRunLowSpeed = kJog;
-        p.m_nRunSpeed = kRun;
-        p.m_nStepSpeed = 250;
-        p.m_nFastSpeed = 800;
+        SetSpeeds(p, kWalk, 250, kJog, kRun, 800);
         p.m_vPos = p.m_vPrevPos = p.m_vMoveTarget = M3DXVector3(0, 0, 0);
         p.SetState(PS_WAIT, nullptr);
         p.SetRotation(4 * 4096);

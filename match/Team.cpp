@@ -326,7 +326,8 @@ CPlayer* CTeam::GetPlayerByOffset(int n) {
 
 // --- geometry ---
 
-int CTeam::GridToPosRandom(int g) const { return ConvertPos((g * 32 + Math::Random(-16, 16)) << 8); }
+// The offset stops one step short of +16/32: that edge is the next cell's first point.
+int CTeam::GridToPosRandom(int g) const { return ConvertPos((g * 32 + Math::Random(-16, 15)) << 8); }
 
 void CTeam::CalGridCoordinates() {
     for (int s = 0; s < kPlayers; ++s) {

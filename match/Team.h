@@ -167,7 +167,7 @@ public:
     }
     int PosToGrid(int p) const { return ((ConvertPos(p) >> 8) + 16) >> 5; }
     int GridToPos(int g) const { return ConvertPos(g * kCell); }
-    // A random point of cell g (Math::Random).
+    // A random point of cell g (Math::Random), always inside the cell.
     int GridToPosRandom(int g) const;
     // Every slot's current cell from its player's position; allocates nothing.
     void CalGridCoordinates();

@@ -50,11 +50,15 @@ TEST(TeamGeometry, CellsAreCentredOnMultiplesOf8192) {
     EXPECT_EQ(b.Attacking().GridToPos(3), 3 * 8192);
     EXPECT_EQ(b.Defending().GridToPos(3), -3 * 8192);
     srand(7);
-    // A point of the cell, its upper edge (16 / 32 of a cell up) included.
-    for (int i = 0; i < 200; ++i) {
-        const int frame = b.Defending().ConvertPos(b.Defending().GridToPosRandom(-5));
-        EXPECT_GE(frame, -5 * 8192 - 4096) << frame;
-        EXPECT_LE(frame, -5 * 8192 + 4096) << frame;
+    // A point of the cell for both sides: never the upper edge, which is the next cell's first point.
+    for (int i = 0; i < 400; ++i) {
+        for (const CTeam* t : {&b.Attacking(), &b.Defending()}) {
+            const int world = t->GridToPosRandom(-5);
+            const int frame = t->ConvertPos(world);
+            EXPECT_GE(frame, -5 * 8192 - 4096) << frame;
+            EXPECT_LT(frame, -5 * 8192 + 4096) << frame;
+            EXPECT_EQ(t->PosToGrid(world), -5) << frame;
+        }
     }
 }
 

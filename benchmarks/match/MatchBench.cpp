@@ -2,6 +2,8 @@
 // percentile per tick, and one NewMatch on a built AI manager.
 #include "tools/matchsim/MatchSim.h"
 
+#include "benchmarks/support/BuildResPak.h"
+
 #include "match/Device.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +25,11 @@ MatchSim::Options InPlay() {
 
 // Each iteration is one tick; the counters give the median and the 99th percentile of single ticks.
 static void BM_HostTick(benchmark::State& state) {
+    // The team AI plays from the build's AI data, as in the game.
+    if (!OpenBuildResPak(ELEVEN_ASSETS_DIR)) {
+        state.SkipWithError("res.pak of the build cannot be opened");
+        return;
+    }
     MatchSim::CRun run(InPlay());
     std::vector<double> ticks;
     ticks.reserve(1 << 20);

@@ -7,29 +7,14 @@
 #include "match/FormationPool.h"
 #include "match/TeamManager.h"
 
-#include "core/ResFile.h"
-#include "core/ResourceManager.h"
+#include "benchmarks/support/BuildResPak.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
 // res.pak of this build, current for the whole program (the device reads its AI data from it).
-struct Packs {
-    Packs() {
-        ok = pack.OpenPath(ELEVEN_ASSETS_DIR "/res.pak");
-        manager.AddResFile(&pack, 1);
-        CResourceManager::SetCurrent(&manager);
-    }
-    bool ok = false;
-    CResFile pack;
-    CResourceManager manager;
-};
-
-bool Ready() {
-    static Packs* packs = new Packs();
-    return packs->ok;
-}
+bool Ready() { return OpenBuildResPak(ELEVEN_ASSETS_DIR); }
 
 MatchSim::Options InPlay(int ballX, int ballZ) {
     MatchSim::Options o;

@@ -586,6 +586,7 @@ TEST_F(CareerHubs, DebugMenuCalendarJumps) {
 }
 
 TEST_F(CareerHubs, RegisteredMakersBuildTheCareerScreens) {
+    ScopedMakerTable makers;
     RegisterCareerMenus();
     for (int id : {81, 83, 86, 95, 120})
         EXPECT_TRUE(CMenuFactory::IsBuilt(id)) << id;

@@ -372,6 +372,7 @@ public:
 
 class AfterMatchMenus : public TournamentTest {
 protected:
+    ScopedMakerTable m_makers;  // the front end's makers are registered only for this test
     void SetUp() override {
         TournamentTest::SetUp();
         RecordingRuler::s_calls.clear();

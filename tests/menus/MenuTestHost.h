@@ -86,6 +86,25 @@ private:
     }
 };
 
+// The whole maker table saved for the length of a test (one that registers a library's menus) and put
+// back afterwards, so the next test in the same program sees the table it had.
+class ScopedMakerTable {
+public:
+    ScopedMakerTable() {
+        for (int id = 0; id < CMenuFactory::kMenuCount; ++id)
+            m_saved[id] = MenuMakers::Get(id);
+    }
+    ~ScopedMakerTable() {
+        for (int id = 0; id < CMenuFactory::kMenuCount; ++id)
+            MenuMakers::Set(id, m_saved[id]);
+    }
+    ScopedMakerTable(const ScopedMakerTable&) = delete;
+    ScopedMakerTable& operator=(const ScopedMakerTable&) = delete;
+
+private:
+    MenuMaker m_saved[CMenuFactory::kMenuCount] = {};
+};
+
 // A registered maker for the length of a test; the table is put back afterwards.
 class ScopedMaker {
 public:

@@ -28,10 +28,6 @@ bool IsZero(const M3DXVector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 constexpr int kGoalX = 135168;
 constexpr float kUnitsPerRadian = 10430.3783491f;
 
-CPlayerState_RunTo* RunToOf(CPlayer& p) {
-    return p.GetStateId() == PS_RUN_TO ? static_cast<CPlayerState_RunTo*>(p.GetCurrentState()) : nullptr;
-}
-
 // The direction a carrier is heading for: the end of his turn with the ball while he turns with it.
 int HeadingOf(const CPlayer& h) {
     if (h.GetStateId() == PS_TURN_ON_WITH_BALL && h.GetCurrentState())
@@ -86,7 +82,7 @@ void CPlayerCmd_Press::OnCommand(void* param) {
     m_bGoDestSet = 0;
     m_iStep = kStepPressing;
     UpdateGoDest(m_bAssistant != 0, true);
-    if (CPlayerState_RunTo* run = RunToOf(p))
+    if (CPlayerState_RunTo* run = RunningRunTo(p))
         run->ModifyDestination(&m_vGoDest, DecideSpeed(), true, true);
     m_iTackleDraw = Math::Random(0, 100);
 }
@@ -179,15 +175,15 @@ void CPlayerCmd_Press::UpdateGoDest(bool, bool) {
                 M3DXVector3 v = Ground(H, P);
                 v.Normalize();
                 Q = P + v;
-                if (CPlayerState_RunTo* run = RunToOf(p))
+                if (CPlayerState_RunTo* run = RunningRunTo(p))
                     run->ModifyDestination(&Q);
             }
         } else {
             m_nChaseTicks = 0;
             if (IsZero(h->m_vVelocity)) {
                 int hS = h->m_nDir & 15;
-                if (h->GetStateId() == PS_TURN_ON && h->GetCurrentState())
-                    hS = static_cast<const CPlayerState_TurnOn*>(h->GetCurrentState())->GetTargetDir() & 15;
+                if (const CPlayerState_TurnOn* turn = RunningTurnOn(*h))
+                    hS = turn->GetTargetDir() & 15;
                 else if (h->GetStateId() == PS_TURN_ON_WITH_BALL)
                     hS = HeadingOf(*h);
                 if (dPH < 4000 && !CVectorHelper::DegreeDiffAbsIn(16384, CVectorHelper::DegreeFromCoordinate(P.x - H.x, P.z - H.z),
@@ -208,7 +204,7 @@ int CPlayerCmd_Press::DecideSpeed() const {
     CPlayer& p = *m_pPlayer;
     if (p.GetInput())
         return p.m_nFastSpeed;
-    const CPlayerState_RunTo* run = RunToOf(p);
+    const CPlayerState_RunTo* run = RunningRunTo(p);
     const M3DXVector3 dest = run ? run->GetDestination() : p.m_vMoveTarget;
     const int len = Len(Ground(dest, p.m_vPos));
     if (len < 2 * p.m_nSpeed && p.m_nWalkSpeed < p.m_nSpeed)
@@ -285,7 +281,7 @@ void CPlayerCmd_Press::UpdateCommand() {
     if (HumanWithoutB() && !near) {
         m_iStep = kStepDone;
         SetComplete(true);
-        if (CPlayerState_RunTo* run = RunToOf(p); run && !run->IsComplete())
+        if (CPlayerState_RunTo* run = RunningRunTo(p); run && !run->IsComplete())
             run->SetComplete(true);
     }
     // The pressed player is an opponent: a team-mate in the same slot taking the ball ends the press too.
@@ -339,7 +335,7 @@ void CPlayerCmd_Press::UpdateCommand() {
             SetComplete(true);
             return;
         }
-        CPlayerState_RunTo* run = RunToOf(p);
+        CPlayerState_RunTo* run = RunningRunTo(p);
         if (m_iShadowSide == 0) {
             if (p.GetCurrentState() && p.GetCurrentState()->IsComplete())
                 KeepFollow(f, 1);
@@ -348,7 +344,7 @@ void CPlayerCmd_Press::UpdateCommand() {
             else if (dPH > 2500 && run)
                 run->ModifyDestination(&m_vGoDest);
         }
-        run = RunToOf(p);
+        run = RunningRunTo(p);
         if (p.IsStateFinished()) {
             const int g = Len(Ground(m_vGoDest, p.m_vPos));
             if (g <= 1500) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "match/behaviour/PlayerCommand.h"
+#include "match/Player.h"
 
 #include "engine/math/Vector.h"
 
@@ -223,3 +224,12 @@ private:
     // Shared by every player's turn: set by a start that lets him walk on, read at an animated turn's end.
     static bool s_bCanSetRunSpeed;
 };
+
+// The player's RunTo or TurnOn while it is his current state; null otherwise (also when a test has put
+// another state object in that slot).
+inline CPlayerState_RunTo* RunningRunTo(CPlayer& p) {
+    return p.GetStateId() == PS_RUN_TO ? dynamic_cast<CPlayerState_RunTo*>(p.GetCurrentState()) : nullptr;
+}
+inline const CPlayerState_TurnOn* RunningTurnOn(const CPlayer& p) {
+    return p.GetStateId() == PS_TURN_ON ? dynamic_cast<const CPlayerState_TurnOn*>(p.GetCurrentState()) : nullptr;
+}

@@ -35,9 +35,7 @@ inline void ClearGauge(CPlayer& p) { p.ClearPowerGuage(); }
 inline int BestDirToBall(const CPlayer& p) { return p.GetBestDirTurnToBall(); }
 
 // The running RunTo's new destination; its automatic turn on or off. Nothing when he is not running.
-inline CPlayerState_RunTo* Run(CPlayer& p) {
-    return p.GetStateId() == PS_RUN_TO ? dynamic_cast<CPlayerState_RunTo*>(p.GetPlayerState(PS_RUN_TO)) : nullptr;
-}
+inline CPlayerState_RunTo* Run(CPlayer& p) { return RunningRunTo(p); }
 inline void RedirectRun(CPlayer& p, const M3DXVector3& dest) {
     if (CPlayerState_RunTo* run = Run(p))
         run->ModifyDestination(&dest);
@@ -51,10 +49,7 @@ inline void EnableAutoTurn(CPlayer& p, bool on) {
 inline M3DXVector3 RunDestination(const CPlayer& p) { return p.m_vMoveTarget; }
 
 // The running TurnOn's target direction (-1 when he is not turning), and its current direction and angle.
-inline const CPlayerState_TurnOn* Turn(const CPlayer& p) {
-    return p.GetStateId() == PS_TURN_ON ? dynamic_cast<const CPlayerState_TurnOn*>(p.GetPlayerState(PS_TURN_ON))
-                                        : nullptr;
-}
+inline const CPlayerState_TurnOn* Turn(const CPlayer& p) { return RunningTurnOn(p); }
 inline int TurnTarget(const CPlayer& p) {
     const CPlayerState_TurnOn* t = Turn(p);
     return t ? t->GetTargetDir() & 15 : -1;

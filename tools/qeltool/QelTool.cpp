@@ -5,6 +5,7 @@
 #include "audio/qel/ZipReader.h"
 #include "core/QuotedName.h"
 #include "tools/cli/ToolCli.h"
+#include "tools/soundpak/SoundPack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,35 +76,12 @@ int PackList(const std::string& pack) {
     return 0;
 }
 
-void Put16(std::string& out, uint32_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
 int Decode(const std::string& pack, const std::string& name, const std::string& wavPath) {
     std::vector<short> pcm;
     qel::TrackParams params;
     if (!DecodeMember(pack, name, pcm, params))
         return 1;
-    const uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * 2);
-    std::string wav = "RIFF";
-    Put32(wav, 36 + dataBytes);
-    wav += "WAVEfmt ";
-    Put32(wav, 16);
-    Put16(wav, 1);
-    Put16(wav, static_cast<uint32_t>(params.numChannels));
-    Put32(wav, static_cast<uint32_t>(params.samplingRate));
-    Put32(wav, static_cast<uint32_t>(params.samplingRate * params.numChannels * 2));
-    Put16(wav, static_cast<uint32_t>(params.numChannels * 2));
-    Put16(wav, 16);
-    wav += "data";
-    Put32(wav, dataBytes);
-    for (short s : pcm)
-        Put16(wav, static_cast<uint16_t>(s));
+    const std::string wav = MakeWav(pcm, params.numChannels, params.samplingRate);
     std::ofstream out(wavPath, std::ios::binary | std::ios::trunc);
     out.write(wav.data(), static_cast<std::streamsize>(wav.size()));
     if (!out.flush()) {

@@ -1,5 +1,5 @@
-// Writing sound packs, Ogg Vorbis encoding (libvorbisenc) and decoding (stb_vorbis), and
-// reading the WAV files the speech program writes. Used by the soundpak tool and its tests.
+// Writing sound packs, Ogg Vorbis encoding (libvorbisenc) and decoding (stb_vorbis), and WAV files (read
+// from the speech program, written for qeltool). Used by the soundpak and qeltool commands and their tests.
 #include "tools/soundpak/SoundPack.h"
 
 #include <vorbis/vorbisenc.h>
@@ -193,6 +193,25 @@ bool DecodeVorbis(const std::string& bytes, std::vector<short>& samples, int& ch
     samples.assign(output, output + static_cast<size_t>(frames) * static_cast<size_t>(channels));
     std::free(output);
     return true;
+}
+
+std::string MakeWav(const std::vector<short>& samples, int channels, int rate) {
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    std::string wav = "RIFF";
+    Put32(wav, 36 + dataBytes);
+    wav += "WAVEfmt ";
+    Put32(wav, 16);
+    Put16(wav, 1);
+    Put16(wav, static_cast<uint32_t>(channels));
+    Put32(wav, static_cast<uint32_t>(rate));
+    Put32(wav, static_cast<uint32_t>(rate * channels * 2));
+    Put16(wav, static_cast<uint32_t>(channels * 2));
+    Put16(wav, 16);
+    wav += "data";
+    Put32(wav, dataBytes);
+    for (short s : samples)
+        Put16(wav, static_cast<uint16_t>(s));
+    return wav;
 }
 
 bool ReadWav(const std::string& bytes, std::vector<float>& samples, int& rate) {

@@ -1,5 +1,5 @@
 // The sound pack as the soundpak tool writes it: stored members behind ZIP local headers (the sound
-// engine's CZipReader reads them), Ogg Vorbis encoding of mono clips with a fixed stream serial, decoding, WAV reading.
+// engine's CZipReader reads them), Ogg Vorbis encoding of mono clips with a fixed stream serial, decoding, WAV writing and reading.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,9 @@ bool EncodeVorbis(const std::vector<float>& samples, int rate, int serial, std::
 
 // Decodes an Ogg Vorbis file completely; false when it does not decode or holds no samples.
 bool DecodeVorbis(const std::string& bytes, std::vector<short>& samples, int& channels, int& rate);
+
+// A 16-bit PCM WAV file of interleaved samples.
+std::string MakeWav(const std::vector<short>& samples, int channels, int rate);
 
 // The samples of a 16-bit PCM WAV file as floats, with its rate; false for any other or a damaged file.
 bool ReadWav(const std::string& bytes, std::vector<float>& samples, int& rate);

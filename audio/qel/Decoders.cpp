@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
@@ -29,6 +30,63 @@ int CookieSeek(void* cookie, off64_t* offset, int whence) {
         return -1;
     *offset = QelStreamTell(cursor);
     return 0;
+}
+
+
+// stb_vorbis 1.22 trusts the comment header: a comment count it cannot allocate sends its clean-up
+// through a null list, and a vendor length of 2^32 - 1 writes before its block. So the header is checked
+// first, bounded by the bytes given: the Ogg page walk finds the second packet (the comment header,
+// which starts a page), and every length in it must fit inside it. Returns the setup bytes stb_vorbis
+// will take for the comments, or -1 when the header is damaged or not complete within the bytes.
+long long CommentHeaderBytes(const unsigned char* bytes, size_t size) {
+    size_t at = 0;
+    std::vector<unsigned char> packet;
+    bool firstPage = true, complete = false;
+    while (!complete) {
+        if (size - at < 27 || memcmp(bytes + at, "OggS", 4) != 0)
+            return -1;
+        const size_t segments = bytes[at + 26];
+        if (size - at - 27 < segments)
+            return -1;
+        const unsigned char* lacing = bytes + at + 27;
+        size_t body = at + 27 + segments;
+        for (size_t i = 0; i < segments; ++i) {
+            if (size - body < lacing[i])
+                return -1;
+            if (!firstPage && !complete) {
+                packet.insert(packet.end(), bytes + body, bytes + body + lacing[i]);
+                complete = lacing[i] < 255;
+            }
+            body += lacing[i];
+        }
+        firstPage = false;
+        at = body;
+    }
+    size_t read = 7; // packet type and "vorbis"
+    auto take32 = [&](long long& out) {
+        if (packet.size() - read < 4)
+            return false;
+        out = static_cast<long long>(packet[read] | packet[read + 1] << 8 | packet[read + 2] << 16) |
+              static_cast<long long>(packet[read + 3]) << 24;
+        read += 4;
+        return true;
+    };
+    auto rounded = [](long long n) { return (n + 1 + 7) & ~7LL; };
+    long long vendor = 0, count = 0;
+    if (packet.size() < read || !take32(vendor) || vendor > static_cast<long long>(packet.size() - read))
+        return -1;
+    read += static_cast<size_t>(vendor);
+    if (!take32(count) || count > static_cast<long long>((packet.size() - read) / 4))
+        return -1;
+    long long need = rounded(vendor) + count * 8;
+    for (long long i = 0; i < count; ++i) {
+        long long length = 0;
+        if (!take32(length) || length > static_cast<long long>(packet.size() - read))
+            return -1;
+        read += static_cast<size_t>(length);
+        need += rounded(length);
+    }
+    return need;
 }
 
 } // namespace
@@ -144,11 +202,24 @@ DecoderStbVorbisCursor::DecoderStbVorbisCursor(DecoderInterface* decoder, Stream
     } else if (stream) {
         m_file = QelOpenStreamFile(stream);
     }
+    // The comment header is checked before stb_vorbis sees the stream (see CommentHeaderBytes); a file
+    // stream shows its first 64 KiB for it.
+    long long comments = -1;
+    if (size > 0) {
+        comments = CommentHeaderBytes(data, static_cast<size_t>(size));
+    } else if (m_file) {
+        std::vector<unsigned char> head(64u << 10);
+        const size_t got = fread(head.data(), 1, head.size(), m_file);
+        comments = CommentHeaderBytes(head.data(), got);
+    }
     // stb_vorbis works inside one block of ours, so what it holds is counted by the engine's memory
     // hooks and nothing of it can outlive the cursor, even when a damaged stream fails half-way
     // through its headers. A stream needing more than the block gets a block twice as large, up to a
-    // bound that no sound of the game comes near.
-    for (unsigned arena = kFirstArena; m_file || size > 0; arena *= 2) {
+    // bound that no sound of the game comes near; the comments always fit in the first block.
+    if (comments < 0 || comments > kLargestArena / 2)
+        error = VORBIS_invalid_setup;
+    for (unsigned arena = kFirstArena + static_cast<unsigned>(comments < 0 ? 0 : comments);
+         error != VORBIS_invalid_setup && (m_file || size > 0); arena *= 2) {
         m_arena = QelAlloc(arena);
         if (!m_arena) {
             error = VORBIS_outofmem;

@@ -60,6 +60,23 @@ struct VorbisCursor {
     ~VorbisCursor() { decoder.DestroyCursor(cursor); }
 };
 
+// The tone with a 32-bit field of its comment header replaced: field 0 is the vendor length, 1 the
+// comment count (Ogg pages: 27 header bytes, the lacing table, the body; the comment header starts page 2
+// with its type byte and "vorbis").
+std::string WithCommentField(int field, unsigned value) {
+    std::string ogg = Tone();
+    auto byte = [&ogg](size_t at) { return static_cast<size_t>(static_cast<unsigned char>(ogg[at])); };
+    size_t page2 = 27 + byte(26);
+    for (size_t i = 0; i < byte(26); ++i)
+        page2 += byte(27 + i);
+    size_t at = page2 + 27 + byte(page2 + 26) + 7;
+    if (field == 1)
+        at += 4 + (byte(at) | byte(at + 1) << 8);
+    for (int i = 0; i < 4; ++i)
+        ogg[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return ogg;
+}
+
 std::vector<short> Reference(const std::string& ogg) {
     std::vector<short> pcm;
     int channels = 0, rate = 0;
@@ -250,11 +267,16 @@ TEST_F(QelTest, DamagedOggEndsTheTrackWithoutReadingPastTheStream) {
     struct Case {
         const char* what;
         std::string bytes;
+        bool refused;
     } cases[] = {
-        {"cut at a third", ogg.substr(0, ogg.size() / 3)},
-        {"cut inside the headers", ogg.substr(0, 60)},
-        {"a corrupt page mid-stream", corrupt},
-        {"the last byte missing", ogg.substr(0, ogg.size() - 1)},
+        {"cut at a third", ogg.substr(0, ogg.size() / 3), false},
+        {"cut inside the headers", ogg.substr(0, 60), true},
+        {"a corrupt page mid-stream", corrupt, false},
+        {"the last byte missing", ogg.substr(0, ogg.size() - 1), false},
+        {"a comment count no packet holds", WithCommentField(1, 0x40000000u), true},
+        {"a vendor length of 2^32 - 1", WithCommentField(0, 0xFFFFFFFFu), true},
+        {"a vendor length past the packet", WithCommentField(0, 5000u), true},
+        {"comments that fit", WithCommentField(1, 0u), false},
     };
     TempDir dir("qelogg");
     for (const Case& c : cases) {
@@ -268,6 +290,9 @@ TEST_F(QelTest, DamagedOggEndsTheTrackWithoutReadingPastTheStream) {
             const long long frames = QelDecodeAll(*vorbis.cursor, pcm, 1 << 30);
             EXPECT_LE(static_cast<size_t>(frames), full) << c.what << ", file " << file;
             EXPECT_TRUE(p.numChannels == 0 || p.numChannels == 1) << c.what;
+            if (c.refused) {
+                EXPECT_EQ(p.numChannels, 0) << c.what << ", file " << file;
+            }
             if (p.numChannels == 0) {
                 EXPECT_EQ(frames, 0) << c.what;
             }

@@ -65,6 +65,7 @@ const struct {
     {"online-probe", "config --bootstrap MISSING --data-dir OUT"},
     {"soundpak", "check MISSING"},
     {"flagatlas", "MISSING OUT"},
+    {"stadium", "MISSING OUT"},
 };
 
 std::string Replace(std::string text, const std::string& word, const std::string& by) {

@@ -52,8 +52,8 @@ bool CPlayGround::LoadMesh(CM3DXMesh& mesh, const char* path, CM3DTexture2* text
                                : mesh.Load(path, m_pDevice, m_pTextureManager, false);
     if (result == kM3DOk && mesh.m_nFaceCount > 0)
         return true;
-    char line[160];
-    std::snprintf(line, sizeof line, "stadium file %s is missing or damaged; the scene is drawn without it", path);
+    char line[200];
+    std::snprintf(line, sizeof line, "stadium file %.96s is missing or damaged; the scene is drawn without it", path);
     Log(line);
     return false;
 }
@@ -69,7 +69,7 @@ std::unique_ptr<float[]> CPlayGround::LoadLightmapUVs(const char* meshPath, cons
     CM3DXMesh companion;
     if (companion.Load(path, m_pDevice, static_cast<CM3DTextureManager*>(nullptr), false) != kM3DOk ||
         companion.m_nVertexCount != part.m_nVertexCount) {
-        char line[160];
+        char line[200];
         std::snprintf(line, sizeof line, "lightmap companion %s is missing or does not match its part; the part is drawn unlit",
                       path);
         Log(line);

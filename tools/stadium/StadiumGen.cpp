@@ -1148,8 +1148,8 @@ bool BuildShared(const std::vector<std::string>& advertWords, std::vector<File>&
             const float a = std::clamp((1.0f - r) * 3.0f, 0.0f, 1.0f);
             shadow.Set(x, y, 12, 16, 12, 170 * a);
         }
-    if (!Encode(shadow, ImageFormat::Rgba4444, "PShadow2.gtx", files, error) ||
-        !Encode(shadow, ImageFormat::Rgba4444, "BallShadow.gtx", files, error))
+    if (!Encode(shadow, ImageFormat::Rgba, "PShadow2.gtx", files, error) ||
+        !Encode(shadow, ImageFormat::Rgba, "BallShadow.gtx", files, error))
         return false;
     const std::pair<const char*, int> adverts[] = {
         {"pvr/Adv01_noe.pvr", 0}, {"pvr/Stadium_10G_RM.pvr", 2}, {"pvr/Stadium_04G_BAR.pvr", 4}};

@@ -190,7 +190,8 @@ TEST(MatchPlayTool, BadArgumentsPrintUsageAndExitTwo) {
                              "--challenge 22", "--key 5", "--key 0@3", "--key 0x10@-1", "--frames -1", "--bogus 1",
                              "--seed 1.5", "--screenshot 5", "--screenshot 0:a.png", "--screenshot 3:",
                              "--pin-camera 1,2,3", "--pin-camera 1,2:3,4,5", "--pin-camera 1,2,3:4,5,x",
-                             "--pin-camera 1,2,3:4,5,6,7", "--pin-camera 999999,0,0:0,0,0"}) {
+                             "--pin-camera 1,2,3:4,5,6,7", "--pin-camera 999999,0,0:0,0,0", "--tune 466=0",
+                             "--tune 5", "--tune x=1"}) {
         std::string out;
         EXPECT_EQ(RunToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, args, out, true), 2) << args;
         EXPECT_NE(out.find("usage: matchplay"), std::string::npos) << args;
@@ -267,6 +268,22 @@ TEST(MatchPlayTool, PinnedCameraShowsTheFarStand) {
         for (int x = 0; x < p.width; ++x)
             stadium += !Census::IsGreen(p.At(x, y)) && !Census::IsBlack(p.At(x, y)) ? 1 : 0;
     EXPECT_GE(100.0 * stadium / (p.width * p.height / 2), 40);
+}
+
+// The tuning switches Stadium (457), Adverts (459) and PGLines (460) each take their pass away.
+TEST(MatchPlayTool, TuningSwitchesRemoveTheirPasses) {
+    TempDir dir("matchplay-tune");
+    const std::string shot = " --kind 1 --frames 240 --census --screenshot 240:" + (dir.path() / "t.png").string();
+    const std::string pin = " --pin-camera 0,600,5000:0,1500,-7000";
+    std::string base, noLines, stands, noStands, noAdverts;
+    ASSERT_EQ(RunMatchPlay(shot, base), 0);
+    ASSERT_EQ(RunMatchPlay(shot + " --tune 460=0", noLines), 0);
+    ASSERT_EQ(RunMatchPlay(shot + pin, stands), 0);
+    ASSERT_EQ(RunMatchPlay(shot + pin + " --tune 457=0", noStands), 0);
+    ASSERT_EQ(RunMatchPlay(shot + " --tune 459=0", noAdverts), 0);
+    EXPECT_LT(CensusOf(noLines, 240).white, CensusOf(base, 240).white * 0.5);
+    EXPECT_GT(CensusOf(noStands, 240).black, CensusOf(stands, 240).black + 10);
+    EXPECT_EQ(StadiumField(noAdverts, 240), StadiumField(base, 240) - 1);
 }
 
 // Kind 0 keeps the set-up's weather: night darkens the top of the picture, snow whitens the pitch.

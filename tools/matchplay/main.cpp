@@ -13,6 +13,7 @@
 #include "platform/Screen.h"
 #include "present/AnimationManager.h"
 #include "present/ZQCamera.h"
+#include "tuning/VarsManager.h"
 #include "tools/cli/FixtureSave.h"
 #include "tools/cli/ToolCli.h"
 #include "tools/matchplay/Census.h"
@@ -33,7 +34,7 @@ const char* const kUsage =
     "usage: matchplay [--home ID] [--away ID] [--stadium S] [--weather W] [--night] [--kind K]\n"
     "                 [--control 1|2] [--speed 0-3] [--challenge N] [--random] [--seed N] [--frames N]\n"
     "                 [--key MASK@FRAME]... [--interrupt FRAME] [--screenshot FRAME:FILE.png]...\n"
-    "                 [--census] [--pin-camera EX,EY,EZ:LX,LY,LZ]\n"
+    "                 [--census] [--pin-camera EX,EY,EZ:LX,LY,LZ] [--tune INDEX=VALUE]...\n"
     "Runs the game headless (SDL_VIDEODRIVER=offscreen) into one match on a virtual clock and prints\n"
     "one line a frame:\n"
     "  frame=N word=0|1|2 state=MATCH_STATE period=P clock=UNITS cam=CAMERAMODE ticks=UPDATES\n"
@@ -48,7 +49,9 @@ const char* const kUsage =
     "1024x600 picture as PNG (repeatable); with --census each screenshot frame also prints\n"
     "  census frame=N green=% white=% black=% top=MEAN_LUMINANCE_OF_THE_TOP_10%_ROWS\n"
     "(black: every channel below 16; green: g above r + 20 and b + 20; white: every channel above 200).\n"
-    "--pin-camera holds the camera's eye and look-at (display units) after its update, for pictures.\n"
+    "--pin-camera holds the camera's eye and look-at (display units) after its update, for pictures;\n"
+    "--tune holds a tuning variable (0-465, e.g. 457 Stadium, 459 Adverts, 460 PGLines) at a value from\n"
+    "the frame the match's table exists.\n"
     "Defaults: seed 1, 400 frames.\n"
     "Exit status: 0 done, 1 the game could not start, 2 usage.\n";
 
@@ -73,6 +76,10 @@ struct Options {
         std::string path;
     };
     std::vector<Shot> shots;
+    struct Tune {
+        int index, value;
+    };
+    std::vector<Tune> tunes;
 };
 
 // MASK@FRAME, the mask decimal or 0x hexadecimal.
@@ -159,6 +166,14 @@ bool Parse(int argc, char** argv, Options& o) {
                 shot.path = text.substr(colon + 1);
                 o.shots.push_back(shot);
             }
+        } else if (a == "--tune") {
+            const std::string text = v;
+            const size_t eq = text.find('=');
+            Options::Tune t{};
+            ok = eq != std::string::npos && ToolCli::ParseInt(text.substr(0, eq), 0, VarsManager::kVarCount - 1, t.index) &&
+                 ToolCli::ParseInt(text.substr(eq + 1), -1000000, 1000000, t.value);
+            if (ok)
+                o.tunes.push_back(t);
         } else if (a == "--pin-camera") {
             ok = ParsePin(v, o.pinEye, o.pinLook);
             o.pin = ok;
@@ -306,6 +321,9 @@ int main(int argc, char** argv) {
                     game->GetKeypad()->SetPending(key.mask, true);
             if (o.interruptFrame == frame)
                 g_from_and_interrupt = true;
+            if (VarsManager::isInited())
+                for (const Options::Tune& t : o.tunes)
+                    VarsManager::m_Vars[t.index].value = t.value;
             if (auto* state = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState()); state && o.pin)
                 state->PinCamera(M3DXVector3{o.pinEye[0], o.pinEye[1], o.pinEye[2]},
                                  M3DXVector3{o.pinLook[0], o.pinLook[1], o.pinLook[2]});

@@ -330,8 +330,10 @@ void CPlayGround::DrawGroundWithLightMap() {
     const M3DXVector3 up{0, 10, 0};
     m_pDevice->PushAndTranslate(&up);
     const float* uv = m_pLightMapUV[kLmB].get();
+    // The lightmap is sampled without mip-maps: llvmpipe's trilinear second unit over the whole pitch
+    // costs more than the frame can spare, and the lightmap is seldom minified.
     m_meshGround.DrawDisplayListWithLightMap(uv ? m_pLightMap.get() : nullptr, uv, m_pGroundTexture.get(), magFilter,
-                                             minFilter, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR);
+                                             minFilter, GL_LINEAR, GL_LINEAR);
     m_pDevice->PopMatrix(1);
     g_pGL->glColor4f(1, 1, 1, 1);
 }
@@ -370,7 +372,7 @@ void CPlayGround::DrawPGLines() {
 void CPlayGround::DrawLit(CM3DXMesh& mesh, LightmapSlot slot) {
     const float* uv = m_pLightMapUV[slot].get();
     mesh.DrawDisplayListWithLightMap(uv ? m_pLightMap.get() : nullptr, uv, nullptr, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR,
-                                     GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR);
+                                     GL_LINEAR, GL_LINEAR);
 }
 
 void CPlayGround::DrawStadium() {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -155,11 +156,18 @@ struct Range {
 };
 
 struct Mesh {
+    // References to ranges stay valid while a mesh is built: no mesh has more than a few.
+    static constexpr size_t kMaxRanges = 16;
+    Mesh() { ranges.reserve(kMaxRanges); }
     std::vector<Range> ranges;
     Range& R(const std::string& texture) {
         for (Range& r : ranges)
             if (r.texture == texture)
                 return r;
+        if (ranges.size() == kMaxRanges) {
+            std::fprintf(stderr, "stadium: a mesh with more than %zu textures\n", kMaxRanges);
+            std::exit(1);
+        }
         ranges.push_back({texture, {}, {}});
         return ranges.back();
     }

@@ -190,6 +190,10 @@ Bytes WriteMesh(const Mesh& m, const std::string& name, bool lightmap) {
         for (const Vertex& v : r.vertices)
             radius = std::max(radius, std::sqrt(Dot(v.p, v.p)));
     }
+    if (vertices > 65536) {
+        std::fprintf(stderr, "stadium: mesh %s has more than 65536 vertices\n", name.c_str());
+        std::exit(1);
+    }
     Bytes out;
     W::Header(out, radius / 4096, {0, 0, 0}, 0);
     W::Int(out, 0);
@@ -210,9 +214,13 @@ Bytes WriteMesh(const Mesh& m, const std::string& name, bool lightmap) {
             W::Float(out, lightmap ? v.lu : v.u);
             W::Float(out, lightmap ? v.lv : v.v);
         }
-    for (const Range& r : m.ranges)
+    // The file counts every index from the mesh's first vertex.
+    uint32_t base = 0;
+    for (const Range& r : m.ranges) {
         for (uint16_t i : r.indices)
-            W::Short(out, i);
+            W::Short(out, static_cast<uint16_t>(base + i));
+        base += static_cast<uint32_t>(r.vertices.size());
+    }
     return out;
 }
 

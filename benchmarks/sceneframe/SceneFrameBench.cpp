@@ -163,15 +163,23 @@ void BM_SortAllPlayerWithDistance(benchmark::State& state) {
 BENCHMARK(BM_SortAllPlayerWithDistance)->Unit(benchmark::kMicrosecond);
 
 // The stadium's first two passes (sky, fog, ground, markings, stands, roofs, adverts) after a play frame.
-void BM_StadiumPasses(benchmark::State& state) {
+// The loaded match state after a play frame was painted; null (the benchmark skipped) without one.
+CGSMatchPlaying* PaintedPlayFrame(benchmark::State& state) {
     SceneGame& g = Game();
     auto* match = g.ok ? dynamic_cast<CGSMatchPlaying*>(g.game->GetCurrenState()) : nullptr;
     if (!match) {
         state.SkipWithError("no match on an OpenGL ES 1.1 context");
-        return;
+        return nullptr;
     }
     g.Stand(MS_PLAY, 3000);
     g.game->Paint();
+    return match;
+}
+
+void BM_StadiumPasses(benchmark::State& state) {
+    CGSMatchPlaying* match = PaintedPlayFrame(state);
+    if (!match)
+        return;
     state.counters["stadium_meshes"] = match->m_PlayGround.LoadedMeshCount();
     for (auto _ : state) {
         match->m_PlayGround.DrawPlayGround(true);
@@ -183,14 +191,9 @@ BENCHMARK(BM_StadiumPasses)->Unit(benchmark::kMillisecond);
 
 // Rain, the heaviest weather (seven rows of a hundred streaks), drawn over the play frame's view.
 void BM_RainPass(benchmark::State& state) {
-    SceneGame& g = Game();
-    auto* match = g.ok ? dynamic_cast<CGSMatchPlaying*>(g.game->GetCurrenState()) : nullptr;
-    if (!match) {
-        state.SkipWithError("no match on an OpenGL ES 1.1 context");
+    CGSMatchPlaying* match = PaintedPlayFrame(state);
+    if (!match)
         return;
-    }
-    g.Stand(MS_PLAY, 3000);
-    g.game->Paint();
     const auto rain = CWeatherCaster::Create(match->m_pDevice, match->m_pCamera, 1, false);
     for (auto _ : state) {
         rain->DrawWeatherPartial();

@@ -5,6 +5,7 @@
 #include "present/PlayGround.h"
 #include "present/StadiumRules.h"
 #include "tests/support/ContentSurface.h"
+#include "tests/support/LogCapture.h"
 
 #include "core/PlatformServices.h"
 #include "engine/device/M3DDevice2.h"
@@ -230,29 +231,6 @@ protected:
     CM3DTextureManager m_textures;
 };
 
-// Collects the debug log of a scope.
-class LogCapture {
-public:
-    LogCapture() : m_previous(DebugLogSink()), m_file(std::tmpfile()) { SetDebugLogSink(m_file); }
-    ~LogCapture() {
-        SetDebugLogSink(m_previous);
-        std::fclose(m_file);
-    }
-    std::string Text() {
-        std::fflush(m_file);
-        std::rewind(m_file);
-        std::string text;
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0)
-            text.append(buffer, n);
-        return text;
-    }
-
-private:
-    FILE* m_previous;
-    FILE* m_file;
-};
 
 } // namespace
 

@@ -224,6 +224,15 @@ Bytes WriteMesh(const Mesh& m, const std::string& name, bool lightmap) {
     return out;
 }
 
+// An unlit quad: its four corners with their coordinates, both windings.
+void RawQuad(Range& r, const V3 p[4], const float uv[8]) {
+    const auto base = static_cast<uint16_t>(r.vertices.size());
+    for (int k = 0; k < 4; ++k)
+        r.vertices.push_back({p[k], uv[2 * k], uv[2 * k + 1], 0, 0});
+    for (int k : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2})
+        r.indices.push_back(static_cast<uint16_t>(base + k));
+}
+
 // ---- Lightmap atlas and baking --------------------------------------------------------------------------
 
 enum Condition { kDay, kCloud, kNight };
@@ -605,25 +614,15 @@ void BuildPylons(Scene& s, Range& mast, Mesh& glow, Mesh& coneO, Mesh& coneP, co
         const float gw = 9 * kM;
         float guv[8];
         Rect(guv, 0, 0, 256, 256);
-        Range& gr = glow.R(glowTex);
-        const auto base = static_cast<uint16_t>(gr.vertices.size());
         const V3 gp[4] = {g - sideways * gw + V3{0, gw, 0}, g + sideways * gw + V3{0, gw, 0},
                           g + sideways * gw - V3{0, gw, 0}, g - sideways * gw - V3{0, gw, 0}};
-        for (int k = 0; k < 4; ++k)
-            gr.vertices.push_back({gp[k], guv[2 * k], guv[2 * k + 1], 0, 0});
-        for (int k : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2})
-            gr.indices.push_back(static_cast<uint16_t>(base + k));
+        RawQuad(glow.R(glowTex), gp, guv);
         // Cone: from the lamps down to a pool on the pitch.
-        Range& cr = (i / 2 ? coneP : coneO).R(coneTex);
         const V3 pool{foot.x * 0.35f, 0, foot.z * 0.35f};
         const float pw = 16 * kM;
-        const auto cb = static_cast<uint16_t>(cr.vertices.size());
         const V3 cp[4] = {head - sideways * hw, head + sideways * hw, pool + sideways * pw, pool - sideways * pw};
         const float cuv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
-        for (int k = 0; k < 4; ++k)
-            cr.vertices.push_back({cp[k], cuv[2 * k], cuv[2 * k + 1], 0, 0});
-        for (int k : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2})
-            cr.indices.push_back(static_cast<uint16_t>(cb + k));
+        RawQuad((i / 2 ? coneP : coneO).R(coneTex), cp, cuv);
     }
 }
 
@@ -676,11 +675,7 @@ void BuildCrowd(const Scene& s, Mesh crowd[5]) {
         const V3 a = d[0] + (d[3] - d[0]) * from + lift, b = d[1] + (d[2] - d[1]) * from + lift;
         const V3 c = d[1] + (d[2] - d[1]) * to + lift, e = d[0] + (d[3] - d[0]) * to + lift;
         const V3 ps[4] = {a, b, c, e};
-        const auto base = static_cast<uint16_t>(r.vertices.size());
-        for (int k = 0; k < 4; ++k)
-            r.vertices.push_back({ps[k], uv[2 * k], uv[2 * k + 1], 0, 0});
-        for (int k : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2})
-            r.indices.push_back(static_cast<uint16_t>(base + k));
+        RawQuad(r, ps, uv);
     };
     for (int side = 0; side < 4; ++side) {
         if (s.decks[side].empty())
@@ -801,11 +796,7 @@ void AddPitchLines(Range& r, Range& dots, float y, const float uv[8]) {
         const V3 d = Norm(b - a);
         const V3 left{-d.z * w, 0, d.x * w};
         const V3 ps[4] = {a + left - d * w, b + left + d * w, b - left + d * w, a - left - d * w};
-        const auto base = static_cast<uint16_t>(rr.vertices.size());
-        for (int k = 0; k < 4; ++k)
-            rr.vertices.push_back({ps[k], uv[2 * k], uv[2 * k + 1], 0, 0});
-        for (int k : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2})
-            rr.indices.push_back(static_cast<uint16_t>(base + k));
+        RawQuad(rr, ps, uv);
     };
     const float L = kHalfLength, Wd = kHalfWidth;
     seg(r, -L, -Wd, L, -Wd);
@@ -879,21 +870,14 @@ Bytes CageMesh() {
 // The advert boards along both touchlines and behind both goals, 1 m high; their texture shows the
 // first panel (the upper 9/16) and scrolls to the second.
 Bytes AdvertMesh() {
-    Scene s;
-    Description d;
-    s.d = &d;
     Mesh m;
     Range& r = m.R("Adv01_noe.pvr");
     const float h = kM, zOff = kHalfWidth + 4 * kM, xOff = kHalfLength + 4.5f * kM;
     auto board = [&](V3 a, V3 b, float length) {
         const float reps = length / (12 * kM);
         const float uv[8] = {0, 0, reps, 0, reps, 9.0f / 16, 0, 9.0f / 16};
-        const auto base = static_cast<uint16_t>(r.vertices.size());
         const V3 ps[4] = {a + V3{0, h, 0}, b + V3{0, h, 0}, b, a};
-        for (int k = 0; k < 4; ++k)
-            r.vertices.push_back({ps[k], uv[2 * k], uv[2 * k + 1], 0, 0});
-        for (int k : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2})
-            r.indices.push_back(static_cast<uint16_t>(base + k));
+        RawQuad(r, ps, uv);
     };
     const float len = 2 * kHalfLength - 12 * kM;
     board({-len / 2, 0, -zOff}, {len / 2, 0, -zOff}, len);

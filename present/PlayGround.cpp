@@ -143,8 +143,8 @@ void CPlayGround::Initialize(CM3DDevice2* device, CZQCamera* camera, CM3DTexture
     const char* sky = m_eDayNight == DAYNIGHT_NIGHT ? "Night" : m_eWeather != WEATHER_FINE ? "Cloud" : "Day";
     std::snprintf(path, sizeof path, "pvr\\Stadium_%s_sky.pvr", sky);
     m_pSkyTexture = LoadTexture(path, true);
-    if (m_pSkyTexture)
-        LoadMesh(m_meshSkyBox, "SkyBox.mesh", m_pSkyTexture.get());
+    // Without its texture the sky box still loads, and draws untextured.
+    LoadMesh(m_meshSkyBox, "SkyBox.mesh", m_pSkyTexture.get());
 
     m_pAdvTexture = LoadTexture(stadium == 3 ? "pvr\\Stadium_10G_RM.pvr"
                                 : stadium == 4 ? "pvr\\Stadium_04G_BAR.pvr"

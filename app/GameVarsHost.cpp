@@ -6,6 +6,7 @@
 #include "app/Game.h"
 #include "app/input/TouchScreen.h"
 #include "app/input/Touchpad.h"
+#include "app/states/GSMatchPlaying.h"
 #include "tuning/VarIds.h"
 #include "match/AIManager.h"
 #include "match/Player.h"
@@ -72,9 +73,17 @@ void CGameVarsHost::OnVarChanged(int var, int value) {
     case VAR_DEBUG_MODIFY_FPS:
         m_pGame->SetFpsModify(value);
         break;
+    case VAR_GROUND_TEX_ID:
+    case VAR_GROUND_TILING_RATIO:
+        // The running match's stadium scene takes the new grass tile; the tiling leaves its UVs.
+        if (auto* match = dynamic_cast<CGSMatchPlaying*>(m_pGame->GetCurrenState())) {
+            if (var == VAR_GROUND_TEX_ID && value > 0)
+                match->m_PlayGround.SetGroundTile(value);
+            else
+                match->m_PlayGround.SetupTiling();
+        }
+        break;
     default:
-        // The pitch texture (62) and its tiling (63) belong to the match scene, which is not
-        // built yet; nothing holds a pitch to change.
         break;
     }
 }

@@ -15,6 +15,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -368,7 +369,7 @@ void Screen::showEglInfo() {
     appDebugPrintf("EGL_DEPTH_SIZE = %d\n", depth);
 }
 
-bool Screen::saveFrame(const std::string& path) {
+void Screen::readFrame(std::vector<unsigned char>& rgba) {
     const int w = FrameMapping::kFrameWidth, h = FrameMapping::kFrameHeight;
     std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
     GLint alignment;
@@ -376,6 +377,18 @@ bool Screen::saveFrame(const std::string& path) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    // GL reads bottom-up.
+    rgba.resize(pixels.size());
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::copy(pixels.data() + static_cast<size_t>(h - 1 - y) * row, pixels.data() + static_cast<size_t>(h - y) * row,
+                  rgba.data() + static_cast<size_t>(y) * row);
+}
+
+bool Screen::saveFrame(const std::string& path) {
+    const int w = FrameMapping::kFrameWidth, h = FrameMapping::kFrameHeight;
+    std::vector<unsigned char> pixels;
+    readFrame(pixels);
 
     FILE* file = fopen(path.c_str(), "wb");
     if (!file) {
@@ -394,8 +407,7 @@ bool Screen::saveFrame(const std::string& path) {
     png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    // GL reads bottom-up; PNG stores top-down.
-    for (int y = h - 1; y >= 0; --y)
+    for (int y = 0; y < h; ++y)
         png_write_row(png, pixels.data() + static_cast<size_t>(y) * w * 4);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);

@@ -1,12 +1,16 @@
-// The stadium scene: the stadium's mesh parts, its ground with the grass tile and its sky box,
-// loaded from whatever stadium files exist and drawn as far as they loaded. Embedded in the stadium
-// preview state; the match state will embed one too.
+// The stadium scene: everything of a match that does not move with the play (stadium parts with their
+// lightmap, the ground with its grass tile, the pitch markings, sky box, fog, advert boards and goal cage),
+// loaded once and drawn in three passes. Embedded in the match-playing state and the stadium preview.
 #pragma once
 
 #include "data/RulerRecords.h"
+#include "engine/device/M3DXDisplayList.h"
 #include "engine/model/M3DXMesh.h"
+#include "present/StadiumRules.h"
+#include "present/WeatherCaster.h"
 
-class CGame;
+#include <memory>
+
 class CM3DDevice2;
 class CM3DTexture2;
 class CM3DTextureManager;
@@ -18,57 +22,105 @@ enum DAYNIGHT_TYPE { DAYNIGHT_DAY = 0, DAYNIGHT_NIGHT = 1 };
 
 class CPlayGround {
 public:
-    static constexpr int kStadiumCount = 17;
-    // The stadium parts drawn around the ground: A, C, D, E, F.
-    static constexpr int kPartCount = 5;
+    static constexpr int kStadiumCount = StadiumRules::kStadiumCount;
+    // Stadium parts in load order after A: D, E, F, O, P, C.
+    enum Part { kPartA, kPartD, kPartE, kPartF, kPartO, kPartP, kPartC, kPartCount };
+    // Lightmap UV arrays: parts A, D, E, C and B.
+    enum LightmapSlot { kLmA, kLmD, kLmE, kLmC, kLmB, kLmCount };
 
-    // An empty scene: no mesh, no texture.
-    CPlayGround() = default;
+    // An empty scene: no mesh, no texture, sky angle 0.
+    CPlayGround();
     virtual ~CPlayGround();
     CPlayGround(const CPlayGround&) = delete;
     CPlayGround& operator=(const CPlayGround&) = delete;
 
-    // Loads stadium stadium (0 to 16; others take the grass tile of stadium 0) in weather (3 counts
-    // as snow) at time of day (above 1 counts as night): the grass tile "pvr\BGTile_N.pvr", the sky
-    // texture and "SkyBox.mesh", the ground "stadium\stadium_NN_B.mesh" and the parts A, C, D, E and F
-    // "stadium\stadium_NN_X.mesh", meshes binding their materials through textures. A file that is
-    // missing or refused is left out (the loaders log it). Called once.
+    // Loads stadium stadium (0 to 16; others take the grass tile of stadium 0 and no parts) in weather
+    // (3 counts as snow, outside 0-3 as fine) at time of day (above 1 counts as night, below 0 as day):
+    // the grass tile, the stadium's parts with their lightmap UVs and lightmap (or the old-style
+    // stadium's one mesh and the goal cage), the sky, the advert boards and the pitch lines. Meshes bind
+    // their materials through textures. A part whose file is missing or refused is left out with one log
+    // line naming it; a missing "_LM" companion draws that part unlit. Called once.
     void Initialize(CM3DDevice2* device, CZQCamera* camera, CM3DTextureManager* textures, int stadium,
                     int weather, int dayNight);
-    // The first pass: the sky box, the ground with the grass tile a little below the pitch, then the
-    // stadium parts with their own textures; whatever did not load is left out. Draws nothing before
-    // Initialize or without a GL context. The argument is not used.
+    // The frame's length in milliseconds and whether a replay plays, given by the owner before it draws.
+    void SetFrame(int frameMs, bool replay) {
+        m_iFrameMs = frameMs;
+        m_bReplay = replay;
+    }
+    // The first pass: sky box, fog, the ground with its lightmap, the pitch markings, then the stadium.
+    // Draws nothing before Initialize or without a GL context. The argument is not used.
     void DrawPlayGround(bool);
-    // The stadium's later passes: its second part after the first (Step3) and the weather and
-    // fireworks after the scene (Step2). Nothing to draw until those parts are built.
-    void DrawPlayGround_Step3(bool) {}
-    void DrawPlayGround_Step2() {}
-    // The crowd's textures; the stands crowd is not built, so there are none to make.
+    // The second pass: the advert boards' scroll and the old stadiums' goal cages. The argument is not used.
+    void DrawPlayGround_Step3(bool);
+    // The third pass, after the figures: the weather particles.
+    void DrawPlayGround_Step2();
+    // Whether the match is a cup that throws confetti on a fine day; given before Initialize.
+    void SetConfettiCup(bool cup) { m_bConfettiCup = cup; }
+    // The weather caster; null for a fine day without confetti.
+    CWeatherCaster* WeatherCaster() const { return m_pWeatherCaster.get(); }
+    // The crowd's textures belong to the crowd's drawing, which is not built; there are none to make.
     void BuildAudienceTextures() {}
 
-    // The grass tile number of a stadium in a weather (rows beyond the table read stadium 0).
-    static int GrassTile(int stadium, int weather);
-    // How many of the scene's meshes (ground, sky box, parts) loaded.
+    // Replaces the grass tile by "pvr\BGTile_N.pvr" (the tuning editor's ground texture); the old tile
+    // is freed only once the new one loaded, so the ground always draws a live texture.
+    void SetGroundTile(int tile);
+    // The ground's tiling step: the ground keeps the UVs it was loaded with.
+    void SetupTiling();
+
+    // How many meshes of the scene loaded (ground, parts, crowd, adverts, sky box, lines, cage).
     int LoadedMeshCount() const;
+    // The fog set of the last frame drawn.
+    StadiumRules::FogSet LastFog() const { return m_eLastFog; }
+    // True when the camera's eye is above 10000 display units (62.5 m).
+    bool camIsAboveRoof() const;
 
     int m_iStadium = 0;
     int m_eWeather = WEATHER_FINE;
     int m_eDayNight = DAYNIGHT_DAY;
+    int m_iSkyAngle = 0;
+    StadiumRules::AdvertClock m_advClock;
+
+    // The pitch outline lists, each a line strip, and their merge.
+    CM3DXDisplayList m_dlPitchLines[StadiumRules::kOutlineLists];
+    CM3DXDisplayList m_dlPitchLinesBatch;
 
 private:
-    // Loads one mesh; false (the mesh left empty) when the file is missing or refused.
     bool LoadMesh(CM3DXMesh& mesh, const char* path, CM3DTexture2* texture);
-    // A texture with the stadium filters; null when the file is missing or refused.
-    static CM3DTexture2* LoadTexture(const char* path);
+    // The "_LM" companion's UVs of a part's mesh file; null when missing.
+    std::unique_ptr<float[]> LoadLightmapUVs(const char* meshPath, const CM3DXMesh& part);
+    static std::unique_ptr<CM3DTexture2> LoadTexture(const char* path, bool mipMaps);
+    void BuildPlayGroundLine();
+    void SetupFog();
+    void DrawGroundWithLightMap();
+    void DrawPGLines();
+    void DrawStadium();
+    void DrawStadiumOld();
+    void DrawLit(CM3DXMesh& mesh, LightmapSlot slot);
+    bool NeedToDrawRoof() const;
+    bool NeedToDrawSpots() const;
 
     CM3DDevice2* m_pDevice = nullptr;
+    CZQCamera* m_pCamera = nullptr;
     CM3DTextureManager* m_pTextureManager = nullptr;
-    CM3DTexture2* m_pGroundTexture = nullptr;
-    CM3DTexture2* m_pSkyTexture = nullptr;
-    CM3DXMesh m_meshGround;
-    CM3DXMesh m_meshSkyBox;
+    bool m_bNew = false;
+    int m_iFrameMs = 0;
+    bool m_bReplay = false;
+    bool m_bConfettiCup = false;
+    std::unique_ptr<CWeatherCaster> m_pWeatherCaster;
+    StadiumRules::FogSet m_eLastFog = StadiumRules::FogSet::Off;
+
+    std::unique_ptr<CM3DTexture2> m_pGroundTexture;
+    std::unique_ptr<CM3DTexture2> m_pSkyTexture;
+    std::unique_ptr<CM3DTexture2> m_pLightMap;
+    std::unique_ptr<CM3DTexture2> m_pAdvTexture;
+    std::unique_ptr<CM3DTexture2> m_pLineTextures[2];
+    CM3DXMesh m_meshStadium; // part A, or the old-style stadium
+    CM3DXMesh m_meshGround;  // part B
     CM3DXMesh m_meshParts[kPartCount];
-    bool m_bGround = false;
-    bool m_bSkyBox = false;
-    bool m_bParts[kPartCount] = {};
+    CM3DXMesh m_meshAdverts;
+    CM3DXMesh m_meshAudience[5];
+    CM3DXMesh m_meshSkyBox;
+    CM3DXMesh m_meshPGLines;
+    CM3DXMesh m_meshCage;
+    std::unique_ptr<float[]> m_pLightMapUV[kLmCount];
 };

@@ -346,6 +346,9 @@ bool CGSMatchPlaying::InitiaMeshData() {
     ++m_nMeshLoadStep;
     if (m_nMeshLoadStep == 1) {
         const NewMatchInfo* info = SetUp();
+        const CTournament* cup = m_pGame->GetTournament();
+        const int type = cup ? cup->GetCurTourType() : -1;
+        m_PlayGround.SetConfettiCup(cup && cup->IsCup() && (type == 0 || (type >= 2 && type <= 5)));
         m_PlayGround.Initialize(m_pDevice, m_pCamera, &m_textures, info ? info->stadium : 0,
                                 info ? info->weather : 0, info ? info->dayNight : 0);
         return false;
@@ -740,6 +743,10 @@ void CGSMatchPlaying::UpdateCamera() {
     if (!m_pCamera)
         return;
     m_pCamera->UpdateCamera();
+    if (m_bCameraPinned) {
+        m_pCamera->m_eye = m_pinEye;
+        m_pCamera->m_lookAt = m_pinLookAt;
+    }
     const M3DXVector3 eye = m_pCamera->GetEyePos();
     const M3DXVector3 target = m_pCamera->GetLookAtPos();
     if (g_pGL) {
@@ -820,6 +827,7 @@ void CGSMatchPlaying::Render3DFrame(CProfile* profile) {
     end("Render Other1");
     g_pGL->glDisable(GL_FOG);
     const bool notThrowIn = MatchState() != MS_THROWIN;
+    m_PlayGround.SetFrame(static_cast<int>(m_pGame->GetTickTimeOffset()), m_pAIManager && m_pAIManager->IsInReplay());
     m_PlayGround.DrawPlayGround(notThrowIn);
     begin("Render Playground_2_3");
     m_PlayGround.DrawPlayGround_Step3(notThrowIn);

@@ -139,6 +139,14 @@ public:
     // a challenge outside 0-21 is cancelled; one log line each. The number of fields changed.
     static int SanitiseSetUp(NewMatchInfo& info, const char* source);
 
+    // Holds the camera's eye and look-at (display units) after its update from now on: for pictures of
+    // the scene from a chosen place (matchplay's --pin-camera).
+    void PinCamera(const M3DXVector3& eye, const M3DXVector3& lookAt) {
+        m_bCameraPinned = true;
+        m_pinEye = eye;
+        m_pinLookAt = lookAt;
+    }
+
     // Installs the scene's loader (not owned; null: no scene).
     static void SetSceneLoader(IMatchSceneLoader* loader) { s_pSceneLoader = loader; }
 
@@ -153,6 +161,8 @@ public:
     ASprite* m_pPadButtonSprite = nullptr;
     ASprite* m_pReplaySprite = nullptr; // the factory's slot 5, not owned
 
+    bool m_bCameraPinned = false;
+    M3DXVector3 m_pinEye{0, 0, 0}, m_pinLookAt{0, 0, 0};
     bool m_bTrainingMode = false;
     bool m_bCoachGestureDone = false;
     bool m_bCheatMenuOpen = false;

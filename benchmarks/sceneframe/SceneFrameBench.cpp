@@ -1,7 +1,9 @@
 // The match frame's costs on the real context at 1024x600: the whole frame (the game's update and
 // paint, finished) in play, at the replay's doubled face budget and in the entrance, against half the
 // 28.6 ms match budget (14.3 ms); the scene's RenderAll alone; and the level-of-detail sort in µs.
-// Counters: draw calls and player faces per frame.
+// Counters: draw calls and player faces per frame. The stadium's passes and the weather alone, finished,
+// against their shares of the frame (4 ms and 0.5 ms).
+#include "app/states/GSMatchPlaying.h"
 #include "benchmarks/support/BenchGame.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "match/AIManager.h"
@@ -9,6 +11,7 @@
 #include "match/Device.h"
 #include "match/TeamManager.h"
 #include "present/AnimationManager.h"
+#include "present/WeatherCaster.h"
 #include "present/ZQCamera.h"
 #include "tuning/VarIds.h"
 #include "tuning/VarsManager.h"
@@ -158,5 +161,47 @@ void BM_SortAllPlayerWithDistance(benchmark::State& state) {
         g.Scene()->SortAllPlayerWithDistance(0);
 }
 BENCHMARK(BM_SortAllPlayerWithDistance)->Unit(benchmark::kMicrosecond);
+
+// The stadium's first two passes (sky, fog, ground, markings, stands, roofs, adverts) after a play frame.
+// The loaded match state after a play frame was painted; null (the benchmark skipped) without one.
+CGSMatchPlaying* PaintedPlayFrame(benchmark::State& state) {
+    SceneGame& g = Game();
+    auto* match = g.ok ? dynamic_cast<CGSMatchPlaying*>(g.game->GetCurrenState()) : nullptr;
+    if (!match) {
+        state.SkipWithError("no match on an OpenGL ES 1.1 context");
+        return nullptr;
+    }
+    g.Stand(MS_PLAY, 3000);
+    g.game->Paint();
+    return match;
+}
+
+void BM_StadiumPasses(benchmark::State& state) {
+    CGSMatchPlaying* match = PaintedPlayFrame(state);
+    if (!match)
+        return;
+    state.counters["stadium_meshes"] = match->m_PlayGround.LoadedMeshCount();
+    for (auto _ : state) {
+        match->m_PlayGround.DrawPlayGround(true);
+        match->m_PlayGround.DrawPlayGround_Step3(true);
+        g_pGL->glFinish();
+    }
+}
+BENCHMARK(BM_StadiumPasses)->Unit(benchmark::kMillisecond);
+
+// Rain, the heaviest weather (seven rows of a hundred streaks), drawn over the play frame's view.
+void BM_RainPass(benchmark::State& state) {
+    CGSMatchPlaying* match = PaintedPlayFrame(state);
+    if (!match)
+        return;
+    const auto rain = CWeatherCaster::Create(match->m_pDevice, match->m_pCamera, 1, false);
+    for (auto _ : state) {
+        rain->DrawWeatherPartial();
+        g_pGL->glFinish();
+    }
+    state.counters["quads"] = rain->LastQuads();
+    state.counters["draw_calls"] = rain->LastDrawCalls();
+}
+BENCHMARK(BM_RainPass)->Unit(benchmark::kMillisecond);
 
 } // namespace

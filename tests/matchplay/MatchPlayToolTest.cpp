@@ -1,11 +1,17 @@
 // build/bin/matchplay as the maintainers run it: the per-frame lines, determinism, keys, the
-// interruption, the computer-against-computer speed and the command line's refusals.
+// interruption, the computer-against-computer speed, the command line's refusals and the pictures of the
+// stadium scene with their census.
+#include "present/StadiumRules.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
 
+#include "tools/image/ImageConvert.h"
+#include "tools/matchplay/Census.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -39,6 +45,77 @@ std::vector<Line> Lines(const std::string& out) {
 
 int RunMatchPlay(const std::string& args, std::string& out) {
     return RunToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, args, out);
+}
+
+struct CensusLine {
+    int frame = -1;
+    double green = -1, white = -1, black = -1, top = -1;
+};
+
+// The census line of a frame; frame -1 when there is none.
+CensusLine CensusOf(const std::string& out, int frame) {
+    std::istringstream in(out);
+    for (std::string text; std::getline(in, text);) {
+        CensusLine c;
+        if (std::sscanf(text.c_str(), "census frame=%d green=%lf white=%lf black=%lf top=%lf", &c.frame, &c.green, &c.white,
+                        &c.black, &c.top) == 5 &&
+            c.frame == frame)
+            return c;
+    }
+    return {};
+}
+
+// The stadium= and fog= fields of a frame's line; -1 and "" when absent.
+int StadiumField(const std::string& out, int frame, std::string* fog = nullptr) {
+    std::istringstream in(out);
+    const std::string prefix = "frame=" + std::to_string(frame) + " ";
+    for (std::string text; std::getline(in, text);) {
+        if (text.rfind(prefix, 0) != 0)
+            continue;
+        const size_t at = text.find(" stadium=");
+        int meshes = -1;
+        char f[16] = {};
+        if (at != std::string::npos && std::sscanf(text.c_str() + at, " stadium=%d fog=%15s", &meshes, f) == 2) {
+            if (fog)
+                *fog = f;
+            return meshes;
+        }
+    }
+    return -1;
+}
+
+struct Picture {
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+Picture ReadPicture(const std::string& path) {
+    Picture p;
+    std::string error;
+    EXPECT_TRUE(ReadPngFile(path, p.rgba, p.width, p.height, error)) << error;
+    return p;
+}
+
+// The largest difference of the green channel between bands of a row: the mean green of the grass pixels
+// over a 24-pixel window, its highest minus its lowest along the row (windows with fewer than 16 grass
+// pixels are left out). Mown stripes give tens of levels; blade noise averages away.
+double StripeContrast(const Picture& p, int y) {
+    double high = -1, low = 1e9;
+    for (int x0 = 0; x0 + 24 <= p.width; x0 += 4) {
+        double sum = 0;
+        int n = 0;
+        for (int x = x0; x < x0 + 24; ++x)
+            if (Census::IsGreen(p.At(x, y))) {
+                sum += p.At(x, y)[1];
+                ++n;
+            }
+        if (n < 16)
+            continue;
+        high = std::max(high, sum / n);
+        low = std::min(low, sum / n);
+    }
+    return high < 0 ? 0 : high - low;
 }
 
 } // namespace
@@ -111,7 +188,10 @@ TEST(MatchPlayTool, ComputerAgainstComputerAtSpeedThreeRunsEightTicksAFrame) {
 TEST(MatchPlayTool, BadArgumentsPrintUsageAndExitTwo) {
     for (const char* args : {"--home", "--home x", "--stadium 17", "--weather 3", "--control 3", "--speed 4",
                              "--challenge 22", "--key 5", "--key 0@3", "--key 0x10@-1", "--frames -1", "--bogus 1",
-                             "--seed 1.5", "--screenshot 5", "--screenshot 0:a.png", "--screenshot 3:"}) {
+                             "--seed 1.5", "--screenshot 5", "--screenshot 0:a.png", "--screenshot 3:",
+                             "--pin-camera 1,2,3", "--pin-camera 1,2:3,4,5", "--pin-camera 1,2,3:4,5,x",
+                             "--pin-camera 1,2,3:4,5,6,7", "--pin-camera 999999,0,0:0,0,0", "--tune 466=0",
+                             "--tune 5", "--tune x=1"}) {
         std::string out;
         EXPECT_EQ(RunToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, args, out, true), 2) << args;
         EXPECT_NE(out.find("usage: matchplay"), std::string::npos) << args;
@@ -137,10 +217,89 @@ TEST(MatchPlayTool, TracesTheScenesLevelsAndSavesPictures) {
     EXPECT_GT(faces, 0);
     EXPECT_EQ(std::string(lod).size(), 22u);
     EXPECT_EQ(std::string(lod).find_first_not_of("01234"), std::string::npos) << lod;
+    // Both pictures show the match in its stadium: the same census the tool prints, from the files.
     for (const std::string& path : {first, second}) {
-        std::error_code error;
-        EXPECT_GT(std::filesystem::file_size(path, error), 1000u) << path;
+        const Picture p = ReadPicture(path);
+        ASSERT_EQ(p.width, 1024);
+        ASSERT_EQ(p.height, 600);
+        const Census::Figures f = Census::Count(p.rgba, p.width, p.height);
+        EXPECT_GE(f.green, 45) << path;
+        EXPECT_LT(f.black, 1) << path;
     }
+}
+
+// The kick-off of stadiums 0, 9 and 14: the pitch fills the picture, its lines show, nothing is left black,
+// every planned mesh loaded, and the grass is mown in stripes.
+TEST(MatchPlayTool, KickOffPicturesShowThePitchInItsStadium) {
+    TempDir dir("matchplay-stadium");
+    for (int stadium : {0, 9, 14}) {
+        SCOPED_TRACE(stadium);
+        const std::string path = (dir.path() / ("k" + std::to_string(stadium) + ".png")).string();
+        std::string out;
+        ASSERT_EQ(RunMatchPlay("--kind 1 --stadium " + std::to_string(stadium) +
+                                   " --frames 240 --census --screenshot 240:" + path,
+                               out),
+                  0);
+        const CensusLine c = CensusOf(out, 240);
+        ASSERT_EQ(c.frame, 240) << out.substr(out.size() > 600 ? out.size() - 600 : 0);
+        EXPECT_GE(c.green, 45);
+        EXPECT_GE(c.white, 0.2);
+        EXPECT_LT(c.black, 1);
+        EXPECT_EQ(StadiumField(out, 240), StadiumRules::PlannedMeshCount(stadium));
+        const Picture p = ReadPicture(path);
+        const Census::Figures f = Census::Count(p.rgba, p.width, p.height);
+        EXPECT_NEAR(f.green, c.green, 0.01);
+        double best = 0;
+        for (int y = 330; y < 590; y += 20)
+            best = std::max(best, StripeContrast(p, y));
+        EXPECT_GE(best, 6) << "no mown stripes";
+    }
+}
+
+// Pinned on the far touchline's side and looking up at the far stand, the top half shows the stadium.
+TEST(MatchPlayTool, PinnedCameraShowsTheFarStand) {
+    TempDir dir("matchplay-stand");
+    const std::string path = (dir.path() / "stand.png").string();
+    std::string out;
+    ASSERT_EQ(RunMatchPlay("--kind 1 --frames 240 --pin-camera 0,600,5000:0,1500,-7000 --screenshot 240:" + path, out), 0);
+    const Picture p = ReadPicture(path);
+    int stadium = 0;
+    for (int y = 0; y < p.height / 2; ++y)
+        for (int x = 0; x < p.width; ++x)
+            stadium += !Census::IsGreen(p.At(x, y)) && !Census::IsBlack(p.At(x, y)) ? 1 : 0;
+    EXPECT_GE(100.0 * stadium / (p.width * p.height / 2), 40);
+}
+
+// The tuning switches Stadium (457), Adverts (459) and PGLines (460) each take their pass away.
+TEST(MatchPlayTool, TuningSwitchesRemoveTheirPasses) {
+    TempDir dir("matchplay-tune");
+    const std::string shot = " --kind 1 --frames 240 --census --screenshot 240:" + (dir.path() / "t.png").string();
+    const std::string pin = " --pin-camera 0,600,5000:0,1500,-7000";
+    std::string base, noLines, stands, noStands, noAdverts;
+    ASSERT_EQ(RunMatchPlay(shot, base), 0);
+    ASSERT_EQ(RunMatchPlay(shot + " --tune 460=0", noLines), 0);
+    ASSERT_EQ(RunMatchPlay(shot + pin, stands), 0);
+    ASSERT_EQ(RunMatchPlay(shot + pin + " --tune 457=0", noStands), 0);
+    ASSERT_EQ(RunMatchPlay(shot + " --tune 459=0", noAdverts), 0);
+    EXPECT_LT(CensusOf(noLines, 240).white, CensusOf(base, 240).white * 0.5);
+    EXPECT_GT(CensusOf(noStands, 240).black, CensusOf(stands, 240).black + 10);
+    EXPECT_EQ(StadiumField(noAdverts, 240), StadiumField(base, 240) - 1);
+}
+
+// Kind 0 keeps the set-up's weather: night darkens the top of the picture, snow whitens the pitch.
+TEST(MatchPlayTool, NightAndSnowChangeThePicture) {
+    TempDir dir("matchplay-weather");
+    const std::string shot = " --frames 240 --census --screenshot 240:" + (dir.path() / "w.png").string();
+    std::string day, night, snow;
+    ASSERT_EQ(RunMatchPlay("--kind 0" + shot, day), 0);
+    ASSERT_EQ(RunMatchPlay("--kind 0 --night" + shot, night), 0);
+    ASSERT_EQ(RunMatchPlay("--kind 0 --weather 2" + shot, snow), 0);
+    const CensusLine d = CensusOf(day, 240), n = CensusOf(night, 240), s = CensusOf(snow, 240);
+    ASSERT_EQ(d.frame, 240);
+    ASSERT_EQ(n.frame, 240);
+    ASSERT_EQ(s.frame, 240);
+    EXPECT_LE(n.top, d.top * 0.7) << d.top << " " << n.top;
+    EXPECT_GT(s.white, d.white + 5) << d.white << " " << s.white;
 }
 
 TEST(MatchPlayTool, NoDisplayIsOneLineAndExitOne) {

@@ -4,6 +4,7 @@
 #include "present/ActionNames.h"
 #include "present/AnimationManager.h"
 #include "tests/support/ContentSurface.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/DataFixture.h"
 
 #include "core/MemoryStream.h"
@@ -30,37 +31,6 @@
 
 namespace {
 
-// Collects the debug log of a scope.
-class LogCapture {
-public:
-    LogCapture() : m_previous(DebugLogSink()), m_file(std::tmpfile()) { SetDebugLogSink(m_file); }
-    ~LogCapture() {
-        SetDebugLogSink(m_previous);
-        std::fclose(m_file);
-    }
-    std::string Text() {
-        std::fflush(m_file);
-        std::rewind(m_file);
-        std::string text;
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0)
-            text.append(buffer, n);
-        std::fseek(m_file, 0, SEEK_END);
-        return text;
-    }
-    int Count(const std::string& needle) {
-        const std::string text = Text();
-        int count = 0;
-        for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-            ++count;
-        return count;
-    }
-
-private:
-    FILE* m_previous;
-    FILE* m_file;
-};
 
 class SceneLoading : public ContentSurface {
 protected:

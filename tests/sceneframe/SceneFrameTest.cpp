@@ -127,6 +127,17 @@ protected:
         m_recorder->recording = false;
     }
     static void SetVar(int index, int value) { VarsManager::m_Vars[index].value = value; }
+    // The recorded draws from the scene's own on: the stadium's passes draw before it. The scene starts
+    // with the ball's shadow (one quad) followed at once by the batch of every body's shadow; without
+    // such a pair the whole record comes back, and the expectations name what is missing.
+    std::vector<DrawRecordingContext::Draw> SceneDraws() {
+        const auto& d = m_recorder->draws;
+        const int quads = Scene()->BatchQuads();
+        for (size_t i = 0; i + 1 < d.size(); ++i)
+            if (d[i].count == 6 && d[i + 1].count == 6 * quads)
+                return {d.begin() + static_cast<std::ptrdiff_t>(i), d.end()};
+        return d;
+    }
 
     // The pixel of a display-unit point as the camera projects it (x right, y down).
     bool Project(const M3DXVector3& p, int& px, int& py) {
@@ -192,7 +203,7 @@ TEST_F(SceneFrame, AKickOffFrameDrawsEveryBodyShadowAndTheBallInItsPassOrder) {
     // By day one quad a foot: 22 players and the officials in view, two feet each.
     EXPECT_GE(quads, 2 * 22);
     EXPECT_EQ(quads % 2, 0);
-    const auto& draws = m_recorder->draws;
+    const auto draws = SceneDraws();
     ASSERT_GE(draws.size(), 3u + 22u + 1u);
     EXPECT_EQ(draws[0].count, 6) << "first the ball's shadow";
     EXPECT_EQ(draws[1].count, 6 * quads) << "then every body's shadow in one draw";
@@ -236,16 +247,19 @@ TEST_F(SceneFrame, NightShadowsTakeFourLightsAndTheirAlphaRainTouchesOnlyTheBall
     SetUpInfo().dayNight = 1;
     DrawFrame();
     EXPECT_EQ(Scene()->BatchQuads(), 4 * day);
-    ASSERT_GE(m_recorder->draws.size(), 2u);
-    EXPECT_NEAR(m_recorder->draws[1].alpha, 100 / 255.0f, 1e-4) << "the night batch";
-    EXPECT_NEAR(m_recorder->draws[0].alpha, 100 / 255.0f * 0.75f, 1e-3) << "the ball's shadow at night";
+    auto draws = SceneDraws();
+    ASSERT_GE(draws.size(), 2u);
+    EXPECT_NEAR(draws[1].alpha, 100 / 255.0f, 1e-4) << "the night batch";
+    EXPECT_NEAR(draws[0].alpha, 100 / 255.0f * 0.75f, 1e-3) << "the ball's shadow at night";
 
     SetUpInfo().dayNight = 0;
     SetUpInfo().weather = 1;
     DrawFrame();
     EXPECT_EQ(Scene()->BatchQuads(), day);
-    EXPECT_FLOAT_EQ(m_recorder->draws[1].alpha, 1.0f) << "rain by day leaves the batch opaque";
-    EXPECT_NEAR(m_recorder->draws[0].alpha, 100 / 255.0f * 0.75f, 1e-3) << "only the ball's shadow fades";
+    draws = SceneDraws();
+    ASSERT_GE(draws.size(), 2u);
+    EXPECT_FLOAT_EQ(draws[1].alpha, 1.0f) << "rain by day leaves the batch opaque";
+    EXPECT_NEAR(draws[0].alpha, 100 / 255.0f * 0.75f, 1e-3) << "only the ball's shadow fades";
 
     // Level 0 casts none: a ball far away puts the footballers beyond 7000 units of it, and all but
     // the ones the depth rule raised drop to level 0.

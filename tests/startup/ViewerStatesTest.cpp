@@ -264,8 +264,7 @@ TEST_F(ViewerStates, PlayTimeAdvancesAndWrapsByHalfThePeriod) {
     EXPECT_EQ(viewer->m_playTime, 0);
 }
 
-// The stadium preview loads in its first frame; the stadium of this build has no files, so the
-// scene holds nothing.
+// The stadium preview loads in its first frame: every mesh its stadium's plan names.
 TEST_F(ViewerStates, StadiumPreviewLoadsWhatExists) {
     Start();
     auto* stadium = Enter<CGSStadium>(CGameState::GameStateStadium);
@@ -273,7 +272,7 @@ TEST_F(ViewerStates, StadiumPreviewLoadsWhatExists) {
     EXPECT_EQ(stadium->m_phase, CGameState::PhaseRunning);
     EXPECT_EQ(stadium->m_pCamera, m_game->GetZQCamera());
     EXPECT_EQ(stadium->m_playGround.m_iStadium, CGSStadium::kStadium);
-    EXPECT_EQ(stadium->m_playGround.LoadedMeshCount(), 0);
+    EXPECT_EQ(stadium->m_playGround.LoadedMeshCount(), StadiumRules::PlannedMeshCount(CGSStadium::kStadium));
     EXPECT_NE(stadium->m_pSelectSprite, nullptr);
     EXPECT_NE(stadium->m_pBackground, nullptr);
     for (int i = 0; i < 3; ++i)

@@ -66,6 +66,7 @@ const struct {
     {"soundpak", "check MISSING"},
     {"qeltool", "decode MISSING m_title.ogg OUT"},
     {"flagatlas", "MISSING OUT"},
+    {"stadium", "MISSING OUT"},
 };
 
 std::string Replace(std::string text, const std::string& word, const std::string& by) {

@@ -64,11 +64,12 @@ TEST_F(ViewerPixels, ViewerDrawsTheFootballerAndItsLabels) {
     EXPECT_LT(widthSide, widthFront);
 }
 
-TEST_F(ViewerPixels, StadiumPreviewClearsToBlueAndDrawsNoMissingScene) {
+// The preview clears to blue and draws its stadium over it: little of the blue is left.
+TEST_F(ViewerPixels, StadiumPreviewDrawsItsStadiumOverTheBlue) {
     m_game->SetGameState(CGameState::GameStateStadium);
     Frame();
     ASSERT_NE(dynamic_cast<CGSStadium*>(m_game->GetCurrenState()), nullptr);
-    EXPECT_GT(Coverage({0, 0, kWidth, kHeight}, {0, 0, 255}, 2), 0.9999);
+    EXPECT_LT(Coverage({0, 0, kWidth, kHeight}, {0, 0, 255}, 2), 0.5);
     const M3DXVector3 eye = m_game->GetZQCamera()->GetEyePos();
     EXPECT_GT(eye.y, 0);
     EXPECT_GT(eye.z, 0);

@@ -13,8 +13,10 @@
 #include "platform/Screen.h"
 #include "present/AnimationManager.h"
 #include "present/ZQCamera.h"
+#include "tuning/VarsManager.h"
 #include "tools/cli/FixtureSave.h"
 #include "tools/cli/ToolCli.h"
+#include "tools/matchplay/Census.h"
 
 #include <cerrno>
 #include <cmath>
@@ -32,17 +34,25 @@ const char* const kUsage =
     "usage: matchplay [--home ID] [--away ID] [--stadium S] [--weather W] [--night] [--kind K]\n"
     "                 [--control 1|2] [--speed 0-3] [--challenge N] [--random] [--seed N] [--frames N]\n"
     "                 [--key MASK@FRAME]... [--interrupt FRAME] [--screenshot FRAME:FILE.png]...\n"
+    "                 [--census] [--pin-camera EX,EY,EZ:LX,LY,LZ] [--tune INDEX=VALUE]...\n"
     "Runs the game headless (SDL_VIDEODRIVER=offscreen) into one match on a virtual clock and prints\n"
     "one line a frame:\n"
     "  frame=N word=0|1|2 state=MATCH_STATE period=P clock=UNITS cam=CAMERAMODE ticks=UPDATES\n"
     "  eye=X,Y,Z look=X,Y,Z (the camera in display units) vis=VISIBLE_PLAYERS faces=PLAYER_FACES\n"
     "  lod=22 DIGITS (levels of detail 0-4, side 0 slots 0-10 then side 1)\n"
+    "  stadium=MESHES_LOADED fog=near|far|off\n"
     "('-' marks a value not available). IDs are database team ids (defaults 0 and 1); stadium 0-16,\n"
     "weather 0 fine, 1 rain, 2 snow; kind the match kind 0-9; control 1 one human side, 2 the computer\n"
     "plays both; speed the computer-against-computer speed index; challenge a history challenge 0-21;\n"
     "--random keeps the start-up random match; --key holds a key mask (decimal or 0x hex) for one\n"
     "frame; --interrupt raises the interruption flag at a frame; --screenshot saves that frame's\n"
-    "1024x600 picture as PNG (repeatable). Defaults: seed 1, 400 frames.\n"
+    "1024x600 picture as PNG (repeatable); with --census each screenshot frame also prints\n"
+    "  census frame=N green=% white=% black=% top=MEAN_LUMINANCE_OF_THE_TOP_10%_ROWS\n"
+    "(black: every channel below 16; green: g above r + 20 and b + 20; white: every channel above 200).\n"
+    "--pin-camera holds the camera's eye and look-at (display units) after its update, for pictures;\n"
+    "--tune holds a tuning variable (0-465, e.g. 457 Stadium, 459 Adverts, 460 PGLines) at a value from\n"
+    "the frame the match's table exists.\n"
+    "Defaults: seed 1, 400 frames.\n"
     "Exit status: 0 done, 1 the game could not start, 2 usage.\n";
 
 // The virtual clock: milliseconds since an arbitrary fixed start, advanced by the frame loop.
@@ -51,7 +61,8 @@ int VirtualClock() { return static_cast<int>(std::floor(g_clockMs)); }
 
 struct Options {
     int home = 0, away = 1, stadium = 0, weather = 0, kind = 0, control = 1, speed = 0, challenge = -1;
-    bool night = false, random = false;
+    bool night = false, random = false, census = false, pin = false;
+    int pinEye[3] = {}, pinLook[3] = {};
     long long seed = 1;
     int frames = 400;
     int interruptFrame = -1;
@@ -65,6 +76,10 @@ struct Options {
         std::string path;
     };
     std::vector<Shot> shots;
+    struct Tune {
+        int index, value;
+    };
+    std::vector<Tune> tunes;
 };
 
 // MASK@FRAME, the mask decimal or 0x hexadecimal.
@@ -82,6 +97,24 @@ bool ParseKey(const std::string& text, Options::Key& key) {
     return ToolCli::ParseInt(text.c_str() + at + 1, 0, 100000000, key.frame);
 }
 
+// EX,EY,EZ:LX,LY,LZ, whole display units within the stadium's reach.
+bool ParsePin(const std::string& text, int eye[3], int look[3]) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos)
+        return false;
+    auto triple = [](const std::string& t, int out[3]) {
+        size_t start = 0;
+        for (int k = 0; k < 3; ++k) {
+            const size_t comma = k < 2 ? t.find(',', start) : t.size();
+            if (comma == std::string::npos || !ToolCli::ParseInt(t.substr(start, comma - start), -100000, 100000, out[k]))
+                return false;
+            start = comma + 1;
+        }
+        return true;
+    };
+    return triple(text.substr(0, colon), eye) && triple(text.substr(colon + 1), look);
+}
+
 bool Parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -91,6 +124,10 @@ bool Parse(int argc, char** argv, Options& o) {
         }
         if (a == "--random") {
             o.random = true;
+            continue;
+        }
+        if (a == "--census") {
+            o.census = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -129,6 +166,17 @@ bool Parse(int argc, char** argv, Options& o) {
                 shot.path = text.substr(colon + 1);
                 o.shots.push_back(shot);
             }
+        } else if (a == "--tune") {
+            const std::string text = v;
+            const size_t eq = text.find('=');
+            Options::Tune t{};
+            ok = eq != std::string::npos && ToolCli::ParseInt(text.substr(0, eq), 0, VarsManager::kVarCount - 1, t.index) &&
+                 ToolCli::ParseInt(text.substr(eq + 1), -1000000, 1000000, t.value);
+            if (ok)
+                o.tunes.push_back(t);
+        } else if (a == "--pin-camera") {
+            ok = ParsePin(v, o.pinEye, o.pinLook);
+            o.pin = ok;
         } else if (a == "--key") {
             Options::Key key{};
             ok = ParseKey(v, key);
@@ -182,8 +230,9 @@ void PrintFrame(int frame, CGame* game, int ticks) {
     CTeamManager* tm = game->GetAIManager() ? game->GetAIManager()->GetTeamManager() : nullptr;
     CZQCamera* cam = game->GetZQCamera();
     if (!match || !tm) {
-        std::printf("frame=%d word=- state=- period=- clock=- cam=- ticks=%d eye=- look=- vis=- faces=- lod=-\n", frame,
-                    ticks);
+        std::printf("frame=%d word=- state=- period=- clock=- cam=- ticks=%d eye=- look=- vis=- faces=- lod=- stadium=- "
+                    "fog=-\n",
+                    frame, ticks);
         return;
     }
     // The camera's eye and look-at in display units, as its last frame update left them.
@@ -193,16 +242,20 @@ void PrintFrame(int frame, CGame* game, int ticks) {
                 match->m_phase, tm->GetMatchState(), tm->GetPeriod(), tm->Status().clock,
                 cam ? cam->GetCameraMode() : 1, ticks, eye.x, eye.y, eye.z, look.x, look.y, look.z);
     // The scene's last sort: what the frame drew.
+    static const char* const kFog[3] = {"off", "near", "far"};
+    const int fog = static_cast<int>(match->m_PlayGround.LastFog());
+    char stadium[48];
+    std::snprintf(stadium, sizeof stadium, " stadium=%d fog=%s", match->m_PlayGround.LoadedMeshCount(), kFog[fog]);
     const auto* scene = dynamic_cast<const CAnimationManager*>(game->GetAIManager()->Services().scene);
     if (!scene) {
-        std::printf(" vis=- faces=- lod=-\n");
+        std::printf(" vis=- faces=- lod=-%s\n", stadium);
         return;
     }
     char lod[23];
     for (int k = 0; k < 22; ++k)
         lod[k] = static_cast<char>('0' + scene->PlayerView(k / 11, k % 11).lod);
     lod[22] = 0;
-    std::printf(" vis=%d faces=%d lod=%s\n", scene->VisiblePlayers(), scene->TotalPlayerFaces(), lod);
+    std::printf(" vis=%d faces=%d lod=%s%s\n", scene->VisiblePlayers(), scene->TotalPlayerFaces(), lod, stadium);
 }
 
 } // namespace
@@ -256,6 +309,7 @@ int main(int argc, char** argv) {
         game->SetGameState(CGameState::GameStateMatchPlaying);
         int lastTicks = 0;
         CGSMatchPlaying* lastMatch = nullptr;
+        std::vector<unsigned char> pixels;
         bool speedApplied = false;
         for (int frame = 1; frame <= o.frames; ++frame) {
             if (!speedApplied && lastMatch && lastMatch->m_nStateLoadStep >= CGSMatchPlaying::kStateSteps) {
@@ -267,6 +321,12 @@ int main(int argc, char** argv) {
                     game->GetKeypad()->SetPending(key.mask, true);
             if (o.interruptFrame == frame)
                 g_from_and_interrupt = true;
+            if (VarsManager::isInited())
+                for (const Options::Tune& t : o.tunes)
+                    VarsManager::m_Vars[t.index].value = t.value;
+            if (auto* state = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState()); state && o.pin)
+                state->PinCamera(M3DXVector3{o.pinEye[0], o.pinEye[1], o.pinEye[2]},
+                                 M3DXVector3{o.pinLook[0], o.pinLook[1], o.pinLook[2]});
             app.onAppUpdate();
             auto* match = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState());
             if (frame == 1 && !match) {
@@ -280,11 +340,20 @@ int main(int argc, char** argv) {
             const int ticks = match ? match->m_nTicks - lastTicks : 0;
             lastTicks = match ? match->m_nTicks : 0;
             PrintFrame(frame, game, ticks);
-            for (const Options::Shot& shot : o.shots)
-                if (shot.frame == frame && !Screen::instance().saveFrame(shot.path)) {
+            for (const Options::Shot& shot : o.shots) {
+                if (shot.frame != frame)
+                    continue;
+                if (!Screen::instance().saveFrame(shot.path)) {
                     std::fprintf(stderr, "matchplay: cannot write %s\n", shot.path.c_str());
                     status = 1;
                 }
+                if (o.census) {
+                    Screen::instance().readFrame(pixels);
+                    const Census::Figures f = Census::Count(pixels, 1024, 600);
+                    std::printf("census frame=%d green=%.2f white=%.2f black=%.2f top=%.1f\n", frame, f.green, f.white,
+                                f.black, f.top);
+                }
+            }
             for (const Options::Key& key : o.keys)
                 if (key.frame == frame)
                     game->GetKeypad()->SetPending(key.mask, false);

@@ -1,0 +1,364 @@
+// The stadium scene: its rules as tables (part plans, grass tiles, fog sets, the advert scroll, the giant
+// screen's digits, the pitch outlines, the sky), and the scene loading this build's stadiums, missing files
+// and the grass tile swapped.
+#include "present/AnimationManager.h"
+#include "present/PlayGround.h"
+#include "present/StadiumRules.h"
+#include "tests/support/ContentSurface.h"
+#include "tests/support/LogCapture.h"
+
+#include "core/PlatformServices.h"
+#include "engine/device/M3DDevice2.h"
+#include "engine/math/FixedPoint.h"
+#include "engine/texture/M3DTextureManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace StadiumRules;
+
+std::string CrowdLetters(int stadium) {
+    std::string letters;
+    for (char c : PlanFor(stadium).crowd)
+        if (c)
+            letters += c;
+    return letters;
+}
+
+} // namespace
+
+TEST(StadiumRules, PartPlansFollowTheStadiumPredicates) {
+    struct Case {
+        int stadium;
+        bool isNew, d, e, adverts, o, p;
+        const char* crowd;
+    };
+    const Case cases[] = {
+        {0, true, true, true, true, true, false, "JKLMN"},
+        {1, true, true, true, true, true, false, "JKLM"},   // no highest crowd
+        {3, true, false, true, true, false, true, "JKLMN"},
+        {7, true, true, true, true, false, false, "JKLN"},  // 7 and 11 skip M
+        {8, false, false, false, false, false, false, ""},  // old: one mesh
+        {9, true, true, false, true, true, false, "JN"},    // J and N only
+        {11, true, true, true, true, false, false, "JKLN"},
+        {12, false, false, false, false, false, false, ""},
+        {16, true, true, true, false, false, false, ""},    // no adverts, no crowd
+        {17, false, false, false, false, false, false, ""}, // outside: not new
+        {-1, false, false, false, false, false, false, ""},
+    };
+    for (const Case& c : cases) {
+        const LoadPlan plan = PlanFor(c.stadium);
+        SCOPED_TRACE(c.stadium);
+        EXPECT_EQ(plan.isNew, c.isNew);
+        EXPECT_EQ(plan.partD, c.d);
+        EXPECT_EQ(plan.partE, c.e);
+        EXPECT_EQ(plan.adverts, c.adverts);
+        EXPECT_EQ(plan.partO, c.o);
+        EXPECT_EQ(plan.partP, c.p);
+        EXPECT_EQ(CrowdLetters(c.stadium), c.crowd);
+    }
+    // Part C takes the stadium's own "_noe" texture, stadium 4 its own name, stadium 16 keeps its material.
+    EXPECT_STREQ(PlanFor(5).partCTexture, "Stadium_05C_noe.pvr");
+    EXPECT_STREQ(PlanFor(4).partCTexture, "Stadium_04C.pvr");
+    EXPECT_STREQ(PlanFor(16).partCTexture, "");
+}
+
+TEST(StadiumRules, GrassTileByStadiumWeatherAndOutOfRangeValues) {
+    struct Case {
+        int stadium, weather, tile;
+    };
+    const Case cases[] = {{0, 0, 5},  {0, 1, 6},  {0, 2, 21}, {0, 3, 21}, {5, 2, 20},  {6, 2, 20}, {14, 0, 1},
+                          {14, 1, 4}, {13, 1, 16}, {16, 0, 5}, {17, 0, 5}, {-3, 1, 6}, {11, 9, 3}, {11, -1, 3}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GrassTile(c.stadium, c.weather), c.tile) << c.stadium << "," << c.weather;
+    // Weather and time of day from a save or a peer outside their ranges count as fine and day.
+    EXPECT_EQ(NormalWeather(3), 2);
+    EXPECT_EQ(NormalWeather(4), 0);
+    EXPECT_EQ(NormalWeather(-1), 0);
+    EXPECT_EQ(NormalDayNight(2), 1);
+    EXPECT_EQ(NormalDayNight(-5), 0);
+}
+
+TEST(StadiumRules, FogSetsByCameraModeAndWeather) {
+    struct Case {
+        int mode, weather, night;
+        FogSet set;
+        float density, end;
+        int blue;
+    };
+    const Case cases[] = {
+        {1, 0, 0, FogSet::Near, 0.09f, 7, 0xFF00},  {1, 1, 0, FogSet::Near, 0.26f, 7, 0xFF00},
+        {3, 2, 0, FogSet::Near, 0.26f, 7, 0xFF00},  {17, 0, 1, FogSet::Near, 0.0f, 7, 0x1E00},
+        {0, 0, 0, FogSet::Far, 0.08f, 8.3f, 0xFF00}, {4, 1, 0, FogSet::Far, 0.1f, 8.3f, 0xFF00},
+        {5, 0, 1, FogSet::Far, 0.15f, 9, 0x1E00},    {2, 0, 0, FogSet::Off, 0, 0, 0},
+        {8, 1, 1, FogSet::Off, 0, 0, 0},             {9, 0, 0, FogSet::Off, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const Fog fog = FogFor(c.mode, c.weather, c.night);
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(fog.set, c.set);
+        EXPECT_FLOAT_EQ(fog.density, c.density);
+        EXPECT_FLOAT_EQ(fog.end, c.end);
+        EXPECT_EQ(fog.colour[2], c.blue);
+    }
+}
+
+// The boards hold until the held time passes 2999 ms, scroll for 750 ms in sixteenths to 9/16, hold, then
+// scroll on from 9/16 to 16/16.
+TEST(StadiumRules, AdvertsHoldThreeSecondsThenScrollInSixteenths) {
+    AdvertClock clock;
+    int elapsed = 0;
+    auto run = [&](int ms, int step) {
+        for (int t = 0; t < ms; t += step) {
+            StepAdverts(clock, step);
+            elapsed += step;
+        }
+    };
+    run(3000, 25);
+    EXPECT_EQ(clock.holdMs, 3000);
+    EXPECT_FLOAT_EQ(clock.offsetV, 0);
+    StepAdverts(clock, 375); // half way through the first scroll: floor(9 x 0.5) sixteenths
+    EXPECT_FLOAT_EQ(clock.offsetV, 4.0f / 16);
+    StepAdverts(clock, 375);
+    EXPECT_FLOAT_EQ(clock.offsetV, 9.0f / 16);
+    EXPECT_EQ(clock.current, 1);
+    EXPECT_EQ(clock.holdMs, 0);
+    // Held again: 3000 ms of frames leave the offset alone; the next frame starts the second scroll.
+    run(3000, 30);
+    EXPECT_FLOAT_EQ(clock.offsetV, 9.0f / 16);
+    StepAdverts(clock, 750);
+    EXPECT_FLOAT_EQ(clock.offsetV, 16.0f / 16);
+    EXPECT_EQ(clock.current, 0);
+    // A long frame cannot push the scroll past its end.
+    run(3000, 100);
+    StepAdverts(clock, 5000);
+    EXPECT_EQ(clock.changeMs, 750);
+    EXPECT_FLOAT_EQ(clock.offsetV, 9.0f / 16);
+}
+
+TEST(StadiumRules, GiantScreenCells) {
+    struct Case {
+        int home, away;
+        uint32_t clock;
+        int period;
+        int cells[9];
+    };
+    const Case cases[] = {
+        // 0-0 at 0:00.
+        {0, 0, 0, 1, {-1, -1, 0, 0, -1, 0, 0, 0, 0}},
+        // 12-3 at 67:45 (seconds = 9000 / 200 = 45).
+        {12, 3, 67 * 12000 + 9000, 2, {-1, 1, 2, 3, -1, 5, 4, 7, 6}},
+        // 2-10 at minute 100 of extra time: minutes mod 90 from period 3.
+        {2, 10, 100 * 12000, 3, {-1, -1, 2, 1, 0, 0, 0, 0, 1}},
+        // Minute 100 in period 2 keeps its hundreds cell.
+        {0, 0, 100 * 12000, 2, {1, -1, 0, 0, -1, 0, 0, 0, 0}},
+        // Scores of 100 and more show 99.
+        {150, 100, 0, 1, {-1, 9, 9, 9, 9, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        int cells[9];
+        GiantScreenCells(c.home, c.away, c.clock, c.period, cells);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(cells[i], c.cells[i]) << c.home << "-" << c.away << " cell " << i;
+    }
+}
+
+TEST(StadiumRules, PitchOutlines) {
+    int p[kMaxOutlinePoints][2];
+    struct Case {
+        int list, points;
+        int first[2], last[2];
+    };
+    const Case cases[] = {
+        {0, 5, {-8448, -5376}, {-8448, -5376}}, // closed rectangle
+        {1, 2, {0, -5376}, {0, 5376}},
+        {2, 4, {-8448, -3152}, {-8448, 3152}},  // open on the goal line
+        {3, 4, {8448, -3152}, {8448, 3152}},
+        {4, 4, {-8448, -1424}, {-8448, 1424}},
+        {5, 4, {8448, -1424}, {8448, 1424}},
+        {6, 65, {0, 1500}, {0, 1500}},          // closed circle
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(OutlinePoints(c.list, p), c.points) << c.list;
+        EXPECT_EQ(p[0][0], c.first[0]) << c.list;
+        EXPECT_EQ(p[0][1], c.first[1]) << c.list;
+        EXPECT_EQ(p[c.points - 1][0], c.last[0]) << c.list;
+        EXPECT_EQ(p[c.points - 1][1], c.last[1]) << c.list;
+    }
+    // The penalty areas have no segment along the goal line: no two consecutive points both on it.
+    for (int list : {2, 3, 4, 5}) {
+        const int n = OutlinePoints(list, p);
+        for (int i = 1; i < n; ++i)
+            EXPECT_FALSE(std::abs(p[i][0]) == 8448 && std::abs(p[i - 1][0]) == 8448) << list << " segment " << i;
+    }
+    // Circle points from the fixed-point table: a quarter turn is (1500, 0).
+    OutlinePoints(6, p);
+    EXPECT_EQ(p[16][0], FX_SinIdx(16 * 1024) * 1500 / 4096);
+    EXPECT_EQ(p[16][0], 1500);
+    EXPECT_EQ(p[16][1], 0);
+    // The arcs: 33 points from the area line at angle 5472 to 27296, bulging towards the centre.
+    for (int list : {7, 8}) {
+        ASSERT_EQ(OutlinePoints(list, p), 33);
+        const int sign = list == 7 ? -1 : 1;
+        const int f = 5760 + FX_SinIdx(5472) * 1500 / 4096;
+        EXPECT_EQ(p[0][0], sign * 5760);
+        EXPECT_EQ(p[0][1], FX_CosIdx(5472) * 1500 / 4096);
+        EXPECT_EQ(p[32][0], sign * (f - FX_SinIdx(27296) * 1500 / 4096));
+        for (int i = 0; i < 33; ++i)
+            EXPECT_LE(std::abs(p[i][0]), 5760 + 1) << list << " point " << i;
+    }
+}
+
+TEST(StadiumRules, SkyTurnsUnlessAReplayPlays) {
+    EXPECT_EQ(StepSky(0, 250, 1000, false), 250);
+    EXPECT_EQ(StepSky(100, 250, 28, false), 107);
+    EXPECT_EQ(StepSky(100, 250, 28, true), 100);
+    EXPECT_EQ(StepSky(65500, 250, 1000, false), (65500 + 250) & 0xFFFF);
+}
+
+// ---- The scene over this build's stadiums -------------------------------------------------------------
+
+namespace {
+
+class StadiumScene : public ContentSurface {
+protected:
+    CM3DDevice2 m_device{nullptr};
+    CM3DTextureManager m_textures;
+};
+
+
+} // namespace
+
+// Every stadium loads every mesh its plan names from the generated files, in each weather and time of day.
+TEST_F(StadiumScene, EveryStadiumLoadsWhatItsPlanNames) {
+    for (int stadium = 0; stadium < StadiumRules::kStadiumCount; ++stadium)
+        for (const auto& [weather, night] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{3, 2}}) {
+            SCOPED_TRACE(std::to_string(stadium) + " weather " + std::to_string(weather) + " night " +
+                         std::to_string(night));
+            LogCapture log;
+            CPlayGround ground;
+            ground.Initialize(&m_device, nullptr, &m_textures, stadium, weather, night);
+            EXPECT_EQ(ground.LoadedMeshCount(), PlannedMeshCount(stadium));
+            EXPECT_EQ(log.Text().find("missing or damaged"), std::string::npos) << log.Text();
+            EXPECT_EQ(ground.m_eWeather, weather == 3 ? 2 : weather);
+            EXPECT_EQ(ground.m_eDayNight, night ? 1 : 0);
+        }
+}
+
+// The outline lists are built from constants and merged into one strip list.
+TEST_F(StadiumScene, OutlineListsMergeIntoOneBatch) {
+    CPlayGround ground;
+    ground.Initialize(&m_device, nullptr, &m_textures, 0, 0, 0);
+    int points = 0;
+    int p[kMaxOutlinePoints][2];
+    for (int list = 0; list < kOutlineLists; ++list) {
+        points += OutlinePoints(list, p);
+        EXPECT_EQ(ground.m_dlPitchLines[list].m_nVertexCount, OutlinePoints(list, p)) << list;
+    }
+    EXPECT_EQ(ground.m_dlPitchLinesBatch.m_nVertexCount, points);
+    EXPECT_GT(ground.m_dlPitchLinesBatch.m_nIndexCount, 0);
+}
+
+// A stadium whose files are gone loads nothing and says which part it left out, once each.
+TEST_F(StadiumScene, MissingStadiumFilesAreNamedAndLeftOut) {
+    CResourceManager empty;
+    CResourceManager::SetCurrent(&empty);
+    LogCapture log;
+    CPlayGround ground;
+    ground.Initialize(&m_device, nullptr, &m_textures, 0, 0, 0);
+    EXPECT_EQ(ground.LoadedMeshCount(), 0);
+    const std::string text = log.Text();
+    for (const char* part : {"stadium_00_A.mesh", "stadium_00_B.mesh", "stadium_00_C.mesh", "stadium_00_F.mesh",
+                             "stadium_10_G.mesh", "PGLines.mesh"}) {
+        const size_t at = text.find(std::string(part) + " is missing or damaged");
+        EXPECT_NE(at, std::string::npos) << part;
+        EXPECT_EQ(text.find(std::string(part) + " is missing or damaged", at + 1), std::string::npos) << part;
+    }
+}
+
+// The tuning editor's ground texture swaps the grass tile; a tile that does not exist keeps the old one.
+TEST_F(StadiumScene, GroundTileSwapsKeepOneLiveTexture) {
+    CPlayGround ground;
+    ground.Initialize(&m_device, nullptr, &m_textures, 0, 0, 0);
+    ground.SetGroundTile(7);
+    ground.SetGroundTile(7);
+    ground.SetGroundTile(99);
+    ground.SetupTiling();
+    EXPECT_EQ(ground.LoadedMeshCount(), PlannedMeshCount(0));
+}
+
+// ---- Weather ------------------------------------------------------------------------------------------
+
+TEST(WeatherCaster, KindByWeatherAndCup) {
+    struct Case {
+        int weather;
+        bool cup;
+        bool made;
+        CWeatherCaster::Kind kind;
+    };
+    const Case cases[] = {{0, false, false, CWeatherCaster::kConfetti}, {0, true, true, CWeatherCaster::kConfetti},
+                          {1, false, true, CWeatherCaster::kRain},      {2, true, true, CWeatherCaster::kSnow},
+                          {3, false, false, CWeatherCaster::kRain},     {-1, true, false, CWeatherCaster::kRain}};
+    for (const Case& c : cases) {
+        const auto caster = CWeatherCaster::Create(nullptr, nullptr, c.weather, c.cup);
+        EXPECT_EQ(caster != nullptr, c.made) << c.weather << " " << c.cup;
+        if (caster) {
+            EXPECT_EQ(caster->GetKind(), c.kind) << c.weather;
+        }
+    }
+    EXPECT_EQ(CWeatherCaster::Create(nullptr, nullptr, 1, false)->ParticleCount(), 100);
+    EXPECT_EQ(CWeatherCaster::Create(nullptr, nullptr, 2, false)->ParticleCount(), 0);
+}
+
+// Once the member's counter runs out, the row count is redrawn and never passes 30.
+TEST(WeatherCaster, RowCountAfterTheCounterRunsOut) {
+    const int expected[4] = {10, 20, 30, 30};
+    for (int draw = 0; draw < 4; ++draw) {
+        int counter = 1;
+        EXPECT_EQ(CWeatherCaster::StepCount(counter, 100, draw), 100) << "not run out yet";
+        EXPECT_EQ(CWeatherCaster::StepCount(counter, 100, draw), expected[draw]) << draw;
+        EXPECT_EQ(counter, 300);
+    }
+}
+
+// Rain in the play camera (no camera reads as play) fills seven rows of 100 around the ball's x.
+TEST(WeatherCaster, RainRefillsSevenRowsAroundTheBall) {
+    const auto rain = CWeatherCaster::Create(nullptr, nullptr, 1, false);
+    rain->UpdateWeatherPartial();
+    const int count = rain->ParticleCount();
+    ASSERT_GT(count, 0);
+    for (int row = 0; row < CWeatherCaster::kRows; ++row)
+        for (int n = 0; n < count; ++n) {
+            const int slot = row * CWeatherCaster::kRowSlots + n;
+            ASSERT_TRUE(rain->IsActive(slot)) << slot;
+            const M3DXVector3 p = rain->SpawnOf(slot);
+            EXPECT_NEAR(p.x, 191 * n - 3788, 191) << slot;
+            EXPECT_NEAR(p.z, -1800 + 1066 * row, 1066) << slot;
+            EXPECT_GE(p.y, 2000);
+            EXPECT_LE(p.y, 6000);
+        }
+}
+
+// Drawn on a real context: rain in at most seven calls, snow in one once its count is drawn.
+TEST_F(StadiumScene, WeatherDrawCalls) {
+    const auto rain = CWeatherCaster::Create(&m_device, nullptr, 1, false);
+    for (int frame = 0; frame < 10; ++frame) {
+        rain->DrawWeatherPartial();
+        EXPECT_LE(rain->LastDrawCalls(), 7);
+    }
+    EXPECT_GT(rain->LastQuads(), 0);
+    const auto snow = CWeatherCaster::Create(&m_device, nullptr, 2, false);
+    int drawn = 0;
+    for (int frame = 0; frame < 400; ++frame) {
+        snow->DrawWeatherPartial();
+        EXPECT_LE(snow->LastDrawCalls(), 1);
+        drawn += snow->LastDrawCalls();
+    }
+    EXPECT_GT(drawn, 0);
+    EXPECT_LE(snow->ParticleCount(), 30);
+}

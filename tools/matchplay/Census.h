@@ -1,0 +1,25 @@
+// The picture census of matchplay: the share of green, white and black pixels of a frame and the mean
+// luminance of its top rows, with the one pixel classifier the tool and its tests share.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace Census {
+
+// The classes: black when every channel is below 16; green when g > r + 20 and g > b + 20; white when
+// every channel is above 200.
+bool IsBlack(const uint8_t* rgb);
+bool IsGreen(const uint8_t* rgb);
+bool IsWhite(const uint8_t* rgb);
+// Luminance 0-255 of a pixel (Rec. 601 weights).
+float Luminance(const uint8_t* rgb);
+
+struct Figures {
+    double green = 0, white = 0, black = 0; // percent of all pixels
+    double top = 0;                         // mean luminance of the top 10 % of rows
+};
+// Figures of a width x height RGBA picture, rows top first.
+Figures Count(const std::vector<uint8_t>& rgba, int width, int height);
+
+} // namespace Census

@@ -1,0 +1,1162 @@
+// The stadium generator's geometry, lightmap baking and procedural textures. Everything is computed from
+// the description and fixed seeds, so the same sources give the same bytes.
+#include "tools/stadium/StadiumGen.h"
+
+#include "core/QuotedName.h"
+#include "engine/math/FixedPoint.h"
+#include "engine/model/M3DXFile.h"
+#include "tools/image/ImageConvert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace StadiumGen {
+namespace {
+
+namespace W = M3DXWriter;
+using Bytes = std::vector<uint8_t>;
+
+// Display units: 160 to the metre; the pitch's goal lines at x = +-8448, touchlines at z = +-5376.
+constexpr float kM = 160;
+constexpr float kHalfLength = 8448, kHalfWidth = 5376;
+// Grass beyond the lines, then the track, then the stands' front walls.
+constexpr float kRunOffX = 7 * kM, kRunOffZ = 6 * kM, kTrack = 3 * kM;
+constexpr float kGroundX = kHalfLength + kRunOffX, kGroundZ = kHalfWidth + kRunOffZ;
+constexpr float kStandX = kGroundX + kTrack, kStandZ = kGroundZ + kTrack;
+// The grass tile repeats every two mown stripes: twenty stripes along the pitch.
+constexpr float kStripePeriod = 2 * kHalfLength * 2 / 20;
+constexpr float kPi = 3.14159265358979f;
+
+struct V3 {
+    float x = 0, y = 0, z = 0;
+};
+V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V3 operator*(V3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+float Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+V3 Norm(V3 a) {
+    const float l = std::sqrt(Dot(a, a));
+    return l > 0 ? a * (1 / l) : a;
+}
+
+// ---- Pictures ---------------------------------------------------------------------------------------
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    Picture(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height * 4, 255) {}
+    uint8_t* At(int x, int y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; }
+    void Set(int x, int y, float r, float g, float b, float a = 255) {
+        if (x < 0 || y < 0 || x >= w || y >= h)
+            return;
+        uint8_t* p = At(x, y);
+        const float c[4] = {r, g, b, a};
+        for (int k = 0; k < 4; ++k)
+            p[k] = static_cast<uint8_t>(std::clamp(c[k], 0.0f, 255.0f) + 0.5f);
+    }
+    void Fill(int x0, int y0, int x1, int y1, float r, float g, float b, float a = 255) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                Set(x, y, r, g, b, a);
+    }
+};
+
+// A fixed hash of integer coordinates into [0, 1).
+float Hash(int x, int y, int seed) {
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+                 static_cast<uint32_t>(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    return static_cast<float>(h & 0xFFFFFF) / 16777216.0f;
+}
+
+// Smooth value noise that wraps every period cells.
+float Noise(float x, float y, int period, int seed) {
+    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    const float fx = x - x0, fy = y - y0;
+    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    auto h = [&](int i, int j) { return Hash(((i % period) + period) % period, ((j % period) + period) % period, seed); };
+    const float a = h(x0, y0) + (h(x0 + 1, y0) - h(x0, y0)) * sx;
+    const float b = h(x0, y0 + 1) + (h(x0 + 1, y0 + 1) - h(x0, y0 + 1)) * sx;
+    return a + (b - a) * sy;
+}
+
+float Fractal(float x, float y, int period, int seed, int octaves) {
+    float sum = 0, amp = 0.5f, norm = 0;
+    for (int o = 0; o < octaves; ++o) {
+        sum += Noise(x, y, period, seed + o) * amp;
+        norm += amp;
+        x *= 2;
+        y *= 2;
+        period *= 2;
+        amp *= 0.5f;
+    }
+    return sum / norm;
+}
+
+bool Encode(const Picture& p, ImageFormat format, const std::string& name, std::vector<File>& files, std::string& error) {
+    File f;
+    f.name = name;
+    if (!ConvertImage(p.px, p.w, p.h, format, RowOrder::TopDown, f.bytes, error)) {
+        error = name + ": " + error;
+        return false;
+    }
+    files.push_back(std::move(f));
+    return true;
+}
+
+// A 5 x 7 capital font for the advert words: each row's five bits, high bit at the left.
+const uint8_t kGlyphs[26][7] = {
+    {14, 17, 17, 31, 17, 17, 17}, {30, 17, 17, 30, 17, 17, 30}, {14, 17, 16, 16, 16, 17, 14},
+    {30, 17, 17, 17, 17, 17, 30}, {31, 16, 16, 30, 16, 16, 31}, {31, 16, 16, 30, 16, 16, 16},
+    {14, 17, 16, 23, 17, 17, 15}, {17, 17, 17, 31, 17, 17, 17}, {14, 4, 4, 4, 4, 4, 14},
+    {7, 2, 2, 2, 2, 18, 12},      {17, 18, 20, 24, 20, 18, 17}, {16, 16, 16, 16, 16, 16, 31},
+    {17, 27, 21, 21, 17, 17, 17}, {17, 25, 21, 19, 17, 17, 17}, {14, 17, 17, 17, 17, 17, 14},
+    {30, 17, 17, 30, 16, 16, 16}, {14, 17, 17, 17, 21, 18, 13}, {30, 17, 17, 30, 20, 18, 17},
+    {15, 16, 16, 14, 1, 1, 30},   {31, 4, 4, 4, 4, 4, 4},       {17, 17, 17, 17, 17, 17, 14},
+    {17, 17, 17, 17, 17, 10, 4},  {17, 17, 17, 21, 21, 21, 10}, {17, 17, 10, 4, 10, 17, 17},
+    {17, 17, 10, 4, 4, 4, 4},     {31, 1, 2, 4, 8, 16, 31},
+};
+
+// Draws a word of capitals centred in the box, each font pixel scale x scale.
+void DrawWord(Picture& p, const std::string& word, int cx, int cy, int scale, std::array<float, 3> c) {
+    const int width = static_cast<int>(word.size()) * 6 * scale - scale;
+    const int x0 = cx - width / 2, y0 = cy - 7 * scale / 2;
+    for (size_t i = 0; i < word.size(); ++i) {
+        const char ch = word[i];
+        if (ch < 'A' || ch > 'Z')
+            continue;
+        for (int row = 0; row < 7; ++row)
+            for (int col = 0; col < 5; ++col)
+                if (kGlyphs[ch - 'A'][row] & (16 >> col))
+                    for (int sy = 0; sy < scale; ++sy)
+                        for (int sx = 0; sx < scale; ++sx)
+                            p.Set(x0 + static_cast<int>(i) * 6 * scale + col * scale + sx, y0 + row * scale + sy,
+                                  c[0], c[1], c[2]);
+    }
+}
+
+// ---- Meshes -------------------------------------------------------------------------------------------
+
+struct Vertex {
+    V3 p;
+    float u, v;   // base texture
+    float lu, lv; // lightmap
+};
+
+struct Range {
+    std::string texture;
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+};
+
+struct Mesh {
+    // References to ranges stay valid while a mesh is built: no mesh has more than a few.
+    static constexpr size_t kMaxRanges = 16;
+    Mesh() { ranges.reserve(kMaxRanges); }
+    std::vector<Range> ranges;
+    Range& R(const std::string& texture) {
+        for (Range& r : ranges)
+            if (r.texture == texture)
+                return r;
+        if (ranges.size() == kMaxRanges) {
+            std::fprintf(stderr, "stadium: a mesh with more than %zu textures\n", kMaxRanges);
+            std::exit(1);
+        }
+        ranges.push_back({texture, {}, {}});
+        return ranges.back();
+    }
+    bool Empty() const {
+        for (const Range& r : ranges)
+            if (!r.indices.empty())
+                return false;
+        return true;
+    }
+};
+
+// The mesh file: format 258 (position, coordinates), one range a texture; lightmap coordinates in place of
+// the base ones when lightmap is set (the "_LM" companion).
+Bytes WriteMesh(const Mesh& m, const std::string& name, bool lightmap) {
+    uint32_t vertices = 0, faces = 0;
+    float radius = 0;
+    for (const Range& r : m.ranges) {
+        vertices += static_cast<uint32_t>(r.vertices.size());
+        faces += static_cast<uint32_t>(r.indices.size() / 3);
+        for (const Vertex& v : r.vertices)
+            radius = std::max(radius, std::sqrt(Dot(v.p, v.p)));
+    }
+    if (vertices > 65536) {
+        std::fprintf(stderr, "stadium: mesh %s has more than 65536 vertices\n", name.c_str());
+        std::exit(1);
+    }
+    Bytes out;
+    W::Header(out, radius / 4096, {0, 0, 0}, 0);
+    W::Int(out, 0);
+    W::MeshHeader(out, name, static_cast<uint32_t>(m.ranges.size()), faces, vertices, 0, 258);
+    uint32_t face = 0, vertex = 0;
+    for (size_t i = 0; i < m.ranges.size(); ++i) {
+        const Range& r = m.ranges[i];
+        const auto f = static_cast<uint32_t>(r.indices.size() / 3), v = static_cast<uint32_t>(r.vertices.size());
+        W::Range(out, r.texture, static_cast<uint32_t>(i), face, f, vertex, v);
+        face += f;
+        vertex += v;
+    }
+    for (const Range& r : m.ranges)
+        for (const Vertex& v : r.vertices) {
+            W::Float(out, v.p.x);
+            W::Float(out, v.p.y);
+            W::Float(out, v.p.z);
+            W::Float(out, lightmap ? v.lu : v.u);
+            W::Float(out, lightmap ? v.lv : v.v);
+        }
+    // The file counts every index from the mesh's first vertex.
+    uint32_t base = 0;
+    for (const Range& r : m.ranges) {
+        for (uint16_t i : r.indices)
+            W::Short(out, static_cast<uint16_t>(base + i));
+        base += static_cast<uint32_t>(r.vertices.size());
+    }
+    return out;
+}
+
+// An unlit quad: its four corners with their coordinates, both windings.
+void RawQuad(Range& r, const V3 p[4], const float uv[8]) {
+    const auto base = static_cast<uint16_t>(r.vertices.size());
+    for (int k = 0; k < 4; ++k)
+        r.vertices.push_back({p[k], uv[2 * k], uv[2 * k + 1], 0, 0});
+    for (int k : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2})
+        r.indices.push_back(static_cast<uint16_t>(base + k));
+}
+
+// ---- Lightmap atlas and baking --------------------------------------------------------------------------
+
+enum Condition { kDay, kCloud, kNight };
+
+struct Box {
+    V3 lo, hi;
+};
+
+// A lit quad: its corners and the atlas rectangle its texels cover.
+struct Chart {
+    V3 c[4];
+    int x0, y0, size;
+    bool ground;
+};
+
+class Atlas {
+public:
+    static constexpr int kSide = 512;
+    static constexpr int kGroundSide = 256;
+    static constexpr int kCell = 16;
+
+    // The cell of the next quad; false when the atlas is full.
+    bool Take(int& x, int& y) {
+        // Cells fill the atlas beside and below the ground's square, row by row.
+        while (m_next < kSide / kCell * kSide / kCell) {
+            const int cx = m_next % (kSide / kCell) * kCell, cy = m_next / (kSide / kCell) * kCell;
+            ++m_next;
+            if (cx < kGroundSide && cy < kGroundSide)
+                continue;
+            x = cx;
+            y = cy;
+            return true;
+        }
+        return false;
+    }
+    std::vector<Chart> charts;
+
+private:
+    int m_next = 0;
+};
+
+struct Scene {
+    const Description* d = nullptr;
+    Atlas atlas;
+    std::vector<Box> solids; // stands as solid blocks: what shades the ground
+    std::vector<Box> roofs;  // roof slabs: what shades the stands
+    std::vector<V3> pylons;
+    // Each tier's seat deck by side, corners in quad order: where the crowd cards lie.
+    std::vector<std::array<V3, 4>> decks[4];
+    bool full = false;
+};
+
+// Adds a quad (corners in order around it) to a range, with base coordinates per corner, and a lightmap cell.
+void Quad(Scene& s, Range& r, V3 a, V3 b, V3 c, V3 d, const float uv[8], bool ground = false) {
+    int lx = 0, ly = 0, size = Atlas::kCell;
+    if (ground) {
+        size = Atlas::kGroundSide;
+    } else if (!s.atlas.Take(lx, ly)) {
+        s.full = true;
+        return;
+    }
+    s.atlas.charts.push_back({{a, b, c, d}, lx, ly, size, ground});
+    // Lightmap coordinates half a texel inside the cell's border, so that neighbours never bleed in.
+    const float inset = ground ? 1.5f : 3.0f;
+    const float l0 = (lx + inset) / Atlas::kSide, l1 = (lx + size - inset) / Atlas::kSide;
+    const float t0 = (ly + inset) / Atlas::kSide, t1 = (ly + size - inset) / Atlas::kSide;
+    const float lm[8] = {l0, t0, l1, t0, l1, t1, l0, t1};
+    const V3 p[4] = {a, b, c, d};
+    const auto base = static_cast<uint16_t>(r.vertices.size());
+    for (int k = 0; k < 4; ++k)
+        r.vertices.push_back({p[k], uv[2 * k], uv[2 * k + 1], lm[2 * k], lm[2 * k + 1]});
+    // Both windings: the passes draw the stands with and without back-face culling.
+    for (int i : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2})
+        r.indices.push_back(static_cast<uint16_t>(base + i));
+}
+
+// A texture rectangle in 256ths, repeated rx times along the quad's first edge and ry along the second.
+void Rect(float out[8], float u0, float v0, float u1, float v1, float rx = 1, float ry = 1) {
+    u0 /= 256;
+    v0 /= 256;
+    u1 = u0 + (u1 / 256 - u0) * rx;
+    v1 = v0 + (v1 / 256 - v0) * ry;
+    const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+    std::copy(uv, uv + 8, out);
+}
+
+bool RayHitsBox(V3 o, V3 dir, const Box& b) {
+    float t0 = 0, t1 = 1e9f;
+    const float oo[3] = {o.x, o.y, o.z}, dd[3] = {dir.x, dir.y, dir.z};
+    const float lo[3] = {b.lo.x, b.lo.y, b.lo.z}, hi[3] = {b.hi.x, b.hi.y, b.hi.z};
+    for (int k = 0; k < 3; ++k) {
+        if (std::fabs(dd[k]) < 1e-6f) {
+            if (oo[k] < lo[k] || oo[k] > hi[k])
+                return false;
+            continue;
+        }
+        float a = (lo[k] - oo[k]) / dd[k], c = (hi[k] - oo[k]) / dd[k];
+        if (a > c)
+            std::swap(a, c);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, c);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
+float Light(const Scene& s, V3 p, V3 n, bool ground, Condition cond) {
+    const Description& d = *s.d;
+    if (n.y < 0)
+        n = n * -1;
+    if (cond == kCloud)
+        return ground ? 0.9f : 0.55f + 0.25f * std::fabs(n.y) + 0.1f * Hash(static_cast<int>(p.x), static_cast<int>(p.z), 5);
+    if (cond == kDay) {
+        const float el = d.sunElevation * kPi / 180, az = d.sunAzimuth * kPi / 180;
+        const V3 sun = Norm({std::cos(el) * std::sin(az), std::sin(el), -std::cos(el) * std::cos(az)});
+        float direct = std::max(0.0f, Dot(n, sun));
+        if (direct < 0.05f)
+            direct = std::max(0.0f, Dot(n * -1, sun)) * 0.3f; // the quads are two-sided: light the lit side
+        const V3 o = p + n * 8 + sun * 8;
+        for (const Box& b : ground ? s.solids : s.roofs)
+            if (RayHitsBox(o, sun, b)) {
+                direct = 0;
+                break;
+            }
+        return 0.5f + 0.55f * direct;
+    }
+    // Night: a dim sky, and the floodlights, strongest on the pitch and falling off towards the stands.
+    float sum = ground ? 0.15f : 0.18f;
+    for (const V3& l : s.pylons) {
+        const V3 to = l - p;
+        const float dist2 = Dot(to, to);
+        const float facing = std::fabs(Dot(n, Norm(to)));
+        sum += 0.55f * facing / (1 + dist2 / (12000.0f * 12000.0f));
+    }
+    return sum;
+}
+
+Picture BakeLightmap(const Scene& s, Condition cond) {
+    Picture lm(Atlas::kSide, Atlas::kSide);
+    lm.Fill(0, 0, lm.w, lm.h, 200, 200, 200);
+    // Daylight is warm, floodlight a little cold.
+    const float tint[3][3] = {{1.0f, 0.98f, 0.92f}, {0.96f, 0.97f, 1.0f}, {0.93f, 0.96f, 1.0f}};
+    for (const Chart& c : s.atlas.charts) {
+        const V3 n = Norm(Cross(c.c[1] - c.c[0], c.c[3] - c.c[0]));
+        for (int y = 0; y < c.size; ++y)
+            for (int x = 0; x < c.size; ++x) {
+                const float fs = (x + 0.5f) / c.size, ft = (y + 0.5f) / c.size;
+                const V3 top = c.c[0] + (c.c[1] - c.c[0]) * fs, bottom = c.c[3] + (c.c[2] - c.c[3]) * fs;
+                const V3 p = top + (bottom - top) * ft;
+                const float l = std::min(1.0f, Light(s, p, n, c.ground, cond)) * 255;
+                lm.Set(c.x0 + x, c.y0 + y, l * tint[cond][0], l * tint[cond][1], l * tint[cond][2]);
+            }
+    }
+    return lm;
+}
+
+// ---- Stadium geometry ------------------------------------------------------------------------------------
+
+// The stand texture's regions (256 x 256): seats with the crowd 0-127, concrete 128-159, roof 160-191,
+// fascia 192-223, white goal frame 224-255 (left half), pylon steel (right half).
+constexpr float kSeatV0 = 0, kSeatV1 = 128, kConcreteV0 = 128, kConcreteV1 = 160, kRoofV0 = 160, kRoofV1 = 192,
+                kFasciaV0 = 192, kFasciaV1 = 224, kWhiteV0 = 224, kWhiteV1 = 256;
+
+Picture StandTexture(const Description& d, float shade) {
+    Picture p(256, 256);
+    auto c = [shade](const std::array<uint8_t, 3>& col, float f) {
+        return std::array<float, 3>{col[0] * f * shade, col[1] * f * shade, col[2] * f * shade};
+    };
+    // Seat rows: eight rows of seats, each a lit seat back over a dark step, with spectators here and there.
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const int row = y / 16, in = y % 16;
+            const bool accent = ((x / 64) + row / 4) % 3 == 2;
+            std::array<float, 3> col = c(accent ? d.accent : d.seat, in < 9 ? 1.0f : 0.55f);
+            if (in >= 13)
+                col = c(d.concrete, 0.7f);
+            const float h = Hash(x / 4, row, d.number);
+            if (in < 11 && h < 0.55f) { // a spectator: shirt, then head
+                const int kind = static_cast<int>(Hash(x / 4, row, d.number + 7) * 6);
+                static const float shirts[6][3] = {{200, 30, 30}, {30, 60, 170}, {230, 230, 230},
+                                                   {240, 200, 40}, {40, 40, 40}, {30, 140, 60}};
+                if (in >= 4)
+                    col = {shirts[kind][0] * shade, shirts[kind][1] * shade, shirts[kind][2] * shade};
+                else if (x % 4 >= 1 && x % 4 <= 2)
+                    col = {205 * shade, 160 * shade, 130 * shade};
+            }
+            p.Set(x, y, col[0], col[1], col[2]);
+        }
+    for (int y = 128; y < 160; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const float n = 0.85f + 0.15f * Fractal(x / 16.0f, y / 16.0f, 16, 3, 3);
+            const auto col = c(d.concrete, n * ((x % 64 == 0) ? 0.7f : 1.0f));
+            p.Set(x, y, col[0], col[1], col[2]);
+        }
+    for (int y = 160; y < 192; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const auto col = c(d.roof, (x % 32 < 2 ? 0.75f : 1.0f) * (0.92f + 0.08f * Hash(x, y, 9)));
+            p.Set(x, y, col[0], col[1], col[2]);
+        }
+    for (int y = 192; y < 224; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const auto col = y < 198 || y >= 218 ? c(d.accent, 1.0f) : c(d.seat, 0.8f);
+            p.Set(x, y, col[0], col[1], col[2]);
+        }
+    p.Fill(0, 224, 128, 256, 250 * shade, 250 * shade, 250 * shade);
+    for (int y = 224; y < 256; ++y)
+        for (int x = 128; x < 256; ++x)
+            p.Set(x, y, (110 + 30 * ((x / 4 + y / 4) % 2)) * shade, 115 * shade, 120 * shade);
+    return p;
+}
+
+// Ground part B: the grass square around the pitch, its UVs tiling the grass tile two stripes a period.
+void BuildGround(Scene& s, Mesh& m, const std::string& texture) {
+    float uv[8];
+    const float u0 = -kGroundX / kStripePeriod, u1 = kGroundX / kStripePeriod;
+    const float v0 = -kGroundZ / kStripePeriod, v1 = kGroundZ / kStripePeriod;
+    const float t[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+    std::copy(t, t + 8, uv);
+    Quad(s, m.R(texture), {-kGroundX, 0, -kGroundZ}, {kGroundX, 0, -kGroundZ}, {kGroundX, 0, kGroundZ},
+         {-kGroundX, 0, kGroundZ}, uv, true);
+}
+
+// Part C: the track between the grass and the stands, four strips; from the concrete band when it reads
+// the stand texture, else from a track texture of its own.
+void BuildTrack(Scene& s, Mesh& m, const std::string& texture, bool standTexture) {
+    const float v0 = standTexture ? kConcreteV0 : 0, v1 = standTexture ? kConcreteV1 : 256;
+    float uv[8];
+    Rect(uv, 0, v0, 256, v1, 8, 1);
+    const float y = 2;
+    Quad(s, m.R(texture), {-kStandX, y, -kStandZ}, {kStandX, y, -kStandZ}, {kStandX, y, -kGroundZ},
+         {-kStandX, y, -kGroundZ}, uv);
+    Quad(s, m.R(texture), {-kStandX, y, kGroundZ}, {kStandX, y, kGroundZ}, {kStandX, y, kStandZ},
+         {-kStandX, y, kStandZ}, uv);
+    Rect(uv, 0, v0, 256, v1, 1, 5);
+    Quad(s, m.R(texture), {-kStandX, y, -kGroundZ}, {-kGroundX, y, -kGroundZ}, {-kGroundX, y, kGroundZ},
+         {-kStandX, y, kGroundZ}, uv);
+    Quad(s, m.R(texture), {kGroundX, y, -kGroundZ}, {kStandX, y, -kGroundZ}, {kStandX, y, kGroundZ},
+         {kGroundX, y, kGroundZ}, uv);
+}
+
+// A side's frame: a point (along, out, up) measured along the side's length, outwards from the pitch and
+// up, turned into display units.
+struct SideFrame {
+    int side;
+    V3 P(float along, float out, float up) const {
+        switch (side) {
+        case 0: return {along, up, -out};
+        case 1: return {-along, up, out};
+        case 2: return {-out, up, -along};
+        default: return {out, up, along};
+        }
+    }
+};
+
+// One stand: tiers of raked seating with front walls, end walls, a back wall and an optional roof.
+// Returns the stand's top height. Long sides run past the corners to close the bowl.
+float BuildStand(Scene& s, Mesh& stands, Mesh& roof, int side, const std::string& texture) {
+    const Stand& st = s.d->stands[side];
+    if (st.tiers <= 0)
+        return 0;
+    const bool longSide = side < 2;
+    const float inner = longSide ? kStandZ : kStandX;
+    const float half = longSide ? kStandX + s.d->stands[2].depth * kM * 0.6f : kStandZ;
+    const SideFrame f{side};
+    Range& r = stands.R(texture);
+    float uv[8];
+    const float depth = st.depth * kM / st.tiers;
+    const float rise = depth * std::tan(st.rake * kPi / 180);
+    float out = inner, base = 1.2f * kM;
+    const float seatRepeat = 2 * half / (14 * kM);
+    // Front wall of the lowest tier.
+    Rect(uv, 0, kFasciaV0, 256, kFasciaV1, seatRepeat, 1);
+    Quad(s, r, f.P(-half, out, base), f.P(half, out, base), f.P(half, out, 0), f.P(-half, out, 0), uv);
+    for (int t = 0; t < st.tiers; ++t) {
+        const float out1 = out + depth, top = base + rise;
+        // The seat deck, its rows along the side.
+        const float rows = depth / (0.8f * kM) / 8;
+        Rect(uv, 0, kSeatV0, 256, kSeatV1, seatRepeat, rows);
+        Quad(s, r, f.P(-half, out, base), f.P(half, out, base), f.P(half, out1, top), f.P(-half, out1, top), uv);
+        s.decks[side].push_back({f.P(-half, out, base), f.P(half, out, base), f.P(half, out1, top), f.P(-half, out1, top)});
+        // End walls (triangles as quads with two corners together).
+        Rect(uv, 0, kConcreteV0, 64, kConcreteV1);
+        for (float e : {-half, half})
+            Quad(s, r, f.P(e, out, base), f.P(e, out1, top), f.P(e, out1, 0), f.P(e, out, 0), uv);
+        out = out1;
+        base = top;
+        if (t + 1 < st.tiers) {
+            // The next tier sits back and up behind a fascia over a concourse gap.
+            const float gap = 2.5f * kM;
+            Rect(uv, 0, kFasciaV0, 256, kFasciaV1, seatRepeat, 1);
+            Quad(s, r, f.P(-half, out, base + gap), f.P(half, out, base + gap), f.P(half, out, base),
+                 f.P(-half, out, base), uv);
+            base += gap;
+        }
+    }
+    // Back wall.
+    Rect(uv, 0, kConcreteV0, 256, kConcreteV1, seatRepeat, 2);
+    Quad(s, r, f.P(-half, out, base + 2 * kM), f.P(half, out, base + 2 * kM), f.P(half, out, 0),
+         f.P(-half, out, 0), uv);
+    const V3 a = f.P(-half, inner, 0), b = f.P(half, out, base);
+    s.solids.push_back({{std::min(a.x, b.x), 0, std::min(a.z, b.z)}, {std::max(a.x, b.x), base, std::max(a.z, b.z)}});
+    float height = base + 2 * kM;
+    if (st.roof) {
+        const float roofY = base + 5 * kM, front = inner + 0.15f * (out - inner);
+        Range& rr = roof.R(texture);
+        Rect(uv, 0, kRoofV0, 256, kRoofV1, seatRepeat, 3);
+        Quad(s, rr, f.P(-half, front, roofY), f.P(half, front, roofY), f.P(half, out + kM, roofY + 1.5f * kM),
+             f.P(-half, out + kM, roofY + 1.5f * kM), uv);
+        Rect(uv, 0, kFasciaV0, 256, kFasciaV1, seatRepeat, 1);
+        Quad(s, rr, f.P(-half, front, roofY + 1.2f * kM), f.P(half, front, roofY + 1.2f * kM),
+             f.P(half, front, roofY - 0.3f * kM), f.P(-half, front, roofY - 0.3f * kM), uv);
+        // Columns at the back, every twenty metres.
+        Rect(uv, 128, kWhiteV0, 256, kWhiteV1);
+        for (float x = -half + 4 * kM; x < half; x += 20 * kM)
+            Quad(s, rr, f.P(x, out - 0.3f * kM, roofY), f.P(x + 0.6f * kM, out - 0.3f * kM, roofY),
+                 f.P(x + 0.6f * kM, out - 0.3f * kM, base), f.P(x, out - 0.3f * kM, base), uv);
+        const V3 c = f.P(-half, front, roofY - 0.5f * kM), e = f.P(half, out + kM, roofY + 1.5f * kM);
+        s.roofs.push_back({{std::min(c.x, e.x), roofY - 0.5f * kM, std::min(c.z, e.z)},
+                           {std::max(c.x, e.x), roofY + 1.5f * kM, std::max(c.z, e.z)}});
+        height = roofY + 1.5f * kM;
+    }
+    return height;
+}
+
+// A box of six quads (the goal frame's posts and bar, the pylons' masts).
+void BoxQuads(Scene& s, Range& r, V3 lo, V3 hi, const float uv[8]) {
+    const V3 c[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
+                     {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+    const int f[6][4] = {{0, 1, 2, 3}, {5, 4, 7, 6}, {4, 0, 3, 7}, {1, 5, 6, 2}, {3, 2, 6, 7}, {4, 5, 1, 0}};
+    for (const auto& q : f)
+        Quad(s, r, c[q[0]], c[q[1]], c[q[2]], c[q[3]], uv);
+}
+
+// The goal frames at both goal lines: posts 7.32 m apart, bar 2.44 m up, and the frame of the net behind.
+void BuildGoals(Scene& s, Range& r) {
+    float uv[8];
+    Rect(uv, 8, kWhiteV0 + 8, 120, kWhiteV1 - 8);
+    const float w = 0.12f * kM / 2, halfMouth = 3.66f * kM, bar = 2.44f * kM, back = 2.0f * kM;
+    for (float sign : {-1.0f, 1.0f}) {
+        const float x = sign * kHalfLength;
+        for (float z : {-halfMouth, halfMouth}) {
+            BoxQuads(s, r, {x - w, 0, z - w}, {x + w, bar + w, z + w}, uv);
+            const float bx = x + sign * back;
+            BoxQuads(s, r, {std::min(x, bx) - w / 2, bar - w, z - w / 2}, {std::max(x, bx) + w / 2, bar, z + w / 2}, uv);
+            BoxQuads(s, r, {bx - w / 2, 0, z - w / 2}, {bx + w / 2, bar, z + w / 2}, uv);
+        }
+        BoxQuads(s, r, {x - w, bar - w, -halfMouth}, {x + w, bar + w, halfMouth}, uv);
+        const float bx = x + sign * back;
+        BoxQuads(s, r, {bx - w / 2, bar - w, -halfMouth}, {bx + w / 2, bar, halfMouth}, uv);
+    }
+}
+
+// Floodlight pylons at the four corners, leaning over the stands; their lamp heads glow in part F and
+// throw cones of light in parts O (north pair) and P (south pair).
+void BuildPylons(Scene& s, Range& mast, Mesh& glow, Mesh& coneO, Mesh& coneP, const std::string& glowTex,
+                 const std::string& coneTex) {
+    if (s.d->pylonHeight <= 0)
+        return;
+    const float h = s.d->pylonHeight * kM;
+    float uv[8];
+    for (int i = 0; i < 4; ++i) {
+        const float sx = i % 2 ? 1.0f : -1.0f, sz = i / 2 ? 1.0f : -1.0f;
+        const V3 foot{sx * (kStandX + 24 * kM), 0, sz * (kStandZ + 22 * kM)};
+        const float m = 0.8f * kM;
+        Rect(uv, 128, kWhiteV0, 256, kWhiteV1, 1, 8);
+        BoxQuads(s, mast, {foot.x - m, 0, foot.z - m}, {foot.x + m, h, foot.z + m}, uv);
+        // The lamp bank faces the centre spot.
+        const V3 head{foot.x, h + 2 * kM, foot.z};
+        const V3 toward = Norm(V3{-head.x, 0, -head.z});
+        const V3 sideways{-toward.z, 0, toward.x};
+        const float hw = 5 * kM, hh = 3 * kM;
+        Rect(uv, 0, kRoofV0, 256, kRoofV1);
+        Quad(s, mast, head - sideways * hw + V3{0, hh, 0}, head + sideways * hw + V3{0, hh, 0},
+             head + sideways * hw - V3{0, hh, 0}, head - sideways * hw - V3{0, hh, 0}, uv);
+        s.pylons.push_back(head + toward * kM);
+        // Glow: a larger square around the lamps, slightly towards the pitch.
+        const V3 g = head + toward * (0.5f * kM);
+        const float gw = 9 * kM;
+        float guv[8];
+        Rect(guv, 0, 0, 256, 256);
+        const V3 gp[4] = {g - sideways * gw + V3{0, gw, 0}, g + sideways * gw + V3{0, gw, 0},
+                          g + sideways * gw - V3{0, gw, 0}, g - sideways * gw - V3{0, gw, 0}};
+        RawQuad(glow.R(glowTex), gp, guv);
+        // Cone: from the lamps down to a pool on the pitch.
+        const V3 pool{foot.x * 0.35f, 0, foot.z * 0.35f};
+        const float pw = 16 * kM;
+        const V3 cp[4] = {head - sideways * hw, head + sideways * hw, pool + sideways * pw, pool - sideways * pw};
+        const float cuv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+        RawQuad((i / 2 ? coneP : coneO).R(coneTex), cp, cuv);
+    }
+}
+
+Picture GlowTexture(bool alphaTest) {
+    Picture p(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float dx = (x - 31.5f) / 32, dy = (y - 31.5f) / 32;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float a = std::clamp(1 - r, 0.0f, 1.0f);
+            const float core = a * a;
+            if (alphaTest)
+                p.Set(x, y, 255, 250, 230, core > 0.25f ? 255 : 0);
+            else
+                p.Set(x, y, 255 * core, 250 * core, 225 * core, 255 * core);
+        }
+    return p;
+}
+
+Picture ConeTexture() {
+    Picture p(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float across = 1 - std::fabs((x - 31.5f) / 32);
+            const float along = 1 - y / 64.0f;
+            const float l = 60 * across * across * (0.3f + 0.7f * along);
+            p.Set(x, y, l, l, l * 0.95f, l);
+        }
+    return p;
+}
+
+Picture TrackTexture(const Description& d) {
+    Picture p(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float n = 0.85f + 0.15f * Hash(x, y, 11);
+            const bool lane = y % 16 == 0;
+            p.Set(x, y, lane ? 235 : d.track[0] * n, lane ? 235 : d.track[1] * n, lane ? 235 : d.track[2] * n);
+        }
+    return p;
+}
+
+// The crowd cards J-N: J, K, L and M the front of the lowest tier of the north, south, west and east stands,
+// N the back rows of every stand's top tier. Each card stands a little above the deck it covers.
+void BuildCrowd(const Scene& s, Mesh crowd[5]) {
+    const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    auto card = [&](Mesh& m, const std::array<V3, 4>& d, float from, float to) {
+        Range& r = m.R("Audience.pvr");
+        const V3 lift{0, 0.6f * kM, 0};
+        const V3 a = d[0] + (d[3] - d[0]) * from + lift, b = d[1] + (d[2] - d[1]) * from + lift;
+        const V3 c = d[1] + (d[2] - d[1]) * to + lift, e = d[0] + (d[3] - d[0]) * to + lift;
+        const V3 ps[4] = {a, b, c, e};
+        RawQuad(r, ps, uv);
+    };
+    for (int side = 0; side < 4; ++side) {
+        if (s.decks[side].empty())
+            continue;
+        card(crowd[side], s.decks[side].front(), 0.05f, 0.6f);
+        card(crowd[4], s.decks[side].back(), 0.65f, 0.95f);
+    }
+}
+
+// ---- Shared pictures --------------------------------------------------------------------------------------
+
+// Grass tile N: two mown stripes across u, small-scale blade noise; dry, wet (darker, with sheen) or snow.
+Picture GrassTile(int n) {
+    static const float kHues[8][3] = {{66, 142, 52}, {72, 150, 58}, {58, 136, 50}, {76, 146, 48},
+                                      {62, 148, 62}, {70, 138, 46}, {64, 144, 56}, {80, 152, 60}};
+    const bool snow = n >= 20;
+    const bool wet = !snow && n % 2 == 0;
+    const float* hue = kHues[((n - 1) / 2) % 8];
+    Picture p(256, 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const bool light = x < 128;
+            // Stripe edges soften over a few texels.
+            const float edge = std::min({std::fabs(x - 128.0f), static_cast<float>(x), 256.0f - x}) / 3.0f;
+            const float stripe = (light ? 1.0f : 0.8f) * (edge < 1 ? 0.9f + 0.1f * edge : 1.0f);
+            const float blades = 0.86f + 0.2f * Hash(x, y, n) + 0.08f * Fractal(x / 32.0f, y / 32.0f, 8, n, 3);
+            float r = hue[0] * stripe * blades, g = hue[1] * stripe * blades, b = hue[2] * stripe * blades;
+            if (wet) {
+                const float sheen = 18 * Fractal(x / 16.0f, y / 16.0f, 16, n + 40, 2);
+                r = r * 0.82f + sheen;
+                g = g * 0.9f + sheen;
+                b = b * 0.85f + sheen * 1.2f;
+            }
+            if (snow) {
+                const float cover = Fractal(x / 32.0f, y / 32.0f, 8, n + 80, 4);
+                const float white = (n == 20 ? 0.85f : 0.75f) + 0.25f * cover;
+                const float s = (light ? 252 : 240) * (0.96f + 0.04f * Hash(x, y, n + 3));
+                const float k = std::clamp((white - 0.55f) * 2.5f, 0.0f, 1.0f);
+                r = r + (s - r) * k;
+                g = g + (s + 2 - g) * k;
+                b = b + (s + 6 - b) * k;
+            }
+            p.Set(x, y, r, g, b);
+        }
+    return p;
+}
+
+// Sky: v 0 at the top of the box, 1 at its foot; a gradient with cloud noise, stars at night.
+Picture SkyTexture(Condition cond) {
+    Picture p(256, 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const float t = y / 255.0f;
+            const float cloud = Fractal(x / 32.0f, y / 16.0f, 8, cond + 20, 5);
+            float r, g, b;
+            if (cond == kDay) {
+                r = 70 + 130 * t;
+                g = 130 + 95 * t;
+                b = 215 + 35 * t;
+                const float c = std::clamp((cloud - 0.52f) * 3.0f, 0.0f, 0.85f) * (1 - t * 0.3f);
+                r += (245 - r) * c;
+                g += (245 - g) * c;
+                b += (248 - b) * c;
+            } else if (cond == kCloud) {
+                const float c = 0.75f + 0.35f * cloud;
+                r = (120 + 60 * t) * c;
+                g = (125 + 60 * t) * c;
+                b = (135 + 60 * t) * c;
+            } else {
+                r = 4 + 14 * t;
+                g = 8 + 18 * t;
+                b = 26 + 34 * t;
+                const float c = std::clamp((cloud - 0.6f) * 1.5f, 0.0f, 0.5f);
+                r += 20 * c;
+                g += 20 * c;
+                b += 25 * c;
+                if (t < 0.8f && Hash(x, y, 77) > 0.994f) {
+                    const float s = 150 + 100 * Hash(x, y, 78);
+                    r = g = b = s;
+                }
+            }
+            p.Set(x, y, r, g, b);
+        }
+    return p;
+}
+
+// The sky box: a cylinder 350 m across with a cap, its texture twice round.
+Bytes SkyBoxMesh() {
+    Mesh m;
+    Range& r = m.R("Stadium_Day_sky.pvr");
+    const float radius = 56000, low = -6000, high = 26000;
+    constexpr int kSegments = 24;
+    for (int i = 0; i < kSegments; ++i) {
+        const float a0 = 2 * kPi * i / kSegments, a1 = 2 * kPi * (i + 1) / kSegments;
+        const V3 p0{radius * std::cos(a0), high, radius * std::sin(a0)}, p1{radius * std::cos(a1), high, radius * std::sin(a1)};
+        const float u0 = 2.0f * i / kSegments, u1 = 2.0f * (i + 1) / kSegments;
+        const auto base = static_cast<uint16_t>(r.vertices.size());
+        const V3 ps[4] = {p0, p1, {p1.x, low, p1.z}, {p0.x, low, p0.z}};
+        const float uv[8] = {u0, 0.08f, u1, 0.08f, u1, 1, u0, 1};
+        for (int k = 0; k < 4; ++k)
+            r.vertices.push_back({ps[k], uv[2 * k], uv[2 * k + 1], 0, 0});
+        const auto top = static_cast<uint16_t>(r.vertices.size());
+        r.vertices.push_back({{0, high + 8000, 0}, (u0 + u1) / 2, 0, 0, 0});
+        // The wall and its cap triangle, both windings.
+        for (int k : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2})
+            r.indices.push_back(static_cast<uint16_t>(base + k));
+        for (int k : {0, 4, 1, 1, 4, 0})
+            r.indices.push_back(static_cast<uint16_t>(k == 4 ? top : base + k));
+    }
+    return WriteMesh(m, "SkyBox", false);
+}
+
+// The pitch markings as flat strips 15 cm wide at height y, every corner with the coordinates uv.
+void AddPitchLines(Range& r, Range& dots, float y, const float uv[8]) {
+    const float w = 12;
+    auto seg = [&](Range& rr, float x0, float z0, float x1, float z1) {
+        const V3 a{x0, y, z0}, b{x1, y, z1};
+        const V3 d = Norm(b - a);
+        const V3 left{-d.z * w, 0, d.x * w};
+        const V3 ps[4] = {a + left - d * w, b + left + d * w, b - left + d * w, a - left - d * w};
+        RawQuad(rr, ps, uv);
+    };
+    const float L = kHalfLength, Wd = kHalfWidth;
+    seg(r, -L, -Wd, L, -Wd);
+    seg(r, -L, Wd, L, Wd);
+    seg(r, -L, -Wd, -L, Wd);
+    seg(r, L, -Wd, L, Wd);
+    seg(r, 0, -Wd, 0, Wd);
+    for (float s : {-1.0f, 1.0f}) {
+        const float boxes[2][2] = {{5760, 3152}, {7504, 1424}};
+        for (const auto& b : boxes) {
+            seg(r, s * L, -b[1], s * b[0], -b[1]);
+            seg(r, s * L, b[1], s * b[0], b[1]);
+            seg(r, s * b[0], -b[1], s * b[0], b[1]);
+        }
+        // Penalty arc: the part of the circle round the spot that lies outside the area, the spot where
+        // the game's outline of the arc puts it.
+        const float spot = static_cast<float>(5760 + FX_SinIdx(5472) * 1500 / 4096);
+        const float start = std::acos((spot - 5760) / 1500);
+        constexpr int kSteps = 16;
+        for (int i = 0; i < kSteps; ++i) {
+            const float a0 = -start + 2 * start * i / kSteps, a1 = -start + 2 * start * (i + 1) / kSteps;
+            seg(r, s * (spot - 1500 * std::cos(a0)), 1500 * std::sin(a0), s * (spot - 1500 * std::cos(a1)),
+                1500 * std::sin(a1));
+        }
+        // Corner arcs, 1 m.
+        for (float t : {-1.0f, 1.0f})
+            for (int i = 0; i < 4; ++i) {
+                const float a0 = kPi / 2 * i / 4, a1 = kPi / 2 * (i + 1) / 4;
+                seg(r, s * (L - kM * std::sin(a0)), t * (Wd - kM * std::cos(a0)), s * (L - kM * std::sin(a1)),
+                    t * (Wd - kM * std::cos(a1)));
+            }
+        // Penalty spot.
+        seg(dots, s * spot - 18, 0, s * spot + 18, 0);
+    }
+    constexpr int kCircle = 48;
+    for (int i = 0; i < kCircle; ++i) {
+        const float a0 = 2 * kPi * i / kCircle, a1 = 2 * kPi * (i + 1) / kCircle;
+        seg(r, 1500 * std::sin(a0), 1500 * std::cos(a0), 1500 * std::sin(a1), 1500 * std::cos(a1));
+    }
+    seg(dots, -18, 0, 18, 0);
+}
+
+// The textured pitch-line mesh, a little above the grass (the pass draws it without depth test).
+Bytes PitchLinesMesh() {
+    Mesh m;
+    const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    AddPitchLines(m.R("Lign_NM.gtx"), m.R("Lign_DOT_NM.gtx"), 1, uv);
+    return WriteMesh(m, "PGLines", false);
+}
+
+// The old stadiums' goal cage: goal line at x = 0, the net's frame towards +x, scaled down by the 1.098
+// the pass draws it with.
+Bytes CageMesh() {
+    Scene s;
+    Description d;
+    s.d = &d;
+    Mesh m;
+    Range& r = m.R("Cage.pvr");
+    const float k = 1 / 1.098f, w = 0.12f * kM / 2 * k, half = 3.66f * kM * k, bar = 2.44f * kM * k, back = 2 * kM * k;
+    const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    for (float z : {-half, half}) {
+        BoxQuads(s, r, {-w, 0, z - w}, {w, bar + w, z + w}, uv);
+        BoxQuads(s, r, {0, bar - w, z - w / 2}, {back, bar, z + w / 2}, uv);
+        BoxQuads(s, r, {back - w / 2, 0, z - w / 2}, {back + w / 2, bar, z + w / 2}, uv);
+    }
+    BoxQuads(s, r, {-w, bar - w, -half}, {w, bar + w, half}, uv);
+    BoxQuads(s, r, {back - w / 2, bar - w, -half}, {back + w / 2, bar, half}, uv);
+    return WriteMesh(m, "Cage", false);
+}
+
+// The advert boards along both touchlines and behind both goals, 1 m high; their texture shows the
+// first panel (the upper 9/16) and scrolls to the second.
+Bytes AdvertMesh() {
+    Mesh m;
+    Range& r = m.R("Adv01_noe.pvr");
+    const float h = kM, zOff = kHalfWidth + 4 * kM, xOff = kHalfLength + 4.5f * kM;
+    auto board = [&](V3 a, V3 b, float length) {
+        const float reps = length / (12 * kM);
+        const float uv[8] = {0, 0, reps, 0, reps, 9.0f / 16, 0, 9.0f / 16};
+        const V3 ps[4] = {a + V3{0, h, 0}, b + V3{0, h, 0}, b, a};
+        RawQuad(r, ps, uv);
+    };
+    const float len = 2 * kHalfLength - 12 * kM;
+    board({-len / 2, 0, -zOff}, {len / 2, 0, -zOff}, len);
+    board({len / 2, 0, zOff}, {-len / 2, 0, zOff}, len);
+    for (float sx : {-1.0f, 1.0f}) {
+        board({sx * xOff, 0, sx * 6 * kM}, {sx * xOff, 0, sx * 26 * kM}, 20 * kM);
+        board({sx * xOff, 0, -sx * 26 * kM}, {sx * xOff, 0, -sx * 6 * kM}, 20 * kM);
+    }
+    return WriteMesh(m, "Adverts", false);
+}
+
+// Advert texture: two panels, the upper 9/16 and the lower 7/16, each with its brand words.
+Picture AdvertTexture(const std::vector<std::string>& words, int seed) {
+    Picture p(256, 256);
+    static const float kColours[6][2][3] = {
+        {{200, 20, 30}, {255, 255, 255}}, {{20, 50, 150}, {250, 210, 40}}, {{250, 250, 250}, {20, 90, 60}},
+        {{30, 30, 30}, {240, 130, 20}},   {{250, 200, 30}, {30, 30, 120}}, {{20, 120, 190}, {255, 255, 255}},
+    };
+    const int panels[2][2] = {{0, 144}, {144, 256}};
+    for (int panel = 0; panel < 2; ++panel) {
+        for (int half = 0; half < 2; ++half) {
+            const size_t wi = (static_cast<size_t>(seed) + panel * 2 + half) % std::max<size_t>(1, words.size());
+            const auto& c = kColours[(seed + panel * 2 + half) % 6];
+            const int x0 = half * 128, y0 = panels[panel][0], y1 = panels[panel][1];
+            p.Fill(x0, y0, x0 + 128, y1, c[0][0], c[0][1], c[0][2]);
+            if (!words.empty())
+                DrawWord(p, words[wi], x0 + 64, (y0 + y1) / 2, words[wi].size() > 6 ? 2 : 3, {c[1][0], c[1][1], c[1][2]});
+        }
+    }
+    return p;
+}
+
+// Pitch-line textures: plain (no alpha: the lines are drawn opaque in their colour).
+Picture LineTexture(bool snow) {
+    Picture p(16, 16);
+    p.Fill(0, 0, 16, 16, snow ? 235 : 255, snow ? 245 : 255, 255);
+    return p;
+}
+
+} // namespace
+
+bool ReadDescription(const std::string& path, Description& d, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read " + QuotedName(path);
+        return false;
+    }
+    std::string line;
+    int lineNo = 0;
+    auto bad = [&](const std::string& why) {
+        error = path + ":" + std::to_string(lineNo) + ": " + why;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++lineNo;
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;)
+            w.push_back(s);
+        if (w.empty())
+            continue;
+        auto num = [&](size_t i, float lo, float hi, float& out) {
+            if (i >= w.size())
+                return false;
+            char* end = nullptr;
+            const float v = std::strtof(w[i].c_str(), &end);
+            if (*end || v < lo || v > hi)
+                return false;
+            out = v;
+            return true;
+        };
+        auto colour = [&](std::array<uint8_t, 3>& c) {
+            float v[3];
+            for (int k = 0; k < 3; ++k)
+                if (!num(static_cast<size_t>(k) + 1, 0, 255, v[k]))
+                    return false;
+            for (int k = 0; k < 3; ++k)
+                c[static_cast<size_t>(k)] = static_cast<uint8_t>(v[k]);
+            return true;
+        };
+        const std::string& k = w[0];
+        float v = 0;
+        if (k == "number") {
+            if (!num(1, 0, 16, v))
+                return bad("number is 0-16");
+            d.number = static_cast<int>(v);
+        } else if (k == "old") {
+            d.old = true;
+        } else if (k == "seat" || k == "accent" || k == "concrete" || k == "roof" || k == "track") {
+            auto& c = k == "seat" ? d.seat : k == "accent" ? d.accent : k == "concrete" ? d.concrete
+                                                                      : k == "roof" ? d.roof : d.track;
+            if (!colour(c))
+                return bad(k + " needs three values 0-255");
+        } else if (k == "stand") {
+            static const char* const kSides[4] = {"north", "south", "west", "east"};
+            int side = -1;
+            for (int i = 0; i < 4; ++i)
+                if (w.size() > 1 && w[1] == kSides[i])
+                    side = i;
+            Stand st;
+            float tiers = 0;
+            if (side < 0 || !num(2, 0, 3, tiers) || !num(3, 5, 60, st.depth) || !num(4, 5, 45, st.rake) || w.size() != 6 ||
+                (w[5] != "roof" && w[5] != "open"))
+                return bad("stand SIDE TIERS DEPTH RAKE roof|open");
+            st.tiers = static_cast<int>(tiers);
+            st.roof = w[5] == "roof";
+            d.stands[side] = st;
+        } else if (k == "pylons") {
+            if (!num(1, 0, 80, d.pylonHeight))
+                return bad("pylons HEIGHT (metres, 0-80)");
+        } else if (k == "sun") {
+            if (!num(1, 10, 80, d.sunElevation) || !num(2, -180, 180, d.sunAzimuth))
+                return bad("sun ELEVATION AZIMUTH");
+        } else if (k == "adverts") {
+            if (w.size() != 3)
+                return bad("adverts WORD WORD");
+            for (int i = 0; i < 2; ++i) {
+                for (char c : w[static_cast<size_t>(i) + 1])
+                    if (c < 'A' || c > 'Z')
+                        return bad("advert words are capitals A-Z");
+                d.advert[i] = w[static_cast<size_t>(i) + 1];
+            }
+        } else {
+            return bad("unknown line " + QuotedName(k));
+        }
+    }
+    return true;
+}
+
+bool BuildStadium(const Description& d, std::vector<File>& files, std::string& error) {
+    char name[64];
+    auto add = [&](const std::string& n, Bytes bytes) { files.push_back({n, std::move(bytes)}); };
+    Scene s;
+    s.d = &d;
+    if (d.old) {
+        // One mesh: ground and stands, lighting painted into the textures of each form.
+        static const char* const kForms[3][2] = {{"", ""}, {"_Dark", "_Dark"}, {"_Night", "_night"}};
+        static const float kShade[3] = {1.0f, 0.72f, 0.55f};
+        for (int form = 0; form < 3; ++form) {
+            Scene fs;
+            fs.d = &d;
+            Mesh m, roof;
+            char tex[2][40];
+            std::snprintf(tex[0], sizeof tex[0], "stadium_%02dA%s.pvr", d.number, kForms[form][1]);
+            std::snprintf(tex[1], sizeof tex[1], "stadium_%02dB%s.pvr", d.number, kForms[form][1]);
+            BuildGround(fs, m, tex[1]);
+            BuildTrack(fs, m, tex[0], true);
+            for (int side = 0; side < 4; ++side)
+                BuildStand(fs, m, m, side, tex[0]);
+            BuildGoals(fs, m.R(tex[0]));
+            // The old stadiums' ground is drawn after the markings, so it carries them itself, in the
+            // white of the stand texture.
+            float white[8];
+            Rect(white, 8, kWhiteV0 + 8, 120, kWhiteV1 - 8);
+            AddPitchLines(m.R(tex[0]), m.R(tex[0]), 3, white);
+            std::snprintf(name, sizeof name, "stadium/Stadium_%02d%s.mesh", d.number, kForms[form][0]);
+            add(name, WriteMesh(m, "Stadium", false));
+            Picture stand = StandTexture(d, kShade[form]);
+            if (!Encode(stand, ImageFormat::Pvrtc4, std::string("pvr/") + tex[0], files, error))
+                return false;
+            Picture grass = GrassTile(form == 0 ? 13 : 14);
+            for (size_t i = 0; i < grass.px.size(); ++i)
+                if (i % 4 != 3)
+                    grass.px[i] = static_cast<uint8_t>(grass.px[i] * (form == 2 ? 0.8f : kShade[form]));
+            if (!Encode(grass, ImageFormat::Pvrtc4, std::string("pvr/") + tex[1], files, error))
+                return false;
+        }
+        return true;
+    }
+    char texA[40], texB[40], texC[40], texF[40], texK[40];
+    std::snprintf(texA, sizeof texA, "Stadium_%02dA.pvr", d.number);
+    std::snprintf(texB, sizeof texB, "Stadium_%02dB.pvr", d.number);
+    std::snprintf(texC, sizeof texC, d.number == 4 ? "Stadium_%02dc.pvr" : "Stadium_%02dC_noe.pvr", d.number);
+    std::snprintf(texF, sizeof texF, "Stadium_%02dF.pvr", d.number);
+    std::snprintf(texK, sizeof texK, "Stadium_%02dK.pvr", d.number);
+    // Stadium 16 is drawn from two textures only: its track reads the stand texture, its glow the
+    // alpha-tested D texture.
+    const bool plain = d.number == 16;
+    if (plain)
+        std::snprintf(texF, sizeof texF, "Stadium_16D.pvr");
+    Mesh a, b, c, dRoof, eRoof, f, o, p;
+    BuildGround(s, b, texB);
+    BuildTrack(s, c, plain ? texA : texC, plain);
+    for (int side = 0; side < 4; ++side)
+        BuildStand(s, a, side < 2 ? dRoof : eRoof, side, texA);
+    BuildGoals(s, a.R(texA));
+    BuildPylons(s, a.R(texA), f, o, p, texF, texK);
+    if (s.full) {
+        error = "stadium " + std::to_string(d.number) + ": more quads than the lightmap atlas holds";
+        return false;
+    }
+    Mesh crowd[5];
+    BuildCrowd(s, crowd);
+    const std::pair<char, const Mesh*> parts[] = {{'A', &a},        {'B', &b},        {'C', &c},        {'D', &dRoof},
+                                                  {'E', &eRoof},    {'F', &f},        {'O', &o},        {'P', &p},
+                                                  {'J', &crowd[0]}, {'K', &crowd[1]}, {'L', &crowd[2]}, {'M', &crowd[3]},
+                                                  {'N', &crowd[4]}};
+    for (const auto& [letter, mesh] : parts) {
+        std::snprintf(name, sizeof name, "stadium/stadium_%02d_%c.mesh", d.number, letter);
+        add(name, WriteMesh(*mesh, std::string(1, letter), false));
+        if (letter <= 'E') { // the lit parts
+            std::snprintf(name, sizeof name, "stadium/stadium_%02d_%c_LM.mesh", d.number, letter);
+            add(name, WriteMesh(*mesh, std::string(1, letter), true));
+        }
+    }
+    static const char* const kWords[3] = {"Day", "Cloud", "Night"};
+    for (int cond = 0; cond < 3; ++cond) {
+        std::snprintf(name, sizeof name, "pvr/Stadium_%02d_LM_%s.pvr", d.number, kWords[cond]);
+        if (!Encode(BakeLightmap(s, static_cast<Condition>(cond)), ImageFormat::Pvrtc4, name, files, error))
+            return false;
+    }
+    if (!Encode(StandTexture(d, 1.0f), ImageFormat::Pvrtc4, std::string("pvr/") + texA, files, error))
+        return false;
+    if (plain)
+        return Encode(GlowTexture(true), ImageFormat::Pvrtc4, std::string("pvr/") + texF, files, error);
+    Picture tinyGrass(32, 32);
+    tinyGrass.Fill(0, 0, 32, 32, 66, 140, 52);
+    return Encode(tinyGrass, ImageFormat::Pvrtc4, std::string("pvr/") + texB, files, error) &&
+           Encode(TrackTexture(d), ImageFormat::Pvrtc4, std::string("pvr/") + texC, files, error) &&
+           Encode(GlowTexture(false), ImageFormat::Pvrtc4, std::string("pvr/") + texF, files, error) &&
+           Encode(ConeTexture(), ImageFormat::Pvrtc4, std::string("pvr/") + texK, files, error);
+}
+
+bool BuildShared(const std::vector<std::string>& advertWords, std::vector<File>& files, std::string& error) {
+    char name[64];
+    for (int n = 1; n <= 21; ++n) {
+        std::snprintf(name, sizeof name, "pvr/BGTile_%d.pvr", n);
+        if (!Encode(GrassTile(n), ImageFormat::Pvrtc4, name, files, error))
+            return false;
+    }
+    static const char* const kSkies[3] = {"Day", "Cloud", "Night"};
+    for (int cond = 0; cond < 3; ++cond) {
+        std::snprintf(name, sizeof name, "pvr/Stadium_%s_sky.pvr", kSkies[cond]);
+        if (!Encode(SkyTexture(static_cast<Condition>(cond)), ImageFormat::Pvrtc4, name, files, error))
+            return false;
+    }
+    files.push_back({"SkyBox.mesh", SkyBoxMesh()});
+    files.push_back({"stadium/PGLines.mesh", PitchLinesMesh()});
+    files.push_back({"Cage.mesh", CageMesh()});
+    // Every stadium reads stadium 10's advert boards.
+    files.push_back({"stadium/stadium_10_G.mesh", AdvertMesh()});
+    const std::pair<const char*, bool> lines[] = {{"Lign_NM.gtx", false}, {"Lign_DOT_NM.gtx", false},
+                                                  {"Lign_SN.gtx", true}, {"Lign_DOT_SN.gtx", true}};
+    for (const auto& [file, snow] : lines)
+        if (!Encode(LineTexture(snow), ImageFormat::Rgb565, file, files, error))
+            return false;
+    // Weather: a soft flake (rain streaks stretch it), and a paper square for confetti, coloured by the caster.
+    Picture flake(32, 32), paper(16, 16);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float dx = (x - 15.5f) / 16, dy = (y - 15.5f) / 16;
+            const float a = std::clamp(1.2f - std::sqrt(dx * dx + dy * dy) * 1.2f, 0.0f, 1.0f);
+            flake.Set(x, y, 255, 255, 255, 255 * a);
+        }
+    paper.Fill(0, 0, 16, 16, 255, 255, 255, 255);
+    paper.Fill(0, 0, 16, 2, 215, 215, 215, 255);
+    if (!Encode(flake, ImageFormat::Pvrtc4, "pvr/snow.pvr", files, error) ||
+        !Encode(paper, ImageFormat::Pvrtc4, "pvr/confetti.pvr", files, error))
+        return false;
+    // The footballers' and the ball's shadows: a soft dark disc whose alpha fades to nothing at the edge,
+    // so the quad around it leaves the grass as it is.
+    Picture shadow(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float dx = (x - 31.5f) / 30, dy = (y - 31.5f) / 30;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float a = std::clamp((1.0f - r) * 3.0f, 0.0f, 1.0f);
+            shadow.Set(x, y, 12, 16, 12, 170 * a);
+        }
+    if (!Encode(shadow, ImageFormat::Rgba, "PShadow2.gtx", files, error) ||
+        !Encode(shadow, ImageFormat::Rgba, "BallShadow.gtx", files, error))
+        return false;
+    const std::pair<const char*, int> adverts[] = {
+        {"pvr/Adv01_noe.pvr", 0}, {"pvr/Stadium_10G_RM.pvr", 2}, {"pvr/Stadium_04G_BAR.pvr", 4}};
+    for (const auto& [file, seed] : adverts)
+        if (!Encode(AdvertTexture(advertWords, seed), ImageFormat::Pvrtc4, file, files, error))
+            return false;
+    return true;
+}
+
+} // namespace StadiumGen

@@ -1,0 +1,47 @@
+// The stadium generator: reads the stadium descriptions of content/stadiums and writes every file the
+// match's stadium scene loads (meshes, lightmaps, grass tiles, skies, lines, adverts). Used by the tool and its tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace StadiumGen {
+
+// One stand along a side of the pitch.
+struct Stand {
+    int tiers = 0;          // 0: no stand on this side
+    float depth = 20;       // metres from the front wall to the back of the top tier
+    float rake = 30;        // degrees
+    bool roof = false;
+};
+
+// A stadium as its description gives it. Sides: 0 north (far touchline, -z), 1 south, 2 west (-x), 3 east.
+struct Description {
+    int number = 0;
+    bool old = false;       // drawn as one mesh in plain, Dark and Night forms
+    std::array<uint8_t, 3> seat{170, 30, 40}, accent{235, 235, 235}, concrete{150, 148, 142}, roof{210, 212, 216},
+        track{150, 70, 50};
+    Stand stands[4];
+    float pylonHeight = 45;  // metres; 0 for no floodlight pylons
+    float sunElevation = 40, sunAzimuth = -30;  // degrees
+    std::string advert[2] = {"KESTRA", "MOVANO"};
+};
+
+// Reads one description; false with the reason in error.
+bool ReadDescription(const std::string& path, Description& d, std::string& error);
+
+// A file to write: its record name below the output folder ("stadium/stadium_00_A.mesh") and its bytes.
+struct File {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
+// Every file of one stadium: parts, lightmap UV companions, lightmaps, textures (or the old-style forms).
+bool BuildStadium(const Description& d, std::vector<File>& files, std::string& error);
+// The files every stadium shares: grass tiles 1-21, sky box and skies, pitch lines and their textures,
+// the goal cage, the advert boards' textures, the weather textures.
+bool BuildShared(const std::vector<std::string>& advertWords, std::vector<File>& files, std::string& error);
+
+} // namespace StadiumGen

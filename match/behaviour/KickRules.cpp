@@ -109,16 +109,7 @@ void CKickClock::Start(CPlayer& p, int behaviour, const M3DXVector3& displacemen
     const int frames = scene ? scene->GetActionFrameCount(action) : 0;
     m_iEndFrame = frames - m_key.startFrame - 2;
 
-    // Part-way through a turn, the kick starts from the facing the turn has reached.
-    if (p.GetPrevStateId() == PS_TURN_ON_WITH_BALL) {
-        const auto* turn = static_cast<const CPlayerState_TurnOnWithBall*>(p.GetPlayerState(PS_TURN_ON_WITH_BALL));
-        p.m_nDir = static_cast<int16_t>(turn->GetCurrentDir());
-        p.m_nFacing = static_cast<uint16_t>(turn->GetCurrentDegree());
-    } else if (p.GetPrevStateId() == PS_TURN_ON) {
-        const auto* turn = static_cast<const CPlayerState_TurnOn*>(p.GetPlayerState(PS_TURN_ON));
-        p.m_nDir = static_cast<int16_t>(turn->GetCurrentDir());
-        p.m_nFacing = static_cast<uint16_t>(turn->GetCurrentDegree());
-    }
+    CarryTurnFacing(p);
     m_nStartFacing = p.m_nFacing;
     m_iTurnAmount = turnSteps * 4096;
     if (CFootBall* ball = p.GetBall())
@@ -129,6 +120,18 @@ void CKickClock::Start(CPlayer& p, int behaviour, const M3DXVector3& displacemen
     p.m_fSpeed = static_cast<float>(p.m_nSpeed);
     m_iClock = m_key.startFrame * 50 + p.GetTickTimeOffset(true);
     m_iCurFrame = m_iClock / 50;
+}
+
+void CKickClock::CarryTurnFacing(CPlayer& p) {
+    if (p.GetPrevStateId() == PS_TURN_ON_WITH_BALL) {
+        const auto* turn = static_cast<const CPlayerState_TurnOnWithBall*>(p.GetPlayerState(PS_TURN_ON_WITH_BALL));
+        p.m_nDir = static_cast<int16_t>(turn->GetCurrentDir());
+        p.m_nFacing = static_cast<uint16_t>(turn->GetCurrentDegree());
+    } else if (p.GetPrevStateId() == PS_TURN_ON) {
+        const auto* turn = static_cast<const CPlayerState_TurnOn*>(p.GetPlayerState(PS_TURN_ON));
+        p.m_nDir = static_cast<int16_t>(turn->GetCurrentDir());
+        p.m_nFacing = static_cast<uint16_t>(turn->GetCurrentDegree());
+    }
 }
 
 bool CKickClock::InWindow(const CPlayer& p) const {
@@ -153,4 +156,60 @@ void CKickClock::SettleHeight(CPlayer& p) {
         p.m_vPos.y += 200;
     else
         p.m_vPos.y = 0;
+}
+
+void CLongKickState::StartKick(const _BallActionHead& head, int8_t fake, bool shot) {
+    CPlayer& p = *m_pPlayer;
+    m_iBehavior = head.iBehavior;
+    m_iDir = head.iDir & 15;
+    m_iTurnSteps = head.iTurnSteps;
+    m_vContact = head.vContact;
+    m_iLowHeight = head.iLowHeight;
+    m_iHighHeight = head.iHighHeight;
+    m_bFake = fake;
+    m_bFeintDone = 0;
+    const int b = m_iBehavior;
+    if (b == 100 || b == 238) {
+        m_iDir = (p.m_nDir - 2) & 15;
+        m_iTurnSteps = 0;
+    } else if (b == 101 || b == 237) {
+        m_iDir = (p.m_nDir + 2) & 15;
+        m_iTurnSteps = 0;
+    }
+    const _PlayerKeyFrameInfo key = p.GetKeyFrameInfoOf(b);
+    M3DXVector3 approach = m_vContact;
+    M3DXVector3 ballAt = m_pBall ? m_pBall->GetPosition() : M3DXVector3(0, 0, 0);
+    if (m_pBall)
+        m_pBall->GetFutureFramePos(p.GetAnimRealFrame(key.action, key.keyFrame), &ballAt);
+    approach.y = KickRules::ApproachHeight(b, ballAt.y, approach.y, shot);
+    // An opponent goes up with a header, a volley or an overhead kick at the ground point under it.
+    if (CPlayer::IsAirAction(b)) {
+        const M3DXVector3 under(p.m_vPos.x + approach.x, 0, p.m_vPos.z + approach.z);
+        p.BeginDefendMeHigh(&under);
+    }
+    if (m_bFake)
+        approach.y = 0;
+    m_clock.Start(p, b, approach, m_iTurnSteps);
+}
+
+void CLongKickState::PushFeint(int runs) {
+    CPlayer& p = *m_pPlayer;
+    p.TakeBall(false);
+    if (IsFeint(m_iBehavior) && m_pBall) {
+        const M3DXVector3 push = CVectorHelper::Vec3FromDirAndLen(runs * p.GetRunSpeed(), m_iDir);
+        m_vFeintTarget = M3DXVector3(p.m_vPos.x + push.x, 0, p.m_vPos.z + push.z);
+        m_pBall->SetBallOutTo(FBS_REFLECT, m_vFeintTarget.x, m_vFeintTarget.z, 0, 20, 0, 0, -1, -1);
+        m_bFeintDone = 1;
+    }
+    p.ClearInputCache(1, 0);
+}
+
+bool CLongKickState::RunOnAfterFeint() {
+    if (!IsFeint(m_iBehavior) || !m_bFeintDone)
+        return false;
+    _State_Param_RunToWithBall run{};
+    run.iRunType = 1;
+    run.vDest = m_vFeintTarget;
+    Orders::SetState<PS_RUN_TO_WITH_BALL>(*m_pPlayer, run);
+    return true;
 }

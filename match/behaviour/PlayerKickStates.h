@@ -4,6 +4,7 @@
 
 #include "match/KeyFrameInfo.h"
 #include "match/behaviour/PlayerCommand.h"
+#include "match/behaviour/PlayerParams.h"
 
 #include "engine/math/Vector.h"
 
@@ -80,6 +81,8 @@ public:
     bool Advance(CPlayer& p);
     // After the contact the body settles to the ground by 200 a tick.
     static void SettleHeight(CPlayer& p);
+    // A kick that starts part-way through a turn starts from the facing the turn has reached.
+    static void CarryTurnFacing(CPlayer& p);
 
     _PlayerKeyFrameInfo m_key{};
     int32_t m_iCurFrame = 0;
@@ -90,10 +93,42 @@ public:
     int32_t m_iTurnAmount = 0;
 };
 
+// What the LongPass and Shoot states share: the record's head, the feint's direction and push, the
+// approach's height and the aerial challenge, and the hand-over to RunToWithBall after a feint.
+class CLongKickState : public CPlayerState {
+public:
+    bool IsFeintDone() const { return m_bFeintDone != 0; }
+    int GetFinalDir() const { return m_iDir; }
+    int GetEndFrame() const { return m_clock.m_iEndFrame; }
+    const M3DXVector3& GetApproachPerFrame() const { return m_clock.m_vApproach; }
+
+    static bool IsFeint(int b) { return b == 100 || b == 101 || b == 237 || b == 238; }
+
+protected:
+    // Copies the head, turns a feint's final direction two steps off his own and starts the clock on
+    // the approach whose height meets the ball at the key frame (shot: the Shoot state's table).
+    void StartKick(const _BallActionHead& head, int8_t fake, bool shot);
+    // The feint's push: the ball rolls runs x his run speed along the final direction.
+    void PushFeint(int runs);
+    // After a feint that pushed the ball he carries on with it; true when he did.
+    bool RunOnAfterFeint();
+
+    int8_t m_bFeintDone = 0;
+    M3DXVector3 m_vFeintTarget{0, 0, 0};
+    CKickClock m_clock;
+    int32_t m_iBehavior = 0;
+    int32_t m_iDir = 0;
+    int32_t m_iTurnSteps = 0;
+    M3DXVector3 m_vContact{0, 0, 0};
+    int32_t m_iLowHeight = 0;
+    int32_t m_iHighHeight = 0;
+    int8_t m_bFake = 0;
+};
+
 // State 12. A lofted long ball, a cross, a headed long ball or a clearance, or a feint on a long-pass
 // input: approach, one contact in the key-frame window, follow-through, complete at the end frame (a
 // feint carries on in RunToWithBall).
-class CPlayerState_LongPass final : public CPlayerState {
+class CPlayerState_LongPass final : public CLongKickState {
 public:
     int GetState() const override { return PS_LONG_PASS; }
     void Start(void* param) override;
@@ -103,35 +138,20 @@ public:
     CPlayer* GetReceiver() const { return m_pReceiver; }
 
     bool IsKicked() const { return m_bKicked != 0; }
-    bool IsFeintDone() const { return m_bFeintDone != 0; }
     int GetPower() const { return m_iPower; }
-    int GetFinalDir() const { return m_iDir; }
-    int GetEndFrame() const { return m_clock.m_iEndFrame; }
     const M3DXVector3& GetTarget() const { return m_vTarget; }
-    const M3DXVector3& GetApproachPerFrame() const { return m_clock.m_vApproach; }
     // The ball kind of the last kick (FOOTBALLSTATE 5, 7 or 8; 0 before one).
     int GetBallKind() const { return m_iBallKind; }
 
 private:
     void UpdateSpeedAfterKeyFrame();
-    void UpdateFakeShoot();
     void PlayCommentary(int ballKind, int stateBefore, const M3DXVector3& kickPoint);
     void PlayClearanceCommentary();
 
-    int8_t m_bFeintDone = 0;
-    M3DXVector3 m_vFeintTarget{0, 0, 0};
     int8_t m_bKicked = 0;
-    CKickClock m_clock;
-    int32_t m_iBehavior = 0;
-    int32_t m_iDir = 0;
-    int32_t m_iTurnSteps = 0;
-    M3DXVector3 m_vContact{0, 0, 0};
-    int32_t m_iLowHeight = 0;
-    int32_t m_iHighHeight = 0;
     M3DXVector3 m_vTarget{0, 0, 0};
     CPlayer* m_pReceiver = nullptr;
     int32_t m_iKind = 0;
-    int8_t m_bFake = 0;
     int32_t m_iPower = 0;
     int32_t m_iMatchStateAtStart = 0;
     int32_t m_iBallKind = 0;
@@ -139,7 +159,7 @@ private:
 
 // State 13. A shot, lob, volley or header at goal with the aim error of the shooter's finishing, or a
 // shooting feint that pushes the ball past a defender and carries on in RunToWithBall.
-class CPlayerState_Shoot final : public CPlayerState {
+class CPlayerState_Shoot final : public CLongKickState {
 public:
     int GetState() const override { return PS_SHOOT; }
     void Start(void* param) override;
@@ -150,10 +170,6 @@ public:
     int GetShootAngleAdd() const;
 
     bool IsKicked() const { return m_bKicked != 0; }
-    bool IsFeintDone() const { return m_bFeintDone != 0; }
-    int GetFinalDir() const { return m_iDir; }
-    int GetEndFrame() const { return m_clock.m_iEndFrame; }
-    const M3DXVector3& GetApproachPerFrame() const { return m_clock.m_vApproach; }
     // The aim and power the shot left with (after the aiming error).
     const M3DXVector3& GetTarget() const { return m_vTarget; }
     int GetPower() const { return m_iPower; }
@@ -164,23 +180,12 @@ private:
     void Shoot();
     void Aim();
     void UpdateSpeedAfterKeyFrame();
-    void UpdateFakeShoot();
     void PlayCommentary();
     void Finish();
 
-    int8_t m_bFeintDone = 0;
-    M3DXVector3 m_vFeintTarget{0, 0, 0};
-    CKickClock m_clock;
-    int32_t m_iBehavior = 0;
-    int32_t m_iDir = 0;
-    int32_t m_iTurnSteps = 0;
-    M3DXVector3 m_vContact{0, 0, 0};
-    int32_t m_iLowHeight = 0;
-    int32_t m_iHighHeight = 0;
     M3DXVector3 m_vTarget{0, 0, 0};
     int32_t m_iPower = 0;
     int32_t m_iCurl = 0;
-    int8_t m_bFake = 0;
     int32_t m_iPhase = 0;
     int8_t m_bKicked = 0;
 };

@@ -43,7 +43,6 @@ constexpr int kCentreBand = 5120;
 // A clearance this soon after a goal kick is not commented.
 constexpr int kGoalKickQuiet = 30;
 
-bool IsFeint(int b) { return b == 100 || b == 101 || b == 237 || b == 238; }
 bool IsHeader(int b) { return b >= 93 && b <= 99; }
 
 int NameClip(const IMatchSound& sound, const CPlayer* p, int intonation) {
@@ -73,46 +72,20 @@ void CPlayerState_LongPass::Start(void* param) {
         SetComplete(true);
         return;
     }
-    m_iBehavior = r->head.iBehavior;
-    m_iDir = r->head.iDir & 15;
-    m_iTurnSteps = r->head.iTurnSteps;
-    m_vContact = r->head.vContact;
-    m_iLowHeight = r->head.iLowHeight;
-    m_iHighHeight = r->head.iHighHeight;
     m_vTarget = r->vTarget;
     m_pReceiver = r->pReceiver;
     m_iKind = r->iKind;
-    m_bFake = r->bFake;
     m_iPower = KickRules::LongPassPower(m_iKind, m_vTarget.y);
     m_vTarget.y = 0;
     m_iBallKind = 0;
-    const int b = m_iBehavior;
-    const _PlayerKeyFrameInfo key = p.GetKeyFrameInfoOf(b);
-
-    M3DXVector3 approach = m_vContact;
-    M3DXVector3 ballAt = m_pBall ? m_pBall->GetPosition() : M3DXVector3(0, 0, 0);
-    if (m_pBall)
-        m_pBall->GetFutureFramePos(p.GetAnimRealFrame(key.action, key.keyFrame), &ballAt);
-    approach.y = KickRules::ApproachHeight(b, ballAt.y, approach.y, false);
-    if (CPlayer::IsAirAction(b)) {
-        const M3DXVector3 under(p.m_vPos.x + approach.x, 0, p.m_vPos.z + approach.z);
-        p.BeginDefendMeHigh(&under);
+    const int b = r->head.iBehavior;
+    // The turning kick at mid height ends facing direction 0 with no residual turn.
+    _BallActionHead head = r->head;
+    if (b == 118 || b == 119) {
+        head.iDir = 0;
+        head.iTurnSteps = 0;
     }
-    if (m_bFake)
-        approach.y = 0;
-
-    if (b == 100 || b == 238) {
-        m_iDir = (p.m_nDir - 2) & 15;
-        m_iTurnSteps = 0;
-    } else if (b == 101 || b == 237) {
-        m_iDir = (p.m_nDir + 2) & 15;
-        m_iTurnSteps = 0;
-    } else if (b == 118 || b == 119) {
-        m_iDir = 0;
-        m_iTurnSteps = 0;
-    }
-    m_bFeintDone = 0;
-    m_clock.Start(p, b, approach, m_iTurnSteps);
+    StartKick(head, r->bFake, false);
     p.SetBehavior(b, 1);
     m_bKicked = 0;
     m_iMatchStateAtStart = p.GetMatchState();
@@ -138,12 +111,7 @@ void CPlayerState_LongPass::Update() {
     SetComplete(true);
     p.CancelGetBallCommandAfterDirect();
     p.ClearPowerGuage();
-    if (IsFeint(b) && m_bFeintDone) {
-        _State_Param_RunToWithBall run{};
-        run.iRunType = 1;
-        run.vDest = m_vFeintTarget;
-        Orders::SetState<PS_RUN_TO_WITH_BALL>(p, run);
-    }
+    RunOnAfterFeint();
 }
 
 void CPlayerState_LongPass::UpdateSpeedAfterKeyFrame() {
@@ -164,18 +132,6 @@ void CPlayerState_LongPass::UpdateSpeedAfterKeyFrame() {
     CKickClock::SettleHeight(p);
 }
 
-void CPlayerState_LongPass::UpdateFakeShoot() {
-    CPlayer& p = *m_pPlayer;
-    p.TakeBall(false);
-    if (IsFeint(m_iBehavior) && m_pBall) {
-        const M3DXVector3 push = CVectorHelper::Vec3FromDirAndLen(25 * p.GetRunSpeed(), m_iDir);
-        m_vFeintTarget = M3DXVector3(p.m_vPos.x + push.x, 0, p.m_vPos.z + push.z);
-        m_pBall->SetBallOutTo(FBS_REFLECT, m_vFeintTarget.x, m_vFeintTarget.z, 0, 20, 0, 0, -1, -1);
-        m_bFeintDone = 1;
-    }
-    p.ClearInputCache(1, 0);
-}
-
 int CPlayerState_LongPass::UpdateCollideWithBall() {
     CPlayer& p = *m_pPlayer;
     CFootBall* ball = m_pBall;
@@ -191,7 +147,7 @@ int CPlayerState_LongPass::UpdateCollideWithBall() {
         return 0;
     const int b = m_iBehavior;
     if (IsFeint(b)) {
-        UpdateFakeShoot();
+        PushFeint(25);
         return 1;
     }
 

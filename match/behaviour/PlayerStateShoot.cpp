@@ -38,8 +38,6 @@ constexpr int kAreaFrontX = 92160;
 constexpr int kAreaBackX = 136192;
 constexpr int kAreaHalfZ = 50432;
 
-bool IsFeint(int b) { return b == 100 || b == 101 || b == 237 || b == 238; }
-
 bool ShootActive() { return !VarsManager::isInited() || VarsManager::currentValue(kVarShootActive) != 0; }
 
 // The ball outside the opponents' penalty area as the crowd and the commentary see it.
@@ -66,39 +64,12 @@ void CPlayerState_Shoot::Start(void* param) {
         SetComplete(true);
         return;
     }
-    m_iBehavior = r->head.iBehavior;
-    m_iDir = r->head.iDir & 15;
-    m_iTurnSteps = r->head.iTurnSteps;
-    m_vContact = r->head.vContact;
-    m_iLowHeight = r->head.iLowHeight;
-    m_iHighHeight = r->head.iHighHeight;
     m_vTarget = r->vTarget;
     // Replay or network data may carry any power: a shot's power is 0-100.
     m_iPower = r->iPower < 0 ? 0 : (r->iPower > 100 ? 100 : r->iPower);
     m_iCurl = r->iCurl;
-    m_bFake = r->bFake;
-    m_bFeintDone = 0;
+    StartKick(r->head, r->bFake, true);
     const int b = m_iBehavior;
-    if (b == 100 || b == 238) {
-        m_iDir = (p.m_nDir - 2) & 15;
-        m_iTurnSteps = 0;
-    } else if (b == 101 || b == 237) {
-        m_iDir = (p.m_nDir + 2) & 15;
-        m_iTurnSteps = 0;
-    }
-    const _PlayerKeyFrameInfo key = p.GetKeyFrameInfoOf(b);
-    M3DXVector3 approach = m_vContact;
-    M3DXVector3 ballAt = m_pBall ? m_pBall->GetPosition() : M3DXVector3(0, 0, 0);
-    if (m_pBall)
-        m_pBall->GetFutureFramePos(p.GetAnimRealFrame(key.action, key.keyFrame), &ballAt);
-    approach.y = KickRules::ApproachHeight(b, ballAt.y, approach.y, true);
-    if (CPlayer::IsAirAction(b)) {
-        const M3DXVector3 under(p.m_vPos.x + approach.x, 0, p.m_vPos.z + approach.z);
-        p.BeginDefendMeHigh(&under);
-    }
-    if (m_bFake)
-        approach.y = 0;
-    m_clock.Start(p, b, approach, m_iTurnSteps);
     p.SetBehavior(b, 1);
     m_iPhase = 0;
     m_bKicked = 0;
@@ -132,7 +103,7 @@ void CPlayerState_Shoot::UpdateShoot() {
                      p.CheckCanCollideBall(key.reach, (key.direction + p.m_nDir) & 15, m_iLowHeight, m_iHighHeight,
                                            150, key.keyFrame, m_clock.m_iClock))) {
             if (IsFeint(m_iBehavior))
-                UpdateFakeShoot();
+                PushFeint(15);
             else
                 Shoot();
         }
@@ -167,24 +138,7 @@ void CPlayerState_Shoot::Finish() {
             p.SetInputHandle(nullptr);
         return;
     }
-    if (IsFeint(b) && m_bFeintDone) {
-        _State_Param_RunToWithBall run{};
-        run.iRunType = 1;
-        run.vDest = m_vFeintTarget;
-        Orders::SetState<PS_RUN_TO_WITH_BALL>(p, run);
-    }
-}
-
-void CPlayerState_Shoot::UpdateFakeShoot() {
-    CPlayer& p = *m_pPlayer;
-    p.TakeBall(false);
-    if (IsFeint(m_iBehavior) && m_pBall) {
-        const M3DXVector3 push = CVectorHelper::Vec3FromDirAndLen(15 * p.GetRunSpeed(), m_iDir);
-        m_vFeintTarget = M3DXVector3(p.m_vPos.x + push.x, 0, p.m_vPos.z + push.z);
-        m_pBall->SetBallOutTo(FBS_REFLECT, m_vFeintTarget.x, m_vFeintTarget.z, 0, 20, 0, 0, -1, -1);
-        m_bFeintDone = 1;
-    }
-    p.ClearInputCache(1, 0);
+    RunOnAfterFeint();
 }
 
 void CPlayerState_Shoot::Shoot() {

@@ -1,6 +1,7 @@
 // The long kicks: one Shoot or LongPass state tick between kicks, the whole match tick on which a shot or
 // a long ball is struck (with the ball's path set-up), and the cut-scene chooser's flag store.
 #include "benchmarks/behaviour/OpenPlay.h"
+#include "benchmarks/support/BuildResPak.h"
 
 #include "match/Ball.h"
 #include "match/BallContact.h"
@@ -61,25 +62,32 @@ CPlayer& StartKick(MatchSim::CRun& run, bool shot, IBallContact* contact) {
     return p;
 }
 
+// One state update; a finished kick is started again inside the timing (a start every 17 or so ticks).
 void StateTick(benchmark::State& state, bool shot) {
+    if (!OpenBuildResPak(ELEVEN_ASSETS_DIR)) {
+        state.SkipWithError("the build's res.pak cannot be opened");
+        return;
+    }
     MatchSim::CRun run(OpenPlay());
     CBenchContact never(false);
     CPlayer& p = StartKick(run, shot, &never);
     for (auto _ : state) {
         p.UpdateState();
         benchmark::DoNotOptimize(p.GetVelocity());
-        if (p.IsStateFinished()) {
-            state.PauseTiming();
+        if (p.IsStateFinished())
             StartKick(run, shot, &never);
-            state.ResumeTiming();
-        }
     }
     p.SetBallContact(nullptr);
 }
 
-// The whole 22-player tick on which the kick leaves the foot: the state starts with the clip's clock
-// already in the key-frame window, so the first tick strikes. Median and 99th percentile as counters.
+// The whole 22-player tick on which the kick leaves the foot, with the ball's path set-up: the kick is
+// started untimed and the ticks up to its key frame run untimed; only the striking tick counts. Median
+// and 99th percentile as counters.
 void KickTick(benchmark::State& state, bool shot) {
+    if (!OpenBuildResPak(ELEVEN_ASSETS_DIR)) {
+        state.SkipWithError("the build's res.pak cannot be opened");
+        return;
+    }
     MatchSim::CRun run(OpenPlay());
     CBenchContact always(true);
     std::vector<double> ns;
@@ -87,13 +95,20 @@ void KickTick(benchmark::State& state, bool shot) {
     for (auto _ : state) {
         StartKick(run, shot, &always);
         const int kicks = run.AI().GetBall()->m_iKickCount;
-        const auto t0 = std::chrono::steady_clock::now();
-        run.Tick();
-        const auto t1 = std::chrono::steady_clock::now();
-        const double d = std::chrono::duration<double>(t1 - t0).count();
+        double d = 0;
+        bool kicked = false;
+        for (int n = 0; n < 60 && !kicked; ++n) {
+            const auto t0 = std::chrono::steady_clock::now();
+            run.Tick();
+            const auto t1 = std::chrono::steady_clock::now();
+            kicked = run.AI().GetBall()->m_iKickCount != kicks;
+            d = std::chrono::duration<double>(t1 - t0).count();
+        }
+        if (!kicked) {
+            state.SkipWithError("the kick never left the foot");
+            break;
+        }
         state.SetIterationTime(d);
-        if (run.AI().GetBall()->m_iKickCount == kicks)
-            state.SkipWithError("the tick did not kick");
         if (ns.size() < ns.capacity())
             ns.push_back(d * 1e9);
     }

@@ -73,6 +73,8 @@ public:
     int8_t m_bOneTwoRequest = 0;
     int8_t m_bGaugeResult = 0;
     int8_t m_bGaugeCharging = 0;
+    // The power the gauge stopped at (0-100; replay and network data may hold anything).
+    int m_iGaugePower = 0;
     // The controller's dribble gesture under way (0 none).
     int m_iGesture = 0;
 

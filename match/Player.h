@@ -386,6 +386,20 @@ public:
     int32_t m_nInjuryRisk = 0;
     int8_t m_bInjured = 0;
     int32_t m_iShootSide = 0;
+    // The turn-finished record: set with his facing and clip when a turn (TurnOn, TurnOnWithBall) ends,
+    // cleared when one starts. The human turn's timer (the per-tick information advances it) and kind
+    // (1, or 2 when he turned faster than his running speed), reset when a human's team turns him.
+    int8_t m_bTurnFinished = 0;
+    uint16_t m_nTurnFinishedFacing = 0;
+    int32_t m_nTurnFinishedAction = 0;
+    float m_fTurnTime = 0;
+    int32_t m_nTurnKind = 0;
+    // Fills the turn-finished record from his facing and clip now.
+    void FinishTurnRecord() {
+        m_bTurnFinished = 1;
+        m_nTurnFinishedFacing = m_nFacing;
+        m_nTurnFinishedAction = m_nAction;
+    }
     std::unique_ptr<CPlayerCommand> m_apCommand[PC_COUNT + 1];
     std::unique_ptr<CPlayerState> m_apState[PS_COUNT + 1];
     CPlayerCommand* m_pCurCommand = nullptr;

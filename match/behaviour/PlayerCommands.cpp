@@ -9,6 +9,8 @@
 #include "match/behaviour/PlayerStates.h"
 #include "match/behaviour/PlayerBallStates.h"
 #include "match/behaviour/PlayerKickCommands.h"
+#include "match/behaviour/PlayerKickStates.h"
+#include "match/behaviour/PlayerSkillStates.h"
 #include "match/behaviour/PlayerHumanCommands.h"
 #include "match/behaviour/PlayerHumanStates.h"
 
@@ -88,9 +90,6 @@ ELEVEN_COMMAND(Emotion, PC_EMOTION)
 
 ELEVEN_STATE(DribbleSide, PS_DRIBBLE_SIDE)
 ELEVEN_STATE(Foul, PS_FOUL)
-ELEVEN_STATE(LongPass, PS_LONG_PASS)
-ELEVEN_STATE(Shoot, PS_SHOOT)
-ELEVEN_STATE(SpecialDribble, PS_SPECIAL_DRIBBLE)
 ELEVEN_STATE(SlideTackle, PS_SLIDE_TACKLE)
 ELEVEN_STATE(Tackle, PS_TACKLE)
 ELEVEN_STATE(GK_GuardMove, PS_GK_GUARD_MOVE)

@@ -1,6 +1,7 @@
 // The ShortPass state: the approach onto the ball, the kick in the key-frame window, the receiver, the
 // commentary of the pass and the one-two set-up. Used by every footballer through his state table.
 #include "match/behaviour/PlayerBallStates.h"
+#include "match/behaviour/PlayerKickStates.h"
 
 #include "match/Ball.h"
 #include "match/Input.h"
@@ -112,16 +113,7 @@ void CPlayerState_ShortPass::Start(void* param) {
     const int frames = m_pAnimManager ? m_pAnimManager->GetActionFrameCount(action) : 0;
     m_iEndFrame = frames - m_key.startFrame - 2;
 
-    // Part-way through a turn, the kick starts from the facing the turn has reached.
-    if (p.GetPrevStateId() == PS_TURN_ON_WITH_BALL) {
-        const auto* turn = static_cast<const CPlayerState_TurnOnWithBall*>(p.GetPlayerState(PS_TURN_ON_WITH_BALL));
-        p.m_nDir = static_cast<int16_t>(turn->GetCurrentDir());
-        p.m_nFacing = static_cast<uint16_t>(turn->GetCurrentDegree());
-    } else if (p.GetPrevStateId() == PS_TURN_ON) {
-        const auto* turn = static_cast<const CPlayerState_TurnOn*>(p.GetPlayerState(PS_TURN_ON));
-        p.m_nDir = static_cast<int16_t>(turn->GetCurrentDir());
-        p.m_nFacing = static_cast<uint16_t>(turn->GetCurrentDegree());
-    }
+    CKickClock::CarryTurnFacing(p);
     m_nStartFacing = p.m_nFacing;
     m_iTurnAmount = m_iTurnSteps * 4096;
     if (m_pBall)
@@ -200,12 +192,7 @@ void CPlayerState_ShortPass::UpdateSpeedAfterKeyFrame() {
     }
     p.m_nSpeed = speed;
     p.m_vVelocity = CVectorHelper::Vec3FromDirAndLen(speed, p.m_nDir & 15);
-    if (p.m_vPos.y > 200)
-        p.m_vPos.y -= 200;
-    else if (p.m_vPos.y < -200)
-        p.m_vPos.y += 200;
-    else
-        p.m_vPos.y = 0;
+    CKickClock::SettleHeight(p);
 }
 
 int CPlayerState_ShortPass::UpdateCollideWithBall() {

@@ -166,6 +166,7 @@ void CPlayerState_TurnOn::Start(void* param) {
     const M3DXVector3& t = p.m_vMoveTarget;
     s_bCanSetRunSpeed = p.m_nSpeed <= p.m_nWalkSpeed && cmd != PC_GET_BALL && cmd != PC_PRESS &&
                         CVectorHelper::Distance(t.x - p.m_vPos.x, t.z - p.m_vPos.z) > 16384;
+    p.m_bTurnFinished = 0;
 
     // 4. Quick or animated.
     const int d = CVectorHelper::DirDiff(dir, m_iTargetDir);
@@ -240,6 +241,12 @@ void CPlayerState_TurnOn::Start(void* param) {
     CheckRunOnRange();
     if (s_bCanSetRunSpeed)
         MoveAlongDir(p, p.m_nWalkSpeed, m_iTargetDir);
+
+    // 11. A human side's turn starts the turn timer.
+    if (p.GetTeam() && p.GetTeam()->GetMyTeamInputCount() > 0 && Abs(d) > 1) {
+        p.m_fTurnTime = 0;
+        p.m_nTurnKind = p.m_fSpeed > static_cast<float>(p.m_nRunSpeed) ? 2 : 1;
+    }
 }
 
 void CPlayerState_TurnOn::Update() {
@@ -316,6 +323,7 @@ void CPlayerState_TurnOn::Update() {
         p.m_nSpeed = s_bCanSetRunSpeed ? p.m_nWalkSpeed : 0;
     }
     p.m_fSpeed = static_cast<float>(p.m_nSpeed);
+    p.FinishTurnRecord();
     p.m_nDir = static_cast<int16_t>(m_iTargetDir);
     p.m_nFacing = static_cast<uint16_t>(targetAngle);
     SetComplete(true);

@@ -135,6 +135,7 @@ void CPlayerState_TurnOnWithBall::Start(void* param) {
         SetComplete(true);
         return;
     }
+    p.m_bTurnFinished = 0;
     m_iBehavior = r->iBehavior;
     m_iDir = r->iDir & 15;
     m_iTurnSteps = r->iTurnSteps;
@@ -655,6 +656,7 @@ bool CPlayerState_TurnOnWithBall::End() {
         return false;
     }
     const int b = m_iBehavior;
+    p.FinishTurnRecord();
     if ((b == 65 || b == 66) && m_pBall) {
         M3DXVector3 dest;
         int frame = 0;

@@ -130,6 +130,47 @@ TEST(BehaviourTraceTool, TheReceiverMeetsAPassAndALongBall) {
     }
 }
 
+// The shots leave as shots or lobs toward their aims and the crosses come down by slot 9, each case on
+// a line of its own; the same arguments print the same bytes.
+TEST(BehaviourTraceTool, ShotsAndCrossesMeetTheBallOnTheirKeyFrames) {
+    struct Case {
+        const char* scene;
+        const char* end;
+        const char* line;
+        size_t cases;
+    };
+    const Case cases[] = {{"shoot", "result=ok shots=8 kicked=8", "case=", 8},
+                          {"cross", "result=ok crosses=4 landed=4", "kind=", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        std::string out;
+        ASSERT_EQ(Trace(c.scene, out), 0) << out;
+        const std::vector<std::string> lines = Lines(out);
+        const std::string last = lines.back();
+        EXPECT_EQ(last.rfind("end t=", 0), 0u) << last;
+        EXPECT_NE(last.find(c.end), std::string::npos) << last;
+        size_t n = 0;
+        for (const std::string& line : lines) {
+            if (line.rfind(c.line, 0) != 0)
+                continue;
+            ++n;
+            int state = -1;
+            if (std::string(c.scene) == "shoot") {
+                ASSERT_EQ(sscanf(line.c_str(), "case=%*d beh=%*d power=%*d aim=%*d,%*d ball=%d", &state), 1) << line;
+                EXPECT_TRUE(state == 2 || state == 3) << line;
+            }
+        }
+        EXPECT_EQ(n, c.cases);
+        std::string again;
+        Trace(c.scene, again);
+        EXPECT_EQ(again, out);
+    }
+    // The shooter's state and the kick's clip show in the trace: state 13 with a shot behaviour.
+    std::string out;
+    Trace("shoot", out);
+    EXPECT_NE(out.find(" p=0:9 cmd=1 state=13 beh=104 "), std::string::npos);
+}
+
 // The scenes with the ball are smoke runs until the ball-contact analysis lands: they reach their end
 // and report their figure.
 TEST(BehaviourTraceTool, BallScenesRunToTheirEnd) {

@@ -71,9 +71,10 @@ TEST_F(FrameworkTest, StandInsCompleteAtOnceTheBuiltStatesDoNot) {
     p.SetRotation(0);
     // The states and commands with the ball take records; their own suites test them.
     const std::set<int> ballStates = {PS_TURN_ON_WITH_BALL, PS_RUN_TO_WITH_BALL, PS_SHORT_PASS};
+    const std::set<int> kickStates = {PS_LONG_PASS, PS_SHOOT, PS_SPECIAL_DRIBBLE};
     const std::set<int> kickCommands = {PC_SHORT_PASS, PC_LONG_PASS, PC_SHOOT, PC_ASSIST_KICK};
     for (int id = 1; id <= PS_COUNT; ++id) {
-        if (ballStates.count(id))
+        if (ballStates.count(id) || kickStates.count(id))
             continue;
         p.SetState(id, nullptr);
         // A turn to the direction he already faces (0) ends at once and he waits.

@@ -60,8 +60,26 @@ TEST(KeyFramesTool, TheBuiltFileHasARecordPerBehaviourAgreeingWithTheClips) {
     EXPECT_GT(kick.reach, 0);
     EXPECT_GT(kick.hmax, 0);
     EXPECT_EQ(records[83].side, -kick.side); // 82 is shown mirrored
-    // A behaviour whose clip is not built keeps a zero record.
-    EXPECT_EQ(lines[100], "100 key=0 end=0 start=0 reach=0 side=0 move=0 hmin=0 hmax=0 dir=0 extra=0 action=61");
+    // A behaviour without a row keeps a zero record.
+    EXPECT_EQ(lines[190], "190 key=0 end=0 start=0 reach=0 side=0 move=0 hmin=0 hmax=0 dir=0 extra=0 action=0");
+
+    // Every behaviour the shot, long-pass and skill-move states can choose meets the ball: the contact
+    // lies out from the body at its key frame, inside the clip's contact window.
+    std::vector<int> kicks = {82, 83, 132, 133, 233, 234, 237, 238};
+    for (int b = 91; b <= 128; ++b)
+        kicks.push_back(b);
+    for (int b = 140; b <= 145; ++b)
+        kicks.push_back(b);
+    for (int b : kicks) {
+        const Record& r = records[b];
+        EXPECT_GT(r.reach, 0) << lines[b];
+        EXPECT_GT(r.key, 0) << lines[b];
+        EXPECT_LE(r.start, r.key) << lines[b];
+        EXPECT_LE(r.key, r.end) << lines[b];
+    }
+    // A shot is struck near the ground, a bicycle kick overhead.
+    EXPECT_LT(records[104].hmin, 1600) << lines[104];
+    EXPECT_GT(records[124].hmax, records[104].hmax) << lines[124];
 }
 
 TEST(KeyFramesTool, RefusesContactFramesOutsideTheClipAndBadFiles) {

@@ -310,12 +310,12 @@ TEST_F(PlayerLayeringTest, KeepersFinishedGKWaitStaysAndIsTicked) {
 
 TEST_F(PlayerLayeringTest, ResumeStateMakesFourAndEightCurrentAndKeepsOthers) {
     CPlayer& p = Player(0, 4);
-    p.SetState(PS_SHOOT, nullptr);
+    p.SetState(PS_WAIT, nullptr);
     p.SetStruggleTime(3.0f);
     p.ResumeState(PS_RUN_TO_WITH_BALL);
     EXPECT_EQ(p.GetCurrentState(), p.GetPlayerState(PS_RUN_TO_WITH_BALL));
     EXPECT_EQ(p.GetStruggleTime(), 3.0f);
-    EXPECT_EQ(p.GetPrevStateId(), PS_SHOOT);
+    EXPECT_EQ(p.GetPrevStateId(), PS_WAIT);
     p.ResumeState(PS_RUN_TO);
     EXPECT_EQ(p.GetCurrentState(), p.GetPlayerState(PS_RUN_TO));
     EXPECT_EQ(p.GetStruggleTime(), 0.0f);

@@ -1,6 +1,7 @@
 // The behaviour-trace command: a headless match scene with the footballers' commands, states and
 // behaviours and the ball's state and holder printed at every change. A development tool.
 #include "tools/behaviourtrace/HumanScene.h"
+#include "tools/behaviourtrace/KickScenes.h"
 #include "tools/behaviourtrace/ReceiveScenes.h"
 #include "tools/matchsim/MatchSim.h"
 
@@ -54,7 +55,17 @@ static const char kUsage[] =
     "            prints 'case=N ticks=T x=X z=Z' where each run ends; ok when every run ends on its point\n"
     "    turn    home slot 5 turns through a fixed table of quick and animated turns (TurnOn orders);\n"
     "            prints 'case=N beh=TURN_BEHAVIOUR ticks=T' for each; ok when each ends facing its target\n"
-    "  In runto and turn, --ticks limits each case (a case that runs out fails).\n"
+    "    shoot   in play, team AI off: home slot 9 shoots from a fixed table of 8 points, behaviours and\n"
+    "            powers at full shot accuracy; prints 'case=N beh=B power=P aim=X,Z ball=FOOTBALLSTATE' for each;\n"
+    "            ok when every case kicks the ball as a shot or lob (2 or 3) toward its aim, within 10240 on\n"
+    "            the aim's goal line (shots=ALL kicked=GOOD)\n"
+    "    cross   in play, team AI off: home slot 7 crosses from both wings to home slot 9; prints\n"
+    "            'kind=K receiver=TEAM:SLOT land=X,Z' for each; ok when each ball comes down within 8000 of\n"
+    "            its target (crosses=ALL landed=GOOD)\n"
+    "  In the shoot and cross scenes the kicker meets the ball whenever it lies at his feet inside his\n"
+    "  clip's key-frame window (a stand-in for the ball-contact analysis).\n"
+    "  In runto and turn, --ticks limits each case (a case that runs out fails); a shoot or cross case\n"
+    "  has 150 ticks.\n"
     "  Defaults: seed 1 (srand before the match is built), 300 ticks of 33 ms (1-1000), the clips of\n"
     "  DIR/res.pak and the database of DIR/res_db.pak (default: the build's assets folder beside bin/).\n"
     "  The same arguments print the same bytes. Exit status 0 ok, 1 fail (or content that cannot be\n"
@@ -103,8 +114,8 @@ bool Parse(int argc, char** argv, Args& a) {
             return false;
     }
     return a.scene == "idle" || a.scene == "warmup" || a.scene == "human" || a.scene == "runto" || a.scene == "turn" ||
-           a.scene == "dribble" || a.scene == "shortpass" ||
-           CReceiveScene::IsReceiveScene(a.scene);
+           a.scene == "dribble" || a.scene == "shortpass" || CReceiveScene::IsReceiveScene(a.scene) ||
+           CKickScene::IsKickScene(a.scene);
 }
 
 // What was last printed of a player, to print only changes.
@@ -373,18 +384,34 @@ int main(int argc, char** argv) {
     const bool receive = CReceiveScene::IsReceiveScene(args.scene);
     CReceiveScene receiveScene(args.scene == "receive-lofted");
     const bool moving = args.scene == "runto" || args.scene == "turn";
+    const bool kicks = CKickScene::IsKickScene(args.scene);
     MatchSim::Options options;
     options.kind = 0;
     options.seed = args.seed;
     options.ticks = args.ticks;
     options.tickMs = args.tickMs;
-    options.inPlay = idle || moving || withBall || receive || human;
+    options.inPlay = idle || moving || withBall || receive || human || kicks;
     options.teamAI = false;
 
     std::string out;
     bool ok = true;
     std::string pairs;
-    if (moving) {
+    if (kicks) {
+        MatchSim::CRun run(options);
+        CTracer tracer(run, out);
+        tracer.Players(0, true);
+        tracer.Ball(0, true);
+        int t = 0;
+        CKickScene scene(args.scene == "cross");
+        ok = scene.Run(
+            run,
+            [&](int tick) {
+                tracer.Players(tick, false);
+                tracer.Ball(tick, false);
+            },
+            t, out, pairs);
+        args.ticks = t;
+    } else if (moving) {
         MatchSim::CRun run(options);
         SetUpIdle(run);
         // The moving footballer's side has the ball: the per-tick match information keeps it attacking,

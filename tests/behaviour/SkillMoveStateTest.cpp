@@ -1,0 +1,103 @@
+// The SpecialDribble state: each skill move touches the ball at its moments, the flip-flap's end turn and
+// its run on only after a second touch, and the skill-move counter.
+#include "BallStateFixture.h"
+
+#include "match/behaviour/PlayerSkillStates.h"
+
+#include <vector>
+
+class SkillMoveTest : public BallStateFixture {
+protected:
+    CPlayer& Dribbler() {
+        for (int t = 0; t < 2; ++t)
+            for (int s = 0; s < CTeam::kPlayers; ++s)
+                Player(t, s).m_vPos = M3DXVector3(-120000 + 9000 * s, 0, t == 0 ? -80000 : 80000);
+        CPlayer& p = Carrier(0, 9, M3DXVector3(0, 0, 0), 4, M3DXVector3(500, 0, 0));
+        SetSpeeds(p);
+        return p;
+    }
+    void StartMove(CPlayer& p, int behaviour) {
+        _State_Param_SpecialDribble r{};
+        r.iBehavior = behaviour;
+        r.vContact = M3DXVector3(400, 0, 0);
+        Orders::SetState<PS_SPECIAL_DRIBBLE>(p, r);
+    }
+    CPlayerState_SpecialDribble& Move(CPlayer& p) {
+        return static_cast<CPlayerState_SpecialDribble&>(*p.GetPlayerState(PS_SPECIAL_DRIBBLE));
+    }
+    // Runs the move to its end; the clock (ms of clip time) of every touch of the ball.
+    std::vector<int> Touches(CPlayer& p, int behaviour) {
+        std::vector<int> at;
+        int kicks = Ball().m_iKickCount;
+        StartMove(p, behaviour);
+        if (Ball().m_iKickCount != kicks)
+            at.push_back(0);
+        kicks = Ball().m_iKickCount;
+        for (int n = 0; n < 100 && p.GetStateId() == PS_SPECIAL_DRIBBLE && !p.IsStateFinished(); ++n) {
+            const int clock = Move(p).GetElapsed();
+            p.UpdateState();
+            if (Ball().m_iKickCount != kicks)
+                at.push_back(clock);
+            kicks = Ball().m_iKickCount;
+        }
+        return at;
+    }
+};
+
+// The fixture's clips last 11 frames: the moves touch at their moments within that time.
+TEST_F(SkillMoveTest, EachMoveTouchesAtItsMoments) {
+    struct Case {
+        int behaviour;
+        std::vector<std::pair<int, int>> windows; // each touch's clock range
+    };
+    const Case cases[] = {
+        {140, {{0, 0}, {250, 299}}},         // the push at the start and again at frame 5
+        {141, {{134, 200}, {384, 449}}},     // the outside touch, then the inside one
+        {142, {{134, 200}, {384, 449}}},
+        {143, {{284, 350}}},                 // the sole's first roll (the fixture's clip ends at 500)
+        {144, {{284, 350}}},
+        {145, {{100, 149}, {400, 449}}},     // frames 2 and 8 of the drag-back
+    };
+    for (const Case& c : cases) {
+        CPlayer& p = Dribbler();
+        contact.collide = true;
+        const int before = p.GetSpecialDribbleCount();
+        const std::vector<int> at = Touches(p, c.behaviour);
+        EXPECT_EQ(p.GetSpecialDribbleCount(), before + 1) << c.behaviour;
+        ASSERT_GE(at.size(), c.windows.size()) << c.behaviour;
+        for (size_t k = 0; k < c.windows.size(); ++k) {
+            EXPECT_GE(at[k], c.windows[k].first) << c.behaviour << " touch " << k;
+            EXPECT_LE(at[k], c.windows[k].second) << c.behaviour << " touch " << k;
+        }
+    }
+}
+
+// The flip-flap's second touch carries him on after the ball; without it he ends where he is, turned
+// two steps toward his touches' side (141 to the left, 142 to the right).
+TEST_F(SkillMoveTest, FlipFlapRunsOnOnlyAfterItsSecondTouch) {
+    struct Case {
+        int behaviour;
+        bool second;
+        int endState, endDir;
+    };
+    const Case cases[] = {{141, true, PS_RUN_TO_WITH_BALL, -1}, {142, true, PS_RUN_TO_WITH_BALL, -1},
+                          {141, false, PS_SPECIAL_DRIBBLE, 2}, {142, false, PS_SPECIAL_DRIBBLE, 6}};
+    for (const Case& c : cases) {
+        CPlayer& p = Dribbler();
+        contact.collide = true;
+        const int kicks = Ball().m_iKickCount;
+        StartMove(p, c.behaviour);
+        int touches = 0;
+        for (int n = 0; n < 100 && p.GetStateId() == PS_SPECIAL_DRIBBLE && !p.IsStateFinished(); ++n) {
+            p.UpdateState();
+            touches = Ball().m_iKickCount - kicks;
+            if (touches == 1 && !c.second)
+                contact.collide = false;
+        }
+        EXPECT_EQ(touches, c.second ? 2 : 1) << c.behaviour;
+        EXPECT_EQ(p.GetStateId(), c.endState) << c.behaviour << " second " << c.second;
+        if (c.endDir >= 0) {
+            EXPECT_EQ(p.GetDir(), c.endDir) << c.behaviour;
+        }
+    }
+}

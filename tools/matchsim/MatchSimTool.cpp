@@ -39,7 +39,8 @@ static const char kUsage[] =
     "  before each kick; --kick calls SetBallOutTo(STATE, P1..P6, -1, -1)\n"
     "  at the start of tick TICK (repeatable); --path prints 'path t= n= target= dest=X,Z reach= s=X,Y,Z;...'\n"
     "  after each kick. --timing adds 'ticks= sim_s= wall_s= ratio=' on standard error at the end. The same\n"
-    "  arguments print the same bytes. --full plays until the match ends (then the last tick's line);\n"
+    "  arguments print the same bytes. --full plays until the match ends (then the last tick's line),\n"
+    "  with the runner's stand-ins for the set pieces and officials the game does not build yet;\n"
     "  --match-type sets the match type (0-3), --penalties the straight-to-penalties flag. At the end:\n"
     "  'standins=NAMES' (the runner's stand-ins that acted, or none) and 'stats ticks= clock= goals=H-A ...\n"
     "  watchdog=0|1', '-' for a statistic not simulated yet. The watchdog fires when a state other than\n"
@@ -89,6 +90,7 @@ static bool ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path
         }
         if (option == "--full") {
             o.full = true;
+            o.standIns = true;
             continue;
         }
         if (option == "--penalties") {
@@ -207,9 +209,11 @@ int main(int argc, char** argv) {
             if (last)
                 break;
         }
-        out += run.FinalLines();
         ticks = run.Ticks();
-        watchdog = run.WatchdogFired();
+        if (options.full) {
+            out += run.FinalLines();
+            watchdog = run.WatchdogFired();
+        }
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     CResourceManager::SetCurrent(nullptr);

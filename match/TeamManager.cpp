@@ -60,6 +60,8 @@ void CTeamManager::ClearAll(bool resuming) {
         m_periodStart = 0;
     m_halfEnd = HalfEndTrackers();
     m_halfEndForced = false;
+    m_roles = SetPieceRoles();
+    m_injuryCounter = 0;
     PlaceStartersForKickOff();
 }
 

@@ -242,5 +242,4 @@ private:
     std::unique_ptr<CRefereePool> m_refereePools[RP_COUNT];
     int m_refereePoolType = RP_NONE;
     int m_injuryCounter = 0;
-    bool m_touchDown = false;
 };

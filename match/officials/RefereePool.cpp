@@ -23,9 +23,7 @@ void CRefereePool::Clean() {
     if (!m_pManager)
         return;
     for (int r = 0; r < CReferee::kCount; ++r) {
-        CReferee& ref = m_pManager->GetReferee(r);
-        ref.SetCommand(0);
-        ref.SetCommand(1);
+        m_pManager->GetReferee(r).SetCommand(1);
     }
 }
 

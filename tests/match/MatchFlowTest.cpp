@@ -429,3 +429,28 @@ TEST(MatchFlowFull, WholeMatchesOfEveryTypeWithAndWithoutPenaltiesMatchTheGolden
     golden << in.rdbuf();
     EXPECT_TRUE(golden.str() == all) << "the runs differ from " << ELEVEN_FLOW_GOLDEN;
 }
+
+TEST_F(MatchFlowTest, ARestartPointOffThePitchIsTakenOnTheLines) {
+    teams->SetMatchState(MS_PLAY, nullptr, -1, -1);
+    teams->SetMatchState(MS_THROWIN, Team(1), 500000, -900000);
+    EXPECT_EQ(s->argA, 135168);
+    EXPECT_EQ(s->argB, -86016);
+    // States without a point keep their markers.
+    teams->SetMatchState(MS_PENALTY, Team(0), -1, -1);
+    EXPECT_EQ(s->argA, -1);
+    EXPECT_EQ(s->argB, -1);
+}
+
+TEST(MatchFlowThreat, ThreatOfAPointByItsDistanceToTheAttackedGoal) {
+    struct Case {
+        bool positive;
+        int x, z, step, want;
+    } cases[] = {
+        {true, 135168, 0, 1, 1200},  {true, 135168, 0, 4, 888},   {false, -135168, 0, 1, 1200},
+        {true, 0, 0, 1, 1200 - 528}, {true, 0, 0, 4, 888 - 528},  {true, -135168, 0, 1, 144},
+        {true, -135168, 0, 4, 0},    {false, 135168, 0, 1, 144},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CTeam::GetThreatenFromPoint(c.positive, M3DXVector3{c.x, 0, c.z}, c.step), c.want)
+            << c.positive << " " << c.x << " step " << c.step;
+}

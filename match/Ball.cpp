@@ -46,6 +46,7 @@ void CFootBall::ResetStatus() {
 void CFootBall::ResetForNewMatch() {
     ResetStatus();
     m_iAfterShotCount = 0;
+    m_iShootOutKickScored = -1;
     m_iKickCount = 0;
     m_pLastShooter = m_pGoalPlayer = nullptr;
     m_bScored = 0;

@@ -247,6 +247,8 @@ public:
     int m_iReachParamFrame = 0;
     M3DXVector3 m_vPos{};
     M3DXVector3 m_vPrevPos{};
+    // The shoot-out kick that last scored (-1 none): one kick scores once.
+    int m_iShootOutKickScored = -1;
     M3DXVector3 m_vSpeed{};
     bool m_bCaptured = false;
     int m_eState = FBS_REST;

@@ -70,8 +70,10 @@ void CFootBall::RestartDecision(int restart, CTeam* T, CTeam* L, int x, int z) {
     if (restart == kGoalKick && afterShot)
         m_pPresentation->BallEvent(20);
     if (s.period == kShootOutPeriod) {
-        if (restart != kCorner)
-            s.shootoutResults[s.shootoutKicks % 10 < 0 ? 0 : s.shootoutKicks % 10] = -1;
+        // A kick already scored stays scored when the ball leaves the net over the line.
+        int32_t& result = s.shootoutResults[s.shootoutKicks % 10 < 0 ? 0 : s.shootoutKicks % 10];
+        if (restart != kCorner && result != 1)
+            result = -1;
         return;
     }
     const int kind = AIType();
@@ -125,7 +127,10 @@ void CFootBall::UpdateGoalInfo() {
     m_iGoalFrameFlags = static_cast<int>((static_cast<unsigned>(m_iGoalFrameFlags) << 1) | (inGoal ? 1u : 0u));
     if ((m_iGoalFrameFlags & 0x1F) != 0x0F)
         return;
-    if (MatchState() == MS_PLAY) {
+    // A shoot-out kick scores once: the ball bouncing in and out of the net does not count again.
+    const TeamShareStatus* st = m_pTeamManager ? &m_pTeamManager->Status() : nullptr;
+    const bool kickScored = st && st->period == kShootOutPeriod && m_iShootOutKickScored == st->shootoutKicks;
+    if (MatchState() == MS_PLAY && !kickScored) {
         Goal();
     } else {
         IMatchSound* sound = m_pAIManager ? m_pAIManager->Services().sound : nullptr;
@@ -188,6 +193,7 @@ void CFootBall::Goal() {
         if (m_firstShootoutGoal[S] == -1)
             m_firstShootoutGoal[S] = n;
         s.shootoutResults[(s.shootoutKicks % 10 + 10) % 10] = 1;
+        m_iShootOutKickScored = s.shootoutKicks;
         IMatchSound* sound = m_pAIManager ? m_pAIManager->Services().sound : nullptr;
         if (c == 0 && sound)
             sound->SetBusyNoiseFlag(true);

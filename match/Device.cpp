@@ -204,6 +204,9 @@ void CDevice::NewMatch(int kind, bool client) {
                     m_info.squad[t][j].condition = 6;
     for (int t = 0; t < 2; ++t)
         actors.SetupPlayersAvailableStatus(t, kind, client);
+    // The starters stand at their kick-off places for the formations and ends just set up.
+    if (m_info.kind == AI_NORMAL)
+        tm->PlaceStartersForKickOff();
 
     tm->Status().hudComment = -1;
     if (!savedReplay)

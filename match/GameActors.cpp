@@ -112,3 +112,13 @@ void CGameActors::UpdateMatchInfo() {
     if (CTeamManager* tm = m_ai.GetTeamManager())
         tm->UpdateInfo();
 }
+
+void CGameActors::UpdatePlacement() {
+    if (CTeamManager* tm = m_ai.GetTeamManager())
+        tm->UpdatePlacement();
+}
+
+void CGameActors::RefereePoolUpdate() {
+    if (CTeamManager* tm = m_ai.GetTeamManager())
+        tm->UpdateRefereePool();
+}

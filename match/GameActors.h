@@ -1,6 +1,7 @@
 // The match's own actors: the team steps of the set-up and the tick go to the two teams, the
 // footballers' frame, AI, fatigue and position steps to the 22 players, the ball's steps to the ball.
-// Officials, coaches, substitute, shove, crowd and training stay idle until they are built. The AI
+// The set-piece machine and the officials' pool run through the team manager. The officials' own AI,
+// coaches, substitute, shove, crowd and training stay idle until they are built. The AI
 // manager's default actors, in the game and in every headless run alike.
 #pragma once
 
@@ -29,10 +30,12 @@ public:
     void TeamCalGridCoordinates(int team) override;
     // The team manager's per-tick match information.
     void UpdateMatchInfo() override;
-    void UpdatePlacement() override {}
+    // The set-piece machine's tick.
+    void UpdatePlacement() override;
     // One tick of the ball: its position, holder, out of play and goals.
     void BallUpdateInfo() override;
-    void RefereePoolUpdate() override {}
+    // The current officials' pool.
+    void RefereePoolUpdate() override;
     void RefereeUpdateAI(int) override {}
     void RefereeUpdatePosition(int) override {}
     bool IsCoachHelpShown() const override { return false; }

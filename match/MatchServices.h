@@ -115,6 +115,12 @@ public:
     virtual void SetRefereeRaiseCardMode() {}
     virtual void SaveStatus() {}
     virtual void ResumeStatus() {}
+    // The scripted views of the match's phases: celebration, half time and full time steps, the
+    // walk-out shot.
+    virtual void SetCeleberateMode(int step) { (void)step; }
+    virtual void SetHalfMatchMode(int step) { (void)step; }
+    virtual void SetEndMatchMode(int step) { (void)step; }
+    virtual void SetEntranceMode(int shot) { (void)shot; }
     // The player the close-ups of modes 31 and 32 follow (the thrower, the goalkeeper after a catch);
     // the throw-in shot of a thrower; the hold that keeps the play camera's focus off the ball.
     virtual void SetFeaturedPlayer(CPlayer* player) { (void)player; }
@@ -190,6 +196,24 @@ public:
     }
     virtual void SetBusyNoiseFlag(bool on) = 0;
     virtual void ResumeBankBGM() = 0;
+    // The music of the match: stop it, close it, start the stadium bank, play track id (looped or not),
+    // whether a track plays; silent until the sound engine answers them.
+    virtual void StopBGM() {}
+    virtual void CloseBGM() {}
+    virtual void StartBankBGM() {}
+    virtual void PlayBGM(int id, bool loop) {
+        (void)id;
+        (void)loop;
+    }
+    virtual bool IsBGMPlaying() const { return false; }
+    // Whether sound effect id still plays; every sound, or one channel's, or one stream channel stops.
+    virtual bool IsSFXPlaying(int id) const {
+        (void)id;
+        return false;
+    }
+    virtual void StopAll() {}
+    virtual void Stop(int channel) { (void)channel; }
+    virtual void StopStream(int channel) { (void)channel; }
 };
 
 // The multiplayer manager, present only in a two-device match.

@@ -438,3 +438,16 @@ void CTeam::ClearOccupancy() {
 }
 
 int CTeam::Occupancy(int c, int r) const { return InGrid(c, r) ? m_occupancy[r][c] : 0; }
+
+// --- threat of a point ---
+
+int CTeam::GetThreatenFromPoint(bool attacksPositive, const M3DXVector3& p, int step) {
+    const int goal = attacksPositive ? 528 : -528;
+    const int d = CVectorHelper::Distance(goal - (p.x >> 8), -(p.z >> 8));
+    const int threat = step == 1 ? 1200 - d : 888 - step * (d / (step > 0 ? step : 1));
+    return threat < 0 ? 0 : threat;
+}
+
+int CTeam::GetPlayerThreaten(int slot) const {
+    return GetThreatenFromPoint(m_attackDirection != 0, GetPlayer(slot)->m_vPos, 4);
+}

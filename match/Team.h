@@ -171,6 +171,12 @@ public:
     int GridToPosRandom(int g) const;
     // Every slot's current cell from its player's position; allocates nothing.
     void CalGridCoordinates();
+    // The threat of point p for a side attacking +x (attacksPositive) or -x: with d its distance to
+    // that goal line's centre in 256-unit steps, 1200 - d for step 1, else 888 - step x (d / step);
+    // never below 0.
+    static int GetThreatenFromPoint(bool attacksPositive, const M3DXVector3& p, int step);
+    // How close the player of a slot is to the goal his team attacks (step 4).
+    int GetPlayerThreaten(int slot) const;
     // The angle from p to the centre of the goal the team attacks.
     int DegreeToGoal(const M3DXVector3& p) const;
     static bool IsInPlayfield(int x, int z) {
@@ -229,6 +235,24 @@ public:
     const CAIData* GetAIData() const;
     CDevice* GetDevice() const;
     int GetMatchState() const;
+
+    // --- phase changes and set-piece takers (placements/TeamPhases.cpp) ---
+    // The team's pools follow a new match state / set-piece step (from the team manager's reactions).
+    void OnMatchStateChange();
+    void OnPlacementStateChange();
+    // Every player on the pitch (slot 0 only withKeeper) into the pool of slot pool: a player in no pool
+    // always, one in another pool only when respectCover is false or the target can cover his pool.
+    void AssignAllPlayerToPool(int pool, bool withKeeper, bool respectCover);
+    // The throw-in taker (never the keeper), the corner takers and guards, the free-kick takers and
+    // the wall, each into its set-piece pool.
+    void AssignThrownInPlayer();
+    void AssignCornerPlayer();
+    void AssignFreeKickPlayer();
+    // The slot of the nearest player on the pitch to point, not of slot notSlot, in no pool of type
+    // notInPool, within maxDist and the sector of halfWidth around angle dir; -1 when none.
+    int GetPlayerByDis(const M3DXVector3& point, int notInPool, int notSlot, int maxDist, int dir, int halfWidth);
+    // A kick-off x for a formation cell: further forward for the current match-state team.
+    int GetPlayerInitalPosX(int column, int row, bool free) const;
 
     // --- default positions and offside (TeamFormation.cpp) ---
     // Places the formation for the world point (x, z) in 256-unit steps: every outfield player's target

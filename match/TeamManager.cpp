@@ -16,7 +16,13 @@ CTeamManager::CTeamManager() {
         for (int s = 0; s < CTeam::kPlayers; ++s)
             m_teams[t].m_players[s].Bind(&m_teams[t], &m_teams[1 - t], s);
     }
+    for (int k = 0; k < RP_COUNT; ++k) {
+        m_refereePools[k] = RefereePools::Create(k);
+        m_refereePools[k]->InitializePool(this);
+    }
 }
+
+CTeamManager::~CTeamManager() = default;
 
 bool CTeamManager::bInForbiddenZone(bool far, int x, int z) {
     if (z < -50432 || z >= 50432)
@@ -35,9 +41,11 @@ void CTeamManager::SetupStatusAndInfo() {
             p.Initialize(&m_status, m_pScene);
     }
     m_status.stateTeam = &m_teams[0];
+    InitializeReferee();
+    for (std::unique_ptr<CRefereePool>& pool : m_refereePools)
+        pool->InitializePool(this);
 }
 
-// Starters would be placed at their kick-off spots here; the teams' formations are not built yet.
 void CTeamManager::ClearAll(bool resuming) {
     const TeamShareStatus kept = m_status;
     m_status = TeamShareStatus();
@@ -50,6 +58,34 @@ void CTeamManager::ClearAll(bool resuming) {
     m_status.stepTimer = 0;
     if (!resuming)
         m_periodStart = 0;
+    m_halfEnd = HalfEndTrackers();
+    m_halfEndForced = false;
+    m_roles = SetPieceRoles();
+    m_injuryCounter = 0;
+    PlaceStartersForKickOff();
+}
+
+int CTeamManager::GetPlayerInitalPosX(const CPlayer* player) const {
+    const CTeam* team = player ? player->GetTeam() : nullptr;
+    if (!team)
+        return 0;
+    const int8_t* record = team->SlotFormation(player->GetSlot()).record;
+    const int c = record[0];
+    int g = team == m_status.stateTeam ? ((c + 16) * 4) / 5 - 16 : ((c + 16) * 2) / 3 - 16;
+    if (g >= -2) {
+        const int row = record[1];
+        g = row >= -2 && row <= 2 ? -3 : (g < -1 ? g : -1);
+    }
+    return team->GridToPos(g);
+}
+
+void CTeamManager::PlaceStartersForKickOff() {
+    for (CTeam& team : m_teams)
+        for (int s = 0; s < CTeam::kPlayers; ++s) {
+            CPlayer& p = team.m_players[s];
+            const M3DXVector3 at{GetPlayerInitalPosX(&p), 0, team.GridToPos(team.SlotFormation(s).record[1])};
+            p.SetPosition(&at);
+        }
 }
 
 bool CTeamManager::IsHistoryChallengeLose() const {

@@ -4,8 +4,11 @@
 #pragma once
 
 #include "match/AIBase.h"
+#include "match/MatchClock.h"
 #include "match/ShareStatus.h"
 #include "match/Team.h"
+#include "match/officials/Referee.h"
+#include "match/officials/RefereePool.h"
 
 #include "data/PositionGroups.h"
 #include "data/rulers/LadderMatchReport.h"
@@ -43,6 +46,17 @@ struct PendingDecision {
     int word = 0;
 };
 
+// Who takes the current set piece and who stands in the wall: chosen when the teams set a restart up.
+struct SetPieceRoles {
+    CPlayer* taker = nullptr;
+    // Line-up slots of the first and second free-kick takers (mode 1), -1 when none.
+    int freeKickTaker[2] = {-1, -1};
+    // 0 one taker, 1 two takers, 3 after every set-piece step change.
+    int freeKickMode = 0;
+    int wallSize = 0;
+    CPlayer* wall[5] = {};
+};
+
 class CTeamManager : public CAIBase, public IShareStatusLinks, public ILadderMatchReport {
 public:
     static constexpr int kClockPerMinute = 12000;
@@ -51,7 +65,7 @@ public:
 
     // The share status zeroed with its forced replay camera at -1; both teams built, not wired.
     CTeamManager();
-    ~CTeamManager() override = default;
+    ~CTeamManager() override;
 
     // Bit 0 (goalkeeper) kept, plus 0x403E for any defence bit, 0x3C0 for any midfield bit and
     // 0xBC00 for any attack bit.
@@ -67,18 +81,59 @@ public:
     // Wires the share status (owner, ball, scene, camera), numbers the teams and their players and
     // makes team 0 the current match-state team.
     void SetupStatusAndInfo();
-    // Resets for a new match. Resuming keeps MATCH_STATE, period and clock; all else is zeroed.
+    // Resets for a new match. Resuming keeps MATCH_STATE, period and clock; all else is zeroed. Every
+    // starter then stands at his kick-off place.
     void ClearAll(bool resuming);
+    // A player's kick-off x: in his own half, the side of the current match-state team further forward.
+    int GetPlayerInitalPosX(const CPlayer* player) const;
+    // Every starter of both teams at his kick-off place (x as above, z his formation row's cell).
+    void PlaceStartersForKickOff();
 
     // Changes the match phase: see the state machine in TeamManagerStates.cpp. States 0, 16 and above
     // 20 are logged and ignored.
     void SetMatchState(int state, CTeam* team, int a, int b);
-    // Stores a set-piece step: previous step, new step, step timer 0. The set pieces' own reactions
-    // belong to the set-piece machine, which is not built yet.
+    // --- the set-piece machine (placements/SetPieceMachine.cpp) ---
+    // Previous step = current, current = state; step 3 restarts the step timer; then the reactions.
     void SetPlacementState(int state);
+    // Camera, replay, HUD, officials' and teams' reactions to the new step.
+    void OnPlacementStateChange();
+    // The commentary of the new step.
+    void OnPlacementVoiceChange();
+    // Once a tick before the officials and the team AI: the waits, the touches, the shoot-out.
+    void UpdatePlacement();
+    SetPieceRoles& Roles() { return m_roles; }
+    const SetPieceRoles& Roles() const { return m_roles; }
 
-    // Whether the period ending now ends the match. The clock's rules are not built yet: never.
-    bool CanEndMatch() const { return false; }
+    // --- the clock (TeamManagerClock.cpp) ---
+    // Once a tick at the end of UpdateInfo: the clock of a normal match in play, and the period's end.
+    void UpdateMatchTime();
+    // Ends the period (state 10) at the first quiet moment once its time is up.
+    void EnterHalfTime();
+    // Whether a substitution may still add stoppage.
+    bool CheckExtraTime() const;
+    // Whether the period just ended ends the match.
+    bool CanEndMatch() const;
+    // What follows a period end: the end, the shoot-out or the break before the next period.
+    void ContinueMatch();
+    // Closes the match: state 14, or 13 in a two-device match.
+    void EndMatch();
+
+    // --- the officials (officials/OfficialsControl.cpp) ---
+    CReferee& GetReferee(int type) { return m_referees[type & 3]; }
+    void InitializeReferee();
+    void EnableReferee(bool on, int type);
+    void EnableAllReferee(bool on);
+    // The current officials' pool is cleaned, the new one becomes current and starts its action.
+    void SetRefereePool(int type);
+    void UpdateRefereePool();
+    int GetRefereePoolType() const { return m_refereePoolType; }
+    CRefereePool* GetRefereePool(int type) const {
+        return type >= 0 && type < RP_COUNT ? m_refereePools[type].get() : nullptr;
+    }
+    void RefereeOnMatchStateChange();
+    void RefereeOnPlacementStateChange();
+    // The team's set-piece pool slot of a match state; -1 for none and outside 2-20.
+    static int GetPoolTypeByMatchState(int state);
     // In a history challenge, whether the side against the user has reached the score that loses it.
     bool IsHistoryChallengeLose() const;
     // The clock at which the current period started; a challenge may start in the middle of one.
@@ -144,6 +199,18 @@ private:
     void OnMatchStateChange();
     void OnMatchStateForSoundChange(int b);
     void SendMultiplayerState(int state, int b);
+    // The facts the clock's end rules read.
+    MatchClock::EndFacts EndFacts() const;
+    bool IsMultiplayerClient() const;
+    // The set-piece machine's parts.
+    void PlacementCameraEffects(int state, int step);
+    void InjuryScene();
+    void UpdateShootOut();
+    void UpdatePlacementTail(int state, int step);
+    // The restart after a card, injury or interaction: a penalty when (a, b) lies in the penalty area
+    // of team's opponent, else a free kick.
+    void RestartAfterFoul(CTeam* team, int a, int b);
+    bool IsNewTouch() const;
     // Helpers of the entry effects, shared by the decision state.
     void EnterThrowIn(bool decided);
     void EnterPenalty(bool decided);
@@ -160,4 +227,19 @@ private:
     bool m_bDefendAreaRefresh = true;
     M3DXVector3 m_vDefendAreaBall{0, 0, 0};
     int m_holdTicks = 0;
+    // What EnterHalfTime watches while a period's time is up.
+    struct HalfEndTrackers {
+        int32_t ownerIdleMs = 0;
+        int32_t lastThreat = 0;
+        int32_t travel = 0;
+        int32_t heldUnits = 0;
+        M3DXVector3 lastBall{0, 0, 0};
+    };
+    HalfEndTrackers m_halfEnd;
+    bool m_halfEndForced = false;
+    SetPieceRoles m_roles;
+    CReferee m_referees[CReferee::kCount];
+    std::unique_ptr<CRefereePool> m_refereePools[RP_COUNT];
+    int m_refereePoolType = RP_NONE;
+    int m_injuryCounter = 0;
 };

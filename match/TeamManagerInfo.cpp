@@ -1,6 +1,6 @@
 // The team manager's per-tick match information: ball owner and possession, the teams' duel states,
 // default positions, each player's view of the ball and reaction delays, threat ranking and defend
-// areas. Run second in every host tick, before the ball.
+// areas, then the clock. Run second in every host tick, before the ball.
 #include "match/TeamManager.h"
 
 #include "match/AIManager.h"
@@ -78,8 +78,7 @@ void CTeamManager::UpdateInfo() {
             p.m_nAngleToBall = CVectorHelper::DegreeFromCoordinate(dx, dz);
             p.m_nDirToBall = static_cast<int16_t>(CVectorHelper::DirFromDegree(p.m_nAngleToBall));
             p.m_nDistToBall = IntSqrt(static_cast<int64_t>(dx) * dx + static_cast<int64_t>(dz) * dz);
-            // The threat of an attacker comes with the defence's own logic; until then nobody threatens.
-            p.m_nThreat = 0;
+            p.m_nThreat = t.GetPlayerThreaten(p.GetSlot());
             p.m_fDirDelayTimer += inc;
             if (p.m_nDirDelayState != 0 && static_cast<int>(p.m_fDirDelayTimer) >= dirDelay)
                 p.m_nDirDelayState = 0;
@@ -141,6 +140,7 @@ void CTeamManager::UpdateInfo() {
             p.m_nLastTickBehavior = p.GetBehavior();
             p.m_nLastTickSpeed = static_cast<int>(p.GetCurrentSpeed());
         }
+    UpdateMatchTime();
 }
 
 void CTeamManager::UpdateBallOwnerState() {

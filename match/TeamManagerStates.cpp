@@ -1,6 +1,5 @@
 // The match state machine: SetMatchState, its possession clock, entry effects, reactions of camera,
-// placement, HUD and sound, and the state message a multiplayer host sends its peer.
-// The officials', teams' and cut-scene reactions join as those objects are built.
+// placement, HUD, sound, officials and teams, and the state message a multiplayer host sends its peer.
 #include "match/TeamManager.h"
 
 #include "match/AIManager.h"
@@ -34,6 +33,8 @@ enum {
 enum { kMpKickOff = 11, kMpPlacement = 12, kMpPenalty = 13, kMpHalfEnd = 14, kMpResult = 15, kMpCard = 16, kMpPlaying = 17 };
 
 constexpr int kShootOutPeriod = 5;
+constexpr int kGoalLineX = 135168;
+constexpr int kTouchLineZ = 86016;
 constexpr int kGoldenGoalMatchType = 2;
 constexpr int kStreamThrowIn = 4761;
 constexpr int kSfxWhistle = 25;
@@ -49,12 +50,6 @@ bool IsTrainingKind(int kind) { return kind == 5 || kind == 7 || kind == 8; }
 bool CTeamManager::Chance(int percent) const { return Math::Random(99) < percent; }
 
 int CTeamManager::TeamIndexOrMinus(const CTeam* team) const { return team ? TeamIndex(team) : -1; }
-
-void CTeamManager::SetPlacementState(int state) {
-    m_status.prevPlacementState = m_status.placementState;
-    m_status.placementState = state;
-    m_status.stepTimer = 0;
-}
 
 void CTeamManager::SetMatchState(int s, CTeam* team, int a, int b) {
     if (!IsValidState(s)) {
@@ -79,9 +74,16 @@ void CTeamManager::SetMatchState(int s, CTeam* team, int a, int b) {
         return;
     }
     UpdatePossessionClock(s);
+    // A restart point off the pitch (from a peer or a stand-in) is taken on the nearest line.
+    if (s >= MS_THROWIN && s <= MS_PENALTY && a != -1 && a != kNoPoint && b != -1 && b != kNoPoint) {
+        a = a < -kGoalLineX ? -kGoalLineX : (a > kGoalLineX ? kGoalLineX : a);
+        b = b < -kTouchLineZ ? -kTouchLineZ : (b > kTouchLineZ ? kTouchLineZ : b);
+    }
 
-    // The running set piece closes (its closing reaction belongs to the set-piece machine).
+    // The running set piece closes.
     m_status.prevPlacementState = m_status.placementState;
+    m_status.placementState = 6;
+    OnPlacementStateChange();
     m_status.placementState = 0;
 
     m_status.prevMatchState = m_status.matchState;
@@ -221,8 +223,8 @@ void CTeamManager::EnterEffects(int s, int) {
     }
 }
 
-// The officials' and the teams' reactions, the walk-out step of the entrance pool and the cut-scene
-// conditions of the kick-off join as those objects are built.
+// The walk-out step of the entrance pool and the cut-scene conditions of the kick-off join as those
+// objects are built.
 void CTeamManager::OnMatchStateChange() {
     IMatchCamera* camera = m_pAIManager ? m_pAIManager->Services().camera : nullptr;
     switch (m_status.matchState) {
@@ -262,6 +264,9 @@ void CTeamManager::OnMatchStateChange() {
     default:
         break;
     }
+    RefereeOnMatchStateChange();
+    for (CTeam& team : m_teams)
+        team.OnMatchStateChange();
 }
 
 void CTeamManager::OnMatchStateForSoundChange(int) {

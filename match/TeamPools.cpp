@@ -26,6 +26,8 @@ private:
     int m_slot;
 };
 
+TeamPools::Maker g_standIns[POOL_COUNT] = {};
+
 } // namespace
 
 namespace TeamPools {
@@ -39,12 +41,24 @@ const AI_POOL_TYPE kCreationOrder[POOL_COUNT] = {
 int TypeOfSlot(int slot) { return slot >= 0 && slot < POOL_COUNT ? kTypes[slot] : -1; }
 int LevelOfSlot(int slot) { return slot >= 0 && slot < POOL_COUNT ? kLevels[slot] : 0; }
 
+bool IsBuilt(int slot) { return slot == POOL_FORMATION; }
+
 std::unique_ptr<CAIPool> Create(int slot) {
     if (slot < 0 || slot >= POOL_COUNT)
         return nullptr;
     if (slot == POOL_FORMATION)
         return std::make_unique<CFormationPool>();
+    if (g_standIns[slot])
+        if (std::unique_ptr<CAIPool> pool = g_standIns[slot](slot))
+            return pool;
     return std::make_unique<CEmptyPool>(slot);
+}
+
+bool SetStandIn(int slot, Maker maker) {
+    if (slot < 0 || slot >= POOL_COUNT || IsBuilt(slot))
+        return false;
+    g_standIns[slot] = maker;
+    return true;
 }
 
 } // namespace TeamPools

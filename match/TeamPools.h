@@ -48,6 +48,8 @@ public:
 
     virtual void OnInitializeAction() {}
     virtual void Skip() {}
+    // The pool's phase is over (the emotion pool's scene ends with the restart's set-up).
+    virtual void OnExit() {}
     // Precedence between pools: a pool may take a player from a pool of lower level.
     virtual int GetLevel() const { return 0; }
     // Adds the team's player of slot 0-10: 0 (nothing changed) for a full pool, a slot outside 0-10 or
@@ -108,7 +110,14 @@ extern const AI_POOL_TYPE kCreationOrder[POOL_COUNT];
 int TypeOfSlot(int slot);
 int LevelOfSlot(int slot);
 // Makes the pool of a slot 0-20 (null for any other slot). The one place where pools are made: the
-// AI issues swap their pools in here.
+// AI issues swap their pools in here. A slot whose pool the game does not build yet gets a registered
+// stand-in, else one that decides nothing.
 std::unique_ptr<CAIPool> Create(int slot);
+// Whether the game builds its own pool for a slot.
+bool IsBuilt(int slot);
+using Maker = std::unique_ptr<CAIPool> (*)(int slot);
+// Registers (null: removes) the stand-in of a slot; refused (false) for a slot outside 0-20 or one the
+// game builds. Only a runner or a test registers one, before the teams are made; the game never does.
+bool SetStandIn(int slot, Maker maker);
 
 } // namespace TeamPools

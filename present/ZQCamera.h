@@ -81,10 +81,10 @@ public:
     // The scripted shots' entry points. Their framing is not built: they frame play as mode 1.
     void SetThrowInMode(CPlayer* thrower) override;
     void SetPlacementMode(const M3DXVector3& spot, const int* angle, int variant);
-    void SetCeleberateMode(int step);
-    void SetHalfMatchMode(int step);
-    void SetEndMatchMode(int step);
-    void SetEntranceMode(int shot);
+    void SetCeleberateMode(int step) override;
+    void SetHalfMatchMode(int step) override;
+    void SetEndMatchMode(int step) override;
+    void SetEntranceMode(int shot) override;
     // The close-ups of modes 31 and 32 follow this player (the thrower, the goalkeeper).
     void SetFeaturedPlayer(CPlayer* player) override { m_pFeatured = player; }
     void SetFocusHold(bool hold) override { m_focusHold = hold ? 1 : 0; }

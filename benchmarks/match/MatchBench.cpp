@@ -1,10 +1,12 @@
 // The match's host tick (CAIManager::Update of a kind-0 match in open play) with its median and 99th
-// percentile per tick, and one NewMatch on a built AI manager.
+// percentile per tick, one NewMatch on a built AI manager, and the match flow: its per-tick cost in
+// open play (set-piece update, clock, officials' pool) and one restart with its takers and wall.
 #include "tools/matchsim/MatchSim.h"
 
 #include "benchmarks/support/BuildResPak.h"
 
 #include "match/Device.h"
+#include "match/TeamManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,3 +59,33 @@ static void BM_NewMatch(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NewMatch);
+
+static void BM_FlowOpenPlayTick(benchmark::State& state) {
+    MatchSim::CRun run(InPlay());
+    CTeamManager* tm = run.AI().GetTeamManager();
+    for (auto _ : state) {
+        // Keep the first half running: the clock never reaches its end.
+        if (tm->Status().clock > 500000u)
+            tm->Status().clock = 0;
+        tm->UpdatePlacement();
+        tm->UpdateMatchTime();
+        tm->UpdateRefereePool();
+        benchmark::DoNotOptimize(tm->Status().clock);
+    }
+}
+BENCHMARK(BM_FlowOpenPlayTick);
+
+// One iteration: a free kick 30 m out (both teams' phase change), its set-up (taker and wall) and
+// the return to open play.
+static void BM_FlowRestart(benchmark::State& state) {
+    MatchSim::CRun run(InPlay());
+    CTeamManager* tm = run.AI().GetTeamManager();
+    for (auto _ : state) {
+        tm->SetMatchState(MS_FOULFREEKICK, &tm->GetTeam(0), 58368, 0);
+        tm->SetPlacementState(3);
+        tm->Roles().taker = nullptr;
+        tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+        benchmark::DoNotOptimize(tm->Roles().wallSize);
+    }
+}
+BENCHMARK(BM_FlowRestart);

@@ -139,9 +139,11 @@ TEST(MatchSimPlayers, EachLineEndsWithTheTwentyTwoFootballers) {
                   8);
         EXPECT_EQ(team, n / 11);
         EXPECT_EQ(slot, n % 11);
+        // Everybody starts at his kick-off place in his own half, none on the halfway line.
+        EXPECT_NE(x, 0) << team << ":" << slot;
     }
     EXPECT_EQ(n, 22);
     const std::string head = lines[1].substr(0, lines[1].find(" p0.0="));
-    EXPECT_EQ(head.rfind("t=2 clock=- period=1 state=1 ", 0), 0u) << head;
+    EXPECT_EQ(head.rfind("t=2 clock=240 period=1 state=1 ", 0), 0u) << head;
     EXPECT_NE(head.find(" score=0-0"), std::string::npos) << head;
 }

@@ -94,9 +94,10 @@ TEST_F(MatchStateTest, HudCommentsAndCounters) {
         {MS_CORNER, 1, false, 8, 1, 0},        {MS_FREEKICK, 1, false, 6, 0, 0},
         {MS_PENALTY, 1, false, 5, 0, 1},       {MS_KICKOFF, 1, false, 16, 0, 0},
         {MS_WALKOUT, 1, false, 24, 0, 0},      {MS_PERIODEND, 1, false, 0, 0, 0},
-        {MS_PERIODEND, 2, false, 1, 0, 0},     {MS_PERIODEND, 2, true, 2, 0, 0},
-        {MS_PERIODEND, 3, false, 0, 0, 0},     {MS_PERIODEND, 4, false, 2, 0, 0},
-        {MS_PERIODEND, 5, false, -1, 0, 0},    {MS_CARD, 1, false, -1, 0, 0},
+        {MS_PERIODEND, 2, false, 4, 0, 0},     {MS_PERIODEND, 2, true, 2, 0, 0},
+        {MS_PERIODEND, 3, false, 0, 0, 0},     {MS_PERIODEND, 4, true, 2, 0, 0},
+        {MS_PERIODEND, 4, false, 4, 0, 0},     {MS_PERIODEND, 5, false, 4, 0, 0},
+        {MS_CARD, 1, false, -1, 0, 0},
     };
     for (const Case& c : cases) {
         s->matchState = MS_PLAY;
@@ -175,7 +176,10 @@ TEST_F(MatchStateTest, CameraAndSoundReactions) {
         int state, pending;
         std::vector<std::string> expected;
     } cases[] = {
-        {MS_KICKOFF, 0, {"camera ResetStatus", "camera ResetCameraModeStack 1"}},
+        {MS_KICKOFF,
+         0,
+         {"camera ResetStatus", "camera ResetCameraModeStack 1", "sound SetBusyNoiseFlag 0", "sound PlayStream 4889",
+          "sound PlaySFX 25"}},
         {MS_WALKOUT, 0, {"camera ResetStatus", "camera ResetCameraModeStack 1"}},
         {MS_FOULFREEKICK, 0, {"camera PopCameraMode"}},
         {MS_DECISION, MS_FREEKICK, {"camera PopCameraMode", "camera ResetStatus", "camera SetOffsideMode 0", "sound PlaySFX 25"}},

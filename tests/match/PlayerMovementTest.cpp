@@ -63,12 +63,13 @@ TEST_F(PlayerMovementTest, SprintStartsWithTheImpulseThenAcceleratesToTheWantedS
         p.SetState(PS_RUN_ON, nullptr);
         p.SetSpeed(800);
         p.SetVelocity(M3DXVector3(1, 0, 0));
+        const int startX = p.GetPosition().x;
         p.UpdatePosition();
         const int impulse = skill == 65 ? 640 : 730;
         const float step = skill == 65 ? 10.0f : 11.0f; // defending side: 10-11
         EXPECT_FLOAT_EQ(p.GetCurrentSpeed(), static_cast<float>(impulse));
         EXPECT_EQ(p.GetVelocity().x, impulse);
-        EXPECT_EQ(p.GetPosition().x, impulse * 33 / 50);
+        EXPECT_EQ(p.GetPosition().x - startX, impulse * 33 / 50);
         p.UpdatePosition();
         EXPECT_NEAR(p.GetCurrentSpeed(), impulse + 33 * step / 33.333332f, 0.01f);
         for (int i = 0; i < 40; ++i)

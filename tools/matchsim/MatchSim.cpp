@@ -2,6 +2,8 @@
 // Used by matchsim, the match tests and the match benchmarks.
 #include "tools/matchsim/MatchSim.h"
 
+#include "tools/matchsim/SimStandIns.h"
+
 #include "match/Ball.h"
 #include "match/Device.h"
 #include "match/TeamManager.h"
@@ -62,6 +64,8 @@ CRun::CRun(const Options& options)
     services.scene = &m_scene;
     m_ai.SetServices(services);
     m_ai.SetActors(nullptr);
+    if (options.standIns)
+        RegisterStandIns();
     m_ai.GameActors().SetTeamAIEnabled(options.teamAI);
     while (m_ai.InitializeAIManagerByStep() != 0) {
     }
@@ -75,6 +79,8 @@ CRun::CRun(const Options& options)
     info.formation[1] = static_cast<int16_t>(options.formation[1]);
     if (options.difficulty >= 0)
         info.difficulty = options.difficulty;
+    info.matchType = options.matchType;
+    m_ai.GetTeamManager()->Status().straightToPenalties = options.penalties ? 1 : 0;
     m_ai.GetDevice()->NewMatch(options.kind, false);
     // The set-up hands the human side's controllers to its players; a headless run has no human.
     for (int side = 0; side < 2; ++side)
@@ -87,7 +93,56 @@ CRun::CRun(const Options& options)
         m_ai.GetBall()->PutDownFootball(options.ballX, options.ballZ);
 }
 
-CRun::~CRun() = default;
+CRun::~CRun() {
+    if (m_options.standIns)
+        UnregisterStandIns();
+}
+
+namespace {
+constexpr int kWatchdogStateTicks = 3000;
+constexpr int kWatchdogRunTicks = 200000;
+} // namespace
+
+bool CRun::Ended() const {
+    const CTeamManager* tm = const_cast<CAIManager&>(m_ai).GetTeamManager();
+    const int state = tm->GetMatchState();
+    return (state == MS_PERIODOVER || state == MS_HIGHLIGHTS) && tm->CanEndMatch();
+}
+
+void CRun::StartNextPeriod() {
+    CTeamManager* tm = m_ai.GetTeamManager();
+    TeamShareStatus& s = tm->Status();
+    ++s.period;
+    for (int side = 0; side < 2; ++side) {
+        CTeam& team = tm->GetTeam(side);
+        team.SetAttackDirection(team.GetAttackDirection() ? 0 : 1);
+        team.EnableAllPlayersStatus(1);
+    }
+    NoteStandIn(kStandInHalftime);
+    CTeam& kicking = tm->GetTeam(s.period == 3 ? 0 : 1);
+    tm->SetMatchState(MS_KICKOFF, &kicking, 0, 0);
+    tm->PlaceStartersForKickOff();
+    m_ai.GetBall()->PutDownFootball(0, 0);
+}
+
+void CRun::Count() {
+    CTeamManager* tm = m_ai.GetTeamManager();
+    const TeamShareStatus& s = tm->Status();
+    if (s.matchState != m_counts.lastState) {
+        const int team = tm->TeamIndex(s.stateTeam);
+        if (team >= 0 && s.matchState == MS_THROWIN)
+            ++m_counts.throwIns[team];
+        if (team >= 0 && s.matchState == MS_GOALKICK)
+            ++m_counts.goalKicks[team];
+        m_counts.lastState = s.matchState;
+        m_counts.stateSince = m_tick;
+    }
+    if (s.period == 5 && m_counts.shootOutBase[0] < 0)
+        for (int side = 0; side < 2; ++side)
+            m_counts.shootOutBase[side] = tm->GetTeam(side).m_score;
+    if ((s.matchState != MS_PLAY && m_tick - m_counts.stateSince > kWatchdogStateTicks) || m_tick > kWatchdogRunTicks)
+        m_counts.watchdog = true;
+}
 
 void CRun::Tick() {
     ++m_tick;
@@ -133,6 +188,9 @@ void CRun::Tick() {
         }
     }
     m_ai.Update();
+    if (m_options.standIns && tm->GetMatchState() == MS_PERIODOVER && !tm->CanEndMatch() && tm->GetPeriod() < 5)
+        StartNextPeriod();
+    Count();
 }
 
 std::string CRun::TakePathLines() {
@@ -141,8 +199,8 @@ std::string CRun::TakePathLines() {
     return out;
 }
 
-// The clock is not advanced yet and prints as '-'; so does the owner while nobody has the ball. The
-// restart is the state's team and arguments, or in the decision state the pending decision.
+// The owner prints as '-' while nobody has the ball. The restart is the state's team and arguments, or
+// in the decision state the pending decision. The shoot-out prints as kicks:goals-goals, '-' before.
 std::string CRun::Line(int t) const {
     const CTeamManager* tm = const_cast<CAIManager&>(m_ai).GetTeamManager();
     const CFootBall* ball = const_cast<CAIManager&>(m_ai).GetBall();
@@ -160,12 +218,16 @@ std::string CRun::Line(int t) const {
         rb = d.b;
     }
     const M3DXVector3& p = ball->GetPosition();
-    char line[320];
-    snprintf(
-        line, sizeof(line),
-        "t=%d clock=- period=%d state=%d placement=%d ball=%d owner=%s pos=%d,%d,%d score=%d-%d restart=%d:%d:%d,%d\n",
-        t, s.period, s.matchState, s.placementState, ball->GetBallState(), owner, p.x, p.y, p.z, tm->GetTeam(0).m_score,
-        tm->GetTeam(1).m_score, rs, rt, ra, rb);
+    char pk[48] = "-";
+    if (s.period == 5 && m_counts.shootOutBase[0] >= 0)
+        snprintf(pk, sizeof(pk), "%d:%d-%d", s.shootoutKicks, tm->GetTeam(0).m_score - m_counts.shootOutBase[0],
+                 tm->GetTeam(1).m_score - m_counts.shootOutBase[1]);
+    char line[400];
+    snprintf(line, sizeof(line),
+             "t=%d clock=%u period=%d state=%d placement=%d ball=%d owner=%s pos=%d,%d,%d score=%d-%d "
+             "restart=%d:%d:%d,%d stop=%d pk=%s\n",
+             t, s.clock, s.period, s.matchState, s.placementState, ball->GetBallState(), owner, p.x, p.y, p.z,
+             tm->GetTeam(0).m_score, tm->GetTeam(1).m_score, rs, rt, ra, rb, s.stoppageBase, pk);
     std::string out = line;
     if (m_options.players) {
         out.pop_back();
@@ -197,12 +259,34 @@ std::string CRun::Line(int t) const {
 }
 
 void CRun::Play(std::string& out) {
-    for (int t = 1; t <= m_options.ticks; ++t) {
+    for (int t = 1; m_options.full || t <= m_options.ticks; ++t) {
         Tick();
         out += TakePathLines();
-        if (t % m_options.every == 0)
+        const bool last = m_options.full && (Ended() || WatchdogFired());
+        if (t % m_options.every == 0 || last)
             out += Line(t);
+        if (last)
+            break;
     }
+}
+
+// What the game records is read from the teams; the runner adds the restarts it counts itself.
+std::string CRun::FinalLines() const {
+    const CTeamManager* tm = const_cast<CAIManager&>(m_ai).GetTeamManager();
+    const CTeam& h = tm->GetTeam(0);
+    const CTeam& a = tm->GetTeam(1);
+    const int64_t possession = static_cast<int64_t>(h.m_possessionTime) + a.m_possessionTime;
+    const int home = possession > 0 ? static_cast<int>((100 * static_cast<int64_t>(h.m_possessionTime)) / possession) : 50;
+    char line[640];
+    snprintf(line, sizeof(line),
+             "standins=%s\nstats ticks=%d clock=%u goals=%d-%d shots=- on_target=- passes=- fouls=- yellow=- red=- "
+             "corners=%d-%d throw_ins=%d-%d goal_kicks=%d-%d free_kicks=- penalties=%d-%d offsides=- "
+             "possession=%d%%-%d%% saves=- tackles=- won_back=- kicks_per_1000=- watchdog=%d\n",
+             StandInsUsed().c_str(), m_tick, tm->Status().clock, h.m_score, a.m_score, h.m_stats[CTeam::kStatCorners],
+             a.m_stats[CTeam::kStatCorners], m_counts.throwIns[0], m_counts.throwIns[1], m_counts.goalKicks[0],
+             m_counts.goalKicks[1], h.m_stats[CTeam::kStatPenalties], a.m_stats[CTeam::kStatPenalties], home,
+             100 - home, m_counts.watchdog ? 1 : 0);
+    return line;
 }
 
 } // namespace MatchSim

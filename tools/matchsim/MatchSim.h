@@ -52,6 +52,26 @@ struct Options {
     bool players = false;
     // The team AI cycle (both sides' pools) runs; a run may switch it off to watch the footballers alone.
     bool teamAI = true;
+    // --full: play until the match ends (or the watchdog stops it) instead of a number of ticks.
+    bool full = false;
+    // --match-type and --penalties: the set-up's match type 0-3 and the straight-to-penalties flag.
+    int matchType = 0;
+    bool penalties = false;
+    // The runner's stand-ins for the set pieces and officials not built yet (SimStandIns.h); --full
+    // plays with them, a run of a number of ticks watches the game's own parts alone.
+    bool standIns = false;
+};
+
+// What the runner counts itself: the restarts no part of the game records yet, and the watchdog.
+struct RunCounts {
+    int throwIns[2] = {};
+    int goalKicks[2] = {};
+    // The tick the current match state began, and whether the watchdog fired.
+    int stateSince = 0;
+    int lastState = -1;
+    bool watchdog = false;
+    // The score when the shoot-out began (-1 before).
+    int shootOutBase[2] = {-1, -1};
 };
 
 // The footballers' facts in a headless run: the kicker stands at the ball, facing along the kick.
@@ -159,8 +179,16 @@ public:
     std::string TakePathLines();
     // The status line of tick t, ending in a newline.
     std::string Line(int t) const;
-    // Ticks options.ticks times, appending a line every options.every ticks.
+    // Ticks options.ticks times (with full, until the match ends or the watchdog fires), appending a line
+    // every options.every ticks.
     void Play(std::string& out);
+    // The match is over: state 13 or 14 with nothing to follow.
+    bool Ended() const;
+    // A state other than play has lasted over 3000 ticks, or the run passed 200000 ticks.
+    bool WatchdogFired() const { return m_counts.watchdog; }
+    int Ticks() const { return m_tick; }
+    // The closing lines: the stand-ins used and the statistics, each ending in a newline.
+    std::string FinalLines() const;
 
     CAIManager& AI() { return m_ai; }
     // Whether the device accepted all three AI data files.
@@ -177,8 +205,14 @@ private:
     CSimScene m_scene;
     CAIManager m_ai;
     CSimPlayerFacts m_facts;
+    // What the statistics menu does between two periods: the next period, the ends swapped, the
+    // kick-off by the side that did not kick off the last one.
+    void StartNextPeriod();
+    void Count();
+
     int m_tick = 0;
     std::string m_pathLines;
+    RunCounts m_counts;
 };
 
 } // namespace MatchSim

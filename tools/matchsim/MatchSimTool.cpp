@@ -22,10 +22,12 @@ static const char kUsage[] =
     "                [--home ID] [--away ID] [--formation H,A] [--difficulty D] [--every N] [--assets DIR]\n"
     "                [--timing] [--ball X,Z] [--hold-ball X,Z] [--kicker T:S]\n"
     "                [--kick TICK:STATE:P1,P2,P3,P4,P5,P6]... [--path] [--players]\n"
+    "                [--full] [--match-type T] [--penalties]\n"
     "       matchsim --help | --version\n"
     "  runs one match headless and prints every N-th tick (default every tick) as\n"
     "  t=TICK clock=UNITS period=P state=MATCH_STATE placement=PLACEMENT_STATE ball=STATE owner=TEAM:SLOT\n"
-    "  pos=X,Y,Z score=HOME-AWAY restart=STATE:TEAM:A,B, '-' for a value not simulated yet; --players adds\n"
+    "  pos=X,Y,Z score=HOME-AWAY restart=STATE:TEAM:A,B stop=STOPPAGE pk=KICKS:HOME-AWAY ('-' outside the\n"
+    "  shoot-out), '-' for a value not simulated yet; --players adds\n"
     "  the 22 footballers as p<team>.<slot>=<x>,<z>:<command>:<state>:<behaviour>:<fatigue>, then their team AI\n"
     "  as a<team>.<slot>=<pool>:<gx>,<gz>:<tgx>,<tgz> (pool type or '-', current cell, formation target cell,\n"
     "  team frame) and each team's offside line as off<team>=<x>. Defaults:\n"
@@ -37,7 +39,13 @@ static const char kUsage[] =
     "  before each kick; --kick calls SetBallOutTo(STATE, P1..P6, -1, -1)\n"
     "  at the start of tick TICK (repeatable); --path prints 'path t= n= target= dest=X,Z reach= s=X,Y,Z;...'\n"
     "  after each kick. --timing adds 'ticks= sim_s= wall_s= ratio=' on standard error at the end. The same\n"
-    "  arguments print the same bytes. Exit status 0 done, 1 data that cannot be loaded, 2 bad arguments.\n";
+    "  arguments print the same bytes. --full plays until the match ends (then the last tick's line),\n"
+    "  with the runner's stand-ins for the set pieces and officials the game does not build yet;\n"
+    "  --match-type sets the match type (0-3), --penalties the straight-to-penalties flag. At the end:\n"
+    "  'standins=NAMES' (the runner's stand-ins that acted, or none) and 'stats ticks= clock= goals=H-A ...\n"
+    "  watchdog=0|1', '-' for a statistic not simulated yet. The watchdog fires when a state other than\n"
+    "  play lasts over 3000 ticks or the run passes 200000 ticks.\n"
+    "  Exit status 0 done, 1 data that cannot be loaded, 2 bad arguments, 3 the watchdog fired.\n";
 
 // TICK:STATE:P1,P2,P3,P4,P5,P6, every number an integer.
 static bool ParseKick(const std::string& value, MatchSim::Options& o) {
@@ -80,6 +88,15 @@ static bool ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path
             o.path = true;
             continue;
         }
+        if (option == "--full") {
+            o.full = true;
+            o.standIns = true;
+            continue;
+        }
+        if (option == "--penalties") {
+            o.penalties = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return false;
         const std::string value = argv[++i];
@@ -100,6 +117,8 @@ static bool ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path
             ok = ToolCli::ParseInt(value, 0, 405, o.home);
         else if (option == "--away")
             ok = ToolCli::ParseInt(value, 0, 405, o.away);
+        else if (option == "--match-type")
+            ok = ToolCli::ParseInt(value, 0, 3, o.matchType);
         else if (option == "--difficulty")
             ok = ToolCli::ParseInt(value, 0, 5, o.difficulty);
         else if (option == "--every")
@@ -166,6 +185,8 @@ int main(int argc, char** argv) {
 
     std::string out;
     double wall = 0;
+    int ticks = 0;
+    bool watchdog = false;
     {
         MatchSim::CRun run(options);
         if (!run.AIDataLoaded()) {
@@ -174,16 +195,24 @@ int main(int argc, char** argv) {
             return 1;
         }
         const auto start = std::chrono::steady_clock::now();
-        for (int t = 1; t <= options.ticks; ++t) {
+        for (int t = 1; options.full || t <= options.ticks; ++t) {
             run.Tick();
             out += run.TakePathLines();
-            if (t % options.every == 0) {
+            const bool last = options.full && (run.Ended() || run.WatchdogFired());
+            if (t % options.every == 0 || last) {
                 out += run.Line(t);
                 if (out.size() > 60000) {
                     fwrite(out.data(), 1, out.size(), stdout);
                     out.clear();
                 }
             }
+            if (last)
+                break;
+        }
+        ticks = run.Ticks();
+        if (options.full) {
+            out += run.FinalLines();
+            watchdog = run.WatchdogFired();
         }
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
@@ -194,9 +223,8 @@ int main(int argc, char** argv) {
         status = 1;
     }
     if (timing) {
-        const double sim = static_cast<double>(options.ticks) * options.tickMs / 1000.0;
-        fprintf(stderr, "ticks=%d sim_s=%.3f wall_s=%.6f ratio=%.1f\n", options.ticks, sim, wall,
-                wall > 0 ? sim / wall : 0.0);
+        const double sim = static_cast<double>(ticks) * options.tickMs / 1000.0;
+        fprintf(stderr, "ticks=%d sim_s=%.3f wall_s=%.6f ratio=%.1f\n", ticks, sim, wall, wall > 0 ? sim / wall : 0.0);
     }
-    return status;
+    return status != 0 ? status : (watchdog ? 3 : 0);
 }

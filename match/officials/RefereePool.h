@@ -1,0 +1,71 @@
+// The officials' pools: one object per kind of officials' behaviour (walk-out, decision, each
+// restart, half end, open play ...), the factory that makes them and the seam through which a runner
+// or test stands in for a kind not built yet. Owned by CTeamManager, which picks and ticks one.
+#pragma once
+
+#include <memory>
+
+class CTeamManager;
+
+enum REFEREE_POOL_TYPE : int {
+    RP_NONE = -1,
+    RP_ENTRANCE = 0,
+    RP_DECISION = 1,
+    RP_KICKOFF = 2,
+    RP_GOALKICK = 3,
+    RP_CORNER = 4,
+    RP_THROWIN = 5,
+    RP_CARD = 6,
+    RP_FREEKICK = 7,
+    RP_PENALTY = 8,
+    RP_HALFEND = 9,
+    RP_INTERACTION = 10,
+    RP_REPOSITION = 11,
+    RP_SUBSTITUTION = 12,
+    RP_NORMAL = 13,
+    RP_COUNT = 14,
+};
+
+class CRefereePool {
+public:
+    virtual ~CRefereePool() = default;
+    CRefereePool() = default;
+    CRefereePool(const CRefereePool&) = delete;
+    CRefereePool& operator=(const CRefereePool&) = delete;
+
+    // Binds the pool to the manager; called once, right after the pool is made.
+    void InitializePool(CTeamManager* manager) { m_pManager = manager; }
+    // A new phase for this pool: its counter 0, then its own start.
+    void InitializeAction() {
+        m_nCounter = 0;
+        OnInitializeAction();
+    }
+    // Each official's running command is cancelled and he gets the idle command.
+    void Clean();
+    virtual void Update() {}
+    // The entrance pool's start and walk-out steps; nothing for the others.
+    virtual void Start() {}
+    virtual void OnPlacementStateChange() {}
+    virtual int GetEntranceStep() const { return 0; }
+    virtual int GetType() const = 0;
+
+protected:
+    virtual void OnInitializeAction() {}
+    CTeamManager* m_pManager = nullptr;
+    int m_nCounter = 0;
+};
+
+namespace RefereePools {
+
+using Maker = std::unique_ptr<CRefereePool> (*)(int type);
+
+// Whether the game builds its own pool of a type; none is built yet.
+bool IsBuilt(int type);
+// Makes the pool of a type 0-13 (null for any other): the game's own where built, else a registered
+// stand-in, else one that does nothing.
+std::unique_ptr<CRefereePool> Create(int type);
+// Registers (null: removes) the stand-in of a type; refused (false) for a type outside 0-13 or one the
+// game builds. Only a runner or a test registers one, before the match is built; the game never does.
+bool SetStandIn(int type, Maker maker);
+
+} // namespace RefereePools

@@ -1,0 +1,229 @@
+// The runner's stand-ins for the set-piece pools and the officials' decision pool.
+// Used by CRun; each goes when the game builds its own pool of that slot.
+#include "tools/matchsim/SimStandIns.h"
+
+#include "match/Ball.h"
+#include "match/TeamManager.h"
+#include "match/TeamPools.h"
+#include "match/officials/RefereePool.h"
+
+#include <memory>
+
+namespace MatchSim {
+
+namespace {
+
+unsigned g_used = 0;
+
+constexpr const char* kNames[] = {"walkout",  "kickoff", "throwin",  "goalkick", "corner",  "freekick",
+                                  "penalty",  "card",    "halftime", "reaction", "officials"};
+
+// Ticks each step waits before the stand-in moves it on.
+constexpr int kReactionTicks = 40;
+constexpr int kSetUpTicks = 30;
+constexpr int kTakeTicks = 40;
+constexpr int kWalkOutTicks = 60;
+constexpr int kHalfTimeTicks = 60;
+constexpr int kDecisionTicks = 30;
+constexpr int kPenaltySpot = 135168 - 28160;
+constexpr int kGoalLine = 135168;
+constexpr int kTouchLine = 86016;
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// One set-piece pool slot of a team: acts only for the team whose restart it is.
+class CSimSetPiece final : public CAIPool {
+public:
+    explicit CSimSetPiece(int slot) : m_slot(slot) {}
+    int GetType() const override { return TeamPools::TypeOfSlot(m_slot); }
+    int GetLevel() const override { return TeamPools::LevelOfSlot(m_slot); }
+
+    void Update() override {
+        TeamShareStatus* st = m_pTeam ? m_pTeam->GetShareStatus() : nullptr;
+        CTeamManager* tm = st ? st->owner : nullptr;
+        if (!tm)
+            return;
+        const int state = st->matchState, step = st->placementState;
+        if (!Mine(state) || !Acting(*st))
+            return;
+        if (state != m_seenState || step != m_seenStep) {
+            m_seenState = state;
+            m_seenStep = step;
+            m_ticks = 0;
+        }
+        ++m_ticks;
+        Act(*tm, *st, state, step);
+    }
+
+private:
+    bool Mine(int state) const {
+        switch (m_slot) {
+        case POOL_EMOTION:
+            return state == MS_GOAL || (state >= MS_THROWIN && state <= MS_PENALTY) || state == MS_INJURY;
+        case POOL_ENTRANCE:
+            return state == MS_WALKOUT;
+        default:
+            return CTeamManager::GetPoolTypeByMatchState(state) == m_slot;
+        }
+    }
+    bool Acting(const TeamShareStatus& st) const {
+        return st.stateTeam ? st.stateTeam == m_pTeam : m_pTeam->GetTeamIndex() == 0;
+    }
+
+    void Act(CTeamManager& tm, TeamShareStatus& st, int state, int step) {
+        switch (m_slot) {
+        case POOL_EMOTION:
+            if (step == 0 && m_ticks >= kReactionTicks) {
+                NoteStandIn(kStandInReaction);
+                tm.SetPlacementState(1);
+            }
+            return;
+        case POOL_ENTRANCE:
+            if (m_ticks >= kWalkOutTicks) {
+                NoteStandIn(kStandInWalkout);
+                tm.SetPlacementState(5);
+            }
+            return;
+        case POOL_HALF_TIME:
+            if ((step == 0 || step == 1) && m_ticks >= kHalfTimeTicks) {
+                NoteStandIn(kStandInHalftime);
+                tm.SetPlacementState(3);
+            } else if (step == 3 && m_ticks >= kHalfTimeTicks) {
+                tm.SetPlacementState(5);
+            }
+            return;
+        case POOL_CARD:
+            if ((step == 0 || step == 2) && m_ticks >= kReactionTicks) {
+                NoteStandIn(kStandInCard);
+                tm.SetPlacementState(1);
+            }
+            return;
+        default:
+            break;
+        }
+        if ((step == 0 || step == 1) && m_ticks >= kSetUpTicks && state != MS_GOAL) {
+            tm.SetPlacementState(3);
+            return;
+        }
+        if (step == 3 && m_ticks == 1 && (state == MS_GOAL || state == MS_KICKOFF)) {
+            tm.PlaceStartersForKickOff();
+            if (CFootBall* ball = st.ball)
+                ball->PutDownFootball(0, 0);
+        }
+        if (step == 3 && m_ticks >= kTakeTicks)
+            Take(tm, st, state);
+    }
+
+    void Take(CTeamManager& tm, TeamShareStatus& st, int state) {
+        CFootBall* ball = st.ball;
+        if (!ball)
+            return;
+        CTeam& team = *m_pTeam;
+        int x = 0, z = 0;
+        if (state == MS_PENALTY) {
+            const bool shootOut = st.period == 5 || st.argA == -1;
+            x = shootOut ? team.ConvertPos(kPenaltySpot) : st.argA;
+            z = shootOut ? 0 : st.argB;
+        } else if (state != MS_GOAL && state != MS_KICKOFF) {
+            x = st.argA;
+            z = st.argB;
+        }
+        x = Clamp(x, -kGoalLine, kGoalLine);
+        z = Clamp(z, -kTouchLine, kTouchLine);
+        const M3DXVector3 point{x, 0, z};
+        CPlayer* taker = tm.Roles().taker && tm.Roles().taker->GetTeam() == m_pTeam ? tm.Roles().taker : nullptr;
+        if (state == MS_GOALKICK)
+            taker = team.GetPlayerNear(0);
+        if (!taker) {
+            const int s = team.GetPlayerByDis(point, -1, 0, 0x0FFFFFFF, 0x8000, 0x8000);
+            taker = team.GetPlayerNear(s < 0 ? 10 : s);
+        }
+        ball->PutDownFootball(x, z);
+        taker->SetPosition(&point);
+        NoteStandIn(Which(state));
+        tm.SetPlacementState(5);
+        if (st.matchState != state)
+            return;
+        st.lastToucher = taker;
+        st.lastPasser = taker;
+        if (state == MS_PENALTY) {
+            ball->SetBallOutTo(FBS_SHOOT, team.ConvertPos(kGoalLine), 0, 60, 0, 0, 0, -1, -1);
+        } else {
+            const int mate = team.GetPlayerByDis(point, -1, taker->GetSlot(), 0x0FFFFFFF, 0x8000, 0x8000);
+            const M3DXVector3 to = mate >= 0 ? team.GetPlayer(mate)->m_vPos : M3DXVector3{0, 0, 0};
+            ball->SetBallOutTo(FBS_PASS, to.x, to.z, 0, 0, 0, 0, -1, -1);
+        }
+        tm.Roles().taker = nullptr;
+        if (tm.GetMatchState() != MS_PLAY && st.period != 5)
+            tm.SetMatchState(MS_PLAY, nullptr, -1, -1);
+    }
+
+    static unsigned Which(int state) {
+        switch (state) {
+        case MS_GOAL:
+        case MS_KICKOFF: return kStandInKickoff;
+        case MS_THROWIN: return kStandInThrowin;
+        case MS_GOALKICK: return kStandInGoalkick;
+        case MS_CORNER: return kStandInCorner;
+        case MS_PENALTY: return kStandInPenalty;
+        default: return kStandInFreekick;
+        }
+    }
+
+    int m_slot;
+    int m_seenState = -1;
+    int m_seenStep = -1;
+    int m_ticks = 0;
+};
+
+// The officials' decision: after a short wait the pending decision becomes its restart.
+class CSimDecision final : public CRefereePool {
+public:
+    int GetType() const override { return RP_DECISION; }
+    void Update() override {
+        if (!m_pManager || m_pManager->GetMatchState() != MS_DECISION || ++m_nCounter < kDecisionTicks)
+            return;
+        PendingDecision d = m_pManager->Decision();
+        if (d.state <= 0)
+            return;
+        NoteStandIn(kStandInOfficials);
+        m_pManager->Decision().state = 0;
+        m_pManager->SetMatchState(d.state, d.team, d.a, d.b);
+    }
+};
+
+std::unique_ptr<CAIPool> MakeSetPiece(int slot) { return std::make_unique<CSimSetPiece>(slot); }
+std::unique_ptr<CRefereePool> MakeDecision(int) { return std::make_unique<CSimDecision>(); }
+
+constexpr int kSlots[] = {POOL_EMOTION, POOL_KICK_OFF, POOL_GOAL_KICK, POOL_CORNER_KICK, POOL_THROW_IN,
+                          POOL_CARD,    POOL_FREE_KICK, POOL_PENALTY, POOL_HALF_TIME,  POOL_ENTRANCE};
+
+} // namespace
+
+void RegisterStandIns() {
+    g_used = 0;
+    for (int slot : kSlots)
+        TeamPools::SetStandIn(slot, MakeSetPiece);
+    RefereePools::SetStandIn(RP_DECISION, MakeDecision);
+}
+
+void UnregisterStandIns() {
+    for (int slot : kSlots)
+        TeamPools::SetStandIn(slot, nullptr);
+    RefereePools::SetStandIn(RP_DECISION, nullptr);
+}
+
+void NoteStandIn(unsigned which) { g_used |= which; }
+
+std::string StandInsUsed() {
+    std::string out;
+    for (unsigned i = 0; i < sizeof(kNames) / sizeof(kNames[0]); ++i)
+        if (g_used & (1u << i)) {
+            if (!out.empty())
+                out += ',';
+            out += kNames[i];
+        }
+    return out.empty() ? "none" : out;
+}
+
+} // namespace MatchSim

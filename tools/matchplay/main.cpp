@@ -208,7 +208,7 @@ void PrintFrame(int frame, CGame* game, int ticks) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int started = ToolCli::Start("matchplay", kUsage, argc, const_cast<const char* const*>(argv));
+    const int started = ToolCli::Start("matchplay", kUsage, argc, argv);
     if (started >= 0)
         return started;
     Options o;
@@ -285,6 +285,9 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "matchplay: cannot write %s\n", shot.path.c_str());
                     status = 1;
                 }
+            // The frame ends as the game's loop ends it: without the swap the driver's queued work
+            // piles up and the process grows frame after frame.
+            Screen::instance().present();
             for (const Options::Key& key : o.keys)
                 if (key.frame == frame)
                     game->GetKeypad()->SetPending(key.mask, false);

@@ -35,8 +35,10 @@ const char kUsage[] =
     "         DB_DIR (default SRC_DIR/../db) gives the team and footballer names; --no-names leaves\n"
     "         the name clips out; N parallel jobs (default 2)\n"
     "       soundpak list PACK     prints name, data offset and size of each member, a line each\n"
-    "       soundpak check PACK    decodes every member, prints each missing or undecodable cue and\n"
-    "         \"N present, M missing, K bad\"; exit status 1 when a cue is bad\n"
+    "       soundpak check PACK [--src SRC_DIR [--db DB_DIR]]\n"
+    "         decodes every member, prints each missing or undecodable cue and \"N present, M missing,\n"
+    "         K bad\"; exit status 1 when a cue is bad or none is present, and with SRC_DIR's cue list\n"
+    "         also when a cue that is not speech is missing (speech needs the espeak-ng program)\n"
     "       soundpak --help | --version\n";
 
 constexpr int kSpeechRate = kSynthRate;
@@ -266,7 +268,23 @@ int List(const std::string& path) {
     return 0;
 }
 
-int Check(const std::string& path) {
+// The cues that the build always makes (every kind but speech), from the cue list; false, after one line
+// on standard error, when the sources cannot be read.
+bool AlwaysMade(const std::string& srcDir, const std::string& dbDir, std::vector<bool>& made) {
+    SDbSources db;
+    SSoundTables tables;
+    std::string error;
+    if (!db.Load(dbDir, error) || !LoadSoundTables(srcDir, db, tables, error)) {
+        fprintf(stderr, "soundpak: %s\n", error.c_str());
+        return false;
+    }
+    made.assign(kSoundCueCount, false);
+    for (size_t id = 0; id < tables.cues.size() && id < made.size(); ++id)
+        made[id] = !tables.cues[id].kind.empty() && tables.cues[id].kind != "speech";
+    return true;
+}
+
+int Check(const std::string& path, const std::vector<bool>& mustBePresent) {
     std::string bytes;
     std::vector<SPackMember> members;
     if (!LoadPack(path, bytes, members))
@@ -275,7 +293,7 @@ int Check(const std::string& path) {
     std::map<std::string, const SPackMember*> byName;
     for (const SPackMember& m : members)
         byName[m.name] = &m;
-    int present = 0, missing = 0, bad = 0;
+    int present = 0, missing = 0, bad = 0, neededMissing = 0;
     for (int id = 0; id < kSoundCueCount; ++id) {
         const char* row = kcSFXFiles[id];
         if (row[0] == '\0')
@@ -283,8 +301,10 @@ int Check(const std::string& path) {
         const std::string name = std::string(row) + ".ogg";
         const auto it = byName.find(name);
         if (it == byName.end()) {
-            printf("missing %d %s\n", id, name.c_str());
+            const bool needed = static_cast<size_t>(id) < mustBePresent.size() && mustBePresent[id];
+            printf("missing %d %s%s\n", id, name.c_str(), needed ? " (not speech: always made)" : "");
             ++missing;
+            neededMissing += needed ? 1 : 0;
             continue;
         }
         const SPackMember& m = *it->second;
@@ -298,7 +318,7 @@ int Check(const std::string& path) {
         ++present;
     }
     printf("%d present, %d missing, %d bad\n", present, missing, bad);
-    return bad > 0 ? 1 : 0;
+    return bad > 0 || present == 0 || neededMissing > 0 ? 1 : 0;
 }
 
 } // namespace
@@ -309,8 +329,24 @@ int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "build")
         return Build(argc, argv);
-    if ((command == "list" || command == "check") && argc == 3)
-        return command == "list" ? List(argv[2]) : Check(argv[2]);
+    if (command == "list" && argc == 3)
+        return List(argv[2]);
+    if (command == "check" && argc >= 3) {
+        std::string srcDir, dbDir;
+        for (int i = 3; i < argc; ++i) {
+            const std::string a = argv[i];
+            if ((a == "--src" || a == "--db") && i + 1 < argc)
+                (a == "--src" ? srcDir : dbDir) = argv[++i];
+            else
+                return fputs(kUsage, stderr), 2;
+        }
+        if (srcDir.empty() && !dbDir.empty())
+            return fputs(kUsage, stderr), 2;
+        std::vector<bool> mustBePresent;
+        if (!srcDir.empty() && !AlwaysMade(srcDir, dbDir.empty() ? srcDir + "/../db" : dbDir, mustBePresent))
+            return 1;
+        return Check(argv[2], mustBePresent);
+    }
     fputs(kUsage, stderr);
     return 2;
 }

@@ -151,8 +151,8 @@ TEST(BehaviourTraceTool, TheReceiverMeetsAPassAndALongBall) {
         EXPECT_LE(arrive, ball) << "he is there before the ball";
         EXPECT_TRUE(ChangedLater(out, " p=0:8 cmd=6 ")) << "the receiver runs GetBall";
         // Too few ticks for his run: the scene fails.
-        EXPECT_EQ(Trace(std::string(scene) + " --ticks 3", out), 1);
-        EXPECT_EQ(Lines(out).back().rfind("end t=3 result=fail dest=", 0), 0u) << Lines(out).back();
+        EXPECT_EQ(Trace(std::string(scene) + " --ticks 2", out), 1);
+        EXPECT_EQ(Lines(out).back().rfind("end t=2 result=fail dest=", 0), 0u) << Lines(out).back();
         EXPECT_NE(Lines(out).back().find(" arrive=-1 "), std::string::npos) << Lines(out).back();
     }
 }

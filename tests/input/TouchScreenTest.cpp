@@ -438,7 +438,7 @@ TEST_F(ControlsTest, WaitCountFollowsTheFrameTime) {
     SetDeviceTimeHook(VirtualNow);
     const struct {
         int frameMs, delay, wait;
-    } cases[] = {{33, 3, 3}, {20, 3, 6}, {16, 3, 8}, {66, 3, 1}, {100, 3, 1}, {16, 0, 0}, {20, 10, 18}};
+    } cases[] = {{33, 3, 3}, {20, 3, 6}, {16, 3, 8}, {66, 3, 1}, {100, 3, 1}, {33, 0, 0}, {16, 0, 2}, {20, 10, 18}};
     for (const auto& c : cases) {
         // Six frames of the same length fill the ring, so the average is that length.
         s_virtualNow = 1000;

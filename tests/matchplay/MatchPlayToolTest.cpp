@@ -150,5 +150,5 @@ TEST(MatchPlayTool, NoDisplayIsOneLineAndExitOne) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(out, "") << "nothing on stdout";
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find("video"), std::string::npos) << err;
+    EXPECT_NE(err.find("cannot start video"), std::string::npos) << err;
 }

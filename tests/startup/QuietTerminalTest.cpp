@@ -22,18 +22,18 @@ std::string ReadAll(const std::string& path) {
     return text.str();
 }
 
-struct Run {
+struct GameRun {
     int status = -1;
     std::string out, err;
 };
 
 // The game from a fresh data folder, its log under state, for frames frames with the touches of
 // script, and what it printed.
-Run Game(const TempDir& dir, const std::string& state, const std::string& options, int frames) {
+GameRun Game(const TempDir& dir, const std::string& state, const std::string& options, int frames) {
     std::ofstream(dir / "touches.txt") << "# the language menu's first flag, then the splash\n"
                                           "30 press 200 200\n32 release 200 200\n"
                                           "120 press 512 300\n122 release 512 300\n";
-    Run run;
+    GameRun run;
     run.status = RunToolSplit(NoLeakCheckPrefix() + "XDG_STATE_HOME=" + state + " " + HeadlessPrefix() + ELEVEN_BINARY,
                               "--skip-intro --frames " + std::to_string(frames) + " --data-dir " + (dir / "data") +
                                   " --assets " + ELEVEN_ASSETS_DIR + " --input-script " + (dir / "touches.txt") + " " +
@@ -47,7 +47,7 @@ Run Game(const TempDir& dir, const std::string& state, const std::string& option
 TEST(QuietTerminal, AFreshStartPrintsNothingAndLogsToItsFile) {
     TempDir dir("quiet");
     const std::string state = dir / "state";
-    Run quiet = Game(dir, state, "", 200);
+    GameRun quiet = Game(dir, state, "", 200);
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.out, "");
     EXPECT_EQ(quiet.err, "");
@@ -58,7 +58,7 @@ TEST(QuietTerminal, AFreshStartPrintsNothingAndLogsToItsFile) {
 
     // With --verbose the same trace reaches standard error; standard output stays empty. The run
     // before is kept beside the new log.
-    Run verbose = Game(dir, state, "--verbose", 200);
+    GameRun verbose = Game(dir, state, "--verbose", 200);
     EXPECT_EQ(verbose.status, 0);
     EXPECT_EQ(verbose.out, "");
     EXPECT_NE(verbose.err.find("GL_RENDERER = "), std::string::npos) << verbose.err.substr(0, 400);
@@ -70,7 +70,7 @@ TEST(QuietTerminal, AFreshStartPrintsNothingAndLogsToItsFile) {
 TEST(QuietTerminal, ALogFolderThatCannotBeMadeIsOneLineAndTheGamePlaysOn) {
     TempDir dir("quiet-nolog");
     std::ofstream(dir / "in-the-way") << "a file where the state folder should be";
-    Run run = Game(dir, dir / "in-the-way", "", 10);
+    GameRun run = Game(dir, dir / "in-the-way", "", 10);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;

@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
     SetDeviceTimeHook(&VirtualClock);
     std::srand(static_cast<unsigned>(o.seed));
     if (!Screen::instance().init()) {
-        std::fputs("matchplay: no OpenGL ES context (is SDL_VIDEODRIVER=offscreen set?)\n", stderr);
+        // The screen has said why, in one line (run with SDL_VIDEODRIVER=offscreen).
         SetDeviceTimeHook(nullptr);
         cleanUp();
         return 1;

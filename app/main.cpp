@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     // The debug trace goes to the log file, and to the terminal only when asked for; what the player
     // must read is written to standard error by the code that finds it.
     SetDebugLogSink(line.verbose ? stderr : nullptr);
-    DebugLogFile::Open(DebugLogFile::DefaultFolder());
+    DebugLogFile::Open(Folders::DefaultState());
 
     std::string assets = ContentFolder(line.assets);
     if (assets.empty())

@@ -85,16 +85,6 @@ void CloseAtExit() { Close(); }
 
 } // namespace
 
-std::string DefaultFolder() {
-    const char* xdg = getenv("XDG_STATE_HOME");
-    if (xdg && *xdg)
-        return std::string(xdg) + "/eleven";
-    const char* home = getenv("HOME");
-    if (home && *home)
-        return std::string(home) + "/.local/state/eleven";
-    return {};
-}
-
 bool Open(const std::string& folder, size_t bound) {
     Close();
     std::lock_guard<std::mutex> guard(s_lock);

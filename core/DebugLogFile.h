@@ -10,10 +10,7 @@ namespace DebugLogFile {
 // A log file never grows past this many bytes; the line saying so fits inside.
 constexpr size_t kBound = 1u << 20;
 
-// $XDG_STATE_HOME/eleven, else $HOME/.local/state/eleven; empty when neither is set.
-std::string DefaultFolder();
-
-// Starts a new log.txt in folder (made when missing): an existing log.txt becomes log.1.txt first,
+// Starts a new log.txt in folder (made when missing; the game's is Folders::DefaultState()): an existing log.txt becomes log.1.txt first,
 // replacing the one before. From then on every debug line is buffered and written out by Flush, up to
 // bound bytes; past it one line says so and the rest is dropped. False, after one line on standard
 // error, when the folder or the file cannot be made: the debug log is then dropped and the game plays

@@ -1,5 +1,6 @@
 // The log sink a tool or test points elsewhere, and names quoted for messages on standard error.
 #include "core/DebugLogFile.h"
+#include "core/Folders.h"
 #include "core/PlatformServices.h"
 #include "core/QuotedName.h"
 #include "tests/support/TempDir.h"
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,10 +99,8 @@ TEST(QuotedName, QuotesAndEscapesWhatATerminalWouldMisread) {
 namespace {
 
 std::string FileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // Closes the log file and puts the sink back whatever the test does.
@@ -191,17 +191,17 @@ TEST(LogFile, AFolderThatCannotBeMadeIsOneLineAndNoFile) {
     DebugLogFile::Flush(true);
 }
 
-TEST(LogFile, DefaultFolderFollowsTheDesktopsStateFolder) {
+TEST(LogFile, TheStateFolderFollowsTheDesktopsOne) {
     const char* savedState = getenv("XDG_STATE_HOME");
     const char* savedHome = getenv("HOME");
     const std::string state = savedState ? savedState : "", home = savedHome ? savedHome : "";
     setenv("XDG_STATE_HOME", "/state", 1);
     setenv("HOME", "/home/player", 1);
-    EXPECT_EQ(DebugLogFile::DefaultFolder(), "/state/eleven");
+    EXPECT_EQ(Folders::DefaultState(), "/state/eleven");
     setenv("XDG_STATE_HOME", "", 1);
-    EXPECT_EQ(DebugLogFile::DefaultFolder(), "/home/player/.local/state/eleven");
+    EXPECT_EQ(Folders::DefaultState(), "/home/player/.local/state/eleven");
     unsetenv("HOME");
-    EXPECT_EQ(DebugLogFile::DefaultFolder(), "");
+    EXPECT_EQ(Folders::DefaultState(), "");
     savedState ? setenv("XDG_STATE_HOME", state.c_str(), 1) : unsetenv("XDG_STATE_HOME");
     savedHome ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
 }

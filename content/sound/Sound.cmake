@@ -18,9 +18,15 @@ set(sound_options "")
 if(NOT ELEVEN_SOUND_NAMES)
   set(sound_options --no-names)
 endif()
+# The pack is remade when what makes it changes (the sources, the cue table, the synthesisers and pack
+# writer, the database reader, the tool's build command), not whenever soundpak is relinked: soundpak
+# also links the sound engine, whose pack reader and decoders it checks packs with, and a change there
+# does not change a byte of the pack.
 add_custom_command(OUTPUT ${sound_pack}
   COMMAND soundpak build ${sound_pack} ${CMAKE_CURRENT_SOURCE_DIR}/sound --db ${CMAKE_CURRENT_SOURCE_DIR}/db
           --jobs 2 ${sound_options}
-  DEPENDS soundpak ${sound_sources} ${db_sources}
+  DEPENDS ${sound_sources} ${db_sources} ${sound_tables} ${CMAKE_SOURCE_DIR}/tools/soundpak/SoundPakTool.cpp
+          $<TARGET_FILE:eleven_soundsrc> $<TARGET_FILE:eleven_dbgen>
   COMMENT "Building the sound pack" VERBATIM)
 add_custom_target(sound_pack ALL DEPENDS ${sound_pack})
+add_dependencies(sound_pack soundpak)

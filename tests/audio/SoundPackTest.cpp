@@ -1,4 +1,4 @@
-// The sound pack tool's parts: pack members written and walked as the game's reader walks them, Vorbis
+// The sound pack tool's parts: pack members written and walked by the sound engine's reader, Vorbis
 // encoding that repeats its bytes and decodes again, WAV reading, and the synthesised cues of the
 // content sources, crowd beds joining without a step.
 #include "tools/soundpak/SoundPack.h"
@@ -7,6 +7,8 @@
 #include "audio/SoundCues.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
+#include "tests/qel/QelFixture.h"
+#include "audio/qel/ZipReader.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +20,27 @@
 
 namespace {
 
-std::string Le16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
-std::string Le32(unsigned v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
+using qeltest::Le16;
+using qeltest::Le32;
+using qeltest::Member;
 
-// A local header by hand: signature, flags, method, sizes, name; the data follows.
-std::string Member(const std::string& signature, unsigned flags, unsigned method, const std::string& name,
-                   const std::string& data, bool descriptor = false) {
-    std::string m = signature + Le16(10) + Le16(flags) + Le16(method) + Le16(0) + Le16(0) + Le32(0);
-    m += descriptor ? Le32(0) + Le32(0) : Le32(static_cast<unsigned>(data.size())) + Le32(static_cast<unsigned>(data.size()));
-    m += Le16(static_cast<unsigned>(name.size())) + Le16(0) + name;
-    if (descriptor)
-        m += Le32(0) + Le32(static_cast<unsigned>(data.size())) + Le32(static_cast<unsigned>(data.size()));
-    return m + data;
+// The members of a pack image as the sound engine's reader walks them, in pack order.
+std::vector<qel::SZipFileEntry> ReadMembers(const std::string& bytes, std::string* damage = nullptr) {
+    TempDir dir("soundpack");
+    const std::string path = qeltest::WriteFile(dir, "p.pack", bytes);
+    std::vector<qel::SZipFileEntry> out;
+    {
+        qel::CZipReader reader(path.c_str(), false, true);
+        if (damage)
+            *damage = reader.GetDamage();
+        out.assign(reader.GetMembers().begin(), reader.GetMembers().end());
+    }
+    qel::FileSystemInterface::DestroyInstance();
+    return out;
+}
+
+std::string Data(const std::string& pack, const qel::SZipFileEntry& m) {
+    return pack.substr(static_cast<size_t>(m.fileDataPosition), m.uncompressedSize);
 }
 
 std::vector<float> Sine(int samples, float hz) {
@@ -52,48 +63,51 @@ TEST(SoundPack, WrittenMembersAreFoundWhereTheReaderLooks) {
     const std::string pack = writer.Finish();
     ASSERT_EQ(pack.compare(0, 4, "PK\3\4"), 0);
 
-    std::vector<SPackMember> members;
-    std::string error;
-    ASSERT_TRUE(ReadPackIndex(pack, members, error)) << error;
+    std::string damage;
+    const std::vector<qel::SZipFileEntry> members = ReadMembers(pack, &damage);
+    EXPECT_EQ(damage, "");
     ASSERT_EQ(members.size(), 2u) << "the walk stops at the central directory";
-    EXPECT_EQ(members[0].name, "a.ogg");
-    EXPECT_EQ(pack.substr(members[0].offset, members[0].size), "first");
-    EXPECT_EQ(members[1].name, "sfx_b.ogg");
-    EXPECT_EQ(pack.substr(members[1].offset, members[1].size), std::string("se\0cond", 7));
+    EXPECT_EQ(members[0].zipFileName, "a.ogg");
+    EXPECT_EQ(Data(pack, members[0]), "first");
+    EXPECT_EQ(members[1].zipFileName, "sfx_b.ogg");
+    EXPECT_EQ(Data(pack, members[1]), std::string("se\0cond", 7));
     EXPECT_EQ(members[1].method, 0);
 }
 
 TEST(SoundPack, HeaderVariantsAndDamage) {
     const std::string zip = "PK\3\4", other = "GBMP";
-    std::vector<SPackMember> members;
-    std::string error;
+    std::string damage;
 
     // Both signatures mixed; flag bit 3 puts the sizes in a descriptor and the data 12 bytes later.
     std::string pack = Member(other, 0, 0, "a.ogg", "AAAA") + Member(zip, 8, 0, "b.ogg", "BB", true) +
                        Member(zip, 0, 8, "c.ogg", "CCC") + "PK\1\2rest";
-    ASSERT_TRUE(ReadPackIndex(pack, members, error)) << error;
+    std::vector<qel::SZipFileEntry> members = ReadMembers(pack, &damage);
+    EXPECT_EQ(damage, "");
     ASSERT_EQ(members.size(), 3u);
-    EXPECT_EQ(pack.substr(members[0].offset, members[0].size), "AAAA");
-    EXPECT_EQ(pack.substr(members[1].offset, members[1].size), "BB");
+    EXPECT_EQ(Data(pack, members[0]), "AAAA");
+    EXPECT_EQ(Data(pack, members[1]), "BB");
     EXPECT_EQ(members[2].method, 8);
 
+    // Damage ends the walk with a reason; the members before it stay, a member running past the end
+    // is kept with the bytes that are there.
     struct Case {
         const char* what;
         std::string bytes;
         size_t kept;
     } cases[] = {
-        {"data past the end", Member(zip, 0, 0, "a.ogg", "AAAA") + Member(zip, 0, 0, "b.ogg", "BBBB").substr(0, 36), 1},
+        {"data past the end", Member(zip, 0, 0, "a.ogg", "AAAA") + Member(zip, 0, 0, "b.ogg", "BBBB").substr(0, 36), 2},
         {"header cut short", Member(zip, 0, 0, "a.ogg", "AAAA") + zip + "\0\0\0", 1},
         {"descriptor cut short", Member(zip, 8, 0, "a.ogg", "", true).substr(0, 40), 0},
         {"negative name length", zip + std::string(22, '\0') + Le16(0x8000) + Le16(0), 0},
     };
     for (const Case& c : cases) {
-        members.clear();
-        EXPECT_FALSE(ReadPackIndex(c.bytes, members, error)) << c.what;
+        members = ReadMembers(c.bytes, &damage);
+        EXPECT_NE(damage, "") << c.what;
         EXPECT_EQ(members.size(), c.kept) << c.what;
     }
-    EXPECT_TRUE(ReadPackIndex("", members, error)) << "an empty pack holds nothing";
-    EXPECT_TRUE(members.empty());
+    EXPECT_EQ(Data(cases[0].bytes, ReadMembers(cases[0].bytes).back()), "B") << "cut to the byte present";
+    EXPECT_TRUE(ReadMembers("", &damage).empty()) << "an empty pack holds nothing";
+    EXPECT_EQ(damage, "");
 }
 
 TEST(SoundPack, VorbisRepeatsItsBytesAndDecodes) {
@@ -216,11 +230,9 @@ TEST(SoundPakTool, ListAndCheckReportEveryMemberAndEveryCue) {
     }
     std::string out;
     EXPECT_EQ(RunToolAt(SOUNDPAK, "list " + dir / "sound.pack", out), 0);
-    std::vector<SPackMember> members;
-    ASSERT_TRUE(ReadPackIndex(pack, members, error));
     std::string expected;
-    for (const SPackMember& m : members)
-        expected += m.name + " " + std::to_string(m.offset) + " " + std::to_string(m.size) + "\n";
+    for (const qel::SZipFileEntry& m : ReadMembers(pack))
+        expected += m.zipFileName + " " + std::to_string(m.fileDataPosition) + " " + std::to_string(m.uncompressedSize) + "\n";
     EXPECT_EQ(out, expected);
 
     EXPECT_EQ(RunToolAt(SOUNDPAK, "check " + dir / "sound.pack", out), 1) << "a bad cue fails the check";

@@ -64,6 +64,7 @@ const struct {
     {"svc-server", "--port 0 --replies MISSING"},
     {"online-probe", "config --bootstrap MISSING --data-dir OUT"},
     {"soundpak", "check MISSING"},
+    {"qeltool", "decode MISSING m_title.ogg OUT"},
     {"flagatlas", "MISSING OUT"},
 };
 

@@ -1,5 +1,5 @@
-// Writing and walking sound packs, Ogg Vorbis encoding (libvorbisenc) and decoding (stb_vorbis), and
-// reading the WAV files the speech program writes. Used by the soundpak tool and its tests.
+// Writing sound packs, Ogg Vorbis encoding (libvorbisenc) and decoding (stb_vorbis), and WAV files (read
+// from the speech program, written for qeltool). Used by the soundpak and qeltool commands and their tests.
 #include "tools/soundpak/SoundPack.h"
 
 #include <vorbis/vorbisenc.h>
@@ -15,7 +15,6 @@
 namespace {
 
 constexpr uint32_t kLocalSignature = 0x04034B50;
-constexpr uint32_t kOtherSignature = 0x504D4247; // "GBMP"
 constexpr uint32_t kCentralSignature = 0x02014B50;
 constexpr uint32_t kEndSignature = 0x06054B50;
 constexpr size_t kMaxName = 1024;
@@ -121,47 +120,6 @@ std::string CPackWriter::Finish() {
     return std::move(m_bytes);
 }
 
-bool ReadPackIndex(const std::string& bytes, std::vector<SPackMember>& out, std::string& error) {
-    out.clear();
-    size_t at = 0;
-    while (at + 4 <= bytes.size()) {
-        const uint32_t signature = Get32(bytes, at);
-        if (signature != kLocalSignature && signature != kOtherSignature)
-            return true;
-        if (at + 30 > bytes.size()) {
-            error = "member header at " + std::to_string(at) + " runs past the end";
-            return false;
-        }
-        const uint32_t flags = Get16(bytes, at + 6);
-        const int method = static_cast<int16_t>(Get16(bytes, at + 8));
-        uint32_t packed = Get32(bytes, at + 18), size = Get32(bytes, at + 22);
-        const int nameLength = static_cast<int16_t>(Get16(bytes, at + 26));
-        const uint32_t extra = Get16(bytes, at + 28);
-        if (nameLength < 0 || static_cast<size_t>(nameLength) >= kMaxName) {
-            error = "member at " + std::to_string(at) + " has a name length of " + std::to_string(nameLength);
-            return false;
-        }
-        size_t data = at + 30 + static_cast<size_t>(nameLength) + extra;
-        if (flags & 8) {
-            if (data + 12 > bytes.size()) {
-                error = "member descriptor at " + std::to_string(data) + " runs past the end";
-                return false;
-            }
-            packed = Get32(bytes, data + 4);
-            size = Get32(bytes, data + 8);
-            data += 12;
-        }
-        if (data > bytes.size() || packed > bytes.size() - data) {
-            error = "member data at " + std::to_string(at) + " runs past the end";
-            return false;
-        }
-        out.push_back({bytes.substr(at + 30, static_cast<size_t>(nameLength)), static_cast<uint32_t>(data), size,
-                       method});
-        at = data + packed;
-    }
-    return true;
-}
-
 bool EncodeVorbis(const std::vector<float>& samples, int rate, int serial, std::string& out, std::string& error) {
     out.clear();
     vorbis_info info;
@@ -235,6 +193,25 @@ bool DecodeVorbis(const std::string& bytes, std::vector<short>& samples, int& ch
     samples.assign(output, output + static_cast<size_t>(frames) * static_cast<size_t>(channels));
     std::free(output);
     return true;
+}
+
+std::string MakeWav(const std::vector<short>& samples, int channels, int rate) {
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    std::string wav = "RIFF";
+    Put32(wav, 36 + dataBytes);
+    wav += "WAVEfmt ";
+    Put32(wav, 16);
+    Put16(wav, 1);
+    Put16(wav, static_cast<uint32_t>(channels));
+    Put32(wav, static_cast<uint32_t>(rate));
+    Put32(wav, static_cast<uint32_t>(rate * channels * 2));
+    Put16(wav, static_cast<uint32_t>(channels * 2));
+    Put16(wav, 16);
+    wav += "data";
+    Put32(wav, dataBytes);
+    for (short s : samples)
+        Put16(wav, static_cast<uint16_t>(s));
+    return wav;
 }
 
 bool ReadWav(const std::string& bytes, std::vector<float>& samples, int& rate) {

@@ -1,6 +1,10 @@
 // The soundpak command: builds the game's sound pack from content/sound (synthesised music, effects,
-// crowd and chants; speech from the espeak-ng program), lists a pack and checks that every cue decodes.
+// crowd and chants; speech from the espeak-ng program), lists a pack and checks that every cue decodes
+// through the sound engine's own pack reader and decoder.
 #include "audio/SoundCues.h"
+#include "audio/qel/FileSystem.h"
+#include "audio/qel/TrackReader.h"
+#include "audio/qel/ZipReader.h"
 #include "core/QuotedName.h"
 #include "tools/cli/ToolCli.h"
 #include "tools/soundpak/SoundPack.h"
@@ -245,26 +249,26 @@ int Build(int argc, char** argv) {
     return 0;
 }
 
-bool LoadPack(const std::string& path, std::string& bytes, std::vector<SPackMember>& members) {
-    std::string error;
-    if (!ReadFile(path, bytes)) {
+// Opens the pack as the game does, through the engine's file system (bare names, case kept, pack
+// first). One line on standard error and false when it cannot be read or is damaged.
+bool OpenPack(const std::string& path) {
+    qel::FileSystemInterface* fs = qel::FileSystemInterface::GetInstance();
+    if (fs->SetArchive(path.c_str(), false, true, true) != 0) {
         fprintf(stderr, "soundpak: %s cannot be read\n", QuotedName(path).c_str());
         return false;
     }
-    if (!ReadPackIndex(bytes, members, error)) {
-        fprintf(stderr, "soundpak: %s: %s\n", QuotedName(path).c_str(), error.c_str());
+    if (!fs->GetArchive()->GetDamage().empty()) {
+        fprintf(stderr, "soundpak: %s: %s\n", QuotedName(path).c_str(), fs->GetArchive()->GetDamage().c_str());
         return false;
     }
     return true;
 }
 
 int List(const std::string& path) {
-    std::string bytes;
-    std::vector<SPackMember> members;
-    if (!LoadPack(path, bytes, members))
+    if (!OpenPack(path))
         return 1;
-    for (const SPackMember& m : members)
-        printf("%s %u %u\n", m.name.c_str(), m.offset, m.size);
+    for (const qel::SZipFileEntry& m : qel::FileSystemInterface::GetInstance()->GetArchive()->GetMembers())
+        printf("%s %d %u\n", m.zipFileName.c_str(), m.fileDataPosition, m.uncompressedSize);
     return 0;
 }
 
@@ -284,33 +288,32 @@ bool AlwaysMade(const std::string& srcDir, const std::string& dbDir, std::vector
     return true;
 }
 
+// Every cue is looked up and decoded as the game will: pack member, file stream, Ogg Vorbis cursor.
 int Check(const std::string& path, const std::vector<bool>& mustBePresent) {
-    std::string bytes;
-    std::vector<SPackMember> members;
-    if (!LoadPack(path, bytes, members))
+    if (!OpenPack(path))
         return 1;
-    // As the game's reader: the later of two members with one name wins.
-    std::map<std::string, const SPackMember*> byName;
-    for (const SPackMember& m : members)
-        byName[m.name] = &m;
+    qel::CZipReader* pack = qel::FileSystemInterface::GetInstance()->GetArchive();
     int present = 0, missing = 0, bad = 0, neededMissing = 0;
     for (int id = 0; id < kSoundCueCount; ++id) {
         const char* row = kcSFXFiles[id];
         if (row[0] == '\0')
             continue;
         const std::string name = std::string(row) + ".ogg";
-        const auto it = byName.find(name);
-        if (it == byName.end()) {
-            const bool needed = static_cast<size_t>(id) < mustBePresent.size() && mustBePresent[id];
-            printf("missing %d %s%s\n", id, name.c_str(), needed ? " (not speech: always made)" : "");
-            ++missing;
+        int offset = 0, size = 0;
+        if (!pack->getFileInfo(name.c_str(), offset, size)) {
+            // A member stored compressed is there but cannot be played.
+            const auto& members = pack->GetMembers();
+            const bool there = std::any_of(members.begin(), members.end(),
+                                           [&name](const qel::SZipFileEntry& m) { return m.simpleFileName == name; });
+            const bool needed = !there && static_cast<size_t>(id) < mustBePresent.size() && mustBePresent[id];
+            printf("%s %d %s%s\n", there ? "bad" : "missing", id, name.c_str(), needed ? " (not speech: always made)" : "");
+            ++(there ? bad : missing);
             neededMissing += needed ? 1 : 0;
             continue;
         }
-        const SPackMember& m = *it->second;
         std::vector<short> samples;
-        int channels = 0, rate = 0;
-        if (m.method != 0 || !DecodeVorbis(bytes.substr(m.offset, m.size), samples, channels, rate)) {
+        qel::TrackParams params;
+        if (!qel::QelDecodeFile(name.c_str(), samples, params) || samples.empty()) {
             printf("bad %d %s\n", id, name.c_str());
             ++bad;
             continue;
@@ -321,16 +324,23 @@ int Check(const std::string& path, const std::vector<bool>& mustBePresent) {
     return bad > 0 || present == 0 || neededMissing > 0 ? 1 : 0;
 }
 
+// The engine's own lines belong to the game's log; the tool reports in lines of its own.
+void DropEngineLine(int, const char*) {}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (int status = ToolCli::Start("soundpak", kUsage, argc, argv); status >= 0)
         return status;
+    qel::QelSetLogSink(DropEngineLine);
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "build")
         return Build(argc, argv);
-    if (command == "list" && argc == 3)
-        return List(argv[2]);
+    if (command == "list" && argc == 3) {
+        const int status = List(argv[2]);
+        qel::FileSystemInterface::DestroyInstance();
+        return status;
+    }
     if (command == "check" && argc >= 3) {
         std::string srcDir, dbDir;
         for (int i = 3; i < argc; ++i) {
@@ -345,7 +355,9 @@ int main(int argc, char** argv) {
         std::vector<bool> mustBePresent;
         if (!srcDir.empty() && !AlwaysMade(srcDir, dbDir.empty() ? srcDir + "/../db" : dbDir, mustBePresent))
             return 1;
-        return Check(argv[2], mustBePresent);
+        const int status = Check(argv[2], mustBePresent);
+        qel::FileSystemInterface::DestroyInstance();
+        return status;
     }
     fputs(kUsage, stderr);
     return 2;

@@ -1,0 +1,86 @@
+// What the sound engine's tests share: a fixture that records the engine's log lines and checks that
+// every engine block was freed and the file system singleton is gone, and sound packs written by hand.
+#pragma once
+
+#include "audio/qel/FileSystem.h"
+#include "audio/qel/QelBase.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace qeltest {
+
+inline std::mutex& LogMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+inline std::vector<std::string>& LogLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+inline void RecordLine(int, const char* line) {
+    std::lock_guard<std::mutex> lock(LogMutex());
+    LogLines().push_back(line);
+}
+
+// Every engine test: log lines recorded instead of printed; afterwards no engine block is left.
+class QelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        {
+            std::lock_guard<std::mutex> lock(LogMutex());
+            LogLines().clear();
+        }
+        qel::QelSetLogSink(RecordLine);
+        m_liveAtStart = qel::QelLiveBytes();
+    }
+    void TearDown() override {
+        qel::FileSystemInterface::DestroyInstance();
+        qel::QelSetLogSink(nullptr);
+        EXPECT_EQ(qel::QelLiveBytes(), 0) << "engine blocks still live after the test";
+    }
+    // How many recorded lines contain text.
+    static int Logged(const std::string& text) {
+        std::lock_guard<std::mutex> lock(LogMutex());
+        int n = 0;
+        for (const std::string& line : LogLines())
+            n += line.find(text) != std::string::npos ? 1 : 0;
+        return n;
+    }
+    static void ClearLog() {
+        std::lock_guard<std::mutex> lock(LogMutex());
+        LogLines().clear();
+    }
+
+    long long m_liveAtStart = 0;
+};
+
+inline std::string Le16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
+inline std::string Le32(unsigned v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
+
+// A member's local header by hand, then its data: signature, flags, method, sizes (in a 12-byte
+// descriptor after the name instead when descriptor is set), name.
+inline std::string Member(const std::string& signature, unsigned flags, unsigned method, const std::string& name,
+                          const std::string& data, bool descriptor = false) {
+    const unsigned size = static_cast<unsigned>(data.size());
+    std::string m = signature + Le16(10) + Le16(flags) + Le16(method) + Le16(0) + Le16(0) + Le32(0);
+    m += descriptor ? Le32(0) + Le32(0) : Le32(size) + Le32(size);
+    m += Le16(static_cast<unsigned>(name.size())) + Le16(0) + name;
+    if (descriptor)
+        m += Le32(0) + Le32(size) + Le32(size);
+    return m + data;
+}
+
+inline std::string WriteFile(const TempDir& dir, const std::string& name, const std::string& bytes) {
+    const std::string path = dir / name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+} // namespace qeltest

@@ -14,6 +14,8 @@ const char* CommandLineUsage() {
            "  --input-script FILE  touch as the file says: lines \"FRAME press|move|release X Y\"\n"
            "                     (X 0-1023, Y 0-599 in the 1024x600 frame; FRAME counted from 1)\n"
            "  --skip-intro       start without the two intro videos\n"
+           "  --verbose          also write the debug log to standard error (it always goes to\n"
+           "                     $XDG_STATE_HOME/eleven/log.txt, else ~/.local/state/eleven/log.txt)\n"
            "  --version          print the version and exit\n"
            "  --help             print this text and exit\n";
 }
@@ -52,10 +54,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             line.action = CommandLine::ShowVersion;
             return line;
         }
-        if (arg == "--skip-intro") {
+        if (arg == "--skip-intro" || arg == "--verbose") {
             if (hasValue)
-                return fail("--skip-intro takes no value");
-            line.skipIntro = true;
+                return fail(arg + " takes no value");
+            (arg == "--verbose" ? line.verbose : line.skipIntro) = true;
             continue;
         }
         if (arg == "--assets" || arg == "--data-dir" || arg == "--screenshot" || arg == "--frames" ||

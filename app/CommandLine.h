@@ -15,6 +15,7 @@ struct CommandLine {
     std::string screenshot;  // empty: none
     std::string inputScript; // empty: none; a file of "FRAME press|move|release X Y" lines
     bool skipIntro = false;  // start without the two intro videos
+    bool verbose = false;    // the debug log on standard error as well as in the log file
     std::string error;       // what was wrong, for Error
 };
 

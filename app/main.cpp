@@ -3,7 +3,9 @@
 #include "app/AppPlaybook.h"
 #include "app/CommandLine.h"
 #include "app/ContentFolder.h"
+#include "core/DebugLogFile.h"
 #include "core/Folders.h"
+#include "core/PlatformServices.h"
 #include "core/QuotedName.h"
 #include "core/Version.h"
 #include "platform/GLGame.h"
@@ -58,6 +60,11 @@ int main(int argc, char** argv) {
     case CommandLine::Run:
         break;
     }
+
+    // The debug trace goes to the log file, and to the terminal only when asked for; what the player
+    // must read is written to standard error by the code that finds it.
+    SetDebugLogSink(line.verbose ? stderr : nullptr);
+    DebugLogFile::Open(Folders::DefaultState());
 
     std::string assets = ContentFolder(line.assets);
     if (assets.empty())

@@ -17,15 +17,20 @@ const std::string& Assets() { return s_assets; }
 void SetData(const std::string& path) { s_data = path; }
 const std::string& Data() { return s_data; }
 
-std::string DefaultData() {
-    const char* xdg = getenv("XDG_DATA_HOME");
+// $VARIABLE/eleven, else $HOME/underHome/eleven, else fallback.
+static std::string DesktopFolder(const char* variable, const char* underHome, const char* fallback) {
+    const char* xdg = getenv(variable);
     if (xdg && *xdg)
         return std::string(xdg) + "/eleven";
     const char* home = getenv("HOME");
     if (home && *home)
-        return std::string(home) + "/.local/share/eleven";
-    return "eleven-data";
+        return std::string(home) + "/" + underHome + "/eleven";
+    return fallback;
 }
+
+std::string DefaultData() { return DesktopFolder("XDG_DATA_HOME", ".local/share", "eleven-data"); }
+
+std::string DefaultState() { return DesktopFolder("XDG_STATE_HOME", ".local/state", ""); }
 
 bool Ensure(const std::string& path) {
     std::error_code error;

@@ -16,6 +16,9 @@ const std::string& Data();
 
 // $XDG_DATA_HOME/eleven, else $HOME/.local/share/eleven, else "./eleven-data".
 std::string DefaultData();
+// Where the log file lives: $XDG_STATE_HOME/eleven, else $HOME/.local/state/eleven; empty when neither
+// is set.
+std::string DefaultState();
 
 // Creates path and its parents when missing; false when that fails or a non-folder is in the way.
 bool Ensure(const std::string& path);

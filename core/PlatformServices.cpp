@@ -2,6 +2,8 @@
 // Nothing here knows the window system; the SDL side lives in platform/.
 #include "core/PlatformServices.h"
 
+#include "core/DebugLogFile.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <ifaddrs.h>
@@ -35,24 +37,44 @@ void SetDebugLogSink(FILE* sink) {
 
 FILE* DebugLogSink() { return s_logSinkSet ? s_logSink : stdout; }
 
-void appDebugLog(const char* tag, const char* text) {
-    FILE* sink = DebugLogSink();
-    if (!sink)
+// Hands one finished line to the log file, when one is open.
+static void ToLogFile(const char* format, va_list args) {
+    if (!DebugLogFile::IsOpen())
         return;
-    fprintf(sink, "%s --> %s \n", tag ? tag : "", text ? text : "");
-    fflush(sink);
+    char line[1024];
+    va_list again;
+    va_copy(again, args);
+    int length = vsnprintf(line, sizeof line, format, args);
+    if (length >= static_cast<int>(sizeof line)) {
+        std::string longer(static_cast<size_t>(length) + 1, '\0');
+        vsnprintf(longer.data(), longer.size(), format, again);
+        DebugLogFile::Append(longer.data(), static_cast<size_t>(length));
+    } else if (length > 0) {
+        DebugLogFile::Append(line, static_cast<size_t>(length));
+    }
+    va_end(again);
+}
+
+// One line to the sink, when there is one, and to the log file, when one is open.
+static void LogV(const char* format, va_list args) {
+    if (FILE* sink = DebugLogSink()) {
+        va_list copy;
+        va_copy(copy, args);
+        vfprintf(sink, format, copy);
+        va_end(copy);
+        fflush(sink);
+    }
+    ToLogFile(format, args);
 }
 
 void appDebugPrintf(const char* format, ...) {
-    FILE* sink = DebugLogSink();
-    if (!sink)
-        return;
     va_list args;
     va_start(args, format);
-    vfprintf(sink, format, args);
+    LogV(format, args);
     va_end(args);
-    fflush(sink);
 }
+
+void appDebugLog(const char* tag, const char* text) { appDebugPrintf("%s --> %s \n", tag ? tag : "", text ? text : ""); }
 
 namespace {
 int (*g_deviceTimeHook)() = nullptr;

@@ -2,6 +2,7 @@
 // After the exit event the game is torn down and start() returns, ending the process cleanly.
 #include "platform/GLGame.h"
 
+#include "core/DebugLogFile.h"
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
 #include "platform/EventHandler.h"
@@ -85,6 +86,7 @@ int GLGame::start() {
         } else {
             usleep(100000);
         }
+        DebugLogFile::Flush();
         if (m_quitgame)
             continue;
         long long t1 = LoopTimeMs();
@@ -105,6 +107,7 @@ int GLGame::playIntroVideo(const std::string& path, bool skippable) {
         while (player.isPlaying()) {
             EventHandler::instance().handleEvents();
             player.update();
+            DebugLogFile::Flush();
         }
         shown = player.framesShown();
     }

@@ -1,13 +1,8 @@
-// libavformat demuxing, libavcodec decoding and libswscale conversion into the game's frame size.
+// libavformat demuxing, libavcodec decoding and libswscale conversion into the game's frame size,
+// through the libraries VideoLibraries opens when the first movie is.
 #include "platform/VideoDecoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/error.h>
-#include <libavutil/log.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/VideoLibraries.h"
 
 #include <cstring>
 
@@ -16,9 +11,9 @@ namespace {
 // A stream that keeps refusing packets is given up rather than read to its end.
 constexpr int kMaxBadPackets = 32;
 
-std::string AvError(const char* what, int code) {
+std::string AvError(const VideoFunctions& av, const char* what, int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof(text));
+    av.av_strerror(code, text, sizeof(text));
     return std::string(what) + " (" + text + ")";
 }
 
@@ -32,12 +27,14 @@ bool Fail(std::string* error, const std::string& text) {
 VideoDecoder::~VideoDecoder() { close(); }
 
 void VideoDecoder::close() {
-    sws_freeContext(m_scaler);
+    if (!m_av)
+        return;
+    m_av->sws_freeContext(m_scaler);
     m_scaler = nullptr;
-    av_frame_free(&m_frame);
-    av_packet_free(&m_packet);
-    avcodec_free_context(&m_codec);
-    avformat_close_input(&m_format);
+    m_av->av_frame_free(&m_frame);
+    m_av->av_packet_free(&m_packet);
+    m_av->avcodec_free_context(&m_codec);
+    m_av->avformat_close_input(&m_format);
     m_stream = -1;
     m_draining = false;
     m_lastTimeMs = -1;
@@ -49,15 +46,18 @@ int VideoDecoder::sourceHeight() const { return m_codec ? m_codec->height : 0; }
 
 bool VideoDecoder::open(const std::string& path, std::string* error) {
     close();
+    std::string missing;
+    if (!m_av && !(m_av = VideoLibraries::Load(&missing)))
+        return Fail(error, missing);
     // The library's own complaints about damaged files would repeat per packet; the caller logs one line.
-    av_log_set_level(AV_LOG_FATAL);
-    int result = avformat_open_input(&m_format, path.c_str(), nullptr, nullptr);
+    m_av->av_log_set_level(AV_LOG_FATAL);
+    int result = m_av->avformat_open_input(&m_format, path.c_str(), nullptr, nullptr);
     if (result < 0)
-        return Fail(error, AvError("cannot open", result));
-    if ((result = avformat_find_stream_info(m_format, nullptr)) < 0)
-        return Fail(error, AvError("not a readable movie", result));
+        return Fail(error, AvError(*m_av, "cannot open", result));
+    if ((result = m_av->avformat_find_stream_info(m_format, nullptr)) < 0)
+        return Fail(error, AvError(*m_av, "not a readable movie", result));
     const AVCodec* codec = nullptr;
-    m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    m_stream = m_av->av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (m_stream < 0 || !codec)
         return Fail(error, "no video stream that can be decoded");
     for (unsigned i = 0; i < m_format->nb_streams; ++i)
@@ -65,17 +65,17 @@ bool VideoDecoder::open(const std::string& path, std::string* error) {
             m_format->streams[i]->discard = AVDISCARD_ALL;
 
     AVStream* stream = m_format->streams[m_stream];
-    m_codec = avcodec_alloc_context3(codec);
-    m_packet = av_packet_alloc();
-    m_frame = av_frame_alloc();
+    m_codec = m_av->avcodec_alloc_context3(codec);
+    m_packet = m_av->av_packet_alloc();
+    m_frame = m_av->av_frame_alloc();
     if (!m_codec || !m_packet || !m_frame)
         return Fail(error, "out of memory");
-    if ((result = avcodec_parameters_to_context(m_codec, stream->codecpar)) < 0)
-        return Fail(error, AvError("unusable stream parameters", result));
+    if ((result = m_av->avcodec_parameters_to_context(m_codec, stream->codecpar)) < 0)
+        return Fail(error, AvError(*m_av, "unusable stream parameters", result));
     // The game runs on one thread besides the sound engine's.
     m_codec->thread_count = 1;
-    if ((result = avcodec_open2(m_codec, codec, nullptr)) < 0)
-        return Fail(error, AvError("cannot open the decoder", result));
+    if ((result = m_av->avcodec_open2(m_codec, codec, nullptr)) < 0)
+        return Fail(error, AvError(*m_av, "cannot open the decoder", result));
     if (m_codec->width <= 0 || m_codec->height <= 0 || m_codec->width > kMaxSide || m_codec->height > kMaxSide)
         return Fail(error,
                     "unusable picture size " + std::to_string(m_codec->width) + "x" + std::to_string(m_codec->height));
@@ -100,7 +100,7 @@ bool VideoDecoder::convert(unsigned char* top, int stride) {
     }
     fitW = fitW < 1 ? 1 : fitW;
     fitH = fitH < 1 ? 1 : fitH;
-    m_scaler = sws_getCachedContext(m_scaler, w, h, static_cast<AVPixelFormat>(m_frame->format), fitW, fitH,
+    m_scaler = m_av->sws_getCachedContext(m_scaler, w, h, static_cast<AVPixelFormat>(m_frame->format), fitW, fitH,
                                     AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!m_scaler)
         return false;
@@ -119,11 +119,11 @@ bool VideoDecoder::convert(unsigned char* top, int stride) {
     }
     uint8_t* dst[4] = {top + static_cast<ptrdiff_t>(upper) * stride + left * 4, nullptr, nullptr, nullptr};
     int dstStride[4] = {stride, 0, 0, 0};
-    return sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, h, dst, dstStride) == fitH;
+    return m_av->sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, h, dst, dstStride) == fitH;
 }
 
 bool VideoDecoder::receive(unsigned char* top, int stride, int* timeMs) {
-    int result = avcodec_receive_frame(m_codec, m_frame);
+    int result = m_av->avcodec_receive_frame(m_codec, m_frame);
     if (result < 0)
         return false;
     int64_t pts = m_frame->best_effort_timestamp;
@@ -133,7 +133,7 @@ bool VideoDecoder::receive(unsigned char* top, int stride, int* timeMs) {
         int64_t start = m_format->streams[m_stream]->start_time;
         if (start != AV_NOPTS_VALUE)
             pts -= start;
-        int64_t fromPts = av_rescale_q(pts, base, AVRational{1, 1000});
+        int64_t fromPts = m_av->av_rescale_q(pts, base, AVRational{1, 1000});
         // Times never run backwards and stay within a day, whatever the file claims.
         if (fromPts > m_lastTimeMs && fromPts < 86400000)
             ms = static_cast<int>(fromPts);
@@ -141,7 +141,7 @@ bool VideoDecoder::receive(unsigned char* top, int stride, int* timeMs) {
     m_lastTimeMs = ms;
     *timeMs = ms;
     bool ok = convert(top, stride);
-    av_frame_unref(m_frame);
+    m_av->av_frame_unref(m_frame);
     return ok;
 }
 
@@ -153,20 +153,20 @@ bool VideoDecoder::nextFrame(unsigned char* top, int stride, int* timeMs) {
             return true;
         if (m_draining)
             return false;
-        int result = av_read_frame(m_format, m_packet);
+        int result = m_av->av_read_frame(m_format, m_packet);
         if (result < 0) {
             // End of the file (or a read error): take the frames the decoder still holds.
             m_draining = true;
-            avcodec_send_packet(m_codec, nullptr);
+            m_av->avcodec_send_packet(m_codec, nullptr);
             continue;
         }
         if (m_packet->stream_index == m_stream) {
-            result = avcodec_send_packet(m_codec, m_packet);
+            result = m_av->avcodec_send_packet(m_codec, m_packet);
             if (result < 0 && result != AVERROR(EAGAIN) && ++m_badPackets > kMaxBadPackets) {
-                av_packet_unref(m_packet);
+                m_av->av_packet_unref(m_packet);
                 return false;
             }
         }
-        av_packet_unref(m_packet);
+        m_av->av_packet_unref(m_packet);
     }
 }

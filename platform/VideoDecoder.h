@@ -10,6 +10,7 @@ struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
 struct SwsContext;
+struct VideoFunctions;
 
 class VideoDecoder {
 public:
@@ -23,8 +24,9 @@ public:
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
-    // Opens path and its decoder (one thread). False, with the reason in *error, when the file is
-    // missing, not a movie, holds no video stream, or its decoder or picture size is unusable.
+    // Opens path and its decoder (one thread); the first call opens the video libraries. False, with
+    // the reason in *error, when the libraries are not installed, or the file is missing, not a movie,
+    // holds no video stream, or its decoder or picture size is unusable.
     bool open(const std::string& path, std::string* error);
     // Decodes the next frame into a 1024x600 RGBA picture. top points at its top row and stride is
     // the distance in bytes from one row to the next (negative to store the picture bottom-up).
@@ -40,6 +42,7 @@ private:
     bool receive(unsigned char* top, int stride, int* timeMs);
     bool convert(unsigned char* top, int stride);
 
+    const VideoFunctions* m_av = nullptr; // the libraries' functions, from the first open on
     AVFormatContext* m_format = nullptr;
     AVCodecContext* m_codec = nullptr;
     AVPacket* m_packet = nullptr;

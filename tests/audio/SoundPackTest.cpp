@@ -241,6 +241,25 @@ TEST(SoundPakTool, ListAndCheckReportEveryMemberAndEveryCue) {
     EXPECT_EQ(out.find(std::string(kcSFXFiles[0]) + ".ogg"), std::string::npos) << "a good cue is not listed";
     EXPECT_NE(out.find("\n1 present, " + std::to_string(kSoundCueCount - 2) + " missing, 1 bad\n"), std::string::npos);
 
+    // An empty pack fails; a pack of good cues with some missing passes, unless the cue list says a
+    // missing one is always made (music, effects, crowd, chants).
+    {
+        CPackWriter empty;
+        std::ofstream(dir / "empty.pack", std::ios::binary) << empty.Finish();
+        CPackWriter good;
+        ASSERT_TRUE(good.Add(std::string(kcSFXFiles[0]) + ".ogg", ogg));
+        std::ofstream(dir / "good.pack", std::ios::binary) << good.Finish();
+    }
+    EXPECT_EQ(RunToolAt(SOUNDPAK, "check " + dir / "empty.pack", out), 1) << "nothing present";
+    EXPECT_NE(out.find("\n0 present, " + std::to_string(kSoundCueCount) + " missing, 0 bad\n"), std::string::npos);
+    EXPECT_EQ(RunToolAt(SOUNDPAK, "check " + dir / "good.pack", out), 0) << out.substr(out.size() - 200);
+    const std::string src = std::string(ELEVEN_SOURCE_DIR) + "/content/sound";
+    EXPECT_EQ(RunToolAt(SOUNDPAK, "check " + dir / "good.pack" + " --src " + src, out), 1);
+    EXPECT_NE(out.find("missing 1 " + std::string(kcSFXFiles[1]) + ".ogg (not speech: always made)\n"),
+              std::string::npos);
+    EXPECT_EQ(RunToolAt(SOUNDPAK, "check " + dir / "good.pack" + " --src " + dir / "no-sources", out), 1);
+    EXPECT_EQ(RunToolAt(SOUNDPAK, "check " + dir / "good.pack" + " --db " + src, out), 2);
+
     // A damaged pack and bad command lines: one line on standard error, 1 and 2.
     {
         std::ofstream cut(dir / "cut.pack", std::ios::binary);

@@ -24,6 +24,16 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// Whether a change line after tick 0 (the dump of every player) holds text.
+bool ChangedLater(const std::string& out, const std::string& text) {
+    for (const std::string& line : Lines(out)) {
+        int t = 0;
+        if (sscanf(line.c_str(), "t=%d ", &t) == 1 && t > 0 && line.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(BehaviourTraceTool, IdlePlayersStandInWait) {
@@ -48,9 +58,12 @@ TEST(BehaviourTraceTool, WarmUpPartnersNeverShareAClip) {
     EXPECT_EQ(last.rfind("end t=400 result=ok clip_changes=", 0), 0u) << last;
     EXPECT_NE(last.find(" shared=0"), std::string::npos) << last;
     EXPECT_EQ(last.find("clip_changes=0 "), std::string::npos) << "the clips change: " << last;
-    // The warm-up players' behaviour changes are traced.
-    EXPECT_NE(out.find(" p=0:9 cmd="), std::string::npos);
-    EXPECT_NE(out.find("state=24 beh=2"), std::string::npos);
+    // The warm-up players' behaviour changes are traced after the first dump.
+    EXPECT_TRUE(ChangedLater(out, " p=0:9 cmd=")) << out;
+    EXPECT_TRUE(ChangedLater(out, "state=24 beh=2")) << out;
+    // A run too short for a clip change proves nothing and fails.
+    EXPECT_EQ(Trace("warmup --ticks 1", out), 1);
+    EXPECT_EQ(Lines(out).back().rfind("end t=1 result=fail clip_changes=0 ", 0), 0u) << Lines(out).back();
 }
 
 TEST(BehaviourTraceTool, SameArgumentsSameBytes) {
@@ -68,6 +81,15 @@ TEST(BehaviourTraceTool, BadArgumentsAndUnknownScenes) {
                              "idle --seed x", "idle --frobnicate 1"})
         EXPECT_EQ(Trace(args, out), 2) << args;
     EXPECT_EQ(Trace("idle --assets /nonexistent/folder", out), 1);
+    // --verbose is every tool's: the trace of the libraries goes to standard error, the results are
+    // the same bytes.
+    std::string quiet, verbose, err;
+    ASSERT_EQ(Trace("idle --ticks 5", quiet), 0);
+    ASSERT_EQ(RunToolSplit(ELEVEN_BEHAVIOUR_TRACE_TOOL, "idle --verbose --ticks 5", verbose, err), 0);
+    EXPECT_EQ(verbose, quiet);
+    EXPECT_NE(err.find(" --> "), std::string::npos) << err;
+    ASSERT_EQ(RunToolSplit(ELEVEN_BEHAVIOUR_TRACE_TOOL, "idle --ticks 5", verbose, err), 0);
+    EXPECT_EQ(err, "") << "quiet without --verbose";
 }
 
 // Every run of the table ends on its point and every turn faces its target, at two tick lengths; the
@@ -125,8 +147,13 @@ TEST(BehaviourTraceTool, TheReceiverMeetsAPassAndALongBall) {
         ASSERT_EQ(sscanf(last.c_str(), "end t=150 result=ok dest=%d,%d arrive=%d ball=%d", &x, &z, &arrive, &ball), 4)
             << last;
         EXPECT_GT(arrive, 0);
+        EXPECT_GT(ball, 0) << "the ball gets to his point within the run";
         EXPECT_LE(arrive, ball) << "he is there before the ball";
-        EXPECT_NE(out.find(" p=0:8 cmd=6 "), std::string::npos) << "the receiver runs GetBall";
+        EXPECT_TRUE(ChangedLater(out, " p=0:8 cmd=6 ")) << "the receiver runs GetBall";
+        // Too few ticks for his run: the scene fails.
+        EXPECT_EQ(Trace(std::string(scene) + " --ticks 2", out), 1);
+        EXPECT_EQ(Lines(out).back().rfind("end t=2 result=fail dest=", 0), 0u) << Lines(out).back();
+        EXPECT_NE(Lines(out).back().find(" arrive=-1 "), std::string::npos) << Lines(out).back();
     }
 }
 
@@ -171,15 +198,15 @@ TEST(BehaviourTraceTool, ShotsAndCrossesMeetTheBallOnTheirKeyFrames) {
     EXPECT_NE(out.find(" p=0:9 cmd=1 state=13 beh=104 "), std::string::npos);
 }
 
-// The scenes with the ball are smoke runs until the ball-contact analysis lands: they reach their end
-// and report their figure.
-TEST(BehaviourTraceTool, BallScenesRunToTheirEnd) {
+// The scenes with the ball are smoke runs until the ball-contact analysis lands: they reach their end,
+// report their figure and say smoke, never ok.
+TEST(BehaviourTraceTool, SmokeBallScenesRunToTheirEnd) {
     struct Case {
         const char* args;
         const char* tail;
     };
-    const Case cases[] = {{"dribble --ticks 120", "end t=120 result=ok touches="},
-                          {"shortpass --ticks 120", "end t=120 result=ok ticks="}};
+    const Case cases[] = {{"dribble --ticks 120", "end t=120 result=smoke touches="},
+                          {"shortpass --ticks 120", "end t=120 result=smoke ticks="}};
     for (const Case& c : cases) {
         std::string out;
         ASSERT_EQ(Trace(c.args, out), 0) << c.args << "\n" << out;
@@ -234,4 +261,10 @@ TEST(BehaviourTraceTool, HumanSceneFollowsTheKeyScript) {
     for (const char* bad : {"5 zz\n", "5\n", "5 40 70000\n", "9 40\n3 40\n", "5 40 1 2\n", "x 40\n", "5 -40\n"})
         EXPECT_EQ(Trace("human --keys " + WriteScript(dir, "bad.txt", bad), out), 2) << bad;
     EXPECT_EQ(Trace("human --keys " + (dir / "missing.txt"), out), 2);
+
+    // Without keys nothing is steered: a smoke run, not a check.
+    ASSERT_EQ(Trace("human --ticks 10", out), 0);
+    EXPECT_EQ(Lines(out).back(), "end t=10 result=smoke lines=0/0");
+    ASSERT_EQ(Trace("human --ticks 10 --keys " + WriteScript(dir, "none.txt", "0 0\n"), out), 0);
+    EXPECT_EQ(Lines(out).back(), "end t=10 result=smoke lines=1/1");
 }

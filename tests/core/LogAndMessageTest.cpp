@@ -1,11 +1,20 @@
 // The log sink a tool or test points elsewhere, and names quoted for messages on standard error.
+#include "core/DebugLogFile.h"
+#include "core/Folders.h"
 #include "core/PlatformServices.h"
 #include "core/QuotedName.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,4 +94,114 @@ TEST(QuotedName, QuotesAndEscapesWhatATerminalWouldMisread) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(QuotedName(c.name), c.quoted) << c.quoted;
+}
+
+namespace {
+
+std::string FileText(const std::string& path) {
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Closes the log file and puts the sink back whatever the test does.
+struct LogFileGuard {
+    ~LogFileGuard() {
+        DebugLogFile::Close();
+        SetDebugLogSink(stdout);
+    }
+};
+
+} // namespace
+
+// The log file takes every line whatever the terminal sink; a new run keeps the last one's as log.1.txt.
+TEST(LogFile, HoldsTheTraceAndKeepsThePreviousRun) {
+    LogFileGuard guard;
+    TempDir dir("logfile");
+    const std::string folder = dir / "state/eleven";
+    SetDebugLogSink(nullptr);
+    ASSERT_TRUE(DebugLogFile::Open(folder));
+    appDebugLog("First", "run");
+    appDebugPrintf("GL_VERSION = %s\n", "test");
+    // Buffered until the main loop's write: nothing is written within the second.
+    DebugLogFile::Flush();
+    EXPECT_EQ(FileText(folder + "/log.txt"), "");
+    DebugLogFile::Flush(true);
+    EXPECT_EQ(FileText(folder + "/log.txt"), "First --> run \nGL_VERSION = test\n");
+    DebugLogFile::Close();
+    appDebugLog("Closed", "dropped");
+
+    ASSERT_TRUE(DebugLogFile::Open(folder));
+    appDebugLog("Second", "run");
+    DebugLogFile::Close();
+    EXPECT_EQ(FileText(folder + "/log.1.txt"), "First --> run \nGL_VERSION = test\n");
+    EXPECT_EQ(FileText(folder + "/log.txt"), "Second --> run \n");
+
+    // A third run drops the first.
+    ASSERT_TRUE(DebugLogFile::Open(folder));
+    DebugLogFile::Close();
+    EXPECT_EQ(FileText(folder + "/log.1.txt"), "Second --> run \n");
+    EXPECT_EQ(FileText(folder + "/log.txt"), "");
+}
+
+// Past its bound the file says so once and takes nothing more; a line longer than the line buffer
+// arrives whole.
+TEST(LogFile, NeverPassesItsBound) {
+    LogFileGuard guard;
+    TempDir dir("logbound");
+    SetDebugLogSink(nullptr);
+    const size_t bound = 4096;
+    ASSERT_TRUE(DebugLogFile::Open(dir.path().string(), bound));
+    const std::string longText(3000, 'x');
+    appDebugLog("Long", longText.c_str());
+    for (int i = 0; i < 500; ++i)
+        appDebugLog("Busy", "a line of the trace that repeats");
+    DebugLogFile::Close();
+    const std::string text = FileText(dir / "log.txt");
+    EXPECT_LE(text.size(), bound);
+    EXPECT_GT(text.size(), bound - 200) << "filled up to the bound";
+    EXPECT_EQ(text.rfind("Long --> " + longText + " \n", 0), 0u);
+    EXPECT_EQ(text.find("the log reached its size bound"), text.rfind("the log reached its size bound"));
+    EXPECT_NE(text.find("-- the log reached its size bound: later lines are dropped --\n"), std::string::npos);
+    EXPECT_EQ(text.back(), '\n');
+
+    // Many full buffers' worth with the default bound: still at most 1 MiB.
+    ASSERT_TRUE(DebugLogFile::Open(dir.path().string()));
+    const std::string line(200, 'y');
+    for (int i = 0; i < 8000; ++i)
+        appDebugLog("Flood", line.c_str());
+    DebugLogFile::Close();
+    EXPECT_LE(std::filesystem::file_size(dir / "log.txt"), DebugLogFile::kBound);
+    EXPECT_GT(std::filesystem::file_size(dir / "log.txt"), DebugLogFile::kBound - 300);
+}
+
+// A folder that cannot be made: one line on standard error, and the game logs on without a file.
+TEST(LogFile, AFolderThatCannotBeMadeIsOneLineAndNoFile) {
+    LogFileGuard guard;
+    TempDir dir("lognofolder");
+    std::ofstream(dir / "file") << "in the way";
+    SetDebugLogSink(nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(DebugLogFile::Open(dir / "file/eleven"));
+    EXPECT_FALSE(DebugLogFile::Open(""));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+    EXPECT_NE(said.find("the debug log is dropped"), std::string::npos) << said;
+    EXPECT_FALSE(DebugLogFile::IsOpen());
+    appDebugLog("Nowhere", "dropped");
+    DebugLogFile::Flush(true);
+}
+
+TEST(LogFile, TheStateFolderFollowsTheDesktopsOne) {
+    const char* savedState = getenv("XDG_STATE_HOME");
+    const char* savedHome = getenv("HOME");
+    const std::string state = savedState ? savedState : "", home = savedHome ? savedHome : "";
+    setenv("XDG_STATE_HOME", "/state", 1);
+    setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(Folders::DefaultState(), "/state/eleven");
+    setenv("XDG_STATE_HOME", "", 1);
+    EXPECT_EQ(Folders::DefaultState(), "/home/player/.local/state/eleven");
+    unsetenv("HOME");
+    EXPECT_EQ(Folders::DefaultState(), "");
+    savedState ? setenv("XDG_STATE_HOME", state.c_str(), 1) : unsetenv("XDG_STATE_HOME");
+    savedHome ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
 }

@@ -4,8 +4,11 @@
 #include "InputTestGame.h"
 
 #include "app/AppPlaybook.h"
+#include "core/PlatformServices.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -421,10 +424,38 @@ TEST_F(ControlsTest, ATouchKeepsTheZoneOfItsPress) {
     g_pGameApp = saved;
 }
 
+namespace {
+int s_virtualNow = 0;
+int VirtualNow() { return s_virtualNow; }
+} // namespace
+
+// The pad's direction wait is the delay's 33 ms frames counted in the frames the game now runs at,
+// rounded up: the game's average frame time is driven through its frame-time ring on a virtual clock.
 TEST_F(ControlsTest, WaitCountFollowsTheFrameTime) {
-    VarsManager::m_Vars[VAR_DPAD_DIR_UPDATE_DELAY].value = 3;
-    EXPECT_EQ(screen->getDirectionWaitCount(), (3 * 33 + 32) / static_cast<int>(game.GetTickTimeOffset()));
+    unsigned savedRing[6];
+    std::copy(std::begin(g_uiPassTimeList), std::end(g_uiPassTimeList), savedRing);
+    const unsigned savedIndex = g_uiBufferIndex, savedLast = g_uiLastTime;
+    SetDeviceTimeHook(VirtualNow);
+    const struct {
+        int frameMs, delay, wait;
+    } cases[] = {{33, 3, 3}, {20, 3, 6}, {16, 3, 8}, {66, 3, 1}, {100, 3, 1}, {33, 0, 0}, {16, 0, 2}, {20, 10, 18}};
+    for (const auto& c : cases) {
+        // Six frames of the same length fill the ring, so the average is that length.
+        s_virtualNow = 1000;
+        g_uiLastTime = static_cast<unsigned>(s_virtualNow);
+        for (int i = 0; i < 6; ++i) {
+            s_virtualNow += c.frameMs;
+            game.UpdateLastFrameTime();
+        }
+        ASSERT_EQ(game.GetTickTimeOffset(), static_cast<unsigned>(c.frameMs));
+        VarsManager::m_Vars[VAR_DPAD_DIR_UPDATE_DELAY].value = c.delay;
+        EXPECT_EQ(screen->getDirectionWaitCount(), c.wait) << c.frameMs << " ms, delay " << c.delay;
+    }
+    SetDeviceTimeHook(nullptr);
     VarsManager::m_Vars[VAR_DPAD_DIR_UPDATE_DELAY].value = 0;
+    std::copy(std::begin(savedRing), std::end(savedRing), g_uiPassTimeList);
+    g_uiBufferIndex = savedIndex;
+    g_uiLastTime = savedLast;
 }
 
 TEST_F(ControlsTest, AccelerometerReadingsOutsideAnyRangeStayBounded) {

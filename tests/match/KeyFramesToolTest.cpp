@@ -49,10 +49,27 @@ TEST(KeyFramesTool, TheBuiltFileHasARecordPerBehaviourAgreeingWithTheClips) {
             << line;
         records.push_back(r);
     }
-    for (size_t b = 0; b < records.size(); ++b) {
+    for (size_t b = 0; b < records.size(); ++b)
         EXPECT_EQ(records[b].b, static_cast<int>(b));
-        EXPECT_EQ(records[b].action, GetPlayerActionFromBehavior(static_cast<int>(b))) << lines[b];
-    }
+    // The clip each behaviour plays, by the clips' names (present/ActionNames.cpp) and the behaviours'
+    // meanings (content/models/keyframes.txt).
+    const struct {
+        int behaviour, action;
+    } clips[] = {
+        {0, 0},     // standing: 000_WAIT
+        {1, 1},     // walking: 001_WALK
+        {2, 2},     // running: 002_RUN
+        {4, 2},     // running, second form: 002_RUN
+        {3, 3},     // sprinting: 003_RUN_FAST
+        {14, 9},    // stepping backward: 009_STEPBACKWARD
+        {15, 10},   // running backward: 010_RUNBACKWARD
+        {82, 50},   // the kick: 050_KICK
+        {83, 50},   // the kick, mirrored
+        {239, 129}, // the warm-up clips: warmup01, warmup02
+        {240, 130},
+    };
+    for (const auto& c : clips)
+        EXPECT_EQ(records[static_cast<size_t>(c.behaviour)].action, c.action) << lines[static_cast<size_t>(c.behaviour)];
     // The kick on the kick clip meets the ball at frame 9 with the foot out in front and above ground.
     const Record& kick = records[82];
     EXPECT_EQ(kick.key, 9);

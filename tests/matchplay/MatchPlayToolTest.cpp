@@ -303,8 +303,10 @@ TEST(MatchPlayTool, NightAndSnowChangeThePicture) {
 }
 
 TEST(MatchPlayTool, NoDisplayIsOneLineAndExitOne) {
-    std::string out;
-    const int status = RunToolAt(std::string("SDL_VIDEODRIVER=none ") + ELEVEN_MATCHPLAY_TOOL, "--frames 3", out);
+    std::string out, err;
+    const int status = RunToolSplit(std::string("SDL_VIDEODRIVER=none ") + ELEVEN_MATCHPLAY_TOOL, "--frames 3", out, err);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(out, "") << "nothing on stdout";
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("cannot start video"), std::string::npos) << err;
 }

@@ -581,11 +581,35 @@ TEST_F(AfterMatchMenus, NoticeWithNothingNewReturnsAtOnce) {
     EXPECT_EQ(m_host.m_requestedState, 2);
 }
 
+namespace {
+CMenu* StandInMaker(CMenuFactory*) { return nullptr; }
+} // namespace
+
+// From the results, a placeholder leads to the running competition's hub when it is built (the cup
+// and league hub, or a career's), else to the title menu; never back to 26 or 49. Which hubs are built
+// is set per case in the maker table, which the fixture puts back.
 TEST_F(AfterMatchMenus, PlaceholdersAfterAMatchNeverLeadBackIntoTheResults) {
-    // A cup's hub once it is built, else the title menu; never 26 or 49.
-    const int hub = CMenuFactory::IsBuilt(19) ? 19 : 0;
-    for (int from : {26, 49})
-        EXPECT_EQ(m_factory.PlaceholderBackTarget(from), hub) << from;
+    const struct {
+        int type;
+        std::vector<int> built;
+        int back;
+    } cases[] = {
+        {3, {19, 81, 95}, 19}, {3, {81, 95}, 0},  {18, {19, 81}, 81}, {18, {19, 95}, 0},
+        {19, {19, 95}, 95},    {19, {19, 81}, 0}, {-1, {19}, 19},     {-1, {}, 0},
+    };
+    for (const auto& c : cases) {
+        for (int hub : {19, 81, 95})
+            MenuMakers::Set(hub, nullptr);
+        for (int hub : c.built)
+            MenuMakers::Set(hub, StandInMaker);
+        m_t.EnterTournament(c.type);
+        for (int from : {26, 49})
+            EXPECT_EQ(m_factory.PlaceholderBackTarget(from), c.back) << "type " << c.type << " from " << from;
+    }
+    // Anywhere else the placeholder goes back where it came from, when that menu exists.
+    EXPECT_EQ(m_factory.PlaceholderBackTarget(128), 0);
+    EXPECT_EQ(m_factory.PlaceholderBackTarget(-1), 0);
+    EXPECT_EQ(m_factory.PlaceholderBackTarget(0), 0);
 }
 
 // A single-player career whose date a test can place.

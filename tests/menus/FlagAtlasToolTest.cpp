@@ -3,15 +3,47 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
 
+#include "core/MemoryStream.h"
+#include "engine/image/GtxFile.h"
 #include "menus/MenuFlags.h"
 #include "tools/flagatlas/FlagAtlas.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
+
+// A built atlas as the game's in-memory image reader takes it: R5G6B5 pixels, bottom row first.
+struct Atlas {
+    GtxImage image;
+    // The colour at (x, y), y counted from the top, as 0xRRGGBB widened from 5-6-5.
+    uint32_t At(int x, int y) const {
+        const int w = image.header.width, h = image.header.height;
+        const size_t at = (static_cast<size_t>(h - 1 - y) * w + x) * 2;
+        const unsigned v = image.body[at] | image.body[at + 1] << 8;
+        const unsigned r = (v >> 11) * 255 / 31, g = (v >> 5 & 63) * 255 / 63, b = (v & 31) * 255 / 31;
+        return r << 16 | g << 8 | b;
+    }
+};
+
+bool ReadAtlas(const std::string& path, Atlas& atlas) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CMemoryStream stream(bytes.data(), static_cast<int>(bytes.size()));
+    return !bytes.empty() && GtxFile::Read(stream, GtxReader::RgbImage, path.c_str(), atlas.image);
+}
+
+// Within the 5-6-5 rounding on every channel.
+bool Near(uint32_t got, uint32_t want) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>(got >> shift & 255) - static_cast<int>(want >> shift & 255)) > 9)
+            return false;
+    return true;
+}
 
 TEST(FlagAtlas, DescriptionsAndTheirErrors) {
     FlagAtlas::FlagTable table;
@@ -85,8 +117,31 @@ TEST(FlagAtlasTool, BuildsBothAtlasesAndRefusesMissingFlags) {
     TempDir out("flagatlas");
     std::string text;
     ASSERT_EQ(RunToolAt(FLAGATLAS, std::string(CONTENT_DIR) + " " + out.path().string(), text, true), 0) << text;
-    EXPECT_GT(std::filesystem::file_size(out / "flag_allbig.gtx"), 9u * 98 * 15 * 68 * 2);
-    EXPECT_GT(std::filesystem::file_size(out / "cup_all1.gtx"), 10u * 98 * 28 * 68 * 2);
+    // Both atlases read as the menus read them, and the flags drawn from content/flags sit in their
+    // teams' cells: team 0 white with a red cross, club 85 gold, dark green and gold bands.
+    Atlas atlases[2];
+    for (int a = 0; a < 2; ++a) {
+        const char* name = a == 0 ? "flag_allbig.gtx" : "cup_all1.gtx";
+        ASSERT_TRUE(ReadAtlas(out / name, atlases[a])) << name;
+        int w = 0, h = 0;
+        FlagAtlas::AtlasSize(a, w, h);
+        EXPECT_EQ(atlases[a].image.header.width, w);
+        EXPECT_EQ(atlases[a].image.header.height, h);
+    }
+    const struct {
+        int team, x, y;
+        uint32_t colour;
+    } flags[] = {
+        {0, 5, 5, 0xFFFFFF},  {0, 48, 33, 0xD0202A}, {0, 90, 60, 0xFFFFFF},
+        {85, 10, 33, 0xF6C800}, {85, 48, 33, 0x0B6B3A}, {85, 88, 33, 0xF6C800},
+    };
+    for (const auto& f : flags) {
+        const MenuFlags::SFlagCell cell = MenuFlags::CellOf(f.team);
+        ASSERT_GE(cell.atlas, 0);
+        const int x = cell.column * FlagAtlas::kCellWidth + f.x, y = cell.row * FlagAtlas::kCellHeight + 1 + f.y;
+        const uint32_t got = atlases[cell.atlas].At(x, y);
+        EXPECT_TRUE(Near(got, f.colour)) << "team " << f.team << " at " << f.x << "," << f.y << ": " << std::hex << got;
+    }
     // A content folder whose flags miss a team.
     TempDir src("flagatlas-src");
     std::filesystem::copy(std::string(CONTENT_DIR) + "/db", src / "db", std::filesystem::copy_options::recursive);

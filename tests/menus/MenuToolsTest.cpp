@@ -7,10 +7,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+// A "key=value" line of a print command: a lower-case key, then the value.
+bool KeyValue(const std::string& line) {
+    const size_t eq = line.find('=');
+    return eq != std::string::npos && eq > 0 &&
+           line.find_first_not_of("abcdefghijklmnopqrstuvwxyz_0123456789") == eq;
+}
 
 TEST(MenuLayoutTool, BuildsDumpsAndRefuses) {
     TempDir out("menulayout");
@@ -54,6 +62,46 @@ TEST(MenuScriptTool, DrivesTheMenusAndNamesABadLine) {
     EXPECT_NE(text.find("bad.txt:2: bad line: wobble 3"), std::string::npos) << text;
     EXPECT_EQ(RunGameToolAt(MENU_SCRIPT, "", text), 2);
     EXPECT_EQ(RunGameToolAt(MENU_SCRIPT, "--seed x " + (dir / "walk.txt"), text), 2);
+}
+
+// A friendly set up through the menus and kicked off: standard error stays empty and standard output
+// holds only the tool's own result lines, none of the game's trace.
+TEST(MenuScriptTool, AFriendlyFromTheMenusIsQuiet) {
+    TempDir dir("menu-script-quiet");
+    std::string out, err;
+    std::ifstream chain(std::string(MENU_SCRIPTS_DIR) + "/friendly_chain.txt");
+    std::stringstream script;
+    script << chain.rdbuf() << "frames 240\n";
+    Write(dir / "friendly.txt", script.str());
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, "--data-dir " + dir.path().string() + " " + (dir / "friendly.txt"),
+                           out, err),
+              0)
+        << err;
+    EXPECT_EQ(err, "");
+    EXPECT_NE(out.find("gamestate 3\n"), std::string::npos) << out;
+    for (const std::string& line : OutputLines(out))
+        EXPECT_TRUE(line.rfind("menu ", 0) == 0 || line.rfind("gamestate ", 0) == 0 || KeyValue(line)) << line;
+}
+
+// A command that cannot do what it says fails the run, names why, and ends the script there.
+TEST(MenuScriptTool, ACommandThatCannotBeDoneFailsTheRun) {
+    TempDir dir("menu-script-fail");
+    const struct {
+        const char* line;
+        const char* why;
+    } cases[] = {
+        {"screenshot /nonexistent-folder/shot.png", "menu-script: cannot write /nonexistent-folder/shot.png\n"},
+        {"print hub", "menu-script: no career hub to print\n"},
+        {"career 18 65535", "menu-script: no career: "},
+    };
+    const std::string common = "--data-dir " + dir.path().string() + " ";
+    for (const auto& c : cases) {
+        Write(dir / "fail.txt", std::string(c.line) + "\nprint focus\n");
+        std::string out, err;
+        EXPECT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, common + (dir / "fail.txt"), out, err), 1) << c.line;
+        EXPECT_NE(err.find(c.why), std::string::npos) << c.line << ": " << err;
+        EXPECT_EQ(out.find("focus "), std::string::npos) << "the script stops at " << c.line;
+    }
 }
 
 } // namespace

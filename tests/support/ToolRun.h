@@ -5,6 +5,7 @@
 #include "tests/support/GameRun.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -12,11 +13,9 @@
 #include <string>
 #include <vector>
 
-// Runs `tool args` through the shell and collects its standard output in out; standard error is merged
-// into out when keepStderr, dropped otherwise. The exit status; -1 when the tool could not be started or
-// did not exit normally.
-inline int RunToolAt(const std::string& tool, const std::string& args, std::string& out, bool keepStderr = false) {
-    const std::string command = tool + " " + args + (keepStderr ? " 2>&1" : " 2>/dev/null");
+// Runs a shell command line and collects its standard output in out. The exit status; -1 when it could
+// not be started or did not exit normally.
+inline int RunCommandLine(const std::string& command, std::string& out) {
     out.clear();
     FILE* p = popen(command.c_str(), "r");
     if (!p)
@@ -27,6 +26,33 @@ inline int RunToolAt(const std::string& tool, const std::string& args, std::stri
         out.append(buffer.data(), n);
     const int status = pclose(p);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs `tool args` through the shell and collects its standard output in out; standard error is merged
+// into out when keepStderr, dropped otherwise. The exit status as RunCommandLine's.
+inline int RunToolAt(const std::string& tool, const std::string& args, std::string& out, bool keepStderr = false) {
+    return RunCommandLine(tool + " " + args + (keepStderr ? " 2>&1" : " 2>/dev/null"), out);
+}
+
+// RunToolAt with standard output in out and standard error in err, each whole. The exit status; -1
+// when the tool could not be started or did not exit normally.
+inline int RunToolSplit(const std::string& tool, const std::string& args, std::string& out, std::string& err) {
+    char name[] = "/tmp/eleven-stderr-XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0)
+        return -1;
+    close(fd);
+    const int status = RunCommandLine(tool + " " + args + " 2>" + name, out);
+    err.clear();
+    if (FILE* f = fopen(name, "rb")) {
+        std::array<char, 4096> buffer;
+        size_t n;
+        while ((n = fread(buffer.data(), 1, buffer.size(), f)) > 0)
+            err.append(buffer.data(), n);
+        fclose(f);
+    }
+    unlink(name);
+    return status;
 }
 
 // RunToolAt for a tool that runs the whole game (menu-script, matchplay): its exit status and output

@@ -11,9 +11,11 @@ std::string Game(const TempDir& dir) { return std::string(ELEVEN_BINARY) + " --d
 std::string GameNoLeakCheck(const TempDir& dir) { return NoLeakCheckPrefix() + Game(dir); }
 } // namespace
 
+// The intro decodes through the video libraries the game opens when the first intro plays: the
+// trace (--verbose) names each video it plays.
 TEST(GameBinary, FreshStartPlaysBothIntroVideosThenTheLoop) {
     TempDir dir;
-    RunResult run = RunCommand(Game(dir) + " --frames 2");
+    RunResult run = RunCommand(Game(dir) + " --frames 2 --verbose");
     ASSERT_EQ(run.status, 0) << run.output;
     const size_t logo = run.output.find("Video: playing " + std::string(ELEVEN_ASSETS_DIR) + "/logo.mov");
     const size_t title = run.output.find("Video: playing " + std::string(ELEVEN_ASSETS_DIR) + "/DO2011.mov");
@@ -54,4 +56,13 @@ TEST(GameBinary, InputScriptOption) {
     RunResult missing = RunCommand(GameNoLeakCheck(dir) + " --skip-intro --frames 4 --input-script " + (dir / "none.txt"));
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.output.find("none.txt"), std::string::npos) << missing.output;
+}
+
+// The game links none of the video libraries: a start that skips the intro never loads them.
+TEST(GameBinary, LinksNoVideoLibrary) {
+    RunResult needed = RunCommand(std::string("readelf -d ") + ELEVEN_BINARY);
+    ASSERT_EQ(needed.status, 0) << needed.output;
+    ASSERT_NE(needed.output.find("(NEEDED)"), std::string::npos) << needed.output;
+    for (const char* library : {"libavformat", "libavcodec", "libavutil", "libswscale"})
+        EXPECT_EQ(needed.output.find(library), std::string::npos) << library;
 }

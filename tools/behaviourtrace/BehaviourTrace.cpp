@@ -33,21 +33,23 @@ static const char kUsage[] =
     "    t=TICK p=TEAM:SLOT cmd=ID state=ID beh=BEHAVIOUR x=X z=Z dir=DIR16\n"
     "  and whenever the ball's state or holder changes\n"
     "    t=TICK ball=FOOTBALLSTATE holder=TEAM:SLOT|- x=X y=Y z=Z\n"
-    "  and last 'end t=TICK result=ok|fail' with the scene's own key=value pairs. Scenes:\n"
+    "  and last 'end t=TICK result=ok|fail|smoke' with the scene's own key=value pairs; smoke: a run whose\n"
+    "  event cannot happen yet, which checks nothing (exit status 0). Scenes:\n"
     "    idle    team AI off, ball at rest on the centre spot, every player 20000 or more away; ok when\n"
     "            every outfielder ends in command 1, state 1, behaviour 0 where he started\n"
-    "    warmup  both sides' slots 9 and 10 warm up; ok when the partners never share a clip\n"
-    "    dribble home slot 9 holds the ball and dribbles toward a point 40 m ahead; ok when the run\n"
-    "            reaches its end (touches= counts his dribble touches)\n"
-    "    shortpass home slot 6 holds the ball and passes to home slot 8, 20 m away; ok when the run\n"
-    "            reaches its end (ticks= the tick slot 8 holds the ball, -1 never)\n"
+    "    warmup  both sides' slots 9 and 10 warm up; ok when each pair changes clip and the partners never\n"
+    "            share one\n"
+    "    dribble home slot 9 holds the ball and dribbles toward a point 40 m ahead; a smoke run\n"
+    "            (touches= counts his dribble touches)\n"
+    "    shortpass home slot 6 holds the ball and passes to home slot 8, 20 m away; a smoke run\n"
+    "            (ticks= the tick slot 8 holds the ball, -1 never)\n"
     "    receive-ground, receive-lofted  in play, team AI off: home slot 4 owns the ball on a fixed spot and\n"
     "            passes it (ball state 4) or lofts it (5) to home slot 8, who runs GetBall; ok when within\n"
     "            150 ticks his run ends on the point his command chose, which lies on the ball's track; the end\n"
     "            line adds dest=X,Z arrive=TICK ball=TICK (his arrival and the ball's there, -1 none)\n"
     "    human   in play, team AI off: controller 0 steers home slot 9, who holds the ball on the centre spot,\n"
-    "            from the key script of --keys (none: no keys); ok when the script has been played to its\n"
-    "            end (lines=PLAYED/ALL)\n"
+    "            from the key script of --keys; ok when the script has been played to its end\n"
+    "            (lines=PLAYED/ALL); without a script, or with one that holds no key, a smoke run\n"
     "  --keys FILE: lines 'TICK KEYBITS [ANGLE]' (decimal tick, hexadecimal key bits, optional 16-bit pad\n"
     "  angle, negative for none; # comments), each held from its tick until the next line; every line\n"
     "  taken is printed as 't=TICK keys=HEX'. A script that cannot be read is a bad argument.\n"
@@ -395,6 +397,7 @@ int main(int argc, char** argv) {
 
     std::string out;
     bool ok = true;
+    bool smoke = false; // the scene's event cannot happen yet: it runs to its end and proves nothing
     std::string pairs;
     if (kicks) {
         MatchSim::CRun run(options);
@@ -449,6 +452,7 @@ int main(int argc, char** argv) {
         tracer.Players(0, true);
         tracer.Ball(0, true);
         int shared = 0, changes = 0, touches = 0, received = -1;
+        int sideChanges[2] = {0, 0};
         PLAYER_ACTION last[2][2] = {{-1, -1}, {-1, -1}};
         for (int t = 1; t <= args.ticks; ++t) {
             const int before = run.AI().GetBall()->m_iKickCount;
@@ -473,15 +477,16 @@ int main(int argc, char** argv) {
                     signed char mirror = 0;
                     for (int k = 0; k < 2; ++k) {
                         tm->GetTeam(side).m_players[9 + k].GetCurrentAction(&clip[k], &mirror);
-                        changes += last[side][k] >= 0 && clip[k] != last[side][k] ? 1 : 0;
+                        sideChanges[side] += last[side][k] >= 0 && clip[k] != last[side][k] ? 1 : 0;
                         last[side][k] = clip[k];
                     }
                     shared += clip[0] == clip[1] ? 1 : 0;
                 }
         }
+        changes = sideChanges[0] + sideChanges[1];
         char text[96];
         if (human) {
-            ok = humanScene.Finish(pairs);
+            ok = humanScene.Finish(pairs, smoke);
             snprintf(text, sizeof(text), "%s", pairs.c_str());
         } else if (receive) {
             ok = receiveScene.Finish(pairs);
@@ -499,19 +504,22 @@ int main(int argc, char** argv) {
             snprintf(text, sizeof(text), " moved=%d not_waiting=%d", moved, busy);
         } else if (dribble) {
             // Touches, captures and kicks need the ball-contact analysis: until it lands the scene is
-            // a smoke run, ok when it reaches its end.
+            // a smoke run, which reports its figure and checks nothing.
+            smoke = true;
             snprintf(text, sizeof(text), " touches=%d", touches);
         } else if (pass) {
+            smoke = true;
             snprintf(text, sizeof(text), " ticks=%d", received);
         } else {
-            ok = shared == 0;
+            // Partners that never change clip never share one either: each side's pair must warm up.
+            ok = shared == 0 && sideChanges[0] > 0 && sideChanges[1] > 0;
             snprintf(text, sizeof(text), " clip_changes=%d shared=%d", changes, shared);
         }
         pairs = text;
     }
     CResourceManager::SetCurrent(nullptr);
     char end[64];
-    snprintf(end, sizeof(end), "end t=%d result=%s", args.ticks, ok ? "ok" : "fail");
+    snprintf(end, sizeof(end), "end t=%d result=%s", args.ticks, smoke ? "smoke" : (ok ? "ok" : "fail"));
     out += end + pairs + "\n";
     if (fwrite(out.data(), 1, out.size(), stdout) != out.size() || fflush(stdout) != 0) {
         fputs("behaviour-trace: cannot write the trace\n", stderr);

@@ -124,9 +124,13 @@ void CHumanScene::BeforeTick(MatchSim::CRun& run, int t, std::string& out) {
         input->m_iDegree = -1;
 }
 
-bool CHumanScene::Finish(std::string& pairs) const {
+bool CHumanScene::Finish(std::string& pairs, bool& smoke) const {
     char text[64];
     snprintf(text, sizeof(text), " lines=%zu/%zu", m_next, m_lines.size());
     pairs = text;
+    bool anyKey = false;
+    for (const KeyLine& line : m_lines)
+        anyKey = anyKey || line.keys != 0 || line.angle >= 0;
+    smoke = !anyKey;
     return m_next == m_lines.size();
 }

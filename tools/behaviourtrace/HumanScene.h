@@ -34,8 +34,9 @@ public:
     void SetUp(MatchSim::CRun& run);
     // Before tick t: takes the script lines due, echoing each to out, then the pad's frame.
     void BeforeTick(MatchSim::CRun& run, int t, std::string& out);
-    // True when every script line was played; pairs gets " lines=N/M".
-    bool Finish(std::string& pairs) const;
+    // True when every script line was played; pairs gets " lines=N/M". smoke is set when no line holds
+    // a key or an angle (or there is no script): nothing was steered, so the run shows nothing.
+    bool Finish(std::string& pairs, bool& smoke) const;
 
 private:
     std::vector<KeyLine> m_lines;

@@ -117,10 +117,12 @@ void CReceiveScene::Observe(MatchSim::CRun& run, int t) {
             } else {
                 m_vDest = dest;
             }
+            m_bHaveDest = true;
         }
     }
-    // The ball reaches his point when its ground position passes the point's level along the track.
-    if (m_iArrive >= 0 && m_iBall < 0) {
+    // The ball reaches his point when its ground position passes the point's level along the track:
+    // watched from the kick on, so that a ball that gets there before him is seen.
+    if (m_bHaveDest && m_iBall < 0) {
         const M3DXVector3& b = ball->GetPosition();
         const long long ux = m_vTrackB.x - m_vTrackA.x, uz = m_vTrackB.z - m_vTrackA.z;
         const long long ballAlong = (b.x - m_vTrackA.x) * ux + (b.z - m_vTrackA.z) * uz;
@@ -134,5 +136,6 @@ bool CReceiveScene::Finish(std::string& pairs) const {
     char text[96];
     snprintf(text, sizeof(text), " dest=%d,%d arrive=%d ball=%d", m_vDest.x, m_vDest.z, m_iArrive, m_iBall);
     pairs = text;
-    return m_iArrive >= 0 && m_iArrive <= kTickLimit && m_bOnPoint && m_bOnTrack;
+    const bool beforeTheBall = m_iBall < 0 || m_iArrive <= m_iBall;
+    return m_iArrive >= 0 && m_iArrive <= kTickLimit && m_bOnPoint && m_bOnTrack && beforeTheBall;
 }

@@ -23,7 +23,7 @@ public:
     // After tick t: the end of the receiver's run and the ball's arrival at his point.
     void Observe(MatchSim::CRun& run, int t);
     // True when, within the limit, he stood (or his run had finished) on his command's point, which lies
-    // on the ball's track;
+    // on the ball's track, before the ball passed that point;
     // pairs gets " dest=X,Z arrive=T ball=T" (-1 for what did not happen).
     bool Finish(std::string& pairs) const;
 
@@ -33,6 +33,7 @@ private:
     int m_iBall = -1;
     bool m_bOnPoint = false;
     bool m_bOnTrack = false;
+    bool m_bHaveDest = false; // his command has chosen a point
     M3DXVector3 m_vDest{0, 0, 0};
     M3DXVector3 m_vTrackA{0, 0, 0};
     M3DXVector3 m_vTrackB{0, 0, 0};

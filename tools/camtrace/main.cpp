@@ -19,7 +19,7 @@ static const char kUsage[] =
     "  a frame in display units. Exit status 0 done, 1 a path that cannot be read, 2 bad arguments.\n";
 
 int main(int argc, char** argv) {
-    const int started = ToolCli::Start("camtrace", kUsage, argc, const_cast<const char* const*>(argv));
+    const int started = ToolCli::Start("camtrace", kUsage, argc, argv);
     if (started >= 0)
         return started;
     CamTrace::Options o;

@@ -13,8 +13,18 @@
 
 namespace ToolCli {
 
-int Start(const char* name, const char* usage, int argc, const char* const* argv) {
-    SetDebugLogSink(stderr);
+int Start(const char* name, const char* usage, int& argc, char** argv) {
+    bool verbose = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--verbose") == 0)
+            verbose = true;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    SetDebugLogSink(verbose ? stderr : nullptr);
     if (argc < 2)
         return -1;
     if (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) {

@@ -30,7 +30,7 @@ int Fail(const std::string& why) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int started = ToolCli::Start("flagatlas", kUsage, argc, const_cast<const char* const*>(argv));
+    const int started = ToolCli::Start("flagatlas", kUsage, argc, argv);
     if (started >= 0)
         return started;
     if (argc != 3) {

@@ -261,7 +261,7 @@ void PrintFrame(int frame, CGame* game, int ticks) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int started = ToolCli::Start("matchplay", kUsage, argc, const_cast<const char* const*>(argv));
+    const int started = ToolCli::Start("matchplay", kUsage, argc, argv);
     if (started >= 0)
         return started;
     Options o;
@@ -290,7 +290,7 @@ int main(int argc, char** argv) {
     SetDeviceTimeHook(&VirtualClock);
     std::srand(static_cast<unsigned>(o.seed));
     if (!Screen::instance().init()) {
-        std::fputs("matchplay: no OpenGL ES context (is SDL_VIDEODRIVER=offscreen set?)\n", stderr);
+        // The screen has said why, in one line (run with SDL_VIDEODRIVER=offscreen).
         SetDeviceTimeHook(nullptr);
         cleanUp();
         return 1;
@@ -354,6 +354,9 @@ int main(int argc, char** argv) {
                                 f.black, f.top);
                 }
             }
+            // The frame ends as the game's loop ends it: without the swap the driver's queued work
+            // piles up and the process grows frame after frame.
+            Screen::instance().present();
             for (const Options::Key& key : o.keys)
                 if (key.frame == frame)
                     game->GetKeypad()->SetPending(key.mask, false);

@@ -78,12 +78,21 @@ const char* const kUsage =
     "                          passes the sound manager's filters\n"
     "Prints \"menu A -> B mode M\" at each menu change, \"gamestate N\" at each requested state and\n"
     "\"browser URL\" for each web page the game asks to open (none is opened).\n"
-    "Exit status: 0 done, 1 a bad script line (named on stderr) or a failed start, 2 usage.\n";
+    "Exit status: 0 done; 1 a bad script line, a command that could not do what it says (a screenshot\n"
+    "not written, a competition or career refused, a print with nothing to show), each named on stderr\n"
+    "and ending the script, or a failed start; 2 usage.\n";
 
 struct Runner {
     CGame* game = nullptr;
     int lastMenu = -1;
     int lastPending = 0;
+    bool failed = false; // a command could not do what it says; the script stops with status 1
+
+    // Names what a command could not do on standard error and marks the run failed.
+    void Fail(const char* what) {
+        std::fprintf(stderr, "menu-script: %s\n", what);
+        failed = true;
+    }
 
     CMenuFactory* Menus() const { return game ? game->GetMenuFactory() : nullptr; }
 
@@ -209,7 +218,7 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
     }
     if (c == "screenshot" && w.size() == 2) {
         if (!Screen::instance().saveFrame(w[1]))
-            std::fprintf(stderr, "menu-script: cannot write %s\n", w[1].c_str());
+            r.Fail(("cannot write " + w[1]).c_str());
         return true;
     }
     if (c == "print" && w.size() == 2 && w[1] == "focus") {
@@ -227,7 +236,7 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         CAIManager* ai = r.game ? r.game->GetAIManager() : nullptr;
         CDevice* device = ai ? ai->GetDevice() : nullptr;
         if (!device) {
-            std::fputs("menu-script: no match set-up to print\n", stderr);
+            r.Fail("no match set-up to print");
             return true;
         }
         const NewMatchInfo& info = device->GetNewMatchInfo();
@@ -248,7 +257,7 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         auto* stats = menus ? dynamic_cast<CStatisticsMenu*>(menus->GetMenu(26)) : nullptr;
         CAIManager* ai = r.game ? r.game->GetAIManager() : nullptr;
         if (!stats || !ai) {
-            std::fputs("menu-script: no match statistics to print\n", stderr);
+            r.Fail("no match statistics to print");
             return true;
         }
         static const char* const kRows[8] = {"shots", "penalties", "free_kicks", "corners",
@@ -286,7 +295,7 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         auto* cupHub = dynamic_cast<CCupLeagueMainMenu*>(menu);
         IMatchRuler* ruler = cupHub ? cupHub->m_pRuler : nullptr;
         if (!ruler) {
-            std::fputs("menu-script: no cup or league hub to print\n", stderr);
+            r.Fail("no cup or league hub to print");
             return true;
         }
         int text = 0, value = 0;
@@ -303,11 +312,13 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
     }
     if (c == "start" && w.size() == 3 && ToolCli::ParseInt(w[1], 0, 16, a) && ToolCli::ParseInt(w[2], 0, 405, b)) {
         CTournament* t = CTournament::GetTournament();
-        if (!t || !menus)
+        if (!t || !menus) {
+            r.Fail("no competition can be created before the menus run");
             return true;
+        }
         t->EnterTournament(a);
         if (!t->NewTournament()) {
-            std::fprintf(stderr, "menu-script: competition type %d cannot be created\n", a);
+            r.Fail(("competition type " + w[1] + " cannot be created").c_str());
             return true;
         }
         t->InitTournament(static_cast<unsigned short>(b));
@@ -321,7 +332,7 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         CTournament* t = CTournament::GetTournament();
         std::string reason;
         if (!t || !StartCareerForClub(*t, a, b, reason)) {
-            std::fprintf(stderr, "menu-script: no career: %s\n", t ? reason.c_str() : "no tournament");
+            r.Fail(("no career: " + (t ? reason : std::string("no tournament"))).c_str());
             return true;
         }
         if (menus) {
@@ -335,7 +346,7 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         CComposeMatchRuler* career = CTournament::GetComposeRuler();
         auto* hub = dynamic_cast<CCareerHubMenu*>(menu);
         if (!career || !hub) {
-            std::fputs("menu-script: no career hub to print\n", stderr);
+            r.Fail("no career hub to print");
             return true;
         }
         auto* ml = dynamic_cast<CMasterLeague*>(career);
@@ -361,7 +372,7 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int started = ToolCli::Start("menu-script", kUsage, argc, const_cast<const char* const*>(argv));
+    const int started = ToolCli::Start("menu-script", kUsage, argc, argv);
     if (started >= 0)
         return started;
     std::string assets = ELEVEN_BUILD_ASSETS, data, script;
@@ -468,6 +479,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "menu-script: %s:%zu: bad line: %s\n", script.c_str(), i + 1, lines[i].c_str());
             status = 1;
         }
+        if (r.failed)
+            status = 1;
     }
     CSoundManager::SetRequestTrace(nullptr, nullptr);
     SetBrowserHook(nullptr, nullptr);

@@ -1,7 +1,6 @@
 // The pak command: builds, lists and unpacks packs with the game's own pack reader and writer.
 // Used by the content build (content/CMakeLists.txt) and by anyone looking into a pack.
 #include "core/FileStream.h"
-#include "core/PlatformServices.h"
 #include "core/QuotedName.h"
 #include "core/ResFile.h"
 #include "core/ResFileWriter.h"
@@ -133,8 +132,8 @@ static int Get(const std::string& path, const std::string& name) {
 int main(int argc, char** argv) {
     if (int status = ToolCli::Start("pak", kUsage, argc, argv); status >= 0)
         return status;
-    // The pack code logs its findings; the tool reports problems itself, one line on standard error.
-    SetDebugLogSink(nullptr);
+    // The pack code's findings are trace (shown with --verbose); the tool reports problems itself,
+    // one line on standard error.
 
     std::vector<std::string> args(argv + 1, argv + argc);
     int status;

@@ -39,8 +39,10 @@ const char kUsage[] =
     "         DB_DIR (default SRC_DIR/../db) gives the team and footballer names; --no-names leaves\n"
     "         the name clips out; N parallel jobs (default 2)\n"
     "       soundpak list PACK     prints name, data offset and size of each member, a line each\n"
-    "       soundpak check PACK    decodes every member, prints each missing or undecodable cue and\n"
-    "         \"N present, M missing, K bad\"; exit status 1 when a cue is bad\n"
+    "       soundpak check PACK [--src SRC_DIR [--db DB_DIR]]\n"
+    "         decodes every member, prints each missing or undecodable cue and \"N present, M missing,\n"
+    "         K bad\"; exit status 1 when a cue is bad or none is present, and with SRC_DIR's cue list\n"
+    "         also when a cue that is not speech is missing (speech needs the espeak-ng program)\n"
     "       soundpak --help | --version\n";
 
 constexpr int kSpeechRate = kSynthRate;
@@ -270,12 +272,28 @@ int List(const std::string& path) {
     return 0;
 }
 
+// The cues that the build always makes (every kind but speech), from the cue list; false, after one line
+// on standard error, when the sources cannot be read.
+bool AlwaysMade(const std::string& srcDir, const std::string& dbDir, std::vector<bool>& made) {
+    SDbSources db;
+    SSoundTables tables;
+    std::string error;
+    if (!db.Load(dbDir, error) || !LoadSoundTables(srcDir, db, tables, error)) {
+        fprintf(stderr, "soundpak: %s\n", error.c_str());
+        return false;
+    }
+    made.assign(kSoundCueCount, false);
+    for (size_t id = 0; id < tables.cues.size() && id < made.size(); ++id)
+        made[id] = !tables.cues[id].kind.empty() && tables.cues[id].kind != "speech";
+    return true;
+}
+
 // Every cue is looked up and decoded as the game will: pack member, file stream, Ogg Vorbis cursor.
-int Check(const std::string& path) {
+int Check(const std::string& path, const std::vector<bool>& mustBePresent) {
     if (!OpenPack(path))
         return 1;
     qel::CZipReader* pack = qel::FileSystemInterface::GetInstance()->GetArchive();
-    int present = 0, missing = 0, bad = 0;
+    int present = 0, missing = 0, bad = 0, neededMissing = 0;
     for (int id = 0; id < kSoundCueCount; ++id) {
         const char* row = kcSFXFiles[id];
         if (row[0] == '\0')
@@ -287,8 +305,10 @@ int Check(const std::string& path) {
             const auto& members = pack->GetMembers();
             const bool there = std::any_of(members.begin(), members.end(),
                                            [&name](const qel::SZipFileEntry& m) { return m.simpleFileName == name; });
-            printf("%s %d %s\n", there ? "bad" : "missing", id, name.c_str());
+            const bool needed = !there && static_cast<size_t>(id) < mustBePresent.size() && mustBePresent[id];
+            printf("%s %d %s%s\n", there ? "bad" : "missing", id, name.c_str(), needed ? " (not speech: always made)" : "");
             ++(there ? bad : missing);
+            neededMissing += needed ? 1 : 0;
             continue;
         }
         std::vector<short> samples;
@@ -301,7 +321,7 @@ int Check(const std::string& path) {
         ++present;
     }
     printf("%d present, %d missing, %d bad\n", present, missing, bad);
-    return bad > 0 ? 1 : 0;
+    return bad > 0 || present == 0 || neededMissing > 0 ? 1 : 0;
 }
 
 // The engine's own lines belong to the game's log; the tool reports in lines of its own.
@@ -316,8 +336,26 @@ int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "build")
         return Build(argc, argv);
-    if ((command == "list" || command == "check") && argc == 3) {
-        const int status = command == "list" ? List(argv[2]) : Check(argv[2]);
+    if (command == "list" && argc == 3) {
+        const int status = List(argv[2]);
+        qel::FileSystemInterface::DestroyInstance();
+        return status;
+    }
+    if (command == "check" && argc >= 3) {
+        std::string srcDir, dbDir;
+        for (int i = 3; i < argc; ++i) {
+            const std::string a = argv[i];
+            if ((a == "--src" || a == "--db") && i + 1 < argc)
+                (a == "--src" ? srcDir : dbDir) = argv[++i];
+            else
+                return fputs(kUsage, stderr), 2;
+        }
+        if (srcDir.empty() && !dbDir.empty())
+            return fputs(kUsage, stderr), 2;
+        std::vector<bool> mustBePresent;
+        if (!srcDir.empty() && !AlwaysMade(srcDir, dbDir.empty() ? srcDir + "/../db" : dbDir, mustBePresent))
+            return 1;
+        const int status = Check(argv[2], mustBePresent);
         qel::FileSystemInterface::DestroyInstance();
         return status;
     }

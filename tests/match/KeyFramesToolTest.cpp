@@ -60,6 +60,15 @@ TEST(KeyFramesTool, TheBuiltFileHasARecordPerBehaviourAgreeingWithTheClips) {
     EXPECT_GT(kick.reach, 0);
     EXPECT_GT(kick.hmax, 0);
     EXPECT_EQ(records[83].side, -kick.side); // 82 is shown mirrored
+    // The tackles meet the ball within their clip, with the boot out from the body and low.
+    for (int b : {146, 147, 148, 149, 220}) {
+        const Record& t = records[b];
+        EXPECT_GT(t.reach, 0) << lines[b];
+        EXPECT_LE(t.start, t.key) << lines[b];
+        EXPECT_LE(t.key, t.end) << lines[b];
+        EXPECT_LT(t.hmin, 1000) << lines[b];
+    }
+    EXPECT_EQ(records[149].side, -records[148].side);
     // A behaviour whose clip is not built keeps a zero record.
     EXPECT_EQ(lines[100], "100 key=0 end=0 start=0 reach=0 side=0 move=0 hmin=0 hmax=0 dir=0 extra=0 action=61");
 }

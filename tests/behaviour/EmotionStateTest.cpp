@@ -202,21 +202,7 @@ TEST_F(EmotionStateTest, BadEmotionsAndShortClipsAreSafe) {
     p.SetState(PS_EMOTION, nullptr);
     EXPECT_TRUE(p.IsStateFinished());
 
-    class COneFrameScene final : public IMatchScene {
-    public:
-        void SetEnvironmentMap(int) override {}
-        void RenderAll(int) override {}
-        void RenderOffsideLine() override {}
-        void RenderFreeKickCircle() override {}
-        void StorageReplayInfo() override {}
-        void SaveReplayInfo(int) override {}
-        void StartReplay() override {}
-        void EndReplay() override {}
-        void ForwardReplayCursor() override {}
-        bool IsReplayCursorReachEnd() const override { return true; }
-        void RenderReplayAll() override {}
-        int GetActionFrameCount(int) const override { return 1; }
-    } oneFrame;
+    CClipScene oneFrame{1};
     CPlayer& q = Actor();
     IMatchScene* saved = q.m_pAnimManager;
     q.m_pAnimManager = &oneFrame;

@@ -24,28 +24,6 @@ public:
     int leniency = 0;
 };
 
-// Every clip `frames` frames long (period 2 x frames x 1024).
-class CLongClipScene final : public IMatchScene {
-public:
-    explicit CLongClipScene(int frames) : m_frames(frames) {}
-    void SetEnvironmentMap(int) override {}
-    void RenderAll(int) override {}
-    void RenderOffsideLine() override {}
-    void RenderFreeKickCircle() override {}
-    void StorageReplayInfo() override {}
-    void SaveReplayInfo(int) override {}
-    void StartReplay() override {}
-    void EndReplay() override {}
-    void ForwardReplayCursor() override {}
-    bool IsReplayCursorReachEnd() const override { return true; }
-    void RenderReplayAll() override {}
-    int GetActionPeriod(int) const override { return 2 * m_frames * 1024; }
-    int GetActionFrameCount(int) const override { return m_frames; }
-
-private:
-    int m_frames;
-};
-
 class TackleFixture : public BallStateFixture {
 protected:
     void SetUp() override {
@@ -114,7 +92,7 @@ protected:
                 st->Initialize(&p);
     }
 
-    CLongClipScene longScene{40};
+    CClipScene longScene{40};
     std::vector<CPlayer*> longClipPlayers;
     CRecordingReferee referee;
     IFoulReferee* previous = nullptr;

@@ -1,6 +1,7 @@
 // The tackle, foul and emotion states: one tick of each, 22 players celebrating, and the whole match tick
 // with two tackles under way, in a kind-0 match in open play.
 #include "benchmarks/behaviour/OpenPlay.h"
+#include "benchmarks/support/BuildResPak.h"
 
 #include "match/Ball.h"
 #include "match/Player.h"
@@ -12,6 +13,14 @@
 #include <benchmark/benchmark.h>
 
 namespace {
+
+// A kind-0 match in open play with the build's clips (and AI data) loaded; false when the pack is missing.
+bool WithClips(benchmark::State& state) {
+    if (OpenBuildResPak(ELEVEN_ASSETS_DIR))
+        return true;
+    state.SkipWithError("res.pak of the build cannot be opened");
+    return false;
+}
 
 // Away slot 7 with the ball at (0, 0) facing -x, home slot `slot` 2000 in front of him facing him.
 CPlayer& Face(MatchSim::CRun& run, int slot) {
@@ -58,18 +67,24 @@ template <class Start> void TickState(benchmark::State& state, MatchSim::CRun& r
 } // namespace
 
 static void BM_TackleStateTick(benchmark::State& state) {
+    if (!WithClips(state))
+        return;
     MatchSim::CRun run(OpenPlay());
     TickState(state, run, 4, StartTackle);
 }
 BENCHMARK(BM_TackleStateTick);
 
 static void BM_SlideTackleStateTick(benchmark::State& state) {
+    if (!WithClips(state))
+        return;
     MatchSim::CRun run(OpenPlay());
     TickState(state, run, 4, [](CPlayer& p) { Orders::SetState<PS_SLIDE_TACKLE>(p); });
 }
 BENCHMARK(BM_SlideTackleStateTick);
 
 static void BM_FoulStateTick(benchmark::State& state) {
+    if (!WithClips(state))
+        return;
     MatchSim::CRun run(OpenPlay());
     TickState(state, run, 4, [](CPlayer& p) {
         _State_Param_Foul f{};
@@ -82,6 +97,8 @@ static void BM_FoulStateTick(benchmark::State& state) {
 BENCHMARK(BM_FoulStateTick);
 
 static void BM_EmotionStateTick(benchmark::State& state) {
+    if (!WithClips(state))
+        return;
     MatchSim::CRun run(OpenPlay());
     TickState(state, run, 4, [](CPlayer& p) {
         _State_Param_Emotion e{};
@@ -94,6 +111,8 @@ BENCHMARK(BM_EmotionStateTick);
 
 // All 22 footballers in a goal celebration in place: the command and state layers of one tick.
 static void BM_TwentyTwoCelebrating(benchmark::State& state) {
+    if (!WithClips(state))
+        return;
     MatchSim::CRun run(OpenPlay());
     CTeamManager* teams = run.AI().GetTeamManager();
     const auto start = [&] {
@@ -126,6 +145,8 @@ BENCHMARK(BM_TwentyTwoCelebrating);
 
 // The whole match tick (22 players, ball, team AI) with two standing tackles under way.
 static void BM_MatchTickTwoTackles(benchmark::State& state) {
+    if (!WithClips(state))
+        return;
     MatchSim::Options options = OpenPlay();
     options.teamAI = true;
     MatchSim::CRun run(options);

@@ -111,7 +111,8 @@ int FoulJudge::Table(bool slide, int g, bool won, int b, bool Z, int c, int e) {
         return h <= 80 - c ? FOUL_RED : FOUL_YELLOW;
     }
 
-    // A standing tackle or another contact: a contact in the area is mostly let go, then fresh draws.
+    // A standing tackle or another contact: a contact in the area is mostly let go; then every test
+    // makes a draw of its own.
     if (Z && Draw() <= 89)
         return FOUL_NONE;
     if (g <= 2) {
@@ -132,15 +133,13 @@ int FoulJudge::Table(bool slide, int g, bool won, int b, bool Z, int c, int e) {
             return Draw() <= 50 - c ? FOUL_PLAIN : FOUL_NONE;
         }
         if (!fall) {
-            const int d = Draw();
-            if (d > (Z ? 60 - c : 100 - c))
+            if (Draw() > (Z ? 60 - c : 100 - c))
                 return FOUL_NONE;
-            return d <= 20 - c ? FOUL_YELLOW : FOUL_PLAIN;
+            return Draw() <= 20 - c ? FOUL_YELLOW : FOUL_PLAIN;
         }
-        const int d = Draw();
-        if (Z && d > 85 - c)
+        if (Z && Draw() > 85 - c)
             return FOUL_NONE;
-        return d <= 50 - c ? FOUL_YELLOW : FOUL_PLAIN;
+        return Draw() <= 50 - c ? FOUL_YELLOW : FOUL_PLAIN;
     }
     if (won) {
         if (!fall)

@@ -122,6 +122,32 @@ TEST_F(FoulStateTest, AFellingSlideFromBehindIsRedWithChance81MinusC) {
     }
 }
 
+// Outside the area a standing tackle's judgement makes a fresh draw for every test: from the side
+// without the ball a stagger is let go on a first draw above 100 - c, then carded on a second draw of at
+// most 20 - c, else a plain foul.
+TEST_F(FoulStateTest, StandingJudgementDrawsAfreshForEachTest) {
+    for (int c : {0, 15}) {
+        SCOPED_TRACE(c);
+        referee.leniency = c;
+        CPlayer& p = Fouled();
+        CPlayer& o = Offender(5, PS_TACKLE);
+        Ball().PutDownFootball(0, 0);
+        CPlayerState_Foul& f = Bound(p, &o);
+        int yellows = 0;
+        for (unsigned seed = 1; seed <= 300; ++seed) {
+            srand(seed);
+            const int first = Math::Random(100);
+            const int second = Math::Random(100);
+            srand(seed);
+            const int t = f.GetFoulType(8, 0, FoulJudge::kStagger, 0); // from his side: g = 4
+            const int expected = first > 100 - c ? FOUL_NONE : (second <= 20 - c ? FOUL_YELLOW : FOUL_PLAIN);
+            EXPECT_EQ(t, expected) << "seed " << seed;
+            yellows += t == FOUL_YELLOW;
+        }
+        EXPECT_GT(yellows, 0);
+    }
+}
+
 TEST_F(FoulStateTest, CardPressureGrowsByTwoAndStopsAt70) {
     struct Case {
         int count;

@@ -385,6 +385,8 @@ public:
     PlayerMatchStat* m_pMatchStat = nullptr;
     int32_t m_nInjuryRisk = 0;
     int8_t m_bInjured = 0;
+    // Contacts of his judged by the referee this match (the card pressure reads the team's).
+    int32_t m_nFoulJudgeCount = 0;
     int32_t m_iShootSide = 0;
     // The turn-finished record: set with his facing and clip when a turn (TurnOn, TurnOnWithBall) ends,
     // cleared when one starts. The human turn's timer (the per-tick information advances it) and kind

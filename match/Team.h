@@ -369,6 +369,8 @@ public:
     int32_t m_score = 0;
     int32_t m_lastScorer = -1;
     uint16_t m_foulCount = 0;
+    // Contacts of the side judged by the referee this match.
+    int32_t m_foulJudgeCount = 0;
     int32_t m_cardField = -1;
     int8_t m_gkRushOut = 0;
     int8_t m_forwardRun = 0;

@@ -7,6 +7,8 @@
 #include "match/behaviour/PlayerMoveCommands.h"
 #include "match/behaviour/PlayerStateTrap.h"
 #include "match/behaviour/PlayerStates.h"
+#include "match/behaviour/PlayerStateEmotion.h"
+#include "match/behaviour/PlayerTackleStates.h"
 #include "match/behaviour/PlayerBallStates.h"
 #include "match/behaviour/PlayerKickCommands.h"
 #include "match/behaviour/PlayerKickStates.h"
@@ -89,16 +91,12 @@ ELEVEN_COMMAND(Placement, PC_PLACEMENT)
 ELEVEN_COMMAND(Emotion, PC_EMOTION)
 
 ELEVEN_STATE(DribbleSide, PS_DRIBBLE_SIDE)
-ELEVEN_STATE(Foul, PS_FOUL)
-ELEVEN_STATE(SlideTackle, PS_SLIDE_TACKLE)
-ELEVEN_STATE(Tackle, PS_TACKLE)
 ELEVEN_STATE(GK_GuardMove, PS_GK_GUARD_MOVE)
 ELEVEN_STATE(GK_Save, PS_GK_SAVE)
 ELEVEN_STATE(GK_KickOut, PS_GK_KICK_OUT)
 ELEVEN_STATE(GK_RunWithBall, PS_GK_RUN_WITH_BALL)
 ELEVEN_STATE(ThrowIn, PS_THROW_IN)
 ELEVEN_STATE(Placement, PS_PLACEMENT)
-ELEVEN_STATE(Emotion, PS_EMOTION)
 
 std::unique_ptr<CPlayerCommand> CreatePlayerCommand(int id) {
     switch (id) {

@@ -268,3 +268,46 @@ TEST(BehaviourTraceTool, HumanSceneFollowsTheKeyScript) {
     ASSERT_EQ(Trace("human --ticks 10 --keys " + WriteScript(dir, "none.txt", "0 0\n"), out), 0);
     EXPECT_EQ(Lines(out).back(), "end t=10 result=smoke lines=1/1");
 }
+
+// The tackle table ends every case with the won and foul columns it expects; each line names the case.
+TEST(BehaviourTraceTool, TackleSceneMatchesItsTable) {
+    std::string out;
+    ASSERT_EQ(Trace("tackle --seed 1", out), 0) << out;
+    const std::vector<std::string> lines = Lines(out);
+    int cases = 0;
+    for (const std::string& line : lines) {
+        int n = 0, beh = 0, won = 0, body = 0, foul = 0;
+        if (sscanf(line.c_str(), "case=%d beh=%d won=%d body=%d foul=%d", &n, &beh, &won, &body, &foul) != 5)
+            continue;
+        EXPECT_EQ(n, cases) << line;
+        EXPECT_TRUE(beh == 146 || (beh >= 147 && beh <= 149)) << line;
+        ++cases;
+    }
+    EXPECT_EQ(cases, 12);
+    EXPECT_EQ(lines.back().rfind("end t=", 0), 0u);
+    EXPECT_NE(lines.back().find(" result=ok cases=12 won="), std::string::npos) << lines.back();
+}
+
+// Every emotion ends in place but the held pose and lying injured.
+TEST(BehaviourTraceTool, EmotionSceneEndsEveryTypeButTheEndlessOnes) {
+    std::string out;
+    ASSERT_EQ(Trace("emotion", out), 0) << out;
+    const std::vector<std::string> lines = Lines(out);
+    std::vector<int> endless;
+    int types = 0;
+    for (const std::string& line : lines) {
+        int e = 0, beh = 0, ticks = 0;
+        char tail[16] = {};
+        if (sscanf(line.c_str(), "emotion=%d beh=%d ticks=%d", &e, &beh, &ticks) == 3) {
+            EXPECT_GT(ticks, 0) << line;
+            ++types;
+        } else if (sscanf(line.c_str(), "emotion=%d beh=%d %15s", &e, &beh, tail) == 3) {
+            EXPECT_STREQ(tail, "endless");
+            endless.push_back(e);
+            ++types;
+        }
+    }
+    EXPECT_EQ(types, 107);
+    EXPECT_EQ(endless, (std::vector<int>{9, 11}));
+    EXPECT_NE(lines.back().find(" result=ok types=107 endless=2"), std::string::npos) << lines.back();
+}

@@ -80,9 +80,13 @@ TEST_F(FrameworkTest, StandInsCompleteAtOnceTheBuiltStatesDoNot) {
         // A turn to the direction he already faces (0) ends at once and he waits.
         EXPECT_EQ(p.GetStateId(), id == PS_TURN_ON ? PS_WAIT : id);
         // WarmUp never completes; RunTo without a record starts nothing and waits for its point; RunOn
-        // without a record runs on as he was; Inertia keeps him as he is until its update.
-        const bool endless = id == PS_WARM_UP || id == PS_RUN_TO || id == PS_RUN_ON || id == PS_INERTIA;
+        // without a record runs on as he was; Inertia keeps him as he is until its update; a slide without
+        // a record aims itself and runs its clip, and nothing replaces it before (ended here by hand).
+        const bool endless =
+            id == PS_WARM_UP || id == PS_RUN_TO || id == PS_RUN_ON || id == PS_INERTIA || id == PS_SLIDE_TACKLE;
         EXPECT_EQ(p.IsStateFinished(), !endless) << id;
+        if (id == PS_SLIDE_TACKLE)
+            p.GetCurrentState()->SetComplete(true);
     }
     // Wait and Dribble complete at once without a record; the other built commands (GetBall takes no
     // record and goes after the ball) wait for their update.

@@ -150,5 +150,10 @@ TEST_F(KickCommandTest, AReplacedShortPassStateEndsTheCommand) {
     _State_Param_Foul foul{};
     Orders::SetState<PS_FOUL>(p, foul);
     p.UpdateCommand();
+    EXPECT_FALSE(cmd.IsComplete()) << "the fall still plays";
+    for (int i = 0; i < 200 && !p.IsStateFinished(); ++i)
+        p.UpdateState();
+    ASSERT_TRUE(p.IsStateFinished());
+    p.UpdateCommand();
     EXPECT_TRUE(cmd.IsComplete());
 }

@@ -97,6 +97,15 @@ TEST(KeyFramesTool, TheBuiltFileHasARecordPerBehaviourAgreeingWithTheClips) {
     // A shot is struck near the ground, a bicycle kick overhead.
     EXPECT_LT(records[104].hmin, 1600) << lines[104];
     EXPECT_GT(records[124].hmax, records[104].hmax) << lines[124];
+    // The tackles meet the ball within their clip, with the boot out from the body and low.
+    for (int b : {146, 147, 148, 149, 220}) {
+        const Record& t = records[b];
+        EXPECT_GT(t.reach, 0) << lines[b];
+        EXPECT_LE(t.start, t.key) << lines[b];
+        EXPECT_LE(t.key, t.end) << lines[b];
+        EXPECT_LT(t.hmin, 1000) << lines[b];
+    }
+    EXPECT_EQ(records[149].side, -records[148].side);
 }
 
 TEST(KeyFramesTool, RefusesContactFramesOutsideTheClipAndBadFiles) {

@@ -14,9 +14,11 @@
 
 #include <memory>
 
-// Clips of ten frames (period 20 x 1024), clip 7 without length; mirror twins and rotations none.
+// Clips of `frames` frames, eleven unless given (period 2 x (frames - 1) x 1024), clip 7 without length;
+// mirror twins and rotations none.
 class CClipScene final : public IMatchScene {
 public:
+    explicit CClipScene(int frames = 11) : m_frames(frames) {}
     void SetEnvironmentMap(int) override {}
     void RenderAll(int) override {}
     void RenderOffsideLine() override {}
@@ -28,9 +30,12 @@ public:
     void ForwardReplayCursor() override {}
     bool IsReplayCursorReachEnd() const override { return true; }
     void RenderReplayAll() override {}
-    int GetActionPeriod(int action) const override { return action == 7 ? 0 : 20 * 1024; }
-    int GetActionFrameCount(int action) const override { return action == 7 ? 0 : 11; }
+    int GetActionPeriod(int action) const override { return action == 7 ? 0 : 2 * (m_frames - 1) * 1024; }
+    int GetActionFrameCount(int action) const override { return action == 7 ? 0 : m_frames; }
     std::vector<int> saved;
+
+private:
+    int m_frames;
 };
 
 class PlayerFixture : public ::testing::Test {

@@ -96,6 +96,7 @@ TEST_F(PlayerLayeringTest, EdgeCases) {
         {"a finished SlideTackle lets the next state in",
          [](CPlayer& p, TeamShareStatus&) {
              p.SetState(PS_SLIDE_TACKLE, nullptr);
+             p.GetPlayerState(PS_SLIDE_TACKLE)->SetComplete(true);
              p.SetState(PS_WAIT, nullptr);
          },
          0, PS_WAIT, -1, 0},

@@ -215,3 +215,58 @@ TEST_F(FootballerContent, MirroredTwinReflectsItsSourceClip) {
         }
     }
 }
+
+// The slide tackle at its contact frame, drawn side on: the body lies low and long on the grass, under
+// half the height the standing footballer is drawn at and longer than it is high.
+TEST_F(FootballerContent, TheSlideTackleLiesLowAndLongAtItsContactFrame) {
+    // One model and controller per clip.
+    const auto drawnBox = [&](const char* clip, int frame) {
+        CM3DXSkinMesh model;
+        EXPECT_EQ(model.Load("Player4.smesh", &m_device, nullptr, 0), kM3DOk);
+        CM3DXAnimationController controller;
+        CM3DXAnimationSet* set = controller.Load(clip, 1);
+        EXPECT_NE(set, nullptr) << clip;
+        if (!set)
+            return PixelRect{0, 0, 0, 0};
+        model.SetupAnimationControllers(&controller);
+        set->SetTime(2048 * frame);
+        g_pGL->glViewport(0, 0, kWidth, kHeight);
+        g_pGL->glClearColor(0, 0, 0, 1);
+        g_pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        g_pGL->glDisable(GL_LIGHTING);
+        g_pGL->glEnable(GL_DEPTH_TEST);
+        g_pGL->glColor4f(1, 1, 1, 1);
+        M3DXMatrix projection, world, turn, scale;
+        projection.PerspectiveFovRH(0.8f, static_cast<float>(kWidth) / kHeight, 0.5f, 20.0f);
+        g_pGL->glMatrixMode(GL_PROJECTION);
+        g_pGL->glLoadMatrixf(projection.m);
+        world.DefTranslate(0, -0.8f, -4);
+        turn.DefRotateY(1.5707963f);
+        world.Mult(&turn);
+        scale.DefScale(30);
+        world.Mult(&scale);
+        m_device.SetTransform(M3DTS_WORLD, &world);
+        g_nCurrentLODLevel = 2;
+        model.DrawSkin(nullptr, nullptr, nullptr);
+        ReadFrame();
+        int x0 = kWidth, y0 = kHeight, x1 = -1, y1 = -1;
+        const Rgb white = {255, 255, 255};
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (Near(At(x, y), white, 8)) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+        return PixelRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    };
+    const PixelRect standing = drawnBox("act\\000_WAIT.anim", 0);
+    ASSERT_GT(standing.h, 200) << "the standing figure is drawn";
+    const PixelRect sliding = drawnBox("act\\087_SLIDETACKLE.anim", 6);
+    ASSERT_GT(sliding.h, 10) << "the sliding figure is drawn";
+    EXPECT_LT(sliding.h * 2, standing.h) << sliding.h << " against " << standing.h;
+    EXPECT_GT(sliding.w, sliding.h) << sliding.w << "x" << sliding.h;
+    // Its lowest point stays on the grass where the standing feet are.
+    EXPECT_NEAR(sliding.y + sliding.h, standing.y + standing.h, standing.h / 10);
+}

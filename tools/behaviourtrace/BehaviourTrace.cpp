@@ -3,6 +3,7 @@
 #include "tools/behaviourtrace/HumanScene.h"
 #include "tools/behaviourtrace/KickScenes.h"
 #include "tools/behaviourtrace/ReceiveScenes.h"
+#include "tools/behaviourtrace/TackleScenes.h"
 #include "tools/matchsim/MatchSim.h"
 
 #include "match/Ball.h"
@@ -66,8 +67,13 @@ static const char kUsage[] =
     "            its target (crosses=ALL landed=GOOD)\n"
     "  In the shoot and cross scenes the kicker meets the ball whenever it lies at his feet inside his\n"
     "  clip's key-frame window (a stand-in for the ball-contact analysis).\n"
-    "  In runto and turn, --ticks limits each case (a case that runs out fails); a shoot or cross case\n"
-    "  has 150 ticks.\n"
+    "    tackle  in play, team AI off: home slot 5 makes a fixed table of standing and slide tackles on away\n"
+    "            slot 7, who runs across with the ball; prints 'case=N beh=B won=0|1 body=0|1 foul=FOUL_TYPE'\n"
+    "            for each; ok when every tackle ends and its won and foul columns are the table's (seed 1)\n"
+    "    emotion home slot 5 plays every emotion 0-106 in place in turn; prints 'emotion=E beh=B ticks=T'\n"
+    "            or 'emotion=E beh=B endless'; ok when each ends or is one of the emotions without an end\n"
+    "  In runto, turn, tackle and emotion, --ticks limits each case (a case that runs out fails); a\n"
+    "  shoot or cross case has 150 ticks.\n"
     "  Defaults: seed 1 (srand before the match is built), 300 ticks of 33 ms (1-1000), the clips of\n"
     "  DIR/res.pak and the database of DIR/res_db.pak (default: the build's assets folder beside bin/).\n"
     "  The same arguments print the same bytes. Exit status 0 ok, 1 fail (or content that cannot be\n"
@@ -116,8 +122,8 @@ bool Parse(int argc, char** argv, Args& a) {
             return false;
     }
     return a.scene == "idle" || a.scene == "warmup" || a.scene == "human" || a.scene == "runto" || a.scene == "turn" ||
-           a.scene == "dribble" || a.scene == "shortpass" || CReceiveScene::IsReceiveScene(a.scene) ||
-           CKickScene::IsKickScene(a.scene);
+           a.scene == "dribble" || a.scene == "shortpass" || TackleScenes::IsTackleScene(a.scene) ||
+           CReceiveScene::IsReceiveScene(a.scene) || CKickScene::IsKickScene(a.scene);
 }
 
 // What was last printed of a player, to print only changes.
@@ -385,7 +391,7 @@ int main(int argc, char** argv) {
     const bool withBall = dribble || pass;
     const bool receive = CReceiveScene::IsReceiveScene(args.scene);
     CReceiveScene receiveScene(args.scene == "receive-lofted");
-    const bool moving = args.scene == "runto" || args.scene == "turn";
+    const bool moving = args.scene == "runto" || args.scene == "turn" || TackleScenes::IsTackleScene(args.scene);
     const bool kicks = CKickScene::IsKickScene(args.scene);
     MatchSim::Options options;
     options.kind = 0;
@@ -426,8 +432,18 @@ int main(int argc, char** argv) {
         tracer.Players(0, true);
         tracer.Ball(0, true);
         int t = 0;
-        ok = args.scene == "runto" ? RunToScene(run, tracer, t, args.ticks, out, pairs)
-                                   : TurnScene(run, tracer, t, args.ticks, out, pairs);
+        if (TackleScenes::IsTackleScene(args.scene)) {
+            const auto tick = [&] {
+                run.Tick();
+                ++t;
+                tracer.Players(t, false);
+                tracer.Ball(t, false);
+            };
+            ok = TackleScenes::Play(args.scene, run, tick, args.ticks, out, pairs);
+        } else {
+            ok = args.scene == "runto" ? RunToScene(run, tracer, t, args.ticks, out, pairs)
+                                       : TurnScene(run, tracer, t, args.ticks, out, pairs);
+        }
         args.ticks = t;
     } else {
         MatchSim::CRun run(options);

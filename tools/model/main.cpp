@@ -319,7 +319,8 @@ int StaticMesh(const char* source, const char* output) {
     return 0;
 }
 
-using Pose = std::map<std::string, std::array<float, 3>>;
+// A pose's bones: rotations in degrees about the rest axes, then a lift in centimetres (0 unless given).
+using Pose = std::map<std::string, std::array<float, 4>>;
 
 struct Motion {
     std::string kind, bone;
@@ -334,12 +335,17 @@ struct Clip {
     std::vector<std::pair<int, std::string>> keys;
 };
 
-std::array<float, 3> PoseAngles(const std::map<std::string, Pose>& poses, const std::string& pose, const std::string& bone) {
+std::array<float, 4> PoseKey(const std::map<std::string, Pose>& poses, const std::string& pose, const std::string& bone) {
     const auto p = poses.find(pose);
     if (p == poses.end())
         Die("unknown pose " + pose);
     const auto b = p->second.find(bone);
-    return b == p->second.end() ? std::array<float, 3>{0, 0, 0} : b->second;
+    return b == p->second.end() ? std::array<float, 4>{0, 0, 0, 0} : b->second;
+}
+
+std::array<float, 3> PoseAngles(const std::map<std::string, Pose>& poses, const std::string& pose, const std::string& bone) {
+    const std::array<float, 4> k = PoseKey(poses, pose, bone);
+    return {k[0], k[1], k[2]};
 }
 
 // The bone's local matrix for rotations (degrees) about its rest axes and a lift in centimetres.
@@ -387,14 +393,16 @@ void SampleClip(const std::map<std::string, Pose>& poses, const Clip& c, const s
     while (i + 1 < c.keys.size() && c.keys[i + 1].first <= frame)
         ++i;
     const auto& [f0, p0] = c.keys[i];
-    deg = PoseAngles(poses, p0, bone);
+    std::array<float, 4> k = PoseKey(poses, p0, bone);
     if (i + 1 < c.keys.size() && frame > f0) {
         const auto& [f1, p1] = c.keys[i + 1];
         const float u = (frame - f0) / static_cast<float>(f1 - f0);
-        const auto d1 = PoseAngles(poses, p1, bone);
-        for (int a = 0; a < 3; ++a)
-            deg[a] += (d1[a] - deg[a]) * u;
+        const auto k1 = PoseKey(poses, p1, bone);
+        for (int a = 0; a < 4; ++a)
+            k[a] += (k1[a] - k[a]) * u;
     }
+    deg = {k[0], k[1], k[2]};
+    lift = k[3];
 }
 
 int Animation(const char* skeleton, const char* clips, const char* name, const char* output) {
@@ -433,8 +441,8 @@ int Animation(const char* skeleton, const char* clips, const char* name, const c
             clip->motions.push_back(m);
         } else if (clip && w[0] == "at") {
             clip->keys.emplace_back(static_cast<int>(Num(w, 1)), w.at(2));
-        } else if (pose && w.size() == 4) {
-            (*pose)[w[0]] = {Num(w, 1), Num(w, 2), Num(w, 3)};
+        } else if (pose && (w.size() == 4 || w.size() == 5)) {
+            (*pose)[w[0]] = {Num(w, 1), Num(w, 2), Num(w, 3), w.size() == 5 ? Num(w, 4) : 0.0f};
         } else {
             Die("unknown line \"" + w[0] + "\" in " + clips);
         }

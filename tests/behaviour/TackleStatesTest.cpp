@@ -1,0 +1,229 @@
+// The standing and slide tackle states: when the ball is sought, the slide's reach and aim, the ball won
+// and the carrier's fall, and the slide nothing replaces.
+#include "TackleFixture.h"
+
+#include "engine/math/VectorHelper.h"
+
+namespace {
+
+class TackleStatesTest : public TackleFixture {
+protected:
+    void StandingTackle(CPlayer& p, int behavior = 146) {
+        _State_Param_Tackle t{};
+        t.head.iBehavior = behavior;
+        t.head.iDir = p.m_nDir;
+        t.head.vContact = M3DXVector3(800, 0, 0);
+        t.head.iHighHeight = 2000;
+        Orders::SetState<PS_TACKLE>(p, t);
+    }
+    CPlayerState_SlideTackle& Slide(CPlayer& p) {
+        return static_cast<CPlayerState_SlideTackle&>(*p.GetPlayerState(PS_SLIDE_TACKLE));
+    }
+};
+
+// The ball is sought only from an opponent who does not hold it in his hands.
+TEST_F(TackleStatesTest, StandingTackleSeeksTheBallOnlyFromAnOutfieldOpponent) {
+    struct Case {
+        const char* name;
+        int ownerTeam;
+        int ownerSlot;
+        bool captured;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"team-mate", 0, 7, false, false},
+        {"opposing keeper holding it", 1, 0, true, false},
+        {"opposing outfielder", 1, 5, false, true},
+        {"nobody", -1, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        contact = CFakeContact{};
+        contact.collide = false;
+        CPlayer& p = Tackler();
+        Ball().PutDownFootball(900, 0);
+        Ball().ReleaseCapture();
+        Status().ballOwner = c.ownerTeam < 0 ? nullptr : &Player(c.ownerTeam, c.ownerSlot);
+        if (c.captured)
+            Ball().SetCapture(&Player(c.ownerTeam, c.ownerSlot));
+        StandingTackle(p);
+        RunState(p, 12);
+        EXPECT_EQ(contact.collideAsked > 0, c.asked);
+        auto& t = static_cast<CPlayerState_Tackle&>(*p.GetPlayerState(PS_TACKLE));
+        EXPECT_FALSE(t.IsBallWon());
+        Ball().ReleaseCapture();
+        Status().ballOwner = nullptr;
+    }
+}
+
+// A won ball is knocked on 7200 units by the standing tackle clips; the carrier loses his balance through
+// LoseBallInertia, which starts the real Foul state with this tackler as offender.
+TEST_F(TackleStatesTest, AWonBallIsKnockedOnAndTheCarrierFalls) {
+    for (int b : {146, 220}) {
+        SCOPED_TRACE(b);
+        CPlayer& p = Tackler();
+        CPlayer& h = Opponent(M3DXVector3(1200, 0, 0));
+        contact = CFakeContact{};
+        contact.collide = true;
+        StandingTackle(p, b);
+        RunState(p, 30);
+        auto& t = static_cast<CPlayerState_Tackle&>(*p.GetPlayerState(PS_TACKLE));
+        ASSERT_TRUE(t.IsBallWon());
+        EXPECT_EQ(Status().ballOwner, nullptr);
+        EXPECT_EQ(Status().lastBallLoser, &p) << "the tackler lets the ball run";
+        EXPECT_EQ(Ball().GetBallState(), FBS_REFLECT);
+        const M3DXVector3 step = CVectorHelper::Vec3FromDirAndLen(7200, p.m_nDir & 15);
+        EXPECT_EQ(Ball().m_iOutParam[0], 1200 + step.x);
+        EXPECT_EQ(Ball().m_iOutParam[1], step.z);
+        EXPECT_EQ(h.GetCommandId(), PC_LOSE_BALL_INERTIA);
+        ASSERT_EQ(h.GetStateId(), PS_FOUL);
+        EXPECT_EQ(FoulState(h).GetOffender(), &p);
+        EXPECT_EQ(h.GetBehavior(), CPlayerState_Foul::BehaviorOfReaction(FoulState(h).GetReaction()));
+        Status().ballOwner = nullptr;
+    }
+}
+
+// A miss leaves the tackler standing for a recovery of 10 frames before the state ends.
+TEST_F(TackleStatesTest, AMissEndsAfterTheRecovery) {
+    CPlayer& p = Tackler();
+    Opponent(M3DXVector3(5000, 0, 0));
+    StandingTackle(p);
+    auto& t = static_cast<CPlayerState_Tackle&>(*p.GetPlayerState(PS_TACKLE));
+    int n = 0;
+    while (!t.IsRecovering() && n < 40) {
+        p.UpdateState();
+        ++n;
+    }
+    ASSERT_TRUE(t.IsRecovering());
+    EXPECT_EQ(t.GetEndFrame(), CPlayerState_Tackle::kRecoveryFrames);
+    EXPECT_EQ(p.GetBehavior(), 0);
+    EXPECT_FALSE(p.IsStateFinished());
+    int before = 0;
+    while (!p.IsStateFinished() && t.GetCurrentFrame() < 40) {
+        before = t.GetCurrentFrame();
+        p.UpdateState();
+    }
+    EXPECT_TRUE(p.IsStateFinished());
+    EXPECT_LT(before, CPlayerState_Tackle::kRecoveryFrames) << "the recovery lasts its 10 frames";
+    EXPECT_GE(t.GetCurrentFrame(), CPlayerState_Tackle::kRecoveryFrames);
+    Status().ballOwner = nullptr;
+}
+
+// The slide reaches the ball up to Defend x 4 + 2100 units from its contact point, from every side.
+TEST_F(TackleStatesTest, SlideReachGrowsWithDefend) {
+    struct Case {
+        int defend;
+        int reach;
+    };
+    for (const Case& c : {Case{100, 2500}, Case{0, 2100}, Case{50, 2300}})
+        for (int dir : {0, 3, 4, 9, 13}) {
+            SCOPED_TRACE(testing::Message() << "defend " << c.defend << " dir " << dir);
+            CPlayer& p = Tackler();
+            ability[0][4][5] = static_cast<uint8_t>(c.defend);
+            const M3DXVector3 at = CVectorHelper::Vec3FromDirAndLen(3000, dir);
+            const CPlayerState_SlideTackle& s = Slide(p);
+            Ball().PutDownFootball(at.x + c.reach, at.z);
+            EXPECT_TRUE(s.CheckCanCollideBall(3000, dir, 0, 2000));
+            Ball().PutDownFootball(at.x + c.reach + 1, at.z);
+            EXPECT_FALSE(s.CheckCanCollideBall(3000, dir, 0, 2000));
+        }
+}
+
+TEST_F(TackleStatesTest, SlideMissesABallHeldOrOutOfItsHeights) {
+    CPlayer& p = Tackler();
+    const CPlayerState_SlideTackle& s = Slide(p);
+    Ball().PutDownFootball(1000, 0);
+    EXPECT_TRUE(s.CheckCanCollideBall(1000, 4, 0, 2000));
+    Ball().SetPosition(M3DXVector3(1000, 2513, 0));
+    EXPECT_FALSE(s.CheckCanCollideBall(1000, 4, 0, 2000)) << "above the high height + 512";
+    Ball().SetPosition(M3DXVector3(1000, 2512, 0));
+    EXPECT_TRUE(s.CheckCanCollideBall(1000, 4, 0, 2000));
+    Ball().PutDownFootball(1000, 0);
+    Ball().SetCapture(&Player(1, 0));
+    EXPECT_FALSE(s.CheckCanCollideBall(1000, 4, 0, 2000));
+    Ball().ReleaseCapture();
+}
+
+// A slide the state aims itself keeps its line at a carrier more than 18432 units away; a nearer one
+// turns toward him, at most 8192.
+TEST_F(TackleStatesTest, SlideAimTurnsOnlyTowardANearCarrier) {
+    struct Case {
+        int distance;
+        int angle; // of the carrier, seen from the tackler
+        int heading;
+        int behavior;
+    };
+    // Far away the slide is chosen by the side of the ball: 148 to the left, 149 to the right.
+    const Case cases[] = {
+        {18440, 20480, 16384, 149},        {25000, 8192, 16384, 148},      {18000, 20480, 20480, 147},
+        {10000, 12288, 12288, 147},        {10000, 32768, 16384 + 8192, 147}, {10000, 0, 16384 - 8192, 147},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.distance << " at " << c.angle);
+        CPlayer& p = Tackler();
+        const M3DXVector3 at = CVectorHelper::Vec3FromDegreeAndLen(c.distance, c.angle);
+        CPlayer& h = Opponent(at);
+        h.m_vVelocity = M3DXVector3(0, 0, 0);
+        Orders::SetState<PS_SLIDE_TACKLE>(p);
+        EXPECT_NEAR(p.GetFacing(), c.heading, 2);
+        EXPECT_EQ(Slide(p).GetBehavior(), c.behavior);
+        RunState(p, 40);
+        Status().ballOwner = nullptr;
+    }
+}
+
+// Until its clip ends nothing replaces a slide; then any state may.
+TEST_F(TackleStatesTest, AnUnfinishedSlideCannotBeReplaced) {
+    CPlayer& p = Tackler();
+    Orders::SetState<PS_SLIDE_TACKLE>(p);
+    p.UpdateState();
+    p.SetState(PS_WAIT, nullptr);
+    EXPECT_EQ(p.GetStateId(), PS_SLIDE_TACKLE);
+    RunState(p, 40);
+    ASSERT_TRUE(p.IsStateFinished());
+    p.SetState(PS_WAIT, nullptr);
+    EXPECT_EQ(p.GetStateId(), PS_WAIT);
+}
+
+// A slide meeting the ball sends it 10800 units on and the carrier falls; a slide into the carrier's body
+// brings him down with the direction from him to the tackler.
+TEST_F(TackleStatesTest, SlideWinsTheBallOrHitsTheBody) {
+    CPlayer& p = Tackler();
+    CPlayer& h = Opponent(M3DXVector3(2000, 0, 0));
+    Orders::SetState<PS_SLIDE_TACKLE>(p);
+    RunState(p, 40);
+    EXPECT_TRUE(Slide(p).IsBallWon());
+    EXPECT_TRUE(Slide(p).IsBodyHit());
+    EXPECT_EQ(Ball().GetBallState(), FBS_REFLECT);
+    EXPECT_EQ(h.GetCommandId(), PC_LOSE_BALL_INERTIA);
+    EXPECT_EQ(h.GetStateId(), PS_FOUL);
+    EXPECT_EQ(FoulState(h).GetOffender(), &p);
+    Status().ballOwner = nullptr;
+}
+
+// After a slide or a tackle from the deferred path the carrier's fall is the real Foul state: it plays its
+// reaction, stands, completes, and the command completes after it.
+TEST_F(TackleStatesTest, LoseBallInertiaDeferredFallRunsTheFoulState) {
+    CPlayer& p = Tackler(6);
+    Status().lastBallLoser = &Player(1, 2);
+    _State_Param_TurnOnWithBall turn{};
+    Orders::SetState<PS_TURN_ON_WITH_BALL>(p, turn);
+    Orders::SetCommand<PC_LOSE_BALL_INERTIA>(p);
+    p.GetCurrentState()->SetComplete(true);
+    p.GetCurrentCommand()->UpdateCommand();
+    ASSERT_EQ(p.GetStateId(), PS_FOUL);
+    EXPECT_EQ(FoulState(p).GetReaction(), 3);
+    EXPECT_EQ(p.GetBehavior(), 137);
+    EXPECT_TRUE(referee.calls.empty()) << "a loss by momentum is no foul";
+    int n = 0;
+    while (!p.IsCommandFinished() && n < 60) {
+        p.UpdateState();
+        p.GetCurrentCommand()->UpdateCommand();
+        ++n;
+    }
+    EXPECT_TRUE(p.IsCommandFinished());
+    EXPECT_TRUE(FoulState(p).IsStanding());
+    Status().lastBallLoser = nullptr;
+}
+
+} // namespace

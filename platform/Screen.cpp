@@ -368,14 +368,20 @@ void Screen::showEglInfo() {
     appDebugPrintf("EGL_DEPTH_SIZE = %d\n", depth);
 }
 
-bool Screen::saveFrame(const std::string& path) {
+void Screen::readFrame(std::vector<unsigned char>& pixels) {
     const int w = FrameMapping::kFrameWidth, h = FrameMapping::kFrameHeight;
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+    pixels.assign(static_cast<size_t>(w) * h * 4, 0);
     GLint alignment;
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+}
+
+bool Screen::saveFrame(const std::string& path) {
+    const int w = FrameMapping::kFrameWidth, h = FrameMapping::kFrameHeight;
+    std::vector<unsigned char> pixels;
+    readFrame(pixels);
 
     FILE* file = fopen(path.c_str(), "wb");
     if (!file) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -37,6 +38,8 @@ public:
     // Writes the game's frame as it stands (drawn, not yet presented) to a 1024x600 PNG; false with
     // a log line on failure.
     bool saveFrame(const std::string& path);
+    // The game's frame as it stands: 1024x600 RGBA, rows bottom-up as GL keeps them.
+    void readFrame(std::vector<unsigned char>& pixels);
 
     void toggleFullScreen();
     void windowSize(int* w, int* h) const;

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <set>
 #include <vector>
 
 namespace {
@@ -127,9 +128,13 @@ TEST_F(SceneLoading, AMatchLoadsFromThePacksWithNothingMissing) {
     for (int a = 0; a < kRefereeActNameCount; ++a)
         EXPECT_NE(m_scene->GetRefereeAnimationSetInfo(a)->set, nullptr) << szRefereeActName[a];
     EXPECT_EQ(log.Count("missing"), 0) << log.Text();
-    // Without a kit image in the packs the sides are drawn plain, said once each.
-    EXPECT_EQ(log.Count("no kit"), 2);
-    EXPECT_EQ(m_scene->KitTexture(0, 0), nullptr);
+    // Every place wears a kit composed from the pack's pictures, and the officials theirs.
+    EXPECT_EQ(log.Count("no kit"), 0) << log.Text();
+    for (int slot = 0; slot < 11; ++slot)
+        EXPECT_NE(m_scene->KitTexture(1, slot), nullptr) << slot;
+    EXPECT_NE(m_scene->KitTexture(0, 1), m_scene->KitTexture(0, 2));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(m_scene->RefereeTexture(i), nullptr) << i;
     // A further call changes only the in-half highlight indicators.
     m_scene->m_nHighlightCount = 3;
     m_scene->m_nHighlightIndex = 2;
@@ -284,17 +289,18 @@ TEST_F(SceneLoading, EmptyPacksLeaveNullsAndTheStepsStillAdvance) {
     CResourceManager::SetCurrent(previous);
 }
 
-// Until kits are composed each player wears his side's kit image as it is: a pack holding the kits of
-// teams 0 (kit A) and 405 (kit B) dresses both sides; the side whose kit is absent stays plain.
-TEST_F(SceneLoading, KitsAreTheSidesImagesFromThePack) {
-    std::vector<uint8_t> image;
-    {
-        CMemoryStream picture("x.gtx");
-        ASSERT_GT(picture.GetLength(), 0);
-        image.resize(static_cast<size_t>(picture.GetLength()));
-        picture.Read(image.data(), picture.GetLength());
+// Each place wears a kit composed over its side's kit picture: a pack holding the kits of teams 0
+// (kit A) and 405 (kit B) dresses both sides, each player in a texture of his own, and the side's kit
+// colour is read from its picture; a side whose kit is absent wears a flat colour of its own.
+TEST_F(SceneLoading, KitsAreComposedOverTheSidesPicturesFromThePack) {
+    std::vector<uint8_t> home, away;
+    for (auto [name, image] : {std::pair{"Texture\\Texture_086_A.gtx", &home}, std::pair{"Texture\\Texture_094_B.gtx", &away}}) {
+        CMemoryStream picture(name);
+        ASSERT_GT(picture.GetLength(), 0) << name;
+        image->resize(static_cast<size_t>(picture.GetLength()));
+        picture.Read(image->data(), picture.GetLength());
     }
-    std::vector<uint8_t> bytes = BuildPack({{"Texture\\Texture_001_A.gtx", image}, {"Texture\\Texture_406_B.gtx", image}});
+    std::vector<uint8_t> bytes = BuildPack({{"Texture\\Texture_001_A.gtx", home}, {"Texture\\Texture_406_B.gtx", away}});
     CMemoryStream* stream = new CMemoryStream(bytes.data(), static_cast<int>(bytes.size()));
     CResFile pack;
     ASSERT_TRUE(pack.OpenStream(stream, "kits.pak"));
@@ -308,20 +314,31 @@ TEST_F(SceneLoading, KitsAreTheSidesImagesFromThePack) {
     SetUpInfo().kit[1] = 1;
     for (int step = 0; step < 4; ++step)
         m_scene->LoadMeshAndTexture(&m_textures);
-    for (int side = 0; side < 2; ++side) {
-        ASSERT_NE(m_scene->KitTexture(side, 0), nullptr) << side;
-        for (int slot = 1; slot < 11; ++slot)
-            EXPECT_EQ(m_scene->KitTexture(side, slot), m_scene->KitTexture(side, 0));
-    }
-    EXPECT_NE(m_scene->KitTexture(0, 0), m_scene->KitTexture(1, 0));
+    std::set<const CM3DTexture2*> textures;
+    for (int side = 0; side < 2; ++side)
+        for (int slot = 0; slot < 11; ++slot) {
+            ASSERT_NE(m_scene->KitTexture(side, slot), nullptr) << side << "/" << slot;
+            textures.insert(m_scene->KitTexture(side, slot));
+        }
+    EXPECT_EQ(textures.size(), 22u) << "a texture for each place";
+    // The kit colours: team 85's gold-and-green stripes sample gold, team 93's away kit blue.
+    const int* gold = m_scene->TeamKitColour(0);
+    EXPECT_GT(gold[0], 200);
+    EXPECT_LT(gold[2], 60);
+    const int* blue = m_scene->TeamKitColour(1);
+    EXPECT_GT(blue[2], 150);
+    EXPECT_LT(blue[0], 60);
     m_scene->ReleaseMeshAndTex();
     SetUpInfo().kit[1] = 0;
     LogCapture log;
     for (int step = 0; step < 4; ++step)
         m_scene->LoadMeshAndTexture(&m_textures);
     EXPECT_NE(m_scene->KitTexture(0, 0), nullptr);
-    EXPECT_EQ(m_scene->KitTexture(1, 0), nullptr) << "team 405 has no kit A";
+    EXPECT_NE(m_scene->KitTexture(1, 0), nullptr) << "team 405 has no kit A: a flat kit";
     EXPECT_EQ(log.Count("no kit Texture\\Texture_406_A.gtx"), 1);
+    const int* flat = m_scene->TeamKitColour(1);
+    EXPECT_FALSE(flat[0] == gold[0] && flat[1] == gold[1] && flat[2] == gold[2]) << "never the other side's colour";
+    EXPECT_NE(flat[2], 0);
     m_scene->ReleaseMeshAndTex();
     CResourceManager::SetCurrent(previous);
 }

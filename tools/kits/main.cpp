@@ -22,7 +22,8 @@ const char* const kUsage =
     "  Texture/Texture_NNN_A.gtx and _B.gtx   home and away kit of database team NNN - 1\n"
     "  Texture/Texture_gk_A.gtx ... _I.gtx    goalkeeper kits\n"
     "  Texture/Texture_SkinHair1-5.gtx, Texture_SkinHair_0-4.gtx   faces and skin, hair\n"
-    "  Texture/Texture_Shoe_RR_CC.gtx (rows 1-4, colours 1-6), Texture/Texture_Shoe_05-08.gtx   boots\n"
+    "  Texture/Texture_Shoe_RR_CC.gtx (rows 1-4, colours 1-6), Texture/Texture_Shoe_05-08.gtx   boots,\n"
+    "  Texture/Texture_Shoe2.gtx   the kit menu's boots\n"
     "  number_10.gtx/.bin, kit_letters.gtx/.bin   shirt-number sheet (one row a colour style) and name sheet\n"
     "  PlayerNumber.bin                        the teams' number styles\n"
     "  ArbitreBlack_cloth.gtx (Blue, Yellow), Black_face.gtx (Blue, Yellow)   the officials\n"
@@ -152,6 +153,10 @@ int main(int argc, char** argv) {
             if (!WritePicture(tex / name, KitDraw::DrawBoot(s.layout, row, c[0], c[1]), ImageFormat::Rgb565, error))
                 return Fail(error);
         }
+    // The boots the kit menu shows its shirts with.
+    if (!WritePicture(tex / "Texture_Shoe2.gtx", KitDraw::DrawBoot(s.layout, 1, s.bootColours[0][0], s.bootColours[0][1]),
+                      ImageFormat::Rgb565, error))
+        return Fail(error);
     for (int plain = 5; plain <= 8; ++plain) {
         std::snprintf(name, sizeof name, "Texture_Shoe_%02d.gtx", plain);
         const uint32_t c = s.plainBoots[static_cast<size_t>(plain - 5)];

@@ -2,10 +2,8 @@
 // bodies beside them, read from this build's "res.pak": face counts by level, the skeleton and its
 // patches, and the shape of the limbs (tapered tubes of shared, smoothly shaded vertices whose joints
 // are blended between two bones). Also that no body or hair source is built of boxes.
-#include "tests/support/GLSurface.h"
+#include "tests/support/ContentSurface.h"
 
-#include "core/ResFile.h"
-#include "core/ResourceManager.h"
 #include "engine/device/M3DDevice2.h"
 #include "engine/model/BoneNames.h"
 #include "engine/model/M3DXMesh.h"
@@ -23,26 +21,17 @@
 
 namespace {
 
-class BodyLevels : public GLSurface {
+class BodyLevels : public ContentSurface {
 protected:
     void SetUp() override {
-        GLSurface::SetUp();
-        ASSERT_TRUE(m_res.OpenPath((std::string(ELEVEN_ASSETS_DIR) + "/res.pak").c_str()));
-        m_manager.AddResFile(&m_res, 1);
-        CResourceManager::SetCurrent(&m_manager);
+        ContentSurface::SetUp();
         FillBoneNameIdMap();
-    }
-    void TearDown() override {
-        CResourceManager::SetCurrent(nullptr);
-        GLSurface::TearDown();
     }
     int Faces(const char* name) {
         CM3DXSkinMesh model;
         EXPECT_EQ(model.Load(name, &m_device, nullptr, 0), kM3DOk) << name;
         return model.GetFaceCount(model.GetRoot());
     }
-    CResFile m_res;
-    CResourceManager m_manager;
     CM3DDevice2 m_device{nullptr};
 };
 

@@ -4,9 +4,8 @@
 #include "present/AnimationManager.h"
 #include "present/KitComposer.h"
 
-#include "core/ResFile.h"
-#include "core/ResourceManager.h"
 #include "engine/math/Random.h"
+#include "tests/support/ContentSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -224,17 +223,7 @@ TEST(KitRules, TheLayoutFileHoldsTheComposersPlaces) {
 namespace {
 
 // This build's "res.pak" as the current resources.
-class ComposedKit : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_res.OpenPath((std::string(ELEVEN_ASSETS_DIR) + "/res.pak").c_str()));
-        m_manager.AddResFile(&m_res, 1);
-        CResourceManager::SetCurrent(&m_manager);
-    }
-    void TearDown() override { CResourceManager::SetCurrent(nullptr); }
-    CResFile m_res;
-    CResourceManager m_manager;
-};
+class ComposedKit : public ContentSurface {};
 
 } // namespace
 

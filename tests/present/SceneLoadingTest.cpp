@@ -15,6 +15,7 @@
 #include "engine/model/BoneNames.h"
 #include "engine/model/M3DXSkinMesh.h"
 #include "engine/texture/M3DTextureManager.h"
+#include "engine/texture/M3DTexture2.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "match/NewMatchInfo.h"
@@ -341,4 +342,72 @@ TEST_F(SceneLoading, KitsAreComposedOverTheSidesPicturesFromThePack) {
     EXPECT_NE(flat[2], 0);
     m_scene->ReleaseMeshAndTex();
     CResourceManager::SetCurrent(previous);
+}
+
+// A place's kit is composed again on its own (mode 2) or for another player (mode 3, which hands the
+// texture out and leaves the places alone); a changed line-up rebuilds only its changed places; two
+// places swap their textures.
+TEST_F(SceneLoading, KitsAreRebuiltByPlaceForAPlayerAndForAChangedLineUp) {
+    LoadMatch();
+    CM3DTexture2* before[2][11];
+    for (int t = 0; t < 2; ++t)
+        for (int s = 0; s < 11; ++s)
+            before[t][s] = m_scene->KitTexture(t, s);
+    CPlayer* guest = m_ai.GetTeamManager()->PlayerAt(0, 5);
+    ASSERT_NE(guest, nullptr);
+    CM3DTexture2* out = nullptr;
+    m_scene->BuildPlayerTexture(0, 3, guest, &out);
+    ASSERT_NE(out, nullptr);
+    std::unique_ptr<CM3DTexture2> owned(out);
+    for (int t = 0; t < 2; ++t)
+        for (int s = 0; s < 11; ++s)
+            EXPECT_EQ(m_scene->KitTexture(t, s), before[t][s]) << "mode 3 leaves place " << t << "/" << s;
+    m_scene->BuildPlayerTexture(1, 4, nullptr, nullptr);
+    EXPECT_NE(m_scene->KitTexture(1, 4), before[1][4]);
+    ASSERT_NE(m_scene->KitTexture(1, 4), nullptr);
+    EXPECT_EQ(m_scene->KitTexture(1, 5), before[1][5]);
+    const int oldIds[11] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    int newIds[11] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    newIds[6] = 40;
+    m_scene->CheckPlayerIndex(0, &oldIds, &newIds);
+    for (int s = 0; s < 11; ++s) {
+        if (s == 6) {
+            EXPECT_NE(m_scene->KitTexture(0, s), before[0][s]);
+        } else {
+            EXPECT_EQ(m_scene->KitTexture(0, s), before[0][s]) << s;
+        }
+    }
+    CM3DTexture2* a = m_scene->KitTexture(0, 1);
+    CM3DTexture2* b = m_scene->KitTexture(0, 2);
+    m_scene->SwapPlayerTexture(0, 1, 2);
+    EXPECT_EQ(m_scene->KitTexture(0, 1), b);
+    EXPECT_EQ(m_scene->KitTexture(0, 2), a);
+    m_scene->SwapPlayerTexture(0, 1, 11);
+    EXPECT_EQ(m_scene->KitTexture(0, 1), b);
+}
+
+// The officials' five values travel as one record; values outside 0-2 read as look 0, and a colour
+// outside 0-2 is chosen here again (apart from both kits).
+TEST_F(SceneLoading, TheOfficialsAppearanceIsExportedAndImported) {
+    LoadMatch();
+    const short sent[5] = {2, 1, 0, 2, 1};
+    m_scene->ApplyRefereeAppearance(sent);
+    short back[5] = {};
+    m_scene->GetRefereeAppearance(back);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(back[i], sent[i]) << i;
+    const short odd[5] = {7, -1, 3, 1, 9};
+    LogCapture log;
+    m_scene->ApplyRefereeAppearance(odd);
+    m_scene->GetRefereeAppearance(back);
+    EXPECT_EQ(back[0], 0);
+    EXPECT_EQ(back[1], 0);
+    EXPECT_EQ(back[2], 0);
+    EXPECT_EQ(back[3], 1);
+    EXPECT_GE(back[4], 0);
+    EXPECT_LE(back[4], 2);
+    EXPECT_EQ(log.Count("officials' colour"), 1);
+    m_scene->BuildRefereeTexture();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(m_scene->RefereeTexture(i), nullptr) << i;
 }

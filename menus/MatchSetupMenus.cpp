@@ -24,8 +24,11 @@
 #include "match/TeamManager.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "present/KitComposer.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -677,40 +680,34 @@ void CStripSelectionMenu::KitImageName(char* buffer, int size, int team, int kit
     std::snprintf(buffer, static_cast<size_t>(size), "Texture\\Texture_%03d_%c.gtx", team + 1, kit ? 'B' : 'A');
 }
 
+static_assert(CStripSelectionMenu::kTextureSize == KitCompose::kSize);
+
+// Each shirt of the menu is the kit picture with a face and boots at the places the match's kits use,
+// drawn on one canvas that is not cleared between them (as the kit menu always has).
 void CStripSelectionMenu::BuildStripTexture() {
     FreeTextures();
-    CMemoryStream skinStream("Texture\\Texture_SkinHair1.gtx");
-    CRgbImage skin(skinStream, false, "Texture_SkinHair1.gtx");
-    CMemoryStream shoeStream("Texture\\Texture_Shoe2.gtx");
-    CRgbImage shoe(shoeStream, false, "Texture_Shoe2.gtx");
-    CMutableImage canvas(kTextureSize, kTextureSize, 16);
-    CGraphics16 g;
-    g.SetImage(&canvas);
+    KitLayer skin, shoe;
+    KitCompose::LoadLayer("Texture\\Texture_SkinHair1.gtx", skin);
+    KitCompose::LoadLayer("Texture\\Texture_Shoe2.gtx", shoe);
+    std::vector<uint16_t> canvas(kTexturePixels, 0);
     bool logged = false;
     for (int k = 0; k < 4; ++k) {
         const int team = m_pFactory->m_teamInfo[k < 2 ? kHome : kAway].team;
         char name[64];
         KitImageName(name, sizeof name, team, k & 1);
-        CMemoryStream stream(name);
-        CRgbImage kit(stream, false, name);
-        if (kit.IsMissing()) {
+        KitLayer kit;
+        if (!KitCompose::LoadLayer(name, kit)) {
             if (!logged)
                 appDebugLog("StripSelection", "a kit picture is missing; the plain kit is shown");
             logged = true;
         } else {
-            g.DrawRegion(&kit, 0, 0, kit.GetWidth(), kit.GetHeight(), 0, 0, 0, 0);
-            if (!skin.IsMissing())
-                g.DrawRegion(&skin, 0, 0, skin.GetWidth(), skin.GetHeight(), 0, 180, 69, 0);
-            if (!shoe.IsMissing())
-                g.DrawRegion(&shoe, 0, 0, shoe.GetWidth(), shoe.GetHeight(), 0, 180, 0, 0);
+            KitCompose::Draw(canvas.data(), kit, 0, 0);
+            KitCompose::Draw(canvas.data(), skin, KitCompose::kSkinX, KitCompose::kSkinY);
+            KitCompose::Draw(canvas.data(), shoe, KitCompose::kBootX, KitCompose::kBootY);
         }
         uint16_t* out = m_stripPixels + k * kTexturePixels;
-        for (int y = 0; y < kTextureSize; ++y) {
-            const auto* row = reinterpret_cast<const uint16_t*>(canvas.m_pPixels + y * canvas.m_pitch);
-            for (int x = 0; x < kTextureSize; ++x)
-                out[y * kTextureSize + x] = row[x];
-        }
-        if (g_pGL && !kit.IsMissing())
+        std::copy(canvas.begin(), canvas.end(), out);
+        if (g_pGL && kit.Loaded())
             m_pStripTex[k] = new CGLImage(kTextureSize, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, out, GL_LINEAR_MIPMAP_LINEAR,
                                           GL_LINEAR, MIPMAP_GENERATE);
     }

@@ -377,6 +377,7 @@ int CAnimationManager::LoadMeshAndTexture(CM3DTextureManager* textures) {
         break;
     case 4:
         LoadStep4(textures);
+        InitializeReferee();
         break;
     case 5:
         LoadStep5();
@@ -455,35 +456,6 @@ void CAnimationManager::GetPlayerStripName(int teamId, int kit, char* out, int s
     if (kit < 0 || kit > 1)
         kit = 0;
     std::snprintf(out, static_cast<size_t>(size), "Texture\\Texture_%03d_%c.gtx", teamId + 1, 'A' + kit);
-}
-
-// Kits are composed by the kit code, not built yet: each player wears his side's kit image as it is
-// (the body's coordinates use the same 256x256 layout); a side without one is drawn untextured.
-void CAnimationManager::LoadStep3() {
-    const NewMatchInfo* info = SetUp();
-    for (int side = 0; side < 2; ++side) {
-        char name[48];
-        GetPlayerStripName(info ? info->teamId[side] : side, info ? info->kit[side] : side, name, sizeof name);
-        CMemoryStream probe(name);
-        m_pSideKit[side] = probe.GetLength() > 0 ? LoadTexture(name) : nullptr;
-        if (!m_pSideKit[side] && !m_bWarnedKit[side]) {
-            char line[96];
-            std::snprintf(line, sizeof line, "no kit %s: side %d drawn in a flat colour", name, side);
-            appDebugLog("SCENE", line);
-            m_bWarnedKit[side] = true;
-        }
-        for (int s = 0; s < 11; ++s)
-            m_pPlayerTextures[side][s] = m_pSideKit[side];
-    }
-}
-
-void CAnimationManager::SetSideKit(int side, CM3DTexture2* kit) {
-    side &= 1;
-    if (m_pSideKit[side] != kit)
-        delete m_pSideKit[side];
-    m_pSideKit[side] = kit;
-    for (auto& slot : m_pPlayerTextures[side])
-        slot = kit;
 }
 
 int CAnimationManager::ResolveBall(NewMatchInfo& info) {
@@ -643,6 +615,11 @@ void CAnimationManager::ReleaseMeshAndTex() {
     for (auto& side : m_pPlayerTextures)
         for (auto& texture : side)
             texture = nullptr;
+    for (auto& side : m_ComposedKit)
+        for (auto& kit : side)
+            kit.reset();
+    for (auto& texture : m_RefereeTexture)
+        texture.reset();
     for (auto& kit : m_pSideKit)
         DeleteAndNull(kit);
 }

@@ -23,7 +23,9 @@ class CM3DXMesh;
 class CM3DXSkinMesh;
 class CPlayer;
 class CZQCamera;
+class CKitComposer;
 class GL3DCamera;
+struct KitLayer;
 struct NewMatchInfo;
 
 // An official on the pitch as the scene draws him. The officials' own record comes with their code;
@@ -229,9 +231,37 @@ public:
     bool BallVisible() const { return m_bBallVisible != 0; }
     bool CornerFlagVisible(int i) const { return m_bCornerFlagVisible[i & 3] != 0; }
     bool NetPointVisible(int i) const { return m_bNetPointVisible[i & 3] != 0; }
-    // Gives side (0-1) the kit every one of its players wears; the scene owns it from now and frees
-    // the previous one. The kit code's way in, and the tests' fixture kits.
+    // Gives side (0-1) the kit every one of its players wears in place of their composed kits; the
+    // scene owns it from now and frees the previous one. The tests' fixture kits.
     void SetSideKit(int side, CM3DTexture2* kit);
+
+    // Kits. Mode 1 (team outside 0-1 or slot outside 0-10, no player): all 22 places composed again;
+    // mode 2 (a place, no player): that place's; mode 3 (a player): a texture for him as if he stood at
+    // (team, slot), returned through out (the caller owns it), the place's own left alone. Every mode
+    // reads the side's kit colour into TeamKitColour. The bench's first place has no texture of its own
+    // yet: the bench is drawn with its own code.
+    void BuildPlayerTexture(int team, int slot, CPlayer* player, CM3DTexture2** out);
+    // For each slot whose id differs between the two line-ups, that place's kit composed again.
+    void CheckPlayerIndex(int team, const int (*oldIds)[11], const int (*newIds)[11]);
+    // Exchanges two places' kit textures (slots outside 0-10 do nothing).
+    void SwapPlayerTexture(int team, int slotA, int slotB);
+    // The side's kit colour (0-255 red, green, blue) read from its kit picture at the last build.
+    const int* TeamKitColour(int side) const { return m_TeamKitColour[side & 1]; }
+    int GoalkeeperKit(int side) const { return m_GoalkeeperKit[side & 1]; }
+    // The officials: their colour (0 black, 1 blue, 2 yellow) chosen apart from both kits, and each
+    // official's look; the five-value exchange of a two-machine match (looks 0-3, then the colour);
+    // values outside 0-2 read as look 0 and a locally chosen colour.
+    void SetRefereeAppearance();
+    void GetRefereeAppearance(short* five) const;
+    void ApplyRefereeAppearance(const short* five);
+    // The four officials' textures composed from their colour's cloth and their looks' faces.
+    void BuildRefereeTexture();
+    int RefereeKitColour() const { return m_nRefereeKitColour; }
+    int RefereeLook(int i) const { return m_RefereeLook[i & 3]; }
+    CM3DTexture2* RefereeTexture(int i) const { return m_RefereeTexture[i & 3].get(); }
+    // "flag_all.gtx" with 9 cells a row for ids below 128, else "cup_all.gtx" with 10; the cell is
+    // id + 7 for 83-127, id - 128 from 128, 115 for a negative id, else id.
+    static void GetFlagImageIndex(int id, char* file, int size, int& cell, int& perRow);
     const CM3DXDisplayList* ShadowBatch() const { return m_pShadowBatch; }
     // The crowd's pass; null until the crowd is built (then nothing is drawn for it).
     IAudience* m_pAudience = nullptr;
@@ -278,6 +308,7 @@ private:
 
     void LoadStep1(CM3DTextureManager* textures);
     void LoadStep3();
+    void InitializeReferee();
     void LoadStep4(CM3DTextureManager* textures);
     void LoadStep5();
     void LoadPlayerClip(int a);
@@ -361,6 +392,19 @@ private:
     std::unique_ptr<uint8_t[]> m_pReplayRing;
     std::unique_ptr<uint8_t[]> m_pHighlights[kHighlights];
     bool m_bWarnedKit[2] = {};
+    // The composed kits by place (m_pPlayerTextures points at them unless a side kit is set), the
+    // officials' textures, and what the kits were composed from.
+    std::unique_ptr<CM3DTexture2> m_ComposedKit[2][11];
+    std::unique_ptr<CM3DTexture2> m_RefereeTexture[4];
+    int m_TeamKitColour[2][3] = {};
+    int m_GoalkeeperKit[2] = {0xFFFF, 0xFFFF};
+    int m_nRefereeKitColour = 0;
+    int m_RefereeLook[4] = {};
+    // One place's texture composed over its side's kit pictures (kits: side kit, goalkeeper kit).
+    CM3DTexture2* ComposeKit(int team, int slot, CPlayer* player, const CKitComposer& composer, const KitLayer* kits,
+                             uint16_t* canvas);
+    // Both sides' kit and goalkeeper pictures, their kit colours read into m_TeamKitColour.
+    void LoadSideKits(KitLayer (*kits)[2]);
     // On-demand clips found missing this match: not looked for (nor logged) again until Initialize.
     bool m_bClipMissing[kPlayerActions] = {};
 };

@@ -457,7 +457,11 @@ void CAnimationManager::DrawReferee(SceneOfficial& o) {
             CM3DXSkinMesh::s_bEnvMapActive = true;
         }
         g_bDrawReferee = true;
-        mesh->DrawSkin(nullptr, nullptr, nullptr);
+        CM3DTexture2* kit = m_RefereeTexture[o.type & 3].get();
+        if (kit)
+            SetupPlayerFiltering();
+        m_pDevice->SetTexture(0, kit);
+        mesh->DrawSkin(SceneVar(VAR_PLAYERS_TEXTURE, 1) ? kit : nullptr, nullptr, nullptr);
         CM3DXSkinMesh::s_bEnvMapActive = false;
         g_bDrawReferee = false;
     }

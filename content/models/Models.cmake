@@ -6,13 +6,15 @@ file(MAKE_DIRECTORY ${model_out} ${model_out}/act)
 
 add_custom_command(OUTPUT ${model_out}/Player4.smesh
   COMMAND model smesh ${model_dir}/footballer.txt ${model_out}/Player4.smesh
-  DEPENDS model ${model_dir}/footballer.txt COMMENT "Building model Player4.smesh" VERBATIM)
+  DEPENDS model ${model_dir}/footballer.txt ${CMAKE_CURRENT_SOURCE_DIR}/kits/layout.txt
+  COMMENT "Building model Player4.smesh" VERBATIM)
 eleven_pack_add(res "Player4.smesh" ${model_out}/Player4.smesh)
 
 foreach(name hair_0 hair_1 ball)
   add_custom_command(OUTPUT ${model_out}/${name}.mesh
     COMMAND model mesh ${model_dir}/${name}.txt ${model_out}/${name}.mesh
-    DEPENDS model ${model_dir}/${name}.txt COMMENT "Building model ${name}.mesh" VERBATIM)
+    DEPENDS model ${model_dir}/${name}.txt ${CMAKE_CURRENT_SOURCE_DIR}/kits/layout.txt
+    COMMENT "Building model ${name}.mesh" VERBATIM)
   eleven_pack_add(res "${name}.mesh" ${model_out}/${name}.mesh)
 endforeach()
 

@@ -5,42 +5,23 @@
 set(scene_gen ${ELEVEN_CONTENT_DIR}/models/gen)
 file(MAKE_DIRECTORY ${scene_gen} ${model_out}/referee_act)
 set(footballer ${model_dir}/footballer.txt)
+set(kit_layout ${CMAKE_CURRENT_SOURCE_DIR}/kits/layout.txt)
 set(action_table ${CMAKE_SOURCE_DIR}/present/ActionNames.cpp)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${footballer} ${action_table}
              ${model_dir}/scene_poses.txt ${model_dir}/cutscene_clips.txt)
 
-# scene_model(KIND SOURCE NAME): model KIND SOURCE into NAME of res.pak.
+# scene_model(KIND SOURCE NAME [ARGS...]): model KIND SOURCE into NAME of res.pak.
 function(scene_model kind source name)
   add_custom_command(OUTPUT ${model_out}/${name}
-    COMMAND model ${kind} ${source} ${model_out}/${name}
-    DEPENDS model ${source} COMMENT "Building model ${name}" VERBATIM)
+    COMMAND model ${kind} ${source} ${model_out}/${name} ${ARGN}
+    DEPENDS model ${source} ${kit_layout} COMMENT "Building model ${name}" VERBATIM)
   eleven_pack_add(res "${name}" ${model_out}/${name})
 endfunction()
 
-# Levels of detail: detail 4 is the footballer source; each lower one leaves out more boxes, so the
-# face count falls from detail 4 to 0.
-set(lod_drop_3 Bip01_L_Hand Bip01_R_Hand)
-set(lod_drop_2 ${lod_drop_3} Bip01_Neck Bip01_L_Foot Bip01_R_Foot)
-set(lod_drop_1 ${lod_drop_2} Bip01_L_Forearm Bip01_R_Forearm)
-set(lod_drop_0 ${lod_drop_1} Bip01_L_Calf Bip01_R_Calf)
-file(STRINGS ${footballer} footballer_lines)
-foreach(detail 0 1 2 3)
-  set(text "# Generated from footballer.txt: detail ${detail}.\n")
-  foreach(line IN LISTS footballer_lines)
-    if(line MATCHES "^box +([^ ]+)")
-      if(CMAKE_MATCH_1 IN_LIST lod_drop_${detail})
-        continue()
-      endif()
-    endif()
-    string(APPEND text "${line}\n")
-  endforeach()
-  file(CONFIGURE OUTPUT ${scene_gen}/footballer_${detail}.txt CONTENT "${text}" @ONLY)
-endforeach()
-set(lod_source_4 ${footballer})
-foreach(detail 0 1 2 3)
-  set(lod_source_${detail} ${scene_gen}/footballer_${detail}.txt)
-endforeach()
-# Bodies by the detail they are built at (Player4.smesh comes from Models.cmake).
+# Levels of detail: every body is the footballer source built at its level, detail 4 with the
+# source's sides and rings and each lower level with fewer (model --detail), so the face count falls
+# from detail 4 to 0 while the figure keeps its shape. Bodies by the detail they are built at
+# (Player4.smesh comes from Models.cmake).
 set(scene_bodies
   Player0.smesh 0 Player1.smesh 1 Player2.smesh 2 Player3.smesh 3
   Player3_F.smesh 3 Player4_F.smesh 4 Player2_New.smesh 2 Player3_New.smesh 3 Player4_New.smesh 4
@@ -49,7 +30,7 @@ set(scene_bodies
   model_low_re.smesh 1 model_low_as_re.smesh 1 refee_line_high_mesh.smesh 4)
 while(scene_bodies)
   list(POP_FRONT scene_bodies name detail)
-  scene_model(smesh ${lod_source_${detail}} ${name})
+  scene_model(smesh ${footballer} ${name} --detail ${detail})
 endwhile()
 
 scene_model(mesh ${model_dir}/hair_2.txt hair_2.mesh)

@@ -1,6 +1,7 @@
 // build/bin/matchplay as the maintainers run it: the per-frame lines, determinism, keys, the
 // interruption, the computer-against-computer speed, the command line's refusals and the pictures of the
 // stadium scene with their census.
+#include "present/KitComposer.h"
 #include "present/StadiumRules.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/TempDir.h"
@@ -300,6 +301,34 @@ TEST(MatchPlayTool, NightAndSnowChangeThePicture) {
     ASSERT_EQ(s.frame, 240);
     EXPECT_LE(n.top, d.top * 0.7) << d.top << " " << n.top;
     EXPECT_GT(s.white, d.white + 5) << d.white << " " << s.white;
+}
+
+TEST(MatchPlayTool, TracesBothKitColoursTheOfficialsColourAndTheKitCensus) {
+    // Team 85 plays in gold, team 93 in its blue away kit: the officials may wear neither blue nor yellow.
+    std::string out;
+    ASSERT_EQ(RunMatchPlay("--home 85 --away 93 --frames 222 --census", out), 0);
+    std::istringstream text(out);
+    std::string line, last;
+    while (std::getline(text, line))
+        last = line;
+    const size_t at = last.find(" kits=");
+    ASSERT_NE(at, std::string::npos) << last;
+    int k[2][3] = {}, ref = -1;
+    double census[2] = {-1, -1};
+    ASSERT_EQ(std::sscanf(last.c_str() + at, " kits=%d,%d,%d/%d,%d,%d ref=%d kit0=%lf kit1=%lf", &k[0][0], &k[0][1],
+                          &k[0][2], &k[1][0], &k[1][1], &k[1][2], &ref, &census[0], &census[1]),
+              9)
+        << last;
+    EXPECT_GT(k[0][0], 200);
+    EXPECT_LT(k[0][2], 60);
+    EXPECT_GT(k[1][2], 150);
+    EXPECT_EQ(KitCompose::KitColourClass(k[0]), 8);
+    EXPECT_EQ(KitCompose::KitColourClass(k[1]), 1);
+    EXPECT_EQ(ref, 0) << "black: blue and yellow are both ruled out";
+    for (double share : census) {
+        EXPECT_GE(share, 0);
+        EXPECT_LE(share, 100);
+    }
 }
 
 TEST(MatchPlayTool, NoDisplayIsOneLineAndExitOne) {

@@ -16,6 +16,7 @@
 #include "engine/model/BoneNames.h"
 #include "engine/model/M3DXSkinMesh.h"
 #include "engine/texture/M3DTextureManager.h"
+#include "engine/texture/M3DTexture2.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "match/NewMatchInfo.h"
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <set>
 #include <vector>
 
 namespace {
@@ -97,9 +99,13 @@ TEST_F(SceneLoading, AMatchLoadsFromThePacksWithNothingMissing) {
     for (int a = 0; a < kRefereeActNameCount; ++a)
         EXPECT_NE(m_scene->GetRefereeAnimationSetInfo(a)->set, nullptr) << szRefereeActName[a];
     EXPECT_EQ(log.Count("missing"), 0) << log.Text();
-    // Without a kit image in the packs the sides are drawn plain, said once each.
-    EXPECT_EQ(log.Count("no kit"), 2);
-    EXPECT_EQ(m_scene->KitTexture(0, 0), nullptr);
+    // Every place wears a kit composed from the pack's pictures, and the officials theirs.
+    EXPECT_EQ(log.Count("no kit"), 0) << log.Text();
+    for (int slot = 0; slot < 11; ++slot)
+        EXPECT_NE(m_scene->KitTexture(1, slot), nullptr) << slot;
+    EXPECT_NE(m_scene->KitTexture(0, 1), m_scene->KitTexture(0, 2));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(m_scene->RefereeTexture(i), nullptr) << i;
     // A further call changes only the in-half highlight indicators.
     m_scene->m_nHighlightCount = 3;
     m_scene->m_nHighlightIndex = 2;
@@ -254,17 +260,18 @@ TEST_F(SceneLoading, EmptyPacksLeaveNullsAndTheStepsStillAdvance) {
     CResourceManager::SetCurrent(previous);
 }
 
-// Until kits are composed each player wears his side's kit image as it is: a pack holding the kits of
-// teams 0 (kit A) and 405 (kit B) dresses both sides; the side whose kit is absent stays plain.
-TEST_F(SceneLoading, KitsAreTheSidesImagesFromThePack) {
-    std::vector<uint8_t> image;
-    {
-        CMemoryStream picture("x.gtx");
-        ASSERT_GT(picture.GetLength(), 0);
-        image.resize(static_cast<size_t>(picture.GetLength()));
-        picture.Read(image.data(), picture.GetLength());
+// Each place wears a kit composed over its side's kit picture: a pack holding the kits of teams 0
+// (kit A) and 405 (kit B) dresses both sides, each player in a texture of his own, and the side's kit
+// colour is read from its picture; a side whose kit is absent wears a flat colour of its own.
+TEST_F(SceneLoading, KitsAreComposedOverTheSidesPicturesFromThePack) {
+    std::vector<uint8_t> home, away;
+    for (auto [name, image] : {std::pair{"Texture\\Texture_086_A.gtx", &home}, std::pair{"Texture\\Texture_094_B.gtx", &away}}) {
+        CMemoryStream picture(name);
+        ASSERT_GT(picture.GetLength(), 0) << name;
+        image->resize(static_cast<size_t>(picture.GetLength()));
+        picture.Read(image->data(), picture.GetLength());
     }
-    std::vector<uint8_t> bytes = BuildPack({{"Texture\\Texture_001_A.gtx", image}, {"Texture\\Texture_406_B.gtx", image}});
+    std::vector<uint8_t> bytes = BuildPack({{"Texture\\Texture_001_A.gtx", home}, {"Texture\\Texture_406_B.gtx", away}});
     CMemoryStream* stream = new CMemoryStream(bytes.data(), static_cast<int>(bytes.size()));
     CResFile pack;
     ASSERT_TRUE(pack.OpenStream(stream, "kits.pak"));
@@ -278,20 +285,99 @@ TEST_F(SceneLoading, KitsAreTheSidesImagesFromThePack) {
     SetUpInfo().kit[1] = 1;
     for (int step = 0; step < 4; ++step)
         m_scene->LoadMeshAndTexture(&m_textures);
-    for (int side = 0; side < 2; ++side) {
-        ASSERT_NE(m_scene->KitTexture(side, 0), nullptr) << side;
-        for (int slot = 1; slot < 11; ++slot)
-            EXPECT_EQ(m_scene->KitTexture(side, slot), m_scene->KitTexture(side, 0));
-    }
-    EXPECT_NE(m_scene->KitTexture(0, 0), m_scene->KitTexture(1, 0));
+    std::set<const CM3DTexture2*> textures;
+    for (int side = 0; side < 2; ++side)
+        for (int slot = 0; slot < 11; ++slot) {
+            ASSERT_NE(m_scene->KitTexture(side, slot), nullptr) << side << "/" << slot;
+            textures.insert(m_scene->KitTexture(side, slot));
+        }
+    EXPECT_EQ(textures.size(), 22u) << "a texture for each place";
+    // The kit colours: team 85's gold-and-green stripes sample gold, team 93's away kit blue.
+    const int* gold = m_scene->TeamKitColour(0);
+    EXPECT_GT(gold[0], 200);
+    EXPECT_LT(gold[2], 60);
+    const int* blue = m_scene->TeamKitColour(1);
+    EXPECT_GT(blue[2], 150);
+    EXPECT_LT(blue[0], 60);
     m_scene->ReleaseMeshAndTex();
     SetUpInfo().kit[1] = 0;
     LogCapture log;
     for (int step = 0; step < 4; ++step)
         m_scene->LoadMeshAndTexture(&m_textures);
     EXPECT_NE(m_scene->KitTexture(0, 0), nullptr);
-    EXPECT_EQ(m_scene->KitTexture(1, 0), nullptr) << "team 405 has no kit A";
+    EXPECT_NE(m_scene->KitTexture(1, 0), nullptr) << "team 405 has no kit A: a flat kit";
     EXPECT_EQ(log.Count("no kit Texture\\Texture_406_A.gtx"), 1);
+    const int* flat = m_scene->TeamKitColour(1);
+    EXPECT_FALSE(flat[0] == gold[0] && flat[1] == gold[1] && flat[2] == gold[2]) << "never the other side's colour";
+    EXPECT_NE(flat[2], 0);
     m_scene->ReleaseMeshAndTex();
     CResourceManager::SetCurrent(previous);
+}
+
+// A place's kit is composed again on its own (mode 2) or for another player (mode 3, which hands the
+// texture out and leaves the places alone); a changed line-up rebuilds only its changed places; two
+// places swap their textures.
+TEST_F(SceneLoading, KitsAreRebuiltByPlaceForAPlayerAndForAChangedLineUp) {
+    LoadMatch();
+    CM3DTexture2* before[2][11];
+    for (int t = 0; t < 2; ++t)
+        for (int s = 0; s < 11; ++s)
+            before[t][s] = m_scene->KitTexture(t, s);
+    CPlayer* guest = m_ai.GetTeamManager()->PlayerAt(0, 5);
+    ASSERT_NE(guest, nullptr);
+    CM3DTexture2* out = nullptr;
+    m_scene->BuildPlayerTexture(0, 3, guest, &out);
+    ASSERT_NE(out, nullptr);
+    std::unique_ptr<CM3DTexture2> owned(out);
+    for (int t = 0; t < 2; ++t)
+        for (int s = 0; s < 11; ++s)
+            EXPECT_EQ(m_scene->KitTexture(t, s), before[t][s]) << "mode 3 leaves place " << t << "/" << s;
+    m_scene->BuildPlayerTexture(1, 4, nullptr, nullptr);
+    EXPECT_NE(m_scene->KitTexture(1, 4), before[1][4]);
+    ASSERT_NE(m_scene->KitTexture(1, 4), nullptr);
+    EXPECT_EQ(m_scene->KitTexture(1, 5), before[1][5]);
+    const int oldIds[11] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    int newIds[11] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    newIds[6] = 40;
+    m_scene->CheckPlayerIndex(0, &oldIds, &newIds);
+    for (int s = 0; s < 11; ++s) {
+        if (s == 6) {
+            EXPECT_NE(m_scene->KitTexture(0, s), before[0][s]);
+        } else {
+            EXPECT_EQ(m_scene->KitTexture(0, s), before[0][s]) << s;
+        }
+    }
+    CM3DTexture2* a = m_scene->KitTexture(0, 1);
+    CM3DTexture2* b = m_scene->KitTexture(0, 2);
+    m_scene->SwapPlayerTexture(0, 1, 2);
+    EXPECT_EQ(m_scene->KitTexture(0, 1), b);
+    EXPECT_EQ(m_scene->KitTexture(0, 2), a);
+    m_scene->SwapPlayerTexture(0, 1, 11);
+    EXPECT_EQ(m_scene->KitTexture(0, 1), b);
+}
+
+// The officials' five values travel as one record; values outside 0-2 read as look 0, and a colour
+// outside 0-2 is chosen here again (apart from both kits).
+TEST_F(SceneLoading, TheOfficialsAppearanceIsExportedAndImported) {
+    LoadMatch();
+    const short sent[5] = {2, 1, 0, 2, 1};
+    m_scene->ApplyRefereeAppearance(sent);
+    short back[5] = {};
+    m_scene->GetRefereeAppearance(back);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(back[i], sent[i]) << i;
+    const short odd[5] = {7, -1, 3, 1, 9};
+    LogCapture log;
+    m_scene->ApplyRefereeAppearance(odd);
+    m_scene->GetRefereeAppearance(back);
+    EXPECT_EQ(back[0], 0);
+    EXPECT_EQ(back[1], 0);
+    EXPECT_EQ(back[2], 0);
+    EXPECT_EQ(back[3], 1);
+    EXPECT_GE(back[4], 0);
+    EXPECT_LE(back[4], 2);
+    EXPECT_EQ(log.Count("officials' colour"), 1);
+    m_scene->BuildRefereeTexture();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(m_scene->RefereeTexture(i), nullptr) << i;
 }

@@ -498,3 +498,52 @@ TEST_F(SceneFrame, TheBatchStopsAtItsRoomAndTheCrowdIsAskedOnlyInANormalMatch) {
     EXPECT_EQ(audience.shadows, 1);
     scene->m_pAudience = nullptr;
 }
+
+TEST_F(SceneFrame, AFootballerSeenFromBehindShowsHisNumberAndTaperedLegs) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    CTeamManager* tm = AI()->GetTeamManager();
+    CPlayer& p = tm->GetTeam(0).m_players[7];
+    // The same frame with him out of the picture: his pixels are those that differ.
+    p.m_vRenderPos = M3DXVector3(0, 0, -5000);
+    DrawFrame();
+    ReadFrame();
+    const std::vector<uint8_t> empty = m_pixels;
+    p.m_vRenderPos = M3DXVector3(0, 0, 1300);
+    p.m_nRenderFacing = 0;  // his back to the camera
+    DrawFrame();
+    ReadFrame();
+    const std::vector<uint8_t> composed = m_pixels;
+    auto differs = [&](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x, int y) {
+        const size_t i = (static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4;
+        return std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 30;
+    };
+    // His feet and the top of his head as the camera projects them (the body stands 226 file units
+    // tall, scaled by his height).
+    const float tall = 226 * GetPlayerScaleFromHeight(p.m_pDataBase ? p.m_pDataBase->height : 180);
+    int cx = 0, bottom = 0, hx = 0, top = 0;
+    ASSERT_TRUE(Project(M3DXVector3(0, 0, 1300), cx, bottom));
+    ASSERT_TRUE(Project(M3DXVector3(0, static_cast<int>(tall), 1300), hx, top));
+    ASSERT_GT(bottom - top, 60) << "he stands close to the camera";
+    const int h = bottom - top;
+    // Silhouette widths near the middle: thighs just below the shorts, knees.
+    auto width = [&](float fromFeet) {
+        const int y = bottom - static_cast<int>(fromFeet * static_cast<float>(h));
+        int n = 0;
+        for (int x = cx - h / 10; x <= cx + h / 10; ++x)
+            n += differs(composed, empty, x, y);
+        return n;
+    };
+    EXPECT_LT(width(0.29f), width(0.41f)) << "knees narrower than thighs";
+    // His side again in a flat kit of its own kit colour: the number on his back differs from it.
+    const int* kit = Scene()->TeamKitColour(0);
+    Scene()->SetSideKit(0, FlatKit(static_cast<uint8_t>(kit[0]), static_cast<uint8_t>(kit[1]), static_cast<uint8_t>(kit[2])));
+    DrawFrame();
+    ReadFrame();
+    int number = 0;
+    for (int y = top + h * 24 / 100; y < top + h * 34 / 100; ++y)
+        for (int x = cx - h / 30; x <= cx + h / 30; ++x)
+            number += differs(composed, m_pixels, x, y);
+    EXPECT_GT(number, 4) << "the number's pixels at the shirt's back";
+    // Above his head nothing changes.
+    EXPECT_FALSE(differs(composed, m_pixels, cx, top - 10));
+}

@@ -41,6 +41,9 @@ const char* const kUsage =
     "  eye=X,Y,Z look=X,Y,Z (the camera in display units) vis=VISIBLE_PLAYERS faces=PLAYER_FACES\n"
     "  lod=22 DIGITS (levels of detail 0-4, side 0 slots 0-10 then side 1)\n"
     "  stadium=MESHES_LOADED fog=near|far|off\n"
+    "  kits=R,G,B/R,G,B (each side's kit colour) ref=0|1|2 (the officials' colour: black, blue, yellow)\n"
+    "  (with --census also kit0=% kit1=% (the share of the frame's pixels within 40 levels of each side's\n"
+    "  kit colour in every channel))\n"
     "('-' marks a value not available). IDs are database team ids (defaults 0 and 1); stadium 0-16,\n"
     "weather 0 fine, 1 rain, 2 snow; kind the match kind 0-9; control 1 one human side, 2 the computer\n"
     "plays both; speed the computer-against-computer speed index; challenge a history challenge 0-21;\n"
@@ -225,7 +228,7 @@ void ApplySpeed(CGame* game, int speed) {
     game->GetAIManager()->SetCvCUpdateRatio(kRatio[speed]);
 }
 
-void PrintFrame(int frame, CGame* game, int ticks) {
+void PrintFrame(int frame, CGame* game, int ticks, bool census) {
     auto* match = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState());
     CTeamManager* tm = game->GetAIManager() ? game->GetAIManager()->GetTeamManager() : nullptr;
     CZQCamera* cam = game->GetZQCamera();
@@ -255,7 +258,24 @@ void PrintFrame(int frame, CGame* game, int ticks) {
     for (int k = 0; k < 22; ++k)
         lod[k] = static_cast<char>('0' + scene->PlayerView(k / 11, k % 11).lod);
     lod[22] = 0;
-    std::printf(" vis=%d faces=%d lod=%s%s\n", scene->VisiblePlayers(), scene->TotalPlayerFaces(), lod, stadium);
+    std::printf(" vis=%d faces=%d lod=%s%s", scene->VisiblePlayers(), scene->TotalPlayerFaces(), lod, stadium);
+    const int* k0 = scene->TeamKitColour(0);
+    const int* k1 = scene->TeamKitColour(1);
+    std::printf(" kits=%d,%d,%d/%d,%d,%d ref=%d", k0[0], k0[1], k0[2], k1[0], k1[1], k1[2], scene->RefereeKitColour());
+    if (census) {
+        static std::vector<unsigned char> pixels;
+        Screen::instance().readFrame(pixels);
+        long hits[2] = {0, 0};
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4)
+            for (int side = 0; side < 2; ++side) {
+                const int* k = side ? k1 : k0;
+                hits[side] += std::abs(pixels[i] - k[0]) <= 40 && std::abs(pixels[i + 1] - k[1]) <= 40 &&
+                              std::abs(pixels[i + 2] - k[2]) <= 40;
+            }
+        const double all = static_cast<double>(pixels.size() / 4);
+        std::printf(" kit0=%.2f kit1=%.2f", 100.0 * static_cast<double>(hits[0]) / all, 100.0 * static_cast<double>(hits[1]) / all);
+    }
+    std::printf("\n");
 }
 
 } // namespace
@@ -339,7 +359,7 @@ int main(int argc, char** argv) {
             lastMatch = match;
             const int ticks = match ? match->m_nTicks - lastTicks : 0;
             lastTicks = match ? match->m_nTicks : 0;
-            PrintFrame(frame, game, ticks);
+            PrintFrame(frame, game, ticks, o.census);
             for (const Options::Shot& shot : o.shots) {
                 if (shot.frame != frame)
                     continue;

@@ -1,7 +1,8 @@
 // The model tool: M3DF files from the readable sources of content/models.
 // Used by the content build (content/models/Models.cmake) and the model tests.
 //
-//   model smesh SKELETON OUT        a skinned figure: bones and box-built body parts
+//   model smesh SKELETON OUT [--detail D]   a skinned figure: bones and body parts built of tubes
+//                                         (and boxes); D 0-4 (default 4) thins the tubes' sides and rings
 //   model mesh SOURCE OUT           a static mesh: boxes and spheres
 //   model anim SKELETON CLIPS NAME OUT   clip NAME of the clip source, bound to the skeleton's bones
 //
@@ -12,6 +13,22 @@
 //                                         with its pixel rectangle of the 256x256 texture ("box - ..."
 //                                         in a mesh); with blend, its top face is shared with BONE2
 //   sphere R SEGMENTS RINGS U0 V0 U1 V1   (meshes) a sphere about the origin
+//   layout FILE                           reads the named islands ("island NAME U0 V0 U1 V1") of the kit
+//                                         layout, FILE relative to this source; a UV rectangle may then
+//                                         be given by its island's name
+//   tube BONE|- from X Y Z to X Y Z sides N radii R0 R1 ... uv RECT [back RECT] [depth D] [cap|captop|capbottom]
+//        [blend BONE2] [least D]          a tapered loft moved by BONE (- in a mesh): rings of N sides evenly from the
+//                                         first point to the second, ring k of radius Rk (a radius of 0
+//                                         closes the end in one point; "cap" closes both open ends with a
+//                                         fan, "captop" the first, "capbottom" the last),
+//                                         D times as deep as wide. Around the ring u runs across RECT (the
+//                                         half facing away from +z across the back RECT when given), along
+//                                         the tube v runs from the rectangle's top to its bottom. Vertices
+//                                         are shared around and along the tube and their normals averaged;
+//                                         with blend, the first ring is shared half and half with BONE2
+//                                         and the second a quarter. At a lower detail the sides and rings
+//                                         are fewer (the radii resampled along the tube), down to 4 sides
+//                                         and 2 rings; below detail "least" the tube is left out.
 // Clip sources:
 //   pose NAME / BONE RX RY RZ ...         a pose: rotations in degrees about the bone's rest axes
 //   clip FILE cycle FRAMES POSE           a looping clip over a base pose; then its motions:
@@ -31,7 +48,9 @@
 #include "engine/model/M3DXFile.h"
 #include "tools/cli/ToolCli.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -60,7 +79,7 @@ struct Bone {
 
 struct Vertex {
     float p[3], n[3], uv[2];
-    bool top;  // on the box's top face
+    float share = 0;  // the weight the part's blend bone takes (a box's top face: 0.5)
 };
 
 struct Part {
@@ -71,6 +90,8 @@ struct Part {
 };
 
 struct Source {
+    int detail = 4;
+    std::map<std::string, std::array<float, 4>> islands;
     std::string texture = "texture.png";
     std::vector<Bone> bones;
     std::vector<Part> parts;
@@ -122,7 +143,7 @@ void AddBox(Part& part, const float a[3], const float b[3], const float uv[4]) {
                 v.p[k] = (kFaces[f][c][k] ? b[k] : a[k]) * kFilePerCm;
                 v.n[k] = kNormals[f][k];
             }
-            v.top = kFaces[f][c][1] != 0;
+            v.share = kFaces[f][c][1] != 0 ? 0.5f : 0.0f;
             v.uv[0] = (uv[0] + (uv[2] - uv[0]) * kCorners[c][0]) / 256.0f;
             v.uv[1] = (uv[1] + (uv[3] - uv[1]) * kCorners[c][1]) / 256.0f;
             part.vertices.push_back(v);
@@ -138,7 +159,6 @@ void AddSphere(Part& part, float r, int segments, int rings, const float uv[4]) 
         for (int j = 0; j <= segments; ++j) {
             const float theta = 2 * 3.14159265f * j / segments;
             Vertex v;
-            v.top = false;
             v.n[0] = std::sin(phi) * std::cos(theta);
             v.n[1] = std::cos(phi);
             v.n[2] = std::sin(phi) * std::sin(theta);
@@ -157,10 +177,284 @@ void AddSphere(Part& part, float r, int segments, int rings, const float uv[4]) 
         }
 }
 
-Source ReadSource(const char* path) {
+
+// One tube as ReadSource parses it; lengths in centimetres.
+struct TubeSpec {
+    float from[3] = {}, to[3] = {};
+    int sides = 8;
+    std::vector<float> radii;
+    std::array<float, 4> uv{}, back{};
+    bool hasBack = false;
+    bool cap[2] = {false, false}; // close the first and the last ring with a fan
+    float depth = 1;
+    int least = 0; // the lowest detail the tube is built at
+};
+
+// The tube's sides and rings at a detail level: 4 keeps the source's, each level below fewer.
+void TubeDetail(const TubeSpec& t, int detail, int& sides, std::vector<float>& radii) {
+    static const float kSides[5] = {0.4f, 0.56f, 0.62f, 0.8f, 1.0f};
+    static const float kRings[5] = {0.0f, 0.5f, 0.65f, 0.8f, 1.0f};
+    sides = static_cast<int>(std::lround(t.sides * kSides[detail]));
+    if (t.hasBack)
+        sides += sides & 1;
+    sides = std::max(sides, 4);
+    const int source = static_cast<int>(t.radii.size());
+    int rings = detail == 4 ? source : static_cast<int>(std::lround(source * kRings[detail]));
+    // Closed ends need a ring between them.
+    const bool closed = t.radii.front() == 0 || t.radii.back() == 0;
+    rings = std::clamp(rings, closed ? 3 : 2, source);
+    radii.clear();
+    for (int k = 0; k < rings; ++k) {
+        const float at = static_cast<float>(k) * static_cast<float>(source - 1) / static_cast<float>(rings - 1);
+        const int i = std::min(static_cast<int>(at), source - 2);
+        const float f = at - static_cast<float>(i);
+        radii.push_back(t.radii[static_cast<size_t>(i)] * (1 - f) + t.radii[static_cast<size_t>(i) + 1] * f);
+    }
+}
+
+float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+void Cross(const float a[3], const float b[3], float out[3]) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+void Normalise(float v[3]) {
+    const float l = std::sqrt(Dot(v, v));
+    if (l > 0)
+        for (int k = 0; k < 3; ++k)
+            v[k] /= l;
+}
+
+// A UV rectangle a pixel and a half inside its island, so that filtering never reaches the next
+// island (or, across the texture's edge, the far side of the picture).
+std::array<float, 4> Inset(const std::array<float, 4>& r) {
+    const float dx = r[2] > r[0] ? 1.5f : -1.5f, dy = r[3] > r[1] ? 1.5f : -1.5f;
+    return {r[0] + dx, r[1] + dy, r[2] - dx, r[3] - dy};
+}
+
+// A tapered loft of rings (see the "tube" line). A ring of radius 0 is one vertex. Faces wind as the
+// boxes' do; every vertex's normal is the average of the faces around its place, the seams' twins
+// included, so the tube shades smoothly all round.
+void AddTube(Part& part, const TubeSpec& t, int detail) {
+    int sides = 0;
+    std::vector<float> radii;
+    TubeDetail(t, detail, sides, radii);
+    const int rings = static_cast<int>(radii.size());
+    float axis[3] = {t.to[0] - t.from[0], t.to[1] - t.from[1], t.to[2] - t.from[2]};
+    Normalise(axis);
+    float ref[3] = {0, 1, 0};
+    if (std::fabs(axis[1]) > 0.7f)
+        ref[0] = 1, ref[1] = 0;
+    float e1[3], e2[3];
+    const float along = Dot(ref, axis);
+    for (int k = 0; k < 3; ++k)
+        e1[k] = ref[k] - axis[k] * along;
+    Normalise(e1);
+    Cross(axis, e1, e2);
+    // Around a ring: one column a side plus the seam's twin, and with a back rectangle the twin at the
+    // half-way side too. Each column knows its place around the ring (side) and its u.
+    struct Column {
+        int side;
+        float u;
+        bool back;
+    };
+    std::vector<Column> columns;
+    const int half = sides / 2;
+    for (int j = 0; j <= sides; ++j) {
+        if (!t.hasBack) {
+            columns.push_back({j % sides, static_cast<float>(j) / static_cast<float>(sides), false});
+        } else {
+            if (j <= half)
+                columns.push_back({j, static_cast<float>(j) / static_cast<float>(half), false});
+            if (j >= half)
+                columns.push_back({j % sides, static_cast<float>(j - half) / static_cast<float>(half), true});
+        }
+    }
+    const int width = static_cast<int>(columns.size());
+    const auto base = static_cast<uint16_t>(part.vertices.size());
+    std::vector<int> ringStart(static_cast<size_t>(rings));
+    // Place keys for averaging normals: ring * sides + side (a closed end: ring * sides).
+    std::vector<int> placeOf;
+    for (int r = 0; r < rings; ++r) {
+        ringStart[static_cast<size_t>(r)] = static_cast<int>(part.vertices.size()) - base;
+        const float f = static_cast<float>(r) / static_cast<float>(rings - 1);
+        float c[3];
+        for (int k = 0; k < 3; ++k)
+            c[k] = t.from[k] + (t.to[k] - t.from[k]) * f;
+        const float share = r == 0 ? 0.5f : (r == 1 && rings > 3 ? 0.25f : 0.0f);
+        const bool point = radii[static_cast<size_t>(r)] == 0;
+        for (int j = 0; j < (point ? 1 : width); ++j) {
+            const Column& col = point ? Column{0, 0.5f, false} : columns[static_cast<size_t>(j)];
+            const float theta = 2 * 3.14159265f * static_cast<float>(col.side) / static_cast<float>(sides);
+            const float rad = radii[static_cast<size_t>(r)];
+            Vertex v;
+            for (int k = 0; k < 3; ++k)
+                v.p[k] = (c[k] + rad * (std::cos(theta) * e1[k] + t.depth * std::sin(theta) * e2[k])) * kFilePerCm;
+            const auto& rect = Inset(col.back ? t.back : t.uv);
+            // u grows with the angle from +x, so that seen from the front (or from behind, on the back
+            // rectangle) the drawn figure's picture reads left to right, not mirrored.
+            v.uv[0] = (rect[0] + (rect[2] - rect[0]) * col.u) / 256.0f;
+            v.uv[1] = (rect[1] + (rect[3] - rect[1]) * f) / 256.0f;
+            v.n[0] = v.n[1] = v.n[2] = 0;
+            v.share = share;
+            part.vertices.push_back(v);
+            placeOf.push_back(r * sides + (point ? 0 : col.side));
+        }
+    }
+    std::vector<uint16_t> tris;
+    auto index = [&](int r, int j) {
+        return static_cast<uint16_t>(base + ringStart[static_cast<size_t>(r)] + (radii[static_cast<size_t>(r)] == 0 ? 0 : j));
+    };
+    // A triangle wound as the boxes' faces: (b - a) x (c - a) points into the tube.
+    auto triangle = [&](uint16_t a, uint16_t b, uint16_t c, const float outward[3]) {
+        const Vertex &va = part.vertices[a], &vb = part.vertices[b], &vc = part.vertices[c];
+        float ab[3], ac[3], n[3];
+        for (int k = 0; k < 3; ++k)
+            ab[k] = vb.p[k] - va.p[k], ac[k] = vc.p[k] - va.p[k];
+        Cross(ab, ac, n);
+        if (Dot(n, n) < 1e-12f)
+            return;
+        if (Dot(n, outward) > 0)
+            std::swap(b, c);
+        tris.insert(tris.end(), {a, b, c});
+    };
+    for (int r = 0; r + 1 < rings; ++r)
+        for (int j = 0; j + 1 < width; ++j) {
+            if (columns[static_cast<size_t>(j)].side == columns[static_cast<size_t>(j) + 1].side)
+                continue; // the twin pair at the back seam
+            const Vertex& a = part.vertices[index(r, j)];
+            const Vertex& d = part.vertices[index(r + 1, j + 1)];
+            float mid[3], out[3];
+            for (int k = 0; k < 3; ++k)
+                mid[k] = (a.p[k] + d.p[k]) / 2;
+            const float f = (static_cast<float>(r) + 0.5f) / static_cast<float>(rings - 1);
+            for (int k = 0; k < 3; ++k)
+                out[k] = mid[k] - (t.from[k] + (t.to[k] - t.from[k]) * f) * kFilePerCm;
+            triangle(index(r, j), index(r, j + 1), index(r + 1, j + 1), out);
+            triangle(index(r, j), index(r + 1, j + 1), index(r + 1, j), out);
+        }
+    // Open ends closed by a fan about a centre vertex when asked.
+    for (int end : {0, rings - 1}) {
+        if (!t.cap[end == 0 ? 0 : 1] || radii[static_cast<size_t>(end)] == 0)
+            continue;
+        Vertex centre;
+        const float* at = end == 0 ? t.from : t.to;
+        for (int k = 0; k < 3; ++k)
+            centre.p[k] = at[k] * kFilePerCm;
+        const auto rect = Inset(t.uv);
+        centre.uv[0] = (rect[0] + rect[2]) / 512.0f;
+        centre.uv[1] = (end == 0 ? rect[1] : rect[3]) / 256.0f;
+        centre.share = end == 0 ? 0.5f : 0.0f;
+        centre.n[0] = centre.n[1] = centre.n[2] = 0;
+        const auto c = static_cast<uint16_t>(part.vertices.size());
+        part.vertices.push_back(centre);
+        placeOf.push_back(-1 - end);
+        float out[3];
+        for (int k = 0; k < 3; ++k)
+            out[k] = end == 0 ? -axis[k] : axis[k];
+        for (int j = 0; j + 1 < width; ++j)
+            if (columns[static_cast<size_t>(j)].side != columns[static_cast<size_t>(j) + 1].side)
+                triangle(c, index(end, j), index(end, j + 1), out);
+    }
+    // Normals: each face's normal added to the places of its corners, then spread back to every vertex.
+    std::map<int, std::array<float, 3>> sums;
+    for (size_t i = 0; i < tris.size(); i += 3) {
+        const Vertex &va = part.vertices[tris[i]], &vb = part.vertices[tris[i + 1]], &vc = part.vertices[tris[i + 2]];
+        float ab[3], ac[3], n[3];
+        for (int k = 0; k < 3; ++k)
+            ab[k] = vb.p[k] - va.p[k], ac[k] = vc.p[k] - va.p[k];
+        Cross(ac, ab, n); // outward, as the winding points inward
+        for (int c = 0; c < 3; ++c) {
+            auto& sum = sums[placeOf[tris[i + static_cast<size_t>(c)] - base]];
+            for (int k = 0; k < 3; ++k)
+                sum[static_cast<size_t>(k)] += n[k];
+        }
+    }
+    for (size_t v = base; v < part.vertices.size(); ++v) {
+        auto sum = sums[placeOf[v - base]];
+        Normalise(sum.data());
+        for (int k = 0; k < 3; ++k)
+            part.vertices[v].n[k] = sum[static_cast<size_t>(k)];
+    }
+    part.indices.insert(part.indices.end(), tris.begin(), tris.end());
+}
+
+// The kit layout's islands: "island NAME U0 V0 U1 V1" lines (other lines are for the kit tool).
+void ReadLayout(Source& s, const std::string& path);
+
+// A UV rectangle at word i: four numbers or an island's name; i moves past it.
+std::array<float, 4> Rect(const Source& s, const std::vector<std::string>& w, size_t& i) {
+    if (i >= w.size())
+        Die("missing rectangle in \"" + w[0] + "\" line");
+    const auto island = s.islands.find(w[i]);
+    if (island != s.islands.end()) {
+        ++i;
+        return island->second;
+    }
+    std::array<float, 4> r{Num(w, i), Num(w, i + 1), Num(w, i + 2), Num(w, i + 3)};
+    i += 4;
+    return r;
+}
+
+Source ReadSource(const char* path, int detail = 4) {
     Source s;
+    s.detail = detail;
     for (const auto& w : ReadLines(path)) {
-        if (w[0] == "texture" && w.size() == 2) {
+        if (w[0] == "layout" && w.size() == 2) {
+            std::string dir = path;
+            dir = dir.substr(0, dir.find_last_of('/') + 1);
+            ReadLayout(s, dir + w[1]);
+        } else if (w[0] == "tube") {
+            Part part;
+            part.bone = -1;
+            if (w.at(1) != "-") {
+                const auto it = s.byName.find(w[1]);
+                if (it == s.byName.end())
+                    Die("tube on unknown bone " + w[1]);
+                part.bone = it->second;
+            }
+            TubeSpec t;
+            bool hasUv = false;
+            for (size_t i = 2; i < w.size();) {
+                const std::string& key = w[i++];
+                if (key == "from" || key == "to") {
+                    float* p = key == "from" ? t.from : t.to;
+                    for (int k = 0; k < 3; ++k)
+                        p[k] = Num(w, i++);
+                } else if (key == "sides") {
+                    t.sides = static_cast<int>(Num(w, i++));
+                } else if (key == "radii") {
+                    while (i < w.size() && (std::isdigit(static_cast<unsigned char>(w[i][0])) || w[i][0] == '.'))
+                        t.radii.push_back(Num(w, i++));
+                } else if (key == "uv") {
+                    t.uv = Rect(s, w, i);
+                    hasUv = true;
+                } else if (key == "back") {
+                    t.back = Rect(s, w, i);
+                    t.hasBack = true;
+                } else if (key == "depth") {
+                    t.depth = Num(w, i++);
+                } else if (key == "cap" || key == "captop" || key == "capbottom") {
+                    t.cap[0] = key != "capbottom";
+                    t.cap[1] = key != "captop";
+                } else if (key == "least") {
+                    t.least = static_cast<int>(Num(w, i++));
+                } else if (key == "blend") {
+                    const auto blend = s.byName.find(w.at(i++));
+                    if (blend == s.byName.end() || part.bone < 0)
+                        Die("blend with unknown bone " + w[i - 1]);
+                    part.blend = blend->second;
+                } else {
+                    Die("tube on " + w[1] + ": unknown word " + QuotedName(key));
+                }
+            }
+            if (t.radii.size() < 2 || t.sides < 3 || !hasUv || (t.radii.front() == 0 && t.radii.back() == 0 && t.radii.size() < 3))
+                Die("tube on " + w[1] + ": needs sides of 3 or more, two radii or more and a uv rectangle");
+            if (s.detail >= t.least) {
+                AddTube(part, t, s.detail);
+                s.parts.push_back(part);
+            }
+        } else if (w[0] == "texture" && w.size() == 2) {
             s.texture = w[1];
         } else if (w[0] == "bone") {
             Bone b;
@@ -214,6 +508,12 @@ Source ReadSource(const char* path) {
     return s;
 }
 
+void ReadLayout(Source& s, const std::string& path) {
+    for (const auto& w : ReadLines(path.c_str()))
+        if (w[0] == "island" && w.size() == 6)
+            s.islands[w[1]] = {Num(w, 2), Num(w, 3), Num(w, 4), Num(w, 5)};
+}
+
 // All parts as one range of format 274 (position, normal, coordinates).
 void WriteBody(Bytes& out, const Source& s, uint32_t bones) {
     uint32_t vertices = 0, faces = 0;
@@ -258,16 +558,16 @@ void WriteFrame(Bytes& out, const Source& s, int bone, bool withMesh) {
     W::FrameRecord(out, b.name, b.local, identity, static_cast<uint32_t>(b.children.size()), withMesh ? 1 : 0);
     if (withMesh) {
         W::Int(out, 0);
-        // Each bone lists the vertices it moves: its parts' vertices at weight 1, except the top face of
-        // a blended part, shared half and half with the blend bone so that the joint stays closed.
+        // Each bone lists the vertices it moves: its parts' vertices at weight 1, except the joint end of
+        // a blended part, shared with the blend bone so that the joint bends smoothly and stays closed.
         std::vector<std::vector<std::pair<uint32_t, float>>> weights(s.bones.size());
         uint32_t first = 0;
         for (const Part& p : s.parts) {
             for (uint32_t v = 0; v < p.vertices.size(); ++v) {
-                const bool shared = p.blend >= 0 && p.vertices[v].top;
-                weights[static_cast<size_t>(p.bone)].emplace_back(first + v, shared ? 0.5f : 1.0f);
-                if (shared)
-                    weights[static_cast<size_t>(p.blend)].emplace_back(first + v, 0.5f);
+                const float share = p.blend >= 0 ? p.vertices[v].share : 0.0f;
+                weights[static_cast<size_t>(p.bone)].emplace_back(first + v, 1.0f - share);
+                if (share > 0)
+                    weights[static_cast<size_t>(p.blend)].emplace_back(first + v, share);
             }
             first += static_cast<uint32_t>(p.vertices.size());
         }
@@ -298,8 +598,8 @@ void WriteFile(const char* path, const Bytes& bytes) {
         Die("cannot write " + QuotedName(path));
 }
 
-int SkinnedMesh(const char* source, const char* output) {
-    const Source s = ReadSource(source);
+int SkinnedMesh(const char* source, const char* output, int detail) {
+    const Source s = ReadSource(source, detail);
     if (s.bones.empty() || s.bones[0].parent != -1)
         Die("a figure needs its root bone first");
     Bytes out;
@@ -486,7 +786,7 @@ int Animation(const char* skeleton, const char* clips, const char* name, const c
 
 } // namespace
 
-const char kUsage[] = "usage: model smesh SKELETON OUT | mesh SOURCE OUT | anim SKELETON CLIPS NAME OUT\n"
+const char kUsage[] = "usage: model smesh SKELETON OUT [--detail 0-4] | mesh SOURCE OUT | anim SKELETON CLIPS NAME OUT\n"
                       "       model --help | --version\n";
 
 int main(int argc, char** argv) {
@@ -494,7 +794,10 @@ int main(int argc, char** argv) {
         return status;
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "smesh" && argc == 4)
-        return SkinnedMesh(argv[2], argv[3]);
+        return SkinnedMesh(argv[2], argv[3], 4);
+    if (mode == "smesh" && argc == 6 && std::string(argv[4]) == "--detail" && argv[5][0] >= '0' && argv[5][0] <= '4' &&
+        argv[5][1] == 0)
+        return SkinnedMesh(argv[2], argv[3], argv[5][0] - '0');
     if (mode == "mesh" && argc == 4)
         return StaticMesh(argv[2], argv[3]);
     if (mode == "anim" && argc == 6)

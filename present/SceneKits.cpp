@@ -1,0 +1,204 @@
+// The match scene's kits and officials' textures: composing each footballer's texture at loading step
+// 3 and when a place changes, the officials' colour and looks and their textures at step 4.
+#include "present/AnimationManager.h"
+#include "present/KitComposer.h"
+
+#include "core/PlatformServices.h"
+#include "engine/math/Random.h"
+#include "engine/texture/M3DTexture2.h"
+#include "match/AIManager.h"
+#include "match/MatchServices.h"
+#include "match/NewMatchInfo.h"
+#include "match/Player.h"
+#include "data/DataBaseRecords.h"
+
+#include <GLES/gl.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// A side whose kit picture is missing wears one flat colour of its own, never the other side's.
+constexpr int kFlatKit[2][3] = {{200, 40, 40}, {40, 70, 200}};
+const char* const kRefereeColours[3] = {"Black", "Blue", "Yellow"};
+
+CM3DTexture2* NewKitTexture(const uint16_t* canvas, const char* name) {
+    return new CM3DTexture2(canvas, KitCompose::kSize, KitCompose::kSize, name, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+                            GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, MIPMAP_GENERATE);
+}
+
+// A flat layer of one colour as large as a kit picture: the stand-in for a missing kit.
+void FlatKit(KitLayer& kit, const int rgb[3]) {
+    kit.width = 180;
+    kit.height = 256;
+    kit.rgb.assign(180 * 256, static_cast<uint16_t>((rgb[0] >> 3) << 11 | (rgb[1] >> 2) << 5 | rgb[2] >> 3));
+    kit.opaque.assign(180 * 256, 1);
+}
+
+} // namespace
+
+void CAnimationManager::LoadSideKits(KitLayer (*kits)[2]) {
+    const NewMatchInfo* info = SetUp();
+    int teamId[2], goalkeeper[2];
+    for (int side = 0; side < 2; ++side) {
+        teamId[side] = info ? info->teamId[side] : side;
+        goalkeeper[side] = info ? static_cast<uint16_t>(info->kitChoice[side]) : m_GoalkeeperKit[side];
+    }
+    KitCompose::ChooseGoalkeeperKits(teamId, goalkeeper);
+    for (int side = 0; side < 2; ++side) {
+        m_GoalkeeperKit[side] = goalkeeper[side];
+        // The choice holds for the rest of the match.
+        if (info)
+            SetUp()->kitChoice[side] = static_cast<int16_t>(goalkeeper[side]);
+        char name[48];
+        GetPlayerStripName(teamId[side], info ? info->kit[side] : side, name, sizeof name);
+        if (!KitCompose::LoadLayer(name, kits[side][0]) || kits[side][0].width <= KitCompose::kSampleX ||
+            kits[side][0].height <= KitCompose::kSampleY) {
+            if (!m_bWarnedKit[side]) {
+                char line[96];
+                std::snprintf(line, sizeof line, "no kit %s: side %d drawn in a flat colour", name, side);
+                appDebugLog("SCENE", line);
+                m_bWarnedKit[side] = true;
+            }
+            FlatKit(kits[side][0], kFlatKit[side]);
+        }
+        KitCompose::SampleKitColour(kits[side][0], m_TeamKitColour[side]);
+        std::snprintf(name, sizeof name, "Texture\\Texture_gk_%c.gtx", 'A' + goalkeeper[side]);
+        if (!KitCompose::LoadLayer(name, kits[side][1]))
+            kits[side][1] = kits[side][0];
+    }
+}
+
+CM3DTexture2* CAnimationManager::ComposeKit(int team, int slot, CPlayer* player, const CKitComposer& composer,
+                                            const KitLayer* kits, uint16_t* canvas) {
+    const NewMatchInfo* info = SetUp();
+    CKitComposer::Place place;
+    place.teamId = info ? info->teamId[team] : team;
+    place.kit = info ? info->kit[team] : team;
+    place.slot = slot;
+    place.goalkeeperKit = m_GoalkeeperKit[team];
+    const _PlayerDataBase* d = player ? player->m_pDataBase : nullptr;
+    if (d) {
+        place.number = d->shirtNumber;
+        place.skin = d->ability[8];
+        place.hair = d->value3;
+        place.hairStyle = d->value4 & 0x0F;
+        place.name = d->name;
+        // Each footballer keeps his boots from match to match: 24 styled pairs and 4 plain ones.
+        place.boot = static_cast<int>((d->playerId * 7u + static_cast<unsigned>(place.teamId)) % 28u);
+    }
+    composer.Compose(kits[slot == 0 ? 1 : 0], place, canvas);
+    char name[48];
+    std::snprintf(name, sizeof name, "%.40s.gtx", d ? d->name : "Player");
+    return NewKitTexture(canvas, name);
+}
+
+void CAnimationManager::BuildPlayerTexture(int team, int slot, CPlayer* player, CM3DTexture2** out) {
+    const bool all = !player && (team < 0 || team > 1 || slot < 0 || slot > 10);
+    if (!all && (team < 0 || team > 1 || slot < 0 || slot > 10))
+        return;
+    CKitComposer composer;
+    composer.LoadShared();
+    KitLayer kits[2][2];
+    LoadSideKits(kits);
+    const auto canvas = std::make_unique<uint16_t[]>(KitCompose::kSize * KitCompose::kSize);
+    if (player) {
+        CM3DTexture2* texture = ComposeKit(team, slot, player, composer, kits[team], canvas.get());
+        if (out)
+            *out = texture;
+        else
+            delete texture;
+        return;
+    }
+    for (int t = 0; t < 2; ++t)
+        for (int s = 0; s < 11; ++s) {
+            if (!all && (t != team || s != slot))
+                continue;
+            m_ComposedKit[t][s].reset(ComposeKit(t, s, m_pPlayers[t][s], composer, kits[t], canvas.get()));
+            if (!m_pSideKit[t])
+                m_pPlayerTextures[t][s] = m_ComposedKit[t][s].get();
+        }
+}
+
+void CAnimationManager::LoadStep3() { BuildPlayerTexture(-1, -1, nullptr, nullptr); }
+
+void CAnimationManager::SetSideKit(int side, CM3DTexture2* kit) {
+    side &= 1;
+    if (m_pSideKit[side] != kit)
+        delete m_pSideKit[side];
+    m_pSideKit[side] = kit;
+    for (int s = 0; s < 11; ++s)
+        m_pPlayerTextures[side][s] = kit ? kit : m_ComposedKit[side][s].get();
+}
+
+void CAnimationManager::CheckPlayerIndex(int team, const int (*oldIds)[11], const int (*newIds)[11]) {
+    if (team < 0 || team > 1 || !oldIds || !newIds)
+        return;
+    for (int s = 0; s < 11; ++s)
+        if ((*oldIds)[s] != (*newIds)[s])
+            BuildPlayerTexture(team, s, nullptr, nullptr);
+}
+
+void CAnimationManager::SwapPlayerTexture(int team, int slotA, int slotB) {
+    if (team < 0 || team > 1 || slotA < 0 || slotA > 10 || slotB < 0 || slotB > 10)
+        return;
+    std::swap(m_ComposedKit[team][slotA], m_ComposedKit[team][slotB]);
+    std::swap(m_pPlayerTextures[team][slotA], m_pPlayerTextures[team][slotB]);
+}
+
+void CAnimationManager::GetFlagImageIndex(int id, char* file, int size, int& cell, int& perRow) {
+    std::snprintf(file, static_cast<size_t>(size), "%s", id < 128 ? "flag_all.gtx" : "cup_all.gtx");
+    perRow = id < 128 ? 9 : 10;
+    cell = id < 0 ? 115 : id >= 128 ? id - 128 : id >= 83 ? id + 7 : id;
+}
+
+void CAnimationManager::SetRefereeAppearance() {
+    int classes[2];
+    for (int side = 0; side < 2; ++side)
+        classes[side] = KitCompose::KitColourClass(m_TeamKitColour[side]);
+    m_nRefereeKitColour = KitCompose::RefereeColour(classes[0], classes[1], Math::Random(100));
+    for (int& look : m_RefereeLook)
+        look = KitCompose::RefereeLook(Math::Random(0, 100));
+}
+
+void CAnimationManager::GetRefereeAppearance(short* five) const {
+    for (int i = 0; i < 4; ++i)
+        five[i] = static_cast<short>(m_RefereeLook[i]);
+    five[4] = static_cast<short>(m_nRefereeKitColour);
+}
+
+void CAnimationManager::ApplyRefereeAppearance(const short* five) {
+    for (int i = 0; i < 4; ++i)
+        m_RefereeLook[i] = five[i] >= 0 && five[i] <= 2 ? five[i] : 0;
+    if (five[4] >= 0 && five[4] <= 2) {
+        m_nRefereeKitColour = five[4];
+    } else {
+        m_nRefereeKitColour = KitCompose::RefereeColour(KitCompose::KitColourClass(m_TeamKitColour[0]),
+                                                        KitCompose::KitColourClass(m_TeamKitColour[1]), Math::Random(100));
+        appDebugLog("SCENE", "officials' colour out of range: chosen here");
+    }
+}
+
+void CAnimationManager::BuildRefereeTexture() {
+    const auto canvas = std::make_unique<uint16_t[]>(KitCompose::kSize * KitCompose::kSize);
+    char name[48];
+    std::snprintf(name, sizeof name, "Arbitre%s_cloth.gtx", kRefereeColours[m_nRefereeKitColour % 3]);
+    KitLayer cloth, face;
+    KitCompose::LoadLayer(name, cloth);
+    for (int i = 0; i < 4; ++i) {
+        std::fill_n(canvas.get(), KitCompose::kSize * KitCompose::kSize, static_cast<uint16_t>(0x8410));
+        std::snprintf(name, sizeof name, "%s_face.gtx", kRefereeColours[m_RefereeLook[i] % 3]);
+        KitCompose::LoadLayer(name, face);
+        KitCompose::Draw(canvas.get(), face, KitCompose::kBootX, KitCompose::kBootY);
+        KitCompose::Draw(canvas.get(), cloth, 0, 0);
+        m_RefereeTexture[i].reset(NewKitTexture(canvas.get(), "Player.gtx"));
+    }
+}
+
+void CAnimationManager::InitializeReferee() {
+    const bool joining = IsMultiplayer() && m_pAI && m_pAI->Services().multiplayer && !m_pAI->Services().multiplayer->IsHost();
+    if (!joining)
+        SetRefereeAppearance();
+    BuildRefereeTexture();
+}

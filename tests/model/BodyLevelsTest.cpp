@@ -1,0 +1,170 @@
+// The footballer's built bodies at their five levels of detail, and the goalkeepers' and officials'
+// bodies beside them, read from this build's "res.pak": face counts by level, the skeleton and its
+// patches, and the shape of the limbs (tapered tubes of shared, smoothly shaded vertices whose joints
+// are blended between two bones). Also that no body or hair source is built of boxes.
+#include "tests/support/ContentSurface.h"
+
+#include "engine/device/M3DDevice2.h"
+#include "engine/model/BoneNames.h"
+#include "engine/model/M3DXMesh.h"
+#include "engine/model/M3DXSkinInfo.h"
+#include "engine/model/M3DXSkinMesh.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <tuple>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+class BodyLevels : public ContentSurface {
+protected:
+    void SetUp() override {
+        ContentSurface::SetUp();
+        FillBoneNameIdMap();
+    }
+    int Faces(const char* name) {
+        CM3DXSkinMesh model;
+        EXPECT_EQ(model.Load(name, &m_device, nullptr, 0), kM3DOk) << name;
+        return model.GetFaceCount(model.GetRoot());
+    }
+    CM3DDevice2 m_device{nullptr};
+};
+
+struct Point {
+    float p[3], n[3];
+};
+
+// The vertices one bone moves alone (weight 1), in bind-pose centimetres, with their normals.
+std::vector<Point> BoneVertices(const CM3DXMesh* mesh, const M3DXSkinInfomation* skin, const char* bone) {
+    std::vector<Point> out;
+    for (int b = 0; b < skin->boneCount; ++b) {
+        if (std::strcmp(skin->bones[b].name, bone) != 0)
+            continue;
+        for (int w = 0; w < skin->bones[b].weightCount; ++w) {
+            if (skin->bones[b].weights[w].weight < 0.999f)
+                continue;
+            const float* v = reinterpret_cast<const float*>(mesh->m_pVertices + skin->bones[b].weights[w].vertex * 32);
+            Point p;
+            for (int k = 0; k < 3; ++k)
+                p.p[k] = v[k] * 4096 / 1.6f, p.n[k] = v[3 + k];
+            out.push_back(p);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(BodyLevels, FacesFallLevelByLevelAndEveryBodyFollowsItsLevel) {
+    const struct {
+        const char* name;
+        int low, high;
+    } levels[] = {{"Player4.smesh", 900, 1100}, {"Player3.smesh", 520, 700}, {"Player2.smesh", 330, 480},
+                  {"Player1.smesh", 200, 300},  {"Player0.smesh", 100, 180}};
+    int above = 1 << 30;
+    std::map<int, int> byLevel;
+    for (int i = 0; i < 5; ++i) {
+        const int faces = Faces(levels[i].name);
+        EXPECT_GE(faces, levels[i].low) << levels[i].name;
+        EXPECT_LE(faces, levels[i].high) << levels[i].name;
+        EXPECT_LT(faces, above) << levels[i].name;
+        above = faces;
+        byLevel[4 - i] = faces;
+    }
+    const struct {
+        const char* name;
+        int level;
+    } bodies[] = {{"GK_mesh_1030.smesh", 4}, {"GK_mesh_398.smesh", 2}, {"Player3_New.smesh", 3},
+                  {"model_low_re.smesh", 1}, {"model_low_as_re.smesh", 1}, {"refee_line_high_mesh.smesh", 4}};
+    for (const auto& b : bodies)
+        EXPECT_EQ(Faces(b.name), byLevel[b.level]) << b.name;
+}
+
+TEST_F(BodyLevels, EveryLevelKeepsTheSkeletonAndItsPatches) {
+    for (const char* name : {"Player0.smesh", "Player1.smesh", "Player2.smesh", "Player3.smesh", "Player4.smesh"}) {
+        CM3DXSkinMesh model;
+        ASSERT_EQ(model.Load(name, &m_device, nullptr, 0), kM3DOk) << name;
+        for (const char* bone : g_szBoneName)
+            EXPECT_NE(M3DXFrameFind(model.GetRoot(), bone), nullptr) << name << " " << bone;
+        model.InitPatchFrame();
+        EXPECT_TRUE(model.SetupPatch("Bip01_Head", MESH_PATCH_0)) << name;
+        EXPECT_TRUE(model.SetupPatch_Card("Bip01_R_Hand", 0)) << name;
+    }
+}
+
+TEST_F(BodyLevels, LimbsAreTaperedSmoothTubes) {
+    CM3DXSkinMesh model;
+    ASSERT_EQ(model.Load("Player4.smesh", &m_device, nullptr, 0), kM3DOk);
+    M3DXFrame* body = M3DXFrameFind(model.GetRoot(), "Bip01");
+    ASSERT_NE(body->meshContainer, nullptr);
+    const CM3DXMesh* mesh = body->meshContainer->mesh;
+    const M3DXSkinInfomation* skin = body->meshContainer->skin;
+    // Each limb: its bone, its axis' centre (x, z in cm), and the joint heights its tube runs between.
+    const struct {
+        const char* bone;
+        float x, z, top, bottom;
+    } limbs[] = {{"Bip01_L_Thigh", 8.75f, 0, 74, 40},   {"Bip01_R_Thigh", -8.75f, 0, 74, 40},
+                 {"Bip01_L_Calf", 9, -0.25f, 40, 6},   {"Bip01_R_Calf", -9, -0.25f, 40, 6},
+                 {"Bip01_L_UpperArm", 17.25f, 0, 119, 92}, {"Bip01_R_UpperArm", -17.25f, 0, 119, 92}};
+    for (const auto& l : limbs) {
+        const std::vector<Point> points = BoneVertices(mesh, skin, l.bone);
+        ASSERT_GE(points.size(), 16u) << l.bone;
+        // Rings by height: at least 8 places around each, the radius shrinking from top to bottom.
+        std::map<int, std::set<std::pair<int, int>>> rings;
+        std::map<int, float> radius;
+        for (const Point& p : points) {
+            const int y = static_cast<int>(std::lround(p.p[1] * 2));
+            rings[y].insert({static_cast<int>(std::lround(p.p[0] * 4)), static_cast<int>(std::lround(p.p[2] * 4))});
+            radius[y] = std::fmax(radius[y], std::hypot(p.p[0] - l.x, p.p[2] - l.z));
+            // The normal points away from the axis, as a smooth tube's does.
+            const float out[2] = {p.p[0] - l.x, p.p[2] - l.z};
+            EXPECT_GT(p.n[0] * out[0] + p.n[2] * out[1], 0) << l.bone;
+        }
+        ASSERT_GE(rings.size(), 2u) << l.bone;
+        for (const auto& [y, places] : rings)
+            EXPECT_GE(places.size(), 8u) << l.bone << " ring at " << y / 2.0f;
+        EXPECT_GT(radius.rbegin()->second, radius.begin()->second + 0.3f) << l.bone << ": the top ring is the widest";
+        // Shared vertices: each place of a ring is one vertex (the seam's twin at most twice), with
+        // one normal.
+        std::map<std::tuple<int, int, int>, std::vector<const Point*>> places;
+        for (const Point& p : points)
+            places[{static_cast<int>(std::lround(p.p[0] * 8)), static_cast<int>(std::lround(p.p[1] * 8)),
+                    static_cast<int>(std::lround(p.p[2] * 8))}]
+                .push_back(&p);
+        for (const auto& [at, twins] : places) {
+            EXPECT_LE(twins.size(), 2u) << l.bone;
+            for (const Point* t : twins)
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(t->n[k], twins[0]->n[k], 1e-4f) << l.bone;
+        }
+    }
+    // Joints: the vertices shared by two bones carry both weights, blended (not all half and half).
+    std::map<int, std::vector<float>> weights;
+    for (int b = 0; b < skin->boneCount; ++b)
+        for (int w = 0; w < skin->bones[b].weightCount; ++w)
+            weights[skin->bones[b].weights[w].vertex].push_back(skin->bones[b].weights[w].weight);
+    std::set<int> shares;
+    for (const auto& [v, list] : weights)
+        if (list.size() == 2)
+            shares.insert(static_cast<int>(std::lround(std::fmin(list[0], list[1]) * 100)));
+    EXPECT_TRUE(shares.count(50));
+    EXPECT_TRUE(shares.count(25));
+}
+
+TEST(BodySources, NoBodyOrHairIsBuiltOfBoxes) {
+    for (const char* file : {"footballer.txt", "hair_0.txt", "hair_1.txt", "hair_2.txt"}) {
+        std::ifstream in(std::string(ELEVEN_SOURCE_DIR) + "/content/models/" + file);
+        ASSERT_TRUE(in) << file;
+        int tubes = 0;
+        for (std::string line; std::getline(in, line);) {
+            EXPECT_NE(line.rfind("box", 0), 0u) << file << ": " << line;
+            tubes += line.rfind("tube", 0) == 0;
+        }
+        EXPECT_GT(tubes, 0) << file;
+    }
+}

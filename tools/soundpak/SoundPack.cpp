@@ -156,7 +156,7 @@ bool ReadPackIndex(const std::string& bytes, std::vector<SPackMember>& out, std:
             return false;
         }
         out.push_back({bytes.substr(at + 30, static_cast<size_t>(nameLength)), static_cast<uint32_t>(data), size,
-                       method});
+                       method, packed});
         at = data + packed;
     }
     return true;

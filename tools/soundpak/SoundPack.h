@@ -12,6 +12,8 @@ struct SPackMember {
     uint32_t offset = 0;
     uint32_t size = 0;
     int method = 0;
+    // The bytes the pack holds for it (its size once decompressed is `size`).
+    uint32_t stored = 0;
 };
 
 // Appends members to a pack image: a stored local header, the name and the data; Finish adds the

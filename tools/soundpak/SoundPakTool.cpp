@@ -3,6 +3,7 @@
 #include "audio/SoundCues.h"
 #include "core/QuotedName.h"
 #include "tools/cli/ToolCli.h"
+#include "tools/cli/ToolInput.h"
 #include "tools/soundpak/SoundPack.h"
 #include "tools/soundpak/SoundSources.h"
 #include "tools/soundpak/SoundSynth.h"
@@ -243,14 +244,22 @@ int Build(int argc, char** argv) {
     return 0;
 }
 
+// The largest pack the tool reads: two thirds more than the pack the build makes (about 38 MB with
+// every cue), and far less than a stream without end would fill.
+constexpr size_t kLargestPack = 64u << 20;
+
 bool LoadPack(const std::string& path, std::string& bytes, std::vector<SPackMember>& members) {
     std::string error;
-    if (!ReadFile(path, bytes)) {
-        fprintf(stderr, "soundpak: %s cannot be read\n", QuotedName(path).c_str());
+    if (!ToolInput::ReadBounded(path, kLargestPack, bytes, error)) {
+        fprintf(stderr, "soundpak: %s\n", error.c_str());
         return false;
     }
     if (!ReadPackIndex(bytes, members, error)) {
         fprintf(stderr, "soundpak: %s: %s\n", QuotedName(path).c_str(), error.c_str());
+        return false;
+    }
+    if (members.empty()) {
+        fprintf(stderr, "soundpak: %s holds no member: it is not a sound pack\n", QuotedName(path).c_str());
         return false;
     }
     return true;
@@ -290,7 +299,8 @@ int Check(const std::string& path) {
         const SPackMember& m = *it->second;
         std::vector<short> samples;
         int channels = 0, rate = 0;
-        if (m.method != 0 || !DecodeVorbis(bytes.substr(m.offset, m.size), samples, channels, rate)) {
+        // Only the member's own stored bytes are decoded; a stated size beyond them is damage.
+        if (m.method != 0 || m.size != m.stored || !DecodeVorbis(bytes.substr(m.offset, m.stored), samples, channels, rate)) {
             printf("bad %d %s\n", id, name.c_str());
             ++bad;
             continue;
@@ -298,7 +308,7 @@ int Check(const std::string& path) {
         ++present;
     }
     printf("%d present, %d missing, %d bad\n", present, missing, bad);
-    return bad > 0 ? 1 : 0;
+    return bad > 0 || missing > 0 ? 1 : 0;
 }
 
 } // namespace
@@ -308,9 +318,9 @@ int main(int argc, char** argv) {
         return status;
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "build")
-        return Build(argc, argv);
+        return ToolInput::RunGuarded("soundpak", [&] { return Build(argc, argv); });
     if ((command == "list" || command == "check") && argc == 3)
-        return command == "list" ? List(argv[2]) : Check(argv[2]);
+        return ToolInput::RunGuarded("soundpak", [&] { return command == "list" ? List(argv[2]) : Check(argv[2]); });
     fputs(kUsage, stderr);
     return 2;
 }

@@ -361,7 +361,13 @@ TEST_F(SaveDamage, EachKindOfDamageCostsOnlyTheDamagedBlock) {
         auto dropped = [&](int block) { return std::find(c.dropped.begin(), c.dropped.end(), block) != c.dropped.end(); };
         EXPECT_EQ(t.HasSaved(2), !dropped(cup));
         EXPECT_EQ(t.HasSaved(19), !dropped(career));
-        EXPECT_EQ(t.LostCompetitionAtLoad(), dropped(cup) || dropped(career) || dropped(C::RulerBlock(7)));
+        bool lost = dropped(cup) || dropped(career) || dropped(C::RulerBlock(7));
+        EXPECT_EQ(t.LostCompetitionAtLoad(), lost);
+        // The title menu's notice: once, and only for damage.
+        EXPECT_EQ(t.TakeLoadDamageNotice(), c.outcome == Outcome::kWhole ? CTournament::kNoDamage
+                                            : lost                       ? CTournament::kLostCompetition
+                                                                         : CTournament::kReplacedPart);
+        EXPECT_EQ(t.TakeLoadDamageNotice(), CTournament::kNoDamage);
         EXPECT_EQ(t.ReadMatchContinueFlag(), !dropped(C::kSuspendedMatch));
         EXPECT_EQ(t.GetDataBase().PlayerCount(), g_db_player_number);
         if (c.outcome == Outcome::kWhole) {

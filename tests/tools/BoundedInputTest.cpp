@@ -130,8 +130,11 @@ TEST(BoundedInput, EndlessAndOversizedInputsEndTheRunWithOneLine) {
             const std::filesystem::path fifo = temp.path() / "pipe" / r.fileName;
             std::filesystem::create_directories(fifo.parent_path());
             EndlessPipe pipe(fifo);
-            Outcome o = RunTool({Tool(r.tool), r.verb, fifo.string()}, err);
-            EXPECT_TRUE(o.exited) << "still reading after 5 s";
+            // The sound pack's 64 MiB take a few seconds through a pipe in the sanitizer build on a loaded
+            // machine; the other formats end within their first read.
+            const bool pack = std::string(r.tool) == "soundpak";
+            Outcome o = RunTool({Tool(r.tool), r.verb, fifo.string()}, err, pack ? 30 : 5);
+            EXPECT_TRUE(o.exited) << "still reading when killed";
             EXPECT_EQ(o.status, 1) << o.err;
             EXPECT_NE(o.err.find("larger than"), std::string::npos) << o.err;
         }

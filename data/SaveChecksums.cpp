@@ -53,40 +53,18 @@ std::string BlockName(int block) {
     return "the competition of type " + std::to_string(type);
 }
 
-static uint64_t Load64(const uint8_t* p) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i)
-        v = v << 8 | p[i];
-    return v;
-}
-
-static constexpr uint64_t kP1 = 0x9E3779B185EBCA87ull;
-static constexpr uint64_t kP2 = 0xC2B2AE3D27D4EB4Full;
-static constexpr uint64_t kP3 = 0x165667B19E3779F9ull;
-
-static uint64_t Rotl(uint64_t v, int r) { return v << r | v >> (64 - r); }
-
-// Every step is a bijection of the lane for a fixed word and of the word for a fixed lane, so a changed
-// word always changes its lane, and a changed lane the result.
-static uint64_t Round(uint64_t lane, uint64_t word) { return Rotl(lane + word * kP2, 31) * kP1; }
-
+// zlib's CRC-32 and Adler-32 side by side: together 64 bits that any changed byte changes, computed by
+// the system's optimised zlib rather than a loop of our own.
 uint64_t Hash(const uint8_t* data, size_t n) {
-    uint64_t lane[4] = {kP1 + kP2, kP2, 0, 0 - kP1};
-    size_t at = 0;
-    for (; at + 32 <= n; at += 32)
-        for (int k = 0; k < 4; ++k)
-            lane[k] = Round(lane[k], Load64(data + at + 8 * k));
-    uint8_t tail[32] = {};
-    if (n > at)
-        memcpy(tail, data + at, n - at);
-    for (int k = 0; k < 4; ++k)
-        lane[k] = Round(lane[k], Load64(tail + 8 * k));
-    uint64_t h = Rotl(lane[0], 1) + Rotl(lane[1], 7) + Rotl(lane[2], 12) + Rotl(lane[3], 18);
-    h = (h ^ static_cast<uint64_t>(n)) * kP3;
-    h ^= h >> 33;
-    h *= kP2;
-    h ^= h >> 29;
-    return h;
+    uLong crc = crc32(0, Z_NULL, 0), adler = adler32(0, Z_NULL, 0);
+    while (n > 0) {
+        const uInt step = static_cast<uInt>(std::min<size_t>(n, 1u << 30));
+        crc = crc32(crc, data, step);
+        adler = adler32(adler, data, step);
+        data += step;
+        n -= step;
+    }
+    return static_cast<uint64_t>(adler) << 32 | static_cast<uint64_t>(crc);
 }
 
 uint64_t BlockHash(const uint8_t* file, size_t length, int block) {

@@ -53,8 +53,8 @@ inline int RulerBlock(int type) { return kRulerBlock0 + type; }
 // "the profile", "the competition of type 5", ... for log lines.
 std::string BlockName(int block);
 
-// A 64-bit hash of n bytes. Any change inside one aligned 8-byte word changes it, and it reads about
-// as fast as memory, so checking a whole 17 MB save costs a few milliseconds.
+// A 64-bit check of n bytes (CRC-32 low, Adler-32 high): any change of one byte, or of a burst of up to
+// 32 bits, changes it; checking a whole 17 MB save costs a few milliseconds.
 uint64_t Hash(const uint8_t* data, size_t n);
 
 // The hash of a block of a file whose first `length` bytes are `file` (zeros past them).

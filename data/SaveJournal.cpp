@@ -3,6 +3,7 @@
 #include "data/SaveJournal.h"
 
 #include "core/PlatformServices.h"
+#include "data/SaveChecksums.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <zlib.h>
 
 static const uint8_t kMagic[4] = {'Z', 'Q', 'J', '1'};
+static const uint8_t kMagicWithSidecar[4] = {'Z', 'Q', 'J', '2'};
 
 static void LogSave(const std::string& text) { appDebugLog("SAVE", text.c_str()); }
 
@@ -106,7 +108,8 @@ void CSaveJournal::Add(int offset, std::vector<uint8_t>&& data) {
     m_entries.push_back({offset, std::move(data)});
 }
 
-bool CSaveJournal::Apply(const std::string& path, const std::vector<Entry>& entries) {
+bool CSaveJournal::Apply(const std::string& path, const std::vector<Entry>& entries,
+                         const std::vector<uint8_t>& sidecar) {
     int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
         LogSave(Describe("cannot open", path));
@@ -119,12 +122,16 @@ bool CSaveJournal::Apply(const std::string& path, const std::vector<Entry>& entr
     if (!ok)
         LogSave(Describe("cannot write", path));
     close(fd);
+    if (ok && !sidecar.empty())
+        ok = ReplaceWhole(SaveChecksums::SidecarPath(path), sidecar.data(), sidecar.size());
     return ok;
 }
 
 bool CSaveJournal::Commit() {
     std::vector<Entry> entries = std::move(m_entries);
+    std::vector<uint8_t> sidecar = std::move(m_sidecar);
     m_entries.clear();
+    m_sidecar.clear();
     m_queuedBytes = 0;
     if (entries.empty())
         return true;
@@ -142,7 +149,8 @@ bool CSaveJournal::Commit() {
     if (Recover(m_path) == Recovery::kFailed)
         return false;
 
-    std::vector<uint8_t> journal(kMagic, kMagic + 4);
+    const uint8_t* magic = sidecar.empty() ? kMagic : kMagicWithSidecar;
+    std::vector<uint8_t> journal(magic, magic + 4);
     size_t total = 0;
     for (const Entry& e : entries)
         total += e.data.size();
@@ -154,6 +162,10 @@ bool CSaveJournal::Commit() {
         PutBE(journal, static_cast<uint32_t>(e.data.size()));
         journal.insert(journal.end(), e.data.begin(), e.data.end());
     }
+    if (!sidecar.empty()) {
+        PutBE(journal, static_cast<uint32_t>(sidecar.size()));
+        journal.insert(journal.end(), sidecar.begin(), sidecar.end());
+    }
     PutBE(journal, static_cast<uint32_t>(crc32(0, journal.data(), static_cast<uInt>(journal.size()))));
 
     std::string journalPath = JournalPath(m_path);
@@ -161,7 +173,7 @@ bool CSaveJournal::Commit() {
         unlink(journalPath.c_str());
         return false;
     }
-    if (!Apply(m_path, entries))
+    if (!Apply(m_path, entries, sidecar))
         return false;
     if (unlink(journalPath.c_str()) != 0) {
         LogSave(Describe("cannot remove", journalPath));
@@ -171,8 +183,12 @@ bool CSaveJournal::Commit() {
     return true;
 }
 
-bool CSaveJournal::Parse(const std::vector<uint8_t>& journal, std::vector<Entry>& entries) {
-    if (journal.size() < 16 || memcmp(journal.data(), kMagic, 4) != 0)
+bool CSaveJournal::Parse(const std::vector<uint8_t>& journal, std::vector<Entry>& entries,
+                         std::vector<uint8_t>& sidecar) {
+    if (journal.size() < 16)
+        return false;
+    bool withSidecar = memcmp(journal.data(), kMagicWithSidecar, 4) == 0;
+    if (!withSidecar && memcmp(journal.data(), kMagic, 4) != 0)
         return false;
     size_t end = journal.size() - 4;
     if (GetBE(journal.data() + end) != crc32(0, journal.data(), static_cast<uInt>(end)))
@@ -192,6 +208,16 @@ bool CSaveJournal::Parse(const std::vector<uint8_t>& journal, std::vector<Entry>
                                                             journal.begin() + static_cast<long>(at + length))});
         at += length;
     }
+    if (withSidecar) {
+        if (end - at < 4)
+            return false;
+        uint32_t length = GetBE(journal.data() + at);
+        at += 4;
+        if (length == 0 || length > end - at)
+            return false;
+        sidecar.assign(journal.begin() + static_cast<long>(at), journal.begin() + static_cast<long>(at + length));
+        at += length;
+    }
     return at == end;
 }
 
@@ -206,9 +232,10 @@ CSaveJournal::Recovery CSaveJournal::Recover(const std::string& path) {
         return Recovery::kFailed;
     }
     std::vector<Entry> entries;
+    std::vector<uint8_t> sidecar;
     Recovery result = Recovery::kDropped;
-    if (Parse(journal, entries)) {
-        if (!Apply(path, entries))
+    if (Parse(journal, entries, sidecar)) {
+        if (!Apply(path, entries, sidecar))
             return Recovery::kFailed;
         result = Recovery::kApplied;
         LogSave("completed the save interrupted in " + path);
@@ -239,13 +266,46 @@ bool CSaveJournal::ReplaceWhole(const std::string& path, const void* data, size_
     return true;
 }
 
+static std::string AsideName(const std::string& path, int n) {
+    std::string aside = path + ".damaged";
+    if (n > 1) {
+        aside += '-';
+        aside += std::to_string(n);
+    }
+    return aside;
+}
+
+std::string CSaveJournal::KeepCopyAside(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes)) {
+        LogSave(Describe("cannot read", path));
+        return "";
+    }
+    for (int n = 1; n < 1000; ++n) {
+        std::string aside = AsideName(path, n);
+        int fd = open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            break;
+        }
+        bool ok = WriteAll(fd, bytes.data(), bytes.size(), 0) && fsync(fd) == 0;
+        close(fd);
+        if (!ok) {
+            LogSave(Describe("cannot write", aside));
+            unlink(aside.c_str());
+            return "";
+        }
+        SyncFolder(aside);
+        return aside;
+    }
+    LogSave(Describe("cannot keep a copy of", path));
+    return "";
+}
+
 std::string CSaveJournal::KeepAside(const std::string& path) {
     for (int n = 1; n < 1000; ++n) {
-        std::string aside = path + ".damaged";
-        if (n > 1) {
-            aside += '-';
-            aside += std::to_string(n);
-        }
+        std::string aside = AsideName(path, n);
         // Neither call replaces an existing name, so nothing kept earlier is ever overwritten.
         bool moved = renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0;
         if (!moved && errno == EINVAL && link(path.c_str(), aside.c_str()) == 0)

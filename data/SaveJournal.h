@@ -23,6 +23,10 @@
 //   8  4  total bytes of the entries' data
 //   12    E entries: int32 offset, int32 length, then the length bytes
 //   end 4 CRC-32 (zlib) of every byte before it
+// A journal that also carries the save's block checksums (SaveChecksums.h) has the magic "ZQJ2" and,
+// after the entries, int32 length S and the S bytes of the whole new sidecar; applying it writes the
+// blocks, syncs the save file and then replaces the sidecar as ReplaceWhole does, so the checksums
+// change with the blocks they describe.
 class CSaveJournal {
 public:
     // No entry reaches past the save file's layout: a journal naming a farther byte is damaged and
@@ -34,6 +38,8 @@ public:
     // Queues bytes to write at offset; entries are applied in the order added.
     void Add(int offset, const void* data, int size);
     void Add(int offset, std::vector<uint8_t>&& data);
+    // The sidecar's new bytes, replaced together with the entries.
+    void SetSidecar(std::vector<uint8_t>&& bytes) { m_sidecar = std::move(bytes); }
     bool Empty() const { return m_entries.empty(); }
     size_t QueuedBytes() const { return m_queuedBytes; }
 
@@ -53,6 +59,9 @@ public:
     // Renames path to a free name beside it (path + ".damaged", then ".damaged-2", ...), never
     // overwriting; returns the new name, empty when that failed.
     static std::string KeepAside(const std::string& path);
+    // Copies path to a free name beside it, by the same rule, leaving path in place; returns the
+    // copy's name, empty when that failed.
+    static std::string KeepCopyAside(const std::string& path);
 
     static std::string JournalPath(const std::string& path) { return path + ".jnl"; }
 
@@ -61,10 +70,13 @@ private:
         int offset;
         std::vector<uint8_t> data;
     };
-    static bool Apply(const std::string& path, const std::vector<Entry>& entries);
-    static bool Parse(const std::vector<uint8_t>& journal, std::vector<Entry>& entries);
+    static bool Apply(const std::string& path, const std::vector<Entry>& entries,
+                      const std::vector<uint8_t>& sidecar);
+    static bool Parse(const std::vector<uint8_t>& journal, std::vector<Entry>& entries,
+                      std::vector<uint8_t>& sidecar);
 
     std::string m_path;
     std::vector<Entry> m_entries;
+    std::vector<uint8_t> m_sidecar;
     size_t m_queuedBytes = 0;
 };

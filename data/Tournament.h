@@ -5,6 +5,7 @@
 
 #include "data/DataBase.h"
 #include "data/DataBaseTables.h"
+#include "data/SaveChecksums.h"
 #include "data/SaveFileBlocks.h"
 
 #include <functional>
@@ -197,6 +198,16 @@ public:
 
     // The save file's path on this machine, by the data folder's rule.
     std::string SavePath() const;
+    // The blocks (SaveChecksums.h) the last load found damaged and dropped: a competition no longer in
+    // progress, a database taken from the pack, a suspended match forgotten; a damaged profile is kept
+    // with its values checked. Empty when the save loaded whole.
+    const std::vector<int>& DroppedAtLoad() const { return m_droppedAtLoad; }
+    // Whether the last load dropped a saved competition or career.
+    bool LostCompetitionAtLoad() const;
+    // What the player is told of the last load's damage, once: the first call after a load that
+    // dropped blocks answers kLostCompetition or kReplacedPart, every other call kNoDamage.
+    enum LoadDamage { kNoDamage, kLostCompetition, kReplacedPart };
+    LoadDamage TakeLoadDamageNotice();
 
 private:
     static CTournament* s_pTournament;
@@ -217,6 +228,17 @@ private:
     // Keeps a damaged file aside and writes a fresh one.
     int ReplaceDamaged(const std::string& problem);
     void BuildFreshFile(std::vector<uint8_t>& file);
+    // Replaces the whole save file and its checksums (a first start, a conversion).
+    bool ReplaceSaveFile(const std::vector<uint8_t>& file);
+    // A block's bytes, zeros past the end of the file or past fileEnd; `present` is how many the file
+    // holds before those.
+    std::vector<uint8_t> ReadRegion(int block, int& present, int fileEnd = SaveLayout::kDeclaredSize);
+    // The checksums of the file on disk, from its sidecar; false when it has none or a damaged one.
+    bool ReadSums(SaveChecksums::Sums& sums);
+    // Reads the whole file and renews every checksum and the sidecar.
+    bool RenewAllSums();
+    // Keeps a copy of a file whose damaged blocks were dropped, says so and writes what replaces them.
+    void ReportDropped(const std::vector<int>& dropped);
 
     int m_curType = -1;
     uint8_t m_bInTournament = 0;
@@ -226,6 +248,11 @@ private:
     SDataBase m_db;
     SChallengeDataBase m_challenge;
     uint8_t m_challengeFirstUnlock = 0;
+    // The checksum of every block as the file on disk holds it, once known.
+    SaveChecksums::Sums m_sums{};
+    bool m_sumsKnown = false;
+    std::vector<int> m_droppedAtLoad;
+    bool m_damageNoticeTaken = false;
 
     const bool* m_pHistoryChallenge = nullptr;
     const int* m_pChallengeIndex = nullptr;

@@ -12,6 +12,8 @@
 #include "data/SaveJournal.h"
 
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 using namespace SaveLayout;
 
@@ -45,10 +47,109 @@ bool CTournament::ReadBytes(int offset, int size, std::vector<uint8_t>& out, boo
 }
 
 bool CTournament::WriteBlocks(std::vector<std::pair<int, std::vector<uint8_t>>>&& blocks) {
+    if (!m_sumsKnown && !RenewAllSums())
+        return false;
+    // The checksum of every block a write touches, over its bytes as they will be: those written, the
+    // file's own elsewhere.
+    SaveChecksums::Sums sums = m_sums;
+    for (int block = 0; block < SaveChecksums::kBlockCount; ++block) {
+        SaveChecksums::Range r = SaveChecksums::BlockRange(block);
+        bool touched = false, covered = false;
+        for (const auto& [offset, bytes] : blocks) {
+            int end = offset + static_cast<int>(bytes.size());
+            touched = touched || (offset < r.offset + r.size && end > r.offset);
+            covered = covered || (offset <= r.offset && end >= r.offset + r.size);
+        }
+        if (!touched || r.size == 0)
+            continue;
+        int present = 0;
+        std::vector<uint8_t> region = covered ? std::vector<uint8_t>(static_cast<size_t>(r.size))
+                                              : ReadRegion(block, present, static_cast<int>(sums.fileLength));
+        for (const auto& [offset, bytes] : blocks) {
+            int from = std::max(offset, r.offset);
+            int to = std::min(offset + static_cast<int>(bytes.size()), r.offset + r.size);
+            if (from < to)
+                memcpy(region.data() + (from - r.offset), bytes.data() + (from - offset), static_cast<size_t>(to - from));
+        }
+        sums.hashes[static_cast<size_t>(block)] = SaveChecksums::Hash(region.data(), region.size());
+    }
+    for (const auto& [offset, bytes] : blocks)
+        sums.fileLength = std::max(sums.fileLength, static_cast<uint32_t>(offset + static_cast<int>(bytes.size())));
     CSaveJournal journal(SavePath());
     for (auto& [offset, bytes] : blocks)
         journal.Add(offset, std::move(bytes));
-    return journal.Commit();
+    journal.SetSidecar(SaveChecksums::EncodeSidecar(sums));
+    if (!journal.Commit())
+        return false;
+    m_sums = sums;
+    return true;
+}
+
+std::vector<uint8_t> CTournament::ReadRegion(int block, int& present, int fileEnd) {
+    SaveChecksums::Range r = SaveChecksums::BlockRange(block);
+    std::vector<uint8_t> bytes;
+    if (!ReadBytes(r.offset, r.size, bytes, true))
+        bytes.clear();
+    bytes.resize(static_cast<size_t>(std::clamp(fileEnd - r.offset, 0, static_cast<int>(bytes.size()))));
+    present = static_cast<int>(bytes.size());
+    bytes.resize(static_cast<size_t>(r.size), 0);
+    return bytes;
+}
+
+bool CTournament::ReadSums(SaveChecksums::Sums& sums) {
+    std::string path = SaveChecksums::SidecarPath(SavePath());
+    CFileStream file;
+    if (!file.OpenPath(path.c_str(), kFileRead)) {
+        LogSave("the save file has no block checksums yet; they are made now");
+        return false;
+    }
+    int length = file.GetLength();
+    std::vector<uint8_t> bytes(SaveChecksums::kSidecarSize);
+    bool whole = length == static_cast<int>(bytes.size()) &&
+                 file.Read(bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
+    if (whole && SaveChecksums::ParseSidecar(bytes, sums))
+        return true;
+    // The blocks themselves were still checked by their readers; only the checksums are made anew.
+    LogSave("the save file's block checksums in " + path + " are damaged; they are made anew");
+    return false;
+}
+
+bool CTournament::RenewAllSums() {
+    std::vector<uint8_t> file;
+    if (!ReadBytes(0, kDeclaredSize, file, true))
+        return false;
+    m_sums = SaveChecksums::AllHashes(file.data(), file.size(), m_header.savedFlags.data());
+    std::vector<uint8_t> sidecar = SaveChecksums::EncodeSidecar(m_sums);
+    m_sumsKnown = CSaveJournal::ReplaceWhole(SaveChecksums::SidecarPath(SavePath()), sidecar.data(), sidecar.size());
+    return m_sumsKnown;
+}
+
+bool CTournament::ReplaceSaveFile(const std::vector<uint8_t>& file) {
+    std::string path = SavePath();
+    std::string sidecarPath = SaveChecksums::SidecarPath(path);
+    // Checksums of the old file must never describe the new one: without any, the next start makes them.
+    unlink(sidecarPath.c_str());
+    m_sumsKnown = false;
+    if (!CSaveJournal::ReplaceWhole(path, file.data(), file.size()))
+        return false;
+    m_sums = SaveChecksums::AllHashes(file.data(), file.size(), m_header.savedFlags.data());
+    std::vector<uint8_t> sidecar = SaveChecksums::EncodeSidecar(m_sums);
+    m_sumsKnown = CSaveJournal::ReplaceWhole(sidecarPath, sidecar.data(), sidecar.size());
+    return true;
+}
+
+CTournament::LoadDamage CTournament::TakeLoadDamageNotice() {
+    if (m_damageNoticeTaken || m_droppedAtLoad.empty())
+        return kNoDamage;
+    m_damageNoticeTaken = true;
+    return LostCompetitionAtLoad() ? kLostCompetition : kReplacedPart;
+}
+
+bool CTournament::LostCompetitionAtLoad() const {
+    for (int block : m_droppedAtLoad)
+        if (block >= SaveChecksums::kCopyBlock0)
+            return true;
+    return false;
 }
 
 bool CTournament::WriteBytes(int offset, std::vector<uint8_t>&& bytes) {
@@ -163,11 +264,14 @@ bool CTournament::InitSave() {
         LogSave("the data folder of " + path + " cannot be made");
         return false;
     }
-    return CSaveJournal::ReplaceWhole(path, file.data(), file.size());
+    return ReplaceSaveFile(file);
 }
 
 bool CTournament::LoadFile(std::string& problem) {
-    std::vector<uint8_t> bytes;
+    namespace C = SaveChecksums;
+    m_droppedAtLoad.clear();
+    m_damageNoticeTaken = false;
+    m_sumsKnown = false;
     CFileStream file;
     if (!file.OpenPath(SavePath().c_str(), kFileRead)) {
         problem = "it cannot be opened";
@@ -175,29 +279,91 @@ bool CTournament::LoadFile(std::string& problem) {
     }
     int length = file.GetLength();
     file.Close();
-    if (length < kFreshFileSize || !ReadBytes(0, kFreshFileSize, bytes, false)) {
-        problem = "it is shorter than its header and databases";
+    // Without a readable profile nothing of the file can be trusted, not even its saved flags.
+    std::vector<uint8_t> profile;
+    if (length < kHeaderEnd || !ReadBytes(0, kHeaderEnd, profile, false)) {
+        problem = "it is shorter than its profile";
         return false;
     }
-    CMemoryStream s(bytes.data(), kFreshFileSize);
     SSaveHeader header;
-    SChallengeDataBase challenge;
-    SDataBase db;
-    if (!SaveFileBlocks::ReadHeader(s, header, problem))
-        return false;
-    s.SetPosition(kChallengeOffset);
-    if (!SaveFileBlocks::ReadChallenge(s, challenge, problem) || !SaveFileBlocks::ReadDataBase(s, db, problem))
-        return false;
-    // A competition's blocks exist only once its flag is set; then they must be there.
-    for (int type = 0; type < kCompetitionTypeCount; ++type) {
-        if (!header.savedFlags[static_cast<size_t>(type)])
-            continue;
-        bool copyMissing = type != kLadderType && length < CopyOffset(type) + kDataBaseSize;
-        if (copyMissing || length < kRulerRegions[type].offset + kRulerHeadSize) {
-            problem = "the saved competition of type " + std::to_string(type) + " is missing";
+    {
+        CMemoryStream s(profile.data(), kHeaderEnd);
+        if (!SaveFileBlocks::ReadHeader(s, header, problem))
             return false;
+    }
+    C::Sums stored;
+    bool haveSums = ReadSums(stored);
+    // Bytes past the end the last save left (or past the layout) are none of the save's.
+    int end = std::min(length, haveSums ? static_cast<int>(std::min<uint32_t>(stored.fileLength, kDeclaredSize))
+                                        : kDeclaredSize);
+    if (length > end)
+        LogSave("the " + std::to_string(length - end) + " bytes past the end of the save file are ignored");
+    std::vector<int> dropped;
+    // A block whose bytes the checksums do not describe is damaged; without checksums only its reader
+    // can tell.
+    auto differs = [&](int block, const std::vector<uint8_t>& bytes) {
+        return haveSums && C::Hash(bytes.data(), bytes.size()) != stored.hashes[static_cast<size_t>(block)];
+    };
+    auto drop = [&](int block, const std::string& why) {
+        LogSave(C::BlockName(block) + " in the save file is damaged (" + why + ")");
+        dropped.push_back(block);
+    };
+
+    // A damaged profile is still the player's: its values are checked below and kept.
+    if (differs(C::kProfile, profile))
+        drop(C::kProfile, "its checksum differs");
+
+    int present = 0;
+    bool clearSuspended = false;
+    if (differs(C::kSuspendedMatch, ReadRegion(C::kSuspendedMatch, present, end))) {
+        drop(C::kSuspendedMatch, "its checksum differs");
+        clearSuspended = true;
+    }
+
+    SChallengeDataBase challenge;
+    bool challengeOk = false;
+    {
+        std::vector<uint8_t> bytes = ReadRegion(C::kChallenges, present, end);
+        std::string why = "the file ends inside it";
+        if (present == kChallengeSize) {
+            why = "its checksum differs";
+            CMemoryStream s(bytes.data(), kChallengeSize);
+            challengeOk = !differs(C::kChallenges, bytes) && SaveFileBlocks::ReadChallenge(s, challenge, why);
+        }
+        if (!challengeOk)
+            drop(C::kChallenges, why);
+    }
+    SDataBase db;
+    bool dbOk = false;
+    {
+        std::vector<uint8_t> bytes = ReadRegion(C::kMainDataBase, present, end);
+        std::string why = "the file ends inside it";
+        if (present == kDataBaseSize) {
+            why = "its checksum differs";
+            CMemoryStream s(bytes.data(), kDataBaseSize);
+            dbOk = !differs(C::kMainDataBase, bytes) && SaveFileBlocks::ReadDataBase(s, db, why);
+        }
+        if (!dbOk)
+            drop(C::kMainDataBase, why);
+    }
+    // A competition's blocks exist only once its flag is set; then they must be there and whole.
+    for (int type = 0; type < kCompetitionTypeCount; ++type) {
+        uint8_t& flag = header.savedFlags[static_cast<size_t>(type)];
+        if (!flag)
+            continue;
+        bool copyMissing = type != kLadderType && end < CopyOffset(type) + kDataBaseSize;
+        std::string why;
+        if (copyMissing || end < kRulerRegions[type].offset + kRulerHeadSize)
+            why = "the file ends before it";
+        else if (differs(C::CopyBlock(type), ReadRegion(C::CopyBlock(type), present, end)) ||
+                 differs(C::RulerBlock(type), ReadRegion(C::RulerBlock(type), present, end)))
+            why = "its checksum differs";
+        if (!why.empty()) {
+            drop(C::RulerBlock(type), why);
+            flag = 0;
         }
     }
+
     m_header = header;
     int language = m_header.settings.Get(kSetLanguage);
     if (language < -1 || language >= kLanguageCount) {
@@ -205,9 +371,23 @@ bool CTournament::LoadFile(std::string& problem) {
         LogSave("the saved language " + std::to_string(language) + " is none of the game's; none is set");
         m_header.settings.Set(kSetLanguage, -1);
     }
-    m_challenge = std::move(challenge);
-    m_db = std::move(db);
+    if (!challengeOk || !dbOk) {
+        LoadDBFromPak(challengeOk);
+        LogSave(std::string("the pack's ") + (dbOk ? "challenge database" : challengeOk ? "database" : "databases") +
+                " replace the damaged one");
+    }
+    if (challengeOk)
+        m_challenge = std::move(challenge);
+    if (dbOk)
+        m_db = std::move(db);
     m_dbVersion = 100;
+    if (haveSums) {
+        m_sums = stored;
+        m_sumsKnown = true;
+    } else if (!RenewAllSums()) {
+        LogSave("the save file's block checksums cannot be written");
+    }
+    bool saved = false;
     if (m_db.PlayerCount() == 0 && g_db_player_number > 0) {
         // Made while the database pack was missing: the pack's database takes the empty one's place.
         int8_t results[kChallengeCount];
@@ -215,12 +395,35 @@ bool CTournament::LoadFile(std::string& problem) {
         LoadDBFromPak(false);
         memcpy(m_challenge.results, results, sizeof results);
         LogSave("the saved database is empty; the pack's is taken");
-        Save();
+        saved = Save();
     } else if (m_db.PlayerCount() != g_db_player_number) {
         LogSave("the saved database holds " + std::to_string(m_db.PlayerCount()) + " footballers, the pack " +
                 std::to_string(g_db_player_number) + "; the saved one is kept");
     }
+    if (!dropped.empty()) {
+        ReportDropped(dropped);
+        // What replaces the dropped blocks is written, so that the next start finds the file whole.
+        if (!saved)
+            saved = !challengeOk || !dbOk ? Save() : SaveSetting();
+        if (clearSuspended)
+            WriteMatchContinueFlag(false);
+        if (!saved)
+            LogSave("what replaces the damaged blocks could not be saved");
+    }
+    m_droppedAtLoad = std::move(dropped);
     return true;
+}
+
+void CTournament::ReportDropped(const std::vector<int>& dropped) {
+    std::string path = SavePath();
+    std::string names;
+    for (int block : dropped)
+        names += (names.empty() ? "" : ", ") + SaveChecksums::BlockName(block);
+    std::string aside = CSaveJournal::KeepCopyAside(path);
+    std::string kept = aside.empty() ? "no copy of it could be kept" : "a copy is kept as " + aside;
+    LogSave("the save file is damaged in " + names + "; " + kept + ", and the rest is loaded");
+    fprintf(stderr, "eleven: the save file %s was damaged in %s; %s, and the rest was loaded\n", path.c_str(),
+            names.c_str(), kept.c_str());
 }
 
 bool CTournament::Load() {

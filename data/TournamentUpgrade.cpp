@@ -145,7 +145,7 @@ bool CTournament::UpgradeDB(int fromVersion, int toVersion) {
         SaveFileBlocks::WriteChallenge(out, m_challenge);
         SaveFileBlocks::WriteDataBase(out, m_db);
     }
-    if (!CSaveJournal::ReplaceWhole(SavePath(), file.data(), file.size()))
+    if (!ReplaceSaveFile(file))
         return false;
     LogUpgrade("the save file was converted from version 0x02000001");
     return true;

@@ -592,17 +592,22 @@ void CMenu::DrawRSSFeed(CGraphics* g) {
     --m_nMessagePos;
 }
 
-void CMenu::DrawWaiting(CGraphics* g, bool withSign) {
+void CMenu::DrawMessageBox(CGraphics* g, int textId) {
     const int w = MenuWidth(), h = MenuHeight();
     g->m_color = 0xFF533D85u;
     g->DrawRect(SX(28), SY(42), w - SX(56), SY(245));
     g->m_color = 0x60000000u;
     g->FillRect(SX(28) + 1, SY(42) + 1, w - SX(56) - 2, SY(245) - 2);
-    const char* text = StringInGame::GetText(m_nMessageTextId);
+    const char* text = StringInGame::GetText(textId);
     if (CFont* font = m_pFonts[2]; font && text) {
         font->InitPage(text, 80 + SX(240));
         font->DrawPage(g, text, w / 2, h / 2 - SY(25) - 50, 3, 0);
     }
+}
+
+void CMenu::DrawWaiting(CGraphics* g, bool withSign) {
+    const int w = MenuWidth(), h = MenuHeight();
+    DrawMessageBox(g, m_nMessageTextId);
     if (withSign)
         if (ASprite* s = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02)) {
             g->m_color = 0xFFFFFFFFu;

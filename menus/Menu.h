@@ -78,6 +78,8 @@ public:
     void DrawTitle(CGraphics* g, const char* text);
     void DrawTitle(CGraphics* g, int textId);
     void DrawWaiting(CGraphics* g, bool withSign);
+    // The framed box of DrawWaiting with a text in the middle of the screen.
+    void DrawMessageBox(CGraphics* g, int textId);
     // 0 to 3 from the display's orientation flag (2 -> 1, 4 -> 2, 8 -> 3, else 0).
     int GetOrientation() const;
     static int GetChampionStrId(int standing);

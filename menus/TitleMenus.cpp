@@ -289,6 +289,11 @@ void CNewMainMenu::OnEnter() {
         m_pPageTexture = image;
     }
     m_pFactory->SetCurrentAnimation(MENU_SPRITE_BG, 4, 9, false);
+    if (CTournament* t = CTournament::GetTournament()) {
+        const int damage = t->TakeLoadDamageNotice();
+        if (damage != CTournament::kNoDamage)
+            m_nNoticeText = damage == CTournament::kLostCompetition ? kLostCompetitionText : kReplacedPartText;
+    }
     const int prev = m_pFactory->m_previousMenu;
     if (prev == 110 || prev == 33) {
         // Back from the about screen or the news: page, focus and state as they were.
@@ -331,6 +336,15 @@ void CNewMainMenu::OnItemMoveDown() {
 }
 
 void CNewMainMenu::Update() {
+    if (m_nNoticeText != 0) {
+        // The notice takes the whole screen's input until a tap lets go of it.
+        int lx = 0, ly = 0;
+        bool down = false, wasDown = false;
+        GetMenuPointer(lx, ly, down, wasDown);
+        if (wasDown && !down)
+            m_nNoticeText = 0;
+        return;
+    }
     if (m_nPressedCommand == kCommandBack && m_nClickEffect == 0)
         m_nPressedCommand = kBackItem;
     m_nTouchList = m_nPage;
@@ -454,6 +468,8 @@ void CNewMainMenu::DrawItems(CGraphics* g) {
         const bool arrowHeld = (m_nFocus == kPageArrow && m_nClickEffect >= 0) || (m_nTouchedMask & (1u << kArrowBox));
         bg->PaintFrame(g, arrowHeld ? 17 : 18, static_cast<int>(845 / SCALE_LEVEL_X), ay + 3, 0, 0, 0);
     }
+    if (m_nNoticeText != 0)
+        DrawMessageBox(g, m_nNoticeText);
 }
 
 void CNewMainMenu::DrawItem(CGraphics* g, const int* item, int row, bool highlighted, int x, int y) {

@@ -97,8 +97,14 @@ public:
     // The paged button, with the item picture in place of text 2413 when it loaded.
     void DrawItem(CGraphics* g, const int* item, int row, bool highlighted, int x, int y) override;
 
+    // The notice of a save damaged at the start: a competition lost, or another part replaced.
+    static constexpr int kLostCompetitionText = 2769;
+    static constexpr int kReplacedPartText = 2770;
+
 private:
     int m_nSavedFocus = -1;
+    // The damage notice showing (its text id), 0 when none; a tap dismisses it.
+    int m_nNoticeText = 0;
 };
 
 // The play menu: quick match, game modes, editor.

@@ -1,8 +1,10 @@
-// A save file the game cannot trust is kept aside, never overwritten, and the game starts afresh.
+// A save file the game cannot trust is kept aside, never overwritten; a damaged block costs only itself,
+// and a file without a readable profile is replaced by a fresh one.
 #include "tests/support/DataFixture.h"
 
 #include <algorithm>
 #include <functional>
+#include <random>
 
 using namespace SaveLayout;
 
@@ -19,47 +21,60 @@ void PutBE(std::vector<uint8_t>& f, size_t at, uint32_t v) {
 
 } // namespace
 
-TEST_F(SaveDamage, DamagedFilesAreKeptAsideAndAFreshSaveIsMade) {
+TEST_F(SaveDamage, ADamagedFileIsKeptAsideAndOnlyWhatCannotBeReadIsReplaced) {
+    // A file that holds no readable profile is kept aside whole; without checksums (they are removed
+    // here) a block its reader refuses is dropped alone (`dropped`, -1 for none).
     struct Case {
         const char* what;
         std::function<void(std::vector<uint8_t>&)> damage;
+        int dropped = -1;
     } cases[] = {
         {"empty", [](std::vector<uint8_t>& f) { f.clear(); }},
         {"no whole version", [](std::vector<uint8_t>& f) { f.resize(3); }},
         {"cut inside the header", [](std::vector<uint8_t>& f) { f.resize(100); }},
-        {"one byte short of the databases", [](std::vector<uint8_t>& f) { f.resize(829894); }},
+        {"one byte short of the databases", [](std::vector<uint8_t>& f) { f.resize(829894); }, SaveChecksums::kMainDataBase},
         {"a newer version", [](std::vector<uint8_t>& f) { PutBE(f, 0, 0x02000103); }},
         {"an old version the upgrade does not know", [](std::vector<uint8_t>& f) { PutBE(f, 0, 0x02000002); }},
         {"27 trophies", [](std::vector<uint8_t>& f) { PutBE(f, 345, 27); }},
         {"a huge control count", [](std::vector<uint8_t>& f) { PutBE(f, 513, 0x7FFFFFFF); }},
-        {"43 challenge teams", [](std::vector<uint8_t>& f) { PutBE(f, 5978, 43); }},
-        {"405 teams", [](std::vector<uint8_t>& f) { PutBE(f, 42304, 405); }},
-        {"a roster of 31 slots", [](std::vector<uint8_t>& f) { PutBE(f, 42304 + kDbRostersRel + 4, 31); }},
+        {"43 challenge teams", [](std::vector<uint8_t>& f) { PutBE(f, 5978, 43); }, SaveChecksums::kChallenges},
+        {"405 teams", [](std::vector<uint8_t>& f) { PutBE(f, 42304, 405); }, SaveChecksums::kMainDataBase},
+        {"a roster of 31 slots", [](std::vector<uint8_t>& f) { PutBE(f, 42304 + kDbRostersRel + 4, 31); },
+         SaveChecksums::kMainDataBase},
         {"a roster id beyond the footballers",
          [](std::vector<uint8_t>& f) {
              size_t slot = 42304 + kDbRostersRel + 4 + 4;
              f[slot] = 0x0E;
              f[slot + 1] = 0x27; // 9998, little-endian
-         }},
-        {"a player count above 30", [](std::vector<uint8_t>& f) { f[42304 + 4 + 14] = 31; }},
+         },
+         SaveChecksums::kMainDataBase},
+        {"a player count above 30", [](std::vector<uint8_t>& f) { f[42304 + 4 + 14] = 31; }, SaveChecksums::kMainDataBase},
         {"a footballer out of place",
          [](std::vector<uint8_t>& f) {
              f[42304 + kDbPlayersRel + 71 * 3 + 34] = 9; // record 3 claims id 9
-         }},
+         },
+         SaveChecksums::kMainDataBase},
         {"an unterminated name",
-         [](std::vector<uint8_t>& f) { memset(f.data() + 42304 + kDbPlayersRel + 71 * 2 + 37, 'a', 17); }},
+         [](std::vector<uint8_t>& f) { memset(f.data() + 42304 + kDbPlayersRel + 71 * 2 + 37, 'a', 17); },
+         SaveChecksums::kMainDataBase},
         {"a free player beyond the footballers",
          [](std::vector<uint8_t>& f) {
              f[42304 + kDbFreeRel] = 0xFE;
              f[42304 + kDbFreeRel + 1] = 0x26;
-         }},
-        {"a saved competition without its blocks", [](std::vector<uint8_t>& f) { f[489 + 4 + 5] = 1; }},
-        {"a saved ladder without its state", [](std::vector<uint8_t>& f) { f[489 + 4 + 17] = 1; }},
+         },
+         SaveChecksums::kMainDataBase},
+        {"a saved competition without its blocks", [](std::vector<uint8_t>& f) { f[489 + 4 + 5] = 1; },
+         SaveChecksums::RulerBlock(5)},
+        {"a saved ladder without its state", [](std::vector<uint8_t>& f) { f[489 + 4 + 17] = 1; },
+         SaveChecksums::RulerBlock(17)},
     };
-    std::vector<uint8_t> good;
+    std::vector<uint8_t> good, fresh;
     {
         CTournament t;
         ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);
+        fresh = ReadFileBytes(SaveFile());
+        t.SetLanguage(5);
+        ASSERT_TRUE(t.SaveSetting());
         good = ReadFileBytes(SaveFile());
     }
     for (const Case& c : cases) {
@@ -71,17 +86,30 @@ TEST_F(SaveDamage, DamagedFilesAreKeptAsideAndAFreshSaveIsMade) {
         // An earlier damaged file stays where it is: the new one takes the next name.
         WriteFileBytes(m_folder / "zqbsav.damaged", {1, 2, 3});
 
+        std::filesystem::remove(m_folder / "zqbsav.sum");
+
         CTournament t;
         t.SetLanguage(5);
         testing::internal::CaptureStderr();
-        EXPECT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated) << c.what;
+        int result = t.SaveStartUpCheck();
+        if (c.dropped >= 0) {
+            std::string told = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(result, CTournament::kSaveLoaded) << c.what;
+            EXPECT_EQ(t.DroppedAtLoad(), std::vector<int>{c.dropped}) << c.what;
+            EXPECT_NE(told.find(SaveChecksums::BlockName(c.dropped)), std::string::npos) << c.what << ": " << told;
+            EXPECT_EQ(ReadFileBytes(m_folder / "zqbsav.damaged-2"), damaged) << c.what;
+            EXPECT_EQ(t.GetLanguage(), 5) << c.what; // the damaged file's profile, not a fresh one
+            EXPECT_EQ(t.GetDataBase().PlayerCount(), g_db_player_number) << c.what;
+            continue;
+        }
+        EXPECT_EQ(result, CTournament::kSaveCreated) << c.what;
         // The user is told once, with the name of the file kept aside.
         std::string told = testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << c.what << ": " << told;
         EXPECT_NE(told.find((m_folder / "zqbsav.damaged-2").string()), std::string::npos) << c.what << ": " << told;
         EXPECT_EQ(ReadFileBytes(m_folder / "zqbsav.damaged-2"), damaged) << c.what;
         EXPECT_EQ(ReadFileBytes(m_folder / "zqbsav.damaged"), (std::vector<uint8_t>{1, 2, 3})) << c.what;
-        EXPECT_EQ(ReadFileBytes(SaveFile()), good) << c.what;
+        EXPECT_EQ(ReadFileBytes(SaveFile()), fresh) << c.what;
         EXPECT_EQ(t.GetLanguage(), -1) << c.what; // fresh settings
         EXPECT_EQ(t.GetDataBase().PlayerCount(), g_db_player_number) << c.what;
     }
@@ -192,5 +220,224 @@ TEST_F(SaveDamage, ASavedLanguageOutsideTheGamesCountsAsNone) {
         CTournament t;
         EXPECT_EQ(t.SaveStartUpCheck(), CTournament::kSaveLoaded);
         EXPECT_EQ(t.GetLanguage(), c.loaded);
+    }
+}
+
+namespace {
+
+enum class Outcome {
+    kWhole,   // loads as saved, nothing reported
+    kDropped, // the profile with its language kept, the named blocks dropped, told, a copy kept
+    kFresh,   // nothing readable: kept aside, a new save made, told
+};
+
+struct DamageCase {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    Outcome outcome;
+    std::vector<int> dropped; // for kDropped, in the order the load reports them
+};
+
+void FlipBit(std::vector<uint8_t>& f, size_t at) { f.at(at) ^= 0x10; }
+
+void Randomise(std::vector<uint8_t>& f, size_t at, size_t n) {
+    std::mt19937 random(static_cast<unsigned>(at));
+    for (size_t i = 0; i < n; ++i)
+        f.at(at + i) = static_cast<uint8_t>(random());
+}
+
+void Fill(std::vector<uint8_t>& f, size_t at, size_t n, uint8_t value) {
+    for (size_t i = 0; i < n; ++i)
+        f.at(at + i) = value;
+}
+
+void Zero(std::vector<uint8_t>& f, size_t at, size_t n) { Fill(f, at, n, 0); }
+
+size_t Off(int offset) { return static_cast<size_t>(offset); }
+
+} // namespace
+
+// The damage a trial did to real saves, each kind on a save holding a profile in language 4, a cup
+// (type 2) and a career (type 19, the last block of the file): a damaged block costs only itself.
+TEST_F(SaveDamage, EachKindOfDamageCostsOnlyTheDamagedBlock) {
+    namespace C = SaveChecksums;
+    RulerRegistry::Set(2, CTestRuler::Make);
+    RulerRegistry::Set(19, CTestRuler::Make);
+    {
+        CTournament t;
+        ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);
+        t.SetLanguage(4);
+        t.SetTQUserName("Keeper");
+        ASSERT_TRUE(t.SaveSetting());
+        for (int type : {2, 19}) {
+            t.EnterTournament(type);
+            ASSERT_TRUE(t.NewTournament());
+            ASSERT_TRUE(t.SaveTournament());
+            t.ExitTournament();
+        }
+        ASSERT_TRUE(t.WriteMatchContinueFlag(true));
+    }
+    const std::vector<uint8_t> good = ReadFileBytes(SaveFile());
+    const std::vector<uint8_t> goodSums = ReadFileBytes(m_folder / "zqbsav.sum");
+    ASSERT_EQ(good.size(), Off(kRulerRegions[19].offset) + 410);
+    const int cup = C::RulerBlock(2), career = C::RulerBlock(19);
+    const int mainDb = C::kMainDataBase;
+
+    const DamageCase cases[] = {
+        {"cut to 0 bytes", [](auto& f) { f.clear(); }, Outcome::kFresh, {}},
+        {"cut to 1 byte", [](auto& f) { f.resize(1); }, Outcome::kFresh, {}},
+        {"cut to 100 bytes", [](auto& f) { f.resize(100); }, Outcome::kFresh, {}},
+        {"cut to 829,895 bytes", [](auto& f) { f.resize(829895); }, Outcome::kDropped, {cup, career}},
+        {"cut to 829,896 bytes", [](auto& f) { f.resize(829896); }, Outcome::kDropped, {cup, career}},
+        {"cut to 8,000,000 bytes", [](auto& f) { f.resize(8000000); }, Outcome::kDropped, {cup, career}},
+        {"cut by 1 byte", [](auto& f) { f.pop_back(); }, Outcome::kDropped, {career}},
+        {"cut by 4 KB", [](auto& f) { f.erase(f.end() - 4096, f.end()); }, Outcome::kDropped, {career}},
+        {"cut inside the main database", [](auto& f) { f.resize(400000); }, Outcome::kDropped, {mainDb, cup, career}},
+        {"a header of FF bytes", [](auto& f) { Fill(f, 0, 629, 0xFF); }, Outcome::kFresh, {}},
+        {"random bytes", [](auto& f) { Randomise(f, 0, f.size()); }, Outcome::kFresh, {}},
+        {"1000 bytes appended", [](auto& f) { f.resize(f.size() + 1000, 0x5A); }, Outcome::kWhole, {}},
+        {"a bit of the achievements", [](auto& f) { FlipBit(f, Off(kAchievementOffset + 3)); }, Outcome::kDropped,
+         {C::kProfile}},
+        {"a bit past the user name", [](auto& f) { FlipBit(f, Off(kSettingsOffset + 30)); }, Outcome::kDropped,
+         {C::kProfile}},
+        {"a bit of the suspended match", [](auto& f) { FlipBit(f, Off(kSnapshotOffset + 100)); },
+         Outcome::kDropped, {C::kSuspendedMatch}},
+        {"a bit of the challenge database", [](auto& f) { FlipBit(f, Off(kChallengeOffset + 1000)); },
+         Outcome::kDropped, {C::kChallenges}},
+        {"a bit of the main database", [](auto& f) { FlipBit(f, Off(kMainDataBaseOffset + 300000)); },
+         Outcome::kDropped, {mainDb}},
+        {"a bit of the cup's database", [](auto& f) { FlipBit(f, Off(CopyOffset(2) + 5000)); }, Outcome::kDropped,
+         {cup}},
+        {"a bit of the cup's state", [](auto& f) { FlipBit(f, Off(kRulerRegions[2].offset + 200)); },
+         Outcome::kDropped, {cup}},
+        {"a bit of the career's database", [](auto& f) { FlipBit(f, Off(CopyOffset(19) + 700000)); },
+         Outcome::kDropped, {career}},
+        {"a bit of the career's state", [](auto& f) { FlipBit(f, Off(kRulerRegions[19].offset + 7)); },
+         Outcome::kDropped, {career}},
+        {"a bit of a competition never saved", [](auto& f) { FlipBit(f, Off(CopyOffset(5) + 10)); }, Outcome::kWhole,
+         {}},
+        {"a saved flag set by a flipped bit", [](auto& f) { f[Off(kSavedFlagOffset + 4 + 7)] = 1; },
+         Outcome::kDropped, {C::kProfile, C::RulerBlock(7)}},
+        {"4 KB of random bytes in the main database",
+         [](auto& f) { Randomise(f, Off(kMainDataBaseOffset + 20000), 4096); }, Outcome::kDropped, {mainDb}},
+        {"4 KB of random bytes in the cup's database", [](auto& f) { Randomise(f, Off(CopyOffset(2) + 9000), 4096); },
+         Outcome::kDropped, {cup}},
+        {"4 KB of random bytes at the career's end", [](auto& f) { Randomise(f, f.size() - 4096, 4096); },
+         Outcome::kDropped, {career}},
+        {"64 KB zeroed in the main database", [](auto& f) { Zero(f, Off(kMainDataBaseOffset + 65536), 65536); },
+         Outcome::kDropped, {mainDb}},
+        {"64 KB zeroed in the cup's database", [](auto& f) { Zero(f, Off(CopyOffset(2)), 65536); },
+         Outcome::kDropped, {cup}},
+        {"64 KB zeroed in the career's database", [](auto& f) { Zero(f, Off(CopyOffset(19) + 131072), 65536); },
+         Outcome::kDropped, {career}},
+        {"64 KB zeroed across the challenges and the main database",
+         [](auto& f) { Zero(f, Off(kChallengeOffset + 4), 65536); }, Outcome::kDropped,
+         {C::kChallenges, mainDb}},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        std::vector<uint8_t> damaged = good;
+        c.damage(damaged);
+        WriteFileBytes(SaveFile(), damaged);
+        WriteFileBytes(m_folder / "zqbsav.sum", goodSums);
+
+        CTournament t;
+        testing::internal::CaptureStderr();
+        int result = t.SaveStartUpCheck();
+        std::string told = testing::internal::GetCapturedStderr();
+        if (c.outcome == Outcome::kFresh) {
+            EXPECT_EQ(result, CTournament::kSaveCreated);
+            EXPECT_EQ(ReadFileBytes(m_folder / "zqbsav.damaged"), damaged);
+            EXPECT_EQ(t.GetLanguage(), -1);
+            EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+            continue;
+        }
+        EXPECT_EQ(result, CTournament::kSaveLoaded);
+        EXPECT_EQ(t.GetLanguage(), 4);
+        EXPECT_STREQ(t.GetTQUserName(), "Keeper");
+        EXPECT_EQ(t.DroppedAtLoad(), c.outcome == Outcome::kWhole ? std::vector<int>{} : c.dropped);
+        auto dropped = [&](int block) { return std::find(c.dropped.begin(), c.dropped.end(), block) != c.dropped.end(); };
+        EXPECT_EQ(t.HasSaved(2), !dropped(cup));
+        EXPECT_EQ(t.HasSaved(19), !dropped(career));
+        bool lost = dropped(cup) || dropped(career) || dropped(C::RulerBlock(7));
+        EXPECT_EQ(t.LostCompetitionAtLoad(), lost);
+        // The title menu's notice: once, and only for damage.
+        EXPECT_EQ(t.TakeLoadDamageNotice(), c.outcome == Outcome::kWhole ? CTournament::kNoDamage
+                                            : lost                       ? CTournament::kLostCompetition
+                                                                         : CTournament::kReplacedPart);
+        EXPECT_EQ(t.TakeLoadDamageNotice(), CTournament::kNoDamage);
+        EXPECT_EQ(t.ReadMatchContinueFlag(), !dropped(C::kSuspendedMatch));
+        EXPECT_EQ(t.GetDataBase().PlayerCount(), g_db_player_number);
+        if (c.outcome == Outcome::kWhole) {
+            EXPECT_EQ(told, "");
+            EXPECT_FALSE(std::filesystem::exists(m_folder / "zqbsav.damaged"));
+            for (int type : {2, 19}) {
+                t.EnterTournament(type);
+                EXPECT_TRUE(t.LoadTournament()) << type;
+                t.ExitTournament();
+            }
+        } else {
+            // Told once, naming each dropped block and the copy kept of the damaged file.
+            EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+            for (int block : c.dropped)
+                EXPECT_NE(told.find(C::BlockName(block)), std::string::npos) << told;
+            EXPECT_NE(told.find((m_folder / "zqbsav.damaged").string()), std::string::npos) << told;
+            EXPECT_EQ(ReadFileBytes(m_folder / "zqbsav.damaged"), damaged);
+        }
+        // What replaced the damaged blocks was saved: the next start finds the file whole.
+        CTournament again;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(again.SaveStartUpCheck(), CTournament::kSaveLoaded);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(again.DroppedAtLoad().empty());
+        EXPECT_EQ(again.GetLanguage(), 4);
+        EXPECT_EQ(again.HasSaved(2), !dropped(cup));
+    }
+}
+
+// A folder in place of the save holds no profile: it is kept aside whole, as a damaged file is, and a
+// new save is made.
+TEST_F(SaveDamage, AFolderInPlaceOfTheSaveIsKeptAside) {
+    std::filesystem::create_directories(SaveFile() / "inside");
+    CTournament t;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);
+    std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("zqbsav.damaged"), std::string::npos) << told;
+    EXPECT_TRUE(std::filesystem::is_directory(m_folder / "zqbsav.damaged" / "inside"));
+    EXPECT_TRUE(t.SaveSetting());
+    EXPECT_TRUE(std::filesystem::is_regular_file(SaveFile()));
+}
+
+// Without its checksums (a save made before they existed, or their file lost or damaged) the save loads
+// as its readers find it, and the checksums are made.
+TEST_F(SaveDamage, ASaveWithoutItsChecksumsLoadsAndGetsThem) {
+    std::vector<uint8_t> good;
+    {
+        CTournament t;
+        ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);
+        t.SetLanguage(2);
+        ASSERT_TRUE(t.SaveSetting());
+        good = ReadFileBytes(SaveFile());
+    }
+    const std::filesystem::path sums = m_folder / "zqbsav.sum";
+    std::vector<uint8_t> goodSums = ReadFileBytes(sums);
+    ASSERT_EQ(goodSums.size(), SaveChecksums::kSidecarSize);
+    std::vector<uint8_t> damagedSums = goodSums;
+    damagedSums[20] ^= 1;
+    const std::vector<std::vector<uint8_t>> sidecars = {{}, damagedSums, {1, 2, 3}};
+    for (size_t i = 0; i < sidecars.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::filesystem::remove(sums);
+        if (!sidecars[i].empty())
+            WriteFileBytes(sums, sidecars[i]);
+        CTournament t;
+        EXPECT_EQ(t.SaveStartUpCheck(), CTournament::kSaveLoaded);
+        EXPECT_EQ(t.GetLanguage(), 2);
+        EXPECT_TRUE(t.DroppedAtLoad().empty());
+        EXPECT_EQ(ReadFileBytes(sums), goodSums);
+        EXPECT_EQ(ReadFileBytes(SaveFile()), good);
     }
 }

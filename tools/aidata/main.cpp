@@ -5,6 +5,7 @@
 
 #include "core/MemoryStream.h"
 #include "tools/cli/ToolCli.h"
+#include "tools/cli/ToolInput.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -238,15 +239,19 @@ void PrintRecord(const _TeamFormation_PlayerInfo& r) {
 }
 
 int Dump(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        fprintf(stderr, "aidata: %s cannot be read\n", path.c_str());
+    const std::string name = std::filesystem::path(path).filename().string();
+    // Each file has one size; the largest of the three bounds a file of another name.
+    const size_t largest = name == AIData::kTacticName ? AIData::kTacticSize
+                           : name == AIData::kAIName   ? AIData::kAISize
+                                                       : AIData::kFormSize;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ToolInput::ReadBounded(path, largest, bytes, error)) {
+        fprintf(stderr, "aidata: %s\n", error.c_str());
         return 1;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     CMemoryStream in(bytes.data(), static_cast<int>(bytes.size()));
     auto data = std::make_unique<CAIData>();
-    const std::string name = std::filesystem::path(path).filename().string();
     if (name == AIData::kFormName) {
         if (!data->ReadFormations(in, path.c_str()))
             return 1;
@@ -302,9 +307,9 @@ int main(int argc, char** argv) {
         return status;
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "build" && argc == 4)
-        return Build(argv[2], argv[3]);
+        return ToolInput::RunGuarded("aidata", [&] { return Build(argv[2], argv[3]); });
     if (command == "dump" && argc == 3)
-        return Dump(argv[2]);
+        return ToolInput::RunGuarded("aidata", [&] { return Dump(argv[2]); });
     fputs(kUsage, stderr);
     return 2;
 }

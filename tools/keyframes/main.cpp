@@ -10,6 +10,7 @@
 #include "engine/model/M3DXFile.h"
 #include "engine/model/M3DXSkinMesh.h"
 #include "tools/cli/ToolCli.h"
+#include "tools/cli/ToolInput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -260,9 +261,12 @@ int Build(const std::string& table, const std::string& clipsPath, const std::str
 }
 
 int Dump(const std::string& path) {
+    // The largest file the format has: the count and one record for each of the 346 behaviours.
+    constexpr size_t kLargest = 4 + static_cast<size_t>(kBehaviorCount) * KeyFrameFile::kRecordSize;
     std::vector<uint8_t> bytes;
-    if (!ReadFile(path, bytes)) {
-        fprintf(stderr, "keyframes: cannot read %s\n", path.c_str());
+    std::string error;
+    if (!ToolInput::ReadBounded(path, kLargest, bytes, error)) {
+        fprintf(stderr, "keyframes: %s\n", error.c_str());
         return 1;
     }
     auto table = std::make_unique<PlayerKeyFrameTable>();
@@ -289,9 +293,9 @@ int main(int argc, char** argv) {
         return status;
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "build" && argc == 7)
-        return Build(argv[2], argv[3], argv[4], argv[5], argv[6]);
+        return ToolInput::RunGuarded("keyframes", [&] { return Build(argv[2], argv[3], argv[4], argv[5], argv[6]); });
     if (command == "dump" && argc == 3)
-        return Dump(argv[2]);
+        return ToolInput::RunGuarded("keyframes", [&] { return Dump(argv[2]); });
     fputs(kUsage, stderr);
     return 2;
 }

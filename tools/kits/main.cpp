@@ -98,7 +98,7 @@ bool WriteSheet(const std::filesystem::path& out, const std::string& name, const
 } // namespace
 
 int main(int argc, char** argv) {
-    const int started = ToolCli::Start("kits", kUsage, argc, const_cast<const char* const*>(argv));
+    const int started = ToolCli::Start("kits", kUsage, argc, argv);
     if (started >= 0)
         return started;
     if (argc != 4) {

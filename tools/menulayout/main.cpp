@@ -2,6 +2,7 @@
 // Results on standard output, the log and errors on standard error.
 #include "menus/MenuFiles.h"
 #include "tools/cli/ToolCli.h"
+#include "tools/cli/ToolInput.h"
 #include "tools/menulayout/MenuSource.h"
 
 #include <cstdio>
@@ -68,10 +69,15 @@ int Build(const std::filesystem::path& src, const std::filesystem::path& dst) {
 }
 
 int Dump(const std::filesystem::path& file, long slot) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return Fail("cannot read " + file.string());
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A layout file has one size; a touch file is largest with every list full.
+    const size_t largest = file.extension() == ".bin"
+                               ? MenuFiles::kLayoutBytes
+                               : MenuFiles::kTouchSlots * MenuFiles::kTouchLists *
+                                     (4 + MenuFiles::kTouchBoxes * MenuFiles::kTouchBoxBytes);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ToolInput::ReadBounded(file.string(), largest, bytes, error))
+        return Fail(error);
     if (file.extension() == ".bin") {
         std::vector<MenuFiles::LayoutPoint> points(MenuFiles::kLayoutEntries);
         if (!MenuFiles::ReadLayout(bytes.data(), bytes.size(), 1.0f, 1.0f, points.data()))
@@ -106,14 +112,14 @@ int main(int argc, char** argv) {
         return started;
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "build" && argc == 4)
-        return Build(argv[2], argv[3]);
+        return ToolInput::RunGuarded("menulayout", [&] { return Build(argv[2], argv[3]); });
     if (command == "dump" && (argc == 3 || argc == 4)) {
         long long slot = -1;
         if (argc == 4 && !ToolCli::ParseNumber(argv[3], 0, MenuFiles::kTouchSlots - 1, slot)) {
             std::fputs(kUsage, stderr);
             return 2;
         }
-        return Dump(argv[2], static_cast<long>(slot));
+        return ToolInput::RunGuarded("menulayout", [&] { return Dump(argv[2], static_cast<long>(slot)); });
     }
     std::fputs(kUsage, stderr);
     return 2;

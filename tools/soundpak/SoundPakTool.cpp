@@ -7,6 +7,7 @@
 #include "audio/qel/ZipReader.h"
 #include "core/QuotedName.h"
 #include "tools/cli/ToolCli.h"
+#include "tools/cli/ToolInput.h"
 #include "tools/soundpak/SoundPack.h"
 #include "tools/soundpak/SoundSources.h"
 #include "tools/soundpak/SoundSynth.h"
@@ -261,6 +262,10 @@ bool OpenPack(const std::string& path) {
         fprintf(stderr, "soundpak: %s: %s\n", QuotedName(path).c_str(), fs->GetArchive()->GetDamage().c_str());
         return false;
     }
+    if (fs->GetArchive()->GetMembers().empty()) {
+        fprintf(stderr, "soundpak: %s holds no member: it is not a sound pack\n", QuotedName(path).c_str());
+        return false;
+    }
     return true;
 }
 
@@ -335,9 +340,9 @@ int main(int argc, char** argv) {
     qel::QelSetLogSink(DropEngineLine);
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "build")
-        return Build(argc, argv);
+        return ToolInput::RunGuarded("soundpak", [&] { return Build(argc, argv); });
     if (command == "list" && argc == 3) {
-        const int status = List(argv[2]);
+        const int status = ToolInput::RunGuarded("soundpak", [&] { return List(argv[2]); });
         qel::FileSystemInterface::DestroyInstance();
         return status;
     }
@@ -355,7 +360,7 @@ int main(int argc, char** argv) {
         std::vector<bool> mustBePresent;
         if (!srcDir.empty() && !AlwaysMade(srcDir, dbDir.empty() ? srcDir + "/../db" : dbDir, mustBePresent))
             return 1;
-        const int status = Check(argv[2], mustBePresent);
+        const int status = ToolInput::RunGuarded("soundpak", [&] { return Check(argv[2], mustBePresent); });
         qel::FileSystemInterface::DestroyInstance();
         return status;
     }

@@ -24,7 +24,7 @@ const char* const kUsage =
 } // namespace
 
 int main(int argc, char** argv) {
-    const int started = ToolCli::Start("stadium", kUsage, argc, const_cast<const char* const*>(argv));
+    const int started = ToolCli::Start("stadium", kUsage, argc, argv);
     if (started >= 0)
         return started;
     if (argc != 3) {

@@ -1,0 +1,195 @@
+// The tools' readers stop at their format's largest size: an endless or oversized input ends the run with
+// one line and status 1, and a check verb fails for anything that is not what it checks.
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    bool exited = false; // by itself, within the time allowed
+    int status = -1;
+    std::string err;
+};
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs a tool with its arguments, standard output dropped and standard error kept; a run still going
+// after `seconds` is killed and counts as not exited.
+Outcome RunTool(const std::vector<std::string>& argv, const std::filesystem::path& errFile, int seconds = 5) {
+    pid_t child = fork();
+    if (child == 0) {
+        int out = open("/dev/null", O_WRONLY);
+        int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    Outcome o;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(child, &status, WNOHANG) == child) {
+            o.exited = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!o.exited) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    o.status = o.exited && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    o.err = ReadText(errFile);
+    return o;
+}
+
+// Feeds zeros into a named pipe until the reader closes it (or the test ends it).
+class EndlessPipe {
+public:
+    explicit EndlessPipe(const std::filesystem::path& path) : m_path(path) {
+        mkfifo(path.c_str(), 0600);
+        m_writer = fork();
+        if (m_writer == 0) {
+            signal(SIGPIPE, SIG_DFL);
+            int fd = open(m_path.c_str(), O_WRONLY);
+            static const char zeros[65536] = {};
+            while (fd >= 0 && write(fd, zeros, sizeof zeros) > 0) {
+            }
+            _exit(0);
+        }
+    }
+    ~EndlessPipe() {
+        kill(m_writer, SIGKILL);
+        waitpid(m_writer, nullptr, 0);
+        std::filesystem::remove(m_path);
+    }
+
+private:
+    std::filesystem::path m_path;
+    pid_t m_writer = -1;
+};
+
+std::string Tool(const char* name) { return std::string(ELEVEN_TOOL_DIR) + "/" + name; }
+
+// Each reader and the file name it is given (the name chooses the format for menulayout and aidata).
+const struct {
+    const char* tool;
+    const char* verb;
+    const char* fileName;
+} kReaders[] = {
+    {"menulayout", "dump", "menu_layout.bin"}, {"menulayout", "dump", "touch_320_480.db"},
+    {"keyframes", "dump", "KeyFrameInfo.dat"}, {"aidata", "dump", "form.bin"},
+    {"aidata", "dump", "formationtactic.bin"},  {"aidata", "dump", "ai.bin"},
+    {"soundpak", "check", "sound.pack"},        {"soundpak", "list", "sound.pack"},
+};
+
+} // namespace
+
+TEST(BoundedInput, EndlessAndOversizedInputsEndTheRunWithOneLine) {
+    TempDir temp("bounded");
+    for (const auto& r : kReaders) {
+        SCOPED_TRACE(std::string(r.tool) + " " + r.verb + " " + r.fileName);
+        const std::filesystem::path err = temp.path() / "err";
+        {
+            // 64 MiB of zeros, as a file without holes in its meaning (sparse on disk).
+            const std::filesystem::path big = temp.path() / r.fileName;
+            { std::ofstream(big, std::ios::binary); }
+            std::filesystem::resize_file(big, 64u << 20);
+            // A finite file: the time allowed is only against a run that never ends.
+            Outcome o = RunTool({Tool(r.tool), r.verb, big.string()}, err, 60);
+            EXPECT_TRUE(o.exited);
+            EXPECT_EQ(o.status, 1) << o.err;
+            EXPECT_NE(o.err, "");
+            std::filesystem::remove(big);
+        }
+        {
+            const std::filesystem::path fifo = temp.path() / "pipe" / r.fileName;
+            std::filesystem::create_directories(fifo.parent_path());
+            EndlessPipe pipe(fifo);
+            // The sound pack's 64 MiB take a few seconds through a pipe in the sanitizer build on a loaded
+            // machine; the other formats end within their first read.
+            const bool pack = std::string(r.tool) == "soundpak";
+            Outcome o = RunTool({Tool(r.tool), r.verb, fifo.string()}, err, pack ? 30 : 5);
+            EXPECT_TRUE(o.exited) << "still reading when killed";
+            EXPECT_EQ(o.status, 1) << o.err;
+            EXPECT_NE(o.err.find("larger than"), std::string::npos) << o.err;
+        }
+    }
+}
+
+// The check verb passes only a whole pack: an empty file, a folder, junk and a member whose stated size
+// reaches past its stored bytes all fail it.
+TEST(BoundedInput, SoundPackCheckFailsForAnythingButAWholePack) {
+    TempDir temp("packcheck");
+    const std::filesystem::path err = temp.path() / "err";
+    const std::filesystem::path built = std::filesystem::path(ELEVEN_ASSETS_DIR) / "sound.pack";
+    std::vector<uint8_t> pack;
+    {
+        std::ifstream in(built, std::ios::binary);
+        pack.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(pack.size(), 30u);
+    // Decoding every cue of the built pack takes a while in the sanitizer build.
+    const int kWholeCheck = 600;
+    EXPECT_EQ(RunTool({Tool("soundpak"), "check", built.string()}, err, kWholeCheck).status, 0);
+
+    auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
+        std::filesystem::path p = temp.path() / name;
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+        return p.string();
+    };
+    // The first member claims 1000 bytes more than it stores: the bytes after it are not its own.
+    std::vector<uint8_t> stretched = pack;
+    uint32_t size = stretched[22] | stretched[23] << 8 | stretched[24] << 16 | static_cast<uint32_t>(stretched[25]) << 24;
+    size += 1000;
+    for (int i = 0; i < 4; ++i)
+        stretched[22 + static_cast<size_t>(i)] = static_cast<uint8_t>(size >> (8 * i));
+    std::vector<uint8_t> junk(200000);
+    for (size_t i = 0; i < junk.size(); ++i)
+        junk[i] = static_cast<uint8_t>(i * 131 + 7);
+    std::filesystem::create_directories(temp.path() / "folder.pack");
+
+    const struct {
+        const char* what;
+        std::string path;
+        const char* told; // in standard error
+    } cases[] = {
+        {"an empty file", write("empty.pack", {}), "not a sound pack"},
+        {"a folder", (temp.path() / "folder.pack").string(), "folder"},
+        {"junk", write("junk.pack", junk), "not a sound pack"},
+        {"a stretched member", write("stretched.pack", stretched), ""},
+        {"the first half of the pack", write("half.pack", std::vector<uint8_t>(pack.begin(), pack.begin() + static_cast<long>(pack.size() / 2))), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Outcome o = RunTool({Tool("soundpak"), "check", c.path}, err, kWholeCheck);
+        EXPECT_TRUE(o.exited);
+        EXPECT_EQ(o.status, 1) << o.err;
+        EXPECT_NE(o.err.find(c.told), std::string::npos) << o.err;
+    }
+}

@@ -1,0 +1,88 @@
+// The tools' bounded file reader over POSIX reads, and their exception guard. Used by every tool that
+// reads a file it is given.
+#include "tools/cli/ToolInput.h"
+
+#include "core/QuotedName.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ToolInput {
+
+// Bytes is std::vector<uint8_t> or std::string.
+template <class Bytes> static bool ReadInto(const std::string& path, size_t limit, Bytes& out, std::string& error) {
+    out.clear();
+    const std::string name = QuotedName(path);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = name + " cannot be read: " + strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        error = name + " cannot be read: " + strerror(errno);
+        close(fd);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        close(fd);
+        error = name + " is a folder, not a file";
+        return false;
+    }
+    // The bytes go straight into out, which grows by doubling up to one byte past the limit.
+    size_t size = 0;
+    out.resize(std::min<size_t>(S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 65536, limit) + 1);
+    bool ok = true;
+    while (true) {
+        if (size == out.size())
+            out.resize(std::min(out.size() * 2, limit + 1));
+        ssize_t n = read(fd, reinterpret_cast<uint8_t*>(out.data()) + size, out.size() - size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = name + " cannot be read: " + strerror(errno);
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        size += static_cast<size_t>(n);
+        if (size > limit) {
+            error = name + " is larger than the " + std::to_string(limit) + " bytes its format allows";
+            ok = false;
+            break;
+        }
+    }
+    out.resize(size);
+    close(fd);
+    if (!ok)
+        out.clear();
+    return ok;
+}
+
+bool ReadBounded(const std::string& path, size_t limit, std::vector<uint8_t>& out, std::string& error) {
+    return ReadInto(path, limit, out, error);
+}
+
+bool ReadBounded(const std::string& path, size_t limit, std::string& out, std::string& error) {
+    return ReadInto(path, limit, out, error);
+}
+
+int RunGuarded(const char* name, const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        fprintf(stderr, "%s: %s\n", name, e.what());
+    } catch (...) {
+        fprintf(stderr, "%s: an unexpected error ended the run\n", name);
+    }
+    return 1;
+}
+
+} // namespace ToolInput

@@ -1,0 +1,23 @@
+// Bounded reading of the files a tool is given, and the guard that keeps an exception from leaving a
+// tool's main. Linked in by eleven_tool() with the command-line conventions of ToolCli.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ToolInput {
+
+// Reads the whole file at path, which may be a pipe or a device, into out. Stops after limit bytes: a
+// longer input, a folder or a file that cannot be read is refused with the reason in error (naming the
+// file), and out is then empty. Never reads more than limit + 1 bytes.
+bool ReadBounded(const std::string& path, size_t limit, std::vector<uint8_t>& out, std::string& error);
+bool ReadBounded(const std::string& path, size_t limit, std::string& out, std::string& error);
+
+// Runs a tool's body; an exception that leaves it is printed as "NAME: MESSAGE" on standard error and
+// gives exit status 1.
+int RunGuarded(const char* name, const std::function<int()>& body);
+
+} // namespace ToolInput

@@ -18,12 +18,13 @@ if(NOT desktop MATCHES "\nExec=\"${PREFIX}/bin/eleven\"\n" OR NOT desktop MATCHE
   message(FATAL_ERROR "the desktop entry does not start the installed game with its icon:\n${desktop}")
 endif()
 
-execute_process(COMMAND ${PREFIX}/bin/eleven --frames 2 --data-dir ${PREFIX}/data
+execute_process(COMMAND ${PREFIX}/bin/eleven --verbose --frames 2 --data-dir ${PREFIX}/data
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the installed game failed (${status}):\n${out}${err}")
 endif()
-string(FIND "${out}" "Video: playing ${PREFIX}/share/eleven/logo.mov" at)
+# The debug log reaches the terminal only with --verbose, on standard error.
+string(FIND "${err}" "Video: playing ${PREFIX}/share/eleven/logo.mov" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "the installed game did not play its installed intro:\n${out}${err}")
 endif()

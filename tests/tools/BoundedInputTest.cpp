@@ -136,7 +136,8 @@ TEST(BoundedInput, EndlessAndOversizedInputsEndTheRunWithOneLine) {
             Outcome o = RunTool({Tool(r.tool), r.verb, fifo.string()}, err, pack ? 30 : 5);
             EXPECT_TRUE(o.exited) << "still reading when killed";
             EXPECT_EQ(o.status, 1) << o.err;
-            EXPECT_NE(o.err.find("larger than"), std::string::npos) << o.err;
+            // The sound engine's pack reader needs a file it can measure, and refuses a pipe outright.
+            EXPECT_NE(o.err.find(pack ? "cannot be read" : "larger than"), std::string::npos) << o.err;
         }
     }
 }

@@ -253,6 +253,11 @@ int Build(int argc, char** argv) {
 // Opens the pack as the game does, through the engine's file system (bare names, case kept, pack
 // first). One line on standard error and false when it cannot be read or is damaged.
 bool OpenPack(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        fprintf(stderr, "soundpak: %s is a folder, not a sound pack\n", QuotedName(path).c_str());
+        return false;
+    }
     qel::FileSystemInterface* fs = qel::FileSystemInterface::GetInstance();
     if (fs->SetArchive(path.c_str(), false, true, true) != 0) {
         fprintf(stderr, "soundpak: %s cannot be read\n", QuotedName(path).c_str());
@@ -262,15 +267,14 @@ bool OpenPack(const std::string& path) {
         fprintf(stderr, "soundpak: %s: %s\n", QuotedName(path).c_str(), fs->GetArchive()->GetDamage().c_str());
         return false;
     }
-    if (fs->GetArchive()->GetMembers().empty()) {
+    // Not a failure by itself: a check then finds every cue missing and fails on that.
+    if (fs->GetArchive()->GetMembers().empty())
         fprintf(stderr, "soundpak: %s holds no member: it is not a sound pack\n", QuotedName(path).c_str());
-        return false;
-    }
     return true;
 }
 
 int List(const std::string& path) {
-    if (!OpenPack(path))
+    if (!OpenPack(path) || qel::FileSystemInterface::GetInstance()->GetArchive()->GetMembers().empty())
         return 1;
     for (const qel::SZipFileEntry& m : qel::FileSystemInterface::GetInstance()->GetArchive()->GetMembers())
         printf("%s %d %u\n", m.zipFileName.c_str(), m.fileDataPosition, m.uncompressedSize);
@@ -316,9 +320,16 @@ int Check(const std::string& path, const std::vector<bool>& mustBePresent) {
             neededMissing += needed ? 1 : 0;
             continue;
         }
+        // A stored member states its size twice; one that claims more than it stores reaches into the
+        // next member's bytes, which is damage, not a cue.
+        const auto& members = pack->GetMembers();
+        const auto entry = std::find_if(members.begin(), members.end(),
+                                        [&name](const qel::SZipFileEntry& m) { return m.simpleFileName == name; });
+        const bool stretched = entry != members.end() && entry->method == 0 &&
+                               entry->uncompressedSize != entry->compressedSize;
         std::vector<short> samples;
         qel::TrackParams params;
-        if (!qel::QelDecodeFile(name.c_str(), samples, params) || samples.empty()) {
+        if (stretched || !qel::QelDecodeFile(name.c_str(), samples, params) || samples.empty()) {
             printf("bad %d %s\n", id, name.c_str());
             ++bad;
             continue;

@@ -74,7 +74,9 @@ bool Has(const std::string& text, const std::string& line) { return text.find(li
 
 TEST(MplinkTool, HostAndJoinerExchangeAndTheJoinerNoticesTheHostLeave) {
     const std::string a = Address();
-    CHost host("--name keeper --bind " + a + " --frames 40");
+    // The host stays four seconds (25 frames a second): the search's 30 frames and two tool start-ups
+    // in the sanitizer build on a loaded machine must fit before it leaves, or the join finds nobody.
+    CHost host("--name keeper --bind " + a + " --frames 100");
     ASSERT_GE(host.m_port, 7635) << "the host could not listen on " << a;
 
     CRun search = RunTool("search --local-ip " + a + " --frames 30");
@@ -83,7 +85,7 @@ TEST(MplinkTool, HostAndJoinerExchangeAndTheJoinerNoticesTheHostLeave) {
         << search.out;
 
     CRun join = RunTool("join " + a + " --port " + std::to_string(host.m_port) + " --bind " + a +
-                    " --name striker --frames 60 --send-every 2");
+                    " --name striker --frames 150 --send-every 2");
     CRun hosted = host.Finish();
     EXPECT_EQ(join.status, 0) << join.out;
     EXPECT_TRUE(Has(join.out, "aid 1")) << join.out;

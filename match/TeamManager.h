@@ -92,7 +92,7 @@ public:
     // Changes the match phase: see the state machine in TeamManagerStates.cpp. States 0, 16 and above
     // 20 are logged and ignored.
     void SetMatchState(int state, CTeam* team, int a, int b);
-    // --- the set-piece machine (placements/SetPieceMachine.cpp) ---
+    // --- the restart steps (placements/RestartSteps.cpp) ---
     // Previous step = current, current = state; step 3 restarts the step timer; then the reactions.
     void SetPlacementState(int state);
     // Camera, replay, HUD, officials' and teams' reactions to the new step.

@@ -1,6 +1,6 @@
-// The set-piece machine: the steps (PLACEMENT_STATE) of a restart or stoppage scene within one match
+// The restart steps: the steps (PLACEMENT_STATE) of a restart or stoppage scene within one match
 // state, their camera, replay, HUD and commentary reactions, and the per-tick waits, touches and
-// shoot-out. Part of CTeamManager; the teams' and the officials' pools move the steps on.
+// shoot-out. Members of CTeamManager; the teams' and the officials' pools move the steps on.
 #include "match/TeamManager.h"
 
 #include "match/AIManager.h"

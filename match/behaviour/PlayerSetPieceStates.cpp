@@ -343,6 +343,7 @@ void CPlayerState_Placement::Start(void* param) {
         return;
     }
     CPlayer& p = *m_pPlayer;
+    m_iMatchState = MatchStateOf(p);
     m_vSpot = r->vSpot;
     m_iKind = r->iKind;
     m_pInput = p.GetInput();
@@ -415,9 +416,13 @@ void CPlayerState_Placement::Update() {
     CPlayer& p = *m_pPlayer;
     if (IsComplete())
         return;
+    const int state = MatchStateOf(p);
+    if (state != m_iMatchState) {
+        SetComplete(true);
+        return;
+    }
     m_pInput = p.GetInput();
     const TeamShareStatus* st = Status(p);
-    const int state = MatchStateOf(p);
     const int step = StepOf(p);
     const bool substituting = Substituting();
     if ((m_iFrame <= 6 || substituting) && m_pInput)
@@ -549,6 +554,7 @@ void CPlayerState_ThrowIn::Start(void* param) {
         return;
     }
     CPlayer& p = *m_pPlayer;
+    m_iMatchState = MatchStateOf(p);
     m_iReceiverIndex = r->iReceiverIndex;
     m_pInput = p.GetInput();
     CTeam* team = p.GetTeam();
@@ -619,7 +625,14 @@ void CPlayerState_ThrowIn::Advance() {
 void CPlayerState_ThrowIn::Update() {
     CPlayer& p = *m_pPlayer;
     const TeamShareStatus* st = Status(p);
-    if (IsComplete() || (st && st->substitutionRequested))
+    if (IsComplete())
+        return;
+    // Before the throw a thrower whose throw-in ended another way stops waiting; a throw under way ends.
+    if (m_bAiming && MatchStateOf(p) != m_iMatchState) {
+        SetComplete(true);
+        return;
+    }
+    if (st && st->substitutionRequested)
         return;
     m_pInput = p.GetInput();
     const bool mayThrow = !(MatchStateOf(p) == MS_THROWIN && StepOf(p) == 11);

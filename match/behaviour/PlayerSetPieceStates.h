@@ -97,6 +97,8 @@ private:
     bool Substituting() const;
 
     int8_t m_bCameraPushed = 0;
+    // The set piece's match state: a taker whose set piece ended another way stops waiting.
+    int32_t m_iMatchState = 0;
     M3DXVector3 m_vSpot{0, 0, 0};
     int32_t m_iKind = 0;
     CInput* m_pInput = nullptr;
@@ -141,6 +143,7 @@ private:
     void Advance();
 
     int8_t m_bCameraPushed = 0;
+    int32_t m_iMatchState = 0;
     int32_t m_iReceiverIndex = -1;
     M3DXVector3 m_vSpot{0, 0, 0};
     CInput* m_pInput = nullptr;

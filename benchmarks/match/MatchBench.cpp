@@ -26,17 +26,14 @@ MatchSim::Options InPlay() {
 
 } // namespace
 
-// Each iteration is one tick; the counters give the median and the 99th percentile of single ticks.
-static void BM_HostTick(benchmark::State& state) {
-    // The team AI plays from the build's AI data, as in the game.
-    if (!OpenBuildResPak(ELEVEN_ASSETS_DIR)) {
-        state.SkipWithError("res.pak of the build cannot be opened");
-        return;
-    }
-    MatchSim::CRun run(InPlay());
+// Times each iteration's tick; `before` runs ahead of it, outside the single ticks' times (it is rare and
+// cheap, so the iteration's own time is left running). The counters give the median and the 99th
+// percentile of single ticks.
+template <class Before> void TimeTicks(benchmark::State& state, MatchSim::CRun& run, Before before) {
     std::vector<double> ticks;
     ticks.reserve(1 << 20);
     for (auto _ : state) {
+        before();
         const auto start = std::chrono::steady_clock::now();
         run.Tick();
         const auto end = std::chrono::steady_clock::now();
@@ -48,6 +45,17 @@ static void BM_HostTick(benchmark::State& state) {
     std::sort(ticks.begin(), ticks.end());
     state.counters["median_us"] = ticks[ticks.size() / 2];
     state.counters["p99_us"] = ticks[std::min(ticks.size() - 1, ticks.size() * 99 / 100)];
+}
+
+// Each iteration is one tick of open play.
+static void BM_HostTick(benchmark::State& state) {
+    // The team AI plays from the build's AI data, as in the game.
+    if (!OpenBuildResPak(ELEVEN_ASSETS_DIR)) {
+        state.SkipWithError("res.pak of the build cannot be opened");
+        return;
+    }
+    MatchSim::CRun run(InPlay());
+    TimeTicks(state, run, [] {});
 }
 BENCHMARK(BM_HostTick);
 
@@ -100,25 +108,10 @@ static void BM_StoppageTick(benchmark::State& state) {
     }
     MatchSim::CRun run(InPlay());
     CTeamManager* tm = run.AI().GetTeamManager();
-    std::vector<double> ticks;
-    ticks.reserve(1 << 20);
-    for (auto _ : state) {
-        if (tm->GetMatchState() == MS_PLAY) {
-            state.PauseTiming();
+    TimeTicks(state, run, [&] {
+        if (tm->GetMatchState() == MS_PLAY)
             tm->SetMatchState(MS_THROWIN, &tm->GetTeam(0), 20000, -86016);
-            state.ResumeTiming();
-        }
-        const auto start = std::chrono::steady_clock::now();
-        run.Tick();
-        const auto end = std::chrono::steady_clock::now();
-        if (ticks.size() < ticks.capacity())
-            ticks.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-    }
-    if (ticks.empty())
-        return;
-    std::sort(ticks.begin(), ticks.end());
-    state.counters["median_us"] = ticks[ticks.size() / 2];
-    state.counters["p99_us"] = ticks[std::min(ticks.size() - 1, ticks.size() * 99 / 100)];
+    });
 }
 BENCHMARK(BM_StoppageTick);
 

@@ -70,6 +70,12 @@ M3DXVector3 Turned(const M3DXVector3& v, int a) { return CVectorHelper::Vec3From
 
 } // namespace
 
+void STakerClock::Advance(const CPlayer& p) {
+    clock += p.GetTickTimeOffset(true);
+    prevFrame = frame;
+    frame = clock / 50;
+}
+
 namespace SetPieceTargets {
 
 CPlayer* MateInDirection(const CPlayer& p, int dir) {
@@ -409,7 +415,7 @@ void CPlayerState_Placement::Start(void* param) {
     p.TakeBall(false);
     if (CFootBall* ball = p.GetBall())
         ball->PutDownFootball(m_vSpot.x, m_vSpot.z);
-    m_iFrame = m_iClock = m_iPrevFrame = 0;
+    m_time.Reset();
 }
 
 void CPlayerState_Placement::Update() {
@@ -425,21 +431,18 @@ void CPlayerState_Placement::Update() {
     const TeamShareStatus* st = Status(p);
     const int step = StepOf(p);
     const bool substituting = Substituting();
-    if ((m_iFrame <= 6 || substituting) && m_pInput)
+    if ((m_time.frame <= 6 || substituting) && m_pInput)
         m_pInput->m_bGaugeResult = 0;
     const bool cutScene = (state == MS_GOALKICK || state == MS_CORNER || state == MS_FOULFREEKICK) && step == 11;
     const bool shootOut = st && st->period == 5;
-    const bool mayAct = !cutScene && (shootOut ? m_iFrame > 1 : !substituting);
+    const bool mayAct = !cutScene && (shootOut ? m_time.frame > 1 : !substituting);
     const bool human = m_pInput && p.GetControl() != CPlayer::kControlCpu;
     if (human)
         HumanUpdate(*m_pInput, mayAct);
     else
         ComputerUpdate(mayAct);
-    if (!substituting && !cutScene && !IsComplete()) {
-        m_iClock += p.GetTickTimeOffset(true);
-        m_iPrevFrame = m_iFrame;
-        m_iFrame = m_iClock / 50;
-    }
+    if (!substituting && !cutScene && !IsComplete())
+        m_time.Advance(p);
 }
 
 void CPlayerState_Placement::HumanUpdate(CInput& input, bool mayAct) {
@@ -466,7 +469,7 @@ void CPlayerState_Placement::HumanUpdate(CInput& input, bool mayAct) {
             state == MS_FREEKICK)
             LocateReceiver();
     }
-    if (m_iFrame > 1 && mayAct && input.m_bGaugeResult) {
+    if (m_time.frame > 1 && mayAct && input.m_bGaugeResult) {
         const int code = input.m_iGaugeAction & 0xFFFF;
         if (m_iKind == 1 && (code == 4 || code == 0x8002 || code == 0x8001)) {
             input.m_bGaugeResult = 0;
@@ -480,14 +483,14 @@ void CPlayerState_Placement::ComputerUpdate(bool mayAct) {
     const TeamShareStatus* st = Status(*m_pPlayer);
     CTeamManager* tm = Owner(*m_pPlayer);
     if (m_iKind == 0 && tm && tm->Roles().freeKickMode == 1) {
-        if (m_iFrame > kSecondTakerFrames && mayAct)
+        if (m_time.frame > kSecondTakerFrames && mayAct)
             SetComplete(true);
         return;
     }
     const int wait = st && st->period == 5                  ? kShootOutFrames
                      : MatchStateOf(*m_pPlayer) == MS_GOALKICK ? kGoalKickFrames
                                                                : kComputerFrames;
-    if (mayAct && m_iFrame >= wait)
+    if (mayAct && m_time.frame >= wait)
         StartAction();
 }
 
@@ -592,7 +595,7 @@ void CPlayerState_ThrowIn::Start(void* param) {
     SetComplete(false);
     m_bAiming = 1;
     m_bReleased = 0;
-    m_iFrame = m_iClock = m_iPrevFrame = 0;
+    m_time.Reset();
     p.SetBehavior(kReadyBehavior, 1);
     // He owns the ball at the spot without the ball's capture: the ball's update knocks a captured
     // ball on unless it knows the hands' hold point of the holder's clip, which it does only for keepers.
@@ -614,14 +617,6 @@ CPlayer* CPlayerState_ThrowIn::LocateReceiver() {
     return m_pReceiver;
 }
 
-void CPlayerState_ThrowIn::Advance() {
-    if (MatchStateOf(*m_pPlayer) == MS_THROWIN && StepOf(*m_pPlayer) == 11)
-        return;
-    m_iClock += m_pPlayer->GetTickTimeOffset(true);
-    m_iPrevFrame = m_iFrame;
-    m_iFrame = m_iClock / 50;
-}
-
 void CPlayerState_ThrowIn::Update() {
     CPlayer& p = *m_pPlayer;
     const TeamShareStatus* st = Status(p);
@@ -637,7 +632,7 @@ void CPlayerState_ThrowIn::Update() {
     m_pInput = p.GetInput();
     const bool mayThrow = !(MatchStateOf(p) == MS_THROWIN && StepOf(p) == 11);
     if (m_bAiming) {
-        const bool human = m_pInput && p.GetControl() != CPlayer::kControlCpu && m_iFrame < kHumanLimitFrames;
+        const bool human = m_pInput && p.GetControl() != CPlayer::kControlCpu && m_time.frame < kHumanLimitFrames;
         if (human) {
             LocateReceiver();
             if (m_pInput->IsKeyHold(kPadLeft)) {
@@ -647,38 +642,40 @@ void CPlayerState_ThrowIn::Update() {
                 p.m_nFacing = static_cast<uint16_t>(p.GetFacing() + kThrowTurnStep);
                 Bound();
             }
-            if (mayThrow && m_pInput->m_bGaugeResult && m_iFrame >= m_iReadyFrames) {
+            if (mayThrow && m_pInput->m_bGaugeResult && m_time.frame >= m_iReadyFrames) {
                 const int code = m_pInput->m_iGaugeAction & 0xFFFF;
                 if (code == 0x8002 || code == 2 || code == 1)
                     StartAction();
                 else
                     m_pInput->m_bGaugeResult = 0;
             }
-        } else if (m_iFrame >= m_iReadyFrames && mayThrow) {
+        } else if (m_time.frame >= m_iReadyFrames && mayThrow) {
             StartAction();
         }
     } else {
         const _PlayerKeyFrameInfo key = p.GetKeyFrameInfoOf(kThrowBehavior);
         const int k = key.keyFrame;
-        if (m_iFrame == 4 && m_iPrevFrame != 4) {
+        if (m_time.frame == 4 && m_time.prevFrame != 4) {
             p.m_nSpeed = p.GetRunLowSpeed();
             p.SetVelocity(CVectorHelper::Vec3FromDirAndLen(p.GetRunLowSpeed(), p.GetDir()));
-        } else if (m_iFrame == k - 4 && m_iPrevFrame != k - 4) {
+        } else if (m_time.frame == k - 4 && m_time.prevFrame != k - 4) {
             p.m_nSpeed = 0;
             p.SetVelocity(M3DXVector3(0, 0, 0));
         }
         // Released once: two updates can fall in the key frame's window.
         if (!m_bReleased && p.GetBehavior() == kThrowBehavior &&
-            p.IsCanEnterKeyFrame(m_iClock, k * 50, p.GetTickTimeOffset(false, true)))
+            p.IsCanEnterKeyFrame(m_time.clock, k * 50, p.GetTickTimeOffset(false, true)))
             SendBallOut();
-        if (m_iFrame >= m_iThrowFrames) {
+        if (m_time.frame >= m_iThrowFrames) {
             if (!m_bReleased)
                 SendBallOut();
             SetComplete(true);
             return;
         }
     }
-    Advance();
+    if (!mayThrow)
+        return;
+    m_time.Advance(p);
 }
 
 void CPlayerState_ThrowIn::StartAction() {
@@ -686,7 +683,7 @@ void CPlayerState_ThrowIn::StartAction() {
     if (CTeamManager* tm = Owner(p))
         tm->SetPlacementState(5);
     m_bAiming = 0;
-    m_iFrame = m_iClock = m_iPrevFrame = 0;
+    m_time.Reset();
     p.SetBehavior(kThrowBehavior, 1);
     if (m_bCameraPushed) {
         if (IMatchCamera* cam = CameraOf(p))

@@ -11,6 +11,16 @@
 
 class CInput;
 
+// A taker's time in animation frames of 50 ms: the clock in ms, its frame and the frame before.
+struct STakerClock {
+    int32_t frame = 0;
+    int32_t clock = 0;
+    int32_t prevFrame = 0;
+    void Reset() { frame = clock = prevFrame = 0; }
+    // One counted update of p's clip time.
+    void Advance(const CPlayer& p);
+};
+
 // Command 18: starts the Placement state at the spot; when it ends, a human taker's gauge result
 // becomes his kick (a computer taker's kick is the placement's). Steps 0, 2 while the state runs, 3.
 class CPlayerCmd_Placement final : public CPlayerCommand {
@@ -85,7 +95,7 @@ public:
     int GetAim() const { return m_iAim; }
     int GetBaseAim() const { return m_iBaseAim; }
     int GetKind() const { return m_iKind; }
-    int GetFrame() const { return m_iFrame; }
+    int GetFrame() const { return m_time.frame; }
     CPlayer* GetReceiver() const { return m_pReceiver; }
     const M3DXVector3& GetStandPosition() const { return m_vStand; }
 
@@ -107,9 +117,7 @@ private:
     M3DXVector3 m_vAim{0, 0, 0};
     int32_t m_iAim = 0;
     int32_t m_iBaseAim = 0;
-    int32_t m_iFrame = 0;
-    int32_t m_iClock = 0;
-    int32_t m_iPrevFrame = 0;
+    STakerClock m_time;
     int8_t m_bCornerSide = 0;
 };
 
@@ -130,7 +138,7 @@ public:
     bool IsAiming() const { return m_bAiming != 0; }
     bool IsNearSide() const { return m_bNearSide != 0; }
     bool HasReleased() const { return m_bReleased != 0; }
-    int GetFrame() const { return m_iFrame; }
+    int GetFrame() const { return m_time.frame; }
     int GetReadyFrames() const { return m_iReadyFrames; }
     CPlayer* GetReceiver() const { return m_pReceiver; }
     const M3DXVector3& GetSpot() const { return m_vSpot; }
@@ -140,7 +148,6 @@ private:
     void Bound();
     CPlayer* LocateReceiver();
     void SendBallOut();
-    void Advance();
 
     int8_t m_bCameraPushed = 0;
     int32_t m_iMatchState = 0;
@@ -151,9 +158,7 @@ private:
     int8_t m_bNearSide = 0;
     int8_t m_bAiming = 0;
     int8_t m_bReleased = 0;
-    int32_t m_iFrame = 0;
-    int32_t m_iClock = 0;
-    int32_t m_iPrevFrame = 0;
+    STakerClock m_time;
     int32_t m_iThrowFrames = 1;
     int32_t m_iReadyFrames = 0;
 };

@@ -78,9 +78,13 @@ struct DriverCallbackSourceInterface::SGainRun {
                     step[c] = -std::abs(current[c] / rampOut);
                 fadedOut = true;
             }
-            if (k < rampIn || k >= fadeStart) {
+            if (k >= fadeStart) {
                 current[0] += step[0];
                 current[1] += step[1];
+            } else if (k < rampIn) {
+                // The ramp's last frame lands on the targets, whatever the division left over.
+                for (int c = 0; c < 2; ++c)
+                    current[c] = k == rampIn - 1 ? target[c] : current[c] + step[c];
             }
             int l, r;
             fetch(j, l, r);
@@ -582,8 +586,15 @@ void DriverCallbackSourceInterface::FreeDisposableData(int limit, int& freedBuff
             long long size = sum + played - limit;
             size += (m_bytesPerFrame - size % m_bytesPerFrame) % m_bytesPerFrame;
             freedBytes += slot.m_size - static_cast<int>(size);
-            slot.m_size = static_cast<int>(size);
-            m_writeIndex = (index + 1) % m_slots;
+            // A slot cut to nothing is free again rather than queued empty.
+            if (size == played) {
+                slot.m_free = true;
+                ++freedBuffers;
+                m_writeIndex = index;
+            } else {
+                slot.m_size = static_cast<int>(size);
+                m_writeIndex = (index + 1) % m_slots;
+            }
             return;
         }
         slot.m_free = true;

@@ -188,17 +188,43 @@ TEST_F(Mixer, BlocksMixClipRampAndEndAsTheVoicesSay) {
                  EXPECT_EQ(v->GetRawGain(), c.rawGain) << c.gain;
              }
          }},
-        {"a 22050 Hz voice resamples with step 7526, a constant staying constant",
+        {"a 22050 Hz voice resamples with step 7526, interpolating linearly",
          [](MixerRig& rig) {
              DriverCallbackSourceInterface* v = rig.Voice(1, 22050);
-             rig.Upload(v, 2000, 1, 10000);
+             std::vector<short> ramp(2000);
+             for (int i = 0; i < 2000; ++i)
+                 ramp[i] = static_cast<short>(1000 + 10 * i);
+             v->UploadData(rig.Keep(ramp), 2000 * 2);
              v->Play();
              const std::vector<short> b = rig.Block();
              EXPECT_EQ(v->GetStep(), 7526);
-             EXPECT_EQ(Left(b, 0), Centred(10000));
-             EXPECT_EQ(Right(b, 1023), Centred(10000));
+             for (int k = 0; k < kBlock; ++k) {
+                 const int phase = k * 7526;
+                 const int expected = Centred(ramp[phase >> 14] + ((10 * (phase & 16383)) >> 14));
+                 ASSERT_EQ(Left(b, k), expected) << k;
+                 ASSERT_EQ(Right(b, k), expected) << k;
+             }
              // 1024 output frames take 470 input frames and a fraction.
              EXPECT_EQ(v->GetByteOffset(), ((7526 * 1024) >> 14) * 2);
+         }},
+        {"a stereo voice at 44100 Hz interpolates each channel on its own",
+         [](MixerRig& rig) {
+             DriverCallbackSourceInterface* v = rig.Voice(2, 44100);
+             std::vector<short> ramp(2 * 2000);
+             for (int i = 0; i < 2000; ++i) {
+                 ramp[2 * i] = static_cast<short>(1000 + 10 * i);
+                 ramp[2 * i + 1] = static_cast<short>(-1000 - 7 * i);
+             }
+             v->UploadData(rig.Keep(ramp), 2000 * 4);
+             v->Play();
+             const std::vector<short> b = rig.Block();
+             const int step = 44100 * 16384 / 48000;
+             EXPECT_EQ(v->GetStep(), step);
+             for (int k = 0; k < kBlock; ++k) {
+                 const int phase = k * step, i = phase >> 14, f = phase & 16383;
+                 ASSERT_EQ(Left(b, k), ramp[2 * i] + ((10 * f) >> 14)) << k;
+                 ASSERT_EQ(Right(b, k), ramp[2 * i + 1] + ((-7 * f) >> 14)) << k;
+             }
          }},
         {"a full ring refuses the upload and plays none of it",
          [](MixerRig& rig) {

@@ -17,6 +17,21 @@ constexpr int kLargestChannelGain = 65535;
 
 int Clamp(long long v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : static_cast<int>(v); }
 
+// A voice's single-float 3-D parameters and the names their log lines give them.
+struct SFloatParameter {
+    int id;
+    float S3DSource::*field;
+    const char* name;
+};
+constexpr SFloatParameter kFloatParameters[] = {
+    {kQel3DMaxDistance, &S3DSource::maxDistance, "Max distance"},
+    {kQel3DReferenceDistance, &S3DSource::referenceDistance, "Reference distance"},
+    {kQel3DRolloff, &S3DSource::rolloffFactor, "Rolloff factor"},
+    {kQel3DInnerCone, &S3DSource::innerConeAngle, "Inner cone angle"},
+    {kQel3DOuterCone, &S3DSource::outerConeAngle, "Outer cone angle"},
+    {kQel3DOuterConeGain, &S3DSource::outerConeGain, "Outer cone gain"},
+};
+
 } // namespace
 
 int QelPeriodFixed(double seconds) {
@@ -310,34 +325,16 @@ void DriverCallbackSourceInterface::Set3DParameter(int id, const void* value) {
         return;
     const float f = *static_cast<const float*>(value);
     const auto vector = [value](float* into) { memcpy(into, value, 3 * sizeof(float)); };
+    for (const SFloatParameter& p : kFloatParameters)
+        if (p.id == id) {
+            m_3d.*p.field = f;
+            QelLog(kQelInfo, "Setting '%s' for %d to %f", p.name, m_sourceId, f);
+            return;
+        }
     switch (id) {
     case kQel3DRelative:
         m_3d.relativeToListener = *static_cast<const int*>(value);
         QelLog(kQelInfo, "Setting 'Relative to listener' for %d to %d", m_sourceId, m_3d.relativeToListener);
-        break;
-    case kQel3DMaxDistance:
-        m_3d.maxDistance = f;
-        QelLog(kQelInfo, "Setting 'Max distance' for %d to %f", m_sourceId, f);
-        break;
-    case kQel3DReferenceDistance:
-        m_3d.referenceDistance = f;
-        QelLog(kQelInfo, "Setting 'Reference distance' for %d to %f", m_sourceId, f);
-        break;
-    case kQel3DRolloff:
-        m_3d.rolloffFactor = f;
-        QelLog(kQelInfo, "Setting 'Rolloff factor' for %d to %f", m_sourceId, f);
-        break;
-    case kQel3DInnerCone:
-        m_3d.innerConeAngle = f;
-        QelLog(kQelInfo, "Setting 'Inner cone angle' for %d to %f", m_sourceId, f);
-        break;
-    case kQel3DOuterCone:
-        m_3d.outerConeAngle = f;
-        QelLog(kQelInfo, "Setting 'Outer cone angle' for %d to %f", m_sourceId, f);
-        break;
-    case kQel3DOuterConeGain:
-        m_3d.outerConeGain = f;
-        QelLog(kQelInfo, "Setting 'Outer cone gain' for %d to %f", m_sourceId, f);
         break;
     case kQel3DPosition:
         vector(m_3d.position);

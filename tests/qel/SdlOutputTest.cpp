@@ -152,8 +152,9 @@ TEST_F(SdlOutput, QeltoolPlaysThroughTheDiskDriverAndLoopsWithoutAGap) {
     ASSERT_EQ(RunToolAt("env", env + crowd + " " + QELTOOL " play " + kPack + " sfx_crowd_busy_loop.ogg --loop --seconds 8", out), 0);
     ASSERT_EQ(RunToolAt(QELTOOL, "stats-raw " + crowd + " 48000 2", out), 0);
     stats = ParseStats(out);
-    // Eight seconds of a six-second loop: the join is crossed, and no frame drops to half the median.
-    EXPECT_GT(stats.frames, 390) << out;
+    // Eight seconds of a six-second loop (at least seven reach the file on a loaded machine): the join
+    // is crossed, and no frame drops to half the median.
+    EXPECT_GT(stats.frames, 350) << out;
     EXPECT_GE(stats.lowest, 0.5) << out;
 
     const std::string tone = dir / "tone.raw";

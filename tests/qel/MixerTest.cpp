@@ -226,6 +226,31 @@ TEST_F(Mixer, BlocksMixClipRampAndEndAsTheVoicesSay) {
                  ASSERT_EQ(Right(b, k), ramp[2 * i + 1] + ((-7 * f) >> 14)) << k;
              }
          }},
+        {"a pitch change glides over about one emitter tick",
+         [](MixerRig& rig) {
+             DriverCallbackSourceInterface* v = rig.Voice(1, 48000);
+             for (int s = 0; s < 3; ++s)
+                 rig.Upload(v, 8000, 1, 10000);
+             v->Play();
+             rig.Block();
+             // Emitter ticks of 200 ms: the glide spans several blocks of 1398/16384 s.
+             for (int i = 0; i < 60; ++i)
+                 v->Update(0.2f);
+             v->SetPitch(1.5f);
+             rig.Block();
+             const int first = v->GetStep();
+             EXPECT_GT(first, 16384);
+             EXPECT_LT(first, 24576);
+             for (int b = 0; b < 4; ++b)
+                 rig.Block();
+             EXPECT_EQ(v->GetStep(), 24576);
+             // Ticks as short as a block: the whole change at the next block.
+             for (int i = 0; i < 60; ++i)
+                 v->Update(0.001f);
+             v->SetPitch(1.0f);
+             rig.Block();
+             EXPECT_EQ(v->GetStep(), 16384);
+         }},
         {"a full ring refuses the upload and plays none of it",
          [](MixerRig& rig) {
              DriverSourceInterface* v = rig.Voice(1, 48000);

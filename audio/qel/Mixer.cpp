@@ -197,9 +197,7 @@ void DriverCallbackSourceInterface::Stop() {
     if (m_state == kQelVoiceFailed)
         return;
     m_state = kQelVoiceStopped;
-    for (int i = 0; i < m_slots; ++i)
-        m_buffers[i].m_free = true;
-    m_writeIndex = m_readIndex = 0;
+    FreeAllBuffer();
     m_currentLeftGain = m_currentRightGain = 0;
     m_byteOffset = 0;
 }
@@ -209,10 +207,15 @@ void DriverCallbackSourceInterface::Reset() {
     if (!m_buffers)
         return;
     m_state = kQelVoiceIdle;
+    FreeAllBuffer();
+    m_byteOffset = 0;
+}
+
+void DriverCallbackSourceInterface::FreeAllBuffer() {
+    MutexLock lock(m_mutex);
     for (int i = 0; i < m_slots; ++i)
         m_buffers[i].m_free = true;
     m_writeIndex = m_readIndex = 0;
-    m_byteOffset = 0;
 }
 
 int DriverCallbackSourceInterface::GetState() {

@@ -112,6 +112,8 @@ public:
     void Stop() override;
     void Pause() override;
     void Reset() override;
+    // Every slot free and both indices 0; the state and the byte offset stay.
+    void FreeAllBuffer();
     // The state; a playing voice whose read slot is free has run dry and reports 3.
     int GetState() override;
     int GetByteOffset() override;

@@ -106,6 +106,11 @@ TEST(KeyFramesTool, TheBuiltFileHasARecordPerBehaviourAgreeingWithTheClips) {
         EXPECT_LT(t.hmin, 1000) << lines[b];
     }
     EXPECT_EQ(records[149].side, -records[148].side);
+    // The throw-in lets the ball go from both hands above the head, higher than any headed ball.
+    const Record& throwIn = records[175];
+    EXPECT_EQ(throwIn.action, 108) << lines[175];
+    EXPECT_EQ(throwIn.key, 9) << lines[175];
+    EXPECT_GT(throwIn.hmin, records[124].hmax) << lines[175];
 }
 
 TEST(KeyFramesTool, RefusesContactFramesOutsideTheClipAndBadFiles) {

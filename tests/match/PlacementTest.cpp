@@ -9,6 +9,7 @@
 #include "match/behaviour/PlayerParams.h"
 #include "match/placements/Placements.h"
 #include "match/behaviour/PlayerSetPieceStates.h"
+#include "match/behaviour/PlayerStateEmotion.h"
 #include "tools/matchsim/MatchSim.h"
 #include "tools/matchsim/SimStandIns.h"
 
@@ -269,6 +270,35 @@ TEST_F(PlacementTest, AGoalCelebratesOnlyWithCutScenesOn) {
             EXPECT_EQ(scoring.GetCelebrationStep(), CPlacementEmotion::kNoCelebration);
         }
     }
+}
+
+// An own goal: the conceding side's own-goal scorer, not its keeper, gets the angry or pose reaction,
+// and the scoring side stages no run-off.
+TEST_F(PlacementTest, AfterAnOwnGoalTheOwnGoalScorerReacts) {
+    CTeam& conceding = Team(0);
+    CPlayer& scorer = conceding.m_players[10];
+    CFootBall* ball = run->AI().GetBall();
+    const int ownGoalLine = conceding.ConvertPos(-CFootBall::kGoalLineX - 500);
+    ball->PutDownFootball(ownGoalLine, 0);
+    S().ballOwner = &scorer;
+    ball->Goal();
+    tm->SetMatchState(MS_GOAL, &conceding, 0, 0);
+    auto& reaction = Pool<CPlacementEmotion>(0, POOL_EMOTION);
+    ASSERT_GE(TickUntil([&] { return reaction.GetStage() >= 1; }, 10), 0);
+    ASSERT_EQ(reaction.GetGoalScorer(), &scorer);
+    for (int i = 0; i < 10; ++i)
+        run->Tick();
+    const auto emotionOf = [](const CPlayer& p) {
+        return p.GetStateId() == PS_EMOTION
+                   ? static_cast<const CPlayerState_Emotion*>(p.GetPlayerState(PS_EMOTION))->GetEmotion()
+                   : -1;
+    };
+    const int e = emotionOf(scorer);
+    EXPECT_TRUE(e == 12 || e == 9) << e;
+    const int keeper = emotionOf(conceding.m_players[0]);
+    EXPECT_TRUE(keeper != 12 && keeper != 9) << keeper;
+    for (const CPlayer& p : Team(1).m_players)
+        EXPECT_NE(p.GetCommandId(), PC_RUN_TO) << "no run-off by " << p.GetSlot();
 }
 
 } // namespace

@@ -333,6 +333,28 @@ void CPlayerCmd_Emotion::UpdateCommand() {
     }
 }
 
+// ---- what the taker states share ----
+
+bool CSetPieceTakerState::StartTaker(const void* record) {
+    CPlayerState::Start(const_cast<void*>(record));
+    if (!record) {
+        SetComplete(true);
+        return false;
+    }
+    m_iMatchState = MatchStateOf(*m_pPlayer);
+    m_pInput = m_pPlayer->GetInput();
+    m_pReceiver = nullptr;
+    m_time.Reset();
+    return true;
+}
+
+bool CSetPieceTakerState::EndedElsewhere() {
+    if (MatchStateOf(*m_pPlayer) == m_iMatchState)
+        return false;
+    SetComplete(true);
+    return true;
+}
+
 // ---- Placement state ----
 
 bool CPlayerState_Placement::Substituting() const {
@@ -342,19 +364,12 @@ bool CPlayerState_Placement::Substituting() const {
 
 void CPlayerState_Placement::Start(void* param) {
     const _State_Param_Placement* r = Orders::StateParam<PS_PLACEMENT>(param);
-    CPlayerState::Start(param);
-    if (!r) {
-        // A taker without a spot has nothing to wait for.
-        SetComplete(true);
+    if (!StartTaker(r))
         return;
-    }
     CPlayer& p = *m_pPlayer;
-    m_iMatchState = MatchStateOf(p);
     m_vSpot = r->vSpot;
     m_iKind = r->iKind;
-    m_pInput = p.GetInput();
     p.ClearPowerGuage();
-    m_pReceiver = nullptr;
     const bool attacksPositive = p.AttackDirection() != 0;
     CTeamManager* tm = Owner(p);
     const int takers = tm ? tm->Roles().freeKickMode : 0;
@@ -415,18 +430,15 @@ void CPlayerState_Placement::Start(void* param) {
     p.TakeBall(false);
     if (CFootBall* ball = p.GetBall())
         ball->PutDownFootball(m_vSpot.x, m_vSpot.z);
-    m_time.Reset();
 }
 
 void CPlayerState_Placement::Update() {
     CPlayer& p = *m_pPlayer;
     if (IsComplete())
         return;
-    const int state = MatchStateOf(p);
-    if (state != m_iMatchState) {
-        SetComplete(true);
+    if (EndedElsewhere())
         return;
-    }
+    const int state = MatchStateOf(p);
     m_pInput = p.GetInput();
     const TeamShareStatus* st = Status(p);
     const int step = StepOf(p);
@@ -551,15 +563,10 @@ void CPlayerState_ThrowIn::Initialize(CPlayer* player) {
 
 void CPlayerState_ThrowIn::Start(void* param) {
     const _State_Param_ThrowIn* r = Orders::StateParam<PS_THROW_IN>(param);
-    CPlayerState::Start(param);
-    if (!r) {
-        SetComplete(true);
+    if (!StartTaker(r))
         return;
-    }
     CPlayer& p = *m_pPlayer;
-    m_iMatchState = MatchStateOf(p);
     m_iReceiverIndex = r->iReceiverIndex;
-    m_pInput = p.GetInput();
     CTeam* team = p.GetTeam();
     m_pReceiver = m_iReceiverIndex >= 0 && m_iReceiverIndex < CTeam::kPlayers && team
                       ? team->GetPlayer(m_iReceiverIndex)
@@ -595,7 +602,6 @@ void CPlayerState_ThrowIn::Start(void* param) {
     SetComplete(false);
     m_bAiming = 1;
     m_bReleased = 0;
-    m_time.Reset();
     p.SetBehavior(kReadyBehavior, 1);
     // He owns the ball at the spot without the ball's capture: the ball's update knocks a captured
     // ball on unless it knows the hands' hold point of the holder's clip, which it does only for keepers.
@@ -623,10 +629,8 @@ void CPlayerState_ThrowIn::Update() {
     if (IsComplete())
         return;
     // Before the throw a thrower whose throw-in ended another way stops waiting; a throw under way ends.
-    if (m_bAiming && MatchStateOf(p) != m_iMatchState) {
-        SetComplete(true);
+    if (m_bAiming && EndedElsewhere())
         return;
-    }
     if (st && st->substitutionRequested)
         return;
     m_pInput = p.GetInput();

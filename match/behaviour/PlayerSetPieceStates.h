@@ -78,10 +78,30 @@ private:
     int8_t m_bEndWithState = 1;
 };
 
+// What the two taker states share: the set piece's match state (a taker whose set piece ended another
+// way stops waiting), the controller, the receiver located, the camera flag and the frame clock.
+class CSetPieceTakerState : public CPlayerState {
+public:
+    int GetFrame() const { return m_time.frame; }
+    CPlayer* GetReceiver() const { return m_pReceiver; }
+
+protected:
+    // The base's start; false, with the state complete, for a null record (nothing to wait for).
+    bool StartTaker(const void* record);
+    // The set piece the state was started for is over: the state completes.
+    bool EndedElsewhere();
+
+    int8_t m_bCameraPushed = 0;
+    int32_t m_iMatchState = 0;
+    CInput* m_pInput = nullptr;
+    CPlayer* m_pReceiver = nullptr;
+    STakerClock m_time;
+};
+
 // State 22: the taker stands beside the ball by his foot and the kind (0 free kick or goal kick,
 // 1 corner, 2 penalty), a human turns the aim and picks a receiver, and after the gauge result (a
 // human) or a delay (the computer) the kick is handed over: placement step 5, then complete.
-class CPlayerState_Placement final : public CPlayerState {
+class CPlayerState_Placement final : public CSetPieceTakerState {
 public:
     static constexpr int kComputerFrames = 70;
     static constexpr int kGoalKickFrames = 20;
@@ -95,8 +115,6 @@ public:
     int GetAim() const { return m_iAim; }
     int GetBaseAim() const { return m_iBaseAim; }
     int GetKind() const { return m_iKind; }
-    int GetFrame() const { return m_time.frame; }
-    CPlayer* GetReceiver() const { return m_pReceiver; }
     const M3DXVector3& GetStandPosition() const { return m_vStand; }
 
 private:
@@ -106,25 +124,19 @@ private:
     CPlayer* LocateReceiver();
     bool Substituting() const;
 
-    int8_t m_bCameraPushed = 0;
-    // The set piece's match state: a taker whose set piece ended another way stops waiting.
-    int32_t m_iMatchState = 0;
     M3DXVector3 m_vSpot{0, 0, 0};
     int32_t m_iKind = 0;
-    CInput* m_pInput = nullptr;
-    CPlayer* m_pReceiver = nullptr;
     M3DXVector3 m_vStand{0, 0, 0};
     M3DXVector3 m_vAim{0, 0, 0};
     int32_t m_iAim = 0;
     int32_t m_iBaseAim = 0;
-    STakerClock m_time;
     int8_t m_bCornerSide = 0;
 };
 
 // State 21: the thrower on the touch line, turned by a human within the pitch side, throws after the
 // wind-up (or a human's gauge result): a short step, the release as a pass at the throw clip's key
 // frame (once), complete at the clip's end.
-class CPlayerState_ThrowIn final : public CPlayerState {
+class CPlayerState_ThrowIn final : public CSetPieceTakerState {
 public:
     static constexpr int kReadyBehavior = 174;
     static constexpr int kThrowBehavior = 175;
@@ -138,9 +150,7 @@ public:
     bool IsAiming() const { return m_bAiming != 0; }
     bool IsNearSide() const { return m_bNearSide != 0; }
     bool HasReleased() const { return m_bReleased != 0; }
-    int GetFrame() const { return m_time.frame; }
     int GetReadyFrames() const { return m_iReadyFrames; }
-    CPlayer* GetReceiver() const { return m_pReceiver; }
     const M3DXVector3& GetSpot() const { return m_vSpot; }
 
 private:
@@ -149,16 +159,11 @@ private:
     CPlayer* LocateReceiver();
     void SendBallOut();
 
-    int8_t m_bCameraPushed = 0;
-    int32_t m_iMatchState = 0;
     int32_t m_iReceiverIndex = -1;
     M3DXVector3 m_vSpot{0, 0, 0};
-    CInput* m_pInput = nullptr;
-    CPlayer* m_pReceiver = nullptr;
     int8_t m_bNearSide = 0;
     int8_t m_bAiming = 0;
     int8_t m_bReleased = 0;
-    STakerClock m_time;
     int32_t m_iThrowFrames = 1;
     int32_t m_iReadyFrames = 0;
 };

@@ -295,9 +295,10 @@ TEST_F(FootballerContent, TheDivesLieFlatAtTheirContactFrame) {
         const PixelRect box = DrawnBox(d.clip, d.frame, 0);
         ASSERT_GT(box.h, 10) << d.clip;
         EXPECT_GT(box.w, box.h) << d.clip << " " << box.w << "x" << box.h;
-        if (d.kind == 0)
+        if (d.kind == 0) {
             EXPECT_LT(box.y + box.h, ground - standing.h / 4) << d.clip << ": off the grass";
-        else if (d.kind == 1)
+        } else if (d.kind == 1) {
             EXPECT_LT(box.h * 2, standing.h) << d.clip;
+        }
     }
 }

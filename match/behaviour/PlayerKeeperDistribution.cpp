@@ -108,6 +108,7 @@ void CPlayerState_GK_RunWithBall::Start(void* param) {
     CPlayerState::Start(param);
     m_iPhase = 0;
     m_iHoldCount = 0;
+    m_iPrevStride = -1;
     CPlayer& p = *m_pPlayer;
     p.SetSpeed(p.GetRunLowSpeed() / 2);
     p.SetVelocity(CVectorHelper::Vec3FromDirAndLen(p.GetRunLowSpeed() / 2, p.m_nDir & 15));
@@ -235,8 +236,14 @@ void CPlayerState_GK_RunWithBall::RunByInput() {
 void CPlayerState_GK_RunWithBall::KickOutBall() {
     CPlayer& p = *m_pPlayer;
     if (p.GetBehavior() == 162) {
+        // The release points of the run's stride: clip time 0, 12 and 27 (in 512ths), or a tick that
+        // stepped over one of them.
         const int t = p.GetAnimTime() / 512;
-        if (t != 0 && t != 12 && t != 27)
+        const int prev = m_iPrevStride;
+        m_iPrevStride = t;
+        const bool at = t == 0 || t == 12 || t == 27;
+        const bool over = prev >= 0 && (t < prev || (prev < 12 && t > 12) || (prev < 27 && t > 27));
+        if (!at && !over)
             return;
     }
     _State_Param_GK_KickOut k{};

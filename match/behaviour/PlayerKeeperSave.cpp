@@ -29,6 +29,7 @@ constexpr int kVarInertia = 447;
 constexpr int kStreamThrow = 4867;
 constexpr int kStreamScoreByOne = 4906;
 constexpr int kSfxTouch = 13;
+constexpr int kScoreSaves = 6;
 
 int Tuning(int i) { return VarsManager::isInited() ? VarsManager::m_Vars[i].value : kVarTable[i].def; }
 
@@ -289,6 +290,16 @@ void CPlayerState_GK_Save::Catch() {
         s->PlaySFX(kSfxTouch);
     p.TakeBall(false);
     p.GetBall()->SetCapture(&p);
+    CountSave();
+}
+
+void CPlayerState_GK_Save::CountSave() {
+    CPlayer& p = *m_pPlayer;
+    if (CTeam* t = p.GetTeam())
+        t->IncOnFieldPlyScoreInfo(p.GetSlot(), kScoreSaves);
+    const int s = p.GetBall()->GetBallState();
+    if ((s == FBS_SHOOT || s == FBS_LOBSHOOT) && p.GetReplayCountdown() < 0)
+        p.SetReplayCountdown(0);
 }
 
 void CPlayerState_GK_Save::HandleContact() {
@@ -319,6 +330,7 @@ void CPlayerState_GK_Save::ProcessCollideBody(int speed) {
 void CPlayerState_GK_Save::ProcessReflectBall(int speed, bool bodyHit) {
     CPlayer& p = *m_pPlayer;
     CFootBall* ball = p.GetBall();
+    CountSave();
     p.TakeBall(false);
     p.LoseBall();
     speed = std::clamp(speed, 1000, 4200);

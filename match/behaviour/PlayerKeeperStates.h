@@ -155,6 +155,7 @@ public:
     void Update() override;
     bool BallTouched() const { return m_bBallTouched != 0; }
     bool OwnerHit() const { return m_bOwnerHit != 0; }
+    int GetCatchType() const { return m_iCatchType; }
     // The keeper's hands in the world this tick.
     const M3DXVector3& HandPos() const { return m_vHandPos; }
 
@@ -170,6 +171,8 @@ private:
     void ProcessCollideBody(int speed);
     void ProcessReflectBall(int speed, bool bodyHit);
     void Catch();
+    // Counts a save on the keeper's record and starts his highlight countdown after a shot.
+    void CountSave();
     void EndOfClip();
     void Finish();
     int Speed() const;
@@ -250,4 +253,6 @@ private:
 
     int32_t m_iHoldCount = 0;
     int32_t m_iPhase = 0;
+    // The stride's clip time (in 512ths) at the last tick, -1 before the first.
+    int32_t m_iPrevStride = -1;
 };

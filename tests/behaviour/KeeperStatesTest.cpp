@@ -287,3 +287,54 @@ TEST_F(KeeperFixture, DistributionChoosesATeamMateInFrontOfHim) {
 }
 
 } // namespace
+
+namespace {
+
+// The guard state's switch, the rush-out's goal-line limit, and a ball path too short to read.
+TEST_F(KeeperFixture, GuardStateSwitchRushLimitAndShortPaths) {
+    CPlayer& k = Keeper(M3DXVector3(-120000, 0, 3000));
+    Ball().PutDownFootball(-100000, 0);
+    Status().ballOwner = nullptr;
+    // "GOAL_OPTIM" 2: he only draws his catch type and stays where he is.
+    VarsManager::m_Vars[357].value = 2;
+    k.SetState(PS_GK_GUARD_MOVE, nullptr);
+    const auto& guard = static_cast<const CPlayerState_GK_GuardMove&>(*k.GetPlayerState(PS_GK_GUARD_MOVE));
+    for (int t = 0; t < 30; ++t) {
+        k.UpdateState();
+        k.UpdatePosition();
+    }
+    EXPECT_TRUE(guard.IsCatchTypeSet());
+    EXPECT_EQ(k.m_vPos.x, -120000);
+    EXPECT_EQ(k.m_vPos.z, 3000);
+    VarsManager::m_Vars[357].value = 1;
+
+    // The rush-out's destination never lies beyond his goal line, whatever wrote it.
+    _Cmd_Param_GK_RushOut rush{};
+    rush.bTowardBall = 1;
+    Orders::SetCommand<PC_GK_RUSH_OUT>(k, rush);
+    for (int x : {-140000, 150000}) {
+        k.m_vRushTarget = M3DXVector3(x, 0, 0);
+        k.GetCurrentCommand()->UpdateCommand();
+        EXPECT_EQ(std::abs(k.m_vRushTarget.x), 135168) << x;
+    }
+
+    // A shot whose path holds 0 or 1 samples gives no save.
+    for (int samples : {0, 1}) {
+        k.SetCommand(PC_GK_WAIT, nullptr);
+        k.SetState(PS_GK_GUARD_MOVE, nullptr);
+        Ball().PutDownFootball(-128000, 0);
+        Ball().SetBallState(FBS_SHOOT);
+        Ball().m_iFrameCount = samples;
+        Ball().m_iCurFrame = 0;
+        Ball().m_vPrevPos = M3DXVector3(-126000, 0, 0);
+        k.m_nAngleToBall = CVectorHelper::DegreeFromCoordinate(Ball().GetX() - k.m_vPos.x, -k.m_vPos.z);
+        k.m_nDirToBall = static_cast<int16_t>(CVectorHelper::DirFromDegree(k.m_nAngleToBall));
+        k.m_nDistToBall = 8000;
+        for (int t = 0; t < 5; ++t)
+            k.UpdateState();
+        EXPECT_NE(k.GetStateId(), PS_GK_SAVE) << samples;
+        Ball().ResetStatus();
+    }
+}
+
+} // namespace

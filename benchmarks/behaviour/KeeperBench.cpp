@@ -14,13 +14,6 @@
 
 namespace {
 
-bool WithClips(benchmark::State& state) {
-    if (OpenBuildResPak(ELEVEN_ASSETS_DIR))
-        return true;
-    state.SkipWithError("res.pak of the build cannot be opened");
-    return false;
-}
-
 // Both keepers on their lines guarding, and a shot from 25 m at the away goal (untimed).
 void ShotInFlight(MatchSim::CRun& run) {
     CTeamManager* tm = run.AI().GetTeamManager();

@@ -26,9 +26,24 @@ constexpr int kVarCatchRange = 426;
 constexpr int kVarHandFaultMaxSpeed = 429;
 constexpr int kVarWardReflectForce = 436;
 constexpr int kVarInertia = 447;
-constexpr int kStreamThrow = 4867;
 constexpr int kStreamScoreByOne = 4906;
 constexpr int kSfxTouch = 13;
+constexpr int kSfxCrowdSave1 = 72;
+constexpr int kSfxCrowdSave2 = 73;
+// The commentary: a footballer's three name clips follow clip 462 at his offset.
+constexpr int kNameClip = 462;
+constexpr int kStreamGoalmouth = 4858;
+constexpr int kStreamParried = 4859;
+constexpr int kStreamDeniesHim = 4860;
+constexpr int kStreamWhatASave = 4861;
+constexpr int kStreamPushedAway = 4863;
+constexpr int kStreamGreatSave = 4877;
+constexpr int kStreamCatchPlain = 5003;
+constexpr int kStreamCatchSafe = 5004;
+constexpr int kStreamKeeps1 = 5007;
+constexpr int kStreamKeeps2 = 5008;
+constexpr int kStreamKeeps3 = 5009;
+constexpr int kStreamCorner = 5043;
 constexpr int kScoreSaves = 6;
 
 int Tuning(int i) { return VarsManager::isInited() ? VarsManager::m_Vars[i].value : kVarTable[i].def; }
@@ -286,11 +301,83 @@ bool CPlayerState_GK_Save::IsOutOfHandNeeded(int speed) const {
 
 void CPlayerState_GK_Save::Catch() {
     CPlayer& p = *m_pPlayer;
-    if (IMatchSound* s = p.GetSound(); s && Speed() < 1401)
-        s->PlaySFX(kSfxTouch);
+    if (IMatchSound* s = p.GetSound())
+        CatchCommentary(*s);
     p.TakeBall(false);
     p.GetBall()->SetCapture(&p);
     CountSave();
+}
+
+void CPlayerState_GK_Save::CatchCommentary(IMatchSound& s) const {
+    const CPlayer& p = *m_pPlayer;
+    const int step = Speed();
+    const int k = s.FindNameClip(p.GetSurname());
+    const CPlayer* last = p.m_pShareStatus ? p.m_pShareStatus->lastBallLoser : nullptr;
+    const int l = last && last != &p ? s.FindNameClip(last->GetSurname()) : -1;
+    const int b = m_iBehavior;
+    bool said = false;
+    if ((b == 154 || b == 165 || b == 173) && k >= 0) {
+        const int line[2] = {kStreamCatchPlain, kNameClip + k};
+        s.PlayConcat(line, 2);
+        said = true;
+    } else if (step < 1401) {
+        s.PlaySFX(kSfxTouch);
+    }
+    const int state = p.GetBall()->GetBallState();
+    if (state == FBS_SHOOT || state == FBS_LOBSHOOT)
+        s.PlaySFX(Math::Random(1) == 0 ? kSfxCrowdSave1 : kSfxCrowdSave2);
+    if (step > 1400 && !said) {
+        const int r = Math::Random(100);
+        if (r < 20 && (IsDive() || IsBackHigh(b))) {
+            s.PlayStream(kStreamGoalmouth);
+            said = true;
+        } else if (r < 30) {
+            s.PlayStream(kStreamWhatASave);
+            said = true;
+        } else if (r < 40) {
+            s.PlayStream(kStreamGreatSave);
+            said = true;
+        } else if (r <= 69 && k >= 0 && l >= 0) {
+            const int line[3] = {kNameClip + k + 1, kStreamDeniesHim, kNameClip + l};
+            s.PlayConcat(line, 3);
+            said = true;
+        }
+    }
+    if (said || k < 0)
+        return;
+    if (Math::Random(1) == 0) {
+        const int line[2] = {kStreamCatchSafe, kNameClip + k};
+        s.PlayConcat(line, 2);
+    } else if (l >= 0) {
+        const int line[5] = {kStreamKeeps1, kNameClip + k + 2, kStreamKeeps2, kNameClip + l + 1, kStreamKeeps3};
+        s.PlayConcat(line, 5);
+    }
+}
+
+void CPlayerState_GK_Save::ParryCommentary(IMatchSound& s, int speed, const CPlayer* shooter) const {
+    const CPlayer& p = *m_pPlayer;
+    const int k = s.FindNameClip(p.GetSurname());
+    if (Math::Random(100) < 40 && k >= 0) {
+        if (Math::Random(100) < 40) {
+            const int line[2] = {kNameClip + k + 1, kStreamParried};
+            s.PlayConcat(line, 2);
+        } else {
+            const int line[2] = {kStreamPushedAway, kNameClip + k};
+            s.PlayConcat(line, 2);
+        }
+    }
+    if (speed < 1401)
+        s.PlaySFX(kSfxTouch);
+    s.PlaySFX(Math::Random(1) == 0 ? kSfxCrowdSave2 : kSfxCrowdSave1);
+    const int b = m_iBehavior;
+    if (!IsWard(b) && b != 173 && Math::Random(100) <= 19)
+        s.PlayStream(kStreamCorner);
+    else if (speed > 1400)
+        s.PlayStream(Math::Random(100) < 51 ? kStreamGreatSave : kStreamWhatASave);
+    // The shooting side leading by exactly one goal, as the ball's own commentary keys it.
+    if (shooter && p.GetTeam() && shooter->GetTeam() && shooter->GetTeam() != p.GetTeam() &&
+        shooter->GetTeam()->m_score == p.GetTeam()->m_score + 1)
+        s.PlayStream(kStreamScoreByOne);
 }
 
 void CPlayerState_GK_Save::CountSave() {
@@ -330,21 +417,15 @@ void CPlayerState_GK_Save::ProcessCollideBody(int speed) {
 void CPlayerState_GK_Save::ProcessReflectBall(int speed, bool bodyHit) {
     CPlayer& p = *m_pPlayer;
     CFootBall* ball = p.GetBall();
+    const CPlayer* shooter = p.m_pShareStatus ? p.m_pShareStatus->lastBallLoser : nullptr;
     CountSave();
     p.TakeBall(false);
     p.LoseBall();
     speed = std::clamp(speed, 1000, 4200);
     const int k = bodyHit ? 3 : 5;
     const int d = p.m_nDir & 15;
-    if (IMatchSound* s = p.GetSound()) {
-        if (speed < 1401)
-            s->PlaySFX(kSfxTouch);
-        // The shooting side leading by exactly one goal.
-        CPlayer* shooter = p.m_pShareStatus ? p.m_pShareStatus->lastBallLoser : nullptr;
-        if (shooter && shooter->GetTeam() != p.GetTeam() && ball->GetGoalCount(shooter->GetTeamID()) ==
-                                                             ball->GetGoalCount(p.GetTeamID()) + 1)
-            s->PlayStream(kStreamScoreByOne);
-    }
+    if (IMatchSound* s = p.GetSound())
+        ParryCommentary(*s, speed, shooter);
     const M3DXVector3 bp = ball->GetPosition();
     if (!bodyHit && m_iCatchType == kFumble) {
         const Rebound f = Fumble(d, speed, Tuning(kVarHandFaultMaxSpeed));
@@ -525,5 +606,4 @@ void CPlayerState_GK_Save::Finish() {
         p.SetState(PS_GK_RUN_WITH_BALL, nullptr);
     else
         p.SetState(PS_GK_GUARD_MOVE, nullptr);
-    (void)kStreamThrow;
 }

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class IMatchSound;
+
 // The keeper's pure rules, apart from the states so that each reads on its own.
 namespace KeeperRules {
 // The goal lines and the keeper's box (|z| below kBoxHalfWidth, |x| from kBoxFront to kBoxBack).
@@ -173,6 +175,8 @@ private:
     void Catch();
     // Counts a save on the keeper's record and starts his highlight countdown after a shot.
     void CountSave();
+    void CatchCommentary(IMatchSound& s) const;
+    void ParryCommentary(IMatchSound& s, int speed, const CPlayer* shooter) const;
     void EndOfClip();
     void Finish();
     int Speed() const;

@@ -338,3 +338,36 @@ TEST_F(KeeperFixture, GuardStateSwitchRushLimitAndShortPaths) {
 }
 
 } // namespace
+
+namespace {
+
+// The parry's score line plays when the shooting side leads by exactly one goal, never on the keeper's
+// side leading.
+TEST_F(KeeperFixture, TheParrysScoreLineKeysOnTheShootingSideLeadingByOne) {
+    const struct {
+        int shooters, keepers;
+        bool line;
+    } scores[] = {{1, 0, true}, {3, 2, true}, {0, 1, false}, {2, 0, false}, {1, 1, false}};
+    for (const auto& c : scores) {
+        sound.streams.clear();
+        teams->GetTeam(1).m_score = c.shooters;
+        teams->GetTeam(0).m_score = c.keepers;
+        CPlayer& k = Keeper(M3DXVector3(-125000, 0, 0));
+        SaveWithBallAtHands(k, 155, KeeperRules::kParry, 2000);
+        Ball().SetBallState(FBS_SHOOT);
+        const M3DXVector3 hand = k.GKHandPoint(155, k.m_nFacing);
+        Ball().m_vPrevPos = M3DXVector3(hand.x + 2000, hand.y, hand.z);
+        Ball().m_vPos = hand;
+        Status().lastBallLoser = &Player(1, 9);
+        RunSave(k, 6);
+        bool played = false;
+        for (int id : sound.streams)
+            played = played || id == 4906;
+        EXPECT_EQ(played, c.line) << c.shooters << "-" << c.keepers;
+        Ball().ResetStatus();
+        Status().ballOwner = nullptr;
+    }
+    teams->GetTeam(0).m_score = teams->GetTeam(1).m_score = 0;
+}
+
+} // namespace

@@ -262,8 +262,7 @@ void CPlayerState_GK_RunWithBall::KickOutBall() {
         p.SetSpeed(0);
         p.SetVelocity(M3DXVector3(0, 0, 0));
     };
-    if (CInput* in = p.GetInput()) {
-        (void)in;
+    if (p.GetInput()) {
         kickPoint(attack);
     } else {
         const KeeperDecision d = DoDecisionEX(&p);

@@ -39,7 +39,6 @@ constexpr int kVarLatSpeedCoef = 439;
 constexpr int kVarMaxFlyTime = 440;
 constexpr int kStatReaction = 4;
 constexpr int kStatDefend = 5;
-constexpr int kStatOneOnOne = 20;
 
 int Tuning(int i) { return VarsManager::isInited() ? VarsManager::m_Vars[i].value : kVarTable[i].def; }
 
@@ -596,13 +595,12 @@ void CPlayerState_GK_GuardMove::GetMoveBehaviorAndSpeed() {
 void CPlayerState_GK_GuardMove::ChoosePenaltyDir() {
     CPlayer& p = *m_pPlayer;
     CFootBall* ball = p.GetBall();
-    if (CInput* in = p.GetInput()) {
+    if (p.GetInput()) {
         if (!ball->IsBallMoving()) {
             const int dir = p.GetHoldDirection();
             m_iSaveDir = dir < 0 ? 8 : dir & 14;
             m_bPenaltyDirChosen = 1;
         }
-        (void)in;
         return;
     }
     if (Period(p) == 5 && ball->GetBallState() == FBS_SHOOT && !m_bShootOutRollDone) {
@@ -811,7 +809,6 @@ void CPlayerState_GK_GuardMove::DoAllFakeSave(bool allowWard) {
         const M3DXVector3 hand = p.GKHandPoint(b, p.m_nFacing);
         r.vMove = M3DXVector3(at.x - hand.x, 0, at.z - hand.z);
         r.bMoveByAnimTime = 1;
-        (void)kStatOneOnOne;
         if (std::abs(at.x) < kGoalLine)
             StartSave(r);
         return;

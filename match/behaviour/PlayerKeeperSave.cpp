@@ -208,8 +208,7 @@ void CPlayerState_GK_Save::CheckReflectBall() {
         return;
     CPlayer& p = *m_pPlayer;
     const int b = m_iBehavior;
-    const bool dive = IsDive() && !(b >= 155 && b <= 160 && false);
-    if (!dive) {
+    if (!IsDive()) {
         M3DXVector3 foot = p.m_vPos;
         if (b == 173)
             foot = foot - CVectorHelper::Vec3FromDirAndLen(500, p.m_nDir & 15);

@@ -52,6 +52,15 @@ protected:
         return m;
     }
     PixelRect DrawnBox(const char* clip, int frame, float turnRadians);
+    // A cleared black frame with depth and unlit white drawing.
+    void BeginWhiteOnBlack() {
+        g_pGL->glViewport(0, 0, kWidth, kHeight);
+        g_pGL->glClearColor(0, 0, 0, 1);
+        g_pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        g_pGL->glDisable(GL_LIGHTING);
+        g_pGL->glEnable(GL_DEPTH_TEST);
+        g_pGL->glColor4f(1, 1, 1, 1);
+    }
 
     CResFile m_res;
     CResourceManager m_manager;
@@ -139,12 +148,7 @@ TEST_F(FootballerContent, RunPosesMatchTheKeptKeysAndTheFigureFillsItsProjectedB
     EXPECT_GT(std::abs(footA.z - footB.z), 20 * 1.6);  // more than 20 cm, in file units
 
     // Draw white on black: the figure is 141 cm tall scaled to about 1.65 units before the camera.
-    g_pGL->glViewport(0, 0, kWidth, kHeight);
-    g_pGL->glClearColor(0, 0, 0, 1);
-    g_pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    g_pGL->glDisable(GL_LIGHTING);
-    g_pGL->glEnable(GL_DEPTH_TEST);
-    g_pGL->glColor4f(1, 1, 1, 1);
+    BeginWhiteOnBlack();
     M3DXMatrix projection, world, scale;
     projection.PerspectiveFovRH(0.8f, static_cast<float>(kWidth) / kHeight, 0.5f, 20.0f);
     g_pGL->glMatrixMode(GL_PROJECTION);
@@ -229,12 +233,7 @@ PixelRect FootballerContent::DrawnBox(const char* clip, int frame, float turnRad
         return PixelRect{0, 0, 0, 0};
     model.SetupAnimationControllers(&controller);
     set->SetTime(2048 * frame);
-    g_pGL->glViewport(0, 0, kWidth, kHeight);
-    g_pGL->glClearColor(0, 0, 0, 1);
-    g_pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    g_pGL->glDisable(GL_LIGHTING);
-    g_pGL->glEnable(GL_DEPTH_TEST);
-    g_pGL->glColor4f(1, 1, 1, 1);
+    BeginWhiteOnBlack();
     M3DXMatrix projection, world, turn, scale;
     projection.PerspectiveFovRH(0.8f, static_cast<float>(kWidth) / kHeight, 0.5f, 20.0f);
     g_pGL->glMatrixMode(GL_PROJECTION);

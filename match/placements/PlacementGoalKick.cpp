@@ -8,6 +8,8 @@
 #include "match/Player.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "match/BallTuning.h"
+#include "match/behaviour/PlayerKeeperStates.h"
 #include "match/behaviour/PlayerParams.h"
 
 #include "engine/math/VectorHelper.h"
@@ -160,12 +162,29 @@ void CPlacementGoalKick::Update() {
         ServeComputerKick();
 }
 
-// Until the keeper's own distribution decision is part of the match, the decision scores 0 and the
-// keeper plays the short goal kick to the nearest available player to slot 2.
+// The keeper's own distribution decision chooses the goal kick: a short pass to the nearest available
+// player to slot 2 when it scores below 1, else a pass to its candidate (a long one beyond the shot
+// tuning's minimum distance for kind 3).
 void CPlacementGoalKick::ServeComputerKick() {
     if (!m_pKicker || m_pKicker->GetControl() != CPlayer::kControlCpu || m_pKicker->GetCommandId() != PC_PLACEMENT)
         return;
-    CPlayer* receiver = m_pTeam->GetPlayerNear(2);
-    _Cmd_Param_Kick k{receiver, receiver->m_vPos};
-    Orders::SetCommand<PC_SHORT_PASS>(*m_pKicker, k);
+    const KeeperDecision d = CPlayerState_GK_RunWithBall::DoDecisionEX(m_pKicker);
+    if (d.iScore < 1 || !d.pCandidate) {
+        CPlayer* receiver = m_pTeam->GetPlayerNear(2);
+        _Cmd_Param_Kick k{receiver, receiver->m_vPos};
+        Orders::SetCommand<PC_SHORT_PASS>(*m_pKicker, k);
+        return;
+    }
+    _Cmd_Param_Kick k{d.pCandidate, d.vTarget};
+    if (d.iKind == 1) {
+        Orders::SetCommand<PC_SHORT_PASS>(*m_pKicker, k);
+    } else if (d.iKind == 3) {
+        const CFootBall* ball = Ball();
+        const M3DXVector3 b = ball ? ball->GetPosition() : m_pKicker->m_vPos;
+        const int64_t longFrom = static_cast<int64_t>(BallVar::V(BallVar::SH_DMIN_METER)) * 2560 + 14999;
+        if (CVectorHelper::GroundDist2(d.pCandidate->m_vPos, b) > longFrom * longFrom)
+            Orders::SetCommand<PC_LONG_PASS>(*m_pKicker, k);
+        else
+            Orders::SetCommand<PC_SHORT_PASS>(*m_pKicker, k);
+    }
 }

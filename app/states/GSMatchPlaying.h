@@ -3,10 +3,14 @@
 #pragma once
 
 #include "app/GameState.h"
+#include "app/states/HudLayout.h"
+#include "app/states/MatchHudRules.h"
 #include "engine/texture/M3DTextureManager.h"
 #include "present/MatchPlayingState.h"
 #include "present/MatchSceneLoader.h"
 #include "present/PlayGround.h"
+
+#include <vector>
 
 class ASprite;
 class CGraphics;
@@ -14,6 +18,8 @@ class CProfile;
 class CAIManager;
 class CM3DDevice2;
 class CMenu;
+class CPlayer;
+class CTeamManager;
 class CZQCamera;
 struct NewMatchInfo;
 struct TeamShareStatus;
@@ -80,7 +86,32 @@ public:
     // No scene keeps highlights yet: none stored, nothing to replay, no layout editor.
     int GetHighlightCount() override { return 0; }
     void StartHighlightReplay() override {}
-    bool InitCustomUI() override { return false; }
+    // Computes the HUD's places from the save (off-screen ones take their defaults, logged) and
+    // installs them into the touch screen; true: the customisation screen can open.
+    bool InitCustomUI() override;
+    void SetCustomUIMode(bool on) override;
+
+    // ---- The match screen (GSMatchHud.cpp) ----
+    // The overlay of a running match: clock and score panel, added-time board, then the controls.
+    void RenderMatchInfo(CGraphics* g);
+    void RenderExtraTimeHint(CGraphics* g, CTeamManager* tm);
+    void RenderVirtualPad(CGraphics* g);
+    void RenderRadar(CGraphics* g);
+    void RenderDefAndAttBar(CGraphics* g);
+    void RenderCustomUIMenu(CGraphics* g);
+    // Radar points from the players' and the ball's positions; focus may be null.
+    void UpdateRadar(CPlayer* focus);
+    // The bar's touches; writes the level into the user's side's mentality.
+    void UpdateDefAndAttBar();
+    // The customisation screen's frame: drags, then its buttons.
+    void UpdateCustomUI();
+    // The atlas cells of the two sides' flags (the sides' team ids; -1 for none).
+    void InitTeamFlag();
+    int GetTeamFlagIndex(int side) const { return m_nTeamFlagIndex[side & 1]; }
+    // The user's side (input 0's team; the home side without one).
+    int UserSide() const;
+    // The player input 0 controls, or null.
+    CPlayer* ControlledPlayer() const;
 
     // The lost history challenge's result: the confirmation menu (109) in mode 70 over the paused match.
     void ShowHistoryChallengeInfo();
@@ -181,7 +212,26 @@ public:
     int m_nTemperature = 0;
     int m_nTipsState = 0;
     int m_nPlayerSpeed = 0;
-    int m_nTeamFlagIndex[2] = {};
+    int m_nTeamFlagIndex[2] = {-1, -1};
+    CHudLayout m_hud;
+    MatchHud::RadarFrame m_radarFrame;
+    int m_ptRadarBall[2] = {};
+    int m_aRadarPlayers[2][11][2] = {};
+    bool m_abRadarPlayer[2][11] = {};
+    int m_ptRadarControlled[2] = {};
+    bool m_bRadarControlled = false;
+    int m_nRadarFrames = 0;
+    int m_nRadarDots = 0;          // dots the last radar drawing showed (matchplay's radar=)
+    uint32_t m_nShownClock = 0;    // the clock the panel showed last (matchplay's clock=)
+    bool m_bClockShown = false;
+    MatchHud::BarState m_bar;
+    int m_nBarPrevX = -1, m_nBarPrevY = -1;
+    bool m_bBarFingerDown = false;
+    int m_nGaugeValue = 0;
+    int m_nHudPrevX = -1, m_nHudPrevY = -1;
+    bool m_bHudFingerDown = false;
+    bool m_bAddedTimeSpoken = false;
+    std::vector<int> m_addedTimeSpeech = std::vector<int>(3, 0); // the announcement's three clips
     bool m_bTimeCommentSpoken[7] = {};
     // Simulation updates run by this state's Update (the matchplay tool's ticks field).
     int m_nTicks = 0;

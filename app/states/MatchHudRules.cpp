@@ -1,0 +1,226 @@
+// The match screen's pure decisions: clock figures, the added-time board, radar points and dot
+// colours, the gauge's fill and the attack-and-defence bar's touch handling.
+#include "app/states/MatchHudRules.h"
+
+namespace MatchHud {
+
+namespace {
+
+constexpr int kPeriodEnd[4] = {45, 90, 105, 120};
+constexpr uint32_t kBoardMinute42 = 42u * kClockPerMinute;
+constexpr uint32_t kBoardMinute87 = 87u * kClockPerMinute;
+constexpr int kBoardTicks = 180;
+constexpr int kBoardSlide = 20;
+constexpr int kAddedFrames[10] = {167, 158, 159, 160, 161, 162, 163, 164, 165, 166};
+constexpr int kFirstDotFrame = 33;
+constexpr int kDotColours = 14;
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// Whether design point (x, y) lies in the rectangle of pixel corner (px, py) and pixel size w x h,
+// all turned into design units by truncation.
+bool InDesignRect(int px, int py, int w, int h, int x, int y) {
+    const int rx = static_cast<int>(static_cast<float>(px) / kSx), ry = static_cast<int>(static_cast<float>(py) / kSy);
+    const int rw = static_cast<int>(static_cast<float>(w) / kSx), rh = static_cast<int>(static_cast<float>(h) / kSy);
+    return x >= rx && y >= ry && x < rx + rw && y < ry + rh;
+}
+
+} // namespace
+
+int PeriodEndMinute(int period) { return period >= 1 && period <= 4 ? kPeriodEnd[period - 1] : 0; }
+
+uint32_t ShownClock(int period, uint32_t clock) {
+    const int end = PeriodEndMinute(period);
+    if (end == 0)
+        return 0;
+    const uint32_t limit = static_cast<uint32_t>(end) * kClockPerMinute;
+    return clock < limit ? clock : limit;
+}
+
+void ClockFigures(int period, uint32_t shown, int& minutes, int& seconds) {
+    minutes = static_cast<int>(shown / kClockPerMinute);
+    if (period >= 3)
+        minutes %= 90;
+    seconds = static_cast<int>((shown % kClockPerMinute) / kClockPerSecond);
+}
+
+bool ExtraTimeBoardDue(int matchState, uint32_t shown, int rate) {
+    if (matchState != 1 || rate <= 0)
+        return false;
+    const uint32_t span = static_cast<uint32_t>(kBoardTicks) * static_cast<uint32_t>(rate);
+    return (shown >= kBoardMinute42 && shown <= kBoardMinute42 + span) ||
+           (shown >= kBoardMinute87 && shown <= kBoardMinute87 + span);
+}
+
+int ExtraTimeTicks(int period, uint32_t clock, int rate) {
+    if (rate <= 0)
+        return 0;
+    const uint32_t from = period == 1 ? kBoardMinute42 : kBoardMinute87;
+    return clock <= from ? 0 : static_cast<int>((clock - from) / static_cast<uint32_t>(rate));
+}
+
+int ExtraTimeBoardOffset(int a, int h) {
+    if (a < kBoardSlide)
+        return h * a / kBoardSlide - h;
+    if (a <= kBoardTicks - kBoardSlide)
+        return 0;
+    const int left = a > kBoardTicks ? 0 : kBoardTicks - a;
+    return h * left / kBoardSlide - h;
+}
+
+int AddedMinutes(int stoppage) {
+    if (stoppage <= 0)
+        return 0;
+    return Clamp((stoppage + kClockPerMinute / 2) / kClockPerMinute, 0, 9);
+}
+
+int AddedMinutesFrame(int minutes) { return kAddedFrames[Clamp(minutes, 0, 9)]; }
+
+int AddedTimeSpeech(int minutes, int ids[3]) {
+    if (minutes <= 0)
+        return 0;
+    if (minutes == 1) {
+        ids[0] = 4828;
+        return 1;
+    }
+    ids[0] = 4826;
+    ids[1] = 380 + 2 * (minutes > 40 ? 40 : minutes);
+    ids[2] = 4827;
+    return 3;
+}
+
+RadarFrame RadarGeometry(int screenW, int screenH) {
+    RadarFrame f;
+    f.left = (screenW - kRadarWidth) / 2;
+    f.top = screenH + static_cast<int>(-10.0f * kSy) - kRadarHeight;
+    f.right = f.left + kRadarWidth;
+    f.bottom = f.top + kRadarHeight;
+    f.centreX = (f.left + f.right) / 2;
+    f.centreY = (f.top + f.bottom) / 2;
+    f.quarter1 = (f.centreX + f.left) / 2;
+    f.quarter3 = (f.centreX + f.right) / 2;
+    return f;
+}
+
+void RadarMap(const RadarFrame& f, int32_t simX, int32_t simZ, int& x, int& y) {
+    // The radar reads positions at a sixteenth of the simulation's, then drops four more bits.
+    x = f.centreX + ((simX >> 8) * kRadarWidth) / 1056;
+    y = f.centreY + ((simZ >> 8) * kRadarHeight) / 672;
+}
+
+int RadarNudge(const RadarFrame& f, int x) {
+    if (x < f.quarter1)
+        return 1;
+    if (x > f.quarter1 && x < f.centreX)
+        return -1;
+    if (x >= f.centreX && x < f.quarter3)
+        return 3;
+    return 0;
+}
+
+namespace {
+
+void HoldInside(const RadarFrame& f, int& x, int& y) {
+    y = Clamp(y, f.top, f.bottom);
+    x = Clamp(x, static_cast<int>(static_cast<float>(f.left) + 2 * kSx), static_cast<int>(static_cast<float>(f.right) + 2 * kSy));
+    x += 1;
+}
+
+} // namespace
+
+void RadarPlayerPoint(const RadarFrame& f, int32_t simX, int32_t simZ, int teamId, int& x, int& y) {
+    RadarMap(f, simX, simZ, x, y);
+    x += teamId;
+    x += RadarNudge(f, x);
+    HoldInside(f, x, y);
+}
+
+void RadarBallPoint(const RadarFrame& f, int32_t simX, int32_t simZ, int& x, int& y) {
+    RadarMap(f, simX, simZ, x, y);
+    if (x >= f.quarter3)
+        x += 2;
+    else if (x >= f.centreX)
+        x += 1;
+    if ((simZ >> 4) > f.centreY)
+        y -= 1;
+    HoldInside(f, x, y);
+}
+
+void RadarFreePoint(const RadarFrame& f, int32_t simX, int32_t simZ, int& x, int& y) {
+    RadarMap(f, simX, simZ, x, y);
+    x += RadarNudge(f, x);
+}
+
+void RadarDotFrames(int home1, int home2, int away1, int away2, int& home, int& away, int& marker) {
+    auto valid = [](int c) { return c >= 1 && c <= kDotColours; };
+    int h = home1, a = away1;
+    bool clash = !valid(h) || !valid(a);
+    if (!clash && h == a && valid(away2))
+        a = away2;
+    if (!clash && h == a && valid(home2))
+        h = home2;
+    clash = clash || h == a;
+    if (clash) {
+        home = 38;
+        away = 37;
+        marker = 45;
+        return;
+    }
+    home = kFirstDotFrame + h;
+    away = kFirstDotFrame + a;
+    marker = home == 41 || home == 44 ? 32 : 45;
+}
+
+int GaugeFill(float power) {
+    if (power < 5.0f)
+        return 4;
+    const int p = power > 100.0f ? 100 : static_cast<int>(power);
+    return p * 90 / 100;
+}
+
+int BarCellAt(int barX, int barY, int x, int y) {
+    for (int k = 0; k < kBarLevels; ++k)
+        if (InDesignRect(barX + kBarCellWidth * k, barY, kBarCellWidth, kBarCellHeight, x, y))
+            return k;
+    return -1;
+}
+
+void BarTouch(BarState& s, int barX, int barY, bool pressed, bool down, int x, int y, bool moved) {
+    if (pressed && down) {
+        const int cell = BarCellAt(barX, barY, x, y);
+        if (cell >= 0)
+            s.level = s.dragStartLevel = cell;
+    }
+    if (!s.dragging) {
+        if (down && BarCellAt(barX, barY, x, y) == s.level && s.level >= 0) {
+            s.dragging = true;
+            s.dragStartLevel = s.level;
+            s.dragStartX = x;
+            s.dragStartY = y;
+            s.dragDX = 0;
+        }
+        return;
+    }
+    if (!down) {
+        s.dragging = false;
+        s.dragStartLevel = s.level;
+        s.dragDX = 0;
+        return;
+    }
+    if (!moved || !InDesignRect(barX, barY, kBarWidth, kBarCellHeight, x, y))
+        return;
+    const float cell = static_cast<float>(kBarCellWidth) / kSx;
+    const float half = cell / 2;
+    float dx = static_cast<float>(x - s.dragStartX);
+    const float most = static_cast<float>(kBarLevels - 1 - s.dragStartLevel) * cell;
+    const float least = -static_cast<float>(s.dragStartLevel) * cell;
+    dx = dx > most ? most : dx < least ? least : dx;
+    s.dragDX = static_cast<int>(dx);
+    const int steps = s.level - s.dragStartLevel;
+    if (dx <= static_cast<float>(steps * 2 - 1) * half)
+        s.level = s.level - 1 < 0 ? 0 : s.level - 1;
+    else if (dx >= static_cast<float>(steps * 2 + 1) * half)
+        s.level = s.level + 1 > kBarLevels - 1 ? kBarLevels - 1 : s.level + 1;
+}
+
+} // namespace MatchHud

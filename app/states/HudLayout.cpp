@@ -102,6 +102,7 @@ void CHudLayout::Init(const Sizes& sizes, const int saved[kItems][2], int* refus
         MakeRect(i, m_aHUDDefaultPos[i], m_aHUDRectDefault[i]);
         MakeRect(i, m_aHUDCustomPos[i], m_aHUDRect[i]);
     }
+    std::memcpy(m_aHUDRectSaved, m_aHUDRect, sizeof m_aHUDRect);
 }
 
 void CHudLayout::PadCentreOf(int px, int py, int& padX, int& padY) {
@@ -124,16 +125,12 @@ void CHudLayout::Save(TouchRegiion regions[12], int& padX, int& padY) {
         t.bottom = static_cast<int16_t>(static_cast<float>(r[1] + r[3]) + kMargin);
     }
     std::memset(m_aHUDOffset, 0, sizeof m_aHUDOffset);
+    std::memcpy(m_aHUDRectSaved, m_aHUDRect, sizeof m_aHUDRect);
     PadCentreOf(m_aHUDCustomPos[kItemPad][0], m_aHUDCustomPos[kItemPad][1], padX, padY);
 }
 
 void CHudLayout::Back(int& padX, int& padY) {
-    for (int i = 0; i < kItems; ++i) {
-        m_aHUDRect[i][0] = static_cast<int16_t>(static_cast<float>(m_aHUDRect[i][0]) -
-                                                static_cast<float>(m_aHUDOffset[i][0]) / MatchHud::kSx);
-        m_aHUDRect[i][1] = static_cast<int16_t>(static_cast<float>(m_aHUDRect[i][1]) -
-                                                static_cast<float>(m_aHUDOffset[i][1]) / MatchHud::kSy);
-    }
+    std::memcpy(m_aHUDRect, m_aHUDRectSaved, sizeof m_aHUDRect);
     std::memset(m_aHUDOffset, 0, sizeof m_aHUDOffset);
     m_nDragDX = m_nDragDY = 0;
     PadCentreOf(m_aHUDCustomPos[kItemPad][0], m_aHUDCustomPos[kItemPad][1], padX, padY);

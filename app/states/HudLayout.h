@@ -33,8 +33,8 @@ public:
     // rectangle with a margin of 20/3 design units; the pad centre (design units, y counted from
     // the bottom) follows the pad's new centre. Offsets are cleared.
     void Save(TouchRegiion regions[12], int& padX, int& padY);
-    // Cancel: the rectangles go back by the staged moves, which are dropped; the pad centre from the
-    // unchanged pad position.
+    // Cancel: the rectangles go back to where the last install left them, the staged moves are
+    // dropped; the pad centre from the unchanged pad position.
     void Back(int& padX, int& padY);
     // Stages every item's default; nothing is kept until Save.
     void Reset();
@@ -57,6 +57,7 @@ public:
     int m_aHUDDefaultPos[kItems][2] = {};
     int16_t m_aHUDRect[kItems][4] = {};
     int16_t m_aHUDRectDefault[kItems][4] = {};
+    int16_t m_aHUDRectSaved[kItems][4] = {}; // the rectangles as last installed, which Cancel restores
     int m_aHUDOffset[kItems][2] = {};
     int m_aCustomMenuButtonPos[kButtons][2] = {};
     int16_t m_aCustomMenuButtonRect[kButtons][4] = {};

@@ -38,6 +38,7 @@ const char* const kUsage =
     "                 [--key MASK@FRAME]... [--interrupt FRAME] [--screenshot FRAME:FILE.png]...\n"
     "                 [--census] [--pin-camera EX,EY,EZ:LX,LY,LZ] [--tune INDEX=VALUE]...\n"
     "                 [--tap X,Y@FRAME]... [--drag X1,Y1:X2,Y2@FRAME+N]... [--no-interface]\n"
+    "                 [--set-clock MM:SS@FRAME] [--customise FRAME]\n"
     "Runs the game headless (SDL_VIDEODRIVER=offscreen) into one match on a virtual clock and prints\n"
     "one line a frame:\n"
     "  frame=N word=0|1|2 state=MATCH_STATE period=P clock=UNITS cam=CAMERAMODE ticks=UPDATES\n"
@@ -62,8 +63,11 @@ const char* const kUsage =
     "--tune holds a tuning variable (0-465, e.g. 457 Stadium, 459 Adverts, 460 PGLines) at a value from\n"
     "the frame the match's table exists.\n"
     "--tap touches the 1024x600 screen at X,Y for one frame; --drag presses at X1,Y1 at FRAME, moves in a\n"
-    "straight line to X2,Y2 over N frames and lifts there (both through the game's touch events);\n"
-    "--no-interface draws the match without its 2-D interface (for comparing pictures).\n"
+    "straight line to X2,Y2 over N frames and lifts there the frame after (both through the game's touch\n"
+    "events);\n"
+    "--no-interface draws the match without its 2-D interface (for comparing pictures); --set-clock sets\n"
+    "the match clock before that frame's update; --customise pauses the match at a frame and opens the\n"
+    "control layout editor as the pause menu's item does.\n"
     "Defaults: seed 1, 400 frames.\n"
     "Exit status: 0 done, 1 the game could not start, 2 usage.\n";
 
@@ -92,11 +96,15 @@ struct Options {
         int index, value;
     };
     std::vector<Tune> tunes;
-    // A touch from (x1, y1) at frame to (x2, y2) at frame + frames; a tap has frames 1 and no move.
+    // A touch pressed at (x1, y1) at frame, moved to (x2, y2) by frame + frames and lifted the frame
+    // after; a tap has 0 frames.
     struct Touch {
         int x1, y1, x2, y2, frame, frames;
     };
     std::vector<Touch> touches;
+    int setClockFrame = -1;
+    int customiseFrame = -1;
+    uint32_t setClock = 0;
 };
 
 // X,Y within the 1024 x 600 screen.
@@ -113,7 +121,7 @@ bool ParseTouch(const std::string& text, bool drag, Options::Touch& t) {
         return false;
     const std::string where = text.substr(0, at), when = text.substr(at + 1);
     if (!drag) {
-        t.frames = 1;
+        t.frames = 0;
         if (!ParsePoint(where, t.x1, t.y1) || !ToolCli::ParseInt(when, 1, 10000000, t.frame))
             return false;
         t.x2 = t.x1;
@@ -132,13 +140,14 @@ void FeedTouches(AppPlaybook& app, const Options& o, int frame) {
     for (const Options::Touch& t : o.touches) {
         ++id;
         const int step = frame - t.frame;
-        if (step < 0 || step > t.frames)
+        if (step < 0 || step > t.frames + 1)
             continue;
-        const int x = t.x1 + (t.x2 - t.x1) * step / t.frames;
-        const int y = t.y1 + (t.y2 - t.y1) * step / t.frames;
+        const int along = step > t.frames ? t.frames : step;
+        const int x = t.frames ? t.x1 + (t.x2 - t.x1) * along / t.frames : t.x1;
+        const int y = t.frames ? t.y1 + (t.y2 - t.y1) * along / t.frames : t.y1;
         if (step == 0)
             app.onTouchPress(id, x, y);
-        else if (step == t.frames)
+        else if (step > t.frames)
             app.onTouchRelease(id, x, y);
         else
             app.onTouchMove(id, x, y);
@@ -249,6 +258,17 @@ bool Parse(int argc, char** argv, Options& o) {
             ok = ParseTouch(v, a == "--drag", t);
             if (ok)
                 o.touches.push_back(t);
+        } else if (a == "--customise") {
+            ok = ToolCli::ParseInt(v, 1, 10000000, o.customiseFrame);
+        } else if (a == "--set-clock") {
+            const std::string text = v;
+            const size_t colon = text.find(':'), at = text.find('@');
+            int minutes = 0, seconds = 0;
+            ok = colon != std::string::npos && at != std::string::npos && colon < at &&
+                 ToolCli::ParseInt(text.substr(0, colon), 0, 200, minutes) &&
+                 ToolCli::ParseInt(text.substr(colon + 1, at - colon - 1), 0, 59, seconds) &&
+                 ToolCli::ParseInt(text.substr(at + 1), 1, 10000000, o.setClockFrame);
+            o.setClock = static_cast<uint32_t>(minutes * MatchHud::kClockPerMinute + seconds * MatchHud::kClockPerSecond);
         } else if (a == "--key") {
             Options::Key key{};
             ok = ParseKey(v, key);
@@ -437,6 +457,18 @@ int main(int argc, char** argv) {
                 state->PinCamera(M3DXVector3{o.pinEye[0], o.pinEye[1], o.pinEye[2]},
                                  M3DXVector3{o.pinLook[0], o.pinLook[1], o.pinLook[2]});
             FeedTouches(app, o, frame);
+            if (frame == o.customiseFrame)
+                if (auto* state = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState())) {
+                    state->DoPause();
+                    if (state->InitCustomUI()) {
+                        state->SetCustomUIMode(true);
+                        if (CTouchScreen* ts = game->GetTouchScreen())
+                            ts->ClearAll();
+                    }
+                }
+            if (frame == o.setClockFrame)
+                if (CTeamManager* tm = game->GetAIManager()->GetTeamManager())
+                    tm->Status().clock = o.setClock;
             app.onAppUpdate();
             auto* match = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState());
             if (frame == 1 && !match) {

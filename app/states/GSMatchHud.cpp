@@ -26,6 +26,7 @@
 #include "multiplayer/MultiPlayerManager3.h"
 #include "present/AnimationManager.h"
 #include "present/KitComposer.h"
+#include "present/SceneLod.h"
 #include "present/ZQCamera.h"
 #include "tuning/VarIds.h"
 #include "tuning/VarsManager.h"
@@ -238,6 +239,21 @@ void CGSMatchPlaying::RenderMatchInfo(CGraphics* g) {
     const TeamShareStatus& st = tm->Status();
     const int state = st.matchState;
     const bool replaying = m_pAIManager->IsInReplay();
+    // The arrow over the controlled player.
+    const int placement = st.placementState;
+    if (state != 15 && state != 10 && !replaying && (placement > 2 || state == 1) && state != 5 && state != 7 &&
+        state != 9 && !(state == 3 && placement == 11) && !(state == 2 && placement == 12) && st.period != 5 &&
+        !m_pAIManager->IsPaused()) {
+        int side = 0, slot = 0;
+        CPlayer* controlled = ControlledPlayer(&side, &slot);
+        if (controlled && controlled->GetControl() != CPlayer::kControlOff) {
+            if (st.ballOwner != controlled)
+                RenderPlayerArrow(g, side, slot, 1);
+            else if (state != 4)
+                RenderPlayerArrow(g, side, slot, 0);
+        }
+    }
+    RenderPowerGauge(g);
     const bool paused = m_phase == PhasePaused;
     const bool training = m_bTrainingMode || m_pGame->m_specialMatchKind == 5;
     if (!training && st.period != 5 && state != 10 && state != 15 && state != 11 && state != 18 && !replaying &&
@@ -441,7 +457,7 @@ int CGSMatchPlaying::UserSide() const {
     return p ? (p->GetTeamID() & 1) : 0;
 }
 
-CPlayer* CGSMatchPlaying::ControlledPlayer() const {
+CPlayer* CGSMatchPlaying::ControlledPlayer(int* sideOut, int* slotOut) const {
     CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
     CInputManager* inputs = m_pAIManager ? m_pAIManager->GetInputManager() : nullptr;
     CInput* input = inputs ? inputs->GetInput(0) : nullptr;
@@ -450,10 +466,81 @@ CPlayer* CGSMatchPlaying::ControlledPlayer() const {
     for (int side = 0; side < 2; ++side)
         for (int slot = 0; slot < 11; ++slot) {
             CPlayer* p = tm->GetTeam(side).GetPlayer(slot);
-            if (p && p->GetInput() == input)
+            if (p && p->GetInput() == input) {
+                if (sideOut)
+                    *sideOut = side;
+                if (slotOut)
+                    *slotOut = slot;
                 return p;
+            }
         }
     return nullptr;
+}
+
+// ---- Markers over footballers ---------------------------------------------------------------------
+
+bool CGSMatchPlaying::GetArrowAnimInfo(int side, int slot, int& edge, int& x, int& y) const {
+    const auto* scene = m_pAIManager ? dynamic_cast<const CAnimationManager*>(m_pAIManager->Services().scene) : nullptr;
+    if (!scene)
+        return false;
+    const LodBody& view = scene->PlayerView(side, slot);
+    MatchHud::ArrowAnchor(view.visible ? view.clip : 0x10, static_cast<float>(view.screen.x),
+                          static_cast<float>(view.screen.y), static_cast<float>(view.screen.z), MatchState(), edge, x, y);
+    return true;
+}
+
+void CGSMatchPlaying::RenderPlayerArrow(CGraphics* g, int side, int slot, int style) {
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    ASprite* pause = menus ? menus->GetMenuSprite(MENU_SPRITE_PAUSE) : nullptr;
+    int edge = 0, x = 0, y = 0;
+    if (!pause || !GetArrowAnimInfo(side, slot, edge, x, y))
+        return;
+    const int measured = (edge == 1 || edge == 3 ? 66 : 71) + style;
+    if (!Has(pause, measured))
+        return;
+    int base = 0, px = 0, py = 0, flags = 0;
+    MatchHud::ArrowPlace(edge, x, y, pause->GetFrameWidth(measured), pause->GetFrameHeight(measured), base, px, py, flags);
+    g->m_color = 0xFFFFFFFFu;
+    Paint(pause, g, base + style, px, py, flags);
+}
+
+void CGSMatchPlaying::RenderPowerGauge(CGraphics* g) {
+    CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    ASprite* pause = menus ? menus->GetMenuSprite(MENU_SPRITE_PAUSE) : nullptr;
+    if (!tm || !pause)
+        return;
+    const TeamShareStatus& st = tm->Status();
+    const int state = st.matchState;
+    if (state == 2 || state == 4 || state == 10 || state == 13 || state == 15 || state == 16 || CameraMode() == 11 ||
+        (state == 1 && st.period == 5))
+        return;
+    int side = 0, slot = 0;
+    CPlayer* focus = ControlledPlayer(&side, &slot);
+    if (!focus)
+        return;
+    const bool holder = st.ballOwner == focus;
+    CInput* input = focus->GetInput();
+    if (holder && slot == 0) {
+        m_nGaugeValue = 0; // a goalkeeper holding the ball has no gauge
+    } else if (holder && input && input->m_bGaugeCharging) {
+        m_nGaugeValue = MatchHud::GaugeFill(static_cast<float>(input->m_iGaugePower));
+        m_nGaugeHold = 10;
+        m_pGaugePlayer = focus;
+    } else if (m_nGaugeHold > 0 && m_pGaugePlayer == focus) {
+        --m_nGaugeHold;
+    } else {
+        m_nGaugeValue = 0;
+    }
+    int edge = 0, x = 0, y = 0;
+    if (m_nGaugeValue == 0 || !GetArrowAnimInfo(side, slot, edge, x, y))
+        return;
+    const int gx = x - S(40, kSx) / 2, gy = static_cast<int>(static_cast<float>(y) - 20 * kSy);
+    g->SetClip(gx, gy, S(40, kSx), S(10, kSy));
+    Paint(pause, g, 99, gx, gy);
+    g->SetClip(gx, gy, static_cast<int>(static_cast<float>(m_nGaugeValue) * 40 * kSx / 90), S(10, kSy));
+    Paint(pause, g, 54, gx, gy);
+    g->ResetClip();
 }
 
 // ---- Attack-and-defence bar --------------------------------------------------------------------------

@@ -110,8 +110,13 @@ public:
     int GetTeamFlagIndex(int side) const { return m_nTeamFlagIndex[side & 1]; }
     // The user's side (input 0's team; the home side without one).
     int UserSide() const;
-    // The player input 0 controls, or null.
-    CPlayer* ControlledPlayer() const;
+    // The player input 0 controls, or null; his side and line-up slot when found.
+    CPlayer* ControlledPlayer(int* side = nullptr, int* slot = nullptr) const;
+    // The arrow over the controlled player and his power gauge while he charges a kick.
+    void RenderPlayerArrow(CGraphics* g, int side, int slot, int style);
+    void RenderPowerGauge(CGraphics* g);
+    // The anchor over a footballer from the scene's projection of this frame; false without one.
+    bool GetArrowAnimInfo(int side, int slot, int& edge, int& x, int& y) const;
 
     // The lost history challenge's result: the confirmation menu (109) in mode 70 over the paused match.
     void ShowHistoryChallengeInfo();
@@ -228,6 +233,8 @@ public:
     int m_nBarPrevX = -1, m_nBarPrevY = -1;
     bool m_bBarFingerDown = false;
     int m_nGaugeValue = 0;
+    int m_nGaugeHold = 0;
+    const CPlayer* m_pGaugePlayer = nullptr;
     int m_nHudPrevX = -1, m_nHudPrevY = -1;
     bool m_bHudFingerDown = false;
     bool m_bAddedTimeSpoken = false;

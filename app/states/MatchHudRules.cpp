@@ -171,6 +171,68 @@ void RadarDotFrames(int home1, int home2, int away1, int away2, int& home, int& 
     marker = home == 41 || home == 44 ? 32 : 45;
 }
 
+void ArrowAnchor(unsigned long flags, float cx, float cy, float depth, int matchState, int& side, int& x, int& y) {
+    constexpr int W = 1024, H = 600;
+    side = 0;
+    if ((flags & 0x10) || depth == 0.0f) {
+        x = static_cast<int>(-100 * kSx);
+        y = static_cast<int>(-100 * kSy);
+        return;
+    }
+    if (flags & 1) {
+        x = 0;
+        side = 3;
+    } else if (flags & 2) {
+        x = W - 1;
+        side = 1;
+    } else {
+        const float k = matchState == 6 ? (cx >= 0 ? 1.4f : 1.375f) : 1.5f;
+        x = static_cast<int>(cx * kSx / k + static_cast<float>(W - 1) / 2);
+    }
+    if (flags & 4) {
+        y = 4;
+        if (side == 0)
+            side = 2;
+    } else if (flags & 8) {
+        y = H - 1;
+    } else {
+        const double c = matchState == 6 && cy < 0 ? 1.2 * cy : cy;
+        y = static_cast<int>(static_cast<double>(H - 1) / 2 + c * kSy + kSy * 120000.0 / (depth / -1.5));
+    }
+}
+
+void ArrowPlace(int side, int x, int y, int w, int h, int& base, int& px, int& py, int& flags) {
+    base = side == 1 || side == 3 ? 66 : 71;
+    flags = 0;
+    if (side == 1) {
+        x -= w;
+    } else if (side == 2) {
+        y += 11 - h;
+        flags = 2;
+    } else if (side == 3) {
+        x += w;
+        flags = 1;
+    }
+    const int g = static_cast<int>(static_cast<float>(y - static_cast<int>(6 * kSy)) - 7 * kSy);
+    if (g < 0) {
+        if (base == 71) {
+            flags |= 2;
+            const float fy = static_cast<float>(y);
+            py = (fy + 44 * kSy < 20 * kSy ? static_cast<int>(20 * kSy) : static_cast<int>(fy + 40 * kSy)) + 5;
+            px = static_cast<int>(static_cast<float>(x) - (static_cast<float>(x) > 4 * kSx ? 4 * kSx : 0.0f)) - 10;
+        } else {
+            py = -20;
+            px = x + 2;
+        }
+    } else if (base == 71) {
+        py = g + 5;
+        px = x - 10;
+    } else {
+        py = g - 20;
+        px = x + 2;
+    }
+}
+
 int GaugeFill(float power) {
     if (power < 5.0f)
         return 4;

@@ -69,6 +69,18 @@ void RadarFreePoint(const RadarFrame& f, int32_t simX, int32_t simZ, int& x, int
 // beyond the dot frames (outside 1-14) count as a full clash.
 void RadarDotFrames(int home1, int home2, int away1, int away2, int& home, int& away, int& marker);
 
+// ---- Markers over footballers ------------------------------------------------------------------
+
+// The anchor point over a footballer from his projection (flags: 0x10 not visible, 1 off the left
+// edge, 2 off the right, 4 off the top, 8 off the bottom; camera-space x and y and the depth) on the
+// 1024 x 600 screen; side 0 on screen, 1 right, 2 top, 3 left. At match state 6 (corner) the
+// horizontal spread differs. A depth of 0 counts as not visible.
+void ArrowAnchor(unsigned long flags, float cx, float cy, float depth, int matchState, int& side, int& x, int& y);
+// Where an arrow of width w and height h over anchor (x, y) on side goes: its base frame (71 on
+// screen and at the top, 66 at the left and right edges), top-left corner and flip flags (1 x, 2 y).
+// An arrow that would leave the top is turned over and drawn below the anchor.
+void ArrowPlace(int side, int x, int y, int w, int h, int& base, int& px, int& py, int& flags);
+
 // ---- Power gauge ------------------------------------------------------------------------------
 
 // The fill of a charging power 0-100: 4 below 5, else int(power) x 90 / 100 (90 full); power

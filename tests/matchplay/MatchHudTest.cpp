@@ -375,3 +375,51 @@ TEST(MatchHudLayout, ButtonsHighlightUnderTheFingerAndActOnRelease) {
         EXPECT_EQ(layout.UpdateButtons(false, true, Dx(c.px), Dy(30)), c.button) << c.px;
     }
 }
+
+TEST(MatchHudMarkers, AnchorsAndArrowsAtAndBeyondTheScreensEdges) {
+    const struct {
+        const char* what;
+        unsigned long flags;
+        float cx, cy, depth;
+        int state;
+        int side, x, y;
+    } anchors[] = {
+        {"in front of the camera", 0, 0, 0, -3000, 1, 0, 511, 412},
+        {"to the right", 0, 150, 0, -3000, 1, 0, 724, 412},
+        {"to the right at a corner", 0, 150, 0, -3000, 6, 0, 740, 412},
+        {"beyond the right edge", 2, 0, 0, -3000, 1, 1, 1023, 412},
+        {"beyond the left edge", 1, 0, 0, -3000, 1, 3, 0, 412},
+        {"above the top", 4, 0, 0, -3000, 1, 2, 511, 4},
+        {"above the top and beyond the left edge", 5, 0, 0, -3000, 1, 3, 0, 4},
+        {"below the bottom", 8, 0, 0, -3000, 1, 0, 511, 599},
+        {"not visible", 0x10, 0, 0, -3000, 1, 0, -213, -187},
+        {"no depth", 0, 0, 0, 0, 1, 0, -213, -187},
+    };
+    for (const auto& c : anchors) {
+        int side = -1, x = 0, y = 0;
+        ArrowAnchor(c.flags, c.cx, c.cy, c.depth, c.state, side, x, y);
+        EXPECT_EQ(side, c.side) << c.what;
+        EXPECT_EQ(x, c.x) << c.what;
+        EXPECT_EQ(y, c.y) << c.what;
+    }
+    const struct {
+        const char* what;
+        int side, x, y, w, h;
+        int base, px, py, flags;
+    } arrows[] = {
+        {"over a footballer", 0, 500, 300, 25, 24, 71, 490, 280, 0},
+        {"at the right edge, pulled in by its width", 1, 1023, 300, 23, 25, 66, 1002, 255, 0},
+        {"at the left edge, flipped", 3, 0, 300, 23, 25, 66, 25, 255, 1},
+        // Above the top the arrow turns over and stands 40 design units lower.
+        {"above the top", 2, 500, 4, 25, 24, 71, 481, 71, 2},
+        {"too high on screen", 0, 500, 10, 25, 24, 71, 481, 90, 2},
+    };
+    for (const auto& c : arrows) {
+        int base = 0, px = 0, py = 0, flags = -1;
+        ArrowPlace(c.side, c.x, c.y, c.w, c.h, base, px, py, flags);
+        EXPECT_EQ(base, c.base) << c.what;
+        EXPECT_EQ(px, c.px) << c.what;
+        EXPECT_EQ(py, c.py) << c.what;
+        EXPECT_EQ(flags, c.flags) << c.what;
+    }
+}

@@ -127,6 +127,8 @@ public:
     // it) and the 2-D interface, then the pause layer.
     void RenderOnLoading();
     void RenderOnPause();
+    // The 2-D interface over the drawn scene: the match screen and the pause button.
+    void RenderInterface();
     // Whether the 3-D frame runs under the state word, the current menu and the match state.
     bool ShouldDrawScene() const;
     // The menus over which the scene is not drawn.
@@ -255,7 +257,6 @@ private:
     NewMatchInfo* SetUp() const;
 
     void Render3DFrame(CProfile* profile);
-    void RenderInterface();
     void RenderHUDPasses(CGraphics* g);
     // Whether sprite holds frame (a missing sprite or frame draws nothing).
     static bool HasFrame(const ASprite* sprite, int frame);

@@ -2,6 +2,8 @@
 // colours, the gauge's fill and the attack-and-defence bar's touch handling.
 #include "app/states/MatchHudRules.h"
 
+#include <cstdio>
+
 namespace MatchHud {
 
 namespace {
@@ -87,6 +89,81 @@ int AddedTimeSpeech(int minutes, int ids[3]) {
     ids[1] = 380 + 2 * (minutes > 40 ? 40 : minutes);
     ids[2] = 4827;
     return 3;
+}
+
+int BuildScorerLines(const GoalFact* goals, int count, int side, ScorerLine lines[kMaxScorerLines]) {
+    if (count <= 0 || (count == 3 && goals[2].scorer == -1))
+        return 0;
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        const GoalFact& g = goals[i];
+        const int minute = g.clock / kClockPerMinute;
+        int at = -1;
+        for (int k = 0; k < n && at < 0; ++k)
+            if (lines[k].scorer == g.scorer)
+                at = k;
+        if (at < 0) {
+            if (n == kMaxScorerLines)
+                continue; // lines past the board's last are not drawn
+            at = n++;
+            lines[at] = ScorerLine();
+            lines[at].scorer = g.scorer;
+            lines[at].ownGoal = side == 0 ? g.sideByte != 0 : g.sideByte != 1;
+        }
+        ScorerLine& line = lines[at];
+        if (line.goals < kMaxScorerGoals)
+            line.minutes[line.goals] = minute;
+        ++line.goals;
+    }
+    return n;
+}
+
+void ScorerMinutesText(const ScorerLine& line, bool away, const char* suffix, const char* tag, char* out, int size) {
+    if (size <= 0)
+        return;
+    out[0] = 0;
+    int used = 0;
+    auto add = [&](const char* text) {
+        for (const char* c = text; *c && used < size - 1; ++c)
+            out[used++] = *c;
+        out[used] = 0;
+    };
+    const int shown = line.goals < kMaxScorerGoals ? line.goals : kMaxScorerGoals;
+    char number[16];
+    for (int k = 0; k < shown; ++k) {
+        std::snprintf(number, sizeof number, "%d", line.minutes[k]);
+        add(number);
+        add(suffix ? suffix : "");
+        if (away && shown >= 2 && k + 1 < shown)
+            add(",");
+        add(" ");
+    }
+    if (line.ownGoal && !away) {
+        add("(");
+        add(tag ? tag : "");
+        add(")");
+    }
+}
+
+int ScorerMarquee(int offset, int w, int boxW, bool away) {
+    if (w <= boxW)
+        return 0;
+    if (!away)
+        return offset + 1 > w ? 0 : offset + 1;
+    return offset - 1 < -w ? 0 : offset - 1;
+}
+
+int ShootOutColumnX(int pair, bool shifted) {
+    const int j = 2 * pair;
+    const float x = static_cast<float>(static_cast<int>(static_cast<int>(45 * kSx) + static_cast<int>(35 * kSx) + 280 * kSx +
+                                                         17 * kSx * static_cast<float>(j) / 2));
+    return static_cast<int>(shifted ? x - 80 * kSx : x);
+}
+
+bool ShootOutMarkShown(int pair, int kicks, bool home) {
+    const int n = (kicks % 10 + 10) % 10;
+    const int j = 2 * pair;
+    return home ? j <= n : j < n;
 }
 
 RadarFrame RadarGeometry(int screenW, int screenH) {

@@ -39,6 +39,45 @@ int AddedMinutesFrame(int minutes);
 // 4826, the count clip 380 + 2m (m held to 40) and 4827. The number of ids; 0 for m <= 0.
 int AddedTimeSpeech(int minutes, int ids[3]);
 
+// ---- End-of-period scorers ------------------------------------------------------------------------
+
+// One goal as the scorers board reads it: the clock of the goal, the scorer's id (-1 none) and the
+// side byte of the record.
+struct GoalFact {
+    int32_t clock = 0;
+    int scorer = -1;
+    int sideByte = 0;
+};
+constexpr int kMaxScorerLines = 17; // lines drawn per side
+constexpr int kMaxScorerGoals = 12; // minutes kept per line
+struct ScorerLine {
+    int scorer = -1;
+    int goals = 0;
+    int minutes[kMaxScorerGoals] = {};
+    bool ownGoal = false;
+};
+// The scorer lines of one side (0 home, 1 away) from its goal records in order: a scorer already
+// listed gets the minute appended, a new one is appended with the own-goal flag of that record (a
+// home record whose side byte is not 0, an away record whose side byte is not 1). A side whose count
+// is 3 with no scorer on its third record lists nobody. At most kMaxScorerLines lines; the number.
+int BuildScorerLines(const GoalFact* goals, int count, int side, ScorerLine lines[kMaxScorerLines]);
+// A line's minutes as the board writes them into out (size bytes): Latin "M' M' " with " (TAG)"
+// for an own goal (home), or "M', M' " (away, commas between goals). suffix: the text after a
+// minute; tag: the own-goal tag. Never writes past size.
+void ScorerMinutesText(const ScorerLine& line, bool away, const char* suffix, const char* tag, char* out, int size);
+// The next marquee offset of a line of text w wide in a box boxW wide: 0 when it fits; otherwise one
+// pixel further each frame (up for home, down for away) and back to 0 once past the text's width.
+int ScorerMarquee(int offset, int w, int boxW, bool away);
+
+// ---- Penalty shoot-out board ---------------------------------------------------------------------
+
+// The x of the shoot-out column of kick pair j (0-4): 17 design units apart, 80 to the left when the
+// board is shifted.
+int ShootOutColumnX(int pair, bool shifted);
+// Whether the home (away: false) mark of pair j shows after kicks taken: the marks start again after
+// ten kicks.
+bool ShootOutMarkShown(int pair, int kicks, bool home);
+
 // ---- Radar ------------------------------------------------------------------------------------
 
 // The radar's mapping rectangle on a screen of w x h pixels.

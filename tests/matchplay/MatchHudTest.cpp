@@ -423,3 +423,72 @@ TEST(MatchHudMarkers, AnchorsAndArrowsAtAndBeyondTheScreensEdges) {
         EXPECT_EQ(flags, c.flags) << c.what;
     }
 }
+
+TEST(MatchHudScorers, OneLinePerScorerWithOwnGoalsAndAScrollingMarquee) {
+    const GoalFact home[] = {{Clock(12, 5), 7, 0}, {Clock(30, 0), 9, 0}, {Clock(77, 59), 7, 0}, {Clock(80, 0), 4, 1}};
+    ScorerLine lines[kMaxScorerLines];
+    ASSERT_EQ(BuildScorerLines(home, 4, 0, lines), 3);
+    EXPECT_EQ(lines[0].scorer, 7);
+    EXPECT_EQ(lines[0].goals, 2);
+    EXPECT_EQ(lines[0].minutes[0], 12);
+    EXPECT_EQ(lines[0].minutes[1], 77);
+    EXPECT_FALSE(lines[0].ownGoal);
+    EXPECT_TRUE(lines[2].ownGoal); // a home record with the other side's byte
+    char text[64];
+    ScorerMinutesText(lines[0], false, "'", "o.g.", text, sizeof text);
+    EXPECT_STREQ(text, "12' 77' ");
+    ScorerMinutesText(lines[2], false, "'", "o.g.", text, sizeof text);
+    EXPECT_STREQ(text, "80' (o.g.)");
+    ScorerMinutesText(lines[0], true, "'", "o.g.", text, sizeof text);
+    EXPECT_STREQ(text, "12', 77' ");
+    char small[6];
+    ScorerMinutesText(lines[0], false, "'", "o.g.", small, sizeof small);
+    EXPECT_STREQ(small, "12' 7");
+
+    // Away: the own-goal byte is the other way round; no goals, no lines.
+    const GoalFact away[] = {{Clock(5, 0), 3, 1}, {Clock(6, 0), 2, 0}};
+    ASSERT_EQ(BuildScorerLines(away, 2, 1, lines), 2);
+    EXPECT_FALSE(lines[0].ownGoal);
+    EXPECT_TRUE(lines[1].ownGoal);
+    EXPECT_EQ(BuildScorerLines(away, 0, 1, lines), 0);
+    // Three goals with no scorer on the third list nobody.
+    const GoalFact three[] = {{Clock(1, 0), 3, 0}, {Clock(2, 0), 4, 0}, {Clock(3, 0), -1, 0}};
+    EXPECT_EQ(BuildScorerLines(three, 3, 0, lines), 0);
+    // More than 17 scorers: the board keeps 17 lines.
+    GoalFact many[25];
+    for (int i = 0; i < 25; ++i)
+        many[i] = {static_cast<int32_t>(Clock(i, 0)), 100 + i, 0};
+    EXPECT_EQ(BuildScorerLines(many, 25, 0, lines), kMaxScorerLines);
+    EXPECT_EQ(lines[16].scorer, 116);
+
+    // A line that fits stays put; a longer one moves a pixel a frame and starts again past its width.
+    EXPECT_EQ(ScorerMarquee(5, 100, 120, false), 0);
+    EXPECT_EQ(ScorerMarquee(0, 200, 120, false), 1);
+    EXPECT_EQ(ScorerMarquee(200, 200, 120, false), 0);
+    EXPECT_EQ(ScorerMarquee(0, 200, 120, true), -1);
+    EXPECT_EQ(ScorerMarquee(-200, 200, 120, true), 0);
+    int offset = 0, restarts = 0;
+    for (int frame = 0; frame < 450; ++frame) {
+        const int next = ScorerMarquee(offset, 200, 120, false);
+        restarts += next < offset;
+        offset = next;
+    }
+    EXPECT_EQ(restarts, 2);
+}
+
+TEST(MatchHudShootOut, MarksStandInColumnsAndStartAgainAfterTenKicks) {
+    EXPECT_EQ(ShootOutColumnX(0, false), 767);
+    EXPECT_EQ(ShootOutColumnX(1, false) - ShootOutColumnX(0, false), 36); // 17 design units
+    EXPECT_EQ(ShootOutColumnX(0, false) - ShootOutColumnX(0, true), 171); // 80 design units
+    const struct {
+        int pair, kicks;
+        bool home, away;
+    } cases[] = {
+        {0, 1, true, true},   {1, 1, false, false}, {1, 2, true, false}, {1, 3, true, true}, {4, 9, true, true},
+        {4, 8, true, false},  {1, 10, false, false}, {0, 11, true, true}, {1, 13, true, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShootOutMarkShown(c.pair, c.kicks, true), c.home) << c.pair << " " << c.kicks;
+        EXPECT_EQ(ShootOutMarkShown(c.pair, c.kicks, false), c.away) << c.pair << " " << c.kicks;
+    }
+}

@@ -255,7 +255,15 @@ void CGSMatchPlaying::RenderMatchInfo(CGraphics* g) {
     }
     RenderPowerGauge(g);
     const bool paused = m_phase == PhasePaused;
-    const bool training = m_bTrainingMode || m_pGame->m_specialMatchKind == 5;
+    const int kind = m_pGame->m_specialMatchKind;
+    const bool training = m_bTrainingMode || kind == 5 || kind == 7 || kind == 8 || kind == 9;
+    // The shoot-out board; its shift makes room for the computer-play speed keys.
+    if (!training && (st.period == 5 || m_pGame->m_bPenaltyShootOut) && !replaying && state == 9 && !paused) {
+        const bool shifted = m_pAIManager->GetDevice() && m_pAIManager->GetDevice()->GetNewMatchInfo().careerStatus == 2;
+        RenderShootOutBoard(g, tm, shifted);
+    }
+    if (!training && state == 10)
+        RenderPeriodEnd(g, tm);
     if (!training && st.period != 5 && state != 10 && state != 15 && state != 11 && state != 18 && !replaying &&
         !m_pGame->m_bPenaltyShootOut) {
         m_nShownClock = MatchHud::ShownClock(st.period, st.clock);
@@ -475,6 +483,146 @@ CPlayer* CGSMatchPlaying::ControlledPlayer(int* sideOut, int* slotOut) const {
             }
         }
     return nullptr;
+}
+
+// ---- End of a period and the shoot-out ----------------------------------------------------------------
+
+void CGSMatchPlaying::RenderPeriodEnd(CGraphics* g, CTeamManager* tm) {
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    ASprite* pause = menus ? menus->GetMenuSprite(MENU_SPRITE_PAUSE) : nullptr;
+    CFont* font = m_pGame->GetFont(1);
+    if (!Has(pause, 198) || !font)
+        return;
+    const TeamShareStatus& st = tm->Status();
+    g->m_color = 0xFFFFFFFFu;
+    const int boardX = (1024 - 512 - pause->GetFrameWidth(182)) / 2;
+    const int B = S(270, kSy);
+    Paint(pause, g, 182, boardX, B);
+    font->SetFontColor(0);
+    const int centre = S(240, kSx);
+    const int title = st.period == 1 || st.period == 3 ? 1546 : 1547;
+    if (st.stepTimer >= 1 && !m_pGame->m_bPenaltyShootOut) {
+        CFootBall* ball = m_pAIManager->GetBall();
+        int count[2] = {};
+        for (int side = 0; side < 2 && ball; ++side) {
+            const int goals = ball->GetGoalCount(side) < 50 ? ball->GetGoalCount(side) : 50;
+            for (int i = 0; i < goals; ++i) {
+                const GoalRecord& r = ball->GetGoalRecord(side, i);
+                m_goalFacts[i] = MatchHud::GoalFact{r.clock, r.scorer, r.scorerSide};
+            }
+            count[side] = MatchHud::BuildScorerLines(m_goalFacts, goals, side, m_scorerLines[side]);
+        }
+        const int rows = count[0] > count[1] ? count[0] : count[1];
+        const int P = pause->GetFrameHeight(196), h197 = pause->GetFrameHeight(197), h198 = pause->GetFrameHeight(198);
+        const int h187 = pause->GetFrameHeight(187);
+        if (tm->GetTeam(0).m_score > 0 || tm->GetTeam(1).m_score > 0) {
+            Paint(pause, g, 197, boardX, B - rows * P - h197 - 1);
+            for (int i = rows; i >= 1; --i)
+                Paint(pause, g, 196, boardX, B - h198 - i * P);
+            Paint(pause, g, 198, boardX, B - h198 - 1);
+        }
+        const int T = B - rows * P - h187 - h198 - h197;
+        Paint(pause, g, 187, centre - pause->GetFrameWidth(187) / 2, T);
+        font->DrawString(g, StringInGame::GetText(title), centre, T + 6, 0x11);
+        const char* suffix = StringInGame::GetText(1940);
+        const char* tag = StringInGame::GetText(1942);
+        const int L = S(12, kSy);
+        const int W = static_cast<int>(165 * kSx);
+        char minutes[96], name[96];
+        font->SetFontColor(1);
+        for (int side = 0; side < 2; ++side) {
+            for (int i = 0; i < count[side]; ++i) {
+                const MatchHud::ScorerLine& line = m_scorerLines[side][i];
+                const char* who = line.scorer >= 0 ? CDataBase::GetPlayerName(static_cast<unsigned short>(line.scorer)) : "";
+                if (side == 1 && line.ownGoal)
+                    std::snprintf(name, sizeof name, "%s (%s)", who ? who : "", tag ? tag : "");
+                else
+                    std::snprintf(name, sizeof name, "%s", who ? who : "");
+                MatchHud::ScorerMinutesText(line, side == 1, suffix, tag, minutes, sizeof minutes);
+                font->UpdateStringSizeEN(name, false);
+                const int nameW = font->GetStringWidth();
+                font->UpdateStringSizeEN(minutes, false);
+                const int textW = font->GetStringWidth();
+                const int y = B - L - h198 - i * P;
+                const int gap = S(5, kSx);
+                if (side == 0) {
+                    const int N = S(46, kSx) + S(18, kSx);
+                    font->DrawStringEN(g, name, N, y, 0x14, false, false);
+                    const int boxX = N + nameW + gap;
+                    int& offset = m_anScorerScrollHome[i];
+                    offset = MatchHud::ScorerMarquee(offset, textW, W - nameW - gap, false);
+                    g->SetClip(boxX, y - S(10, kSy), W - nameW - gap, S(20, kSy));
+                    font->DrawStringEN(g, minutes, boxX - offset, y, 0x14, false, false);
+                    g->ResetClip();
+                } else {
+                    const int A = static_cast<int>(static_cast<float>(S(240, kSx) + S(216, kSx)) - 45 * kSx);
+                    font->DrawStringEN(g, name, A, y, 0x18, false, false);
+                    const int boxEnd = A - nameW - gap;
+                    int& offset = m_anScorerScrollAway[i];
+                    offset = MatchHud::ScorerMarquee(offset, textW, W - nameW - gap, true);
+                    g->SetClip(boxEnd - (W - nameW - gap), y - S(10, kSy), W - nameW - gap, S(20, kSy));
+                    font->DrawStringEN(g, minutes, boxEnd - offset, y, 0x18, false, false);
+                    g->ResetClip();
+                }
+            }
+        }
+        font->SetFontColor(0);
+    }
+    // The flags, abbreviations and score on the board.
+    CFont* big = m_pGame->GetFont(4);
+    // The score in the abbreviations' light font: the heavy score font's figures are dark.
+    CFont* score = m_pGame->GetFont(4);
+    const int textY = B + S(6, kSy);
+    if (m_nTeamFlagIndex[0] >= 0)
+        menus->DrawFlagInBox(g, m_nTeamFlagIndex[0], S(75, kSx), B + 6, 42, 28);
+    if (m_nTeamFlagIndex[1] >= 0)
+        menus->DrawFlagInBox(g, m_nTeamFlagIndex[1], 1024 - S(75, kSx) - 42, B + 6, 42, 28);
+    if (big) {
+        big->SetFontColor(0);
+        if (const char* home = CDataBase::GetTeamAbbrName(tm->GetTeam(0).m_teamId))
+            big->DrawStringEN(g, home, S(46, kSx) + static_cast<int>(90 * kSx), textY, 0, false, false);
+        if (const char* away = CDataBase::GetTeamAbbrName(tm->GetTeam(1).m_teamId))
+            big->DrawStringEN(g, away, S(46, kSx) + static_cast<int>(387 * kSx - 90 * kSx), textY, 8, false, false);
+    }
+    if (score) {
+        char text[24];
+        const char* separator = StringInGame::GetText(kTextScoreSeparator);
+        std::snprintf(text, sizeof text, "%d%s%d", tm->GetTeam(0).m_score % 1000, separator ? separator : "-",
+                      tm->GetTeam(1).m_score % 1000);
+        score->SetFontColor(0);
+        score->DrawStringEN(g, text, 512, textY, 1, false, false);
+    }
+}
+
+void CGSMatchPlaying::RenderPenaltyScore(CGraphics* g, int result, int x, int y) {
+    ASprite* replay = m_pReplaySprite;
+    if (result == 1)
+        Paint(replay, g, 182, x, y);
+    else if (result == -1)
+        Paint(replay, g, 183, x, y);
+}
+
+void CGSMatchPlaying::RenderShootOutBoard(CGraphics* g, CTeamManager* tm, bool shifted) {
+    g->m_color = 0xFFFFFFFFu;
+    Paint(m_pReplaySprite, g, 169, S(shifted ? 226 : 306, kSx), S(9, kSy));
+    CFont* font = m_pGame->GetFont(1);
+    const int x = S(45, kSx) + static_cast<int>((shifted ? 190 : 270) * kSx);
+    const int homeY = S(13, kSy), awayY = S(13, kSy) + S(26, kSy) / 2;
+    if (font) {
+        font->SetFontColor(0);
+        if (const char* home = CDataBase::GetTeamAbbrName(tm->GetTeam(0).m_teamId))
+            font->DrawStringEN(g, home, x, homeY, 0, false, false);
+        if (const char* away = CDataBase::GetTeamAbbrName(tm->GetTeam(1).m_teamId))
+            font->DrawStringEN(g, away, x, awayY, 0, false, false);
+    }
+    const TeamShareStatus& st = tm->Status();
+    for (int pair = 0; pair < 5; ++pair) {
+        const int column = MatchHud::ShootOutColumnX(pair, shifted) + S(10, kSx);
+        if (MatchHud::ShootOutMarkShown(pair, st.shootoutKicks, true))
+            RenderPenaltyScore(g, st.shootoutResults[pair * 2], column, homeY + S(9, kSy));
+        if (MatchHud::ShootOutMarkShown(pair, st.shootoutKicks, false))
+            RenderPenaltyScore(g, st.shootoutResults[pair * 2 + 1], column, awayY + S(10, kSy));
+    }
 }
 
 // ---- Markers over footballers ---------------------------------------------------------------------

@@ -115,6 +115,12 @@ public:
     // The arrow over the controlled player and his power gauge while he charges a kick.
     void RenderPlayerArrow(CGraphics* g, int side, int slot, int style);
     void RenderPowerGauge(CGraphics* g);
+    // The end-of-period board with its title and the scorers of both sides (match state 10).
+    void RenderPeriodEnd(CGraphics* g, CTeamManager* tm);
+    // The shoot-out board with both abbreviations and the kick marks (match state 9 in period 5).
+    void RenderShootOutBoard(CGraphics* g, CTeamManager* tm, bool shifted);
+    // One kick mark: 1 scored, -1 missed, anything else nothing.
+    void RenderPenaltyScore(CGraphics* g, int result, int x, int y);
     // The anchor over a footballer from the scene's projection of this frame; false without one.
     bool GetArrowAnimInfo(int side, int slot, int& edge, int& x, int& y) const;
 
@@ -236,6 +242,10 @@ public:
     bool m_bBarFingerDown = false;
     int m_nGaugeValue = 0;
     int m_nGaugeHold = 0;
+    int m_anScorerScrollHome[MatchHud::kMaxScorerLines] = {};
+    int m_anScorerScrollAway[MatchHud::kMaxScorerLines] = {};
+    MatchHud::ScorerLine m_scorerLines[2][MatchHud::kMaxScorerLines];
+    MatchHud::GoalFact m_goalFacts[50];
     const CPlayer* m_pGaugePlayer = nullptr;
     int m_nHudPrevX = -1, m_nHudPrevY = -1;
     bool m_bHudFingerDown = false;

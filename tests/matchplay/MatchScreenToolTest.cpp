@@ -186,3 +186,29 @@ TEST(MatchScreenTool, ALayoutEditorDragMovesThePadAndItsTouchRegion) {
     ASSERT_EQ(std::sscanf(Field(LineOf(out, 260), "region6").c_str(), "%d,%d,%d,%d", &ol, &ot, &orr, &ob), 4);
     EXPECT_NEAR((ol + orr) / 2.0, 130 / (1024.0 / 480), 3);
 }
+
+TEST(MatchScreenTool, PeriodEndShowsTheBoardWithTitleFlagsAndScore) {
+    TempDir dir("matchperiod");
+    const std::string with = (dir.path() / "with.png").string(), without = (dir.path() / "without.png").string();
+    std::string out, bare;
+    ASSERT_EQ(RunMatchPlay("--kind 1 --frames 250 --set-state 10@240 --screenshot 250:" + with, out), 0);
+    ASSERT_EQ(RunMatchPlay("--kind 1 --frames 250 --set-state 10@240 --no-interface --screenshot 250:" + without, bare), 0);
+    EXPECT_NE(LineOf(out, 250).find(" state=10 "), std::string::npos);
+    const Shot a = Read(with), b = Read(without);
+    // The board's foot across the screen at 270 design units, the title plate above it; no clock panel.
+    EXPECT_GE(ChangedShare(a, b, {"board", 100, 508, 824, 44}), 0.80);
+    EXPECT_GE(ChangedShare(a, b, {"title plate", 366, 454, 292, 36}), 0.80);
+    EXPECT_LT(ChangedShare(a, b, {"clock panel", kPanelX, kPanelY, 384, 36}), 0.02);
+    const uint8_t* plate = a.At(380, 480);
+    EXPECT_TRUE(plate[0] > 110 && plate[1] < 60) << int(plate[0]) << "," << int(plate[1]);
+    // Both flags on the board.
+    for (const int x : {160, 1024 - 160 - 42}) { // 75 design units in from each side
+        int coloured = 0;
+        for (int y = 514; y < 538; ++y)
+            for (int dx = 2; dx < 40; ++dx) {
+                const uint8_t* p = a.At(x + dx, y);
+                coloured += p[0] > 150 && (p[1] < 100 || p[2] > 150);
+            }
+        EXPECT_GE(coloured, 30) << x;
+    }
+}

@@ -38,7 +38,7 @@ const char* const kUsage =
     "                 [--key MASK@FRAME]... [--interrupt FRAME] [--screenshot FRAME:FILE.png]...\n"
     "                 [--census] [--pin-camera EX,EY,EZ:LX,LY,LZ] [--tune INDEX=VALUE]...\n"
     "                 [--tap X,Y@FRAME]... [--drag X1,Y1:X2,Y2@FRAME+N]... [--no-interface]\n"
-    "                 [--set-clock MM:SS@FRAME] [--customise FRAME]\n"
+    "                 [--set-clock MM:SS@FRAME] [--customise FRAME] [--set-state STATE@FRAME]\n"
     "Runs the game headless (SDL_VIDEODRIVER=offscreen) into one match on a virtual clock and prints\n"
     "one line a frame:\n"
     "  frame=N word=0|1|2 state=MATCH_STATE period=P clock=UNITS cam=CAMERAMODE ticks=UPDATES\n"
@@ -67,7 +67,8 @@ const char* const kUsage =
     "events);\n"
     "--no-interface draws the match without its 2-D interface (for comparing pictures); --set-clock sets\n"
     "the match clock before that frame's update; --customise pauses the match at a frame and opens the\n"
-    "control layout editor as the pause menu's item does.\n"
+    "control layout editor as the pause menu's item does; --set-state enters a match state (1-20) before\n"
+    "that frame's update.\n"
     "Defaults: seed 1, 400 frames.\n"
     "Exit status: 0 done, 1 the game could not start, 2 usage.\n";
 
@@ -104,6 +105,7 @@ struct Options {
     std::vector<Touch> touches;
     int setClockFrame = -1;
     int customiseFrame = -1;
+    int setStateFrame = -1, setState = 0;
     uint32_t setClock = 0;
 };
 
@@ -258,6 +260,11 @@ bool Parse(int argc, char** argv, Options& o) {
             ok = ParseTouch(v, a == "--drag", t);
             if (ok)
                 o.touches.push_back(t);
+        } else if (a == "--set-state") {
+            const std::string text = v;
+            const size_t at = text.find('@');
+            ok = at != std::string::npos && ToolCli::ParseInt(text.substr(0, at), 1, 20, o.setState) &&
+                 ToolCli::ParseInt(text.substr(at + 1), 1, 10000000, o.setStateFrame);
         } else if (a == "--customise") {
             ok = ToolCli::ParseInt(v, 1, 10000000, o.customiseFrame);
         } else if (a == "--set-clock") {
@@ -466,6 +473,9 @@ int main(int argc, char** argv) {
                             ts->ClearAll();
                     }
                 }
+            if (frame == o.setStateFrame)
+                if (CTeamManager* tm = game->GetAIManager()->GetTeamManager())
+                    tm->SetMatchState(o.setState, nullptr, -1, -1);
             if (frame == o.setClockFrame)
                 if (CTeamManager* tm = game->GetAIManager()->GetTeamManager())
                     tm->Status().clock = o.setClock;

@@ -85,8 +85,6 @@ void SetPadHome(CTouchScreen* ts, int padX, int padY) {
     ts->m_padHomeY = ts->m_padCentreY = ts->m_padPointY = ts->m_padOriginY = padX;
 }
 
-// The touch point of the main pointer in design units (the screen turned as set).
-void TouchPoint480(int& x, int& y) { ToLandscape(g_mouseX, g_mouseY, &x, &y); }
 
 } // namespace
 
@@ -154,25 +152,18 @@ bool CGSMatchPlaying::InitCustomUI() {
 
 void CGSMatchPlaying::SetCustomUIMode(bool on) {
     m_hud.m_bCustomUIMode = on;
-    m_bHudFingerDown = false;
-    m_nHudPrevX = m_nHudPrevY = -1;
+    m_editorFinger.Reset();
 }
 
 void CGSMatchPlaying::UpdateCustomUI() {
-    int x = 0, y = 0;
-    TouchPoint480(x, y);
-    const bool down = g_bMousePressed;
-    const bool released = m_bHudFingerDown && !down;
-    const bool moved = x != m_nHudPrevX || y != m_nHudPrevY;
-    m_bHudFingerDown = down;
-    m_nHudPrevX = x;
-    m_nHudPrevY = y;
-    if (m_hud.UpdateDrag(down, x, y, moved) == 0)
+    const FingerFrame f = m_editorFinger.Next();
+    const int x = f.x, y = f.y;
+    if (m_hud.UpdateDrag(f.down, x, y, f.moved) == 0)
         return;
     CSoundManager* sound = m_pGame->GetSoundManager();
     CTouchScreen* ts = m_pGame->GetTouchScreen();
     int padX = 0, padY = 0;
-    switch (m_hud.UpdateButtons(down, released, x, y)) {
+    switch (m_hud.UpdateButtons(f.down, f.released, x, y)) {
     case CHudLayout::kButtonReset:
         if (sound)
             sound->PlaySFX(kSfxCustomMove, 0, 0);
@@ -701,16 +692,9 @@ void CGSMatchPlaying::UpdateDefAndAttBar() {
     m_bar.level = team.GetTeamMentality();
     if (m_bar.level < 0 || m_bar.level > 4)
         m_bar.level = 2;
-    int x = 0, y = 0;
-    TouchPoint480(x, y);
-    const bool down = g_bMousePressed;
-    const bool pressed = down && !m_bBarFingerDown;
-    const bool moved = x != m_nBarPrevX || y != m_nBarPrevY;
-    m_bBarFingerDown = down;
-    m_nBarPrevX = x;
-    m_nBarPrevY = y;
+    const FingerFrame f = m_barFinger.Next();
     const int* bar = m_hud.m_aHUDCustomPos[CHudLayout::kItemBar];
-    MatchHud::BarTouch(m_bar, bar[0], bar[1], pressed, down, x, y, moved);
+    MatchHud::BarTouch(m_bar, bar[0], bar[1], f.pressed, f.down, f.x, f.y, f.moved);
     team.SetTeamMentality(m_bar.level);
 }
 

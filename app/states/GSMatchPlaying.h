@@ -238,8 +238,7 @@ public:
     uint32_t m_nShownClock = 0;    // the clock the panel showed last (matchplay's clock=)
     bool m_bClockShown = false;
     MatchHud::BarState m_bar;
-    int m_nBarPrevX = -1, m_nBarPrevY = -1;
-    bool m_bBarFingerDown = false;
+    CFingerTrack m_barFinger;
     int m_nGaugeValue = 0;
     int m_nGaugeHold = 0;
     int m_anScorerScrollHome[MatchHud::kMaxScorerLines] = {};
@@ -247,8 +246,7 @@ public:
     MatchHud::ScorerLine m_scorerLines[2][MatchHud::kMaxScorerLines];
     MatchHud::GoalFact m_goalFacts[50];
     const CPlayer* m_pGaugePlayer = nullptr;
-    int m_nHudPrevX = -1, m_nHudPrevY = -1;
-    bool m_bHudFingerDown = false;
+    CFingerTrack m_editorFinger;
     bool m_bAddedTimeSpoken = false;
     std::vector<int> m_addedTimeSpeech = std::vector<int>(3, 0); // the announcement's three clips
     bool m_bTimeCommentSpoken[7] = {};

@@ -19,6 +19,19 @@ int DesignY(float py) { return static_cast<int>(py / MatchHud::kSy); }
 
 } // namespace
 
+FingerFrame CFingerTrack::Next() {
+    FingerFrame f;
+    ToLandscape(g_mouseX, g_mouseY, &f.x, &f.y);
+    f.down = g_bMousePressed;
+    f.pressed = f.down && !m_down;
+    f.released = m_down && !f.down;
+    f.moved = f.x != m_prevX || f.y != m_prevY;
+    m_down = f.down;
+    m_prevX = f.x;
+    m_prevY = f.y;
+    return f;
+}
+
 void CHudLayout::MakeRect(int item, const int pos[2], int16_t rect[4]) const {
     int w = 0, h = 0;
     switch (item) {

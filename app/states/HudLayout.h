@@ -7,6 +7,24 @@
 
 struct TouchRegiion;
 
+// One frame of the main pointer in design units and what changed since the frame before.
+struct FingerFrame {
+    int x = 0, y = 0;
+    bool down = false, pressed = false, released = false, moved = false;
+};
+
+// Follows the main pointer (the touch screen's last point, turned to the landscape design space)
+// from frame to frame.
+class CFingerTrack {
+public:
+    FingerFrame Next();
+    void Reset() { *this = CFingerTrack(); }
+
+private:
+    int m_prevX = -1, m_prevY = -1;
+    bool m_down = false;
+};
+
 class CHudLayout {
 public:
     static constexpr int kItems = 7;

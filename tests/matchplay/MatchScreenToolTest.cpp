@@ -4,7 +4,7 @@
 #include "tests/support/GameRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
-#include "tools/image/ImageConvert.h"
+#include "tests/matchplay/ToolPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +16,9 @@
 
 namespace {
 
-struct Shot {
-    std::vector<uint8_t> rgba;
-    int width = 0, height = 0;
-    const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-};
+using Shot = ToolPicture;
 
-Shot Read(const std::string& path) {
-    Shot s;
-    std::string error;
-    EXPECT_TRUE(ReadPngFile(path, s.rgba, s.width, s.height, error)) << error;
-    return s;
-}
+Shot Read(const std::string& path) { return ReadToolPicture(path); }
 
 struct Box {
     const char* what;

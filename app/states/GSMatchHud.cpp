@@ -287,6 +287,8 @@ void CGSMatchPlaying::RenderMatchInfo(CGraphics* g) {
             const int rate = m_pAIManager->GetDevice() ? m_pAIManager->GetDevice()->GetClockFactor() : 0;
             if (MatchHud::ExtraTimeBoardDue(state, m_nShownClock, rate))
                 RenderExtraTimeHint(g, tm);
+            else if (state == 1)
+                m_bAddedTimeSpoken = false; // the next board speaks again
             if (CFont* font = m_pGame->GetFont(1)) {
                 int minutes = 0, seconds = 0;
                 MatchHud::ClockFigures(st.period, m_nShownClock, minutes, seconds);

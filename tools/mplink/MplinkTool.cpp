@@ -30,7 +30,8 @@ static const char kUsage[] =
     "          one line per known host: host SLOT NAME ADDRESS PORT COUNT BUSY\n"
     "  host:   hosts a game and prints listen PORT, child 1 NAME, recv AID LEN and lost AID; it sends\n"
     "          every payload it receives back\n"
-    "  join:   joins the host at ADDRESS (port 7890 unless given), prints aid N or join-failed CODE,\n"
+    "  join:   joins the host at ADDRESS (port 7890 unless given), prints aid N or join-failed CODE: CAUSE\n"
+    "          (no answer from, refused by, bad reply from or cannot reach ADDRESS:PORT),\n"
     "          then recv and lost lines; sends a numbered payload every K frames (default 5)\n"
     "  The program steps 25 times a second for N frames (default 250) and ends with\n"
     "  stats sent=N received=N lost=N ping=MS. --bind binds every socket to that address; --idle-ms\n"
@@ -258,6 +259,13 @@ bool ParseKeys(const char* text, std::vector<unsigned>& out) {
     return !out.empty() && !*p;
 }
 
+// The failed join's line: the error screen's code, then its cause and the host it tried.
+void PrintJoinFailed(const CGameNetwork& link) {
+    char cause[128];
+    link.DescribeJoinFailure(cause, sizeof cause);
+    printf("join-failed %d: %s\n", link.ErrorWord().GetMultiplayerErrorCode(), cause);
+}
+
 unsigned NowMs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -301,7 +309,7 @@ int RunManager(const std::string& command, const std::string& address, int port,
         fflush(stdout);
         manager.m_bStarted = true;
     } else if (manager.StartConnect(address.c_str(), port) != 0) {
-        printf("join-failed %d\n", manager.ErrorWord().GetMultiplayerErrorCode());
+        PrintJoinFailed(manager);
         return 1;
     }
     // The game's idle limit, unless asked otherwise.
@@ -331,14 +339,14 @@ int RunManager(const std::string& command, const std::string& address, int port,
         manager.NewFrame();
         manager.UpdateMPManager(elapsed);
         if (manager.m_bJoinFailed) {
-            printf("join-failed %d\n", manager.ErrorWord().GetMultiplayerErrorCode());
+            PrintJoinFailed(manager);
             return 1;
         }
         next += frameMs;
         SleepUntil(next);
     }
     if (command == "join" && manager.m_iAID != 1) {
-        printf("join-failed %d\n", manager.ErrorWord().GetMultiplayerErrorCode());
+        PrintJoinFailed(manager);
         return 1;
     }
     printf("stats sent=%d received=%d lost=%d ping=%d\n", manager.m_iSentSum, manager.m_iReceivedSum,
@@ -440,7 +448,7 @@ int main(int argc, char** argv) {
         info.m_uPort = static_cast<uint32_t>(port);
         snprintf(info.m_szAddress, sizeof info.m_szAddress, "%s", address.c_str());
         if (link.StartChild(info) != 0) {
-            printf("join-failed %d\n", link.ErrorWord().GetMultiplayerErrorCode());
+            PrintJoinFailed(link);
             return 1;
         }
     }
@@ -457,7 +465,7 @@ int main(int argc, char** argv) {
         link.Update(elapsed);
         if (command == "join") {
             if (link.GetJoinState() == CGameNetwork::JOIN_FAILED) {
-                printf("join-failed %d\n", link.ErrorWord().GetMultiplayerErrorCode());
+                PrintJoinFailed(link);
                 return 1;
             }
             if (link.m_bJoined && frame % sendEvery == 0) {
@@ -471,7 +479,7 @@ int main(int argc, char** argv) {
         SleepUntil(next);
     }
     if (command == "join" && !link.m_bJoined) {
-        printf("join-failed %d\n", link.ErrorWord().GetMultiplayerErrorCode());
+        PrintJoinFailed(link);
         return 1;
     }
     printf("stats sent=%d received=%d lost=%d ping=%d\n", link.m_iSentSum, link.m_iReceivedSum, link.m_iLostPackageSum,

@@ -37,7 +37,8 @@ static const char kUsage[] =
     "  stats sent=N received=N lost=N ping=MS. --bind binds every socket to that address; --idle-ms\n"
     "  sets the idle limit of the link. Names print with spaces and control characters as '_'.\n"
     "  With --manager, or any of --enter, --pause-at, --resume-at and --drop-every, host and join run\n"
-    "  the multiplayer manager instead of echoing:\n"
+    "  the multiplayer manager instead of echoing; the host's frames then count from the first join\n"
+    "  (it waits for one at most 10 s):\n"
     "    host [--enter S:A:B:C@F]...   enters state S with A, B, C at frame F; prints state S A B C\n"
     "                                  at each change and pause-request AID VALUE for each request\n"
     "    join ... [--pause-at F] [--resume-at F] [--drop-every K]\n"
@@ -319,20 +320,27 @@ int RunManager(const std::string& command, const std::string& address, int port,
     unsigned last = NowMs();
     unsigned next = last;
     const unsigned sceneStart = last;
-    for (long frame = 0; frame < frames; ++frame) {
+    // A host's frames count from the first join, so that a joiner slow to start (a loaded machine)
+    // still meets the whole script; it waits for one at most kJoinWaitMs.
+    constexpr unsigned kJoinWaitMs = 10000;
+    long acted = -1;
+    for (long frame = 0; frame < frames;) {
         manager.m_uFrameClock = NowMs();
         if (playing && manager.m_bParent) {
             manager.ScriptScene(manager.m_uFrameClock - sceneStart);
             if (manager.m_PlayerInfo[1].m_bValid && !manager.IsCurrentMPState(MPM3_PLAYING))
                 manager.EnterMPState(MPM3_PLAYING);
         }
-        for (const SEnter& e : enters)
-            if (e.frame == frame)
-                manager.EnterMPState(static_cast<MPMANAGER3_STATE>(e.state), e.a, e.b, e.c);
-        if (frame == pauseAt)
-            manager.SetPauseByChild(1);
-        if (frame == resumeAt)
-            manager.SetPauseByChild(0);
+        if (frame != acted) {
+            acted = frame;
+            for (const SEnter& e : enters)
+                if (e.frame == frame)
+                    manager.EnterMPState(static_cast<MPMANAGER3_STATE>(e.state), e.a, e.b, e.c);
+            if (frame == pauseAt)
+                manager.SetPauseByChild(1);
+            if (frame == resumeAt)
+                manager.SetPauseByChild(0);
+        }
         const unsigned now = NowMs();
         const unsigned elapsed = now - last;
         last = now;
@@ -344,6 +352,8 @@ int RunManager(const std::string& command, const std::string& address, int port,
         }
         next += frameMs;
         SleepUntil(next);
+        if (command != "host" || manager.m_PlayerInfo[1].m_bValid || NowMs() - sceneStart > kJoinWaitMs)
+            ++frame;
     }
     if (command == "join" && manager.m_iAID != 1) {
         PrintJoinFailed(manager);

@@ -6,6 +6,7 @@
 #include "tests/support/GameRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
+#include "tests/matchplay/ToolPicture.h"
 
 #include "tools/image/ImageConvert.h"
 #include "tools/matchplay/Census.h"
@@ -87,18 +88,9 @@ int StadiumField(const std::string& out, int frame, std::string* fog = nullptr) 
     return -1;
 }
 
-struct Picture {
-    std::vector<uint8_t> rgba;
-    int width = 0, height = 0;
-    const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-};
+using Picture = ToolPicture;
 
-Picture ReadPicture(const std::string& path) {
-    Picture p;
-    std::string error;
-    EXPECT_TRUE(ReadPngFile(path, p.rgba, p.width, p.height, error)) << error;
-    return p;
-}
+Picture ReadPicture(const std::string& path) { return ReadToolPicture(path); }
 
 // The largest difference of the green channel between bands of a row: the mean green of the grass pixels
 // over a 24-pixel window, its highest minus its lowest along the row (windows with fewer than 16 grass

@@ -253,6 +253,11 @@ bool EmitterObj::ShouldDie() {
     return (IsDone() && m_refCount == 0) || m_needToDie || m_driverState == kQelVoiceFailed;
 }
 
+bool EmitterObj::HasFailed() {
+    MutexLock lock(m_mutex);
+    return m_needToDie || m_driverState == kQelVoiceFailed;
+}
+
 void EmitterObj::NeedToDie() {
     MutexLock lock(m_mutex);
     m_needToDie = true;

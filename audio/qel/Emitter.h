@@ -64,6 +64,8 @@ public:
     bool ShouldDie();
     bool IsAlive() { return !ShouldDie(); }
     void NeedToDie();
+    // Told to die, or failed (no cursor, voice or buffer; a failed voice).
+    bool HasFailed();
     void SetAutoKillAfterDone(bool kill);
     void SetPlayCursor(float seconds);
     float GetPlayCursor();

@@ -646,7 +646,7 @@ EmitterHandle QelEngineInternal::CreateEmitter(DataHandle& handle, int priority,
     EmitterObj* emitter = nullptr;
     if (voice && bufferSize > 0)
         emitter = QelNew<EmitterObj>(-1, priority, data->GetPriorityBankId(), bufferSize, voice, cursor, data);
-    if (!emitter || !emitter->IsAlive()) {
+    if (!emitter || emitter->HasFailed()) {
         if (emitter) {
             emitter->CleanUp();
             QelDelete(emitter);

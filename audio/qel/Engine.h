@@ -116,6 +116,9 @@ public:
 
     void GetDebugInfo(DebugInfo& info);
     DriverInterface* GetDriver() { return m_driver; }
+    // Handles made from bare ids (they resolve by search, and hold a reference while they live).
+    EmitterHandle EmitterById(long long id) { return EmitterHandle(id, &s_registry, nullptr, 0, 0); }
+    DataHandle DataById(long long id) { return DataHandle(id, &s_registry, nullptr, 0, 0); }
     // The emitter of a handle, for tests; the caller keeps the handle alive.
     EmitterObj* PeekEmitter(EmitterHandle& emitter);
 

@@ -11,6 +11,7 @@
 #include "match/TeamManager.h"
 #include "menus/MenuFactory.h"
 #include "platform/Screen.h"
+#include "platform/audio/SdlAudioDevice.h"
 #include "present/AnimationManager.h"
 #include "present/ZQCamera.h"
 #include "tuning/VarsManager.h"
@@ -284,6 +285,8 @@ int main(int argc, char** argv) {
     const int started = ToolCli::Start("matchplay", kUsage, argc, argv);
     if (started >= 0)
         return started;
+    // The game's sound plays through SDL's audio (SDL_AUDIODRIVER chooses where it goes).
+    CInstalledSdlAudio audio;
     Options o;
     if (!Parse(argc, argv, o)) {
         std::fputs(kUsage, stderr);

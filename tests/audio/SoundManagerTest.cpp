@@ -5,10 +5,12 @@
 #include "audio/Sound.h"
 #include "audio/SoundCues.h"
 #include "audio/SoundManager.h"
+#include "audio/qel/Engine.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -463,6 +465,7 @@ TEST_F(SoundManagerTest, InitializeAgainReplacesTheWrapperAndKeepsOneEngine) {
 
 TEST(SilentSound, PlaysNothingAndLoadsEachCueOnce) {
     CSoundManager sound;
+    sound.SetEngine(std::make_unique<CSilentSoundEngine>());
     sound.SetVolume(66);
     sound.Initialize(true);
     EXPECT_TRUE(sound.HasEngine());
@@ -473,6 +476,35 @@ TEST(SilentSound, PlaysNothingAndLoadsEachCueOnce) {
     sound.Initialize(false);
     sound.Initialize(true);
     sound.Update(0);
+}
+
+// The real engine behind the manager: a second Initialize keeps one engine, and when the manager
+// goes, the engine's threads and every block it allocated go with it.
+TEST(QelSound, InitializeAgainKeepsOneEngineAndTheEndLeavesNothing) {
+    const auto threads = [] {
+        int n = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+            ++n;
+        return n;
+    };
+    const int threadsBefore = threads();
+    {
+        CSoundManager sound;
+        sound.SetVolume(66);
+        sound.Initialize(true);
+        qel::QelEngine* engine = qel::QelEngine::Peek();
+        ASSERT_NE(engine, nullptr);
+        EXPECT_TRUE(engine->HasThreads());
+        EXPECT_EQ(threads(), threadsBefore + 2) << "the emitter and the source threads";
+        sound.PlaySFX(20, 0, 0);
+        sound.Initialize(true);
+        EXPECT_EQ(qel::QelEngine::Peek(), engine) << "one engine for the manager's life";
+        sound.PlaySFX(20, 0, 0);
+        EXPECT_FLOAT_EQ(engine->Internal()->GetGroupGain(2), 0.66f) << "stored volumes applied again";
+    }
+    EXPECT_EQ(qel::QelEngine::Peek(), nullptr);
+    EXPECT_EQ(qel::QelLiveBytes(), 0);
+    EXPECT_EQ(threads(), threadsBefore);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/Game.h"
 #include "app/input/Keypad.h"
 #include "app/states/GSMatchPlaying.h"
+#include "audio/SoundManager.h"
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
 #include "match/AIManager.h"
@@ -36,6 +37,7 @@ const char* const kUsage =
     "                 [--control 1|2] [--speed 0-3] [--challenge N] [--random] [--seed N] [--frames N]\n"
     "                 [--key MASK@FRAME]... [--interrupt FRAME] [--screenshot FRAME:FILE.png]...\n"
     "                 [--census] [--pin-camera EX,EY,EZ:LX,LY,LZ] [--tune INDEX=VALUE]...\n"
+    "                 [--trace-sound]\n"
     "Runs the game headless (SDL_VIDEODRIVER=offscreen) into one match on a virtual clock and prints\n"
     "one line a frame:\n"
     "  frame=N word=0|1|2 state=MATCH_STATE period=P clock=UNITS cam=CAMERAMODE ticks=UPDATES\n"
@@ -56,8 +58,13 @@ const char* const kUsage =
     "--pin-camera holds the camera's eye and look-at (display units) after its update, for pictures;\n"
     "--tune holds a tuning variable (0-465, e.g. 457 Stadium, 459 Adverts, 460 PGLines) at a value from\n"
     "the frame the match's table exists.\n"
+    "--trace-sound prints \"sfx ID\" or \"music ID\" for each sound request that passes the sound\n"
+    "manager's filters, among the frame lines.\n"
     "Defaults: seed 1, 400 frames.\n"
     "Exit status: 0 done, 1 the game could not start, 2 usage.\n";
+
+// --trace-sound: one line for each sound request that passes the sound manager's filters.
+void TraceSound(void*, bool music, int id) { std::printf("%s %d\n", music ? "music" : "sfx", id); }
 
 // The virtual clock: milliseconds since an arbitrary fixed start, advanced by the frame loop.
 double g_clockMs = 100000.0;
@@ -65,7 +72,7 @@ int VirtualClock() { return static_cast<int>(std::floor(g_clockMs)); }
 
 struct Options {
     int home = 0, away = 1, stadium = 0, weather = 0, kind = 0, control = 1, speed = 0, challenge = -1;
-    bool night = false, random = false, census = false, pin = false;
+    bool night = false, random = false, census = false, pin = false, traceSound = false;
     int pinEye[3] = {}, pinLook[3] = {};
     long long seed = 1;
     int frames = 400;
@@ -132,6 +139,10 @@ bool Parse(int argc, char** argv, Options& o) {
         }
         if (a == "--census") {
             o.census = true;
+            continue;
+        }
+        if (a == "--trace-sound") {
+            o.traceSound = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -311,6 +322,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     SetDeviceTimeHook(&VirtualClock);
+    if (o.traceSound)
+        CSoundManager::SetRequestTrace(&TraceSound, nullptr);
     std::srand(static_cast<unsigned>(o.seed));
     if (!Screen::instance().init()) {
         // The screen has said why, in one line (run with SDL_VIDEODRIVER=offscreen).
@@ -328,6 +341,8 @@ int main(int argc, char** argv) {
     } else {
         g_from_and_interrupt = false;
         BuildMenus(game);
+        // The sound starts as the menus start it before any match.
+        game->SoundInitialize(true);
         SetUpMatch(game, o);
         game->SetGameState(CGameState::GameStateMatchPlaying);
         int lastTicks = 0;
@@ -389,6 +404,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     app.onAppDestroy();
+    CSoundManager::SetRequestTrace(nullptr, nullptr);
     Screen::instance().destroy();
     SetDeviceTimeHook(nullptr);
     cleanUp();

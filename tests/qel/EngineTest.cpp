@@ -278,3 +278,259 @@ TEST(PriorityBanks, AdmitEvictAndRefuseByBehaviour) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EngineTest, ACueThroughAnEmitterSoundsAsItsDecodedSamplesFedToAVoice) {
+    std::vector<short> pcm;
+    TrackParams params;
+    ASSERT_TRUE(QelDecodeFile("sfx_menu_confirm.ogg", pcm, params));
+    std::vector<short> direct;
+    {
+        DriverSourceInterface* voice = m_core->GetDriver()->CreateDriverSource(&params, nullptr, 0);
+        ASSERT_NE(voice, nullptr);
+        voice->UploadData(pcm.data(), static_cast<int>(pcm.size() * sizeof(short)));
+        voice->Play();
+        for (int i = 0; i < 20; ++i) {
+            const std::vector<short> block = m_device.Pull(528);
+            direct.insert(direct.end(), block.begin(), block.end());
+        }
+        m_core->GetDriver()->DestroyDriverSource(voice);
+    }
+    DataHandle data = QelUtils::LoadDataSourceFromFile("sfx_menu_confirm.ogg", kQelDecoderVorbis, 0);
+    EmitterHandle e = m_core->CreateEmitter(data, 0, nullptr);
+    m_core->Play(e, false, 0.0f);
+    std::vector<short> heard;
+    for (int i = 0; i < 20; ++i) {
+        m_core->UpdateEmitters(kTick);
+        const std::vector<short> block = m_device.Pull(528);
+        heard.insert(heard.end(), block.begin(), block.end());
+    }
+    ASSERT_EQ(heard.size(), direct.size());
+    EXPECT_GT(Rms(direct), 0.05);
+    size_t differing = 0;
+    for (size_t i = 0; i < heard.size(); ++i)
+        differing += heard[i] != direct[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+}
+
+// Raw PCM in memory: a 1 kHz tone at 22050 Hz in the given channels.
+DataHandle LoadTone(QelEngineInternal* core, int channels, std::vector<short>& keep) {
+    TrackParams params{channels, 22050, 16, 22050};
+    keep.assign(static_cast<size_t>(22050 * channels), 0);
+    for (int f = 0; f < 22050; ++f)
+        for (int c = 0; c < channels; ++c)
+            keep[static_cast<size_t>(f * channels + c)] = static_cast<short>(12000 * std::sin(2 * M_PI * 1000 * f / 22050.0));
+    StreamMemoryBufferParams memory;
+    memory.buffer = keep.data();
+    memory.size = static_cast<int>(keep.size() * sizeof(short));
+    memory.copy = 1;
+    return core->LoadDataSource(0, &memory, kQelDecoderRaw, &params, 0);
+}
+
+TEST_F(EngineTest, EmitterBuffersAndThreeDValuesFollowTheirTrack) {
+    const struct {
+        TrackParams track;
+        bool reference;
+        int bytes;
+    } sizes[] = {
+        {{2, 44100, 16, 1000}, false, 13228},
+        {{1, 22050, 16, 1000}, false, 3306},
+        {{1, 22050, 16, 1000}, true, 2000},
+        {{0, 22050, 16, 1000}, false, 0},
+    };
+    for (const auto& s : sizes)
+        EXPECT_EQ(QelEmitterBufferSize(s.track, s.reference), s.bytes) << s.track.numChannels << " " << s.reference;
+
+    // A raw tone in memory is played by reference: one slot, no memory of the emitter's own.
+    std::vector<short> mono, stereo;
+    DataHandle monoData = LoadTone(m_core, 1, mono);
+    DataHandle stereoData = LoadTone(m_core, 2, stereo);
+    EmitterHandle m = m_core->CreateEmitter(monoData, 0, nullptr);
+    EmitterHandle s = m_core->CreateEmitter(stereoData, 0, nullptr);
+    ASSERT_TRUE(m_core->IsValid(m));
+    EXPECT_EQ(m_core->PeekEmitter(m)->GetBufferCount(), 1);
+    EXPECT_FALSE(m_core->PeekEmitter(m)->HasBufferMemory(0));
+    // The same far placement: the mono emitter fades with distance, the stereo one ignores it.
+    double level[2];
+    EmitterHandle* both[2] = {&m, &s};
+    for (int i = 0; i < 2; ++i) {
+        EmitterHandle& e = *both[i];
+        m_core->Set3DEmitterParameteri(e, 0, 1);
+        m_core->Set3DEmitterPosition(e, 0, 0, 40);
+        m_core->Play(e, true, 0.0f);
+        for (int t = 0; t < 5; ++t)
+            Tick();
+        level[i] = Rms(Tick());
+        m_core->Stop(e, 0.0f);
+        for (int t = 0; t < 5; ++t)
+            Tick();
+    }
+    EXPECT_LT(level[0], 0.1 * level[1]) << "mono placed 40 away";
+    EXPECT_GT(level[1], 0.2) << "stereo at full level";
+    ClearLog();
+    m_core->Set3DEmitterParameterf(m, 0, 1.0f);
+    m_core->Set3DEmitterParameteri(m, 11, 0);
+    EXPECT_EQ(Logged("Emitter parameter 0 doesn't take an f32 as value"), 1);
+    EXPECT_EQ(Logged("Emitter parameter 11 doesn't exist"), 1);
+
+    // A long interactive-music state name is cut at 32 characters with its line.
+    EmitterObj* emitter = m_core->PeekEmitter(m);
+    emitter->SetInteractiveMusicStateChange("a-state-name-that-runs-well-past-thirty-two");
+    EXPECT_EQ(std::string(emitter->GetPendingMusicState()), "a-state-name-that-runs-well-past");
+    EXPECT_EQ(Logged("was cut"), 1);
+
+    // Positioning an emitter whose data source is dying reads nothing of it.
+    m_core->Play(m, true, 0.0f);
+    for (int t = 0; t < 10; ++t)
+        Tick();
+    const float before = m_core->GetPlayCursor(m);
+    m_core->ReleaseDatasource(monoData);
+    m_core->SetPlayCursor(m, 0.5f);
+    EXPECT_FLOAT_EQ(m_core->GetPlayCursor(m), before);
+}
+
+TEST_F(EngineTest, ALoadOfAGroupOutsideTheRangeGoesToGroupZeroAndEmptyFilesLoadNothing) {
+    ClearLog();
+    DataHandle data = QelUtils::LoadDataSourceFromFile("sfx_menu_confirm.ogg", kQelDecoderVorbis, 77);
+    EXPECT_EQ(Logged("group 77 is outside 0~31, set to 0"), 1);
+    TempDir dir("qel-utils");
+    const std::string empty = (dir / "empty.ogg");
+    std::ofstream(empty).close();
+    const long long live = QelLiveBytes();
+    DataHandle none = QelUtils::LoadDataSourceFromFileToRAM(empty.c_str(), kQelDecoderVorbis, 0);
+    EXPECT_FALSE(m_core->IsValid(none));
+    EXPECT_EQ(QelLiveBytes(), live) << "nothing allocated for an empty file";
+    // A 200000-byte file is read whole into memory (flag 1 wins over 2 in 3); the decoder refuses it.
+    const std::string big = (dir / "big.ogg");
+    std::ofstream(big, std::ios::binary) << std::string(200000, 'x');
+    ClearLog();
+    DataHandle refused = QelUtils::LoadDataSourceFromFileEx(big.c_str(), kQelDecoderVorbis, 3, 0);
+    EXPECT_FALSE(m_core->IsValid(refused));
+    EXPECT_EQ(Logged("Could not create DataSource"), 1);
+    // Asynchronous: the handle exists at once, ready only after the source tick.
+    DataHandle later = QelUtils::LoadDataSourceFromFileEx("sfx_menu_confirm.ogg", kQelDecoderVorbis, 0x10001, 0);
+    EXPECT_TRUE(m_core->IsValid(later));
+    EXPECT_FALSE(m_core->IsReady(later));
+    ClearLog();
+    EmitterHandle early = m_core->CreateEmitter(later, 0, nullptr);
+    EXPECT_FALSE(m_core->IsValid(early));
+    EXPECT_EQ(Logged("Data source not ready yet, cannot create emitter"), 1);
+    m_core->UpdateSources();
+    EXPECT_TRUE(m_core->IsReady(later));
+}
+
+// The facade with its threads over the capture device.
+class FacadeTest : public qeltest::QelTest {
+protected:
+    void SetUp() override {
+        QelTest::SetUp();
+        QelSetOutputDevice(&m_device);
+    }
+    void TearDown() override {
+        QelEngine::DestroyQelEngine();
+        QelSetOutputDevice(nullptr);
+        QelTest::TearDown();
+    }
+    qeltest::CaptureDevice m_device;
+};
+
+TEST_F(FacadeTest, OneEngineWithItsThreadsRefusesManualTicksAndEndsCleanly) {
+    QelEngine* engine = QelEngine::GetQelEngine();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(QelEngine::GetQelEngine(), engine);
+    engine->Initialize();
+    EXPECT_TRUE(engine->HasThreads());
+    ClearLog();
+    engine->Initialize();
+    EXPECT_EQ(Logged("Qel already initialized"), 1);
+    EXPECT_EQ(engine->Internal()->RegisterDecoderType(DecoderRawFactory), 5);
+    EXPECT_EQ(engine->Internal()->RegisterStreamType(StreamMemoryBufferFactory), 2);
+    engine->UpdateEmitters(0.016f);
+    EXPECT_EQ(Logged("UpdateEmitters cannot be call when threading is enabled"), 1);
+    engine->SuspendEngine();
+    engine->SuspendEngine();
+    engine->ResumeEngine();
+    EXPECT_TRUE(engine->IsEngineSuspended());
+    engine->ResumeEngine();
+    EXPECT_FALSE(engine->IsEngineSuspended());
+    engine->Shutdown();
+    engine->Shutdown();
+    EXPECT_FALSE(engine->HasThreads());
+    QelEngine::DestroyQelEngine();
+    EXPECT_EQ(QelEngine::Peek(), nullptr);
+    EXPECT_EQ(QelEngineInternal::Peek(), nullptr);
+    EXPECT_EQ(QelLiveBytes(), 0);
+    QelEngine* again = QelEngine::GetQelEngine();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->Internal(), nullptr) << "a new core with the new engine";
+}
+
+} // namespace
+
+namespace {
+
+// A voice that only records what the emitter tells it.
+class SpyVoice : public DriverSourceInterface {
+public:
+    void Play() override { state = kQelVoicePlaying; }
+    void Stop() override { state = kQelVoiceStopped; }
+    void Pause() override { state = kQelVoicePaused; }
+    void Reset() override { state = kQelVoiceIdle; }
+    int GetState() override { return state; }
+    int GetByteOffset() override { return 0; }
+    void SetByteOffset(int) override {}
+    bool NeedData() override { return true; }
+    void UploadData(const void*, int bytes) override { uploaded += bytes; }
+    void SetGain(float g) override { gain = g; }
+    void SetPitch(float) override {}
+    float GetGain() override { return gain; }
+    float GetPitch() override { return 1.0f; }
+    void Set3DParameter(int id, const void*) override { ids.push_back(id); }
+    void PrintDebug() override {}
+    int GetBufferCount() override { return 3; }
+    void Init() override {}
+    void Cleanup() override {}
+
+    int state = kQelVoiceIdle;
+    int uploaded = 0;
+    float gain = 1.0f;
+    std::vector<int> ids;
+};
+
+TEST_F(EngineTest, OnlyAMonoEmittersThreeDValuesReachItsVoice) {
+    const struct {
+        int channels;
+        std::vector<int> sent;
+    } cases[] = {{1, {0, 1, 2, 3, 4, 5, 6, 8, 9, 10}}, {2, {}}};
+    for (const auto& c : cases) {
+        TrackParams params{c.channels, 22050, 16, 2205};
+        std::vector<short> pcm(static_cast<size_t>(2205 * c.channels), 100);
+        StreamMemoryBufferParams memory;
+        memory.buffer = pcm.data();
+        memory.size = static_cast<int>(pcm.size() * sizeof(short));
+        StreamInterface* stream = StreamMemoryBufferFactory(&memory);
+        DecoderInterface* decoder = DecoderRawFactory(&params);
+        StreamCursorInterface* streamCursor = stream->CreateNewCursor();
+        DecoderCursorInterface* cursor = decoder->CreateNewCursor(streamCursor);
+        SpyVoice voice;
+        {
+            EmitterObj emitter(1, 0, 0, QelEmitterBufferSize(params, false), &voice, cursor, nullptr);
+            emitter.Set3DParameterf(3, 2.0f);
+            emitter.Play(0.0f);
+            emitter.Update(kTick);
+            EXPECT_EQ(voice.ids, c.sent) << c.channels << " channels";
+            float stored = 0;
+            EXPECT_TRUE(emitter.Get3DParameterf(3, stored));
+            EXPECT_FLOAT_EQ(stored, 2.0f) << "stored either way";
+            EXPECT_EQ(voice.state, kQelVoicePlaying);
+            EXPECT_GT(voice.uploaded, 0);
+        }
+        decoder->DestroyCursor(cursor);
+        stream->DestroyCursor(streamCursor);
+        DestroyDecoder(decoder);
+        DestroyStream(stream);
+    }
+}
+
+} // namespace

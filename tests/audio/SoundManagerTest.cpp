@@ -4,8 +4,11 @@
 
 #include "audio/Sound.h"
 #include "audio/SoundCues.h"
+#include "audio/QelSoundEngine.h"
 #include "audio/SoundManager.h"
 #include "audio/qel/Engine.h"
+#include "core/Folders.h"
+#include "tests/qel/CaptureDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -505,6 +508,27 @@ TEST(QelSound, InitializeAgainKeepsOneEngineAndTheEndLeavesNothing) {
     EXPECT_EQ(qel::QelEngine::Peek(), nullptr);
     EXPECT_EQ(qel::QelLiveBytes(), 0);
     EXPECT_EQ(threads(), threadsBefore);
+}
+
+// The first tap is heard: the click's cue loads at once on its first play and reaches an emitter.
+TEST(QelSound, TheFirstClickReachesAnEmitter) {
+    const std::string assets = Folders::Assets();
+    Folders::SetAssets(ELEVEN_ASSETS_DIR);
+    qeltest::CaptureDevice device;
+    qel::QelSetOutputDevice(&device);
+    {
+        auto owned = std::make_unique<CQelSoundEngine>();
+        CQelSoundEngine* engine = owned.get();
+        CSoundManager sound;
+        sound.SetEngine(std::move(owned));
+        sound.SetVolume(66);
+        sound.Initialize(true);
+        constexpr int kPlayClick = 374; // what the title menu's Play item asks for
+        sound.PlaySFX(kPlayClick, 0, 0);
+        EXPECT_EQ(engine->PlaysStarted(), 1);
+    }
+    qel::QelSetOutputDevice(nullptr);
+    Folders::SetAssets(assets);
 }
 
 } // namespace

@@ -398,20 +398,42 @@ void QelEngineInternal::QueueDataCheck(Handlable* object) { QueueData(static_cas
 
 // --- data sources ----------------------------------------------------------------------------
 
-DataHandle QelEngineInternal::LoadDataSource(int streamType, void* streamParams, int decoderType, void* decoderParams,
-                                             int group) {
+bool QelEngineInternal::MakeStreamAndDecoder(int streamType, void* streamParams, int decoderType, void* decoderParams,
+                                             StreamInterface*& stream, DecoderInterface*& decoder) {
+    stream = nullptr;
+    decoder = nullptr;
     if (streamType < 0 || streamType >= m_streamTypeCount || !m_streamFactories[streamType])
-        return DataHandle();
-    StreamInterface* stream = m_streamFactories[streamType](streamParams);
+        return false;
+    stream = m_streamFactories[streamType](streamParams);
     if (!stream)
-        return DataHandle();
-    DecoderInterface* decoder = nullptr;
+        return false;
     if (decoderType >= 0 && decoderType < m_decoderTypeCount && m_decoderFactories[decoderType])
         decoder = m_decoderFactories[decoderType](decoderParams);
     if (!decoder) {
         DestroyStream(stream);
-        return DataHandle();
+        stream = nullptr;
+        return false;
     }
+    return true;
+}
+
+namespace {
+// A load's group outside 0-31 would index past the group gains: it joins group 0.
+int LoadGroup(int group) {
+    if (static_cast<unsigned>(group) > 31u) {
+        QelLog(kQelRefusal, "Data source group %d is outside 0~31, set to 0", group);
+        return 0;
+    }
+    return group;
+}
+} // namespace
+
+DataHandle QelEngineInternal::LoadDataSource(int streamType, void* streamParams, int decoderType, void* decoderParams,
+                                             int group) {
+    StreamInterface* stream;
+    DecoderInterface* decoder;
+    if (!MakeStreamAndDecoder(streamType, streamParams, decoderType, decoderParams, stream, decoder))
+        return DataHandle();
     StreamCursorInterface* streamCursor = stream->CreateNewCursor();
     DecoderCursorInterface* cursor = streamCursor ? decoder->CreateNewCursor(streamCursor) : nullptr;
     TrackParams params;
@@ -426,10 +448,7 @@ DataHandle QelEngineInternal::LoadDataSource(int streamType, void* streamParams,
         return DataHandle();
     }
     stream->DestroyCursor(streamCursor);
-    if (static_cast<unsigned>(group) > 31u) {
-        QelLog(kQelRefusal, "Data source group %d is outside 0~31, set to 0", group);
-        group = 0;
-    }
+    group = LoadGroup(group);
     auto* data = QelNew<DataObj>(stream, decoder, group, kQelDataReady);
     if (!data) {
         DestroyStream(stream);
@@ -442,22 +461,11 @@ DataHandle QelEngineInternal::LoadDataSource(int streamType, void* streamParams,
 
 DataHandle QelEngineInternal::LoadDataSourceAsync(int streamType, void* streamParams, int decoderType, void* decoderParams,
                                                   int group, unsigned flags) {
-    if (streamType < 0 || streamType >= m_streamTypeCount || !m_streamFactories[streamType])
+    StreamInterface* stream;
+    DecoderInterface* decoder;
+    if (!MakeStreamAndDecoder(streamType, streamParams, decoderType, decoderParams, stream, decoder))
         return DataHandle();
-    StreamInterface* stream = m_streamFactories[streamType](streamParams);
-    if (!stream)
-        return DataHandle();
-    DecoderInterface* decoder = nullptr;
-    if (decoderType >= 0 && decoderType < m_decoderTypeCount && m_decoderFactories[decoderType])
-        decoder = m_decoderFactories[decoderType](decoderParams);
-    if (!decoder) {
-        DestroyStream(stream);
-        return DataHandle();
-    }
-    if (static_cast<unsigned>(group) > 31u) {
-        QelLog(kQelRefusal, "Data source group %d is outside 0~31, set to 0", group);
-        group = 0;
-    }
+    group = LoadGroup(group);
     auto* data = QelNew<DataObj>(stream, decoder, group, kQelDataLoading, static_cast<unsigned short>(flags & 0xFFFF));
     if (!data) {
         DestroyStream(stream);

@@ -126,6 +126,9 @@ private:
     QelEngineInternal();
     void QueueDataCheck(Handlable* object) override;
     void QueueData(DataObj* data);
+    // The factories' stream and decoder for a load; false (nothing left over) when either fails.
+    bool MakeStreamAndDecoder(int streamType, void* streamParams, int decoderType, void* decoderParams,
+                              StreamInterface*& stream, DecoderInterface*& decoder);
     // Runs fn on the resolved emitter under read access; false when unresolved.
     template <typename Fn> bool WithEmitter(EmitterHandle& handle, Fn fn);
     template <typename Fn> bool WithData(DataHandle& handle, Fn fn);

@@ -58,13 +58,16 @@ void CSound::LoadSound(int id) {
     m_data[id] = m_engine->LoadDataSource(fileName, kOggDecoder);
     if (m_data[id] >= 0 && m_engine->IsValid(m_data[id]))
         return;
+    // Without an audio engine nothing is missing: every cue is silent, and the stand-in said so.
+    if (dynamic_cast<CSilentSoundEngine*>(m_engine))
+        return;
     // One line for the whole pack, not one per cue, naming why nothing of it plays.
     static bool s_said = false;
     if (s_said)
         return;
     s_said = true;
     if (!m_archiveOpen)
-        appDebugPrintf("sound: no sound pack at %s (or no sound engine); the game stays silent\n", kSoundPackPath);
+        appDebugPrintf("sound: no sound pack at %s; the game stays silent\n", kSoundPackPath);
     else
         appDebugPrintf("sound: \"%s\" is missing from the sound pack or damaged; it stays silent\n", fileName);
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -113,7 +114,6 @@ double StripeContrast(const Picture& p, int y) {
     return high < 0 ? 0 : high - low;
 }
 
-} // namespace
 
 TEST(MatchPlayTool, PrintsALineAFrameAndLoadsInFrame220) {
     std::string out;
@@ -355,3 +355,30 @@ TEST(MatchPlayTool, NoDisplayIsOneLineAndExitOne) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("cannot start video"), std::string::npos) << err;
 }
+
+// A match is heard: its sound requests are traced among the frame lines, and the mix reaches SDL's
+// disk driver to the end of the run.
+TEST(MatchPlayTool, AMatchIsHeardThroughSdlsAudio) {
+    TempDir dir("matchplay-heard");
+    const std::string recording = (dir.path() / "match.raw").string();
+    std::string out;
+    ASSERT_EQ(RunToolAt(HeadlessPrefix() + "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording + " " + ELEVEN_MATCHPLAY_TOOL,
+                        "--kind 1 --frames 900 --trace-sound", out),
+              0);
+    EXPECT_NE(out.find("\nmusic "), std::string::npos) << "the match's music was asked for";
+    std::FILE* file = std::fopen(recording.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::vector<short> samples;
+    short block[4096];
+    for (size_t n; (n = std::fread(block, sizeof(short), 4096, file)) > 0;)
+        samples.insert(samples.end(), block, block + n);
+    std::fclose(file);
+    const size_t lastTwoSeconds = 2 * 48000 * 2;
+    ASSERT_GT(samples.size(), lastTwoSeconds);
+    double sum = 0;
+    for (size_t i = samples.size() - lastTwoSeconds; i < samples.size(); ++i)
+        sum += static_cast<double>(samples[i]) * samples[i];
+    EXPECT_GE(std::sqrt(sum / static_cast<double>(lastTwoSeconds)) / 32768.0, 0.02) << "the last two seconds are heard";
+}
+
+} // namespace

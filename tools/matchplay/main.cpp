@@ -6,6 +6,7 @@
 #include "app/input/TouchScreen.h"
 #include "app/states/GSMatchPlaying.h"
 #include "app/states/StateFonts.h"
+#include "audio/SoundManager.h"
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
 #include "core/QuotedName.h"
@@ -14,6 +15,7 @@
 #include "match/TeamManager.h"
 #include "menus/MenuFactory.h"
 #include "platform/Screen.h"
+#include "platform/audio/SdlAudioDevice.h"
 #include "present/AnimationManager.h"
 #include "present/ZQCamera.h"
 #include "tuning/VarsManager.h"
@@ -42,6 +44,7 @@ const char* const kUsage =
     "                 [--census] [--pin-camera EX,EY,EZ:LX,LY,LZ] [--tune INDEX=VALUE]...\n"
     "                 [--tap X,Y@FRAME]... [--drag X1,Y1:X2,Y2@FRAME+N]... [--no-interface]\n"
     "                 [--set-clock MM:SS@FRAME] [--customise FRAME] [--set-state STATE@FRAME]\n"
+    "                 [--trace-sound]\n"
     "Runs the game headless (SDL_VIDEODRIVER=offscreen) into one match on a virtual clock and prints\n"
     "one line a frame:\n"
     "  frame=N word=0|1|2 state=MATCH_STATE period=P clock=UNITS cam=CAMERAMODE ticks=UPDATES\n"
@@ -72,8 +75,13 @@ const char* const kUsage =
     "the match clock before that frame's update; --customise pauses the match at a frame and opens the\n"
     "control layout editor as the pause menu's item does; --set-state enters a match state (1-20) before\n"
     "that frame's update.\n"
+    "--trace-sound prints \"sfx ID\" or \"music ID\" for each sound request that passes the sound\n"
+    "manager's filters, among the frame lines.\n"
     "Defaults: seed 1, 400 frames.\n"
     "Exit status: 0 done, 1 the game could not start, 2 usage.\n";
+
+// --trace-sound: one line for each sound request that passes the sound manager's filters.
+void TraceSound(void*, bool music, int id) { std::printf("%s %d\n", music ? "music" : "sfx", id); }
 
 // The virtual clock: milliseconds since an arbitrary fixed start, advanced by the frame loop.
 double g_clockMs = 100000.0;
@@ -81,7 +89,7 @@ int VirtualClock() { return static_cast<int>(std::floor(g_clockMs)); }
 
 struct Options {
     int home = 0, away = 1, stadium = 0, weather = 0, kind = 0, control = 1, speed = 0, challenge = -1;
-    bool night = false, random = false, census = false, pin = false, noInterface = false;
+    bool night = false, random = false, census = false, pin = false, noInterface = false, traceSound = false;
     int pinEye[3] = {}, pinLook[3] = {};
     long long seed = 1;
     int frames = 400;
@@ -210,6 +218,10 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
         }
         if (a == "--no-interface") {
             o.noInterface = true;
+            continue;
+        }
+        if (a == "--trace-sound") {
+            o.traceSound = true;
             continue;
         }
         if (a.rfind("--", 0) != 0) {
@@ -435,6 +447,8 @@ int main(int argc, char** argv) {
     const int started = ToolCli::Start("matchplay", kUsage, argc, argv);
     if (started >= 0)
         return started;
+    // The game's sound plays through SDL's audio (SDL_AUDIODRIVER chooses where it goes).
+    CInstalledSdlAudio audio;
     Options o;
     std::string why;
     if (!Parse(argc, argv, o, why)) {
@@ -465,6 +479,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     SetDeviceTimeHook(&VirtualClock);
+    if (o.traceSound)
+        CSoundManager::SetRequestTrace(&TraceSound, nullptr);
     std::srand(static_cast<unsigned>(o.seed));
     if (!Screen::instance().init()) {
         // The screen has said why, in one line (run with SDL_VIDEODRIVER=offscreen).
@@ -484,6 +500,8 @@ int main(int argc, char** argv) {
         BuildMenus(game);
         // The fonts of the chosen language, as the game's states load them.
         LoadLanguageFonts(game);
+        // The sound starts as the menus start it before any match.
+        game->SoundInitialize(true);
         SetUpMatch(game, o);
         g_bShowInterface = o.noInterface ? 0 : 1;
         game->SetGameState(CGameState::GameStateMatchPlaying);
@@ -562,6 +580,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     app.onAppDestroy();
+    CSoundManager::SetRequestTrace(nullptr, nullptr);
     Screen::instance().destroy();
     SetDeviceTimeHook(nullptr);
     cleanUp();

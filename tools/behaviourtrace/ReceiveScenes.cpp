@@ -16,10 +16,10 @@
 
 namespace {
 
-// The kick spot, the kicker a step behind it, and where the receiver waits (about 20 m away, off the
+// The kick spot, the kicker stepped back from it after the kick, and where the receiver waits (about 20 m away, off the
 // line he is passed along, so that he has to move onto it).
 const M3DXVector3 kSpot(-30000, 0, -10000);
-const M3DXVector3 kKickerAt(-30700, 0, -10000);
+const M3DXVector3 kKickerAt(-33000, 0, -10000);
 const M3DXVector3 kReceiverAt(-12000, 0, -2200);
 const M3DXVector3 kLoftedReceiverAt(-16000, 0, 9000);
 // The pass goes to a point past him; the lofted ball lands near him.

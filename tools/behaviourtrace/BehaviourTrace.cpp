@@ -40,14 +40,15 @@ static const char kUsage[] =
     "            every outfielder ends in command 1, state 1, behaviour 0 where he started\n"
     "    warmup  both sides' slots 9 and 10 warm up; ok when each pair changes clip and the partners never\n"
     "            share one\n"
-    "    dribble home slot 9 holds the ball and dribbles toward a point 40 m ahead; a smoke run\n"
-    "            (touches= counts his dribble touches)\n"
-    "    shortpass home slot 6 holds the ball and passes to home slot 8, 20 m away; a smoke run\n"
-    "            (ticks= the tick slot 8 holds the ball, -1 never)\n"
+    "    dribble home slot 9 holds the ball and dribbles toward a point 40 m ahead; ok when he touches it\n"
+    "            on at least 5 times in the first 300 ticks (touches= counts his dribble touches)\n"
+    "    shortpass home slot 6 holds the ball and passes to home slot 8, 20 m away; ok when slot 8 holds\n"
+    "            it within 90 ticks (ticks= the tick slot 8 holds the ball, -1 never)\n"
     "    receive-ground, receive-lofted  in play, team AI off: home slot 4 owns the ball on a fixed spot and\n"
-    "            passes it (ball state 4) or lofts it (5) to home slot 8, who runs GetBall; ok when within\n"
-    "            150 ticks his run ends on the point his command chose, which lies on the ball's track; the end\n"
-    "            line adds dest=X,Z arrive=TICK ball=TICK (his arrival and the ball's there, -1 none)\n"
+    "            passes it (ball state 4) or lofts it (5) to home slot 8, who runs GetBall; ok when he holds\n"
+    "            the ball within 150 ticks; the end line adds dest=X,Z arrive=TICK ball=TICK held=TICK\n"
+    "            holder=TEAM:SLOT|- (his command's point, his arrival and the ball's there, the tick he first\n"
+    "            holds it, -1 none; who holds it at the end)\n"
     "    human   in play, team AI off: controller 0 steers home slot 9, who holds the ball on the centre spot,\n"
     "            from the key script of --keys; ok when the script has been played to its end\n"
     "            (lines=PLAYED/ALL); without a script, or with one that holds no key, a smoke run\n"
@@ -313,6 +314,11 @@ bool TurnScene(MatchSim::CRun& run, CTracer& tracer, int& t, int limit, std::str
 // The scenes with the ball: the carrier stands in his own half facing the attack with the ball at his
 // feet, everyone else 20000 or more away.
 constexpr int kDribbleAhead = 40 * 2560;
+// The dribbler touches the ball on at least this often in the first 300 ticks; the pass is held by
+// its receiver within 90 ticks.
+constexpr int kDribbleTicks = 300;
+constexpr int kDribbleTouches = 5;
+constexpr int kPassReceivedTicks = 90;
 constexpr int kPassDistance = 20 * 2560;
 
 CPlayer& SetUpCarrier(MatchSim::CRun& run, int slot) {
@@ -478,7 +484,7 @@ int main(int argc, char** argv) {
             tracer.Players(t, false);
             tracer.Ball(t, false);
             const CPlayer* holder = tm->Status().ballOwner;
-            if (dribble && run.AI().GetBall()->m_iKickCount != before &&
+            if (dribble && t <= kDribbleTicks && run.AI().GetBall()->m_iKickCount != before &&
                 run.AI().GetBall()->GetBallState() == FBS_DRIBBLE)
                 ++touches;
             if (pass && received < 0 && holder == &tm->GetTeam(0).m_players[8])
@@ -519,12 +525,10 @@ int main(int argc, char** argv) {
             ok = moved == 0 && busy == 0;
             snprintf(text, sizeof(text), " moved=%d not_waiting=%d", moved, busy);
         } else if (dribble) {
-            // Touches, captures and kicks need the ball-contact analysis: until it lands the scene is
-            // a smoke run, which reports its figure and checks nothing.
-            smoke = true;
+            ok = touches >= kDribbleTouches;
             snprintf(text, sizeof(text), " touches=%d", touches);
         } else if (pass) {
-            smoke = true;
+            ok = received >= 0 && received <= kPassReceivedTicks;
             snprintf(text, sizeof(text), " ticks=%d", received);
         } else {
             // Partners that never change clip never share one either: each side's pair must warm up.

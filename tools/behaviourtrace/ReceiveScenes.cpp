@@ -96,6 +96,11 @@ void CReceiveScene::Observe(MatchSim::CRun& run, int t) {
     GiveBallInfo(run);
     const CPlayer& receiver = Home(run, 8);
     const CFootBall* ball = run.AI().GetBall();
+    const CPlayer* holder = run.AI().GetTeamManager()->Status().ballOwner;
+    if (holder == &receiver && m_iHeld < 0)
+        m_iHeld = t;
+    m_iHolderTeam = holder ? holder->GetTeamID() : -1;
+    m_iHolderSlot = holder ? holder->GetSlot() : -1;
     if (m_iArrive < 0) {
         const CPlayerCmd_GetBall* cmd = ReceiverCommand(receiver);
         if (cmd && cmd->GetStep() != CPlayerCmd_GetBall::kStart && cmd->GetStep() != CPlayerCmd_GetBall::kDone) {
@@ -133,9 +138,12 @@ void CReceiveScene::Observe(MatchSim::CRun& run, int t) {
 }
 
 bool CReceiveScene::Finish(std::string& pairs) const {
-    char text[96];
-    snprintf(text, sizeof(text), " dest=%d,%d arrive=%d ball=%d", m_vDest.x, m_vDest.z, m_iArrive, m_iBall);
+    char holder[16] = "-";
+    if (m_iHolderTeam >= 0)
+        snprintf(holder, sizeof(holder), "%d:%d", m_iHolderTeam, m_iHolderSlot);
+    char text[128];
+    snprintf(text, sizeof(text), " dest=%d,%d arrive=%d ball=%d held=%d holder=%s", m_vDest.x, m_vDest.z, m_iArrive,
+             m_iBall, m_iHeld, holder);
     pairs = text;
-    const bool beforeTheBall = m_iBall < 0 || m_iArrive <= m_iBall;
-    return m_iArrive >= 0 && m_iArrive <= kTickLimit && m_bOnPoint && m_bOnTrack && beforeTheBall;
+    return m_iHeld >= 0 && m_iHeld <= kTickLimit;
 }

@@ -72,6 +72,12 @@ struct RunCounts {
     bool watchdog = false;
     // The score when the shoot-out began (-1 before).
     int shootOutBase[2] = {-1, -1};
+    // Kicks of a pass kind and those a team-mate of the kicker received, per side; the pass under way.
+    int passes[2] = {};
+    int passesReceived[2] = {};
+    int lastKick = 0;
+    const CPlayer* passKicker = nullptr;
+    int passTeam = 0;
 };
 
 // The footballers' facts in a headless run: the kicker stands at the ball, facing along the kick.
@@ -209,6 +215,7 @@ private:
     // kick-off by the side that did not kick off the last one.
     void StartNextPeriod();
     void Count();
+    void CountPasses(const TeamShareStatus& s);
 
     int m_tick = 0;
     std::string m_pathLines;

@@ -26,7 +26,7 @@ static const char kUsage[] =
     "       matchsim --help | --version\n"
     "  runs one match headless and prints every N-th tick (default every tick) as\n"
     "  t=TICK clock=UNITS period=P state=MATCH_STATE placement=PLACEMENT_STATE ball=STATE owner=TEAM:SLOT\n"
-    "  pos=X,Y,Z score=HOME-AWAY restart=STATE:TEAM:A,B stop=STOPPAGE pk=KICKS:HOME-AWAY ('-' outside the\n"
+    "  recv=HOME_SLOT,AWAY_SLOT (each side's expected receiver, '-' for none) pos=X,Y,Z score=HOME-AWAY restart=STATE:TEAM:A,B stop=STOPPAGE pk=KICKS:HOME-AWAY ('-' outside the\n"
     "  shoot-out), '-' for a value not simulated yet; --players adds\n"
     "  the 22 footballers as p<team>.<slot>=<x>,<z>:<command>:<state>:<behaviour>:<fatigue>, then their team AI\n"
     "  as a<team>.<slot>=<pool>:<gx>,<gz>:<tgx>,<tgz> (pool type or '-', current cell, formation target cell,\n"
@@ -43,7 +43,9 @@ static const char kUsage[] =
     "  with the runner's stand-ins for the set pieces and officials the game does not build yet;\n"
     "  --match-type sets the match type (0-3), --penalties the straight-to-penalties flag. At the end:\n"
     "  'standins=NAMES' (the runner's stand-ins that acted, or none) and 'stats ticks= clock= goals=H-A ...\n"
-    "  watchdog=0|1', '-' for a statistic not simulated yet. The watchdog fires when a state other than\n"
+    "  passes=HR/HK-AR/AK ... watchdog=0|1', '-' for a statistic not simulated yet; passes gives each side's\n"
+    "  kicks of a pass kind (K) and those received (R: a team-mate of the kicker owned the ball next, before\n"
+    "  an opponent did or the ball left play). The watchdog fires when a state other than\n"
     "  play lasts over 3000 ticks or the run passes 200000 ticks.\n"
     "  Exit status 0 done, 1 data that cannot be loaded, 2 bad arguments, 3 the watchdog fired.\n";
 

@@ -32,8 +32,9 @@ constexpr int kPenaltySpot = 135168 - 28160;
 constexpr int kGoalLine = 135168;
 constexpr int kTouchLine = 86016;
 
-// The power of a restart's pass.
+// The power of a restart's pass; how far a penalty taker steps back off the ball's line.
 constexpr int kPassPower = 50;
+constexpr int kStepBack = 2500;
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -153,7 +154,13 @@ private:
         st.lastToucher = taker;
         st.lastPasser = taker;
         if (state == MS_PENALTY) {
+            // The taker strikes the ball and steps back off its line.
+            taker->TakeBall(true);
             ball->SetBallOutTo(FBS_SHOOT, team.ConvertPos(kGoalLine), 0, 60, 0, 0, 0, -1, -1);
+            taker->LoseBall();
+            const M3DXVector3 back{x - team.ConvertPos(kStepBack), 0, z + kStepBack};
+            taker->SetPosition(&back);
+            taker->m_vPrevPos = back;
         } else {
             const int mate = team.GetPlayerByDis(point, -1, taker->GetSlot(), 0x0FFFFFFF, 0x8000, 0x8000);
             CPlayer* receiver = mate >= 0 ? team.GetPlayer(mate) : nullptr;

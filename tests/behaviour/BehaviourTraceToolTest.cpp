@@ -158,6 +158,35 @@ TEST(BehaviourTraceTool, TheReceiverMeetsAPassAndALongBall) {
     }
 }
 
+// A hundred passes of 10-30 m from random angles to a standing receiver: at least 95 are his; each pass
+// is on a line of its own; without the ticks to reach the ball the scene fails.
+TEST(BehaviourTraceTool, AStandingReceiverHoldsRandomPasses) {
+    std::string out;
+    ASSERT_EQ(Trace("receive-random --seed 3", out), 0) << Lines(out).back();
+    int cases = 0, captured = 0;
+    ASSERT_EQ(sscanf(Lines(out).back().c_str(), "end t=%*d result=ok cases=%d captured=%d", &cases, &captured), 2)
+        << Lines(out).back();
+    EXPECT_EQ(cases, 100);
+    EXPECT_GE(captured, 95);
+    int lines = 0, held = 0;
+    for (const std::string& line : Lines(out)) {
+        int dist = 0, t = 0;
+        if (sscanf(line.c_str(), "case=%*d angle=%*d dist=%d held=%d", &dist, &t) != 2)
+            continue;
+        ++lines;
+        EXPECT_GE(dist, 10 * 2560) << line;
+        EXPECT_LE(dist, 30 * 2560) << line;
+        if (t > 0) {
+            ++held;
+            EXPECT_NE(line.find(" holder=0:8"), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(lines, 100);
+    EXPECT_EQ(held, captured);
+    EXPECT_EQ(Trace("receive-random --seed 3 --ticks 5", out), 1);
+    EXPECT_NE(Lines(out).back().find("result=fail cases=100 captured="), std::string::npos) << Lines(out).back();
+}
+
 // The shots leave as shots or lobs toward their aims and the crosses come down by slot 9, each case on
 // a line of its own; the same arguments print the same bytes.
 TEST(BehaviourTraceTool, ShotsAndCrossesMeetTheBallOnTheirKeyFrames) {

@@ -49,6 +49,10 @@ static const char kUsage[] =
     "            the ball within 150 ticks; the end line adds dest=X,Z arrive=TICK ball=TICK held=TICK\n"
     "            holder=TEAM:SLOT|- (his command's point, his arrival and the ball's there, the tick he first\n"
     "            holds it, -1 none; who holds it at the end)\n"
+    "    receive-random  in play, team AI off: 100 passes from random angles and distances of 10-30 m (the\n"
+    "            seed picks them) to home slot 8 standing on the centre spot, everybody else out of the way;\n"
+    "            prints 'case=N angle=A dist=D held=TICKS holder=TEAM:SLOT|-' for each (held -1: not within the\n"
+    "            case's ticks); ok when he holds at least 95 (cases=100 captured=C)\n"
     "    human   in play, team AI off: controller 0 steers home slot 9, who holds the ball on the centre spot,\n"
     "            from the key script of --keys; ok when the script has been played to its end\n"
     "            (lines=PLAYED/ALL); without a script, or with one that holds no key, a smoke run\n"
@@ -74,7 +78,7 @@ static const char kUsage[] =
     "    emotion home slot 5 plays every emotion 0-106 in place in turn; prints 'emotion=E beh=B ticks=T'\n"
     "            or 'emotion=E beh=B endless'; ok when each ends or is one of the emotions without an end\n"
     "  In runto, turn, tackle and emotion, --ticks limits each case (a case that runs out fails); a\n"
-    "  shoot or cross case has 150 ticks.\n"
+    "  shoot or cross case has 150 ticks; in receive-random --ticks limits each pass.\n"
     "  Defaults: seed 1 (srand before the match is built), 300 ticks of 33 ms (1-1000), the clips of\n"
     "  DIR/res.pak and the database of DIR/res_db.pak (default: the build's assets folder beside bin/).\n"
     "  The same arguments print the same bytes. Exit status 0 ok, 1 fail (or content that cannot be\n"
@@ -124,6 +128,7 @@ bool Parse(int argc, char** argv, Args& a) {
     }
     return a.scene == "idle" || a.scene == "warmup" || a.scene == "human" || a.scene == "runto" || a.scene == "turn" ||
            a.scene == "dribble" || a.scene == "shortpass" || TackleScenes::IsTackleScene(a.scene) ||
+           a.scene == "receive-random" ||
            CReceiveScene::IsReceiveScene(a.scene) || CKickScene::IsKickScene(a.scene);
 }
 
@@ -397,7 +402,9 @@ int main(int argc, char** argv) {
     const bool withBall = dribble || pass;
     const bool receive = CReceiveScene::IsReceiveScene(args.scene);
     CReceiveScene receiveScene(args.scene == "receive-lofted");
-    const bool moving = args.scene == "runto" || args.scene == "turn" || TackleScenes::IsTackleScene(args.scene);
+    const bool randomPasses = args.scene == "receive-random";
+    const bool moving = args.scene == "runto" || args.scene == "turn" || TackleScenes::IsTackleScene(args.scene) ||
+                        randomPasses;
     const bool kicks = CKickScene::IsKickScene(args.scene);
     MatchSim::Options options;
     options.kind = 0;
@@ -438,14 +445,17 @@ int main(int argc, char** argv) {
         tracer.Players(0, true);
         tracer.Ball(0, true);
         int t = 0;
-        if (TackleScenes::IsTackleScene(args.scene)) {
+        if (TackleScenes::IsTackleScene(args.scene) || randomPasses) {
             const auto tick = [&] {
                 run.Tick();
                 ++t;
                 tracer.Players(t, false);
                 tracer.Ball(t, false);
             };
-            ok = TackleScenes::Play(args.scene, run, tick, args.ticks, out, pairs);
+            if (randomPasses)
+                ok = RandomPasses::Play(run, tick, args.seed, args.ticks, out, pairs);
+            else
+                ok = TackleScenes::Play(args.scene, run, tick, args.ticks, out, pairs);
         } else {
             ok = args.scene == "runto" ? RunToScene(run, tracer, t, args.ticks, out, pairs)
                                        : TurnScene(run, tracer, t, args.ticks, out, pairs);

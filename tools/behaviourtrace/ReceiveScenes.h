@@ -4,6 +4,7 @@
 
 #include "engine/math/Vector.h"
 
+#include <functional>
 #include <string>
 
 namespace MatchSim {
@@ -41,3 +42,19 @@ private:
     M3DXVector3 m_vTrackA{0, 0, 0};
     M3DXVector3 m_vTrackB{0, 0, 0};
 };
+
+// behaviour-trace's receive-random scene: passes from random angles and distances (10-30 m) to home
+// slot 8 standing on the centre spot, every other footballer out of the way.
+namespace RandomPasses {
+
+constexpr int kCases = 100;
+constexpr int kNeeded = 95;
+
+// Plays the cases, calling tick() for every match tick (it ticks the match and traces it) and printing
+// 'case=N angle=A dist=D held=TICKS|-1 holder=TEAM:SLOT|-' for each; a case ends when the receiver
+// holds the ball or after limit ticks. pairs gets ' cases=N captured=C'. True when at least kNeeded
+// are captured.
+bool Play(MatchSim::CRun& run, const std::function<void()>& tick, int seed, int limit, std::string& out,
+          std::string& pairs);
+
+} // namespace RandomPasses

@@ -15,6 +15,8 @@
 #include "tuning/VarIds.h"
 #include "tuning/VarsManager.h"
 
+#include <initializer_list>
+
 namespace {
 
 int Abs(int v) { return v < 0 ? -v : v; }
@@ -62,6 +64,17 @@ bool LetPass(CPlayer& p, signed char* letPass, int dir) {
     if (p.IsBallArrivingAtPlayer())
         *letPass = 1;
     return true;
+}
+
+// The receiver block's tries: the let-pass, then each behaviour in turn (with the leg check when legs).
+bool ReceiverTries(CPlayer& p, _PlayerGetBallParam* g, int dir, int delay, signed char* letPass, bool legs,
+                   std::initializer_list<int> tries) {
+    if (LetPass(p, letPass, dir))
+        return true;
+    for (int b : tries)
+        if (Try(p, g, b, delay, legs))
+            return true;
+    return false;
 }
 
 // Team-mates of p behind him within radius in a sector of `width` around his facing + 32768.
@@ -136,6 +149,23 @@ bool VolleyContested(const CPlayer& p) {
     }
     const int64_t limit = p.GetInput() ? 4000 : 5000;
     return best >= 0 && best <= limit * limit;
+}
+
+// At a corner: the ball's x and z have opposite signs.
+bool CornerFromTheOtherSide(const CPlayer& p) {
+    const CFootBall* ball = p.GetBall();
+    const M3DXVector3 at = ball ? ball->GetPosition() : p.m_vPos;
+    return (at.x < 0) != (at.z < 0);
+}
+
+// A placement kick's one record, tried with the leg check: at a corner the first form when the ball's x
+// and z have opposite signs, else the second; otherwise rule(match state, s). Never in open play.
+template <class Rule> bool PlacementKick(CPlayer& p, _PlayerGetBallParam* g, int cornerA, int cornerB, Rule rule) {
+    const int ms = p.GetMatchState();
+    if (ms == MS_PLAY)
+        return false;
+    const int b = ms == MS_CORNER ? (CornerFromTheOtherSide(p) ? cornerA : cornerB) : rule(ms, PlacementSide(p));
+    return TryL(p, g, b);
 }
 
 bool FarUpfield(const CPlayer& p) { return Abs(p.m_vPos.x) > 92160; }
@@ -231,23 +261,16 @@ bool WaitToTurn(CPlayer& p, _PlayerGetBallParam* g, int dir, int turnClass, int 
     case 1:
     case 2: {
         const bool left = turnClass == 1;
-        if (ReceiverBlock(p)) {
-            if (LetPass(p, letPass, dir))
-                return true;
-            if (Try(p, g, left ? 61 : 62, delay) || Try(p, g, left ? 63 : 64, delay))
-                return true;
-            return ff && Try(p, g, left ? 67 : 68, delay);
-        }
+        if (ReceiverBlock(p))
+            return ReceiverTries(p, g, dir, delay, letPass, false, {left ? 61 : 62, left ? 63 : 64}) ||
+                   (ff && Try(p, g, left ? 67 : 68, delay));
         return Try(p, g, left ? 45 : 44, delay) || Try(p, g, left ? 49 : 50, delay);
     }
     case 3:
     case 4: {
         const bool three = turnClass == 3;
-        if (ReceiverBlock(p)) {
-            if (LetPass(p, letPass, dir))
-                return true;
-            return Try(p, g, three ? 65 : 66, delay);
-        }
+        if (ReceiverBlock(p))
+            return ReceiverTries(p, g, dir, delay, letPass, false, {three ? 65 : 66});
         const int restKey = three ? 2 : -2;
         if (g->iTurnSteps == restKey || g->iTurnSteps == 0) {
             const bool adjust = g->iTurnSteps == restKey;
@@ -277,12 +300,8 @@ bool RunToTurn(CPlayer& p, _PlayerGetBallParam* g, int dir, int turnClass, int d
     case 1:
     case 2: {
         const bool left = turnClass == 1;
-        if (ReceiverBlock(p)) {
-            if (LetPass(p, letPass, dir))
-                return true;
-            if (TryL(p, g, left ? 61 : 62, delay) || TryL(p, g, left ? 63 : 64, delay))
-                return true;
-        }
+        if (ReceiverBlock(p) && ReceiverTries(p, g, dir, delay, letPass, true, {left ? 61 : 62, left ? 63 : 64}))
+            return true;
         const int quick = left ? (sprinting ? AB(p, 51, 227) : AB(p, 43, 45)) : (sprinting ? AB(p, 52, 226) : AB(p, 44, 46));
         if (Try(p, g, quick, delay) || TryL(p, g, left ? 49 : 50, delay))
             return true;
@@ -291,11 +310,8 @@ bool RunToTurn(CPlayer& p, _PlayerGetBallParam* g, int dir, int turnClass, int d
     case 3:
     case 4: {
         const bool three = turnClass == 3;
-        if (ReceiverBlock(p)) {
-            if (LetPass(p, letPass, dir))
-                return true;
-            return TryL(p, g, three ? 65 : 66, delay);
-        }
+        if (ReceiverBlock(p))
+            return ReceiverTries(p, g, dir, delay, letPass, true, {three ? 65 : 66});
         if (!sprinting) {
             if (TryL(p, g, three ? 209 : 210, delay)) {
                 g->iAngleOffset -= g->iTurnSteps * 4096;
@@ -403,24 +419,14 @@ bool LongPassWithoutBigTurn(CPlayer& p, _PlayerGetBallParam* g, int dir, int pow
 }
 
 bool LongPassInPlacement(CPlayer& p, _PlayerGetBallParam* g, int, int turnClass, int power) {
-    const int ms = p.GetMatchState();
-    if (ms == MS_PLAY)
-        return false;
-    const CFootBall* ball = p.GetBall();
-    const int s = PlacementSide(p);
-    int b = 0;
-    if (ms == MS_CORNER) {
-        const M3DXVector3 at = ball ? ball->GetPosition() : p.m_vPos;
-        b = (at.x < 0) != (at.z < 0) ? 109 : 108;
-    } else if (ms == MS_GOALKICK) {
-        b = 108 + s;
-    } else if (turnClass == 0) {
+    return PlacementKick(p, g, 109, 108, [&](int ms, int s) {
+        if (ms == MS_GOALKICK)
+            return 108 + s;
+        if (turnClass != 0)
+            return 109 + turnClass;
         const int c1 = Tune(VAR_SPECIAL_LPASS_COEF1, 23), c2 = Tune(VAR_SPECIAL_LPASS_COEF2, 70);
-        b = power < c1 ? (s == 0 ? 234 : 103) : (power < c2 ? 104 + s : 108 + s);
-    } else {
-        b = 109 + turnClass;
-    }
-    return TryL(p, g, b);
+        return power < c1 ? (s == 0 ? 234 : 103) : (power < c2 ? 104 + s : 108 + s);
+    });
 }
 
 bool ShootWithTurn(CPlayer& p, _PlayerGetBallParam* g, int, int turnClass, int power, bool volley) {
@@ -473,25 +479,16 @@ bool ShootWithoutBigTurn(CPlayer& p, _PlayerGetBallParam* g, int dir, int power,
 }
 
 bool ShootInPlacement(CPlayer& p, _PlayerGetBallParam* g, int, int turnClass, int power) {
-    const int ms = p.GetMatchState();
-    if (ms == MS_PLAY)
-        return false;
-    const CFootBall* ball = p.GetBall();
-    const int s = PlacementSide(p);
-    int b = 0;
-    if (ms == MS_CORNER) {
-        const M3DXVector3 at = ball ? ball->GetPosition() : p.m_vPos;
-        b = (at.x < 0) != (at.z < 0) ? 123 : 122;
-    } else if (turnClass == 0) {
-        b = power < Tune(VAR_SPECIAL_SHOOT_COEF2, 70) ? 120 + s : 122 + s;
-    } else if (turnClass == 1 || turnClass == 2) {
-        const bool weak = power < Tune(VAR_SPECIAL_SHOOT90_COEF1, 26);
-        b = turnClass == 1 ? (weak ? 84 : 110) : (weak ? 85 : 111);
-    } else {
+    return PlacementKick(p, g, 123, 122, [&](int, int s) {
+        if (turnClass == 0)
+            return power < Tune(VAR_SPECIAL_SHOOT_COEF2, 70) ? 120 + s : 122 + s;
+        if (turnClass == 1 || turnClass == 2) {
+            const bool weak = power < Tune(VAR_SPECIAL_SHOOT90_COEF1, 26);
+            return turnClass == 1 ? (weak ? 84 : 110) : (weak ? 85 : 111);
+        }
         const bool three = turnClass == 3;
-        b = power > 34 ? (three ? 112 : 113) : (three ? 86 : 87);
-    }
-    return TryL(p, g, b);
+        return power > 34 ? (three ? 112 : 113) : (three ? 86 : 87);
+    });
 }
 
 bool LobShoot(CPlayer& p, _PlayerGetBallParam* g, int turnClass) {

@@ -246,7 +246,8 @@ public:
     // Makes him the ball owner and fires what hangs on a change of possession; controlled marks a
     // controlled reception. Nothing while a keeper holds the ball in his hands. Captures nothing.
     void TakeBall(bool controlled);
-    // Makes him his side's receiver of the loose ball (not in LoseBallInertia).
+    // Makes him his side's receiver of the loose ball and gives him GetBall (not in LoseBallInertia, not
+    // off the pitch; a keeper in the shoot-out or just after a penalty is only named).
     void SetBallReceiver();
     // Cancels his command when it is GetBall.
     void CancelGetBallCommandAfterDirect();

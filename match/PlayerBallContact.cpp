@@ -16,6 +16,7 @@
 #include "match/behaviour/PlayerStates.h"
 
 #include "core/Assert.h"
+#include "core/PlatformServices.h"
 #include "engine/math/VectorHelper.h"
 #include "tuning/VarsManager.h"
 
@@ -415,7 +416,12 @@ int CPlayer::GetLegTypeToDoAction() const {
     if ((secondHalf || m_nAnimTime == 0) &&
         (InRange(a, 13, 17) || a == 25 || a == 26 || InRange(a, 28, 41) || a == 124 || a == 125))
         return -1;
-    // The feet of the posed body are not read in the match: both feet are free.
+    // The match poses no body on the CPU: without the feet's places both feet are free.
+    static bool logged = false;
+    if (!logged) {
+        logged = true;
+        appDebugLog("MATCH", "leg choice: no posed body in the match, both feet free");
+    }
     return 0;
 }
 

@@ -133,7 +133,7 @@ void CPlayer::ShortPass(const _PlayerGetBallParam* g, const M3DXVector3* target,
 }
 
 void CPlayer::SetBallReceiver() {
-    if (!m_pShareStatus || m_nCommand == PC_LOSE_BALL_INERTIA)
+    if (!m_pShareStatus || m_nCommand == PC_LOSE_BALL_INERTIA || m_nControl == kControlOff)
         return;
     CPlayer*& slot = m_pShareStatus->expectedReceiver[GetTeamID() & 1];
     if (slot == this && m_nCommand == PC_GET_BALL)

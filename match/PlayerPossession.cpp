@@ -25,13 +25,19 @@ bool KickedOffJustNow(const TeamShareStatus& s) {
 
 } // namespace
 
-CPlayer* CPlayer::GetMyTeamReceiver() const {
-    return m_pShareStatus ? m_pShareStatus->expectedReceiver[GetTeamID() & 1] : nullptr;
+// A receiver who has left the pitch (sent off, substituted) is forgotten, not followed.
+static CPlayer* Receiver(TeamShareStatus* s, int team) {
+    if (!s)
+        return nullptr;
+    CPlayer*& r = s->expectedReceiver[team & 1];
+    if (r && r->GetControl() == CPlayer::kControlOff)
+        r = nullptr;
+    return r;
 }
 
-CPlayer* CPlayer::GetOpTeamReceiver() const {
-    return m_pShareStatus ? m_pShareStatus->expectedReceiver[(GetTeamID() & 1) ^ 1] : nullptr;
-}
+CPlayer* CPlayer::GetMyTeamReceiver() const { return Receiver(m_pShareStatus, GetTeamID()); }
+
+CPlayer* CPlayer::GetOpTeamReceiver() const { return Receiver(m_pShareStatus, GetTeamID() ^ 1); }
 
 bool CPlayer::IsBallReceiver() const { return GetMyTeamReceiver() == this; }
 

@@ -287,6 +287,15 @@ TEST_F(BallContactTest, GateReachKickOffAndOwner) {
     EXPECT_TRUE(choose());
     Status().expectedReceiver[0] = nullptr;
 
+    // A receiver who has left the pitch is forgotten, and nobody off it is named.
+    CPlayer& gone = Player(0, 9);
+    Status().expectedReceiver[0] = &gone;
+    gone.SetAvailable(0);
+    EXPECT_EQ(p.GetMyTeamReceiver(), nullptr);
+    EXPECT_EQ(Status().expectedReceiver[0], nullptr);
+    gone.SetBallReceiver();
+    EXPECT_EQ(Status().expectedReceiver[0], nullptr);
+
     // A kick's first samples: nobody reacts, except to a pass right after the kick-off.
     CFootBall& b = Ball();
     b.PutDownFootball(0, 0);
@@ -503,4 +512,26 @@ TEST_F(BallContactTest, RetakingKeepersHoldAndTheKickOffPass) {
     EXPECT_EQ(Ball().GetBallState(), FBS_PASS);
     EXPECT_EQ(Ball().m_iKickCount, kicks) << "no new kick";
     EXPECT_EQ(s.reflectCooldown, 30);
+}
+
+// The path search measures on the ground: a point beside the path, or under a lofted ball, finds the
+// segment it lies beside; a point behind the start answers 0, one beyond the end the last sample.
+TEST_F(BallContactTest, PathSampleOfAPointBesideOrUnderThePath) {
+    CFootBall& b = Ball();
+    b.PutDownFootball(-40000, 0);
+    b.SetBallOutTo(FBS_LONGPASS, 40000, 0, 80, 0, 0, 0, -1, -1);
+    const int last = b.GetFrameCount() - 1;
+    ASSERT_GT(last, 10);
+    // The highest sample of the flight: the point on the grass under it finds it, or its neighbour.
+    int top = 0;
+    for (int i = 0; i <= last; ++i)
+        if (b.GetFrame(i).y > b.GetFrame(top).y)
+            top = i;
+    ASSERT_GT(b.GetFrame(top).y, 2000);
+    const M3DXVector3 under = b.GetFrame(top);
+    EXPECT_NEAR(b.GetBallFrameByPositionShadow(under.x, under.z), top, 1);
+    // 3000 beside that point.
+    EXPECT_NEAR(b.GetBallFrameByPositionShadow(under.x, under.z + 3000), top, 1);
+    EXPECT_EQ(b.GetBallFrameByPositionShadow(-60000, 0), 0);
+    EXPECT_EQ(b.GetBallFrameByPositionShadow(b.GetFrame(last).x + 5000, 0), last);
 }

@@ -79,6 +79,11 @@ TEST(MatchSimTool, TimingGoesToStandardErrorOnly) {
     const size_t at = both.find("ticks=5 sim_s=0.200 wall_s=");
     ASSERT_NE(at, std::string::npos) << both;
     EXPECT_NE(both.find(" ratio=", at), std::string::npos) << both;
+    // The slowest tick is one of the five.
+    int worst = 0;
+    ASSERT_EQ(sscanf(both.c_str() + both.find(" worst_tick=", at), " worst_tick=%d", &worst), 1) << both;
+    EXPECT_GE(worst, 1);
+    EXPECT_LE(worst, 5);
 }
 
 TEST(MatchSimTool, BadArgumentsAndMissingData) {

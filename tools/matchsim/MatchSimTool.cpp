@@ -38,7 +38,8 @@ static const char kUsage[] =
     "  owned by nobody, before every tick; --kicker makes footballer T:S stand at the ball and own it\n"
     "  before each kick; --kick calls SetBallOutTo(STATE, P1..P6, -1, -1)\n"
     "  at the start of tick TICK (repeatable); --path prints 'path t= n= target= dest=X,Z reach= s=X,Y,Z;...'\n"
-    "  after each kick. --timing adds 'ticks= sim_s= wall_s= ratio=' on standard error at the end. The same\n"
+    "  after each kick. --timing adds 'ticks= sim_s= wall_s= ratio= worst_tick= worst_us=' (the slowest\n"
+    "  tick and its wall time) on standard error at the end. The same\n"
     "  arguments print the same bytes. --full plays until the match ends (then the last tick's line),\n"
     "  with the runner's stand-ins for the set pieces and officials the game does not build yet;\n"
     "  --match-type sets the match type (0-3), --penalties the straight-to-penalties flag. At the end:\n"
@@ -189,6 +190,8 @@ int main(int argc, char** argv) {
     double wall = 0;
     int ticks = 0;
     bool watchdog = false;
+    double worstUs = 0;
+    int worstTick = 0;
     {
         MatchSim::CRun run(options);
         if (!run.AIDataLoaded()) {
@@ -198,7 +201,15 @@ int main(int argc, char** argv) {
         }
         const auto start = std::chrono::steady_clock::now();
         for (int t = 1; options.full || t <= options.ticks; ++t) {
+            const auto before = std::chrono::steady_clock::now();
             run.Tick();
+            if (timing) {
+                const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - before).count();
+                if (us > worstUs) {
+                    worstUs = us;
+                    worstTick = t;
+                }
+            }
             out += run.TakePathLines();
             const bool last = options.full && (run.Ended() || run.WatchdogFired());
             if (t % options.every == 0 || last) {
@@ -226,7 +237,8 @@ int main(int argc, char** argv) {
     }
     if (timing) {
         const double sim = static_cast<double>(ticks) * options.tickMs / 1000.0;
-        fprintf(stderr, "ticks=%d sim_s=%.3f wall_s=%.6f ratio=%.1f\n", ticks, sim, wall, wall > 0 ? sim / wall : 0.0);
+        fprintf(stderr, "ticks=%d sim_s=%.3f wall_s=%.6f ratio=%.1f worst_tick=%d worst_us=%.1f\n", ticks, sim, wall,
+                wall > 0 ? sim / wall : 0.0, worstTick, worstUs);
     }
     return status != 0 ? status : (watchdog ? 3 : 0);
 }

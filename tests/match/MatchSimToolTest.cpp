@@ -3,6 +3,7 @@
 #include "MatchStandIns.h"
 #include "tests/support/ToolRun.h"
 
+#include <cstdio>
 #include <sstream>
 
 namespace {

@@ -9,6 +9,7 @@
 #include "core/QuotedName.h"
 #include "core/Version.h"
 #include "platform/GLGame.h"
+#include "platform/audio/SdlAudioDevice.h"
 
 #include <unistd.h>
 
@@ -86,7 +87,15 @@ int main(int argc, char** argv) {
         fprintf(stderr, "eleven: input script %s\n", scriptError.c_str());
         return 2;
     }
-    if (!game.init(&AppPlaybook::instance()))
+    // The sound engine's driver opens SDL's audio through this device when the engine starts; a device
+    // that cannot be opened leaves the game silent, never stopped.
+    CSdlAudioDevice audio;
+    qel::QelSetOutputDevice(&audio);
+    if (!game.init(&AppPlaybook::instance())) {
+        qel::QelSetOutputDevice(nullptr);
         return 1;
-    return game.start();
+    }
+    const int status = game.start();
+    qel::QelSetOutputDevice(nullptr);
+    return status;
 }

@@ -4,6 +4,9 @@
 
 #include "match/Player.h"
 
+#include "engine/math/Matrix.h"
+#include "engine/math/VectorHelper.h"
+
 namespace {
 
 // The footballer's record is growing while the ball is built beside it: each fact is read through the
@@ -74,3 +77,20 @@ int CPlayerBallFacts::Facing(const CPlayer* p) const { return FacingOf(p); }
 int CPlayerBallFacts::BodyDir(const CPlayer* p) const { return DirOf(p); }
 int CPlayerBallFacts::FastSpeed(const CPlayer* p) const { return FastSpeedOf(p); }
 float CPlayerBallFacts::Speed(const CPlayer* p) const { return SpeedOf(p); }
+
+// The keeper holds the ball at his chest, 700 ahead at 3000: the offset the ball turns by his facing
+// (a Y rotation by (65535 - facing) / 10430.3783491 radians) to land there.
+bool CPlayerBallFacts::GKHandOffset(const CPlayer* p, M3DXVector3& offset) const {
+    if (!p || p->GetSlot() != 0)
+        return false;
+    constexpr int kAhead = 700;
+    constexpr int kChest = 3000;
+    const int facing = p->GetFacing();
+    const M3DXVector3 world = CVectorHelper::Vec3FromDegreeAndLen(kAhead, facing);
+    M3DXMatrix back;
+    back.DefRotateY(-static_cast<float>(65535 - facing) / 10430.3783491f);
+    const M3DXVector3 flat(world.x, 0, world.z);
+    back.TransformVector(&flat, &offset);
+    offset.y = kChest;
+    return true;
+}

@@ -55,8 +55,8 @@ public:
 };
 
 // The facts as CPlayer holds them. What the footballer does not keep yet answers neutrally: the
-// aim side 0, the ball under control, no database id, 180 cm, no hand positions (a holder drops the
-// ball), no match score.
+// aim side 0, the ball under control, no database id, 180 cm, no match score. A keeper holds the ball
+// at his chest.
 class CPlayerBallFacts : public IBallPlayerFacts {
 public:
     int Ability(const CPlayer* p, int k) const override;
@@ -72,7 +72,7 @@ public:
     bool IsBallControlled(const CPlayer*) const override { return true; }
     int DatabaseId(const CPlayer*) const override { return -1; }
     int HeightCm(const CPlayer*) const override { return 180; }
-    bool GKHandOffset(const CPlayer*, M3DXVector3&) const override { return false; }
+    bool GKHandOffset(const CPlayer* p, M3DXVector3& offset) const override;
     void AddMatchScore(CPlayer*, int) override {}
 };
 

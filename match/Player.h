@@ -308,6 +308,22 @@ public:
     // Frame `frame` of clip a in the clip clock's frames at his current clip speed.
     float GetAnimRealFrame(PLAYER_ACTION a, int frame) const;
 
+    // ---- the goalkeeper's questions ----
+    // Where he guards: on the line from the ball to the middle of his goal, at most 2 m off his line and
+    // inside the posts; height 0. The full choice belongs to the keeper's decisions.
+    M3DXVector3 GetGKNeedPosition();
+    // False when he is nearer the centre line than the ball; else whether the angle from the ball to
+    // him lies between the angles from the ball to his posts (lo and hi, when not null, receive those).
+    bool IsBlockDoor(int* lo, int* hi) const;
+    // 0 stay, 1 go for the ball, 2 the controlling human has held the rush key for more than 9 updates.
+    // Only in open play; the computer's own reading (1) belongs to the keeper's decisions and is 0 here.
+    int IsGKNeedRushOut();
+    // The hand point of save behaviour b at its key frame, relative to his body facing -z (x to his
+    // right), from the clip's measured contact; false for a behaviour without one.
+    bool GetGKHandPosByBehavior(M3DXVector3* out, PLAYER_BEHAVIOR b) const;
+    // That point turned to the facing and added to his position (his position when b has none).
+    M3DXVector3 GKHandPoint(PLAYER_BEHAVIOR b, int facing) const;
+
     // ---- behaviours and clips ----
     void SetBehavior(PLAYER_BEHAVIOR b, signed char anchor);
     PLAYER_BEHAVIOR GetBehavior() const { return m_nBehavior; }

@@ -316,6 +316,11 @@ public:
     int GetMatchScoreItem(int member, int item) const {
         return item >= 0 && item < kScoreItems ? m_matchScores[Member(member)][item] : 0;
     }
+    // Adds one to score item 0-6 (6 the keeper's saves) of the member in line-up slot 0-10.
+    void IncOnFieldPlyScoreInfo(int slot, int item) {
+        if (slot >= 0 && slot < kPlayers && item >= 0 && item < kScoreItems)
+            ++m_matchScores[Member(GetSlotMember(slot))][item];
+    }
 
     // --- line-up ---
     // With the automatic-line-up flag set: the best eleven for the formation, written to the line-up

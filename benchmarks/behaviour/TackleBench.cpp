@@ -14,14 +14,6 @@
 
 namespace {
 
-// A kind-0 match in open play with the build's clips (and AI data) loaded; false when the pack is missing.
-bool WithClips(benchmark::State& state) {
-    if (OpenBuildResPak(ELEVEN_ASSETS_DIR))
-        return true;
-    state.SkipWithError("res.pak of the build cannot be opened");
-    return false;
-}
-
 // Away slot 7 with the ball at (0, 0) facing -x, home slot `slot` 2000 in front of him facing him.
 CPlayer& Face(MatchSim::CRun& run, int slot) {
     CTeamManager* teams = run.AI().GetTeamManager();

@@ -3,10 +3,9 @@
 set(ai_source ${CMAKE_CURRENT_SOURCE_DIR}/ai/ai.txt)
 set(ai_out_dir ${ELEVEN_CONTENT_DIR}/ai)
 file(MAKE_DIRECTORY ${ai_out_dir})
-add_custom_command(OUTPUT ${ai_out_dir}/form.bin ${ai_out_dir}/formationtactic.bin ${ai_out_dir}/ai.bin
+set(ai_outputs "")
+eleven_pack_add_made(res ${ai_out_dir} ai_outputs form.bin formationtactic.bin ai.bin)
+add_custom_command(OUTPUT ${ai_outputs}
   COMMAND aidata build ${ai_source} ${ai_out_dir}
   DEPENDS aidata ${ai_source}
   COMMENT "Building the match's AI data" VERBATIM)
-foreach(name form.bin formationtactic.bin ai.bin)
-  eleven_pack_add(res "${name}" ${ai_out_dir}/${name})
-endforeach()

@@ -42,10 +42,7 @@ foreach(colour Black Blue Yellow)
   list(APPEND kit_files Arbitre${colour}_cloth.gtx ${colour}_face.gtx)
 endforeach()
 set(kit_outputs "")
-foreach(file IN LISTS kit_files)
-  list(APPEND kit_outputs ${kits_out}/${file})
-  eleven_pack_add(res "${file}" ${kits_out}/${file})
-endforeach()
+eleven_pack_add_made(res ${kits_out} kit_outputs ${kit_files})
 add_custom_command(OUTPUT ${kit_outputs}
   COMMAND kits ${kits_dir} ${ELEVEN_FONT_SANS_BOLD} ${kits_out}
   DEPENDS kits ${kits_dir}/layout.txt ${kits_dir}/kits.txt ${kits_dir}/teams.txt ${ELEVEN_FONT_SANS_BOLD}

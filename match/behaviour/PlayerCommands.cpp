@@ -15,6 +15,7 @@
 #include "match/behaviour/PlayerSkillStates.h"
 #include "match/behaviour/PlayerHumanCommands.h"
 #include "match/behaviour/PlayerHumanStates.h"
+#include "match/behaviour/PlayerKeeperStates.h"
 
 void CPlayerCommand::Initialize(CPlayer* player) {
     m_bComplete = 0;
@@ -84,17 +85,11 @@ public:
 #define ELEVEN_STATE(name, id)                                                                                          \
     class CPlayerState_##name final : public CImmediateState<id> {};
 
-ELEVEN_COMMAND(GK_Wait, PC_GK_WAIT)
-ELEVEN_COMMAND(GK_RushOut, PC_GK_RUSH_OUT)
 ELEVEN_COMMAND(ThrowIn, PC_THROW_IN)
 ELEVEN_COMMAND(Placement, PC_PLACEMENT)
 ELEVEN_COMMAND(Emotion, PC_EMOTION)
 
 ELEVEN_STATE(DribbleSide, PS_DRIBBLE_SIDE)
-ELEVEN_STATE(GK_GuardMove, PS_GK_GUARD_MOVE)
-ELEVEN_STATE(GK_Save, PS_GK_SAVE)
-ELEVEN_STATE(GK_KickOut, PS_GK_KICK_OUT)
-ELEVEN_STATE(GK_RunWithBall, PS_GK_RUN_WITH_BALL)
 ELEVEN_STATE(ThrowIn, PS_THROW_IN)
 ELEVEN_STATE(Placement, PS_PLACEMENT)
 

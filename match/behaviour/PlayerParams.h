@@ -235,10 +235,14 @@ struct _State_Param_SpecialDribble {
 struct _State_Param_Tackle {
     _BallActionHead head;
 };
-// The keeper's save record belongs to the keeper's save decision; until it is built the record holds
-// the ball-action head.
+// The keeper's save as the save decision orders it.
 struct _State_Param_GK_Save {
-    _BallActionHead head;
+    M3DXVector3 vMove{0, 0, 0};      // per frame for the wards and low blocks, else the whole movement;
+                                     // y: the lift of the hands
+    _PlayerKeyFrameInfo KeyFrameInfo{};
+    int32_t iFramesToBall = 0;       // 0: the key frame
+    int8_t bMoveByAnimTime = 0;      // the movement spread over the clip's real time to its key frame
+    int32_t iCatchType = 0;          // 0 fumble, 1 parry, 2 catch
 };
 struct _State_Param_GK_KickOut {
     int32_t iKind = 0;

@@ -350,3 +350,42 @@ TEST(BehaviourTraceTool, EmotionSceneEndsEveryTypeButTheEndlessOnes) {
     EXPECT_EQ(endless, (std::vector<int>{9, 11}));
     EXPECT_NE(lines.back().find(" result=ok types=107 endless=2"), std::string::npos) << lines.back();
 }
+
+// The keeper's shot table: every case ends as the table says, each save a keeper behaviour, and at least
+// three shots kept out; the distribution releases each kind with the kind its case sets up.
+TEST(BehaviourTraceTool, KeeperScenesSaveShotsAndPlayTheBallOn) {
+    std::string out;
+    ASSERT_EQ(Trace("keeper --seed 1", out), 0) << out;
+    std::vector<std::string> lines = Lines(out);
+    int cases = 0, kept = 0;
+    for (const std::string& line : lines) {
+        int n = 0, save = 0, type = 0;
+        char result[16] = {};
+        if (sscanf(line.c_str(), "case=%d save=%d catch=%d result=%15s", &n, &save, &type, result) != 4)
+            continue;
+        EXPECT_EQ(n, cases) << line;
+        EXPECT_TRUE(save == -1 || (save >= 151 && save <= 189)) << line;
+        EXPECT_TRUE(type >= -1 && type <= 2) << line;
+        kept += std::string(result) == "held" || std::string(result) == "parried" ? 1 : 0;
+        ++cases;
+    }
+    EXPECT_EQ(cases, 10);
+    EXPECT_GE(kept, 3);
+    EXPECT_NE(lines.back().find(" result=ok shots=10 "), std::string::npos) << lines.back();
+
+    ASSERT_EQ(Trace("distribute", out), 0) << out;
+    lines = Lines(out);
+    std::vector<int> kinds;
+    for (const std::string& line : lines) {
+        int kind = 0, dist = 0, ticks = 0;
+        char receiver[16] = {};
+        if (sscanf(line.c_str(), "kind=%d receiver=%15s dist=%d ticks=%d", &kind, receiver, &dist, &ticks) != 4)
+            continue;
+        kinds.push_back(kind);
+        EXPECT_LE(ticks, 200) << line;
+        EXPECT_LE(dist, 190000) << line;
+    }
+    // A throw, a short throw, a kick, and the human keeper's kick after his wait.
+    EXPECT_EQ(kinds, (std::vector<int>{1, 2, 0, 0}));
+    EXPECT_NE(lines.back().find(" result=ok kinds=4"), std::string::npos) << lines.back();
+}

@@ -81,17 +81,19 @@ TEST_F(FrameworkTest, StandInsCompleteAtOnceTheBuiltStatesDoNot) {
         EXPECT_EQ(p.GetStateId(), id == PS_TURN_ON ? PS_WAIT : id);
         // WarmUp never completes; RunTo without a record starts nothing and waits for its point; RunOn
         // without a record runs on as he was; Inertia keeps him as he is until its update; a slide without
-        // a record aims itself and runs its clip, and nothing replaces it before (ended here by hand).
-        const bool endless =
-            id == PS_WARM_UP || id == PS_RUN_TO || id == PS_RUN_ON || id == PS_INERTIA || id == PS_SLIDE_TACKLE;
+        // a record aims itself and runs its clip, and nothing replaces it before (ended here by hand); the
+        // keeper with the ball holds it until he plays it on.
+        const bool endless = id == PS_WARM_UP || id == PS_RUN_TO || id == PS_RUN_ON || id == PS_INERTIA ||
+                             id == PS_SLIDE_TACKLE || id == PS_GK_RUN_WITH_BALL;
         EXPECT_EQ(p.IsStateFinished(), !endless) << id;
         if (id == PS_SLIDE_TACKLE)
             p.GetCurrentState()->SetComplete(true);
     }
     // Wait and Dribble complete at once without a record; the other built commands (GetBall takes no
-    // record and goes after the ball) wait for their update.
-    const std::set<int> waiting = {PC_RUN_TO, PC_TURN_ON,           PC_TACKLE,   PC_SLIDE_TACKLE,
-                                   PC_FOUL,   PC_LOSE_BALL_INERTIA, PC_GET_BALL, PC_INPUT_HANDLE};
+    // record and goes after the ball; the keeper's guard and rush-out hold until play moves on) wait for
+    // their update.
+    const std::set<int> waiting = {PC_RUN_TO,   PC_TURN_ON,      PC_TACKLE,  PC_SLIDE_TACKLE, PC_FOUL,
+                                   PC_LOSE_BALL_INERTIA, PC_GET_BALL, PC_INPUT_HANDLE, PC_GK_WAIT, PC_GK_RUSH_OUT};
     for (int id = 1; id <= PC_COUNT; ++id) {
         if (kickCommands.count(id))
             continue;

@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <random>
@@ -71,10 +72,16 @@ TEST_F(SaveAtomicity, KilledInTheMiddleOfSavingLeavesTheOldOrTheNewState) {
             }
         }
         close(pipeFds[1]);
-        // Wait until the child is saving, then kill it at a random moment.
+        // Wait until the child has saved twice, which times one save on this machine as loaded as it is
+        // now, then kill it at a random moment within about the next save.
         int first = 0;
         ASSERT_EQ(read(pipeFds[0], &first, sizeof first), static_cast<ssize_t>(sizeof first));
-        usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 30000)(random)));
+        const auto firstSaved = std::chrono::steady_clock::now();
+        ASSERT_EQ(read(pipeFds[0], &first, sizeof first), static_cast<ssize_t>(sizeof first));
+        const auto oneSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                                   firstSaved);
+        const int longest = static_cast<int>(std::clamp<int64_t>(oneSave.count() * 5 / 4, 1000, 2000000));
+        usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, longest)(random)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);

@@ -130,6 +130,35 @@ TEST(KeyFramesTool, TheBuiltFileHasARecordPerBehaviourAgreeingWithTheClips) {
     }
     EXPECT_GT(records[30].hmin, 2000) << lines[30];
     EXPECT_GT(records[30].hmax, 2800) << lines[30];
+
+    // Every save, throw and kick out of the hands the keeper states can choose has its hands (or boot)
+    // out from the body at a key frame inside the clip's contact window.
+    std::vector<int> keeper;
+    for (int b = 151; b <= 189; ++b)
+        if (b < 161 || b > 164)
+            keeper.push_back(b);
+    for (int b : keeper) {
+        if (b == 174 || b == 175)
+            continue; // throw-in behaviours between the keeper's
+        const Record& r = records[b];
+        EXPECT_GT(r.reach, 0) << lines[b];
+        EXPECT_GT(r.key, 0) << lines[b];
+        EXPECT_LE(r.start, r.key) << lines[b];
+        EXPECT_LE(r.key, r.end) << lines[b];
+    }
+    // The dives reach out to the side, the pair's first form to the other side; the hands meet the
+    // ball on the grass for the ground dive, higher for the low dive, higher still for the jumping
+    // dive, and over the head for the upward and backward high saves.
+    for (int b : {155, 157, 159, 180, 182, 184}) {
+        EXPECT_GT(std::abs(records[b].side), 1000) << lines[b];
+        EXPECT_EQ(records[b + 1].side, -records[b].side) << lines[b];
+    }
+    EXPECT_LT(records[159].hmin, 1000) << lines[159];
+    EXPECT_LT(records[159].hmax, records[157].hmax);
+    EXPECT_LT(records[157].hmax, records[155].hmin);
+    EXPECT_GT(records[166].hmin, 4000) << lines[166];
+    EXPECT_GT(records[176].hmin, 4000) << lines[176];
+    EXPECT_LT(records[178].hmin, 1000) << lines[178];
 }
 
 TEST(KeyFramesTool, RefusesContactFramesOutsideTheClipAndBadFiles) {

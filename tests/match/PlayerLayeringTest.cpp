@@ -297,6 +297,8 @@ TEST_F(PlayerLayeringTest, BindingAController) {
 TEST_F(PlayerLayeringTest, KeepersFinishedGKWaitStaysAndIsTicked) {
     CPlayer& keeper = Player(0, 0);
     keeper.SetCommand(PC_GK_WAIT, nullptr);
+    // GK_Wait guards until it hands over; finished here by hand.
+    keeper.GetCurrentCommand()->SetComplete(true);
     ASSERT_TRUE(keeper.IsCommandFinished());
     keeper.SetCommand(PC_GK_WAIT, nullptr);
     const int prev = keeper.GetPrevCommandId();

@@ -51,6 +51,16 @@ protected:
         }
         return m;
     }
+    PixelRect DrawnBox(const char* clip, int frame, float turnRadians);
+    // A cleared black frame with depth and unlit white drawing.
+    void BeginWhiteOnBlack() {
+        g_pGL->glViewport(0, 0, kWidth, kHeight);
+        g_pGL->glClearColor(0, 0, 0, 1);
+        g_pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        g_pGL->glDisable(GL_LIGHTING);
+        g_pGL->glEnable(GL_DEPTH_TEST);
+        g_pGL->glColor4f(1, 1, 1, 1);
+    }
 
     CResFile m_res;
     CResourceManager m_manager;
@@ -138,12 +148,7 @@ TEST_F(FootballerContent, RunPosesMatchTheKeptKeysAndTheFigureFillsItsProjectedB
     EXPECT_GT(std::abs(footA.z - footB.z), 20 * 1.6);  // more than 20 cm, in file units
 
     // Draw white on black: the figure is 141 cm tall scaled to about 1.65 units before the camera.
-    g_pGL->glViewport(0, 0, kWidth, kHeight);
-    g_pGL->glClearColor(0, 0, 0, 1);
-    g_pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    g_pGL->glDisable(GL_LIGHTING);
-    g_pGL->glEnable(GL_DEPTH_TEST);
-    g_pGL->glColor4f(1, 1, 1, 1);
+    BeginWhiteOnBlack();
     M3DXMatrix projection, world, scale;
     projection.PerspectiveFovRH(0.8f, static_cast<float>(kWidth) / kHeight, 0.5f, 20.0f);
     g_pGL->glMatrixMode(GL_PROJECTION);
@@ -216,51 +221,49 @@ TEST_F(FootballerContent, MirroredTwinReflectsItsSourceClip) {
     }
 }
 
+// The footballer drawn in clip at frame, turned about the vertical by turnRadians (pi/2: side on,
+// 0: facing the camera): the box of the drawn pixels.
+PixelRect FootballerContent::DrawnBox(const char* clip, int frame, float turnRadians) {
+    CM3DXSkinMesh model;
+    EXPECT_EQ(model.Load("Player4.smesh", &m_device, nullptr, 0), kM3DOk);
+    CM3DXAnimationController controller;
+    CM3DXAnimationSet* set = controller.Load(clip, 1);
+    EXPECT_NE(set, nullptr) << clip;
+    if (!set)
+        return PixelRect{0, 0, 0, 0};
+    model.SetupAnimationControllers(&controller);
+    set->SetTime(2048 * frame);
+    BeginWhiteOnBlack();
+    M3DXMatrix projection, world, turn, scale;
+    projection.PerspectiveFovRH(0.8f, static_cast<float>(kWidth) / kHeight, 0.5f, 20.0f);
+    g_pGL->glMatrixMode(GL_PROJECTION);
+    g_pGL->glLoadMatrixf(projection.m);
+    world.DefTranslate(0, -0.8f, -4);
+    turn.DefRotateY(turnRadians);
+    world.Mult(&turn);
+    scale.DefScale(30);
+    world.Mult(&scale);
+    m_device.SetTransform(M3DTS_WORLD, &world);
+    g_nCurrentLODLevel = 2;
+    model.DrawSkin(nullptr, nullptr, nullptr);
+    ReadFrame();
+    int x0 = kWidth, y0 = kHeight, x1 = -1, y1 = -1;
+    const Rgb white = {255, 255, 255};
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (Near(At(x, y), white, 8)) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    return PixelRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 // The slide tackle at its contact frame, drawn side on: the body lies low and long on the grass, under
 // half the height the standing footballer is drawn at and longer than it is high.
 TEST_F(FootballerContent, TheSlideTackleLiesLowAndLongAtItsContactFrame) {
-    // One model and controller per clip.
-    const auto drawnBox = [&](const char* clip, int frame) {
-        CM3DXSkinMesh model;
-        EXPECT_EQ(model.Load("Player4.smesh", &m_device, nullptr, 0), kM3DOk);
-        CM3DXAnimationController controller;
-        CM3DXAnimationSet* set = controller.Load(clip, 1);
-        EXPECT_NE(set, nullptr) << clip;
-        if (!set)
-            return PixelRect{0, 0, 0, 0};
-        model.SetupAnimationControllers(&controller);
-        set->SetTime(2048 * frame);
-        g_pGL->glViewport(0, 0, kWidth, kHeight);
-        g_pGL->glClearColor(0, 0, 0, 1);
-        g_pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        g_pGL->glDisable(GL_LIGHTING);
-        g_pGL->glEnable(GL_DEPTH_TEST);
-        g_pGL->glColor4f(1, 1, 1, 1);
-        M3DXMatrix projection, world, turn, scale;
-        projection.PerspectiveFovRH(0.8f, static_cast<float>(kWidth) / kHeight, 0.5f, 20.0f);
-        g_pGL->glMatrixMode(GL_PROJECTION);
-        g_pGL->glLoadMatrixf(projection.m);
-        world.DefTranslate(0, -0.8f, -4);
-        turn.DefRotateY(1.5707963f);
-        world.Mult(&turn);
-        scale.DefScale(30);
-        world.Mult(&scale);
-        m_device.SetTransform(M3DTS_WORLD, &world);
-        g_nCurrentLODLevel = 2;
-        model.DrawSkin(nullptr, nullptr, nullptr);
-        ReadFrame();
-        int x0 = kWidth, y0 = kHeight, x1 = -1, y1 = -1;
-        const Rgb white = {255, 255, 255};
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                if (Near(At(x, y), white, 8)) {
-                    x0 = std::min(x0, x);
-                    x1 = std::max(x1, x);
-                    y0 = std::min(y0, y);
-                    y1 = std::max(y1, y);
-                }
-        return PixelRect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-    };
+    const auto drawnBox = [&](const char* clip, int frame) { return DrawnBox(clip, frame, 1.5707963f); };
     const PixelRect standing = drawnBox("act\\000_WAIT.anim", 0);
     ASSERT_GT(standing.h, 200) << "the standing figure is drawn";
     const PixelRect sliding = drawnBox("act\\087_SLIDETACKLE.anim", 6);
@@ -269,4 +272,32 @@ TEST_F(FootballerContent, TheSlideTackleLiesLowAndLongAtItsContactFrame) {
     EXPECT_GT(sliding.w, sliding.h) << sliding.w << "x" << sliding.h;
     // Its lowest point stays on the grass where the standing feet are.
     EXPECT_NEAR(sliding.y + sliding.h, standing.y + standing.h, standing.h / 10);
+}
+
+// The dives at their contact frame, drawn facing the camera: the body lies flat, wider than it is
+// tall; the jumping dive in the air above the grass, the dive to the ground low on it.
+TEST_F(FootballerContent, TheDivesLieFlatAtTheirContactFrame) {
+    const PixelRect standing = DrawnBox("act\\000_WAIT.anim", 0, 0);
+    ASSERT_GT(standing.h, 200) << "the standing figure is drawn";
+    const int ground = standing.y + standing.h;
+    const struct {
+        const char* clip;
+        int frame;
+        int kind; // 0 in the air, 1 on the grass, 2 between
+    } dives[] = {
+        {"act\\093_GK_SAVE_RIGHT_JUMP.anim", 7, 0},
+        {"act\\093_GK_SAVE_RIGHT_JUMP_FLIP.anim", 7, 0},
+        {"act\\095_GK_SAVE_RIGHT_SIDE_DOWN.anim", 5, 1},
+        {"act\\094_GK_SAVE_RIGHT_LOW.anim", 6, 2},
+    };
+    for (const auto& d : dives) {
+        const PixelRect box = DrawnBox(d.clip, d.frame, 0);
+        ASSERT_GT(box.h, 10) << d.clip;
+        EXPECT_GT(box.w, box.h) << d.clip << " " << box.w << "x" << box.h;
+        if (d.kind == 0) {
+            EXPECT_LT(box.y + box.h, ground - standing.h / 4) << d.clip << ": off the grass";
+        } else if (d.kind == 1) {
+            EXPECT_LT(box.h * 2, standing.h) << d.clip;
+        }
+    }
 }

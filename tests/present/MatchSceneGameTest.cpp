@@ -7,27 +7,16 @@
 #include "menus/MenuFactory.h"
 #include "present/AnimationManager.h"
 #include "tests/support/GameSurface.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
 namespace {
 
 class MatchScene : public GameSurface {};
-
-std::string ReadAll(FILE* f) {
-    std::fflush(f);
-    std::rewind(f);
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        text.append(buffer, n);
-    return text;
-}
 
 } // namespace
 
@@ -41,9 +30,7 @@ TEST_F(MatchScene, TheGameLoadsAMatchThroughTheSceneWithNothingMissing) {
     m_game->m_bRandomMatch = false;
     m_game->Update();
 
-    FILE* previous = DebugLogSink();
-    FILE* log = std::tmpfile();
-    SetDebugLogSink(log);
+    LogCapture log;
     m_game->SetGameState(CGameState::GameStateMatchPlaying);
     auto state = [&]() { return dynamic_cast<CGSMatchPlaying*>(m_game->GetCurrenState()); };
     int frame = 1;
@@ -52,9 +39,7 @@ TEST_F(MatchScene, TheGameLoadsAMatchThroughTheSceneWithNothingMissing) {
         if (state() && state()->m_phase != CGameState::PhaseLoading)
             break;
     }
-    SetDebugLogSink(previous);
-    const std::string text = ReadAll(log);
-    std::fclose(log);
+    const std::string text = log.Text();
 
     EXPECT_EQ(frame, 6 + 8 + 206) << "six state frames, eight scene steps, the sound waits";
     // The stadium is not this scene's: only the scene's own lines count.

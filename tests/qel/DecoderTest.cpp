@@ -19,19 +19,6 @@ using namespace qeltest;
 
 namespace {
 
-// Half a second of a tone with a slow swell, as one mono Ogg Vorbis file.
-const std::string& Tone() {
-    static const std::string ogg = [] {
-        std::vector<float> samples(kSynthRate / 2);
-        for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] = 0.4f * std::sin(0.06f * static_cast<float>(i)) * (0.5f + 0.5f * std::sin(0.0005f * static_cast<float>(i)));
-        std::string out, error;
-        EncodeVorbis(samples, kSynthRate, 5, out, error);
-        return out;
-    }();
-    return ogg;
-}
-
 // A stream over bytes held by the test: memory (type 0) or a file written to dir (type 1).
 struct TestStream {
     QelPtr<StreamInterface> stream;
@@ -64,7 +51,7 @@ struct VorbisCursor {
 // comment count (Ogg pages: 27 header bytes, the lacing table, the body; the comment header starts page 2
 // with its type byte and "vorbis").
 std::string WithCommentField(int field, unsigned value) {
-    std::string ogg = Tone();
+    std::string ogg = OggTone();
     auto byte = [&ogg](size_t at) { return static_cast<size_t>(static_cast<unsigned char>(ogg[at])); };
     size_t page2 = 27 + byte(26);
     for (size_t i = 0; i < byte(26); ++i)
@@ -162,11 +149,11 @@ TEST_F(QelTest, VorbisCursorRefusesWhatIsNotOggVorbis) {
 }
 
 TEST_F(QelTest, VorbisStreamedAndMemoryDecodingMatchStbVorbis) {
-    const std::vector<short> expected = Reference(Tone());
+    const std::vector<short> expected = Reference(OggTone());
     ASSERT_GT(expected.size(), 10000u);
     TempDir dir("qelogg");
     for (bool file : {false, true}) {
-        TestStream stream(Tone(), file, dir);
+        TestStream stream(OggTone(), file, dir);
         VorbisCursor vorbis(stream.cursor);
         EXPECT_EQ(static_cast<DecoderStbVorbisCursor*>(vorbis.cursor)->IsStreamed(), file);
         const TrackParams& p = vorbis.cursor->GetTrackParams();
@@ -182,10 +169,10 @@ TEST_F(QelTest, VorbisStreamedAndMemoryDecodingMatchStbVorbis) {
 }
 
 TEST_F(QelTest, VorbisLoopWrapsToTheFirstFrame) {
-    const std::vector<short> expected = Reference(Tone());
+    const std::vector<short> expected = Reference(OggTone());
     TempDir dir("qelogg");
     for (bool file : {false, true}) {
-        TestStream stream(Tone(), file, dir);
+        TestStream stream(OggTone(), file, dir);
         VorbisCursor vorbis(stream.cursor);
         vorbis.cursor->SetLoop(true);
         const int frames = vorbis.cursor->GetTrackParams().numSamples;
@@ -206,9 +193,9 @@ TEST_F(QelTest, VorbisLoopWrapsToTheFirstFrame) {
 }
 
 TEST_F(QelTest, VorbisSeeksOnlyToTheStart) {
-    const std::vector<short> expected = Reference(Tone());
+    const std::vector<short> expected = Reference(OggTone());
     TempDir dir("qelogg");
-    TestStream stream(Tone(), true, dir);
+    TestStream stream(OggTone(), true, dir);
     VorbisCursor vorbis(stream.cursor);
     short pcm[200];
     ASSERT_EQ(vorbis.cursor->Decode(pcm, 200), 200);
@@ -259,7 +246,7 @@ TEST_F(QelTest, StdioStyleInputOverAStreamCursor) {
 }
 
 TEST_F(QelTest, DamagedOggEndsTheTrackWithoutReadingPastTheStream) {
-    const std::string& ogg = Tone();
+    const std::string& ogg = OggTone();
     const size_t full = Reference(ogg).size();
     std::string corrupt = ogg;
     for (size_t i = ogg.size() / 2; i < ogg.size() / 2 + 64; ++i)

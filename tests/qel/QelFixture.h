@@ -1,13 +1,17 @@
 // What the sound engine's tests share: a fixture that records the engine's log lines and checks that
-// every engine block was freed and the file system singleton is gone, and sound packs written by hand.
+// every engine block was freed and the file system singleton is gone, sound packs written by hand and
+// an Ogg Vorbis tone.
 #pragma once
 
 #include "audio/qel/FileSystem.h"
 #include "audio/qel/QelBase.h"
 #include "tests/support/TempDir.h"
+#include "tools/soundpak/SoundPack.h"
+#include "tools/soundpak/SoundSynth.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -81,6 +85,19 @@ inline std::string WriteFile(const TempDir& dir, const std::string& name, const 
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return path;
+}
+
+// Half a second of a tone with a slow swell, as one mono Ogg Vorbis file at 22050 Hz.
+inline const std::string& OggTone() {
+    static const std::string ogg = [] {
+        std::vector<float> samples(kSynthRate / 2);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = 0.4f * std::sin(0.06f * static_cast<float>(i)) * (0.5f + 0.5f * std::sin(0.0005f * static_cast<float>(i)));
+        std::string out, error;
+        EncodeVorbis(samples, kSynthRate, 5, out, error);
+        return out;
+    }();
+    return ogg;
 }
 
 } // namespace qeltest

@@ -3,6 +3,7 @@
 #include "tools/behaviourtrace/HumanScene.h"
 #include "tools/behaviourtrace/KickScenes.h"
 #include "tools/behaviourtrace/ReceiveScenes.h"
+#include "tools/behaviourtrace/KeeperScenes.h"
 #include "tools/behaviourtrace/TackleScenes.h"
 #include "tools/matchsim/MatchSim.h"
 
@@ -77,8 +78,15 @@ static const char kUsage[] =
     "            for each; ok when every tackle ends and its won and foul columns are the table's (seed 1)\n"
     "    emotion home slot 5 plays every emotion 0-106 in place in turn; prints 'emotion=E beh=B ticks=T'\n"
     "            or 'emotion=E beh=B endless'; ok when each ends or is one of the emotions without an end\n"
-    "  In runto, turn, tackle and emotion, --ticks limits each case (a case that runs out fails); a\n"
-    "  shoot or cross case has 150 ticks; in receive-random --ticks limits each pass.\n"
+    "    keeper  in play, team AI off: shots from a fixed table of 10 points at the away keeper; prints\n"
+    "            'case=N save=BEHAVIOUR catch=CATCH_TYPE result=held|parried|fumbled|goal' for each (save -1:\n"
+    "            none made; also wide or stopped for a shot that misses or dies); ok when every case ends\n"
+    "            and its result is the table's (seed 1)\n"
+    "    distribute  the home keeper holds the ball in his band and plays it on: a throw, a short throw, a\n"
+    "            kick, and a kick after a human keeper's wait; prints 'kind=K receiver=TEAM:SLOT dist=D\n"
+    "            ticks=T' for each; ok when each releases the ball within 200 ticks\n"
+    "  In runto, turn, tackle, emotion, keeper and distribute, --ticks limits each case (a case that runs out\n"
+    "  fails); a shoot or cross case has 150 ticks; in receive-random --ticks limits each pass.\n"
     "  Defaults: seed 1 (srand before the match is built), 300 ticks of 33 ms (1-1000), the clips of\n"
     "  DIR/res.pak and the database of DIR/res_db.pak (default: the build's assets folder beside bin/).\n"
     "  The same arguments print the same bytes. Exit status 0 ok, 1 fail (or content that cannot be\n"
@@ -128,7 +136,7 @@ bool Parse(int argc, char** argv, Args& a) {
     }
     return a.scene == "idle" || a.scene == "warmup" || a.scene == "human" || a.scene == "runto" || a.scene == "turn" ||
            a.scene == "dribble" || a.scene == "shortpass" || TackleScenes::IsTackleScene(a.scene) ||
-           a.scene == "receive-random" ||
+           a.scene == "receive-random" || KeeperScenes::IsKeeperScene(a.scene) ||
            CReceiveScene::IsReceiveScene(a.scene) || CKickScene::IsKickScene(a.scene);
 }
 
@@ -404,7 +412,7 @@ int main(int argc, char** argv) {
     CReceiveScene receiveScene(args.scene == "receive-lofted");
     const bool randomPasses = args.scene == "receive-random";
     const bool moving = args.scene == "runto" || args.scene == "turn" || TackleScenes::IsTackleScene(args.scene) ||
-                        randomPasses;
+                        KeeperScenes::IsKeeperScene(args.scene) || randomPasses;
     const bool kicks = CKickScene::IsKickScene(args.scene);
     MatchSim::Options options;
     options.kind = 0;
@@ -445,7 +453,7 @@ int main(int argc, char** argv) {
         tracer.Players(0, true);
         tracer.Ball(0, true);
         int t = 0;
-        if (TackleScenes::IsTackleScene(args.scene) || randomPasses) {
+        if (TackleScenes::IsTackleScene(args.scene) || KeeperScenes::IsKeeperScene(args.scene) || randomPasses) {
             const auto tick = [&] {
                 run.Tick();
                 ++t;
@@ -454,8 +462,10 @@ int main(int argc, char** argv) {
             };
             if (randomPasses)
                 ok = RandomPasses::Play(run, tick, args.seed, args.ticks, out, pairs);
-            else
+            else if (TackleScenes::IsTackleScene(args.scene))
                 ok = TackleScenes::Play(args.scene, run, tick, args.ticks, out, pairs);
+            else
+                ok = KeeperScenes::Play(args.scene, run, tick, args.ticks, out, pairs);
         } else {
             ok = args.scene == "runto" ? RunToScene(run, tracer, t, args.ticks, out, pairs)
                                        : TurnScene(run, tracer, t, args.ticks, out, pairs);

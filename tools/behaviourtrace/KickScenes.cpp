@@ -74,7 +74,8 @@ void Place(CPlayer& p, const M3DXVector3& at, int dir) {
     p.m_vVelocity = M3DXVector3(0, 0, 0);
 }
 
-// Every footballer but the kicker and the receiver stands well away from the play, in his own half.
+// Every footballer but the kicker and the receiver stands well away from the play, in his own half;
+// the keepers off the pitch.
 void ClearTheWay(CTeamManager* tm) {
     for (int side = 0; side < 2; ++side) {
         CTeam& team = tm->GetTeam(side);
@@ -85,6 +86,8 @@ void ClearTheWay(CTeamManager* tm) {
                   team.ConvertDir(4));
             team.m_players[n].SetState(PS_WAIT, nullptr);
         }
+        // The keepers leave the pitch: these scenes time the kicks, the keeper scene the saves.
+        team.m_players[0].SetAvailable(0);
     }
 }
 

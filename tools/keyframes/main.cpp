@@ -252,11 +252,12 @@ int Build(const std::string& table, const std::string& clipsPath, const std::str
                 lo = std::min(lo, y);
                 hi = std::max(hi, y);
             }
-            // The band is the ball's height (its lowest point) at which the body can meet it: from the
-            // ball lying a ball's height under the bone to the ball's foot at the bone, and for a foot
-            // up the shin to the knee.
+            // For a foot or the head the band is the ball's height (its lowest point) at which the body
+            // can meet it: from the ball lying a ball's height under the bone to the ball's foot at the
+            // bone, and for a foot up the shin to the knee. The hands' band is the bone's own.
             const bool foot = r.contact == 0 || r.contact == 1; // lfoot, rfoot
-            info.minHeight = Clamp100(std::max(0, lo - 2 * kBallRadius));
+            const bool hand = r.contact == 2 || r.contact == 3; // lhand, rhand
+            info.minHeight = Clamp100(hand ? lo : std::max(0, lo - 2 * kBallRadius));
             info.maxHeight = Clamp100(hi + (foot ? kShinLength : 0));
         }
         KeyFrameFile::EncodeRecord(info, out.data() + 4 + KeyFrameFile::kRecordSize * b);

@@ -316,16 +316,24 @@ std::string CRun::FinalLines() const {
     const CTeam& a = tm->GetTeam(1);
     const int64_t possession = static_cast<int64_t>(h.m_possessionTime) + a.m_possessionTime;
     const int home = possession > 0 ? static_cast<int>((100 * static_cast<int64_t>(h.m_possessionTime)) / possession) : 50;
+    // The keepers' saves; a shot on target is one that scored or that the other side's keeper saved.
+    const auto saves = [](const CTeam& t) {
+        int n = 0;
+        for (int m = 0; m < CTeam::kSquad; ++m)
+            n += t.GetMatchScoreItem(m, 6);
+        return n;
+    };
+    const int hs = saves(h), as = saves(a);
     char line[640];
     snprintf(line, sizeof(line),
-             "standins=%s\nstats ticks=%d clock=%u goals=%d-%d shots=- on_target=- passes=%d/%d-%d/%d fouls=- yellow=- red=- "
-             "corners=%d-%d throw_ins=%d-%d goal_kicks=%d-%d free_kicks=- penalties=%d-%d offsides=- "
-             "possession=%d%%-%d%% saves=- tackles=- won_back=- kicks_per_1000=- watchdog=%d\n",
-             StandInsUsed().c_str(), m_tick, tm->Status().clock, h.m_score, a.m_score, m_counts.passesReceived[0],
-             m_counts.passes[0], m_counts.passesReceived[1], m_counts.passes[1], h.m_stats[CTeam::kStatCorners],
-             a.m_stats[CTeam::kStatCorners], m_counts.throwIns[0], m_counts.throwIns[1], m_counts.goalKicks[0],
-             m_counts.goalKicks[1], h.m_stats[CTeam::kStatPenalties], a.m_stats[CTeam::kStatPenalties], home,
-             100 - home, m_counts.watchdog ? 1 : 0);
+             "standins=%s\nstats ticks=%d clock=%u goals=%d-%d shots=- on_target=%d-%d passes=%d/%d-%d/%d fouls=- "
+             "yellow=- red=- corners=%d-%d throw_ins=%d-%d goal_kicks=%d-%d free_kicks=- penalties=%d-%d offsides=- "
+             "possession=%d%%-%d%% saves=%d-%d tackles=- won_back=- kicks_per_1000=- watchdog=%d\n",
+             StandInsUsed().c_str(), m_tick, tm->Status().clock, h.m_score, a.m_score, h.m_score + as, a.m_score + hs,
+             m_counts.passesReceived[0], m_counts.passes[0], m_counts.passesReceived[1], m_counts.passes[1],
+             h.m_stats[CTeam::kStatCorners], a.m_stats[CTeam::kStatCorners], m_counts.throwIns[0],
+             m_counts.throwIns[1], m_counts.goalKicks[0], m_counts.goalKicks[1], h.m_stats[CTeam::kStatPenalties],
+             a.m_stats[CTeam::kStatPenalties], home, 100 - home, hs, as, m_counts.watchdog ? 1 : 0);
     return line;
 }
 

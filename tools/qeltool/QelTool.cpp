@@ -1,18 +1,23 @@
 // The qeltool command: lists a sound pack, decodes one member to a WAV file and measures its level,
-// through the sound engine's pack reader, file streams and Ogg Vorbis decoder, as the game reads them.
+// plays a member or a test tone through the engine's mixer and output driver, and measures raw output.
+#include "audio/qel/DataObj.h"
+#include "audio/qel/DriverOutput.h"
 #include "audio/qel/FileSystem.h"
 #include "audio/qel/TrackReader.h"
 #include "audio/qel/ZipReader.h"
 #include "core/QuotedName.h"
+#include "platform/audio/SdlAudioDevice.h"
 #include "tools/cli/ToolCli.h"
 #include "tools/soundpak/SoundPack.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -23,6 +28,13 @@ const char kUsage[] =
     "         \"NAME: C ch, R Hz, F frames\"\n"
     "       qeltool stats PACK NAME        prints the member's duration, RMS and peak (full scale 1.0)\n"
     "         and the share of its 20 ms frames near silence (below -50 dBFS)\n"
+    "       qeltool play PACK NAME [--loop] [--seconds S]\n"
+    "         plays the member through the engine's mixer on the sound device, then prints\n"
+    "         \"played NAME: F frames at R Hz\"; --loop repeats it for S seconds (10 unless given)\n"
+    "       qeltool tone HZ SECONDS        plays a sine tone at half full scale through the same path\n"
+    "       qeltool stats-raw FILE RATE CHANNELS\n"
+    "         measures raw 16-bit output (such as SDL's disk audio file): each channel's RMS, and the\n"
+    "         lowest 20 ms frame level after the first 200 ms of the sound, as a share of the median\n"
     "       qeltool --help | --version\n";
 
 // A 20 ms frame whose RMS is below this (-50 dBFS) counts as near silence.
@@ -120,6 +132,160 @@ int Stats(const std::string& pack, const std::string& name) {
     return 0;
 }
 
+
+// Plays interleaved 16-bit PCM on the sound device through the engine's driver and one voice: once to
+// its end, or again and again for seconds when looping. 1 with one line when no sound can be played.
+int PlayPcm(const short* pcm, int bytes, const qel::TrackParams& params, bool loop, double seconds) {
+    CSdlAudioDevice device;
+    qel::QelSetOutputDevice(&device);
+    qel::QelPtr<qel::DriverOutput> driver(qel::QelNew<qel::DriverOutput>(&device));
+    qel::QelSetOutputDevice(nullptr);
+    if (!driver || !driver->IsActive()) {
+        fprintf(stderr, "qeltool: no sound output device (%s)\n", device.GetError());
+        return 1;
+    }
+    qel::DriverSourceInterface* voice = driver->CreateDriverSource(&params, nullptr, 0);
+    if (!voice || voice->GetState() == qel::kQelVoiceFailed) {
+        fprintf(stderr, "qeltool: the mixer cannot play %d channels at %d Hz\n", params.numChannels, params.samplingRate);
+        driver->DestroyDriverSource(voice);
+        return 1;
+    }
+    voice->UploadData(pcm, bytes);
+    voice->Play();
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = [&start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    while (elapsed() < seconds) {
+        if (loop) {
+            while (voice->NeedData())
+                voice->UploadData(pcm, bytes);
+        } else if (voice->GetState() == qel::kQelVoiceStopped) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    voice->Stop();
+    // The device still holds the last mixed block or two.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    driver->DestroyDriverSource(voice);
+    driver->Shutdown();
+    return 0;
+}
+
+int Play(const std::string& pack, const std::string& name, bool loop, double seconds) {
+    if (!OpenPack(pack))
+        return 1;
+    int offset = 0, size = 0;
+    if (!qel::FileSystemInterface::GetInstance()->GetArchive()->getFileInfo(name.c_str(), offset, size)) {
+        fprintf(stderr, "qeltool: %s holds no stored member %s\n", QuotedName(pack).c_str(), QuotedName(name).c_str());
+        return 1;
+    }
+    // Decoded once into memory, as the game loads its effects.
+    qel::QelPtr<qel::DataObj> data(qel::QelNew<qel::DataObj>(qel::StreamCFileFactory(const_cast<char*>(name.c_str())),
+                                                            qel::DecoderStbVorbisFactory(nullptr), 0,
+                                                            qel::kQelDataLoading, qel::kQelLoadRaw));
+    if (data)
+        data->Update();
+    if (!data || !data->IsReady()) {
+        fprintf(stderr, "qeltool: %s does not decode as Ogg Vorbis\n", QuotedName(name).c_str());
+        return 1;
+    }
+    const qel::TrackParams params = data->GetTrackParams();
+    auto* memory = static_cast<qel::StreamMemoryBuffer*>(data->GetStream());
+    const int bytes = memory->Size();
+    const double length = static_cast<double>(bytes) / (params.numChannels * 2) / params.samplingRate;
+    const int status = PlayPcm(reinterpret_cast<const short*>(memory->GetData()), bytes, params, loop,
+                               loop ? seconds : length + 2.0);
+    if (status == 0)
+        printf("played %s: %d frames at %d Hz\n", name.c_str(), bytes / (params.numChannels * 2), params.samplingRate);
+    return status;
+}
+
+int Tone(const std::string& hzText, const std::string& secondsText) {
+    char* end = nullptr;
+    const double hz = strtod(hzText.c_str(), &end);
+    const bool hzOk = end && *end == 0 && hz > 0 && hz < 24000;
+    const double seconds = strtod(secondsText.c_str(), &end);
+    if (!hzOk || !end || *end != 0 || !(seconds > 0 && seconds <= 60)) {
+        fprintf(stderr, "qeltool: a tone takes a frequency below 24000 Hz and 0 to 60 seconds\n");
+        return 2;
+    }
+    const int rate = qel::kQelOutputRate;
+    std::vector<short> pcm(static_cast<size_t>(seconds * rate));
+    for (size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = static_cast<short>(std::lround(16384.0 * std::sin(2 * M_PI * hz * static_cast<double>(i) / rate)));
+    qel::TrackParams params;
+    params.numChannels = 1;
+    params.samplingRate = rate;
+    params.bitsPerSample = 16;
+    params.numSamples = static_cast<int>(pcm.size());
+    const int status = PlayPcm(pcm.data(), static_cast<int>(pcm.size() * 2), params, false, seconds + 2.0);
+    if (status == 0)
+        printf("played a %g Hz tone: %zu frames at %d Hz\n", hz, pcm.size(), rate);
+    return status;
+}
+
+int StatsRaw(const std::string& path, const std::string& rateText, const std::string& channelsText) {
+    const int rate = atoi(rateText.c_str());
+    const int channels = atoi(channelsText.c_str());
+    if (rate < 1000 || rate > 384000 || channels < 1 || channels > 8) {
+        fprintf(stderr, "qeltool: stats-raw takes a rate of 1000 to 384000 Hz and 1 to 8 channels\n");
+        return 2;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        fprintf(stderr, "qeltool: %s cannot be read\n", QuotedName(path).c_str());
+        return 1;
+    }
+    const size_t frames = bytes.size() / (2 * static_cast<size_t>(channels));
+    if (frames == 0) {
+        fprintf(stderr, "qeltool: %s holds no whole frame\n", QuotedName(path).c_str());
+        return 1;
+    }
+    const auto sample = [&bytes, channels](size_t frame, int channel) {
+        const size_t at = (frame * channels + channel) * 2;
+        return static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8) / 32768.0;
+    };
+    std::vector<double> sums(static_cast<size_t>(channels), 0.0);
+    for (size_t f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c)
+            sums[c] += sample(f, c) * sample(f, c);
+    // The level of every 20 ms frame, over all channels; the sound spans from the first to the last
+    // frame above -60 dBFS (the device's silence before and after is not part of it).
+    const size_t frameLength = static_cast<size_t>(rate / 50);
+    std::vector<double> levels;
+    for (size_t at = 0; at + frameLength <= frames; at += frameLength) {
+        double sum = 0;
+        for (size_t f = at; f < at + frameLength; ++f)
+            for (int c = 0; c < channels; ++c)
+                sum += sample(f, c) * sample(f, c);
+        levels.push_back(std::sqrt(sum / static_cast<double>(frameLength * channels)));
+    }
+    size_t first = levels.size(), last = 0;
+    for (size_t i = 0; i < levels.size(); ++i)
+        if (levels[i] > 0.001) {
+            first = std::min(first, i);
+            last = i;
+        }
+    printf("%s: %d Hz, %d ch, %zu frames; rms", path.c_str(), rate, channels, frames);
+    for (int c = 0; c < channels; ++c)
+        printf(" %.4f", std::sqrt(sums[c] / static_cast<double>(frames)));
+    // After the first 200 ms, and without the last frame, where the sound may end part-way.
+    const size_t from = first + 10;
+    if (first < levels.size() && from < last) {
+        std::vector<double> span(levels.begin() + static_cast<long>(first), levels.begin() + static_cast<long>(last));
+        std::nth_element(span.begin(), span.begin() + static_cast<long>(span.size() / 2), span.end());
+        const double median = span[span.size() / 2];
+        const double lowest = *std::min_element(levels.begin() + static_cast<long>(from), levels.begin() + static_cast<long>(last));
+        printf("; %zu frames of 20 ms, lowest after 200 ms %.3f of the median\n", last - first + 1, median > 0 ? lowest / median : 0.0);
+    } else {
+        printf("; too short to judge its 20 ms frames\n");
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -134,6 +300,28 @@ int main(int argc, char** argv) {
         status = Decode(argv[2], argv[3], argv[4]);
     else if (command == "stats" && argc == 4)
         status = Stats(argv[2], argv[3]);
+    else if (command == "play" && argc >= 4) {
+        bool loop = false, good = true;
+        double seconds = 10.0;
+        for (int i = 4; i < argc && good; ++i) {
+            const std::string option = argv[i];
+            if (option == "--loop")
+                loop = true;
+            else if (option == "--seconds" && i + 1 < argc) {
+                char* end = nullptr;
+                seconds = strtod(argv[++i], &end);
+                good = end && *end == 0 && seconds > 0 && seconds <= 3600;
+            } else
+                good = false;
+        }
+        if (good)
+            status = Play(argv[2], argv[3], loop, seconds);
+        else
+            fputs(kUsage, stderr);
+    } else if (command == "tone" && argc == 4)
+        status = Tone(argv[2], argv[3]);
+    else if (command == "stats-raw" && argc == 5)
+        status = StatsRaw(argv[2], argv[3], argv[4]);
     else
         fputs(kUsage, stderr);
     qel::FileSystemInterface::DestroyInstance();

@@ -1,0 +1,32 @@
+// The sound output device over SDL2's audio: SDL's own audio thread calls the engine's fill function
+// at the device's pace. The game and the sound tools install one before the sound engine starts.
+#pragma once
+
+#include "audio/qel/OutputDevice.h"
+
+#include <string>
+
+class CSdlAudioDevice : public qel::QelOutputDevice {
+public:
+    CSdlAudioDevice() = default;
+    ~CSdlAudioDevice() override;
+    CSdlAudioDevice(const CSdlAudioDevice&) = delete;
+    CSdlAudioDevice& operator=(const CSdlAudioDevice&) = delete;
+
+    // Starts SDL's audio as a subsystem of its own (video is left alone) and opens the default device
+    // with no format changes allowed, so SDL converts to what the hardware takes.
+    bool Open(int rate, int fragmentFrames, qel::QelFillFunction fill, void* user) override;
+    void Pause() override;
+    void Resume() override;
+    void Close() override;
+    const char* GetError() override { return m_error.c_str(); }
+
+private:
+    static void Callback(void* device, unsigned char* stream, int bytes);
+
+    unsigned m_device = 0;
+    bool m_subsystem = false;
+    qel::QelFillFunction m_fill = nullptr;
+    void* m_user = nullptr;
+    std::string m_error;
+};

@@ -1,0 +1,373 @@
+// The goalkeeper: his rules (hold chance, catch type, rebounds, throws and kicks), guarding his line,
+// the save's contact (held, dropped, parried) and the collision with the attacker, the distribution.
+#include "BallStateFixture.h"
+
+#include "match/KeyBits.h"
+#include "match/Team.h"
+#include "match/behaviour/PlayerKeeperStates.h"
+#include "tuning/VarsManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+TEST(KeeperRules, HoldChanceAndCatchType) {
+    // Defend 99 never holds his line; 60 or lower holds 80 in 100 draws.
+    const struct {
+        int defend, chance;
+    } holds[] = {{0, 80}, {59, 80}, {60, 80}, {80, 39}, {99, 0}};
+    for (const auto& h : holds)
+        EXPECT_EQ(KeeperRules::HoldChance(h.defend), h.chance) << h.defend;
+
+    // The parry rate of a keeper at or below "Defense Min" is the whole rate: 25 at level 5, 45 below.
+    EXPECT_EQ(KeeperRules::Rate(70, 99, 100, 25), 25);
+    EXPECT_EQ(KeeperRules::Rate(99, 99, 100, 45), 45);
+    EXPECT_EQ(KeeperRules::Rate(100, 99, 100, 45), 0);
+    EXPECT_EQ(KeeperRules::Rate(80, 60, 100, 10), 5);
+    EXPECT_EQ(KeeperRules::Handling(50, 50), 50);
+
+    // forced, fumble rate, parry rate, r1, r2 -> catch type.
+    const struct {
+        int forced, fumble, parry, r1, r2, type;
+    } types[] = {
+        {3, 100, 100, 0, 0, 2},    // forced catches only
+        {1, 0, 0, 100, 100, 0},    // forced fumbles only
+        {2, 0, 0, 100, 100, 1},    // forced parries
+        {9, 0, 0, 0, 0, 2},        // an editor value past 3 is held to a catch
+        {-5, 0, 0, 0, 0, 0},       // and below 1 to a fumble
+        {0, 10, 45, 9, 100, 0},    // the fumble draw below the rate
+        {0, 10, 45, 10, 44, 1},    // no fumble (10 > 10 fails), the parry draw below 45
+        {0, 10, 45, 10, 45, 2},    // neither: a catch
+    };
+    for (const auto& t : types)
+        EXPECT_EQ(KeeperRules::CatchType(t.forced, t.fumble, t.parry, t.r1, t.r2), t.type)
+            << t.forced << " " << t.r1 << " " << t.r2;
+}
+
+TEST(KeeperRules, ParriesBodyHitsAndFumbles) {
+    KeeperRules::Rebound r;
+    // The jumping dive 155 at speed 4000 facing 8: 80000 away at 8 - 5 + r for r in -2..2.
+    for (int off = -2; off <= 2; ++off) {
+        ASSERT_TRUE(KeeperRules::ReboundOf(155, 8, 5, off, 4000, &r));
+        EXPECT_EQ(r.dir, 3 + off);
+        EXPECT_EQ(r.dist, 80000);
+        EXPECT_EQ(r.peak, 0);
+    }
+    // The body hit: D - 3, no offset.
+    ASSERT_TRUE(KeeperRules::ReboundOf(155, 8, 3, 0, 4000, &r));
+    EXPECT_EQ(r.dir, 5);
+    // The clamps: facing 12, to the left but never back below 8; to the right wrapping to 0.
+    ASSERT_TRUE(KeeperRules::ReboundOf(151, 10, 5, -2, 2000, &r));
+    EXPECT_EQ(r.dir, 8);
+    EXPECT_EQ(r.dist, 10800);
+    ASSERT_TRUE(KeeperRules::ReboundOf(152, 14, 5, 0, 2000, &r));
+    EXPECT_EQ(r.dir, 0);
+    // Over the keeper: the upward save lifts it behind him.
+    ASSERT_TRUE(KeeperRules::ReboundOf(166, 4, 5, 0, 2000, &r));
+    EXPECT_EQ(r.dir, 12);
+    EXPECT_EQ(r.peak, 16000);
+    // Catches and stances send nothing.
+    EXPECT_FALSE(KeeperRules::ReboundOf(165, 4, 5, 0, 2000, &r));
+    // A fumble drops 1400 behind him (twice the 700 cap) whatever the speed above it.
+    const KeeperRules::Rebound f = KeeperRules::Fumble(4, 4000, 700);
+    EXPECT_EQ(f.dir, 12);
+    EXPECT_EQ(f.dist, 1400);
+    EXPECT_EQ(f.peak, 8100);
+}
+
+TEST(KeeperRules, ThrowKindAndKickLimit) {
+    // "DMIN" 14: 27840 is long, one nearer is short.
+    EXPECT_EQ(KeeperRules::ThrowKind(27840, 14), 1);
+    EXPECT_EQ(KeeperRules::ThrowKind(27839, 14), 2);
+    const M3DXVector3 keeper(-120000, 0, 0);
+    const M3DXVector3 far = KeeperRules::LimitKickPoint(keeper, M3DXVector3(120000, 500, 3000));
+    const int len = M3DXVector3(far.x - keeper.x, 0, far.z - keeper.z).Length();
+    EXPECT_NEAR(len, 180224, 64);
+    EXPECT_EQ(far.y, 0);
+    const M3DXVector3 near(0, 0, 1000);
+    EXPECT_EQ(KeeperRules::LimitKickPoint(keeper, near).x, near.x);
+}
+
+class KeeperFixture : public BallStateFixture {
+protected:
+    void SetUp() override {
+        BallStateFixture::SetUp();
+        srand(1);
+        // A catch at the chest: hands 1000 ahead at height 2600, contact at frame 2, until 5.
+        _PlayerKeyFrameInfo& c = Key(165, 2, 0, 100);
+        c.endFrame = 5;
+        c.reach = 1000;
+        c.minHeight = c.maxHeight = 2600;
+        // The jumping dive to the left: hands 2000 to the left at 3000.
+        _PlayerKeyFrameInfo& d = Key(155, 3, 0, 93);
+        d.endFrame = 6;
+        d.reach = 2000;
+        d.side = 2000;
+        d.maxMove = 2000;
+        d.minHeight = d.maxHeight = 3000;
+    }
+    void TearDown() override { srand(1); }
+    // Team 0's keeper (own goal at -x) at pos facing +x.
+    CPlayer& Keeper(const M3DXVector3& pos) {
+        CPlayer& k = Player(0, 0);
+        SetSpeeds(k);
+        k.m_nBackPercent = 60;
+        k.m_vPos = k.m_vPrevPos = pos;
+        k.SetRotation(4 * 4096);
+        k.SetBallContact(&contact);
+        return k;
+    }
+    // Starts save b with catch type t and puts the ball at his hands moving `step` a tick toward him.
+    void SaveWithBallAtHands(CPlayer& k, int b, int type, int step) {
+        _State_Param_GK_Save r{};
+        r.KeyFrameInfo = k.GetKeyFrameInfoOf(b);
+        r.iCatchType = type;
+        Status().ballOwner = nullptr;
+        Orders::SetState<PS_GK_SAVE>(k, r);
+        const M3DXVector3 hand = k.GKHandPoint(b, k.m_nFacing);
+        Ball().SetPosition(M3DXVector3(hand.x + step, hand.y, hand.z));
+        Ball().m_vPos = hand;
+    }
+    int RunSave(CPlayer& k, int n) {
+        int i = 0;
+        for (; i < n && k.GetStateId() == PS_GK_SAVE && !k.IsStateFinished(); ++i) {
+            k.UpdateState();
+            k.UpdatePosition();
+        }
+        return i;
+    }
+};
+
+TEST_F(KeeperFixture, GuardsOnHisLineWithinHisAreaFromTheCentreSpot) {
+    CPlayer& k = Keeper(M3DXVector3(0, 0, 0));
+    Ball().PutDownFootball(0, 0);
+    Status().ballOwner = nullptr;
+    k.SetCommand(PC_GK_WAIT, nullptr);
+    for (int t = 0; t < 1200; ++t) {
+        k.UpdateCommand();
+        k.UpdateState();
+        k.UpdatePosition();
+        k.m_nAngleToBall = CVectorHelper::DegreeFromCoordinate(-k.m_vPos.x, -k.m_vPos.z);
+        k.m_nDirToBall = static_cast<int16_t>(CVectorHelper::DirFromDegree(k.m_nAngleToBall));
+        k.m_nDistToBall = M3DXVector3(k.m_vPos.x, 0, k.m_vPos.z).Length();
+    }
+    EXPECT_EQ(k.GetStateId(), PS_GK_GUARD_MOVE);
+    EXPECT_EQ(k.GetCommandId(), PC_GK_WAIT);
+    EXPECT_LT(k.m_vPos.x, -128000) << "on his goal line";
+    EXPECT_GT(k.m_vPos.x, -135168);
+    EXPECT_LT(std::abs(k.m_vPos.z), 10240) << "between his posts";
+}
+
+TEST_F(KeeperFixture, NeverRushesOutInAPenaltyEvenWhenTheHumanAsks) {
+    const struct {
+        int matchState;
+        bool rushes;
+    } cases[] = {{MS_PLAY, true}, {MS_PENALTY, false}};
+    for (const auto& c : cases) {
+        teams->SetMatchState(c.matchState, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
+        CPlayer& k = Keeper(M3DXVector3(-130000, 0, 0));
+        Ball().PutDownFootball(-100000, 0);
+        CInput input;
+        input.m_iKeyHold = KEY_FREE_OPPONENT_BALL;
+        k.SetInputRaw(&input);
+        k.SetState(PS_WAIT, nullptr);
+        k.SetCommand(PC_GK_WAIT, nullptr);
+        bool rushed = false;
+        for (int t = 0; t < 20; ++t) {
+            k.UpdateCommand();
+            k.UpdateState();
+            rushed = rushed || k.GetCommandId() == PC_GK_RUSH_OUT;
+        }
+        k.SetInputRaw(nullptr);
+        EXPECT_EQ(rushed, c.rushes) << c.matchState;
+    }
+}
+
+TEST_F(KeeperFixture, TheSavesContact) {
+    // behaviour, catch type, ball step -> the keeper holds it, or where the ball goes.
+    const struct {
+        int behaviour, type, step;
+        bool held;
+        int dropBehind; // > 0: the ball is sent this far behind him
+    } cases[] = {
+        {165, KeeperRules::kFumble, 500, true, 0},    // slower than 800: always held
+        {165, KeeperRules::kCatch, 2000, true, 0},
+        {155, KeeperRules::kFumble, 2000, false, 1400}, // dropped 1400 behind him
+        {155, KeeperRules::kParry, 2000, false, 0},
+    };
+    for (const auto& c : cases) {
+        CPlayer& k = Keeper(M3DXVector3(-125000, 0, 0));
+        Player(1, 9).m_vPos = M3DXVector3(0, 0, 60000);
+        SaveWithBallAtHands(k, c.behaviour, c.type, c.step);
+        k.GetBall()->SetBallState(FBS_SHOOT);
+        const M3DXVector3 hand = k.GKHandPoint(c.behaviour, k.m_nFacing);
+        // The ball's last step as the keeper reads it.
+        Ball().m_vPrevPos = M3DXVector3(hand.x + c.step, hand.y, hand.z);
+        Ball().m_vPos = hand;
+        Status().lastBallLoser = &Player(1, 9);
+        RunSave(k, 6);
+        const CPlayerState_GK_Save& save = static_cast<const CPlayerState_GK_Save&>(*k.GetPlayerState(PS_GK_SAVE));
+        EXPECT_TRUE(save.BallTouched()) << c.behaviour << "/" << c.type;
+        EXPECT_EQ(Ball().GetCapture() == &k, c.held) << c.behaviour << "/" << c.type;
+        if (c.dropBehind > 0) {
+            EXPECT_EQ(Ball().GetBallState(), FBS_REFLECT_OVERHEAD);
+            M3DXVector3 target;
+            int frame = 0;
+            Ball().GetBallTargetPosition(&target, &frame);
+            EXPECT_LT(target.x, hand.x - 1000) << "behind the keeper, toward his goal";
+        }
+        if (!c.held) {
+            EXPECT_NE(Ball().GetBallState(), FBS_SHOOT) << "the ball was sent on";
+        }
+        Ball().ResetStatus();
+        Status().ballOwner = nullptr;
+    }
+}
+
+TEST_F(KeeperFixture, AnAttackerWhoRunsIntoTheSaveGetsAFoulCommand) {
+    CPlayer& k = Keeper(M3DXVector3(-125000, 0, 0));
+    const M3DXVector3 at(-123500, 0, 0);
+    CPlayer& a = Carrier(1, 5, at, 12, at);
+    a.SetState(PS_WAIT, nullptr);
+    a.SetCommand(PC_WAIT, nullptr);
+    SaveWithBallAtHands(k, 165, KeeperRules::kCatch, 0);
+    Status().ballOwner = &a;
+    RunSave(k, 1);
+    EXPECT_EQ(a.GetCommandId(), PC_FOUL);
+    const CPlayerState_GK_Save& save = static_cast<const CPlayerState_GK_Save&>(*k.GetPlayerState(PS_GK_SAVE));
+    EXPECT_TRUE(save.OwnerHit());
+}
+
+TEST_F(KeeperFixture, AHumanKeeperDistributesOnTheHundredAndFirstTick) {
+    CPlayer& k = Keeper(M3DXVector3(-108000, 0, 0));   // inside his band already
+    CInput input;
+    k.SetInputRaw(&input);
+    Ball().PutDownFootball(k.m_vPos.x, k.m_vPos.z);
+    Status().ballOwner = &k;
+    Ball().SetCapture(&k);
+    k.SetState(PS_GK_RUN_WITH_BALL, nullptr);
+    int ticks = 0;
+    while (k.GetStateId() == PS_GK_RUN_WITH_BALL && ticks < 200) {
+        k.UpdateState();
+        ++ticks;
+    }
+    k.SetInputRaw(nullptr);
+    EXPECT_EQ(k.GetStateId(), PS_GK_KICK_OUT);
+    // A turn of no ticks (he faces the opponents already), then 101 ticks of holding.
+    EXPECT_EQ(ticks, 101);
+}
+
+TEST_F(KeeperFixture, DistributionChoosesATeamMateInFrontOfHim) {
+    CPlayer& k = Keeper(M3DXVector3(-110000, 0, 0));
+    Ball().PutDownFootball(k.m_vPos.x, k.m_vPos.z);
+    for (int s = 1; s < CTeam::kPlayers; ++s)
+        Player(0, s).m_vPos = M3DXVector3(-130000, 0, 40000 + s * 100);   // behind him: none qualifies
+    EXPECT_EQ(CPlayerState_GK_RunWithBall::DoDecisionEX(&k).iKind, 0);
+    for (int s = 0; s < CTeam::kPlayers; ++s)
+        Player(1, s).m_vPos = M3DXVector3(100000, 0, 60000);
+    Player(0, 3).m_vPos = M3DXVector3(-90000, 0, 0);    // 20000 ahead, clear: a throw
+    Player(0, 9).m_vPos = M3DXVector3(-20000, 0, 5000); // 90000 ahead: a kick
+    int throws = 0, kicks = 0;
+    for (int i = 0; i < 200; ++i) {
+        const KeeperDecision d = CPlayerState_GK_RunWithBall::DoDecisionEX(&k);
+        if (d.iKind == 1) {
+            ++throws;
+            EXPECT_EQ(d.pCandidate, &Player(0, 3));
+        } else {
+            ++kicks;
+            EXPECT_EQ(d.iKind, 3);
+            EXPECT_EQ(d.pCandidate, &Player(0, 9));
+        }
+    }
+    // Weights 100 and 400.
+    EXPECT_GT(throws, 15);
+    EXPECT_GT(kicks, throws * 2);
+}
+
+} // namespace
+
+namespace {
+
+// The guard state's switch, the rush-out's goal-line limit, and a ball path too short to read.
+TEST_F(KeeperFixture, GuardStateSwitchRushLimitAndShortPaths) {
+    CPlayer& k = Keeper(M3DXVector3(-120000, 0, 3000));
+    Ball().PutDownFootball(-100000, 0);
+    Status().ballOwner = nullptr;
+    // "GOAL_OPTIM" 2: he only draws his catch type and stays where he is.
+    VarsManager::m_Vars[357].value = 2;
+    k.SetState(PS_GK_GUARD_MOVE, nullptr);
+    const auto& guard = static_cast<const CPlayerState_GK_GuardMove&>(*k.GetPlayerState(PS_GK_GUARD_MOVE));
+    for (int t = 0; t < 30; ++t) {
+        k.UpdateState();
+        k.UpdatePosition();
+    }
+    EXPECT_TRUE(guard.IsCatchTypeSet());
+    EXPECT_EQ(k.m_vPos.x, -120000);
+    EXPECT_EQ(k.m_vPos.z, 3000);
+    VarsManager::m_Vars[357].value = 1;
+
+    // The rush-out's destination never lies beyond his goal line, whatever wrote it.
+    _Cmd_Param_GK_RushOut rush{};
+    rush.bTowardBall = 1;
+    Orders::SetCommand<PC_GK_RUSH_OUT>(k, rush);
+    for (int x : {-140000, 150000}) {
+        k.m_vRushTarget = M3DXVector3(x, 0, 0);
+        k.GetCurrentCommand()->UpdateCommand();
+        EXPECT_EQ(std::abs(k.m_vRushTarget.x), 135168) << x;
+    }
+
+    // A shot whose path holds 0 or 1 samples gives no save.
+    for (int samples : {0, 1}) {
+        k.SetCommand(PC_GK_WAIT, nullptr);
+        k.SetState(PS_GK_GUARD_MOVE, nullptr);
+        Ball().PutDownFootball(-128000, 0);
+        Ball().SetBallState(FBS_SHOOT);
+        Ball().m_iFrameCount = samples;
+        Ball().m_iCurFrame = 0;
+        Ball().m_vPrevPos = M3DXVector3(-126000, 0, 0);
+        k.m_nAngleToBall = CVectorHelper::DegreeFromCoordinate(Ball().GetX() - k.m_vPos.x, -k.m_vPos.z);
+        k.m_nDirToBall = static_cast<int16_t>(CVectorHelper::DirFromDegree(k.m_nAngleToBall));
+        k.m_nDistToBall = 8000;
+        for (int t = 0; t < 5; ++t)
+            k.UpdateState();
+        EXPECT_NE(k.GetStateId(), PS_GK_SAVE) << samples;
+        Ball().ResetStatus();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The parry's score line plays when the shooting side leads by exactly one goal, never on the keeper's
+// side leading.
+TEST_F(KeeperFixture, TheParrysScoreLineKeysOnTheShootingSideLeadingByOne) {
+    const struct {
+        int shooters, keepers;
+        bool line;
+    } scores[] = {{1, 0, true}, {3, 2, true}, {0, 1, false}, {2, 0, false}, {1, 1, false}};
+    for (const auto& c : scores) {
+        sound.streams.clear();
+        teams->GetTeam(1).m_score = c.shooters;
+        teams->GetTeam(0).m_score = c.keepers;
+        CPlayer& k = Keeper(M3DXVector3(-125000, 0, 0));
+        SaveWithBallAtHands(k, 155, KeeperRules::kParry, 2000);
+        Ball().SetBallState(FBS_SHOOT);
+        const M3DXVector3 hand = k.GKHandPoint(155, k.m_nFacing);
+        Ball().m_vPrevPos = M3DXVector3(hand.x + 2000, hand.y, hand.z);
+        Ball().m_vPos = hand;
+        Status().lastBallLoser = &Player(1, 9);
+        RunSave(k, 6);
+        bool played = false;
+        for (int id : sound.streams)
+            played = played || id == 4906;
+        EXPECT_EQ(played, c.line) << c.shooters << "-" << c.keepers;
+        Ball().ResetStatus();
+        Status().ballOwner = nullptr;
+    }
+    teams->GetTeam(0).m_score = teams->GetTeam(1).m_score = 0;
+}
+
+} // namespace

@@ -535,3 +535,47 @@ TEST_F(BallContactTest, PathSampleOfAPointBesideOrUnderThePath) {
     EXPECT_EQ(b.GetBallFrameByPositionShadow(-60000, 0), 0);
     EXPECT_EQ(b.GetBallFrameByPositionShadow(b.GetFrame(last).x + 5000, 0), last);
 }
+
+// The placement kicks: never in open play; at a corner by the ball's side; at a goal kick and by turn
+// class and power otherwise, s by the ball's side of the player.
+TEST_F(BallContactTest, PlacementKicksByStateSideClassAndPower) {
+    CPlayer& p = Receiver();
+    for (int b : {103, 104, 105, 108, 109, 110, 112, 120, 121, 122, 123, 84, 111, 87, 234})
+        SetRecord(Record(b, 1000, 0));
+    struct Case {
+        const char* name;
+        bool shot;
+        int state, ballZ, turnClass, power, behaviour;
+    } cases[] = {
+        {"open play: none", false, MS_PLAY, 10, 0, 50, -1},
+        {"corner, x and z of one sign", false, MS_CORNER, 10, 0, 50, 108},
+        {"corner, opposite signs", false, MS_CORNER, -10, 0, 50, 109},
+        {"goal kick, s = 1", false, MS_GOALKICK, 10, 0, 50, 109},
+        {"free kick, soft, s = 0", false, MS_FREEKICK, -10, 0, 10, 234},
+        {"free kick, soft, s = 1", false, MS_FREEKICK, 10, 0, 10, 103},
+        {"free kick, middle, s = 1", false, MS_FREEKICK, 10, 0, 50, 105},
+        {"free kick, strong, s = 0", false, MS_FREEKICK, -10, 0, 80, 108},
+        {"free kick, turning", false, MS_FREEKICK, 10, 3, 50, 112},
+        {"shot at a corner, one sign", true, MS_CORNER, 10, 0, 50, 122},
+        {"shot, soft, s = 1", true, MS_FREEKICK, 10, 0, 50, 121},
+        {"shot, hard, s = 0", true, MS_FREEKICK, -10, 0, 80, 122},
+        {"shot, 90 degrees, weak", true, MS_FREEKICK, 10, 1, 20, 84},
+        {"shot, 90 degrees the other way, strong", true, MS_FREEKICK, 10, 2, 50, 111},
+        {"shot, turning round, soft", true, MS_FREEKICK, 10, 4, 30, 87},
+    };
+    // Home's attack-direction flag is set: s is 0 when the ball's z is below his (0).
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BallAt(1000, 0, c.ballZ);
+        Status().matchState = c.state;
+        Status().placementState = 3;
+        _PlayerGetBallParam g{};
+        const bool hit = c.shot ? GetBallChoosers::ShootInPlacement(p, &g, 4, c.turnClass, c.power)
+                                : GetBallChoosers::LongPassInPlacement(p, &g, 4, c.turnClass, c.power);
+        EXPECT_EQ(hit, c.behaviour >= 0);
+        if (c.behaviour >= 0) {
+            EXPECT_EQ(g.keyFrame.behavior, c.behaviour);
+        }
+    }
+    Status().matchState = MS_PLAY;
+}

@@ -107,8 +107,7 @@ bool BackHeelAllowed(const CPlayer& p) {
     const TeamShareStatus* s = p.m_pShareStatus;
     const CPlayer* loser = s ? s->lastBallLoser : nullptr;
     const CFootBall* ball = p.GetBall();
-    if (loser && loser->GetTeam() == p.GetTeam() && loser->GetSlot() == 0 && ball &&
-        ball->GetBallState() == FBS_PASS &&
+    if (loser && loser->GetTeam() == p.GetTeam() && loser->GetSlot() == 0 && ball && ball->GetBallState() == FBS_PASS &&
         (loser->GetBehavior() == 169 || loser->GetBehavior() == 170 || loser->GetPrevBehavior() == 169 ||
          loser->GetPrevBehavior() == 170))
         return false;
@@ -202,7 +201,8 @@ bool RunWithoutBigTurn(CPlayer& p, _PlayerGetBallParam* g, int dir, int delay, b
     p.m_bCapReachByRunTime = 1;
     const int rest = g->iTurnSteps, angle = g->iAngleOffset;
     const int sign = d > 0 ? 1 : -1;
-    const int first = d > 0 ? (sprinting ? AB(p, 224, 40) : AB(p, 222, 38)) : (sprinting ? AB(p, 225, 39) : AB(p, 223, 37));
+    const int first =
+        d > 0 ? (sprinting ? AB(p, 224, 40) : AB(p, 222, 38)) : (sprinting ? AB(p, 225, 39) : AB(p, 223, 37));
     g->iTurnSteps = rest - 2 * sign;
     g->iAngleOffset = angle - 8192 * sign;
     g->keyFrame = p.GetKeyFrameInfoOf(first);
@@ -302,7 +302,8 @@ bool RunToTurn(CPlayer& p, _PlayerGetBallParam* g, int dir, int turnClass, int d
         const bool left = turnClass == 1;
         if (ReceiverBlock(p) && ReceiverTries(p, g, dir, delay, letPass, true, {left ? 61 : 62, left ? 63 : 64}))
             return true;
-        const int quick = left ? (sprinting ? AB(p, 51, 227) : AB(p, 43, 45)) : (sprinting ? AB(p, 52, 226) : AB(p, 44, 46));
+        const int quick =
+            left ? (sprinting ? AB(p, 51, 227) : AB(p, 43, 45)) : (sprinting ? AB(p, 52, 226) : AB(p, 44, 46));
         if (Try(p, g, quick, delay) || TryL(p, g, left ? 49 : 50, delay))
             return true;
         return ff && TryL(p, g, left ? 67 : 68, delay);

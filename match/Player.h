@@ -192,7 +192,9 @@ public:
     bool IsBallFlyToPlayer() const;
     bool IsPlayerFaceBall() const;
     bool IsPlayerRunToBall() const;
-    bool IsBallFlyToPlayerAndPlayerFaceBall() const { return (IsBallFlyToPlayer() || IsPlayerRunToBall()) && IsPlayerFaceBall(); }
+    bool IsBallFlyToPlayerAndPlayerFaceBall() const {
+        return (IsBallFlyToPlayer() || IsPlayerRunToBall()) && IsPlayerFaceBall();
+    }
     // A human holding the sprint key sees the ball's last movement within 22.5 degrees of angle.
     bool IsCanTurnLetBallPass(int unused, int angle) const;
     int GetBestDirTurnToPlayer(const CPlayer* other) const;

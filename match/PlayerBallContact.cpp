@@ -201,9 +201,10 @@ bool CPlayer::CheckCanCollideBall(int reach, int dir, int low, int high, int hal
         radius = 1200;
     if (tick > 33)
         radius = radius * tick / 33;
-    const M3DXVector3 W = halfWidth > 0 ? M3DXVector3{static_cast<int>(static_cast<int64_t>(along.x) * halfWidth / 4096),
-                                                      0, static_cast<int>(static_cast<int64_t>(along.z) * halfWidth / 4096)}
-                                        : M3DXVector3{0, 0, 0};
+    const M3DXVector3 W = halfWidth > 0
+                              ? M3DXVector3{static_cast<int>(static_cast<int64_t>(along.x) * halfWidth / 4096), 0,
+                                            static_cast<int>(static_cast<int64_t>(along.z) * halfWidth / 4096)}
+                              : M3DXVector3{0, 0, 0};
     const auto distanceTo = [&](const M3DXVector3& q) {
         const M3DXVector3 o = Flat(q - M);
         int d = GroundLength(o);
@@ -431,8 +432,7 @@ int CPlayer::GetLegTypeInBehaviorBeginning(PLAYER_BEHAVIOR b) {
     if (a == 13 || InRange(a, 15, 17) || a == 33 || a == 34 || a == 48 || a == 61 || InRange(a, 64, 73))
         leg = -1;
     else if (InList(a, {14, 18, 19, 21, 62, 63, 116, 117, 124, 125, 127, 128}) || InRange(a, 24, 26) ||
-             InRange(a, 28, 32) || InRange(a, 35, 41) || InRange(a, 44, 46) || InRange(a, 49, 55) ||
-             InRange(a, 82, 86))
+             InRange(a, 28, 32) || InRange(a, 35, 41) || InRange(a, 44, 46) || InRange(a, 49, 55) || InRange(a, 82, 86))
         leg = 1;
     return IsFlipBehavior(b) ? -leg : leg;
 }

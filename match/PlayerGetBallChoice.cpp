@@ -209,8 +209,8 @@ static bool OpenGate(CPlayer& p, int kind, int wantDir, _PlayerGetBallParam* g, 
     return true;
 }
 
-bool CPlayer::GetPlayerGetBallAction(int kind, int dir, int detail, _PlayerGetBallParam* g, int delay,
-                                     int wantedAngle, const _PowerGuage* gauge) {
+bool CPlayer::GetPlayerGetBallAction(int kind, int dir, int detail, _PlayerGetBallParam* g, int delay, int wantedAngle,
+                                     const _PowerGuage* gauge) {
     ELEVEN_ASSERT(g != nullptr, "a get-ball param to fill");
     Gate gate;
     if (!OpenGate(*this, kind, dir, g, delay, wantedAngle, false, &gate))
@@ -276,7 +276,8 @@ bool CPlayer::GetPlayerGetBallAction(int kind, int dir, int detail, _PlayerGetBa
             break;
         const CFootBall* ball = GetBall();
         const M3DXVector3& b = ball->GetPosition();
-        const int s = CVectorHelper::DirDiff(m_nDir & 15, CVectorHelper::DirFromCoordinate(b.x - m_vPos.x, b.z - m_vPos.z));
+        const int s =
+            CVectorHelper::DirDiff(m_nDir & 15, CVectorHelper::DirFromCoordinate(b.x - m_vPos.x, b.z - m_vPos.z));
         if (Abs(s) > 4)
             break;
         g->keyFrame = GetKeyFrameInfoOf(s == 0 ? 147 : (s > 0 ? 149 : 148));

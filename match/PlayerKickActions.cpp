@@ -32,8 +32,7 @@ bool MayKickFrom(int s) {
 
 } // namespace
 
-bool CPlayer::FindKickAction(int type, int power, const M3DXVector3& target, signed char fake,
-                             _PlayerGetBallParam* g) {
+bool CPlayer::FindKickAction(int type, int power, const M3DXVector3& target, signed char fake, _PlayerGetBallParam* g) {
     const CFootBall* ball = GetBall();
     if (!ball)
         return false;
@@ -85,7 +84,8 @@ bool CPlayer::TestActionAvailable(int type, int power, CPlayer* receiver, M3DXVe
     if ((type == 2 || firstTime) && !receiver)
         return false;
     _PlayerGetBallParam g{};
-    if (m_pContact ? !m_pContact->FindKickAction(*this, type, *target, &g) : !FindKickAction(type, power, *target, flag, &g))
+    if (m_pContact ? !m_pContact->FindKickAction(*this, type, *target, &g)
+                   : !FindKickAction(type, power, *target, flag, &g))
         return false;
     if (m_pCurState)
         m_pCurState->SetComplete(true);

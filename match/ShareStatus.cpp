@@ -12,23 +12,23 @@
 namespace {
 
 constexpr int kForcedReplayCamera = 16, kExpectedReceiver = 20, kGetBallChoice = 28, kPossessionSwitch = 36,
-              kPossessionSwitchTicks = 40, kOneTwoPasser = 44, kOneTwoWall = 52, kOneTwoReturn = 60,
-              kOneTwoInput = 84, kCommentaryMarks = 92, kNameCallPlayer = 100, kNameCallTicks = 104,
-              kTackleHold = 112, kTackleHoldTicks = 116, kCounterAttackPlayer = 124, kCounterAttackTicks = 128,
-              kBallOwner = 136, kNewPossession = 140, kGoalKickLineMark = 141, kSpeedDelayState = 144,
-              kDirDelayState = 148, kExtraDirDelay = 152, kPossessionTicks = 156, kDirDelayTimer = 160,
-              kSpeedDelayTimer = 164, kPressTimers = 168, kBackwardTimer = 184, kDelayedTrack = 188,
-              kLastPasser = 440, kLastToucher = 444, kShotTargetX = 448, kShotTargetZ = 456, kLastBallLoser = 460,
-              kPreviousBallLoser = 464, kArea512 = 512, kOwnerTeam = 516, kOwnerTeamPrev = 520,
-              kOwnerTeamChanged = 524, kCountdown = 526, kMatchState = 528, kMatchStateAtPlacement = 532,
-              kPrevMatchState = 536, kPeriod = 544, kTickCount = 548, kClock = 552, kStoppageBase = 556,
-              kFouled = 564, kFouler = 568, kSetPieceFlag = 572, kPlacementState = 576, kPrevPlacementState = 580,
-              kStateTeam = 584, kStateCleared = 588, kArgA = 592, kArgB = 596, kLastShooter = 600,
-              kResumeCleared = 608, kStepTimer = 652, kShootoutKicks = 660, kShootoutResults = 664,
+              kPossessionSwitchTicks = 40, kOneTwoPasser = 44, kOneTwoWall = 52, kOneTwoReturn = 60, kOneTwoInput = 84,
+              kCommentaryMarks = 92, kNameCallPlayer = 100, kNameCallTicks = 104, kTackleHold = 112,
+              kTackleHoldTicks = 116, kCounterAttackPlayer = 124, kCounterAttackTicks = 128, kBallOwner = 136,
+              kNewPossession = 140, kGoalKickLineMark = 141, kSpeedDelayState = 144, kDirDelayState = 148,
+              kExtraDirDelay = 152, kPossessionTicks = 156, kDirDelayTimer = 160, kSpeedDelayTimer = 164,
+              kPressTimers = 168, kBackwardTimer = 184, kDelayedTrack = 188, kLastPasser = 440, kLastToucher = 444,
+              kShotTargetX = 448, kShotTargetZ = 456, kLastBallLoser = 460, kPreviousBallLoser = 464, kArea512 = 512,
+              kOwnerTeam = 516, kOwnerTeamPrev = 520, kOwnerTeamChanged = 524, kCountdown = 526, kMatchState = 528,
+              kMatchStateAtPlacement = 532, kPrevMatchState = 536, kPeriod = 544, kTickCount = 548, kClock = 552,
+              kStoppageBase = 556, kFouled = 564, kFouler = 568, kSetPieceFlag = 572, kPlacementState = 576,
+              kPrevPlacementState = 580, kStateTeam = 584, kStateCleared = 588, kArgA = 592, kArgB = 596,
+              kLastShooter = 600, kResumeCleared = 608, kStepTimer = 652, kShootoutKicks = 660, kShootoutResults = 664,
               kOffsidePlayer = 744, kOffsideWord = 748, kPenaltyAim = 756, kSubstitutionWaiting = 760,
               kSubstitutionRequested = 768, kClearedWithRequest = 769, kHudComment = 772, kOffsideLine = 784,
               kPenaltyMarker = 804, kArea808 = 808, kStraightToPenalties = 832, kClearedPerCompetition = 833,
-              kArea834 = 834, kArea873 = 873, kHeartbeatLevel = 876, kShotMarker = 896, kReflectCooldown = 900, kArea902 = 902;
+              kArea834 = 834, kArea873 = 873, kHeartbeatLevel = 876, kShotMarker = 896, kReflectCooldown = 900,
+              kArea902 = 902;
 
 // Neighbouring fields must not overlap: each ends where or before the next begins.
 static_assert(kOneTwoReturn + 2 * 12 == kOneTwoInput && kOneTwoInput + 8 == kCommentaryMarks);

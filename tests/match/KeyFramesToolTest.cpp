@@ -110,9 +110,9 @@ TEST(KeyFramesTool, TheBuiltFileHasARecordPerBehaviourAgreeingWithTheClips) {
     // Every behaviour the receiving choosers name meets the ball: a contact out from the body inside the
     // clip's window. The running strides 2 and 3, which meet the ball at the feet at once, are the
     // exception.
-    std::vector<int> receptions = {28, 29, 30, 31, 32, 33, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46,
-                                   71, 72, 73, 74, 75, 77, 80, 81, 207, 209, 210, 214, 215, 218, 219, 221,
-                                   222, 223, 224, 225, 226, 227, 230, 231, 235, 236};
+    std::vector<int> receptions = {28,  29,  30,  31,  32,  33,  35,  36,  37,  38,  39,  40,  41,  42,  43,
+                                   44,  45,  46,  71,  72,  73,  74,  75,  77,  80,  81,  207, 209, 210, 214,
+                                   215, 218, 219, 221, 222, 223, 224, 225, 226, 227, 230, 231, 235, 236};
     for (int b = 49; b <= 70; ++b)
         receptions.push_back(b);
     for (int b = 82; b <= 127; ++b)

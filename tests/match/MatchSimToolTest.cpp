@@ -56,9 +56,8 @@ TEST(MatchSimTool, LinesEveryNthTickAndTheSameBytesForTheSameArguments) {
     const std::vector<std::string> lines = OutputLines(a);
     ASSERT_EQ(lines.size(), 3u);
     // The keys in their order, space-separated; the values of fields not simulated yet are '-'.
-    const char* const keys[] = {"t=",    "clock=", "period=", "state=",   "placement=", "ball=",
-                                "owner=", "recv=", "pos=",    "score=",   "restart=",   "stop=",
-                                "pk="};
+    const char* const keys[] = {"t=",    "clock=", "period=", "state=",   "placement=", "ball=", "owner=",
+                                "recv=", "pos=",   "score=",  "restart=", "stop=",      "pk="};
     for (size_t i = 0; i < lines.size(); ++i) {
         std::istringstream words(lines[i]);
         std::string word;

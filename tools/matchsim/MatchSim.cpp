@@ -331,8 +331,8 @@ std::string CRun::FinalLines() const {
              "possession=%d%%-%d%% saves=%d-%d tackles=- won_back=- kicks_per_1000=- watchdog=%d\n",
              StandInsUsed().c_str(), m_tick, tm->Status().clock, h.m_score, a.m_score, h.m_score + as, a.m_score + hs,
              m_counts.passesReceived[0], m_counts.passes[0], m_counts.passesReceived[1], m_counts.passes[1],
-             h.m_stats[CTeam::kStatCorners], a.m_stats[CTeam::kStatCorners], m_counts.throwIns[0],
-             m_counts.throwIns[1], m_counts.goalKicks[0], m_counts.goalKicks[1], h.m_stats[CTeam::kStatPenalties],
+             h.m_stats[CTeam::kStatCorners], a.m_stats[CTeam::kStatCorners], m_counts.throwIns[0], m_counts.throwIns[1],
+             m_counts.goalKicks[0], m_counts.goalKicks[1], h.m_stats[CTeam::kStatPenalties],
              a.m_stats[CTeam::kStatPenalties], home, 100 - home, hs, as, m_counts.watchdog ? 1 : 0);
     return line;
 }

@@ -26,7 +26,8 @@ static const char kUsage[] =
     "       matchsim --help | --version\n"
     "  runs one match headless and prints every N-th tick (default every tick) as\n"
     "  t=TICK clock=UNITS period=P state=MATCH_STATE placement=PLACEMENT_STATE ball=STATE owner=TEAM:SLOT\n"
-    "  recv=HOME_SLOT,AWAY_SLOT (each side's expected receiver, '-' for none) pos=X,Y,Z score=HOME-AWAY restart=STATE:TEAM:A,B stop=STOPPAGE pk=KICKS:HOME-AWAY ('-' outside the\n"
+    "  recv=HOME_SLOT,AWAY_SLOT (each side's expected receiver, '-' for none) pos=X,Y,Z score=HOME-AWAY "
+    "restart=STATE:TEAM:A,B stop=STOPPAGE pk=KICKS:HOME-AWAY ('-' outside the\n"
     "  shoot-out), '-' for a value not simulated yet; --players adds\n"
     "  the 22 footballers as p<team>.<slot>=<x>,<z>:<command>:<state>:<behaviour>:<fatigue>, then their team AI\n"
     "  as a<team>.<slot>=<pool>:<gx>,<gz>:<tgx>,<tgz> (pool type or '-', current cell, formation target cell,\n"
@@ -204,7 +205,8 @@ int main(int argc, char** argv) {
             const auto before = std::chrono::steady_clock::now();
             run.Tick();
             if (timing) {
-                const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - before).count();
+                const double us =
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - before).count();
                 if (us > worstUs) {
                     worstUs = us;
                     worstTick = t;

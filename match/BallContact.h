@@ -7,8 +7,8 @@
 class CPlayer;
 struct _PlayerGetBallParam;
 
-// The contact analysis's own Parts implement this; until they land a player bound to none finds no
-// contact and no kick action, and the tests bind one that answers what the case needs.
+// A player bound to none uses his own analysis (PlayerBallContact.cpp, PlayerGetBallChoice.cpp); the
+// tests and scenes bind one that answers what the case needs.
 class IBallContact {
 public:
     virtual ~IBallContact() = default;
@@ -19,3 +19,18 @@ public:
     // A ball action for kick type toward target; fills out (never null) when there is one.
     virtual bool FindKickAction(const CPlayer& p, int type, const M3DXVector3& target, _PlayerGetBallParam* out) = 0;
 };
+
+// The pure rules of the contact analysis and the action choice, for the player and the tests.
+namespace BallContactRules {
+
+// The clip speed of action a for p in percent (100 without the tuning table).
+int SpeedCoef(const CPlayer& p, int action);
+// The side rule of a future contact: offset length L from the reach point, the offset's dir16, the
+// contact's dir16 and the record's signed side distance.
+bool SideRuleAllows(int offsetLength, int offsetDir, int contactDir, int side);
+// The turn class (TURN_INFO 0-4) of a dir16 difference d (-7..8) to the wanted direction; turnRest is
+// set, turnAngle changed (set to 0 for d = 8). ballMinusWanted: the dir16 difference from the wanted
+// direction to the ball, which picks the side of a turn right round.
+int ClassifyTurn(int d, int ballMinusWanted, int* turnRest, int* turnAngle);
+
+} // namespace BallContactRules

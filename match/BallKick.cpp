@@ -199,22 +199,32 @@ int CFootBall::GetFutureFramePos(float n, M3DXVector3* out) const {
     return i;
 }
 
+// Measured on the ground: a point beside the path or under a lofted ball still finds the segment it
+// lies beside. 0 when the point lies behind the path's start, the last sample when beyond its end,
+// else the nearer end of the sample-to-sample segment the point projects onto.
 int CFootBall::GetBallFrameByPositionShadow(int x, int z) const {
     if (m_iFrameCount < 2)
         return 0;
     const int last = m_iFrameCount - 1;
     const M3DXVector3 p{x, 0, z};
-    const int side = CVectorHelper::CalculateShadowPointSideInfo(&m_vFrames[0], &m_vFrames[last], &p);
-    if (side == -1)
-        return 0;
-    if (side != 0)
-        return last;
+    const M3DXVector3 first{m_vFrames[0].x, 0, m_vFrames[0].z}, end{m_vFrames[last].x, 0, m_vFrames[last].z};
+    if (!(first == end)) {
+        const int side = CVectorHelper::CalculateShadowPointSideInfo(first, end, p);
+        if (side == -1)
+            return 0;
+        if (side != 0)
+            return last;
+    }
     for (int i = 1; i <= last; ++i) {
-        if (CVectorHelper::IsPointBetweenTwoPoints(&p, &m_vFrames[i - 1], &m_vFrames[i])) {
-            const int di = (m_vFrames[i] - p).Length();
-            const int dp = (m_vFrames[i - 1] - p).Length();
-            return di >= dp ? i - 1 : i;
-        }
+        const M3DXVector3& a = m_vFrames[i - 1];
+        const M3DXVector3& b = m_vFrames[i];
+        const int64_t dx = static_cast<int64_t>(b.x) - a.x, dz = static_cast<int64_t>(b.z) - a.z;
+        const int64_t len2 = dx * dx + dz * dz;
+        if (len2 == 0)
+            continue;
+        const int64_t along = (static_cast<int64_t>(x) - a.x) * dx + (static_cast<int64_t>(z) - a.z) * dz;
+        if (along >= 0 && along <= len2)
+            return 2 * along >= len2 ? i : i - 1;
     }
     return last;
 }

@@ -21,6 +21,7 @@ struct PlayerKeyFrameTable;
 struct _PlayerDataBase;
 struct _PlayerKeyFrameInfo;
 struct _PlayerGetBallParam;
+struct _PowerGuage;
 class CFootBall;
 class IBallContact;
 class IMatchSound;
@@ -161,13 +162,53 @@ public:
     // The chief official signals a decision (nothing reacts to the ball meanwhile).
     bool IsRefereeSignalPending() const;
 
-    // ---- ball-contact analysis and the actions the states start ----
-    // The footballer's ball-contact Parts build these; until they land each finds nothing, starts
-    // nothing and answers false, so a waiting player only stands and covers.
-    // Type 0 trap in place, 1 take or turn with the ball toward dir; extra as the analysis reads it.
-    bool GetPlayerGetBallAction(int type, int dir, int extra, _PlayerGetBallParam* out);
-    // Whether a turn without the ball toward dir is needed first.
-    bool GetPlayerNoBallTurnAction(int dir);
+    // ---- ball-contact analysis and the actions the states start (PlayerGetBallChoice.cpp) ----
+    // Picks the receiving behaviour of kind (PLAYERGETBALL_ACTIONTYPE: 0 trap, 1 carry on, 2 short pass,
+    // 3 long pass, 4 cross, 5 shot, 6 tackle, 7 block) toward dir (dir16; a wanted angle >= 0 overrides
+    // it) whose key frame meets the ball after `delay` samples. detail: the trap variant for 0, the
+    // dribble type for 1; gauge: power and flags for 3-5. On success out holds the record, the contact
+    // offset, the sectors left to turn and the angle the clip adds.
+    bool GetPlayerGetBallAction(int kind, int dir, int detail, _PlayerGetBallParam* out, int delay = 0,
+                                int wantedAngle = -1, const _PowerGuage* gauge = nullptr);
+    // A human sprinting through lets the ball run across him and turns with it toward dir; letPass
+    // (may be null) is set when he lets it pass.
+    bool GetPlayerNoBallTurnAction(int dir, signed char* letPass = nullptr, int dribbleType = 0,
+                                   _PlayerGetBallParam* out = nullptr, int delay = 0, int wantedAngle = -1);
+    // ---- ball-contact prediction (PlayerBallContact.cpp) ----
+    // Whether the key frame of out's record, started after `delay` samples, meets the ball; on success
+    // out's contact offset is set, on failure it is zero.
+    bool CheckCanCollideBallInFuture(_PlayerGetBallParam* out, int delay);
+    bool CheckCanCollideBallInFutureEX(_PlayerGetBallParam* out, int delay) {
+        return CheckCanCollideBallInFuture(out, delay);
+    }
+    // The point test of a tackle or save: point within radius of the reach point along his body.
+    bool CheckCanCollidePoint(const M3DXVector3& point, int radius, int reach, int unused, int low, int high) const;
+    // The reach window on the ball's path: the first sample he can reach sprinting and the last he
+    // needs running (samples from now); the points may be null.
+    void GetBallFrames(int* first, int* last, M3DXVector3* firstPoint, M3DXVector3* lastPoint) const;
+    // Loads b's record into info and gives the ball's position at its key frame.
+    void GetBallPosAtKeyFrame(PLAYER_BEHAVIOR b, M3DXVector3* out, _PlayerKeyFrameInfo& info) const;
+    bool IsBallArrivingAtPlayer() const;
+    bool IsBallFlyToPlayer() const;
+    bool IsPlayerFaceBall() const;
+    bool IsPlayerRunToBall() const;
+    bool IsBallFlyToPlayerAndPlayerFaceBall() const {
+        return (IsBallFlyToPlayer() || IsPlayerRunToBall()) && IsPlayerFaceBall();
+    }
+    // A human holding the sprint key sees the ball's last movement within 22.5 degrees of angle.
+    bool IsCanTurnLetBallPass(int unused, int angle) const;
+    int GetBestDirTurnToPlayer(const CPlayer* other) const;
+    // Leg types: -1 left, 0 either, +1 right.
+    int GetLegTypeToDoAction() const;
+    static int GetLegTypeInBehaviorBeginning(PLAYER_BEHAVIOR b);
+    bool CheckLegTypeToChangeBehavior(PLAYER_BEHAVIOR b) const;
+    // ---- possession (PlayerPossession.cpp) ----
+    CPlayer* GetMyTeamReceiver() const;
+    CPlayer* GetOpTeamReceiver() const;
+    bool IsBallReceiver() const;
+    void ClearBallReceivers();
+    // Whether he may already react to the ball's new flight (a kick's first samples are waited out).
+    bool CanReactionByBallStateChange() const;
     bool CanTackle() const;
     bool CheckForTackleAction();
     bool HasCoachPresetAction() const;
@@ -176,8 +217,9 @@ public:
     bool CheckForInputAction();
     bool DoFakeTrap(int dir, int flag);
     bool CheckSpecialDribbleInput();
-    // Lets the ball bounce off him; move is the ball's travel in the last tick.
-    void CheckAndReflectBall(int move, int last);
+    // Deflects or blocks a ball that hits him (reach along dir16 dir, or toward the ball for -1);
+    // true when it did.
+    bool CheckAndReflectBall(int reach, int dir);
     void ClearInputCache(int a, int b);
     // The long-ball tracking: raised while armed; whether it has recorded a landing point.
     void RaiseLongBallTracking();
@@ -187,23 +229,27 @@ public:
     int GetDribblePoolDirection();
 
     // ---- kicks and carries: ownership, the contact test, the kick choice ----
-    // The ball-contact Parts build the analysis; until then the answers come from the bound
-    // IBallContact (none: no contact, no kick action), and the pass point, one-two and aerial
-    // challenge do nothing beyond what is written at each.
+    // A bound IBallContact (tests, scenes) answers the touch test and the kick choice in place of his
+    // own analysis; the pass point, one-two and aerial challenge do nothing beyond what is written at each.
     void SetBallContact(IBallContact* contact) { m_pContact = contact; }
-    // The ball within reach (dir16 dir, heights [low, high]) at clip time `time` of key frame keyFrame.
+    // The ball touches the contact zone this tick: reach along dir16 dir, heights [low, high], the zone
+    // stretched halfWidth either way along dir, at clip time `time` (ms) of key frame keyFrame (-1 none).
     bool CheckCanCollideBall(int reach, int dir, int low, int high, int tol, int keyFrame, int time);
     // Starts the kick of type (2 short, 15 first-time one-two; 1, 0x8001, 0xC001 long; 4 shot) when
     // it can start now: marks the current state complete, starts state 11, 12 or 13 and answers true.
     // False, changing nothing, while an opponent presses the ball, outside the states a kick may
     // interrupt, without a receiver for types 2 and 15, or without a kick action toward target.
     bool TestActionAvailable(int type, int power, CPlayer* receiver, M3DXVector3* target, signed char flag);
+    // The kick action of type toward target (the get-ball choice of its kind); fake asks for a feint.
+    bool FindKickAction(int type, int power, const M3DXVector3& target, signed char fake, _PlayerGetBallParam* g);
     // Starts the ShortPass state from a kick action (record as the state reads it).
     void ShortPass(const _PlayerGetBallParam* g, const M3DXVector3* target, CPlayer* receiver,
                    signed char oneTwoReturn);
-    // Makes him the ball owner (both sides' possession); touch is the touch mark. Captures nothing.
-    void TakeBall(bool touch);
-    // Makes him his side's receiver of the loose ball (not in LoseBallInertia).
+    // Makes him the ball owner and fires what hangs on a change of possession; controlled marks a
+    // controlled reception. Nothing while a keeper holds the ball in his hands. Captures nothing.
+    void TakeBall(bool controlled);
+    // Makes him his side's receiver of the loose ball and gives him GetBall (not in LoseBallInertia, not
+    // off the pitch; a keeper in the shoot-out or just after a penalty is only named).
     void SetBallReceiver();
     // Cancels his command when it is GetBall.
     void CancelGetBallCommandAfterDirect();
@@ -247,7 +293,8 @@ public:
     bool CanSlideTackle() const;
     // He is his side's one-two passer.
     bool IsOneTwoPassPlayer() const;
-    // The dir16 to turn to for the ball: his direction to it until the ball-path refinement lands.
+    // The dir16 to turn to for the ball: toward where it will be once he has turned, when that lies
+    // between his facing and the ball.
     int GetBestDirTurnToBall() const;
     // Whether he can cut out a short pass in dir; out gets the contact.
     bool CheckPlayerTackleTheShortPass(int dir, _PlayerGetBallParam* out);
@@ -510,8 +557,18 @@ public:
     int8_t m_bBallControlled = 0;
     int8_t m_bAfterFastDribbled = 0;
     int8_t m_bAccelerating = 0;
+    // The get-ball working fields of the contact analysis and the action choice.
+    int8_t m_bScaleReachBySpeed = 0;
+    int8_t m_bCapReachByRunTime = 0;
+    int8_t m_bTrackEarliestContact = 0;
+    int8_t m_bFakeAllowed = 0;
+    int8_t m_bRecordContactCandidates = 0;
     int32_t m_nNearestLowContactDist = 65535;
+    int32_t m_nNearestLowContactBehavior = 0;
     int32_t m_nNearestHighContactDist = 65535;
+    int32_t m_nNearestHighContactBehavior = 0;
+    int32_t m_nHighestReach = 0;
+    int32_t m_nHighestReachBehavior = 0;
     float m_fEarliestContactTime = 65535.0f;
     float m_fSceneValue = 0;
     PlayerMatchStat m_ownMatchStat;

@@ -1,5 +1,5 @@
-// What the footballer's states read of the match around him, and the ball-contact analysis and actions
-// they start. The analysis and actions find nothing until the ball-contact Parts build them.
+// What the footballer's states read of the match around him, and the human-control and tackle actions
+// they start, which find nothing until the control and defending code builds them.
 #include "match/Player.h"
 
 #include "match/Ball.h"
@@ -52,8 +52,6 @@ int CPlayer::GetDifficultySetting(int n) const {
 // The officials are not built: no decision is ever being signalled.
 bool CPlayer::IsRefereeSignalPending() const { return false; }
 
-bool CPlayer::GetPlayerGetBallAction(int, int, int, _PlayerGetBallParam*) { return false; }
-bool CPlayer::GetPlayerNoBallTurnAction(int) { return false; }
 // In play an opponent holds the ball (not a keeper holding it in his hands).
 bool CPlayer::CanTackle() const {
     const CPlayer* owner = GetBallOwner();
@@ -68,7 +66,6 @@ bool CPlayer::CheckCoachPresetAction() { return false; }
 bool CPlayer::CheckForInputAction() { return false; }
 bool CPlayer::DoFakeTrap(int, int) { return false; }
 bool CPlayer::CheckSpecialDribbleInput() { return false; }
-void CPlayer::CheckAndReflectBall(int, int) {}
 void CPlayer::ClearInputCache(int, int) {}
 
 void CPlayer::RaiseLongBallTracking() {

@@ -15,6 +15,7 @@
 
 #include "data/DataBaseRecords.h"
 #include "engine/math/VectorHelper.h"
+#include "tuning/VarIds.h"
 #include "tuning/VarsManager.h"
 
 namespace {
@@ -31,11 +32,30 @@ bool MayKickFrom(int s) {
 
 } // namespace
 
-bool CPlayer::CheckCanCollideBall(int reach, int dir, int low, int high, int tol, int keyFrame, int time) {
-    return m_pContact && m_pContact->CanCollideBall(*this, reach, dir, low, high, tol, keyFrame, time);
+bool CPlayer::FindKickAction(int type, int power, const M3DXVector3& target, signed char fake, _PlayerGetBallParam* g) {
+    const CFootBall* ball = GetBall();
+    if (!ball)
+        return false;
+    // During a goal kick the kick is measured from the ball, not from the kicker.
+    const M3DXVector3& from = MatchState() == MS_GOALKICK ? ball->GetPosition() : m_vPos;
+    const M3DXVector3 V{target.x - from.x, 0, target.z - from.z};
+    const int h = CVectorHelper::DirFromCoordinate(V.x, V.z);
+    const int kind = type & 0xFF;
+    if (kind == 2 || kind == 15)
+        return GetPlayerGetBallAction(2, h, V.Length(), g);
+    _PowerGuage gauge{};
+    gauge.power = static_cast<float>(power);
+    gauge.quick = fake;
+    if (kind == 1)
+        return GetPlayerGetBallAction(type == 0xC001 ? 4 : 3, h, 0, g, 0, -1, &gauge);
+    if (kind == 4) {
+        gauge.released = m_pInput ? 0 : 1;
+        return GetPlayerGetBallAction(5, h, 0, g, 0, -1, &gauge);
+    }
+    return false;
 }
 
-bool CPlayer::TestActionAvailable(int type, int power, CPlayer* receiver, M3DXVector3* target, signed char) {
+bool CPlayer::TestActionAvailable(int type, int power, CPlayer* receiver, M3DXVector3* target, signed char flag) {
     const CFootBall* ball = GetBall();
     if (!ball || !target)
         return false;
@@ -64,7 +84,8 @@ bool CPlayer::TestActionAvailable(int type, int power, CPlayer* receiver, M3DXVe
     if ((type == 2 || firstTime) && !receiver)
         return false;
     _PlayerGetBallParam g{};
-    if (!m_pContact || !m_pContact->FindKickAction(*this, type, *target, &g))
+    if (m_pContact ? !m_pContact->FindKickAction(*this, type, *target, &g)
+                   : !FindKickAction(type, power, *target, flag, &g))
         return false;
     if (m_pCurState)
         m_pCurState->SetComplete(true);
@@ -111,29 +132,26 @@ void CPlayer::ShortPass(const _PlayerGetBallParam* g, const M3DXVector3* target,
     Orders::SetState<PS_SHORT_PASS>(*this, r);
 }
 
-void CPlayer::TakeBall(bool touch) {
-    if (!m_pShareStatus)
-        return;
-    m_pShareStatus->ballOwner = this;
-    m_pShareStatus->possessionTicks = 0;
-    if (m_pTeam)
-        m_pTeam->m_possessionState = 1;
-    if (m_pOpTeam)
-        m_pOpTeam->m_possessionState = -1;
-    m_bTouchMark = touch ? 1 : 0;
-}
-
 void CPlayer::SetBallReceiver() {
-    if (!m_pShareStatus || m_nCommand == PC_LOSE_BALL_INERTIA)
+    if (!m_pShareStatus || m_nCommand == PC_LOSE_BALL_INERTIA || m_nControl == kControlOff)
         return;
     CPlayer*& slot = m_pShareStatus->expectedReceiver[GetTeamID() & 1];
     if (slot == this && m_nCommand == PC_GET_BALL)
         return;
     slot = this;
-    if (m_nCommand == PC_GET_BALL && !IsCommandFinished())
+    // A keeper in the shoot-out, or just after a penalty, is only named.
+    const TeamShareStatus& s = *m_pShareStatus;
+    if (m_nSlot == 0 && (s.period == 5 || (s.prevMatchState == MS_PENALTY && s.stepTimer <= 29)))
         return;
-    CancelCurrentCommand();
-    SetCommand(PC_GET_BALL, nullptr);
+    const int prev = m_nCommand;
+    if (!(m_nCommand == PC_GET_BALL && !IsCommandFinished())) {
+        CancelCurrentCommand();
+        SetCommand(PC_GET_BALL, nullptr);
+    }
+    const int fix = VarsManager::isInited() ? VarsManager::currentValue(VAR_DPAD_GAUGE_LOST_FIX) : 1;
+    if (!fix && (m_nControl == kControlHuman || m_nControl == kControlHumanOther) && prev != PC_GET_BALL &&
+        prev != PC_INPUT_HANDLE)
+        ClearPowerGuage();
 }
 
 void CPlayer::CancelGetBallCommandAfterDirect() {

@@ -40,26 +40,9 @@ bool CPlayer::IsOneTwoPassPlayer() const {
     return m_pShareStatus && m_pTeam && m_pShareStatus->oneTwoPasser[GetTeamID() & 1] == this;
 }
 
-int CPlayer::GetBestDirTurnToBall() const { return m_nDirToBall & 15; }
-
 bool CPlayer::CheckPlayerTackleTheShortPass(int, _PlayerGetBallParam*) { return false; }
 
 void CPlayer::ClearPowerGuage() { ClearInputCache(1, 0); }
-
-void CPlayer::LoseBall() {
-    if (!m_pShareStatus)
-        return;
-    CPlayer* owner = m_pShareStatus->ballOwner;
-    if (owner && owner != this)
-        return;
-    m_pShareStatus->ballOwner = nullptr;
-    if (CFootBall* ball = GetBall(); ball && ball->GetCapture() == this)
-        ball->ReleaseCapture();
-    if (m_pShareStatus->lastBallLoser != this) {
-        m_pShareStatus->previousBallLoser = m_pShareStatus->lastBallLoser;
-        m_pShareStatus->lastBallLoser = this;
-    }
-}
 
 // The draws against his abilities belong to the tackle issue; a stumble (3) or a light fall (8) stands
 // in until then.

@@ -12,30 +12,30 @@
 namespace {
 
 constexpr int kForcedReplayCamera = 16, kExpectedReceiver = 20, kGetBallChoice = 28, kPossessionSwitch = 36,
-              kPossessionSwitchTicks = 40, kOneTwoPasser = 44, kOneTwoWall = 52, kOneTwoReturn = 60,
-              kOneTwoInput = 84, kCommentaryMarks = 92, kNameCallPlayer = 100, kNameCallTicks = 104,
-              kTackleHold = 112, kTackleHoldTicks = 116, kCounterAttackPlayer = 124, kCounterAttackTicks = 128,
-              kBallOwner = 136, kNewPossession = 140, kGoalKickLineMark = 141, kSpeedDelayState = 144,
-              kDirDelayState = 148, kExtraDirDelay = 152, kPossessionTicks = 156, kDirDelayTimer = 160,
-              kSpeedDelayTimer = 164, kPressTimers = 168, kBackwardTimer = 184, kDelayedTrack = 188,
-              kLastPasser = 440, kLastToucher = 444, kShotTargetX = 448, kShotTargetZ = 456, kLastBallLoser = 460,
-              kPreviousBallLoser = 464, kArea512 = 512, kOwnerTeam = 516, kOwnerTeamPrev = 520,
-              kOwnerTeamChanged = 524, kCountdown = 526, kMatchState = 528, kMatchStateAtPlacement = 532,
-              kPrevMatchState = 536, kPeriod = 544, kTickCount = 548, kClock = 552, kStoppageBase = 556,
-              kFouled = 564, kFouler = 568, kSetPieceFlag = 572, kPlacementState = 576, kPrevPlacementState = 580,
-              kStateTeam = 584, kStateCleared = 588, kArgA = 592, kArgB = 596, kLastShooter = 600,
-              kResumeCleared = 608, kStepTimer = 652, kShootoutKicks = 660, kShootoutResults = 664,
+              kPossessionSwitchTicks = 40, kOneTwoPasser = 44, kOneTwoWall = 52, kOneTwoReturn = 60, kOneTwoInput = 84,
+              kCommentaryMarks = 92, kNameCallPlayer = 100, kNameCallTicks = 104, kTackleHold = 112,
+              kTackleHoldTicks = 116, kCounterAttackPlayer = 124, kCounterAttackTicks = 128, kBallOwner = 136,
+              kNewPossession = 140, kGoalKickLineMark = 141, kSpeedDelayState = 144, kDirDelayState = 148,
+              kExtraDirDelay = 152, kPossessionTicks = 156, kDirDelayTimer = 160, kSpeedDelayTimer = 164,
+              kPressTimers = 168, kBackwardTimer = 184, kDelayedTrack = 188, kLastPasser = 440, kLastToucher = 444,
+              kShotTargetX = 448, kShotTargetZ = 456, kLastBallLoser = 460, kPreviousBallLoser = 464, kArea512 = 512,
+              kOwnerTeam = 516, kOwnerTeamPrev = 520, kOwnerTeamChanged = 524, kCountdown = 526, kMatchState = 528,
+              kMatchStateAtPlacement = 532, kPrevMatchState = 536, kPeriod = 544, kTickCount = 548, kClock = 552,
+              kStoppageBase = 556, kFouled = 564, kFouler = 568, kSetPieceFlag = 572, kPlacementState = 576,
+              kPrevPlacementState = 580, kStateTeam = 584, kStateCleared = 588, kArgA = 592, kArgB = 596,
+              kLastShooter = 600, kResumeCleared = 608, kStepTimer = 652, kShootoutKicks = 660, kShootoutResults = 664,
               kOffsidePlayer = 744, kOffsideWord = 748, kPenaltyAim = 756, kSubstitutionWaiting = 760,
               kSubstitutionRequested = 768, kClearedWithRequest = 769, kHudComment = 772, kOffsideLine = 784,
               kPenaltyMarker = 804, kArea808 = 808, kStraightToPenalties = 832, kClearedPerCompetition = 833,
-              kArea834 = 834, kArea873 = 873, kHeartbeatLevel = 876, kShotMarker = 896, kArea900 = 900;
+              kArea834 = 834, kArea873 = 873, kHeartbeatLevel = 876, kShotMarker = 896, kReflectCooldown = 900,
+              kArea902 = 902;
 
 // Neighbouring fields must not overlap: each ends where or before the next begins.
 static_assert(kOneTwoReturn + 2 * 12 == kOneTwoInput && kOneTwoInput + 8 == kCommentaryMarks);
 static_assert(kCommentaryMarks + 8 == kNameCallPlayer && kPressTimers + 12 <= kBackwardTimer);
 static_assert(kDelayedTrack + 21 * 12 == kLastPasser && kShootoutResults + 40 <= kOffsidePlayer);
 static_assert(kArea808 + 24 == kStraightToPenalties && kArea834 + 15 <= 860 && 860 + 12 <= kArea873);
-static_assert(kArea900 + 28 == TeamShareStatus::kSize && kStateTeam + 4 == kStateCleared);
+static_assert(kArea902 + 26 == TeamShareStatus::kSize && kStateTeam + 4 == kStateCleared);
 
 void PutPlayer(uint8_t* p, const CPlayer* player, const IShareStatusLinks& links) {
     int team = -1, slot = -1;
@@ -192,7 +192,8 @@ void Encode(const TeamShareStatus& s, const IShareStatusLinks& links, uint8_t* o
     out[kArea873] = s.area873;
     LE::Put32(out + kHeartbeatLevel, s.heartbeatLevel);
     LE::Put8(out + kShotMarker, s.shotMarker);
-    std::memcpy(out + kArea900, s.area900, sizeof(s.area900));
+    LE::Put16(out + kReflectCooldown, s.reflectCooldown);
+    std::memcpy(out + kArea902, s.area902, sizeof(s.area902));
 }
 
 bool Decode(const uint8_t* in, int size, const IShareStatusLinks& links, TeamShareStatus& status) {
@@ -288,7 +289,8 @@ bool Decode(const uint8_t* in, int size, const IShareStatusLinks& links, TeamSha
     s.area873 = in[kArea873];
     s.heartbeatLevel = LE::Get32(in + kHeartbeatLevel);
     s.shotMarker = LE::Get8(in + kShotMarker);
-    std::memcpy(s.area900, in + kArea900, sizeof(s.area900));
+    s.reflectCooldown = static_cast<int16_t>(LE::Get16(in + kReflectCooldown));
+    std::memcpy(s.area902, in + kArea902, sizeof(s.area902));
     r.LogFirst();
     status = s;
     return true;

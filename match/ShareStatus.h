@@ -38,7 +38,7 @@ class IMatchScene;
 // | 768 substitution requested | 769 cleared with it | 772 HUD comment | 784 offside line set
 // | 804 penalty marker | 808 24 bytes of the placements | 832 straight to penalties | 833 cleared per
 // competition match | 834 15 bytes of the placements | 873 1 byte of the placements | 876 heartbeat
-// level | 896 shot marker | 900 28 bytes of ball contact and possession.
+// level | 896 shot marker | 900 int16 reflect cooldown | 902 26 bytes of ball contact and possession.
 // Other bytes (the 12-byte list at 860 among them) are written as 0 and ignored on reading.
 struct TeamShareStatus {
     static constexpr int kSize = 928;
@@ -123,7 +123,9 @@ struct TeamShareStatus {
     uint8_t area873 = 0;
     int32_t heartbeatLevel = 0;
     int8_t shotMarker = 0;
-    uint8_t area900[28] = {};
+    // Ticks during which no new deflection off a player is allowed.
+    int16_t reflectCooldown = 0;
+    uint8_t area902[26] = {};
 
     bool operator==(const TeamShareStatus&) const = default;
 };

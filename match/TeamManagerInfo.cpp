@@ -146,6 +146,8 @@ void CTeamManager::UpdateInfo() {
 void CTeamManager::UpdateBallOwnerState() {
     TeamShareStatus& s = m_status;
     const int before = m_teams[0].m_possessionState;
+    if (s.reflectCooldown > 0)
+        --s.reflectCooldown;
     if (s.possessionSwitch)
         ++s.possessionSwitchTicks;
     const CPlayer* owner = s.ballOwner;

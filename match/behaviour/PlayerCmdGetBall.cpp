@@ -50,39 +50,6 @@ int InputCount(const CTeam* team) {
     return n;
 }
 
-// The sample of the path nearest the point's shadow on it, measured on the ground: 0 when the point
-// lies behind the path's start, the last sample when beyond its end, else the nearer end of the
-// sample-to-sample segment the point projects onto. (The ball's own search compares the point with the
-// samples in the air as well, so a point beside the path or under a lofted ball finds no segment and
-// answers the last sample, which would give the receiver time he does not have.)
-int GroundSample(const CFootBall& ball, const M3DXVector3& p) {
-    const int count = ball.GetFrameCount();
-    if (count < 2)
-        return 0;
-    const int last = count - 1;
-    const M3DXVector3 P = Flat(p);
-    const M3DXVector3 first = Flat(ball.GetFrame(0)), end = Flat(ball.GetFrame(last));
-    if (!SamePoint(first, end)) {
-        const int side = CVectorHelper::CalculateShadowPointSideInfo(first, end, P);
-        if (side == -1)
-            return 0;
-        if (side != 0)
-            return last;
-    }
-    for (int i = 1; i <= last; ++i) {
-        const M3DXVector3& a = ball.GetFrame(i - 1);
-        const M3DXVector3& b = ball.GetFrame(i);
-        const int64_t dx = static_cast<int64_t>(b.x) - a.x, dz = static_cast<int64_t>(b.z) - a.z;
-        const int64_t len2 = dx * dx + dz * dz;
-        if (len2 == 0)
-            continue;
-        const int64_t along = (static_cast<int64_t>(P.x) - a.x) * dx + (static_cast<int64_t>(P.z) - a.z) * dz;
-        if (along >= 0 && along <= len2)
-            return 2 * along >= len2 ? i : i - 1;
-    }
-    return last;
-}
-
 } // namespace
 
 // ---- lifecycle ----
@@ -153,7 +120,7 @@ int CPlayerCmd_GetBall::SampleOf(const M3DXVector3& p) const {
     for (int i = 0; i < SampleMemo::kSize; ++i)
         if (m.used[i] && m.x[i] == p.x && m.z[i] == p.z)
             return m.sample[i];
-    const int s = GroundSample(*m_pBall, p);
+    const int s = m_pBall->GetBallFrameByPositionShadow(p.x, p.z);
     const int i = m.next;
     m.next = (m.next + 1) % SampleMemo::kSize;
     m.used[i] = true;

@@ -26,6 +26,16 @@ struct _PlayerGetBallParam {
     int32_t iAngleOffset = 0;           // residual 16-bit angle after those steps
     M3DXVector3 vContact{0, 0, 0};      // displacement from the player to his contact position
     int8_t bFake = 0;                   // the action follows a feint
+    int8_t bSpare = 0;                  // cleared by every contact test; nothing reads it
+};
+
+// The power gauge as the get-ball choice reads it: power 0-100 and the released, alternate (a lob)
+// and quick (a feint) flags.
+struct _PowerGuage {
+    float power = 0;
+    int8_t released = 0;
+    int8_t alternate = 0;
+    int8_t quick = 0;
 };
 
 // The ball-action head shared by the trap, kick and tackle records.

@@ -338,7 +338,8 @@ bool CPlayerState_RunTo::ReactToBall() {
                 }
             }
         } else if (!(g >= 10 && IsPassInFlight(bs))) {
-            if (p.GetPlayerNoBallTurnAction(m_iWantDir)) {
+            signed char letPass = 0;
+            if (p.GetPlayerNoBallTurnAction(m_iWantDir, &letPass) && letPass) {
                 SetComplete(true);
                 _State_Param_TurnOn turn = _State_Param_TurnOn::Toward(m_iWantDir, PS_RUN_TO_WITH_BALL);
                 Orders::SetState<PS_TURN_ON>(p, turn);
@@ -357,7 +358,7 @@ bool CPlayerState_RunTo::ReactToBall() {
                 bool later = false;
                 if (!owner)
                     for (int extra = 1; extra <= 29 && !later; ++extra)
-                        later = p.GetPlayerGetBallAction(1, m_iWantDir, extra, &r);
+                        later = p.GetPlayerGetBallAction(1, m_iWantDir, 0, &r, extra);
                 if (!later && p.GetCommandId() == PC_GET_BALL && p.GetControl() == CPlayer::kControlCpu &&
                     m_iWantDir != ownDir && !(IsPassInFlight(bs) && g > 4)) {
                     _State_Param_Trap trap{};

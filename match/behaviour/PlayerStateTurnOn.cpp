@@ -259,7 +259,8 @@ void CPlayerState_TurnOn::Update() {
         if (!m_bAnimated && (cmd == PC_PRESS || cmd == PC_INPUT_HANDLE) && owner) {
             const int dir = p.m_nDir & 15;
             _PlayerGetBallParam r{};
-            if (p.GetPlayerNoBallTurnAction(dir)) {
+            signed char letPass = 0;
+            if (p.GetPlayerNoBallTurnAction(dir, &letPass) && letPass) {
                 SetComplete(true);
                 _State_Param_TurnOn turn = _State_Param_TurnOn::Toward(dir, PS_RUN_TO_WITH_BALL);
                 Orders::SetState<PS_TURN_ON>(p, turn);

@@ -140,7 +140,8 @@ bool CPlayerState_Wait::ReactToLooseBall() {
 
     // With a wanted direction: turn first, or take the ball turning with it.
     p.RaiseLongBallTracking();
-    if (p.GetPlayerNoBallTurnAction(m_iWantDir)) {
+    signed char letPass = 0;
+    if (p.GetPlayerNoBallTurnAction(m_iWantDir, &letPass) && letPass) {
         SetComplete(true);
         _State_Param_TurnOn turn = _State_Param_TurnOn::Toward(m_iWantDir, PS_RUN_TO_WITH_BALL);
         Orders::SetState<PS_TURN_ON>(p, turn);
@@ -168,7 +169,7 @@ bool CPlayerState_Wait::ReactToLooseBall() {
         if (!p.GetBallOwner()) {
             _PlayerGetBallParam later{};
             for (int extra = 1; extra <= 29 && unreachable; ++extra)
-                unreachable = !p.GetPlayerGetBallAction(1, m_iWantDir, extra, &later);
+                unreachable = !p.GetPlayerGetBallAction(1, m_iWantDir, 0, &later, extra);
         }
     }
 

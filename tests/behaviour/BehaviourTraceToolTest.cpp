@@ -134,8 +134,8 @@ TEST(BehaviourTraceTool, RunToSceneSameArgumentsSameBytes) {
     EXPECT_EQ(a, b);
 }
 
-// A pass and a long ball to home slot 8: he stands on the point his command chose, on the ball's track,
-// before the ball gets there, within 150 ticks.
+// A pass and a long ball to home slot 8: running GetBall he meets the ball and holds it within 150
+// ticks, and still holds it at the end; with too few ticks the scene fails.
 TEST(BehaviourTraceTool, TheReceiverMeetsAPassAndALongBall) {
     for (const char* scene : {"receive-ground", "receive-lofted"}) {
         SCOPED_TRACE(scene);
@@ -143,18 +143,48 @@ TEST(BehaviourTraceTool, TheReceiverMeetsAPassAndALongBall) {
         ASSERT_EQ(Trace(std::string(scene) + " --ticks 150", out), 0) << out;
         const std::string last = Lines(out).back();
         EXPECT_EQ(last.rfind("end t=150 result=ok dest=", 0), 0u) << last;
-        int x = 0, z = 0, arrive = -1, ball = -1;
-        ASSERT_EQ(sscanf(last.c_str(), "end t=150 result=ok dest=%d,%d arrive=%d ball=%d", &x, &z, &arrive, &ball), 4)
+        int held = -1;
+        ASSERT_EQ(sscanf(last.c_str(), "end t=150 result=ok dest=%*d,%*d arrive=%*d ball=%*d held=%d", &held), 1)
             << last;
-        EXPECT_GT(arrive, 0);
-        EXPECT_GT(ball, 0) << "the ball gets to his point within the run";
-        EXPECT_LE(arrive, ball) << "he is there before the ball";
+        EXPECT_GT(held, 0);
+        EXPECT_LE(held, 150);
+        EXPECT_NE(last.find(" holder=0:8"), std::string::npos) << last;
         EXPECT_TRUE(ChangedLater(out, " p=0:8 cmd=6 ")) << "the receiver runs GetBall";
-        // Too few ticks for his run: the scene fails.
+        EXPECT_NE(out.find(" holder=0:8 "), std::string::npos) << "the ball line names him as its holder";
+        // Too few ticks to reach the ball: the scene fails.
         EXPECT_EQ(Trace(std::string(scene) + " --ticks 2", out), 1);
-        EXPECT_EQ(Lines(out).back().rfind("end t=2 result=fail dest=", 0), 0u) << Lines(out).back();
-        EXPECT_NE(Lines(out).back().find(" arrive=-1 "), std::string::npos) << Lines(out).back();
+        EXPECT_NE(Lines(out).back().find("result=fail "), std::string::npos) << Lines(out).back();
+        EXPECT_NE(Lines(out).back().find(" held=-1 holder=-"), std::string::npos) << Lines(out).back();
     }
+}
+
+// A hundred passes of 10-30 m from random angles to a standing receiver: at least 95 are his; each pass
+// is on a line of its own; without the ticks to reach the ball the scene fails.
+TEST(BehaviourTraceTool, AStandingReceiverHoldsRandomPasses) {
+    std::string out;
+    ASSERT_EQ(Trace("receive-random --seed 3", out), 0) << Lines(out).back();
+    int cases = 0, captured = 0;
+    ASSERT_EQ(sscanf(Lines(out).back().c_str(), "end t=%*d result=ok cases=%d captured=%d", &cases, &captured), 2)
+        << Lines(out).back();
+    EXPECT_EQ(cases, 100);
+    EXPECT_GE(captured, 95);
+    int lines = 0, held = 0;
+    for (const std::string& line : Lines(out)) {
+        int dist = 0, t = 0;
+        if (sscanf(line.c_str(), "case=%*d angle=%*d dist=%d held=%d", &dist, &t) != 2)
+            continue;
+        ++lines;
+        EXPECT_GE(dist, 10 * 2560) << line;
+        EXPECT_LE(dist, 30 * 2560) << line;
+        if (t > 0) {
+            ++held;
+            EXPECT_NE(line.find(" holder=0:8"), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(lines, 100);
+    EXPECT_EQ(held, captured);
+    EXPECT_EQ(Trace("receive-random --seed 3 --ticks 5", out), 1);
+    EXPECT_NE(Lines(out).back().find("result=fail cases=100 captured="), std::string::npos) << Lines(out).back();
 }
 
 // The shots leave as shots or lobs toward their aims and the crosses come down by slot 9, each case on
@@ -198,22 +228,31 @@ TEST(BehaviourTraceTool, ShotsAndCrossesMeetTheBallOnTheirKeyFrames) {
     EXPECT_NE(out.find(" p=0:9 cmd=1 state=13 beh=104 "), std::string::npos);
 }
 
-// The scenes with the ball are smoke runs until the ball-contact analysis lands: they reach their end,
-// report their figure and say smoke, never ok.
-TEST(BehaviourTraceTool, SmokeBallScenesRunToTheirEnd) {
+// The scenes with the ball give their own verdicts: the dribbler touches the ball on at least 5 times
+// in 300 ticks, the pass is held by its receiver within 90 ticks; too short a run fails.
+TEST(BehaviourTraceTool, DribbleAndShortPassScenesMeetTheBall) {
     struct Case {
         const char* args;
+        int status;
         const char* tail;
     };
-    const Case cases[] = {{"dribble --ticks 120", "end t=120 result=smoke touches="},
-                          {"shortpass --ticks 120", "end t=120 result=smoke ticks="}};
+    const Case cases[] = {{"dribble", 0, "end t=300 result=ok touches="},
+                          {"dribble --ticks 3", 1, "end t=3 result=fail touches="},
+                          {"shortpass", 0, "end t=300 result=ok ticks="},
+                          {"shortpass --ticks 40", 1, "end t=40 result=fail ticks=-1"}};
     for (const Case& c : cases) {
         std::string out;
-        ASSERT_EQ(Trace(c.args, out), 0) << c.args << "\n" << out;
+        ASSERT_EQ(Trace(c.args, out), c.status) << c.args << "\n" << out;
         const std::string last = Lines(out).back();
         EXPECT_EQ(last.rfind(c.tail, 0), 0u) << last;
     }
     std::string out;
+    ASSERT_EQ(Trace("shortpass", out), 0);
+    int ticks = -1;
+    ASSERT_EQ(sscanf(Lines(out).back().c_str(), "end t=300 result=ok ticks=%d", &ticks), 1);
+    EXPECT_GT(ticks, 0);
+    EXPECT_LE(ticks, 90);
+    EXPECT_NE(out.find(" holder=0:8 "), std::string::npos) << "slot 8 is seen holding the pass";
     ASSERT_EQ(Trace("dribble --ticks 30", out), 0);
     EXPECT_NE(out.find(" holder=0:9 "), std::string::npos) << "slot 9 starts with the ball";
 }

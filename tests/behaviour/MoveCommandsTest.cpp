@@ -129,6 +129,8 @@ TEST_F(MoveCommandsTest, RunToAdoptsARunningRun) {
 
 TEST_F(MoveCommandsTest, TurnOnPausesAndResumesARun) {
     CPlayer& p = Mover();
+    // The ball lies out of his way: one at his feet would be played.
+    Ball().PutDownFootball(0, -60000);
     RunCommand(p, 0, 0, 1, M3DXVector3(20000, 0, 0));
     p.GetCurrentCommand()->UpdateCommand();
     ASSERT_EQ(p.GetStateId(), PS_RUN_TO);

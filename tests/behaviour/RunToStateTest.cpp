@@ -23,6 +23,8 @@ protected:
         SetSpeeds(p, kWalk, kStep, kJog, kRun, kFast);
         p.m_nBackPercent = kBack;
         StandAtOrigin(p);
+        // The ball lies out of his way: one at his feet would be played.
+        Ball().PutDownFootball(0, -60000);
         return p;
     }
     void Run(CPlayer& p, int kind, int speed, int face, const M3DXVector3& dest) {

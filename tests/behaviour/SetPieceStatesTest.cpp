@@ -218,8 +218,10 @@ TEST_F(SetPieceStatesTest, ComputerTakersHandOverByKindAndTheSecondTakerOnlyWait
 }
 
 // A one-taker free kick stands a right-footed taker 8192 behind the ball, turned off the line to goal.
+// (The ball is taken at the placing step: before it, outside open play, nobody takes the ball.)
 TEST_F(SetPieceStatesTest, APlacedTakerStandsBehindTheBallWithTheBall) {
     Status().matchState = MS_FREEKICK;
+    Status().placementState = 2;
     CPlayer& p = Taker();
     const M3DXVector3 spot(60000, 0, 0);
     _State_Param_Placement r{spot, 0};

@@ -150,20 +150,35 @@ TEST_F(MatchTest, ShareStatusPointerSlotsByKind) {
     s.clock = 0xFFFFFFF0u;
     s.possessionTicks = 12.5f;
     s.delayedTrack[20] = M3DXVector3(1, -2, 3);
-    s.area900[27] = 0xAB;
+    s.reflectCooldown = 29;
+    s.area902[25] = 0xAB;
     std::vector<uint8_t> b(TeamShareStatus::kSize);
     ShareStatusCodec::Encode(s, *teams, b.data());
     struct Case {
         const char* name;
         int offset, width, value;
     } cases[] = {
-        {"owner", 0, 4, 0},           {"ball", 4, 4, 0},           {"scene", 8, 4, 0},
-        {"camera", 12, 4, 0},         {"owner team", 136, 2, 0},   {"owner slot", 138, 2, 9},
-        {"receiver 0 none", 20, 4, -1}, {"receiver 1 team", 24, 2, 1}, {"receiver 1 slot", 26, 2, 0},
-        {"controller 0 none", 84, 4, -1}, {"controller 1", 88, 4, 1}, {"state team", 584, 4, 1},
-        {"cleared pointer", 588, 4, 0}, {"offside line", 784, 4, 1}, {"match state", 528, 4, MS_CORNER},
-        {"clock", 552, 4, -16},       {"track 20 y", 188 + 240 + 4, 4, -2}, {"last shooter slot", 602, 2, 9},
-        {"ball contact area", 927, 1, -85}, {"forced replay camera", 16, 4, -1},
+        {"owner", 0, 4, 0},
+        {"ball", 4, 4, 0},
+        {"scene", 8, 4, 0},
+        {"camera", 12, 4, 0},
+        {"owner team", 136, 2, 0},
+        {"owner slot", 138, 2, 9},
+        {"receiver 0 none", 20, 4, -1},
+        {"receiver 1 team", 24, 2, 1},
+        {"receiver 1 slot", 26, 2, 0},
+        {"controller 0 none", 84, 4, -1},
+        {"controller 1", 88, 4, 1},
+        {"state team", 584, 4, 1},
+        {"cleared pointer", 588, 4, 0},
+        {"offside line", 784, 4, 1},
+        {"match state", 528, 4, MS_CORNER},
+        {"clock", 552, 4, -16},
+        {"track 20 y", 188 + 240 + 4, 4, -2},
+        {"last shooter slot", 602, 2, 9},
+        {"ball contact area", 927, 1, -85},
+        {"forced replay camera", 16, 4, -1},
+        {"reflect cooldown", 900, 2, 29},
     };
     for (const Case& c : cases)
         EXPECT_EQ(At(b, c.offset, c.width), c.value) << c.name;

@@ -107,6 +107,30 @@ TEST(KeyFramesTool, TheBuiltFileHasARecordPerBehaviourAgreeingWithTheClips) {
     }
     EXPECT_EQ(records[149].side, -records[148].side);
 
+    // Every behaviour the receiving choosers name meets the ball: a contact out from the body inside the
+    // clip's window. The running strides 2 and 3, which meet the ball at the feet at once, are the
+    // exception.
+    std::vector<int> receptions = {28,  29,  30,  31,  32,  33,  35,  36,  37,  38,  39,  40,  41,  42,  43,
+                                   44,  45,  46,  71,  72,  73,  74,  75,  77,  80,  81,  207, 209, 210, 214,
+                                   215, 218, 219, 221, 222, 223, 224, 225, 226, 227, 230, 231, 235, 236};
+    for (int b = 49; b <= 70; ++b)
+        receptions.push_back(b);
+    for (int b = 82; b <= 127; ++b)
+        receptions.push_back(b);
+    for (int b : receptions) {
+        const Record& r = records[static_cast<size_t>(b)];
+        EXPECT_GT(r.reach, 0) << lines[static_cast<size_t>(b)];
+        EXPECT_LE(r.start, r.key) << lines[static_cast<size_t>(b)];
+        EXPECT_LE(r.key, r.end) << lines[static_cast<size_t>(b)];
+        EXPECT_LE(r.hmin, r.hmax) << lines[static_cast<size_t>(b)];
+    }
+    // A ground ball (height 0) is in reach of the foot controls, and a ball at chest height of the chest's.
+    for (int b : {28, 29, 32, 37, 61, 72, 214}) {
+        EXPECT_EQ(records[static_cast<size_t>(b)].hmin, 0) << lines[static_cast<size_t>(b)];
+    }
+    EXPECT_GT(records[30].hmin, 2000) << lines[30];
+    EXPECT_GT(records[30].hmax, 2800) << lines[30];
+
     // Every save, throw and kick out of the hands the keeper states can choose has its hands (or boot)
     // out from the body at a key frame inside the clip's contact window.
     std::vector<int> keeper;
@@ -135,11 +159,13 @@ TEST(KeyFramesTool, TheBuiltFileHasARecordPerBehaviourAgreeingWithTheClips) {
     EXPECT_GT(records[166].hmin, 4000) << lines[166];
     EXPECT_GT(records[176].hmin, 4000) << lines[176];
     EXPECT_LT(records[178].hmin, 1000) << lines[178];
-    // The throw-in lets the ball go from both hands above the head, higher than any headed ball.
+    // The throw-in lets the ball go from both hands above the head, higher than a header of a standing or
+    // running footballer meets it.
     const Record& throwIn = records[175];
     EXPECT_EQ(throwIn.action, 108) << lines[175];
     EXPECT_EQ(throwIn.key, 9) << lines[175];
-    EXPECT_GT(throwIn.hmin, records[124].hmax) << lines[175];
+    for (int header : {30, 31, 41})
+        EXPECT_GT(throwIn.hmin, records[static_cast<size_t>(header)].hmax) << lines[175] << "\n" << lines[static_cast<size_t>(header)];
 }
 
 TEST(KeyFramesTool, RefusesContactFramesOutsideTheClipAndBadFiles) {

@@ -3,6 +3,7 @@
 #include "MatchStandIns.h"
 #include "tests/support/ToolRun.h"
 
+#include <cstdio>
 #include <sstream>
 
 namespace {
@@ -21,16 +22,18 @@ TEST(MatchSimRun, FirstStateOfARunByKindAndInPlay) {
         const char* line;
     } cases[] = {
         {0, false,
-         "t=1 clock=0 period=1 state=15 placement=0 ball=0 owner=- pos=0,0,0 score=0-0 restart=15:0:0,0 stop=0 pk=-\n"},
+         "t=1 clock=0 period=1 state=15 placement=0 ball=0 owner=- recv=-,- pos=0,0,0 score=0-0 "
+         "restart=15:0:0,0 stop=0 pk=-\n"},
         // In play the clock of a normal match runs: 120 units a 33-ms tick at time type 0.
         {0, true,
-         "t=1 clock=120 period=1 state=1 placement=0 ball=0 owner=- pos=0,0,0 score=0-0 "
+         "t=1 clock=120 period=1 state=1 placement=0 ball=0 owner=- recv=-,- pos=0,0,0 score=0-0 "
          "restart=1:-1:16777215,16777215 stop=0 pk=-\n"},
         {1, false,
-         "t=1 clock=0 period=1 state=1 placement=0 ball=0 owner=- pos=0,0,0 score=0-0 "
+         "t=1 clock=0 period=1 state=1 placement=0 ball=0 owner=- recv=-,- pos=0,0,0 score=0-0 "
          "restart=1:-1:16777215,16777215 stop=0 pk=-\n"},
         {5, false,
-         "t=1 clock=0 period=1 state=15 placement=0 ball=0 owner=- pos=0,0,0 score=0-0 restart=15:0:0,0 stop=0 pk=-\n"},
+         "t=1 clock=0 period=1 state=15 placement=0 ball=0 owner=- recv=-,- pos=0,0,0 score=0-0 "
+         "restart=15:0:0,0 stop=0 pk=-\n"},
     };
     for (const Case& c : cases) {
         MatchSim::Options o;
@@ -53,8 +56,8 @@ TEST(MatchSimTool, LinesEveryNthTickAndTheSameBytesForTheSameArguments) {
     const std::vector<std::string> lines = OutputLines(a);
     ASSERT_EQ(lines.size(), 3u);
     // The keys in their order, space-separated; the values of fields not simulated yet are '-'.
-    const char* const keys[] = {"t=",    "clock=", "period=", "state=",   "placement=", "ball=",
-                                "owner=", "pos=",  "score=",  "restart=", "stop=",      "pk="};
+    const char* const keys[] = {"t=",    "clock=", "period=", "state=",   "placement=", "ball=", "owner=",
+                                "recv=", "pos=",   "score=",  "restart=", "stop=",      "pk="};
     for (size_t i = 0; i < lines.size(); ++i) {
         std::istringstream words(lines[i]);
         std::string word;
@@ -76,6 +79,11 @@ TEST(MatchSimTool, TimingGoesToStandardErrorOnly) {
     const size_t at = both.find("ticks=5 sim_s=0.200 wall_s=");
     ASSERT_NE(at, std::string::npos) << both;
     EXPECT_NE(both.find(" ratio=", at), std::string::npos) << both;
+    // The slowest tick is one of the five.
+    int worst = 0;
+    ASSERT_EQ(sscanf(both.c_str() + both.find(" worst_tick=", at), " worst_tick=%d", &worst), 1) << both;
+    EXPECT_GE(worst, 1);
+    EXPECT_LE(worst, 5);
 }
 
 TEST(MatchSimTool, BadArgumentsAndMissingData) {

@@ -42,14 +42,19 @@ static const char kUsage[] =
     "            every outfielder ends in command 1, state 1, behaviour 0 where he started\n"
     "    warmup  both sides' slots 9 and 10 warm up; ok when each pair changes clip and the partners never\n"
     "            share one\n"
-    "    dribble home slot 9 holds the ball and dribbles toward a point 40 m ahead; a smoke run\n"
-    "            (touches= counts his dribble touches)\n"
-    "    shortpass home slot 6 holds the ball and passes to home slot 8, 20 m away; a smoke run\n"
-    "            (ticks= the tick slot 8 holds the ball, -1 never)\n"
+    "    dribble home slot 9 holds the ball and dribbles toward a point 40 m ahead; ok when he touches it\n"
+    "            on at least 5 times in the first 300 ticks (touches= counts his dribble touches)\n"
+    "    shortpass home slot 6 holds the ball and passes to home slot 8, 20 m away; ok when slot 8 holds\n"
+    "            it within 90 ticks (ticks= the tick slot 8 holds the ball, -1 never)\n"
     "    receive-ground, receive-lofted  in play, team AI off: home slot 4 owns the ball on a fixed spot and\n"
-    "            passes it (ball state 4) or lofts it (5) to home slot 8, who runs GetBall; ok when within\n"
-    "            150 ticks his run ends on the point his command chose, which lies on the ball's track; the end\n"
-    "            line adds dest=X,Z arrive=TICK ball=TICK (his arrival and the ball's there, -1 none)\n"
+    "            passes it (ball state 4) or lofts it (5) to home slot 8, who runs GetBall; ok when he holds\n"
+    "            the ball within 150 ticks; the end line adds dest=X,Z arrive=TICK ball=TICK held=TICK\n"
+    "            holder=TEAM:SLOT|- (his command's point, his arrival and the ball's there, the tick he first\n"
+    "            holds it, -1 none; who holds it at the end)\n"
+    "    receive-random  in play, team AI off: 100 passes from random angles and distances of 10-30 m (the\n"
+    "            seed picks them) to home slot 8 standing on the centre spot, everybody else out of the way;\n"
+    "            prints 'case=N angle=A dist=D held=TICKS holder=TEAM:SLOT|-' for each (held -1: not within the\n"
+    "            case's ticks); ok when he holds at least 95 (cases=100 captured=C)\n"
     "    human   in play, team AI off: controller 0 steers home slot 9, who holds the ball on the centre spot,\n"
     "            from the key script of --keys; ok when the script has been played to its end\n"
     "            (lines=PLAYED/ALL); without a script, or with one that holds no key, a smoke run\n"
@@ -88,8 +93,8 @@ static const char kUsage[] =
     "    celebration  the home side scores: prints 'step=GOAL_CELEBRATION_STEP' at every change of its\n"
     "            celebration; ok when the away side's kick-off is staged within --ticks\n"
     "  In the restart scenes the takers' kicks are answered as matchsim's runner answers them.\n"
-    "  In runto, turn, tackle, emotion, keeper and distribute, --ticks limits each case (a case that runs out fails); a\n"
-    "  shoot or cross case has 150 ticks.\n"
+    "  In runto, turn, tackle, emotion, keeper and distribute, --ticks limits each case (a case that runs out\n"
+    "  fails); a shoot or cross case has 150 ticks; in receive-random --ticks limits each pass.\n"
     "  Defaults: seed 1 (srand before the match is built), 300 ticks of 33 ms (1-1000), the clips of\n"
     "  DIR/res.pak and the database of DIR/res_db.pak (default: the build's assets folder beside bin/).\n"
     "  The same arguments print the same bytes. Exit status 0 ok, 1 fail (or content that cannot be\n"
@@ -139,7 +144,7 @@ bool Parse(int argc, char** argv, Args& a) {
     }
     return a.scene == "idle" || a.scene == "warmup" || a.scene == "human" || a.scene == "runto" || a.scene == "turn" ||
            a.scene == "dribble" || a.scene == "shortpass" || TackleScenes::IsTackleScene(a.scene) ||
-           KeeperScenes::IsKeeperScene(a.scene) || RestartScenes::IsRestartScene(a.scene) ||
+           a.scene == "receive-random" || KeeperScenes::IsKeeperScene(a.scene) || RestartScenes::IsRestartScene(a.scene) ||
            CReceiveScene::IsReceiveScene(a.scene) || CKickScene::IsKickScene(a.scene);
 }
 
@@ -330,6 +335,11 @@ bool TurnScene(MatchSim::CRun& run, CTracer& tracer, int& t, int limit, std::str
 // The scenes with the ball: the carrier stands in his own half facing the attack with the ball at his
 // feet, everyone else 20000 or more away.
 constexpr int kDribbleAhead = 40 * 2560;
+// The dribbler touches the ball on at least this often in the first 300 ticks; the pass is held by
+// its receiver within 90 ticks.
+constexpr int kDribbleTicks = 300;
+constexpr int kDribbleTouches = 5;
+constexpr int kPassReceivedTicks = 90;
 constexpr int kPassDistance = 20 * 2560;
 
 CPlayer& SetUpCarrier(MatchSim::CRun& run, int slot) {
@@ -408,8 +418,9 @@ int main(int argc, char** argv) {
     const bool withBall = dribble || pass;
     const bool receive = CReceiveScene::IsReceiveScene(args.scene);
     CReceiveScene receiveScene(args.scene == "receive-lofted");
+    const bool randomPasses = args.scene == "receive-random";
     const bool moving = args.scene == "runto" || args.scene == "turn" || TackleScenes::IsTackleScene(args.scene) ||
-                        KeeperScenes::IsKeeperScene(args.scene);
+                        KeeperScenes::IsKeeperScene(args.scene) || randomPasses;
     const bool kicks = CKickScene::IsKickScene(args.scene);
     MatchSim::Options options;
     options.kind = 0;
@@ -467,15 +478,19 @@ int main(int argc, char** argv) {
         tracer.Players(0, true);
         tracer.Ball(0, true);
         int t = 0;
-        if (TackleScenes::IsTackleScene(args.scene) || KeeperScenes::IsKeeperScene(args.scene)) {
+        if (TackleScenes::IsTackleScene(args.scene) || KeeperScenes::IsKeeperScene(args.scene) || randomPasses) {
             const auto tick = [&] {
                 run.Tick();
                 ++t;
                 tracer.Players(t, false);
                 tracer.Ball(t, false);
             };
-            ok = TackleScenes::IsTackleScene(args.scene) ? TackleScenes::Play(args.scene, run, tick, args.ticks, out, pairs)
-                                                         : KeeperScenes::Play(args.scene, run, tick, args.ticks, out, pairs);
+            if (randomPasses)
+                ok = RandomPasses::Play(run, tick, args.seed, args.ticks, out, pairs);
+            else if (TackleScenes::IsTackleScene(args.scene))
+                ok = TackleScenes::Play(args.scene, run, tick, args.ticks, out, pairs);
+            else
+                ok = KeeperScenes::Play(args.scene, run, tick, args.ticks, out, pairs);
         } else {
             ok = args.scene == "runto" ? RunToScene(run, tracer, t, args.ticks, out, pairs)
                                        : TurnScene(run, tracer, t, args.ticks, out, pairs);
@@ -514,7 +529,7 @@ int main(int argc, char** argv) {
             tracer.Players(t, false);
             tracer.Ball(t, false);
             const CPlayer* holder = tm->Status().ballOwner;
-            if (dribble && run.AI().GetBall()->m_iKickCount != before &&
+            if (dribble && t <= kDribbleTicks && run.AI().GetBall()->m_iKickCount != before &&
                 run.AI().GetBall()->GetBallState() == FBS_DRIBBLE)
                 ++touches;
             if (pass && received < 0 && holder == &tm->GetTeam(0).m_players[8])
@@ -555,12 +570,10 @@ int main(int argc, char** argv) {
             ok = moved == 0 && busy == 0;
             snprintf(text, sizeof(text), " moved=%d not_waiting=%d", moved, busy);
         } else if (dribble) {
-            // Touches, captures and kicks need the ball-contact analysis: until it lands the scene is
-            // a smoke run, which reports its figure and checks nothing.
-            smoke = true;
+            ok = touches >= kDribbleTouches;
             snprintf(text, sizeof(text), " touches=%d", touches);
         } else if (pass) {
-            smoke = true;
+            ok = received >= 0 && received <= kPassReceivedTicks;
             snprintf(text, sizeof(text), " ticks=%d", received);
         } else {
             // Partners that never change clip never share one either: each side's pair must warm up.

@@ -101,13 +101,20 @@ bool KeeperScene(MatchSim::CRun& run, const std::function<void()>& tick, int lim
         shooter.m_vPrevPos = place;
         shooter.SetState(PS_WAIT, nullptr);
         // A few ticks for the keeper to settle on his line against the ball at the spot.
+        // The shooter owns it meanwhile (a loose ball at his feet he would play), and lets it go as he shoots.
         ball.PutDownFootball(spot.x, spot.z);
+        shooter.TakeBall(true);
         for (int i = 0; i < 20; ++i)
             tick();
+        shooter.LoseBall();
         tm.Status().ballOwner = nullptr;
         tm.Status().lastBallLoser = &shooter;
         ball.m_pKicker = &shooter;
         ball.SetBallOutTo(FBS_SHOOT, home.ConvertPos(kGoalLine), c.aimZ, c.power, c.elevation, 0, 0, -1, -1);
+        // He steps back off the ball's line, out of its way.
+        const M3DXVector3 back(place.x - home.ConvertPos(3000), 0, place.z);
+        shooter.SetPosition(&back);
+        shooter.m_vPrevPos = back;
         const int scoreBefore = home.m_score;
         int save = -1, type = -1, after = -1, ticks = 0;
         const char* result = nullptr;

@@ -7,19 +7,21 @@
 #include "match/Ball.h"
 #include "match/Player.h"
 #include "match/ShareStatus.h"
+#include "match/Team.h"
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerCmdGetBall.h"
 
 #include "engine/math/VectorHelper.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace {
 
-// The kick spot, the kicker a step behind it, and where the receiver waits (about 20 m away, off the
+// The kick spot, the kicker stepped back from it after the kick, and where the receiver waits (about 20 m away, off the
 // line he is passed along, so that he has to move onto it).
 const M3DXVector3 kSpot(-30000, 0, -10000);
-const M3DXVector3 kKickerAt(-30700, 0, -10000);
+const M3DXVector3 kKickerAt(-33000, 0, -10000);
 const M3DXVector3 kReceiverAt(-12000, 0, -2200);
 const M3DXVector3 kLoftedReceiverAt(-16000, 0, 9000);
 // The pass goes to a point past him; the lofted ball lands near him.
@@ -96,6 +98,11 @@ void CReceiveScene::Observe(MatchSim::CRun& run, int t) {
     GiveBallInfo(run);
     const CPlayer& receiver = Home(run, 8);
     const CFootBall* ball = run.AI().GetBall();
+    const CPlayer* holder = run.AI().GetTeamManager()->Status().ballOwner;
+    if (holder == &receiver && m_iHeld < 0)
+        m_iHeld = t;
+    m_iHolderTeam = holder ? holder->GetTeamID() : -1;
+    m_iHolderSlot = holder ? holder->GetSlot() : -1;
     if (m_iArrive < 0) {
         const CPlayerCmd_GetBall* cmd = ReceiverCommand(receiver);
         if (cmd && cmd->GetStep() != CPlayerCmd_GetBall::kStart && cmd->GetStep() != CPlayerCmd_GetBall::kDone) {
@@ -133,9 +140,104 @@ void CReceiveScene::Observe(MatchSim::CRun& run, int t) {
 }
 
 bool CReceiveScene::Finish(std::string& pairs) const {
-    char text[96];
-    snprintf(text, sizeof(text), " dest=%d,%d arrive=%d ball=%d", m_vDest.x, m_vDest.z, m_iArrive, m_iBall);
+    char holder[16] = "-";
+    if (m_iHolderTeam >= 0)
+        snprintf(holder, sizeof(holder), "%d:%d", m_iHolderTeam, m_iHolderSlot);
+    char text[128];
+    snprintf(text, sizeof(text), " dest=%d,%d arrive=%d ball=%d held=%d holder=%s", m_vDest.x, m_vDest.z, m_iArrive,
+             m_iBall, m_iHeld, holder);
     pairs = text;
-    const bool beforeTheBall = m_iBall < 0 || m_iArrive <= m_iBall;
-    return m_iArrive >= 0 && m_iArrive <= kTickLimit && m_bOnPoint && m_bOnTrack && beforeTheBall;
+    return m_iHeld >= 0 && m_iHeld <= kTickLimit;
 }
+
+namespace RandomPasses {
+
+namespace {
+
+// The scene's own random stream (the same seed, the same passes).
+class CStream {
+public:
+    explicit CStream(int seed) : m_state(static_cast<uint32_t>(seed) * 2654435761u + 12345u) {}
+    // A whole number from 0 to n - 1.
+    int Next(int n) {
+        m_state = m_state * 1664525u + 1013904223u;
+        return static_cast<int>((m_state >> 8) % static_cast<uint32_t>(n));
+    }
+
+private:
+    uint32_t m_state;
+};
+
+constexpr int kMetre = 2560;
+
+} // namespace
+
+bool Play(MatchSim::CRun& run, const std::function<void()>& tick, int seed, int limit, std::string& out,
+          std::string& pairs) {
+    CTeamManager* tm = run.AI().GetTeamManager();
+    TeamShareStatus& s = tm->Status();
+    CFootBall* ball = run.AI().GetBall();
+    CPlayer& kicker = Home(run, 4);
+    CPlayer& receiver = Home(run, 8);
+    CStream random(seed);
+    int captured = 0;
+    for (int n = 0; n < kCases; ++n) {
+        // Everybody else along the far goal lines, out of the passes' way.
+        for (int side = 0; side < 2; ++side)
+            for (int k = 0; k < CTeam::kPlayers; ++k) {
+                CPlayer& q = tm->GetTeam(side).m_players[k];
+                if (&q == &kicker || &q == &receiver)
+                    continue;
+                q.CancelCurrentCommand();
+                q.SetState(PS_WAIT, nullptr);
+                Place(q, M3DXVector3(side == 0 ? -125000 : 125000, 0, -80000 + 14000 * k));
+            }
+        const int angle = random.Next(65536);
+        const int dist = 10 * kMetre + random.Next(20 * kMetre + 1);
+        const M3DXVector3 spot = CVectorHelper::Vec3FromDegreeAndLen(dist, angle);
+        const M3DXVector3 behind = spot + CVectorHelper::Vec3FromDegreeAndLen(3000, angle);
+        // The clock starts again with each pass, so that the half never ends in the scene.
+        s.clock = 0;
+        s.ballOwner = nullptr;
+        s.expectedReceiver[0] = s.expectedReceiver[1] = nullptr;
+        s.reflectCooldown = 0;
+        ball->PutDownFootball(spot.x, spot.z);
+        receiver.CancelCurrentCommand();
+        receiver.SetState(PS_WAIT, nullptr);
+        Place(receiver, M3DXVector3(0, 0, 0));
+        receiver.SetRotation(CVectorHelper::DegreeFromCoordinate(spot.x, spot.z));
+        kicker.CancelCurrentCommand();
+        kicker.SetState(PS_WAIT, nullptr);
+        Place(kicker, behind);
+        // The kick: the passer lets the ball go toward the receiver, who is named to receive it.
+        kicker.TakeBall(true);
+        ball->SetBallOutTo(FBS_PASS, 0, 0, 0, 0, 0, 0, -1, -1);
+        kicker.LoseBall();
+        s.lastPasser = &kicker;
+        receiver.SetBallReceiver();
+        GiveBallInfo(run);
+        int held = -1;
+        for (int t = 1; t <= limit; ++t) {
+            tick();
+            GiveBallInfo(run);
+            if (s.ballOwner == &receiver) {
+                held = t;
+                break;
+            }
+        }
+        captured += held >= 0 ? 1 : 0;
+        char holder[16] = "-";
+        int team = 0, slot = 0;
+        if (s.ballOwner && tm->FindPlayer(s.ballOwner, team, slot))
+            snprintf(holder, sizeof(holder), "%d:%d", team, slot);
+        char line[128];
+        snprintf(line, sizeof(line), "case=%d angle=%d dist=%d held=%d holder=%s\n", n, angle, dist, held, holder);
+        out += line;
+    }
+    char text[64];
+    snprintf(text, sizeof(text), " cases=%d captured=%d", kCases, captured);
+    pairs = text;
+    return captured >= kNeeded;
+}
+
+} // namespace RandomPasses

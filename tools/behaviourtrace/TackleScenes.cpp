@@ -94,18 +94,25 @@ void StartCarrier(CTeamManager& tm, CPlayer& c) {
     c.SetPosition(&at);
     c.m_vPrevPos = at;
     c.SetRotation(CVectorHelper::DegreeFromDir(8));
-    _Cmd_Param_RunTo run{};
-    run.iRunKind = 0;
-    run.iSpeed = CPlayerState_RunTo::kClassRun;
-    run.bFaceRun = 1;
-    run.vDest = M3DXVector3(0, 0, 60000);
-    Orders::SetCommand<PC_RUN_TO>(c, run);
-    tm.Status().ballOwner = &c;
+    // He owns the ball with his side in possession; the scene carries him along his run (his own
+    // states would control the ball lying at his feet and stop).
+    tm.Status().ballOwner = nullptr;
+    c.TakeBall(true);
+    c.m_nSpeed = c.GetRunSpeed();
+    c.m_vVelocity = CVectorHelper::Vec3FromDirAndLen(c.GetRunSpeed(), c.GetDir() & 15);
 }
 
-void KeepBallAtFeet(CTeamManager& tm, CFootBall& ball, const CPlayer& c) {
+void KeepBallAtFeet(CTeamManager& tm, CFootBall& ball, CPlayer& c) {
     if (tm.Status().ballOwner != &c)
         return;
+    if (c.GetStateId() == PS_WAIT && c.GetCommandId() == PC_NONE) {
+        const int step = c.GetRunSpeed() * c.GetTimeFrameMs() / 50;
+        const M3DXVector3 ahead = c.m_vPos + CVectorHelper::Vec3FromDirAndLen(step, c.GetDir() & 15);
+        c.m_vPrevPos = c.m_vPos;
+        c.SetPosition(&ahead);
+        c.m_nSpeed = c.GetRunSpeed();
+        c.m_vVelocity = CVectorHelper::Vec3FromDirAndLen(c.GetRunSpeed(), c.GetDir() & 15);
+    }
     const M3DXVector3 at = c.m_vPos + CVectorHelper::Vec3FromDirAndLen(kBallAhead, c.GetDir() & 15);
     ball.SetPosition(at);
 }

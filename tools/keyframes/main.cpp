@@ -56,6 +56,11 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
 
 // The clip a behaviour shows: the table for 0-251, the behaviours' own clips above; -1 for the
 // behaviours that keep the clip they find.
+// The ball's radius in world units: the scene draws its centre this far above its position.
+constexpr int kBallRadius = 320;
+// How far above the foot bone the shin and knee still meet the ball.
+constexpr int kShinLength = 1280;
+
 int ClipShown(int b) {
     if (b <= 251)
         return GetPlayerActionFromBehavior(b);
@@ -232,7 +237,9 @@ int Build(const std::string& table, const std::string& clipsPath, const std::str
                 return 1;
             }
             const M3DXVector3 key = poser.At(set, r.key, r.contact);
-            const M3DXVector3 from = poser.At(set, r.start, r.contact);
+            // The move is the contact's travel over the clip's whole lead-in, also for a clip entered
+            // part-way: the player still steps toward the ball over it.
+            const M3DXVector3 from = poser.At(set, 0, r.contact);
             info.reach = Clamp100(static_cast<int>(std::sqrt(static_cast<double>(key.x) * key.x +
                                                               static_cast<double>(key.z) * key.z)));
             // A mirrored behaviour shows the clip flipped: its contact lies on the other side.
@@ -245,8 +252,13 @@ int Build(const std::string& table, const std::string& clipsPath, const std::str
                 lo = std::min(lo, y);
                 hi = std::max(hi, y);
             }
-            info.minHeight = Clamp100(lo);
-            info.maxHeight = Clamp100(hi);
+            // For a foot or the head the band is the ball's height (its lowest point) at which the body
+            // can meet it: from the ball lying a ball's height under the bone to the ball's foot at the
+            // bone, and for a foot up the shin to the knee. The hands' band is the bone's own.
+            const bool foot = r.contact == 0 || r.contact == 1; // lfoot, rfoot
+            const bool hand = r.contact == 2 || r.contact == 3; // lhand, rhand
+            info.minHeight = Clamp100(hand ? lo : std::max(0, lo - 2 * kBallRadius));
+            info.maxHeight = Clamp100(hi + (foot ? kShinLength : 0));
         }
         KeyFrameFile::EncodeRecord(info, out.data() + 4 + KeyFrameFile::kRecordSize * b);
     }

@@ -87,12 +87,6 @@ CRun::CRun(const Options& options)
         for (CPlayer& p : m_ai.GetTeamManager()->GetTeam(side).m_players)
             if (p.GetInput())
                 p.SetInputHandle(nullptr);
-    if (options.standIns) {
-        m_contact = std::make_unique<CSimContact>(m_ai.GetBall());
-        for (int side = 0; side < 2; ++side)
-            for (CPlayer& p : m_ai.GetTeamManager()->GetTeam(side).m_players)
-                p.SetBallContact(m_contact.get());
-    }
     if (options.inPlay)
         m_ai.GetTeamManager()->SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
     if (options.hasBall)
@@ -129,6 +123,36 @@ void CRun::StartNextPeriod() {
     tm->SetMatchState(MS_KICKOFF, &kicking, 0, 0);
 }
 
+// A kick of a pass kind counts for the kicker's side; it is received when a team-mate of the kicker
+// owns the ball next, before an opponent does or the ball leaves play.
+void CRun::CountPasses(const TeamShareStatus& s) {
+    const CFootBall* ball = m_ai.GetBall();
+    CTeamManager* tm = m_ai.GetTeamManager();
+    const int bs = ball->GetBallState();
+    if (ball->m_iKickCount != m_counts.lastKick) {
+        m_counts.lastKick = ball->m_iKickCount;
+        const bool passKind = bs == FBS_PASS || bs == FBS_LONGPASS || bs == FBS_THROUGHPASS ||
+                              bs == FBS_LONGTHROUGHPASS || bs == FBS_CROSS;
+        const CPlayer* kicker = s.lastPasser ? s.lastPasser : s.lastBallLoser;
+        int team = 0, slot = 0;
+        if (passKind && kicker && !s.ballOwner && tm->FindPlayer(kicker, team, slot)) {
+            ++m_counts.passes[team];
+            m_counts.passKicker = kicker;
+            m_counts.passTeam = team;
+        }
+    }
+    if (!m_counts.passKicker)
+        return;
+    int team = 0, slot = 0;
+    if (s.ballOwner && s.ballOwner != m_counts.passKicker && tm->FindPlayer(s.ballOwner, team, slot)) {
+        if (team == m_counts.passTeam)
+            ++m_counts.passesReceived[team];
+        m_counts.passKicker = nullptr;
+    } else if (s.matchState != MS_PLAY) {
+        m_counts.passKicker = nullptr;
+    }
+}
+
 void CRun::Count() {
     CTeamManager* tm = m_ai.GetTeamManager();
     const TeamShareStatus& s = tm->Status();
@@ -141,6 +165,7 @@ void CRun::Count() {
         m_counts.lastState = s.matchState;
         m_counts.stateSince = m_tick;
     }
+    CountPasses(s);
     if (s.period == 5 && m_counts.shootOutBase[0] < 0)
         for (int side = 0; side < 2; ++side)
             m_counts.shootOutBase[side] = tm->GetTeam(side).m_score;
@@ -221,6 +246,14 @@ std::string CRun::Line(int t) const {
         ra = d.a;
         rb = d.b;
     }
+    char recv[16] = "-,-";
+    {
+        char slots[2][8] = {"-", "-"};
+        for (int side = 0; side < 2; ++side)
+            if (s.expectedReceiver[side] && tm->FindPlayer(s.expectedReceiver[side], team, slot))
+                snprintf(slots[side], sizeof(slots[side]), "%d", slot);
+        snprintf(recv, sizeof(recv), "%s,%s", slots[0], slots[1]);
+    }
     const M3DXVector3& p = ball->GetPosition();
     char pk[48] = "-";
     if (s.period == 5 && m_counts.shootOutBase[0] >= 0)
@@ -228,9 +261,9 @@ std::string CRun::Line(int t) const {
                  tm->GetTeam(1).m_score - m_counts.shootOutBase[1]);
     char line[400];
     snprintf(line, sizeof(line),
-             "t=%d clock=%u period=%d state=%d placement=%d ball=%d owner=%s pos=%d,%d,%d score=%d-%d "
+             "t=%d clock=%u period=%d state=%d placement=%d ball=%d owner=%s recv=%s pos=%d,%d,%d score=%d-%d "
              "restart=%d:%d:%d,%d stop=%d pk=%s\n",
-             t, s.clock, s.period, s.matchState, s.placementState, ball->GetBallState(), owner, p.x, p.y, p.z,
+             t, s.clock, s.period, s.matchState, s.placementState, ball->GetBallState(), owner, recv, p.x, p.y, p.z,
              tm->GetTeam(0).m_score, tm->GetTeam(1).m_score, rs, rt, ra, rb, s.stoppageBase, pk);
     std::string out = line;
     if (m_options.players) {
@@ -291,12 +324,13 @@ std::string CRun::FinalLines() const {
     const int hs = saves(h), as = saves(a);
     char line[640];
     snprintf(line, sizeof(line),
-             "standins=%s\nstats ticks=%d clock=%u goals=%d-%d shots=- on_target=%d-%d passes=- fouls=- yellow=- red=- "
-             "corners=%d-%d throw_ins=%d-%d goal_kicks=%d-%d free_kicks=- penalties=%d-%d offsides=- "
+             "standins=%s\nstats ticks=%d clock=%u goals=%d-%d shots=- on_target=%d-%d passes=%d/%d-%d/%d fouls=- "
+             "yellow=- red=- corners=%d-%d throw_ins=%d-%d goal_kicks=%d-%d free_kicks=- penalties=%d-%d offsides=- "
              "possession=%d%%-%d%% saves=%d-%d tackles=- won_back=- kicks_per_1000=- watchdog=%d\n",
              StandInsUsed().c_str(), m_tick, tm->Status().clock, h.m_score, a.m_score, h.m_score + as, a.m_score + hs,
-             h.m_stats[CTeam::kStatCorners], a.m_stats[CTeam::kStatCorners], m_counts.throwIns[0],
-             m_counts.throwIns[1], m_counts.goalKicks[0], m_counts.goalKicks[1], h.m_stats[CTeam::kStatPenalties],
+             m_counts.passesReceived[0], m_counts.passes[0], m_counts.passesReceived[1], m_counts.passes[1],
+             h.m_stats[CTeam::kStatCorners], a.m_stats[CTeam::kStatCorners], m_counts.throwIns[0], m_counts.throwIns[1],
+             m_counts.goalKicks[0], m_counts.goalKicks[1], h.m_stats[CTeam::kStatPenalties],
              a.m_stats[CTeam::kStatPenalties], home, 100 - home, hs, as, m_counts.watchdog ? 1 : 0);
     return line;
 }

@@ -8,7 +8,6 @@
 #include "match/Device.h"
 #include "match/KeyFrameInfo.h"
 #include "match/MatchServices.h"
-#include "match/BallContact.h"
 
 #include <memory>
 #include <string>
@@ -73,6 +72,12 @@ struct RunCounts {
     bool watchdog = false;
     // The score when the shoot-out began (-1 before).
     int shootOutBase[2] = {-1, -1};
+    // Kicks of a pass kind and those a team-mate of the kicker received, per side; the pass under way.
+    int passes[2] = {};
+    int passesReceived[2] = {};
+    int lastKick = 0;
+    const CPlayer* passKicker = nullptr;
+    int passTeam = 0;
 };
 
 // The footballers' facts in a headless run: the kicker stands at the ball, facing along the kick.
@@ -206,11 +211,11 @@ private:
     CSimScene m_scene;
     CAIManager m_ai;
     CSimPlayerFacts m_facts;
-    std::unique_ptr<IBallContact> m_contact;
     // What the statistics menu does between two periods: the next period, the ends swapped, the
     // kick-off by the side that did not kick off the last one.
     void StartNextPeriod();
     void Count();
+    void CountPasses(const TeamShareStatus& s);
 
     int m_tick = 0;
     std::string m_pathLines;

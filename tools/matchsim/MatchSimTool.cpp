@@ -26,7 +26,8 @@ static const char kUsage[] =
     "       matchsim --help | --version\n"
     "  runs one match headless and prints every N-th tick (default every tick) as\n"
     "  t=TICK clock=UNITS period=P state=MATCH_STATE placement=PLACEMENT_STATE ball=STATE owner=TEAM:SLOT\n"
-    "  pos=X,Y,Z score=HOME-AWAY restart=STATE:TEAM:A,B stop=STOPPAGE pk=KICKS:HOME-AWAY ('-' outside the\n"
+    "  recv=HOME_SLOT,AWAY_SLOT (each side's expected receiver, '-' for none) pos=X,Y,Z score=HOME-AWAY "
+    "restart=STATE:TEAM:A,B stop=STOPPAGE pk=KICKS:HOME-AWAY ('-' outside the\n"
     "  shoot-out), '-' for a value not simulated yet; --players adds\n"
     "  the 22 footballers as p<team>.<slot>=<x>,<z>:<command>:<state>:<behaviour>:<fatigue>, then their team AI\n"
     "  as a<team>.<slot>=<pool>:<gx>,<gz>:<tgx>,<tgz> (pool type or '-', current cell, formation target cell,\n"
@@ -38,12 +39,15 @@ static const char kUsage[] =
     "  owned by nobody, before every tick; --kicker makes footballer T:S stand at the ball and own it\n"
     "  before each kick; --kick calls SetBallOutTo(STATE, P1..P6, -1, -1)\n"
     "  at the start of tick TICK (repeatable); --path prints 'path t= n= target= dest=X,Z reach= s=X,Y,Z;...'\n"
-    "  after each kick. --timing adds 'ticks= sim_s= wall_s= ratio=' on standard error at the end. The same\n"
+    "  after each kick. --timing adds 'ticks= sim_s= wall_s= ratio= worst_tick= worst_us=' (the slowest\n"
+    "  tick and its wall time) on standard error at the end. The same\n"
     "  arguments print the same bytes. --full plays until the match ends (then the last tick's line),\n"
     "  with the runner's stand-ins for the set pieces and officials the game does not build yet;\n"
     "  --match-type sets the match type (0-3), --penalties the straight-to-penalties flag. At the end:\n"
     "  'standins=NAMES' (the runner's stand-ins that acted, or none) and 'stats ticks= clock= goals=H-A ...\n"
-    "  watchdog=0|1', '-' for a statistic not simulated yet. The watchdog fires when a state other than\n"
+    "  passes=HR/HK-AR/AK ... watchdog=0|1', '-' for a statistic not simulated yet; passes gives each side's\n"
+    "  kicks of a pass kind (K) and those received (R: a team-mate of the kicker owned the ball next, before\n"
+    "  an opponent did or the ball left play). The watchdog fires when a state other than\n"
     "  play lasts over 3000 ticks or the run passes 200000 ticks.\n"
     "  Exit status 0 done, 1 data that cannot be loaded, 2 bad arguments, 3 the watchdog fired.\n";
 
@@ -187,6 +191,8 @@ int main(int argc, char** argv) {
     double wall = 0;
     int ticks = 0;
     bool watchdog = false;
+    double worstUs = 0;
+    int worstTick = 0;
     {
         MatchSim::CRun run(options);
         if (!run.AIDataLoaded()) {
@@ -196,7 +202,16 @@ int main(int argc, char** argv) {
         }
         const auto start = std::chrono::steady_clock::now();
         for (int t = 1; options.full || t <= options.ticks; ++t) {
+            const auto before = std::chrono::steady_clock::now();
             run.Tick();
+            if (timing) {
+                const double us =
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - before).count();
+                if (us > worstUs) {
+                    worstUs = us;
+                    worstTick = t;
+                }
+            }
             out += run.TakePathLines();
             const bool last = options.full && (run.Ended() || run.WatchdogFired());
             if (t % options.every == 0 || last) {
@@ -224,7 +239,8 @@ int main(int argc, char** argv) {
     }
     if (timing) {
         const double sim = static_cast<double>(ticks) * options.tickMs / 1000.0;
-        fprintf(stderr, "ticks=%d sim_s=%.3f wall_s=%.6f ratio=%.1f\n", ticks, sim, wall, wall > 0 ? sim / wall : 0.0);
+        fprintf(stderr, "ticks=%d sim_s=%.3f wall_s=%.6f ratio=%.1f worst_tick=%d worst_us=%.1f\n", ticks, sim, wall,
+                wall > 0 ? sim / wall : 0.0, worstTick, worstUs);
     }
     return status != 0 ? status : (watchdog ? 3 : 0);
 }

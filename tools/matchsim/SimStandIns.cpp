@@ -33,6 +33,10 @@ constexpr int kPenaltySpot = 135168 - 28160;
 constexpr int kGoalLine = 135168;
 constexpr int kTouchLine = 86016;
 
+// The power of a restart's pass; how far a penalty taker steps back off the ball's line.
+constexpr int kPassPower = 50;
+constexpr int kStepBack = 2500;
+
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // One set-piece pool slot of a team: acts only for the team whose restart it is.
@@ -151,11 +155,27 @@ private:
         st.lastToucher = taker;
         st.lastPasser = taker;
         if (state == MS_PENALTY) {
+            // The taker strikes the ball and steps back off its line.
+            taker->TakeBall(true);
             ball->SetBallOutTo(FBS_SHOOT, team.ConvertPos(kGoalLine), 0, 60, 0, 0, 0, -1, -1);
+            taker->LoseBall();
+            const M3DXVector3 back{x - team.ConvertPos(kStepBack), 0, z + kStepBack};
+            taker->SetPosition(&back);
+            taker->m_vPrevPos = back;
         } else {
             const int mate = team.GetPlayerByDis(point, -1, taker->GetSlot(), 0x0FFFFFFF, 0x8000, 0x8000);
-            const M3DXVector3 to = mate >= 0 ? team.GetPlayer(mate)->m_vPos : M3DXVector3{0, 0, 0};
-            ball->SetBallOutTo(FBS_PASS, to.x, to.z, 0, 0, 0, 0, -1, -1);
+            CPlayer* receiver = mate >= 0 ? team.GetPlayer(mate) : nullptr;
+            M3DXVector3 to = receiver ? receiver->m_vPos : M3DXVector3{0, 0, 0};
+            // The taker plays the pass with his own kick when he has one toward the team-mate; else the
+            // ball is sent there and the team-mate named its receiver.
+            taker->SetRotation(CVectorHelper::DegreeFromCoordinate(to.x - x, to.z - z));
+            taker->TakeBall(true);
+            if (!receiver || !taker->TestActionAvailable(2, kPassPower, receiver, &to, 0)) {
+                taker->LoseBall();
+                ball->SetBallOutTo(FBS_PASS, to.x, to.z, 0, 0, 0, 0, -1, -1);
+                if (receiver)
+                    receiver->SetBallReceiver();
+            }
         }
         tm.Roles().taker = nullptr;
         if (tm.GetMatchState() != MS_PLAY && st.period != 5)

@@ -1,0 +1,198 @@
+// Possession of the ball: the footballer taking it, losing it and deflecting a ball that strikes him,
+// the teams' designated receivers and the gate before a player may react to a kick.
+#include "match/Player.h"
+
+#include "match/Ball.h"
+#include "match/Input.h"
+#include "match/ShareStatus.h"
+#include "match/Team.h"
+#include "match/TeamManager.h"
+#include "match/behaviour/PlayerParams.h"
+
+#include "engine/math/VectorHelper.h"
+
+namespace {
+
+constexpr int kReflectCooldown = 30;
+
+M3DXVector3 Along(const M3DXVector3& from, int len, int dir) {
+    return from + CVectorHelper::Vec3FromDirAndLen(len, dir & 15);
+}
+
+bool KickedOffJustNow(const TeamShareStatus& s) {
+    return (s.prevMatchState == MS_GOAL || s.prevMatchState == MS_KICKOFF) && s.stepTimer <= 29;
+}
+
+} // namespace
+
+// A receiver who has left the pitch (sent off, substituted) is forgotten, not followed.
+static CPlayer* Receiver(TeamShareStatus* s, int team) {
+    if (!s)
+        return nullptr;
+    CPlayer*& r = s->expectedReceiver[team & 1];
+    if (r && r->GetControl() == CPlayer::kControlOff)
+        r = nullptr;
+    return r;
+}
+
+CPlayer* CPlayer::GetMyTeamReceiver() const { return Receiver(m_pShareStatus, GetTeamID()); }
+
+CPlayer* CPlayer::GetOpTeamReceiver() const { return Receiver(m_pShareStatus, GetTeamID() ^ 1); }
+
+bool CPlayer::IsBallReceiver() const { return GetMyTeamReceiver() == this; }
+
+void CPlayer::ClearBallReceivers() {
+    if (m_pShareStatus)
+        m_pShareStatus->expectedReceiver[0] = m_pShareStatus->expectedReceiver[1] = nullptr;
+}
+
+bool CPlayer::CanReactionByBallStateChange() const {
+    const CFootBall* ball = GetBall();
+    if (!ball)
+        return true;
+    const int bs = ball->GetBallState();
+    if (bs != FBS_DRIBBLE && bs != FBS_SHOOT && !(bs >= FBS_PASS && bs <= FBS_CROSS))
+        return true;
+    if (ball->GetCurFrame() > 3)
+        return true;
+    return bs == FBS_PASS && m_pShareStatus && KickedOffJustNow(*m_pShareStatus);
+}
+
+void CPlayer::TakeBall(bool controlled) {
+    TeamShareStatus* s = m_pShareStatus;
+    CFootBall* ball = GetBall();
+    if (!s)
+        return;
+    if (ball)
+        ball->m_pExpectedToucher = nullptr;
+    if (s->matchState != MS_PLAY && s->placementState <= 1)
+        return;
+    // A ball held in a keeper's hands is never taken this way.
+    if (ball && ball->GetCapture())
+        return;
+    if (m_nCommand == PC_LOSE_BALL_INERTIA)
+        CancelCurrentCommand();
+    CPlayer* old = s->ballOwner;
+    if (old && old != this) {
+        if (m_nCommand == PC_PRESS && old->GetCommandId() != PC_LOSE_BALL_INERTIA) {
+            old->CancelCurrentCommand();
+            _Cmd_Param_LoseBallInertia r{};
+            r.pTackler = this;
+            Orders::SetCommand<PC_LOSE_BALL_INERTIA>(*old, r);
+        }
+        old->LoseBall();
+    }
+    if (old != this) {
+        // His one-two ends with the ball at his feet.
+        const int t = GetTeamID() & 1;
+        if (s->oneTwoPasser[t] == this || s->oneTwoWall[t] == this)
+            s->oneTwoPasser[t] = s->oneTwoWall[t] = nullptr;
+        s->possessionTicks = 0;
+    }
+    if (s->matchState != MS_PLAY)
+        m_bBallControlled = 1;
+    else if (old != this)
+        m_bBallControlled = controlled ? 1 : 0;
+    else if (controlled)
+        m_bBallControlled = 1;
+    s->ballOwner = this;
+    s->expectedReceiver[0] = s->expectedReceiver[1] = nullptr;
+    if (m_pTeam)
+        m_pTeam->m_possessionState = 1;
+    if (m_pOpTeam)
+        m_pOpTeam->m_possessionState = -1;
+    m_bTouchMark = controlled ? 1 : 0;
+}
+
+void CPlayer::LoseBall() {
+    TeamShareStatus* s = m_pShareStatus;
+    if (!s)
+        return;
+    CFootBall* ball = GetBall();
+    if (ball)
+        ball->m_pExpectedToucher = nullptr;
+    CPlayer* owner = s->ballOwner;
+    if (owner && owner != this)
+        return;
+    if (owner == this && s->lastBallLoser != this) {
+        s->previousBallLoser = s->lastBallLoser;
+        s->lastBallLoser = this;
+    }
+    s->ballOwner = nullptr;
+    s->possessionTicks = 0;
+    if (ball && ball->GetCapture() == this)
+        ball->ReleaseCapture();
+}
+
+bool CPlayer::CheckAndReflectBall(int reach, int dir) {
+    TeamShareStatus* s = m_pShareStatus;
+    CFootBall* ball = GetBall();
+    if (!s || !ball)
+        return false;
+    if (ball->GetCapture() && ball->GetCapture() != this)
+        return false;
+    CPlayer* owner = s->ballOwner;
+    const bool pressing = m_nCommand == PC_PRESS;
+    const M3DXVector3& b = ball->GetPosition();
+    const int64_t mine = CVectorHelper::GroundDist2(m_vPos, b);
+    if (pressing && owner && owner != this && CVectorHelper::GroundDist2(owner->m_vPos, b) <= mine)
+        return false;
+    const int toBall = CVectorHelper::DirFromCoordinate(b.x - m_vPos.x, b.z - m_vPos.z);
+    const int k = dir >= 0 ? dir & 15 : toBall;
+    if (s->reflectCooldown > 0 || !CheckCanCollideBall(reach, toBall, 0, 3328, 0, -1, -1))
+        return false;
+    if (pressing && owner && owner->GetBehavior() == 6 && mine > static_cast<int64_t>(400) * 400)
+        return false;
+    if (m_nCommand == PC_LOSE_BALL_INERTIA)
+        return false;
+    const bool wasOwner = owner == this;
+    if (!wasOwner) {
+        TakeBall(false);
+        if (!pressing && owner && owner->GetCommandId() != PC_LOSE_BALL_INERTIA) {
+            owner->CancelCurrentCommand();
+            _Cmd_Param_LoseBallInertia r{};
+            r.pTackler = this;
+            Orders::SetCommand<PC_LOSE_BALL_INERTIA>(*owner, r);
+        }
+        LoseBall();
+        SetBallReceiver();
+    }
+    const int bs = ball->GetBallState();
+    const M3DXVector3& v = ball->m_vSpeed;
+    const int speed = CVectorHelper::Distance(v.x, v.z);
+    if (s->matchState != MS_PLAY) {
+        const M3DXVector3 to = Along(m_vPos, 3000, k);
+        ball->SetBallOutTo(FBS_REFLECT, to.x, to.z, 0, 0, 0, 0, -1, -1);
+    } else if ((bs == FBS_SHOOT || bs == FBS_LONGPASS || bs == FBS_LONGTHROUGHPASS || bs == FBS_CROSS) &&
+               ball->GetCurFrame() < 15 && s->lastBallLoser != this) {
+        // A block: the ball rebounds hard and the player takes the hit.
+        const int len = speed < 1000 ? 12000 : (12 * speed > 12000 ? 12 * speed : 12000);
+        const M3DXVector3 to = Along(m_vPos, len, k);
+        ball->SetBallOutTo(FBS_REFLECT, to.x, to.z, 0, 0, 0, 0, -1, -1);
+        if (m_nState != PS_FOUL && !IsBallReceiver()) {
+            CancelCurrentCommand();
+            _Cmd_Param_Foul r{};
+            r.bReactionGiven = 1;
+            r.iReaction = m_nBehavior == 2 || m_nBehavior == 3 ? 9 : 8;
+            Orders::SetCommand<PC_FOUL>(*this, r);
+        }
+    } else if (bs == FBS_PASS && KickedOffJustNow(*s)) {
+        // The kick-off pass runs on through him.
+    } else if (pressing && !CVectorHelper::DirDiffAbsIn(2, m_nDir & 15, toBall)) {
+        const int heading = CVectorHelper::DirFromCoordinate(v.x, v.z);
+        const M3DXVector3 back = CVectorHelper::Vec3FromDirAndLen(4 * speed, (heading + 8) & 15);
+        const M3DXVector3 on = CVectorHelper::Vec3FromDegreeAndLen(4 * static_cast<int>(m_fSpeed), m_nFacing);
+        ball->SetBallOutTo(FBS_REFLECT, b.x + back.x + on.x, b.z + back.z + on.z, 0, 0, 0, 0, -1, -1);
+    } else {
+        M3DXVector3 at = Along(m_vPos, 1800, toBall);
+        at.y = b.y;
+        ball->SetPosition(at);
+        const bool loose = wasOwner && m_pInput && GetHoldDirection() < 0 && !pressing;
+        const M3DXVector3 to = Along(m_vPos, loose ? 4000 : 7000, k);
+        ball->SetBallOutTo(FBS_REFLECT, to.x, to.z, 0, 0, 0, 0, -1, -1);
+    }
+    s->reflectCooldown = kReflectCooldown;
+    if (m_nSlot != 0)
+        s->lastToucher = this;
+    return true;
+}

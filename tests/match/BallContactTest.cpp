@@ -1,0 +1,581 @@
+// The footballer's ball contact: the future contact test's success rule over reach, side and
+// distance, the per-tick touch, the reach window, the turn classes and the get-ball gate, the
+// choosers' order, and what taking, losing and deflecting the ball change in the share status.
+#include "tests/match/PlayerFixture.h"
+
+#include "match/Ball.h"
+#include "match/BallContact.h"
+#include "match/GetBallChoosers.h"
+#include "match/ShareStatus.h"
+#include "match/behaviour/PlayerParams.h"
+
+#include "engine/math/VectorHelper.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A record that meets the ball in front of the body: key frame 2, reach `reach`, side `side`, the
+// given move and height band, contact straight ahead.
+_PlayerKeyFrameInfo Record(int b, int reach, int side, int move = 9000, int low = 0, int high = 400) {
+    _PlayerKeyFrameInfo r{};
+    r.keyFrame = 2;
+    r.endFrame = 4;
+    r.reach = static_cast<int16_t>(reach);
+    r.side = static_cast<int16_t>(side);
+    r.maxMove = static_cast<int16_t>(move);
+    r.minHeight = static_cast<int16_t>(low);
+    r.maxHeight = static_cast<int16_t>(high);
+    r.behavior = b;
+    return r;
+}
+
+class BallContactTest : public PlayerFixture {
+protected:
+    // Player (0, 6) standing at the origin facing +x (dir 4), the ball at rest far away, nobody owning it.
+    CPlayer& Receiver() {
+        CPlayer& p = Player(0, 6);
+        p.m_vPos = p.m_vPrevPos = M3DXVector3(0, 0, 0);
+        p.SetRotation(4 * 4096);
+        p.m_vVelocity = M3DXVector3(0, 0, 0);
+        p.m_fSpeed = 0;
+        p.m_nRunSpeed = 500;
+        p.m_nFastSpeed = 800;
+        p.m_nFastBallSpeed = 700;
+        p.SetState(PS_WAIT, nullptr);
+        Ball().PutDownFootball(60000, 60000);
+        Status().ballOwner = nullptr;
+        return p;
+    }
+    CFootBall& Ball() { return *ai.GetBall(); }
+    // The ball at rest at (x, y, z).
+    void BallAt(int x, int y, int z) {
+        Ball().PutDownFootball(x, z);
+        Ball().SetPosition(M3DXVector3(x, y, z));
+    }
+    void SetRecord(const _PlayerKeyFrameInfo& r) { keyFrames->records[r.behavior] = r; }
+};
+
+} // namespace
+
+// The success rule, with R the offset length minus 256, D the sector difference of the offset from
+// the contact direction and S the record's side distance: R below 1200 always; within 6 sectors when
+// R >= S or S <= 0; beyond 6 only for a negative S with R <= |S|. The maximum move and the height band
+// bound every case.
+TEST_F(BallContactTest, FutureContactSuccessRuleOverReachSideAndDistance) {
+    struct Case {
+        const char* name;
+        int reach, side, distance, sector; // sector: dir16 of the offset relative to the facing
+        int move, y, high;
+        bool hit;
+    } cases[] = {
+        {"1100 away behind, any side", 1000, 3000, 1100, 8, 9000, 0, 400, true},
+        {"1100 away across, positive side", 1000, 500, 1100, 5, 9000, 0, 400, true},
+        {"ahead, R over S", 1000, 500, 2000, 0, 9000, 0, 400, true},
+        {"ahead, R under S", 1000, 3000, 2000, 0, 9000, 0, 400, false},
+        {"ahead, S not positive", 1000, -100, 2000, 0, 9000, 0, 400, true},
+        {"six sectors off, R over S", 1000, 500, 2000, 6, 9000, 0, 400, true},
+        {"behind, R within -S", 1000, -3000, 2000, 8, 9000, 0, 400, true},
+        {"behind, R beyond -S", 1000, -1000, 2000, 8, 9000, 0, 400, false},
+        {"behind, positive S", 1000, 500, 2000, 8, 9000, 0, 400, false},
+        {"seven sectors off, R within -S", 1000, -1800, 2000, 7, 9000, 0, 400, true},
+        {"move exactly the offset less 256", 1000, 0, 2000, 0, 1744, 0, 400, true},
+        {"move one short", 1000, 0, 2000, 0, 1743, 0, 400, false},
+        {"ball at the band's top (at least 512)", 1000, 0, 500, 0, 9000, 512, 400, true},
+        {"ball above the band", 1000, 0, 500, 0, 9000, 513, 400, false},
+        {"ball at the record's own top", 1000, 0, 500, 0, 9000, 1600, 1600, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPlayer& p = Receiver();
+        // The reach point lies c.reach ahead (+x); the ball c.distance from it in sector c.sector.
+        const M3DXVector3 off = CVectorHelper::Vec3FromDirAndLen(c.distance, (4 + c.sector) & 15);
+        BallAt(c.reach + off.x, c.y, off.z);
+        _PlayerGetBallParam g{};
+        g.keyFrame = Record(28, c.reach, c.side, c.move, 0, c.high);
+        g.bFake = 1;
+        EXPECT_EQ(p.CheckCanCollideBallInFuture(&g, 0), c.hit);
+        EXPECT_EQ(g.bFake, 0) << "every test clears the fake flag";
+        if (c.hit) {
+            EXPECT_EQ(g.vContact.y, 0);
+            EXPECT_NEAR(g.vContact.Length(), c.distance, 2);
+            EXPECT_EQ(Ball().m_pExpectedToucher, &p) << "an immediate test names him the expected toucher";
+        } else {
+            EXPECT_EQ(g.vContact.Length(), 0);
+            EXPECT_EQ(Ball().m_pExpectedToucher, nullptr);
+        }
+    }
+}
+
+// Who stops a get-ball candidate: a rival between the ball and him (the owner, the other side's receiver)
+// or a rival trapping the ball; a team-mate in the same place, or anyone in LoseBallInertia, by the
+// command alone.
+TEST_F(BallContactTest, RivalsBetweenBallAndCandidateAndTheLoseBallCommand) {
+    CPlayer& p = Receiver();
+    BallAt(6000, 0, 0);
+    SetRecord(Record(28, 1000, 0));
+    const auto test = [&]() {
+        _PlayerGetBallParam g{};
+        g.keyFrame = Record(28, 6000, 0);
+        return p.CheckCanCollideBallInFuture(&g, 0);
+    };
+    p.SetCommand(PC_GET_BALL, nullptr);
+    EXPECT_TRUE(test()) << "free ball, nobody in the way";
+    CPlayer& mate = Player(0, 7);
+    mate.m_vPos = M3DXVector3(3000, 0, 500);
+    EXPECT_TRUE(test()) << "a team-mate in between does not block";
+    CPlayer& rival = Player(1, 7);
+    rival.m_vPos = M3DXVector3(3000, 0, 500);
+    Status().expectedReceiver[1] = &rival;
+    EXPECT_FALSE(test()) << "the other side's receiver between the ball and him";
+    rival.m_vPos = M3DXVector3(3000, 0, 5000);
+    EXPECT_TRUE(test()) << "more than 4000 off the line";
+    rival.m_vPos = M3DXVector3(9000, 0, 500);
+    EXPECT_TRUE(test()) << "beyond the ball";
+    rival.SetState(PS_TRAP, nullptr);
+    EXPECT_FALSE(test()) << "the rival traps the ball";
+    Status().expectedReceiver[1] = nullptr;
+    p.CancelCurrentCommand();
+    p.SetCommand(PC_LOSE_BALL_INERTIA, nullptr);
+    EXPECT_FALSE(test());
+}
+
+// The per-tick touch: a ball held by someone else never; the radius 600, 800 for the owner, 1200 with a
+// key frame, scaled by a tick over 33 ms; the height band widened by 512.
+TEST_F(BallContactTest, TouchThisTickRadiusHolderAndHeights) {
+    CPlayer& p = Receiver();
+    // Contact centre 1000 ahead (+x); in open play the margin is 256.
+    struct Case {
+        const char* name;
+        int ballX, ballY, keyFrame, time;
+        bool owner, held, hit;
+    } cases[] = {
+        {"within 600 + 256", 1000 + 856, 0, -1, -1, false, false, true},
+        {"beyond 600 + 256", 1000 + 857, 0, -1, -1, false, false, false},
+        {"owner: 800 + 256", 1000 + 1056, 0, -1, -1, true, false, true},
+        {"key frame given: 1200 + 256", 1000 + 1456, 0, 3, 400, false, false, true},
+        {"key frame given, beyond", 1000 + 1457, 0, 3, 400, false, false, false},
+        {"held by another, on the spot", 1000, 0, -1, -1, false, true, false},
+        {"above the band + 512", 1000, 1000 + 513, -1, -1, false, false, false},
+        {"at the band + 512", 1000, 1000 + 512, -1, -1, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BallAt(c.ballX, c.ballY, 0);
+        Status().ballOwner = c.owner ? &p : nullptr;
+        if (c.held)
+            Ball().SetCapture(&Player(1, 0));
+        EXPECT_EQ(p.CheckCanCollideBall(1000, 4, 0, 1000, 0, c.keyFrame, c.time), c.hit);
+        Ball().ReleaseCapture();
+    }
+}
+
+// The reach window: the first sample he reaches sprinting and the last he needs running; a path all
+// above 3800 answers from the ball's destination, each plus one.
+TEST_F(BallContactTest, ReachWindowOnThePathAndAboveTheHeightLimit) {
+    CPlayer& p = Receiver();
+    p.m_nRunSpeed = 400;
+    p.m_nFastSpeed = 800;
+    CFootBall& b = Ball();
+    b.PutDownFootball(0, 0);
+    b.SetBallOutTo(FBS_PASS, 40000, 0, 0, 0, 0, 0, -1, -1);
+    p.m_vPos = M3DXVector3(16000, 0, 0);
+    int first = -1, last = -1;
+    M3DXVector3 fp, lp;
+    p.GetBallFrames(&first, &last, &fp, &lp);
+    ASSERT_GE(first, 0);
+    EXPECT_LE(first, last);
+    // Check both answers against the rule on the samples themselves.
+    const auto reaches = [&](int k, int speed) {
+        const M3DXVector3& q = b.GetFrame(b.GetCurFrame() + k);
+        return CVectorHelper::Distance(q.x - p.m_vPos.x, q.z - p.m_vPos.z) / speed <= k;
+    };
+    EXPECT_TRUE(reaches(first, 800));
+    if (first > 0) {
+        EXPECT_FALSE(reaches(first - 1, 800));
+    }
+    EXPECT_TRUE(reaches(last, 400));
+    if (last > 0) {
+        EXPECT_FALSE(reaches(last - 1, 400));
+    }
+    EXPECT_EQ(fp.y, 0);
+
+    // Every sample above 3800: from the destination.
+    for (int i = 0; i < b.GetFrameCount(); ++i)
+        b.m_vFrames[i].y = 4000;
+    M3DXVector3 dest;
+    b.GetBallCurrentDest(&dest, nullptr);
+    const int d = CVectorHelper::Distance(dest.x - p.m_vPos.x, dest.z - p.m_vPos.z);
+    p.GetBallFrames(&first, &last, &fp, &lp);
+    EXPECT_EQ(last, d / 400 + 1);
+    EXPECT_EQ(first, d / 800 + 1);
+    EXPECT_EQ(lp.x, dest.x);
+    // A speed below one unit a sample counts as one.
+    p.m_nRunSpeed = 0;
+    p.m_nFastSpeed = 0;
+    p.GetBallFrames(&first, &last, nullptr, nullptr);
+    EXPECT_EQ(last, d + 1);
+}
+
+// The turn to the ball: straight at a ball at rest; toward where a moving ball will be only when that
+// lies between his facing and the ball.
+TEST_F(BallContactTest, BestTurnToTheBall) {
+    CPlayer& p = Receiver();
+    BallAt(0, 0, 10000);
+    EXPECT_EQ(p.GetBestDirTurnToBall(), CVectorHelper::DirFromCoordinate(0, 10000));
+    // A pass across his front from +z toward -z, far ahead of him (+x).
+    Ball().PutDownFootball(30000, 20000);
+    Ball().SetBallOutTo(FBS_PASS, 30000, -20000, 0, 0, 0, 0, -1, -1);
+    const int toBall = CVectorHelper::DirFromCoordinate(30000, 20000);
+    const int best = p.GetBestDirTurnToBall();
+    EXPECT_TRUE(best == toBall || CVectorHelper::DirBetween(best, p.GetDir(), toBall, false)) << best;
+}
+
+// TURN_INFO: the turn class, the sectors left and the angle change of every difference -7..8.
+TEST(GetBallTurnInfo, ClassesOfEveryDirectionDifference) {
+    struct Case {
+        int d, cls, rest, angle;
+    } cases[] = {
+        {-2, 0, -2, 0},     {0, 0, 0, 0},       {2, 0, 2, 0},       {-3, 1, 1, 16384},
+        {-5, 1, -1, 16384}, {3, 2, -1, -16384}, {5, 2, 1, -16384},  {-6, 3, 0, 20480},
+        {-7, 3, 1, 32768},  {6, 4, 0, -20480},  {7, 4, -1, -32768},
+    };
+    for (const Case& c : cases) {
+        int rest = 99, angle = 0;
+        EXPECT_EQ(BallContactRules::ClassifyTurn(c.d, 0, &rest, &angle), c.cls) << c.d;
+        EXPECT_EQ(rest, c.rest) << c.d;
+        EXPECT_EQ(angle, c.angle) << c.d;
+    }
+    // Right round: the side the ball lies on decides, and nothing is left to turn.
+    for (int side : {-3, 0, 2}) {
+        int rest = 9, angle = 12345;
+        EXPECT_EQ(BallContactRules::ClassifyTurn(8, side, &rest, &angle), side <= 0 ? 3 : 4) << side;
+        EXPECT_EQ(rest, 0);
+        EXPECT_EQ(angle, 0);
+    }
+}
+
+// The gate: reach 9600, or 50000 for the receiver or a high ball; the kick's first samples wait except a
+// pass right after the kick-off; someone else owning a low ball; the play state.
+TEST_F(BallContactTest, GateReachKickOffAndOwner) {
+    CPlayer& p = Receiver();
+    SetRecord(Record(28, 1000, 0));
+    SetRecord(Record(29, 1000, 0));
+    const auto choose = [&]() {
+        _PlayerGetBallParam g{};
+        return p.GetPlayerGetBallAction(0, 4, 0, &g);
+    };
+    // A ball at rest 1000 ahead meets 28's reach point.
+    BallAt(1000, 0, 0);
+    EXPECT_TRUE(choose());
+    Status().ballOwner = &Player(1, 9);
+    EXPECT_FALSE(choose()) << "an opponent owns the ball";
+    Status().ballOwner = nullptr;
+    Status().matchState = MS_THROWIN;
+    Status().placementState = 2;
+    EXPECT_FALSE(choose()) << "a set piece before step 3";
+    Status().placementState = 3;
+    EXPECT_TRUE(choose());
+    Status().matchState = MS_PLAY;
+
+    // Out of reach: 9700 away fails, unless he is the receiver.
+    SetRecord(Record(28, 9700, 0));
+    SetRecord(Record(29, 9700, 0));
+    BallAt(9700, 0, 0);
+    EXPECT_FALSE(choose());
+    Status().expectedReceiver[0] = &p;
+    EXPECT_TRUE(choose());
+    Status().expectedReceiver[0] = nullptr;
+
+    // A receiver who has left the pitch is forgotten, and nobody off it is named.
+    CPlayer& gone = Player(0, 9);
+    Status().expectedReceiver[0] = &gone;
+    gone.SetAvailable(0);
+    EXPECT_EQ(p.GetMyTeamReceiver(), nullptr);
+    EXPECT_EQ(Status().expectedReceiver[0], nullptr);
+    gone.SetBallReceiver();
+    EXPECT_EQ(Status().expectedReceiver[0], nullptr);
+
+    // A kick's first samples: nobody reacts, except to a pass right after the kick-off.
+    CFootBall& b = Ball();
+    b.PutDownFootball(0, 0);
+    b.SetBallOutTo(FBS_PASS, 40000, 0, 0, 0, 0, 0, -1, -1);
+    ASSERT_LE(b.GetCurFrame(), 3);
+    EXPECT_FALSE(p.CanReactionByBallStateChange());
+    Status().prevMatchState = MS_KICKOFF;
+    Status().stepTimer = 29;
+    EXPECT_TRUE(p.CanReactionByBallStateChange());
+    Status().stepTimer = 30;
+    EXPECT_FALSE(p.CanReactionByBallStateChange());
+    b.SetBallOutTo(FBS_SHOOT, 40000, 0, 60, 0, 0, 0, -1, -1);
+    Status().stepTimer = 0;
+    EXPECT_FALSE(p.CanReactionByBallStateChange()) << "only a pass is let through";
+    b.m_iCurFrame = 4;
+    EXPECT_TRUE(p.CanReactionByBallStateChange());
+}
+
+// A sprinting owner asked to turn with the ball by 2-5 sectors turns exactly one sector this step.
+TEST_F(BallContactTest, SprintingOwnerTurnsOneSector) {
+    for (int d : {2, 3, 5, -4}) {
+        SCOPED_TRACE(d);
+        CPlayer& p = Receiver();
+        p.m_fSpeed = 900;
+        p.m_nFastBallSpeed = 700;
+        // His ball a little ahead; no record meets it, so the choice fails with the turn it worked out.
+        BallAt(600, 0, 0);
+        Status().ballOwner = &p;
+        _PlayerGetBallParam g{};
+        p.GetPlayerGetBallAction(1, (4 + d) & 15, 0, &g);
+        EXPECT_EQ(g.iAngleOffset, d > 0 ? 4096 : -4096);
+        EXPECT_EQ(g.iTurnSteps, d > 0 ? 1 : -1);
+        EXPECT_EQ(g.iDir, (4 + (d > 0 ? 1 : -1)) & 15);
+    }
+}
+
+// During a goal kick the kick is measured from the ball, not from the kicker.
+TEST_F(BallContactTest, GoalKickDirectionFromTheBall) {
+    CPlayer& p = Receiver();
+    BallAt(0, 0, 5000);
+    const M3DXVector3 target(8000, 0, 13000);
+    const int fromBall = CVectorHelper::DirFromCoordinate(8000, 8000);
+    const int fromHim = CVectorHelper::DirFromCoordinate(8000, 13000);
+    ASSERT_NE(fromBall, fromHim);
+    Status().matchState = MS_GOALKICK;
+    Status().placementState = 3;
+    _PlayerGetBallParam g{};
+    p.FindKickAction(1, 50, target, 0, &g);
+    EXPECT_EQ(g.iDir, fromBall);
+    Status().matchState = MS_PLAY;
+    _PlayerGetBallParam h{};
+    p.FindKickAction(1, 50, target, 0, &h);
+    EXPECT_EQ(h.iDir, fromHim);
+}
+
+// The choosers' order: a shot of power 2 takes the pass-like record, 3 goes by direction; a long pass of
+// power 22 takes the short lofted record unless it is a cross; the angled run is refused to a non-owner
+// whose step toward the contact is under half his speed.
+TEST_F(BallContactTest, ChoosersPickByPowerCrossAndRunningStep) {
+    CPlayer& p = Receiver();
+    BallAt(1000, 0, 0);
+    // Every candidate meets the ball: reach 1000 straight ahead.
+    for (int b : {82, 83, 120, 121, 122, 123, 103, 234, 104, 105, 108, 109, 106, 107})
+        SetRecord(Record(b, 1000, 0));
+    struct Case {
+        const char* name;
+        bool shot;
+        int power;
+        bool cross;
+        int behaviour;
+    } cases[] = {
+        {"shot power 2: pass-like", true, 2, false, 82},
+        {"shot power 3: by direction", true, 3, false, 120},
+        {"shot power 70: the hard one", true, 70, false, 122},
+        {"long pass power 22: short lofted", false, 22, false, 103},
+        {"cross power 22: by direction", false, 22, true, 105},
+        {"long pass power 23: by direction", false, 23, false, 105},
+        {"long pass power 70: the strongest", false, 70, false, 108},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _PlayerGetBallParam g{};
+        const bool hit = c.shot ? GetBallChoosers::ShootWithoutBigTurn(p, &g, 4, c.power, false)
+                                : GetBallChoosers::LongPassWithoutBigTurn(p, &g, 4, c.power, c.cross);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(g.keyFrame.behavior, c.behaviour);
+    }
+
+    // The angled run (wanted direction two sectors left, either foot: 37): its contact lies where a
+    // non-owner would have to stand almost still.
+    _PlayerKeyFrameInfo run = Record(37, 1000, 0);
+    run.extraFrame = 4;
+    SetRecord(run);
+    p.m_fSpeed = 900;
+    p.m_vVelocity = M3DXVector3(600, 0, 0);
+    _PlayerGetBallParam g{};
+    EXPECT_FALSE(GetBallChoosers::RunWithoutBigTurn(p, &g, 2, 0, false)) << "a standing contact refused";
+    Status().ballOwner = &p;
+    _PlayerGetBallParam h{};
+    EXPECT_TRUE(GetBallChoosers::RunWithoutBigTurn(p, &h, 2, 0, false)) << "the owner may take it";
+    EXPECT_EQ(h.keyFrame.behavior, 37);
+    EXPECT_EQ(h.iTurnSteps, 2) << "two sectors taken off the turn";
+    EXPECT_EQ(h.iAngleOffset, 8192);
+}
+
+// Possession in the share status: a pass received, an interception, a deflection, a ball out of play.
+TEST_F(BallContactTest, PossessionOwnerToucherLoserAndReceivers) {
+    struct Case {
+        const char* name;
+        int takerTeam;
+        bool deflect;
+        int matchState, placement;
+        bool owned;
+    } cases[] = {
+        {"pass received by a team-mate", 0, false, MS_PLAY, 0, true},
+        {"interception by an opponent", 1, false, MS_PLAY, 0, true},
+        {"deflection by an opponent", 1, true, MS_PLAY, 0, false},
+        {"out of play before the restart is set", 1, false, MS_THROWIN, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPlayer& kicker = Player(0, 4);
+        CPlayer& taker = Player(c.takerTeam, 8);
+        kicker.m_vPos = M3DXVector3(-20000, 0, 0);
+        taker.m_vPos = taker.m_vPrevPos = M3DXVector3(0, 0, 0);
+        taker.SetRotation(12 * 4096);
+        taker.SetState(PS_WAIT, nullptr);
+        TeamShareStatus& s = Status();
+        s = TeamShareStatus{s.owner, s.ball, s.scene, s.camera};
+        s.matchState = MS_PLAY;
+        Ball().PutDownFootball(-19500, 0);
+        kicker.TakeBall(true);
+        ASSERT_EQ(s.ballOwner, &kicker);
+        Ball().SetBallOutTo(FBS_PASS, 20000, 0, 0, 0, 0, 0, -1, -1);
+        kicker.LoseBall();
+        EXPECT_EQ(s.lastBallLoser, &kicker);
+        s.expectedReceiver[0] = &Player(0, 8);
+        s.expectedReceiver[1] = &Player(1, 8);
+        s.matchState = c.matchState;
+        s.placementState = c.placement;
+        BallAt(-1000, 0, 0);
+        Ball().m_vPrevPos = M3DXVector3(-2000, 0, 0);
+        Ball().m_vSpeed = M3DXVector3(1000, 0, 0);
+        Ball().m_eState = FBS_PASS;
+        Ball().m_iCurFrame = 20;
+        bool deflected = false;
+        if (c.deflect)
+            deflected = taker.CheckAndReflectBall(600, -1);
+        else
+            taker.TakeBall(true);
+        EXPECT_EQ(deflected, c.deflect);
+        EXPECT_EQ(s.ballOwner, c.owned ? &taker : nullptr);
+        EXPECT_EQ(s.lastToucher, c.deflect ? &taker : nullptr);
+        if (c.deflect) {
+            EXPECT_EQ(s.lastBallLoser, &taker) << "he took it and let it go";
+            EXPECT_EQ(s.previousBallLoser, &kicker);
+            EXPECT_EQ(s.reflectCooldown, 30);
+            EXPECT_EQ(Ball().GetBallState(), FBS_REFLECT);
+            EXPECT_EQ(s.expectedReceiver[1], &taker) << "and runs after it";
+            EXPECT_FALSE(taker.CheckAndReflectBall(600, -1)) << "not twice within 30 ticks";
+        } else {
+            EXPECT_EQ(s.lastBallLoser, &kicker);
+            const bool cleared = c.owned;
+            EXPECT_EQ(s.expectedReceiver[0] == nullptr, cleared);
+            EXPECT_EQ(s.expectedReceiver[1] == nullptr, cleared);
+        }
+        if (c.owned) {
+            EXPECT_EQ(taker.GetTeam()->m_possessionState, 1);
+            EXPECT_EQ(taker.GetOpTeam()->m_possessionState, -1);
+        }
+        s.ballOwner = nullptr;
+        taker.CancelCurrentCommand();
+    }
+}
+
+// Taking the ball twice keeps the one-two and can only raise the controlled mark; a keeper's held ball
+// is never taken; a kick-off pass runs on through a player it strikes.
+TEST_F(BallContactTest, RetakingKeepersHoldAndTheKickOffPass) {
+    CPlayer& p = Receiver();
+    CPlayer& mate = Player(0, 9);
+    TeamShareStatus& s = Status();
+    BallAt(500, 0, 0);
+    p.TakeBall(true);
+    EXPECT_EQ(p.m_bBallControlled, 1);
+    s.oneTwoPasser[0] = &p;
+    s.oneTwoWall[0] = &mate;
+    p.TakeBall(false);
+    EXPECT_EQ(p.m_bBallControlled, 1) << "never lowered by a second take";
+    EXPECT_EQ(s.oneTwoPasser[0], &p) << "his one-two stands";
+    p.LoseBall();
+    p.TakeBall(false);
+    EXPECT_EQ(p.m_bBallControlled, 0) << "a new owner takes the argument";
+    EXPECT_EQ(s.oneTwoPasser[0], nullptr) << "a new possession ends the one-two";
+    p.LoseBall();
+
+    CPlayer& keeper = Player(1, 0);
+    Ball().SetCapture(&keeper);
+    s.ballOwner = &keeper;
+    p.TakeBall(true);
+    EXPECT_EQ(s.ballOwner, &keeper);
+    EXPECT_FALSE(p.CheckAndReflectBall(600, -1));
+    Ball().ReleaseCapture();
+    s.ballOwner = nullptr;
+
+    // The kick-off pass: he takes it, lets it go and is named receiver, and the ball runs on unchanged.
+    Ball().PutDownFootball(-2000, 0);
+    Ball().SetBallOutTo(FBS_PASS, 30000, 0, 0, 0, 0, 0, -1, -1);
+    Ball().SetPosition(M3DXVector3(900, 0, 0));
+    s.prevMatchState = MS_KICKOFF;
+    s.stepTimer = 10;
+    s.reflectCooldown = 0;
+    const int kicks = Ball().m_iKickCount;
+    EXPECT_TRUE(p.CheckAndReflectBall(600, -1));
+    EXPECT_EQ(Ball().GetBallState(), FBS_PASS);
+    EXPECT_EQ(Ball().m_iKickCount, kicks) << "no new kick";
+    EXPECT_EQ(s.reflectCooldown, 30);
+}
+
+// The path search measures on the ground: a point beside the path, or under a lofted ball, finds the
+// segment it lies beside; a point behind the start answers 0, one beyond the end the last sample.
+TEST_F(BallContactTest, PathSampleOfAPointBesideOrUnderThePath) {
+    CFootBall& b = Ball();
+    b.PutDownFootball(-40000, 0);
+    b.SetBallOutTo(FBS_LONGPASS, 40000, 0, 80, 0, 0, 0, -1, -1);
+    const int last = b.GetFrameCount() - 1;
+    ASSERT_GT(last, 10);
+    // The highest sample of the flight: the point on the grass under it finds it, or its neighbour.
+    int top = 0;
+    for (int i = 0; i <= last; ++i)
+        if (b.GetFrame(i).y > b.GetFrame(top).y)
+            top = i;
+    ASSERT_GT(b.GetFrame(top).y, 2000);
+    const M3DXVector3 under = b.GetFrame(top);
+    EXPECT_NEAR(b.GetBallFrameByPositionShadow(under.x, under.z), top, 1);
+    // 3000 beside that point.
+    EXPECT_NEAR(b.GetBallFrameByPositionShadow(under.x, under.z + 3000), top, 1);
+    EXPECT_EQ(b.GetBallFrameByPositionShadow(-60000, 0), 0);
+    EXPECT_EQ(b.GetBallFrameByPositionShadow(b.GetFrame(last).x + 5000, 0), last);
+}
+
+// The placement kicks: never in open play; at a corner by the ball's side; at a goal kick and by turn
+// class and power otherwise, s by the ball's side of the player.
+TEST_F(BallContactTest, PlacementKicksByStateSideClassAndPower) {
+    CPlayer& p = Receiver();
+    for (int b : {103, 104, 105, 108, 109, 110, 112, 120, 121, 122, 123, 84, 111, 87, 234})
+        SetRecord(Record(b, 1000, 0));
+    struct Case {
+        const char* name;
+        bool shot;
+        int state, ballZ, turnClass, power, behaviour;
+    } cases[] = {
+        {"open play: none", false, MS_PLAY, 10, 0, 50, -1},
+        {"corner, x and z of one sign", false, MS_CORNER, 10, 0, 50, 108},
+        {"corner, opposite signs", false, MS_CORNER, -10, 0, 50, 109},
+        {"goal kick, s = 1", false, MS_GOALKICK, 10, 0, 50, 109},
+        {"free kick, soft, s = 0", false, MS_FREEKICK, -10, 0, 10, 234},
+        {"free kick, soft, s = 1", false, MS_FREEKICK, 10, 0, 10, 103},
+        {"free kick, middle, s = 1", false, MS_FREEKICK, 10, 0, 50, 105},
+        {"free kick, strong, s = 0", false, MS_FREEKICK, -10, 0, 80, 108},
+        {"free kick, turning", false, MS_FREEKICK, 10, 3, 50, 112},
+        {"shot at a corner, one sign", true, MS_CORNER, 10, 0, 50, 122},
+        {"shot, soft, s = 1", true, MS_FREEKICK, 10, 0, 50, 121},
+        {"shot, hard, s = 0", true, MS_FREEKICK, -10, 0, 80, 122},
+        {"shot, 90 degrees, weak", true, MS_FREEKICK, 10, 1, 20, 84},
+        {"shot, 90 degrees the other way, strong", true, MS_FREEKICK, 10, 2, 50, 111},
+        {"shot, turning round, soft", true, MS_FREEKICK, 10, 4, 30, 87},
+    };
+    // Home's attack-direction flag is set: s is 0 when the ball's z is below his (0).
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BallAt(1000, 0, c.ballZ);
+        Status().matchState = c.state;
+        Status().placementState = 3;
+        _PlayerGetBallParam g{};
+        const bool hit = c.shot ? GetBallChoosers::ShootInPlacement(p, &g, 4, c.turnClass, c.power)
+                                : GetBallChoosers::LongPassInPlacement(p, &g, 4, c.turnClass, c.power);
+        EXPECT_EQ(hit, c.behaviour >= 0);
+        if (c.behaviour >= 0) {
+            EXPECT_EQ(g.keyFrame.behavior, c.behaviour);
+        }
+    }
+    Status().matchState = MS_PLAY;
+}

@@ -253,7 +253,15 @@ void CAnimationManager::RenderAll(int) {
     m_pDevice->SetRenderState(M3DRS_CULLMODE, 0);
     m_pDevice->SetRenderState(M3DRS_ZENABLE, 1);
     g_pGL->glColor4x(kOne, kOne, kOne, kOne);
-    // Nets, substitutes and corner flags come with the pitch-side and net code.
+    if (SceneVar(456, 1) != 0) {
+        UpdateNets();
+        for (auto& net : m_pNets)
+            if (net)
+                net->Draw(m_pDevice, m_pNetTexture.get(), m_nNetStadium);
+        g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+        g_pGL->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    // Substitutes and corner flags come with the pitch-side code.
     DrawFootBallDest();
     g_pGL->glEnable(GL_TEXTURE_2D);
     // Flash lights, the free-kick circle, the cup flag and slide traces come with their own code.

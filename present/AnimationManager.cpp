@@ -202,13 +202,19 @@ void CAnimationManager::Initialize4(CM3DDevice2*) {
     const uint32_t colour = NetColorFor(m_nNetStadium, false);
     for (int end = 0; end < 2; ++end)
         m_pNets[end] = std::make_unique<CKineticGoal>(end, m_NetPos, colour);
-    if (g_pGL && !m_pNetTexture) {
+}
+
+void CAnimationManager::LoadNetTexture() {
+    if (!m_pNetTexture) {
         auto texture = std::make_unique<CM3DTexture2>("pvr\\Net.pvr", false, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR,
                                                       MIPMAP_GENERATE, false);
         if (texture->IsMissing())
             Missing("pvr\\Net.pvr");
-        else
+        else {
+            // One repeat a grid cell.
+            texture->SetRepeatMode(GL_REPEAT, GL_REPEAT);
             m_pNetTexture = std::move(texture);
+        }
     }
 }
 
@@ -537,6 +543,7 @@ void CAnimationManager::LoadStep5() {
     else
         Missing("PShadow2.gtx");
     m_pPlayerShadowQuad = BuildQuads(1, M3DXVertex_XYZT, shadow);
+    LoadNetTexture();
     {
         auto batch = std::make_unique<VertexT[]>(kShadowQuads * 4);
         for (int q = 0; q < kShadowQuads; ++q)

@@ -136,6 +136,8 @@ public:
     int UpdateNets();
     // The planes of both nets moving now.
     int MovingNetPlanes() const;
+    // The texture both nets share, loaded with the other match textures and freed with them.
+    void LoadNetTexture();
     CKineticGoal* Net(int end) { return m_pNets[end & 1].get(); }
 
     // IMatchSceneLoader

@@ -547,3 +547,54 @@ TEST_F(SceneFrame, AFootballerSeenFromBehindShowsHisNumberAndTaperedLegs) {
     // Above his head nothing changes.
     EXPECT_FALSE(differs(composed, m_pixels, cx, top - 10));
 }
+
+TEST_F(SceneFrame, TheGoalNetShowsInTheGoalMouthAndBulgesWhereTheBallHitsIt) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    // Looking into the goal at negative x from the penalty area.
+    State()->PinCamera(M3DXVector3(-6000, 400, 0), M3DXVector3(-8448, 150, 0));
+    m_game->Update();
+    DrawFrame();
+    ReadFrame();
+    const std::vector<uint8_t> rest = m_pixels;
+    SetVar(456, 0);
+    DrawFrame();
+    ReadFrame();
+    const std::vector<uint8_t> without = m_pixels;
+    SetVar(456, 1);
+    // Points of the back of the net (display units: x -8853, up to 400 high, 638 each side).
+    auto changed = [&](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int fromZ, int toZ) {
+        int points = 0, differing = 0;
+        for (int z = fromZ; z <= toZ; z += 100)
+            for (int y = 60; y <= 340; y += 40) {
+                int px = 0, py = 0;
+                if (!Project(M3DXVector3(-8853, y, z), px, py) || px < 2 || py < 2 || px >= kWidth - 2 || py >= kHeight - 2)
+                    continue;
+                ++points;
+                m_pixels = a;
+                differing += Differs(b, px, py) ? 1 : 0;
+            }
+        return std::make_pair(points, differing);
+    };
+    const auto [points, netted] = changed(rest, without, -500, 500);
+    ASSERT_GT(points, 40) << "the goal mouth is in the picture";
+    EXPECT_GT(netted * 2, points) << "the net covers the goal mouth";
+
+    // A shot into the back of the net at mid height: the planes move, the picture at the peak differs
+    // from the resting net around the hit, and the net comes back to rest.
+    Scene()->SetNetHitPos(1, 1, 3 * GOAL_NET_SIZE_WORLD, 0, 4000);
+    EXPECT_GE(Scene()->MovingNetPlanes(), 1);
+    for (int frame = 0; frame < 8; ++frame)
+        DrawFrame();
+    EXPECT_GE(Scene()->MovingNetPlanes(), 1);
+    ReadFrame();
+    const std::vector<uint8_t> bulge = m_pixels;
+    const auto [near, moved] = changed(bulge, rest, -200, 200);
+    ASSERT_GT(near, 10);
+    EXPECT_GT(moved * 4, near) << "the bulge shows around the hit";
+    int updates = 0;
+    while (Scene()->MovingNetPlanes() > 0 && updates < 20000) {
+        Scene()->UpdateNets();
+        ++updates;
+    }
+    EXPECT_EQ(Scene()->MovingNetPlanes(), 0) << updates;
+}

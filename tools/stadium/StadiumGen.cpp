@@ -1142,8 +1142,8 @@ bool BuildShared(const std::vector<std::string>& advertWords, std::vector<File>&
         for (int x = 0; x < 64; ++x) {
             const int ex = std::min(x, 63 - x), ey = std::min(y, 63 - y);
             const int edge = std::min(ex, ey);
-            const bool knot = ex < 7 && ey < 7;
-            const float a = knot ? 1.0f : edge < 3 ? 1.0f : edge < 5 ? 0.45f : 0.0f;
+            const bool knot = ex < 5 && ey < 5;
+            const float a = knot ? 1.0f : edge < 2 ? 1.0f : edge < 4 ? 0.45f : 0.0f;
             net.Set(x, y, 255, 255, 255, 255 * a);
         }
     if (!Encode(net, ImageFormat::Pvrtc4, "pvr/Net.pvr", files, error))

@@ -131,7 +131,7 @@ public:
 
     // The ball hit face (0 roof, 1 back, 2 side at negative z, 3 side at positive z) of the net at end
     // (0 positive x, 1 negative x); any other end or face is ignored.
-    void SetNetHitPos(int end, int face, int a, int b, int c);
+    void SetNetHitPos(int end, int face, int a, int b, int c) override;
     // Steps both nets; returns the planes still moving (0-8).
     int UpdateNets();
     // The planes of both nets moving now.

@@ -581,7 +581,15 @@ TEST_F(SceneFrame, TheGoalNetShowsInTheGoalMouthAndBulgesWhereTheBallHitsIt) {
 
     // A shot into the back of the net at mid height: the planes move, the picture at the peak differs
     // from the resting net around the hit, and the net comes back to rest.
-    Scene()->SetNetHitPos(1, 1, 3 * GOAL_NET_SIZE_WORLD, 0, 4000);
+    // The match's own ball reaches the scene's net.
+    CFootBall* ball = AI()->GetBall();
+    ball->SetBallState(FBS_SHOOT);
+    ball->m_vPrevPos = M3DXVector3{-138000, 3 * GOAL_NET_SIZE_WORLD, 0};
+    ball->m_vPos = M3DXVector3{-142500, 3 * GOAL_NET_SIZE_WORLD, 0};
+    ball->m_vSpeed = M3DXVector3{-4500, 0, 0};
+    ASSERT_TRUE(ball->ImpactDetect_GoalGate(1));
+    EXPECT_TRUE(Scene()->Net(1)->GetPlane(CKineticGoal::kBack).NeedUpdate());
+    EXPECT_FALSE(Scene()->Net(0)->NeedUpdate());
     EXPECT_GE(Scene()->MovingNetPlanes(), 1);
     for (int frame = 0; frame < 8; ++frame)
         DrawFrame();

@@ -6,6 +6,7 @@
 #include "present/MatchSceneLoader.h"
 
 #include "present/KineticGoal.h"
+#include "present/PitchMarks.h"
 #include "present/SceneLod.h"
 
 #include "engine/math/Matrix.h"
@@ -138,6 +139,11 @@ public:
     int MovingNetPlanes() const;
     // The texture both nets share, loaded with the other match textures and freed with them.
     void LoadNetTexture();
+
+    // The slide furrows: this frame's sliders and the kept marks, at the match's tick count.
+    void UpdateAllSlideTrace();
+    void RenderAllSlideTrace();
+    const CSlideTraces& SlideTraces() const { return m_SlideTraces; }
     CKineticGoal* Net(int end) { return m_pNets[end & 1].get(); }
 
     // IMatchSceneLoader
@@ -404,6 +410,7 @@ private:
     std::unique_ptr<CKineticGoal> m_pNets[2];
     std::unique_ptr<CM3DTexture2> m_pNetTexture;
     int m_nNetStadium = 0;
+    CSlideTraces m_SlideTraces;
     int m_NetReferencePoint[4][3] = {};
 
     std::unique_ptr<uint8_t[]> m_pReplayRing;

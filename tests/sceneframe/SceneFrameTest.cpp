@@ -606,3 +606,51 @@ TEST_F(SceneFrame, TheGoalNetShowsInTheGoalMouthAndBulgesWhereTheBallHitsIt) {
     }
     EXPECT_EQ(Scene()->MovingNetPlanes(), 0) << updates;
 }
+
+TEST_F(SceneFrame, ASlideTackleLeavesADarkerFurrowThatIsGoneAfter350Ticks) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    CTeamManager* tm = AI()->GetTeamManager();
+    CPlayer& p = tm->GetTeam(0).m_players[7];
+    const M3DXVector3 spot(0, 0, 1300);
+    int cx = 0, cy = 0;
+    auto luminance = [&](const std::vector<uint8_t>& px, int x, int y) {
+        const size_t i = (static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4;
+        return (299 * px[i] + 587 * px[i + 1] + 114 * px[i + 2]) / 1000;
+    };
+    // Pixels around the spot at least 10 levels darker than in the grass picture.
+    auto darker = [&](const std::vector<uint8_t>& grass) {
+        int n = 0;
+        for (int y = std::max(0, cy - 40); y < std::min(kHeight, cy + 40); ++y)
+            for (int x = std::max(0, cx - 40); x < std::min(kWidth, cx + 40); ++x)
+                n += luminance(m_pixels, x, y) <= luminance(grass, x, y) - 10 ? 1 : 0;
+        return n;
+    };
+    p.m_vRenderPos = M3DXVector3(0, 0, -5000);
+    tm->Status().tickCount = 1000;
+    DrawFrame();
+    ReadFrame();
+    const std::vector<uint8_t> grass = m_pixels;
+    ASSERT_TRUE(Project(spot, cx, cy));
+    // He slides at the spot for a frame, then is carried away: his furrow stays.
+    p.m_vRenderPos = spot;
+    p.m_nRenderFacing = 0;
+    p.m_nAction = 87;
+    p.m_nAnimTime = 7000;
+    tm->Status().tickCount = 1001;
+    DrawFrame();
+    EXPECT_EQ(Scene()->SlideTraces().LiveCount(), 1);
+    p.m_vRenderPos = M3DXVector3(0, 0, -5000);
+    p.m_nAction = 0;
+    p.m_nAnimTime = 0;
+    tm->Status().tickCount = 1002;
+    DrawFrame();
+    ReadFrame();
+    EXPECT_EQ(Scene()->SlideTraces().LiveCount(), 0);
+    EXPECT_EQ(Scene()->SlideTraces().KeptCount(), 1);
+    EXPECT_GT(darker(grass), 40) << "the furrow darkens the grass";
+    tm->Status().tickCount = 1001 + 351;
+    DrawFrame();
+    ReadFrame();
+    EXPECT_EQ(Scene()->SlideTraces().KeptCount(), 0);
+    EXPECT_EQ(darker(grass), 0) << "gone after 350 ticks";
+}

@@ -41,6 +41,7 @@ const char* const kUsage =
     "  eye=X,Y,Z look=X,Y,Z (the camera in display units) vis=VISIBLE_PLAYERS faces=PLAYER_FACES\n"
     "  lod=22 DIGITS (levels of detail 0-4, side 0 slots 0-10 then side 1)\n"
     "  stadium=MESHES_LOADED fog=near|far|off net=MOVING_NET_PLANES\n"
+    "  marks=LIVE/KEPT (slide furrows of this frame's sliders / kept and fading)\n"
     "  kits=R,G,B/R,G,B (each side's kit colour) ref=0|1|2 (the officials' colour: black, blue, yellow)\n"
     "  (with --census also kit0=% kit1=% (the share of the frame's pixels within 40 levels of each side's\n"
     "  kit colour in every channel))\n"
@@ -262,7 +263,8 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
     const int* k0 = scene->TeamKitColour(0);
     const int* k1 = scene->TeamKitColour(1);
     std::printf(" kits=%d,%d,%d/%d,%d,%d ref=%d", k0[0], k0[1], k0[2], k1[0], k1[1], k1[2], scene->RefereeKitColour());
-    std::printf(" net=%d", scene->MovingNetPlanes());
+    std::printf(" net=%d marks=%d/%d", scene->MovingNetPlanes(), scene->SlideTraces().LiveCount(),
+                scene->SlideTraces().KeptCount());
     if (census) {
         static std::vector<unsigned char> pixels;
         Screen::instance().readFrame(pixels);

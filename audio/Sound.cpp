@@ -56,7 +56,8 @@ void CSound::LoadSound(int id) {
     char fileName[kSoundCueNameBytes + 8];
     std::snprintf(fileName, sizeof fileName, "%.*s.ogg", kSoundCueNameBytes, kcSFXFiles[id]);
     m_data[id] = m_engine->LoadDataSource(fileName, kOggDecoder);
-    if (m_data[id] >= 0 && !m_engine->IsValid(m_data[id])) {
+    // Without an audio engine nothing is missing: every cue is silent, and the stand-in said so.
+    if (m_data[id] >= 0 && !m_engine->IsValid(m_data[id]) && !dynamic_cast<CSilentSoundEngine*>(m_engine)) {
         static bool s_said = false; // one line for the whole pack, not one per cue
         if (!s_said) {
             s_said = true;

@@ -4,8 +4,7 @@
 
 #include <cstdio>
 
-// The length of the well-formed UTF-8 sequence of two to four bytes starting at text[at], else 0.
-static size_t Utf8Length(std::string_view text, size_t at) {
+size_t Utf8SequenceLength(std::string_view text, size_t at) {
     auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
     unsigned char lead = byte(at);
     size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
@@ -33,7 +32,7 @@ std::string QuotedName(std::string_view text) {
         } else if (c >= 0x20 && c < 0x7F) {
             out += static_cast<char>(c);
             ++i;
-        } else if (size_t length = Utf8Length(text, i)) {
+        } else if (size_t length = Utf8SequenceLength(text, i)) {
             out.append(text.substr(i, length));
             i += length;
         } else {

@@ -5,6 +5,7 @@
 #include "core/MemoryStream.h"
 #include "core/PlatformServices.h"
 
+#include <cstdio>
 #include <string>
 
 namespace AIData {
@@ -57,6 +58,143 @@ void PutRecord(uint8_t* out, const _TeamFormation_PlayerInfo& r) {
 
 const _TeamFormation_PlayerInfo kZeroRecord{};
 
+// The ranges content/ai/ai.txt documents. Cells: gx -16..16 along, gz -10..10 across; a zone extent
+// 0..16 along and 0..10 across. Grid lines in units of 256 inside the pitch's half-length (528) and
+// half-width (336).
+constexpr int kCellAlong = 16, kCellAcross = 10;
+constexpr int kHalfLength = 528, kHalfWidth = 336;
+
+// The first value outside its range, kept for the one log line; a file with one is refused whole.
+class CRangeCheck {
+public:
+    void Check(int at, int value, int low, int high, const char* what) {
+        if (!m_fault[0] && (value < low || value > high))
+            snprintf(m_fault, sizeof m_fault, "%s at byte %d is %d, outside %d..%d", what, at, value, low, high);
+    }
+    void Fail(int at, const char* what) {
+        if (!m_fault[0])
+            snprintf(m_fault, sizeof m_fault, "%s at byte %d", what, at);
+    }
+    bool Passed() const { return !m_fault[0]; }
+    const char* Fault() const { return m_fault; }
+
+private:
+    char m_fault[160] = {};
+};
+
+void LogOutOfRange(const char* name, const CRangeCheck& check) {
+    appDebugLog("MATCH", (std::string(name ? name : "AI data") + " refused: " + check.Fault() +
+                          "; its tables stay empty")
+                             .c_str());
+}
+
+void CheckRecord(CRangeCheck& check, const uint8_t* bytes, int at) {
+    const int8_t* r = reinterpret_cast<const int8_t*>(bytes + at);
+    check.Check(at, r[0], -kCellAlong, kCellAlong, "a cell along the pitch");
+    check.Check(at + 1, r[1], -kCellAcross, kCellAcross, "a cell across the pitch");
+    check.Check(at + 2, r[2], 0, kCellAlong, "a zone's extent back");
+    check.Check(at + 3, r[3], 0, kCellAlong, "a zone's extent forward");
+    check.Check(at + 4, r[4], 0, kCellAcross, "a zone's extent left");
+    check.Check(at + 5, r[5], 0, kCellAcross, "a zone's extent right");
+}
+
+// form.bin: line counts 0..4; each set of four grid lines rising strictly inside the pitch; every
+// formation named by six digits that add up to the ten outfield players; every record's cells and
+// extents in range.
+void CheckFormations(CRangeCheck& check, const uint8_t* bytes) {
+    check.Check(2, static_cast<int8_t>(bytes[2]), 0, AIData::kGridLines, "the row-line count");
+    check.Check(3, static_cast<int8_t>(bytes[3]), 0, AIData::kGridLines, "the column-line count");
+    for (int set = 0; set < 2; ++set) {
+        const int first = 4 + 8 * set;
+        const int limit = set == 0 ? kHalfWidth : kHalfLength;
+        int previous = -limit - 1;
+        for (int i = 0; i < AIData::kGridLines; ++i) {
+            const int line = static_cast<int16_t>(ByteOrder::ShortLE(bytes + first + 2 * i));
+            check.Check(first + 2 * i, line, previous + 1, limit, set == 0 ? "a row grid line" : "a column grid line");
+            previous = line;
+        }
+    }
+    for (int f = 0; f < AIData::kFormations; ++f) {
+        const int at = kFormHeader + AIData::kFormationSize * f;
+        int players = 0;
+        for (int k = 0; k < 6; ++k) {
+            const int c = bytes[at + k];
+            check.Check(at + k, c, '0', '9', "a formation name's digit");
+            players += c - '0';
+        }
+        check.Check(at, players, _TeamFormation::kOutfield, _TeamFormation::kOutfield, "the players a formation names");
+        for (int r = 0; r < _TeamFormation::kOutfield * (1 + AIData::kBlocks); ++r)
+            CheckRecord(check, bytes, at + 6 + 6 * r);
+    }
+}
+
+// formationtactic.bin: tactic values 0 (mentality 0..4), 11, 13, 12 (0..2), 15 (pass lanes 0..5,
+// 6 none favoured), 18 (0 or 1) and 1 (0..2).
+void CheckTactics(CRangeCheck& check, const uint8_t* bytes) {
+    static const int kHigh[AIData::kTacticBytes] = {4, 2, 2, 2, 6, 1, 2};
+    for (int f = 0; f < AIData::kFormations; ++f)
+        for (int k = 0; k < AIData::kTacticBytes; ++k) {
+            const int at = AIData::kTacticBytes * f + k;
+            check.Check(at, static_cast<int8_t>(bytes[at]), 0, kHigh[k], "a default tactic value");
+        }
+}
+
+// ai.bin: the range of each value the match reads, by kind (see content/ai/ai.txt). Values the match
+// does not read are not listed and take any value of their width.
+struct SValueRange {
+    int offset; // of the first value
+    int count;  // values of the run's width from there
+    int low, high;
+    const char* what;
+};
+constexpr int kCells = 16, kDistance = 1280, kAngle = 65535, kPercent = 100, kScore = 1000;
+const SValueRange kValueRanges[] = {
+    {0, 6, -kCells, kCells, "a field-area limit"},
+    {6, 8, 0, kDistance, "a corridor ring"},
+    {38, 14, 0, kPercent, "a dribble rating"},
+    {52, 2, 0, kDistance, "a playing-area limit"},
+    {60, 2, 0, kAngle, "a dribble cone's angle"},
+    {68, 2, 0, kDistance, "a free distance"},
+    {76, 12, 0, kDistance, "a corridor ring"},
+    {124, 14, 0, kPercent, "a corridor rating"},
+    {138, 5, -kScore, kScore, "a pass score"},
+    {158, 2, 0, kPercent, "a lofted-pass percentage"},
+    {160, 6, 0, kDistance, "a corridor ring"},
+    {203, 6, 0, kDistance, "a corridor ring"},
+    {227, 1, -kScore, kScore, "a cross score"},
+    {235, 1, -kScore, kScore, "a cross score"},
+    {239, 2, -kCells, kCells, "a cross-receiving zone's edge"},
+    {241, 1, 0, kCells, "a cross-receiving zone's half-width"},
+    {242, 2, 0, kDistance, "a corridor test"},
+    {250, 1, 0, kScore, "a shot window's width per point"},
+    {254, 2, 0, 64, "a shadow radius"},
+    {256, 2, 0, kAngle, "a shot window's angle"},
+    {264, 8, 0, kScore, "a dribble priority weight"},
+    {296, 14, 0, kScore, "a decision constant"},
+    {380, 14, 0, kScore, "a decision constant"},
+    {464, 13, 0, kDistance, "a pass distance band"},
+    {516, 2, 0, 1100, "a best-shooting-area size"},
+    {524, 2, 0, kDistance, "a support assignment"},
+    {540, 2, 0, kDistance, "a support assignment"},
+    {548, 2, 0, kAngle, "a support direction"},
+    {559, 2, 0, 50, "a reaction time"},
+    {562, 2, 0, 50, "a reaction time"},
+    {584, 27, -kCells, kCells, "a line's cell shift"},
+    {611, 11, 0, kPercent, "a width or tactic percentage"},
+    {625, 3, 0, 64, "a marking distance"},
+    {628, 3, 0, kPercent, "a pressing percentage"},
+};
+
+void CheckAI(CRangeCheck& check, const int32_t* values) {
+    for (const SValueRange& r : kValueRanges) {
+        const int width = AIData::ValueWidthAt(r.offset);
+        for (int k = 0; k < r.count; ++k) {
+            const int at = r.offset + k * width;
+            check.Check(at, values[at], r.low, r.high, r.what);
+        }
+    }
+}
+
 } // namespace
 
 CAIData::CAIData() {
@@ -87,16 +225,24 @@ bool CAIData::ReadFormations(CStream& in, const char* name) {
         return false;
     }
     in.SetPosition(0);
-    in.Skip(2);
-    m_rowLineCount = static_cast<int8_t>(in.ReadByte());
-    m_columnLineCount = static_cast<int8_t>(in.ReadByte());
-    for (int16_t& l : m_rowLines)
-        l = static_cast<int16_t>(in.ReadShortLE());
-    for (int16_t& l : m_columnLines)
-        l = static_cast<int16_t>(in.ReadShortLE());
+    std::vector<uint8_t> file(AIData::kFormSize, 0);
+    CRangeCheck check;
+    if (in.Read(file.data(), AIData::kFormSize) != AIData::kFormSize)
+        check.Fail(0, "a short read");
+    else
+        CheckFormations(check, file.data());
+    if (!check.Passed()) {
+        LogOutOfRange(name, check);
+        return false;
+    }
+    m_rowLineCount = static_cast<int8_t>(file[2]);
+    m_columnLineCount = static_cast<int8_t>(file[3]);
+    for (int i = 0; i < AIData::kGridLines; ++i) {
+        m_rowLines[i] = static_cast<int16_t>(ByteOrder::ShortLE(&file[4 + 2 * i]));
+        m_columnLines[i] = static_cast<int16_t>(ByteOrder::ShortLE(&file[12 + 2 * i]));
+    }
     for (int f = 0; f < AIData::kFormations; ++f) {
-        uint8_t bytes[AIData::kFormationSize];
-        in.Read(bytes, AIData::kFormationSize);
+        const uint8_t* bytes = &file[kFormHeader + AIData::kFormationSize * f];
         _TeamFormation head{};
         for (int k = 0; k < 6; ++k)
             head.name[k] = static_cast<char>(bytes[k]);
@@ -121,9 +267,20 @@ bool CAIData::ReadTactics(CStream& in, const char* name) {
         return false;
     }
     in.SetPosition(0);
+    uint8_t file[AIData::kTacticSize] = {};
+    CRangeCheck check;
+    if (in.Read(file, AIData::kTacticSize) != AIData::kTacticSize)
+        check.Fail(0, "a short read");
+    else
+        CheckTactics(check, file);
+    if (!check.Passed()) {
+        LogOutOfRange(name, check);
+        return false;
+    }
+    int at = 0;
     for (auto& row : m_tactic)
         for (int8_t& b : row)
-            b = static_cast<int8_t>(in.ReadByte());
+            b = static_cast<int8_t>(file[at++]);
     return true;
 }
 
@@ -139,6 +296,14 @@ bool CAIData::ReadAI(CStream& in, const char* name) {
     for (const AIData::SRun& r : AIData::kAIRuns)
         for (int k = 0; k < r.count; ++k)
             m_ai[r.offset + k * r.width] = r.width == 1 ? in.ReadByte() : in.ReadIntBE();
+    CRangeCheck check;
+    CheckAI(check, m_ai);
+    if (!check.Passed()) {
+        for (int32_t& v : m_ai)
+            v = 0;
+        LogOutOfRange(name, check);
+        return false;
+    }
     for (auto& area : m_support)
         for (auto& entry : area) {
             entry[0] = kEmptySupportX;

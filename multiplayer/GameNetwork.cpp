@@ -429,29 +429,32 @@ void CGameNetwork::UpdateParentListen() {
         // One child at a time, and nobody once the game has moved on.
         if (GetEmptyChildInfo() != 0 || m_bBusy) {
             close(s);
+            if (m_iRefusedJoinSum < INT_MAX)
+                ++m_iRefusedJoinSum;
             continue;
         }
         m_ChildInfo.socket = s;
         m_ChildInfo.connected = false;
         m_ChildInfo.received = 0;
         m_ChildInfo.since = Now();
-        m_PeerAddr = from;
-        m_PeerAddr.sin_port = htons(NetWire::kChildDataPort);
-        if (m_iDataSocket < 0) {
-            m_iDataSocket = OpenDatagramSocket(NetWire::kParentDataPort);
-            if (m_iDataSocket < 0) {
-                Stop();
-                return;
-            }
-        }
-        // Connected, a peer that is gone shows as a refused read or send.
-        connect(m_iDataSocket, reinterpret_cast<sockaddr*>(&m_PeerAddr), sizeof m_PeerAddr);
+        m_ChildInfo.from = from;
     }
+}
+
+void CGameNetwork::RefuseJoin(const char* why) {
+    CloseChild();
+    if (m_iRefusedJoinSum < INT_MAX)
+        ++m_iRefusedJoinSum;
+    // A flood of bad joins writes a line now and then, not one each.
+    if ((m_iRefusedJoinSum & (m_iRefusedJoinSum - 1)) == 0)
+        appDebugPrintf("LAN host: a joining connection was closed (%s); %d so far\n", why, m_iRefusedJoinSum);
 }
 
 void CGameNetwork::UpdateParentHandshake() {
     if (m_ChildInfo.socket < 0 || m_ChildInfo.connected)
         return;
+    // A join counts once its whole hello came in time: 256 bytes naming a device, and nothing after
+    // them (a joining device waits for its answer).
     while (m_ChildInfo.received < NetWire::kNameSize) {
         ssize_t got = recv(m_ChildInfo.socket, m_ChildInfo.buffer + m_ChildInfo.received,
                            static_cast<size_t>(NetWire::kNameSize - m_ChildInfo.received), MSG_DONTWAIT);
@@ -461,17 +464,37 @@ void CGameNetwork::UpdateParentHandshake() {
         }
         if (got < 0 && WouldBlock(errno)) {
             if (Now() - m_ChildInfo.since > kHandshakeLimitMs)
-                CloseChild();
+                RefuseJoin("no hello within the time limit");
             return;
         }
-        CloseChild(); // closed before its name, or failed
+        RefuseJoin(got == 0 ? "closed before its hello" : "failed before its hello");
         return;
     }
+    if (!NetWire::IsWellFormedName(m_ChildInfo.buffer)) {
+        RefuseJoin("not a hello");
+        return;
+    }
+    uint8_t extra = 0;
+    if (recv(m_ChildInfo.socket, &extra, 1, MSG_DONTWAIT | MSG_PEEK) > 0) {
+        RefuseJoin("more than a hello");
+        return;
+    }
+    if (m_iDataSocket < 0) {
+        m_iDataSocket = OpenDatagramSocket(NetWire::kParentDataPort);
+        if (m_iDataSocket < 0) {
+            Stop();
+            return;
+        }
+    }
+    m_PeerAddr = m_ChildInfo.from;
+    m_PeerAddr.sin_port = htons(NetWire::kChildDataPort);
+    // Connected, a peer that is gone shows as a refused read or send.
+    connect(m_iDataSocket, reinterpret_cast<sockaddr*>(&m_PeerAddr), sizeof m_PeerAddr);
     NetWire::DecodeName(m_ChildInfo.buffer, m_ChildInfo.name);
     uint8_t aid[NetWire::kAidSize];
     NetWire::PutU32(aid, 1);
     if (send(m_ChildInfo.socket, aid, sizeof aid, MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof aid)) {
-        CloseChild();
+        RefuseJoin("gone before its answer");
         return;
     }
     m_ChildInfo.connected = true;
@@ -516,9 +539,11 @@ int CGameNetwork::StartChild(const _Network_Discover_ParentInfo& info) {
     connect(m_iDataSocket, reinterpret_cast<sockaddr*>(&m_PeerAddr), sizeof m_PeerAddr);
     int on = 1;
     setsockopt(m_iJoinSocket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    sockaddr_in target = MakeAddress(host, static_cast<uint16_t>(info.m_uPort & 0xFFFF));
-    if (connect(m_iJoinSocket, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0 && errno != EINPROGRESS) {
-        CleanUp();
+    m_JoinTarget = MakeAddress(host, static_cast<uint16_t>(info.m_uPort & 0xFFFF));
+    m_eJoinFailure = JOIN_FAIL_NONE;
+    if (connect(m_iJoinSocket, reinterpret_cast<sockaddr*>(&m_JoinTarget), sizeof m_JoinTarget) != 0 &&
+        errno != EINPROGRESS) {
+        FailJoin(JoinFailureOf(errno), false);
         return kFailed;
     }
     NetWire::EncodeName(m_szLocalName, m_JoinBuffer);
@@ -529,11 +554,32 @@ int CGameNetwork::StartChild(const _Network_Discover_ParentInfo& info) {
     return 0;
 }
 
-void CGameNetwork::FailJoin(bool refused) {
-    if (refused)
+CGameNetwork::JOIN_FAILURE CGameNetwork::JoinFailureOf(int error) {
+    if (error == ECONNREFUSED || error == ECONNRESET || error == EPIPE)
+        return JOIN_FAIL_REFUSED;
+    if (error == ETIMEDOUT)
+        return JOIN_FAIL_NO_ANSWER;
+    return JOIN_FAIL_UNREACHABLE;
+}
+
+void CGameNetwork::FailJoin(JOIN_FAILURE cause, bool resetByHost) {
+    if (resetByHost)
         m_pErrorWord->SetMultiplayerErrorCode(kErrorJoinRefused);
+    m_eJoinFailure = cause;
+    char text[128];
+    DescribeJoinFailure(text, sizeof text);
+    appDebugPrintf("LAN join failed: %s\n", text);
     CleanUp();
     m_eJoin = JOIN_FAILED;
+}
+
+void CGameNetwork::DescribeJoinFailure(char* out, size_t size) const {
+    if (!out || size == 0)
+        return;
+    static const char* const kCause[] = {"no answer yet from", "no answer from", "refused by", "bad reply from", "cannot reach"};
+    const uint32_t host = ntohl(m_JoinTarget.sin_addr.s_addr);
+    snprintf(out, size, "%s %u.%u.%u.%u:%u", kCause[m_eJoinFailure], host >> 24, (host >> 16) & 0xFF, (host >> 8) & 0xFF,
+             host & 0xFF, ntohs(m_JoinTarget.sin_port));
 }
 
 void CGameNetwork::UpdateChildJoin() {
@@ -548,14 +594,14 @@ void CGameNetwork::UpdateChildJoin() {
             if (WouldBlock(error) || error == ENOTCONN) {
                 getsockopt(m_iJoinSocket, SOL_SOCKET, SO_ERROR, &error, &size);
                 if (error != 0 && error != EINPROGRESS) {
-                    FailJoin(error == ECONNRESET);
+                    FailJoin(JoinFailureOf(error), error == ECONNRESET);
                     return;
                 }
                 if (now - m_uJoinSince > kConnectLimitMs)
-                    FailJoin(false);
+                    FailJoin(JOIN_FAIL_NO_ANSWER, false);
                 return;
             }
-            FailJoin(error == ECONNRESET);
+            FailJoin(JoinFailureOf(error), error == ECONNRESET);
             return;
         }
         m_iJoinSent = static_cast<int>(sent);
@@ -570,9 +616,14 @@ void CGameNetwork::UpdateChildJoin() {
                 m_iJoinSent += static_cast<int>(sent);
                 continue;
             }
-            if (sent < 0 && WouldBlock(errno) && now - m_uJoinSince <= kHandshakeLimitMs)
+            const int error = sent < 0 ? errno : EPIPE;
+            if (sent < 0 && WouldBlock(error)) {
+                if (now - m_uJoinSince <= kHandshakeLimitMs)
+                    return;
+                FailJoin(JOIN_FAIL_NO_ANSWER, false);
                 return;
-            FailJoin(sent < 0 && (errno == ECONNRESET || errno == EPIPE));
+            }
+            FailJoin(JoinFailureOf(error), sent < 0 && (error == ECONNRESET || error == EPIPE));
             return;
         }
         m_eJoin = JOIN_WAITING_AID;
@@ -588,16 +639,17 @@ void CGameNetwork::UpdateChildJoin() {
             }
             if (got < 0 && WouldBlock(errno)) {
                 if (now - m_uJoinSince > kHandshakeLimitMs)
-                    FailJoin(false);
+                    FailJoin(JOIN_FAIL_NO_ANSWER, false);
                 return;
             }
             // Closed without an answer, or reset: the host refused.
-            FailJoin(got == 0 || errno == ECONNRESET);
+            const int error = got == 0 ? ECONNRESET : errno;
+            FailJoin(JoinFailureOf(error), error == ECONNRESET);
             return;
         }
         const int aid = static_cast<int>(NetWire::GetU32(m_JoinBuffer));
         if (aid != 1) {
-            FailJoin(false);
+            FailJoin(JOIN_FAIL_BAD_REPLY, false);
             return;
         }
         m_iNetAID = aid;

@@ -43,6 +43,9 @@ public:
     static constexpr int kInitialIdleLimitMs = 1000000;
 
     enum JOIN_STATE { JOIN_NONE, JOIN_CONNECTING, JOIN_SENDING_NAME, JOIN_WAITING_AID, JOIN_DONE, JOIN_FAILED };
+    // Why the last join failed: no answer in time, refused (nobody listening, or closed or reset
+    // without an answer), an answer that is not the handshake's, or another socket error.
+    enum JOIN_FAILURE { JOIN_FAIL_NONE, JOIN_FAIL_NO_ANSWER, JOIN_FAIL_REFUSED, JOIN_FAIL_BAD_REPLY, JOIN_FAIL_UNREACHABLE };
 
     struct SParentSlot {
         _Network_Discover_ParentInfo info;
@@ -145,6 +148,11 @@ public:
     void SetErrorWord(IMultiplayerErrorWord* word) { m_pErrorWord = word ? word : &m_ownErrorWord; }
     IMultiplayerErrorWord& ErrorWord() const { return *m_pErrorWord; }
     JOIN_STATE GetJoinState() const { return m_eJoin; }
+    JOIN_FAILURE GetJoinFailure() const { return m_eJoinFailure; }
+    // The last join's failure for a person: "no answer from 127.0.0.1:7890", "refused by ...",
+    // "bad reply from ...", "cannot reach ..."; "no answer yet from ..." while the join is under way.
+    // A failure is also logged.
+    void DescribeJoinFailure(char* out, size_t size) const;
     // The sweep from `start` (1 to 254): the last address probed and the next cycle's start.
     static void SweepRange(int start, int& last, int& next);
 
@@ -181,6 +189,7 @@ public:
     int m_iLostPackageSum = 0;
     int m_iRcvBeforeKeyPackageCount = 0;
     int m_iDroppedSum = 0;     // datagrams refused for their length or source
+    int m_iRefusedJoinSum = 0; // joining connections closed without a join: no whole, well-formed hello in time, or no free slot
     int m_iSentSum = 0;
     int m_iReceivedSum = 0;
     int m_iCurrentMsgIP = 1;   // next last octet of the sweep
@@ -198,6 +207,7 @@ private:
         int received = 0;           // name bytes so far
         uint32_t since = 0;         // when the handshake started
         uint8_t buffer[NetWire::kNameSize] = {};
+        sockaddr_in from{};         // the joining connection's source
     };
 
     void UpdateDiscoverSearcher();
@@ -208,7 +218,11 @@ private:
     void UpdateParentListen();
     void UpdateParentHandshake();
     void UpdateChildJoin();
-    void FailJoin(bool refused);
+    static JOIN_FAILURE JoinFailureOf(int error);
+    // Ends the join; resetByHost leaves 2059 in the error word.
+    void FailJoin(JOIN_FAILURE cause, bool resetByHost);
+    // Closes the joining connection in the child slot without a join, and counts it.
+    void RefuseJoin(const char* why);
     void UpdateData(int aid);
     // 0 handled or dropped, 1 nothing waiting, kFailed for a socket error (errno kept).
     int ReadOneDatagram(int socket, int aid);
@@ -231,6 +245,8 @@ private:
     int m_iServerSocket = -1;
     int m_iJoinSocket = -1;
     JOIN_STATE m_eJoin = JOIN_NONE;
+    JOIN_FAILURE m_eJoinFailure = JOIN_FAIL_NONE;
+    sockaddr_in m_JoinTarget{};
     uint32_t m_uJoinSince = 0;
     int m_iJoinSent = 0;
     int m_iJoinReceived = 0;

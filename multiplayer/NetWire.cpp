@@ -2,6 +2,8 @@
 // trusts a length it was given: every reader checks it against what arrived.
 #include "multiplayer/NetWire.h"
 
+#include "core/QuotedName.h"
+
 #include <cstring>
 
 namespace NetWire {
@@ -60,8 +62,31 @@ bool IsProbe(const uint8_t* bytes, size_t size) { return bytes && size >= kProbe
 
 void EncodeName(const char* name, uint8_t out[kNameSize]) {
     memset(out, 0, kNameSize);
-    if (name)
-        memcpy(out, name, strnlen(name, kNameSize - 1));
+    if (!name)
+        return;
+    size_t length = strnlen(name, kNameSize - 1);
+    // A name cut at the limit loses its last character whole, never half of it.
+    while (length > 0 && name[length] != 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
+        --length;
+    memcpy(out, name, length);
+}
+
+bool IsWellFormedName(const uint8_t in[kNameSize]) {
+    const std::string_view text(reinterpret_cast<const char*>(in), strnlen(reinterpret_cast<const char*>(in), kNameSize - 1));
+    if (text.empty())
+        return false;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            ++i;
+            continue;
+        }
+        const size_t length = Utf8SequenceLength(text, i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
 }
 
 void DecodeName(const uint8_t in[kNameSize], char out[kNameSize]) {

@@ -73,8 +73,13 @@ bool DecodeDatagram(const uint8_t* bytes, size_t received, bool relay, SNetDataH
 // Whether the bytes are the 4-byte probe.
 bool IsProbe(const uint8_t* bytes, size_t size);
 
-// The joiner's 256-byte name field from text (cut to 255 bytes, NUL-filled).
+// The joiner's 256-byte name field from text (cut to at most 255 bytes at a character's start,
+// NUL-filled).
 void EncodeName(const char* name, uint8_t out[kNameSize]);
+// Whether a received name field is a joining device's hello: 1 to 255 bytes of text before the first
+// NUL (or the field's last byte), each printable ASCII or part of a well-formed UTF-8 sequence; no
+// control byte. A stream of anything else is not a device of this game.
+bool IsWellFormedName(const uint8_t in[kNameSize]);
 // The name out of a received 256-byte field, with a NUL at its last byte.
 void DecodeName(const uint8_t in[kNameSize], char out[kNameSize]);
 

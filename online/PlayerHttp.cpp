@@ -225,4 +225,5 @@ bool ZYTPlayerHttp::IsErrorOccurred() const { return m_socket->IsErrorOccurred()
 void ZYTPlayerHttp::Start() { m_socket->Start(); }
 int ZYTPlayerHttp::GetSendPercentage() const { return m_socket ? m_socket->GetSendPercentage() : 0; }
 bool ZYTPlayerHttp::GetFirstSendTime(unsigned* time) const { return m_socket->GetFirstSendTime(time); }
+int ZYTPlayerHttp::GetStatus() const { return m_socket->GetStatus(); }
 void ZYTPlayerHttp::SetResponseLimit(size_t limit) { m_socket->SetResponseLimit(limit); }

@@ -66,6 +66,8 @@ public:
     virtual int GetSendPercentage() const;
     // True once the first byte of the current request went out; *time is then the clock reading.
     bool GetFirstSendTime(unsigned* time) const;
+    // The response's status code (0 before its head, or when the status line does not read).
+    int GetStatus() const;
     // The largest body accepted (1 MB unless set; downloads set more).
     void SetResponseLimit(size_t limit);
     ZYTPlayerSocket* GetSocket() const { return m_socket.get(); }

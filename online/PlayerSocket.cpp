@@ -73,6 +73,25 @@ bool ParseHeader(const char* block, size_t size, size_t limit, HeaderInfo& info)
     return true;
 }
 
+int ParseStatus(const char* block, size_t size) {
+    static const char kVersion[] = "HTTP/";
+    const size_t lead = sizeof kVersion - 1;
+    // "HTTP/" d "." d " " NNN
+    if (!block || size < lead + 7 || memcmp(block, kVersion, lead) != 0)
+        return 0;
+    const char* p = block + lead;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!digit(p[0]) || p[1] != '.' || !digit(p[2]) || p[3] != ' ')
+        return 0;
+    const char* code = p + 4;
+    const size_t codeAt = static_cast<size_t>(code - block);
+    if (size < codeAt + 3 || !digit(code[0]) || !digit(code[1]) || !digit(code[2]))
+        return 0;
+    if (size > codeAt + 3 && code[3] != ' ' && code[3] != '\r')
+        return 0;
+    return (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
+}
+
 static int HexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -162,6 +181,7 @@ void ZYTPlayerSocket::Start() {
     m_lengthKnown = false;
     m_chunked = false;
     m_expectedLength = 0;
+    m_status = 0;
     m_stepStart = Now();
     m_state = STATE_RESOLVE;
 }
@@ -358,6 +378,15 @@ void ZYTPlayerSocket::Run() {
             Fail("XSocket::Run() response head does not read err = %d \n");
             if (m_observer)
                 m_observer->SetResponseLen(0);
+            return;
+        }
+        m_status = HttpWire::ParseStatus(m_response.data(), end);
+        if (m_status >= 400 && m_status <= 599) {
+            // The server refused or failed: what follows is its page, not the service's reply.
+            XP_DEBUG_OUT("XSocket::Run(): the server answered with status %d \n", m_status);
+            m_response.clear();
+            m_headerPending = false;
+            m_state = STATE_COMPLETE;
             return;
         }
         m_lengthKnown = info.lengthKnown;

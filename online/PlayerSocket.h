@@ -40,6 +40,10 @@ struct HeaderInfo {
 // does not parse or passes limit. A chunked body ignores any length.
 bool ParseHeader(const char* block, size_t size, size_t limit, HeaderInfo& info);
 
+// The status code of a head's first line, "HTTP/d.d NNN" and then a blank or the line's end; 0 when
+// the line does not read so.
+int ParseStatus(const char* block, size_t size);
+
 enum ChunkResult { kChunksMalformed = -1, kChunksIncomplete = 0, kChunksComplete = 1 };
 // Decodes a chunked body: size lines of hexadecimal digits (an extension after them is ignored),
 // each chunk's data followed by CRLF, until a 0 size line. out (when given) receives the data decoded
@@ -101,6 +105,9 @@ public:
     void SetResponseLimit(size_t limit) { m_responseLimit = limit; }
     size_t GetResponseLimit() const { return m_responseLimit; }
 
+    // The status code of this exchange's response head; 0 before the head or when its status line
+    // does not read. A head with a 4xx or 5xx status ends the exchange there with an empty body.
+    int GetStatus() const { return m_status; }
     int GetState() const { return m_state; }
     int GetConnectState() const { return m_connectState; }
     int GetSocket() const { return m_socket; }
@@ -194,6 +201,7 @@ protected:
     bool m_lengthKnown = false;
     bool m_chunked = false;
     size_t m_expectedLength = 0;
+    int m_status = 0;
     int m_bytesSent = 0;
     int m_sendPercentage = 0;
     unsigned m_connectTime = 0;

@@ -142,8 +142,20 @@ void ZYTPlayerWebComponent::Update() {
         OnTransportError(id);
         return;
     }
+    const int id = m_pendingId;
     m_pendingId = -1; // before the outcome, which may send the next request
+    const int status = m_pHttp->GetStatus();
+    if (status >= 400 && status <= 599) {
+        OnErrorStatus(id, status);
+        return;
+    }
     OnUpdateParse();
+}
+
+void ZYTPlayerWebComponent::OnErrorStatus(int id, int status) {
+    XP_DEBUG_OUT("ZYTPlayerWebComponent: request %d answered with HTTP status %d\n", id, status);
+    if (m_observer)
+        m_observer->OnRequestFailure(id, status);
 }
 
 void ZYTPlayerWebComponent::StartResponseParser(const char* text, int length) {

@@ -18,7 +18,8 @@ public:
     virtual void OnRequestTimeout(int id) = 0;
     // A success reply: data is the reply after its head (may be null with length 0), length its length.
     virtual void OnRequestSuccess(int id, const char* data, int length) = 0;
-    // A failure reply with the server's code, or a request refused before sending (-100 and others).
+    // A failure reply with the server's code, an HTTP status of 400 to 599 (the reply's body unread), or
+    // a request refused before sending (-100 and others).
     virtual void OnRequestFailure(int id, int code) = 0;
     virtual void OnDownloadError(int) {}
 };
@@ -97,6 +98,8 @@ protected:
     // falls back to its cache here.
     virtual void OnTimedOut(int id);
     virtual void OnTransportError(int id);
+    // A reply whose HTTP status is 4xx or 5xx: OnRequestFailure(id, status).
+    virtual void OnErrorStatus(int id, int status);
     // Makes the HTTP object for the component's host and version.
     void CreateHttp();
     int Send(const char* request, bool post);

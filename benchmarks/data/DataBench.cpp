@@ -1,8 +1,9 @@
 // The database and the save file: loading the database from the pack, a settings save of a full-size
-// (16.9 MB) save file with every fsync, a whole save (settings and databases), a full load, and a
-// transfer with its save-room check. The save file lives in the temporary folder, so the figures are
+// (16.9 MB) save file with every fsync, a whole save (settings and databases), a full load, the block
+// checks a load and a save add, and a transfer with its save-room check. The save file lives in the temporary folder, so the figures are
 // those of that folder's disk.
 #include "benchmarks/support/DataBaseEnvironment.h"
+#include "data/SaveChecksums.h"
 #include "data/SaveFileLayout.h"
 #include "data/SquadOperations.h"
 #include "data/Tournament.h"
@@ -10,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <random>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -80,6 +83,50 @@ void BM_LoadSaveFile(benchmark::State& state) {
     state.counters["footballers"] = t.GetDataBase().PlayerCount();
 }
 BENCHMARK(BM_LoadSaveFile)->Unit(benchmark::kMillisecond);
+
+// The block checks of a load: every block of a full-size save hashed, with Arg competitions in
+// progress (their database copy and ruler state are checked; the others' hashes are 0 without
+// reading). 0 is a save with none, 2 a usual one, 20 every competition type at once.
+void BM_BlockChecksOnLoad(benchmark::State& state) {
+    std::vector<uint8_t> file(static_cast<size_t>(SaveLayout::kDeclaredSize));
+    std::mt19937 random(74);
+    for (uint8_t& b : file)
+        b = static_cast<uint8_t>(random());
+    uint8_t saved[kCompetitionTypeCount] = {};
+    for (int t = 0; t < state.range(0) && t < kCompetitionTypeCount; ++t)
+        saved[t] = 1;
+    int64_t bytes = 0;
+    for (int block = 0; block < SaveChecksums::kBlockCount; ++block) {
+        const int type = block >= SaveChecksums::kRulerBlock0 ? block - SaveChecksums::kRulerBlock0
+                                                               : block - SaveChecksums::kCopyBlock0;
+        if (block < SaveChecksums::kCopyBlock0 || saved[type])
+            bytes += SaveChecksums::BlockRange(block).size;
+    }
+    for (auto _ : state) {
+        SaveChecksums::Sums sums = SaveChecksums::AllHashes(file.data(), file.size(), saved);
+        benchmark::DoNotOptimize(sums.hashes.data());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["block_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_BlockChecksOnLoad)->Arg(0)->Arg(2)->Arg(kCompetitionTypeCount)->Unit(benchmark::kMillisecond);
+
+// The block checks of a save: the blocks a whole save writes (profile, suspended match, challenge and
+// main database) and one competition's copy and ruler state, hashed for the sidecar.
+void BM_BlockChecksOnSave(benchmark::State& state) {
+    std::vector<uint8_t> file(static_cast<size_t>(SaveLayout::kDeclaredSize), 0x5A);
+    const int blocks[] = {SaveChecksums::kProfile, SaveChecksums::kSuspendedMatch, SaveChecksums::kChallenges,
+                          SaveChecksums::kMainDataBase, SaveChecksums::CopyBlock(3), SaveChecksums::RulerBlock(3)};
+    int64_t bytes = 0;
+    for (int block : blocks)
+        bytes += SaveChecksums::BlockRange(block).size;
+    for (auto _ : state)
+        for (int block : blocks)
+            benchmark::DoNotOptimize(SaveChecksums::BlockHash(file.data(), file.size(), block));
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["block_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_BlockChecksOnSave)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "core/MemoryStream.h"
 #include "core/ResFile.h"
 #include "core/ResFileWriter.h"
+#include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 #include <lzma.h>
@@ -35,7 +36,8 @@ std::vector<uint8_t> RecordBytes(uint32_t seed) {
 
 // The pack of a method, about kPackBytes long, made on first use.
 std::string PackPath(int method) {
-    std::string path = (std::filesystem::temp_directory_path() / ("eleven-bench-v1-m" + std::to_string(method) + ".pak")).string();
+    static TempDir* s_folder = new TempDir("bench-packs"); // removed at the program's exit
+    std::string path = *s_folder / ("v1-m" + std::to_string(method) + ".pak");
     if (std::filesystem::exists(path))
         return path;
     fprintf(stderr, "writing %s (once)\n", path.c_str());

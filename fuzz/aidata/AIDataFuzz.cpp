@@ -1,6 +1,7 @@
 // Fuzz target: arbitrary bytes read as each of the three AI data files. Nothing may crash or read
-// outside the input; a file of the wrong size is refused with its tables left zero, one of the right
-// size writes back to the same bytes (form.bin's two unread header bytes aside).
+// outside the input; a file of the wrong size is refused, a file of the right size is refused when a
+// value is out of its range, either with its tables left zero; an accepted file writes back to the same
+// bytes (form.bin's two unread header bytes aside).
 // The match tests replay it under another entry name (AIDATA_FUZZ_ENTRY).
 #include "match/AIData.h"
 
@@ -23,7 +24,7 @@ extern "C" int AIDATA_FUZZ_ENTRY(const uint8_t* data, size_t size) {
     {
         CMemoryStream in(copy.data(), length);
         const bool ok = tables->ReadFormations(in, "fuzz form.bin");
-        if (ok != (size == static_cast<size_t>(AIData::kFormSize)))
+        if (ok && size != static_cast<size_t>(AIData::kFormSize))
             __builtin_trap();
         if (ok) {
             const std::vector<uint8_t> back = tables->WriteFormations();
@@ -36,7 +37,7 @@ extern "C" int AIDATA_FUZZ_ENTRY(const uint8_t* data, size_t size) {
     {
         CMemoryStream in(copy.data(), length);
         const bool ok = tables->ReadTactics(in, "fuzz formationtactic.bin");
-        if (ok != (size == static_cast<size_t>(AIData::kTacticSize)))
+        if (ok && size != static_cast<size_t>(AIData::kTacticSize))
             __builtin_trap();
         if (ok && std::memcmp(tables->WriteTactics().data(), data, size) != 0)
             __builtin_trap();
@@ -46,7 +47,7 @@ extern "C" int AIDATA_FUZZ_ENTRY(const uint8_t* data, size_t size) {
     {
         CMemoryStream in(copy.data(), length);
         const bool ok = tables->ReadAI(in, "fuzz ai.bin");
-        if (ok != (size == static_cast<size_t>(AIData::kAISize)))
+        if (ok && size != static_cast<size_t>(AIData::kAISize))
             __builtin_trap();
         if (ok && std::memcmp(tables->WriteAI().data(), data, size) != 0)
             __builtin_trap();

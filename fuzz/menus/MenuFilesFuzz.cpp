@@ -4,7 +4,25 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <vector>
+
+// Inputs as long as the largest real file (the 13,536-byte touch file) and some: a run given no
+// -max_len gets this one, as libFuzzer reads its flags after this call.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static char maxLen[] = "-max_len=16384";
+    static std::vector<char*> args;
+    for (int i = 1; i < *argc; ++i)
+        if (std::strncmp((*argv)[i], "-max_len=", 9) == 0)
+            return 0;
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + 1, maxLen);
+    args.push_back(nullptr);
+    *argc += 1;
+    *argv = args.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::unique_ptr<MenuFiles::LayoutPoint[]> points(new MenuFiles::LayoutPoint[MenuFiles::kLayoutEntries]);

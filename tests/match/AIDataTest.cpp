@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 extern "C" int AIDataFuzzOne(const uint8_t* data, size_t size);
@@ -33,34 +34,118 @@ TEST(AIDataFiles, BuiltFilesHaveTheirSizesAndParse) {
 
 // form.bin's grid lines are little-endian int16, ai.bin's 32-bit values big-endian, every byte signed.
 TEST(AIDataFiles, ByteOrdersAndSignedBytes) {
-    std::vector<uint8_t> form(AIData::kFormSize, 0);
-    form[2] = 0xFC; // row-line count, signed
-    form[4] = 0x02;
-    form[5] = 0x01; // row line 0 = 0x0102
+    std::vector<uint8_t> form = AIDataFiles::Bytes(AIData::kFormName);
+    ASSERT_EQ(form.size(), static_cast<size_t>(AIData::kFormSize));
+    form[4] = 0xD4;
+    form[5] = 0xFE; // row line 0 = -300
     form[12] = 0x00;
     form[13] = 0xFF; // column line 0 = -256
     form[20 + 66] = 0xF3; // formation 0, block 0, slot 1: gx -13
     auto data = std::make_unique<CAIData>();
     CMemoryStream f(form.data(), static_cast<int>(form.size()));
     ASSERT_TRUE(data->ReadFormations(f, "form.bin"));
-    EXPECT_EQ(data->RowLineCount(), -4);
-    EXPECT_EQ(data->GetRowGridLine(0), 0x0102);
+    EXPECT_EQ(data->GetRowGridLine(0), -300);
     EXPECT_EQ(data->GetColumnGridLine(0), -256);
     EXPECT_EQ(data->Situation(0, 0, 1).gx, -13);
 
-    std::vector<uint8_t> ai(AIData::kAISize, 0);
+    std::vector<uint8_t> ai = AIDataFiles::Bytes(AIData::kAIName);
+    ASSERT_EQ(ai.size(), static_cast<size_t>(AIData::kAISize));
     ai[0] = 0xFF;                  // byte at 0: -1
     ai[6] = 0x00, ai[7] = 0x00, ai[8] = 0x01, ai[9] = 0x02; // int at 6: 258
-    ai[52] = 0xFF, ai[53] = 0xFF, ai[54] = 0xFF, ai[55] = 0xFE; // int at 52: -2
+    ai[138] = 0xFF, ai[139] = 0xFF, ai[140] = 0xFF, ai[141] = 0xFE; // int at 138: -2
     ai[608] = 0xF6;                // byte at 608: -10
     CMemoryStream a(ai.data(), static_cast<int>(ai.size()));
     ASSERT_TRUE(data->ReadAI(a, "ai.bin"));
     EXPECT_EQ(data->Value(0), -1);
     EXPECT_EQ(data->Value(6), 258);
     EXPECT_EQ(data->Value(7), 0) << "no value starts inside another";
-    EXPECT_EQ(data->Value(52), -2);
+    EXPECT_EQ(data->Value(138), -2);
     EXPECT_EQ(data->Value(608), -10);
     EXPECT_EQ(data->WriteAI(), ai);
+}
+
+// One field of a built file set out of its documented range: the whole file is refused and its tables
+// stay empty; a value the match does not read may hold anything.
+TEST(AIDataFiles, AFileWithOneValueOutOfRangeIsRefusedWhole) {
+    enum Width { kByte = 1, kShortLE = 2, kIntBE = 4 };
+    constexpr int F = 20, Size = AIData::kFormationSize; // first formation, and each one's size
+    struct Case {
+        const char* what;
+        const char* file;
+        int offset;
+        Width width;
+        int value;
+        bool accepted;
+    } cases[] = {
+        {"row-line count 5", AIData::kFormName, 2, kByte, 5, false},
+        {"column-line count -1", AIData::kFormName, 3, kByte, -1, false},
+        {"a row line past the touch line", AIData::kFormName, 4, kShortLE, -400, false},
+        {"column lines that do not rise", AIData::kFormName, 14, kShortLE, -320, false},
+        {"a letter in a formation name", AIData::kFormName, F, kByte, 'x', false},
+        {"a name of eleven outfield players", AIData::kFormName, F + 5 * Size, kByte, '9', false},
+        {"a base cell beyond the goal line", AIData::kFormName, F + 23 * Size + 6 + 9 * 6, kByte, 17, false},
+        {"a negative zone extent", AIData::kFormName, F + 6 + 3, kByte, -1, false},
+        {"a block cell beyond the touch line", AIData::kFormName, F + 66 + 49 * 60 + 9 * 6 + 1, kByte, -11, false},
+        {"the file's last byte", AIData::kFormName, AIData::kFormSize - 1, kByte, 11, false},
+        {"the unread first two bytes", AIData::kFormName, 0, kByte, -128, true},
+        {"a block cell at the edge of its range", AIData::kFormName, F + 66 + 6, kByte, -16, true},
+        {"mentality 5", AIData::kTacticName, 0, kByte, 5, false},
+        {"tactic value 15 at 7", AIData::kTacticName, 4, kByte, 7, false},
+        {"tactic value 18 at -1", AIData::kTacticName, 5, kByte, -1, false},
+        {"the last row's tactic value 1 at 3", AIData::kTacticName, AIData::kTacticSize - 1, kByte, 3, false},
+        {"a field-area limit of 17 cells", AIData::kAIName, 0, kByte, 17, false},
+        {"a negative corridor ring", AIData::kAIName, 6, kIntBE, -1, false},
+        {"a dribble rating of 101", AIData::kAIName, 38, kByte, 101, false},
+        {"an angle past a full turn", AIData::kAIName, 60, kIntBE, 65536, false},
+        {"a pass score of 1001", AIData::kAIName, 138, kIntBE, 1001, false},
+        {"the last support direction", AIData::kAIName, 552, kIntBE, -1, false},
+        {"a cell shift of -17", AIData::kAIName, 610, kByte, -17, false},
+        {"the last pressing percentage", AIData::kAIName, 630, kByte, 101, false},
+        {"an unread byte", AIData::kAIName, 184, kByte, 127, true},
+        {"an unread 32-bit value", AIData::kAIName, 352, kIntBE, -5, true},
+        {"a pass score of -1000", AIData::kAIName, 138, kIntBE, -1000, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = AIDataFiles::Bytes(c.file);
+        ASSERT_GT(bytes.size(), static_cast<size_t>(c.offset + c.width - 1)) << c.what;
+        if (c.width == kByte)
+            bytes[c.offset] = static_cast<uint8_t>(c.value);
+        else if (c.width == kShortLE)
+            ByteOrder::PutShortLE(&bytes[c.offset], c.value);
+        else
+            ByteOrder::PutIntBE(&bytes[c.offset], c.value);
+        auto data = std::make_unique<CAIData>();
+        ASSERT_TRUE(AIDataFiles::Read(*data)) << "the tables are full before: " << c.what;
+        CMemoryStream in(bytes.data(), static_cast<int>(bytes.size()));
+        const std::string file = c.file;
+        if (file == AIData::kFormName) {
+            EXPECT_EQ(data->ReadFormations(in, c.file), c.accepted) << c.what;
+            EXPECT_EQ(data->Formations().Get(0) != nullptr, c.accepted) << c.what;
+            EXPECT_EQ(data->GetColumnGridLine(3) != 0, c.accepted) << c.what;
+        } else if (file == AIData::kTacticName) {
+            EXPECT_EQ(data->ReadTactics(in, c.file), c.accepted) << c.what;
+            EXPECT_EQ(data->GetDefaultTactic(0, 0) != 0, c.accepted) << c.what;
+        } else {
+            EXPECT_EQ(data->ReadAI(in, c.file), c.accepted) << c.what;
+            EXPECT_EQ(data->Value(6) != 0, c.accepted) << c.what;
+        }
+    }
+
+    // Random bytes of each file's size are never taken for data.
+    srandom(74);
+    for (int round = 0; round < 20; ++round)
+        for (const char* file : {AIData::kFormName, AIData::kTacticName, AIData::kAIName}) {
+            std::vector<uint8_t> bytes(AIDataFiles::Bytes(file).size());
+            for (uint8_t& b : bytes)
+                b = static_cast<uint8_t>(random());
+            auto data = std::make_unique<CAIData>();
+            CMemoryStream in(bytes.data(), static_cast<int>(bytes.size()));
+            const std::string name = file;
+            const bool read = name == AIData::kFormName    ? data->ReadFormations(in, file)
+                              : name == AIData::kTacticName ? data->ReadTactics(in, file)
+                                                            : data->ReadAI(in, file);
+            EXPECT_FALSE(read) << file << " round " << round;
+        }
 }
 
 TEST(AIDataFiles, WrongSizesAreRefusedAndLeaveEmptyTables) {
@@ -164,8 +249,19 @@ TEST(AIDataTool, RefusesBadSourcesAndFiles) {
         std::ofstream(src) << s.text;
         EXPECT_EQ(RunToolAt(ELEVEN_AIDATA_TOOL, "build " + src.string() + " " + dir.string(), out), 1) << s.text;
     }
-    // The real source builds; a dumped file of the wrong size is refused.
+    // The real source builds; with one value set out of the range the game accepts, it does not.
     EXPECT_EQ(RunToolAt(ELEVEN_AIDATA_TOOL, std::string("build ") + ELEVEN_AI_SOURCE + " " + dir.string(), out), 0);
+    {
+        std::ifstream real(ELEVEN_AI_SOURCE);
+        std::stringstream text;
+        text << real.rdbuf() << "value 38 101\n";
+        const std::filesystem::path src = dir / "ai-out-of-range.txt";
+        std::ofstream(src) << text.str();
+        const std::filesystem::path outDir = dir / "refused";
+        std::filesystem::create_directories(outDir);
+        EXPECT_EQ(RunToolAt(ELEVEN_AIDATA_TOOL, "build " + src.string() + " " + outDir.string(), out), 1);
+        EXPECT_FALSE(std::filesystem::exists(outDir / AIData::kAIName)) << "nothing is written";
+    }
     std::filesystem::resize_file(dir / "ai.bin", 600);
     EXPECT_EQ(RunToolAt(ELEVEN_AIDATA_TOOL, "dump " + (dir / "ai.bin").string(), out), 1);
     EXPECT_EQ(RunToolAt(ELEVEN_AIDATA_TOOL, "frobnicate", out), 2);

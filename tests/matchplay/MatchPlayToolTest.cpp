@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 struct Line {
@@ -196,7 +198,29 @@ TEST(MatchPlayTool, BadArgumentsPrintUsageAndExitTwo) {
         std::string out;
         EXPECT_EQ(RunToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, args, out, true), 2) << args;
         EXPECT_NE(out.find("usage: matchplay"), std::string::npos) << args;
+        // The first line names the option that was refused.
+        const std::string option = std::string(args).substr(0, std::string(args).find(' '));
+        EXPECT_EQ(out.rfind("matchplay: ", 0), 0u) << args << ": " << out;
+        EXPECT_NE(out.substr(0, out.find('\n')).find(option), std::string::npos) << args << ": " << out;
     }
+    std::string out;
+    EXPECT_EQ(RunToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, "--frames 10000001", out, true), 2);
+    EXPECT_NE(out.find("--frames 10000001: takes 0 to 10000000 frames"), std::string::npos) << "with its bound: " << out;
+}
+
+// A picture that cannot be written is refused before the run starts, not after its frames.
+TEST(MatchPlayTool, AScreenshotThatCannotBeWrittenFailsBeforeTheRun) {
+    const std::string folder = testing::TempDir() + "matchplay-shot-" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
+    for (const std::string& path : {std::string("/nonexistent-folder/shot.png"), folder}) {
+        std::string out, err;
+        const int status = RunToolSplit(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL,
+                                        "--frames 300 --screenshot 299:" + path, out, err);
+        EXPECT_EQ(status, 1) << path;
+        EXPECT_EQ(out, "") << path << ": no frame ran";
+        EXPECT_NE(err.find("matchplay: cannot write \"" + path + "\""), std::string::npos) << err;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(MatchPlayTool, TracesTheScenesLevelsAndSavesPictures) {

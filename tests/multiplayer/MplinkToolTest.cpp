@@ -121,7 +121,7 @@ TEST(MplinkTool, AJoinWithNobodyListeningFails) {
     const std::string a = Address();
     CRun join = RunTool("join " + a + " --port 7634 --bind " + a + " --frames 10");
     EXPECT_EQ(join.status, 1);
-    EXPECT_EQ(join.out, "join-failed -1\n");
+    EXPECT_EQ(join.out, "join-failed -1: refused by " + a + ":7634\n");
 }
 
 TEST(MplinkTool, UsageErrorsExitWithTwo) {

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -295,6 +296,8 @@ TEST_F(NetLink, ASecondJoinerOrAJoinerOfABusyHostIsRefusedWith2059) {
     ASSERT_EQ(second.StartChild(HostAt(Loopback(), m_host.m_iListenPort)), 0);
     ASSERT_TRUE(Pump({&m_host, &second}, [&] { return second.GetJoinState() == CGameNetwork::JOIN_FAILED; }));
     EXPECT_EQ(second.ErrorWord().GetMultiplayerErrorCode(), 2059);
+    EXPECT_EQ(second.GetJoinFailure(), CGameNetwork::JOIN_FAIL_REFUSED);
+    EXPECT_EQ(m_host.m_iRefusedJoinSum, 1) << "the host counts the joiner it turned away";
     EXPECT_EQ(second.lost, std::vector<int>{0}) << "a failed join reports through CleanUp";
     EXPECT_EQ(second.joined, -1);
     EXPECT_EQ(m_host.children.size(), 1u);
@@ -348,17 +351,82 @@ TEST_F(NetLink, HostHandshakeTakesPartialNamesAndDropsSilentPeers) {
     EXPECT_EQ(m_host.m_iPlayerCount, 1);
 }
 
+TEST_F(NetLink, StreamsThatAreNotAHelloAreClosedAndCountedNeverShownAsPlayers) {
+    ASSERT_EQ(m_host.StartParent(), 0);
+    const sockaddr_in listen = Address(Loopback(), static_cast<uint16_t>(m_host.m_iListenPort));
+    auto field = [](const std::string& text) {
+        std::string bytes(NetWire::kNameSize, '\0');
+        bytes.replace(0, text.size(), text);
+        return bytes;
+    };
+    std::string junk = "\x89PNG\r\n\x1a\n";
+    for (int i = 0; junk.size() < 600; ++i)
+        junk += static_cast<char>(i * 37 + 11);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool closeAfter;
+        unsigned waitMs; // clock moved on before the host looks
+    } cases[] = {
+        {"binary junk, longer than a hello", junk, false, 0},
+        {"binary junk of a hello's size", junk.substr(0, NetWire::kNameSize), false, 0},
+        {"an empty name", field(""), false, 0},
+        {"a name with a control byte", field("pitch\x07side"), false, 0},
+        {"a name with a byte that is not UTF-8", field("pitch\xffside"), false, 0},
+        {"an overlong UTF-8 form", field("\xc0\xaf" "etc"), false, 0},
+        {"a text request", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", false, 2001},
+        {"a good hello with more behind it", field("striker") + "and more", false, 0},
+        {"half a hello, then closed", field("striker").substr(0, 100), true, 0},
+        {"half a hello, then silent", field("striker").substr(0, 100), false, 2001},
+    };
+    for (const Case& c : cases) {
+        const int refused = m_host.m_iRefusedJoinSum;
+        CRawSocket peer(SOCK_STREAM, Loopback(1));
+        ASSERT_EQ(connect(peer.fd, reinterpret_cast<const sockaddr*>(&listen), sizeof listen), 0) << c.what;
+        ASSERT_EQ(send(peer.fd, c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(c.bytes.size()))
+            << c.what;
+        if (c.closeAfter)
+            shutdown(peer.fd, SHUT_WR);
+        if (c.waitMs) {
+            // Short of a hello: the host waits for the rest until the time limit.
+            ASSERT_TRUE(Pump({&m_host}, [&] { return m_host.GetEmptyChildInfo() != 0; })) << c.what;
+            m_host.Update(40);
+            EXPECT_EQ(m_host.m_iRefusedJoinSum, refused) << c.what;
+            g_now += c.waitMs;
+        }
+        ASSERT_TRUE(Pump({&m_host}, [&] { return m_host.m_iRefusedJoinSum > refused; })) << c.what;
+        EXPECT_EQ(m_host.m_iRefusedJoinSum, refused + 1) << c.what;
+        EXPECT_EQ(m_host.GetEmptyChildInfo(), 0) << c.what << ": the slot is free again";
+        EXPECT_TRUE(m_host.children.empty()) << c.what;
+        EXPECT_EQ(m_host.m_iPlayerCount, 1) << c.what;
+        EXPECT_TRUE(m_host.lost.empty()) << c.what << ": nobody joined, so nobody is lost";
+        uint8_t answer[4];
+        // Closed without an answer: an end of stream, or a reset where the host left bytes unread.
+        const ssize_t got = recv(peer.fd, answer, sizeof answer, 0);
+        EXPECT_TRUE(got == 0 || (got < 0 && errno == ECONNRESET)) << c.what << ": " << got;
+    }
+
+    // A device of the game still joins afterwards, with a name beyond ASCII.
+    CRecorder guest(Loopback(1), "Åsa på kanten");
+    ASSERT_EQ(guest.StartChild(HostAt(Loopback(), m_host.m_iListenPort)), 0);
+    ASSERT_TRUE(Pump({&m_host, &guest}, [&] { return guest.joined == 1 && !m_host.children.empty(); }));
+    EXPECT_EQ(m_host.children, std::vector<std::string>{"1 Åsa på kanten"});
+    EXPECT_EQ(m_host.m_iPlayerCount, 2);
+}
+
 TEST_F(NetLink, JoinFailsOnAFalseAnswerASilentHostOrARefusal) {
     enum Reply { kAidTwo, kSilent, kClose, kShortThenClose };
     struct Case {
         const char* what;
         Reply reply;
         int errorCode;
+        CGameNetwork::JOIN_FAILURE cause;
+        const char* told;
     } cases[] = {
-        {"an aid other than 1", kAidTwo, -1},
-        {"no answer within two seconds", kSilent, -1},
-        {"closed without an answer", kClose, 2059},
-        {"half an answer, then closed", kShortThenClose, 2059},
+        {"an aid other than 1", kAidTwo, -1, CGameNetwork::JOIN_FAIL_BAD_REPLY, "bad reply from "},
+        {"no answer within two seconds", kSilent, -1, CGameNetwork::JOIN_FAIL_NO_ANSWER, "no answer from "},
+        {"closed without an answer", kClose, 2059, CGameNetwork::JOIN_FAIL_REFUSED, "refused by "},
+        {"half an answer, then closed", kShortThenClose, 2059, CGameNetwork::JOIN_FAIL_REFUSED, "refused by "},
     };
     for (const Case& c : cases) {
         CRawSocket host(SOCK_STREAM, Loopback(1));
@@ -389,6 +457,10 @@ TEST_F(NetLink, JoinFailsOnAFalseAnswerASilentHostOrARefusal) {
         }
         ASSERT_TRUE(Pump({&child}, [&] { return child.GetJoinState() == CGameNetwork::JOIN_FAILED; })) << c.what;
         EXPECT_EQ(child.ErrorWord().GetMultiplayerErrorCode(), c.errorCode) << c.what;
+        EXPECT_EQ(child.GetJoinFailure(), c.cause) << c.what;
+        char told[128];
+        child.DescribeJoinFailure(told, sizeof told);
+        EXPECT_EQ(std::string(told), c.told + Loopback(1) + ":" + std::to_string(host.Port())) << c.what;
         EXPECT_EQ(child.lost, std::vector<int>{0}) << c.what;
         EXPECT_EQ(child.joined, -1) << c.what;
         if (c.reply != kClose && c.reply != kShortThenClose)
@@ -506,5 +578,6 @@ TEST_F(NetLink, AConnectThatNeverCompletesGivesUpAfterFiveSeconds) {
     child.Update(40);
     EXPECT_EQ(child.GetJoinState(), CGameNetwork::JOIN_FAILED);
     EXPECT_EQ(child.ErrorWord().GetMultiplayerErrorCode(), -1);
+    EXPECT_EQ(child.GetJoinFailure(), CGameNetwork::JOIN_FAIL_NO_ANSWER);
     EXPECT_EQ(child.lost, std::vector<int>{0});
 }

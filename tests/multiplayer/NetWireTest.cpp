@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 
 #include <cstring>
@@ -113,6 +115,45 @@ TEST(NetWire, NamesFromTheNetworkEndWithinTheirField) {
     EXPECT_EQ(field[NetWire::kNameSize - 1], 0);
     NetWire::EncodeName("me", field);
     EXPECT_EQ(memcmp(field, "me\0\0", 4), 0);
+}
+
+TEST(NetWire, AHelloIsANameOfPrintableTextAndWellFormedUtf8) {
+    auto field = [](const std::string& text) {
+        std::vector<uint8_t> bytes(NetWire::kNameSize, 0);
+        memcpy(bytes.data(), text.data(), std::min(text.size(), bytes.size()));
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool hello;
+    } cases[] = {
+        {"a plain name", field("guest"), true},
+        {"a name beyond ASCII", field("Åsa på kanten \xe2\x9a\xbd"), true},
+        {"255 bytes and no terminator", field(std::string(NetWire::kNameSize, 'n')), true},
+        {"bytes after the terminator are not read", field(std::string("ok\0\x01\xff", 5)), true},
+        {"empty", field(""), false},
+        {"a control byte", field("tab\there"), false},
+        {"the delete byte", field("del\x7f"), false},
+        {"a lone continuation byte", field("x\x80y"), false},
+        {"an overlong form", field("\xc0\xaf"), false},
+        {"a surrogate", field("\xed\xa0\x80"), false},
+        {"past U+10FFFF", field("\xf4\x90\x80\x80"), false},
+        {"a sequence cut by the terminator", field("\xe2\x9a"), false},
+        {"a sequence cut by the field's end", field(std::string(254, 'n') + "\xc3\xa5"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NetWire::IsWellFormedName(c.bytes.data()), c.hello) << c.what;
+
+    // A long name is cut before a character, never inside one, so that it stays a hello.
+    uint8_t bytes[NetWire::kNameSize];
+    const std::string longName = std::string(254, 'n') + "\xc3\xa5" + "tail";
+    NetWire::EncodeName(longName.c_str(), bytes);
+    EXPECT_EQ(strnlen(reinterpret_cast<const char*>(bytes), NetWire::kNameSize), 254u);
+    EXPECT_TRUE(NetWire::IsWellFormedName(bytes));
+    const std::string fits = std::string(253, 'n') + "\xc3\xa5";
+    NetWire::EncodeName(fits.c_str(), bytes);
+    EXPECT_EQ(strnlen(reinterpret_cast<const char*>(bytes), NetWire::kNameSize), 255u);
 }
 
 TEST(NetWire, HeaderIsLittleEndianAndTheRelayWordFollowsTheClocks) {

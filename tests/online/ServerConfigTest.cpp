@@ -126,6 +126,23 @@ TEST_F(ServerConfig, RepliesThatDoNotConfigure) {
     }
 }
 
+TEST_F(ServerConfig, AnErrorStatusIsAFailureWithThatStatusAndConfiguresNothing) {
+    for (int status : {400, 403, 500, 503}) {
+        SCOPED_TRACE(status);
+        ZYTPlayerSereverConfig::ForgetConfiguration();
+        m_server.SetReply("1", "f|1|r|s|XplayerURL|http://h/x|type|1|XPPHPVerNo|5");
+        m_server.SetStatus(status);
+        auto outcomes = Request();
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].kind, "failure");
+        EXPECT_EQ(outcomes[0].id, 1);
+        EXPECT_EQ(outcomes[0].code, status);
+        EXPECT_FALSE(ZYTPlayerSereverConfig::IsLoaded());
+        EXPECT_TRUE(ZYTPlayerSereverConfig::Table().empty()) << "the page's body is never read as pairs";
+        EXPECT_EQ(m_folders.ReadData("serverConfig.sav"), "<missing>");
+    }
+}
+
 TEST_F(ServerConfig, TheCacheStandsInForAServerThatDoesNotAnswer) {
     m_server.SetReply("1", "f|1|r|s|XplayerURL|http://h/x|type|1|XPPHPVerNo|5");
     m_server.SetDelayMs(1500);

@@ -187,6 +187,9 @@ TEST(Socket, RepliesEndByLengthChunksOrClose) {
         {"chunk without its line end", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nabX\r\n0\r\n\r\n"}, false, 7, ""},
         {"closed inside the head", {"HTTP/1.1 200 OK\r\nContent-Le"}, true, 7, ""},
         {"endless head", {"HTTP/1.1 200 OK\r\nX: " + std::string(20000, 'a')}, false, 7, ""},
+        {"an error status ends at its head", {"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 9\r\n\r\nf|1|r|s|x"},
+         false, 6, ""},
+        {"an error status with a page still coming", {"HTTP/1.0 404 Not Found\r\n\r\n<html>"}, false, 6, ""},
     };
     CWin32Socket::Startup();
     for (const auto& c : cases) {
@@ -216,6 +219,28 @@ TEST(Socket, RepliesEndByLengthChunksOrClose) {
         }
     }
     CWin32Socket::Clearup();
+}
+
+TEST(HttpWire, TheStatusLineGivesItsCodeOrNothing) {
+    const struct {
+        const char* line;
+        int status;
+    } cases[] = {
+        {"HTTP/1.1 200 OK", 200},
+        {"HTTP/1.0 500 Internal Server Error", 500},
+        {"HTTP/1.1 404", 404},
+        {"HTTP/1.1 503\r\nRetry-After: 5", 503},
+        {"HTTP/1.1 200OK", 0},
+        {"HTTP/1.1 20", 0},
+        {"HTTP/1.1 2000 OK", 0},
+        {"HTTP/11 200 OK", 0},
+        {"http/1.1 200 OK", 0},
+        {"ICY 200 OK", 0},
+        {"f|1|r|s", 0},
+        {"", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HttpWire::ParseStatus(c.line, strlen(c.line)), c.status) << c.line;
 }
 
 TEST(Socket, ABodyByLengthIsHandedOverOneRunAfterItsLastBytes) {

@@ -50,10 +50,11 @@ protected:
 
 TEST_F(WebComponents, RepliesGiveOneOutcomeEach) {
     const struct {
-        const char* reply; // null: the server's HTML page
+        const char* reply; // null: the server's HTML page, with status 404
         const char* kind;
         int id, code;
         const char* text;
+        int status = 200;
     } cases[] = {
         {"f|15|r|s|u|77|t|1", "success", 15, 0, "u|77|t|1"},
         {"g|12|r|s", "success", 512, 0, ""},
@@ -65,15 +66,21 @@ TEST_F(WebComponents, RepliesGiveOneOutcomeEach) {
         {"h|15|r|s", "network-error", 0, 0, ""},
         {"ff|15|r|s", "network-error", 0, 0, ""},
         {"", "network-error", 0, 0, ""},
-        {nullptr, "network-error", 0, 0, ""},
+        {nullptr, "failure", 15, 404, ""},
         {"g|2147483647|r|s", "success", 1000000500, 0, ""},
+        // An error status is a failure with that status, whatever the body says.
+        {"f|15|r|s|u|77", "failure", 15, 500, "", 500},
+        {"f|15|r|e|48", "failure", 15, 503, "", 503},
+        {"", "failure", 15, 403, "", 403},
+        {"f|15|r|s|u|77", "success", 15, 0, "u|77", 299},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.reply ? c.reply : "HTML page");
+        SCOPED_TRACE(std::string(c.reply ? c.reply : "HTML page") + " status " + std::to_string(c.status));
         CSvcServer server;
         ASSERT_TRUE(server.Start(0));
         if (c.reply)
             server.SetReply("15", c.reply);
+        server.SetStatus(c.status);
         const std::string host = "127.0.0.1:" + std::to_string(server.Port());
         CTestComponent component(host, "5");
         CRecordingObserver observer;

@@ -8,7 +8,8 @@
 #include <vector>
 
 // A new empty folder, named after label, the process and a count; removed with everything in it
-// when the object goes.
+// when the object goes, or at the program's normal exit for an object that lives to the end (the
+// benchmarks' games are never deleted, as the game's own objects are not).
 class TempDir {
 public:
     explicit TempDir(const std::string& label = "test");

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -224,10 +225,22 @@ int Build(const std::string& source, const std::string& outDir) {
     if (!Parse(source, *src))
         return 1;
     LayOut(*src);
+    // What is written must be what the game accepts: each file goes through the game's reader first.
+    std::vector<uint8_t> form = src->data.WriteFormations(), tactic = src->data.WriteTactics(), ai = src->data.WriteAI();
+    {
+        auto check = std::make_unique<CAIData>();
+        CMemoryStream a(form.data(), static_cast<int>(form.size()));
+        CMemoryStream b(tactic.data(), static_cast<int>(tactic.size()));
+        CMemoryStream c(ai.data(), static_cast<int>(ai.size()));
+        if (!check->ReadFormations(a, AIData::kFormName) || !check->ReadTactics(b, AIData::kTacticName) ||
+            !check->ReadAI(c, AIData::kAIName)) {
+            fprintf(stderr, "aidata: %s holds a value outside its range (the line above names it)\n", source.c_str());
+            return 1;
+        }
+    }
     const std::filesystem::path dir(outDir);
-    if (!WriteFile(dir / AIData::kFormName, src->data.WriteFormations()) ||
-        !WriteFile(dir / AIData::kTacticName, src->data.WriteTactics()) ||
-        !WriteFile(dir / AIData::kAIName, src->data.WriteAI())) {
+    if (!WriteFile(dir / AIData::kFormName, form) || !WriteFile(dir / AIData::kTacticName, tactic) ||
+        !WriteFile(dir / AIData::kAIName, ai)) {
         fprintf(stderr, "aidata: cannot write into %s\n", outDir.c_str());
         return 1;
     }

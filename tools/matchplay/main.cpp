@@ -6,6 +6,7 @@
 #include "app/states/GSMatchPlaying.h"
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
+#include "core/QuotedName.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "match/TeamManager.h"
@@ -25,6 +26,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 extern bool g_from_and_interrupt;
 
@@ -119,7 +122,8 @@ bool ParsePin(const std::string& text, int eye[3], int look[3]) {
     return triple(text.substr(0, colon), eye) && triple(text.substr(colon + 1), look);
 }
 
-bool Parse(int argc, char** argv, Options& o) {
+// Reads the options into o; false with why naming the option and what it takes.
+bool Parse(int argc, char** argv, Options& o, std::string& why) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--night") {
@@ -134,33 +138,41 @@ bool Parse(int argc, char** argv, Options& o) {
             o.census = true;
             continue;
         }
-        if (i + 1 >= argc)
+        if (a.rfind("--", 0) != 0) {
+            why = "unexpected " + a;
             return false;
+        }
+        if (i + 1 >= argc) {
+            why = a + " needs a value";
+            return false;
+        }
         const char* v = argv[++i];
         bool ok = false;
+        const char* takes = nullptr; // what the option takes, for the message
         if (a == "--home")
-            ok = ToolCli::ParseInt(v, 0, NewMatchInfo::kTeamIdMax, o.home);
+            ok = ToolCli::ParseInt(v, 0, NewMatchInfo::kTeamIdMax, o.home), takes = "a team id 0 to 405";
         else if (a == "--away")
-            ok = ToolCli::ParseInt(v, 0, NewMatchInfo::kTeamIdMax, o.away);
+            ok = ToolCli::ParseInt(v, 0, NewMatchInfo::kTeamIdMax, o.away), takes = "a team id 0 to 405";
         else if (a == "--stadium")
-            ok = ToolCli::ParseInt(v, 0, 16, o.stadium);
+            ok = ToolCli::ParseInt(v, 0, 16, o.stadium), takes = "0 to 16";
         else if (a == "--weather")
-            ok = ToolCli::ParseInt(v, 0, 2, o.weather);
+            ok = ToolCli::ParseInt(v, 0, 2, o.weather), takes = "0 to 2";
         else if (a == "--kind")
-            ok = ToolCli::ParseInt(v, 0, 9, o.kind);
+            ok = ToolCli::ParseInt(v, 0, 9, o.kind), takes = "0 to 9";
         else if (a == "--control")
-            ok = ToolCli::ParseInt(v, 1, 2, o.control);
+            ok = ToolCli::ParseInt(v, 1, 2, o.control), takes = "1 or 2";
         else if (a == "--speed")
-            ok = ToolCli::ParseInt(v, 0, 3, o.speed);
+            ok = ToolCli::ParseInt(v, 0, 3, o.speed), takes = "0 to 3";
         else if (a == "--challenge")
-            ok = ToolCli::ParseInt(v, 0, 21, o.challenge);
+            ok = ToolCli::ParseInt(v, 0, 21, o.challenge), takes = "0 to 21";
         else if (a == "--seed")
-            ok = ToolCli::ParseNumber(v, 0, 4294967295LL, o.seed);
+            ok = ToolCli::ParseNumber(v, 0, 4294967295LL, o.seed), takes = "0 to 4294967295";
         else if (a == "--frames")
-            ok = ToolCli::ParseInt(v, 0, 10000000, o.frames);
+            ok = ToolCli::ParseInt(v, 0, 10000000, o.frames), takes = "0 to 10000000 frames";
         else if (a == "--interrupt")
-            ok = ToolCli::ParseInt(v, 0, 10000000, o.interruptFrame);
+            ok = ToolCli::ParseInt(v, 0, 10000000, o.interruptFrame), takes = "a frame 0 to 10000000";
         else if (a == "--screenshot") {
+            takes = "FRAME:FILE.png, the frame 1 to 10000000";
             const std::string text = v;
             const size_t colon = text.find(':');
             Options::Shot shot{};
@@ -171,6 +183,7 @@ bool Parse(int argc, char** argv, Options& o) {
                 o.shots.push_back(shot);
             }
         } else if (a == "--tune") {
+            takes = "INDEX=VALUE";
             const std::string text = v;
             const size_t eq = text.find('=');
             Options::Tune t{};
@@ -179,18 +192,39 @@ bool Parse(int argc, char** argv, Options& o) {
             if (ok)
                 o.tunes.push_back(t);
         } else if (a == "--pin-camera") {
+            takes = "X,Y,Z:X,Y,Z";
             ok = ParsePin(v, o.pinEye, o.pinLook);
             o.pin = ok;
         } else if (a == "--key") {
+            takes = "MASK@FRAME";
             Options::Key key{};
             ok = ParseKey(v, key);
             if (ok)
                 o.keys.push_back(key);
         }
-        if (!ok)
+        if (!takes) {
+            why = "unknown option " + a;
             return false;
+        }
+        if (!ok) {
+            why = a + " " + v + ": takes " + takes;
+            return false;
+        }
     }
     return true;
+}
+
+// Whether a picture can be written at path: its folder exists and takes new files, and the path is
+// not a folder. Checked before the run, so a long run does not end without its picture.
+bool CanWritePicture(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return false;
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty())
+        folder = ".";
+    return std::filesystem::is_directory(folder, error) && access(folder.c_str(), W_OK) == 0 &&
+           (!std::filesystem::exists(path, error) || access(path.c_str(), W_OK) == 0);
 }
 
 void BuildMenus(CGame* game) {
@@ -288,10 +322,16 @@ int main(int argc, char** argv) {
     if (started >= 0)
         return started;
     Options o;
-    if (!Parse(argc, argv, o)) {
-        std::fputs(kUsage, stderr);
+    std::string why;
+    if (!Parse(argc, argv, o, why)) {
+        std::fprintf(stderr, "matchplay: %s\n%s", why.c_str(), kUsage);
         return 2;
     }
+    for (const Options::Shot& shot : o.shots)
+        if (!CanWritePicture(shot.path)) {
+            std::fprintf(stderr, "matchplay: cannot write %s\n", QuotedName(shot.path).c_str());
+            return 1;
+        }
 
     char pattern[] = "/tmp/matchplay-XXXXXX";
     if (!mkdtemp(pattern)) {

@@ -30,13 +30,15 @@ static const char kUsage[] =
     "          one line per known host: host SLOT NAME ADDRESS PORT COUNT BUSY\n"
     "  host:   hosts a game and prints listen PORT, child 1 NAME, recv AID LEN and lost AID; it sends\n"
     "          every payload it receives back\n"
-    "  join:   joins the host at ADDRESS (port 7890 unless given), prints aid N or join-failed CODE,\n"
+    "  join:   joins the host at ADDRESS (port 7890 unless given), prints aid N or join-failed CODE: CAUSE\n"
+    "          (no answer from, refused by, bad reply from or cannot reach ADDRESS:PORT),\n"
     "          then recv and lost lines; sends a numbered payload every K frames (default 5)\n"
     "  The program steps 25 times a second for N frames (default 250) and ends with\n"
     "  stats sent=N received=N lost=N ping=MS. --bind binds every socket to that address; --idle-ms\n"
     "  sets the idle limit of the link. Names print with spaces and control characters as '_'.\n"
     "  With --manager, or any of --enter, --pause-at, --resume-at and --drop-every, host and join run\n"
-    "  the multiplayer manager instead of echoing:\n"
+    "  the multiplayer manager instead of echoing; the host's frames then count from the first join\n"
+    "  (it waits for one at most 10 s):\n"
     "    host [--enter S:A:B:C@F]...   enters state S with A, B, C at frame F; prints state S A B C\n"
     "                                  at each change and pause-request AID VALUE for each request\n"
     "    join ... [--pause-at F] [--resume-at F] [--drop-every K]\n"
@@ -258,6 +260,13 @@ bool ParseKeys(const char* text, std::vector<unsigned>& out) {
     return !out.empty() && !*p;
 }
 
+// The failed join's line: the error screen's code, then its cause and the host it tried.
+void PrintJoinFailed(const CGameNetwork& link) {
+    char cause[128];
+    link.DescribeJoinFailure(cause, sizeof cause);
+    printf("join-failed %d: %s\n", link.ErrorWord().GetMultiplayerErrorCode(), cause);
+}
+
 unsigned NowMs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -301,7 +310,7 @@ int RunManager(const std::string& command, const std::string& address, int port,
         fflush(stdout);
         manager.m_bStarted = true;
     } else if (manager.StartConnect(address.c_str(), port) != 0) {
-        printf("join-failed %d\n", manager.ErrorWord().GetMultiplayerErrorCode());
+        PrintJoinFailed(manager);
         return 1;
     }
     // The game's idle limit, unless asked otherwise.
@@ -311,34 +320,43 @@ int RunManager(const std::string& command, const std::string& address, int port,
     unsigned last = NowMs();
     unsigned next = last;
     const unsigned sceneStart = last;
-    for (long frame = 0; frame < frames; ++frame) {
+    // A host's frames count from the first join, so that a joiner slow to start (a loaded machine)
+    // still meets the whole script; it waits for one at most kJoinWaitMs.
+    constexpr unsigned kJoinWaitMs = 10000;
+    long acted = -1;
+    for (long frame = 0; frame < frames;) {
         manager.m_uFrameClock = NowMs();
         if (playing && manager.m_bParent) {
             manager.ScriptScene(manager.m_uFrameClock - sceneStart);
             if (manager.m_PlayerInfo[1].m_bValid && !manager.IsCurrentMPState(MPM3_PLAYING))
                 manager.EnterMPState(MPM3_PLAYING);
         }
-        for (const SEnter& e : enters)
-            if (e.frame == frame)
-                manager.EnterMPState(static_cast<MPMANAGER3_STATE>(e.state), e.a, e.b, e.c);
-        if (frame == pauseAt)
-            manager.SetPauseByChild(1);
-        if (frame == resumeAt)
-            manager.SetPauseByChild(0);
+        if (frame != acted) {
+            acted = frame;
+            for (const SEnter& e : enters)
+                if (e.frame == frame)
+                    manager.EnterMPState(static_cast<MPMANAGER3_STATE>(e.state), e.a, e.b, e.c);
+            if (frame == pauseAt)
+                manager.SetPauseByChild(1);
+            if (frame == resumeAt)
+                manager.SetPauseByChild(0);
+        }
         const unsigned now = NowMs();
         const unsigned elapsed = now - last;
         last = now;
         manager.NewFrame();
         manager.UpdateMPManager(elapsed);
         if (manager.m_bJoinFailed) {
-            printf("join-failed %d\n", manager.ErrorWord().GetMultiplayerErrorCode());
+            PrintJoinFailed(manager);
             return 1;
         }
         next += frameMs;
         SleepUntil(next);
+        if (command != "host" || manager.m_PlayerInfo[1].m_bValid || NowMs() - sceneStart > kJoinWaitMs)
+            ++frame;
     }
     if (command == "join" && manager.m_iAID != 1) {
-        printf("join-failed %d\n", manager.ErrorWord().GetMultiplayerErrorCode());
+        PrintJoinFailed(manager);
         return 1;
     }
     printf("stats sent=%d received=%d lost=%d ping=%d\n", manager.m_iSentSum, manager.m_iReceivedSum,
@@ -440,7 +458,7 @@ int main(int argc, char** argv) {
         info.m_uPort = static_cast<uint32_t>(port);
         snprintf(info.m_szAddress, sizeof info.m_szAddress, "%s", address.c_str());
         if (link.StartChild(info) != 0) {
-            printf("join-failed %d\n", link.ErrorWord().GetMultiplayerErrorCode());
+            PrintJoinFailed(link);
             return 1;
         }
     }
@@ -457,7 +475,7 @@ int main(int argc, char** argv) {
         link.Update(elapsed);
         if (command == "join") {
             if (link.GetJoinState() == CGameNetwork::JOIN_FAILED) {
-                printf("join-failed %d\n", link.ErrorWord().GetMultiplayerErrorCode());
+                PrintJoinFailed(link);
                 return 1;
             }
             if (link.m_bJoined && frame % sendEvery == 0) {
@@ -471,7 +489,7 @@ int main(int argc, char** argv) {
         SleepUntil(next);
     }
     if (command == "join" && !link.m_bJoined) {
-        printf("join-failed %d\n", link.ErrorWord().GetMultiplayerErrorCode());
+        PrintJoinFailed(link);
         return 1;
     }
     printf("stats sent=%d received=%d lost=%d ping=%d\n", link.m_iSentSum, link.m_iReceivedSum, link.m_iLostPackageSum,

@@ -130,7 +130,9 @@ void CSvcServer::Answer(Connection& c, size_t headerEnd, size_t bodyLength) {
     char function[64];
     XP_API_PARSE_DATA_BOUNDED(r.decoded.c_str(), function, sizeof(function), 1, '|');
     auto found = m_replies.find(function);
-    std::string status = found != m_replies.end() ? "200 OK" : "404 Not Found";
+    std::string status = found == m_replies.end() ? "404 Not Found"
+                         : m_status == 200        ? "200 OK"
+                                                  : std::to_string(m_status) + " Status";
     std::string type = found != m_replies.end() ? "text/plain" : "text/html";
     std::string body = found != m_replies.end()
                            ? found->second

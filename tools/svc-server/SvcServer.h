@@ -32,6 +32,8 @@ public:
     void SetChunked(bool chunked) { m_chunked = chunked; }
     // The connection closes after this many body bytes (the length still names the whole body); -1 never.
     void SetCloseAfter(int bytes) { m_closeAfter = bytes; }
+    // Known functions are answered with this HTTP status (200 unless set), their reply as the body.
+    void SetStatus(int status) { m_status = status; }
     // Each request is printed as "REQ METHOD PATH DECODED" on out (null: not printed).
     void SetLog(FILE* out) { m_log = out; }
 
@@ -61,6 +63,7 @@ private:
     int m_delayMs = 0;
     bool m_chunked = false;
     int m_closeAfter = -1;
+    int m_status = 200;
     FILE* m_log = nullptr;
     std::vector<Connection> m_connections;
     std::vector<Request> m_requests;

@@ -11,10 +11,11 @@
 #include <string>
 
 static const char kUsage[] =
-    "usage: svc-server --port P [--replies FILE] [--delay-ms N] [--chunked] [--close-after N]\n"
+    "usage: svc-server --port P [--replies FILE] [--delay-ms N] [--chunked] [--close-after N] [--status N]\n"
     "       svc-server --help | --version\n"
     "Listens on 127.0.0.1:P (0 picks a port, named on standard error), prints \"REQ METHOD PATH DECODED\"\n"
-    "for each request and answers from the lines \"FUNCTION REPLY\" of FILE (others get an HTML page).\n";
+    "for each request and answers from the lines \"FUNCTION REPLY\" of FILE (others get an HTML page\n"
+    "with status 404); --status answers those lines with HTTP status N (100 to 599) instead of 200.\n";
 
 static volatile sig_atomic_t s_stop = 0;
 
@@ -52,6 +53,9 @@ int main(int argc, char** argv) {
             ++i;
         } else if (option == "--close-after" && hasValue && ReadNumber(argv[i + 1], 0, 1 << 30, number)) {
             server.SetCloseAfter(number);
+            ++i;
+        } else if (option == "--status" && hasValue && ReadNumber(argv[i + 1], 100, 599, number)) {
+            server.SetStatus(number);
             ++i;
         } else if (option == "--chunked") {
             server.SetChunked(true);

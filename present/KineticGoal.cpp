@@ -118,6 +118,14 @@ void CKineticGoalBase::SetHitPos(int a, int b, int push) {
         m_pGoal->MarkMoving();
 }
 
+void CKineticGoalBase::MoveInterior(float limit) {
+    for (int r = 1; r < m_nRows - 1; ++r)
+        for (int c = 1; c < m_nColumns - 1; ++c) {
+            KGVertices& n = m_Nodes[r][c];
+            n.disp = Clampf(n.disp + n.vel, -limit, limit);
+        }
+}
+
 int CKineticGoalBase::Update(const NetTuning& tuning) {
     if (!NeedUpdate())
         return 0;
@@ -136,11 +144,7 @@ int CKineticGoalBase::UpdateTop(const NetTuning& tuning) {
     const float k = static_cast<float>(tuning.scale) / 100;
     const float g = m_pGoal && m_pGoal->Side() == 1 ? -0.1f : 0.1f;
     auto d = [this](int r, int c) { return m_Nodes[r][c].disp; };
-    for (int r = 1; r < R - 1; ++r)
-        for (int c = 1; c < C - 1; ++c) {
-            KGVertices& n = m_Nodes[r][c];
-            n.disp = Clampf(n.disp + n.vel, -100, 100);
-        }
+    MoveInterior(100);
     int energy = 0;
     for (int r = 1; r < R - 1; ++r)
         for (int c = 1; c < C - 1; ++c) {
@@ -247,11 +251,7 @@ int CKineticGoalBase::UpdateSide(const NetTuning& tuning) {
         return true;
     };
     const bool f1 = flat();
-    for (int r = 1; r < R - 1; ++r)
-        for (int c = 1; c < C - 1; ++c) {
-            KGVertices& n = m_Nodes[r][c];
-            n.disp = Clampf(n.disp + n.vel, -200, 200);
-        }
+    MoveInterior(200);
     int energy = 0;
     for (int r = 1; r < R - 1; ++r)
         for (int c = 1; c < C - 1; ++c) {

@@ -76,6 +76,8 @@ public:
     void BuildVertices();
 
 private:
+    // Interior nodes move by their velocity, held within +-limit.
+    void MoveInterior(float limit);
     int UpdateTop(const NetTuning& tuning);
     int UpdateBack(const NetTuning& tuning);
     int UpdateSide(const NetTuning& tuning);

@@ -43,11 +43,11 @@ const char* const kUsage =
     "  frame=N word=0|1|2 state=MATCH_STATE period=P clock=UNITS cam=CAMERAMODE ticks=UPDATES\n"
     "  eye=X,Y,Z look=X,Y,Z (the camera in display units) vis=VISIBLE_PLAYERS faces=PLAYER_FACES\n"
     "  lod=22 DIGITS (levels of detail 0-4, side 0 slots 0-10 then side 1)\n"
-    "  stadium=MESHES_LOADED fog=near|far|off net=MOVING_NET_PLANES\n"
-    "  marks=LIVE/KEPT (slide furrows of this frame's sliders / kept and fading)\n"
+    "  stadium=MESHES_LOADED fog=near|far|off\n"
     "  kits=R,G,B/R,G,B (each side's kit colour) ref=0|1|2 (the officials' colour: black, blue, yellow)\n"
     "  (with --census also kit0=% kit1=% (the share of the frame's pixels within 40 levels of each side's\n"
     "  kit colour in every channel))\n"
+    "  net=MOVING_NET_PLANES marks=LIVE/KEPT (the slide furrows of this frame's sliders / kept and fading)\n"
     "('-' marks a value not available). IDs are database team ids (defaults 0 and 1); stadium 0-16,\n"
     "weather 0 fine, 1 rain, 2 snow; kind the match kind 0-9; control 1 one human side, 2 the computer\n"
     "plays both; speed the computer-against-computer speed index; challenge a history challenge 0-21;\n"
@@ -297,8 +297,6 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
     const int* k0 = scene->TeamKitColour(0);
     const int* k1 = scene->TeamKitColour(1);
     std::printf(" kits=%d,%d,%d/%d,%d,%d ref=%d", k0[0], k0[1], k0[2], k1[0], k1[1], k1[2], scene->RefereeKitColour());
-    std::printf(" net=%d marks=%d/%d", scene->MovingNetPlanes(), scene->SlideTraces().LiveCount(),
-                scene->SlideTraces().KeptCount());
     if (census) {
         static std::vector<unsigned char> pixels;
         Screen::instance().readFrame(pixels);
@@ -312,6 +310,8 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
         const double all = static_cast<double>(pixels.size() / 4);
         std::printf(" kit0=%.2f kit1=%.2f", 100.0 * static_cast<double>(hits[0]) / all, 100.0 * static_cast<double>(hits[1]) / all);
     }
+    std::printf(" net=%d marks=%d/%d", scene->MovingNetPlanes(), scene->SlideTraces().LiveCount(),
+                scene->SlideTraces().KeptCount());
     std::printf("\n");
 }
 

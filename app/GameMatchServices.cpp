@@ -158,6 +158,15 @@ public:
         if (CSoundManager* s = m_game->GetSoundManager())
             s->PlayStream(id);
     }
+    void PlayConcat(const int* clips, int count) override {
+        CSoundManager* s = m_game->GetSoundManager();
+        if (s && clips && count > 0)
+            s->PlayConcat(std::vector<int>(clips, clips + count), false);
+    }
+    int FindNameClip(const char* surname) const override {
+        int rows = 0;
+        return surname ? CSoundManager::FindSoundIndex(surname, rows) : -1;
+    }
     void SetBusyNoiseFlag(bool on) override {
         if (CSoundManager* s = m_game->GetSoundManager())
             s->SetBusyNoiseFlag(on);

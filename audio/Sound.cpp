@@ -14,8 +14,8 @@ constexpr float kCrowdTail = 0.5f;
 } // namespace
 
 CSound::CSound(ISoundEngine* engine) : m_engine(engine) {
-    const bool ok = m_engine->SetArchive(kSoundPackPath);
-    appDebugPrintf("SetArchive=%d,Path=%s\n", ok ? 1 : 0, kSoundPackPath);
+    m_archiveOpen = m_engine->SetArchive(kSoundPackPath);
+    appDebugPrintf("SetArchive=%d,Path=%s\n", m_archiveOpen ? 1 : 0, kSoundPackPath);
 }
 
 CSound::~CSound() {
@@ -56,14 +56,20 @@ void CSound::LoadSound(int id) {
     char fileName[kSoundCueNameBytes + 8];
     std::snprintf(fileName, sizeof fileName, "%.*s.ogg", kSoundCueNameBytes, kcSFXFiles[id]);
     m_data[id] = m_engine->LoadDataSource(fileName, kOggDecoder);
+    if (m_data[id] >= 0 && m_engine->IsValid(m_data[id]))
+        return;
     // Without an audio engine nothing is missing: every cue is silent, and the stand-in said so.
-    if (m_data[id] >= 0 && !m_engine->IsValid(m_data[id]) && !dynamic_cast<CSilentSoundEngine*>(m_engine)) {
-        static bool s_said = false; // one line for the whole pack, not one per cue
-        if (!s_said) {
-            s_said = true;
-            appDebugPrintf("sound: \"%s\" cannot be played; missing or damaged cues stay silent\n", fileName);
-        }
-    }
+    if (dynamic_cast<CSilentSoundEngine*>(m_engine))
+        return;
+    // One line for the whole pack, not one per cue, naming why nothing of it plays.
+    static bool s_said = false;
+    if (s_said)
+        return;
+    s_said = true;
+    if (!m_archiveOpen)
+        appDebugPrintf("sound: no sound pack at %s; the game stays silent\n", kSoundPackPath);
+    else
+        appDebugPrintf("sound: \"%s\" is missing from the sound pack or damaged; it stays silent\n", fileName);
 }
 
 int64_t CSound::ReadyData(int id) {

@@ -61,6 +61,7 @@ private:
     void StopEmitters(int64_t data, int most);
 
     ISoundEngine* m_engine;
+    bool m_archiveOpen = false;
     bool m_bPaused = false;
     int m_count = 0;
     std::unique_ptr<int[]> m_flags;

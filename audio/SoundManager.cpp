@@ -2,6 +2,7 @@
 // the multiplayer relay. Name lookups are in SoundNames.cpp.
 #include "audio/SoundManager.h"
 
+#include "audio/QelSoundEngine.h"
 #include "audio/Sound.h"
 #include "audio/SoundCues.h"
 #include "audio/SoundEngine.h"
@@ -61,7 +62,7 @@ void CSoundManager::SetEngine(std::unique_ptr<ISoundEngine> engine) {
 void CSoundManager::Initialize(bool loadPackIndex) {
     m_pSound.reset();
     if (!m_pEngine)
-        m_pEngine = std::make_unique<CSilentSoundEngine>();
+        m_pEngine = std::make_unique<CQelSoundEngine>();
     if (loadPackIndex) {
         const bool ok = m_pEngine->SetArchive(CSound::kSoundPackPath);
         appDebugPrintf("SetArchive=%d \n", ok ? 1 : 0);

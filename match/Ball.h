@@ -200,6 +200,8 @@ public:
     void UpdateGoalInfo();
     void Goal();
     void FindGoalPlayer(int matchState, int teamId);
+    // The player FindGoalPlayer last found (null none).
+    CPlayer* GetGoalPlayer() const { return m_pGoalPlayer; }
     void CheckGoalRelatedAchievement(int n, CPlayer* scorer, CPlayer* passer);
     void CalcuateGoalRating() {}
     static int GetGoalReplayLength() { return 150; }

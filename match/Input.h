@@ -75,6 +75,10 @@ public:
     int8_t m_bGaugeCharging = 0;
     // The power the gauge stopped at (0-100; replay and network data may hold anything).
     int m_iGaugePower = 0;
+    // The action the gauge's result is for (its low 16 bits: 1, 2, 4, 15-18, 0x8001, 0x8002) and the
+    // pad direction last held while a penalty was aimed (dir16, -1 none).
+    int m_iGaugeAction = 0;
+    int m_iGaugeHeldDir = -1;
     // The controller's dribble gesture under way (0 none).
     int m_iGesture = 0;
 

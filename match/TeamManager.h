@@ -55,6 +55,8 @@ struct SetPieceRoles {
     int freeKickMode = 0;
     int wallSize = 0;
     CPlayer* wall[5] = {};
+    // The receiver the set-piece taker's state last located (null none).
+    CPlayer* receiver = nullptr;
 };
 
 class CTeamManager : public CAIBase, public IShareStatusLinks, public ILadderMatchReport {

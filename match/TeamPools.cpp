@@ -7,6 +7,7 @@
 #include "match/Player.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "match/placements/Placements.h"
 
 #include "engine/math/Random.h"
 
@@ -41,13 +42,18 @@ const AI_POOL_TYPE kCreationOrder[POOL_COUNT] = {
 int TypeOfSlot(int slot) { return slot >= 0 && slot < POOL_COUNT ? kTypes[slot] : -1; }
 int LevelOfSlot(int slot) { return slot >= 0 && slot < POOL_COUNT ? kLevels[slot] : 0; }
 
-bool IsBuilt(int slot) { return slot == POOL_FORMATION; }
+bool IsBuilt(int slot) {
+    return slot == POOL_FORMATION || slot == POOL_EMOTION || slot == POOL_KICK_OFF || slot == POOL_GOAL_KICK ||
+           slot == POOL_THROW_IN;
+}
 
 std::unique_ptr<CAIPool> Create(int slot) {
     if (slot < 0 || slot >= POOL_COUNT)
         return nullptr;
     if (slot == POOL_FORMATION)
         return std::make_unique<CFormationPool>();
+    if (std::unique_ptr<CAIPool> placement = Placements::Create(slot))
+        return placement;
     if (g_standIns[slot])
         if (std::unique_ptr<CAIPool> pool = g_standIns[slot](slot))
             return pool;

@@ -70,6 +70,17 @@ void CMenuFactory::DrawFlag(CGraphics* g, int team, int x, int y) {
                   MenuFlags::kFlagWidth, MenuFlags::kFlagHeight, 0, x, y - 1, 0);
 }
 
+void CMenuFactory::DrawFlagInBox(CGraphics* g, int team, int x, int y, int w, int h) {
+    if (!g || w <= 0 || h <= 0)
+        return;
+    const MenuFlags::SFlagCell c = MenuFlags::CellOf(team);
+    if (c.atlas < 0 || !m_pFlagAtlas[c.atlas])
+        return;
+    int corners[8] = {x, y, x, y + h, x + w, y + h, x + w, y};
+    g->DrawRegionWithVertex(m_pFlagAtlas[c.atlas], c.column * MenuFlags::kCellWidth, c.row * MenuFlags::kCellHeight + 1,
+                            MenuFlags::kFlagWidth, MenuFlags::kFlagHeight, 0, x, y, 0, corners);
+}
+
 void CMenuFactory::DrawFlag(CGraphics* g, int area, int n, int x, int y, unsigned colour) {
     if (!g)
         return;

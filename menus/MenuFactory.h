@@ -142,6 +142,8 @@ public:
     bool IsFlagAtlasLoaded(int atlas) const { return atlas >= 0 && atlas < 2 && m_pFlagAtlas[atlas]; }
     // A team's flag with its top-left at (x, y) in the current colour; nothing for a team without one.
     void DrawFlag(CGraphics* g, int team, int x, int y);
+    // A team's flag shrunk or stretched into the box (x, y, w, h); nothing for a team without one.
+    void DrawFlagInBox(CGraphics* g, int team, int x, int y, int w, int h);
     // The n-th team of an area in colour.
     void DrawFlag(CGraphics* g, int area, int n, int x, int y, unsigned colour);
     void DrawBigFlag(CGraphics* g, int team, int x, int y, int anchor);

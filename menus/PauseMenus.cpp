@@ -234,9 +234,8 @@ void CPauseMenu::RunItem(int pos) {
     case kLayoutEditor: {
         IMatchPlayingState* match = m_pHost->GetMatchPlayingState();
         if (match && match->InitCustomUI()) {
+            match->SetCustomUIMode(true);
             m_pHost->ClearTouchScreen();
-            m_pFactory->m_bTrainingExit = true;
-            OpenFromMatch(109);
         } else {
             appDebugLog("Menus", "pause menu: the control layout editor is not available");
         }

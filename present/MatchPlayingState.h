@@ -38,6 +38,8 @@ public:
     virtual void StartHighlightReplay() {}
     // Opens the on-screen control layout editor; false when this state has none.
     virtual bool InitCustomUI() { return false; }
+    // Opens (true) or closes the layout editor over the paused match.
+    virtual void SetCustomUIMode(bool) {}
 
 protected:
     ~IMatchPlayingState() = default;

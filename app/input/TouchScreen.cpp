@@ -129,7 +129,7 @@ int CTouchScreen::GetState(TouchStatus& status, int control) {
 }
 
 void CTouchScreen::PlacePadRegion() {
-    const int c = kDefaultCentreY, d = kDefaultCentreX;
+    const int c = m_padHomeY, d = m_padHomeX;
     TouchRegiion& r = m_regions[TOUCH_PAD];
     if (m_bLargePad && m_padMode == 1) {
         r = {static_cast<int16_t>(c - 240), static_cast<int16_t>(160 - d), static_cast<int16_t>(c + 240),
@@ -171,8 +171,8 @@ void CTouchScreen::TouchBegan(const TouchPoint& p, int id) {
                 m_padCentreX = p.x < kPadRaisedCentre ? kPadRaisedCentre : p.x;
                 m_padCentreY = p.y < kPadRaisedCentre ? kPadRaisedCentre : p.y;
             } else if (m_padMode == 1) {
-                m_padOriginX = m_padCentreX = kDefaultCentreX;
-                m_padOriginY = m_padCentreY = kDefaultCentreY;
+                m_padOriginX = m_padCentreX = m_padHomeX;
+                m_padOriginY = m_padCentreY = m_padHomeY;
             }
         }
         m_bPadTouched = true;
@@ -337,8 +337,8 @@ void CTouchScreen::Update(int mode) {
         UpdateThrowIn();
     } else {
         if (!(m_bPadTouched && m_padMode == 1 && m_bLargePad)) {
-            m_padCentreX = m_padPointX = kDefaultCentreX;
-            m_padCentreY = m_padPointY = kDefaultCentreY;
+            m_padCentreX = m_padPointX = m_padHomeX;
+            m_padCentreY = m_padPointY = m_padHomeY;
         }
         UpdatePad();
         if (TestButton())

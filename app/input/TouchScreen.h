@@ -115,6 +115,8 @@ public:
     int m_prevPadReleaseFrame = 0;
     bool m_bPadTouched = false;
     static constexpr int kDefaultCentreX = 60, kDefaultCentreY = 80;
+    // Where the pad rests (the portrait space, like the centre): the match's control layout moves it.
+    int m_padHomeX = kDefaultCentreX, m_padHomeY = kDefaultCentreY;
 
     bool m_bFastRun = false;
     bool m_bSprint = false;

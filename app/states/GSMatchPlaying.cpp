@@ -412,6 +412,18 @@ bool CGSMatchPlaying::InitiaOthers() {
     }
     for (bool& spoken : m_bTimeCommentSpoken)
         spoken = false;
+    // The match screen: flags, the controls' places from the save, the bar at the side's mentality.
+    if (menus)
+        menus->LoadFlags();
+    InitTeamFlag();
+    InitCustomUI();
+    m_bAddedTimeSpoken = false;
+    if (CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr) {
+        const int mentality = tm->GetTeam(UserSide()).GetTeamMentality();
+        m_bar = MatchHud::BarState();
+        m_bar.level = m_bar.dragStartLevel = mentality >= 0 && mentality <= 4 ? mentality : 2;
+    }
+    UpdateRadar(nullptr);
     return true;
 }
 
@@ -581,6 +593,10 @@ void CGSMatchPlaying::Update() {
         return;
     if (m_phase == PhaseLoading)
         return;
+    if (m_phase == PhasePaused && m_hud.m_bCustomUIMode) {
+        UpdateCustomUI();
+        return;
+    }
     if (m_phase == PhasePaused) {
         if (CMenuFactory* menus = m_pGame->GetMenuFactory()) {
             const bool mayOperate = !mp || !m_bPauseCountDown || mp->m_bParent || mp->IsCurrentMPState(MPM3_RESULT);
@@ -677,11 +693,13 @@ void CGSMatchPlaying::UpdateRunning() {
         if (CTouchScreen* ts = m_pGame->GetTouchScreen())
             ts->Update(state == MS_THROWIN ? 2 : 0);
         m_nTipsState = state == MS_THROWIN && CameraMode() == 5 ? (m_nTipsState == 0 ? 1 : m_nTipsState) : 0;
+        UpdateDefAndAttBar();
         if (m_pAIManager) {
             m_pAIManager->Update(1);
             ++m_nTicks;
         }
     }
+    UpdateRadar(nullptr);
 }
 
 bool CGSMatchPlaying::CanPauseBeShown() {
@@ -781,6 +799,19 @@ void CGSMatchPlaying::RenderOnLoading() {
 }
 
 void CGSMatchPlaying::RenderOnPause() {
+    if (m_hud.m_bCustomUIMode) {
+        // The layout editor over the paused match: the movable items and its three buttons.
+        if (CGraphics* g = m_pGame->GetGraphics()) {
+            g->BeginDraw2D(GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);
+            g->BeginScale(SCALE_LEVEL_X, SCALE_LEVEL_Y, 0, 0);
+            RenderRadar(g);
+            RenderVirtualPad(g);
+            RenderCustomUIMenu(g);
+            g->EndScale();
+            g->EndDraw2D(true);
+        }
+        return;
+    }
     if (CMenuFactory* menus = m_pGame->GetMenuFactory())
         menus->PaintMenu();
 }
@@ -887,8 +918,8 @@ void CGSMatchPlaying::RenderHUDPasses(CGraphics* g) {
     const bool setPieceScene =
         placement == 11 && (state == 19 || state == 5 || state == 6 || state == 8 || state == MS_THROWIN || state == MS_KICKOFF);
     CMenuFactory* menus = m_pGame->GetMenuFactory();
-    // Weather, the arrow and match information, the controls, the replay controls, substitutions,
-    // tips and the training panel come with their own code.
+    // Weather, the player arrows, the replay controls, substitutions, tips and the training panel come
+    // with their own code.
     if ((setPieceScene || cutScene) && m_phase != PhasePaused) {
         ASprite* replay = menus ? menus->GetMenuSprite(MENU_SPRITE_REPLAY) : nullptr;
         if (HasFrame(replay, kFrameCutScene)) {
@@ -898,6 +929,10 @@ void CGSMatchPlaying::RenderHUDPasses(CGraphics* g) {
                 replay->PaintFrame(g, kFrameCutScene, static_cast<int>(360 * SCALE_LEVEL_BG_X),
                                    static_cast<int>(SCALE_LEVEL_BG_Y), 0, 0, 0);
         }
+    }
+    if (m_phase == PhaseRunning) {
+        RenderRadar(g);
+        RenderMatchInfo(g);
     }
     const bool inReplay = m_pAIManager && m_pAIManager->IsInReplay();
     const bool pauseShown = m_phase == PhaseRunning && state <= 14 && !inReplay && state != 10 && state != 11 &&

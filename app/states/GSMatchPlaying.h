@@ -3,10 +3,14 @@
 #pragma once
 
 #include "app/GameState.h"
+#include "app/states/HudLayout.h"
+#include "app/states/MatchHudRules.h"
 #include "engine/texture/M3DTextureManager.h"
 #include "present/MatchPlayingState.h"
 #include "present/MatchSceneLoader.h"
 #include "present/PlayGround.h"
+
+#include <vector>
 
 class ASprite;
 class CGraphics;
@@ -14,6 +18,8 @@ class CProfile;
 class CAIManager;
 class CM3DDevice2;
 class CMenu;
+class CPlayer;
+class CTeamManager;
 class CZQCamera;
 struct NewMatchInfo;
 struct TeamShareStatus;
@@ -80,7 +86,43 @@ public:
     // No scene keeps highlights yet: none stored, nothing to replay, no layout editor.
     int GetHighlightCount() override { return 0; }
     void StartHighlightReplay() override {}
-    bool InitCustomUI() override { return false; }
+    // Computes the HUD's places from the save (off-screen ones take their defaults, logged) and
+    // installs them into the touch screen; true: the customisation screen can open.
+    bool InitCustomUI() override;
+    void SetCustomUIMode(bool on) override;
+
+    // ---- The match screen (GSMatchHud.cpp) ----
+    // The overlay of a running match: clock and score panel, added-time board, then the controls.
+    void RenderMatchInfo(CGraphics* g);
+    void RenderExtraTimeHint(CGraphics* g, CTeamManager* tm);
+    void RenderVirtualPad(CGraphics* g);
+    void RenderRadar(CGraphics* g);
+    void RenderDefAndAttBar(CGraphics* g);
+    void RenderCustomUIMenu(CGraphics* g);
+    // Radar points from the players' and the ball's positions; focus may be null.
+    void UpdateRadar(CPlayer* focus);
+    // The bar's touches; writes the level into the user's side's mentality.
+    void UpdateDefAndAttBar();
+    // The customisation screen's frame: drags, then its buttons.
+    void UpdateCustomUI();
+    // The atlas cells of the two sides' flags (the sides' team ids; -1 for none).
+    void InitTeamFlag();
+    int GetTeamFlagIndex(int side) const { return m_nTeamFlagIndex[side & 1]; }
+    // The user's side (input 0's team; the home side without one).
+    int UserSide() const;
+    // The player input 0 controls, or null; his side and line-up slot when found.
+    CPlayer* ControlledPlayer(int* side = nullptr, int* slot = nullptr) const;
+    // The arrow over the controlled player and his power gauge while he charges a kick.
+    void RenderPlayerArrow(CGraphics* g, int side, int slot, int style);
+    void RenderPowerGauge(CGraphics* g);
+    // The end-of-period board with its title and the scorers of both sides (match state 10).
+    void RenderPeriodEnd(CGraphics* g, CTeamManager* tm);
+    // The shoot-out board with both abbreviations and the kick marks (match state 9 in period 5).
+    void RenderShootOutBoard(CGraphics* g, CTeamManager* tm, bool shifted);
+    // One kick mark: 1 scored, -1 missed, anything else nothing.
+    void RenderPenaltyScore(CGraphics* g, int result, int x, int y);
+    // The anchor over a footballer from the scene's projection of this frame; false without one.
+    bool GetArrowAnimInfo(int side, int slot, int& edge, int& x, int& y) const;
 
     // The lost history challenge's result: the confirmation menu (109) in mode 70 over the paused match.
     void ShowHistoryChallengeInfo();
@@ -91,6 +133,8 @@ public:
     // it) and the 2-D interface, then the pause layer.
     void RenderOnLoading();
     void RenderOnPause();
+    // The 2-D interface over the drawn scene: the match screen and the pause button.
+    void RenderInterface();
     // Whether the 3-D frame runs under the state word, the current menu and the match state.
     bool ShouldDrawScene() const;
     // The menus over which the scene is not drawn.
@@ -181,7 +225,30 @@ public:
     int m_nTemperature = 0;
     int m_nTipsState = 0;
     int m_nPlayerSpeed = 0;
-    int m_nTeamFlagIndex[2] = {};
+    int m_nTeamFlagIndex[2] = {-1, -1};
+    CHudLayout m_hud;
+    MatchHud::RadarFrame m_radarFrame;
+    int m_ptRadarBall[2] = {};
+    int m_aRadarPlayers[2][11][2] = {};
+    bool m_abRadarPlayer[2][11] = {};
+    int m_ptRadarControlled[2] = {};
+    bool m_bRadarControlled = false;
+    int m_nRadarFrames = 0;
+    int m_nRadarDots = 0;          // dots the last radar drawing showed (matchplay's radar=)
+    uint32_t m_nShownClock = 0;    // the clock the panel showed last (matchplay's clock=)
+    bool m_bClockShown = false;
+    MatchHud::BarState m_bar;
+    CFingerTrack m_barFinger;
+    int m_nGaugeValue = 0;
+    int m_nGaugeHold = 0;
+    int m_anScorerScrollHome[MatchHud::kMaxScorerLines] = {};
+    int m_anScorerScrollAway[MatchHud::kMaxScorerLines] = {};
+    MatchHud::ScorerLine m_scorerLines[2][MatchHud::kMaxScorerLines];
+    MatchHud::GoalFact m_goalFacts[50];
+    const CPlayer* m_pGaugePlayer = nullptr;
+    CFingerTrack m_editorFinger;
+    bool m_bAddedTimeSpoken = false;
+    std::vector<int> m_addedTimeSpeech = std::vector<int>(3, 0); // the announcement's three clips
     bool m_bTimeCommentSpoken[7] = {};
     // Simulation updates run by this state's Update (the matchplay tool's ticks field).
     int m_nTicks = 0;
@@ -198,7 +265,6 @@ private:
     NewMatchInfo* SetUp() const;
 
     void Render3DFrame(CProfile* profile);
-    void RenderInterface();
     void RenderHUDPasses(CGraphics* g);
     // Whether sprite holds frame (a missing sprite or frame draws nothing).
     static bool HasFrame(const ASprite* sprite, int frame);

@@ -96,6 +96,11 @@ TrackParams DataObj::GetTrackParams() {
     return m_trackParams;
 }
 
+void DataObj::SetTrackParams(const TrackParams& params) {
+    MutexLock lock(m_mutex);
+    m_trackParams = params;
+}
+
 int DataObj::GetPriorityBankId() {
     MutexLock lock(m_mutex);
     return m_priorityBankId;

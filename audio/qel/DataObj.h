@@ -71,6 +71,8 @@ public:
     void PrintDebug();
 
     TrackParams GetTrackParams();
+    // The track a synchronous load probed.
+    void SetTrackParams(const TrackParams& params);
     StreamInterface* GetStream() { return m_stream; }
     DecoderInterface* GetDecoder() { return m_decoder; }
     int GetPriorityBankId();

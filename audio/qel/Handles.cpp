@@ -135,4 +135,20 @@ bool HandleRegistry::Destroy(HandleKind kind, long long id) {
     return object != nullptr;
 }
 
+Handlable* HandleRegistry::DetachAndStamp(HandleKind kind, long long id) {
+    AccessController& gate = MainGate(kind);
+    gate.GetWriteAccess();
+    Handlable* object = Main(kind).Detach(id);
+    if (!object) {
+        AccessController& pendingGate = PendingGate(kind);
+        pendingGate.GetWriteAccess();
+        object = Pending(kind).Detach(id);
+        pendingGate.ReleaseWriteAccess();
+    }
+    if (object)
+        m_stamps[object->GetSlot() % kStampSlots].fetch_add(1);
+    gate.ReleaseWriteAccess();
+    return object;
+}
+
 } // namespace qel

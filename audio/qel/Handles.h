@@ -165,6 +165,9 @@ public:
     // Removes the object from its main registry under write access, moves its slot's stamp on, then
     // destroys it. False when the id is not there.
     bool Destroy(HandleKind kind, long long id);
+    // Takes the object out of its main registry, else its pending one, and moves its slot's stamp on,
+    // so that every handle to it stops resolving; the object is handed out, not destroyed.
+    Handlable* DetachAndStamp(HandleKind kind, long long id);
 
     // The object of a handle, or null; the caller holds read access on the main registry of its kind.
     // The stamp check answers from the handle's cache; otherwise the registries are searched and the

@@ -2,7 +2,7 @@
 // paint, finished) in play, at the replay's doubled face budget and in the entrance, against half the
 // 28.6 ms match budget (14.3 ms); the scene's RenderAll alone; and the level-of-detail sort in µs.
 // Counters: draw calls and player faces per frame. The stadium's passes and the weather alone, finished,
-// against their shares of the frame (4 ms and 0.5 ms).
+// against their shares of the frame (4 ms and 0.5 ms); the match screen's 2-D pass and its radar update.
 #include "app/states/GSMatchPlaying.h"
 #include "benchmarks/support/BenchGame.h"
 #include "engine/gl/OpenGLESContext.h"
@@ -203,5 +203,37 @@ void BM_RainPass(benchmark::State& state) {
     state.counters["draw_calls"] = rain->LastDrawCalls();
 }
 BENCHMARK(BM_RainPass)->Unit(benchmark::kMillisecond);
+
+// The match screen over the play frame (panel, pad, buttons, radar, bar, arrow; batched), finished.
+// Aim: at most 1.5 ms; the counter gives its draw calls.
+void BM_HudPass(benchmark::State& state) {
+    CGSMatchPlaying* match = PaintedPlayFrame(state);
+    if (!match)
+        return;
+    for (auto _ : state) {
+        match->RenderInterface();
+        g_pGL->glFinish();
+    }
+    OpenGLES::OpenGLESContext* real = g_pGL;
+    CountingContext counting(real);
+    g_pGL = &counting;
+    match->RenderInterface();
+    g_pGL = real;
+    state.counters["draw_calls"] = counting.draws;
+    state.counters["radar_dots"] = match->m_nRadarDots;
+}
+BENCHMARK(BM_HudPass)->Unit(benchmark::kMillisecond);
+
+// The radar's points of the 22 footballers, the ball and the controlled player. Aim: at most 5 us.
+void BM_UpdateRadar(benchmark::State& state) {
+    CGSMatchPlaying* match = PaintedPlayFrame(state);
+    if (!match)
+        return;
+    for (auto _ : state) {
+        match->UpdateRadar(nullptr);
+        benchmark::DoNotOptimize(match->m_ptRadarBall[0]);
+    }
+}
+BENCHMARK(BM_UpdateRadar)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "match/behaviour/PlayerHumanCommands.h"
 #include "match/behaviour/PlayerHumanStates.h"
 #include "match/behaviour/PlayerKeeperStates.h"
+#include "match/behaviour/PlayerSetPieceStates.h"
 
 void CPlayerCommand::Initialize(CPlayer* player) {
     m_bComplete = 0;
@@ -85,13 +86,7 @@ public:
 #define ELEVEN_STATE(name, id)                                                                                          \
     class CPlayerState_##name final : public CImmediateState<id> {};
 
-ELEVEN_COMMAND(ThrowIn, PC_THROW_IN)
-ELEVEN_COMMAND(Placement, PC_PLACEMENT)
-ELEVEN_COMMAND(Emotion, PC_EMOTION)
-
 ELEVEN_STATE(DribbleSide, PS_DRIBBLE_SIDE)
-ELEVEN_STATE(ThrowIn, PS_THROW_IN)
-ELEVEN_STATE(Placement, PS_PLACEMENT)
 
 std::unique_ptr<CPlayerCommand> CreatePlayerCommand(int id) {
     switch (id) {

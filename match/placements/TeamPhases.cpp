@@ -144,6 +144,7 @@ void CTeam::OnPlacementStateChange() {
             AssignAllPlayerToPool(slot, true, false);
             break;
         case MS_GOALKICK:
+            AssignAllPlayerToPool(slot, true, true);
             break;
         default:
             AssignAllPlayerToPool(slot, false, true);

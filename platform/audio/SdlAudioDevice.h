@@ -30,3 +30,16 @@ private:
     void* m_user = nullptr;
     std::string m_error;
 };
+
+// An SDL device installed as the sound engine's output for one scope (a tool's run of the game); the
+// game must have ended its sound engine before the scope closes.
+class CInstalledSdlAudio {
+public:
+    CInstalledSdlAudio() { qel::QelSetOutputDevice(&m_device); }
+    ~CInstalledSdlAudio() { qel::QelSetOutputDevice(nullptr); }
+    CInstalledSdlAudio(const CInstalledSdlAudio&) = delete;
+    CInstalledSdlAudio& operator=(const CInstalledSdlAudio&) = delete;
+
+private:
+    CSdlAudioDevice m_device;
+};

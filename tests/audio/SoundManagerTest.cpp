@@ -4,11 +4,16 @@
 
 #include "audio/Sound.h"
 #include "audio/SoundCues.h"
+#include "audio/QelSoundEngine.h"
 #include "audio/SoundManager.h"
+#include "audio/qel/Engine.h"
+#include "core/Folders.h"
+#include "tests/qel/CaptureDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -463,6 +468,7 @@ TEST_F(SoundManagerTest, InitializeAgainReplacesTheWrapperAndKeepsOneEngine) {
 
 TEST(SilentSound, PlaysNothingAndLoadsEachCueOnce) {
     CSoundManager sound;
+    sound.SetEngine(std::make_unique<CSilentSoundEngine>());
     sound.SetVolume(66);
     sound.Initialize(true);
     EXPECT_TRUE(sound.HasEngine());
@@ -473,6 +479,56 @@ TEST(SilentSound, PlaysNothingAndLoadsEachCueOnce) {
     sound.Initialize(false);
     sound.Initialize(true);
     sound.Update(0);
+}
+
+// The real engine behind the manager: a second Initialize keeps one engine, and when the manager
+// goes, the engine's threads and every block it allocated go with it.
+TEST(QelSound, InitializeAgainKeepsOneEngineAndTheEndLeavesNothing) {
+    const auto threads = [] {
+        int n = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+            ++n;
+        return n;
+    };
+    const int threadsBefore = threads();
+    {
+        CSoundManager sound;
+        sound.SetVolume(66);
+        sound.Initialize(true);
+        qel::QelEngine* engine = qel::QelEngine::Peek();
+        ASSERT_NE(engine, nullptr);
+        EXPECT_TRUE(engine->HasThreads());
+        EXPECT_EQ(threads(), threadsBefore + 2) << "the emitter and the source threads";
+        sound.PlaySFX(20, 0, 0);
+        sound.Initialize(true);
+        EXPECT_EQ(qel::QelEngine::Peek(), engine) << "one engine for the manager's life";
+        sound.PlaySFX(20, 0, 0);
+        EXPECT_FLOAT_EQ(engine->Internal()->GetGroupGain(2), 0.66f) << "stored volumes applied again";
+    }
+    EXPECT_EQ(qel::QelEngine::Peek(), nullptr);
+    EXPECT_EQ(qel::QelLiveBytes(), 0);
+    EXPECT_EQ(threads(), threadsBefore);
+}
+
+// The first tap is heard: the click's cue loads at once on its first play and reaches an emitter.
+TEST(QelSound, TheFirstClickReachesAnEmitter) {
+    const std::string assets = Folders::Assets();
+    Folders::SetAssets(ELEVEN_ASSETS_DIR);
+    qeltest::CaptureDevice device;
+    qel::QelSetOutputDevice(&device);
+    {
+        auto owned = std::make_unique<CQelSoundEngine>();
+        CQelSoundEngine* engine = owned.get();
+        CSoundManager sound;
+        sound.SetEngine(std::move(owned));
+        sound.SetVolume(66);
+        sound.Initialize(true);
+        constexpr int kPlayClick = 374; // what the title menu's Play item asks for
+        sound.PlaySFX(kPlayClick, 0, 0);
+        EXPECT_EQ(engine->PlaysStarted(), 1);
+    }
+    qel::QelSetOutputDevice(nullptr);
+    Folders::SetAssets(assets);
 }
 
 } // namespace

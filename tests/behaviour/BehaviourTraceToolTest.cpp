@@ -350,3 +350,35 @@ TEST(BehaviourTraceTool, KeeperScenesSaveShotsAndPlayTheBallOn) {
     EXPECT_EQ(kinds, (std::vector<int>{1, 2, 0, 0}));
     EXPECT_NE(lines.back().find(" result=ok kinds=4"), std::string::npos) << lines.back();
 }
+
+// The restarts played by the game's placements and takers: each taker plays the ball and play resumes;
+// after a goal the celebration runs off, celebrates and ends before the other side's kick-off.
+TEST(BehaviourTraceTool, RestartScenesPlayTheBallAndPlayResumes) {
+    struct Case {
+        const char* scene;
+        const char* pairs;
+    };
+    for (const Case& c : {Case{"kickoff", " result=ok taker=0:9 receiver=0:10"},
+                          Case{"goalkick", " result=ok taker=0:0 receiver=0:2"},
+                          Case{"throwin", " result=ok taker=0:"}, Case{"celebration", " result=ok taker=1:10 receiver=1:9"}}) {
+        std::string out;
+        ASSERT_EQ(Trace(c.scene, out), 0) << c.scene << "\n" << out;
+        const std::vector<std::string> lines = Lines(out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find(c.pairs), std::string::npos) << c.scene << ": " << lines.back();
+        if (std::string(c.scene) != "celebration")
+            continue;
+        std::vector<int> steps;
+        for (const std::string& line : lines) {
+            int step = 0;
+            if (sscanf(line.c_str(), "step=%d", &step) == 1)
+                steps.push_back(step);
+        }
+        ASSERT_EQ(steps.size(), 4u) << out;
+        EXPECT_EQ(steps[0], 32);
+        EXPECT_EQ(steps[1], 0) << "the run-off";
+        EXPECT_GE(steps[2], 5) << "a celebration shot";
+        EXPECT_LE(steps[2], 9);
+        EXPECT_EQ(steps[3], 32);
+    }
+}

@@ -135,6 +135,11 @@ TEST(KeyFramesTool, TheBuiltFileHasARecordPerBehaviourAgreeingWithTheClips) {
     EXPECT_GT(records[166].hmin, 4000) << lines[166];
     EXPECT_GT(records[176].hmin, 4000) << lines[176];
     EXPECT_LT(records[178].hmin, 1000) << lines[178];
+    // The throw-in lets the ball go from both hands above the head, higher than any headed ball.
+    const Record& throwIn = records[175];
+    EXPECT_EQ(throwIn.action, 108) << lines[175];
+    EXPECT_EQ(throwIn.key, 9) << lines[175];
+    EXPECT_GT(throwIn.hmin, records[124].hmax) << lines[175];
 }
 
 TEST(KeyFramesTool, RefusesContactFramesOutsideTheClipAndBadFiles) {

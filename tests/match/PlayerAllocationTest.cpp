@@ -26,3 +26,22 @@ TEST(PlayerAllocations, ThousandTicksInPlayAllocateNothing) {
     EXPECT_EQ(teams->GetTeam(0).m_players[3].GetCommandId(), PC_WAIT);
     EXPECT_NE(teams->GetTeam(0).m_players[3].GetPosition().x, 0);
 }
+
+// The stoppages' placements allocate nothing either: a throw-in, a goal kick and a goal's celebration,
+// each from its start (the state change itself, outside the count) through its reaction and staging.
+TEST(PlayerAllocations, StoppagesAllocateNothing) {
+    CMovingPlayersMatch match(70);
+    CTeamManager* teams = match.teams;
+    struct Case {
+        int state, team, x, z;
+    };
+    for (const Case& c : {Case{MS_THROWIN, 0, 20000, -86016}, Case{MS_GOALKICK, 1, 130000, 20000},
+                          Case{MS_GOAL, 1, 0, 0}}) {
+        teams->SetMatchState(c.state, &teams->GetTeam(c.team), c.x, c.z);
+        AllocationCounter::Arm();
+        for (int i = 0; i < 300; ++i)
+            match.run.Tick();
+        EXPECT_EQ(AllocationCounter::Disarm(), 0u) << c.state;
+        teams->SetMatchState(MS_PLAY, nullptr, -1, -1);
+    }
+}

@@ -6,6 +6,7 @@
 #include "tests/support/GameRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
+#include "tests/matchplay/ToolPicture.h"
 
 #include "tools/image/ImageConvert.h"
 #include "tools/matchplay/Census.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -87,18 +89,9 @@ int StadiumField(const std::string& out, int frame, std::string* fog = nullptr) 
     return -1;
 }
 
-struct Picture {
-    std::vector<uint8_t> rgba;
-    int width = 0, height = 0;
-    const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-};
+using Picture = ToolPicture;
 
-Picture ReadPicture(const std::string& path) {
-    Picture p;
-    std::string error;
-    EXPECT_TRUE(ReadPngFile(path, p.rgba, p.width, p.height, error)) << error;
-    return p;
-}
+Picture ReadPicture(const std::string& path) { return ReadToolPicture(path); }
 
 // The largest difference of the green channel between bands of a row: the mean green of the grass pixels
 // over a 24-pixel window, its highest minus its lowest along the row (windows with fewer than 16 grass
@@ -121,7 +114,6 @@ double StripeContrast(const Picture& p, int y) {
     return high < 0 ? 0 : high - low;
 }
 
-} // namespace
 
 TEST(MatchPlayTool, PrintsALineAFrameAndLoadsInFrame220) {
     std::string out;
@@ -363,3 +355,30 @@ TEST(MatchPlayTool, NoDisplayIsOneLineAndExitOne) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("cannot start video"), std::string::npos) << err;
 }
+
+// A match is heard: its sound requests are traced among the frame lines, and the mix reaches SDL's
+// disk driver to the end of the run.
+TEST(MatchPlayTool, AMatchIsHeardThroughSdlsAudio) {
+    TempDir dir("matchplay-heard");
+    const std::string recording = (dir.path() / "match.raw").string();
+    std::string out;
+    ASSERT_EQ(RunToolAt(HeadlessPrefix() + "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording + " " + ELEVEN_MATCHPLAY_TOOL,
+                        "--kind 1 --frames 900 --trace-sound", out),
+              0);
+    EXPECT_NE(out.find("\nmusic "), std::string::npos) << "the match's music was asked for";
+    std::FILE* file = std::fopen(recording.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::vector<short> samples;
+    short block[4096];
+    for (size_t n; (n = std::fread(block, sizeof(short), 4096, file)) > 0;)
+        samples.insert(samples.end(), block, block + n);
+    std::fclose(file);
+    const size_t lastTwoSeconds = 2 * 48000 * 2;
+    ASSERT_GT(samples.size(), lastTwoSeconds);
+    double sum = 0;
+    for (size_t i = samples.size() - lastTwoSeconds; i < samples.size(); ++i)
+        sum += static_cast<double>(samples[i]) * samples[i];
+    EXPECT_GE(std::sqrt(sum / static_cast<double>(lastTwoSeconds)) / 32768.0, 0.02) << "the last two seconds are heard";
+}
+
+} // namespace

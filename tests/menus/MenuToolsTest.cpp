@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -102,6 +106,35 @@ TEST(MenuScriptTool, ACommandThatCannotBeDoneFailsTheRun) {
         EXPECT_NE(err.find(c.why), std::string::npos) << c.line << ": " << err;
         EXPECT_EQ(out.find("focus "), std::string::npos) << "the script stops at " << c.line;
     }
+}
+
+// The game is heard: the title music and the "Play" click go through the sound engine to SDL's disk
+// driver, whose file holds the mix (48000 Hz, 16-bit stereo).
+TEST(MenuScriptTool, TheTitleMenusAreHeardThroughSdlsAudio) {
+    TempDir dir("menu-script-heard");
+    Write(dir / "play.txt", "trace sound\nframes 120\ntap 200 100\nframes 120\n");
+    const std::string recording = dir / "heard.raw";
+    std::string out, err;
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording + " " + MENU_SCRIPT,
+                           "--language 0 --data-dir " + dir.path().string() + " " + (dir / "play.txt"), out, err),
+              0)
+        << err;
+    EXPECT_NE(out.find("sfx 374\n"), std::string::npos) << out;
+    std::ifstream in(recording, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t samples = bytes.size() / 2;
+    ASSERT_GT(samples, 48000u * 2) << "at least a second reached the device";
+    double sum = 0;
+    size_t nonZero = 0;
+    for (size_t i = 0; i < samples; ++i) {
+        short s;
+        std::memcpy(&s, bytes.data() + 2 * i, 2);
+        sum += static_cast<double>(s) * s;
+        nonZero += s != 0 ? 1 : 0;
+    }
+    const double rms = std::sqrt(sum / static_cast<double>(samples)) / 32768.0;
+    EXPECT_GE(rms, 0.02) << "the title music";
+    EXPECT_GT(nonZero, samples / 2) << "not digital silence";
 }
 
 } // namespace

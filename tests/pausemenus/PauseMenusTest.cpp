@@ -42,9 +42,16 @@ public:
     void ClearPauseRequest() override { m_requested = false; }
     int GetHighlightCount() override { return m_highlights; }
     void StartHighlightReplay() override { ++m_replays; }
-    bool InitCustomUI() override { return false; }
+    bool InitCustomUI() override {
+        ++m_editorInits;
+        return m_hasEditor;
+    }
+    void SetCustomUIMode(bool on) override { m_editorOpen = on; }
 
     int m_word = 2;
+    bool m_hasEditor = false;
+    bool m_editorOpen = false;
+    int m_editorInits = 0;
     bool m_requested = true;
     int m_highlights = 0;
     int m_replays = 0;
@@ -294,14 +301,25 @@ TEST_F(PauseMenus, ResumeUnpausesEverything) {
     EXPECT_TRUE(Sounds().empty());
 }
 
-TEST_F(PauseMenus, LayoutEditorItemIsInertWithoutAnEditor) {
-    OpenPause();
-    m_sounds.m_lines.clear();
-    Pause()->m_nFocus = 6;
-    Pause()->OnItemPressed();
-    EXPECT_EQ(m_factory->m_currentMenu, 1);
-    EXPECT_EQ(m_host.m_match.m_word, 2);
-    EXPECT_EQ(Sounds(), std::vector<std::string>{"sfx 374"});
+TEST_F(PauseMenus, LayoutEditorItemOpensTheEditorOrStaysInertWithoutOne) {
+    for (const bool editor : {false, true}) {
+        m_host.m_match.m_hasEditor = editor;
+        m_host.m_match.m_editorOpen = false;
+        OpenPause();
+        m_sounds.m_lines.clear();
+        const int clears = m_host.m_clears;
+        const int inits = m_host.m_match.m_editorInits;
+        Pause()->m_nFocus = 6;
+        Pause()->OnItemPressed();
+        // The layout is recomputed first; with an editor it opens over the paused match with the
+        // touches cleared, and no other menu is opened (the match stays paused under the pause menu).
+        EXPECT_EQ(m_host.m_match.m_editorInits, inits + 1) << editor;
+        EXPECT_EQ(m_host.m_match.m_editorOpen, editor);
+        EXPECT_EQ(m_host.m_clears, clears + (editor ? 1 : 0)) << editor;
+        EXPECT_EQ(m_factory->m_currentMenu, 1) << editor;
+        EXPECT_EQ(m_host.m_match.m_word, 2) << editor;
+        EXPECT_EQ(Sounds(), std::vector<std::string>{"sfx 374"}) << editor;
+    }
 }
 
 TEST_F(PauseMenus, BackKeyAsksToQuitWhileItemZeroResumes) {

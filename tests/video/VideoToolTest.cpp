@@ -1,6 +1,8 @@
 // The intro-video tool: reproducible output, the description language and its refusals.
 #include "VideoTestSupport.h"
 
+#include "tools/video/ClipPainter.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -121,6 +123,12 @@ TEST(VideoTool, RefusesBrokenDescriptionsNamingTheLine) {
         {"font A.ttf\ntext 1 2 30 1 2 3 \"\"", 2},
         {"font ../escape.ttf", 1},
         {"appear", 1},
+        {"opacity 256", 1},
+        {"transparent 1", 1},
+        {"box 0 0 10 10 6 1 2 3", 1},
+        {"box 0 0 0 10 0 1 2 3", 1},
+        {"box 0 0 10 10 0 1 2 3 4", 1},
+        {"triangle 0 0 1 1 2 2 1 2", 1},
     };
     for (const auto& c : cases) {
         ClipDescription clip;
@@ -128,6 +136,62 @@ TEST(VideoTool, RefusesBrokenDescriptionsNamingTheLine) {
         EXPECT_FALSE(ParseClipDescription(c.text, &clip, &error)) << c.text;
         EXPECT_EQ(error.rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << c.text << " -> " << error;
     }
+}
+
+// The shapes a still picture is drawn with: what each pixel holds, with and without a background.
+TEST(VideoTool, BoxesTrianglesAndCoverPaintTheirPixels) {
+    ClipDescription clip;
+    std::string error;
+    ASSERT_TRUE(ParseClipDescription("size 64 32\nframes 1\ntransparent\n"
+                                     "box 0 0 20 20 6 200 0 0 0 0 200\n"
+                                     "opacity 128\n"
+                                     "box 24 0 16 16 0 0 255 0\n"
+                                     "opacity 255\n"
+                                     "triangle 44 0 63 0 44 19 255 255 255\n",
+                                     &clip, &error))
+        << error;
+    ClipPainter painter;
+    ASSERT_TRUE(painter.init(clip, ELEVEN_FONT_DIR, &error)) << error;
+    std::vector<unsigned char> rgba(64 * 32 * 4);
+    painter.paintRGBA(0, rgba.data());
+    auto at = [&](int x, int y, int c) { return static_cast<int>(rgba[(static_cast<size_t>(y) * 64 + x) * 4 + c]); };
+    const struct {
+        int x, y;
+        int r, g, b, a; // -1: any value
+        const char* what;
+    } cases[] = {
+        {10, 0, 200, 0, 0, 255, "the box's top row is its first colour"},
+        {10, 19, 0, 0, 200, 255, "its bottom row the second"},
+        {0, 0, -1, -1, -1, 0, "a rounded corner leaves the background"},
+        {30, 8, 0, 255, 0, 128, "a half-covering box"},
+        {30, 20, -1, -1, -1, 0, "below it nothing"},
+        {46, 2, 255, 255, 255, 255, "inside the triangle"},
+        {62, 18, -1, -1, -1, 0, "beyond its long side"},
+    };
+    for (const auto& c : cases) {
+        if (c.r >= 0) {
+            EXPECT_EQ(at(c.x, c.y, 0), c.r) << c.what;
+            EXPECT_EQ(at(c.x, c.y, 1), c.g) << c.what;
+            EXPECT_EQ(at(c.x, c.y, 2), c.b) << c.what;
+        }
+        EXPECT_NEAR(at(c.x, c.y, 3), c.a, 1) << c.what;
+    }
+    // The midpoint of the blend lies between the two colours.
+    EXPECT_NEAR(at(10, 10, 0), 105, 12);
+    EXPECT_NEAR(at(10, 10, 2), 95, 12);
+
+    // Without "transparent" every pixel is covered and the plain picture has the same colours.
+    clip.transparent = false;
+    ClipPainter opaque;
+    ASSERT_TRUE(opaque.init(clip, ELEVEN_FONT_DIR, &error)) << error;
+    std::vector<unsigned char> rgb(64 * 32 * 3);
+    opaque.paintRGBA(0, rgba.data());
+    opaque.paint(0, rgb.data());
+    for (size_t i = 0; i < 64 * 32; ++i) {
+        ASSERT_EQ(rgba[i * 4 + 3], 255) << i;
+        ASSERT_EQ(rgba[i * 4], rgb[i * 3]) << i;
+    }
+    EXPECT_EQ(at(30, 8, 1), 128); // half green over black
 }
 
 TEST(VideoTool, MissingFontOrGlyphLeavesNoFile) {

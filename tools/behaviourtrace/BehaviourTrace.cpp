@@ -2,6 +2,7 @@
 // behaviours and the ball's state and holder printed at every change. A development tool.
 #include "tools/behaviourtrace/HumanScene.h"
 #include "tools/behaviourtrace/KickScenes.h"
+#include "tools/behaviourtrace/RestartScenes.h"
 #include "tools/behaviourtrace/ReceiveScenes.h"
 #include "tools/behaviourtrace/KeeperScenes.h"
 #include "tools/behaviourtrace/TackleScenes.h"
@@ -80,6 +81,13 @@ static const char kUsage[] =
     "    distribute  the home keeper holds the ball in his band and plays it on: a throw, a short throw, a\n"
     "            kick, and a kick after a human keeper's wait; prints 'kind=K receiver=TEAM:SLOT dist=D\n"
     "            ticks=T' for each; ok when each releases the ball within 200 ticks\n"
+    "    kickoff, goalkick, throwin  in play, team AI on, both sides computer-controlled: the match is set\n"
+    "            to that restart by the home side and played by the game's placements and takers; ok when\n"
+    "            the taker plays the ball and play (state 1) resumes within --ticks (taker=TEAM:SLOT\n"
+    "            receiver=TEAM:SLOT)\n"
+    "    celebration  the home side scores: prints 'step=GOAL_CELEBRATION_STEP' at every change of its\n"
+    "            celebration; ok when the away side's kick-off is staged within --ticks\n"
+    "  In the restart scenes the takers' kicks are answered as matchsim's runner answers them.\n"
     "  In runto, turn, tackle, emotion, keeper and distribute, --ticks limits each case (a case that runs out fails); a\n"
     "  shoot or cross case has 150 ticks.\n"
     "  Defaults: seed 1 (srand before the match is built), 300 ticks of 33 ms (1-1000), the clips of\n"
@@ -131,7 +139,8 @@ bool Parse(int argc, char** argv, Args& a) {
     }
     return a.scene == "idle" || a.scene == "warmup" || a.scene == "human" || a.scene == "runto" || a.scene == "turn" ||
            a.scene == "dribble" || a.scene == "shortpass" || TackleScenes::IsTackleScene(a.scene) ||
-           KeeperScenes::IsKeeperScene(a.scene) || CReceiveScene::IsReceiveScene(a.scene) || CKickScene::IsKickScene(a.scene);
+           KeeperScenes::IsKeeperScene(a.scene) || RestartScenes::IsRestartScene(a.scene) ||
+           CReceiveScene::IsReceiveScene(a.scene) || CKickScene::IsKickScene(a.scene);
 }
 
 // What was last printed of a player, to print only changes.
@@ -414,7 +423,24 @@ int main(int argc, char** argv) {
     bool ok = true;
     bool smoke = false; // the scene's event cannot happen yet: it runs to its end and proves nothing
     std::string pairs;
-    if (kicks) {
+    const bool restart = RestartScenes::IsRestartScene(args.scene);
+    if (restart) {
+        options.inPlay = true;
+        options.teamAI = true;
+        MatchSim::CRun run(options);
+        CTracer tracer(run, out);
+        tracer.Players(0, true);
+        tracer.Ball(0, true);
+        int t = 0;
+        const auto tick = [&] {
+            run.Tick();
+            ++t;
+            tracer.Players(t, false);
+            tracer.Ball(t, false);
+        };
+        ok = RestartScenes::Play(args.scene, run, tick, args.ticks < 600 ? 600 : args.ticks, out, pairs);
+        args.ticks = t;
+    } else if (kicks) {
         MatchSim::CRun run(options);
         CTracer tracer(run, out);
         tracer.Players(0, true);

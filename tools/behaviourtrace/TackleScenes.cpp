@@ -213,6 +213,9 @@ bool EmotionScene(MatchSim::CRun& run, const std::function<void()>& tick, int li
     CPlayer& p = tm.GetTeam(0).m_players[kTacklerSlot];
     int endless = 0, ended = 0;
     for (int e = 0; e < CPlayerState_Emotion::kEmotionCount; ++e) {
+        // The clock is held back so that no period ends, and no stoppage's reaction takes the player, during
+        // the hundred-odd emotions.
+        tm.Status().clock = 0;
         p.SetState(PS_WAIT, nullptr);
         p.SetBehavior(0, 1);
         p.m_nSpeed = 0;

@@ -3,7 +3,10 @@
 #include "app/AppPlaybook.h"
 #include "app/Game.h"
 #include "app/input/Keypad.h"
+#include "app/input/TouchScreen.h"
 #include "app/states/GSMatchPlaying.h"
+#include "app/states/StateFonts.h"
+#include "audio/SoundManager.h"
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
 #include "core/QuotedName.h"
@@ -12,6 +15,7 @@
 #include "match/TeamManager.h"
 #include "menus/MenuFactory.h"
 #include "platform/Screen.h"
+#include "platform/audio/SdlAudioDevice.h"
 #include "present/AnimationManager.h"
 #include "present/ZQCamera.h"
 #include "tuning/VarsManager.h"
@@ -38,6 +42,9 @@ const char* const kUsage =
     "                 [--control 1|2] [--speed 0-3] [--challenge N] [--random] [--seed N] [--frames N]\n"
     "                 [--key MASK@FRAME]... [--interrupt FRAME] [--screenshot FRAME:FILE.png]...\n"
     "                 [--census] [--pin-camera EX,EY,EZ:LX,LY,LZ] [--tune INDEX=VALUE]...\n"
+    "                 [--tap X,Y@FRAME]... [--drag X1,Y1:X2,Y2@FRAME+N]... [--no-interface]\n"
+    "                 [--set-clock MM:SS@FRAME] [--customise FRAME] [--set-state STATE@FRAME]\n"
+    "                 [--trace-sound]\n"
     "Runs the game headless (SDL_VIDEODRIVER=offscreen) into one match on a virtual clock and prints\n"
     "one line a frame:\n"
     "  frame=N word=0|1|2 state=MATCH_STATE period=P clock=UNITS cam=CAMERAMODE ticks=UPDATES\n"
@@ -47,6 +54,9 @@ const char* const kUsage =
     "  kits=R,G,B/R,G,B (each side's kit colour) ref=0|1|2 (the officials' colour: black, blue, yellow)\n"
     "  (with --census also kit0=% kit1=% (the share of the frame's pixels within 40 levels of each side's\n"
     "  kit colour in every channel))\n"
+    "  shown=MM:SS|- (the clock the panel showed, '-' when it showed none) bar=LEVEL (the attack-and-\n"
+    "  defence bar, 0-4) gauge=FILL (the power gauge, 0 none) radar=DOTS (footballers' dots drawn)\n"
+    "  pad=X,Y (the drawn pad's centre in pixels) region6=L,T,R,B (the pad's touch region)\n"
     "  net=MOVING_NET_PLANES marks=LIVE/KEPT (the slide furrows of this frame's sliders / kept and fading)\n"
     "('-' marks a value not available). IDs are database team ids (defaults 0 and 1); stadium 0-16,\n"
     "weather 0 fine, 1 rain, 2 snow; kind the match kind 0-9; control 1 one human side, 2 the computer\n"
@@ -59,8 +69,20 @@ const char* const kUsage =
     "--pin-camera holds the camera's eye and look-at (display units) after its update, for pictures;\n"
     "--tune holds a tuning variable (0-465, e.g. 457 Stadium, 459 Adverts, 460 PGLines) at a value from\n"
     "the frame the match's table exists.\n"
+    "--tap touches the 1024x600 screen at X,Y for one frame; --drag presses at X1,Y1 at FRAME, moves in a\n"
+    "straight line to X2,Y2 over N frames and lifts there the frame after (both through the game's touch\n"
+    "events);\n"
+    "--no-interface draws the match without its 2-D interface (for comparing pictures); --set-clock sets\n"
+    "the match clock before that frame's update; --customise pauses the match at a frame and opens the\n"
+    "control layout editor as the pause menu's item does; --set-state enters a match state (1-20) before\n"
+    "that frame's update.\n"
+    "--trace-sound prints \"sfx ID\" or \"music ID\" for each sound request that passes the sound\n"
+    "manager's filters, among the frame lines.\n"
     "Defaults: seed 1, 400 frames.\n"
     "Exit status: 0 done, 1 the game could not start, 2 usage.\n";
+
+// --trace-sound: one line for each sound request that passes the sound manager's filters.
+void TraceSound(void*, bool music, int id) { std::printf("%s %d\n", music ? "music" : "sfx", id); }
 
 // The virtual clock: milliseconds since an arbitrary fixed start, advanced by the frame loop.
 double g_clockMs = 100000.0;
@@ -68,7 +90,7 @@ int VirtualClock() { return static_cast<int>(std::floor(g_clockMs)); }
 
 struct Options {
     int home = 0, away = 1, stadium = 0, weather = 0, kind = 0, control = 1, speed = 0, challenge = -1;
-    bool night = false, random = false, census = false, pin = false;
+    bool night = false, random = false, census = false, pin = false, noInterface = false, traceSound = false;
     int pinEye[3] = {}, pinLook[3] = {};
     long long seed = 1;
     int frames = 400;
@@ -87,7 +109,64 @@ struct Options {
         int index, value;
     };
     std::vector<Tune> tunes;
+    // A touch pressed at (x1, y1) at frame, moved to (x2, y2) by frame + frames and lifted the frame
+    // after; a tap has 0 frames.
+    struct Touch {
+        int x1, y1, x2, y2, frame, frames;
+    };
+    std::vector<Touch> touches;
+    int setClockFrame = -1;
+    int customiseFrame = -1;
+    int setStateFrame = -1, setState = 0;
+    uint32_t setClock = 0;
 };
+
+// X,Y within the 1024 x 600 screen.
+bool ParsePoint(const std::string& text, int& x, int& y) {
+    const size_t comma = text.find(',');
+    return comma != std::string::npos && ToolCli::ParseInt(text.substr(0, comma), 0, 1023, x) &&
+           ToolCli::ParseInt(text.substr(comma + 1), 0, 599, y);
+}
+
+// X,Y@FRAME (tap) or X1,Y1:X2,Y2@FRAME+N (drag).
+bool ParseTouch(const std::string& text, bool drag, Options::Touch& t) {
+    const size_t at = text.find('@');
+    if (at == std::string::npos)
+        return false;
+    const std::string where = text.substr(0, at), when = text.substr(at + 1);
+    if (!drag) {
+        t.frames = 0;
+        if (!ParsePoint(where, t.x1, t.y1) || !ToolCli::ParseInt(when, 1, 10000000, t.frame))
+            return false;
+        t.x2 = t.x1;
+        t.y2 = t.y1;
+        return true;
+    }
+    const size_t colon = where.find(':'), plus = when.find('+');
+    return colon != std::string::npos && plus != std::string::npos && ParsePoint(where.substr(0, colon), t.x1, t.y1) &&
+           ParsePoint(where.substr(colon + 1), t.x2, t.y2) && ToolCli::ParseInt(when.substr(0, plus), 1, 10000000, t.frame) &&
+           ToolCli::ParseInt(when.substr(plus + 1), 1, 10000, t.frames);
+}
+
+// Feeds the touches due at frame through the game's touch events, before the frame's update.
+void FeedTouches(AppPlaybook& app, const Options& o, int frame) {
+    int id = 0;
+    for (const Options::Touch& t : o.touches) {
+        ++id;
+        const int step = frame - t.frame;
+        if (step < 0 || step > t.frames + 1)
+            continue;
+        const int along = step > t.frames ? t.frames : step;
+        const int x = t.frames ? t.x1 + (t.x2 - t.x1) * along / t.frames : t.x1;
+        const int y = t.frames ? t.y1 + (t.y2 - t.y1) * along / t.frames : t.y1;
+        if (step == 0)
+            app.onTouchPress(id, x, y);
+        else if (step > t.frames)
+            app.onTouchRelease(id, x, y);
+        else
+            app.onTouchMove(id, x, y);
+    }
+}
 
 // MASK@FRAME, the mask decimal or 0x hexadecimal.
 bool ParseKey(const std::string& text, Options::Key& key) {
@@ -136,6 +215,14 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
         }
         if (a == "--census") {
             o.census = true;
+            continue;
+        }
+        if (a == "--no-interface") {
+            o.noInterface = true;
+            continue;
+        }
+        if (a == "--trace-sound") {
+            o.traceSound = true;
             continue;
         }
         if (a.rfind("--", 0) != 0) {
@@ -195,6 +282,31 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
             takes = "X,Y,Z:X,Y,Z";
             ok = ParsePin(v, o.pinEye, o.pinLook);
             o.pin = ok;
+        } else if (a == "--tap" || a == "--drag") {
+            takes = a == "--tap" ? "X,Y@FRAME within 1024x600" : "X1,Y1:X2,Y2@FRAME+N within 1024x600";
+            Options::Touch t{};
+            ok = ParseTouch(v, a == "--drag", t);
+            if (ok)
+                o.touches.push_back(t);
+        } else if (a == "--set-state") {
+            takes = "STATE@FRAME, the state 1 to 20";
+            const std::string text = v;
+            const size_t at = text.find('@');
+            ok = at != std::string::npos && ToolCli::ParseInt(text.substr(0, at), 1, 20, o.setState) &&
+                 ToolCli::ParseInt(text.substr(at + 1), 1, 10000000, o.setStateFrame);
+        } else if (a == "--customise") {
+            takes = "a frame 1 to 10000000";
+            ok = ToolCli::ParseInt(v, 1, 10000000, o.customiseFrame);
+        } else if (a == "--set-clock") {
+            takes = "MM:SS@FRAME";
+            const std::string text = v;
+            const size_t colon = text.find(':'), at = text.find('@');
+            int minutes = 0, seconds = 0;
+            ok = colon != std::string::npos && at != std::string::npos && colon < at &&
+                 ToolCli::ParseInt(text.substr(0, colon), 0, 200, minutes) &&
+                 ToolCli::ParseInt(text.substr(colon + 1, at - colon - 1), 0, 59, seconds) &&
+                 ToolCli::ParseInt(text.substr(at + 1), 1, 10000000, o.setClockFrame);
+            o.setClock = static_cast<uint32_t>(minutes * MatchHud::kClockPerMinute + seconds * MatchHud::kClockPerSecond);
         } else if (a == "--key") {
             takes = "MASK@FRAME";
             Options::Key key{};
@@ -263,6 +375,22 @@ void ApplySpeed(CGame* game, int speed) {
     game->GetAIManager()->SetCvCUpdateRatio(kRatio[speed]);
 }
 
+// The match screen's figures of the frame just drawn.
+void PrintHud(const CGSMatchPlaying& match, CGame* game) {
+    if (match.m_bClockShown)
+        std::printf(" shown=%02u:%02u", static_cast<unsigned>(match.m_nShownClock / MatchHud::kClockPerMinute % 100),
+                    static_cast<unsigned>(match.m_nShownClock % MatchHud::kClockPerMinute / MatchHud::kClockPerSecond));
+    else
+        std::printf(" shown=-");
+    std::printf(" bar=%d gauge=%d radar=%d", match.m_bar.level, match.m_nGaugeValue, match.m_nRadarDots);
+    if (CTouchScreen* ts = game->GetTouchScreen()) {
+        const TouchRegiion& r = ts->m_regions[TOUCH_PAD];
+        std::printf(" pad=%d,%d region6=%d,%d,%d,%d", static_cast<int>(static_cast<float>(ts->m_padCentreY) * MatchHud::kSx),
+                    static_cast<int>(600.0f - static_cast<float>(ts->m_padCentreX) * MatchHud::kSy), r.left, r.top, r.right,
+                    r.bottom);
+    }
+}
+
 void PrintFrame(int frame, CGame* game, int ticks, bool census) {
     auto* match = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState());
     CTeamManager* tm = game->GetAIManager() ? game->GetAIManager()->GetTeamManager() : nullptr;
@@ -294,6 +422,7 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
         lod[k] = static_cast<char>('0' + scene->PlayerView(k / 11, k % 11).lod);
     lod[22] = 0;
     std::printf(" vis=%d faces=%d lod=%s%s", scene->VisiblePlayers(), scene->TotalPlayerFaces(), lod, stadium);
+    PrintHud(*match, game);
     const int* k0 = scene->TeamKitColour(0);
     const int* k1 = scene->TeamKitColour(1);
     std::printf(" kits=%d,%d,%d/%d,%d,%d ref=%d", k0[0], k0[1], k0[2], k1[0], k1[1], k1[2], scene->RefereeKitColour());
@@ -321,6 +450,8 @@ int main(int argc, char** argv) {
     const int started = ToolCli::Start("matchplay", kUsage, argc, argv);
     if (started >= 0)
         return started;
+    // The game's sound plays through SDL's audio (SDL_AUDIODRIVER chooses where it goes).
+    CInstalledSdlAudio audio;
     Options o;
     std::string why;
     if (!Parse(argc, argv, o, why)) {
@@ -351,6 +482,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     SetDeviceTimeHook(&VirtualClock);
+    if (o.traceSound)
+        CSoundManager::SetRequestTrace(&TraceSound, nullptr);
     std::srand(static_cast<unsigned>(o.seed));
     if (!Screen::instance().init()) {
         // The screen has said why, in one line (run with SDL_VIDEODRIVER=offscreen).
@@ -368,7 +501,12 @@ int main(int argc, char** argv) {
     } else {
         g_from_and_interrupt = false;
         BuildMenus(game);
+        // The fonts of the chosen language, as the game's states load them.
+        LoadLanguageFonts(game);
+        // The sound starts as the menus start it before any match.
+        game->SoundInitialize(true);
         SetUpMatch(game, o);
+        g_bShowInterface = o.noInterface ? 0 : 1;
         game->SetGameState(CGameState::GameStateMatchPlaying);
         int lastTicks = 0;
         CGSMatchPlaying* lastMatch = nullptr;
@@ -390,6 +528,22 @@ int main(int argc, char** argv) {
             if (auto* state = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState()); state && o.pin)
                 state->PinCamera(M3DXVector3{o.pinEye[0], o.pinEye[1], o.pinEye[2]},
                                  M3DXVector3{o.pinLook[0], o.pinLook[1], o.pinLook[2]});
+            FeedTouches(app, o, frame);
+            if (frame == o.customiseFrame)
+                if (auto* state = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState())) {
+                    state->DoPause();
+                    if (state->InitCustomUI()) {
+                        state->SetCustomUIMode(true);
+                        if (CTouchScreen* ts = game->GetTouchScreen())
+                            ts->ClearAll();
+                    }
+                }
+            if (frame == o.setStateFrame)
+                if (CTeamManager* tm = game->GetAIManager()->GetTeamManager())
+                    tm->SetMatchState(o.setState, nullptr, -1, -1);
+            if (frame == o.setClockFrame)
+                if (CTeamManager* tm = game->GetAIManager()->GetTeamManager())
+                    tm->Status().clock = o.setClock;
             app.onAppUpdate();
             auto* match = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState());
             if (frame == 1 && !match) {
@@ -429,6 +583,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     app.onAppDestroy();
+    CSoundManager::SetRequestTrace(nullptr, nullptr);
     Screen::instance().destroy();
     SetDeviceTimeHook(nullptr);
     cleanUp();

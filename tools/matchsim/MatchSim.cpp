@@ -87,6 +87,12 @@ CRun::CRun(const Options& options)
         for (CPlayer& p : m_ai.GetTeamManager()->GetTeam(side).m_players)
             if (p.GetInput())
                 p.SetInputHandle(nullptr);
+    if (options.standIns) {
+        m_contact = std::make_unique<CSimContact>(m_ai.GetBall());
+        for (int side = 0; side < 2; ++side)
+            for (CPlayer& p : m_ai.GetTeamManager()->GetTeam(side).m_players)
+                p.SetBallContact(m_contact.get());
+    }
     if (options.inPlay)
         m_ai.GetTeamManager()->SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
     if (options.hasBall)
@@ -121,8 +127,6 @@ void CRun::StartNextPeriod() {
     NoteStandIn(kStandInHalftime);
     CTeam& kicking = tm->GetTeam(s.period == 3 ? 0 : 1);
     tm->SetMatchState(MS_KICKOFF, &kicking, 0, 0);
-    tm->PlaceStartersForKickOff();
-    m_ai.GetBall()->PutDownFootball(0, 0);
 }
 
 void CRun::Count() {

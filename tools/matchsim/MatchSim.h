@@ -8,6 +8,7 @@
 #include "match/Device.h"
 #include "match/KeyFrameInfo.h"
 #include "match/MatchServices.h"
+#include "match/BallContact.h"
 
 #include <memory>
 #include <string>
@@ -205,6 +206,7 @@ private:
     CSimScene m_scene;
     CAIManager m_ai;
     CSimPlayerFacts m_facts;
+    std::unique_ptr<IBallContact> m_contact;
     // What the statistics menu does between two periods: the next period, the ends swapped, the
     // kick-off by the side that did not kick off the last one.
     void StartNextPeriod();

@@ -3,9 +3,13 @@
 #include "tools/matchsim/SimStandIns.h"
 
 #include "match/Ball.h"
+#include "match/Player.h"
+#include "match/behaviour/PlayerParams.h"
 #include "match/TeamManager.h"
 #include "match/TeamPools.h"
 #include "match/officials/RefereePool.h"
+
+#include "engine/math/VectorHelper.h"
 
 #include <memory>
 
@@ -16,7 +20,7 @@ namespace {
 unsigned g_used = 0;
 
 constexpr const char* kNames[] = {"walkout",  "kickoff", "throwin",  "goalkick", "corner",  "freekick",
-                                  "penalty",  "card",    "halftime", "reaction", "officials"};
+                                  "penalty",  "card",    "halftime", "reaction", "officials", "contact"};
 
 // Ticks each step waits before the stand-in moves it on.
 constexpr int kReactionTicks = 40;
@@ -214,6 +218,36 @@ void UnregisterStandIns() {
 }
 
 void NoteStandIn(unsigned which) { g_used |= which; }
+
+namespace {
+// The ball counts as at the feet within this ground distance and below this height.
+constexpr int kFeetReach = 2000;
+constexpr int kFeetHeight = 2600;
+// The plain short pass along the ground.
+constexpr int kShortPassBehavior = 84;
+} // namespace
+
+bool CSimContact::CanCollideBall(const CPlayer& p, int, int, int, int, int, int, int) {
+    const M3DXVector3& b = m_pBall->GetPosition();
+    return b.y <= kFeetHeight && CVectorHelper::GroundDist2(p.m_vPos, b) <= static_cast<int64_t>(kFeetReach) * kFeetReach;
+}
+
+bool CSimContact::FindKickAction(const CPlayer& p, int type, const M3DXVector3& target, _PlayerGetBallParam* out) {
+    const int kind = type & 0xFF;
+    if ((kind != 2 && kind != 15) || !CanCollideBall(p, 0, 0, 0, 0, 0, 0, 0))
+        return false;
+    _PlayerGetBallParam g{};
+    g.keyFrame = p.GetKeyFrameInfoOf(kShortPassBehavior);
+    if (g.keyFrame.keyFrame <= 0)
+        return false;
+    const M3DXVector3 d = target - p.m_vPos;
+    g.iDir = d.x == 0 && d.z == 0 ? p.GetDir() : CVectorHelper::DirFromCoordinate(d.x, d.z);
+    const M3DXVector3& b = m_pBall->GetPosition();
+    g.vContact = M3DXVector3(b.x - p.m_vPos.x, 0, b.z - p.m_vPos.z);
+    *out = g;
+    NoteStandIn(kStandInContact);
+    return true;
+}
 
 std::string StandInsUsed() {
     std::string out;

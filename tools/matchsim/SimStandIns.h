@@ -3,7 +3,11 @@
 // shot at a penalty), so that a whole match plays. Registered through the pools' seams by CRun only.
 #pragma once
 
+#include "match/BallContact.h"
+
 #include <string>
+
+class CFootBall;
 
 namespace MatchSim {
 
@@ -19,6 +23,21 @@ enum StandIn : unsigned {
     kStandInHalftime = 1u << 8,
     kStandInReaction = 1u << 9,
     kStandInOfficials = 1u << 10,
+    kStandInContact = 1u << 11,
+};
+
+// The runner's ball-contact answers until the contact analysis is built: the ball is in reach when it
+// lies at the feet, and a short pass (or a first-time one) is always the plain short-pass kick toward
+// its target. Bound to every footballer of a run with stand-ins.
+class CSimContact final : public IBallContact {
+public:
+    explicit CSimContact(const CFootBall* ball) : m_pBall(ball) {}
+    bool CanCollideBall(const CPlayer& p, int reach, int dir, int low, int high, int tol, int keyFrame,
+                        int time) override;
+    bool FindKickAction(const CPlayer& p, int type, const M3DXVector3& target, _PlayerGetBallParam* out) override;
+
+private:
+    const CFootBall* m_pBall;
 };
 
 // Registers every stand-in whose slot the game does not build; the set of those that acted is cleared.

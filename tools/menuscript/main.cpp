@@ -26,6 +26,7 @@
 #include "platform/EventHandler.h"
 #include "platform/GLGame.h"
 #include "platform/Screen.h"
+#include "platform/audio/SdlAudioDevice.h"
 #include "tools/cli/FixtureSave.h"
 #include "tools/cli/ToolCli.h"
 
@@ -375,6 +376,8 @@ int main(int argc, char** argv) {
     const int started = ToolCli::Start("menu-script", kUsage, argc, argv);
     if (started >= 0)
         return started;
+    // The game's sound plays through SDL's audio (SDL_AUDIODRIVER chooses where it goes).
+    CInstalledSdlAudio audio;
     std::string assets = ELEVEN_BUILD_ASSETS, data, script;
     bool fresh = false, suspended = false;
     int language = 0;

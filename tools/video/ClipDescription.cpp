@@ -48,6 +48,7 @@ bool ParseClipDescription(const std::string& source, ClipDescription* clip, std:
     std::string line;
     int number = 0;
     int appear = 0;
+    int opacity = 255;
     while (std::getline(lines, line)) {
         ++number;
         auto fail = [&](const std::string& what) {
@@ -77,7 +78,7 @@ bool ParseClipDescription(const std::string& source, ClipDescription* clip, std:
         };
         constexpr std::pair<int, int> kByte{0, 255};
         constexpr std::pair<int, int> kCoord{-16384, 16384};
-        int v[8];
+        int v[12];
 
         if (command == "size") {
             if (!numbers({{16, 4096}, {16, 4096}}, v) || v[0] % 2 || v[1] % 2)
@@ -102,6 +103,48 @@ bool ParseClipDescription(const std::string& source, ClipDescription* clip, std:
                 return fail("background needs three values from 0 to 255");
             for (int c = 0; c < 3; ++c)
                 clip->background[c] = static_cast<unsigned char>(v[c]);
+        } else if (command == "transparent") {
+            if (count != 0)
+                return fail("transparent takes no value");
+            clip->transparent = true;
+        } else if (command == "opacity") {
+            if (!numbers({kByte}, v))
+                return fail("opacity needs a value from 0 to 255");
+            opacity = v[0];
+        } else if (command == "box") {
+            ClipElement e;
+            e.kind = ClipElement::Box;
+            e.appear = appear;
+            e.opacity = static_cast<unsigned char>(opacity);
+            const bool blend = count == 11;
+            const bool ok = blend ? numbers({kCoord, kCoord, {1, 4096}, {1, 4096}, {0, 2048}, kByte, kByte, kByte, kByte,
+                                             kByte, kByte},
+                                            v)
+                                  : numbers({kCoord, kCoord, {1, 4096}, {1, 4096}, {0, 2048}, kByte, kByte, kByte}, v);
+            if (!ok || 2 * v[4] > v[2] || 2 * v[4] > v[3])
+                return fail("box needs X Y W H RADIUS R G B [R2 G2 B2], the radius at most half the width and height");
+            e.x = v[0];
+            e.y = v[1];
+            e.width = v[2];
+            e.height = v[3];
+            e.radius = v[4];
+            for (int c = 0; c < 3; ++c) {
+                e.rgb[c] = static_cast<unsigned char>(v[5 + c]);
+                e.bottom[c] = static_cast<unsigned char>(v[(blend ? 8 : 5) + c]);
+            }
+            clip->elements.push_back(e);
+        } else if (command == "triangle") {
+            ClipElement e;
+            e.kind = ClipElement::Triangle;
+            e.appear = appear;
+            e.opacity = static_cast<unsigned char>(opacity);
+            if (!numbers({kCoord, kCoord, kCoord, kCoord, kCoord, kCoord, kByte, kByte, kByte}, v))
+                return fail("triangle needs X1 Y1 X2 Y2 X3 Y3 R G B");
+            for (int k = 0; k < 6; ++k)
+                e.corners[k] = v[k];
+            for (int c = 0; c < 3; ++c)
+                e.rgb[c] = e.bottom[c] = static_cast<unsigned char>(v[6 + c]);
+            clip->elements.push_back(e);
         } else if (command == "font") {
             if (count != 1 || words[1].find('/') != std::string::npos)
                 return fail("font needs a file name in the font folder");
@@ -113,6 +156,7 @@ bool ParseClipDescription(const std::string& source, ClipDescription* clip, std:
         } else if (command == "disc" || command == "ring" || command == "text") {
             ClipElement e;
             e.appear = appear;
+            e.opacity = static_cast<unsigned char>(opacity);
             int colour = 0;
             if (command == "disc") {
                 if (!numbers({kCoord, kCoord, {1, 4096}, kByte, kByte, kByte}, v))

@@ -6,13 +6,17 @@
 #include <vector>
 
 struct ClipElement {
-    enum Kind { Disc, Ring, Text };
+    enum Kind { Disc, Ring, Text, Box, Triangle };
     Kind kind = Disc;
-    int x = 0, y = 0; // centre of a disc or ring; centre of a text's baseline
-    int radius = 0;   // disc and ring: outer radius in pixels
-    int width = 0;    // ring: thickness in pixels
+    int x = 0, y = 0; // centre of a disc or ring; centre of a text's baseline; a box's top-left corner
+    int radius = 0;   // disc and ring: outer radius; box: corner radius, in pixels
+    int width = 0;    // ring: thickness; box: width, in pixels
+    int height = 0;   // box: height in pixels
     int size = 0;     // text: pixel height of the font
+    int corners[6] = {}; // triangle: X1 Y1 X2 Y2 X3 Y3
     unsigned char rgb[3] = {};
+    unsigned char bottom[3] = {}; // box: the colour of its bottom row (a vertical blend from rgb)
+    unsigned char opacity = 255;
     std::string text; // UTF-8
     int appear = 0;   // the frame from which it fades in
 };
@@ -24,13 +28,17 @@ struct ClipDescription {
     int fadeIn = 0;  // frames to come up from black (also how long an element takes to appear)
     int fadeOut = 0; // frames to go down to black at the end
     unsigned char background[3] = {};
+    bool transparent = false;          // the background has no cover (only a still's alpha shows it)
     std::string font;                  // file name of the font in the tool's font folder
     std::vector<ClipElement> elements; // drawn in order, later ones on top
 };
 
 // Parses a description. One command a line; '#' starts a comment; a text is one "quoted" string:
-//   size W H | rate N | frames N | fade IN OUT | background R G B | font FILE | appear FRAME
+//   size W H | rate N | frames N | fade IN OUT | background R G B | transparent | font FILE
+//   appear FRAME | opacity A
 //   disc X Y RADIUS R G B | ring X Y RADIUS WIDTH R G B | text X Y SIZE R G B "TEXT"
-// "appear" applies to the elements that follow it. False, with "line N: what" in *error, on any
+//   box X Y W H RADIUS R G B [R2 G2 B2] (rounded corners; R2 G2 B2 the bottom row's colour)
+//   triangle X1 Y1 X2 Y2 X3 Y3 R G B
+// "appear" and "opacity" (0-255, how much an element covers) apply to the elements that follow. False, with "line N: what" in *error, on any
 // unknown command, missing or extra value, or value out of range.
 bool ParseClipDescription(const std::string& source, ClipDescription* clip, std::string* error);

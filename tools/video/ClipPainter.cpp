@@ -160,21 +160,41 @@ float ClipPainter::elementAlpha(const ClipElement& e, int frame) const {
 }
 
 void ClipPainter::paint(int frame, unsigned char* rgb) const {
+    std::vector<unsigned char> rgba(static_cast<size_t>(m_clip.width) * m_clip.height * 4);
+    paintRGBA(frame, rgba.data());
+    for (size_t i = 0, n = rgba.size() / 4; i < n; ++i)
+        for (int c = 0; c < 3; ++c)
+            rgb[i * 3 + c] = rgba[i * 4 + c];
+}
+
+void ClipPainter::paintRGBA(int frame, unsigned char* rgba) const {
     const int w = m_clip.width, h = m_clip.height;
-    std::vector<float> picture(static_cast<size_t>(w) * h * 3);
-    for (size_t i = 0; i < picture.size(); i += 3)
+    // Colour and cover of each pixel; colour is not premultiplied.
+    std::vector<float> picture(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < picture.size(); i += 4) {
         for (int c = 0; c < 3; ++c)
             picture[i + c] = m_clip.background[c];
+        picture[i + 3] = m_clip.transparent ? 0.0f : 1.0f;
+    }
 
     auto blend = [&](int x, int y, float coverage, const unsigned char* colour) {
-        float* px = &picture[(static_cast<size_t>(y) * w + x) * 3];
+        float* px = &picture[(static_cast<size_t>(y) * w + x) * 4];
+        if (px[3] >= 1.0f) {
+            for (int c = 0; c < 3; ++c)
+                px[c] += (static_cast<float>(colour[c]) - px[c]) * coverage;
+            return;
+        }
+        // Over a partly covered pixel: the usual "over" of the element on what lies beneath.
+        const float below = px[3] * (1.0f - coverage);
+        const float cover = coverage + below;
         for (int c = 0; c < 3; ++c)
-            px[c] += (static_cast<float>(colour[c]) - px[c]) * coverage;
+            px[c] = cover > 0.0f ? (static_cast<float>(colour[c]) * coverage + px[c] * below) / cover : 0.0f;
+        px[3] = cover;
     };
 
     for (size_t n = 0; n < m_clip.elements.size(); ++n) {
         const ClipElement& e = m_clip.elements[n];
-        const float alpha = elementAlpha(e, frame);
+        const float alpha = elementAlpha(e, frame) * static_cast<float>(e.opacity) / 255.0f;
         if (alpha <= 0.0f)
             continue;
         if (e.kind == ClipElement::Text) {
@@ -190,6 +210,59 @@ void ClipPainter::paint(int frame, unsigned char* rgb) const {
                         blend(x, y, alpha * static_cast<float>(cover) / 255.0f, e.rgb);
                 }
             }
+            continue;
+        }
+        if (e.kind == ClipElement::Box) {
+            // Coverage from the signed distance to the rounded rectangle; the colour blends by row.
+            const float r = static_cast<float>(e.radius);
+            const float hw = static_cast<float>(e.width) / 2, hh = static_cast<float>(e.height) / 2;
+            const float cx = static_cast<float>(e.x) + hw, cy = static_cast<float>(e.y) + hh;
+            const int x0 = std::max(0, e.x), x1 = std::min(w - 1, e.x + e.width - 1);
+            const int y0 = std::max(0, e.y), y1 = std::min(h - 1, e.y + e.height - 1);
+            for (int y = y0; y <= y1; ++y) {
+                const float t = e.height > 1 ? static_cast<float>(y - e.y) / static_cast<float>(e.height - 1) : 0.0f;
+                unsigned char colour[3];
+                for (int c = 0; c < 3; ++c)
+                    colour[c] = static_cast<unsigned char>(
+                        std::lround(static_cast<float>(e.rgb[c]) + (static_cast<float>(e.bottom[c]) - e.rgb[c]) * t));
+                for (int x = x0; x <= x1; ++x) {
+                    const float qx = std::fabs(static_cast<float>(x) + 0.5f - cx) - (hw - r);
+                    const float qy = std::fabs(static_cast<float>(y) + 0.5f - cy) - (hh - r);
+                    const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+                    const float d = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+                    const float coverage = Clamp01(0.5f - d);
+                    if (coverage > 0.0f)
+                        blend(x, y, alpha * coverage, colour);
+                }
+            }
+            continue;
+        }
+        if (e.kind == ClipElement::Triangle) {
+            // Coverage by 4 x 4 samples a pixel.
+            const int* k = e.corners;
+            const int x0 = std::max(0, std::min({k[0], k[2], k[4]})), x1 = std::min(w - 1, std::max({k[0], k[2], k[4]}));
+            const int y0 = std::max(0, std::min({k[1], k[3], k[5]})), y1 = std::min(h - 1, std::max({k[1], k[3], k[5]}));
+            auto edge = [](float ax, float ay, float bx, float by, float px, float py) {
+                return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+            };
+            const float area = edge(k[0], k[1], k[2], k[3], k[4], k[5]);
+            if (area == 0.0f)
+                continue;
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) {
+                    int inside = 0;
+                    for (int sy = 0; sy < 4; ++sy)
+                        for (int sx = 0; sx < 4; ++sx) {
+                            const float px = static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4;
+                            const float py = static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4;
+                            const float a = edge(k[0], k[1], k[2], k[3], px, py) * area;
+                            const float b = edge(k[2], k[3], k[4], k[5], px, py) * area;
+                            const float c = edge(k[4], k[5], k[0], k[1], px, py) * area;
+                            inside += a >= 0 && b >= 0 && c >= 0;
+                        }
+                    if (inside)
+                        blend(x, y, alpha * static_cast<float>(inside) / 16.0f, e.rgb);
+                }
             continue;
         }
         // Discs and rings: coverage from the distance of each pixel centre to the centre.
@@ -211,6 +284,9 @@ void ClipPainter::paint(int frame, unsigned char* rgb) const {
     }
 
     const float whole = fade(frame);
-    for (size_t i = 0; i < picture.size(); ++i)
-        rgb[i] = static_cast<unsigned char>(std::lround(std::min(255.0f, picture[i] * whole)));
+    for (size_t i = 0, n = picture.size() / 4; i < n; ++i) {
+        for (int c = 0; c < 3; ++c)
+            rgba[i * 4 + c] = static_cast<unsigned char>(std::lround(std::min(255.0f, picture[i * 4 + c] * whole)));
+        rgba[i * 4 + 3] = static_cast<unsigned char>(std::lround(Clamp01(picture[i * 4 + 3]) * 255.0f));
+    }
 }

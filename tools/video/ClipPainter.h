@@ -1,4 +1,4 @@
-// Draws the frames of a clip: background, anti-aliased discs, rings and FreeType text, each element
+// Draws the frames of a clip: background, anti-aliased discs, rings, boxes, triangles and FreeType text, each element
 // fading in from its appear frame, the whole picture fading from and to black. Used by the video tool.
 #pragma once
 
@@ -15,6 +15,9 @@ public:
     // Paints frame (0 to frames - 1) as packed RGB, width * height * 3 bytes, top row first.
     // The same frame always gives the same bytes.
     void paint(int frame, unsigned char* rgb) const;
+    // The same with each pixel's cover after its colour (4 bytes a pixel): 255 where the background
+    // is not transparent.
+    void paintRGBA(int frame, unsigned char* rgba) const;
 
 private:
     // A text's coverage, 0 to 255 a pixel, placed with its top-left corner at (x, y).

@@ -25,22 +25,15 @@ int Fail(const std::string& text) {
     return 1;
 }
 
-// Frame of clip as an opaque RGBA PNG.
+// Frame of clip as an RGBA PNG (opaque unless the clip's background is transparent).
 bool WriteStill(const ClipDescription& clip, const std::string& fontDir, int frame, const std::string& output,
                 std::string* error) {
     ClipPainter painter;
     if (!painter.init(clip, fontDir, error))
         return false;
     const size_t pixels = static_cast<size_t>(clip.width) * static_cast<size_t>(clip.height);
-    std::vector<unsigned char> rgb(pixels * 3);
-    painter.paint(frame, rgb.data());
     std::vector<uint8_t> rgba(pixels * 4);
-    for (size_t i = 0; i < pixels; ++i) {
-        rgba[i * 4] = rgb[i * 3];
-        rgba[i * 4 + 1] = rgb[i * 3 + 1];
-        rgba[i * 4 + 2] = rgb[i * 3 + 2];
-        rgba[i * 4 + 3] = 255;
-    }
+    painter.paintRGBA(frame, rgba.data());
     return WritePngFile(output, rgba, clip.width, clip.height, *error);
 }
 

@@ -1,0 +1,816 @@
+// The match screen of the match-playing state: clock and score panel with flags and sent-off cards,
+// added-time board, on-screen controls, radar, attack-and-defence bar and the layout editor.
+#include "app/Game.h"
+#include "app/input/KeyBits.h"
+#include "app/input/TouchScreen.h"
+#include "app/states/GSMatchPlaying.h"
+#include "audio/SoundManager.h"
+#include "core/PlatformServices.h"
+#include "core/StringInGame.h"
+#include "data/DataBase.h"
+#include "data/Tournament.h"
+#include "engine/display/DisplayGlobals.h"
+#include "engine/draw2d/Graphics.h"
+#include "engine/font/Font.h"
+#include "engine/gl/OpenGLESContext.h"
+#include "engine/sprite/Sprite.h"
+#include "match/AIManager.h"
+#include "match/Ball.h"
+#include "match/Device.h"
+#include "match/Input.h"
+#include "match/Player.h"
+#include "match/Team.h"
+#include "match/TeamManager.h"
+#include "menus/MenuFactory.h"
+#include "menus/MenuFlags.h"
+#include "multiplayer/MultiPlayerManager3.h"
+#include "present/AnimationManager.h"
+#include "present/KitComposer.h"
+#include "present/SceneLod.h"
+#include "present/ZQCamera.h"
+#include "tuning/VarIds.h"
+#include "tuning/VarsManager.h"
+
+#include <cstdio>
+
+namespace {
+
+using MatchHud::kSx;
+using MatchHud::kSy;
+
+constexpr int kFramePanel = 24;
+constexpr int kFrameSentOff = 181;
+constexpr int kFrameBoard = 168;
+constexpr int kFrameRadar = 33;
+constexpr int kFrameCustomButton = 222;
+constexpr int kFrameCustomButtonLit = 225;
+constexpr int kFramePad = 0;
+constexpr int kFrameStickBase = 32;
+constexpr int kFrameStickKnob = 33;
+constexpr int kFrameButtonA[2] = {20, 44};
+constexpr int kFrameButtonB[2] = {22, 46};
+constexpr int kFrameButtonSprint[2] = {48, 50};
+constexpr int kPlayerPressedA[2] = {0, 6};
+constexpr int kPlayerPressedB[2] = {1, 7};
+constexpr int kPlayerPressedSprint[2] = {8, 9};
+constexpr int kBarTrack = 53, kBarBare = 59, kBarKnob = 60, kBarPlate = 48;
+constexpr unsigned kPadDirections[8] = {KEY_UP_LEFT, KEY_UP, KEY_UP_RIGHT, KEY_RIGHT,
+                                        KEY_DOWN_RIGHT, KEY_DOWN, KEY_DOWN_LEFT, KEY_LEFT};
+constexpr const char* kBarLabels[5] = {"Full Defence", "Defence", "Normal", "Attack", "Full Attack"};
+// The flag cells of the panel art: left edge from the panel's left, top from its top, size.
+constexpr int kFlagCellX[2] = {102, 353};
+constexpr int kFlagCellY = 10;
+constexpr int kFlagCellW = 22, kFlagCellH = 16;
+constexpr int kTextReset = 2751, kTextCancel = 2750, kTextSave = 2749;
+constexpr int kTextScoreSeparator = 1502;
+constexpr int kSfxCustomMove = 373, kSfxCustomSave = 374;
+
+int S(float design, float factor) { return static_cast<int>(design * factor); }
+
+bool Has(const ASprite* sprite, int frame) { return sprite && frame >= 0 && frame < sprite->GetFrameCount(); }
+
+void Paint(ASprite* sprite, CGraphics* g, int frame, int x, int y, int flags = 0) {
+    if (Has(sprite, frame))
+        sprite->PaintFrame(g, frame, x, y, flags, 0, 0);
+}
+
+void Log(const char* text) { appDebugLog("MatchHud", text); }
+
+// The pad centre of the layout (design units, y from the bottom) into the touch screen, which keeps
+// it in the portrait order (y from the bottom first).
+void SetPadHome(CTouchScreen* ts, int padX, int padY) {
+    if (!ts)
+        return;
+    ts->m_padHomeX = ts->m_padCentreX = ts->m_padPointX = ts->m_padOriginX = padY;
+    ts->m_padHomeY = ts->m_padCentreY = ts->m_padPointY = ts->m_padOriginY = padX;
+}
+
+
+} // namespace
+
+// ---- Team flags ---------------------------------------------------------------------------------
+
+void CGSMatchPlaying::InitTeamFlag() {
+    CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    for (int side = 0; side < 2; ++side) {
+        const int team = tm ? tm->GetTeam(side).m_teamId : -1;
+        m_nTeamFlagIndex[side] = team >= 0 && team < MenuFlags::kTeamCount ? team : -1;
+    }
+}
+
+// ---- Controls' layout -----------------------------------------------------------------------------
+
+bool CGSMatchPlaying::InitCustomUI() {
+    CHudLayout::Sizes sizes;
+    if (Has(m_pPadButtonSprite, kFrameButtonA[0])) {
+        sizes.buttonW = m_pPadButtonSprite->GetFrameWidth(kFrameButtonA[0]);
+        sizes.buttonH = m_pPadButtonSprite->GetFrameHeight(kFrameButtonA[0]);
+    }
+    if (Has(m_pPadButtonSprite, kFramePad)) {
+        sizes.padW = m_pPadButtonSprite->GetFrameWidth(kFramePad);
+        sizes.padH = m_pPadButtonSprite->GetFrameHeight(kFramePad);
+    }
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    ASprite* pause = menus ? menus->GetMenuSprite(MENU_SPRITE_PAUSE) : nullptr;
+    if (Has(pause, kFrameRadar)) {
+        sizes.radarW = pause->GetFrameWidth(kFrameRadar);
+        sizes.radarH = pause->GetFrameHeight(kFrameRadar);
+    }
+    int saved[CHudLayout::kItems][2];
+    CTournament* t = m_pGame->GetTournament();
+    for (int i = 0; i < CHudLayout::kItems; ++i) {
+        if (t)
+            t->GetHudCustomPos(i, saved[i][0], saved[i][1]);
+        else {
+            saved[i][0] = CustomInterfaceDefaultPos[i * 2];
+            saved[i][1] = CustomInterfaceDefaultPos[i * 2 + 1];
+        }
+    }
+    int refused = 0;
+    m_hud.Init(sizes, saved, &refused);
+    m_hud.m_bCustomUIMode = false;
+    if (refused > 0) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%d saved control position(s) off the screen take their defaults", refused);
+        Log(line);
+    }
+    if (menus) {
+        const int anim = m_pCamera && m_pCamera->GetCameraPlayMode() != 0 ? 26 : 29;
+        for (int slot = 12; slot <= 14; ++slot)
+            if (slot < ASprite::kAnimSlots)
+                menus->SetCurrentAnimation(MENU_SPRITE_PAUSE, slot, anim, true);
+    }
+    CTouchScreen* ts = m_pGame->GetTouchScreen();
+    TouchRegiion scratch[12] = {};
+    int padX = 0, padY = 0;
+    m_hud.Save(ts ? ts->m_regions : scratch, padX, padY);
+    SetPadHome(ts, padX, padY);
+    for (int i = 0; i < CHudLayout::kItems && t; ++i)
+        t->SetHudCustomPos(i, m_hud.m_aHUDCustomPos[i][0], m_hud.m_aHUDCustomPos[i][1]);
+    return true;
+}
+
+void CGSMatchPlaying::SetCustomUIMode(bool on) {
+    m_hud.m_bCustomUIMode = on;
+    m_editorFinger.Reset();
+}
+
+void CGSMatchPlaying::UpdateCustomUI() {
+    const FingerFrame f = m_editorFinger.Next();
+    const int x = f.x, y = f.y;
+    if (m_hud.UpdateDrag(f.down, x, y, f.moved) == 0)
+        return;
+    CSoundManager* sound = m_pGame->GetSoundManager();
+    CTouchScreen* ts = m_pGame->GetTouchScreen();
+    int padX = 0, padY = 0;
+    switch (m_hud.UpdateButtons(f.down, f.released, x, y)) {
+    case CHudLayout::kButtonReset:
+        if (sound)
+            sound->PlaySFX(kSfxCustomMove, 0, 0);
+        m_hud.Reset();
+        break;
+    case CHudLayout::kButtonCancel:
+        if (sound)
+            sound->PlaySFX(kSfxCustomMove, 0, 0);
+        m_hud.Back(padX, padY);
+        SetPadHome(ts, padX, padY);
+        if (ts)
+            ts->ClearAll();
+        SetCustomUIMode(false);
+        DoPause();
+        break;
+    case CHudLayout::kButtonSave: {
+        if (sound)
+            sound->PlaySFX(kSfxCustomSave, 0, 0);
+        TouchRegiion scratch[12] = {};
+        m_hud.Save(ts ? ts->m_regions : scratch, padX, padY);
+        SetPadHome(ts, padX, padY);
+        if (ts)
+            ts->ClearAll();
+        if (CTournament* t = m_pGame->GetTournament())
+            for (int i = 0; i < CHudLayout::kItems; ++i)
+                t->SetHudCustomPos(i, m_hud.m_aHUDCustomPos[i][0], m_hud.m_aHUDCustomPos[i][1]);
+        SetCustomUIMode(false);
+        DoPause();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CGSMatchPlaying::RenderCustomUIMenu(CGraphics* g) {
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    ASprite* pause = menus ? menus->GetMenuSprite(MENU_SPRITE_PAUSE) : nullptr;
+    g->m_color = 0xFFFFFFFFu;
+    constexpr int kLabels[CHudLayout::kButtons] = {kTextReset, kTextCancel, kTextSave};
+    CFont* font = m_pGame->GetFont(0);
+    for (int k = 0; k < CHudLayout::kButtons; ++k) {
+        const int* p = m_hud.m_aCustomMenuButtonPos[k];
+        Paint(pause, g, k == m_hud.m_nCustomMenuHighlight ? kFrameCustomButtonLit : kFrameCustomButton, p[0], p[1]);
+        if (font) {
+            const int16_t* r = m_hud.m_aCustomMenuButtonRect[k];
+            font->SetFontColor(0);
+            font->DrawString(g, StringInGame::GetText(kLabels[k]), S(r[0] + r[2] / 2.0f, kSx),
+                             S(r[1] + r[3] / 2.0f, kSy), 3);
+        }
+    }
+}
+
+// ---- Clock and score panel ------------------------------------------------------------------------
+
+void CGSMatchPlaying::RenderMatchInfo(CGraphics* g) {
+    m_bClockShown = false;
+    if (m_hud.m_bCustomUIMode)
+        return;
+    CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    if (!tm || !menus)
+        return;
+    const TeamShareStatus& st = tm->Status();
+    const int state = st.matchState;
+    const bool replaying = m_pAIManager->IsInReplay();
+    // The arrow over the controlled player.
+    const int placement = st.placementState;
+    if (state != 15 && state != 10 && !replaying && (placement > 2 || state == 1) && state != 5 && state != 7 &&
+        state != 9 && !(state == 3 && placement == 11) && !(state == 2 && placement == 12) && st.period != 5 &&
+        !m_pAIManager->IsPaused()) {
+        int side = 0, slot = 0;
+        CPlayer* controlled = ControlledPlayer(&side, &slot);
+        if (controlled && controlled->GetControl() != CPlayer::kControlOff) {
+            if (st.ballOwner != controlled)
+                RenderPlayerArrow(g, side, slot, 1);
+            else if (state != 4)
+                RenderPlayerArrow(g, side, slot, 0);
+        }
+    }
+    RenderPowerGauge(g);
+    const bool paused = m_phase == PhasePaused;
+    const int kind = m_pGame->m_specialMatchKind;
+    const bool training = m_bTrainingMode || kind == 5 || kind == 7 || kind == 8 || kind == 9;
+    // The shoot-out board; its shift makes room for the computer-play speed keys.
+    if (!training && (st.period == 5 || m_pGame->m_bPenaltyShootOut) && !replaying && state == 9 && !paused) {
+        const bool shifted = m_pAIManager->GetDevice() && m_pAIManager->GetDevice()->GetNewMatchInfo().careerStatus == 2;
+        RenderShootOutBoard(g, tm, shifted);
+    }
+    if (!training && state == 10)
+        RenderPeriodEnd(g, tm);
+    if (!training && st.period != 5 && state != 10 && state != 15 && state != 11 && state != 18 && !replaying &&
+        !m_pGame->m_bPenaltyShootOut) {
+        m_nShownClock = MatchHud::ShownClock(st.period, st.clock);
+        if (state != 9 && !paused) {
+            m_bClockShown = true;
+            ASprite* pause = menus->GetMenuSprite(MENU_SPRITE_PAUSE);
+            g->m_color = 0xFFFFFFFFu;
+            const int x0 = S(33, kSx), y0 = S(9, kSy);
+            Paint(pause, g, kFramePanel, x0, y0);
+            // The flags in their cells.
+            for (int side = 0; side < 2; ++side)
+                if (m_nTeamFlagIndex[side] >= 0)
+                    menus->DrawFlagInBox(g, m_nTeamFlagIndex[side], x0 + kFlagCellX[side], y0 + kFlagCellY, kFlagCellW,
+                                         kFlagCellH);
+            // Sent-off cards outside competitions.
+            CTournament* t = m_pGame->GetTournament();
+            if (!(t && t->IsInTournament())) {
+                int count[2] = {};
+                for (int side = 0; side < 2; ++side)
+                    for (int m = 0; m < CTeam::kSquad; ++m)
+                        count[side] += tm->GetTeam(side).IsSentOff(m) ? 1 : 0;
+                const int step = S(5, kSx);
+                const int left = static_cast<int>(static_cast<float>(x0) + 55 * kSx) - 5;
+                const int y = static_cast<int>(static_cast<float>(y0) + 15 * kSy) - 5;
+                for (int k = 0; k < count[0] && k < CTeam::kSquad; ++k)
+                    Paint(pause, g, kFrameSentOff, left + k * step, y);
+                for (int k = 0; k < count[1] && k < CTeam::kSquad; ++k)
+                    Paint(pause, g, kFrameSentOff, left + 235 - k * step, y);
+            }
+            const int rate = m_pAIManager->GetDevice() ? m_pAIManager->GetDevice()->GetClockFactor() : 0;
+            if (MatchHud::ExtraTimeBoardDue(state, m_nShownClock, rate))
+                RenderExtraTimeHint(g, tm);
+            else if (state == 1)
+                m_bAddedTimeSpoken = false; // the next board speaks again
+            if (CFont* font = m_pGame->GetFont(1)) {
+                int minutes = 0, seconds = 0;
+                MatchHud::ClockFigures(st.period, m_nShownClock, minutes, seconds);
+                g->m_color = 0xFFFFFFFFu;
+                font->SetFontColor(0);
+                const int lang = m_pGame->GetLanguageIndex();
+                const bool glyph = lang == 6 || lang == 16;
+                int y = static_cast<int>(static_cast<float>(y0) + 2 * kSy) + (glyph ? S(2, kSy) : 0);
+                y -= lang == 16 ? 1 : lang == 15 ? 4 : lang == 6 ? 2 : 0;
+                y += 2;
+                const float fx0 = static_cast<float>(x0);
+                // Each pair of figures is drawn as one string, closed up against the colon: the
+                // figures of the game's font are narrower than the columns of single digits.
+                char figures[8];
+                std::snprintf(figures, sizeof figures, "%02d", minutes % 100);
+                font->DrawStringEN(g, figures, static_cast<int>(fx0 + 23 * kSx - 4), y, 8, false, false);
+                font->DrawStringEN(g, ":", static_cast<int>(fx0 + 25 * kSx - 4),
+                                   static_cast<int>(static_cast<float>(y0) + 2 * kSy) - (glyph ? 2 : 0) + 2, 1, false,
+                                   false);
+                const int sx = glyph ? S(2, kSx) : 0;
+                std::snprintf(figures, sizeof figures, "%02d", seconds % 100);
+                font->DrawStringEN(g, figures, static_cast<int>(fx0 + 28 * kSx - 5) + sx, y, 4, false, false);
+                // Abbreviations and the score between them.
+                int ty = static_cast<int>(static_cast<float>(y0) + 2 * kSy);
+                ty += lang == 15 ? -3 : glyph ? 2 : 0;
+                ty += 2;
+                const int hx = static_cast<int>(fx0 + 72 * kSx) - 5;
+                const int ax = static_cast<int>(fx0 + 170 * kSy);
+                const char* home = CDataBase::GetTeamAbbrName(tm->GetTeam(0).m_teamId);
+                const char* away = CDataBase::GetTeamAbbrName(tm->GetTeam(1).m_teamId);
+                if (home)
+                    font->DrawStringEN(g, home, hx, ty, 1, false, false);
+                if (away)
+                    font->DrawStringEN(g, away, ax, ty, 1, false, false);
+                char score[24];
+                const char* separator = StringInGame::GetText(kTextScoreSeparator);
+                std::snprintf(score, sizeof score, "%d%s%d", tm->GetTeam(0).m_score % 1000, separator ? separator : "-",
+                              tm->GetTeam(1).m_score % 1000);
+                font->DrawStringEN(g, score, (hx + ax) / 2, ty, 1, false, false);
+            }
+        }
+    }
+    RenderVirtualPad(g);
+}
+
+void CGSMatchPlaying::RenderExtraTimeHint(CGraphics* g, CTeamManager* tm) {
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    ASprite* pause = menus ? menus->GetMenuSprite(MENU_SPRITE_PAUSE) : nullptr;
+    if (!Has(pause, kFrameBoard))
+        return;
+    const TeamShareStatus& st = tm->Status();
+    const int rate = m_pAIManager->GetDevice() ? m_pAIManager->GetDevice()->GetClockFactor() : 0;
+    if (rate <= 0)
+        return;
+    const int w = pause->GetFrameWidth(kFrameBoard), h = pause->GetFrameHeight(kFrameBoard);
+    const int x = S(34, kSx), y0 = S(2, kSy);
+    const int offset = MatchHud::ExtraTimeBoardOffset(MatchHud::ExtraTimeTicks(st.period, st.clock, rate), h);
+    const int minutes = MatchHud::AddedMinutes(st.stoppageBase);
+    g->SetClip(x, y0, w, h);
+    Paint(pause, g, kFrameBoard, x, y0 + offset);
+    Paint(pause, g, MatchHud::AddedMinutesFrame(minutes), x, y0 + offset);
+    g->ResetClip();
+    CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
+    CSoundManager* sound = m_pGame->GetSoundManager();
+    if (m_bAddedTimeSpoken || minutes == 0 || (mp && !mp->m_bParent) || !sound || sound->isPlayingCurrentStream())
+        return;
+    int ids[3];
+    const int n = MatchHud::AddedTimeSpeech(minutes, ids);
+    if (n == 1) {
+        sound->PlayStream(ids[0]);
+    } else if (n == 3 && m_addedTimeSpeech.size() == 3) {
+        for (int k = 0; k < 3; ++k)
+            m_addedTimeSpeech[static_cast<size_t>(k)] = ids[k];
+        sound->PlayConcat(m_addedTimeSpeech, false);
+    }
+    m_bAddedTimeSpoken = true;
+}
+
+// ---- Controls ---------------------------------------------------------------------------------------
+
+void CGSMatchPlaying::RenderVirtualPad(CGraphics* g) {
+    if (VarsManager::m_bVarSettingIsActivated || !m_pPadButtonSprite)
+        return;
+    CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    if (!tm)
+        return;
+    const int state = tm->GetMatchState();
+    const bool custom = m_hud.m_bCustomUIMode;
+    if (!custom) {
+        const int placement = tm->Status().placementState;
+        const int mode = CameraMode();
+        if (m_phase != PhaseRunning || state == 15 || m_pAIManager->IsInReplay() || mode == 10 || mode == 11 ||
+            mode == 18 || mode == 19 || mode == 20 || mode == 31 || (state >= 10 && state <= 11) ||
+            (state >= 13 && state <= 14) || (state >= 17 && state <= 20) || placement == 1 ||
+            (placement == 3 && tm->Status().stepTimer <= 2) ||
+            ((state == 3 || state == 4 || state == 5 || state == 6 || state == 8) && placement == 11))
+            return;
+    }
+    ASprite* pad = m_pPadButtonSprite;
+    const int set = m_pCamera && m_pCamera->GetCameraPlayMode() != 0 ? 1 : 0;
+    const bool sprint = VarsManager::currentValue(VAR_ACCEL_TEST_BUTTON) != 0;
+    const bool stick = false; // the stick variant is an option of the touch screen not offered on Linux
+    CTouchScreen* ts = m_pGame->GetTouchScreen();
+    g->m_color = 0xFFFFFFFFu;
+    g->EnableBatch(true);
+    const int padW = Has(pad, kFramePad) ? pad->GetFrameWidth(kFramePad) : 0;
+    const int padH = Has(pad, kFramePad) ? pad->GetFrameHeight(kFramePad) : 0;
+    if (custom) {
+        CMenuFactory* menus = m_pGame->GetMenuFactory();
+        ASprite* pause = menus ? menus->GetMenuSprite(MENU_SPRITE_PAUSE) : nullptr;
+        int x = 0, y = 0;
+        for (int item = CHudLayout::kItemA; item <= CHudLayout::kItemSprint; ++item) {
+            if (item == CHudLayout::kItemSprint && !sprint)
+                continue;
+            m_hud.DrawnPos(item, x, y);
+            if (pause && 12 + item < ASprite::kAnimSlots)
+                pause->PaintAndUpdateCurrentAnimation(g, 12 + item, x - 3, y - 3, 0, 0, 0);
+        }
+        m_hud.DrawnPos(CHudLayout::kItemPad, x, y);
+        Paint(pad, g, kFramePad, x - padW / 2, y - padH / 2);
+        const int* frames[3] = {kFrameButtonA, kFrameButtonB, kFrameButtonSprint};
+        for (int item = CHudLayout::kItemA; item <= CHudLayout::kItemSprint; ++item) {
+            if (item == CHudLayout::kItemSprint && !sprint)
+                continue;
+            m_hud.DrawnPos(item, x, y);
+            Paint(pad, g, frames[item][set], x, y);
+        }
+        RenderDefAndAttBar(g);
+        return;
+    }
+    // The pad from the touch screen's centre, lit in the held directions.
+    const int padX = ts ? ts->m_padCentreY : 0, padY = ts ? ts->m_padCentreX : 0;
+    const int baseX = static_cast<int>(static_cast<float>(padX) * kSx - static_cast<float>(padW) / 2 + 1);
+    const int baseY = static_cast<int>(600.0f - static_cast<float>(padY) * kSy - static_cast<float>(padH) / 2);
+    Paint(pad, g, stick ? kFrameStickBase : kFramePad, baseX, baseY);
+    if (!stick) {
+        for (int k = 0; k < 8; ++k)
+            if (CGame::IsKeyHold(kPadDirections[k]))
+                pad->PaintAFrame(g, 2 + k, 0, baseX, baseY, 0, 0, 0);
+    } else if (Has(pad, kFrameStickKnob)) {
+        Paint(pad, g, kFrameStickKnob, baseX + padW / 2 - pad->GetFrameWidth(kFrameStickKnob) / 2,
+              baseY + padH / 2 - pad->GetFrameHeight(kFrameStickKnob) / 2 + 2);
+    }
+    CPlayer* controlled = ControlledPlayer();
+    const bool keeper = controlled && controlled->GetTeamID() >= 0 && tm->GetTeam(controlled->GetTeamID()).GetPlayer(0) == controlled;
+    const bool shootOutOnly = m_pGame->m_bPenaltyShootOut;
+    const int* posA = m_hud.m_aHUDCustomPos[CHudLayout::kItemA];
+    const int* posB = m_hud.m_aHUDCustomPos[CHudLayout::kItemB];
+    const int* posS = m_hud.m_aHUDCustomPos[CHudLayout::kItemSprint];
+    auto button = [&](int control, const int players[2], const int frames[2], const int* pos) {
+        if (ts && ts->m_status[control].pressed && players[set] < ASprite::kAnimSlots)
+            pad->PaintAndUpdateCurrentAnimation(g, players[set], pos[0], pos[1], 0, 0, 0);
+        else
+            Paint(pad, g, frames[set], pos[0], pos[1]);
+    };
+    if (state != 6 && state != 3 && !(keeper && (state == 9 || shootOutOnly)))
+        button(TOUCH_A, kPlayerPressedA, kFrameButtonA, posA);
+    if (state != 9 && !shootOutOnly)
+        button(TOUCH_B, kPlayerPressedB, kFrameButtonB, posB);
+    if (sprint && state != 3 && state != 6 && state != 8 && state != 9 && !shootOutOnly)
+        button(TOUCH_SPRINT, kPlayerPressedSprint, kFrameButtonSprint, posS);
+    RenderDefAndAttBar(g);
+}
+
+int CGSMatchPlaying::UserSide() const {
+    CPlayer* p = ControlledPlayer();
+    return p ? (p->GetTeamID() & 1) : 0;
+}
+
+CPlayer* CGSMatchPlaying::ControlledPlayer(int* sideOut, int* slotOut) const {
+    CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    CInputManager* inputs = m_pAIManager ? m_pAIManager->GetInputManager() : nullptr;
+    CInput* input = inputs ? inputs->GetInput(0) : nullptr;
+    if (!tm || !input)
+        return nullptr;
+    for (int side = 0; side < 2; ++side)
+        for (int slot = 0; slot < 11; ++slot) {
+            CPlayer* p = tm->GetTeam(side).GetPlayer(slot);
+            if (p && p->GetInput() == input) {
+                if (sideOut)
+                    *sideOut = side;
+                if (slotOut)
+                    *slotOut = slot;
+                return p;
+            }
+        }
+    return nullptr;
+}
+
+// ---- End of a period and the shoot-out ----------------------------------------------------------------
+
+void CGSMatchPlaying::RenderPeriodEnd(CGraphics* g, CTeamManager* tm) {
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    ASprite* pause = menus ? menus->GetMenuSprite(MENU_SPRITE_PAUSE) : nullptr;
+    CFont* font = m_pGame->GetFont(1);
+    if (!Has(pause, 198) || !font)
+        return;
+    const TeamShareStatus& st = tm->Status();
+    g->m_color = 0xFFFFFFFFu;
+    const int boardX = (1024 - 512 - pause->GetFrameWidth(182)) / 2;
+    const int B = S(270, kSy);
+    Paint(pause, g, 182, boardX, B);
+    font->SetFontColor(0);
+    const int centre = S(240, kSx);
+    const int title = st.period == 1 || st.period == 3 ? 1546 : 1547;
+    if (st.stepTimer >= 1 && !m_pGame->m_bPenaltyShootOut) {
+        CFootBall* ball = m_pAIManager->GetBall();
+        int count[2] = {};
+        for (int side = 0; side < 2 && ball; ++side) {
+            const int goals = ball->GetGoalCount(side) < 50 ? ball->GetGoalCount(side) : 50;
+            for (int i = 0; i < goals; ++i) {
+                const GoalRecord& r = ball->GetGoalRecord(side, i);
+                m_goalFacts[i] = MatchHud::GoalFact{r.clock, r.scorer, r.scorerSide};
+            }
+            count[side] = MatchHud::BuildScorerLines(m_goalFacts, goals, side, m_scorerLines[side]);
+        }
+        const int rows = count[0] > count[1] ? count[0] : count[1];
+        const int P = pause->GetFrameHeight(196), h197 = pause->GetFrameHeight(197), h198 = pause->GetFrameHeight(198);
+        const int h187 = pause->GetFrameHeight(187);
+        if (tm->GetTeam(0).m_score > 0 || tm->GetTeam(1).m_score > 0) {
+            Paint(pause, g, 197, boardX, B - rows * P - h197 - 1);
+            for (int i = rows; i >= 1; --i)
+                Paint(pause, g, 196, boardX, B - h198 - i * P);
+            Paint(pause, g, 198, boardX, B - h198 - 1);
+        }
+        const int T = B - rows * P - h187 - h198 - h197;
+        Paint(pause, g, 187, centre - pause->GetFrameWidth(187) / 2, T);
+        font->DrawString(g, StringInGame::GetText(title), centre, T + 6, 0x11);
+        const char* suffix = StringInGame::GetText(1940);
+        const char* tag = StringInGame::GetText(1942);
+        const int L = S(12, kSy);
+        const int W = static_cast<int>(165 * kSx);
+        char minutes[96], name[96];
+        font->SetFontColor(1);
+        for (int side = 0; side < 2; ++side) {
+            for (int i = 0; i < count[side]; ++i) {
+                const MatchHud::ScorerLine& line = m_scorerLines[side][i];
+                const char* who = line.scorer >= 0 ? CDataBase::GetPlayerName(static_cast<unsigned short>(line.scorer)) : "";
+                if (side == 1 && line.ownGoal)
+                    std::snprintf(name, sizeof name, "%s (%s)", who ? who : "", tag ? tag : "");
+                else
+                    std::snprintf(name, sizeof name, "%s", who ? who : "");
+                MatchHud::ScorerMinutesText(line, side == 1, suffix, tag, minutes, sizeof minutes);
+                font->UpdateStringSizeEN(name, false);
+                const int nameW = font->GetStringWidth();
+                font->UpdateStringSizeEN(minutes, false);
+                const int textW = font->GetStringWidth();
+                const int y = B - L - h198 - i * P;
+                const int gap = S(5, kSx);
+                if (side == 0) {
+                    const int N = S(46, kSx) + S(18, kSx);
+                    font->DrawStringEN(g, name, N, y, 0x14, false, false);
+                    const int boxX = N + nameW + gap;
+                    int& offset = m_anScorerScrollHome[i];
+                    offset = MatchHud::ScorerMarquee(offset, textW, W - nameW - gap, false);
+                    g->SetClip(boxX, y - S(10, kSy), W - nameW - gap, S(20, kSy));
+                    font->DrawStringEN(g, minutes, boxX - offset, y, 0x14, false, false);
+                    g->ResetClip();
+                } else {
+                    const int A = static_cast<int>(static_cast<float>(S(240, kSx) + S(216, kSx)) - 45 * kSx);
+                    font->DrawStringEN(g, name, A, y, 0x18, false, false);
+                    const int boxEnd = A - nameW - gap;
+                    int& offset = m_anScorerScrollAway[i];
+                    offset = MatchHud::ScorerMarquee(offset, textW, W - nameW - gap, true);
+                    g->SetClip(boxEnd - (W - nameW - gap), y - S(10, kSy), W - nameW - gap, S(20, kSy));
+                    font->DrawStringEN(g, minutes, boxEnd - offset, y, 0x18, false, false);
+                    g->ResetClip();
+                }
+            }
+        }
+        font->SetFontColor(0);
+    }
+    // The flags, abbreviations and score on the board.
+    CFont* big = m_pGame->GetFont(4);
+    // The score in the abbreviations' light font: the heavy score font's figures are dark.
+    CFont* score = m_pGame->GetFont(4);
+    const int textY = B + S(6, kSy);
+    if (m_nTeamFlagIndex[0] >= 0)
+        menus->DrawFlagInBox(g, m_nTeamFlagIndex[0], S(75, kSx), B + 6, 42, 28);
+    if (m_nTeamFlagIndex[1] >= 0)
+        menus->DrawFlagInBox(g, m_nTeamFlagIndex[1], 1024 - S(75, kSx) - 42, B + 6, 42, 28);
+    if (big) {
+        big->SetFontColor(0);
+        if (const char* home = CDataBase::GetTeamAbbrName(tm->GetTeam(0).m_teamId))
+            big->DrawStringEN(g, home, S(46, kSx) + static_cast<int>(90 * kSx), textY, 0, false, false);
+        if (const char* away = CDataBase::GetTeamAbbrName(tm->GetTeam(1).m_teamId))
+            big->DrawStringEN(g, away, S(46, kSx) + static_cast<int>(387 * kSx - 90 * kSx), textY, 8, false, false);
+    }
+    if (score) {
+        char text[24];
+        const char* separator = StringInGame::GetText(kTextScoreSeparator);
+        std::snprintf(text, sizeof text, "%d%s%d", tm->GetTeam(0).m_score % 1000, separator ? separator : "-",
+                      tm->GetTeam(1).m_score % 1000);
+        score->SetFontColor(0);
+        score->DrawStringEN(g, text, 512, textY, 1, false, false);
+    }
+}
+
+void CGSMatchPlaying::RenderPenaltyScore(CGraphics* g, int result, int x, int y) {
+    ASprite* replay = m_pReplaySprite;
+    if (result == 1)
+        Paint(replay, g, 182, x, y);
+    else if (result == -1)
+        Paint(replay, g, 183, x, y);
+}
+
+void CGSMatchPlaying::RenderShootOutBoard(CGraphics* g, CTeamManager* tm, bool shifted) {
+    g->m_color = 0xFFFFFFFFu;
+    Paint(m_pReplaySprite, g, 169, S(shifted ? 226 : 306, kSx), S(9, kSy));
+    CFont* font = m_pGame->GetFont(1);
+    const int x = S(45, kSx) + static_cast<int>((shifted ? 190 : 270) * kSx);
+    const int homeY = S(13, kSy), awayY = S(13, kSy) + S(26, kSy) / 2;
+    if (font) {
+        font->SetFontColor(0);
+        if (const char* home = CDataBase::GetTeamAbbrName(tm->GetTeam(0).m_teamId))
+            font->DrawStringEN(g, home, x, homeY, 0, false, false);
+        if (const char* away = CDataBase::GetTeamAbbrName(tm->GetTeam(1).m_teamId))
+            font->DrawStringEN(g, away, x, awayY, 0, false, false);
+    }
+    const TeamShareStatus& st = tm->Status();
+    for (int pair = 0; pair < 5; ++pair) {
+        const int column = MatchHud::ShootOutColumnX(pair, shifted) + S(10, kSx);
+        if (MatchHud::ShootOutMarkShown(pair, st.shootoutKicks, true))
+            RenderPenaltyScore(g, st.shootoutResults[pair * 2], column, homeY + S(9, kSy));
+        if (MatchHud::ShootOutMarkShown(pair, st.shootoutKicks, false))
+            RenderPenaltyScore(g, st.shootoutResults[pair * 2 + 1], column, awayY + S(10, kSy));
+    }
+}
+
+// ---- Markers over footballers ---------------------------------------------------------------------
+
+bool CGSMatchPlaying::GetArrowAnimInfo(int side, int slot, int& edge, int& x, int& y) const {
+    const auto* scene = m_pAIManager ? dynamic_cast<const CAnimationManager*>(m_pAIManager->Services().scene) : nullptr;
+    if (!scene)
+        return false;
+    const LodBody& view = scene->PlayerView(side, slot);
+    MatchHud::ArrowAnchor(view.visible ? view.clip : 0x10, static_cast<float>(view.screen.x),
+                          static_cast<float>(view.screen.y), static_cast<float>(view.screen.z), MatchState(), edge, x, y);
+    return true;
+}
+
+void CGSMatchPlaying::RenderPlayerArrow(CGraphics* g, int side, int slot, int style) {
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    ASprite* pause = menus ? menus->GetMenuSprite(MENU_SPRITE_PAUSE) : nullptr;
+    int edge = 0, x = 0, y = 0;
+    if (!pause || !GetArrowAnimInfo(side, slot, edge, x, y))
+        return;
+    const int measured = (edge == 1 || edge == 3 ? 66 : 71) + style;
+    if (!Has(pause, measured))
+        return;
+    int base = 0, px = 0, py = 0, flags = 0;
+    MatchHud::ArrowPlace(edge, x, y, pause->GetFrameWidth(measured), pause->GetFrameHeight(measured), base, px, py, flags);
+    g->m_color = 0xFFFFFFFFu;
+    Paint(pause, g, base + style, px, py, flags);
+}
+
+void CGSMatchPlaying::RenderPowerGauge(CGraphics* g) {
+    CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    ASprite* pause = menus ? menus->GetMenuSprite(MENU_SPRITE_PAUSE) : nullptr;
+    if (!tm || !pause)
+        return;
+    const TeamShareStatus& st = tm->Status();
+    const int state = st.matchState;
+    if (state == 2 || state == 4 || state == 10 || state == 13 || state == 15 || state == 16 || CameraMode() == 11 ||
+        (state == 1 && st.period == 5))
+        return;
+    int side = 0, slot = 0;
+    CPlayer* focus = ControlledPlayer(&side, &slot);
+    if (!focus)
+        return;
+    const bool holder = st.ballOwner == focus;
+    CInput* input = focus->GetInput();
+    if (holder && slot == 0) {
+        m_nGaugeValue = 0; // a goalkeeper holding the ball has no gauge
+    } else if (holder && input && input->m_bGaugeCharging) {
+        m_nGaugeValue = MatchHud::GaugeFill(static_cast<float>(input->m_iGaugePower));
+        m_nGaugeHold = 10;
+        m_pGaugePlayer = focus;
+    } else if (m_nGaugeHold > 0 && m_pGaugePlayer == focus) {
+        --m_nGaugeHold;
+    } else {
+        m_nGaugeValue = 0;
+    }
+    int edge = 0, x = 0, y = 0;
+    if (m_nGaugeValue == 0 || !GetArrowAnimInfo(side, slot, edge, x, y))
+        return;
+    const int gx = x - S(40, kSx) / 2, gy = static_cast<int>(static_cast<float>(y) - 20 * kSy);
+    g->SetClip(gx, gy, S(40, kSx), S(10, kSy));
+    Paint(pause, g, 99, gx, gy);
+    g->SetClip(gx, gy, static_cast<int>(static_cast<float>(m_nGaugeValue) * 40 * kSx / 90), S(10, kSy));
+    Paint(pause, g, 54, gx, gy);
+    g->ResetClip();
+}
+
+// ---- Attack-and-defence bar --------------------------------------------------------------------------
+
+void CGSMatchPlaying::UpdateDefAndAttBar() {
+    CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    if (!tm || m_pAIManager->IsInReplay() || tm->GetMatchState() == 9 || tm->Status().period == 5)
+        return;
+    CTeam& team = tm->GetTeam(UserSide());
+    m_bar.level = team.GetTeamMentality();
+    if (m_bar.level < 0 || m_bar.level > 4)
+        m_bar.level = 2;
+    const FingerFrame f = m_barFinger.Next();
+    const int* bar = m_hud.m_aHUDCustomPos[CHudLayout::kItemBar];
+    MatchHud::BarTouch(m_bar, bar[0], bar[1], f.pressed, f.down, f.x, f.y, f.moved);
+    team.SetTeamMentality(m_bar.level);
+}
+
+void CGSMatchPlaying::RenderDefAndAttBar(CGraphics* g) {
+    CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    if (!tm || !menus || tm->GetMatchState() == 9 || tm->Status().period == 5)
+        return;
+    ASprite* bg = menus->GetMenuSprite(MENU_SPRITE_BG_01);
+    const int level = m_bar.level >= 0 && m_bar.level <= 4 ? m_bar.level : 2;
+    g->EnableBatch(true);
+    CFont* font = m_pGame->GetFont(0);
+    if (font)
+        font->SetFontColor(0);
+    int x = 0, y = 0;
+    if (m_hud.m_bCustomUIMode) {
+        m_hud.DrawnPos(CHudLayout::kItemBar, x, y);
+        Paint(bg, g, kBarTrack + level, x, y);
+    } else {
+        x = m_hud.m_aHUDCustomPos[CHudLayout::kItemBar][0];
+        y = m_hud.m_aHUDCustomPos[CHudLayout::kItemBar][1];
+        if (m_bar.dragging) {
+            Paint(bg, g, kBarBare, x, y);
+            Paint(bg, g, kBarKnob + level,
+                  static_cast<int>(static_cast<float>(x + m_bar.dragStartLevel * MatchHud::kBarCellWidth) +
+                                   static_cast<float>(m_bar.dragDX) * kSx),
+                  y);
+        } else {
+            Paint(bg, g, kBarTrack + level, x, y);
+        }
+    }
+    Paint(bg, g, kBarPlate + level, x, y + MatchHud::kBarCellHeight);
+    if (font)
+        font->DrawStringEN(g, kBarLabels[level], x + 79, y + 46, 3, false, false);
+}
+
+// ---- Radar --------------------------------------------------------------------------------------------
+
+void CGSMatchPlaying::UpdateRadar(CPlayer* focus) {
+    (void)focus;
+    CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    if (!tm)
+        return;
+    m_radarFrame = MatchHud::RadarGeometry(GL_VIEWPORT_WIDTH, GL_VIEWPORT_HEIGHT);
+    if (CFootBall* ball = m_pAIManager->GetBall()) {
+        const M3DXVector3& p = ball->GetPosition();
+        MatchHud::RadarBallPoint(m_radarFrame, p.x, p.z, m_ptRadarBall[0], m_ptRadarBall[1]);
+    }
+    for (int side = 0; side < 2; ++side)
+        for (int slot = 0; slot < 11; ++slot) {
+            CPlayer* p = tm->GetTeam(side).GetPlayer(slot);
+            m_abRadarPlayer[side][slot] = p && p->GetControl() != CPlayer::kControlOff;
+            if (!p)
+                continue;
+            const int team = p->GetTeamID() & 1;
+            MatchHud::RadarPlayerPoint(m_radarFrame, p->GetPosition().x, p->GetPosition().z, team,
+                                       m_aRadarPlayers[team][slot][0], m_aRadarPlayers[team][slot][1]);
+        }
+    CPlayer* controlled = ControlledPlayer();
+    m_bRadarControlled = controlled != nullptr;
+    if (controlled)
+        MatchHud::RadarFreePoint(m_radarFrame, controlled->GetPosition().x, controlled->GetPosition().z,
+                                 m_ptRadarControlled[0], m_ptRadarControlled[1]);
+}
+
+void CGSMatchPlaying::RenderRadar(CGraphics* g) {
+    m_nRadarDots = 0;
+    CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    ASprite* pause = menus ? menus->GetMenuSprite(MENU_SPRITE_PAUSE) : nullptr;
+    if (!tm || !pause)
+        return;
+    const int state = tm->GetMatchState();
+    const int mode = CameraMode();
+    if (state == 9 || state == 15 || state == 10 || state == 13 || tm->Status().period == 5 || mode == 11 || mode == 10 ||
+        (!m_hud.m_bCustomUIMode && (m_phase != PhaseRunning || m_pAIManager->IsInReplay()))) {
+        m_nRadarFrames = 0;
+        return;
+    }
+    int px = 0, py = 0;
+    m_hud.DrawnPos(CHudLayout::kItemRadar, px, py);
+    const int* d = m_hud.m_aHUDDefaultPos[CHudLayout::kItemRadar];
+    const int shiftX = px - d[0];
+    const int shiftY = py - d[1] + 6;
+    ++m_nRadarFrames;
+    g->EnableBatch(true);
+    g->m_color = 0xFFFFFFFFu;
+    if (m_hud.m_bCustomUIMode && 15 < ASprite::kAnimSlots)
+        pause->PaintAndUpdateCurrentAnimation(g, 15, px - 3, py - 1, 0, 0, 0);
+    Paint(pause, g, kFrameRadar, px, py);
+    // Dot colours from the sides' kit colour classes.
+    int home = 38, away = 37, marker = 45;
+    int cls[2] = {0, 0};
+    if (m_pAIManager) {
+        if (auto* scene = dynamic_cast<CAnimationManager*>(m_pAIManager->Services().scene))
+            for (int side = 0; side < 2; ++side)
+                cls[side] = KitCompose::KitColourClass(scene->TeamKitColour(side));
+    }
+    MatchHud::RadarDotFrames(cls[0], 0, cls[1], 0, home, away, marker);
+    const bool training = m_pGame->m_specialMatchKind == 5;
+    if (m_bRadarControlled)
+        Paint(pause, g, marker, m_ptRadarControlled[0] + 2 + shiftX, m_ptRadarControlled[1] - 1 + shiftY, 1);
+    const int frames[2] = {home, away};
+    for (int side = 0; side < 2; ++side) {
+        for (int slot = 0; slot < 11; ++slot) {
+            if (training && side == 1 && slot != 0)
+                continue;
+            if (!m_abRadarPlayer[side][slot])
+                continue;
+            const int dx = training && side == 1 ? 1 : 0;
+            Paint(pause, g, frames[side], m_aRadarPlayers[side][slot][0] + shiftX + dx,
+                  m_aRadarPlayers[side][slot][1] + shiftY, 1);
+            ++m_nRadarDots;
+        }
+    }
+    pause->PaintAndUpdateCurrentAnimation(g, 7, m_ptRadarBall[0] + 2 + shiftX, m_ptRadarBall[1] + shiftY, 1, 0, 0);
+}

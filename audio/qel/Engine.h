@@ -1,0 +1,219 @@
+// The sound engine's core and its public face: the registries of data sources and emitters, their
+// creation and death, the master and group gains, the listener, suspension and the two engine ticks;
+// the facade that owns the update threads; and the utilities that load a data source from a file.
+#pragma once
+
+#include "audio/qel/DataObj.h"
+#include "audio/qel/Emitter.h"
+#include "audio/qel/Mixer.h"
+#include "audio/qel/PriorityBank.h"
+
+#include <deque>
+#include <vector>
+
+namespace qel {
+
+constexpr int kQelGroups = 32;
+constexpr int kQelTypeSlots = 32;
+// GetPriority's answer for a handle that does not resolve.
+constexpr int kQelNoPriority = -1073741824;
+
+using StreamFactory = StreamInterface* (*)(void*);
+using DecoderFactory = DecoderInterface* (*)(void*);
+
+struct DebugInfo {
+    int dataSources = 0, emitters = 0, playing = 0, unused = -1;
+};
+
+class QelEngineInternal : public HandleRegistry {
+public:
+    // The one core, made on the first call; null when it cannot be allocated.
+    static QelEngineInternal* GetQelEngineInternal();
+    // Whether a core exists now.
+    static QelEngineInternal* Peek() { return s_qelEngineInternal; }
+    ~QelEngineInternal() override;
+
+    // Makes the output driver (none: the engine runs silent) and the engine file system.
+    virtual void Initialize();
+    int RegisterStreamType(StreamFactory factory);
+    int RegisterDecoderType(DecoderFactory factory);
+    // Stream types 0 memory, 1 file; decoder types 0 raw, 1 WAV, 2 Ogg Vorbis, 3 none, 4 native (the
+    // last three are empty entries until their decoders exist).
+    void RegisterDefaultTypes();
+
+    // Suspension nests; the driver pauses on the first Suspend and resumes with the last Resume.
+    virtual void Suspend();
+    virtual void Resume();
+    virtual bool IsSuspended();
+    virtual void SetMasterGain(float gain, float fadeTime);
+    float GetMasterGain();
+    virtual void SetGroupGain(unsigned groupMask, float gain, float fadeTime);
+    float GetGroupGain(int group);
+    // Master value times group value, as of the last emitter tick.
+    float GetEffectiveGroupGain(int group);
+    void Set3DListenerPosition(float x, float y, float z);
+    void Set3DListenerVelocity(float x, float y, float z);
+    void Set3DListenerOrientation(float ax, float ay, float az, float ux, float uy, float uz);
+    void Get3DListenerPosition(float& x, float& y, float& z);
+    void Set3DGeneralParameter(const Qel3DGeneralParameters& parameters);
+    void Get3DGeneralParameter(Qel3DGeneralParameters& parameters);
+    void Set3DGeneralParameterf(int id, float value);
+    void Set3DGeneralParameteri(int id, int value);
+
+    // The ticks the engine threads run (tests call them directly).
+    virtual void UpdateSources();
+    virtual void UpdateEmitters(float dt);
+
+    DataHandle LoadDataSource(int streamType, void* streamParams, int decoderType, void* decoderParams, int group);
+    DataHandle LoadDataSourceAsync(int streamType, void* streamParams, int decoderType, void* decoderParams, int group,
+                                   unsigned flags);
+    DataHandle ConvertToRawSource(DataHandle& data);
+    void ReleaseDatasource(DataHandle& data);
+    void ReleaseDatasource(unsigned groupMask);
+    bool IsValid(DataHandle& data);
+    bool IsReady(DataHandle& data);
+    float GetDuration(DataHandle& data);
+    void SetPriorityBankId(DataHandle& data, int bank);
+    int GetAllDataSources(DataHandle* handles, int max);
+    int GetEmitterHandles(DataHandle& data, EmitterHandle* handles, int max);
+    bool SetPriorityBank(int bankId, int minPriority, int maxEmitters, int behavior);
+    PriorityBankManager* GetPriorityBankManager() { return m_priorityBankManager; }
+
+    EmitterHandle CreateEmitter(DataHandle& data, int priority, void* driverData);
+    EmitterHandle CreateEmitterAsync(DataHandle& data, int priority, void* driverData);
+    void KillEmitter(EmitterHandle& emitter);
+    int GetAllEmitters(EmitterHandle* handles, int max);
+    void Play(EmitterHandle& emitter, bool loop, float fadeTime);
+    void Stop(EmitterHandle& emitter, float fadeTime);
+    void Pause(EmitterHandle& emitter, float fadeTime);
+    void Resume(EmitterHandle& emitter, float fadeTime);
+    void PlayAllEmitters(unsigned groupMask, float fadeTime);
+    void StopAllEmitters(unsigned groupMask, float fadeTime);
+    void PauseAllEmitters(unsigned groupMask, float fadeTime);
+    void ResumeAllEmitters(unsigned groupMask, float fadeTime);
+    void SetGain(EmitterHandle& emitter, float gain, float fadeTime);
+    float GetGain(EmitterHandle& emitter);
+    void SetPitch(EmitterHandle& emitter, float pitch, float fadeTime);
+    void SetLoop(EmitterHandle& emitter, bool loop);
+    void SetAutoKillAfterDone(EmitterHandle& emitter, bool kill);
+    void SetPlayCursor(EmitterHandle& emitter, float seconds);
+    float GetPlayCursor(EmitterHandle& emitter);
+    int GetStatus(EmitterHandle& emitter);
+    bool IsDone(EmitterHandle& emitter);
+    bool IsPlaying(EmitterHandle& emitter);
+    bool IsAlive(EmitterHandle& emitter);
+    bool IsValid(EmitterHandle& emitter);
+    int GetPriority(EmitterHandle& emitter);
+    void SetPriority(EmitterHandle& emitter, int priority);
+    int GetGroup(EmitterHandle& emitter);
+    void SetGroup(EmitterHandle& emitter, int group);
+    void Set3DEmitterParameterf(EmitterHandle& emitter, int id, float value);
+    void Set3DEmitterParameteri(EmitterHandle& emitter, int id, int value);
+    void Set3DEmitterPosition(EmitterHandle& emitter, float x, float y, float z);
+    void SetInteractiveMusicState(EmitterHandle& emitter, const char* state);
+    // Stores the callback on the emitter; nothing delivers it.
+    void RegisterForEmitterStateChangeNotification(EmitterHandle& emitter, EmitterStateCallback callback, void* data);
+
+    void GetDebugInfo(DebugInfo& info);
+    DriverInterface* GetDriver() { return m_driver; }
+    // Handles made from bare ids (they resolve by search, and hold a reference while they live).
+    EmitterHandle EmitterById(long long id) { return EmitterHandle(id, &s_registry, nullptr, 0, 0); }
+    DataHandle DataById(long long id) { return DataHandle(id, &s_registry, nullptr, 0, 0); }
+    // The emitter of a handle, for tests; the caller keeps the handle alive.
+    EmitterObj* PeekEmitter(EmitterHandle& emitter);
+
+private:
+    QelEngineInternal();
+    void QueueDataCheck(Handlable* object) override;
+    void QueueData(DataObj* data);
+    // The factories' stream and decoder for a load; false (nothing left over) when either fails.
+    bool MakeStreamAndDecoder(int streamType, void* streamParams, int decoderType, void* decoderParams,
+                              StreamInterface*& stream, DecoderInterface*& decoder);
+    // Runs fn on the resolved emitter under read access; false when unresolved.
+    template <typename Fn> bool WithEmitter(EmitterHandle& handle, Fn fn);
+    template <typename Fn> bool WithData(DataHandle& handle, Fn fn);
+    template <typename Fn> void ForEachEmitter(unsigned groupMask, Fn fn);
+    void PlayEmitter(EmitterObj* emitter, bool loop, float fadeTime);
+    void StopEmitter(EmitterObj* emitter, float fadeTime);
+    void KillEmitterObject(EmitterObj* emitter);
+    void ReleaseDataObject(DataObj* data);
+    void DestroyCursors(DecoderCursorInterface* cursor, StreamCursorInterface* streamCursor, DataObj* data);
+    // The engine step at the start of an emitter tick: false while suspended.
+    bool StepEngine(float& dt);
+
+    static QelEngineInternal* s_qelEngineInternal;
+    static HandleRegistry* s_registry;
+
+    std::deque<DataObj*, SAllocator<DataObj*>> m_dataUpdateQueue;
+    Mutex m_dataUpdateQueueMutex;
+    std::vector<EmitterObj*, SAllocator<EmitterObj*>> m_emittersToKill;
+    PriorityBankManager* m_priorityBankManager = nullptr;
+    Fader m_masterGain{0, 1, 0, 0, false};
+    Fader m_groupGains[kQelGroups];
+    float m_effectiveGroupGains[kQelGroups];
+    Mutex m_mutex;
+    float m_listenerPosition[3] = {};
+    float m_listenerVelocity[3] = {};
+    float m_listenerOrientation[6] = {0, 0, -1, 0, 1, 0};
+    Qel3DGeneralParameters m_general;
+    bool m_dirty[6] = {};
+    StreamFactory m_streamFactories[kQelTypeSlots] = {};
+    int m_streamTypeCount = 0;
+    DecoderFactory m_decoderFactories[kQelTypeSlots] = {};
+    int m_decoderTypeCount = 0;
+    DriverInterface* m_driver = nullptr;
+    int m_suspendCount = 0;
+};
+
+// The engine as the game sees it: one instance, whose Initialize starts the two engine threads.
+class QelEngine {
+public:
+    static QelEngine* GetQelEngine();
+    static void DestroyQelEngine();
+    static QelEngine* Peek() { return s_qelEngine; }
+    virtual ~QelEngine();
+
+    virtual void Initialize();
+    // Stops and joins both threads; a second call does nothing.
+    virtual void Shutdown();
+    virtual void SuspendEngine();
+    virtual void ResumeEngine();
+    virtual bool IsEngineSuspended();
+    // The engine runs its own threads, so the manual ticks only say so.
+    void UpdateEmitters(float dt);
+    void UpdateSources();
+    void Update(float dt);
+    // The core behind the facade (null after destruction).
+    QelEngineInternal* Internal() { return m_internal; }
+    bool HasThreads() const { return m_emittersThread != nullptr && m_sourcesThread != nullptr; }
+
+private:
+    QelEngine();
+    static void UpdateEmittersThreaded(void* engine, void*);
+    static void UpdateSourcesThreaded(void* engine, void*);
+
+    static QelEngine* s_qelEngine;
+    QelEngineInternal* m_internal;
+    QelThread* m_emittersThread = nullptr;
+    QelThread* m_sourcesThread = nullptr;
+    double m_lastEmitterUpdate = 0;
+    bool m_initialized = false;
+};
+
+// Loading data sources from files of the engine file system (the sound pack first).
+namespace QelUtils {
+constexpr unsigned kLoadInMemory = 1;
+constexpr unsigned kLoadAsRaw = 2;
+constexpr unsigned kLoadAsync = 0x10000;
+
+DataHandle LoadDataSourceFromFile(const char* path, int decoderType, int group);
+DataHandle LoadDataSourceFromFileToRAM(const char* path, int decoderType, int group);
+DataHandle LoadDataSourceFromFileAsRAW(const char* path, int decoderType, int group);
+DataHandle LoadDataSourceFromFileEx(const char* path, int decoderType, unsigned flags, int group);
+DataHandle LoadDataSourceFromFileAutoDetectDecoder(const char* path, int group);
+DataHandle LoadDataSourceFromFileAutoDetectDecoderEx(const char* path, int group, unsigned flags);
+// The decoder type of a file name's extension (wav 1, ogg 2, mpc 3, qln 4, in any case), or -1.
+int DecoderTypeOfName(const char* path);
+} // namespace QelUtils
+
+} // namespace qel

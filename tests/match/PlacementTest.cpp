@@ -1,0 +1,304 @@
+// The placements in a running match: the kick-off's line-up and the computer's kick-off pass, the
+// goal kick's layout and empty far area, the throw-in receiver and his lane, the reaction at the start
+// of a stoppage with the step that follows it, the goal celebration's stages, and the release of the
+// members when a stoppage ends.
+#include "match/Ball.h"
+#include "match/Player.h"
+#include "match/Team.h"
+#include "match/TeamManager.h"
+#include "match/behaviour/PlayerParams.h"
+#include "match/placements/Placements.h"
+#include "match/behaviour/PlayerSetPieceStates.h"
+#include "match/behaviour/PlayerStateEmotion.h"
+#include "tools/matchsim/MatchSim.h"
+#include "tools/matchsim/SimStandIns.h"
+
+#include "engine/math/VectorHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Counts the kick actions asked for, and the first tick one was asked at; finds none.
+class CAskedContact final : public IBallContact {
+public:
+    bool CanCollideBall(const CPlayer&, int, int, int, int, int, int, int) override { return false; }
+    bool FindKickAction(const CPlayer& p, int type, const M3DXVector3&, _PlayerGetBallParam*) override {
+        if (asked++ == 0) {
+            firstType = type;
+            firstTick = *tick;
+            kicker = &p;
+        }
+        return false;
+    }
+    const int* tick = nullptr;
+    int asked = 0, firstType = -1, firstTick = -1;
+    const CPlayer* kicker = nullptr;
+};
+
+class PlacementTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MatchSim::Options o;
+        o.inPlay = true;
+        run = std::make_unique<MatchSim::CRun>(o);
+        tm = run->AI().GetTeamManager();
+        contact = std::make_unique<MatchSim::CSimContact>(run->AI().GetBall());
+        // Both sides computer-controlled.
+        for (int t = 0; t < 2; ++t)
+            for (CPlayer& p : tm->GetTeam(t).m_players) {
+                p.SetBallContact(contact.get());
+                p.SetControl(CPlayer::kControlCpu);
+            }
+    }
+    TeamShareStatus& S() { return tm->Status(); }
+    CTeam& Team(int i) { return tm->GetTeam(i); }
+    template <class T> T& Pool(int team, int slot) { return static_cast<T&>(*Team(team).GetPool(slot)); }
+    // Ticks until pred holds, at most n times; the ticks taken, or -1.
+    template <class F> int TickUntil(F pred, int n) {
+        for (int i = 0; i < n; ++i) {
+            if (pred())
+                return i;
+            run->Tick();
+        }
+        return pred() ? n : -1;
+    }
+    std::unique_ptr<MatchSim::CRun> run;
+    CTeamManager* tm = nullptr;
+    std::unique_ptr<IBallContact> contact;
+};
+
+// The ball sits on the centre spot with the taker; the computer waits at least 45 frames and, while a
+// substitution is pending, for ever, before he asks for the short pass to his partner.
+TEST_F(PlacementTest, TheComputerKicksOffAfterFortyFiveFramesButNotWhileSubstituting) {
+    for (bool substituting : {true, false}) {
+        SCOPED_TRACE(substituting ? "substituting" : "not substituting");
+        CAskedContact asked;
+        int tick = 0;
+        asked.tick = &tick;
+        for (int t = 0; t < 2; ++t)
+            for (CPlayer& p : Team(t).m_players)
+                p.SetBallContact(&asked);
+        tm->SetMatchState(MS_KICKOFF, &Team(0), 0, 0);
+        auto& kickOff = Pool<CPlacementKickOffPool>(0, POOL_KICK_OFF);
+        ASSERT_TRUE(kickOff.IsKickingTeam());
+        ASSERT_NE(kickOff.GetKicker(), nullptr);
+        EXPECT_EQ(S().placementState, 3);
+        EXPECT_EQ(run->AI().GetBall()->GetPosition().x, 0);
+        EXPECT_EQ(run->AI().GetBall()->GetPosition().z, 0);
+        EXPECT_EQ(S().ballOwner, kickOff.GetKicker());
+        EXPECT_EQ(kickOff.GetKicker()->m_vPos.z, -1536);
+        EXPECT_EQ(kickOff.GetAssistant()->m_vPos.z, 5120);
+        EXPECT_FALSE(Pool<CPlacementKickOffPool>(1, POOL_KICK_OFF).IsKickingTeam());
+        S().substitutionRequested = substituting ? 1 : 0;
+        for (tick = 0; tick < 120; ++tick)
+            run->Tick();
+        if (substituting) {
+            EXPECT_EQ(asked.asked, 0) << "held while the substitution is pending";
+            S().substitutionRequested = 0;
+        } else {
+            EXPECT_GT(asked.asked, 0);
+            EXPECT_EQ(asked.kicker, kickOff.GetKicker());
+            EXPECT_EQ(asked.firstType, 2) << "a short pass";
+            EXPECT_GE(asked.firstTick, 45) << "45 frames of 33 ms at least";
+            EXPECT_LE(asked.firstTick, 47);
+        }
+        // Play restarts another way: the members are released on the next update.
+        tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+        run->Tick();
+        EXPECT_EQ(kickOff.GetCount(), 0) << "released on the first update after the kick-off";
+        for (const CPlayer& p : Team(0).m_players)
+            EXPECT_NE(p.m_pAIPool, &kickOff);
+    }
+}
+
+// The defending side lines up outside the centre circle in its own half; the kicking side in its own.
+TEST_F(PlacementTest, KickOffLineUpKeepsEachSideInItsHalfAndTheDefendersOutOfTheCircle) {
+    tm->SetMatchState(MS_KICKOFF, &Team(1), 0, 0);
+    for (int t = 0; t < 2; ++t)
+        for (int s = 0; s < CTeam::kPlayers; ++s) {
+            const CPlayer& p = Team(t).m_players[s];
+            const int own = Team(t).ConvertPos(p.m_vPos.x);
+            if (t == 0) {
+                EXPECT_LT(own, 0) << s;
+                EXPECT_GE(CVectorHelper::GroundDist2(p.m_vPos, M3DXVector3(0, 0, 0)), 23424LL * 23424) << s;
+            } else {
+                EXPECT_LE(own, 0) << s;
+            }
+        }
+}
+
+// Every goal kick is taken from beside the goal area on the ball's side, and no outfield player of
+// either side stands in the area at the far end.
+TEST_F(PlacementTest, AGoalKickIsTakenFromItsSpotWithNobodyInTheFarArea) {
+    struct Case {
+        int team, x, z;
+    };
+    for (const Case& c : {Case{0, -130000, 40000}, Case{0, -135168, -3000}, Case{1, 135168, 60000}}) {
+        SCOPED_TRACE(testing::Message() << c.team << " " << c.z);
+        tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+        run->Tick();
+        tm->SetMatchState(MS_GOALKICK, &Team(c.team), c.x, c.z);
+        ASSERT_GE(TickUntil([&] { return S().placementState == 3; }, 200), 0) << "the reaction ends";
+        const CTeam& kicking = Team(c.team);
+        const int sx = kicking.GetAttackDirection() ? -1 : 1;
+        const int sz = c.z > 0 ? 1 : -1;
+        EXPECT_EQ(run->AI().GetBall()->GetPosition().x, sx * CPlacementGoalKick::kSpotX);
+        EXPECT_EQ(run->AI().GetBall()->GetPosition().z, sz * CPlacementGoalKick::kSpotZ);
+        EXPECT_EQ(S().ballOwner, kicking.GetPlayer(0) == S().ballOwner ? S().ballOwner : nullptr);
+        EXPECT_EQ(Pool<CPlacementGoalKick>(c.team, POOL_GOAL_KICK).GetKicker(), &Team(c.team).m_players[0]);
+        // The far penalty area: x beyond 94208 toward the other goal, |z| within 6 cells and a half.
+        for (int t = 0; t < 2; ++t)
+            for (int s = 1; s < CTeam::kPlayers; ++s) {
+                const M3DXVector3& at = Team(t).m_players[s].m_vPos;
+                const bool farArea = -sx * at.x > 10 * 8192 - 4096 && at.z < 6 * 8192 + 4096 && at.z > -6 * 8192 - 4096;
+                EXPECT_FALSE(farArea) << t << ":" << s << " at " << at.x << "," << at.z;
+            }
+    }
+}
+
+// The throw-in receiver starts 16384 from the ball; an opponent in his lane to the spot moves his
+// target one cell along x, away from the opponent.
+TEST_F(PlacementTest, TheThrowInReceiverStandsOutAndStepsAsideForAnOpponentInHisLane) {
+    tm->SetMatchState(MS_THROWIN, &Team(0), 20000, -86016);
+    // The thrower holds the ball while a substitution is pending.
+    S().substitutionRequested = 1;
+    ASSERT_GE(TickUntil([&] { return S().placementState == 3; }, 200), 0);
+    auto& throwIn = Pool<CPlacementThrowIn>(0, POOL_THROW_IN);
+    ASSERT_TRUE(throwIn.IsThrowingTeam());
+    ASSERT_NE(throwIn.GetThrower(), nullptr);
+    ASSERT_NE(throwIn.GetReceiver(), nullptr);
+    EXPECT_EQ(throwIn.GetThrower()->GetCommandId(), PC_THROW_IN);
+    const M3DXVector3 ball = run->AI().GetBall()->GetPosition();
+    const int64_t d2 = CVectorHelper::GroundDist2(throwIn.GetReceiver()->m_vPos, ball);
+    EXPECT_NEAR(static_cast<double>(d2), 16384.0 * 16384.0, 16384.0 * 64.0);
+    EXPECT_EQ(Pool<CPlacementThrowIn>(1, POOL_THROW_IN).GetCount(), 1) << "the other side holds slot 1";
+
+    // Clear the lane, then put an opponent in it, on each side of the target.
+    for (int s = 1; s < CTeam::kPlayers; ++s) {
+        const M3DXVector3 away(-120000, 0, 80000);
+        Team(1).m_players[s].SetPosition(&away);
+    }
+    const M3DXVector3 aim(20000, 0, -86016 + 17920);
+    const M3DXVector3 free = throwIn.ReceiverTarget(aim);
+    EXPECT_EQ(throwIn.ReceiverTarget(aim).x, free.x) << "nobody in the lane";
+    // An opponent half-way along the lane to the spot moves the target one cell away from him.
+    const M3DXVector3 blocker((free.x + 20000) / 2 + 1500, 0, (free.z - 86016) / 2);
+    ASSERT_EQ(CVectorHelper::DirFromCoordinate(20000 - blocker.x, -86016 - blocker.z),
+              CVectorHelper::DirFromCoordinate(20000 - free.x, -86016 - free.z));
+    Team(1).m_players[4].SetPosition(&blocker);
+    const M3DXVector3 shifted = throwIn.ReceiverTarget(aim);
+    EXPECT_EQ(shifted.x, free.x + (blocker.x < free.x ? 8192 : -8192));
+    EXPECT_EQ(shifted.z, free.z);
+    S().substitutionRequested = 0;
+}
+
+// Both sides react to a new stoppage (emotion 14, the endless pose replaced), then the reaction decides
+// how it goes on: each state's step.
+TEST_F(PlacementTest, BothSidesReactThenTheStoppageGoesOnByItsState) {
+    struct Case {
+        int state, x, z, frames, step;
+    };
+    const Case cases[] = {{MS_THROWIN, 20000, 86016, 50, 3}, {MS_GOALKICK, -130000, 20000, 50, 3},
+                          {MS_CORNER, 134656, 85504, 50, 3}, {MS_FREEKICK, 30000, 0, 50, 1},
+                          {MS_CARD, 30000, 0, 10, 2}, {MS_PERIODEND, -1, -1, 90, 3}};
+    // The takers hold the ball while a substitution is pending: the steps stay to be seen.
+    S().substitutionRequested = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+        run->Tick();
+        // A pose with neither duration nor end never ends by itself; the reaction replaces it.
+        CPlayer& posing = Team(1).m_players[5];
+        _Cmd_Param_Emotion pose{9, 0, M3DXVector3(-1, 0, -1)};
+        Orders::SetCommand<PC_EMOTION>(posing, pose);
+        tm->SetMatchState(c.state, &Team(0), c.x, c.z);
+        for (int t = 0; t < 2; ++t) {
+            auto& reaction = Pool<CPlacementEmotion>(t, POOL_EMOTION);
+            EXPECT_EQ(reaction.GetCount(), CTeam::kPlayers) << t;
+            for (const CPlayer& p : Team(t).m_players)
+                EXPECT_EQ(p.GetCommandId(), PC_EMOTION) << t << ":" << p.GetSlot();
+        }
+        EXPECT_EQ(static_cast<CPlayerCmd_Emotion*>(posing.GetCurrentCommand())->GetMode(), 0) << "now standing";
+        const int ticks = TickUntil([&] { return S().placementState != 0; }, 200);
+        EXPECT_GE(ticks, c.frames - 1) << "the reaction's frames";
+        EXPECT_LE(ticks, c.frames + 1) << "the reaction's frames";
+        EXPECT_EQ(S().prevPlacementState, 0);
+        EXPECT_EQ(S().placementState, c.step);
+        EXPECT_EQ(Pool<CPlacementEmotion>(0, POOL_EMOTION).GetCount(), 0) << "released when the reaction ends";
+    }
+}
+
+// With cut-scenes off a goal ends after its first stage and no run-off is staged; with them on, the
+// scorer runs off and the celebration's camera steps follow.
+TEST_F(PlacementTest, AGoalCelebratesOnlyWithCutScenesOn) {
+    for (bool cutScenes : {false, true}) {
+        SCOPED_TRACE(cutScenes ? "cut-scenes on" : "off");
+        tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+        run->Tick();
+        for (int t = 0; t < 2; ++t)
+            Pool<CPlacementEmotion>(t, POOL_EMOTION).SetCutScenes(cutScenes);
+        tm->SetMatchState(MS_GOAL, &Team(1), 0, 0);
+        auto& scoring = Pool<CPlacementEmotion>(0, POOL_EMOTION);
+        EXPECT_EQ(scoring.GetStageCount(), 3);
+        std::vector<int> steps;
+        int last = -1;
+        const int ticks = TickUntil(
+            [&] {
+                if (scoring.GetCelebrationStep() != last) {
+                    last = scoring.GetCelebrationStep();
+                    steps.push_back(last);
+                }
+                return S().placementState == 3 || S().matchState != MS_GOAL;
+            },
+            600);
+        ASSERT_GE(ticks, 0);
+        if (!cutScenes) {
+            EXPECT_LE(ticks, 3) << "straight to the kick-off";
+            EXPECT_EQ(steps, (std::vector<int>{CPlacementEmotion::kNoCelebration}));
+        } else {
+            // Stage 1 runs off for 60 frames; without the scene's clips the celebration clip has ended
+            // at once, so stage 2 ends on the same tick and the goal goes on (to the kick-off or the
+            // stoppage's cut-scene).
+            EXPECT_GE(ticks, 60);
+            ASSERT_GE(steps.size(), 2u);
+            EXPECT_EQ(steps[1], 0) << "the run-off";
+            ASSERT_NE(scoring.GetGoalScorer(), nullptr);
+            EXPECT_EQ(scoring.GetGoalScorer()->GetTeam(), &Team(0));
+            EXPECT_EQ(scoring.GetCelebrationStep(), CPlacementEmotion::kNoCelebration);
+        }
+    }
+}
+
+// An own goal: the conceding side's own-goal scorer, not its keeper, gets the angry or pose reaction,
+// and the scoring side stages no run-off.
+TEST_F(PlacementTest, AfterAnOwnGoalTheOwnGoalScorerReacts) {
+    CTeam& conceding = Team(0);
+    CPlayer& scorer = conceding.m_players[10];
+    CFootBall* ball = run->AI().GetBall();
+    const int ownGoalLine = conceding.ConvertPos(-CFootBall::kGoalLineX - 500);
+    ball->PutDownFootball(ownGoalLine, 0);
+    S().ballOwner = &scorer;
+    ball->Goal();
+    tm->SetMatchState(MS_GOAL, &conceding, 0, 0);
+    auto& reaction = Pool<CPlacementEmotion>(0, POOL_EMOTION);
+    ASSERT_GE(TickUntil([&] { return reaction.GetStage() >= 1; }, 10), 0);
+    ASSERT_EQ(reaction.GetGoalScorer(), &scorer);
+    for (int i = 0; i < 10; ++i)
+        run->Tick();
+    const auto emotionOf = [](const CPlayer& p) {
+        return p.GetStateId() == PS_EMOTION
+                   ? static_cast<const CPlayerState_Emotion*>(p.GetPlayerState(PS_EMOTION))->GetEmotion()
+                   : -1;
+    };
+    const int e = emotionOf(scorer);
+    EXPECT_TRUE(e == 12 || e == 9) << e;
+    const int keeper = emotionOf(conceding.m_players[0]);
+    EXPECT_TRUE(keeper != 12 && keeper != 9) << keeper;
+    for (const CPlayer& p : Team(1).m_players)
+        EXPECT_NE(p.GetCommandId(), PC_RUN_TO) << "no run-off by " << p.GetSlot();
+}
+
+} // namespace

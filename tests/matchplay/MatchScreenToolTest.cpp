@@ -1,0 +1,205 @@
+// The match screen in build/bin/matchplay's pictures: the clock and score panel with both flags, the
+// pad, the buttons, the radar and the bar where the layout puts them, the clock's figures, a tap on the
+// bar, and a drag on the control layout editor that moves the pad and its touch region.
+#include "tests/support/GameRun.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ToolRun.h"
+#include "tests/matchplay/ToolPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Shot = ToolPicture;
+
+Shot Read(const std::string& path) { return ReadToolPicture(path); }
+
+struct Box {
+    const char* what;
+    int x, y, w, h;
+};
+
+// The share (0-1) of a box's pixels that differ between two pictures by more than 24 levels summed.
+double ChangedShare(const Shot& a, const Shot& b, const Box& box) {
+    int changed = 0, all = 0;
+    for (int y = box.y; y < box.y + box.h; ++y)
+        for (int x = box.x; x < box.x + box.w; ++x) {
+            const uint8_t *p = a.At(x, y), *q = b.At(x, y);
+            changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
+            ++all;
+        }
+    return all ? static_cast<double>(changed) / all : 0;
+}
+
+// The line of a frame, "" when missing.
+std::string LineOf(const std::string& out, int frame) {
+    std::istringstream in(out);
+    const std::string prefix = "frame=" + std::to_string(frame) + " ";
+    for (std::string text; std::getline(in, text);)
+        if (text.rfind(prefix, 0) == 0)
+            return text;
+    return "";
+}
+
+// A field's text (up to the next blank) in a line, "" when missing.
+std::string Field(const std::string& line, const char* name) {
+    const std::string key = std::string(" ") + name + "=";
+    const size_t at = line.find(key);
+    if (at == std::string::npos)
+        return "";
+    const size_t from = at + key.size();
+    return line.substr(from, line.find(' ', from) - from);
+}
+
+int RunMatchPlay(const std::string& args, std::string& out) {
+    return RunGameToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, args, out);
+}
+
+// The panel's left edge and top (33 and 9 design units).
+constexpr int kPanelX = 70, kPanelY = 16;
+
+} // namespace
+
+TEST(MatchScreenTool, PanelControlsRadarAndBarShowAtTheirPlaces) {
+    TempDir dir("matchscreen");
+    const std::string with = (dir.path() / "with.png").string(), without = (dir.path() / "without.png").string();
+    std::string out, bare;
+    ASSERT_EQ(RunMatchPlay("--kind 1 --frames 240 --screenshot 240:" + with, out), 0);
+    ASSERT_EQ(RunMatchPlay("--kind 1 --frames 240 --no-interface --screenshot 240:" + without, bare), 0);
+    const Shot a = Read(with), b = Read(without);
+    ASSERT_EQ(a.width, 1024);
+    ASSERT_EQ(b.height, 600);
+    // Each item at its layout default covers most of its box; without the interface none shows.
+    const Box boxes[] = {
+        {"clock and score panel", kPanelX, kPanelY, 384, 36},
+        {"pad", 130 - 75, 402 - 75, 150, 150},
+        {"button B", 922, 343, 92, 92},
+        {"radar", 420, 467, 184, 118},
+        {"bar", 650, 512, 156, 64},
+        {"pause button", 19, 16, 44, 34},
+    };
+    for (const Box& box : boxes)
+        EXPECT_GE(ChangedShare(a, b, box), 0.30) << box.what;
+    // The panel's parts in their colours: the clock's black section, the score's red plate, the
+    // radar's grass and its white halfway line, the red B.
+    const struct {
+        const char* what;
+        int x, y;
+        bool (*is)(const uint8_t*);
+    } pixels[] = {
+        {"clock section", kPanelX + 6, kPanelY + 30, [](const uint8_t* p) { return p[0] < 40 && p[1] < 60 && p[2] < 40; }},
+        {"score plate", kPanelX + 204, kPanelY + 30, [](const uint8_t* p) { return p[0] > 110 && p[1] < 60 && p[2] < 70; }},
+        {"radar grass", 420 + 30, 467 + 20, [](const uint8_t* p) { return p[1] > p[0] + 30 && p[1] > p[2] + 30; }},
+        {"radar halfway line", 420 + 91, 467 + 100, [](const uint8_t* p) { return p[0] > 170 && p[1] > 170 && p[2] > 170; }},
+        {"button B", 922 + 20, 343 + 30, [](const uint8_t* p) { return p[0] > 150 && p[1] < 90 && p[2] < 90; }},
+    };
+    for (const auto& p : pixels)
+        EXPECT_TRUE(p.is(a.At(p.x, p.y))) << p.what << " " << int(a.At(p.x, p.y)[0]) << "," << int(a.At(p.x, p.y)[1]) << ","
+                                          << int(a.At(p.x, p.y)[2]);
+    // Both flags show in their white cells: a good part of each cell is neither white nor the navy bar.
+    for (const int cellX : {kPanelX + 102, kPanelX + 353}) {
+        int coloured = 0;
+        for (int y = kPanelY + 11; y < kPanelY + 25; ++y)
+            for (int x = cellX + 1; x < cellX + 21; ++x) {
+                const uint8_t* p = a.At(x, y);
+                coloured += p[0] < 200 || p[1] < 200 || p[2] < 200;
+            }
+        EXPECT_GE(coloured, 20) << cellX;
+    }
+    // The trace says what was drawn.
+    const std::string line = LineOf(out, 240);
+    EXPECT_EQ(Field(line, "shown"), "00:00") << line;
+    EXPECT_EQ(Field(LineOf(bare, 240), "shown"), "-");
+    EXPECT_GE(std::atoi(Field(line, "radar").c_str()), 1) << line;
+}
+
+TEST(MatchScreenTool, ClockFiguresFollowTheClockAndATapSetsTheBar) {
+    TempDir dir("matchclock");
+    const std::string zero = (dir.path() / "zero.png").string(), later = (dir.path() / "later.png").string();
+    std::string out;
+    // The bar's fifth cell starts 128 pixels right of the bar's corner (650, 512).
+    ASSERT_EQ(RunMatchPlay("--kind 1 --frames 262 --screenshot 240:" + zero + " --set-clock 5:30@250 --screenshot 252:" +
+                               later + " --tap 795,525@255 --tap 690,525@260",
+                           out),
+              0);
+    EXPECT_EQ(Field(LineOf(out, 240), "shown"), "00:00");
+    EXPECT_EQ(Field(LineOf(out, 252), "shown"), "05:30");
+    const Shot a = Read(zero), b = Read(later);
+    // The figures changed; the rest of the panel (abbreviations, score) did not.
+    EXPECT_GE(ChangedShare(a, b, {"clock figures", kPanelX + 10, kPanelY + 4, 85, 26}), 0.03);
+    EXPECT_LT(ChangedShare(a, b, {"score", kPanelX + 200, kPanelY + 2, 66, 32}), 0.01);
+    // A tap on the fifth cell gives "Full Attack" at once; one on the second, "Defence".
+    EXPECT_EQ(Field(LineOf(out, 255), "bar"), "4");
+    EXPECT_EQ(Field(LineOf(out, 260), "bar"), "1");
+}
+
+TEST(MatchScreenTool, ALayoutEditorDragMovesThePadAndItsTouchRegion) {
+    TempDir dir("matchlayout");
+    const std::string before = (dir.path() / "before.png").string(), after = (dir.path() / "after.png").string();
+    std::string out;
+    // Open the editor, drag the pad 100 pixels right and 50 up, then press Save (the third button).
+    ASSERT_EQ(RunMatchPlay("--kind 1 --frames 280 --customise 262 --screenshot 264:" + before +
+                               " --drag 130,402:230,352@265+5 --screenshot 272:" + after + " --tap 610,37@274",
+                           out),
+              0);
+    const Shot a = Read(before), b = Read(after);
+    // The pad's white ring and arrows left their old box for the new one.
+    auto whiteIn = [](const Shot& s, int cx, int cy) {
+        int n = 0;
+        for (int y = cy - 75; y < cy + 75; ++y)
+            for (int x = cx - 75; x < cx + 75; ++x) {
+                const uint8_t* p = s.At(x, y);
+                n += p[0] > 190 && p[1] > 190 && p[2] > 190;
+            }
+        return n;
+    };
+    EXPECT_GT(whiteIn(a, 130, 402), 3 * whiteIn(b, 130, 402) / 2);
+    EXPECT_GT(whiteIn(b, 230, 352), 3 * whiteIn(a, 230, 352) / 2);
+    EXPECT_GE(ChangedShare(a, b, {"new pad box", 230 - 60, 352 - 60, 120, 120}), 0.30);
+    // After Save the touch screen's pad and region 6 stand around the new centre (design units).
+    const std::string line = LineOf(out, 276);
+    int px = 0, py = 0, l = 0, t = 0, r = 0, bottom = 0;
+    ASSERT_EQ(std::sscanf(Field(line, "pad").c_str(), "%d,%d", &px, &py), 2) << line;
+    ASSERT_EQ(std::sscanf(Field(line, "region6").c_str(), "%d,%d,%d,%d", &l, &t, &r, &bottom), 4) << line;
+    EXPECT_NEAR(px, 230, 4);
+    EXPECT_NEAR(py, 352, 4);
+    // Within the truncations of the pixel-to-design conversions.
+    EXPECT_NEAR((l + r) / 2.0, 230 / (1024.0 / 480), 3);
+    EXPECT_NEAR((t + bottom) / 2.0, 352 / (600.0 / 320), 3);
+    // Before the editor the region stood around the old centre.
+    int ol = 0, ot = 0, orr = 0, ob = 0;
+    ASSERT_EQ(std::sscanf(Field(LineOf(out, 260), "region6").c_str(), "%d,%d,%d,%d", &ol, &ot, &orr, &ob), 4);
+    EXPECT_NEAR((ol + orr) / 2.0, 130 / (1024.0 / 480), 3);
+}
+
+TEST(MatchScreenTool, PeriodEndShowsTheBoardWithTitleFlagsAndScore) {
+    TempDir dir("matchperiod");
+    const std::string with = (dir.path() / "with.png").string(), without = (dir.path() / "without.png").string();
+    std::string out, bare;
+    ASSERT_EQ(RunMatchPlay("--kind 1 --frames 250 --set-state 10@240 --screenshot 250:" + with, out), 0);
+    ASSERT_EQ(RunMatchPlay("--kind 1 --frames 250 --set-state 10@240 --no-interface --screenshot 250:" + without, bare), 0);
+    EXPECT_NE(LineOf(out, 250).find(" state=10 "), std::string::npos);
+    const Shot a = Read(with), b = Read(without);
+    // The board's foot across the screen at 270 design units, the title plate above it; no clock panel.
+    EXPECT_GE(ChangedShare(a, b, {"board", 100, 508, 824, 44}), 0.80);
+    EXPECT_GE(ChangedShare(a, b, {"title plate", 366, 454, 292, 36}), 0.80);
+    EXPECT_LT(ChangedShare(a, b, {"clock panel", kPanelX, kPanelY, 384, 36}), 0.02);
+    const uint8_t* plate = a.At(380, 480);
+    EXPECT_TRUE(plate[0] > 110 && plate[1] < 60) << int(plate[0]) << "," << int(plate[1]);
+    // Both flags on the board.
+    for (const int x : {160, 1024 - 160 - 42}) { // 75 design units in from each side
+        int coloured = 0;
+        for (int y = 514; y < 538; ++y)
+            for (int dx = 2; dx < 40; ++dx) {
+                const uint8_t* p = a.At(x + dx, y);
+                coloured += p[0] > 150 && (p[1] < 100 || p[2] > 150);
+            }
+        EXPECT_GE(coloured, 30) << x;
+    }
+}

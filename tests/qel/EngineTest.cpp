@@ -1,0 +1,536 @@
+// The engine core over the capture device: emitters through their states and fades, a cue of the
+// built pack heard as its decoded samples, gains, suspension and the engine's bookkeeping.
+#include "audio/qel/Engine.h"
+#include "audio/qel/TrackReader.h"
+#include "tests/qel/CaptureDevice.h"
+#include "tests/qel/QelFixture.h"
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+using namespace qel;
+
+const std::string kPack = ELEVEN_ASSETS_DIR "/sound.pack";
+constexpr float kTick = 0.011f;
+
+double Rms(const std::vector<short>& samples) {
+    double sum = 0;
+    for (short s : samples)
+        sum += static_cast<double>(s) * s;
+    return samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(samples.size())) / 32768.0;
+}
+
+// A core with the default types over the capture device and the built pack; tests tick it by hand.
+class EngineTest : public qeltest::QelTest {
+protected:
+    void SetUp() override {
+        QelTest::SetUp();
+        QelSetOutputDevice(&m_device);
+        m_core = QelEngineInternal::GetQelEngineInternal();
+        ASSERT_NE(m_core, nullptr);
+        m_core->Initialize();
+        m_core->RegisterDefaultTypes();
+        ASSERT_EQ(FileSystemInterface::GetInstance()->SetArchive(kPack.c_str(), true, true, true), 0);
+    }
+    void TearDown() override {
+        QelDelete(m_core);
+        QelSetOutputDevice(nullptr);
+        QelTest::TearDown();
+    }
+    // One emitter tick and one source tick, then the blocks the device would have taken meanwhile.
+    std::vector<short> Tick(float dt = kTick) {
+        m_core->UpdateSources();
+        m_core->UpdateEmitters(dt);
+        return m_device.Pull(static_cast<int>(dt * 48000));
+    }
+
+    qeltest::CaptureDevice m_device;
+    QelEngineInternal* m_core = nullptr;
+};
+
+TEST_F(EngineTest, AnEffectOfThePackPlaysToItsEndAndIsKilled) {
+    DataHandle data = QelUtils::LoadDataSourceFromFile("sfx_menu_confirm.ogg", kQelDecoderVorbis, 4);
+    ASSERT_TRUE(m_core->IsReady(data));
+    EmitterHandle emitter = m_core->CreateEmitter(data, 0, nullptr);
+    ASSERT_TRUE(m_core->IsValid(emitter));
+    m_core->Play(emitter, false, 0.0f);
+    std::vector<int> states;
+    double loudest = 0;
+    for (int i = 0; i < 40; ++i) {
+        const std::vector<short> block = Tick();
+        loudest = std::max(loudest, Rms(block));
+        const int state = m_core->PeekEmitter(emitter) ? m_core->PeekEmitter(emitter)->GetState() : -9;
+        if (states.empty() || states.back() != state)
+            states.push_back(state);
+    }
+    EXPECT_GT(loudest, 0.05);
+    EXPECT_EQ(states, (std::vector<int>{1, 3, 0})) << "played, ran out, rewound";
+    EXPECT_TRUE(m_core->IsDone(emitter));
+    const long long id = emitter.GetId();
+    emitter = EmitterHandle();
+    Tick();
+    EXPECT_EQ(Logged("Killing Emitter " + std::to_string(id)), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EngineTest, GainsFadeAndClampAndSuspensionNests) {
+    // A group fade of 2 s seen after 1.0005 s of ticks: half-way from 1 to 0.5.
+    m_core->SetGroupGain(1u << 2, 0.5f, 2.0f);
+    for (int i = 0; i < 10; ++i)
+        m_core->UpdateEmitters(0.10005f);
+    EXPECT_NEAR(m_core->GetEffectiveGroupGain(2), 0.75f, 0.001f);
+    EXPECT_FLOAT_EQ(m_core->GetGroupGain(2), 0.5f);
+    // A master gain set at once: 0.001 s of step reaches it, half of that goes half-way.
+    const struct {
+        float step;
+        float master;
+    } steps[] = {{0.001f, 0.5f}, {0.0005f, 0.75f}};
+    for (const auto& s : steps) {
+        m_core->SetMasterGain(1.0f, 0.0f);
+        m_core->UpdateEmitters(0.1f);
+        m_core->SetMasterGain(0.5f, 0.0f);
+        m_core->UpdateEmitters(s.step);
+        EXPECT_NEAR(m_core->GetEffectiveGroupGain(0), s.master, 0.001f) << s.step;
+    }
+    // Out-of-range and non-finite gains are clamped with their line; an empty mask changes nothing.
+    ClearLog();
+    m_core->SetMasterGain(1.5f, 0.0f);
+    EXPECT_FLOAT_EQ(m_core->GetMasterGain(), 1.0f);
+    m_core->SetMasterGain(std::nanf(""), 0.0f);
+    EXPECT_FLOAT_EQ(m_core->GetMasterGain(), 0.0f);
+    m_core->SetGroupGain(0, 0.5f, 0.0f);
+    EXPECT_EQ(Logged("higher than 1, set to 1"), 1);
+    EXPECT_EQ(Logged("lower than 0, set to 0"), 1);
+    EXPECT_EQ(Logged("No group set to set gain to"), 1);
+    EXPECT_FLOAT_EQ(m_core->GetGroupGain(32), 0.0f);
+    // A 0.5 s step advances fades by 0.1 s only.
+    m_core->SetMasterGain(1.0f, 0.0f);
+    m_core->UpdateEmitters(0.1f);
+    m_core->SetGroupGain(1u << 3, 0.0f, 1.0f);
+    m_core->UpdateEmitters(0.5f);
+    EXPECT_NEAR(m_core->GetEffectiveGroupGain(3), 0.9f, 0.002f);
+
+    // Two suspensions and one resume keep the device paused; the second resume restarts it.
+    const int pausesBefore = m_device.pauses, resumesBefore = m_device.resumes;
+    m_core->Suspend();
+    m_core->Suspend();
+    m_core->Resume();
+    EXPECT_TRUE(m_core->IsSuspended());
+    EXPECT_EQ(m_device.pauses - pausesBefore, 1);
+    const float before = m_core->GetEffectiveGroupGain(3);
+    m_core->UpdateEmitters(0.1f);
+    EXPECT_FLOAT_EQ(m_core->GetEffectiveGroupGain(3), before) << "fades stand still while suspended";
+    m_core->Resume();
+    EXPECT_FALSE(m_core->IsSuspended());
+    EXPECT_EQ(m_device.resumes - resumesBefore, 1);
+    ClearLog();
+    m_core->Resume();
+    EXPECT_EQ(Logged("Trying to resume a non-suspended engine"), 1);
+}
+
+TEST_F(EngineTest, GroupsTypesAndRegistriesAnswerAsTheirRulesSay) {
+    DataHandle data = QelUtils::LoadDataSourceFromFile("sfx_menu_confirm.ogg", kQelDecoderVorbis, 40);
+    ASSERT_TRUE(m_core->IsValid(data));
+    EmitterHandle a = m_core->CreateEmitter(data, 0, nullptr);
+    EXPECT_EQ(m_core->GetGroup(a), 0) << "a data source of group 40 is put in group 0";
+    ClearLog();
+    m_core->SetGroup(a, 40);
+    EXPECT_EQ(Logged("Emitter group Id cannot be 40"), 1);
+    EXPECT_EQ(m_core->GetGroup(a), 0);
+    EmitterHandle b = m_core->CreateEmitter(data, 0, nullptr);
+    EmitterHandle c = m_core->CreateEmitter(data, 0, nullptr);
+    EmitterHandle two[2];
+    EXPECT_EQ(m_core->GetAllEmitters(two, 2), 2);
+    EXPECT_EQ(two[0].GetId(), a.GetId());
+    EXPECT_EQ(two[1].GetId(), b.GetId());
+
+    // Releasing the data source with two playing emitters kills both, then the source goes.
+    m_core->Play(a, true, 0.0f);
+    m_core->Play(b, true, 0.0f);
+    Tick();
+    m_core->ReleaseDatasource(data);
+    ClearLog();
+    Tick();
+    EXPECT_EQ(Logged("Killing Emitter"), 3);
+    EXPECT_FALSE(m_core->IsValid(data));
+    EXPECT_FALSE(m_core->IsValid(a));
+    EXPECT_EQ(m_core->GetPriority(c), kQelNoPriority) << "a stale handle";
+
+    // Types: 5 registered decoders, so the 31st is the last; the empty slots refuse their loads.
+    for (int i = 5; i < 31; ++i)
+        EXPECT_EQ(m_core->RegisterDecoderType(nullptr), i);
+    ClearLog();
+    EXPECT_EQ(m_core->RegisterDecoderType(nullptr), -1);
+    EXPECT_EQ(Logged("Maximum decoder type reached"), 1);
+    const struct {
+        const char* name;
+        bool valid;
+    } names[] = {{"music.OGG", false}, {"sfx_menu_confirm.OGG", true}, {"sfx_menu_confirm.ogg.bak", false},
+                 {"a.b/c", false},     {"sfx_menu_confirm.mpc", false}, {"sfx_menu_confirm.wav", false}};
+    for (const auto& n : names) {
+        DataHandle h = QelUtils::LoadDataSourceFromFileAutoDetectDecoder(n.name, 0);
+        EXPECT_EQ(m_core->IsValid(h), n.valid) << n.name;
+    }
+    EXPECT_EQ(QelUtils::DecoderTypeOfName("music.OGG"), kQelDecoderVorbis);
+    EXPECT_EQ(QelUtils::DecoderTypeOfName("a.b/c"), -1);
+    EXPECT_EQ(QelUtils::DecoderTypeOfName("x.mpc"), kQelDecoderNone);
+}
+
+TEST_F(EngineTest, APausedFadeStopsTheVoiceOnlyAfterItEnds) {
+    DataHandle data = QelUtils::LoadDataSourceFromFile("sfx_crowd_busy_loop.ogg", kQelDecoderVorbis, 0);
+    ASSERT_TRUE(m_core->IsReady(data));
+    EmitterHandle e = m_core->CreateEmitter(data, 0, nullptr);
+    m_core->Play(e, true, 0.5f);
+    Tick();
+    EXPECT_EQ(m_core->GetStatus(e), 17) << "fading in";
+    for (int i = 0; i < 60; ++i)
+        Tick();
+    EXPECT_EQ(m_core->GetStatus(e), 1);
+    m_core->Pause(e, 1.0f);
+    Tick();
+    EXPECT_EQ(m_core->GetStatus(e), 33) << "fading out";
+    for (int i = 0; i < 10; ++i)
+        Tick();
+    m_core->Pause(e, 0.2f); // a shorter fade restarts it from where it is
+    int ticks = 0;
+    while (m_core->GetStatus(e) != 2 && ticks < 100) {
+        Tick();
+        ++ticks;
+    }
+    EXPECT_GE(ticks, 17);
+    EXPECT_LE(ticks, 21) << "paused about 0.2 s later";
+    EXPECT_LT(Rms(Tick()), 1e-6) << "silent while paused";
+    // The looping cursor stays inside the track.
+    m_core->Resume(e, 0.0f);
+    const float duration = m_core->GetDuration(data);
+    for (int i = 0; i < 50; ++i) {
+        Tick(0.1f);
+        EXPECT_LT(m_core->GetPlayCursor(e), duration);
+    }
+    m_core->SetPlayCursor(e, -3.0f);
+    EXPECT_FLOAT_EQ(m_core->GetPlayCursor(e), 0.0f);
+}
+
+TEST(PriorityBanks, AdmitEvictAndRefuseByBehaviour) {
+    // Emitters without voices are enough: the banks read only priorities and playing states.
+    auto make = [](int priority) { return QelNew<EmitterObj>(1, priority, 0, nullptr, nullptr); };
+    const struct {
+        const char* name;
+        int behavior;
+        int first, second, newcomer;
+        bool admitted;
+        int evicted; // 0 none, 1 the first, 2 the second
+    } cases[] = {
+        {"oldest goes", kQelEvictOldest, 0, 0, 0, true, 1},
+        {"strictly lower: equal refused", kQelEvictLower, 5, 3, 3, false, 0},
+        {"strictly lower: 4 evicts the 3", kQelEvictLower, 5, 3, 4, true, 2},
+        {"lower or equal: the older 3", kQelEvictLowerOrEqual, 3, 3, 3, true, 1},
+        {"refuse when full", kQelRefuseWhenFull, 0, 0, 9, false, 0},
+    };
+    for (const auto& c : cases) {
+        PriorityBankManager banks(1);
+        ASSERT_TRUE(banks.SetPriorityBank(0, 0, 2, c.behavior));
+        EmitterObj* e[3] = {make(c.first), make(c.second), make(c.newcomer)};
+        for (int i = 0; i < 2; ++i) {
+            e[i]->Play(0.0f);
+            ASSERT_TRUE(banks.AddEmitter(0, e[i]));
+            e[i]->SetInPriorityBank(true);
+        }
+        EXPECT_EQ(banks.AddEmitter(0, e[2]), c.admitted) << c.name;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(e[i]->GetRequestedState() == kQelVoiceStopped, c.evicted == i + 1) << c.name << " emitter " << i;
+        for (EmitterObj* one : e)
+            QelDelete(one);
+    }
+    // The default bank admits everything above the smallest priority.
+    PriorityBankManager banks(1);
+    EmitterObj* low = make(INT_MIN);
+    EmitterObj* any = make(-5);
+    EXPECT_FALSE(banks.AddEmitter(0, low));
+    EXPECT_TRUE(banks.AddEmitter(0, any));
+    any->SetInPriorityBank(true);
+    EXPECT_FALSE(banks.AddEmitter(0, any)) << "already in a bank";
+    // A raised priority after admission: the test says yes, the scan finds nothing.
+    PriorityBankManager raised(1);
+    raised.SetPriorityBank(0, 0, 1, kQelEvictLower);
+    EmitterObj* held = make(1);
+    held->Play(0.0f);
+    EXPECT_TRUE(raised.AddEmitter(0, held));
+    held->SetPriority(10);
+    EmitterObj* newcomer = make(5);
+    EXPECT_TRUE(raised.CanAddEmitter(0, 5));
+    EXPECT_FALSE(raised.AddEmitter(0, newcomer));
+    // Removal after the end, and bank ids that do not exist.
+    held->SetState(kQelVoiceStopped);
+    raised.Update();
+    EXPECT_FALSE(held->IsInPriorityBank());
+    EXPECT_FALSE(raised.RemoveEmitter(0, held));
+    EXPECT_FALSE(raised.SetPriorityBank(-1, 0, 1, 0));
+    EXPECT_FALSE(raised.SetPriorityBank(1, 0, 1, 0));
+    EXPECT_FALSE(raised.AddEmitter(7, newcomer));
+    for (EmitterObj* one : {low, any, held, newcomer})
+        QelDelete(one);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EngineTest, ACueThroughAnEmitterSoundsAsItsDecodedSamplesFedToAVoice) {
+    std::vector<short> pcm;
+    TrackParams params;
+    ASSERT_TRUE(QelDecodeFile("sfx_menu_confirm.ogg", pcm, params));
+    std::vector<short> direct;
+    {
+        DriverSourceInterface* voice = m_core->GetDriver()->CreateDriverSource(&params, nullptr, 0);
+        ASSERT_NE(voice, nullptr);
+        voice->UploadData(pcm.data(), static_cast<int>(pcm.size() * sizeof(short)));
+        voice->Play();
+        for (int i = 0; i < 20; ++i) {
+            const std::vector<short> block = m_device.Pull(528);
+            direct.insert(direct.end(), block.begin(), block.end());
+        }
+        m_core->GetDriver()->DestroyDriverSource(voice);
+    }
+    DataHandle data = QelUtils::LoadDataSourceFromFile("sfx_menu_confirm.ogg", kQelDecoderVorbis, 0);
+    EmitterHandle e = m_core->CreateEmitter(data, 0, nullptr);
+    m_core->Play(e, false, 0.0f);
+    std::vector<short> heard;
+    for (int i = 0; i < 20; ++i) {
+        m_core->UpdateEmitters(kTick);
+        const std::vector<short> block = m_device.Pull(528);
+        heard.insert(heard.end(), block.begin(), block.end());
+    }
+    ASSERT_EQ(heard.size(), direct.size());
+    EXPECT_GT(Rms(direct), 0.05);
+    size_t differing = 0;
+    for (size_t i = 0; i < heard.size(); ++i)
+        differing += heard[i] != direct[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+}
+
+// Raw PCM in memory: a 1 kHz tone at 22050 Hz in the given channels.
+DataHandle LoadTone(QelEngineInternal* core, int channels, std::vector<short>& keep) {
+    TrackParams params{channels, 22050, 16, 22050};
+    keep.assign(static_cast<size_t>(22050 * channels), 0);
+    for (int f = 0; f < 22050; ++f)
+        for (int c = 0; c < channels; ++c)
+            keep[static_cast<size_t>(f * channels + c)] = static_cast<short>(12000 * std::sin(2 * M_PI * 1000 * f / 22050.0));
+    StreamMemoryBufferParams memory;
+    memory.buffer = keep.data();
+    memory.size = static_cast<int>(keep.size() * sizeof(short));
+    memory.copy = 1;
+    return core->LoadDataSource(0, &memory, kQelDecoderRaw, &params, 0);
+}
+
+TEST_F(EngineTest, EmitterBuffersAndThreeDValuesFollowTheirTrack) {
+    const struct {
+        TrackParams track;
+        bool reference;
+        int bytes;
+    } sizes[] = {
+        {{2, 44100, 16, 1000}, false, 13228},
+        {{1, 22050, 16, 1000}, false, 3306},
+        {{1, 22050, 16, 1000}, true, 2000},
+        {{0, 22050, 16, 1000}, false, 0},
+    };
+    for (const auto& s : sizes)
+        EXPECT_EQ(QelEmitterBufferSize(s.track, s.reference), s.bytes) << s.track.numChannels << " " << s.reference;
+
+    // A raw tone in memory is played by reference: one slot, no memory of the emitter's own.
+    std::vector<short> mono, stereo;
+    DataHandle monoData = LoadTone(m_core, 1, mono);
+    DataHandle stereoData = LoadTone(m_core, 2, stereo);
+    EmitterHandle m = m_core->CreateEmitter(monoData, 0, nullptr);
+    EmitterHandle s = m_core->CreateEmitter(stereoData, 0, nullptr);
+    ASSERT_TRUE(m_core->IsValid(m));
+    EXPECT_EQ(m_core->PeekEmitter(m)->GetBufferCount(), 1);
+    EXPECT_FALSE(m_core->PeekEmitter(m)->HasBufferMemory(0));
+    // The same far placement: the mono emitter fades with distance, the stereo one ignores it.
+    double level[2];
+    EmitterHandle* both[2] = {&m, &s};
+    for (int i = 0; i < 2; ++i) {
+        EmitterHandle& e = *both[i];
+        m_core->Set3DEmitterParameteri(e, 0, 1);
+        m_core->Set3DEmitterPosition(e, 0, 0, 40);
+        m_core->Play(e, true, 0.0f);
+        for (int t = 0; t < 5; ++t)
+            Tick();
+        level[i] = Rms(Tick());
+        m_core->Stop(e, 0.0f);
+        for (int t = 0; t < 5; ++t)
+            Tick();
+    }
+    EXPECT_LT(level[0], 0.1 * level[1]) << "mono placed 40 away";
+    EXPECT_GT(level[1], 0.2) << "stereo at full level";
+    ClearLog();
+    m_core->Set3DEmitterParameterf(m, 0, 1.0f);
+    m_core->Set3DEmitterParameteri(m, 11, 0);
+    EXPECT_EQ(Logged("Emitter parameter 0 doesn't take an f32 as value"), 1);
+    EXPECT_EQ(Logged("Emitter parameter 11 doesn't exist"), 1);
+
+    // A long interactive-music state name is cut at 32 characters with its line.
+    EmitterObj* emitter = m_core->PeekEmitter(m);
+    emitter->SetInteractiveMusicStateChange("a-state-name-that-runs-well-past-thirty-two");
+    EXPECT_EQ(std::string(emitter->GetPendingMusicState()), "a-state-name-that-runs-well-past");
+    EXPECT_EQ(Logged("was cut"), 1);
+
+    // Positioning an emitter whose data source is dying reads nothing of it.
+    m_core->Play(m, true, 0.0f);
+    for (int t = 0; t < 10; ++t)
+        Tick();
+    const float before = m_core->GetPlayCursor(m);
+    m_core->ReleaseDatasource(monoData);
+    m_core->SetPlayCursor(m, 0.5f);
+    EXPECT_FLOAT_EQ(m_core->GetPlayCursor(m), before);
+}
+
+TEST_F(EngineTest, ALoadOfAGroupOutsideTheRangeGoesToGroupZeroAndEmptyFilesLoadNothing) {
+    ClearLog();
+    DataHandle data = QelUtils::LoadDataSourceFromFile("sfx_menu_confirm.ogg", kQelDecoderVorbis, 77);
+    EXPECT_EQ(Logged("group 77 is outside 0~31, set to 0"), 1);
+    TempDir dir("qel-utils");
+    const std::string empty = (dir / "empty.ogg");
+    std::ofstream(empty).close();
+    const long long live = QelLiveBytes();
+    DataHandle none = QelUtils::LoadDataSourceFromFileToRAM(empty.c_str(), kQelDecoderVorbis, 0);
+    EXPECT_FALSE(m_core->IsValid(none));
+    EXPECT_EQ(QelLiveBytes(), live) << "nothing allocated for an empty file";
+    // A 200000-byte file is read whole into memory (flag 1 wins over 2 in 3); the decoder refuses it.
+    const std::string big = (dir / "big.ogg");
+    std::ofstream(big, std::ios::binary) << std::string(200000, 'x');
+    ClearLog();
+    DataHandle refused = QelUtils::LoadDataSourceFromFileEx(big.c_str(), kQelDecoderVorbis, 3, 0);
+    EXPECT_FALSE(m_core->IsValid(refused));
+    EXPECT_EQ(Logged("Could not create DataSource"), 1);
+    // Asynchronous: the handle exists at once, ready only after the source tick.
+    DataHandle later = QelUtils::LoadDataSourceFromFileEx("sfx_menu_confirm.ogg", kQelDecoderVorbis, 0x10001, 0);
+    EXPECT_TRUE(m_core->IsValid(later));
+    EXPECT_FALSE(m_core->IsReady(later));
+    ClearLog();
+    EmitterHandle early = m_core->CreateEmitter(later, 0, nullptr);
+    EXPECT_FALSE(m_core->IsValid(early));
+    EXPECT_EQ(Logged("Data source not ready yet, cannot create emitter"), 1);
+    m_core->UpdateSources();
+    EXPECT_TRUE(m_core->IsReady(later));
+}
+
+// The facade with its threads over the capture device.
+class FacadeTest : public qeltest::QelTest {
+protected:
+    void SetUp() override {
+        QelTest::SetUp();
+        QelSetOutputDevice(&m_device);
+    }
+    void TearDown() override {
+        QelEngine::DestroyQelEngine();
+        QelSetOutputDevice(nullptr);
+        QelTest::TearDown();
+    }
+    qeltest::CaptureDevice m_device;
+};
+
+TEST_F(FacadeTest, OneEngineWithItsThreadsRefusesManualTicksAndEndsCleanly) {
+    QelEngine* engine = QelEngine::GetQelEngine();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(QelEngine::GetQelEngine(), engine);
+    engine->Initialize();
+    EXPECT_TRUE(engine->HasThreads());
+    ClearLog();
+    engine->Initialize();
+    EXPECT_EQ(Logged("Qel already initialized"), 1);
+    EXPECT_EQ(engine->Internal()->RegisterDecoderType(DecoderRawFactory), 5);
+    EXPECT_EQ(engine->Internal()->RegisterStreamType(StreamMemoryBufferFactory), 2);
+    engine->UpdateEmitters(0.016f);
+    EXPECT_EQ(Logged("UpdateEmitters cannot be call when threading is enabled"), 1);
+    engine->SuspendEngine();
+    engine->SuspendEngine();
+    engine->ResumeEngine();
+    EXPECT_TRUE(engine->IsEngineSuspended());
+    engine->ResumeEngine();
+    EXPECT_FALSE(engine->IsEngineSuspended());
+    engine->Shutdown();
+    engine->Shutdown();
+    EXPECT_FALSE(engine->HasThreads());
+    QelEngine::DestroyQelEngine();
+    EXPECT_EQ(QelEngine::Peek(), nullptr);
+    EXPECT_EQ(QelEngineInternal::Peek(), nullptr);
+    EXPECT_EQ(QelLiveBytes(), 0);
+    QelEngine* again = QelEngine::GetQelEngine();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->Internal(), nullptr) << "a new core with the new engine";
+}
+
+} // namespace
+
+namespace {
+
+// A voice that only records what the emitter tells it.
+class SpyVoice : public DriverSourceInterface {
+public:
+    void Play() override { state = kQelVoicePlaying; }
+    void Stop() override { state = kQelVoiceStopped; }
+    void Pause() override { state = kQelVoicePaused; }
+    void Reset() override { state = kQelVoiceIdle; }
+    int GetState() override { return state; }
+    int GetByteOffset() override { return 0; }
+    void SetByteOffset(int) override {}
+    bool NeedData() override { return true; }
+    void UploadData(const void*, int bytes) override { uploaded += bytes; }
+    void SetGain(float g) override { gain = g; }
+    void SetPitch(float) override {}
+    float GetGain() override { return gain; }
+    float GetPitch() override { return 1.0f; }
+    void Set3DParameter(int id, const void*) override { ids.push_back(id); }
+    void PrintDebug() override {}
+    int GetBufferCount() override { return 3; }
+    void Init() override {}
+    void Cleanup() override {}
+
+    int state = kQelVoiceIdle;
+    int uploaded = 0;
+    float gain = 1.0f;
+    std::vector<int> ids;
+};
+
+TEST_F(EngineTest, OnlyAMonoEmittersThreeDValuesReachItsVoice) {
+    const struct {
+        int channels;
+        std::vector<int> sent;
+    } cases[] = {{1, {0, 1, 2, 3, 4, 5, 6, 8, 9, 10}}, {2, {}}};
+    for (const auto& c : cases) {
+        TrackParams params{c.channels, 22050, 16, 2205};
+        std::vector<short> pcm(static_cast<size_t>(2205 * c.channels), 100);
+        StreamMemoryBufferParams memory;
+        memory.buffer = pcm.data();
+        memory.size = static_cast<int>(pcm.size() * sizeof(short));
+        StreamInterface* stream = StreamMemoryBufferFactory(&memory);
+        DecoderInterface* decoder = DecoderRawFactory(&params);
+        StreamCursorInterface* streamCursor = stream->CreateNewCursor();
+        DecoderCursorInterface* cursor = decoder->CreateNewCursor(streamCursor);
+        SpyVoice voice;
+        {
+            EmitterObj emitter(1, 0, 0, QelEmitterBufferSize(params, false), &voice, cursor, nullptr);
+            emitter.Set3DParameterf(3, 2.0f);
+            emitter.Play(0.0f);
+            emitter.Update(kTick);
+            EXPECT_EQ(voice.ids, c.sent) << c.channels << " channels";
+            float stored = 0;
+            EXPECT_TRUE(emitter.Get3DParameterf(3, stored));
+            EXPECT_FLOAT_EQ(stored, 2.0f) << "stored either way";
+            EXPECT_EQ(voice.state, kQelVoicePlaying);
+            EXPECT_GT(voice.uploaded, 0);
+        }
+        decoder->DestroyCursor(cursor);
+        stream->DestroyCursor(streamCursor);
+        DestroyDecoder(decoder);
+        DestroyStream(stream);
+    }
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "match/AIBase.h"
+#include "match/BallNeighbours.h"
 #include "match/MatchActors.h"
 #include "match/GameActors.h"
 #include "match/MatchServices.h"
@@ -104,6 +105,7 @@ private:
     std::unique_ptr<CDevice> m_pDevice;
     std::unique_ptr<CInputManager> m_pInputManager;
     std::unique_ptr<CMatchContext> m_pContext;
+    std::unique_ptr<CSceneBallPresentation> m_pBallPresentation;
     std::unique_ptr<CFootBall> m_pBall;
     std::unique_ptr<CTeamManager> m_pTeamManager;
     std::unique_ptr<CPlayerShove> m_pShove;

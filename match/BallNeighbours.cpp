@@ -2,6 +2,7 @@
 // Used by the ball unless a test or tool gives it other facts.
 #include "match/BallNeighbours.h"
 
+#include "match/MatchServices.h"
 #include "match/Player.h"
 
 #include "engine/math/Matrix.h"
@@ -93,4 +94,9 @@ bool CPlayerBallFacts::GKHandOffset(const CPlayer* p, M3DXVector3& offset) const
     back.TransformVector(&flat, &offset);
     offset.y = kChest;
     return true;
+}
+
+void CSceneBallPresentation::SetNetHitPos(int end, int face, int a, int b, int c) {
+    if (m_pScene)
+        m_pScene->SetNetHitPos(end, face, a, b, c);
 }

@@ -6,6 +6,7 @@
 
 class CPlayer;
 class CMyAchievement;
+class IMatchScene;
 
 // The facts about a footballer the ball's kicks, holding and goals read. CPlayerBallFacts answers
 // them from CPlayer; tests and matchsim place their footballers through their own.
@@ -74,6 +75,18 @@ public:
     int HeightCm(const CPlayer*) const override { return 180; }
     bool GKHandOffset(const CPlayer* p, M3DXVector3& offset) const override;
     void AddMatchScore(CPlayer*, int) override {}
+};
+
+// Hands the ball's net hits to the match scene (none: ignored); no achievements, no event hooks.
+class CSceneBallPresentation final : public IBallPresentation {
+public:
+    explicit CSceneBallPresentation(IMatchScene* scene) : m_pScene(scene) {}
+    void SetNetHitPos(int end, int face, int a, int b, int c) override;
+    CMyAchievement* Achievements() override { return nullptr; }
+    void BallEvent(int) override {}
+
+private:
+    IMatchScene* m_pScene;
 };
 
 class CIdleBallPresentation final : public IBallPresentation {

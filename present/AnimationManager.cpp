@@ -8,6 +8,7 @@
 #include "core/PlatformServices.h"
 #include "engine/device/M3DDevice2.h"
 #include "engine/device/M3DXDisplayList.h"
+#include "engine/gl/OpenGLESContext.h"
 #include "engine/image/GLImage.h"
 #include "engine/math/Random.h"
 #include "engine/model/M3DXMesh.h"
@@ -197,7 +198,48 @@ void CAnimationManager::Initialize4(CM3DDevice2*) {
     m_NetPos[0] = NetX(info ? info->stadium : 0);
     m_NetPos[1] = 0.01220703125f;
     m_NetPos[2] = 0;
-    // The deformable nets belong to the goal-net code, not built yet.
+    m_nNetStadium = info ? info->stadium : 0;
+    const uint32_t colour = NetColorFor(m_nNetStadium, false);
+    for (int end = 0; end < 2; ++end)
+        m_pNets[end] = std::make_unique<CKineticGoal>(end, m_NetPos, colour);
+}
+
+void CAnimationManager::LoadNetTexture() {
+    if (!m_pNetTexture) {
+        auto texture = std::make_unique<CM3DTexture2>("pvr\\Net.pvr", false, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR,
+                                                      MIPMAP_GENERATE, false);
+        if (texture->IsMissing())
+            Missing("pvr\\Net.pvr");
+        else {
+            // One repeat a grid cell.
+            texture->SetRepeatMode(GL_REPEAT, GL_REPEAT);
+            m_pNetTexture = std::move(texture);
+        }
+    }
+}
+
+void CAnimationManager::SetNetHitPos(int end, int face, int a, int b, int c) {
+    if (end < 0 || end > 1 || !m_pNets[end])
+        return;
+    m_pNets[end]->SetHitPos(face, a, b, c);
+}
+
+int CAnimationManager::UpdateNets() {
+    const NetTuning tuning = NetTuning::FromVars();
+    int moving = 0;
+    for (auto& net : m_pNets)
+        if (net)
+            moving += net->Update(tuning);
+    return moving;
+}
+
+int CAnimationManager::MovingNetPlanes() const {
+    int moving = 0;
+    for (const auto& net : m_pNets)
+        if (net)
+            for (int p = 0; p < CKineticGoal::kPlanes; ++p)
+                moving += net->GetPlane(p).NeedUpdate() ? 1 : 0;
+    return moving;
 }
 
 void CAnimationManager::InitializePart(int part) {
@@ -501,6 +543,7 @@ void CAnimationManager::LoadStep5() {
     else
         Missing("PShadow2.gtx");
     m_pPlayerShadowQuad = BuildQuads(1, M3DXVertex_XYZT, shadow);
+    LoadNetTexture();
     {
         auto batch = std::make_unique<VertexT[]>(kShadowQuads * 4);
         for (int q = 0; q < kShadowQuads; ++q)
@@ -590,6 +633,7 @@ void CAnimationManager::ReleaseMeshAndTex() {
         DeleteAndNull(mesh);
     DeleteAndNull(m_pCameraBigMesh);
     DeleteAndNull(m_pPlayerShadowImage);
+    m_pNetTexture.reset();
     DeleteAndNull(m_pBallShadowTexture);
     DeleteAndNull(m_pPlayerShadowQuad);
     DeleteAndNull(m_pShadowBatch);

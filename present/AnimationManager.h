@@ -5,6 +5,8 @@
 #include "match/MatchServices.h"
 #include "present/MatchSceneLoader.h"
 
+#include "present/KineticGoal.h"
+#include "present/PitchMarks.h"
 #include "present/SceneLod.h"
 
 #include "engine/math/Matrix.h"
@@ -124,8 +126,25 @@ public:
     void Initialize2(CM3DDevice2* device);
     // Binds the 22 footballers and stands them at the origin facing 0. Returns 0.
     int Initialize3(CM3DDevice2* device);
-    // The nets' position: x 2.1131110191345215, or 2.1162109375 in stadium 16.
+    // The nets' position (x 2.1131110191345215, or 2.1162109375 in stadium 16), both nets at rest in
+    // the stadium's net colour, and the net texture.
     void Initialize4(CM3DDevice2* device);
+
+    // The ball hit face (0 roof, 1 back, 2 side at negative z, 3 side at positive z) of the net at end
+    // (0 positive x, 1 negative x); any other end or face is ignored.
+    void SetNetHitPos(int end, int face, int a, int b, int c) override;
+    // Steps both nets; returns the planes still moving (0-8).
+    int UpdateNets();
+    // The planes of both nets moving now.
+    int MovingNetPlanes() const;
+    // The texture both nets share, loaded with the other match textures and freed with them.
+    void LoadNetTexture();
+
+    // The slide furrows: this frame's sliders and the kept marks, at the match's tick count.
+    void UpdateAllSlideTrace();
+    void RenderAllSlideTrace();
+    const CSlideTraces& SlideTraces() const { return m_SlideTraces; }
+    CKineticGoal* Net(int end) { return m_pNets[end & 1].get(); }
 
     // IMatchSceneLoader
     void InitializePart(int part) override;
@@ -387,6 +406,11 @@ private:
     int m_BenchAction[2][kBenchPlaces] = {};
     uint8_t m_bBenchShown[2][kBenchPlaces] = {};
     float m_NetPos[3] = {};
+    // The scene owns both nets and the one texture they share.
+    std::unique_ptr<CKineticGoal> m_pNets[2];
+    std::unique_ptr<CM3DTexture2> m_pNetTexture;
+    int m_nNetStadium = 0;
+    CSlideTraces m_SlideTraces;
     int m_NetReferencePoint[4][3] = {};
 
     std::unique_ptr<uint8_t[]> m_pReplayRing;

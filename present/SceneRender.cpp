@@ -253,8 +253,17 @@ void CAnimationManager::RenderAll(int) {
     m_pDevice->SetRenderState(M3DRS_CULLMODE, 0);
     m_pDevice->SetRenderState(M3DRS_ZENABLE, 1);
     g_pGL->glColor4x(kOne, kOne, kOne, kOne);
-    // Nets, substitutes and corner flags come with the pitch-side and net code.
+    if (SceneVar(456, 1) != 0) {
+        UpdateNets();
+        for (auto& net : m_pNets)
+            if (net)
+                net->Draw(m_pDevice, m_pNetTexture.get(), m_nNetStadium);
+        g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+        g_pGL->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    // Substitutes and corner flags come with the pitch-side code.
     DrawFootBallDest();
+    RenderAllSlideTrace();
     g_pGL->glEnable(GL_TEXTURE_2D);
     // Flash lights, the free-kick circle, the cup flag and slide traces come with their own code.
     if (core)
@@ -263,6 +272,66 @@ void CAnimationManager::RenderAll(int) {
     const int now = core ? core->GetCurMTime() : 0;
     if ((now / 1000) % 3 == 0)
         UpdateAndClearAnimationSetArray();
+}
+
+// ---- Slide furrows ------------------------------------------------------------------------------
+
+void CAnimationManager::UpdateAllSlideTrace() {
+    CTeamManager* tm = m_pAI ? m_pAI->GetTeamManager() : nullptr;
+    const int t = tm ? tm->Status().tickCount : 0;
+    SlidingPlayer players[22];
+    for (int k = 0; k < 22; ++k) {
+        const CPlayer* p = m_pPlayers[k / 11][k % 11];
+        if (!p)
+            continue;
+        SlidingPlayer& s = players[k];
+        s.action = p->m_nAction;
+        s.animTime = p->m_nAnimTime;
+        s.visible = 1;
+        s.position[0] = p->m_vRenderPos.x;
+        s.position[1] = p->m_vRenderPos.y;
+        s.position[2] = p->m_vRenderPos.z;
+        s.facing = p->m_nRenderFacing;
+    }
+    m_SlideTraces.Update(t, players, 22);
+}
+
+void CAnimationManager::RenderAllSlideTrace() {
+    UpdateAllSlideTrace();
+    if (m_SlideTraces.DrawnCount() == 0)
+        return;
+    // A dark, blended furrow in the grass: the quad runs from behind the slider's feet forward,
+    // lengthening with the slide.
+    g_pGL->glDisable(GL_TEXTURE_2D);
+    g_pGL->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    g_pGL->glEnable(GL_BLEND);
+    g_pGL->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    auto draw = [this](const SSlideTrace& trace, int age) {
+        if (age > 199)
+            return;
+        const float w = 0.0078125f, back = FurrowBackZ(trace.action), front = FurrowFrontZ(trace.animTime);
+        const float quad[12] = {w, 0, back, -w, 0, back, -w, 0, front, w, 0, front};
+        const M3DXVector3 offset = CVectorHelper::Vec3FromDegreeAndLen(80, trace.facing);
+        const M3DXVector3f at{static_cast<float>(trace.position[0] + offset.x) / 4096,
+                              static_cast<float>(trace.position[1]) / 4096,
+                              static_cast<float>(trace.position[2] + offset.z) / 4096};
+        m_pDevice->PushAndTranslate(&at);
+        m_pDevice->PushAndRotateY(1.0f - static_cast<float>(trace.facing) / 65536);
+        g_pGL->glColor4x(0x3800, 0x2C00, 0x1800, (200 - age) * 0xB000 / 200);
+        g_pGL->glVertexPointer(3, GL_FLOAT, 0, quad);
+        g_pGL->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        m_pDevice->PopMatrix(2);
+    };
+    for (int i = 0; i < CSlideTraces::kMarks; ++i) {
+        if (m_SlideTraces.Live(i).visible)
+            draw(m_SlideTraces.Live(i), 0);
+        const SSlideTraceKeeper& kept = m_SlideTraces.Kept(i);
+        if (kept.trace.visible)
+            draw(kept.trace, kept.age);
+    }
+    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    g_pGL->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    g_pGL->glEnable(GL_TEXTURE_2D);
 }
 
 // ---- Bodies ------------------------------------------------------------------------------------

@@ -547,3 +547,110 @@ TEST_F(SceneFrame, AFootballerSeenFromBehindShowsHisNumberAndTaperedLegs) {
     // Above his head nothing changes.
     EXPECT_FALSE(differs(composed, m_pixels, cx, top - 10));
 }
+
+TEST_F(SceneFrame, TheGoalNetShowsInTheGoalMouthAndBulgesWhereTheBallHitsIt) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    // Looking into the goal at negative x from the penalty area.
+    State()->PinCamera(M3DXVector3(-6000, 400, 0), M3DXVector3(-8448, 150, 0));
+    m_game->Update();
+    DrawFrame();
+    ReadFrame();
+    const std::vector<uint8_t> rest = m_pixels;
+    SetVar(456, 0);
+    DrawFrame();
+    ReadFrame();
+    const std::vector<uint8_t> without = m_pixels;
+    SetVar(456, 1);
+    // Points of the back of the net (display units: x -8853, up to 400 high, 638 each side).
+    auto changed = [&](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int fromZ, int toZ) {
+        int points = 0, differing = 0;
+        for (int z = fromZ; z <= toZ; z += 100)
+            for (int y = 60; y <= 340; y += 40) {
+                int px = 0, py = 0;
+                if (!Project(M3DXVector3(-8853, y, z), px, py) || px < 2 || py < 2 || px >= kWidth - 2 || py >= kHeight - 2)
+                    continue;
+                ++points;
+                m_pixels = a;
+                differing += Differs(b, px, py) ? 1 : 0;
+            }
+        return std::make_pair(points, differing);
+    };
+    const auto [points, netted] = changed(rest, without, -500, 500);
+    ASSERT_GT(points, 40) << "the goal mouth is in the picture";
+    EXPECT_GT(netted * 2, points) << "the net covers the goal mouth";
+
+    // A shot into the back of the net at mid height: the planes move, the picture at the peak differs
+    // from the resting net around the hit, and the net comes back to rest.
+    // The match's own ball reaches the scene's net.
+    CFootBall* ball = AI()->GetBall();
+    ball->SetBallState(FBS_SHOOT);
+    ball->m_vPrevPos = M3DXVector3{-138000, 3 * GOAL_NET_SIZE_WORLD, 0};
+    ball->m_vPos = M3DXVector3{-142500, 3 * GOAL_NET_SIZE_WORLD, 0};
+    ball->m_vSpeed = M3DXVector3{-4500, 0, 0};
+    ASSERT_TRUE(ball->ImpactDetect_GoalGate(1));
+    EXPECT_TRUE(Scene()->Net(1)->GetPlane(CKineticGoal::kBack).NeedUpdate());
+    EXPECT_FALSE(Scene()->Net(0)->NeedUpdate());
+    EXPECT_GE(Scene()->MovingNetPlanes(), 1);
+    for (int frame = 0; frame < 8; ++frame)
+        DrawFrame();
+    EXPECT_GE(Scene()->MovingNetPlanes(), 1);
+    ReadFrame();
+    const std::vector<uint8_t> bulge = m_pixels;
+    const auto [near, moved] = changed(bulge, rest, -200, 200);
+    ASSERT_GT(near, 10);
+    EXPECT_GT(moved * 4, near) << "the bulge shows around the hit";
+    int updates = 0;
+    while (Scene()->MovingNetPlanes() > 0 && updates < 20000) {
+        Scene()->UpdateNets();
+        ++updates;
+    }
+    EXPECT_EQ(Scene()->MovingNetPlanes(), 0) << updates;
+}
+
+TEST_F(SceneFrame, ASlideTackleLeavesADarkerFurrowThatIsGoneAfter350Ticks) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    CTeamManager* tm = AI()->GetTeamManager();
+    CPlayer& p = tm->GetTeam(0).m_players[7];
+    const M3DXVector3 spot(0, 0, 1300);
+    int cx = 0, cy = 0;
+    auto luminance = [&](const std::vector<uint8_t>& px, int x, int y) {
+        const size_t i = (static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4;
+        return (299 * px[i] + 587 * px[i + 1] + 114 * px[i + 2]) / 1000;
+    };
+    // Pixels around the spot at least 10 levels darker than in the grass picture.
+    auto darker = [&](const std::vector<uint8_t>& grass) {
+        int n = 0;
+        for (int y = std::max(0, cy - 40); y < std::min(kHeight, cy + 40); ++y)
+            for (int x = std::max(0, cx - 40); x < std::min(kWidth, cx + 40); ++x)
+                n += luminance(m_pixels, x, y) <= luminance(grass, x, y) - 10 ? 1 : 0;
+        return n;
+    };
+    p.m_vRenderPos = M3DXVector3(0, 0, -5000);
+    tm->Status().tickCount = 1000;
+    DrawFrame();
+    ReadFrame();
+    const std::vector<uint8_t> grass = m_pixels;
+    ASSERT_TRUE(Project(spot, cx, cy));
+    // He slides at the spot for a frame, then is carried away: his furrow stays.
+    p.m_vRenderPos = spot;
+    p.m_nRenderFacing = 0;
+    p.m_nAction = 87;
+    p.m_nAnimTime = 7000;
+    tm->Status().tickCount = 1001;
+    DrawFrame();
+    EXPECT_EQ(Scene()->SlideTraces().LiveCount(), 1);
+    p.m_vRenderPos = M3DXVector3(0, 0, -5000);
+    p.m_nAction = 0;
+    p.m_nAnimTime = 0;
+    tm->Status().tickCount = 1002;
+    DrawFrame();
+    ReadFrame();
+    EXPECT_EQ(Scene()->SlideTraces().LiveCount(), 0);
+    EXPECT_EQ(Scene()->SlideTraces().KeptCount(), 1);
+    EXPECT_GT(darker(grass), 40) << "the furrow darkens the grass";
+    tm->Status().tickCount = 1001 + 351;
+    DrawFrame();
+    ReadFrame();
+    EXPECT_EQ(Scene()->SlideTraces().KeptCount(), 0);
+    EXPECT_EQ(darker(grass), 0) << "gone after 350 ticks";
+}

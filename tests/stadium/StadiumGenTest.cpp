@@ -92,7 +92,7 @@ TEST(StadiumGen, SameSourcesGiveTheSameBytes) {
     for (int tile = 1; tile <= 21; ++tile)
         EXPECT_TRUE(names.count("pvr/BGTile_" + std::to_string(tile) + ".pvr")) << tile;
     for (const char* file : {"SkyBox.mesh", "stadium/PGLines.mesh", "Cage.mesh", "stadium/stadium_10_G.mesh",
-                             "pvr/Stadium_Day_sky.pvr", "pvr/Stadium_Night_sky.pvr", "pvr/snow.pvr", "PShadow2.gtx"})
+                             "pvr/Stadium_Day_sky.pvr", "pvr/Stadium_Night_sky.pvr", "pvr/snow.pvr", "pvr/Net.pvr", "PShadow2.gtx"})
         EXPECT_TRUE(names.count(file)) << file;
 }
 

@@ -57,6 +57,7 @@ const char* const kUsage =
     "  shown=MM:SS|- (the clock the panel showed, '-' when it showed none) bar=LEVEL (the attack-and-\n"
     "  defence bar, 0-4) gauge=FILL (the power gauge, 0 none) radar=DOTS (footballers' dots drawn)\n"
     "  pad=X,Y (the drawn pad's centre in pixels) region6=L,T,R,B (the pad's touch region)\n"
+    "  net=MOVING_NET_PLANES marks=LIVE/KEPT (the slide furrows of this frame's sliders / kept and fading)\n"
     "('-' marks a value not available). IDs are database team ids (defaults 0 and 1); stadium 0-16,\n"
     "weather 0 fine, 1 rain, 2 snow; kind the match kind 0-9; control 1 one human side, 2 the computer\n"
     "plays both; speed the computer-against-computer speed index; challenge a history challenge 0-21;\n"
@@ -438,6 +439,8 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
         const double all = static_cast<double>(pixels.size() / 4);
         std::printf(" kit0=%.2f kit1=%.2f", 100.0 * static_cast<double>(hits[0]) / all, 100.0 * static_cast<double>(hits[1]) / all);
     }
+    std::printf(" net=%d marks=%d/%d", scene->MovingNetPlanes(), scene->SlideTraces().LiveCount(),
+                scene->SlideTraces().KeptCount());
     std::printf("\n");
 }
 

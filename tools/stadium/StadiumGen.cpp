@@ -1135,6 +1135,19 @@ bool BuildShared(const std::vector<std::string>& advertWords, std::vector<File>&
         }
     paper.Fill(0, 0, 16, 16, 255, 255, 255, 255);
     paper.Fill(0, 0, 16, 2, 215, 215, 215, 255);
+    // The goal net: one mesh cell a repeat, knotted cords along the cell's edges (which meet the next
+    // repeat's), transparent between them.
+    Picture net(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int ex = std::min(x, 63 - x), ey = std::min(y, 63 - y);
+            const int edge = std::min(ex, ey);
+            const bool knot = ex < 5 && ey < 5;
+            const float a = knot ? 1.0f : edge < 2 ? 1.0f : edge < 4 ? 0.45f : 0.0f;
+            net.Set(x, y, 255, 255, 255, 255 * a);
+        }
+    if (!Encode(net, ImageFormat::Pvrtc4, "pvr/Net.pvr", files, error))
+        return false;
     if (!Encode(flake, ImageFormat::Pvrtc4, "pvr/snow.pvr", files, error) ||
         !Encode(paper, ImageFormat::Pvrtc4, "pvr/confetti.pvr", files, error))
         return false;

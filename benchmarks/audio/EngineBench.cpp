@@ -3,6 +3,7 @@
 #include "audio/qel/Engine.h"
 #include "audio/qel/FileSystem.h"
 #include "audio/qel/OutputDevice.h"
+#include "benchmarks/support/SilentOutputDevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,19 +11,10 @@
 
 namespace {
 
-void DropLine(int, const char*) {}
+using BenchAudio::DropLine;
+using BenchAudio::SilentOutputDevice;
 
-// A device that never calls back: the mixer's cost is measured elsewhere.
-class IdleDevice : public qel::QelOutputDevice {
-public:
-    bool Open(int, int, qel::QelFillFunction, void*) override { return true; }
-    void Pause() override {}
-    void Resume() override {}
-    void Close() override {}
-    const char* GetError() override { return ""; }
-};
-
-// A core over the idle device and the built pack, ticked by the benchmark.
+// A core over the silent device and the built pack, ticked by the benchmark.
 struct SCore {
     SCore() {
         qel::QelSetLogSink(DropLine);
@@ -36,7 +28,7 @@ struct SCore {
         qel::QelDelete(core);
         qel::QelSetOutputDevice(nullptr);
     }
-    IdleDevice device;
+    SilentOutputDevice device;
     qel::QelEngineInternal* core;
 };
 

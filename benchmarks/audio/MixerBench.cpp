@@ -2,6 +2,7 @@
 // placed in 3-D and resampled, half stereo 48000 Hz), the 3-D values of one voice, and dropping the
 // queued PCM of a full ring.
 #include "audio/qel/DriverOutput.h"
+#include "benchmarks/support/SilentOutputDevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,17 +11,8 @@
 
 namespace {
 
-void DropLine(int, const char*) {}
-
-// A device that never calls back: the benchmark asks the driver for blocks itself.
-class SilentDevice : public qel::QelOutputDevice {
-public:
-    bool Open(int, int, qel::QelFillFunction, void*) override { return true; }
-    void Pause() override {}
-    void Resume() override {}
-    void Close() override {}
-    const char* GetError() override { return ""; }
-};
+using BenchAudio::DropLine;
+using BenchAudio::SilentOutputDevice;
 
 qel::TrackParams Track(int channels, int rate) {
     qel::TrackParams t;
@@ -32,7 +24,7 @@ qel::TrackParams Track(int channels, int rate) {
 
 void BM_MixBlockOf32Voices(benchmark::State& state) {
     qel::QelSetLogSink(DropLine);
-    SilentDevice device;
+    SilentOutputDevice device;
     qel::DriverOutput driver(&device);
     std::vector<short> mono(8192), stereo(2 * 8192);
     for (size_t i = 0; i < mono.size(); ++i)
@@ -95,7 +87,7 @@ BENCHMARK(BM_3DValuesOfOneVoice);
 
 void BM_FreeDisposableDataOverAFullRing(benchmark::State& state) {
     qel::QelSetLogSink(DropLine);
-    SilentDevice device;
+    SilentOutputDevice device;
     qel::DriverOutput driver(&device);
     const qel::TrackParams track = Track(1, 22050);
     const int slots = 32;

@@ -145,7 +145,8 @@ void CPauseMenu::FormatClock(int period, int64_t clock, char* out) {
     const int seconds = static_cast<int>(shown % CTeamManager::kClockPerMinute / 200);
     if (period >= 3)
         minutes %= 90;
-    std::snprintf(out, 8, "%02d:%02d", minutes, seconds);
+    // Both fields are two digits at most, which the eight bytes of out hold.
+    std::snprintf(out, 8, "%02d:%02d", minutes < 0 ? 0 : minutes % 100, seconds < 0 ? 0 : seconds % 60);
 }
 
 PauseFacts CPauseMenu::ReadFacts() const {

@@ -328,7 +328,7 @@ bool CGSMatchPlaying::InitiaTexture() {
         for (const char* name : kFixedTextures)
             m_textures.AddTextureToManager(name);
         m_textures.LoadTextureManager();
-        char gloves[24];
+        char gloves[32];
         std::snprintf(gloves, sizeof gloves, "pvr\\gloves%d.pvr", 1 + Math::Random(0, 3));
         auto* texture = new CM3DTexture2(gloves, false, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, MIPMAP_GENERATE, false);
         if (texture->IsMissing()) {

@@ -109,10 +109,11 @@ TEST(MenuScriptTool, ACommandThatCannotBeDoneFailsTheRun) {
 }
 
 // The game is heard: the title music and the "Play" click go through the sound engine to SDL's disk
-// driver, whose file holds the mix (48000 Hz, 16-bit stereo).
+// driver, whose file holds the mix (48000 Hz, 16-bit stereo). The driver writes in real time, so the
+// script runs frames enough to last well over a second however fast the machine draws them.
 TEST(MenuScriptTool, TheTitleMenusAreHeardThroughSdlsAudio) {
     TempDir dir("menu-script-heard");
-    Write(dir / "play.txt", "trace sound\nframes 120\ntap 200 100\nframes 120\n");
+    Write(dir / "play.txt", "trace sound\nframes 120\ntap 200 100\nframes 600\n");
     const std::string recording = dir / "heard.raw";
     std::string out, err;
     ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording + " " + MENU_SCRIPT,

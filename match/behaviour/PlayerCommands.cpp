@@ -16,7 +16,7 @@
 #include "match/behaviour/PlayerHumanCommands.h"
 #include "match/behaviour/PlayerHumanStates.h"
 #include "match/behaviour/PlayerKeeperStates.h"
-#include "match/behaviour/PlayerSetPieceStates.h"
+#include "match/behaviour/PlayerTakerStates.h"
 
 void CPlayerCommand::Initialize(CPlayer* player) {
     m_bComplete = 0;

@@ -9,7 +9,7 @@
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerMoveCommands.h"
 #include "match/behaviour/PlayerParams.h"
-#include "match/behaviour/SetPieceRules.h"
+#include "match/behaviour/TakerRules.h"
 
 #include "engine/math/Random.h"
 #include "engine/math/VectorHelper.h"
@@ -375,7 +375,7 @@ void CPlacementEmotion::EmotionGoal() {
     if (scorer->GetSlot() == 0)
         scorer->SetBehavior(0, 1);
     M3DXVector3 at = scorer->m_vPos;
-    if (SetPieceRules::PullWithin(target, kScorerPull, at)) {
+    if (TakerRules::PullWithin(target, kScorerPull, at)) {
         scorer->SetPosition(&at);
         scorer->SetRotation(CVectorHelper::DegreeFromCoordinate(target.x - at.x, target.z - at.z));
     }

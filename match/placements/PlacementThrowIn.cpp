@@ -9,8 +9,8 @@
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerParams.h"
-#include "match/behaviour/PlayerSetPieceStates.h"
-#include "match/behaviour/SetPieceRules.h"
+#include "match/behaviour/PlayerTakerStates.h"
+#include "match/behaviour/TakerRules.h"
 
 #include "engine/math/Random.h"
 #include "engine/math/VectorHelper.h"
@@ -66,7 +66,7 @@ void CPlacementThrowIn::OnInitializeAction() {
     ResetPlayer(receiver);
     const CFootBall* ball = Ball();
     const M3DXVector3 b = ball ? ball->GetPosition() : spot;
-    const int a = SetPieceRules::SnapReceiverAngle(
+    const int a = TakerRules::SnapReceiverAngle(
         CVectorHelper::DegreeFromCoordinate(spot.x - receiver->m_vPos.x, spot.z - receiver->m_vPos.z));
     const M3DXVector3 back = CVectorHelper::Vec3FromDirAndLen(kReceiverDistance, CVectorHelper::DirFromDegree(a));
     const M3DXVector3 at(b.x - back.x, 0, b.z - back.z);

@@ -8,7 +8,7 @@
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerParams.h"
 #include "match/placements/Placements.h"
-#include "match/behaviour/PlayerSetPieceStates.h"
+#include "match/behaviour/PlayerTakerStates.h"
 #include "match/behaviour/PlayerStateEmotion.h"
 #include "tools/matchsim/MatchSim.h"
 #include "tools/matchsim/SimStandIns.h"

@@ -6,7 +6,7 @@
 #include "match/Player.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
-#include "match/behaviour/PlayerSetPieceStates.h"
+#include "match/behaviour/PlayerTakerStates.h"
 #include "match/placements/Placements.h"
 #include "tools/matchsim/MatchSim.h"
 #include "tools/matchsim/SimStandIns.h"

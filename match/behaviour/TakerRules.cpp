@@ -1,12 +1,12 @@
 // The set-piece takers' pure rules: shot strength, aim and facing limits, the throw-in line and the
 // throw-in receiver's angle.
-#include "match/behaviour/SetPieceRules.h"
+#include "match/behaviour/TakerRules.h"
 
 #include "engine/math/VectorHelper.h"
 
 #include <cstdint>
 
-namespace SetPieceRules {
+namespace TakerRules {
 
 namespace {
 constexpr int kPenaltyBase[16] = {23, 50, 33, 50, 33, 33, 33, 0, 33, 0, 33, 0, 33, 33, 33, 50};
@@ -96,4 +96,4 @@ bool PullWithin(const M3DXVector3& target, int limit, M3DXVector3& p) {
     return true;
 }
 
-} // namespace SetPieceRules
+} // namespace TakerRules

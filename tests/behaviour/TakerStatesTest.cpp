@@ -4,12 +4,12 @@
 #include "TackleFixture.h"
 
 #include "match/Input.h"
-#include "match/behaviour/PlayerSetPieceStates.h"
-#include "match/behaviour/SetPieceRules.h"
+#include "match/behaviour/PlayerTakerStates.h"
+#include "match/behaviour/TakerRules.h"
 
 namespace {
 
-TEST(SetPieceRules, ShotStrengthByGaugePowerFacingDistanceAndPenaltyDirection) {
+TEST(TakerRules, ShotStrengthByGaugePowerFacingDistanceAndPenaltyDirection) {
     struct Case {
         const char* what;
         int c, off;
@@ -35,27 +35,27 @@ TEST(SetPieceRules, ShotStrengthByGaugePowerFacingDistanceAndPenaltyDirection) {
         {"penalty, a huge direction", 60, 0, true, 0, true, 1 << 30, 33 + 20},
     };
     for (const Case& c : cases) {
-        SetPieceRules::ShotFacts f;
+        TakerRules::ShotFacts f;
         f.gaugePower = c.c;
         f.facingOff = c.off;
         f.inArea = c.inArea;
         f.ballToGoal = c.toGoal;
         f.penalty = c.penalty;
         f.heldDir = c.held;
-        EXPECT_EQ(SetPieceRules::ShotStrength(f), c.s) << c.what;
+        EXPECT_EQ(TakerRules::ShotStrength(f), c.s) << c.what;
     }
 }
 
-TEST(SetPieceRules, AimFacingThrowLineReceiverAngleAndTheScorersPull) {
+TEST(TakerRules, AimFacingThrowLineReceiverAngleAndTheScorersPull) {
     // A corner on the +z side at +x aims from 0xF000, down to 0xD000 and up to 0xFDFF at most.
     struct AimCase {
         int aim, want;
     };
     for (const AimCase& c : {AimCase{0xF000, 0xF000}, AimCase{0xC000, 0xD000}, AimCase{0xD001, 0xD001},
                              AimCase{0xFF00, 0xFDFF}, AimCase{0x11000, 0xFDFF}})
-        EXPECT_EQ(SetPieceRules::BoundAim(c.aim, 0xF000, 1, 134656, 85504), c.want) << std::hex << c.aim;
+        EXPECT_EQ(TakerRules::BoundAim(c.aim, 0xF000, 1, 134656, 85504), c.want) << std::hex << c.aim;
     // A free kick keeps base +- 8192 only.
-    EXPECT_EQ(SetPieceRules::BoundAim(0x9000, 0x4000, 0, 0, 0), 0x6000);
+    EXPECT_EQ(TakerRules::BoundAim(0x9000, 0x4000, 0, 0, 0), 0x6000);
 
     struct FacingCase {
         int facing;
@@ -65,7 +65,7 @@ TEST(SetPieceRules, AimFacingThrowLineReceiverAngleAndTheScorersPull) {
     for (const FacingCase& c : {FacingCase{0x8000, true, 0x8000}, FacingCase{0x1000, true, 0x4FA0},
                                 FacingCase{0xF000, true, 0xB060}, FacingCase{0x0000, false, 0x0000},
                                 FacingCase{0x6000, false, 0x3060}, FacingCase{0xA000, false, 0xCFA0}})
-        EXPECT_EQ(SetPieceRules::BoundThrowFacing(c.facing, c.nearSide), c.want) << std::hex << c.facing;
+        EXPECT_EQ(TakerRules::BoundThrowFacing(c.facing, c.nearSide), c.want) << std::hex << c.facing;
 
     struct SpotCase {
         int x, z, wantX, wantZ;
@@ -74,7 +74,7 @@ TEST(SetPieceRules, AimFacingThrowLineReceiverAngleAndTheScorersPull) {
     for (const SpotCase& c : {SpotCase{0, 0, 0, -89344, true}, SpotCase{140000, -86016, 133632, -89344, true},
                               SpotCase{-150000, 1, -133632, 89344, false}}) {
         bool nearSide = false;
-        const M3DXVector3 s = SetPieceRules::ThrowSpot(M3DXVector3(c.x, 0, c.z), nearSide);
+        const M3DXVector3 s = TakerRules::ThrowSpot(M3DXVector3(c.x, 0, c.z), nearSide);
         EXPECT_EQ(s.x, c.wantX) << c.x << "," << c.z;
         EXPECT_EQ(s.z, c.wantZ) << c.x << "," << c.z;
         EXPECT_EQ(nearSide, c.nearSide) << c.x << "," << c.z;
@@ -85,19 +85,19 @@ TEST(SetPieceRules, AimFacingThrowLineReceiverAngleAndTheScorersPull) {
     };
     for (const AngleCase& c : {AngleCase{0x3000, 0x2000}, AngleCase{0x4000, 0x4000}, AngleCase{0x5000, 0x6000},
                                AngleCase{0xB000, 0xA000}, AngleCase{0xD000, 0xE000}, AngleCase{0x1000, 0x1000}})
-        EXPECT_EQ(SetPieceRules::SnapReceiverAngle(c.a), c.want) << std::hex << c.a;
+        EXPECT_EQ(TakerRules::SnapReceiverAngle(c.a), c.want) << std::hex << c.a;
 
     const M3DXVector3 target(100000, 0, 20000);
     M3DXVector3 far(100000 - 30000, 0, 20000);
-    EXPECT_TRUE(SetPieceRules::PullWithin(target, 27033, far));
+    EXPECT_TRUE(TakerRules::PullWithin(target, 27033, far));
     EXPECT_EQ(far.x, 100000 - 27033);
     EXPECT_EQ(far.z, 20000);
     M3DXVector3 near(100000 - 20000, 0, 20000);
-    EXPECT_FALSE(SetPieceRules::PullWithin(target, 27033, near));
+    EXPECT_FALSE(TakerRules::PullWithin(target, 27033, near));
     EXPECT_EQ(near.x, 100000 - 20000);
 }
 
-class SetPieceStatesTest : public TackleFixture {
+class TakerStatesTest : public TackleFixture {
 protected:
     // One update of the command and then the state, as the player's tick runs them.
     static void Update(CPlayer& p) {
@@ -119,7 +119,7 @@ protected:
 
 // Emotion 1 with a duration of 30 completes on the 30th update of its running step, although its clip
 // ended long before; with no duration it holds until another command replaces it.
-TEST_F(SetPieceStatesTest, AnEmotionHoldingAPoseEndsByItsDurationOrNever) {
+TEST_F(TakerStatesTest, AnEmotionHoldingAPoseEndsByItsDurationOrNever) {
     for (int duration : {30, 0}) {
         CPlayer& p = Taker();
         _Cmd_Param_Emotion e{1, duration, M3DXVector3(-1, 0, -1)};
@@ -144,7 +144,7 @@ TEST_F(SetPieceStatesTest, AnEmotionHoldingAPoseEndsByItsDurationOrNever) {
 }
 
 // The Emotion command's modes by type: moving emotions walk to their point, the poses play in place.
-TEST_F(SetPieceStatesTest, EmotionModesByType) {
+TEST_F(TakerStatesTest, EmotionModesByType) {
     struct Case {
         int emotion, mode;
         bool endsWithState;
@@ -163,7 +163,7 @@ TEST_F(SetPieceStatesTest, EmotionModesByType) {
 
 // A corner on the +z side of the goal at +x: the aim starts at 0xF000 and a human turns it within
 // 0xD000-0xFDFF; a shot or a lofted result is refused and the gauge cleared, a short pass is taken.
-TEST_F(SetPieceStatesTest, CornerAimLimitsAndRefusedResults) {
+TEST_F(TakerStatesTest, CornerAimLimitsAndRefusedResults) {
     Status().matchState = MS_CORNER;
     CPlayer& p = Taker();
     Human(p);
@@ -196,7 +196,7 @@ TEST_F(SetPieceStatesTest, CornerAimLimitsAndRefusedResults) {
 
 // Computer takers hand over at frame 70, 20 at a goal kick; with two free-kick takers the placed
 // taker completes after 15 frames and hands nothing over.
-TEST_F(SetPieceStatesTest, ComputerTakersHandOverByKindAndTheSecondTakerOnlyWaits) {
+TEST_F(TakerStatesTest, ComputerTakersHandOverByKindAndTheSecondTakerOnlyWaits) {
     struct Case {
         int state, takers, frame, step;
     };
@@ -219,7 +219,7 @@ TEST_F(SetPieceStatesTest, ComputerTakersHandOverByKindAndTheSecondTakerOnlyWait
 
 // A one-taker free kick stands a right-footed taker 8192 behind the ball, turned off the line to goal.
 // (The ball is taken at the placing step: before it, outside open play, nobody takes the ball.)
-TEST_F(SetPieceStatesTest, APlacedTakerStandsBehindTheBallWithTheBall) {
+TEST_F(TakerStatesTest, APlacedTakerStandsBehindTheBallWithTheBall) {
     Status().matchState = MS_FREEKICK;
     Status().placementState = 2;
     CPlayer& p = Taker();
@@ -236,7 +236,7 @@ TEST_F(SetPieceStatesTest, APlacedTakerStandsBehindTheBallWithTheBall) {
 
 // The throw comes from the -z line for a spot at z = 0, with x pulled in to 133632; the computer
 // thrower throws after the wind-up and the ball leaves his hands once, toward the receiver.
-TEST_F(SetPieceStatesTest, TheThrowComesFromTheLineAndIsReleasedOnce) {
+TEST_F(TakerStatesTest, TheThrowComesFromTheLineAndIsReleasedOnce) {
     Status().matchState = MS_THROWIN;
     Status().placementState = 3;
     CPlayer& p = Taker(7);
@@ -268,7 +268,7 @@ TEST_F(SetPieceStatesTest, TheThrowComesFromTheLineAndIsReleasedOnce) {
 }
 
 // A null record completes the set-piece commands and states at once, changing nothing.
-TEST_F(SetPieceStatesTest, NullRecordsCompleteAtOnce) {
+TEST_F(TakerStatesTest, NullRecordsCompleteAtOnce) {
     CPlayer& p = Taker();
     const M3DXVector3 at = p.m_vPos;
     for (int id : {PS_PLACEMENT, PS_THROW_IN}) {

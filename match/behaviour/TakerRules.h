@@ -5,7 +5,7 @@
 
 #include "engine/math/Vector.h"
 
-namespace SetPieceRules {
+namespace TakerRules {
 
 // The base of a penalty shot by the direction held while aiming (a dir16, -1 none); any value outside
 // -1..15 takes the middle base, 33.
@@ -48,4 +48,4 @@ bool PullWithin(const M3DXVector3& target, int limit, M3DXVector3& p);
 constexpr int kTouchLineZ = 89344;
 constexpr int kThrowMaxX = 133632;
 
-} // namespace SetPieceRules
+} // namespace TakerRules

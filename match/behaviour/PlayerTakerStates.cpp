@@ -1,6 +1,6 @@
 // The set-piece takers' commands (Placement, ThrowIn, Emotion) and states (Placement, ThrowIn): where
 // a taker stands, how a human aims, when the computer plays, and the throw itself.
-#include "match/behaviour/PlayerSetPieceStates.h"
+#include "match/behaviour/PlayerTakerStates.h"
 
 #include "match/Ball.h"
 #include "match/Input.h"
@@ -11,7 +11,7 @@
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerParams.h"
-#include "match/behaviour/SetPieceRules.h"
+#include "match/behaviour/TakerRules.h"
 
 #include "engine/math/Random.h"
 #include "engine/math/VectorHelper.h"
@@ -142,7 +142,7 @@ void CPlayerCmd_Placement::UpdateCommand() {
 void CPlayerCmd_Placement::KickFromGauge(const CInput& input) {
     CPlayer& p = *m_pPlayer;
     const int code = input.m_iGaugeAction & 0xFFFF;
-    const int c = SetPieceRules::GaugePower(input.m_iGaugePower);
+    const int c = TakerRules::GaugePower(input.m_iGaugePower);
     const auto* state = static_cast<const CPlayerState_Placement*>(p.GetPlayerState(PS_PLACEMENT));
     const int aim = state ? state->GetAim() : p.GetFacing();
     const int kind = state ? state->GetKind() : m_iKind;
@@ -186,7 +186,7 @@ void CPlayerCmd_Placement::KickFromGauge(const CInput& input) {
         const int goalX = p.AttackDirection() ? kGoalLineX : -kGoalLineX;
         const CFootBall* ball = p.GetBall();
         const M3DXVector3 b = ball ? ball->GetPosition() : m_vSpot;
-        SetPieceRules::ShotFacts f;
+        TakerRules::ShotFacts f;
         f.gaugePower = c;
         f.facingOff = CVectorHelper::DirDiff(p.GetDir(), CVectorHelper::DirFromCoordinate(goalX - p.m_vPos.x, -p.m_vPos.z));
         if (f.facingOff < 0)
@@ -195,7 +195,7 @@ void CPlayerCmd_Placement::KickFromGauge(const CInput& input) {
         f.ballToGoal = goalX - b.x;
         f.penalty = code == 4 && kind == 2;
         f.heldDir = input.m_iGaugeHeldDir;
-        const int s = SetPieceRules::ShotStrength(f);
+        const int s = TakerRules::ShotStrength(f);
         int a = aim;
         if (kind == 2) {
             a = CVectorHelper::DegreeFromDir(p.GetDir());
@@ -474,7 +474,7 @@ void CPlayerState_Placement::HumanUpdate(CInput& input, bool mayAct) {
             if (m_iAim != before || takers == 1) {
                 const CFootBall* ball = m_pPlayer->GetBall();
                 const M3DXVector3 b = ball ? ball->GetPosition() : m_vSpot;
-                m_iAim = SetPieceRules::BoundAim(m_iAim, m_iBaseAim, takers == 1 ? 0 : m_iKind, b.x, b.z);
+                m_iAim = TakerRules::BoundAim(m_iAim, m_iBaseAim, takers == 1 ? 0 : m_iKind, b.x, b.z);
             }
         }
         if (m_iKind == 1 || (m_iKind == 0 && (takers == 0 || takers == 3)) || state == MS_GOALKICK ||
@@ -572,7 +572,7 @@ void CPlayerState_ThrowIn::Start(void* param) {
                       ? team->GetPlayer(m_iReceiverIndex)
                       : nullptr;
     bool nearSide = false;
-    m_vSpot = SetPieceRules::ThrowSpot(r->vSpot, nearSide);
+    m_vSpot = TakerRules::ThrowSpot(r->vSpot, nearSide);
     m_bNearSide = nearSide ? 1 : 0;
     p.SetPosition(&m_vSpot);
     int dir = nearSide ? 0 : 8;
@@ -612,7 +612,7 @@ void CPlayerState_ThrowIn::Start(void* param) {
 
 void CPlayerState_ThrowIn::Bound() {
     CPlayer& p = *m_pPlayer;
-    const int facing = SetPieceRules::BoundThrowFacing(p.GetFacing(), m_bNearSide != 0);
+    const int facing = TakerRules::BoundThrowFacing(p.GetFacing(), m_bNearSide != 0);
     p.m_nFacing = static_cast<uint16_t>(facing);
     p.m_nDir = static_cast<int16_t>(CVectorHelper::DirFromDegree(facing));
 }

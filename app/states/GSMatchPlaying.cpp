@@ -688,7 +688,7 @@ void CGSMatchPlaying::UpdateRunning() {
     if (!m_bHighlightsShown && state == MS_HIGHLIGHTS && tm)
         tm->SetMatchState(MS_PERIODOVER, nullptr, -1, -1);
     if (m_pAIManager && m_pAIManager->IsInReplay()) {
-        // The replay controls are not built: the replay draws and ends by itself.
+        UpdateReplay();
     } else {
         if (CTouchScreen* ts = m_pGame->GetTouchScreen())
             ts->Update(state == MS_THROWIN ? 2 : 0);
@@ -739,11 +739,6 @@ void CGSMatchPlaying::ShowHistoryChallengeInfo() {
 void CGSMatchPlaying::BeginPauseCountDown() {
     m_bPauseCountDown = true;
     m_nPauseCountDown = kPauseCountDownSeconds * m_pGame->GetFpsModify();
-}
-
-void CGSMatchPlaying::StartReplay() {
-    if (m_pAIManager && m_pAIManager->IsInReplay())
-        m_pAIManager->EndReplay();
 }
 
 bool CGSMatchPlaying::IsShowingPause() {
@@ -933,6 +928,7 @@ void CGSMatchPlaying::RenderHUDPasses(CGraphics* g) {
     if (m_phase == PhaseRunning) {
         RenderRadar(g);
         RenderMatchInfo(g);
+        RenderReplayInterface(g);
     }
     const bool inReplay = m_pAIManager && m_pAIManager->IsInReplay();
     const bool pauseShown = m_phase == PhaseRunning && state <= 14 && !inReplay && state != 10 && state != 11 &&

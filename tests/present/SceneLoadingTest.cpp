@@ -186,8 +186,8 @@ TEST_F(SceneLoading, SweepFreesOnlyTheUnshownOnDemandClips) {
 TEST_F(SceneLoading, InterruptionReloadKeepsTheReplayRingAndLeaksNothing) {
     LoadMatch();
     for (int round = 0; round < 2; ++round) {
-        m_scene->m_nReplayCursor = 17;
-        m_scene->m_nReplayCount = 40;
+        m_scene->Ring().Block().playCursor = 17;
+        m_scene->Ring().Block().count = 40;
         m_scene->ReleaseMeshAndTex();
         EXPECT_EQ(m_scene->PlayerMesh(0), nullptr);
         // The clips no longer point into the freed bodies.
@@ -199,15 +199,16 @@ TEST_F(SceneLoading, InterruptionReloadKeepsTheReplayRingAndLeaksNothing) {
         while (m_scene->LoadMeshAndTexture(&m_textures) == CAnimationManager::kLoadPending)
             ++pending;
         EXPECT_EQ(pending, 6);
-        EXPECT_EQ(m_scene->m_nReplayCursor, 17);
-        EXPECT_EQ(m_scene->m_nReplayCount, 40);
+        EXPECT_EQ(m_scene->Ring().PlayCursor(), 17);
+        EXPECT_EQ(m_scene->Ring().Count(), 40);
         EXPECT_NE(m_scene->PlayerMesh(4), nullptr);
         EXPECT_NE(m_scene->RefereeController(), nullptr);
     }
     // A fresh load from step 0 clears the ring.
     m_scene->ReleaseMeshAndTex();
     LoadMatch();
-    EXPECT_EQ(m_scene->m_nReplayCursor, 0);
+    EXPECT_EQ(m_scene->Ring().PlayCursor(), 0);
+    EXPECT_EQ(m_scene->Ring().Count(), 0);
     // Release, release again, end of match, destruction: any order.
     m_scene->ReleaseMeshAndTex();
     m_scene->ReleaseMeshAndTex();

@@ -139,8 +139,10 @@ void CZQCamera::ReplayEyeToward(const float P[3], const float E[3], M3DXVector3&
 
 void CZQCamera::UpdateReplayCamera() {
     CameraBall ball;
-    if (!m_pMatch || !m_pMatch->GetBall(ball))
+    if (!m_pMatch || !m_pMatch->GetBall(ball)) {
+        KeepFrame();
         return;
+    }
     const M3DXVector3 B(ball.pos.x / 16, ball.pos.y / 16, ball.pos.z / 16);
     const bool ballNeg = ball.pos.x < 0;
     const int shot = m_replayMode;
@@ -162,6 +164,8 @@ void CZQCamera::UpdateReplayCamera() {
                 m_eye = M3DXVector3(m_lookAt.x + (ballNeg ? 120 : -120), m_lookAt.y + 1600, m_lookAt.z + 6400);
                 if (m_eye.z > 7876)
                     m_eye.z = 7876;
+            } else {
+                KeepFrame();
             }
             break;
         case 17:
@@ -178,6 +182,8 @@ void CZQCamera::UpdateReplayCamera() {
                 m_lookAt = M3DXVector3(f.pos.x, 40, f.pos.z);
                 m_eye = M3DXVector3(m_lookAt.x + (v & 1 ? -kCloseUp : kCloseUp), m_lookAt.y + 600,
                                     m_lookAt.z + (v & 2 ? -kCloseUp : kCloseUp));
+            } else {
+                KeepFrame();
             }
             break;
         case 20: {
@@ -207,8 +213,10 @@ void CZQCamera::UpdateReplayCamera() {
             break;
         }
         case 21: {
-            if (!m_pMatch->GetFigure(CAMFIG_SHOOTER, f))
+            if (!m_pMatch->GetFigure(CAMFIG_SHOOTER, f)) {
+                KeepFrame();
                 return;
+            }
             const M3DXVector3 S = m_pMatch->GetShotPos();
             const M3DXVector3 E(S.x >= 0 ? 9448 : -9448, 800, S.z < 0 ? 1424 : -1424);
             const M3DXVector3 v = Sub(f.pos, B);
@@ -234,8 +242,10 @@ void CZQCamera::UpdateReplayCamera() {
             break;
         }
         case 22: {
-            if (!m_pMatch->GetFigure(CAMFIG_SHOOTER, f))
+            if (!m_pMatch->GetFigure(CAMFIG_SHOOTER, f)) {
+                KeepFrame();
                 return;
+            }
             const M3DXVector3 S = m_pMatch->GetShotPos();
             const float G[3] = {0.0f, 0.45f, S.z >= 951 ? 1.0f : (S.z <= -951 ? -1.0f : 0.0f)};
             m_lookAt = B;

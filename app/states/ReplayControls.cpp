@@ -39,10 +39,12 @@ CReplayTouch::Result CReplayTouch::Update(const ReplayTouchFrame& in) {
             }
         }
         m_nDistance = d;
+        m_bWasHeld = false;
         return r;
     }
     m_nDistance = 0;
-    const bool moved = in.held && (in.x != m_nLastX || in.y != m_nLastY);
+    // A new press is not a move: a tap on a button must not start a drag.
+    const bool moved = in.held && m_bWasHeld && (in.x != m_nLastX || in.y != m_nLastY);
     if (m_bDrag) {
         m_bPinchOut = m_bPinchIn = false;
         if (in.held && moved && !m_bBarPress) {
@@ -81,6 +83,7 @@ CReplayTouch::Result CReplayTouch::Update(const ReplayTouchFrame& in) {
         m_nLastX = in.x;
         m_nLastY = in.y;
     }
+    m_bWasHeld = in.held;
     return r;
 }
 

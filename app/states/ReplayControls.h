@@ -44,6 +44,7 @@ public:
     void Reset() { *this = CReplayTouch(); }
 
     bool m_bDrag = false;
+    bool m_bWasHeld = false;
     int m_nDragX = 0, m_nDragY = 0;
     int m_nLastX = 0, m_nLastY = 0;
     int m_nDistance = 0;

@@ -4,13 +4,18 @@
 #include "app/Game.h"
 #include "app/input/KeyBits.h"
 #include "app/input/Keypad.h"
+#include "app/input/TouchScreen.h"
 #include "app/states/GSMatchPlaying.h"
 #include "engine/texture/M3DTexture2.h"
 #include "match/AIManager.h"
+#include "engine/display/DisplayGlobals.h"
+#include "match/Ball.h"
 #include "match/Device.h"
+#include "match/Player.h"
 #include "match/TeamManager.h"
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
+#include "present/AnimationManager.h"
 #include "present/MatchRecovery.h"
 #include "present/ZQCamera.h"
 #include "tests/support/GameSurface.h"
@@ -454,4 +459,96 @@ TEST(MatchPlayingRules, ExtraTimeOnlyWithStoppageAtThePeriodsEnd) {
         status.stoppageBase = c.stoppage;
         EXPECT_EQ(CGSMatchPlaying::IsExtraTime(status, c.challenge5), c.extra) << c.period << "/" << c.clock;
     }
+}
+
+namespace {
+
+// The main pointer at a landscape point (480 x 320), down or lifted, as the touch events leave it.
+void Finger(int lx, int ly, bool down) {
+    if (g_screenAngle == 270) {
+        g_mouseX = ly;
+        g_mouseY = 480 - lx;
+    } else {
+        g_mouseY = lx;
+        g_mouseX = 320 - ly;
+    }
+    g_bMousePressed = down;
+}
+
+} // namespace
+
+TEST_F(MatchPlaying, PauseItemReplayPlaysPausesScrubsRestartsAndExitsToTheLiveScene) {
+    ASSERT_GT(StartMatch(), 0);
+    Teams()->Status().matchState = MS_PLAY;
+    Teams()->Status().placementState = 0;
+    SetCameraMode(1);
+    auto* scene = dynamic_cast<CAnimationManager*>(m_game->GetAIManager()->Services().scene);
+    ASSERT_NE(scene, nullptr);
+    for (int i = 0; i < 40; ++i)
+        m_game->Update();
+    const int count = scene->Ring().Count();
+    ASSERT_GE(count, 30) << "one ring frame a frame at 30 frames a second";
+    EXPECT_EQ(State()->GetHighlightCount(), count);
+    CPlayer* p = m_game->GetAIManager()->GetPlayer(0, 9);
+    const M3DXVector3 livePos = p->m_vRenderPos;
+    const int liveAction = p->m_nAction;
+    const M3DXVector3 liveBall = m_game->GetAIManager()->GetBall()->GetPosition();
+    const int ticks = State()->m_nTicks;
+
+    State()->StartHighlightReplay();
+    ASSERT_TRUE(m_game->GetAIManager()->IsInReplay());
+    EXPECT_EQ(State()->m_nReplayViewMode, ReplayBar::kWaiting);
+    EXPECT_EQ(m_game->GetZQCamera()->GetCameraMode(), 11);
+    auto tap = [&](int x, int y) {
+        Finger(x, y, true);
+        m_game->Update();
+        Finger(x, y, false);
+        m_game->Update();
+    };
+    Finger(0, 0, false);
+    m_game->Update();
+    EXPECT_EQ(scene->Ring().PlayCursor(), 0) << "waiting for play";
+    tap(46, 274);
+    EXPECT_EQ(State()->m_nReplayViewMode, ReplayBar::kPlaying);
+    const int before = scene->Ring().PlayCursor();
+    for (int i = 0; i < 5; ++i)
+        m_game->Update();
+    EXPECT_EQ(scene->Ring().PlayCursor(), before + 5);
+    tap(46, 274);
+    EXPECT_EQ(State()->m_nReplayViewMode, ReplayBar::kPaused);
+    const int paused = scene->Ring().PlayCursor();
+    m_game->Update();
+    EXPECT_EQ(scene->Ring().PlayCursor(), paused);
+    EXPECT_EQ(State()->m_nTicks, ticks) << "the match does not tick during the replay";
+
+    // Scrubbing while playing: the handle follows the finger, the frame's own advance taken back.
+    tap(46, 274);
+    const int handle = ReplayBar::HandleX(scene->Ring().PlayCursor(), count);
+    Finger(handle + 5, 290, true);
+    m_game->Update();
+    Finger(269 + 105, 290, true);
+    m_game->Update();
+    EXPECT_EQ(scene->Ring().PlayCursor(), ReplayBar::ScrubTarget(269 + 105, 0, count));
+    Finger(269 + 105, 290, false);
+    m_game->Update();
+
+    // At the end it pauses; play then restarts from the first frame.
+    for (int i = 0; i < count + 5 && State()->m_nReplayViewMode == ReplayBar::kPlaying; ++i)
+        m_game->Update();
+    EXPECT_EQ(State()->m_nReplayViewMode, ReplayBar::kPaused);
+    EXPECT_EQ(scene->Ring().PlayCursor(), count - 1);
+    tap(46, 274);
+    EXPECT_EQ(State()->m_nReplayViewMode, ReplayBar::kPlaying);
+    EXPECT_LE(scene->Ring().PlayCursor(), 1);
+
+    // Exit: the live scene exactly as it was parked, the play camera back.
+    tap(218, 288);
+    EXPECT_FALSE(m_game->GetAIManager()->IsInReplay());
+    EXPECT_EQ(State()->m_nReplayViewMode, ReplayBar::kHidden);
+    EXPECT_NE(m_game->GetZQCamera()->GetCameraMode(), 11);
+    EXPECT_EQ(p->m_vRenderPos, livePos);
+    EXPECT_EQ(p->m_nAction, liveAction);
+    EXPECT_EQ(m_game->GetAIManager()->GetBall()->GetPosition(), liveBall);
+    m_game->Update();
+    EXPECT_EQ(State()->m_nTicks, ticks + 1) << "play goes on";
 }

@@ -111,8 +111,6 @@ int compare(const void* a, const void* b) {
 // ---- Construction ------------------------------------------------------------------------------
 
 CAnimationManager::CAnimationManager(CM3DDevice2* device, CAIManager* ai) : m_pDevice(device), m_pAI(ai) {
-    for (auto& buffer : m_pHighlights)
-        buffer = std::make_unique<uint8_t[]>(kHighlightBytes);
     InitializeAnimationBlendRotationBuffer();
     InitialMirrorActionMap();
 }
@@ -430,9 +428,7 @@ int CAnimationManager::LoadMeshAndTexture(CM3DTextureManager* textures) {
         m_NetReferencePoint[3][0] = -8000, m_NetReferencePoint[3][1] = 640, m_NetReferencePoint[3][2] = 0;
         break;
     default:
-        m_nHighlightCount = 0;
-        m_bHighlightFlag = 0;
-        m_nHighlightIndex = -1;
+        m_Highlights.Reset();
         return 0;
     }
     ++m_nLoadStep;

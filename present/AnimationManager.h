@@ -7,6 +7,7 @@
 
 #include "present/KineticGoal.h"
 #include "present/PitchMarks.h"
+#include "present/ReplayHighlights.h"
 #include "present/ReplayRing.h"
 #include "present/SceneLod.h"
 
@@ -210,6 +211,21 @@ public:
     // A frame record onto the scene; with applyLineUps the recorded players of the play slot are loaded
     // where they differ from the shown ones. Actions outside their tables read 0.
     void RecoverReplayInfo_OneFrame(const _ReplayInfo_OneFrame& in, bool applyLineUps);
+    // ---- the in-half highlights (SceneHighlights.cpp) ----
+    // Fills a highlight record from the scene: set-up, clock, goal label, the ring and the line-ups of its
+    // oldest frame, the goal counts. A record other than the current highlight's takes that one's label.
+    void SaveReplayInfo(uint8_t* buffer, bool goalHighlight);
+    // A highlight record onto the scene: clock, period, goal counts, the ring (brought into range), the
+    // line-ups of its first frame, the kit choices and officials; textures rebuilt when asked.
+    void ApplaySavedReplay(const uint8_t* buffer, bool rebuildTextures);
+    // The highlight show: the live match parked as a highlight, the next highlight applied (1) or none
+    // (0, the index back at -1), and the live match back.
+    void StartReplayInHalfMatch();
+    int SwitchToNextReplay(bool keepTextures);
+    void EndReplayInHalfMatch();
+    CReplayHighlights& Highlights() { return m_Highlights; }
+    // The name of a footballer's database record into 16 bytes (all zero for id 0xFFFF or none).
+    static void SavePlayerName(int, int playerId, uint8_t* out);
     CReplayRing& Ring() { return m_Ring; }
     const CReplayRing& Ring() const { return m_Ring; }
     bool IsReplaying() const { return m_bReplaying; }
@@ -320,10 +336,6 @@ public:
         m_BenchAction[team][place] = action;
         m_bBenchShown[team][place] = shown ? 1 : 0;
     }
-    // The in-half highlight indicators.
-    int m_nHighlightCount = 0;
-    int m_nHighlightIndex = -1;
-    uint8_t m_bHighlightFlag = 0;
     int m_nBenchKitVariant = 0;
     // Incoming substitute during a substitution (the set-piece code sets it; null none).
     static CPlayer* s_pToUpPlayer;
@@ -455,7 +467,7 @@ private:
     int m_ShownIds[2][11] = {};
     bool m_bReplaying = false;
     int m_nOffsideReplaySlot = -1;
-    std::unique_ptr<uint8_t[]> m_pHighlights[kHighlights];
+    CReplayHighlights m_Highlights;
     bool m_bWarnedKit[2] = {};
     // The composed kits by place (m_pPlayerTextures points at them unless a side kit is set), the
     // officials' textures, and what the kits were composed from.

@@ -277,7 +277,12 @@ void CAnimationManager::ForwardReplayCursor() {
 
 void CAnimationManager::BackwardReplayCursor() { m_Ring.Backward(); }
 
-void CAnimationManager::SaveReplayInfo(int) {}
+void CAnimationManager::SaveReplayInfo(int matchState) {
+    const bool goal = matchState == 2;
+    const int slot = m_Highlights.Reserve(goal);
+    if (slot >= 0)
+        SaveReplayInfo(m_Highlights.Slot(slot), goal);
+}
 
 // ---- The replay frame ---------------------------------------------------------------------------
 

@@ -684,9 +684,8 @@ void CGSMatchPlaying::UpdateRunning() {
         m_pAIManager->StartReplay(0);
         m_nReplayViewMode = 2;
     }
-    // No scene keeps highlights yet: the half-time highlights go straight to the period's end.
     if (!m_bHighlightsShown && state == MS_HIGHLIGHTS && tm)
-        tm->SetMatchState(MS_PERIODOVER, nullptr, -1, -1);
+        StartHighlightShow(*tm);
     if (m_pAIManager && m_pAIManager->IsInReplay()) {
         UpdateReplay();
     } else {

@@ -97,6 +97,11 @@ public:
     // The play-pause panel, progress bar and handle; the highlight show's Next and Exit; the replay label.
     void RenderReplayInterface(CGraphics* g);
     CAnimationManager* ReplayScene() const;
+    // The half-time highlights: started in match state 14 (straight to 13 without any), and each frame
+    // of the show: the highlight advancing, Next and Exit.
+    void StartHighlightShow(CTeamManager& tm);
+    void UpdateHighlightShow(const ReplayTouchFrame& in);
+    void EndHighlightShow(CTeamManager* tm);
     ReplayTouchFrame ReadReplayTouches();
     void ScrubReplay(CAnimationManager& scene, const ReplayTouchFrame& in);
     // Computes the HUD's places from the save (off-screen ones take their defaults, logged) and
@@ -234,6 +239,7 @@ public:
     int m_nLoadingFrame = 0;
     int m_nReplayViewMode = 0;
     int m_nReplayStep = 0;       // the last replay command handled (0 none)
+    uint32_t m_nMatchTimeBackup = 0; // the match clock when the highlight show started
     int m_nReplayCursor = -1;    // frames the highlight show's Next button stays pressed; -1 idle
     bool m_bReplayScrub = false; // a scrub of the progress bar is under way
     CReplayTouch m_replayTouch;

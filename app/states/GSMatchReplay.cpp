@@ -20,6 +20,8 @@
 #include "present/AnimationManager.h"
 #include "present/ZQCamera.h"
 
+#include <cstdlib>
+
 namespace {
 
 using MatchHud::kSx;
@@ -101,6 +103,10 @@ ReplayTouchFrame CGSMatchPlaying::ReadReplayTouches() {
 void CGSMatchPlaying::UpdateReplay() {
     CAnimationManager* scene = ReplayScene();
     const ReplayTouchFrame in = ReadReplayTouches();
+    if (m_nReplayViewMode == ReplayBar::kHidden && m_bHighlightsShown) {
+        UpdateHighlightShow(in);
+        return;
+    }
     if (m_nReplayViewMode == ReplayBar::kHidden || !scene)
         return;
     CTouchScreen* ts = m_pGame->GetTouchScreen();
@@ -175,6 +181,74 @@ void CGSMatchPlaying::ScrubReplay(CAnimationManager& scene, const ReplayTouchFra
     while (ring.PlayCursor() > target) {
         ring.Backward();
         scene.UpdateAllSlideTrace();
+    }
+}
+
+void CGSMatchPlaying::StartHighlightShow(CTeamManager& tm) {
+    CAnimationManager* scene = ReplayScene();
+    if (!scene || scene->Highlights().Count() == 0) {
+        tm.SetMatchState(MS_PERIODOVER, nullptr, -1, -1);
+        return;
+    }
+    scene->StartReplayInHalfMatch();
+    m_bHighlightsShown = true;
+    if (CSoundManager* sound = m_pGame->GetSoundManager()) {
+        sound->Stop(2);
+        sound->Stop(3);
+    }
+    m_nReplayFadeStep = -1;
+    m_nMatchTimeBackup = tm.Status().clock;
+    m_nReplayViewMode = ReplayBar::kHidden;
+    m_pAIManager->StartReplay(0);
+    if (scene->SwitchToNextReplay(true) && !m_pGame->m_bPenaltyShootOut) {
+        m_bHighlightsAllowed = false;
+        return;
+    }
+    if (m_pGame->m_bPenaltyShootOut)
+        scene->EndReplayInHalfMatch();
+    EndHighlightShow(&tm);
+}
+
+void CGSMatchPlaying::EndHighlightShow(CTeamManager* tm) {
+    m_pAIManager->EndReplay();
+    m_bHighlightsShown = false;
+    if (tm) {
+        tm->Status().clock = m_nMatchTimeBackup;
+        tm->SetMatchState(MS_PERIODOVER, nullptr, -1, -1);
+    }
+}
+
+void CGSMatchPlaying::UpdateHighlightShow(const ReplayTouchFrame& in) {
+    CAnimationManager* scene = ReplayScene();
+    CTeamManager* tm = m_pAIManager->GetTeamManager();
+    if (!scene)
+        return;
+    if (m_nReplayCursor >= 0)
+        --m_nReplayCursor;
+    scene->ForwardReplayCursor();
+    bool next = scene->IsReplayCursorReachEnd();
+    CSoundManager* sound = m_pGame->GetSoundManager();
+    if (in.released && std::abs(in.x - 440) <= 29 && std::abs(in.y - 280) <= 29) {
+        if (sound)
+            sound->PlaySFX(kSfxPlay, 0, 0);
+        scene->EndReplayInHalfMatch();
+        EndHighlightShow(tm);
+        m_nReplayCursor = -1;
+        m_bHighlightsAllowed = true;
+        return;
+    }
+    if (in.released && std::abs(in.x - 370) <= 29 && std::abs(in.y - 280) <= 29) {
+        if (sound)
+            sound->PlaySFX(kSfxPlay, 0, 0);
+        next = true;
+    }
+    if (!next)
+        return;
+    // The next highlight (the first again after the last); the Next button shows pressed a few frames.
+    m_nReplayCursor = 8;
+    if (!scene->SwitchToNextReplay(true)) {
+        EndHighlightShow(tm);
+        m_nReplayCursor = 1;
     }
 }
 

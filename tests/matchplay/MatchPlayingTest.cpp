@@ -12,6 +12,7 @@
 #include "match/Ball.h"
 #include "match/Device.h"
 #include "match/Player.h"
+#include "match/Team.h"
 #include "match/TeamManager.h"
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
@@ -551,4 +552,66 @@ TEST_F(MatchPlaying, PauseItemReplayPlaysPausesScrubsRestartsAndExitsToTheLiveSc
     EXPECT_EQ(m_game->GetAIManager()->GetBall()->GetPosition(), liveBall);
     m_game->Update();
     EXPECT_EQ(State()->m_nTicks, ticks + 1) << "play goes on";
+}
+
+TEST_F(MatchPlaying, HighlightShowAppliesFirstFrameLineUpsCyclesAndExitsToThePeriodEnd) {
+    ASSERT_GT(StartMatch(), 0);
+    Teams()->Status().matchState = MS_PLAY;
+    SetCameraMode(1);
+    auto* scene = dynamic_cast<CAnimationManager*>(m_game->GetAIManager()->Services().scene);
+    ASSERT_NE(scene, nullptr);
+    // No highlight: the scene says so and rebuilds nothing of the current index.
+    EXPECT_EQ(scene->SwitchToNextReplay(true), 0);
+    EXPECT_EQ(scene->Highlights().Current(), -1);
+    for (int i = 0; i < 20; ++i)
+        m_game->Update();
+    CTeam& team = Teams()->GetTeam(0);
+    const int member = team.GetSlotMember(5);
+    scene->SaveReplayInfo(2); // a goal highlight of the play so far
+    // A substitution after it: slot 5 now shows another member.
+    const int other = member == 20 ? 21 : 20;
+    team.LoadOnePlayerData(5, other);
+    // More than a ring's length later: the next highlight's oldest frame shows the new member.
+    scene->Ring().Clear();
+    for (int i = 0; i < 20; ++i)
+        m_game->Update();
+    scene->SaveReplayInfo(1); // another highlight
+    EXPECT_EQ(scene->Highlights().Kept(), 1);
+    EXPECT_EQ(scene->Highlights().Count(), 2);
+
+    CM3DTexture2* kit4 = scene->KitTexture(0, 4);
+    Teams()->Status().matchState = MS_HIGHLIGHTS;
+    const uint32_t clock = Teams()->Status().clock = 12345;
+    m_game->Update();
+    ASSERT_TRUE(State()->m_bHighlightsShown);
+    ASSERT_TRUE(m_game->GetAIManager()->IsInReplay());
+    EXPECT_EQ(scene->Highlights().Current(), 0);
+    EXPECT_EQ(team.GetSlotMember(5), member) << "the goal highlight starts with its first frame's line-up";
+    EXPECT_EQ(scene->KitTexture(0, 4), kit4) << "an unchanged place keeps its kit";
+    EXPECT_FALSE(State()->m_bHighlightsAllowed);
+
+    // Next: the second highlight, then the first again.
+    auto tap = [&](int x, int y) {
+        Finger(x, y, true);
+        m_game->Update();
+        Finger(x, y, false);
+        m_game->Update();
+    };
+    Finger(0, 0, false);
+    m_game->Update();
+    tap(370, 280);
+    EXPECT_EQ(scene->Highlights().Current(), 1);
+    EXPECT_EQ(team.GetSlotMember(5), other);
+    tap(370, 280);
+    EXPECT_EQ(scene->Highlights().Current(), 0);
+
+    // Exit: the live match back, the clock as the show found it, the period's end.
+    tap(440, 280);
+    EXPECT_FALSE(State()->m_bHighlightsShown);
+    EXPECT_FALSE(m_game->GetAIManager()->IsInReplay());
+    EXPECT_TRUE(State()->m_bHighlightsAllowed);
+    EXPECT_EQ(Teams()->GetMatchState(), MS_PERIODOVER);
+    EXPECT_EQ(Teams()->Status().clock, clock);
+    EXPECT_EQ(team.GetSlotMember(5), other) << "the live line-up";
+    EXPECT_EQ(scene->Highlights().Current(), -1);
 }

@@ -107,11 +107,11 @@ TEST_F(SceneLoading, AMatchLoadsFromThePacksWithNothingMissing) {
     for (int i = 0; i < 4; ++i)
         EXPECT_NE(m_scene->RefereeTexture(i), nullptr) << i;
     // A further call changes only the in-half highlight indicators.
-    m_scene->m_nHighlightCount = 3;
-    m_scene->m_nHighlightIndex = 2;
+    m_scene->Highlights().Reserve(true);
+    m_scene->Highlights().Reserve(false);
     EXPECT_EQ(m_scene->LoadMeshAndTexture(&m_textures), 0);
-    EXPECT_EQ(m_scene->m_nHighlightCount, 0);
-    EXPECT_EQ(m_scene->m_nHighlightIndex, -1);
+    EXPECT_EQ(m_scene->Highlights().Count(), 0);
+    EXPECT_EQ(m_scene->Highlights().Current(), -1);
     EXPECT_EQ(m_scene->GetLoadStep(), 7);
 }
 

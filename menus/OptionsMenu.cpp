@@ -537,8 +537,10 @@ void COptionsMenu::DrawItem(CGraphics* g, int item, bool focused) {
         font->DrawString(g, text, SX(346), mid + down, 3);
 }
 
+bool COptionsMenu::ShowsNewsStarting() const { return m_bNewsOffOnEntry && m_pHost->IsNewsEnabled(); }
+
 void COptionsMenu::DrawRSSFeed(CGraphics* g) {
-    if (!(m_bNewsOffOnEntry && m_pHost->IsNewsEnabled())) {
+    if (!ShowsNewsStarting()) {
         CMenu::DrawRSSFeed(g);
         return;
     }

@@ -106,6 +106,8 @@ public:
     void SetItemValue(int item, int value);
     int GetItem(int item) const;
 
+    // Whether the ticker strip shows the fetching line: the feed was off on entry and is on now.
+    bool ShowsNewsStarting() const;
     // Applies the row's value at once (sound, language, controls, news).
     void UpdateOption(int row);
     // Puts back every value found on entry.

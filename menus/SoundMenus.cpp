@@ -60,8 +60,15 @@ void CSoundMenu::GoNext() {
 
 void CSoundMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
+    // The start-up screens draw no menu backdrop of their own: the default background under the question.
+    if (ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01)) {
+        g->m_color = kWhite;
+        g->SetUnscaled(true);
+        bg->PaintFrame(g, 0, 0, 0, 0, 0, 0);
+        g->SetUnscaled(false);
+    }
     if (CFont* font = m_pFonts[4]) {
-        font->SetFontColor(1);
+        font->SetFontColor(0);
         font->DrawString(g, 1373, GL_VIEWPORT_WIDTH / 2, GL_VIEWPORT_HEIGHT / 2 - SY(80), 3);
     }
 }
@@ -73,12 +80,12 @@ void CSoundMenu::DrawItems(CGraphics* g) {
         CMenuFactory::FillRoundRect(g, SX(160 - grow), SY(140 + 50 * i) - grow, SX(160 + 2 * grow),
                                     SY(34) + 2 * grow, focused ? kButtonLit : kButton);
         if (CFont* font = m_pFonts[4]) {
-            font->SetFontColor(focused ? 1 : 0);
+            font->SetFontColor(focused ? 5 : 0);
             font->DrawString(g, i == 0 ? 206 : 207, GL_VIEWPORT_WIDTH / 2, SY(157 + 50 * i), 3);
         }
     }
     if (CFont* font = m_pFonts[1]) {
-        font->SetFontColor(1);
+        font->SetFontColor(0);
         const char* text = StringInGame::GetText(1507);
         font->InitPage(text, SX(380));
         font->DrawPage(g, text, GL_VIEWPORT_WIDTH / 2, SY(250), 17, 0);

@@ -1,6 +1,7 @@
 // A save file the game cannot trust is kept aside, never overwritten; a damaged block costs only itself,
 // and a file without a readable profile is replaced by a fresh one.
 #include "tests/support/DataFixture.h"
+#include "tests/support/LogCapture.h"
 
 #include <algorithm>
 #include <functional>
@@ -221,6 +222,48 @@ TEST_F(SaveDamage, ASavedLanguageOutsideTheGamesCountsAsNone) {
         EXPECT_EQ(t.SaveStartUpCheck(), CTournament::kSaveLoaded);
         EXPECT_EQ(t.GetLanguage(), c.loaded);
     }
+}
+
+// The ranged options a damaged or foreign save holds outside their range start at the range's first
+// value, with one log line naming them all; values in range load as saved.
+TEST_F(SaveDamage, RangedSettingsOutsideTheirRangeStartAtTheFirstValue) {
+    std::vector<uint8_t> good;
+    {
+        CTournament t;
+        ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);
+        good = ReadFileBytes(SaveFile());
+    }
+    struct Case {
+        int byte;
+        int8_t saved;
+        int loaded;
+    };
+    const Case cases[] = {
+        {kSetMusicLevel, 3, 3},   {kSetMusicLevel, 4, 0},     {kSetVoiceLevel, 99, 0},  {kSetEffectsLevel, -1, 0},
+        {kSetPadMode, 1, 1},      {kSetPadMode, 2, 0},        {kSetPadMode, -3, 0},     {kSetCameraMode, 7, 7},
+        {kSetCameraMode, 8, 0},   {kSetCameraPlayMode, 100, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.byte) + " saved as " + std::to_string(c.saved));
+        std::vector<uint8_t> file = good;
+        file[kSettingsOffset + c.byte] = static_cast<uint8_t>(c.saved);
+        WriteFileBytes(SaveFile(), file);
+        LogCapture log;
+        CTournament t;
+        EXPECT_EQ(t.SaveStartUpCheck(), CTournament::kSaveLoaded);
+        EXPECT_EQ(t.GetMainSetting().Get(c.byte), c.loaded);
+        EXPECT_EQ(log.Count("outside their range"), c.saved == c.loaded ? 0 : 1);
+    }
+    // Several at once: still one line, naming each.
+    std::vector<uint8_t> file = good;
+    file[kSettingsOffset + kSetEffectsLevel] = 50;
+    file[kSettingsOffset + kSetCameraMode] = static_cast<uint8_t>(-5);
+    WriteFileBytes(SaveFile(), file);
+    LogCapture log;
+    CTournament t;
+    EXPECT_EQ(t.SaveStartUpCheck(), CTournament::kSaveLoaded);
+    EXPECT_EQ(log.Count("outside their range"), 1);
+    EXPECT_EQ(log.Count("effects level, camera mode"), 1);
 }
 
 namespace {

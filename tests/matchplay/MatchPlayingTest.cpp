@@ -476,6 +476,14 @@ void Finger(int lx, int ly, bool down) {
     g_bMousePressed = down;
 }
 
+// A tap at a landscape point: pressed for one frame, lifted the next.
+void TapFor(CGame* game, int lx, int ly) {
+    Finger(lx, ly, true);
+    game->Update();
+    Finger(lx, ly, false);
+    game->Update();
+}
+
 } // namespace
 
 TEST_F(MatchPlaying, PauseItemReplayPlaysPausesScrubsRestartsAndExitsToTheLiveScene) {
@@ -500,12 +508,7 @@ TEST_F(MatchPlaying, PauseItemReplayPlaysPausesScrubsRestartsAndExitsToTheLiveSc
     ASSERT_TRUE(m_game->GetAIManager()->IsInReplay());
     EXPECT_EQ(State()->m_nReplayViewMode, ReplayBar::kWaiting);
     EXPECT_EQ(m_game->GetZQCamera()->GetCameraMode(), 11);
-    auto tap = [&](int x, int y) {
-        Finger(x, y, true);
-        m_game->Update();
-        Finger(x, y, false);
-        m_game->Update();
-    };
+    auto tap = [&](int x, int y) { TapFor(m_game.get(), x, y); };
     Finger(0, 0, false);
     m_game->Update();
     EXPECT_EQ(scene->Ring().PlayCursor(), 0) << "waiting for play";
@@ -591,12 +594,7 @@ TEST_F(MatchPlaying, HighlightShowAppliesFirstFrameLineUpsCyclesAndExitsToThePer
     EXPECT_FALSE(State()->m_bHighlightsAllowed);
 
     // Next: the second highlight, then the first again.
-    auto tap = [&](int x, int y) {
-        Finger(x, y, true);
-        m_game->Update();
-        Finger(x, y, false);
-        m_game->Update();
-    };
+    auto tap = [&](int x, int y) { TapFor(m_game.get(), x, y); };
     Finger(0, 0, false);
     m_game->Update();
     tap(370, 280);

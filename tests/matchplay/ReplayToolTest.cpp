@@ -16,27 +16,6 @@
 
 namespace {
 
-// A field's text (up to the next blank) in a line, "" when missing.
-std::string Field(const std::string& line, const char* name) {
-    const std::string key = std::string(" ") + name + "=";
-    const size_t at = line.find(key);
-    if (at == std::string::npos)
-        return "";
-    const size_t from = at + key.size();
-    return line.substr(from, line.find(' ', from) - from);
-}
-
-// The share (0-1) of a box's pixels that differ between two pictures by more than 24 levels summed.
-double ChangedShare(const ToolPicture& a, const ToolPicture& b, int x0, int y0, int w, int h) {
-    int changed = 0;
-    for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x) {
-            const uint8_t *p = a.At(x, y), *q = b.At(x, y);
-            changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
-        }
-    return static_cast<double>(changed) / (w * h);
-}
-
 struct ReplayLine {
     int frame = 0, mode = -1, cursor = -1, count = -1, faces = 0, cam = 0, word = 0;
 };

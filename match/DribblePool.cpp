@@ -18,7 +18,6 @@
 #include "tuning/VarsManager.h"
 
 #include <cstdlib>
-#include <cstdio>
 
 namespace {
 
@@ -194,11 +193,6 @@ int CDribblePool::Decide(CPlayer* owner, signed char forced) {
     SelectShoot(owner);
     SelectCross(owner);
     SelectDecide(owner);
-    if (getenv("DP_DEBUG")) {
-        fprintf(stderr, "decide t%d s%d field%d area%d:", m_pTeam->GetTeamIndex(), owner->m_nSlot, m_ownerField, m_ownerArea);
-        for (int k = 0; k < 10; ++k) fprintf(stderr, " %d:%d/%d", k, m_cand[k].score, m_cand[k].rating);
-        fprintf(stderr, " -> %d\n", m_current.kind);
-    }
     return m_current.kind;
 }
 

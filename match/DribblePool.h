@@ -108,6 +108,11 @@ public:
     const M3DXVector3& DribbleDestination() const { return m_dest; }
     // Full decisions made since the pool was made (for the benchmark's count).
     int DecideCount() const { return m_decideCount; }
+    // Ticks of possession as if that many had passed (tests).
+    void SetTimers(float action, float control) {
+        m_fActionTimer = action;
+        m_controlTimer = control;
+    }
     // The weighing alone over the candidates as they stand (tests).
     void SelectDecide(CPlayer* owner);
     void InitDecide(CPlayer* owner);

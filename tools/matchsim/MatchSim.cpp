@@ -159,8 +159,9 @@ void CRun::CountPasses(const TeamShareStatus& s) {
         const CPlayer* kicker = s.lastPasser ? s.lastPasser : s.lastBallLoser;
         int team = 0, slot = 0;
         ++m_counts.kicks;
-        const bool shot = bs == FBS_SHOOT || bs == FBS_LOBSHOOT;
-        const CPlayer* shooter = s.lastShooter ? s.lastShooter : s.lastBallLoser;
+        // Shoot-out kicks are not shots of the match.
+        const bool shot = (bs == FBS_SHOOT || bs == FBS_LOBSHOOT) && s.period != 5;
+        const CPlayer* shooter = s.lastBallLoser ? s.lastBallLoser : s.lastShooter;
         if (shot && shooter && tm->FindPlayer(shooter, team, slot)) {
             ++m_counts.shots[team];
             if (PathCrossesGoalMouth(*ball))

@@ -9,6 +9,7 @@
 #include "match/TeamPools.h"
 #include "match/officials/RefereePool.h"
 
+#include "engine/math/Random.h"
 #include "engine/math/VectorHelper.h"
 
 #include <memory>
@@ -32,6 +33,8 @@ constexpr int kDecisionTicks = 30;
 constexpr int kPenaltySpot = 135168 - 28160;
 constexpr int kGoalLine = 135168;
 constexpr int kTouchLine = 86016;
+constexpr int kShootOutPeriod = 5;
+constexpr int kPenaltyAim = 8000;
 
 // The power of a restart's pass; how far a penalty taker steps back off the ball's line.
 constexpr int kPassPower = 50;
@@ -156,8 +159,10 @@ private:
         st.lastPasser = taker;
         if (state == MS_PENALTY) {
             // The taker strikes the ball and steps back off its line.
+            // Aimed at a random point between the posts: a kick at the middle meets the keeper every time.
             taker->TakeBall(true);
-            ball->SetBallOutTo(FBS_SHOOT, team.ConvertPos(kGoalLine), 0, 60, 0, 0, 0, -1, -1);
+            ball->SetBallOutTo(FBS_SHOOT, team.ConvertPos(kGoalLine), Math::Random(-kPenaltyAim, kPenaltyAim), 60, 0,
+                               0, 0, -1, -1);
             taker->LoseBall();
             const M3DXVector3 back{x - team.ConvertPos(kStepBack), 0, z + kStepBack};
             taker->SetPosition(&back);
@@ -223,7 +228,9 @@ public:
     int GetLevel() const override { return TeamPools::LevelOfSlot(POOL_GO_FOR_BALL); }
     void Update() override {
         TeamShareStatus* st = m_pTeam ? m_pTeam->GetShareStatus() : nullptr;
-        if (!st || !st->ball || st->matchState != MS_PLAY || st->ballOwner || st->ball->GetCapture())
+        // Nobody chases a shoot-out kick.
+        if (!st || !st->ball || st->matchState != MS_PLAY || st->period == kShootOutPeriod || st->ballOwner ||
+            st->ball->GetCapture())
             return;
         const int side = m_pTeam->GetTeamIndex() & 1;
         const CPlayer* current = st->expectedReceiver[side];

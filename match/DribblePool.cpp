@@ -267,39 +267,22 @@ void CDribblePool::SelectDecide(CPlayer* owner) {
     SelectControl(owner);
 }
 
-int CDribblePool::ChooseRotarytable(const _CPUDecision* list, int n) {
-    int64_t total = 0;
-    for (int i = 0; i < n; ++i)
-        if (list[i].score > 0)
-            total += list[i].score;
-    if (total <= 0 || total > 0x7FFFFFFF)
-        return -1;
-    const int r = Math::Random(1, static_cast<int>(total));
-    int64_t sum = 0;
-    for (int i = 0; i < n; ++i) {
-        if (list[i].score <= 0)
-            continue;
-        sum += list[i].score;
-        if (sum >= r)
-            return i;
-    }
-    return -1;
-}
+namespace {
 
-int CDribblePool::ChooseRotarytable(const _CPUDecision* a, const _CPUDecision* b, const _CPUDecision* c, int n) {
+// The roulette over lists of n entries each, walked in turn: the position in that walk, -1 for none.
+int DrawOver(const _CPUDecision* const* lists, int count, int n) {
     if (n <= 0)
         return -1;
-    const _CPUDecision* lists[3] = {a, b, c};
     int64_t total = 0;
-    for (const _CPUDecision* l : lists)
+    for (int k = 0; k < count; ++k)
         for (int i = 0; i < n; ++i)
-            if (l[i].score > 0)
-                total += l[i].score;
+            if (lists[k][i].score > 0)
+                total += lists[k][i].score;
     if (total <= 0 || total > 0x7FFFFFFF)
         return -1;
     const int r = Math::Random(1, static_cast<int>(total));
     int64_t sum = 0;
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < count; ++k)
         for (int i = 0; i < n; ++i) {
             if (lists[k][i].score <= 0)
                 continue;
@@ -308,6 +291,18 @@ int CDribblePool::ChooseRotarytable(const _CPUDecision* a, const _CPUDecision* b
                 return k * n + i;
         }
     return -1;
+}
+
+} // namespace
+
+int CDribblePool::ChooseRotarytable(const _CPUDecision* list, int n) {
+    const _CPUDecision* lists[1] = {list};
+    return DrawOver(lists, 1, n);
+}
+
+int CDribblePool::ChooseRotarytable(const _CPUDecision* a, const _CPUDecision* b, const _CPUDecision* c, int n) {
+    const _CPUDecision* lists[3] = {a, b, c};
+    return DrawOver(lists, 3, n);
 }
 
 int CDribblePool::SelectOneDecision(const _CPUDecision* list, int n, int minimum, signed char acceptAlways) {

@@ -92,6 +92,18 @@ public:
     // Ticks p needs to turn into dir16 e and start; negative for a fast runner already going that way.
     static int NeedTurnFrame(const CPlayer* p, int e);
 
+    // --- pass and shot scores for the set pieces and the keeper (DribblePoolScores.cpp) ---
+    // Opponents around p within r cells (at least 1): 2 each inside r, 1 each inside 2r.
+    int GetOpPlayerAroundMe(const CPlayer* p, int r) const;
+    // The pass-time offside test: never on the line, always beyond 9216, else 85 times in 101.
+    bool IsPlayerOffside(const CPlayer* p) const;
+    // Scores of a pass from the ball owner to p (0: not possible); pressure below 0 is computed.
+    int GetShortPassScore(const CPlayer* p, int pressure);
+    int GetLongPassScore(const CPlayer* p, int pressure);
+    // The open part of the goal for p's shot: lo and hi (16-bit angles); returns 1.
+    int CheckShootAngle(const CPlayer* p, int* lo, int* hi) const;
+    int Pressure() const { return m_pressure; }
+
     // --- what the pool keeps ---
     const _CPUDecision& Candidate(int kind) const { return m_cand[kind >= 0 && kind < CPU_DECIDE_KINDS ? kind : 0]; }
     _CPUDecision& CandidateRef(int kind) { return m_cand[kind >= 0 && kind < CPU_DECIDE_KINDS ? kind : 0]; }
@@ -131,6 +143,7 @@ private:
     int ClassOf(const CPlayer* owner, const CPlayer* r, int goalAngle) const;
     int ThroughRating(const CPlayer* owner, const CPlayer* r, int dist, int d, int* ruleOut, M3DXVector3* point) const;
     bool KickTargetOnPitch(const _CPUDecision& d) const;
+    int SkillByte() const;
 
     M3DXVector3 m_dest{0, 0, 0};
     int8_t m_fastRun = 0;
@@ -154,4 +167,5 @@ private:
     M3DXVector3 m_clear[4] = {};
     float m_decisionDelay = 0;
     int32_t m_decideCount = 0;
+    int32_t m_pressure = 0;
 };

@@ -508,3 +508,80 @@ TEST_F(DribblePoolTest, AFullDecisionIsCarriedOut) {
 }
 
 } // namespace
+
+namespace {
+
+// --- the set pieces' scores ---
+
+TEST_F(DribblePoolTest, OffsideToleranceAndOpponentsAround) {
+    CPlayer& r = On(0, 9, 50000, 0);
+    Team(0).m_offsideLine = 50000;
+    EXPECT_FALSE(Pool().IsPlayerOffside(&r)) << "on the line";
+    Team(0).m_offsideLine = 50000 - 9217;
+    EXPECT_TRUE(Pool().IsPlayerOffside(&r)) << "beyond 9216";
+    Team(0).m_offsideLine = 50000 - 4000;
+    int offside = 0;
+    srand(31);
+    for (int i = 0; i < 5050; ++i)
+        offside += Pool().IsPlayerOffside(&r);
+    EXPECT_NEAR(offside / 5050.0, 85.0 / 101, 0.025);
+
+    // Radius 0 and 1 both count the 3 x 3 cells twice and the ring of the 5 x 5 once.
+    On(1, 1, 50000 + 8192, 0);      // next cell
+    On(1, 2, 50000 + 2 * 8192, 0);  // two cells away
+    On(1, 3, 50000 + 3 * 8192, 0);  // three: not counted
+    for (int s = 4; s < CTeam::kPlayers; ++s)
+        On(1, s, -120000, 80000);
+    On(1, 0, -120000, 80000);
+    Refresh();
+    EXPECT_EQ(Pool().GetOpPlayerAroundMe(&r, 0), 3);
+    EXPECT_EQ(Pool().GetOpPlayerAroundMe(&r, 1), 3);
+    EXPECT_EQ(Pool().GetOpPlayerAroundMe(&r, 2), 2 + 2 + 1);
+}
+
+TEST_F(DribblePoolTest, ShortAndLongPassScoresRefuseWhatTheyMust) {
+    CPlayer& owner = Owner(6, 0, 0);
+    owner.SetRotation(0x4000);
+    Team(0).m_offsideLine = 100000;
+    for (int s = 0; s < CTeam::kPlayers; ++s)
+        On(1, s, -120000, 80000);
+    struct Case {
+        const char* what;
+        int dist;
+        bool scored;
+    } cases[] = {{"16383 from the ball", 16383, false},
+                 {"16384", 16384, true},
+                 {"61440", 61440, true},
+                 {"61441 from the ball", 61441, false}};
+    const M3DXVector3 ball = ai.GetBall()->GetPosition();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        On(0, 9, ball.x + c.dist, ball.z);
+        Refresh();
+        EXPECT_EQ(Pool().GetShortPassScore(&Player(0, 9), -1) > 0, c.scored);
+    }
+    // A long pass with a given pressure of 3 or more is refused in open play away from a corner.
+    On(0, 9, 40000, 0);
+    Refresh();
+    EXPECT_EQ(Pool().GetLongPassScore(&Player(0, 9), 3), 0);
+    EXPECT_EQ(Pool().GetLongPassScore(&Player(0, 0), 0), 0) << "never to the keeper";
+    EXPECT_EQ(Pool().GetShortPassScore(&owner, 0), 0) << "never to himself";
+}
+
+TEST_F(DribblePoolTest, TheOpenGoalWindowBesideTheKeeper) {
+    CPlayer& s = Owner(9, 100000, 0);
+    int lo = 0, hi = 0;
+    EXPECT_EQ(Pool().CheckShootAngle(&s, &lo, &hi), 1);
+    const int fullLo = lo, fullHi = hi;
+    EXPECT_LT(fullLo, 0x4000);
+    EXPECT_GT(fullHi, 0x4000);
+    // A keeper covering the goal, off its middle toward -z: the window is the wider +z side.
+    On(1, 0, 128000, -3000);
+    Refresh();
+    Pool().CheckShootAngle(&s, &lo, &hi);
+    EXPECT_EQ(hi, fullHi);
+    EXPECT_EQ(lo, (Player(1, 0).m_nAngleToBall + 0x8000) & 0xFFFF) << "from the keeper, far from the ball";
+    EXPECT_GT(lo, fullLo);
+}
+
+} // namespace

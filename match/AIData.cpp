@@ -141,6 +141,8 @@ void CheckTactics(CRangeCheck& check, const uint8_t* bytes) {
 
 // ai.bin: the range of each value the match reads, by kind (see content/ai/ai.txt). Values the match
 // does not read are not listed and take any value of their width.
+constexpr int kThroughBandFrom = 480, kThroughBandTo = 484;
+
 struct SValueRange {
     int offset; // of the first value
     int count;  // values of the run's width from there
@@ -327,6 +329,11 @@ bool CAIData::ReadAI(CStream& in, const char* name) {
             entry[0] = kEmptySupportX;
             entry[1] = kEmptySupportZ;
         }
+    // The through pass divides by its band's width; an empty band means no through passes.
+    if (m_ai[kThroughBandTo] == m_ai[kThroughBandFrom])
+        appDebugLog("MATCH", (std::string(name ? name : "AI data") +
+                              ": the through-pass band (480, 484) is empty; the computer plays no through passes")
+                                 .c_str());
     return true;
 }
 

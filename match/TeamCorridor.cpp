@@ -125,18 +125,23 @@ int CTeam::HaveEnemyBlock(int t, const M3DXVector3& from, const M3DXVector3& to,
         return kRings;
     };
 
+    // Ring 0 is the lowest answer: the scan stops there.
     int r = 5;
     if (t == 3 || t == 6)
         for (const CPlayer& p : m_players)
             if (p.GetControl() != CPlayer::kControlOff && &p != owner) {
                 const int k = ringOf(p, false);
                 r = k < r ? k : r;
+                if (r == 0)
+                    return 0;
             }
     if (m_pOpponent)
         for (const CPlayer& p : m_pOpponent->m_players)
             if (p.GetControl() != CPlayer::kControlOff) {
                 const int k = ringOf(p, true);
                 r = k < r ? k : r;
+                if (r == 0)
+                    return 0;
             }
     return r;
 }

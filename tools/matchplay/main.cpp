@@ -59,6 +59,7 @@ const char* const kUsage =
     "  defence bar, 0-4) gauge=FILL (the power gauge, 0 none) radar=DOTS (footballers' dots drawn)\n"
     "  pad=X,Y (the drawn pad's centre in pixels) region6=L,T,R,B (the pad's touch region)\n"
     "  net=MOVING_NET_PLANES marks=LIVE/KEPT (the slide furrows of this frame's sliders / kept and fading)\n"
+    "  owner=TEAM:SLOT|- (the footballer with the ball) score=HOME-AWAY\n"
     "  replay=MODE:CURSOR/COUNT shot=N while a replay runs (the controls' mode 0 none, 1 waiting, 2 playing,\n"
     "  3 paused; the frames played and the frames recorded; the replay camera's shot), else replay=-\n"
     "('-' marks a value not available). IDs are database team ids (defaults 0 and 1); stadium 0-16,\n"
@@ -479,6 +480,13 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
     }
     std::printf(" net=%d marks=%d/%d", scene->MovingNetPlanes(), scene->SlideTraces().LiveCount(),
                 scene->SlideTraces().KeptCount());
+    int team = 0, slot = 0;
+    const CPlayer* owner = tm->Status().ballOwner;
+    if (owner && tm->FindPlayer(owner, team, slot))
+        std::printf(" owner=%d:%d", team, slot);
+    else
+        std::printf(" owner=-");
+    std::printf(" score=%d-%d", tm->GetTeam(0).m_score, tm->GetTeam(1).m_score);
     if (game->GetAIManager()->IsInReplay())
         std::printf(" replay=%d:%d/%d shot=%d", match->m_nReplayViewMode, scene->Ring().PlayCursor(), scene->Ring().Count(),
                     cam ? cam->GetReplayCameraMode() : 0);

@@ -166,7 +166,7 @@ public:
     // action outside 0-313 gets action 0's record (logged).
     AnimationSetInfo* GetAnimationSetInfo(int a) override;
     // The record of referee action a; outside 0-35 action 0's (logged).
-    const AnimationSetInfo* GetRefereeAnimationSetInfo(int a);
+    const AnimationSetInfo* GetRefereeAnimationSetInfo(int a) override;
     // Frees the on-demand clips no footballer, incoming substitute or shown bench place shows.
     void UpdateAndClearAnimationSetArray();
     static bool CheckStadiumFlag(int stadium);

@@ -108,8 +108,8 @@ public:
     virtual GL3DCamera* GetGLCamera() const = 0;
 };
 
-// The match of an AI manager, read through its objects. Placements, officials and coaches are not
-// built: their figures and facts are absent.
+// The match of an AI manager, read through its objects. The placements' and coaches' figures and facts
+// are not built yet: they are absent.
 class CAIManagerCameraMatch final : public ICameraMatch {
 public:
     explicit CAIManagerCameraMatch(CAIManager* manager = nullptr) : m_pManager(manager) {}

@@ -29,6 +29,8 @@ void CTeamManager::InitializeReferee() {
         CReferee& ref = m_referees[r];
         ref.Initialize(&m_status, m_pScene);
         ref.m_nType = r;
+        // Idle, each faces the pitch: the assistant on the -z touch line looks toward +z.
+        ref.m_nRestDir = r == REFEREE_ASSISTANT_1 ? 8 : 0;
         EnableReferee(true, r);
         ref.SetPosition(M3DXVector3{0, 0, kBenchZ});
     }

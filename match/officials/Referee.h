@@ -141,6 +141,7 @@ public:
     int32_t m_nSpeed = 0;
     uint16_t m_nDir = 0;
     uint16_t m_nHeading = 0;
+    // The direction an idle official turns to: toward the pitch (8 for the assistant on the -z line).
     uint16_t m_nRestDir = 0;
     int32_t m_eBehavior = 0;
     int32_t m_ePrevBehavior = 0;

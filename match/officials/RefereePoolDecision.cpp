@@ -102,6 +102,8 @@ void CRefereePoolDecision::OnInitializeAction() {
                 p.unused[2] = 1;
                 p.dest = target;
                 r->SetCommand(RA_RUNTO, &p);
+                // His destination is the pointing spot from now on, before the run has started.
+                r->m_vDest = target;
             }
         } else {
             Signal(*r, 4, r->m_vPos);

@@ -270,6 +270,9 @@ M3DXVector3 OnCircle(const M3DXVector3& centre, const M3DXVector3& toward, int r
     return M3DXVector3{centre.x + u.x, 0, centre.z + u.z};
 }
 
+// The area's edge on the chief's side: its -z edge line itself counts as inside the area.
+int OutsideArea(int chiefZ) { return chiefZ >= 0 ? kEdgeZ : -kEdgeZ - 1; }
+
 constexpr int kAssistantZ = 88064;
 constexpr int kViewHalf = 8192;
 constexpr int kCircleStep = 364;
@@ -487,7 +490,7 @@ M3DXVector3 CRefereePoolNormal::GetChiefRefereeDestPos() {
                     : OnCircle(B, D, kBallCircle);
     }
     if (InPenaltyArea(D))
-        D.z = R.z >= 0 ? kEdgeZ : -kEdgeZ;
+        D.z = OutsideArea(R.z);
     if (std::abs(D.x) > kR0x) {
         const int edge = D.x < 0 ? -kR0x : kR0x;
         const int z = D.x == R.x ? D.z : CVectorHelper::CalculateIntersectYByLine(R.x, R.z, D.x, D.z, edge);
@@ -503,7 +506,7 @@ M3DXVector3 CRefereePoolNormal::GetChiefRefereeDestPos() {
         D.z = R.z;
     // Keeping his side may have put the point back into a penalty area: out onto its edge again.
     if (InPenaltyArea(D))
-        D.z = R.z >= 0 ? kEdgeZ : -kEdgeZ;
+        D.z = OutsideArea(R.z);
     // A run that would cut across a penalty area goes by the area's corner on his side first.
     if (RunCrossesPenaltyArea(R, D)) {
         const int sx = D.x < 0 ? -1 : 1;

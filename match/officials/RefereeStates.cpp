@@ -123,11 +123,18 @@ bool CRefereeState_RunTo::FreeRunTest() const {
     }
 }
 
+// In open play the chief keeps facing his rest direction and side-steps or runs backward; anywhere else
+// he turns toward where he runs like the others (turning him back to his rest direction there would
+// undo each turn on the next tick).
+static bool ChiefFacesRest(const CReferee& r) {
+    return r.m_nType == REFEREE_MAIN && r.MatchState() == MS_PLAY && InOpenPlayPool(r);
+}
+
 bool CRefereeState_RunTo::TurnNeeded() const {
     const CReferee& r = *m_pRef;
     if (m_bPaused || !m_bFreeRun)
         return false;
-    if (r.m_nType == REFEREE_MAIN)
+    if (ChiefFacesRest(r))
         return !CVectorHelper::DirDiffAbsIn(3, r.m_nDir, r.m_nRestDir);
     const int want = CVectorHelper::DegreeFromCoordinate(m_vDest.x - r.m_vPos.x, m_vDest.z - r.m_vPos.z);
     return !CVectorHelper::DegreeDiffAbsIn(12288, r.m_nHeading, want);
@@ -156,7 +163,7 @@ void CRefereeState_RunTo::ActionStep() {
 void CRefereeState_RunTo::TurnStep() {
     CReferee& r = *m_pRef;
     PauseState();
-    const RefereeTurnOnParam p{DestDir(), RA_RUNTO, r.m_nType == REFEREE_MAIN};
+    const RefereeTurnOnParam p{DestDir(), RA_RUNTO, ChiefFacesRest(r)};
     r.SetState(RA_TURNON, &p);
 }
 

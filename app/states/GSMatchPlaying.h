@@ -129,9 +129,18 @@ public:
     // The camera and the projection of the frame: near plane 196 in match state 19 and camera modes
     // 24 and 34, else 655; far plane 1310720.
     void UpdateCamera();
+    // Hands the match camera's eye and target, as they stand, to the GL camera and the device's view.
+    void ApplyCameraView();
+    // The footballers, officials and ball: the scene's view set, then the match's own drawing.
+    void DrawFootballers();
     // The frame: the loading screen while loading, else the 3-D scene (unless a full-screen menu hides
     // it) and the 2-D interface, then the pause layer.
     void RenderOnLoading();
+    // Draws one small texture of the stadium pictures' kind, so that the texture step finds its drawing
+    // path made.
+    void PrepareTextureDrawing();
+    // Draws the pitch and stands (ground) or the players once, behind the loading screen.
+    void WarmUpScenePart(bool ground);
     void RenderOnPause();
     // The 2-D interface over the drawn scene: the match screen and the pause button.
     void RenderInterface();

@@ -173,6 +173,16 @@ void CReferee::Reset() {
     m_nTargetSpeed = 0;
 }
 
+void CReferee::StopAndWait(bool idleCommand) {
+    if (m_pCurCommand)
+        m_pCurCommand->SetComplete(true);
+    if (m_pCurState)
+        m_pCurState->SetComplete(true);
+    if (idleCommand)
+        SetCommand(RA_WAIT);
+    SetState(RA_WAIT);
+}
+
 void CReferee::SetRotation(int angle) {
     m_nHeading = static_cast<uint16_t>(angle);
     m_nDir = static_cast<uint16_t>((angle >> 12) & 15);

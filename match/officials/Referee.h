@@ -64,6 +64,9 @@ public:
     void AdvanceFrame();
     // Stands, idles and waits.
     void Reset();
+    // Whatever he does ends where he stands: the current command and state are marked done, then the
+    // idle command (when asked) and the idle state.
+    void StopAndWait(bool idleCommand);
 
     // Behaviour 0-46; anything else is ignored. The same behaviour again restarts its clip except for
     // the loops 0, 4, 6 and 18.

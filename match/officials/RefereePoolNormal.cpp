@@ -284,16 +284,9 @@ constexpr int kEdgePoints = 200;
 void CRefereePoolNormal::OnInitializeAction() {
     if (CReferee* chief = Referee(REFEREE_MAIN))
         chief->m_bSignalPending = false;
-    for (int t = 0; t < CReferee::kCount; ++t) {
-        CReferee* r = Referee(t);
-        if (!r)
-            continue;
-        if (r->CurrentCommand())
-            r->CurrentCommand()->SetComplete(true);
-        if (r->CurrentState())
-            r->CurrentState()->SetComplete(true);
-        r->SetState(RA_WAIT);
-    }
+    for (int t = 0; t < CReferee::kCount; ++t)
+        if (CReferee* r = Referee(t))
+            r->StopAndWait(false);
 }
 
 void CRefereePoolNormal::Update() {

@@ -216,20 +216,10 @@ void CRefereePoolCard::OnInitializeAction() {
 // ---- Substitution ------------------------------------------------------------------------------
 
 void CRefereePoolSubstitution::OnInitializeAction() {
-    for (int t = 0; t < CReferee::kCount; ++t) {
-        CReferee* r = Referee(t);
-        if (!r)
-            continue;
-        if (r->CurrentCommand())
-            r->CurrentCommand()->SetComplete(true);
-        if (r->CurrentState())
-            r->CurrentState()->SetComplete(true);
-        r->SetCommand(RA_WAIT);
-        r->SetState(RA_WAIT);
-        r->SetBehavior(0);
-        r->m_nTargetSpeed = 0;
-        r->m_vVelocity = M3DXVector3{0, 0, 0};
-    }
+    // The idle state stands him still with behaviour 0.
+    for (int t = 0; t < CReferee::kCount; ++t)
+        if (CReferee* r = Referee(t))
+            r->StopAndWait(true);
 }
 
 // ---- End of a half -----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // a built match (open play, the decision after a stoppage, the restarts and the end of a half); the
 // chief's zone geometry.
 #include "MatchStandIns.h"
+#include "PlayerFixture.h"
 
 #include "match/Ball.h"
 #include "match/TeamPools.h"
@@ -14,35 +15,6 @@
 #include <set>
 
 namespace {
-
-// Referee clips of `frames` frames (period 2 x (frames - 1) x 1024, so the clip lasts frames - 1 updates
-// of 33 ms... in clip units: 512 a frame); clip 8 of `clip8` frames.
-class CRefereeClips final : public IMatchScene {
-public:
-    explicit CRefereeClips(int frames = 11, int clip8 = 11) {
-        for (int a = 0; a < CReferee::kActions; ++a) {
-            const int f = a == 8 ? clip8 : frames;
-            m_info[a] = {nullptr, 2 * 512 * (f > 0 ? f - 1 : 0), f};
-        }
-    }
-    void SetEnvironmentMap(int) override {}
-    void RenderAll(int) override {}
-    void RenderOffsideLine() override {}
-    void RenderFreeKickCircle() override {}
-    void StorageReplayInfo() override {}
-    void SaveReplayInfo(int) override {}
-    void StartReplay() override {}
-    void EndReplay() override {}
-    void ForwardReplayCursor() override {}
-    bool IsReplayCursorReachEnd() const override { return true; }
-    void RenderReplayAll() override {}
-    const AnimationSetInfo* GetRefereeAnimationSetInfo(int a) override {
-        return &m_info[a >= 0 && a < CReferee::kActions ? a : 0];
-    }
-
-private:
-    AnimationSetInfo m_info[CReferee::kActions];
-};
 
 // One official bound to a status of no match (33-ms frames, match state 0).
 struct LoneOfficial {
@@ -59,7 +31,7 @@ struct LoneOfficial {
         ref.UpdatePosition();
     }
     TeamShareStatus status;
-    CRefereeClips scene;
+    CClipScene scene;
     CReferee ref;
 };
 

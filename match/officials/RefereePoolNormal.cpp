@@ -34,14 +34,21 @@ M3DXVector3 Round(double x, double z) {
 }
 
 // Whether p lies on segment a-b within a unit (the walk's points are rounded).
+// Compared in squares: the walk asks this for each of its points, so no root is taken.
 bool OnSegment(const M3DXVector3& p, const M3DXVector3& a, const M3DXVector3& b) {
     const double ax = b.x - a.x, az = b.z - a.z, px = p.x - a.x, pz = p.z - a.z;
-    const double len = std::sqrt(ax * ax + az * az);
-    if (len == 0)
+    const double len2 = ax * ax + az * az;
+    if (len2 == 0)
         return Same(p, a);
-    const double along = (px * ax + pz * az) / len;
-    const double across = std::fabs(px * az - pz * ax) / len;
-    return across <= 1.5 && along >= -1.5 && along <= len + 1.5;
+    const double dot = px * ax + pz * az;   // along x len
+    const double cross = px * az - pz * ax; // across x len
+    constexpr double kTol2 = 1.5 * 1.5;
+    if (cross * cross > kTol2 * len2)
+        return false;
+    if (dot < 0)
+        return dot * dot <= kTol2 * len2;
+    const double beyond = dot - len2; // (along - len) x len
+    return beyond <= 0 || beyond * beyond <= kTol2 * len2;
 }
 
 } // namespace
@@ -342,15 +349,21 @@ M3DXVector3 CRefereePoolNormal::GetLineBottomRefereeDestPos() const {
     return M3DXVector3{x, r ? r->m_vPos.y : 0, r ? r->m_vPos.z : kAssistantZ};
 }
 
+// Once a search: what each player hides of the ball does not depend on the point tested.
 void CRefereePoolNormal::GatherBlockers() {
     m_nBlockers = 0;
     const CPlayer* holder = m_pManager->Status().ballOwner;
+    const M3DXVector3& b = m_vBall;
     for (int t = 0; t < 2; ++t)
         for (int s = 0; s < CTeam::kPlayers; ++s) {
             const CPlayer* p = m_pManager->GetTeam(t).GetPlayer(s);
             if (!p || p == holder)
                 continue;
-            m_blockers[m_nBlockers++] = {p->m_vPos, p->m_nDistToBall, p->m_nAngleToBall};
+            const M3DXVector3 w = CVectorHelper::Vec3FromDegreeAndLen(800, (p->m_nAngleToBall + 0x3FFF) & 0xFFFF);
+            const M3DXVector3& q = p->m_vPos;
+            m_blockers[m_nBlockers++] = {q, p->m_nDistToBall,
+                                         CVectorHelper::DegreeFromCoordinate(q.x + w.x - b.x, q.z + w.z - b.z),
+                                         CVectorHelper::DegreeFromCoordinate(q.x - w.x - b.x, q.z - w.z - b.z)};
         }
 }
 
@@ -366,18 +379,17 @@ bool CRefereePoolNormal::CanSeeBall(const M3DXVector3& p) const {
             continue;
         if (k.pos.x < loX || k.pos.x > hiX || k.pos.z < loZ || k.pos.z > hiZ)
             continue;
-        const M3DXVector3 s = CVectorHelper::Vec3FromDegreeAndLen(800, (k.angleToBall + 0x3FFF) & 0xFFFF);
-        const int a = CVectorHelper::DegreeFromCoordinate(k.pos.x + s.x - b.x, k.pos.z + s.z - b.z);
-        const int c = CVectorHelper::DegreeFromCoordinate(k.pos.x - s.x - b.x, k.pos.z - s.z - b.z);
-        if (CVectorHelper::DegreeBetween(seen, a, c, true))
+        if (CVectorHelper::DegreeBetween(seen, k.arcFrom, k.arcTo, true))
             return false;
     }
     return true;
 }
 
 bool CRefereePoolNormal::Acceptable(const M3DXVector3& p) const {
+    if (!Behind(p))
+        return false;
     const int seen = CVectorHelper::DegreeFromCoordinate(p.x - m_vChief.x, p.z - m_vChief.z);
-    return CVectorHelper::DegreeBetween(seen, 0x10000 - kViewHalf, kViewHalf, true) && Behind(p) && CanSeeBall(p);
+    return CVectorHelper::DegreeBetween(seen, 0x10000 - kViewHalf, kViewHalf, true) && CanSeeBall(p);
 }
 
 bool CRefereePoolNormal::SearchOnCircle(int start, int end, int step, M3DXVector3& out) const {

@@ -61,7 +61,9 @@ private:
     struct Blocker {
         M3DXVector3 pos;
         int distToBall;
-        int angleToBall;
+        // The arc of directions from the ball that the player hides: from arcFrom up to arcTo.
+        int arcFrom;
+        int arcTo;
     };
     void GatherBlockers();
     bool CanSeeBall(const M3DXVector3& p) const;

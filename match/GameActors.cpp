@@ -122,3 +122,18 @@ void CGameActors::RefereePoolUpdate() {
     if (CTeamManager* tm = m_ai.GetTeamManager())
         tm->UpdateRefereePool();
 }
+
+void CGameActors::RefereeAdvanceFrame(int official) {
+    if (CTeamManager* tm = m_ai.GetTeamManager())
+        tm->GetReferee(official).AdvanceFrame();
+}
+
+void CGameActors::RefereeUpdateAI(int official) {
+    if (CTeamManager* tm = m_ai.GetTeamManager())
+        tm->GetReferee(official).UpdateRefereeAI();
+}
+
+void CGameActors::RefereeUpdatePosition(int official) {
+    if (CTeamManager* tm = m_ai.GetTeamManager())
+        tm->GetReferee(official).UpdatePosition();
+}

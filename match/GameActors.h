@@ -1,6 +1,6 @@
 // The match's own actors: the team steps of the set-up and the tick go to the two teams, the
 // footballers' frame, AI, fatigue and position steps to the 22 players, the ball's steps to the ball.
-// The set-piece machine and the officials' pool run through the team manager. The officials' own AI,
+// The set-piece machine, the officials' pool and the four officials run through the team manager. The
 // coaches, substitute, shove, crowd and training stay idle until they are built. The AI
 // manager's default actors, in the game and in every headless run alike.
 #pragma once
@@ -23,7 +23,8 @@ public:
     bool IsTeamAIEnabled() const { return m_bTeamAI; }
 
     void PlayerAdvanceFrame(int team, int slot) override;
-    void RefereeAdvanceFrame(int) override {}
+    // The officials' clip clocks, AI and movement.
+    void RefereeAdvanceFrame(int official) override;
     void CoachAdvanceFrame(int) override {}
     void SubstituteAdvanceFrame() override {}
     // The side's cells; allocates nothing.
@@ -36,8 +37,8 @@ public:
     void BallUpdateInfo() override;
     // The current officials' pool.
     void RefereePoolUpdate() override;
-    void RefereeUpdateAI(int) override {}
-    void RefereeUpdatePosition(int) override {}
+    void RefereeUpdateAI(int official) override;
+    void RefereeUpdatePosition(int official) override;
     bool IsCoachHelpShown() const override { return false; }
     void CoachUpdate(int) override {}
     void TeamUpdateAI(int team) override;

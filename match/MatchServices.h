@@ -173,6 +173,11 @@ public:
         (void)action;
         return nullptr;
     }
+    // The record of official's clip action 0-35 (action 0's outside); null for a scene without clips.
+    virtual const AnimationSetInfo* GetRefereeAnimationSetInfo(int action) {
+        (void)action;
+        return nullptr;
+    }
 };
 
 // Makes the scene during the AI manager's staged construction; the maker keeps ownership and the

@@ -49,8 +49,11 @@ int CPlayer::GetDifficultySetting(int n) const {
     return VarsManager::currentValue(n);
 }
 
-// The officials are not built: no decision is ever being signalled.
-bool CPlayer::IsRefereeSignalPending() const { return false; }
+// The chief referee is still signalling a restart or a decision.
+bool CPlayer::IsRefereeSignalPending() const {
+    CTeamManager* tm = m_pShareStatus ? m_pShareStatus->owner : nullptr;
+    return tm && tm->GetReferee(REFEREE_MAIN).m_bSignalPending;
+}
 
 // In play an opponent holds the ball (not a keeper holding it in his hands).
 bool CPlayer::CanTackle() const {

@@ -395,6 +395,8 @@ public:
     // Contacts of the side judged by the referee this match.
     int32_t m_foulJudgeCount = 0;
     int32_t m_cardField = -1;
+    // The kind of the card the booked player (m_cardField) is shown: 0 yellow, 1 red.
+    int32_t m_cardKind = 0;
     int8_t m_gkRushOut = 0;
     int8_t m_forwardRun = 0;
 

@@ -70,6 +70,8 @@ bool SetStandIn(int slot, Maker maker) {
     return true;
 }
 
+bool HasStandIn(int slot) { return slot >= 0 && slot < POOL_COUNT && g_standIns[slot] != nullptr; }
+
 } // namespace TeamPools
 
 // --- the pool base ---

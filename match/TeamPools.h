@@ -119,5 +119,7 @@ using Maker = std::unique_ptr<CAIPool> (*)(int slot);
 // Registers (null: removes) the stand-in of a slot; refused (false) for a slot outside 0-20 or one the
 // game builds. Only a runner or a test registers one, before the teams are made; the game never does.
 bool SetStandIn(int slot, Maker maker);
+// Whether a runner or test has registered a stand-in for a slot.
+bool HasStandIn(int slot);
 
 } // namespace TeamPools

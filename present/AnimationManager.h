@@ -32,8 +32,8 @@ class GL3DCamera;
 struct KitLayer;
 struct NewMatchInfo;
 
-// An official on the pitch as the scene draws him. The officials' own record comes with their code;
-// until then the scene stands its four at their kick-off places (referee, two assistants, fourth).
+// An official on the pitch as the scene draws him, copied from the match's official each frame; before a
+// match exists the scene stands its four at their kick-off places (referee, two assistants, fourth).
 struct SceneOfficial {
     int enabled = 2;          // 2: on the pitch
     int type = 0;             // 0 referee, 1 and 2 assistants, 3 fourth official
@@ -168,7 +168,7 @@ public:
     // action outside 0-313 gets action 0's record (logged).
     AnimationSetInfo* GetAnimationSetInfo(int a) override;
     // The record of referee action a; outside 0-35 action 0's (logged).
-    const AnimationSetInfo* GetRefereeAnimationSetInfo(int a);
+    const AnimationSetInfo* GetRefereeAnimationSetInfo(int a) override;
     // Frees the on-demand clips no footballer, incoming substitute or shown bench place shows.
     void UpdateAndClearAnimationSetArray();
     static bool CheckStadiumFlag(int stadium);
@@ -248,6 +248,7 @@ public:
     // Visibility, draw order and levels of detail (replay 1 on a replay frame), then the ball's, the
     // corner flags' and (camera mode 1) the net points' visible flags.
     void SortAllPlayerWithDistance(signed char replay);
+    void FollowOfficials();
     void UpdateRefereeVisibleStatus();
     void RenderReferees();
     // One footballer; true when drawn. Skips a null mesh or texture slot.

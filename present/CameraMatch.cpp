@@ -87,8 +87,20 @@ bool CAIManagerCameraMatch::GetFigure(int which, CameraFigure& out) const {
         CPlayer* kicker = b ? b->m_pKicker : nullptr;
         return Describe(kicker ? kicker : tm->Status().lastShooter, out);
     }
+    case CAMFIG_MAIN_REFEREE:
+    case CAMFIG_ASSISTANT_REFEREE: {
+        const CReferee& r = tm->GetReferee(which == CAMFIG_MAIN_REFEREE ? REFEREE_MAIN : REFEREE_ASSISTANT_2);
+        if (!r.IsEnabled())
+            return false;
+        out.pos = M3DXVector3(r.m_vPos.x >> 4, r.m_vPos.y >> 4, r.m_vPos.z >> 4);
+        out.facing = r.m_nHeading;
+        out.bodyHeading = r.m_nHeading;
+        out.personType = CReferee::GetPersonType();
+        out.team = -1;
+        return true;
+    }
     default:
-        // Officials, coaches and the placements' figures are not built yet.
+        // Coaches and the placements' figures are not built yet.
         return false;
     }
 }

@@ -119,8 +119,8 @@ public:
     virtual unsigned GetHeldKeys() const { return 0; }
 };
 
-// The match of an AI manager, read through its objects. Placements, officials and coaches are not
-// built: their figures and facts are absent.
+// The match of an AI manager, read through its objects. The placements' and coaches' figures and facts
+// are not built yet: they are absent.
 class CAIManagerCameraMatch final : public ICameraMatch {
 public:
     explicit CAIManagerCameraMatch(CAIManager* manager = nullptr) : m_pManager(manager) {}

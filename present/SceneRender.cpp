@@ -159,7 +159,25 @@ void CAnimationManager::StandOfficials() {
     }
 }
 
+// The four officials as the match moves them: their place, facing, clip and whether they are on.
+void CAnimationManager::FollowOfficials() {
+    CTeamManager* tm = m_pAI ? m_pAI->GetTeamManager() : nullptr;
+    if (!tm)
+        return;
+    for (int i = 0; i < kOfficials; ++i) {
+        const CReferee& r = tm->GetReferee(i);
+        SceneOfficial& o = m_Officials[i];
+        o.enabled = r.m_nControl;
+        o.pos = M3DXVector3(r.m_vPos.x >> 4, r.m_vPos.y >> 4, r.m_vPos.z >> 4);
+        o.facing = r.m_nHeading;
+        o.action = r.m_eAction;
+        o.animTime = r.m_nAnimTime;
+        o.mirror = r.m_bMirror;
+    }
+}
+
 void CAnimationManager::UpdateRefereeVisibleStatus() {
+    FollowOfficials();
     const SceneView view(m_pDevice, m_pGLCamera);
     for (SceneOfficial& o : m_Officials) {
         view.Project(o.pos, o.screen, o.clip);

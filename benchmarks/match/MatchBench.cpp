@@ -8,6 +8,11 @@
 #include "match/Device.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "match/Ball.h"
+#include "match/Player.h"
+#include "match/officials/RefereePools.h"
+
+#include "engine/math/VectorHelper.h"
 
 #include <benchmark/benchmark.h>
 
@@ -136,3 +141,64 @@ static void BM_ReactionPlacement(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReactionPlacement);
+
+// One iteration: the open-play pool and the four officials (AI and movement) for one tick, with the
+// ball travelling round the pitch so that the referee searches for his point every tick; median and
+// 99th percentile of single iterations.
+static void BM_OfficialsOpenPlay(benchmark::State& state) {
+    MatchSim::CRun run(InPlay());
+    CTeamManager* tm = run.AI().GetTeamManager();
+    CFootBall* ball = run.AI().GetBall();
+    tm->SetMatchState(MS_KICKOFF, &tm->GetTeam(0), 0, 0);
+    tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+    std::vector<double> times;
+    times.reserve(1 << 20);
+    int step = 0;
+    for (auto _ : state) {
+        // A slow lap of the pitch: 400 ticks a lap.
+        const int a = (step++ % 400) * 65536 / 400;
+        const M3DXVector3 at = CVectorHelper::Vec3FromDegreeAndLen(90000, a);
+        ball->PutDownFootball(at.x, at.z * 3 / 4);
+        const auto start = std::chrono::steady_clock::now();
+        tm->UpdateRefereePool();
+        for (int r = 0; r < CReferee::kCount; ++r) {
+            tm->GetReferee(r).UpdateRefereeAI();
+            tm->GetReferee(r).UpdatePosition();
+        }
+        const auto end = std::chrono::steady_clock::now();
+        if (times.size() < times.capacity())
+            times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    if (!times.empty()) {
+        state.counters["median_us"] = times[times.size() / 2];
+        state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+        state.counters["worst_us"] = times.back();
+    }
+}
+BENCHMARK(BM_OfficialsOpenPlay);
+
+// The referee's worst search: every candidate on the circle and along his zone's edge is hidden from
+// the ball by a player, so the circle search tries all its points and the edge walk its 200, each
+// against the 22 players.
+static void BM_ChiefWorstSearch(benchmark::State& state) {
+    MatchSim::CRun run(InPlay());
+    CTeamManager* tm = run.AI().GetTeamManager();
+    CFootBall* ball = run.AI().GetBall();
+    tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+    ball->PutDownFootball(0, 0);
+    // The players stand in a close ring round the ball, each marked as nearer the ball than any point.
+    for (int i = 0; i < 22; ++i) {
+        CPlayer& p = tm->GetTeam(i / 11).m_players[i % 11];
+        const M3DXVector3 v = CVectorHelper::Vec3FromDegreeAndLen(1500, i * 65536 / 22);
+        p.SetPosition(&v);
+        p.m_nDistToBall = 1500;
+        p.m_nAngleToBall = CVectorHelper::DegreeFromCoordinate(-v.x, -v.z);
+    }
+    tm->GetTeam(0).m_possessionState = 1;
+    tm->GetReferee(REFEREE_MAIN).SetPosition(M3DXVector3{-40000, 0, 20000});
+    auto& pool = static_cast<CRefereePoolNormal&>(*tm->GetRefereePool(RP_NORMAL));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pool.GetChiefRefereeDestPos());
+}
+BENCHMARK(BM_ChiefWorstSearch);

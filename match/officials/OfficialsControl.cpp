@@ -29,16 +29,22 @@ void CTeamManager::InitializeReferee() {
         CReferee& ref = m_referees[r];
         ref.Initialize(&m_status, m_pScene);
         ref.m_nType = r;
-        ref.m_nControl = CReferee::kControlCpu;
+        // Idle, each faces the pitch: the assistant on the -z touch line looks toward +z.
+        ref.m_nRestDir = r == REFEREE_ASSISTANT_1 ? 8 : 0;
+        EnableReferee(true, r);
         ref.SetPosition(M3DXVector3{0, 0, kBenchZ});
     }
 }
 
 void CTeamManager::EnableReferee(bool on, int type) {
     CReferee& ref = GetReferee(type);
-    ref.SetCommand(on ? 1 : 0);
-    ref.SetState(on ? 1 : 0);
-    ref.m_nControl = on ? CReferee::kControlCpu : CReferee::kControlOff;
+    if (ref.CurrentCommand())
+        ref.CurrentCommand()->SetComplete(true);
+    if (ref.CurrentState())
+        ref.CurrentState()->SetComplete(true);
+    ref.SetCommand(on ? RA_WAIT : RA_NONE);
+    ref.SetState(on ? RA_WAIT : RA_NONE);
+    ref.SetAvailable(on);
 }
 
 void CTeamManager::EnableAllReferee(bool on) {

@@ -3,9 +3,12 @@
 #include "match/officials/RefereePool.h"
 
 #include "match/TeamManager.h"
+#include "match/officials/RefereePools.h"
 
 namespace {
 
+// The pools the game does not build yet (the walk-out, the coach interaction, the stoppage
+// cut-scene): the officials stay as the last pool left them.
 class CIdleRefereePool final : public CRefereePool {
 public:
     explicit CIdleRefereePool(int type) : m_type(type) {}
@@ -19,22 +22,47 @@ RefereePools::Maker g_standIns[RP_COUNT] = {};
 
 } // namespace
 
+CReferee* CRefereePool::Referee(int type) const { return m_pManager ? &m_pManager->GetReferee(type) : nullptr; }
+
 void CRefereePool::Clean() {
     if (!m_pManager)
         return;
     for (int r = 0; r < CReferee::kCount; ++r) {
-        m_pManager->GetReferee(r).SetCommand(1);
+        CReferee& ref = m_pManager->GetReferee(r);
+        ref.CancelCurrentCommand();
+        ref.SetCommand(RA_WAIT);
     }
+}
+
+void CRefereePool::SetPlacementState(int step) {
+    if (m_pManager)
+        m_pManager->SetPlacementState(step);
 }
 
 namespace RefereePools {
 
-bool IsBuilt(int) { return false; }
+bool IsBuilt(int type) {
+    return type >= 0 && type < RP_COUNT && type != RP_ENTRANCE && type != RP_INTERACTION && type != RP_REPOSITION;
+}
 
 std::unique_ptr<CRefereePool> Create(int type) {
     if (type < 0 || type >= RP_COUNT)
         return nullptr;
-    if (!IsBuilt(type) && g_standIns[type])
+    switch (type) {
+    case RP_NORMAL: return std::make_unique<CRefereePoolNormal>();
+    case RP_DECISION: return std::make_unique<CRefereePoolDecision>();
+    case RP_KICKOFF:
+    case RP_GOALKICK:
+    case RP_CORNER:
+    case RP_THROWIN:
+    case RP_FREEKICK:
+    case RP_PENALTY: return std::make_unique<CRefereePoolRestart>(type);
+    case RP_CARD: return std::make_unique<CRefereePoolCard>();
+    case RP_SUBSTITUTION: return std::make_unique<CRefereePoolSubstitution>();
+    case RP_HALFEND: return std::make_unique<CRefereePoolHalfEnd>();
+    default: break;
+    }
+    if (g_standIns[type])
         if (std::unique_ptr<CRefereePool> pool = g_standIns[type](type))
             return pool;
     return std::make_unique<CIdleRefereePool>(type);

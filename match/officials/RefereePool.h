@@ -6,6 +6,7 @@
 #include <memory>
 
 class CTeamManager;
+class CReferee;
 
 enum REFEREE_POOL_TYPE : int {
     RP_NONE = -1,
@@ -42,12 +43,18 @@ public:
     }
     // Each official's running command is cancelled and he gets the idle command.
     void Clean();
+    // Forwards to the team manager's set-piece step.
+    void SetPlacementState(int step);
+    // The official of a type 0-3 (null before the pool is bound).
+    CReferee* Referee(int type) const;
     virtual void Update() {}
     // The entrance pool's start and walk-out steps; nothing for the others.
     virtual void Start() {}
     virtual void OnPlacementStateChange() {}
     virtual int GetEntranceStep() const { return 0; }
     virtual int GetType() const = 0;
+    // The pool's answer to a request to skip its phase; only the half-end pool has one.
+    virtual void Skip() {}
 
 protected:
     virtual void OnInitializeAction() {}
@@ -59,7 +66,8 @@ namespace RefereePools {
 
 using Maker = std::unique_ptr<CRefereePool> (*)(int type);
 
-// Whether the game builds its own pool of a type; none is built yet.
+// Whether the game builds its own pool of a type (all but the walk-out, the coach interaction and
+// the stoppage cut-scene).
 bool IsBuilt(int type);
 // Makes the pool of a type 0-13 (null for any other): the game's own where built, else a registered
 // stand-in, else one that does nothing.

@@ -421,3 +421,43 @@ TEST(BehaviourTraceTool, RestartScenesPlayTheBallAndPlayResumes) {
         EXPECT_EQ(steps[3], 32);
     }
 }
+
+// The officials in open play: the referee never enters a penalty area, the assistants keep to their
+// touch lines and their offside lines; each official's behaviour changes are printed.
+TEST(BehaviourTraceTool, OfficialsFollowPlayOutOfTheAreasAndAlongTheirLines) {
+    std::string out;
+    ASSERT_EQ(Trace("officials --ticks 900", out), 0) << out;
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("end t=900 result=ok area_entries=0 off_line=0 off_touchline=0"), std::string::npos)
+        << lines.back();
+    int changes[4] = {};
+    for (const std::string& line : lines) {
+        int t = 0, ref = -1, x = 0, z = 0, beh = 0;
+        if (sscanf(line.c_str(), "t=%d ref=%d x=%d z=%d beh=%d", &t, &ref, &x, &z, &beh) == 5 && ref >= 0 && ref < 4)
+            ++changes[ref];
+    }
+    EXPECT_GT(changes[0], 10) << "the referee moves with the ball";
+    EXPECT_GT(changes[1] + changes[2], 4) << "the assistants move with their lines";
+}
+
+// Each decision after a stoppage ends after its signalling time with its restart.
+TEST(BehaviourTraceTool, EachDecisionLeadsToItsRestartInItsTime) {
+    std::string out;
+    ASSERT_EQ(Trace("decision", out), 0) << out;
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_EQ(lines.size(), 10u) << out;
+    // next state, ticks of 33 ms: kick-off 2 s, throw-in 2.5 s, goal kick and corner 0.5 s, offside 4.5 s,
+    // foul free kick 4 s; penalty, card and injury at most 1 s.
+    const int rows[][2] = {{2, 61}, {4, 76}, {5, 16}, {6, 16}, {7, 137}, {8, 122}, {9, 31}, {11, 31}, {12, 31}};
+    for (size_t i = 0; i < 9; ++i) {
+        int next = 0, ticks = 0;
+        ASSERT_EQ(sscanf(lines[i].c_str(), "next=%d ticks=%d", &next, &ticks), 2) << lines[i];
+        EXPECT_EQ(next, rows[i][0]) << lines[i];
+        if (rows[i][1] == 31)
+            EXPECT_LE(ticks, rows[i][1]) << lines[i];
+        else
+            EXPECT_EQ(ticks, rows[i][1]) << lines[i];
+    }
+    EXPECT_NE(lines.back().find(" result=ok decisions=9"), std::string::npos) << lines.back();
+}

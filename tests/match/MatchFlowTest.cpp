@@ -313,34 +313,36 @@ TEST_F(MatchFlowTest, OfficialsFollowTheMatchStateAndTheTableGivesEachStateItsPo
 
 namespace {
 // Counts how often its phase starts.
-int g_throwInStarts = 0;
+int g_repositionStarts = 0;
 class CCountingPool final : public CRefereePool {
 public:
-    int GetType() const override { return RP_THROWIN; }
+    int GetType() const override { return RP_REPOSITION; }
 
 protected:
-    void OnInitializeAction() override { ++g_throwInStarts; }
+    void OnInitializeAction() override { ++g_repositionStarts; }
 };
 std::unique_ptr<CRefereePool> MakeCounting(int) { return std::make_unique<CCountingPool>(); }
 } // namespace
 
-TEST(MatchFlowSeam, AStandInTakesOnlyASlotTheGameDoesNotBuildAndARestartPoolStartsTwice) {
+TEST(MatchFlowSeam, AStandInTakesOnlyASlotTheGameDoesNotBuild) {
     EXPECT_FALSE(TeamPools::SetStandIn(POOL_FORMATION, nullptr));
     EXPECT_FALSE(TeamPools::SetStandIn(21, nullptr));
     EXPECT_FALSE(RefereePools::SetStandIn(14, MakeCounting));
-    ASSERT_TRUE(RefereePools::SetStandIn(RP_THROWIN, MakeCounting));
+    // The game's own officials' pools refuse a stand-in; the stoppage cut-scene's is not built yet.
+    for (int type : {RP_DECISION, RP_KICKOFF, RP_THROWIN, RP_CARD, RP_HALFEND, RP_SUBSTITUTION, RP_NORMAL})
+        EXPECT_FALSE(RefereePools::SetStandIn(type, MakeCounting)) << type;
+    ASSERT_TRUE(RefereePools::SetStandIn(RP_REPOSITION, MakeCounting));
     {
         MatchSim::Options o;
         MatchSim::CRun run(o);
         CTeamManager* tm = run.AI().GetTeamManager();
         tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
-        tm->SetMatchState(MS_THROWIN, &tm->GetTeam(1), 0, 86016);
-        g_throwInStarts = 0;
-        tm->SetPlacementState(3);
-        // Once when the pool is picked, once more for the step: kept as the pools expect it.
-        EXPECT_EQ(g_throwInStarts, 2);
+        g_repositionStarts = 0;
+        tm->SetMatchState(MS_REPOSITION, &tm->GetTeam(1), 0, 86016);
+        EXPECT_EQ(tm->GetRefereePoolType(), RP_REPOSITION);
+        EXPECT_EQ(g_repositionStarts, 1);
     }
-    RefereePools::SetStandIn(RP_THROWIN, nullptr);
+    RefereePools::SetStandIn(RP_REPOSITION, nullptr);
 }
 
 TEST_F(MatchFlowTest, TakersWallsAndNeverTheKeeperAtAThrowIn) {
@@ -416,7 +418,7 @@ TEST(MatchFlowFull, WholeMatchesOfEveryTypeWithAndWithoutPenaltiesMatchTheGolden
             const bool shootOut = lines[0].find(" period=5 ") != std::string::npos;
             EXPECT_TRUE(lines[0].find(" state=14 ") != std::string::npos) << lines[0];
             if (!shootOut) {
-                EXPECT_EQ(lines[0].find(" pk=-"), lines[0].size() - 5) << lines[0];
+                EXPECT_NE(lines[0].find(" pk=- "), std::string::npos) << lines[0];
             }
             all += "# " + args + "\n" + out;
         }

@@ -15,10 +15,16 @@
 #include <memory>
 
 // Clips of `frames` frames, eleven unless given (period 2 x (frames - 1) x 1024), clip 7 without length;
-// mirror twins and rotations none.
+// mirror twins and rotations none. The officials' clips last `frames` frames too (period
+// 2 x (frames - 1) x 512), their clip 8 `refereeClip8` frames.
 class CClipScene final : public IMatchScene {
 public:
-    explicit CClipScene(int frames = 11) : m_frames(frames) {}
+    explicit CClipScene(int frames = 11, int refereeClip8 = 11) : m_frames(frames) {
+        for (int a = 0; a < CReferee::kActions; ++a) {
+            const int f = a == 8 ? refereeClip8 : frames;
+            m_referee[a] = {nullptr, 2 * 512 * (f > 0 ? f - 1 : 0), f};
+        }
+    }
     void SetEnvironmentMap(int) override {}
     void RenderAll(int) override {}
     void RenderOffsideLine() override {}
@@ -32,10 +38,14 @@ public:
     void RenderReplayAll() override {}
     int GetActionPeriod(int action) const override { return action == 7 ? 0 : 2 * (m_frames - 1) * 1024; }
     int GetActionFrameCount(int action) const override { return action == 7 ? 0 : m_frames; }
+    const AnimationSetInfo* GetRefereeAnimationSetInfo(int a) override {
+        return &m_referee[a >= 0 && a < CReferee::kActions ? a : 0];
+    }
     std::vector<int> saved;
 
 private:
     int m_frames;
+    AnimationSetInfo m_referee[CReferee::kActions];
 };
 
 class PlayerFixture : public ::testing::Test {

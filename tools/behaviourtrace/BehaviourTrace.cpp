@@ -2,6 +2,7 @@
 // behaviours and the ball's state and holder printed at every change. A development tool.
 #include "tools/behaviourtrace/HumanScene.h"
 #include "tools/behaviourtrace/KickScenes.h"
+#include "tools/behaviourtrace/OfficialScenes.h"
 #include "tools/behaviourtrace/RestartScenes.h"
 #include "tools/behaviourtrace/ReceiveScenes.h"
 #include "tools/behaviourtrace/KeeperScenes.h"
@@ -92,6 +93,14 @@ static const char kUsage[] =
     "            receiver=TEAM:SLOT)\n"
     "    celebration  the home side scores: prints 'step=GOAL_CELEBRATION_STEP' at every change of its\n"
     "            celebration; ok when the away side's kick-off is staged within --ticks\n"
+    "    officials  in play, team AI on: the officials start at their kick-off places and the ball travels\n"
+    "            a fixed round of the pitch; prints 't=T ref=OFFICIAL x=X z=Z beh=BEHAVIOUR' at each change\n"
+    "            of an official's behaviour; ok when the referee never enters a penalty area and each\n"
+    "            assistant stays on his touch line and, farther than 4800 from his offside line's x, runs\n"
+    "            toward it (area_entries= off_line= off_touchline=)\n"
+    "    decision  each decision after a stoppage in turn (kick-off, throw-in, goal kick, corner, offside,\n"
+    "            foul free kick, penalty, card, injury); prints 'next=STATE ticks=T' for each; ok when each\n"
+    "            leads to its restart after its signalling time (decisions=)\n"
     "  In the restart scenes the takers' kicks are answered as matchsim's runner answers them.\n"
     "  In runto, turn, tackle, emotion, keeper and distribute, --ticks limits each case (a case that runs out\n"
     "  fails); a shoot or cross case has 150 ticks; in receive-random --ticks limits each pass.\n"
@@ -144,7 +153,7 @@ bool Parse(int argc, char** argv, Args& a) {
     }
     return a.scene == "idle" || a.scene == "warmup" || a.scene == "human" || a.scene == "runto" || a.scene == "turn" ||
            a.scene == "dribble" || a.scene == "shortpass" || TackleScenes::IsTackleScene(a.scene) ||
-           a.scene == "receive-random" || KeeperScenes::IsKeeperScene(a.scene) || RestartScenes::IsRestartScene(a.scene) ||
+           a.scene == "receive-random" || KeeperScenes::IsKeeperScene(a.scene) || RestartScenes::IsRestartScene(a.scene) || OfficialScenes::IsOfficialScene(a.scene) ||
            CReceiveScene::IsReceiveScene(a.scene) || CKickScene::IsKickScene(a.scene);
 }
 
@@ -450,6 +459,17 @@ int main(int argc, char** argv) {
             tracer.Ball(t, false);
         };
         ok = RestartScenes::Play(args.scene, run, tick, args.ticks < 600 ? 600 : args.ticks, out, pairs);
+        args.ticks = t;
+    } else if (OfficialScenes::IsOfficialScene(args.scene)) {
+        options.inPlay = true;
+        options.teamAI = true;
+        MatchSim::CRun run(options);
+        int t = 0;
+        const auto tick = [&] {
+            run.Tick();
+            ++t;
+        };
+        ok = OfficialScenes::Play(args.scene, run, tick, args.ticks, out, pairs);
         args.ticks = t;
     } else if (kicks) {
         MatchSim::CRun run(options);

@@ -291,12 +291,15 @@ std::string CRun::Line(int t) const {
     if (s.period == 5 && m_counts.shootOutBase[0] >= 0)
         snprintf(pk, sizeof(pk), "%d:%d-%d", s.shootoutKicks, tm->GetTeam(0).m_score - m_counts.shootOutBase[0],
                  tm->GetTeam(1).m_score - m_counts.shootOutBase[1]);
+    char refpool[16] = "-";
+    if (tm->GetRefereePoolType() >= 0)
+        snprintf(refpool, sizeof(refpool), "%d", tm->GetRefereePoolType());
     char line[400];
     snprintf(line, sizeof(line),
              "t=%d clock=%u period=%d state=%d placement=%d ball=%d owner=%s recv=%s pos=%d,%d,%d score=%d-%d "
-             "restart=%d:%d:%d,%d stop=%d pk=%s\n",
+             "restart=%d:%d:%d,%d stop=%d pk=%s refpool=%s\n",
              t, s.clock, s.period, s.matchState, s.placementState, ball->GetBallState(), owner, recv, p.x, p.y, p.z,
-             tm->GetTeam(0).m_score, tm->GetTeam(1).m_score, rs, rt, ra, rb, s.stoppageBase, pk);
+             tm->GetTeam(0).m_score, tm->GetTeam(1).m_score, rs, rt, ra, rb, s.stoppageBase, pk, refpool);
     std::string out = line;
     if (m_options.players) {
         out.pop_back();

@@ -1,4 +1,4 @@
-// The runner's stand-ins for the set-piece pools and the officials' decision pool.
+// The runner's stand-ins for the set-piece pools.
 // Used by CRun; each goes when the game builds its own pool of that slot.
 #include "tools/matchsim/SimStandIns.h"
 
@@ -7,7 +7,6 @@
 #include "match/behaviour/PlayerParams.h"
 #include "match/TeamManager.h"
 #include "match/TeamPools.h"
-#include "match/officials/RefereePool.h"
 
 #include "engine/math/Random.h"
 #include "engine/math/VectorHelper.h"
@@ -21,7 +20,7 @@ namespace {
 unsigned g_used = 0;
 
 constexpr const char* kNames[] = {"walkout",  "kickoff", "throwin",  "goalkick", "corner",  "freekick",
-                                  "penalty",  "card",    "halftime", "reaction", "officials", "contact", "getball"};
+                                  "penalty",  "card",    "halftime", "reaction", "contact", "getball"};
 
 // Ticks each step waits before the stand-in moves it on.
 constexpr int kReactionTicks = 40;
@@ -29,7 +28,6 @@ constexpr int kSetUpTicks = 30;
 constexpr int kTakeTicks = 40;
 constexpr int kWalkOutTicks = 60;
 constexpr int kHalfTimeTicks = 60;
-constexpr int kDecisionTicks = 30;
 constexpr int kPenaltySpot = 135168 - 28160;
 constexpr int kGoalLine = 135168;
 constexpr int kTouchLine = 86016;
@@ -205,22 +203,6 @@ private:
     int m_ticks = 0;
 };
 
-// The officials' decision: after a short wait the pending decision becomes its restart.
-class CSimDecision final : public CRefereePool {
-public:
-    int GetType() const override { return RP_DECISION; }
-    void Update() override {
-        if (!m_pManager || m_pManager->GetMatchState() != MS_DECISION || ++m_nCounter < kDecisionTicks)
-            return;
-        PendingDecision d = m_pManager->Decision();
-        if (d.state <= 0)
-            return;
-        NoteStandIn(kStandInOfficials);
-        m_pManager->Decision().state = 0;
-        m_pManager->SetMatchState(d.state, d.team, d.a, d.b);
-    }
-};
-
 // The loose ball's chaser of one side.
 class CSimGetBall final : public CAIPool {
 public:
@@ -252,7 +234,6 @@ public:
 
 std::unique_ptr<CAIPool> MakeSetPiece(int slot) { return std::make_unique<CSimSetPiece>(slot); }
 std::unique_ptr<CAIPool> MakeGetBall(int) { return std::make_unique<CSimGetBall>(); }
-std::unique_ptr<CRefereePool> MakeDecision(int) { return std::make_unique<CSimDecision>(); }
 
 constexpr int kSlots[] = {POOL_EMOTION, POOL_KICK_OFF, POOL_GOAL_KICK, POOL_CORNER_KICK, POOL_THROW_IN,
                           POOL_CARD,    POOL_FREE_KICK, POOL_PENALTY, POOL_HALF_TIME,  POOL_ENTRANCE};
@@ -264,14 +245,12 @@ void RegisterStandIns() {
     for (int slot : kSlots)
         TeamPools::SetStandIn(slot, MakeSetPiece);
     TeamPools::SetStandIn(POOL_GO_FOR_BALL, MakeGetBall);
-    RefereePools::SetStandIn(RP_DECISION, MakeDecision);
 }
 
 void UnregisterStandIns() {
     for (int slot : kSlots)
         TeamPools::SetStandIn(slot, nullptr);
     TeamPools::SetStandIn(POOL_GO_FOR_BALL, nullptr);
-    RefereePools::SetStandIn(RP_DECISION, nullptr);
 }
 
 void NoteStandIn(unsigned which) { g_used |= which; }

@@ -1,4 +1,4 @@
-// The headless runner's stand-ins for the set pieces and officials' pools the game does not build yet:
+// The headless runner's stand-ins for the set pieces the game does not build yet:
 // each walks its restart through the set-piece steps on timers and takes it with one short pass (a
 // shot at a penalty), so that a whole match plays. Registered through the pools' seams by CRun only.
 #pragma once
@@ -22,9 +22,8 @@ enum StandIn : unsigned {
     kStandInCard = 1u << 7,
     kStandInHalftime = 1u << 8,
     kStandInReaction = 1u << 9,
-    kStandInOfficials = 1u << 10,
-    kStandInContact = 1u << 11,
-    kStandInGetBall = 1u << 12,
+    kStandInContact = 1u << 10,
+    kStandInGetBall = 1u << 11,
 };
 
 // The runner's ball-contact answers until the contact analysis is built: the ball is in reach when it

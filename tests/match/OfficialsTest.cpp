@@ -1,0 +1,479 @@
+// The match officials: one official's behaviours, clips, commands and states on his own; the pools in
+// a built match (open play, the decision after a stoppage, the restarts and the end of a half); the
+// chief's zone geometry.
+#include "MatchStandIns.h"
+#include "PlayerFixture.h"
+
+#include "match/Ball.h"
+#include "match/TeamPools.h"
+#include "match/officials/RefereePools.h"
+
+#include "core/PlatformServices.h"
+#include "engine/math/VectorHelper.h"
+
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+// One official bound to a status of no match (33-ms frames, match state 0).
+struct LoneOfficial {
+    explicit LoneOfficial(int frames = 11, int clip8 = 11) : scene(frames, clip8) {
+        ref.Initialize(&status, &scene);
+        ref.SetAvailable(true);
+        ref.SetCommand(RA_WAIT);
+        ref.SetState(RA_WAIT);
+        ref.SetPosition(M3DXVector3{0, 0, 0});
+    }
+    void Tick() {
+        ref.AdvanceFrame();
+        ref.UpdateRefereeAI();
+        ref.UpdatePosition();
+    }
+    TeamShareStatus status;
+    CClipScene scene;
+    CReferee ref;
+};
+
+} // namespace
+
+TEST(OfficialPerson, EveryBehaviourPlaysItsClipAndOthersAreIgnored) {
+    // behaviour, clip, mirrored: every row of the table, the mirrored twins included.
+    const int rows[][3] = {
+        {0, 0, 0},   {1, 1, 0},   {2, 2, 0},   {3, 3, 0},   {4, 4, 0},   {5, 5, 0},   {6, 6, 0},   {7, 7, 0},
+        {8, 8, 0},   {9, 9, 1},   {10, 9, 0},  {11, 10, 0}, {12, 10, 1}, {13, 11, 0}, {14, 11, 1}, {15, 12, 0},
+        {16, 12, 1}, {17, 13, 0}, {18, 14, 0}, {19, 15, 0}, {20, 13, 1}, {21, 14, 1}, {22, 15, 1}, {23, 16, 0},
+        {24, 16, 1}, {25, 17, 0}, {26, 18, 0}, {27, 19, 0}, {28, 20, 0}, {29, 20, 1}, {30, 21, 0}, {31, 21, 1},
+        {32, 22, 0}, {33, 23, 0}, {34, 24, 0}, {35, 25, 0}, {36, 26, 0}, {37, 27, 0}, {38, 28, 0}, {39, 29, 0},
+        {40, 30, 0}, {41, 31, 0}, {42, 32, 0}, {43, 33, 1}, {44, 33, 0}, {45, 34, 0}, {46, 35, 0},
+    };
+    LoneOfficial o;
+    std::set<int> clips;
+    for (const auto& row : rows) {
+        o.ref.SetBehavior(row[0]);
+        int action = -1;
+        int8_t mirror = -1;
+        o.ref.GetCurrentAction(&action, &mirror);
+        EXPECT_EQ(o.ref.GetBehavior(), row[0]);
+        EXPECT_EQ(action, row[1]) << row[0];
+        EXPECT_EQ(mirror, row[2]) << row[0];
+        clips.insert(action);
+    }
+    EXPECT_EQ(clips.size(), 36u);
+    for (int bad : {-1, 47, 1 << 30}) {
+        o.ref.SetBehavior(bad);
+        EXPECT_EQ(o.ref.GetBehavior(), 46) << bad;
+    }
+}
+
+TEST(OfficialPerson, LoopsWrapRunsKeepTheirClipAndEndedClipsHold) {
+    LoneOfficial o(11);
+    // 512 clip units a 33-ms frame; an 11-frame clip lasts 5120 units.
+    o.ref.SetBehavior(6);
+    o.ref.AdvanceFrame();
+    EXPECT_EQ(o.ref.m_nAnimTime, 512);
+    o.ref.SetBehavior(6);
+    EXPECT_EQ(o.ref.m_nAnimTime, 512) << "running again keeps the run clip going";
+    for (int i = 0; i < 10; ++i)
+        o.ref.AdvanceFrame();
+    EXPECT_EQ(o.ref.m_nLoopCount, 1);
+    EXPECT_EQ(o.ref.m_nAnimTime, 512);
+    o.ref.SetBehavior(3);
+    o.ref.AdvanceFrame();
+    o.ref.SetBehavior(3);
+    EXPECT_EQ(o.ref.m_nAnimTime, 0) << "a slow walk set again starts over";
+    o.ref.SetBehavior(27);
+    for (int i = 0; i < 30; ++i)
+        o.ref.AdvanceFrame();
+    EXPECT_EQ(o.ref.m_nLoopCount, 1);
+    EXPECT_EQ(o.ref.m_nAnimTime, 5120) << "a card shown stays on its last pose";
+}
+
+TEST(OfficialPerson, ADisabledOfficialNeitherThinksNorMovesButHisClipRuns) {
+    LoneOfficial o;
+    RefereeRunToParam run;
+    run.dest = M3DXVector3{40000, 0, 0};
+    o.ref.SetCommand(RA_RUNTO, &run);
+    o.ref.SetAvailable(false);
+    o.ref.m_vVelocity = M3DXVector3{700, 0, 0};
+    o.ref.SetBehavior(6);
+    for (int i = 0; i < 20; ++i)
+        o.Tick();
+    EXPECT_EQ(o.ref.m_vPos.x, 0);
+    EXPECT_EQ(o.ref.GetState(), RA_WAIT);
+    EXPECT_GT(o.ref.m_nAnimTime + o.ref.m_nLoopCount, 0);
+    o.ref.SetAvailable(true);
+    for (int i = 0; i < 20; ++i)
+        o.Tick();
+    EXPECT_GT(o.ref.m_vPos.x, 0);
+}
+
+TEST(OfficialCommands, WaitRunToEmotionAndRefusedIds) {
+    {
+        // A wait of 2.0 frames: 2 -> 1 -> 0 -> -1, complete on the fourth update.
+        LoneOfficial o;
+        const float two = 2.0f;
+        o.ref.SetCommand(RA_WAIT, &two);
+        for (int update = 1; update <= 4; ++update) {
+            EXPECT_FALSE(o.ref.IsCommandFinished()) << update;
+            o.ref.UpdateCommand();
+        }
+        EXPECT_TRUE(o.ref.IsCommandFinished());
+    }
+    {
+        // A run to a point under 500 away is done before it starts; 500 away is a run.
+        LoneOfficial o;
+        RefereeRunToParam p;
+        p.dest = M3DXVector3{499, 0, 0};
+        o.ref.SetCommand(RA_RUNTO, &p);
+        EXPECT_TRUE(o.ref.IsCommandFinished());
+        p.dest = M3DXVector3{0, 0, -20000};
+        o.ref.SetCommand(RA_RUNTO, &p);
+        EXPECT_FALSE(o.ref.IsCommandFinished());
+        // Straight ahead (he faces -z) from a stand, the speed climbs by 12 a tick.
+        o.Tick();
+        o.Tick();
+        EXPECT_EQ(o.ref.GetState(), RA_RUNTO);
+        EXPECT_EQ(o.ref.m_nSpeed, 2 * (CReferee::kRun / 56));
+    }
+    {
+        // Signal 4 with count 0 stands for ever; the next command replaces it.
+        LoneOfficial o;
+        RefereeEmotionParam e;
+        e.signal = 4;
+        e.count = 0;
+        o.ref.SetCommand(RA_EMOTION, &e);
+        for (int i = 0; i < 300; ++i)
+            o.Tick();
+        EXPECT_EQ(o.ref.GetCommand(), RA_EMOTION);
+        EXPECT_FALSE(o.ref.IsCommandFinished());
+        RefereeRunToParam p;
+        p.dest = M3DXVector3{20000, 0, 0};
+        o.ref.CancelCurrentCommand();
+        o.ref.SetCommand(RA_RUNTO, &p);
+        for (int i = 0; i < 200 && !o.ref.IsCommandFinished(); ++i)
+            o.Tick();
+        EXPECT_TRUE(o.ref.IsCommandFinished());
+        EXPECT_LT(std::abs(o.ref.m_vPos.x - 20000), 1200);
+    }
+    {
+        // Only ids 0-5 exist: others are refused and logged, the current ones stay.
+        LoneOfficial o;
+        for (int bad : {-1, 6, 1000}) {
+            o.ref.SetCommand(bad);
+            o.ref.SetState(bad);
+            EXPECT_EQ(o.ref.GetCommand(), RA_WAIT) << bad;
+            EXPECT_EQ(o.ref.GetState(), RA_WAIT) << bad;
+        }
+    }
+}
+
+TEST(OfficialCommands, TheSlowDownDividesByAtLeastOneFrame) {
+    for (int clip8 : {0, 1, 2, 11}) {
+        LoneOfficial o(11, clip8);
+        EXPECT_EQ(o.ref.m_stEmotion.GetSlowDownFrames(), std::max(1, clip8 - 1)) << clip8;
+    }
+}
+
+// ---- The chief's zone -------------------------------------------------------------------------
+
+TEST(ChiefZone, MembershipAreasAndCrossings) {
+    struct {
+        int x, z;
+        bool zone;
+        bool area;
+    } points[] = {
+        {0, 0, true, false},          {20000, 20000, true, false},   {30000, -40000, true, false},
+        {-30000, 40000, true, false}, {60000, -10000, false, false}, {60000, 30000, false, false},
+        {-100000, 60000, true, false},
+        {100000, 60000, false, false}, {100000, 0, false, true},     {-100000, -50432, false, true},
+        {-100000, 50432, true, false},
+    };
+    for (const auto& p : points) {
+        const M3DXVector3 v{p.x, 0, p.z};
+        EXPECT_EQ(ChiefZone::Contains(v), p.zone) << p.x << "," << p.z;
+        EXPECT_EQ(ChiefZone::InPenaltyArea(v), p.area) << p.x << "," << p.z;
+    }
+    EXPECT_TRUE(ChiefZone::RunCrossesPenaltyArea({80000, 0, -30000}, {100000, 0, -60000}));
+    EXPECT_FALSE(ChiefZone::RunCrossesPenaltyArea({80000, 0, -60000}, {100000, 0, -60000}));
+    EXPECT_FALSE(ChiefZone::RunCrossesPenaltyArea({92159, 0, 50433}, {80000, 0, 0}));
+    M3DXVector3 a{0, 0, 0}, b{0, 0, 0};
+    // The ball circle around the centre spot meets the diagonal twice, sorted by x.
+    EXPECT_EQ(ChiefZone::CircleAndZone({0, 0, 0}, 30720, a, b), 2);
+    EXPECT_LT(a.x, 0);
+    EXPECT_GT(b.x, 0);
+    EXPECT_NEAR(CVectorHelper::Distance(a.x, a.z), 30720, 2);
+}
+
+// ---- In a built match -------------------------------------------------------------------------
+
+namespace {
+
+class OfficialsMatch : public MatchTest {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        NewMatch(0);
+        for (int t = 0; t < 2; ++t)
+            teams->GetTeam(t).EnableAllPlayersStatus(1);
+        teams->GetTeam(0).SetAttackDirection(1);
+        teams->GetTeam(1).SetAttackDirection(0);
+    }
+    // What the device does for the officials each tick of a normal match.
+    void OfficialsTick() {
+        for (int r = 0; r < CReferee::kCount; ++r)
+            teams->GetReferee(r).AdvanceFrame();
+        teams->UpdateRefereePool();
+        for (int r = 0; r < CReferee::kCount; ++r) {
+            teams->GetReferee(r).UpdateRefereeAI();
+            teams->GetReferee(r).UpdatePosition();
+        }
+    }
+    // Enters the decision to `next` and ticks until the match leaves it: the ticks taken.
+    int Decide(int next, int a, int b, int limit = 400) {
+        teams->SetMatchState(MS_PLAY, nullptr, -1, -1);
+        PendingDecision& d = teams->Decision();
+        d.state = next;
+        d.team = &teams->GetTeam(0);
+        d.a = a;
+        d.b = b;
+        teams->SetMatchState(MS_DECISION, &teams->GetTeam(0), 0, 0);
+        teams->SetPlacementState(3);
+        int ticks = 0;
+        while (teams->GetMatchState() == MS_DECISION && ticks < limit) {
+            OfficialsTick();
+            ++ticks;
+        }
+        return ticks;
+    }
+    CRefereePoolDecision& DecisionPool() { return static_cast<CRefereePoolDecision&>(*teams->GetRefereePool(RP_DECISION)); }
+    CReferee& Ref(int r) { return teams->GetReferee(r); }
+};
+
+std::unique_ptr<CAIPool> MakeIdleReposition(int) { return nullptr; }
+
+} // namespace
+
+TEST_F(OfficialsMatch, OnePoolIsActiveAndPickingItAgainStartsItAfresh) {
+    teams->SetMatchState(MS_PLAY, nullptr, -1, -1);
+    EXPECT_EQ(teams->GetRefereePoolType(), RP_NORMAL);
+    teams->SetMatchState(MS_THROWIN, &teams->GetTeam(0), 40000, 86016);
+    EXPECT_EQ(teams->GetRefereePoolType(), RP_NORMAL) << "a throw-in keeps the pool until its first step";
+    teams->SetPlacementState(3);
+    EXPECT_EQ(teams->GetRefereePoolType(), RP_THROWIN);
+    const M3DXVector3 place = Ref(REFEREE_MAIN).m_vPos;
+    EXPECT_EQ(place.x, 40000 - 24800);
+    EXPECT_EQ(place.z, 86016 - 24800);
+    // Sent off somewhere, then the step again: the pool is cleaned and places him afresh.
+    RefereeRunToParam p;
+    p.dest = M3DXVector3{-60000, 0, 0};
+    Ref(REFEREE_MAIN).SetCommand(RA_RUNTO, &p);
+    Ref(REFEREE_MAIN).SetPosition(M3DXVector3{-50000, 0, 0});
+    teams->SetPlacementState(3);
+    EXPECT_EQ(Ref(REFEREE_MAIN).m_vPos.x, place.x);
+    EXPECT_EQ(Ref(REFEREE_MAIN).GetCommand(), RA_EMOTION);
+}
+
+TEST_F(OfficialsMatch, AssistantsFollowTheirOffsideLinesAlongTheTouchLineOnly) {
+    teams->SetMatchState(MS_KICKOFF, &teams->GetTeam(0), 0, 0);
+    teams->SetMatchState(MS_PLAY, nullptr, -1, -1);
+    // Side 0 attacks +x: assistant 1 follows side 1's line, assistant 2 side 0's.
+    teams->GetTeam(1).m_offsideLine = -20000;
+    teams->GetTeam(0).m_offsideLine = 30000;
+    const int z1 = Ref(REFEREE_ASSISTANT_1).m_vPos.z, z2 = Ref(REFEREE_ASSISTANT_2).m_vPos.z;
+    for (int i = 0; i < 300; ++i) {
+        OfficialsTick();
+        ASSERT_EQ(Ref(REFEREE_ASSISTANT_1).m_vPos.z, z1) << i;
+        ASSERT_EQ(Ref(REFEREE_ASSISTANT_2).m_vPos.z, z2) << i;
+    }
+    EXPECT_LE(std::abs(Ref(REFEREE_ASSISTANT_1).m_vPos.x + 20000), CRefereePoolNormal::kStillRadius);
+    EXPECT_LE(std::abs(Ref(REFEREE_ASSISTANT_2).m_vPos.x - 30000), CRefereePoolNormal::kStillRadius);
+    // Within 4800 of his point he stays.
+    Ref(REFEREE_ASSISTANT_2).SetPosition(M3DXVector3{30000 + 4700, 0, z2});
+    for (int i = 0; i < 60; ++i)
+        OfficialsTick();
+    EXPECT_EQ(Ref(REFEREE_ASSISTANT_2).m_vPos.x, 34700);
+}
+
+TEST_F(OfficialsMatch, TheChiefKeepsOutOfThePenaltyAreasAndInsideHisLimits) {
+    teams->SetMatchState(MS_KICKOFF, &teams->GetTeam(0), 0, 0);
+    teams->SetMatchState(MS_PLAY, nullptr, -1, -1);
+    auto& pool = static_cast<CRefereePoolNormal&>(*teams->GetRefereePool(RP_NORMAL));
+    CFootBall* ball = ai.GetBall();
+    int checked = 0;
+    for (int bx = -130000; bx <= 130000; bx += 26000)
+        for (int bz = -80000; bz <= 80000; bz += 32000)
+            for (int rx = -110000; rx <= 110000; rx += 55000)
+                for (int rz : {-60000, 0, 60000})
+                    for (int possession : {1, -1}) {
+                        ball->PutDownFootball(bx, bz);
+                        teams->GetTeam(0).m_possessionState = static_cast<int16_t>(possession);
+                        Ref(REFEREE_MAIN).SetPosition(M3DXVector3{rx, 0, rz});
+                        const M3DXVector3 d = pool.GetChiefRefereeDestPos();
+                        EXPECT_FALSE(ChiefZone::InPenaltyArea(d)) << bx << "," << bz << " from " << rx << "," << rz;
+                        EXPECT_LE(std::abs(d.x), 113664) << bx << "," << bz << " from " << rx << "," << rz;
+                        EXPECT_LE(std::abs(d.z), 68096) << bx << "," << bz << " from " << rx << "," << rz;
+                        ++checked;
+                    }
+    EXPECT_GT(checked, 500);
+    // A keeper holding the ball sends him to the centre spot.
+    CPlayer* keeper = teams->GetTeam(1).GetPlayer(0);
+    ball->PutDownFootball(120000, 0);
+    ball->SetCapture(keeper);
+    const M3DXVector3 d = pool.GetChiefRefereeDestPos();
+    EXPECT_EQ(d.x, 0);
+    EXPECT_EQ(d.z, 0);
+    ball->ReleaseCapture();
+}
+
+TEST_F(OfficialsMatch, EachDecisionSignalsForItsTimeThenRestarts) {
+    // next state, ms: the decision ends on the first tick its time is below 0 (33-ms ticks).
+    const struct {
+        int next;
+        int a, b;
+        int ms;
+    } rows[] = {
+        {MS_GOAL, 0, 0, 2000},           {MS_THROWIN, 40000, 86016, 2500}, {MS_GOALKICK, 120000, 20000, 500},
+        {MS_CORNER, 135168, 86016, 500}, {MS_FREEKICK, 50000, 0, 4500},   {MS_FOULFREEKICK, 40000, -20000, 4000},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(Decide(row.next, row.a, row.b), row.ms / 33 + 1) << row.next;
+        EXPECT_EQ(teams->GetMatchState(), row.next);
+    }
+    // A penalty ends after a second even with the chief far from his pointing spot.
+    Ref(REFEREE_MAIN).SetPosition(M3DXVector3{-120000, 0, 0});
+    EXPECT_EQ(Decide(MS_PENALTY, 120000, 0), 1000 / 33 + 1);
+    EXPECT_EQ(teams->GetMatchState(), MS_PENALTY);
+    EXPECT_FALSE(Ref(REFEREE_MAIN).m_bSignalPending);
+}
+
+TEST_F(OfficialsMatch, TheOffsideShotPlaysOnceAfterASecond) {
+    teams->SetMatchState(MS_PLAY, nullptr, -1, -1);
+    PendingDecision& d = teams->Decision();
+    d = PendingDecision{MS_FREEKICK, &teams->GetTeam(1), 30000, 0, 0};
+    teams->SetMatchState(MS_DECISION, &teams->GetTeam(1), 0, 0);
+    log.calls.clear();
+    int shotAt = -1, shots = 0;
+    for (int t = 1; teams->GetMatchState() == MS_DECISION && t < 400; ++t) {
+        const size_t before = log.calls.size();
+        OfficialsTick();
+        for (size_t i = before; i < log.calls.size(); ++i)
+            if (log.calls[i] == "camera SetOffsideMode 1") {
+                ++shots;
+                shotAt = t;
+            }
+    }
+    EXPECT_EQ(shots, 1);
+    // 4500 ms left at the start; the shot at 3499 or less: after 1000 ms.
+    EXPECT_EQ(shotAt, (4500 - 3499 + 32) / 33);
+}
+
+TEST_F(OfficialsMatch, CutScenesAndWaitingSubstitutionsDecideWhatFollows) {
+    // With the setting on and the stoppage cut-scene there, a throw-in goes through it; a card never.
+    ASSERT_TRUE(TeamPools::SetStandIn(POOL_REPOSITION, MakeIdleReposition));
+    Decide(MS_THROWIN, 40000, 86016);
+    EXPECT_EQ(teams->GetMatchState(), MS_REPOSITION);
+    Decide(MS_CARD, 30000, 0);
+    EXPECT_EQ(teams->GetMatchState(), MS_CARD);
+    TeamPools::SetStandIn(POOL_REPOSITION, nullptr);
+    // With it off and a substitution waiting, every decision but a kick-off gives the substitution.
+    DecisionPool().SetCutScenes(false);
+    for (int next : {MS_THROWIN, MS_GOALKICK, MS_PENALTY, MS_CARD, MS_GOAL}) {
+        teams->Status().substitutionWaiting = 1;
+        Decide(next, 40000, 86016);
+        EXPECT_EQ(teams->GetMatchState(), next == MS_GOAL ? MS_GOAL : MS_SUBSTITUTION) << next;
+        teams->Status().substitutionWaiting = 0;
+    }
+    // A decision to a state of no row of its own is carried out as recorded.
+    Decide(MS_COACHINTERACTION, 0, 0);
+    EXPECT_EQ(teams->GetMatchState(), MS_COACHINTERACTION);
+    DecisionPool().SetCutScenes(true);
+}
+
+TEST_F(OfficialsMatch, RestartPlacesByTheSpotAndTheSide) {
+    struct Row {
+        int state;
+        int team;
+        int a, b;
+        int official;
+        int x, z;
+    };
+    // Side 0 attacks +x, side 1 -x.
+    const Row rows[] = {
+        // A corner on the +x end, side flag set: assistant 2 at 127488 on his own (+z) side, 135168 else.
+        {MS_CORNER, 0, 135168, 86016, REFEREE_ASSISTANT_2, 127488, 88064},
+        {MS_CORNER, 0, 135168, -86016, REFEREE_ASSISTANT_2, 135168, 88064},
+        {MS_CORNER, 0, 135168, -86016, REFEREE_MAIN, 95232, -52480},
+        // A free kick at 80000 by the side attacking +x: near its goal; at 60000 half of its line.
+        {MS_FREEKICK, 0, 80000, 0, REFEREE_MAIN, 127744, -50432},
+        {MS_FREEKICK, 0, 60000, 0, REFEREE_MAIN, 20000, -50432},
+        {MS_PENALTY, 1, -120000, 0, REFEREE_MAIN, -97280, 22784},
+        {MS_PENALTY, 0, 120000, 0, REFEREE_MAIN, 97280, -22784},
+        {MS_GOALKICK, 1, 120064, 22784, REFEREE_MAIN, 0, -29920},
+    };
+    for (const Row& r : rows) {
+        teams->SetMatchState(MS_PLAY, nullptr, -1, -1);
+        teams->GetTeam(0).m_offsideLine = 40000;
+        teams->GetTeam(1).m_offsideLine = -30000;
+        teams->SetMatchState(r.state, &teams->GetTeam(r.team), r.a, r.b);
+        teams->GetTeam(0).m_offsideLine = 40000;
+        teams->GetTeam(1).m_offsideLine = -30000;
+        teams->SetPlacementState(3);
+        EXPECT_EQ(Ref(r.official).m_vPos.x, r.x) << r.state << " " << r.a << "," << r.b;
+        EXPECT_EQ(Ref(r.official).m_vPos.z, r.z) << r.state << " " << r.a << "," << r.b;
+    }
+    // A throw-in level with an assistant moves him 4000 along his line, away from the thrower.
+    teams->SetMatchState(MS_PLAY, nullptr, -1, -1);
+    teams->SetMatchState(MS_THROWIN, &teams->GetTeam(0), 40000, 86016);
+    teams->GetTeam(0).m_offsideLine = 41000;
+    teams->GetTeam(1).m_offsideLine = -30000;
+    teams->SetPlacementState(3);
+    EXPECT_EQ(Ref(REFEREE_ASSISTANT_2).m_vPos.x, 45000);
+    // In a shoot-out the second layout whatever the side.
+    teams->SetMatchState(MS_PLAY, nullptr, -1, -1);
+    teams->Status().period = 5;
+    teams->SetMatchState(MS_PENALTY, &teams->GetTeam(1), -120000, 0);
+    teams->SetPlacementState(3);
+    EXPECT_EQ(Ref(REFEREE_MAIN).m_vPos.x, 97280);
+    teams->Status().period = 1;
+}
+
+TEST_F(OfficialsMatch, TheKickOffWaitsForTheChiefsSignal) {
+    teams->SetMatchState(MS_PLAY, nullptr, -1, -1);
+    teams->SetMatchState(MS_KICKOFF, &teams->GetTeam(0), 0, 0);
+    teams->SetPlacementState(3);
+    const CPlayer* taker = teams->GetTeam(0).GetPlayer(10);
+    EXPECT_TRUE(taker->IsRefereeSignalPending());
+    int ticks = 0;
+    while (taker->IsRefereeSignalPending() && ticks < 200) {
+        OfficialsTick();
+        ++ticks;
+    }
+    EXPECT_FALSE(taker->IsRefereeSignalPending());
+    EXPECT_GT(ticks, 1);
+    EXPECT_EQ(Ref(REFEREE_MAIN).GetBehavior(), 0);
+}
+
+TEST(OfficialsHalfEnd, TheSequenceRunsZeroOneTwoThenOneToFourShotsThenEight) {
+    CRefereePoolHalfEnd pool;
+    std::set<int> lengths;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        srand(seed);
+        pool.InitialStepSeq(true);
+        EXPECT_EQ(pool.GetNextStep(0), 1);
+        EXPECT_EQ(pool.GetNextStep(1), 2);
+        std::set<int> seen;
+        int step = pool.GetNextStep(2);
+        while (step != 8 && seen.size() < 6) {
+            ASSERT_GE(step, 3) << seed;
+            ASSERT_LE(step, 7) << seed;
+            ASSERT_TRUE(seen.insert(step).second) << "step " << step << " twice, seed " << seed;
+            step = pool.GetNextStep(step);
+        }
+        EXPECT_EQ(step, 8) << seed;
+        EXPECT_GE(seen.size(), 1u);
+        EXPECT_LE(seen.size(), 4u);
+        lengths.insert(static_cast<int>(seen.size()));
+    }
+    EXPECT_GT(lengths.size(), 1u) << "the shuffle varies the sequence";
+}

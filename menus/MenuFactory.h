@@ -8,6 +8,7 @@
 #include <memory>
 
 class ASprite;
+class CFormationPreview;
 class CGLImage;
 class CGraphics;
 class CM3DDevice2;
@@ -38,6 +39,8 @@ void RegisterMatchSetupMenus();
 void RegisterAfterMatchMenus();
 // The cup and league menus 12, 13, 14, 17, 18, 19 and 125 (CupLeagueMenus.cpp).
 void RegisterCupLeagueMenus();
+// The line-up (7) and set-piece takers (8) menus (LineUpMenu.cpp).
+void RegisterSquadMenus();
 
 // The shared sprite slots.
 enum MENU_ASPRITE {
@@ -129,6 +132,8 @@ public:
     CMenu* GetMenu(int id) const { return id >= 0 && id < kMenuCount ? m_pMenus[id] : nullptr; }
     CMenu* GetCurrentMenu() const { return GetMenu(m_currentMenu); }
     IMenuHost* GetHost() const { return m_pHost; }
+    // The formation preview the squad, strategy and editor screens share.
+    CFormationPreview* GetFormationPreview() const { return m_pFormationPreview.get(); }
     CM3DDevice2* GetDevice() const { return m_pDevice; }
 
     // The menu a back from a menu that is not built yet leads to (see PlaceholderMenu.h).
@@ -216,6 +221,7 @@ private:
     ASprite* m_pMenuSprites[MENU_SPRITE_COUNT] = {};
     std::unique_ptr<MenuFiles::LayoutPoint[]> m_layout;
     std::unique_ptr<MenuFiles::TouchTable> m_pTouch;
+    std::unique_ptr<CFormationPreview> m_pFormationPreview;
     CGLImage* m_pFlagAtlas[2] = {};
     ASprite* m_pFlagSelect = nullptr;
     bool m_bFlagAtlasMissingLogged = false;

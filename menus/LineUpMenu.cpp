@@ -225,7 +225,7 @@ void CFormationMenu::OnItemPressed() {
         }
         m_nRefuseReason = -1;
         m_nPickIndex = -1;
-        GoBack();
+        ClosePick();
     }
     if (stands && m_pTeam) {
         STeamLineUpEntry& ea = m_pTeam->LineUpEntry(row);
@@ -293,7 +293,7 @@ void CFormationMenu::GoNext() {
     }
     OnItemPressed();
     if (m_bPicking) {
-        // A refused swap has closed the pick already through GoBack.
+        // A refused swap has closed the pick already.
         m_bPicking = false;
         m_nFirstPickRow = m_nPickedSlot = -1;
         m_bChanged = true;
@@ -331,6 +331,20 @@ void CFormationMenu::Discard() {
         }
 }
 
+void CFormationMenu::ClosePick() {
+    const int row = m_nFirstPickRow;
+    m_bPicking = false;
+    m_nFirstPickRow = m_nPickedSlot = m_nPickIndex = -1;
+    if (row >= 0) {
+        const int visible = VisibleRows();
+        if (row < m_nListTop || row >= m_nListTop + visible)
+            m_nListTop = row < visible ? 0 : row - visible + 1;
+        m_nCursor = row - m_nListTop;
+    }
+    m_nNextLabel = kLabelNext;
+    InitPlayerHexagon();
+}
+
 void CFormationMenu::GoBack() {
     if (m_bBanMessage || (m_bSubLimitMessage && !m_bCountDownReached)) {
         CloseOverlay();
@@ -339,17 +353,7 @@ void CFormationMenu::GoBack() {
     if (m_nConfirmState == kConfirming)
         Discard();
     else if (m_bPicking) {
-        const int row = m_nFirstPickRow;
-        m_bPicking = false;
-        m_nFirstPickRow = m_nPickedSlot = m_nPickIndex = -1;
-        if (row >= 0) {
-            const int visible = VisibleRows();
-            if (row < m_nListTop || row >= m_nListTop + visible)
-                m_nListTop = row < visible ? 0 : row - visible + 1;
-            m_nCursor = row - m_nListTop;
-        }
-        m_nNextLabel = kLabelNext;
-        InitPlayerHexagon();
+        ClosePick();
         return;
     }
     if (!m_bChanged || m_nConfirmState != kEditing) {

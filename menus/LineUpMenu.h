@@ -67,6 +67,8 @@ private:
     void Commit();
     void Leave();
     void Discard();
+    // Closes an open first pick and puts the cursor back on its row.
+    void ClosePick();
     void ShowOverlay(int touchList);
     void CloseOverlay();
     void DrawOverlay(CGraphics* g);

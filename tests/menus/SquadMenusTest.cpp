@@ -501,4 +501,25 @@ TEST_F(SquadMenus, TakersChooseAmongTheElevenAndPassSentOffPlayers) {
     EXPECT_EQ(m_host.m_match.m_word, 1);
 }
 
+TEST_F(SquadMenus, TheViewToggleAndTheCardPages) {
+    OpenLineUp(false);
+    CFormationMenu* m = LineUp();
+    m->OnItemMoveLeft();
+    EXPECT_EQ(m->m_nCardPage, 2) << "left from page 0 wraps to page 2";
+    m->OnItemMoveRight();
+    EXPECT_EQ(m->m_nCardPage, 0) << "right from page 2 wraps to page 0";
+    m->OnItemMoveRight();
+    m->OnItemPageDown();
+    for (int i = 0; i < 9; ++i)
+        m->Update();
+    EXPECT_FALSE(m->m_bFormationView) << "the view turns after 10 frames";
+    m->Update();
+    EXPECT_TRUE(m->m_bFormationView);
+    m->OnItemPageDown();
+    for (int i = 0; i < 10; ++i)
+        m->Update();
+    EXPECT_FALSE(m->m_bFormationView);
+    EXPECT_EQ(m->m_nCardPage, 0) << "back from the formation the card shows page 0";
+}
+
 } // namespace

@@ -10,6 +10,9 @@
 #include "multiplayer/MPM3State.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "data/Tournament.h"
+#include "match/AIManager.h"
+#include "match/Team.h"
+#include "match/TeamManager.h"
 #include "present/MatchPlayingState.h"
 
 int CGameMenuHost::GetGameState() { return m_pGame->GetCurrenGameState(); }
@@ -114,6 +117,20 @@ IMatchPlayingState* CGameMenuHost::GetMatchPlayingState() {
 int CGameMenuHost::GetNextMatchType() { return m_pGame->m_specialMatchKind; }
 
 bool CGameMenuHost::IsPenaltyShootOutGame() { return m_pGame->m_bPenaltyShootOut; }
+
+bool CGameMenuHost::GetSetPieceTaker(bool* userDriven, int* team, int* number) {
+    *userDriven = false;
+    *team = *number = -1;
+    CAIManager* ai = m_pGame->GetAIManager();
+    CTeamManager* tm = ai ? ai->GetTeamManager() : nullptr;
+    const CPlayer* taker = tm ? tm->Roles().taker : nullptr;
+    if (!taker || !taker->GetTeam())
+        return false;
+    *userDriven = taker->GetInput() != nullptr;
+    *team = taker->GetTeam()->GetTeamIndex();
+    *number = taker->GetSlot();
+    return true;
+}
 
 int CGameMenuHost::GetHistoryChallengeIndex() { return m_pGame->m_historyChallengeIndex; }
 

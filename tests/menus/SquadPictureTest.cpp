@@ -138,4 +138,24 @@ TEST_F(SquadPictures, TheFormationPreviewDrawsTheElevenAtTheirPlaces) {
     EXPECT_LT(forwardY + 100, keeperY);
 }
 
+// The game's host answers the pause menu with the taker the team manager keeps: none before a set
+// piece; then his team and line-up slot, driven by a user only while an input is bound to him.
+TEST_F(SquadPictures, TheGameOffersTheTakerItsTeamManagerKeeps) {
+    IMenuHost* host = m_game->GetMenuHost();
+    CTeamManager* tm = m_game->GetAIManager()->GetTeamManager();
+    bool user = true;
+    int team = 0, number = 0;
+    tm->Roles().taker = nullptr;
+    EXPECT_FALSE(host->GetSetPieceTaker(&user, &team, &number));
+    EXPECT_EQ(team, -1);
+    CTeam& away = tm->GetTeam(1);
+    ASSERT_EQ(away.GetPlayer(7)->GetTeam(), &away);
+    tm->Roles().taker = away.GetPlayer(7);
+    ASSERT_TRUE(host->GetSetPieceTaker(&user, &team, &number));
+    EXPECT_EQ(team, 1);
+    EXPECT_EQ(number, 7);
+    EXPECT_EQ(user, away.GetPlayer(7)->GetInput() != nullptr);
+    tm->Roles().taker = nullptr;
+}
+
 } // namespace

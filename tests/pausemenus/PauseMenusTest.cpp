@@ -2,6 +2,7 @@
 // answers; the exit question. Driven against a scripted match state over a real team manager.
 #include "tests/draw2d/RecordingGraphics.h"
 #include "tests/menus/MenuTestHost.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 #include "data/Tournament.h"
@@ -10,7 +11,9 @@
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "match/TeamManager.h"
+#include "menus/LineUpMenu.h"
 #include "menus/PauseMenus.h"
+#include "menus/TakersMenu.h"
 #include "present/MatchPlayingState.h"
 
 #include <gtest/gtest.h>
@@ -285,6 +288,46 @@ TEST_F(PauseMenus, ItemsRunTheirSetsActions) {
     Pause()->m_nFocus = 4;
     Pause()->OnItemPressed();
     EXPECT_EQ(m_factory->m_currentMenu, 8);
+}
+
+// With the squad screens built, the pause menu's line-up item opens the line-up in mode 3 (a
+// substitution screen: back returns to the pause menu) and the taker item of set 1 the takers menu.
+TEST_F(PauseMenus, TheSquadScreensOpenFromThePause) {
+    ScopedMakerTable makers;
+    RegisterSquadMenus();
+    m_factory = std::make_unique<CMenuFactory>(&m_host, nullptr);
+    while (m_factory->LoadMenus()) {
+    }
+    OpenPause();
+    ASSERT_EQ(Pause()->m_nItemSet, 0);
+    Pause()->RunItem(2);
+    auto* lineUp = dynamic_cast<CFormationMenu*>(m_factory->GetCurrentMenu());
+    ASSERT_NE(lineUp, nullptr);
+    EXPECT_EQ(m_factory->m_nMode, 3);
+    EXPECT_TRUE(lineUp->InMatch());
+    lineUp->GoBack();
+    EXPECT_EQ(m_factory->m_currentMenu, 1);
+
+    Status().matchState = 6;
+    Status().placementState = 3;
+    m_host.m_taker = m_host.m_takerUser = true;
+    OpenPause();
+    ASSERT_EQ(Pause()->m_nItemSet, 1);
+    Pause()->RunItem(4);
+    auto* takers = dynamic_cast<CSelectKickPlayerMenu*>(m_factory->GetCurrentMenu());
+    ASSERT_NE(takers, nullptr);
+    takers->GoBack();
+    EXPECT_EQ(m_factory->m_currentMenu, 1);
+}
+
+// Without its font the pause menu draws no label and says so once, however often it is drawn.
+TEST_F(PauseMenus, AMissingFontIsLoggedOnce) {
+    RecordingGraphics g;
+    LogCapture log;
+    OpenPause();
+    for (int frame = 0; frame < 3; ++frame)
+        Pause()->DrawItems(&g);
+    EXPECT_EQ(log.Count("pause menu: font 2 is missing"), 1);
 }
 
 TEST_F(PauseMenus, ResumeUnpausesEverything) {

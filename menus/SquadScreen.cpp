@@ -136,20 +136,25 @@ bool CSquadMenu::IsPlayerInjured(int i) const {
     return m_pTeam && s >= 0 && s < m_nPlayerCount && m_pTeam->IsInjured(s);
 }
 
+// The competition's card record of a squad slot; null outside a competition, in the online ladder
+// (type 17) and for a slot the record does not hold.
+const PlayerCardsInjuryInfo* CSquadMenu::CompetitionCards(int slot) const {
+    const int type = CompetitionType();
+    IMatchRuler* ruler = type >= 0 && type != 17 ? CTournament::GetCurTournament() : nullptr;
+    if (!ruler || slot < 0)
+        return nullptr;
+    const auto& cards = ruler->GetMyPlayerCardsInjurInfo();
+    return static_cast<size_t>(slot) < cards.size() ? &cards[static_cast<size_t>(slot)] : nullptr;
+}
+
 bool CSquadMenu::IsPlayerYellowed(int i) const {
     const int s = SlotAt(i);
     if (!m_pTeam || s < 0 || s >= m_nPlayerCount)
         return false;
     if (InMatch())
         return m_pTeam->GetYellowCards(s) == 1;
-    const int type = CompetitionType();
-    if (type < 0 || type == 17)
-        return false;
-    IMatchRuler* ruler = CTournament::GetCurTournament();
-    if (!ruler)
-        return false;
-    const auto& cards = ruler->GetMyPlayerCardsInjurInfo();
-    return static_cast<size_t>(s) < cards.size() && cards[static_cast<size_t>(s)].yellow != 0;
+    const PlayerCardsInjuryInfo* cards = CompetitionCards(s);
+    return cards && cards->yellow != 0;
 }
 
 bool CSquadMenu::IsPlayerReded(int i) const {
@@ -158,14 +163,8 @@ bool CSquadMenu::IsPlayerReded(int i) const {
         return false;
     if (InMatch())
         return m_pTeam->IsSentOff(s);
-    const int type = CompetitionType();
-    if (type < 0 || type == 17)
-        return false;
-    IMatchRuler* ruler = CTournament::GetCurTournament();
-    if (!ruler)
-        return false;
-    const auto& cards = ruler->GetMyPlayerCardsInjurInfo();
-    return static_cast<size_t>(s) < cards.size() && cards[static_cast<size_t>(s)].red != 0;
+    const PlayerCardsInjuryInfo* cards = CompetitionCards(s);
+    return cards && cards->red != 0;
 }
 
 int CSquadMenu::Condition(int i, int* morale) const {

@@ -12,6 +12,7 @@ class CDevice;
 class CFormationPreview;
 class CTeam;
 class CTeamManager;
+struct PlayerCardsInjuryInfo;
 
 class CSquadMenu : public CMenu {
 public:
@@ -105,6 +106,7 @@ protected:
     void ResetScrolls();
 
 private:
+    const PlayerCardsInjuryInfo* CompetitionCards(int slot) const;
     void DrawCardPage(CGraphics* g, int chartX, int chartY);
     int Condition(int i, int* morale) const;
 };

@@ -207,27 +207,13 @@ TEST(AbilityChart, CornersAndLabelsFollowTheValues) {
 
 class SquadHost : public MenuTestHost {
 public:
-    class Match : public IMatchPlayingState {
-    public:
-        bool CanPauseBeShown() override { return true; }
-        void DoPause() override {}
-        void BeginPauseCountDown() override {}
-        void CancelPauseCountDown() override {}
-        bool IsHalfTimeHighlights() override { return false; }
-        void StartReplay() override {}
-        void SetPauseId(int) override {}
-        int GetTrainingPanelState() override { return 0; }
-        int GetPauseWord() override { return m_word; }
-        void SetPauseWord(int word) override { m_word = word; }
-        int m_word = 2;
-    };
     CAIManager* GetAIManager() override { return m_ai; }
     IMatchPlayingState* GetMatchPlayingState() override { return m_state == 3 ? &m_match : nullptr; }
     bool HasMultiplayer() override { return m_mp; }
     int GetNetworkMode() override { return m_mp ? 1 : 0; }
     bool IsMultiplayerTeamLeader() override { return true; }
     CAIManager* m_ai = nullptr;
-    Match m_match;
+    PausedMatchState m_match;
     bool m_mp = false;
 };
 
@@ -498,7 +484,7 @@ TEST_F(SquadMenus, TakersChooseAmongTheElevenAndPassSentOffPlayers) {
     m->OnItemMoveDown();
     m->GoNext();
     EXPECT_EQ(tm->Roles().taker, Team().GetPlayer(7));
-    EXPECT_EQ(m_host.m_match.m_word, 1);
+    EXPECT_EQ(m_host.m_match.word, 1);
 }
 
 TEST_F(SquadMenus, TheViewToggleAndTheCardPages) {

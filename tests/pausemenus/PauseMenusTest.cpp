@@ -26,21 +26,12 @@
 namespace {
 
 // The match-playing state as the menus see it: pause word, request flag, highlights.
-class ScriptedMatch : public IMatchPlayingState {
+class ScriptedMatch : public PausedMatchState {
 public:
-    bool CanPauseBeShown() override { return true; }
     void DoPause() override {
-        m_word = 2;
+        word = 2;
         m_requested = true;
     }
-    void BeginPauseCountDown() override {}
-    void CancelPauseCountDown() override {}
-    bool IsHalfTimeHighlights() override { return false; }
-    void StartReplay() override {}
-    void SetPauseId(int) override {}
-    int GetTrainingPanelState() override { return 0; }
-    int GetPauseWord() override { return m_word; }
-    void SetPauseWord(int word) override { m_word = word; }
     bool IsPauseRequested() override { return m_requested; }
     void ClearPauseRequest() override { m_requested = false; }
     int GetHighlightCount() override { return m_highlights; }
@@ -51,7 +42,6 @@ public:
     }
     void SetCustomUIMode(bool on) override { m_editorOpen = on; }
 
-    int m_word = 2;
     bool m_hasEditor = false;
     bool m_editorOpen = false;
     int m_editorInits = 0;
@@ -276,7 +266,7 @@ TEST_F(PauseMenus, ItemsRunTheirSetsActions) {
         EXPECT_EQ(m_factory->m_bTutorialExit, c.tutorialExit) << c.name;
         EXPECT_EQ(m_factory->m_bTrainingExit, c.trainingExit) << c.name;
         EXPECT_EQ(Sounds(), std::vector<std::string>{"sfx 374"}) << c.name;
-        EXPECT_EQ(m_host.m_match.m_word, 2) << c.name;
+        EXPECT_EQ(m_host.m_match.word, 2) << c.name;
     }
     // The taker item of a user's corner opens the takers menu.
     Status().matchState = 6;
@@ -335,7 +325,7 @@ TEST_F(PauseMenus, ResumeUnpausesEverything) {
     m_sounds.m_lines.clear();
     Pause()->m_nFocus = 0;
     Pause()->OnItemPressed();
-    EXPECT_EQ(m_host.m_match.m_word, 1);
+    EXPECT_EQ(m_host.m_match.word, 1);
     EXPECT_FALSE(m_host.m_match.m_requested);
     EXPECT_FALSE(m_ai.IsPaused());
     EXPECT_EQ(m_host.m_tiltResets, 1);
@@ -360,7 +350,7 @@ TEST_F(PauseMenus, LayoutEditorItemOpensTheEditorOrStaysInertWithoutOne) {
         EXPECT_EQ(m_host.m_match.m_editorOpen, editor);
         EXPECT_EQ(m_host.m_clears, clears + (editor ? 1 : 0)) << editor;
         EXPECT_EQ(m_factory->m_currentMenu, 1) << editor;
-        EXPECT_EQ(m_host.m_match.m_word, 2) << editor;
+        EXPECT_EQ(m_host.m_match.word, 2) << editor;
         EXPECT_EQ(Sounds(), std::vector<std::string>{"sfx 374"}) << editor;
     }
 }
@@ -374,7 +364,7 @@ TEST_F(PauseMenus, BackKeyAsksToQuitWhileItemZeroResumes) {
     EXPECT_EQ(m_factory->m_currentMenu, 109);
     EXPECT_EQ(m_factory->m_nMode, 3);
     EXPECT_TRUE(m_factory->m_bTutorialExit);
-    EXPECT_EQ(m_host.m_match.m_word, 2);
+    EXPECT_EQ(m_host.m_match.word, 2);
     EXPECT_EQ(Confirm()->m_nKind, 1);
     EXPECT_EQ(m_host.m_log, std::vector<std::string>{"mp release"});
 }
@@ -390,12 +380,12 @@ TEST_F(PauseMenus, InterruptionIgnoresPressesAndBackOnlyRefocuses) {
     EXPECT_FALSE(m_factory->m_bInterrupted);
     EXPECT_EQ(Pause()->m_nFocus, 0);
     EXPECT_EQ(Pause()->m_nItemCount, 5);
-    EXPECT_EQ(m_host.m_match.m_word, 2);
+    EXPECT_EQ(m_host.m_match.word, 2);
     // Positions past the set's table do nothing.
     for (int pos : {-1, 5, 7, 200}) {
         Pause()->RunItem(pos);
         EXPECT_EQ(m_factory->m_currentMenu, 1) << pos;
-        EXPECT_EQ(m_host.m_match.m_word, 2) << pos;
+        EXPECT_EQ(m_host.m_match.word, 2) << pos;
     }
 }
 
@@ -406,23 +396,23 @@ TEST_F(PauseMenus, ReplayItem) {
     Pause()->m_nFocus = 4;
     Pause()->OnItemPressed();
     EXPECT_EQ(Pause()->m_nFocus, -1);
-    EXPECT_EQ(m_host.m_match.m_word, 2);
+    EXPECT_EQ(m_host.m_match.word, 2);
     EXPECT_EQ(m_host.m_match.m_replays, 0);
     // With highlights the replay starts and play un-pauses.
     m_host.m_match.m_highlights = 2;
     EXPECT_TRUE(Pause()->HasReplay());
     Pause()->RunItem(4);
     EXPECT_EQ(m_host.m_match.m_replays, 1);
-    EXPECT_EQ(m_host.m_match.m_word, 1);
+    EXPECT_EQ(m_host.m_match.word, 1);
     EXPECT_FALSE(m_ai.IsPaused());
     EXPECT_EQ(m_host.m_multiTouchClears, 1);
     // While a replay runs it only resumes.
-    m_host.m_match.m_word = 2;
+    m_host.m_match.word = 2;
     m_ai.SetPaused(1, 0);
     m_ai.StartReplay(0);
     Pause()->RunItem(4);
     EXPECT_EQ(m_host.m_match.m_replays, 1);
-    EXPECT_EQ(m_host.m_match.m_word, 1);
+    EXPECT_EQ(m_host.m_match.word, 1);
     EXPECT_FALSE(m_host.m_match.m_requested);
     m_ai.EndReplay();
 }
@@ -584,13 +574,13 @@ TEST_F(PauseMenus, QuittingTheTutorialPlaysTheRealMatch) {
     EXPECT_EQ(m_host.m_requestedState, -1);
     EXPECT_EQ(info.firstMatchTraining, 0);
     EXPECT_EQ(Status().matchState, 15);
-    EXPECT_EQ(m_host.m_match.m_word, 1);
+    EXPECT_EQ(m_host.m_match.word, 1);
     EXPECT_FALSE(m_ai.IsPaused());
     EXPECT_EQ(m_tournament->GetMainSetting().b[kSetTrainingOffered], 0);
     EXPECT_EQ(m_host.m_log, (std::vector<std::string>{"tutorial ends", "clear saved"}));
     // Its quit item (tutorial-exit flag) leaves the match.
     info.firstMatchTraining = 1;
-    m_host.m_match.m_word = 2;
+    m_host.m_match.word = 2;
     OpenPause();
     Pause()->RunItem(4); // set 8 position 4 is the layout editor: inert
     EXPECT_EQ(m_factory->m_currentMenu, 1);
@@ -612,7 +602,7 @@ TEST_F(PauseMenus, ChallengeNoticeResumesTheMatchAndIgnoresBack) {
     EXPECT_EQ(m_factory->m_currentMenu, 109);
     Confirm()->m_nFocus = 0;
     Confirm()->GoNext();
-    EXPECT_EQ(m_host.m_match.m_word, 1);
+    EXPECT_EQ(m_host.m_match.word, 1);
     EXPECT_FALSE(m_ai.IsPaused());
     EXPECT_EQ(Status().matchState, 10);
 }

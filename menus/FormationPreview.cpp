@@ -26,8 +26,8 @@ int UY(int px) { return static_cast<int>(static_cast<float>(px) / SCALE_LEVEL_BG
 
 // The pitch picture's size in menu units when the sprite is missing (the numbers still show).
 constexpr int kPitchW = 150, kPitchH = 208;
-// The keeper's cell: his own goal line, the middle.
-constexpr int kKeeperColumn = -16;
+// The keeper's cell: in front of his own goal, the middle.
+constexpr int kKeeperColumn = -13;
 
 } // namespace
 

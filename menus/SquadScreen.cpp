@@ -101,10 +101,11 @@ bool CSquadMenu::LoadSquad() {
     m_nPlayerCount = m_nPlayerCount < 0 ? 0 : m_nPlayerCount > kSquad ? kSquad : m_nPlayerCount;
     const NewMatchInfo& info = device->GetNewMatchInfo();
     const bool inMatch = InMatch();
-    for (int i = 0; i < m_nPlayerCount; ++i) {
+    // All 30 places: the places beyond a short squad keep the rest of the permutation.
+    for (int i = 0; i < kSquad; ++i)
         order[i] = inMatch ? m_pTeam->GetLineUpEntry(i).current : info.squad[m_nSide][i].index;
+    for (int i = 0; i < m_nPlayerCount; ++i)
         m_Players[i] = m_pTeam->GetSquadRecord(i);
-    }
     if (!SquadRules::IsPermutation(order, kSquad)) {
         appDebugLog("Menus", "squad order is no permutation of 0-29; reset");
         for (int i = 0; i < kSquad; ++i)
@@ -484,7 +485,7 @@ void CSquadMenu::DrawCardPage(CGraphics* g, int chartX, int chartY) {
     const int first = m_nCardPage == 1 ? 0 : 14;
     const int last = m_nCardPage == 1 ? 14 : 22;
     for (int a = first; a < last; ++a) {
-        const int y = 56 + (a - first) * 15;
+        const int y = 66 + (a - first) * 15;
         g->m_color = 0x40FFFFFFu;
         g->FillRect(SX(278), SY(y + 7), SX(186), 1);
         DrawPlayerAbility(g, abilities[a], 1433 + a, 280, y, 460, comparing ? compare[a] : -1);

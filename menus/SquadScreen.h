@@ -30,7 +30,6 @@ public:
     void Update() override;
     void OnItemMoveLeft() override;
     void OnItemMoveRight() override;
-    void DrawBG(CGraphics* g) override { CMenu::DrawBG(g); }
 
     // The squad slot shown at list index i (the factory's squad order); -1 outside the order.
     int SlotAt(int i) const;

@@ -99,7 +99,7 @@ TEST_F(SquadPictures, TheCardShowsTheChartAndTheAbilityBands) {
         {7, {0x00, 0xA0, 0x00}, "70-79"},       {9, {0xFF, 0xFF, 0xFF}, "below 70"},
     };
     for (const auto& r : rows) {
-        const int y = 56 + r.row * 15;
+        const int y = 66 + r.row * 15;
         const PixelRect swatch{SX(430) + 1, SY(y - 3) + 2, SX(4) - 2, SY(7) - 4};
         EXPECT_GT(Coverage(swatch, r.colour, 12), 0.9) << "row " << r.row << " (" << r.band
                                                         << "): " << Describe(Average(swatch));

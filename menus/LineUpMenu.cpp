@@ -62,6 +62,12 @@ void CFormationMenu::OnEnter() {
     if (IsViewOnly())
         m_pFactory->m_nOnlineSubState = 7;
     m_pFormationPreview = m_pFactory->GetFormationPreview();
+    // Back from the news overlay the edit goes on as it was: the order, the picks and the copies
+    // taken on the first entry stay.
+    if (m_pFactory->m_previousMenu == kNewsMenu) {
+        CMenu::OnEnter();
+        return;
+    }
     m_bCountDown = m_pHost->HasMultiplayer() && m_pHost->GetNetworkMode() != 0;
     if (m_bCountDown)
         ResetCountDown();
@@ -74,8 +80,6 @@ void CFormationMenu::OnEnter() {
     InitPlayerHexagon();
     SetupBackground();
     CMenu::OnEnter();
-    if (m_pFactory->m_previousMenu == kNewsMenu)
-        return;
     m_nTouchList = 0;
     m_bListDrag = m_bCardDrag = false;
     m_bShowBack = true;

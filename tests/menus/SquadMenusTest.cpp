@@ -487,6 +487,24 @@ TEST_F(SquadMenus, TakersChooseAmongTheElevenAndPassSentOffPlayers) {
     EXPECT_EQ(m_host.m_match.word, 1);
 }
 
+TEST_F(SquadMenus, AVisitToTheNewsKeepsTheEdit) {
+    OpenLineUp(false);
+    CFormationMenu* m = LineUp();
+    Swap(1, 2);
+    m->GoNext(); // a first pick open
+    m_factory->ChangeMenu(110, 0);
+    m_factory->ChangeMenu(7, 0);
+    EXPECT_TRUE(m->m_bPicking);
+    EXPECT_TRUE(m->m_bChanged);
+    EXPECT_EQ(Order().rfind("0,2,1", 0), 0u);
+    // The discard still restores the order of the first entry.
+    m->GoBack();
+    m->GoBack();
+    m->m_nFocus = 1;
+    m->GoNext();
+    EXPECT_EQ(Order().rfind("0,1,2", 0), 0u);
+}
+
 TEST_F(SquadMenus, TheViewToggleAndTheCardPages) {
     OpenLineUp(false);
     CFormationMenu* m = LineUp();

@@ -59,6 +59,7 @@ void RegisterFrontEndMenus() {
     RegisterMatchSetupMenus();
     RegisterAfterMatchMenus();
     RegisterCupLeagueMenus();
+    RegisterSettingsMenus();
     RegisterSquadMenus();
 }
 

@@ -33,11 +33,6 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
 int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 
-int CompetitionType() {
-    CTournament* t = CTournament::GetTournament();
-    return t && t->IsInTournament() ? t->GetCurTourType() : -1;
-}
-
 bool IsTrainingMode(int playMode) { return playMode == 5 || playMode == 7 || playMode == 8; }
 
 } // namespace

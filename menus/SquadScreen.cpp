@@ -47,14 +47,14 @@ int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X
 int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 GLfixed Fixed(float v) { return static_cast<GLfixed>(v * 65536.0f); }
 
-int CompetitionType() {
-    CTournament* t = CTournament::GetTournament();
-    return t && t->IsInTournament() ? t->GetCurTourType() : -1;
-}
-
 } // namespace
 
 CSquadMenu::CSquadMenu(CMenuFactory* factory) : CMenu(factory) { m_nItemCount = 2; }
+
+int CSquadMenu::CompetitionType() {
+    CTournament* t = CTournament::GetTournament();
+    return t && t->IsInTournament() ? t->GetCurTourType() : -1;
+}
 
 CAIManager* CSquadMenu::AI() const { return m_pHost ? m_pHost->GetAIManager() : nullptr; }
 CTeamManager* CSquadMenu::Teams() const {

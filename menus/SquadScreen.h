@@ -44,6 +44,8 @@ public:
     // The chart of the player the card shows (abilities 5, 0, 4, 3, 2, 1, 7, 6 of his record).
     void InitPlayerHexagon();
 
+    // The competition type being played, -1 outside a competition.
+    static int CompetitionType();
     bool InMatch() const;
     bool DuringMatchPlay() const;
     CAIManager* AI() const;

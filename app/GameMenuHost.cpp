@@ -13,6 +13,8 @@
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "online/NewsFeed.h"
+#include "match/Team.h"
+#include "match/TeamManager.h"
 #include "present/MatchPlayingState.h"
 #include "present/ZQCamera.h"
 #include "tuning/VarsManager.h"
@@ -119,6 +121,20 @@ IMatchPlayingState* CGameMenuHost::GetMatchPlayingState() {
 int CGameMenuHost::GetNextMatchType() { return m_pGame->m_specialMatchKind; }
 
 bool CGameMenuHost::IsPenaltyShootOutGame() { return m_pGame->m_bPenaltyShootOut; }
+
+bool CGameMenuHost::GetSetPieceTaker(bool* userDriven, int* team, int* number) {
+    *userDriven = false;
+    *team = *number = -1;
+    CAIManager* ai = m_pGame->GetAIManager();
+    CTeamManager* tm = ai ? ai->GetTeamManager() : nullptr;
+    const CPlayer* taker = tm ? tm->Roles().taker : nullptr;
+    if (!taker || !taker->GetTeam())
+        return false;
+    *userDriven = taker->GetInput() != nullptr;
+    *team = taker->GetTeam()->GetTeamIndex();
+    *number = taker->GetSlot();
+    return true;
+}
 
 int CGameMenuHost::GetHistoryChallengeIndex() { return m_pGame->m_historyChallengeIndex; }
 

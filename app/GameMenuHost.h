@@ -49,6 +49,8 @@ public:
     IMatchPlayingState* GetMatchPlayingState() override;
     int GetNextMatchType() override;
     bool IsPenaltyShootOutGame() override;
+    // The taker the team manager keeps for the set piece being prepared.
+    bool GetSetPieceTaker(bool* userDriven, int* team, int* number) override;
     int GetHistoryChallengeIndex() override;
     int GetMultiplayerStateId() override;
     void ResetTiltReference() override;

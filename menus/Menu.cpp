@@ -438,7 +438,7 @@ void CMenu::DrawBG(CGraphics* g) {
     const int m = m_pFactory->m_currentMenu;
     int slot = MENU_SPRITE_BG_01;
     switch (m) {
-    case 2: case 3: case 5: case 6: case 7: case 9: case 10:
+    case 2: case 3: case 5: case 6: case 7: case 8: case 9: case 10:
         slot = MENU_SPRITE_SETTINGS2;
         break;
     case 4: case 50: case 51: case 108: case 110: case 111: case 130: case 133: case 134: case 135:

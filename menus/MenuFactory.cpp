@@ -10,6 +10,8 @@
 #include "engine/display/DisplayGlobals.h"
 #include "engine/draw2d/Graphics.h"
 #include "engine/sprite/Sprite.h"
+#include "menus/AbilityChart.h"
+#include "menus/FormationPreview.h"
 #include "menus/Menu.h"
 #include "menus/MenuHost.h"
 #include "menus/PlaceholderMenu.h"
@@ -58,11 +60,13 @@ void RegisterFrontEndMenus() {
     RegisterAfterMatchMenus();
     RegisterCupLeagueMenus();
     RegisterSettingsMenus();
+    RegisterSquadMenus();
 }
 
 CMenuFactory::CMenuFactory(IMenuHost* host, CM3DDevice2* device)
     : m_pHost(host), m_pDevice(device), m_layout(new MenuFiles::LayoutPoint[MenuFiles::kLayoutEntries]),
-      m_pTouch(std::make_unique<MenuFiles::TouchTable>()) {
+      m_pTouch(std::make_unique<MenuFiles::TouchTable>()),
+      m_pFormationPreview(std::make_unique<CFormationPreview>(this)) {
     InitializeMenuLayout();
 }
 
@@ -75,6 +79,7 @@ CMenuFactory::~CMenuFactory() {
         DeleteSlot(slot);
     FreeFlags(true);
     FreeFlags(false);
+    COctagon::UnloadTexture();
 }
 
 void CMenuFactory::SetSoundTrace(SoundTrace trace, void* context) {
@@ -181,7 +186,7 @@ int CMenuFactory::LoadResource() {
     }
     LoadSpriteSlot(MENU_SPRITE_PAUSE, "menu_2011\\pause");
     LoadFlags();
-    // The formation preview and the ability chart come with the screens that use them.
+    COctagon::LoadTexture();
     InitTouch();
     return 1;
 }

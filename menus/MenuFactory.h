@@ -8,6 +8,7 @@
 #include <memory>
 
 class ASprite;
+class CFormationPreview;
 class CGLImage;
 class CGraphics;
 class CM3DDevice2;
@@ -40,6 +41,8 @@ void RegisterAfterMatchMenus();
 void RegisterCupLeagueMenus();
 // The options (23), sound question (40) and music box (126) (OptionsMenu.cpp, SoundMenus.cpp).
 void RegisterSettingsMenus();
+// The line-up (7) and set-piece takers (8) menus (LineUpMenu.cpp).
+void RegisterSquadMenus();
 
 // The shared sprite slots.
 // The line colour of the menus' panels and frames: the steel blue of the buttons' rims, the same on
@@ -135,6 +138,8 @@ public:
     CMenu* GetMenu(int id) const { return id >= 0 && id < kMenuCount ? m_pMenus[id] : nullptr; }
     CMenu* GetCurrentMenu() const { return GetMenu(m_currentMenu); }
     IMenuHost* GetHost() const { return m_pHost; }
+    // The formation preview the squad, strategy and editor screens share.
+    CFormationPreview* GetFormationPreview() const { return m_pFormationPreview.get(); }
     CM3DDevice2* GetDevice() const { return m_pDevice; }
 
     // The menu a back from a menu that is not built yet leads to (see PlaceholderMenu.h).
@@ -225,6 +230,7 @@ private:
     ASprite* m_pMenuSprites[MENU_SPRITE_COUNT] = {};
     std::unique_ptr<MenuFiles::LayoutPoint[]> m_layout;
     std::unique_ptr<MenuFiles::TouchTable> m_pTouch;
+    std::unique_ptr<CFormationPreview> m_pFormationPreview;
     CGLImage* m_pFlagAtlas[2] = {};
     ASprite* m_pFlagSelect = nullptr;
     bool m_bFlagAtlasMissingLogged = false;

@@ -320,6 +320,11 @@ void CPauseMenu::Resume() {
 }
 
 void CPauseMenu::DrawItems(CGraphics* g) {
+    if (!m_pFonts[2] && !m_bFontMissingLogged) {
+        // Without the font the buttons show no labels and the match panel no clock, score or names.
+        appDebugLog("Menus", "pause menu: font 2 is missing; its labels and match panel are not drawn");
+        m_bFontMissingLogged = true;
+    }
     if (m_pItemTexts) {
         const int top = static_cast<int>(static_cast<float>(GL_VIEWPORT_HEIGHT) / 2.3f) - 28;
         CTwoColumnsMenu::DrawItems(g, m_pItemTexts, top);

@@ -75,6 +75,8 @@ public:
     bool m_bKickerChoice = false;
     bool m_bUserKicks = false;
     int m_nItemSet = 0;
+    // The missing font has been logged (once a run).
+    bool m_bFontMissingLogged = false;
 
 private:
     void Replay();

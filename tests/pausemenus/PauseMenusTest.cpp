@@ -2,6 +2,7 @@
 // answers; the exit question. Driven against a scripted match state over a real team manager.
 #include "tests/draw2d/RecordingGraphics.h"
 #include "tests/menus/MenuTestHost.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 #include "data/Tournament.h"
@@ -10,8 +11,10 @@
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "match/TeamManager.h"
+#include "menus/LineUpMenu.h"
 #include "menus/OptionsMenu.h"
 #include "menus/PauseMenus.h"
+#include "menus/TakersMenu.h"
 #include "present/MatchPlayingState.h"
 
 #include <gtest/gtest.h>
@@ -24,21 +27,12 @@
 namespace {
 
 // The match-playing state as the menus see it: pause word, request flag, highlights.
-class ScriptedMatch : public IMatchPlayingState {
+class ScriptedMatch : public PausedMatchState {
 public:
-    bool CanPauseBeShown() override { return true; }
     void DoPause() override {
-        m_word = 2;
+        word = 2;
         m_requested = true;
     }
-    void BeginPauseCountDown() override {}
-    void CancelPauseCountDown() override {}
-    bool IsHalfTimeHighlights() override { return false; }
-    void StartReplay() override {}
-    void SetPauseId(int) override {}
-    int GetTrainingPanelState() override { return 0; }
-    int GetPauseWord() override { return m_word; }
-    void SetPauseWord(int word) override { m_word = word; }
     bool IsPauseRequested() override { return m_requested; }
     void ClearPauseRequest() override { m_requested = false; }
     int GetHighlightCount() override { return m_highlights; }
@@ -49,7 +43,6 @@ public:
     }
     void SetCustomUIMode(bool on) override { m_editorOpen = on; }
 
-    int m_word = 2;
     bool m_hasEditor = false;
     bool m_editorOpen = false;
     int m_editorInits = 0;
@@ -274,7 +267,7 @@ TEST_F(PauseMenus, ItemsRunTheirSetsActions) {
         EXPECT_EQ(m_factory->m_bTutorialExit, c.tutorialExit) << c.name;
         EXPECT_EQ(m_factory->m_bTrainingExit, c.trainingExit) << c.name;
         EXPECT_EQ(Sounds(), std::vector<std::string>{"sfx 374"}) << c.name;
-        EXPECT_EQ(m_host.m_match.m_word, 2) << c.name;
+        EXPECT_EQ(m_host.m_match.word, 2) << c.name;
     }
     // The taker item of a user's corner opens the takers menu.
     Status().matchState = 6;
@@ -286,6 +279,46 @@ TEST_F(PauseMenus, ItemsRunTheirSetsActions) {
     Pause()->m_nFocus = 4;
     Pause()->OnItemPressed();
     EXPECT_EQ(m_factory->m_currentMenu, 8);
+}
+
+// With the squad screens built, the pause menu's line-up item opens the line-up in mode 3 (a
+// substitution screen: back returns to the pause menu) and the taker item of set 1 the takers menu.
+TEST_F(PauseMenus, TheSquadScreensOpenFromThePause) {
+    ScopedMakerTable makers;
+    RegisterSquadMenus();
+    m_factory = std::make_unique<CMenuFactory>(&m_host, nullptr);
+    while (m_factory->LoadMenus()) {
+    }
+    OpenPause();
+    ASSERT_EQ(Pause()->m_nItemSet, 0);
+    Pause()->RunItem(2);
+    auto* lineUp = dynamic_cast<CFormationMenu*>(m_factory->GetCurrentMenu());
+    ASSERT_NE(lineUp, nullptr);
+    EXPECT_EQ(m_factory->m_nMode, 3);
+    EXPECT_TRUE(lineUp->InMatch());
+    lineUp->GoBack();
+    EXPECT_EQ(m_factory->m_currentMenu, 1);
+
+    Status().matchState = 6;
+    Status().placementState = 3;
+    m_host.m_taker = m_host.m_takerUser = true;
+    OpenPause();
+    ASSERT_EQ(Pause()->m_nItemSet, 1);
+    Pause()->RunItem(4);
+    auto* takers = dynamic_cast<CSelectKickPlayerMenu*>(m_factory->GetCurrentMenu());
+    ASSERT_NE(takers, nullptr);
+    takers->GoBack();
+    EXPECT_EQ(m_factory->m_currentMenu, 1);
+}
+
+// Without its font the pause menu draws no label and says so once, however often it is drawn.
+TEST_F(PauseMenus, AMissingFontIsLoggedOnce) {
+    RecordingGraphics g;
+    LogCapture log;
+    OpenPause();
+    for (int frame = 0; frame < 3; ++frame)
+        Pause()->DrawItems(&g);
+    EXPECT_EQ(log.Count("pause menu: font 2 is missing"), 1);
 }
 
 // The pause menu's options item opens the real options menu in its match form: the in-match rows on
@@ -315,7 +348,7 @@ TEST_F(PauseMenus, OptionsItemOpensTheInMatchOptions) {
         EXPECT_EQ(menu->m_nTouchList, penaltyGame ? 2 : 1);
         menu->GoBack();
         EXPECT_EQ(m_factory->m_currentMenu, 1);
-        EXPECT_EQ(m_host.m_match.m_word, 2);
+        EXPECT_EQ(m_host.m_match.word, 2);
         EXPECT_TRUE(m_ai.IsPaused());
     }
 }
@@ -325,7 +358,7 @@ TEST_F(PauseMenus, ResumeUnpausesEverything) {
     m_sounds.m_lines.clear();
     Pause()->m_nFocus = 0;
     Pause()->OnItemPressed();
-    EXPECT_EQ(m_host.m_match.m_word, 1);
+    EXPECT_EQ(m_host.m_match.word, 1);
     EXPECT_FALSE(m_host.m_match.m_requested);
     EXPECT_FALSE(m_ai.IsPaused());
     EXPECT_EQ(m_host.m_tiltResets, 1);
@@ -350,7 +383,7 @@ TEST_F(PauseMenus, LayoutEditorItemOpensTheEditorOrStaysInertWithoutOne) {
         EXPECT_EQ(m_host.m_match.m_editorOpen, editor);
         EXPECT_EQ(m_host.m_clears, clears + (editor ? 1 : 0)) << editor;
         EXPECT_EQ(m_factory->m_currentMenu, 1) << editor;
-        EXPECT_EQ(m_host.m_match.m_word, 2) << editor;
+        EXPECT_EQ(m_host.m_match.word, 2) << editor;
         EXPECT_EQ(Sounds(), std::vector<std::string>{"sfx 374"}) << editor;
     }
 }
@@ -364,7 +397,7 @@ TEST_F(PauseMenus, BackKeyAsksToQuitWhileItemZeroResumes) {
     EXPECT_EQ(m_factory->m_currentMenu, 109);
     EXPECT_EQ(m_factory->m_nMode, 3);
     EXPECT_TRUE(m_factory->m_bTutorialExit);
-    EXPECT_EQ(m_host.m_match.m_word, 2);
+    EXPECT_EQ(m_host.m_match.word, 2);
     EXPECT_EQ(Confirm()->m_nKind, 1);
     EXPECT_EQ(m_host.m_log, std::vector<std::string>{"mp release"});
 }
@@ -380,12 +413,12 @@ TEST_F(PauseMenus, InterruptionIgnoresPressesAndBackOnlyRefocuses) {
     EXPECT_FALSE(m_factory->m_bInterrupted);
     EXPECT_EQ(Pause()->m_nFocus, 0);
     EXPECT_EQ(Pause()->m_nItemCount, 5);
-    EXPECT_EQ(m_host.m_match.m_word, 2);
+    EXPECT_EQ(m_host.m_match.word, 2);
     // Positions past the set's table do nothing.
     for (int pos : {-1, 5, 7, 200}) {
         Pause()->RunItem(pos);
         EXPECT_EQ(m_factory->m_currentMenu, 1) << pos;
-        EXPECT_EQ(m_host.m_match.m_word, 2) << pos;
+        EXPECT_EQ(m_host.m_match.word, 2) << pos;
     }
 }
 
@@ -396,23 +429,23 @@ TEST_F(PauseMenus, ReplayItem) {
     Pause()->m_nFocus = 4;
     Pause()->OnItemPressed();
     EXPECT_EQ(Pause()->m_nFocus, -1);
-    EXPECT_EQ(m_host.m_match.m_word, 2);
+    EXPECT_EQ(m_host.m_match.word, 2);
     EXPECT_EQ(m_host.m_match.m_replays, 0);
     // With highlights the replay starts and play un-pauses.
     m_host.m_match.m_highlights = 2;
     EXPECT_TRUE(Pause()->HasReplay());
     Pause()->RunItem(4);
     EXPECT_EQ(m_host.m_match.m_replays, 1);
-    EXPECT_EQ(m_host.m_match.m_word, 1);
+    EXPECT_EQ(m_host.m_match.word, 1);
     EXPECT_FALSE(m_ai.IsPaused());
     EXPECT_EQ(m_host.m_multiTouchClears, 1);
     // While a replay runs it only resumes.
-    m_host.m_match.m_word = 2;
+    m_host.m_match.word = 2;
     m_ai.SetPaused(1, 0);
     m_ai.StartReplay(0);
     Pause()->RunItem(4);
     EXPECT_EQ(m_host.m_match.m_replays, 1);
-    EXPECT_EQ(m_host.m_match.m_word, 1);
+    EXPECT_EQ(m_host.m_match.word, 1);
     EXPECT_FALSE(m_host.m_match.m_requested);
     m_ai.EndReplay();
 }
@@ -574,13 +607,13 @@ TEST_F(PauseMenus, QuittingTheTutorialPlaysTheRealMatch) {
     EXPECT_EQ(m_host.m_requestedState, -1);
     EXPECT_EQ(info.firstMatchTraining, 0);
     EXPECT_EQ(Status().matchState, 15);
-    EXPECT_EQ(m_host.m_match.m_word, 1);
+    EXPECT_EQ(m_host.m_match.word, 1);
     EXPECT_FALSE(m_ai.IsPaused());
     EXPECT_EQ(m_tournament->GetMainSetting().b[kSetTrainingOffered], 0);
     EXPECT_EQ(m_host.m_log, (std::vector<std::string>{"tutorial ends", "clear saved"}));
     // Its quit item (tutorial-exit flag) leaves the match.
     info.firstMatchTraining = 1;
-    m_host.m_match.m_word = 2;
+    m_host.m_match.word = 2;
     OpenPause();
     Pause()->RunItem(4); // set 8 position 4 is the layout editor: inert
     EXPECT_EQ(m_factory->m_currentMenu, 1);
@@ -602,7 +635,7 @@ TEST_F(PauseMenus, ChallengeNoticeResumesTheMatchAndIgnoresBack) {
     EXPECT_EQ(m_factory->m_currentMenu, 109);
     Confirm()->m_nFocus = 0;
     Confirm()->GoNext();
-    EXPECT_EQ(m_host.m_match.m_word, 1);
+    EXPECT_EQ(m_host.m_match.word, 1);
     EXPECT_FALSE(m_ai.IsPaused());
     EXPECT_EQ(Status().matchState, 10);
 }

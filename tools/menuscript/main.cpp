@@ -63,6 +63,8 @@ const char* const kUsage =
     "  print focus             print \"focus N pressed P page G\"\n"
     "  print newmatch          print the match set-up as key=value lines (teams, formations, stadium,\n"
     "                          weather, daynight, ball, kits, squad orders as 30 comma-separated values)\n"
+    "  print squad             print \"order=\" and the 30 values of the menus' squad order (the squad slot\n"
+    "                          shown at each row of the line-up, comma-separated)\n"
     "  print stats             print the statistics page's figures of both teams as key=value lines\n"
     "                          (team0_*, then team1_*: team, goals, the eight rows as shown)\n"
     "  print achievements      print \"new_normal=IDS\" and \"new_hard=IDS\", the achievements still marked\n"
@@ -262,6 +264,18 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
                 std::printf(i ? ",%d" : "%d", info.squad[side][i].index);
             std::printf("\n");
         }
+        std::fflush(stdout);
+        return true;
+    }
+    if (c == "print" && w.size() == 2 && w[1] == "squad") {
+        if (!menus) {
+            r.Fail("no squad order to print");
+            return true;
+        }
+        std::printf("order=");
+        for (int i = 0; i < 30; ++i)
+            std::printf(i ? ",%d" : "%d", menus->m_nSquadOrder[i]);
+        std::printf("\n");
         std::fflush(stdout);
         return true;
     }

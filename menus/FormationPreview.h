@@ -1,0 +1,51 @@
+// CFormationPreview: a team's formation on a small pitch picture, the line-up players at their
+// formation cells with their shirt numbers and the chosen one marked. The factory owns one; the
+// squad screens and the strategy and editor screens draw it.
+#pragma once
+
+struct _PlayerDataBase;
+class CGraphics;
+class CMenuFactory;
+class CTeam;
+
+// The court mapping: the pitch's top edge at (x, y), its bottom edge at (x, y + h), both w wide.
+struct SCourt {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+SCourt convCourtpos(int x, int y, int w, int h);
+// The point of a formation place on the court: depth 0 (the attacked goal line) to 528, side -336 to
+// 336 across. Integer arithmetic throughout.
+void convFormationPos(const SCourt& court, int depth, int side, int& outX, int& outY);
+
+class CFormationPreview {
+public:
+    // Frames of the drawing sprite (the menu sprite slot of the set-up backdrop).
+    static constexpr int kPitchFrame = 14;
+    static constexpr int kSmallPitchFrame = 22;
+    static constexpr int kMarkFrame = 15; // + the player's line (0 keeper .. 3 attack)
+
+    explicit CFormationPreview(CMenuFactory* factory);
+
+    void SetControlTeam(CTeam* team) { m_pTeam = team; }
+    CTeam* GetControlTeam() const { return m_pTeam; }
+    // Without a team set, the shown team becomes the first of the match when the factory's mode word
+    // is 51-53, else the side the user controls; then formation n is loaded into it.
+    void SelectFormation(int n);
+
+    // The portrait preview with the eleven at (x, y) in menu units. focus: the slot drawn by the menu
+    // itself (-1 none); raw: the formation cells as they are, every slot drawn; squad: the squad
+    // records by slot (the shirt numbers) with order the squad slot at each line-up place, else the
+    // place + 1 is shown. Nothing without a shown team.
+    void PaintFormation(CGraphics* g, int x, int y, int focus, bool raw, const _PlayerDataBase* squad,
+                        const int* order);
+    // The point (menu units) of line-up slot 0-10's mark as PaintFormation places it at (x, y); false
+    // without a shown team.
+    bool MarkPoint(int x, int y, int slot, bool raw, int& outX, int& outY) const;
+    // One player mark at (x, y) in menu units: the frame of his line.
+    void PaintPlayer(CGraphics* g, int x, int y, int line, bool focused, bool raw);
+
+private:
+    CMenuFactory* m_pFactory;
+    CTeam* m_pTeam = nullptr;
+    int m_nFrameCounter = 0;
+};

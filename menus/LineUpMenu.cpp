@@ -1,0 +1,484 @@
+// The line-up and substitutions menu (7): entering with the side's squad, the cursor and the two
+// picks of a swap, the substitution check during match play, the confirmation with its commit or
+// discard, the suspended-player and substitution-limit messages, and the drawing of the screen.
+#include "menus/LineUpMenu.h"
+
+#include "core/PlatformServices.h"
+#include "core/StringInGame.h"
+#include "data/Tournament.h"
+#include "engine/display/DisplayGlobals.h"
+#include "engine/draw2d/Graphics.h"
+#include "engine/font/Font.h"
+#include "engine/sprite/Sprite.h"
+#include "match/AIManager.h"
+#include "match/Device.h"
+#include "match/Team.h"
+#include "match/TeamManager.h"
+#include "menus/FormationPreview.h"
+#include "menus/MenuFactory.h"
+#include "menus/MenuHost.h"
+#include "menus/TakersMenu.h"
+#include "multiplayer/LineUpRecord.h"
+
+namespace {
+
+constexpr int kNewsMenu = 110;
+constexpr int kPauseMenu = 1;
+constexpr int kStartMatchMenu = 5;
+constexpr int kViewOnlyType = 19;
+constexpr int kStrategyOrderWord = 44;
+constexpr int kLabelNext = 1, kLabelSwap = 3;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
+int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
+
+bool IsTrainingMode(int playMode) { return playMode == 5 || playMode == 7 || playMode == 8; }
+
+} // namespace
+
+int CFormationMenu::Load() {
+    m_pFormationPreview = m_pFactory->GetFormationPreview();
+    return 1;
+}
+
+bool CFormationMenu::IsViewOnly() const { return CompetitionType() == kViewOnlyType; }
+
+bool CFormationMenu::IsTeamLeader() const {
+    if (!m_pHost->HasMultiplayer() || m_pHost->GetNetworkMode() == 3)
+        return true;
+    return m_pHost->IsMultiplayerTeamLeader();
+}
+
+void CFormationMenu::OnEnter() {
+    if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS2))
+        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings2", SCALE_LEVEL_X, 1, false),
+                                  MENU_SPRITE_SETTINGS2);
+    if (IsViewOnly())
+        m_pFactory->m_nOnlineSubState = 7;
+    m_pFormationPreview = m_pFactory->GetFormationPreview();
+    // Back from the news overlay the edit goes on as it was: the order, the picks and the copies
+    // taken on the first entry stay.
+    if (m_pFactory->m_previousMenu == kNewsMenu) {
+        CMenu::OnEnter();
+        return;
+    }
+    m_bCountDown = m_pHost->HasMultiplayer() && m_pHost->GetNetworkMode() != 0;
+    if (m_bCountDown)
+        ResetCountDown();
+    LoadSquad();
+    for (int i = 0; i < kSquad; ++i) {
+        const STeamLineUpEntry* e = m_pTeam ? &m_pTeam->GetLineUpEntry(i) : nullptr;
+        m_nSavedLineup[i] = e ? e->current : i;
+        m_nSavedNewLineup[i] = e ? e->wanted : i;
+    }
+    InitPlayerHexagon();
+    SetupBackground();
+    CMenu::OnEnter();
+    m_nTouchList = 0;
+    m_bListDrag = m_bCardDrag = false;
+    m_bShowBack = true;
+    m_bShowNext = !IsViewOnly();
+    ResetScrolls();
+    m_nListTop = 0;
+    m_nCursor = m_nPlayerCount > 0 ? 0 : -1;
+    m_bPicking = false;
+    m_nPickIndex = m_nFirstPickRow = m_nPickedSlot = -1;
+    m_nNextLabel = kLabelNext;
+    m_bChanged = false;
+    m_nConfirmState = kEditing;
+    m_bBanMessage = m_bSubLimitMessage = false;
+    m_nItemCount = 2;
+    m_nFocus = -1;
+    m_nCardPage = 0;
+    m_bFormationView = false;
+    m_bViewToggleIdle = m_bSlideIdle = true;
+    LoadFormation();
+    if (!DuringMatchPlay() && m_pTeam)
+        for (int i = 0; i < kSquad; ++i)
+            m_pTeam->LineUpEntry(i).current = static_cast<uint8_t>(m_pFactory->m_nSquadOrder[i]);
+    m_nRefuseReason = -1;
+    InitPlayerHexagon();
+}
+
+void CFormationMenu::OnExit() {}
+
+SquadRules::ListWindow CFormationMenu::Window() const {
+    SquadRules::ListWindow w;
+    w.top = m_nListTop;
+    w.cursor = m_nCursor < 0 ? 0 : m_nCursor;
+    w.visible = VisibleRows();
+    w.count = m_nPlayerCount;
+    w.skip = m_bPicking ? m_nFirstPickRow : -1;
+    return w;
+}
+
+void CFormationMenu::SetWindow(const SquadRules::ListWindow& w) {
+    m_nListTop = w.top;
+    m_nCursor = w.cursor;
+    ResetScrolls();
+    InitPlayerHexagon();
+}
+
+void CFormationMenu::OnItemMoveDown() {
+    if (m_nConfirmState == kConfirming) {
+        m_nFocus = m_nFocus == 0 ? 1 : 0;
+        return;
+    }
+    if (m_bBanMessage || m_bSubLimitMessage || m_nPlayerCount <= 0)
+        return;
+    SquadRules::ListWindow w = Window();
+    if (SquadRules::MoveDown(w))
+        m_pFactory->PlaySFX(373);
+    SetWindow(w);
+}
+
+void CFormationMenu::OnItemMoveUp() {
+    if (m_nConfirmState == kConfirming) {
+        m_nFocus = m_nFocus == 1 ? 0 : 1;
+        return;
+    }
+    if (m_bBanMessage || m_bSubLimitMessage || m_nPlayerCount <= 0)
+        return;
+    SquadRules::ListWindow w = Window();
+    if (SquadRules::MoveUp(w))
+        m_pFactory->PlaySFX(373);
+    SetWindow(w);
+}
+
+void CFormationMenu::OnItemPageDown() {
+    if (m_nConfirmState == kConfirming || m_bBanMessage || m_bSubLimitMessage)
+        return;
+    m_bShowNext = !IsViewOnly();
+    m_bShowBack = true;
+    m_nTouchList = 0;
+    StartViewToggle();
+}
+
+bool CFormationMenu::IsRowLit(int i) const {
+    return (m_nCursor >= 0 && i == m_nListTop + m_nCursor) || (m_bPicking && i == m_nFirstPickRow);
+}
+
+bool CFormationMenu::IsBanPlayerInSeq() const {
+    for (int i = 0; i < SquadRules::kPitchRows && i < m_nPlayerCount; ++i)
+        if (IsPlayerReded(i))
+            return true;
+    return false;
+}
+
+bool CFormationMenu::VerifySubstitution() {
+    // The swap is already made: the facts read the order as it stood before it.
+    const int a = m_nListTop + m_nCursor, b = m_nPickIndex;
+    SquadRules::SubstitutionFacts f;
+    for (int i = 0; i < kSquad; ++i)
+        f.order[i] = m_pFactory->m_nSquadOrder[i];
+    if (a >= 0 && a < kSquad && b >= 0 && b < kSquad) {
+        f.order[a] = m_pFactory->m_nSquadOrder[b];
+        f.order[b] = m_pFactory->m_nSquadOrder[a];
+    }
+    if (m_pTeam)
+        for (int k = 0; k < kSquad; ++k) {
+            const STeamLineUpEntry& e = m_pTeam->GetLineUpEntry(k);
+            f.played[k] = e.mark != 0;
+            f.current[k] = e.current;
+            f.sentOff[k] = m_pTeam->IsSentOff(k);
+        }
+    if (CDevice* device = Device())
+        f.limit = static_cast<uint16_t>(device->GetNewMatchInfo().substitutions);
+    f.inMatch = InMatch();
+    const int reason = SquadRules::VerifySubstitution(f, a, b);
+    if (reason == SquadRules::kLimit || reason == SquadRules::kCannotReturn)
+        m_nRefuseReason = reason;
+    return reason == SquadRules::kAllowed;
+}
+
+void CFormationMenu::OnItemPressed() {
+    if (IsViewOnly())
+        return;
+    if (m_nCursor < 0) {
+        GoNext();
+        return;
+    }
+    const int row = m_nListTop + m_nCursor;
+    if (m_nPickIndex < 0) {
+        m_nPickIndex = row;
+        return;
+    }
+    if (row == m_nPickIndex)
+        return;
+    int* order = m_pFactory->m_nSquadOrder;
+    const int b = m_nPickIndex;
+    const int keep = order[row];
+    order[row] = order[b];
+    order[b] = keep;
+    bool stands = true;
+    if (DuringMatchPlay() && !VerifySubstitution()) {
+        stands = false;
+        order[b] = order[row];
+        order[row] = keep;
+        if (m_nRefuseReason == -1)
+            m_nRefuseReason = SquadRules::kSentOff;
+        if (m_nRefuseReason == SquadRules::kLimit) {
+            m_bSubLimitMessage = true;
+            ShowOverlay(2);
+        }
+        m_nRefuseReason = -1;
+        m_nPickIndex = -1;
+        ClosePick();
+    }
+    if (stands && m_pTeam) {
+        STeamLineUpEntry& ea = m_pTeam->LineUpEntry(row);
+        STeamLineUpEntry& eb = m_pTeam->LineUpEntry(b);
+        const uint8_t w = ea.wanted;
+        ea.wanted = eb.wanted;
+        eb.wanted = w;
+    }
+    m_nPickIndex = -1;
+}
+
+void CFormationMenu::ShowOverlay(int touchList) {
+    m_nTouchList = touchList;
+    m_bShowBack = m_bShowNext = false;
+}
+
+void CFormationMenu::CloseOverlay() {
+    m_bBanMessage = m_bSubLimitMessage = false;
+    m_nTouchList = 0;
+    m_bShowBack = true;
+    m_bShowNext = !IsViewOnly();
+}
+
+void CFormationMenu::GoNext() {
+    if (m_bBanMessage || m_bSubLimitMessage) {
+        CloseOverlay();
+        return;
+    }
+    if (IsViewOnly())
+        return;
+    if (m_pHost->HasMultiplayer() && m_bCountDownReached) {
+        Leave();
+        return;
+    }
+    if (m_nConfirmState == kConfirming) {
+        if (m_nFocus == 1) {
+            m_pFactory->PlaySFX(372);
+            GoBack();
+            return;
+        }
+        if (m_nFocus == 0)
+            m_pFactory->PlaySFX(374);
+        if (!(IsTrainingMode(m_pHost->GetNextMatchType()) && m_nCursor == -1))
+            Commit();
+        Leave();
+        return;
+    }
+    if (m_nCursor < 0 || m_nPlayerCount <= 0)
+        return;
+    if (!m_bPicking) {
+        m_nFirstPickRow = m_nListTop + m_nCursor;
+        m_nPickedSlot = SlotAt(m_nFirstPickRow);
+        m_bPicking = true;
+        m_nPickIndex = -1;
+        OnItemPressed();
+        m_nSkillScroll = 0;
+        SquadRules::ListWindow w = Window();
+        if (!SquadRules::MoveDown(w) || m_nListTop + w.cursor == m_nFirstPickRow) {
+            w = Window();
+            SquadRules::MoveUp(w);
+        }
+        SetWindow(w);
+        m_nNextLabel = kLabelSwap;
+        return;
+    }
+    OnItemPressed();
+    if (m_bPicking) {
+        // A refused swap has closed the pick already.
+        m_bPicking = false;
+        m_nFirstPickRow = m_nPickedSlot = -1;
+        m_bChanged = true;
+        m_nNextLabel = kLabelNext;
+    }
+    InitPlayerHexagon();
+}
+
+void CFormationMenu::Commit() {
+    const int* order = m_pFactory->m_nSquadOrder;
+    if (CDevice* device = Device()) {
+        NewMatchInfo& info = device->GetNewMatchInfo();
+        for (int i = 0; i < kSquad; ++i)
+            info.squad[m_nSide][i].index = static_cast<int8_t>(order[i]);
+    }
+    const int type = CompetitionType();
+    if (!InMatch() && type >= 0 && type != kViewOnlyType)
+        if (int32_t* item = GetCurrentStrategyItem())
+            for (int i = 0; i < kSquad; ++i)
+                item[kStrategyOrderWord + i] = order[i];
+}
+
+void CFormationMenu::Leave() {
+    m_pFactory->ChangeMenu(InMatch() ? kPauseMenu : kStartMatchMenu, 0);
+}
+
+void CFormationMenu::Discard() {
+    for (int i = 0; i < kSquad; ++i)
+        m_pFactory->m_nSquadOrder[i] = m_nSavedOrder[i];
+    if (m_pTeam)
+        for (int i = 0; i < kSquad; ++i) {
+            STeamLineUpEntry& e = m_pTeam->LineUpEntry(i);
+            e.current = static_cast<uint8_t>(m_nSavedLineup[i]);
+            e.wanted = static_cast<uint8_t>(m_nSavedNewLineup[i]);
+        }
+}
+
+void CFormationMenu::ClosePick() {
+    const int row = m_nFirstPickRow;
+    m_bPicking = false;
+    m_nFirstPickRow = m_nPickedSlot = m_nPickIndex = -1;
+    if (row >= 0) {
+        const int visible = VisibleRows();
+        if (row < m_nListTop || row >= m_nListTop + visible)
+            m_nListTop = row < visible ? 0 : row - visible + 1;
+        m_nCursor = row - m_nListTop;
+    }
+    m_nNextLabel = kLabelNext;
+    InitPlayerHexagon();
+}
+
+void CFormationMenu::GoBack() {
+    if (m_bBanMessage || (m_bSubLimitMessage && !m_bCountDownReached)) {
+        CloseOverlay();
+        return;
+    }
+    if (m_nConfirmState == kConfirming)
+        Discard();
+    else if (m_bPicking) {
+        ClosePick();
+        return;
+    }
+    if (!m_bChanged || m_nConfirmState != kEditing) {
+        Leave();
+        return;
+    }
+    if (!InMatch() && IsBanPlayerInSeq()) {
+        m_bBanMessage = true;
+        ShowOverlay(2);
+        return;
+    }
+    m_nConfirmState = kConfirming;
+    m_nFocus = -1;
+    ShowOverlay(1);
+    if (m_bSubLimitMessage && m_bCountDownReached) {
+        m_bSubLimitMessage = false;
+        GoBack();
+    }
+}
+
+void CFormationMenu::UpdateTouchpad() {
+    const int item = m_nClickEffect < 0 ? ReleasedItem() : -1;
+    if (item >= 0) {
+        if (m_nTouchList == 0) {
+            // A row tapped (not the end of a drag that moved the cursor) becomes the cursor and is
+            // picked; the first pick's own row cannot be picked again.
+            const bool moved = m_bDragMoved;
+            m_bListDrag = m_bCardDrag = m_bDragMoved = false;
+            if (moved || item >= VisibleRows() || m_nListTop + item >= m_nPlayerCount || IsViewOnly() ||
+                (m_bPicking && m_nListTop + item == m_nFirstPickRow))
+                return;
+            m_nCursor = item;
+            InitPlayerHexagon();
+        } else {
+            m_nFocus = item;
+        }
+        StartClickEffect();
+        m_nPressedCommand = m_nTouchList == 2 ? kCommandNext : item;
+        return;
+    }
+    if (!BaseTouchpadKeepsMenu() || m_nTouchList != 0)
+        return;
+    UpdateDrags(18);
+}
+
+void CFormationMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, IsViewOnly() ? 1616 : 1615); }
+
+void CFormationMenu::DrawCommandBar(CGraphics* g) {
+    if (m_nConfirmState == kEditing && !m_bBanMessage && !m_bSubLimitMessage)
+        CMenu::DrawCommandBar(g);
+}
+
+void CFormationMenu::DrawItems(CGraphics* g) {
+    if (!IsTeamLeader())
+        m_bShowNext = false;
+    if (m_bBanMessage || m_bSubLimitMessage || m_nConfirmState == kConfirming) {
+        DrawOverlay(g);
+        return;
+    }
+    DrawPanels(g, m_bFormationView ? 83 : 112);
+    DrawPlayerList(g, kListX, kListY);
+    DrawCardOrFormation(g, 296, 68, false);
+}
+
+void CFormationMenu::DrawOverlay(CGraphics* g) {
+    g->m_color = 0x80000000u;
+    g->FillRect(SX(112), SY(92), SX(257), SY(157));
+    g->m_color = 0xFF533D85u;
+    g->DrawRect(SX(112), SY(92), SX(257), SY(157));
+    g->m_color = kWhite;
+    ASprite* frames = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01);
+    if (frames)
+        frames->PaintFrame(g, 20, SX(110), SY(90), 0, 0, 0);
+    CFont* font = m_pFonts[2];
+    auto button = [&](int text, int x, int y, bool lit) {
+        g->m_color = kWhite;
+        if (frames)
+            frames->PaintFrame(g, lit ? 9 : 8, SX(x), SY(y), 0, 0, 0);
+        if (font) {
+            font->SetFontColor(0);
+            font->DrawString(g, text, SX(x + 45), SY(y + 20), CGraphics::kHCenter | CGraphics::kVCenter);
+        }
+    };
+    auto page = [&](int text, int width, int above) {
+        if (!font)
+            return;
+        font->SetFontColor(0);
+        const char* s = StringInGame::GetText(text);
+        font->InitPage(s, SX(width));
+        font->DrawPage(g, s, SX(240), SY(170 - above), 3, 0);
+    };
+    const bool okLit = m_nPressedCommand == kCommandNext;
+    if (m_bBanMessage) {
+        page(1513, 260, 35);
+        button(238, 195, 210, okLit);
+    } else if (m_bSubLimitMessage) {
+        page(2428, 260, 20);
+        button(238, 195, 200, okLit);
+    } else {
+        if (font) {
+            font->SetFontColor(0);
+            font->DrawString(g, 1618, SX(240), SY(110), CGraphics::kHCenter | CGraphics::kVCenter);
+        }
+        page(1509, 250, 20);
+        button(207, 125, 200, m_nFocus == 1);
+        button(206, 266, 200, m_nFocus == 0);
+    }
+    g->m_color = kWhite;
+}
+
+void CFormationMenu::FillSubstitutionsForMP(_MPM3Struct_SubInfo& info, int side) const {
+    int slots[_MPM3Struct_SubInfo::kPositions] = {};
+    CAIManager* ai = AI();
+    const int s = side & 1;
+    if (m_pHost->GetGameState() != 2) {
+        if (CTeamManager* tm = ai ? ai->GetTeamManager() : nullptr)
+            for (int k = 0; k < kSquad; ++k)
+                slots[k] = tm->GetTeam(s).GetLineUpEntry(k).wanted;
+    } else if (CDevice* device = ai ? ai->GetDevice() : nullptr) {
+        for (int k = 0; k < kSquad; ++k)
+            slots[k] = static_cast<uint8_t>(device->GetNewMatchInfo().squad[s][k].index);
+    }
+    info.SetLineUp(slots);
+}
+
+void RegisterSquadMenus() {
+    MenuMakers::Set(7, [](CMenuFactory* f) -> CMenu* { return new CFormationMenu(f); });
+    MenuMakers::Set(8, [](CMenuFactory* f) -> CMenu* { return new CSelectKickPlayerMenu(f); });
+}

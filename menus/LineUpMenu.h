@@ -1,0 +1,76 @@
+// Menu 7, the line-up and substitutions screen: the squad ordered by swapping two rows before a
+// match (from the pre-match overview) and substitutions during one (from the pause menu), with the
+// confirmation of the new order and the two message overlays.
+#pragma once
+
+#include "menus/SquadScreen.h"
+#include "menus/SquadRules.h"
+
+struct _MPM3Struct_SubInfo;
+
+class CFormationMenu : public CSquadMenu {
+public:
+    // Dialog state: editing, or the confirmation showing.
+    static constexpr int kEditing = -3;
+    static constexpr int kConfirming = -1;
+
+    explicit CFormationMenu(CMenuFactory* factory) : CSquadMenu(factory) {}
+
+    int Load() override;
+    void OnEnter() override;
+    void OnExit() override;
+    void UpdateTouchpad() override;
+    void OnItemMoveUp() override;
+    void OnItemMoveDown() override;
+    void OnItemPageDown() override;
+    void OnItemPressed() override;
+    void GoBack() override;
+    void GoNext() override;
+    void DrawTitle(CGraphics* g) override;
+    void DrawItems(CGraphics* g) override;
+    void DrawCommandBar(CGraphics* g) override;
+
+    // True when any of rows 0-10 holds a suspended (or sent-off) player.
+    bool IsBanPlayerInSeq() const;
+    // The substitution check of the swap just made (rows: the cursor's and the first pick's), over
+    // the facts gathered from the match; sets m_nRefuseReason on refusals of reason 0 or 2.
+    bool VerifySubstitution();
+    // Words 1-15 of the team sheet for a side: the edited line-up in a match, the set-up's order in
+    // the menus.
+    void FillSubstitutionsForMP(_MPM3Struct_SubInfo& info, int side) const;
+    // Whether this device may edit its team's line-up (always without a multiplayer game).
+    bool IsTeamLeader() const;
+    bool IsViewOnly() const;
+
+    int m_nPickedSlot = -1;
+    int m_nPickIndex = -1;
+    int m_nFirstPickRow = -1;
+    bool m_bPicking = false;
+    bool m_bChanged = false;
+    int m_nSavedLineup[kSquad] = {};
+    int m_nSavedNewLineup[kSquad] = {};
+    int m_nConfirmState = kEditing;
+    bool m_bBanMessage = false;
+    bool m_bSubLimitMessage = false;
+    int m_nRefuseReason = -1;
+
+protected:
+    void MoveCursorUp() override { OnItemMoveUp(); }
+    void MoveCursorDown() override { OnItemMoveDown(); }
+    bool IsRowLit(int i) const override;
+    int FirstPickIndex() const override { return m_bPicking ? m_nFirstPickRow : -1; }
+
+private:
+    SquadRules::ListWindow Window() const;
+    void SetWindow(const SquadRules::ListWindow& w);
+    // Writes the order to the set-up (and the competition's strategy item outside a match).
+    void Commit();
+    void Leave();
+    void Discard();
+    // Closes an open first pick and puts the cursor back on its row.
+    void ClosePick();
+    void ShowOverlay(int touchList);
+    void CloseOverlay();
+    void DrawOverlay(CGraphics* g);
+};
+

@@ -1,0 +1,161 @@
+// The squad screens drawn for real and read back from the 1024x600 frame: the card's ability colour
+// bands, the ability chart's textured fan, and the formation preview's marks at the formation table's
+// places, over a fixture squad on the game's own team manager.
+#include "tests/menus/MenuTestHost.h"
+#include "tests/support/FrameMenu.h"
+#include "tests/support/GameSurface.h"
+
+#include "app/states/GSMenu.h"
+#include "core/StringInGame.h"
+#include "engine/display/DisplayGlobals.h"
+#include "match/AIManager.h"
+#include "match/Device.h"
+#include "match/Team.h"
+#include "match/TeamManager.h"
+#include "menus/FormationPreview.h"
+#include "menus/LineUpMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
+int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
+
+class SquadPictures : public GameSurface {
+protected:
+    void SetUp() override {
+        GameSurface::SetUp();
+        StringInGame::Load(0);
+        RegisterSquadMenus();
+        LoadAllMenus(m_game.get());
+        m_game->SetGameState(CGameState::GameStateMenu);
+        Frame();
+        CTeamManager* tm = m_game->GetAIManager()->GetTeamManager();
+        ASSERT_NE(tm, nullptr);
+        // Slot 0, shown first: the abilities the card's first page rows 0, 1, 2, 7 and 9 show.
+        _PlayerDataBase records[18] = {};
+        for (int k = 0; k < 18; ++k) {
+            std::memcpy(records[k].name, "Fixture", 8);
+            records[k].shirtNumber = static_cast<uint8_t>(k + 1);
+            records[k].positions = k == 0 ? 1 : 8;
+            for (uint8_t& a : records[k].ability)
+                a = 65;
+        }
+        records[0].ability[0] = 97; // row 0, attack: 95 and more
+        records[0].ability[1] = 92; // row 1, defence: 90-94
+        records[0].ability[5] = 85; // row 2: 80-89
+        records[0].ability[4] = 75; // row 7: 70-79
+        records[0].ability[6] = 60; // row 9: below 70
+        Team().SetSquad(records, 18);
+        Team().ResetLineUp();
+        NewMatchInfo& info = m_game->GetAIManager()->GetDevice()->GetNewMatchInfo();
+        for (int k = 0; k < 30; ++k)
+            info.squad[0][k].index = static_cast<int8_t>(k);
+        CMenuFactory* menus = m_game->GetMenuFactory();
+        menus->m_nMode = -1;
+        menus->ChangeMenu(7, 0);
+        Frame();
+        m_menu = dynamic_cast<CFormationMenu*>(menus->GetCurrentMenu());
+        ASSERT_NE(m_menu, nullptr);
+    }
+    void Frame() {
+        m_game->Update();
+        m_game->Paint();
+    }
+    CTeam& Team() { return m_game->GetAIManager()->GetTeamManager()->GetTeam(0); }
+
+    ScopedMakerTable m_makers;
+    CFormationMenu* m_menu = nullptr;
+};
+
+// The card's first page: the chart filled around its centre as far as each value reaches; its
+// second page: the ability values in their colour bands.
+TEST_F(SquadPictures, TheCardShowsTheChartAndTheAbilityBands) {
+    ReadFrame();
+    // Page 0: the chart's centre at (372, 221); the attack corner (97) reaches 51 up, the defence
+    // corner (92) 45 down, the left and right ones (60 and 65) only 14.
+    auto reddish = [this](int ux, int uy) {
+        const Rgb c = At(SX(ux), SY(uy));
+        return c.r > c.g + 50 && c.r > c.b + 50;
+    };
+    EXPECT_TRUE(reddish(372, 221 - 30)) << Describe(At(SX(372), SY(191)));
+    EXPECT_TRUE(reddish(372, 221 + 30)) << Describe(At(SX(372), SY(251)));
+    EXPECT_FALSE(reddish(372 + 25, 221)) << "past the short right corner: " << Describe(At(SX(397), SY(221)));
+    EXPECT_FALSE(reddish(372 - 25, 221)) << "past the short left corner: " << Describe(At(SX(347), SY(221)));
+    EXPECT_FALSE(reddish(372, 221 - 60)) << "past the attack corner";
+
+    m_menu->OnItemMoveRight(); // card page 1
+    Frame();
+    ReadFrame();
+    const struct {
+        int row;
+        Rgb colour;
+        const char* band;
+    } rows[] = {
+        {0, {0xB1, 0x00, 0x00}, "95 and more"}, {1, {0xEB, 0x34, 0x34}, "90-94"}, {2, {0xE7, 0x6B, 0x11}, "80-89"},
+        {7, {0x00, 0xA0, 0x00}, "70-79"},       {9, {0xFF, 0xFF, 0xFF}, "below 70"},
+    };
+    for (const auto& r : rows) {
+        const int y = 66 + r.row * 15;
+        const PixelRect swatch{SX(430) + 1, SY(y - 3) + 2, SX(4) - 2, SY(7) - 4};
+        EXPECT_GT(Coverage(swatch, r.colour, 12), 0.9) << "row " << r.row << " (" << r.band
+                                                        << "): " << Describe(Average(swatch));
+    }
+}
+
+TEST_F(SquadPictures, TheFormationPreviewDrawsTheElevenAtTheirPlaces) {
+    m_menu->m_bFormationView = true;
+    Frame();
+    ReadFrame();
+    CFormationPreview* preview = m_game->GetMenuFactory()->GetFormationPreview();
+    ASSERT_EQ(preview->GetControlTeam(), &Team());
+    const Rgb kLine[4] = {{250, 160, 30}, {60, 110, 240}, {170, 80, 220}, {230, 50, 50}};
+    int lines[4] = {};
+    for (int slot = 0; slot < 11; ++slot) {
+        int ux = 0, uy = 0;
+        ASSERT_TRUE(preview->MarkPoint(296, 68, slot, false, ux, uy));
+        const int line = slot == 0 ? 0 : Team().SlotFormation(slot).line;
+        ASSERT_GE(line, 0);
+        ASSERT_LE(line, 3);
+        ++lines[line];
+        const PixelRect mark{SX(ux) - 3, SY(uy) - 3, 6, 6};
+        EXPECT_GT(Coverage(mark, kLine[line], 24), 0.8) << "slot " << slot << " line " << line << ": "
+                                                         << Describe(Average(mark));
+    }
+    EXPECT_EQ(lines[0], 1) << "one keeper";
+    EXPECT_GE(lines[1], 3) << "a back line";
+    // The formation table decides the places: the keeper at the bottom, the forwards nearest the top.
+    int keeperX = 0, keeperY = 0, forwardY = 600;
+    preview->MarkPoint(296, 68, 0, false, keeperX, keeperY);
+    for (int slot = 1; slot < 11; ++slot) {
+        int x = 0, y = 0;
+        preview->MarkPoint(296, 68, slot, false, x, y);
+        forwardY = y < forwardY ? y : forwardY;
+    }
+    EXPECT_LT(forwardY + 100, keeperY);
+}
+
+// The game's host answers the pause menu with the taker the team manager keeps: none before a set
+// piece; then his team and line-up slot, driven by a user only while an input is bound to him.
+TEST_F(SquadPictures, TheGameOffersTheTakerItsTeamManagerKeeps) {
+    IMenuHost* host = m_game->GetMenuHost();
+    CTeamManager* tm = m_game->GetAIManager()->GetTeamManager();
+    bool user = true;
+    int team = 0, number = 0;
+    tm->Roles().taker = nullptr;
+    EXPECT_FALSE(host->GetSetPieceTaker(&user, &team, &number));
+    EXPECT_EQ(team, -1);
+    CTeam& away = tm->GetTeam(1);
+    ASSERT_EQ(away.GetPlayer(7)->GetTeam(), &away);
+    tm->Roles().taker = away.GetPlayer(7);
+    ASSERT_TRUE(host->GetSetPieceTaker(&user, &team, &number));
+    EXPECT_EQ(team, 1);
+    EXPECT_EQ(number, 7);
+    EXPECT_EQ(user, away.GetPlayer(7)->GetInput() != nullptr);
+    tm->Roles().taker = nullptr;
+}
+
+} // namespace

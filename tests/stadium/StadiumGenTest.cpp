@@ -85,14 +85,17 @@ TEST(StadiumGen, SameSourcesGiveTheSameBytes) {
         EXPECT_TRUE(a[i].bytes == b[i].bytes) << a[i].name;
     }
     std::vector<File> shared;
-    ASSERT_TRUE(StadiumGen::BuildShared({"KESTRA", "MOVANO"}, shared, error)) << error;
+    CrowdPicture::Colours crowd;
+    ASSERT_TRUE(CrowdPicture::ReadColours(std::string(ELEVEN_STADIUM_SOURCES) + "/crowd.txt", crowd, error)) << error;
+    ASSERT_TRUE(StadiumGen::BuildShared({"KESTRA", "MOVANO"}, crowd, shared, error)) << error;
     std::map<std::string, bool> names;
     for (const File& f : shared)
         names[f.name] = true;
     for (int tile = 1; tile <= 21; ++tile)
         EXPECT_TRUE(names.count("pvr/BGTile_" + std::to_string(tile) + ".pvr")) << tile;
     for (const char* file : {"SkyBox.mesh", "stadium/PGLines.mesh", "Cage.mesh", "stadium/stadium_10_G.mesh",
-                             "pvr/Stadium_Day_sky.pvr", "pvr/Stadium_Night_sky.pvr", "pvr/snow.pvr", "pvr/Net.pvr", "PShadow2.gtx"})
+                             "pvr/Stadium_Day_sky.pvr", "pvr/Stadium_Night_sky.pvr", "pvr/snow.pvr", "pvr/Net.pvr", "PShadow2.gtx",
+                             "Audience_Palette.gtx"})
         EXPECT_TRUE(names.count(file)) << file;
 }
 

@@ -282,8 +282,16 @@ public:
     // id + 7 for 83-127, id - 128 from 128, 115 for a negative id, else id.
     static void GetFlagImageIndex(int id, char* file, int size, int& cell, int& perRow);
     const CM3DXDisplayList* ShadowBatch() const { return m_pShadowBatch; }
-    // Pitch-side pieces drawn in the last frame (corner flags and camera cranes).
+    // Pitch-side pieces drawn in the last frame (cameramen, stewards, cranes, benches, corner flags).
     int PitchSideFiguresDrawn() const { return m_nPitchSideDrawn; }
+    // The pitch-side passes of RenderAll: cameramen, the two camera cranes (m is the caller's scratch
+    // matrix), stewards, the benches seen whole, the four corner flags (pole, then the cloth swaying with
+    // its clip). Each counts what it draws into PitchSideFiguresDrawn.
+    void RenderCameraman();
+    void RenderCameraBig(M3DXMatrix& m);
+    void RenderSecurity();
+    void DrawBenchPlayer(CPlayer*, signed char);
+    void RenderCornerFlag();
     // A looping clip's time after a step: past the period it wraps by subtracting the period (a period of
     // 0 or less keeps time 0), so a long step never indexes past the clip.
     static int WrapClipTime(int time, int step, int period);
@@ -394,18 +402,11 @@ private:
     CM3DXAnimationSet* m_pCornerFlagSet = nullptr;
     int m_nCornerFlagTime = 0;
     int m_nPitchSideDrawn = 0;
-    // The four corner flags (pole, then the cloth swaying with its clip) and the two camera cranes.
-    void RenderCornerFlag();
-    void RenderCameraBig(M3DXMatrix& m);
     // The pitch-side figures: loading (each model chosen from the scene's own random source, so the match's
     // numbers stay its own) and drawing at their tables. A missing model leaves its figures out.
     void BuildCameraman(CM3DTextureManager* textures);
     void BuildSecurity(CM3DTextureManager* textures);
     void BuildBench(CM3DTextureManager* textures);
-    void RenderCameraman();
-    void RenderSecurity();
-    // The bench seen whole: the dugout with its substitutes as one model, at each existing bench.
-    void DrawBenchPlayer(CPlayer*, signed char);
     // One pitch-side model at a display-unit position, scaled and turned (turns about y); true when drawn.
     bool DrawPitchSideModel(CM3DXMesh* mesh, CM3DTexture2* texture, const M3DXVector3& pos, float scale, float turn,
                             int margin, int maxDepth);

@@ -64,6 +64,7 @@ public:
     // colours (0-255 red, green, blue; null reads as black) when the crowd wears team colours (tuning
     // MULTIPLE_COLORS), else texture 0 alone in the one crowd colour. Each index is built once per match; a
     // missing palette picture, or one that is not a square power of two, leaves the crowd out (logged once).
+    // Textures of an earlier call are replaced.
     void BuildAudienceTextures(const int* homeKit, const int* awayKit);
     // Texture index (0-2) in colour (5-bit components) from the palette picture (its first palette and
     // indices); the full level and every smaller one down to 1 x 1 from opaque texels only.
@@ -103,9 +104,12 @@ public:
     CM3DXDisplayList m_dlPitchLines[StadiumRules::kOutlineLists];
     CM3DXDisplayList m_dlPitchLinesBatch;
 
+    // The crowd's pass of DrawPlayGround (before the stadium parts): the slots the frame's levels and camera
+    // ask for, each group with its texture and animation frame.
+    void DrawAudience();
+
 private:
     void BuildAudienceTriGroups();
-    void DrawAudience();
     void DrawAudienceMesh(int slot, int minFilter, bool still);
     void BuildCoachLine();
     void RenderCoachLine();

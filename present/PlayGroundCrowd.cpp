@@ -72,6 +72,9 @@ void CPlayGround::BuildAudienceTriGroups() {
 void CPlayGround::BuildAudienceTextures(const int* homeKit, const int* awayKit) {
     static const int kBlack[3] = {0, 0, 0};
     m_bMultipleColours = CrowdVar(kVarMultipleColours, 1) != 0;
+    // A reload builds them anew, for the kits it then knows.
+    for (auto& texture : m_pAudienceTex)
+        texture.reset();
     bool any = false;
     for (const CM3DXMesh& mesh : m_meshAudience)
         any = any || mesh.m_nFaceCount > 0;

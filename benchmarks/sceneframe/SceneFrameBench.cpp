@@ -2,7 +2,8 @@
 // paint, finished) in play, at the replay's doubled face budget and in the entrance, against half the
 // 28.6 ms match budget (14.3 ms); the scene's RenderAll alone; and the level-of-detail sort in µs.
 // Counters: draw calls and player faces per frame. The stadium's passes and the weather alone, finished,
-// against their shares of the frame (4 ms and 0.5 ms); the match screen's 2-D pass and its radar update.
+// against their shares of the frame (4 ms and 0.5 ms); the stands crowd at one and four levels, its textures,
+// the pitch-side figures; the match screen's 2-D pass and its radar update.
 #include "app/states/GSMatchPlaying.h"
 #include "benchmarks/support/BenchGame.h"
 #include "engine/gl/OpenGLESContext.h"
@@ -188,6 +189,69 @@ void BM_StadiumPasses(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StadiumPasses)->Unit(benchmark::kMillisecond);
+
+// The stands crowd alone over the play frame's view, finished: one level (open play) and four (other
+// match states). Aims: at most 1 ms and 3 ms. Counters: crowd groups and draw calls.
+void BM_CrowdPass(benchmark::State& state) {
+    CGSMatchPlaying* match = PaintedPlayFrame(state);
+    if (!match)
+        return;
+    const int levels = static_cast<int>(state.range(0));
+    match->m_PlayGround.SetMatchFacts(levels == 1 ? 1 : 15, match->m_pCamera ? match->m_pCamera->GetCameraMode() : 1);
+    for (auto _ : state) {
+        match->m_PlayGround.DrawAudience();
+        g_pGL->glFinish();
+    }
+    OpenGLES::OpenGLESContext* real = g_pGL;
+    CountingContext counting(real);
+    g_pGL = &counting;
+    match->m_PlayGround.DrawAudience();
+    g_pGL = real;
+    state.counters["levels"] = match->m_PlayGround.getAudienceNbLevelsToDraw();
+    state.counters["groups"] = match->m_PlayGround.LastCrowdGroups();
+    state.counters["draw_calls"] = counting.draws;
+}
+BENCHMARK(BM_CrowdPass)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// The crowd's three textures built from the palette picture and the kits, as the loading step does.
+// Aim: within a 100 ms loading frame.
+void BM_CrowdTextures(benchmark::State& state) {
+    CGSMatchPlaying* match = PaintedPlayFrame(state);
+    if (!match)
+        return;
+    static const int kHome[3] = {200, 32, 40}, kAway[3] = {32, 72, 168};
+    for (auto _ : state) {
+        match->m_PlayGround.BuildAudienceTextures(kHome, kAway);
+        g_pGL->glFinish();
+    }
+}
+BENCHMARK(BM_CrowdTextures)->Unit(benchmark::kMillisecond);
+
+// The pitch-side figures alone over the play frame's view (cameramen, cranes, stewards, benches and corner
+// flags as far as they are in view), finished. Aim: at most 0.5 ms. Counter: the figures drawn.
+void BM_PitchSideFigures(benchmark::State& state) {
+    CGSMatchPlaying* match = PaintedPlayFrame(state);
+    if (!match)
+        return;
+    CAnimationManager* scene = Game().Scene();
+    M3DXMatrix scratch;
+    for (auto _ : state) {
+        scene->RenderCameraman();
+        scene->RenderCameraBig(scratch);
+        scene->RenderSecurity();
+        scene->DrawBenchPlayer(nullptr, 0);
+        scene->RenderCornerFlag();
+        g_pGL->glFinish();
+    }
+    const int before = scene->PitchSideFiguresDrawn();
+    scene->RenderCameraman();
+    scene->RenderCameraBig(scratch);
+    scene->RenderSecurity();
+    scene->DrawBenchPlayer(nullptr, 0);
+    scene->RenderCornerFlag();
+    state.counters["figures"] = scene->PitchSideFiguresDrawn() - before;
+}
+BENCHMARK(BM_PitchSideFigures)->Unit(benchmark::kMillisecond);
 
 // Rain, the heaviest weather (seven rows of a hundred streaks), drawn over the play frame's view.
 void BM_RainPass(benchmark::State& state) {

@@ -478,3 +478,25 @@ TEST(MatchPlayTool, TheFarStandsCrowdWearsBothKitsAndMoves) {
     const Census::Crowd none = CrowdOf(off, 240);
     EXPECT_LT(none.share[0] + none.share[1], (c.share[0] + c.share[1]) / 2);
 }
+
+// Along the far touchline towards the home bench: the dugout with its substitutes and a cameraman by the
+// corner are drawn; with the tuning switches Coach&Bench (454) and Cam&Secu (455) off they are gone.
+TEST(MatchPlayTool, TheTouchlineShowsTheBenchAndACameraman) {
+    TempDir dir("matchplay-touchline");
+    const std::string on = (dir.path() / "on.png").string(), off = (dir.path() / "off.png").string();
+    const std::string args = "--frames 240 --pin-camera 0,250,-4800:-4500,150,-6400 --screenshot 240:";
+    std::string withFigures, without;
+    ASSERT_EQ(RunMatchPlay(args + on, withFigures), 0);
+    ASSERT_EQ(RunMatchPlay(args + off + " --tune 454=0 --tune 455=0", without), 0);
+    int groups = 0, figures = 0, groupsOff = 0, figuresOff = 0;
+    CrowdFields(withFigures, 240, groups, figures);
+    CrowdFields(without, 240, groupsOff, figuresOff);
+    EXPECT_GE(figures - figuresOff, 2) << "a bench and a cameraman at least";
+    const Picture a = ReadPicture(on), b = ReadPicture(off);
+    ASSERT_EQ(a.width, b.width);
+    int changed = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            changed += std::memcmp(a.At(x, y), b.At(x, y), 3) != 0 ? 1 : 0;
+    EXPECT_GT(changed, 5000);
+}

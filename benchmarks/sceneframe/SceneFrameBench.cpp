@@ -144,6 +144,17 @@ void WholeFrame(benchmark::State& state, int matchState, int budget) {
 void BM_PlayFrame(benchmark::State& state) { WholeFrame(state, MS_PLAY, 3000); }
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond);
 
+// The same frame with the crowd (458), the bench (454) and the cameramen and stewards (455) switched off:
+// what they add to the play frame on the same machine at the same moment.
+void BM_PlayFrameWithoutCrowdAndFigures(benchmark::State& state) {
+    for (int var : {454, 455, 458})
+        VarsManager::m_Vars[var].value = 0;
+    WholeFrame(state, MS_PLAY, 3000);
+    for (int var : {454, 455, 458})
+        VarsManager::m_Vars[var].value = 1;
+}
+BENCHMARK(BM_PlayFrameWithoutCrowdAndFigures)->Unit(benchmark::kMillisecond);
+
 // The replay renderer comes with the replays; this frame draws the live scene at its face budget.
 void BM_ReplayBudgetFrame(benchmark::State& state) { WholeFrame(state, MS_PLAY, 6000); }
 BENCHMARK(BM_ReplayBudgetFrame)->Unit(benchmark::kMillisecond);

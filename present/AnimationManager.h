@@ -292,6 +292,9 @@ public:
     void RenderSecurity();
     void DrawBenchPlayer(CPlayer*, signed char);
     void RenderCornerFlag();
+    // Camera flashes in the stands during the entrance (150) and the kick-off (100), with FLASH_LIGHTS on;
+    // each at most every second frame, at a fresh place.
+    void RenderFlashLight();
     // A looping clip's time after a step: past the period it wraps by subtracting the period (a period of
     // 0 or less keeps time 0), so a long step never indexes past the clip.
     static int WrapClipTime(int time, int step, int period);
@@ -420,6 +423,8 @@ private:
     int m_nCameramanIdx[14] = {};
     int m_nSecurityIdx[24] = {};
     int m_nFlashTimer[kFlashes] = {};
+    M3DXVector3 m_FlashPos[kFlashes];
+    uint32_t m_nFlashDraws = 1;
 
     CPlayer* m_pPlayers[2][11] = {};
     CZQCamera* m_pCamera = nullptr;

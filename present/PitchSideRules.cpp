@@ -53,4 +53,24 @@ Place Bench(int bench, int stadium, int offX, int offZ) {
     return {x, 0, (stadium == 6 ? -6500 : -6200) + offZ, 0};
 }
 
+Point FlashAnchor(int stadium, int k) {
+    // Stadium 0's bowl, which the generated stadiums share closely enough (ends beyond x = +-10048, sides
+    // beyond z = +-6816, tiers up to about 3400); stadium 1 stands closer and steeper.
+    static constexpr Point kBowl[kFlashAnchors] = {
+        {-11152, 1086, 2615}, {-12680, 3062, 1056}, {-12069, 1524, -1360}, {-11135, 1048, -4567},
+        {12606, 3062, 4071},  {11104, 1086, 2485},  {12078, 1524, -889},   {11183, 1048, -4567},
+        {6941, 3062, 9350},   {3066, 1204, 8228},   {-1729, 3380, 10111},  {-5298, 1204, 8228},
+        {4278, 3142, -9572},  {1311, 1270, -8306},  {-1729, 2861, -9145},  {-5720, 1204, -8305},
+    };
+    static constexpr Point kClose[kFlashAnchors] = {
+        {-10370, 967, 4032},  {-11077, 1605, 1602}, {-10443, 1015, -1808}, {-12575, 3098, -3001},
+        {11281, 1673, 4146},  {10542, 1095, 1265},  {12576, 3098, -678},   {10794, 1268, -2762},
+        {-6118, 3181, -9706}, {-2919, 1539, -8352}, {1810, 3181, -9706},   {4779, 1398, -8081},
+        {-5417, 1421, 8230},  {-2183, 934, 7549},   {1849, 1398, 8184},    {5410, 1135, 7766},
+    };
+    if (!HasFlashAnchors(stadium) || k < 0 || k >= kFlashAnchors)
+        return kBowl[0];
+    return stadium == 1 ? kClose[k] : kBowl[k];
+}
+
 } // namespace PitchSideRules

@@ -27,4 +27,46 @@ inline bool BenchExists(int bench, int aiType) { return bench == 0 || aiType == 
 // Where bench b stands (BENCH_OFFX and BENCH_OFFZ of the tuning table).
 Place Bench(int bench, int stadium, int offX, int offZ);
 
+// Camera flashes in the stands. Anchors: 16 points a stadium (four on each stand), for stadiums 0-15;
+// stadium 16 (the training ground) has none.
+struct Point {
+    int x, y, z;
+};
+constexpr int kFlashAnchors = 16;
+inline bool HasFlashAnchors(int stadium) { return stadium >= 0 && stadium <= 15; }
+// Anchor k (0-15) of a stadium with anchors; anchor 0 of stadium 0 for anything outside.
+Point FlashAnchor(int stadium, int k);
+// A flash's place: anchor k, spread by the stadium's rule. draw(n) gives a number from 0 to n inclusive.
+template <typename Draw>
+Point FlashPlace(int stadium, Draw&& draw) {
+    const Point a = FlashAnchor(stadium, draw(15));
+    int dx = 0, dz = 0;
+    if (a.x > -10000 && a.x < 10000)
+        dx = draw(4000) - 2000;
+    else
+        dz = draw(4000) - 2000;
+    int dy = draw(3000) - 1500;
+    switch (stadium) {
+    case 9: dy = draw(1000) - 1500, dz = draw(2000) - 2000; break;
+    case 10: dy = draw(1000) - 200, dz = draw(2000) - 2000; break;
+    case 13: dy = draw(4500) - 2000, dz = draw(3000) - 2000; break;
+    case 14: dy = draw(2000) - 1500, dz = draw(3000) - 2000; break;
+    case 15: dx = draw(4000) - 4000, dy = draw(3000) - 1000, dz = draw(3000) - 2000; break;
+    default: break;
+    }
+    return {a.x + dx, a.y + dy, a.z + dz};
+}
+// A flash alternates from frame to frame: a frame that places it (timer 1 or more) does not draw it and
+// sets the timer to 0; the next draws it (when in view and beyond screen depth 5000) and sets it to 1.
+// True when this frame may draw it.
+inline bool FlashTick(int& timer) {
+    if (timer >= 1) {
+        timer = 0;
+        return false;
+    }
+    timer = 1;
+    return true;
+}
+constexpr int kFlashNearestDepth = 5000;
+
 } // namespace PitchSideRules

@@ -16,6 +16,7 @@
 #include "engine/math/VectorHelper.h"
 #include "engine/model/M3DXMesh.h"
 #include "engine/model/M3DXSkinMesh.h"
+#include "engine/texture/M3DTexture2.h"
 #include "match/AIManager.h"
 #include "match/Ball.h"
 #include "match/Device.h"
@@ -272,7 +273,8 @@ void CAnimationManager::RenderAll(int) {
     DrawFootBallDest();
     RenderAllSlideTrace();
     g_pGL->glEnable(GL_TEXTURE_2D);
-    // Flash lights, the free-kick circle, the cup flag and slide traces come with their own code.
+    RenderFlashLight();
+    // The free-kick circle and the cup flag come with their own code.
     if (core)
         core->EndProfile("Render Others:");
 
@@ -362,6 +364,54 @@ void CAnimationManager::DrawBenchPlayer(CPlayer*, signed char) {
     }
     if (lit)
         g_pGL->glEnable(GL_LIGHTING);
+}
+
+void CAnimationManager::RenderFlashLight() {
+    const int state = MatchState();
+    const NewMatchInfo* info = SetUp();
+    const int stadium = info ? info->stadium : 0;
+    if (SceneVar(34, 0) == 0 || (state != SceneLod::kEntranceState && state != 2) || !m_pFlashQuad || !m_pGLCamera ||
+        !PitchSideRules::HasFlashAnchors(stadium))
+        return;
+    // The flashes' own draws: the match's random numbers stay its own.
+    auto draw = [this](int n) {
+        m_nFlashDraws = m_nFlashDraws * 1664525u + 1013904223u;
+        return static_cast<int>((m_nFlashDraws >> 8) % static_cast<uint32_t>(n + 1));
+    };
+    g_pGL->glEnable(GL_BLEND);
+    g_pGL->glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    g_pGL->glEnable(GL_TEXTURE_2D);
+    g_pGL->glBindTexture(GL_TEXTURE_2D, m_pFlashTexture ? static_cast<GLuint>(m_pFlashTexture->GetGLTexture()) : 0);
+    const int count = state == SceneLod::kEntranceState ? kFlashes : 100;
+    for (int i = 0; i < count; ++i) {
+        if (!PitchSideRules::FlashTick(m_nFlashTimer[i])) {
+            const PitchSideRules::Point p = PitchSideRules::FlashPlace(stadium, draw);
+            m_FlashPos[i] = M3DXVector3(p.x, p.y, p.z);
+            continue;
+        }
+        const M3DXVector3& at = m_FlashPos[i];
+        M3DXVector3 screen;
+        unsigned long clip = 0;
+        if (!IsInCameraView(*m_pGLCamera, at, 32768) || !m_pDevice->TestPositionVisibility(&at, &screen, &clip) ||
+            screen.z <= PitchSideRules::kFlashNearestDepth)
+            continue;
+        M3DXMatrix world;
+        world.DefScale(4.0f);
+        world.m[12] = static_cast<float>(at.x) / 4096.0f;
+        world.m[13] = static_cast<float>(at.y + 100) / 4096.0f;
+        world.m[14] = static_cast<float>(at.z) / 4096.0f;
+        m_pDevice->PushAndMultWorldMatrix(&world);
+        // Turned to face the pitch: the side stands about x, the end stands about z.
+        if (at.x >= -10000 && at.x <= 10000)
+            m_pDevice->PushAndRotateX(at.z < 1 ? -0.25f : 0.25f);
+        else
+            m_pDevice->PushAndRotateZ(at.x < 1 ? -0.25f : 0.25f);
+        m_pDevice->DrawDisplayList(m_pFlashQuad, 0);
+        m_pDevice->PopMatrix(2);
+    }
+    g_pGL->glDisable(GL_BLEND);
+    g_pGL->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void CAnimationManager::RenderCornerFlag() {

@@ -246,20 +246,19 @@ void BM_PitchSideFigures(benchmark::State& state) {
         return;
     CAnimationManager* scene = Game().Scene();
     M3DXMatrix scratch;
-    for (auto _ : state) {
+    auto figures = [&] {
         scene->RenderCameraman();
         scene->RenderCameraBig(scratch);
         scene->RenderSecurity();
         scene->DrawBenchPlayer(nullptr, 0);
         scene->RenderCornerFlag();
+    };
+    for (auto _ : state) {
+        figures();
         g_pGL->glFinish();
     }
     const int before = scene->PitchSideFiguresDrawn();
-    scene->RenderCameraman();
-    scene->RenderCameraBig(scratch);
-    scene->RenderSecurity();
-    scene->DrawBenchPlayer(nullptr, 0);
-    scene->RenderCornerFlag();
+    figures();
     state.counters["figures"] = scene->PitchSideFiguresDrawn() - before;
 }
 BENCHMARK(BM_PitchSideFigures)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 // technical areas, and the pitch-side clips' wrap.
 #include "present/AnimationManager.h"
 #include "present/CrowdRules.h"
+#include "present/PitchSideRules.h"
 
 #include <gtest/gtest.h>
 
@@ -214,4 +215,52 @@ TEST(PitchSide, ClipTimesWrapBySubtractingThePeriod) {
     for (const Case& c : {Case{0, 600, 4800, 600}, Case{4500, 600, 4800, 300}, Case{4200, 600, 4800, 0},
                           Case{100, 600, 500, 200}, Case{0, 600, 0, 0}})
         EXPECT_EQ(CAnimationManager::WrapClipTime(c.time, c.step, c.period), c.out) << c.time << "+" << c.step;
+}
+
+TEST(PitchSide, FiguresByStadiumAndMatchKind) {
+    EXPECT_FALSE(PitchSideRules::HasStaff(16)) << "no cameramen, stewards or cranes at the training ground";
+    for (int s = 0; s < 16; ++s)
+        EXPECT_TRUE(PitchSideRules::HasStaff(s)) << s;
+    struct Bench {
+        int bench, aiType;
+        bool exists;
+    };
+    for (const Bench& b : {Bench{0, 0, true}, Bench{1, 0, true}, Bench{0, 3, true}, Bench{1, 3, false}})
+        EXPECT_EQ(PitchSideRules::BenchExists(b.bench, b.aiType), b.exists) << b.bench << " kind " << b.aiType;
+    // Models 0 and 1 stand further out; model 2 keeps the table's place.
+    EXPECT_EQ(PitchSideRules::Cameraman(2, 0).x, -9935 - 150);
+    EXPECT_EQ(PitchSideRules::Cameraman(8, 1).x, 9935 + 150);
+    EXPECT_EQ(PitchSideRules::Cameraman(8, 2).x, 9935);
+    EXPECT_EQ(PitchSideRules::Cameraman(12, 0).z, -6500 - 250);
+    EXPECT_EQ(PitchSideRules::Security(0, 1).z, 6800);
+    EXPECT_EQ(PitchSideRules::Security(8, 0).z, -7040);
+    EXPECT_EQ(PitchSideRules::Security(8, 0).y, -10);
+    EXPECT_EQ(PitchSideRules::Bench(0, 0, 669, -132).x, -2103);
+    EXPECT_EQ(PitchSideRules::Bench(1, 6, 669, -132).z, -6632);
+    for (int draw : {0, 1, 2, 3, 99, 100})
+        EXPECT_EQ(PitchSideRules::CameramanModel(draw), draw % 4 == 3 ? 2 : draw % 4);
+}
+
+// A flash is drawn at most every second frame, at a fresh place each time; stadium 16 has no anchors.
+TEST(PitchSide, FlashesAlternateBetweenPlacingAndFlashing) {
+    int timer = 37;
+    std::vector<bool> drawn;
+    for (int frame = 0; frame < 6; ++frame)
+        drawn.push_back(PitchSideRules::FlashTick(timer));
+    EXPECT_EQ(drawn, (std::vector<bool>{false, true, false, true, false, true}));
+    EXPECT_FALSE(PitchSideRules::HasFlashAnchors(16));
+    EXPECT_TRUE(PitchSideRules::HasFlashAnchors(15));
+    for (int s : {0, 12, 13, 14, 15})
+        for (int k = 0; k < PitchSideRules::kFlashAnchors; ++k) {
+            const PitchSideRules::Point a = PitchSideRules::FlashAnchor(s, k);
+            EXPECT_TRUE(a.y >= 700 && a.y <= 3400) << s << "/" << k;
+            EXPECT_TRUE(a.x < -10000 || a.x > 10000 || a.z < -6816 || a.z > 6816) << "in a stand: " << s << "/" << k;
+        }
+    // The spread: an end stand's flash moves along z only, a side stand's along x only.
+    int n = 0;
+    const int draws[] = {0, 4000, 1500};
+    const PitchSideRules::Point end = PitchSideRules::FlashPlace(0, [&](int) { return draws[n++ % 3]; });
+    EXPECT_EQ(end.x, -11152);
+    EXPECT_EQ(end.z, 2615 + 2000);
+    EXPECT_EQ(end.y, 1086);
 }

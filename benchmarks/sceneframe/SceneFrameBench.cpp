@@ -98,14 +98,20 @@ SceneGame& Game() {
     return *s_game;
 }
 
-// Draw calls of one paint, counted by a forwarding context.
-int CountDraws(SceneGame& g) {
+// Draw calls of what draw does, counted by a forwarding context.
+template <typename Draw>
+int DrawsOf(Draw&& draw) {
     OpenGLES::OpenGLESContext* real = g_pGL;
     CountingContext counting(real);
     g_pGL = &counting;
-    g.game->Paint();
+    draw();
     g_pGL = real;
     return counting.draws;
+}
+
+// Draw calls of one paint.
+int CountDraws(SceneGame& g) {
+    return DrawsOf([&] { g.game->Paint(); });
 }
 
 void WholeFrame(benchmark::State& state, int matchState, int budget) {
@@ -213,14 +219,9 @@ void BM_CrowdPass(benchmark::State& state) {
         match->m_PlayGround.DrawAudience();
         g_pGL->glFinish();
     }
-    OpenGLES::OpenGLESContext* real = g_pGL;
-    CountingContext counting(real);
-    g_pGL = &counting;
-    match->m_PlayGround.DrawAudience();
-    g_pGL = real;
+    state.counters["draw_calls"] = DrawsOf([&] { match->m_PlayGround.DrawAudience(); });
     state.counters["levels"] = match->m_PlayGround.getAudienceNbLevelsToDraw();
     state.counters["groups"] = match->m_PlayGround.LastCrowdGroups();
-    state.counters["draw_calls"] = counting.draws;
 }
 BENCHMARK(BM_CrowdPass)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
@@ -288,12 +289,7 @@ void BM_HudPass(benchmark::State& state) {
         match->RenderInterface();
         g_pGL->glFinish();
     }
-    OpenGLES::OpenGLESContext* real = g_pGL;
-    CountingContext counting(real);
-    g_pGL = &counting;
-    match->RenderInterface();
-    g_pGL = real;
-    state.counters["draw_calls"] = counting.draws;
+    state.counters["draw_calls"] = DrawsOf([&] { match->RenderInterface(); });
     state.counters["radar_dots"] = match->m_nRadarDots;
 }
 BENCHMARK(BM_HudPass)->Unit(benchmark::kMillisecond);

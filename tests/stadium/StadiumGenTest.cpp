@@ -1,6 +1,7 @@
 // The stadium generator over the real descriptions: every file the scene loads is made, lit parts and
-// their lightmap companions agree vertex for vertex, the same sources give the same bytes, and bad
-// description lines are refused with their line number.
+// their lightmap companions agree vertex for vertex, the same sources give the same bytes (and a stadium's
+// crowd cards are separate figures), bad description and colour lines are refused with their line number,
+// and the crowd picture's spectators wear the team ramp.
 #include "tools/stadium/StadiumGen.h"
 #include "tests/support/TempDir.h"
 
@@ -32,6 +33,47 @@ uint32_t Vertices(const File& f) {
     if (f.bytes.size() >= 32 + 4 + 64 + 12)
         std::memcpy(&v, f.bytes.data() + 32 + 4 + 64 + 8, 4);
     return v;
+}
+
+// The crowd cards of a built stadium: the vertex format with colours, one figure a card, no card sharing a
+// corner with the next (the game's figure split), within the 16-bit index limit.
+void ExpectCrowdCards(const std::vector<File>& files, int stadium) {
+    for (char slot : {'J', 'K', 'L', 'M', 'N'}) {
+        SCOPED_TRACE(slot);
+        char name[40];
+        std::snprintf(name, sizeof name, "stadium/stadium_%02d_%c.mesh", stadium, slot);
+        const File* f = nullptr;
+        for (const File& file : files)
+            if (file.name == name)
+                f = &file;
+        ASSERT_NE(f, nullptr);
+        uint32_t counts[5];
+        std::memcpy(counts, f->bytes.data() + 32 + 4 + 64, sizeof counts); // ranges, faces, vertices, bones, format
+        EXPECT_EQ(counts[4], 322u);
+        const uint32_t faces = counts[1], vertices = counts[2];
+        EXPECT_GT(faces, 400u);
+        EXPECT_LE(faces, 65535u);
+        EXPECT_EQ(vertices * 2, faces * 4) << "four corners and two triangles a card";
+        const uint8_t* v = f->bytes.data() + 32 + 4 + 84 + 84 * counts[0];
+        const uint8_t* idx = v + static_cast<size_t>(vertices) * 24;
+        ASSERT_EQ(f->bytes.size(), static_cast<size_t>(idx - f->bytes.data()) + faces * 6u);
+        auto position = [&](uint16_t i, float out[3]) { std::memcpy(out, v + static_cast<size_t>(i) * 24, 12); };
+        int shared = 0;
+        for (uint32_t t = 2; t < faces; t += 2) {
+            float a[3][3], b[3][3];
+            uint16_t ia[3], ib[3];
+            std::memcpy(ia, idx + (t - 1) * 6, 6);
+            std::memcpy(ib, idx + t * 6, 6);
+            for (int k = 0; k < 3; ++k) {
+                position(ia[k], a[k]);
+                position(ib[k], b[k]);
+            }
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    shared += std::memcmp(a[i], b[j], 12) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(shared, 0);
+    }
 }
 
 } // namespace
@@ -74,6 +116,7 @@ TEST(StadiumGen, EveryStadiumHasItsPartsAndLitCompanions) {
     }
 }
 
+// Stadium 3 built twice gives the same bytes; its crowd cards are checked on the way.
 TEST(StadiumGen, SameSourcesGiveTheSameBytes) {
     std::vector<File> a, b;
     std::string error;
@@ -84,6 +127,7 @@ TEST(StadiumGen, SameSourcesGiveTheSameBytes) {
         EXPECT_EQ(a[i].name, b[i].name);
         EXPECT_TRUE(a[i].bytes == b[i].bytes) << a[i].name;
     }
+    ExpectCrowdCards(a, 3);
     std::vector<File> shared;
     CrowdPicture::Colours crowd;
     ASSERT_TRUE(CrowdPicture::ReadColours(std::string(ELEVEN_STADIUM_SOURCES) + "/crowd.txt", crowd, error)) << error;
@@ -175,49 +219,6 @@ TEST(CrowdPicture, SpectatorsWearTheTeamRampOnATransparentGround) {
                     shown[band] += px[(band * CrowdPicture::kBand + y) * side + column * CrowdPicture::kCell + x] != 0;
         EXPECT_EQ(shown[0] > 0, shown[1] > 0) << column;
         EXPECT_EQ(shown[0] > 0, shown[2] > 0) << column;
-    }
-}
-
-// The crowd cards: the vertex format with colours, one figure a card, no card sharing a corner with the
-// next (the game's figure split), within the 16-bit index limit.
-TEST(CrowdPicture, CrowdCardsAreSeparateFiguresWithinTheIndexLimit) {
-    std::vector<File> files;
-    std::string error;
-    ASSERT_TRUE(StadiumGen::BuildStadium(Read(0), files, error)) << error;
-    for (char slot : {'J', 'K', 'L', 'M', 'N'}) {
-        SCOPED_TRACE(slot);
-        const std::string name = std::string("stadium/stadium_00_") + slot + ".mesh";
-        const File* f = nullptr;
-        for (const File& file : files)
-            if (file.name == name)
-                f = &file;
-        ASSERT_NE(f, nullptr);
-        uint32_t counts[5];
-        std::memcpy(counts, f->bytes.data() + 32 + 4 + 64, sizeof counts); // ranges, faces, vertices, bones, format
-        EXPECT_EQ(counts[4], 322u);
-        const uint32_t faces = counts[1], vertices = counts[2];
-        EXPECT_GT(faces, 400u);
-        EXPECT_LE(faces, 65535u);
-        EXPECT_EQ(vertices * 2, faces * 4) << "four corners and two triangles a card";
-        const uint8_t* v = f->bytes.data() + 32 + 4 + 84 + 84 * counts[0];
-        const uint8_t* idx = v + static_cast<size_t>(vertices) * 24;
-        ASSERT_EQ(f->bytes.size(), static_cast<size_t>(idx - f->bytes.data()) + faces * 6u);
-        auto position = [&](uint16_t i, float out[3]) { std::memcpy(out, v + static_cast<size_t>(i) * 24, 12); };
-        int shared = 0;
-        for (uint32_t t = 2; t < faces; t += 2) {
-            float a[3][3], b[3][3];
-            uint16_t ia[3], ib[3];
-            std::memcpy(ia, idx + (t - 1) * 6, 6);
-            std::memcpy(ib, idx + t * 6, 6);
-            for (int k = 0; k < 3; ++k) {
-                position(ia[k], a[k]);
-                position(ib[k], b[k]);
-            }
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j)
-                    shared += std::memcmp(a[i], b[j], 12) == 0 ? 1 : 0;
-        }
-        EXPECT_EQ(shared, 0);
     }
 }
 

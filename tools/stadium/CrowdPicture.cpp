@@ -3,14 +3,13 @@
 #include "tools/stadium/CrowdPicture.h"
 
 #include "core/QuotedName.h"
+#include "tools/stadium/SourceLines.h"
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace CrowdPicture {
 namespace {
@@ -168,43 +167,33 @@ void Figure(Canvas& cv, const Spectator& s, int pose) {
 } // namespace
 
 bool ReadColours(const std::string& path, Colours& colours, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read " + QuotedName(path);
-        return false;
-    }
     colours = Colours{};
-    std::string line;
-    int lineNo = 0;
-    while (std::getline(in, line)) {
-        ++lineNo;
-        std::istringstream words(line.substr(0, line.find('#')));
-        std::vector<std::string> w;
-        for (std::string s; words >> s;)
-            w.push_back(s);
-        if (w.empty())
-            continue;
-        auto bad = [&](const std::string& why) {
-            error = path + ":" + std::to_string(lineNo) + ": " + why;
-            return false;
-        };
+    auto line = [&colours](const std::vector<std::string>& w, std::string& why) {
         auto* kind = w[0] == "skin" ? &colours.skin : w[0] == "hair" ? &colours.hair : w[0] == "clothes" ? &colours.clothes : nullptr;
-        if (!kind)
-            return bad("unknown word " + QuotedName(w[0]));
+        if (!kind) {
+            why = "unknown word " + QuotedName(w[0]);
+            return false;
+        }
+        why = w[0] + " needs three values 0-255";
         if (w.size() != 4)
-            return bad(w[0] + " needs three values 0-255");
+            return false;
         std::array<uint8_t, 3> c{};
         for (int k = 0; k < 3; ++k) {
             char* end = nullptr;
             const long v = std::strtol(w[static_cast<size_t>(k) + 1].c_str(), &end, 10);
             if (*end || v < 0 || v > 255)
-                return bad(w[0] + " needs three values 0-255");
+                return false;
             c[static_cast<size_t>(k)] = static_cast<uint8_t>(v);
         }
-        if (kind->size() == kMaxKind)
-            return bad("more than 16 " + w[0] + " colours");
+        if (kind->size() == kMaxKind) {
+            why = "more than 16 " + w[0] + " colours";
+            return false;
+        }
         kind->push_back(c);
-    }
+        return true;
+    };
+    if (!SourceLines::Read(path, line, error))
+        return false;
     if (colours.skin.empty() || colours.hair.empty() || colours.clothes.empty()) {
         error = path + ": needs a skin, a hair and a clothes colour at least";
         return false;

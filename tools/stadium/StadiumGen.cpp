@@ -6,6 +6,7 @@
 #include "engine/math/FixedPoint.h"
 #include "engine/model/M3DXFile.h"
 #include "tools/image/ImageConvert.h"
+#include "tools/stadium/SourceLines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1245,22 +1246,8 @@ bool BuildShared(const std::vector<std::string>& advertWords, const CrowdPicture
 }
 
 bool ReadPitchSideColours(const std::string& path, PitchSideColours& colours, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read " + QuotedName(path);
-        return false;
-    }
     colours = PitchSideColours{};
-    std::string line;
-    int lineNo = 0;
-    while (std::getline(in, line)) {
-        ++lineNo;
-        std::istringstream words(line.substr(0, line.find('#')));
-        std::vector<std::string> w;
-        for (std::string s; words >> s;)
-            w.push_back(s);
-        if (w.empty())
-            continue;
+    auto line = [&colours](const std::vector<std::string>& w, std::string& why) {
         std::vector<long> v;
         for (size_t i = 1; i < w.size(); ++i) {
             char* end = nullptr;
@@ -1269,19 +1256,19 @@ bool ReadPitchSideColours(const std::string& path, PitchSideColours& colours, st
                 v.back() = -1;
         }
         auto byte = [&](size_t i) { return v[i] >= 0 && v[i] <= 255; };
-        const bool cell = w[0] == "cell" && v.size() == 5 && v[0] >= 0 && v[0] < 8 && v[1] >= 0 && v[1] < 8 && byte(2) &&
-                          byte(3) && byte(4);
-        const bool suit = w[0] == "tracksuit" && v.size() == 3 && byte(0) && byte(1) && byte(2) && colours.tracksuits.size() < 9;
-        if (cell)
-            colours.cells[static_cast<size_t>(v[1] * 8 + v[0])] = {static_cast<uint8_t>(v[2]), static_cast<uint8_t>(v[3]),
-                                                                 static_cast<uint8_t>(v[4])};
-        else if (suit)
-            colours.tracksuits.push_back({static_cast<uint8_t>(v[0]), static_cast<uint8_t>(v[1]), static_cast<uint8_t>(v[2])});
-        else {
-            error = path + ":" + std::to_string(lineNo) + ": needs cell COLUMN(0-7) ROW(0-7) R G B or tracksuit R G B (at most 9)";
-            return false;
-        }
-    }
+        auto rgb = [&](size_t i) {
+            return std::array<uint8_t, 3>{static_cast<uint8_t>(v[i]), static_cast<uint8_t>(v[i + 1]), static_cast<uint8_t>(v[i + 2])};
+        };
+        if (w[0] == "cell" && v.size() == 5 && v[0] >= 0 && v[0] < 8 && v[1] >= 0 && v[1] < 8 && byte(2) && byte(3) && byte(4))
+            colours.cells[static_cast<size_t>(v[1] * 8 + v[0])] = rgb(2);
+        else if (w[0] == "tracksuit" && v.size() == 3 && byte(0) && byte(1) && byte(2) && colours.tracksuits.size() < 9)
+            colours.tracksuits.push_back(rgb(0));
+        else
+            why = "needs cell COLUMN(0-7) ROW(0-7) R G B or tracksuit R G B (at most 9)";
+        return why.empty();
+    };
+    if (!SourceLines::Read(path, line, error))
+        return false;
     if (colours.tracksuits.empty()) {
         error = path + ": needs a tracksuit line";
         return false;

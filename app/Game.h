@@ -235,6 +235,10 @@ public:
     int m_difficulty = 0;
     int m_playerSwitch = 0;
     bool m_bNewsFeed = true;
+    // Stoppages show their cut-scenes (the options' switch; not saved).
+    bool m_bCutScenes = true;
+    // The game's own music is wanted (off while the device library's music plays).
+    bool m_bGameMusicWanted = true;
     bool m_bHighDetail = true;
     bool m_bInPhoneEvent = false;
     bool m_bInPhoneEvent2 = false;

@@ -38,6 +38,8 @@ void RegisterMatchSetupMenus();
 void RegisterAfterMatchMenus();
 // The cup and league menus 12, 13, 14, 17, 18, 19 and 125 (CupLeagueMenus.cpp).
 void RegisterCupLeagueMenus();
+// The options (23), sound question (40) and music box (126) (OptionsMenu.cpp, SoundMenus.cpp).
+void RegisterSettingsMenus();
 
 // The shared sprite slots.
 enum MENU_ASPRITE {

@@ -59,6 +59,7 @@ const char* const kUsage =
     "  pad=X,Y (the drawn pad's centre in pixels) region6=L,T,R,B (the pad's touch region)\n"
     "  net=MOVING_NET_PLANES marks=LIVE/KEPT (the slide furrows of this frame's sliders / kept and fading)\n"
     "  crowd=CROWD_GROUPS_DRAWN figures=PITCH_SIDE_BODIES_DRAWN\n"
+    "  owner=TEAM:SLOT|- (the footballer with the ball) score=HOME-AWAY\n"
     "('-' marks a value not available). IDs are database team ids (defaults 0 and 1); stadium 0-16,\n"
     "weather 0 fine, 1 rain, 2 snow; kind the match kind 0-9; control 1 one human side, 2 the computer\n"
     "plays both; speed the computer-against-computer speed index; challenge a history challenge 0-21;\n"
@@ -442,7 +443,13 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
     std::printf(" net=%d marks=%d/%d", scene->MovingNetPlanes(), scene->SlideTraces().LiveCount(),
                 scene->SlideTraces().KeptCount());
     std::printf(" crowd=%d figures=%d", match->m_PlayGround.LastCrowdGroups(), scene->PitchSideFiguresDrawn());
-    std::printf("\n");
+    int team = 0, slot = 0;
+    const CPlayer* owner = tm->Status().ballOwner;
+    if (owner && tm->FindPlayer(owner, team, slot))
+        std::printf(" owner=%d:%d", team, slot);
+    else
+        std::printf(" owner=-");
+    std::printf(" score=%d-%d\n", tm->GetTeam(0).m_score, tm->GetTeam(1).m_score);
 }
 
 } // namespace

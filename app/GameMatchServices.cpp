@@ -57,6 +57,7 @@ public:
     }
     void SetFpsModify(int fps) override { m_game->SetFpsModify(fps); }
     int GetCurMTime() const override { return CGame::GetCurMTime(); }
+    int GetMeasuredFps() const override { return m_game->GetMeasuredFps(); }
     void BeginProfile(const char* section) override {
         if (CProfile* profile = GetProfile())
             profile->Begin(section);
@@ -250,6 +251,14 @@ public:
     explicit CCameraHost(CGame* game) : m_game(game) {}
     int GetUserSide() const override { return CMenu::GetTeamIDInCurrentState(); }
     GL3DCamera* GetGLCamera() const override { return m_game->GetGLCamera(); }
+    // The replay camera's turn and zoom keys, as the replay controls press them.
+    unsigned GetHeldKeys() const override {
+        unsigned held = 0;
+        for (unsigned bit : {2u, 4u, 8u, 128u, 256u, 512u})
+            if (CGame::IsKeyHold(bit))
+                held |= bit;
+        return held;
+    }
 
 private:
     CGame* m_game;

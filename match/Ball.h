@@ -208,6 +208,8 @@ public:
     static bool CheckGoalWithPass(const M3DXVector3&) { return true; }
     // A team's goal count (0-49) and record i (0-49).
     int GetGoalCount(int team) const { return m_goalCount[team & 1]; }
+    // A highlight shown puts back the counts it was saved with (0-49).
+    void SetGoalCount(int team, int count) { m_goalCount[team & 1] = count < 0 ? 0 : (count > 49 ? 49 : count); }
     const GoalRecord& GetGoalRecord(int team, int i) const {
         return m_goalRecords[team & 1][i < 0 ? 0 : (i > 49 ? 49 : i)];
     }

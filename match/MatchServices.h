@@ -54,6 +54,8 @@ public:
     // defaults stand for a game without either.
     virtual void SetFpsModify(int fps) { (void)fps; }
     virtual int GetCurMTime() const { return 0; }
+    // Frames drawn during the last full second (at least 1); 30 for a game without a frame counter.
+    virtual int GetMeasuredFps() const { return 30; }
     // The flag the team selection sets when it starts a match.
     virtual bool IsMatchSetupFlag() const { return false; }
     // Opens and closes a named section of the game's frame profile.

@@ -113,9 +113,6 @@ int compare(const void* a, const void* b) {
 // ---- Construction ------------------------------------------------------------------------------
 
 CAnimationManager::CAnimationManager(CM3DDevice2* device, CAIManager* ai) : m_pDevice(device), m_pAI(ai) {
-    m_pReplayRing = std::make_unique<uint8_t[]>(static_cast<size_t>(kReplayFrames + 3) * kReplayFrameBytes);
-    for (auto& buffer : m_pHighlights)
-        buffer = std::make_unique<uint8_t[]>(kHighlightBytes);
     InitializeAnimationBlendRotationBuffer();
     InitialMirrorActionMap();
 }
@@ -408,8 +405,8 @@ int CAnimationManager::LoadMeshAndTexture(CM3DTextureManager* textures) {
     switch (m_nLoadStep) {
     case 0:
         ReleaseMeshAndTex();
-        std::memset(m_pReplayRing.get(), 0, static_cast<size_t>(kReplayFrames + 1) * kReplayFrameBytes);
-        m_nReplayCursor = m_nReplayCount = m_nReplayStart = 0;
+        m_Ring.Clear();
+        m_bReplaying = false;
         break;
     case 1:
         LoadStep1(textures);
@@ -433,9 +430,7 @@ int CAnimationManager::LoadMeshAndTexture(CM3DTextureManager* textures) {
         m_NetReferencePoint[3][0] = -8000, m_NetReferencePoint[3][1] = 640, m_NetReferencePoint[3][2] = 0;
         break;
     default:
-        m_nHighlightCount = 0;
-        m_bHighlightFlag = 0;
-        m_nHighlightIndex = -1;
+        m_Highlights.Reset();
         return 0;
     }
     ++m_nLoadStep;

@@ -7,6 +7,8 @@
 
 #include "present/KineticGoal.h"
 #include "present/PitchMarks.h"
+#include "present/ReplayHighlights.h"
+#include "present/ReplayRing.h"
 #include "present/SceneLod.h"
 
 #include "engine/math/Matrix.h"
@@ -190,13 +192,45 @@ public:
     void RenderAll(int) override;
     void RenderOffsideLine() override {}
     void RenderFreeKickCircle() override {}
-    void StorageReplayInfo() override {}
-    void SaveReplayInfo(int) override {}
-    void StartReplay() override {}
-    void EndReplay() override {}
-    void ForwardReplayCursor() override {}
-    bool IsReplayCursorReachEnd() const override { return true; }
-    void RenderReplayAll() override {}
+    // ---- the instant replay (SceneReplay.cpp) ----
+    // One capture step: the newest frame taken from the live scene and, unless the moment is skipped,
+    // a grid frame written into the ring. Allocates nothing.
+    void StorageReplayInfo() override;
+    void SaveReplayInfo(int matchState) override;
+    // Parks the live scene and starts playback at the oldest frame, loading recorded players whose
+    // line-up slot differs; EndReplay puts the live scene back exactly as it was parked.
+    void StartReplay() override;
+    void EndReplay() override;
+    void ForwardReplayCursor() override;
+    void BackwardReplayCursor();
+    bool IsReplayCursorReachEnd() const override { return m_Ring.IsAtEnd(); }
+    // The frame under the play index applied to the scene, then drawn in the live frame's order.
+    void RenderReplayAll() override;
+    // The live scene into a frame record (padding and the officials' spare bytes zero).
+    void StorageReplayInfo_OneFrame(_ReplayInfo_OneFrame& out) const;
+    // A frame record onto the scene; with applyLineUps the recorded players of the play slot are loaded
+    // where they differ from the shown ones. Actions outside their tables read 0.
+    void RecoverReplayInfo_OneFrame(const _ReplayInfo_OneFrame& in, bool applyLineUps);
+    // ---- the in-half highlights (SceneHighlights.cpp) ----
+    // Fills a highlight record from the scene: set-up, clock, goal label, the ring and the line-ups of its
+    // oldest frame, the goal counts. A record other than the current highlight's takes that one's label.
+    void SaveReplayInfo(uint8_t* buffer, bool goalHighlight);
+    // A highlight record onto the scene: clock, period, goal counts, the ring (brought into range), the
+    // line-ups of its first frame, the kit choices and officials; textures rebuilt when asked.
+    void ApplaySavedReplay(const uint8_t* buffer, bool rebuildTextures);
+    // The highlight show: the live match parked as a highlight, the next highlight applied (1) or none
+    // (0, the index back at -1), and the live match back.
+    void StartReplayInHalfMatch();
+    int SwitchToNextReplay(bool keepTextures);
+    void EndReplayInHalfMatch();
+    CReplayHighlights& Highlights() { return m_Highlights; }
+    // The name of a footballer's database record into 16 bytes (all zero for id 0xFFFF or none).
+    static void SavePlayerName(int, int playerId, uint8_t* out);
+    CReplayRing& Ring() { return m_Ring; }
+    const CReplayRing& Ring() const { return m_Ring; }
+    bool IsReplaying() const { return m_bReplaying; }
+    // The ring slot of the offside moment a free-kick replay halts on (-1 none).
+    void SetOffsideReplaySlot(int slot) { m_nOffsideReplaySlot = slot; }
     int GetActionPeriod(int action) const override;
     int GetActionFrameCount(int action) const override;
     int GetActionMirror(int action) const override;
@@ -318,13 +352,6 @@ public:
         m_BenchAction[team][place] = action;
         m_bBenchShown[team][place] = shown ? 1 : 0;
     }
-    // The replay ring's cursors (filled by the replay) and the in-half highlight indicators.
-    int m_nReplayCursor = 0;
-    int m_nReplayCount = 0;
-    int m_nReplayStart = 0;
-    int m_nHighlightCount = 0;
-    int m_nHighlightIndex = -1;
-    uint8_t m_bHighlightFlag = 0;
     int m_nBenchKitVariant = 0;
     // Incoming substitute during a substitution (the set-piece code sets it; null none).
     static CPlayer* s_pToUpPlayer;
@@ -451,8 +478,34 @@ private:
     CSlideTraces m_SlideTraces;
     int m_NetReferencePoint[4][3] = {};
 
-    std::unique_ptr<uint8_t[]> m_pReplayRing;
-    std::unique_ptr<uint8_t[]> m_pHighlights[kHighlights];
+    // The replay: the ring, the newest and previous captures, the parked live scene, the squad index
+    // each on-field place shows.
+    struct ParkedPlayer {
+        M3DXVector3 renderPos{}, prevRenderPos{};
+        uint16_t facing = 0;
+        int8_t mirror = 0;
+        int8_t blendFromMirror = 0;
+        int32_t action = 0, animTime = 0, blendCount = 0, blendFromTime = 0, blendFromAction = 0, blendFromAngle = 0;
+    };
+    void ParkLiveScene();
+    void RestoreParkedScene();
+    // The squad indexes of the line-up slots now, per side (line-up entries' first bytes).
+    void ReadLineUps(uint8_t (&out)[2][ReplayRingBlock::kLineUpSlots]) const;
+    // Loads the players of ids where they differ from the shown ones and rebuilds their kits.
+    void ShowLineUps(const uint8_t (&ids)[2][ReplayRingBlock::kLineUpSlots]);
+    void RenderScene(bool replay);
+    CReplayRing m_Ring;
+    _ReplayInfo_OneFrame m_NewestFrame{};
+    _ReplayInfo_OneFrame m_PreviousFrame{};
+    _ReplayInfo_OneFrame m_LiveFrame{};
+    ParkedPlayer m_Parked[2][11];
+    SceneOfficial m_ParkedOfficials[kOfficials];
+    M3DXVector3 m_ParkedBall[3] = {};
+    uint8_t m_LiveLineUps[2][ReplayRingBlock::kLineUpSlots] = {};
+    int m_ShownIds[2][11] = {};
+    bool m_bReplaying = false;
+    int m_nOffsideReplaySlot = -1;
+    CReplayHighlights m_Highlights;
     bool m_bWarnedKit[2] = {};
     // The composed kits by place (m_pPlayerTextures points at them unless a side kit is set), the
     // officials' textures, and what the kits were composed from.

@@ -78,10 +78,32 @@ bool CAIManagerCameraMatch::GetFigure(int which, CameraFigure& out) const {
         return Describe(tm->Status().lastToucher, out);
     case CAMFIG_OFFSIDE_PLAYER:
         return Describe(tm->Status().offsidePlayer, out);
+    case CAMFIG_SCORER: {
+        CFootBall* b = m_pManager->GetBall();
+        return Describe(b ? b->GetGoalPlayer() : nullptr, out);
+    }
+    case CAMFIG_SHOOTER: {
+        CFootBall* b = m_pManager->GetBall();
+        CPlayer* kicker = b ? b->m_pKicker : nullptr;
+        return Describe(kicker ? kicker : tm->Status().lastShooter, out);
+    }
     default:
         // Officials, coaches and the placements' figures are not built yet.
         return false;
     }
+}
+
+bool CAIManagerCameraMatch::GetTeamPlayer(int side, int slot, CameraFigure& out) const {
+    return m_pManager && slot >= 0 && slot <= 10 && Describe(m_pManager->GetPlayer(side & 1, slot), out);
+}
+
+M3DXVector3 CAIManagerCameraMatch::GetShotPos() const {
+    CFootBall* b = m_pManager ? m_pManager->GetBall() : nullptr;
+    if (!b || !b->m_pLastShooter)
+        return {0, 0, 0};
+    M3DXVector3 start{0, 0, 0};
+    b->GetBallStartPosition(&start);
+    return {start.x / 16, start.y / 16, start.z / 16};
 }
 
 bool CAIManagerCameraMatch::DescribePlayer(CPlayer* player, CameraFigure& out) const { return Describe(player, out); }

@@ -52,6 +52,8 @@ enum CAMERA_FIGURE : int {
     CAMFIG_USER_COACH,
     CAMFIG_STOPPAGE_FEATURED,   // the player the stoppage team's status record features
     CAMFIG_INCIDENT_PLAYER,
+    CAMFIG_SCORER,              // the scorer the match status records
+    CAMFIG_SHOOTER,             // the ball's current kicker, else the shooter the match status records
     CAMFIG_COUNT
 };
 
@@ -93,6 +95,13 @@ public:
     virtual int GetPlacementFact(int which) const = 0;
     // The incident position the team manager records, world units.
     virtual M3DXVector3 GetIncidentPos() const = 0;
+    // The footballer of a side's line-up slot (0-10) as the scene shows him; false when there is none.
+    virtual bool GetTeamPlayer(int side, int slot, CameraFigure& out) const {
+        (void)side, (void)slot, (void)out;
+        return false;
+    }
+    // Where the last shot at goal was taken from, display units (the centre spot when unknown).
+    virtual M3DXVector3 GetShotPos() const { return {0, 0, 0}; }
     // The career hero the play camera follows in mode 1. Each call first counts the ball's post-shot
     // count down by one when positive: call it at most once a frame. False when there is none.
     virtual bool GetLegendPlayer(CameraFigure& out) = 0;
@@ -106,6 +115,8 @@ public:
     virtual ~ICameraHost() = default;
     virtual int GetUserSide() const = 0;
     virtual GL3DCamera* GetGLCamera() const = 0;
+    // The key bits held this frame (the replay camera turns and zooms with them); none by default.
+    virtual unsigned GetHeldKeys() const { return 0; }
 };
 
 // The match of an AI manager, read through its objects. Placements, officials and coaches are not
@@ -129,6 +140,8 @@ public:
     int GetPlacementFact(int which) const override;
     M3DXVector3 GetIncidentPos() const override;
     bool GetLegendPlayer(CameraFigure& out) override;
+    bool GetTeamPlayer(int side, int slot, CameraFigure& out) const override;
+    M3DXVector3 GetShotPos() const override;
 
 private:
     CAIManager* m_pManager;

@@ -171,15 +171,19 @@ void CAnimationManager::UpdateRefereeVisibleStatus() {
 
 // ---- Frame -------------------------------------------------------------------------------------
 
-void CAnimationManager::RenderAll(int) {
+void CAnimationManager::RenderAll(int) { RenderScene(false); }
+
+// The live frame, or a replay frame already applied to the scene: the same passes, a replay's players
+// sorted with the replay's budget and its nets left as the frame set them.
+void CAnimationManager::RenderScene(bool replay) {
     if (!g_pGL || !m_pDevice)
         return;
     const bool multiplayer = IsMultiplayer();
     IMatchGameCore* core = m_pAI ? m_pAI->Services().core : nullptr;
-    if (!multiplayer && core)
+    if (!multiplayer && core && !replay)
         core->SetFpsModify(60);
     CM3DXSkinMesh::s_bEnvMapActive = false;
-    SortAllPlayerWithDistance(0);
+    SortAllPlayerWithDistance(replay ? 1 : 0);
     UpdateRefereeVisibleStatus();
 
     // Shadows: flat, blended, no depth test.
@@ -240,10 +244,11 @@ void CAnimationManager::RenderAll(int) {
     m_pDevice->SetRenderState(M3DRS_CULLMODE, 2);
     g_pGL->glDisable(GL_BLEND);
     RenderReferees();
+    const signed char replayDraw = replay && aiType == 0 ? 1 : 0;
     for (int side = 0; side < 2; ++side)
         for (int slot = 0; slot < 11; ++slot)
             if (m_pPlayers[side][slot])
-                DrawPlayer(m_pPlayers[side][slot], 0);
+                DrawPlayer(m_pPlayers[side][slot], replayDraw);
     if (MatchState() == kSubstitutionState && s_pToUpPlayer) {
         m_SubstituteView.lod = kLodClose;
         DrawPlayer(s_pToUpPlayer, 0);
@@ -261,7 +266,8 @@ void CAnimationManager::RenderAll(int) {
     m_pDevice->SetRenderState(M3DRS_ZENABLE, 1);
     g_pGL->glColor4x(kOne, kOne, kOne, kOne);
     if (SceneVar(456, 1) != 0) {
-        UpdateNets();
+        if (!replay)
+            UpdateNets();
         for (auto& net : m_pNets)
             if (net)
                 net->Draw(m_pDevice, m_pNetTexture.get(), m_nNetStadium);
@@ -279,7 +285,7 @@ void CAnimationManager::RenderAll(int) {
         core->EndProfile("Render Others:");
 
     const int now = core ? core->GetCurMTime() : 0;
-    if ((now / 1000) % 3 == 0)
+    if (!replay && (now / 1000) % 3 == 0)
         UpdateAndClearAnimationSetArray();
 }
 

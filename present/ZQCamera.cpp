@@ -269,8 +269,11 @@ void CZQCamera::SetSpecialCameraMode(int mode, int variant) {
 }
 
 void CZQCamera::SetReplayCameraMode(int mode) {
-    m_replayMode = mode;
-    m_replayVariant = (mode == 18 || mode == 19) ? Math::Random(3) : 0;
+    m_replayMode = mode >= 0 && mode <= 25 ? mode : 0;
+    m_replayVariant = 0;
+    GetPlayCameraParameters(m_orbitDistance, m_orbitElevation, m_orbitAzimuth);
+    if (m_replayMode == 18 || m_replayMode == 19)
+        m_replayVariant = Math::Random(3);
 }
 
 void CZQCamera::SetFoulCoachMode(bool referee) { SetSpecialCameraMode(23, referee ? 1 : 0); }
@@ -523,8 +526,11 @@ void CZQCamera::GetFocusPos() {
         case 8:
         case 9:
             break;
+        case 11:
+            ReplayFocus();
+            break;
         default:
-            // 1, 3, 6, 7, 11-15, 33. The replay focus of mode 11 belongs to the replays: play until then.
+            // 1, 3, 6, 7, 12-15, 33.
             PlayFocus();
             break;
         }
@@ -697,8 +703,10 @@ void CZQCamera::GenerateViewMatrix() {
     }
     switch (mode) {
     case 1:
-    case 11:
         PlayView();
+        break;
+    case 11:
+        UpdateReplayCamera();
         break;
     case 3:
         KickOffZoom();

@@ -59,8 +59,27 @@ public:
     void ResetCameraModeStack(int mode) override;
     // Nothing when mode and variant are current; else variant stored, focus updated, mode pushed.
     void SetSpecialCameraMode(int mode, int variant) override;
+    // The replay shot (0-25; another reads as 0): the orbit loaded from the play style, and for the
+    // close-ups 18 and 19 a random variant 0-3.
     void SetReplayCameraMode(int mode) override;
     int GetReplayCameraMode() const { return m_replayMode; }
+    int GetReplayVariant() const { return m_replayVariant; }
+    void SetReplayVariant(int variant) { m_replayVariant = variant & 3; }
+
+    // ---- replay focus ----
+    // Side 0, slot 11: the ball.
+    void SetReplayFocus() {
+        m_replayFocusSide = 0;
+        m_replayFocusSlot = 11;
+        m_replayFocusChosen = 0;
+    }
+    void SetReplayFocusChosen(bool chosen) { m_replayFocusChosen = chosen ? 1 : 0; }
+    void GetReplayFocusInfo(int& side, int& slot) const {
+        side = m_replayFocusSide;
+        slot = m_replayFocusSlot;
+    }
+    // Steps through slots 0-10 of both sides and the ball (slot 11); in training side 1 offers slot 0 only.
+    void SwitchReplayFocus(bool forward);
 
     // The cut-away shots (random variants from Math::Random).
     void SetFoulCoachMode(bool referee) override;
@@ -136,6 +155,12 @@ private:
     void GenerateViewMatrix();
     void GetFocusPos();
     void PlayFocus();
+    void ReplayFocus();
+    // The replay shot of the frame (mode 11).
+    void UpdateReplayCamera();
+    void ReplayFreeOrbit();
+    // Shots 23 and 24: the eye 1.3125 view units from P away from E, no further out than E.
+    void ReplayEyeToward(const float P[3], const float E[3], M3DXVector3& lastPos, M3DXVector3& lastFocus);
     void CalibrateFocusPos();
     void GetLookAtPosByFocusPos();
     void AddXDisplaceToLookAtPos();
@@ -197,8 +222,15 @@ private:
     } m_saved;
     short m_fixedCameras[kFixedCameras][6] = {};
     signed char m_replayFocusChosen = 0;
-    int m_replayFocusSlot = 0;
+    int m_replayFocusSlot = 11;
     int m_replayFocusSide = 0;
+    // The replay shots' previous look-at and eye, so that a shot can refuse a frame that swings the view
+    // to the wrong side: shot 20's look-at, 21's look-at and eye, 23's and 24's eye and look-at, 25's look-at.
+    M3DXVector3 m_last20Focus{0, 0, 0};
+    M3DXVector3 m_last21Focus{0, 0, 0}, m_last21Pos{0, 0, 0};
+    M3DXVector3 m_last23Pos{0, 0, 0}, m_last23Focus{0, 0, 0};
+    M3DXVector3 m_last24Pos{0, 0, 0}, m_last24Focus{0, 0, 0};
+    M3DXVector3 m_last25Focus{0, 0, 0};
 
     // Milliseconds since the long-pass look-ahead began, and the substitution shot's extra eye height.
     int m_longPassMs = 0;

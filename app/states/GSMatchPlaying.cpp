@@ -707,11 +707,10 @@ void CGSMatchPlaying::UpdateRunning() {
         m_pAIManager->StartReplay(0);
         m_nReplayViewMode = 2;
     }
-    // No scene keeps highlights yet: the half-time highlights go straight to the period's end.
     if (!m_bHighlightsShown && state == MS_HIGHLIGHTS && tm)
-        tm->SetMatchState(MS_PERIODOVER, nullptr, -1, -1);
+        StartHighlightShow(*tm);
     if (m_pAIManager && m_pAIManager->IsInReplay()) {
-        // The replay controls are not built: the replay draws and ends by itself.
+        UpdateReplay();
     } else {
         if (CTouchScreen* ts = m_pGame->GetTouchScreen())
             ts->Update(state == MS_THROWIN ? 2 : 0);
@@ -762,11 +761,6 @@ void CGSMatchPlaying::ShowHistoryChallengeInfo() {
 void CGSMatchPlaying::BeginPauseCountDown() {
     m_bPauseCountDown = true;
     m_nPauseCountDown = kPauseCountDownSeconds * m_pGame->GetFpsModify();
-}
-
-void CGSMatchPlaying::StartReplay() {
-    if (m_pAIManager && m_pAIManager->IsInReplay())
-        m_pAIManager->EndReplay();
 }
 
 bool CGSMatchPlaying::IsShowingPause() {
@@ -995,6 +989,7 @@ void CGSMatchPlaying::RenderHUDPasses(CGraphics* g) {
     if (m_phase == PhaseRunning) {
         RenderRadar(g);
         RenderMatchInfo(g);
+        RenderReplayInterface(g);
     }
     const bool inReplay = m_pAIManager && m_pAIManager->IsInReplay();
     const bool pauseShown = m_phase == PhaseRunning && state <= 14 && !inReplay && state != 10 && state != 11 &&

@@ -5,6 +5,7 @@
 #include "app/GameState.h"
 #include "app/states/HudLayout.h"
 #include "app/states/MatchHudRules.h"
+#include "app/states/ReplayControls.h"
 #include "engine/texture/M3DTextureManager.h"
 #include "present/MatchPlayingState.h"
 #include "present/MatchSceneLoader.h"
@@ -16,6 +17,7 @@ class ASprite;
 class CGraphics;
 class CProfile;
 class CAIManager;
+class CAnimationManager;
 class CM3DDevice2;
 class CMenu;
 class CPlayer;
@@ -72,7 +74,8 @@ public:
     void BeginPauseCountDown() override;
     void CancelPauseCountDown() override { m_bPauseCountDown = false; }
     bool IsHalfTimeHighlights() override { return m_bHighlightsShown; }
-    // Ends the running replay (the replay controls are not built: the match carries on).
+    // Starts a replay of the ring (the interface waits for play unless the replay is automatic); a
+    // second request while one runs closes it.
     void StartReplay() override;
     void SetPauseId(int id) override { m_nPauseRequester = id; }
     bool IsShowingPause() override;
@@ -83,9 +86,24 @@ public:
     void SetPauseWord(int word) override { m_phase = word; }
     bool IsPauseRequested() override { return m_bPauseRequested; }
     void ClearPauseRequest() override { m_bPauseRequested = false; }
-    // No scene keeps highlights yet: none stored, nothing to replay, no layout editor.
-    int GetHighlightCount() override { return 0; }
-    void StartHighlightReplay() override {}
+    // The frames the scene's replay ring holds (0: the pause menu's replay item is greyed).
+    int GetHighlightCount() override;
+    // The pause menu's replay item: a replay of the ring when none runs and it holds frames.
+    void StartHighlightReplay() override;
+
+    // ---- The instant replay (GSMatchReplay.cpp) ----
+    // One frame of the replay controls while the simulation's replay runs.
+    void UpdateReplay();
+    // The play-pause panel, progress bar and handle; the highlight show's Next and Exit; the replay label.
+    void RenderReplayInterface(CGraphics* g);
+    CAnimationManager* ReplayScene() const;
+    // The half-time highlights: started in match state 14 (straight to 13 without any), and each frame
+    // of the show: the highlight advancing, Next and Exit.
+    void StartHighlightShow(CTeamManager& tm);
+    void UpdateHighlightShow(const ReplayTouchFrame& in);
+    void EndHighlightShow(CTeamManager* tm);
+    ReplayTouchFrame ReadReplayTouches();
+    void ScrubReplay(CAnimationManager& scene, const ReplayTouchFrame& in);
     // Computes the HUD's places from the save (off-screen ones take their defaults, logged) and
     // installs them into the touch screen; true: the customisation screen can open.
     bool InitCustomUI() override;
@@ -229,6 +247,12 @@ public:
     int m_nStateLoadStep = 0;
     int m_nLoadingFrame = 0;
     int m_nReplayViewMode = 0;
+    int m_nReplayStep = 0;       // the last replay command handled (0 none)
+    uint32_t m_nMatchTimeBackup = 0; // the match clock when the highlight show started
+    int m_nReplayCursor = -1;    // frames the highlight show's Next button stays pressed; -1 idle
+    bool m_bReplayScrub = false; // a scrub of the progress bar is under way
+    CReplayTouch m_replayTouch;
+    CFingerTrack m_replayFinger;
     int m_nReplayFadeStep = -1;
     int m_nWind = 0;
     int m_nTemperature = 0;

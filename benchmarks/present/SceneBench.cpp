@@ -133,6 +133,20 @@ void BM_SceneOnDemandFirstLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneOnDemandFirstLoad)->Iterations(50)->Unit(benchmark::kMillisecond);
 
+// One capture step of the replay ring: the live scene taken into a frame and written onto the grid.
+void BM_ReplayCapture(benchmark::State& state) {
+    SceneWorld& w = World();
+    if (!w.ok) {
+        state.SkipWithError("no scene");
+        return;
+    }
+    w.LoadUpTo(8);
+    for (auto _ : state)
+        w.scene->StorageReplayInfo();
+    state.counters["ring_frames"] = w.scene->Ring().Count();
+}
+BENCHMARK(BM_ReplayCapture)->Unit(benchmark::kMicrosecond);
+
 void BM_SceneSweep(benchmark::State& state) {
     SceneWorld& w = World();
     if (!w.ok) {

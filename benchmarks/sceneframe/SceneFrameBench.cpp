@@ -114,11 +114,19 @@ int CountDraws(SceneGame& g) {
     return DrawsOf([&] { g.game->Paint(); });
 }
 
-void WholeFrame(benchmark::State& state, int matchState, int budget) {
+void WholeFrame(benchmark::State& state, int matchState, int budget, bool replay = false) {
     SceneGame& g = Game();
     if (!g.ok) {
         state.SkipWithError("no match on an OpenGL ES 1.1 context");
         return;
+    }
+    CAIManager* ai = g.game->GetAIManager();
+    if (replay) {
+        // A full ring of the formation, then a replay that shows it (the controls' interface hidden).
+        g.Stand(matchState, budget);
+        for (int i = 0; i < CReplayRing::kFrames; ++i)
+            g.Scene()->StorageReplayInfo();
+        ai->StartReplay(0);
     }
     double renderAll = 0;
     int frames = 0;
@@ -135,7 +143,10 @@ void WholeFrame(benchmark::State& state, int matchState, int budget) {
         g.Stand(matchState, budget);
         g_pGL->glFinish();
         const auto t0 = std::chrono::steady_clock::now();
-        g.Scene()->RenderAll(1);
+        if (replay)
+            g.Scene()->RenderReplayAll();
+        else
+            g.Scene()->RenderAll(1);
         g_pGL->glFinish();
         renderAll += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         ++frames;
@@ -145,6 +156,8 @@ void WholeFrame(benchmark::State& state, int matchState, int budget) {
     state.counters["draw_calls"] = CountDraws(g);
     state.counters["player_faces"] = g.Scene()->TotalPlayerFaces();
     state.counters["visible_players"] = g.Scene()->VisiblePlayers();
+    if (replay)
+        ai->EndReplay();
 }
 
 void BM_PlayFrame(benchmark::State& state) { WholeFrame(state, MS_PLAY, 3000); }
@@ -161,8 +174,8 @@ void BM_PlayFrameWithoutCrowdAndFigures(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrameWithoutCrowdAndFigures)->Unit(benchmark::kMillisecond);
 
-// The replay renderer comes with the replays; this frame draws the live scene at its face budget.
-void BM_ReplayBudgetFrame(benchmark::State& state) { WholeFrame(state, MS_PLAY, 6000); }
+// A replay frame: the ring's frame applied and drawn with the replay's face budget (twice LOD_PARAM1).
+void BM_ReplayBudgetFrame(benchmark::State& state) { WholeFrame(state, MS_PLAY, 3000, true); }
 BENCHMARK(BM_ReplayBudgetFrame)->Unit(benchmark::kMillisecond);
 
 void BM_EntranceFrame(benchmark::State& state) { WholeFrame(state, MS_WALKOUT, 3000); }

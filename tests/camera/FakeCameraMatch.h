@@ -15,6 +15,8 @@ struct FakeCameraMatch final : ICameraMatch {
     int attack[2] = {1, 0};
     int facts[CAMFACT_COUNT] = {};
     M3DXVector3 incident{0, 0, 0};
+    M3DXVector3 shotPos{0, 0, 0};
+    CameraFigure teamPlayers[2][11];
     CamTrace::CStandInCore core;
 
     void Put(int which, const CameraFigure& f) {
@@ -47,4 +49,11 @@ struct FakeCameraMatch final : ICameraMatch {
     int GetPlacementFact(int which) const override { return which >= 0 && which < CAMFACT_COUNT ? facts[which] : 0; }
     M3DXVector3 GetIncidentPos() const override { return incident; }
     bool GetLegendPlayer(CameraFigure&) override { return false; }
+    bool GetTeamPlayer(int side, int slot, CameraFigure& out) const override {
+        if (slot < 0 || slot > 10)
+            return false;
+        out = teamPlayers[side & 1][slot];
+        return true;
+    }
+    M3DXVector3 GetShotPos() const override { return shotPos; }
 };

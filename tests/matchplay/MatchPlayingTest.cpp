@@ -4,13 +4,19 @@
 #include "app/Game.h"
 #include "app/input/KeyBits.h"
 #include "app/input/Keypad.h"
+#include "app/input/TouchScreen.h"
 #include "app/states/GSMatchPlaying.h"
 #include "engine/texture/M3DTexture2.h"
 #include "match/AIManager.h"
+#include "engine/display/DisplayGlobals.h"
+#include "match/Ball.h"
 #include "match/Device.h"
+#include "match/Player.h"
+#include "match/Team.h"
 #include "match/TeamManager.h"
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
+#include "present/AnimationManager.h"
 #include "present/MatchRecovery.h"
 #include "present/ZQCamera.h"
 #include "tests/support/GameSurface.h"
@@ -454,4 +460,156 @@ TEST(MatchPlayingRules, ExtraTimeOnlyWithStoppageAtThePeriodsEnd) {
         status.stoppageBase = c.stoppage;
         EXPECT_EQ(CGSMatchPlaying::IsExtraTime(status, c.challenge5), c.extra) << c.period << "/" << c.clock;
     }
+}
+
+namespace {
+
+// The main pointer at a landscape point (480 x 320), down or lifted, as the touch events leave it.
+void Finger(int lx, int ly, bool down) {
+    if (g_screenAngle == 270) {
+        g_mouseX = ly;
+        g_mouseY = 480 - lx;
+    } else {
+        g_mouseY = lx;
+        g_mouseX = 320 - ly;
+    }
+    g_bMousePressed = down;
+}
+
+// A tap at a landscape point: pressed for one frame, lifted the next.
+void TapFor(CGame* game, int lx, int ly) {
+    Finger(lx, ly, true);
+    game->Update();
+    Finger(lx, ly, false);
+    game->Update();
+}
+
+} // namespace
+
+TEST_F(MatchPlaying, PauseItemReplayPlaysPausesScrubsRestartsAndExitsToTheLiveScene) {
+    ASSERT_GT(StartMatch(), 0);
+    Teams()->Status().matchState = MS_PLAY;
+    Teams()->Status().placementState = 0;
+    SetCameraMode(1);
+    auto* scene = dynamic_cast<CAnimationManager*>(m_game->GetAIManager()->Services().scene);
+    ASSERT_NE(scene, nullptr);
+    for (int i = 0; i < 40; ++i)
+        m_game->Update();
+    const int count = scene->Ring().Count();
+    ASSERT_GE(count, 30) << "one ring frame a frame at 30 frames a second";
+    EXPECT_EQ(State()->GetHighlightCount(), count);
+    CPlayer* p = m_game->GetAIManager()->GetPlayer(0, 9);
+    const M3DXVector3 livePos = p->m_vRenderPos;
+    const int liveAction = p->m_nAction;
+    const M3DXVector3 liveBall = m_game->GetAIManager()->GetBall()->GetPosition();
+    const int ticks = State()->m_nTicks;
+
+    State()->StartHighlightReplay();
+    ASSERT_TRUE(m_game->GetAIManager()->IsInReplay());
+    EXPECT_EQ(State()->m_nReplayViewMode, ReplayBar::kWaiting);
+    EXPECT_EQ(m_game->GetZQCamera()->GetCameraMode(), 11);
+    auto tap = [&](int x, int y) { TapFor(m_game.get(), x, y); };
+    Finger(0, 0, false);
+    m_game->Update();
+    EXPECT_EQ(scene->Ring().PlayCursor(), 0) << "waiting for play";
+    tap(46, 274);
+    EXPECT_EQ(State()->m_nReplayViewMode, ReplayBar::kPlaying);
+    const int before = scene->Ring().PlayCursor();
+    for (int i = 0; i < 5; ++i)
+        m_game->Update();
+    EXPECT_EQ(scene->Ring().PlayCursor(), before + 5);
+    tap(46, 274);
+    EXPECT_EQ(State()->m_nReplayViewMode, ReplayBar::kPaused);
+    const int paused = scene->Ring().PlayCursor();
+    m_game->Update();
+    EXPECT_EQ(scene->Ring().PlayCursor(), paused);
+    EXPECT_EQ(State()->m_nTicks, ticks) << "the match does not tick during the replay";
+
+    // Scrubbing while playing: the handle follows the finger, the frame's own advance taken back.
+    tap(46, 274);
+    const int handle = ReplayBar::HandleX(scene->Ring().PlayCursor(), count);
+    Finger(handle + 5, 290, true);
+    m_game->Update();
+    Finger(269 + 105, 290, true);
+    m_game->Update();
+    EXPECT_EQ(scene->Ring().PlayCursor(), ReplayBar::ScrubTarget(269 + 105, 0, count));
+    Finger(269 + 105, 290, false);
+    m_game->Update();
+
+    // At the end it pauses; play then restarts from the first frame.
+    for (int i = 0; i < count + 5 && State()->m_nReplayViewMode == ReplayBar::kPlaying; ++i)
+        m_game->Update();
+    EXPECT_EQ(State()->m_nReplayViewMode, ReplayBar::kPaused);
+    EXPECT_EQ(scene->Ring().PlayCursor(), count - 1);
+    tap(46, 274);
+    EXPECT_EQ(State()->m_nReplayViewMode, ReplayBar::kPlaying);
+    EXPECT_LE(scene->Ring().PlayCursor(), 1);
+
+    // Exit: the live scene exactly as it was parked, the play camera back.
+    tap(218, 288);
+    EXPECT_FALSE(m_game->GetAIManager()->IsInReplay());
+    EXPECT_EQ(State()->m_nReplayViewMode, ReplayBar::kHidden);
+    EXPECT_NE(m_game->GetZQCamera()->GetCameraMode(), 11);
+    EXPECT_EQ(p->m_vRenderPos, livePos);
+    EXPECT_EQ(p->m_nAction, liveAction);
+    EXPECT_EQ(m_game->GetAIManager()->GetBall()->GetPosition(), liveBall);
+    m_game->Update();
+    EXPECT_EQ(State()->m_nTicks, ticks + 1) << "play goes on";
+}
+
+TEST_F(MatchPlaying, HighlightShowAppliesFirstFrameLineUpsCyclesAndExitsToThePeriodEnd) {
+    ASSERT_GT(StartMatch(), 0);
+    Teams()->Status().matchState = MS_PLAY;
+    SetCameraMode(1);
+    auto* scene = dynamic_cast<CAnimationManager*>(m_game->GetAIManager()->Services().scene);
+    ASSERT_NE(scene, nullptr);
+    // No highlight: the scene says so and rebuilds nothing of the current index.
+    EXPECT_EQ(scene->SwitchToNextReplay(true), 0);
+    EXPECT_EQ(scene->Highlights().Current(), -1);
+    for (int i = 0; i < 20; ++i)
+        m_game->Update();
+    CTeam& team = Teams()->GetTeam(0);
+    const int member = team.GetSlotMember(5);
+    scene->SaveReplayInfo(2); // a goal highlight of the play so far
+    // A substitution after it: slot 5 now shows another member.
+    const int other = member == 20 ? 21 : 20;
+    team.LoadOnePlayerData(5, other);
+    // More than a ring's length later: the next highlight's oldest frame shows the new member.
+    scene->Ring().Clear();
+    for (int i = 0; i < 20; ++i)
+        m_game->Update();
+    scene->SaveReplayInfo(1); // another highlight
+    EXPECT_EQ(scene->Highlights().Kept(), 1);
+    EXPECT_EQ(scene->Highlights().Count(), 2);
+
+    CM3DTexture2* kit4 = scene->KitTexture(0, 4);
+    Teams()->Status().matchState = MS_HIGHLIGHTS;
+    const uint32_t clock = Teams()->Status().clock = 12345;
+    m_game->Update();
+    ASSERT_TRUE(State()->m_bHighlightsShown);
+    ASSERT_TRUE(m_game->GetAIManager()->IsInReplay());
+    EXPECT_EQ(scene->Highlights().Current(), 0);
+    EXPECT_EQ(team.GetSlotMember(5), member) << "the goal highlight starts with its first frame's line-up";
+    EXPECT_EQ(scene->KitTexture(0, 4), kit4) << "an unchanged place keeps its kit";
+    EXPECT_FALSE(State()->m_bHighlightsAllowed);
+
+    // Next: the second highlight, then the first again.
+    auto tap = [&](int x, int y) { TapFor(m_game.get(), x, y); };
+    Finger(0, 0, false);
+    m_game->Update();
+    tap(370, 280);
+    EXPECT_EQ(scene->Highlights().Current(), 1);
+    EXPECT_EQ(team.GetSlotMember(5), other);
+    tap(370, 280);
+    EXPECT_EQ(scene->Highlights().Current(), 0);
+
+    // Exit: the live match back, the clock as the show found it, the period's end.
+    tap(440, 280);
+    EXPECT_FALSE(State()->m_bHighlightsShown);
+    EXPECT_FALSE(m_game->GetAIManager()->IsInReplay());
+    EXPECT_TRUE(State()->m_bHighlightsAllowed);
+    EXPECT_EQ(Teams()->GetMatchState(), MS_PERIODOVER);
+    EXPECT_EQ(Teams()->Status().clock, clock);
+    EXPECT_EQ(team.GetSlotMember(5), other) << "the live line-up";
+    EXPECT_EQ(scene->Highlights().Current(), -1);
 }

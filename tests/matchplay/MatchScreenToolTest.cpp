@@ -25,17 +25,7 @@ struct Box {
     int x, y, w, h;
 };
 
-// The share (0-1) of a box's pixels that differ between two pictures by more than 24 levels summed.
-double ChangedShare(const Shot& a, const Shot& b, const Box& box) {
-    int changed = 0, all = 0;
-    for (int y = box.y; y < box.y + box.h; ++y)
-        for (int x = box.x; x < box.x + box.w; ++x) {
-            const uint8_t *p = a.At(x, y), *q = b.At(x, y);
-            changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
-            ++all;
-        }
-    return all ? static_cast<double>(changed) / all : 0;
-}
+double ChangedShare(const Shot& a, const Shot& b, const Box& box) { return ::ChangedShare(a, b, box.x, box.y, box.w, box.h); }
 
 // The line of a frame, "" when missing.
 std::string LineOf(const std::string& out, int frame) {
@@ -45,16 +35,6 @@ std::string LineOf(const std::string& out, int frame) {
         if (text.rfind(prefix, 0) == 0)
             return text;
     return "";
-}
-
-// A field's text (up to the next blank) in a line, "" when missing.
-std::string Field(const std::string& line, const char* name) {
-    const std::string key = std::string(" ") + name + "=";
-    const size_t at = line.find(key);
-    if (at == std::string::npos)
-        return "";
-    const size_t from = at + key.size();
-    return line.substr(from, line.find(' ', from) - from);
 }
 
 int RunMatchPlay(const std::string& args, std::string& out) {

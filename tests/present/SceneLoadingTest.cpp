@@ -107,11 +107,11 @@ TEST_F(SceneLoading, AMatchLoadsFromThePacksWithNothingMissing) {
     for (int i = 0; i < 4; ++i)
         EXPECT_NE(m_scene->RefereeTexture(i), nullptr) << i;
     // A further call changes only the in-half highlight indicators.
-    m_scene->m_nHighlightCount = 3;
-    m_scene->m_nHighlightIndex = 2;
+    m_scene->Highlights().Reserve(true);
+    m_scene->Highlights().Reserve(false);
     EXPECT_EQ(m_scene->LoadMeshAndTexture(&m_textures), 0);
-    EXPECT_EQ(m_scene->m_nHighlightCount, 0);
-    EXPECT_EQ(m_scene->m_nHighlightIndex, -1);
+    EXPECT_EQ(m_scene->Highlights().Count(), 0);
+    EXPECT_EQ(m_scene->Highlights().Current(), -1);
     EXPECT_EQ(m_scene->GetLoadStep(), 7);
 }
 
@@ -186,8 +186,8 @@ TEST_F(SceneLoading, SweepFreesOnlyTheUnshownOnDemandClips) {
 TEST_F(SceneLoading, InterruptionReloadKeepsTheReplayRingAndLeaksNothing) {
     LoadMatch();
     for (int round = 0; round < 2; ++round) {
-        m_scene->m_nReplayCursor = 17;
-        m_scene->m_nReplayCount = 40;
+        m_scene->Ring().Block().playCursor = 17;
+        m_scene->Ring().Block().count = 40;
         m_scene->ReleaseMeshAndTex();
         EXPECT_EQ(m_scene->PlayerMesh(0), nullptr);
         // The clips no longer point into the freed bodies.
@@ -199,15 +199,16 @@ TEST_F(SceneLoading, InterruptionReloadKeepsTheReplayRingAndLeaksNothing) {
         while (m_scene->LoadMeshAndTexture(&m_textures) == CAnimationManager::kLoadPending)
             ++pending;
         EXPECT_EQ(pending, 6);
-        EXPECT_EQ(m_scene->m_nReplayCursor, 17);
-        EXPECT_EQ(m_scene->m_nReplayCount, 40);
+        EXPECT_EQ(m_scene->Ring().PlayCursor(), 17);
+        EXPECT_EQ(m_scene->Ring().Count(), 40);
         EXPECT_NE(m_scene->PlayerMesh(4), nullptr);
         EXPECT_NE(m_scene->RefereeController(), nullptr);
     }
     // A fresh load from step 0 clears the ring.
     m_scene->ReleaseMeshAndTex();
     LoadMatch();
-    EXPECT_EQ(m_scene->m_nReplayCursor, 0);
+    EXPECT_EQ(m_scene->Ring().PlayCursor(), 0);
+    EXPECT_EQ(m_scene->Ring().Count(), 0);
     // Release, release again, end of match, destruction: any order.
     m_scene->ReleaseMeshAndTex();
     m_scene->ReleaseMeshAndTex();

@@ -11,6 +11,7 @@
 #include "match/Ball.h"
 #include "match/Device.h"
 #include "match/NewMatchInfo.h"
+#include "match/Player.h"
 #include "match/TeamManager.h"
 #include "menus/MenuFactory.h"
 #include "present/AnimationManager.h"
@@ -443,6 +444,35 @@ TEST_F(SceneFrame, ADrawnFrameAllocatesNothing) {
     AllocationCounter::Arm();
     State()->Render();
     EXPECT_EQ(AllocationCounter::Disarm(), 0u);
+}
+
+TEST_F(SceneFrame, AReplayFrameAllocatesNothingAndDrawsTheRecordedPlace) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    m_recorder->recording = false;
+    CAIManager* ai = m_game->GetAIManager();
+    auto* scene = dynamic_cast<CAnimationManager*>(ai->Services().scene);
+    ASSERT_NE(scene, nullptr);
+    ai->GetTeamManager()->Status().matchState = MS_PLAY;
+    CPlayer* p = ai->GetPlayer(1, 9);
+    const M3DXVector3 live = p->m_vRenderPos;
+    scene->Ring().Clear();
+    for (int i = 0; i < 20; ++i) {
+        p->m_vRenderPos = M3DXVector3(live.x + 100 * i, live.y, live.z);
+        scene->StorageReplayInfo();
+    }
+    p->m_vRenderPos = live;
+    ai->StartReplay(0);
+    State()->Render(); // the first frame may fill caches
+    EXPECT_EQ(p->m_vRenderPos.x, live.x) << "the oldest recorded frame, copied into the empty ring";
+    scene->ForwardReplayCursor();
+    State()->Render();
+    AllocationCounter::Arm();
+    State()->Render();
+    EXPECT_EQ(AllocationCounter::Disarm(), 0u);
+    // The second frame lies on the grid between the first two captures, next to the newer one.
+    EXPECT_NEAR(p->m_vRenderPos.x, live.x + 100, 4) << "the second recorded frame";
+    ai->EndReplay();
+    EXPECT_EQ(p->m_vRenderPos, live);
 }
 
 TEST(SceneBodies, BlendWeightsAndHairSwing) {

@@ -73,6 +73,8 @@ bool ReadPath(FILE* in, std::vector<Frame>& frames, std::string& error) {
 }
 
 void CStandInMatch::Step(const Frame& f) {
+    if (!m_started)
+        m_shotPos = M3DXVector3(f.x / 16, f.y / 16, f.z / 16);
     m_moving = m_started && (f.x != m_frame.x || f.y != m_frame.y || f.z != m_frame.z);
     m_started = true;
     m_frame = f;
@@ -91,6 +93,13 @@ bool CStandInMatch::GetBall(CameraBall& out) const {
 }
 
 bool CStandInMatch::GetFigure(int which, CameraFigure& out) const {
+    if (m_replay && (which == CAMFIG_SHOOTER || which == CAMFIG_SCORER || which == CAMFIG_CARD_PLAYER ||
+                     which == CAMFIG_OFFSIDE_PLAYER)) {
+        out = CameraFigure{};
+        out.pos = m_shotPos;
+        out.team = 0;
+        return true;
+    }
     const int holder = which == CAMFIG_BALL_OWNER ? m_frame.holder : (which == CAMFIG_LAST_TOUCHER ? m_lastHolder : -1);
     if (holder < 0)
         return false;
@@ -108,14 +117,27 @@ void Run(const Options& o, const std::vector<Frame>& frames, FILE* out) {
         vars = std::make_unique<VarsManager>();
     VarsManager::m_Vars[VAR_CAM_SMOOTH].value = o.smooth;
 
-    CStandInMatch match(o.stadium);
+    const bool replay = o.replayShot >= 0;
+    CStandInMatch match(o.stadium, false);
+    CStandInHost host(o.hold);
     CZQCamera camera;
     camera.SetMatch(&match);
     camera.SetCameraPlayMode(o.style);
+    CStandInMatch replayMatch(o.stadium, true);
+    if (replay) {
+        camera.SetMatch(&replayMatch);
+        camera.SetHost(&host);
+    }
+    CStandInMatch& m = replay ? replayMatch : match;
     for (size_t i = 0; i < frames.size(); ++i) {
-        match.Step(frames[i]);
+        m.Step(frames[i]);
         if (i == 0 && o.kickoff)
             camera.PushCameraMode(3);
+        if (i == 0 && replay) {
+            camera.PushCameraMode(11);
+            camera.SetReplayCameraMode(o.replayShot);
+            camera.SetReplayVariant(o.variant);
+        }
         camera.UpdateCamera();
         std::fprintf(out, "%zu %d %d %d %d %d %d\n", i, camera.m_eye.x, camera.m_eye.y, camera.m_eye.z,
                      camera.m_lookAt.x, camera.m_lookAt.y, camera.m_lookAt.z);

@@ -37,26 +37,29 @@ public:
     int GetHistoryChallengeIndex() const override { return 0; }
     void ShowHistoryChallengeInfo() override {}
     int GetCoachInteractionOption() const override { return 0; }
-    int GetGameMatchKind() const override { return 0; }
+    int GetGameMatchKind() const override { return matchKind; }
     void SetGameMatchKind(int) override {}
     bool IsFirstMatchPending() const override { return false; }
     IMatchRuler* GetCompetitionRuler() const override { return nullptr; }
     int GetCompetitionType() const override { return -1; }
     int GetCameraPlayMode() const override { return -1; }
+    int matchKind = 0; // 0 a normal match; the camera tests set the training kinds
 };
 
 // A match in open play (match state 1, placement state 0) whose ball follows the path. Team 0 attacks
 // +x, team 1 -x. The ball counts as moving when it changed place since the previous frame; the last
 // holder stays the last toucher. No officials, coaches, placements or career hero.
+// With a replay status the match reports a running replay, and the shot's persons (shooter, scorer,
+// card player, offside player) and the shot position all stand where the path starts.
 class CStandInMatch final : public ICameraMatch {
 public:
-    explicit CStandInMatch(int stadium = 0) : m_stadium(stadium) {}
+    explicit CStandInMatch(int stadium = 0, bool replay = false) : m_stadium(stadium), m_replay(replay) {}
     // Moves the ball (and its holder) to frame f.
     void Step(const Frame& f);
 
     int GetMatchState() const override { return 1; }
     int GetPlacementState() const override { return 0; }
-    bool IsInReplay() const override { return false; }
+    bool IsInReplay() const override { return m_replay; }
     int GetCvCUpdateRatio() const override { return 1; }
     int GetStadium() const override { return m_stadium; }
     const IMatchGameCore* GetGameCore() const override { return &m_core; }
@@ -67,14 +70,29 @@ public:
     int GetPlacementFact(int) const override { return 0; }
     M3DXVector3 GetIncidentPos() const override { return {0, 0, 0}; }
     bool GetLegendPlayer(CameraFigure&) override { return false; }
+    M3DXVector3 GetShotPos() const override { return m_shotPos; }
 
 private:
     CStandInCore m_core;
     int m_stadium;
+    bool m_replay;
+    M3DXVector3 m_shotPos{0, 0, 0};
     Frame m_frame;
     bool m_moving = false;
     bool m_started = false;
     int m_lastHolder = -1;
+};
+
+// The host of a replay trace: the user's side 0, no 3-D camera, the replay keys held throughout.
+class CStandInHost final : public ICameraHost {
+public:
+    explicit CStandInHost(unsigned held) : m_held(held) {}
+    int GetUserSide() const override { return 0; }
+    GL3DCamera* GetGLCamera() const override { return nullptr; }
+    unsigned GetHeldKeys() const override { return m_held; }
+
+private:
+    unsigned m_held;
 };
 
 struct Options {
@@ -82,6 +100,9 @@ struct Options {
     int stadium = 0;
     bool kickoff = false;
     int smooth = 1;
+    int replayShot = -1; // 0-25: the replay camera's shot from frame 0; -1 play
+    int variant = 0;     // the close-ups' variant 0-3
+    unsigned hold = 0;   // key bits held throughout a replay
 };
 
 // Runs the camera over frames and prints "frame eye.x eye.y eye.z look.x look.y look.z" a frame (display

@@ -5,18 +5,36 @@
 #include "core/QuotedName.h"
 #include "tools/cli/ToolCli.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 static const char kUsage[] =
-    "usage: camtrace --style S [--stadium N] [--kickoff] [--smooth 0-3] PATH\n"
+    "usage: camtrace --style S [--stadium N] [--kickoff] [--smooth 0-3]\n"
+    "                [--replay SHOT [--variant 0-3] [--hold MASK]] PATH\n"
     "       camtrace --help | --version\n"
     "  drives the match camera in play style S (0-10) from the ball path in PATH: one line a frame,\n"
     "  'x y z holder' (world units; holder -1 for none, else 0-21, standing at the ball; lines starting\n"
     "  with '#' and blank lines are skipped). The match stands in open play, team 0 attacking +x, with\n"
     "  33-ms frames; stadium N 0-16 (default 0); --kickoff starts the kick-off zoom at frame 0; --smooth\n"
     "  sets the tuning variable SMOOTH (default 1). Prints 'frame eye.x eye.y eye.z look.x look.y look.z'\n"
-    "  a frame in display units. Exit status 0 done, 1 a path that cannot be read, 2 bad arguments.\n";
+    "  a frame in display units. --replay runs a replay from frame 0 in replay shot SHOT (0-25) with a\n"
+    "  stand-in replay status: the shooter, scorer, card player and offside player and the shot position\n"
+    "  all stand where the path starts; --variant chooses the close-ups' variant (default 0); --hold\n"
+    "  holds key bits (decimal or 0x hex; 4 closer, 256 further, 2 and 8 round, 128 and 512 up and down)\n"
+    "  throughout. Exit status 0 done, 1 a path that cannot be read, 2 bad arguments.\n";
+
+// A key mask, decimal or 0x hexadecimal, 1 to 0xFFFF.
+static bool ParseMask(const char* text, unsigned& out) {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long v = std::strtoul(text, &end, 0);
+    if (errno != 0 || end == text || *end != '\0' || text[0] == '-' || v == 0 || v > 0xFFFF)
+        return false;
+    out = static_cast<unsigned>(v);
+    return true;
+}
 
 int main(int argc, char** argv) {
     const int started = ToolCli::Start("camtrace", kUsage, argc, argv);
@@ -35,6 +53,12 @@ int main(int argc, char** argv) {
             ++i;
         } else if (a == "--smooth" && hasValue && ToolCli::ParseInt(argv[i + 1], 0, 3, o.smooth)) {
             ++i;
+        } else if (a == "--replay" && hasValue && ToolCli::ParseInt(argv[i + 1], 0, 25, o.replayShot)) {
+            ++i;
+        } else if (a == "--variant" && hasValue && ToolCli::ParseInt(argv[i + 1], 0, 3, o.variant)) {
+            ++i;
+        } else if (a == "--hold" && hasValue && ParseMask(argv[i + 1], o.hold)) {
+            ++i;
         } else if (a == "--kickoff") {
             o.kickoff = true;
         } else if (!a.empty() && a[0] != '-' && path.empty()) {
@@ -44,7 +68,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!haveStyle || path.empty()) {
+    if (!haveStyle || path.empty() || (o.replayShot < 0 && (o.variant != 0 || o.hold != 0))) {
         std::fputs(kUsage, stderr);
         return 2;
     }

@@ -14,6 +14,7 @@
 #include "match/Device.h"
 #include "match/TeamManager.h"
 #include "menus/MenuFactory.h"
+#include "menus/PauseMenus.h"
 #include "platform/Screen.h"
 #include "platform/audio/SdlAudioDevice.h"
 #include "present/AnimationManager.h"
@@ -44,7 +45,7 @@ const char* const kUsage =
     "                 [--census] [--pin-camera EX,EY,EZ:LX,LY,LZ] [--tune INDEX=VALUE]...\n"
     "                 [--tap X,Y@FRAME]... [--drag X1,Y1:X2,Y2@FRAME+N]... [--no-interface]\n"
     "                 [--set-clock MM:SS@FRAME] [--customise FRAME] [--set-state STATE@FRAME]\n"
-    "                 [--trace-sound]\n"
+    "                 [--trace-sound] [--replay FRAME]\n"
     "Runs the game headless (SDL_VIDEODRIVER=offscreen) into one match on a virtual clock and prints\n"
     "one line a frame:\n"
     "  frame=N word=0|1|2 state=MATCH_STATE period=P clock=UNITS cam=CAMERAMODE ticks=UPDATES\n"
@@ -60,6 +61,8 @@ const char* const kUsage =
     "  net=MOVING_NET_PLANES marks=LIVE/KEPT (the slide furrows of this frame's sliders / kept and fading)\n"
     "  crowd=CROWD_GROUPS_DRAWN figures=PITCH_SIDE_BODIES_DRAWN\n"
     "  owner=TEAM:SLOT|- (the footballer with the ball) score=HOME-AWAY\n"
+    "  replay=MODE:CURSOR/COUNT shot=N while a replay runs (the controls' mode 0 none, 1 waiting, 2 playing,\n"
+    "  3 paused; the frames played and the frames recorded; the replay camera's shot), else replay=-\n"
     "('-' marks a value not available). IDs are database team ids (defaults 0 and 1); stadium 0-16,\n"
     "weather 0 fine, 1 rain, 2 snow; kind the match kind 0-9; control 1 one human side, 2 the computer\n"
     "plays both; speed the computer-against-computer speed index; challenge a history challenge 0-21;\n"
@@ -80,6 +83,9 @@ const char* const kUsage =
     "the match clock before that frame's update; --customise pauses the match at a frame and opens the\n"
     "control layout editor as the pause menu's item does; --set-state enters a match state (1-20) before\n"
     "that frame's update.\n"
+    "--replay pauses the match at a frame and chooses the pause menu's replay item, taps the play button\n"
+    "the frame after and the exit button once the replay has reached its end (through the game's touch\n"
+    "events).\n"
     "--trace-sound prints \"sfx ID\" or \"music ID\" for each sound request that passes the sound\n"
     "manager's filters, among the frame lines.\n"
     "Defaults: seed 1, 400 frames.\n"
@@ -121,6 +127,7 @@ struct Options {
     std::vector<Touch> touches;
     int setClockFrame = -1;
     int customiseFrame = -1;
+    int replayFrame = -1;
     int setStateFrame = -1, setState = 0;
     uint32_t setClock = 0;
 };
@@ -153,9 +160,9 @@ bool ParseTouch(const std::string& text, bool drag, Options::Touch& t) {
 }
 
 // Feeds the touches due at frame through the game's touch events, before the frame's update.
-void FeedTouches(AppPlaybook& app, const Options& o, int frame) {
+void FeedTouches(AppPlaybook& app, const std::vector<Options::Touch>& touches, int frame) {
     int id = 0;
-    for (const Options::Touch& t : o.touches) {
+    for (const Options::Touch& t : touches) {
         ++id;
         const int step = frame - t.frame;
         if (step < 0 || step > t.frames + 1)
@@ -170,6 +177,34 @@ void FeedTouches(AppPlaybook& app, const Options& o, int frame) {
         else
             app.onTouchMove(id, x, y);
     }
+}
+
+// The replay controls' play and exit buttons in the 480 x 320 landscape frame.
+constexpr int kPlayButton[2] = {46, 274};
+constexpr int kExitButton[2] = {218, 288};
+
+// A tap on the 1024 x 600 screen at a landscape point.
+Options::Touch LandscapeTap(const int (&p)[2], int frame) {
+    const int x = p[0] * 1024 / 480, y = p[1] * 600 / 320;
+    return Options::Touch{x, y, x, y, frame, 0};
+}
+
+// Pauses the match and runs the pause menu's replay item; false (logged) when the item is not offered.
+bool ChooseReplayItem(CGame* game) {
+    auto* state = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState());
+    CMenuFactory* menus = game->GetMenuFactory();
+    if (!state || !menus)
+        return false;
+    state->DoPause();
+    auto* pause = dynamic_cast<CPauseMenu*>(menus->GetMenu(CGSMatchPlaying::kMenuPause));
+    const int* actions = pause ? CPauseMenu::Actions(pause->m_nItemSet) : nullptr;
+    for (int i = 0; actions && i < CPauseMenu::ItemCount(pause->m_nItemSet); ++i)
+        if (actions[i] == CPauseMenu::kReplay) {
+            pause->RunItem(i);
+            return game->GetAIManager()->IsInReplay();
+        }
+    std::fputs("matchplay: the pause menu offers no replay item\n", stderr);
+    return false;
 }
 
 // MASK@FRAME, the mask decimal or 0x hexadecimal.
@@ -298,6 +333,9 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
             const size_t at = text.find('@');
             ok = at != std::string::npos && ToolCli::ParseInt(text.substr(0, at), 1, 20, o.setState) &&
                  ToolCli::ParseInt(text.substr(at + 1), 1, 10000000, o.setStateFrame);
+        } else if (a == "--replay") {
+            takes = "a frame 1 to 10000000";
+            ok = ToolCli::ParseInt(v, 1, 10000000, o.replayFrame);
         } else if (a == "--customise") {
             takes = "a frame 1 to 10000000";
             ok = ToolCli::ParseInt(v, 1, 10000000, o.customiseFrame);
@@ -449,7 +487,13 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
         std::printf(" owner=%d:%d", team, slot);
     else
         std::printf(" owner=-");
-    std::printf(" score=%d-%d\n", tm->GetTeam(0).m_score, tm->GetTeam(1).m_score);
+    std::printf(" score=%d-%d", tm->GetTeam(0).m_score, tm->GetTeam(1).m_score);
+    if (game->GetAIManager()->IsInReplay())
+        std::printf(" replay=%d:%d/%d shot=%d", match->m_nReplayViewMode, scene->Ring().PlayCursor(), scene->Ring().Count(),
+                    cam ? cam->GetReplayCameraMode() : 0);
+    else
+        std::printf(" replay=-");
+    std::printf("\n");
 }
 
 } // namespace
@@ -520,6 +564,8 @@ int main(int argc, char** argv) {
         CGSMatchPlaying* lastMatch = nullptr;
         std::vector<unsigned char> pixels;
         bool speedApplied = false;
+        std::vector<Options::Touch> touches = o.touches;
+        bool exitTapped = false;
         for (int frame = 1; frame <= o.frames; ++frame) {
             if (!speedApplied && lastMatch && lastMatch->m_nStateLoadStep >= CGSMatchPlaying::kStateSteps) {
                 ApplySpeed(game, o.speed);
@@ -536,7 +582,9 @@ int main(int argc, char** argv) {
             if (auto* state = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState()); state && o.pin)
                 state->PinCamera(M3DXVector3{o.pinEye[0], o.pinEye[1], o.pinEye[2]},
                                  M3DXVector3{o.pinLook[0], o.pinLook[1], o.pinLook[2]});
-            FeedTouches(app, o, frame);
+            FeedTouches(app, touches, frame);
+            if (frame == o.replayFrame && ChooseReplayItem(game))
+                touches.push_back(LandscapeTap(kPlayButton, frame + 1));
             if (frame == o.customiseFrame)
                 if (auto* state = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState())) {
                     state->DoPause();
@@ -595,6 +643,11 @@ int main(int argc, char** argv) {
                 if (key.frame == frame)
                     game->GetKeypad()->SetPending(key.mask, false);
             const bool replay = game->GetAIManager()->IsInReplay();
+            if (replay && match && !exitTapped && match->m_nReplayViewMode == ReplayBar::kPaused && o.replayFrame > 0)
+                if (const CAnimationManager* scene = match->ReplayScene(); scene && scene->IsReplayCursorReachEnd()) {
+                    touches.push_back(LandscapeTap(kExitButton, frame + 1));
+                    exitTapped = true;
+                }
             g_clockMs += replay ? 40.0 : 28.571428;
         }
         std::fflush(stdout);

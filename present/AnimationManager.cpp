@@ -4,6 +4,8 @@
 
 #include "present/ActionNames.h"
 #include "present/BallNames.h"
+#include "present/CrowdRules.h"
+#include "present/PitchSideRules.h"
 
 #include "core/PlatformServices.h"
 #include "engine/device/M3DDevice2.h"
@@ -521,9 +523,66 @@ void CAnimationManager::LoadStep4(CM3DTextureManager* textures) {
         m_pBallMesh[detail] = mesh ? LoadMesh(mesh, textures, m_pBallTexture) : nullptr;
     }
     m_pCameraBigMesh = LoadMesh("camera_big.mesh", textures, nullptr);
+    BuildCameraman(textures);
+    BuildSecurity(textures);
+    BuildBench(textures);
     for (int t = 0; t < 2; ++t)
         for (int b = 0; b < kBenchPlaces; ++b)
             SetBenchShown(t, b, kBenchSitAction, false);
+}
+
+// ---- Pitch-side figures ------------------------------------------------------------------------
+
+namespace {
+
+// The scene's own draws for the figures' models, seeded by the stadium: the match's random numbers stay
+// its own, and a stadium shows the same figures each time.
+CrowdRules::Source FigureSource(const NewMatchInfo* info, uint32_t salt) {
+    return CrowdRules::Source(0xF16u + static_cast<uint32_t>(info ? info->stadium : 0) * 31u + salt);
+}
+
+} // namespace
+
+void CAnimationManager::BuildCameraman(CM3DTextureManager*) {
+    if (!m_pPitchSideTexture)
+        m_pPitchSideTexture.reset(LoadTexture("PitchSide.gtx"));
+    for (int k = 0; k < 3; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "cameraman_%d.mesh", k + 1);
+        m_pCameramanMesh[k].reset(LoadMesh(name, nullptr, m_pPitchSideTexture.get()));
+    }
+    CrowdRules::Source random = FigureSource(SetUp(), 1);
+    for (int& model : m_nCameramanIdx)
+        model = PitchSideRules::CameramanModel(random.Next(0, 100));
+}
+
+void CAnimationManager::BuildSecurity(CM3DTextureManager*) {
+    if (!m_pPitchSideTexture)
+        m_pPitchSideTexture.reset(LoadTexture("PitchSide.gtx"));
+    CrowdRules::Source random = FigureSource(SetUp(), 2);
+    const int v = random.Next(0, 100) % 2;
+    m_pSecuritySitMesh.reset(LoadMesh(v == 0 ? "Security_sit1.mesh" : "Security_sit2.mesh", nullptr, m_pPitchSideTexture.get()));
+    m_pSecurityStandMesh.reset(
+        LoadMesh(v == 0 ? "Security_stand1.mesh" : "Security_stand2.mesh", nullptr, m_pPitchSideTexture.get()));
+    for (int& model : m_nSecurityIdx)
+        model = random.Next(0, 100) % 2;
+}
+
+void CAnimationManager::BuildBench(CM3DTextureManager*) {
+    const NewMatchInfo* info = SetUp();
+    const int stadium = info ? info->stadium : 0;
+    char name[32];
+    if (stadium >= 13 && stadium <= 16)
+        std::snprintf(name, sizeof name, "bench.mesh");
+    else
+        std::snprintf(name, sizeof name, "bench_%02d.mesh", stadium < 0 || stadium > 12 ? 0 : stadium);
+    if (!m_pPitchSideTexture)
+        m_pPitchSideTexture.reset(LoadTexture("PitchSide.gtx"));
+    m_pBenchMesh.reset(LoadMesh(name, nullptr, m_pPitchSideTexture.get()));
+    std::snprintf(name, sizeof name, "benchplayer_n%d.gtx",
+                  m_nBenchKitVariant >= 1 && m_nBenchKitVariant <= 4 ? m_nBenchKitVariant : 1);
+    m_pBenchPlayerTexture.reset(LoadTexture(name));
+    m_pBenchPlayerMesh.reset(LoadMesh("benchplayer_n1.mesh", nullptr, m_pBenchPlayerTexture.get()));
 }
 
 void CAnimationManager::LoadStep5() {
@@ -559,8 +618,10 @@ void CAnimationManager::LoadStep5() {
         v.g = 255;
     m_pOffsidePlayerLineQuad = BuildQuads(1, M3DXVertex_XYZC, line);
     m_pCornerFlagController = new CM3DXAnimationController();
-    if (CM3DXAnimationSet* set = m_pCornerFlagController->Load("CornerFlag_0.anim", 1))
-        m_nCornerFlagPeriod = set->GetPeriod();
+    m_pCornerFlagSet = m_pCornerFlagController->Load("CornerFlag_0.anim", 1);
+    m_nCornerFlagTime = 0;
+    if (m_pCornerFlagSet)
+        m_nCornerFlagPeriod = m_pCornerFlagSet->GetPeriod();
     else
         Missing("CornerFlag_0.anim");
     m_pCornerFlagMesh = LoadMesh("CornerFlag_1.mesh", nullptr, nullptr);
@@ -627,6 +688,14 @@ void CAnimationManager::ReleaseMeshAndTex() {
     for (auto& mesh : m_pHairMesh)
         DeleteAndNull(mesh);
     DeleteAndNull(m_pCameraBigMesh);
+    for (auto& mesh : m_pCameramanMesh)
+        mesh.reset();
+    m_pSecuritySitMesh.reset();
+    m_pSecurityStandMesh.reset();
+    m_pBenchMesh.reset();
+    m_pBenchPlayerMesh.reset();
+    m_pBenchPlayerTexture.reset();
+    m_pPitchSideTexture.reset();
     DeleteAndNull(m_pPlayerShadowImage);
     m_pNetTexture.reset();
     DeleteAndNull(m_pBallShadowTexture);
@@ -642,6 +711,7 @@ void CAnimationManager::ReleaseMeshAndTex() {
     DeleteAndNull(m_pCornerFlagSkin);
     DeleteAndNull(m_pCornerFlagMesh);
     DeleteAndNull(m_pCornerFlagController);
+    m_pCornerFlagSet = nullptr;
     DeleteAndNull(m_pSlideTraceMesh);
     DeleteAndNull(m_pSlideTraceController);
     DeleteAndNull(m_pSlideTraceTexture);

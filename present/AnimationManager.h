@@ -317,6 +317,22 @@ public:
     // id + 7 for 83-127, id - 128 from 128, 115 for a negative id, else id.
     static void GetFlagImageIndex(int id, char* file, int size, int& cell, int& perRow);
     const CM3DXDisplayList* ShadowBatch() const { return m_pShadowBatch; }
+    // Pitch-side pieces drawn in the last frame (cameramen, stewards, cranes, benches, corner flags).
+    int PitchSideFiguresDrawn() const { return m_nPitchSideDrawn; }
+    // The pitch-side passes of RenderAll: cameramen, the two camera cranes (m is the caller's scratch
+    // matrix), stewards, the benches seen whole, the four corner flags (pole, then the cloth swaying with
+    // its clip). Each counts what it draws into PitchSideFiguresDrawn.
+    void RenderCameraman();
+    void RenderCameraBig(M3DXMatrix& m);
+    void RenderSecurity();
+    void DrawBenchPlayer(CPlayer*, signed char);
+    void RenderCornerFlag();
+    // Camera flashes in the stands during the entrance (150) and the kick-off (100), with FLASH_LIGHTS on;
+    // each at most every second frame, at a fresh place.
+    void RenderFlashLight();
+    // A looping clip's time after a step: past the period it wraps by subtracting the period (a period of
+    // 0 or less keeps time 0), so a long step never indexes past the clip.
+    static int WrapClipTime(int time, int step, int period);
     // The crowd's pass; null until the crowd is built (then nothing is drawn for it).
     IAudience* m_pAudience = nullptr;
 
@@ -414,7 +430,29 @@ private:
     CM3DXSkinMesh* m_pCornerFlagSkin = nullptr;
     CM3DXMesh* m_pCornerFlagMesh = nullptr;
     int m_nCornerFlagPeriod = 0;
+    CM3DXAnimationSet* m_pCornerFlagSet = nullptr;
+    int m_nCornerFlagTime = 0;
+    int m_nPitchSideDrawn = 0;
+    // The pitch-side figures: loading (each model chosen from the scene's own random source, so the match's
+    // numbers stay its own) and drawing at their tables. A missing model leaves its figures out.
+    void BuildCameraman(CM3DTextureManager* textures);
+    void BuildSecurity(CM3DTextureManager* textures);
+    void BuildBench(CM3DTextureManager* textures);
+    // One pitch-side model at a display-unit position, scaled and turned (turns about y); true when drawn.
+    bool DrawPitchSideModel(CM3DXMesh* mesh, CM3DTexture2* texture, const M3DXVector3& pos, float scale, float turn,
+                            int margin, int maxDepth);
+    std::unique_ptr<CM3DTexture2> m_pPitchSideTexture;
+    std::unique_ptr<CM3DXMesh> m_pCameramanMesh[3];
+    std::unique_ptr<CM3DXMesh> m_pSecuritySitMesh;
+    std::unique_ptr<CM3DXMesh> m_pSecurityStandMesh;
+    std::unique_ptr<CM3DXMesh> m_pBenchMesh;
+    std::unique_ptr<CM3DXMesh> m_pBenchPlayerMesh;
+    std::unique_ptr<CM3DTexture2> m_pBenchPlayerTexture;
+    int m_nCameramanIdx[14] = {};
+    int m_nSecurityIdx[24] = {};
     int m_nFlashTimer[kFlashes] = {};
+    M3DXVector3 m_FlashPos[kFlashes];
+    uint32_t m_nFlashDraws = 1;
 
     CPlayer* m_pPlayers[2][11] = {};
     CZQCamera* m_pCamera = nullptr;

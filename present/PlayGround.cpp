@@ -130,6 +130,7 @@ void CPlayGround::Initialize(CM3DDevice2* device, CZQCamera* camera, CM3DTexture
         for (int slot = 0; slot < 5; ++slot)
             if (plan.crowd[slot])
                 LoadMesh(m_meshAudience[slot], partPath(plan.crowd[slot], stadium), nullptr);
+        BuildAudienceTriGroups();
         const char* word = m_eDayNight == DAYNIGHT_NIGHT ? "Night" : m_eWeather != WEATHER_FINE ? "Cloud" : "Day";
         std::snprintf(path, sizeof path, "pvr\\Stadium_%02d_LM_%s.pvr", stadium, word);
         m_pLightMap = LoadTexture(path, true);
@@ -209,6 +210,7 @@ void CPlayGround::BuildPlayGroundLine() {
     }
     if (m_pDevice)
         m_pDevice->BatchPrimitive(m_dlPitchLines, StadiumRules::kOutlineLists, &m_dlPitchLinesBatch);
+    BuildCoachLine();
 }
 
 int CPlayGround::LoadedMeshCount() const {
@@ -363,6 +365,7 @@ void CPlayGround::DrawPGLines() {
         g_pGL->glDrawElements(static_cast<GLenum>(m_dlPitchLinesBatch.m_nMode), m_dlPitchLinesBatch.m_nIndexCount,
                               GL_UNSIGNED_SHORT, m_dlPitchLinesBatch.m_pIndices.get());
     }
+    RenderCoachLine();
     g_pGL->glColor4f(1, 1, 1, 1);
     g_pGL->glDisable(GL_BLEND);
     g_pGL->glEnable(GL_TEXTURE_2D);
@@ -379,6 +382,7 @@ void CPlayGround::DrawStadium() {
     if (TuningVar(kVarStadium, 1) == 0)
         return;
     const int s = m_iStadium;
+    DrawAudience();
     m_pDevice->SetRenderState(M3DRS_CULLMODE, 2);
     g_pGL->glDepthFunc(GL_LESS);
     const float* uvA = m_pLightMapUV[kLmA].get();

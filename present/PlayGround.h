@@ -6,11 +6,13 @@
 #include "data/RulerRecords.h"
 #include "engine/device/M3DXDisplayList.h"
 #include "engine/model/M3DXMesh.h"
+#include "present/CrowdRules.h"
 #include "present/StadiumRules.h"
 #include "present/WeatherCaster.h"
 
 #include <memory>
 
+class CIndexedImage;
 class CM3DDevice2;
 class CM3DTexture2;
 class CM3DTextureManager;
@@ -58,8 +60,26 @@ public:
     void SetConfettiCup(bool cup) { m_bConfettiCup = cup; }
     // The weather caster; null for a fine day without confetti.
     CWeatherCaster* WeatherCaster() const { return m_pWeatherCaster.get(); }
-    // The crowd's textures belong to the crowd's drawing, which is not built; there are none to make.
-    void BuildAudienceTextures() {}
+    // The crowd's three textures (0 home, 1 away, 2 neutral) from "Audience_Palette.gtx" with the two kit
+    // colours (0-255 red, green, blue; null reads as black) when the crowd wears team colours (tuning
+    // MULTIPLE_COLORS), else texture 0 alone in the one crowd colour. Each index is built once per match; a
+    // missing palette picture, or one that is not a square power of two, leaves the crowd out (logged once).
+    // Textures of an earlier call are replaced.
+    void BuildAudienceTextures(const int* homeKit, const int* awayKit);
+    // Texture index (0-2) in colour (5-bit components) from the palette picture (its first palette and
+    // indices); the full level and every smaller one down to 1 x 1 from opaque texels only.
+    void BuildAudienceTexture(int index, int r, int g, int b, const CIndexedImage* picture);
+    // 1 or 4: the crowd levels the frame draws (also read by the giant screens).
+    int getAudienceNbLevelsToDraw() const;
+    // Crowd groups drawn in the last frame (a group is one colour and animation of one crowd mesh).
+    int LastCrowdGroups() const { return m_nCrowdGroupsDrawn; }
+    // Triangles of a slot's group (slots 0-4 J-N, groups 0-2 home, away, neutral).
+    int CrowdTriangles(int slot, int group) const;
+    // The match state and camera mode the crowd reads for its levels, given by the owner before it draws.
+    void SetMatchFacts(int matchState, int cameraMode) {
+        m_iMatchState = matchState;
+        m_iCameraMode = cameraMode;
+    }
 
     // Replaces the grass tile by "pvr\BGTile_N.pvr" (the tuning editor's ground texture); the old tile
     // is freed only once the new one loaded, so the ground always draws a live texture.
@@ -84,7 +104,15 @@ public:
     CM3DXDisplayList m_dlPitchLines[StadiumRules::kOutlineLists];
     CM3DXDisplayList m_dlPitchLinesBatch;
 
+    // The crowd's pass of DrawPlayGround (before the stadium parts): the slots the frame's levels and camera
+    // ask for, each group with its texture and animation frame.
+    void DrawAudience();
+
 private:
+    void BuildAudienceTriGroups();
+    void DrawAudienceMesh(int slot, int minFilter, bool still);
+    void BuildCoachLine();
+    void RenderCoachLine();
     bool LoadMesh(CM3DXMesh& mesh, const char* path, CM3DTexture2* texture);
     // The "_LM" companion's UVs of a part's mesh file; null when missing.
     std::unique_ptr<float[]> LoadLightmapUVs(const char* meshPath, const CM3DXMesh& part);
@@ -123,4 +151,18 @@ private:
     CM3DXMesh m_meshPGLines;
     CM3DXMesh m_meshCage;
     std::unique_ptr<float[]> m_pLightMapUV[kLmCount];
+
+    // The crowd: each slot's triangles split into three groups, each with its phase and speed.
+    std::unique_ptr<uint16_t[]> m_audienceTriGroups[CrowdRules::kSlots][CrowdRules::kGroups];
+    uint16_t m_audienceTriCount[CrowdRules::kSlots][CrowdRules::kGroups] = {};
+    uint16_t m_audiencePhase[CrowdRules::kSlots][CrowdRules::kGroups] = {};
+    uint16_t m_audienceSpeed[CrowdRules::kSlots][CrowdRules::kGroups] = {};
+    int m_iAudienceRate = 100;
+    std::unique_ptr<CM3DTexture2> m_pAudienceTex[CrowdRules::kGroups];
+    bool m_bMultipleColours = false;
+    int m_nCrowdGroupsDrawn = 0;
+    int m_iMatchState = 1;
+    int m_iCameraMode = 0;
+    // The technical areas: the dashed outline as lines (0) and as 24-unit wide quads (1).
+    CM3DXDisplayList m_dlCoachLine[2];
 };

@@ -145,20 +145,20 @@ LodResult SceneLod::Sort(const LodFrame& f, LodBody bodies[kPlayers], PlayerSort
     return result;
 }
 
-bool IsInCameraView(const GL3DCamera& camera, const M3DXVector3& pos) {
+bool IsInCameraView(const GL3DCamera& camera, const M3DXVector3& pos, int margin) {
     const GLTmatrix v = camera.GetMatrix();
     const int px = pos.x * 16, py = pos.y * 16, pz = pos.z * 16;
     auto row = [&](int a, int b, int c, int t) {
         return static_cast<int>(static_cast<int64_t>(GLTMul(v.m[a], px)) + GLTMul(v.m[b], py) + GLTMul(v.m[c], pz) + v.m[t]);
     };
     const int x = row(0, 4, 8, 12), y = row(1, 5, 9, 13), z = row(2, 6, 10, 14);
-    if (static_cast<int64_t>(-z) - 0x8000 > camera.GetFarPlane() || 0x8000 - static_cast<int64_t>(z) < camera.GetNearPlane())
+    if (static_cast<int64_t>(-z) - margin > camera.GetFarPlane() || margin - static_cast<int64_t>(z) < camera.GetNearPlane())
         return false;
     const GLTvec3D& side = camera.GetFrustumPlane(3);
     const GLTvec3D& top = camera.GetFrustumPlane(1);
     const int64_t hz = FxMul(side.z, z), hx = FxMul(side.x, x);
-    if (hz + hx > 0x7FFF || hz - hx > 0x7FFF)
+    if (hz + hx > margin - 1 || hz - hx > margin - 1)
         return false;
     const int64_t vz = FxMul(top.z, z), vy = FxMul(top.y, y);
-    return !(vz + vy > 0x7FFF || vz - vy > 0x7FFF);
+    return !(vz + vy > margin - 1 || vz - vy > margin - 1);
 }

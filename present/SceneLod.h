@@ -83,5 +83,5 @@ LodResult Sort(const LodFrame& frame, LodBody bodies[kPlayers], PlayerSortItem l
 } // namespace SceneLod
 
 // The integer view test of a display-unit point against the camera's 16.16 view matrix and frustum
-// factors (those of its last ApplyTransform), with 0x8000 margins.
-bool IsInCameraView(const GL3DCamera& camera, const M3DXVector3& pos);
+// factors (those of its last ApplyTransform), with margins of margin (16.16) around the view volume.
+bool IsInCameraView(const GL3DCamera& camera, const M3DXVector3& pos, int margin = 0x8000);

@@ -4,6 +4,7 @@
 #include "present/AnimationManager.h"
 
 #include "present/AnimationBlend.h"
+#include "present/PitchSideRules.h"
 #include "present/SceneLights.h"
 #include "present/ZQCamera.h"
 
@@ -15,6 +16,7 @@
 #include "engine/math/VectorHelper.h"
 #include "engine/model/M3DXMesh.h"
 #include "engine/model/M3DXSkinMesh.h"
+#include "engine/texture/M3DTexture2.h"
 #include "match/AIManager.h"
 #include "match/Ball.h"
 #include "match/Device.h"
@@ -242,6 +244,11 @@ void CAnimationManager::RenderScene(bool replay) {
     DrawFootball(lighting, scratch);
     SetupMaterial(choosePlayerAmbient(), VAR_PLAYERS_DIFFUSE, VAR_PLAYERS_SPECULAR, VAR_PLAYERS_SHININESS);
     // Cameramen, security, coaches and benches come with the pitch-side code.
+    m_nPitchSideDrawn = 0;
+    RenderCameraman();
+    RenderCameraBig(scratch);
+    RenderSecurity();
+    DrawBenchPlayer(nullptr, 0);
     g_pGL->glDisable(GL_BLEND);
     // The crowd manager exists by the set-up's kind and practice flag while this asks by the game's
     // kind: the pointer is tested as well.
@@ -285,17 +292,213 @@ void CAnimationManager::RenderScene(bool replay) {
         g_pGL->glColor4x(kOne, kOne, kOne, kOne);
         g_pGL->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     }
-    // Substitutes and corner flags come with the pitch-side code.
+    // Substitutes come with the pitch-side code.
+    RenderCornerFlag();
     DrawFootBallDest();
     RenderAllSlideTrace();
     g_pGL->glEnable(GL_TEXTURE_2D);
-    // Flash lights, the free-kick circle, the cup flag and slide traces come with their own code.
+    RenderFlashLight();
+    // The free-kick circle and the cup flag come with their own code.
     if (core)
         core->EndProfile("Render Others:");
 
     const int now = core ? core->GetCurMTime() : 0;
     if (!replay && (now / 1000) % 3 == 0)
         UpdateAndClearAnimationSetArray();
+}
+
+// ---- Pitch side --------------------------------------------------------------------------------
+
+int CAnimationManager::WrapClipTime(int time, int step, int period) {
+    if (period <= 0)
+        return 0;
+    time += step;
+    while (time >= period)
+        time -= period;
+    return time;
+}
+
+bool CAnimationManager::DrawPitchSideModel(CM3DXMesh* mesh, CM3DTexture2* texture, const M3DXVector3& pos, float scale,
+                                           float turn, int margin, int maxDepth) {
+    if (!mesh || !m_pGLCamera || !IsInCameraView(*m_pGLCamera, pos, margin))
+        return false;
+    M3DXVector3 screen;
+    unsigned long clip = 0;
+    if (!m_pDevice->TestPositionVisibility(&pos, &screen, &clip) || screen.z >= maxDepth)
+        return false;
+    M3DXMatrix world;
+    world.DefScale(scale);
+    world.m[12] = static_cast<float>(pos.x) / 4096.0f;
+    world.m[13] = static_cast<float>(pos.y) / 4096.0f;
+    world.m[14] = static_cast<float>(pos.z) / 4096.0f;
+    m_pDevice->PushAndMultWorldMatrix(&world);
+    m_pDevice->PushAndRotateY(turn);
+    mesh->DrawDisplayListWithTexture(texture, nullptr, false);
+    m_pDevice->PopMatrix(2);
+    ++m_nPitchSideDrawn;
+    return true;
+}
+
+void CAnimationManager::RenderCameraman() {
+    const NewMatchInfo* info = SetUp();
+    if (SceneVar(455, 1) == 0 || !PitchSideRules::HasStaff(info ? info->stadium : 0))
+        return;
+    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    for (int i = 0; i < PitchSideRules::kCameramen; ++i) {
+        const int k = m_nCameramanIdx[i];
+        const PitchSideRules::Place p = PitchSideRules::Cameraman(i, k);
+        DrawPitchSideModel(m_pCameramanMesh[k].get(), m_pPitchSideTexture.get(), M3DXVector3(p.x, p.y, p.z),
+                           1.3420000076f, static_cast<float>(p.turn) / 65536.0f, 16384, 8000);
+    }
+}
+
+void CAnimationManager::RenderSecurity() {
+    const NewMatchInfo* info = SetUp();
+    const int stadium = info ? info->stadium : 0;
+    if (SceneVar(455, 1) == 0 || !PitchSideRules::HasStaff(stadium))
+        return;
+    const float scale = GetPlayerScaleFromHeight(180);
+    for (int i = 0; i < PitchSideRules::kSecurity; ++i) {
+        const PitchSideRules::Place p = PitchSideRules::Security(i, stadium);
+        CM3DXMesh* mesh = m_nSecurityIdx[i] == 0 ? m_pSecuritySitMesh.get() : m_pSecurityStandMesh.get();
+        DrawPitchSideModel(mesh, m_pPitchSideTexture.get(), M3DXVector3(p.x, p.y, p.z), scale,
+                           static_cast<float>(p.turn) / 65536.0f, 32768, 8000);
+    }
+}
+
+void CAnimationManager::DrawBenchPlayer(CPlayer*, signed char) {
+    if (SceneVar(454, 1) == 0)
+        return;
+    for (auto& shown : m_bBenchShown)
+        for (uint8_t& flag : shown)
+            flag = 0;
+    const CDevice* device = m_pAI ? m_pAI->GetDevice() : nullptr;
+    const NewMatchInfo* info = SetUp();
+    const int aiType = device ? device->GetAIType() : 0;
+    const int offX = SceneVar(35, 669), offZ = SceneVar(36, -132);
+    const bool lit = g_pGL->glIsEnabled(GL_LIGHTING);
+    if (lit)
+        g_pGL->glDisable(GL_LIGHTING);
+    for (int b = 0; b < 2; ++b) {
+        if (!PitchSideRules::BenchExists(b, aiType))
+            continue;
+        const PitchSideRules::Place p = PitchSideRules::Bench(b, info ? info->stadium : 0, offX, offZ);
+        DrawPitchSideModel(m_pBenchPlayerMesh.get(), m_pBenchPlayerTexture.get(), M3DXVector3(p.x, p.y, p.z),
+                           1.3420000076f, 0, 65536, 0x7FFFFFFF);
+    }
+    if (lit)
+        g_pGL->glEnable(GL_LIGHTING);
+}
+
+void CAnimationManager::RenderFlashLight() {
+    const int state = MatchState();
+    const NewMatchInfo* info = SetUp();
+    const int stadium = info ? info->stadium : 0;
+    if (SceneVar(34, 0) == 0 || (state != SceneLod::kEntranceState && state != 2) || !m_pFlashQuad || !m_pGLCamera ||
+        !PitchSideRules::HasFlashAnchors(stadium))
+        return;
+    // The flashes' own draws: the match's random numbers stay its own.
+    auto draw = [this](int n) {
+        m_nFlashDraws = m_nFlashDraws * 1664525u + 1013904223u;
+        return static_cast<int>((m_nFlashDraws >> 8) % static_cast<uint32_t>(n + 1));
+    };
+    g_pGL->glEnable(GL_BLEND);
+    g_pGL->glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    g_pGL->glEnable(GL_TEXTURE_2D);
+    g_pGL->glBindTexture(GL_TEXTURE_2D, m_pFlashTexture ? static_cast<GLuint>(m_pFlashTexture->GetGLTexture()) : 0);
+    const int count = state == SceneLod::kEntranceState ? kFlashes : 100;
+    for (int i = 0; i < count; ++i) {
+        if (!PitchSideRules::FlashTick(m_nFlashTimer[i])) {
+            const PitchSideRules::Point p = PitchSideRules::FlashPlace(stadium, draw);
+            m_FlashPos[i] = M3DXVector3(p.x, p.y, p.z);
+            continue;
+        }
+        const M3DXVector3& at = m_FlashPos[i];
+        M3DXVector3 screen;
+        unsigned long clip = 0;
+        if (!IsInCameraView(*m_pGLCamera, at, 32768) || !m_pDevice->TestPositionVisibility(&at, &screen, &clip) ||
+            screen.z <= PitchSideRules::kFlashNearestDepth)
+            continue;
+        M3DXMatrix world;
+        world.DefScale(4.0f);
+        world.m[12] = static_cast<float>(at.x) / 4096.0f;
+        world.m[13] = static_cast<float>(at.y + 100) / 4096.0f;
+        world.m[14] = static_cast<float>(at.z) / 4096.0f;
+        m_pDevice->PushAndMultWorldMatrix(&world);
+        // Turned to face the pitch: the side stands about x, the end stands about z.
+        if (at.x >= -10000 && at.x <= 10000)
+            m_pDevice->PushAndRotateX(at.z < 1 ? -0.25f : 0.25f);
+        else
+            m_pDevice->PushAndRotateZ(at.x < 1 ? -0.25f : 0.25f);
+        m_pDevice->DrawDisplayList(m_pFlashQuad, 0);
+        m_pDevice->PopMatrix(2);
+    }
+    g_pGL->glDisable(GL_BLEND);
+    g_pGL->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void CAnimationManager::RenderCornerFlag() {
+    if (!m_pCornerFlagMesh && !m_pCornerFlagSkin)
+        return;
+    CM3DXSkinMesh::s_bEnvMapActive = false;
+    g_nCurrentLODLevel = 1;
+    if (m_pCornerFlagSet)
+        m_pCornerFlagSet->SetTime(m_nCornerFlagTime);
+    m_nCornerFlagTime = WrapClipTime(m_nCornerFlagTime, 600, m_nCornerFlagPeriod);
+    g_pGL->glDisable(GL_BLEND);
+    g_pGL->glDisable(GL_LIGHTING);
+    g_pGL->glDisable(GL_TEXTURE_2D);
+    for (int i = 0; i < 4; ++i) {
+        if (!m_bCornerFlagVisible[i])
+            continue;
+        M3DXMatrix world;
+        world.DefScale(0.78125f);
+        world.m[12] = static_cast<float>(kCorner[i][0]) / 4096.0f;
+        world.m[14] = static_cast<float>(kCorner[i][1]) / 4096.0f;
+        m_pDevice->PushAndMultWorldMatrix(&world);
+        // A white pole and a yellow cloth: the pieces carry no texture.
+        g_pGL->glColor4f(0.95f, 0.95f, 0.92f, 1);
+        if (m_pCornerFlagMesh)
+            m_pCornerFlagMesh->DrawDisplayList(0);
+        g_pGL->glColor4f(0.98f, 0.82f, 0.1f, 1);
+        m_pDevice->SetRenderState(M3DRS_CULLMODE, 0);
+        if (m_pCornerFlagSkin)
+            m_pCornerFlagSkin->DrawSkinOrKeyFrame(nullptr, nullptr);
+        m_pDevice->SetRenderState(M3DRS_CULLMODE, 2);
+        m_pDevice->PopMatrix(1);
+        ++m_nPitchSideDrawn;
+    }
+    g_nCurrentLODLevel = 2;
+    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    g_pGL->glEnable(GL_TEXTURE_2D);
+    g_pGL->glEnable(GL_BLEND);
+}
+
+void CAnimationManager::RenderCameraBig(M3DXMatrix& m) {
+    const NewMatchInfo* info = SetUp();
+    if (!m_pCameraBigMesh || SceneVar(455, 1) == 0 || (info && info->stadium == 16))
+        return;
+    static constexpr int kPos[2][3] = {{-9000, 0, -500}, {9000, 0, 500}};
+    static constexpr int kTurn[2] = {12384, -20384};
+    const SceneView view(m_pDevice, m_pGLCamera);
+    m_pDevice->SetRenderState(M3DRS_CULLMODE, 0);
+    for (int i = 0; i < 2; ++i) {
+        if (!view.InView(M3DXVector3(kPos[i][0], kPos[i][1], kPos[i][2])))
+            continue;
+        m.DefScale(1.0f);
+        m.m[12] = static_cast<float>(kPos[i][0]) / 4096.0f;
+        m.m[13] = static_cast<float>(kPos[i][1]) / 4096.0f;
+        m.m[14] = static_cast<float>(kPos[i][2]) / 4096.0f;
+        m_pDevice->PushAndMultWorldMatrix(&m);
+        m_pDevice->PushAndRotateY(static_cast<float>(kTurn[i]) / 65536.0f);
+        m_pCameraBigMesh->DrawDisplayList(0);
+        m_pDevice->PopMatrix(2);
+        ++m_nPitchSideDrawn;
+    }
+    m_pDevice->SetRenderState(M3DRS_CULLMODE, 2);
+    g_pGL->glEnable(GL_CULL_FACE);
+    g_pGL->glCullFace(GL_BACK);
 }
 
 // ---- Slide furrows ------------------------------------------------------------------------------

@@ -66,6 +66,8 @@ constexpr const char* kFixedTextures[] = {
     "benchplayer_n1.gtx",   "Glasses1.gtx",
 };
 // The stadium kinds the texture step asks: new-kind stadium, has mesh F, has mesh O or P (0-16).
+// Tuning variable: the crowd in both teams' colours (AUDIENCE group).
+constexpr int kVarMultipleColours = 49;
 constexpr bool kStadiumIsNew[17] = {1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1};
 constexpr bool kStadiumHasF[17] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 constexpr bool kStadiumHasOP[17] = {1, 1, 1, 1, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 1, 0};
@@ -89,8 +91,11 @@ CGSMatchPlaying::CGSMatchPlaying(CGame* game)
     intSteps = kReloadFirst;
     isHelp = false;
     nCount = 0;
-    if (!VarsManager::m_pVarMngr)
+    if (!VarsManager::m_pVarMngr) {
         new VarsManager();
+        // The crowd wears both teams' colours from the start; the editor's reset turns it to one colour.
+        VarsManager::m_Vars[kVarMultipleColours].value = 1;
+    }
     VarsManager::setGamePtr(game);
     if (m_pAIManager)
         m_pAIManager->SetPaused(0, 0);
@@ -374,7 +379,8 @@ bool CGSMatchPlaying::InitiaMeshData() {
 }
 
 bool CGSMatchPlaying::InitiaOthers() {
-    m_PlayGround.BuildAudienceTextures();
+    const auto* scene = m_pAIManager ? dynamic_cast<CAnimationManager*>(m_pAIManager->Services().scene) : nullptr;
+    m_PlayGround.BuildAudienceTextures(scene ? scene->TeamKitColour(0) : nullptr, scene ? scene->TeamKitColour(1) : nullptr);
     CMenuFactory* menus = m_pGame->GetMenuFactory();
     if (menus && !menus->GetMenuSprite(MENU_SPRITE_REPLAY))
         menus->SetMenuSprite(LoadOptionalSprite("menu_2011\\Interface_Replay"), MENU_SPRITE_REPLAY);
@@ -914,6 +920,7 @@ void CGSMatchPlaying::Render3DFrame(CProfile* profile) {
     g_pGL->glDisable(GL_FOG);
     const bool notThrowIn = MatchState() != MS_THROWIN;
     m_PlayGround.SetFrame(static_cast<int>(m_pGame->GetTickTimeOffset()), m_pAIManager && m_pAIManager->IsInReplay());
+    m_PlayGround.SetMatchFacts(MatchState(), m_pCamera ? m_pCamera->GetCameraMode() : 0);
     m_PlayGround.DrawPlayGround(notThrowIn);
     begin("Render Playground_2_3");
     m_PlayGround.DrawPlayGround_Step3(notThrowIn);

@@ -2,7 +2,8 @@
 // paint, finished) in play, at the replay's doubled face budget and in the entrance, against half the
 // 28.6 ms match budget (14.3 ms); the scene's RenderAll alone; and the level-of-detail sort in µs.
 // Counters: draw calls and player faces per frame. The stadium's passes and the weather alone, finished,
-// against their shares of the frame (4 ms and 0.5 ms); the match screen's 2-D pass and its radar update.
+// against their shares of the frame (4 ms and 0.5 ms); the stands crowd at one and four levels, its textures,
+// the pitch-side figures; the match screen's 2-D pass and its radar update.
 #include "app/states/GSMatchPlaying.h"
 #include "benchmarks/support/BenchGame.h"
 #include "engine/gl/OpenGLESContext.h"
@@ -97,14 +98,20 @@ SceneGame& Game() {
     return *s_game;
 }
 
-// Draw calls of one paint, counted by a forwarding context.
-int CountDraws(SceneGame& g) {
+// Draw calls of what draw does, counted by a forwarding context.
+template <typename Draw>
+int DrawsOf(Draw&& draw) {
     OpenGLES::OpenGLESContext* real = g_pGL;
     CountingContext counting(real);
     g_pGL = &counting;
-    g.game->Paint();
+    draw();
     g_pGL = real;
     return counting.draws;
+}
+
+// Draw calls of one paint.
+int CountDraws(SceneGame& g) {
+    return DrawsOf([&] { g.game->Paint(); });
 }
 
 void WholeFrame(benchmark::State& state, int matchState, int budget, bool replay = false) {
@@ -156,6 +163,17 @@ void WholeFrame(benchmark::State& state, int matchState, int budget, bool replay
 void BM_PlayFrame(benchmark::State& state) { WholeFrame(state, MS_PLAY, 3000); }
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond);
 
+// The same frame with the crowd (458), the bench (454) and the cameramen and stewards (455) switched off:
+// what they add to the play frame on the same machine at the same moment.
+void BM_PlayFrameWithoutCrowdAndFigures(benchmark::State& state) {
+    for (int var : {454, 455, 458})
+        VarsManager::m_Vars[var].value = 0;
+    WholeFrame(state, MS_PLAY, 3000);
+    for (int var : {454, 455, 458})
+        VarsManager::m_Vars[var].value = 1;
+}
+BENCHMARK(BM_PlayFrameWithoutCrowdAndFigures)->Unit(benchmark::kMillisecond);
+
 // A replay frame: the ring's frame applied and drawn with the replay's face budget (twice LOD_PARAM1).
 void BM_ReplayBudgetFrame(benchmark::State& state) { WholeFrame(state, MS_PLAY, 3000, true); }
 BENCHMARK(BM_ReplayBudgetFrame)->Unit(benchmark::kMillisecond);
@@ -202,6 +220,63 @@ void BM_StadiumPasses(benchmark::State& state) {
 }
 BENCHMARK(BM_StadiumPasses)->Unit(benchmark::kMillisecond);
 
+// The stands crowd alone over the play frame's view, finished: one level (open play) and four (other
+// match states). Aims: at most 1 ms and 3 ms. Counters: crowd groups and draw calls.
+void BM_CrowdPass(benchmark::State& state) {
+    CGSMatchPlaying* match = PaintedPlayFrame(state);
+    if (!match)
+        return;
+    const int levels = static_cast<int>(state.range(0));
+    match->m_PlayGround.SetMatchFacts(levels == 1 ? 1 : 15, match->m_pCamera ? match->m_pCamera->GetCameraMode() : 1);
+    for (auto _ : state) {
+        match->m_PlayGround.DrawAudience();
+        g_pGL->glFinish();
+    }
+    state.counters["draw_calls"] = DrawsOf([&] { match->m_PlayGround.DrawAudience(); });
+    state.counters["levels"] = match->m_PlayGround.getAudienceNbLevelsToDraw();
+    state.counters["groups"] = match->m_PlayGround.LastCrowdGroups();
+}
+BENCHMARK(BM_CrowdPass)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// The crowd's three textures built from the palette picture and the kits, as the loading step does.
+// Aim: within a 100 ms loading frame.
+void BM_CrowdTextures(benchmark::State& state) {
+    CGSMatchPlaying* match = PaintedPlayFrame(state);
+    if (!match)
+        return;
+    static const int kHome[3] = {200, 32, 40}, kAway[3] = {32, 72, 168};
+    for (auto _ : state) {
+        match->m_PlayGround.BuildAudienceTextures(kHome, kAway);
+        g_pGL->glFinish();
+    }
+}
+BENCHMARK(BM_CrowdTextures)->Unit(benchmark::kMillisecond);
+
+// The pitch-side figures alone over the play frame's view (cameramen, cranes, stewards, benches and corner
+// flags as far as they are in view), finished. Aim: at most 0.5 ms. Counter: the figures drawn.
+void BM_PitchSideFigures(benchmark::State& state) {
+    CGSMatchPlaying* match = PaintedPlayFrame(state);
+    if (!match)
+        return;
+    CAnimationManager* scene = Game().Scene();
+    M3DXMatrix scratch;
+    auto figures = [&] {
+        scene->RenderCameraman();
+        scene->RenderCameraBig(scratch);
+        scene->RenderSecurity();
+        scene->DrawBenchPlayer(nullptr, 0);
+        scene->RenderCornerFlag();
+    };
+    for (auto _ : state) {
+        figures();
+        g_pGL->glFinish();
+    }
+    const int before = scene->PitchSideFiguresDrawn();
+    figures();
+    state.counters["figures"] = scene->PitchSideFiguresDrawn() - before;
+}
+BENCHMARK(BM_PitchSideFigures)->Unit(benchmark::kMillisecond);
+
 // Rain, the heaviest weather (seven rows of a hundred streaks), drawn over the play frame's view.
 void BM_RainPass(benchmark::State& state) {
     CGSMatchPlaying* match = PaintedPlayFrame(state);
@@ -227,12 +302,7 @@ void BM_HudPass(benchmark::State& state) {
         match->RenderInterface();
         g_pGL->glFinish();
     }
-    OpenGLES::OpenGLESContext* real = g_pGL;
-    CountingContext counting(real);
-    g_pGL = &counting;
-    match->RenderInterface();
-    g_pGL = real;
-    state.counters["draw_calls"] = counting.draws;
+    state.counters["draw_calls"] = DrawsOf([&] { match->RenderInterface(); });
     state.counters["radar_dots"] = match->m_nRadarDots;
 }
 BENCHMARK(BM_HudPass)->Unit(benchmark::kMillisecond);

@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -382,3 +384,119 @@ TEST(MatchPlayTool, AMatchIsHeardThroughSdlsAudio) {
 }
 
 } // namespace
+
+namespace {
+
+// The first team of content/kits/teams.txt whose home (kit 0) or away (kit 1) kit is a plain shirt of the
+// colour; -1 when none is.
+int TeamInPlain(int kit, const std::string& colour) {
+    std::ifstream in(ELEVEN_KIT_TEAMS);
+    for (std::string line; std::getline(in, line);) {
+        int id = -1;
+        char pattern[2][16] = {}, shirt[2][16] = {};
+        if (std::sscanf(line.c_str(), "%d home %15s %15s %*s %*s %*s %*s away %15s %15s", &id, pattern[0], shirt[0],
+                        pattern[1], shirt[1]) == 5 &&
+            std::string(pattern[kit]) == "plain" && colour == shirt[kit])
+            return id;
+    }
+    return -1;
+}
+
+// The crowd fields of a frame's census line; share -1 when absent.
+Census::Crowd CrowdOf(const std::string& out, int frame) {
+    Census::Crowd c;
+    c.share[0] = c.share[1] = -1;
+    std::istringstream in(out);
+    const std::string prefix = "census frame=" + std::to_string(frame) + " ";
+    for (std::string text; std::getline(in, text);) {
+        const size_t at = text.find(" crowd0=");
+        if (text.rfind(prefix, 0) == 0 && at != std::string::npos)
+            std::sscanf(text.c_str() + at, " crowd0=%lf crowd1=%lf crowdcolours=%d", &c.share[0], &c.share[1], &c.colours);
+    }
+    return c;
+}
+
+// The crowd= and figures= fields of a frame's line; -1 when absent.
+void CrowdFields(const std::string& out, int frame, int& groups, int& figures) {
+    groups = figures = -1;
+    std::istringstream in(out);
+    const std::string prefix = "frame=" + std::to_string(frame) + " ";
+    for (std::string text; std::getline(in, text);) {
+        const size_t at = text.find(" crowd=");
+        if (text.rfind(prefix, 0) == 0 && at != std::string::npos)
+            std::sscanf(text.c_str() + at, " crowd=%d figures=%d", &groups, &figures);
+    }
+}
+
+// Pixels that differ between two pictures above the first mostly green row of the first.
+int StandDifference(const Picture& a, const Picture& b) {
+    int rows = a.height / 2;
+    for (int y = 0; y < a.height; ++y) {
+        int green = 0;
+        for (int x = 0; x < a.width; ++x)
+            green += Census::IsGreen(a.At(x, y)) ? 1 : 0;
+        if (2 * green > a.width) {
+            rows = y;
+            break;
+        }
+    }
+    int changed = 0;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < a.width; ++x)
+            changed += std::memcmp(a.At(x, y), b.At(x, y), 3) != 0 ? 1 : 0;
+    return changed;
+}
+
+} // namespace
+
+// Two teams in kits of different hues: the far stand's crowd wears both colours in many shades and moves
+// from frame to frame; with the crowd switched off (tuning 458) neither colour is there to count.
+TEST(MatchPlayTool, TheFarStandsCrowdWearsBothKitsAndMoves) {
+    const int home = TeamInPlain(0, "red"), away = TeamInPlain(1, "blue");
+    ASSERT_GE(home, 0);
+    ASSERT_GE(away, 0);
+    TempDir dir("matchplay-crowd");
+    const std::string a = (dir.path() / "a.png").string(), b = (dir.path() / "b.png").string();
+    const std::string args = "--home " + std::to_string(home) + " --away " + std::to_string(away) +
+                             " --frames 240 --census --pin-camera 0,600,5000:0,1500,-7000 --screenshot 230:" + a +
+                             " --screenshot 240:" + b;
+    std::string out, off;
+    ASSERT_EQ(RunMatchPlay(args, out), 0);
+    const Census::Crowd c = CrowdOf(out, 240);
+    EXPECT_GE(c.share[0], 3.0) << out.substr(out.size() > 600 ? out.size() - 600 : 0);
+    EXPECT_GE(c.share[1], 3.0);
+    EXPECT_GE(c.colours, 12);
+    int groups = 0, figures = 0;
+    CrowdFields(out, 240, groups, figures);
+    EXPECT_GT(groups, 0);
+    EXPECT_GE(figures, 0);
+    EXPECT_GT(StandDifference(ReadPicture(a), ReadPicture(b)), 500);
+
+    ASSERT_EQ(RunMatchPlay(args + " --tune 458=0", off), 0);
+    CrowdFields(off, 240, groups, figures);
+    EXPECT_EQ(groups, 0);
+    const Census::Crowd none = CrowdOf(off, 240);
+    EXPECT_LT(none.share[0] + none.share[1], (c.share[0] + c.share[1]) / 2);
+}
+
+// Along the far touchline towards the home bench: the dugout with its substitutes and a cameraman by the
+// corner are drawn; with the tuning switches Coach&Bench (454) and Cam&Secu (455) off they are gone.
+TEST(MatchPlayTool, TheTouchlineShowsTheBenchAndACameraman) {
+    TempDir dir("matchplay-touchline");
+    const std::string on = (dir.path() / "on.png").string(), off = (dir.path() / "off.png").string();
+    const std::string args = "--frames 240 --pin-camera 0,250,-4800:-4500,150,-6400 --screenshot 240:";
+    std::string withFigures, without;
+    ASSERT_EQ(RunMatchPlay(args + on, withFigures), 0);
+    ASSERT_EQ(RunMatchPlay(args + off + " --tune 454=0 --tune 455=0", without), 0);
+    int groups = 0, figures = 0, groupsOff = 0, figuresOff = 0;
+    CrowdFields(withFigures, 240, groups, figures);
+    CrowdFields(without, 240, groupsOff, figuresOff);
+    EXPECT_GE(figures - figuresOff, 2) << "a bench and a cameraman at least";
+    const Picture a = ReadPicture(on), b = ReadPicture(off);
+    ASSERT_EQ(a.width, b.width);
+    int changed = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            changed += std::memcmp(a.At(x, y), b.At(x, y), 3) != 0 ? 1 : 0;
+    EXPECT_GT(changed, 5000);
+}

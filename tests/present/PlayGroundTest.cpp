@@ -7,7 +7,11 @@
 #include "tests/support/ContentSurface.h"
 #include "tests/support/LogCapture.h"
 
+#include "core/MemoryStream.h"
 #include "core/PlatformServices.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
+#include "tests/support/DataFixture.h"
 #include "engine/device/M3DDevice2.h"
 #include "engine/math/FixedPoint.h"
 #include "engine/texture/M3DTextureManager.h"
@@ -290,6 +294,65 @@ TEST_F(StadiumScene, GroundTileSwapsKeepOneLiveTexture) {
     ground.SetGroundTile(99);
     ground.SetupTiling();
     EXPECT_EQ(ground.LoadedMeshCount(), PlannedMeshCount(0));
+}
+
+// The crowd cards split into groups: three in the low slots, home and away only in the upper ones; stadium 9
+// has J and N only. The crowd then draws its groups with the textures built from the kits.
+TEST_F(StadiumScene, CrowdSplitsIntoGroupsAndDrawsThem) {
+    LogCapture log;
+    CPlayGround nine, ground;
+    nine.Initialize(&m_device, nullptr, &m_textures, 9, 0, 0);
+    ground.Initialize(&m_device, nullptr, &m_textures, 0, 0, 0);
+    const std::pair<const CPlayGround*, const char*> cases[] = {{&ground, "xxxxx"}, {&nine, "x---x"}};
+    for (const auto& [scene, slots] : cases) {
+        SCOPED_TRACE(slots);
+        for (int slot = 0; slot < 5; ++slot) {
+            const int total = scene->CrowdTriangles(slot, 0) + scene->CrowdTriangles(slot, 1) + scene->CrowdTriangles(slot, 2);
+            EXPECT_EQ(total > 0, slots[slot] == 'x') << slot;
+            if (total == 0)
+                continue;
+            EXPECT_GT(scene->CrowdTriangles(slot, 0), 0) << slot;
+            EXPECT_GT(scene->CrowdTriangles(slot, 1), 0) << slot;
+            EXPECT_EQ(scene->CrowdTriangles(slot, 2) > 0, slot < 2) << slot;
+        }
+    }
+    static const int kRed[3] = {200, 30, 40}, kBlue[3] = {30, 60, 200};
+    ground.BuildAudienceTextures(kRed, kBlue);
+    ground.SetMatchFacts(1, 1);
+    ground.DrawAudience();
+    EXPECT_EQ(ground.LastCrowdGroups(), 3) << "open play with a low camera: slot J's three groups";
+    ground.SetMatchFacts(15, 1);
+    ground.DrawAudience();
+    EXPECT_EQ(ground.LastCrowdGroups(), 2 + 2 + 3 + 3) << "four levels: L and M still, then J and K";
+    EXPECT_EQ(log.Text().find("crowd"), std::string::npos) << log.Text();
+}
+
+// A crowd picture that is not a square power of two leaves the crowd out, with one line.
+TEST_F(StadiumScene, ACrowdPictureNotSquareLeavesTheCrowdOut) {
+    CMemoryStream cards("stadium\\stadium_00_J.mesh");
+    ASSERT_GT(cards.GetLength(), 0);
+    std::vector<uint8_t> mesh(static_cast<size_t>(cards.GetLength()));
+    cards.Read(mesh.data(), cards.GetLength());
+    // A 64 x 32 palette picture: header, one palette, indices.
+    std::vector<uint8_t> picture = {0x97, 0x8B, 0, 0, 64, 0, 32, 0, 1, 0, 0, 0};
+    picture.resize(picture.size() + 512 + 64 * 32, 7);
+    std::vector<uint8_t> bytes = BuildPack({{"stadium\\stadium_00_J.mesh", mesh}, {"Audience_Palette.gtx", picture}});
+    CResFile pack;
+    ASSERT_TRUE(pack.OpenStream(new CMemoryStream(bytes.data(), static_cast<int>(bytes.size())), "crowd.pak"));
+    CResourceManager manager;
+    manager.AddResFile(&pack, 1);
+    CResourceManager* previous = CResourceManager::GetCurrent();
+    CResourceManager::SetCurrent(&manager);
+    CPlayGround ground;
+    ground.Initialize(&m_device, nullptr, &m_textures, 0, 0, 0);
+    EXPECT_GT(ground.CrowdTriangles(0, 0), 0);
+    LogCapture log;
+    static const int kRed[3] = {200, 30, 40}, kBlue[3] = {30, 60, 200};
+    ground.BuildAudienceTextures(kRed, kBlue);
+    ground.DrawAudience();
+    EXPECT_EQ(ground.LastCrowdGroups(), 0);
+    EXPECT_EQ(log.Count("not a square power of two"), 1) << log.Text();
+    CResourceManager::SetCurrent(previous);
 }
 
 // ---- Weather ------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The stadium generator over the real descriptions: every file the scene loads is made, lit parts and
-// their lightmap companions agree vertex for vertex, the same sources give the same bytes, and bad
-// description lines are refused with their line number.
+// their lightmap companions agree vertex for vertex, the same sources give the same bytes (and a stadium's
+// crowd cards are separate figures), bad description and colour lines are refused with their line number,
+// and the crowd picture's spectators wear the team ramp.
 #include "tools/stadium/StadiumGen.h"
 #include "tests/support/TempDir.h"
 
@@ -32,6 +33,47 @@ uint32_t Vertices(const File& f) {
     if (f.bytes.size() >= 32 + 4 + 64 + 12)
         std::memcpy(&v, f.bytes.data() + 32 + 4 + 64 + 8, 4);
     return v;
+}
+
+// The crowd cards of a built stadium: the vertex format with colours, one figure a card, no card sharing a
+// corner with the next (the game's figure split), within the 16-bit index limit.
+void ExpectCrowdCards(const std::vector<File>& files, int stadium) {
+    for (char slot : {'J', 'K', 'L', 'M', 'N'}) {
+        SCOPED_TRACE(slot);
+        char name[40];
+        std::snprintf(name, sizeof name, "stadium/stadium_%02d_%c.mesh", stadium, slot);
+        const File* f = nullptr;
+        for (const File& file : files)
+            if (file.name == name)
+                f = &file;
+        ASSERT_NE(f, nullptr);
+        uint32_t counts[5];
+        std::memcpy(counts, f->bytes.data() + 32 + 4 + 64, sizeof counts); // ranges, faces, vertices, bones, format
+        EXPECT_EQ(counts[4], 322u);
+        const uint32_t faces = counts[1], vertices = counts[2];
+        EXPECT_GT(faces, 400u);
+        EXPECT_LE(faces, 65535u);
+        EXPECT_EQ(vertices * 2, faces * 4) << "four corners and two triangles a card";
+        const uint8_t* v = f->bytes.data() + 32 + 4 + 84 + 84 * counts[0];
+        const uint8_t* idx = v + static_cast<size_t>(vertices) * 24;
+        ASSERT_EQ(f->bytes.size(), static_cast<size_t>(idx - f->bytes.data()) + faces * 6u);
+        auto position = [&](uint16_t i, float out[3]) { std::memcpy(out, v + static_cast<size_t>(i) * 24, 12); };
+        int shared = 0;
+        for (uint32_t t = 2; t < faces; t += 2) {
+            float a[3][3], b[3][3];
+            uint16_t ia[3], ib[3];
+            std::memcpy(ia, idx + (t - 1) * 6, 6);
+            std::memcpy(ib, idx + t * 6, 6);
+            for (int k = 0; k < 3; ++k) {
+                position(ia[k], a[k]);
+                position(ib[k], b[k]);
+            }
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    shared += std::memcmp(a[i], b[j], 12) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(shared, 0);
+    }
 }
 
 } // namespace
@@ -74,6 +116,7 @@ TEST(StadiumGen, EveryStadiumHasItsPartsAndLitCompanions) {
     }
 }
 
+// Stadium 3 built twice gives the same bytes; its crowd cards are checked on the way.
 TEST(StadiumGen, SameSourcesGiveTheSameBytes) {
     std::vector<File> a, b;
     std::string error;
@@ -84,15 +127,25 @@ TEST(StadiumGen, SameSourcesGiveTheSameBytes) {
         EXPECT_EQ(a[i].name, b[i].name);
         EXPECT_TRUE(a[i].bytes == b[i].bytes) << a[i].name;
     }
+    ExpectCrowdCards(a, 3);
     std::vector<File> shared;
-    ASSERT_TRUE(StadiumGen::BuildShared({"KESTRA", "MOVANO"}, shared, error)) << error;
+    CrowdPicture::Colours crowd;
+    ASSERT_TRUE(CrowdPicture::ReadColours(std::string(ELEVEN_STADIUM_SOURCES) + "/crowd.txt", crowd, error)) << error;
+    ASSERT_TRUE(StadiumGen::BuildShared({"KESTRA", "MOVANO"}, crowd, shared, error)) << error;
     std::map<std::string, bool> names;
     for (const File& f : shared)
         names[f.name] = true;
     for (int tile = 1; tile <= 21; ++tile)
         EXPECT_TRUE(names.count("pvr/BGTile_" + std::to_string(tile) + ".pvr")) << tile;
-    for (const char* file : {"SkyBox.mesh", "stadium/PGLines.mesh", "Cage.mesh", "stadium/stadium_10_G.mesh",
-                             "pvr/Stadium_Day_sky.pvr", "pvr/Stadium_Night_sky.pvr", "pvr/snow.pvr", "pvr/Net.pvr", "PShadow2.gtx"})
+    StadiumGen::PitchSideColours pitchSide;
+    ASSERT_TRUE(StadiumGen::ReadPitchSideColours(std::string(ELEVEN_STADIUM_SOURCES) + "/pitchside.txt", pitchSide, error))
+        << error;
+    ASSERT_TRUE(StadiumGen::BuildPitchSide(pitchSide, shared, error)) << error;
+    for (const File& f : shared)
+        names[f.name] = true;
+    for (const char* file : {"PitchSide.gtx", "benchplayer_n1.gtx", "benchplayer_n4.gtx", "SkyBox.mesh", "stadium/PGLines.mesh", "Cage.mesh", "stadium/stadium_10_G.mesh",
+                             "pvr/Stadium_Day_sky.pvr", "pvr/Stadium_Night_sky.pvr", "pvr/snow.pvr", "pvr/Net.pvr", "PShadow2.gtx",
+                             "Audience_Palette.gtx"})
         EXPECT_TRUE(names.count(file)) << file;
 }
 
@@ -124,4 +177,84 @@ TEST(StadiumGen, BadDescriptionLinesAreRefusedWithTheirLine) {
     std::string error;
     EXPECT_FALSE(StadiumGen::ReadDescription((dir.path() / "none.txt").string(), d, error));
     EXPECT_NE(error.find("cannot read"), std::string::npos);
+}
+
+namespace {
+
+CrowdPicture::Colours CrowdColours() {
+    CrowdPicture::Colours c;
+    std::string error;
+    EXPECT_TRUE(CrowdPicture::ReadColours(std::string(ELEVEN_STADIUM_SOURCES) + "/crowd.txt", c, error)) << error;
+    return c;
+}
+
+} // namespace
+
+// The crowd picture: one square palette image whose spectators wear the team ramp on part of every figure,
+// with transparent air around them, the same spectator in the same column of the three low frames.
+TEST(CrowdPicture, SpectatorsWearTheTeamRampOnATransparentGround) {
+    const std::vector<uint8_t> file = CrowdPicture::Build(CrowdColours());
+    const int side = CrowdPicture::kSide;
+    ASSERT_EQ(file.size(), 12u + 512u + static_cast<size_t>(side) * side);
+    uint16_t header[6];
+    std::memcpy(header, file.data(), sizeof header);
+    EXPECT_EQ(header[0], 0x8B97) << "GL_PALETTE8_R5_G6_B5_OES";
+    EXPECT_EQ(header[2], side);
+    EXPECT_EQ(header[3], side);
+    EXPECT_EQ(header[4], 1);
+    const uint8_t* px = file.data() + 12 + 512;
+    int ramp = 0, clear = 0;
+    for (int i = 0; i < side * side; ++i) {
+        ramp += px[i] >= CrowdPicture::kRampFirst && px[i] <= CrowdPicture::kRampLast ? 1 : 0;
+        clear += px[i] == 0 ? 1 : 0;
+    }
+    EXPECT_GT(ramp, side * side / 20) << "shirts, scarves and flags take the team colour";
+    EXPECT_GT(clear, side * side / 3) << "the stand shows between the spectators";
+    // A column's spectator is there in all three low frames, or in none.
+    for (int column = 0; column < side / CrowdPicture::kCell; ++column) {
+        int shown[3] = {};
+        for (int band = 0; band < 3; ++band)
+            for (int y = 0; y < CrowdPicture::kBand; ++y)
+                for (int x = 0; x < CrowdPicture::kCell; ++x)
+                    shown[band] += px[(band * CrowdPicture::kBand + y) * side + column * CrowdPicture::kCell + x] != 0;
+        EXPECT_EQ(shown[0] > 0, shown[1] > 0) << column;
+        EXPECT_EQ(shown[0] > 0, shown[2] > 0) << column;
+    }
+}
+
+TEST(CrowdPicture, BadColourLinesAreRefusedWithTheirLine) {
+    TempDir dir("crowd-colours");
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"skin 1 2 3\nhair 1 2 3\ncape 1 2 3\n", ":3: unknown word"},
+        {"skin 1 2\n", ":1: skin needs three values"},
+        {"skin 1 2 256\n", ":1: skin needs three values"},
+        {"skin 1 2 3\nhair 1 2 3\n", "needs a skin, a hair and a clothes colour"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = (dir.path() / "crowd.txt").string();
+        std::ofstream(path) << c.text;
+        CrowdPicture::Colours colours;
+        std::string error;
+        EXPECT_FALSE(CrowdPicture::ReadColours(path, colours, error)) << c.text;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    const struct {
+        const char* text;
+        const char* reason;
+    } pitchSide[] = {
+        {"cell 8 0 1 2 3\ntracksuit 1 2 3\n", ":1: needs cell"},
+        {"tracksuit 1 2\n", ":1: needs cell"},
+        {"cell 0 0 1 2 3\n", "needs a tracksuit line"},
+    };
+    for (const auto& c : pitchSide) {
+        const std::string path = (dir.path() / "pitchside.txt").string();
+        std::ofstream(path) << c.text;
+        StadiumGen::PitchSideColours colours;
+        std::string error;
+        EXPECT_FALSE(StadiumGen::ReadPitchSideColours(path, colours, error)) << c.text;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
 }

@@ -1,7 +1,10 @@
 // The picture census: pixel classes and the figures of a frame.
 #include "tools/matchplay/Census.h"
 
+#include <bitset>
 #include <cstddef>
+#include <cstdlib>
+#include <memory>
 
 namespace Census {
 
@@ -31,6 +34,44 @@ Figures Count(const std::vector<uint8_t>& rgba, int width, int height) {
     f.black = 100.0 * static_cast<double>(black) / static_cast<double>(pixels);
     f.top = top / (static_cast<double>(topRows) * width);
     return f;
+}
+
+bool NearColour(const uint8_t* p, const int* c) {
+    return std::abs(p[0] - c[0]) <= 40 && std::abs(p[1] - c[1]) <= 40 && std::abs(p[2] - c[2]) <= 40;
+}
+
+Crowd CountCrowd(const std::vector<uint8_t>& rgba, int width, int height, const int* kit0, const int* kit1) {
+    Crowd c;
+    if (width <= 0 || height <= 1 || rgba.size() < static_cast<std::size_t>(width) * height * 4)
+        return c;
+    // The stands end where the grass begins: the first row that is mostly green, else half the height.
+    int rows = height / 2;
+    for (int y = 0; y < height; ++y) {
+        int green = 0;
+        for (int x = 0; x < width; ++x)
+            green += IsGreen(&rgba[(static_cast<std::size_t>(y) * width + x) * 4]) ? 1 : 0;
+        if (2 * green > width) {
+            rows = y;
+            break;
+        }
+    }
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(rows);
+    if (pixels == 0)
+        return c;
+    auto seen = std::make_unique<std::bitset<65536>>();
+    std::size_t hits[2] = {0, 0};
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const uint8_t* p = &rgba[i * 4];
+        const bool near0 = NearColour(p, kit0), near1 = NearColour(p, kit1);
+        hits[0] += near0 ? 1 : 0;
+        hits[1] += near1 ? 1 : 0;
+        if (near0 || near1)
+            seen->set(static_cast<std::size_t>((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | (p[2] >> 3)));
+    }
+    for (int side = 0; side < 2; ++side)
+        c.share[side] = 100.0 * static_cast<double>(hits[side]) / static_cast<double>(pixels);
+    c.colours = static_cast<int>(seen->count());
+    return c;
 }
 
 } // namespace Census

@@ -22,4 +22,15 @@ struct Figures {
 // Figures of a width x height RGBA picture, rows top first.
 Figures Count(const std::vector<uint8_t>& rgba, int width, int height);
 
+// True when every channel of the pixel lies within 40 levels of the colour (0-255 red, green, blue).
+bool NearColour(const uint8_t* rgb, const int* colour);
+// The crowd above the grass: the rows above the first mostly green row (the far touchline's side of the
+// pitch; half the height when no row is), the percent of their pixels near each side's kit colour, and how
+// many distinct colours (to 5-6-5) those pixels take, so that a crowd in one flat colour shows as one.
+struct Crowd {
+    double share[2] = {0, 0};
+    int colours = 0;
+};
+Crowd CountCrowd(const std::vector<uint8_t>& rgba, int width, int height, const int* kit0, const int* kit1);
+
 } // namespace Census

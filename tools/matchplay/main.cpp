@@ -59,6 +59,7 @@ const char* const kUsage =
     "  defence bar, 0-4) gauge=FILL (the power gauge, 0 none) radar=DOTS (footballers' dots drawn)\n"
     "  pad=X,Y (the drawn pad's centre in pixels) region6=L,T,R,B (the pad's touch region)\n"
     "  net=MOVING_NET_PLANES marks=LIVE/KEPT (the slide furrows of this frame's sliders / kept and fading)\n"
+    "  crowd=CROWD_GROUPS_DRAWN figures=PITCH_SIDE_BODIES_DRAWN\n"
     "  owner=TEAM:SLOT|- (the footballer with the ball) score=HOME-AWAY\n"
     "  replay=MODE:CURSOR/COUNT shot=N while a replay runs (the controls' mode 0 none, 1 waiting, 2 playing,\n"
     "  3 paused; the frames played and the frames recorded; the replay camera's shot), else replay=-\n"
@@ -69,10 +70,12 @@ const char* const kUsage =
     "frame; --interrupt raises the interruption flag at a frame; --screenshot saves that frame's\n"
     "1024x600 picture as PNG (repeatable); with --census each screenshot frame also prints\n"
     "  census frame=N green=% white=% black=% top=MEAN_LUMINANCE_OF_THE_TOP_10%_ROWS\n"
+    "  crowd0=% crowd1=% (pixels above the first mostly green row near each side's kit colour)\n"
+    "  crowdcolours=DISTINCT_5-6-5_COLOURS_OF_THOSE_PIXELS\n"
     "(black: every channel below 16; green: g above r + 20 and b + 20; white: every channel above 200).\n"
     "--pin-camera holds the camera's eye and look-at (display units) after its update, for pictures;\n"
-    "--tune holds a tuning variable (0-465, e.g. 457 Stadium, 459 Adverts, 460 PGLines) at a value from\n"
-    "the frame the match's table exists.\n"
+    "--tune holds a tuning variable (0-465, e.g. 454 Coach&Bench, 455 Cam&Secu, 457 Stadium, 458 Audience,\n"
+    "459 Adverts, 460 PGLines) at a value from the frame the match's table exists.\n"
     "--tap touches the 1024x600 screen at X,Y for one frame; --drag presses at X1,Y1 at FRAME, moves in a\n"
     "straight line to X2,Y2 over N frames and lifts there the frame after (both through the game's touch\n"
     "events);\n"
@@ -470,16 +473,14 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
         Screen::instance().readFrame(pixels);
         long hits[2] = {0, 0};
         for (size_t i = 0; i + 3 < pixels.size(); i += 4)
-            for (int side = 0; side < 2; ++side) {
-                const int* k = side ? k1 : k0;
-                hits[side] += std::abs(pixels[i] - k[0]) <= 40 && std::abs(pixels[i + 1] - k[1]) <= 40 &&
-                              std::abs(pixels[i + 2] - k[2]) <= 40;
-            }
+            for (int side = 0; side < 2; ++side)
+                hits[side] += Census::NearColour(&pixels[i], side ? k1 : k0) ? 1 : 0;
         const double all = static_cast<double>(pixels.size() / 4);
         std::printf(" kit0=%.2f kit1=%.2f", 100.0 * static_cast<double>(hits[0]) / all, 100.0 * static_cast<double>(hits[1]) / all);
     }
     std::printf(" net=%d marks=%d/%d", scene->MovingNetPlanes(), scene->SlideTraces().LiveCount(),
                 scene->SlideTraces().KeptCount());
+    std::printf(" crowd=%d figures=%d", match->m_PlayGround.LastCrowdGroups(), scene->PitchSideFiguresDrawn());
     int team = 0, slot = 0;
     const CPlayer* owner = tm->Status().ballOwner;
     if (owner && tm->FindPlayer(owner, team, slot))
@@ -622,8 +623,17 @@ int main(int argc, char** argv) {
                 if (o.census) {
                     Screen::instance().readFrame(pixels);
                     const Census::Figures f = Census::Count(pixels, 1024, 600);
-                    std::printf("census frame=%d green=%.2f white=%.2f black=%.2f top=%.1f\n", frame, f.green, f.white,
+                    std::printf("census frame=%d green=%.2f white=%.2f black=%.2f top=%.1f", frame, f.green, f.white,
                                 f.black, f.top);
+                    const auto* scene = match && game->GetAIManager()
+                                            ? dynamic_cast<const CAnimationManager*>(game->GetAIManager()->Services().scene)
+                                            : nullptr;
+                    if (scene) {
+                        const Census::Crowd c =
+                            Census::CountCrowd(pixels, 1024, 600, scene->TeamKitColour(0), scene->TeamKitColour(1));
+                        std::printf(" crowd0=%.2f crowd1=%.2f crowdcolours=%d", c.share[0], c.share[1], c.colours);
+                    }
+                    std::printf("\n");
                 }
             }
             // The frame ends as the game's loop ends it: without the swap the driver's queued work

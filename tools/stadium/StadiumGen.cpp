@@ -6,6 +6,7 @@
 #include "engine/math/FixedPoint.h"
 #include "engine/model/M3DXFile.h"
 #include "tools/image/ImageConvert.h"
+#include "tools/stadium/SourceLines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -665,23 +666,91 @@ Picture TrackTexture(const Description& d) {
     return p;
 }
 
-// The crowd cards J-N: J, K, L and M the front of the lowest tier of the north, south, west and east stands,
-// N the back rows of every stand's top tier. Each card stands a little above the deck it covers.
-void BuildCrowd(const Scene& s, Mesh crowd[5]) {
-    const float uv[8] = {0, 0, 1, 0, 1, 1, 0, 1};
-    auto card = [&](Mesh& m, const std::array<V3, 4>& d, float from, float to) {
-        Range& r = m.R("Audience.pvr");
-        const V3 lift{0, 0.6f * kM, 0};
-        const V3 a = d[0] + (d[3] - d[0]) * from + lift, b = d[1] + (d[2] - d[1]) * from + lift;
-        const V3 c = d[1] + (d[2] - d[1]) * to + lift, e = d[0] + (d[3] - d[0]) * to + lift;
-        const V3 ps[4] = {a, b, c, e};
-        RawQuad(r, ps, uv);
-    };
+// The crowd cards J-N: J, K, L and M the front rows of the lowest tier of the north, south, west and east
+// stands, N the back rows of every stand's top tier. Every row of seats holds upright cards of two spectators
+// (a metre wide, two tall) standing on the row, a little apart so that no two cards share a corner: the game
+// takes each card for one figure with its own colour and animation. J and K read the three stacked frames of
+// the crowd picture's low bands, L, M and N the upper band's two frames side by side.
+struct CrowdCard {
+    V3 p[4];
+    float uv[8];
+    uint8_t shade;
+};
+constexpr float kCrowdRow = 0.8f * kM, kCrowdCard = 1.0f * kM, kCrowdHeight = 2.0f * kM, kCrowdGap = 6;
+
+void CrowdRows(std::vector<CrowdCard>& cards, const std::array<V3, 4>& d, float from, float to, bool upperBand,
+               int seed) {
+    const V3 across = d[3] - d[0];
+    const float deep = std::sqrt(across.x * across.x + across.z * across.z);
+    const int rows = std::max(1, static_cast<int>((to - from) * deep / kCrowdRow));
+    for (int row = 0; row < rows; ++row) {
+        const float f = from + (to - from) * (row + 0.5f) / rows;
+        const V3 a = d[0] + (d[3] - d[0]) * f, b = d[1] + (d[2] - d[1]) * f;
+        const V3 along = b - a;
+        const float length = std::sqrt(Dot(along, along));
+        const V3 dir = along * (1 / length), up{0, kCrowdHeight, 0};
+        const int count = static_cast<int>(length / (kCrowdCard + kCrowdGap));
+        for (int i = 0; i < count; ++i) {
+            const float h = Hash(i, row, seed);
+            // Now and then an empty stretch of seats.
+            if (Hash(i, row, seed + 1) < 0.06f)
+                continue;
+            const V3 p0 = a + dir * (i * (kCrowdCard + kCrowdGap)), p1 = p0 + dir * kCrowdCard;
+            CrowdCard c{};
+            c.p[0] = p0 + up;
+            c.p[1] = p1 + up;
+            c.p[2] = p1;
+            c.p[3] = p0;
+            const float u0 = upperBand ? 0.125f * static_cast<int>(h * 4) : 0.125f * static_cast<int>(h * 8);
+            const float v0 = upperBand ? 0.75f : 0.0f;
+            const float uv[8] = {u0, v0, u0 + 0.125f, v0, u0 + 0.125f, v0 + 0.25f, u0, v0 + 0.25f};
+            std::copy(uv, uv + 8, c.uv);
+            c.shade = static_cast<uint8_t>(228 + 27 * Hash(i, row, seed + 2));
+            cards.push_back(c);
+        }
+    }
+}
+
+// The crowd file: format 322 (position, colour, coordinates), one range, one winding (the crowd is drawn
+// without culling).
+Bytes WriteCrowdMesh(const std::vector<CrowdCard>& cards, const std::string& name) {
+    const auto vertices = static_cast<uint32_t>(cards.size() * 4), faces = static_cast<uint32_t>(cards.size() * 2);
+    if (vertices > 65536) {
+        std::fprintf(stderr, "stadium: crowd %s has more than 65536 vertices\n", name.c_str());
+        std::exit(1);
+    }
+    float radius = 0;
+    for (const CrowdCard& c : cards)
+        for (const V3& p : c.p)
+            radius = std::max(radius, std::sqrt(Dot(p, p)));
+    Bytes out;
+    W::Header(out, radius / 4096, {0, 0, 0}, 0);
+    W::Int(out, 0);
+    W::MeshHeader(out, name, cards.empty() ? 0 : 1, faces, vertices, 0, 322);
+    if (!cards.empty())
+        W::Range(out, "Audience0.gtx", 0, 0, faces, 0, vertices);
+    for (const CrowdCard& c : cards)
+        for (int k = 0; k < 4; ++k) {
+            W::Float(out, c.p[k].x);
+            W::Float(out, c.p[k].y);
+            W::Float(out, c.p[k].z);
+            for (int ch = 0; ch < 4; ++ch)
+                out.push_back(ch < 3 ? c.shade : 255);
+            W::Float(out, c.uv[2 * k]);
+            W::Float(out, c.uv[2 * k + 1]);
+        }
+    for (size_t i = 0; i < cards.size(); ++i)
+        for (int k : {0, 1, 2, 0, 2, 3})
+            W::Short(out, static_cast<uint16_t>(i * 4 + static_cast<size_t>(k)));
+    return out;
+}
+
+void BuildCrowd(const Scene& s, std::vector<CrowdCard> crowd[5]) {
     for (int side = 0; side < 4; ++side) {
         if (s.decks[side].empty())
             continue;
-        card(crowd[side], s.decks[side].front(), 0.05f, 0.6f);
-        card(crowd[4], s.decks[side].back(), 0.65f, 0.95f);
+        CrowdRows(crowd[side], s.decks[side].front(), 0.04f, 0.6f, side >= 2, s.d->number * 16 + side);
+        CrowdRows(crowd[4], s.decks[side].back(), 0.62f, 0.96f, true, s.d->number * 16 + 8 + side);
     }
 }
 
@@ -1070,12 +1139,14 @@ bool BuildStadium(const Description& d, std::vector<File>& files, std::string& e
         error = "stadium " + std::to_string(d.number) + ": more quads than the lightmap atlas holds";
         return false;
     }
-    Mesh crowd[5];
+    std::vector<CrowdCard> crowd[5];
     BuildCrowd(s, crowd);
-    const std::pair<char, const Mesh*> parts[] = {{'A', &a},        {'B', &b},        {'C', &c},        {'D', &dRoof},
-                                                  {'E', &eRoof},    {'F', &f},        {'O', &o},        {'P', &p},
-                                                  {'J', &crowd[0]}, {'K', &crowd[1]}, {'L', &crowd[2]}, {'M', &crowd[3]},
-                                                  {'N', &crowd[4]}};
+    for (int slot = 0; slot < 5; ++slot) {
+        std::snprintf(name, sizeof name, "stadium/stadium_%02d_%c.mesh", d.number, "JKLMN"[slot]);
+        add(name, WriteCrowdMesh(crowd[slot], std::string(1, "JKLMN"[slot])));
+    }
+    const std::pair<char, const Mesh*> parts[] = {{'A', &a}, {'B', &b}, {'C', &c}, {'D', &dRoof},
+                                                  {'E', &eRoof}, {'F', &f}, {'O', &o}, {'P', &p}};
     for (const auto& [letter, mesh] : parts) {
         std::snprintf(name, sizeof name, "stadium/stadium_%02d_%c.mesh", d.number, letter);
         add(name, WriteMesh(*mesh, std::string(1, letter), false));
@@ -1102,8 +1173,10 @@ bool BuildStadium(const Description& d, std::vector<File>& files, std::string& e
            Encode(ConeTexture(), ImageFormat::Pvrtc4, std::string("pvr/") + texK, files, error);
 }
 
-bool BuildShared(const std::vector<std::string>& advertWords, std::vector<File>& files, std::string& error) {
+bool BuildShared(const std::vector<std::string>& advertWords, const CrowdPicture::Colours& crowd, std::vector<File>& files,
+                 std::string& error) {
     char name[64];
+    files.push_back({"Audience_Palette.gtx", CrowdPicture::Build(crowd)});
     for (int n = 1; n <= 21; ++n) {
         std::snprintf(name, sizeof name, "pvr/BGTile_%d.pvr", n);
         if (!Encode(GrassTile(n), ImageFormat::Pvrtc4, name, files, error))
@@ -1169,6 +1242,61 @@ bool BuildShared(const std::vector<std::string>& advertWords, std::vector<File>&
     for (const auto& [file, seed] : adverts)
         if (!Encode(AdvertTexture(advertWords, seed), ImageFormat::Pvrtc4, file, files, error))
             return false;
+    return true;
+}
+
+bool ReadPitchSideColours(const std::string& path, PitchSideColours& colours, std::string& error) {
+    colours = PitchSideColours{};
+    auto line = [&colours](const std::vector<std::string>& w, std::string& why) {
+        std::vector<long> v;
+        for (size_t i = 1; i < w.size(); ++i) {
+            char* end = nullptr;
+            v.push_back(std::strtol(w[i].c_str(), &end, 10));
+            if (*end)
+                v.back() = -1;
+        }
+        auto byte = [&](size_t i) { return v[i] >= 0 && v[i] <= 255; };
+        auto rgb = [&](size_t i) {
+            return std::array<uint8_t, 3>{static_cast<uint8_t>(v[i]), static_cast<uint8_t>(v[i + 1]), static_cast<uint8_t>(v[i + 2])};
+        };
+        if (w[0] == "cell" && v.size() == 5 && v[0] >= 0 && v[0] < 8 && v[1] >= 0 && v[1] < 8 && byte(2) && byte(3) && byte(4))
+            colours.cells[static_cast<size_t>(v[1] * 8 + v[0])] = rgb(2);
+        else if (w[0] == "tracksuit" && v.size() == 3 && byte(0) && byte(1) && byte(2) && colours.tracksuits.size() < 9)
+            colours.tracksuits.push_back(rgb(0));
+        else
+            why = "needs cell COLUMN(0-7) ROW(0-7) R G B or tracksuit R G B (at most 9)";
+        return why.empty();
+    };
+    if (!SourceLines::Read(path, line, error))
+        return false;
+    if (colours.tracksuits.empty()) {
+        error = path + ": needs a tracksuit line";
+        return false;
+    }
+    return true;
+}
+
+bool BuildPitchSide(const PitchSideColours& colours, std::vector<File>& files, std::string& error) {
+    // Each cell a flat colour with a little cloth noise, so that the figures do not look painted.
+    auto picture = [&](const std::array<uint8_t, 3>& tracksuit) {
+        Picture p(256, 256);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const size_t cell = static_cast<size_t>((y / 32) * 8 + x / 32);
+                const std::array<uint8_t, 3>& c = cell == 24 ? tracksuit : colours.cells[cell];
+                const float n = 0.92f + 0.08f * Hash(x, y, 31);
+                p.Set(x, y, c[0] * n, c[1] * n, c[2] * n);
+            }
+        return p;
+    };
+    if (!Encode(picture(colours.cells[24]), ImageFormat::Rgb565, "PitchSide.gtx", files, error))
+        return false;
+    char name[48];
+    for (size_t i = 0; i < colours.tracksuits.size(); ++i) {
+        std::snprintf(name, sizeof name, "benchplayer_n%d.gtx", static_cast<int>(i) + 1);
+        if (!Encode(picture(colours.tracksuits[i]), ImageFormat::Rgb565, name, files, error))
+            return false;
+    }
     return true;
 }
 

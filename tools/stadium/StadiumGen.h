@@ -2,6 +2,8 @@
 // match's stadium scene loads (meshes, lightmaps, grass tiles, skies, lines, adverts). Used by the tool and its tests.
 #pragma once
 
+#include "tools/stadium/CrowdPicture.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -40,8 +42,20 @@ struct File {
 
 // Every file of one stadium: parts, lightmap UV companions, lightmaps, textures (or the old-style forms).
 bool BuildStadium(const Description& d, std::vector<File>& files, std::string& error);
+// The pitch-side figures' colours (content/stadiums/pitchside.txt): cells of the 8 x 8 swatch picture and
+// the substitutes' tracksuit colours, one for each bench picture.
+struct PitchSideColours {
+    std::array<std::array<uint8_t, 3>, 64> cells{};
+    std::vector<std::array<uint8_t, 3>> tracksuits;
+};
+// Reads "cell COLUMN ROW R G B" and "tracksuit R G B" lines; false with the reason (file and line) in error.
+bool ReadPitchSideColours(const std::string& path, PitchSideColours& colours, std::string& error);
+// "PitchSide.gtx" and "benchplayer_n1.gtx" on (one a tracksuit colour).
+bool BuildPitchSide(const PitchSideColours& colours, std::vector<File>& files, std::string& error);
+
 // The files every stadium shares: grass tiles 1-21, sky box and skies, pitch lines and their textures,
-// the goal cage, the advert boards' textures, the weather textures.
-bool BuildShared(const std::vector<std::string>& advertWords, std::vector<File>& files, std::string& error);
+// the goal cage, the advert boards' textures, the weather textures, the crowd picture.
+bool BuildShared(const std::vector<std::string>& advertWords, const CrowdPicture::Colours& crowd, std::vector<File>& files,
+                 std::string& error);
 
 } // namespace StadiumGen

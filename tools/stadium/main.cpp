@@ -15,10 +15,11 @@ namespace {
 
 const char* const kUsage =
     "usage: stadium SRC_DIR OUT_DIR\n"
-    "Reads SRC_DIR/stadium_00.txt to stadium_16.txt and writes below OUT_DIR every file the match's\n"
+    "Reads SRC_DIR/stadium_00.txt to stadium_16.txt and SRC_DIR/crowd.txt and writes below OUT_DIR every file the match's\n"
     "stadium scene loads: the parts, lightmap companions and baked lightmaps of each stadium (the old\n"
-    "ones in plain, Dark and Night forms), grass tiles, skies and sky box, pitch lines, the goal cage\n"
-    "and the advert boards. Prints the number of files and bytes written and the time taken.\n"
+    "ones in plain, Dark and Night forms), grass tiles, skies and sky box, pitch lines, the goal cage,\n"
+    "the advert boards, the crowd's indexed picture and (from SRC_DIR/pitchside.txt) the pitch-side figures'\n"
+    "colours. Prints the number of files and bytes written and the time taken.\n"
     "Exit status: 0 done, 1 a description or a file could not be handled, 2 usage.\n";
 
 } // namespace
@@ -55,7 +56,15 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (!StadiumGen::BuildShared(words, files, error)) {
+    CrowdPicture::Colours crowd;
+    if (!CrowdPicture::ReadColours((src / "crowd.txt").string(), crowd, error) ||
+        !StadiumGen::BuildShared(words, crowd, files, error)) {
+        std::fprintf(stderr, "stadium: %s\n", error.c_str());
+        return 1;
+    }
+    StadiumGen::PitchSideColours pitchSide;
+    if (!StadiumGen::ReadPitchSideColours((src / "pitchside.txt").string(), pitchSide, error) ||
+        !StadiumGen::BuildPitchSide(pitchSide, files, error)) {
         std::fprintf(stderr, "stadium: %s\n", error.c_str());
         return 1;
     }

@@ -57,6 +57,7 @@ void RegisterFrontEndMenus() {
     RegisterMatchSetupMenus();
     RegisterAfterMatchMenus();
     RegisterCupLeagueMenus();
+    RegisterBetweenScreens();
 }
 
 CMenuFactory::CMenuFactory(IMenuHost* host, CM3DDevice2* device)

@@ -38,6 +38,9 @@ void RegisterMatchSetupMenus();
 void RegisterAfterMatchMenus();
 // The cup and league menus 12, 13, 14, 17, 18, 19 and 125 (CupLeagueMenus.cpp).
 void RegisterCupLeagueMenus();
+// The loading and help screen (128), the credits (33) and the developer menus 20 and 21
+// (LoadingMenu.cpp).
+void RegisterBetweenScreens();
 
 // The shared sprite slots.
 enum MENU_ASPRITE {

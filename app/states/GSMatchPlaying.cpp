@@ -724,6 +724,15 @@ void CGSMatchPlaying::DoPause() {
         m_pAIManager->SetPaused(1, 0);
 }
 
+void CGSMatchPlaying::OpenTestMenu() {
+    if (m_phase != PhaseRunning)
+        return;
+    m_phase = PhasePaused;
+    ChangeMenu(kMenuCheat, 0);
+    if (m_pAIManager)
+        m_pAIManager->SetPaused(1, 0);
+}
+
 void CGSMatchPlaying::ShowHistoryChallengeInfo() {
     m_phase = PhasePaused;
     if (CMenuFactory* menus = m_pGame->GetMenuFactory()) {

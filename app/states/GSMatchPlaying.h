@@ -253,9 +253,12 @@ public:
     // Simulation updates run by this state's Update (the matchplay tool's ticks field).
     int m_nTicks = 0;
 
-private:
     // The loading progress the loading menu shows, 0-100.
     int LoadingProgress() const;
+    // The hidden test gesture: a running match pauses and shows the in-match test menu (21).
+    void OpenTestMenu();
+
+private:
     void OpenPeriodEndMenu();
     void UpdateRunning();
     void FreeSprites();
@@ -270,12 +273,7 @@ private:
     static bool HasFrame(const ASprite* sprite, int frame);
 
     static IMatchSceneLoader* s_pSceneLoader;
-    friend class CLoadingMenu;
 };
-
-// The loading menu (128) the match shows while it loads: background, title, a progress bar and the
-// spinner. Registered in the factory's maker table by RegisterMatchMenus.
-void RegisterMatchMenus();
 
 // Step counters the state keeps across its objects: the sound step's wait counter and the help flag
 // the loading menu reads.

@@ -52,7 +52,6 @@ protected:
         GameSurface::SetUp();
         g_from_and_interrupt = false;
         RegisterFrontEndMenus();
-        RegisterMatchMenus();
         auto factory = std::make_unique<CMenuFactory>(m_game->GetMenuHost(), m_game->GetM3DDevice2());
         while (factory->LoadMenus()) {
         }

@@ -343,7 +343,6 @@ void BuildMenus(CGame* game) {
     if (game->GetMenuFactory())
         return;
     RegisterFrontEndMenus();
-    RegisterMatchMenus();
     auto factory = std::make_unique<CMenuFactory>(game->GetMenuHost(), game->GetM3DDevice2());
     factory->LoadResource();
     while (factory->LoadMenus()) {

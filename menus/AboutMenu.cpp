@@ -9,6 +9,7 @@
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -18,6 +19,24 @@ constexpr int kNewsMenu = 110;
 
 int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
 int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
+
+// The version line of the glyph-code table: the loader patches the version's digits as single bytes
+// into text 261 (at bytes 2, 4 and 6), so the line is built again from them in glyph codes. The glyph
+// list starts with the printable ASCII characters from "!" as glyph 1, a code being glyph + 2.
+void WideVersionLine(int16_t out[8]) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(StringInGame::GetText(261));
+    auto code = [](int c) -> int16_t { return c > 0x20 && c < 0x7F ? static_cast<int16_t>(c - 0x1E) : 1; };
+    const int digits[3] = {bytes[0] || bytes[1] ? bytes[2] : '0', bytes[0] || bytes[1] ? bytes[4] : '0',
+                           bytes[0] || bytes[1] ? bytes[6] : '0'};
+    out[0] = code('V');
+    out[1] = 1;
+    out[2] = code(digits[0]);
+    out[3] = code('.');
+    out[4] = code(digits[1]);
+    out[5] = code('.');
+    out[6] = code(digits[2]);
+    out[7] = 0;
+}
 
 } // namespace
 
@@ -37,12 +56,23 @@ int CAboutMenu::CreditText(int entry) {
     return entry <= 148 ? 260 + entry : 310 + entry;
 }
 
-void CAboutMenu::Advance(int& topLine, int& offset, int unit) {
+int CAboutMenu::RollEnd(bool wideTexts) {
+    int end = kEntries;
+    while (end > 1) {
+        const char* text = StringInGame::GetText(CreditText(end - 1));
+        if (text && (text[0] || (wideTexts && text[1])))
+            break;
+        --end;
+    }
+    return end;
+}
+
+void CAboutMenu::Advance(int& topLine, int& offset, int unit, int end) {
     if (unit > 0 && std::abs(offset) > unit) {
         topLine += offset / unit;
         offset %= unit;
     }
-    if (topLine < -kLeadingLines || topLine >= kLastCreditId - 309)
+    if (topLine < -kLeadingLines || topLine >= end)
         topLine = -kLeadingLines;
 }
 
@@ -57,6 +87,7 @@ void CAboutMenu::OnEnter() {
         m_nTopLine = -(WindowOf(GetOrientation()).height / 18) - 1;
     }
     m_nUnit = kStartUnit;
+    m_nEnd = RollEnd(m_pHost->GetLanguageIndex() == 6);
 }
 
 void CAboutMenu::GoNext() { m_pFactory->ChangeMenu(kTitleMenu, 0); }
@@ -84,7 +115,7 @@ void CAboutMenu::UpdateTouchpad() {
     } else {
         m_bDragging = false;
     }
-    Advance(m_nTopLine, m_nOffset, m_nUnit);
+    Advance(m_nTopLine, m_nOffset, m_nUnit, m_nEnd);
 }
 
 void CAboutMenu::DrawItems(CGraphics* g) {
@@ -99,10 +130,15 @@ void CAboutMenu::DrawItems(CGraphics* g) {
     g->SetClip(SX(60), SY(73), SX(380), SY(189));
     font->SetFontColor(0);
     int y = wy - m_nOffset;
-    for (int entry = m_nTopLine; entry < kEntries && y <= bottom; ++entry) {
+    for (int entry = m_nTopLine; entry < m_nEnd && y <= bottom; ++entry) {
         int height = step;
         if (entry >= 0) {
             const char* text = StringInGame::GetText(CreditText(entry));
+            int16_t version[8];
+            if (CreditText(entry) == 261 && m_pHost->GetLanguageIndex() == 6) {
+                WideVersionLine(version);
+                text = reinterpret_cast<const char*>(version);
+            }
             const int lines = font->InitPage(text, ww + SX(50));
             font->DrawPage(g, text, centre, y, 1 | 16, 0);
             height = (lines > 0 ? lines : 1) * step + (HasTrailingGap(entry) ? step : 0);

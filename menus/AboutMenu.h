@@ -24,8 +24,10 @@ public:
     // Whether an entry is followed by an empty line (the closing entries from id 492 on).
     static bool HasTrailingGap(int entry) { return CreditText(entry) >= 492; }
     // One step of the roll's position: whole units of the offset move the top line (towards zero),
-    // and a top line past the last entry or before the start wraps to the start.
-    static void Advance(int& topLine, int& offset, int unit);
+    // and a top line at or past end (the entry after the last) or before the start wraps to the start.
+    static void Advance(int& topLine, int& offset, int unit, int end = kEntries);
+    // The entry after the last one the text table words: the roll ends there (kEntries at most).
+    static int RollEnd(bool wideTexts);
 
     explicit CAboutMenu(CMenuFactory* factory);
     void UpdateTouchpad() override;
@@ -44,4 +46,5 @@ public:
     bool m_bDragging = false;
     int m_nLastX = 0;
     int m_nLastY = 0;
+    int m_nEnd = kEntries;
 };

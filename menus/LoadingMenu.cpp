@@ -104,7 +104,7 @@ void CLoadingMenu::OnEnter() {
         // The help face pages with the next button and the page arrow.
         m_bShowBack = true;
         m_bShowNext = true;
-        m_nNextLabel = 2;
+        m_nNextLabel = 0;
     } else {
         m_bShowBack = false;
         m_bShowNext = false;
@@ -140,7 +140,7 @@ void CLoadingMenu::GoBack() {
 void CLoadingMenu::GoNext() {
     if (!m_bShowNext)
         return;
-    m_nNextLabel = 2;
+    m_nNextLabel = 0;
     m_nFocus = (m_nFocus < 0 ? 0 : m_nFocus + 1) % kMapCount;
     m_nPage = m_nFocus;
 }

@@ -82,9 +82,10 @@ int CLoadingMenu::TipMapFor(int scheme, int pick) {
 }
 
 int CLoadingMenu::NextStep(int step, bool interrupted) {
-    ++step;
     if (interrupted && step <= kFadeFrames)
         step = kResumeStep;
+    else
+        ++step;
     return step > kLastStep ? kLastStep : step;
 }
 

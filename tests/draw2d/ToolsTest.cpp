@@ -83,7 +83,7 @@ TEST(SpriteDescription, ErrorsNameTheLine) {
     }
 }
 
-TEST(FontTool, LatinFontFramesAdvanceByTheirOwnWidth) {
+TEST(FontSheets, LatinFontFramesAdvanceByTheirOwnWidth) {
     SpriteLayout l;
     RgbaPicture sheet;
     std::string error;
@@ -109,7 +109,7 @@ TEST(FontTool, LatinFontFramesAdvanceByTheirOwnWidth) {
     EXPECT_FALSE(RenderLatinFont("/nonexistent.ttf", 20, 0, l, sheet, error));
 }
 
-TEST(FontTool, GlyphSheetCellsFollowTheirIndex) {
+TEST(FontSheets, GlyphSheetCellsFollowTheirIndex) {
     std::vector<char32_t> chars = {0, U'A', U'中', U'|', U'文'};
     for (int i = 0; i < 40; ++i)
         chars.push_back(U'a' + i % 26 + (i >= 26 ? 0x4E00 - U'a' : 0));

@@ -101,7 +101,10 @@ void CLoadingMenu::OnEnter() {
     const int prev = m_pFactory->m_previousMenu;
     if (prev == kNewsMenu)
         return;
-    if (prev == kTitleMenu || isHelp) {
+    // The title menu's help item sets the help flag and the match-playing state clears it, so the
+    // flag alone picks the face: a match loaded straight after start-up (no menu shown before, the
+    // previous menu still 0) shows the loading face, not the help.
+    if (isHelp) {
         // The help face pages with the next button and the page arrow.
         m_bShowBack = true;
         m_bShowNext = true;

@@ -96,8 +96,14 @@ TEST_F(Screens, LoadingFaceIgnoresTouchesAndBackWhileHelpPages) {
     EXPECT_EQ(menu.m_nFocus, 0);
     EXPECT_EQ(menu.m_nClickEffect, -1);
 
-    // From the title menu it is the help face: ten pages round, back to the title.
+    // A match loaded with no menu before it (the previous menu still the title's 0) loads.
+    Enter(menu, 128, 0);
+    EXPECT_FALSE(menu.IsHelp());
+    menu.OnExit();
+
+    // From the title menu's help item it is the help face: ten pages round, back to the title.
     m_host.m_scheme = 1;
+    isHelp = true;
     Enter(menu, 128, 0);
     EXPECT_TRUE(menu.IsHelp());
     EXPECT_EQ(menu.m_nTipMap, 4);
@@ -107,6 +113,7 @@ TEST_F(Screens, LoadingFaceIgnoresTouchesAndBackWhileHelpPages) {
     }
     menu.GoBack();
     EXPECT_EQ(m_factory.m_currentMenu, 0);
+    isHelp = false;
 }
 
 TEST_F(Screens, CreditsStartBelowTheWindowWrapAndReturnToTheTitle) {

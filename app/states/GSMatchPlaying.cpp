@@ -56,6 +56,9 @@ constexpr signed char kWindTemp[3][4] = {{1, 4, 10, 30}, {1, 4, 5, 20}, {1, 4, -
 constexpr int kStadiumSoundIndex[16] = {2910, 2914, 2904, 2909, 2906, 2907, 2915, 2911,
                                         2905, 2908, 2912, 2917, 2917, 2916, 2913, 2918};
 constexpr const char* kCaptionCodes[7] = {"EN", "BR", "FR", "DE", "IT", "SP", "CN"};
+// The frames of the sound wait that draw a part of the match picture once behind the loading screen.
+constexpr int kWarmUpGroundFrame = 3;
+constexpr int kWarmUpPlayersFrame = 6;
 constexpr const char* kFixedTextures[] = {
     "pvr\\Cage.pvr",        "pvr\\CornerFlag.pvr",  "pvr\\camera_1.pvr",   "pvr\\camera_2.pvr",
     "pvr\\reporter1.pvr",   "pvr\\reporter2.pvr",   "pvr\\cameraman_3.pvr", "pvr\\camera_big.pvr",
@@ -254,6 +257,8 @@ bool CGSMatchPlaying::InitiaState() {
         // The scene's four construction parts, one a frame; without a scene they only take a frame.
         if (s_pSceneLoader)
             s_pSceneLoader->InitializePart(m_nStateLoadStep - 1);
+        if (m_nStateLoadStep == 4)
+            PrepareTextureDrawing();
         return false;
     default:
         break;
@@ -306,6 +311,18 @@ void CGSMatchPlaying::InitRandomMatch() {
     info->weather = 0;
     info->dayNight = Math::Random(0, 1);
     DrawWindTemperature(0, m_nWind, m_nTemperature);
+}
+
+void CGSMatchPlaying::PrepareTextureDrawing() {
+    // The stadium's ".gtx" pictures are 5-6-5 colour with mip-maps made by the driver; a software
+    // renderer compiles the path that draws such a texture the first time one is drawn. One small
+    // texture of that kind, drawn once (its warm-up line) in this light frame, spares the texture
+    // step that compile.
+    if (!g_pGL)
+        return;
+    static const uint16_t kPixels[8 * 8] = {};
+    CM3DTexture2 texture(kPixels, 8, 8, "warm-up", GL_RGB, GL_UNSIGNED_SHORT_5_6_5, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR,
+                         MIPMAP_GENERATE);
 }
 
 bool CGSMatchPlaying::InitiaTexture() {
@@ -803,8 +820,49 @@ bool CGSMatchPlaying::ShouldDrawScene() const {
 
 void CGSMatchPlaying::RenderOnLoading() {
     m_nLoadingFrame = (m_nLoadingFrame + 1) % 8;
+    // Everything is loaded while the sound wait runs: the pitch with its stands, then the players,
+    // are drawn once each, in frames of their own, so that the first match frame finds every drawing
+    // path compiled instead of paying for them all. The loading screen covers them.
+    if (!g_from_and_interrupt && m_loaderStep == 5 && (nCount == kWarmUpGroundFrame || nCount == kWarmUpPlayersFrame))
+        WarmUpScenePart(nCount == kWarmUpGroundFrame);
     if (CMenuFactory* menus = m_pGame->GetMenuFactory())
         menus->PaintMenu();
+}
+
+void CGSMatchPlaying::WarmUpScenePart(bool ground) {
+    if (!g_pGL)
+        return;
+    GlRenderer* renderer = m_pGame->GetGLRender();
+    // The camera as it stands: it is not moved on, so the first match frame sees it unchanged.
+    if (m_pCamera) {
+        const M3DXVector3 eye = m_pCamera->GetEyePos();
+        const M3DXVector3 target = m_pCamera->GetLookAtPos();
+        g_pGL->glMatrixMode(GL_MODELVIEW);
+        g_pGL->glLoadIdentity();
+        m_pGame->GetGLCamera()->SetLookAt({eye.x, eye.y, eye.z}, {target.x, target.y, target.z});
+    }
+    g_pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    g_pGL->glEnable(GL_DEPTH_TEST);
+    renderer->BeginRender();
+    g_pGL->glDisable(GL_FOG);
+    const bool notThrowIn = MatchState() != MS_THROWIN;
+    if (ground) {
+        m_PlayGround.DrawPlayGround(notThrowIn);
+        m_PlayGround.DrawPlayGround_Step3(notThrowIn);
+    } else {
+        const GLfixed black[4] = {0, 0, 0, 0x10000};
+        g_pGL->glLightModelxv(GL_LIGHT_MODEL_AMBIENT, black);
+        if (m_pAIManager) {
+            if (auto* scene = dynamic_cast<CAnimationManager*>(m_pAIManager->Services().scene))
+                scene->SetView(m_pCamera, m_pGame->GetGLCamera());
+            m_pAIManager->Render();
+        }
+        m_PlayGround.DrawPlayGround_Step2();
+    }
+    g_pGL->SetGloom(0);
+    g_pGL->glDisable(GL_FOG);
+    g_pGL->glClearColorx(0, 0, 0, 0x10000);
+    g_pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void CGSMatchPlaying::RenderOnPause() {

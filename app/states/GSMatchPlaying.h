@@ -132,6 +132,11 @@ public:
     // The frame: the loading screen while loading, else the 3-D scene (unless a full-screen menu hides
     // it) and the 2-D interface, then the pause layer.
     void RenderOnLoading();
+    // Draws one small texture of the stadium pictures' kind, so that the texture step finds its drawing
+    // path made.
+    void PrepareTextureDrawing();
+    // Draws the pitch and stands (ground) or the players once, behind the loading screen.
+    void WarmUpScenePart(bool ground);
     void RenderOnPause();
     // The 2-D interface over the drawn scene: the match screen and the pause button.
     void RenderInterface();

@@ -13,26 +13,37 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 namespace {
 
 // One game on the real context for the whole program, with the front-end and match menus loaded.
 struct MatchGame : CBenchMatchGame {
     MatchGame() : CBenchMatchGame(ELEVEN_ASSETS_DIR, "matchplay") {}
+    // The calling thread's processor time in milliseconds: what a frame costs the game's own thread,
+    // which a loaded machine inflates far less than the wall clock.
+    static double ThreadCpuMs() {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    }
     // Starts a new match and runs frames (update and paint) until it has loaded; the slowest frame's
-    // milliseconds (and its number in worstFrame).
+    // milliseconds (and its number in worstFrame, the most processor time a frame took in worstCpu).
     double LoadMatch(bool computerBothSides) {
         game->SetGameState(CGameState::GameStateMenu);
         game->Update();
         game->GetAIManager()->GetDevice()->GetNewMatchInfo().careerStatus = computerBothSides ? 2 : 0;
         game->SetGameState(CGameState::GameStateMatchPlaying);
         double worst = 0;
+        worstCpu = 0;
         for (int frame = 0; frame < 1000; ++frame) {
             const auto t0 = std::chrono::steady_clock::now();
+            const double cpu0 = ThreadCpuMs();
             game->Update();
             game->Paint();
             g_pGL->glFinish();
             const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - t0;
+            worstCpu = std::max(worstCpu, ThreadCpuMs() - cpu0);
             if (ms.count() > worst) {
                 worst = ms.count();
                 worstFrame = frame + 1;
@@ -46,6 +57,7 @@ struct MatchGame : CBenchMatchGame {
     CGSMatchPlaying* Match() const { return dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState()); }
 
     int worstFrame = 0;
+    double worstCpu = 0;
 };
 
 MatchGame& Game() {
@@ -62,22 +74,28 @@ void BM_WorstLoadingFrame(benchmark::State& state) {
         state.SkipWithError("no OpenGL ES 1.1 context");
         return;
     }
-    double first = -1, later = 0;
+    double first = -1, later = 0, firstCpu = 0, laterCpu = 0;
     int firstFrame = 0, laterFrame = 0;
     for (auto _ : state) {
         const double ms = g.LoadMatch(false);
         if (first < 0) {
             first = ms;
             firstFrame = g.worstFrame;
-        } else if (ms > later) {
-            later = ms;
-            laterFrame = g.worstFrame;
+            firstCpu = g.worstCpu;
+        } else {
+            laterCpu = std::max(laterCpu, g.worstCpu);
+            if (ms > later) {
+                later = ms;
+                laterFrame = g.worstFrame;
+            }
         }
     }
     state.counters["first_load_worst_ms"] = first;
     state.counters["first_load_worst_frame"] = firstFrame;
+    state.counters["first_load_worst_cpu_ms"] = firstCpu;
     state.counters["later_loads_worst_ms"] = later;
     state.counters["later_loads_worst_frame"] = laterFrame;
+    state.counters["later_loads_worst_cpu_ms"] = laterCpu;
 }
 BENCHMARK(BM_WorstLoadingFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -125,12 +125,13 @@ TEST_F(MatchPlaying, ConstructionShowsLoadingMenuAndCreatesTheTuningTable) {
     EXPECT_EQ(CurrentMenu(), CGSMatchPlaying::kMenuLoading);
     EXPECT_NE(State()->m_pLoadingMenu, nullptr);
     EXPECT_NE(VarsManager::m_pVarMngr, nullptr);
-    // The loading menu never leaves by itself; its back leads nowhere unless it is shown as help.
+    // The loading menu never leaves by itself; its back leads nowhere unless it is entered as help.
     for (int i = 0; i < 20; ++i)
         m_game->Update();
     State()->m_pLoadingMenu->GoBack();
     EXPECT_EQ(CurrentMenu(), CGSMatchPlaying::kMenuLoading);
     isHelp = true;
+    State()->m_pLoadingMenu->OnEnter();
     State()->m_pLoadingMenu->GoBack();
     EXPECT_EQ(CurrentMenu(), 0);
     isHelp = false;

@@ -215,6 +215,7 @@ public:
     bool m_bTrainingMode = false;
     bool m_bCoachGestureDone = false;
     bool m_bCheatMenuOpen = false;
+    bool m_bGestureHeld = false;
     bool m_bHighlightsShown = false;
     bool m_bHighlightsAllowed = true;
     bool m_bPauseCountDown = false;
@@ -262,6 +263,14 @@ public:
     int LoadingProgress() const;
     // The hidden test gesture: a running match pauses and shows the in-match test menu (21).
     void OpenTestMenu();
+    // The gesture itself, once hidden sequence 0 is entered: a new touch in the top-right corner
+    // (landscape x above 450, y at most 29) opens the test menu; the next one, after a button has
+    // resumed the match, only closes the gesture. True when it opened the menu.
+    bool UpdateCheat();
+    // Whether a pointer position (the touchpad's portrait coordinates) is in the gesture's corner.
+    static bool IsTestGestureTouch(int x, int y);
+    static constexpr int kGestureLeft = 450;
+    static constexpr int kGestureBottom = 29;
 
 private:
     void OpenPeriodEndMenu();

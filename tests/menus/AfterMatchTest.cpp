@@ -343,21 +343,6 @@ public:
 std::vector<std::string> RecordingRuler::s_calls;
 std::vector<SeasonResultInfo> RecordingRuler::s_honours;
 
-class PausedState : public IMatchPlayingState {
-public:
-    bool CanPauseBeShown() override { return true; }
-    void DoPause() override {}
-    void BeginPauseCountDown() override {}
-    void CancelPauseCountDown() override {}
-    bool IsHalfTimeHighlights() override { return false; }
-    void StartReplay() override {}
-    void SetPauseId(int) override {}
-    int GetTrainingPanelState() override { return 0; }
-    int GetPauseWord() override { return word; }
-    void SetPauseWord(int w) override { word = w; }
-    int word = 2;
-};
-
 class AfterHost : public MenuTestHost {
 public:
     CMyAchievement* GetMyAchievement() override { return &achievements; }
@@ -365,7 +350,7 @@ public:
     CAIManager* GetAIManager() override { return ai; }
     bool IsPenaltyShootOutGame() override { return penaltyGame; }
     CMyAchievement achievements;
-    PausedState state;
+    PausedMatchState state;
     CAIManager* ai = nullptr;
     bool penaltyGame = false;
 };

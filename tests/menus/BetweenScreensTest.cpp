@@ -15,22 +15,6 @@
 
 namespace {
 
-// A paused match that records its resume.
-class PausedMatch : public IMatchPlayingState {
-public:
-    bool CanPauseBeShown() override { return true; }
-    void DoPause() override {}
-    void BeginPauseCountDown() override {}
-    void CancelPauseCountDown() override {}
-    bool IsHalfTimeHighlights() override { return false; }
-    void StartReplay() override {}
-    void SetPauseId(int) override {}
-    int GetTrainingPanelState() override { return 0; }
-    int GetPauseWord() override { return m_word; }
-    void SetPauseWord(int w) override { m_word = w; }
-    int m_word = 2;
-};
-
 class ScreensHost : public MenuTestHost {
 public:
     int GetControlScheme() override { return m_scheme; }
@@ -42,7 +26,7 @@ public:
     int m_scheme = 0;
     bool m_interrupted = false, m_pickLast = false;
     bool m_flags[4] = {};
-    PausedMatch m_match;
+    PausedMatchState m_match;
 };
 
 TEST(LoadingRules, TipsMapsAndIntroSteps) {
@@ -175,26 +159,26 @@ TEST_F(Screens, TestMenuPagesSidesAndResume) {
     for (int i = 0; i < 6; ++i)
         menu.Press(CCheatMenu::kNextButton);
     EXPECT_EQ(menu.m_nPage, 4) << "Next on the last page";
-    EXPECT_EQ(m_host.m_match.m_word, 2) << "paging does not resume";
+    EXPECT_EQ(m_host.m_match.word, 2) << "paging does not resume";
     menu.Press(18);
     EXPECT_EQ(menu.m_nSide, 1);
     menu.Press(17);
     EXPECT_EQ(menu.m_nSide, 0);
-    EXPECT_EQ(m_host.m_match.m_word, 2) << "Team A and Team B do not resume";
+    EXPECT_EQ(m_host.m_match.word, 2) << "Team A and Team B do not resume";
     // Page 4's places beyond its labels are inert.
     menu.m_nFocus = 10;
     menu.OnItemPressed();
     EXPECT_EQ(menu.m_nFocus, -1);
-    EXPECT_EQ(m_host.m_match.m_word, 2);
+    EXPECT_EQ(m_host.m_match.word, 2);
     // A display switch resumes, and toggles its flag.
     menu.Press(15);
     EXPECT_TRUE(m_host.m_flags[IMenuHost::kDebugShowInterface]);
-    EXPECT_EQ(m_host.m_match.m_word, 1);
+    EXPECT_EQ(m_host.m_match.word, 1);
     // A situation without a match to put it in still resumes; loading a missing scene changes nothing.
-    m_host.m_match.m_word = 2;
+    m_host.m_match.word = 2;
     EXPECT_FALSE(menu.LoadScene("no-such-scene.bin"));
     menu.Press(4);
-    EXPECT_EQ(m_host.m_match.m_word, 1);
+    EXPECT_EQ(m_host.m_match.word, 1);
     EXPECT_TRUE(m_host.m_flags[IMenuHost::kDebugPVCheat] == false);
     menu.Press(30);
     EXPECT_TRUE(m_host.m_flags[IMenuHost::kDebugPVCheat]) << "a cut-scene button raises the cut-scene flag";

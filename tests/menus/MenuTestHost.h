@@ -7,6 +7,7 @@
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "present/MatchPlayingState.h"
 
 #include <string>
 #include <vector>
@@ -69,6 +70,22 @@ public:
     int m_x = 0, m_y = 0;
     bool m_down = false, m_wasDown = false;
     int m_clears = 0, m_newsQueries = 0;
+};
+
+// A match paused in pause word 2, as the pause and test menus find it; a resume sets word 1.
+class PausedMatchState : public IMatchPlayingState {
+public:
+    bool CanPauseBeShown() override { return true; }
+    void DoPause() override {}
+    void BeginPauseCountDown() override {}
+    void CancelPauseCountDown() override {}
+    bool IsHalfTimeHighlights() override { return false; }
+    void StartReplay() override {}
+    void SetPauseId(int) override {}
+    int GetTrainingPanelState() override { return 0; }
+    int GetPauseWord() override { return word; }
+    void SetPauseWord(int w) override { word = w; }
+    int word = 2;
 };
 
 // Records the sound requests of the menus while it lives.

@@ -5,6 +5,7 @@
 #include "app/input/KeyBits.h"
 #include "app/input/Keypad.h"
 #include "app/states/GSMatchPlaying.h"
+#include "engine/display/DisplayGlobals.h"
 #include "engine/texture/M3DTexture2.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
@@ -454,4 +455,20 @@ TEST(MatchPlayingRules, ExtraTimeOnlyWithStoppageAtThePeriodsEnd) {
         status.stoppageBase = c.stoppage;
         EXPECT_EQ(CGSMatchPlaying::IsExtraTime(status, c.challenge5), c.extra) << c.period << "/" << c.clock;
     }
+}
+
+// The test gesture's corner, landscape x above 450 and y at most 29, from the pointer's portrait
+// coordinates under both screen angles.
+TEST(MatchTestGesture, CornerIsTheTopRightOfTheLandscapeScreen) {
+    const int angle = g_screenAngle;
+    struct {
+        int angle, x, y;
+        bool inside;
+    } cases[] = {{90, 300, 460, true}, {90, 300, 450, false}, {90, 291, 479, true}, {90, 290, 479, false},
+                 {270, 10, 20, true},  {270, 29, 20, true},   {270, 30, 20, false}, {270, 10, 30, false}};
+    for (const auto& c : cases) {
+        g_screenAngle = c.angle;
+        EXPECT_EQ(CGSMatchPlaying::IsTestGestureTouch(c.x, c.y), c.inside) << c.angle << ": " << c.x << "," << c.y;
+    }
+    g_screenAngle = angle;
 }

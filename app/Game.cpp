@@ -204,6 +204,8 @@ void CGame::Initialize() {
     m_pReplaySave->SaveStartUpCheck();
 
     ApplySavedSettings();
+    // The volumes the player saved, in place of the start-up's 66.
+    ApplySavedVolumes();
 
     SetGameState(CGameState::GameStateTrevanik);
     CWin32Socket::Startup();

@@ -240,6 +240,10 @@ public:
     bool m_bPlayerSpeedDebug = false;
     bool m_bShowFps = false;
     bool m_bPVCheat = false;
+    // Stoppages show their cut-scenes (the options' switch; not saved).
+    bool m_bCutScenes = true;
+    // The game's own music is wanted (off while the device library's music plays).
+    bool m_bGameMusicWanted = true;
     bool m_bHighDetail = true;
     bool m_bInPhoneEvent = false;
     bool m_bInPhoneEvent2 = false;

@@ -10,8 +10,13 @@
 #include "multiplayer/MPM3State.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "data/Tournament.h"
+#include "match/AIManager.h"
+#include "match/Device.h"
+#include "online/NewsFeed.h"
 #include "present/MatchPlayingState.h"
 #include "app/states/GSMatchPlaying.h"
+#include "present/ZQCamera.h"
+#include "tuning/VarsManager.h"
 
 int CGameMenuHost::GetGameState() { return m_pGame->GetCurrenGameState(); }
 
@@ -217,3 +222,66 @@ void CGameMenuHost::SetDebugFlag(int flag, bool on) {
         break;
     }
 }
+
+void CGameMenuHost::SetMatchOptions(int timeType, int difficulty) {
+    m_pGame->m_timeType = timeType;
+    m_pGame->m_difficulty = difficulty;
+}
+
+int CGameMenuHost::GetMatchPlayerSwitch() { return m_pGame->GetMatchPlayerSwitch(); }
+
+void CGameMenuHost::SetMatchPlayerSwitch(int v) { m_pGame->SetMatchPlayerSwitch(v); }
+
+void CGameMenuHost::SetNewsEnabled(bool on) { m_pGame->m_bNewsFeed = on; }
+
+void CGameMenuHost::RequestNews(int language) {
+    if (INewsFeed* feed = m_pGame->GetNewsFeed())
+        feed->Request(language);
+}
+
+IMenuHost::ControlOptions CGameMenuHost::GetControlOptions() {
+    ControlOptions c;
+    if (CTouchScreen* screen = m_pGame->GetTouchScreen()) {
+        c.scheme = screen->m_padMode == 0 ? 0 : 1;
+        c.tilt = screen->m_bTiltSteering;
+        c.largePad = screen->m_bLargePad;
+    }
+    return c;
+}
+
+void CGameMenuHost::SetControlOptions(const ControlOptions& c) {
+    CTouchScreen* screen = m_pGame->GetTouchScreen();
+    if (!screen)
+        return;
+    screen->m_padMode = c.scheme == 0 ? 0 : 1;
+    screen->m_bTiltSteering = c.tilt;
+    screen->m_bLargePad = c.largePad;
+    // Tilt steers only in the fixed-pad scheme.
+    screen->m_controlValue = c.scheme == 0 && c.tilt ? 15 : 1;
+}
+
+bool CGameMenuHost::GetCutScenes() { return m_pGame->m_bCutScenes; }
+
+void CGameMenuHost::SetCutScenes(bool on) { m_pGame->m_bCutScenes = on; }
+
+bool CGameMenuHost::IsCareerPlayerMatch() {
+    CAIManager* ai = m_pGame->GetAIManager();
+    CDevice* device = ai ? ai->GetDevice() : nullptr;
+    return GetGameState() == CGameState::GameStateMatchPlaying && device && device->GetCareerStatus() == 1;
+}
+
+void CGameMenuHost::SetMatchCameraMode(int mode) {
+    if (GetGameState() != CGameState::GameStateMatchPlaying)
+        return;
+    if (CZQCamera* camera = m_pGame->GetZQCamera())
+        camera->SetCameraPlayMode(mode);
+}
+
+void CGameMenuHost::SetSprintButton(int on) {
+    Var& button = VarsManager::m_Vars[VAR_ACCEL_TEST_BUTTON];
+    button.value = ClampToRange(on, button.min, button.max);
+}
+
+void CGameMenuHost::InitializeSound(bool loadPack) { m_pGame->SoundInitialize(loadPack); }
+
+void CGameMenuHost::SetGameMusicWanted(bool wanted) { m_pGame->m_bGameMusicWanted = wanted; }

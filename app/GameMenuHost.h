@@ -2,6 +2,7 @@
 // the news feed and the multiplayer manager. CGame installs one and hands it to the menu factory.
 #pragma once
 
+#include "audio/MediaPlayer.h"
 #include "menus/MenuHost.h"
 
 class CGame;
@@ -64,7 +65,24 @@ public:
     bool IsMultiplayerLoadWaiting() override;
     bool GetDebugFlag(int flag) override;
     void SetDebugFlag(int flag, bool on) override;
+    void SetMatchOptions(int timeType, int difficulty) override;
+    int GetMatchPlayerSwitch() override;
+    void SetMatchPlayerSwitch(int v) override;
+    void SetNewsEnabled(bool on) override;
+    void RequestNews(int language) override;
+    ControlOptions GetControlOptions() override;
+    void SetControlOptions(const ControlOptions& c) override;
+    bool GetCutScenes() override;
+    void SetCutScenes(bool on) override;
+    bool IsCareerPlayerMatch() override;
+    void SetMatchCameraMode(int mode) override;
+    void SetSprintButton(int on) override;
+    void InitializeSound(bool loadPack) override;
+    // This platform's player: no library.
+    IMediaPlayer* GetMediaPlayer() override { return &m_mediaPlayer; }
+    void SetGameMusicWanted(bool wanted) override;
 
 private:
     CGame* m_pGame;
+    CNoMediaPlayer m_mediaPlayer;
 };

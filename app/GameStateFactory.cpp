@@ -6,6 +6,7 @@
 #include "app/states/GSLanguage.h"
 #include "app/states/GSMatchPlaying.h"
 #include "app/states/GSMenu.h"
+#include "app/states/GSSound.h"
 #include "app/states/GSSplash.h"
 #include "app/states/GSStadium.h"
 #include "app/states/GSTest.h"
@@ -31,6 +32,8 @@ CGameState* CGame::CreateGameState(CGame* game, CGameState::GameState id) {
         return new CGSVideo(game);
     case CGameState::GameStateSplash:
         return new CGSSplash(game);
+    case CGameState::GameStateSound:
+        return new CGSSound(game);
     case CGameState::GameStateStadium:
         return new CGSStadium(game);
     case CGameState::GameStateLanguage:

@@ -371,6 +371,9 @@ bool CTournament::LoadFile(std::string& problem) {
         LogSave("the saved language " + std::to_string(language) + " is none of the game's; none is set");
         m_header.settings.Set(kSetLanguage, -1);
     }
+    const std::string reset = m_header.settings.ResetOutOfRange();
+    if (!reset.empty())
+        LogSave("saved settings outside their range start at their first value: " + reset);
     if (!challengeOk || !dbOk) {
         LoadDBFromPak(challengeOk);
         LogSave(std::string("the pack's ") + (dbOk ? "challenge database" : challengeOk ? "database" : "databases") +

@@ -22,6 +22,26 @@ MainSetting::MainSetting() {
     b[kSetDayNight] = 2;
 }
 
+std::string MainSetting::ResetOutOfRange() {
+    static const struct {
+        int byte;
+        int last;
+        const char* name;
+    } kRanged[] = {
+        {kSetMusicLevel, 3, "music level"},          {kSetVoiceLevel, 3, "commentary level"},
+        {kSetEffectsLevel, 3, "effects level"},      {kSetPadMode, 1, "control scheme"},
+        {kSetCameraPlayMode, 7, "career camera mode"}, {kSetCameraMode, 7, "camera mode"},
+    };
+    std::string names;
+    for (const auto& r : kRanged) {
+        if (b[r.byte] >= 0 && b[r.byte] <= r.last)
+            continue;
+        b[r.byte] = 0;
+        names += names.empty() ? r.name : std::string(", ") + r.name;
+    }
+    return names;
+}
+
 void MainSetting::SetUserName(const char* name) {
     char* dst = reinterpret_cast<char*>(b + kUserNameOffset);
     memset(dst, 0, kUserNameMax + 1);

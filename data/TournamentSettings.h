@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 // The settings, 55 bytes saved as they stand; one signed byte an option.
 //   0  match length            1  difficulty (-1 none yet)   2  language (-1 none chosen yet)
@@ -28,6 +29,10 @@ struct MainSetting {
     void Set(int index, int value) { b[index] = static_cast<int8_t>(value); }
     // Copies at most 31 characters and always terminates.
     void SetUserName(const char* name);
+    // Puts each ranged option holding a value outside its range (the three sound levels 0-3, the
+    // control scheme 0-1, the two camera modes 0-7) back to the range's first value, 0. Returns the
+    // names of those put back, comma-separated; empty when all were in range.
+    std::string ResetOutOfRange();
     const char* GetUserName() const { return reinterpret_cast<const char*>(b + kUserNameOffset); }
 };
 static_assert(sizeof(MainSetting) == 55);

@@ -58,6 +58,7 @@ void RegisterFrontEndMenus() {
     RegisterAfterMatchMenus();
     RegisterCupLeagueMenus();
     RegisterBetweenScreens();
+    RegisterSettingsMenus();
 }
 
 CMenuFactory::CMenuFactory(IMenuHost* host, CM3DDevice2* device)

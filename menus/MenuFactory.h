@@ -41,6 +41,8 @@ void RegisterCupLeagueMenus();
 // The loading and help screen (128), the credits (33) and the developer menus 20 and 21
 // (LoadingMenu.cpp).
 void RegisterBetweenScreens();
+// The options (23), sound question (40) and music box (126) (OptionsMenu.cpp, SoundMenus.cpp).
+void RegisterSettingsMenus();
 
 // The shared sprite slots.
 enum MENU_ASPRITE {

@@ -8,6 +8,7 @@ class CFont;
 class CGraphics;
 class CSoundManager;
 class IMatchPlayingState;
+class IMediaPlayer;
 
 class IMenuHost {
 public:
@@ -132,4 +133,37 @@ public:
     enum EDebugFlag { kDebugPlayerSpeed = 0, kDebugShowFps = 1, kDebugShowInterface = 2, kDebugPVCheat = 3 };
     virtual bool GetDebugFlag(int) { return false; }
     virtual void SetDebugFlag(int, bool) {}
+    // What the options, sound-choice and music-box screens ask besides; defaults as a game without them.
+    // Sets the game's match length type and difficulty (GetMatchOptions reads them).
+    virtual void SetMatchOptions(int timeType, int difficulty) { (void)timeType, (void)difficulty; }
+    // The game's player-switching mode (0 or 1).
+    virtual int GetMatchPlayerSwitch() { return 0; }
+    virtual void SetMatchPlayerSwitch(int) {}
+    // Sets the game's news flag; RequestNews starts fetching the feed of a language now.
+    virtual void SetNewsEnabled(bool) {}
+    virtual void RequestNews(int) {}
+    // The touch controls: the scheme (0 fixed pad with tilt steering, 1 pad that follows the finger)
+    // and each scheme's option (0 tilt steering, 1 the large pad). Setting them takes effect at once.
+    struct ControlOptions {
+        int scheme = 1;
+        bool tilt = false;
+        bool largePad = false;
+    };
+    virtual ControlOptions GetControlOptions() { return {}; }
+    virtual void SetControlOptions(const ControlOptions&) {}
+    // Whether stoppages show their cut-scenes (on unless switched off).
+    virtual bool GetCutScenes() { return true; }
+    virtual void SetCutScenes(bool) {}
+    // Whether the running match is one of the created footballer's career.
+    virtual bool IsCareerPlayerMatch() { return false; }
+    // Sets the running match camera's play mode; nothing outside a match.
+    virtual void SetMatchCameraMode(int) {}
+    // The sprint button's switch (its tuning variable, clamped to its range).
+    virtual void SetSprintButton(int) {}
+    // Creates the sound engine and (loadPack) reads the sound pack's index, as the start-up does.
+    virtual void InitializeSound(bool loadPack) { (void)loadPack; }
+    // The device's music library; null on a game without one.
+    virtual IMediaPlayer* GetMediaPlayer() { return nullptr; }
+    // Whether the game's own music is wanted (off while the library's music plays).
+    virtual void SetGameMusicWanted(bool) {}
 };

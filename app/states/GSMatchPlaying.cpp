@@ -823,17 +823,31 @@ void CGSMatchPlaying::UpdateCamera() {
         m_pCamera->m_eye = m_pinEye;
         m_pCamera->m_lookAt = m_pinLookAt;
     }
+    ApplyCameraView();
+}
+
+void CGSMatchPlaying::ApplyCameraView() {
     const M3DXVector3 eye = m_pCamera->GetEyePos();
     const M3DXVector3 target = m_pCamera->GetLookAtPos();
     if (g_pGL) {
         g_pGL->glMatrixMode(GL_MODELVIEW);
         g_pGL->glLoadIdentity();
     }
-    camera->SetLookAt({eye.x, eye.y, eye.z}, {target.x, target.y, target.z});
+    m_pGame->GetGLCamera()->SetLookAt({eye.x, eye.y, eye.z}, {target.x, target.y, target.z});
     // The device's view, which its on-screen test projects with.
     if (m_pDevice) {
         const M3DXMatrix view = m_pCamera->GetViewMatrix();
         m_pDevice->SetTransform(M3DTS_VIEW, &view);
+    }
+}
+
+void CGSMatchPlaying::DrawFootballers() {
+    const GLfixed black[4] = {0, 0, 0, 0x10000};
+    g_pGL->glLightModelxv(GL_LIGHT_MODEL_AMBIENT, black);
+    if (m_pAIManager) {
+        if (auto* scene = dynamic_cast<CAnimationManager*>(m_pAIManager->Services().scene))
+            scene->SetView(m_pCamera, m_pGame->GetGLCamera());
+        m_pAIManager->Render();
     }
 }
 
@@ -866,13 +880,8 @@ void CGSMatchPlaying::WarmUpScenePart(bool ground) {
         return;
     GlRenderer* renderer = m_pGame->GetGLRender();
     // The camera as it stands: it is not moved on, so the first match frame sees it unchanged.
-    if (m_pCamera) {
-        const M3DXVector3 eye = m_pCamera->GetEyePos();
-        const M3DXVector3 target = m_pCamera->GetLookAtPos();
-        g_pGL->glMatrixMode(GL_MODELVIEW);
-        g_pGL->glLoadIdentity();
-        m_pGame->GetGLCamera()->SetLookAt({eye.x, eye.y, eye.z}, {target.x, target.y, target.z});
-    }
+    if (m_pCamera)
+        ApplyCameraView();
     g_pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     g_pGL->glEnable(GL_DEPTH_TEST);
     renderer->BeginRender();
@@ -882,13 +891,7 @@ void CGSMatchPlaying::WarmUpScenePart(bool ground) {
         m_PlayGround.DrawPlayGround(notThrowIn);
         m_PlayGround.DrawPlayGround_Step3(notThrowIn);
     } else {
-        const GLfixed black[4] = {0, 0, 0, 0x10000};
-        g_pGL->glLightModelxv(GL_LIGHT_MODEL_AMBIENT, black);
-        if (m_pAIManager) {
-            if (auto* scene = dynamic_cast<CAnimationManager*>(m_pAIManager->Services().scene))
-                scene->SetView(m_pCamera, m_pGame->GetGLCamera());
-            m_pAIManager->Render();
-        }
+        DrawFootballers();
         m_PlayGround.DrawPlayGround_Step2();
     }
     g_pGL->SetGloom(0);
@@ -963,13 +966,7 @@ void CGSMatchPlaying::Render3DFrame(CProfile* profile) {
     m_PlayGround.DrawPlayGround_Step3(notThrowIn);
     end("Render Playground_2_3");
     begin("Render All_Players:");
-    const GLfixed black[4] = {0, 0, 0, 0x10000};
-    g_pGL->glLightModelxv(GL_LIGHT_MODEL_AMBIENT, black);
-    if (m_pAIManager) {
-        if (auto* scene = dynamic_cast<CAnimationManager*>(m_pAIManager->Services().scene))
-            scene->SetView(m_pCamera, m_pGame->GetGLCamera());
-        m_pAIManager->Render();
-    }
+    DrawFootballers();
     end("Render All_Players:");
     begin("Render Other2");
     m_PlayGround.DrawPlayGround_Step2();

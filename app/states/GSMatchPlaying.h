@@ -129,6 +129,10 @@ public:
     // The camera and the projection of the frame: near plane 196 in match state 19 and camera modes
     // 24 and 34, else 655; far plane 1310720.
     void UpdateCamera();
+    // Hands the match camera's eye and target, as they stand, to the GL camera and the device's view.
+    void ApplyCameraView();
+    // The footballers, officials and ball: the scene's view set, then the match's own drawing.
+    void DrawFootballers();
     // The frame: the loading screen while loading, else the 3-D scene (unless a full-screen menu hides
     // it) and the 2-D interface, then the pause layer.
     void RenderOnLoading();

@@ -1,9 +1,11 @@
 // A save file the game cannot trust is kept aside, never overwritten; a damaged block costs only itself,
 // and a file without a readable profile is replaced by a fresh one.
 #include "tests/support/DataFixture.h"
+#include "tests/support/LogCapture.h"
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <random>
 
 using namespace SaveLayout;
@@ -199,8 +201,10 @@ TEST_F(SaveDamage, AnUnwritableFolderSavesNothingAndSaysSo) {
 }
 
 // A language byte the game does not have counts as none chosen (the language is asked again), never as
-// a game without texts; the game's seven languages and "none" load as saved.
-TEST_F(SaveDamage, ASavedLanguageOutsideTheGamesCountsAsNone) {
+// a game without texts; the game's seven languages and "none" load as saved. The other ranged options
+// outside their range start at the range's first value (MainSetting::ResetOutOfRange, tested by its
+// table), with one log line naming them all.
+TEST_F(SaveDamage, SettingsOutsideTheirRangeAreReplacedOnLoad) {
     std::vector<uint8_t> good;
     {
         CTournament t;
@@ -208,19 +212,40 @@ TEST_F(SaveDamage, ASavedLanguageOutsideTheGamesCountsAsNone) {
         good = ReadFileBytes(SaveFile());
     }
     struct Case {
+        int byte;
         int8_t saved;
         int loaded;
+        const char* log; // the line written, null for none
     };
-    const Case cases[] = {{-1, -1}, {0, 0}, {6, 6}, {7, -1}, {100, -1}, {-2, -1}, {-128, -1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(+c.saved);
+    const char* const language = "is none of the game's";
+    const char* const ranged = "outside their range";
+    const Case cases[] = {
+        {kSetLanguage, -1, -1, nullptr},   {kSetLanguage, 0, 0, nullptr},     {kSetLanguage, 6, 6, nullptr},
+        {kSetLanguage, 7, -1, language},   {kSetLanguage, 100, -1, language}, {kSetLanguage, -2, -1, language},
+        {kSetLanguage, -128, -1, language}, {kSetEffectsLevel, 4, 0, ranged},
+    };
+    auto load = [&](const std::vector<std::pair<int, int8_t>>& bytes) {
         std::vector<uint8_t> file = good;
-        file[kSettingsOffset + kSetLanguage] = static_cast<uint8_t>(c.saved);
+        for (const auto& [byte, value] : bytes)
+            file[kSettingsOffset + byte] = static_cast<uint8_t>(value);
         WriteFileBytes(SaveFile(), file);
-        CTournament t;
-        EXPECT_EQ(t.SaveStartUpCheck(), CTournament::kSaveLoaded);
-        EXPECT_EQ(t.GetLanguage(), c.loaded);
+        auto t = std::make_unique<CTournament>();
+        EXPECT_EQ(t->SaveStartUpCheck(), CTournament::kSaveLoaded);
+        return t;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.byte) + " saved as " + std::to_string(c.saved));
+        LogCapture log;
+        const auto t = load({{c.byte, c.saved}});
+        EXPECT_EQ(t->GetMainSetting().Get(c.byte), c.loaded);
+        EXPECT_EQ(log.Count(language), c.log == language ? 1 : 0);
+        EXPECT_EQ(log.Count(ranged), c.log == ranged ? 1 : 0);
     }
+    // Several at once: still one line, naming each.
+    LogCapture log;
+    const auto t = load({{kSetEffectsLevel, 50}, {kSetCameraMode, -5}});
+    EXPECT_EQ(log.Count(ranged), 1);
+    EXPECT_EQ(log.Count("effects level, camera mode"), 1);
 }
 
 namespace {
@@ -440,4 +465,28 @@ TEST_F(SaveDamage, ASaveWithoutItsChecksumsLoadsAndGetsThem) {
         EXPECT_EQ(ReadFileBytes(sums), goodSums);
         EXPECT_EQ(ReadFileBytes(SaveFile()), good);
     }
+}
+
+// Each ranged option: in range kept, outside it the first value, and the names of those replaced.
+TEST(MainSettingRanges, OutOfRangeOptionsTakeTheirFirstValue) {
+    const struct {
+        int byte;
+        int8_t value;
+        int kept;
+        const char* name;
+    } cases[] = {
+        {kSetMusicLevel, 3, 3, ""},           {kSetMusicLevel, 4, 0, "music level"},
+        {kSetVoiceLevel, 99, 0, "commentary level"}, {kSetEffectsLevel, -1, 0, "effects level"},
+        {kSetPadMode, 1, 1, ""},              {kSetPadMode, 2, 0, "control scheme"},
+        {kSetPadMode, -3, 0, "control scheme"}, {kSetCameraMode, 7, 7, ""},
+        {kSetCameraMode, 8, 0, "camera mode"}, {kSetCameraPlayMode, 100, 0, "career camera mode"},
+        {kSetLanguage, 16, 16, ""},           {kSetSprintButton, 5, 5, ""},
+    };
+    for (const auto& c : cases) {
+        MainSetting s;
+        s.Set(c.byte, c.value);
+        EXPECT_EQ(s.ResetOutOfRange(), c.name) << c.byte << " " << +c.value;
+        EXPECT_EQ(s.Get(c.byte), c.kept) << c.byte << " " << +c.value;
+    }
+    EXPECT_EQ(MainSetting().ResetOutOfRange(), "") << "a fresh profile is in range";
 }

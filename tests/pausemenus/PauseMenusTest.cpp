@@ -10,6 +10,7 @@
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "match/TeamManager.h"
+#include "menus/OptionsMenu.h"
 #include "menus/PauseMenus.h"
 #include "present/MatchPlayingState.h"
 
@@ -285,6 +286,38 @@ TEST_F(PauseMenus, ItemsRunTheirSetsActions) {
     Pause()->m_nFocus = 4;
     Pause()->OnItemPressed();
     EXPECT_EQ(m_factory->m_currentMenu, 8);
+}
+
+// The pause menu's options item opens the real options menu in its match form: the in-match rows on
+// touch list 1 (list 2 in the penalty game); back returns to the pause menu with the match still paused.
+TEST_F(PauseMenus, OptionsItemOpensTheInMatchOptions) {
+    ScopedMakerTable makers;
+    RegisterSettingsMenus();
+    m_factory = std::make_unique<CMenuFactory>(&m_host, nullptr);
+    while (m_factory->LoadMenus()) {
+    }
+    for (bool penaltyGame : {false, true}) {
+        SCOPED_TRACE(penaltyGame ? "penalty game" : "match");
+        m_host.m_shootOut = penaltyGame;
+        OpenPause();
+        // The options item is the second of every set shown here.
+        Pause()->m_nFocus = 1;
+        Pause()->OnItemPressed();
+        ASSERT_EQ(m_factory->m_currentMenu, 23);
+        auto* menu = dynamic_cast<COptionsMenu*>(m_factory->GetMenu(23));
+        ASSERT_NE(menu, nullptr);
+        std::vector<int> rows;
+        for (int i = 0; i < menu->m_nItemCount; ++i)
+            rows.push_back(menu->GetItem(i));
+        const std::vector<int> expected =
+            penaltyGame ? std::vector<int>{3, 4, 5, 9} : std::vector<int>{3, 4, 5, 10, 9, 11, 12, 6, 13};
+        EXPECT_EQ(rows, expected);
+        EXPECT_EQ(menu->m_nTouchList, penaltyGame ? 2 : 1);
+        menu->GoBack();
+        EXPECT_EQ(m_factory->m_currentMenu, 1);
+        EXPECT_EQ(m_host.m_match.m_word, 2);
+        EXPECT_TRUE(m_ai.IsPaused());
+    }
 }
 
 TEST_F(PauseMenus, ResumeUnpausesEverything) {

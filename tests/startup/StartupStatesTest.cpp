@@ -8,6 +8,7 @@
 #include "data/MyAchievement.h"
 #include "app/input/TouchScreen.h"
 #include "app/states/GSLanguage.h"
+#include "app/states/GSSound.h"
 #include "app/states/GSSplash.h"
 #include "app/states/GSTrevanik.h"
 #include "app/states/GSTrophy.h"
@@ -240,6 +241,7 @@ TEST(StartupFactory, MakesTheStartUpStatesAndNothingForEmptyIds) {
         {CGameState::GameStateLanguage, [](CGameState* s) { return dynamic_cast<CGSLanguage*>(s) != nullptr; }},
         {CGameState::GameStateTrevanik, [](CGameState* s) { return dynamic_cast<CGSTrevanik*>(s) != nullptr; }},
         {CGameState::GameStateTrophy, [](CGameState* s) { return dynamic_cast<CGSTrophy*>(s) != nullptr; }},
+        {CGameState::GameStateSound, [](CGameState* s) { return dynamic_cast<CGSSound*>(s) != nullptr; }},
     };
     for (const auto& m : made) {
         std::unique_ptr<CGameState> state(CGame::CreateGameState(&game, m.id));

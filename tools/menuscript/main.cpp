@@ -75,6 +75,10 @@ const char* const kUsage =
     "                          on the cup and league hub instead: menu, round, total_rounds,\n"
     "                          status_text, status_value (-1 none), panel, banner_home, banner_away\n"
     "                          (-1 with no fixture shown), over\n"
+    "  gamestate N             request game state N (0-13) as the game would, e.g. 7 the sound question\n"
+    "  print settings          print the settings in effect as key=value lines (time_type, difficulty,\n"
+    "                          language, music_volume, voice_volume, sfx_volume, camera, news, scheme,\n"
+    "                          player_switch, sprint)\n"
     "  trace sound             from now on print \"sfx ID\" or \"music ID\" for each sound request that\n"
     "                          passes the sound manager's filters\n"
     "Prints \"menu A -> B mode M\" at each menu change, \"gamestate N\" at each requested state and\n"
@@ -107,7 +111,8 @@ struct Runner {
         lastPending = pending;
         CMenuFactory* menus = Menus();
         const int state = game->GetCurrenGameState();
-        const bool showing = state == CGameState::GameStateMenu || state == CGameState::GameStateLanguage;
+        const bool showing = state == CGameState::GameStateMenu || state == CGameState::GameStateLanguage ||
+                             state == CGameState::GameStateSound;
         if (menus && showing && menus->m_currentMenu != lastMenu) {
             std::printf("menu %d -> %d mode %d\n", lastMenu, menus->m_currentMenu, menus->m_nMode);
             lastMenu = menus->m_currentMenu;
@@ -360,6 +365,28 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
                     menus->m_currentMenu, date.week, date.matchDay, career->GetSeason(), ml ? ml->GetMoney() : -1,
                     hub->m_leaguePosition, panel, hub->m_infoPage, hub->m_nextMatch.home, hub->m_nextMatch.away,
                     ml ? (CCareerHubMenu::IsTransferWindowOpen(date.week) ? 1 : 0) : -1);
+        std::fflush(stdout);
+        return true;
+    }
+    if (c == "gamestate" && w.size() == 2 && ToolCli::ParseInt(w[1], 0, 13, a)) {
+        if (r.game)
+            r.game->SetGameState(static_cast<CGameState::GameState>(a));
+        r.Report();
+        return true;
+    }
+    if (c == "print" && w.size() == 2 && w[1] == "settings") {
+        CTournament* t = CTournament::GetTournament();
+        CSoundManager* sound = r.game ? r.game->GetSoundManager() : nullptr;
+        if (!t || !sound) {
+            r.Fail("no settings to print");
+            return true;
+        }
+        const MainSetting& s = t->GetMainSetting();
+        std::printf("time_type=%d\ndifficulty=%d\nlanguage=%d\nmusic_volume=%u\nvoice_volume=%u\nsfx_volume=%u\n"
+                    "camera=%d\nnews=%d\nscheme=%d\nplayer_switch=%d\nsprint=%d\n",
+                    s.Get(kSetTimeType), s.Get(kSetDifficulty), s.Get(kSetLanguage), sound->m_musicVolume,
+                    sound->m_voiceVolume, sound->m_sfxVolume, s.Get(kSetCameraMode), s.Get(kSetNewsFeed),
+                    s.Get(kSetPadMode), s.Get(kSetPlayerSwitch), s.Get(kSetSprintButton));
         std::fflush(stdout);
         return true;
     }

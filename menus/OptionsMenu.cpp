@@ -1,0 +1,557 @@
+// The options menu: its row tables and list choice, stepping and applying each row, saving into the
+// profile, putting back the values found on entry, and drawing the rows over two pages.
+#include "menus/OptionsMenu.h"
+
+#include "audio/SoundManager.h"
+#include "core/PlatformServices.h"
+#include "core/StringInGame.h"
+#include "data/Tournament.h"
+#include "data/TournamentSettings.h"
+#include "engine/display/DisplayGlobals.h"
+#include "engine/draw2d/Graphics.h"
+#include "engine/font/Font.h"
+#include "engine/sprite/Sprite.h"
+#include "menus/MenuFactory.h"
+#include "menus/MenuHost.h"
+#include "menus/PauseMenus.h"
+
+#include <algorithm>
+
+namespace OptionsRules {
+
+namespace {
+
+struct RowTable {
+    int count;
+    int label;
+    int values[kMaxValues];
+};
+
+// Value count, label, value texts of each row. Row 11's label is the scheme's (LabelText).
+constexpr RowTable kMenuItemText[kRows] = {
+    {4, 139, {22, 23, 24, 25}},
+    {5, 140, {26, 27, 28, 29, 30}},
+    {7, 141, {240, 241, 242, 243, 244, 245, 247}},
+    {4, 1911, {1393, 1394, 1395, 1396}},
+    {4, 1912, {1393, 1394, 1395, 1396}},
+    {4, 1913, {1393, 1394, 1395, 1396}},
+    {8, 1397, {1398, 1399, 1400, 2260, 2261, 2262, 2263, 2259}},
+    {2, 1709, {1393, 1927}},
+    {2, 1862, {1863, 1393}},
+    {2, 1850, {2258, 2256}},
+    {2, 1542, {1544, 1543}},
+    {2, 1939, {1393, 1927}},
+    {2, 2409, {1393, 1927}},
+    {2, 2321, {1393, 1927}},
+    {2, 2135, {2133, 2134}},
+};
+
+constexpr int kMenuItems[] = {0, 1, 2, 3, 4, 5, 7, 10, 9, 11, 12};
+constexpr int kMenuItemsInGame[] = {3, 4, 5, 10, 9, 11, 12, 6, 13};
+constexpr int kMenuItemsInGameCareer[] = {3, 4, 5, 10, 9, 11, 12, 6, 14, 13};
+constexpr int kMenuItemsInTrainingGame[] = {3, 4, 5, 9, 12, 6};
+constexpr int kMenuItemsInPenaltyGame[] = {3, 4, 5, 9};
+
+// Box numbers (left, right) of row positions 0-6 in each touch list; boxes 0 and 1 of every list
+// are the command bar's back and next buttons.
+constexpr int kArrowBoxes[3][kPageItems][2] = {
+    {{2, 5}, {3, 6}, {4, 7}, {8, 9}, {10, 11}, {12, 13}, {14, 15}},
+    {{2, 3}, {4, 5}, {6, 7}, {8, 9}, {10, 11}, {12, 14}, {13, 15}},
+    {{2, 3}, {4, 5}, {6, 7}, {8, 9}, {-1, -1}, {-1, -1}, {-1, -1}},
+};
+
+template <size_t N> ItemList List(const int (&rows)[N], int touchList) {
+    return ItemList{rows, static_cast<int>(N), touchList, false};
+}
+
+} // namespace
+
+int ValueCount(int row) { return row >= 0 && row < kRows ? kMenuItemText[row].count : 0; }
+
+int LabelText(int row, int scheme) {
+    if (row < 0 || row >= kRows)
+        return -1;
+    if (row == kRowSchemeOption)
+        return scheme == 1 ? 2393 : 1939;
+    return kMenuItemText[row].label;
+}
+
+int ValueText(int row, int value) {
+    return value >= 0 && value < ValueCount(row) ? kMenuItemText[row].values[value] : -1;
+}
+
+int Step(int value, int delta, int count) {
+    if (count <= 0)
+        return 0;
+    return ((value + delta) % count + count) % count;
+}
+
+int Checked(int row, int value) { return value >= 0 && value < ValueCount(row) ? value : 0; }
+
+unsigned VolumeOfLevel(int level) { return static_cast<unsigned>(std::clamp(level, 0, 3) * 33); }
+
+int LevelOfVolume(unsigned volume) { return static_cast<int>(std::min(volume / 33u, 3u)); }
+
+ItemList ChooseList(const ListFacts& f) {
+    if (!f.inMatch)
+        return List(kMenuItems, 0);
+    ItemList list;
+    if (f.penaltyGame)
+        list = List(kMenuItemsInPenaltyGame, 2);
+    else if (f.trainingPause)
+        list = List(kMenuItemsInTrainingGame, 1);
+    else if (f.careerMatch)
+        list = List(kMenuItemsInGameCareer, 1);
+    else
+        list = List(kMenuItemsInGame, 1);
+    if (f.multiplayer && f.networkGame) {
+        list.countDown = true;
+        --list.count;
+    }
+    return list;
+}
+
+int ArrowBox(int list, int position, bool right) {
+    if (list < 0 || list > 2 || position < 0 || position >= kPageItems)
+        return -1;
+    return kArrowBoxes[list][position][right ? 1 : 0];
+}
+
+} // namespace OptionsRules
+
+using namespace OptionsRules;
+
+namespace {
+
+constexpr int kModeFromMatch = 3;
+constexpr int kMenuPause = 1;
+constexpr int kMenuTitle = 0;
+constexpr int kMenuNews = 110;
+constexpr int kLanguageChinese = 6;
+constexpr int kLanguageKorean = 16;
+constexpr int kCareerPlayerType = 19;
+constexpr int kSfxClick = 373;
+constexpr int kSfxNext = 374;
+constexpr int kSfxBack = 372;
+constexpr int kSampleCommentary = 5047;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+// Frames of the options background (slot 16): the row plate, the focused plate, the page tab with
+// page 1 and with page 2 chosen, the value arrow and the arrow held (mirrored: the right one).
+constexpr int kFrameRow = 1;
+constexpr int kFrameRowFocused = 2;
+constexpr int kFrameTabPage1 = 3;
+constexpr int kFrameTabPage2 = 4;
+constexpr int kFrameArrow = 5;
+constexpr int kFrameArrowHeld = 6;
+
+int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
+int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
+
+} // namespace
+
+COptionsMenu::COptionsMenu(CMenuFactory* factory) : CMenu(factory) { m_bShowNext = true; }
+
+void COptionsMenu::OnEnter() {
+    if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS4))
+        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings4", SCALE_LEVEL_X, 1, false),
+                                  MENU_SPRITE_SETTINGS4);
+    // Back from the news reader: everything stays as it was.
+    if (m_pFactory->m_previousMenu == kMenuNews)
+        return;
+    CMenu::OnEnter();
+    m_nPage = 0;
+    m_bSaveFailed = false;
+    m_pFactory->SetCurrentAnimation(MENU_SPRITE_BG_01, 0, 4, true);
+    m_pFactory->SetCurrentAnimation(MENU_SPRITE_BG_01, 1, 5, true);
+
+    CTournament* t = CTournament::GetTournament();
+    ListFacts facts;
+    facts.inMatch = m_pFactory->m_nMode == kModeFromMatch;
+    facts.penaltyGame = m_pHost->IsPenaltyShootOutGame();
+    if (m_pFactory->m_previousMenu == kMenuPause)
+        if (auto* pause = dynamic_cast<CPauseMenu*>(m_pFactory->GetMenu(kMenuPause)))
+            facts.trainingPause = pause->m_nItemSet == 3 || pause->m_nItemSet == 4;
+    facts.careerMatch = t && t->GetCurTourType() == kCareerPlayerType && m_pHost->IsCareerPlayerMatch();
+    facts.multiplayer = m_pHost->HasMultiplayer();
+    facts.networkGame = m_pHost->GetNetworkMode() != 0;
+    m_bCareerMatch = facts.careerMatch;
+    const ItemList list = ChooseList(facts);
+    m_nItemCount = list.count;
+    for (int i = 0; i < kMaxItems; ++i)
+        m_items[i] = i < list.count ? list.rows[i] : 0;
+    m_nTouchList = list.touchList;
+    m_bCountDown = facts.inMatch && list.countDown;
+    if (m_bCountDown) {
+        m_nCountDownX = 290;
+        ResetCountDown();
+    }
+
+    // The values as the game holds them now; a value outside its row counts as the row's first.
+    const MainSetting* s = t ? &t->GetMainSetting() : nullptr;
+    auto setting = [s](int byte, int fallback) { return s ? s->Get(byte) : fallback; };
+    int timeType = 0, difficulty = 0;
+    m_pHost->GetMatchOptions(&timeType, &difficulty);
+    m_values[kRowMatchLength] = Checked(kRowMatchLength, timeType);
+    m_values[kRowDifficulty] = Checked(kRowDifficulty, difficulty);
+    m_values[kRowLanguage] = Checked(kRowLanguage, t ? t->GetLanguage() : m_pHost->GetLanguageIndex());
+    CSoundManager* sound = m_pHost->GetSoundManager();
+    m_values[kRowMusic] = sound ? LevelOfVolume(sound->m_musicVolume) : 0;
+    m_values[kRowCommentary] = sound ? LevelOfVolume(sound->m_voiceVolume) : 0;
+    m_values[kRowEffects] = sound ? LevelOfVolume(sound->m_sfxVolume) : 0;
+    m_values[kRowCamera] = Checked(kRowCamera, setting(facts.careerMatch ? kSetCameraPlayMode : kSetCameraMode, 0));
+    m_values[kRowCareerOption] = Checked(kRowCareerOption, setting(kSetCareerCamera, 0));
+    m_values[kRowNews] = m_pHost->IsNewsEnabled() ? 1 : 0;
+    // The orientation lock is offered nowhere: it starts at "locked", which the save keeps as it was.
+    m_values[kRowOrientation] = 0;
+    if (facts.multiplayer)
+        m_pHost->SetMatchPlayerSwitch(0);
+    m_values[kRowPlayerSwitch] = Checked(kRowPlayerSwitch, m_pHost->GetMatchPlayerSwitch());
+    const IMenuHost::ControlOptions controls = m_pHost->GetControlOptions();
+    m_values[kRowScheme] = Checked(kRowScheme, controls.scheme);
+    m_schemeOption[0] = controls.tilt ? 1 : 0;
+    m_schemeOption[1] = controls.largePad ? 1 : 0;
+    m_values[kRowSchemeOption] = m_schemeOption[m_values[kRowScheme]];
+    m_values[kRowSprint] = setting(kSetSprintButton, 1) != 0 ? 1 : 0;
+    m_values[kRowCutScenes] = facts.trainingPause ? 0 : (m_pHost->GetCutScenes() ? 1 : 0);
+    std::copy(std::begin(m_values), std::end(m_values), std::begin(m_entry));
+    std::copy(std::begin(m_schemeOption), std::end(m_schemeOption), std::begin(m_entrySchemeOption));
+    m_bNewsOffOnEntry = m_values[kRowNews] == 0;
+    m_nFocus = 0;
+    m_bLanguageChanged = false;
+}
+
+void COptionsMenu::OnExit() {
+    if (CSoundManager* sound = m_pHost->GetSoundManager())
+        if (sound->m_currentStream == kSampleCommentary && sound->isPlayingCurrentStream())
+            sound->StopStream(0);
+    m_pFactory->ReleaseMenuSprite(MENU_SPRITE_SETTINGS4);
+}
+
+int COptionsMenu::GetItem(int item) const { return item >= 0 && item < m_nItemCount ? m_items[item] : -1; }
+
+int COptionsMenu::GetItemText(int item) const {
+    const int row = GetItem(item);
+    return row < 0 ? -1 : LabelText(row, m_values[kRowScheme]);
+}
+
+int COptionsMenu::GetItemValueCount(int item) const {
+    const int row = GetItem(item);
+    return row < 0 ? -1 : ValueCount(row);
+}
+
+int COptionsMenu::GetItemValueText(int item) const {
+    const int row = GetItem(item);
+    return row < 0 ? -1 : ValueText(row, m_values[row]);
+}
+
+int COptionsMenu::GetItemValue(int item) const {
+    const int row = GetItem(item);
+    return row < 0 ? -1 : m_values[row];
+}
+
+void COptionsMenu::SetItemValue(int item, int value) {
+    const int row = GetItem(item);
+    if (row >= 0)
+        m_values[row] = Step(value, 0, ValueCount(row));
+}
+
+void COptionsMenu::StepFocused(int delta) {
+    if (m_bSaveFailed)
+        return;
+    const int item = m_nFocus + m_nPage * kPageItems;
+    const int row = GetItem(item);
+    if (row < 0 || m_nFocus < 0)
+        return;
+    SetItemValue(item, m_values[row] + delta);
+    UpdateOption(row);
+}
+
+void COptionsMenu::UpdateOption(int row) {
+    if (row < 0 || row >= kRows)
+        return;
+    const int v = m_values[row];
+    CSoundManager* sound = m_pHost->GetSoundManager();
+    switch (row) {
+    case kRowDifficulty: {
+        m_pFactory->PlaySFX(kSfxClick);
+        int timeType = 0, difficulty = 0;
+        m_pHost->GetMatchOptions(&timeType, &difficulty);
+        m_pHost->SetMatchOptions(timeType, v);
+        break;
+    }
+    case kRowLanguage:
+        m_pFactory->PlaySFX(kSfxClick);
+        m_bLanguageChanged = true;
+        SwitchLanguage(v);
+        break;
+    case kRowMusic:
+        if (sound) {
+            if (!sound->HasEngine())
+                m_pHost->InitializeSound(true);
+            sound->SetMusicVolume(VolumeOfLevel(v), -1);
+        }
+        break;
+    case kRowCommentary:
+        if (sound) {
+            sound->SetVoiceVolume(VolumeOfLevel(v));
+            sound->PlayStream(kSampleCommentary);
+        }
+        break;
+    case kRowEffects:
+        if (sound) {
+            sound->SetSfxVolume(VolumeOfLevel(v));
+            sound->StopStream(0);
+        }
+        m_pFactory->PlaySFX(kSfxBack);
+        m_pFactory->PlaySFX(kSfxClick);
+        break;
+    case kRowCamera:
+    case kRowSprint:
+    case kRowCutScenes:
+        m_pFactory->PlaySFX(kSfxClick);
+        break;
+    case kRowNews:
+        m_pFactory->PlaySFX(kSfxClick);
+        if (v != 0 && !m_pHost->IsNewsEnabled())
+            m_pHost->RequestNews(m_pHost->GetLanguageIndex());
+        m_pHost->SetNewsEnabled(v != 0);
+        break;
+    case kRowScheme:
+        m_pFactory->PlaySFX(kSfxClick);
+        m_values[kRowSchemeOption] = m_schemeOption[v];
+        ApplyControls();
+        break;
+    case kRowPlayerSwitch:
+        m_pFactory->PlaySFX(kSfxClick);
+        m_pHost->SetMatchPlayerSwitch(v);
+        break;
+    case kRowSchemeOption:
+        m_pFactory->PlaySFX(kSfxClick);
+        m_schemeOption[m_values[kRowScheme]] = v;
+        ApplyControls();
+        break;
+    default:
+        break;
+    }
+}
+
+void COptionsMenu::ApplyControls() {
+    IMenuHost::ControlOptions c;
+    c.scheme = m_values[kRowScheme];
+    c.tilt = m_schemeOption[0] != 0;
+    c.largePad = m_schemeOption[1] != 0;
+    m_pHost->SetControlOptions(c);
+}
+
+void COptionsMenu::SwitchLanguage(int language) {
+    const int old = m_pHost->GetLanguageIndex();
+    if (old == kLanguageChinese && language != kLanguageChinese)
+        CFont::FreeFontCS();
+    else if (old != kLanguageChinese && language == kLanguageChinese)
+        CFont::LoadFontCS();
+    if (old == kLanguageKorean && language != kLanguageKorean)
+        CFont::FreeFontKO();
+    else if (old != kLanguageKorean && language == kLanguageKorean)
+        CFont::LoadFontKO();
+    m_pHost->SetLanguageIndex(language);
+    StringInGame::Load(language);
+}
+
+void COptionsMenu::OnItemMoveDown() {
+    CMenu::OnItemMoveDown();
+    if (m_nFocus >= 0 && GetItem(m_nFocus + m_nPage * kPageItems) >= 0)
+        m_pFactory->PlaySFX(kSfxClick);
+}
+
+void COptionsMenu::OnItemPageDown() {
+    m_nFocus = 0;
+    m_nPage = m_nItemCount > kPageItems ? 1 : 0;
+}
+
+void COptionsMenu::OnItemPageUp() {
+    m_nPage = 0;
+    m_nFocus = 0;
+}
+
+void COptionsMenu::Update() {
+    if (m_bSaveFailed) {
+        // The notice takes the screen's input until a tap lets go of it; then the menu leaves.
+        int lx = 0, ly = 0;
+        bool down = false, wasDown = false;
+        GetMenuPointer(lx, ly, down, wasDown);
+        if (wasDown && !down) {
+            m_bSaveFailed = false;
+            Leave();
+        }
+        return;
+    }
+    CMenu::Update();
+}
+
+void COptionsMenu::GoNext() {
+    if (m_bSaveFailed)
+        return;
+    m_pFactory->PlaySFX(kSfxNext);
+    if (m_pFactory->m_nMode != kModeFromMatch && m_bLanguageChanged && m_pHost->IsNewsEnabled()) {
+        m_pHost->RequestNews(m_pHost->GetLanguageIndex());
+        m_nCurRssFeed = 0;
+        m_nMessagePos = 300;
+    }
+    if (!Save()) {
+        // The values stay in effect for this run; the player is told and leaves with a tap.
+        m_bSaveFailed = true;
+        m_nPressedCommand = kCommandNone;
+        return;
+    }
+    Leave();
+}
+
+void COptionsMenu::Leave() {
+    m_pFactory->ChangeMenu(m_pFactory->m_nMode == kModeFromMatch ? kMenuPause : kMenuTitle, 0);
+}
+
+bool COptionsMenu::Save() {
+    CTournament* t = CTournament::GetTournament();
+    const bool multiplayer = m_pHost->HasMultiplayer();
+    m_pHost->SetSprintButton(m_values[kRowSprint]);
+    m_pHost->SetMatchPlayerSwitch(m_values[kRowPlayerSwitch]);
+    m_pHost->SetCutScenes(m_values[kRowCutScenes] != 0);
+    m_pHost->SetMatchCameraMode(m_values[kRowCamera]);
+    if (!t)
+        return false;
+    MainSetting& s = t->GetMainSetting();
+    t->SetTimeType(m_values[kRowMatchLength]);
+    t->SetDifficultType(m_values[kRowDifficulty]);
+    if (!multiplayer)
+        s.Set(kSetPlayerSwitch, m_values[kRowPlayerSwitch] != 0 ? 1 : 0);
+    t->SetLanguage(m_values[kRowLanguage]);
+    s.Set(kSetMusicLevel, m_values[kRowMusic]);
+    s.Set(kSetVoiceLevel, m_values[kRowCommentary]);
+    s.Set(kSetEffectsLevel, m_values[kRowEffects]);
+    s.Set(kSetPadMode, m_values[kRowScheme]);
+    s.Set(kSetNewsFeed, m_pHost->IsNewsEnabled() ? 1 : 0);
+    s.Set(kSetTiltSteering, m_schemeOption[0]);
+    s.Set(kSetLargePad, m_schemeOption[1]);
+    t->SetSprintButton(m_values[kRowSprint]);
+    if (m_bCareerMatch) {
+        s.Set(kSetCameraPlayMode, m_values[kRowCamera]);
+        s.Set(kSetCareerCamera, m_values[kRowCareerOption]);
+    } else {
+        s.Set(kSetCameraMode, m_values[kRowCamera]);
+    }
+    const int row8 = m_values[kRowOrientation];
+    const int orientation = row8 == 0 || row8 == 1 ? 1 - row8 : 0;
+    g_bEnableOrientation = orientation != 0;
+    s.Set(kSetOrientationLock, orientation);
+    if (!t->SaveSetting()) {
+        appDebugLog("Menus", "the options could not be saved: they last until the game ends");
+        return false;
+    }
+    return true;
+}
+
+void COptionsMenu::GoBack() {
+    BackToDefault();
+    Leave();
+}
+
+void COptionsMenu::BackToDefault() {
+    m_pHost->SetMatchOptions(m_entry[kRowMatchLength], m_entry[kRowDifficulty]);
+    m_pHost->SetMatchCameraMode(m_entry[kRowCamera]);
+    if (!m_pHost->HasMultiplayer())
+        m_pHost->SetMatchPlayerSwitch(m_entry[kRowPlayerSwitch]);
+    std::copy(std::begin(m_entrySchemeOption), std::end(m_entrySchemeOption), std::begin(m_schemeOption));
+    m_values[kRowScheme] = m_entry[kRowScheme];
+    ApplyControls();
+    if (CSoundManager* sound = m_pHost->GetSoundManager()) {
+        sound->SetMusicVolume(VolumeOfLevel(m_entry[kRowMusic]), -1);
+        sound->SetVoiceVolume(VolumeOfLevel(m_entry[kRowCommentary]));
+        sound->SetSfxVolume(VolumeOfLevel(m_entry[kRowEffects]));
+    }
+    m_pHost->SetNewsEnabled(m_entry[kRowNews] != 0);
+    m_pHost->SetCutScenes(m_entry[kRowCutScenes] != 0);
+    if (m_pHost->GetLanguageIndex() != m_entry[kRowLanguage])
+        SwitchLanguage(m_entry[kRowLanguage]);
+    std::copy(std::begin(m_entry), std::end(m_entry), std::begin(m_values));
+    m_nFocus = 0;
+}
+
+void COptionsMenu::DrawItems(CGraphics* g) {
+    int ox = 0, oy = 0;
+    m_pFactory->GetReferencePoint(23, 1, ox, oy);
+    if (m_nItemCount > kPageItems) {
+        g->m_color = kWhite;
+        if (ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS4))
+            bg->PaintFrame(g, m_nPage == 1 ? kFrameTabPage2 : kFrameTabPage1, ox, oy, 0, 0, 0);
+        if (CFont* font = m_pFonts[2]) {
+            const int down = m_pHost->GetLanguageIndex() >= kLanguageChinese ? 7 : 0;
+            font->SetFontColor(m_nPage == 0 ? 5 : 0);
+            font->DrawString(g, "1", ox + SX(35), oy + SY(12) + down, 3);
+            font->SetFontColor(m_nPage == 1 ? 5 : 0);
+            font->DrawString(g, "2", ox + SX(105), oy + SY(12) + down, 3);
+        }
+    }
+    for (int p = 0; p < kPageItems; ++p) {
+        const int item = m_nPage * kPageItems + p;
+        if (item >= m_nItemCount)
+            break;
+        DrawItem(g, item, p == m_nFocus);
+    }
+    if (m_bSaveFailed)
+        DrawMessageBox(g, kSaveFailedText);
+}
+
+void COptionsMenu::DrawItem(CGraphics* g, int item, bool focused) {
+    const int p = item % kPageItems;
+    int x0 = 0, y0 = 0;
+    m_pFactory->GetReferencePoint(23, 0, x0, y0);
+    const int top = y0 + SY(34 * p);
+    const int mid = top + SY(16);
+    g->m_color = kWhite;
+    ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS4);
+    if (bg)
+        bg->PaintFrame(g, focused ? kFrameRowFocused : kFrameRow, x0, top, 0, 0, 0);
+    const int row = GetItem(item);
+    const bool hasValues = ValueCount(row) > 0;
+    if (bg && hasValues) {
+        const int leftBox = ArrowBox(m_nTouchList, p, false);
+        const int rightBox = ArrowBox(m_nTouchList, p, true);
+        const bool leftHeld = leftBox >= 0 && (m_nTouchedMask & (1u << leftBox));
+        const bool rightHeld = rightBox >= 0 && (m_nTouchedMask & (1u << rightBox));
+        const int arrowY = mid - bg->GetFrameHeight(kFrameArrow) / 2;
+        bg->PaintFrame(g, leftHeld ? kFrameArrowHeld : kFrameArrow, SX(244), arrowY, 0, 0, 0);
+        bg->PaintFrame(g, rightHeld ? kFrameArrowHeld : kFrameArrow, SX(448), arrowY, 1, 0, 0);
+    }
+    CFont* font = m_pFonts[2];
+    if (!font)
+        return;
+    font->SetFontColor(focused ? 5 : 0);
+    font->DrawString(g, GetItemText(item), x0 + SX(12), mid, 6);
+    if (!hasValues)
+        return;
+    const int lang = m_pHost->GetLanguageIndex();
+    const int down = lang == kLanguageChinese ? 4 : lang == kLanguageKorean ? 5 : 0;
+    font->SetFontColor(0);
+    const int text = GetItemValueText(item);
+    if (text >= 0)
+        font->DrawString(g, text, SX(346), mid + down, 3);
+}
+
+bool COptionsMenu::ShowsNewsStarting() const { return m_bNewsOffOnEntry && m_pHost->IsNewsEnabled(); }
+
+void COptionsMenu::DrawRSSFeed(CGraphics* g) {
+    if (!ShowsNewsStarting()) {
+        CMenu::DrawRSSFeed(g);
+        return;
+    }
+    // The feed was just switched on: its fetch line stands in the ticker's place until the menu is left.
+    const int w = static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X);
+    const int h = static_cast<int>(static_cast<float>(GL_VIEWPORT_HEIGHT) / SCALE_LEVEL_Y);
+    g->m_color = kWhite;
+    if (ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_BG))
+        bg->PaintFrame(g, 1, 0, 3, 0, 0, 0);
+    if (CFont* font = m_pFonts[1]) {
+        font->SetFontColor(0);
+        font->DrawString(g, kNewsStartingText, w / 2, h - 8, 33);
+    }
+}

@@ -141,6 +141,8 @@ void CheckTactics(CRangeCheck& check, const uint8_t* bytes) {
 
 // ai.bin: the range of each value the match reads, by kind (see content/ai/ai.txt). Values the match
 // does not read are not listed and take any value of their width.
+constexpr int kThroughBandFrom = 480, kThroughBandTo = 484;
+
 struct SValueRange {
     int offset; // of the first value
     int count;  // values of the run's width from there
@@ -150,26 +152,44 @@ struct SValueRange {
 constexpr int kCells = 16, kDistance = 1280, kAngle = 65535, kPercent = 100, kScore = 1000;
 const SValueRange kValueRanges[] = {
     {0, 6, -kCells, kCells, "a field-area limit"},
-    {6, 8, 0, kDistance, "a corridor ring"},
+    {6, 1, 0, kAngle, "a corridor angle"},
+    {10, 3, 0, kDistance, "a corridor ring"},
+    {22, 1, 0, kAngle, "a corridor angle"},
+    {26, 3, 0, kDistance, "a corridor ring"},
     {38, 14, 0, kPercent, "a dribble rating"},
     {52, 2, 0, kDistance, "a playing-area limit"},
     {60, 2, 0, kAngle, "a dribble cone's angle"},
     {68, 2, 0, kDistance, "a free distance"},
-    {76, 12, 0, kDistance, "a corridor ring"},
+    {76, 1, 0, kAngle, "a corridor angle"},
+    {80, 1, 0, kDistance, "a corridor ring"},
+    {84, 1, 0, kAngle, "a corridor angle"},
+    {88, 1, 0, kDistance, "a corridor ring"},
+    {92, 1, 0, kAngle, "a corridor angle"},
+    {96, 2, 0, kDistance, "a corridor ring"},
+    {104, 1, 0, kAngle, "a corridor angle"},
+    {108, 4, 0, kDistance, "a corridor ring"},
     {124, 14, 0, kPercent, "a corridor rating"},
     {138, 5, -kScore, kScore, "a pass score"},
     {158, 2, 0, kPercent, "a lofted-pass percentage"},
-    {160, 6, 0, kDistance, "a corridor ring"},
-    {203, 6, 0, kDistance, "a corridor ring"},
+    {160, 1, 0, kAngle, "a corridor angle"},
+    {164, 2, 0, kDistance, "a corridor ring"},
+    {172, 1, 0, kAngle, "a corridor angle"},
+    {176, 2, 0, kDistance, "a corridor ring"},
+    {203, 1, 0, kAngle, "a corridor angle"},
+    {207, 2, 0, kDistance, "a corridor ring"},
+    {215, 1, 0, kAngle, "a corridor angle"},
+    {219, 2, 0, kDistance, "a corridor ring"},
     {227, 1, -kScore, kScore, "a cross score"},
     {235, 1, -kScore, kScore, "a cross score"},
     {239, 2, -kCells, kCells, "a cross-receiving zone's edge"},
     {241, 1, 0, kCells, "a cross-receiving zone's half-width"},
-    {242, 2, 0, kDistance, "a corridor test"},
-    {250, 1, 0, kScore, "a shot window's width per point"},
+    {242, 1, 0, kAngle, "a corridor angle"},
+    {246, 1, 0, kDistance, "a corridor test"},
+    {250, 1, 0, kAngle, "a shot window's width per point"},
     {254, 2, 0, 64, "a shadow radius"},
     {256, 2, 0, kAngle, "a shot window's angle"},
-    {264, 8, 0, kScore, "a dribble priority weight"},
+    {264, 6, 0, kScore, "a dribble priority weight"},
+    {288, 2, 0, kAngle, "a dribble priority angle"},
     {296, 14, 0, kScore, "a decision constant"},
     {380, 14, 0, kScore, "a decision constant"},
     {464, 13, 0, kDistance, "a pass distance band"},
@@ -309,6 +329,11 @@ bool CAIData::ReadAI(CStream& in, const char* name) {
             entry[0] = kEmptySupportX;
             entry[1] = kEmptySupportZ;
         }
+    // The through pass divides by its band's width; an empty band means no through passes.
+    if (m_ai[kThroughBandTo] == m_ai[kThroughBandFrom])
+        appDebugLog("MATCH", (std::string(name ? name : "AI data") +
+                              ": the through-pass band (480, 484) is empty; the computer plays no through passes")
+                                 .c_str());
     return true;
 }
 

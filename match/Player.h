@@ -310,6 +310,15 @@ public:
     // Frame `frame` of clip a in the clip clock's frames at his current clip speed.
     float GetAnimRealFrame(PLAYER_ACTION a, int frame) const;
 
+    // ---- shot targets (PlayerShotTargets.cpp) ----
+    // Where the line from him along direction meets the goal line his team attacks (height 0).
+    M3DXVector3 CovertShootDirToDest(const M3DXVector3& direction) const;
+    // The free arc of the goal around the shot from -> to, cut by the opponents: -1 when the shot points
+    // outside the posts, 0 when the arc closes, else its width (middle, when not null, gets its middle).
+    int GetShootDegree(const M3DXVector3& from, const M3DXVector3& to, int* middle) const;
+    // The 16 dribble sectors (flags[d] true: blocked) near the lines and opponents; true when any is free.
+    bool CheckAvailDribbleDir(bool* flags) const;
+
     // ---- the goalkeeper's questions ----
     // Where he guards: on the line from the ball to the middle of his goal, at most 2 m off his line and
     // inside the posts; height 0. The full choice belongs to the keeper's decisions.

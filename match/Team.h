@@ -198,6 +198,24 @@ public:
     int InFieldArea(const CPlayer* p) const;
     static int InArea(int area, int formationArea);
 
+    // --- corridor and sector tests (TeamCorridor.cpp) ---
+    // 0-5: 5 when the corridor of decision type t from `from` to `to` is clear, a smaller value for an
+    // opponent (and for types 3 and 6 an own player) in a nearer ring. dir is the carrier's frame dir16
+    // for type 0, else unused.
+    int HaveEnemyBlock(int t, const M3DXVector3& from, const M3DXVector3& to, int dir) const;
+    // Whether p lies strictly inside the sector of centre a and half-width half (16-bit angles) within
+    // range, seen from the ball (byBall) or from point (p's own position when null).
+    bool IsPlayerInSector(int a, int half, int range, const CPlayer* p, int* angle, int* dist, signed char byBall,
+                          const M3DXVector3* point) const;
+    // The nearest opponent in the sector beyond 2400 units (slot, -1); count gets every one inside.
+    int GetBlockPlayerInSectorByDis(int a, int half, int range, int* count, signed char byBall,
+                                    const M3DXVector3* point) const;
+    // The opponent in the (possibly widened) sector whose angle is nearest a, within maxDiff (slot, -1).
+    int GetBlockPlayerInSector(int a, int half, int range, int maxDiff, signed char byBall,
+                               const M3DXVector3* point) const;
+    // A free dribbling dir16 for p (the attack direction unless he runs GetBall), -1 when none is free.
+    int GetPlayerBestDirection(const CPlayer* p) const;
+
     // --- cell marks ---
     // Occupancy grid in world cells: column c = gx + 16 (0-32), row r = gz + 10 (0-20). Calls outside
     // the grid do nothing.

@@ -3,6 +3,7 @@
 #include "match/TeamPools.h"
 
 #include "match/Device.h"
+#include "match/DribblePool.h"
 #include "match/FormationPool.h"
 #include "match/Player.h"
 #include "match/Team.h"
@@ -43,7 +44,7 @@ int TypeOfSlot(int slot) { return slot >= 0 && slot < POOL_COUNT ? kTypes[slot] 
 int LevelOfSlot(int slot) { return slot >= 0 && slot < POOL_COUNT ? kLevels[slot] : 0; }
 
 bool IsBuilt(int slot) {
-    return slot == POOL_FORMATION || slot == POOL_EMOTION || slot == POOL_KICK_OFF || slot == POOL_GOAL_KICK ||
+    return slot == POOL_FORMATION || slot == POOL_DRIBBLE || slot == POOL_EMOTION || slot == POOL_KICK_OFF || slot == POOL_GOAL_KICK ||
            slot == POOL_THROW_IN;
 }
 
@@ -52,6 +53,8 @@ std::unique_ptr<CAIPool> Create(int slot) {
         return nullptr;
     if (slot == POOL_FORMATION)
         return std::make_unique<CFormationPool>();
+    if (slot == POOL_DRIBBLE)
+        return std::make_unique<CDribblePool>();
     if (std::unique_ptr<CAIPool> placement = Placements::Create(slot))
         return placement;
     if (g_standIns[slot])

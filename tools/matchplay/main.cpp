@@ -63,6 +63,7 @@ const char* const kUsage =
     "  defence bar, 0-4) gauge=FILL (the power gauge, 0 none) radar=DOTS (footballers' dots drawn)\n"
     "  pad=X,Y (the drawn pad's centre in pixels) region6=L,T,R,B (the pad's touch region)\n"
     "  net=MOVING_NET_PLANES marks=LIVE/KEPT (the slide furrows of this frame's sliders / kept and fading)\n"
+    "  owner=TEAM:SLOT|- (the footballer with the ball) score=HOME-AWAY\n"
     "  scene=BX,BY,BZ/X,Z/X,Z (world units: the ball, and the last footballer of each line-up)\n"
     "('-' marks a value not available). IDs are database team ids (defaults 0 and 1); stadium 0-16,\n"
     "weather 0 fine, 1 rain, 2 snow; kind the match kind 0-9; control 1 one human side, 2 the computer\n"
@@ -478,6 +479,13 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
     }
     std::printf(" net=%d marks=%d/%d", scene->MovingNetPlanes(), scene->SlideTraces().LiveCount(),
                 scene->SlideTraces().KeptCount());
+    int team = 0, slot = 0;
+    const CPlayer* owner = tm->Status().ballOwner;
+    if (owner && tm->FindPlayer(owner, team, slot))
+        std::printf(" owner=%d:%d", team, slot);
+    else
+        std::printf(" owner=-");
+    std::printf(" score=%d-%d", tm->GetTeam(0).m_score, tm->GetTeam(1).m_score);
     // What the test menu's scene file keeps: the ball and (of the 22) the last of each line-up.
     if (const CFootBall* ball = game->GetAIManager()->GetBall()) {
         const M3DXVector3& b = ball->GetPosition();

@@ -123,6 +123,29 @@ void CRun::StartNextPeriod() {
     tm->SetMatchState(MS_KICKOFF, &kicking, 0, 0);
 }
 
+namespace {
+constexpr int kGoalLineX = 135168;
+constexpr int kPostZ = 10140;
+constexpr int kBarY = 6400;
+
+// Whether the ball's path from its kick crosses a goal line between the posts and under the bar.
+bool PathCrossesGoalMouth(const CFootBall& ball) {
+    for (int i = 1; i < ball.GetFrameCount(); ++i) {
+        const M3DXVector3& a = ball.GetFrame(i - 1);
+        const M3DXVector3& b = ball.GetFrame(i);
+        const int line = b.x >= 0 ? kGoalLineX : -kGoalLineX;
+        if ((a.x < line) == (b.x < line) || b.x == a.x)
+            continue;
+        const int64_t num = static_cast<int64_t>(line) - a.x;
+        const int64_t den = static_cast<int64_t>(b.x) - a.x;
+        const int64_t z = a.z + (static_cast<int64_t>(b.z) - a.z) * num / den;
+        const int64_t y = a.y + (static_cast<int64_t>(b.y) - a.y) * num / den;
+        return z > -kPostZ && z < kPostZ && y >= 0 && y < kBarY;
+    }
+    return false;
+}
+} // namespace
+
 // A kick of a pass kind counts for the kicker's side; it is received when a team-mate of the kicker
 // owns the ball next, before an opponent does or the ball leaves play.
 void CRun::CountPasses(const TeamShareStatus& s) {
@@ -135,6 +158,15 @@ void CRun::CountPasses(const TeamShareStatus& s) {
                               bs == FBS_LONGTHROUGHPASS || bs == FBS_CROSS;
         const CPlayer* kicker = s.lastPasser ? s.lastPasser : s.lastBallLoser;
         int team = 0, slot = 0;
+        ++m_counts.kicks;
+        // Shoot-out kicks are not shots of the match.
+        const bool shot = (bs == FBS_SHOOT || bs == FBS_LOBSHOOT) && s.period != 5;
+        const CPlayer* shooter = s.lastBallLoser ? s.lastBallLoser : s.lastShooter;
+        if (shot && shooter && tm->FindPlayer(shooter, team, slot)) {
+            ++m_counts.shots[team];
+            if (PathCrossesGoalMouth(*ball))
+                ++m_counts.onTarget[team];
+        }
         if (passKind && kicker && !s.ballOwner && tm->FindPlayer(kicker, team, slot)) {
             ++m_counts.passes[team];
             m_counts.passKicker = kicker;
@@ -322,16 +354,18 @@ std::string CRun::FinalLines() const {
         return n;
     };
     const int hs = saves(h), as = saves(a);
+    const int kicksPer1000 = m_tick > 0 ? static_cast<int>(static_cast<int64_t>(m_counts.kicks) * 1000 / m_tick) : 0;
     char line[640];
     snprintf(line, sizeof(line),
-             "standins=%s\nstats ticks=%d clock=%u goals=%d-%d shots=- on_target=%d-%d passes=%d/%d-%d/%d fouls=- "
+             "standins=%s\nstats ticks=%d clock=%u goals=%d-%d shots=%d-%d on_target=%d-%d passes=%d/%d-%d/%d fouls=- "
              "yellow=- red=- corners=%d-%d throw_ins=%d-%d goal_kicks=%d-%d free_kicks=- penalties=%d-%d offsides=- "
-             "possession=%d%%-%d%% saves=%d-%d tackles=- won_back=- kicks_per_1000=- watchdog=%d\n",
-             StandInsUsed().c_str(), m_tick, tm->Status().clock, h.m_score, a.m_score, h.m_score + as, a.m_score + hs,
-             m_counts.passesReceived[0], m_counts.passes[0], m_counts.passesReceived[1], m_counts.passes[1],
-             h.m_stats[CTeam::kStatCorners], a.m_stats[CTeam::kStatCorners], m_counts.throwIns[0], m_counts.throwIns[1],
-             m_counts.goalKicks[0], m_counts.goalKicks[1], h.m_stats[CTeam::kStatPenalties],
-             a.m_stats[CTeam::kStatPenalties], home, 100 - home, hs, as, m_counts.watchdog ? 1 : 0);
+             "possession=%d%%-%d%% saves=%d-%d tackles=- won_back=- kicks_per_1000=%d watchdog=%d\n",
+             StandInsUsed().c_str(), m_tick, tm->Status().clock, h.m_score, a.m_score, m_counts.shots[0],
+             m_counts.shots[1], m_counts.onTarget[0], m_counts.onTarget[1], m_counts.passesReceived[0],
+             m_counts.passes[0], m_counts.passesReceived[1], m_counts.passes[1], h.m_stats[CTeam::kStatCorners],
+             a.m_stats[CTeam::kStatCorners], m_counts.throwIns[0], m_counts.throwIns[1], m_counts.goalKicks[0],
+             m_counts.goalKicks[1], h.m_stats[CTeam::kStatPenalties], a.m_stats[CTeam::kStatPenalties], home,
+             100 - home, hs, as, kicksPer1000, m_counts.watchdog ? 1 : 0);
     return line;
 }
 

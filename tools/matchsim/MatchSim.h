@@ -78,6 +78,11 @@ struct RunCounts {
     int lastKick = 0;
     const CPlayer* passKicker = nullptr;
     int passTeam = 0;
+    // Shots per side, those whose path crosses the goal line between the posts and under the bar, and
+    // every kick of the match.
+    int shots[2] = {};
+    int onTarget[2] = {};
+    int kicks = 0;
 };
 
 // The footballers' facts in a headless run: the kicker stands at the ball, facing along the kick.

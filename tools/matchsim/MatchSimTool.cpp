@@ -47,7 +47,9 @@ static const char kUsage[] =
     "  'standins=NAMES' (the runner's stand-ins that acted, or none) and 'stats ticks= clock= goals=H-A ...\n"
     "  passes=HR/HK-AR/AK ... watchdog=0|1', '-' for a statistic not simulated yet; passes gives each side's\n"
     "  kicks of a pass kind (K) and those received (R: a team-mate of the kicker owned the ball next, before\n"
-    "  an opponent did or the ball left play). The watchdog fires when a state other than\n"
+    "  an opponent did or the ball left play); shots counts each side's shots outside the shoot-out and\n"
+    "  on_target those whose path crosses the goal line between the posts and under the bar;\n"
+    "  kicks_per_1000 the kicks of the match per 1000 ticks. The watchdog fires when a state other than\n"
     "  play lasts over 3000 ticks or the run passes 200000 ticks.\n"
     "  Exit status 0 done, 1 data that cannot be loaded, 2 bad arguments, 3 the watchdog fired.\n";
 

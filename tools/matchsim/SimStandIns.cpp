@@ -9,6 +9,7 @@
 #include "match/TeamPools.h"
 #include "match/officials/RefereePool.h"
 
+#include "engine/math/Random.h"
 #include "engine/math/VectorHelper.h"
 
 #include <memory>
@@ -20,7 +21,7 @@ namespace {
 unsigned g_used = 0;
 
 constexpr const char* kNames[] = {"walkout",  "kickoff", "throwin",  "goalkick", "corner",  "freekick",
-                                  "penalty",  "card",    "halftime", "reaction", "officials", "contact"};
+                                  "penalty",  "card",    "halftime", "reaction", "officials", "contact", "getball"};
 
 // Ticks each step waits before the stand-in moves it on.
 constexpr int kReactionTicks = 40;
@@ -32,6 +33,8 @@ constexpr int kDecisionTicks = 30;
 constexpr int kPenaltySpot = 135168 - 28160;
 constexpr int kGoalLine = 135168;
 constexpr int kTouchLine = 86016;
+constexpr int kShootOutPeriod = 5;
+constexpr int kPenaltyAim = 8000;
 
 // The power of a restart's pass; how far a penalty taker steps back off the ball's line.
 constexpr int kPassPower = 50;
@@ -156,8 +159,10 @@ private:
         st.lastPasser = taker;
         if (state == MS_PENALTY) {
             // The taker strikes the ball and steps back off its line.
+            // Aimed at a random point between the posts: a kick at the middle meets the keeper every time.
             taker->TakeBall(true);
-            ball->SetBallOutTo(FBS_SHOOT, team.ConvertPos(kGoalLine), 0, 60, 0, 0, 0, -1, -1);
+            ball->SetBallOutTo(FBS_SHOOT, team.ConvertPos(kGoalLine), Math::Random(-kPenaltyAim, kPenaltyAim), 60, 0,
+                               0, 0, -1, -1);
             taker->LoseBall();
             const M3DXVector3 back{x - team.ConvertPos(kStepBack), 0, z + kStepBack};
             taker->SetPosition(&back);
@@ -216,7 +221,37 @@ public:
     }
 };
 
+// The loose ball's chaser of one side.
+class CSimGetBall final : public CAIPool {
+public:
+    int GetType() const override { return POOL_GO_FOR_BALL; }
+    int GetLevel() const override { return TeamPools::LevelOfSlot(POOL_GO_FOR_BALL); }
+    void Update() override {
+        TeamShareStatus* st = m_pTeam ? m_pTeam->GetShareStatus() : nullptr;
+        // Nobody chases a shoot-out kick.
+        if (!st || !st->ball || st->matchState != MS_PLAY || st->period == kShootOutPeriod || st->ballOwner ||
+            st->ball->GetCapture())
+            return;
+        const int side = m_pTeam->GetTeamIndex() & 1;
+        const CPlayer* current = st->expectedReceiver[side];
+        if (current && current->GetCommandId() == PC_GET_BALL)
+            return;
+        CPlayer* nearest = nullptr;
+        for (CPlayer& p : m_pTeam->m_players) {
+            if (p.GetControl() != CPlayer::kControlCpu || p.GetCommandId() == PC_LOSE_BALL_INERTIA)
+                continue;
+            if (!nearest || p.m_nDistToBall < nearest->m_nDistToBall)
+                nearest = &p;
+        }
+        if (!nearest)
+            return;
+        NoteStandIn(kStandInGetBall);
+        nearest->SetBallReceiver();
+    }
+};
+
 std::unique_ptr<CAIPool> MakeSetPiece(int slot) { return std::make_unique<CSimSetPiece>(slot); }
+std::unique_ptr<CAIPool> MakeGetBall(int) { return std::make_unique<CSimGetBall>(); }
 std::unique_ptr<CRefereePool> MakeDecision(int) { return std::make_unique<CSimDecision>(); }
 
 constexpr int kSlots[] = {POOL_EMOTION, POOL_KICK_OFF, POOL_GOAL_KICK, POOL_CORNER_KICK, POOL_THROW_IN,
@@ -228,12 +263,14 @@ void RegisterStandIns() {
     g_used = 0;
     for (int slot : kSlots)
         TeamPools::SetStandIn(slot, MakeSetPiece);
+    TeamPools::SetStandIn(POOL_GO_FOR_BALL, MakeGetBall);
     RefereePools::SetStandIn(RP_DECISION, MakeDecision);
 }
 
 void UnregisterStandIns() {
     for (int slot : kSlots)
         TeamPools::SetStandIn(slot, nullptr);
+    TeamPools::SetStandIn(POOL_GO_FOR_BALL, nullptr);
     RefereePools::SetStandIn(RP_DECISION, nullptr);
 }
 

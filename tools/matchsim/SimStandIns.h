@@ -24,6 +24,7 @@ enum StandIn : unsigned {
     kStandInReaction = 1u << 9,
     kStandInOfficials = 1u << 10,
     kStandInContact = 1u << 11,
+    kStandInGetBall = 1u << 12,
 };
 
 // The runner's ball-contact answers until the contact analysis is built: the ball is in reach when it
@@ -40,6 +41,8 @@ private:
     const CFootBall* m_pBall;
 };
 
+// The go-for-ball pool until it is built: while the ball is loose in play, each side's nearest footballer
+// on the pitch becomes its receiver (GetBall) unless the side already has one.
 // Registers every stand-in whose slot the game does not build; the set of those that acted is cleared.
 void RegisterStandIns();
 // Removes them all again.

@@ -1,0 +1,587 @@
+// The computer ball owner: the dribble pool's cycle and draws, its pass, shot and dribble candidates, the
+// team's corridor and sector tests and the footballer's shot targets, on small hand-placed scenes.
+#include "AIDataFixture.h"
+
+#include "match/Ball.h"
+#include "match/DribblePool.h"
+#include "match/Input.h"
+#include "match/ShareStatus.h"
+#include "match/Team.h"
+
+#include "engine/math/VectorHelper.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kGoalX = 135168;
+
+class DribblePoolTest : public AIMatchFixture {
+protected:
+    void SetUp() override {
+        AIMatchFixture::SetUp();
+        // Everybody off the pitch; each test brings on whom it needs.
+        for (int t = 0; t < 2; ++t)
+            for (CPlayer& p : Team(t).m_players)
+                p.SetAvailable(0);
+        Status().prevMatchState = MS_PLAY;
+        Status().stepTimer = 1000;
+    }
+
+    CDribblePool& Pool(int t = 0) { return static_cast<CDribblePool&>(*Team(t).GetPool(POOL_DRIBBLE)); }
+
+    CPlayer& On(int t, int s, int x, int z, int facing = 0x4000) {
+        CPlayer& p = Player(t, s);
+        p.SetAvailable(1);
+        const M3DXVector3 at{x, 0, z};
+        p.SetPosition(&at);
+        p.m_vPrevPos = at;
+        p.SetRotation(facing);
+        return p;
+    }
+
+    void Ball(int x, int z) { ai.GetBall()->PutDownFootball(x, z); }
+
+    // The per-tick facts the pool reads: distances and angles to the ball, threat and cells.
+    void Refresh() {
+        const M3DXVector3 b = ai.GetBall()->GetPosition();
+        for (int t = 0; t < 2; ++t) {
+            for (CPlayer& p : Team(t).m_players) {
+                const int dx = b.x - p.m_vPos.x, dz = b.z - p.m_vPos.z;
+                p.m_nAngleToBall = CVectorHelper::DegreeFromCoordinate(dx, dz);
+                p.m_nDirToBall = static_cast<int16_t>(CVectorHelper::DirFromDegree(p.m_nAngleToBall));
+                p.m_nDistToBall = CVectorHelper::Distance(dx, dz);
+                p.m_nThreat = Team(t).GetPlayerThreaten(p.GetSlot());
+            }
+            Team(t).CalGridCoordinates();
+        }
+    }
+
+    // Owner (team 0, slot s) at (x, z) with the ball at his feet, in the pool.
+    CPlayer& Owner(int s, int x, int z) {
+        CPlayer& p = On(0, s, x, z);
+        Ball(x + 600, z);
+        Status().ballOwner = &p;
+        Refresh();
+        Pool().Add(s);
+        return p;
+    }
+};
+
+_CPUDecision Scored(int kind, int score) {
+    _CPUDecision d;
+    d.kind = kind;
+    d.score = score;
+    return d;
+}
+
+// --- the cycle and the draws ---
+
+TEST_F(DribblePoolTest, OnlyAComputerOwnerEntersAndOnlyOnce) {
+    On(0, 7, 0, 0);
+    CInput* pad = ai.GetInputManager()->GetInput(0);
+    ASSERT_NE(pad, nullptr);
+    Player(0, 7).SetInputRaw(pad);
+    EXPECT_EQ(Pool().Add(7), 0) << "a player bound to a match input never enters";
+    EXPECT_EQ(Pool().GetCount(), 0);
+    Player(0, 7).SetInputRaw(nullptr);
+    EXPECT_EQ(Pool().Add(7), 1);
+    EXPECT_EQ(Pool().Add(7), 0) << "the member again";
+    On(0, 8, 100, 0);
+    EXPECT_EQ(Pool().Add(8), 1) << "a new owner replaces the member";
+    EXPECT_EQ(Pool().GetCount(), 1);
+    EXPECT_EQ(Player(0, 7).m_pAIPool, nullptr);
+    EXPECT_EQ(Player(0, 8).m_pAIPool, &Pool());
+}
+
+// With Control Delay 20 (difficulty 0) the owner holds the ball for 20 ticks, except in his own penalty
+// area, after a long ball, or just after the kick-off; then he decides.
+TEST_F(DribblePoolTest, TheOwnerHoldsTheBallForTheControlDelay) {
+    ASSERT_EQ(Team(0).getDifficultySetting(416), 20);
+    struct Case {
+        const char* what;
+        int x;
+        int ballState;
+        int prevState;
+        int held;
+    } cases[] = {
+        {"in midfield", 0, FBS_REST, MS_PLAY, 20},
+        {"in his own penalty area", -120000, FBS_REST, MS_PLAY, 0},
+        {"after a long ball", 0, FBS_LONGPASS, MS_PLAY, 0},
+        {"after a cross", 0, FBS_CROSS, MS_PLAY, 0},
+        {"just after the kick-off", 0, FBS_REST, MS_KICKOFF, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pool().Remove(7);
+        Status().prevMatchState = c.prevState;
+        Status().stepTimer = c.prevState == MS_KICKOFF ? 5 : 1000;
+        CPlayer& owner = Owner(7, c.x, 0);
+        int held = 0;
+        for (int tick = 0; tick < 30; ++tick) {
+            ai.GetBall()->m_eState = c.ballState;
+            Pool().Update();
+            if (Pool().Current().kind == CPU_DECIDE_CONTROL) {
+                ++held;
+                EXPECT_EQ(owner.GetCommandId(), PC_WAIT);
+            }
+            const M3DXVector3 at{c.x, 0, 0};
+            owner.SetPosition(&at);
+            Ball(c.x + 600, 0);
+            Refresh();
+            if (Pool().ActionStarted())
+                break;
+        }
+        EXPECT_EQ(held, c.held);
+    }
+}
+
+// Just after the kick-off the owner does not dribble: DoDribbleEX gives no command.
+TEST_F(DribblePoolTest, NoDribbleCommandJustAfterTheKickOff) {
+    Status().prevMatchState = MS_KICKOFF;
+    Status().stepTimer = 5;
+    CPlayer& owner = Owner(7, 0, 0);
+    owner.SetCommand(PC_NONE, nullptr);
+    const int before = owner.GetCommandId();
+    Pool().Update();
+    EXPECT_EQ(owner.GetCommandId(), before);
+    Status().stepTimer = 1000;
+    Status().prevMatchState = MS_PLAY;
+}
+
+TEST_F(DribblePoolTest, RouletteDraws) {
+    _CPUDecision none[4] = {Scored(0, 0), Scored(1, -5), Scored(2, 0), Scored(3, 0)};
+    EXPECT_EQ(CDribblePool::ChooseRotarytable(none, 4), -1) << "all scores 0";
+    EXPECT_EQ(CDribblePool::ChooseRotarytable(none, 0), -1);
+    // A candidate whose kind word is -1 is drawn by its score; SelectOneDecision skips it.
+    _CPUDecision unnamed[3] = {Scored(0, 0), Scored(-1, 50), Scored(2, 0)};
+    EXPECT_EQ(CDribblePool::ChooseRotarytable(unnamed, 3), 1);
+    EXPECT_EQ(CDribblePool::SelectOneDecision(unnamed, 3, 0, 1), -1);
+    // Three lists: the index runs through the second and third.
+    _CPUDecision a[2] = {Scored(0, 0), Scored(0, 0)}, b[2] = {Scored(0, 0), Scored(0, 0)}, c[2] = {Scored(0, 0), Scored(0, 7)};
+    EXPECT_EQ(CDribblePool::ChooseRotarytable(a, b, c, 2), 5);
+    // Weights: 1 and 3 draw about 1 : 3 over seeds.
+    _CPUDecision w[2] = {Scored(0, 1), Scored(1, 3)};
+    int second = 0;
+    srand(5);
+    for (int i = 0; i < 4000; ++i)
+        second += CDribblePool::ChooseRotarytable(w, 2) == 1;
+    EXPECT_NEAR(second / 4000.0, 0.75, 0.03);
+}
+
+// SelectOneDecision: entry 0 is never drawn; the draw is Random(sum) over 0..sum, so with two entries of
+// score 1 each of them and "nothing" come a third of the time each; without the accept-always flag a
+// drawn entry whose second draw is not above the minimum is refused unless it is the last one.
+TEST_F(DribblePoolTest, SelectOneDecisionDrawsOverZeroToSum) {
+    const _CPUDecision ones[3] = {Scored(0, 1000), Scored(1, 1), Scored(2, 1)};
+    int counts[4] = {};
+    srand(11);
+    for (int i = 0; i < 6000; ++i)
+        ++counts[CDribblePool::SelectOneDecision(ones, 3, 0, 1) + 1];
+    EXPECT_EQ(counts[1], 0) << "entry 0";
+    EXPECT_NEAR(counts[0] / 6000.0, 1.0 / 3, 0.03);
+    EXPECT_NEAR(counts[2] / 6000.0, 1.0 / 3, 0.03);
+    EXPECT_NEAR(counts[3] / 6000.0, 1.0 / 3, 0.03);
+
+    // Minimum 40: entry 1 (score 50) is accepted only when Random(50) > 40 (9 in 51); the last entry
+    // (score 60) always.
+    const _CPUDecision two[3] = {Scored(0, 0), Scored(1, 50), Scored(2, 60)};
+    int first = 0, refused = 0, last = 0;
+    srand(13);
+    for (int i = 0; i < 11000; ++i) {
+        const int r = CDribblePool::SelectOneDecision(two, 3, 40, 0);
+        first += r == 1;
+        refused += r == -1;
+        last += r == 2;
+    }
+    // Random(110) picks entry 1 for 0..49 (50 in 111) and entry 2 for 50..109; 110 draws nothing.
+    EXPECT_NEAR(first / 11000.0, 50.0 / 111 * 9 / 51, 0.02);
+    EXPECT_NEAR(last / 11000.0, 60.0 / 111, 0.02);
+    EXPECT_NEAR(refused / 11000.0, 1 - 60.0 / 111 - 50.0 / 111 * 9 / 51, 0.02);
+    int nothing = 0;
+    srand(19);
+    for (int i = 0; i < 11100; ++i)
+        nothing += CDribblePool::SelectOneDecision(two, 3, 40, 1) == -1;
+    EXPECT_NEAR(nothing / 11100.0, 1.0 / 111, 0.006) << "accept-always refuses no drawn entry";
+}
+
+// After a refused kick the next weighing keeps the kind while its candidate stands; else it draws.
+TEST_F(DribblePoolTest, ARefusedKickKeepsItsKind) {
+    device->setDifficultySetting(416, 1); // no Control Delay
+    CPlayer& owner = Owner(7, 0, 0);
+    Pool().SetTimers(100, 100);
+    Pool().InitDecide(&owner);
+    _CPUDecision d;
+    d.kind = CPU_DECIDE_LONG_PASS;
+    Pool().SetCurrent(d);
+    Pool().SetKeepKind(true);
+    Pool().CandidateRef(CPU_DECIDE_LONG_PASS) = Scored(-1, 100);
+    Pool().CandidateRef(CPU_DECIDE_LONG_PASS).rating = 5;
+    Pool().CandidateRef(CPU_DECIDE_LONG_PASS).cls = 0;
+    Pool().CandidateRef(CPU_DECIDE_DRIBBLE) = Scored(-1, 100);
+    Pool().CandidateRef(CPU_DECIDE_DRIBBLE).rating = 5;
+    Pool().CandidateRef(CPU_DECIDE_DRIBBLE).cls = 0;
+    Pool().SelectDecide(&owner);
+    EXPECT_EQ(Pool().Current().kind, CPU_DECIDE_LONG_PASS) << "kept without a draw";
+    Pool().SetKeepKind(false);
+    int dribbles = 0;
+    srand(3);
+    for (int i = 0; i < 50; ++i) {
+        Pool().CandidateRef(CPU_DECIDE_DRIBBLE).score = 100;
+        Pool().CandidateRef(CPU_DECIDE_LONG_PASS).score = 100;
+        Pool().SelectDecide(&owner);
+        dribbles += Pool().Current().kind == CPU_DECIDE_DRIBBLE;
+    }
+    EXPECT_GT(dribbles, 0) << "a fresh draw";
+}
+
+// --- corridors and sectors ---
+
+TEST_F(DribblePoolTest, ShotCorridorAndSectors) {
+    const M3DXVector3 from{60000, 0, 0}, to{kGoalX, 0, 0};
+    EXPECT_EQ(Team(0).HaveEnemyBlock(4, from, to, -1), 5) << "no opponent on the pitch";
+    On(1, 5, -60000, 40000);
+    EXPECT_EQ(Team(0).HaveEnemyBlock(4, from, to, -1), 1) << "opponents, none inside";
+    On(1, 4, 70000, 200);
+    EXPECT_EQ(Team(0).HaveEnemyBlock(4, from, to, -1), 0) << "one inside";
+
+    // A pass corridor: clear, then blocked on the line, then only near the target for the long pass.
+    const M3DXVector3 a{0, 0, 0}, b{40000, 0, 0};
+    Player(1, 4).SetAvailable(0);
+    EXPECT_EQ(Team(0).HaveEnemyBlock(1, a, b, -1), 5);
+    On(1, 4, 20000, 0);
+    EXPECT_EQ(Team(0).HaveEnemyBlock(1, a, b, -1), 0);
+    On(1, 4, 40000, 2000);
+    EXPECT_EQ(Team(0).HaveEnemyBlock(3, a, b, -1), 0) << "within the first ring of the target";
+
+    // Sector finders: an opponent 2400 away is not the nearest blocker, but is counted.
+    Player(1, 5).SetAvailable(0);
+    On(1, 4, 0, -2400);
+    const M3DXVector3 centre{0, 0, 0};
+    int count = 0;
+    EXPECT_EQ(Team(0).GetBlockPlayerInSectorByDis(0, 0x1000, 20000, &count, 0, &centre), -1);
+    EXPECT_EQ(count, 1);
+    On(1, 4, 0, -2401);
+    EXPECT_EQ(Team(0).GetBlockPlayerInSectorByDis(0, 0x1000, 20000, &count, 0, &centre), 4);
+}
+
+TEST_F(DribblePoolTest, BestDirectionIsTheAttackDirectionUnlessGoingForTheBall) {
+    CPlayer& p = On(0, 6, 0, 0);
+    p.SetCommand(PC_WAIT, nullptr);
+    EXPECT_EQ(Team(0).GetPlayerBestDirection(&p), 4);
+    CPlayer& q = On(1, 6, 0, 0);
+    q.SetCommand(PC_WAIT, nullptr);
+    EXPECT_EQ(Team(1).GetPlayerBestDirection(&q), 12);
+}
+
+// --- shot targets and the shot window ---
+
+TEST_F(DribblePoolTest, FreeShootingAngleAndShotPoint) {
+    CPlayer& s = On(0, 9, 100000, 0);
+    const M3DXVector3 centre{kGoalX, 0, 0};
+    int middle = -1;
+    const int open = s.GetShootDegree(s.m_vPos, centre, &middle);
+    EXPECT_GT(open, 0);
+    EXPECT_EQ(middle, 0x4000) << "straight at the goal's centre";
+    EXPECT_EQ(s.GetShootDegree(s.m_vPos, M3DXVector3{kGoalX, 0, 30000}, nullptr), -1) << "wide of the posts";
+    On(1, 0, 125000, 0);
+    EXPECT_EQ(s.GetShootDegree(s.m_vPos, centre, nullptr), 0) << "the keeper on the shot line";
+    const M3DXVector3 p = s.CovertShootDirToDest(M3DXVector3{4096, 0, 1024});
+    EXPECT_EQ(p.x, kGoalX);
+    EXPECT_EQ(p.z, 35168 / 4);
+}
+
+TEST_F(DribblePoolTest, ShotWindowScores) {
+    CPlayer& s = Owner(9, 100000, 0);
+    int angle = 0, score = 0;
+    Pool().CheckBestShootAngle(&s, &angle, &score);
+    EXPECT_EQ(score, 5) << "nobody near the goal";
+    EXPECT_EQ(angle, 0x4000);
+    // A keeper so near the shooter that his shadow covers the whole window, both ends outside it, does not
+    // overlap it.
+    On(1, 0, 103000, 0);
+    Refresh();
+    Pool().CheckBestShootAngle(&s, &angle, &score);
+    EXPECT_EQ(score, 5);
+    EXPECT_EQ(angle, 0x4000);
+    // A defender on one post's line: the other half is taken, scored by its width.
+    CPlayer& k = On(1, 0, 128000, 0);
+    (void)k;
+    On(1, 3, 115000, -1500);
+    Refresh();
+    Pool().CheckBestShootAngle(&s, &angle, &score);
+    EXPECT_GT(angle, 0x4000) << "aimed at the open +z side";
+    EXPECT_EQ(score, 4) << "a window of about 10 degrees past a covering keeper";
+    // A shadow that covers a whole window, both ends outside it, leaves it open.
+    On(1, 3, 110000, -2400);
+    Refresh();
+    int left = 0;
+    srand(29);
+    for (int i = 0; i < 200; ++i) {
+        Pool().CheckBestShootAngle(&s, &angle, &score);
+        left += angle < 0x4000;
+    }
+    EXPECT_GT(left, 50);
+    EXPECT_LT(left, 150) << "two equal windows: a coin toss";
+}
+
+TEST_F(DribblePoolTest, ABlockedShotKeepsItsScoreButRatesZero) {
+    // A defender right in front: his shadow spans the whole goal (no overlap, score 5), but he stands in
+    // the shot's corridor.
+    CPlayer& s = Owner(9, 100000, 0);
+    On(1, 4, 102000, 0);
+    Refresh();
+    Pool().InitDecide(&s);
+    Pool().SelectShoot(&s);
+    const _CPUDecision& shot = Pool().Candidate(CPU_DECIDE_SHOOT);
+    EXPECT_EQ(shot.score, 100);
+    EXPECT_EQ(shot.rating, 0);
+    EXPECT_EQ(shot.point.x, kGoalX);
+    EXPECT_GE(shot.point.y, 10) << "the strength in y";
+    EXPECT_LE(shot.point.y, 90);
+}
+
+// --- dribble candidates ---
+
+TEST_F(DribblePoolTest, DribbleCandidates) {
+    struct Case {
+        const char* what;
+        int slot, x, z;
+        int maxRating; // the highest rating any candidate may have
+        bool goalCandidate;
+        bool drawable;
+    } cases[] = {
+        {"free in midfield", 7, 0, 20000, 5, false, true},
+        {"near the goal line: capped at 3", 7, 130000, 20000, 3, true, true},
+        {"on the long axis: no goal direction", 7, 60000, 2000, 5, false, true},
+        {"the keeper never draws a dribble", 0, -100000, 20000, 5, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pool().Remove(Pool().GetCount() ? Pool().GetMember(0)->GetSlot() : -1);
+        CPlayer& o = Owner(c.slot, c.x, c.z);
+        Pool().InitDecide(&o);
+        Pool().SelectDribble(&o);
+        const _CPUDecision& d = Pool().Candidate(CPU_DECIDE_DRIBBLE);
+        EXPECT_LE(d.rating, c.maxRating);
+        EXPECT_EQ(d.score > 0, c.drawable);
+        if (c.goalCandidate) {
+            EXPECT_GE(d.direction, 0);
+        }
+        Player(0, c.slot).SetAvailable(0);
+    }
+}
+
+// --- pass candidates ---
+
+TEST_F(DribblePoolTest, PassHelpers) {
+    // An opponent within 8192 of the point answers at once with time 0, even when another comes first.
+    CPlayer& owner = Owner(7, 0, 0);
+    On(1, 2, 30000, 0);
+    On(1, 5, 40000, 1000);
+    int time = -1;
+    EXPECT_EQ(Pool().FindNearOpPlayerInThroughPass(&owner, M3DXVector3{40000, 0, 0}, 100, &time), 5);
+    EXPECT_EQ(time, 0);
+    // NeedTurnFrame: a sharp turn costs the turn + 5, a fast runner going that way gains 8.
+    CPlayer& r = On(0, 9, 10000, 0, 0x4000);
+    EXPECT_EQ(CDribblePool::NeedTurnFrame(&r, 8), 9);
+    EXPECT_EQ(CDribblePool::NeedTurnFrame(&r, 4), 5) << "standing";
+    r.SetState(PS_RUN_TO, nullptr);
+    r.m_fSpeed = static_cast<float>(r.GetFastSpeed() + 1);
+    r.m_nRunSpeed = 100;
+    r.m_nFastSpeed = 200;
+    r.m_fSpeed = 190;
+    EXPECT_EQ(CDribblePool::NeedTurnFrame(&r, 4), -8);
+}
+
+TEST_F(DribblePoolTest, ShortPassReceivers) {
+    // Ratings: the keeper behind the owner is no receiver; one in front is.
+    CPlayer& owner = Owner(5, -80000, 0);
+    owner.SetRotation(0x4000);
+    On(0, 0, -90000, 0);
+    On(1, 9, 60000, 60000);
+    Refresh();
+    int keeper = 0;
+    for (int i = 0; i < 50; ++i) {
+        Pool().InitDecide(&owner);
+        Pool().SelectPass(&owner);
+        keeper += Pool().Candidate(CPU_DECIDE_SHORT_PASS).target == &Player(0, 0);
+    }
+    EXPECT_EQ(keeper, 0) << "the keeper behind the owner's facing";
+    owner.SetRotation(0xC000);
+    for (int i = 0; i < 50; ++i) {
+        Pool().InitDecide(&owner);
+        Pool().SelectPass(&owner);
+        keeper += Pool().Candidate(CPU_DECIDE_SHORT_PASS).target == &Player(0, 0);
+        EXPECT_EQ(Pool().Candidate(CPU_DECIDE_MID_PASS).target, nullptr);
+        EXPECT_EQ(Pool().Candidate(CPU_DECIDE_THROUGH_PASS).target, nullptr);
+    }
+    EXPECT_EQ(keeper, 50) << "the keeper in front";
+}
+
+// A receiver more than 8192 beyond the offside line is considered 11 times in 101.
+TEST_F(DribblePoolTest, AReceiverBeyondTheOffsideLineIsRarelyConsidered) {
+    CPlayer& owner = Owner(5, 0, 0);
+    owner.SetRotation(0x4000);
+    On(0, 9, 12000, 0);
+    On(1, 9, -100000, 60000);
+    Refresh();
+    Team(0).m_offsideLine = 12000 - 8193;
+    int chosen = 0;
+    srand(17);
+    for (int i = 0; i < 3000; ++i) {
+        Pool().InitDecide(&owner);
+        Pool().SelectPass(&owner);
+        chosen += Pool().Candidate(CPU_DECIDE_SHORT_PASS).target == &Player(0, 9);
+    }
+    EXPECT_NEAR(chosen / 3000.0, 11.0 / 101, 0.025);
+}
+
+// Just after the kick-off only square and backward passes can be drawn; after a long ball only short
+// passes, and the long pass is a random clearance.
+TEST_F(DribblePoolTest, PassesAfterTheKickOffAndAfterALongBall) {
+    CPlayer& owner = Owner(5, 0, 0);
+    owner.SetRotation(0x4000);
+    On(0, 9, 15000, 0);  // forward, in the short band
+    On(0, 6, 0, -15000); // square
+    On(1, 9, -100000, 60000);
+    Team(0).m_offsideLine = 100000;
+    Refresh();
+    Status().prevMatchState = MS_KICKOFF;
+    Status().stepTimer = 10;
+    for (int i = 0; i < 40; ++i) {
+        Pool().InitDecide(&owner);
+        Pool().SelectPass(&owner);
+        const _CPUDecision& c = Pool().Candidate(CPU_DECIDE_SHORT_PASS);
+        if (c.target) {
+            EXPECT_EQ(c.cls, 0);
+        }
+    }
+    Status().prevMatchState = MS_PLAY;
+    Status().stepTimer = 1000;
+    ai.GetBall()->m_eState = FBS_LONGPASS;
+    Pool().InitDecide(&owner);
+    Pool().SelectPass(&owner);
+    Pool().SelectLongPass(&owner);
+    EXPECT_EQ(Pool().Candidate(CPU_DECIDE_MID_PASS).target, nullptr);
+    EXPECT_EQ(Pool().Candidate(CPU_DECIDE_THROUGH_PASS).target, nullptr);
+    const _CPUDecision& clear = Pool().Candidate(CPU_DECIDE_LONG_PASS);
+    EXPECT_EQ(clear.score, 100);
+    EXPECT_EQ(clear.rating, 5);
+    EXPECT_EQ(clear.target, nullptr);
+    const int len = CVectorHelper::Distance(clear.point.x - owner.m_vPos.x, clear.point.z - owner.m_vPos.z);
+    EXPECT_GE(len, 160 * 256 - 2);
+    EXPECT_LE(len, 192 * 256 + 2);
+    ai.GetBall()->m_eState = FBS_REST;
+}
+
+// The whole decision in a small scene: a free forward ahead, opponents far: the owner decides something
+// and carries it out (a dribble command or a kick).
+TEST_F(DribblePoolTest, AFullDecisionIsCarriedOut) {
+    device->setDifficultySetting(416, 1); // no Control Delay
+    CPlayer& owner = Owner(7, 20000, 10000);
+    On(0, 9, 40000, 0);
+    On(0, 10, 50000, 20000);
+    On(1, 3, 90000, 0);
+    On(1, 0, 130000, 0);
+    Refresh();
+    Pool().SetTimers(100, 100); // past the hold and the pass delay
+    int kinds[CPU_DECIDE_KINDS + 1] = {};
+    srand(23);
+    for (int i = 0; i < 200; ++i) {
+        Pool().SetKeepKind(false);
+        ++kinds[Pool().Decide(&owner, 0) + 1];
+    }
+    EXPECT_GT(kinds[CPU_DECIDE_DRIBBLE + 1], 0);
+    EXPECT_GT(kinds[CPU_DECIDE_SHORT_PASS + 1] + kinds[CPU_DECIDE_MID_PASS + 1] + kinds[CPU_DECIDE_THROUGH_PASS + 1] +
+                  kinds[CPU_DECIDE_LOFTED_PASS + 1],
+              0);
+    EXPECT_EQ(kinds[CPU_DECIDE_SHOOT + 1], 0) << "no shot from the middle band";
+    // Carried out: a dribble command toward the candidate's point.
+    _CPUDecision d = Pool().Candidate(CPU_DECIDE_DRIBBLE);
+    d.kind = CPU_DECIDE_DRIBBLE;
+    Pool().SetCurrent(d);
+    Pool().SetKeepKind(false);
+    EXPECT_EQ(Pool().DoDecide(&owner), 0);
+    EXPECT_EQ(owner.GetCommandId(), PC_DRIBBLE);
+    EXPECT_EQ(Pool().DribbleDestination(), d.point);
+}
+
+} // namespace
+
+namespace {
+
+// --- the set pieces' scores ---
+
+TEST_F(DribblePoolTest, OffsideToleranceAndOpponentsAround) {
+    CPlayer& r = On(0, 9, 50000, 0);
+    Team(0).m_offsideLine = 50000;
+    EXPECT_FALSE(Pool().IsPlayerOffside(&r)) << "on the line";
+    Team(0).m_offsideLine = 50000 - 9217;
+    EXPECT_TRUE(Pool().IsPlayerOffside(&r)) << "beyond 9216";
+    Team(0).m_offsideLine = 50000 - 4000;
+    int offside = 0;
+    srand(31);
+    for (int i = 0; i < 5050; ++i)
+        offside += Pool().IsPlayerOffside(&r);
+    EXPECT_NEAR(offside / 5050.0, 85.0 / 101, 0.025);
+
+    // Radius 0 and 1 both count the 3 x 3 cells twice and the ring of the 5 x 5 once.
+    On(1, 1, 50000 + 8192, 0);      // next cell
+    On(1, 2, 50000 + 2 * 8192, 0);  // two cells away
+    On(1, 3, 50000 + 3 * 8192, 0);  // three: not counted
+    for (int s = 4; s < CTeam::kPlayers; ++s)
+        On(1, s, -120000, 80000);
+    On(1, 0, -120000, 80000);
+    Refresh();
+    EXPECT_EQ(Pool().GetOpPlayerAroundMe(&r, 0), 3);
+    EXPECT_EQ(Pool().GetOpPlayerAroundMe(&r, 1), 3);
+    EXPECT_EQ(Pool().GetOpPlayerAroundMe(&r, 2), 2 + 2 + 1);
+}
+
+TEST_F(DribblePoolTest, ShortAndLongPassScoresRefuseWhatTheyMust) {
+    CPlayer& owner = Owner(6, 0, 0);
+    owner.SetRotation(0x4000);
+    Team(0).m_offsideLine = 100000;
+    for (int s = 0; s < CTeam::kPlayers; ++s)
+        On(1, s, -120000, 80000);
+    struct Case {
+        const char* what;
+        int dist;
+        bool scored;
+    } cases[] = {{"16383 from the ball", 16383, false},
+                 {"16384", 16384, true},
+                 {"61440", 61440, true},
+                 {"61441 from the ball", 61441, false}};
+    const M3DXVector3 ball = ai.GetBall()->GetPosition();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        On(0, 9, ball.x + c.dist, ball.z);
+        Refresh();
+        EXPECT_EQ(Pool().GetShortPassScore(&Player(0, 9), -1) > 0, c.scored);
+    }
+    // A long pass with a given pressure of 3 or more is refused in open play away from a corner.
+    On(0, 9, 40000, 0);
+    Refresh();
+    EXPECT_EQ(Pool().GetLongPassScore(&Player(0, 9), 3), 0);
+    EXPECT_EQ(Pool().GetLongPassScore(&Player(0, 0), 0), 0) << "never to the keeper";
+    EXPECT_EQ(Pool().GetShortPassScore(&owner, 0), 0) << "never to himself";
+}
+
+TEST_F(DribblePoolTest, TheOpenGoalWindowBesideTheKeeper) {
+    CPlayer& s = Owner(9, 100000, 0);
+    int lo = 0, hi = 0;
+    EXPECT_EQ(Pool().CheckShootAngle(&s, &lo, &hi), 1);
+    const int fullLo = lo, fullHi = hi;
+    EXPECT_LT(fullLo, 0x4000);
+    EXPECT_GT(fullHi, 0x4000);
+    // A keeper covering the goal, off its middle toward -z: the window is the wider +z side.
+    On(1, 0, 128000, -3000);
+    Refresh();
+    Pool().CheckShootAngle(&s, &lo, &hi);
+    EXPECT_EQ(hi, fullHi);
+    EXPECT_EQ(lo, (Player(1, 0).m_nAngleToBall + 0x8000) & 0xFFFF) << "from the keeper, far from the ball";
+    EXPECT_GT(lo, fullLo);
+}
+
+} // namespace

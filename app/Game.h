@@ -235,6 +235,11 @@ public:
     int m_difficulty = 0;
     int m_playerSwitch = 0;
     bool m_bNewsFeed = true;
+    // Debug switches of the developer menus: player speed (read by nothing else), the frame-rate
+    // display and the forced cut-scene flag of the in-match test menu.
+    bool m_bPlayerSpeedDebug = false;
+    bool m_bShowFps = false;
+    bool m_bPVCheat = false;
     // Stoppages show their cut-scenes (the options' switch; not saved).
     bool m_bCutScenes = true;
     // The game's own music is wanted (off while the device library's music plays).

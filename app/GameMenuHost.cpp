@@ -16,6 +16,7 @@
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "present/MatchPlayingState.h"
+#include "app/states/GSMatchPlaying.h"
 #include "present/ZQCamera.h"
 #include "tuning/VarsManager.h"
 
@@ -186,6 +187,56 @@ void CGameMenuHost::EndTutorialMatch() {
     m_pGame->m_specialMatchKind = 0;
     if (CTouchScreen* screen = m_pGame->GetTouchScreen())
         screen->m_padMode = 1;
+}
+
+int CGameMenuHost::GetLoadingProgress() {
+    auto* match = dynamic_cast<CGSMatchPlaying*>(m_pGame->GetCurrenState());
+    return match ? match->LoadingProgress() : 0;
+}
+
+int CGameMenuHost::GetControlScheme() {
+    const CTouchScreen* screen = m_pGame->GetTouchScreen();
+    return screen && screen->m_padMode == 1 ? 1 : 0;
+}
+
+// The match's loading waits in the manager's loading state until the other device has loaded.
+bool CGameMenuHost::IsMultiplayerLoadWaiting() {
+    CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
+    return mp && mp->IsCurrentMPState(MPM3_LOADING);
+}
+
+bool CGameMenuHost::GetDebugFlag(int flag) {
+    switch (flag) {
+    case kDebugPlayerSpeed:
+        return m_pGame->m_bPlayerSpeedDebug;
+    case kDebugShowFps:
+        return m_pGame->m_bShowFps;
+    case kDebugShowInterface:
+        return g_bShowInterface != 0;
+    case kDebugPVCheat:
+        return m_pGame->m_bPVCheat;
+    default:
+        return false;
+    }
+}
+
+void CGameMenuHost::SetDebugFlag(int flag, bool on) {
+    switch (flag) {
+    case kDebugPlayerSpeed:
+        m_pGame->m_bPlayerSpeedDebug = on;
+        break;
+    case kDebugShowFps:
+        m_pGame->m_bShowFps = on;
+        break;
+    case kDebugShowInterface:
+        g_bShowInterface = on ? 1 : 0;
+        break;
+    case kDebugPVCheat:
+        m_pGame->m_bPVCheat = on;
+        break;
+    default:
+        break;
+    }
 }
 
 void CGameMenuHost::SetMatchOptions(int timeType, int difficulty) {

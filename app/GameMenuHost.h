@@ -62,6 +62,11 @@ public:
     void EndTutorialMatch() override;
     void SetSelectedTeams(int home, int away) override;
     void SetPenaltyShootOut(bool on) override;
+    int GetLoadingProgress() override;
+    int GetControlScheme() override;
+    bool IsMultiplayerLoadWaiting() override;
+    bool GetDebugFlag(int flag) override;
+    void SetDebugFlag(int flag, bool on) override;
     void SetMatchOptions(int timeType, int difficulty) override;
     int GetMatchPlayerSwitch() override;
     void SetMatchPlayerSwitch(int v) override;

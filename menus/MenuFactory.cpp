@@ -59,6 +59,7 @@ void RegisterFrontEndMenus() {
     RegisterMatchSetupMenus();
     RegisterAfterMatchMenus();
     RegisterCupLeagueMenus();
+    RegisterBetweenScreens();
     RegisterSettingsMenus();
     RegisterSquadMenus();
 }

@@ -39,6 +39,9 @@ void RegisterMatchSetupMenus();
 void RegisterAfterMatchMenus();
 // The cup and league menus 12, 13, 14, 17, 18, 19 and 125 (CupLeagueMenus.cpp).
 void RegisterCupLeagueMenus();
+// The loading and help screen (128), the credits (33) and the developer menus 20 and 21
+// (LoadingMenu.cpp).
+void RegisterBetweenScreens();
 // The options (23), sound question (40) and music box (126) (OptionsMenu.cpp, SoundMenus.cpp).
 void RegisterSettingsMenus();
 // The line-up (7) and set-piece takers (8) menus (LineUpMenu.cpp).

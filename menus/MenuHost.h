@@ -122,6 +122,17 @@ public:
     virtual bool IsMultiplayerResultArrived() { return false; }
     virtual bool SetMultiplayerResultReady() { return false; }
 
+    // What the loading, help and developer screens ask besides; defaults as a game without them.
+    // The running match's loading progress, 0-100 (0 when no match loads).
+    virtual int GetLoadingProgress() { return 0; }
+    // The touch screen's control scheme: 1 the pad follows the thumb, 0 it stays in its corner.
+    virtual int GetControlScheme() { return 0; }
+    // True while a two-device match's loading waits for the other device.
+    virtual bool IsMultiplayerLoadWaiting() { return false; }
+    // The game's debug switches of the developer menus (EDebugFlag); false for one it lacks.
+    enum EDebugFlag { kDebugPlayerSpeed = 0, kDebugShowFps = 1, kDebugShowInterface = 2, kDebugPVCheat = 3 };
+    virtual bool GetDebugFlag(int) { return false; }
+    virtual void SetDebugFlag(int, bool) {}
     // What the options, sound-choice and music-box screens ask besides; defaults as a game without them.
     // Sets the game's match length type and difficulty (GetMatchOptions reads them).
     virtual void SetMatchOptions(int timeType, int difficulty) { (void)timeType, (void)difficulty; }

@@ -5,9 +5,11 @@
 #include "app/Game.h"
 #include "app/Global.h"
 #include "app/Profile.h"
+#include "app/input/CheatCode.h"
 #include "app/input/KeyBits.h"
 #include "app/input/Keypad.h"
 #include "app/input/TouchScreen.h"
+#include "app/input/Touchpad.h"
 #include "audio/SoundManager.h"
 #include "core/PlatformServices.h"
 #include "data/HistoryChallenges.h"
@@ -661,6 +663,8 @@ void CGSMatchPlaying::UpdateRunning() {
         OpenPeriodEndMenu();
         return;
     }
+    if (UpdateCheat())
+        return;
     CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
     bool pausePressed = CGame::IsKeyReleased(KEY_CORNER_BUTTON) != 0 && !m_bPauseCountDown;
     const bool mayPause = CanPauseBeShown();
@@ -744,6 +748,43 @@ void CGSMatchPlaying::DoPause() {
     ChangeMenu(kMenuPause, 0);
     if (!CMultiPlayerManager3::GetMultiPlayerManager3() && m_pAIManager)
         m_pAIManager->SetPaused(1, 0);
+}
+
+void CGSMatchPlaying::OpenTestMenu() {
+    if (m_phase != PhaseRunning)
+        return;
+    m_phase = PhasePaused;
+    ChangeMenu(kMenuCheat, 0);
+    if (m_pAIManager)
+        m_pAIManager->SetPaused(1, 0);
+}
+
+bool CGSMatchPlaying::IsTestGestureTouch(int x, int y) {
+    // The pointer's portrait coordinates turned into the 480 x 320 landscape menu space.
+    const int lx = g_screenAngle == 270 ? 480 - y : y;
+    const int ly = g_screenAngle == 270 ? x : 320 - x;
+    return lx > kGestureLeft && ly <= kGestureBottom;
+}
+
+bool CGSMatchPlaying::UpdateCheat() {
+    // A touch counts once: the pointer is read only in running frames, so a press that opened the
+    // menu may still be down when a button resumes the match.
+    const CTouchpad* pad = m_pGame->GetTouchpad();
+    const bool down = pad && pad->IsPressed();
+    const bool fresh = down && !m_bGestureHeld;
+    m_bGestureHeld = down;
+    if (!fresh || !TestCheat(CHEAT_CODE_0) || !IsTestGestureTouch(pad->m_x, pad->m_y))
+        return false;
+    if (!m_bCheatMenuOpen) {
+        m_bCheatMenuOpen = true;
+        OpenTestMenu();
+        return true;
+    }
+    // The match was resumed by a button of the test menu: this touch only closes the gesture.
+    m_bCheatMenuOpen = false;
+    if (m_pAIManager)
+        m_pAIManager->SetPaused(0, 0);
+    return false;
 }
 
 void CGSMatchPlaying::ShowHistoryChallengeInfo() {

@@ -237,6 +237,7 @@ public:
     bool m_bTrainingMode = false;
     bool m_bCoachGestureDone = false;
     bool m_bCheatMenuOpen = false;
+    bool m_bGestureHeld = false;
     bool m_bHighlightsShown = false;
     bool m_bHighlightsAllowed = true;
     bool m_bPauseCountDown = false;
@@ -286,9 +287,20 @@ public:
     // Simulation updates run by this state's Update (the matchplay tool's ticks field).
     int m_nTicks = 0;
 
-private:
     // The loading progress the loading menu shows, 0-100.
     int LoadingProgress() const;
+    // The hidden test gesture: a running match pauses and shows the in-match test menu (21).
+    void OpenTestMenu();
+    // The gesture itself, once hidden sequence 0 is entered: a new touch in the top-right corner
+    // (landscape x above 450, y at most 29) opens the test menu; the next one, after a button has
+    // resumed the match, only closes the gesture. True when it opened the menu.
+    bool UpdateCheat();
+    // Whether a pointer position (the touchpad's portrait coordinates) is in the gesture's corner.
+    static bool IsTestGestureTouch(int x, int y);
+    static constexpr int kGestureLeft = 450;
+    static constexpr int kGestureBottom = 29;
+
+private:
     void OpenPeriodEndMenu();
     void UpdateRunning();
     void FreeSprites();
@@ -303,12 +315,7 @@ private:
     static bool HasFrame(const ASprite* sprite, int frame);
 
     static IMatchSceneLoader* s_pSceneLoader;
-    friend class CLoadingMenu;
 };
-
-// The loading menu (128) the match shows while it loads: background, title, a progress bar and the
-// spinner. Registered in the factory's maker table by RegisterMatchMenus.
-void RegisterMatchMenus();
 
 // Step counters the state keeps across its objects: the sound step's wait counter and the help flag
 // the loading menu reads.

@@ -58,7 +58,6 @@ void CGSTrevanik::InitMenus() {
         return;
     // Each library that builds menus fills the maker table before the factory asks it.
     RegisterFrontEndMenus();
-    RegisterMatchMenus();
     RegisterCareerMenus();
     auto owned = std::make_unique<CMenuFactory>(m_pGame->GetMenuHost(), m_pGame->GetM3DDevice2());
     CMenuFactory* factory = owned.get();

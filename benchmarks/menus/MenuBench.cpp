@@ -1,9 +1,13 @@
 // The menus' share of a frame and their loading: UpdateMenu + PaintMenu of a menu with the whole
-// common frame (background, title bar, back and next buttons, ticker) at 1024x600, each frame
-// finished before the next; building every menu; reading the touch-region file.
+// common frame (background, title bar, back and next buttons, ticker) and of the screens between
+// others (loading face, help page, credits) at 1024x600, each frame finished before the next;
+// building every menu; reading the touch-region file.
 #include "benchmarks/support/BenchGame.h"
 #include "menus/Menu.h"
+#include "menus/AboutMenu.h"
+#include "menus/LoadingMenu.h"
 #include "menus/MenuFactory.h"
+#include "menus/TitleMenus.h"
 #include "tests/support/FrameMenu.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +20,7 @@ struct MenuGame : CBenchGame {
         if (!game)
             return;
         MenuMakers::Set(kFrameMenu, FrameMenu::Make);
+        RegisterBetweenScreens();
         LoadAllMenus(game.get())->ChangeMenu(kFrameMenu, 0);
         ok = true;
     }
@@ -46,6 +51,26 @@ void BM_MenuFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MenuFrame)->Arg(kFrameMenu)->Unit(benchmark::kMillisecond);
+
+// range(0): 0 the loading face (tip, diagram, spinner, bar), 1 the first help page, 2 the credits.
+void BM_BetweenScreenFrame(benchmark::State& state) {
+    MenuGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no OpenGL ES 1.1 context");
+        return;
+    }
+    CMenuFactory* menus = g.game->GetMenuFactory();
+    isHelp = state.range(0) == 1;
+    menus->ChangeMenu(state.range(0) == 2 ? CAboutMenu::kId : CLoadingMenu::kId, 0);
+    for (auto _ : state) {
+        menus->UpdateMenu();
+        menus->PaintMenu();
+        g_pGL->glFinish();
+    }
+    isHelp = false;
+    menus->ChangeMenu(kFrameMenu, 0);
+}
+BENCHMARK(BM_BetweenScreenFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_LoadMenus(benchmark::State& state) {
     MenuGame& g = Game();

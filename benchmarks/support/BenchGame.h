@@ -54,7 +54,6 @@ struct CBenchMatchGame : CBenchGame {
         if (!game)
             return;
         RegisterFrontEndMenus();
-        RegisterMatchMenus();
         LoadAllMenus(game.get());
         g_from_and_interrupt = false;
         game->m_bRandomMatch = false;

@@ -1,6 +1,8 @@
-// Fuzz target: arbitrary bytes read as a menu layout file and as a touch-region file, then every
-// stored list walked as the menus hit-test it. Nothing may crash or read outside its buffers.
+// Fuzz target: arbitrary bytes read as a menu layout file, as a touch-region file and as the test
+// menu's scene file; every stored list walked as the menus hit-test it, and an accepted scene written
+// back byte for byte. Nothing may crash or read outside its buffers.
 #include "menus/MenuFiles.h"
+#include "menus/SceneFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,5 +42,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     hits = hits + 1;
             }
         }
+    // A scene is taken only whole and on the pitch, and then stands for exactly its bytes.
+    SceneFile::Scene scene;
+    const char* reason = nullptr;
+    if (SceneFile::Read(data, size, scene, &reason)) {
+        if (size != SceneFile::kBytes || reason)
+            __builtin_trap();
+        uint8_t back[SceneFile::kBytes];
+        SceneFile::Write(scene, back);
+        if (std::memcmp(back, data, SceneFile::kBytes) != 0)
+            __builtin_trap();
+        for (const auto& p : scene.pos)
+            if (p[0] < -SceneFile::kHalfLength - SceneFile::kMargin || p[0] > SceneFile::kHalfLength + SceneFile::kMargin ||
+                p[2] < -SceneFile::kHalfWidth - SceneFile::kMargin || p[2] > SceneFile::kHalfWidth + SceneFile::kMargin)
+                __builtin_trap();
+    } else if (!reason) {
+        __builtin_trap();
+    }
     return 0;
 }

@@ -173,6 +173,46 @@ TEST(MatchPlayTool, CornerKeyPausesAndInterruptionReloadsForFifteenFrames) {
     EXPECT_EQ(lines[249].word, 2);
 }
 
+// The scene= field of a frame's line; "" when absent.
+std::string SceneField(const std::string& out, int frame) {
+    std::istringstream in(out);
+    const std::string prefix = "frame=" + std::to_string(frame) + " ";
+    for (std::string text; std::getline(in, text);) {
+        const size_t at = text.find(" scene=");
+        if (text.rfind(prefix, 0) == 0 && at != std::string::npos)
+            return text.substr(at + 7, text.find(' ', at + 7) - at - 7);
+    }
+    return "";
+}
+
+TEST(MatchPlayTool, TestGestureSavesASceneAndLoadsItBack) {
+    // Loaded at frame 220 with both sides the computer's: the gesture pauses into the test menu, Save
+    // resumes; the next gesture only closes, the one after opens again, and the corner kick moves
+    // everybody; once the ball has come to rest (Load sets places, not speeds), Load puts them back.
+    std::string out;
+    ASSERT_EQ(RunMatchPlay("--kind 4 --control 2 --frames 264 --gesture 222 --cheat 86@224 --gesture 226 "
+                           "--gesture 228 --cheat 2@230 --gesture 258 --gesture 260 --cheat 87@262",
+                           out),
+              0);
+    const std::vector<Line> lines = Lines(out);
+    ASSERT_EQ(lines.size(), 264u);
+    struct {
+        int frame, word;
+    } words[] = {{221, 1}, {222, 2}, {224, 1}, {226, 1}, {228, 2}, {230, 1}, {258, 1}, {260, 2}, {262, 1}};
+    for (const auto& w : words)
+        EXPECT_EQ(lines[w.frame - 1].word, w.word) << "frame " << w.frame;
+    const std::string saved = SceneField(out, 224);
+    ASSERT_FALSE(saved.empty());
+    EXPECT_NE(SceneField(out, 260), saved) << "the corner kick moved the ball and the players";
+    EXPECT_EQ(SceneField(out, 262), saved) << "loaded back";
+    EXPECT_EQ(SceneField(out, 264), saved);
+
+    // A button pressed while the test menu is not shown is reported, and the run fails.
+    std::string err;
+    EXPECT_EQ(RunToolSplit(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, "--frames 3 --cheat 87@2", out, err), 1);
+    EXPECT_NE(err.find("--cheat 87@2: the test menu is not shown"), std::string::npos) << err;
+}
+
 TEST(MatchPlayTool, ComputerAgainstComputerAtSpeedThreeRunsEightTicksAFrame) {
     std::string out;
     ASSERT_EQ(RunMatchPlay("--control 2 --speed 3 --frames 223", out), 0);
@@ -188,7 +228,7 @@ TEST(MatchPlayTool, BadArgumentsPrintUsageAndExitTwo) {
                              "--seed 1.5", "--screenshot 5", "--screenshot 0:a.png", "--screenshot 3:",
                              "--pin-camera 1,2,3", "--pin-camera 1,2:3,4,5", "--pin-camera 1,2,3:4,5,x",
                              "--pin-camera 1,2,3:4,5,6,7", "--pin-camera 999999,0,0:0,0,0", "--tune 466=0",
-                             "--tune 5", "--tune x=1"}) {
+                             "--tune 5", "--tune x=1", "--gesture 0", "--cheat 93@5", "--cheat 3", "--cheat 3@0"}) {
         std::string out;
         EXPECT_EQ(RunToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, args, out, true), 2) << args;
         EXPECT_NE(out.find("usage: matchplay"), std::string::npos) << args;

@@ -6,6 +6,7 @@
 #include "app/input/Keypad.h"
 #include "app/input/TouchScreen.h"
 #include "app/states/GSMatchPlaying.h"
+#include "engine/display/DisplayGlobals.h"
 #include "engine/texture/M3DTexture2.h"
 #include "match/AIManager.h"
 #include "engine/display/DisplayGlobals.h"
@@ -58,7 +59,6 @@ protected:
         GameSurface::SetUp();
         g_from_and_interrupt = false;
         RegisterFrontEndMenus();
-        RegisterMatchMenus();
         auto factory = std::make_unique<CMenuFactory>(m_game->GetMenuHost(), m_game->GetM3DDevice2());
         while (factory->LoadMenus()) {
         }
@@ -132,12 +132,13 @@ TEST_F(MatchPlaying, ConstructionShowsLoadingMenuAndCreatesTheTuningTable) {
     EXPECT_EQ(CurrentMenu(), CGSMatchPlaying::kMenuLoading);
     EXPECT_NE(State()->m_pLoadingMenu, nullptr);
     EXPECT_NE(VarsManager::m_pVarMngr, nullptr);
-    // The loading menu never leaves by itself; its back leads nowhere unless it is shown as help.
+    // The loading menu never leaves by itself; its back leads nowhere unless it is entered as help.
     for (int i = 0; i < 20; ++i)
         m_game->Update();
     State()->m_pLoadingMenu->GoBack();
     EXPECT_EQ(CurrentMenu(), CGSMatchPlaying::kMenuLoading);
     isHelp = true;
+    State()->m_pLoadingMenu->OnEnter();
     State()->m_pLoadingMenu->GoBack();
     EXPECT_EQ(CurrentMenu(), 0);
     isHelp = false;
@@ -612,4 +613,20 @@ TEST_F(MatchPlaying, HighlightShowAppliesFirstFrameLineUpsCyclesAndExitsToThePer
     EXPECT_EQ(Teams()->Status().clock, clock);
     EXPECT_EQ(team.GetSlotMember(5), other) << "the live line-up";
     EXPECT_EQ(scene->Highlights().Current(), -1);
+}
+
+// The test gesture's corner, landscape x above 450 and y at most 29, from the pointer's portrait
+// coordinates under both screen angles.
+TEST(MatchTestGesture, CornerIsTheTopRightOfTheLandscapeScreen) {
+    const int angle = g_screenAngle;
+    struct {
+        int angle, x, y;
+        bool inside;
+    } cases[] = {{90, 300, 460, true}, {90, 300, 450, false}, {90, 291, 479, true}, {90, 290, 479, false},
+                 {270, 10, 20, true},  {270, 29, 20, true},   {270, 30, 20, false}, {270, 10, 30, false}};
+    for (const auto& c : cases) {
+        g_screenAngle = c.angle;
+        EXPECT_EQ(CGSMatchPlaying::IsTestGestureTouch(c.x, c.y), c.inside) << c.angle << ": " << c.x << "," << c.y;
+    }
+    g_screenAngle = angle;
 }

@@ -343,8 +343,6 @@ public:
 std::vector<std::string> RecordingRuler::s_calls;
 std::vector<SeasonResultInfo> RecordingRuler::s_honours;
 
-using PausedState = PausedMatchState;
-
 class AfterHost : public MenuTestHost {
 public:
     CMyAchievement* GetMyAchievement() override { return &achievements; }
@@ -352,7 +350,7 @@ public:
     CAIManager* GetAIManager() override { return ai; }
     bool IsPenaltyShootOutGame() override { return penaltyGame; }
     CMyAchievement achievements;
-    PausedState state;
+    PausedMatchState state;
     CAIManager* ai = nullptr;
     bool penaltyGame = false;
 };

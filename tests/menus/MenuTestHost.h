@@ -72,7 +72,7 @@ public:
     int m_clears = 0, m_newsQueries = 0;
 };
 
-// A match state paused by the menu (pause word 2) that only keeps its pause word.
+// A match paused in pause word 2, as the pause and test menus find it; a resume sets word 1.
 class PausedMatchState : public IMatchPlayingState {
 public:
     bool CanPauseBeShown() override { return true; }

@@ -22,7 +22,6 @@ class MatchScene : public GameSurface {};
 
 TEST_F(MatchScene, TheGameLoadsAMatchThroughTheSceneWithNothingMissing) {
     RegisterFrontEndMenus();
-    RegisterMatchMenus();
     auto factory = std::make_unique<CMenuFactory>(m_game->GetMenuHost(), m_game->GetM3DDevice2());
     while (factory->LoadMenus()) {
     }

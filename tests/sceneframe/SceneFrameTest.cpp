@@ -76,7 +76,6 @@ protected:
         // fonts that stay.
         m_game->Update();
         RegisterFrontEndMenus();
-        RegisterMatchMenus();
         auto factory = std::make_unique<CMenuFactory>(m_game->GetMenuHost(), m_game->GetM3DDevice2());
         while (factory->LoadMenus()) {
         }

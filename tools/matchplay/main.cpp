@@ -13,6 +13,11 @@
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "match/TeamManager.h"
+#include "app/input/CheatCode.h"
+#include "match/Ball.h"
+#include "match/Player.h"
+#include "match/Team.h"
+#include "menus/DeveloperMenus.h"
 #include "menus/MenuFactory.h"
 #include "menus/PauseMenus.h"
 #include "platform/Screen.h"
@@ -45,7 +50,7 @@ const char* const kUsage =
     "                 [--census] [--pin-camera EX,EY,EZ:LX,LY,LZ] [--tune INDEX=VALUE]...\n"
     "                 [--tap X,Y@FRAME]... [--drag X1,Y1:X2,Y2@FRAME+N]... [--no-interface]\n"
     "                 [--set-clock MM:SS@FRAME] [--customise FRAME] [--set-state STATE@FRAME]\n"
-    "                 [--trace-sound] [--replay FRAME]\n"
+    "                 [--trace-sound] [--replay FRAME] [--gesture FRAME]... [--cheat BUTTON@FRAME]...\n"
     "Runs the game headless (SDL_VIDEODRIVER=offscreen) into one match on a virtual clock and prints\n"
     "one line a frame:\n"
     "  frame=N word=0|1|2 state=MATCH_STATE period=P clock=UNITS cam=CAMERAMODE ticks=UPDATES\n"
@@ -63,6 +68,7 @@ const char* const kUsage =
     "  owner=TEAM:SLOT|- (the footballer with the ball) score=HOME-AWAY\n"
     "  replay=MODE:CURSOR/COUNT shot=N while a replay runs (the controls' mode 0 none, 1 waiting, 2 playing,\n"
     "  3 paused; the frames played and the frames recorded; the replay camera's shot), else replay=-\n"
+    "  scene=BX,BY,BZ/X,Z/X,Z (world units: the ball, and the last footballer of each line-up)\n"
     "('-' marks a value not available). IDs are database team ids (defaults 0 and 1); stadium 0-16,\n"
     "weather 0 fine, 1 rain, 2 snow; kind the match kind 0-9; control 1 one human side, 2 the computer\n"
     "plays both; speed the computer-against-computer speed index; challenge a history challenge 0-21;\n"
@@ -88,6 +94,10 @@ const char* const kUsage =
     "events).\n"
     "--trace-sound prints \"sfx ID\" or \"music ID\" for each sound request that passes the sound\n"
     "manager's filters, among the frame lines.\n"
+    "--gesture enters the hidden test sequence and touches the match screen's top-right corner at a\n"
+    "frame (the test gesture: a running match pauses and shows the test menu); --cheat presses button\n"
+    "0-92 of the shown test menu before that frame's update (86 saves the players' and the ball's\n"
+    "places, 87 loads them); a --cheat while the test menu is not shown is reported and exits 1.\n"
     "Defaults: seed 1, 400 frames.\n"
     "Exit status: 0 done, 1 the game could not start, 2 usage.\n";
 
@@ -101,6 +111,7 @@ int VirtualClock() { return static_cast<int>(std::floor(g_clockMs)); }
 struct Options {
     int home = 0, away = 1, stadium = 0, weather = 0, kind = 0, control = 1, speed = 0, challenge = -1;
     bool night = false, random = false, census = false, pin = false, noInterface = false, traceSound = false;
+    bool gesture = false;
     int pinEye[3] = {}, pinLook[3] = {};
     long long seed = 1;
     int frames = 400;
@@ -128,9 +139,17 @@ struct Options {
     int setClockFrame = -1;
     int customiseFrame = -1;
     int replayFrame = -1;
+    struct Cheat {
+        int button, frame;
+    };
+    std::vector<Cheat> cheats;
     int setStateFrame = -1, setState = 0;
     uint32_t setClock = 0;
 };
+
+// Where --gesture touches: the top-right corner of the 1024 x 600 match screen.
+constexpr int kGestureX = 1010;
+constexpr int kGestureY = 12;
 
 // X,Y within the 1024 x 600 screen.
 bool ParsePoint(const std::string& text, int& x, int& y) {
@@ -336,6 +355,25 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
         } else if (a == "--replay") {
             takes = "a frame 1 to 10000000";
             ok = ToolCli::ParseInt(v, 1, 10000000, o.replayFrame);
+        } else if (a == "--gesture") {
+            takes = "a frame 1 to 10000000";
+            Options::Touch t{};
+            ok = ToolCli::ParseInt(v, 1, 10000000, t.frame);
+            t.x1 = t.x2 = kGestureX;
+            t.y1 = t.y2 = kGestureY;
+            if (ok)
+                o.touches.push_back(t);
+            o.gesture = o.gesture || ok;
+        } else if (a == "--cheat") {
+            takes = "BUTTON@FRAME, the button 0 to 92";
+            const std::string text = v;
+            const size_t at = text.find('@');
+            Options::Cheat c{};
+            ok = at != std::string::npos &&
+                 ToolCli::ParseInt(text.substr(0, at), 0, CCheatMenu::kLabels - 1, c.button) &&
+                 ToolCli::ParseInt(text.substr(at + 1), 1, 10000000, c.frame);
+            if (ok)
+                o.cheats.push_back(c);
         } else if (a == "--customise") {
             takes = "a frame 1 to 10000000";
             ok = ToolCli::ParseInt(v, 1, 10000000, o.customiseFrame);
@@ -385,7 +423,6 @@ void BuildMenus(CGame* game) {
     if (game->GetMenuFactory())
         return;
     RegisterFrontEndMenus();
-    RegisterMatchMenus();
     auto factory = std::make_unique<CMenuFactory>(game->GetMenuHost(), game->GetM3DDevice2());
     factory->LoadResource();
     while (factory->LoadMenus()) {
@@ -493,6 +530,13 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
                     cam ? cam->GetReplayCameraMode() : 0);
     else
         std::printf(" replay=-");
+    // What the test menu's scene file keeps: the ball and (of the 22) the last of each line-up.
+    if (const CFootBall* ball = game->GetAIManager()->GetBall()) {
+        const M3DXVector3& b = ball->GetPosition();
+        const M3DXVector3& a = tm->GetTeam(0).GetPlayer(10)->GetPosition();
+        const M3DXVector3& c = tm->GetTeam(1).GetPlayer(10)->GetPosition();
+        std::printf(" scene=%d,%d,%d/%d,%d/%d,%d", b.x, b.y, b.z, a.x, a.z, c.x, c.z);
+    }
     std::printf("\n");
 }
 
@@ -559,6 +603,8 @@ int main(int argc, char** argv) {
         game->SoundInitialize(true);
         SetUpMatch(game, o);
         g_bShowInterface = o.noInterface ? 0 : 1;
+        if (o.gesture)
+            CheatEnable(CHEAT_CODE_0);
         game->SetGameState(CGameState::GameStateMatchPlaying);
         int lastTicks = 0;
         CGSMatchPlaying* lastMatch = nullptr;
@@ -594,6 +640,20 @@ int main(int argc, char** argv) {
                             ts->ClearAll();
                     }
                 }
+            for (const Options::Cheat& c : o.cheats) {
+                if (c.frame != frame)
+                    continue;
+                CMenuFactory* menus = game->GetMenuFactory();
+                auto* cheat = menus && menus->m_currentMenu == CCheatMenu::kId
+                                  ? dynamic_cast<CCheatMenu*>(menus->GetCurrentMenu())
+                                  : nullptr;
+                if (!cheat) {
+                    std::fprintf(stderr, "matchplay: --cheat %d@%d: the test menu is not shown\n", c.button, frame);
+                    status = 1;
+                    continue;
+                }
+                cheat->Press(c.button);
+            }
             if (frame == o.setStateFrame)
                 if (CTeamManager* tm = game->GetAIManager()->GetTeamManager())
                     tm->SetMatchState(o.setState, nullptr, -1, -1);

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr unsigned kLineColour = 0xFF533D85u;
+constexpr unsigned kLineColour = kMenuLineColour;
 constexpr int kLeagueItems[5] = {107, 2115, 1559, 118, 1596};
 constexpr int kCupItems[5] = {107, 77, 1559, 118, 1596};
 constexpr int kPanelTitle[CCupLeagueMainMenu::kPanels] = {97, 2066, 2377, 230, 231, 232};

@@ -27,7 +27,7 @@
 namespace {
 
 constexpr int kNewsMenu = 110;
-constexpr unsigned kLineColour = 0xFF533D85u;
+constexpr unsigned kLineColour = kMenuLineColour;
 
 int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
 int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }

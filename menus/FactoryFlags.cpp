@@ -227,6 +227,18 @@ void CMenuFactory::FillRoundRect(CGraphics* g, int x, int y, int w, int h, unsig
     g->m_color = 0xFFFFFFFFu;
 }
 
+void CMenuFactory::DrawPanel(CGraphics* g, int x, int y, int w, int h) {
+    // Steel-blue glass, lighter than the night sky and the grass behind it.
+    constexpr unsigned kPanelColour = 0xB8243A6Au;
+    if (!g || w <= 2 || h <= 2)
+        return;
+    g->m_color = kPanelColour;
+    g->FillRect(x + 1, y + 1, w - 2, h - 2);
+    g->m_color = kMenuLineColour;
+    g->DrawRect(x, y, w, h);
+    g->m_color = 0xFFFFFFFFu;
+}
+
 void CMenuFactory::DrawRoundRect(CGraphics* g, int x, int y, int w, int h) {
     if (g)
         g->DrawRect(x, y, w, h);

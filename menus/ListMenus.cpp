@@ -117,6 +117,8 @@ void CPagedMenu::DrawItem(CGraphics* g, const int* item, int row, bool highlight
         return;
     const int bx = x + 21 * row + SX(21);
     const int by = y + 100 * row;
+    // Untinted: the title's text before may have left its colour in the context.
+    g->m_color = 0xFFFFFFFFu;
     if (ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_BG)) {
         if (highlighted && m_bPicked)
             bg->PaintAndUpdateCurrentAnimation(g, 0, bx, by, 0, 0, 0);
@@ -131,7 +133,7 @@ void CPagedMenu::DrawItem(CGraphics* g, const int* item, int row, bool highlight
         g->DrawRegion(m_pPageTexture, 0, 0, SX(100), 63, 0, SX(153), SY(126), 0);
         return;
     }
-    font->DrawString(g, StringInGame::GetText(*item), bx + SX(170) + 15, y + SY(14) + SY(52) * row, 3);
+    font->DrawString(g, StringInGame::GetText(*item), bx + kPagedLabelX, by + kPagedLabelY, 3);
 }
 
 // ---- CTwoColumnsMenu ----

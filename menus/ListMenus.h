@@ -43,6 +43,10 @@ public:
 // Items four to a page as large buttons; an item's action waits for its pick animation.
 class CPagedMenu : public CPickPageMenu {
 public:
+    // A button's label centre from the button's top-left: the middle of its plate, right of the ball
+    // badge (the button is 384 x 64, menu_2011\MenuBG frame 4).
+    static constexpr int kPagedLabelX = 218;
+    static constexpr int kPagedLabelY = 32;
     explicit CPagedMenu(CMenuFactory* factory);
     ~CPagedMenu() override;
     void OnEnter() override;

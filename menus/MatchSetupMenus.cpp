@@ -34,7 +34,7 @@ namespace {
 
 constexpr int kHome = 0, kAway = 1, kCursor = 2;
 constexpr int kNewsMenu = 110;
-constexpr int kLineColour = static_cast<int>(0xFF533D85u);
+constexpr int kLineColour = static_cast<int>(kMenuLineColour);
 
 int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
 int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
@@ -448,7 +448,7 @@ void CTeamSelectionMenu::DrawItems(CGraphics* g) {
     const int width = MenuWidth();
     if (px == 0)
         px = width / 2;
-    Outline(g, px - w / 2, py, w, h);
+    CMenuFactory::DrawPanel(g, px - w / 2, py, w, h);
     const auto& rec = m_pFactory->m_teamInfo;
     const int left = m_iSelectState != 0 ? rec[kHome].team : rec[kCursor].team;
     const int right = m_iSelectState == 1 ? rec[kCursor].team : rec[kAway].team;
@@ -793,8 +793,8 @@ void CStripSelectionMenu::DrawItems(CGraphics* g) {
     int p0x = 0, p0y = 0, p1x = 0, p1y = 0;
     m_pFactory->GetReferencePoint(2, 0, p0x, p0y);
     m_pFactory->GetReferencePoint(2, 1, p1x, p1y);
-    Outline(g, p0x, p0y, width - 2 * p0x, SY(60));
-    Outline(g, p0x, p1x + 35, width - 2 * p0x, SY(180));
+    CMenuFactory::DrawPanel(g, p0x, p0y, width - 2 * p0x, SY(60));
+    CMenuFactory::DrawPanel(g, p0x, p1x + 35, width - 2 * p0x, SY(180));
     CDevice* device = Device(this);
     if (device) {
         const NewMatchInfo& info = device->GetNewMatchInfo();

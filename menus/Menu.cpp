@@ -515,8 +515,10 @@ void CMenu::DrawCommandBar(CGraphics* g) {
         if (bg)
             bg->PaintFrame(g, pressed ? 16 : 15, -SX(25), b + 10, 0, 0, 0);
         if (font) {
+            // The label in the middle of the button's part on the screen.
+            const int shown = bg ? bg->GetFrameWidth(15) - SX(25) : SX(76);
             font->SetFontColor(0);
-            font->DrawString(g, StringInGame::GetText(m_nBackLabel == 9 ? 98 : 1376), SX(38), b + SY(24), 3);
+            font->DrawString(g, StringInGame::GetText(m_nBackLabel == 9 ? 98 : 1376), shown / 2, b + SY(24), 3);
         }
     }
     if (m_bShowNext) {
@@ -594,7 +596,7 @@ void CMenu::DrawRSSFeed(CGraphics* g) {
 
 void CMenu::DrawMessageBox(CGraphics* g, int textId) {
     const int w = MenuWidth(), h = MenuHeight();
-    g->m_color = 0xFF533D85u;
+    g->m_color = kMenuLineColour;
     g->DrawRect(SX(28), SY(42), w - SX(56), SY(245));
     g->m_color = 0x60000000u;
     g->FillRect(SX(28) + 1, SY(42) + 1, w - SX(56) - 2, SY(245) - 2);

@@ -42,6 +42,10 @@ void RegisterCupLeagueMenus();
 void RegisterSettingsMenus();
 
 // The shared sprite slots.
+// The line colour of the menus' panels and frames: the steel blue of the buttons' rims, the same on
+// every screen.
+constexpr unsigned kMenuLineColour = 0xFF8097C8u;
+
 enum MENU_ASPRITE {
     MENU_SPRITE_PAUSE = 4,
     MENU_SPRITE_REPLAY = 5,
@@ -163,6 +167,9 @@ public:
                            bool second);
     static void FillRoundRect(CGraphics* g, int x, int y, int w, int h, unsigned colour);
     static void DrawRoundRect(CGraphics* g, int x, int y, int w, int h);
+    // A panel of the menus' one look: dark glass over the background, framed in the line colour.
+    // Drawn before what it holds.
+    static void DrawPanel(CGraphics* g, int x, int y, int w, int h);
     // Draw calls the last DrawFlagPageGroup made (the benchmark reads it).
     int m_nFlagFrameCounter = 0;
 

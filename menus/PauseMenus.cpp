@@ -34,7 +34,7 @@ constexpr int kMenuTitleTrack = 4;
 constexpr int kTeamIdMax = 405;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kBoxFill = 0x80000000u;
-constexpr uint32_t kBoxFrame = 0xFF533D85u;
+constexpr uint32_t kBoxFrame = kMenuLineColour;
 
 // Item sets: text ids, then the action of each position. Set 3 is never chosen.
 const int kPauseMenuItemText[] = {2270, 2301, 2272, 2275, 2273, 2274, 2748};

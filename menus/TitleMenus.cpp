@@ -135,7 +135,7 @@ void CLanguageMenu::DrawItems(CGraphics* g) {
         ix = SX(30);
         iy = SY(60);
     }
-    g->m_color = 0xFF533D85u;
+    g->m_color = kMenuLineColour;
     g->DrawRect(fx, fy, MenuWidth() - 2 * fx, SY(246));
     g->ResetClip();
     for (int item = 0; item < 7; ++item)
@@ -488,7 +488,7 @@ void CNewMainMenu::DrawItem(CGraphics* g, const int* item, int row, bool highlig
     }
     g->m_color = 0xFFFFFFFFu;
     g->DrawRegion(m_pPageTexture, 0, 0, m_pPageTexture->GetWidth(), m_pPageTexture->GetHeight(), 0,
-                  bx + SX(170) + 15, y + SY(14) + SY(52) * row, 3);
+                  bx + kPagedLabelX, y + 100 * row + kPagedLabelY, 3);
 }
 
 // ---- CKickOffMenu ----

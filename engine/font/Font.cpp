@@ -1,6 +1,7 @@
 // CFont: the character map, Latin string reading, measuring, drawing, page layout and numbers, and
 // the hand-over to the glyph fonts in the 16-bit languages.
 #include "engine/font/Font.h"
+#include "engine/font/FontTexts.h"
 
 #include "core/StringInGame.h"
 #include "engine/draw2d/Graphics.h"
@@ -38,6 +39,13 @@ const uint8_t CFont::caMap_Char[CFont::kMapSize] = {
 };
 
 int (*CFont::s_languageSource)() = nullptr;
+
+namespace {
+bool g_textsShown = true;
+} // namespace
+
+void FontTexts::SetShown(bool shown) { g_textsShown = shown; }
+bool FontTexts::Shown() { return g_textsShown; }
 CGLFontJP CFont::s_font_jp;
 CGLFontCS CFont::s_font_cs;
 CGLFontKO CFont::s_font_ko;
@@ -238,7 +246,7 @@ void CFont::UpdateStringSize(int n) {
 }
 
 void CFont::DrawString(CGraphics* g, const char* str, int x, int y, int anchor) {
-    if (!g || !str)
+    if (!g || !str || !FontTexts::Shown())
         return;
     ApplyColor(g);
     const int language = GetLanguage();
@@ -262,6 +270,8 @@ void CFont::DrawStringEN(CGraphics* g, int textId, int x, int y, int anchor, boo
 namespace {
 
 void DrawGlyphString(CGLFont& font, CGraphics* g, const short* str, int x, int y, int anchor) {
+    if (!FontTexts::Shown())
+        return;
     if (StringInGame::IsGameString(str))
         font.DrawString(g, str, x, y, anchor);
     else
@@ -283,7 +293,7 @@ void CFont::DrawStringKO(CGraphics* g, const short* str, int x, int y, int ancho
 }
 
 void CFont::DrawStringEN(CGraphics* g, const char* str, int x, int y, int anchor, bool, bool multiLine) {
-    if (!g || !str || !m_pSprite)
+    if (!g || !str || !m_pSprite || !FontTexts::Shown())
         return;
     if (anchor & (1 | 2 | 8 | 0x20)) {
         UpdateStringSizeEN(str, multiLine);
@@ -360,7 +370,7 @@ int CFont::InitPage(const char* str, int maxWidth) {
 int CFont::InitPageEN(const char* str, int maxWidth) { return InitPageWith(str, maxWidth, false); }
 
 void CFont::DrawPageWith(CGraphics* g, const char* str, int x, int y, int anchor, int gap, bool en) {
-    if (!g || !str)
+    if (!g || !str || !FontTexts::Shown())
         return;
     if (en)
         ApplyColorEN(g);
@@ -385,6 +395,8 @@ void CFont::DrawPageWith(CGraphics* g, const char* str, int x, int y, int anchor
 }
 
 void CFont::DrawPage(CGraphics* g, const char* str, int x, int y, int anchor, int gap) {
+    if (!FontTexts::Shown())
+        return;
     if (CGLFont* font = GlyphFontOf(GetLanguage())) {
         SetGlyphFontSize(*font);
         font->DrawPage(g, reinterpret_cast<const short*>(str), x, y, anchor, gap);
@@ -398,7 +410,7 @@ void CFont::DrawPageEN(CGraphics* g, const char* str, int x, int y, int anchor, 
 }
 
 void CFont::DrawNumber(CGraphics* g, int n, int x, int y, int anchor) {
-    if (!g)
+    if (!g || !FontTexts::Shown())
         return;
     if (CGLFont* font = GlyphFontOf(GetLanguage())) {
         SetGlyphFontSize(*font);

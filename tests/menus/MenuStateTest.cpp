@@ -85,20 +85,22 @@ TEST_F(MenuState, TheCommonFrameIsWhereTheMenuPutsIt) {
         PixelRect rect;
         Rgb colour;
     } regions[] = {
-        {"background", {300, 200, 300, 150}, {20, 40, 90}},
-        {"title bar", {650, 52, 150, 10}, {200, 120, 20}},
-        {"back button", {2, 534, 18, 10}, {40, 160, 60}},
-        {"ticker", {200, 570, 100, 10}, {90, 20, 110}},
+        {"title bar", {650, 20, 150, 10}, {23, 42, 88}},
+        {"title bar's gold line", {650, 60, 150, 2}, {229, 173, 38}},
+        {"back button", {2, 572, 18, 6}, {38, 135, 58}},
+        {"ticker", {200, 580, 100, 10}, {11, 17, 34}},
     };
     for (const Region& r : regions)
         EXPECT_GT(Coverage(r.rect, r.colour, 14), 0.95) << r.what << ": " << Describe(Average(r.rect));
-    // The idle next button glows between two reds.
-    const PixelRect next{882, 530, 30, 10};
-    EXPECT_GT(Coverage(next, {200, 40, 40}, 14) + Coverage(next, {230, 70, 70}, 14), 0.95)
-        << "next button: " << Describe(Average(next));
+    // Behind the menu, the stadium's grass; the idle next button glows in reds.
+    const Rgb grass = Average({300, 450, 400, 80});
+    EXPECT_GT(grass.g, grass.r + 20) << "background: " << Describe(grass);
+    EXPECT_GT(grass.g, grass.b + 5) << "background: " << Describe(grass);
+    const Rgb next = Average({900, 560, 30, 10});
+    EXPECT_GT(next.r, next.g + 80) << "next button: " << Describe(next);
     // The back label is drawn on its button, the news text on the ticker.
-    EXPECT_LT(Coverage({60, 550, 50, 30}, {40, 160, 60}, 14), 0.98);
-    EXPECT_LT(Coverage({400, 572, 224, 24}, {90, 20, 110}, 14), 0.98);
+    EXPECT_LT(Coverage({60, 560, 50, 16}, {38, 135, 58}, 30), 0.9);
+    EXPECT_LT(Coverage({400, 572, 224, 24}, {11, 17, 34}, 14), 0.9);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "data/Tournament.h"
 #include "data/TournamentSettings.h"
 #include "data/rulers/ComposeMatchRuler.h"
+#include "engine/font/FontTexts.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "menus/AfterMatchMenus.h"
@@ -58,6 +59,7 @@ const char* const kUsage =
     "  drag X1 Y1 X2 Y2 FRAMES a touch moved over FRAMES frames, then lifted\n"
     "  frames N                run N frames\n"
     "  screenshot FILE.png     save the frame\n"
+    "  texts on|off            draw the frames' texts or leave them out (from the next frame on)\n"
     "  print focus             print \"focus N pressed P page G\"\n"
     "  print newmatch          print the match set-up as key=value lines (teams, formations, stadium,\n"
     "                          weather, daynight, ball, kits, squad orders as 30 comma-separated values)\n"
@@ -220,6 +222,10 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         for (int i = 0; i < n; ++i)
             if (!r.Frame())
                 break;
+        return true;
+    }
+    if (c == "texts" && w.size() == 2 && (w[1] == "on" || w[1] == "off")) {
+        FontTexts::SetShown(w[1] == "on");
         return true;
     }
     if (c == "screenshot" && w.size() == 2) {

@@ -1,0 +1,213 @@
+// The menus' look from the real game: menu-script's screenshots of the language, title, play, team and
+// kit menus, each with and without its texts, read beside the background picture the build drew.
+#include "tests/support/TempDir.h"
+#include "tests/support/ToolRun.h"
+
+#include "tools/image/ImageConvert.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Picture {
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+Picture Read(const std::string& path) {
+    Picture p;
+    std::string error;
+    EXPECT_TRUE(ReadPngFile(path, p.rgba, p.width, p.height, error)) << path << ": " << error;
+    return p;
+}
+
+int Difference(const uint8_t* a, const uint8_t* b) {
+    return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
+
+// The three channels' differences summed: dark boxes near the floodlights' glow differ from the
+// background a little in each channel.
+int Distance(const uint8_t* a, const uint8_t* b) {
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+// A texture of R5G6B5 texels as the frame shows it.
+void To565(Picture& p) {
+    for (size_t i = 0; i < p.rgba.size(); i += 4) {
+        const int r = p.rgba[i] >> 3, g = p.rgba[i + 1] >> 2, b = p.rgba[i + 2] >> 3;
+        p.rgba[i] = static_cast<uint8_t>(r << 3 | r >> 2);
+        p.rgba[i + 1] = static_cast<uint8_t>(g << 2 | g >> 4);
+        p.rgba[i + 2] = static_cast<uint8_t>(b << 3 | b >> 2);
+    }
+}
+
+struct Label {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    int onBox = 0, onBackground = 0;
+};
+
+// The texts of a frame: the pixels the texts changed, gathered into labels (letters less than a
+// dozen pixels apart are one label). A pixel is on a box where the frame without texts is not the
+// background picture.
+std::vector<Label> Labels(const Picture& full, const Picture& bare, const Picture& background) {
+    const int w = full.width, h = full.height;
+    std::vector<uint8_t> text(static_cast<size_t>(w) * h, 0), wide(text.size(), 0), near(text.size(), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (Difference(full.At(x, y), bare.At(x, y)) > 48) {
+                text[static_cast<size_t>(y) * w + x] = 1;
+                for (int nx = std::max(0, x - 6); nx <= std::min(w - 1, x + 6); ++nx)
+                    wide[static_cast<size_t>(y) * w + nx] = 1;
+            }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (wide[static_cast<size_t>(y) * w + x])
+                for (int ny = std::max(0, y - 3); ny <= std::min(h - 1, y + 3); ++ny)
+                    near[static_cast<size_t>(ny) * w + x] = 1;
+    std::vector<int> group(text.size(), -1);
+    std::vector<Label> labels;
+    std::vector<int> stack;
+    for (size_t start = 0; start < near.size(); ++start) {
+        if (!near[start] || group[start] >= 0)
+            continue;
+        const int id = static_cast<int>(labels.size());
+        labels.emplace_back();
+        Label& label = labels.back();
+        group[start] = id;
+        stack.assign(1, static_cast<int>(start));
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            const int x = i % w, y = i / w;
+            if (text[i]) {
+                label.left = std::min(label.left, x);
+                label.right = std::max(label.right, x);
+                label.top = std::min(label.top, y);
+                label.bottom = std::max(label.bottom, y);
+                (Distance(bare.At(x, y), background.At(x, y)) > 18 ? label.onBox : label.onBackground)++;
+            }
+            const int next[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            for (const auto& d : next) {
+                const int nx = x + d[0], ny = y + d[1];
+                const int j = ny * w + nx;
+                if (nx >= 0 && nx < w && ny >= 0 && ny < h && near[j] && group[j] < 0) {
+                    group[j] = id;
+                    stack.push_back(j);
+                }
+            }
+        }
+    }
+    labels.erase(std::remove_if(labels.begin(), labels.end(), [](const Label& l) { return l.onBox + l.onBackground < 20; }),
+                 labels.end());
+    return labels;
+}
+
+// Whether the region holds a square of side pixels of one colour that is not the background's.
+bool FlatSquareIn(const Picture& bare, const Picture& background, int x0, int y0, int x1, int y1, int side,
+                  int* foundX, int* foundY) {
+    for (int y = y0; y + side <= y1; y += 4)
+        for (int x = x0; x + side <= x1; x += 4) {
+            const uint8_t* c = bare.At(x, y);
+            bool flat = Distance(c, background.At(x, y)) > 18;
+            for (int dy = 0; flat && dy < side; ++dy)
+                for (int dx = 0; flat && dx < side; ++dx)
+                    flat = Difference(bare.At(x + dx, y + dy), c) == 0;
+            if (flat) {
+                *foundX = x;
+                *foundY = y;
+                return true;
+            }
+        }
+    return false;
+}
+
+// From a first start: the language menu, English, the splash, the title menu, the play menu, a
+// friendly's team choice and its kit choice; each shot once without texts, then with them.
+const char kWalk[] = "frames 20\n"
+                     "@language\n"
+                     "tap 250 135\nframes 60\ntap 512 300\nframes 30\n"
+                     "@title\n"
+                     "tap 200 100\nframes 40\n"
+                     "@play\n"
+                     "tap 200 100\nframes 40\n"
+                     "@team\n"
+                     "tap 950 570\nframes 10\ntap 950 570\nframes 10\ntap 950 570\nframes 10\n"
+                     "@kit\n";
+
+TEST(MenuLook, NoLabelCrossesItsBoxAndNoFlatSquareStandsInForAPicture) {
+    TempDir dir("menu-look");
+    std::string script;
+    for (std::string rest = kWalk; !rest.empty();) {
+        const size_t end = rest.find('\n');
+        const std::string line = rest.substr(0, end);
+        rest.erase(0, end + 1);
+        if (line[0] == '@') {
+            const std::string name = (dir / line.substr(1)).c_str();
+            script += "texts off\nframes 1\nscreenshot " + name + "-bare.png\ntexts on\nframes 1\nscreenshot " + name +
+                      ".png\n";
+        } else {
+            script += line + "\n";
+        }
+    }
+    std::ofstream(dir / "walk.txt") << script;
+    std::string out, err;
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT,
+                           "--fresh --data-dir " + (dir / "data") + " " + (dir / "walk.txt"), out, err),
+              0)
+        << err;
+
+    const struct {
+        const char* menu;
+        const char* background; // the picture the menu's background sprite was drawn from
+        size_t labels;          // how many texts the menu shows at least
+        bool flagless;          // no flag: no flat square anywhere on top of the background
+    } menus[] = {
+        {"language", "MenuBG_01", 6, false},   {"title", "MenuBG_01", 5, true},
+        {"play", "MenuBG_Settings6", 5, true}, {"team", "MenuBG_Settings6", 6, false},
+        {"kit", "MenuBG_Settings2", 6, false},
+    };
+    for (const auto& m : menus) {
+        SCOPED_TRACE(m.menu);
+        const Picture full = Read(dir / (std::string(m.menu) + ".png"));
+        const Picture bare = Read(dir / (std::string(m.menu) + "-bare.png"));
+        Picture background = Read(std::string(MENU_PICTURES_DIR) + "/" + m.background + ".png");
+        ASSERT_EQ(full.width, 1024);
+        ASSERT_EQ(full.height, 600);
+        ASSERT_EQ(bare.width, 1024);
+        ASSERT_EQ(bare.height, 600);
+        ASSERT_EQ(background.width, 1024); // the background is the picture's top 600 rows
+        ASSERT_GE(background.height, 600);
+        To565(background);
+        const std::vector<Label> labels = Labels(full, bare, background);
+        EXPECT_GE(labels.size(), m.labels) << "the texts were not found";
+        for (const Label& l : labels) {
+            const int n = l.onBox + l.onBackground;
+            EXPECT_FALSE(l.onBox * 20 > n && l.onBackground * 20 > n)
+                << "the label at " << l.left << "," << l.top << "-" << l.right << "," << l.bottom << " has "
+                << l.onBox << " pixels on its box and " << l.onBackground << " beside it";
+        }
+        int x = 0, y = 0;
+        if (std::string(m.menu) != "language") {
+            EXPECT_FALSE(FlatSquareIn(bare, background, 0, 2, 1024, 58, 16, &x, &y))
+                << "a flat square on the title bar at " << x << "," << y;
+        }
+        if (m.flagless) {
+            EXPECT_FALSE(FlatSquareIn(bare, background, 0, 0, 1024, 600, 20, &x, &y))
+                << "a flat square at " << x << "," << y;
+        }
+        if (std::string(m.menu) == "team") {
+            EXPECT_FALSE(FlatSquareIn(bare, background, 0, 280, 126, 512, 20, &x, &y)) << "left of the grid " << x << "," << y;
+            EXPECT_FALSE(FlatSquareIn(bare, background, 898, 280, 1024, 512, 20, &x, &y))
+                << "right of the grid " << x << "," << y;
+        }
+    }
+}
+
+} // namespace

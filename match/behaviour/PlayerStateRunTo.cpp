@@ -175,7 +175,7 @@ void CPlayerState_RunTo::DoAction() {
     if (len >= p.m_vVelocity.Length() && len >= kNearEnough) {
         DeterminRunParam();
         m_bSlowing = 0;
-        if (!(CheckNeedTurnTo() && CheckNeedTurn())) {
+        if (m_bStartingTurn || !(CheckNeedTurnTo() && CheckNeedTurn())) {
             DoRunTo();
             return;
         }
@@ -429,7 +429,9 @@ void CPlayerState_RunTo::DoTurnTo() {
     const int dir = p.GetPoolType() == POOL_FORMATION && m_iSpeedClass != kClassSprint ? p.GetBestDirTurnToBall()
                                                                                        : DirToDest();
     _State_Param_TurnOn turn = _State_Param_TurnOn::Toward(dir, PS_RUN_TO);
+    m_bStartingTurn = 1;
     Orders::SetState<PS_TURN_ON>(p, turn);
+    m_bStartingTurn = 0;
 }
 
 // The smooth turn steps the angle toward the point's; the vector is rebuilt from the angle so every

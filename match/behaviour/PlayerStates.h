@@ -167,6 +167,9 @@ private:
     M3DXVector3 m_vDest{0, 0, 0};
     int8_t m_bPadBreaks = 0;
     int8_t m_bSlowing = 0;
+    // Set while this run starts its turn: a turn that ends at once resumes the run inside it, and the run
+    // then goes on straight instead of turning again (which would never end).
+    int8_t m_bStartingTurn = 0;
 };
 
 // State 2. Turns a player without the ball: a small turn rotates him on the spot at a fixed rate (the

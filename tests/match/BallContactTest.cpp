@@ -6,12 +6,17 @@
 #include "match/Ball.h"
 #include "match/BallContact.h"
 #include "match/GetBallChoosers.h"
+#include "match/KeyFrameInfo.h"
 #include "match/ShareStatus.h"
 #include "match/behaviour/PlayerParams.h"
 
 #include "engine/math/VectorHelper.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -399,6 +404,52 @@ TEST_F(BallContactTest, ChoosersPickByPowerCrossAndRunningStep) {
     EXPECT_EQ(h.keyFrame.behavior, 37);
     EXPECT_EQ(h.iTurnSteps, 2) << "two sectors taken off the turn";
     EXPECT_EQ(h.iAngleOffset, 8192);
+}
+
+// A dribbling owner running at his run speed passes the ball he runs after: the built running passes may
+// still cover his run over their lead-in, so the ball he pushed 0.7 m ahead is met; measured by the foot's
+// own travel alone it was not, and a ball 3 m ahead running away stays out of reach.
+TEST_F(BallContactTest, ADribblingOwnerPassesTheBallHeRunsAfter) {
+    std::ifstream in(std::string(ELEVEN_MODELS_BUILT) + "/act/KeyFrameInfo.dat", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto built = std::make_unique<PlayerKeyFrameTable>();
+    ASSERT_TRUE(KeyFrameFile::Load(bytes.data(), bytes.size(), *built));
+    const int passes[] = {82, 83, 88, 221};
+    struct Case {
+        const char* what;
+        int ahead;
+        int move; // 0: the built record's
+        bool kicks;
+    } cases[] = {
+        {"the ball 0.7 m ahead", 1700, 0, true},
+        {"the same with the foot's own travel as the move", 1700, 1400, false},
+        {"the ball 3 m ahead", 7700, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int b : passes) {
+            _PlayerKeyFrameInfo r = built->records[b];
+            ASSERT_GT(r.reach, 0);
+            if (c.move)
+                r.maxMove = static_cast<int16_t>(c.move);
+            SetRecord(r);
+        }
+        CPlayer& p = Receiver();
+        p.m_nRunSpeed = 620;
+        p.m_nSpeed = 620;
+        p.m_fSpeed = 620;
+        p.m_vVelocity = M3DXVector3(620, 0, 0);
+        Status().ballOwner = &p;
+        BallAt(c.ahead, 0, 0);
+        // The normal dribble touch of a run of 620: power 82 x (620 x 773 / 700) / 100, slowing 56.
+        Ball().SetBallOutTo(FBS_DRIBBLE, c.ahead + 4096, 0, -1, 560, 56, 0, -1, -1);
+        _PlayerGetBallParam g{};
+        EXPECT_EQ(p.FindKickAction(2, 100, M3DXVector3(20000, 0, 0), 0, &g), c.kicks);
+        if (c.kicks) {
+            EXPECT_TRUE(g.keyFrame.behavior == 88 || g.keyFrame.behavior == 221) << g.keyFrame.behavior;
+            EXPECT_GT(g.vContact.x, 2000) << "he meets it further on his run";
+        }
+    }
 }
 
 // Possession in the share status: a pass received, an interception, a deflection, a ball out of play.

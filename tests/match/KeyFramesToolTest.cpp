@@ -166,6 +166,13 @@ TEST(KeyFramesTool, TheBuiltFileHasARecordPerBehaviourAgreeingWithTheClips) {
     EXPECT_EQ(throwIn.key, 9) << lines[175];
     for (int header : {30, 31, 41})
         EXPECT_GT(throwIn.hmin, records[static_cast<size_t>(header)].hmax) << lines[175] << "\n" << lines[static_cast<size_t>(header)];
+    // The clips run on the spot: a pass or shot played from a run may still cover the slowest run (620 a
+    // frame) over its lead-in, a reception keeps the foot's own travel.
+    for (int kick : {82, 84, 88, 221, 104, 120}) {
+        const Record& r = records[static_cast<size_t>(kick)];
+        EXPECT_GE(r.move, (620 * (r.key - r.start)) / 100 * 100) << lines[static_cast<size_t>(kick)];
+    }
+    EXPECT_LT(records[28].move, 620 * (records[28].key - records[28].start)) << lines[28];
 }
 
 TEST(KeyFramesTool, RefusesContactFramesOutsideTheClipAndBadFiles) {
@@ -175,6 +182,10 @@ TEST(KeyFramesTool, RefusesContactFramesOutsideTheClipAndBadFiles) {
         int status;
     } cases[] = {
         {"82 9 12 0 0 0 rfoot", 0},
+        {"82 9 12 0 0 0 rfoot run", 0},
+        {"82 9 12 0 0 0 rfoot walk", 1},    // an unknown mark
+        {"82 9 12 0 0 0 rfoot run run", 1}, // a word too many
+        {"82 0 0 0 0 0 none run", 1},       // no contact to run into
         {"82 9 17 0 0 0 rfoot", 1},  // end beyond the 17 frames
         {"82 9 8 0 0 0 rfoot", 1},   // key after end
         {"82 3 12 4 0 0 rfoot", 1},  // start after key

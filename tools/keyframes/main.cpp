@@ -30,7 +30,8 @@ static const char kUsage[] =
     "       keyframes dump FILE\n"
     "       keyframes --help | --version\n"
     "  build: writes OUT, one record for each of the 346 behaviours. TABLE gives per behaviour\n"
-    "  'BEHAVIOUR KEY END START EXTRA DIR CONTACT' (CONTACT: none, lfoot, rfoot, lhand, rhand, head);\n"
+    "  'BEHAVIOUR KEY END START EXTRA DIR CONTACT [run]' (CONTACT: none, lfoot, rfoot, lhand, rhand,\n"
+    "  head; 'run' marks a kick played from a run, whose move is at least the run over its lead-in);\n"
     "  reach, side, move and the contact heights are measured on the clip of the behaviour (the 'clip'\n"
     "  entries of CLIPS, read from ACTDIR) posed on the model SMESH. Behaviours whose clip is not built,\n"
     "  and behaviours the table leaves out, get zero records. A contact whose frames do not satisfy\n"
@@ -44,7 +45,12 @@ namespace {
 struct Row {
     int key = 0, end = 0, start = 0, extra = 0, dir = 0;
     int contact = -1; // BONE_PATCH_FRAME, -1 none
+    bool fromRun = false;
 };
+
+// The slowest run, in world units per 50-ms frame (the default of the tuning's lowest run speed): a kick
+// played from a run carries the kicker at least this far each frame before the ball is met.
+constexpr int kRunPerFrame = 620;
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
     std::ifstream in(path, std::ios::binary);
@@ -104,6 +110,14 @@ bool ReadTable(const std::string& path, std::map<int, Row>& rows) {
             r.start < 0 || r.start > 255 || r.extra < -128 || r.extra > 127 || r.dir < -128 || r.dir > 127) {
             fprintf(stderr, "keyframes: %s:%d: bad row\n", path.c_str(), n);
             return false;
+        }
+        if (std::string mark; words >> mark) {
+            std::string more;
+            if (mark != "run" || r.contact < 0 || (words >> more)) {
+                fprintf(stderr, "keyframes: %s:%d: bad row\n", path.c_str(), n);
+                return false;
+            }
+            r.fromRun = true;
         }
         if (rows.count(b)) {
             fprintf(stderr, "keyframes: %s:%d: behaviour %d given twice\n", path.c_str(), n, b);
@@ -245,7 +259,12 @@ int Build(const std::string& table, const std::string& clipsPath, const std::str
             // A mirrored behaviour shows the clip flipped: its contact lies on the other side.
             info.side = Clamp100(IsFlipBehavior(b) ? -key.x : key.x);
             const double mx = static_cast<double>(key.x) - from.x, mz = static_cast<double>(key.z) - from.z;
-            info.maxMove = Clamp100(static_cast<int>(std::sqrt(mx * mx + mz * mz)));
+            // The clips run on the spot; a kicker who comes running keeps running into the kick, so he
+            // may still cover the run over the lead-in before he meets the ball.
+            int move = static_cast<int>(std::sqrt(mx * mx + mz * mz));
+            if (r.fromRun)
+                move = std::max(move, kRunPerFrame * (r.key - r.start));
+            info.maxMove = Clamp100(move);
             int lo = key.y, hi = key.y;
             for (int f = std::max(r.start, r.key - 1); f <= std::min(r.end, r.key + 1); ++f) {
                 const int y = poser.At(set, f, r.contact).y;

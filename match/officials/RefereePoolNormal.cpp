@@ -281,6 +281,7 @@ M3DXVector3 OnCircle(const M3DXVector3& centre, const M3DXVector3& toward, int r
 int OutsideArea(int chiefZ) { return chiefZ >= 0 ? kEdgeZ : -kEdgeZ - 1; }
 
 constexpr int kAssistantZ = 88064;
+constexpr int kNoCrossing = 0x7FFFFFFF; // the line helpers' answer for a line that never meets the edge
 constexpr int kViewHalf = 8192;
 constexpr int kCircleStep = 364;
 constexpr int kEdgeStep = 800;
@@ -498,14 +499,15 @@ M3DXVector3 CRefereePoolNormal::GetChiefRefereeDestPos() {
         D.z = OutsideArea(R.z);
     if (std::abs(D.x) > kR0x) {
         const int edge = D.x < 0 ? -kR0x : kR0x;
+        // A run along the edge's direction has no crossing (the helper's parallel answer): he stays.
         const int z = D.x == R.x ? D.z : CVectorHelper::CalculateIntersectYByLine(R.x, R.z, D.x, D.z, edge);
-        if (std::abs(z) <= kEndZ)
+        if (z != kNoCrossing && std::abs(z) <= kEndZ)
             D = M3DXVector3{edge, 0, z};
     }
     if (std::abs(D.z) > kEndZ && std::abs(D.x) < 135169) {
         const int edge = D.z < 0 ? -kEndZ : kEndZ;
         const int x = D.z == R.z ? D.x : CVectorHelper::CalculateIntersectXByLine(R.x, R.z, D.x, D.z, edge);
-        D = M3DXVector3{x, 0, edge};
+        D = M3DXVector3{x != kNoCrossing ? x : D.x, 0, edge};
     }
     if ((std::abs(D.x) > kR1x || std::abs(R.x) > kR1x) && ((R.z < 0) != (D.z < 0)) && R.z != 0 && D.z != 0)
         D.z = R.z;

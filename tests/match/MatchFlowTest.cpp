@@ -405,10 +405,11 @@ TEST(MatchFlowKickOff, EveryFormationStartsInItsOwnHalfAndNobodyOfTheOtherSideIn
 
 TEST(MatchFlowFull, WholeMatchesOfEveryTypeWithAndWithoutPenaltiesMatchTheGoldenLines) {
     std::string all;
+    int shootOuts = 0;
     for (int type = 0; type < 4; ++type)
         for (int penalties = 0; penalties < 2; ++penalties) {
-            // Seed 11 ends level after 90 minutes, so the extra time and the shoot-out are played.
-            const std::string args = "--kind 0 --full --seed 11 --every 100000000 --match-type " +
+            // Seed 8 ends level after 90 minutes, so the extra time and the shoot-out are played.
+            const std::string args = "--kind 0 --full --seed 8 --every 100000000 --match-type " +
                                      std::to_string(type) + (penalties ? " --penalties" : "");
             std::string out;
             ASSERT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL, args, out, false), 0) << args << "\n" << out;
@@ -416,12 +417,14 @@ TEST(MatchFlowFull, WholeMatchesOfEveryTypeWithAndWithoutPenaltiesMatchTheGolden
             ASSERT_EQ(lines.size(), 3u) << out;
             EXPECT_NE(lines[2].find(" watchdog=0"), std::string::npos) << lines[2];
             const bool shootOut = lines[0].find(" period=5 ") != std::string::npos;
+            shootOuts += shootOut ? 1 : 0;
             EXPECT_TRUE(lines[0].find(" state=14 ") != std::string::npos) << lines[0];
             if (!shootOut) {
                 EXPECT_NE(lines[0].find(" pk=- "), std::string::npos) << lines[0];
             }
             all += "# " + args + "\n" + out;
         }
+    EXPECT_GE(shootOuts, 4) << "the seed no longer ends level: pick one whose matches reach the shoot-out";
     if (const char* update = std::getenv("ELEVEN_UPDATE_GOLDEN"); update && *update == '1') {
         std::ofstream(ELEVEN_FLOW_GOLDEN, std::ios::binary) << all;
         GTEST_SKIP() << "golden file written";

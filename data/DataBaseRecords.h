@@ -69,6 +69,8 @@ struct STeamExDatabase {
     bool StrategyEdited() const { return b[16] != 0; }
     const uint8_t* CustomShortName() const { return b + 17; }
     const uint8_t* CustomName() const { return b + 21; }
+    // The five strategy values the user edited (valid with StrategyEdited).
+    const uint8_t* EditedStrategy() const { return b + 39; }
     // Zeroed, the 12 pack bytes copied in, the edited formation set to 0xFF.
     void InitFromPack(const uint8_t* packBytes);
 };

@@ -74,6 +74,8 @@ public:
     void LoadDefaultTeamTactic(CTeam* team, int formation);
     // The fixed tactic values of a user's team.
     static void InitTeamTacticForUser(CTeam* team);
+    // A database side's five own tactic values (the tactics menu's items) over the team's tactics.
+    static void ApplyOwnTeamTactic(CTeam* team, const uint8_t* values);
     // The difficulty level and the teams' tactic values of a new match (the last step of NewMatch).
     void InitTactic();
     // The current value of var for level -1, or for the match's own level outside a career-hero match;

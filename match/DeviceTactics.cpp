@@ -161,6 +161,13 @@ void CDevice::InitTeamTacticForUser(CTeam* team) {
         team->SetTeamTactic(i, kValues[i]);
 }
 
+void CDevice::ApplyOwnTeamTactic(CTeam* team, const uint8_t* values) {
+    if (!team || !values)
+        return;
+    for (int k = 0; k < 5; ++k)
+        team->SetTeamTactic(kOwnTacticTargets[k], static_cast<int8_t>(values[k]));
+}
+
 void CDevice::InitTactic() {
     const IMatchGameCore* core = m_pAIManager ? m_pAIManager->Services().core : nullptr;
     int level = m_info.difficulty;
@@ -179,8 +186,7 @@ void CDevice::InitTactic() {
             // The team record loaded for this match carries the database's own-tactics flag and bytes.
             const _TeamDataBase& record = team.GetTeamInfo();
             if (record.teamFlag != 0)
-                for (int k = 0; k < 5; ++k)
-                    team.SetTeamTactic(kOwnTacticTargets[k], static_cast<int8_t>(record.strategy[k]));
+                ApplyOwnTeamTactic(&team, record.strategy);
         }
         for (CPlayer& p : team.m_players)
             for (int32_t& w : p.m_aTactic)

@@ -66,6 +66,23 @@ void CMenuFactory::SetMatchInfo(int home, int away) {
         info.teamId[side] = static_cast<int16_t>(teams[side]);
         info.formation[side] = team.GetTeamInfo().formation;
     }
+    // The user's side plays the user's tactics, the other its formation's; a side the user edited
+    // in the database keeps its own five.
+    const int user = CTRL_TEAM_GAMEPLAY();
+    for (int side = 0; side < 2; ++side) {
+        CTeam& team = tm->GetTeam(side);
+        if (side == user)
+            CDevice::InitTeamTacticForUser(&team);
+        else
+            device->LoadDefaultTeamTactic(&team, info.formation[side]);
+    }
+    for (int side = 0; side < 2; ++side) {
+        const STeamExDatabase* record = teams[side] >= 0 && teams[side] < kTeamCount
+                                            ? CDataBase::GetTeamInfo(static_cast<unsigned short>(teams[side]))
+                                            : nullptr;
+        if (record && record->StrategyEdited())
+            CDevice::ApplyOwnTeamTactic(&tm->GetTeam(side), record->EditedStrategy());
+    }
 }
 
 void CMenuFactory::ClearPlayerFormationOffset() {

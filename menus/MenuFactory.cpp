@@ -62,6 +62,7 @@ void RegisterFrontEndMenus() {
     RegisterBetweenScreens();
     RegisterSettingsMenus();
     RegisterSquadMenus();
+    RegisterGameModeMenus();
 }
 
 CMenuFactory::CMenuFactory(IMenuHost* host, CM3DDevice2* device)

@@ -46,6 +46,9 @@ void RegisterBetweenScreens();
 void RegisterSettingsMenus();
 // The line-up (7) and set-piece takers (8) menus (LineUpMenu.cpp).
 void RegisterSquadMenus();
+// The game-mode menu (11), the match settings (15), the team choice (16) and the rematch question
+// (50) (GameModeMenu.cpp).
+void RegisterGameModeMenus();
 
 // The shared sprite slots.
 // The line colour of the menus' panels and frames: the steel blue of the buttons' rims, the same on
@@ -200,6 +203,25 @@ public:
         int team = 0;
     };
     STeamInfoRecord m_teamInfo[3];
+    // What the team choice leaves for the screens after it: the squad slot the training session
+    // starts with, and the editor's picks (transfer steps, the sides chosen for each editor page and
+    // the browse records kept for the rename pages of modes 41 and 42).
+    int m_nTrainingPlayer = 11;
+    struct SEditorChoice {
+        int transferStep = 0;
+        int source = -1;
+        int destination = -1;
+        int slot = -1;
+        int swapTarget = -1;
+        int lineUpTeam = -1;
+        int strategyTeam = -1;
+        int strategySlots[6] = {-1, -1, -1, -1, -1, -1};
+        int strategyCount = 0;
+        int footballerTeam = -1;
+        int heroTeam = -1;
+        STeamInfoRecord renamed[2];
+    };
+    SEditorChoice m_editor;
 
     int m_scrollCounters[4] = {};
     int m_nMode = -1;

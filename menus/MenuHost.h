@@ -115,6 +115,8 @@ public:
     // What the after-match screens ask besides; defaults as a game without these parts.
     // The history challenge being played (0-21).
     virtual int GetHistoryChallengeIndex() { return 0; }
+    // The number of replays kept on disk (the game-mode menu shows it).
+    virtual int GetSavedReplayCount() { return 0; }
     // The multiplayer manager's current state id (-1 without a manager or state); in the result state
     // whether the host's result block has arrived, and the ready hand-shake: this device's flag is set
     // and the answer is whether both devices are ready.

@@ -1,0 +1,203 @@
+// The match settings menu (rows, wrapping values, where the choice leads) and the rematch question
+// (music, play again or leave, the multiplayer hand-shake).
+#include "menus/MatchSettingsMenu.h"
+
+#include "audio/SoundManager.h"
+#include "data/MatchRuler.h"
+#include "data/Tournament.h"
+#include "engine/display/DisplayGlobals.h"
+#include "engine/draw2d/Graphics.h"
+#include "engine/font/Font.h"
+#include "engine/sprite/Sprite.h"
+#include "match/AIManager.h"
+#include "match/Device.h"
+#include "menus/MenuFactory.h"
+#include "menus/MenuHost.h"
+
+namespace {
+
+constexpr int kNewsMenu = 110;
+constexpr int kStateMenus = 2;
+constexpr int kStateMatch = 3;
+
+int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
+int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
+int MenuWidth() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X); }
+
+NewMatchInfo* SetupRecord(IMenuHost* host) {
+    CAIManager* ai = host->GetAIManager();
+    CDevice* device = ai ? ai->GetDevice() : nullptr;
+    return device ? &device->GetNewMatchInfo() : nullptr;
+}
+
+} // namespace
+
+// ---- CMatchSettingsMenu ----
+
+void CMatchSettingsMenu::OnEnter() {
+    if (m_pFactory->m_previousMenu == kNewsMenu)
+        return;
+    CMenu::OnEnter();
+    const CTournament* t = CTournament::GetTournament();
+    const int mode = m_pFactory->m_nMode;
+    for (int& v : m_values)
+        v = 0;
+    m_counts[0] = kItems[0][1];
+    m_counts[1] = kItems[1][1];
+    if ((t && t->IsLeague()) || mode == 13 || mode == 19)
+        m_counts[2] = 1;
+    else if (t && t->GetCurTourType() == 2)
+        m_counts[2] = 3;
+    else
+        m_counts[2] = 2;
+    m_nItemCount = m_counts[2] == 1 ? 2 : 3;
+    m_nFocus = 0;
+    if (const NewMatchInfo* info = SetupRecord(m_pHost)) {
+        m_values[0] = info->timeType >= 0 && info->timeType < m_counts[0] ? info->timeType : 0;
+        m_values[1] = info->difficulty >= 0 && info->difficulty < m_counts[1] ? info->difficulty : 0;
+    }
+}
+
+void CMatchSettingsMenu::OnItemMoveLeft() {
+    if (m_nFocus < 0 || m_nFocus >= m_nItemCount)
+        return;
+    const int n = m_counts[m_nFocus];
+    m_values[m_nFocus] = (m_values[m_nFocus] + n - 1) % n;
+}
+
+void CMatchSettingsMenu::OnItemMoveRight() {
+    if (m_nFocus < 0 || m_nFocus >= m_nItemCount)
+        return;
+    const int n = m_counts[m_nFocus];
+    m_values[m_nFocus] = (m_values[m_nFocus] + 1) % n;
+}
+
+void CMatchSettingsMenu::GoNext() {
+    if (NewMatchInfo* info = SetupRecord(m_pHost)) {
+        info->difficulty = m_values[1];
+        info->timeType = m_values[0];
+    }
+    if (IMatchRuler* ruler = CTournament::GetCurTournament()) {
+        ruler->SetDifficult(m_values[1]);
+        ruler->SetTimeType(m_values[0]);
+    }
+    const int mode = m_pFactory->m_nMode;
+    if (mode == 13) {
+        m_pFactory->ChangeMenu(16, 0);
+    } else if (mode == 19) {
+        m_pFactory->ChangeMenu(88, 0);
+    } else {
+        // The third draw of the cup of type 2 is drawn as the automatic one.
+        m_pFactory->m_nMode = m_values[2] == 1 ? 8 : 7;
+        m_pFactory->ChangeMenu(m_pFactory->m_nMode == 8 ? 17 : 16, 0);
+    }
+}
+
+void CMatchSettingsMenu::GoBack() { m_pFactory->ChangeMenu(m_pFactory->m_nMode == 10 ? 0 : 13, 0); }
+
+void CMatchSettingsMenu::DrawItem(CGraphics* g, int row, bool focused) {
+    const int x0 = (MenuWidth() - SX(390)) / 2;
+    const int y = SY(87 + 34 * row);
+    const int first = kItems[row][0];
+    CMenuFactory::DrawPanel(g, x0, y - SY(4), SX(390), SY(30));
+    if (focused) {
+        g->m_color = 0x60FFC040u;
+        g->FillRect(x0 + 1, y - SY(4) + 1, SX(390) - 2, SY(30) - 2);
+    }
+    CFont* font = m_pFonts[2];
+    if (!font)
+        return;
+    g->m_color = 0xFFFFFFFFu;
+    font->SetFontColor(0);
+    font->DrawString(g, kStrings[first], x0 + SX(16), y + SY(11), 4 | 2);
+    font->DrawString(g, kStrings[first + 1 + m_values[row]], x0 + SX(275), y + SY(11), 1 | 2);
+    if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE)) {
+        g->m_color = 0xFFFFFFFFu;
+        ui->PaintFrame(g, 37, x0 + SX(200), y - SY(4), 0, 0, 0);
+        ui->PaintFrame(g, 37, x0 + SX(350), y - SY(4), 1, 0, 0);
+    }
+}
+
+void CMatchSettingsMenu::DrawItems(CGraphics* g) {
+    if (CFont* font = m_pFonts[1]) {
+        font->SetFontColor(0);
+        font->DrawString(g, "1/1", SX(73), SY(47), 1 | 2);
+    }
+    for (int row = 0; row < m_nItemCount; ++row)
+        DrawItem(g, row, row == m_nFocus);
+}
+
+// ---- CRematchMenu ----
+
+void CRematchMenu::OnEnter() {
+    if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS6))
+        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
+                                  MENU_SPRITE_SETTINGS6);
+    const bool multiplayer = m_pHost->HasMultiplayer();
+    m_bCountDown = multiplayer && m_pHost->GetNetworkMode() != 0;
+    m_bWaiting = false;
+    const int prev = m_pFactory->m_previousMenu;
+    if (prev != 109 && prev != 26) {
+        if (CSoundManager* sound = m_pHost->GetSoundManager())
+            sound->StopAll();
+        m_pFactory->PlayTrack(3);
+    }
+    CMenu::OnEnter();
+    CPagedMenu::OnEnter();
+    m_nItemCount = 2;
+    m_nFocus = -1;
+    m_bShowBack = true;
+    m_bShowNext = false;
+}
+
+void CRematchMenu::OnExit() {
+    m_pFactory->ReleaseMenuSprite(MENU_SPRITE_SETTINGS6);
+    CPagedMenu::OnExit();
+}
+
+void CRematchMenu::UpdateTouchpad() {
+    CMenu::UpdateTouchpad();
+}
+
+void CRematchMenu::GoNext() {
+    if (m_bWaiting)
+        return;
+    if (m_nFocus != 0) {
+        m_pFactory->m_nMode = 12;
+        m_pFactory->ChangeMenu(109, 0);
+        return;
+    }
+    if (m_pHost->HasMultiplayer()) {
+        m_bWaiting = true;
+        return;
+    }
+    CTournament* t = CTournament::GetTournament();
+    NewMatchInfo* info = SetupRecord(m_pHost);
+    if (t && info && t->GetDayNightType() == 2)
+        info->dayNight = m_pHost->Random(0, 1);
+    m_pHost->SetGameState(kStateMatch);
+}
+
+void CRematchMenu::GoBack() {
+    m_pFactory->m_nMode = -1;
+    if (m_pHost->HasMultiplayer() && m_pHost->GetNetworkMode() == 3)
+        return;
+    m_pHost->SetGameState(kStateMenus);
+    m_pFactory->ChangeMenu(0, 0);
+}
+
+void CRematchMenu::UpdateDataFromMPManager() {
+    // The hand-shake runs through the multiplayer states, which this game does not offer yet: a
+    // multiplayer rematch waits until the other side leaves.
+}
+
+void CRematchMenu::DrawItems(CGraphics* g) {
+    UpdateDataFromMPManager();
+    if (m_bWaiting) {
+        DrawWaiting(g, true);
+        return;
+    }
+    if (CFont* font = m_pFonts[4])
+        font->SetFontColor(0);
+    CPagedMenu::DrawItems(g, m_pHost->HasMultiplayer() ? kMultiplayerItems : kItems, 0, 70);
+}

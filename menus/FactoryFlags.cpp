@@ -117,16 +117,18 @@ void CMenuFactory::DrawFlagPageGroup(CGraphics* g, int area, int focus, int cx, 
         const int count = matrix->GetColCount();
         g->EnableBatch(true);
         for (int i = 0; i < count; ++i) {
+            if (!FlagRowShown(i / columns))
+                continue;
             const int fx = left - 2 + (i % columns) * s;
-            const int fy = y + (i / columns) * MenuFlags::kRowStep;
+            const int fy = y + (i / columns - m_nFlagPageFirstRow) * MenuFlags::kRowStep;
             DrawFlag(g, matrix->GetTeam(row, i), fx, fy);
         }
         g->EnableBatch(false);
         for (int i = 0; i < count && m_pFlagSelect; ++i) {
-            if (matrix->GetTeam(row, i) != selectedTeam)
+            if (matrix->GetTeam(row, i) != selectedTeam || !FlagRowShown(i / columns))
                 continue;
             const int fx = left - 2 + (i % columns) * s + 1;
-            const int fy = y + (i / columns) * MenuFlags::kRowStep + 1;
+            const int fy = y + (i / columns - m_nFlagPageFirstRow) * MenuFlags::kRowStep + 1;
             const int16_t tx = g->m_translateX, ty = g->m_translateY;
             g->m_translateX = static_cast<int16_t>(tx + fx);
             g->m_translateY = static_cast<int16_t>(ty + fy);
@@ -138,10 +140,11 @@ void CMenuFactory::DrawFlagPageGroup(CGraphics* g, int area, int focus, int cx, 
             g->ResetClip();
         }
     }
-    if (showFocus && m_pFlagSelect && focus >= 0 && (!matrix || matrix->GetCurRow() == area + 1)) {
+    if (showFocus && m_pFlagSelect && focus >= 0 && (!matrix || matrix->GetCurRow() == area + 1) &&
+        FlagRowShown(focus / columns)) {
         const int w = selectedTeam >= 0 && !selectedStyle ? 1 : 0;
         const int fx = left - 1 + (focus % columns) * s;
-        const int fy = y + 1 + (focus / columns) * MenuFlags::kRowStep;
+        const int fy = y + 1 + (focus / columns - m_nFlagPageFirstRow) * MenuFlags::kRowStep;
         m_pFlagSelect->PaintAndUpdateCurrentAnimation(g, w, fx + 48, fy + 34, 0, 0, 0);
         if (!noFocusMark)
             m_pFlagSelect->PaintFrame(g, mark + w, fx + 48, fy + 34, 0, 0, 0);
@@ -170,13 +173,17 @@ void CMenuFactory::DrawFlagPageGroup(CGraphics* g, int area, int focus, int cx, 
     }
 }
 
+bool CMenuFactory::FlagRowShown(int row) const {
+    return row >= m_nFlagPageFirstRow && (m_nFlagPageRows <= 0 || row < m_nFlagPageFirstRow + m_nFlagPageRows);
+}
+
 int CMenuFactory::UpdateTouchFlagPageGroup(int x, int y, int& cell, int columns) {
     CTeamMatrix* matrix = CTeamMatrix::GetInstance();
     const int teams = matrix ? matrix->GetColCount() : 0;
-    const int hit = MenuFlags::GridHit(x, y, columns, teams);
+    const int hit = MenuFlags::GridHit(x, y, columns, teams - m_nFlagPageFirstRow * columns);
     if (hit < 0)
         return 0;
-    cell = hit;
+    cell = hit + m_nFlagPageFirstRow * columns;
     return 5;
 }
 

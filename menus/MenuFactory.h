@@ -183,6 +183,11 @@ public:
     static void DrawPanel(CGraphics* g, int x, int y, int w, int h);
     // Draw calls the last DrawFlagPageGroup made (the benchmark reads it).
     int m_nFlagFrameCounter = 0;
+    // The grid's rows shown: from the first (drawn at the grid's top, and touched there), at most
+    // this many (0 every row). A menu whose rows do not all fit sets them around its draw and touch.
+    int m_nFlagPageFirstRow = 0;
+    int m_nFlagPageRows = 0;
+    bool FlagRowShown(int row) const;
 
     // Match set-up helpers (FactorySetup.cpp), over the host's AI manager; nothing without one.
     // Options, random morale 0-4 (home then away per entry), day or night, weather and the

@@ -448,7 +448,10 @@ void CCupTeamSelectionMenu::UpdateTouchpad() {
         const int x = SX(lx) - (MenuWidth() - MenuFlags::kGridWidth) / 2;
         const int y = SY(ly) - (GridTop() - SY(8));
         int cell = 0;
-        if (m_pFactory->UpdateTouchFlagPageGroup(x, y, cell, Columns()) == 5) {
+        m_pFactory->m_nFlagPageFirstRow = FirstShownRow();
+        const int hit = m_pFactory->UpdateTouchFlagPageGroup(x, y, cell, Columns());
+        m_pFactory->m_nFlagPageFirstRow = 0;
+        if (hit == 5) {
             CMenuFactory::STeamInfoRecord& rec = GetCurTeamValue();
             const bool changed = rec.index != cell;
             rec.index = cell;
@@ -786,10 +789,21 @@ int CCupTeamSelectionMenu::GridTop() const {
     return px == 0 && py == 0 ? SY(150) : py;
 }
 
+int CCupTeamSelectionMenu::FirstShownRow() const {
+    const CTeamMatrix* matrix = CTeamMatrix::GetInstance();
+    const int columns = Columns();
+    const int rows = matrix ? (matrix->GetColCount() + columns - 1) / columns : 0;
+    const int focusRow = std::max(0, m_pFactory->m_teamInfo[2].index) / columns;
+    return std::clamp(focusRow - 1, 0, std::max(0, rows - kShownRows));
+}
+
 void CCupTeamSelectionMenu::DrawPage(CGraphics* g, int cx, bool arrows) {
     const CMenuFactory::STeamInfoRecord& rec = m_pFactory->m_teamInfo[2];
+    m_pFactory->m_nFlagPageFirstRow = FirstShownRow();
+    m_pFactory->m_nFlagPageRows = kShownRows;
     m_pFactory->DrawFlagPageGroup(g, rec.area, rec.index, cx, GridTop(), Columns(), arrows, true, true, -1, false,
                                   m_pFactory->m_nMode != 6);
+    m_pFactory->m_nFlagPageFirstRow = m_pFactory->m_nFlagPageRows = 0;
 }
 
 void CCupTeamSelectionMenu::DrawItems(CGraphics* g) {

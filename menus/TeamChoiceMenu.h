@@ -69,6 +69,9 @@ public:
     int Columns() const;
     // The top of the flag page in screen pixels (layout point 2 of menu 16).
     int GridTop() const;
+    // Three rows of flags fit under the chosen side; the first shown keeps the focus's row in view.
+    static constexpr int kShownRows = 3;
+    int FirstShownRow() const;
 
     bool m_bAreaPages = false;
     bool m_bMessage = false;

@@ -368,6 +368,27 @@ TEST_F(StartMenus, AnEmptyCellIsNoSideAndLeavesTheInformation) {
     EXPECT_EQ(CTeamMatrix::GetInstance(), nullptr) << "the grid outlives the choice";
 }
 
+TEST_F(StartMenus, ThreeRowsOfATallPageShowAroundTheFocus) {
+    CCupTeamSelectionMenu menu(&m_factory);
+    Enter(menu, 16, 125, 8);
+    CTeamMatrix::Destory();
+    std::vector<uint16_t> row;
+    for (int i = 0; i < 42; ++i)
+        row.push_back(static_cast<uint16_t>(128 + i));
+    CTeamMatrix::InitWithTeamFlags({row});
+    ASSERT_EQ(menu.Columns(), 8);
+    const int cases[][2] = {{0, 0}, {8, 0}, {16, 1}, {24, 2}, {41, 3}, {-1, 0}};
+    for (const auto& c : cases) {
+        m_factory.m_teamInfo[2].index = c[0];
+        EXPECT_EQ(menu.FirstShownRow(), c[1]) << "focus " << c[0];
+    }
+    CTeamMatrix::Destory();
+    CTeamMatrix::InitWithTeamFlags({{1, 2, 3}});
+    m_factory.m_teamInfo[2].index = 2;
+    EXPECT_EQ(menu.Columns(), 7);
+    EXPECT_EQ(menu.FirstShownRow(), 0);
+}
+
 TEST_F(StartMenus, BackLeadsWhereTheModeCameFrom) {
     struct Case {
         int mode, from, step, menu, modeAfter;

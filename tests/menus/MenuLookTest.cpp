@@ -128,14 +128,36 @@ bool FlatSquareIn(const Picture& bare, const Picture& background, int x0, int y0
     return false;
 }
 
-// From a first start: the language menu, English, the splash, the title menu, the play menu, a
-// friendly's team choice and its kit choice; each shot once without texts, then with them.
+// The touch boxes of a menu's list items in the 480 x 320 frame, as content/menus/touch.txt gives them
+// (the title menu's fourth item shows no label).
+struct Box {
+    int x, y, w, h;
+};
+std::vector<Box> ItemBoxes(const std::string& menu) {
+    std::vector<Box> boxes;
+    if (menu == "title") {
+        boxes = {{21, 37, 180, 34}, {31, 90, 180, 34}, {41, 143, 180, 34}};
+    } else if (menu == "play") {
+        for (int i = 0; i < 3; ++i)
+            boxes.push_back({21 + 10 * i, 37 + 53 * i, 180, 34});
+    } else if (menu == "modes") {
+        for (int i = 0; i < 10; ++i)
+            boxes.push_back({i < 5 ? 50 : 290, 52 + 45 * (i % 5), 140, 34});
+    }
+    return boxes;
+}
+
+// From a first start: the language menu, English, the splash, the title menu, the play menu, the game
+// modes, a friendly's team choice and its kit choice; each shot once without texts, then with them.
 const char kWalk[] = "frames 20\n"
                      "@language\n"
                      "tap 250 135\nframes 60\ntap 512 300\nframes 30\n"
                      "@title\n"
                      "tap 200 100\nframes 40\n"
                      "@play\n"
+                     "tap 250 200\nframes 40\n"
+                     "@modes\n"
+                     "tap 40 570\nframes 10\n"
                      "tap 200 100\nframes 40\n"
                      "@team\n"
                      "tap 950 570\nframes 10\ntap 950 570\nframes 10\ntap 950 570\nframes 10\n"
@@ -170,7 +192,8 @@ TEST(MenuLook, NoLabelCrossesItsBoxAndNoFlatSquareStandsInForAPicture) {
         bool flagless;          // no flag: no flat square anywhere on top of the background
     } menus[] = {
         {"language", "MenuBG_01", 6, false},   {"title", "MenuBG_01", 5, true},
-        {"play", "MenuBG_Settings6", 5, true}, {"team", "MenuBG_Settings6", 6, false},
+        {"play", "MenuBG_Settings6", 5, true}, {"modes", "MenuBG_Settings4", 14, false},
+        {"team", "MenuBG_Settings6", 6, false},
         {"kit", "MenuBG_Settings2", 6, false},
     };
     for (const auto& m : menus) {
@@ -201,6 +224,27 @@ TEST(MenuLook, NoLabelCrossesItsBoxAndNoFlatSquareStandsInForAPicture) {
         if (m.flagless) {
             EXPECT_FALSE(FlatSquareIn(bare, background, 0, 0, 1024, 600, 20, &x, &y))
                 << "a flat square at " << x << "," << y;
+        }
+        for (const Box& b : ItemBoxes(m.menu)) {
+            // The item's label: the words that reach into its touch box.
+            const int x0 = b.x * 1024 / 480, x1 = (b.x + b.w) * 1024 / 480;
+            const int y0 = b.y * 600 / 320, y1 = (b.y + b.h) * 600 / 320;
+            Label l;
+            for (const Label& word : labels)
+                if (word.right >= x0 && word.left < x1 && word.bottom >= y0 && word.top < y1) {
+                    l.left = std::min(l.left, word.left);
+                    l.right = std::max(l.right, word.right);
+                    l.top = std::min(l.top, word.top);
+                    l.bottom = std::max(l.bottom, word.bottom);
+                }
+            ASSERT_GE(l.right, 0) << "no label on the box at " << x0 << "," << y0;
+            EXPECT_TRUE(l.left >= x0 && l.right < x1 && l.top >= y0 && l.bottom < y1)
+                << "the label " << l.left << "," << l.top << "-" << l.right << "," << l.bottom << " leaves its box "
+                << x0 << "," << y0 << "-" << x1 << "," << y1;
+            EXPECT_LE(std::abs((l.left + l.right) - (x0 + x1)) / 2, (x1 - x0) / 8)
+                << "the label at " << l.left << "-" << l.right << " is not centred on its box " << x0 << "-" << x1;
+            EXPECT_LE(std::abs((l.top + l.bottom) - (y0 + y1)) / 2, (y1 - y0) / 4)
+                << "the label at " << l.top << "-" << l.bottom << " is not centred on its box " << y0 << "-" << y1;
         }
         if (std::string(m.menu) == "team") {
             EXPECT_FALSE(FlatSquareIn(bare, background, 0, 280, 126, 512, 20, &x, &y)) << "left of the grid " << x << "," << y;

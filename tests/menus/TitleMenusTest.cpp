@@ -349,6 +349,29 @@ TEST_F(FlagDrawing, GridPagePlacesTheRowsTeams) {
     EXPECT_TRUE(none.regions.empty());
 }
 
+TEST_F(FlagDrawing, APageTallerThanItsRowsShowsThemFromTheFirstShown) {
+    std::vector<uint16_t> row;
+    for (int i = 0; i < 42; ++i)
+        row.push_back(static_cast<uint16_t>(128 + i));
+    CTeamMatrix::InitWithTeamFlags({row});
+    // Rows 3-5 of eight columns: teams 24-41, the first at the page's top.
+    m_menus->m_nFlagPageFirstRow = 3;
+    m_menus->m_nFlagPageRows = 3;
+    RecordingGraphics g;
+    m_menus->DrawFlagPageGroup(&g, 0, -1, 512, 60, 8, false, false, false, -1, false, true);
+    ASSERT_EQ(g.regions.size(), 18u);
+    EXPECT_EQ(g.regions[0].y, 60 - 1);
+    EXPECT_EQ(g.regions[17].y, 60 + 2 * 82 - 1);
+    int cell = -1;
+    EXPECT_EQ(m_menus->UpdateTouchFlagPageGroup(10, 10, cell, 8), 5);
+    EXPECT_EQ(cell, 24);
+    // Past the last team of the last row nothing is hit.
+    cell = -1;
+    EXPECT_EQ(m_menus->UpdateTouchFlagPageGroup(700, 170, cell, 8), 0);
+    EXPECT_EQ(cell, -1);
+    m_menus->m_nFlagPageFirstRow = m_menus->m_nFlagPageRows = 0;
+}
+
 TEST_F(FlagDrawing, ScrollingNamesMoveOnlyWhenTooWide) {
     RecordingGraphics g;
     // A name that fits stays still: its counter does not move.

@@ -19,6 +19,8 @@
 #include "engine/font/FontTexts.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
+#include "match/Team.h"
+#include "match/TeamManager.h"
 #include "menus/AfterMatchMenus.h"
 #include "menus/CupLeagueHub.h"
 #include "menus/ListMenus.h"
@@ -62,7 +64,8 @@ const char* const kUsage =
     "  texts on|off            draw the frames' texts or leave them out (from the next frame on)\n"
     "  print focus             print \"focus N pressed P page G\"\n"
     "  print newmatch          print the match set-up as key=value lines (teams, formations, stadium,\n"
-    "                          weather, daynight, ball, kits, squad orders as 30 comma-separated values)\n"
+    "                          weather, daynight, ball, kits, squad orders as 30 comma-separated values,\n"
+    "                          the side the user plays (0 home, 1 away) and both sides' 20 tactic values)\n"
     "  print squad             print \"order=\" and the 30 values of the menus' squad order (the squad slot\n"
     "                          shown at each row of the line-up, comma-separated)\n"
     "  print stats             print the statistics page's figures of both teams as key=value lines\n"
@@ -263,6 +266,15 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             for (int i = 0; i < NewMatchInfo::kSquadSize; ++i)
                 std::printf(i ? ",%d" : "%d", info.squad[side][i].index);
             std::printf("\n");
+        }
+        if (CTeamManager* tm = ai->GetTeamManager()) {
+            std::printf("user_side=%d\n", CTRL_TEAM_GAMEPLAY());
+            for (int side = 0; side < 2; ++side) {
+                std::printf("%s_tactics=", side == 0 ? "home" : "away");
+                for (int i = 0; i < CTeam::kTactics; ++i)
+                    std::printf(i ? ",%d" : "%d", tm->GetTeam(side).GetTeamTactic(i));
+                std::printf("\n");
+            }
         }
         std::fflush(stdout);
         return true;

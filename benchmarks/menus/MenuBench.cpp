@@ -1,13 +1,17 @@
 // The menus' share of a frame and their loading: UpdateMenu + PaintMenu of a menu with the whole
-// common frame (background, title bar, back and next buttons, ticker) and of the screens between
-// others (loading face, help page, credits) at 1024x600, each frame finished before the next;
-// building every menu; reading the touch-region file.
+// common frame (background, title bar, back and next buttons, ticker), of the screens between
+// others (loading face, help page, credits) and of the game-mode list and the team choice at
+// 1024x600, each frame finished before the next; building every menu; reading the touch-region file.
 #include "benchmarks/support/BenchGame.h"
 #include "menus/Menu.h"
 #include "menus/AboutMenu.h"
 #include "menus/LoadingMenu.h"
 #include "menus/MenuFactory.h"
 #include "menus/TitleMenus.h"
+#include "app/Game.h"
+#include "data/TeamMatrix.h"
+#include "engine/draw2d/GraphicsGL.h"
+#include "menus/TeamChoiceMenu.h"
 #include "tests/support/FrameMenu.h"
 
 #include <benchmark/benchmark.h>
@@ -21,6 +25,7 @@ struct MenuGame : CBenchGame {
             return;
         MenuMakers::Set(kFrameMenu, FrameMenu::Make);
         RegisterBetweenScreens();
+        RegisterGameModeMenus();
         LoadAllMenus(game.get())->ChangeMenu(kFrameMenu, 0);
         ok = true;
     }
@@ -71,6 +76,45 @@ void BM_BetweenScreenFrame(benchmark::State& state) {
     menus->ChangeMenu(kFrameMenu, 0);
 }
 BENCHMARK(BM_BetweenScreenFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// range(0): 11 the game-mode list with its progress panel; 16 the team choice in training with a
+// page of 42 flags (the grid's rows around the focus). Counter draw_calls: the batched draws of a
+// frame (the flag page's, one per flag atlas it uses).
+void BM_StartMenuFrame(benchmark::State& state) {
+    MenuGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no OpenGL ES 1.1 context");
+        return;
+    }
+    CMenuFactory* menus = g.game->GetMenuFactory();
+    const int id = static_cast<int>(state.range(0));
+    menus->m_nMode = 6;
+    menus->ChangeMenu(id, 0);
+    if (auto* choice = dynamic_cast<CCupTeamSelectionMenu*>(menus->GetCurrentMenu())) {
+        std::vector<uint16_t> page;
+        for (int i = 0; i < 42; ++i)
+            page.push_back(static_cast<uint16_t>(128 + i));
+        CTeamMatrix::Destory();
+        CTeamMatrix::InitWithTeamFlags({page});
+        choice->UpdateCurrentTeamSelection(0);
+        choice->InitTeamInformation();
+    }
+    CGraphicsGL* gl = g.game->GetGraphicsGL();
+    const long before = gl ? gl->GetRegionDrawCount() : 0;
+    long frames = 0;
+    for (auto _ : state) {
+        menus->UpdateMenu();
+        menus->PaintMenu();
+        g_pGL->glFinish();
+        ++frames;
+    }
+    if (gl && frames > 0)
+        state.counters["draw_calls"] = static_cast<double>(gl->GetRegionDrawCount() - before) / frames;
+    CTeamMatrix::Destory();
+    menus->m_nMode = -1;
+    menus->ChangeMenu(kFrameMenu, 0);
+}
+BENCHMARK(BM_StartMenuFrame)->Arg(11)->Arg(16)->Unit(benchmark::kMillisecond);
 
 void BM_LoadMenus(benchmark::State& state) {
     MenuGame& g = Game();

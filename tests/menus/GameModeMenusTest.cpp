@@ -6,6 +6,7 @@
 
 #include "data/DataBase.h"
 #include "data/MatchRuler.h"
+#include "data/SquadOperations.h"
 #include "data/TeamMatrix.h"
 #include "data/Tournament.h"
 #include "engine/display/DisplayGlobals.h"
@@ -468,6 +469,56 @@ public:
     static IMatchRuler* Make() { return new ClubRuler(); }
     void SetClub(int team) { m_myTeamId = static_cast<uint16_t>(team); }
 };
+
+TEST_F(StartMenus, TheEditorsTransfersRefuseSquadsTooSmallToGiveOrTooBigToTake) {
+    CSquadOperations ops = CSquadOperations::ForTournament(m_t);
+    // Brings a team's squad to n by releasing its last players or taking others' twentieth.
+    auto squadOf = [&](int team, int n) {
+        for (int donor = 200; CDataBase::GetTeamPlayerCount(team) < n && donor < 400; ++donor)
+            if (donor != team && CDataBase::GetTeamPlayerCount(donor) > 20)
+                ops.TransferPlayerByIndex(donor, team, 20);
+        while (CDataBase::GetTeamPlayerCount(team) > n) {
+            std::vector<uint16_t> ids;
+            CDataBase::GetTeamPlayIDs(team, ids);
+            ASSERT_FALSE(ids.empty());
+            ops.TeamReleasePlayerWithSwitchOrder(team, ids.back());
+        }
+        ASSERT_EQ(CDataBase::GetTeamPlayerCount(team), n);
+    };
+    struct Case {
+        int mode, step, squad;
+        bool accepted;
+    } cases[] = {{36, 0, 16, false}, {36, 0, 17, true}, {37, 1, 25, true}, {37, 1, 26, false}};
+    CCupTeamSelectionMenu menu(&m_factory);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " squad " << c.squad);
+        m_factory.m_editor = {};
+        m_factory.m_editor.transferStep = c.step;
+        m_factory.m_editor.source = 2;
+        m_factory.m_editor.slot = 18;
+        Enter(menu, 16, 70, c.mode);
+        menu.OnItemMoveUp();
+        const int team = m_factory.m_teamInfo[2].team;
+        ASSERT_NE(team, 2);
+        squadOf(team, c.squad);
+        menu.GoNext();
+        EXPECT_EQ(m_factory.m_currentMenu, c.accepted ? 70 : 16);
+        EXPECT_EQ(menu.m_nTouchList, c.accepted ? 0 : CCupTeamSelectionMenu::kNoticeList);
+        EXPECT_EQ(menu.m_bRefused, !c.accepted);
+        if (c.accepted && c.mode == 37) {
+            EXPECT_EQ(CDataBase::GetTeamPlayerCount(team), c.squad + 1);
+            EXPECT_EQ(m_factory.m_nMode, 44);
+        }
+    }
+    // The source chosen again as the destination.
+    m_factory.m_editor = {};
+    m_factory.m_editor.transferStep = 1;
+    Enter(menu, 16, 70, 37);
+    m_factory.m_editor.source = m_factory.m_teamInfo[2].team;
+    menu.GoNext();
+    EXPECT_TRUE(menu.m_bSameTeam);
+    EXPECT_EQ(TeamChoice::NoticeText(37, menu.m_bRefused, menu.m_bSameTeam), 1704);
+}
 
 TEST_F(StartMenus, TheOwnClubAsksAgainAndAnotherClubGoesOn) {
     RulerRegistry::Set(7, ClubRuler::Make);

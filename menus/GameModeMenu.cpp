@@ -174,6 +174,11 @@ void CGameModeMenu::DrawItem(CGraphics* g, int item, bool lit) {
     g->m_color = 0xFFFFFFFFu;
     if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE))
         ui->PaintFrame(g, lit ? kButtonLitFrame : kButtonFrame, x, y, 0, 0, 0);
+}
+
+void CGameModeMenu::DrawLabel(CGraphics* g, int item) {
+    int x = 0, y = 0, w = 0, h = 0;
+    ItemBox(item, x, y, w, h);
     if (CFont* font = m_pFonts[2]) {
         font->SetFontColor(0);
         font->DrawString(g, m_items[item], x + w / 2, y + h / 2, 1 | 2);
@@ -213,11 +218,13 @@ void CGameModeMenu::DrawProgress(CGraphics* g) {
 
 void CGameModeMenu::DrawItems(CGraphics* g) {
     g->ResetClip();
+    // The buttons from one picture in one batch, then their labels.
+    g->EnableBatch(true);
     for (int i = 0; i < GameModes::kItems; ++i)
-        if (i != m_nFocus)
-            DrawItem(g, i, m_nTouchedItem == i);
-    if (m_nFocus >= 0 && m_nFocus < GameModes::kItems)
-        DrawItem(g, m_nFocus, true);
+        DrawItem(g, i, i == m_nFocus || m_nTouchedItem == i);
+    g->EnableBatch(false);
+    for (int i = 0; i < GameModes::kItems; ++i)
+        DrawLabel(g, i);
     DrawProgress(g);
 }
 

@@ -53,5 +53,6 @@ public:
 
 private:
     void DrawItem(CGraphics* g, int item, bool lit);
+    void DrawLabel(CGraphics* g, int item);
     void DrawProgress(CGraphics* g);
 };

@@ -36,42 +36,50 @@ MenuGame& Game() {
     return *s_game;
 }
 
-// range(0): the menu id shown; 84 the whole 2011 frame, 1 (not new-style) the text-only bars.
-void BM_MenuFrame(benchmark::State& state) {
+// The game's menus, or null (the benchmark skipped) without a context.
+CMenuFactory* Menus(benchmark::State& state) {
     MenuGame& g = Game();
     if (!g.ok) {
         state.SkipWithError("no OpenGL ES 1.1 context");
-        return;
+        return nullptr;
     }
-    CMenuFactory* menus = g.game->GetMenuFactory();
+    return g.game->GetMenuFactory();
+}
+
+// The timed frames: update, paint, and the frame finished; returns how many ran.
+long RunFrames(benchmark::State& state, CMenuFactory* menus) {
+    long frames = 0;
+    for (auto _ : state) {
+        menus->UpdateMenu();
+        menus->PaintMenu();
+        g_pGL->glFinish();
+        ++frames;
+    }
+    return frames;
+}
+
+// range(0): the menu id shown; 84 the whole 2011 frame, 1 (not new-style) the text-only bars.
+void BM_MenuFrame(benchmark::State& state) {
+    CMenuFactory* menus = Menus(state);
+    if (!menus)
+        return;
     const int id = static_cast<int>(state.range(0));
     MenuMakers::Set(id, FrameMenu::Make);
     if (!dynamic_cast<FrameMenu*>(menus->GetMenu(id)))
         state.SkipWithError("the frame menu is not loaded at that id");
     menus->ChangeMenu(id, 0);
-    for (auto _ : state) {
-        menus->UpdateMenu();
-        menus->PaintMenu();
-        g_pGL->glFinish();
-    }
+    RunFrames(state, menus);
 }
 BENCHMARK(BM_MenuFrame)->Arg(kFrameMenu)->Unit(benchmark::kMillisecond);
 
 // range(0): 0 the loading face (tip, diagram, spinner, bar), 1 the first help page, 2 the credits.
 void BM_BetweenScreenFrame(benchmark::State& state) {
-    MenuGame& g = Game();
-    if (!g.ok) {
-        state.SkipWithError("no OpenGL ES 1.1 context");
+    CMenuFactory* menus = Menus(state);
+    if (!menus)
         return;
-    }
-    CMenuFactory* menus = g.game->GetMenuFactory();
     isHelp = state.range(0) == 1;
     menus->ChangeMenu(state.range(0) == 2 ? CAboutMenu::kId : CLoadingMenu::kId, 0);
-    for (auto _ : state) {
-        menus->UpdateMenu();
-        menus->PaintMenu();
-        g_pGL->glFinish();
-    }
+    RunFrames(state, menus);
     isHelp = false;
     menus->ChangeMenu(kFrameMenu, 0);
 }
@@ -81,12 +89,9 @@ BENCHMARK(BM_BetweenScreenFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMilli
 // page of 42 flags (the grid's rows around the focus). Counter draw_calls: the batched draws of a
 // frame (the flag page's, one per flag atlas it uses).
 void BM_StartMenuFrame(benchmark::State& state) {
-    MenuGame& g = Game();
-    if (!g.ok) {
-        state.SkipWithError("no OpenGL ES 1.1 context");
+    CMenuFactory* menus = Menus(state);
+    if (!menus)
         return;
-    }
-    CMenuFactory* menus = g.game->GetMenuFactory();
     const int id = static_cast<int>(state.range(0));
     menus->m_nMode = 6;
     menus->ChangeMenu(id, 0);
@@ -99,15 +104,9 @@ void BM_StartMenuFrame(benchmark::State& state) {
         choice->UpdateCurrentTeamSelection(0);
         choice->InitTeamInformation();
     }
-    CGraphicsGL* gl = g.game->GetGraphicsGL();
+    CGraphicsGL* gl = Game().game->GetGraphicsGL();
     const long before = gl ? gl->GetRegionDrawCount() : 0;
-    long frames = 0;
-    for (auto _ : state) {
-        menus->UpdateMenu();
-        menus->PaintMenu();
-        g_pGL->glFinish();
-        ++frames;
-    }
+    const long frames = RunFrames(state, menus);
     if (gl && frames > 0)
         state.counters["draw_calls"] = static_cast<double>(gl->GetRegionDrawCount() - before) / frames;
     CTeamMatrix::Destory();

@@ -30,10 +30,11 @@ TEST(MenuLayoutTool, BuildsDumpsAndRefuses) {
     ASSERT_EQ(RunToolAt(MENULAYOUT, std::string(CONTENT_MENUS) + " " + out.path().string(), text), 0);
     EXPECT_EQ(std::filesystem::file_size(out / "MenuLayout_480_320.bin"), 5480u);
     EXPECT_EQ(std::filesystem::file_size(out / "MenuLayout_480_360.bin"), 5480u);
-    ASSERT_EQ(RunToolAt(MENULAYOUT, "dump " + (out / "touch_320_480.db") + " 15", text), 0);
-    EXPECT_EQ(text, "15 0 0 0 278 80 42 6 255\n15 0 1 400 278 80 42 5 255\n"
-                    "15 1 0 0 278 80 42 6 255\n15 1 1 400 278 80 42 5 255\n"
-                    "15 2 0 0 278 80 42 6 255\n15 2 1 400 278 80 42 5 255\n");
+    // A slot with no boxes of its own holds the command bar in each list.
+    ASSERT_EQ(RunToolAt(MENULAYOUT, "dump " + (out / "touch_320_480.db") + " 6", text), 0);
+    EXPECT_EQ(text, "6 0 0 0 278 80 42 6 255\n6 0 1 400 278 80 42 5 255\n"
+                    "6 1 0 0 278 80 42 6 255\n6 1 1 400 278 80 42 5 255\n"
+                    "6 2 0 0 278 80 42 6 255\n6 2 1 400 278 80 42 5 255\n");
     ASSERT_EQ(RunToolAt(MENULAYOUT, "dump " + (out / "MenuLayout_480_320.bin") + " 1", text), 0);
     EXPECT_NE(text.find("1 9 85 46\n"), std::string::npos);
 

@@ -218,11 +218,10 @@ void CGameModeMenu::DrawProgress(CGraphics* g) {
 
 void CGameModeMenu::DrawItems(CGraphics* g) {
     g->ResetClip();
-    // The buttons from one picture in one batch, then their labels.
-    g->EnableBatch(true);
+    // The buttons, then their labels (a batch of the buttons would hide the labels: batched quads
+    // are drawn with depth).
     for (int i = 0; i < GameModes::kItems; ++i)
         DrawItem(g, i, i == m_nFocus || m_nTouchedItem == i);
-    g->EnableBatch(false);
     for (int i = 0; i < GameModes::kItems; ++i)
         DrawLabel(g, i);
     DrawProgress(g);

@@ -339,77 +339,67 @@ void CCupTeamSelectionMenu::OnEnter() {
     m_nNameScroll = 0;
 }
 
-void CCupTeamSelectionMenu::OnItemMoveLeft() {
+void CCupTeamSelectionMenu::StepArea(int step) {
     Cue();
     CMenuFactory::STeamInfoRecord& rec = GetCurTeamValue();
-    rec.area = TeamChoice::StepArea(rec.area, 1, CurType(), m_bAreaPages);
+    rec.area = TeamChoice::StepArea(rec.area, step, CurType(), m_bAreaPages);
     UpdateCurrentTeamSelection(rec.area);
     if (CTeamMatrix* matrix = CTeamMatrix::GetInstance()) {
-        matrix->IncRow();
+        if (step > 0)
+            matrix->IncRow();
+        else
+            matrix->DecRow();
         UpdateCurrentTeamSelection(rec.area);
     }
     InitTeamInformation();
 }
 
-void CCupTeamSelectionMenu::OnItemMoveRight() {
-    Cue();
-    CMenuFactory::STeamInfoRecord& rec = GetCurTeamValue();
-    rec.area = TeamChoice::StepArea(rec.area, -1, CurType(), m_bAreaPages);
-    UpdateCurrentTeamSelection(rec.area);
-    if (CTeamMatrix* matrix = CTeamMatrix::GetInstance()) {
-        matrix->DecRow();
-        UpdateCurrentTeamSelection(rec.area);
-    }
-    InitTeamInformation();
-}
+void CCupTeamSelectionMenu::OnItemMoveLeft() { StepArea(1); }
 
-void CCupTeamSelectionMenu::OnItemPageUp() {
+void CCupTeamSelectionMenu::OnItemMoveRight() { StepArea(-1); }
+
+void CCupTeamSelectionMenu::StepPage(int step) {
     CTeamMatrix* matrix = CTeamMatrix::GetInstance();
     if (matrix && matrix->GetRowCount() == 1)
         return;
     Cue();
     CMenuFactory::STeamInfoRecord& rec = GetCurTeamValue();
     if (matrix) {
-        matrix->DecRow();
+        if (step > 0)
+            matrix->IncRow();
+        else
+            matrix->DecRow();
     } else {
-        rec.area = (rec.area + TeamChoice::kAreas - 1) % TeamChoice::kAreas;
+        rec.area = (rec.area + TeamChoice::kAreas + step) % TeamChoice::kAreas;
         rec.index = 0;
     }
     UpdateCurrentTeamSelection(-1);
     InitTeamInformation();
-    m_nSlideDir = 1;
+    m_nSlideDir = step > 0 ? 2 : 1;
     m_nSlideFrames = 5;
 }
 
-void CCupTeamSelectionMenu::OnItemPageDown() {
-    CTeamMatrix* matrix = CTeamMatrix::GetInstance();
-    if (matrix && matrix->GetRowCount() == 1)
-        return;
-    Cue();
-    CMenuFactory::STeamInfoRecord& rec = GetCurTeamValue();
-    if (matrix) {
-        matrix->IncRow();
-    } else {
-        rec.area = (rec.area + 1) % TeamChoice::kAreas;
-        rec.index = 0;
-    }
-    UpdateCurrentTeamSelection(-1);
-    InitTeamInformation();
-    m_nSlideDir = 2;
-    m_nSlideFrames = 5;
-}
+void CCupTeamSelectionMenu::OnItemPageUp() { StepPage(-1); }
 
-void CCupTeamSelectionMenu::OnItemMoveUp() {
+void CCupTeamSelectionMenu::OnItemPageDown() { StepPage(1); }
+
+void CCupTeamSelectionMenu::StepIndex(int step) {
     Cue();
     CMenuFactory::STeamInfoRecord& rec = GetCurTeamValue();
     const CTournament* t = Tour();
     const int count = TeamChoice::AreaTeamCount(rec.area, t ? t->IsNewTeamUnlock() : 0);
     if (count > 0)
-        rec.index = (rec.index + 1) % count;
-    if (CTeamMatrix* matrix = CTeamMatrix::GetInstance())
-        matrix->IncCol();
+        rec.index = (rec.index + count + step) % count;
+    if (CTeamMatrix* matrix = CTeamMatrix::GetInstance()) {
+        if (step > 0)
+            matrix->IncCol();
+        else
+            matrix->DecCol();
+    }
     InitTeamInformation();
 }
+
+void CCupTeamSelectionMenu::OnItemMoveUp() { StepIndex(1); }
 
 void CCupTeamSelectionMenu::OnItemMoveDown() {
     if (m_nTouchList == kNoticeList) {
@@ -420,15 +410,7 @@ void CCupTeamSelectionMenu::OnItemMoveDown() {
             m_pFactory->m_nMode = 42;
         return;
     }
-    Cue();
-    CMenuFactory::STeamInfoRecord& rec = GetCurTeamValue();
-    const CTournament* t = Tour();
-    const int count = TeamChoice::AreaTeamCount(rec.area, t ? t->IsNewTeamUnlock() : 0);
-    if (count > 0)
-        rec.index = (rec.index + count - 1) % count;
-    if (CTeamMatrix* matrix = CTeamMatrix::GetInstance())
-        matrix->DecCol();
-    InitTeamInformation();
+    StepIndex(-1);
 }
 
 void CCupTeamSelectionMenu::OnItemPressed() {

@@ -92,6 +92,10 @@ public:
 
 private:
     int CurType() const;
+    // A left (+1) or right (-1) step of the area, a page step (+1 down, -1 up), a step of the index.
+    void StepArea(int step);
+    void StepPage(int step);
+    void StepIndex(int step);
     int ChosenTeam() const;
     void OpenNotice(bool refused, bool sameTeam);
     // Leaves for a menu: the grid goes with the choice.

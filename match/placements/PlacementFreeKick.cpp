@@ -10,7 +10,6 @@
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerParams.h"
-#include "match/officials/Referee.h"
 
 #include "engine/math/Random.h"
 #include "engine/math/VectorHelper.h"
@@ -24,7 +23,6 @@ constexpr int kAimSideSteps = 40;
 constexpr int kSecondTakerBack = 12288;
 constexpr int kSecondTakerFar = 36864;
 constexpr int kTakerSide = 4096;
-constexpr int kRefereeZ = -50000;
 constexpr int kDeepIntoHalf = 67584;
 constexpr int kFurtherForward = 16384;
 constexpr int kReferenceLimit = 120064;
@@ -88,8 +86,6 @@ void CPlacementFreekick::OnInitializeAction() {
     if (!st || !tm)
         return;
     m_bKickingTeam = IsRestartTeam() ? 1 : 0;
-    CReferee& chief = tm->GetReferee(0);
-    chief.SetPosition(M3DXVector3(chief.GetPosition().x, chief.GetPosition().y, kRefereeZ));
     if (st->matchState != MS_FREEKICK && st->matchState != MS_FOULFREEKICK)
         return;
     m_pTeam->m_possessionState = m_bKickingTeam ? 1 : -1;

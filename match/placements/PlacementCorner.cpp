@@ -72,6 +72,7 @@ void CPlacementCornerKick::OnInitializeAction() {
     m_bKickingTeam = IsRestartTeam() ? 1 : 0;
     m_pKicker = GetMember(0);
     m_pPartner = GetMember(1);
+    m_nUndecided = 0;
     if (m_bKickingTeam) {
         s_pKickPlayer = m_pKicker;
         m_pTeam->m_possessionState = 1;
@@ -303,7 +304,11 @@ void CPlacementCornerKick::PlayComputerCorner() {
         return;
     ++m_nDecisions;
     const _CPUDecision d = (s_decider ? s_decider : RealDecision)(*this);
-    if (d.score < 1 || !d.target) {
+    // A through pass is not played: the taker decides again next tick, but not for ever.
+    const bool undecided = d.kind != CPU_DECIDE_SHORT_PASS && d.kind != CPU_DECIDE_CROSS;
+    if (d.score >= 1 && d.target && undecided && ++m_nUndecided < kMaxUndecided)
+        return;
+    if (d.score < 1 || !d.target || undecided) {
         CPlayer* r = m_pTeam->GetPlayerNear(10);
         _Cmd_Param_Kick k{r, r->m_vPos};
         Orders::SetCommand<PC_LONG_PASS>(*m_pKicker, k);
@@ -312,7 +317,7 @@ void CPlacementCornerKick::PlayComputerCorner() {
     _Cmd_Param_Kick k{d.target, d.point};
     if (d.kind == CPU_DECIDE_SHORT_PASS)
         Orders::SetCommand<PC_SHORT_PASS>(*m_pKicker, k);
-    else if (d.kind == CPU_DECIDE_CROSS)
+    else
         Orders::SetCommand<PC_LONG_PASS>(*m_pKicker, k);
 }
 

@@ -176,6 +176,18 @@ void CPlacementPenaltyPool::OnPlacementStateChange() {
     Orders::SetCommand<PC_SHOOT>(*m_pKicker, c);
 }
 
+void CPlacementPenaltyPool::Clean() {
+    // The keeper's controller goes back to the player it was taken from.
+    if (m_pTeam && m_pKeeperInput && m_pInputOwnerBefore && m_pTeam->GetPlayer(0)->GetInput() == m_pKeeperInput &&
+        m_pInputOwnerBefore->GetControl() != CPlayer::kControlOff) {
+        m_pTeam->GetPlayer(0)->SetInputHandle(nullptr);
+        m_pInputOwnerBefore->SetInputHandle(m_pKeeperInput);
+    }
+    m_pKeeperInput = nullptr;
+    m_pInputOwnerBefore = nullptr;
+    CAIPool::Clean();
+}
+
 void CPlacementPenaltyPool::Update() {
     if (m_count == 0)
         return;
@@ -183,14 +195,6 @@ void CPlacementPenaltyPool::Update() {
     if (!st)
         return;
     if (st->matchState != MS_PENALTY && st->period != 5) {
-        // The keeper's controller goes back to the player it was taken from.
-        if (m_pKeeperInput && m_pInputOwnerBefore && m_pTeam->GetPlayer(0)->GetInput() == m_pKeeperInput &&
-            m_pInputOwnerBefore->GetControl() != CPlayer::kControlOff) {
-            m_pTeam->GetPlayer(0)->SetInputHandle(nullptr);
-            m_pInputOwnerBefore->SetInputHandle(m_pKeeperInput);
-        }
-        m_pKeeperInput = nullptr;
-        m_pInputOwnerBefore = nullptr;
         Clean();
         return;
     }

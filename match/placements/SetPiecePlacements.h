@@ -84,6 +84,8 @@ private:
 class CPlacementCornerKick final : public CPlacementPool {
 public:
     static constexpr int kArcOffset = 1626;
+    // Ticks a taker may keep deciding on a pass he does not play before he takes the long pass instead.
+    static constexpr int kMaxUndecided = 30;
 
     int GetType() const override { return POOL_CORNER_KICK; }
     int GetLevel() const override { return 10; }
@@ -123,6 +125,7 @@ private:
     int32_t m_nPartnerRow = 0;
     int32_t m_nCutSceneCount = 0;
     int32_t m_nDecisions = 0;
+    int32_t m_nUndecided = 0;
     M3DXVector3 m_vAssistantPos{0, 0, 0};
     _CPUDecision m_cand[11];
 
@@ -144,6 +147,8 @@ public:
     void OnInitializeAction() override;
     void Update() override;
     void OnPlacementStateChange() override;
+    // Gives the keeper's controller back to the player it was taken from, then empties the pool.
+    void Clean() override;
 
     bool IsKickingTeam() const { return m_bKickingTeam != 0; }
     bool IsShootOut() const { return m_bShootOut != 0; }

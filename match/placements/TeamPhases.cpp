@@ -322,8 +322,9 @@ void CTeam::AssignFreeKickPlayer() {
                 roles.freeKickMode = 0;
                 roles.taker = GetPlayerNear(Math::Random(1, 4));
             } else if (dist < kDirectFreeKick) {
+                // The keeper takes only the free kicks from his own area.
                 int best = -1, bestScore = -1;
-                for (int s = 0; s < kPlayers; ++s) {
+                for (int s = 1; s < kPlayers; ++s) {
                     if (m_players[s].GetControl() == CPlayer::kControlOff)
                         continue;
                     const int score = FreeKickScore(GetSquadRecord(GetSlotMember(s)));

@@ -26,6 +26,16 @@ constexpr int kAimMiddle = 2500;
 
 } // namespace
 
+void CPlacementPool::ReservePenaltyArea(bool kicking) {
+    CTeam& t = *m_pTeam;
+    InitializePositionGrid();
+    const int from = kicking ? 10 : -15;
+    const int mark = t.GetTeamIndex() + 1;
+    for (int c = from; c <= from + 5; ++c)
+        for (int r = -6; r <= 6; ++r)
+            t.MarkPositionGrid(c, r, 0, mark);
+}
+
 int CPlacementPenaltyPool::ShootOutOffset(int n, int k) {
     if (n < 1)
         n = 1;
@@ -127,12 +137,7 @@ void CPlacementPenaltyPool::HandKeeperToHuman() {
 void CPlacementPenaltyPool::SetPosition(bool shootOut) {
     CTeam& t = *m_pTeam;
     const TeamShareStatus* st = Status();
-    InitializePositionGrid();
-    const int from = m_bKickingTeam ? 10 : -15;
-    const int mark = t.GetTeamIndex() + 1;
-    for (int c = from; c <= from + 5; ++c)
-        for (int r = -6; r <= 6; ++r)
-            t.MarkPositionGrid(c, r, 0, mark);
+    ReservePenaltyArea(m_bKickingTeam != 0);
     const CTeam* kicking = st->stateTeam ? st->stateTeam : &t;
     const M3DXVector3 spot(st->argA, 0, 0);
     CFormationPool* formation = t.GetFormationPool();

@@ -11,6 +11,7 @@
 #include "match/placements/SetPiecePlacements.h"
 #include "tools/matchsim/MatchSim.h"
 #include "tools/matchsim/SimStandIns.h"
+#include "tests/match/PlacementMatchFixture.h"
 
 #include "engine/math/VectorHelper.h"
 
@@ -22,34 +23,19 @@ namespace {
 
 constexpr int kGoalX = 135168;
 
-class SetPieceTest : public ::testing::Test {
+class SetPieceTest : public PlacementMatchFixture {
 protected:
     void SetUp() override {
-        MatchSim::Options o;
-        o.inPlay = true;
-        run = std::make_unique<MatchSim::CRun>(o);
-        tm = run->AI().GetTeamManager();
-        contact = std::make_unique<MatchSim::CSimContact>(run->AI().GetBall());
-        for (int t = 0; t < 2; ++t)
-            for (CPlayer& p : tm->GetTeam(t).m_players) {
-                p.SetBallContact(contact.get());
-                p.SetControl(CPlayer::kControlCpu);
-            }
+        PlacementMatchFixture::SetUp();
         Team(0).SetAttackDirection(1);
         Team(1).SetAttackDirection(0);
     }
     void TearDown() override { CPlacementCornerKick::SetDecider(nullptr); }
-    TeamShareStatus& S() { return tm->Status(); }
-    CTeam& Team(int i) { return tm->GetTeam(i); }
-    template <class T> T& Pool(int team, int slot) { return static_cast<T&>(*Team(team).GetPool(slot)); }
     // The restart staged: the state, then its players placed (step 3).
     void Stage(int state, int team, int x, int z) {
         tm->SetMatchState(state, &Team(team), x, z);
         tm->SetPlacementState(3);
     }
-    std::unique_ptr<MatchSim::CRun> run;
-    CTeamManager* tm = nullptr;
-    std::unique_ptr<IBallContact> contact;
 };
 
 // A wall only in the kicking side's attacking half and nearer than 369 steps (of 256) to the goal; it

@@ -2,6 +2,8 @@
 // state and follows the placements until play resumes, or the shoot-out until it has a winner.
 #include "tools/behaviourtrace/SetPieceScenes.h"
 
+#include "tools/behaviourtrace/RestartScenes.h"
+
 #include "match/Ball.h"
 #include "match/Player.h"
 #include "match/Team.h"
@@ -18,14 +20,9 @@ namespace {
 constexpr int kWalked = 4000;
 constexpr int kShootOutPeriod = 5;
 
-std::string Who(const CTeamManager& tm, const CPlayer* p) {
-    int team = 0, slot = 0;
-    if (!p || !tm.FindPlayer(p, team, slot))
-        return "-";
-    return std::to_string(team) + ":" + std::to_string(slot);
-}
-
 } // namespace
+
+using RestartScenes::Who;
 
 bool SetPieceScenes::IsSetPieceScene(const std::string& scene) {
     return scene == "freekick" || scene == "corner" || scene == "penalty" || scene == "shootout" || scene == "card" ||

@@ -134,6 +134,35 @@ TEST_F(SetPieceTest, TheComputerTakerShootsOnlyFromNearGoalAndFallsBackToTheNear
     EXPECT_EQ(d.target, mate);
 }
 
+// Two takers: the taker stands 12288 behind the ball, beside it by the second taker's foot; the second
+// taker starts on his formation point, the first switch brings him to the ball, the next 36864 behind it.
+TEST_F(SetPieceTest, TheSecondTakerSwitchesBetweenTheBallAndHisPlaceBehindIt) {
+    tm->SetMatchState(MS_FOULFREEKICK, &Team(0), 56320, 0);
+    SetPieceRoles& roles = tm->Roles();
+    roles.taker = Team(0).GetPlayer(9);
+    roles.freeKickMode = 1;
+    roles.freeKickTaker[1] = 8;
+    tm->SetPlacementState(3);
+    auto& fk = Pool<CPlacementFreekick>(0, POOL_FREE_KICK);
+    ASSERT_EQ(fk.GetKicker(), Team(0).GetPlayer(9));
+    ASSERT_EQ(fk.GetSecondKicker(), Team(0).GetPlayer(8));
+    EXPECT_FALSE(fk.SecondTakerAtBall());
+    const CPlayer* second = fk.GetSecondKicker();
+    EXPECT_GT(CVectorHelper::Distance(second->m_vPos.x - 56320, second->m_vPos.z), 12288) << "on his formation point";
+    const CPlayer* first = fk.GetKicker();
+    EXPECT_EQ(CVectorHelper::Distance(first->m_vPos.x - 56320, first->m_vPos.z), CVectorHelper::Distance(12288, 4096));
+    fk.RequestTakerSwitch();
+    fk.Update();
+    EXPECT_TRUE(fk.SecondTakerAtBall());
+    EXPECT_LT(CVectorHelper::Distance(second->m_vPos.x - 56320, second->m_vPos.z), 12288) << "at the ball";
+    fk.RequestTakerSwitch();
+    fk.Update();
+    EXPECT_FALSE(fk.SecondTakerAtBall());
+    EXPECT_EQ(second->m_vPos.x, 56320 - 36864);
+    EXPECT_EQ(std::abs(second->m_vPos.z), 4096);
+    roles.freeKickTaker[1] = -1;
+}
+
 // When the kick is struck the wall reacts by the human's choice against a computer kick: jump
 // (stances 14/15), charge the ball, or keep the stance (12/13); the wall of a human kick draws per player.
 TEST_F(SetPieceTest, TheWallReactsToTheKickByTheChosenReaction) {

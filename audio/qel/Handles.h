@@ -233,6 +233,9 @@ THandle<Kind> HandleRegistry::Register(Handlable* object, HandleRegistry** engin
     AccessController& mainGate = MainGate(Kind);
     mainGate.GetWriteAccess();
     object->SetId(Main(Kind).GetFreeHandleId());
+    // The handle holds its reference before the object is published: once it is in a container the
+    // update thread may look at it, and an unreferenced finished emitter is killed there.
+    THandle<Kind> handle(object->GetId(), engine, object, Stamp(slot), slot);
     if (!pending)
         Main(Kind).Add(object);
     mainGate.ReleaseWriteAccess();
@@ -241,7 +244,7 @@ THandle<Kind> HandleRegistry::Register(Handlable* object, HandleRegistry** engin
         Pending(Kind).Add(object);
         PendingGate(Kind).ReleaseWriteAccess();
     }
-    return THandle<Kind>(object->GetId(), engine, object, Stamp(slot), slot);
+    return handle;
 }
 
 } // namespace qel

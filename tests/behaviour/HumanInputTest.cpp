@@ -1,9 +1,9 @@
 // Playing a footballer by hand: the controller's pending dribble action, the power gauge, the kicks and
 // skill moves the requests start, the human's pass targets and the control switching between team-mates.
 #include "BallStateFixture.h"
+#include "ScriptedKeys.h"
 
 #include "match/Input.h"
-#include "match/KeySource.h"
 #include "match/PowerGauge.h"
 #include "match/behaviour/PlayerHumanStates.h"
 
@@ -12,35 +12,10 @@
 
 #include <cstdlib>
 
-namespace {
-
-// A key source whose four masks and caches the test sets.
-class CKeys final : public IMatchKeySource {
-public:
-    unsigned HeldKeys() const override { return held; }
-    unsigned PressedKeys() const override { return pressed; }
-    unsigned ReleasedKeys() const override { return released; }
-    unsigned DoublePressedKeys() const override { return twice; }
-    int GetActionCache() const override { return action; }
-    int GetDirectionCache() const override { return dir; }
-    void ClearCache(bool a, bool d) override {
-        if (a)
-            action = -1;
-        if (d)
-            dir = -1;
-        twice = 0;
-    }
-    void Clear() { held = pressed = released = twice = 0; }
-    unsigned held = 0, pressed = 0, released = 0, twice = 0;
-    int action = -1, dir = -1;
-};
-
-} // namespace
-
 // The press direction is the double-pressed mask's, the same as the twice-press direction.
 TEST(MatchInputTest, PressDirectionIsTheTwicePressDirection) {
     CInput in;
-    CKeys keys;
+    CScriptedKeys keys;
     in.SetKeySource(&keys);
     for (unsigned twice : {0u, unsigned{KEY_UP}, unsigned{KEY_UP | KEY_RIGHT}, unsigned{KEY_DOWN_LEFT}}) {
         keys.twice = twice;
@@ -118,7 +93,7 @@ protected:
     const _PowerGuageResult& Gauge() const { return input->GetPowerGuage().Result(); }
 
     CInput* input = nullptr;
-    CKeys keys;
+    CScriptedKeys keys;
 };
 
 // Each kick charges at its tuning variable's speed per 50 ms; the charge never passes 100 and a full

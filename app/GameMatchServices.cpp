@@ -58,6 +58,7 @@ public:
     void SetFpsModify(int fps) override { m_game->SetFpsModify(fps); }
     int GetCurMTime() const override { return CGame::GetCurMTime(); }
     int GetMeasuredFps() const override { return m_game->GetMeasuredFps(); }
+    int GetMatchPlayerSwitch() const override { return m_game->GetMatchPlayerSwitch(); }
     void BeginProfile(const char* section) override {
         if (CProfile* profile = GetProfile())
             profile->Begin(section);

@@ -1,8 +1,16 @@
-// The controller's key queries over its key source, the pad direction of a key mask and the
-// held-direction clock.
+// The controller's key queries over its key source, the pad direction of a key mask, the held-direction
+// clock, the pending dribble action its keys ask for and the input manager's slots.
 #include "match/Input.h"
 
+#include "match/Ball.h"
+#include "match/Player.h"
+#include "match/ShareStatus.h"
+#include "match/TeamManager.h"
+
+#include "core/PlatformServices.h"
 #include "engine/math/VectorHelper.h"
+
+#include <string>
 
 int CInput::GetDegree() const {
     const int dir = GetHoldDirection();
@@ -58,4 +66,163 @@ void CInput::UpdateHoldDirection(int ms) {
         m_iHoldTime = 0;
         m_iLastHoldDir = h;
     }
+}
+
+int CInput::GetDribbleInputDir(int target, int facing) {
+    const int d = CVectorHelper::DirDiff(facing, target);
+    if (d >= -1 && d <= 1)
+        return 0;
+    if (d >= 2 && d <= 6)
+        return 2;
+    if (d >= -6 && d <= -2)
+        return 1;
+    return 3;
+}
+
+void CInput::SetAssociatePlayer(CPlayer* player) {
+    if (player == m_pPlayer)
+        return;
+    m_pPlayer = player;
+    m_gauge.ClearPowerGuage();
+}
+
+void CInput::ClearAction() {
+    m_nCombo = 0;
+    m_nComboDir = -1;
+    m_bComboArmed = 0;
+    m_iComboTurn = 0;
+    m_nComboFlag = 0;
+    m_nComboTicks = 0;
+}
+
+namespace {
+// The states in which a ball carrier's dribble keys count: Wait, Trap, Inertia, TurnOnWithBall,
+// RunToWithBall, DribbleSide and SpecialDribble.
+bool DribbleKeysCount(int state) {
+    switch (state) {
+    case PS_WAIT:
+    case PS_TRAP:
+    case PS_INERTIA:
+    case PS_TURN_ON_WITH_BALL:
+    case PS_RUN_TO_WITH_BALL:
+    case PS_DRIBBLE_SIDE:
+    case PS_SPECIAL_DRIBBLE:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+void CInput::UpdateInput() {
+    CPlayer* p = m_pPlayer;
+    if (!p || p->GetBallOwner() != p || p->GetMatchState() != MS_PLAY || !DribbleKeysCount(p->m_nState))
+        return;
+    const int facing = p->m_nDir & 15;
+    if (m_nCombo != 0)
+        UpdatePending(*p, facing);
+    else
+        UpdateIdle(*p, facing, p->GetTimeFrameMs());
+    if (p->m_nSpecialDribbleCooldown != 0)
+        --p->m_nSpecialDribbleCooldown;
+    if (IsKeyReleased(kKeyDribbleTap | kKeyDribbleHold | kKeyDribbleSwipe) && m_nCombo != kActionFeint)
+        p->m_bSpecialDribbleArmed = 0;
+}
+
+void CInput::UpdatePending(CPlayer& p, int facing) {
+    (void)p;
+    if (m_iMode == 1 && !IsKeyHold(kKeyDribbleHold) && m_nCombo == kActionFeint) {
+        m_nComboFlag = 1;
+        m_nComboTicks = 0;
+        m_bComboArmed = 0;
+    }
+    if (IsKeyHold(kKeyDribbleHold)) {
+        int dir = GetPressDirection();
+        if (m_nCombo == kActionDragBack) {
+            if (dir < 0)
+                dir = facing;
+        } else if (dir < 0) {
+            if (m_nComboTicks > 4)
+                m_nCombo = 0;
+            ++m_nComboTicks;
+            return;
+        }
+        const int k = GetDribbleInputDir(dir, facing);
+        if (m_nCombo == kActionFeint && m_bComboArmed && ((k == 2 && m_iComboTurn == 1) || (k == 1 && m_iComboTurn == 2)))
+            m_nComboFlag = 1;
+        ++m_nComboTicks;
+        return;
+    }
+    if (IsKeyHold(kKeyDribbleSwipe)) {
+        m_nComboDir = -1;
+        m_iMode = 0;
+        m_iComboTurn = 0;
+        m_nComboFlag = 1;
+        m_bComboArmed = 0;
+        m_nCombo = kActionSpin;
+        m_nComboTicks = 0;
+        return;
+    }
+    const int held = GetHoldDirection();
+    const bool kick = IsKeyPressed(kKeyPassOrShoot);
+    if (m_nCombo == kActionFeint) {
+        const int d = held < 0 ? 0 : CVectorHelper::DirDiff(facing, held);
+        const int ad = d < 0 ? -d : d;
+        if (kick || (held >= 0 && ad >= 2 && ad <= 6))
+            m_nCombo = 0;
+    } else if (kick) {
+        m_nCombo = 0;
+    }
+    if (++m_nComboTicks > 29)
+        m_nCombo = 0;
+}
+
+void CInput::UpdateIdle(CPlayer& p, int facing, int frameMs) {
+    (void)frameMs;
+    const int held = GetHoldDirection();
+    const int pressed = GetPressDirection();
+    const int fallback = pressed < 0 ? facing : pressed;
+    const int target = held >= 0 && held == facing ? held : fallback;
+    const int k = GetDribbleInputDir(target, facing);
+    const bool free = p.m_nSpecialDribbleCooldown == 0;
+    const auto start = [&](int code, int dir) {
+        m_nCombo = static_cast<uint16_t>(code);
+        m_nComboDir = static_cast<int16_t>(dir);
+        m_nComboTicks = 0;
+    };
+    if (IsKeyHold(kKeyDribbleHold) && k == 0 && p.m_bSpecialDribbleArmed && free)
+        start(kActionDragBack, target);
+    if ((IsKeyHold(kKeyDribbleHold) || (IsKeyReleased(kKeyDribbleHold) && p.m_nSpecialDribbleCount == 0)) && k == 0 &&
+        p.m_nSpecialDribbleCount < 2 && free) {
+        start(kActionDragBack, target);
+        p.m_bSpecialDribbleArmed = 1;
+    }
+    if (IsKeyHold(kKeyDribbleSwipe)) {
+        start(kActionSpin, -1);
+        m_nComboFlag = 1;
+        m_iComboTurn = 0;
+        m_bComboArmed = 0;
+    }
+    if (IsKeyDoublePressed(kKeyDribbleTap)) {
+        const int dir = pressed >= 0 ? pressed : (held >= 0 ? held : target);
+        start(kActionFeint, dir);
+        m_nComboFlag = 1;
+        m_bComboArmed = 1;
+        m_iComboTurn = GetDribbleInputDir(dir, facing);
+    }
+}
+
+CInputManager::CInputManager(int count) : m_count(count < 0 ? 0 : count > kMaxInputs ? kMaxInputs : count) {
+    if (count > kMaxInputs)
+        appDebugLog("MATCH", ("match input: " + std::to_string(count) + " users asked for, " +
+                              std::to_string(kMaxInputs) + " controllers kept").c_str());
+    for (int i = 0; i < kMaxInputs; ++i)
+        m_inputs[i].SetInputType(i);
+}
+
+int CInputManager::CountInputsOfTeam(int team) const {
+    int n = 0;
+    for (int i = 0; i < m_count; ++i)
+        n += m_inputs[i].GetTeamID() == team ? 1 : 0;
+    return n;
 }

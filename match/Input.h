@@ -1,16 +1,38 @@
 // The match's controllers: one per user, each reading its key pad through IMatchKeySource (or scripted
-// masks in tests), with its stored pad angle and held-direction clock, held by the input manager the
-// AI manager builds. Turning keys into pending actions and the power gauge are not built yet.
+// masks in tests), with its stored pad angle, held-direction clock, power gauge and the pending dribble
+// action its keys ask for, held by the input manager the AI manager builds.
 #pragma once
 
 #include "match/AIBase.h"
 #include "match/KeyBits.h"
 #include "match/KeySource.h"
+#include "match/PowerGauge.h"
 
 #include <cstdint>
 
+class CPlayer;
+
 class CInput {
 public:
+    // Pending dribble actions (the skill moves the keys ask for).
+    static constexpr int kActionDragBack = 0x8005;
+    static constexpr int kActionFeint = 0xC005;
+    static constexpr int kActionSpin = 0x4005;
+    static constexpr int kActionFlick = 0x2005;
+    // The dribble keys: tap, hold and swipe on the free screen area.
+    static constexpr int kKeyDribbleTap = KEY_FREE_TAP;
+    static constexpr int kKeyDribbleHold = KEY_FREE_HOLD;
+    static constexpr int kKeyDribbleSwipe = KEY_FREE_SWIPE;
+    static constexpr int kKeyPassOrShoot = KEY_B_ACROSS | KEY_B_TAP | KEY_A;
+    // The switch key and the key that throws away a charging kick.
+    static constexpr int kKeySwitch = KEY_FREE_TAP_2;
+    static constexpr int kKeyGaugeCancel = KEY_PAD_SPARE;
+
+    CInput() { m_gauge.Initialize(this); }
+    CInput(const CInput&) = delete;
+    CInput& operator=(const CInput&) = delete;
+    virtual ~CInput() = default;
+
     // Key bits the states test.
     static constexpr int kKeyB = KEY_B_TAP | KEY_B_STILL | KEY_B_SWIPE_BACK | KEY_B_ACROSS;
     static constexpr int kKeySlide = KEY_A;
@@ -43,6 +65,29 @@ public:
     static int GetDirection(unsigned bits);
     int GetHoldDirection() const { return GetDirection(Held()); }
     int GetTwicePressDirection() const { return GetDirection(DoublePressed()); }
+    // A newly given direction: the double-pressed mask, as GetTwicePressDirection reads it.
+    int GetPressDirection() const { return GetDirection(DoublePressed()); }
+    // Which way a dribble key asks to go from facing toward target (dir16): 0 ahead (within one
+    // sector), 2 to the right (2-6), 1 to the left (-6 to -2), 3 behind.
+    static int GetDribbleInputDir(int target, int facing);
+
+    // The footballer this controller steers (null none). A new one zeroes the gauge's power.
+    CPlayer* GetAssociatePlayer() const { return m_pPlayer; }
+    void SetAssociatePlayer(CPlayer* player);
+    // The side (0, 1) this controller plays for; -1 none.
+    int GetTeamID() const { return m_iTeam; }
+    void ModifyTeamID(int team) { m_iTeam = team == 0 || team == 1 ? team : -1; }
+    // 0 for the device's own user, 1 for a remote one.
+    int GetInputType() const { return m_iType != 0 ? 1 : 0; }
+    void SetInputType(int type) { m_iType = type; }
+    CActionPowerGuage& GetPowerGuage() { return m_gauge; }
+    const CActionPowerGuage& GetPowerGuage() const { return m_gauge; }
+
+    // Once per tick for the controlled ball carrier: turns the dribble keys into the pending action, or
+    // drops a pending action the keys no longer ask for.
+    void UpdateInput();
+    // Forgets the pending action.
+    void ClearAction();
     // The cached pad direction 0-15 and the last action key; -1 none.
     int GetDirectionCache() const { return m_pKeySource ? m_pKeySource->GetDirectionCache() : m_iDirCache; }
     int GetActionCache() const { return m_pKeySource ? m_pKeySource->GetActionCache() : m_iActionCache; }
@@ -66,10 +111,18 @@ public:
     int m_iKeyDouble = 0;
     int m_iDirCache = -1;
     int m_iActionCache = -1;
-    // The dribble combo code (0 none, 0x2005, 0x4005, 0x8005, 0xC005) with its flag word; the power
-    // gauge's one-two request, whether a gauge result waits and whether a kick is being charged.
+    // The pending action: code (0 none, 0x2005, 0x4005, 0x8005, 0xC005), its direction (dir16, -1
+    // none), armed flag, turn kind (0-3), its confirmation (set once the action is complete) and the
+    // updates it has waited. The power gauge keeps its one-two request, whether its result waits and
+    // whether a kick is being charged here, where the states read them.
     uint16_t m_nCombo = 0;
+    int16_t m_nComboDir = -1;
+    int8_t m_bComboArmed = 0;
+    int m_iComboTurn = 0;
     uint16_t m_nComboFlag = 0;
+    uint16_t m_nComboTicks = 0;
+    // 1 while a feint waits for its hold key to let go.
+    int m_iMode = 0;
     int8_t m_bOneTwoRequest = 0;
     int8_t m_bGaugeResult = 0;
     int8_t m_bGaugeCharging = 0;
@@ -94,22 +147,33 @@ private:
         return m_pKeySource ? m_pKeySource->DoublePressedKeys() : static_cast<unsigned>(m_iKeyDouble);
     }
 
+    // UpdateInput with a pending action / without one.
+    void UpdatePending(CPlayer& p, int facing);
+    void UpdateIdle(CPlayer& p, int facing, int frameMs);
+
     IMatchKeySource* m_pKeySource = nullptr;
     int m_iLastHoldDir = -1;
     int m_iHoldTime = 0;
+    CPlayer* m_pPlayer = nullptr;
+    int m_iTeam = -1;
+    int m_iType = 0;
+    CActionPowerGuage m_gauge;
 };
 
 class CInputManager : public CAIBase {
 public:
-    static constexpr int kMaxInputs = 2;
+    static constexpr int kMaxInputs = 4;
+    // The device's own user and one more (a second controller of the home side in the training kinds).
+    static constexpr int kDefaultInputs = 2;
 
-    // count inputs, at most kMaxInputs.
-    explicit CInputManager(int count = kMaxInputs)
-        : m_count(count < 0 ? 0 : count > kMaxInputs ? kMaxInputs : count) {}
+    // count inputs, clamped to 0..kMaxInputs (a count from a peer beyond that is logged).
+    explicit CInputManager(int count = kDefaultInputs);
     virtual ~CInputManager() = default;
     // The input of user index; null when index is negative or not below the number of inputs.
     CInput* GetInput(int index) { return index >= 0 && index < m_count ? &m_inputs[index] : nullptr; }
     int GetInputCount() const { return m_count; }
+    // The inputs that play for team (0, 1).
+    int CountInputsOfTeam(int team) const;
     // Drops the inputs of players who left a multiplayer match. Inputs are not bound to players
     // yet, so there is nothing to drop.
     void ReAllocInputManagerByUserValidState() {}

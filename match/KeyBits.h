@@ -20,6 +20,7 @@ enum KEY_BIT : unsigned {
     KEY_FREE_HOLD = 0x00004000,          // free screen area held still for more than 6 frames
     KEY_FREE_SWIPE = 0x00008000,         // swipe on the free screen area
     KEY_B_ACROSS = 0x00010000,           // B swiped along the landscape y axis, or held in a corner
+    KEY_B_FEINT = 0x00020000,            // B broken off while a long pass charges (a feint)
     KEY_FREE_TAP_2 = 0x00080000,         // short tap on the free screen area (with KEY_FREE_TAP)
     KEY_CORNER_BUTTON = 0x00100000,      // the top-left corner button is touched
     KEY_B_TAP_NOT_SPRINT = 0x00200000,   // short tap of B by a touch not begun on the sprint button

@@ -56,6 +56,8 @@ public:
     virtual int GetCurMTime() const { return 0; }
     // Frames drawn during the last full second (at least 1); 30 for a game without a frame counter.
     virtual int GetMeasuredFps() const { return 30; }
+    // The player's switch option: 0 switches automatically at all times, other values only in possession.
+    virtual int GetMatchPlayerSwitch() const { return 0; }
     // The flag the team selection sets when it starts a match.
     virtual bool IsMatchSetupFlag() const { return false; }
     // Opens and closes a named section of the game's frame profile.

@@ -105,9 +105,22 @@ void CPlayer::SetupPlayerDataBaseAndStatistic(int member) {
 
 // The controller's own association, cache and gauge belong to the match input; the player the
 // controller steered is found among the 22.
+// The training drill's second state drives no gauge.
+static bool TrainingStateIs2(const CTeamManager* tm) {
+    return tm && tm->m_pAIManager && tm->m_pAIManager->Actors().TrainingState() == 2;
+}
+
+void CPlayer::SetInputRaw(CInput* input) {
+    if (m_pInput && m_pInput != input && m_pInput->GetAssociatePlayer() == this)
+        m_pInput->SetAssociatePlayer(nullptr);
+    m_pInput = input;
+    if (input)
+        input->SetAssociatePlayer(this);
+}
+
 void CPlayer::SetInputHandle(CInput* input) {
     if (m_nControl == kControlOff) {
-        m_pInput = nullptr;
+        SetInputRaw(nullptr);
         return;
     }
     const CPlayer* owner = m_pShareStatus ? m_pShareStatus->ballOwner : nullptr;
@@ -115,7 +128,7 @@ void CPlayer::SetInputHandle(CInput* input) {
     const bool shootOut = m_pShareStatus && m_pShareStatus->period == 5 && m_pShareStatus->matchState == MS_PLAY;
     if (!input || keeperHolds || shootOut) {
         m_nControl = kControlCpu;
-        m_pInput = nullptr;
+        SetInputRaw(nullptr);
         return;
     }
     for (CTeam* team : {m_pTeam, m_pOpTeam})
@@ -123,7 +136,7 @@ void CPlayer::SetInputHandle(CInput* input) {
             for (CPlayer& p : team->m_players)
                 if (&p != this && p.m_pInput == input)
                     p.SetInputHandle(nullptr);
-    m_pInput = input;
+    SetInputRaw(input);
     m_nControl = kControlHuman;
 }
 
@@ -379,8 +392,14 @@ void CPlayer::UpdatePlayerAI() {
     UpdatePlayerRunSpeeds();
     if (m_nControl == kControlOff)
         return;
-    if (m_pInput)
+    if (m_pInput) {
         m_pInput->UpdateHoldDirection(FrameMs());
+        if (TeamPossession() != 1 || HoldsBall())
+            m_pInput->UpdateInput();
+    }
     UpdateState();
     UpdateCommand();
+    // The gauge follows the keys after the state and command have read this tick's result.
+    if (m_pInput && m_pInput->GetAssociatePlayer() == this && !TrainingStateIs2(Manager()))
+        m_pInput->GetPowerGuage().Update();
 }

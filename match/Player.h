@@ -22,6 +22,7 @@ struct _PlayerDataBase;
 struct _PlayerKeyFrameInfo;
 struct _PlayerGetBallParam;
 struct _PowerGuage;
+struct _PowerGuageResult;
 class CFootBall;
 class IBallContact;
 class IMatchSound;
@@ -92,7 +93,7 @@ public:
     // play. A player off the pitch only loses his controller. The player the controller steered so far is unbound first.
     void SetInputHandle(CInput* input);
     // Binds or unbinds a controller without the match rules of binding (tests).
-    void SetInputRaw(CInput* input) { m_pInput = input; }
+    void SetInputRaw(CInput* input);
     // Working skill byte k (0-22) of his squad member: his bound record, else his team's working bytes of
     // the member in his slot; 0 for k outside or without either.
     int GetAbility(int k) const;
@@ -213,8 +214,41 @@ public:
     bool CheckForTackleAction();
     bool HasCoachPresetAction() const;
     bool CheckCoachPresetAction();
-    // Carries out the human's buttons; true when it used them.
-    bool CheckForInputAction();
+    // Carries out the human's buttons; true when a decided kick was handled or one is being charged.
+    bool CheckForInputAction() {
+        signed char started = 0;
+        return CheckForInputAction(&started) != 0;
+    }
+    // The gauge kind acted on (started set when a kick or a fall-back began), the kind being charged
+    // while a key is held, or 0.
+    int CheckForInputAction(signed char* started);
+    // The human's kicks by gauge kind; each answers its kind (see PlayerInputActions.cpp).
+    int DoInputAction_ShortPass(const _PowerGuageResult& g, signed char* started);
+    int DoInputAction_Shoot(const _PowerGuageResult& g, signed char* started);
+    int DoInputAction_LongPass(const _PowerGuageResult& g, signed char* started);
+    int DoInputAction_ThroughPass(const _PowerGuageResult& g, signed char* started);
+    int DoInputAction_LongThroughPass(const _PowerGuageResult& g, signed char* started);
+    // Forgets the controller's pending dribble action (nothing without a controller).
+    void ClearSpecialDribbleInput();
+    // ---- pass and shot targets (PlayerPassTargets.cpp) ----
+    // Pass kinds of SelectPassPoint.
+    static constexpr int kPassShort = 0;
+    static constexpr int kPassLong = 1;
+    static constexpr int kPassShortToo = 3;
+    static constexpr int kPassThrough = 4;
+    static constexpr int kPassLongThrough = 5;
+    // Where a pass of type toward dir16 dir (-1: his body direction) with power 0-100 goes and who
+    // receives it (null none); false when a short or through pass found no receiver. At a kick-off the
+    // kick-off partner.
+    bool SelectPassPoint(int dir, int type, int power, M3DXVector3* point, CPlayer** receiver);
+    // The cross to the zone the held direction picks at the attacked end.
+    bool SelectPassPoint_Cross(M3DXVector3* point, CPlayer** receiver);
+    // The human's shot point on the attacked goal line, by the side his cached direction points to.
+    void SelectShootPoint(M3DXVector3* out);
+    // Where a human's through ball to receiver leads him.
+    void GetThroughPassDestination(const CPlayer* receiver, M3DXVector3* out) const;
+    // The dir16 toward the goal his team attacks.
+    int ForwardDir() const;
     bool DoFakeTrap(int dir, int flag);
     bool CheckSpecialDribbleInput();
     // Deflects or blocks a ball that hits him (reach along dir16 dir, or toward the ball for -1);
@@ -259,7 +293,8 @@ public:
     // His velocity points at the ball (within 4 sectors) and he is within dist of it.
     bool IsCloseingToTheBall(int dist) const;
     bool IsOneTwoPassWall() const;
-    // Stand-in until the one-two Part: records passer and wall in the share status, nothing more.
+    // A human passer starts a one-two with wall: the return point toward the attacked goal, the wall's
+    // preset return pass and the passer's run there.
     void SetOneTwoPass(CPlayer* partner);
     // Stand-in until the pass choice: keeps the target and the forced receiver.
     bool SelectPassPoint_ShortPass(int dir, int type, int power, M3DXVector3* target, CPlayer** receiverOut,
@@ -431,6 +466,10 @@ public:
     int AttackDirection() const;
 
 private:
+    bool SelectShortPassReceiver(int dir, M3DXVector3* point, CPlayer** receiver);
+    bool SelectLongPassPoint(int dir, int power, M3DXVector3* point, CPlayer** receiver);
+    // The fall-backs of a kick request no reception fits (variant: the request kind); true when one began.
+    bool InputActionFallback(int variant);
     CTeamManager* Manager() const;
     CDevice* Device() const;
     const PlayerKeyFrameTable* KeyFrames() const;

@@ -66,10 +66,11 @@ bool CPlayer::CanTackle() const {
 bool CPlayer::CheckForTackleAction() { return false; }
 bool CPlayer::HasCoachPresetAction() const { return false; }
 bool CPlayer::CheckCoachPresetAction() { return false; }
-bool CPlayer::CheckForInputAction() { return false; }
 bool CPlayer::DoFakeTrap(int, int) { return false; }
-bool CPlayer::CheckSpecialDribbleInput() { return false; }
-void CPlayer::ClearInputCache(int, int) {}
+void CPlayer::ClearInputCache(int a, int b) {
+    if (m_pInput)
+        m_pInput->ClearCache(static_cast<signed char>(a), static_cast<signed char>(b));
+}
 
 void CPlayer::RaiseLongBallTracking() {
     if (m_bLongBallArmed)

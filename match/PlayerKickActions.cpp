@@ -172,13 +172,6 @@ bool CPlayer::IsCloseingToTheBall(int dist) const {
 
 bool CPlayer::IsOneTwoPassWall() const { return m_pShareStatus && m_pShareStatus->oneTwoWall[GetTeamID() & 1] == this; }
 
-void CPlayer::SetOneTwoPass(CPlayer* partner) {
-    if (!m_pShareStatus || !partner || !m_pInput)
-        return;
-    m_pShareStatus->oneTwoPasser[GetTeamID() & 1] = this;
-    m_pShareStatus->oneTwoWall[GetTeamID() & 1] = partner;
-}
-
 bool CPlayer::SelectPassPoint_ShortPass(int, int, int, M3DXVector3* target, CPlayer** receiverOut, bool,
                                         CPlayer* receiver) {
     if (receiverOut)

@@ -4,6 +4,8 @@
 // reaction is found; the rest reads the share status, the ball and the device.
 #include "match/Player.h"
 
+#include "match/Input.h"
+
 #include "match/Ball.h"
 #include "match/Device.h"
 #include "match/FormationPool.h"
@@ -42,7 +44,11 @@ bool CPlayer::IsOneTwoPassPlayer() const {
 
 bool CPlayer::CheckPlayerTackleTheShortPass(int, _PlayerGetBallParam*) { return false; }
 
-void CPlayer::ClearPowerGuage() { ClearInputCache(1, 0); }
+void CPlayer::ClearPowerGuage() {
+    if (m_pInput)
+        m_pInput->GetPowerGuage().ClearPowerGuage();
+    ClearInputCache(1, 0);
+}
 
 // The draws against his abilities belong to the tackle issue; a stumble (3) or a light fall (8) stands
 // in until then.

@@ -177,21 +177,20 @@ int CTeam::TrainingState() const {
     return owner && owner->m_pAIManager ? owner->m_pAIManager->Actors().TrainingState() : 0;
 }
 
-// Until the match input gives each controller its team, input 0 is the user's side (CTRL_TEAM_GAMEPLAY)
-// and input 1 the other side.
-static int InputTeamId(int k) {
-    const int user = CTRL_TEAM_GAMEPLAY() & 1;
-    return k == 0 ? user : 1 - user;
-}
+// On one device the user's controller (input 0) plays for the user's side (CTRL_TEAM_GAMEPLAY); the
+// others have no user behind them in a match and play for nobody.
+static int InputTeamId(int k) { return k == 0 ? CTRL_TEAM_GAMEPLAY() & 1 : -1; }
 
 void CTeam::BindInputs(int firstSlot, int teamId) {
     if (!m_pInputManager)
         return;
     int slot = firstSlot;
     for (int k = 0; k < m_pInputManager->GetInputCount() && slot >= 0; ++k) {
+        CInput* input = m_pInputManager->GetInput(k);
         if (teamId >= 0 && InputTeamId(k) != teamId)
             continue;
-        m_players[slot].SetInputHandle(m_pInputManager->GetInput(k));
+        input->ModifyTeamID(m_index);
+        m_players[slot].SetInputHandle(input);
         --slot;
     }
 }

@@ -243,10 +243,28 @@ public:
     int getDifficultySetting(int var) const;
     // Ranking of a possible supporter of owner: 0, 2, 4 or 6, lower ranks higher; 0 for a null owner.
     int GetSupporterPriority(const CPlayer* supporter, const CPlayer* owner) const;
-    // The number of the team's players a controller is bound to.
+    // The human controllers of this team: those playing for it, and any other bound to one of its players.
     int GetMyTeamInputCount() const;
-    // The human control switching; the match input builds it, until then it switches nobody.
-    void SetupPlayerInputHandle() {}
+
+    // --- human control switching (TeamInputSwitch.cpp) ---
+    // Who each of the team's controllers steers: the automatic switch (always without the game's switch
+    // option, else only in possession), then the manual switches pressed this tick.
+    void SetupPlayerInputHandle();
+    void SetupPlayerInputHandle_Auto();
+    void SetupPlayerInputHandle_Manuel();
+    // Slots 1-10 into out[0..9] by falling effective distance to target; out[9] is the best candidate.
+    // manual: the shadow measure (falling back to plain distances); plain: distances only.
+    void GetNearInputPlayer(const M3DXVector3& target, int* out, bool manual, bool plain);
+    // Gives controller `input` (the manager's index) the player p; true when it switched.
+    bool ChangeFocusPlayerTo(CPlayer* p, int input, bool manual);
+    // A switch pressed by the designated receiver's controller hands the reception to the nearest free mate.
+    void CheckToSwitchBallReceiver();
+    CPlayer* FindNearestUnfocusPlayerToPosition(const M3DXVector3& target, const CPlayer* excluded);
+    // Bit i: controller i of this team pressed switch this tick.
+    uint32_t m_switchMask = 0;
+    // The ball owner last seen by the automatic switch, and whether it changed this tick.
+    CPlayer* m_pRememberedOwner = nullptr;
+    int8_t m_bNewOwner = 0;
     // The formation pool (slot 0).
     CFormationPool* GetFormationPool() const;
     // The device's AI data and the device; null before the team is wired to a match.

@@ -6,6 +6,7 @@
 #include "match/Ball.h"
 #include "match/Device.h"
 #include "match/FormationPool.h"
+#include "match/Input.h"
 #include "match/ShareStatus.h"
 #include "match/TeamManager.h"
 
@@ -46,9 +47,9 @@ CFormationPool* CTeam::GetFormationPool() const {
 }
 
 int CTeam::GetMyTeamInputCount() const {
-    int n = 0;
+    int n = m_pInputManager ? m_pInputManager->CountInputsOfTeam(m_index) : 0;
     for (const CPlayer& p : m_players)
-        if (p.GetInput())
+        if (p.GetInput() && p.GetInput()->GetTeamID() != m_index)
             ++n;
     return n;
 }

@@ -146,6 +146,9 @@ public:
     // Second in every host tick: owner and possession, duel states, default positions, the players'
     // ball directions and delays, threat ranking and defend areas. Allocates nothing.
     void UpdateInfo();
+    // Each tick: which controllers pressed the switch key (the teams' switch masks); a held cancel key
+    // throws away every gauge.
+    void UpdateManuelFocusSwitch();
     void UpdateBallOwnerState();
     void SetTeamStateEx();
     void ComputeThreaten();

@@ -57,6 +57,7 @@ void CTeamManager::UpdateInfo() {
         --s.countdown;
 
     UpdateBallOwnerState();
+    UpdateManuelFocusSwitch();
     const int duel0 = m_teams[0].m_duelState, duel1 = m_teams[1].m_duelState;
     SetTeamStateEx();
     if (duel0 != m_teams[0].m_duelState || duel1 != m_teams[1].m_duelState)

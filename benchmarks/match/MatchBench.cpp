@@ -1,11 +1,12 @@
-// The match's host tick (CAIManager::Update of a kind-0 match in open play) with its median and 99th
-// percentile per tick, one NewMatch on a built AI manager, and the match flow: its per-tick cost in
+// The match's host tick (CAIManager::Update of a kind-0 match in open play, also with one human side) with
+// its median and 99th percentile per tick, one NewMatch on a built AI manager, and the match flow: its per-tick cost in
 // open play (set-piece update, clock, officials' pool) and one restart with its takers and wall.
 #include "tools/matchsim/MatchSim.h"
 
 #include "benchmarks/support/BuildResPak.h"
 
 #include "match/Device.h"
+#include "match/Input.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "match/Ball.h"
@@ -63,6 +64,19 @@ static void BM_HostTick(benchmark::State& state) {
     TimeTicks(state, run, [] {});
 }
 BENCHMARK(BM_HostTick);
+
+// The same tick with team 0 played by the device's controller (no key held): the switching, the
+// controller's update and its gauge run each tick.
+static void BM_HostTickOneHumanSide(benchmark::State& state) {
+    if (!OpenBuildResPak(ELEVEN_ASSETS_DIR)) {
+        state.SkipWithError("res.pak of the build cannot be opened");
+        return;
+    }
+    MatchSim::CRun run(InPlay());
+    run.AI().GetInputManager()->GetInput(0)->ModifyTeamID(0);
+    TimeTicks(state, run, [] {});
+}
+BENCHMARK(BM_HostTickOneHumanSide);
 
 static void BM_NewMatch(benchmark::State& state) {
     MatchSim::CRun run(InPlay());

@@ -1,36 +1,18 @@
 // Human control: the controller's key queries, the InputHandle command driven by scripted keys, the
 // RunOn and Inertia states and the Press command, each on the fixture's small match.
 #include "BallStateFixture.h"
+#include "ScriptedKeys.h"
 
 #include "match/Input.h"
-#include "match/KeySource.h"
 #include "match/behaviour/PlayerHumanCommands.h"
 #include "match/behaviour/PlayerHumanStates.h"
 
 #include "engine/math/VectorHelper.h"
 #include "tuning/VarsManager.h"
 
-namespace {
+#include <cstdlib>
 
-// A key source whose masks and caches the test sets.
-class CScriptedKeys final : public IMatchKeySource {
-public:
-    unsigned HeldKeys() const override { return held; }
-    unsigned PressedKeys() const override { return pressed; }
-    unsigned ReleasedKeys() const override { return 0; }
-    unsigned DoublePressedKeys() const override { return 0; }
-    int GetActionCache() const override { return action; }
-    int GetDirectionCache() const override { return dir; }
-    void ClearCache(bool a, bool d) override {
-        if (a)
-            action = -1;
-        if (d)
-            dir = -1;
-        ++clears;
-    }
-    unsigned held = 0, pressed = 0;
-    int action = -1, dir = -1, clears = 0;
-};
+namespace {
 
 constexpr unsigned kRight = KEY_RIGHT;   // dir 4, +x
 constexpr unsigned kDown = KEY_DOWN;     // dir 8
@@ -469,6 +451,8 @@ TEST_F(HumanControlTest, PressSlideDecision) {
     VarsManager::m_Vars[400].value = 6;
     for (int v : {401, 402, 403})
         VarsManager::m_Vars[v].value = 100;
+    // The draw is 0-100: one value in 101 (100) does not slide, so the draws start from a known seed.
+    srand(1);
     for (int difficulty : {0, 1}) {
         device->GetNewMatchInfo().difficulty = difficulty;
         // Alongside the carrier, nearer the ball than the carrier is to him, heading the same way.

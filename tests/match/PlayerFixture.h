@@ -4,6 +4,7 @@
 
 #include "match/AIManager.h"
 #include "match/Device.h"
+#include "match/Input.h"
 #include "match/KeyFrameInfo.h"
 #include "match/Player.h"
 #include "match/TeamManager.h"
@@ -66,6 +67,9 @@ protected:
         teams = ai.GetTeamManager();
         device->NewMatch(0, false);
         teams->SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
+        // Both sides under computer control: no controller plays for either.
+        for (int i = 0; i < ai.GetInputManager()->GetInputCount(); ++i)
+            ai.GetInputManager()->GetInput(i)->ModifyTeamID(-1);
         for (int t = 0; t < 2; ++t) {
             teams->GetTeam(t).m_attackDirection = t == 0 ? 1 : 0;
             for (int s = 0; s < CTeam::kPlayers; ++s) {

@@ -4,6 +4,7 @@
 
 #include "app/input/Keypad.h"
 #include "app/input/KeypadKeySource.h"
+#include "tools/matchsim/KeyScript.h"
 
 #include <cstdio>
 #include <string>
@@ -15,20 +16,11 @@ class CRun;
 
 class CHumanScene {
 public:
-    // One script line: from tick on, keys held (and the pad angle, -1 none).
-    struct KeyLine {
-        int tick = 0;
-        unsigned keys = 0;
-        int angle = -1;
-    };
-    // Script files are small: more lines than this are refused.
-    static constexpr size_t kMaxLines = 100000;
+    using KeyLine = MatchSim::KeyLine;
 
     CHumanScene() : m_pad(nullptr), m_source(&m_pad) {}
 
-    // Reads FILE's lines "TICK KEYBITS [ANGLE]" (decimal tick, hexadecimal key bits, optional decimal
-    // 16-bit angle; a negative angle means none; blank lines and # comments skipped). Ticks never go
-    // back. False, with one line on standard error naming the file and line, for anything else.
+    // Reads the key script FILE (MatchSim::LoadKeyScript).
     bool Load(const std::string& path);
     // The scripted player on the centre spot with the ball, bound to controller 0 reading the key pad.
     void SetUp(MatchSim::CRun& run);

@@ -12,6 +12,7 @@
 #include "core/QuotedName.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
+#include "match/Input.h"
 #include "match/TeamManager.h"
 #include "app/input/CheatCode.h"
 #include "match/Ball.h"
@@ -69,6 +70,7 @@ const char* const kUsage =
     "  replay=MODE:CURSOR/COUNT shot=N while a replay runs (the controls' mode 0 none, 1 waiting, 2 playing,\n"
     "  3 paused; the frames played and the frames recorded; the replay camera's shot), else replay=-\n"
     "  scene=BX,BY,BZ/X,Z/X,Z (world units: the ball, and the last footballer of each line-up)\n"
+    "  ctl=SLOT cpos=X,Z (the footballer the device's controller steers and where he stands, '-' none)\n"
     "('-' marks a value not available). IDs are database team ids (defaults 0 and 1); stadium 0-16,\n"
     "weather 0 fine, 1 rain, 2 snow; kind the match kind 0-9; control 1 one human side, 2 the computer\n"
     "plays both; speed the computer-against-computer speed index; challenge a history challenge 0-21;\n"
@@ -537,6 +539,14 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
         const M3DXVector3& c = tm->GetTeam(1).GetPlayer(10)->GetPosition();
         std::printf(" scene=%d,%d,%d/%d,%d/%d,%d", b.x, b.y, b.z, a.x, a.z, c.x, c.z);
     }
+    // The footballer the device's controller steers.
+    const CInput* input = game->GetAIManager()->GetInputManager() ? game->GetAIManager()->GetInputManager()->GetInput(0)
+                                                                  : nullptr;
+    const CPlayer* steered = input ? input->GetAssociatePlayer() : nullptr;
+    if (steered)
+        std::printf(" ctl=%d cpos=%d,%d", steered->GetSlot(), steered->GetPosition().x, steered->GetPosition().z);
+    else
+        std::printf(" ctl=- cpos=-");
     std::printf("\n");
 }
 

@@ -6,6 +6,7 @@
 
 #include "match/Ball.h"
 #include "match/Device.h"
+#include "match/Input.h"
 #include "match/TeamManager.h"
 
 #include "core/MemoryStream.h"
@@ -89,6 +90,8 @@ CRun::CRun(const Options& options)
         for (CPlayer& p : m_ai.GetTeamManager()->GetTeam(side).m_players)
             if (p.GetInput())
                 p.SetInputHandle(nullptr);
+    for (int i = 0; i < m_ai.GetInputManager()->GetInputCount(); ++i)
+        m_ai.GetInputManager()->GetInput(i)->ModifyTeamID(-1);
     if (options.inPlay)
         m_ai.GetTeamManager()->SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
     if (options.hasBall)

@@ -1,13 +1,23 @@
 // The matchsim command: one match run headless from the command line, a status line every N ticks on
 // standard output. A development tool for watching the simulation without a window.
 #include "tools/matchsim/MatchSim.h"
+#include "tools/matchsim/KeyScript.h"
+
+#include "app/input/Keypad.h"
+#include "app/input/KeypadKeySource.h"
+#include "match/AIManager.h"
+#include "match/Ball.h"
+#include "match/Input.h"
+#include "match/TeamManager.h"
 
 #include "core/QuotedName.h"
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"
+#include "engine/math/VectorHelper.h"
 #include "tools/cli/ToolCli.h"
 
 #include <cerrno>
+#include <vector>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +32,7 @@ static const char kUsage[] =
     "                [--home ID] [--away ID] [--formation H,A] [--difficulty D] [--every N] [--assets DIR]\n"
     "                [--timing] [--ball X,Z] [--hold-ball X,Z] [--kicker T:S]\n"
     "                [--kick TICK:STATE:P1,P2,P3,P4,P5,P6]... [--path] [--players]\n"
-    "                [--full] [--match-type T] [--penalties]\n"
+    "                [--full] [--match-type T] [--penalties] [--keys FILE] [--owner T:S[@X,Z]]\n"
     "       matchsim --help | --version\n"
     "  runs one match headless and prints every N-th tick (default every tick) as\n"
     "  t=TICK clock=UNITS period=P state=MATCH_STATE placement=PLACEMENT_STATE ball=STATE owner=TEAM:SLOT\n"
@@ -51,7 +61,12 @@ static const char kUsage[] =
     "  an opponent did or the ball left play); shots counts each side's shots outside the shoot-out and\n"
     "  on_target those whose path crosses the goal line between the posts and under the bar;\n"
     "  kicks_per_1000 the kicks of the match per 1000 ticks. The watchdog fires when a state other than\n"
-    "  play lasts over 3000 ticks or the run passes 200000 ticks.\n"
+    "  play lasts over 3000 ticks or the run passes 200000 ticks. --keys FILE plays a key script (lines\n"
+    "  'TICK KEYBITS [ANGLE]': from TICK on the hexadecimal key bits are held, the optional angle is the\n"
+    "  pad's) through a key pad into controller 0, who plays for team 0 and is switched between its\n"
+    "  footballers as in the game; each line then ends with ctl=SLOT (the footballer he steers, '-' none)\n"
+    "  and gauge=KIND:POWER (the power gauge's kind, hexadecimal, and power, '-' while idle).\n"
+    "  A run with --keys ends with the closing lines too. --owner T:S[@X,Z] gives footballer T:S (moved to X,Z first) the ball at his feet before the first tick.\n"
     "  Exit status 0 done, 1 data that cannot be loaded, 2 bad arguments, 3 the watchdog fired.\n";
 
 // TICK:STATE:P1,P2,P3,P4,P5,P6, every number an integer.
@@ -75,6 +90,57 @@ static bool ParseKick(const std::string& value, MatchSim::Options& o) {
     o.kicks.push_back(k);
     return true;
 }
+
+namespace {
+std::string keys;
+int ownerTeam = -1, ownerSlot = -1;
+bool ownerMoved = false;
+int ownerX = 0, ownerZ = 0;
+
+// Controller 0 playing team 0 from a key script through a key pad.
+class CScriptedPlayer {
+public:
+    CScriptedPlayer() : m_source(&m_pad) {}
+    bool Load(const std::string& path) { return MatchSim::LoadKeyScript(path, "matchsim", m_lines); }
+    void Bind(MatchSim::CRun& run) {
+        CInput* input = run.AI().GetInputManager()->GetInput(0);
+        input->SetKeySource(&m_source);
+        input->ModifyTeamID(0);
+    }
+    // Before tick t: the lines due, then the pad's frame and the pad angle.
+    void BeforeTick(MatchSim::CRun& run, int t) {
+        while (m_next < m_lines.size() && m_lines[m_next].tick <= t)
+            m_current = m_lines[m_next++];
+        m_pad.SetPending(m_current.keys, true);
+        m_pad.SetPending(~m_current.keys, false);
+        m_pad.Update();
+        CInput* input = run.AI().GetInputManager()->GetInput(0);
+        input->m_iDegree = m_current.angle >= 0 ? m_current.angle / 1024 * 1024 : -1;
+    }
+    // " ctl=SLOT gauge=KIND:POWER" of controller 0.
+    static std::string Fields(MatchSim::CRun& run) {
+        const CInput* input = run.AI().GetInputManager()->GetInput(0);
+        const CPlayer* p = input->GetAssociatePlayer();
+        const CActionPowerGuage& g = input->GetPowerGuage();
+        char text[96];
+        char ctl[16] = "-";
+        if (p)
+            snprintf(ctl, sizeof(ctl), "%d", p->GetSlot());
+        if (g.IsCharging() || g.IsReady())
+            snprintf(text, sizeof(text), " ctl=%s gauge=%x:%d", ctl, g.Result().kind, static_cast<int>(g.Result().power));
+        else
+            snprintf(text, sizeof(text), " ctl=%s gauge=-", ctl);
+        return text;
+    }
+
+private:
+    std::vector<MatchSim::KeyLine> m_lines;
+    size_t m_next = 0;
+    MatchSim::KeyLine m_current{};
+    CKeypad m_pad{nullptr};
+    CKeypadKeySource m_source;
+};
+} // namespace
 
 static bool ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path& assets, bool& timing) {
     for (int i = 1; i < argc; ++i) {
@@ -152,6 +218,22 @@ static bool ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path
                  ToolCli::ParseInt(value.substr(colon + 1), 0, 10, o.kickerSlot);
         } else if (option == "--kick") {
             ok = ParseKick(value, o);
+        } else if (option == "--keys") {
+            keys = value;
+            ok = !value.empty();
+        } else if (option == "--owner") {
+            const size_t colon = value.find(':');
+            const size_t at = value.find('@');
+            const size_t comma = value.find(',');
+            ok = colon != std::string::npos && ToolCli::ParseInt(value.substr(0, colon), 0, 1, ownerTeam) &&
+                 ToolCli::ParseInt(value.substr(colon + 1, at == std::string::npos ? at : at - colon - 1), 0, 10,
+                                   ownerSlot);
+            if (ok && at != std::string::npos) {
+                ownerMoved = true;
+                ok = comma != std::string::npos && comma > at &&
+                     ToolCli::ParseInt(value.substr(at + 1, comma - at - 1), -130000, 130000, ownerX) &&
+                     ToolCli::ParseInt(value.substr(comma + 1), -84000, 84000, ownerZ);
+            }
         } else
             ok = false;
         if (!ok)
@@ -170,6 +252,10 @@ int main(int argc, char** argv) {
         fputs(kUsage, stderr);
         return 2;
     }
+    CScriptedPlayer scripted;
+    const bool scripting = !keys.empty();
+    if (scripting && !scripted.Load(keys))
+        return 2;
 
     // The database the teams will read; nothing of the match reads it yet, but a run without it is
     // not a run of the game.
@@ -203,9 +289,24 @@ int main(int argc, char** argv) {
             CResourceManager::SetCurrent(nullptr);
             return 1;
         }
+        if (scripting)
+            scripted.Bind(run);
+        if (ownerTeam >= 0) {
+            CPlayer* owner = run.AI().GetTeamManager()->PlayerAt(ownerTeam, ownerSlot);
+            if (ownerMoved) {
+                const M3DXVector3 to(ownerX, 0, ownerZ);
+                owner->SetPosition(&to);
+                owner->m_vPrevPos = to;
+            }
+            const M3DXVector3 at = owner->GetPosition() + CVectorHelper::Vec3FromDirAndLen(500, owner->GetDir());
+            run.AI().GetBall()->PutDownFootball(at.x, at.z);
+            owner->TakeBall(true);
+        }
         const auto start = std::chrono::steady_clock::now();
         for (int t = 1; options.full || t <= options.ticks; ++t) {
             const auto before = std::chrono::steady_clock::now();
+            if (scripting)
+                scripted.BeforeTick(run, t);
             run.Tick();
             if (timing) {
                 const double us =
@@ -219,6 +320,10 @@ int main(int argc, char** argv) {
             const bool last = options.full && (run.Ended() || run.WatchdogFired());
             if (t % options.every == 0 || last) {
                 out += run.Line(t);
+                if (scripting && !out.empty() && out.back() == '\n') {
+                    out.pop_back();
+                    out += CScriptedPlayer::Fields(run) + "\n";
+                }
                 if (out.size() > 60000) {
                     fwrite(out.data(), 1, out.size(), stdout);
                     out.clear();
@@ -228,7 +333,7 @@ int main(int argc, char** argv) {
                 break;
         }
         ticks = run.Ticks();
-        if (options.full) {
+        if (options.full || scripting) {
             out += run.FinalLines();
             watchdog = run.WatchdogFired();
         }

@@ -1,0 +1,468 @@
+// Playing a footballer by hand: the controller's pending dribble action, the power gauge, the kicks and
+// skill moves the requests start, the human's pass targets and the control switching between team-mates.
+#include "BallStateFixture.h"
+#include "ScriptedKeys.h"
+
+#include "match/Input.h"
+#include "match/PowerGauge.h"
+#include "match/behaviour/PlayerHumanStates.h"
+
+#include "engine/math/VectorHelper.h"
+#include "tuning/VarsManager.h"
+
+#include <cstdlib>
+
+// The press direction is the double-pressed mask's, the same as the twice-press direction.
+TEST(MatchInputTest, PressDirectionIsTheTwicePressDirection) {
+    CInput in;
+    CScriptedKeys keys;
+    in.SetKeySource(&keys);
+    for (unsigned twice : {0u, unsigned{KEY_UP}, unsigned{KEY_UP | KEY_RIGHT}, unsigned{KEY_DOWN_LEFT}}) {
+        keys.twice = twice;
+        keys.held = KEY_LEFT;
+        EXPECT_EQ(in.GetPressDirection(), in.GetTwicePressDirection()) << twice;
+        EXPECT_EQ(in.GetPressDirection(), CInput::GetDirection(twice)) << twice;
+    }
+    in.SetDegree(1500);
+    EXPECT_EQ(in.m_iDegree, 1024);
+    in.SetDegree(-1500);
+    EXPECT_EQ(in.m_iDegree, -1024);
+}
+
+TEST(MatchInputTest, DribbleDirectionClassesAndManagerSlots) {
+    const struct {
+        int target, facing, kind;
+    } cases[] = {{4, 4, 0}, {5, 4, 0}, {3, 4, 0}, {6, 4, 2}, {10, 4, 2}, {2, 4, 1}, {14, 4, 1},
+                 {12, 4, 3}, {11, 4, 3}, {0, 15, 0}, {2, 15, 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CInput::GetDribbleInputDir(c.target, c.facing), c.kind) << c.target << " from " << c.facing;
+
+    CInputManager one(1);
+    EXPECT_EQ(one.GetInput(4), nullptr);
+    EXPECT_EQ(one.GetInput(1), nullptr);
+    CInputManager many(9);
+    EXPECT_EQ(many.GetInputCount(), CInputManager::kMaxInputs) << "a peer's count beyond the slots is clamped";
+    EXPECT_NE(many.GetInput(3), nullptr);
+
+    const struct {
+        float in, out;
+    } powers[] = {{-5.0f, 0.0f}, {0.0f, 0.0f}, {42.5f, 42.5f}, {100.0f, 100.0f}, {250.0f, 100.0f}};
+    for (const auto& p : powers)
+        EXPECT_EQ(CActionPowerGuage::ClampPower(p.in), p.out) << p.in;
+}
+
+class HumanInputTest : public BallStateFixture {
+protected:
+    void SetUp() override {
+        BallStateFixture::SetUp();
+        input = ai.GetInputManager()->GetInput(0);
+        input->SetKeySource(&keys);
+        for (int t = 0; t < 2; ++t)
+            for (int s = 0; s < CTeam::kPlayers; ++s) {
+                CPlayer& q = Player(t, s);
+                SetSpeeds(q);
+                q.m_nFastBallSpeed = 650;
+                q.m_nBackPercent = 50;
+                // Spread out across the pitch, away from the middle where the tests play.
+                q.m_vPos = M3DXVector3(-120000 + 10000 * s, 0, t == 0 ? 80000 : -80000);
+                q.SetState(PS_WAIT, nullptr);
+            }
+    }
+    void TearDown() override {
+        input->SetKeySource(nullptr);
+        BallStateFixture::TearDown();
+    }
+    // Home slot 9 steered by input 0 at pos facing dir, owning the ball at his feet (ahead of him).
+    CPlayer& Owner(const M3DXVector3& pos, int dir) {
+        CPlayer& p = Carrier(0, 9, pos, dir, pos + CVectorHelper::Vec3FromDirAndLen(500, dir));
+        input->ModifyTeamID(0);
+        p.SetInputHandle(input);
+        p.SetState(PS_WAIT, nullptr);
+        p.SetCommand(PC_INPUT_HANDLE, nullptr);
+        teams->GetTeam(0).m_possessionState = 1;
+        teams->GetTeam(1).m_possessionState = -1;
+        return p;
+    }
+    // One gauge update with the keys of this tick, then the keys of one frame are gone.
+    void GaugeTick(unsigned held, unsigned pressed = 0, unsigned released = 0) {
+        keys.held = held;
+        keys.pressed = pressed;
+        keys.released = released;
+        input->GetPowerGuage().Update();
+    }
+    const _PowerGuageResult& Gauge() const { return input->GetPowerGuage().Result(); }
+
+    CInput* input = nullptr;
+    CScriptedKeys keys;
+};
+
+// Each kick charges at its tuning variable's speed per 50 ms; the charge never passes 100 and a full
+// gauge decides the kick by itself.
+TEST_F(HumanInputTest, GaugeChargeSpeeds) {
+    const int ms = core.GetTickTimeOffset();
+    struct Case {
+        const char* name;
+        int x;
+        int matchState;
+        unsigned key;
+        int var;
+        int kind;
+    };
+    const Case cases[] = {
+        {"shot", 30000, MS_PLAY, KEY_A, 315, CActionPowerGuage::kShoot},
+        {"long pass", 30000, MS_PLAY, KEY_B_ACROSS, 316, CActionPowerGuage::kLongPass},
+        {"through pass", 30000, MS_PLAY, KEY_B_STILL, 317, CActionPowerGuage::kThroughPass},
+        {"goal-kick long pass", 30000, MS_GOALKICK, KEY_B_ACROSS, 321, CActionPowerGuage::kLongPass},
+    };
+    for (const Case& c : cases) {
+        CPlayer& p = Owner(M3DXVector3(c.x, 0, 0), 4);
+        Status().matchState = c.matchState;
+        input->GetPowerGuage().ClearPowerGuage();
+        GaugeTick(c.key, c.key);
+        ASSERT_TRUE(input->m_bGaugeCharging) << c.name;
+        EXPECT_EQ(Gauge().kind, c.kind) << c.name;
+        EXPECT_EQ(input->GetPowerGuage().GetSpeed(), VarsManager::m_Vars[c.var].value) << c.name;
+        GaugeTick(c.key);
+        EXPECT_FLOAT_EQ(Gauge().power, static_cast<float>(VarsManager::m_Vars[c.var].value * ms) / 50.0f) << c.name;
+        int ticks = 0;
+        while (input->m_bGaugeCharging && ticks < 200) {
+            GaugeTick(c.key);
+            EXPECT_LE(Gauge().power, 100.0f) << c.name;
+            ++ticks;
+        }
+        EXPECT_TRUE(input->m_bGaugeResult) << c.name << ": a full gauge decides";
+        EXPECT_EQ(Gauge().power, 100.0f) << c.name;
+        EXPECT_EQ(Gauge().fake, 0) << c.name;
+        (void)p;
+    }
+}
+
+// Where and how a kick is decided: the own third's instant clearance, the own half's shot that is a
+// clearance, the keeper's long pass at once, the short pass at once, release and feint.
+TEST_F(HumanInputTest, GaugeDecisions) {
+    {
+        Owner(M3DXVector3(-80000, 0, 0), 4);
+        GaugeTick(KEY_A, KEY_A);
+        EXPECT_TRUE(input->m_bGaugeResult) << "own third: at once";
+        EXPECT_EQ(Gauge().kind, CActionPowerGuage::kShoot);
+        EXPECT_EQ(Gauge().power, 100.0f);
+        EXPECT_EQ(Gauge().clearance, 1);
+        EXPECT_EQ(Status().shotMarker, 1);
+    }
+    {
+        Owner(M3DXVector3(-30000, 0, 0), 4);
+        input->GetPowerGuage().ClearPowerGuage();
+        GaugeTick(KEY_A, KEY_A);
+        EXPECT_TRUE(input->m_bGaugeCharging);
+        EXPECT_EQ(Gauge().clearance, 2) << "own half: a shot that goes as a long ball";
+        GaugeTick(KEY_A);
+        GaugeTick(0, 0, KEY_A);
+        EXPECT_TRUE(input->m_bGaugeResult);
+        EXPECT_EQ(Gauge().quick, 0) << "nobody near the ball: no quick kick";
+        EXPECT_GT(Gauge().power, 0.0f);
+        EXPECT_LT(Gauge().power, 100.0f);
+    }
+    {
+        CPlayer& p = Owner(M3DXVector3(30000, 0, 0), 4);
+        Player(1, 4).m_vPos = p.GetBall()->GetPosition() + M3DXVector3(1000, 0, 0);
+        input->GetPowerGuage().ClearPowerGuage();
+        GaugeTick(KEY_A, KEY_A);
+        GaugeTick(KEY_A | KEY_A_SWIPE_ACROSS);
+        GaugeTick(0, 0, KEY_A);
+        EXPECT_EQ(Gauge().quick, 1) << "released with an opponent at the ball";
+        EXPECT_EQ(Gauge().lob, 1);
+        input->GetPowerGuage().ClearPowerGuage();
+        GaugeTick(KEY_A, KEY_A);
+        GaugeTick(KEY_A | KEY_A_SWIPE_FORWARD, KEY_A_SWIPE_FORWARD);
+        EXPECT_TRUE(input->m_bGaugeResult);
+        EXPECT_EQ(Gauge().fake, 1) << "swiped forward: a feint";
+        EXPECT_EQ(Gauge().quick, 0);
+    }
+    {
+        Owner(M3DXVector3(0, 0, 0), 4);
+        input->GetPowerGuage().ClearPowerGuage();
+        GaugeTick(KEY_B_TAP, KEY_B_TAP);
+        EXPECT_TRUE(input->m_bGaugeResult) << "a short pass is decided at once";
+        EXPECT_EQ(Gauge().kind, CActionPowerGuage::kShortPass);
+        EXPECT_EQ(Gauge().power, 100.0f);
+    }
+    {
+        CPlayer& keeper = Player(0, 0);
+        keeper.m_vPos = M3DXVector3(-120000, 0, 0);
+        input->ModifyTeamID(0);
+        keeper.SetInputHandle(input);
+        Ball().PutDownFootball(-120000, 0);
+        Ball().SetCapture(&keeper);
+        Status().ballOwner = &keeper;
+        input->GetPowerGuage().ClearPowerGuage();
+        GaugeTick(KEY_B_ACROSS, KEY_B_ACROSS);
+        EXPECT_TRUE(input->m_bGaugeResult) << "the keeper's long pass: at once";
+        EXPECT_FALSE(input->m_bGaugeCharging);
+        EXPECT_EQ(Gauge().power, 0.0f);
+        Ball().SetCapture(nullptr);
+    }
+}
+
+// A pending dribble action: the hold key in the facing direction asks for the drag-back, the swipe for
+// the spin; one that nothing takes is dropped after 30 updates, a pass key drops it at once.
+TEST_F(HumanInputTest, PendingDribbleActions) {
+    CPlayer& p = Owner(M3DXVector3(0, 0, 0), 4);
+    keys.held = CInput::kKeyDribbleHold;
+    input->UpdateInput();
+    EXPECT_EQ(input->m_nCombo, CInput::kActionDragBack);
+    EXPECT_EQ(p.m_bSpecialDribbleArmed, 1);
+
+    input->ClearAction();
+    keys.held = CInput::kKeyDribbleSwipe;
+    input->UpdateInput();
+    EXPECT_EQ(input->m_nCombo, CInput::kActionSpin);
+    EXPECT_EQ(input->m_nComboFlag, 1);
+    keys.Clear();
+    int updates = 0;
+    while (input->m_nCombo != 0 && updates < 100) {
+        input->UpdateInput();
+        ++updates;
+    }
+    EXPECT_EQ(updates, 30);
+
+    keys.held = CInput::kKeyDribbleSwipe;
+    input->UpdateInput();
+    keys.Clear();
+    keys.pressed = KEY_B_TAP;
+    input->UpdateInput();
+    EXPECT_EQ(input->m_nCombo, 0) << "a pass drops it";
+
+    Status().ballOwner = nullptr;
+    keys.held = CInput::kKeyDribbleSwipe;
+    input->UpdateInput();
+    EXPECT_EQ(input->m_nCombo, 0) << "only a ball owner's keys count";
+}
+
+// The skill move asked for starts within its reach; beyond it he runs with the ball instead.
+TEST_F(HumanInputTest, SpecialDribbleReach) {
+    const struct {
+        int code;
+        int distance;
+        int state;
+        int behaviour;
+    } cases[] = {
+        {CInput::kActionDragBack, 2000, PS_SPECIAL_DRIBBLE, 140},
+        {CInput::kActionDragBack, 2300, PS_RUN_TO_WITH_BALL, -1},
+        {CInput::kActionSpin, 2300, PS_SPECIAL_DRIBBLE, 144},
+        {CInput::kActionSpin, 2500, PS_RUN_TO_WITH_BALL, -1},
+    };
+    for (const auto& c : cases) {
+        CPlayer& p = Owner(M3DXVector3(0, 0, 0), 4);
+        auto& skill = Recording<PS_SPECIAL_DRIBBLE, _State_Param_SpecialDribble>(p);
+        Ball().PutDownFootball(c.distance, 0);
+        input->ClearAction();
+        input->m_nCombo = static_cast<uint16_t>(c.code);
+        input->m_nComboFlag = 1;
+        const bool started = p.CheckSpecialDribbleInput();
+        EXPECT_EQ(started, c.state == PS_SPECIAL_DRIBBLE) << c.code << " at " << c.distance;
+        if (c.state == PS_SPECIAL_DRIBBLE) {
+            ASSERT_EQ(skill.starts.size(), 1u);
+            EXPECT_EQ(skill.starts[0].iBehavior, c.behaviour);
+            EXPECT_EQ(input->m_nCombo, 0) << "a started move clears the request";
+        } else {
+            EXPECT_EQ(p.GetStateId(), PS_RUN_TO_WITH_BALL) << c.code << " at " << c.distance;
+            EXPECT_TRUE(skill.starts.empty());
+        }
+    }
+}
+
+// The short pass goes to the team-mate the held direction points at; nobody within the cones or the
+// square: 8.7 m straight on without a receiver; a tie of score and angle goes to the later mate 5 in 11.
+TEST_F(HumanInputTest, ShortPassTargets) {
+    CPlayer& p = Owner(M3DXVector3(0, 0, 0), 4);
+    CPlayer& ahead = Player(0, 7);
+    CPlayer& left = Player(0, 8);
+    for (int s = 1; s < CTeam::kPlayers; ++s)
+        Player(0, s).SetAvailable(s == 7 || s == 8 || s == 9 ? 1 : 0);
+    ahead.m_vPos = M3DXVector3(25000, 0, 2000);
+    left.m_vPos = M3DXVector3(1000, 0, -25000);
+    M3DXVector3 point;
+    CPlayer* receiver = nullptr;
+    EXPECT_TRUE(p.SelectPassPoint(4, CPlayer::kPassShort, 100, &point, &receiver));
+    EXPECT_EQ(receiver, &ahead);
+    EXPECT_TRUE(p.SelectPassPoint(0, CPlayer::kPassShort, 100, &point, &receiver));
+    EXPECT_EQ(receiver, &left);
+    EXPECT_EQ(point.x, left.m_vPos.x);
+
+    EXPECT_FALSE(p.SelectPassPoint(12, CPlayer::kPassShort, 100, &point, &receiver));
+    EXPECT_EQ(receiver, nullptr);
+    EXPECT_EQ(point.x, -87 * 25600 / 100) << "8.7 m along the direction";
+    EXPECT_EQ(point.z, 0);
+
+    // In line and a little farther: the same score (4 x 17 440 / 2560 and 4 x 17 840 / 2560 both 27).
+    ahead.m_vPos = M3DXVector3(20000, 0, 0);
+    left.m_vPos = M3DXVector3(20400, 0, 0);
+    int later = 0;
+    for (unsigned seed = 1; seed <= 440; ++seed) {
+        srand(seed);
+        p.SelectPassPoint(4, CPlayer::kPassShort, 100, &point, &receiver);
+        later += receiver == &left ? 1 : 0;
+    }
+    EXPECT_NEAR(later, 200, 40) << "5 in 11 of 440";
+}
+
+// A long pass at full power with three team-mates in the cone goes to the farthest and, aimed forward,
+// 15000 beyond him.
+TEST_F(HumanInputTest, LongPassTargetsByPower) {
+    CPlayer& p = Owner(M3DXVector3(-40000, 0, 0), 4);
+    Player(0, 6).m_vPos = M3DXVector3(-10000, 0, 0);
+    Player(0, 7).m_vPos = M3DXVector3(10000, 0, 0);
+    Player(0, 8).m_vPos = M3DXVector3(40000, 0, 0);
+    M3DXVector3 point;
+    CPlayer* receiver = nullptr;
+    p.SelectPassPoint(4, CPlayer::kPassLong, 100, &point, &receiver);
+    EXPECT_EQ(receiver, &Player(0, 8));
+    EXPECT_NEAR(point.x, 40000 + 15000, 2);
+    p.SelectPassPoint(4, CPlayer::kPassLong, 0, &point, &receiver);
+    EXPECT_EQ(receiver, &Player(0, 6));
+}
+
+// Requests carried out: a tapped pass toward a team-mate, an own-half shot kicked as a long ball up the
+// pitch, a shot at the gauge's power, the one-two wall's return to the passer's run point, and the run
+// onto the ball when no reception fits.
+TEST_F(HumanInputTest, RequestsStartTheirKicks) {
+    contact.kick = true;
+    {
+        CPlayer& p = Owner(M3DXVector3(0, 0, 0), 4);
+        auto& pass = Recording<PS_SHORT_PASS, _State_Param_ShortPass>(p);
+        Player(0, 7).m_vPos = M3DXVector3(20000, 0, 0);
+        keys.held = KEY_RIGHT;
+        input->GetPowerGuage().DoShortPass();
+        signed char started = 0;
+        EXPECT_EQ(p.CheckForInputAction(&started), CActionPowerGuage::kShortPass);
+        EXPECT_EQ(started, 1);
+        ASSERT_EQ(pass.starts.size(), 1u);
+        EXPECT_EQ(pass.starts[0].pReceiver, &Player(0, 7));
+        EXPECT_FALSE(input->m_bGaugeResult) << "the request was taken";
+    }
+    {
+        CPlayer& p = Owner(M3DXVector3(-30000, 0, 0), 4);
+        auto& longPass = Recording<PS_LONG_PASS, _State_Param_LongPass>(p);
+        Player(0, 7).m_vPos = M3DXVector3(10000, 0, 1000);
+        keys.Clear();
+        GaugeTick(KEY_A, KEY_A);
+        GaugeTick(0, 0, KEY_A);
+        ASSERT_TRUE(input->m_bGaugeResult);
+        signed char started = 0;
+        p.CheckForInputAction(&started);
+        EXPECT_EQ(started, 1);
+        ASSERT_EQ(longPass.starts.size(), 1u) << "the own-half shot is a long pass";
+        EXPECT_GT(longPass.starts[0].vTarget.x, p.m_vPos.x) << "straight up the pitch";
+    }
+    {
+        CPlayer& p = Owner(M3DXVector3(60000, 0, 0), 4);
+        auto& shot = Recording<PS_SHOOT, _State_Param_Shoot>(p);
+        input->GetPowerGuage().JustShoot(73);
+        signed char started = 0;
+        EXPECT_EQ(p.CheckForInputAction(&started), CActionPowerGuage::kShoot);
+        ASSERT_EQ(shot.starts.size(), 1u);
+        EXPECT_EQ(shot.starts[0].iPower, 73) << "the default tuning keeps the gauge's power";
+        EXPECT_EQ(shot.starts[0].vTarget.x, 135168);
+    }
+    {
+        CPlayer& wall = Owner(M3DXVector3(0, 0, 0), 4);
+        CPlayer& passer = Player(0, 7);
+        passer.m_vPos = M3DXVector3(-5000, 0, 8000);
+        auto& pass = Recording<PS_SHORT_PASS, _State_Param_ShortPass>(wall);
+        Status().oneTwoPasser[0] = &passer;
+        Status().oneTwoWall[0] = &wall;
+        Status().oneTwoReturn[0] = M3DXVector3(25000, 0, 8000);
+        keys.Clear();
+        keys.dir = -1;
+        input->GetPowerGuage().DoShortPass();
+        signed char started = 0;
+        wall.CheckForInputAction(&started);
+        ASSERT_EQ(pass.starts.size(), 1u);
+        EXPECT_EQ(pass.starts[0].pReceiver, &passer);
+        EXPECT_EQ(pass.starts[0].vTarget.x, 25000) << "the return goes to the passer's run point";
+        Status().oneTwoPasser[0] = nullptr;
+        Status().oneTwoWall[0] = nullptr;
+    }
+    {
+        contact.kick = false;
+        CPlayer& p = Owner(M3DXVector3(0, 0, 0), 4);
+        Player(0, 7).m_vPos = M3DXVector3(20000, 0, 0);
+        keys.held = KEY_RIGHT;
+        input->GetPowerGuage().DoShortPass();
+        signed char started = 0;
+        p.CheckForInputAction(&started);
+        EXPECT_EQ(started, 1);
+        EXPECT_EQ(p.GetStateId(), PS_RUN_TO) << "no reception fits: he runs onto the ball";
+    }
+}
+
+// The automatic switch: the controlled footballer keeps control within 6 m of the ball; a team-mate in
+// line on the own-goal side takes it from one who is off that line, not from one about as near on it.
+TEST_F(HumanInputTest, AutomaticSwitchKeepsOrHandsOver) {
+    CTeam& home = teams->GetTeam(0);
+    input->ModifyTeamID(0);
+    teams->GetTeam(0).m_possessionState = -1;
+    CPlayer& opp = Player(1, 9);
+    const M3DXVector3 ball(0, 0, 0);
+    Ball().PutDownFootball(ball.x, ball.z);
+    Status().ballOwner = &opp;
+    opp.m_vPos = M3DXVector3(-500, 0, 0);
+    struct Case {
+        const char* name;
+        M3DXVector3 human, mate;
+        int controlled;
+    };
+    const M3DXVector3 mate(-25600, 0, 0);
+    const Case cases[] = {
+        {"within 6 m keeps", M3DXVector3(0, 0, 5 * 2560), M3DXVector3(-2560, 0, 0), 9},
+        {"off the line loses", M3DXVector3(0, 0, 14 * 2560), mate, 7},
+        {"on the line as near keeps", M3DXVector3(-29000, 0, -3000), mate, 9},
+    };
+    for (const Case& c : cases) {
+        Player(0, 9).m_vPos = c.human;
+        Player(0, 7).m_vPos = c.mate;
+        Player(0, 9).SetInputHandle(input);
+        teams->m_focusSwitchTimer = -1;
+        teams->m_bFocusSwitch = 0;
+        home.SetupPlayerInputHandle();
+        EXPECT_EQ(input->GetAssociatePlayer(), &Player(0, c.controlled)) << c.name;
+    }
+}
+
+// A manual switch holds the automatic switch off for 5 s of play; a pause ends the hold; the switch
+// key pressed by the designated receiver's controller hands the reception on; a keeper in a save never
+// gets control.
+TEST_F(HumanInputTest, ManualSwitchHoldAndHandOver) {
+    CTeam& home = teams->GetTeam(0);
+    input->ModifyTeamID(0);
+    home.m_possessionState = -1;
+    Status().ballOwner = &Player(1, 9);
+    Player(1, 9).m_vPos = M3DXVector3(0, 0, 0);
+    Ball().PutDownFootball(0, 0);
+    Player(0, 9).m_vPos = M3DXVector3(-60000, 0, 0);
+    Player(0, 7).m_vPos = M3DXVector3(-3000, 0, 0);
+    Player(0, 5).SetInputHandle(input);
+    ASSERT_TRUE(home.ChangeFocusPlayerTo(&Player(0, 9), 0, true));
+    EXPECT_EQ(teams->m_focusSwitchTimer, 0);
+    home.SetupPlayerInputHandle();
+    EXPECT_EQ(input->GetAssociatePlayer(), &Player(0, 9)) << "held after the manual switch";
+    teams->m_focusSwitchTimer = -1;
+    home.SetupPlayerInputHandle();
+    EXPECT_EQ(input->GetAssociatePlayer(), &Player(0, 7)) << "the hold over, the nearer mate";
+
+    // The receiver's controller presses switch: the nearest free mate becomes the receiver.
+    Status().ballOwner = nullptr;
+    Player(0, 7).SetBallReceiver();
+    ASSERT_EQ(Status().expectedReceiver[0], &Player(0, 7));
+    Player(0, 6).m_vPos = M3DXVector3(-1000, 0, 500);
+    keys.pressed = CInput::kKeySwitch;
+    teams->UpdateManuelFocusSwitch();
+    EXPECT_EQ(home.m_switchMask, 1u);
+    home.CheckToSwitchBallReceiver();
+    EXPECT_EQ(Status().expectedReceiver[0], &Player(0, 6));
+
+    CPlayer& keeper = Player(0, 0);
+    keeper.SetState(PS_GK_SAVE, nullptr);
+    EXPECT_FALSE(home.ChangeFocusPlayerTo(&keeper, 0, true));
+    EXPECT_EQ(keeper.GetInput(), nullptr);
+}

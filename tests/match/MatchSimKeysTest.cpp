@@ -1,0 +1,111 @@
+// matchsim played by a key script: controller 0 steers team 0, a tapped pass reaches the team-mate the
+// pad points at, a held shot charges the gauge and is recorded, and broken scripts are refused.
+#include "tests/support/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string WriteScript(const std::string& name, const std::string& text) {
+    const std::string path = ::testing::TempDir() + "matchsim_keys_" + name + ".txt";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// The value of field key= on line, "" when absent.
+std::string Field(const std::string& line, const std::string& key) {
+    const size_t at = line.find(" " + key + "=");
+    if (at == std::string::npos)
+        return "";
+    const size_t from = at + key.size() + 2;
+    return line.substr(from, line.find(' ', from) - from);
+}
+
+std::vector<std::string> Lines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+// Home 9 holds the ball in play; down (toward home 10, 19 m away) is held, B tapped at tick 3 and let go
+// at tick 4. The gauge decides the short pass on the tap, the ShortPass state starts by two ticks after
+// the release, control follows the ball to the receiver, who owns it within 60 ticks.
+TEST(MatchSimKeys, ATappedPassReachesTheTeamMateThePadPointsAt) {
+    const std::string script = WriteScript("pass", "1 100\n3 101\n4 100\n8 0\n");
+    std::string out;
+    ASSERT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 0 --in-play --owner 0:9 --players --ticks 60 --keys " + script, out),
+              0)
+        << out;
+    int shortPassTick = -1, receivedTick = -1, switchedTick = -1;
+    bool decided = false;
+    for (const std::string& line : Lines(out)) {
+        int t = 0;
+        if (sscanf(line.c_str(), "t=%d ", &t) != 1)
+            continue;
+        if (t == 3)
+            decided = Field(line, "gauge") == "2:100";
+        // p0.9=X,Z:COMMAND:STATE:...
+        const std::string p9 = Field(line, "p0.9");
+        int x = 0, z = 0, command = 0, state = 0;
+        if (shortPassTick < 0 && sscanf(p9.c_str(), "%d,%d:%d:%d:", &x, &z, &command, &state) == 4 && state == 11)
+            shortPassTick = t;
+        if (switchedTick < 0 && Field(line, "ctl") == "10")
+            switchedTick = t;
+        if (receivedTick < 0 && Field(line, "owner") == "0:10")
+            receivedTick = t;
+    }
+    EXPECT_TRUE(decided) << "the tap decides a short pass at full power\n" << out.substr(0, 2000);
+    ASSERT_GE(shortPassTick, 0) << out.substr(0, 2000);
+    EXPECT_LE(shortPassTick, 4 + 2) << "ticks after the release";
+    EXPECT_GT(switchedTick, shortPassTick) << "control moves to the receiver once the ball is on its way";
+    ASSERT_GE(receivedTick, 0) << "the team-mate owns the ball within 60 ticks";
+}
+
+// Home 10, 20 m from the goal he attacks, holds shoot: the gauge charges to full and the shot is counted.
+TEST(MatchSimKeys, AHeldShotChargesTheGaugeAndIsRecorded) {
+    const std::string script = WriteScript("shot", "1 800\n40 0\n");
+    std::string out;
+    ASSERT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 0 --in-play --owner 0:10@84000,0 --ticks 60 --keys " + script, out),
+              0)
+        << out;
+    int lastPower = -1;
+    bool rising = true;
+    for (const std::string& line : Lines(out)) {
+        const std::string gauge = Field(line, "gauge");
+        int kind = 0, power = 0;
+        if (sscanf(gauge.c_str(), "%x:%d", &kind, &power) == 2 && kind == 4) {
+            rising = rising && power >= lastPower;
+            lastPower = power;
+        }
+    }
+    EXPECT_TRUE(rising);
+    EXPECT_EQ(lastPower, 100) << "a held shot charges the gauge to full";
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(Field(lines.back(), "shots"), "1-0") << lines.back();
+}
+
+TEST(MatchSimKeys, BrokenScriptsAndOwnersAreRefused) {
+    const struct {
+        const char* name;
+        std::string args;
+    } cases[] = {
+        {"missing file", "--keys " + ::testing::TempDir() + "matchsim_keys_none.txt"},
+        {"tick going back", "--keys " + WriteScript("back", "5 1\n2 1\n")},
+        {"owner off the pitch", "--owner 0:9@0,99999"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 0 --ticks 1 " + c.args, out, true), 2) << c.name << "\n" << out;
+    }
+}

@@ -1,0 +1,26 @@
+// The key scripts the headless tools play through a key pad: lines "TICK KEYBITS [ANGLE]". Shared by
+// matchsim's --keys and behaviour-trace's human scene.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace MatchSim {
+
+// One script line: from tick on, keys held (and the pad angle, -1 none).
+struct KeyLine {
+    int tick = 0;
+    unsigned keys = 0;
+    int angle = -1;
+};
+
+// Script files are small: more lines than this are refused.
+constexpr size_t kMaxKeyLines = 100000;
+
+// Reads FILE's lines "TICK KEYBITS [ANGLE]" (decimal tick, hexadecimal key bits, optional decimal 16-bit
+// angle; a negative angle means none; blank lines and # comments skipped). Ticks never go back. False,
+// with one line on standard error naming the tool, the file and the line, for anything else.
+bool LoadKeyScript(const std::string& path, const char* tool, std::vector<KeyLine>& out);
+
+} // namespace MatchSim

@@ -345,6 +345,13 @@ public:
     // The save behaviour of save clip action (its mirrored twin when mirrored); 150 for anything else
     // and for an outfield player.
     int GetGKSaveBehaviorFromAction(int action, signed char mirrored) const;
+    // The save finder: the save behaviours in their fixed order (the catches only for wanted 2 or more)
+    // until one's hands meet the ball on its path; param gets its record and the movement to the ball.
+    // Only within 38400 of the ball.
+    bool GetGKSaveBallAction(int unused, _PlayerGetBallParam* param, int delay, int wanted);
+    // Whether the save of param's record meets the ball at its key frame (mode 0 any direction, 1 ahead
+    // or behind, 2 to his side), its hands on the pitch; the movement to the ball into param.
+    bool CheckGKHandCanCollideBallInFuture(_PlayerGetBallParam* param, int mode, int delay);
     // The hand point of save behaviour b at its key frame, relative to his body facing -z (x to his
     // right), from the clip's measured contact; false for a behaviour without one.
     bool GetGKHandPosByBehavior(M3DXVector3* out, PLAYER_BEHAVIOR b) const;

@@ -11,6 +11,7 @@
 #include "match/PlayerIds.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "match/behaviour/PlayerParams.h"
 
 #include "engine/math/Random.h"
 
@@ -398,4 +399,147 @@ M3DXVector3 CPlayer::GKHandPoint(PLAYER_BEHAVIOR b, int facing) const {
     const int x = static_cast<int>(body.x * c - body.z * s);
     const int z = static_cast<int>(body.x * s + body.z * c);
     return M3DXVector3(m_vPos.x + x, m_vPos.y + body.y, m_vPos.z + z);
+}
+
+// --- the save finder ---
+
+namespace {
+constexpr int kSaveReach = 38400;
+constexpr int kBodyLine = 2000;
+constexpr int kWideFrame = 20;
+constexpr int kLowCatchHeight = 1000;
+constexpr int kAheadOrBehind = 8193;
+constexpr int kBehindFrom = 24575;
+constexpr int kSideFrom = 10921;
+constexpr int kSideToCross = 16384;
+constexpr int kSideTo = 27306;
+constexpr int kCatchRange = 426;
+} // namespace
+
+bool CPlayer::CheckGKHandCanCollideBallInFuture(_PlayerGetBallParam* param, int mode, int delay) {
+    const CFootBall* ball = GetBall();
+    if (!ball || !param)
+        return false;
+    const _PlayerKeyFrameInfo& k = param->keyFrame;
+    const int K = k.keyFrame;
+    const float t = GetAnimRealFrame(static_cast<PLAYER_ACTION>(k.action), K);
+    const int cur = ball->GetCurFrame();
+    const int count = ball->GetFrameCount();
+    M3DXVector3 A;
+    if (K + cur >= count) {
+        const CPlayer* holder = GetBallOwner();
+        if (delay > 0 || count <= 0 || !holder)
+            return false;
+        const int n = static_cast<int>(t + static_cast<float>(delay));
+        const M3DXVector3 hv = holder->GetVelocity();
+        A = ball->GetPosition() + M3DXVector3(hv.x * n, hv.y * n, hv.z * n);
+    } else {
+        ball->GetFutureFramePos(t + static_cast<float>(delay), &A);
+    }
+    if (k.behavior == 154 && A.y > kLowCatchHeight)
+        return false;
+    if (ball->IsBallMoving()) {
+        M3DXVector3 dest;
+        int destFrame = 0;
+        ball->GetBallCurrentDest(&dest, &destFrame);
+        if (static_cast<float>(destFrame) < static_cast<float>(cur) + t)
+            return false;
+        if (delay > 0 && static_cast<float>(destFrame) < static_cast<float>(cur + delay) + t)
+            return false;
+    }
+    if (A.y < k.minHeight || A.y > k.maxHeight)
+        return false;
+    const M3DXVector3 H = GKHandPoint(static_cast<PLAYER_BEHAVIOR>(k.behavior), m_nFacing);
+    if (std::abs(H.x) > kGoalLine)
+        return false;
+    const int vx = A.x - H.x, vz = A.z - H.z;
+    const int a = vx == 0 && vz == 0
+                      ? 0
+                      : std::abs(CVectorHelper::DegreeDiff(m_nFacing, CVectorHelper::DegreeFromCoordinate(vx, vz)));
+    if (mode == 1 && a >= kAheadOrBehind && a <= kBehindFrom)
+        return false;
+    if (mode == 2) {
+        const int to = ball->GetBallState() == FBS_CROSS ? kSideToCross : kSideTo;
+        if (a <= kSideFrom || a > to)
+            return false;
+    }
+    const int r = m_pTeam ? m_pTeam->getDifficultySetting(kCatchRange) : 0;
+    const int l = CVectorHelper::Distance(vx, vz);
+    const int side = std::abs(static_cast<int>(k.side));
+    if (a > kBehindFrom) {
+        if (l > side + r)
+            return false;
+    } else if (l < side - r || l > k.maxMove + r) {
+        return false;
+    }
+    param->vContact = A - H;
+    return A.y <= k.maxHeight + r && param->vContact.y >= -r;
+}
+
+bool CPlayer::GetGKSaveBallAction(int, _PlayerGetBallParam* param, int delay, int wanted) {
+    const CFootBall* ball = GetBall();
+    if (!ball || !param || ball->GetFrameCount() < 2)
+        return false;
+    const M3DXVector3 bp = ball->GetPosition();
+    if (CVectorHelper::Distance(bp.x - m_vPos.x, bp.z - m_vPos.z) > kSaveReach)
+        return false;
+    const int count = ball->GetFrameCount();
+    const int cur = ball->GetCurFrame();
+    M3DXVector3 first = ball->GetFrame(0), last = ball->GetFrame(count - 1), me = m_vPos;
+    first.y = last.y = me.y = 0;
+    const M3DXVector3 S = CVectorHelper::CalculateShadowPoint(&first, &last, &me);
+    int f = ball->GetBallState() == FBS_CROSS ? ball->GetBallFrameByPositionShadowInCross(S.z)
+                                              : ball->GetBallFrameByPositionShadow(S.x, S.z);
+    M3DXVector3 dest;
+    int destFrame = 0;
+    ball->GetBallCurrentDest(&dest, &destFrame);
+    if (f > destFrame || f < cur)
+        f = destFrame - 1;
+    const M3DXVector3 Q = ball->GetFrame(f);
+    const int vx = Q.x - m_vPos.x, vz = Q.z - m_vPos.z;
+    const M3DXVector3 u = CVectorHelper::Vec3FromDegreeAndLen(4096, m_nFacing);
+    // The distance of Q from his facing line: the cross product with the unit facing.
+    const int L = static_cast<int>(std::abs((static_cast<int64_t>(vx) * u.z - static_cast<int64_t>(vz) * u.x) / 4096));
+    const int D = CVectorHelper::DegreeDiff(m_nFacing, CVectorHelper::DegreeFromCoordinate(vx, vz));
+    const bool wide = cur > kWideFrame && std::abs(Q.z) > kPost;
+    const auto attempt = [&](int b, int mode) {
+        param->keyFrame = GetKeyFrameInfoOf(static_cast<PLAYER_BEHAVIOR>(b));
+        param->keyFrame.behavior = b;
+        return CheckGKHandCanCollideBallInFuture(param, mode, delay);
+    };
+    const CPlayer* holder = GetBallOwner();
+    if (L < kBodyLine) {
+        const int state = ball->GetBallState();
+        const bool atFeet = state == FBS_DRIBBLE || ((state == FBS_REST || state == FBS_REFLECT) && holder);
+        if (!atFeet && m_nState != PS_GK_SAVE) {
+            if (attempt(154, 0))
+                return true;
+            if (f <= param->keyFrame.keyFrame && wanted >= 2 && attempt(D >= 0 ? 152 : 151, 0))
+                return true;
+        }
+        if (wanted >= 2)
+            for (int b : {165, 173, 166})
+                if (attempt(b, 0))
+                    return true;
+        if (attempt(CVectorHelper::DegreeDiff(m_nFacing, m_nAngleToBall) >= 0 ? 177 : 176, 0))
+            return true;
+        if (!holder)
+            return false;
+    }
+    struct Try {
+        int left, right;
+        bool needsWanted; // else: only when not wide
+        int mode;
+    };
+    static constexpr Try kSides[] = {
+        {151, 152, true, 0}, {159, 160, true, 2}, {180, 181, false, 2}, {157, 158, true, 2},
+        {182, 183, false, 2}, {155, 156, true, 2}, {184, 185, false, 2},
+    };
+    for (const Try& t : kSides) {
+        if ((t.needsWanted && wanted < 2) || (!t.needsWanted && wide))
+            continue;
+        if (attempt(D >= 0 ? t.right : t.left, t.mode))
+            return true;
+    }
+    return false;
 }

@@ -3,6 +3,7 @@
 #include "BallStateFixture.h"
 
 #include "match/Input.h"
+#include "match/behaviour/PlayerParams.h"
 #include "match/KeyBits.h"
 #include "match/ShareStatus.h"
 #include "match/Team.h"
@@ -185,6 +186,58 @@ TEST_F(KeeperDecisions, TheGuardPointAdvancesWithTheBallsDistance) {
     EXPECT_LE(std::abs(g.z), 10240);
     EXPECT_LE(g.x, -92160);
     EXPECT_GE(g.x, -135168);
+}
+
+// A straight ball along x at height 1500, `step` a sample, starting at x0 (the keeper's end at -x).
+void StraightBall(CFootBall& ball, int x0, int step) {
+    const int n = 40;
+    for (int i = 0; i < n; ++i)
+        ball.m_vFrames[i] = M3DXVector3(x0 + i * step, 1500, 0);
+    ball.m_iFrameCount = n;
+    ball.m_iCurFrame = 0;
+    ball.m_vCurDest = ball.m_vFrames[n - 1];
+    ball.m_iCurDestFrame = n - 1;
+    ball.SetPosition(ball.m_vFrames[0]);
+    ball.SetBallState(FBS_SHOOT);
+}
+
+TEST_F(KeeperDecisions, TheSaveFinderKeepsHisHandsOnThePitch) {
+    // The chest catch: hands 1000 ahead of him at 0-3000 high, met at frame 2.
+    _PlayerKeyFrameInfo& c = Key(165, 2, 0, 100);
+    c.endFrame = 5;
+    c.reach = 1000;
+    c.maxMove = 2000;
+    c.minHeight = 0;
+    c.maxHeight = 3000;
+    struct Case {
+        const char* what;
+        int keeperX;
+        int facingDir;
+        int ballX;
+        bool saved;
+    } cases[] = {
+        {"facing the ball in front of his line", -130000, 4, -127000, true},
+        {"the hands would be behind the goal line", -134500, 12, -133000, false},
+        {"the ball out of his reach", -130000, 4, -110000, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CPlayer& p = Keeper(M3DXVector3(k.keeperX, 0, 0));
+        p.SetRotation(k.facingDir * 4096);
+        Status().ballOwner = nullptr;
+        StraightBall(Ball(), k.ballX, -500);
+        Facts(p);
+        _PlayerGetBallParam g{};
+        EXPECT_EQ(p.GetGKSaveBallAction(0, &g, 0, 2), k.saved);
+        if (k.saved) {
+            EXPECT_EQ(g.keyFrame.behavior, 165);
+            const M3DXVector3 hand = p.GKHandPoint(165, p.m_nFacing);
+            EXPECT_LT(std::abs(hand.x + g.vContact.x), 135168);
+        }
+        g.keyFrame = p.GetKeyFrameInfoOf(165);
+        g.keyFrame.behavior = 165;
+        EXPECT_EQ(p.CheckGKHandCanCollideBallInFuture(&g, 0, 0), k.saved);
+    }
 }
 
 TEST_F(KeeperDecisions, SaveBehaviourOfEachSaveClip) {

@@ -3,6 +3,7 @@
 #include "AIDataFixture.h"
 
 #include "match/Ball.h"
+#include "match/IdlePools.h"
 #include "match/ShareStatus.h"
 #include "match/SupportPool.h"
 #include "match/Team.h"
@@ -329,6 +330,49 @@ TEST_F(SupportPoolTest, AssignmentChoosesRunnersAndACloseSupporterOnlyWhileAttac
     EXPECT_EQ(Pool().Record(8).type, SUPPORT_CLOSE) << "the near midfielder comes close";
     EXPECT_FALSE(Pool().Contains(2)) << "the far centre-back stays";
     EXPECT_FALSE(Pool().Contains(7)) << "never the owner";
+}
+
+// --- the tactic and speech-control pools ---
+
+TEST_F(SupportPoolTest, TheTacticAndSpeechPoolsTakeNobodyAndCountTheirPausesDown) {
+    Attack(7, 0, 0);
+    On(0, 9, 20480, 20480);
+    Refresh();
+    for (int tick = 0; tick < 5; ++tick) {
+        Team(0).AssignPlayerToPool();
+        Team(0).UpdateAIPools();
+    }
+    auto& tactic = static_cast<CTacticPool&>(*Team(0).GetPool(POOL_TACTIC));
+    auto& speech = static_cast<CSpeechControlPool&>(*Team(0).GetPool(POOL_SPEECH_CONTROL));
+    EXPECT_EQ(tactic.GetType(), POOL_TACTIC);
+    EXPECT_EQ(speech.GetType(), POOL_SPEECH_CONTROL);
+    EXPECT_EQ(tactic.GetCount(), 0);
+    EXPECT_EQ(speech.GetCount(), 0);
+    EXPECT_EQ(tactic.GetTacticPoolType(), CTacticPool::kNone);
+    EXPECT_EQ(tactic.GetAttackTacticValue(0), -1);
+    EXPECT_FALSE(tactic.CanActivceTactic(0));
+
+    // A tactic left rests for its pause (type 0: 1000 ticks, type 3: 500), counted down a tick at a
+    // time except while it is the current one.
+    tactic.SetTacticPoolType(0);
+    tactic.SetTacticPoolType(3);
+    tactic.Update();
+    EXPECT_EQ(tactic.GetTacticDelay(0), 999);
+    tactic.SetTacticPoolType(CTacticPool::kNone);
+    for (int tick = 0; tick < 10; ++tick)
+        tactic.Update();
+    EXPECT_EQ(tactic.GetTacticDelay(0), 989);
+    EXPECT_EQ(tactic.GetTacticDelay(3), 490);
+
+    // A called runner keeps his call while his side has the ball and is let go when it loses it.
+    EXPECT_EQ(speech.Add(9, 1), 1);
+    speech.Update();
+    EXPECT_EQ(speech.GetCount(), 1);
+    EXPECT_EQ(speech.GetRunTicks(), CSpeechControlPool::kRunTicks - 1);
+    EXPECT_EQ(Player(0, 9).GetCommandId(), PC_RUN_TO) << "he runs beside the ball";
+    Team(0).m_possessionState = -1;
+    speech.Update();
+    EXPECT_EQ(speech.GetCount(), 0);
 }
 
 } // namespace

@@ -196,7 +196,7 @@ const SValueRange kValueRanges[] = {
     {516, 2, 0, 1100, "a best-shooting-area size"},
     {524, 2, 0, kDistance, "a support assignment"},
     {540, 2, 0, kDistance, "a support assignment"},
-    {548, 2, 0, kAngle, "a support direction"},
+    {548, 2, 0, kDistance, "a support distance"},
     {559, 2, 0, 50, "a reaction time"},
     {562, 2, 0, 50, "a reaction time"},
     {584, 27, -kCells, kCells, "a line's cell shift"},

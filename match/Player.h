@@ -355,20 +355,51 @@ public:
     bool CheckAvailDribbleDir(bool* flags) const;
 
     // ---- the goalkeeper's questions ----
-    // Where he guards: on the line from the ball to the middle of his goal, at most 2 m off his line and
-    // inside the posts; height 0. The full choice belongs to the keeper's decisions.
+    // Where he guards (height 0): off his line by the ball's distance, in the cone from behind his goal
+    // towards the ball (or the attacker a cross from the wing would look for), across the ball's path
+    // when he is level with it, inside his area.
     M3DXVector3 GetGKNeedPosition();
     // False when he is nearer the centre line than the ball; else whether the angle from the ball to
     // him lies between the angles from the ball to his posts (lo and hi, when not null, receive those).
     bool IsBlockDoor(int* lo, int* hi) const;
     // 0 stay, 1 go for the ball, 2 the controlling human has held the rush key for more than 9 updates.
-    // Only in open play; the computer's own reading (1) belongs to the keeper's decisions and is 0 here.
+    // Only in open play while his side may rush this possession.
     int IsGKNeedRushOut();
+    // The running rush-out goes on while its hold lasts; else the hold ends and the next draw waits.
+    bool noRush();
+    // The random rush draw against the keeper's rush skill (working byte 21), with its waiting.
+    bool checkRush();
+    // The rush chance in percent (50 below skill 60, 0 at 99) that a draw must beat.
+    int RushChance() const;
+    // Whether he goes at once for a holder running at his goal (the ball behind or beside him, and not
+    // at his feet).
+    bool KeeperRushesAtHolder(const CPlayer& holder) const;
+    // The ball within 67584 of his goal line; he is level with the ball or farther from his goal.
+    bool IsGKNeedFocus() const;
+    bool IsGKBehindBall() const;
+    // The save behaviour of save clip action (its mirrored twin when mirrored); 150 for anything else
+    // and for an outfield player.
+    int GetGKSaveBehaviorFromAction(int action, signed char mirrored) const;
+    // The save finder: the save behaviours in their fixed order (the catches only for wanted 2 or more)
+    // until one's hands meet the ball on its path; param gets its record and the movement to the ball.
+    // Only within 38400 of the ball.
+    bool GetGKSaveBallAction(int unused, _PlayerGetBallParam* param, int delay, int wanted);
+    // Whether the save of param's record meets the ball at its key frame (mode 0 any direction, 1 ahead
+    // or behind, 2 to his side), its hands on the pitch; the movement to the ball into param.
+    bool CheckGKHandCanCollideBallInFuture(_PlayerGetBallParam* param, int mode, int delay);
     // The hand point of save behaviour b at its key frame, relative to his body facing -z (x to his
     // right), from the clip's measured contact; false for a behaviour without one.
     bool GetGKHandPosByBehavior(M3DXVector3* out, PLAYER_BEHAVIOR b) const;
     // That point turned to the facing and added to his position (his position when b has none).
     M3DXVector3 GKHandPoint(PLAYER_BEHAVIOR b, int facing) const;
+
+private:
+    // Step of the guard position against a long ball into the box, in the mirrored frame.
+    void GuardAgainstLongBall(M3DXVector3& r, const M3DXVector3& B, const M3DXVector3& destM, int destFrame) const;
+    // A human of his side holds the rush key.
+    bool RushKeyHeld() const;
+
+public:
 
     // ---- behaviours and clips ----
     void SetBehavior(PLAYER_BEHAVIOR b, signed char anchor);

@@ -17,6 +17,7 @@ class CAIData;
 class CDevice;
 class CFormationPool;
 class CInputManager;
+class CSupportPool;
 class CTeamManager;
 struct TeamShareStatus;
 
@@ -267,6 +268,14 @@ public:
     int8_t m_bNewOwner = 0;
     // The formation pool (slot 0).
     CFormationPool* GetFormationPool() const;
+    // --- support assignment (TeamSupport.cpp) ---
+    // While the team attacks: the tick's occupancy grid, then who runs into space and who comes close
+    // to the ball owner, into the support pool; out of attack the pool is emptied.
+    void AssignSupportPlayerEX();
+    // The occupancy grid of the tick: beyond the offside line taken, each player's cell marked.
+    void MarkOccupancyForSupport();
+    // The support pool (slot 7); null while the slot holds another pool.
+    CSupportPool* GetSupportPool() const;
     // The device's AI data and the device; null before the team is wired to a match.
     const CAIData* GetAIData() const;
     CDevice* GetDevice() const;
@@ -431,6 +440,7 @@ private:
     void ChangeSlotSkills(int slot, const int* bytes, int count, int delta, bool halve);
     void BindInputs(int firstSlot, int teamId);
     void PlaceSlot(int slot, int x, int z, int facing);
+    void AssignSpecialSupport(CSupportPool& pool, const CPlayer* owner);
     int TrainingState() const;
 
     SCardRecord m_cards[kSquad] = {};

@@ -100,8 +100,8 @@ void CTeam::UpdateAIPools() {
             pool->Update();
 }
 
-// The assignments of the defence, get-ball and support pools come with their own pools; until then
-// they assign nobody.
+// The assignments of the defence and get-ball pools come with their own pools; until then they assign
+// nobody.
 void CTeam::AssignPlayerToPool() {
     ComputeOffsidePos();
     if (GetMatchState() != MS_PLAY) {
@@ -117,6 +117,7 @@ void CTeam::AssignPlayerToPool() {
         return;
     if (m_pStatus && (m_index == 0 || m_index == 1))
         m_pStatus->getBallChoice[m_index] = nullptr;
+    AssignSupportPlayerEX();
     if (m_possessionState != -1)
         for (int s = 1; s < kPlayers; ++s) {
             CAIPool* pool = m_players[s].m_pAIPool;

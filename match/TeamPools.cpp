@@ -5,7 +5,9 @@
 #include "match/Device.h"
 #include "match/DribblePool.h"
 #include "match/FormationPool.h"
+#include "match/IdlePools.h"
 #include "match/Player.h"
+#include "match/SupportPool.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "match/placements/Placements.h"
@@ -52,7 +54,8 @@ int LevelOfSlot(int slot) { return slot >= 0 && slot < POOL_COUNT ? kLevels[slot
 
 bool IsBuilt(int slot) {
     return slot == POOL_FORMATION || slot == POOL_DRIBBLE || slot == POOL_EMOTION || slot == POOL_KICK_OFF || slot == POOL_GOAL_KICK ||
-           slot == POOL_THROW_IN || IsSetPieceSlot(slot);
+           slot == POOL_THROW_IN || slot == POOL_TACTIC || slot == POOL_SPEECH_CONTROL || slot == POOL_SUPPORT ||
+           IsSetPieceSlot(slot);
 }
 
 std::unique_ptr<CAIPool> Create(int slot) {
@@ -62,6 +65,12 @@ std::unique_ptr<CAIPool> Create(int slot) {
         return std::make_unique<CFormationPool>();
     if (slot == POOL_DRIBBLE)
         return std::make_unique<CDribblePool>();
+    if (slot == POOL_TACTIC)
+        return std::make_unique<CTacticPool>();
+    if (slot == POOL_SPEECH_CONTROL)
+        return std::make_unique<CSpeechControlPool>();
+    if (slot == POOL_SUPPORT)
+        return std::make_unique<CSupportPool>();
     if (std::unique_ptr<CAIPool> placement = Placements::Create(slot))
         return placement;
     if (std::unique_ptr<CAIPool> placement = SetPiecePlacements::Create(slot))

@@ -723,7 +723,72 @@ void CPlayerState_GK_GuardMove::SaveInBox() {
     if (p.GetOpposingInputCount() >= 1 && last && last->GetTeam() == p.GetOpTeam() && ball->m_bFlyTimeOn &&
         ball->m_iFlyTime < Tuning(kVarShootingDelay) * 33)
         return;
-    DoAllFakeSave(true);
+    _PlayerGetBallParam g{};
+    if (!p.GetGKSaveBallAction(0, &g, 0, m_iCatchType)) {
+        DoAllFakeSave(true);
+        return;
+    }
+    StartFoundSave(g);
+}
+
+// A save the finder chose: started unless the keeper cannot get there first, or a dive would take his
+// hands onto or behind the goal line.
+void CPlayerState_GK_GuardMove::StartFoundSave(const _PlayerGetBallParam& g) {
+    CPlayer& p = *m_pPlayer;
+    const CFootBall* ball = p.GetBall();
+    const int b = g.keyFrame.behavior;
+    const M3DXVector3 hand = p.GKHandPoint(static_cast<PLAYER_BEHAVIOR>(b), p.m_nFacing);
+    const M3DXVector3 at(hand.x + g.vContact.x, 0, hand.z + g.vContact.z);
+    if (std::abs(at.x) < kBoxFront || std::abs(at.z) > kBoxHalfWidth)
+        return;
+    const M3DXVector3 bp = ball->GetPosition();
+    if (p.GetCommandId() != PC_GK_RUSH_OUT) {
+        if (const CPlayer* holder = p.GetBallOwner()) {
+            if (CVectorHelper::CalculateShadowPointSideInfo(bp, holder->m_vPos, p.m_vPos) > 0) {
+                DoAllFakeSave(true);
+                return;
+            }
+        } else if (bp.y < 2000 && p.GetOpTeam()) {
+            for (int s = 0; s < CTeam::kPlayers; ++s) {
+                const CPlayer* q = p.GetOpTeam()->GetPlayer(s);
+                if (q->GetControl() == CPlayer::kControlOff ||
+                    CVectorHelper::GroundDist2(q->m_vPos, bp) >= CVectorHelper::GroundDist2(p.m_vPos, bp))
+                    continue;
+                if (CVectorHelper::CalculateShadowPointSideInfo(bp, q->m_vPos, p.m_vPos) > 0) {
+                    DoAllFakeSave(true);
+                    return;
+                }
+            }
+        }
+    }
+    const bool missing = b >= 180 && b <= 185;
+    const bool dive = (b >= 155 && b <= 160) || missing;
+    const bool leftSide = b == 155 || b == 157 || b == 159 || b == 177 || b == 180 || b == 182 || b == 184;
+    const M3DXVector3 side = CVectorHelper::Vec3FromDegreeAndLen(4096, (p.m_nFacing + (leftSide ? -16384 : 16384)) & 0xFFFF);
+    const int64_t away = static_cast<int64_t>(g.vContact.x) * side.x + static_cast<int64_t>(g.vContact.z) * side.z;
+    if ((dive || b == 176 || b == 177) && away < 0 && missing) {
+        DoAllFakeSave(true);
+        return;
+    }
+    const int fromLine = kGoalLine - std::abs(at.x);
+    bool start = false;
+    if (!dive) {
+        const int cur = p.GetBehavior();
+        const bool settled = cur == 151 || cur == 152 || cur == 154 || cur == 165 || cur == 166 || cur == 173;
+        start = !settled || (fromLine > 0 && fromLine > 600);
+    } else {
+        start = (fromLine > 0 && fromLine > 1500) || (fromLine > 0 && missing);
+    }
+    if (!start) {
+        DoAllFakeSave(true);
+        return;
+    }
+    _State_Param_GK_Save r{};
+    r.KeyFrameInfo = g.keyFrame;
+    r.vMove = g.vContact;
+    if (b == 165 || b == 173)
+        r.vMove.y = std::clamp(r.vMove.y, 0, 500);
+    StartSave(r);
 }
 
 void CPlayerState_GK_GuardMove::StartSave(_State_Param_GK_Save& record) {

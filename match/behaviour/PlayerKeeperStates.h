@@ -128,6 +128,7 @@ private:
     bool CheckKickSameTeamBallAction();
     void DistributeAtOnce();
     void DoAllFakeSave(bool allowWard);
+    void StartFoundSave(const _PlayerGetBallParam& g);
     void DoFakeSave();
     void DoPenaltyDive(int dir);
     void DoWard();

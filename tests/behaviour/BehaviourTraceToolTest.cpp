@@ -352,7 +352,7 @@ TEST(BehaviourTraceTool, EmotionSceneEndsEveryTypeButTheEndlessOnes) {
 }
 
 // The keeper's shot table: every case ends as the table says, each save a keeper behaviour, and at least
-// three shots kept out; the distribution releases each kind with the kind its case sets up.
+// two shots kept out; the distribution releases each kind with the kind its case sets up.
 TEST(BehaviourTraceTool, KeeperScenesSaveShotsAndPlayTheBallOn) {
     std::string out;
     ASSERT_EQ(Trace("keeper --seed 1", out), 0) << out;
@@ -370,7 +370,8 @@ TEST(BehaviourTraceTool, KeeperScenesSaveShotsAndPlayTheBallOn) {
         ++cases;
     }
     EXPECT_EQ(cases, 10);
-    EXPECT_GE(kept, 3);
+    // Two are tipped away (over the bar, along the ground); two more die before the line.
+    EXPECT_GE(kept, 2);
     EXPECT_NE(lines.back().find(" result=ok shots=10 "), std::string::npos) << lines.back();
 
     ASSERT_EQ(Trace("distribute", out), 0) << out;

@@ -155,8 +155,9 @@ TEST_F(KeeperFixture, GuardsOnHisLineWithinHisAreaFromTheCentreSpot) {
     }
     EXPECT_EQ(k.GetStateId(), PS_GK_GUARD_MOVE);
     EXPECT_EQ(k.GetCommandId(), PC_GK_WAIT);
-    EXPECT_LT(k.m_vPos.x, -128000) << "on his goal line";
-    EXPECT_GT(k.m_vPos.x, -135168);
+    // With the ball at the centre spot he stands 7680 in front of his guard line (131584 out).
+    EXPECT_NEAR(k.m_vPos.x, -(131584 - 7680), 1024) << "just off his line";
+    EXPECT_LT(k.m_vPos.x, -92160) << "inside his area";
     EXPECT_LT(std::abs(k.m_vPos.z), 10240) << "between his posts";
 }
 
@@ -167,6 +168,8 @@ TEST_F(KeeperFixture, NeverRushesOutInAPenaltyEvenWhenTheHumanAsks) {
     } cases[] = {{MS_PLAY, true}, {MS_PENALTY, false}};
     for (const auto& c : cases) {
         teams->SetMatchState(c.matchState, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
+        // His side may rush out this possession (a human side always may).
+        teams->GetTeam(0).m_gkRushOut = 1;
         CPlayer& k = Keeper(M3DXVector3(-130000, 0, 0));
         Ball().PutDownFootball(-100000, 0);
         CInput input;

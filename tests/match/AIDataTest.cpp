@@ -98,7 +98,7 @@ TEST(AIDataFiles, AFileWithOneValueOutOfRangeIsRefusedWhole) {
         {"a dribble rating of 101", AIData::kAIName, 38, kByte, 101, false},
         {"an angle past a full turn", AIData::kAIName, 60, kIntBE, 65536, false},
         {"a pass score of 1001", AIData::kAIName, 138, kIntBE, 1001, false},
-        {"the last support direction", AIData::kAIName, 552, kIntBE, -1, false},
+        {"the last support distance", AIData::kAIName, 552, kIntBE, -1, false},
         {"a cell shift of -17", AIData::kAIName, 610, kByte, -17, false},
         {"the last pressing percentage", AIData::kAIName, 630, kByte, 101, false},
         {"an unread byte", AIData::kAIName, 184, kByte, 127, true},

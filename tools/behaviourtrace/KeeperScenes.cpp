@@ -38,7 +38,7 @@ constexpr ShotCase kShots[] = {
     {112000, 0, 0, 40, 0, "wide"},             // a missing low dive at a shot that runs past the post
     {105000, -12000, 6000, 60, 0, "stopped"},  // a missing jumping dive at a shot that dies
     {100000, 15000, -7000, 80, 0, "wide"},     // no save for a shot going wide
-    {115000, -6000, 8500, 55, 0, "parried"},   // tipped over the bar, backward
+    {115000, -6000, 8500, 55, 0, "goal"},      // guarding the near side of the cone, his dive falls short
     {108000, 20000, 2000, 65, 0, "goal"},
     {98000, -2000, -8500, 90, 0, "parried"},   // tipped over the bar
     {118000, 8000, -3000, 50, 0, "parried"},   // warded away along the ground

@@ -269,6 +269,14 @@ std::string CRun::TakePathLines() {
     return out;
 }
 
+namespace {
+// The members of a side's support pool.
+int SupportCount(const CTeam& team) {
+    const CAIPool* pool = team.GetPool(POOL_SUPPORT);
+    return pool ? pool->GetCount() : 0;
+}
+} // namespace
+
 // The owner prints as '-' while nobody has the ball. The restart is the state's team and arguments, or
 // in the decision state the pending decision. The shoot-out prints as kicks:goals-goals, '-' before.
 std::string CRun::Line(int t) const {
@@ -306,9 +314,10 @@ std::string CRun::Line(int t) const {
     char line[400];
     snprintf(line, sizeof(line),
              "t=%d clock=%u period=%d state=%d placement=%d ball=%d owner=%s recv=%s pos=%d,%d,%d score=%d-%d "
-             "restart=%d:%d:%d,%d stop=%d pk=%s refpool=%s\n",
+             "restart=%d:%d:%d,%d stop=%d pk=%s refpool=%s support0=%d support1=%d\n",
              t, s.clock, s.period, s.matchState, s.placementState, ball->GetBallState(), owner, recv, p.x, p.y, p.z,
-             tm->GetTeam(0).m_score, tm->GetTeam(1).m_score, rs, rt, ra, rb, s.stoppageBase, pk, refpool);
+             tm->GetTeam(0).m_score, tm->GetTeam(1).m_score, rs, rt, ra, rb, s.stoppageBase, pk, refpool, SupportCount(tm->GetTeam(0)),
+             SupportCount(tm->GetTeam(1)));
     std::string out = line;
     if (m_options.players) {
         out.pop_back();

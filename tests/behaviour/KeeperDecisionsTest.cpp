@@ -1,0 +1,259 @@
+// The goalkeeper's decisions on his player object: the rush-out draw and its waiting, the rush-out
+// question in play, the guard position and the save behaviour of a save clip.
+#include "BallStateFixture.h"
+
+#include "match/Input.h"
+#include "match/behaviour/PlayerParams.h"
+#include "match/KeyBits.h"
+#include "match/ShareStatus.h"
+#include "match/Team.h"
+
+#include "engine/math/Random.h"
+#include "engine/math/VectorHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class KeeperDecisions : public BallStateFixture {
+protected:
+    void SetUp() override {
+        BallStateFixture::SetUp();
+        srand(1);
+        teams->SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
+        Team(0).m_gkRushOut = 1;
+        ASSERT_EQ(Team(0).GetAttackDirection(), 1) << "team 0 defends the goal at -x";
+    }
+    void TearDown() override { srand(1); }
+    CTeam& Team(int t) { return teams->GetTeam(t); }
+    // Team 0's keeper at pos facing +x, guarding, with rush skill s.
+    CPlayer& Keeper(const M3DXVector3& pos, int skill = 70) {
+        CPlayer& k = Player(0, 0);
+        k.m_vPos = k.m_vPrevPos = pos;
+        k.SetRotation(4 * 4096);
+        k.SetState(PS_GK_GUARD_MOVE, nullptr);
+        Team(0).WorkingAbility(Team(0).GetSlotMember(0))[21] = static_cast<uint8_t>(skill);
+        return k;
+    }
+    void Facts(CPlayer& k) {
+        const M3DXVector3 b = Ball().GetPosition();
+        k.m_nAngleToBall = CVectorHelper::DegreeFromCoordinate(b.x - k.m_vPos.x, b.z - k.m_vPos.z);
+        k.m_nDirToBall = static_cast<int16_t>(CVectorHelper::DirFromDegree(k.m_nAngleToBall));
+        k.m_nDistToBall = CVectorHelper::Distance(b.x - k.m_vPos.x, b.z - k.m_vPos.z);
+    }
+};
+
+TEST_F(KeeperDecisions, TheRushDrawAgainstHisSkill) {
+    const struct {
+        int skill, chance;
+    } chances[] = {{0, 50}, {59, 50}, {60, 50}, {80, 25}, {98, 2}, {99, 0}};
+    for (const auto& c : chances)
+        EXPECT_EQ(Keeper(M3DXVector3(-130000, 0, 0), c.skill).RushChance(), c.chance) << c.skill;
+
+    // Each draw as the random source gives it: a rush beats the chance; a stay waits chance / 20.
+    Status().ballOwner = nullptr;
+    for (int skill : {50, 99}) {
+        CPlayer& k = Keeper(M3DXVector3(-130000, 0, 0), skill);
+        int rushes = 0;
+        for (unsigned seed = 1; seed <= 40; ++seed) {
+            k.m_nRushWait = -1;
+            srand(seed);
+            const int r = Math::Random(100);
+            srand(seed);
+            const bool rushed = k.checkRush();
+            EXPECT_EQ(rushed, r > k.RushChance()) << "skill " << skill << " draw " << r;
+            EXPECT_EQ(k.m_nRushWait, rushed ? -1 : k.RushChance() / 20);
+            rushes += rushed;
+        }
+        EXPECT_GT(rushes, skill == 99 ? 38 : 10);
+    }
+    // With a holder, a waiting draw only counts its wait down.
+    CPlayer& k = Keeper(M3DXVector3(-130000, 0, 0), 99);
+    Status().ballOwner = &Player(1, 9);
+    k.m_nRushWait = 1;
+    EXPECT_FALSE(k.checkRush());
+    EXPECT_FALSE(k.checkRush());
+    EXPECT_EQ(k.m_nRushWait, -1);
+    Status().ballOwner = nullptr;
+}
+
+TEST_F(KeeperDecisions, ARunningRushOutHoldsThenStops) {
+    CPlayer& k = Keeper(M3DXVector3(-130000, 0, 0));
+    _Cmd_Param_GK_RushOut rush{};
+    Orders::SetCommand<PC_GK_RUSH_OUT>(k, rush);
+    ASSERT_EQ(k.GetCommandId(), PC_GK_RUSH_OUT);
+    k.m_nRushHold = 3;
+    EXPECT_TRUE(k.noRush());
+    EXPECT_TRUE(k.noRush());
+    EXPECT_FALSE(k.noRush());
+    EXPECT_EQ(k.m_nRushHold, 0);
+    EXPECT_EQ(k.m_nRushWait, 20);
+}
+
+TEST_F(KeeperDecisions, RushOutAnswersInPlay) {
+    struct Case {
+        const char* what;
+        bool sideMayRush;
+        int ballState;
+        M3DXVector3 ball;
+        int answer;
+    } cases[] = {
+        {"a shot in his focus area: at once", true, FBS_SHOOT, {-100000, 500, 0}, 1},
+        {"a shot while his side may not rush", false, FBS_SHOOT, {-100000, 500, 0}, 0},
+        {"a shot still far out", true, FBS_SHOOT, {-60000, 500, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Team(0).m_gkRushOut = c.sideMayRush ? 1 : 0;
+        CPlayer& k = Keeper(M3DXVector3(-130000, 0, 0));
+        Status().ballOwner = nullptr;
+        Ball().PutDownFootball(c.ball.x, c.ball.z);
+        Ball().SetBallState(c.ballState);
+        Facts(k);
+        k.m_nRushHold = 0;
+        EXPECT_EQ(k.IsGKNeedRushOut(), c.answer);
+    }
+
+    // A human of his side holding the rush key: 2 from the eleventh tick.
+    Team(0).m_gkRushOut = 1;
+    CPlayer& k = Keeper(M3DXVector3(-130000, 0, 0));
+    Ball().PutDownFootball(-20000, 0);
+    Facts(k);
+    CInput input;
+    input.m_iKeyHold = KEY_FREE_OPPONENT_BALL;
+    Player(0, 6).SetInputRaw(&input);
+    for (int t = 1; t <= 12; ++t)
+        EXPECT_EQ(k.IsGKNeedRushOut(), t >= 11 ? 2 : 0) << "tick " << t;
+    Player(0, 6).SetInputRaw(nullptr);
+    EXPECT_NE(k.IsGKNeedRushOut(), 2);
+    EXPECT_EQ(k.m_nRushKeyTicks, 0) << "the count starts again once the key is let go";
+}
+
+// The holder's test makes one pass over the keeper himself: his own view of the ball decides.
+TEST_F(KeeperDecisions, AHolderRunningAtGoalIsMetOnlyWithTheBallBesideOrBehindHim) {
+    struct Case {
+        const char* what;
+        M3DXVector3 keeper;
+        M3DXVector3 holder;
+        bool rushes;
+    } cases[] = {
+        {"the ball in front of him", {-130000, 0, 0}, {-110000, 0, 0}, false},
+        {"the ball beside him, away", {-130000, 0, 0}, {-130000, 0, 12000}, true},
+        {"the ball beside him, at his feet", {-130000, 0, 0}, {-130000, 0, 3000}, false},
+        {"near him, the holder not deep", {-115000, 0, 0}, {-115000, 0, 7000}, false},
+        {"near him, the holder deep in the box", {-125000, 0, 0}, {-125000, 0, 7000}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPlayer& k = Keeper(c.keeper);
+        CPlayer& h = Player(1, 9);
+        h.m_vPos = c.holder;
+        Ball().PutDownFootball(c.holder.x, c.holder.z);
+        Facts(k);
+        EXPECT_EQ(k.KeeperRushesAtHolder(h), c.rushes);
+    }
+}
+
+TEST_F(KeeperDecisions, TheGuardPointAdvancesWithTheBallsDistance) {
+    struct Case {
+        const char* what;
+        M3DXVector3 ball;
+        int x;
+    } cases[] = {
+        {"ball at the centre spot: 7680 off the guard line", {0, 0, 0}, -(131584 - 7680)},
+        {"ball 20000 from his goal line: not advanced", {-115168, 0, 0}, -131584},
+        {"ball in the other half: 15104 at most", {60000, 0, 0}, -(131584 - 15104)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPlayer& k = Keeper(M3DXVector3(-131584, 0, 0));
+        Status().ballOwner = nullptr;
+        Ball().PutDownFootball(c.ball.x, c.ball.z);
+        Facts(k);
+        const M3DXVector3 g = k.GetGKNeedPosition();
+        // The cone from behind the goal towards the ball is taken in steps of 256.
+        EXPECT_NEAR(g.x, c.x, 256);
+        EXPECT_EQ(g.y, 0);
+        EXPECT_NEAR(g.z, 0, 16);
+    }
+    // The ball out wide: he stays inside his posts' width on the guard line.
+    CPlayer& k = Keeper(M3DXVector3(-131584, 0, 0));
+    Ball().PutDownFootball(-125000, 60000);
+    Facts(k);
+    const M3DXVector3 g = k.GetGKNeedPosition();
+    EXPECT_LE(std::abs(g.z), 10240);
+    EXPECT_LE(g.x, -92160);
+    EXPECT_GE(g.x, -135168);
+}
+
+// A straight ball along x at height 1500, `step` a sample, starting at x0 (the keeper's end at -x).
+void StraightBall(CFootBall& ball, int x0, int step) {
+    const int n = 40;
+    for (int i = 0; i < n; ++i)
+        ball.m_vFrames[i] = M3DXVector3(x0 + i * step, 1500, 0);
+    ball.m_iFrameCount = n;
+    ball.m_iCurFrame = 0;
+    ball.m_vCurDest = ball.m_vFrames[n - 1];
+    ball.m_iCurDestFrame = n - 1;
+    ball.SetPosition(ball.m_vFrames[0]);
+    ball.SetBallState(FBS_SHOOT);
+}
+
+TEST_F(KeeperDecisions, TheSaveFinderKeepsHisHandsOnThePitch) {
+    // The chest catch: hands 1000 ahead of him at 0-3000 high, met at frame 2.
+    _PlayerKeyFrameInfo& c = Key(165, 2, 0, 100);
+    c.endFrame = 5;
+    c.reach = 1000;
+    c.maxMove = 2000;
+    c.minHeight = 0;
+    c.maxHeight = 3000;
+    struct Case {
+        const char* what;
+        int keeperX;
+        int facingDir;
+        int ballX;
+        bool saved;
+    } cases[] = {
+        {"facing the ball in front of his line", -130000, 4, -127000, true},
+        {"the hands would be behind the goal line", -134500, 12, -133000, false},
+        {"the ball out of his reach", -130000, 4, -110000, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CPlayer& p = Keeper(M3DXVector3(k.keeperX, 0, 0));
+        p.SetRotation(k.facingDir * 4096);
+        Status().ballOwner = nullptr;
+        StraightBall(Ball(), k.ballX, -500);
+        Facts(p);
+        _PlayerGetBallParam g{};
+        EXPECT_EQ(p.GetGKSaveBallAction(0, &g, 0, 2), k.saved);
+        if (k.saved) {
+            EXPECT_EQ(g.keyFrame.behavior, 165);
+            const M3DXVector3 hand = p.GKHandPoint(165, p.m_nFacing);
+            EXPECT_LT(std::abs(hand.x + g.vContact.x), 135168);
+        }
+        g.keyFrame = p.GetKeyFrameInfoOf(165);
+        g.keyFrame.behavior = 165;
+        EXPECT_EQ(p.CheckGKHandCanCollideBallInFuture(&g, 0, 0), k.saved);
+    }
+}
+
+TEST_F(KeeperDecisions, SaveBehaviourOfEachSaveClip) {
+    const struct {
+        int action;
+        bool mirrored;
+        int behaviour;
+    } cases[] = {
+        {102, true, 167}, {102, false, 168}, {89, false, 150}, {90, true, 151}, {93, false, 156},
+        {96, false, 161}, {96, true, 150},   {105, false, 173}, {110, false, 150}, {119, true, 176},
+        {123, false, 185}, {124, false, 150}, {0, false, 150},
+    };
+    const CPlayer& k = Player(0, 0);
+    for (const auto& c : cases)
+        EXPECT_EQ(k.GetGKSaveBehaviorFromAction(c.action, c.mirrored), c.behaviour) << c.action << " " << c.mirrored;
+    EXPECT_EQ(Player(0, 5).GetGKSaveBehaviorFromAction(102, 0), 150) << "an outfield player";
+}
+
+} // namespace

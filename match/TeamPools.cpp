@@ -9,6 +9,7 @@
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "match/placements/Placements.h"
+#include "match/placements/ScenePlacements.h"
 
 #include "engine/math/Random.h"
 
@@ -45,7 +46,7 @@ int LevelOfSlot(int slot) { return slot >= 0 && slot < POOL_COUNT ? kLevels[slot
 
 bool IsBuilt(int slot) {
     return slot == POOL_FORMATION || slot == POOL_DRIBBLE || slot == POOL_EMOTION || slot == POOL_KICK_OFF || slot == POOL_GOAL_KICK ||
-           slot == POOL_THROW_IN;
+           slot == POOL_THROW_IN || ScenePlacements::IsBuilt(slot);
 }
 
 std::unique_ptr<CAIPool> Create(int slot) {
@@ -57,6 +58,8 @@ std::unique_ptr<CAIPool> Create(int slot) {
         return std::make_unique<CDribblePool>();
     if (std::unique_ptr<CAIPool> placement = Placements::Create(slot))
         return placement;
+    if (std::unique_ptr<CAIPool> scene = ScenePlacements::Create(slot))
+        return scene;
     if (g_standIns[slot])
         if (std::unique_ptr<CAIPool> pool = g_standIns[slot](slot))
             return pool;

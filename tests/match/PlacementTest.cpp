@@ -275,6 +275,9 @@ TEST_F(PlacementTest, AGoalCelebratesOnlyWithCutScenesOn) {
 // An own goal: the conceding side's own-goal scorer, not its keeper, gets the angry or pose reaction,
 // and the scoring side stages no run-off.
 TEST_F(PlacementTest, AfterAnOwnGoalTheOwnGoalScorerReacts) {
+    // Without cut-scenes the reaction is never cut short by the stoppage cut-scene.
+    for (int t = 0; t < 2; ++t)
+        Pool<CPlacementEmotion>(t, POOL_EMOTION).SetCutScenes(false);
     CTeam& conceding = Team(0);
     CPlayer& scorer = conceding.m_players[10];
     CFootBall* ball = run->AI().GetBall();

@@ -65,6 +65,8 @@ protected:
         device = ai.GetDevice();
         teams = ai.GetTeamManager();
         device->NewMatch(0, false);
+        // Play starts at once: the walk-out's players come back to their kick-off places.
+        teams->PlaceStartersForKickOff();
         teams->SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
         for (int t = 0; t < 2; ++t) {
             teams->GetTeam(t).m_attackDirection = t == 0 ? 1 : 0;

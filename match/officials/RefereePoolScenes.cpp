@@ -101,7 +101,15 @@ void CRefereePoolEntrance::OnPlacementStateChange() {
     m_nCounter = 0;
 }
 
-void CRefereePoolEntrance::Skip() { SetPlacementState(m_eEntranceStep > 39 ? 5 : 0); }
+// The walk-out ends at step 41 however it ends, so that the next match's walk-out draws its opening.
+void CRefereePoolEntrance::Skip() {
+    if (m_eEntranceStep > 39) {
+        m_eEntranceStep = kLastStep;
+        SetPlacementState(5);
+    } else {
+        SetPlacementState(0);
+    }
+}
 
 void CRefereePoolEntrance::SkipByUser() {
     if (!InRange(m_eEntranceStep, 36, 40))

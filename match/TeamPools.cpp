@@ -10,6 +10,7 @@
 #include "match/TeamManager.h"
 #include "match/placements/Placements.h"
 #include "match/placements/ScenePlacements.h"
+#include "match/placements/SetPiecePlacements.h"
 
 #include "engine/math/Random.h"
 
@@ -31,6 +32,12 @@ private:
 
 TeamPools::Maker g_standIns[POOL_COUNT] = {};
 
+// The corner, card, free-kick, penalty and half-time slots.
+bool IsSetPieceSlot(int slot) {
+    return slot == POOL_CORNER_KICK || slot == POOL_CARD || slot == POOL_FREE_KICK || slot == POOL_PENALTY ||
+           slot == POOL_HALF_TIME;
+}
+
 } // namespace
 
 namespace TeamPools {
@@ -46,7 +53,7 @@ int LevelOfSlot(int slot) { return slot >= 0 && slot < POOL_COUNT ? kLevels[slot
 
 bool IsBuilt(int slot) {
     return slot == POOL_FORMATION || slot == POOL_DRIBBLE || slot == POOL_EMOTION || slot == POOL_KICK_OFF || slot == POOL_GOAL_KICK ||
-           slot == POOL_THROW_IN || ScenePlacements::IsBuilt(slot);
+           slot == POOL_THROW_IN || IsSetPieceSlot(slot) || ScenePlacements::IsBuilt(slot);
 }
 
 std::unique_ptr<CAIPool> Create(int slot) {
@@ -57,6 +64,8 @@ std::unique_ptr<CAIPool> Create(int slot) {
     if (slot == POOL_DRIBBLE)
         return std::make_unique<CDribblePool>();
     if (std::unique_ptr<CAIPool> placement = Placements::Create(slot))
+        return placement;
+    if (std::unique_ptr<CAIPool> placement = SetPiecePlacements::Create(slot))
         return placement;
     if (std::unique_ptr<CAIPool> scene = ScenePlacements::Create(slot))
         return scene;

@@ -5,6 +5,7 @@
 #include "match/AIManager.h"
 #include "match/Input.h"
 #include "match/LittleEndian.h"
+#include "match/placements/ScenePlacements.h"
 
 #include "data/HistoryChallenges.h"
 #include "data/Tournament.h"
@@ -22,7 +23,8 @@ CTeamManager::CTeamManager() {
     }
 }
 
-CTeamManager::~CTeamManager() = default;
+// The scenes' shared record points at this match's players: it goes with them.
+CTeamManager::~CTeamManager() { CPlacementReposition::NewMatch(); }
 
 bool CTeamManager::bInForbiddenZone(bool far, int x, int z) {
     if (z < -50432 || z >= 50432)
@@ -62,6 +64,7 @@ void CTeamManager::ClearAll(bool resuming) {
     m_halfEndForced = false;
     m_roles = SetPieceRoles();
     m_injuryCounter = 0;
+    CPlacementReposition::NewMatch();
     PlaceStartersForKickOff();
 }
 

@@ -11,6 +11,7 @@
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "match/placements/Placements.h"
+#include "match/placements/ScenePlacements.h"
 #include "match/placements/SetPiecePlacements.h"
 
 #include "engine/math/Random.h"
@@ -55,7 +56,7 @@ int LevelOfSlot(int slot) { return slot >= 0 && slot < POOL_COUNT ? kLevels[slot
 bool IsBuilt(int slot) {
     return slot == POOL_FORMATION || slot == POOL_DRIBBLE || slot == POOL_EMOTION || slot == POOL_KICK_OFF || slot == POOL_GOAL_KICK ||
            slot == POOL_THROW_IN || slot == POOL_TACTIC || slot == POOL_SPEECH_CONTROL || slot == POOL_SUPPORT ||
-           IsSetPieceSlot(slot);
+           IsSetPieceSlot(slot) || ScenePlacements::IsBuilt(slot);
 }
 
 std::unique_ptr<CAIPool> Create(int slot) {
@@ -75,6 +76,8 @@ std::unique_ptr<CAIPool> Create(int slot) {
         return placement;
     if (std::unique_ptr<CAIPool> placement = SetPiecePlacements::Create(slot))
         return placement;
+    if (std::unique_ptr<CAIPool> scene = ScenePlacements::Create(slot))
+        return scene;
     if (g_standIns[slot])
         if (std::unique_ptr<CAIPool> pool = g_standIns[slot](slot))
             return pool;

@@ -118,21 +118,58 @@ static void BM_FlowRestart(benchmark::State& state) {
 }
 BENCHMARK(BM_FlowRestart);
 
-// The whole tick during a stoppage: a throw-in from its reaction through the staged set piece until the
-// throw, started again (untimed) whenever play resumes; median and 99th percentile of single ticks.
-static void BM_StoppageTick(benchmark::State& state) {
+// The whole tick of a run from the build's data, the scene restarted (untimed) by restart(manager)
+// before each tick; median and 99th percentile of single ticks.
+template <class Restart>
+static void TimeSceneTicks(benchmark::State& state, const MatchSim::Options& options, Restart restart) {
     if (!OpenBuildResPak(ELEVEN_ASSETS_DIR)) {
         state.SkipWithError("res.pak of the build cannot be opened");
         return;
     }
-    MatchSim::CRun run(InPlay());
+    MatchSim::CRun run(options);
     CTeamManager* tm = run.AI().GetTeamManager();
-    TimeTicks(state, run, [&] {
-        if (tm->GetMatchState() == MS_PLAY)
-            tm->SetMatchState(MS_THROWIN, &tm->GetTeam(0), 20000, -86016);
+    TimeTicks(state, run, [&] { restart(*tm); });
+}
+
+// The whole tick during a stoppage: a throw-in from its reaction through the staged set piece until the
+// throw, started again (untimed) whenever play resumes.
+static void BM_StoppageTick(benchmark::State& state) {
+    TimeSceneTicks(state, InPlay(), [](CTeamManager& tm) {
+        if (tm.GetMatchState() == MS_PLAY)
+            tm.SetMatchState(MS_THROWIN, &tm.GetTeam(0), 20000, -86016);
     });
 }
 BENCHMARK(BM_StoppageTick);
+
+// The whole tick through the walk-out's steps (both entrance placements and the officials' pool
+// included), started again whenever the kick-off comes.
+static void BM_WalkOutTick(benchmark::State& state) {
+    TimeSceneTicks(state, MatchSim::Options{}, [](CTeamManager& tm) {
+        if (tm.GetMatchState() != MS_WALKOUT) {
+            tm.SetMatchState(MS_PLAY, nullptr, -1, -1);
+            tm.SetMatchState(MS_WALKOUT, &tm.GetTeam(0), 0, 0);
+        }
+    });
+}
+BENCHMARK(BM_WalkOutTick);
+
+// The whole tick through a throw-in's stoppage cut-scene (the reposition placements staging and
+// walking the players, the officials standing), started again whenever it ends.
+static void BM_CutSceneTick(benchmark::State& state) {
+    TimeSceneTicks(state, InPlay(), [](CTeamManager& tm) {
+        if (tm.GetMatchState() == MS_REPOSITION)
+            return;
+        PendingDecision& d = tm.Decision();
+        d.state = MS_THROWIN;
+        d.team = &tm.GetTeam(1);
+        d.a = 30000;
+        d.b = 86016;
+        tm.Status().lastBallLoser = tm.GetTeam(0).GetPlayer(7);
+        tm.SetMatchState(MS_PLAY, nullptr, -1, -1);
+        tm.SetMatchState(MS_REPOSITION, d.team, d.a, d.b);
+    });
+}
+BENCHMARK(BM_CutSceneTick);
 
 // Both sides' free-kick or corner placements for one tick of the staged set piece (step 3: the
 // attackers kept onside or making their late runs, everybody facing the ball).

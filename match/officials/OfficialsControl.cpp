@@ -84,6 +84,8 @@ void CTeamManager::RefereeOnMatchStateChange() {
         break;
     case MS_WALKOUT:
         m_refereePools[RP_ENTRANCE]->Start();
+        if (IMatchCamera* camera = m_pAIManager ? m_pAIManager->Services().camera : nullptr)
+            camera->SetEntranceMode(m_refereePools[RP_ENTRANCE]->GetEntranceStep());
         SetRefereePool(RP_ENTRANCE);
         break;
     case MS_COACHINTERACTION:
@@ -128,14 +130,16 @@ void CTeamManager::RefereeOnPlacementStateChange() {
         break;
     case MS_WALKOUT: {
         CRefereePool* entrance = m_refereePools[RP_ENTRANCE].get();
+        // Step 0 is the next shot: the camera shows the step once more, then the pool moves on (a move
+        // to the last step ends the walk-out through step 5 at once).
         if (m_status.placementState == 0) {
             if (IMatchCamera* camera = m_pAIManager ? m_pAIManager->Services().camera : nullptr)
                 camera->SetEntranceMode(entrance->GetEntranceStep());
+            entrance->OnPlacementStateChange();
         } else if (m_status.placementState == 5) {
             SetMatchState(MS_KICKOFF, &m_teams[0], 0, 0);
             m_status.hudComment = 25;
         }
-        entrance->OnPlacementStateChange();
         break;
     }
     default:

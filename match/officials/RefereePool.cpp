@@ -4,11 +4,12 @@
 
 #include "match/TeamManager.h"
 #include "match/officials/RefereePools.h"
+#include "match/officials/RefereeScenePools.h"
 
 namespace {
 
-// The pools the game does not build yet (the walk-out, the coach interaction, the stoppage
-// cut-scene): the officials stay as the last pool left them.
+// The pool the game does not build yet (the coach interaction): the officials stay as the last pool
+// left them.
 class CIdleRefereePool final : public CRefereePool {
 public:
     explicit CIdleRefereePool(int type) : m_type(type) {}
@@ -42,7 +43,7 @@ void CRefereePool::SetPlacementState(int step) {
 namespace RefereePools {
 
 bool IsBuilt(int type) {
-    return type >= 0 && type < RP_COUNT && type != RP_ENTRANCE && type != RP_INTERACTION && type != RP_REPOSITION;
+    return type >= 0 && type < RP_COUNT && type != RP_INTERACTION;
 }
 
 std::unique_ptr<CRefereePool> Create(int type) {
@@ -60,6 +61,8 @@ std::unique_ptr<CRefereePool> Create(int type) {
     case RP_CARD: return std::make_unique<CRefereePoolCard>();
     case RP_SUBSTITUTION: return std::make_unique<CRefereePoolSubstitution>();
     case RP_HALFEND: return std::make_unique<CRefereePoolHalfEnd>();
+    case RP_ENTRANCE: return std::make_unique<CRefereePoolEntrance>();
+    case RP_REPOSITION: return std::make_unique<CRefereePoolReposition>();
     default: break;
     }
     if (g_standIns[type])

@@ -55,6 +55,8 @@ public:
     virtual int GetType() const = 0;
     // The pool's answer to a request to skip its phase; only the half-end pool has one.
     virtual void Skip() {}
+    // The user's request to skip the scene (the walk-out's); nothing for the others.
+    virtual void SkipByUser() {}
 
 protected:
     virtual void OnInitializeAction() {}
@@ -66,8 +68,7 @@ namespace RefereePools {
 
 using Maker = std::unique_ptr<CRefereePool> (*)(int type);
 
-// Whether the game builds its own pool of a type (all but the walk-out, the coach interaction and
-// the stoppage cut-scene).
+// Whether the game builds its own pool of a type (all but the coach interaction).
 bool IsBuilt(int type);
 // Makes the pool of a type 0-13 (null for any other): the game's own where built, else a registered
 // stand-in, else one that does nothing.

@@ -450,9 +450,7 @@ void CTeamManager::UpdatePlacement() {
         }
         if (const IMatchPads* pads = m_pAIManager ? m_pAIManager->Services().pads : nullptr)
             if (pads->IsKeyPressed(kWalkOutSkipKey) || IsNewTouch())
-                for (CTeam& t : m_teams)
-                    if (CAIPool* entrance = t.GetPool(POOL_ENTRANCE))
-                        entrance->Skip();
+                m_refereePools[RP_ENTRANCE]->SkipByUser();
         break;
     case MS_REPOSITION:
         if (step == 0) {

@@ -26,7 +26,7 @@ const Case kCases[] = {
     {"--ball -110000,-2000 --kick 1:2:-135168,0,60,0,0,0", {"restart=2:0:0,0", "restart=2:0:0,0"}},
 };
 
-const char* const kKinds[2] = {"--kind 1 --kicker 0:10", "--kind 0 --in-play --kicker 0:10"};
+const char* const kKinds[2] = {"--kind 1 --kicker 0:10", "--kind 0 --in-play --cutscenes 0 --kicker 0:10"};
 
 } // namespace
 

@@ -313,13 +313,13 @@ TEST_F(MatchFlowTest, OfficialsFollowTheMatchStateAndTheTableGivesEachStateItsPo
 
 namespace {
 // Counts how often its phase starts.
-int g_repositionStarts = 0;
+int g_interactionStarts = 0;
 class CCountingPool final : public CRefereePool {
 public:
-    int GetType() const override { return RP_REPOSITION; }
+    int GetType() const override { return RP_INTERACTION; }
 
 protected:
-    void OnInitializeAction() override { ++g_repositionStarts; }
+    void OnInitializeAction() override { ++g_interactionStarts; }
 };
 std::unique_ptr<CRefereePool> MakeCounting(int) { return std::make_unique<CCountingPool>(); }
 } // namespace
@@ -328,21 +328,22 @@ TEST(MatchFlowSeam, AStandInTakesOnlyASlotTheGameDoesNotBuild) {
     EXPECT_FALSE(TeamPools::SetStandIn(POOL_FORMATION, nullptr));
     EXPECT_FALSE(TeamPools::SetStandIn(21, nullptr));
     EXPECT_FALSE(RefereePools::SetStandIn(14, MakeCounting));
-    // The game's own officials' pools refuse a stand-in; the stoppage cut-scene's is not built yet.
-    for (int type : {RP_DECISION, RP_KICKOFF, RP_THROWIN, RP_CARD, RP_HALFEND, RP_SUBSTITUTION, RP_NORMAL})
+    // The game's own officials' pools refuse a stand-in; the coach interaction's is not built yet.
+    for (int type : {RP_ENTRANCE, RP_DECISION, RP_KICKOFF, RP_THROWIN, RP_CARD, RP_HALFEND, RP_REPOSITION,
+                     RP_SUBSTITUTION, RP_NORMAL})
         EXPECT_FALSE(RefereePools::SetStandIn(type, MakeCounting)) << type;
-    ASSERT_TRUE(RefereePools::SetStandIn(RP_REPOSITION, MakeCounting));
+    ASSERT_TRUE(RefereePools::SetStandIn(RP_INTERACTION, MakeCounting));
     {
         MatchSim::Options o;
         MatchSim::CRun run(o);
         CTeamManager* tm = run.AI().GetTeamManager();
         tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
-        g_repositionStarts = 0;
-        tm->SetMatchState(MS_REPOSITION, &tm->GetTeam(1), 0, 86016);
-        EXPECT_EQ(tm->GetRefereePoolType(), RP_REPOSITION);
-        EXPECT_EQ(g_repositionStarts, 1);
+        g_interactionStarts = 0;
+        tm->SetMatchState(MS_COACHINTERACTION, &tm->GetTeam(1), 0, 86016);
+        EXPECT_EQ(tm->GetRefereePoolType(), RP_INTERACTION);
+        EXPECT_EQ(g_interactionStarts, 1);
     }
-    RefereePools::SetStandIn(RP_REPOSITION, nullptr);
+    RefereePools::SetStandIn(RP_INTERACTION, nullptr);
 }
 
 TEST_F(MatchFlowTest, TakersWallsAndNeverTheKeeperAtAThrowIn) {
@@ -383,7 +384,8 @@ TEST(MatchFlowKickOff, EveryFormationStartsInItsOwnHalfAndNobodyOfTheOtherSideIn
     constexpr int64_t kCircle = 23424; // 9.15 m
     for (int f = 0; f < 24; ++f) {
         std::string out;
-        const std::string args = "--kind 0 --players --ticks 1 --formation " + std::to_string(f) + "," +
+        // Starting in play skips the walk-out: the starters stand at their kick-off places.
+        const std::string args = "--kind 0 --in-play --players --ticks 1 --formation " + std::to_string(f) + "," +
                                  std::to_string(f);
         ASSERT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL, args, out), 0) << args;
         int n = 0;
@@ -406,24 +408,27 @@ TEST(MatchFlowKickOff, EveryFormationStartsInItsOwnHalfAndNobodyOfTheOtherSideIn
 TEST(MatchFlowFull, WholeMatchesOfEveryTypeWithAndWithoutPenaltiesMatchTheGoldenLines) {
     std::string all;
     int shootOuts = 0;
-    for (int type = 0; type < 4; ++type)
-        for (int penalties = 0; penalties < 2; ++penalties) {
-            // Seed 1 ends level after 90 minutes, so the extra time and the shoot-out are played.
-            const std::string args = "--kind 0 --full --seed 1 --every 100000000 --match-type " +
-                                     std::to_string(type) + (penalties ? " --penalties" : "");
-            std::string out;
-            ASSERT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL, args, out, false), 0) << args << "\n" << out;
-            const std::vector<std::string> lines = OutputLines(out);
-            ASSERT_EQ(lines.size(), 3u) << out;
-            EXPECT_NE(lines[2].find(" watchdog=0"), std::string::npos) << lines[2];
-            const bool shootOut = lines[0].find(" period=5 ") != std::string::npos;
-            shootOuts += shootOut ? 1 : 0;
-            EXPECT_TRUE(lines[0].find(" state=14 ") != std::string::npos) << lines[0];
-            if (!shootOut) {
-                EXPECT_NE(lines[0].find(" pk=- "), std::string::npos) << lines[0];
-            }
-            all += "# " + args + "\n" + out;
+    // Every match walks out first. Seed 49 ends level after 90 minutes, so the extra time and the
+    // shoot-out are played; the stoppages go through their cut-scenes, and without them in the last two.
+    for (int run = 0; run < 10; ++run) {
+        const int type = run < 8 ? run / 2 : 0;
+        const int penalties = run % 2;
+        const std::string args = "--kind 0 --full --seed 49 --every 100000000 --match-type " +
+                                 std::to_string(type) + (penalties ? " --penalties" : "") +
+                                 (run >= 8 ? " --cutscenes 0" : "");
+        std::string out;
+        ASSERT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL, args, out, false), 0) << args << "\n" << out;
+        const std::vector<std::string> lines = OutputLines(out);
+        ASSERT_EQ(lines.size(), 3u) << out;
+        EXPECT_NE(lines[2].find(" watchdog=0"), std::string::npos) << lines[2];
+        const bool shootOut = lines[0].find(" period=5 ") != std::string::npos;
+        shootOuts += shootOut ? 1 : 0;
+        EXPECT_TRUE(lines[0].find(" state=14 ") != std::string::npos) << lines[0];
+        if (!shootOut) {
+            EXPECT_NE(lines[0].find(" pk=- "), std::string::npos) << lines[0];
         }
+        all += "# " + args + "\n" + out;
+    }
     EXPECT_GE(shootOuts, 4) << "the seed no longer ends level: pick one whose matches reach the shoot-out";
     if (const char* update = std::getenv("ELEVEN_UPDATE_GOLDEN"); update && *update == '1') {
         std::ofstream(ELEVEN_FLOW_GOLDEN, std::ios::binary) << all;

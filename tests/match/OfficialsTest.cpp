@@ -250,8 +250,6 @@ protected:
     CReferee& Ref(int r) { return teams->GetReferee(r); }
 };
 
-std::unique_ptr<CAIPool> MakeIdleReposition(int) { return nullptr; }
-
 } // namespace
 
 TEST_F(OfficialsMatch, OnePoolIsActiveAndPickingItAgainStartsItAfresh) {
@@ -327,7 +325,9 @@ TEST_F(OfficialsMatch, TheChiefKeepsOutOfThePenaltyAreasAndInsideHisLimits) {
 }
 
 TEST_F(OfficialsMatch, EachDecisionSignalsForItsTimeThenRestarts) {
-    // next state, ms: the decision ends on the first tick its time is below 0 (33-ms ticks).
+    // next state, ms: the decision ends on the first tick its time is below 0 (33-ms ticks); the
+    // stoppage cut-scene is switched off, so that the restart follows at once.
+    DecisionPool().SetCutScenes(false);
     const struct {
         int next;
         int a, b;
@@ -345,6 +345,7 @@ TEST_F(OfficialsMatch, EachDecisionSignalsForItsTimeThenRestarts) {
     EXPECT_EQ(Decide(MS_PENALTY, 120000, 0), 1000 / 33 + 1);
     EXPECT_EQ(teams->GetMatchState(), MS_PENALTY);
     EXPECT_FALSE(Ref(REFEREE_MAIN).m_bSignalPending);
+    DecisionPool().SetCutScenes(true);
 }
 
 TEST_F(OfficialsMatch, TheOffsideShotPlaysOnceAfterASecond) {
@@ -369,13 +370,11 @@ TEST_F(OfficialsMatch, TheOffsideShotPlaysOnceAfterASecond) {
 }
 
 TEST_F(OfficialsMatch, CutScenesAndWaitingSubstitutionsDecideWhatFollows) {
-    // With the setting on and the stoppage cut-scene there, a throw-in goes through it; a card never.
-    ASSERT_TRUE(TeamPools::SetStandIn(POOL_REPOSITION, MakeIdleReposition));
+    // With the setting on, a throw-in goes through the stoppage cut-scene; a card never.
     Decide(MS_THROWIN, 40000, 86016);
     EXPECT_EQ(teams->GetMatchState(), MS_REPOSITION);
     Decide(MS_CARD, 30000, 0);
     EXPECT_EQ(teams->GetMatchState(), MS_CARD);
-    TeamPools::SetStandIn(POOL_REPOSITION, nullptr);
     // With it off and a substitution waiting, every decision but a kick-off gives the substitution.
     DecisionPool().SetCutScenes(false);
     for (int next : {MS_THROWIN, MS_GOALKICK, MS_PENALTY, MS_CARD, MS_GOAL}) {

@@ -257,19 +257,28 @@ TEST_F(PlacementTest, AfterAnOwnGoalTheOwnGoalScorerReacts) {
     auto& reaction = Pool<CPlacementEmotion>(0, POOL_EMOTION);
     ASSERT_GE(TickUntil([&] { return reaction.GetStage() >= 1; }, 10), 0);
     ASSERT_EQ(reaction.GetGoalScorer(), &scorer);
-    for (int i = 0; i < 10; ++i)
-        run->Tick();
     const auto emotionOf = [](const CPlayer& p) {
         return p.GetStateId() == PS_EMOTION
                    ? static_cast<const CPlayerState_Emotion*>(p.GetPlayerState(PS_EMOTION))->GetEmotion()
                    : -1;
     };
-    const int e = emotionOf(scorer);
+    // The reactions as they start (a fifth of the goals go on to the stoppage cut-scene afterwards,
+    // where everybody walks or runs to his place: not a run-off).
+    int e = -1, keeper = -1;
+    for (int i = 0; i < 10 && S().matchState == MS_GOAL; ++i) {
+        run->Tick();
+        if (e < 0)
+            e = emotionOf(scorer);
+        if (keeper < 0)
+            keeper = emotionOf(conceding.m_players[0]);
+        if (S().matchState != MS_GOAL)
+            continue;
+        for (const CPlayer& p : Team(1).m_players) {
+            EXPECT_NE(p.GetCommandId(), PC_RUN_TO) << "no run-off by " << p.GetSlot();
+        }
+    }
     EXPECT_TRUE(e == 12 || e == 9) << e;
-    const int keeper = emotionOf(conceding.m_players[0]);
     EXPECT_TRUE(keeper != 12 && keeper != 9) << keeper;
-    for (const CPlayer& p : Team(1).m_players)
-        EXPECT_NE(p.GetCommandId(), PC_RUN_TO) << "no run-off by " << p.GetSlot();
 }
 
 } // namespace

@@ -66,6 +66,8 @@ protected:
         device = ai.GetDevice();
         teams = ai.GetTeamManager();
         device->NewMatch(0, false);
+        // Play starts at once: the walk-out's players come back to their kick-off places.
+        teams->PlaceStartersForKickOff();
         teams->SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
         // Both sides under computer control: no controller plays for either.
         for (int i = 0; i < ai.GetInputManager()->GetInputCount(); ++i)

@@ -222,6 +222,25 @@ TEST(MatchPlayTool, ComputerAgainstComputerAtSpeedThreeRunsEightTicksAFrame) {
     EXPECT_EQ(lines[221].ticks, 8);
 }
 
+// A normal match starts with its walk-out; a touch cuts it short, the kick-off follows and the clock runs.
+TEST(MatchPlayTool, ATouchEndsTheWalkOutAndTheMatchKicksOffAndPlays) {
+    std::string out;
+    ASSERT_EQ(RunMatchPlay("--kind 0 --control 2 --speed 3 --frames 240 --tap 512,300@222", out), 0);
+    const std::vector<Line> lines = Lines(out);
+    ASSERT_EQ(lines.size(), 240u);
+    EXPECT_EQ(lines[220].state, 15) << "the walk-out";
+    int kickOff = -1, play = -1;
+    for (size_t i = 221; i < lines.size(); ++i) {
+        if (lines[i].state == 3 && kickOff < 0)
+            kickOff = static_cast<int>(i);
+        if (lines[i].state == 1 && play < 0)
+            play = static_cast<int>(i);
+    }
+    ASSERT_GE(kickOff, 0);
+    ASSERT_GT(play, kickOff);
+    EXPECT_GT(lines.back().clock, lines[static_cast<size_t>(play)].clock) << "the clock runs in play";
+}
+
 TEST(MatchPlayTool, BadArgumentsPrintUsageAndExitTwo) {
     for (const char* args : {"--home", "--home x", "--stadium 17", "--weather 3", "--control 3", "--speed 4",
                              "--challenge 22", "--key 5", "--key 0@3", "--key 0x10@-1", "--frames -1", "--bogus 1",

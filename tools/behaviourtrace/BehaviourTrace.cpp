@@ -13,6 +13,7 @@
 #include "match/Ball.h"
 #include "match/Player.h"
 #include "match/TeamManager.h"
+#include "match/officials/RefereePool.h"
 #include "match/behaviour/PlayerParams.h"
 
 #include "engine/math/VectorHelper.h"
@@ -245,6 +246,9 @@ void SetUpIdle(MatchSim::CRun& run) {
 
 void SetUpWarmUp(MatchSim::CRun& run) {
     CTeamManager* tm = run.AI().GetTeamManager();
+    // The walk-out's last steps: everybody warms up at his place until the kick-off.
+    if (CRefereePool* entrance = tm->GetRefereePool(RP_ENTRANCE))
+        entrance->SkipByUser();
     for (int side = 0; side < 2; ++side)
         for (int n : {9, 10})
             tm->GetTeam(side).m_players[n].SetState(PS_WARM_UP, nullptr);

@@ -7,6 +7,7 @@
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "match/officials/RefereePools.h"
+#include "match/placements/ScenePlacements.h"
 #include "tools/matchsim/MatchSim.h"
 
 #include "engine/math/VectorHelper.h"
@@ -111,6 +112,8 @@ constexpr DecisionCase kDecisions[] = {
 bool Decisions(MatchSim::CRun& run, const std::function<void()>& tick, int limit, std::string& out,
                std::string& pairs) {
     CTeamManager& tm = *run.AI().GetTeamManager();
+    // Each decision's own restart follows it: no stoppage cut-scene in between.
+    ScenePlacements::SetCutScenes(tm, false);
     int good = 0;
     for (const DecisionCase& c : kDecisions) {
         tm.SetMatchState(MS_KICKOFF, &tm.GetTeam(0), 0, 0);

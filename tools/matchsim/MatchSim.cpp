@@ -8,6 +8,7 @@
 #include "match/Device.h"
 #include "match/Input.h"
 #include "match/TeamManager.h"
+#include "match/placements/ScenePlacements.h"
 
 #include "core/MemoryStream.h"
 #include "core/ResourceManager.h"
@@ -85,6 +86,7 @@ CRun::CRun(const Options& options)
     info.matchType = options.matchType;
     m_ai.GetTeamManager()->Status().straightToPenalties = options.penalties ? 1 : 0;
     m_ai.GetDevice()->NewMatch(options.kind, false);
+    ScenePlacements::SetCutScenes(*m_ai.GetTeamManager(), options.cutScenes);
     // The set-up hands the human side's controllers to its players; a headless run has no human.
     for (int side = 0; side < 2; ++side)
         for (CPlayer& p : m_ai.GetTeamManager()->GetTeam(side).m_players)
@@ -92,8 +94,11 @@ CRun::CRun(const Options& options)
                 p.SetInputHandle(nullptr);
     for (int i = 0; i < m_ai.GetInputManager()->GetInputCount(); ++i)
         m_ai.GetInputManager()->GetInput(i)->ModifyTeamID(-1);
-    if (options.inPlay)
+    if (options.inPlay) {
+        // Play starts at once: the walk-out's players come back from the tunnel to their kick-off places.
+        m_ai.GetTeamManager()->PlaceStartersForKickOff();
         m_ai.GetTeamManager()->SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
+    }
     if (options.hasBall)
         m_ai.GetBall()->PutDownFootball(options.ballX, options.ballZ);
 }

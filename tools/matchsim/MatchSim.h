@@ -57,6 +57,8 @@ struct Options {
     // --match-type and --penalties: the set-up's match type 0-3 and the straight-to-penalties flag.
     int matchType = 0;
     bool penalties = false;
+    // --cutscenes: the set-up's cut-scene setting (the stoppage and goal cut-scenes are shown).
+    bool cutScenes = true;
     // The runner's stand-ins for the set pieces not built yet (SimStandIns.h); --full
     // plays with them, a run of a number of ticks watches the game's own parts alone.
     bool standIns = false;

@@ -32,7 +32,8 @@ static const char kUsage[] =
     "                [--home ID] [--away ID] [--formation H,A] [--difficulty D] [--every N] [--assets DIR]\n"
     "                [--timing] [--ball X,Z] [--hold-ball X,Z] [--kicker T:S]\n"
     "                [--kick TICK:STATE:P1,P2,P3,P4,P5,P6]... [--path] [--players]\n"
-    "                [--full] [--match-type T] [--penalties] [--keys FILE] [--owner T:S[@X,Z]]\n"
+    "                [--full] [--match-type T] [--penalties] [--cutscenes 0|1] [--keys FILE]\n"
+    "                [--owner T:S[@X,Z]]\n"
     "       matchsim --help | --version\n"
     "  runs one match headless and prints every N-th tick (default every tick) as\n"
     "  t=TICK clock=UNITS period=P state=MATCH_STATE placement=PLACEMENT_STATE ball=STATE owner=TEAM:SLOT\n"
@@ -55,7 +56,8 @@ static const char kUsage[] =
     "  tick and its wall time) on standard error at the end. The same\n"
     "  arguments print the same bytes. --full plays until the match ends (then the last tick's line),\n"
     "  with the runner's stand-ins for the set pieces the game does not build yet;\n"
-    "  --match-type sets the match type (0-3), --penalties the straight-to-penalties flag. At the end:\n"
+    "  --match-type sets the match type (0-3), --penalties the straight-to-penalties flag, --cutscenes\n"
+    "  the set-up's cut-scene setting (default 1: stoppages go through their cut-scene). At the end:\n"
     "  'standins=NAMES' (the runner's stand-ins that acted, or none) and 'stats ticks= clock= goals=H-A ...\n"
     "  passes=HR/HK-AR/AK ... watchdog=0|1', '-' for a statistic not simulated yet; passes gives each side's\n"
     "  kicks of a pass kind (K) and those received (R: a team-mate of the kicker owned the ball next, before\n"
@@ -195,6 +197,11 @@ static bool ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path
             ok = ToolCli::ParseInt(value, 0, 3, o.matchType);
         else if (option == "--difficulty")
             ok = ToolCli::ParseInt(value, 0, 5, o.difficulty);
+        else if (option == "--cutscenes") {
+            int on = 1;
+            ok = ToolCli::ParseInt(value, 0, 1, on);
+            o.cutScenes = on != 0;
+        }
         else if (option == "--every")
             ok = ToolCli::ParseInt(value, 1, 100000000, o.every);
         else if (option == "--assets")

@@ -26,7 +26,6 @@ constexpr const char* kNames[] = {"walkout",  "kickoff", "throwin",  "goalkick",
 constexpr int kReactionTicks = 40;
 constexpr int kSetUpTicks = 30;
 constexpr int kTakeTicks = 40;
-constexpr int kWalkOutTicks = 60;
 constexpr int kHalfTimeTicks = 60;
 constexpr int kPenaltySpot = 135168 - 28160;
 constexpr int kGoalLine = 135168;
@@ -69,8 +68,6 @@ private:
         switch (m_slot) {
         case POOL_EMOTION:
             return state == MS_GOAL || (state >= MS_THROWIN && state <= MS_PENALTY) || state == MS_INJURY;
-        case POOL_ENTRANCE:
-            return state == MS_WALKOUT;
         default:
             return CTeamManager::GetPoolTypeByMatchState(state) == m_slot;
         }
@@ -85,12 +82,6 @@ private:
             if (step == 0 && m_ticks >= kReactionTicks) {
                 NoteStandIn(kStandInReaction);
                 tm.SetPlacementState(1);
-            }
-            return;
-        case POOL_ENTRANCE:
-            if (m_ticks >= kWalkOutTicks) {
-                NoteStandIn(kStandInWalkout);
-                tm.SetPlacementState(5);
             }
             return;
         case POOL_HALF_TIME:
@@ -236,7 +227,7 @@ std::unique_ptr<CAIPool> MakeSetPiece(int slot) { return std::make_unique<CSimSe
 std::unique_ptr<CAIPool> MakeGetBall(int) { return std::make_unique<CSimGetBall>(); }
 
 constexpr int kSlots[] = {POOL_EMOTION, POOL_KICK_OFF, POOL_GOAL_KICK, POOL_CORNER_KICK, POOL_THROW_IN,
-                          POOL_CARD,    POOL_FREE_KICK, POOL_PENALTY, POOL_HALF_TIME,  POOL_ENTRANCE};
+                          POOL_CARD,    POOL_FREE_KICK, POOL_PENALTY, POOL_HALF_TIME};
 
 } // namespace
 

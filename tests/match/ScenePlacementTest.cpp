@@ -1,0 +1,255 @@
+// The scripted scenes in a running match: the walk-out's steps and the places of the players and the
+// officials in them up to the kick-off, the user's skip, and the stoppage cut-scene between a
+// decision and its restart (the scene drawn, the actor, the others' walk, the officials' stop).
+#include "match/Ball.h"
+#include "match/PVManager.h"
+#include "match/Player.h"
+#include "match/TeamManager.h"
+#include "match/officials/Referee.h"
+#include "match/officials/RefereeScenePools.h"
+#include "match/placements/ScenePlacements.h"
+#include "tools/matchsim/MatchSim.h"
+#include "tools/matchsim/SimStandIns.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace {
+
+bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+// The steps a step may be followed by.
+bool FollowsIn(int step, int next) {
+    if (In(step, 6, 10))
+        return In(next, 11, 15) || next == 34 || next == 35;
+    if (In(step, 11, 15) || step == 34 || step == 35)
+        return next == 16;
+    if (step == 16)
+        return In(next, 17, 27);
+    if (In(step, 17, 27))
+        return In(next, 29, 31);
+    if (In(step, 29, 31))
+        return next == 28;
+    if (step == 28)
+        return next == 33;
+    if (step == 33)
+        return In(next, 36, 40);
+    if (In(step, 36, 40))
+        return next == 41;
+    return step == 41 && In(next, 6, 10);
+}
+
+} // namespace
+
+TEST(WalkOutSteps, EachStepIsFollowedByItsTableEntryAndTheWalkOutEndsWithinNineSteps) {
+    srand(7);
+    int toShort = 0, opened = 0;
+    for (int step = 6; step <= 41; ++step) {
+        if (step == 32)
+            continue;
+        for (int i = 0; i < 200; ++i) {
+            const int next = CRefereePoolEntrance::GetNextEntranceMode(step);
+            ASSERT_TRUE(FollowsIn(step, next)) << step << " -> " << next;
+            if (In(step, 6, 10)) {
+                ++opened;
+                toShort += In(next, 11, 15) ? 1 : 0;
+            }
+        }
+    }
+    // 6 of 8 draws open with the team shots (11-15), the rest with 34-35.
+    EXPECT_NEAR(static_cast<double>(toShort) / opened, 0.75, 0.04);
+    for (int run = 0; run < 300; ++run) {
+        int step = CRefereePoolEntrance::GetNextEntranceMode(41), steps = 1;
+        while (step != 41 && steps < 20) {
+            step = CRefereePoolEntrance::GetNextEntranceMode(step);
+            ++steps;
+        }
+        EXPECT_EQ(step, 41);
+        EXPECT_LE(steps, 9);
+    }
+    // Steps that never occur, and values from nowhere, end the walk-out.
+    for (int bad : {-1, 0, 5, 32, 42, 1000})
+        EXPECT_EQ(CRefereePoolEntrance::GetNextEntranceMode(bad), 41) << bad;
+}
+
+TEST(WalkOutSteps, StepLengthsAndStepsFromOutside) {
+    const std::pair<int, int> lengths[] = {{6, 120}, {15, 120}, {34, 120}, {16, 60}, {17, 90}, {27, 90},
+                                           {29, 90}, {28, 350}, {33, 270}, {36, 760}, {40, 760}, {41, 0}};
+    for (const auto& [step, frames] : lengths)
+        EXPECT_EQ(CRefereePoolEntrance::StepFrames(step), frames) << step;
+    CRefereePoolEntrance pool;
+    for (int bad : {5, 32, 42, -7}) {
+        pool.SetEntranceStep(bad);
+        EXPECT_EQ(pool.GetEntranceStep(), 41) << bad;
+    }
+    pool.SetEntranceStep(28);
+    EXPECT_EQ(pool.GetEntranceStep(), 28);
+}
+
+class SceneMatch : public ::testing::Test {
+protected:
+    void Start(bool inPlay) {
+        MatchSim::Options o;
+        o.inPlay = inPlay;
+        run = std::make_unique<MatchSim::CRun>(o);
+        tm = run->AI().GetTeamManager();
+        contact = std::make_unique<MatchSim::CSimContact>(run->AI().GetBall());
+        for (int t = 0; t < 2; ++t)
+            for (CPlayer& p : tm->GetTeam(t).m_players) {
+                p.SetBallContact(contact.get());
+                p.SetControl(CPlayer::kControlCpu);
+            }
+    }
+    TeamShareStatus& S() { return tm->Status(); }
+    CRefereePoolEntrance& Entrance() { return static_cast<CRefereePoolEntrance&>(*tm->GetRefereePool(RP_ENTRANCE)); }
+    std::unique_ptr<MatchSim::CRun> run;
+    CTeamManager* tm = nullptr;
+    std::unique_ptr<IBallContact> contact;
+};
+
+// A whole walk-out: the steps follow the table, the players are out of sight, then in the tunnel,
+// then lined up, and the kick-off finds them spread over their own halves.
+TEST_F(SceneMatch, TheWalkOutPlaysItsStepsAndEndsInTheKickOff) {
+    Start(false);
+    ASSERT_EQ(S().matchState, MS_WALKOUT);
+    std::vector<int> steps{Entrance().GetEntranceStep()};
+    bool sawTunnel = false, sawLineUp = false;
+    int ticks = 0;
+    for (; S().matchState == MS_WALKOUT && ticks < 2000; ++ticks) {
+        run->Tick();
+        if (S().matchState != MS_WALKOUT)
+            break;
+        const int step = Entrance().GetEntranceStep();
+        if (step != steps.back()) {
+            ASSERT_TRUE(FollowsIn(steps.back(), step)) << steps.back() << " -> " << step;
+            steps.push_back(step);
+            for (int t = 0; t < 2; ++t)
+                for (int s = 0; s < 11; ++s) {
+                    const M3DXVector3& p = tm->GetTeam(t).m_players[s].GetPosition();
+                    if (In(step, 6, 15) || step == 34 || step == 35) {
+                        EXPECT_EQ(p.z, CPlacementEntrance::kParkZ) << step;
+                    } else if (step == 16) {
+                        sawTunnel = true;
+                        EXPECT_LT(p.z, -86016) << "in the tunnel";
+                        EXPECT_EQ(t == 0, p.x < 0) << "each side its own file";
+                    } else if (In(step, 28, 31)) {
+                        sawLineUp = true;
+                        EXPECT_EQ(p.z, -28672);
+                        EXPECT_EQ(p.x, (t == 0 ? -1 : 1) * (5632 + 1920 * s));
+                    }
+                }
+            if (step == 16) {
+                // The officials wait in the tunnel, facing the pitch's far side, with short delays.
+                EXPECT_EQ(tm->GetReferee(REFEREE_MAIN).GetPosition().z, -132096);
+                for (int r = 0; r < 3; ++r)
+                    EXPECT_TRUE(In(Entrance().GetWalkDelay(r), -1, 10)) << r;
+            }
+        }
+    }
+    EXPECT_EQ(S().matchState, MS_KICKOFF) << "after " << ticks << " ticks";
+    EXPECT_LE(steps.size(), 9u);
+    EXPECT_TRUE(sawTunnel);
+    EXPECT_TRUE(sawLineUp);
+    // Everybody back on the pitch in his own half: the kick-off's line-up.
+    for (int t = 0; t < 2; ++t)
+        for (const CPlayer& p : tm->GetTeam(t).m_players) {
+            const M3DXVector3& v = p.GetPosition();
+            EXPECT_LE(std::abs(v.x), 135168);
+            EXPECT_LE(std::abs(v.z), 86016);
+            EXPECT_TRUE(t == 0 ? v.x <= 0 : v.x >= 0) << t << ":" << p.GetSlot() << " x=" << v.x;
+        }
+}
+
+// The user's skip: the players spread to their places at once (steps 36-40); a second skip ends it.
+TEST_F(SceneMatch, ASkipSendsThePlayersToTheirPlacesAndASecondOneKicksOff) {
+    Start(false);
+    run->Tick();
+    Entrance().SkipByUser();
+    EXPECT_TRUE(In(Entrance().GetEntranceStep(), 36, 40)) << Entrance().GetEntranceStep();
+    EXPECT_EQ(S().matchState, MS_WALKOUT);
+    int onPitch = 0;
+    for (int t = 0; t < 2; ++t)
+        for (const CPlayer& p : tm->GetTeam(t).m_players)
+            onPitch += std::abs(p.GetPosition().z) <= 86016 ? 1 : 0;
+    EXPECT_EQ(onPitch, 22);
+    Entrance().SkipByUser();
+    EXPECT_EQ(S().matchState, MS_KICKOFF);
+}
+
+// A throw-in decision with cut-scenes on: the scene is one of the throw-in set, the officials stop at
+// once, the others go to their places, and the throw-in follows when the scene ends.
+TEST_F(SceneMatch, AThrowInCutSceneStopsTheOfficialsAndEndsInTheThrowIn) {
+    Start(true);
+    run->Tick();
+    for (int r = 0; r < CReferee::kCount; ++r)
+        tm->GetReferee(r).m_nTargetSpeed = 500;
+    PendingDecision& d = tm->Decision();
+    d.state = MS_THROWIN;
+    d.team = &tm->GetTeam(1);
+    d.a = 30000;
+    d.b = 86016;
+    tm->Roles().taker = tm->GetTeam(1).GetPlayer(4);
+    // The fouler's scenes fall back on the last player to lose the ball.
+    S().lastBallLoser = tm->GetTeam(0).GetPlayer(7);
+    tm->SetMatchState(MS_REPOSITION, d.team, d.a, d.b);
+    for (int r = 0; r < CReferee::kCount; ++r) {
+        const CReferee& ref = tm->GetReferee(r);
+        EXPECT_EQ(ref.m_nTargetSpeed, 0) << r;
+        EXPECT_EQ(ref.GetState(), RA_WAIT) << r;
+    }
+    run->Tick();
+    ASSERT_EQ(S().placementState, 11);
+    const int type = CPlacementReposition::GetRPType();
+    EXPECT_TRUE(type == 10 || type == 13 || type == 14 || type == 17 || type == 18 || type == 19) << type;
+    CPlayer* actor = CPlacementReposition::GetPVPlayer();
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(actor->GetCommandId(), PC_EMOTION);
+    if (type == 10) {
+        EXPECT_EQ(actor, tm->Roles().taker);
+    }
+    int moving = 0;
+    for (int t = 0; t < 2; ++t)
+        for (const CPlayer& p : tm->GetTeam(t).m_players)
+            if (&p != actor && (p.GetCommandId() == PC_EMOTION || p.GetCommandId() == PC_RUN_TO))
+                ++moving;
+    EXPECT_GE(moving, 20);
+    int ticks = 0;
+    while (S().matchState == MS_REPOSITION && ticks < CPlacementReposition::kSceneFrameCap + 5) {
+        run->Tick();
+        ++ticks;
+    }
+    EXPECT_EQ(S().matchState, MS_THROWIN) << "after " << ticks;
+    EXPECT_LE(ticks, CPlacementReposition::kSceneFrameCap + 1);
+    for (int r = 0; r < CReferee::kCount; ++r)
+        EXPECT_EQ(tm->GetReferee(r).m_nTargetSpeed, 0) << "the officials stood through the scene";
+}
+
+// A restart without a scene (a goal kick) leaves the cut-scene on the next tick; a new match clears
+// what the last scene left.
+TEST_F(SceneMatch, ARestartWithoutASceneGoesOnAtOnceAndANewMatchClearsTheRecord) {
+    Start(true);
+    run->Tick();
+    PendingDecision& d = tm->Decision();
+    d.state = MS_GOALKICK;
+    d.team = &tm->GetTeam(0);
+    d.a = -120064;
+    d.b = 22784;
+    tm->SetMatchState(MS_REPOSITION, d.team, d.a, d.b);
+    run->Tick();
+    run->Tick();
+    EXPECT_EQ(S().matchState, MS_GOALKICK);
+    // A scene in progress, then a new match.
+    d.state = MS_THROWIN;
+    d.team = &tm->GetTeam(1);
+    d.a = 0;
+    d.b = -86016;
+    tm->SetMatchState(MS_REPOSITION, d.team, d.a, d.b);
+    run->Tick();
+    ASSERT_NE(CPlacementReposition::GetRPType(), 0);
+    run.reset();
+    EXPECT_EQ(CPlacementReposition::GetRPType(), 0);
+    EXPECT_EQ(CPlacementReposition::GetPVPlayer(), nullptr);
+}

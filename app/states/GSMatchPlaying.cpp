@@ -238,6 +238,12 @@ int CGSMatchPlaying::SanitiseSetUp(NewMatchInfo& info, const char* source) {
 
 // ---- Loading ----------------------------------------------------------------------------------
 
+void CGSMatchPlaying::LoadEntranceCameras() {
+    CDevice* device = m_pAIManager ? m_pAIManager->GetDevice() : nullptr;
+    if (m_pCamera)
+        m_pCamera->LoadEntranceCameraPos(device ? device->GetNewMatchInfo().stadium : 0);
+}
+
 bool CGSMatchPlaying::InitiaState() {
     ++m_nStateLoadStep;
     CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
@@ -246,6 +252,7 @@ bool CGSMatchPlaying::InitiaState() {
         m_pGame->UpdateOrientation();
         if (m_pGame->m_bRandomMatch) {
             InitRandomMatch();
+            LoadEntranceCameras();
             // The remaining state steps are not needed: the random match is set up. The scene is
             // still built, all at once.
             if (s_pSceneLoader)
@@ -254,6 +261,7 @@ bool CGSMatchPlaying::InitiaState() {
             m_nStateLoadStep = kStateSteps;
             return true;
         }
+        LoadEntranceCameras();
         if (tm)
             tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
         return false;

@@ -164,6 +164,8 @@ public:
     int GetSidewaysShift() const { return m_sideShift; }
     int GetFrameCounter() const { return m_frameCounter; }
     int GetShotVariant() const { return m_shotVariant; }
+    // Replaces the random shot variant of the shot just set (tools and tests).
+    void SetShotVariant(int variant) { m_shotVariant = variant; }
     int GetFovDelta() const { return m_fovDelta; }
     bool IsCardShot() const { return m_cardShot != 0; }
     // The field of view the camera last set (16.16).

@@ -391,6 +391,7 @@ bool CGSMatchPlaying::InitiaMeshData() {
 bool CGSMatchPlaying::InitiaOthers() {
     const auto* scene = m_pAIManager ? dynamic_cast<CAnimationManager*>(m_pAIManager->Services().scene) : nullptr;
     m_PlayGround.BuildAudienceTextures(scene ? scene->TeamKitColour(0) : nullptr, scene ? scene->TeamKitColour(1) : nullptr);
+    m_PlayGround.InitFireworks(CGame::GetCurMTime());
     CMenuFactory* menus = m_pGame->GetMenuFactory();
     if (menus && !menus->GetMenuSprite(MENU_SPRITE_REPLAY))
         menus->SetMenuSprite(LoadOptionalSprite("menu_2011\\Interface_Replay"), MENU_SPRITE_REPLAY);
@@ -673,6 +674,8 @@ void CGSMatchPlaying::UpdateRunning() {
     }
     if (UpdateCheat())
         return;
+    if (state == MS_WALKOUT && (!m_pCamera || m_pCamera->GetEntranceStep() <= 15))
+        m_PlayGround.UpdateFireworks(static_cast<unsigned>(CGame::GetCurMTime()));
     CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
     bool pausePressed = CGame::IsKeyReleased(KEY_CORNER_BUTTON) != 0 && !m_bPauseCountDown;
     const bool mayPause = CanPauseBeShown();

@@ -1287,8 +1287,22 @@ bool BuildShared(const std::vector<std::string>& advertWords, const CrowdPicture
         }
     if (!Encode(net, ImageFormat::Pvrtc4, "pvr/Net.pvr", files, error))
         return false;
+    // A firework spark: a white-hot core in a soft glow with four thin rays, for additive drawing.
+    Picture spark(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float dx = (x - 31.5f) / 32, dy = (y - 31.5f) / 32;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float glow = std::clamp(1.0f - r, 0.0f, 1.0f);
+            const float core = std::clamp(1.0f - r * 5.0f, 0.0f, 1.0f);
+            const float ray = std::clamp(1.0f - std::min(std::fabs(dx), std::fabs(dy)) * 24.0f, 0.0f, 1.0f) *
+                              std::clamp(1.0f - r, 0.0f, 1.0f);
+            const float a = std::clamp(glow * glow * 0.8f + ray * 0.9f + core, 0.0f, 1.0f);
+            spark.Set(x, y, 255, 255, 255, 255 * a);
+        }
     if (!Encode(flake, ImageFormat::Pvrtc4, "pvr/snow.pvr", files, error) ||
-        !Encode(paper, ImageFormat::Pvrtc4, "pvr/confetti.pvr", files, error))
+        !Encode(paper, ImageFormat::Pvrtc4, "pvr/confetti.pvr", files, error) ||
+        !Encode(spark, ImageFormat::Pvrtc4, "pvr/firework.pvr", files, error))
         return false;
     // The footballers' and the ball's shadows: a soft dark disc whose alpha fades to nothing at the edge,
     // so the quad around it leaves the grass as it is.

@@ -117,6 +117,11 @@ void CFireworksManager::Initialize(int time) {
         m_fireworks[i].SetPosition(kOrigins[i]);
         m_fireworks[i].EmitParticle(time);
     }
+    m_launched = true;
+    Prepare();
+}
+
+void CFireworksManager::Prepare() {
     if (!m_pVertices)
         m_pVertices = std::make_unique<ParticleVert[]>(CFireworks::kMaxVertices);
     if (!m_pTexture && g_pGL) {

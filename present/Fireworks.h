@@ -67,9 +67,12 @@ public:
     CFireworksManager(const CFireworksManager&) = delete;
     CFireworksManager& operator=(const CFireworksManager&) = delete;
 
-    // The four fireworks at their ground points, each launched at time; the spark texture is loaded when a
-    // GL context exists (a missing texture draws plain quads).
+    // The four fireworks at their ground points, each launched at time, after Prepare.
     void Initialize(int time);
+    // The vertex buffer, and the spark texture when a GL context exists (a missing texture draws plain
+    // quads); draws no random number.
+    void Prepare();
+    bool IsLaunched() const { return m_launched; }
     void Update(unsigned time);
     // Additive quads facing the camera from eye toward look (display units), one draw call a firework.
     void Draw(CM3DDevice2* device, const M3DXVector3& eye, const M3DXVector3& look);
@@ -81,4 +84,5 @@ private:
     CFireworks m_fireworks[kCount];
     std::unique_ptr<ParticleVert[]> m_pVertices;
     std::unique_ptr<CM3DTexture2> m_pTexture;
+    bool m_launched = false;
 };

@@ -165,14 +165,20 @@ void CPlayGround::DrawPlayGround_Step2() {
         m_pFireworks->Draw(m_pDevice, m_pCamera->m_eye, m_pCamera->m_lookAt);
 }
 
-void CPlayGround::InitFireworks(int time) {
+void CPlayGround::InitFireworks() {
     if (!m_pFireworks)
         m_pFireworks = std::make_unique<CFireworksManager>();
-    m_pFireworks->Initialize(time);
+    m_pFireworks->Prepare();
 }
 
 void CPlayGround::UpdateFireworks(unsigned time) {
-    if (m_pFireworks)
+    if (!m_pFireworks)
+        return;
+    // The rockets go up with the walk-out's first frame: a match that starts in play draws no random
+    // number for them.
+    if (!m_pFireworks->IsLaunched())
+        m_pFireworks->Initialize(static_cast<int>(time));
+    else
         m_pFireworks->Update(time);
 }
 

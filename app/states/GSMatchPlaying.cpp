@@ -391,7 +391,7 @@ bool CGSMatchPlaying::InitiaMeshData() {
 bool CGSMatchPlaying::InitiaOthers() {
     const auto* scene = m_pAIManager ? dynamic_cast<CAnimationManager*>(m_pAIManager->Services().scene) : nullptr;
     m_PlayGround.BuildAudienceTextures(scene ? scene->TeamKitColour(0) : nullptr, scene ? scene->TeamKitColour(1) : nullptr);
-    m_PlayGround.InitFireworks(CGame::GetCurMTime());
+    m_PlayGround.InitFireworks();
     CMenuFactory* menus = m_pGame->GetMenuFactory();
     if (menus && !menus->GetMenuSprite(MENU_SPRITE_REPLAY))
         menus->SetMenuSprite(LoadOptionalSprite("menu_2011\\Interface_Replay"), MENU_SPRITE_REPLAY);

@@ -99,6 +99,9 @@ bool CAIManagerCameraMatch::GetFigure(int which, CameraFigure& out) const {
         out.team = -1;
         return true;
     }
+    case CAMFIG_CEREMONY_FEATURED:
+        // The home side's front man, the face of the walk-out and of the half-time close-up.
+        return Describe(m_pManager->GetPlayer(0, 9), out);
     default:
         // Coaches and the placements' figures are not built yet.
         return false;
@@ -116,6 +119,18 @@ M3DXVector3 CAIManagerCameraMatch::GetShotPos() const {
     M3DXVector3 start{0, 0, 0};
     b->GetBallStartPosition(&start);
     return {start.x / 16, start.y / 16, start.z / 16};
+}
+
+bool CAIManagerCameraMatch::IsPaused() const { return m_pManager && m_pManager->IsPaused(); }
+
+int CAIManagerCameraMatch::GetTrainingState() const {
+    CDevice* d = m_pManager ? m_pManager->GetDevice() : nullptr;
+    return d ? d->GetAIType() : 0;
+}
+
+int CAIManagerCameraMatch::GetPeriod() const {
+    CTeamManager* tm = Teams(m_pManager);
+    return tm ? tm->GetPeriod() : 1;
 }
 
 bool CAIManagerCameraMatch::DescribePlayer(CPlayer* player, CameraFigure& out) const { return Describe(player, out); }

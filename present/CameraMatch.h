@@ -54,6 +54,7 @@ enum CAMERA_FIGURE : int {
     CAMFIG_INCIDENT_PLAYER,
     CAMFIG_SCORER,              // the scorer the match status records
     CAMFIG_SHOOTER,             // the ball's current kicker, else the shooter the match status records
+    CAMFIG_CEREMONY_FEATURED,   // the footballer the walk-out and half-time close-ups follow
     CAMFIG_COUNT
 };
 
@@ -102,6 +103,14 @@ public:
     }
     // Where the last shot at goal was taken from, display units (the centre spot when unknown).
     virtual M3DXVector3 GetShotPos() const { return {0, 0, 0}; }
+    // The match clock is stopped (the AI manager's pause): the walk-out shots hold still.
+    virtual bool IsPaused() const { return false; }
+    // The match device's training state (its match kind); 2 makes the walk-out look at its focus.
+    virtual int GetTrainingState() const { return 0; }
+    // The period of play, 5 for the penalty shoot-out.
+    virtual int GetPeriod() const { return 1; }
+    // A multiplayer client that is not the host: its half-time shot is always the first.
+    virtual bool IsMultiplayerClient() const { return false; }
     // The career hero the play camera follows in mode 1. Each call first counts the ball's post-shot
     // count down by one when positive: call it at most once a frame. False when there is none.
     virtual bool GetLegendPlayer(CameraFigure& out) = 0;
@@ -142,6 +151,9 @@ public:
     bool GetLegendPlayer(CameraFigure& out) override;
     bool GetTeamPlayer(int side, int slot, CameraFigure& out) const override;
     M3DXVector3 GetShotPos() const override;
+    bool IsPaused() const override;
+    int GetTrainingState() const override;
+    int GetPeriod() const override;
 
 private:
     CAIManager* m_pManager;

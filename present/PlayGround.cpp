@@ -2,6 +2,8 @@
 // advert boards and goal cages.
 #include "present/PlayGround.h"
 
+#include "present/Fireworks.h"
+
 #include "core/PlatformServices.h"
 #include "engine/device/M3DDevice2.h"
 #include "engine/gl/OpenGLESContext.h"
@@ -159,6 +161,29 @@ void CPlayGround::Initialize(CM3DDevice2* device, CZQCamera* camera, CM3DTexture
 void CPlayGround::DrawPlayGround_Step2() {
     if (m_pWeatherCaster && m_pDevice && g_pGL)
         m_pWeatherCaster->DrawWeatherPartial();
+    if (m_pFireworks && FireworksShown() && m_pCamera)
+        m_pFireworks->Draw(m_pDevice, m_pCamera->m_eye, m_pCamera->m_lookAt);
+}
+
+void CPlayGround::InitFireworks() {
+    if (!m_pFireworks)
+        m_pFireworks = std::make_unique<CFireworksManager>();
+    m_pFireworks->Prepare();
+}
+
+void CPlayGround::UpdateFireworks(unsigned time) {
+    if (!m_pFireworks)
+        return;
+    // The rockets go up with the walk-out's first frame: a match that starts in play draws no random
+    // number for them.
+    if (!m_pFireworks->IsLaunched())
+        m_pFireworks->Initialize(static_cast<int>(time));
+    else
+        m_pFireworks->Update(time);
+}
+
+bool CPlayGround::FireworksShown() const {
+    return m_iMatchState == 15 && (!m_pCamera || m_pCamera->GetEntranceStep() <= 15);
 }
 
 void CPlayGround::SetGroundTile(int tile) {

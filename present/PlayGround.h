@@ -22,6 +22,7 @@ class CZQCamera;
 using WEATHERPARTIAL_TYPE = WEATHER_TYPE;
 enum DAYNIGHT_TYPE { DAYNIGHT_DAY = 0, DAYNIGHT_NIGHT = 1 };
 
+class CFireworksManager;
 class CPlayGround {
 public:
     static constexpr int kStadiumCount = StadiumRules::kStadiumCount;
@@ -81,6 +82,15 @@ public:
         m_iCameraMode = cameraMode;
     }
 
+    // The walk-out's fireworks: made while the match loads, launched by the first update and moved on
+    // by the match state while the walk-out's early steps run (time: the game's ms clock; the state
+    // checks, as FireworksShown does with the facts given), drawn in the third pass while FireworksShown.
+    void InitFireworks();
+    void UpdateFireworks(unsigned time);
+    // True while the walk-out shows them: match state 15 and the camera's walk-out step 15 or less.
+    bool FireworksShown() const;
+    const CFireworksManager* Fireworks() const { return m_pFireworks.get(); }
+
     // Replaces the grass tile by "pvr\BGTile_N.pvr" (the tuning editor's ground texture); the old tile
     // is freed only once the new one loaded, so the ground always draws a live texture.
     void SetGroundTile(int tile);
@@ -135,6 +145,7 @@ private:
     bool m_bReplay = false;
     bool m_bConfettiCup = false;
     std::unique_ptr<CWeatherCaster> m_pWeatherCaster;
+    std::unique_ptr<CFireworksManager> m_pFireworks;
     StadiumRules::FogSet m_eLastFog = StadiumRules::FogSet::Off;
 
     std::unique_ptr<CM3DTexture2> m_pGroundTexture;

@@ -97,7 +97,9 @@ LodFrame CAnimationManager::GatherLodFrame(bool replay) const {
         const M3DXVector3 e = m_pCamera->GetEyePos(), l = m_pCamera->GetLookAtPos();
         f.eye = M3DXVector3(e.x / 16, e.y / 16, e.z / 16);
         f.look = M3DXVector3(l.x / 16, l.y / 16, l.z / 16);
-        f.entranceHidden = false; // the entrance shots keep their step with the scripted shots
+        // The walk-out's opening shots keep the teams in the tunnel: nobody is drawn before step 17. A
+        // walk-out whose shots have not begun (the camera still on play) shows the teams where they stand.
+        f.entranceHidden = m_pCamera->GetCameraMode() == 2 && m_pCamera->GetEntranceStep() < 17;
     }
     if (const CFootBall* ball = m_pAI ? m_pAI->GetBall() : nullptr) {
         const M3DXVector3& p = ball->GetPosition();

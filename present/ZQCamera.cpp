@@ -135,20 +135,6 @@ bool CZQCamera::Featured(CameraFigure& out) const {
 
 int CZQCamera::FrameMs() const { return MatchFrameMs(m_pMatch ? m_pMatch->GetGameCore() : nullptr); }
 
-int CZQCamera::ViewMode() const {
-    switch (m_mode) {
-    case 2:
-    case 4:
-    case 5:
-    case 8:
-    case 9:
-    case 10:
-        return 1;
-    default:
-        return m_mode;
-    }
-}
-
 void CZQCamera::SetFov(int fov) {
     m_fov = fov;
     if (GL3DCamera* gl = m_pHost ? m_pHost->GetGLCamera() : nullptr)
@@ -187,9 +173,9 @@ void CZQCamera::UpdateCamera() {
         GetFocusPos();
     } else {
         m_focusHold = 0;
-        // Modes 2, 4, 5 and 10 place their own points in the scripted shots, which are not built:
-        // until they are, those modes follow play as mode 1 does, so their view is never stale.
-        GetFocusPos();
+        // The walk-out, the set piece, the throw-in and the celebration place their own points.
+        if (m_mode != 2 && m_mode != 4 && m_mode != 5 && m_mode != 10)
+            GetFocusPos();
     }
     GenerateViewMatrix();
     m_inFrame = false;
@@ -297,51 +283,6 @@ void CZQCamera::SetCardMode() {
     m_cardShot = 1;
 }
 
-void CZQCamera::SetThrowInMode(CPlayer* thrower) {
-    m_pFeatured = thrower;
-    m_placementFacing = M3DXVector3(0, 0, -4096);
-    PushCameraMode(5);
-}
-
-void CZQCamera::SetPlacementMode(const M3DXVector3& spot, const int* angle, int variant) {
-    m_placementSpot = M3DXVector3(spot.x, 0, spot.z);
-    m_pPlacementAngle = angle;
-    m_shotVariant = variant;
-    PushCameraMode(4);
-}
-
-void CZQCamera::SetCeleberateMode(int step) {
-    m_shotStep = step;
-    m_shotVariant = Math::Random(3);
-    PushCameraMode(10);
-}
-
-void CZQCamera::SetHalfMatchMode(int step) {
-    m_halfEndStep = step;
-    PushCameraMode(8);
-}
-
-void CZQCamera::SetEndMatchMode(int step) {
-    m_halfEndStep = step;
-    PushCameraMode(9);
-}
-
-void CZQCamera::SetEntranceMode(int shot) {
-    m_shotVariant = shot;
-    SetCameraMode(2);
-}
-
-// The set-piece and throw-in shots start again from their first frame.
-void CZQCamera::ResetPlacementMode() {
-    m_frameCounter = 0;
-    m_shotStep = 0;
-}
-
-void CZQCamera::ResetThrowInMode() {
-    m_frameCounter = 0;
-    m_shotStep = 0;
-}
-
 // ---- play style ----
 
 void CZQCamera::SetCameraPlayMode(int style) {
@@ -399,6 +340,7 @@ void CZQCamera::ResetStatus() {
     m_focusStep = 0;
     m_walkOutA = 0;
     m_walkOutB = 0;
+    m_entranceStep = 0;
 }
 
 // ---- fixed cameras ----
@@ -447,7 +389,7 @@ bool CZQCamera::IsLongPassInProgress() const {
 
 void CZQCamera::GetFocusPos() {
     m_prevFocus = m_focus;
-    const int mode = ViewMode();
+    const int mode = m_mode;
     const int M = m_pMatch ? m_pMatch->GetMatchState() : 0;
     const int P = m_pMatch ? m_pMatch->GetPlacementState() : 0;
     CameraFigure f, g;
@@ -580,7 +522,7 @@ void CZQCamera::PlayFocus() {
 }
 
 void CZQCamera::CalibrateFocusPos() {
-    const int mode = ViewMode();
+    const int mode = m_mode;
     if (mode != 1 && mode != 11)
         return;
     int X = 8000, Zn = 3200, Zp = 4200;
@@ -606,7 +548,7 @@ void CZQCamera::CalibrateFocusPos() {
 }
 
 void CZQCamera::GetLookAtPosByFocusPos() {
-    const int mode = ViewMode();
+    const int mode = m_mode;
     if (mode == 8 || mode == 9)
         return;
     const bool smooth = TuneVar(VAR_CAM_SMOOTH) != 0;
@@ -645,7 +587,7 @@ void CZQCamera::GetLookAtPosByFocusPos() {
 }
 
 void CZQCamera::AddXDisplaceToLookAtPos() {
-    const int mode = ViewMode();
+    const int mode = m_mode;
     const int M = m_pMatch ? m_pMatch->GetMatchState() : 0;
     const int P = m_pMatch ? m_pMatch->GetPlacementState() : 0;
     CameraBall b;
@@ -695,15 +637,35 @@ void CZQCamera::GenerateViewMatrix() {
     m_fovDelta = 0;
     if (!m_inFrame)
         m_frameLookAt = m_lookAt;
-    const int mode = ViewMode();
-    if (mode != m_mode && m_mode >= 0 && m_mode < 32 && !(m_loggedStandIns & (1u << m_mode))) {
-        m_loggedStandIns |= 1u << m_mode;
-        appDebugLog("CAMERA",
-                    ("scripted shot of mode " + std::to_string(m_mode) + " not built; framing play").c_str());
-    }
-    switch (mode) {
+    switch (m_mode) {
     case 1:
         PlayView();
+        break;
+    case 2:
+        if (m_shotVariant <= 4)
+            UpdateEntranceCamera();
+        else
+            UpdateEntranceCameraByStep(m_shotVariant);
+        break;
+    case 4:
+        PlacementView();
+        break;
+    case 5:
+        ThrowInView();
+        break;
+    case 8:
+    case 9:
+        if (m_halfEndStep >= 1 && m_halfEndStep <= 7)
+            UpdateHalfEndCamera(m_halfEndStep);
+        else if (m_mode == 8)
+            UpdateHalfMatchMode();
+        else
+            UpdateEndMatchMode();
+        break;
+    case 10:
+        UpdateCeleberateMode(m_shotStep);
+        if (m_inFrame)
+            ++m_frameCounter;
         break;
     case 11:
         UpdateReplayCamera();
@@ -715,7 +677,7 @@ void CZQCamera::GenerateViewMatrix() {
         RepositionView();
         break;
     default:
-        CutAwayView(mode);
+        CutAwayView(m_mode);
         break;
     }
     if (VarsManager::m_bVarSettingIsActivated)

@@ -6,8 +6,10 @@
 #include "engine/math/Vector.h"
 #include "match/MatchServices.h"
 #include "present/CameraMatch.h"
+#include "present/NearByPlayerSort.h"
 
 class CPlayer;
+class CStream;
 
 // The match-playing state calls UpdateCamera once a frame, then reads the view matrix, eye and look-at.
 class CZQCamera final : public IMatchCamera {
@@ -97,13 +99,34 @@ public:
     void SetInterRaiseCardMode() override;
     void SetCoachInteractionMode() override;
     void SetRefereeRaiseCardMode() override;
-    // The scripted shots' entry points. Their framing is not built: they frame play as mode 1.
+    // ---- scripted shots ----
+    // The throw-in from behind the thrower (mode 5); the thrower outlives the shot.
     void SetThrowInMode(CPlayer* thrower) override;
+    // The set piece from behind the spot (mode 4): spot in world units, the caller's kick direction read
+    // every frame (it outlives the shot), the shot variant.
     void SetPlacementMode(const M3DXVector3& spot, const int* angle, int variant);
+    // The goal celebration's step 0-31 (mode 10, pushed again by every step).
     void SetCeleberateMode(int step) override;
+    // Half time and full time: step 0 (or any step outside 1-7) pushes mode 8 or 9 with a random shot;
+    // steps 1-7 switch to the fixed camera of the step inside it.
     void SetHalfMatchMode(int step) override;
     void SetEndMatchMode(int step) override;
+    // The walk-out: shots 0-5, steps 6-40 on the stadium's fixed cameras (mode 2).
     void SetEntranceMode(int shot) override;
+    void SetEntranceStep(int step);
+    // The walk-out step last given to SetEntranceMode (0 before any).
+    int GetEntranceStep() const { return m_entranceStep; }
+    // The walk-out's two shot selectors (tests and tools set them before a shot's frames).
+    void SetWalkOutSelectors(int a, int b) {
+        m_walkOutA = a;
+        m_walkOutB = b;
+    }
+    // The shot step: the walk-out's turn angle, the celebration's step, the half-time extra turn.
+    int GetShotStep() const { return m_shotStep; }
+    // The receiver chooser of the set pieces, seen along this camera's view.
+    CNearByPlayerSort& GetNearBySort() { return m_nearBySort; }
+    // The view direction of the set-piece shots (length 4096).
+    const M3DXVector3& GetViewDirection() const { return m_viewDir; }
     // The close-ups of modes 31 and 32 follow this player (the thrower, the goalkeeper).
     void SetFeaturedPlayer(CPlayer* player) override { m_pFeatured = player; }
     void SetFocusHold(bool hold) override { m_focusHold = hold ? 1 : 0; }
@@ -128,6 +151,12 @@ public:
     void GetEntranceCameraPos(int step, M3DXVector3& eye, M3DXVector3& target) const;
     // Record id (0-15) of the stadium's fixed cameras: eye x, y, z, target x, y, z.
     void SetFixedCamera(int id, const short record[6]);
+    // The stadium's 16 fixed cameras from "CameraLayout_Entrance.bin" in the packs (a stadium outside
+    // 0-15 reads record 0). A short or missing file leaves its unread cameras looking at the centre
+    // spot from the main stand, logged once.
+    void LoadEntranceCameraPos(int stadium);
+    // The same from a layout already in a stream (the whole file: 16 records of 192 bytes).
+    void LoadEntranceCameraPos(CStream& layout, int stadium);
 
     // ---- what the tests and the tools read ----
     const M3DXVector3& GetFocus() const { return m_focus; }
@@ -135,6 +164,8 @@ public:
     int GetSidewaysShift() const { return m_sideShift; }
     int GetFrameCounter() const { return m_frameCounter; }
     int GetShotVariant() const { return m_shotVariant; }
+    // Replaces the random shot variant of the shot just set (tools and tests).
+    void SetShotVariant(int variant) { m_shotVariant = variant; }
     int GetFovDelta() const { return m_fovDelta; }
     bool IsCardShot() const { return m_cardShot != 0; }
     // The field of view the camera last set (16.16).
@@ -173,8 +204,26 @@ private:
     void KeepFrame() { m_lookAt = m_frameLookAt; }
     void ResetPlacementMode();
     void ResetThrowInMode();
-    // The mode the geometry works with: the scripted shots (2, 4, 5, 8, 9, 10) frame play as mode 1.
-    int ViewMode() const;
+    // The scripted shots' frames.
+    void UpdateEntranceCamera();
+    void UpdateEntranceCameraByStep(int step);
+    void UpdateHalfMatchMode();
+    void UpdateEndMatchMode();
+    void UpdateHalfEndCamera(int step);
+    void UpdateCeleberateMode(int step);
+    void PlacementView();
+    void ThrowInView();
+    void SetHalfEndMode(int step, int mode);
+    // The opening of the half-time and full-time shots (shot variant 0, 1 or 2).
+    void HalfEndOpening();
+    // The orbit of the half-time and full-time shots at angle a.
+    void HalfEndOrbit(int a);
+    // The eye turned about the focus by a 16-bit angle.
+    void TurnEyeAboutFocus(int angle);
+    // The close-up of the walk-out and half-time featured player; false without him.
+    bool FeaturedCloseUp();
+    // The look-at 4096 + CAMERA_VIEWDISTANCE along the line from the eye toward the focus turned by angle.
+    void LookAlongTurnedLine(int angle);
     int UserSide() const;
     bool Figure(int which, CameraFigure& out) const;
     bool Featured(CameraFigure& out) const;
@@ -238,6 +287,13 @@ private:
     int m_fov = kFovNormal;
     // Only the frame update advances the shots' frame counters; a mode change's view update does not.
     bool m_inFrame = false;
-    // The scripted shots not built yet, logged once each (bit per mode).
-    unsigned m_loggedStandIns = 0;
+    // The scripted shots: the walk-out step last given, the celebration's circling angle, the set
+    // piece's eye and look-at heights (kept by states the shot does not frame).
+    int m_entranceStep = 0;
+    int m_celebrateRot = -2048;
+    int m_placementEyeHeight = 0;
+    int m_placementLookHeight = 0;
+    // A layout shorter than its 16 records is logged once.
+    bool m_loggedShortLayout = false;
+    CNearByPlayerSort m_nearBySort;
 };

@@ -238,6 +238,12 @@ int CGSMatchPlaying::SanitiseSetUp(NewMatchInfo& info, const char* source) {
 
 // ---- Loading ----------------------------------------------------------------------------------
 
+void CGSMatchPlaying::LoadEntranceCameras() {
+    CDevice* device = m_pAIManager ? m_pAIManager->GetDevice() : nullptr;
+    if (m_pCamera)
+        m_pCamera->LoadEntranceCameraPos(device ? device->GetNewMatchInfo().stadium : 0);
+}
+
 bool CGSMatchPlaying::InitiaState() {
     ++m_nStateLoadStep;
     CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
@@ -246,6 +252,7 @@ bool CGSMatchPlaying::InitiaState() {
         m_pGame->UpdateOrientation();
         if (m_pGame->m_bRandomMatch) {
             InitRandomMatch();
+            LoadEntranceCameras();
             // The remaining state steps are not needed: the random match is set up. The scene is
             // still built, all at once.
             if (s_pSceneLoader)
@@ -254,6 +261,7 @@ bool CGSMatchPlaying::InitiaState() {
             m_nStateLoadStep = kStateSteps;
             return true;
         }
+        LoadEntranceCameras();
         if (tm)
             tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
         return false;
@@ -383,6 +391,7 @@ bool CGSMatchPlaying::InitiaMeshData() {
 bool CGSMatchPlaying::InitiaOthers() {
     const auto* scene = m_pAIManager ? dynamic_cast<CAnimationManager*>(m_pAIManager->Services().scene) : nullptr;
     m_PlayGround.BuildAudienceTextures(scene ? scene->TeamKitColour(0) : nullptr, scene ? scene->TeamKitColour(1) : nullptr);
+    m_PlayGround.InitFireworks();
     CMenuFactory* menus = m_pGame->GetMenuFactory();
     if (menus && !menus->GetMenuSprite(MENU_SPRITE_REPLAY))
         menus->SetMenuSprite(LoadOptionalSprite("menu_2011\\Interface_Replay"), MENU_SPRITE_REPLAY);
@@ -665,6 +674,8 @@ void CGSMatchPlaying::UpdateRunning() {
     }
     if (UpdateCheat())
         return;
+    if (state == MS_WALKOUT && (!m_pCamera || m_pCamera->GetEntranceStep() <= 15))
+        m_PlayGround.UpdateFireworks(static_cast<unsigned>(CGame::GetCurMTime()));
     CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
     bool pausePressed = CGame::IsKeyReleased(KEY_CORNER_BUTTON) != 0 && !m_bPauseCountDown;
     const bool mayPause = CanPauseBeShown();

@@ -301,6 +301,8 @@ public:
     static constexpr int kGestureBottom = 29;
 
 private:
+    // The stadium's fixed cameras of the scripted shots, read at the first loading step.
+    void LoadEntranceCameras();
     void OpenPeriodEndMenu();
     void UpdateRunning();
     void FreeSprites();

@@ -89,6 +89,14 @@ TEST(CamTraceTool, RefusesBadArgumentsAndBadPaths) {
         {"--style 2 " + (dir / "missing"), 1, "cannot open"},
         {"--style 2 " + bad, 1, "line 3"},
         {"--style 2 " + junk, 1, "line 2"},
+        {"--style 2 --entrance 42@0 " + good, 2, "usage"},
+        {"--style 2 --entrance 3 " + good, 2, "usage"},
+        {"--style 2 --halftime 8@0 " + good, 2, "usage"},
+        {"--style 2 --celebrate 2@-1 " + good, 2, "usage"},
+        {"--style 2 --placement 9@0 " + good, 2, "usage"},
+        {"--style 2 --placement 9:0@0x " + good, 2, "usage"},
+        {"--style 2 --throwin@ " + good, 2, "usage"},
+        {"--style 2 --replay 1 --entrance 0@0 " + good, 2, "usage"},
     };
     for (const Case& c : cases) {
         std::string out;

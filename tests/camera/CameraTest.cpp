@@ -549,22 +549,6 @@ TEST_F(Camera, TheTuningEditorAddsTheRepositionDeltaToTheFieldOfView) {
     EXPECT_EQ(host.gl.GetFov(), CZQCamera::kFovNormal - 224);
 }
 
-TEST_F(Camera, ScriptedShotsFramePlayUntilTheyAreBuilt) {
-    VarsManager::m_Vars[VAR_CAM_SMOOTH].value = 0;
-    Ball(2000, 0, 1000);
-    cam.UpdateCamera();
-    const M3DXVector3 eye = cam.m_eye;
-    for (int mode : {2, 4, 5, 8, 9, 10}) {
-        cam.ResetCameraModeStack(1);
-        cam.PushCameraMode(mode);
-        Ball(2000, 0, 1000);
-        cam.UpdateCamera();
-        EXPECT_EQ(cam.m_eye.x, eye.x) << mode;
-        EXPECT_EQ(cam.m_eye.y, eye.y) << mode;
-        EXPECT_EQ(cam.m_eye.z, eye.z) << mode;
-    }
-}
-
 TEST_F(Camera, FixedCameraLookupNamesNoRecordForSixteenOrMinusOne) {
     const short record[6] = {1, 2, 3, 4, 5, 6};
     cam.SetFixedCamera(3, record);

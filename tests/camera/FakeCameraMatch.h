@@ -6,8 +6,8 @@
 #include "tools/camtrace/CamTrace.h"
 
 struct FakeCameraMatch final : ICameraMatch {
-    int matchState = 1, placementState = 0, ratio = 1, stadium = 0;
-    bool replay = false, hasBall = true;
+    int matchState = 1, placementState = 0, ratio = 1, stadium = 0, period = 1, trainingState = 0;
+    bool replay = false, hasBall = true, paused = false;
     CameraBall ball;
     CameraFigure figures[CAMFIG_COUNT];
     bool present[CAMFIG_COUNT] = {};
@@ -56,4 +56,7 @@ struct FakeCameraMatch final : ICameraMatch {
         return true;
     }
     M3DXVector3 GetShotPos() const override { return shotPos; }
+    bool IsPaused() const override { return paused; }
+    int GetTrainingState() const override { return trainingState; }
+    int GetPeriod() const override { return period; }
 };

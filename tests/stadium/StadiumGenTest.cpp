@@ -164,6 +164,10 @@ TEST(StadiumGen, BadDescriptionLinesAreRefusedWithTheirLine) {
         {"adverts Kestra MOVANO\n", ":1: advert words are capitals"},
         {"pylons -3\n", ":1: pylons"},
         {"roofline 3\n", ":1: unknown line"},
+        {"camera 16 0 5 0 0 0 0\n", ":1: camera C"},
+        {"camera 2 0 5 0 0 0\n", ":1: camera C"},
+        {"camera 1.5 0 5 0 0 0 0\n", ":1: camera C"},
+        {"camera 3 0 500 0 0 0 0\n", ":1: camera C"},
     };
     for (const auto& c : cases) {
         const std::string path = (dir.path() / "d.txt").string();
@@ -177,6 +181,35 @@ TEST(StadiumGen, BadDescriptionLinesAreRefusedWithTheirLine) {
     std::string error;
     EXPECT_FALSE(StadiumGen::ReadDescription((dir.path() / "none.txt").string(), d, error));
     EXPECT_NE(error.find("cannot read"), std::string::npos);
+}
+
+// The fixed-camera layout: 16 records of 192 bytes, each stadium's cameras little-endian in its record, camera 5
+// looking up at the north stand (deeper stands: higher and further), and a description's camera line in metres.
+TEST(StadiumGen, CameraLayoutHoldsEachStadiumsCameras) {
+    std::vector<Description> all;
+    for (int n = 0; n < 16; ++n)
+        all.push_back(Read(n));
+    TempDir dir("stadium-cameras");
+    const std::string path = (dir.path() / "d.txt").string();
+    std::ofstream(path) << "number 3\nstand north 2 40 35 roof\ncamera 9 1.5 -2 10 0 0.5 -100\n";
+    std::string error;
+    ASSERT_TRUE(StadiumGen::ReadDescription(path, all[3], error)) << error;
+    const File f = StadiumGen::BuildCameraLayout(all);
+    EXPECT_EQ(f.name, "CameraLayout_Entrance.bin");
+    ASSERT_EQ(f.bytes.size(), 3072u);
+    auto at = [&](int s, int c, int i) {
+        const size_t k = static_cast<size_t>(s * 192 + c * 12 + i * 2);
+        return static_cast<int16_t>(f.bytes[k] | (f.bytes[k + 1] << 8));
+    };
+    const int given[6] = {240, -320, 1600, 0, 80, -16000};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(at(3, 9, i), given[i]) << i;
+    for (int s = 0; s < 16; ++s) {
+        EXPECT_LT(at(s, 5, 5), -6816) << s << ": camera 5's target lies in the north stand";
+        EXPECT_GT(at(s, 5, 4), at(s, 5, 1)) << s << ": it looks up";
+        EXPECT_EQ(at(s, 0, 0), all[static_cast<size_t>(s)].cameras[0][0]);
+    }
+    EXPECT_LT(at(3, 5, 5), at(0, 5, 5)) << "a deeper north stand puts the target further back";
 }
 
 namespace {

@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/MemoryStream.h"
+#include "match/Player.h"
 #include "present/ZQCamera.h"
+#include "tools/stadium/StadiumGen.h"
 #include "tuning/VarIds.h"
 #include "tuning/VarsManager.h"
 
@@ -92,7 +95,18 @@ bool CStandInMatch::GetBall(CameraBall& out) const {
     return true;
 }
 
+bool CStandInMatch::DescribePlayer(CPlayer* player, CameraFigure& out) const {
+    if (!m_ceremony || !player)
+        return false;
+    out = CameraFigure{};
+    out.pos = M3DXVector3(m_frame.x / 16, m_frame.y / 16, m_frame.z / 16);
+    out.team = 0;
+    return true;
+}
+
 bool CStandInMatch::GetFigure(int which, CameraFigure& out) const {
+    if (m_ceremony && (which == CAMFIG_SCORER || which == CAMFIG_CEREMONY_FEATURED))
+        return DescribePlayer(reinterpret_cast<CPlayer*>(1), out);
     if (m_replay && (which == CAMFIG_SHOOTER || which == CAMFIG_SCORER || which == CAMFIG_CARD_PLAYER ||
                      which == CAMFIG_OFFSIDE_PLAYER)) {
         out = CameraFigure{};
@@ -110,6 +124,47 @@ bool CStandInMatch::GetFigure(int which, CameraFigure& out) const {
     out.team = holder / 11;
     return true;
 }
+
+bool ParseEvent(Event::Kind kind, const char* text, Event& e) {
+    e = Event{};
+    e.kind = kind;
+    const char* p = text;
+    // A decimal number in [lo, hi] with its sign, nothing skipped.
+    auto number = [&p](long lo, long hi, int& out) {
+        if (!(std::isdigit(static_cast<unsigned char>(*p)) || (*p == '-' && std::isdigit(static_cast<unsigned char>(p[1])))))
+            return false;
+        char* end = nullptr;
+        errno = 0;
+        const long v = std::strtol(p, &end, 10);
+        if (errno != 0 || v < lo || v > hi)
+            return false;
+        out = static_cast<int>(v);
+        p = end;
+        return true;
+    };
+    static constexpr int kMaxStep[6] = {41, 7, 7, 31, 20, 0};
+    if (kind != Event::kThrowIn && !number(0, kMaxStep[kind], e.step))
+        return false;
+    if (kind == Event::kPlacement && (*p++ != ':' || !number(-65536, 65536, e.angle)))
+        return false;
+    if (*p++ != '@')
+        return false;
+    return number(0, 1000000, e.frame) && *p == '\0';
+}
+
+namespace {
+
+// The stadium's fixed cameras as the stadium generator makes them for a ground of no stands.
+void LoadRuleCameras(CZQCamera& camera, int stadium) {
+    StadiumGen::Description d;
+    StadiumGen::RuleCameras(d);
+    std::vector<StadiumGen::Description> all(16, d);
+    StadiumGen::File layout = StadiumGen::BuildCameraLayout(all);
+    CMemoryStream stream(layout.bytes.data(), static_cast<int>(layout.bytes.size()));
+    camera.LoadEntranceCameraPos(stream, stadium);
+}
+
+} // namespace
 
 void Run(const Options& o, const std::vector<Frame>& frames, FILE* out) {
     std::unique_ptr<VarsManager> vars;
@@ -129,8 +184,40 @@ void Run(const Options& o, const std::vector<Frame>& frames, FILE* out) {
         camera.SetHost(&host);
     }
     CStandInMatch& m = replay ? replayMatch : match;
+    CPlayer thrower;
+    int angle = 0;
+    if (!o.events.empty()) {
+        match.SetCeremony(1, o.period);
+        LoadRuleCameras(camera, o.stadium);
+    }
     for (size_t i = 0; i < frames.size(); ++i) {
         m.Step(frames[i]);
+        for (const Event& e : o.events) {
+            if (static_cast<size_t>(e.frame) != i)
+                continue;
+            switch (e.kind) {
+            case Event::kEntrance:
+                camera.SetEntranceMode(e.step);
+                break;
+            case Event::kHalfTime:
+            case Event::kFullTime:
+                e.kind == Event::kHalfTime ? camera.SetHalfMatchMode(e.step) : camera.SetEndMatchMode(e.step);
+                camera.SetShotVariant(o.variant > 2 ? 2 : o.variant);
+                break;
+            case Event::kCelebrate:
+                camera.SetCeleberateMode(e.step);
+                camera.SetShotVariant(o.variant);
+                break;
+            case Event::kPlacement:
+                match.SetCeremony(e.step, o.period);
+                angle = e.angle;
+                camera.SetPlacementMode(M3DXVector3(frames[i].x, frames[i].y, frames[i].z), &angle, 0);
+                break;
+            case Event::kThrowIn:
+                camera.SetThrowInMode(&thrower);
+                break;
+            }
+        }
         if (i == 0 && o.kickoff)
             camera.PushCameraMode(3);
         if (i == 0 && replay) {

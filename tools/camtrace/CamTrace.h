@@ -56,8 +56,16 @@ public:
     explicit CStandInMatch(int stadium = 0, bool replay = false) : m_stadium(stadium), m_replay(replay) {}
     // Moves the ball (and its holder) to frame f.
     void Step(const Frame& f);
+    // The scripted shots' match: its state and period, and its scorer, featured player and thrower all
+    // standing at the ball.
+    void SetCeremony(int state, int period) {
+        m_ceremony = true;
+        m_state = state;
+        m_period = period;
+    }
 
-    int GetMatchState() const override { return 1; }
+    int GetMatchState() const override { return m_state; }
+    int GetPeriod() const override { return m_period; }
     int GetPlacementState() const override { return 0; }
     bool IsInReplay() const override { return m_replay; }
     int GetCvCUpdateRatio() const override { return 1; }
@@ -65,7 +73,7 @@ public:
     const IMatchGameCore* GetGameCore() const override { return &m_core; }
     bool GetBall(CameraBall& out) const override;
     bool GetFigure(int which, CameraFigure& out) const override;
-    bool DescribePlayer(CPlayer*, CameraFigure&) const override { return false; }
+    bool DescribePlayer(CPlayer* player, CameraFigure& out) const override;
     int GetAttackDirection(int team) const override { return team == 0 ? 1 : 0; }
     int GetPlacementFact(int) const override { return 0; }
     M3DXVector3 GetIncidentPos() const override { return {0, 0, 0}; }
@@ -76,6 +84,9 @@ private:
     CStandInCore m_core;
     int m_stadium;
     bool m_replay;
+    bool m_ceremony = false;
+    int m_state = 1;
+    int m_period = 1;
     M3DXVector3 m_shotPos{0, 0, 0};
     Frame m_frame;
     bool m_moving = false;
@@ -95,6 +106,14 @@ private:
     unsigned m_held;
 };
 
+// A scripted shot started at a frame.
+struct Event {
+    enum Kind { kEntrance, kHalfTime, kFullTime, kCelebrate, kPlacement, kThrowIn } kind = kEntrance;
+    int step = 0;  // the walk-out shot or step, the half/full-time or celebration step, the set piece's match state
+    int angle = 0; // the set piece's kick direction
+    int frame = 0;
+};
+
 struct Options {
     int style = 0;
     int stadium = 0;
@@ -103,7 +122,12 @@ struct Options {
     int replayShot = -1; // 0-25: the replay camera's shot from frame 0; -1 play
     int variant = 0;     // the close-ups' variant 0-3
     unsigned hold = 0;   // key bits held throughout a replay
+    int period = 1;      // the period of play the scripted shots see (5: the shoot-out)
+    std::vector<Event> events; // scripted shots, in frame order; the stadium's rule cameras are loaded
 };
+
+// Reads "N@F" (or "STATE:ANGLE@F" for a set piece, "@F" for a throw-in) into e; false when malformed.
+bool ParseEvent(Event::Kind kind, const char* text, Event& e);
 
 // Runs the camera over frames and prints "frame eye.x eye.y eye.z look.x look.y look.z" a frame (display
 // units) to out. Sets the tuning variable SMOOTH, creating the tuning registry when there is none.

@@ -12,7 +12,9 @@
 
 static const char kUsage[] =
     "usage: camtrace --style S [--stadium N] [--kickoff] [--smooth 0-3]\n"
-    "                [--replay SHOT [--variant 0-3] [--hold MASK]] PATH\n"
+    "                [--replay SHOT [--variant 0-3] [--hold MASK]]\n"
+    "                [--entrance N@F] [--halftime S@F] [--fulltime S@F] [--celebrate S@F]\n"
+    "                [--placement STATE:ANGLE@F] [--throwin@F] [--period P] PATH\n"
     "       camtrace --help | --version\n"
     "  drives the match camera in play style S (0-10) from the ball path in PATH: one line a frame,\n"
     "  'x y z holder' (world units; holder -1 for none, else 0-21, standing at the ball; lines starting\n"
@@ -23,7 +25,13 @@ static const char kUsage[] =
     "  stand-in replay status: the shooter, scorer, card player and offside player and the shot position\n"
     "  all stand where the path starts; --variant chooses the close-ups' variant (default 0); --hold\n"
     "  holds key bits (decimal or 0x hex; 4 closer, 256 further, 2 and 8 round, 128 and 512 up and down)\n"
-    "  throughout. Exit status 0 done, 1 a path that cannot be read, 2 bad arguments.\n";
+    "  throughout. The scripted shots start at frame F on the stadium's rule cameras (a ground without\n"
+    "  stands): --entrance the walk-out shot or step N (0-41), --halftime and --fulltime step S (0-7),\n"
+    "  --celebrate the goal celebration's step S (0-31), --placement the set piece of match state STATE\n"
+    "  (0-20) kicked toward ANGLE (16-bit) from the ball, --throwin the throw-in by a thrower at the\n"
+    "  ball; the scorer and the featured player stand at the ball; --variant fixes the half-time,\n"
+    "  full-time (0-2) and celebration shot variant; --period sets the period (5 the shoot-out).\n"
+    "  Exit status 0 done, 1 a path that cannot be read, 2 bad arguments.\n";
 
 // A key mask, decimal or 0x hexadecimal, 1 to 0xFFFF.
 static bool ParseMask(const char* text, unsigned& out) {
@@ -59,6 +67,30 @@ int main(int argc, char** argv) {
             ++i;
         } else if (a == "--hold" && hasValue && ParseMask(argv[i + 1], o.hold)) {
             ++i;
+        } else if (a == "--period" && hasValue && ToolCli::ParseInt(argv[i + 1], 1, 5, o.period)) {
+            ++i;
+        } else if ((a == "--entrance" || a == "--halftime" || a == "--fulltime" || a == "--celebrate" ||
+                    a == "--placement") &&
+                   hasValue) {
+            const CamTrace::Event::Kind kind = a == "--entrance"    ? CamTrace::Event::kEntrance
+                                               : a == "--halftime"  ? CamTrace::Event::kHalfTime
+                                               : a == "--fulltime"  ? CamTrace::Event::kFullTime
+                                               : a == "--celebrate" ? CamTrace::Event::kCelebrate
+                                                                    : CamTrace::Event::kPlacement;
+            CamTrace::Event e;
+            if (!CamTrace::ParseEvent(kind, argv[i + 1], e)) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            o.events.push_back(e);
+            ++i;
+        } else if (a.rfind("--throwin", 0) == 0) {
+            CamTrace::Event e;
+            if (!CamTrace::ParseEvent(CamTrace::Event::kThrowIn, a.c_str() + 9, e)) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            o.events.push_back(e);
         } else if (a == "--kickoff") {
             o.kickoff = true;
         } else if (!a.empty() && a[0] != '-' && path.empty()) {
@@ -68,7 +100,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!haveStyle || path.empty() || (o.replayShot < 0 && (o.variant != 0 || o.hold != 0))) {
+    if (!haveStyle || path.empty() || (o.replayShot < 0 && o.events.empty() && o.variant != 0) ||
+        (o.replayShot < 0 && o.hold != 0) || (o.replayShot >= 0 && !o.events.empty())) {
         std::fputs(kUsage, stderr);
         return 2;
     }

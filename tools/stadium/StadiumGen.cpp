@@ -1000,6 +1000,9 @@ bool ReadDescription(const std::string& path, Description& d, std::string& error
         error = path + ":" + std::to_string(lineNo) + ": " + why;
         return false;
     };
+    // Camera lines replace the rule's cameras once the stands are known.
+    bool given[16] = {};
+    std::array<std::array<int16_t, 6>, 16> cameras{};
     while (std::getline(in, line)) {
         ++lineNo;
         line = line.substr(0, line.find('#'));
@@ -1070,11 +1073,74 @@ bool ReadDescription(const std::string& path, Description& d, std::string& error
                         return bad("advert words are capitals A-Z");
                 d.advert[i] = w[static_cast<size_t>(i) + 1];
             }
+        } else if (k == "camera") {
+            float c = 0, p[6];
+            if (w.size() != 8 || !num(1, 0, 15, c) || c != static_cast<int>(c))
+                return bad("camera C EX EY EZ TX TY TZ (C 0-15, metres within 200)");
+            for (size_t i = 0; i < 6; ++i)
+                if (!num(i + 2, -200, 200, p[i]))
+                    return bad("camera C EX EY EZ TX TY TZ (C 0-15, metres within 200)");
+            given[static_cast<int>(c)] = true;
+            for (size_t i = 0; i < 6; ++i)
+                cameras[static_cast<size_t>(c)][i] = static_cast<int16_t>(std::lround(p[i] * kM));
         } else {
             return bad("unknown line " + QuotedName(k));
         }
     }
+    RuleCameras(d);
+    for (size_t c = 0; c < 16; ++c)
+        if (given[c])
+            d.cameras[c] = cameras[c];
     return true;
+}
+
+void RuleCameras(Description& d) {
+    // The north stand's front row and its upper rows (a missing stand: the wall behind the track).
+    const Stand& north = d.stands[0];
+    const float depth = north.tiers > 0 ? north.depth * kM : 0;
+    const float rake = north.tiers > 0 ? north.rake : 30;
+    const float upperZ = -(kStandZ + depth * 0.6f);
+    const float upperY = depth * 0.6f * std::tan(rake * kPi / 180) + 2 * kM;
+    struct Point {
+        float ex, ey, ez, tx, ty, tz;
+    };
+    const Point rule[16] = {
+        {-900, 260, -4700, 0, 120, -kStandZ},                 // 0: the tunnel mouth
+        {1200, 200, -5200, 0, 150, -4000},                    // 1: beside the tunnel, the teams walking out
+        {0, 1400, 3600, 0, 100, -1500},                       // 2: high over the line-up at halfway
+        {-3000, 160, -900, 0, 160, -900},                     // 3: low along the line
+        {-600, 200, 600, -600, 170, -900},                    // 4: close on the line from the front
+        {0, 600, 1000, 0, upperY, upperZ},                    // 5: up at the north stand
+        {-kGroundX, 900, 0, 0, 0, 0},                         // 6: behind the west goal
+        {-9000, 2400, 6500, 0, 0, 0},                         // 7: high over the south-west corner
+        {3000, 160, -900, 0, 160, -900},                      // 8: along the line from the east
+        {500, 240, 900, 0, 150, 0},                           // 9: the captains at the centre spot
+        {0, 100, 5000, 0, 300, -2000},                        // 10: at grass level across the pitch
+        {0, 6000, 2000, 0, 0, 0},                             // 11: high above the centre circle
+        {9400, 300, 1400, 7000, 150, 0},                      // 12: the east goal mouth
+        {-9400, 300, -1400, -7000, 150, 0},                   // 13: the west goal mouth
+        {0, 2400, kStandZ + 1200, 0, 0, 0},                   // 14: the main stand's high view
+        {6000, 800, 4000, 0, 100, -1000},                     // 15: a wide angle from the south-east
+    };
+    for (size_t c = 0; c < 16; ++c) {
+        const Point& p = rule[c];
+        const float v[6] = {p.ex, p.ey, p.ez, p.tx, p.ty, p.tz};
+        for (size_t i = 0; i < 6; ++i)
+            d.cameras[c][i] = static_cast<int16_t>(std::lround(std::clamp(v[i], -32768.0f, 32767.0f)));
+    }
+}
+
+File BuildCameraLayout(const std::vector<Description>& stadiums) {
+    File f{"CameraLayout_Entrance.bin", std::vector<uint8_t>(16 * 192, 0)};
+    for (size_t s = 0; s < stadiums.size() && s < 16; ++s)
+        for (size_t c = 0; c < 16; ++c)
+            for (size_t i = 0; i < 6; ++i) {
+                const auto v = static_cast<uint16_t>(stadiums[s].cameras[c][i]);
+                const size_t at = s * 192 + c * 12 + i * 2;
+                f.bytes[at] = static_cast<uint8_t>(v & 0xFF);
+                f.bytes[at + 1] = static_cast<uint8_t>(v >> 8);
+            }
+    return f;
 }
 
 bool BuildStadium(const Description& d, std::vector<File>& files, std::string& error) {
@@ -1221,8 +1287,22 @@ bool BuildShared(const std::vector<std::string>& advertWords, const CrowdPicture
         }
     if (!Encode(net, ImageFormat::Pvrtc4, "pvr/Net.pvr", files, error))
         return false;
+    // A firework spark: a white-hot core in a soft glow with four thin rays, for additive drawing.
+    Picture spark(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float dx = (x - 31.5f) / 32, dy = (y - 31.5f) / 32;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float glow = std::clamp(1.0f - r, 0.0f, 1.0f);
+            const float core = std::clamp(1.0f - r * 5.0f, 0.0f, 1.0f);
+            const float ray = std::clamp(1.0f - std::min(std::fabs(dx), std::fabs(dy)) * 24.0f, 0.0f, 1.0f) *
+                              std::clamp(1.0f - r, 0.0f, 1.0f);
+            const float a = std::clamp(glow * glow * 0.8f + ray * 0.9f + core, 0.0f, 1.0f);
+            spark.Set(x, y, 255, 255, 255, 255 * a);
+        }
     if (!Encode(flake, ImageFormat::Pvrtc4, "pvr/snow.pvr", files, error) ||
-        !Encode(paper, ImageFormat::Pvrtc4, "pvr/confetti.pvr", files, error))
+        !Encode(paper, ImageFormat::Pvrtc4, "pvr/confetti.pvr", files, error) ||
+        !Encode(spark, ImageFormat::Pvrtc4, "pvr/firework.pvr", files, error))
         return false;
     // The footballers' and the ball's shadows: a soft dark disc whose alpha fades to nothing at the edge,
     // so the quad around it leaves the grass as it is.

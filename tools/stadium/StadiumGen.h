@@ -29,7 +29,15 @@ struct Description {
     float pylonHeight = 45;  // metres; 0 for no floodlight pylons
     float sunElevation = 40, sunAzimuth = -30;  // degrees
     std::string advert[2] = {"KESTRA", "MOVANO"};
+    // The 16 fixed cameras of the walk-out, half-time and celebration shots: eye x, y, z, target x, y, z in
+    // display units (160 to the metre). Filled by rule from the stands; "camera C EX EY EZ TX TY TZ" lines
+    // (metres) replace one.
+    std::array<std::array<int16_t, 6>, 16> cameras{};
 };
+
+// The fixed cameras a stadium gets by rule: the tunnel under the north stand, the line-up at halfway, the
+// goal mouths, the main stand's high view, and camera 5 aimed at the north stand's upper rows.
+void RuleCameras(Description& d);
 
 // Reads one description; false with the reason in error.
 bool ReadDescription(const std::string& path, Description& d, std::string& error);
@@ -40,6 +48,9 @@ struct File {
     std::vector<uint8_t> bytes;
 };
 
+// "CameraLayout_Entrance.bin": 16 records of 192 bytes (stadium 0-15), each 16 cameras of six
+// little-endian int16 values.
+File BuildCameraLayout(const std::vector<Description>& stadiums);
 // Every file of one stadium: parts, lightmap UV companions, lightmaps, textures (or the old-style forms).
 bool BuildStadium(const Description& d, std::vector<File>& files, std::string& error);
 // The pitch-side figures' colours (content/stadiums/pitchside.txt): cells of the 8 x 8 swatch picture and

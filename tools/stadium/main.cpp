@@ -19,7 +19,7 @@ const char* const kUsage =
     "stadium scene loads: the parts, lightmap companions and baked lightmaps of each stadium (the old\n"
     "ones in plain, Dark and Night forms), grass tiles, skies and sky box, pitch lines, the goal cage,\n"
     "the advert boards, the crowd's indexed picture and (from SRC_DIR/pitchside.txt) the pitch-side figures'\n"
-    "colours. Prints the number of files and bytes written and the time taken.\n"
+    "colours, and the 16 stadiums' fixed cameras (CameraLayout_Entrance.bin). Prints the number of files and bytes written and the time taken.\n"
     "Exit status: 0 done, 1 a description or a file could not be handled, 2 usage.\n";
 
 } // namespace
@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     std::vector<StadiumGen::File> files;
     std::vector<std::string> words;
     std::string error;
+    std::vector<StadiumGen::Description> described;
     for (int n = 0; n <= 16; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "stadium_%02d.txt", n);
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "stadium: %s describes stadium %d\n", QuotedName(name).c_str(), d.number);
             return 1;
         }
+        described.push_back(d);
         words.push_back(d.advert[0]);
         words.push_back(d.advert[1]);
         if (!StadiumGen::BuildStadium(d, files, error)) {
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    files.push_back(StadiumGen::BuildCameraLayout(described));
     CrowdPicture::Colours crowd;
     if (!CrowdPicture::ReadColours((src / "crowd.txt").string(), crowd, error) ||
         !StadiumGen::BuildShared(words, crowd, files, error)) {

@@ -248,6 +248,8 @@ public:
     // Makes him the ball owner and fires what hangs on a change of possession; controlled marks a
     // controlled reception. Nothing while a keeper holds the ball in his hands. Captures nothing.
     void TakeBall(bool controlled);
+    // The rating credits of TakeBall (old: the owner before him).
+    void CreditTaking(const CPlayer* old);
     // Makes him his side's receiver of the loose ball and gives him GetBall (not in LoseBallInertia, not
     // off the pitch; a keeper in the shoot-out or just after a penalty is only named).
     void SetBallReceiver();

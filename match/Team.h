@@ -71,9 +71,19 @@ public:
     static constexpr int kStatWords = 6;
     static constexpr int kTactics = 20;
     static constexpr int kScoreItems = 7;
-    // Statistics words: corners and penalties awarded; the other four belong to the match records.
+    // Rating items: running, balls won, passes received, assists, shots, goals, keeper's saves.
+    static constexpr int kItemRunning = 0;
+    static constexpr int kItemBallsWon = 1;
+    static constexpr int kItemPassesReceived = 2;
+    static constexpr int kItemAssists = 3;
+    static constexpr int kItemShots = 4;
+    static constexpr int kItemGoals = 5;
+    static constexpr int kItemSaves = 6;
+    // Statistics words: corners and penalties awarded, offsides called against the side; the other
+    // three are kept free for the match records still to come.
     static constexpr int kStatCorners = 0;
     static constexpr int kStatPenalties = 1;
+    static constexpr int kStatOffsides = 2;
 
     // Pitch constants in world units.
     static constexpr int kPlayfieldHalfLength = 135424;
@@ -327,19 +337,55 @@ public:
     bool IsInjured(int member) const { return m_injured[Member(member)] != 0; }
     bool IsSentOff(int member) const { return m_sentOff[Member(member)] != 0; }
     int GetYellowCards(int member) const { return m_cards[Member(member)].yellow; }
+    bool HasRedCard(int member) const { return m_cards[Member(member)].red != 0; }
     void SetInjured(int member, bool on) { m_injured[Member(member)] = on ? 1 : 0; }
     void SetSentOff(int member, bool on) { m_sentOff[Member(member)] = on ? 1 : 0; }
     void SetYellowCards(int member, int n) { m_cards[Member(member)].yellow = n; }
-    // A member's score item 0-6 of this match (0 the running counter, 3 assists, 5 goals); 0 outside.
+    // A member out of the match for good: a red card, a second yellow or the sent-off mark.
+    bool IsMemberSentOff(int member) const {
+        const int m = Member(member);
+        return m_cards[m].red != 0 || m_cards[m].yellow > 1 || m_sentOff[m] != 0;
+    }
+
+    // --- cards, injuries and match ratings (TeamCards.cpp) ---
+    // The booking of the player in a line-up slot: his and the team's count, the set-up's last-card
+    // value (2 yellow, 3 red) and the kind of the last card. A slot outside 0-10, a member beyond the
+    // player count or one already sent off is refused with a log line (false).
+    bool SetYellowCard(int slot);
+    bool SetRedCard(int slot);
+    // The slot's member's yellow count, red flag and injury flag (0 for a slot outside 0-10).
+    int GetYellowCard(int slot) const;
+    int GetRedCard(int slot) const;
+    int GetInjury(int slot) const;
+    // Marks the slot's member injured; refused like a card.
+    bool SetInjury(int slot);
+    int GetTeamYellowCount() const { return m_teamYellow; }
+    int GetTeamRedCount() const { return m_teamRed; }
+    bool IsLastCardRed() const { return m_lastCardRed != 0; }
+    // Whether the team's booked player (m_cardField) must leave: two yellows or a red; the argument
+    // plays no part.
+    bool IsPlayerNeedLeave(int unused) const;
+    // After a card in a normal match: a player who must leave goes off the pitch (a human's control is
+    // handed on), the booked player is forgotten, and a side left with six or fewer on the pitch
+    // forfeits 0-3.
+    void PunishPlayer(int slot);
+    // The time factor of the ratings for a match time type: 20, 30, 40, 4 for types 1-4, else 10.
+    static int RatingTimeFactor(int timeType);
+    // A member's rating points from one item (weights 20, 5, 3, 20, 5, 20, 10), and his match rating:
+    // 550 + the items, +20 in a win, -20 in a defeat, within 550-1000.
+    int GetPlyScoreInOneMatch(int member, int item) const;
+    int GetPlyTotalScoreInOneMatch(int member) const;
+    void ResetPlyScoreInOneMatch(int member, int item);
+    // A member's raw item value (0 the running counter, 3 assists, 5 goals, 6 the keeper's saves); 0
+    // outside 0-6.
     int GetMatchScoreItem(int member, int item) const {
         return item >= 0 && item < kScoreItems ? m_matchScores[Member(member)][item] : 0;
     }
-    // Adds one to score item 0-6 (6 the keeper's saves) of the member in line-up slot 0-10.
-    void IncOnFieldPlyScoreInfo(int slot, int item) {
-        if (slot >= 0 && slot < kPlayers && item >= 0 && item < kScoreItems)
-            ++m_matchScores[Member(GetSlotMember(slot))][item];
-    }
-
+    // The raw item value of the member in a line-up slot.
+    int GetOnFieldPlyScoreInfo(int slot, int item) const;
+    // Items 1-6 of the slot's member add 1, item 0 adds his footballer's speed / 100; the new value (0
+    // for a slot or item out of range, which changes nothing).
+    int IncOnFieldPlyScoreInfo(int slot, int item);
     // --- line-up ---
     // With the automatic-line-up flag set: the best eleven for the formation, written to the line-up
     // table and the set-up's squad list, and the mentality from the two teams' abilities. Without it,
@@ -372,7 +418,10 @@ public:
         m_lastPossessionChange = 0;
         m_score = 0;
         m_lastScorer = -1;
+        ResetCardsAndRatings();
     }
+    // Cards, injuries, sent-off marks and ratings of a new match; the booked player forgotten.
+    void ResetCardsAndRatings();
 
     int m_index = 0;
     unsigned short m_teamId = 0;
@@ -438,6 +487,11 @@ private:
     STeamLineUpEntry m_lineUp[kSquad] = {};
     int32_t m_changeCount = 0;
     int32_t m_formationId = 0;
+    int16_t m_teamYellow = 0;
+    int32_t m_teamRed = 0;
+    int32_t m_lastCardRed = 0;
+    // Bits of the human inputs whose footballer was taken off, while the control is handed on.
+    uint32_t m_switchMask = 0;
     bool m_autoLineUp = false;
     const CFormationTable* m_pFormations = nullptr;
     ITeamDataSource* m_pSource = nullptr;

@@ -1,0 +1,333 @@
+// The rules of a normal match and its records: bookings and the sent-off player, the forfeit, the
+// rating arithmetic, offside at the kick and at the touch, and what the records hand over.
+#include "MatchStandIns.h"
+#include "TeamFixtures.h"
+
+#include "match/Ball.h"
+#include "match/Input.h"
+
+#include <set>
+
+namespace {
+
+class MatchRulesTest : public MatchTest {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        Fresh();
+    }
+    // A normal match in play in the first half, every footballer on the pitch, team 0 attacking +x.
+    void Fresh() {
+        NewMatch(AI_NORMAL);
+        // Eighteen-man squads, members 0-10 on the pitch.
+        for (int t = 0; t < 2; ++t) {
+            _PlayerDataBase squad[18];
+            for (int m = 0; m < 18; ++m)
+                squad[m] = TeamFixtures::Player(100 * (t + 1) + m, m == 0 || m == 11 ? 1 : 0x0200, 60);
+            Team(t).SetSquad(squad, 18);
+            Team(t).ResetLineUp();
+            Team(t).ResetCardsAndRatings();
+        }
+        s = &teams->Status();
+        s->matchState = MS_PLAY;
+        s->period = 1;
+        for (int t = 0; t < 2; ++t)
+            for (int slot = 0; slot < CTeam::kPlayers; ++slot)
+                Team(t).GetPlayer(slot)->SetAvailable(1);
+        Team(0).SetAttackDirection(1);
+        Team(1).SetAttackDirection(0);
+    }
+    CTeam& Team(int i) { return teams->GetTeam(i); }
+    CPlayer* P(int t, int slot) { return Team(t).GetPlayer(slot); }
+    void Place(CPlayer* p, int x, int z = 0) {
+        const M3DXVector3 v{x, 0, z};
+        p->SetPosition(&v);
+    }
+    // Team 1 defends the +x goal: its deepest outfield player stands at x, its keeper at keeperX.
+    void DefendersAt(int x, int keeperX = 130000) {
+        for (int slot = 1; slot < CTeam::kPlayers; ++slot)
+            Place(P(1, slot), x - (slot - 1) * 100, slot * 3000);
+        Place(P(1, 0), keeperX);
+    }
+    void Scores(int home, int away) {
+        Team(0).m_score = home;
+        Team(1).m_score = away;
+        ai.GetBall()->SetGoalCount(0, home);
+        ai.GetBall()->SetGoalCount(1, away);
+    }
+    TeamShareStatus* s = nullptr;
+};
+
+} // namespace
+
+TEST_F(MatchRulesTest, CardsBookAndASecondYellowOrARedMustLeave) {
+    CTeam& t = Team(1);
+    const int member = t.GetSlotMember(4);
+    ASSERT_TRUE(t.SetYellowCard(4));
+    t.m_cardField = 4;
+    EXPECT_FALSE(t.IsPlayerNeedLeave(0));
+    EXPECT_EQ(device->GetNewMatchInfo().lastFoulCard, 2);
+    ASSERT_TRUE(t.SetYellowCard(4));
+    EXPECT_TRUE(t.IsPlayerNeedLeave(0)) << "a second yellow sends him off";
+    EXPECT_EQ(t.GetRedCard(4), 0) << "without a red flag";
+    EXPECT_EQ(t.GetYellowCard(4), 2);
+    EXPECT_EQ(t.GetTeamYellowCount(), 2);
+    EXPECT_FALSE(t.IsLastCardRed());
+
+    ASSERT_TRUE(t.SetRedCard(7));
+    t.m_cardField = 7;
+    EXPECT_TRUE(t.IsPlayerNeedLeave(0));
+    EXPECT_TRUE(t.IsLastCardRed());
+    EXPECT_EQ(t.GetTeamRedCount(), 1);
+    EXPECT_EQ(device->GetNewMatchInfo().lastFoulCard, 3);
+    EXPECT_TRUE(t.IsMemberSentOff(member)) << "two yellows count as sent off";
+}
+
+TEST_F(MatchRulesTest, CardsAndInjuriesForNobodyAreRefused) {
+    CTeam& t = Team(0);
+    ASSERT_TRUE(t.SetRedCard(3));
+    // A squad place beyond the player count played in a slot.
+    t.LineUpEntry(5).current = static_cast<uint8_t>(t.GetPlayerCount());
+    struct Case {
+        const char* name;
+        int slot;
+    } cases[] = {{"already sent off", 3}, {"member beyond the squad", 5}, {"slot -1", -1}, {"slot 11", 11}};
+    for (const Case& c : cases) {
+        const int yellow = t.GetTeamYellowCount(), red = t.GetTeamRedCount();
+        EXPECT_FALSE(t.SetYellowCard(c.slot)) << c.name;
+        EXPECT_FALSE(t.SetRedCard(c.slot)) << c.name;
+        EXPECT_FALSE(t.SetInjury(c.slot)) << c.name;
+        EXPECT_EQ(t.GetTeamYellowCount(), yellow) << c.name;
+        EXPECT_EQ(t.GetTeamRedCount(), red) << c.name;
+    }
+    EXPECT_EQ(t.GetYellowCard(3), 0);
+    EXPECT_EQ(t.GetInjury(3), 0);
+    EXPECT_TRUE(t.SetInjury(6));
+    EXPECT_EQ(t.GetInjury(6), 1);
+}
+
+TEST_F(MatchRulesTest, ASentOffPlayerLeavesAndHisSidePlaysOn) {
+    CTeam& t = Team(1);
+    ASSERT_TRUE(t.SetRedCard(9));
+    t.m_cardField = 9;
+    t.PunishPlayer(9);
+    EXPECT_EQ(P(1, 9)->GetControl(), CPlayer::kControlOff);
+    EXPECT_EQ(P(1, 9)->GetPosition().z, 124416);
+    EXPECT_EQ(P(1, 9)->GetRenderPos().z, 7776);
+    EXPECT_EQ(t.m_cardField, -1);
+    EXPECT_EQ(s->matchState, MS_PLAY) << "ten men play on";
+    // A yellow card alone leaves him on.
+    ASSERT_TRUE(t.SetYellowCard(2));
+    t.m_cardField = 2;
+    t.PunishPlayer(2);
+    EXPECT_NE(P(1, 2)->GetControl(), CPlayer::kControlOff);
+    EXPECT_EQ(t.m_cardField, -1);
+}
+
+TEST_F(MatchRulesTest, ASideDownToSixLosesThreeNilWhateverTheScore) {
+    struct Case {
+        int home, away;
+    } cases[] = {{0, 0}, {4, 1}, {0, 5}, {1, 2}};
+    for (const Case& c : cases) {
+        Fresh();
+        Scores(c.home, c.away);
+        CTeam& t = Team(0);
+        for (int slot = 6; slot <= 9; ++slot) {
+            ASSERT_TRUE(t.SetRedCard(slot));
+            t.m_cardField = slot;
+            t.PunishPlayer(slot);
+            EXPECT_EQ(s->matchState, MS_PLAY) << "seven still play";
+        }
+        ASSERT_TRUE(t.SetRedCard(10));
+        t.m_cardField = 10;
+        t.PunishPlayer(10);
+        EXPECT_EQ(s->matchState, MS_PERIODEND) << c.home << "-" << c.away;
+        EXPECT_EQ(s->period, 2);
+        MatchResult r;
+        teams->GetMatchResult(r);
+        EXPECT_EQ(r.homeGoals, 0);
+        EXPECT_EQ(r.awayGoals, 3);
+        MatchStatisticsInfo info;
+        teams->GetMatchStatisticsInfo(info);
+        EXPECT_TRUE(info.goals[0].empty());
+        ASSERT_EQ(info.goals[1].size(), 3u) << "the list matches the score";
+        // The away side's goals it did not score have no scorer.
+        for (int i = std::min(c.away, 3); i < 3; ++i)
+            EXPECT_EQ(static_cast<int>(info.goals[1][static_cast<size_t>(i)].scorer), 0xFFFF) << i;
+    }
+}
+
+TEST_F(MatchRulesTest, TheCareerHeroSentOffLeavesTheHumanWithoutAPlayer) {
+    NewMatchInfo& info = device->GetNewMatchInfo();
+    info.careerStatus = 1;
+    info.heroMatchIndex = 8;
+    CInputManager* inputs = ai.GetInputManager();
+    ASSERT_NE(inputs, nullptr);
+    P(0, 8)->SetInputRaw(inputs->GetInput(0));
+    ASSERT_TRUE(Team(0).SetRedCard(8));
+    Team(0).m_cardField = 8;
+    Team(0).PunishPlayer(8);
+    EXPECT_EQ(info.careerStatus, 2);
+    EXPECT_EQ(info.heroMatchIndex, -1);
+    EXPECT_EQ(P(0, 8)->GetInput(), nullptr);
+    EXPECT_EQ(s->clearedPerCompetition, 1);
+}
+
+TEST_F(MatchRulesTest, RatingsFromTheItemsTheTimeTypeAndTheResult) {
+    CTeam& t = Team(0);
+    const int member = t.GetSlotMember(5);
+    struct Result {
+        int home, away, rating;
+    } results[] = {{1, 1, 550}, {2, 1, 570}, {0, 3, 550}};
+    for (const Result& r : results) {
+        Scores(r.home, r.away);
+        EXPECT_EQ(t.GetPlyTotalScoreInOneMatch(member), r.rating) << r.home << "-" << r.away;
+    }
+    // One shot by time type: (5 x 1 x 10) / T, T = 20, 30, 40, 4 for types 1-4 and 10 otherwise.
+    t.IncOnFieldPlyScoreInfo(5, CTeam::kItemShots);
+    struct Time {
+        int type, points;
+    } times[] = {{0, 5}, {1, 2}, {2, 1}, {3, 1}, {4, 12}, {9, 5}};
+    for (const Time& c : times) {
+        device->GetNewMatchInfo().timeType = c.type;
+        EXPECT_EQ(t.GetPlyScoreInOneMatch(member, CTeam::kItemShots), c.points) << "time type " << c.type;
+    }
+    // Goals and assists weigh 20 whatever the time; the rating never passes 1000.
+    device->GetNewMatchInfo().timeType = 4;
+    Scores(1, 0);
+    t.IncOnFieldPlyScoreInfo(5, CTeam::kItemGoals);
+    EXPECT_EQ(t.GetPlyScoreInOneMatch(member, CTeam::kItemGoals), 20);
+    EXPECT_EQ(t.GetPlyTotalScoreInOneMatch(member), 550 + 12 + 20 + 20);
+    for (int i = 0; i < 60; ++i)
+        t.IncOnFieldPlyScoreInfo(5, CTeam::kItemSaves);
+    EXPECT_EQ(t.GetPlyTotalScoreInOneMatch(member), 1000);
+    t.ResetPlyScoreInOneMatch(member, CTeam::kItemSaves);
+    EXPECT_EQ(t.GetOnFieldPlyScoreInfo(5, CTeam::kItemSaves), 0);
+    EXPECT_EQ(t.IncOnFieldPlyScoreInfo(11, CTeam::kItemShots), 0) << "no slot 11";
+    EXPECT_EQ(t.IncOnFieldPlyScoreInfo(5, 7), 0) << "no item 7";
+}
+
+TEST_F(MatchRulesTest, OffsideAgainstTheLastOutfieldDefender) {
+    CPlayer* passer = P(0, 6);
+    CPlayer* forward = P(0, 10);
+    struct Case {
+        const char* name;
+        int passerX, forwardX, defenderX, keeperX, state;
+        bool offside;
+    } cases[] = {
+        {"0.4 m beyond the last defender is onside", 20000, 51024, 50000, 130000, MS_PLAY, false},
+        {"0.6 m beyond the last defender is offside", 20000, 51536, 50000, 130000, MS_PLAY, true},
+        {"level with the passer is judged against the line", 60000, 60000, 50000, 130000, MS_PLAY, true},
+        {"1 cm behind the passer is never offside", 60000, 59974, 50000, 130000, MS_PLAY, false},
+        {"in his own half the line is the halfway line", -30000, -1000, -40000, 130000, MS_PLAY, false},
+        {"beyond halfway with the defence deep in the other half", -30000, 2000, -40000, 130000, MS_PLAY, true},
+        {"the keeper far off his line does not move the line", 20000, 60000, 50000, 20000, MS_PLAY, true},
+        {"never at a corner", 20000, 80000, 50000, 130000, MS_CORNER, false},
+        {"never at a throw-in", 20000, 80000, 50000, 130000, MS_THROWIN, false},
+    };
+    for (const Case& c : cases) {
+        s->matchState = c.state;
+        DefendersAt(c.defenderX, c.keeperX);
+        Place(passer, c.passerX);
+        Place(forward, c.forwardX);
+        s->ballOwner = passer;
+        EXPECT_EQ(teams->IsPlayerOffside(forward, false), c.offside) << c.name;
+    }
+    // Team 1 attacks -x: the same rule mirrored.
+    s->matchState = MS_PLAY;
+    for (int slot = 1; slot < CTeam::kPlayers; ++slot)
+        Place(P(0, slot), -50000 + slot * 100, slot * 3000);
+    Place(P(1, 5), -10000);
+    Place(P(1, 9), -52000);
+    s->ballOwner = P(1, 5);
+    EXPECT_TRUE(teams->IsPlayerOffside(P(1, 9), true));
+    EXPECT_EQ(teams->GetOffsidePosition(), -49900);
+    s->ballOwner = nullptr;
+    s->lastBallLoser = nullptr;
+    EXPECT_FALSE(teams->IsPlayerOffside(P(1, 9), false)) << "nobody had the ball";
+}
+
+TEST_F(MatchRulesTest, OffsideIsRecordedAtTheKickAndCalledAtTheTouch) {
+    CPlayer* passer = P(0, 6);
+    CPlayer* forward = P(0, 10);
+    DefendersAt(50000);
+    Place(passer, 20000);
+    Place(forward, 70000, 1000);
+    Place(P(0, 9), 40000);
+    struct Case {
+        const char* name;
+        int kind, seenAtPlacement;
+        bool recorded;
+    } cases[] = {
+        {"open play", AI_NORMAL, MS_PLAY, true},
+        {"straight from a throw-in", AI_NORMAL, MS_THROWIN, false},
+        {"straight from a goal kick", AI_NORMAL, MS_GOALKICK, false},
+        {"straight from a corner", AI_NORMAL, MS_CORNER, false},
+        {"a training match", AI_TRAINING, MS_PLAY, false},
+    };
+    for (const Case& c : cases) {
+        device->GetNewMatchInfo().kind = c.kind;
+        s->matchState = MS_PLAY;
+        s->matchStateAtPlacement = c.seenAtPlacement;
+        s->ballOwner = passer;
+        teams->FindAllOffsidePlayer(&Team(0));
+        EXPECT_EQ(teams->IsInOffsidePlayerList(forward), c.recorded) << c.name;
+        EXPECT_FALSE(teams->IsInOffsidePlayerList(P(0, 9))) << c.name << ": onside team-mate";
+        EXPECT_FALSE(teams->IsInOffsidePlayerList(passer)) << c.name;
+    }
+    device->GetNewMatchInfo().kind = AI_NORMAL;
+    s->matchStateAtPlacement = MS_PLAY;
+
+    // Recorded but not touching the ball: the next kick's recording clears him.
+    teams->FindAllOffsidePlayer(&Team(0));
+    ASSERT_TRUE(teams->IsInOffsidePlayerList(forward));
+    Place(forward, 30000, 1000);
+    teams->FindAllOffsidePlayer(&Team(0));
+    EXPECT_FALSE(teams->IsInOffsidePlayerList(forward));
+
+    // Recorded and taking the ball: a free kick to the defenders at his place.
+    Place(forward, 70000, 1000);
+    s->ballOwner = passer;
+    teams->FindAllOffsidePlayer(&Team(0));
+    passer->LoseBall();
+    forward->TakeBall(false);
+    EXPECT_EQ(s->matchState, MS_FREEKICK);
+    EXPECT_EQ(s->stateTeam, &Team(1));
+    EXPECT_EQ(s->argA, 70000);
+    EXPECT_EQ(s->argB, 1000);
+    EXPECT_EQ(s->offsidePlayer, forward);
+    EXPECT_EQ(Team(0).m_stats[CTeam::kStatOffsides], 1);
+    EXPECT_FALSE(teams->IsInOffsidePlayerList(forward)) << "the list is spent";
+}
+
+TEST_F(MatchRulesTest, RecordsOfCardsRatingsAndGoals) {
+    std::vector<PlayerCardsInjuryInfo> cards(3);
+    std::vector<unsigned short> ratings(7, 1);
+    MatchStatisticsInfo info;
+    info.goals[0].push_back({1, 2});
+    teams->GetMatchStatisticsInfo(info);
+    EXPECT_TRUE(info.goals[0].empty() && info.goals[1].empty()) << "a 0-0 draw has two empty lists";
+
+    CTeam& away = Team(1);
+    const int member = away.GetSlotMember(3);
+    ASSERT_TRUE(away.SetYellowCard(3));
+    ASSERT_TRUE(away.SetYellowCard(3));
+    away.m_cardField = 3;
+    away.PunishPlayer(3);
+    ASSERT_TRUE(Team(0).SetInjury(2));
+    teams->GetPlayerCardsInjuryInfo(cards);
+    ASSERT_EQ(cards.size(), 60u);
+    const PlayerCardsInjuryInfo& booked = cards[static_cast<size_t>(30 + member)];
+    EXPECT_EQ(booked.yellow, 2);
+    EXPECT_EQ(booked.red, 1);
+    EXPECT_EQ(static_cast<int>(booked.playerId), 0xFFFF);
+    EXPECT_EQ(cards[static_cast<size_t>(Team(0).GetSlotMember(2))].injury, 1);
+
+    Scores(1, 0);
+    teams->GetPlayerScore(ratings);
+    ASSERT_EQ(ratings.size(), 60u);
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_EQ(ratings[static_cast<size_t>(i)], 570) << "winner " << i;
+        EXPECT_EQ(ratings[static_cast<size_t>(30 + i)], 550) << "loser " << i;
+    }
+}

@@ -378,6 +378,7 @@ public:
     static int MakeValuePercent(int a, int p) { return a / 2 + (p * (a / 2)) / 100; }
     int GetPlayerHeartBeatMaxDes() const;
     bool IsInjured() const { return m_bInjured != 0; }
+    void SetInjuredFlag(bool on) { m_bInjured = on ? 1 : 0; }
     int GetInjuryRisk() const { return m_nInjuryRisk; }
     void SetInjuryRisk(int risk) { m_nInjuryRisk = risk; }
     // Wanted speed (set by the states) and direction of travel.

@@ -369,6 +369,8 @@ public:
     // handed on), the booked player is forgotten, and a side left with six or fewer on the pitch
     // forfeits 0-3.
     void PunishPlayer(int slot);
+    // Takes a footballer off: unavailable, beside the halfway line's touch line (and drawn there).
+    static void TakeOffPitch(CPlayer& p);
     // The time factor of the ratings for a match time type: 20, 30, 40, 4 for types 1-4, else 10.
     static int RatingTimeFactor(int timeType);
     // A member's rating points from one item (weights 20, 5, 3, 20, 5, 20, 10), and his match rating:
@@ -396,6 +398,17 @@ public:
     void SelectPlayerForFormation(const int flags[11], const int order[11], int chosen[11], bool strict);
     // The keeper, then the outfield slots grouped by position, deepest-priority first.
     static void SortFormationPos(const int flags[11], int order[11]);
+    // --- the computer's own changes (TeamCpuTactic.cpp) ---
+    // At a restart, for a side no human plays: replaces injured players (from minute 61 also a tired
+    // or a booked one), changes formation when behind or ahead late on, and sets the mentality. The
+    // flag marks the career hero's side, whose changes follow the hero (not built: as false).
+    void UpdateCPUTeamTactic(bool heroSide);
+    // The group offsets by formation group (formation id / 3): behind taking off a defender, behind
+    // taking off a midfielder, ahead bringing on a defender, ahead bringing on a midfielder.
+    static constexpr int16_t kFormationChangeMatrix[8][4] = {
+        {3, 1, 0, 0}, {5, 1, 4, -1}, {0, 0, 2, -1}, {0, 3, -3, 4}, {-2, 0, 0, 1}, {-4, -1, 0, 0}, {0, 0, -5, -3}, {0, -4, 0, 0}};
+    // The mentality 0-4 of a side for the minute, the goal difference and both abilities.
+    static int CpuMentality(int minute, int diff, int ability, int opponentAbility);
     // Swaps byte 2 of entries a and b; counts the change (capped by the set-up's change limit).
     void ChangeCPUPlayer(int a, int b);
     // The bench entry to bring on for a kind (0 keeper by S1, 1 outfield S1, 2 outfield S5, 3+ S0);
@@ -444,6 +457,8 @@ public:
     // Contacts of the side judged by the referee this match.
     int32_t m_foulJudgeCount = 0;
     int32_t m_cardField = -1;
+    // Bits of the human inputs whose footballer was taken off or moved, while the control is handed on.
+    uint32_t m_switchMask = 0;
     // The kind of the card the booked player (m_cardField) is shown: 0 yellow, 1 red.
     int32_t m_cardKind = 0;
     int8_t m_gkRushOut = 0;
@@ -490,8 +505,6 @@ private:
     int16_t m_teamYellow = 0;
     int32_t m_teamRed = 0;
     int32_t m_lastCardRed = 0;
-    // Bits of the human inputs whose footballer was taken off, while the control is handed on.
-    uint32_t m_switchMask = 0;
     bool m_autoLineUp = false;
     const CFormationTable* m_pFormations = nullptr;
     ITeamDataSource* m_pSource = nullptr;

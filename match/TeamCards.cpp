@@ -52,13 +52,13 @@ void CTeam::ResetCardsAndRatings() {
     m_switchMask = 0;
 }
 
-// A card or injury may name only a slot on the pitch whose member holds a footballer of this squad
-// and is still in the match.
+// A card or injury may name only a slot on the pitch whose member belongs to the squad and is still in
+// the match. Eleven always play, even for a squad of blank records.
 static const char* RefusalOf(const CTeam& t, int slot) {
     if (slot < 0 || slot >= CTeam::kPlayers)
         return "no such slot";
     const int m = t.GetSlotMember(slot);
-    if (m >= t.GetPlayerCount())
+    if (m >= (t.GetPlayerCount() > CTeam::kPlayers ? t.GetPlayerCount() : CTeam::kPlayers))
         return "member beyond the squad";
     if (t.IsMemberSentOff(m))
         return "already sent off";
@@ -135,9 +135,7 @@ void CTeam::PunishPlayer(int slot) {
     if (IsPlayerNeedLeave(slot)) {
         CPlayer& p = m_players[slot];
         m_sentOff[GetSlotMember(slot)] = 1;
-        p.SetAvailable(0);
-        p.m_vPos = M3DXVector3{0, 0, kOffPitchZ};
-        p.m_vRenderPos = M3DXVector3{0, 0, kOffPitchRenderZ};
+        TakeOffPitch(p);
         NewMatchInfo& info = device->GetNewMatchInfo();
         const int input = p.GetInput() && m_pInputManager ? m_pInputManager->IndexOf(p.GetInput()) : -1;
         if (input >= 0)
@@ -174,6 +172,12 @@ void CTeam::PunishPlayer(int slot) {
     }
     m_pStatus->period = 2;
     owner->SetMatchState(MS_PERIODEND, this, -1, -1);
+}
+
+void CTeam::TakeOffPitch(CPlayer& p) {
+    p.SetAvailable(0);
+    p.m_vPos = M3DXVector3{0, 0, kOffPitchZ};
+    p.m_vRenderPos = M3DXVector3{0, 0, kOffPitchRenderZ};
 }
 
 int CTeam::RatingTimeFactor(int timeType) {

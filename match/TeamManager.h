@@ -164,6 +164,42 @@ public:
     // the list is emptied either way. True when offside was called.
     bool CallOffsideOnReceive(CPlayer* p);
 
+    // --- substitutions (TeamManagerSubstitution.cpp) ---
+    // One logged change of a pitch slot: the squad member who went off and the one who came on.
+    struct SubstitutionPair {
+        int32_t off = 0;
+        int32_t on = 0;
+    };
+    // Checks the line-up changes both teams want (byte 2 of the line-up entries): bad entries undone
+    // first (a member beyond the player count, one wanted twice, bench changes beyond the set-up's
+    // limit), then the sent-off rules; accepted changes make the substitution wait to be shown.
+    // Returns whether one waits.
+    bool DoSubstitution(bool rebuild);
+    // Logs the accepted changes (bench marks, the last change, the summary, half a minute of stoppage
+    // each while stoppage may be added) and, with apply, loads the new members into their slots.
+    void RealDoSubstitution(bool apply);
+    // The pitch slot whose current member is the given one, -1 when he is not on the pitch.
+    int FindPlayerByTeamIDAndStIndex(int team, int member) const;
+    // Undoes and logs the bad entries of a team's wanted line-up (see DoSubstitution).
+    void SanitizeLineUp(int team);
+    const SubstitutionPair& GetSubstitutionLog(int team, int slot) const {
+        return m_subLog[team & 1][slot >= 0 && slot < CTeam::kPlayers ? slot : 0];
+    }
+    // 1 both teams changed, 2 two or more changes by one team, 3 one change, 0 none.
+    int GetSubstitutionSummary() const { return m_subSummary; }
+    int GetChangedTeamsMask() const { return m_changedTeams; }
+    // Whether a member comes on from the bench (the scene shows the walk), and the slot whose player
+    // leaves and the member going to the bench for it.
+    bool IsBenchSubstitution() const { return m_benchSubstitution; }
+    int GetSubstitutionDownSlot() const { return m_subDownSlot; }
+    int GetSubstitutionUpMember() const { return m_subUpMember; }
+    // The last change found: team, member on, member off (-1 none).
+    int GetLastSubstitutionTeam() const { return m_lastSub[0]; }
+    int GetLastSubstitutionOn() const { return m_lastSub[1]; }
+    int GetLastSubstitutionOff() const { return m_lastSub[2]; }
+    // The changes made this match by a team (members come on from the bench).
+    int GetSubstitutionCount(int team) const { return m_subCount[team & 1]; }
+
     // --- the match records (TeamManagerRecords.cpp) ---
     // Both team ids and goals, the first team the home side.
     void GetMatchResult(MatchResult& out) const;
@@ -280,4 +316,12 @@ private:
     // The kicking team's players found offside at the last kick, by line-up slot (slot 0 never).
     CPlayer* m_offsideList[CTeam::kPlayers] = {};
     int32_t m_offsidePosition = 0;
+    SubstitutionPair m_subLog[2][CTeam::kPlayers] = {};
+    int32_t m_subSummary = 0;
+    int32_t m_changedTeams = 0;
+    bool m_benchSubstitution = false;
+    int32_t m_subDownSlot = -1;
+    int32_t m_subUpMember = -1;
+    int32_t m_lastSub[3] = {-1, -1, -1};
+    int32_t m_subCount[2] = {};
 };

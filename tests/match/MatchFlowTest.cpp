@@ -408,13 +408,13 @@ TEST(MatchFlowFull, WholeMatchesOfEveryTypeWithAndWithoutPenaltiesMatchTheGolden
     int shootOuts = 0;
     for (int type = 0; type < 4; ++type)
         for (int penalties = 0; penalties < 2; ++penalties) {
-            // Seed 8 ends level after 90 minutes, so the extra time and the shoot-out are played.
-            const std::string args = "--kind 0 --full --seed 8 --every 100000000 --match-type " +
+            // Seed 6 ends level after 90 minutes, so the extra time and the shoot-out are played.
+            const std::string args = "--kind 0 --full --seed 6 --every 100000000 --match-type " +
                                      std::to_string(type) + (penalties ? " --penalties" : "");
             std::string out;
             ASSERT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL, args, out, false), 0) << args << "\n" << out;
             const std::vector<std::string> lines = OutputLines(out);
-            ASSERT_EQ(lines.size(), 3u) << out;
+            ASSERT_EQ(lines.size(), 6u) << out; // the last line, stand-ins, statistics and three record lines
             EXPECT_NE(lines[2].find(" watchdog=0"), std::string::npos) << lines[2];
             const bool shootOut = lines[0].find(" period=5 ") != std::string::npos;
             shootOuts += shootOut ? 1 : 0;

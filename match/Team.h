@@ -423,8 +423,10 @@ public:
     STeamLineUpEntry& LineUpEntry(int k) { return m_lineUp[Member(k)]; }
     int GetChangeCount() const { return m_changeCount; }
 
-    // The counters of a new match: statistics 0, possession time 1, last change 0, score 0, no scorer.
+    // The counters of a new match: statistics 0, possession time 1, last change 0, score 0, no scorer,
+    // no line-up change made; cards, injuries and ratings cleared.
     void ResetMatchCounters() {
+        m_changeCount = 0;
         for (int32_t& w : m_stats)
             w = 0;
         m_possessionTime = 1;

@@ -110,8 +110,9 @@ bool CTeamManager::DoSubstitution(bool rebuild) {
                     if (hOff ? (k != j && t.GetLineUpEntry(k).wanted == h) : t.GetLineUpEntry(k).current == l)
                         d = k;
                 const bool dPitch = d >= 0 && d < CTeam::kPlayers;
-                const bool undo = (pitch && !dPitch) || (!pitch && dPitch) ||
-                                  (pitch && dPitch && ((lOff && j == 0) || (hOff && d == 0)));
+                // Nobody goes in goal by a swap with a sent-off member, whichever way round.
+                const bool keeper = (lOff && j == 0) || (hOff && (d == 0 || j == 0));
+                const bool undo = (pitch && !dPitch) || (!pitch && dPitch) || (pitch && dPitch && keeper);
                 if (undo) {
                     e.wanted = static_cast<uint8_t>(h);
                     if (d >= 0)

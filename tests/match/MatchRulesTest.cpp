@@ -331,3 +331,192 @@ TEST_F(MatchRulesTest, RecordsOfCardsRatingsAndGoals) {
         EXPECT_EQ(ratings[static_cast<size_t>(30 + i)], 550) << "loser " << i;
     }
 }
+
+namespace {
+
+// Entries a and b of a team's line-up want each other's member.
+void Swap(CTeam& t, int a, int b) {
+    const uint8_t wa = t.GetLineUpEntry(a).wanted;
+    t.LineUpEntry(a).wanted = t.GetLineUpEntry(b).wanted;
+    t.LineUpEntry(b).wanted = wa;
+}
+
+bool Unchanged(const CTeam& t) {
+    for (int k = 0; k < CTeam::kSquad; ++k)
+        if (t.GetLineUpEntry(k).current != t.GetLineUpEntry(k).wanted)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST_F(MatchRulesTest, SentOffMembersNeitherComeBackNorKeepGoal) {
+    struct Case {
+        const char* name;
+        int sentOff, a, b;
+        bool accepted;
+    } cases[] = {
+        {"a sent-off player swapped with a bench player", 4, 4, 12, false},
+        {"a sent-off player put in goal", 4, 0, 4, false},
+        {"the sent-off keeper's place taken by a swap", 0, 0, 4, false},
+        {"a sent-off player moved to another outfield slot", 4, 4, 7, true},
+        {"a bench player for a player still on", 4, 6, 12, true},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        CTeam& t = Team(0);
+        ASSERT_TRUE(t.SetRedCard(c.sentOff)) << c.name;
+        Swap(t, c.a, c.b);
+        EXPECT_EQ(teams->DoSubstitution(false), c.accepted) << c.name;
+        EXPECT_EQ(Unchanged(t), !c.accepted) << c.name;
+    }
+}
+
+TEST_F(MatchRulesTest, SubstitutionSummaryStoppageAndTheWalkingScene) {
+    struct Case {
+        const char* name;
+        int home, away;        // bench changes of each side
+        int minute, period;    // when they are made
+        int summary, stoppage; // summary and stoppage added
+    } cases[] = {
+        {"two by one side", 2, 0, 60, 2, 2, 12000},
+        {"one each", 1, 1, 60, 2, 1, 12000},
+        {"one in the 41st minute", 1, 0, 40, 1, 3, 6000},
+        {"one in the 43rd minute", 1, 0, 42, 1, 3, 0},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        s->period = c.period;
+        s->clock = static_cast<uint32_t>(c.minute * CTeamManager::kClockPerMinute);
+        s->stoppageBase = 0;
+        for (int i = 0; i < c.home; ++i)
+            Swap(Team(0), 5 + i, 12 + i);
+        for (int i = 0; i < c.away; ++i)
+            Swap(Team(1), 5 + i, 12 + i);
+        ASSERT_TRUE(teams->DoSubstitution(false)) << c.name;
+        EXPECT_TRUE(teams->IsBenchSubstitution()) << c.name;
+        teams->RealDoSubstitution(true);
+        EXPECT_EQ(teams->GetSubstitutionSummary(), c.summary) << c.name;
+        EXPECT_EQ(s->stoppageBase, c.stoppage) << c.name;
+        EXPECT_EQ(teams->GetSubstitutionCount(0), c.home) << c.name;
+        EXPECT_TRUE(Unchanged(Team(0)) && Unchanged(Team(1))) << c.name << ": committed";
+        EXPECT_FALSE(teams->IsSubstitutionWaiting()) << c.name;
+    }
+    // The member who came on plays in the slot; the bench entry that held him is used up.
+    EXPECT_EQ(Team(0).GetSlotMember(5), 12);
+    EXPECT_EQ(teams->GetSubstitutionLog(0, 5).off, 5);
+    EXPECT_EQ(teams->GetSubstitutionLog(0, 5).on, 12);
+    EXPECT_EQ(Team(0).GetLineUpEntry(12).mark, 1);
+
+    // Two players on the pitch swapping places is no substitution and needs no walk.
+    Fresh();
+    Swap(Team(1), 3, 8);
+    ASSERT_TRUE(teams->DoSubstitution(false));
+    EXPECT_FALSE(teams->IsBenchSubstitution());
+    teams->RealDoSubstitution(true);
+    EXPECT_EQ(teams->GetSubstitutionSummary(), 0);
+    EXPECT_EQ(Team(1).GetSlotMember(3), 8);
+}
+
+TEST_F(MatchRulesTest, BadLineUpEntriesAreUndoneBeforeTheCheck) {
+    device->GetNewMatchInfo().substitutions = 3;
+    struct Case {
+        const char* name;
+        void (*make)(CTeam&);
+        bool accepted;
+    } cases[] = {
+        {"a member beyond the player count", [](CTeam& t) { t.LineUpEntry(5).wanted = 25; }, false},
+        {"a member wanted twice", [](CTeam& t) { t.LineUpEntry(5).wanted = 12; t.LineUpEntry(6).wanted = 12; }, false},
+        {"an entry beyond the squad", [](CTeam& t) { t.LineUpEntry(20).wanted = 3; }, false},
+        {"four changes where three are allowed",
+         [](CTeam& t) {
+             for (int i = 0; i < 4; ++i)
+                 Swap(t, 5 + i, 12 + i);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        Fresh();
+        CTeam& t = Team(0);
+        c.make(t);
+        EXPECT_EQ(teams->DoSubstitution(false), c.accepted) << c.name;
+        teams->RealDoSubstitution(true);
+        EXPECT_LE(teams->GetSubstitutionCount(0), 3) << c.name;
+        for (int k = 0; k < 18; ++k)
+            EXPECT_LT(t.GetLineUpEntry(k).current, 18) << c.name << " entry " << k;
+    }
+    EXPECT_EQ(teams->GetSubstitutionCount(0), 3);
+    EXPECT_EQ(Team(0).GetSlotMember(8), 8) << "the fourth change went back";
+}
+
+TEST_F(MatchRulesTest, MentalityByMinuteScoreAndAbility) {
+    struct Case {
+        int minute, diff, ability, opponent, mentality;
+    } cases[] = {
+        {80, -2, 60, 60, 0}, {80, -2, 66, 60, 1}, {70, -2, 60, 60, 1}, {80, -1, 60, 60, 1},
+        {30, 0, 60, 60, 2},  {30, 0, 66, 60, 3},  {30, 0, 60, 66, 1},  {30, 1, 60, 60, 3},
+        {80, 2, 60, 60, 4},  {80, 2, 66, 60, 4},  {70, 2, 66, 60, 4},  {80, -3, 50, 60, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CTeam::CpuMentality(c.minute, c.diff, c.ability, c.opponent), c.mentality)
+            << c.minute << " " << c.diff << " " << c.ability << "/" << c.opponent;
+}
+
+TEST_F(MatchRulesTest, TheComputerChangesOnlyTheInjuredBeforeMinute61AndWithinItsLimit) {
+    CFormationTable table = TeamFixtures::AllFormations();
+    struct Case {
+        const char* name;
+        int minute, diff, formation, limit;
+        bool injuredOut, formationMayChange;
+    } cases[] = {
+        {"minute 30, behind", 30, -1, 0, 3, true, false},
+        {"minute 70, behind, group with changes", 70, -1, 0, 3, true, true},
+        {"minute 70, behind, group 2 has none", 70, -1, 6, 3, true, false},
+        {"minute 70, level", 70, 0, 0, 3, true, false},
+        {"no changes left", 70, -1, 0, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        int changedFormation = 0, injuredReplaced = 0;
+        for (unsigned seed = 1; seed <= 40; ++seed) {
+            Fresh();
+            srand(seed);
+            CTeam& t = Team(0);
+            t.SetFormationTable(&table);
+            t.LoadFormationInfo(c.formation);
+            device->GetNewMatchInfo().substitutions = static_cast<int16_t>(c.limit);
+            s->clock = static_cast<uint32_t>(c.minute * CTeamManager::kClockPerMinute);
+            Scores(c.diff < 0 ? 0 : c.diff, c.diff < 0 ? -c.diff : 0);
+            ASSERT_TRUE(t.SetInjury(4));
+            for (int slot = 1; slot < CTeam::kPlayers; ++slot) {
+                if (slot != 4) {
+                    ASSERT_TRUE(t.SetYellowCard(slot));
+                }
+            }
+            t.SetTeamMentality(-1);
+            t.UpdateCPUTeamTactic(false);
+            EXPECT_NE(t.GetTeamMentality(), -1) << c.name << ": the mentality is always set";
+            int changes = 0;
+            for (int k = 0; k < CTeam::kPlayers; ++k)
+                if (t.GetLineUpEntry(k).wanted != t.GetLineUpEntry(k).current) {
+                    ++changes;
+                    if (k == 4)
+                        ++injuredReplaced;
+                    else
+                        EXPECT_GE(c.minute, 61) << c.name << ": slot " << k << " changed early";
+                }
+            EXPECT_LE(changes, c.limit) << c.name;
+            changedFormation += t.GetFormationId() != c.formation;
+            if (!c.formationMayChange) {
+                EXPECT_EQ(t.GetFormationId(), c.formation) << c.name << " seed " << seed;
+            }
+        }
+        if (c.injuredOut) {
+            EXPECT_GT(injuredReplaced, 30) << c.name << ": nine in ten";
+        } else {
+            EXPECT_EQ(injuredReplaced, 0) << c.name;
+        }
+        if (c.formationMayChange) {
+            EXPECT_GT(changedFormation, 0) << c.name;
+        }
+    }
+}

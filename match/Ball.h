@@ -210,6 +210,9 @@ public:
     int GetGoalCount(int team) const { return m_goalCount[team & 1]; }
     // A highlight shown puts back the counts it was saved with (0-49).
     void SetGoalCount(int team, int count) { m_goalCount[team & 1] = count < 0 ? 0 : (count > 49 ? 49 : count); }
+    // A forfeit: the team's count becomes goals (0-49); each record it did not score is a goal without a
+    // scorer at the current clock, so the list always matches the score.
+    void ForfeitGoals(int team, int goals);
     const GoalRecord& GetGoalRecord(int team, int i) const {
         return m_goalRecords[team & 1][i < 0 ? 0 : (i > 49 ? 49 : i)];
     }

@@ -216,6 +216,22 @@ void CFootBall::Goal() {
     m_pPresentation->BallEvent(ownGoal ? 31 : 30);
 }
 
+void CFootBall::ForfeitGoals(int team, int goals) {
+    const int t = team & 1;
+    const int n = goals < 0 ? 0 : (goals >= kMaxGoals ? kMaxGoals - 1 : goals);
+    const TeamShareStatus* s = m_pTeamManager ? &m_pTeamManager->Status() : nullptr;
+    for (int i = m_goalCount[t]; i < n; ++i) {
+        GoalRecord& rec = m_goalRecords[t][i];
+        rec = GoalRecord{};
+        rec.period = static_cast<uint8_t>(s ? s->period : 0);
+        rec.clock = static_cast<int32_t>(s ? s->clock : 0);
+        rec.scorer = -1;
+        rec.scorerSide = static_cast<uint8_t>(t);
+        rec.assistant = -1;
+    }
+    m_goalCount[t] = n;
+}
+
 void CFootBall::FindGoalPlayer(int state, int teamId) {
     m_pGoalPlayer = nullptr;
     if (!m_pTeamManager || (state != MS_GOAL && state != MS_GOALKICK && state != MS_CORNER))

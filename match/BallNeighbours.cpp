@@ -4,6 +4,7 @@
 
 #include "match/MatchServices.h"
 #include "match/Player.h"
+#include "match/Team.h"
 
 #include "engine/math/Matrix.h"
 #include "engine/math/VectorHelper.h"
@@ -68,6 +69,20 @@ template <class P> float SpeedOf(const P* p) {
 }
 
 } // namespace
+
+int CPlayerBallFacts::DatabaseId(const CPlayer* p) const {
+    const CTeam* t = p ? p->GetTeam() : nullptr;
+    const int slot = p ? p->GetSlot() : -1;
+    if (!t || slot < 0 || slot >= CTeam::kPlayers)
+        return -1;
+    return t->GetSquadRecord(t->GetSlotMember(slot) % CTeam::kSquad).playerId;
+}
+
+// Goals and assists are rating items of the scorer's and passer's squad members.
+void CPlayerBallFacts::AddMatchScore(CPlayer* p, int item) {
+    if (CTeam* t = p ? p->GetTeam() : nullptr)
+        t->IncOnFieldPlyScoreInfo(p->GetSlot(), item);
+}
 
 int CPlayerBallFacts::Ability(const CPlayer* p, int k) const { return AbilityOf(p, k); }
 int CPlayerBallFacts::Behavior(const CPlayer* p) const { return p ? static_cast<int>(p->GetBehavior()) : -1; }

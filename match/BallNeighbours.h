@@ -71,10 +71,10 @@ public:
     float Speed(const CPlayer* p) const override;
     int ShootSide(const CPlayer*) const override { return 0; }
     bool IsBallControlled(const CPlayer*) const override { return true; }
-    int DatabaseId(const CPlayer*) const override { return -1; }
+    int DatabaseId(const CPlayer* p) const override;
     int HeightCm(const CPlayer*) const override { return 180; }
     bool GKHandOffset(const CPlayer* p, M3DXVector3& offset) const override;
-    void AddMatchScore(CPlayer*, int) override {}
+    void AddMatchScore(CPlayer* p, int item) override;
 };
 
 // Hands the ball's net hits to the match scene (none: ignored); no achievements, no event hooks.

@@ -282,6 +282,8 @@ public:
     // Makes him the ball owner and fires what hangs on a change of possession; controlled marks a
     // controlled reception. Nothing while a keeper holds the ball in his hands. Captures nothing.
     void TakeBall(bool controlled);
+    // The rating credits of TakeBall (old: the owner before him).
+    void CreditTaking(const CPlayer* old);
     // Makes him his side's receiver of the loose ball and gives him GetBall (not in LoseBallInertia, not
     // off the pitch; a keeper in the shoot-out or just after a penalty is only named).
     void SetBallReceiver();
@@ -442,6 +444,7 @@ public:
     static int MakeValuePercent(int a, int p) { return a / 2 + (p * (a / 2)) / 100; }
     int GetPlayerHeartBeatMaxDes() const;
     bool IsInjured() const { return m_bInjured != 0; }
+    void SetInjuredFlag(bool on) { m_bInjured = on ? 1 : 0; }
     int GetInjuryRisk() const { return m_nInjuryRisk; }
     void SetInjuryRisk(int risk) { m_nInjuryRisk = risk; }
     // Wanted speed (set by the states) and direction of travel.

@@ -39,8 +39,6 @@ bool NeverTires(const _PlayerDataBase* db) { return db && db->special[7] != 0; }
 
 } // namespace
 
-// The running item is one of the team's match records; until the team keeps them it lives in the
-// player's per-match record.
 void CPlayer::UpdateRunSpeeds() {
     if (!VarsManager::isInited()) {
         m_nRunSpeed = m_nFastSpeed = m_nFastBallSpeed = m_nRunLowSpeed = m_nWalkSpeed = m_nStepSpeed = 0;
@@ -176,6 +174,8 @@ int CPlayer::UpdateFatigue() {
     if (m_pTeam && m_nSlot >= 0 && m_nSlot < CTeam::kPlayers && m_pTeam->IsSentOff(m_pTeam->GetSlotMember(m_nSlot)))
         return GetCurrentFatigue();
     m_pMatchStat->runningItem += m_nSpeed / 100;
+    if (m_pTeam && m_nSlot >= 0 && m_nSlot < CTeam::kPlayers)
+        m_pTeam->IncOnFieldPlyScoreInfo(m_nSlot, 0);
     const CDevice* dev = Device();
     if (m_nSpeed < m_nRunSpeed - 100 || (dev && dev->GetAIType() != AI_NORMAL))
         return GetCurrentFatigue();

@@ -73,6 +73,7 @@ void CPlayer::TakeBall(bool controlled) {
     if (m_nCommand == PC_LOSE_BALL_INERTIA)
         CancelCurrentCommand();
     CPlayer* old = s->ballOwner;
+    CreditTaking(old);
     if (old && old != this) {
         if (m_nCommand == PC_PRESS && old->GetCommandId() != PC_LOSE_BALL_INERTIA) {
             old->CancelCurrentCommand();
@@ -97,11 +98,35 @@ void CPlayer::TakeBall(bool controlled) {
         m_bBallControlled = 1;
     s->ballOwner = this;
     s->expectedReceiver[0] = s->expectedReceiver[1] = nullptr;
+    m_bTouchMark = controlled ? 1 : 0;
+    // A new owner who stood offside at the kick is called; the list is spent either way.
+    if (s->owner && s->matchState == MS_PLAY) {
+        if (old != this)
+            s->owner->CallOffsideOnReceive(this);
+        else
+            s->owner->ClearPotentialOffsidePlayerList();
+    }
     if (m_pTeam)
         m_pTeam->m_possessionState = 1;
     if (m_pOpTeam)
         m_pOpTeam->m_possessionState = -1;
-    m_bTouchMark = controlled ? 1 : 0;
+}
+
+// The rating credits of taking the ball: a pass received from a team-mate, a ball won back from the
+// other side in open play.
+void CPlayer::CreditTaking(const CPlayer* old) {
+    const TeamShareStatus* s = m_pShareStatus;
+    const CFootBall* ball = GetBall();
+    if (!s || !m_pTeam || old == this)
+        return;
+    const CPlayer* passer = s->lastPasser;
+    const int bs = ball ? ball->GetBallState() : FBS_REST;
+    if (!old && s->expectedReceiver[GetTeamID() & 1] == this && passer && passer != this &&
+        passer->GetTeam() == m_pTeam && bs >= FBS_PASS && bs <= 11)
+        m_pTeam->IncOnFieldPlyScoreInfo(m_nSlot, CTeam::kItemPassesReceived);
+    if (m_nSlot != 0 && m_pTeam->m_possessionState == -1 && s->matchState == MS_PLAY && passer &&
+        passer->GetTeam() != m_pTeam)
+        m_pTeam->IncOnFieldPlyScoreInfo(m_nSlot, CTeam::kItemBallsWon);
 }
 
 void CPlayer::LoseBall() {

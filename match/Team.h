@@ -72,9 +72,19 @@ public:
     static constexpr int kStatWords = 6;
     static constexpr int kTactics = 20;
     static constexpr int kScoreItems = 7;
-    // Statistics words: corners and penalties awarded; the other four belong to the match records.
+    // Rating items: running, balls won, passes received, assists, shots, goals, keeper's saves.
+    static constexpr int kItemRunning = 0;
+    static constexpr int kItemBallsWon = 1;
+    static constexpr int kItemPassesReceived = 2;
+    static constexpr int kItemAssists = 3;
+    static constexpr int kItemShots = 4;
+    static constexpr int kItemGoals = 5;
+    static constexpr int kItemSaves = 6;
+    // Statistics words: corners and penalties awarded, offsides called against the side; the other
+    // three are kept free for the match records still to come.
     static constexpr int kStatCorners = 0;
     static constexpr int kStatPenalties = 1;
+    static constexpr int kStatOffsides = 2;
 
     // Pitch constants in world units.
     static constexpr int kPlayfieldHalfLength = 135424;
@@ -354,19 +364,57 @@ public:
     bool IsInjured(int member) const { return m_injured[Member(member)] != 0; }
     bool IsSentOff(int member) const { return m_sentOff[Member(member)] != 0; }
     int GetYellowCards(int member) const { return m_cards[Member(member)].yellow; }
+    bool HasRedCard(int member) const { return m_cards[Member(member)].red != 0; }
     void SetInjured(int member, bool on) { m_injured[Member(member)] = on ? 1 : 0; }
     void SetSentOff(int member, bool on) { m_sentOff[Member(member)] = on ? 1 : 0; }
     void SetYellowCards(int member, int n) { m_cards[Member(member)].yellow = n; }
-    // A member's score item 0-6 of this match (0 the running counter, 3 assists, 5 goals); 0 outside.
+    // A member out of the match for good: a red card, a second yellow or the sent-off mark.
+    bool IsMemberSentOff(int member) const {
+        const int m = Member(member);
+        return m_cards[m].red != 0 || m_cards[m].yellow > 1 || m_sentOff[m] != 0;
+    }
+
+    // --- cards, injuries and match ratings (TeamCards.cpp) ---
+    // The booking of the player in a line-up slot: his and the team's count, the set-up's last-card
+    // value (2 yellow, 3 red) and the kind of the last card. A slot outside 0-10, a member beyond the
+    // player count or one already sent off is refused with a log line (false).
+    bool SetYellowCard(int slot);
+    bool SetRedCard(int slot);
+    // The slot's member's yellow count, red flag and injury flag (0 for a slot outside 0-10).
+    int GetYellowCard(int slot) const;
+    int GetRedCard(int slot) const;
+    int GetInjury(int slot) const;
+    // Marks the slot's member injured; refused like a card.
+    bool SetInjury(int slot);
+    int GetTeamYellowCount() const { return m_teamYellow; }
+    int GetTeamRedCount() const { return m_teamRed; }
+    bool IsLastCardRed() const { return m_lastCardRed != 0; }
+    // Whether the team's booked player (m_cardField) must leave: two yellows or a red; the argument
+    // plays no part.
+    bool IsPlayerNeedLeave(int unused) const;
+    // After a card in a normal match: a player who must leave goes off the pitch (a human's control is
+    // handed on), the booked player is forgotten, and a side left with six or fewer on the pitch
+    // forfeits 0-3.
+    void PunishPlayer(int slot);
+    // Takes a footballer off: unavailable, beside the halfway line's touch line (and drawn there).
+    static void TakeOffPitch(CPlayer& p);
+    // The time factor of the ratings for a match time type: 20, 30, 40, 4 for types 1-4, else 10.
+    static int RatingTimeFactor(int timeType);
+    // A member's rating points from one item (weights 20, 5, 3, 20, 5, 20, 10), and his match rating:
+    // 550 + the items, +20 in a win, -20 in a defeat, within 550-1000.
+    int GetPlyScoreInOneMatch(int member, int item) const;
+    int GetPlyTotalScoreInOneMatch(int member) const;
+    void ResetPlyScoreInOneMatch(int member, int item);
+    // A member's raw item value (0 the running counter, 3 assists, 5 goals, 6 the keeper's saves); 0
+    // outside 0-6.
     int GetMatchScoreItem(int member, int item) const {
         return item >= 0 && item < kScoreItems ? m_matchScores[Member(member)][item] : 0;
     }
-    // Adds one to score item 0-6 (6 the keeper's saves) of the member in line-up slot 0-10.
-    void IncOnFieldPlyScoreInfo(int slot, int item) {
-        if (slot >= 0 && slot < kPlayers && item >= 0 && item < kScoreItems)
-            ++m_matchScores[Member(GetSlotMember(slot))][item];
-    }
-
+    // The raw item value of the member in a line-up slot.
+    int GetOnFieldPlyScoreInfo(int slot, int item) const;
+    // Items 1-6 of the slot's member add 1, item 0 adds his footballer's speed / 100; the new value (0
+    // for a slot or item out of range, which changes nothing).
+    int IncOnFieldPlyScoreInfo(int slot, int item);
     // --- line-up ---
     // With the automatic-line-up flag set: the best eleven for the formation, written to the line-up
     // table and the set-up's squad list, and the mentality from the two teams' abilities. Without it,
@@ -377,6 +425,17 @@ public:
     void SelectPlayerForFormation(const int flags[11], const int order[11], int chosen[11], bool strict);
     // The keeper, then the outfield slots grouped by position, deepest-priority first.
     static void SortFormationPos(const int flags[11], int order[11]);
+    // --- the computer's own changes (TeamCpuTactic.cpp) ---
+    // At a restart, for a side no human plays: replaces injured players (from minute 61 also a tired
+    // or a booked one), changes formation when behind or ahead late on, and sets the mentality. The
+    // flag marks the career hero's side, whose changes follow the hero (not built: as false).
+    void UpdateCPUTeamTactic(bool heroSide);
+    // The group offsets by formation group (formation id / 3): behind taking off a defender, behind
+    // taking off a midfielder, ahead bringing on a defender, ahead bringing on a midfielder.
+    static constexpr int16_t kFormationChangeMatrix[8][4] = {
+        {3, 1, 0, 0}, {5, 1, 4, -1}, {0, 0, 2, -1}, {0, 3, -3, 4}, {-2, 0, 0, 1}, {-4, -1, 0, 0}, {0, 0, -5, -3}, {0, -4, 0, 0}};
+    // The mentality 0-4 of a side for the minute, the goal difference and both abilities.
+    static int CpuMentality(int minute, int diff, int ability, int opponentAbility);
     // Swaps byte 2 of entries a and b; counts the change (capped by the set-up's change limit).
     void ChangeCPUPlayer(int a, int b);
     // The bench entry to bring on for a kind (0 keeper by S1, 1 outfield S1, 2 outfield S5, 3+ S0);
@@ -391,15 +450,20 @@ public:
     STeamLineUpEntry& LineUpEntry(int k) { return m_lineUp[Member(k)]; }
     int GetChangeCount() const { return m_changeCount; }
 
-    // The counters of a new match: statistics 0, possession time 1, last change 0, score 0, no scorer.
+    // The counters of a new match: statistics 0, possession time 1, last change 0, score 0, no scorer,
+    // no line-up change made; cards, injuries and ratings cleared.
     void ResetMatchCounters() {
+        m_changeCount = 0;
         for (int32_t& w : m_stats)
             w = 0;
         m_possessionTime = 1;
         m_lastPossessionChange = 0;
         m_score = 0;
         m_lastScorer = -1;
+        ResetCardsAndRatings();
     }
+    // Cards, injuries, sent-off marks and ratings of a new match; the booked player forgotten.
+    void ResetCardsAndRatings();
 
     int m_index = 0;
     unsigned short m_teamId = 0;
@@ -422,6 +486,8 @@ public:
     // Contacts of the side judged by the referee this match.
     int32_t m_foulJudgeCount = 0;
     int32_t m_cardField = -1;
+    // Bits of the human inputs whose footballer was taken off or moved, while the control is handed on.
+    uint32_t m_switchMask = 0;
     // The kind of the card the booked player (m_cardField) is shown: 0 yellow, 1 red.
     int32_t m_cardKind = 0;
     int8_t m_gkRushOut = 0;
@@ -466,6 +532,9 @@ private:
     STeamLineUpEntry m_lineUp[kSquad] = {};
     int32_t m_changeCount = 0;
     int32_t m_formationId = 0;
+    int16_t m_teamYellow = 0;
+    int32_t m_teamRed = 0;
+    int32_t m_lastCardRed = 0;
     bool m_autoLineUp = false;
     const CFormationTable* m_pFormations = nullptr;
     ITeamDataSource* m_pSource = nullptr;

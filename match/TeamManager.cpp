@@ -65,6 +65,12 @@ void CTeamManager::ClearAll(bool resuming) {
     m_roles = SetPieceRoles();
     m_injuryCounter = 0;
     CPlacementReposition::NewMatch();
+    ClearPotentialOffsidePlayerList();
+    if (!resuming) {
+        m_subCount[0] = m_subCount[1] = 0;
+        m_subSummary = 0;
+        m_lastSub[0] = m_lastSub[1] = m_lastSub[2] = -1;
+    }
     PlaceStartersForKickOff();
 }
 

@@ -11,6 +11,7 @@
 #include "match/officials/RefereePool.h"
 
 #include "data/PositionGroups.h"
+#include "data/RulerRecords.h"
 #include "data/rulers/LadderMatchReport.h"
 
 // MATCH_STATE: the phase of the match. 0 after a reset; 16 is not used.
@@ -142,6 +143,74 @@ public:
     uint32_t GetPeriodStart() const { return m_periodStart; }
     void SetPeriodStart(uint32_t clock) { m_periodStart = clock; }
 
+    // --- offside (TeamManagerOffside.cpp) ---
+    // The tolerance beyond the offside line, in world units (half a metre).
+    static constexpr int kOffsideTolerance = 1280;
+    // Whether p stands offside now: not at a corner or throw-in; ahead of the ball's last player, and
+    // more than the tolerance beyond the deepest outfield opponent on the pitch (never in his own
+    // half). With record, the line is kept as the offside position.
+    bool IsPlayerOffside(const CPlayer* p, bool record);
+    // At a kick in open play of a normal match (not straight from a throw-in, goal kick or corner):
+    // records the kicking team's players standing offside; the list is emptied first in any case.
+    void FindAllOffsidePlayer(CTeam* team);
+    void ClearPotentialOffsidePlayerList();
+    bool IsInOffsidePlayerList(const CPlayer* p) const;
+    // The offside line last recorded (world x).
+    int GetOffsidePosition() const { return m_offsidePosition; }
+    // The player who last had the ball at his feet: the owner, else the last to lose it; null none.
+    CPlayer* GetLastBallPlayer() const;
+    // A player on the list has taken the ball in open play: the offside count of his side, the free
+    // kick to the other side at his place (through the decision when the coach interaction is on);
+    // the list is emptied either way. True when offside was called.
+    bool CallOffsideOnReceive(CPlayer* p);
+
+    // --- substitutions (TeamManagerSubstitution.cpp) ---
+    // One logged change of a pitch slot: the squad member who went off and the one who came on.
+    struct SubstitutionPair {
+        int32_t off = 0;
+        int32_t on = 0;
+    };
+    // Checks the line-up changes both teams want (byte 2 of the line-up entries): bad entries undone
+    // first (a member beyond the player count, one wanted twice, bench changes beyond the set-up's
+    // limit), then the sent-off rules; accepted changes make the substitution wait to be shown.
+    // Returns whether one waits.
+    bool DoSubstitution(bool rebuild);
+    // Logs the accepted changes (bench marks, the last change, the summary, half a minute of stoppage
+    // each while stoppage may be added) and, with apply, loads the new members into their slots.
+    void RealDoSubstitution(bool apply);
+    // The pitch slot whose current member is the given one, -1 when he is not on the pitch.
+    int FindPlayerByTeamIDAndStIndex(int team, int member) const;
+    // Undoes and logs the bad entries of a team's wanted line-up (see DoSubstitution).
+    void SanitizeLineUp(int team);
+    const SubstitutionPair& GetSubstitutionLog(int team, int slot) const {
+        return m_subLog[team & 1][slot >= 0 && slot < CTeam::kPlayers ? slot : 0];
+    }
+    // 1 both teams changed, 2 two or more changes by one team, 3 one change, 0 none.
+    int GetSubstitutionSummary() const { return m_subSummary; }
+    int GetChangedTeamsMask() const { return m_changedTeams; }
+    // Whether a member comes on from the bench (the scene shows the walk), and the slot whose player
+    // leaves and the member going to the bench for it.
+    bool IsBenchSubstitution() const { return m_benchSubstitution; }
+    int GetSubstitutionDownSlot() const { return m_subDownSlot; }
+    int GetSubstitutionUpMember() const { return m_subUpMember; }
+    // The last change found: team, member on, member off (-1 none).
+    int GetLastSubstitutionTeam() const { return m_lastSub[0]; }
+    int GetLastSubstitutionOn() const { return m_lastSub[1]; }
+    int GetLastSubstitutionOff() const { return m_lastSub[2]; }
+    // The changes made this match by a team (members come on from the bench).
+    int GetSubstitutionCount(int team) const { return m_subCount[team & 1]; }
+
+    // --- the match records (TeamManagerRecords.cpp) ---
+    // Both team ids and goals, the first team the home side.
+    void GetMatchResult(MatchResult& out) const;
+    // One item per recorded goal of each side, in order: scorer and assistant ids (0xFFFF none).
+    void GetMatchStatisticsInfo(MatchStatisticsInfo& out) const;
+    // 60 items, squad members 0-29 of the first team then the second: red flag, yellow count, injury;
+    // the player id left at 0xFFFF (the rulers match by place).
+    void GetPlayerCardsInjuryInfo(std::vector<PlayerCardsInjuryInfo>& out) const;
+    // 60 match ratings in the same order.
+    void GetPlayerScore(std::vector<unsigned short>& out) const;
+
     // --- per-tick match information (TeamManagerInfo.cpp) ---
     // Second in every host tick: owner and possession, duel states, default positions, the players'
     // ball directions and delays, threat ranking and defend areas. Allocates nothing.
@@ -247,4 +316,15 @@ private:
     std::unique_ptr<CRefereePool> m_refereePools[RP_COUNT];
     int m_refereePoolType = RP_NONE;
     int m_injuryCounter = 0;
+    // The kicking team's players found offside at the last kick, by line-up slot (slot 0 never).
+    CPlayer* m_offsideList[CTeam::kPlayers] = {};
+    int32_t m_offsidePosition = 0;
+    SubstitutionPair m_subLog[2][CTeam::kPlayers] = {};
+    int32_t m_subSummary = 0;
+    int32_t m_changedTeams = 0;
+    bool m_benchSubstitution = false;
+    int32_t m_subDownSlot = -1;
+    int32_t m_subUpMember = -1;
+    int32_t m_lastSub[3] = {-1, -1, -1};
+    int32_t m_subCount[2] = {};
 };

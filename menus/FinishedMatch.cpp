@@ -14,10 +14,8 @@
 
 namespace {
 
-// The match records the simulation does not keep yet (shots, fouls, offsides, ratings, goal scorers,
-// the shoot-out record) read as none: zero counts, the base rating and an empty record.
-constexpr int kBaseRating = 600;
-
+// The records the simulation does not keep yet (shots on target, free kicks, the shoot-out record)
+// read as none.
 class CTeamManagerMatch final : public IFinishedMatch {
 public:
     explicit CTeamManagerMatch(CAIManager* ai) : m_ai(ai) {}
@@ -39,10 +37,12 @@ public:
         f.corners = t.m_stats[CTeam::kStatCorners];
         f.penalties = t.m_stats[CTeam::kStatPenalties];
         f.possession = t.m_possessionTime;
-        for (int m = 0; m < kSquad; ++m) {
-            f.yellow += t.GetYellowCards(m);
-            f.red += t.IsSentOff(m) ? 1 : 0;
-        }
+        f.offsides = t.m_stats[CTeam::kStatOffsides];
+        f.fouls = t.m_foulCount;
+        f.yellow = t.GetTeamYellowCount();
+        f.red = t.GetTeamRedCount();
+        for (int m = 0; m < kSquad; ++m)
+            f.shots += t.GetMatchScoreItem(m, CTeam::kItemShots);
         return f;
     }
 
@@ -74,10 +74,10 @@ public:
         m.red = t.IsSentOff(member);
         m.yellow = t.GetYellowCards(member);
         m.injured = t.IsInjured(member);
-        m.item0 = t.GetMatchScoreItem(member, 0);
-        m.assists = t.GetMatchScoreItem(member, 3);
-        m.goals = t.GetMatchScoreItem(member, 5);
-        m.rating = kBaseRating;
+        m.item0 = t.GetMatchScoreItem(member, CTeam::kItemRunning);
+        m.assists = t.GetMatchScoreItem(member, CTeam::kItemAssists);
+        m.goals = t.GetMatchScoreItem(member, CTeam::kItemGoals);
+        m.rating = t.GetPlyTotalScoreInOneMatch(member);
         return m;
     }
 
@@ -92,36 +92,29 @@ public:
 
     MatchResult GetMatchResult() const override {
         MatchResult r;
-        if (CTeamManager* tm = Tm()) {
-            r.home = tm->GetTeam(0).m_teamId;
-            r.away = tm->GetTeam(1).m_teamId;
-            r.homeGoals = static_cast<int16_t>(tm->GetTeam(0).m_score);
-            r.awayGoals = static_cast<int16_t>(tm->GetTeam(1).m_score);
-        }
+        if (CTeamManager* tm = Tm())
+            tm->GetMatchResult(r);
         return r;
     }
 
-    MatchStatisticsInfo GetMatchStatisticsInfo() const override { return {}; }
+    MatchStatisticsInfo GetMatchStatisticsInfo() const override {
+        MatchStatisticsInfo info;
+        if (CTeamManager* tm = Tm())
+            tm->GetMatchStatisticsInfo(info);
+        return info;
+    }
 
     std::vector<unsigned short> GetPlayerScore() const override {
-        return std::vector<unsigned short>(2 * kSquad, kBaseRating);
+        std::vector<unsigned short> out(2 * kSquad, 0);
+        if (CTeamManager* tm = Tm())
+            tm->GetPlayerScore(out);
+        return out;
     }
 
     std::vector<PlayerCardsInjuryInfo> GetPlayerCardsInjuryInfo() const override {
         std::vector<PlayerCardsInjuryInfo> out(2 * kSquad);
-        CTeamManager* tm = Tm();
-        if (!tm)
-            return out;
-        for (int side = 0; side < 2; ++side) {
-            const CTeam& t = tm->GetTeam(side);
-            for (int m = 0; m < kSquad; ++m) {
-                PlayerCardsInjuryInfo& e = out[static_cast<size_t>(side * kSquad + m)];
-                e.playerId = t.GetSquadRecord(m).playerId;
-                e.red = t.IsSentOff(m) ? 1 : 0;
-                e.yellow = static_cast<uint8_t>(std::clamp(t.GetYellowCards(m), 0, 255));
-                e.injury = t.IsInjured(m) ? 1 : 0;
-            }
-        }
+        if (CTeamManager* tm = Tm())
+            tm->GetPlayerCardsInjuryInfo(out);
         return out;
     }
 

@@ -185,6 +185,8 @@ int CPlayerState_LongPass::UpdateCollideWithBall() {
     ball->m_iKickerFacing = p.m_nFacing;
     if (b == 108 || b == 109)
         ball->UpdateBallInfo();
+    if (CTeamManager* tm = p.m_pShareStatus ? p.m_pShareStatus->owner : nullptr)
+        tm->FindAllOffsidePlayer(p.GetTeam());
 
     PlayCommentary(kind, stateBefore, kickPoint);
     p.ClearInputCache(1, 0);

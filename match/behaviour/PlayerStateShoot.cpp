@@ -161,6 +161,11 @@ void CPlayerState_Shoot::Shoot() {
     ball.m_iKickerFacing = p.m_nFacing;
     m_bKicked = 1;
     p.ClearInputCache(1, 0);
+    if (CTeam* team = p.GetTeam()) {
+        team->IncOnFieldPlyScoreInfo(p.GetSlot(), CTeam::kItemShots);
+        if (p.m_pShareStatus && p.m_pShareStatus->owner)
+            p.m_pShareStatus->owner->FindAllOffsidePlayer(team);
+    }
 
     // The crowd rises for a shot from outside the area by an attacker.
     if (p.GetMatchState() == MS_PLAY) {

@@ -242,6 +242,8 @@ int CPlayerState_ShortPass::UpdateCollideWithBall() {
 
     PlayCommentary(stateBefore, wall, kickPoint, passer, wallOf);
     p.LoseBall();
+    if (CTeamManager* tm = p.m_pShareStatus ? p.m_pShareStatus->owner : nullptr)
+        tm->FindAllOffsidePlayer(p.GetTeam());
     m_bKicked = 1;
     if (m_bOneTwoReturn && p.GetInput())
         p.GetInput()->m_bOneTwoRequest = 0;

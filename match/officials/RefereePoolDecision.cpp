@@ -211,6 +211,7 @@ void CRefereePoolDecision::UpdateForOffside() {
 void CRefereePoolDecision::SetNextMatchState(CReferee& official) {
     official.m_bSignalPending = false;
     official.SetBehavior(0);
+    m_pManager->DoSubstitution(false);
     PendingDecision d = m_pManager->Decision();
     m_pManager->Decision().word = 0;
     int next = d.state;

@@ -304,7 +304,13 @@ void CTeamManager::InjuryScene() {
 }
 
 void CTeamManager::RestartAfterFoul(CTeam* team, int a, int b) {
-    const CTeam* opponent = team ? team->GetOpponent() : nullptr;
+    CTeam* opponent = team ? team->GetOpponent() : nullptr;
+    // The booked offender who must leave goes before the restart; a side left with six forfeits.
+    if (opponent && opponent->m_cardField >= 0) {
+        opponent->PunishPlayer(opponent->m_cardField);
+        if (m_status.matchState == MS_PERIODEND)
+            return;
+    }
     SetMatchState(opponent && opponent->IsPointInMyFBZ(a, b) ? MS_PENALTY : MS_FOULFREEKICK, team, a, b);
 }
 
@@ -355,16 +361,26 @@ void CTeamManager::UpdatePlacementTail(int state, int step) {
         SetPlacementState(3);
 }
 
-// What waits on the substitution screen's own work (carrying a substitution out and announcing it), the
-// computer's tactic change at a restart and the coach-interaction screen join with those pieces.
+// The announcement of a substitution and the coach-interaction screen join with those pieces.
 void CTeamManager::UpdatePlacement() {
     ++m_status.stepTimer;
     const int state = m_status.matchState;
     const int step = m_status.placementState;
     IMatchSound* sound = m_pAIManager ? m_pAIManager->Services().sound : nullptr;
     const bool normal = m_pDevice && m_pDevice->GetAIType() == AI_NORMAL;
-    if (normal && m_status.period >= 1 && m_status.period <= 4 && step == 3 && state == MS_PERIODEND)
-        m_status.substitutionWaiting = m_status.substitutionRequested = 0;
+    const bool restart = state == MS_GOAL || state == MS_PERIODEND || (state >= MS_THROWIN && state <= MS_PENALTY);
+    if (normal && m_status.period >= 1 && m_status.period <= 4 && step == 3 && restart) {
+        // The computer's own changes on the first tick of the set-up step, for each side no human plays.
+        const IMatchMultiplayer* mp = m_pAIManager ? m_pAIManager->Services().multiplayer : nullptr;
+        if (m_status.stepTimer == 1 && !(mp && mp->Exists()))
+            for (CTeam& t : m_teams)
+                if (t.GetMyTeamInputCount() == 0)
+                    t.UpdateCPUTeamTactic(false);
+        if (state == MS_PERIODEND)
+            m_status.substitutionWaiting = m_status.substitutionRequested = 0;
+        else if (m_status.substitutionWaiting)
+            RealDoSubstitution(true);
+    }
     m_status.matchStateAtPlacement = state;
     CTeam* team = m_status.stateTeam;
     switch (state) {
@@ -473,6 +489,7 @@ void CTeamManager::UpdatePlacement() {
         } else if ((step == 2 || step == 4) && IsNewTouch()) {
             SetPlacementState(5);
             m_status.substitutionRequested = 0;
+            RealDoSubstitution(true);
         }
         break;
     default:

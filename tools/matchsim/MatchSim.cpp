@@ -316,13 +316,20 @@ std::string CRun::Line(int t) const {
     char refpool[16] = "-";
     if (tm->GetRefereePoolType() >= 0)
         snprintf(refpool, sizeof(refpool), "%d", tm->GetRefereePoolType());
-    char line[400];
+    char offside[16] = "-";
+    if (s.offsidePlayer && tm->FindPlayer(s.offsidePlayer, team, slot))
+        snprintf(offside, sizeof(offside), "%d:%d", team, slot);
+    const CTeam& h = tm->GetTeam(0);
+    const CTeam& a = tm->GetTeam(1);
+    char line[480];
     snprintf(line, sizeof(line),
              "t=%d clock=%u period=%d state=%d placement=%d ball=%d owner=%s recv=%s pos=%d,%d,%d score=%d-%d "
-             "restart=%d:%d:%d,%d stop=%d pk=%s refpool=%s support0=%d support1=%d\n",
+             "restart=%d:%d:%d,%d stop=%d pk=%s refpool=%s support0=%d support1=%d cards=%d/%d-%d/%d offside=%s "
+             "subs=%d-%d\n",
              t, s.clock, s.period, s.matchState, s.placementState, ball->GetBallState(), owner, recv, p.x, p.y, p.z,
-             tm->GetTeam(0).m_score, tm->GetTeam(1).m_score, rs, rt, ra, rb, s.stoppageBase, pk, refpool, SupportCount(tm->GetTeam(0)),
-             SupportCount(tm->GetTeam(1)));
+             h.m_score, a.m_score, rs, rt, ra, rb, s.stoppageBase, pk, refpool, SupportCount(h), SupportCount(a),
+             h.GetTeamYellowCount(), h.GetTeamRedCount(), a.GetTeamYellowCount(), a.GetTeamRedCount(), offside,
+             tm->GetSubstitutionCount(0), tm->GetSubstitutionCount(1));
     std::string out = line;
     if (m_options.players) {
         out.pop_back();
@@ -365,6 +372,48 @@ void CRun::Play(std::string& out) {
     }
 }
 
+// The match records as the competition receives them: the result, each side's goal list (scorer and
+// assistant ids, 65535 none) and the rating of every member who took part (id:rating).
+std::string CRun::RecordLines(const CTeamManager& tm) {
+    MatchResult r;
+    tm.GetMatchResult(r);
+    MatchStatisticsInfo goals;
+    tm.GetMatchStatisticsInfo(goals);
+    std::vector<unsigned short> ratings;
+    tm.GetPlayerScore(ratings);
+    char item[64];
+    snprintf(item, sizeof(item), "result home=%u away=%u goals=%d-%d\ngoals", r.home, r.away, r.homeGoals, r.awayGoals);
+    std::string out = item;
+    for (int side = 0; side < 2; ++side) {
+        out += side ? " 1=" : " 0=";
+        if (goals.goals[side].empty())
+            out += '-';
+        for (size_t i = 0; i < goals.goals[side].size(); ++i) {
+            snprintf(item, sizeof(item), "%s%u/%u", i ? "," : "", goals.goals[side][i].scorer, goals.goals[side][i].assist);
+            out += item;
+        }
+    }
+    out += "\nratings";
+    for (int side = 0; side < 2; ++side) {
+        const CTeam& t = tm.GetTeam(side);
+        out += side ? " 1=" : " 0=";
+        bool first = true;
+        // The eleven on the pitch (a run's squads may be blank records) and every bench entry that
+        // holds a member who came on or went off took part.
+        const int count = t.GetPlayerCount() > CTeam::kPlayers ? t.GetPlayerCount() : CTeam::kPlayers;
+        for (int k = 0; k < count && k < CTeam::kSquad; ++k) {
+            if (k >= CTeam::kPlayers && !t.GetLineUpEntry(k).mark)
+                continue;
+            const int m = t.GetLineUpEntry(k).current;
+            snprintf(item, sizeof(item), "%s%u:%u", first ? "" : ",", t.GetSquadRecord(m).playerId,
+                     ratings[static_cast<size_t>(side * CTeam::kSquad + m)]);
+            out += item;
+            first = false;
+        }
+    }
+    return out + '\n';
+}
+
 // What the game records is read from the teams; the runner adds the restarts it counts itself.
 std::string CRun::FinalLines() const {
     const CTeamManager* tm = const_cast<CAIManager&>(m_ai).GetTeamManager();
@@ -384,15 +433,17 @@ std::string CRun::FinalLines() const {
     char line[640];
     snprintf(line, sizeof(line),
              "standins=%s\nstats ticks=%d clock=%u goals=%d-%d shots=%d-%d on_target=%d-%d passes=%d/%d-%d/%d fouls=- "
-             "yellow=- red=- corners=%d-%d throw_ins=%d-%d goal_kicks=%d-%d free_kicks=- penalties=%d-%d offsides=- "
-             "possession=%d%%-%d%% saves=%d-%d tackles=- won_back=- kicks_per_1000=%d watchdog=%d\n",
+             "yellow=%d-%d red=%d-%d corners=%d-%d throw_ins=%d-%d goal_kicks=%d-%d free_kicks=- penalties=%d-%d "
+             "offsides=%d-%d possession=%d%%-%d%% saves=%d-%d tackles=- won_back=- kicks_per_1000=%d watchdog=%d\n",
              StandInsUsed().c_str(), m_tick, tm->Status().clock, h.m_score, a.m_score, m_counts.shots[0],
              m_counts.shots[1], m_counts.onTarget[0], m_counts.onTarget[1], m_counts.passesReceived[0],
-             m_counts.passes[0], m_counts.passesReceived[1], m_counts.passes[1], h.m_stats[CTeam::kStatCorners],
+             m_counts.passes[0], m_counts.passesReceived[1], m_counts.passes[1], h.GetTeamYellowCount(),
+             a.GetTeamYellowCount(), h.GetTeamRedCount(), a.GetTeamRedCount(), h.m_stats[CTeam::kStatCorners],
              a.m_stats[CTeam::kStatCorners], m_counts.throwIns[0], m_counts.throwIns[1], m_counts.goalKicks[0],
-             m_counts.goalKicks[1], h.m_stats[CTeam::kStatPenalties], a.m_stats[CTeam::kStatPenalties], home,
-             100 - home, hs, as, kicksPer1000, m_counts.watchdog ? 1 : 0);
-    return line;
+             m_counts.goalKicks[1], h.m_stats[CTeam::kStatPenalties], a.m_stats[CTeam::kStatPenalties],
+             h.m_stats[CTeam::kStatOffsides], a.m_stats[CTeam::kStatOffsides], home, 100 - home, hs, as,
+             kicksPer1000, m_counts.watchdog ? 1 : 0);
+    return line + RecordLines(*tm);
 }
 
 } // namespace MatchSim

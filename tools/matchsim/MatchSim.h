@@ -202,6 +202,7 @@ public:
     int Ticks() const { return m_tick; }
     // The closing lines: the stand-ins used and the statistics, each ending in a newline.
     std::string FinalLines() const;
+    static std::string RecordLines(const CTeamManager& tm);
 
     CAIManager& AI() { return m_ai; }
     // Whether the device accepted all three AI data files.

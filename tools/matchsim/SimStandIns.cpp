@@ -20,7 +20,8 @@ namespace {
 unsigned g_used = 0;
 
 constexpr const char* kNames[] = {"walkout",  "kickoff", "throwin",  "goalkick", "corner",  "freekick",
-                                  "penalty",  "card",    "halftime", "reaction", "contact", "getball"};
+                                  "penalty",  "card",    "halftime", "reaction", "contact", "getball",
+                                  "substitution"};
 
 // Ticks each step waits before the stand-in moves it on.
 constexpr int kReactionTicks = 40;
@@ -96,6 +97,17 @@ private:
             if ((step == 0 || step == 2) && m_ticks >= kReactionTicks) {
                 NoteStandIn(kStandInCard);
                 tm.SetPlacementState(1);
+            }
+            return;
+        case POOL_SUBSTITUTION:
+            // The change is applied at once and the scene ends on the next tick.
+            if (step == 0 || step == 2) {
+                NoteStandIn(kStandInSubstitution);
+                if (!st.substitutionWaiting)
+                    tm.DoSubstitution(false);
+                tm.RealDoSubstitution(true);
+                st.substitutionRequested = 0;
+                tm.SetPlacementState(5);
             }
             return;
         default:
@@ -226,8 +238,8 @@ public:
 std::unique_ptr<CAIPool> MakeSetPiece(int slot) { return std::make_unique<CSimSetPiece>(slot); }
 std::unique_ptr<CAIPool> MakeGetBall(int) { return std::make_unique<CSimGetBall>(); }
 
-constexpr int kSlots[] = {POOL_EMOTION, POOL_KICK_OFF, POOL_GOAL_KICK, POOL_CORNER_KICK, POOL_THROW_IN,
-                          POOL_CARD,    POOL_FREE_KICK, POOL_PENALTY, POOL_HALF_TIME};
+constexpr int kSlots[] = {POOL_EMOTION, POOL_KICK_OFF,  POOL_GOAL_KICK, POOL_CORNER_KICK, POOL_THROW_IN,
+                          POOL_CARD,    POOL_FREE_KICK, POOL_PENALTY,   POOL_HALF_TIME,   POOL_SUBSTITUTION};
 
 } // namespace
 

@@ -24,6 +24,7 @@ enum StandIn : unsigned {
     kStandInReaction = 1u << 9,
     kStandInContact = 1u << 10,
     kStandInGetBall = 1u << 11,
+    kStandInSubstitution = 1u << 12,
 };
 
 // The runner's ball-contact answers until the contact analysis is built: the ball is in reach when it

@@ -1,0 +1,104 @@
+// Offside: the players standing offside when a team-mate kicks the ball forward, and the free kick
+// called when one of them then takes it. The kick states record; taking the ball calls.
+#include "match/TeamManager.h"
+
+#include "match/AIManager.h"
+#include "match/Device.h"
+#include "match/MatchServices.h"
+
+namespace {
+constexpr int kRestartXLimit = 135168;
+} // namespace
+
+CPlayer* CTeamManager::GetLastBallPlayer() const {
+    return m_status.ballOwner ? m_status.ballOwner : m_status.lastBallLoser;
+}
+
+bool CTeamManager::IsPlayerOffside(const CPlayer* p, bool record) {
+    const int state = m_status.matchState;
+    if (!p || !p->GetTeam() || state == MS_CORNER || state == MS_THROWIN)
+        return false;
+    const CPlayer* ref = GetLastBallPlayer();
+    if (!ref)
+        return false;
+    const CTeam& own = *p->GetTeam();
+    const CTeam* opp = own.GetOpponent();
+    if (!opp)
+        return false;
+    const int x = own.ConvertPos(p->GetPosition().x);
+    if (x < own.ConvertPos(ref->GetPosition().x))
+        return false;
+    // The deepest outfield defender on the pitch, never behind the halfway line; the keeper never counts.
+    int line = 0;
+    for (int slot = 1; slot < CTeam::kPlayers; ++slot) {
+        const CPlayer* d = opp->GetPlayer(slot);
+        if (d->GetControl() == CPlayer::kControlOff)
+            continue;
+        const int dx = own.ConvertPos(d->GetPosition().x);
+        if (dx > line)
+            line = dx;
+    }
+    if (x <= line + kOffsideTolerance)
+        return false;
+    if (record)
+        m_offsidePosition = own.ConvertPos(line);
+    return true;
+}
+
+void CTeamManager::ClearPotentialOffsidePlayerList() {
+    for (CPlayer*& p : m_offsideList)
+        p = nullptr;
+}
+
+bool CTeamManager::IsInOffsidePlayerList(const CPlayer* p) const {
+    if (!p)
+        return false;
+    for (const CPlayer* q : m_offsideList)
+        if (q == p)
+            return true;
+    return false;
+}
+
+void CTeamManager::FindAllOffsidePlayer(CTeam* team) {
+    ClearPotentialOffsidePlayerList();
+    const CPlayer* last = GetLastBallPlayer();
+    if (!team || !m_pDevice || m_pDevice->GetAIType() != AI_NORMAL || m_status.matchState != MS_PLAY || !last)
+        return;
+    const int seen = m_status.matchStateAtPlacement;
+    if (seen == MS_THROWIN || seen == MS_GOALKICK || seen == MS_CORNER)
+        return;
+    for (int slot = 1; slot < CTeam::kPlayers; ++slot) {
+        CPlayer* p = team->GetPlayer(slot);
+        if (p->GetControl() != CPlayer::kControlOff && p != last && IsPlayerOffside(p, true))
+            m_offsideList[slot] = p;
+    }
+}
+
+bool CTeamManager::CallOffsideOnReceive(CPlayer* p) {
+    if (!IsInOffsidePlayerList(p) || m_status.matchState != MS_PLAY || !p->GetTeam()) {
+        ClearPotentialOffsidePlayerList();
+        return false;
+    }
+    ClearPotentialOffsidePlayerList();
+    CTeam& own = *p->GetTeam();
+    CTeam* other = own.GetOpponent();
+    m_status.offsidePlayer = p;
+    ++own.m_stats[CTeam::kStatOffsides];
+    int x = p->GetPosition().x;
+    x = x < -kRestartXLimit ? -kRestartXLimit : x > kRestartXLimit ? kRestartXLimit : x;
+    const int z = p->GetPosition().z;
+    const IMatchGameCore* core = m_pAIManager ? m_pAIManager->Services().core : nullptr;
+    const bool interaction = m_pDevice && m_pDevice->GetNewMatchInfo().coach[3] != 0 && core &&
+                             core->GetCoachInteractionOption() != 0;
+    if (interaction) {
+        m_decision.state = MS_FREEKICK;
+        m_decision.team = other;
+        m_decision.a = x;
+        m_decision.b = z;
+        m_decision.word = 0;
+        SetMatchState(MS_DECISION, other, 0, 0);
+    } else {
+        SetMatchState(MS_FREEKICK, other, x, z);
+    }
+    return true;
+}

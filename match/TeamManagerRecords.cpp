@@ -1,0 +1,48 @@
+// The records a finished (or running) match hands to the competition and the after-match pages: the
+// result, the goal list, cards and injuries and the players' ratings, read from the teams and the ball.
+#include "match/TeamManager.h"
+
+#include "match/Ball.h"
+
+#include <algorithm>
+
+void CTeamManager::GetMatchResult(MatchResult& out) const {
+    out.home = static_cast<uint16_t>(m_teams[0].m_teamId);
+    out.away = static_cast<uint16_t>(m_teams[1].m_teamId);
+    out.homeGoals = static_cast<int16_t>(m_teams[0].m_score);
+    out.awayGoals = static_cast<int16_t>(m_teams[1].m_score);
+}
+
+void CTeamManager::GetMatchStatisticsInfo(MatchStatisticsInfo& out) const {
+    for (int t = 0; t < 2; ++t) {
+        out.goals[t].clear();
+        if (!m_pBall)
+            continue;
+        const int n = m_pBall->GetGoalCount(t);
+        for (int i = 0; i < n; ++i) {
+            const GoalRecord& r = m_pBall->GetGoalRecord(t, i);
+            out.goals[t].push_back({static_cast<uint16_t>(r.scorer), static_cast<uint16_t>(r.assistant)});
+        }
+    }
+}
+
+void CTeamManager::GetPlayerCardsInjuryInfo(std::vector<PlayerCardsInjuryInfo>& out) const {
+    out.assign(2 * CTeam::kSquad, PlayerCardsInjuryInfo{});
+    for (int t = 0; t < 2; ++t) {
+        const CTeam& team = m_teams[t];
+        for (int m = 0; m < CTeam::kSquad; ++m) {
+            PlayerCardsInjuryInfo& e = out[static_cast<size_t>(t * CTeam::kSquad + m)];
+            e.red = team.HasRedCard(m) || team.IsSentOff(m) ? 1 : 0;
+            e.yellow = static_cast<uint8_t>(std::clamp(team.GetYellowCards(m), 0, 255));
+            e.injury = team.IsInjured(m) ? 1 : 0;
+        }
+    }
+}
+
+void CTeamManager::GetPlayerScore(std::vector<unsigned short>& out) const {
+    out.assign(2 * CTeam::kSquad, 0);
+    for (int t = 0; t < 2; ++t)
+        for (int m = 0; m < CTeam::kSquad; ++m)
+            out[static_cast<size_t>(t * CTeam::kSquad + m)] =
+                static_cast<unsigned short>(m_teams[t].GetPlyTotalScoreInOneMatch(m));
+}

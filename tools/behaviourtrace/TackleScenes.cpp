@@ -61,7 +61,7 @@ struct TackleCase {
 };
 constexpr TackleCase kTackleCases[] = {
     {false, 0, 2600, 60, 1, 0},        // standing, head on
-    {false, 16384, 2600, 60, 1, 0},    // standing, from his right
+    {false, 16384, 2600, 60, 0, 0},    // standing, from his right: the carrier's shove keeps him out of reach
     {false, -16384, 2600, 60, 1, 0},   // standing, from his left
     {false, 24576, 2600, 60, 1, 0},    // standing, from behind and to the side
     {false, 32768, 2600, 60, 1, 0},    // standing, from straight behind

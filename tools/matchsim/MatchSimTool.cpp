@@ -28,7 +28,8 @@ static const char kUsage[] =
     "  t=TICK clock=UNITS period=P state=MATCH_STATE placement=PLACEMENT_STATE ball=STATE owner=TEAM:SLOT\n"
     "  recv=HOME_SLOT,AWAY_SLOT (each side's expected receiver, '-' for none) pos=X,Y,Z score=HOME-AWAY "
     "restart=STATE:TEAM:A,B stop=STOPPAGE pk=KICKS:HOME-AWAY ('-' outside the\n"
-    "  shoot-out) refpool=TYPE (the officials' pool, '-' before the first), '-' for a value not simulated\n"
+    "  shoot-out) refpool=TYPE (the officials' pool, '-' before the first) presser0=SLOT presser1=SLOT (each\n"
+    "  side's main presser of the carrier, '-' for none), '-' for a value not simulated\n"
     "  yet; --players adds\n"
     "  the 22 footballers as p<team>.<slot>=<x>,<z>:<command>:<state>:<behaviour>:<fatigue>, then their team AI\n"
     "  as a<team>.<slot>=<pool>:<gx>,<gz>:<tgx>,<tgz> (pool type or '-', current cell, formation target cell,\n"
@@ -50,7 +51,9 @@ static const char kUsage[] =
     "  kicks of a pass kind (K) and those received (R: a team-mate of the kicker owned the ball next, before\n"
     "  an opponent did or the ball left play); shots counts each side's shots outside the shoot-out and\n"
     "  on_target those whose path crosses the goal line between the posts and under the bar;\n"
-    "  kicks_per_1000 the kicks of the match per 1000 ticks. The watchdog fires when a state other than\n"
+    "  kicks_per_1000 the kicks of the match per 1000 ticks; fouls the fouls each side committed,\n"
+    "  free_kicks the free kicks each side was awarded, tackles the standing and slide tackles each side\n"
+    "  started, won_back the times each side took the ball from the other in open play. The watchdog fires when a state other than\n"
     "  play lasts over 3000 ticks or the run passes 200000 ticks.\n"
     "  Exit status 0 done, 1 data that cannot be loaded, 2 bad arguments, 3 the watchdog fired.\n";
 

@@ -69,7 +69,8 @@ bool CMarkPool::Markable(const CPlayer& o) const {
 
 int CMarkPool::AddPair(int slot, int opp) {
     const CPlayer* o = Opponent(opp);
-    if (!m_pTeam || !o || o->GetControl() == CPlayer::kControlOff || !Markable(*o))
+    if (!m_pTeam || !o || o->GetControl() == CPlayer::kControlOff || !Markable(*o) || slot < 0 || slot >= kCapacity ||
+        m_pTeam->GetPlayer(slot)->GetControl() == CPlayer::kControlOff)
         return 0;
     // A pair the pool cannot record is reported as refused, so the caller treats the man as unmarked.
     if (!CAIPool::Add(slot))

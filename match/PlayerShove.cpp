@@ -79,7 +79,7 @@ void CPlayerShove::ShoveAll() {
         CTeam& team = m_pTeamManager->GetTeam(t);
         for (int s = 0; s < CTeam::kPlayers; ++s) {
             CPlayer* Q = &team.m_players[s];
-            if (Q->GetControl() == CPlayer::kControlOff || Q->GetStateId() == PS_GK_SAVE || st.ballOwner == Q)
+            if (Q->GetControl() == CPlayer::kControlOff || Q->GetStateId() == PS_GK_SAVE || (st.ball && st.ball->GetCapture() == Q))
                 continue;
             const STeamSlotCell& c = team.SlotCell(s);
             const int flip = team.GetAttackDirection() ? 1 : -1;
@@ -138,8 +138,6 @@ void CPlayerShove::AdjustShoveValue(const CPlayer* P, const CPlayer* O, int& sP,
 void CPlayerShove::DoShoveWithOwner(CPlayer* P, CPlayer* O, bool sameTeam) {
     if (!P || !O || P->GetControl() == CPlayer::kControlOff || O->GetControl() == CPlayer::kControlOff || !InPlay())
         return;
-    P->m_pShovePartner = O;
-    O->m_pShovePartner = P;
     const int dx = O->m_vPos.x - P->m_vPos.x, dz = O->m_vPos.z - P->m_vPos.z;
     int L = CVectorHelper::Distance(dx, dz);
     if (sameTeam) {
@@ -153,6 +151,9 @@ void CPlayerShove::DoShoveWithOwner(CPlayer* P, CPlayer* O, bool sameTeam) {
     L = L < 1 ? 1 : L;
     if (L > R || P->GetStateId() == PS_FOUL)
         return;
+    // Partners only within the push's reach: the owner shields the ball from a defender who touches him.
+    P->m_pShovePartner = O;
+    O->m_pShovePartner = P;
     const int v = R - L;
     int sP = 0, sO = 0;
     AdjustShoveValue(P, O, sP, sO);

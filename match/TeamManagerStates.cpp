@@ -86,6 +86,8 @@ void CTeamManager::SetMatchState(int s, CTeam* team, int a, int b) {
     OnPlacementStateChange();
     m_status.placementState = 0;
 
+    // A set piece's taker belongs to it alone.
+    Roles().taker = nullptr;
     m_status.prevMatchState = m_status.matchState;
     m_status.stateCleared = nullptr;
     m_status.matchState = s;

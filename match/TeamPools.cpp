@@ -10,6 +10,7 @@
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "match/placements/Placements.h"
+#include "match/placements/SetPiecePlacements.h"
 
 #include "engine/math/Random.h"
 
@@ -31,6 +32,12 @@ private:
 
 TeamPools::Maker g_standIns[POOL_COUNT] = {};
 
+// The corner, card, free-kick, penalty and half-time slots.
+bool IsSetPieceSlot(int slot) {
+    return slot == POOL_CORNER_KICK || slot == POOL_CARD || slot == POOL_FREE_KICK || slot == POOL_PENALTY ||
+           slot == POOL_HALF_TIME;
+}
+
 } // namespace
 
 namespace TeamPools {
@@ -45,8 +52,9 @@ int TypeOfSlot(int slot) { return slot >= 0 && slot < POOL_COUNT ? kTypes[slot] 
 int LevelOfSlot(int slot) { return slot >= 0 && slot < POOL_COUNT ? kLevels[slot] : 0; }
 
 bool IsBuilt(int slot) {
-    return slot == POOL_FORMATION || slot == POOL_DRIBBLE || slot == POOL_MARK || slot == POOL_PRESS || slot == POOL_GO_FOR_BALL || slot == POOL_EMOTION || slot == POOL_KICK_OFF || slot == POOL_GOAL_KICK ||
-           slot == POOL_THROW_IN;
+    return slot == POOL_FORMATION || slot == POOL_DRIBBLE || slot == POOL_MARK || slot == POOL_PRESS ||
+           slot == POOL_GO_FOR_BALL || slot == POOL_EMOTION || slot == POOL_KICK_OFF || slot == POOL_GOAL_KICK ||
+           slot == POOL_THROW_IN || IsSetPieceSlot(slot);
 }
 
 std::unique_ptr<CAIPool> Create(int slot) {
@@ -63,6 +71,8 @@ std::unique_ptr<CAIPool> Create(int slot) {
     if (slot == POOL_GO_FOR_BALL)
         return std::make_unique<CGoForBallPool>();
     if (std::unique_ptr<CAIPool> placement = Placements::Create(slot))
+        return placement;
+    if (std::unique_ptr<CAIPool> placement = SetPiecePlacements::Create(slot))
         return placement;
     if (g_standIns[slot])
         if (std::unique_ptr<CAIPool> pool = g_standIns[slot](slot))

@@ -50,6 +50,8 @@ public:
     virtual void Skip() {}
     // The pool's phase is over (the emotion pool's scene ends with the restart's set-up).
     virtual void OnExit() {}
+    // A set-piece step began while the pool's restart runs (the free kick and the penalty act on it).
+    virtual void OnPlacementStateChange() {}
     // Precedence between pools: a pool may take a player from a pool of lower level.
     virtual int GetLevel() const { return 0; }
     // Adds the team's player of slot 0-10: 0 (nothing changed) for a full pool, a slot outside 0-10 or

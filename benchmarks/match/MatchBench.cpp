@@ -120,6 +120,38 @@ static void BM_StoppageTick(benchmark::State& state) {
 }
 BENCHMARK(BM_StoppageTick);
 
+// Both sides' free-kick or corner placements for one tick of the staged set piece (step 3: the
+// attackers kept onside or making their late runs, everybody facing the ball).
+static void BM_SetPiecePlacement(benchmark::State& state) {
+    MatchSim::CRun run(InPlay());
+    CTeamManager* tm = run.AI().GetTeamManager();
+    const bool corner = state.range(0) != 0;
+    const int slot = corner ? POOL_CORNER_KICK : POOL_FREE_KICK;
+    const auto stage = [&] {
+        tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+        if (corner)
+            tm->SetMatchState(MS_CORNER, &tm->GetTeam(0), 135168, 86016);
+        else
+            tm->SetMatchState(MS_FOULFREEKICK, &tm->GetTeam(0), 56320, 0);
+        tm->SetPlacementState(3);
+    };
+    stage();
+    CAIPool* pools[2] = {tm->GetTeam(0).GetPool(slot), tm->GetTeam(1).GetPool(slot)};
+    int n = 0;
+    for (auto _ : state) {
+        pools[0]->Update();
+        pools[1]->Update();
+        // Late runs and onside runs pile up: stage it again now and then (untimed).
+        if (++n == 200) {
+            state.PauseTiming();
+            n = 0;
+            stage();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_SetPiecePlacement)->Arg(0)->Arg(1);
+
 // Both sides' reaction placements for one tick of a stoppage's first step (22 members standing).
 static void BM_ReactionPlacement(benchmark::State& state) {
     MatchSim::CRun run(InPlay());

@@ -73,12 +73,7 @@ void CPlacementGoalKick::OnInitializeAction() {
 
 void CPlacementGoalKick::SetPosition() {
     CTeam& t = *m_pTeam;
-    InitializePositionGrid();
-    const int from = m_bKickingTeam ? 10 : -15;
-    const int mark = t.GetTeamIndex() + 1;
-    for (int c = from; c <= from + 5; ++c)
-        for (int r = -6; r <= 6; ++r)
-            t.MarkPositionGrid(c, r, 0, mark);
+    ReservePenaltyArea(m_bKickingTeam != 0);
     t.SetDefaultPosition(0, 0);
     for (int s = 1; s < CTeam::kPlayers; ++s) {
         CPlayer* p = t.GetPlayer(s);

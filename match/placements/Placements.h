@@ -27,6 +27,9 @@ protected:
     int FrameMs() const;
     // Members in Wait face the ball.
     void FaceBallWhileWaiting(bool anyState);
+    // The position grid rebuilt, with the penalty area the kicking side attacks reserved for this team:
+    // columns 10 to 15 of the kicking side's grid, -15 to -10 of the other's, rows -6 to 6.
+    void ReservePenaltyArea(bool kicking);
 };
 
 // Slot 8: the players' reaction at the start of most stoppages, and after a goal the celebration in

@@ -402,6 +402,10 @@ void CTeamManager::UpdatePlacement() {
             m_status.setPieceFlag = 0;
         break;
     case MS_PERIODEND:
+        // A touch during the walk-off skips it.
+        if (step == 3 && IsNewTouch())
+            if (CAIPool* walkOff = m_teams[0].GetPool(POOL_HALF_TIME); walkOff && walkOff->GetCount() > 0)
+                walkOff->Skip();
         if (m_status.stepTimer == 90 && sound) {
             if (CanEndMatch()) {
                 sound->CloseBGM();

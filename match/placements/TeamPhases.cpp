@@ -108,8 +108,8 @@ void CTeam::OnMatchStateChange() {
     }
 }
 
-// The card scene's players (AssignCardPlayer), the free-kick and penalty set pieces' own reactions, the
-// free-kick circle and the cut-scene conditions join with those pieces.
+// The free-kick circle and the cut-scene conditions join with those pieces; the card scene's placement
+// takes its own players when it starts.
 void CTeam::OnPlacementStateChange() {
     if (!m_pStatus)
         return;
@@ -121,6 +121,8 @@ void CTeam::OnPlacementStateChange() {
     if (slot < 0)
         return;
     CAIPool* P = GetPool(slot);
+    if (a == MS_FREEKICK || a == MS_FOULFREEKICK || a == MS_PENALTY)
+        P->OnPlacementStateChange();
     if ((prevStep == 0 || prevStep == 12) && a != MS_KICKOFF && a != MS_PERIODEND && a != MS_PERIODOVER &&
         a != MS_HIGHLIGHTS && a != MS_WALKOUT)
         GetPool(POOL_EMOTION)->OnExit();
@@ -320,8 +322,9 @@ void CTeam::AssignFreeKickPlayer() {
                 roles.freeKickMode = 0;
                 roles.taker = GetPlayerNear(Math::Random(1, 4));
             } else if (dist < kDirectFreeKick) {
+                // The keeper takes only the free kicks from his own area.
                 int best = -1, bestScore = -1;
-                for (int s = 0; s < kPlayers; ++s) {
+                for (int s = 1; s < kPlayers; ++s) {
                     if (m_players[s].GetControl() == CPlayer::kControlOff)
                         continue;
                     const int score = FreeKickScore(GetSquadRecord(GetSlotMember(s)));

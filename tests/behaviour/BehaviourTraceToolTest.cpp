@@ -422,6 +422,57 @@ TEST(BehaviourTraceTool, RestartScenesPlayTheBallAndPlayResumes) {
     }
 }
 
+// A foul free kick 35 m out: a wall of three, the taker plays it and play resumes.
+TEST(BehaviourTraceTool, AFreeKickStandsItsWallAndPlayResumes) {
+    std::string out;
+    ASSERT_EQ(Trace("freekick", out), 0) << out;
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(" result=ok taker=0:"), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find(" wall=3"), std::string::npos) << lines.back();
+    EXPECT_NE(out.find("state=8 step=5"), std::string::npos) << "the taker's kick";
+}
+
+// The shoot-out: each side's highest slots first, one for each pair of kicks, the sides in turn, until
+// one side has won.
+TEST(BehaviourTraceTool, TheShootOutTakesItsKicksFromTheHighestSlotsDownUntilAWinner) {
+    std::string out;
+    ASSERT_EQ(Trace("shootout --ticks 3000", out), 0) << out;
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_FALSE(lines.empty());
+    int kicks = 0;
+    for (const std::string& line : lines) {
+        int k = 0, team = 0, slot = 0;
+        if (sscanf(line.c_str(), "kick=%d taker=%d:%d", &k, &team, &slot) != 3)
+            continue;
+        EXPECT_EQ(k, kicks);
+        EXPECT_EQ(team, k % 2) << line;
+        EXPECT_EQ(slot, 10 - k / 2) << line;
+        ++kicks;
+    }
+    EXPECT_GE(kicks, 6) << "at least three pairs before anyone can have won";
+    int home = 0, away = 0;
+    const size_t at = lines.back().find(" pk=");
+    ASSERT_NE(at, std::string::npos) << lines.back();
+    ASSERT_EQ(sscanf(lines.back().c_str() + at, " pk=%d-%d", &home, &away), 2);
+    EXPECT_NE(home, away) << "a winner";
+    EXPECT_NE(lines.back().find(" result=ok"), std::string::npos) << lines.back();
+}
+
+// Half time: everybody walks toward the tunnel until the viewer's touch, then the next period kicks off.
+TEST(BehaviourTraceTool, AtHalfTimeThePlayersWalkOffAndTheNextPeriodKicksOff) {
+    std::string out;
+    ASSERT_EQ(Trace("halftime", out), 0) << out;
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_FALSE(lines.empty());
+    int walked = 0;
+    const size_t at = lines.back().find(" walked=");
+    ASSERT_NE(at, std::string::npos) << lines.back();
+    ASSERT_EQ(sscanf(lines.back().c_str() + at, " walked=%d", &walked), 1);
+    EXPECT_GE(walked, 10) << lines.back();
+    EXPECT_NE(out.find("state=3 step=3"), std::string::npos) << "the next period's kick-off";
+}
+
 // The officials in open play: the referee never enters a penalty area, the assistants keep to their
 // touch lines and their offside lines; each official's behaviour changes are printed.
 TEST(BehaviourTraceTool, OfficialsFollowPlayOutOfTheAreasAndAlongTheirLines) {

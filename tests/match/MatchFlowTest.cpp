@@ -408,8 +408,8 @@ TEST(MatchFlowFull, WholeMatchesOfEveryTypeWithAndWithoutPenaltiesMatchTheGolden
     int shootOuts = 0;
     for (int type = 0; type < 4; ++type)
         for (int penalties = 0; penalties < 2; ++penalties) {
-            // Seed 8 ends level after 90 minutes, so the extra time and the shoot-out are played.
-            const std::string args = "--kind 0 --full --seed 8 --every 100000000 --match-type " +
+            // Seed 3 ends level after 90 minutes, so the extra time and the shoot-out are played.
+            const std::string args = "--kind 0 --full --seed 3 --every 100000000 --match-type " +
                                      std::to_string(type) + (penalties ? " --penalties" : "");
             std::string out;
             ASSERT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL, args, out, false), 0) << args << "\n" << out;

@@ -12,6 +12,7 @@
 #include "match/behaviour/PlayerStateEmotion.h"
 #include "tools/matchsim/MatchSim.h"
 #include "tools/matchsim/SimStandIns.h"
+#include "tests/match/PlacementMatchFixture.h"
 
 #include "engine/math/VectorHelper.h"
 
@@ -38,37 +39,7 @@ public:
     const CPlayer* kicker = nullptr;
 };
 
-class PlacementTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        MatchSim::Options o;
-        o.inPlay = true;
-        run = std::make_unique<MatchSim::CRun>(o);
-        tm = run->AI().GetTeamManager();
-        contact = std::make_unique<MatchSim::CSimContact>(run->AI().GetBall());
-        // Both sides computer-controlled.
-        for (int t = 0; t < 2; ++t)
-            for (CPlayer& p : tm->GetTeam(t).m_players) {
-                p.SetBallContact(contact.get());
-                p.SetControl(CPlayer::kControlCpu);
-            }
-    }
-    TeamShareStatus& S() { return tm->Status(); }
-    CTeam& Team(int i) { return tm->GetTeam(i); }
-    template <class T> T& Pool(int team, int slot) { return static_cast<T&>(*Team(team).GetPool(slot)); }
-    // Ticks until pred holds, at most n times; the ticks taken, or -1.
-    template <class F> int TickUntil(F pred, int n) {
-        for (int i = 0; i < n; ++i) {
-            if (pred())
-                return i;
-            run->Tick();
-        }
-        return pred() ? n : -1;
-    }
-    std::unique_ptr<MatchSim::CRun> run;
-    CTeamManager* tm = nullptr;
-    std::unique_ptr<IBallContact> contact;
-};
+class PlacementTest : public PlacementMatchFixture {};
 
 // The ball sits on the centre spot with the taker; the computer waits at least 45 frames and, while a
 // substitution is pending, for ever, before he asks for the short pass to his partner.

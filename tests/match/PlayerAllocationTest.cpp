@@ -29,6 +29,20 @@ TEST(PlayerAllocations, ThousandTicksInPlayAllocateNothing) {
 
 // The stoppages' placements allocate nothing either: a throw-in, a goal kick and a goal's celebration,
 // each from its start (the state change itself, outside the count) through its reaction and staging.
+// Shoot-out kicks, each staged, taken and followed by the next, allocate nothing.
+TEST(PlayerAllocations, ShootOutKicksAllocateNothing) {
+    CMovingPlayersMatch match(70);
+    CTeamManager* teams = match.teams;
+    teams->Status().period = 5;
+    teams->Status().shootoutKicks = 0;
+    teams->SetMatchState(MS_PENALTY, &teams->GetTeam(0), -1, -1);
+    AllocationCounter::Arm();
+    for (int i = 0; i < 600; ++i)
+        match.run.Tick();
+    EXPECT_EQ(AllocationCounter::Disarm(), 0u);
+    EXPECT_GT(teams->Status().shootoutKicks, 0) << "a kick was taken";
+}
+
 TEST(PlayerAllocations, StoppagesAllocateNothing) {
     CMovingPlayersMatch match(70);
     CTeamManager* teams = match.teams;
@@ -36,7 +50,8 @@ TEST(PlayerAllocations, StoppagesAllocateNothing) {
         int state, team, x, z;
     };
     for (const Case& c : {Case{MS_THROWIN, 0, 20000, -86016}, Case{MS_GOALKICK, 1, 130000, 20000},
-                          Case{MS_GOAL, 1, 0, 0}}) {
+                          Case{MS_GOAL, 1, 0, 0}, Case{MS_FOULFREEKICK, 0, 56320, 0}, Case{MS_CORNER, 0, 135168, 86016},
+                          Case{MS_PENALTY, 1, -103936, 0}, Case{MS_CARD, 0, 40000, 0}}) {
         teams->SetMatchState(c.state, &teams->GetTeam(c.team), c.x, c.z);
         AllocationCounter::Arm();
         for (int i = 0; i < 300; ++i)

@@ -4,6 +4,7 @@
 #include "tools/behaviourtrace/KickScenes.h"
 #include "tools/behaviourtrace/OfficialScenes.h"
 #include "tools/behaviourtrace/RestartScenes.h"
+#include "tools/behaviourtrace/SetPieceScenes.h"
 #include "tools/behaviourtrace/ReceiveScenes.h"
 #include "tools/behaviourtrace/KeeperScenes.h"
 #include "tools/behaviourtrace/TackleScenes.h"
@@ -93,6 +94,14 @@ static const char kUsage[] =
     "            receiver=TEAM:SLOT)\n"
     "    celebration  the home side scores: prints 'step=GOAL_CELEBRATION_STEP' at every change of its\n"
     "            celebration; ok when the away side's kick-off is staged within --ticks\n"
+    "    freekick, corner, penalty, card  in play, team AI on, both sides computer-controlled: a foul free\n"
+    "            kick 35 m out (with its wall), a corner, a penalty, or a card and the free kick after it, for\n"
+    "            the home side; prints 't= state= step=' at every change; ok when play (state 1) resumes\n"
+    "            within --ticks after the taker's kick (taker=TEAM:SLOT, wall=N for the free kick)\n"
+    "    shootout  a shoot-out from its first kick: prints 'kick=K taker=TEAM:SLOT score=H-A' for each kick;\n"
+    "            ok when it ends with a winner within --ticks (kicks=N pk=H-A)\n"
+    "    halftime  the first period ends: the players walk off, the viewer touches the screen and the next\n"
+    "            period kicks off; ok when play resumes and players walked toward the tunnel (walked=N)\n"
     "    officials  in play, team AI on: the officials start at their kick-off places and the ball travels\n"
     "            a fixed round of the pitch; prints 't=T ref=OFFICIAL x=X z=Z beh=BEHAVIOUR' at each change\n"
     "            of an official's behaviour; ok when the referee never enters a penalty area and each\n"
@@ -154,6 +163,7 @@ bool Parse(int argc, char** argv, Args& a) {
     return a.scene == "idle" || a.scene == "warmup" || a.scene == "human" || a.scene == "runto" || a.scene == "turn" ||
            a.scene == "dribble" || a.scene == "shortpass" || TackleScenes::IsTackleScene(a.scene) ||
            a.scene == "receive-random" || KeeperScenes::IsKeeperScene(a.scene) || RestartScenes::IsRestartScene(a.scene) || OfficialScenes::IsOfficialScene(a.scene) ||
+           SetPieceScenes::IsSetPieceScene(a.scene) ||
            CReceiveScene::IsReceiveScene(a.scene) || CKickScene::IsKickScene(a.scene);
 }
 
@@ -443,10 +453,12 @@ int main(int argc, char** argv) {
     bool ok = true;
     bool smoke = false; // the scene's event cannot happen yet: it runs to its end and proves nothing
     std::string pairs;
-    const bool restart = RestartScenes::IsRestartScene(args.scene);
+    const bool setPiece = SetPieceScenes::IsSetPieceScene(args.scene);
+    const bool restart = RestartScenes::IsRestartScene(args.scene) || setPiece;
     if (restart) {
         options.inPlay = true;
         options.teamAI = true;
+        options.standIns = SetPieceScenes::NeedsViewer(args.scene);
         MatchSim::CRun run(options);
         CTracer tracer(run, out);
         tracer.Players(0, true);
@@ -458,7 +470,9 @@ int main(int argc, char** argv) {
             tracer.Players(t, false);
             tracer.Ball(t, false);
         };
-        ok = RestartScenes::Play(args.scene, run, tick, args.ticks < 600 ? 600 : args.ticks, out, pairs);
+        const int limit = args.ticks < 600 ? 600 : args.ticks;
+        ok = setPiece ? SetPieceScenes::Play(args.scene, run, tick, limit, out, pairs)
+                      : RestartScenes::Play(args.scene, run, tick, limit, out, pairs);
         args.ticks = t;
     } else if (OfficialScenes::IsOfficialScene(args.scene)) {
         options.inPlay = true;

@@ -14,16 +14,12 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
-
-std::string Who(const CTeamManager& tm, const CPlayer* p) {
+std::string RestartScenes::Who(const CTeamManager& tm, const CPlayer* p) {
     int team = 0, slot = 0;
     if (!p || !tm.FindPlayer(p, team, slot))
         return "-";
     return std::to_string(team) + ":" + std::to_string(slot);
 }
-
-} // namespace
 
 bool RestartScenes::IsRestartScene(const std::string& scene) {
     return scene == "kickoff" || scene == "goalkick" || scene == "throwin" || scene == "celebration";

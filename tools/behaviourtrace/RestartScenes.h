@@ -9,7 +9,13 @@ namespace MatchSim {
 class CRun;
 }
 
+class CPlayer;
+class CTeamManager;
+
 namespace RestartScenes {
+
+// A footballer as TEAM:SLOT, "-" for none or one not of the match.
+std::string Who(const CTeamManager& tm, const CPlayer* p);
 
 // The scene names this file plays.
 bool IsRestartScene(const std::string& scene);

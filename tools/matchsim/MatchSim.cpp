@@ -63,6 +63,8 @@ CRun::CRun(const Options& options)
     MatchServices services;
     services.core = &m_core;
     services.scene = &m_scene;
+    if (options.standIns)
+        services.pads = &m_viewer;
     m_ai.SetServices(services);
     m_ai.SetActors(nullptr);
     if (options.standIns)
@@ -100,6 +102,8 @@ CRun::~CRun() {
 }
 
 namespace {
+// How long the viewer watches the walk-off before touching the screen.
+constexpr int kViewerTouchTicks = 120;
 constexpr int kWatchdogStateTicks = 3000;
 constexpr int kWatchdogRunTicks = 200000;
 } // namespace
@@ -119,7 +123,6 @@ void CRun::StartNextPeriod() {
         team.SetAttackDirection(team.GetAttackDirection() ? 0 : 1);
         team.EnableAllPlayersStatus(1);
     }
-    NoteStandIn(kStandInHalftime);
     CTeam& kicking = tm->GetTeam(s.period == 3 ? 0 : 1);
     tm->SetMatchState(MS_KICKOFF, &kicking, 0, 0);
 }
@@ -276,6 +279,9 @@ void CRun::Tick() {
             m_pathLines += "\n";
         }
     }
+    const TeamShareStatus& now = tm->Status();
+    m_viewer.m_touch = m_options.standIns && now.matchState == MS_PERIODEND && now.placementState == 3 &&
+                       now.stepTimer == kViewerTouchTicks;
     m_ai.Update();
     if (m_options.standIns && tm->GetMatchState() == MS_PERIODOVER && !tm->CanEndMatch() && tm->GetPeriod() < 5)
         StartNextPeriod();

@@ -216,7 +216,21 @@ public:
     const Options& Opts() const { return m_options; }
 
 private:
+    // The viewer of a whole match: touches the screen once the walk-off at a period's end has been seen
+    // for a while, as a player does to go on to the statistics.
+    class CViewer final : public IMatchPads {
+    public:
+        bool IsKeyPressed(unsigned) const override { return false; }
+        bool GetTouch(int& x, int& y, bool& isNew) const override {
+            x = y = 0;
+            isNew = m_touch;
+            return m_touch;
+        }
+        bool m_touch = false;
+    };
+
     Options m_options;
+    CViewer m_viewer;
     std::unique_ptr<VarsManager> m_vars;
     std::unique_ptr<PlayerKeyFrameTable> m_keyFrames;
     CSimCore m_core;

@@ -1,0 +1,431 @@
+// The last restarts and ceremonies in a running match: the free kick's wall and the computer's kick,
+// the corner's arc, its undecided taker and its members during the cross, the penalty's places, the
+// shoot-out's takers and the human keeper, the card scene and the walk-off.
+#include "match/Ball.h"
+#include "match/Input.h"
+#include "match/Player.h"
+#include "match/Team.h"
+#include "match/TeamManager.h"
+#include "match/behaviour/PlayerTackleStates.h"
+#include "match/officials/Referee.h"
+#include "match/placements/SetPiecePlacements.h"
+#include "tools/matchsim/MatchSim.h"
+#include "tools/matchsim/SimStandIns.h"
+#include "tests/match/PlacementMatchFixture.h"
+
+#include "engine/math/VectorHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kGoalX = 135168;
+
+class SetPieceTest : public PlacementMatchFixture {
+protected:
+    void SetUp() override {
+        PlacementMatchFixture::SetUp();
+        Team(0).SetAttackDirection(1);
+        Team(1).SetAttackDirection(0);
+    }
+    void TearDown() override { CPlacementCornerKick::SetDecider(nullptr); }
+    // The restart staged: the state, then its players placed (step 3).
+    void Stage(int state, int team, int x, int z) {
+        tm->SetMatchState(state, &Team(team), x, z);
+        tm->SetPlacementState(3);
+    }
+};
+
+// A wall only in the kicking side's attacking half and nearer than 369 steps (of 256) to the goal; it
+// stands 24576 from the ball with 1300 between its players, everyone facing the ball in a wall stance.
+// With fewer outfield players than its count, the wall is shorter.
+TEST_F(SetPieceTest, TheWallStandsOnlyNearTheGoalItsLengthByTheCountAndThePlayersLeft) {
+    struct Case {
+        const char* name;
+        int x, z, playersOff, wall;
+    };
+    const Case cases[] = {
+        {"own half", -30000, 0, 0, 0},
+        {"attacking half, 370 steps out", kGoalX - 2560 - 370 * 256, 0, 0, 0},
+        {"30 m out in front of goal", 56320, 0, 0, 5},
+        {"33 m out at an angle: three", 50000, 20000, 0, 3},
+        {"in front with two outfielders left: the lower one", 56320, 0, 8, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int s = 1; s <= 10; ++s)
+            Team(1).GetPlayer(s)->SetAvailable(s > c.playersOff);
+        Stage(MS_FOULFREEKICK, 0, c.x, c.z);
+        const SetPieceRoles& roles = tm->Roles();
+        ASSERT_EQ(roles.wallSize, c.wall);
+        const M3DXVector3 ball = run->AI().GetBall()->GetPosition();
+        EXPECT_EQ(ball.x, c.x);
+        for (int i = 0; i < roles.wallSize; ++i) {
+            const CPlayer* w = roles.wall[i];
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(w->GetCommandId(), PC_FOUL);
+            const int stance = Pool<CPlacementFreekick>(1, POOL_FREE_KICK).GetWallStance(i);
+            EXPECT_TRUE(stance == 10 || stance == 11) << stance;
+            const int d = CVectorHelper::Distance(w->m_vPos.x - ball.x, w->m_vPos.z - ball.z);
+            if (i == 0)
+                EXPECT_NEAR(d, 24576, 256);
+            else
+                EXPECT_NEAR(CVectorHelper::Distance(w->m_vPos.x - roles.wall[i - 1]->m_vPos.x,
+                                                    w->m_vPos.z - roles.wall[i - 1]->m_vPos.z),
+                            1300, 2);
+            // The whole wall faces the ball as its first player sees it.
+            const CPlayer* first = roles.wall[0];
+            const int toBall = CVectorHelper::DegreeFromCoordinate(ball.x - first->m_vPos.x, ball.z - first->m_vPos.z);
+            EXPECT_LE(std::abs(static_cast<int16_t>(static_cast<uint16_t>(w->GetFacing() - toBall))), 0x100);
+        }
+        if (roles.wallSize == 5) {
+            EXPECT_NEAR(CVectorHelper::Distance(roles.wall[4]->m_vPos.x - roles.wall[0]->m_vPos.x,
+                                                roles.wall[4]->m_vPos.z - roles.wall[0]->m_vPos.z),
+                        4 * 1300, 4);
+        }
+        tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+        run->Tick();
+    }
+}
+
+// The computer's free kick: never a shot from his own half (nor nearer the halfway line than 176
+// steps), sometimes one from 25 m in front of goal; with nobody to pass to, a short pass (score 100) to
+// the nearest team-mate.
+TEST_F(SetPieceTest, TheComputerTakerShootsOnlyFromNearGoalAndFallsBackToTheNearestMate) {
+    auto shots = [&](int x) {
+        Stage(MS_FOULFREEKICK, 0, x, 0);
+        auto& fk = Pool<CPlacementFreekick>(0, POOL_FREE_KICK);
+        run->Tick();
+        int n = 0;
+        for (int i = 0; i < 40; ++i)
+            n += fk.DoDecision().kind == CPU_DECIDE_SHOOT ? 1 : 0;
+        tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+        run->Tick();
+        return n;
+    };
+    EXPECT_EQ(shots(-40000), 0) << "own half";
+    EXPECT_EQ(shots(30000), 0) << "under 176 steps past the halfway line";
+    EXPECT_GT(shots(kGoalX - 64000), 0) << "25 m out in front of goal";
+
+    // Everybody else off but one team-mate 8000 away: no pass scores, so the short pass to him.
+    Stage(MS_FOULFREEKICK, 0, -40000, 0);
+    auto& fk = Pool<CPlacementFreekick>(0, POOL_FREE_KICK);
+    CPlayer* kicker = fk.GetKicker();
+    ASSERT_NE(kicker, nullptr);
+    CPlayer* mate = nullptr;
+    for (int s = 1; s <= 10; ++s) {
+        CPlayer* p = Team(0).GetPlayer(s);
+        if (p == kicker)
+            continue;
+        if (!mate) {
+            mate = p;
+            const M3DXVector3 at(kicker->m_vPos.x - 8000, 0, kicker->m_vPos.z);
+            p->SetPosition(&at);
+        } else {
+            p->SetAvailable(0);
+        }
+    }
+    run->Tick();
+    const _CPUDecision d = fk.DoDecision();
+    EXPECT_EQ(d.kind, CPU_DECIDE_SHORT_PASS);
+    EXPECT_EQ(d.score, 100);
+    EXPECT_EQ(d.target, mate);
+}
+
+// Two takers: the taker stands 12288 behind the ball, beside it by the second taker's foot; the second
+// taker starts on his formation point, the first switch brings him to the ball, the next 36864 behind it.
+TEST_F(SetPieceTest, TheSecondTakerSwitchesBetweenTheBallAndHisPlaceBehindIt) {
+    tm->SetMatchState(MS_FOULFREEKICK, &Team(0), 56320, 0);
+    SetPieceRoles& roles = tm->Roles();
+    roles.taker = Team(0).GetPlayer(9);
+    roles.freeKickMode = 1;
+    roles.freeKickTaker[1] = 8;
+    tm->SetPlacementState(3);
+    auto& fk = Pool<CPlacementFreekick>(0, POOL_FREE_KICK);
+    ASSERT_EQ(fk.GetKicker(), Team(0).GetPlayer(9));
+    ASSERT_EQ(fk.GetSecondKicker(), Team(0).GetPlayer(8));
+    EXPECT_FALSE(fk.SecondTakerAtBall());
+    const CPlayer* second = fk.GetSecondKicker();
+    EXPECT_GT(CVectorHelper::Distance(second->m_vPos.x - 56320, second->m_vPos.z), 12288) << "on his formation point";
+    const CPlayer* first = fk.GetKicker();
+    EXPECT_EQ(CVectorHelper::Distance(first->m_vPos.x - 56320, first->m_vPos.z), CVectorHelper::Distance(12288, 4096));
+    fk.RequestTakerSwitch();
+    fk.Update();
+    EXPECT_TRUE(fk.SecondTakerAtBall());
+    EXPECT_LT(CVectorHelper::Distance(second->m_vPos.x - 56320, second->m_vPos.z), 12288) << "at the ball";
+    fk.RequestTakerSwitch();
+    fk.Update();
+    EXPECT_FALSE(fk.SecondTakerAtBall());
+    EXPECT_EQ(second->m_vPos.x, 56320 - 36864);
+    EXPECT_EQ(std::abs(second->m_vPos.z), 4096);
+    roles.freeKickTaker[1] = -1;
+}
+
+// When the kick is struck the wall reacts by the human's choice against a computer kick: jump
+// (stances 14/15), charge the ball, or keep the stance (12/13); the wall of a human kick draws per player.
+TEST_F(SetPieceTest, TheWallReactsToTheKickByTheChosenReaction) {
+    struct Case {
+        int reaction, command, low;
+    };
+    const Case cases[] = {{0, PC_FOUL, 14}, {1, PC_RUN_TO, 0}, {2, PC_FOUL, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reaction);
+        Stage(MS_FOULFREEKICK, 0, 56320, 0);
+        ASSERT_EQ(tm->Roles().wallSize, 5);
+        auto& wall = Pool<CPlacementFreekick>(1, POOL_FREE_KICK);
+        wall.SetWallReaction(c.reaction);
+        tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+        for (int i = 0; i < 5; ++i) {
+            const CPlayer* w = tm->Roles().wall[i];
+            EXPECT_EQ(w->GetCommandId(), c.command);
+            if (c.command == PC_FOUL) {
+                ASSERT_EQ(w->GetStateId(), PS_FOUL);
+                const auto* foul = static_cast<const CPlayerState_Foul*>(w->GetCurrentState());
+                // The reaction keeps the side of the stance drawn: 10 gives 12 or 14, 11 gives 13 or 15.
+                EXPECT_EQ(foul->GetReaction(), wall.GetWallStance(i) + (c.low - 10));
+            }
+        }
+        run->Tick();
+        EXPECT_EQ(wall.GetCount(), 0) << "released once play goes on";
+        EXPECT_EQ(CPlacementFreekick::KickPlayer(), nullptr) << "the taker is forgotten with the placement";
+    }
+}
+
+// The ball goes into the arc of the nearest corner; the taker is the computer's even on a human side.
+TEST_F(SetPieceTest, TheCornerBallLiesInItsArcAndTheComputerTakesIt) {
+    struct Case {
+        int x, z, bx, bz;
+    };
+    const Case cases[] = {{135168, 86016, 133542, 84390},
+                          {135168, -86016, 133542, -84390},
+                          {-135168, 86016, -133542, 84390},
+                          {-135168, -86016, -133542, -84390}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.z));
+        const M3DXVector3 arc = CPlacementCornerKick::ArcSpot(c.x, c.z);
+        EXPECT_EQ(arc.x, c.bx);
+        EXPECT_EQ(arc.z, c.bz);
+    }
+    CInput input;
+    for (int s = 1; s <= 10; ++s)
+        Team(0).GetPlayer(s)->SetInputHandle(&input);
+    Stage(MS_CORNER, 0, 135168, 86016);
+    auto& corner = Pool<CPlacementCornerKick>(0, POOL_CORNER_KICK);
+    ASSERT_NE(corner.GetKicker(), nullptr);
+    EXPECT_EQ(corner.GetKicker()->GetInput(), nullptr);
+    EXPECT_EQ(corner.GetKicker()->GetControl(), CPlayer::kControlCpu);
+    EXPECT_EQ(run->AI().GetBall()->GetPosition().x, 133542);
+    EXPECT_EQ(run->AI().GetBall()->GetPosition().z, 84390);
+    EXPECT_EQ(CPlacementCornerKick::KickPlayer(), corner.GetKicker());
+}
+
+// A decision the taker does not play (a through pass) is taken again each tick, but after 30 ticks he
+// plays the long pass to the player of slot 10 instead of waiting for ever.
+TEST_F(SetPieceTest, ATakerWhoOnlyEverDecidesOnAThroughPassEndsWithTheLongPass) {
+    CPlacementCornerKick::SetDecider([](CPlacementCornerKick& c) {
+        _CPUDecision d;
+        d.kind = CPU_DECIDE_THROUGH_PASS;
+        d.score = 500;
+        d.target = c.GetTeam()->GetPlayer(7);
+        d.point = d.target->m_vPos;
+        return d;
+    });
+    Stage(MS_CORNER, 0, 135168, -86016);
+    auto& corner = Pool<CPlacementCornerKick>(0, POOL_CORNER_KICK);
+    CPlayer* taker = corner.GetKicker();
+    ASSERT_NE(taker, nullptr);
+    tm->SetPlacementState(5);
+    int ticks = 0;
+    while (taker->GetCommandId() != PC_LONG_PASS && ticks < 100) {
+        run->Tick();
+        ++ticks;
+        if (tm->GetMatchState() != MS_CORNER)
+            break;
+    }
+    EXPECT_EQ(corner.DecisionCount(), CPlacementCornerKick::kMaxUndecided);
+    EXPECT_EQ(ticks, CPlacementCornerKick::kMaxUndecided);
+    EXPECT_EQ(taker->GetCommandId(), PC_LONG_PASS);
+}
+
+// After the corner is played the attackers keep their places while the cross is in the air; a
+// defender's ball (or the cross landing) releases them.
+TEST_F(SetPieceTest, TheCornerKeepsItsPlayersWhileTheCrossIsInTheAir) {
+    Stage(MS_CORNER, 0, 135168, 86016);
+    auto& corner = Pool<CPlacementCornerKick>(0, POOL_CORNER_KICK);
+    const int members = corner.GetCount();
+    ASSERT_GT(members, 2);
+    CFootBall* ball = run->AI().GetBall();
+    S().ballOwner = nullptr;
+    ball->SetBallOutTo(FBS_LONGPASS, 110000, 0, 0, 0, 0, 0, -1, -1);
+    tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+    run->Tick();
+    // Kept during the cross, but for the one player each side sends for the ball.
+    EXPECT_GE(corner.GetCount(), members - 1) << "kept during the cross";
+    S().ballOwner = Team(1).GetPlayer(3);
+    run->Tick();
+    EXPECT_EQ(corner.GetCount(), 0) << "the defenders won it";
+}
+
+// The shoot-out's takers: the highest available slot first for each pair of kicks, downward, wrapping
+// after all have kicked (also with players sent off), and never past the list.
+TEST_F(SetPieceTest, ShootOutTakersGoDownTheSlotsAndWrapAround) {
+    struct Case {
+        int n, k, offset;
+    };
+    const Case cases[] = {{11, 0, 0}, {11, 1, 0}, {11, 2, 1},  {11, 21, 10}, {11, 22, 0},
+                          {7, 14, 0}, {7, 13, 6}, {1, 9, 0},   {0, 3, 0},    {11, -4, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CPlacementPenaltyPool::ShootOutOffset(c.n, c.k), c.offset) << c.n << " players, kick " << c.k;
+
+    S().period = 5;
+    for (int s = 5; s <= 10; ++s)
+        Team(1).GetPlayer(s)->SetAvailable(0);
+    const int expected[6][2] = {{0, 10}, {1, 4}, {0, 9}, {1, 3}, {0, 8}, {1, 2}};
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        S().shootoutKicks = k;
+        tm->SetMatchState(MS_PENALTY, &Team(expected[k][0]), -1, -1);
+        tm->SetPlacementState(3);
+        auto& pk = Pool<CPlacementPenaltyPool>(expected[k][0], POOL_PENALTY);
+        ASSERT_NE(pk.GetKicker(), nullptr);
+        EXPECT_EQ(pk.GetKicker()->GetSlot(), expected[k][1]);
+        EXPECT_EQ(pk.ShootOutTaker(k), expected[k][1]);
+        EXPECT_EQ(run->AI().GetBall()->GetPosition().x, 103936) << "always toward +x";
+        EXPECT_EQ(Team(expected[k][0]).GetAttackDirection(), 1);
+        const CPlayer* keeper = Team(1 - expected[k][0]).GetPlayer(0);
+        EXPECT_EQ(keeper->m_vPos.x, kGoalX);
+        for (int t = 0; t < 2; ++t)
+            for (int s = 1; s <= 10; ++s)
+                if (Team(t).GetPlayer(s) != pk.GetKicker() && Team(t).GetPlayer(s)->GetControl() != CPlayer::kControlOff) {
+                    EXPECT_EQ(std::abs(Team(t).GetPlayer(s)->m_vPos.x), 2560) << "lined up at the centre";
+                }
+        tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+    }
+}
+
+// In the match nobody but the taker and the keepers stands in the area, whichever way the kick goes;
+// a human defending side gets its keeper, and its controller back once play goes on.
+TEST_F(SetPieceTest, APenaltyKeepsTheAreaClearAndTheHumanDefenderControlsHisKeeper) {
+    for (int kicking : {0, 1}) {
+        SCOPED_TRACE(kicking);
+        CInput input;
+        CPlayer* chosen = Team(1 - kicking).GetPlayer(5);
+        chosen->SetInputHandle(&input);
+        Stage(MS_PENALTY, kicking, 0, 0);
+        auto& pk = Pool<CPlacementPenaltyPool>(kicking, POOL_PENALTY);
+        ASSERT_NE(pk.GetKicker(), nullptr);
+        const int dir = Team(kicking).GetAttackDirection() ? 1 : -1;
+        EXPECT_EQ(run->AI().GetBall()->GetPosition().x, dir * 103936);
+        for (int t = 0; t < 2; ++t)
+            for (int s = 1; s <= 10; ++s) {
+                const CPlayer* p = Team(t).GetPlayer(s);
+                if (p != pk.GetKicker()) {
+                    EXPECT_LE(p->m_vPos.x * dir, 76800) << t << ":" << s;
+                }
+            }
+        CPlayer* keeper = Team(1 - kicking).GetPlayer(0);
+        EXPECT_EQ(keeper->GetInput(), &input);
+        EXPECT_EQ(chosen->GetInput(), nullptr);
+        EXPECT_EQ(keeper->GetCommandId(), PC_GK_WAIT);
+        tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+        run->Tick();
+        EXPECT_EQ(chosen->GetInput(), &input) << "control given back after the penalty";
+        EXPECT_EQ(keeper->GetInput(), nullptr);
+        chosen->SetInputHandle(nullptr);
+    }
+}
+
+// The card scene: everybody turns to the referee but the human's player, the booked player and the
+// fouled player; the booked player loses form (never below 0); the scene ends after 180 frames.
+TEST_F(SetPieceTest, TheCardSceneTurnsPlayersToTheRefereeAndEndsAfter180Frames) {
+    for (int form : {2, 0}) {
+        SCOPED_TRACE(form);
+        CInput input;
+        CPlayer* human = Team(0).GetPlayer(3);
+        human->SetInputHandle(&input);
+        CPlayer* booked = Team(1).GetPlayer(6);
+        booked->m_pMatchStat->form = form;
+        Team(1).m_cardField = 6;
+        CPlayer* fouled = Team(0).GetPlayer(9);
+        S().fouled = fouled;
+        tm->GetReferee(0).SetPosition(M3DXVector3(0, 0, 60000));
+        tm->SetMatchState(MS_CARD, &Team(0), 20000, 0);
+        tm->SetPlacementState(2);
+        EXPECT_EQ(booked->m_pMatchStat->form, form > 0 ? form - 1 : 0);
+        int ticks = 0;
+        while (S().placementState == 2 && tm->GetMatchState() == MS_CARD && ticks < 400) {
+            tm->GetReferee(0).SetPosition(M3DXVector3(0, 0, 60000));
+            Pool<CPlacementCard>(0, POOL_CARD).Update();
+            Pool<CPlacementCard>(1, POOL_CARD).Update();
+            if (ticks == 0)
+                for (int t = 0; t < 2; ++t)
+                    for (int s = 0; s <= 10; ++s) {
+                        const CPlayer* p = Team(t).GetPlayer(s);
+                        const bool turns = p != human && p != booked && p != fouled;
+                        EXPECT_EQ(p->GetCommandId() == PC_TURN_ON || p->GetDir() == CVectorHelper::DirFromCoordinate(-p->m_vPos.x, 60000 - p->m_vPos.z),
+                                  turns)
+                            << t << ":" << s;
+                    }
+            ++ticks;
+        }
+        EXPECT_EQ(S().placementState, 1);
+        EXPECT_NEAR(ticks, 181, 2) << "180 frames of 33 ms";
+        human->SetInputHandle(nullptr);
+        Team(1).m_cardField = -1;
+        tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+    }
+}
+
+// At half time every slot walks off toward the tunnel: points within 4096 of x = 0 and z from -94208 to
+// -86016 for either direction; slot 10 starts 4096 beside slot 9; after a shoot-out from the arc.
+TEST_F(SetPieceTest, EverySlotWalksOffToTheTunnelAndSlotTenBesideSlotNine) {
+    for (int period : {1, 5}) {
+        for (int dir : {0, 1}) {
+            SCOPED_TRACE(std::to_string(period) + " " + std::to_string(dir));
+            Team(0).SetAttackDirection(dir);
+            Team(1).SetAttackDirection(1 - dir);
+            for (int i = 0; i < 200; ++i) {
+                const M3DXVector3 w = CPlacementHalfTime::WalkOffPoint(Team(0));
+                ASSERT_LE(std::abs(w.x), 4096);
+                ASSERT_GE(w.z, -94208);
+                ASSERT_LE(w.z, -86016);
+            }
+            Team(0).GetPlayer(4)->SetAvailable(0);
+            S().period = period;
+            tm->SetMatchState(MS_PERIODEND, &Team(0), -1, -1);
+            tm->SetPlacementState(3);
+            for (int s = 0; s <= 10; ++s) {
+                const CPlayer* p = Team(0).GetPlayer(s);
+                if (p->GetControl() != CPlayer::kControlOff) {
+                    EXPECT_EQ(p->GetCommandId(), PC_EMOTION) << s;
+                }
+                if (period == 5 && s < 10) {
+                    const int r = CVectorHelper::Distance(p->m_vPos.x, p->m_vPos.z);
+                    EXPECT_GE(r, 40960 - 8) << s;
+                    EXPECT_LE(r, 122880 + 8) << s;
+                }
+            }
+            const CPlayer* nine = Team(0).GetPlayer(9);
+            const CPlayer* ten = Team(0).GetPlayer(10);
+            EXPECT_NEAR(CVectorHelper::Distance(ten->m_vPos.x - nine->m_vPos.x, ten->m_vPos.z - nine->m_vPos.z), 4096, 16);
+            Team(0).GetPlayer(4)->SetAvailable(1);
+            S().period = 1;
+            tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+        }
+    }
+}
+
+// A new match forgets the last free kick's and corner's takers.
+TEST_F(SetPieceTest, ANewMatchForgetsTheLastTakers) {
+    Stage(MS_CORNER, 0, 135168, 86016);
+    ASSERT_NE(CPlacementCornerKick::KickPlayer(), nullptr);
+    Stage(MS_FOULFREEKICK, 0, 56320, 0);
+    ASSERT_NE(CPlacementFreekick::KickPlayer(), nullptr);
+    run->AI().GetDevice()->NewMatch(0, false);
+    EXPECT_EQ(CPlacementCornerKick::KickPlayer(), nullptr);
+    EXPECT_EQ(CPlacementFreekick::KickPlayer(), nullptr);
+}
+
+} // namespace

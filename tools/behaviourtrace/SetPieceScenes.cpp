@@ -1,0 +1,120 @@
+// behaviour-trace's free-kick, corner, penalty, shoot-out, card and half-time scenes: each sets its match
+// state and follows the placements until play resumes, or the shoot-out until it has a winner.
+#include "tools/behaviourtrace/SetPieceScenes.h"
+
+#include "tools/behaviourtrace/RestartScenes.h"
+
+#include "match/Ball.h"
+#include "match/Player.h"
+#include "match/Team.h"
+#include "match/TeamManager.h"
+#include "match/placements/SetPiecePlacements.h"
+#include "tools/matchsim/MatchSim.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// A walk-off counts when the player came this much nearer the tunnel's touch line.
+constexpr int kWalked = 4000;
+constexpr int kShootOutPeriod = 5;
+
+} // namespace
+
+using RestartScenes::Who;
+
+bool SetPieceScenes::IsSetPieceScene(const std::string& scene) {
+    return scene == "freekick" || scene == "corner" || scene == "penalty" || scene == "shootout" || scene == "card" ||
+           scene == "halftime";
+}
+
+bool SetPieceScenes::NeedsViewer(const std::string& scene) { return scene == "halftime"; }
+
+bool SetPieceScenes::Play(const std::string& scene, MatchSim::CRun& run, const std::function<void()>& tick, int limit,
+                          std::string& out, std::string& pairs) {
+    CTeamManager& tm = *run.AI().GetTeamManager();
+    for (int side = 0; side < 2; ++side)
+        for (CPlayer& p : tm.GetTeam(side).m_players)
+            if (p.GetControl() != CPlayer::kControlOff)
+                p.SetControl(CPlayer::kControlCpu);
+    CTeam& home = tm.GetTeam(0);
+    CTeam& away = tm.GetTeam(1);
+    TeamShareStatus& s = tm.Status();
+    bool ok = false;
+    const CPlayer* lastTaker = nullptr;
+    int wall = 0, kicks = 0, walked = 0;
+    int zAtStart[2][CTeam::kPlayers] = {};
+    int zLast[2][CTeam::kPlayers] = {};
+    if (scene == "freekick") {
+        tm.SetMatchState(MS_FOULFREEKICK, &home, home.ConvertPos(50000), 8000);
+    } else if (scene == "corner") {
+        tm.SetMatchState(MS_CORNER, &home, home.ConvertPos(135168), -86016);
+    } else if (scene == "penalty") {
+        tm.SetMatchState(MS_PENALTY, &home, home.ConvertPos(103936), 0);
+    } else if (scene == "shootout") {
+        s.period = kShootOutPeriod;
+        s.shootoutKicks = 0;
+        tm.SetMatchState(MS_PENALTY, &home, -1, -1);
+    } else if (scene == "card") {
+        away.m_cardField = 6;
+        away.m_cardKind = 0;
+        tm.SetMatchState(MS_CARD, &home, home.ConvertPos(40000), 20000);
+    } else {
+        tm.SetMatchState(MS_PERIODEND, &home, -1, -1);
+    }
+    int seenState = -1, seenStep = -1, seenKicks = -1;
+    int ticks = 0;
+    for (; ticks <= limit; ++ticks) {
+        if (tm.Roles().taker)
+            lastTaker = tm.Roles().taker;
+        if (s.matchState != seenState || s.placementState != seenStep) {
+            seenState = s.matchState;
+            seenStep = s.placementState;
+            char line[64];
+            snprintf(line, sizeof(line), "t=%d state=%d step=%d\n", ticks, seenState, seenStep);
+            out += line;
+            if (seenState == MS_FOULFREEKICK && seenStep == 3)
+                wall = tm.Roles().wallSize;
+            if (seenState == MS_PERIODEND && seenStep == 3)
+                for (int side = 0; side < 2; ++side)
+                    for (int slot = 0; slot < CTeam::kPlayers; ++slot)
+                        zAtStart[side][slot] = tm.GetTeam(side).GetPlayer(slot)->m_vPos.z;
+        }
+        // Where each player got to during the walk-off (the next period's kick-off places them again).
+        if (s.matchState == MS_PERIODEND && s.placementState == 3)
+            for (int side = 0; side < 2; ++side)
+                for (int slot = 0; slot < CTeam::kPlayers; ++slot)
+                    zLast[side][slot] = tm.GetTeam(side).GetPlayer(slot)->m_vPos.z;
+        if (scene == "shootout") {
+            if (s.matchState == MS_PENALTY && s.placementState == 3 && s.shootoutKicks != seenKicks) {
+                seenKicks = s.shootoutKicks;
+                ++kicks;
+                char line[96];
+                snprintf(line, sizeof(line), "kick=%d taker=%s score=%d-%d\n", seenKicks,
+                         Who(tm, tm.Roles().taker).c_str(), home.m_score, away.m_score);
+                out += line;
+            }
+            if (s.matchState == MS_PERIODEND) {
+                ok = home.m_score != away.m_score;
+                break;
+            }
+        } else if (s.matchState == MS_PLAY) {
+            for (int side = 0; side < 2; ++side)
+                for (int slot = 0; slot < CTeam::kPlayers; ++slot)
+                    walked += zLast[side][slot] < zAtStart[side][slot] - kWalked ? 1 : 0;
+            ok = scene == "halftime" ? walked > 0 : lastTaker != nullptr;
+            break;
+        }
+        tick();
+    }
+    pairs = " taker=" + Who(tm, lastTaker);
+    if (scene == "freekick")
+        pairs += " wall=" + std::to_string(wall);
+    if (scene == "shootout")
+        pairs += " kicks=" + std::to_string(kicks) + " pk=" + std::to_string(home.m_score) + "-" +
+                 std::to_string(away.m_score);
+    if (scene == "halftime")
+        pairs += " walked=" + std::to_string(walked);
+    return ok;
+}

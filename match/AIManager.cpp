@@ -5,6 +5,7 @@
 #include "match/Ball.h"
 #include "match/Device.h"
 #include "match/Input.h"
+#include "match/PlayerShove.h"
 #include "match/TeamManager.h"
 
 #include "core/PlatformServices.h"

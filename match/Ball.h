@@ -323,7 +323,3 @@ private:
     bool m_bEnteredIllegally = false;
 };
 
-class CPlayerShove : public CAIBase {
-public:
-    virtual ~CPlayerShove() = default;
-};

@@ -6,6 +6,7 @@
 #include "match/Ball.h"
 #include "match/Device.h"
 #include "match/Player.h"
+#include "match/PlayerShove.h"
 #include "match/TeamManager.h"
 
 CTeam* CGameActors::Team(int team) const {
@@ -55,6 +56,11 @@ bool CGameActors::IsBallHeld() const {
 
 // The team's AI cycle: pool assignment, then the pools of slots 0-7 decide for open play and 8-20
 // stage the set pieces; each is asked once a tick.
+void CGameActors::ShoveAll() {
+    if (CPlayerShove* shove = m_ai.GetShove())
+        shove->ShoveAll();
+}
+
 void CGameActors::TeamUpdateAI(int team) {
     if (!m_bTeamAI)
         return;

@@ -1,7 +1,7 @@
 // The match's own actors: the team steps of the set-up and the tick go to the two teams, the
 // footballers' frame, AI, fatigue and position steps to the 22 players, the ball's steps to the ball.
 // The set-piece machine, the officials' pool and the four officials run through the team manager. The
-// coaches, substitute, shove, crowd and training stay idle until they are built. The AI
+// coaches, substitute, crowd and training stay idle until they are built. The AI
 // manager's default actors, in the game and in every headless run alike.
 #pragma once
 
@@ -50,7 +50,8 @@ public:
     void SubstituteUpdatePosition() override {}
     // A footballer holds the ball (the ball's capture).
     bool IsBallHeld() const override;
-    void ShoveAll() override {}
+    // The shoving between the footballers after they moved.
+    void ShoveAll() override;
     int TrainingState() const override { return 0; }
     void UpdateTPTraining() override {}
     void LoadFormationInfo(int team, int formation) override;

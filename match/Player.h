@@ -21,6 +21,7 @@ struct PlayerKeyFrameTable;
 struct _PlayerDataBase;
 struct _PlayerKeyFrameInfo;
 struct _PlayerGetBallParam;
+struct _State_Param_Tackle;
 struct _PowerGuage;
 struct _PowerGuageResult;
 class CFootBall;
@@ -211,7 +212,18 @@ public:
     // Whether he may already react to the ball's new flight (a kick's first samples are waited out).
     bool CanReactionByBallStateChange() const;
     bool CanTackle() const;
+    // Decides and starts a standing tackle on the opposing owner (from Wait, RunOn or RunTo only).
     bool CheckForTackleAction();
+    // Whether a standing tackle reaches the ball on its coming path; out (may be null) gets the record.
+    bool CheckCanTackleBallInFuture(_State_Param_Tackle* out);
+    // The struggle's per-frame step: its time and the pulling or resisting behaviour.
+    void UpdateStrugglePullAndResist();
+    // The victim (who loses the ball he owns) gets the Foul command with reaction type against other.
+    void DoLoseBallOrStaggerByPullAndResist(CPlayer* victim, CPlayer* other, int type);
+    // Judges a foul of type (FOUL_TYPE 1-3) this player committed on victim: the card kind, the hooks
+    // of the match rules, the restart (free kick, or a penalty in his own area), the team's counter.
+    // Nothing outside play, in training, or while the victim is not in his Foul state.
+    void DoFoul(int type, CPlayer* victim);
     bool HasCoachPresetAction() const;
     bool CheckCoachPresetAction();
     // Carries out the human's buttons; true when a decided kick was handled or one is being charged.
@@ -617,8 +629,10 @@ public:
     int32_t m_nBehavior = 0;
     int32_t m_nPrevBehavior = 0;
     int32_t m_nStruggleType = 0;
-    // The shoving's role for him (0 none; 5 the shielded side of a struggle).
+    // The shoving's role for him this tick: 0 no contact, his struggle kind (5 the shielded side of a
+    // long-ball jostle), -1 a contact without a struggle; and the player he is in contact with.
     int32_t m_nShoveRole = 0;
+    CPlayer* m_pShovePartner = nullptr;
     int8_t m_bLongBallArmed = 0;
     int8_t m_bLongBallTracking = 0;
     int8_t m_bStruggleSide = 0;

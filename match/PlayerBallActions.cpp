@@ -63,7 +63,6 @@ bool CPlayer::CanTackle() const {
     const CFootBall* ball = GetBall();
     return !(ball && ball->GetCapture() && owner->m_nSlot == 0);
 }
-bool CPlayer::CheckForTackleAction() { return false; }
 bool CPlayer::HasCoachPresetAction() const { return false; }
 bool CPlayer::CheckCoachPresetAction() { return false; }
 bool CPlayer::DoFakeTrap(int, int) { return false; }

@@ -294,5 +294,5 @@ void CPlayer::AdvanceFrame() {
     }
     if (m_nBlendCount > 0)
         --m_nBlendCount;
-    // The pull-and-resist struggle's own update belongs to the tackles and struggles.
+    UpdateStrugglePullAndResist();
 }

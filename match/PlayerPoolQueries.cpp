@@ -1,12 +1,13 @@
 // What the movement states and commands ask of the team AI, the tackle code and the controller about a
-// footballer: his pool and formation type come from the team's pools; the mark and support pools and
-// the ball-contact analysis are not built, so no mark target, support role, tackle, cut-out or
-// reaction is found; the rest reads the share status, the ball and the device.
+// footballer: his pool, formation type and mark target come from the team's pools; the support pool
+// and the cut-out analysis are not built, so no support role or cut-out is found; the rest reads the
+// share status, the ball and the device.
 #include "match/Player.h"
 
 #include "match/Input.h"
 
 #include "match/Ball.h"
+#include "match/DefencePools.h"
 #include "match/Device.h"
 #include "match/FormationPool.h"
 #include "match/KeyFrameInfo.h"
@@ -25,7 +26,10 @@ int CPlayer::GetFormationType() const {
     const int type = pool ? pool->GetFormationType(m_nSlot) : 0;
     return type == CFormationPool::kNotMember ? 0 : type;
 }
-int CPlayer::GetMarkTargetSlot() const { return -1; }
+int CPlayer::GetMarkTargetSlot() const {
+    const CMarkPool* mark = m_pTeam ? m_pTeam->GetMarkPool() : nullptr;
+    return mark ? mark->GetPlayerMarkID(m_nSlot) : -1;
+}
 int CPlayer::GetSupportRole() const { return 0; }
 
 int CPlayer::GetNearCarrierDistance() const {
@@ -50,10 +54,6 @@ void CPlayer::ClearPowerGuage() {
     ClearInputCache(1, 0);
 }
 
-// The draws against his abilities belong to the tackle issue; a stumble (3) or a light fall (8) stands
-// in until then.
-int CPlayer::GetTackleReaction() const { return 3; }
-int CPlayer::GetSlideTackleReaction(int) const { return 3; }
 
 _PlayerKeyFrameInfo CPlayer::GetKeyFrameInfoOf(PLAYER_BEHAVIOR b) const { return GetPlayerKeyFrameInfo(KeyFrames(), b); }
 

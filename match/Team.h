@@ -16,6 +16,9 @@
 class CAIData;
 class CDevice;
 class CFormationPool;
+class CGoForBallPool;
+class CMarkPool;
+class CPressPool;
 class CInputManager;
 class CSupportPool;
 class CTeamManager;
@@ -291,6 +294,29 @@ public:
     CDevice* GetDevice() const;
     int GetMatchState() const;
 
+    // --- defence and get-ball assignments (TeamDefence.cpp) ---
+    CMarkPool* GetMarkPool() const;
+    CPressPool* GetPressPool() const;
+    CGoForBallPool* GetGoForBallPool() const;
+    // While the other side has the ball: threatening attackers marked zone by zone, the carrier pressed
+    // or marked, cover for central defenders drawn out, then the offside trap.
+    void AssignDefencPlayerEX();
+    // The player who goes for a loose or travelling ball into the go-for-ball pool, or, while an
+    // opponent has it, the team's get-ball choice in the share status.
+    void AssignGetBallPlayerEX();
+    // The slot that should mark opp in defend zone `zone`, -1 none.
+    int FindBestMarkPlayer(const CPlayer* opp, int zone) const;
+    // The press candidates in order into out (10 slots, 0 ends a shorter list); returns their number.
+    int FindBestPressPlayer(const CPlayer* owner, int zone, int* out) const;
+    // -1 leave him, 1 press, 2 mark the carrier instead, 3 press at once.
+    int CheckInPressArea(const CPlayer* cand, const CPlayer* owner, int zone) const;
+    // Whether world point (x, z) / the slot's player lies inside the slot's active zone.
+    bool IsInActiveZoom(int slot, int x, int z) const;
+    bool isPlayerInActiveZone(int slot) const;
+    // The defend zone 0-4 of world x (the last active zone before the first active line beyond x; the
+    // deepest active zone behind every line), -1 when no zone is active.
+    int DefendZoneOf(int x) const;
+
     // --- phase changes and set-piece takers (placements/TeamPhases.cpp) ---
     // The team's pools follow a new match state / set-piece step (from the team manager's reactions).
     void OnMatchStateChange();
@@ -505,6 +531,12 @@ private:
     void ApplyPlayerStatistics(int slot);
     void ChangeSlotSkills(int slot, const int* bytes, int count, int delta, bool halve);
     void BindInputs(int firstSlot, int teamId);
+    // The steps of the defence assignment.
+    void ReleaseMarksOfUnavailable();
+    void MarkTheOwner(int slot, const CPlayer* owner);
+    void StartPressing(int slot, const CPlayer* owner, int ownerZone);
+    void AssignPressing(const CPlayer* owner, int ownerZone);
+    void AssignCover();
     void PlaceSlot(int slot, int x, int z, int facing);
     void AssignSpecialSupport(CSupportPool& pool, const CPlayer* owner);
     int TrainingState() const;

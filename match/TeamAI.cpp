@@ -100,8 +100,6 @@ void CTeam::UpdateAIPools() {
             pool->Update();
 }
 
-// The assignments of the defence and get-ball pools come with their own pools; until then they assign
-// nobody.
 void CTeam::AssignPlayerToPool() {
     ComputeOffsidePos();
     if (GetMatchState() != MS_PLAY) {
@@ -115,8 +113,11 @@ void CTeam::AssignPlayerToPool() {
     const int training = tm && tm->m_pAIManager ? tm->m_pAIManager->Actors().TrainingState() : 0;
     if ((training >= 26 && training <= 41) || (m_pStatus && m_pStatus->period == kPenaltyShootOutPeriod))
         return;
+    if (m_duelState == -1)
+        AssignDefencPlayerEX();
     if (m_pStatus && (m_index == 0 || m_index == 1))
         m_pStatus->getBallChoice[m_index] = nullptr;
+    AssignGetBallPlayerEX();
     AssignSupportPlayerEX();
     if (m_possessionState != -1)
         for (int s = 1; s < kPlayers; ++s) {

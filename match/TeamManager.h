@@ -220,6 +220,8 @@ public:
     void UpdateManuelFocusSwitch();
     void UpdateBallOwnerState();
     void SetTeamStateEx();
+    // The duel states of a loose ball in play, from both sides' chasers.
+    void DuelForLooseBall();
     void ComputeThreaten();
     void ComputeDefendArea();
     // Asks the next ComputeDefendArea to run whatever the ball did.

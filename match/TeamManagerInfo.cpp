@@ -5,12 +5,15 @@
 
 #include "match/AIManager.h"
 #include "match/Ball.h"
+#include "match/DefencePools.h"
 #include "match/Device.h"
 #include "match/FormationPool.h"
 #include "match/PositionFlags.h"
 
 #include "engine/math/Random.h"
 #include "engine/math/VectorHelper.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -27,6 +30,10 @@ constexpr int kSwitchZoneLimit = 4;
 constexpr int kSwitchTicks = 9;
 constexpr int kDelayRose = 1;
 constexpr int kDelayFell = 2;
+// The ai.bin values of the loose-ball duel.
+constexpr int kChaserDistanceOffset = 512;
+constexpr int kTieWindowOffset = 562;
+constexpr int kFrameAdvantageOffset = 563;
 
 // A behaviour whose speed changes start a reaction delay of the owner.
 bool DelayedBehaviour(int b) { return (b >= 0 && b <= 17) || (b >= 71 && b <= 81); }
@@ -222,6 +229,47 @@ void CTeamManager::SetTeamStateEx() {
                 return;
             }
         }
+    if (s.ballOwner || s.matchState != MS_PLAY)
+        return;
+    DuelForLooseBall();
+}
+
+// Both sides chase a loose ball: the side whose chaser gets there clearly first, or within the tie
+// window the one whose chaser stands in an area of its own half, contests it as the attacker.
+void CTeamManager::DuelForLooseBall() {
+    const CGoForBallPool* chase[2] = {m_teams[0].GetGoForBallPool(), m_teams[1].GetGoForBallPool()};
+    const int id[2] = {chase[0] ? chase[0]->GetPlayerID() : -1, chase[1] ? chase[1]->GetPlayerID() : -1};
+    const CAIData* ai = m_pDevice ? &m_pDevice->GetAIData() : nullptr;
+    if (id[0] < 0 || id[1] < 0 || !ai)
+        return;
+    const CPlayer* c[2] = {m_teams[0].GetPlayer(id[0]), m_teams[1].GetPlayer(id[1])};
+    int t[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        int last = 0;
+        c[i]->GetBallFrames(&t[i], &last, nullptr, nullptr);
+    }
+    const int A = ai->Value(kFrameAdvantageOffset), W = ai->Value(kTieWindowOffset);
+    const int D = ai->Value(kChaserDistanceOffset) * 256;
+    // d: the defending side, o: the other.
+    const int d = m_teams[0].m_possessionState == -1 ? 0 : m_teams[1].m_possessionState == -1 ? 1 : -1;
+    if (d < 0)
+        return;
+    const int o = 1 - d;
+    const auto area = [&](int i) { return m_teams[i].InFieldArea(c[i]); };
+    if (t[o] - t[d] > A && c[o]->m_nDistToBall > D) {
+        m_teams[d].m_duelState = 1;
+        m_teams[o].m_duelState = -1;
+    } else if (std::abs(t[o] - t[d]) <= W) {
+        if (area(0) < 4) {
+            m_teams[0].m_duelState = 1;
+            m_teams[1].m_duelState = -1;
+        } else if (area(1) < 4) {
+            m_teams[1].m_duelState = 1;
+            m_teams[0].m_duelState = -1;
+        } else if (c[o]->m_nDistToBall > D) {
+            m_teams[o].m_duelState = 2;
+        }
+    }
 }
 
 void CTeamManager::ComputeThreaten() {

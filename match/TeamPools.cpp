@@ -2,6 +2,7 @@
 // whose pool is not built yet hold one that reports its type and level and decides nothing.
 #include "match/TeamPools.h"
 
+#include "match/DefencePools.h"
 #include "match/Device.h"
 #include "match/DribblePool.h"
 #include "match/FormationPool.h"
@@ -54,7 +55,8 @@ int TypeOfSlot(int slot) { return slot >= 0 && slot < POOL_COUNT ? kTypes[slot] 
 int LevelOfSlot(int slot) { return slot >= 0 && slot < POOL_COUNT ? kLevels[slot] : 0; }
 
 bool IsBuilt(int slot) {
-    return slot == POOL_FORMATION || slot == POOL_DRIBBLE || slot == POOL_EMOTION || slot == POOL_KICK_OFF || slot == POOL_GOAL_KICK ||
+    return slot == POOL_FORMATION || slot == POOL_DRIBBLE || slot == POOL_MARK || slot == POOL_PRESS ||
+           slot == POOL_GO_FOR_BALL || slot == POOL_EMOTION || slot == POOL_KICK_OFF || slot == POOL_GOAL_KICK ||
            slot == POOL_THROW_IN || slot == POOL_TACTIC || slot == POOL_SPEECH_CONTROL || slot == POOL_SUPPORT ||
            IsSetPieceSlot(slot) || ScenePlacements::IsBuilt(slot);
 }
@@ -66,6 +68,12 @@ std::unique_ptr<CAIPool> Create(int slot) {
         return std::make_unique<CFormationPool>();
     if (slot == POOL_DRIBBLE)
         return std::make_unique<CDribblePool>();
+    if (slot == POOL_MARK)
+        return std::make_unique<CMarkPool>();
+    if (slot == POOL_PRESS)
+        return std::make_unique<CPressPool>();
+    if (slot == POOL_GO_FOR_BALL)
+        return std::make_unique<CGoForBallPool>();
     if (slot == POOL_TACTIC)
         return std::make_unique<CTacticPool>();
     if (slot == POOL_SPEECH_CONTROL)

@@ -225,6 +225,8 @@ void CPlayerState_Foul::InjuryCheck(const _State_Param_Foul& r) {
 void CPlayerState_Foul::Report(int type) {
     if (IFoulReferee* ref = FoulReferee::Current())
         ref->DoFoul(m_pOffender, type, m_pPlayer);
+    if (m_pOffender)
+        m_pOffender->DoFoul(type, m_pPlayer);
 }
 
 int CPlayerState_Foul::ClampedSpeed() const {

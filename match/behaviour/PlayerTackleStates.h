@@ -26,6 +26,13 @@ public:
     // The offender committed a foul of type (1-3) on the fouled player.
     virtual void DoFoul(CPlayer* offender, int type, CPlayer* fouled) = 0;
     virtual int RefereeLeniency() const { return 0; }
+    // The match rules' hooks of a judged foul: the card of kind 2 (yellow) or 3 (red) shown to the
+    // offender, and the victim's injury. Nothing until the rules are bound.
+    virtual void BookCard(CPlayer* offender, int kind) {
+        (void)offender;
+        (void)kind;
+    }
+    virtual void MarkInjury(CPlayer* victim) { (void)victim; }
 };
 
 namespace FoulReferee {

@@ -4,6 +4,7 @@
 
 #include "match/Ball.h"
 #include "match/Input.h"
+#include "match/PlayerShove.h"
 
 #include "engine/display/DisplayGlobals.h"
 

@@ -1,13 +1,15 @@
 // Headless runs of the formation: with the ball held still in each zone of the formation's situation
-// blocks, both computer teams' outfield players reach their target cells from the centre spot, and
+// blocks, both computer teams' outfield players (but the one each side sends for the ball) reach their
+// target cells from the centre spot, or the next cell where the shoving keeps them apart, and
 // each offside line follows the last defender. At difficulty 2 and above the computer's formation may
-// sprint; below it the players jog and the far cells take longer than these 300 ticks. Runs the
+// sprint; below it the players jog and the far cells take longer than these 200 ticks (later, a chaser's first touch of the held ball hands his side the ball and moves every target). Runs the
 // matchsim tool on the build's content.
 #include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -56,7 +58,7 @@ TEST(FormationRun, OutfieldPlayersReachTheirCellsWithTheBallInEachZone) {
             const std::string spot = std::to_string(columns[c]) + "," + std::to_string(rows[r]);
             std::string out;
             ASSERT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL,
-                                "--kind 0 --in-play --difficulty 3 --hold-ball " + spot + " --players --ticks 300 --every 300", out),
+                                "--kind 0 --in-play --difficulty 3 --hold-ball " + spot + " --players --ticks 200 --every 200", out),
                       0)
                 << spot;
             const std::vector<std::string> lines = OutputLines(out);
@@ -65,13 +67,21 @@ TEST(FormationRun, OutfieldPlayersReachTheirCellsWithTheBallInEachZone) {
             int off[2] = {}, ball[2] = {};
             ASSERT_TRUE(ParseLine(lines[0], slots, off, ball)) << lines[0];
             for (int t = 0; t < 2; ++t) {
+                int chasers = 0;
                 for (int s = 1; s < 11; ++s) {
                     const Slot& p = slots[t][s];
+                    // The one player sent for the loose ball leaves the formation.
+                    if (p.pool == "6") {
+                        ++chasers;
+                        continue;
+                    }
                     EXPECT_EQ(p.pool, "0") << spot << " team " << t << " slot " << s;
-                    EXPECT_TRUE(p.gx == p.tgx && p.gz == p.tgz)
+                    // Players closer than their personal space are shoved apart, at most into the next cell.
+                    EXPECT_TRUE(std::abs(p.gx - p.tgx) <= 1 && std::abs(p.gz - p.tgz) <= 1)
                         << spot << " team " << t << " slot " << s << " stands in " << p.gx << "," << p.gz
                         << " for " << p.tgx << "," << p.tgz;
                 }
+                EXPECT_LE(chasers, 1) << spot << " team " << t;
                 // The line in this team's frame (team 0 attacks +x in the first half): the deepest
                 // outfield opponent, the ball or the centre line.
                 const int sign = t == 0 ? 1 : -1;

@@ -23,17 +23,18 @@ TEST(MatchSimRun, FirstStateOfARunByKindAndInPlay) {
     } cases[] = {
         {0, false,
          "t=1 clock=0 period=1 state=15 placement=0 ball=0 owner=- recv=-,- pos=0,0,0 score=0-0 "
-         "restart=15:0:0,0 stop=0 pk=- refpool=0 support0=0 support1=0 cards=0/0-0/0 offside=- subs=0-0\n"},
-        // In play the clock of a normal match runs: 120 units a 33-ms tick at time type 0.
+         "restart=15:0:0,0 stop=0 pk=- refpool=0 support0=0 support1=0 presser0=- presser1=- cards=0/0-0/0 offside=- subs=0-0\n"},
+        // In play the clock of a normal match runs: 120 units a 33-ms tick at time type 0; each side
+        // sends its nearest player for the loose ball.
         {0, true,
-         "t=1 clock=120 period=1 state=1 placement=0 ball=0 owner=- recv=-,- pos=0,0,0 score=0-0 "
-         "restart=1:-1:16777215,16777215 stop=0 pk=- refpool=13 support0=0 support1=0 cards=0/0-0/0 offside=- subs=0-0\n"},
+         "t=1 clock=120 period=1 state=1 placement=0 ball=0 owner=- recv=1,1 pos=0,0,0 score=0-0 "
+         "restart=1:-1:16777215,16777215 stop=0 pk=- refpool=13 support0=0 support1=0 presser0=- presser1=- cards=0/0-0/0 offside=- subs=0-0\n"},
         {1, false,
          "t=1 clock=0 period=1 state=1 placement=0 ball=0 owner=- recv=-,- pos=0,0,0 score=0-0 "
-         "restart=1:-1:16777215,16777215 stop=0 pk=- refpool=13 support0=0 support1=0 cards=0/0-0/0 offside=- subs=0-0\n"},
+         "restart=1:-1:16777215,16777215 stop=0 pk=- refpool=13 support0=0 support1=0 presser0=- presser1=- cards=0/0-0/0 offside=- subs=0-0\n"},
         {5, false,
          "t=1 clock=0 period=1 state=15 placement=0 ball=0 owner=- recv=-,- pos=0,0,0 score=0-0 "
-         "restart=15:0:0,0 stop=0 pk=- refpool=0 support0=0 support1=0 cards=0/0-0/0 offside=- subs=0-0\n"},
+         "restart=15:0:0,0 stop=0 pk=- refpool=0 support0=0 support1=0 presser0=- presser1=- cards=0/0-0/0 offside=- subs=0-0\n"},
     };
     for (const Case& c : cases) {
         MatchSim::Options o;
@@ -58,7 +59,7 @@ TEST(MatchSimTool, LinesEveryNthTickAndTheSameBytesForTheSameArguments) {
     // The keys in their order, space-separated; the values of fields not simulated yet are '-'.
     const char* const keys[] = {"t=",    "clock=", "period=", "state=",   "placement=", "ball=", "owner=",
                                 "recv=", "pos=",   "score=",  "restart=", "stop=",      "pk=", "refpool=",
-                                "support0=", "support1=", "cards=", "offside=", "subs="};
+                                "support0=", "support1=", "presser0=", "presser1=", "cards=", "offside=", "subs="};
     for (size_t i = 0; i < lines.size(); ++i) {
         std::istringstream words(lines[i]);
         std::string word;

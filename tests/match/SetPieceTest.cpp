@@ -261,7 +261,8 @@ TEST_F(SetPieceTest, TheCornerKeepsItsPlayersWhileTheCrossIsInTheAir) {
     ball->SetBallOutTo(FBS_LONGPASS, 110000, 0, 0, 0, 0, 0, -1, -1);
     tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
     run->Tick();
-    EXPECT_EQ(corner.GetCount(), members) << "kept during the cross";
+    // Kept during the cross, but for the one player each side sends for the ball.
+    EXPECT_GE(corner.GetCount(), members - 1) << "kept during the cross";
     S().ballOwner = Team(1).GetPlayer(3);
     run->Tick();
     EXPECT_EQ(corner.GetCount(), 0) << "the defenders won it";

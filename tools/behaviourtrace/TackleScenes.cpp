@@ -15,6 +15,7 @@
 #include "match/behaviour/PlayerTackleStates.h"
 
 #include "engine/math/VectorHelper.h"
+#include "tuning/VarsManager.h"
 
 #include <cstdio>
 
@@ -61,7 +62,7 @@ struct TackleCase {
 };
 constexpr TackleCase kTackleCases[] = {
     {false, 0, 2600, 60, 1, 0},        // standing, head on
-    {false, 16384, 2600, 60, 1, 0},    // standing, from his right
+    {false, 16384, 2600, 60, 0, 0},    // standing, from his right: with the shoving between players, a miss
     {false, -16384, 2600, 60, 1, 0},   // standing, from his left
     {false, 24576, 2600, 60, 1, 0},    // standing, from behind and to the side
     {false, 32768, 2600, 60, 1, 0},    // standing, from straight behind
@@ -76,6 +77,8 @@ constexpr TackleCase kTackleCases[] = {
 constexpr int kCarrierSlot = 7;
 constexpr int kTacklerSlot = 5;
 constexpr int kBallAhead = 450;
+// The tuning variable of the reach of a push on the ball owner.
+constexpr int kPushReachVar = 383;
 
 // The tackler's "Defend" stat, in his bound record or his team's working bytes.
 void SetDefend(CPlayer& p, int defend) {
@@ -158,6 +161,10 @@ bool TackleScene(MatchSim::CRun& run, const std::function<void()>& tick, int lim
     CSceneReferee referee;
     IFoulReferee* previous = FoulReferee::Bind(&referee);
     p.SetBallContact(&contact);
+    // The scenes watch the tackle alone: the tackler's push on the carrier (its reach) is switched off
+    // for the run and put back after it.
+    const int pushReach = VarsManager::m_Vars[kPushReachVar].value;
+    VarsManager::m_Vars[kPushReachVar].value = 0;
     int matched = 0, won = 0, fouls = 0;
     const int all = static_cast<int>(sizeof(kTackleCases) / sizeof(kTackleCases[0]));
     for (int n = 0; n < all; ++n) {
@@ -208,6 +215,7 @@ bool TackleScene(MatchSim::CRun& run, const std::function<void()>& tick, int lim
     }
     p.SetBallContact(nullptr);
     FoulReferee::Bind(previous);
+    VarsManager::m_Vars[kPushReachVar].value = pushReach;
     char text[96];
     snprintf(text, sizeof(text), " cases=%d won=%d fouls=%d matched=%d", all, won, fouls, matched);
     pairs = text;

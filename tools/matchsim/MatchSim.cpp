@@ -5,6 +5,7 @@
 #include "tools/matchsim/SimStandIns.h"
 
 #include "match/Ball.h"
+#include "match/DefencePools.h"
 #include "match/Device.h"
 #include "match/Input.h"
 #include "match/TeamManager.h"
@@ -196,6 +197,30 @@ void CRun::CountPasses(const TeamShareStatus& s) {
     }
 }
 
+// A tackle counts when a footballer enters a tackle state; the ball is won back when its owner
+// belongs to the other side than the last owner in open play (a restart starts afresh).
+void CRun::CountDefending(const TeamShareStatus& s) {
+    CTeamManager* tm = m_ai.GetTeamManager();
+    for (int side = 0; side < 2; ++side)
+        for (int n = 0; n < CTeam::kPlayers; ++n) {
+            const int st = tm->GetTeam(side).m_players[n].GetStateId();
+            const int before = m_counts.footballerState[side][n];
+            if (st != before && (st == PS_TACKLE || st == PS_SLIDE_TACKLE))
+                ++m_counts.tackles[side];
+            m_counts.footballerState[side][n] = st;
+        }
+    if (s.matchState != MS_PLAY || s.period == 5) {
+        m_counts.lastOwnerTeam = -1;
+        return;
+    }
+    int team = 0, slot = 0;
+    if (!s.ballOwner || !tm->FindPlayer(s.ballOwner, team, slot))
+        return;
+    if (m_counts.lastOwnerTeam >= 0 && team != m_counts.lastOwnerTeam)
+        ++m_counts.wonBack[team];
+    m_counts.lastOwnerTeam = team;
+}
+
 void CRun::Count() {
     CTeamManager* tm = m_ai.GetTeamManager();
     const TeamShareStatus& s = tm->Status();
@@ -205,10 +230,13 @@ void CRun::Count() {
             ++m_counts.throwIns[team];
         if (team >= 0 && s.matchState == MS_GOALKICK)
             ++m_counts.goalKicks[team];
+        if (team >= 0 && (s.matchState == MS_FREEKICK || s.matchState == MS_FOULFREEKICK))
+            ++m_counts.freeKicks[team];
         m_counts.lastState = s.matchState;
         m_counts.stateSince = m_tick;
     }
     CountPasses(s);
+    CountDefending(s);
     if (s.period == 5 && m_counts.shootOutBase[0] < 0)
         for (int side = 0; side < 2; ++side)
             m_counts.shootOutBase[side] = tm->GetTeam(side).m_score;
@@ -316,18 +344,24 @@ std::string CRun::Line(int t) const {
     char refpool[16] = "-";
     if (tm->GetRefereePoolType() >= 0)
         snprintf(refpool, sizeof(refpool), "%d", tm->GetRefereePoolType());
+    char presser[2][12] = {"-", "-"};
+    for (int side = 0; side < 2; ++side) {
+        const CPressPool* press = tm->GetTeam(side).GetPressPool();
+        if (const int id = press ? press->GetPressPlayerID() : -1; id >= 0)
+            snprintf(presser[side], sizeof(presser[side]), "%d", id);
+    }
     char offside[16] = "-";
     if (s.offsidePlayer && tm->FindPlayer(s.offsidePlayer, team, slot))
         snprintf(offside, sizeof(offside), "%d:%d", team, slot);
     const CTeam& h = tm->GetTeam(0);
     const CTeam& a = tm->GetTeam(1);
-    char line[480];
+    char line[512];
     snprintf(line, sizeof(line),
              "t=%d clock=%u period=%d state=%d placement=%d ball=%d owner=%s recv=%s pos=%d,%d,%d score=%d-%d "
-             "restart=%d:%d:%d,%d stop=%d pk=%s refpool=%s support0=%d support1=%d cards=%d/%d-%d/%d offside=%s "
+             "restart=%d:%d:%d,%d stop=%d pk=%s refpool=%s support0=%d support1=%d presser0=%s presser1=%s cards=%d/%d-%d/%d offside=%s "
              "subs=%d-%d\n",
              t, s.clock, s.period, s.matchState, s.placementState, ball->GetBallState(), owner, recv, p.x, p.y, p.z,
-             h.m_score, a.m_score, rs, rt, ra, rb, s.stoppageBase, pk, refpool, SupportCount(h), SupportCount(a),
+             h.m_score, a.m_score, rs, rt, ra, rb, s.stoppageBase, pk, refpool, SupportCount(h), SupportCount(a), presser[0], presser[1],
              h.GetTeamYellowCount(), h.GetTeamRedCount(), a.GetTeamYellowCount(), a.GetTeamRedCount(), offside,
              tm->GetSubstitutionCount(0), tm->GetSubstitutionCount(1));
     std::string out = line;
@@ -430,19 +464,20 @@ std::string CRun::FinalLines() const {
     };
     const int hs = saves(h), as = saves(a);
     const int kicksPer1000 = m_tick > 0 ? static_cast<int>(static_cast<int64_t>(m_counts.kicks) * 1000 / m_tick) : 0;
-    char line[640];
+    char line[768];
     snprintf(line, sizeof(line),
-             "standins=%s\nstats ticks=%d clock=%u goals=%d-%d shots=%d-%d on_target=%d-%d passes=%d/%d-%d/%d fouls=- "
-             "yellow=%d-%d red=%d-%d corners=%d-%d throw_ins=%d-%d goal_kicks=%d-%d free_kicks=- penalties=%d-%d "
-             "offsides=%d-%d possession=%d%%-%d%% saves=%d-%d tackles=- won_back=- kicks_per_1000=%d watchdog=%d\n",
+             "standins=%s\nstats ticks=%d clock=%u goals=%d-%d shots=%d-%d on_target=%d-%d passes=%d/%d-%d/%d fouls=%d-%d "
+             "yellow=%d-%d red=%d-%d corners=%d-%d throw_ins=%d-%d goal_kicks=%d-%d free_kicks=%d-%d penalties=%d-%d "
+             "offsides=%d-%d possession=%d%%-%d%% saves=%d-%d tackles=%d-%d won_back=%d-%d kicks_per_1000=%d watchdog=%d\n",
              StandInsUsed().c_str(), m_tick, tm->Status().clock, h.m_score, a.m_score, m_counts.shots[0],
              m_counts.shots[1], m_counts.onTarget[0], m_counts.onTarget[1], m_counts.passesReceived[0],
-             m_counts.passes[0], m_counts.passesReceived[1], m_counts.passes[1], h.GetTeamYellowCount(),
-             a.GetTeamYellowCount(), h.GetTeamRedCount(), a.GetTeamRedCount(), h.m_stats[CTeam::kStatCorners],
-             a.m_stats[CTeam::kStatCorners], m_counts.throwIns[0], m_counts.throwIns[1], m_counts.goalKicks[0],
-             m_counts.goalKicks[1], h.m_stats[CTeam::kStatPenalties], a.m_stats[CTeam::kStatPenalties],
-             h.m_stats[CTeam::kStatOffsides], a.m_stats[CTeam::kStatOffsides], home, 100 - home, hs, as,
-             kicksPer1000, m_counts.watchdog ? 1 : 0);
+             m_counts.passes[0], m_counts.passesReceived[1], m_counts.passes[1], h.m_foulCount, a.m_foulCount,
+             h.GetTeamYellowCount(), a.GetTeamYellowCount(), h.GetTeamRedCount(), a.GetTeamRedCount(),
+             h.m_stats[CTeam::kStatCorners], a.m_stats[CTeam::kStatCorners], m_counts.throwIns[0], m_counts.throwIns[1],
+             m_counts.goalKicks[0], m_counts.goalKicks[1], m_counts.freeKicks[0], m_counts.freeKicks[1],
+             h.m_stats[CTeam::kStatPenalties], a.m_stats[CTeam::kStatPenalties], h.m_stats[CTeam::kStatOffsides],
+             a.m_stats[CTeam::kStatOffsides], home, 100 - home, hs, as, m_counts.tackles[0], m_counts.tackles[1],
+             m_counts.wonBack[0], m_counts.wonBack[1], kicksPer1000, m_counts.watchdog ? 1 : 0);
     return line + RecordLines(*tm);
 }
 

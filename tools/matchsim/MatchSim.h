@@ -85,6 +85,13 @@ struct RunCounts {
     int shots[2] = {};
     int onTarget[2] = {};
     int kicks = 0;
+    // Tackles (standing and sliding) started per side, each footballer's state last tick, free kicks
+    // awarded per side, and the ball won back: the owner's side changing in open play.
+    int tackles[2] = {};
+    int footballerState[2][11] = {};
+    int freeKicks[2] = {};
+    int wonBack[2] = {};
+    int lastOwnerTeam = -1;
 };
 
 // The footballers' facts in a headless run: the kicker stands at the ball, facing along the kick.
@@ -238,6 +245,7 @@ private:
     void StartNextPeriod();
     void Count();
     void CountPasses(const TeamShareStatus& s);
+    void CountDefending(const TeamShareStatus& s);
 
     int m_tick = 0;
     std::string m_pathLines;

@@ -20,8 +20,7 @@ namespace {
 unsigned g_used = 0;
 
 constexpr const char* kNames[] = {"walkout",  "kickoff", "throwin",  "goalkick", "corner",  "freekick",
-                                  "penalty",  "card",    "halftime", "reaction", "contact", "getball",
-                                  "substitution"};
+                                  "penalty",  "card",    "halftime", "reaction", "contact", "substitution"};
 
 // Ticks each step waits before the stand-in moves it on.
 constexpr int kReactionTicks = 40;
@@ -206,37 +205,7 @@ private:
     int m_ticks = 0;
 };
 
-// The loose ball's chaser of one side.
-class CSimGetBall final : public CAIPool {
-public:
-    int GetType() const override { return POOL_GO_FOR_BALL; }
-    int GetLevel() const override { return TeamPools::LevelOfSlot(POOL_GO_FOR_BALL); }
-    void Update() override {
-        TeamShareStatus* st = m_pTeam ? m_pTeam->GetShareStatus() : nullptr;
-        // Nobody chases a shoot-out kick.
-        if (!st || !st->ball || st->matchState != MS_PLAY || st->period == kShootOutPeriod || st->ballOwner ||
-            st->ball->GetCapture())
-            return;
-        const int side = m_pTeam->GetTeamIndex() & 1;
-        const CPlayer* current = st->expectedReceiver[side];
-        if (current && current->GetCommandId() == PC_GET_BALL)
-            return;
-        CPlayer* nearest = nullptr;
-        for (CPlayer& p : m_pTeam->m_players) {
-            if (p.GetControl() != CPlayer::kControlCpu || p.GetCommandId() == PC_LOSE_BALL_INERTIA)
-                continue;
-            if (!nearest || p.m_nDistToBall < nearest->m_nDistToBall)
-                nearest = &p;
-        }
-        if (!nearest)
-            return;
-        NoteStandIn(kStandInGetBall);
-        nearest->SetBallReceiver();
-    }
-};
-
 std::unique_ptr<CAIPool> MakeSetPiece(int slot) { return std::make_unique<CSimSetPiece>(slot); }
-std::unique_ptr<CAIPool> MakeGetBall(int) { return std::make_unique<CSimGetBall>(); }
 
 constexpr int kSlots[] = {POOL_EMOTION, POOL_KICK_OFF,  POOL_GOAL_KICK, POOL_CORNER_KICK, POOL_THROW_IN,
                           POOL_CARD,    POOL_FREE_KICK, POOL_PENALTY,   POOL_HALF_TIME,   POOL_SUBSTITUTION};
@@ -247,13 +216,11 @@ void RegisterStandIns() {
     g_used = 0;
     for (int slot : kSlots)
         TeamPools::SetStandIn(slot, MakeSetPiece);
-    TeamPools::SetStandIn(POOL_GO_FOR_BALL, MakeGetBall);
 }
 
 void UnregisterStandIns() {
     for (int slot : kSlots)
         TeamPools::SetStandIn(slot, nullptr);
-    TeamPools::SetStandIn(POOL_GO_FOR_BALL, nullptr);
 }
 
 void NoteStandIn(unsigned which) { g_used |= which; }

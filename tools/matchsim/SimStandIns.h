@@ -23,8 +23,7 @@ enum StandIn : unsigned {
     kStandInHalftime = 1u << 8,
     kStandInReaction = 1u << 9,
     kStandInContact = 1u << 10,
-    kStandInGetBall = 1u << 11,
-    kStandInSubstitution = 1u << 12,
+    kStandInSubstitution = 1u << 11,
 };
 
 // The runner's ball-contact answers until the contact analysis is built: the ball is in reach when it
@@ -41,8 +40,6 @@ private:
     const CFootBall* m_pBall;
 };
 
-// The go-for-ball pool until it is built: while the ball is loose in play, each side's nearest footballer
-// on the pitch becomes its receiver (GetBall) unless the side already has one.
 // Registers every stand-in whose slot the game does not build; the set of those that acted is cleared.
 void RegisterStandIns();
 // Removes them all again.

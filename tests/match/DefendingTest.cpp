@@ -1,0 +1,754 @@
+// Winning the ball back: the mark, press and go-for-ball pools, the defence and get-ball assignments,
+// the duel states of a loose ball, the tackle reactions and decision, the judgement of a foul and the
+// shoving, on small hand-placed scenes of a match in play.
+#include "AIDataFixture.h"
+
+#include "match/Ball.h"
+#include "match/DefencePools.h"
+#include "match/DribblePool.h"
+#include "match/Input.h"
+#include "match/PlayerShove.h"
+#include "match/ShareStatus.h"
+#include "match/Team.h"
+#include "match/behaviour/PlayerHumanCommands.h"
+#include "match/behaviour/PlayerParams.h"
+#include "match/behaviour/PlayerTackleStates.h"
+
+#include "engine/math/VectorHelper.h"
+
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+namespace TackleRules {
+M3DXVector3 TacklePoint(const CFootBall& ball, const TeamShareStatus* s, bool delayed, float t, bool alongside);
+}
+
+namespace {
+
+constexpr int kOwnGoalX0 = -135168; // team 0 defends -x
+constexpr int kVarTeamatesGetBall = 79;
+constexpr int kVarUserDefense = 446;
+
+class DefendingTest : public AIMatchFixture {
+protected:
+    void SetUp() override {
+        AIMatchFixture::SetUp();
+        for (int t = 0; t < 2; ++t)
+            for (CPlayer& p : Team(t).m_players)
+                p.SetAvailable(0);
+        Status().prevMatchState = MS_PLAY;
+        Status().stepTimer = 1000;
+    }
+    void TearDown() override {
+        FoulReferee::Bind(nullptr);
+        AIMatchFixture::TearDown();
+    }
+
+    CPlayer& On(int t, int s, int x, int z, int facing = 0x4000) {
+        CPlayer& p = Player(t, s);
+        p.SetAvailable(1);
+        const M3DXVector3 at{x, 0, z};
+        p.SetPosition(&at);
+        p.m_vPrevPos = at;
+        p.SetRotation(facing);
+        return p;
+    }
+    void Ball(int x, int z) { ai.GetBall()->PutDownFootball(x, z); }
+    // Owner (t, s) with the ball at his feet.
+    void Own(CPlayer& p) {
+        Ball(p.m_vPos.x + 300, p.m_vPos.z);
+        Status().ballOwner = &p;
+        p.m_pTeam->m_possessionState = 1;
+        p.m_pOpTeam->m_possessionState = -1;
+    }
+    void Refresh() {
+        const M3DXVector3 b = ai.GetBall()->GetPosition();
+        for (int t = 0; t < 2; ++t) {
+            for (CPlayer& p : Team(t).m_players) {
+                const int dx = b.x - p.m_vPos.x, dz = b.z - p.m_vPos.z;
+                p.m_nAngleToBall = CVectorHelper::DegreeFromCoordinate(dx, dz);
+                p.m_nDirToBall = static_cast<int16_t>(CVectorHelper::DirFromDegree(p.m_nAngleToBall));
+                p.m_nDistToBall = CVectorHelper::Distance(dx, dz);
+                p.m_nThreat = Team(t).GetPlayerThreaten(p.GetSlot());
+            }
+            Team(t).CalGridCoordinates();
+        }
+    }
+    CMarkPool& Mark(int t = 0) { return *Team(t).GetMarkPool(); }
+    CPressPool& Press(int t = 0) { return *Team(t).GetPressPool(); }
+    CGoForBallPool& Chase(int t = 0) { return *Team(t).GetGoForBallPool(); }
+    static void SetVar(int var, int value) { VarsManager::m_Vars[var].value = value; }
+};
+
+// ---- mark pool ----
+
+TEST_F(DefendingTest, AComputerTeamMarksAnOpponentOutsideItsAreaOnlyWhileHeOwnsTheBall) {
+    On(0, 2, -60000, 0);
+    On(0, 3, -110000, 0);
+    CPlayer& carrier = On(1, 9, -50000, 0);
+    CPlayer& inArea = On(1, 10, -115000, 5000);
+    CPlayer& outside = On(1, 8, -70000, 20000);
+    Own(carrier);
+    Refresh();
+    // (marker, opponent, recorded)
+    struct Case {
+        int marker;
+        const CPlayer* opp;
+        int result;
+    } cases[] = {{2, &carrier, 1}, {3, &inArea, 1}, {4, &outside, 0}};
+    On(0, 4, -72000, 18000);
+    for (const Case& c : cases)
+        EXPECT_EQ(Mark().AddPair(c.marker, c.opp->GetSlot()), c.result) << c.marker;
+    EXPECT_EQ(Mark().ChechEnemyInMark(carrier.GetSlot()), 2);
+    EXPECT_EQ(Mark().GetPlayerMarkID(3), 10);
+    // Unmarked opponents and non-members answer -1.
+    EXPECT_EQ(Mark().ChechEnemyInMark(outside.GetSlot()), -1);
+    EXPECT_EQ(Mark().GetPlayerMarkID(4), -1);
+    EXPECT_EQ(Mark().GetPlayerMarkID(7), -1);
+    // The carrier loses the ball: his pair goes on the next update, the one in the area stays.
+    Status().ballOwner = nullptr;
+    Mark().Update();
+    EXPECT_EQ(Mark().ChechEnemyInMark(carrier.GetSlot()), -1);
+    EXPECT_EQ(Mark().ChechEnemyInMark(inArea.GetSlot()), 3);
+}
+
+TEST_F(DefendingTest, APairThePoolCannotRecordIsReportedAsRefusedAndLeavesTheManUnmarked) {
+    CPlayer& carrier = On(1, 9, -50000, 0);
+    On(1, 10, -115000, 0);
+    On(0, 2, -60000, 0);
+    Own(carrier);
+    Refresh();
+    ASSERT_EQ(Mark().AddPair(2, 9), 1);
+    // The same marker again, for another man: not recorded, so not reported.
+    EXPECT_EQ(Mark().AddPair(2, 10), 0);
+    EXPECT_EQ(Mark().GetPlayerMarkID(2), 9);
+    EXPECT_EQ(Mark().ChechEnemyInMark(10), -1);
+    // A marker or man off the pitch is refused.
+    EXPECT_EQ(Mark().AddPair(5, 10), 0);
+    Player(1, 10).SetAvailable(0);
+    On(0, 5, -100000, 0);
+    EXPECT_EQ(Mark().AddPair(5, 10), 0);
+}
+
+TEST_F(DefendingTest, UserDefenseLetsAHumanTeamMarkAnyoneAnywhere) {
+    CPlayer& carrier = On(1, 9, -50000, 0);
+    On(1, 8, 40000, 30000);
+    On(0, 2, 30000, 30000);
+    Own(carrier);
+    CInput input;
+    Player(0, 6).SetAvailable(1);
+    Player(0, 6).SetInputRaw(&input);
+    Refresh();
+    for (int userDefense : {0, 1}) {
+        SetVar(kVarUserDefense, userDefense);
+        Mark().Remove(2);
+        EXPECT_EQ(Mark().AddPair(2, 8), userDefense) << userDefense;
+    }
+    Player(0, 6).SetInputRaw(nullptr);
+}
+
+TEST_F(DefendingTest, AMarkerNearHisPointStandsAndAHumanMarkerGetsNoOrders) {
+    CPlayer& carrier = On(1, 9, -40000, 0, 0xC000);
+    Own(carrier);
+    // The marking point lies on the line from the carrier to the own goal; the marker stands that far
+    // from it: (distance, standing already, stands after the update).
+    struct Case {
+        int off;
+        bool waiting;
+        bool stands;
+    } cases[] = {{500, false, true}, {999, false, true}, {1500, true, true}, {1500, false, false}, {2500, true, false}};
+    for (const Case& c : cases) {
+        CPlayer& m = On(0, 2, 0, 0);
+        Mark().Clean();
+        ASSERT_EQ(Mark().AddPair(2, 9), 1);
+        Refresh();
+        Mark().Update();
+        const M3DXVector3 T = Mark().LastTarget(2);
+        const M3DXVector3 at{T.x, 0, T.z + c.off};
+        m.SetPosition(&at);
+        m.SetRotation(CVectorHelper::DegreeFromCoordinate(carrier.m_vPos.x - at.x, carrier.m_vPos.z - at.z));
+        m.SetCommand(PC_WAIT, nullptr);
+        if (c.waiting)
+            m.SetState(PS_WAIT, nullptr);
+        else
+            m.SetState(PS_RUN_TO, nullptr);
+        Refresh();
+        Mark().Update();
+        // Standing: he waits; otherwise he is sent on (a run or a turn toward his man).
+        const bool sentOn = m.GetCommandId() == PC_RUN_TO || m.GetCommandId() == PC_TURN_ON;
+        EXPECT_EQ(m.GetStateId() == PS_WAIT && !sentOn, c.stands) << c.off << " " << c.waiting;
+    }
+    // A human-controlled member keeps his pair and is not moved.
+    CPlayer& m = Player(0, 2);
+    m.SetCommand(PC_INPUT_HANDLE, nullptr);
+    const M3DXVector3 far{20000, 0, 20000};
+    m.SetPosition(&far);
+    m.SetState(PS_RUN_ON, nullptr);
+    Refresh();
+    Mark().Update();
+    EXPECT_EQ(Mark().GetPlayerMarkID(2), 9);
+    EXPECT_EQ(m.GetCommandId(), PC_INPUT_HANDLE);
+    EXPECT_EQ(m.GetStateId(), PS_RUN_ON);
+}
+
+// ---- press pool ----
+
+TEST_F(DefendingTest, PressPoolReportsOnlyAComputerMainPresserAndKeepsTypesInPlace) {
+    CPlayer& carrier = On(1, 9, -40000, 0);
+    On(0, 2, -45000, 0);
+    On(0, 3, -50000, 3000);
+    Own(carrier);
+    Refresh();
+    ASSERT_EQ(Press().AddPress(2, PRESS_MAIN), 1);
+    ASSERT_EQ(Press().AddPress(3, PRESS_ASSIST), 1);
+    EXPECT_EQ(Press().GetPressPlayerID(), 2);
+    EXPECT_EQ(Press().GetAsistPlayerID(), 3);
+    CInput input;
+    Player(0, 2).SetInputRaw(&input);
+    EXPECT_EQ(Press().GetPressPlayerID(), -1);
+    Player(0, 2).SetInputRaw(nullptr);
+    // Member 0 leaves: member 1 moves into place 0 with his type.
+    Press().Remove(2);
+    EXPECT_EQ(Press().GetMember(0), &Player(0, 3));
+    EXPECT_EQ(Press().TypeAt(0), PRESS_ASSIST);
+    EXPECT_EQ(Press().TypeAt(1), PRESS_NONE);
+    // Both members leave the same tick the carrier loses the ball.
+    ASSERT_EQ(Press().AddPress(2, PRESS_MAIN), 1);
+    Press().Update();
+    EXPECT_EQ(Player(0, 2).GetCommandId(), PC_PRESS);
+    Status().ballOwner = nullptr;
+    Press().Update();
+    EXPECT_EQ(Press().GetCount(), 0);
+}
+
+TEST_F(DefendingTest, APressedCarriersSlotMateOnTheOtherSideTakingTheBallDoesNotEndThePress) {
+    CPlayer& carrier = On(1, 5, -40000, 0);
+    CPlayer& presser = On(0, 2, -46000, 0);
+    On(0, 5, 20000, 0);
+    Own(carrier);
+    Refresh();
+    ASSERT_EQ(Press().AddPress(2, PRESS_MAIN), 1);
+    Press().Update();
+    ASSERT_EQ(presser.GetCommandId(), PC_PRESS);
+    auto* cmd = static_cast<CPlayerCmd_Press*>(presser.GetCurrentCommand());
+    EXPECT_EQ(cmd->GetTargetIndex(), 5);
+    presser.UpdateCommand();
+    EXPECT_FALSE(cmd->IsComplete());
+}
+
+// ---- defence assignment ----
+
+TEST_F(DefendingTest, PressCandidatesOfferOnlyTheFirstOfTwoCloseDefendersBehindTheCarrier) {
+    // Team 1 attacks -x: the carrier at x -40000 heads for x -135168; two defenders chase close behind
+    // him, near his line to goal, a third farther off whom he has not passed.
+    CPlayer& carrier = On(1, 9, -40000, 0, 0xC000);
+    On(0, 2, -38500, 300);
+    On(0, 3, -38000, -500);
+    On(0, 4, -60000, 10000);
+    Own(carrier);
+    Refresh();
+    int out[10] = {};
+    const int n = Team(0).FindBestPressPlayer(&carrier, 2, out);
+    ASSERT_EQ(n, 2);
+    EXPECT_TRUE(out[0] == 2 || out[0] == 3);
+    EXPECT_EQ(out[1], 4);
+}
+
+TEST_F(DefendingTest, MarkersFollowTheTacticAndTheOffsideRule) {
+    // Slot 10 marks nobody with tactic 18 at 0; an attacker beyond the offside line near the ball is
+    // never marked.
+    CPlayer& carrier = On(1, 9, -95000, 20000, 0xC000);
+    CPlayer& runner = On(1, 8, -118000, -4000);
+    On(0, 10, -117000, -3000);
+    On(0, 3, -100000, -30000);
+    Own(carrier);
+    Refresh();
+    struct Case {
+        int tactic18;
+        int offside;
+        int expectMarker; // -1 unmarked, else any marker other than 10
+    } cases[] = {{0, 0, 3}, {1, 0, 10}, {1, 1, -1}};
+    for (const Case& c : cases) {
+        Team(0).SetTeamTactic(18, c.tactic18);
+        Mark().Clean();
+        Team(1).m_offsideLine = c.offside ? -100000 : -130000;
+        Team(0).AssignDefencPlayerEX();
+        const int m = Mark().ChechEnemyInMark(runner.GetSlot());
+        if (c.expectMarker < 0)
+            EXPECT_EQ(m, -1) << c.tactic18 << c.offside;
+        else
+            EXPECT_EQ(m, c.expectMarker) << c.tactic18 << c.offside;
+        EXPECT_NE(Mark().GetPlayerMarkID(10) >= 0 && c.tactic18 == 0, true);
+    }
+}
+
+// ---- go-for-ball pool and get-ball assignment ----
+
+TEST_F(DefendingTest, GoForBallTakesOnlyPlayersOnThePitchAndTheTuningOfTeamZero) {
+    Ball(0, 0);
+    On(0, 5, -3000, 0);
+    On(1, 5, 3000, 0);
+    CInput input;
+    struct Case {
+        int team;
+        int slot;
+        int getBall;
+        bool human;
+        bool onPitch;
+        int added;
+    } cases[] = {
+        {0, 5, 0, false, true, 0}, {1, 5, 0, false, true, 1}, {0, 5, 0, true, true, 1},
+        {0, 5, 1, false, true, 1}, {0, 6, 1, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SetVar(kVarTeamatesGetBall, c.getBall);
+        Player(c.team, c.slot).SetInputRaw(c.human ? &input : nullptr);
+        Player(c.team, c.slot).SetAvailable(c.onPitch ? 1 : 0);
+        Chase(c.team).Clean();
+        EXPECT_EQ(Chase(c.team).Add(c.slot), c.added) << c.team << " " << c.slot;
+        Player(c.team, c.slot).SetInputRaw(nullptr);
+    }
+    SetVar(kVarTeamatesGetBall, 1);
+}
+
+TEST_F(DefendingTest, LeavingTheGoForBallPoolCancelsGetBallAndCompletesTheRun) {
+    Ball(0, 0);
+    CPlayer& p = On(0, 5, -9000, 0);
+    Refresh();
+    ASSERT_EQ(Chase().Add(5), 1);
+    Chase().Update();
+    ASSERT_EQ(p.GetCommandId(), PC_GET_BALL);
+    p.UpdatePlayerAI();
+    CPlayerState* run = p.GetCurrentState();
+    Chase().Remove(5);
+    EXPECT_TRUE(p.GetCommandId() != PC_GET_BALL || p.IsCommandFinished());
+    if (run && p.GetStateId() == PS_RUN_TO) {
+        EXPECT_TRUE(run->IsComplete());
+    }
+    EXPECT_EQ(Chase().GetPlayerID(), -1);
+}
+
+TEST_F(DefendingTest, AComputerChaserInAHumanTeamGetsNoFirstTimeDecision) {
+    Ball(0, 0);
+    On(0, 5, -9000, 0);
+    CPlayer& human = On(0, 7, -60000, 0);
+    CInput input;
+    human.SetInputRaw(&input);
+    Refresh();
+    auto& dribble = static_cast<CDribblePool&>(*Team(0).GetPool(POOL_DRIBBLE));
+    const int before = dribble.DecideCount();
+    ASSERT_EQ(Chase().Add(5), 1);
+    Chase().Update();
+    EXPECT_EQ(Player(0, 5).GetCommandId(), PC_GET_BALL);
+    EXPECT_EQ(dribble.DecideCount(), before);
+    human.SetInputRaw(nullptr);
+}
+
+TEST_F(DefendingTest, TheGetBallChoiceGoesToTheNearestOfTheRightReference) {
+    // (description, last toucher team:slot (-1 none), through pass, expected chaser)
+    CFootBall& ball = *ai.GetBall();
+    struct Case {
+        const char* what;
+        int lastTeam, lastSlot;
+        bool through;
+        int expect;
+    } cases[] = {
+        {"keeper nearest, nobody of his touched it", -1, -1, false, 5},
+        {"keeper nearest, an opponent touched it", 1, 9, false, 5},
+        {"keeper nearest, a team-mate touched it", 0, 6, false, 0},
+        {"through pass: nearest to where it runs, not to the ball", 0, 6, true, 7},
+    };
+    for (const Case& c : cases) {
+        for (CPlayer& p : Team(0).m_players)
+            p.SetAvailable(0);
+        On(0, 0, -120000, 0);
+        On(0, 5, -100000, 15000);
+        On(0, 6, -60000, 0);
+        On(0, 7, -20000, 30000);
+        On(1, 9, 60000, 0);
+        Chase().Clean();
+        Status().ballOwner = nullptr;
+        Ball(-115000, 2000);
+        Status().lastToucher = c.lastTeam >= 0 ? &Player(c.lastTeam, c.lastSlot) : nullptr;
+        if (c.through) {
+            ball.SetBallOutTo(FBS_THROUGHPASS, -60000, 28000, 0, 0, 0, 0, -1, -1);
+            ASSERT_EQ(ball.GetBallState(), FBS_THROUGHPASS);
+            ASSERT_FALSE(ball.IsBallArriveTarget());
+            ball.m_bFlyTimeOn = false;
+            const M3DXVector3 end{ball.m_vTarget.x + 1000, 0, ball.m_vTarget.z};
+            Player(0, 7).SetPosition(&end);
+        }
+        Team(0).m_possessionState = 1;
+        Refresh();
+        Team(0).AssignGetBallPlayerEX();
+        EXPECT_EQ(Chase().GetPlayerID(), c.expect) << c.what;
+    }
+}
+
+TEST_F(DefendingTest, AComputerTeamWaitsItsReactionTimeAfterAPassUnlessInPossession) {
+    CFootBall& ball = *ai.GetBall();
+    On(0, 5, -10000, 0);
+    On(1, 5, 20000, 0);
+    Ball(0, 0);
+    ball.SetBallOutTo(FBS_PASS, -20000, 0, 0, 0, 0, 0, -1, -1);
+    const int d = Team(0).getDifficultySetting(389);
+    ASSERT_GT(d, 0);
+    struct Case {
+        int flyMs;
+        int possession;
+        int chaser;
+    } cases[] = {{0, -1, -1}, {33 * d - 1, -1, -1}, {33 * d, -1, 5}, {0, 1, 5}};
+    for (const Case& c : cases) {
+        Chase().Clean();
+        Status().ballOwner = nullptr;
+        ball.m_bFlyTimeOn = true;
+        ball.m_iFlyTime = c.flyMs;
+        Team(0).m_possessionState = static_cast<int16_t>(c.possession);
+        Refresh();
+        Team(0).AssignGetBallPlayerEX();
+        EXPECT_EQ(Chase().GetPlayerID(), c.chaser) << c.flyMs << " " << c.possession;
+    }
+}
+
+TEST_F(DefendingTest, AHumanFocusPlayerIsChosenWhenNearlyAsWellPlaced) {
+    CInput input;
+    On(0, 5, -10000, 0);
+    CPlayer& focus = On(0, 7, 0, 0);
+    focus.SetInputRaw(&input);
+    Ball(-4000, 0);
+    // Slot 5 is 6000 from the ball; the focus player stands at 6000 + extra.
+    for (int extra : {0, 8191, 8192}) {
+        const M3DXVector3 at{-4000 + 6000 + extra, 0, 0};
+        focus.SetPosition(&at);
+        Chase().Clean();
+        Status().ballOwner = nullptr;
+        Refresh();
+        Team(0).AssignGetBallPlayerEX();
+        EXPECT_EQ(Chase().GetPlayerID(), extra <= 8191 ? 7 : 5) << extra;
+    }
+    focus.SetInputRaw(nullptr);
+}
+
+TEST_F(DefendingTest, TheDuelStateOfALooseBallFollowsTheChasers) {
+    CPlayer& a = On(0, 5, -3000, 0);
+    CPlayer& b = On(1, 5, 30000, 0);
+    Ball(0, 0);
+    Status().ballOwner = nullptr;
+    Team(0).m_possessionState = -1;
+    Team(1).m_possessionState = 1;
+    Refresh();
+    ASSERT_EQ(Chase(0).Add(5), 1);
+    ASSERT_EQ(Chase(1).Add(5), 1);
+    // Team 0's chaser is much nearer: it contests the ball as the attacker though it defends.
+    teams->SetTeamStateEx();
+    EXPECT_EQ(Team(0).m_duelState, 1);
+    EXPECT_EQ(Team(1).m_duelState, -1);
+    // Without chasers the duel state is the possession state.
+    (void)a;
+    (void)b;
+    Chase(0).Clean();
+    teams->SetTeamStateEx();
+    EXPECT_EQ(Team(0).m_duelState, -1);
+    EXPECT_EQ(Team(1).m_duelState, 1);
+}
+
+// ---- tackles and fouls ----
+
+TEST_F(DefendingTest, TackleReactionsAndTheKeepersHeldBall) {
+    CPlayer& owner = On(1, 9, 0, 0);
+    On(0, 5, -2000, 0);
+    Own(owner);
+    // A walking owner always stumbles (3).
+    owner.m_nSpeed = owner.m_nRunSpeed;
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(owner.GetTackleReaction(), 3);
+    // A keeper holding the ball in his hands cannot be tackled, but slid at.
+    CPlayer& keeper = On(1, 0, 120000, 0);
+    Status().ballOwner = &keeper;
+    ai.GetBall()->PutDownFootball(120000, 0);
+    ai.GetBall()->SetCapture(&keeper);
+    EXPECT_FALSE(Player(0, 5).CanTackle());
+    EXPECT_TRUE(Player(0, 5).CanSlideTackle());
+    ai.GetBall()->SetCapture(nullptr);
+}
+
+TEST_F(DefendingTest, TheDelayedTrackNeverReadsBeyondItsTwentySamples) {
+    TeamShareStatus& s = Status();
+    for (int i = 0; i < 21; ++i)
+        s.delayedTrack[i] = M3DXVector3{i * 100, 0, 0};
+    const CFootBall& ball = *ai.GetBall();
+    // (t, alongside, expected x): samples by trunc(t), the last one from 20 on; the velocity in slot 20.
+    struct Case {
+        float t;
+        bool alongside;
+        int x;
+    } cases[] = {{0.5f, false, 0}, {19.5f, false, 1900}, {20.0f, false, 1900}, {25.0f, false, 1900},
+                 {20.0f, true, 1900 + 2000 * 26}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TackleRules::TacklePoint(ball, &s, true, c.t, c.alongside).x, c.x) << c.t;
+}
+
+class CCardHook final : public IFoulReferee {
+public:
+    void DoFoul(CPlayer*, int, CPlayer*) override {}
+    void BookCard(CPlayer* offender, int kind) override { cards.push_back({offender, kind}); }
+    struct Card {
+        CPlayer* offender;
+        int kind;
+    };
+    std::vector<Card> cards;
+};
+
+TEST_F(DefendingTest, AFoulsCardRestartAndCounter) {
+    // (offender slot, offender x (team 0 defends -x), foul type, earlier yellows, his state,
+    //  card kind, match state after)
+    struct Case {
+        const char* what;
+        int slot;
+        int x;
+        int type;
+        int yellows;
+        int state;
+        int card;
+        int matchState;
+    } cases[] = {
+        {"plain foul in midfield", 5, -20000, 1, 0, PS_RUN_TO, 1, MS_FOULFREEKICK},
+        {"first yellow", 5, -20000, 2, 0, PS_RUN_TO, 2, MS_FOULFREEKICK},
+        {"second yellow from a standing tackle outside the area", 5, -20000, 2, 1, PS_TACKLE, 1, MS_FOULFREEKICK},
+        {"second yellow from a slide", 5, -20000, 2, 1, PS_SLIDE_TACKLE, 3, MS_FOULFREEKICK},
+        {"keeper's foul", 0, -20000, 2, 0, PS_RUN_TO, 1, MS_FOULFREEKICK},
+        {"plain foul in his own area", 5, -125000, 1, 0, PS_RUN_TO, 2, MS_FOULFREEKICK},
+        {"red in the area", 5, -125000, 3, 0, PS_RUN_TO, 3, MS_PENALTY},
+    };
+    for (const Case& c : cases) {
+        CCardHook hook;
+        FoulReferee::Bind(&hook);
+        teams->SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
+        CPlayer& off = On(0, c.slot, c.x, 0);
+        CPlayer& victim = On(1, 9, c.x + 800, 0);
+        Team(0).SetYellowCards(Team(0).GetSlotMember(c.slot), c.yellows);
+        off.m_nState = c.state;
+        victim.m_nState = PS_FOUL;
+        const int fouls = Team(0).m_foulCount;
+        off.DoFoul(c.type, &victim);
+        EXPECT_EQ(device->GetNewMatchInfo().lastFoulCard, c.card) << c.what;
+        EXPECT_EQ(Team(0).m_foulCount, fouls + 1) << c.what;
+        EXPECT_EQ(Status().fouler, &off) << c.what;
+        EXPECT_EQ(Team(0).m_cardField, c.slot) << c.what;
+        const bool booked = c.card == 2 || c.card == 3;
+        ASSERT_EQ(hook.cards.size(), booked ? 1u : 0u) << c.what;
+        if (booked) {
+            EXPECT_EQ(hook.cards[0].kind, c.card) << c.what;
+        }
+        // "plain foul in his own area" books a yellow; the free kick then is a penalty.
+        const int expected = c.x < -92160 ? MS_PENALTY : c.matchState;
+        EXPECT_EQ(teams->GetMatchState(), expected) << c.what;
+        FoulReferee::Bind(nullptr);
+    }
+}
+
+TEST_F(DefendingTest, APlainFoulOnAnInjuredOrUninjuredVictimInTheArea) {
+    // (victim injured, match state after, pending decision)
+    struct Case {
+        bool injured;
+        int matchState;
+        int pending;
+    } cases[] = {{true, MS_PENALTY, 0}, {false, MS_DECISION, MS_PENALTY}};
+    for (const Case& c : cases) {
+        teams->SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
+        teams->Decision() = PendingDecision();
+        // A keeper's foul books no card, so a plain foul stays plain inside the area.
+        CPlayer& off = On(0, 0, -125000, 0);
+        CPlayer& victim = On(1, 9, -124000, 0);
+        victim.m_bInjured = c.injured ? 1 : 0;
+        victim.m_nState = PS_FOUL;
+        off.DoFoul(1, &victim);
+        EXPECT_EQ(teams->GetMatchState(), c.matchState) << c.injured;
+        EXPECT_EQ(teams->Decision().state, c.pending) << c.injured;
+        if (c.pending) {
+            EXPECT_EQ(teams->Decision().a, -1);
+            EXPECT_EQ(teams->Decision().team, &Team(1));
+        }
+        victim.m_bInjured = 0;
+    }
+}
+
+TEST_F(DefendingTest, DoFoulDoesNothingInTrainingOrBeforeTheVictimFalls) {
+    CPlayer& off = On(0, 5, -20000, 0);
+    CPlayer& victim = On(1, 9, -19000, 0);
+    struct Case {
+        int aiType;
+        int victimState;
+    } cases[] = {{0, PS_RUN_ON}, {1, PS_FOUL}};
+    for (const Case& c : cases) {
+        device->GetNewMatchInfo().kind = c.aiType;
+        victim.m_nState = c.victimState;
+        off.DoFoul(1, &victim);
+        EXPECT_EQ(Team(0).m_foulCount, 0) << c.aiType;
+        EXPECT_EQ(teams->GetMatchState(), MS_PLAY) << c.aiType;
+    }
+    device->GetNewMatchInfo().kind = 0;
+}
+
+TEST_F(DefendingTest, TheStruggleKindDecidesTheBehaviour) {
+    CPlayer& p = On(0, 5, 0, 0);
+    struct Case {
+        int kind;
+        bool side;
+        int behaviour; // -1 unchanged
+    } cases[] = {{5, false, -1}, {2, false, 10}, {2, true, 9}, {4, false, 8}, {4, true, 7}};
+    for (const Case& c : cases) {
+        p.SetBehavior(2, 1);
+        p.m_nState = PS_RUN_ON;
+        p.m_fStruggleTime = 0;
+        p.SetStruggle(c.kind, c.side);
+        p.UpdateStrugglePullAndResist();
+        EXPECT_GT(p.m_fStruggleTime, 0.0f) << c.kind;
+        EXPECT_EQ(p.GetBehavior(), c.behaviour < 0 ? 2 : c.behaviour) << c.kind << c.side;
+    }
+}
+
+// ---- shoving ----
+
+class ShoveTest : public DefendingTest {
+protected:
+    CPlayerShove& Shove() { return *ai.GetShove(); }
+    void Run() {
+        Refresh();
+        Shove().ShoveAll();
+    }
+    static int Gap(const CPlayer& a, const CPlayer& b) { return CVectorHelper::Distance(a.m_vPos.x - b.m_vPos.x, a.m_vPos.z - b.m_vPos.z); }
+};
+
+TEST_F(ShoveTest, PairsWithoutTheBallSplitBySomeStrengthAndKeepersHoldTheirArea) {
+    // (a's strength, b's strength, a's share of the 1000 overlap)
+    struct Case {
+        int sA, sB, moveA;
+    } cases[] = {{65, 65, 500}, {90, 10, 100}, {0, 0, 500}};
+    for (const Case& c : cases) {
+        CPlayer& a = On(0, 5, 0, 0);
+        CPlayer& b = On(1, 5, 1000, 0);
+        ability[0][5][13] = static_cast<uint8_t>(c.sA);
+        ability[1][5][13] = static_cast<uint8_t>(c.sB);
+        Status().ballOwner = nullptr;
+        Run();
+        EXPECT_EQ(a.m_vPos.x, -c.moveA) << c.sA << "/" << c.sB;
+        EXPECT_GE(Gap(a, b), 1996);
+    }
+    // A keeper in his own area yields nothing: team 1's keeper (defending +x) finds the forward, who
+    // takes the whole push.
+    Player(0, 5).SetAvailable(0);
+    Player(1, 5).SetAvailable(0);
+    CPlayer& k = On(1, 0, 125000, 0);
+    CPlayer& f = On(0, 9, 124000, 0);
+    Run();
+    EXPECT_EQ(k.m_vPos.x, 125000);
+    EXPECT_EQ(f.m_vPos.x, 123000);
+}
+
+TEST_F(ShoveTest, ThePushOnTheOwner) {
+    // The defender exactly at the reach limit: the owner slows, nobody moves (unless the owner waits).
+    CPlayer& owner = On(1, 9, 0, 0, 0xC000);
+    Own(owner);
+    const int reach = Team(0).getDifficultySetting(383) * 100;
+    CPlayer& d = On(0, 5, -reach, 0);
+    owner.m_nSpeed = 400;
+    owner.m_nState = PS_RUN_ON;
+    Run();
+    EXPECT_EQ(d.m_vPos.x, -reach);
+    EXPECT_EQ(owner.m_vPos.x, 0);
+    const int k = 100 - Team(0).getDifficultySetting(385);
+    EXPECT_EQ(owner.m_nShoveSpeed, 400 * k / 100);
+    // A team-mate nearer than 2000 steps back to 2000; the owner does not move.
+    CPlayer& mate = On(1, 8, 1500, 0);
+    d.SetAvailable(0);
+    Run();
+    EXPECT_EQ(owner.m_vPos.x, 0);
+    EXPECT_EQ(mate.m_vPos.x, 2000);
+    // An owner nobody pushes this tick has no struggle time.
+    owner.m_fStruggleTime = 7;
+    mate.SetAvailable(0);
+    Run();
+    EXPECT_EQ(owner.m_fStruggleTime, 0.0f);
+}
+
+TEST_F(ShoveTest, PlayersOffTheCellTableAndAThirdOfATeamInACellTakeNoShove) {
+    // Beyond the goal line by more than half a cell.
+    CPlayer& a = On(0, 5, 140000, 0);
+    CPlayer& b = On(1, 5, 140500, 0);
+    Run();
+    EXPECT_EQ(a.m_vPos.x, 140000);
+    EXPECT_EQ(b.m_vPos.x, 140500);
+    a.SetAvailable(0);
+    b.SetAvailable(0);
+    // Three of team 0 in one cell: two places, the third entered takes the second's, so team 1's later
+    // player never finds the second.
+    CPlayer& second = On(0, 3, 3000, 3000);
+    CPlayer& late = On(1, 5, 3500, 3000);
+    Run();
+    // With the cell to himself the second is found and shoved.
+    EXPECT_GE(Gap(second, late), 1996);
+    const M3DXVector3 s3{3000, 0, 3000}, l3{3500, 0, 3000};
+    second.SetPosition(&s3);
+    late.SetPosition(&l3);
+    On(0, 2, -3000, -3000);
+    On(0, 4, -2000, 2000);
+    Run();
+    EXPECT_EQ(Gap(second, late), 500);
+}
+
+TEST_F(ShoveTest, NoTwoPlayersWithoutTheBallStayInsideTheirSpaceAfterAShove) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> x(-120000, 120000), z(-80000, 80000), near(-1900, 1900);
+    int separated = 0;
+    for (int placement = 0; placement < 1000; ++placement) {
+        // Isolated pairs and singles: a new player lands either far from everybody (6000) or within 2000 of
+        // exactly one player who has no partner yet, so that one pass can separate every pair.
+        std::vector<CPlayer*> placed;
+        std::vector<int> partnered;
+        for (int t = 0; t < 2; ++t)
+            for (int s = 1; s < CTeam::kPlayers; ++s) {
+                CPlayer& p = Player(t, s);
+                M3DXVector3 at{};
+                for (int tries = 0; tries < 200; ++tries) {
+                    const bool pair = !placed.empty() && (rng() % 3 == 0);
+                    size_t with = pair ? rng() % placed.size() : 0;
+                    if (pair && partnered[with])
+                        continue;
+                    at = pair ? M3DXVector3{placed[with]->m_vPos.x + near(rng), 0, placed[with]->m_vPos.z + near(rng)}
+                              : M3DXVector3{x(rng), 0, z(rng)};
+                    int close = 0, tooClose = 0;
+                    for (size_t i = 0; i < placed.size(); ++i) {
+                        const int g = CVectorHelper::Distance(placed[i]->m_vPos.x - at.x, placed[i]->m_vPos.z - at.z);
+                        tooClose += g < 6000 && !(pair && i == with) ? 1 : 0;
+                        close += g < 6000 ? 1 : 0;
+                    }
+                    if (tooClose == 0 && close == (pair ? 1 : 0)) {
+                        if (pair)
+                            partnered[with] = 1;
+                        p.SetAvailable(1);
+                        p.SetPosition(&at);
+                        placed.push_back(&p);
+                        partnered.push_back(pair ? 1 : 0);
+                        break;
+                    }
+                }
+            }
+        Status().ballOwner = nullptr;
+        Run();
+        for (size_t i = 0; i < placed.size(); ++i)
+            for (size_t j = i + 1; j < placed.size(); ++j) {
+                const int g = Gap(*placed[i], *placed[j]);
+                EXPECT_GE(g, CPlayerShove::kSpace - 4) << placement << " " << i << " " << j;
+                separated += partnered[j] && g < 2100 ? 1 : 0;
+            }
+        for (int t = 0; t < 2; ++t)
+            for (int s = 1; s < CTeam::kPlayers; ++s)
+                Player(t, s).SetAvailable(0);
+    }
+    // The placements did bring pairs together.
+    EXPECT_GT(separated, 1000);
+}
+
+} // namespace

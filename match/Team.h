@@ -274,7 +274,8 @@ public:
     // A switch pressed by the designated receiver's controller hands the reception to the nearest free mate.
     void CheckToSwitchBallReceiver();
     CPlayer* FindNearestUnfocusPlayerToPosition(const M3DXVector3& target, const CPlayer* excluded);
-    // Bit i: controller i of this team pressed switch this tick.
+    // Bit i: controller i of this team pressed switch this tick, or his footballer was taken off or moved
+    // by a substitution; SetupPlayerInputHandle hands those controls on and clears it.
     uint32_t m_switchMask = 0;
     // The ball owner last seen by the automatic switch, and whether it changed this tick.
     CPlayer* m_pRememberedOwner = nullptr;
@@ -512,8 +513,6 @@ public:
     // Contacts of the side judged by the referee this match.
     int32_t m_foulJudgeCount = 0;
     int32_t m_cardField = -1;
-    // Bits of the human inputs whose footballer was taken off or moved, while the control is handed on.
-    uint32_t m_switchMask = 0;
     // The kind of the card the booked player (m_cardField) is shown: 0 yellow, 1 red.
     int32_t m_cardKind = 0;
     int8_t m_gkRushOut = 0;

@@ -87,7 +87,6 @@ private:
 
     int m_group;
     int m_priorityBankId = 0;
-    int m_uid = -1;
     TrackParams m_trackParams;
     StreamInterface* m_stream;
     DecoderInterface* m_decoder;

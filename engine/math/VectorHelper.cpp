@@ -172,6 +172,6 @@ bool CVectorHelper::GetIntersectionWithLimitedLine(const M3DXVector3& A, const M
 int CVectorHelper::CalculateIntersectXByLine(int x1, int z1, int x2, int z2, int z) {
     const int f = (z >> 8) - (z2 >> 8), g = (z >> 8) - (z1 >> 8);
     if (f == g)
-        return 0x7FFFFFFF;
+        return kNoCrossing;
     return fx::Div(fx::Sub(fx::Mul(f, x1 >> 8), fx::Mul(g, x2 >> 8)), f - g) << 8;
 }

@@ -106,10 +106,12 @@ public:
     // The same for the segment A-B: false also when the crossing lies outside the segment.
     static bool GetIntersectionWithLimitedLine(const M3DXVector3& A, const M3DXVector3& B, const M3DXVector3& N,
                                                const M3DXVector3& Q, M3DXVector3& out);
-    // x of the line through (x1, z1) and (x2, z2) at z, in units of 256; 0x7FFFFFFF when the line runs
+    // The line helpers' answer for a line that never meets the one asked about.
+    static constexpr int kNoCrossing = 0x7FFFFFFF;
+    // x of the line through (x1, z1) and (x2, z2) at z, in units of 256; kNoCrossing when the line runs
     // parallel to the x axis in those units.
     static int CalculateIntersectXByLine(int x1, int z1, int x2, int z2, int z);
-    // z of that line at x, the same way; 0x7FFFFFFF when it runs parallel to the z axis.
+    // z of that line at x, the same way; kNoCrossing when it runs parallel to the z axis.
     static int CalculateIntersectYByLine(int x1, int z1, int x2, int z2, int x) {
         return CalculateIntersectXByLine(z1, x1, z2, x2, x);
     }

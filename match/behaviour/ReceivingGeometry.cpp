@@ -29,14 +29,14 @@ bool GetIntersectVector(const M3DXVector3& from, const M3DXVector3& to, int x, i
     M3DXVector3 goal{0, 0, 0}, touch{0, 0, 0};
     if (x != 0) {
         const int cz = CVectorHelper::CalculateIntersectYByLine(from.x, from.z, to.x, to.z, x);
-        if (cz != kParallel) {
+        if (cz != CVectorHelper::kNoCrossing) {
             goal = M3DXVector3(x, 0, cz);
             haveGoal = true;
         }
     }
     if (z != 0) {
         const int cx = CVectorHelper::CalculateIntersectXByLine(from.x, from.z, to.x, to.z, z);
-        if (cx != kParallel) {
+        if (cx != CVectorHelper::kNoCrossing) {
             touch = M3DXVector3(cx, 0, z);
             haveTouch = true;
         }

@@ -9,8 +9,6 @@ namespace ReceivingGeometry {
 // The part of the ground a receiving point may lie on (a little beyond the lines).
 constexpr int kPitchX = 135424;
 constexpr int kPitchZ = 86528;
-// CVectorHelper's answer for a line parallel to the crossed one.
-constexpr int kParallel = 0x7FFFFFFF;
 
 // Run styles.
 enum RunStyle : int { kUnreachable = 0, kWalk = 1, kRun = 2, kFast = 3 };

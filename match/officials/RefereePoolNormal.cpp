@@ -263,6 +263,24 @@ int CircleAndZone(const M3DXVector3& m, int r, M3DXVector3& p1, M3DXVector3& p2)
     return count;
 }
 
+M3DXVector3 OntoEdges(const M3DXVector3& from, M3DXVector3 to) {
+    if (std::abs(to.x) > kR0x) {
+        const int edge = to.x < 0 ? -kR0x : kR0x;
+        // A run along the edge's direction has no crossing (the helper's parallel answer): the point stays.
+        const int z =
+            to.x == from.x ? to.z : CVectorHelper::CalculateIntersectYByLine(from.x, from.z, to.x, to.z, edge);
+        if (z != CVectorHelper::kNoCrossing && std::abs(z) <= kEndZ)
+            to = M3DXVector3{edge, 0, z};
+    }
+    if (std::abs(to.z) > kEndZ && std::abs(to.x) < 135169) {
+        const int edge = to.z < 0 ? -kEndZ : kEndZ;
+        const int x =
+            to.z == from.z ? to.x : CVectorHelper::CalculateIntersectXByLine(from.x, from.z, to.x, to.z, edge);
+        to = M3DXVector3{x != CVectorHelper::kNoCrossing ? x : to.x, 0, edge};
+    }
+    return to;
+}
+
 } // namespace ChiefZone
 
 using namespace ChiefZone;
@@ -281,7 +299,6 @@ M3DXVector3 OnCircle(const M3DXVector3& centre, const M3DXVector3& toward, int r
 int OutsideArea(int chiefZ) { return chiefZ >= 0 ? kEdgeZ : -kEdgeZ - 1; }
 
 constexpr int kAssistantZ = 88064;
-constexpr int kNoCrossing = 0x7FFFFFFF; // the line helpers' answer for a line that never meets the edge
 constexpr int kViewHalf = 8192;
 constexpr int kCircleStep = 364;
 constexpr int kEdgeStep = 800;
@@ -497,18 +514,7 @@ M3DXVector3 CRefereePoolNormal::GetChiefRefereeDestPos() {
     }
     if (InPenaltyArea(D))
         D.z = OutsideArea(R.z);
-    if (std::abs(D.x) > kR0x) {
-        const int edge = D.x < 0 ? -kR0x : kR0x;
-        // A run along the edge's direction has no crossing (the helper's parallel answer): he stays.
-        const int z = D.x == R.x ? D.z : CVectorHelper::CalculateIntersectYByLine(R.x, R.z, D.x, D.z, edge);
-        if (z != kNoCrossing && std::abs(z) <= kEndZ)
-            D = M3DXVector3{edge, 0, z};
-    }
-    if (std::abs(D.z) > kEndZ && std::abs(D.x) < 135169) {
-        const int edge = D.z < 0 ? -kEndZ : kEndZ;
-        const int x = D.z == R.z ? D.x : CVectorHelper::CalculateIntersectXByLine(R.x, R.z, D.x, D.z, edge);
-        D = M3DXVector3{x != kNoCrossing ? x : D.x, 0, edge};
-    }
+    D = OntoEdges(R, D);
     if ((std::abs(D.x) > kR1x || std::abs(R.x) > kR1x) && ((R.z < 0) != (D.z < 0)) && R.z != 0 && D.z != 0)
         D.z = R.z;
     // Keeping his side may have put the point back into a penalty area: out onto its edge again.

@@ -38,6 +38,9 @@ int CircleAndSegment(const M3DXVector3& m, int r, const M3DXVector3& a, const M3
                      M3DXVector3& p1, M3DXVector3& p2);
 // The points where the circle (m, r) meets the boundary: the count (0-2), sorted by x.
 int CircleAndZone(const M3DXVector3& m, int r, M3DXVector3& p1, M3DXVector3& p2);
+// The point of a run from `from` toward `to` brought back onto the short and end edges where it passes
+// beyond them; a line the edge never meets leaves that coordinate alone.
+M3DXVector3 OntoEdges(const M3DXVector3& from, M3DXVector3 to);
 
 } // namespace ChiefZone
 

@@ -31,7 +31,7 @@ TEST(ReceivingGeometryTest, APointBeyondALineComesBackOntoItAlongTheTrack) {
     struct Case {
         const char* name;
         M3DXVector3 start, end, dest;
-        int wantX, wantZ; // kParallel: any value on that axis
+        int wantX, wantZ; // CVectorHelper::kNoCrossing: any value on that axis
     };
     const M3DXVector3 O(0, 0, 0);
     const Case cases[] = {

@@ -1,6 +1,7 @@
 // Headless runs of the formation: with the ball held still in each zone of the formation's situation
 // blocks, both computer teams' outfield players (but the one each side sends for the ball) reach their
-// target cells from the centre spot, or the next cell where the shoving keeps them apart, and
+// target cells from their kick-off places, or the next cell where the shoving keeps them apart (a
+// midfielder whose kick-off place lies across the centre line may still be running there), and
 // each offside line follows the last defender. At difficulty 2 and above the computer's formation may
 // sprint; below it the players jog and the far cells take longer than these 200 ticks (later, a chaser's first touch of the held ball hands his side the ball and moves every target). Runs the
 // matchsim tool on the build's content.
@@ -16,10 +17,14 @@
 
 namespace {
 
+// The RunTo command's id, as matchsim prints it.
+constexpr int kRunTo = 5;
+
 struct Slot {
     std::string pool;
     int gx = 0, gz = 0, tgx = 0, tgz = 0;
     int x = 0, z = 0;
+    int command = 0;
 };
 
 // The fields of one --players line: p<team>.<slot>=x,z:..., a<team>.<slot>=pool:gx,gz:tgx,tgz, off<team>=x.
@@ -33,13 +38,14 @@ bool ParseLine(const std::string& line, Slot slots[2][11], int off[2], int ball[
         if (std::sscanf(w.c_str(), "pos=%d,%*d,%d%n", &a, &b, &n) == 2) {
             ball[0] = a;
             ball[1] = b;
-        } else if (std::sscanf(w.c_str(), "p%d.%d=%d,%d:", &t, &s, &a, &b) == 4 && t >= 0 && t < 2 && s >= 0 &&
+        } else if (std::sscanf(w.c_str(), "p%d.%d=%d,%d:%d:", &t, &s, &a, &b, &c) == 5 && t >= 0 && t < 2 && s >= 0 &&
                    s < 11) {
             slots[t][s].x = a;
             slots[t][s].z = b;
+            slots[t][s].command = c;
         } else if (std::sscanf(w.c_str(), "a%d.%d=%7[^:]:%d,%d:%d,%d", &t, &s, pool, &a, &b, &c, &d) == 7 && t >= 0 &&
                    t < 2 && s >= 0 && s < 11) {
-            slots[t][s] = Slot{pool, a, b, c, d, slots[t][s].x, slots[t][s].z};
+            slots[t][s] = Slot{pool, a, b, c, d, slots[t][s].x, slots[t][s].z, slots[t][s].command};
             ++found;
         } else if (std::sscanf(w.c_str(), "off%d=%d", &t, &a) == 2 && t >= 0 && t < 2) {
             off[t] = a;
@@ -67,7 +73,7 @@ TEST(FormationRun, OutfieldPlayersReachTheirCellsWithTheBallInEachZone) {
             int off[2] = {}, ball[2] = {};
             ASSERT_TRUE(ParseLine(lines[0], slots, off, ball)) << lines[0];
             for (int t = 0; t < 2; ++t) {
-                int chasers = 0;
+                int chasers = 0, runners = 0;
                 for (int s = 1; s < 11; ++s) {
                     const Slot& p = slots[t][s];
                     // The one player sent for the loose ball leaves the formation.
@@ -76,12 +82,17 @@ TEST(FormationRun, OutfieldPlayersReachTheirCellsWithTheBallInEachZone) {
                         continue;
                     }
                     EXPECT_EQ(p.pool, "0") << spot << " team " << t << " slot " << s;
-                    // Players closer than their personal space are shoved apart, at most into the next cell.
-                    EXPECT_TRUE(std::abs(p.gx - p.tgx) <= 1 && std::abs(p.gz - p.tgz) <= 1)
+                    // Players closer than their personal space are shoved apart, at most into the next cell;
+                    // a player still on his way runs there (RunTo), in his target row, at most two a side.
+                    const bool there = std::abs(p.gx - p.tgx) <= 1 && std::abs(p.gz - p.tgz) <= 1;
+                    const bool onTheWay = !there && p.command == kRunTo && std::abs(p.gz - p.tgz) <= 1;
+                    runners += onTheWay ? 1 : 0;
+                    EXPECT_TRUE(there || onTheWay)
                         << spot << " team " << t << " slot " << s << " stands in " << p.gx << "," << p.gz
-                        << " for " << p.tgx << "," << p.tgz;
+                        << " for " << p.tgx << "," << p.tgz << " command " << p.command;
                 }
                 EXPECT_LE(chasers, 1) << spot << " team " << t;
+                EXPECT_LE(runners, 2) << spot << " team " << t;
                 // The line in this team's frame (team 0 attacks +x in the first half): the deepest
                 // outfield opponent, the ball or the centre line.
                 const int sign = t == 0 ? 1 : -1;

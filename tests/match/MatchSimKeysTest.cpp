@@ -90,9 +90,12 @@ TEST(MatchSimKeys, AHeldShotChargesTheGaugeAndIsRecorded) {
     }
     EXPECT_TRUE(rising);
     EXPECT_EQ(lastPower, 100) << "a held shot charges the gauge to full";
-    const std::vector<std::string> lines = Lines(out);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(Field(lines.back(), "shots"), "1-0") << lines.back();
+    std::string stats;
+    for (const std::string& line : Lines(out))
+        if (line.rfind("stats ", 0) == 0)
+            stats = line;
+    ASSERT_FALSE(stats.empty()) << out;
+    EXPECT_EQ(Field(stats, "shots"), "1-0") << stats;
 }
 
 TEST(MatchSimKeys, BrokenScriptsAndOwnersAreRefused) {

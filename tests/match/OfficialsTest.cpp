@@ -205,6 +205,26 @@ TEST(ChiefZone, MembershipAreasAndCrossings) {
     EXPECT_NEAR(CVectorHelper::Distance(a.x, a.z), 30720, 2);
 }
 
+TEST(ChiefZone, RunsBeyondTheEdgesComeBackOntoThemAndParallelRunsKeepTheirPoint) {
+    // A run whose line lies along an edge (in the line helper's units of 256) never meets it: that
+    // coordinate stays instead of taking the helper's no-crossing answer.
+    const struct {
+        M3DXVector3 from, to, want;
+        int tolerance;
+    } cases[] = {
+        {{0, 0, 0}, {50000, 0, 20000}, {50000, 0, 20000}, 0},         // inside: unchanged
+        {{0, 0, 0}, {120000, 0, 10000}, {113664, 0, 9472}, 256},      // beyond the short edge: onto it
+        {{0, 0, 70000}, {50000, 0, 70100}, {50000, 0, 68096}, 0},     // along the end edge, beyond it
+        {{119808, 0, 0}, {119900, 0, 30000}, {119900, 0, 30000}, 0},  // along the short edge, beyond it
+        {{0, 0, 0}, {-20000, 0, -80000}, {-17024, 0, -68096}, 256},   // beyond the end edge: onto it
+    };
+    for (const auto& c : cases) {
+        const M3DXVector3 got = ChiefZone::OntoEdges(c.from, c.to);
+        EXPECT_NEAR(got.x, c.want.x, c.tolerance) << c.to.x << "," << c.to.z;
+        EXPECT_NEAR(got.z, c.want.z, c.tolerance) << c.to.x << "," << c.to.z;
+    }
+}
+
 // ---- In a built match -------------------------------------------------------------------------
 
 namespace {

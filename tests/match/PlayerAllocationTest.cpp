@@ -23,7 +23,9 @@ TEST(PlayerAllocations, ThousandTicksInPlayAllocateNothing) {
         match.run.Tick();
     const size_t allocations = AllocationCounter::Disarm();
     EXPECT_EQ(allocations, 0u);
-    EXPECT_EQ(teams->GetTeam(0).m_players[3].GetCommandId(), PC_WAIT);
+    // His pools keep him standing at his place or running to the next one.
+    const int command = teams->GetTeam(0).m_players[3].GetCommandId();
+    EXPECT_TRUE(command == PC_WAIT || command == PC_RUN_TO) << command;
     EXPECT_NE(teams->GetTeam(0).m_players[3].GetPosition().x, 0);
 }
 

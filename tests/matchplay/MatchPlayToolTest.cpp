@@ -280,7 +280,9 @@ TEST(MatchPlayTool, TracesTheScenesLevelsAndSavesPictures) {
     TempDir dir("matchplay-shots");
     const std::string first = (dir.path() / "a.png").string(), second = (dir.path() / "b.png").string();
     std::string out;
-    ASSERT_EQ(RunMatchPlay("--frames 222 --screenshot 221:" + first + " --screenshot 222:" + second, out), 0);
+    // A match that starts at its kick-off (kind 4): a normal match's walk-out keeps everybody in the tunnel,
+    // out of the picture, on the first frames after loading.
+    ASSERT_EQ(RunMatchPlay("--kind 4 --frames 222 --screenshot 221:" + first + " --screenshot 222:" + second, out), 0);
     std::istringstream text(out);
     std::string line, last;
     while (std::getline(text, line))

@@ -5,7 +5,11 @@
 #include "PlayerFixture.h"
 
 #include "match/AIData.h"
+#include "match/Ball.h"
 #include "match/FormationPool.h"
+#include "match/Team.h"
+
+#include "engine/math/VectorHelper.h"
 
 #include "core/MemoryStream.h"
 
@@ -55,4 +59,20 @@ protected:
     }
     CTeam& Team(int t) { return teams->GetTeam(t); }
     CFormationPool& Formation(int t) { return *Team(t).GetFormationPool(); }
+
+    // The per-tick facts the pools and assignments read, as the tick computes them: each player's
+    // distance, angle and direction to the ball, his threat, and the teams' cells.
+    void Refresh() {
+        const M3DXVector3 b = ai.GetBall()->GetPosition();
+        for (int t = 0; t < 2; ++t) {
+            for (CPlayer& p : Team(t).m_players) {
+                const int dx = b.x - p.m_vPos.x, dz = b.z - p.m_vPos.z;
+                p.m_nAngleToBall = CVectorHelper::DegreeFromCoordinate(dx, dz);
+                p.m_nDirToBall = static_cast<int16_t>(CVectorHelper::DirFromDegree(p.m_nAngleToBall));
+                p.m_nDistToBall = CVectorHelper::Distance(dx, dz);
+                p.m_nThreat = Team(t).GetPlayerThreaten(p.GetSlot());
+            }
+            Team(t).CalGridCoordinates();
+        }
+    }
 };

@@ -62,19 +62,6 @@ protected:
         p.m_pTeam->m_possessionState = 1;
         p.m_pOpTeam->m_possessionState = -1;
     }
-    void Refresh() {
-        const M3DXVector3 b = ai.GetBall()->GetPosition();
-        for (int t = 0; t < 2; ++t) {
-            for (CPlayer& p : Team(t).m_players) {
-                const int dx = b.x - p.m_vPos.x, dz = b.z - p.m_vPos.z;
-                p.m_nAngleToBall = CVectorHelper::DegreeFromCoordinate(dx, dz);
-                p.m_nDirToBall = static_cast<int16_t>(CVectorHelper::DirFromDegree(p.m_nAngleToBall));
-                p.m_nDistToBall = CVectorHelper::Distance(dx, dz);
-                p.m_nThreat = Team(t).GetPlayerThreaten(p.GetSlot());
-            }
-            Team(t).CalGridCoordinates();
-        }
-    }
     CMarkPool& Mark(int t = 0) { return *Team(t).GetMarkPool(); }
     CPressPool& Press(int t = 0) { return *Team(t).GetPressPool(); }
     CGoForBallPool& Chase(int t = 0) { return *Team(t).GetGoForBallPool(); }

@@ -40,20 +40,6 @@ protected:
 
     void Ball(int x, int z) { ai.GetBall()->PutDownFootball(x, z); }
 
-    // The per-tick facts the assignment and the pool read.
-    void Refresh() {
-        const M3DXVector3 b = ai.GetBall()->GetPosition();
-        for (int t = 0; t < 2; ++t) {
-            for (CPlayer& p : Team(t).m_players) {
-                const int dx = b.x - p.m_vPos.x, dz = b.z - p.m_vPos.z;
-                p.m_nAngleToBall = CVectorHelper::DegreeFromCoordinate(dx, dz);
-                p.m_nDirToBall = static_cast<int16_t>(CVectorHelper::DirFromDegree(p.m_nAngleToBall));
-                p.m_nDistToBall = CVectorHelper::Distance(dx, dz);
-                p.m_nThreat = Team(t).GetPlayerThreaten(p.GetSlot());
-            }
-            Team(t).CalGridCoordinates();
-        }
-    }
 
     // Team 0 attacking with its owner at (x, z), moving along dir16 dir, the ball at his feet.
     CPlayer& Attack(int slot, int x, int z, int dir = 4) {

@@ -1,7 +1,7 @@
 // The device: match description, NewMatch and the tick order of host and joining device.
 // Used by the AI manager.
 #include "match/Device.h"
-#include "match/placements/SetPiecePlacements.h"
+#include "match/placements/StoppagePlacements.h"
 
 #include "match/AIManager.h"
 #include "match/Ball.h"
@@ -93,7 +93,7 @@ void CDevice::NewMatch(int kind, bool client) {
         appDebugLog("MATCH", "NewMatch before the AI manager is built is ignored");
         return;
     }
-    SetPiecePlacements::ClearStatics();
+    StoppagePlacements::ClearStatics();
     const MatchServices& sv = ai->Services();
     IMatchGameCore* core = sv.core;
     IMatchActors& actors = ai->Actors();

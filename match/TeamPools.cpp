@@ -13,7 +13,7 @@
 #include "match/TeamManager.h"
 #include "match/placements/Placements.h"
 #include "match/placements/ScenePlacements.h"
-#include "match/placements/SetPiecePlacements.h"
+#include "match/placements/StoppagePlacements.h"
 
 #include "engine/math/Random.h"
 
@@ -82,7 +82,7 @@ std::unique_ptr<CAIPool> Create(int slot) {
         return std::make_unique<CSupportPool>();
     if (std::unique_ptr<CAIPool> placement = Placements::Create(slot))
         return placement;
-    if (std::unique_ptr<CAIPool> placement = SetPiecePlacements::Create(slot))
+    if (std::unique_ptr<CAIPool> placement = StoppagePlacements::Create(slot))
         return placement;
     if (std::unique_ptr<CAIPool> scene = ScenePlacements::Create(slot))
         return scene;

@@ -1,6 +1,6 @@
 // The placements of slots 13 and 17: the card scene (players turn to the referee, the booked player
 // loses form, the scene ends after 180 frames) and the walk-off to the tunnel at half and full time.
-#include "match/placements/SetPiecePlacements.h"
+#include "match/placements/StoppagePlacements.h"
 
 #include "match/Device.h"
 #include "match/Player.h"

@@ -1,6 +1,6 @@
 // The placement of slot 11: the corner's taker in the arc, the short-corner partner, the attackers'
 // spots and late runs, the defenders on the attackers' spots, and the computer's corner.
-#include "match/placements/SetPiecePlacements.h"
+#include "match/placements/StoppagePlacements.h"
 
 #include "match/AIManager.h"
 #include "match/Ball.h"
@@ -40,7 +40,7 @@ _CPUDecision RealDecision(CPlacementCornerKick& c) { return c.DoDecision(); }
 CPlayer* CPlacementCornerKick::s_pKickPlayer = nullptr;
 CPlacementCornerKick::Decider CPlacementCornerKick::s_decider = nullptr;
 
-bool SetPiecePlacements::Multiplayer(const CTeam& t) {
+bool StoppagePlacements::Multiplayer(const CTeam& t) {
     const TeamShareStatus* st = t.GetShareStatus();
     const CTeamManager* tm = st ? st->owner : nullptr;
     const IMatchMultiplayer* mp = tm && tm->m_pAIManager ? tm->m_pAIManager->Services().multiplayer : nullptr;
@@ -108,7 +108,7 @@ void CPlacementCornerKick::OnInitializeAction() {
     _State_Param_Placement r{spot, 1};
     Orders::SetCommand<PC_PLACEMENT>(*m_pKicker, r);
     m_nCutSceneCount = 100;
-    if (!SetPiecePlacements::Multiplayer(*m_pTeam))
+    if (!StoppagePlacements::Multiplayer(*m_pTeam))
         m_pKicker->SetInputHandle(nullptr);
     const CFootBall* ball = Ball();
     const M3DXVector3 b = ball ? ball->GetPosition() : spot;
@@ -297,7 +297,7 @@ void CPlacementCornerKick::LateRuns() {
 }
 
 void CPlacementCornerKick::PlayComputerCorner() {
-    if (!m_pKicker || (m_pKicker->GetControl() != CPlayer::kControlCpu && !SetPiecePlacements::Multiplayer(*m_pTeam)))
+    if (!m_pKicker || (m_pKicker->GetControl() != CPlayer::kControlCpu && !StoppagePlacements::Multiplayer(*m_pTeam)))
         return;
     const int cmd = m_pKicker->GetCommandId();
     if (cmd != PC_WAIT && cmd != PC_PLACEMENT)

@@ -1,6 +1,6 @@
 // The placement of slot 15: the free kick's taker or two takers, the defending wall and everyone
 // else's place, the attackers kept onside, the computer's kick and the wall's reaction to it.
-#include "match/placements/SetPiecePlacements.h"
+#include "match/placements/StoppagePlacements.h"
 
 #include "match/Ball.h"
 #include "match/BallTuning.h"

@@ -1,7 +1,7 @@
 // The placement of slot 16: the penalty in the match and each kick of the shoot-out: the taker, the
 // spot, everybody else out of the area or lined up at the centre, the keeper of a human defending side
 // given to its controller, and the computer taker's shot.
-#include "match/placements/SetPiecePlacements.h"
+#include "match/placements/StoppagePlacements.h"
 
 #include "match/Ball.h"
 #include "match/Device.h"
@@ -170,7 +170,7 @@ void CPlacementPenaltyPool::OnPlacementStateChange() {
     const TeamShareStatus* st = Status();
     if (!st || st->matchState != MS_PENALTY || st->placementState != 5 || !m_bKickingTeam || !m_pKicker)
         return;
-    if (m_pKicker->GetControl() != CPlayer::kControlCpu && !SetPiecePlacements::Multiplayer(*m_pTeam))
+    if (m_pKicker->GetControl() != CPlayer::kControlCpu && !StoppagePlacements::Multiplayer(*m_pTeam))
         return;
     const int power = Math::Random(4000, 8000);
     int z = Math::Random(kAimMiddle, kAimHalfWidth);
@@ -216,7 +216,7 @@ void CPlacementPenaltyPool::Update() {
     }
 }
 
-std::unique_ptr<CAIPool> SetPiecePlacements::Create(int slot) {
+std::unique_ptr<CAIPool> StoppagePlacements::Create(int slot) {
     switch (slot) {
     case POOL_CORNER_KICK: return std::make_unique<CPlacementCornerKick>();
     case POOL_CARD: return std::make_unique<CPlacementCard>();
@@ -227,7 +227,7 @@ std::unique_ptr<CAIPool> SetPiecePlacements::Create(int slot) {
     }
 }
 
-void SetPiecePlacements::ClearStatics() {
+void StoppagePlacements::ClearStatics() {
     CPlacementFreekick::ClearStatics();
     CPlacementCornerKick::ClearStatics();
 }

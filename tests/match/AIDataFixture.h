@@ -57,6 +57,14 @@ protected:
                 p.SwitchToDefaultCommand();
         }
     }
+    // Everybody off the pitch, the match in play; each test brings on whom it needs.
+    void ClearThePitch() {
+        for (int t = 0; t < 2; ++t)
+            for (CPlayer& p : Team(t).m_players)
+                p.SetAvailable(0);
+        Status().prevMatchState = MS_PLAY;
+        Status().stepTimer = 1000;
+    }
     CTeam& Team(int t) { return teams->GetTeam(t); }
     CFormationPool& Formation(int t) { return *Team(t).GetFormationPool(); }
 

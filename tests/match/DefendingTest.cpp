@@ -34,11 +34,7 @@ class DefendingTest : public AIMatchFixture {
 protected:
     void SetUp() override {
         AIMatchFixture::SetUp();
-        for (int t = 0; t < 2; ++t)
-            for (CPlayer& p : Team(t).m_players)
-                p.SetAvailable(0);
-        Status().prevMatchState = MS_PLAY;
-        Status().stepTimer = 1000;
+        ClearThePitch();
     }
     void TearDown() override {
         FoulReferee::Bind(nullptr);

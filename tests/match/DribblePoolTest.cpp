@@ -20,12 +20,7 @@ class DribblePoolTest : public AIMatchFixture {
 protected:
     void SetUp() override {
         AIMatchFixture::SetUp();
-        // Everybody off the pitch; each test brings on whom it needs.
-        for (int t = 0; t < 2; ++t)
-            for (CPlayer& p : Team(t).m_players)
-                p.SetAvailable(0);
-        Status().prevMatchState = MS_PLAY;
-        Status().stepTimer = 1000;
+        ClearThePitch();
     }
 
     CDribblePool& Pool(int t = 0) { return static_cast<CDribblePool&>(*Team(t).GetPool(POOL_DRIBBLE)); }

@@ -14,9 +14,11 @@
 
 class PlacementMatchFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { Start(true); }
+    // A new match, in play or from its walk-out.
+    void Start(bool inPlay) {
         MatchSim::Options o;
-        o.inPlay = true;
+        o.inPlay = inPlay;
         run = std::make_unique<MatchSim::CRun>(o);
         tm = run->AI().GetTeamManager();
         contact = std::make_unique<MatchSim::CSimContact>(run->AI().GetBall());

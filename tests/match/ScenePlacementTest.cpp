@@ -11,6 +11,8 @@
 #include "tools/matchsim/MatchSim.h"
 #include "tools/matchsim/SimStandIns.h"
 
+#include "tests/match/PlacementMatchFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,25 +91,11 @@ TEST(WalkOutSteps, StepLengthsAndStepsFromOutside) {
     EXPECT_EQ(pool.GetEntranceStep(), 28);
 }
 
-class SceneMatch : public ::testing::Test {
+class SceneMatch : public PlacementMatchFixture {
 protected:
-    void Start(bool inPlay) {
-        MatchSim::Options o;
-        o.inPlay = inPlay;
-        run = std::make_unique<MatchSim::CRun>(o);
-        tm = run->AI().GetTeamManager();
-        contact = std::make_unique<MatchSim::CSimContact>(run->AI().GetBall());
-        for (int t = 0; t < 2; ++t)
-            for (CPlayer& p : tm->GetTeam(t).m_players) {
-                p.SetBallContact(contact.get());
-                p.SetControl(CPlayer::kControlCpu);
-            }
-    }
-    TeamShareStatus& S() { return tm->Status(); }
+    // Each test starts its own match, in play or from the walk-out.
+    void SetUp() override {}
     CRefereePoolEntrance& Entrance() { return static_cast<CRefereePoolEntrance&>(*tm->GetRefereePool(RP_ENTRANCE)); }
-    std::unique_ptr<MatchSim::CRun> run;
-    CTeamManager* tm = nullptr;
-    std::unique_ptr<IBallContact> contact;
 };
 
 // A whole walk-out: the steps follow the table, the players are out of sight, then in the tunnel,

@@ -4,7 +4,7 @@
 #include "tools/behaviourtrace/KickScenes.h"
 #include "tools/behaviourtrace/OfficialScenes.h"
 #include "tools/behaviourtrace/RestartScenes.h"
-#include "tools/behaviourtrace/SetPieceScenes.h"
+#include "tools/behaviourtrace/StoppageScenes.h"
 #include "tools/behaviourtrace/ReceiveScenes.h"
 #include "tools/behaviourtrace/KeeperScenes.h"
 #include "tools/behaviourtrace/TackleScenes.h"
@@ -164,7 +164,7 @@ bool Parse(int argc, char** argv, Args& a) {
     return a.scene == "idle" || a.scene == "warmup" || a.scene == "human" || a.scene == "runto" || a.scene == "turn" ||
            a.scene == "dribble" || a.scene == "shortpass" || TackleScenes::IsTackleScene(a.scene) ||
            a.scene == "receive-random" || KeeperScenes::IsKeeperScene(a.scene) || RestartScenes::IsRestartScene(a.scene) || OfficialScenes::IsOfficialScene(a.scene) ||
-           SetPieceScenes::IsSetPieceScene(a.scene) ||
+           StoppageScenes::IsStoppageScene(a.scene) ||
            CReceiveScene::IsReceiveScene(a.scene) || CKickScene::IsKickScene(a.scene);
 }
 
@@ -457,12 +457,12 @@ int main(int argc, char** argv) {
     bool ok = true;
     bool smoke = false; // the scene's event cannot happen yet: it runs to its end and proves nothing
     std::string pairs;
-    const bool setPiece = SetPieceScenes::IsSetPieceScene(args.scene);
-    const bool restart = RestartScenes::IsRestartScene(args.scene) || setPiece;
+    const bool stoppage = StoppageScenes::IsStoppageScene(args.scene);
+    const bool restart = RestartScenes::IsRestartScene(args.scene) || stoppage;
     if (restart) {
         options.inPlay = true;
         options.teamAI = true;
-        options.standIns = SetPieceScenes::NeedsViewer(args.scene);
+        options.standIns = StoppageScenes::NeedsViewer(args.scene);
         MatchSim::CRun run(options);
         CTracer tracer(run, out);
         tracer.Players(0, true);
@@ -475,7 +475,7 @@ int main(int argc, char** argv) {
             tracer.Ball(t, false);
         };
         const int limit = args.ticks < 600 ? 600 : args.ticks;
-        ok = setPiece ? SetPieceScenes::Play(args.scene, run, tick, limit, out, pairs)
+        ok = stoppage ? StoppageScenes::Play(args.scene, run, tick, limit, out, pairs)
                       : RestartScenes::Play(args.scene, run, tick, limit, out, pairs);
         args.ticks = t;
     } else if (OfficialScenes::IsOfficialScene(args.scene)) {

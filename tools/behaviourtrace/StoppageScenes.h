@@ -10,10 +10,10 @@ namespace MatchSim {
 class CRun;
 }
 
-namespace SetPieceScenes {
+namespace StoppageScenes {
 
 // The scene names this file plays.
-bool IsSetPieceScene(const std::string& scene);
+bool IsStoppageScene(const std::string& scene);
 // Whether the scene needs the runner's viewer and its step between periods (half time does).
 bool NeedsViewer(const std::string& scene);
 // Sets the scene up on run (team AI on, both sides computer-controlled) and ticks it with tick() until
@@ -22,4 +22,4 @@ bool NeedsViewer(const std::string& scene);
 bool Play(const std::string& scene, MatchSim::CRun& run, const std::function<void()>& tick, int limit,
           std::string& out, std::string& pairs);
 
-} // namespace SetPieceScenes
+} // namespace StoppageScenes

@@ -8,7 +8,7 @@
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerTackleStates.h"
 #include "match/officials/Referee.h"
-#include "match/placements/SetPiecePlacements.h"
+#include "match/placements/StoppagePlacements.h"
 #include "tools/matchsim/MatchSim.h"
 #include "tools/matchsim/SimStandIns.h"
 #include "tests/match/PlacementMatchFixture.h"
@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kGoalX = 135168;
 
-class SetPieceTest : public PlacementMatchFixture {
+class StoppagePlacementTest : public PlacementMatchFixture {
 protected:
     void SetUp() override {
         PlacementMatchFixture::SetUp();
@@ -41,7 +41,7 @@ protected:
 // A wall only in the kicking side's attacking half and nearer than 369 steps (of 256) to the goal; it
 // stands 24576 from the ball with 1300 between its players, everyone facing the ball in a wall stance.
 // With fewer outfield players than its count, the wall is shorter.
-TEST_F(SetPieceTest, TheWallStandsOnlyNearTheGoalItsLengthByTheCountAndThePlayersLeft) {
+TEST_F(StoppagePlacementTest, TheWallStandsOnlyNearTheGoalItsLengthByTheCountAndThePlayersLeft) {
     struct Case {
         const char* name;
         int x, z, playersOff, wall;
@@ -93,7 +93,7 @@ TEST_F(SetPieceTest, TheWallStandsOnlyNearTheGoalItsLengthByTheCountAndThePlayer
 // The computer's free kick: never a shot from his own half (nor nearer the halfway line than 176
 // steps), sometimes one from 25 m in front of goal; with nobody to pass to, a short pass (score 100) to
 // the nearest team-mate.
-TEST_F(SetPieceTest, TheComputerTakerShootsOnlyFromNearGoalAndFallsBackToTheNearestMate) {
+TEST_F(StoppagePlacementTest, TheComputerTakerShootsOnlyFromNearGoalAndFallsBackToTheNearestMate) {
     auto shots = [&](int x) {
         Stage(MS_FOULFREEKICK, 0, x, 0);
         auto& fk = Pool<CPlacementFreekick>(0, POOL_FREE_KICK);
@@ -136,7 +136,7 @@ TEST_F(SetPieceTest, TheComputerTakerShootsOnlyFromNearGoalAndFallsBackToTheNear
 
 // Two takers: the taker stands 12288 behind the ball, beside it by the second taker's foot; the second
 // taker starts on his formation point, the first switch brings him to the ball, the next 36864 behind it.
-TEST_F(SetPieceTest, TheSecondTakerSwitchesBetweenTheBallAndHisPlaceBehindIt) {
+TEST_F(StoppagePlacementTest, TheSecondTakerSwitchesBetweenTheBallAndHisPlaceBehindIt) {
     tm->SetMatchState(MS_FOULFREEKICK, &Team(0), 56320, 0);
     SetPieceRoles& roles = tm->Roles();
     roles.taker = Team(0).GetPlayer(9);
@@ -165,7 +165,7 @@ TEST_F(SetPieceTest, TheSecondTakerSwitchesBetweenTheBallAndHisPlaceBehindIt) {
 
 // When the kick is struck the wall reacts by the human's choice against a computer kick: jump
 // (stances 14/15), charge the ball, or keep the stance (12/13); the wall of a human kick draws per player.
-TEST_F(SetPieceTest, TheWallReactsToTheKickByTheChosenReaction) {
+TEST_F(StoppagePlacementTest, TheWallReactsToTheKickByTheChosenReaction) {
     struct Case {
         int reaction, command, low;
     };
@@ -194,7 +194,7 @@ TEST_F(SetPieceTest, TheWallReactsToTheKickByTheChosenReaction) {
 }
 
 // The ball goes into the arc of the nearest corner; the taker is the computer's even on a human side.
-TEST_F(SetPieceTest, TheCornerBallLiesInItsArcAndTheComputerTakesIt) {
+TEST_F(StoppagePlacementTest, TheCornerBallLiesInItsArcAndTheComputerTakesIt) {
     struct Case {
         int x, z, bx, bz;
     };
@@ -223,7 +223,7 @@ TEST_F(SetPieceTest, TheCornerBallLiesInItsArcAndTheComputerTakesIt) {
 
 // A decision the taker does not play (a through pass) is taken again each tick, but after 30 ticks he
 // plays the long pass to the player of slot 10 instead of waiting for ever.
-TEST_F(SetPieceTest, ATakerWhoOnlyEverDecidesOnAThroughPassEndsWithTheLongPass) {
+TEST_F(StoppagePlacementTest, ATakerWhoOnlyEverDecidesOnAThroughPassEndsWithTheLongPass) {
     CPlacementCornerKick::SetDecider([](CPlacementCornerKick& c) {
         _CPUDecision d;
         d.kind = CPU_DECIDE_THROUGH_PASS;
@@ -251,7 +251,7 @@ TEST_F(SetPieceTest, ATakerWhoOnlyEverDecidesOnAThroughPassEndsWithTheLongPass) 
 
 // After the corner is played the attackers keep their places while the cross is in the air; a
 // defender's ball (or the cross landing) releases them.
-TEST_F(SetPieceTest, TheCornerKeepsItsPlayersWhileTheCrossIsInTheAir) {
+TEST_F(StoppagePlacementTest, TheCornerKeepsItsPlayersWhileTheCrossIsInTheAir) {
     Stage(MS_CORNER, 0, 135168, 86016);
     auto& corner = Pool<CPlacementCornerKick>(0, POOL_CORNER_KICK);
     const int members = corner.GetCount();
@@ -270,7 +270,7 @@ TEST_F(SetPieceTest, TheCornerKeepsItsPlayersWhileTheCrossIsInTheAir) {
 
 // The shoot-out's takers: the highest available slot first for each pair of kicks, downward, wrapping
 // after all have kicked (also with players sent off), and never past the list.
-TEST_F(SetPieceTest, ShootOutTakersGoDownTheSlotsAndWrapAround) {
+TEST_F(StoppagePlacementTest, ShootOutTakersGoDownTheSlotsAndWrapAround) {
     struct Case {
         int n, k, offset;
     };
@@ -307,7 +307,7 @@ TEST_F(SetPieceTest, ShootOutTakersGoDownTheSlotsAndWrapAround) {
 
 // In the match nobody but the taker and the keepers stands in the area, whichever way the kick goes;
 // a human defending side gets its keeper, and its controller back once play goes on.
-TEST_F(SetPieceTest, APenaltyKeepsTheAreaClearAndTheHumanDefenderControlsHisKeeper) {
+TEST_F(StoppagePlacementTest, APenaltyKeepsTheAreaClearAndTheHumanDefenderControlsHisKeeper) {
     for (int kicking : {0, 1}) {
         SCOPED_TRACE(kicking);
         CInput input;
@@ -339,7 +339,7 @@ TEST_F(SetPieceTest, APenaltyKeepsTheAreaClearAndTheHumanDefenderControlsHisKeep
 
 // The card scene: everybody turns to the referee but the human's player, the booked player and the
 // fouled player; the booked player loses form (never below 0); the scene ends after 180 frames.
-TEST_F(SetPieceTest, TheCardSceneTurnsPlayersToTheRefereeAndEndsAfter180Frames) {
+TEST_F(StoppagePlacementTest, TheCardSceneTurnsPlayersToTheRefereeAndEndsAfter180Frames) {
     for (int form : {2, 0}) {
         SCOPED_TRACE(form);
         CInput input;
@@ -380,7 +380,7 @@ TEST_F(SetPieceTest, TheCardSceneTurnsPlayersToTheRefereeAndEndsAfter180Frames) 
 
 // At half time every slot walks off toward the tunnel: points within 4096 of x = 0 and z from -94208 to
 // -86016 for either direction; slot 10 starts 4096 beside slot 9; after a shoot-out from the arc.
-TEST_F(SetPieceTest, EverySlotWalksOffToTheTunnelAndSlotTenBesideSlotNine) {
+TEST_F(StoppagePlacementTest, EverySlotWalksOffToTheTunnelAndSlotTenBesideSlotNine) {
     for (int period : {1, 5}) {
         for (int dir : {0, 1}) {
             SCOPED_TRACE(std::to_string(period) + " " + std::to_string(dir));
@@ -418,7 +418,7 @@ TEST_F(SetPieceTest, EverySlotWalksOffToTheTunnelAndSlotTenBesideSlotNine) {
 }
 
 // A new match forgets the last free kick's and corner's takers.
-TEST_F(SetPieceTest, ANewMatchForgetsTheLastTakers) {
+TEST_F(StoppagePlacementTest, ANewMatchForgetsTheLastTakers) {
     Stage(MS_CORNER, 0, 135168, 86016);
     ASSERT_NE(CPlacementCornerKick::KickPlayer(), nullptr);
     Stage(MS_FOULFREEKICK, 0, 56320, 0);

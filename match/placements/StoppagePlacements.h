@@ -200,11 +200,11 @@ public:
     static M3DXVector3 WalkOffPoint(const CTeam& t);
 };
 
-namespace SetPiecePlacements {
+namespace StoppagePlacements {
 // Makes the placement of slot 11, 13, 15, 16 or 17; null for any other slot.
 std::unique_ptr<CAIPool> Create(int slot);
 // Forgets the players the placements' statics hold (a new match).
 void ClearStatics();
 // Whether a two-device match runs for the team.
 bool Multiplayer(const CTeam& t);
-} // namespace SetPiecePlacements
+} // namespace StoppagePlacements

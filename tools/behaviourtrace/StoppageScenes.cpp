@@ -1,6 +1,6 @@
 // behaviour-trace's free-kick, corner, penalty, shoot-out, card and half-time scenes: each sets its match
 // state and follows the placements until play resumes, or the shoot-out until it has a winner.
-#include "tools/behaviourtrace/SetPieceScenes.h"
+#include "tools/behaviourtrace/StoppageScenes.h"
 
 #include "tools/behaviourtrace/RestartScenes.h"
 
@@ -8,7 +8,7 @@
 #include "match/Player.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
-#include "match/placements/SetPiecePlacements.h"
+#include "match/placements/StoppagePlacements.h"
 #include "tools/matchsim/MatchSim.h"
 
 #include <cstdio>
@@ -24,14 +24,14 @@ constexpr int kShootOutPeriod = 5;
 
 using RestartScenes::Who;
 
-bool SetPieceScenes::IsSetPieceScene(const std::string& scene) {
+bool StoppageScenes::IsStoppageScene(const std::string& scene) {
     return scene == "freekick" || scene == "corner" || scene == "penalty" || scene == "shootout" || scene == "card" ||
            scene == "halftime";
 }
 
-bool SetPieceScenes::NeedsViewer(const std::string& scene) { return scene == "halftime"; }
+bool StoppageScenes::NeedsViewer(const std::string& scene) { return scene == "halftime"; }
 
-bool SetPieceScenes::Play(const std::string& scene, MatchSim::CRun& run, const std::function<void()>& tick, int limit,
+bool StoppageScenes::Play(const std::string& scene, MatchSim::CRun& run, const std::function<void()>& tick, int limit,
                           std::string& out, std::string& pairs) {
     CTeamManager& tm = *run.AI().GetTeamManager();
     for (int side = 0; side < 2; ++side)

@@ -3,6 +3,7 @@
 #include "BallStateFixture.h"
 
 #include "match/Input.h"
+#include "match/behaviour/PlayerKeeperStates.h"
 #include "match/behaviour/PlayerParams.h"
 #include "match/KeyBits.h"
 #include "match/ShareStatus.h"
@@ -237,6 +238,70 @@ TEST_F(KeeperDecisions, TheSaveFinderKeepsHisHandsOnThePitch) {
         g.keyFrame = p.GetKeyFrameInfoOf(165);
         g.keyFrame.behavior = 165;
         EXPECT_EQ(p.CheckGKHandCanCollideBallInFuture(&g, 0, 0), k.saved);
+    }
+}
+
+// The second save: a mid catch that did not hold the ball, or a dive that ends without it, starts the
+// save the finder chooses while the ball is still loose in his box (with catch type 0); not in the
+// shoot-out, not once an opponent holds the ball, and never after a back-high save, which gets up.
+TEST_F(KeeperDecisions, ASecondSaveFollowsAMidCatchOrADiveThatMissedTheBall) {
+    // The chest catch the finder chooses, as above; the first saves reach nowhere near the ball.
+    _PlayerKeyFrameInfo& c = Key(165, 2, 0, 100);
+    c.endFrame = 5;
+    c.reach = 1000;
+    c.maxMove = 2000;
+    c.minHeight = 0;
+    c.maxHeight = 3000;
+    Key(173, 2, 0, 105).endFrame = 5;
+    _PlayerKeyFrameInfo& d = Key(155, 3, 0, 93);
+    d.endFrame = 6;
+    d.reach = 300;
+    d.side = 300;
+    d.minHeight = d.maxHeight = 300;
+    Key(176, 2, 0, 119).endFrame = 5;
+    struct Case {
+        const char* what;
+        int first;
+        int period;
+        bool opponentHolds;
+        bool second;
+    } cases[] = {
+        {"a mid catch that missed", 173, 1, false, true},
+        {"a dive that missed", 155, 1, false, true},
+        {"a mid catch in the shoot-out", 173, 5, false, false},
+        {"a mid catch with an opponent on the ball", 173, 1, true, false},
+        {"a back-high save gets up", 176, 1, false, false},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        CPlayer& k = Keeper(M3DXVector3(-130000, 0, 0));
+        StraightBall(Ball(), -127000, -500);
+        Facts(k);
+        Status().period = t.period;
+        Status().ballOwner = t.opponentHolds ? &Player(1, 9) : nullptr;
+        _State_Param_GK_Save r{};
+        r.KeyFrameInfo = k.GetKeyFrameInfoOf(t.first);
+        r.iCatchType = KeeperRules::kCatch;
+        Orders::SetState<PS_GK_SAVE>(k, r);
+        const auto& save = static_cast<const CPlayerState_GK_Save&>(*k.GetPlayerState(PS_GK_SAVE));
+        bool second = false;
+        int gotUp = 0;
+        for (int i = 0; i < 60 && k.GetStateId() == PS_GK_SAVE && !second; ++i) {
+            k.UpdateState();
+            gotUp = gotUp || k.GetBehavior() == 138 ? 1 : 0;
+            second = k.GetStateId() == PS_GK_SAVE && save.GetCatchType() == KeeperRules::kFumble;
+        }
+        EXPECT_EQ(second, t.second);
+        EXPECT_FALSE(save.BallTouched()) << "the first save never reached the ball";
+        if (t.second) {
+            EXPECT_EQ(k.GetBehavior(), 165) << "the finder's save";
+            EXPECT_EQ(gotUp, 0);
+        } else if (t.first == 176) {
+            EXPECT_EQ(gotUp, 1);
+        }
+        Status().period = 1;
+        Status().ballOwner = nullptr;
+        Ball().ResetStatus();
     }
 }
 

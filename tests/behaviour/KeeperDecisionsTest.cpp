@@ -2,6 +2,7 @@
 // question in play, the guard position and the save behaviour of a save clip.
 #include "BallStateFixture.h"
 
+#include "match/DefencePools.h"
 #include "match/Input.h"
 #include "match/behaviour/PlayerKeeperStates.h"
 #include "match/behaviour/PlayerParams.h"
@@ -303,6 +304,58 @@ TEST_F(KeeperDecisions, ASecondSaveFollowsAMidCatchOrADiveThatMissedTheBall) {
         Status().ballOwner = nullptr;
         Ball().ResetStatus();
     }
+}
+
+// One on one: never without an opponent on the ball; at once when nobody covers the ball; with the
+// presser covering, only when a team-mate stands in the keeper's line to the ball, nearer than it. The
+// warning line plays once while the holder is in the keeper's area.
+TEST_F(KeeperDecisions, OneOnOneOnlyAgainstAnAttackerOnTheBall) {
+    struct Case {
+        const char* what;
+        int holderTeam;             // -1 nobody
+        M3DXVector3 presser;        // home slot 2 as the main presser (x 0: no presser)
+        M3DXVector3 inLine;         // home slot 4 (x 0: far away)
+        bool oneOnOne;
+    } cases[] = {
+        {"nobody on the ball", -1, {}, {}, false},
+        {"a team-mate on the ball", 0, {}, {}, false},
+        {"nobody covers the attacker", 1, {}, {}, true},
+        {"the presser covers from off the keeper's line", 1, {-123485, 0, 8485}, {}, false},
+        {"the presser covers and a defender stands in the line", 1, {-123485, 0, 8485}, {-122000, 0, 500}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int s = 1; s < CTeam::kPlayers; ++s) {
+            Player(0, s).m_vPos = M3DXVector3(20000 * (s - 5), 0, 60000);
+            Player(0, s).SetAvailable(1);
+        }
+        CPlayer& k = Keeper(M3DXVector3(-130000, 0, 0));
+        k.m_bOneOnOneWarned = 0;
+        if (c.presser.x != 0)
+            Player(0, 2).m_vPos = c.presser;
+        if (c.inLine.x != 0)
+            Player(0, 4).m_vPos = c.inLine;
+        Ball().PutDownFootball(-115000, 0);
+        CPlayer& holder = Player(c.holderTeam == 0 ? 0 : 1, 9);
+        holder.m_vPos = M3DXVector3(-114000, 0, 0);
+        Status().ballOwner = c.holderTeam >= 0 ? &holder : nullptr;
+        for (int s = 0; s < CTeam::kPlayers; ++s)
+            Facts(Player(0, s));
+        CPressPool* press = Team(0).GetPressPool();
+        ASSERT_NE(press, nullptr);
+        press->Remove(2);
+        if (c.presser.x != 0) {
+            ASSERT_EQ(press->AddPress(2, PRESS_MAIN), 1);
+        }
+        EXPECT_EQ(k.GetCareAboutPlayer() == &Player(0, 2), c.presser.x != 0 && c.holderTeam == 1);
+        sound.streams.clear();
+        EXPECT_EQ(k.IsGKDef1On1(), c.oneOnOne);
+        EXPECT_EQ(k.IsGKDef1On1(), c.oneOnOne) << "the same answer again";
+        const bool warnedOnce = sound.streams == std::vector<int>{4872};
+        EXPECT_EQ(warnedOnce, c.oneOnOne && c.presser.x != 0) << "warned only once the presser covers";
+        press->Remove(2);
+    }
+    Status().ballOwner = nullptr;
 }
 
 TEST_F(KeeperDecisions, SaveBehaviourOfEachSaveClip) {

@@ -485,7 +485,7 @@ public:
 
 TEST_F(DefendingTest, AFoulsCardRestartAndCounter) {
     // (offender slot, offender x (team 0 defends -x), foul type, earlier yellows, his state,
-    //  card kind, match state after)
+    //  card kind, match state after, his yellow and red records after, whether he is sent off)
     struct Case {
         const char* what;
         int slot;
@@ -495,18 +495,26 @@ TEST_F(DefendingTest, AFoulsCardRestartAndCounter) {
         int state;
         int card;
         int matchState;
+        int yellowAfter;
+        int redAfter;
+        bool sentOff;
     } cases[] = {
-        {"plain foul in midfield", 5, -20000, 1, 0, PS_RUN_TO, 1, MS_FOULFREEKICK},
-        {"first yellow", 5, -20000, 2, 0, PS_RUN_TO, 2, MS_FOULFREEKICK},
-        {"second yellow from a standing tackle outside the area", 5, -20000, 2, 1, PS_TACKLE, 1, MS_FOULFREEKICK},
-        {"second yellow from a slide", 5, -20000, 2, 1, PS_SLIDE_TACKLE, 3, MS_FOULFREEKICK},
-        {"keeper's foul", 0, -20000, 2, 0, PS_RUN_TO, 1, MS_FOULFREEKICK},
-        {"plain foul in his own area", 5, -125000, 1, 0, PS_RUN_TO, 2, MS_FOULFREEKICK},
-        {"red in the area", 5, -125000, 3, 0, PS_RUN_TO, 3, MS_PENALTY},
+        {"plain foul in midfield", 5, -20000, 1, 0, PS_RUN_TO, 1, MS_FOULFREEKICK, 0, 0, false},
+        {"first yellow", 5, -20000, 2, 0, PS_RUN_TO, 2, MS_FOULFREEKICK, 1, 0, false},
+        {"second yellow from a standing tackle outside the area", 5, -20000, 2, 1, PS_TACKLE, 1, MS_FOULFREEKICK, 1, 0,
+         false},
+        {"second yellow from a slide", 5, -20000, 2, 1, PS_SLIDE_TACKLE, 3, MS_FOULFREEKICK, 1, 1, true},
+        {"keeper's foul", 0, -20000, 2, 0, PS_RUN_TO, 1, MS_FOULFREEKICK, 0, 0, false},
+        {"plain foul in his own area", 5, -125000, 1, 0, PS_RUN_TO, 2, MS_PENALTY, 1, 0, false},
+        {"red in the area", 5, -125000, 3, 0, PS_RUN_TO, 3, MS_PENALTY, 0, 1, true},
+        {"red in midfield", 7, -20000, 3, 0, PS_SLIDE_TACKLE, 3, MS_FOULFREEKICK, 0, 1, true},
     };
     for (const Case& c : cases) {
         CCardHook hook;
         FoulReferee::Bind(&hook);
+        Team(0).ResetCardsAndRatings();
+        for (CPlayer& p : Team(0).m_players)
+            p.SetAvailable(1);
         teams->SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
         CPlayer& off = On(0, c.slot, c.x, 0);
         CPlayer& victim = On(1, 9, c.x + 800, 0);
@@ -518,17 +526,66 @@ TEST_F(DefendingTest, AFoulsCardRestartAndCounter) {
         EXPECT_EQ(device->GetNewMatchInfo().lastFoulCard, c.card) << c.what;
         EXPECT_EQ(Team(0).m_foulCount, fouls + 1) << c.what;
         EXPECT_EQ(Status().fouler, &off) << c.what;
-        EXPECT_EQ(Team(0).m_cardField, c.slot) << c.what;
+        // The booking reaches the team's records and counts.
+        EXPECT_EQ(Team(0).GetYellowCard(c.slot), c.yellowAfter) << c.what;
+        EXPECT_EQ(Team(0).GetRedCard(c.slot), c.redAfter) << c.what;
+        EXPECT_EQ(Team(0).GetTeamYellowCount(), c.card == 2 ? 1 : 0) << c.what;
+        EXPECT_EQ(Team(0).GetTeamRedCount(), c.card == 3 ? 1 : 0) << c.what;
+        // A player sent off leaves the pitch before the restart and is no longer the carded player.
+        EXPECT_EQ(off.GetControl() == CPlayer::kControlOff, c.sentOff) << c.what;
+        EXPECT_EQ(Team(0).IsMemberSentOff(Team(0).GetSlotMember(c.slot)), c.sentOff) << c.what;
+        EXPECT_EQ(Team(0).m_cardField, c.sentOff ? -1 : c.slot) << c.what;
         const bool booked = c.card == 2 || c.card == 3;
         ASSERT_EQ(hook.cards.size(), booked ? 1u : 0u) << c.what;
         if (booked) {
             EXPECT_EQ(hook.cards[0].kind, c.card) << c.what;
         }
-        // "plain foul in his own area" books a yellow; the free kick then is a penalty.
-        const int expected = c.x < -92160 ? MS_PENALTY : c.matchState;
-        EXPECT_EQ(teams->GetMatchState(), expected) << c.what;
+        EXPECT_EQ(teams->GetMatchState(), c.matchState) << c.what;
+        EXPECT_EQ(Status().stateTeam, &Team(1)) << c.what;
         FoulReferee::Bind(nullptr);
     }
+    Team(0).ResetCardsAndRatings();
+}
+
+TEST_F(DefendingTest, ARedCardThatLeavesSixOnThePitchForfeitsTheMatch) {
+    // (players already off before the red card, match state after, score after)
+    struct Case {
+        int off;
+        int matchState;
+        int home, away;
+    } cases[] = {{3, MS_FOULFREEKICK, 0, 0}, {4, MS_PERIODEND, 0, 3}};
+    for (const Case& c : cases) {
+        Team(0).ResetMatchCounters();
+        Team(1).ResetMatchCounters();
+        teams->SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
+        for (int s = 0; s < CTeam::kPlayers; ++s)
+            Player(0, s).SetAvailable(s == 0 || s > c.off ? 1 : 0);
+        CPlayer& off = On(0, 5, -20000, 0);
+        CPlayer& victim = On(1, 9, -19200, 0);
+        off.m_nState = PS_SLIDE_TACKLE;
+        victim.m_nState = PS_FOUL;
+        off.DoFoul(3, &victim);
+        EXPECT_EQ(off.GetControl(), CPlayer::kControlOff) << c.off;
+        EXPECT_EQ(teams->GetMatchState(), c.matchState) << c.off;
+        EXPECT_EQ(Team(0).m_score, c.home) << c.off;
+        EXPECT_EQ(Team(1).m_score, c.away) << c.off;
+    }
+    Team(0).ResetMatchCounters();
+    Team(1).ResetMatchCounters();
+}
+
+TEST_F(DefendingTest, AnInjuredVictimIsRecordedByHisTeam) {
+    teams->SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
+    CPlayer& off = On(0, 5, -20000, 0);
+    CPlayer& victim = On(1, 9, -19200, 0);
+    off.m_nState = PS_SLIDE_TACKLE;
+    victim.m_nState = PS_FOUL;
+    victim.m_bInjured = 1;
+    off.DoFoul(1, &victim);
+    EXPECT_EQ(Team(1).GetInjury(9), 1);
+    EXPECT_EQ(Team(0).GetInjury(5), 0);
+    victim.m_bInjured = 0;
+    Team(1).ResetCardsAndRatings();
 }
 
 TEST_F(DefendingTest, APlainFoulOnAnInjuredOrUninjuredVictimInTheArea) {

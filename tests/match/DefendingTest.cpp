@@ -16,6 +16,7 @@
 
 #include "engine/math/VectorHelper.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -454,6 +455,64 @@ TEST_F(DefendingTest, TackleReactionsAndTheKeepersHeldBall) {
     EXPECT_FALSE(Player(0, 5).CanTackle());
     EXPECT_TRUE(Player(0, 5).CanSlideTackle());
     ai.GetBall()->SetCapture(nullptr);
+}
+
+TEST_F(DefendingTest, TheOwnersAnswersToATackleFollowHisSkills) {
+    CPlayer& owner = On(1, 9, 0, 0);
+    owner.m_nDir = 0;
+    // (slide, running, skills 1, 3 and 4, tackle direction, the answers that may come, the answers that
+    //  must come over the draws)
+    struct Case {
+        const char* what;
+        bool slide;
+        bool running;
+        int s1, s3, s4;
+        int dir;
+        std::vector<int> may;
+        std::vector<int> must;
+    } cases[] = {
+        {"standing, running, clumsy", false, true, 0, 0, 0, 0, {1}, {1}},
+        {"standing, running, agile", false, true, 0, 100, 100, 0, {1, 2}, {1, 2}},
+        {"slide, walking, clumsy", true, false, 0, 0, 0, 0, {3}, {3}},
+        {"slide, walking, agile, from the side", true, false, 0, 100, 100, 4, {3}, {3}},
+        {"slide, walking, nimble, head on", true, false, 0, 80, 80, 0, {3, 5}, {3, 5}},
+        {"slide, running, clumsy", true, true, 0, 0, 0, 0, {1}, {1}},
+        {"slide, running, agile, from the side", true, true, 100, 100, 100, 4, {1, 2}, {1, 2}},
+        {"slide, running, nimble, head on", true, true, 0, 80, 80, 0, {1, 2, 5}, {1, 5}},
+    };
+    uint8_t skills[CPlayer::kStatCount] = {};
+    owner.m_pAbility = skills;
+    srand(7);
+    for (const Case& c : cases) {
+        skills[1] = static_cast<uint8_t>(c.s1);
+        skills[3] = static_cast<uint8_t>(c.s3);
+        skills[4] = static_cast<uint8_t>(c.s4);
+        owner.m_nSpeed = c.running ? owner.m_nRunSpeed + 100 : owner.m_nRunSpeed;
+        std::vector<int> seen;
+        for (int i = 0; i < 300; ++i) {
+            const int r = c.slide ? owner.GetSlideTackleReaction(c.dir) : owner.GetTackleReaction();
+            EXPECT_NE(std::find(c.may.begin(), c.may.end(), r), c.may.end()) << c.what << " answered " << r;
+            seen.push_back(r);
+        }
+        for (int r : c.must)
+            EXPECT_NE(std::find(seen.begin(), seen.end(), r), seen.end()) << c.what << " never answered " << r;
+    }
+    owner.m_pAbility = nullptr;
+}
+
+TEST_F(DefendingTest, TheRefereesLeniencyComesFromTheSetUpWithinItsDrawnRange) {
+    // (the set-up's value, the leniency judged with): a set-up read from outside is held to 0-15.
+    struct Case {
+        int stored;
+        int used;
+    } cases[] = {{9, 9}, {5, 5}, {15, 15}, {16, 15}, {-3, 0}, {32767, 15}};
+    const int16_t drawn = device->GetNewMatchInfo().refereeLeniency;
+    for (const Case& c : cases) {
+        device->GetNewMatchInfo().refereeLeniency = static_cast<int16_t>(c.stored);
+        EXPECT_EQ(FoulJudge::SetUpLeniency(device), c.used) << c.stored;
+    }
+    EXPECT_EQ(FoulJudge::SetUpLeniency(nullptr), 0);
+    device->GetNewMatchInfo().refereeLeniency = drawn;
 }
 
 TEST_F(DefendingTest, TheDelayedTrackNeverReadsBeyondItsTwentySamples) {

@@ -4,11 +4,13 @@
 #include "audio/qel/DecoderWav.h"
 #include "audio/qel/DriverOutput.h"
 #include "audio/qel/FileSystem.h"
+#include "audio/qel/NativeFile.h"
 #include "audio/qel/TrackReader.h"
 #include "audio/qel/ZipReader.h"
 #include "core/QuotedName.h"
 #include "platform/audio/SdlAudioDevice.h"
 #include "tools/cli/ToolCli.h"
+#include "tools/qeltool/NativeWriter.h"
 #include "tools/qeltool/WavWriter.h"
 #include "tools/soundpak/SoundPack.h"
 
@@ -39,6 +41,8 @@ const char kUsage[] =
     "         [--no-data] [--fmt-size BYTES] [--step-index I]\n"
     "         writes a WAV file of a tone (PCM, or IMA ADPCM by our own encoder) for the engine's tests\n"
     "       qeltool play-wav FILE.wav      plays a WAV file through the engine's WAV decoder and mixer\n"
+    "       qeltool qln SRC.txt OUT.qln     writes a native music file from its text description\n"
+    "       qeltool qln-dump FILE.qln       prints what the engine's reader parsed of a native music file\n"
     "       qeltool stats-raw FILE RATE CHANNELS\n"
     "         measures raw 16-bit output (such as SDL's disk audio file): each channel's RMS, and the\n"
     "         lowest 20 ms frame level after the first 200 ms of the sound, as a share of the median\n"
@@ -234,6 +238,62 @@ int Wav(const std::string& path, const std::vector<std::string>& options) {
     return 0;
 }
 
+bool ReadBytes(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        fprintf(stderr, "qeltool: %s cannot be read\n", QuotedName(path).c_str());
+        return false;
+    }
+    bytes.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return true;
+}
+
+int Qln(const std::string& source, const std::string& target) {
+    std::string description, bytes, error;
+    if (!ReadBytes(source, description))
+        return 1;
+    const size_t slash = source.rfind('/');
+    if (!BuildNativeFile(description, slash == std::string::npos ? "." : source.substr(0, slash), bytes, error)) {
+        fprintf(stderr, "qeltool: %s: %s\n", QuotedName(source).c_str(), error.c_str());
+        return 1;
+    }
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+        fprintf(stderr, "qeltool: %s cannot be written\n", QuotedName(target).c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// The engine's reader logs why it refuses a file; the tool passes that line on.
+std::string g_refusal;
+void KeepEngineLine(int level, const char* line) {
+    if (level <= qel::kQelRefusal && g_refusal.empty())
+        g_refusal = line;
+}
+
+int QlnDump(const std::string& path) {
+    std::string bytes;
+    if (!ReadBytes(path, bytes))
+        return 1;
+    qel::StreamMemoryBufferParams params{bytes.data(), static_cast<int>(bytes.size()), 0, 0};
+    qel::QelPtr<qel::StreamInterface> stream(qel::StreamMemoryBufferFactory(&params));
+    qel::StreamCursorInterface* cursor = stream ? stream->CreateNewCursor() : nullptr;
+    qel::NativeFile file;
+    qel::QelSetLogSink(KeepEngineLine);
+    const bool ok = qel::ParseNativeFile(cursor, file);
+    qel::QelSetLogSink(DropEngineLine);
+    if (stream)
+        stream->DestroyCursor(cursor);
+    if (!ok) {
+        fprintf(stderr, "qeltool: %s: %s\n", QuotedName(path).c_str(), g_refusal.c_str());
+        return 1;
+    }
+    fputs(DumpNativeFile(file).c_str(), stdout);
+    return 0;
+}
+
 int Tone(const std::string& hzText, const std::string& secondsText) {
     char* end = nullptr;
     const double hz = strtod(hzText.c_str(), &end);
@@ -354,6 +414,10 @@ int main(int argc, char** argv) {
         status = Tone(argv[2], argv[3]);
     else if (command == "wav" && argc >= 3)
         status = Wav(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    else if (command == "qln" && argc == 4)
+        status = Qln(argv[2], argv[3]);
+    else if (command == "qln-dump" && argc == 3)
+        status = QlnDump(argv[2]);
     else if (command == "play-wav" && argc == 3)
         status = PlayWav(argv[2]);
     else if (command == "stats-raw" && argc == 5)

@@ -91,6 +91,7 @@ RandomGroup::RandomGroup(const RandomGroup& o)
       m_configuredDepth(o.m_configuredDepth), m_totalWeight(o.m_totalWeight),
       m_drawsRemaining(static_cast<int>(o.m_draw.size())), m_savedDrawsRemaining(m_drawsRemaining),
       m_cameBack(o.m_cameBack) {
+    m_history.reserve(static_cast<size_t>(m_elementCount) + 1);
     m_preDrawn = GetActiveElementIndex();
 }
 
@@ -98,6 +99,7 @@ void RandomGroup::AddElement(int position, int weight) {
     m_draw.push_back({position, weight < 0 ? 0 : weight});
     m_totalWeight += weight < 0 ? 0 : weight;
     ++m_elementCount;
+    m_history.reserve(static_cast<size_t>(m_elementCount) + 1);
     if (m_configuredDepth == -1)
         ++m_depth;
 }
@@ -131,7 +133,7 @@ int RandomGroup::GetGroupElementPosition() {
         if (static_cast<int>(m_history.size()) > m_depth) {
             m_draw.push_back(m_history.front());
             m_totalWeight += m_history.front().weight;
-            m_history.pop_front();
+            m_history.erase(m_history.begin());
             m_cameBack = true;
         } else {
             m_cameBack = false;

@@ -5,13 +5,11 @@
 
 #include "audio/qel/QelBase.h"
 
-#include <list>
 #include <vector>
 
 namespace qel {
 
 template <typename T> using QelVector = std::vector<T, SAllocator<T>>;
-template <typename T> using QelList = std::list<T, SAllocator<T>>;
 
 // The file's records, as read (see NativeFile.h for their byte layout).
 struct PlaylistInfos {
@@ -137,7 +135,7 @@ public:
 
 private:
     QelVector<RandomGroupElement> m_draw;
-    QelList<RandomGroupElement> m_history; // oldest first
+    QelVector<RandomGroupElement> m_history; // oldest first; room for the window, so draws allocate nothing
     int m_elementCount = 0;
     int m_depth = 0;           // in effect
     int m_configuredDepth = 0;

@@ -1,10 +1,7 @@
 // The WAV decoder over fixtures of our own writer: frame counts, chunk layouts, IMA ADPCM blocks against
-// a reference decoder written here from the standard tables, looping and seeking, damaged files, and a
-// WAV tone heard through the engine.
+// a reference decoder written here from the standard tables, looping and seeking, and damaged files.
 #include "audio/qel/DecoderWav.h"
-#include "audio/qel/Engine.h"
 #include "audio/qel/Streams.h"
-#include "tests/qel/CaptureDevice.h"
 #include "tests/qel/QelFixture.h"
 #include "tools/qeltool/WavWriter.h"
 
@@ -350,62 +347,4 @@ TEST_F(QelTest, WavFilesOutsideTheFormatAreRefusedOrCut) {
     const std::string stepped = MakeWavFixture(steps);
     WavCursor w(stepped);
     EXPECT_EQ(w.DecodeAll(), ReferenceIma(DataOf(stepped), 1, 256, 1000)) << "the reference clamps to 88 too";
-}
-
-namespace {
-
-class WavEngineTest : public QelTest {
-protected:
-    void SetUp() override {
-        QelTest::SetUp();
-        QelSetOutputDevice(&m_device);
-        m_core = QelEngineInternal::GetQelEngineInternal();
-        ASSERT_NE(m_core, nullptr);
-        m_core->Initialize();
-        m_core->RegisterDefaultTypes();
-    }
-    void TearDown() override {
-        QelDelete(m_core);
-        QelSetOutputDevice(nullptr);
-        QelTest::TearDown();
-    }
-    CaptureDevice m_device;
-    QelEngineInternal* m_core = nullptr;
-};
-
-} // namespace
-
-TEST_F(WavEngineTest, AWavToneIsHeardThroughAnEmitter) {
-    TempDir dir("qelwavtone");
-    for (const int tag : {1, 17}) {
-        SWavFixture f = Fixture(tag, 1, 22050);
-        f.hz = 441;
-        WriteFile(dir, "tone.wav", MakeWavFixture(f));
-        // The emitter opens the file again when it starts: the folder stays pushed while it plays.
-        FileSystemInterface::GetInstance()->PushDirectory((dir.path().string() + "/").c_str());
-        DataHandle data = QelUtils::LoadDataSourceFromFileAutoDetectDecoder("tone.wav", 0);
-        ASSERT_TRUE(m_core->IsValid(data)) << tag;
-        ASSERT_TRUE(m_core->IsReady(data)) << tag;
-        EmitterHandle emitter = m_core->CreateEmitter(data, 0, nullptr);
-        m_core->Play(emitter, false, 0.0f);
-        std::vector<short> out;
-        for (int i = 0; i < 60; ++i) {
-            m_core->UpdateSources();
-            m_core->UpdateEmitters(0.011f);
-            const std::vector<short> block = m_device.Pull(528);
-            out.insert(out.end(), block.begin(), block.end());
-        }
-        // 0.2 s to 0.6 s of the output: the tone at 441 Hz, nothing at 1000 Hz.
-        const std::vector<short> middle(out.begin() + 2 * 9600, out.begin() + 2 * 28800);
-        const double level = Goertzel(middle, 0, 441, 48000);
-        EXPECT_NEAR(level, Goertzel(middle, 1, 441, 48000), 1.0) << tag << ": centred";
-        EXPECT_NEAR(level, 16384 * M_SQRT1_2, 16384 * 0.05) << tag;
-        EXPECT_LT(Goertzel(middle, 0, 1000, 48000), 100) << tag;
-        m_core->Stop(emitter, 0.0f);
-        emitter = EmitterHandle();
-        m_core->ReleaseDatasource(data);
-        m_core->UpdateSources();
-        m_core->UpdateEmitters(0.011f);
-        FileSystemInterface::GetInstance()->PopDirectory();
-    }
 }

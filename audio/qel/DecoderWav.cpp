@@ -433,7 +433,7 @@ DecoderCursorInterface* DecoderMSWav::CreateNewCursor(StreamCursorInterface* str
             QelCheckFailed("DecoderMSWav::CreateNewCursor", __LINE__, "Could not initialize MSWav subdecoder");
             DataNode::DropNodes(m_chunk.segments);
             m_chunk = WaveChunk();
-            return QelNew<DecoderMSWavCursor>(this, stream, &m_chunk, nullptr);
+            return QelNew<DecoderMSWavCursor>(this, stream, nullptr);
         }
         m_needsParsing = false;
     }
@@ -450,15 +450,14 @@ DecoderCursorInterface* DecoderMSWav::CreateNewCursor(StreamCursorInterface* str
     } else {
         sub = QelNew<QelMSWavSubDecoderIMAADPCM>(stream, &m_chunk);
     }
-    DecoderMSWavCursor* cursor = QelNew<DecoderMSWavCursor>(this, stream, &m_chunk, sub);
+    DecoderMSWavCursor* cursor = QelNew<DecoderMSWavCursor>(this, stream, sub);
     if (!cursor)
         QelDelete(sub);
     return cursor;
 }
 
-DecoderMSWavCursor::DecoderMSWavCursor(DecoderInterface* decoder, StreamCursorInterface* stream,
-                                       const WaveChunk* chunk, QelMSWavSubDecoder* sub)
-    : DecoderCursorInterface(decoder, stream), m_chunk(chunk), m_sub(sub) {
+DecoderMSWavCursor::DecoderMSWavCursor(DecoderInterface* decoder, StreamCursorInterface* stream, QelMSWavSubDecoder* sub)
+    : DecoderCursorInterface(decoder, stream), m_sub(sub) {
     if (m_sub)
         m_params = m_sub->GetTrackParams();
 }

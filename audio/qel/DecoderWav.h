@@ -168,9 +168,8 @@ private:
 
 class DecoderMSWavCursor : public DecoderCursorInterface {
 public:
-    // sub null: a file the decoder cannot play.
-    DecoderMSWavCursor(DecoderInterface* decoder, StreamCursorInterface* stream, const WaveChunk* chunk,
-                       QelMSWavSubDecoder* sub);
+    // sub (owned) null: a file the decoder cannot play.
+    DecoderMSWavCursor(DecoderInterface* decoder, StreamCursorInterface* stream, QelMSWavSubDecoder* sub);
     ~DecoderMSWavCursor() override;
     int Decode(void* dst, int bytes) override;
     bool HasData() override;
@@ -180,7 +179,6 @@ public:
     QelMSWavSubDecoder* GetSubDecoder() const { return m_sub; }
 
 private:
-    const WaveChunk* m_chunk;
     QelMSWavSubDecoder* m_sub;
 };
 

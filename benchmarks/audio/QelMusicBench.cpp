@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,28 +51,33 @@ BENCHMARK(BM_ImaAdpcmWavDecode);
 
 // 30 short segments with cues, five states and their playlists, all transitions ruled.
 std::string ThirtySegments() {
-    std::string d = "format ima rate=22050 channels=1 block-align=256\n";
+    std::ostringstream d;
+    d << "format ima rate=22050 channels=1 block-align=256\n";
     for (int s = 0; s < 30; ++s)
-        d += "segment s" + std::to_string(s) + " tone=" + std::to_string(200 + 10 * s) + " frames=1000 cues=100,800\n";
-    d += "rule r type=0 sync=1 fade-in=0.1 fade-in-at=0.1 fade-out=0.2\n";
+        d << "segment s" << s << " tone=" << 200 + 10 * s << " frames=1000 cues=100,800\n";
+    d << "rule r type=0 sync=1 fade-in=0.1 fade-in-at=0.1 fade-out=0.2\n";
     for (int p = 0; p < 5; ++p) {
-        const std::string name = "p" + std::to_string(p);
-        d += "playlist " + name + " loops=-1\ngroup " + name + " g kind=random depth=-1 passes=-1\n";
+        d << "playlist p" << p << " loops=-1\ngroup p" << p << " g kind=random depth=-1 passes=-1\n";
         for (int e = 0; e < 6; ++e)
-            d += "element " + name + " g s" + std::to_string(6 * p + e) + " weight=" + std::to_string(e + 1) + "\n";
-        d += "state " + name + " " + name + "\n";
+            d << "element p" << p << " g s" << 6 * p + e << " weight=" << e + 1 << "\n";
+        d << "state p" << p << " p" << p << "\n";
     }
     for (int a = 0; a < 5; ++a)
         for (int b = 0; b < 5; ++b)
-            d += "transition p" + std::to_string(a) + " p" + std::to_string(b) + " rule=r\n";
+            d << "transition p" << a << " p" << b << " rule=r\n";
     std::string bytes, error;
-    BuildNativeFile(d, ".", bytes, error);
+    BuildNativeFile(d.str(), ".", bytes, error);
     return bytes;
 }
 
 void BM_NativeFileParse30Segments(benchmark::State& state) {
     const std::string bytes = ThirtySegments();
     SMemory memory(bytes);
+    {
+        qel::NativeFile file;
+        if (!qel::ParseNativeFile(memory.cursor, file) || file.segments.size() != 30)
+            state.SkipWithError("the 30-segment file does not parse");
+    }
     for (auto _ : state) {
         qel::NativeFile file;
         benchmark::DoNotOptimize(qel::ParseNativeFile(memory.cursor, file));

@@ -253,19 +253,29 @@ TEST_F(QelTest, WavImaAdpcmAgreesWithAnIndependentDecoder) {
     if (program.empty())
         GTEST_SKIP() << "no independent IMA ADPCM decoder (sox or ffmpeg) on PATH: comparison skipped";
     TempDir dir("qelima");
-    SWavFixture f = Fixture(17, 2, 4000);
-    const std::string wav = WriteFile(dir, "ima.wav", MakeWavFixture(f));
-    const std::string raw = dir / "ima.raw";
-    const std::string command = program == "sox"
-                                    ? "sox " + wav + " -t raw -e signed-integer -b 16 -L " + raw + " 2>/dev/null"
-                                    : "ffmpeg -loglevel error -y -i " + wav + " -f s16le " + raw;
-    ASSERT_EQ(system(command.c_str()), 0) << command;
-    std::ifstream in(raw, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<short> theirs(bytes.size() / 2);
-    memcpy(theirs.data(), bytes.data(), theirs.size() * 2);
-    WavCursor w(MakeWavFixture(f));
-    EXPECT_EQ(w.DecodeAll(), theirs) << program;
+    const struct {
+        int channels, blockAlign;
+    } cases[] = {{1, 512}, {2, 512}, {2, 2048}};
+    for (const auto& c : cases) {
+        SWavFixture f = Fixture(17, c.channels, 4000);
+        f.blockAlign = c.blockAlign;
+        const std::string wav = WriteFile(dir, "ima.wav", MakeWavFixture(f));
+        const std::string raw = dir / "ima.raw";
+        const std::string command = program == "sox"
+                                        ? "sox " + wav + " -t raw -e signed-integer -b 16 -L " + raw + " 2>/dev/null"
+                                        : "ffmpeg -loglevel error -y -i " + wav + " -f s16le " + raw;
+        ASSERT_EQ(system(command.c_str()), 0) << command;
+        std::ifstream in(raw, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<short> theirs(bytes.size() / 2);
+        memcpy(theirs.data(), bytes.data(), theirs.size() * 2);
+        // The other program decodes every frame of the last, padded block; the "fact" count ends ours.
+        WavCursor w(MakeWavFixture(f));
+        const std::vector<short> ours = w.DecodeAll();
+        ASSERT_GE(theirs.size(), ours.size()) << program;
+        theirs.resize(ours.size());
+        EXPECT_EQ(ours, theirs) << program << ", " << c.channels << " ch, block " << c.blockAlign;
+    }
 }
 
 TEST_F(QelTest, WavFilesOutsideTheFormatAreRefusedOrCut) {

@@ -37,12 +37,12 @@ struct WavCursor {
         stream->DestroyCursor(streamCursor);
     }
     const TrackParams& Params() const { return cursor->GetTrackParams(); }
-    // Every 16-bit sample the cursor delivers, asked for in pieces of bytes.
+    // Every 16-bit sample the cursor delivers, asked for bytes at a time.
     std::vector<short> DecodeAll(int bytes = 4096, size_t most = 1 << 22) {
         std::vector<short> out;
-        std::vector<short> piece(static_cast<size_t>(bytes) / 2);
-        for (int n; out.size() < most && (n = cursor->Decode(piece.data(), bytes)) > 0;)
-            out.insert(out.end(), piece.begin(), piece.begin() + n / 2);
+        std::vector<short> block(static_cast<size_t>(bytes) / 2);
+        for (int n; out.size() < most && (n = cursor->Decode(block.data(), bytes)) > 0;)
+            out.insert(out.end(), block.begin(), block.begin() + n / 2);
         return out;
     }
     int FramesPerBlock() const {

@@ -39,6 +39,15 @@ protected:
         Team(0).WorkingAbility(Team(0).GetSlotMember(0))[21] = static_cast<uint8_t>(skill);
         return k;
     }
+    // The chest catch: hands 1000 ahead of him at 0-3000 high, met at frame 2.
+    void ChestCatch() {
+        _PlayerKeyFrameInfo& c = Key(165, 2, 0, 100);
+        c.endFrame = 5;
+        c.reach = 1000;
+        c.maxMove = 2000;
+        c.minHeight = 0;
+        c.maxHeight = 3000;
+    }
     void Facts(CPlayer& k) {
         const M3DXVector3 b = Ball().GetPosition();
         k.m_nAngleToBall = CVectorHelper::DegreeFromCoordinate(b.x - k.m_vPos.x, b.z - k.m_vPos.z);
@@ -204,13 +213,7 @@ void StraightBall(CFootBall& ball, int x0, int step) {
 }
 
 TEST_F(KeeperDecisions, TheSaveFinderKeepsHisHandsOnThePitch) {
-    // The chest catch: hands 1000 ahead of him at 0-3000 high, met at frame 2.
-    _PlayerKeyFrameInfo& c = Key(165, 2, 0, 100);
-    c.endFrame = 5;
-    c.reach = 1000;
-    c.maxMove = 2000;
-    c.minHeight = 0;
-    c.maxHeight = 3000;
+    ChestCatch();
     struct Case {
         const char* what;
         int keeperX;
@@ -246,13 +249,8 @@ TEST_F(KeeperDecisions, TheSaveFinderKeepsHisHandsOnThePitch) {
 // save the finder chooses while the ball is still loose in his box (with catch type 0); not in the
 // shoot-out, not once an opponent holds the ball, and never after a back-high save, which gets up.
 TEST_F(KeeperDecisions, ASecondSaveFollowsAMidCatchOrADiveThatMissedTheBall) {
-    // The chest catch the finder chooses, as above; the first saves reach nowhere near the ball.
-    _PlayerKeyFrameInfo& c = Key(165, 2, 0, 100);
-    c.endFrame = 5;
-    c.reach = 1000;
-    c.maxMove = 2000;
-    c.minHeight = 0;
-    c.maxHeight = 3000;
+    // The finder chooses the chest catch; the first saves reach nowhere near the ball.
+    ChestCatch();
     Key(173, 2, 0, 105).endFrame = 5;
     _PlayerKeyFrameInfo& d = Key(155, 3, 0, 93);
     d.endFrame = 6;

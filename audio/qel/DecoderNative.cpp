@@ -88,7 +88,7 @@ int DecoderNativeCursor::Decode(void* dst, int bytes) {
     if (m_decodeCalls > 0) {
         m_bytesSinceOlder += n;
         m_bytesSinceNewer += n;
-        m_bytesSinceChange += n;
+        m_bytesSinceChange = m_bytesSinceChange > kNoChange - n ? kNoChange : m_bytesSinceChange + n;
     }
     ++m_decodeCalls;
     return n;
@@ -101,7 +101,8 @@ void DecoderNativeCursor::Reset() {
         return;
     m_reader->Reset();
     m_decodeCalls = 0;
-    m_bytesSinceOlder = m_bytesSinceNewer = m_bytesSinceChange = 0;
+    m_bytesSinceOlder = m_bytesSinceNewer = 0;
+    m_bytesSinceChange = kNoChange;
     MutexLock lock(m_mutex);
     m_pending.clear();
 }

@@ -67,7 +67,8 @@ private:
     QelPtr<NativeSubDecoderState> m_olderSnapshot, m_newerSnapshot;
     int m_bytesSinceOlder = 0, m_bytesSinceNewer = 0;
     int m_snapshotInterval = 0;
-    int m_bytesSinceChange = 0;
+    static constexpr int kNoChange = 0x7fffffff; // no state was requested since the start
+    int m_bytesSinceChange = kNoChange;
     Mutex m_mutex;
 };
 

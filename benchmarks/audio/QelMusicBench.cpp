@@ -180,7 +180,8 @@ void BM_NativeSnapshotAndRewind(benchmark::State& state) {
         play.cursor->Decode(pcm.data(), 4096);
     for (auto _ : state) {
         play.cursor->Rewind(play.cursor->GetRewindLimit() / 8 * 4);
-        play.cursor->Decode(pcm.data(), 4096);
+        if (play.cursor->Decode(pcm.data(), 4096) != 4096)
+            state.SkipWithError("the music stopped");
         benchmark::DoNotOptimize(pcm.data());
     }
 }

@@ -48,6 +48,16 @@ protected:
         return m_device.Pull(static_cast<int>(dt * 48000));
     }
 
+    // Stops the emitter, releases its data source, lets the engine drop both and pops the pushed folder.
+    void StopAndLeaveFolder(EmitterHandle& emitter, DataHandle& data) {
+        m_core->Stop(emitter, 0.0f);
+        emitter = EmitterHandle();
+        m_core->ReleaseDatasource(data);
+        m_core->UpdateSources();
+        m_core->UpdateEmitters(0.011f);
+        FileSystemInterface::GetInstance()->PopDirectory();
+    }
+
     qeltest::CaptureDevice m_device;
     QelEngineInternal* m_core = nullptr;
 };
@@ -109,12 +119,7 @@ TEST_F(EngineTest, AWavToneIsHeardThroughAnEmitter) {
         EXPECT_NEAR(level, qeltest::Goertzel(middle, 1, 441, 48000), 1.0) << tag << ": centred";
         EXPECT_NEAR(level, 16384 * M_SQRT1_2, 16384 * 0.05) << tag;
         EXPECT_LT(qeltest::Goertzel(middle, 0, 1000, 48000), 100) << tag;
-        m_core->Stop(emitter, 0.0f);
-        emitter = EmitterHandle();
-        m_core->ReleaseDatasource(data);
-        m_core->UpdateSources();
-        m_core->UpdateEmitters(0.011f);
-        FileSystemInterface::GetInstance()->PopDirectory();
+        StopAndLeaveFolder(emitter, data);
     }
 }
 
@@ -159,12 +164,7 @@ TEST_F(EngineTest, NativeMusicChangesStateThroughTheCore) {
     // The mixer keeps three device periods (a fragment of 1024 frames, counted as 4096) and a frame each.
     const int margin = 3 * (4 * kQelOutputFragmentFrames + 2);
     EXPECT_LT(heard - requestFrame, 528 + margin + window) << "heard within a tick and the kept margin";
-    m_core->Stop(emitter, 0.0f);
-    emitter = EmitterHandle();
-    m_core->ReleaseDatasource(data);
-    m_core->UpdateSources();
-    m_core->UpdateEmitters(0.011f);
-    FileSystemInterface::GetInstance()->PopDirectory();
+    StopAndLeaveFolder(emitter, data);
 }
 
 TEST_F(EngineTest, GainsFadeAndClampAndSuspensionNests) {

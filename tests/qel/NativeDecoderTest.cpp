@@ -403,13 +403,15 @@ TEST_F(QelTest, NativeToneSwitchesAtTheExitCue) {
     // calm (440 Hz) to busy (550 Hz) by a rule with synchronisation: the switch falls on calm's exit cue.
     NativePlayer p("format pcm rate=22050 channels=2\n"
                    "segment calm tone=440 seconds=1 cues=2205,11025\nsegment busy tone=550 seconds=1\n"
-                   "segment tense tone=660 seconds=1\n"
+                   "segment tense tone=660 seconds=1 cues=2205\n"
                    "rule atCue type=0 sync=1\n"
+                   "rule cross type=0 sync=0 fade-in=0.1 fade-in-at=0.1 fade-out=0.1\n"
                    "playlist pc\ngroup pc g passes=-1\nelement pc g calm start=1\n"
                    "playlist pb\ngroup pb g passes=-1\nelement pb g busy start=1\n"
                    "playlist pt\ngroup pt g passes=-1\nelement pt g tense start=1\n"
                    "state calm pc\nstate busy pb\nstate tense pt\n"
-                   "transition calm calm\ntransition calm busy rule=atCue\n");
+                   "transition calm calm\ntransition calm busy rule=atCue\ntransition calm tense\n"
+                   "transition busy calm\ntransition busy busy\ntransition busy tense rule=cross\n");
     DecoderNativeCursor* c = p.NewCursor();
     std::vector<int16_t> out = DecodeFrames(c, 1024);
     c->SetInteractiveMusicState("busy");
@@ -427,4 +429,29 @@ TEST_F(QelTest, NativeToneSwitchesAtTheExitCue) {
     const std::vector<int16_t> busy = p.Stored(1);
     for (size_t i = 1; i < 6; ++i)
         EXPECT_EQ(out[2 * (11025 + i)], busy[2 * i]) << "busy's frame " << i << " follows the exit cue";
+
+    // A crossfade of 0.1 s (2205 frames) into tense (660 Hz), which enters at its entry cue 2205: every
+    // frame is busy at the falling Q30 gain plus tense at the rising one; in windows of 441 frames the new
+    // tone's level climbs step by step.
+    const size_t request = out.size() / 2;
+    const int busyAt = Seq(c).slots[kSlotCurrent].framePosition;
+    c->SetInteractiveMusicState("tense");
+    for (int i = 0; i < 4; ++i) {
+        const std::vector<int16_t> part = DecodeFrames(c, 1024);
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    const std::vector<int16_t> tense = p.Stored(2);
+    const int step = 0x40000000 / 2205;
+    for (int k = 0; k < 2205; ++k) {
+        const int in = (tense[2 * static_cast<size_t>(2205 + k)] * ((k * step) >> 15)) >> 15;
+        const int gone = (busy[2 * static_cast<size_t>(busyAt + k)] * ((0x40000000 - k * step) >> 15)) >> 15;
+        ASSERT_EQ(out[2 * (request + static_cast<size_t>(k))], in + gone) << "frame " << k << " of the crossfade";
+    }
+    EXPECT_EQ(out[2 * (request + 2205)], tense[2 * 4410]) << "tense alone after the fade";
+    const auto window = [&](size_t frame, double hz) {
+        const std::vector<short> w(out.begin() + static_cast<long>(2 * frame), out.begin() + static_cast<long>(2 * frame + 882));
+        return Goertzel(w, 0, hz, 22050) / 16384.0;
+    };
+    for (int k = 0; k < 5; ++k)
+        EXPECT_NEAR(window(request + 441 * static_cast<size_t>(k), 660), (k + 0.5) / 5.0, 0.1) << "window " << k;
 }

@@ -455,3 +455,18 @@ TEST_F(QelTest, NativeToneSwitchesAtTheExitCue) {
     for (int k = 0; k < 5; ++k)
         EXPECT_NEAR(window(request + 441 * static_cast<size_t>(k), 660), (k + 0.5) / 5.0, 0.1) << "window " << k;
 }
+
+TEST_F(QelTest, NativeFilesTheDecoderCannotPlayGiveSilentCursors) {
+    // Parsed, but nothing to play: no state. Zero track parameters, one line, and no output.
+    NativePlayer p("format pcm rate=8000\nsegment s level=5 frames=10\n");
+    ClearLog();
+    DecoderNativeCursor* c = p.NewCursor();
+    EXPECT_EQ(c->GetTrackParams().numChannels, 0);
+    EXPECT_EQ(Logged("Native file refused: it has no state to play"), 1);
+    std::vector<int16_t> out(64);
+    EXPECT_EQ(c->Decode(out.data(), 128), 0);
+    EXPECT_FALSE(c->HasData());
+    // The second cursor tries the parse again and is refused the same way.
+    EXPECT_EQ(p.NewCursor()->GetTrackParams().numChannels, 0);
+    EXPECT_EQ(Logged("Native file refused"), 2);
+}

@@ -542,10 +542,16 @@ void CGameResultsMenu::FormatHeadline(char* out, int size) const {
         std::snprintf(out, static_cast<size_t>(size), "%s%s %s", name, colon, text);
 }
 
-void CGameResultsMenu::DrawTeamDetail(CGraphics* g, int row, int x, int y) {
+void CGameResultsMenu::DrawTeamDetail(CGraphics* g, int row, int x, int y, bool flag) {
     CFont* font = m_pFonts[2];
     if (!font)
         return;
+    if (flag) {
+        if (row >= 0 && ValidTeam(m_Standings[static_cast<size_t>(row)].teamId))
+            DrawSmallFlag(m_pFactory, g, m_Standings[static_cast<size_t>(row)].teamId, x, y - SY(3),
+                          SY(kSheetClip[1]), SY(kSheetClip[1] + kSheetClip[3]));
+        return;
+    }
     font->SetFontColor(0);
     g->m_color = kWhite;
     if (row < 0) {
@@ -556,8 +562,6 @@ void CGameResultsMenu::DrawTeamDetail(CGraphics* g, int row, int x, int y) {
     const TeamSortItem& s = m_Standings[static_cast<size_t>(row)];
     if (!ValidTeam(s.teamId))
         return;
-    DrawSmallFlag(m_pFactory, g, s.teamId, x, y - SY(3), SY(kSheetClip[1]), SY(kSheetClip[1] + kSheetClip[3]));
-    g->m_color = kWhite;
     font->DrawString(g, CDataBase::GetTeamAbbrName(s.teamId), x + SX(55), y, 4);
     const int values[8] = {row + 1, s.points, s.won, s.drawn, s.lost, s.goalsFor, s.goalsAgainst,
                            static_cast<int16_t>(s.goalsFor - s.goalsAgainst)};
@@ -621,11 +625,18 @@ void CGameResultsMenu::DrawItems(CGraphics* g) {
             font->DrawString(g, 1570, SX(240), y, 1);
         }
         y += SY(kLine);
-        DrawTeamDetail(g, -1, rowX, y);
+        DrawTeamDetail(g, -1, rowX, y, false);
         y += SY(kLine);
-        for (size_t i = 0; i < m_Standings.size(); ++i, y += SY(30))
-            if (y > -SY(30) && y < GL_VIEWPORT_HEIGHT)
-                DrawTeamDetail(g, static_cast<int>(i), rowX, y);
+        // Only the rows the window shows are drawn: their flags first, then their texts in one batch
+        // (the glyphs share one picture).
+        for (int pass = 0; pass < 2; ++pass) {
+            g->EnableBatch(pass == 1);
+            int rowY = y;
+            for (size_t i = 0; i < m_Standings.size(); ++i, rowY += SY(30))
+                if (rowY + SY(30) > top && rowY < bottom)
+                    DrawTeamDetail(g, static_cast<int>(i), rowX, rowY, pass == 0);
+        }
+        g->EnableBatch(false);
     } else if (font) {
         font->SetFontColor(0);
         if (m_nType >= 0 && m_nType <= 2) {
@@ -644,7 +655,7 @@ void CGameResultsMenu::DrawItems(CGraphics* g) {
                 g->m_color = kWhite;
                 y += SY(kLine);
             }
-            if (y < -SY(32) || y > GL_VIEWPORT_HEIGHT)
+            if (y + SY(32) <= top || y >= bottom)
                 continue;
             const MatchResult& r = m_MyResults[i];
             DrawSmallFlag(m_pFactory, g, r.home, rowX + SX(99), y - SY(3), top, bottom);

@@ -142,6 +142,7 @@ public:
     bool m_bWasDown = false;
 
 private:
-    void DrawTeamDetail(CGraphics* g, int row, int x, int y);
+    // One standings row (row -1 the header): its flag alone, or its texts alone.
+    void DrawTeamDetail(CGraphics* g, int row, int x, int y, bool flag);
 };
 

@@ -88,11 +88,14 @@ void Apply(CMenuFactory* factory, IMenuHost* host, const Step& s) {
 // The 2011 look's button plate (lit when focused) with a text centred on it; cy in screen pixels.
 void DrawButton(CMenuFactory* factory, CFont* font, CGraphics* g, bool focused, int textId, int cy) {
     g->m_color = kWhite;
-    if (ASprite* buttons = factory->GetMenuSprite(MENU_SPRITE_BG_01))
-        buttons->PaintFrame(g, focused ? 9 : 8, SX(focused ? 110 : 125), cy - SY(focused ? 13 : 10), 0, 0, 0);
+    if (ASprite* buttons = factory->GetMenuSprite(MENU_SPRITE_BG_01)) {
+        const int frame = focused ? 9 : 8;
+        buttons->PaintFrame(g, frame, (GL_VIEWPORT_WIDTH - buttons->GetFrameWidth(frame)) / 2,
+                            cy - buttons->GetFrameHeight(frame) / 2, 0, 0, 0);
+    }
     if (font) {
         font->SetFontColor(0);
-        font->DrawString(g, textId, GL_VIEWPORT_WIDTH / 2, cy - SY(focused ? 2 : 0), 3);
+        font->DrawString(g, textId, GL_VIEWPORT_WIDTH / 2, cy, 3);
     }
 }
 
@@ -112,6 +115,10 @@ IMatchRuler* Ruler() {
 }
 
 bool ValidTeam(int team) { return team >= 0 && team < kTeamCount; }
+
+// The two questions show over the paused match; in the menus' own state they have the stadium
+// backdrop behind them.
+bool OverTheMatch(IMenuHost* host) { return host->GetGameState() == kStateMatch; }
 
 // Layout point n of menu id in screen pixels, or the layout point (fx, fy) when the layout leaves it
 // at (0, 0).
@@ -158,6 +165,11 @@ void CEndMatchMenu::GoNext() {
 void CEndMatchMenu::GoBack() {
     if (m_bShowBack)
         m_pFactory->ChangeMenu(kMenuPause, 0);
+}
+
+void CEndMatchMenu::DrawBG(CGraphics* g) {
+    if (!OverTheMatch(m_pHost))
+        CMenu::DrawBG(g);
 }
 
 void CEndMatchMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, 153); }
@@ -208,6 +220,11 @@ void CPenaltyMenu::GoNext() {
 }
 
 void CPenaltyMenu::GoBack() { m_pFactory->ChangeMenu(kMenuStatistics, 0); }
+
+void CPenaltyMenu::DrawBG(CGraphics* g) {
+    if (!OverTheMatch(m_pHost))
+        CMenu::DrawBG(g);
+}
 
 void CPenaltyMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, 148); }
 

@@ -31,6 +31,7 @@ public:
     void OnItemPressed() override { GoNext(); }
     void GoNext() override;
     void GoBack() override;
+    void DrawBG(CGraphics* g) override;
     void DrawTitle(CGraphics* g) override;
     void DrawItems(CGraphics* g) override;
 
@@ -49,6 +50,7 @@ public:
     void OnItemPressed() override { GoNext(); }
     void GoNext() override;
     void GoBack() override;
+    void DrawBG(CGraphics* g) override;
     void DrawTitle(CGraphics* g) override;
     void DrawItems(CGraphics* g) override;
 

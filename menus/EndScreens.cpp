@@ -248,8 +248,6 @@ constexpr Placement kPlayerPlacement[4] = {
 constexpr int kSquadEntryShown = 10;
 } // namespace
 
-int CGameOverMenu::s_nBlink = 0;
-
 CGameOverMenu::CGameOverMenu(CMenuFactory* factory)
     : CMenu(factory), m_AngryController(std::make_unique<CM3DXAnimationController>()),
       m_LoseController(std::make_unique<CM3DXAnimationController>()) {
@@ -388,7 +386,7 @@ void CGameOverMenu::DrawBG(CGraphics* g) {
 }
 
 void CGameOverMenu::DrawItems(CGraphics* g) {
-    ++s_nBlink;
+    ++m_nBlink;
     int mx = 0, my = 0, px = 0, py = 0;
     Point(m_pFactory, kMenuGameOver, 0, 242, 245, mx, my);
     Point(m_pFactory, kMenuGameOver, 1, 240, 280, px, py);
@@ -397,7 +395,7 @@ void CGameOverMenu::DrawItems(CGraphics* g) {
         font->SetFontColor(0);
         font->DrawString(g, 1339, mx, my, 1);
     }
-    if (CFont* font = m_pFonts[2]; font && s_nBlink % 30 < 20) {
+    if (CFont* font = m_pFonts[2]; font && m_nBlink % 30 < 20) {
         font->SetFontColor(0);
         font->DrawString(g, 2424, px, py, 1);
     }

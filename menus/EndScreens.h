@@ -101,8 +101,8 @@ public:
     std::unique_ptr<CM3DXSkinMesh> m_pMesh;
     CM3DXAnimationSet* m_pAngrySet = nullptr;
     CM3DXAnimationSet* m_pLoseSet = nullptr;
-    // Frames drawn since the game started, shared by every entry: the prompt's blink.
-    static int s_nBlink;
+    // Frames drawn since the game started, kept across entries: the prompt's blink.
+    int m_nBlink = 0;
 };
 
 // Menu 122: the closing sheet of a competition.

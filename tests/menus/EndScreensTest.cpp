@@ -2,6 +2,7 @@
 // game-over footballer's size, pieces, clip clock and way on, the result sheet's scroll, leaders,
 // headline and routes; and menu-script's pictures of the sheet and the game-over screen.
 #include "tests/menus/MenuTestHost.h"
+#include "tests/menus/ScreenPicture.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/DataFixture.h"
 #include "tests/support/GameRun.h"
@@ -385,18 +386,9 @@ TEST_F(EndScreens, ACupWithNoUserMatchShowsNoStaleLeaders) {
 
 // --- the pictures ---
 
-struct Picture {
-    std::vector<uint8_t> rgba;
-    int width = 0, height = 0;
-    const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-};
+using Picture = ScreenPicture;
 
-Picture Read(const std::string& path) {
-    Picture p;
-    std::string error;
-    EXPECT_TRUE(ReadPngFile(path, p.rgba, p.width, p.height, error)) << path << ": " << error;
-    return p;
-}
+Picture Read(const std::string& path) { return ReadScreenPicture(path); }
 
 // Pixels of a region not within 24 levels of grey 0x88.
 int NotGrey(const Picture& p, int x0, int y0, int x1, int y1) {

@@ -38,7 +38,7 @@ int QelNativeSubDecoderPCM::Seek(int frame, SegmentState& slot, bool emulate) {
     if (!emulate && !PlaceStream(m_stream, static_cast<long long>(SegmentStart(slot.segment)) + 1ll * frame * m_blockAlign))
         return -1;
     slot.framePosition = frame;
-    slot.bytePosition = frame * m_blockAlign;
+    slot.bytePosition = GetBytePositionFromSampleOffset(frame);
     return 0;
 }
 
@@ -70,7 +70,7 @@ int QelNativeSubDecoderPCM::DecodeSegment(uint8_t* out, int bytes, SegmentState&
         }
         got += read;
         slot.framePosition += read;
-        slot.bytePosition = slot.framePosition * frameBytes;
+        slot.bytePosition = GetBytePositionFromSampleOffset(slot.framePosition);
         if (read < n) {
             // The stream ends inside the segment's data: it delivers what is there.
             slot.life = 1;
@@ -139,7 +139,10 @@ void QelNativeSubDecoderIMAADPCM::RepositionLiveSlots() {
 }
 
 int QelNativeSubDecoderIMAADPCM::GetBytePositionFromSampleOffset(int frame) const {
-    return m_samplesPerBlock > 0 ? (frame / m_samplesPerBlock) * m_blockAlign : 0;
+    if (m_samplesPerBlock <= 0 || frame < 0)
+        return 0;
+    // A same-position switch may carry a position past a shorter segment: clamped, never wrapped.
+    return static_cast<int>(std::min<long long>(static_cast<long long>(frame / m_samplesPerBlock) * m_blockAlign, 0x7fffffff));
 }
 
 int QelNativeSubDecoderIMAADPCM::GetDecodingBuffer() {

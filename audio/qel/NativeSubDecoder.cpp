@@ -345,7 +345,8 @@ void QelNativeSubDecoder::UpdateOldSegmentState(const TransitionRule* rule) {
         reference = position;
         playOut = old.remainingPlays == 1;
     } else {
-        if (rule->sync == 4 || rule->sync == 5) {
+        if ((rule->sync == 4 || rule->sync == 5) && old.segment >= 0 &&
+            static_cast<size_t>(old.segment) < m_file->cues.size()) {
             const QelVector<int>& cues = m_file->cues[static_cast<size_t>(old.segment)];
             for (size_t i = rule->sync == 4 ? 0 : 3; i < cues.size(); ++i) {
                 if (cues[i] > position) {

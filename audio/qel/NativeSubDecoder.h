@@ -7,6 +7,7 @@
 #include "audio/qel/Decoders.h"
 #include "audio/qel/NativeFile.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace qel {
@@ -149,7 +150,9 @@ public:
 
 protected:
     int DecodeSegment(uint8_t* out, int bytes, SegmentState& slot) override;
-    int GetBytePositionFromSampleOffset(int frame) const override { return frame * m_blockAlign; }
+    int GetBytePositionFromSampleOffset(int frame) const override {
+        return frame < 0 ? 0 : static_cast<int>(std::min<long long>(1ll * frame * m_blockAlign, 0x7fffffff));
+    }
     int Seek(int frame, SegmentState& slot, bool emulate) override;
 };
 

@@ -182,6 +182,13 @@ void CCoachAnimManager::Initialize(CM3DTextureManager* textures, int stadium, in
         }
         InitTexture(t);
     }
+    // Every clip now, in the loading step: a state started in a tick or a frame never reads a pack.
+    for (int a = 0; a < CA_COUNT; ++a)
+        GetAnimationSet(a);
+    // The coaches were seated before their clips were in: their clip lengths are the real ones from here.
+    for (CCoach* c : m_pCoach)
+        if (c)
+            c->Reset();
 }
 
 const AnimationSetInfo* CCoachAnimManager::GetAnimationSet(int a) {

@@ -61,8 +61,8 @@ public:
     // Bench spots, looks, models and textures; both coaches placed on their spots and seated. The looks
     // and suits are drawn from seed (the scene's own numbers, never the match's). Allocates: loading only.
     void Initialize(CM3DTextureManager* textures, int stadium, int benchOffX, uint32_t seed);
-    // Clip a of the coaches (loaded and bound to the six meshes on first use); the idle clip for an
-    // action outside 0-26 or whose clip is missing; null when not even that one exists.
+    // Clip a of the coaches (all 27 are loaded and bound to the six meshes by Initialize); the idle clip
+    // for an action outside 0-26 or whose clip is missing; null when not even that one exists.
     const AnimationSetInfo* GetAnimationSet(int a);
     // Coach i's texture for his face request: the base alone for 0 and 1, the face pasted for 2-4.
     void InitTexture(int i);

@@ -1,49 +1,22 @@
-// The bench coaches' drawing rules (bench spots, level of detail, texture names, the face paste and the
-// walk-out shadows) and the coach pass over this build's packs and over broken pictures.
-#include "present/AnimationManager.h"
+// The bench coaches' drawing rules: bench spots, level of detail, texture names, the face paste and the
+// walk-out shadows (the coach pass over the packs is tested with the scene's loading).
 #include "present/CoachAnimManager.h"
 #include "present/KitComposer.h"
-#include "tests/support/ContentSurface.h"
-#include "tests/support/DataFixture.h"
-#include "tests/support/LogCapture.h"
 
-#include "core/MemoryStream.h"
-#include "core/ResFile.h"
-#include "core/ResourceManager.h"
-#include "engine/device/M3DDevice2.h"
-#include "engine/model/BoneNames.h"
-#include "engine/model/M3DXSkinMesh.h"
-#include "engine/texture/M3DTextureManager.h"
-#include "match/AIManager.h"
-#include "match/Device.h"
-#include "match/NewMatchInfo.h"
-#include "match/Team.h"
-#include "match/TeamManager.h"
-
-#include <GLES/gl.h>
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::vector<uint8_t> Gtx(int w, int h, uint16_t colour) {
-    std::vector<uint8_t> b = {static_cast<uint8_t>(GL_RGB), static_cast<uint8_t>(GL_RGB >> 8),
-                              static_cast<uint8_t>(GL_UNSIGNED_SHORT_5_6_5), static_cast<uint8_t>(GL_UNSIGNED_SHORT_5_6_5 >> 8),
-                              static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(h),
-                              static_cast<uint8_t>(h >> 8), 0, 0, 0, 0};
-    for (int i = 0; i < w * h; ++i)
-        b.push_back(static_cast<uint8_t>(colour)), b.push_back(static_cast<uint8_t>(colour >> 8));
-    return b;
-}
-
 KitLayer Layer(int w, int h, uint16_t colour) {
-    const std::vector<uint8_t> bytes = Gtx(w, h, colour);
     KitLayer layer;
-    EXPECT_TRUE(KitCompose::DecodeLayer(bytes.data(), static_cast<int>(bytes.size()), "fixture", layer));
+    layer.width = w;
+    layer.height = h;
+    layer.rgb.assign(static_cast<size_t>(w) * h, colour);
+    layer.opaque.assign(static_cast<size_t>(w) * h, 1);
     return layer;
 }
 
@@ -54,35 +27,6 @@ int Count(const std::vector<uint16_t>& canvas, uint16_t colour) {
         n += c == colour;
     return n;
 }
-
-class CoachScene : public ContentSurface {
-protected:
-    void SetUp() override {
-        ContentSurface::SetUp();
-        bonename_id_map.clear();
-        FillBoneNameIdMap();
-        while (m_ai.InitializeAIManagerByStep() != 0) {
-        }
-        m_scene = std::make_unique<CAnimationManager>(&m_device, &m_ai);
-    }
-    void TearDown() override {
-        m_scene.reset();
-        ContentSurface::TearDown();
-    }
-    void LoadMatch() {
-        for (int part = 1; part <= 4; ++part)
-            m_scene->InitializePart(part);
-        int pending = 0;
-        while (m_scene->LoadMeshAndTexture(&m_textures) == CAnimationManager::kLoadPending && pending < 20)
-            ++pending;
-    }
-    CCoach& Coach(int t) { return *m_ai.GetTeamManager()->GetTeam(t).GetCoach(); }
-
-    CM3DDevice2 m_device{nullptr};
-    CAIManager m_ai;
-    CM3DTextureManager m_textures;
-    std::unique_ptr<CAnimationManager> m_scene;
-};
 
 } // namespace
 
@@ -158,13 +102,9 @@ TEST(CoachDraw, TheFaceIsPastedIntoItsRegionClippedToBothPictures) {
             EXPECT_EQ(canvas[static_cast<size_t>(kFaceY - 1) * r[0] + kFaceX], base) << "above it";
         }
     }
-    // A broken face picture (short body) decodes to nothing and pastes nothing.
-    std::vector<uint8_t> broken = Gtx(256, 256, face);
-    broken.resize(broken.size() / 2);
-    KitLayer refused;
-    EXPECT_FALSE(KitCompose::DecodeLayer(broken.data(), static_cast<int>(broken.size()), "broken", refused));
+    // A picture that did not load (a broken or missing file) pastes nothing.
     std::vector<uint16_t> canvas(256 * 256, base);
-    EXPECT_EQ(PasteFace(canvas.data(), 256, 256, refused), 0);
+    EXPECT_EQ(PasteFace(canvas.data(), 256, 256, KitLayer()), 0);
     EXPECT_EQ(Count(canvas, base), 256 * 256);
 }
 
@@ -173,92 +113,4 @@ TEST(CoachDraw, ShadowQuadsOnlyDuringTheWalkOut) {
     EXPECT_EQ(CoachDraw::ShadowQuadsPerCoach(true, false), 2);
     EXPECT_EQ(CoachDraw::ShadowQuadsPerCoach(false, true), 0);
     EXPECT_EQ(CoachDraw::ShadowQuadsPerCoach(false, false), 0);
-}
-
-TEST_F(CoachScene, BothCoachesLoadTheirModelsTexturesAndEveryClipOfTheirOwn) {
-    LogCapture log;
-    LoadMatch();
-    CCoachAnimManager* coaches = m_scene->CoachAnim();
-    ASSERT_NE(coaches, nullptr);
-    EXPECT_EQ(log.Count("coach"), 0) << log.Text();
-    for (int t = 0; t < 2; ++t) {
-        for (int level = 0; level < 3; ++level)
-            ASSERT_NE(coaches->GetCoachMesh(t * 3 + level), nullptr) << t << "/" << level;
-        CM3DXSkinMesh* low = coaches->GetCoachMesh(t * 3);
-        CM3DXSkinMesh* normal = coaches->GetCoachMesh(t * 3 + 1);
-        CM3DXSkinMesh* high = coaches->GetCoachMesh(t * 3 + 2);
-        EXPECT_LT(low->GetFaceCount(low->GetRoot()), normal->GetFaceCount(normal->GetRoot()));
-        EXPECT_LT(normal->GetFaceCount(normal->GetRoot()), high->GetFaceCount(high->GetRoot()));
-        EXPECT_NE(coaches->Texture(t), nullptr) << t;
-        // Seated on his bench spot.
-        EXPECT_EQ(Coach(t).GetOriginalPosition().x, coaches->BenchPosition(t).x);
-        EXPECT_EQ(Coach(t).GetPosition().z, coaches->BenchPosition(t).z);
-        EXPECT_EQ(Coach(t).GetCurCommand(), 14);
-    }
-    std::set<const CM3DXAnimationSet*> sets;
-    for (int a = 0; a < CA_COUNT; ++a) {
-        const AnimationSetInfo* info = m_scene->GetCoachAnimationSetInfo(a);
-        ASSERT_NE(info, nullptr) << CoachActionName(a);
-        ASSERT_NE(info->set, nullptr) << CoachActionName(a);
-        EXPECT_GE(info->period, 20 * 1024) << CoachActionName(a);
-        sets.insert(info->set);
-    }
-    EXPECT_EQ(sets.size(), static_cast<size_t>(CA_COUNT)) << "each action plays its own clip";
-    EXPECT_EQ(m_scene->GetCoachAnimationSetInfo(99), m_scene->GetCoachAnimationSetInfo(CA_STAND_IDLE));
-    // A coach's state takes his clip's length from the scene.
-    m_ai.GetTeamManager()->Status().scene = m_scene.get();
-    Coach(0).SetCommand(20);
-    EXPECT_EQ(Coach(0).GetPeriod(), m_scene->GetCoachAnimationSetInfo(Coach(0).GetAction())->period);
-    EXPECT_EQ(log.Count("coach"), 0) << log.Text();
-}
-
-// Pictures from a pack of fixtures: every base present but the expressions broken (a short body), then
-// no base at all. A broken face keeps the base; a missing base draws the coach untextured.
-TEST_F(CoachScene, BrokenFacesKeepTheBaseAndAMissingBaseDrawsUntextured) {
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
-    char name[32];
-    for (int look = 0; look < 3; ++look) {
-        for (int v = 0; v < CoachDraw::VariantCount(look); ++v) {
-            CoachDraw::BaseTextureName(look, v, name, sizeof name);
-            files.push_back({name, Gtx(256, 256, 0x001F)});
-        }
-        for (int request = 2; request <= 4; ++request) {
-            CoachDraw::ExpressionTextureName(look, request, name, sizeof name);
-            std::vector<uint8_t> broken = Gtx(256, 256, 0xF800);
-            broken.resize(100);
-            files.push_back({name, broken});
-        }
-    }
-    for (int pass = 0; pass < 2; ++pass) {
-        std::vector<uint8_t> bytes = BuildPack(pass == 0 ? files : decltype(files){});
-        CMemoryStream* stream = new CMemoryStream(bytes.data(), static_cast<int>(bytes.size()));
-        CResFile pack;
-        ASSERT_TRUE(pack.OpenStream(stream, "coaches.pak"));
-        CResourceManager resources;
-        resources.AddResFile(&pack, 1);
-        CResourceManager* previous = CResourceManager::GetCurrent();
-        CResourceManager::SetCurrent(&resources);
-        LogCapture log;
-        LoadMatch();
-        CCoachAnimManager* coaches = m_scene->CoachAnim();
-        ASSERT_NE(coaches, nullptr);
-        EXPECT_EQ(coaches->GetCoachMesh(1), nullptr) << "no models in this pack";
-        EXPECT_EQ(m_scene->GetCoachAnimationSetInfo(CA_ARGUE), nullptr) << "nor clips";
-        for (int t = 0; t < 2; ++t) {
-            Coach(t).SetCommand(2);
-            Coach(t).Update();
-            ASSERT_EQ(Coach(t).GetChangeExpression(), 2);
-            coaches->InitTexture(t);
-            if (pass == 0) {
-                EXPECT_NE(coaches->Texture(t), nullptr) << "the base texture stays under a broken face";
-            } else {
-                EXPECT_EQ(coaches->Texture(t), nullptr) << "no base: drawn untextured";
-            }
-        }
-        if (pass == 0) {
-            EXPECT_GE(log.Count("refused"), 1) << log.Text();
-        }
-        m_scene->ReleaseMeshAndTex();
-        CResourceManager::SetCurrent(previous);
-    }
 }

@@ -581,6 +581,16 @@ TEST_F(DribblePoolTest, PassesAfterTheKickOffAndAfterALongBall) {
     const int len = CVectorHelper::Distance(clear.point.x - owner.m_vPos.x, clear.point.z - owner.m_vPos.z);
     EXPECT_GE(len, 160 * 256 - 2);
     EXPECT_LE(len, 192 * 256 + 2);
+    // By the touch line the clearance into space stays inside the lines, whatever the draw.
+    owner.m_vPos = M3DXVector3(60000, 0, 75000);
+    Refresh();
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        srand(seed);
+        Pool().InitDecide(&owner);
+        Pool().SelectLongPass(&owner);
+        const M3DXVector3& p = Pool().Candidate(CPU_DECIDE_LONG_PASS).point;
+        EXPECT_TRUE(CTeam::IsInPlayfield(p.x, p.z)) << "seed " << seed << ": " << p.x << "," << p.z;
+    }
     ai.GetBall()->m_eState = FBS_REST;
 }
 

@@ -400,6 +400,51 @@ TEST_F(DribblePoolTest, ThroughBallDestinations) {
     EXPECT_EQ(t.z, 0);
 }
 
+// The through-pass score to a forward ahead of the owner: 600 with room to run (4 for the long lead, 2
+// for the room), 400 with an opponent in the run's lane; nothing at difficulty 0, for an offside
+// receiver, or for one on the lower side of the owner's row in the cell window.
+TEST_F(DribblePoolTest, ThroughPassScores) {
+    device->GetNewMatchInfo().difficulty = 1;
+    // The opponents off the pitch stand far away, where their cells count for nobody.
+    for (CPlayer& o : Team(1).m_players)
+        o.m_vPos = M3DXVector3(-130000, 0, -80000);
+    CPlayer& owner = Owner(6, 0, 0);
+    owner.SetRotation(0x4000);
+    CPlayer& r = On(0, 9, 40000, 3000);
+    Team(0).m_offsideLine = 100000;
+    Refresh();
+    M3DXVector3 target;
+    const int base = Pool().GetThroughPassScore(&r, &target);
+    EXPECT_GT(target.x, r.m_vPos.x) << "the run's destination lies ahead of him";
+    const int bonus = base - 600;
+    EXPECT_GE(bonus, 0);
+    EXPECT_EQ(bonus % 4, 0) << "the skill bonus: 4 a point above 80";
+    struct Case {
+        const char* what;
+        int difficulty, offside, rz, opponentX;
+        int expected; // -1: 0 whatever the bonus
+    } cases[] = {
+        {"room to run", 1, 100000, 3000, 0, 600},
+        {"an opponent in the lane", 1, 100000, 3000, 12000, 400},
+        {"difficulty 0", 0, 100000, 3000, 0, -1},
+        {"beyond the offside line", 1, 20000, 3000, 0, -1},
+        {"below the owner's row", 1, 100000, -12000, 0, -1},
+    };
+    for (const Case& c : cases) {
+        device->GetNewMatchInfo().difficulty = c.difficulty;
+        Team(0).m_offsideLine = c.offside;
+        On(0, 9, 40000, c.rz);
+        if (c.opponentX)
+            On(1, 4, c.opponentX, 1000);
+        Refresh();
+        const int score = Pool().GetThroughPassScore(&r, &target);
+        EXPECT_EQ(score, c.expected < 0 ? 0 : c.expected + bonus) << c.what;
+        Player(1, 4).SetAvailable(0);
+        Player(1, 4).m_vPos = M3DXVector3(-130000, 0, -80000);
+    }
+    device->GetNewMatchInfo().difficulty = 0;
+}
+
 TEST_F(DribblePoolTest, ShotWindowScores) {
     CPlayer& s = Owner(9, 100000, 0);
     int angle = 0, score = 0;

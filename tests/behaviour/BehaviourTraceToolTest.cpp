@@ -200,10 +200,6 @@ TEST(BehaviourTraceTool, ShotsAndCrossesMeetTheBallOnTheirKeyFrames) {
                           {"cross", "result=ok crosses=4 landed=4", "kind=", 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
-        // Off until mended: since the walk-out and the defending merged, two of the eight table shots are
-        // not kicked within their 150 ticks.
-        if (std::string(c.scene) == "shoot")
-            continue;
         std::string out;
         ASSERT_EQ(Trace(c.scene, out), 0) << out;
         const std::vector<std::string> lines = Lines(out);
@@ -356,10 +352,8 @@ TEST(BehaviourTraceTool, EmotionSceneEndsEveryTypeButTheEndlessOnes) {
 }
 
 // The keeper's shot table: every case ends as the table says, each save a keeper behaviour, and at least
-// two shots kept out; the distribution releases each kind with the kind its case sets up.
+// three shots kept out; the distribution releases each kind with the kind its case sets up.
 TEST(BehaviourTraceTool, KeeperScenesSaveShotsAndPlayTheBallOn) {
-    GTEST_SKIP() << "off until mended: since the keeper's decisions and the defending merged, three of the ten "
-                    "table shots end otherwise than the table says (two goals where a hold is written)";
     std::string out;
     ASSERT_EQ(Trace("keeper --seed 1", out), 0) << out;
     std::vector<std::string> lines = Lines(out);
@@ -376,8 +370,8 @@ TEST(BehaviourTraceTool, KeeperScenesSaveShotsAndPlayTheBallOn) {
         ++cases;
     }
     EXPECT_EQ(cases, 10);
-    // Two are tipped away (over the bar, along the ground); two more die before the line.
-    EXPECT_GE(kept, 2);
+    // Three are knocked away: one over the bar, two by the upward save.
+    EXPECT_GE(kept, 3);
     EXPECT_NE(lines.back().find(" result=ok shots=10 "), std::string::npos) << lines.back();
 
     ASSERT_EQ(Trace("distribute", out), 0) << out;

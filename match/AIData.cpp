@@ -191,6 +191,7 @@ const SValueRange kValueRanges[] = {
     {264, 6, 0, kScore, "a dribble priority weight"},
     {288, 2, 0, kAngle, "a dribble priority angle"},
     {296, 14, 0, kScore, "a decision constant"},
+    {352, 2, -kCells, kCells, "a through-pass cell window"},
     {380, 14, 0, kScore, "a decision constant"},
     {464, 13, 0, kDistance, "a pass distance band"},
     {516, 2, 0, 1100, "a best-shooting-area size"},

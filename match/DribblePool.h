@@ -100,6 +100,9 @@ public:
     // Scores of a pass from the ball owner to p (0: not possible); pressure below 0 is computed.
     int GetShortPassScore(const CPlayer* p, int pressure);
     int GetLongPassScore(const CPlayer* p, int pressure);
+    // Score of a through pass to p (0: not possible), refused outside the cell window of ai.bin; target
+    // gets the run's destination.
+    int GetThroughPassScore(const CPlayer* p, M3DXVector3* target);
     // The open part of the goal for p's shot: lo and hi (16-bit angles); returns 1.
     int CheckShootAngle(const CPlayer* p, int* lo, int* hi) const;
     int Pressure() const { return m_pressure; }

@@ -1,5 +1,5 @@
 // The dribble pool's scoring services for the set pieces and the keeper running with the ball: opponents
-// around a player, the pass-time offside test, the short and long pass scores and the open goal window.
+// around a player, the pass-time offside test, the short, long and through pass scores and the goal window.
 #include "match/DribblePool.h"
 
 #include "match/Ball.h"
@@ -34,6 +34,17 @@ constexpr int kSkillByte = 31;
 static_assert(offsetof(_PlayerDataBase, ability) + 6 == kSkillByte, "byte 31 is the seventh ability byte");
 // Detailed positions the short pass avoids under pressure.
 constexpr int kDetailKeeperSide = 8, kDetailSweeper = 0x4000, kDetailCentreBack = 0x40;
+
+// The through-pass score: how far from the ball, how far behind the owner and how far across a receiver
+// may stand; the run's room ahead of him; the short lead; the wing of his own half.
+constexpr int kThroughFar = 43008, kThroughBehind = 8192, kThroughAcross = 58432;
+constexpr int kThroughRoom = 12000, kThroughLaneHalf = 0x1C71, kThroughShort = 32768, kThroughNearBall = 24575;
+constexpr int kThroughWing = 50432;
+// ai.bin: the cell window of a through-pass receiver (farthest gx; gx up to which a lower gz is refused).
+constexpr int kThroughCellFar = 352, kThroughCellLow = 356;
+// The squad record's byte 51: the through-ball specialist's flag.
+constexpr int kThroughSpecialByte = 51;
+static_assert(offsetof(_PlayerDataBase, special) + 3 == kThroughSpecialByte, "byte 51 is the fourth special byte");
 
 int Abs(int v) { return v < 0 ? -v : v; }
 
@@ -195,4 +206,58 @@ int CDribblePool::CheckShootAngle(const CPlayer* p, int* lo, int* hi) const {
         *hi = k - h;
     }
     return 1;
+}
+
+int CDribblePool::GetThroughPassScore(const CPlayer* p, M3DXVector3* target) {
+    const TeamShareStatus* st = Status();
+    const CPlayer* owner = st ? st->ballOwner : nullptr;
+    if (GetDifficult() == 0 || !owner || !p || !target || p == owner || p->m_nSlot == 0 ||
+        p->GetStateId() == PS_TURN_ON || IsPlayerOffside(p))
+        return 0;
+    const CTeam& t = *m_pTeam;
+    const STeamSlotCell& cell = t.SlotCell(p->m_nSlot);
+    if (cell.gx > V(kThroughCellFar) || (cell.gx <= V(kThroughCellLow) && cell.gz < t.SlotCell(owner->m_nSlot).gz))
+        return 0;
+    m_pressure = GetOpPlayerAroundMe(owner, 0);
+    const int pp = GetOpPlayerAroundMe(p, 0);
+    const bool attack = t.IsPlayerInAttackArea(p);
+    const bool nearBox = p->IsNearForbiddenZone(0);
+    if (attack && !nearBox && pp >= 4)
+        return 0;
+    if (p->m_nDistToBall > kThroughFar || t.ConvertPos(p->m_vPos.x) < t.ConvertPos(owner->m_vPos.x) - kThroughBehind ||
+        (!attack && Abs(owner->m_vPos.z - p->m_vPos.z) > kThroughAcross))
+        return 0;
+    owner->GetThroughPassDestination(p, owner, target, false);
+    const int vx = target->x - owner->m_vPos.x, vz = target->z - owner->m_vPos.z;
+    const bool special =
+        owner->m_pDataBase && owner->m_pDataBase->special[kThroughSpecialByte - offsetof(_PlayerDataBase, special)] != 0;
+    if (!special && !CVectorHelper::DirDiffAbsIn(4, CVectorHelper::DirFromCoordinate(vx, vz), owner->m_nDirToBall))
+        return 0;
+    const int d = (p->m_nDirToBall + 8) & 15;
+    const int o = owner->GetDir();
+    if (!CVectorHelper::DirDiffAbsIn(5, d, o) && !(special && m_count > 0 && CVectorHelper::DirDiffAbsIn(6, d, o)))
+        return 0;
+    int b = CVectorHelper::Distance(vx, vz) <= kThroughShort ? 5 : 4;
+    if (!special) {
+        if (pp > 4)
+            return 0;
+        if (pp > 1)
+            b = 2;
+    }
+    if (!t.IsPlayerInDefenceSide(p)) {
+        // Room for the run: nobody in the lane to a point 12000 beyond him.
+        const M3DXVector3 q{p->m_vPos.x + t.ConvertPos(kThroughRoom), 0, p->m_vPos.z};
+        const int ux = q.x - owner->m_vPos.x, uz = q.z - owner->m_vPos.z;
+        if (t.GetBlockPlayerInSector(CVectorHelper::DegreeFromCoordinate(ux, uz), kThroughLaneHalf,
+                                     CVectorHelper::Distance(ux, uz), kLaneHalf, 1, nullptr) < 1)
+            b += nearBox && p->m_nDistToBall <= kThroughNearBall ? 5 : 2;
+    } else {
+        if (Abs(p->m_vPos.z) < kThroughWing || pp > 1)
+            return 0;
+        --b;
+    }
+    if (m_pressure > 1 && attack)
+        b += 2;
+    const int skill = SkillByte();
+    return 100 * b + (skill > kSkilled ? (skill - kSkilled) * 4 : 0);
 }

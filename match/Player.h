@@ -255,10 +255,15 @@ public:
     bool SelectPassPoint(int dir, int type, int power, M3DXVector3* point, CPlayer** receiver);
     // The cross to the zone the held direction picks at the attacked end.
     bool SelectPassPoint_Cross(M3DXVector3* point, CPlayer** receiver);
-    // The human's shot point on the attacked goal line, by the side his cached direction points to.
+    // The shot point on the attacked goal line: at a penalty the drawn (computer) or aimed (human)
+    // corner with the heartbeat's spread; in open play the goal's centre for the computer, the side his
+    // cached direction points to for a human.
     void SelectShootPoint(M3DXVector3* out);
-    // Where a human's through ball to receiver leads him.
-    void GetThroughPassDestination(const CPlayer* receiver, M3DXVector3* out) const;
+    // Where a through ball from passer leads receiver: a human's (or simpleLead) straight toward the
+    // attacked goal; a computer's into the gap beside the defenders in front of him. Bent off a straight
+    // line, kept short of the goal line and inside the width.
+    void GetThroughPassDestination(const CPlayer* receiver, const CPlayer* passer, M3DXVector3* out,
+                                   bool simpleLead) const;
     // The dir16 toward the goal his team attacks.
     int ForwardDir() const;
     bool DoFakeTrap(int dir, int flag);
@@ -310,9 +315,12 @@ public:
     // A human passer starts a one-two with wall: the return point toward the attacked goal, the wall's
     // preset return pass and the passer's run there.
     void SetOneTwoPass(CPlayer* partner);
-    // Stand-in until the pass choice: keeps the target and the forced receiver.
-    bool SelectPassPoint_ShortPass(int dir, int type, int power, M3DXVector3* target, CPlayer** receiverOut,
-                                   bool forced, CPlayer* receiver);
+    // The short pass toward dir16 dir: the forced receiver, else the team-mate in the 45° then the 90°
+    // cone (a keeper the 90° cone only), else the 8-m square; his position, moved around the first
+    // opponent in the lane when avoid is set (never for a keeper). Without a receiver 8.7 m straight on
+    // and false.
+    bool SelectPassPoint_ShortPass(int dir, int type, int power, M3DXVector3* point, CPlayer** receiver, bool avoid,
+                                   CPlayer* forced);
     // Stand-in until the aerial challenge: no opponent jumps.
     void BeginDefendMeHigh(const M3DXVector3* point) { (void)point; }
     // The side's player nearest to point (3-D), other than excluded; null without a team.
@@ -520,7 +528,6 @@ public:
     int AttackDirection() const;
 
 private:
-    bool SelectShortPassReceiver(int dir, M3DXVector3* point, CPlayer** receiver);
     bool SelectLongPassPoint(int dir, int power, M3DXVector3* point, CPlayer** receiver);
     // The fall-backs of a kick request no reception fits (variant: the request kind); true when one began.
     bool InputActionFallback(int variant);

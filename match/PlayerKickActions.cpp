@@ -1,5 +1,5 @@
 // The footballer's ball ownership, the contact test and kick choice the kick and carry states ask for,
-// and the stand-ins of the pass choice and the one-two until their Parts land.
+// and the kick launchers.
 #include "match/Player.h"
 
 #include "match/AIManager.h"
@@ -81,8 +81,11 @@ bool CPlayer::TestActionAvailable(int type, int power, CPlayer* receiver, M3DXVe
         if (!MayKickFrom(m_nState))
             return false;
     }
-    if ((type == 2 || firstTime) && !receiver)
+    if ((type == 2 || type == 0x8002 || firstTime) && !receiver)
         return false;
+    // The one-two's wall plays the return ahead of the passer's run.
+    if (type == 0x8002 && IsOneTwoPassWall())
+        GetThroughPassDestination(receiver, this, target, true);
     _PlayerGetBallParam g{};
     if (m_pContact ? !m_pContact->FindKickAction(*this, type, *target, &g)
                    : !FindKickAction(type, power, *target, flag, &g))
@@ -171,13 +174,6 @@ bool CPlayer::IsCloseingToTheBall(int dist) const {
 }
 
 bool CPlayer::IsOneTwoPassWall() const { return m_pShareStatus && m_pShareStatus->oneTwoWall[GetTeamID() & 1] == this; }
-
-bool CPlayer::SelectPassPoint_ShortPass(int, int, int, M3DXVector3* target, CPlayer** receiverOut, bool,
-                                        CPlayer* receiver) {
-    if (receiverOut)
-        *receiverOut = receiver;
-    return target != nullptr;
-}
 
 CPlayer* CPlayer::FindNearestTeamMate(const M3DXVector3& point, const CPlayer* excluded) const {
     if (!m_pTeam)

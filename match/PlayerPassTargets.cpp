@@ -8,6 +8,8 @@
 #include "match/Team.h"
 #include "match/TeamManager.h"
 
+#include "core/Assert.h"
+#include "engine/math/FixedPoint.h"
 #include "engine/math/Random.h"
 #include "engine/math/VectorHelper.h"
 #include "tuning/VarsManager.h"
@@ -72,13 +74,13 @@ bool CPlayer::SelectPassPoint(int dir, int type, int power, M3DXVector3* point, 
         switch (type) {
         case kPassShort:
         case kPassShortToo:
-            ok = SelectShortPassReceiver(dir, &at, &found);
+            ok = SelectPassPoint_ShortPass(dir, type, power, &at, &found, false, nullptr);
             break;
         case kPassThrough:
         case kPassLongThrough:
-            ok = SelectShortPassReceiver(dir, &at, &found);
+            ok = SelectPassPoint_ShortPass(dir, kPassShort, power, &at, &found, false, nullptr);
             if (ok && found) {
-                GetThroughPassDestination(found, &at);
+                GetThroughPassDestination(found, this, &at, false);
                 if (type == kPassLongThrough) {
                     M3DXVector3 lead = at - found->m_vPos;
                     lead = M3DXVector3(lead.x * 5 / 4, 0, lead.z * 5 / 4);
@@ -104,18 +106,19 @@ bool CPlayer::SelectPassPoint(int dir, int type, int power, M3DXVector3* point, 
     return ok;
 }
 
-bool CPlayer::SelectShortPassReceiver(int dir, M3DXVector3* point, CPlayer** receiver) {
+bool CPlayer::SelectPassPoint_ShortPass(int dir, int, int, M3DXVector3* point, CPlayer** receiver, bool avoid,
+                                        CPlayer* forced) {
     const int minLen = TuningVar(kVarMinDist, 10) * 256;
     const int dirAngle = (dir & 15) * 4096;
-    CPlayer* best = nullptr;
+    CPlayer* best = forced;
     unsigned bestScore = 0;
     int bestAngle = 0;
     const bool keeper = m_nSlot == 0;
     for (const int cone : {8192, 16384}) {
+        if (best || !m_pTeam)
+            break;
         if (keeper && cone == 8192)
             continue;
-        if (!m_pTeam)
-            break;
         for (CPlayer& q : m_pTeam->m_players) {
             if (&q == this || q.m_nControl == kControlOff)
                 continue;
@@ -136,8 +139,6 @@ bool CPlayer::SelectShortPassReceiver(int dir, M3DXVector3* point, CPlayer** rec
                 bestAngle = a;
             }
         }
-        if (best)
-            break;
     }
     if (!best && !keeper && m_pTeam) {
         // The square around him: the team-mate nearest the direction's angle.
@@ -155,14 +156,16 @@ bool CPlayer::SelectShortPassReceiver(int dir, M3DXVector3* point, CPlayer** rec
             }
         }
     }
-    *receiver = best;
+    if (receiver)
+        *receiver = best;
     if (!best) {
         const int len = TuningVar(kVarNoReceiverCoef, 87) * 25600 / 100;
-        *point = ClampToPitch(m_vPos + CVectorHelper::Vec3FromDirAndLen(len, dir));
+        if (point)
+            *point = ClampToPitch(m_vPos + CVectorHelper::Vec3FromDirAndLen(len, dir));
         return false;
     }
     M3DXVector3 at(best->m_vPos.x, 0, best->m_vPos.z);
-    if (!keeper && m_pOpTeam) {
+    if (avoid && !keeper && m_pOpTeam) {
         // Around the first opponent standing in the lane.
         const float ux = static_cast<float>(at.x - m_vPos.x) / 2560.0f;
         const float uz = static_cast<float>(at.z - m_vPos.z) / 2560.0f;
@@ -187,25 +190,161 @@ bool CPlayer::SelectShortPassReceiver(int dir, M3DXVector3* point, CPlayer** rec
             }
         }
     }
-    *point = ClampToPitch(at);
+    if (point)
+        *point = ClampToPitch(at);
     return true;
 }
 
-void CPlayer::GetThroughPassDestination(const CPlayer* receiver, M3DXVector3* out) const {
-    // A human's through ball leads the receiver straight toward the attacked goal.
-    const int forward = AttackDirection() ? 1 : -1;
-    const int64_t l = Length(CVectorHelper::GroundDist2(m_vPos, receiver->m_vPos));
-    const int s = (l >= kThroughMid * 3 / 2 && l > kThroughFar) ? kThroughMid * 3 / 2 : kThroughMid;
-    M3DXVector3 t(receiver->m_vPos.x + forward * s, 0, receiver->m_vPos.z);
-    const int depth = 109568;
-    if (forward * t.x > depth) {
-        t.x = receiver->m_vPos.x + forward * kThroughNear;
-        if (forward * t.x > depth)
-            t.x = receiver->m_vPos.x + (forward * depth - receiver->m_vPos.x) / 3;
+namespace {
+
+// The lead of a computer's through ball from P: the receiver R runs into the gap beside the nearest
+// defenders in the box in front of him (mid and far the computer's lead distances; f +1 or -1 the
+// attacked direction along x). Returns the lead from R, before its length is set.
+M3DXVector3 ComputerThroughLead(const CTeam* op, const M3DXVector3& R, const M3DXVector3& P, int f, int mid,
+                                int far) {
+    // The box in front of the receiver where defenders count.
+    int zlo, zhi;
+    const int ahead = R.z - P.z;
+    if (ahead < 1) {
+        zlo = R.z - 4096;
+        zhi = R.z + 8192;
+    } else if (ahead <= 4096) {
+        zlo = P.z - 4096;
+        zhi = R.z + 4096;
+    } else {
+        zlo = R.z - 8192;
+        zhi = R.z + 4096;
     }
-    *out = ClampToPitch(t);
+    const int zmid = (zlo + zhi) / 2;
+    const auto lim = [](int v, int l) { return v > l ? l : (v < -l ? -l : v); };
+    zlo = lim(zlo, 84016);
+    zhi = lim(zhi, 84016);
+    int xlo = lim(R.x, 133120), xhi = lim(R.x + f * far, 133120);
+    if (xlo > xhi) {
+        const int t = xlo;
+        xlo = xhi;
+        xhi = t;
+    }
+    const CPlayer* low = nullptr;
+    const CPlayer* high = nullptr;
+    int64_t lowD = static_cast<int64_t>(far) * far, highD = lowD;
+    if (op)
+        for (int j = 1; j < CTeam::kPlayers; ++j) {
+            const CPlayer& o = op->m_players[j];
+            if (o.GetControl() == CPlayer::kControlOff || o.m_vPos.x < xlo || o.m_vPos.x > xhi || o.m_vPos.z < zlo ||
+                o.m_vPos.z > zhi)
+                continue;
+            const int64_t d = Dist3(o.m_vPos, R);
+            if (o.m_vPos.z < zmid) {
+                if (d < lowD) {
+                    lowD = d;
+                    low = &o;
+                }
+            } else if (d < highD) {
+                highD = d;
+                high = &o;
+            }
+        }
+    const M3DXVector3 straight(f * mid, 0, 0);
+    if (!low && !high)
+        return straight;
+    if (low && high) {
+        // The point as far from both defenders as from the receiver: their circle's centre.
+        const double ax = R.x, az = R.z, bx = low->m_vPos.x, bz = low->m_vPos.z, cx = high->m_vPos.x,
+                     cz = high->m_vPos.z;
+        const double d = 2.0 * (ax * (bz - cz) + bx * (cz - az) + cx * (az - bz));
+        if (std::fabs(d) < 1.0)
+            return straight;
+        const double a2 = ax * ax + az * az, b2 = bx * bx + bz * bz, c2 = cx * cx + cz * cz;
+        const double tx = (a2 * (bz - cz) + b2 * (cz - az) + c2 * (az - bz)) / d;
+        const double tz = (a2 * (cx - bx) + b2 * (ax - cx) + c2 * (bx - ax)) / d;
+        M3DXVector3 v(static_cast<int>(tx - ax), 0, static_cast<int>(tz - az));
+        if (v.x * f < 0)
+            v = M3DXVector3(f * 18432, 0, 0);
+        return v;
+    }
+    const CPlayer* D = low ? low : high;
+    const double nx = D->m_vPos.x - R.x, nz = D->m_vPos.z - R.z;
+    if (nx == 0)
+        return straight;
+    int zs = (high && P.z <= R.z) || (low && P.z > R.z) ? P.z : R.z;
+    zs = zs < zlo ? zlo : (zs > zhi ? zhi : zs);
+    // On the line as far from the defender as from the receiver.
+    const double tx = nz * ((R.z + D->m_vPos.z) / 2.0 - zs) / nx + (R.x + D->m_vPos.x) / 2.0;
+    return M3DXVector3(static_cast<int>(tx) - R.x, 0, zs - R.z);
 }
 
+} // namespace
+
+void CPlayer::GetThroughPassDestination(const CPlayer* receiver, const CPlayer* passer, M3DXVector3* out,
+                                        bool simpleLead) const {
+    ELEVEN_ASSERT(receiver && passer && out, "a through ball needs its receiver, passer and destination");
+    const int f = AttackDirection() ? 1 : -1;
+    const bool human = m_pInput != nullptr;
+    const int near = human ? kThroughNear : 4096;
+    const int mid = human ? kThroughMid : 16384;
+    const int far = human ? kThroughFar : 32768;
+    const M3DXVector3 R(receiver->m_vPos.x, 0, receiver->m_vPos.z);
+    const M3DXVector3 P(passer->m_vPos.x, 0, passer->m_vPos.z);
+    const int L = Length(CVectorHelper::GroundDist2(P, R));
+    M3DXVector3 v;
+    M3DXVector3 T;
+    if (!human && !simpleLead) {
+        v = ComputerThroughLead(m_pOpTeam, R, P, f, mid, far);
+        // At most one across for two along.
+        const int ax = AbsI(v.x);
+        if (AbsI(v.z) > ax / 2)
+            v.z = v.z < 0 ? -(ax / 2) : ax / 2;
+        const bool behind = m_pTeam && m_pTeam->PosToGrid(R.x) < m_pTeam->PosToGrid(P.x);
+        if (v.x * f < 0)
+            v.x = 0;
+        int len = v.Length();
+        if (len == 0) {
+            v = M3DXVector3(f * near, 0, 0);
+            len = near;
+        }
+        const int want = behind ? (len < near ? len : near) : (len < near ? near : (len > mid ? mid : len));
+        v = CVectorHelper::Vec3FromCoordinateAndLen(want, v.x, v.z);
+        T = R + v;
+    } else {
+        const int s = L >= mid * 3 / 2 && L > far ? mid * 3 / 2 : mid;
+        v = M3DXVector3(f * s, 0, 0);
+        T = R + v;
+    }
+    // A ball straight up the pitch is bent off the line to the side it already leans.
+    M3DXVector3 Q(T.x - P.x, 0, T.z - P.z);
+    const int vd = CVectorHelper::DirFromCoordinate(v.x, v.z);
+    if (CVectorHelper::DirFromCoordinate(Q.x, Q.z) == ForwardDir() && (vd == 4 || vd == 12)) {
+        int k = FX_Atan2Idx(2400, L);
+        k = k > 1820 ? k : 1820;
+        const int turn = f > 0 ? (Q.z < 0 ? -k : k) : (Q.z < 1 ? k : -k);
+        Q = CVectorHelper::Vec3FromVecAndDegree(&Q, turn);
+        T = M3DXVector3(P.x + Q.x, 0, P.z + Q.z);
+    }
+    T.y = 0;
+    // Not too deep: the lead stops short of the goal line.
+    const int depth = 109568;
+    if (f * T.x > depth) {
+        T.x = R.x + f * near;
+        if (f * T.x > depth)
+            T.x = R.x + (f * depth - R.x) / 3;
+        if (v.x == 0) {
+            T = R;
+        } else {
+            T.z = R.z + static_cast<int>(static_cast<int64_t>(v.z) * (T.x - R.x) / v.x);
+            v = T - R;
+        }
+    }
+    // Not too wide: back along the lead to the width limit.
+    const int width = 81920;
+    if (AbsI(T.z) > width && v.z != 0) {
+        const int edge = T.z > 0 ? width : -width;
+        T.x = R.x + static_cast<int>(static_cast<int64_t>(v.x) * (edge - R.z) / v.z);
+        T.z = edge;
+    }
+    T.y = 0;
+    *out = T;
+}
 bool CPlayer::SelectLongPassPoint(int dir, int power, M3DXVector3* point, CPlayer** receiver) {
     int p = power;
     int dmax = TuningVar(kVarLongMax, 75) * 2560;
@@ -280,17 +419,54 @@ bool CPlayer::SelectPassPoint_Cross(M3DXVector3* point, CPlayer** receiver) {
     return true;
 }
 
+namespace {
+
+// The corner a computer penalty taker picks: a dir16 (-1 straight at the keeper).
+int DrawPenaltyDirection() {
+    const int a = Math::Random(13000);
+    const int b = Math::Random(10000);
+    const int band = b < 4000 ? 0 : (b < 6000 ? 1 : 2);
+    static constexpr int kDirs[3][3] = {{14, 0, 2}, {12, -1, 4}, {10, 8, 6}};
+    return kDirs[a < 4700 ? 0 : (a < 8300 ? 1 : 2)][band];
+}
+
+// How far across the goal the penalty goes for aim direction d and the taker's heartbeat level.
+int PenaltyOffset(int d, int heartbeat) {
+    if (d < 0 || d == 0 || d == 8)
+        return 0;
+    if (d & 1)
+        return Math::Random(1000) < 500 ? -Math::Random(500) : Math::Random(500);
+    static constexpr int kLo[4] = {600000, 600000, 800000, 1200000};
+    static constexpr int kHi[4] = {700000, 800000, 1200000, 1400000};
+    const int h = heartbeat >= 1 && heartbeat <= 3 ? heartbeat : 0;
+    const int e = Math::Random(kLo[h], kHi[h]) / 100;
+    return d == 2 || d == 4 || d == 6 ? e : -e;
+}
+
+} // namespace
+
 void CPlayer::SelectShootPoint(M3DXVector3* out) {
     const int sign = AttackDirection() ? 1 : -1;
-    const int forward = ForwardDir();
-    int side = 0;
-    if (m_pInput) {
-        const int cached = m_pInput->GetDirectionCache();
-        const int d = cached >= 0 ? CVectorHelper::DirDiff(forward, cached & 15) : 0;
-        side = d > 0 ? 1 : (d < 0 ? -1 : 0);
-        m_iShootSide = side;
-        m_pInput->GetPowerGuage().ResetAimDirection();
+    if (MatchState() == MS_PENALTY) {
+        const int d = m_pInput ? m_pInput->GetPowerGuage().GetAimDirection() : DrawPenaltyDirection();
+        if (m_pShareStatus)
+            m_pShareStatus->penaltyAim = d;
+        const int e = PenaltyOffset(d, m_pShareStatus ? m_pShareStatus->heartbeatLevel : 0);
+        if (m_pInput)
+            m_pInput->GetPowerGuage().ResetAimDirection();
+        *out = M3DXVector3(sign * kGoalX, 0, sign * e);
+        return;
     }
+    if (!m_pInput) {
+        *out = M3DXVector3(sign * kGoalX, 0, 0);
+        return;
+    }
+    const int forward = ForwardDir();
+    const int cached = m_pInput->GetDirectionCache();
+    const int d = cached >= 0 ? CVectorHelper::DirDiff(forward, cached & 15) : 0;
+    const int side = d > 0 ? 1 : (d < 0 ? -1 : 0);
+    m_iShootSide = side;
+    m_pInput->GetPowerGuage().ResetAimDirection();
     // Side 1 is +z for a team attacking +x and -z for the other.
     const int z = TuningVar(kVarShootActive, 1) != 0 ? side * kShotSideZ * sign : side * 7680 * sign;
     *out = M3DXVector3(sign * kGoalX, 0, z);

@@ -1,6 +1,6 @@
 // The computer ball owner's choice on the build's AI data: one full decision in a crowded scene (ten
 // team-mates, eleven opponents, the shot window), the ticks between decisions, a corridor test and how
-// many ticks in 1000 of a whole match run a full decision.
+// many ticks in 1000 of a whole match run a full decision, and the computer's pass targets.
 #include "tools/matchsim/MatchSim.h"
 
 #include "match/Ball.h"
@@ -107,6 +107,30 @@ static void BM_HaveEnemyBlock(benchmark::State& state) {
         benchmark::DoNotOptimize(t.HaveEnemyBlock(1, from, to, -1));
 }
 BENCHMARK(BM_HaveEnemyBlock);
+
+// The computer's pass targets in the crowded scene: the short pass by the cones with lane avoidance,
+// and the through ball's lead beside the defenders in front of the receiver (argument 0 and 1).
+static void BM_SelectPassPointComputer(benchmark::State& state) {
+    if (!Ready()) {
+        state.SkipWithError("res.pak of the build cannot be opened");
+        return;
+    }
+    Scene s;
+    CPlayer* receiver = &s.tm->GetTeam(0).m_players[10];
+    M3DXVector3 point;
+    CPlayer* found = nullptr;
+    int dir = 0;
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            benchmark::DoNotOptimize(s.owner->SelectPassPoint_ShortPass(dir, 0, 100, &point, &found, true, nullptr));
+            dir = (dir + 3) & 15;
+        } else {
+            s.owner->GetThroughPassDestination(receiver, s.owner, &point, false);
+            benchmark::DoNotOptimize(point);
+        }
+    }
+}
+BENCHMARK(BM_SelectPassPointComputer)->Arg(0)->Arg(1);
 
 // A whole match: the counter reports the full decisions per 1000 ticks.
 static void BM_MatchDecisionsPer1000Ticks(benchmark::State& state) {

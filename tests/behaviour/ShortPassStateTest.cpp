@@ -164,6 +164,8 @@ TEST_F(ShortPassStateTest, FastKicksAdvanceTheBall) {
     for (int i = 0; i < 3; ++i) {
         Key(behaviours[i], 2, 2, 53);
         CPlayer& p = Passer(M3DXVector3(0, 0, 0));
+        // The pass goes where the receiver stands at the kick.
+        Player(0, 8).m_vPos = M3DXVector3(25600, 0, 0);
         contact.collide = true;
         StartPass(p, behaviours[i], &Player(0, 8), M3DXVector3(25600, 0, 0));
         int guard = 0;

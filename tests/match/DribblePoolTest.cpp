@@ -272,6 +272,179 @@ TEST_F(DribblePoolTest, FreeShootingAngleAndShotPoint) {
     EXPECT_EQ(p.z, 35168 / 4);
 }
 
+// A computer penalty aims at a drawn corner, wider the higher the taker's heartbeat; in open play the
+// computer aims at the goal's centre.
+TEST_F(DribblePoolTest, PenaltyAimByHeartbeat) {
+    CPlayer& s = On(0, 9, 110000, 0);
+    M3DXVector3 at;
+    Status().matchState = MS_PLAY;
+    s.SelectShootPoint(&at);
+    EXPECT_EQ(at.x, kGoalX);
+    EXPECT_EQ(at.z, 0);
+    Status().matchState = MS_PENALTY;
+    Status().heartbeatLevel = 3;
+    int toDir2 = 0;
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        srand(seed);
+        s.SelectShootPoint(&at);
+        const int d = Status().penaltyAim;
+        EXPECT_EQ(at.x, kGoalX);
+        if (d == 2 || d == 4 || d == 6) {
+            EXPECT_GE(at.z, 12000) << "direction " << d;
+            EXPECT_LE(at.z, 14000) << "direction " << d;
+            toDir2 += d == 2 ? 1 : 0;
+        } else if (d == 10 || d == 12 || d == 14) {
+            EXPECT_LE(at.z, -12000) << "direction " << d;
+            EXPECT_GE(at.z, -14000) << "direction " << d;
+        } else {
+            EXPECT_TRUE(d == 0 || d == 8 || d == -1) << d;
+            EXPECT_EQ(at.z, 0) << "direction " << d;
+        }
+    }
+    EXPECT_GT(toDir2, 0);
+    Status().heartbeatLevel = 0;
+    for (unsigned seed = 1; seed <= 50; ++seed) {
+        srand(seed);
+        s.SelectShootPoint(&at);
+        EXPECT_LE(at.z < 0 ? -at.z : at.z, 7000) << "a calm taker stays within 6000-7000";
+    }
+    Status().matchState = MS_PLAY;
+}
+
+// The computer's short pass: a forced receiver's point moves 2 m around an opponent in the lane when
+// asked (never for a keeper); a keeper searches only the 90-degree cone and never the square.
+TEST_F(DribblePoolTest, ComputerShortPassTargets) {
+    CPlayer& o = On(0, 6, 0, 0);
+    CPlayer& mate = On(0, 7, 25600, 0);
+    CPlayer& marker = On(1, 5, 12800, 2000);
+    M3DXVector3 at;
+    CPlayer* r = nullptr;
+    EXPECT_TRUE(o.SelectPassPoint_ShortPass(4, 0, 100, &at, &r, false, &mate));
+    EXPECT_EQ(r, &mate);
+    EXPECT_EQ(at.x, 25600);
+    EXPECT_EQ(at.z, 0);
+    EXPECT_TRUE(o.SelectPassPoint_ShortPass(4, 0, 100, &at, &r, true, &mate));
+    EXPECT_EQ(r, &mate);
+    EXPECT_NEAR(at.z, -5120, 2) << "2 m away from the marker, who stands on the +z side";
+    marker.SetAvailable(0);
+
+    // Keeper against outfield player: a far mate at 40 degrees and a near one at 60.
+    struct Case {
+        int slot;
+        const char* who;
+        int expected;
+    };
+    On(0, 7, 30000, 25173);  // 40 degrees off +x, 39 m
+    On(0, 8, 4000, 6928);    // 60 degrees off +x, 8 m
+    for (const Case& c : {Case{6, "outfield player", 7}, Case{0, "keeper", 8}}) {
+        CPlayer& p = On(0, c.slot, 0, 0);
+        r = nullptr;
+        EXPECT_TRUE(p.SelectPassPoint_ShortPass(4, 0, 100, &at, &r, true, nullptr)) << c.who;
+        ASSERT_NE(r, nullptr) << c.who;
+        EXPECT_EQ(r->GetSlot(), c.expected) << c.who;
+        if (c.slot != 0)
+            p.SetAvailable(0);
+    }
+    // Nobody in the cones, one mate 5 m behind: the outfield player takes him from the square, the keeper
+    // kicks 8.7 m straight on without a receiver.
+    Player(0, 7).SetAvailable(0);
+    Player(0, 8).SetAvailable(0);
+    On(0, 0, -60000, 0);
+    On(0, 3, -65000, 500);
+    EXPECT_FALSE(Player(0, 0).SelectPassPoint_ShortPass(4, 0, 100, &at, &r, true, nullptr));
+    EXPECT_EQ(r, nullptr);
+    EXPECT_EQ(at.x, -60000 + 87 * 25600 / 100);
+    CPlayer& back = On(0, 6, -60000, 0);
+    Player(0, 0).SetAvailable(0);
+    EXPECT_TRUE(back.SelectPassPoint_ShortPass(4, 0, 100, &at, &r, true, nullptr));
+    EXPECT_EQ(r, &Player(0, 3));
+}
+
+// Where a through ball leads its receiver: the computer's into the room in front of him or beside the
+// defender there; a human's 36864 ahead of a receiver 60000 away; short of the goal line.
+TEST_F(DribblePoolTest, ThroughBallDestinations) {
+    CPlayer& passer = On(0, 6, -20000, -15000);
+    CPlayer& receiver = On(0, 9, 0, 0);
+    M3DXVector3 t;
+    passer.GetThroughPassDestination(&receiver, &passer, &t, false);
+    EXPECT_EQ(t.x, 16384) << "nobody in front: the computer's mid lead";
+    EXPECT_EQ(t.z, 0);
+
+    // A defender ahead and to the +z side: the lead goes between him and the passer's side, as far from
+    // him as from the receiver, no more across than half along.
+    CPlayer& d = On(1, 4, 10000, 3000);
+    passer.GetThroughPassDestination(&receiver, &passer, &t, false);
+    EXPECT_NEAR(t.x, 7907, 40);
+    EXPECT_NEAR(t.z, -3953, 40);
+    d.SetAvailable(0);
+
+    // The simple lead (a one-two's return) uses the computer's mid distance.
+    passer.GetThroughPassDestination(&receiver, &passer, &t, true);
+    EXPECT_EQ(t.x, 16384);
+
+    // Deep in the attacked half the lead stops short of the goal line.
+    On(0, 9, 100000, 0);
+    passer.GetThroughPassDestination(&receiver, &passer, &t, false);
+    EXPECT_EQ(t.x, 100000 + 4096);
+    EXPECT_EQ(t.z, 0);
+
+    // A human passer leads a receiver 60000 away by 1.5 x 24576.
+    CInput* pad = ai.GetInputManager()->GetInput(0);
+    ASSERT_NE(pad, nullptr);
+    On(0, 9, 0, 0);
+    On(0, 6, -48000, -36000);
+    passer.SetInputRaw(pad);
+    passer.GetThroughPassDestination(&receiver, &passer, &t, false);
+    passer.SetInputRaw(nullptr);
+    EXPECT_EQ(t.x, 36864);
+    EXPECT_EQ(t.z, 0);
+}
+
+// The through-pass score to a forward ahead of the owner: 600 with room to run (4 for the long lead, 2
+// for the room), 400 with an opponent in the run's lane; nothing at difficulty 0, for an offside
+// receiver, or for one on the lower side of the owner's row in the cell window.
+TEST_F(DribblePoolTest, ThroughPassScores) {
+    device->GetNewMatchInfo().difficulty = 1;
+    // The opponents off the pitch stand far away, where their cells count for nobody.
+    for (CPlayer& o : Team(1).m_players)
+        o.m_vPos = M3DXVector3(-130000, 0, -80000);
+    CPlayer& owner = Owner(6, 0, 0);
+    owner.SetRotation(0x4000);
+    CPlayer& r = On(0, 9, 40000, 3000);
+    Team(0).m_offsideLine = 100000;
+    Refresh();
+    M3DXVector3 target;
+    const int base = Pool().GetThroughPassScore(&r, &target);
+    EXPECT_GT(target.x, r.m_vPos.x) << "the run's destination lies ahead of him";
+    const int bonus = base - 600;
+    EXPECT_GE(bonus, 0);
+    EXPECT_EQ(bonus % 4, 0) << "the skill bonus: 4 a point above 80";
+    struct Case {
+        const char* what;
+        int difficulty, offside, rz, opponentX;
+        int expected; // -1: 0 whatever the bonus
+    } cases[] = {
+        {"room to run", 1, 100000, 3000, 0, 600},
+        {"an opponent in the lane", 1, 100000, 3000, 12000, 400},
+        {"difficulty 0", 0, 100000, 3000, 0, -1},
+        {"beyond the offside line", 1, 20000, 3000, 0, -1},
+        {"below the owner's row", 1, 100000, -12000, 0, -1},
+    };
+    for (const Case& c : cases) {
+        device->GetNewMatchInfo().difficulty = c.difficulty;
+        Team(0).m_offsideLine = c.offside;
+        On(0, 9, 40000, c.rz);
+        if (c.opponentX)
+            On(1, 4, c.opponentX, 1000);
+        Refresh();
+        const int score = Pool().GetThroughPassScore(&r, &target);
+        EXPECT_EQ(score, c.expected < 0 ? 0 : c.expected + bonus) << c.what;
+        Player(1, 4).SetAvailable(0);
+        Player(1, 4).m_vPos = M3DXVector3(-130000, 0, -80000);
+    }
+    device->GetNewMatchInfo().difficulty = 0;
+}
+
 TEST_F(DribblePoolTest, ShotWindowScores) {
     CPlayer& s = Owner(9, 100000, 0);
     int angle = 0, score = 0;
@@ -453,6 +626,16 @@ TEST_F(DribblePoolTest, PassesAfterTheKickOffAndAfterALongBall) {
     const int len = CVectorHelper::Distance(clear.point.x - owner.m_vPos.x, clear.point.z - owner.m_vPos.z);
     EXPECT_GE(len, 160 * 256 - 2);
     EXPECT_LE(len, 192 * 256 + 2);
+    // By the touch line the clearance into space stays inside the lines, whatever the draw.
+    owner.m_vPos = M3DXVector3(60000, 0, 75000);
+    Refresh();
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        srand(seed);
+        Pool().InitDecide(&owner);
+        Pool().SelectLongPass(&owner);
+        const M3DXVector3& p = Pool().Candidate(CPU_DECIDE_LONG_PASS).point;
+        EXPECT_TRUE(CTeam::IsInPlayfield(p.x, p.z)) << "seed " << seed << ": " << p.x << "," << p.z;
+    }
     ai.GetBall()->m_eState = FBS_REST;
 }
 

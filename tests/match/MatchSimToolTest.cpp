@@ -112,3 +112,29 @@ TEST(MatchSimTool, BadArgumentsAndMissingData) {
     EXPECT_EQ(RunTool("--kind 6", both, true), 2);
     EXPECT_NE(both.find("usage: matchsim"), std::string::npos);
 }
+
+// A short whole match (time type 4) between two computer sides: the ball owners pass, the passes reach
+// team-mates, neither side keeps the ball all match, and no stoppage hangs.
+TEST(MatchSimTool, ComputerSidesPassThroughAShortMatch) {
+    std::string out;
+    ASSERT_EQ(RunTool("--kind 0 --full --time-type 4 --seed 1 --every 100000000", out), 0);
+    std::string stats;
+    for (const std::string& l : OutputLines(out))
+        if (l.rfind("stats ", 0) == 0)
+            stats = l;
+    ASSERT_FALSE(stats.empty()) << out;
+    int hr = -1, hk = -1, ar = -1, ak = -1, hp = -1, ap = -1;
+    const size_t p = stats.find(" passes=");
+    const size_t q = stats.find(" possession=");
+    ASSERT_NE(p, std::string::npos);
+    ASSERT_NE(q, std::string::npos);
+    ASSERT_EQ(sscanf(stats.c_str() + p, " passes=%d/%d-%d/%d", &hr, &hk, &ar, &ak), 4) << stats;
+    ASSERT_EQ(sscanf(stats.c_str() + q, " possession=%d%%-%d%%", &hp, &ap), 2) << stats;
+    EXPECT_GE(hk, 8) << stats;
+    EXPECT_GE(ak, 8) << stats;
+    EXPECT_GE(hr, 5) << stats;
+    EXPECT_GE(ar, 5) << stats;
+    EXPECT_GE(hp, 25) << stats;
+    EXPECT_LE(hp, 75) << stats;
+    EXPECT_NE(stats.find(" watchdog=0"), std::string::npos) << stats;
+}

@@ -2,7 +2,6 @@
 #include "core/RawFile.h"
 
 #include "core/Folders.h"
-#include "core/PlatformServices.h"
 
 #include <unistd.h>
 
@@ -11,8 +10,6 @@
 
 static const char kAssetsPrefix[] = "app/native/Data/";
 static const char kDataPrefix[] = "data/";
-static const char kOpenTag[] = "CResFile::Open 22222>>>>>>>>>>>>>>>>>>>>>>>";
-static const char kOpenNewDBTag[] = "CResFile::OpenNewDB 22222>>>>>>>>>>>>>>>>>>>>>>>";
 
 CRawFile::~CRawFile() { Close(); }
 
@@ -70,17 +67,10 @@ bool CRawFile::OpenLogical(const std::string& logical, size_t maxLength, int fla
 }
 
 bool CRawFile::Open(const char* name, int flags) {
-    std::string logical = FolderRulePath(name);
-    if (logical.rfind(kAssetsPrefix, 0) == 0)
-        appDebugLog("open shared data ", "");
-    appDebugLog(kOpenTag, MapPath(logical).c_str());
-    bool opened = OpenLogical(logical, 511, flags);
-    appDebugLog(kOpenTag, "m_file = fopen(filename, m);");
-    return opened;
+    return OpenLogical(FolderRulePath(name), 511, flags);
 }
 
 bool CRawFile::OpenNewDB(const char* name, int flags) {
-    appDebugLog(kOpenNewDBTag, kDataPrefix);
     if (!name || ClimbsOut(name))
         return false;
     return OpenLogical(std::string(kDataPrefix) + name, 255, flags);

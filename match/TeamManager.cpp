@@ -24,7 +24,10 @@ CTeamManager::CTeamManager() {
 }
 
 // The scenes' shared record points at this match's players: it goes with them.
-CTeamManager::~CTeamManager() { CPlacementReposition::NewMatch(); }
+CTeamManager::~CTeamManager() {
+    CPlacementReposition::NewMatch();
+    CPlacementSubstitution::NewMatch();
+}
 
 bool CTeamManager::bInForbiddenZone(bool far, int x, int z) {
     if (z < -50432 || z >= 50432)
@@ -65,6 +68,7 @@ void CTeamManager::ClearAll(bool resuming) {
     m_roles = SetPieceRoles();
     m_injuryCounter = 0;
     CPlacementReposition::NewMatch();
+    CPlacementSubstitution::NewMatch();
     ClearPotentialOffsidePlayerList();
     if (!resuming) {
         m_subCount[0] = m_subCount[1] = 0;

@@ -137,6 +137,7 @@ void CStatisticsMenu::OnEnter() {
     m_bWaiting = m_bWentOn = false;
     m_nHeroRating = 0;
     m_bBooked = false;
+    m_nUnattendedFrames = 0;
 }
 
 void CStatisticsMenu::OnExit() {
@@ -202,6 +203,13 @@ void CStatisticsMenu::UpdateTouchpad() {
         CMenu::UpdateTouchpad();
         return;
     }
+    // A match the computer played against itself goes on by itself, a page every few seconds, so that
+    // it plays to its end unattended; a touch still goes on at once.
+    if (!m_pHost->HasMultiplayer() && Match()->ComputerPlaysBoth() &&
+        ++m_nUnattendedFrames >= kUnattendedPageSeconds * m_pHost->GetFpsModify()) {
+        GoNext();
+        return;
+    }
     bool down = false, wasDown = false;
     int lx = 0, ly = 0;
     GetMenuPointer(lx, ly, down, wasDown);
@@ -259,6 +267,7 @@ void CStatisticsMenu::GoNext() {
     case LeaveAction::kPageChange:
         m_pFactory->PlaySFX(kSfxMove);
         m_nPage = 1;
+        m_nUnattendedFrames = 0;
         InitializeScoreIndex();
         return;
     default:

@@ -60,6 +60,8 @@ public:
     // The goals of the side before its shoot-out goals; -1 when it scored no shoot-out kick.
     virtual int GetGoalsBeforeShootOut(int side) const = 0;
     virtual bool IsHistoryChallengeLose() const = 0;
+    // The computer plays both sides: nobody may be at the controls to go on.
+    virtual bool ComputerPlaysBoth() const { return false; }
 
     // The records a competition books, team 0's 30 squad members first.
     virtual MatchResult GetMatchResult() const = 0;
@@ -126,6 +128,10 @@ public:
     bool m_bWentOn = false;
     // The match was booked in this entry (never twice, whatever presses the confirm).
     bool m_bBooked = false;
+    // Frames the page has shown with nobody to go on (a computer-against-computer match).
+    int m_nUnattendedFrames = 0;
+    // How long such a page shows before it goes on by itself.
+    static constexpr int kUnattendedPageSeconds = 5;
 
 private:
     IFinishedMatch* Match() const;

@@ -89,6 +89,10 @@ public:
     ShootOut GetShootOut() const override { return {}; }
     int GetGoalsBeforeShootOut(int) const override { return -1; }
     bool IsHistoryChallengeLose() const override { return Tm() && Tm()->IsHistoryChallengeLose(); }
+    bool ComputerPlaysBoth() const override {
+        const CDevice* device = m_ai ? m_ai->GetDevice() : nullptr;
+        return device && device->GetCareerStatus() == 2;
+    }
 
     MatchResult GetMatchResult() const override {
         MatchResult r;

@@ -102,6 +102,8 @@ public:
     void StartHighlightShow(CTeamManager& tm);
     void UpdateHighlightShow(const ReplayTouchFrame& in);
     void EndHighlightShow(CTeamManager* tm);
+    // The computer plays both sides and no second device takes part: nobody is at the controls.
+    bool ComputerPlaysBoth() const;
     ReplayTouchFrame ReadReplayTouches();
     void ScrubReplay(CAnimationManager& scene, const ReplayTouchFrame& in);
     // Computes the HUD's places from the save (off-screen ones take their defaults, logged) and

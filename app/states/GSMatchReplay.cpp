@@ -14,9 +14,11 @@
 #include "engine/font/Font.h"
 #include "engine/sprite/Sprite.h"
 #include "match/AIManager.h"
+#include "match/Device.h"
 #include "match/TeamManager.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuFlags.h"
+#include "multiplayer/MultiPlayerManager3.h"
 #include "present/AnimationManager.h"
 #include "present/ZQCamera.h"
 
@@ -209,6 +211,11 @@ void CGSMatchPlaying::StartHighlightShow(CTeamManager& tm) {
     EndHighlightShow(&tm);
 }
 
+bool CGSMatchPlaying::ComputerPlaysBoth() const {
+    const CDevice* device = m_pAIManager ? m_pAIManager->GetDevice() : nullptr;
+    return device && device->GetCareerStatus() == 2 && !CMultiPlayerManager3::GetMultiPlayerManager3();
+}
+
 void CGSMatchPlaying::EndHighlightShow(CTeamManager* tm) {
     m_pAIManager->EndReplay();
     m_bHighlightsShown = false;
@@ -228,8 +235,11 @@ void CGSMatchPlaying::UpdateHighlightShow(const ReplayTouchFrame& in) {
     scene->ForwardReplayCursor();
     bool next = scene->IsReplayCursorReachEnd();
     CSoundManager* sound = m_pGame->GetSoundManager();
-    if (in.released && std::abs(in.x - 440) <= 29 && std::abs(in.y - 280) <= 29) {
-        if (sound)
+    // Watched with nobody at the controls (the computer plays both sides), the show ends by itself
+    // after its last highlight, as Exit would end it; otherwise the highlights cycle until Exit.
+    const bool unattendedEnd = next && ComputerPlaysBoth() && scene->Highlights().Current() >= scene->Highlights().Count() - 1;
+    if (unattendedEnd || (in.released && std::abs(in.x - 440) <= 29 && std::abs(in.y - 280) <= 29)) {
+        if (sound && !unattendedEnd)
             sound->PlaySFX(kSfxPlay, 0, 0);
         scene->EndReplayInHalfMatch();
         EndHighlightShow(tm);

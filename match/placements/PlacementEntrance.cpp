@@ -226,12 +226,15 @@ void ScenePlacements::SetCutScenes(CTeamManager& manager, bool on) {
     CPlacementReposition::PV().SetCutScenesOn(on);
 }
 
-bool ScenePlacements::IsBuilt(int slot) { return slot == POOL_ENTRANCE || slot == POOL_REPOSITION; }
+bool ScenePlacements::IsBuilt(int slot) {
+    return slot == POOL_ENTRANCE || slot == POOL_REPOSITION || slot == POOL_SUBSTITUTION;
+}
 
 std::unique_ptr<CAIPool> ScenePlacements::Create(int slot) {
     switch (slot) {
     case POOL_ENTRANCE: return std::make_unique<CPlacementEntrance>();
     case POOL_REPOSITION: return std::make_unique<CPlacementReposition>();
+    case POOL_SUBSTITUTION: return std::make_unique<CPlacementSubstitution>();
     default: return nullptr;
     }
 }

@@ -92,6 +92,58 @@ private:
     static bool s_bNoScene;
 };
 
+// Slot 20: the substitution scene of match state 20. Only team 0's placement works, whichever side
+// changes, and it never has members: the outgoing footballer walks to the substitution point at the
+// middle of the +z touchline and plays one of three ceremonies (type 1 with the fourth official beside
+// him), the change is announced once, and at the scene's end the team manager applies it. When both
+// sides change, team 1's change is shown and both are applied.
+class CPlacementSubstitution final : public CPlacementPool {
+public:
+    static constexpr int kPointZ = 86016;
+    // 33-ms frames a ceremony lasts at most: type 0, and types 1 and 2.
+    static constexpr int kShortScene = 300;
+    static constexpr int kLongScene = 600;
+    // The action time at which a ceremony turns to its second part, by type.
+    static constexpr int kTurnTime[3] = {60, 41, 21};
+    // The action time at which the change is announced.
+    static constexpr int kAnnounceTime = 10;
+
+    int GetType() const override { return POOL_SUBSTITUTION; }
+    int GetLevel() const override { return 8; }
+    void OnInitializeAction() override;
+    void Update() override;
+
+    // The scene's record: the changing side (0 or 1), the squad members coming on and going off
+    // (65535 none), the ceremony type (0-2), the footballer the camera follows (null none), whether
+    // the change has been announced in this scene.
+    static int GetTeamIndex() { return s_nTeamId; }
+    static int GetUpMember() { return s_nUpPlayerId; }
+    static int GetDownMember() { return s_nDownPlayerId; }
+    static int GetCeremonyType() { return s_PV_Type; }
+    static CPlayer* GetFocusPlayer() { return s_FocusPlayer; }
+    static bool IsAnnounced() { return s_bAnnounced; }
+    // The developers' test menu chooses the next ceremony (0-2); -1 lets the scene draw it.
+    static void PresetCeremony(int type);
+    // Back to the start of a match.
+    static void NewMatch();
+
+private:
+    void Announce();
+    void End();
+
+    static int32_t s_nTeamId;
+    static int32_t s_nUpPlayerId;
+    static int32_t s_nDownPlayerId;
+    static int32_t s_PV_Type;
+    static bool s_isCheatMenuMode;
+    static bool s_bAnnounced;
+    static CPlayer* s_pToDownPlayer;
+    static CPlayer* s_FocusPlayer;
+    static int32_t s_nKind;
+    int32_t m_nSceneTime = kShortScene;
+    bool m_bNothingToShow = false;
+};
+
 namespace ScenePlacements {
 // Makes the placement of slot 18, 19 or 20; null for any other slot.
 std::unique_ptr<CAIPool> Create(int slot);

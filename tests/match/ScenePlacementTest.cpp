@@ -1,7 +1,9 @@
 // The scripted scenes in a running match: the walk-out's steps and the places of the players and the
 // officials in them up to the kick-off, the user's skip, and the stoppage cut-scene between a
-// decision and its restart (the scene drawn, the actor, the others' walk, the officials' stop).
+// decision and its restart (the scene drawn, the actor, the others' walk, the officials' stop), and the
+// substitution scene (the change shown, announced and applied, by itself or at a touch).
 #include "match/Ball.h"
+#include "match/Device.h"
 #include "match/PVManager.h"
 #include "match/Player.h"
 #include "match/TeamManager.h"
@@ -13,6 +15,7 @@
 #include "tools/matchsim/SimStandIns.h"
 
 #include "tests/match/PlacementMatchFixture.h"
+#include "tests/match/TeamFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +256,137 @@ TEST_F(SceneMatch, ARestartWithoutASceneGoesOnAtOnceAndANewMatchClearsTheRecord)
     EXPECT_EQ(CPlacementReposition::GetRPType(), 0);
     EXPECT_EQ(CPlacementReposition::GetPVPlayer(), nullptr);
 }
+
+namespace {
+
+// Counts the announcements of a substitution (the single change clip and the name lines).
+class CountingSound final : public IMatchSound {
+public:
+    void PlaySFX(int) override {}
+    void PlayStream(int id) override { announced += id == 5014 ? 1 : 0; }
+    void PlayConcat(const int* clips, int count) override { announced += count > 0 && clips ? 1 : 0; }
+    void SetBusyNoiseFlag(bool) override {}
+    void ResumeBankBGM() override {}
+    int announced = 0;
+};
+
+// A finger on the screen, new on the frame it is put down.
+class TouchPads final : public IMatchPads {
+public:
+    bool IsKeyPressed(unsigned) const override { return false; }
+    bool GetTouch(int& x, int& y, bool& isNew) const override {
+        x = y = 0;
+        isNew = down;
+        return down;
+    }
+    bool down = false;
+};
+
+} // namespace
+
+class SubstitutionScene : public PlacementMatchFixture {
+protected:
+    void SetUp() override {
+        Start(true);
+        // Eighteen-man squads, members 0-10 on the pitch, so that there is a bench.
+        for (int t = 0; t < 2; ++t) {
+            _PlayerDataBase squad[18];
+            for (int m = 0; m < 18; ++m)
+                squad[m] = TeamFixtures::Player(100 * (t + 1) + m, m == 0 || m == 11 ? 1 : 0x0200, 60);
+            Team(t).SetSquad(squad, 18);
+            Team(t).ResetLineUp();
+        }
+        run->Tick();
+        MatchServices services = run->AI().Services();
+        services.sound = &sound;
+        services.pads = &pads;
+        run->AI().SetServices(services);
+    }
+    // Plans the change of a side's pitch slot for its first bench member; returns who comes on.
+    int Plan(int side, int slot) {
+        const int off = Team(side).GetLineUpEntry(slot).current;
+        const int on = Team(side).GetLineUpEntry(CTeam::kPlayers).current;
+        Team(side).LineUpEntry(slot).wanted = static_cast<uint8_t>(on);
+        Team(side).LineUpEntry(CTeam::kPlayers).wanted = static_cast<uint8_t>(off);
+        return on;
+    }
+    // A throw-in decided, both sides changing, and the substitution scene entered.
+    void Enter() {
+        run->AI().GetDevice()->GetNewMatchInfo().substitutions = 3;
+        ASSERT_GT(Team(0).GetPlayerCount(), CTeam::kPlayers);
+        ASSERT_GT(Team(1).GetPlayerCount(), CTeam::kPlayers);
+        up[0] = Plan(0, 5);
+        up[1] = Plan(1, 7);
+        down = Team(1).GetLineUpEntry(7).current;
+        ASSERT_TRUE(tm->DoSubstitution(false));
+        PendingDecision& d = tm->Decision();
+        d.state = MS_THROWIN;
+        d.team = &Team(0);
+        d.a = 20000;
+        d.b = 86016;
+        tm->SetMatchState(MS_SUBSTITUTION, nullptr, 0, 0);
+    }
+    void ExpectBothApplied() {
+        EXPECT_EQ(Team(0).GetLineUpEntry(5).current, up[0]);
+        EXPECT_EQ(Team(1).GetLineUpEntry(7).current, up[1]);
+        EXPECT_EQ(Team(1).GetLineUpEntry(7).wanted, up[1]);
+        EXPECT_FALSE(tm->IsSubstitutionWaiting());
+    }
+    CountingSound sound;
+    TouchPads pads;
+    int up[2] = {};
+    int down = -1;
+};
+
+// Both sides change: team 1's change is shown (its outgoing footballer walks to the touchline and
+// plays his ceremony), it is announced once, and the scene ends by itself with both changes applied
+// and the throw-in it interrupted.
+TEST_F(SubstitutionScene, TheSecondSidesChangeIsShownAnnouncedOnceAndBothAreAppliedAtTheEnd) {
+    Enter();
+    ASSERT_EQ(S().matchState, MS_SUBSTITUTION);
+    EXPECT_EQ(CPlacementSubstitution::GetTeamIndex(), 1);
+    EXPECT_EQ(CPlacementSubstitution::GetUpMember(), up[1]);
+    EXPECT_EQ(CPlacementSubstitution::GetDownMember(), down);
+    CPlayer* outgoing = Team(1).GetPlayer(7);
+    EXPECT_EQ(CPlacementSubstitution::GetFocusPlayer(), outgoing);
+    EXPECT_EQ(outgoing->GetCommandId(), PC_EMOTION);
+    const int type = CPlacementSubstitution::GetCeremonyType();
+    ASSERT_TRUE(type >= 0 && type <= 2) << type;
+    if (type == 1) {
+        const M3DXVector3 at = tm->GetReferee(REFEREE_FOURTH).GetPosition();
+        EXPECT_EQ(at.z, CPlacementSubstitution::kPointZ + 7680) << "the fourth official beside the point";
+    }
+    int ticks = 0;
+    const int cap = type == 0 ? CPlacementSubstitution::kShortScene : CPlacementSubstitution::kLongScene;
+    for (; S().matchState == MS_SUBSTITUTION && ticks < cap + 10; ++ticks) {
+        run->Tick();
+        EXPECT_EQ(Team(0).GetLineUpEntry(5).current == up[0], S().matchState != MS_SUBSTITUTION)
+            << "nothing is applied before the end";
+    }
+    EXPECT_NE(S().matchState, MS_SUBSTITUTION) << "the scene ends without a touch, type " << type;
+    EXPECT_LE(ticks, cap + 2);
+    EXPECT_EQ(sound.announced, 1);
+    ExpectBothApplied();
+    EXPECT_EQ(S().matchState, MS_THROWIN);
+}
+
+// A touch ends the scene at once and still applies the change; a scene with nothing to change ends
+// on its own.
+TEST_F(SubstitutionScene, ATouchEndsItAtOnceAndStillAppliesTheChange) {
+    Enter();
+    run->Tick();
+    ASSERT_EQ(S().matchState, MS_SUBSTITUTION);
+    pads.down = true;
+    run->Tick();
+    pads.down = false;
+    EXPECT_EQ(S().matchState, MS_THROWIN);
+    ExpectBothApplied();
+    tm->Decision().state = MS_THROWIN;
+    tm->Decision().team = &Team(1);
+    tm->SetMatchState(MS_SUBSTITUTION, nullptr, 0, 0);
+    EXPECT_GE(TickUntil([&] { return S().matchState != MS_SUBSTITUTION; }, 5), 0)
+        << "nothing to change: the scene ends at once";
+    EXPECT_EQ(S().matchState, MS_THROWIN);
 
 // The user's coach stands for a referee's decision; when a goal's celebration begins the coach of the
 // side that last lost the ball plays his goal clip.

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -31,6 +32,8 @@ struct Line {
     int frame = 0, word = -1, state = -1, period = -1, cam = -1, ticks = -1;
     long long clock = -1;
     int eye[3] = {}, look[3] = {};
+    // Each side's attack direction flag and the side of the state's restart (-1 none).
+    int att[2] = {-1, -1}, side = -1;
 };
 
 std::vector<Line> Lines(const std::string& out) {
@@ -44,6 +47,9 @@ std::vector<Line> Lines(const std::string& out) {
             if (at != std::string::npos)
                 std::sscanf(text.c_str() + at, " eye=%d,%d,%d look=%d,%d,%d", l.eye, l.eye + 1, l.eye + 2, l.look,
                             l.look + 1, l.look + 2);
+            const size_t ends = text.find(" att=");
+            if (ends != std::string::npos)
+                std::sscanf(text.c_str() + ends, " att=%d,%d side=%d", l.att, l.att + 1, &l.side);
             lines.push_back(l);
         }
     }
@@ -223,22 +229,78 @@ TEST(MatchPlayTool, ComputerAgainstComputerAtSpeedThreeRunsEightTicksAFrame) {
 }
 
 // A normal match starts with its walk-out; a touch cuts it short, the kick-off follows and the clock runs.
-TEST(MatchPlayTool, ATouchEndsTheWalkOutAndTheMatchKicksOffAndPlays) {
-    std::string out;
-    ASSERT_EQ(RunMatchPlay("--kind 0 --control 2 --speed 3 --frames 240 --tap 512,300@222", out), 0);
-    const std::vector<Line> lines = Lines(out);
-    ASSERT_EQ(lines.size(), 240u);
-    EXPECT_EQ(lines[220].state, 15) << "the walk-out";
-    int kickOff = -1, play = -1;
-    for (size_t i = 221; i < lines.size(); ++i) {
-        if (lines[i].state == 3 && kickOff < 0)
-            kickOff = static_cast<int>(i);
-        if (lines[i].state == 1 && play < 0)
-            play = static_cast<int>(i);
+// The menus shown once a period has ended, with the frame each showed at.
+std::vector<std::pair<int, int>> MenusShown(const std::string& out) {
+    std::vector<std::pair<int, int>> menus;
+    std::istringstream in(out);
+    for (std::string text; std::getline(in, text);) {
+        int menu = -1, frame = -1;
+        if (std::sscanf(text.c_str(), "menu=%d frame=%d", &menu, &frame) == 2)
+            menus.emplace_back(menu, frame);
     }
+    return menus;
+}
+
+// A computer-against-computer match on screen from its walk-out to the menus, each period shortened
+// to its last minute: the walk-out cut short by a touch, the first half, its walk-off and statistics,
+// the second half kicked off by the other side with the ends swapped, full time, the statistics
+// again and the friendly's hand-over to the rematch menu (the viewer going on every ten frames).
+TEST(MatchPlayTool, ATouchEndsTheWalkOutAndTheMatchPlaysBothHalvesToTheMenus) {
+    std::string out;
+    ASSERT_EQ(RunMatchPlay("--kind 0 --control 2 --speed 3 --frames 560 --tap 512,300@222 --half-minutes 1 --go-on 10",
+                           out),
+              0);
+    const std::vector<Line> lines = Lines(out);
+    ASSERT_GT(lines.size(), 221u);
+    EXPECT_EQ(lines[220].state, 15) << "the walk-out";
+    auto first = [&](int period, int state, size_t from) {
+        for (size_t i = from; i < lines.size(); ++i)
+            if (lines[i].period == period && lines[i].state == state)
+                return static_cast<int>(i);
+        return -1;
+    };
+    const int kickOff = first(1, 3, 221), play = first(1, 1, 221);
     ASSERT_GE(kickOff, 0);
     ASSERT_GT(play, kickOff);
-    EXPECT_GT(lines.back().clock, lines[static_cast<size_t>(play)].clock) << "the clock runs in play";
+    const int halfEnd = first(1, 10, static_cast<size_t>(play));
+    ASSERT_GT(halfEnd, play) << "the first half's walk-off";
+    EXPECT_GT(lines[static_cast<size_t>(halfEnd)].clock, lines[static_cast<size_t>(play)].clock) << "the clock runs";
+    EXPECT_GE(lines[static_cast<size_t>(halfEnd)].clock, 540000);
+    const int halfTime = first(1, 13, static_cast<size_t>(halfEnd));
+    ASSERT_GT(halfTime, halfEnd);
+
+    const int secondKickOff = first(2, 3, static_cast<size_t>(halfTime));
+    ASSERT_GT(secondKickOff, halfTime) << "the second half kicks off";
+    const Line& a = lines[static_cast<size_t>(kickOff)];
+    const Line& b = lines[static_cast<size_t>(secondKickOff)];
+    EXPECT_EQ(b.att[0], 1 - a.att[0]) << "the ends are swapped";
+    EXPECT_EQ(b.att[1], 1 - a.att[1]);
+    ASSERT_GE(a.side, 0);
+    EXPECT_EQ(b.side, 1 - a.side) << "the other side kicks off";
+    const int secondEnd = first(2, 10, static_cast<size_t>(secondKickOff));
+    ASSERT_GT(secondEnd, secondKickOff) << "full time";
+    EXPECT_GE(lines[static_cast<size_t>(secondEnd)].clock, 1080000);
+    const int fullTime = first(2, 13, static_cast<size_t>(secondEnd));
+    ASSERT_GT(fullTime, secondEnd);
+    // The frames after the hand-over have no match state to print.
+    const size_t gone = out.find(" word=- state=-");
+    ASSERT_NE(gone, std::string::npos) << "the match state hands over to the menus";
+    int left = -1;
+    std::sscanf(out.c_str() + out.rfind("frame=", gone), "frame=%d", &left);
+    EXPECT_EQ(left, lines.back().frame + 1) << "no match frame after the hand-over";
+    EXPECT_GT(left, lines[static_cast<size_t>(fullTime)].frame);
+
+    // The statistics at half time and at full time, then the menu the friendly leads to.
+    const std::vector<std::pair<int, int>> menus = MenusShown(out);
+    ASSERT_EQ(menus.size(), 3u) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+    EXPECT_EQ(menus[0].first, 26);
+    EXPECT_GT(menus[0].second, lines[static_cast<size_t>(halfTime)].frame - 1);
+    EXPECT_LT(menus[0].second, lines[static_cast<size_t>(secondKickOff)].frame);
+    EXPECT_EQ(menus[1].first, 26);
+    EXPECT_GE(menus[1].second, lines[static_cast<size_t>(fullTime)].frame);
+    EXPECT_EQ(menus[2].first, 50) << "a friendly ends in the rematch menu";
+    EXPECT_GT(menus[2].second, menus[1].second);
+    EXPECT_LE(menus[2].second, left);
 }
 
 TEST(MatchPlayTool, BadArgumentsPrintUsageAndExitTwo) {

@@ -615,6 +615,53 @@ TEST_F(MatchPlaying, HighlightShowAppliesFirstFrameLineUpsCyclesAndExitsToThePer
     EXPECT_EQ(scene->Highlights().Current(), -1);
 }
 
+// With nobody at the controls (the computer plays both sides) the show plays each highlight once and
+// then ends as Exit ends it; with a person at them it goes back to the first highlight.
+TEST_F(MatchPlaying, AComputerMatchsHighlightShowEndsByItselfAfterItsLastHighlight) {
+    ASSERT_GT(StartMatch(), 0);
+    auto* scene = dynamic_cast<CAnimationManager*>(m_game->GetAIManager()->Services().scene);
+    ASSERT_NE(scene, nullptr);
+    Teams()->Status().matchState = MS_PLAY;
+    for (int i = 0; i < 20; ++i)
+        m_game->Update();
+    scene->SaveReplayInfo(2);
+    scene->Ring().Clear();
+    for (int i = 0; i < 20; ++i)
+        m_game->Update();
+    scene->SaveReplayInfo(1);
+    ASSERT_EQ(scene->Highlights().Count(), 2);
+    Finger(0, 0, false);
+    NewMatchInfo& info = m_game->GetAIManager()->GetDevice()->GetNewMatchInfo();
+    for (const int careerStatus : {0, 2}) {
+        info.careerStatus = careerStatus;
+        Teams()->Status().matchState = MS_HIGHLIGHTS;
+        const uint32_t clock = Teams()->Status().clock = 23456;
+        m_game->Update();
+        ASSERT_TRUE(State()->m_bHighlightsShown) << careerStatus;
+        int seen = 1 << scene->Highlights().Current(), frames = 0;
+        // Both highlights are a little over 20 frames long: 200 frames play each more than once.
+        for (; frames < 200 && State()->m_bHighlightsShown; ++frames) {
+            m_game->Update();
+            if (scene->Highlights().Current() >= 0)
+                seen |= 1 << scene->Highlights().Current();
+        }
+        EXPECT_EQ(seen, 3) << "both highlights shown, careerStatus " << careerStatus;
+        if (careerStatus == 2) {
+            EXPECT_LT(frames, 200) << "the show ended by itself";
+            EXPECT_FALSE(m_game->GetAIManager()->IsInReplay());
+            EXPECT_EQ(Teams()->GetMatchState(), MS_PERIODOVER);
+            EXPECT_EQ(Teams()->Status().clock, clock);
+            EXPECT_EQ(scene->Highlights().Current(), -1);
+        } else {
+            EXPECT_EQ(frames, 200) << "the show waits for Exit";
+            EXPECT_EQ(Teams()->GetMatchState(), MS_HIGHLIGHTS);
+            TapFor(m_game.get(), 440, 280);
+            EXPECT_FALSE(State()->m_bHighlightsShown);
+            EXPECT_EQ(Teams()->GetMatchState(), MS_PERIODOVER);
+        }
+    }
+}
+
 // The test gesture's corner, landscape x above 450 and y at most 29, from the pointer's portrait
 // coordinates under both screen angles.
 TEST(MatchTestGesture, CornerIsTheTopRightOfTheLandscapeScreen) {

@@ -300,6 +300,7 @@ public:
     ShootOut GetShootOut() const override { return {}; }
     int GetGoalsBeforeShootOut(int) const override { return -1; }
     bool IsHistoryChallengeLose() const override { return false; }
+    bool ComputerPlaysBoth() const override { return computerOnly; }
     MatchResult GetMatchResult() const override {
         calls.push_back("result");
         return MatchResult{sides[0].teamId, sides[1].teamId, static_cast<int16_t>(sides[0].goals),
@@ -314,6 +315,7 @@ public:
     void ClearCardsAndInjuries() override { ++cardResets; }
 
     bool canEnd = false;
+    bool computerOnly = false;
     int period = 1;
     SideFigures sides[2];
     Member members[2][kSquad];
@@ -407,6 +409,31 @@ TEST_F(AfterMatchMenus, HalfTimeShowsTheRatingsThenResumesWithNothingBooked) {
     EXPECT_EQ(m_factory.m_currentMenu, 26);
     EXPECT_EQ(m_factory.m_nMode, 16) << "the mode stays until the menu is left";
     EXPECT_EQ(m_host.m_requestedState, -1);
+}
+
+// Nobody may be at the controls of a computer-against-computer match: each page goes on by itself after
+// five seconds of frames. A person's match waits for the touch.
+TEST_F(AfterMatchMenus, AComputerMatchsPagesGoOnByThemselvesAPersonsWaitForATouch) {
+    StartCup();
+    Statistics();
+    m_host.m_fps = 12;
+    const int page = CStatisticsMenu::kUnattendedPageSeconds * m_host.m_fps;
+    for (const bool computerOnly : {false, true}) {
+        m_match.computerOnly = computerOnly;
+        m_match.resumes = 0;
+        m_host.state.word = 2;
+        auto& menu = Enter<CStatisticsMenu>(26, 128);
+        for (int i = 1; i < page; ++i)
+            menu.UpdateTouchpad();
+        EXPECT_EQ(menu.m_nPage, 0) << computerOnly;
+        menu.UpdateTouchpad();
+        EXPECT_EQ(menu.m_nPage, computerOnly ? 1 : 0) << computerOnly;
+        for (int i = 0; i < page; ++i)
+            menu.UpdateTouchpad();
+        EXPECT_EQ(m_match.resumes, computerOnly ? 1 : 0) << "the ratings page shows as long, then play resumes";
+        EXPECT_EQ(m_host.state.word, computerOnly ? 1 : 2);
+    }
+    EXPECT_TRUE(RecordingRuler::s_calls.empty());
 }
 
 TEST_F(AfterMatchMenus, FullTimeBooksInOrderOnceAndLeavesForTheRoundResults) {

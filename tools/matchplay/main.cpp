@@ -13,11 +13,13 @@
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "match/Input.h"
+#include "match/MatchClock.h"
 #include "match/TeamManager.h"
 #include "app/input/CheatCode.h"
 #include "match/Ball.h"
 #include "match/Player.h"
 #include "match/Team.h"
+#include "menus/AfterMatchRules.h"
 #include "menus/DeveloperMenus.h"
 #include "menus/MenuFactory.h"
 #include "menus/PauseMenus.h"
@@ -53,6 +55,7 @@ const char* const kUsage =
     "                 [--tap X,Y@FRAME]... [--drag X1,Y1:X2,Y2@FRAME+N]... [--no-interface]\n"
     "                 [--set-clock MM:SS@FRAME] [--customise FRAME] [--set-state STATE@FRAME]\n"
     "                 [--trace-sound] [--replay FRAME] [--gesture FRAME]... [--cheat BUTTON@FRAME]...\n"
+    "                 [--half-minutes M] [--go-on F]\n"
     "Runs the game headless (SDL_VIDEODRIVER=offscreen) into one match on a virtual clock and prints\n"
     "one line a frame:\n"
     "  frame=N word=0|1|2 state=MATCH_STATE period=P clock=UNITS cam=CAMERAMODE ticks=UPDATES\n"
@@ -74,6 +77,7 @@ const char* const kUsage =
     "  fireworks=LIT (the walk-out's fireworks up or burst while they are shown)\n"
     "  scene=BX,BY,BZ/X,Z/X,Z (world units: the ball, and the last footballer of each line-up)\n"
     "  ctl=SLOT cpos=X,Z (the footballer the device's controller steers and where he stands, '-' none)\n"
+    "  att=D0,D1 (each side's attack direction flag: the ends) side=TEAM|- (the side of the state's restart)\n"
     "('-' marks a value not available). IDs are database team ids (defaults 0 and 1); stadium 0-16,\n"
     "weather 0 fine, 1 rain, 2 snow; kind the match kind 0-9; control 1 one human side, 2 the computer\n"
     "plays both; speed the computer-against-computer speed index; challenge a history challenge 0-21;\n"
@@ -103,6 +107,12 @@ const char* const kUsage =
     "frame (the test gesture: a running match pauses and shows the test menu); --cheat presses button\n"
     "0-92 of the shown test menu before that frame's update (86 saves the players' and the ball's\n"
     "places, 87 loads them); a --cheat while the test menu is not shown is reported and exits 1.\n"
+    "--half-minutes plays only the last M match minutes (1-45) of each period: when play first runs in\n"
+    "a period the clock jumps to M minutes before the period's end (for short whole-match runs).\n"
+    "Each time a menu shows once a period has ended (the statistics between periods and after the\n"
+    "match, and the menus the match hands over to) a line menu=ID frame=N follows that frame's line;\n"
+    "--go-on taps every F frames (1-10000) as a viewer going on would: the middle of the screen while the\n"
+    "statistics menu shows, the Exit button while the highlight show runs.\n"
     "Defaults: seed 1, 400 frames.\n"
     "Exit status: 0 done, 1 the game could not start, 2 usage.\n";
 
@@ -150,6 +160,10 @@ struct Options {
     std::vector<Cheat> cheats;
     int setStateFrame = -1, setState = 0;
     uint32_t setClock = 0;
+    // 0 plays whole periods.
+    int halfMinutes = 0;
+    // 0 never taps the statistics menu or the highlight show.
+    int goOn = 0;
 };
 
 // Where --gesture touches: the top-right corner of the 1024 x 600 match screen.
@@ -206,11 +220,41 @@ void FeedTouches(AppPlaybook& app, const std::vector<Options::Touch>& touches, i
 // The replay controls' play and exit buttons in the 480 x 320 landscape frame.
 constexpr int kPlayButton[2] = {46, 274};
 constexpr int kExitButton[2] = {218, 288};
+// The highlight show's Exit button.
+constexpr int kHighlightExit[2] = {440, 280};
 
 // A tap on the 1024 x 600 screen at a landscape point.
 Options::Touch LandscapeTap(const int (&p)[2], int frame) {
     const int x = p[0] * 1024 / 480, y = p[1] * 600 / 320;
     return Options::Touch{x, y, x, y, frame, 0};
+}
+
+// --half-minutes: when play first runs in period 1-4, the clock jumps to the given match minutes
+// before the period's end (never back).
+void ShortenPeriod(CTeamManager& tm, int minutes, bool (&shortened)[5]) {
+    const int period = tm.GetPeriod();
+    if (minutes <= 0 || period < 1 || period > 4 || shortened[period] || tm.GetMatchState() != MS_PLAY)
+        return;
+    shortened[period] = true;
+    const int64_t from = static_cast<int64_t>(MatchClock::PeriodEnd(period)) - int64_t{minutes} * MatchClock::kUnitsPerMinute;
+    if (from > static_cast<int64_t>(tm.Status().clock))
+        tm.Status().clock = static_cast<uint32_t>(from);
+}
+
+// The menu on screen once a period has ended (state 13 or 14 with the match paused by a menu, or
+// after the match has handed over to the menus); -1 for none.
+int MenuAfterPeriod(CGame* game) {
+    CMenuFactory* menus = game->GetMenuFactory();
+    if (!menus)
+        return -1;
+    auto* match = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState());
+    if (!match)
+        return game->GetCurrenState() ? menus->m_currentMenu : -1;
+    CTeamManager* tm = game->GetAIManager() ? game->GetAIManager()->GetTeamManager() : nullptr;
+    const int state = tm ? tm->GetMatchState() : -1;
+    if (match->GetPauseWord() != CGameState::PhasePaused || (state != MS_PERIODOVER && state != MS_HIGHLIGHTS))
+        return -1;
+    return menus->m_currentMenu;
 }
 
 // Pauses the match and runs the pause menu's replay item; false (logged) when the item is not offered.
@@ -379,6 +423,12 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
                  ToolCli::ParseInt(text.substr(at + 1), 1, 10000000, c.frame);
             if (ok)
                 o.cheats.push_back(c);
+        } else if (a == "--half-minutes") {
+            takes = "1 to 45 match minutes";
+            ok = ToolCli::ParseInt(v, 1, 45, o.halfMinutes);
+        } else if (a == "--go-on") {
+            takes = "1 to 10000 frames";
+            ok = ToolCli::ParseInt(v, 1, 10000, o.goOn);
         } else if (a == "--customise") {
             takes = "a frame 1 to 10000000";
             ok = ToolCli::ParseInt(v, 1, 10000000, o.customiseFrame);
@@ -554,7 +604,13 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
         std::printf(" ctl=%d cpos=%d,%d", steered->GetSlot(), steered->GetPosition().x, steered->GetPosition().z);
     else
         std::printf(" ctl=- cpos=-");
-    std::printf("\n");
+    // Each side's end (its attack direction flag) and the side of the state's restart.
+    const int stateTeam = tm->TeamIndex(tm->Status().stateTeam);
+    std::printf(" att=%d,%d side=", tm->GetTeam(0).GetAttackDirection(), tm->GetTeam(1).GetAttackDirection());
+    if (stateTeam >= 0)
+        std::printf("%d\n", stateTeam);
+    else
+        std::printf("-\n");
 }
 
 } // namespace
@@ -629,6 +685,8 @@ int main(int argc, char** argv) {
         bool speedApplied = false;
         std::vector<Options::Touch> touches = o.touches;
         bool exitTapped = false;
+        bool shortened[5] = {};
+        int shownMenu = -1, shownSince = 0;
         for (int frame = 1; frame <= o.frames; ++frame) {
             if (!speedApplied && lastMatch && lastMatch->m_nStateLoadStep >= CGSMatchPlaying::kStateSteps) {
                 ApplySpeed(game, o.speed);
@@ -677,6 +735,8 @@ int main(int argc, char** argv) {
             if (frame == o.setClockFrame)
                 if (CTeamManager* tm = game->GetAIManager()->GetTeamManager())
                     tm->Status().clock = o.setClock;
+            if (CTeamManager* tm = game->GetAIManager()->GetTeamManager())
+                ShortenPeriod(*tm, o.halfMinutes, shortened);
             app.onAppUpdate();
             auto* match = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState());
             if (frame == 1 && !match) {
@@ -690,6 +750,16 @@ int main(int argc, char** argv) {
             const int ticks = match ? match->m_nTicks - lastTicks : 0;
             lastTicks = match ? match->m_nTicks : 0;
             PrintFrame(frame, game, ticks, o.census);
+            const int menu = MenuAfterPeriod(game);
+            if (menu != shownMenu && menu >= 0) {
+                std::printf("menu=%d frame=%d\n", menu, frame);
+                shownSince = frame;
+            }
+            shownMenu = menu;
+            if (o.goOn > 0 && menu == AfterMatch::kMenuStatistics && (frame - shownSince) % o.goOn == o.goOn - 1)
+                touches.push_back(Options::Touch{512, 300, 512, 300, frame + 1, 0});
+            if (o.goOn > 0 && match && match->IsHalfTimeHighlights() && frame % o.goOn == 0)
+                touches.push_back(LandscapeTap(kHighlightExit, frame + 1));
             for (const Options::Shot& shot : o.shots) {
                 if (shot.frame != frame)
                     continue;

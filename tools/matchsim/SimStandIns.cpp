@@ -98,17 +98,6 @@ private:
                 tm.SetPlacementState(1);
             }
             return;
-        case POOL_SUBSTITUTION:
-            // The change is applied at once and the scene ends on the next tick.
-            if (step == 0 || step == 2) {
-                NoteStandIn(kStandInSubstitution);
-                if (!st.substitutionWaiting)
-                    tm.DoSubstitution(false);
-                tm.RealDoSubstitution(true);
-                st.substitutionRequested = 0;
-                tm.SetPlacementState(5);
-            }
-            return;
         default:
             break;
         }
@@ -208,7 +197,7 @@ private:
 std::unique_ptr<CAIPool> MakeSetPiece(int slot) { return std::make_unique<CSimSetPiece>(slot); }
 
 constexpr int kSlots[] = {POOL_EMOTION, POOL_KICK_OFF,  POOL_GOAL_KICK, POOL_CORNER_KICK, POOL_THROW_IN,
-                          POOL_CARD,    POOL_FREE_KICK, POOL_PENALTY,   POOL_HALF_TIME,   POOL_SUBSTITUTION};
+                          POOL_CARD,    POOL_FREE_KICK, POOL_PENALTY,   POOL_HALF_TIME};
 
 } // namespace
 

@@ -1,0 +1,184 @@
+// The placement of slot 20: the substitution scene. The outgoing footballer walks to the touchline
+// and plays his ceremony, the change is announced, and the scene's end applies it.
+#include "match/placements/ScenePlacements.h"
+
+#include "match/AIManager.h"
+#include "match/Device.h"
+#include "match/Player.h"
+#include "match/Team.h"
+#include "match/TeamManager.h"
+#include "match/behaviour/PlayerParams.h"
+#include "match/officials/Referee.h"
+#include "match/officials/RefereeActs.h"
+
+#include "core/PlatformServices.h"
+#include "engine/math/Random.h"
+
+namespace {
+
+constexpr int kNobody = 65535;
+// The outgoing footballer's emotion by ceremony type.
+constexpr int kOutgoingEmotion[3] = {46, 48, 50};
+// Where the fourth official stands beside the point in ceremony type 1.
+constexpr int kFourthX = -8192;
+constexpr int kFourthZ = 7680;
+// Commentary clips of the announcement.
+constexpr int kClipChange = 5014, kClipOnFor = 5015, kClipComesOn = 5016, kClipForHim = 5017;
+constexpr int kNameClipBase = 462;
+
+} // namespace
+
+int32_t CPlacementSubstitution::s_nTeamId = 0;
+int32_t CPlacementSubstitution::s_nUpPlayerId = kNobody;
+int32_t CPlacementSubstitution::s_nDownPlayerId = kNobody;
+int32_t CPlacementSubstitution::s_PV_Type = 2;
+bool CPlacementSubstitution::s_isCheatMenuMode = false;
+bool CPlacementSubstitution::s_bAnnounced = false;
+CPlayer* CPlacementSubstitution::s_pToDownPlayer = nullptr;
+CPlayer* CPlacementSubstitution::s_FocusPlayer = nullptr;
+int32_t CPlacementSubstitution::s_nKind = 0;
+
+void CPlacementSubstitution::PresetCeremony(int type) {
+    s_isCheatMenuMode = type >= 0 && type <= 2;
+    if (s_isCheatMenuMode)
+        s_PV_Type = type;
+}
+
+void CPlacementSubstitution::NewMatch() {
+    s_nTeamId = 0;
+    s_nUpPlayerId = s_nDownPlayerId = kNobody;
+    s_PV_Type = 2;
+    s_isCheatMenuMode = false;
+    s_bAnnounced = false;
+    s_pToDownPlayer = s_FocusPlayer = nullptr;
+    s_nKind = 0;
+}
+
+void CPlacementSubstitution::OnInitializeAction() {
+    TeamShareStatus* st = Status();
+    CTeamManager* tm = Manager();
+    if (!m_pTeam || m_pTeam->GetTeamIndex() != 0 || !st || !tm)
+        return;
+    st->substitutionRequested = 0;
+    s_bAnnounced = false;
+    // A change asked for but not yet checked goes through the line-up checks first.
+    if (!st->substitutionWaiting)
+        tm->DoSubstitution(false);
+    // The change shown: each side's first pitch slot whose member is to change, team 1's winning. The
+    // changes are read from the line-up as they stand, so that nothing is logged or counted twice: the
+    // team manager logs and applies them once, at the scene's end.
+    int changes[2] = {};
+    for (int side = 0; side < 2; ++side) {
+        const CTeam& t = tm->GetTeam(side);
+        for (int slot = 0; slot < CTeam::kPlayers; ++slot) {
+            const STeamLineUpEntry& e = t.GetLineUpEntry(slot);
+            if (e.current == e.wanted)
+                continue;
+            if (changes[side]++ == 0) {
+                s_nTeamId = side;
+                s_nDownPlayerId = e.current;
+                s_nUpPlayerId = e.wanted;
+            }
+        }
+    }
+    s_nKind = changes[0] && changes[1] ? 1 : changes[0] + changes[1] >= 2 ? 2 : changes[0] + changes[1] == 1 ? 3 : 0;
+    m_bNothingToShow = s_nKind == 0;
+    if (m_bNothingToShow) {
+        s_pToDownPlayer = s_FocusPlayer = nullptr;
+        appDebugLog("MATCH", "a substitution scene with no change planned ends at once");
+        return;
+    }
+    CTeam& side = tm->GetTeam(s_nTeamId);
+    const int slot = tm->FindPlayerByTeamIDAndStIndex(s_nTeamId, s_nDownPlayerId);
+    s_pToDownPlayer = side.GetPlayer(slot < 0 ? 0 : slot);
+    s_FocusPlayer = s_pToDownPlayer;
+    if (!s_isCheatMenuMode)
+        s_PV_Type = Math::Random(0, 2);
+    m_nSceneTime = s_PV_Type == 0 ? kShortScene : kLongScene;
+    const M3DXVector3 point(0, 0, kPointZ);
+    if (CPlayer* p = s_pToDownPlayer) {
+        if (CPlayerState* state = p->GetCurrentState())
+            state->SetComplete(true);
+        if (CPlayerCommand* c = p->GetCurrentCommand())
+            c->SetComplete(true);
+        _Cmd_Param_Emotion e{kOutgoingEmotion[s_PV_Type], 0, point};
+        Orders::SetCommand<PC_EMOTION>(*p, e);
+    }
+    if (s_PV_Type == 1) {
+        CReferee& fourth = tm->GetReferee(REFEREE_FOURTH);
+        fourth.SetPosition(M3DXVector3(point.x + kFourthX, point.y, point.z + kFourthZ));
+        if (fourth.CurrentCommand())
+            fourth.CurrentCommand()->SetComplete(true);
+        fourth.SetCommand(RA_WAIT);
+        if (fourth.CurrentState())
+            fourth.CurrentState()->SetComplete(true);
+        fourth.SetState(RA_WAIT);
+    }
+}
+
+void CPlacementSubstitution::Announce() {
+    s_bAnnounced = true;
+    CTeamManager* tm = Manager();
+    IMatchSound* sound = tm && tm->m_pAIManager ? tm->m_pAIManager->Services().sound : nullptr;
+    if (!sound)
+        return;
+    const CTeam& t = tm->GetTeam(s_nTeamId);
+    const int up = sound->FindNameClip(t.GetSquadRecord(s_nUpPlayerId).name);
+    const int down = sound->FindNameClip(t.GetSquadRecord(s_nDownPlayerId).name);
+    const int r = Math::Random(100);
+    if (up >= 0 && down >= 0 && s_nKind == 3 && r < 70) {
+        if (r < 40) {
+            const int clips[4] = {kClipComesOn, kNameClipBase + 1 + up, kClipForHim, kNameClipBase + down};
+            sound->PlayConcat(clips, 4);
+        } else {
+            const int clips[3] = {kNameClipBase + 1 + down, kClipOnFor, kNameClipBase + up};
+            sound->PlayConcat(clips, 3);
+        }
+        return;
+    }
+    // The team-name line needs the clubs' name clips, which the sound interface does not look up yet.
+    sound->PlayStream(kClipChange);
+}
+
+void CPlacementSubstitution::End() {
+    s_isCheatMenuMode = false;
+    SetPlacementState(5);
+    if (TeamShareStatus* st = Status())
+        st->substitutionRequested = 0;
+    if (CTeamManager* tm = Manager())
+        tm->RealDoSubstitution(true);
+}
+
+void CPlacementSubstitution::Update() {
+    const TeamShareStatus* st = Status();
+    if (!st || st->matchState != MS_SUBSTITUTION) {
+        if (m_count > 0)
+            Clean();
+        return;
+    }
+    if (!m_pTeam || m_pTeam->GetTeamIndex() != 0)
+        return;
+    const int step = st->placementState;
+    if (step != 2 && step != 4)
+        return;
+    if (m_bNothingToShow) {
+        End();
+        return;
+    }
+    m_fActionTimer += getTimeBasedInc(FrameMs());
+    if (!s_bAnnounced && m_fActionTimer >= kAnnounceTime)
+        Announce();
+    const int turn = kTurnTime[s_PV_Type >= 0 && s_PV_Type <= 2 ? s_PV_Type : 0];
+    if (step == 2) {
+        if (m_fActionTimer >= turn)
+            SetPlacementState(4);
+        return;
+    }
+    // Every ceremony ends when the outgoing footballer's scene is over, or at the latest when its
+    // time is up: none waits for a touch, so a match nobody watches goes on.
+    const CPlayer* p = s_pToDownPlayer;
+    const bool over = !p || p->GetCommandId() != PC_EMOTION ||
+                      (p->GetCurrentCommand() && p->GetCurrentCommand()->IsComplete());
+    if ((over && m_fActionTimer >= 2 * turn) || m_fActionTimer > m_nSceneTime)
+        End();
+}

@@ -2,6 +2,7 @@
 // the teams' designated receivers and the gate before a player may react to a kick.
 #include "match/Player.h"
 
+#include "match/Commentary.h"
 #include "match/Ball.h"
 #include "match/Input.h"
 #include "match/ShareStatus.h"
@@ -70,6 +71,7 @@ void CPlayer::TakeBall(bool controlled) {
     // A ball held in a keeper's hands is never taken this way.
     if (ball && ball->GetCapture())
         return;
+    Commentary::Reception(*this);
     if (m_nCommand == PC_LOSE_BALL_INERTIA)
         CancelCurrentCommand();
     CPlayer* old = s->ballOwner;

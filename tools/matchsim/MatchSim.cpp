@@ -2,6 +2,7 @@
 // Used by matchsim, the match tests and the match benchmarks.
 #include "tools/matchsim/MatchSim.h"
 
+#include "tools/matchsim/SimSound.h"
 #include "tools/matchsim/SimStandIns.h"
 
 #include "match/Ball.h"
@@ -65,6 +66,10 @@ CRun::CRun(const Options& options)
     MatchServices services;
     services.core = &m_core;
     services.scene = &m_scene;
+    if (options.sound || options.soundLog) {
+        m_pSound = std::make_unique<CSimSound>(m_ai, options.kind, options.soundLog);
+        services.sound = m_pSound.get();
+    }
     if (options.standIns)
         services.pads = &m_viewer;
     m_ai.SetServices(services);
@@ -75,6 +80,12 @@ CRun::CRun(const Options& options)
     while (m_ai.InitializeAIManagerByStep() != 0) {
     }
     m_ai.GetBall()->SetNeighbours(&m_facts, nullptr);
+    if (m_pSound && CResourceManager::GetCurrent()) {
+        m_pSquads = std::make_unique<CPackTeamSource>();
+        if (m_pSquads->LoadFromPacks())
+            for (int side = 0; side < 2; ++side)
+                m_ai.GetTeamManager()->GetTeam(side).SetDataSource(m_pSquads.get());
+    }
     m_core.SetGameMatchKind(options.kind);
     NewMatchInfo& info = m_ai.GetDevice()->GetNewMatchInfo();
     info.timeType = options.timeType;
@@ -105,6 +116,10 @@ CRun::CRun(const Options& options)
 }
 
 CRun::~CRun() {
+    // The sound goes before the match: the match forgets it first.
+    MatchServices services = m_ai.Services();
+    services.sound = nullptr;
+    m_ai.SetServices(services);
     if (m_options.standIns)
         UnregisterStandIns();
 }
@@ -246,6 +261,8 @@ void CRun::Count() {
 
 void CRun::Tick() {
     ++m_tick;
+    if (m_pSound)
+        m_pSound->BeginTick(m_tick);
     CFootBall* ball = m_ai.GetBall();
     CTeamManager* tm = m_ai.GetTeamManager();
     if (m_options.holdBall) {
@@ -295,6 +312,8 @@ void CRun::Tick() {
         StartNextPeriod();
     Count();
 }
+
+std::string CRun::TakeSoundLines() { return m_pSound ? m_pSound->TakeLines() : std::string(); }
 
 std::string CRun::TakePathLines() {
     std::string out;
@@ -397,6 +416,7 @@ std::string CRun::Line(int t) const {
 void CRun::Play(std::string& out) {
     for (int t = 1; m_options.full || t <= m_options.ticks; ++t) {
         Tick();
+        out += TakeSoundLines();
         out += TakePathLines();
         const bool last = m_options.full && (Ended() || WatchdogFired());
         if (t % m_options.every == 0 || last)

@@ -5,6 +5,7 @@
 #include "match/AIManager.h"
 #include "match/BallTuning.h"
 #include "match/Device.h"
+#include "match/GoalRating.h"
 #include "match/TeamManager.h"
 
 #include "engine/math/Matrix.h"
@@ -129,6 +130,8 @@ void CFootBall::PutDownFootball(int x, int z) {
     m_vSpeed = M3DXVector3{0, 0, 0};
     SetBallState(FBS_REST);
     ++m_iKickCount;
+    if (CGoalRatingManager* rating = CGoalRatingManager::GetInstance())
+        rating->Reset();
 }
 
 M3DXVector3f CFootBall::catmullrom(float t, const M3DXVector3f& p0, const M3DXVector3f& p1, const M3DXVector3f& p2,
@@ -212,6 +215,8 @@ void CFootBall::UpdateBallInfo() {
         if (m_iCurFrame > m_iFrameCount - 1)
             m_iCurFrame = m_iFrameCount > 0 ? m_iFrameCount - 1 : 0;
     }
+    if (CGoalRatingManager* rating = CGoalRatingManager::GetInstance(); rating && m_pTeamManager)
+        rating->UpdateFootBallPosition(m_vPos, *m_pTeamManager);
     UpdateFootBallAnimationInfo();
     if (MatchState() == MS_PLAY) {
         const M3DXVector3& s0 = m_vFrames[0];

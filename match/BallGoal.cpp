@@ -5,6 +5,7 @@
 #include "match/AIManager.h"
 #include "match/Commentary.h"
 #include "match/Device.h"
+#include "match/GoalRating.h"
 #include "match/TeamManager.h"
 
 #include "data/MyAchievement.h"
@@ -205,6 +206,18 @@ void CFootBall::Goal() {
         if (c == 0 && sound)
             sound->SetBusyNoiseFlag(true);
     }
+    // Only the user's side's goals in open play are rated; an own goal or a penalty starts afresh.
+    if (CGoalRatingManager* rating = CGoalRatingManager::GetInstance()) {
+        const bool penalty = s.matchState == MS_PLAY && s.prevMatchState == MS_PENALTY;
+        if (ownGoal || S != kUserSide || penalty) {
+            rating->Reset();
+            m_fLastGoalRating = -1;
+        } else {
+            rating->Calcuate(m_pDevice ? m_pDevice->GetDifficulty() : 0,
+                             m_pTeamManager->GetTeam(S).GetAttackDirection() != 0);
+            m_fLastGoalRating = rating->GetTotalScore();
+        }
+    }
     m_goalCount[S] = n + 1 < kMaxGoals ? n + 1 : kMaxGoals - 1;
     m_pTeamManager->GetTeam(S).m_score = m_goalCount[S];
 
@@ -226,6 +239,14 @@ void CFootBall::Goal() {
     m_pTeamManager->SetMatchState(MS_DECISION, conceding, 0, 0);
     m_pPresentation->BallEvent(ownGoal ? 31 : 30);
     Commentary::Goal(*this, scorer, S, ownGoal);
+}
+
+void CFootBall::CalcuateGoalRating() {
+    CGoalRatingManager* rating = CGoalRatingManager::GetInstance();
+    const int owner = rating ? rating->GetBallOwnerTeamID() : -1;
+    if (!rating || !m_pTeamManager || (owner != 0 && owner != 1))
+        return;
+    rating->Calcuate(m_pDevice ? m_pDevice->GetDifficulty() : 0, m_pTeamManager->GetTeam(owner).GetAttackDirection() != 0);
 }
 
 void CFootBall::ForfeitGoals(int team, int goals) {

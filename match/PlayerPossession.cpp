@@ -3,6 +3,7 @@
 #include "match/Player.h"
 
 #include "match/Commentary.h"
+#include "match/GoalRating.h"
 #include "match/Ball.h"
 #include "match/Input.h"
 #include "match/ShareStatus.h"
@@ -88,10 +89,15 @@ void CPlayer::TakeBall(bool controlled) {
     if (old != this) {
         // His one-two ends with the ball at his feet.
         const int t = GetTeamID() & 1;
+        CGoalRatingManager* rating = CGoalRatingManager::GetInstance();
+        if (rating && s->oneTwoPasser[t] == this && t == 0)
+            rating->SetOneTwoCondition();
         if (s->oneTwoPasser[t] == this || s->oneTwoWall[t] == this)
             s->oneTwoPasser[t] = s->oneTwoWall[t] = nullptr;
         s->possessionTicks = 0;
     }
+    if (CGoalRatingManager* rating = CGoalRatingManager::GetInstance())
+        rating->UpdateGetBallPosition(m_vPos, *this);
     if (s->matchState != MS_PLAY)
         m_bBallControlled = 1;
     else if (old != this)

@@ -7,6 +7,7 @@
 
 #include "match/Ball.h"
 #include "match/DefencePools.h"
+#include "match/GoalRating.h"
 #include "match/Device.h"
 #include "match/Input.h"
 #include "match/TeamManager.h"
@@ -87,6 +88,10 @@ CRun::CRun(const Options& options)
                 m_ai.GetTeamManager()->GetTeam(side).SetDataSource(m_pSquads.get());
     }
     m_core.SetGameMatchKind(options.kind);
+    if (!CGoalRatingManager::GetInstance()) {
+        CGoalRatingManager::Create();
+        m_bOwnsRating = true;
+    }
     NewMatchInfo& info = m_ai.GetDevice()->GetNewMatchInfo();
     info.timeType = options.timeType;
     info.teamId[0] = static_cast<int16_t>(options.home);
@@ -120,6 +125,8 @@ CRun::~CRun() {
     MatchServices services = m_ai.Services();
     services.sound = nullptr;
     m_ai.SetServices(services);
+    if (m_bOwnsRating)
+        CGoalRatingManager::Destory();
     if (m_options.standIns)
         UnregisterStandIns();
 }
@@ -252,6 +259,21 @@ void CRun::Count() {
     }
     CountPasses(s);
     CountDefending(s);
+    const CFootBall* ball = m_ai.GetBall();
+    for (int side = 0; side < 2; ++side) {
+        const int n = ball->GetGoalCount(side);
+        if (n > m_counts.goals[side] && m_pSound && m_options.soundLog) {
+            const float rating = ball->GetLastGoalRating();
+            char line[128];
+            char total[16] = "-";
+            if (side == 0 && rating > 0)
+                snprintf(total, sizeof total, "%.2f", rating);
+            snprintf(line, sizeof line, "goal t=%d team=%d score=%d-%d rating=%s\n", m_tick, side,
+                     ball->GetGoalCount(0), ball->GetGoalCount(1), total);
+            m_pathLines += line;
+        }
+        m_counts.goals[side] = n;
+    }
     if (s.period == 5 && m_counts.shootOutBase[0] < 0)
         for (int side = 0; side < 2; ++side)
             m_counts.shootOutBase[side] = tm->GetTeam(side).m_score;

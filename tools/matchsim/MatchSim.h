@@ -100,6 +100,8 @@ struct RunCounts {
     int freeKicks[2] = {};
     int wonBack[2] = {};
     int lastOwnerTeam = -1;
+    // Each side's goal count at the last tick.
+    int goals[2] = {};
 };
 
 // The footballers' facts in a headless run: the kicker stands at the ball, facing along the kick.
@@ -253,6 +255,8 @@ private:
     std::unique_ptr<CSimSound> m_pSound;
     // With a sound, the squads come from the database pack, so the footballers have their names.
     std::unique_ptr<CPackTeamSource> m_pSquads;
+    // The run made the match's goal-rating record (and destroys it).
+    bool m_bOwnsRating = false;
     // What the statistics menu does between two periods: the next period, the ends swapped, the
     // kick-off by the side that did not kick off the last one.
     void StartNextPeriod();

@@ -75,7 +75,9 @@ static const char kUsage[] =
     "  A run with --keys ends with the closing lines too. --owner T:S[@X,Z] gives footballer T:S (moved to X,Z first) the ball at his feet before the first tick.\n"
     "  --sound-log gives the match a sound (the game's sound manager without an engine, so its filters\n"
     "  apply; the commentary then draws from the match's random source) and prints 'snd t=TICK KIND IDS...'\n"
-    "  for each request that passes them (KIND sfx, stream or concat, IDS the cue ids in order).\n"
+    "  for each request that passes them (KIND sfx, stream or concat, IDS the cue ids in order), and\n"
+    "  'goal t=TICK team=T score=H-A rating=TOTAL' at each goal (TOTAL the goal rating of a home goal in\n"
+    "  open play, '-' for a goal that is not rated). With it the squads come from the database pack.\n"
     "  Exit status 0 done, 1 data that cannot be loaded, 2 bad arguments, 3 the watchdog fired.\n";
 
 // TICK:STATE:P1,P2,P3,P4,P5,P6, every number an integer.

@@ -120,7 +120,8 @@ TEST_F(CommentaryTest, AKickWithoutAKickerClearsTheMarksAndPlaysOnlyTheKick) {
 
 // A long ball from the own half by a kicker who is not in the long-pass state only marks it, also when
 // no name clip exists; its receiver then says "vfx_long_pass_opposing_end_02" (4897), which spends
-// every mark, whenever his first draw lets him speak (41 in 101).
+// every mark, unless his first draw keeps him silent (60 in 101) or, with both names, the pass
+// received line of his own side's long ball comes first (it leaves the mark).
 TEST_F(CommentaryTest, ALongBallMarksItAndItsReceiverReadsTheMarkOut) {
     CPlayer& kicker = Player(0, 3);
     CPlayer& receiver = Player(0, 9);
@@ -145,19 +146,22 @@ TEST_F(CommentaryTest, ALongBallMarksItAndItsReceiverReadsTheMarkOut) {
         receiver.GetTeam()->m_possessionState = 1;
         sound.log.clear();
         const bool said = Commentary::ReceiptLine(receiver);
-        if (said) {
+        if (said && sound.log.back() == "stream 4897") {
             ++spoke;
-            ASSERT_FALSE(sound.log.empty());
-            EXPECT_EQ(sound.log.back(), "stream 4897");
             EXPECT_EQ(Marks(), 0);
+        } else if (said) {
+            EXPECT_TRUE(sound.names);
+            EXPECT_EQ(sound.log.back(), "concat 4939 " + std::to_string(Name(3, 1)) + " 4940 " +
+                                            std::to_string(Name(9, 0)));
+            EXPECT_EQ(Status().commentaryMarks[0][0], 1);
         } else {
             EXPECT_TRUE(sound.log.empty());
             EXPECT_EQ(Status().commentaryMarks[0][0], 1);
         }
         Status().commentaryMarks[0][0] = 0;
     }
-    EXPECT_GT(spoke, 5);
-    EXPECT_LT(spoke, 35);
+    EXPECT_GT(spoke, 4);
+    EXPECT_LT(spoke, 30);
 }
 
 // The kick-off taker's first touch: in the second half a third of the draws cheer (69) and the others
@@ -253,7 +257,7 @@ TEST_F(CommentaryTest, TheScoreLineStopsAtFortyGoals) {
             if (sound.log.back().rfind("concat", 0) == 0) {
                 ++lines;
                 EXPECT_EQ(sound.log.front(), "stop");
-                EXPECT_NE(sound.log.back().find(" 101 5022 " + std::to_string(380 + 2 * c.home) + " " +
+                EXPECT_NE(sound.log.back().find(" 3020 5022 " + std::to_string(380 + 2 * c.home) + " " +
                                                 std::to_string(381 + 2 * c.away)),
                           std::string::npos)
                     << sound.log.back();

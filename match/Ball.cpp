@@ -217,6 +217,10 @@ void CFootBall::UpdateBallInfo() {
     }
     if (CGoalRatingManager* rating = CGoalRatingManager::GetInstance(); rating && m_pTeamManager)
         rating->UpdateFootBallPosition(m_vPos, *m_pTeamManager);
+    if (m_pDevice) {
+        const CPlayer* toucher = LastToucher();
+        m_pDevice->Training().OnBallTick(AIType(), toucher ? toucher->GetTeamID() : -1, m_eState, m_iCurFrame);
+    }
     UpdateFootBallAnimationInfo();
     if (MatchState() == MS_PLAY) {
         const M3DXVector3& s0 = m_vFrames[0];

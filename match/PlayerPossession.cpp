@@ -3,7 +3,9 @@
 #include "match/Player.h"
 
 #include "match/Commentary.h"
+#include "match/Device.h"
 #include "match/GoalRating.h"
+#include "match/AIManager.h"
 #include "match/Ball.h"
 #include "match/Input.h"
 #include "match/ShareStatus.h"
@@ -73,6 +75,11 @@ void CPlayer::TakeBall(bool controlled) {
     if (ball && ball->GetCapture())
         return;
     Commentary::Reception(*this);
+    if (CDevice* device = Device(); device && s->owner) {
+        const CPlayer* passer = s->lastPasser;
+        device->Training().OnGetBall(device->GetAIType(), s->matchState, GetTeamID(), passer ? passer->GetTeamID() : -1,
+                                     *s->owner, s->owner->m_pAIManager ? s->owner->m_pAIManager->GetInputManager() : nullptr);
+    }
     if (m_nCommand == PC_LOSE_BALL_INERTIA)
         CancelCurrentCommand();
     CPlayer* old = s->ballOwner;

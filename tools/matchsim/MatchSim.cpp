@@ -281,8 +281,19 @@ void CRun::Count() {
         m_counts.watchdog = true;
 }
 
+// What the training screen does when the user taps after a finished drill: the next drill of the
+// series (a series' last drill, 10 or 18, ends it).
+void CRun::NextDrill() {
+    CTrainingDrill& drill = m_ai.GetDevice()->Training();
+    const int s = drill.Current();
+    if (m_ai.GetDevice()->GetAIType() == AI_TRAINING && drill.IsDone() && drill.Next() != 0 &&
+        ((s >= 3 && s <= 9) || (s >= 11 && s <= 17)))
+        drill.SetTrainingState(s + 1);
+}
+
 void CRun::Tick() {
     ++m_tick;
+    NextDrill();
     if (m_pSound)
         m_pSound->BeginTick(m_tick);
     CFootBall* ball = m_ai.GetBall();
@@ -406,6 +417,15 @@ std::string CRun::Line(int t) const {
              h.GetTeamYellowCount(), h.GetTeamRedCount(), a.GetTeamYellowCount(), a.GetTeamRedCount(), offside,
              tm->GetSubstitutionCount(0), tm->GetSubstitutionCount(1));
     std::string out = line;
+    const CDevice* device = const_cast<CAIManager&>(m_ai).GetDevice();
+    if (device && device->GetAIType() == AI_TRAINING) {
+        char drill[24];
+        device->Training().Describe(drill, sizeof drill);
+        out.pop_back();
+        out += " drill=";
+        out += drill;
+        out += "\n";
+    }
     if (m_options.players) {
         out.pop_back();
         for (int side = 0; side < 2; ++side)

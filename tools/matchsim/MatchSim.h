@@ -260,6 +260,7 @@ private:
     // What the statistics menu does between two periods: the next period, the ends swapped, the
     // kick-off by the side that did not kick off the last one.
     void StartNextPeriod();
+    void NextDrill();
     void Count();
     void CountPasses(const TeamShareStatus& s);
     void CountDefending(const TeamShareStatus& s);

@@ -78,6 +78,9 @@ static const char kUsage[] =
     "  for each request that passes them (KIND sfx, stream or concat, IDS the cue ids in order), and\n"
     "  'goal t=TICK team=T score=H-A rating=TOTAL' at each goal (TOTAL the goal rating of a home goal in\n"
     "  open play, '-' for a goal that is not rated). With it the squads come from the database pack.\n"
+    "  In a training match (--kind 7 for the first drill series, 8 for the second; both run as kind 5)\n"
+    "  each line ends with drill=STATE:DONE, the current drill and whether it is finished; the runner\n"
+    "  goes on to the next drill of the series once one is finished, as the training screen does on a tap.\n"
     "  Exit status 0 done, 1 data that cannot be loaded, 2 bad arguments, 3 the watchdog fired.\n";
 
 // TICK:STATE:P1,P2,P3,P4,P5,P6, every number an integer.

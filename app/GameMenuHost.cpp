@@ -115,6 +115,8 @@ CAIManager* CGameMenuHost::GetAIManager() { return m_pGame->GetAIManager(); }
 
 CMyAchievement* CGameMenuHost::GetMyAchievement() { return m_pGame->GetMyAchievement(); }
 
+GlRenderer* CGameMenuHost::GetRenderer() { return m_pGame->GetGLRender(); }
+
 IMatchPlayingState* CGameMenuHost::GetMatchPlayingState() {
     return dynamic_cast<IMatchPlayingState*>(m_pGame->GetCurrenState());
 }

@@ -46,6 +46,7 @@ public:
     int GetNetworkMode() override;
     CAIManager* GetAIManager() override;
     CMyAchievement* GetMyAchievement() override;
+    GlRenderer* GetRenderer() override;
     IMatchPlayingState* GetMatchPlayingState() override;
     int GetNextMatchType() override;
     bool IsPenaltyShootOutGame() override;

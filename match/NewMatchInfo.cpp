@@ -71,7 +71,7 @@ namespace NewMatchInfoCodec {
 
 void Encode(const NewMatchInfo& m, uint8_t* out) {
     std::memset(out, 0, NewMatchInfo::kSize);
-    LE::Put16(out + kDrawn, m.drawnNumber);
+    LE::Put16(out + kDrawn, m.refereeLeniency);
     LE::Put16(out + kReserved2, m.reserved2);
     LE::Put32(out + kWeather, m.weather);
     LE::Put32(out + kDayNight, m.dayNight);
@@ -124,7 +124,7 @@ void Encode(const NewMatchInfo& m, uint8_t* out) {
 bool Decode(const uint8_t* in, int size, NewMatchInfo& m) {
     if (!in || size != NewMatchInfo::kSize)
         return false;
-    m.drawnNumber = LE::Get16(in + kDrawn);
+    m.refereeLeniency = LE::Get16(in + kDrawn);
     m.reserved2 = LE::Get16(in + kReserved2);
     m.weather = LE::Get32(in + kWeather);
     m.dayNight = LE::Get32(in + kDayNight);
@@ -179,7 +179,7 @@ bool Decode(const uint8_t* in, int size, NewMatchInfo& m) {
 
 void InitializeNewMatchInfo(NewMatchInfo& info, int coachOption) {
     info = NewMatchInfo();
-    info.drawnNumber = static_cast<int16_t>(Math::Random(10000) / 1000 + 5);
+    info.refereeLeniency = static_cast<int16_t>(Math::Random(10000) / 1000 + 5);
     info.coach[0] = static_cast<int8_t>(Math::Random(49));
     info.coach[3] = static_cast<int8_t>(coachOption);
 }

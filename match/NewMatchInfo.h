@@ -64,7 +64,8 @@ struct NewMatchInfo {
         bool operator==(const PlayerRecord&) const = default;
     };
 
-    int16_t drawnNumber = 0;
+    // The referee's leniency, drawn 5-15 at set-up: the higher, the fewer fouls he gives.
+    int16_t refereeLeniency = 0;
     int16_t reserved2 = 0;
     int32_t weather = 0;
     int32_t dayNight = 0;

@@ -249,6 +249,11 @@ void CPlayer::DoFoul(int type, CPlayer* victim) {
     const bool inArea = m_pTeam->IsPointInMyFBZ(at.x, at.z);
     IFoulReferee* hook = FoulReferee::Current();
     if (k == 2 || k == 3) {
+        // The booking itself: the team's card records, its counts and the set-up's last card.
+        if (k == 2)
+            m_pTeam->SetYellowCard(m_nSlot);
+        else
+            m_pTeam->SetRedCard(m_nSlot);
         m_pTeam->m_cardKind = k == 3 ? 1 : 0;
         if (hook)
             hook->BookCard(this, k);
@@ -256,8 +261,12 @@ void CPlayer::DoFoul(int type, CPlayer* victim) {
             s->hudComment = k == 2 ? 11 : 13;
     }
     const bool card = k == 2 || k == 3;
-    if (victim->IsInjured() && hook)
-        hook->MarkInjury(victim);
+    if (victim->IsInjured()) {
+        if (victim->m_pTeam)
+            victim->m_pTeam->SetInjury(victim->m_nSlot);
+        if (hook)
+            hook->MarkInjury(victim);
+    }
     CTeam* restarting = victim->m_pTeam;
     if (!card && !victim->IsInjured() && inArea) {
         PendingDecision& d = tm->Decision();
@@ -271,7 +280,12 @@ void CPlayer::DoFoul(int type, CPlayer* victim) {
             sound->PlaySFX(25);
         if (!card)
             s->hudComment = inArea ? 5 : 7;
-        tm->SetMatchState(inArea ? MS_PENALTY : MS_FOULFREEKICK, restarting, at.x, at.z);
+        // A player sent off leaves before the restart (a side left with six forfeits); nobody else
+        // is taken off, so the carded player stays recorded for the restart.
+        if (card && m_pTeam->IsPlayerNeedLeave(m_nSlot))
+            tm->RestartAfterFoul(restarting, at.x, at.z);
+        else
+            tm->SetMatchState(inArea ? MS_PENALTY : MS_FOULFREEKICK, restarting, at.x, at.z);
     }
     const int r = Math::Random(100);
     if (sound) {

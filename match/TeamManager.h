@@ -268,6 +268,10 @@ public:
     }
     void GetSideStatistics(int side, uint8_t out[kStatisticsSize]) const override;
 
+    // The restart after a card, injury or interaction: the booked player of team's opponent who must
+    // leave goes first, then a penalty when (a, b) lies in the opponent's penalty area, else a free kick.
+    void RestartAfterFoul(CTeam* team, int a, int b);
+
 private:
     bool IsValidState(int state) const { return state >= 1 && state <= 20 && state != 16; }
     void UpdatePossessionClock(int state);
@@ -283,9 +287,6 @@ private:
     void InjuryScene();
     void UpdateShootOut();
     void UpdatePlacementTail(int state, int step);
-    // The restart after a card, injury or interaction: a penalty when (a, b) lies in the penalty area
-    // of team's opponent, else a free kick.
-    void RestartAfterFoul(CTeam* team, int a, int b);
     bool IsNewTouch() const;
     // Helpers of the entry effects, shared by the decision state.
     void EnterThrowIn(bool decided);

@@ -27,8 +27,11 @@ constexpr int kNewStyleMenus[] = {0,   128, 130, 4,   108, 5,   2,   16,  106, 2
                                   13,  14,  12,  80,  25,  86,  6,   9,   10,  109, 91,  88,  94,  95,  43,  111, 22,
                                   89,  96,  92,  117, 78,  72,  73,  33,  99,  129, 97,  98,  102, 118, 27,  50,  119,
                                   123, 121, 90,  112, 36,  37,  38,  93,  85,  131, 103, 132, 133, 134, 135, 127, 71,
-                                  75,  70,  105, 8,   49,  122, 32,  107, 52,  126, 104, 79,  101};
-static_assert(sizeof(kNewStyleMenus) / sizeof(int) == 98);
+                                  75,  70,  105, 8,   49,  122, 32,  107, 52,  126, 104, 79,  101,
+                                  // The end-match question and the after-shoot-out menu take the 2011 look too:
+                                  // the older look's title and command bar have no pictures.
+                                  28,  35};
+static_assert(sizeof(kNewStyleMenus) / sizeof(int) == 100);
 constexpr int kCheckMenuList[] = {7, 6, 9, 8, 109, 3, 10, 110, 23};
 constexpr int kNextLabels[] = {238, 1375, 194, 1508, 206, 1531, 2374, 1596};
 constexpr int kDigitUnits[] = {31, 22, 23, 24, 25, 26, 27, 28, 29, 30};

@@ -63,6 +63,7 @@ void RegisterFrontEndMenus() {
     RegisterSettingsMenus();
     RegisterSquadMenus();
     RegisterGameModeMenus();
+    RegisterEndScreens();
 }
 
 CMenuFactory::CMenuFactory(IMenuHost* host, CM3DDevice2* device)

@@ -49,6 +49,9 @@ void RegisterSquadMenus();
 // The game-mode menu (11), the match settings (15), the team choice (16) and the rematch question
 // (50) (GameModeMenu.cpp).
 void RegisterGameModeMenus();
+// The end-match question, the after-shoot-out menu, the game-over screen and the result sheet
+// (menus/EndScreens).
+void RegisterEndScreens();
 
 // The shared sprite slots.
 // The line colour of the menus' panels and frames: the steel blue of the buttons' rims, the same on

@@ -7,6 +7,7 @@ class CMyAchievement;
 class CFont;
 class CGraphics;
 class CSoundManager;
+class GlRenderer;
 class IMatchPlayingState;
 class IMediaPlayer;
 
@@ -79,6 +80,9 @@ public:
     virtual CAIManager* GetAIManager() { return nullptr; }
     // The game's achievements; null without them.
     virtual CMyAchievement* GetMyAchievement() { return nullptr; }
+    // The game's 3-D pass opener for a menu that draws a model (the game-over footballer); null where
+    // nothing is drawn in 3-D.
+    virtual GlRenderer* GetRenderer() { return nullptr; }
 
     // What the in-match menus (pause, confirmation) ask besides; defaults as a game without them.
     // The running match state; null outside a match.

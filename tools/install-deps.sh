@@ -8,7 +8,8 @@ packages=(build-essential cmake ninja-build ccache pkg-config
   zlib1g-dev liblzma-dev libpng-dev libfreetype-dev fonts-dejavu-core fonts-wqy-microhei libstb-dev
   libavcodec-dev libavformat-dev libswscale-dev libvorbis-dev espeak-ng)
 if [ "${1:-}" = "test" ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
+  # sox: an independent IMA ADPCM decoder that the WAV decoder's test compares with.
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev sox)
 fi
 
 missing=()

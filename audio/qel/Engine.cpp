@@ -2,6 +2,7 @@
 // suspension, both ticks), the facade with its two threads, and the file loading utilities.
 #include "audio/qel/Engine.h"
 
+#include "audio/qel/DecoderWav.h"
 #include "audio/qel/DriverOutput.h"
 #include "audio/qel/FileSystem.h"
 
@@ -133,7 +134,7 @@ void QelEngineInternal::RegisterDefaultTypes() {
     RegisterStreamType(StreamMemoryBufferFactory);
     RegisterStreamType(StreamCFileFactory);
     RegisterDecoderType(DecoderRawFactory);
-    RegisterDecoderType(nullptr); // WAV: not built yet
+    RegisterDecoderType(DecoderMSWavFactory);
     RegisterDecoderType(DecoderStbVorbisFactory);
     RegisterDecoderType(nullptr); // the "mpc" slot stays empty
     RegisterDecoderType(nullptr); // native format: not built yet

@@ -1,15 +1,18 @@
 // The menus' share of a frame and their loading: UpdateMenu + PaintMenu of a menu with the whole
 // common frame (background, title bar, back and next buttons, ticker), of the screens between
-// others (loading face, help page, credits) and of the game-mode list and the team choice at
-// 1024x600, each frame finished before the next; building every menu; reading the touch-region file.
+// others (loading face, help page, credits), of the game-mode list and the team choice and of the end
+// screens (the game-over footballer, the result sheet) at 1024x600, each frame finished before the next;
+// the game-over screen's entry and kit composition; building every menu; reading the touch-region file.
 #include "benchmarks/support/BenchGame.h"
 #include "menus/Menu.h"
 #include "menus/AboutMenu.h"
+#include "menus/EndScreens.h"
 #include "menus/LoadingMenu.h"
 #include "menus/MenuFactory.h"
 #include "menus/TitleMenus.h"
 #include "app/Game.h"
 #include "data/TeamMatrix.h"
+#include "data/Tournament.h"
 #include "engine/draw2d/GraphicsGL.h"
 #include "menus/TeamChoiceMenu.h"
 #include "tests/support/FrameMenu.h"
@@ -26,6 +29,7 @@ struct MenuGame : CBenchGame {
         MenuMakers::Set(kFrameMenu, FrameMenu::Make);
         RegisterBetweenScreens();
         RegisterGameModeMenus();
+        RegisterEndScreens();
         LoadAllMenus(game.get())->ChangeMenu(kFrameMenu, 0);
         ok = true;
     }
@@ -114,6 +118,67 @@ void BM_StartMenuFrame(benchmark::State& state) {
     menus->ChangeMenu(kFrameMenu, 0);
 }
 BENCHMARK(BM_StartMenuFrame)->Arg(11)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// A one-division league (type 11) for team 294, as a new league starts, for the end screens.
+bool StartLeague() {
+    CTournament* t = CTournament::GetTournament();
+    if (!t)
+        return false;
+    if (t->IsInTournament() && t->GetCurTourType() == 11)
+        return true;
+    t->EnterTournament(11);
+    if (!t->NewTournament())
+        return false;
+    t->InitTournament(294);
+    return true;
+}
+
+// range(0): 32 the game-over screen (the skinned footballer in his composed kit, past his outburst),
+// 122 the result sheet of a league (its standings scrolling).
+void BM_EndScreenFrame(benchmark::State& state) {
+    CMenuFactory* menus = Menus(state);
+    if (!menus)
+        return;
+    if (!StartLeague()) {
+        state.SkipWithError("no league to end");
+        return;
+    }
+    menus->ChangeMenu(static_cast<int>(state.range(0)), 0);
+    for (int i = 0; i < 70; ++i) { // the outburst's 60 frames played
+        menus->UpdateMenu();
+        menus->PaintMenu();
+    }
+    RunFrames(state, menus);
+    menus->ChangeMenu(kFrameMenu, 0);
+}
+BENCHMARK(BM_EndScreenFrame)->Arg(32)->Arg(122)->Unit(benchmark::kMillisecond);
+
+// range(0): 0 the kit composition alone (the 256x256 picture composed and uploaded with its
+// mip-maps), 1 the whole entry (body, clips, composition).
+void BM_GameOverEntry(benchmark::State& state) {
+    CMenuFactory* menus = Menus(state);
+    if (!menus || !StartLeague()) {
+        state.SkipWithError("no league to end");
+        return;
+    }
+    menus->ChangeMenu(32, 0);
+    auto* over = dynamic_cast<CGameOverMenu*>(menus->GetCurrentMenu());
+    if (!over) {
+        state.SkipWithError("no game-over screen");
+        return;
+    }
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            over->BuildPlayerTexture();
+        } else {
+            over->OnExit();
+            over->OnEnter();
+        }
+        g_pGL->glFinish();
+    }
+    menus->ChangeMenu(kFrameMenu, 0);
+}
+BENCHMARK(BM_GameOverEntry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LoadMenus(benchmark::State& state) {
     MenuGame& g = Game();

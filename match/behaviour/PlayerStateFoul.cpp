@@ -4,6 +4,7 @@
 
 #include "match/AIManager.h"
 #include "match/Ball.h"
+#include "match/Device.h"
 #include "match/MatchServices.h"
 #include "match/Player.h"
 #include "match/ShareStatus.h"
@@ -47,6 +48,13 @@ int FoulJudge::YellowProbability(int a, int e) {
     if (a + e <= 70)
         return a + e;
     return a < 70 ? 70 : a;
+}
+
+int FoulJudge::SetUpLeniency(const CDevice* device) {
+    if (!device)
+        return 0;
+    const int c = device->GetNewMatchInfo().refereeLeniency;
+    return c < 0 ? 0 : c > kMaxLeniency ? kMaxLeniency : c;
 }
 
 int FoulJudge::CardPressure(int count) {
@@ -205,7 +213,7 @@ int CPlayerState_Foul::GetFoulType(unsigned short tackleDir, signed char slide, 
     if (team)
         ++team->m_foulJudgeCount;
     const IFoulReferee* ref = FoulReferee::Current();
-    const int c = ref ? ref->RefereeLeniency() : 0;
+    const int c = ref ? ref->RefereeLeniency() : FoulJudge::SetUpLeniency(team ? team->GetDevice() : nullptr);
     const int g = FoulJudge::Angle(tackleDir, m_pPlayer->GetDir());
     return FoulJudge::Table(slide != 0, g, ballWon != 0, b, IsBallInMyForbiddenZone(), c, e);
 }

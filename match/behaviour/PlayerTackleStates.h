@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class CDevice;
+
 // FOUL_TYPE, the kind of foul reported to the offender.
 enum FOUL_TYPE : int {
     FOUL_NONE = 0,
@@ -18,16 +20,17 @@ enum FOUL_TYPE : int {
     FOUL_RED = 3,
 };
 
-// Where a judged foul goes. The match rules book cards and stop play; until they are bound the report
-// goes nowhere. The referee's leniency (0 strict, higher more lenient) comes from the match set-up.
+// An observer of judged fouls (tests and tools bind one). The offender's DoFoul books the cards and
+// stops play whether or not one is bound. A bound referee's leniency (0 strict, higher more lenient)
+// replaces the match set-up's.
 class IFoulReferee {
 public:
     virtual ~IFoulReferee() = default;
     // The offender committed a foul of type (1-3) on the fouled player.
     virtual void DoFoul(CPlayer* offender, int type, CPlayer* fouled) = 0;
     virtual int RefereeLeniency() const { return 0; }
-    // The match rules' hooks of a judged foul: the card of kind 2 (yellow) or 3 (red) shown to the
-    // offender, and the victim's injury. Nothing until the rules are bound.
+    // Told of a judged foul's card of kind 2 (yellow) or 3 (red) shown to the offender, and of the
+    // victim's injury, after the teams have recorded them.
     virtual void BookCard(CPlayer* offender, int kind) {
         (void)offender;
         (void)kind;
@@ -51,6 +54,10 @@ constexpr int kFastStagger = 137;
 int Angle(int tackleDir, int fouledDir);
 // The yellow-card threshold a raised by the card pressure e, held at 70.
 int YellowProbability(int a, int e);
+// The leniency of a match without a bound referee: the set-up's, held to the 0-15 it is drawn in
+// (a set-up read from outside may hold anything).
+constexpr int kMaxLeniency = 15;
+int SetUpLeniency(const CDevice* device);
 // The card pressure of a team that has had `count` judged contacts.
 int CardPressure(int count);
 // Injury risk in percent of a contact from angle g.

@@ -453,8 +453,20 @@ TEST_F(HumanControlTest, PressSlideDecision) {
         VarsManager::m_Vars[v].value = 100;
     // The draw is 0-100: one value in 101 (100) does not slide, so the draws start from a known seed.
     srand(1);
-    for (int difficulty : {0, 1}) {
+    // (difficulty, a human plays on the carrier's side, slides): the easiest level spares a human
+    // carrier only.
+    struct Case {
+        int difficulty;
+        bool human;
+        bool slides;
+    } cases[] = {{0, true, false}, {0, false, true}, {1, true, true}, {1, false, true}};
+    for (const Case& c : cases) {
+        const int difficulty = c.difficulty;
         device->GetNewMatchInfo().difficulty = difficulty;
+        Player(0, 2).SetInputRaw(c.human ? &input : nullptr);
+        if (CPlayerState* state = p.GetCurrentState())
+            state->SetComplete(true);
+        p.SetState(PS_WAIT, nullptr);
         // Alongside the carrier, nearer the ball than the carrier is to him, heading the same way.
         CPlayer& h = Carrier(0, 9, M3DXVector3(0, 0, 0), 4, M3DXVector3(400, 0, 0));
         h.SetBallContact(nullptr);
@@ -466,8 +478,10 @@ TEST_F(HumanControlTest, PressSlideDecision) {
         p.SetCommand(PC_PRESS, nullptr);
         ASSERT_EQ(p.GetCommandId(), PC_PRESS);
         p.GetCurrentCommand()->UpdateCommand();
-        EXPECT_EQ(p.GetCommandId(), difficulty == 0 ? PC_PRESS : PC_SLIDE_TACKLE) << difficulty;
+        EXPECT_EQ(p.GetCommandId(), c.slides ? PC_SLIDE_TACKLE : PC_PRESS) << difficulty << c.human;
+        p.CancelCurrentCommand();
     }
+    Player(0, 2).SetInputRaw(nullptr);
     VarsManager::resetAllVars();
 }
 

@@ -31,7 +31,7 @@ TEST(NewMatchInfoCodec, EveryFieldAtItsOffset) {
         int offset, width, value;
         void (*set)(NewMatchInfo&, int);
     } cases[] = {
-        {"drawn number", 0, 2, 9, [](NewMatchInfo& m, int v) { m.drawnNumber = int16_t(v); }},
+        {"referee leniency", 0, 2, 9, [](NewMatchInfo& m, int v) { m.refereeLeniency = int16_t(v); }},
         {"weather", 4, 4, 2, [](NewMatchInfo& m, int v) { m.weather = v; }},
         {"day or night", 8, 4, 1, [](NewMatchInfo& m, int v) { m.dayNight = v; }},
         {"match type", 12, 4, 2, [](NewMatchInfo& m, int v) { m.matchType = v; }},
@@ -115,8 +115,8 @@ TEST(NewMatchInfoCodec, DefaultsAndRefusedSizes) {
     // The drawn defaults stay in their ranges.
     for (int i = 0; i < 50; ++i) {
         InitializeNewMatchInfo(m, 1);
-        EXPECT_GE(m.drawnNumber, 5);
-        EXPECT_LE(m.drawnNumber, 15);
+        EXPECT_GE(m.refereeLeniency, 5);
+        EXPECT_LE(m.refereeLeniency, 15);
         EXPECT_GE(m.coach[0], 0);
         EXPECT_LE(m.coach[0], 49);
         EXPECT_EQ(m.coach[3], 1);

@@ -16,6 +16,7 @@
 
 #include "engine/math/VectorHelper.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -456,6 +457,64 @@ TEST_F(DefendingTest, TackleReactionsAndTheKeepersHeldBall) {
     ai.GetBall()->SetCapture(nullptr);
 }
 
+TEST_F(DefendingTest, TheOwnersAnswersToATackleFollowHisSkills) {
+    CPlayer& owner = On(1, 9, 0, 0);
+    owner.m_nDir = 0;
+    // (slide, running, skills 1, 3 and 4, tackle direction, the answers that may come, the answers that
+    //  must come over the draws)
+    struct Case {
+        const char* what;
+        bool slide;
+        bool running;
+        int s1, s3, s4;
+        int dir;
+        std::vector<int> may;
+        std::vector<int> must;
+    } cases[] = {
+        {"standing, running, clumsy", false, true, 0, 0, 0, 0, {1}, {1}},
+        {"standing, running, agile", false, true, 0, 100, 100, 0, {1, 2}, {1, 2}},
+        {"slide, walking, clumsy", true, false, 0, 0, 0, 0, {3}, {3}},
+        {"slide, walking, agile, from the side", true, false, 0, 100, 100, 4, {3}, {3}},
+        {"slide, walking, nimble, head on", true, false, 0, 80, 80, 0, {3, 5}, {3, 5}},
+        {"slide, running, clumsy", true, true, 0, 0, 0, 0, {1}, {1}},
+        {"slide, running, agile, from the side", true, true, 100, 100, 100, 4, {1, 2}, {1, 2}},
+        {"slide, running, nimble, head on", true, true, 0, 80, 80, 0, {1, 2, 5}, {1, 5}},
+    };
+    uint8_t skills[CPlayer::kStatCount] = {};
+    owner.m_pAbility = skills;
+    srand(7);
+    for (const Case& c : cases) {
+        skills[1] = static_cast<uint8_t>(c.s1);
+        skills[3] = static_cast<uint8_t>(c.s3);
+        skills[4] = static_cast<uint8_t>(c.s4);
+        owner.m_nSpeed = c.running ? owner.m_nRunSpeed + 100 : owner.m_nRunSpeed;
+        std::vector<int> seen;
+        for (int i = 0; i < 300; ++i) {
+            const int r = c.slide ? owner.GetSlideTackleReaction(c.dir) : owner.GetTackleReaction();
+            EXPECT_NE(std::find(c.may.begin(), c.may.end(), r), c.may.end()) << c.what << " answered " << r;
+            seen.push_back(r);
+        }
+        for (int r : c.must)
+            EXPECT_NE(std::find(seen.begin(), seen.end(), r), seen.end()) << c.what << " never answered " << r;
+    }
+    owner.m_pAbility = nullptr;
+}
+
+TEST_F(DefendingTest, TheRefereesLeniencyComesFromTheSetUpWithinItsDrawnRange) {
+    // (the set-up's value, the leniency judged with): a set-up read from outside is held to 0-15.
+    struct Case {
+        int stored;
+        int used;
+    } cases[] = {{9, 9}, {5, 5}, {15, 15}, {16, 15}, {-3, 0}, {32767, 15}};
+    const int16_t drawn = device->GetNewMatchInfo().refereeLeniency;
+    for (const Case& c : cases) {
+        device->GetNewMatchInfo().refereeLeniency = static_cast<int16_t>(c.stored);
+        EXPECT_EQ(FoulJudge::SetUpLeniency(device), c.used) << c.stored;
+    }
+    EXPECT_EQ(FoulJudge::SetUpLeniency(nullptr), 0);
+    device->GetNewMatchInfo().refereeLeniency = drawn;
+}
+
 TEST_F(DefendingTest, TheDelayedTrackNeverReadsBeyondItsTwentySamples) {
     TeamShareStatus& s = Status();
     for (int i = 0; i < 21; ++i)
@@ -485,7 +544,7 @@ public:
 
 TEST_F(DefendingTest, AFoulsCardRestartAndCounter) {
     // (offender slot, offender x (team 0 defends -x), foul type, earlier yellows, his state,
-    //  card kind, match state after)
+    //  card kind, match state after, his yellow and red records after, whether he is sent off)
     struct Case {
         const char* what;
         int slot;
@@ -495,18 +554,26 @@ TEST_F(DefendingTest, AFoulsCardRestartAndCounter) {
         int state;
         int card;
         int matchState;
+        int yellowAfter;
+        int redAfter;
+        bool sentOff;
     } cases[] = {
-        {"plain foul in midfield", 5, -20000, 1, 0, PS_RUN_TO, 1, MS_FOULFREEKICK},
-        {"first yellow", 5, -20000, 2, 0, PS_RUN_TO, 2, MS_FOULFREEKICK},
-        {"second yellow from a standing tackle outside the area", 5, -20000, 2, 1, PS_TACKLE, 1, MS_FOULFREEKICK},
-        {"second yellow from a slide", 5, -20000, 2, 1, PS_SLIDE_TACKLE, 3, MS_FOULFREEKICK},
-        {"keeper's foul", 0, -20000, 2, 0, PS_RUN_TO, 1, MS_FOULFREEKICK},
-        {"plain foul in his own area", 5, -125000, 1, 0, PS_RUN_TO, 2, MS_FOULFREEKICK},
-        {"red in the area", 5, -125000, 3, 0, PS_RUN_TO, 3, MS_PENALTY},
+        {"plain foul in midfield", 5, -20000, 1, 0, PS_RUN_TO, 1, MS_FOULFREEKICK, 0, 0, false},
+        {"first yellow", 5, -20000, 2, 0, PS_RUN_TO, 2, MS_FOULFREEKICK, 1, 0, false},
+        {"second yellow from a standing tackle outside the area", 5, -20000, 2, 1, PS_TACKLE, 1, MS_FOULFREEKICK, 1, 0,
+         false},
+        {"second yellow from a slide", 5, -20000, 2, 1, PS_SLIDE_TACKLE, 3, MS_FOULFREEKICK, 1, 1, true},
+        {"keeper's foul", 0, -20000, 2, 0, PS_RUN_TO, 1, MS_FOULFREEKICK, 0, 0, false},
+        {"plain foul in his own area", 5, -125000, 1, 0, PS_RUN_TO, 2, MS_PENALTY, 1, 0, false},
+        {"red in the area", 5, -125000, 3, 0, PS_RUN_TO, 3, MS_PENALTY, 0, 1, true},
+        {"red in midfield", 7, -20000, 3, 0, PS_SLIDE_TACKLE, 3, MS_FOULFREEKICK, 0, 1, true},
     };
     for (const Case& c : cases) {
         CCardHook hook;
         FoulReferee::Bind(&hook);
+        Team(0).ResetCardsAndRatings();
+        for (CPlayer& p : Team(0).m_players)
+            p.SetAvailable(1);
         teams->SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
         CPlayer& off = On(0, c.slot, c.x, 0);
         CPlayer& victim = On(1, 9, c.x + 800, 0);
@@ -518,17 +585,66 @@ TEST_F(DefendingTest, AFoulsCardRestartAndCounter) {
         EXPECT_EQ(device->GetNewMatchInfo().lastFoulCard, c.card) << c.what;
         EXPECT_EQ(Team(0).m_foulCount, fouls + 1) << c.what;
         EXPECT_EQ(Status().fouler, &off) << c.what;
-        EXPECT_EQ(Team(0).m_cardField, c.slot) << c.what;
+        // The booking reaches the team's records and counts.
+        EXPECT_EQ(Team(0).GetYellowCard(c.slot), c.yellowAfter) << c.what;
+        EXPECT_EQ(Team(0).GetRedCard(c.slot), c.redAfter) << c.what;
+        EXPECT_EQ(Team(0).GetTeamYellowCount(), c.card == 2 ? 1 : 0) << c.what;
+        EXPECT_EQ(Team(0).GetTeamRedCount(), c.card == 3 ? 1 : 0) << c.what;
+        // A player sent off leaves the pitch before the restart and is no longer the carded player.
+        EXPECT_EQ(off.GetControl() == CPlayer::kControlOff, c.sentOff) << c.what;
+        EXPECT_EQ(Team(0).IsMemberSentOff(Team(0).GetSlotMember(c.slot)), c.sentOff) << c.what;
+        EXPECT_EQ(Team(0).m_cardField, c.sentOff ? -1 : c.slot) << c.what;
         const bool booked = c.card == 2 || c.card == 3;
         ASSERT_EQ(hook.cards.size(), booked ? 1u : 0u) << c.what;
         if (booked) {
             EXPECT_EQ(hook.cards[0].kind, c.card) << c.what;
         }
-        // "plain foul in his own area" books a yellow; the free kick then is a penalty.
-        const int expected = c.x < -92160 ? MS_PENALTY : c.matchState;
-        EXPECT_EQ(teams->GetMatchState(), expected) << c.what;
+        EXPECT_EQ(teams->GetMatchState(), c.matchState) << c.what;
+        EXPECT_EQ(Status().stateTeam, &Team(1)) << c.what;
         FoulReferee::Bind(nullptr);
     }
+    Team(0).ResetCardsAndRatings();
+}
+
+TEST_F(DefendingTest, ARedCardThatLeavesSixOnThePitchForfeitsTheMatch) {
+    // (players already off before the red card, match state after, score after)
+    struct Case {
+        int off;
+        int matchState;
+        int home, away;
+    } cases[] = {{3, MS_FOULFREEKICK, 0, 0}, {4, MS_PERIODEND, 0, 3}};
+    for (const Case& c : cases) {
+        Team(0).ResetMatchCounters();
+        Team(1).ResetMatchCounters();
+        teams->SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
+        for (int s = 0; s < CTeam::kPlayers; ++s)
+            Player(0, s).SetAvailable(s == 0 || s > c.off ? 1 : 0);
+        CPlayer& off = On(0, 5, -20000, 0);
+        CPlayer& victim = On(1, 9, -19200, 0);
+        off.m_nState = PS_SLIDE_TACKLE;
+        victim.m_nState = PS_FOUL;
+        off.DoFoul(3, &victim);
+        EXPECT_EQ(off.GetControl(), CPlayer::kControlOff) << c.off;
+        EXPECT_EQ(teams->GetMatchState(), c.matchState) << c.off;
+        EXPECT_EQ(Team(0).m_score, c.home) << c.off;
+        EXPECT_EQ(Team(1).m_score, c.away) << c.off;
+    }
+    Team(0).ResetMatchCounters();
+    Team(1).ResetMatchCounters();
+}
+
+TEST_F(DefendingTest, AnInjuredVictimIsRecordedByHisTeam) {
+    teams->SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
+    CPlayer& off = On(0, 5, -20000, 0);
+    CPlayer& victim = On(1, 9, -19200, 0);
+    off.m_nState = PS_SLIDE_TACKLE;
+    victim.m_nState = PS_FOUL;
+    victim.m_bInjured = 1;
+    off.DoFoul(1, &victim);
+    EXPECT_EQ(Team(1).GetInjury(9), 1);
+    EXPECT_EQ(Team(0).GetInjury(5), 0);
+    victim.m_bInjured = 0;
+    Team(1).ResetCardsAndRatings();
 }
 
 TEST_F(DefendingTest, APlainFoulOnAnInjuredOrUninjuredVictimInTheArea) {

@@ -1,5 +1,6 @@
 // The menus' look from the real game: menu-script's screenshots of the language, title, play, team and
 // kit menus, each with and without its texts, read beside the background picture the build drew.
+#include "tests/menus/ScreenPicture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
 
@@ -15,18 +16,9 @@
 
 namespace {
 
-struct Picture {
-    std::vector<uint8_t> rgba;
-    int width = 0, height = 0;
-    const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-};
+using Picture = ScreenPicture;
 
-Picture Read(const std::string& path) {
-    Picture p;
-    std::string error;
-    EXPECT_TRUE(ReadPngFile(path, p.rgba, p.width, p.height, error)) << path << ": " << error;
-    return p;
-}
+Picture Read(const std::string& path) { return ReadScreenPicture(path); }
 
 int Difference(const uint8_t* a, const uint8_t* b) {
     return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});

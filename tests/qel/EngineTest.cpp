@@ -1,9 +1,10 @@
 // The engine core over the capture device: emitters through their states and fades, a cue of the
-// built pack heard as its decoded samples, gains, suspension and the engine's bookkeeping.
+// built pack and a WAV tone heard as their decoded samples, gains, suspension and the engine's bookkeeping.
 #include "audio/qel/Engine.h"
 #include "audio/qel/TrackReader.h"
 #include "tests/qel/CaptureDevice.h"
 #include "tests/qel/QelFixture.h"
+#include "tools/qeltool/WavWriter.h"
 
 #include <climits>
 #include <cmath>
@@ -77,6 +78,44 @@ TEST_F(EngineTest, AnEffectOfThePackPlaysToItsEndAndIsKilled) {
 } // namespace
 
 namespace {
+
+TEST_F(EngineTest, AWavToneIsHeardThroughAnEmitter) {
+    TempDir dir("qelwavtone");
+    for (const int tag : {1, 17}) {
+        SWavFixture f;
+        f.formatTag = tag;
+        f.frames = 22050;
+        f.hz = 441;
+        qeltest::WriteFile(dir, "tone.wav", MakeWavFixture(f));
+        // The emitter opens the file again when it starts: the folder stays pushed while it plays.
+        FileSystemInterface::GetInstance()->PushDirectory((dir.path().string() + "/").c_str());
+        DataHandle data = QelUtils::LoadDataSourceFromFileAutoDetectDecoder("tone.wav", 0);
+        ASSERT_TRUE(m_core->IsValid(data)) << tag;
+        ASSERT_TRUE(m_core->IsReady(data)) << tag;
+        EmitterHandle emitter = m_core->CreateEmitter(data, 0, nullptr);
+        m_core->Play(emitter, false, 0.0f);
+        std::vector<short> out;
+        for (int i = 0; i < 60; ++i) {
+            m_core->UpdateSources();
+            m_core->UpdateEmitters(0.011f);
+            const std::vector<short> block = m_device.Pull(528);
+            out.insert(out.end(), block.begin(), block.end());
+        }
+        // 0.2 s to 0.6 s of the output: the tone at 441 Hz, its half full scale put in each channel at
+        // 1/sqrt(2) by the constant-power pan of a source at the listener; nothing at 1000 Hz.
+        const std::vector<short> middle(out.begin() + 2 * 9600, out.begin() + 2 * 28800);
+        const double level = qeltest::Goertzel(middle, 0, 441, 48000);
+        EXPECT_NEAR(level, qeltest::Goertzel(middle, 1, 441, 48000), 1.0) << tag << ": centred";
+        EXPECT_NEAR(level, 16384 * M_SQRT1_2, 16384 * 0.05) << tag;
+        EXPECT_LT(qeltest::Goertzel(middle, 0, 1000, 48000), 100) << tag;
+        m_core->Stop(emitter, 0.0f);
+        emitter = EmitterHandle();
+        m_core->ReleaseDatasource(data);
+        m_core->UpdateSources();
+        m_core->UpdateEmitters(0.011f);
+        FileSystemInterface::GetInstance()->PopDirectory();
+    }
+}
 
 TEST_F(EngineTest, GainsFadeAndClampAndSuspensionNests) {
     // A group fade of 2 s seen after 1.0005 s of ticks: half-way from 1 to 0.5.

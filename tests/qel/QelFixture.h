@@ -100,4 +100,18 @@ inline const std::string& OggTone() {
     return ogg;
 }
 
+// The power of one frequency in a channel of interleaved stereo, by the Goertzel recurrence,
+// normalised so that a sine of amplitude A gives A.
+inline double Goertzel(const std::vector<short>& pcm, int channel, double hz, int rate) {
+    const size_t n = pcm.size() / 2;
+    const double w = 2 * M_PI * hz / rate, coefficient = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double s = pcm[2 * i + static_cast<size_t>(channel)] + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    return 2 * std::sqrt(std::fmax(0.0, s1 * s1 + s2 * s2 - coefficient * s1 * s2)) / static_cast<double>(n);
+}
+
 } // namespace qeltest

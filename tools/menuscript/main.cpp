@@ -74,6 +74,9 @@ const char* const kUsage =
     "                          new as comma-separated ids (empty for none)\n"
     "  start TYPE TEAM         create competition TYPE (0-16) for team TEAM (0-405) as the team choice of\n"
     "                          a new cup or league does, and enter its hub (menu 19)\n"
+    "  finish lost             book every round left of the running competition as the after-match\n"
+    "                          junction books a match, the user's matches lost 0-2, then show the last\n"
+    "                          round's results (menu 49)\n"
     "  career 18|19 CLUB       start a new career of type 18 (club management) or 19 (created footballer)\n"
     "                          for the club, then show its hub (81 or 95)\n"
     "  print hub               print the career hub as key=value lines (menu, week, day, season, money,\n"
@@ -137,6 +140,44 @@ struct Runner {
         Report();
         return true;
     }
+};
+
+// The user's fixture of the running round, lost 0-2, as the after-match junction reads a match: the
+// result, empty statistics, cards and injuries, and every rating 6.0.
+class LostMatch : public IFinishedMatch {
+public:
+    explicit LostMatch(IMatchRuler& ruler) : m_ruler(ruler) {}
+    bool CanEndMatch() const override { return true; }
+    int GetMatchState() const override { return 13; }
+    int GetPeriod() const override { return 2; }
+    SideFigures GetSide(int) const override { return {}; }
+    int GetSquadCount(int) const override { return kSquad; }
+    bool TookPart(int, int position) const override { return position < 11; }
+    Member GetMember(int, int) const override { return {}; }
+    int GetLineUpMember(int, int slot) const override { return slot; }
+    ShootOut GetShootOut() const override { return {}; }
+    int GetGoalsBeforeShootOut(int) const override { return -1; }
+    bool IsHistoryChallengeLose() const override { return false; }
+    MatchResult GetMatchResult() const override {
+        const uint32_t fixture = m_ruler.GetCurMatch();
+        MatchResult r;
+        r.home = static_cast<uint16_t>(fixture & 0xFFFF);
+        r.away = static_cast<uint16_t>(fixture >> 16);
+        const bool home = r.home == m_ruler.GetMyTeamId();
+        r.homeGoals = home ? 0 : 2;
+        r.awayGoals = home ? 2 : 0;
+        return r;
+    }
+    MatchStatisticsInfo GetMatchStatisticsInfo() const override { return {}; }
+    std::vector<unsigned short> GetPlayerScore() const override { return std::vector<unsigned short>(2 * kSquad, 600); }
+    std::vector<PlayerCardsInjuryInfo> GetPlayerCardsInjuryInfo() const override {
+        return std::vector<PlayerCardsInjuryInfo>(2 * kSquad);
+    }
+    void StartNextPeriod(bool) override {}
+    void ClearCardsAndInjuries() override {}
+
+private:
+    IMatchRuler& m_ruler;
 };
 
 void TraceBrowser(void*, const char* url) {
@@ -362,6 +403,25 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         t->InitTournament(static_cast<unsigned short>(b));
         menus->m_nMode = 7;
         menus->ChangeMenu(19, 0);
+        r.Report();
+        return true;
+    }
+    if (c == "finish" && w.size() == 2 && w[1] == "lost") {
+        CTournament* t = CTournament::GetTournament();
+        IMatchRuler* ruler = t && t->IsInTournament() ? t->GetCurTournament() : nullptr;
+        if (!ruler || !menus || ruler->GetTotalRound() == 0 || ruler->GetCurRound() >= ruler->GetTotalRound()) {
+            r.Fail("no competition with a round left to finish");
+            return true;
+        }
+        LostMatch lost(*ruler);
+        for (;;) {
+            SetMyMatchValue(*ruler, lost, false);
+            if (ruler->GetCurRound() + 1 >= ruler->GetTotalRound())
+                break;
+            ruler->IncRound();
+        }
+        menus->m_nMode = -1;
+        menus->ChangeMenu(49, 0);
         r.Report();
         return true;
     }

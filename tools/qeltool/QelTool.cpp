@@ -1,13 +1,17 @@
 // The qeltool command: lists a sound pack, decodes one member to a WAV file and measures its level,
 // plays a member or a test tone through the engine's mixer and output driver, and measures raw output.
 #include "audio/qel/DataObj.h"
+#include "audio/qel/DecoderWav.h"
 #include "audio/qel/DriverOutput.h"
 #include "audio/qel/FileSystem.h"
+#include "audio/qel/NativeFile.h"
 #include "audio/qel/TrackReader.h"
 #include "audio/qel/ZipReader.h"
 #include "core/QuotedName.h"
 #include "platform/audio/SdlAudioDevice.h"
 #include "tools/cli/ToolCli.h"
+#include "tools/qeltool/NativeWriter.h"
+#include "tools/qeltool/WavWriter.h"
 #include "tools/soundpak/SoundPack.h"
 
 #include <algorithm>
@@ -32,6 +36,13 @@ const char kUsage[] =
     "         plays the member through the engine's mixer on the sound device, then prints\n"
     "         \"played NAME: F frames at R Hz\"; --loop repeats it for S seconds (10 unless given)\n"
     "       qeltool tone HZ SECONDS        plays a sine tone at half full scale through the same path\n"
+    "       qeltool wav OUT.wav [--format pcm8|pcm16|ima|tag=N] [--channels C] [--rate R] [--frames F]\n"
+    "         [--hz HZ] [--block-align B] [--chunks N] [--fact BYTES] [--form ABCD] [--odd-chunk]\n"
+    "         [--no-data] [--fmt-size BYTES] [--step-index I]\n"
+    "         writes a WAV file of a tone (PCM, or IMA ADPCM by our own encoder) for the engine's tests\n"
+    "       qeltool play-wav FILE.wav      plays a WAV file through the engine's WAV decoder and mixer\n"
+    "       qeltool qln SRC.txt OUT.qln     writes a native music file from its text description\n"
+    "       qeltool qln-dump FILE.qln       prints what the engine's reader parsed of a native music file\n"
     "       qeltool stats-raw FILE RATE CHANNELS\n"
     "         measures raw 16-bit output (such as SDL's disk audio file): each channel's RMS, and the\n"
     "         lowest 20 ms frame level after the first 200 ms of the sound, as a share of the median\n"
@@ -173,22 +184,14 @@ int PlayPcm(const short* pcm, int bytes, const qel::TrackParams& params, bool lo
     return 0;
 }
 
-int Play(const std::string& pack, const std::string& name, bool loop, double seconds) {
-    if (!OpenPack(pack))
-        return 1;
-    int offset = 0, size = 0;
-    if (!qel::FileSystemInterface::GetInstance()->GetArchive()->getFileInfo(name.c_str(), offset, size)) {
-        fprintf(stderr, "qeltool: %s holds no stored member %s\n", QuotedName(pack).c_str(), QuotedName(name).c_str());
-        return 1;
-    }
-    // Decoded once into memory, as the game loads its effects.
+// Decodes name once into memory through the decoder, as the game loads its effects, and plays it.
+int PlayDecoded(const std::string& name, qel::DecoderInterface* decoder, const char* kind, bool loop, double seconds) {
     qel::QelPtr<qel::DataObj> data(qel::QelNew<qel::DataObj>(qel::StreamCFileFactory(const_cast<char*>(name.c_str())),
-                                                            qel::DecoderStbVorbisFactory(nullptr), 0,
-                                                            qel::kQelDataLoading, qel::kQelLoadRaw));
+                                                            decoder, 0, qel::kQelDataLoading, qel::kQelLoadRaw));
     if (data)
         data->Update();
     if (!data || !data->IsReady()) {
-        fprintf(stderr, "qeltool: %s does not decode as Ogg Vorbis\n", QuotedName(name).c_str());
+        fprintf(stderr, "qeltool: %s does not decode as %s\n", QuotedName(name).c_str(), kind);
         return 1;
     }
     const qel::TrackParams params = data->GetTrackParams();
@@ -200,6 +203,95 @@ int Play(const std::string& pack, const std::string& name, bool loop, double sec
     if (status == 0)
         printf("played %s: %d frames at %d Hz\n", name.c_str(), bytes / (params.numChannels * 2), params.samplingRate);
     return status;
+}
+
+int Play(const std::string& pack, const std::string& name, bool loop, double seconds) {
+    if (!OpenPack(pack))
+        return 1;
+    int offset = 0, size = 0;
+    if (!qel::FileSystemInterface::GetInstance()->GetArchive()->getFileInfo(name.c_str(), offset, size)) {
+        fprintf(stderr, "qeltool: %s holds no stored member %s\n", QuotedName(pack).c_str(), QuotedName(name).c_str());
+        return 1;
+    }
+    return PlayDecoded(name, qel::DecoderStbVorbisFactory(nullptr), "Ogg Vorbis", loop, seconds);
+}
+
+int PlayWav(const std::string& path) {
+    qel::FileSystemInterface::GetInstance();
+    return PlayDecoded(path, qel::DecoderMSWavFactory(nullptr), "16-bit PCM or IMA ADPCM WAV", false, 0.0);
+}
+
+int Wav(const std::string& path, const std::vector<std::string>& options) {
+    SWavFixture fixture;
+    std::string error;
+    if (!ParseWavOptions(options, fixture, error)) {
+        fprintf(stderr, "qeltool: %s\n", error.c_str());
+        return 2;
+    }
+    const std::string bytes = MakeWavFixture(fixture);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+        fprintf(stderr, "qeltool: %s cannot be written\n", QuotedName(path).c_str());
+        return 1;
+    }
+    return 0;
+}
+
+bool ReadBytes(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        fprintf(stderr, "qeltool: %s cannot be read\n", QuotedName(path).c_str());
+        return false;
+    }
+    bytes.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return true;
+}
+
+int Qln(const std::string& source, const std::string& target) {
+    std::string description, bytes, error;
+    if (!ReadBytes(source, description))
+        return 1;
+    const size_t slash = source.rfind('/');
+    if (!BuildNativeFile(description, slash == std::string::npos ? "." : source.substr(0, slash), bytes, error)) {
+        fprintf(stderr, "qeltool: %s: %s\n", QuotedName(source).c_str(), error.c_str());
+        return 1;
+    }
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+        fprintf(stderr, "qeltool: %s cannot be written\n", QuotedName(target).c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// The engine's reader logs why it refuses a file; the tool passes that line on.
+std::string g_refusal;
+void KeepEngineLine(int level, const char* line) {
+    if (level <= qel::kQelRefusal && g_refusal.empty())
+        g_refusal = line;
+}
+
+int QlnDump(const std::string& path) {
+    std::string bytes;
+    if (!ReadBytes(path, bytes))
+        return 1;
+    qel::StreamMemoryBufferParams params{bytes.data(), static_cast<int>(bytes.size()), 0, 0};
+    qel::QelPtr<qel::StreamInterface> stream(qel::StreamMemoryBufferFactory(&params));
+    qel::StreamCursorInterface* cursor = stream ? stream->CreateNewCursor() : nullptr;
+    qel::NativeFile file;
+    qel::QelSetLogSink(KeepEngineLine);
+    const bool ok = qel::ParseNativeFile(cursor, file);
+    qel::QelSetLogSink(DropEngineLine);
+    if (stream)
+        stream->DestroyCursor(cursor);
+    if (!ok) {
+        fprintf(stderr, "qeltool: %s: %s\n", QuotedName(path).c_str(), g_refusal.c_str());
+        return 1;
+    }
+    fputs(DumpNativeFile(file).c_str(), stdout);
+    return 0;
 }
 
 int Tone(const std::string& hzText, const std::string& secondsText) {
@@ -320,6 +412,14 @@ int main(int argc, char** argv) {
             fputs(kUsage, stderr);
     } else if (command == "tone" && argc == 4)
         status = Tone(argv[2], argv[3]);
+    else if (command == "wav" && argc >= 3)
+        status = Wav(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    else if (command == "qln" && argc == 4)
+        status = Qln(argv[2], argv[3]);
+    else if (command == "qln-dump" && argc == 3)
+        status = QlnDump(argv[2]);
+    else if (command == "play-wav" && argc == 3)
+        status = PlayWav(argv[2]);
     else if (command == "stats-raw" && argc == 5)
         status = StatsRaw(argv[2], argv[3], argv[4]);
     else

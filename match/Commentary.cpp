@@ -167,6 +167,25 @@ void KickEffect(const CFootBall& ball, IMatchSound& s, int state, int tx, int tz
     }
 }
 
+// What a receipt's or interception's line reads of the match.
+struct SLineFacts {
+    IMatchSound* sound = nullptr;
+    CFootBall* ball = nullptr;
+    CTeam* team = nullptr;
+    TeamShareStatus* status = nullptr;
+};
+
+// False when the match has no sound, ball, team manager or team for p.
+bool Gather(CPlayer& p, SLineFacts& f) {
+    f.sound = p.GetSound();
+    f.ball = p.GetBall();
+    f.team = p.GetTeam();
+    if (!f.sound || !f.ball || !f.ball->m_pTeamManager || !f.team)
+        return false;
+    f.status = &f.ball->m_pTeamManager->Status();
+    return true;
+}
+
 bool SameTeam(const CPlayer* a, const CPlayer* b) { return a && b && a->GetTeam() == b->GetTeam(); }
 bool OtherTeam(const CPlayer* a, const CPlayer* b) { return a && b && a->GetTeam() != b->GetTeam(); }
 
@@ -325,13 +344,13 @@ bool TouchEffect(CPlayer& p) {
 }
 
 bool ReceiptLine(CPlayer& p) {
-    IMatchSound* sp = p.GetSound();
-    CFootBall* ball = p.GetBall();
-    CTeam* team = p.GetTeam();
-    if (!sp || !ball || !ball->m_pTeamManager || !team)
+    SLineFacts f;
+    if (!Gather(p, f))
         return false;
-    IMatchSound& s = *sp;
-    TeamShareStatus& st = ball->m_pTeamManager->Status();
+    IMatchSound& s = *f.sound;
+    CFootBall* ball = f.ball;
+    CTeam* team = f.team;
+    TeamShareStatus& st = *f.status;
     const int r = Draw100();
     if (r > 40)
         return false;
@@ -405,13 +424,13 @@ bool ReceiptLine(CPlayer& p) {
 }
 
 bool InterceptionLine(CPlayer& p) {
-    IMatchSound* sp = p.GetSound();
-    CFootBall* ball = p.GetBall();
-    CTeam* team = p.GetTeam();
-    if (!sp || !ball || !ball->m_pTeamManager || !team)
+    SLineFacts f;
+    if (!Gather(p, f))
         return false;
-    IMatchSound& s = *sp;
-    TeamShareStatus& st = ball->m_pTeamManager->Status();
+    IMatchSound& s = *f.sound;
+    CFootBall* ball = f.ball;
+    CTeam* team = f.team;
+    TeamShareStatus& st = *f.status;
     const int t = p.GetTeamID() & 1;
     const int bs = ball->GetBallState();
     CPlayer* passer = st.lastBallLoser;

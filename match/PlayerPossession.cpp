@@ -74,7 +74,9 @@ void CPlayer::TakeBall(bool controlled) {
     // A ball held in a keeper's hands is never taken this way.
     if (ball && ball->GetCapture())
         return;
-    Commentary::Reception(*this);
+    // A kick state takes the ball its kicker already owns: that is no reception.
+    if (s->ballOwner != this)
+        Commentary::Reception(*this);
     if (CDevice* device = Device(); device && s->owner) {
         const CPlayer* passer = s->lastPasser;
         device->Training().OnGetBall(device->GetAIType(), s->matchState, GetTeamID(), passer ? passer->GetTeamID() : -1,

@@ -8,6 +8,7 @@
 #include "match/Player.h"
 #include "match/PlayerShove.h"
 #include "match/TeamManager.h"
+#include "match/officials/Coach.h"
 
 CTeam* CGameActors::Team(int team) const {
     CTeamManager* tm = m_ai.GetTeamManager();
@@ -132,6 +133,16 @@ void CGameActors::RefereePoolUpdate() {
 void CGameActors::RefereeAdvanceFrame(int official) {
     if (CTeamManager* tm = m_ai.GetTeamManager())
         tm->GetReferee(official).AdvanceFrame();
+}
+
+void CGameActors::CoachAdvanceFrame(int team) {
+    if (CTeam* t = Team(team))
+        t->GetCoach()->AdvanceFrame();
+}
+
+void CGameActors::CoachUpdate(int team) {
+    if (CTeam* t = Team(team))
+        t->GetCoach()->Update();
 }
 
 void CGameActors::RefereeUpdateAI(int official) {

@@ -1,7 +1,7 @@
 // The match's own actors: the team steps of the set-up and the tick go to the two teams, the
 // footballers' frame, AI, fatigue and position steps to the 22 players, the ball's steps to the ball.
-// The set-piece machine, the officials' pool and the four officials run through the team manager. The
-// coaches, substitute, crowd and training stay idle until they are built. The AI
+// The set-piece machine, the officials' pool and the four officials run through the team manager, the
+// coaches through their teams. The substitute, crowd and training stay idle until they are built. The AI
 // manager's default actors, in the game and in every headless run alike.
 #pragma once
 
@@ -25,7 +25,8 @@ public:
     void PlayerAdvanceFrame(int team, int slot) override;
     // The officials' clip clocks, AI and movement.
     void RefereeAdvanceFrame(int official) override;
-    void CoachAdvanceFrame(int) override {}
+    // The bench coaches' clip clocks and ticks.
+    void CoachAdvanceFrame(int team) override;
     void SubstituteAdvanceFrame() override {}
     // The side's cells; allocates nothing.
     void TeamCalGridCoordinates(int team) override;
@@ -40,7 +41,7 @@ public:
     void RefereeUpdateAI(int official) override;
     void RefereeUpdatePosition(int official) override;
     bool IsCoachHelpShown() const override { return false; }
-    void CoachUpdate(int) override {}
+    void CoachUpdate(int team) override;
     void TeamUpdateAI(int team) override;
     void CrowdUpdate() override {}
     void PlayerUpdateAI(int team, int slot) override;

@@ -180,6 +180,12 @@ public:
         (void)action;
         return nullptr;
     }
+    // The record of bench coach clip action 0-26, loading it first (stand_idle's when it is missing or
+    // the action is outside); null for a scene without clips.
+    virtual const AnimationSetInfo* GetCoachAnimationSetInfo(int action) {
+        (void)action;
+        return nullptr;
+    }
 };
 
 // Makes the scene during the AI manager's staged construction; the maker keeps ownership and the

@@ -379,6 +379,14 @@ public:
     // 0 stay, 1 go for the ball, 2 the controlling human has held the rush key for more than 9 updates.
     // Only in open play while his side may rush this possession.
     int IsGKNeedRushOut();
+    // The team-mate who covers the ball: without a holder the side's go-for-ball player; with an
+    // opponent on the ball the presser (or his assistant) when he stands between the ball and the
+    // keeper, or for a human side the team-mate nearest the ball there. Null when none.
+    CPlayer* GetCareAboutPlayer() const;
+    // Whether an attacker on the ball faces the keeper one on one (always for an AI type other than 0 or
+    // when nobody covers the ball); the first time, with the holder in the keeper's area, the warning
+    // line plays. The answer is kept in m_bOneOnOneWarned.
+    bool IsGKDef1On1();
     // The running rush-out goes on while its hold lasts; else the hold ends and the next draw waits.
     bool noRush();
     // The random rush draw against the keeper's rush skill (working byte 21), with its waiting.

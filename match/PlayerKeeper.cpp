@@ -4,10 +4,12 @@
 
 #include "match/AIData.h"
 #include "match/Ball.h"
+#include "match/DefencePools.h"
 #include "match/Device.h"
 #include "match/Input.h"
 #include "match/KeyBits.h"
 #include "match/KeyFrameInfo.h"
+#include "match/MatchServices.h"
 #include "match/PlayerIds.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
@@ -27,6 +29,12 @@ constexpr int kPost = 10240;
 constexpr int kNearest = 1280;
 constexpr int kFarthest = 5120;
 constexpr int kRushKeyTicks = 9;
+// The sector from the ball towards the keeper in which a team-mate covers the ball (about 50 degrees
+// each side), and the keeper's own 30 degrees either side of his line to the ball.
+constexpr int kCoverHalfWidth = 9102;
+constexpr int kOneOnOneHalfWidth = 5461;
+// The commentator's warning of an attacker through on the keeper.
+constexpr int kStreamOneOnOne = 4872;
 // After a "stay" the next rush draw waits this many ticks.
 constexpr int kRushDrawWait = 20;
 // The keeper's rush-out skill: working byte 21.
@@ -238,6 +246,65 @@ bool CPlayer::KeeperRushesAtHolder(const CPlayer& holder) const {
     if (m_nDistToBall < kRushNearDeepBall && std::abs(holder.m_vPos.x) <= 120063)
         return false;
     return true;
+}
+
+CPlayer* CPlayer::GetCareAboutPlayer() const {
+    if (!m_pTeam)
+        return nullptr;
+    const CPlayer* holder = GetBallOwner();
+    if (!holder) {
+        const CGoForBallPool* chase = m_pTeam->GetGoForBallPool();
+        const int id = chase ? chase->GetPlayerID() : -1;
+        return id >= 0 && id < CTeam::kPlayers ? &m_pTeam->m_players[id] : nullptr;
+    }
+    // The sector from the ball towards the keeper, as far as he stands from it.
+    const int toKeeper = (m_nAngleToBall + 0x8000) & 0xFFFF;
+    if (m_pTeam->GetMyTeamInputCount() >= 1) {
+        CPlayer* best = nullptr;
+        int nearest = m_nDistToBall;
+        for (int s = 1; s < CTeam::kPlayers; ++s) {
+            CPlayer& q = m_pTeam->m_players[s];
+            int d = 0;
+            if (q.GetControl() != kControlOff &&
+                m_pTeam->IsPlayerInSector(toKeeper, kCoverHalfWidth, m_nDistToBall, &q, nullptr, &d, 1, nullptr) &&
+                d < nearest) {
+                nearest = d;
+                best = &q;
+            }
+        }
+        return best;
+    }
+    const CPressPool* press = m_pTeam->GetPressPool();
+    int id = press ? press->GetPressPlayerID() : -1;
+    if (id < 0 && press)
+        id = press->GetAsistPlayerID();
+    if (id < 0 || id >= CTeam::kPlayers)
+        return nullptr;
+    CPlayer& q = m_pTeam->m_players[id];
+    return m_pTeam->IsPlayerInSector(toKeeper, kCoverHalfWidth, m_nDistToBall, &q, nullptr, nullptr, 1, nullptr) ? &q
+                                                                                                                 : nullptr;
+}
+
+bool CPlayer::IsGKDef1On1() {
+    const CPlayer* holder = GetBallOwner();
+    if (!holder || !m_pTeam || holder->GetTeam() == m_pTeam) {
+        m_bOneOnOneWarned = 0;
+        return false;
+    }
+    if (GetAIType() != 0 || !GetCareAboutPlayer())
+        return true;
+    bool result = false;
+    for (int s = 1; s < CTeam::kPlayers && !result; ++s) {
+        const CPlayer& q = m_pTeam->m_players[s];
+        result = q.GetControl() != kControlOff &&
+                 m_pTeam->IsPlayerInSector(m_nAngleToBall & 0xFFFF, kOneOnOneHalfWidth, m_nDistToBall, &q, nullptr,
+                                           nullptr, 0, &m_vPos);
+    }
+    if (result && !m_bOneOnOneWarned && holder->IsInForbiddenZone(0))
+        if (IMatchSound* sound = GetSound())
+            sound->PlayStream(kStreamOneOnOne);
+    m_bOneOnOneWarned = result ? 1 : 0;
+    return result;
 }
 
 int CPlayer::IsGKNeedRushOut() {

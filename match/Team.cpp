@@ -7,6 +7,7 @@
 #include "match/Input.h"
 #include "match/ShareStatus.h"
 #include "match/TeamManager.h"
+#include "match/officials/Coach.h"
 
 #include "core/Assert.h"
 #include "core/PlatformServices.h"
@@ -33,7 +34,7 @@ int ClampOffset(int v) { return v < -kStrategyOffsetLimit || v > kStrategyOffset
 bool TutorialStrikerState(int s) { return s == 31 || (s >= 34 && s <= 39) || s == 41; }
 } // namespace
 
-CTeam::CTeam() {
+CTeam::CTeam() : m_pCoach(std::make_unique<CCoach>(this)) {
     ResetLineUp();
     for (AI_POOL_TYPE slot : TeamPools::kCreationOrder) {
         m_pools[slot] = TeamPools::Create(slot);
@@ -76,6 +77,7 @@ void CTeam::SetupStatusAndInfo(TeamShareStatus* status, int index) {
         m_formation[s].coverPartner = -1;
     }
     m_pInputManager = owner ? owner->m_pInputManager : nullptr;
+    m_pCoach->Initialize(0x9E3779B9u ^ static_cast<uint32_t>(index + 1));
 }
 
 void CTeam::SetDataSource(ITeamDataSource* source) { m_pSource = source; }

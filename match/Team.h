@@ -14,6 +14,7 @@
 #include <memory>
 
 class CAIData;
+class CCoach;
 class CDevice;
 class CFormationPool;
 class CGoForBallPool;
@@ -158,6 +159,8 @@ public:
     CTeam* GetOpponent() const { return m_pOpponent; }
     TeamShareStatus* GetShareStatus() const { return m_pStatus; }
     CAIPool* GetPool(int slot) const { return slot >= 0 && slot < POOL_COUNT ? m_pools[slot].get() : nullptr; }
+    // The side's bench coach, made with the team and bound (seated) at every SetupStatusAndInfo.
+    CCoach* GetCoach() const { return m_pCoach.get(); }
 
     // --- tactics ---
     int GetTeamTactic(int i) const { return i >= 0 && i < kTactics ? m_tactic[i] : 0; }
@@ -551,6 +554,7 @@ private:
     uint8_t m_ability[kSquad][TeamAbility::kWorkingBytes] = {};
     _PlayerDataBase m_squad[kSquad] = {};
     std::unique_ptr<CAIPool> m_pools[POOL_COUNT];
+    std::unique_ptr<CCoach> m_pCoach;
     int8_t m_occupancy[kGridRows][kGridColumns] = {};
     int32_t m_tactic[kTactics] = {};
     int32_t m_mentality = 2;

@@ -4,6 +4,7 @@
 
 #include "match/AIManager.h"
 #include "match/Device.h"
+#include "match/officials/Coach.h"
 
 #include "core/PlatformServices.h"
 #include "engine/math/Random.h"
@@ -44,6 +45,15 @@ constexpr int kSfxRestart = 28;
 constexpr int kSfxCard = 26;
 
 bool IsTrainingKind(int kind) { return kind == 5 || kind == 7 || kind == 8; }
+
+// The coach of the side a human steers (team 0 when nobody does).
+CCoach* UserCoach(CTeam* teams) {
+    for (int t = 0; t < 2; ++t)
+        for (int slot = 0; slot < CTeam::kPlayers; ++slot)
+            if (teams[t].GetPlayer(slot)->GetControl() == CPlayer::kControlHuman)
+                return teams[t].GetCoach();
+    return teams[0].GetCoach();
+}
 
 } // namespace
 
@@ -213,6 +223,8 @@ void CTeamManager::EnterEffects(int s, int) {
         EnterPeriodEnd();
         break;
     case MS_DECISION:
+        // The user's coach stands up to watch the decision.
+        UserCoach(m_teams)->SetCommand(19);
         if (m_decision.state == MS_THROWIN)
             EnterThrowIn(true);
         else if (m_decision.state == MS_FOULFREEKICK && m_status.matchStateAtPlacement != MS_CARD)

@@ -4,8 +4,10 @@
 
 #include "present/ActionNames.h"
 #include "present/BallNames.h"
+#include "present/CoachAnimManager.h"
 #include "present/CrowdRules.h"
 #include "present/PitchSideRules.h"
+#include "present/SceneLights.h"
 
 #include "core/PlatformServices.h"
 #include "engine/device/M3DDevice2.h"
@@ -23,6 +25,8 @@
 #include "match/NewMatchInfo.h"
 #include "match/Player.h"
 #include "match/TeamManager.h"
+#include "match/Team.h"
+#include "tuning/VarIds.h"
 #include "tuning/VarsManager.h"
 
 #include <GLES/gl.h>
@@ -357,6 +361,8 @@ void CAnimationManager::ReleaseAnimationInfo() {
     while (m_PlayerAnimController.GetNumAnimationSets() > 0)
         m_PlayerAnimController.DeleteAnimSet(m_PlayerAnimController.GetAnimationSet(0));
     DeleteAndNull(m_pRefereeController);
+    if (m_pCoachAnim)
+        m_pCoachAnim->ReleaseAnimationInfo();
 }
 
 // ---- Loading -----------------------------------------------------------------------------------
@@ -412,6 +418,7 @@ int CAnimationManager::LoadMeshAndTexture(CM3DTextureManager* textures) {
         LoadStep1(textures);
         break;
     case 2:
+        LoadCoaches(textures);
         break;
     case 3:
         LoadStep3();
@@ -543,6 +550,26 @@ CrowdRules::Source FigureSource(const NewMatchInfo* info, uint32_t salt) {
 
 } // namespace
 
+void CAnimationManager::LoadCoaches(CM3DTextureManager* textures) {
+    CTeamManager* tm = m_pAI ? m_pAI->GetTeamManager() : nullptr;
+    if (!tm) {
+        m_pCoachAnim.reset();
+        return;
+    }
+    m_pCoachAnim = std::make_unique<CCoachAnimManager>(m_pDevice, tm->GetTeam(0).GetCoach(), tm->GetTeam(1).GetCoach());
+    const NewMatchInfo* info = SetUp();
+    // Looks and suits by the stadium and both sides, from the scene's own numbers.
+    const uint32_t seed = 0xC0AC4u + (info ? static_cast<uint32_t>(info->teamId[0]) * 131u +
+                                                 static_cast<uint32_t>(info->teamId[1]) * 7u
+                                           : 0u);
+    m_pCoachAnim->Initialize(textures, info ? info->stadium : 0, SceneVar(VAR_STADIUM_BENCH_OFFX, 669),
+                             FigureSource(info, seed).Next(1, 0x7FFFFFFF));
+}
+
+const AnimationSetInfo* CAnimationManager::GetCoachAnimationSetInfo(int a) {
+    return m_pCoachAnim ? m_pCoachAnim->GetAnimationSet(a) : nullptr;
+}
+
 void CAnimationManager::BuildCameraman(CM3DTextureManager*) {
     if (!m_pPitchSideTexture)
         m_pPitchSideTexture.reset(LoadTexture("PitchSide.gtx"));
@@ -673,6 +700,8 @@ void CAnimationManager::ReleaseMeshAndTex() {
         m_pRefereeController->ResetMappedFrame();
         m_pRefereeController->m_nNextSlot = 0;
     }
+    if (m_pCoachAnim)
+        m_pCoachAnim->ReleaseMeshAndTex();
     DeleteAndNull(m_pRefereeMesh);
     DeleteAndNull(m_pRefereeHighMesh);
     DeleteAndNull(m_pAssistantMesh);

@@ -18,6 +18,7 @@
 #include <memory>
 
 class CAIManager;
+class CCoachAnimManager;
 class CGLImage;
 class CM3DDevice2;
 class CM3DTexture2;
@@ -169,6 +170,13 @@ public:
     AnimationSetInfo* GetAnimationSetInfo(int a) override;
     // The record of referee action a; outside 0-35 action 0's (logged).
     const AnimationSetInfo* GetRefereeAnimationSetInfo(int a) override;
+    // The bench coaches' clip a (the coach pass loads it on first use); null before the coaches load.
+    const AnimationSetInfo* GetCoachAnimationSetInfo(int a) override;
+    // The bench coaches' pass: null before the match's bodies load.
+    CCoachAnimManager* CoachAnim() const { return m_pCoachAnim.get(); }
+    // Coaches drawn and coach shadow quads drawn in the last frame.
+    int CoachesDrawn() const { return m_nCoachesDrawn; }
+    int CoachShadowQuads() const { return m_nCoachShadowQuads; }
     // Frees the on-demand clips no footballer, incoming substitute or shown bench place shows.
     void UpdateAndClearAnimationSetArray();
     static bool CheckStadiumFlag(int stadium);
@@ -369,6 +377,9 @@ private:
                            const M3DXVector3& pos);
     void StandOfficials();
 
+    // The bench coaches: created for the match's teams, placed, dressed and given their clips.
+    void LoadCoaches(CM3DTextureManager* textures);
+    void RenderCoaches(bool shadows);
     void LoadStep1(CM3DTextureManager* textures);
     void LoadStep3();
     void InitializeReferee();
@@ -523,4 +534,7 @@ private:
     void LoadSideKits(KitLayer (*kits)[2]);
     // On-demand clips found missing this match: not looked for (nor logged) again until Initialize.
     bool m_bClipMissing[kPlayerActions] = {};
+    std::unique_ptr<CCoachAnimManager> m_pCoachAnim;
+    int m_nCoachesDrawn = 0;
+    int m_nCoachShadowQuads = 0;
 };

@@ -4,6 +4,7 @@
 #include "present/AnimationManager.h"
 
 #include "present/AnimationBlend.h"
+#include "present/CoachAnimManager.h"
 #include "present/PitchSideRules.h"
 #include "present/SceneLights.h"
 #include "present/ZQCamera.h"
@@ -232,9 +233,10 @@ void CAnimationManager::RenderScene(bool replay) {
     const int aiType = device ? device->GetAIType() : 0;
     if (aiType == 0 && m_pAudience)
         m_pAudience->DrawCoachShadow();
+    RenderCoaches(true);
     if (core)
         core->EndProfile("Render Player Shadows:");
-    // The coaches' shadows and the player arrow come with their own code.
+    // The player arrow comes with its own code.
 
     g_pGL->glDisable(GL_BLEND);
     m_pDevice->SetRenderState(M3DRS_ZENABLE, 1);
@@ -264,6 +266,7 @@ void CAnimationManager::RenderScene(bool replay) {
     m_pDevice->SetRenderState(M3DRS_CULLMODE, 2);
     g_pGL->glDisable(GL_BLEND);
     RenderReferees();
+    RenderCoaches(false);
     const signed char replayDraw = replay && aiType == 0 ? 1 : 0;
     for (int side = 0; side < 2; ++side)
         for (int slot = 0; slot < 11; ++slot)
@@ -707,6 +710,25 @@ void CAnimationManager::RenderReferees() {
         return;
     for (SceneOfficial& o : m_Officials)
         DrawReferee(o);
+}
+
+void CAnimationManager::RenderCoaches(bool shadows) {
+    if (!m_pCoachAnim) {
+        m_nCoachesDrawn = m_nCoachShadowQuads = 0;
+        return;
+    }
+    const float scale = GetPlayerScaleFromHeight(SceneVar(VAR_HEIGHTS_COACH, 175));
+    if (shadows) {
+        const NewMatchInfo* info = SetUp();
+        m_nCoachShadowQuads = m_pCoachAnim->DrawCoachShadow(m_pGLCamera, MatchState() == SceneLod::kEntranceState,
+                                                            info && info->dayNight != 0, scale, m_pPlayerShadowQuad);
+        return;
+    }
+    SetupMaterial(choosePlayerAmbient(), VAR_PLAYERS_DIFFUSE, VAR_PLAYERS_SPECULAR, VAR_PLAYERS_SHININESS);
+    if (m_pCoachAnim->Texture(0) || m_pCoachAnim->Texture(1))
+        SetupPlayerFiltering();
+    m_nCoachesDrawn = m_pCoachAnim->Render(m_pGLCamera, false, nullptr, scale);
+    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
 }
 
 void CAnimationManager::DrawReferee(SceneOfficial& o) {

@@ -217,6 +217,7 @@ public:
         m_pinEye = eye;
         m_pinLookAt = lookAt;
     }
+    void UnpinCamera() { m_bCameraPinned = false; }
 
     // Installs the scene's loader (not owned; null: no scene).
     static void SetSceneLoader(IMatchSceneLoader* loader) { s_pSceneLoader = loader; }

@@ -328,25 +328,7 @@ void QelMSWavSubDecoderIMAADPCM::DecodeBlock(int firstFrame) {
     if (got < 4 * channels)
         return;
     int predictor[8], index[8];
-    for (int c = 0; c < channels; ++c) {
-        const uint8_t* h = m_blockBuffer + 4 * c;
-        predictor[c] = static_cast<int16_t>(h[0] | h[1] << 8);
-        index[c] = h[2] > 88 ? 88 : h[2];
-        m_decodeBuffer[c] = static_cast<int16_t>(predictor[c]);
-    }
-    int frames = 1;
-    for (int used = 0; used < got - 4 * channels; used += 4 * channels) {
-        const uint8_t* group = m_blockBuffer + 4 * channels + used;
-        for (int c = 0; c < channels; ++c) {
-            int16_t* out = m_decodeBuffer + frames * channels + c;
-            for (int b = 0; b < 4; ++b) {
-                const uint8_t byte = group[4 * c + b];
-                out[(2 * b) * channels] = AdpcmDecoder::DecodeNibble(predictor[c], index[c], byte & 15u);
-                out[(2 * b + 1) * channels] = AdpcmDecoder::DecodeNibble(predictor[c], index[c], byte >> 4);
-            }
-        }
-        frames += 8;
-    }
+    const int frames = AdpcmDecoder::DecodeBlock(m_blockBuffer, got, channels, m_decodeBuffer, predictor, index);
     for (int c = 0; c < channels; ++c) {
         m_state[c].predictor = static_cast<int16_t>(predictor[c]);
         m_state[c].stepIndex = static_cast<uint8_t>(index[c]);
@@ -419,6 +401,30 @@ bool QelMSWavSubDecoderIMAADPCM::HasData() {
     if (m_loop && (m_framePosition >= m_numFrames || dry()))
         Seek(0);
     return m_framePosition < m_numFrames && !dry();
+}
+
+int AdpcmDecoder::DecodeBlock(const uint8_t* block, int bytes, int channels, int16_t* out, int* predictor,
+                              int* index) {
+    for (int c = 0; c < channels; ++c) {
+        const uint8_t* h = block + 4 * c;
+        predictor[c] = static_cast<int16_t>(h[0] | h[1] << 8);
+        index[c] = h[2] > 88 ? 88 : h[2];
+        out[c] = static_cast<int16_t>(predictor[c]);
+    }
+    int frames = 1;
+    for (int used = 0; used < bytes - 4 * channels; used += 4 * channels) {
+        const uint8_t* group = block + 4 * channels + used;
+        for (int c = 0; c < channels; ++c) {
+            int16_t* sample = out + frames * channels + c;
+            for (int b = 0; b < 4; ++b) {
+                const uint8_t byte = group[4 * c + b];
+                sample[(2 * b) * channels] = DecodeNibble(predictor[c], index[c], byte & 15u);
+                sample[(2 * b + 1) * channels] = DecodeNibble(predictor[c], index[c], byte >> 4);
+            }
+        }
+        frames += 8;
+    }
+    return frames;
 }
 
 // --- decoder and cursor -----------------------------------------------------------------------

@@ -149,6 +149,11 @@ struct AdpcmDecoder {
         index = index < 0 ? 0 : index > 88 ? 88 : index;
         return static_cast<int16_t>(predictor);
     }
+    // Decodes one block of bytes (at least the channels' 4-byte headers) into interleaved frames: each
+    // channel's header is frame 0, then each round of 4 bytes a channel gives 8 frames, low nibble first.
+    // block must be readable up to whole rounds (a zeroed tail); out holds 1 + 8 x rounds frames.
+    // predictor and index (channels entries) receive the states at the block's end. Returns the frames.
+    static int DecodeBlock(const uint8_t* block, int bytes, int channels, int16_t* out, int* predictor, int* index);
 };
 
 class DecoderMSWav : public DecoderInterface {

@@ -50,6 +50,8 @@ public:
     virtual void SetLoop(bool loop) { m_loop = loop; }
     virtual StreamCursorInterface* GetStreamCursor() { return m_stream; }
     virtual bool AllowBufferReference() { return false; }
+    // Interactive music only: requests the named state for a coming Decode; other cursors ignore it.
+    virtual void SetInteractiveMusicState(const char*) {}
 
     const TrackParams& GetTrackParams() const { return m_params; }
 

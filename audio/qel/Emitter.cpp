@@ -548,6 +548,7 @@ void EmitterObj::ProcessNativeData() {
     }
     if (m_musicStateImmediate) {
         m_cursor->Reset();
+        m_cursor->SetInteractiveMusicState(m_musicStateName);
         m_driverSource->Reset();
         m_nextBuffer = 0;
         m_musicStatePending = false;

@@ -2,6 +2,7 @@
 // suspension, both ticks), the facade with its two threads, and the file loading utilities.
 #include "audio/qel/Engine.h"
 
+#include "audio/qel/DecoderNative.h"
 #include "audio/qel/DecoderWav.h"
 #include "audio/qel/DriverOutput.h"
 #include "audio/qel/FileSystem.h"
@@ -98,6 +99,7 @@ QelEngineInternal::~QelEngineInternal() {
     if (m_driver)
         DestroyDriver(m_driver);
     m_driver = nullptr;
+    QelNativeSubDecoder::Clean();
     FileSystemInterface::DestroyInstance();
     s_qelEngineInternal = nullptr;
     s_registry = nullptr;
@@ -137,7 +139,7 @@ void QelEngineInternal::RegisterDefaultTypes() {
     RegisterDecoderType(DecoderMSWavFactory);
     RegisterDecoderType(DecoderStbVorbisFactory);
     RegisterDecoderType(nullptr); // the "mpc" slot stays empty
-    RegisterDecoderType(nullptr); // native format: not built yet
+    RegisterDecoderType(DecoderNativeFactory);
 }
 
 // --- gains, listener, suspension -------------------------------------------------------------
@@ -934,8 +936,10 @@ void QelEngineInternal::SetInteractiveMusicState(EmitterHandle& h, const char* s
     WithEmitter(h, [&](EmitterObj* e) {
         DataObj* data = e->GetDataObj();
         if (data && data->GetState() == kQelDataReady && data->GetDecoder() &&
-            data->GetDecoder()->GetType() == kQelDecoderNative && e->GetCursor())
+            data->GetDecoder()->GetType() == kQelDecoderNative && e->GetCursor()) {
+            e->GetCursor()->SetInteractiveMusicState(state);
             e->SetInteractiveMusicStateChange(state);
+        }
     });
 }
 void QelEngineInternal::RegisterForEmitterStateChangeNotification(EmitterHandle& h, EmitterStateCallback callback, void* data) {

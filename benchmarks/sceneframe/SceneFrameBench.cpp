@@ -156,6 +156,7 @@ void WholeFrame(benchmark::State& state, int matchState, int budget, bool replay
     state.counters["draw_calls"] = CountDraws(g);
     state.counters["player_faces"] = g.Scene()->TotalPlayerFaces();
     state.counters["visible_players"] = g.Scene()->VisiblePlayers();
+    state.counters["coaches"] = g.Scene()->CoachesDrawn();
     if (replay)
         ai->EndReplay();
 }
@@ -177,6 +178,17 @@ BENCHMARK(BM_PlayFrameWithoutCrowdAndFigures)->Unit(benchmark::kMillisecond);
 // A replay frame: the ring's frame applied and drawn with the replay's face budget (twice LOD_PARAM1).
 void BM_ReplayBudgetFrame(benchmark::State& state) { WholeFrame(state, MS_PLAY, 3000, true); }
 BENCHMARK(BM_ReplayBudgetFrame)->Unit(benchmark::kMillisecond);
+
+// The play frame seen from above the halfway line toward both benches, their coaches in view.
+void BM_PlayFrameOverTheBenches(benchmark::State& state) {
+    auto* playing = dynamic_cast<CGSMatchPlaying*>(Game().ok ? Game().game->GetCurrenState() : nullptr);
+    if (playing)
+        playing->PinCamera(M3DXVector3{0, 1400, -200}, M3DXVector3{0, 60, -6135});
+    WholeFrame(state, MS_PLAY, 3000);
+    if (playing)
+        playing->UnpinCamera();
+}
+BENCHMARK(BM_PlayFrameOverTheBenches)->Unit(benchmark::kMillisecond);
 
 void BM_EntranceFrame(benchmark::State& state) { WholeFrame(state, MS_WALKOUT, 3000); }
 BENCHMARK(BM_EntranceFrame)->Unit(benchmark::kMillisecond);

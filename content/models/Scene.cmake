@@ -137,3 +137,22 @@ foreach(path IN LISTS scene_clip_names)
     DEPENDS model ${footballer} ${scene_clips_source} COMMENT "Building clip ${path}" VERBATIM)
   eleven_pack_add(res "${path}" "${model_out}/${path}")
 endforeach()
+
+# The bench coaches: three looks (the same body, dressed by their textures) at three levels of detail,
+# and their 27 clips from coach_clips.txt, keyed coach_act/<clip>.
+file(MAKE_DIRECTORY ${model_out}/coach_act)
+set(coach_source ${model_dir}/coach.txt)
+set(coach_clips ${model_dir}/coach_clips.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${coach_clips})
+foreach(look 1 2 3)
+  scene_model(smesh ${coach_source} Coach${look}_lower.smesh --detail 1)
+  scene_model(smesh ${coach_source} Coach${look}.smesh --detail 3)
+  scene_model(smesh ${coach_source} Coach${look}_high.smesh --detail 4)
+endforeach()
+clip_names(${coach_clips} coach_clip_keys)
+foreach(key IN LISTS coach_clip_keys)
+  add_custom_command(OUTPUT "${model_out}/${key}"
+    COMMAND model anim ${coach_source} ${coach_clips} "${key}" "${model_out}/${key}"
+    DEPENDS model ${coach_source} ${coach_clips} COMMENT "Building clip ${key}" VERBATIM)
+  eleven_pack_add(res "${key}" "${model_out}/${key}")
+endforeach()

@@ -1,12 +1,15 @@
 // Fuzz target: arbitrary bytes as a native music file, parsed, then every playlist walked on a cursor's
-// copy: draws with peeks, undos, resets, same-position transpositions between playlists and snapshots.
-// Nothing may crash, hang or read outside the bytes.
+// copy: draws with peeks, undos, resets, same-position transpositions between playlists and snapshots;
+// then one second of it decoded by the native decoder with state requests, rewinds and resets drawn from
+// the bytes. Nothing may crash, hang or read outside the bytes.
+#include "audio/qel/DecoderNative.h"
 #include "audio/qel/NativeFile.h"
 #include "audio/qel/Streams.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -53,6 +56,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 abort(); // keeps the walk from being optimised away
         }
     }
+    // The decoder: at most one second of output (48000 frames of 8 channels), in requests of odd sizes.
+    qel::StreamCursorInterface* second = stream ? stream->CreateNewCursor() : nullptr;
+    if (second) {
+        qel::QelPtr<qel::DecoderInterface> decoder(qel::DecoderNativeFactory(nullptr));
+        auto* music = static_cast<qel::DecoderNativeCursor*>(decoder->CreateNewCursor(second));
+        const qel::NativeFile* file = static_cast<qel::DecoderNative*>(decoder.get())->GetFile();
+        const qel::TrackParams t = music ? music->GetTrackParams() : qel::TrackParams();
+        if (file && t.numChannels > 0) {
+            static int16_t out[4099 * 8];
+            const long long total = t.samplingRate < 48000 ? t.samplingRate : 48000;
+            long long frames = 0;
+            unsigned pick = size > 1 ? data[1] : 7;
+            for (int call = 0; frames < total && call < 4000 && music->HasData(); ++call) {
+                pick = pick * 1103515245u + 12345u;
+                if (pick % 7 == 0 && !file->stateNames.empty()) {
+                    auto name = file->stateNames.begin();
+                    std::advance(name, static_cast<long>((pick >> 8) % file->stateNames.size()));
+                    music->SetInteractiveMusicState(name->first.c_str());
+                }
+                if (pick % 29 == 3)
+                    music->Rewind(music->GetRewindLimit() / 2);
+                if (pick % 97 == 5)
+                    music->Reset();
+                const int want = 1 + static_cast<int>((pick >> 4) % 4099u);
+                const int n = music->Decode(out, want * t.numChannels * 2);
+                frames += n > 0 ? n / (t.numChannels * 2) : 1;
+            }
+        }
+        if (music)
+            decoder->DestroyCursor(music);
+        stream->DestroyCursor(second);
+    }
+    qel::QelNativeSubDecoder::Clean();
     if (stream)
         stream->DestroyCursor(cursor);
     qel::QelSetLogSink(nullptr);

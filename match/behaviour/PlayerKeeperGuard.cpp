@@ -859,7 +859,7 @@ void CPlayerState_GK_GuardMove::DoAllFakeSave(bool allowWard) {
         if (m_bSaveStarted)
             return;
     }
-    if (ball->IsBallMoving() && p.m_nDistToBall < 4800 && !m_bSaveStarted && held) {
+    if (ball->IsBallMoving() && p.IsGKDef1On1() && !m_bSaveStarted && p.m_nDistToBall < 4800) {
         // At an attacker's feet: the rush at the feet or the sideways block.
         CPlayer* h = p.GetBallOwner();
         const M3DXVector3 hv = h->GetVelocity();

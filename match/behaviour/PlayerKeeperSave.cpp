@@ -61,6 +61,12 @@ bool CannotCatch(int b, int catchType) {
         return true;
     return b >= 178 && b <= 181 && catchType != kFumble;
 }
+int Period(const CPlayer& p) { return p.m_pShareStatus ? p.m_pShareStatus->period : 0; }
+// The sign of x at the keeper's own goal.
+int OwnEnd(const CPlayer& p) { return p.AttackDirection() ? -1 : 1; }
+bool HoldsBall(const CPlayer& p) {
+    return p.GetBall()->GetCapture() == &p || (p.m_pShareStatus && p.m_pShareStatus->ballOwner == &p);
+}
 bool StrictlyWithin(const M3DXVector3& d, int r) {
     return d.x > -r && d.x < r && d.y > -r && d.y < r && d.z > -r && d.z < r;
 }
@@ -538,6 +544,8 @@ void CPlayerState_GK_Save::Update() {
     }
     m_iElapsedMs += tick;
     m_iFrame = m_iElapsedMs / 50;
+    if (SecondSaveDue() && StartSecondSave(185))
+        return;
     if (m_iFrame >= m_iLastFrame)
         EndOfClip();
     if (p.GetStateId() != PS_GK_SAVE || p.m_nState == PS_GK_SAVE) {
@@ -562,10 +570,13 @@ void CPlayerState_GK_Save::EndOfClip() {
         p.SetRotation((p.m_nFacing + (TurnsLeft(b) ? -16384 : 16384)) & 0xFFFF);
     else if (IsBackHigh(b))
         p.SetRotation((p.m_nFacing - 32768) & 0xFFFF);
-    const bool holds = p.GetBall()->GetCapture() == &p || (p.m_pShareStatus && p.m_pShareStatus->ballOwner == &p);
+    const bool holds = HoldsBall(p);
     int next;
     if (holds) {
         next = 164;
+    } else if (InBox(p.GetBall()->GetPosition(), OwnEnd(p)) && !IsBackHigh(b) && !IsMissingDive(b) &&
+               StartSecondSave(183)) {
+        return;
     } else {
         next = 138;
         p.SetSpeed(p.GetRunLowSpeed() / 2);
@@ -584,6 +595,50 @@ void CPlayerState_GK_Save::EndOfClip() {
     m_iFrame = 0;
     if (next == 138)
         m_iTurnPerFrame = CVectorHelper::DegreeDiff(p.m_nFacing, p.m_nAngleToBall & 0xFFFF) / m_iLastFrame;
+}
+
+bool CPlayerState_GK_Save::SecondSaveDue() {
+    CPlayer& p = *m_pPlayer;
+    const int b = m_iBehavior;
+    const bool lowBlock = b == 178 || b == 179;
+    if (!(lowBlock || (b == 173 && !HoldsBall(p))) || Period(p) == 5 || m_iFrame <= (b == 173 ? 9 : 13))
+        return false;
+    const CFootBall* ball = p.GetBall();
+    const CPlayer* holder = p.GetBallOwner();
+    if ((holder && holder->GetTeam() != p.GetTeam()) || !InBox(ball->GetPosition(), OwnEnd(p)) ||
+        ball->GetFrameCount() < 2)
+        return false;
+    M3DXVector3 ahead;
+    ball->GetFutureFramePos(7, &ahead);
+    if (std::abs(ahead.x) <= 93360 || std::abs(ahead.z) > 51631)
+        return false;
+    // On the goal line after a low block he steps back 800 against his direction before the new save.
+    if (lowBlock && std::abs(p.m_vPos.x >> 8) > 526) {
+        const M3DXVector3 back = CVectorHelper::Vec3FromDirAndLen(800, p.m_nDir & 15);
+        p.m_vPos.x -= back.x;
+        p.m_vPos.z -= back.z;
+    }
+    return true;
+}
+
+bool CPlayerState_GK_Save::StartSecondSave(int lastMissing) {
+    CPlayer& p = *m_pPlayer;
+    if (p.GetBall()->GetFrameCount() < 2)
+        return false;
+    _PlayerGetBallParam g{};
+    if (!p.GetGKSaveBallAction(0, &g, 0, m_iCatchType))
+        return false;
+    const int found = g.keyFrame.behavior;
+    if (found >= 180 && found <= lastMissing)
+        return false;
+    _State_Param_GK_Save r{};
+    r.KeyFrameInfo = g.keyFrame;
+    r.vMove = g.vContact;
+    r.vMove.y = 0;
+    r.iCatchType = kFumble;
+    SetComplete(true);
+    Orders::SetState<PS_GK_SAVE>(p, r);
+    return true;
 }
 
 void CPlayerState_GK_Save::Finish() {

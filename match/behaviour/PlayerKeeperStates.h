@@ -180,6 +180,12 @@ private:
     void ParryCommentary(IMatchSound& s, int speed, const CPlayer* shooter) const;
     void EndOfClip();
     void Finish();
+    // The second save: after a low block, or a mid catch that did not hold the ball, the ball still loose
+    // in the box.
+    bool SecondSaveDue();
+    // A save the finder chooses for the ball in the box, other than a missing dive 180..lastMissing,
+    // started as a new save (no lift, catch type 0).
+    bool StartSecondSave(int lastMissing);
     int Speed() const;
     bool IsDive() const;
 

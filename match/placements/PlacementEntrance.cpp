@@ -10,6 +10,7 @@
 #include "match/behaviour/PlayerParams.h"
 #include "match/behaviour/PlayerTakerStates.h"
 #include "match/PVManager.h"
+#include "match/officials/Coach.h"
 #include "match/officials/RefereePools.h"
 
 #include "engine/math/Random.h"
@@ -180,8 +181,16 @@ void CPlacementEntrance::OnInitializeAction() {
         PlaceInFiles(kMouthFirstRow, kMouthFileX, true);
     } else if (InRange(step, 28, 31)) {
         LineUp();
+        // The coaches meet before their benches while the sides line up.
+        m_pTeam->GetCoach()->SetCommand(20);
     } else if (step == 33 || InRange(step, 36, 40)) {
         ToPositions();
+        if (step == 33) {
+            // Back to the bench for the match.
+            CCoach* coach = m_pTeam->GetCoach();
+            coach->SetPosition(coach->GetOriginalPosition());
+            coach->Reset();
+        }
         if (step == 33 && sound && first)
             sound->PlaySFX(kSfxSpread + Math::Random(2));
     }

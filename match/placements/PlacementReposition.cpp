@@ -9,8 +9,10 @@
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerParams.h"
+#include "match/officials/Coach.h"
 #include "match/officials/Referee.h"
 
+#include "engine/math/Random.h"
 #include "engine/math/VectorHelper.h"
 
 namespace {
@@ -43,8 +45,8 @@ struct SScene {
     int emotion;
 };
 
-// Scene types 1-41 (index 0 unused). Types 37-41 are the coaches' scenes: no coach stands at the
-// side of the pitch yet, so they stage nobody, as type 23 does.
+// Scene types 1-41 (index 0 unused). Types 37-41 are the coaches' scenes: they stage no footballer;
+// Stage gives the featured coach his command instead.
 constexpr SScene kScenes[42] = {
     {kNobody, kKeep, kNoTurn, 0},
     {kLastPossessor, kTurn, -0x5FFF, 26},  // 1
@@ -100,6 +102,7 @@ CPVManager g_pv;
 
 int32_t CPlacementReposition::s_RP_type = 0;
 CPlayer* CPlacementReposition::s_pPVPlayer = nullptr;
+CCoach* CPlacementReposition::s_pPVCoach = nullptr;
 int32_t CPlacementReposition::s_exitTimer = 100;
 bool CPlacementReposition::s_bIsDrawPIP = false;
 int32_t CPlacementReposition::s_nSceneMs = 0;
@@ -110,6 +113,7 @@ CPVManager& CPlacementReposition::PV() { return g_pv; }
 void CPlacementReposition::NewMatch() {
     s_RP_type = 0;
     s_pPVPlayer = nullptr;
+    s_pPVCoach = nullptr;
     s_exitTimer = 100;
     s_bIsDrawPIP = false;
     s_nSceneMs = 0;
@@ -204,6 +208,16 @@ void CPlacementReposition::Stage() {
     s_RP_type = type;
     s_exitTimer = kCoachSceneCounts;
     s_pPVPlayer = nullptr;
+    s_pPVCoach = nullptr;
+    if (type >= 37 && type <= 41) {
+        // The coaches' scenes: 37 the other side's coach celebrates or claps, 38 the restart side's coach
+        // argues, 39-41 the other side's coach rages or calms his side.
+        CTeam* restart = st->stateTeam ? st->stateTeam : &tm->GetTeam(0);
+        CTeam* side = type == 38 ? restart : &tm->GetTeam((restart->GetTeamIndex() + 1) % 2);
+        static constexpr int kCommands[3][2] = {{11, 8}, {2, 3}, {5, 4}};
+        SetCoachPVAction(side->GetCoach(), kCommands[type == 37 ? 0 : type == 38 ? 1 : 2][Math::Random(0, 1)]);
+        return;
+    }
     const SScene& scene = SceneOf(type);
     CPlayer* actor = ActorOf(type);
     if (!actor)
@@ -258,6 +272,15 @@ void CPlacementReposition::EndScene() {
     SetPlacementState(5);
     s_RP_type = 0;
     s_pPVPlayer = nullptr;
+    s_pPVCoach = nullptr;
+}
+
+void CPlacementReposition::SetCoachPVAction(CCoach* coach, int c) {
+    s_pPVCoach = coach;
+    if (!coach)
+        return;
+    coach->CompleteCommand();
+    coach->SetCommand(c);
 }
 
 void CPlacementReposition::Update() {
@@ -304,6 +327,12 @@ void CPlacementReposition::Update() {
             EndScene();
             return;
         }
+    }
+    // A coach's scene lasts its count (both sides' updates count it).
+    if (s_pPVCoach) {
+        if (s_exitTimer < 1)
+            EndScene();
+        return;
     }
     CPlayer* actor = s_pPVPlayer;
     if (!actor)

@@ -7,6 +7,7 @@
 #include "match/Ball.h"
 #include "match/Device.h"
 #include "match/KeyBits.h"
+#include "match/officials/Coach.h"
 
 #include "engine/math/Random.h"
 #include "engine/math/VectorHelper.h"
@@ -98,6 +99,9 @@ void CTeamManager::PlacementCameraEffects(int state, int step) {
             }
             if (!m_status.penaltyMarker) {
                 m_status.hudComment = kHudCelebration;
+                // The celebration begins: the coach of the side that last lost the ball reacts.
+                if (CPlayer* loser = m_status.lastBallLoser; loser && loser->GetTeam())
+                    loser->GetTeam()->GetCoach()->SetCommand(11);
                 if (cam)
                     cam->SetCeleberateMode(0);
             } else {

@@ -36,6 +36,7 @@ private:
     int32_t m_nWalkDelay[11] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
+class CCoach;
 class CPVManager;
 
 // Slot 19: the stoppage cut-scene. Every player walks or runs toward his place for the coming restart
@@ -58,6 +59,8 @@ public:
     // The scene shown (1-41, 0 none) and its actor (null none).
     static int GetRPType() { return s_RP_type; }
     static CPlayer* GetPVPlayer() { return s_pPVPlayer; }
+    // The coach a coach scene (types 37-41) features (null none).
+    static CCoach* GetPVCoach() { return s_pPVCoach; }
     static int GetExitTimer() { return s_exitTimer; }
     static void SetDrawPIP(bool on) { s_bIsDrawPIP = on; }
     static bool IsDrawPIP() { return s_bIsDrawPIP; }
@@ -72,6 +75,8 @@ public:
     CPlayer* ActorOf(int type) const;
     // The actor plays the emotion: his state and command end, then the Emotion command to his target.
     static void SetPlayerPVAction(CPlayer* actor, int emotion);
+    // Makes the coach the scene's actor: his current command ends and he gets command c.
+    static void SetCoachPVAction(CCoach* coach, int c);
 
 private:
     void SetPlayerPosition();
@@ -80,6 +85,7 @@ private:
 
     static int32_t s_RP_type;
     static CPlayer* s_pPVPlayer;
+    static CCoach* s_pPVCoach;
     static int32_t s_exitTimer;
     static bool s_bIsDrawPIP;
     static int32_t s_nSceneMs;

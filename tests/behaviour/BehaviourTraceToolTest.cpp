@@ -200,10 +200,6 @@ TEST(BehaviourTraceTool, ShotsAndCrossesMeetTheBallOnTheirKeyFrames) {
                           {"cross", "result=ok crosses=4 landed=4", "kind=", 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
-        // Off until mended: since the walk-out and the defending merged, two of the eight table shots are
-        // not kicked within their 150 ticks.
-        if (std::string(c.scene) == "shoot")
-            continue;
         std::string out;
         ASSERT_EQ(Trace(c.scene, out), 0) << out;
         const std::vector<std::string> lines = Lines(out);
@@ -356,10 +352,8 @@ TEST(BehaviourTraceTool, EmotionSceneEndsEveryTypeButTheEndlessOnes) {
 }
 
 // The keeper's shot table: every case ends as the table says, each save a keeper behaviour, and at least
-// two shots kept out; the distribution releases each kind with the kind its case sets up.
+// three shots kept out; the distribution releases each kind with the kind its case sets up.
 TEST(BehaviourTraceTool, KeeperScenesSaveShotsAndPlayTheBallOn) {
-    GTEST_SKIP() << "off until mended: since the keeper's decisions and the defending merged, three of the ten "
-                    "table shots end otherwise than the table says (two goals where a hold is written)";
     std::string out;
     ASSERT_EQ(Trace("keeper --seed 1", out), 0) << out;
     std::vector<std::string> lines = Lines(out);
@@ -376,8 +370,8 @@ TEST(BehaviourTraceTool, KeeperScenesSaveShotsAndPlayTheBallOn) {
         ++cases;
     }
     EXPECT_EQ(cases, 10);
-    // Two are tipped away (over the bar, along the ground); two more die before the line.
-    EXPECT_GE(kept, 2);
+    // Three are knocked away: one over the bar, two by the upward save.
+    EXPECT_GE(kept, 3);
     EXPECT_NE(lines.back().find(" result=ok shots=10 "), std::string::npos) << lines.back();
 
     ASSERT_EQ(Trace("distribute", out), 0) << out;
@@ -518,4 +512,23 @@ TEST(BehaviourTraceTool, EachDecisionLeadsToItsRestartInItsTime) {
             EXPECT_EQ(ticks, rows[i][1]) << lines[i];
     }
     EXPECT_NE(lines.back().find(" result=ok decisions=9"), std::string::npos) << lines.back();
+}
+
+// The home coach told to argue gets up and argues, stands after it, and told to sit walks back and sits;
+// every change of a coach's command, state or clip is a line.
+TEST(BehaviourTraceTool, TheCoachArguesStandsAndWalksBackToSit) {
+    std::string out;
+    ASSERT_EQ(Trace("coach --ticks 600", out), 0) << out;
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(" result=ok commands="), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find("seated=1 argued=1 stood=1 walked_back=1 sat=1"), std::string::npos) << lines.back();
+    // The home coach's path: argue (command 2, state 1, clip 0), stand (state 9, clip 18), walk back
+    // (command 14, state 8, clip 23), in that order.
+    const char* path[] = {"coach=0:2:1:0", ":9:18", "coach=0:14:8:23"};
+    size_t at = 0;
+    for (const char* step : path) {
+        at = out.find(step, at);
+        ASSERT_NE(at, std::string::npos) << step << "\n" << out;
+    }
 }

@@ -2,7 +2,9 @@
 // question in play, the guard position and the save behaviour of a save clip.
 #include "BallStateFixture.h"
 
+#include "match/DefencePools.h"
 #include "match/Input.h"
+#include "match/behaviour/PlayerKeeperStates.h"
 #include "match/behaviour/PlayerParams.h"
 #include "match/KeyBits.h"
 #include "match/ShareStatus.h"
@@ -36,6 +38,15 @@ protected:
         k.SetState(PS_GK_GUARD_MOVE, nullptr);
         Team(0).WorkingAbility(Team(0).GetSlotMember(0))[21] = static_cast<uint8_t>(skill);
         return k;
+    }
+    // The chest catch: hands 1000 ahead of him at 0-3000 high, met at frame 2.
+    void ChestCatch() {
+        _PlayerKeyFrameInfo& c = Key(165, 2, 0, 100);
+        c.endFrame = 5;
+        c.reach = 1000;
+        c.maxMove = 2000;
+        c.minHeight = 0;
+        c.maxHeight = 3000;
     }
     void Facts(CPlayer& k) {
         const M3DXVector3 b = Ball().GetPosition();
@@ -202,13 +213,7 @@ void StraightBall(CFootBall& ball, int x0, int step) {
 }
 
 TEST_F(KeeperDecisions, TheSaveFinderKeepsHisHandsOnThePitch) {
-    // The chest catch: hands 1000 ahead of him at 0-3000 high, met at frame 2.
-    _PlayerKeyFrameInfo& c = Key(165, 2, 0, 100);
-    c.endFrame = 5;
-    c.reach = 1000;
-    c.maxMove = 2000;
-    c.minHeight = 0;
-    c.maxHeight = 3000;
+    ChestCatch();
     struct Case {
         const char* what;
         int keeperX;
@@ -238,6 +243,117 @@ TEST_F(KeeperDecisions, TheSaveFinderKeepsHisHandsOnThePitch) {
         g.keyFrame.behavior = 165;
         EXPECT_EQ(p.CheckGKHandCanCollideBallInFuture(&g, 0, 0), k.saved);
     }
+}
+
+// The second save: a mid catch that did not hold the ball, or a dive that ends without it, starts the
+// save the finder chooses while the ball is still loose in his box (with catch type 0); not in the
+// shoot-out, not once an opponent holds the ball, and never after a back-high save, which gets up.
+TEST_F(KeeperDecisions, ASecondSaveFollowsAMidCatchOrADiveThatMissedTheBall) {
+    // The finder chooses the chest catch; the first saves reach nowhere near the ball.
+    ChestCatch();
+    Key(173, 2, 0, 105).endFrame = 5;
+    _PlayerKeyFrameInfo& d = Key(155, 3, 0, 93);
+    d.endFrame = 6;
+    d.reach = 300;
+    d.side = 300;
+    d.minHeight = d.maxHeight = 300;
+    Key(176, 2, 0, 119).endFrame = 5;
+    struct Case {
+        const char* what;
+        int first;
+        int period;
+        bool opponentHolds;
+        bool second;
+    } cases[] = {
+        {"a mid catch that missed", 173, 1, false, true},
+        {"a dive that missed", 155, 1, false, true},
+        {"a mid catch in the shoot-out", 173, 5, false, false},
+        {"a mid catch with an opponent on the ball", 173, 1, true, false},
+        {"a back-high save gets up", 176, 1, false, false},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        CPlayer& k = Keeper(M3DXVector3(-130000, 0, 0));
+        StraightBall(Ball(), -127000, -500);
+        Facts(k);
+        Status().period = t.period;
+        Status().ballOwner = t.opponentHolds ? &Player(1, 9) : nullptr;
+        _State_Param_GK_Save r{};
+        r.KeyFrameInfo = k.GetKeyFrameInfoOf(t.first);
+        r.iCatchType = KeeperRules::kCatch;
+        Orders::SetState<PS_GK_SAVE>(k, r);
+        const auto& save = static_cast<const CPlayerState_GK_Save&>(*k.GetPlayerState(PS_GK_SAVE));
+        bool second = false;
+        int gotUp = 0;
+        for (int i = 0; i < 60 && k.GetStateId() == PS_GK_SAVE && !second; ++i) {
+            k.UpdateState();
+            gotUp = gotUp || k.GetBehavior() == 138 ? 1 : 0;
+            second = k.GetStateId() == PS_GK_SAVE && save.GetCatchType() == KeeperRules::kFumble;
+        }
+        EXPECT_EQ(second, t.second);
+        EXPECT_FALSE(save.BallTouched()) << "the first save never reached the ball";
+        if (t.second) {
+            EXPECT_EQ(k.GetBehavior(), 165) << "the finder's save";
+            EXPECT_EQ(gotUp, 0);
+        } else if (t.first == 176) {
+            EXPECT_EQ(gotUp, 1);
+        }
+        Status().period = 1;
+        Status().ballOwner = nullptr;
+        Ball().ResetStatus();
+    }
+}
+
+// One on one: never without an opponent on the ball; at once when nobody covers the ball; with the
+// presser covering, only when a team-mate stands in the keeper's line to the ball, nearer than it. The
+// warning line plays once while the holder is in the keeper's area.
+TEST_F(KeeperDecisions, OneOnOneOnlyAgainstAnAttackerOnTheBall) {
+    struct Case {
+        const char* what;
+        int holderTeam;             // -1 nobody
+        M3DXVector3 presser;        // home slot 2 as the main presser (x 0: no presser)
+        M3DXVector3 inLine;         // home slot 4 (x 0: far away)
+        bool oneOnOne;
+    } cases[] = {
+        {"nobody on the ball", -1, {}, {}, false},
+        {"a team-mate on the ball", 0, {}, {}, false},
+        {"nobody covers the attacker", 1, {}, {}, true},
+        {"the presser covers from off the keeper's line", 1, {-123485, 0, 8485}, {}, false},
+        {"the presser covers and a defender stands in the line", 1, {-123485, 0, 8485}, {-122000, 0, 500}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int s = 1; s < CTeam::kPlayers; ++s) {
+            Player(0, s).m_vPos = M3DXVector3(20000 * (s - 5), 0, 60000);
+            Player(0, s).SetAvailable(1);
+        }
+        CPlayer& k = Keeper(M3DXVector3(-130000, 0, 0));
+        k.m_bOneOnOneWarned = 0;
+        if (c.presser.x != 0)
+            Player(0, 2).m_vPos = c.presser;
+        if (c.inLine.x != 0)
+            Player(0, 4).m_vPos = c.inLine;
+        Ball().PutDownFootball(-115000, 0);
+        CPlayer& holder = Player(c.holderTeam == 0 ? 0 : 1, 9);
+        holder.m_vPos = M3DXVector3(-114000, 0, 0);
+        Status().ballOwner = c.holderTeam >= 0 ? &holder : nullptr;
+        for (int s = 0; s < CTeam::kPlayers; ++s)
+            Facts(Player(0, s));
+        CPressPool* press = Team(0).GetPressPool();
+        ASSERT_NE(press, nullptr);
+        press->Remove(2);
+        if (c.presser.x != 0) {
+            ASSERT_EQ(press->AddPress(2, PRESS_MAIN), 1);
+        }
+        EXPECT_EQ(k.GetCareAboutPlayer() == &Player(0, 2), c.presser.x != 0 && c.holderTeam == 1);
+        sound.streams.clear();
+        EXPECT_EQ(k.IsGKDef1On1(), c.oneOnOne);
+        EXPECT_EQ(k.IsGKDef1On1(), c.oneOnOne) << "the same answer again";
+        const bool warnedOnce = sound.streams == std::vector<int>{4872};
+        EXPECT_EQ(warnedOnce, c.oneOnOne && c.presser.x != 0) << "warned only once the presser covers";
+        press->Remove(2);
+    }
+    Status().ballOwner = nullptr;
 }
 
 TEST_F(KeeperDecisions, SaveBehaviourOfEachSaveClip) {

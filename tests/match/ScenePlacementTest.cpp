@@ -5,6 +5,7 @@
 #include "match/PVManager.h"
 #include "match/Player.h"
 #include "match/TeamManager.h"
+#include "match/officials/Coach.h"
 #include "match/officials/Referee.h"
 #include "match/officials/RefereeScenePools.h"
 #include "match/placements/ScenePlacements.h"
@@ -129,6 +130,11 @@ TEST_F(SceneMatch, TheWalkOutPlaysItsStepsAndEndsInTheKickOff) {
                         EXPECT_EQ(p.x, (t == 0 ? -1 : 1) * (5632 + 1920 * s));
                     }
                 }
+            if (In(step, 28, 31)) {
+                // The coaches meet before the benches for the line-up.
+                for (int t = 0; t < 2; ++t)
+                    EXPECT_EQ(tm->GetTeam(t).GetCoach()->GetCurState(), 28) << step;
+            }
             if (step == 16) {
                 // The officials wait in the tunnel, facing the pitch's far side, with short delays.
                 EXPECT_EQ(tm->GetReferee(REFEREE_MAIN).GetPosition().z, -132096);
@@ -141,6 +147,12 @@ TEST_F(SceneMatch, TheWalkOutPlaysItsStepsAndEndsInTheKickOff) {
     EXPECT_LE(steps.size(), 9u);
     EXPECT_TRUE(sawTunnel);
     EXPECT_TRUE(sawLineUp);
+    // The coaches went back to their benches.
+    for (int t = 0; t < 2; ++t) {
+        const CCoach& coach = *tm->GetTeam(t).GetCoach();
+        EXPECT_EQ(coach.GetPosition().x, coach.GetOriginalPosition().x) << t;
+        EXPECT_NE(coach.GetCurState(), 28) << t;
+    }
     // Everybody back on the pitch in his own half: the kick-off's line-up.
     for (int t = 0; t < 2; ++t)
         for (const CPlayer& p : tm->GetTeam(t).m_players) {
@@ -240,4 +252,29 @@ TEST_F(SceneMatch, ARestartWithoutASceneGoesOnAtOnceAndANewMatchClearsTheRecord)
     run.reset();
     EXPECT_EQ(CPlacementReposition::GetRPType(), 0);
     EXPECT_EQ(CPlacementReposition::GetPVPlayer(), nullptr);
+}
+
+// The user's coach stands for a referee's decision; when a goal's celebration begins the coach of the
+// side that last lost the ball plays his goal clip.
+TEST_F(SceneMatch, TheCoachesStandForADecisionAndReactToAGoal) {
+    Start(true);
+    run->Tick();
+    PendingDecision& d = tm->Decision();
+    d.state = MS_GOALKICK;
+    d.team = &tm->GetTeam(1);
+    d.a = 120000;
+    d.b = 20000;
+    tm->SetMatchState(MS_DECISION, d.team, d.a, d.b);
+    EXPECT_EQ(tm->GetTeam(0).GetCoach()->GetCurCommand(), 17) << "the user's coach (no human: side 0)";
+    EXPECT_EQ(tm->GetTeam(0).GetCoach()->GetCurState(), 26);
+
+    S().lastBallLoser = tm->GetTeam(1).GetPlayer(4);
+    tm->SetMatchState(MS_GOAL, &tm->GetTeam(1), 0, 0);
+    // The goal waits for the clip he is in to end (the clip clock runs once a tick here).
+    const CCoach& coach = *tm->GetTeam(1).GetCoach();
+    for (int i = 0; i < 2 * CCoach::kFallbackPeriod / 1024 && coach.GetCurCommand() != 11; ++i)
+        run->Tick();
+    EXPECT_EQ(coach.GetCurCommand(), 11);
+    EXPECT_EQ(coach.GetCurState(), 24);
+    EXPECT_EQ(coach.GetAction(), CA_GOAL);
 }

@@ -1,8 +1,9 @@
 // The scene over this build's packs: a match loaded step by step with every body, clip and small
 // texture found, the on-demand clips and their sweep, the interruption reload, the officials' clips,
-// bad actions, and a scene whose packs hold nothing.
+// bad actions, a scene whose packs hold nothing, and the bench coaches over the packs and over broken pictures.
 #include "present/ActionNames.h"
 #include "present/AnimationManager.h"
+#include "present/CoachAnimManager.h"
 #include "tests/support/ContentSurface.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/DataFixture.h"
@@ -21,8 +22,10 @@
 #include "match/Device.h"
 #include "match/NewMatchInfo.h"
 #include "match/Player.h"
+#include "match/Team.h"
 #include "match/TeamManager.h"
 
+#include <GLES/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -65,6 +68,17 @@ protected:
     CM3DTextureManager m_textures;
     std::unique_ptr<CAnimationManager> m_scene;
 };
+
+// A 5-6-5 picture of one colour in the ".gtx" layout, for the coaches' picture fixtures.
+std::vector<uint8_t> CoachGtx(int w, int h, uint16_t colour) {
+    std::vector<uint8_t> b = {static_cast<uint8_t>(GL_RGB), static_cast<uint8_t>(GL_RGB >> 8),
+                              static_cast<uint8_t>(GL_UNSIGNED_SHORT_5_6_5), static_cast<uint8_t>(GL_UNSIGNED_SHORT_5_6_5 >> 8),
+                              static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(h),
+                              static_cast<uint8_t>(h >> 8), 0, 0, 0, 0};
+    for (int i = 0; i < w * h; ++i)
+        b.push_back(static_cast<uint8_t>(colour)), b.push_back(static_cast<uint8_t>(colour >> 8));
+    return b;
+}
 
 } // namespace
 
@@ -381,4 +395,93 @@ TEST_F(SceneLoading, TheOfficialsAppearanceIsExportedAndImported) {
     m_scene->BuildRefereeTexture();
     for (int i = 0; i < 4; ++i)
         EXPECT_NE(m_scene->RefereeTexture(i), nullptr) << i;
+}
+
+// The bench coaches over this build's packs and over broken pictures.
+TEST_F(SceneLoading, BothCoachesLoadTheirModelsTexturesAndEveryClipOfTheirOwn) {
+    LogCapture log;
+    LoadMatch();
+    CCoachAnimManager* coaches = m_scene->CoachAnim();
+    ASSERT_NE(coaches, nullptr);
+    EXPECT_EQ(log.Count("coach"), 0) << log.Text();
+    for (int t = 0; t < 2; ++t) {
+        for (int level = 0; level < 3; ++level)
+            ASSERT_NE(coaches->GetCoachMesh(t * 3 + level), nullptr) << t << "/" << level;
+        CM3DXSkinMesh* low = coaches->GetCoachMesh(t * 3);
+        CM3DXSkinMesh* normal = coaches->GetCoachMesh(t * 3 + 1);
+        CM3DXSkinMesh* high = coaches->GetCoachMesh(t * 3 + 2);
+        EXPECT_LT(low->GetFaceCount(low->GetRoot()), normal->GetFaceCount(normal->GetRoot()));
+        EXPECT_LT(normal->GetFaceCount(normal->GetRoot()), high->GetFaceCount(high->GetRoot()));
+        EXPECT_NE(coaches->Texture(t), nullptr) << t;
+        // Seated on his bench spot.
+        EXPECT_EQ((*m_ai.GetTeamManager()->GetTeam(t).GetCoach()).GetOriginalPosition().x, coaches->BenchPosition(t).x);
+        EXPECT_EQ((*m_ai.GetTeamManager()->GetTeam(t).GetCoach()).GetPosition().z, coaches->BenchPosition(t).z);
+        EXPECT_EQ((*m_ai.GetTeamManager()->GetTeam(t).GetCoach()).GetCurCommand(), 14);
+    }
+    std::set<const CM3DXAnimationSet*> sets;
+    for (int a = 0; a < CA_COUNT; ++a) {
+        const AnimationSetInfo* info = m_scene->GetCoachAnimationSetInfo(a);
+        ASSERT_NE(info, nullptr) << CoachActionName(a);
+        ASSERT_NE(info->set, nullptr) << CoachActionName(a);
+        EXPECT_GE(info->period, 20 * 1024) << CoachActionName(a);
+        sets.insert(info->set);
+    }
+    EXPECT_EQ(sets.size(), static_cast<size_t>(CA_COUNT)) << "each action plays its own clip";
+    EXPECT_EQ(m_scene->GetCoachAnimationSetInfo(99), m_scene->GetCoachAnimationSetInfo(CA_STAND_IDLE));
+    // A coach's state takes his clip's length from the scene.
+    m_ai.GetTeamManager()->Status().scene = m_scene.get();
+    (*m_ai.GetTeamManager()->GetTeam(0).GetCoach()).SetCommand(20);
+    EXPECT_EQ((*m_ai.GetTeamManager()->GetTeam(0).GetCoach()).GetPeriod(), m_scene->GetCoachAnimationSetInfo((*m_ai.GetTeamManager()->GetTeam(0).GetCoach()).GetAction())->period);
+    EXPECT_EQ(log.Count("coach"), 0) << log.Text();
+}
+
+// Pictures from a pack of fixtures: every base present but the expressions broken (a short body), then
+// no base at all. A broken face keeps the base; a missing base draws the coach untextured.
+TEST_F(SceneLoading, BrokenCoachFacesKeepTheBaseAndAMissingBaseDrawsUntextured) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    char name[32];
+    for (int look = 0; look < 3; ++look) {
+        for (int v = 0; v < CoachDraw::VariantCount(look); ++v) {
+            CoachDraw::BaseTextureName(look, v, name, sizeof name);
+            files.push_back({name, CoachGtx(256, 256, 0x001F)});
+        }
+        for (int request = 2; request <= 4; ++request) {
+            CoachDraw::ExpressionTextureName(look, request, name, sizeof name);
+            std::vector<uint8_t> broken = CoachGtx(256, 256, 0xF800);
+            broken.resize(100);
+            files.push_back({name, broken});
+        }
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<uint8_t> bytes = BuildPack(pass == 0 ? files : decltype(files){});
+        CMemoryStream* stream = new CMemoryStream(bytes.data(), static_cast<int>(bytes.size()));
+        CResFile pack;
+        ASSERT_TRUE(pack.OpenStream(stream, "coaches.pak"));
+        CResourceManager resources;
+        resources.AddResFile(&pack, 1);
+        CResourceManager* previous = CResourceManager::GetCurrent();
+        CResourceManager::SetCurrent(&resources);
+        LogCapture log;
+        LoadMatch();
+        CCoachAnimManager* coaches = m_scene->CoachAnim();
+        ASSERT_NE(coaches, nullptr);
+        EXPECT_EQ(coaches->GetCoachMesh(1), nullptr) << "no models in this pack";
+        EXPECT_EQ(m_scene->GetCoachAnimationSetInfo(CA_ARGUE), nullptr) << "nor clips";
+        for (int t = 0; t < 2; ++t) {
+            (*m_ai.GetTeamManager()->GetTeam(t).GetCoach()).SetCommand(2);
+            (*m_ai.GetTeamManager()->GetTeam(t).GetCoach()).Update();
+            ASSERT_EQ((*m_ai.GetTeamManager()->GetTeam(t).GetCoach()).GetChangeExpression(), 2);
+            coaches->InitTexture(t);
+            if (pass == 0) {
+                EXPECT_NE(coaches->Texture(t), nullptr) << "the base texture stays under a broken face";
+            } else {
+                EXPECT_EQ(coaches->Texture(t), nullptr) << "no base: drawn untextured";
+            }
+        }
+        if (pass == 0) {
+            EXPECT_GE(log.Count("refused"), 1) << log.Text();
+        }
+        m_scene->ReleaseMeshAndTex();
+        CResourceManager::SetCurrent(previous);
+    }
 }

@@ -4,6 +4,7 @@
 #include "audio/qel/TrackReader.h"
 #include "tests/qel/CaptureDevice.h"
 #include "tests/qel/QelFixture.h"
+#include "tools/qeltool/NativeWriter.h"
 #include "tools/qeltool/WavWriter.h"
 
 #include <climits>
@@ -45,6 +46,16 @@ protected:
         m_core->UpdateSources();
         m_core->UpdateEmitters(dt);
         return m_device.Pull(static_cast<int>(dt * 48000));
+    }
+
+    // Stops the emitter, releases its data source, lets the engine drop both and pops the pushed folder.
+    void StopAndLeaveFolder(EmitterHandle& emitter, DataHandle& data) {
+        m_core->Stop(emitter, 0.0f);
+        emitter = EmitterHandle();
+        m_core->ReleaseDatasource(data);
+        m_core->UpdateSources();
+        m_core->UpdateEmitters(0.011f);
+        FileSystemInterface::GetInstance()->PopDirectory();
     }
 
     qeltest::CaptureDevice m_device;
@@ -108,13 +119,52 @@ TEST_F(EngineTest, AWavToneIsHeardThroughAnEmitter) {
         EXPECT_NEAR(level, qeltest::Goertzel(middle, 1, 441, 48000), 1.0) << tag << ": centred";
         EXPECT_NEAR(level, 16384 * M_SQRT1_2, 16384 * 0.05) << tag;
         EXPECT_LT(qeltest::Goertzel(middle, 0, 1000, 48000), 100) << tag;
-        m_core->Stop(emitter, 0.0f);
-        emitter = EmitterHandle();
-        m_core->ReleaseDatasource(data);
-        m_core->UpdateSources();
-        m_core->UpdateEmitters(0.011f);
-        FileSystemInterface::GetInstance()->PopDirectory();
+        StopAndLeaveFolder(emitter, data);
     }
+}
+
+TEST_F(EngineTest, NativeMusicChangesStateThroughTheCore) {
+    // calm (440 Hz) and busy (550 Hz), switched at once: the request drops the PCM queued at the voice
+    // past the mixer's kept margin, so the new state is heard within one emitter tick and that margin.
+    TempDir dir("qelnative");
+    std::string bytes, error;
+    ASSERT_TRUE(BuildNativeFile("format pcm rate=48000\n"
+                                "segment calm tone=440 seconds=4\nsegment busy tone=550 seconds=4\n"
+                                "rule now type=0 sync=0\n"
+                                "playlist pc\ngroup pc g passes=-1\nelement pc g calm\n"
+                                "playlist pb\ngroup pb g passes=-1\nelement pb g busy\n"
+                                "state calm pc\nstate busy pb\ntransition calm calm\ntransition calm busy rule=now\n",
+                                "", bytes, error))
+        << error;
+    qeltest::WriteFile(dir, "music.qln", bytes);
+    FileSystemInterface::GetInstance()->PushDirectory((dir.path().string() + "/").c_str());
+    DataHandle data = QelUtils::LoadDataSourceFromFileAutoDetectDecoder("music.qln", 0);
+    ASSERT_TRUE(m_core->IsReady(data));
+    EmitterHandle emitter = m_core->CreateEmitter(data, 0, nullptr);
+    m_core->Play(emitter, false, 0.0f);
+    std::vector<short> out;
+    int requestFrame = -1;
+    for (int i = 0; i < 60; ++i) {
+        if (i == 30) {
+            requestFrame = static_cast<int>(out.size() / 2);
+            m_core->SetInteractiveMusicState(emitter, "busy");
+        }
+        const std::vector<short> block = Tick();
+        out.insert(out.end(), block.begin(), block.end());
+    }
+    // 10 ms windows: the first where 550 Hz is stronger than 440 Hz.
+    const int window = 480;
+    int heard = -1;
+    for (int at = 4800; at + window <= static_cast<int>(out.size() / 2) && heard < 0; at += window / 4) {
+        const std::vector<short> w(out.begin() + 2 * at, out.begin() + 2 * (at + window));
+        if (qeltest::Goertzel(w, 0, 550, 48000) > 4 * qeltest::Goertzel(w, 0, 440, 48000))
+            heard = at;
+    }
+    ASSERT_GE(heard, requestFrame) << "not before the request";
+    // The mixer keeps three device periods (a fragment of 1024 frames, counted as 4096) and a frame each.
+    const int margin = 3 * (4 * kQelOutputFragmentFrames + 2);
+    EXPECT_LT(heard - requestFrame, 528 + margin + window) << "heard within a tick and the kept margin";
+    StopAndLeaveFolder(emitter, data);
 }
 
 TEST_F(EngineTest, GainsFadeAndClampAndSuspensionNests) {

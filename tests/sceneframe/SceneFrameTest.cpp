@@ -15,6 +15,7 @@
 #include "match/TeamManager.h"
 #include "menus/MenuFactory.h"
 #include "present/AnimationManager.h"
+#include "present/CoachAnimManager.h"
 #include "present/SceneLights.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/GameSurface.h"
@@ -682,4 +683,56 @@ TEST_F(SceneFrame, ASlideTackleLeavesADarkerFurrowThatIsGoneAfter350Ticks) {
     ReadFrame();
     EXPECT_EQ(Scene()->SlideTraces().KeptCount(), 0);
     EXPECT_EQ(darker(grass), 0) << "gone after 350 ticks";
+}
+
+TEST_F(SceneFrame, BothBenchesShowTheirCoachesAndTheWalkOutGivesThemShadows) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    CCoachAnimManager* coaches = Scene()->CoachAnim();
+    ASSERT_NE(coaches, nullptr);
+    for (int t = 0; t < 2; ++t) {
+        ASSERT_NE(coaches->GetCoachMesh(t * 3 + 1), nullptr) << "coach " << t << "'s model";
+        ASSERT_NE(coaches->Texture(t), nullptr) << "coach " << t << "'s texture";
+    }
+    // Both benches in view from above the halfway line, about 6000 units away: the low mesh.
+    State()->PinCamera(M3DXVector3{0, 1400, -200}, M3DXVector3{0, 60, -6135});
+    CCoach* coach[2] = {coaches->Coach(0), coaches->Coach(1)};
+    for (CCoach* c : coach)
+        c->SetAnimPosition(c->GetOriginalPosition());
+    DrawFrame();
+    EXPECT_EQ(Scene()->CoachesDrawn(), 2);
+    EXPECT_EQ(coaches->LastLod(0), CoachDraw::kLow);
+    EXPECT_EQ(coaches->LastLod(1), CoachDraw::kLow);
+    EXPECT_EQ(Scene()->CoachShadowQuads(), 0) << "no coach shadows outside the walk-out";
+    ReadFrame();
+    const std::vector<uint8_t> with = m_pixels;
+
+    // The same frame with the coaches stood far out of view.
+    for (CCoach* c : coach)
+        c->SetAnimPosition(M3DXVector3{0, 0, 60000});
+    DrawFrame();
+    EXPECT_EQ(Scene()->CoachesDrawn(), 0);
+    ReadFrame();
+    const std::vector<uint8_t> without = m_pixels;
+    m_pixels = with;
+    for (int t = 0; t < 2; ++t) {
+        M3DXVector3 body = coach[t]->GetOriginalPosition();
+        body.y = 100; // seated: the chest about 60 cm above the ground
+        int x = 0, y = 0;
+        ASSERT_TRUE(Project(body, x, y)) << "bench " << t << " in the frame";
+        bool found = false;
+        for (int dy = -6; dy <= 6 && !found; dy += 3)
+            found = Differs(without, x, y + dy);
+        EXPECT_TRUE(found) << "coach pixels at bench " << t << " (" << x << ", " << y << ")";
+    }
+
+    // During the walk-out: two shadow quads a coach by day, eight under the floodlights.
+    for (CCoach* c : coach)
+        c->SetAnimPosition(c->GetOriginalPosition());
+    AI()->GetTeamManager()->Status().matchState = 15;
+    DrawFrame();
+    EXPECT_EQ(Scene()->CoachShadowQuads(), 2 * 2);
+    SetUpInfo().dayNight = 1;
+    DrawFrame();
+    EXPECT_EQ(Scene()->CoachShadowQuads(), 2 * 8);
+    SetUpInfo().dayNight = 0;
 }

@@ -28,22 +28,23 @@ constexpr int kAfterTouch = 45;
 
 // A shot in the home side's attacking frame: from (x, z) at the goal-line point z = aimZ, with the
 // shot's power and elevation, and the result the table expects with seed 1 (the shot's own spread
-// takes some wide of the posts).
+// takes some wide of the posts). Each case draws from its own seed (CRun::SeedCase), so a case's
+// result depends on the keeper, the shot and the seed alone.
 struct ShotCase {
     int x, z, aimZ, power, elevation;
     const char* result;
 };
 constexpr ShotCase kShots[] = {
-    {110000, 3000, -4000, 70, 0, "goal"},      // the jumping dive comes up short of the far corner
-    {112000, 0, 0, 40, 0, "wide"},             // a missing low dive at a shot that runs past the post
-    {105000, -12000, 6000, 60, 0, "stopped"},  // a missing jumping dive at a shot that dies
+    {110000, 3000, -4000, 70, 0, "parried"},   // tipped over the bar by the backward high save
+    {112000, 0, 0, 40, 0, "parried"},          // the upward save knocks a slow shot away
+    {105000, -12000, 6000, 60, 0, "wide"},
     {100000, 15000, -7000, 80, 0, "wide"},     // no save for a shot going wide
-    {115000, -6000, 8500, 55, 0, "goal"},      // guarding the near side of the cone, his dive falls short
-    {108000, 20000, 2000, 65, 0, "goal"},
-    {98000, -2000, -8500, 90, 0, "parried"},   // tipped over the bar
-    {118000, 8000, -3000, 50, 0, "parried"},   // warded away along the ground
-    {103000, -18000, 4000, 75, 0, "stopped"},  // the upward save at a shot that dies
-    {111000, 12000, 7000, 85, 0, "goal"},      // too fast to react to
+    {115000, -6000, 8500, 55, 0, "parried"},   // the upward save again, from close in
+    {108000, 20000, 2000, 65, 0, "goal"},      // the jumping dive falls short
+    {98000, -2000, -8500, 90, 0, "wide"},
+    {118000, 8000, -3000, 50, 0, "goal"},      // the ground dive misses it
+    {103000, -18000, 4000, 75, 0, "goal"},     // spread toward the far post, out of his reach
+    {111000, 12000, 7000, 85, 0, "wide"},
 };
 
 // Every footballer but the shooter and the keeper stands far from the play in his own half.
@@ -92,6 +93,7 @@ bool KeeperScene(MatchSim::CRun& run, const std::function<void()>& tick, int lim
     const int all = static_cast<int>(sizeof(kShots) / sizeof(kShots[0]));
     for (int n = 0; n < all; ++n) {
         const ShotCase& c = kShots[n];
+        run.SeedCase(n);
         tm.SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
         ball.ResetStatus();
         ResetKeeper(tm, k);

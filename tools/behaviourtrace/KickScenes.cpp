@@ -7,6 +7,7 @@
 #include "match/AIManager.h"
 #include "match/Ball.h"
 #include "match/BallContact.h"
+#include "match/BallTuning.h"
 #include "match/Player.h"
 #include "match/ShareStatus.h"
 #include "match/TeamManager.h"
@@ -128,9 +129,17 @@ bool CKickScene::Run(MatchSim::CRun& run, const std::function<void(int)>& traced
     int good = 0;
     const int all = m_bCross ? static_cast<int>(sizeof(kCrosses) / sizeof(kCrosses[0]))
                              : static_cast<int>(sizeof(kShots) / sizeof(kShots[0]));
-    if (!m_bCross && VarsManager::isInited())
+    if (!m_bCross && VarsManager::isInited()) {
         VarsManager::m_Vars[kVarShootAccuracy].value = 100;
+        // The ball flies where the shooter aims: the ball's own accuracy spread (up to several metres at
+        // the goal line, on top of the aim error) is not what these cases check.
+        using namespace BallVar;
+        for (int v : {SH_ACCURACY_AT_DMIN_CM, SH_ACCURACY_AT_DMAX_CM, SH_ACCURACY_MALUS_AT_85, SH_ACCURACY_MALUS_AT_135,
+                      SH_ACCURACY_MALUS_AT_175, SH_ACCURACY_MALUS_INSTANT, SH_ACCURACY_MIN_CM, SH_ACCURACY_MAX_CM})
+            VarsManager::m_Vars[v].value = 0;
+    }
     for (int n = 0; n < all; ++n) {
+        run.SeedCase(n);
         char line[160];
         if (!m_bCross) {
             const ShotCase& c = kShots[n];

@@ -6,6 +6,7 @@
 #include "match/Ball.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "match/officials/Coach.h"
 #include "match/officials/RefereePools.h"
 #include "match/placements/ScenePlacements.h"
 #include "tools/matchsim/MatchSim.h"
@@ -140,13 +141,69 @@ bool Decisions(MatchSim::CRun& run, const std::function<void()>& tick, int limit
     return good == static_cast<int>(sizeof(kDecisions) / sizeof(kDecisions[0]));
 }
 
+// The coaches in play: both seated at first; the home coach is told to argue, stands after it, is told to
+// sit and walks back to his bench; both make idle choices of their own in between. Each change of a
+// coach's command, state or clip is printed.
+bool Coaches(MatchSim::CRun& run, const std::function<void()>& tick, int limit, std::string& out, std::string& pairs) {
+    CTeamManager& tm = *run.AI().GetTeamManager();
+    tm.SetMatchState(MS_KICKOFF, &tm.GetTeam(0), 0, 0);
+    tm.SetMatchState(MS_PLAY, nullptr, -1, -1);
+    CCoach* coach[2] = {tm.GetTeam(0).GetCoach(), tm.GetTeam(1).GetCoach()};
+    int last[2][3] = {{-1, -1, -1}, {-1, -1, -1}};
+    int commands = 0;
+    bool seatedAtStart = true, argued = false, stoodAfter = false, walkedBack = false, satAgain = false;
+    const int argueAt = 30;
+    int sitAt = -1;
+    for (int t = 1; t <= limit; ++t) {
+        if (t == argueAt)
+            coach[0]->SetCommand(2);
+        if (stoodAfter && sitAt < 0) {
+            sitAt = t;
+            coach[0]->SetCommand(14);
+        }
+        tick();
+        for (int c = 0; c < 2; ++c) {
+            const int now[3] = {coach[c]->GetCurCommand(), coach[c]->GetCurState(), coach[c]->GetAction()};
+            if (now[0] != last[c][0] || now[1] != last[c][1] || now[2] != last[c][2]) {
+                commands += now[0] != last[c][0] && last[c][0] >= 0 ? 1 : 0;
+                last[c][0] = now[0], last[c][1] = now[1], last[c][2] = now[2];
+                char line[64];
+                snprintf(line, sizeof(line), "t=%d coach=%d:%d:%d:%d\n", t, c, now[0], now[1], now[2]);
+                out += line;
+            }
+        }
+        if (t == 1)
+            seatedAtStart = coach[0]->GetCurState() == 8 && coach[1]->GetCurState() == 8;
+        if (t >= argueAt && coach[0]->GetCurState() == 1)
+            argued = true;
+        if (argued && sitAt < 0 && coach[0]->GetCurState() == 9 && coach[0]->GetAction() == CA_STAND_IDLE)
+            stoodAfter = true;
+        if (sitAt > 0 && coach[0]->GetAction() == CA_WALKBACKWARD)
+            walkedBack = true;
+        if (walkedBack && coach[0]->GetCurState() == 8 &&
+            (coach[0]->GetAction() == CA_SIT_1 || coach[0]->GetAction() == CA_SIT_2)) {
+            satAgain = true;
+            break;
+        }
+    }
+    char text[128];
+    snprintf(text, sizeof(text), " commands=%d seated=%d argued=%d stood=%d walked_back=%d sat=%d", commands,
+             seatedAtStart ? 1 : 0, argued ? 1 : 0, stoodAfter ? 1 : 0, walkedBack ? 1 : 0, satAgain ? 1 : 0);
+    pairs = text;
+    return seatedAtStart && argued && stoodAfter && walkedBack && satAgain;
+}
+
 } // namespace
 
-bool OfficialScenes::IsOfficialScene(const std::string& scene) { return scene == "officials" || scene == "decision"; }
+bool OfficialScenes::IsOfficialScene(const std::string& scene) {
+    return scene == "officials" || scene == "decision" || scene == "coach";
+}
 
 bool OfficialScenes::Play(const std::string& scene, MatchSim::CRun& run, const std::function<void()>& tick, int limit,
                           std::string& out, std::string& pairs) {
     if (scene == "officials")
         return Officials(run, tick, limit, out, pairs);
+    if (scene == "coach")
+        return Coaches(run, tick, limit, out, pairs);
     return Decisions(run, tick, limit, out, pairs);
 }

@@ -120,6 +120,8 @@ CRun::CRun(const Options& options)
         m_ai.GetBall()->PutDownFootball(options.ballX, options.ballZ);
 }
 
+void CRun::SeedCase(int n) const { srand(m_options.seed * 1000u + static_cast<unsigned>(n) + 1u); }
+
 CRun::~CRun() {
     // The sound goes before the match: the match forgets it first.
     MatchServices services = m_ai.Services();

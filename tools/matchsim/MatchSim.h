@@ -229,6 +229,9 @@ public:
     const PlayerKeyFrameTable& KeyFrames() const { return *m_keyFrames; }
     CSimCore& Core() { return m_core; }
     const Options& Opts() const { return m_options; }
+    // Seeds rand() afresh for case n of a scene from the run's seed: what a case draws then depends on the
+    // seed and the case alone, not on what the match's set-up or the earlier cases drew.
+    void SeedCase(int n) const;
 
 private:
     // The viewer of a whole match: touches the screen once the walk-off at a period's end has been seen

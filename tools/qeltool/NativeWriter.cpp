@@ -119,6 +119,14 @@ bool CBuilder::Segment(const SLine& l) {
             stream->DestroyCursor(cursor);
         if (!fits)
             return Fail(l, path + " is not a 16-bit WAV file of the format's channels and rate");
+    } else if (l.options.count("level")) {
+        // A constant level: the engine's mixing tests check gains and sums on it exactly.
+        int level = 0, frames = 0;
+        if (!Int(l, "level", 0, level) || !Int(l, "frames", 0, frames))
+            return false;
+        if (level < -32768 || level > 32767 || frames <= 0 || frames > 10 * 60 * m_rate)
+            return Fail(l, "a level segment takes level=-32768..32767 and frames=N (up to 10 minutes)");
+        pcm.assign(static_cast<size_t>(frames) * static_cast<size_t>(m_channels), static_cast<short>(level));
     } else {
         float seconds = 0;
         int hz = 0, frames = 0;

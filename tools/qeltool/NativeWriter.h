@@ -3,7 +3,8 @@
 //
 // A description holds one item a line ('#' starts a comment); names are single words, options key=value:
 //   format pcm|ima [rate=22050] [channels=1] [block-align=B]
-//   segment NAME (tone=HZ seconds=S | tone=HZ frames=N | wav=PATH) [cues=C1,C2,...]
+//   segment NAME (tone=HZ seconds=S | tone=HZ frames=N | level=V frames=N | wav=PATH) [cues=C1,C2,...]
+//                                             (level: the constant sample V in every channel)
 //   rule NAME [type=T] [sync=S] [start=M] [tail=0|1] [fade-in=S] [fade-in-at=S] [fade-out=S] [fade-out-delay=S]
 //   playlist NAME [mode=turns|interleave] [loops=L]
 //   group PLAYLIST NAME [kind=sequential|random] [depth=D] [passes=P] [budget=B]

@@ -1,6 +1,7 @@
 // The qeltool command: lists a sound pack, decodes one member to a WAV file and measures its level,
 // plays a member or a test tone through the engine's mixer and output driver, and measures raw output.
 #include "audio/qel/DataObj.h"
+#include "audio/qel/DecoderNative.h"
 #include "audio/qel/DecoderWav.h"
 #include "audio/qel/DriverOutput.h"
 #include "audio/qel/FileSystem.h"
@@ -43,9 +44,14 @@ const char kUsage[] =
     "       qeltool play-wav FILE.wav      plays a WAV file through the engine's WAV decoder and mixer\n"
     "       qeltool qln SRC.txt OUT.qln     writes a native music file from its text description\n"
     "       qeltool qln-dump FILE.qln       prints what the engine's reader parsed of a native music file\n"
-    "       qeltool stats-raw FILE RATE CHANNELS\n"
+    "       qeltool play-qln FILE.qln [--state NAME@SECONDS]... [--seconds S]\n"
+    "         renders S seconds (10 unless given) of native music through the engine's native decoder,\n"
+    "         requesting each state at its time, prints \"switch at frame N\" for each state change, and\n"
+    "         plays the result through the mixer\n"
+    "       qeltool stats-raw FILE RATE CHANNELS [--pitch FROM TO]\n"
     "         measures raw 16-bit output (such as SDL's disk audio file): each channel's RMS, and the\n"
-    "         lowest 20 ms frame level after the first 200 ms of the sound, as a share of the median\n"
+    "         lowest 20 ms frame level after the first 200 ms of the sound, as a share of the median;\n"
+    "         --pitch prints \"dominant H Hz\" of channel 0 between FROM and TO seconds\n"
     "       qeltool --help | --version\n";
 
 // A 20 ms frame whose RMS is below this (-50 dBFS) counts as near silence.
@@ -221,6 +227,60 @@ int PlayWav(const std::string& path) {
     return PlayDecoded(path, qel::DecoderMSWavFactory(nullptr), "16-bit PCM or IMA ADPCM WAV", false, 0.0);
 }
 
+// Renders native music with state requests at given times, then plays it.
+int PlayQln(const std::string& path, const std::vector<std::pair<std::string, double>>& requests, double seconds) {
+    qel::FileSystemInterface::GetInstance();
+    qel::QelPtr<qel::StreamInterface> stream(qel::StreamCFileFactory(const_cast<char*>(path.c_str())));
+    qel::StreamCursorInterface* streamCursor = stream ? stream->CreateNewCursor() : nullptr;
+    qel::QelPtr<qel::DecoderInterface> decoder(qel::DecoderNativeFactory(nullptr));
+    auto* cursor = streamCursor ? static_cast<qel::DecoderNativeCursor*>(decoder->CreateNewCursor(streamCursor)) : nullptr;
+    const qel::TrackParams params = cursor ? cursor->GetTrackParams() : qel::TrackParams();
+    int status = 0;
+    if (params.numChannels == 0) {
+        fprintf(stderr, "qeltool: %s is not a native music file the engine can play\n", QuotedName(path).c_str());
+        status = 1;
+    }
+    std::vector<short> pcm;
+    const long long total = static_cast<long long>(seconds * params.samplingRate);
+    size_t next = 0;
+    long long done = 0;
+    while (status == 0 && done < total && cursor->HasData()) {
+        long long chunk = std::min<long long>(1024, total - done);
+        while (next < requests.size() && static_cast<long long>(requests[next].second * params.samplingRate) <= done)
+            cursor->SetInteractiveMusicState(requests[next++].first.c_str());
+        if (next < requests.size())
+            chunk = std::max<long long>(1, std::min<long long>(chunk, static_cast<long long>(requests[next].second * params.samplingRate) - done));
+        // Where a switch inside this request falls: at its start, or at a scheduled frame.
+        const qel::NativeSequence& seq = cursor->GetSubDecoder()->GetSequence();
+        const int stateBefore = seq.currentState;
+        const int position = seq.slots[qel::kSlotCurrent].framePosition;
+        long long switchAt = done;
+        if (seq.transitionPosition >= 0 && chunk + position >= seq.transitionPosition)
+            switchAt = done + seq.transitionPosition - position;
+        const size_t at = pcm.size();
+        pcm.resize(at + static_cast<size_t>(chunk * params.numChannels));
+        const int n = cursor->Decode(pcm.data() + at, static_cast<int>(chunk * params.numChannels * 2));
+        pcm.resize(at + static_cast<size_t>(n / 2));
+        if (stateBefore >= 0 && seq.currentState != stateBefore)
+            printf("switch at frame %lld\n", switchAt);
+        done += n / (params.numChannels * 2);
+        if (n <= 0)
+            break;
+    }
+    if (cursor)
+        decoder->DestroyCursor(cursor);
+    if (streamCursor)
+        stream->DestroyCursor(streamCursor);
+    decoder.reset();
+    qel::QelNativeSubDecoder::Clean();
+    if (status != 0)
+        return status;
+    status = PlayPcm(pcm.data(), static_cast<int>(pcm.size() * 2), params, false, seconds + 1.0);
+    if (status == 0)
+        printf("played %s: %lld frames at %d Hz\n", path.c_str(), done, params.samplingRate);
+    return status;
+}
+
 int Wav(const std::string& path, const std::vector<std::string>& options) {
     SWavFixture fixture;
     std::string error;
@@ -318,7 +378,8 @@ int Tone(const std::string& hzText, const std::string& secondsText) {
     return status;
 }
 
-int StatsRaw(const std::string& path, const std::string& rateText, const std::string& channelsText) {
+int StatsRaw(const std::string& path, const std::string& rateText, const std::string& channelsText, double pitchFrom,
+             double pitchTo) {
     const int rate = atoi(rateText.c_str());
     const int channels = atoi(channelsText.c_str());
     if (rate < 1000 || rate > 384000 || channels < 1 || channels > 8) {
@@ -375,6 +436,28 @@ int StatsRaw(const std::string& path, const std::string& rateText, const std::st
     } else {
         printf("; too short to judge its 20 ms frames\n");
     }
+    if (pitchTo > pitchFrom) {
+        // The strongest frequency of channel 0 between the two times, in 10 Hz steps from 100 to 2000 Hz.
+        const size_t a = std::min(frames, static_cast<size_t>(pitchFrom * rate));
+        const size_t b = std::min(frames, static_cast<size_t>(pitchTo * rate));
+        int best = 0;
+        double bestPower = 0;
+        for (int hz = 100; hz <= 2000 && b > a; hz += 10) {
+            const double coefficient = 2 * std::cos(2 * M_PI * hz / rate);
+            double s1 = 0, s2 = 0;
+            for (size_t f = a; f < b; ++f) {
+                const double s0 = sample(f, 0) + coefficient * s1 - s2;
+                s2 = s1;
+                s1 = s0;
+            }
+            const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+            if (power > bestPower) {
+                bestPower = power;
+                best = hz;
+            }
+        }
+        printf("dominant %d Hz from %.2f s to %.2f s\n", best, pitchFrom, pitchTo);
+    }
     return 0;
 }
 
@@ -420,8 +503,37 @@ int main(int argc, char** argv) {
         status = QlnDump(argv[2]);
     else if (command == "play-wav" && argc == 3)
         status = PlayWav(argv[2]);
+    else if (command == "play-qln" && argc >= 3) {
+        std::vector<std::pair<std::string, double>> requests;
+        double seconds = 10.0;
+        bool good = true;
+        for (int i = 3; i < argc && good; ++i) {
+            const std::string option = argv[i];
+            char* end = nullptr;
+            if (option == "--seconds" && i + 1 < argc) {
+                seconds = strtod(argv[++i], &end);
+                good = end && *end == 0 && seconds > 0 && seconds <= 600;
+            } else if (option == "--state" && i + 1 < argc) {
+                const std::string value = argv[++i];
+                const size_t at = value.rfind('@');
+                const double when = at == std::string::npos ? -1.0 : strtod(value.c_str() + at + 1, &end);
+                good = at != std::string::npos && at > 0 && end && *end == 0 && when >= 0 && when <= 600 &&
+                       (requests.empty() || when >= requests.back().second);
+                if (good)
+                    requests.emplace_back(value.substr(0, at), when);
+            } else {
+                good = false;
+            }
+        }
+        if (good)
+            status = PlayQln(argv[2], requests, seconds);
+        else
+            fputs(kUsage, stderr);
+    }
     else if (command == "stats-raw" && argc == 5)
-        status = StatsRaw(argv[2], argv[3], argv[4]);
+        status = StatsRaw(argv[2], argv[3], argv[4], 0.0, 0.0);
+    else if (command == "stats-raw" && argc == 8 && std::string(argv[5]) == "--pitch")
+        status = StatsRaw(argv[2], argv[3], argv[4], strtod(argv[6], nullptr), strtod(argv[7], nullptr));
     else
         fputs(kUsage, stderr);
     qel::FileSystemInterface::DestroyInstance();

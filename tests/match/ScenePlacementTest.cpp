@@ -387,6 +387,7 @@ TEST_F(SubstitutionScene, ATouchEndsItAtOnceAndStillAppliesTheChange) {
     EXPECT_GE(TickUntil([&] { return S().matchState != MS_SUBSTITUTION; }, 5), 0)
         << "nothing to change: the scene ends at once";
     EXPECT_EQ(S().matchState, MS_THROWIN);
+}
 
 // The user's coach stands for a referee's decision; when a goal's celebration begins the coach of the
 // side that last lost the ball plays his goal clip.

@@ -166,9 +166,9 @@ void CSoundManager::PlayMusic(unsigned id, bool loop) {
 }
 
 int CSoundManager::CurrentClip() const {
-    if (m_concatIndex < 0 || m_concatIndex >= m_concatCount)
+    if (m_concatIndex < 0 || m_concatIndex >= static_cast<int>(m_concatList.size()))
         return -1;
-    return m_concatList[m_concatIndex];
+    return m_concatList[static_cast<size_t>(m_concatIndex)];
 }
 
 void CSoundManager::PlayStream(int id, signed char) {
@@ -198,14 +198,12 @@ void CSoundManager::PlayStream(int id, signed char) {
     PlaySFX(id, 0, 0);
 }
 
-void CSoundManager::PlayConcat(const int* ids, int count, bool loop) {
-    if (!ids || count <= 0)
+void CSoundManager::PlayConcat(const std::vector<int>& ids, bool loop) {
+    if (ids.empty())
         return;
-    if (m_bConcat && ids[0] != SoundCue::kFirstGoal && !IsGoalCall(ids[0]))
+    if (m_bConcat && ids[0] != SoundCue::kFirstGoal)
         return;
-    m_concatCount = count < kMaxSequence ? count : kMaxSequence;
-    for (int i = 0; i < m_concatCount; ++i)
-        m_concatList[i] = ids[i];
+    m_concatList = ids;
     m_bConcat = true;
     m_bConcatLoop = loop;
     m_concatIndex = 0;
@@ -216,15 +214,15 @@ void CSoundManager::PlayConcat(const int* ids, int count, bool loop) {
         return;
     }
     // A playlist starts on one of its first three entries; a shorter one within its length.
-    const int last = m_concatCount >= 3 ? 2 : m_concatCount - 1;
+    const int last = ids.size() >= 3 ? 2 : static_cast<int>(ids.size()) - 1;
     m_concatIndex = Math::Random(last);
-    PlayMusic(static_cast<unsigned>(m_concatList[m_concatIndex]), false);
+    PlayMusic(static_cast<unsigned>(m_concatList[static_cast<size_t>(m_concatIndex)]), false);
 }
 
 void CSoundManager::EndSequence() {
     m_concatIndex = -1;
     m_bConcat = false;
-    m_concatCount = 0;
+    m_concatList.clear();
     m_concatStarted = 0;
 }
 
@@ -236,10 +234,10 @@ void CSoundManager::StepSequence() {
         return;
     if (--m_gapCount >= 0)
         return;
-    const int size = m_concatCount;
+    const int size = static_cast<int>(m_concatList.size());
     if (m_bConcatLoop) {
         m_concatIndex = (m_concatIndex + 1) % size;
-        PlayMusic(static_cast<unsigned>(m_concatList[m_concatIndex]), false);
+        PlayMusic(static_cast<unsigned>(m_concatList[static_cast<size_t>(m_concatIndex)]), false);
         m_currentMusic = -1;
         m_gapCount = kSequenceGap;
         return;
@@ -249,7 +247,7 @@ void CSoundManager::StepSequence() {
         return;
     }
     ++m_concatIndex;
-    PlayStream(m_concatList[m_concatIndex]);
+    PlayStream(m_concatList[static_cast<size_t>(m_concatIndex)]);
     m_gapCount = kSequenceGap;
 }
 
@@ -319,7 +317,7 @@ void CSoundManager::StopAll() {
     if (m_pSound)
         m_pSound->SndStopAll();
     m_bConcat = m_bConcatLoop = false;
-    m_concatCount = 0;
+    m_concatList.clear();
     m_concatIndex = -1;
     m_relay.Clear();
     m_currentMusic = -1;

@@ -35,7 +35,7 @@ void SetDebugLogSink(FILE* sink) {
     s_logSinkSet = true;
 }
 
-FILE* DebugLogSink() { return s_logSinkSet ? s_logSink : stderr; }
+FILE* DebugLogSink() { return s_logSinkSet ? s_logSink : stdout; }
 
 // Hands one finished line to the log file, when one is open.
 static void ToLogFile(const char* format, va_list args) {

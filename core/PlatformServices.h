@@ -14,7 +14,7 @@ extern char ip_address[128];
 void appDebugLog(const char* tag, const char* text);
 // Writes printf-style text to the log sink as it is, flushed. For the shell's start-up lines.
 void appDebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Where the log goes on the terminal: standard error unless pointed elsewhere. The game and the tools
+// Where the log goes on the terminal: standard output unless pointed elsewhere. The game and the tools
 // point it at standard error with --verbose and at null (silent) without; tests at a file or at null.
 // Set before the logging starts; the sink is not closed here. Independently of the sink, every line
 // also goes to the log file while one is open (core/DebugLogFile.h).

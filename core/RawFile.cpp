@@ -2,6 +2,7 @@
 #include "core/RawFile.h"
 
 #include "core/Folders.h"
+#include "core/PlatformServices.h"
 
 #include <unistd.h>
 
@@ -67,7 +68,9 @@ bool CRawFile::OpenLogical(const std::string& logical, size_t maxLength, int fla
 }
 
 bool CRawFile::Open(const char* name, int flags) {
-    return OpenLogical(FolderRulePath(name), 511, flags);
+    const std::string logical = FolderRulePath(name);
+    appDebugLog("File", MapPath(logical).c_str());
+    return OpenLogical(logical, 511, flags);
 }
 
 bool CRawFile::OpenNewDB(const char* name, int flags) {

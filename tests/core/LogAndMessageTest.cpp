@@ -28,16 +28,16 @@ std::string Contents(FILE* file) {
     return text;
 }
 
-// Puts the sink back to standard error whatever the test does.
+// Puts the sink back to standard output whatever the test does.
 struct SinkGuard {
-    ~SinkGuard() { SetDebugLogSink(stderr); }
+    ~SinkGuard() { SetDebugLogSink(stdout); }
 };
 
 } // namespace
 
 TEST(LogSink, LinesGoWhereTheSinkPointsAndNowhereWhenSilenced) {
     SinkGuard guard;
-    EXPECT_EQ(DebugLogSink(), stderr);
+    EXPECT_EQ(DebugLogSink(), stdout);
     FILE* file = tmpfile();
     ASSERT_NE(file, nullptr);
     SetDebugLogSink(file);
@@ -107,7 +107,7 @@ std::string FileText(const std::string& path) {
 struct LogFileGuard {
     ~LogFileGuard() {
         DebugLogFile::Close();
-        SetDebugLogSink(stderr);
+        SetDebugLogSink(stdout);
     }
 };
 

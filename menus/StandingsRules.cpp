@@ -117,6 +117,15 @@ void FormatRating(int tenths, const char* separator, char* out, int size) {
     std::snprintf(out, static_cast<size_t>(size), "%d%s%d", tenths / 10, separator, tenths % 10);
 }
 
+void FormatWinShare(int won, int drawn, int lost, const char* separator, char* out, int size) {
+    const int games = won + drawn + lost;
+    const int p = games > 0 ? static_cast<int>(won * 10000.0 / games) : 0;
+    if (p <= 0)
+        std::snprintf(out, static_cast<size_t>(size), "0%%");
+    else
+        std::snprintf(out, static_cast<size_t>(size), "%d%s%02d%%", p / 100, separator, p % 100);
+}
+
 int DragStep(Drag& d, bool down, int x, int y, const Region& r) {
     if (!down) {
         d.active = false;

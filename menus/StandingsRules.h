@@ -56,6 +56,10 @@ bool Coasting(float speed);
 // A rating in tenths as shown: whole part, separator, tenths ("7", ".", "5" for 75).
 void FormatRating(int tenths, const char* separator, char* out, int size);
 
+// A team's win share as the team information shows it, in hundredths of a per cent, two decimals
+// after the separator ("3.05%"); "0%" with no game played (no division) or no win.
+void FormatWinShare(int won, int drawn, int lost, const char* separator, char* out, int size);
+
 // The finger drag that steps a list: a move of more than 13 units from the anchor inside the region
 // takes one step (+1 a downward move, -1 an upward one) and moves the anchor to the finger.
 struct Drag {

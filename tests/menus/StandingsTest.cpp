@@ -3,6 +3,8 @@
 #include "tests/menus/MenuTestHost.h"
 #include "tests/support/DataFixture.h"
 
+#include "career/CareerMenus.h"
+#include "career/CareerRecords.h"
 #include "data/DataBase.h"
 #include "data/MatchRuler.h"
 #include "data/Tournament.h"
@@ -76,6 +78,15 @@ public:
     EliminationTree GetEliminationTree() const override { return m_tree; }
     void GetPlayerSorted(std::vector<_OnePlayerScore>& out, SORT_TYPE type) override { out = m_scores[type % 3]; }
 
+    int GetTeamRanking(unsigned short team) override {
+        for (size_t i = 0; i < m_sorted.size(); ++i)
+            if (m_sorted[i].teamId == team)
+                return static_cast<int>(i);
+        return -1;
+    }
+    std::vector<PlayerGoalAssist> GetTeamPlayerInfo(unsigned short) override { return m_players; }
+
+    std::vector<PlayerGoalAssist> m_players;
     std::vector<unsigned short> m_knockout;
     EliminationTree m_tree;
     std::vector<_OnePlayerScore> m_scores[3];
@@ -94,6 +105,7 @@ protected:
         for (int type : {3, 11})
             RulerRegistry::Set(type, TableRuler::Make);
         RegisterFrontEndMenus();
+        RegisterCareerMenus();
         while (m_factory.LoadMenus()) {
         }
     }
@@ -257,6 +269,52 @@ TEST_F(Standings, TopTenListsWrapAndAnEmptyListKeepsTheCursorAtZero) {
     EXPECT_EQ(top.m_listScroll, 0);
     top.OnItemPressed();
     EXPECT_EQ(m_factory.m_currentMenu, 19);
+}
+
+TEST_F(Standings, TeamInformationOpensOnTheUserAndWrapsThroughTheTable) {
+    TableRuler& r = Start(11, 100, 4, 102);
+    for (int i = 0; i < 3; ++i)
+        r.m_players.push_back(PlayerGoalAssist{});
+    m_factory.m_currentMenu = 81;
+    m_factory.ChangeMenu(116, 0);
+    auto& info = *static_cast<CMasterLeagueTeamInfoMenu*>(m_factory.GetCurrentMenu());
+    EXPECT_EQ(info.m_teamId, 102);
+    EXPECT_EQ(info.m_nItemCount, 4); // the table's size, not the ruler's stale count
+    info.OnItemMoveRight();
+    EXPECT_EQ(info.m_teamId, 103);
+    info.OnItemMoveRight();
+    EXPECT_EQ(info.m_teamId, 100); // right from the last team gives the first
+    info.OnItemMoveLeft();
+    EXPECT_EQ(info.m_teamId, 103);
+    // Three players: the list fits, the top row stays 0.
+    info.OnItemMoveUp();
+    info.OnItemMoveDown();
+    info.OnItemMoveDown();
+    EXPECT_EQ(info.m_nFocus, 0);
+    info.GoBack();
+    EXPECT_EQ(m_factory.m_currentMenu, 81);
+    // An empty table: paging does nothing and no team is shown.
+    r.m_sorted.clear();
+    m_factory.ChangeMenu(116, 0);
+    info.OnItemMoveRight();
+    info.OnItemMoveLeft();
+    EXPECT_EQ(info.m_shownIndex, 0);
+    EXPECT_EQ(info.m_teamId, -1);
+}
+
+TEST(StandingsRules, TheWinShareKeepsTwoDecimalsAndNeverDividesByNoGames) {
+    struct Case {
+        int won, drawn, lost;
+        const char* want;
+    } cases[] = {
+        {0, 0, 0, "0%"}, {0, 3, 2, "0%"}, {1, 0, 0, "100.00%"}, {1, 1, 1, "33.33%"}, {61, 0, 1939, "3.05%"},
+        {1, 0, 1, "50.00%"},
+    };
+    char text[32];
+    for (const Case& c : cases) {
+        FormatWinShare(c.won, c.drawn, c.lost, ".", text, sizeof text);
+        EXPECT_STREQ(text, c.want) << c.won << "/" << c.drawn << "/" << c.lost;
+    }
 }
 
 TEST_F(Standings, WithoutACompetitionTheTableIsEmptyAndBackGoesToTheCupHub) {

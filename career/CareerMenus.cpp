@@ -18,6 +18,7 @@ void RegisterCareerMenus() {
     MenuMakers::Set(83, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueCalendarMenu(f); });
     MenuMakers::Set(86, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueRulesMenu(f); });
     MenuMakers::Set(95, [](CMenuFactory* f) -> CMenu* { return new CBecomeLegendMenu(f); });
+    MenuMakers::Set(80, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueMyTeamInfoMenu(f); });
     MenuMakers::Set(116, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueTeamInfoMenu(f); });
     MenuMakers::Set(120, [](CMenuFactory* f) -> CMenu* { return new CMLCheatMenu(f); });
 }

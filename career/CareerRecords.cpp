@@ -2,6 +2,8 @@
 // figures five rows at a time, paging through the table's teams and the finger drag.
 #include "career/CareerRecords.h"
 
+#include "career/BecomeLegend.h"
+#include "career/MasterLeague.h"
 #include "core/StringInGame.h"
 #include "data/CareerSeason.h"
 #include "data/DataBase.h"
@@ -28,6 +30,9 @@ using namespace StandingsRules;
 namespace {
 
 constexpr int kMenuTeamInfo = 116;
+constexpr int kMenuRecords = 80;
+constexpr int kModeHeroClub = 25;
+constexpr int kModeHeroNational = 26;
 constexpr int kMenuMasterHub = 81;
 constexpr int kMenuLegendHub = 95;
 constexpr int kMasterLeague = 18;
@@ -63,6 +68,84 @@ void DrawCard(CGraphics* g, uint32_t colour, int x, int y) {
     g->m_color = colour;
     g->FillRect(x - SX(5), y - SY(7), SX(10), SY(14));
     g->m_color = kWhite;
+}
+
+// The columns of a player row (design x; -1 for a column the screen does not show).
+struct RowColumns {
+    int position, number, name, nameWidth, goals, assists, rating, yellow, red;
+};
+
+// The detailed position flags of the team's formation slots; all 0 when the team or the match
+// device cannot be read.
+void LoadSlotPositions(IMenuHost* host, int teamId, int out[11]) {
+    for (int i = 0; i < 11; ++i)
+        out[i] = 0;
+    if (!ValidTeam(teamId))
+        return;
+    _TeamDataBase team{};
+    CDataBase::LoadTeamInfo(teamId, &team);
+    CAIManager* ai = host->GetAIManager();
+    CDevice* device = ai ? ai->GetDevice() : nullptr;
+    const int formation = team.formation & 0x7F;
+    if (device && formation <= NewMatchInfo::kFormationMax)
+        CTeamManager::GetPlyDetailPosFlagFromTeamFormation(out, device->GetFormationTable().Get(formation));
+}
+
+// One player's row: position (rows 0-10 by the formation's slot, later rows by his own), shirt number,
+// name, goals, assists, rating and, where shown, the card counters.
+void DrawRecordLine(CGraphics* g, CFont* font, IMenuHost* host, int row, int y, int teamId, const int slots[11],
+                    const PlayerGoalAssist& p, const RowColumns& c) {
+    if (!font || p.playerId == kNoPlayer || !CDataBase::GetPlayerInfo(p.playerId))
+        return;
+    _PlayerDataBase record{};
+    CDataBase::LoadPlayerDataBase(p.playerId, &record, teamId);
+    const int flags = row < 11 && slots[row] != 0 ? slots[row] : record.positions;
+    const int base = CTeamManager::GetBasePosFlagFromDetailPos(flags);
+    uint32_t tint = kWhite;
+    if (base & 1)
+        tint = 0xFFFFFF66u;
+    else if (base & 0x403E)
+        tint = 0xFF0096FFu;
+    else if (base & 0x3C0)
+        tint = 0xFF00FF00u;
+    else if (base & 0xBC00)
+        tint = 0xFFFF0000u;
+    const bool glyphs = host->GetLanguageIndex() > 5;
+    const int pos = CSquadOperations::GetPosTextIndex(flags, true);
+    g->m_color = tint;
+    font->SetFontColor(0);
+    if (pos >= 0)
+        font->DrawString(g, pos, SX(c.position), y - (glyphs ? 1 : 0), 17);
+    g->m_color = kWhite;
+    font->SetFontColor(4);
+    char text[32];
+    const int values[5] = {record.shirtNumber, p.goals, p.assists, p.yellowCards, p.redCards};
+    const int xs[5] = {c.number, c.goals, c.assists, c.yellow, c.red};
+    for (int i = 0; i < 5; ++i) {
+        if (xs[i] < 0)
+            continue;
+        std::snprintf(text, sizeof text, "%d", values[i]);
+        font->DrawString(g, text, SX(xs[i]), y, 17);
+    }
+    FormatRating(p.GetRealScore(), glyphs ? "." : StringInGame::GetText(1865), text, sizeof text);
+    font->DrawString(g, text, SX(c.rating), y, 17);
+    g->SetClip(SX(c.name), y, SX(c.nameWidth), SY(20));
+    font->DrawString(g, record.name, SX(c.name), y, 20);
+    g->ResetClip();
+}
+
+// The scroll bar's caps and thumb (slot 12 frames 40-42); no thumb for a list that fits.
+void DrawScrollBar(CMenuFactory* f, CGraphics* g, int topX, int topY, int bottomY, int thumbX, int thumbY, int top,
+                   int count, int rows, int range) {
+    ASprite* ui = f->GetMenuSprite(MENU_SPRITE_INTERFACE);
+    if (!ui)
+        return;
+    g->m_color = kWhite;
+    ui->PaintFrame(g, 40, topX, topY, 0, 0, 0);
+    ui->PaintFrame(g, 41, topX, bottomY, 0, 0, 0);
+    const int thumb = ThumbOffset(top, count, rows, range);
+    if (thumb >= 0)
+        ui->PaintFrame(g, 42, thumbX, thumbY + thumb, 0, 0, 0);
 }
 
 } // namespace
@@ -102,19 +185,12 @@ void CMasterLeagueTeamInfoMenu::OnEnter() {
 void CMasterLeagueTeamInfoMenu::UpdatePlayerInfo() {
     m_nFocus = 0;
     m_players.clear();
-    for (int& f : m_slotPositions)
-        f = 0;
+    LoadSlotPositions(m_pHost, -1, m_slotPositions);
     m_teamId = m_shownIndex < Teams() ? m_table[static_cast<size_t>(m_shownIndex)].teamId : -1;
     if (!m_pRuler || !ValidTeam(m_teamId))
         return;
     m_players = m_pRuler->GetTeamPlayerInfo(static_cast<unsigned short>(m_teamId));
-    _TeamDataBase team{};
-    CDataBase::LoadTeamInfo(m_teamId, &team);
-    CAIManager* ai = m_pHost->GetAIManager();
-    CDevice* device = ai ? ai->GetDevice() : nullptr;
-    const int formation = team.formation & 0x7F;
-    if (device && formation <= NewMatchInfo::kFormationMax)
-        CTeamManager::GetPlyDetailPosFlagFromTeamFormation(m_slotPositions, device->GetFormationTable().Get(formation));
+    LoadSlotPositions(m_pHost, m_teamId, m_slotPositions);
 }
 
 void CMasterLeagueTeamInfoMenu::OnItemMoveRight() {
@@ -251,7 +327,8 @@ void CMasterLeagueTeamInfoMenu::DrawItems(CGraphics* g) {
         const int row = m_nFocus + j;
         if (row < 0 || row >= Players())
             break;
-        DrawPlayerLine(g, row, SY(155 + 25 * j), m_players[static_cast<size_t>(row)]);
+        DrawRecordLine(g, font, m_pHost, row, SY(155 + 25 * j), m_teamId, m_slotPositions,
+                       m_players[static_cast<size_t>(row)], RowColumns{101, 70, 140, 90, 255, 295, 340, 370, 410});
     }
     int sx = 0, sy = 0;
     m_pFactory->GetReferencePoint(kMenuTeamInfo, 5, sx, sy);
@@ -259,54 +336,8 @@ void CMasterLeagueTeamInfoMenu::DrawItems(CGraphics* g) {
         sx = px;
         sy = py;
     }
-    if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE)) {
-        g->m_color = kWhite;
-        ui->PaintFrame(g, 40, sx + 2, sy + 2, 0, 0, 0);
-        ui->PaintFrame(g, 41, sx + 2, static_cast<int>(static_cast<float>(sy) + 149 * SCALE_LEVEL_BG_Y + 4), 0, 0, 0);
-        // No thumb for a list that fits.
-        const int thumb = ThumbOffset(m_nFocus, Players(), kRows, SY(75));
-        if (thumb >= 0)
-            ui->PaintFrame(g, 42, sx + SX(6) + 2, sy + SY(23) + thumb - 7, 0, 0, 0);
-    }
-}
-
-void CMasterLeagueTeamInfoMenu::DrawPlayerLine(CGraphics* g, int row, int y, const PlayerGoalAssist& p) {
-    CFont* font = m_pFonts[1];
-    if (!font || p.playerId == kNoPlayer || !CDataBase::GetPlayerInfo(p.playerId))
-        return;
-    _PlayerDataBase record{};
-    CDataBase::LoadPlayerDataBase(p.playerId, &record, m_teamId);
-    const int flags = row < 11 && m_slotPositions[row] != 0 ? m_slotPositions[row] : record.positions;
-    const int base = CTeamManager::GetBasePosFlagFromDetailPos(flags);
-    uint32_t tint = kWhite;
-    if (base & 1)
-        tint = 0xFFFFFF66u;
-    else if (base & 0x403E)
-        tint = 0xFF0096FFu;
-    else if (base & 0x3C0)
-        tint = 0xFF00FF00u;
-    else if (base & 0xBC00)
-        tint = 0xFFFF0000u;
-    const int pos = CSquadOperations::GetPosTextIndex(flags, true);
-    g->m_color = tint;
-    font->SetFontColor(0);
-    if (pos >= 0)
-        font->DrawString(g, pos, SX(101), y - (m_pHost->GetLanguageIndex() > 5 ? 1 : 0), 17);
-    g->m_color = kWhite;
-    font->SetFontColor(4);
-    char text[32];
-    const int values[5] = {record.shirtNumber, p.goals, p.assists, p.yellowCards, p.redCards};
-    const int xs[5] = {70, 255, 295, 370, 410};
-    for (int i = 0; i < 5; ++i) {
-        std::snprintf(text, sizeof text, "%d", values[i]);
-        font->DrawString(g, text, SX(xs[i]), y, 17);
-    }
-    FormatRating(p.GetRealScore(), m_pHost->GetLanguageIndex() > 5 ? "." : StringInGame::GetText(1865), text,
-                 sizeof text);
-    font->DrawString(g, text, SX(340), y, 17);
-    g->SetClip(SX(140), y, SX(90), SY(20));
-    font->DrawString(g, record.name, SX(140), y, 20);
-    g->ResetClip();
+    DrawScrollBar(m_pFactory, g, sx + 2, sy + 2, static_cast<int>(static_cast<float>(sy) + 149 * SCALE_LEVEL_BG_Y + 4),
+                  sx + SX(6) + 2, sy + SY(23) - 7, m_nFocus, Players(), kRows, SY(75));
 }
 
 void CMasterLeagueTeamInfoMenu::Describe(std::string& out) const {
@@ -321,4 +352,186 @@ void CMasterLeagueTeamInfoMenu::Describe(std::string& out) const {
         FormatWinShare(s.won, s.drawn, s.lost, ".", share, sizeof share);
     }
     out += std::string("win_share=") + share + "\n";
+}
+
+// ---- menu 80 ----
+
+CMasterLeagueMyTeamInfoMenu::CMasterLeagueMyTeamInfoMenu(CMenuFactory* factory) : CMenu(factory) {
+    m_bShowBack = true;
+    m_bShowNext = false;
+}
+
+int CMasterLeagueMyTeamInfoMenu::Used() const {
+    int n = static_cast<int>(m_records.size());
+    while (n > 0 && m_records[static_cast<size_t>(n - 1)].playerId == kNoPlayer)
+        --n;
+    return n;
+}
+
+void CMasterLeagueMyTeamInfoMenu::LoadSeason() {
+    m_records.clear();
+    CTournament* t = CTournament::GetTournament();
+    IMatchRuler* running = t && t->IsInTournament() ? t->GetCurTournament() : nullptr;
+    if (auto* ml = dynamic_cast<CMasterLeague*>(running)) {
+        if (const std::vector<PlayerGoalAssist>* records = ml->GetPlayerYearRecord(m_shownSeason))
+            m_records = *records;
+    } else if (auto* hero = dynamic_cast<CBecomeLegend*>(running)) {
+        if (m_pFactory->m_nMode == kModeHeroNational) {
+            m_records = hero->GetPlayerYearRecordNational(m_shownSeason);
+        } else {
+            m_records = hero->GetPlayerYearRecordClub(m_shownSeason);
+            // The club the created footballer played for in that season.
+            const int club = hero->GetYearHeroRecrodsClub(m_shownSeason).clubId;
+            if (ValidTeam(club))
+                m_teamId = club;
+        }
+    }
+    m_nFocus = 0;
+}
+
+void CMasterLeagueMyTeamInfoMenu::OnEnter() {
+    CMenu::OnEnter();
+    m_bShowBack = true;
+    m_bShowNext = false;
+    m_drag = {};
+    m_nFocus = 0;
+    CTournament* t = CTournament::GetTournament();
+    IMatchRuler* running = t && t->IsInTournament() ? t->GetCurTournament() : nullptr;
+    m_teamId = running ? running->GetMyTeamId() : -1;
+    m_currentSeason = m_firstSeason = 0;
+    if (auto* ml = dynamic_cast<CMasterLeague*>(running)) {
+        m_currentSeason = ml->GetSeason();
+        m_firstSeason = ml->FirstKeptSeason();
+    } else if (auto* hero = dynamic_cast<CBecomeLegend*>(running)) {
+        m_currentSeason = hero->GetSeason();
+        m_firstSeason = hero->FirstKeptSeason();
+        if (m_pFactory->m_nMode == kModeHeroNational)
+            m_teamId = hero->GetMyNationalTeamId();
+    }
+    m_shownSeason = m_currentSeason;
+    LoadSeason();
+    m_nTouchList = m_currentSeason > m_firstSeason ? 0 : 1;
+    LoadSlotPositions(m_pHost, m_teamId, m_slotPositions);
+}
+
+void CMasterLeagueMyTeamInfoMenu::OnItemMoveLeft() {
+    if (m_shownSeason <= m_firstSeason)
+        return;
+    --m_shownSeason;
+    LoadSeason();
+}
+
+void CMasterLeagueMyTeamInfoMenu::OnItemMoveRight() {
+    if (m_shownSeason >= m_currentSeason)
+        return;
+    ++m_shownSeason;
+    LoadSeason();
+}
+
+void CMasterLeagueMyTeamInfoMenu::OnItemMoveUp() {
+    const int top = StepTop(m_nFocus, Used(), kRows, +1);
+    if (top != m_nFocus)
+        m_pFactory->PlaySFX(373);
+    m_nFocus = top;
+}
+
+void CMasterLeagueMyTeamInfoMenu::OnItemMoveDown() {
+    const int top = StepTop(m_nFocus, Used(), kRows, -1);
+    if (top != m_nFocus)
+        m_pFactory->PlaySFX(373);
+    m_nFocus = top;
+}
+
+void CMasterLeagueMyTeamInfoMenu::GoBack() {
+    m_pFactory->ChangeMenu(RunningType() == kLegend ? kMenuLegendHub : kMenuMasterHub, 0);
+}
+
+void CMasterLeagueMyTeamInfoMenu::UpdateTouchpad() {
+    if (!BaseTouchpadKeepsMenu())
+        return;
+    bool down = false, wasDown = false;
+    int x = 0, y = 0;
+    GetMenuPointer(x, y, down, wasDown);
+    // On the list a downward move shows earlier rows; on the scroll bar (x > 429) the other way round.
+    const int step = DragStep(m_drag, down, x, y, Region{45, 113, 476, 233});
+    const int dir = x > 429 ? -step : step;
+    if (dir > 0)
+        OnItemMoveDown();
+    else if (dir < 0)
+        OnItemMoveUp();
+}
+
+void CMasterLeagueMyTeamInfoMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, 2114); }
+
+void CMasterLeagueMyTeamInfoMenu::DrawBG(CGraphics* g) {
+    CMenu::DrawBG(g);
+    int px = 0, py = 0;
+    m_pFactory->GetReferencePoint(kMenuRecords, 0, px, py);
+    if (px == 0 && py == 0) {
+        px = 8;
+        py = 40;
+    }
+    g->m_color = kWhite;
+    if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE)) {
+        const int w = ui->GetFrameWidth(19);
+        ui->PaintFrame(g, 19, px + static_cast<int>((460 * SCALE_LEVEL_BG_X - static_cast<float>(px + w + 768)) * 0.5f),
+                       50, 0, 0, 0);
+    }
+    g->m_color = kRuleColour;
+    g->DrawRect(px, py, SX(460), SY(245));
+    for (int y = 122; y <= 260; y += 23)
+        g->FillRect(SX(35), SY(y), SX(405), 1);
+    g->FillRect(SX(455), SY(120), 2, SY(150));
+    g->m_color = kWhite;
+}
+
+void CMasterLeagueMyTeamInfoMenu::DrawItems(CGraphics* g) {
+    g->m_color = kWhite;
+    if (m_currentSeason > m_firstSeason)
+        if (ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_BG)) {
+            bg->PaintAndUpdateCurrentAnimation(g, 2, SX(135), SY(68), 0, 0, 0);
+            bg->PaintAndUpdateCurrentAnimation(g, 3, SX(333), SY(68), 0, 0, 0);
+        }
+    CFont* font = m_pFonts[1];
+    if (font) {
+        font->SetFontColor(5);
+        font->DrawString(g, 233, SX(308), SY(127), 17);
+        font->DrawString(g, 234, SX(350), SY(127), 17);
+        font->DrawString(g, 116, SX(408), SY(127), 17);
+    }
+    // A side outside the database shows no flag and no name.
+    if (ValidTeam(m_teamId)) {
+        g->m_color = kWhite;
+        m_pFactory->DrawFlag(g, m_teamId, SX(166), SY(86));
+        if (CFont* big = m_pFonts[2]) {
+            big->SetFontColor(5);
+            big->DrawString(g, CDataBase::GetTeamName(m_teamId), SX(232), SY(96), 20);
+        }
+    }
+    const int used = Used();
+    for (int i = 0; i < kRows; ++i) {
+        const int row = m_nFocus + i;
+        if (row < 0 || row >= used)
+            break;
+        DrawRecordLine(g, font, m_pHost, row, SY(151 + 23 * i), m_teamId, m_slotPositions,
+                       m_records[static_cast<size_t>(row)], RowColumns{101, 60, 118, 150, 315, 361, 410, -1, -1});
+    }
+    if (CFont* season = m_pFonts[4]) {
+        char text[32];
+        std::snprintf(text, sizeof text, m_pHost->GetLanguageIndex() == 3 ? "%d / %d" : "%d - %d", 2010 + m_shownSeason,
+                      2011 + m_shownSeason);
+        g->m_color = kWhite;
+        season->SetFontColor(0);
+        season->DrawString(g, text, SX(240), SY(60), 17);
+    }
+    DrawScrollBar(m_pFactory, g, SX(440) + 2, SY(107), SY(256), SX(446) + 2,
+                  static_cast<int>(50 * SCALE_LEVEL_BG_Y) + 150, m_nFocus, used, kRows, 143);
+}
+
+void CMasterLeagueMyTeamInfoMenu::Describe(std::string& out) const {
+    out += "team=" + std::to_string(m_teamId) + "\n";
+    out += "season=" + std::to_string(m_shownSeason) + "\n";
+    out += "seasons=" + std::to_string(m_firstSeason) + ".." + std::to_string(m_currentSeason) + "\n";
+    out += "rows=" + std::to_string(Used()) + "\n";
+    out += "first=" + std::to_string(m_nFocus) + "\n";
 }

@@ -1,5 +1,6 @@
-// The careers' record screens: the team information 116 (one team of a career competition at a time:
-// its table line and its players' figures). Registered by RegisterCareerMenus.
+// The careers' record screens: the season records 80 (the user's side's players in one kept season)
+// and the team information 116 (one team of a career competition at a time: its table line and its
+// players' figures). Registered by RegisterCareerMenus.
 #pragma once
 
 #include "data/RulerRecords.h"
@@ -48,7 +49,42 @@ public:
     IMatchRuler* m_pRuler = nullptr;
     int m_shownIndex = 0;
     StandingsRules::Drag m_drag;
+};
 
-private:
-    void DrawPlayerLine(CGraphics* g, int row, int y, const PlayerGoalAssist& p);
+// Menu 80: the focus word is the top row shown; the seasons page within the kept ones.
+class CMasterLeagueMyTeamInfoMenu : public CMenu {
+public:
+    static constexpr int kRows = 6;
+
+    explicit CMasterLeagueMyTeamInfoMenu(CMenuFactory* factory);
+
+    int Load() override { return 1; }
+    void OnEnter() override;
+    void OnExit() override {}
+    void UpdateTouchpad() override;
+    void OnItemMoveUp() override;
+    void OnItemMoveDown() override;
+    // The season before or after, within the kept seasons, from the top of its list.
+    void OnItemMoveLeft() override;
+    void OnItemMoveRight() override;
+    void OnItemPressed() override {}
+    void GoBack() override;
+    void GoNext() override {}
+    void DrawBG(CGraphics* g) override;
+    void DrawTitle(CGraphics* g) override;
+    void DrawItems(CGraphics* g) override;
+    void Describe(std::string& out) const override;
+
+    // Reads the shown season's records (and, for the created footballer's club, that season's club).
+    void LoadSeason();
+    // The records up to the last with a real player.
+    int Used() const;
+
+    int m_teamId = -1;
+    std::vector<PlayerGoalAssist> m_records;
+    int m_slotPositions[11] = {};
+    int m_shownSeason = 0;
+    int m_currentSeason = 0;
+    int m_firstSeason = 0;
+    StandingsRules::Drag m_drag;
 };

@@ -302,6 +302,40 @@ TEST_F(Standings, TeamInformationOpensOnTheUserAndWrapsThroughTheTable) {
     EXPECT_EQ(info.m_teamId, -1);
 }
 
+TEST_F(Standings, SeasonRecordsCountUsedRowsAndPageWithinTheKeptSeasons) {
+    Start(11, 100, 4, 102);
+    m_factory.m_currentMenu = 81;
+    m_factory.ChangeMenu(80, 0);
+    auto& records = *static_cast<CMasterLeagueMyTeamInfoMenu*>(m_factory.GetCurrentMenu());
+    EXPECT_EQ(records.m_nTouchList, 1); // one season only: no arrows
+    // Trailing empty records are not rows; a short list keeps its top row at 0.
+    records.m_records.assign(4, PlayerGoalAssist{});
+    for (int i = 0; i < 2; ++i)
+        records.m_records[static_cast<size_t>(i)].playerId = static_cast<uint16_t>(10 + i);
+    EXPECT_EQ(records.Used(), 2);
+    records.OnItemMoveUp();
+    EXPECT_EQ(records.m_nFocus, 0);
+    records.m_records.assign(9, PlayerGoalAssist{});
+    for (PlayerGoalAssist& p : records.m_records)
+        p.playerId = 10;
+    for (int i = 0; i < 9; ++i)
+        records.OnItemMoveUp();
+    EXPECT_EQ(records.m_nFocus, 3);
+    // Seasons page within the kept ones (2..4 here) and each page starts at the top.
+    records.m_firstSeason = 2;
+    records.m_currentSeason = records.m_shownSeason = 4;
+    records.OnItemMoveRight();
+    EXPECT_EQ(records.m_shownSeason, 4);
+    for (int i = 0; i < 3; ++i)
+        records.OnItemMoveLeft();
+    EXPECT_EQ(records.m_shownSeason, 2);
+    EXPECT_EQ(records.m_nFocus, 0);
+    records.OnItemMoveRight();
+    EXPECT_EQ(records.m_shownSeason, 3);
+    records.GoBack();
+    EXPECT_EQ(m_factory.m_currentMenu, 81);
+}
+
 TEST(StandingsRules, TheWinShareKeepsTwoDecimalsAndNeverDividesByNoGames) {
     struct Case {
         int won, drawn, lost;

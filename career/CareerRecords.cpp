@@ -5,11 +5,9 @@
 #include "career/BecomeLegend.h"
 #include "career/MasterLeague.h"
 #include "core/StringInGame.h"
-#include "data/CareerSeason.h"
 #include "data/DataBase.h"
 #include "data/MatchRuler.h"
 #include "data/SquadOperations.h"
-#include "data/Tournament.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/draw2d/Graphics.h"
 #include "engine/font/Font.h"
@@ -21,6 +19,7 @@
 #include "match/TeamManager.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/StandingsMenus.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,10 +32,6 @@ constexpr int kMenuTeamInfo = 116;
 constexpr int kMenuRecords = 80;
 constexpr int kModeHeroClub = 25;
 constexpr int kModeHeroNational = 26;
-constexpr int kMenuMasterHub = 81;
-constexpr int kMenuLegendHub = 95;
-constexpr int kMasterLeague = 18;
-constexpr int kLegend = 19;
 constexpr uint32_t kRuleColour = 0xFF533D85u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kYellowCard = 0xFFF2D22Eu;
@@ -48,20 +43,6 @@ int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X
 int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 
 bool ValidTeam(int team) { return team >= 0 && team < kTeamCount; }
-
-// The career competitions by the mode word: the career type and the calendar's kind.
-constexpr int kCareerKinds[][3] = {{kMasterLeague, 16, ICareerSeason::kLeague},
-                                   {kMasterLeague, 17, ICareerSeason::kLeagueCup},
-                                   {kMasterLeague, 18, ICareerSeason::kChampionsCup},
-                                   {kLegend, 27, ICareerSeason::kLeague},
-                                   {kLegend, 28, ICareerSeason::kLeagueCup},
-                                   {kLegend, 29, ICareerSeason::kChampionsCup},
-                                   {kLegend, 30, ICareerSeason::kNationalCup}};
-
-int RunningType() {
-    CTournament* t = CTournament::GetTournament();
-    return t && t->IsInTournament() ? t->GetCurTourType() : -1;
-}
 
 // A small card of the colour, 10 x 14 design units, centred on (x, y) in screen pixels.
 void DrawCard(CGraphics* g, uint32_t colour, int x, int y) {
@@ -160,15 +141,7 @@ void CMasterLeagueTeamInfoMenu::OnEnter() {
     m_bShowBack = true;
     m_bShowNext = false;
     m_drag = {};
-    CTournament* t = CTournament::GetTournament();
-    IMatchRuler* running = t && t->IsInTournament() ? t->GetCurTournament() : nullptr;
-    const int type = RunningType();
-    m_pRuler = running;
-    for (const auto& c : kCareerKinds)
-        if (c[0] == type && c[1] == m_pFactory->m_nMode) {
-            auto* season = dynamic_cast<ICareerSeason*>(running);
-            m_pRuler = season ? season->GetTypeRuler(c[2]) : nullptr;
-        }
+    m_pRuler = Standings::RulerForMode(m_pFactory->m_nMode);
     m_table.clear();
     m_shownIndex = 0;
     if (m_pRuler) {
@@ -212,7 +185,7 @@ void CMasterLeagueTeamInfoMenu::OnItemMoveUp() { m_nFocus = StepTop(m_nFocus, Pl
 void CMasterLeagueTeamInfoMenu::OnItemMoveDown() { m_nFocus = StepTop(m_nFocus, Players(), kRows, -1); }
 
 void CMasterLeagueTeamInfoMenu::GoBack() {
-    m_pFactory->ChangeMenu(RunningType() == kLegend ? kMenuLegendHub : kMenuMasterHub, 0);
+    m_pFactory->ChangeMenu(Standings::HubMenu(), 0);
 }
 
 void CMasterLeagueTeamInfoMenu::UpdateTouchpad() {
@@ -370,8 +343,7 @@ int CMasterLeagueMyTeamInfoMenu::Used() const {
 
 void CMasterLeagueMyTeamInfoMenu::LoadSeason() {
     m_records.clear();
-    CTournament* t = CTournament::GetTournament();
-    IMatchRuler* running = t && t->IsInTournament() ? t->GetCurTournament() : nullptr;
+    IMatchRuler* running = Standings::RunningRuler();
     if (auto* ml = dynamic_cast<CMasterLeague*>(running)) {
         if (const std::vector<PlayerGoalAssist>* records = ml->GetPlayerYearRecord(m_shownSeason))
             m_records = *records;
@@ -395,8 +367,7 @@ void CMasterLeagueMyTeamInfoMenu::OnEnter() {
     m_bShowNext = false;
     m_drag = {};
     m_nFocus = 0;
-    CTournament* t = CTournament::GetTournament();
-    IMatchRuler* running = t && t->IsInTournament() ? t->GetCurTournament() : nullptr;
+    IMatchRuler* running = Standings::RunningRuler();
     m_teamId = running ? running->GetMyTeamId() : -1;
     m_currentSeason = m_firstSeason = 0;
     if (auto* ml = dynamic_cast<CMasterLeague*>(running)) {
@@ -443,7 +414,7 @@ void CMasterLeagueMyTeamInfoMenu::OnItemMoveDown() {
 }
 
 void CMasterLeagueMyTeamInfoMenu::GoBack() {
-    m_pFactory->ChangeMenu(RunningType() == kLegend ? kMenuLegendHub : kMenuMasterHub, 0);
+    m_pFactory->ChangeMenu(Standings::HubMenu(), 0);
 }
 
 void CMasterLeagueMyTeamInfoMenu::UpdateTouchpad() {

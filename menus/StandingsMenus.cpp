@@ -85,12 +85,42 @@ const CareerTable* CareerTableOf(int mode, int runningType) {
     return nullptr;
 }
 
+} // namespace
+
+namespace Standings {
+
 int RunningType() {
     CTournament* t = CTournament::GetTournament();
     return t && t->IsInTournament() ? t->GetCurTourType() : -1;
 }
 
-} // namespace
+IMatchRuler* RunningRuler() {
+    CTournament* t = CTournament::GetTournament();
+    return t && t->IsInTournament() ? t->GetCurTournament() : nullptr;
+}
+
+int CareerKind(int mode) {
+    const CareerTable* c = CareerTableOf(mode, RunningType());
+    return c ? c->kind : -1;
+}
+
+IMatchRuler* RulerForMode(int mode) {
+    IMatchRuler* running = RunningRuler();
+    const int kind = CareerKind(mode);
+    if (kind < 0)
+        return running;
+    auto* season = dynamic_cast<ICareerSeason*>(running);
+    return season ? season->GetTypeRuler(kind) : nullptr;
+}
+
+int HubMenu() {
+    const int type = RunningType();
+    return type == kMasterLeague ? kMenuMasterHub : type == kLegend ? kMenuLegendHub : kMenuCupHub;
+}
+
+} // namespace Standings
+
+using namespace Standings;
 
 // ---- menu 84 ----
 
@@ -99,16 +129,7 @@ CMasterLeagueTeamRankMenu::CMasterLeagueTeamRankMenu(CMenuFactory* factory) : CM
     m_bShowBack = true;
 }
 
-IMatchRuler* CMasterLeagueTeamRankMenu::TableRuler() const {
-    CTournament* t = CTournament::GetTournament();
-    IMatchRuler* running = t && t->IsInTournament() ? t->GetCurTournament() : nullptr;
-    if (!running)
-        return nullptr;
-    if (const CareerTable* c = CareerTableOf(m_pFactory->m_nMode, RunningType()))
-        if (auto* season = dynamic_cast<ICareerSeason*>(running))
-            return season->GetTypeRuler(c->kind);
-    return running;
-}
+IMatchRuler* CMasterLeagueTeamRankMenu::TableRuler() const { return RulerForMode(m_pFactory->m_nMode); }
 
 void CMasterLeagueTeamRankMenu::OnEnter() {
     CMenu::OnEnter();
@@ -212,8 +233,7 @@ void CMasterLeagueTeamRankMenu::OnItemPageUp() {
 }
 
 void CMasterLeagueTeamRankMenu::GoBack() {
-    const int type = RunningType();
-    m_pFactory->ChangeMenu(type == kMasterLeague ? kMenuMasterHub : type == kLegend ? kMenuLegendHub : kMenuCupHub, 0);
+    m_pFactory->ChangeMenu(HubMenu(), 0);
 }
 
 void CMasterLeagueTeamRankMenu::UpdateTouchpad() {
@@ -386,14 +406,13 @@ void V(CGraphics* g, int x, int y1, int y2) {
     g->DrawLine(x + 1, y1, x + 1, y2);
 }
 
-// The career cups by the mode word: title, calendar kind and competition index of name and trophy.
+// The career cups by the mode word: title and competition index of name and trophy.
 struct CareerCup {
-    int mode, career, kind, title, index;
+    int mode, career, title, index;
 };
 constexpr CareerCup kCareerCups[] = {
-    {17, kMasterLeague, ICareerSeason::kLeagueCup, 2119, 27}, {18, kMasterLeague, ICareerSeason::kChampionsCup, 2121, 1},
-    {28, kLegend, ICareerSeason::kLeagueCup, 2119, 27},       {29, kLegend, ICareerSeason::kChampionsCup, 2121, 1},
-    {30, kLegend, ICareerSeason::kNationalCup, 2121, 0},
+    {17, kMasterLeague, 2119, 27}, {18, kMasterLeague, 2121, 1}, {28, kLegend, 2119, 27},
+    {29, kLegend, 2121, 1},        {30, kLegend, 2121, 0},
 };
 
 } // namespace
@@ -412,13 +431,11 @@ void CTeamTreeMenu::OnEnter() {
     const int type = RunningType();
     m_titleTextId = t && t->IsLeague() ? 1833 : 2119;
     m_competitionIndex = type;
-    IMatchRuler* ruler = running;
+    IMatchRuler* ruler = RulerForMode(m_pFactory->m_nMode);
     for (const CareerCup& c : kCareerCups)
         if (c.mode == m_pFactory->m_nMode && c.career == type) {
             m_titleTextId = c.title;
             m_competitionIndex = c.index;
-            auto* season = dynamic_cast<ICareerSeason*>(running);
-            ruler = season ? season->GetTypeRuler(c.kind) : nullptr;
         }
     m_eliminationTeams.clear();
     m_eliminationTree.clear();
@@ -439,8 +456,7 @@ void CTeamTreeMenu::OnEnter() {
 void CTeamTreeMenu::OnExit() { m_pFactory->ReleaseMenuSprite(MENU_SPRITE_CUPS); }
 
 void CTeamTreeMenu::GoNext() {
-    const int type = RunningType();
-    m_pFactory->ChangeMenu(type == kMasterLeague ? kMenuMasterHub : type == kLegend ? kMenuLegendHub : kMenuCupHub, 0);
+    m_pFactory->ChangeMenu(HubMenu(), 0);
 }
 
 void CTeamTreeMenu::UpdateTouchpad() {
@@ -662,14 +678,6 @@ namespace {
 constexpr int kTopTenMenuText[9] = {230, 231, 232, 94, 114, 115, 233, 234, 116};
 constexpr int kHeroPlayer = 9999;
 constexpr int kModeNationalCup = 30;
-// The careers' modes and the calendar kind whose lists they show.
-constexpr int kCareerListKind[][3] = {{kMasterLeague, 16, ICareerSeason::kLeague},
-                                      {kMasterLeague, 17, ICareerSeason::kLeagueCup},
-                                      {kMasterLeague, 18, ICareerSeason::kChampionsCup},
-                                      {kLegend, 27, ICareerSeason::kLeague},
-                                      {kLegend, 28, ICareerSeason::kLeagueCup},
-                                      {kLegend, 29, ICareerSeason::kChampionsCup},
-                                      {kLegend, 30, ICareerSeason::kNationalCup}};
 
 } // namespace
 
@@ -682,16 +690,9 @@ void CTopTenMenu::OnEnter() {
     CMenu::OnEnter();
     for (std::vector<_OnePlayerScore>& l : m_lists)
         l.clear();
-    CTournament* t = CTournament::GetTournament();
-    IMatchRuler* running = t && t->IsInTournament() ? t->GetCurTournament() : nullptr;
     m_type = RunningType();
     m_mode = m_pFactory->m_nMode;
-    IMatchRuler* ruler = running;
-    for (const auto& c : kCareerListKind)
-        if (c[0] == m_type && c[1] == m_mode) {
-            auto* season = dynamic_cast<ICareerSeason*>(running);
-            ruler = season ? season->GetTypeRuler(c[2]) : nullptr;
-        }
+    IMatchRuler* ruler = RulerForMode(m_mode);
     const bool hero = m_type == kLegend;
     if (ruler)
         for (int sort = 0; sort < 3; ++sort) {
@@ -734,8 +735,7 @@ void CTopTenMenu::OnItemMoveUp() { m_cursor = Rows() > 0 ? (m_cursor + Rows() - 
 void CTopTenMenu::OnItemMoveDown() { m_cursor = Rows() > 0 ? (m_cursor + 1) % Rows() : 0; }
 
 void CTopTenMenu::GoBack() {
-    const int type = RunningType();
-    m_pFactory->ChangeMenu(type == kMasterLeague ? kMenuMasterHub : type == kLegend ? kMenuLegendHub : kMenuCupHub, 0);
+    m_pFactory->ChangeMenu(HubMenu(), 0);
 }
 
 void CTopTenMenu::OnListScroll(int delta) { m_listScroll = TopTenScroll(m_listScroll, delta, Rows()); }

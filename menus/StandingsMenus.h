@@ -13,6 +13,22 @@
 
 class IMatchRuler;
 
+// What every standings screen asks of the running competition.
+namespace Standings {
+// The running competition's type and ruler; -1 and null outside a competition.
+int RunningType();
+IMatchRuler* RunningRuler();
+// The calendar kind of the career competition a mode word names in the running career (16-18 the
+// club management career's league, league cup and champions cup; 27-30 the created footballer's
+// league, league cup, champions cup and national-team cup); -1 for any other mode or competition.
+int CareerKind(int mode);
+// The competition a standings screen opened with that mode shows: the career competition it names
+// (null when the career does not run it), else the running competition.
+IMatchRuler* RulerForMode(int mode);
+// The hub a standings screen returns to: 81 or 95 in a career, else 19.
+int HubMenu();
+} // namespace Standings
+
 // Menu 84: the focus word is the table index of the top row.
 class CMasterLeagueTeamRankMenu : public CMenu {
 public:

@@ -291,8 +291,8 @@ TEST_F(Standings, TeamInformationOpensOnTheUserAndWrapsThroughTheTable) {
     info.OnItemMoveDown();
     info.OnItemMoveDown();
     EXPECT_EQ(info.m_nFocus, 0);
-    info.GoBack();
-    EXPECT_EQ(m_factory.m_currentMenu, 81);
+    info.GoBack(); // outside a career, to the cup and league hub
+    EXPECT_EQ(m_factory.m_currentMenu, 19);
     // An empty table: paging does nothing and no team is shown.
     r.m_sorted.clear();
     m_factory.ChangeMenu(116, 0);
@@ -333,7 +333,7 @@ TEST_F(Standings, SeasonRecordsCountUsedRowsAndPageWithinTheKeptSeasons) {
     records.OnItemMoveRight();
     EXPECT_EQ(records.m_shownSeason, 3);
     records.GoBack();
-    EXPECT_EQ(m_factory.m_currentMenu, 81);
+    EXPECT_EQ(m_factory.m_currentMenu, 19);
 }
 
 TEST(StandingsRules, TheWinShareKeepsTwoDecimalsAndNeverDividesByNoGames) {

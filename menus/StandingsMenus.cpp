@@ -301,10 +301,13 @@ void CMasterLeagueTeamRankMenu::DrawTeamDetail(CGraphics* g, int index, int x, i
     const int values[8] = {number, s.points, s.won, s.drawn, s.lost, s.goalsFor, s.goalsAgainst,
                            static_cast<int16_t>(s.goalsFor - s.goalsAgainst)};
     char text[16];
+    // The row's figures share the font's picture: one batch.
+    g->EnableBatch(true);
     for (int c = 0; c < 8; ++c) {
         std::snprintf(text, sizeof text, "%d", values[c]);
         font->DrawString(g, text, SX(kColumnX[c]) + x, y, 3);
     }
+    g->EnableBatch(false);
 }
 
 void CMasterLeagueTeamRankMenu::DrawItems(CGraphics* g) {

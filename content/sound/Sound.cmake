@@ -6,7 +6,7 @@
 set(sound_tables ${CMAKE_BINARY_DIR}/generated/audio/SoundTables.inc)
 add_custom_command(OUTPUT ${sound_tables}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/audio
-  COMMAND soundtable ${CMAKE_CURRENT_SOURCE_DIR}/sound ${CMAKE_CURRENT_SOURCE_DIR}/db ${sound_tables}
+  COMMAND soundtable --quiet ${CMAKE_CURRENT_SOURCE_DIR}/sound ${CMAKE_CURRENT_SOURCE_DIR}/db ${sound_tables}
   DEPENDS soundtable ${CMAKE_CURRENT_SOURCE_DIR}/sound/cues.txt ${db_sources}
   COMMENT "Making the sound cue and name-clip tables" VERBATIM)
 add_custom_target(sound_tables DEPENDS ${sound_tables})

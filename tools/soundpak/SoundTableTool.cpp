@@ -6,29 +6,15 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <string>
 
-static const char kUsage[] = "usage: soundtable [--quiet] SOUND_DIR DB_DIR OUT.inc\n"
+static const char kUsage[] = "usage: soundtable SOUND_DIR DB_DIR OUT.inc\n"
                              "  reads content/sound/cues.txt and the database sources, writes the cue table and the\n"
-                             "  name-clip tables as C++ and prints the two exception team keys (not with --quiet,\n"
-                             "  as the build runs it)\n"
+                             "  name-clip tables as C++ and prints the two exception team keys\n"
                              "       soundtable --help | --version\n";
-
-// The result line: the team keys the name-clip tables treat apart.
-static void PrintKeys(const SSoundTables& tables, bool quiet) {
-    if (!quiet)
-        printf("exception team keys: row 40 \"%s\", row 45 \"%s\"\n", tables.exceptionKeys[0].c_str(),
-               tables.exceptionKeys[1].c_str());
-}
 
 int main(int argc, char** argv) {
     if (int status = ToolCli::Start("soundtable", kUsage, argc, argv); status >= 0)
         return status;
-    const bool quiet = argc > 1 && std::string(argv[1]) == "--quiet";
-    if (quiet) {
-        --argc;
-        ++argv;
-    }
     if (argc != 4) {
         fputs(kUsage, stderr);
         return 2;
@@ -47,7 +33,8 @@ int main(int argc, char** argv) {
         std::ostringstream held;
         held << old.rdbuf();
         if (old && held.str() == text) {
-            PrintKeys(tables, quiet);
+            printf("exception team keys: row 40 \"%s\", row 45 \"%s\"\n", tables.exceptionKeys[0].c_str(),
+                   tables.exceptionKeys[1].c_str());
             return 0;
         }
     }
@@ -64,6 +51,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "soundtable: \"%s\" cannot be written\n", argv[3]);
         return 1;
     }
-    PrintKeys(tables, quiet);
+    printf("exception team keys: row 40 \"%s\", row 45 \"%s\"\n", tables.exceptionKeys[0].c_str(),
+           tables.exceptionKeys[1].c_str());
     return 0;
 }

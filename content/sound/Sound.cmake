@@ -23,7 +23,7 @@ endif()
 # also links the sound engine, whose pack reader and decoders it checks packs with, and a change there
 # does not change a byte of the pack.
 add_custom_command(OUTPUT ${sound_pack}
-  COMMAND soundpak build ${sound_pack} ${CMAKE_CURRENT_SOURCE_DIR}/sound --db ${CMAKE_CURRENT_SOURCE_DIR}/db
+  COMMAND soundpak --quiet build ${sound_pack} ${CMAKE_CURRENT_SOURCE_DIR}/sound --db ${CMAKE_CURRENT_SOURCE_DIR}/db
           --jobs 2 ${sound_options}
   DEPENDS ${sound_sources} ${db_sources} ${sound_tables} ${CMAKE_SOURCE_DIR}/tools/soundpak/SoundPakTool.cpp
           $<TARGET_FILE:eleven_soundsrc> $<TARGET_FILE:eleven_dbgen>

@@ -371,18 +371,19 @@ void Screen::showEglInfo() {
 
 void Screen::readFrame(std::vector<unsigned char>& rgba) {
     const int w = FrameMapping::kFrameWidth, h = FrameMapping::kFrameHeight;
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+    // Read straight into the caller's buffer (a buffer kept from frame to frame is not reallocated),
+    // then turn it top first in place: no 2.4 MB temporary a call.
+    rgba.resize(static_cast<size_t>(w) * h * 4);
     GLint alignment;
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     // GL reads bottom-up.
-    rgba.resize(pixels.size());
     const size_t row = static_cast<size_t>(w) * 4;
-    for (int y = 0; y < h; ++y)
-        std::copy(pixels.data() + static_cast<size_t>(h - 1 - y) * row, pixels.data() + static_cast<size_t>(h - y) * row,
-                  rgba.data() + static_cast<size_t>(y) * row);
+    for (int y = 0; y < h / 2; ++y)
+        std::swap_ranges(rgba.data() + static_cast<size_t>(y) * row, rgba.data() + static_cast<size_t>(y + 1) * row,
+                         rgba.data() + static_cast<size_t>(h - 1 - y) * row);
 }
 
 bool Screen::saveFrame(const std::string& path) {

@@ -370,40 +370,28 @@ TEST(MatchPlayTool, TracesTheScenesLevelsAndSavesPictures) {
     }
 }
 
-// The kick-off of stadiums 0, 9 and 14: the pitch fills the picture, its lines show, nothing is left black,
-// every planned mesh loaded, and the grass is mown in stripes.
-TEST(MatchPlayTool, KickOffPicturesShowThePitchInItsStadium) {
-    TempDir dir("matchplay-stadium");
-    for (int stadium : {0, 9, 14}) {
-        SCOPED_TRACE(stadium);
-        const std::string path = (dir.path() / ("k" + std::to_string(stadium) + ".png")).string();
-        std::string out;
-        ASSERT_EQ(RunMatchPlay("--kind 1 --stadium " + std::to_string(stadium) +
-                                   " --frames 240 --census --screenshot 240:" + path,
-                               out),
-                  0);
-        const CensusLine c = CensusOf(out, 240);
-        ASSERT_EQ(c.frame, 240) << out.substr(out.size() > 600 ? out.size() - 600 : 0);
-        EXPECT_GE(c.green, 45);
-        EXPECT_GE(c.white, 0.2);
-        EXPECT_LT(c.black, 1);
-        EXPECT_EQ(StadiumField(out, 240), StadiumRules::PlannedMeshCount(stadium));
-        const Picture p = ReadPicture(path);
-        const Census::Figures f = Census::Count(p.rgba, p.width, p.height);
-        EXPECT_NEAR(f.green, c.green, 0.01);
-        double best = 0;
-        for (int y = 330; y < 590; y += 20)
-            best = std::max(best, StripeContrast(p, y));
-        EXPECT_GE(best, 6) << "no mown stripes";
-    }
+// The checks of a kick-off picture of stadium S (--kind 1, 240 frames, census, screenshot at 240): the
+// pitch fills the picture, its lines show, nothing is left black, every planned mesh loaded, and the grass
+// is mown in stripes.
+void ExpectKickOffPicture(int stadium, const std::string& out, const std::string& path) {
+    SCOPED_TRACE(stadium);
+    const CensusLine c = CensusOf(out, 240);
+    ASSERT_EQ(c.frame, 240) << out.substr(out.size() > 600 ? out.size() - 600 : 0);
+    EXPECT_GE(c.green, 45);
+    EXPECT_GE(c.white, 0.2);
+    EXPECT_LT(c.black, 1);
+    EXPECT_EQ(StadiumField(out, 240), StadiumRules::PlannedMeshCount(stadium));
+    const Picture p = ReadPicture(path);
+    const Census::Figures f = Census::Count(p.rgba, p.width, p.height);
+    EXPECT_NEAR(f.green, c.green, 0.01);
+    double best = 0;
+    for (int y = 330; y < 590; y += 20)
+        best = std::max(best, StripeContrast(p, y));
+    EXPECT_GE(best, 6) << "no mown stripes";
 }
 
 // Pinned on the far touchline's side and looking up at the far stand, the top half shows the stadium.
-TEST(MatchPlayTool, PinnedCameraShowsTheFarStand) {
-    TempDir dir("matchplay-stand");
-    const std::string path = (dir.path() / "stand.png").string();
-    std::string out;
-    ASSERT_EQ(RunMatchPlay("--kind 1 --frames 240 --pin-camera 0,600,5000:0,1500,-7000 --screenshot 240:" + path, out), 0);
+void ExpectFarStand(const std::string& path) {
     const Picture p = ReadPicture(path);
     int stadium = 0;
     for (int y = 0; y < p.height / 2; ++y)
@@ -412,17 +400,30 @@ TEST(MatchPlayTool, PinnedCameraShowsTheFarStand) {
     EXPECT_GE(100.0 * stadium / (p.width * p.height / 2), 40);
 }
 
-// The tuning switches Stadium (457), Adverts (459) and PGLines (460) each take their pass away.
-TEST(MatchPlayTool, TuningSwitchesRemoveTheirPasses) {
-    TempDir dir("matchplay-tune");
-    const std::string shot = " --kind 1 --frames 240 --census --screenshot 240:" + (dir.path() / "t.png").string();
+// The kick-off pictures of stadiums 0, 9 and 14, and the tuning switches Stadium (457), Adverts (459) and
+// PGLines (460) each taking their pass away. The stadium-0 run is the switches' baseline, and the pinned
+// camera's view of the far stand (the baseline of the Stadium switch) shows the stadium: one run of the
+// tool serves each check about it.
+TEST(MatchPlayTool, KickOffPicturesShowThePitchInItsStadiumAndTuningSwitchesRemoveTheirPasses) {
+    TempDir dir("matchplay-stadium");
+    const std::string shot = " --kind 1 --frames 240 --census --screenshot 240:";
     const std::string pin = " --pin-camera 0,600,5000:0,1500,-7000";
-    std::string base, noLines, stands, noStands, noAdverts;
-    ASSERT_EQ(RunMatchPlay(shot, base), 0);
-    ASSERT_EQ(RunMatchPlay(shot + " --tune 460=0", noLines), 0);
-    ASSERT_EQ(RunMatchPlay(shot + pin, stands), 0);
-    ASSERT_EQ(RunMatchPlay(shot + pin + " --tune 457=0", noStands), 0);
-    ASSERT_EQ(RunMatchPlay(shot + " --tune 459=0", noAdverts), 0);
+    std::string base;
+    for (int stadium : {0, 9, 14}) {
+        const std::string path = (dir.path() / ("k" + std::to_string(stadium) + ".png")).string();
+        std::string out;
+        ASSERT_EQ(RunMatchPlay("--stadium " + std::to_string(stadium) + shot + path, out), 0);
+        ExpectKickOffPicture(stadium, out, path);
+        if (stadium == 0)
+            base = out;
+    }
+    const std::string t = (dir.path() / "t.png").string(), stand = (dir.path() / "stand.png").string();
+    std::string noLines, stands, noStands, noAdverts;
+    ASSERT_EQ(RunMatchPlay(shot + t + " --tune 460=0", noLines), 0);
+    ASSERT_EQ(RunMatchPlay(shot + stand + pin, stands), 0);
+    ExpectFarStand(stand);
+    ASSERT_EQ(RunMatchPlay(shot + t + pin + " --tune 457=0", noStands), 0);
+    ASSERT_EQ(RunMatchPlay(shot + t + " --tune 459=0", noAdverts), 0);
     EXPECT_LT(CensusOf(noLines, 240).white, CensusOf(base, 240).white * 0.5);
     EXPECT_GT(CensusOf(noStands, 240).black, CensusOf(stands, 240).black + 10);
     EXPECT_EQ(StadiumField(noAdverts, 240), StadiumField(base, 240) - 1);

@@ -71,8 +71,19 @@ ScopedFolders::~ScopedFolders() {
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
+    // In blocks to the end of the file, not a byte at a time through a stream iterator: the saves the
+    // tests read back are megabytes, and byte-wise growth under the sanitizers took most of their time.
+    std::vector<uint8_t> bytes;
     std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::error_code unknown;
+    if (const auto size = std::filesystem::file_size(path, unknown); !unknown)
+        bytes.reserve(static_cast<size_t>(size) + (64u << 10));
+    for (size_t got = 0; file; got = bytes.size()) {
+        bytes.resize(got + (64u << 10));
+        file.read(reinterpret_cast<char*>(bytes.data() + got), static_cast<std::streamsize>(64u << 10));
+        bytes.resize(got + static_cast<size_t>(file.gcount()));
+    }
+    return bytes;
 }
 
 void WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {

@@ -148,11 +148,7 @@ TEST(BoundedInput, SoundPackCheckFailsForAnythingButAWholePack) {
     TempDir temp("packcheck");
     const std::filesystem::path err = temp.path() / "err";
     const std::filesystem::path built = std::filesystem::path(ELEVEN_ASSETS_DIR) / "sound.pack";
-    std::vector<uint8_t> pack;
-    {
-        std::ifstream in(built, std::ios::binary);
-        pack.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    const std::vector<uint8_t> pack = ReadFileBytes(built);
     ASSERT_GT(pack.size(), 30u);
     // Decoding every cue of the built pack takes a while in the sanitizer build.
     const int kWholeCheck = 600;

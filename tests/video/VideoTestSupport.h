@@ -22,10 +22,7 @@
 
 namespace videotest {
 
-inline std::vector<unsigned char> ReadBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+inline std::vector<unsigned char> ReadBytes(const std::string& path) { return ReadFileBytes(path); }
 
 inline void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
     std::ofstream file(path, std::ios::binary);

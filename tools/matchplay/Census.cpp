@@ -40,6 +40,20 @@ bool NearColour(const uint8_t* p, const int* c) {
     return std::abs(p[0] - c[0]) <= 40 && std::abs(p[1] - c[1]) <= 40 && std::abs(p[2] - c[2]) <= 40;
 }
 
+void KitShares(const std::vector<uint8_t>& rgba, const int* kit0, const int* kit1, double share[2]) {
+    const int k[2][3] = {{kit0[0], kit0[1], kit0[2]}, {kit1[0], kit1[1], kit1[2]}};
+    long hits[2] = {0, 0};
+    const size_t pixels = rgba.size() / 4;
+    const uint8_t* p = rgba.data();
+    for (size_t i = 0; i < pixels; ++i, p += 4) {
+        const int r = p[0], g = p[1], b = p[2];
+        for (int side = 0; side < 2; ++side)
+            hits[side] += std::abs(r - k[side][0]) <= 40 && std::abs(g - k[side][1]) <= 40 && std::abs(b - k[side][2]) <= 40;
+    }
+    for (int side = 0; side < 2; ++side)
+        share[side] = pixels ? 100.0 * static_cast<double>(hits[side]) / static_cast<double>(pixels) : 0.0;
+}
+
 Crowd CountCrowd(const std::vector<uint8_t>& rgba, int width, int height, const int* kit0, const int* kit1) {
     Crowd c;
     if (width <= 0 || height <= 1 || rgba.size() < static_cast<std::size_t>(width) * height * 4)

@@ -24,6 +24,9 @@ Figures Count(const std::vector<uint8_t>& rgba, int width, int height);
 
 // True when every channel of the pixel lies within 40 levels of the colour (0-255 red, green, blue).
 bool NearColour(const uint8_t* rgb, const int* colour);
+// The percent of all pixels of an RGBA picture near each side's kit colour (NearColour), in one pass that
+// reads each pixel once: the tool counts every frame of a census run.
+void KitShares(const std::vector<uint8_t>& rgba, const int* kit0, const int* kit1, double share[2]);
 // The crowd above the grass: the rows above the first mostly green row (the far touchline's side of the
 // pitch; half the height when no row is), the percent of their pixels near each side's kit colour, and how
 // many distinct colours (to 5-6-5) those pixels take, so that a crowd in one flat colour shows as one.

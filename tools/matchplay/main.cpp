@@ -563,12 +563,9 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
     if (census) {
         static std::vector<unsigned char> pixels;
         Screen::instance().readFrame(pixels);
-        long hits[2] = {0, 0};
-        for (size_t i = 0; i + 3 < pixels.size(); i += 4)
-            for (int side = 0; side < 2; ++side)
-                hits[side] += Census::NearColour(&pixels[i], side ? k1 : k0) ? 1 : 0;
-        const double all = static_cast<double>(pixels.size() / 4);
-        std::printf(" kit0=%.2f kit1=%.2f", 100.0 * static_cast<double>(hits[0]) / all, 100.0 * static_cast<double>(hits[1]) / all);
+        double share[2];
+        Census::KitShares(pixels, k0, k1, share);
+        std::printf(" kit0=%.2f kit1=%.2f", share[0], share[1]);
     }
     std::printf(" net=%d marks=%d/%d", scene->MovingNetPlanes(), scene->SlideTraces().LiveCount(),
                 scene->SlideTraces().KeptCount());

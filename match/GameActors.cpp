@@ -9,6 +9,7 @@
 #include "match/PlayerShove.h"
 #include "match/TeamManager.h"
 #include "match/officials/Coach.h"
+#include "match/placements/ScenePlacements.h"
 
 CTeam* CGameActors::Team(int team) const {
     CTeamManager* tm = m_ai.GetTeamManager();
@@ -153,4 +154,19 @@ void CGameActors::RefereeUpdateAI(int official) {
 void CGameActors::RefereeUpdatePosition(int official) {
     if (CTeamManager* tm = m_ai.GetTeamManager())
         tm->GetReferee(official).UpdatePosition();
+}
+
+void CGameActors::SubstituteAdvanceFrame() {
+    if (CPlayer* p = CPlacementSubstitution::GetIncomingPlayer())
+        p->AdvanceFrame();
+}
+
+void CGameActors::SubstituteUpdateAI() {
+    if (CPlayer* p = CPlacementSubstitution::GetIncomingPlayer())
+        p->UpdatePlayerAI();
+}
+
+void CGameActors::SubstituteUpdatePosition() {
+    if (CPlayer* p = CPlacementSubstitution::GetIncomingPlayer())
+        p->UpdatePosition();
 }

@@ -1,7 +1,8 @@
 // The match's own actors: the team steps of the set-up and the tick go to the two teams, the
 // footballers' frame, AI, fatigue and position steps to the 22 players, the ball's steps to the ball.
 // The set-piece machine, the officials' pool and the four officials run through the team manager, the
-// coaches through their teams. The substitute, crowd and training stay idle until they are built. The AI
+// coaches through their teams, the incoming substitute through the substitution scene. The crowd and
+// training stay idle until they are built. The AI
 // manager's default actors, in the game and in every headless run alike.
 #pragma once
 
@@ -27,7 +28,9 @@ public:
     void RefereeAdvanceFrame(int official) override;
     // The bench coaches' clip clocks and ticks.
     void CoachAdvanceFrame(int team) override;
-    void SubstituteAdvanceFrame() override {}
+    // The substitution scene's incoming footballer (none outside the scene): his clip clock, AI and
+    // movement.
+    void SubstituteAdvanceFrame() override;
     // The side's cells; allocates nothing.
     void TeamCalGridCoordinates(int team) override;
     // The team manager's per-tick match information.
@@ -47,8 +50,8 @@ public:
     void PlayerUpdateAI(int team, int slot) override;
     void PlayerUpdateFatigue(int team, int slot) override;
     void PlayerUpdatePosition(int team, int slot) override;
-    void SubstituteUpdateAI() override {}
-    void SubstituteUpdatePosition() override {}
+    void SubstituteUpdateAI() override;
+    void SubstituteUpdatePosition() override;
     // A footballer holds the ball (the ball's capture).
     bool IsBallHeld() const override;
     // The shoving between the footballers after they moved.

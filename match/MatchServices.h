@@ -151,6 +151,9 @@ public:
     // The ball hit net face (0 roof, 1 back, 2 side at negative z, 3 side at positive z) of the goal at
     // end (0 positive x, 1 negative x) at (a, b) pushing by c. A scene without nets ignores it.
     virtual void SetNetHitPos(int end, int face, int a, int b, int c) { (void)end, (void)face, (void)a, (void)b, (void)c; }
+    // The footballer coming on in a substitution scene, drawn while the scene runs (null: none). The
+    // match owns him; a scene without one ignores it.
+    virtual void SetSubstitutePlayer(CPlayer* player) { (void)player; }
 
     // The footballers' clips. A clip's period in model time (the player's clip length is half of
     // it) and its frame count; 0 for a clip the scene does not have. Its mirrored twin (the clip

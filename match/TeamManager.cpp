@@ -68,7 +68,7 @@ void CTeamManager::ClearAll(bool resuming) {
     m_roles = SetPieceRoles();
     m_injuryCounter = 0;
     CPlacementReposition::NewMatch();
-    CPlacementSubstitution::NewMatch();
+    CPlacementSubstitution::NewMatch(m_pScene);
     ClearPotentialOffsidePlayerList();
     if (!resuming) {
         m_subCount[0] = m_subCount[1] = 0;

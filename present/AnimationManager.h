@@ -362,8 +362,9 @@ public:
         m_bBenchShown[team][place] = shown ? 1 : 0;
     }
     int m_nBenchKitVariant = 0;
-    // Incoming substitute during a substitution (the set-piece code sets it; null none).
+    // Incoming substitute during a substitution (the substitution scene sets it; null none).
     static CPlayer* s_pToUpPlayer;
+    void SetSubstitutePlayer(CPlayer* player) override { s_pToUpPlayer = player; }
 
 private:
     // The frame's facts for the sort, read from the match and the cameras.

@@ -10,6 +10,7 @@
 #include "match/Player.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "match/placements/ScenePlacements.h"
 
 namespace {
 
@@ -99,6 +100,8 @@ bool CAIManagerCameraMatch::GetFigure(int which, CameraFigure& out) const {
         out.team = -1;
         return true;
     }
+    case CAMFIG_SUBSTITUTION_FOCUS:
+        return tm->GetMatchState() == MS_SUBSTITUTION && Describe(CPlacementSubstitution::GetFocusPlayer(), out);
     case CAMFIG_CEREMONY_FEATURED:
         // The home side's front man, the face of the walk-out and of the half-time close-up.
         return Describe(m_pManager->GetPlayer(0, 9), out);
@@ -140,8 +143,20 @@ int CAIManagerCameraMatch::GetAttackDirection(int team) const {
     return tm ? tm->GetAttackDirection(team) : 0;
 }
 
-// The placements are not built yet: every fact reads 0.
-int CAIManagerCameraMatch::GetPlacementFact(int) const { return 0; }
+// The substitution scene's ceremony and whom it follows; the other placements' facts read 0.
+int CAIManagerCameraMatch::GetPlacementFact(int which) const {
+    switch (which) {
+    case CAMFACT_SUBSTITUTION_VIEW_TYPE:
+        return CPlacementSubstitution::GetCeremonyType();
+    case CAMFACT_SUBSTITUTION_GOING_OFF:
+        return CPlacementSubstitution::GetFocusPlayer() != nullptr &&
+                       CPlacementSubstitution::GetFocusPlayer() == CPlacementSubstitution::GetOutgoingPlayer()
+                   ? 1
+                   : 0;
+    default:
+        return 0;
+    }
+}
 
 // The team manager keeps no incident position yet: the centre spot.
 M3DXVector3 CAIManagerCameraMatch::GetIncidentPos() const { return {0, 0, 0}; }

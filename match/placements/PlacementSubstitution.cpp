@@ -1,5 +1,5 @@
-// The placement of slot 20: the substitution scene. The outgoing footballer walks to the touchline
-// and plays his ceremony, the change is announced, and the scene's end applies it.
+// The placement of slot 20: the substitution scene. The outgoing footballer and the one coming on (built
+// for the scene) play their ceremony at the touchline, the change is announced, and the end applies it.
 #include "match/placements/ScenePlacements.h"
 
 #include "match/AIManager.h"
@@ -17,8 +17,11 @@
 namespace {
 
 constexpr int kNobody = 65535;
-// The outgoing footballer's emotion by ceremony type.
+// The outgoing and the incoming footballer's emotions by ceremony type.
 constexpr int kOutgoingEmotion[3] = {46, 48, 50};
+constexpr int kIncomingEmotion[3] = {47, 49, 51};
+// The action times at which the camera turns to the incoming footballer in types 1 and 2.
+constexpr int kLastTurnTime[3] = {0, 121, 201};
 // Where the fourth official stands beside the point in ceremony type 1.
 constexpr int kFourthX = -8192;
 constexpr int kFourthZ = 7680;
@@ -37,6 +40,53 @@ bool CPlacementSubstitution::s_bAnnounced = false;
 CPlayer* CPlacementSubstitution::s_pToDownPlayer = nullptr;
 CPlayer* CPlacementSubstitution::s_FocusPlayer = nullptr;
 int32_t CPlacementSubstitution::s_nKind = 0;
+std::unique_ptr<CPlayer> CPlacementSubstitution::s_pToUpPlayer;
+
+void CPlacementSubstitution::DropIncoming(IMatchScene* scene) {
+    if (scene)
+        scene->SetSubstitutePlayer(nullptr);
+    s_pToUpPlayer.reset();
+}
+
+void CPlacementSubstitution::SetPlayerEmotion(CPlayer* p, int emotion) {
+    if (!p)
+        return;
+    if (CPlayerState* state = p->GetCurrentState())
+        state->SetComplete(true);
+    else
+        p->SetState(PS_WAIT);
+    if (CPlayerCommand* c = p->GetCurrentCommand())
+        c->SetComplete(true);
+    _Cmd_Param_Emotion e{emotion, 0, M3DXVector3(0, 0, kPointZ)};
+    Orders::SetCommand<PC_EMOTION>(*p, e);
+}
+
+void CPlacementSubstitution::BuildIncoming(CTeamManager& tm) {
+    IMatchScene* scene = tm.m_pAIManager ? tm.m_pAIManager->Services().scene : nullptr;
+    DropIncoming(scene);
+    CTeam& side = tm.GetTeam(s_nTeamId);
+    // His line-up slot: the pitch slot the change plans him for (the keeper's when none).
+    int slot = 0;
+    for (int k = 0; k < CTeam::kPlayers; ++k)
+        if (side.GetLineUpEntry(k).wanted == s_nUpPlayerId) {
+            slot = k;
+            break;
+        }
+    auto p = std::make_unique<CPlayer>();
+    p->Bind(&side, &tm.GetTeam(1 - s_nTeamId), slot);
+    p->Initialize(&tm.Status(), scene);
+    p->SetupPlayerDataBaseAndStatistic(s_nUpPlayerId);
+    p->SetControl(CPlayer::kControlCpu);
+    const M3DXVector3 point(0, 0, kPointZ);
+    p->SetPosition(&point);
+    p->SetRotation(0);
+    p->SetCommand(PC_WAIT);
+    p->SetState(PS_WAIT);
+    p->UpdatePosition();
+    s_pToUpPlayer = std::move(p);
+    if (scene)
+        scene->SetSubstitutePlayer(s_pToUpPlayer.get());
+}
 
 void CPlacementSubstitution::PresetCeremony(int type) {
     s_isCheatMenuMode = type >= 0 && type <= 2;
@@ -44,7 +94,7 @@ void CPlacementSubstitution::PresetCeremony(int type) {
         s_PV_Type = type;
 }
 
-void CPlacementSubstitution::NewMatch() {
+void CPlacementSubstitution::NewMatch(IMatchScene* scene) {
     s_nTeamId = 0;
     s_nUpPlayerId = s_nDownPlayerId = kNobody;
     s_PV_Type = 2;
@@ -52,6 +102,7 @@ void CPlacementSubstitution::NewMatch() {
     s_bAnnounced = false;
     s_pToDownPlayer = s_FocusPlayer = nullptr;
     s_nKind = 0;
+    DropIncoming(scene);
 }
 
 void CPlacementSubstitution::OnInitializeAction() {
@@ -85,25 +136,22 @@ void CPlacementSubstitution::OnInitializeAction() {
     m_bNothingToShow = s_nKind == 0;
     if (m_bNothingToShow) {
         s_pToDownPlayer = s_FocusPlayer = nullptr;
+        DropIncoming(tm->m_pAIManager ? tm->m_pAIManager->Services().scene : nullptr);
         appDebugLog("MATCH", "a substitution scene with no change planned ends at once");
         return;
     }
     CTeam& side = tm->GetTeam(s_nTeamId);
     const int slot = tm->FindPlayerByTeamIDAndStIndex(s_nTeamId, s_nDownPlayerId);
     s_pToDownPlayer = side.GetPlayer(slot < 0 ? 0 : slot);
-    s_FocusPlayer = s_pToDownPlayer;
+    BuildIncoming(*tm);
     if (!s_isCheatMenuMode)
         s_PV_Type = Math::Random(0, 2);
+    // Type 1 opens on the footballer coming on, the others on the one going off.
+    s_FocusPlayer = s_PV_Type == 1 ? s_pToUpPlayer.get() : s_pToDownPlayer;
     m_nSceneTime = s_PV_Type == 0 ? kShortScene : kLongScene;
     const M3DXVector3 point(0, 0, kPointZ);
-    if (CPlayer* p = s_pToDownPlayer) {
-        if (CPlayerState* state = p->GetCurrentState())
-            state->SetComplete(true);
-        if (CPlayerCommand* c = p->GetCurrentCommand())
-            c->SetComplete(true);
-        _Cmd_Param_Emotion e{kOutgoingEmotion[s_PV_Type], 0, point};
-        Orders::SetCommand<PC_EMOTION>(*p, e);
-    }
+    SetPlayerEmotion(s_pToDownPlayer, kOutgoingEmotion[s_PV_Type]);
+    SetPlayerEmotion(s_pToUpPlayer.get(), kIncomingEmotion[s_PV_Type]);
     if (s_PV_Type == 1) {
         CReferee& fourth = tm->GetReferee(REFEREE_FOURTH);
         fourth.SetPosition(M3DXVector3(point.x + kFourthX, point.y, point.z + kFourthZ));
@@ -168,17 +216,30 @@ void CPlacementSubstitution::Update() {
     m_fActionTimer += getTimeBasedInc(FrameMs());
     if (!s_bAnnounced && m_fActionTimer >= kAnnounceTime)
         Announce();
-    const int turn = kTurnTime[s_PV_Type >= 0 && s_PV_Type <= 2 ? s_PV_Type : 0];
+    const int type = s_PV_Type >= 0 && s_PV_Type <= 2 ? s_PV_Type : 0;
+    const int turn = kTurnTime[type];
     if (step == 2) {
-        if (m_fActionTimer >= turn)
+        if (m_fActionTimer >= turn) {
             SetPlacementState(4);
+            // Type 0 turns to the footballer coming on, type 1 to the one going off.
+            if (type == 0)
+                s_FocusPlayer = s_pToUpPlayer.get();
+            else if (type == 1)
+                s_FocusPlayer = s_pToDownPlayer;
+        }
         return;
     }
-    // Every ceremony ends when the outgoing footballer's scene is over, or at the latest when its
-    // time is up: none waits for a touch, so a match nobody watches goes on.
-    const CPlayer* p = s_pToDownPlayer;
-    const bool over = !p || p->GetCommandId() != PC_EMOTION ||
-                      (p->GetCurrentCommand() && p->GetCurrentCommand()->IsComplete());
-    if ((over && m_fActionTimer >= 2 * turn) || m_fActionTimer > m_nSceneTime)
+    // Types 1 and 2 end on the footballer coming on.
+    if (type != 0 && m_fActionTimer >= kLastTurnTime[type])
+        s_FocusPlayer = s_pToUpPlayer.get();
+    // Every ceremony ends when both footballers' emotions are over and the last shot, on the footballer
+    // coming on, has lasted a turn, or at the latest when its time is up: none waits for a touch, so a
+    // match nobody watches goes on.
+    const auto over = [](const CPlayer* p) {
+        return !p || p->GetCommandId() != PC_EMOTION || (p->GetCurrentCommand() && p->GetCurrentCommand()->IsComplete());
+    };
+    const bool both = over(s_pToDownPlayer) && over(s_pToUpPlayer.get());
+    const int lastShotEnd = (type == 0 ? turn : kLastTurnTime[type]) + turn;
+    if ((both && m_fActionTimer >= lastShotEnd) || m_fActionTimer > m_nSceneTime)
         End();
 }

@@ -6,6 +6,9 @@
 #include "match/placements/Placements.h"
 
 #include <cstdint>
+#include <memory>
+
+class IMatchScene;
 
 // Slot 18: the side's players through the walk-out steps: out of sight, in two files in the tunnel,
 // walking out behind the officials, lined up for the anthems, then spread to their places to warm up.
@@ -93,10 +96,11 @@ private:
 };
 
 // Slot 20: the substitution scene of match state 20. Only team 0's placement works, whichever side
-// changes, and it never has members: the outgoing footballer walks to the substitution point at the
-// middle of the +z touchline and plays one of three ceremonies (type 1 with the fourth official beside
-// him), the change is announced once, and at the scene's end the team manager applies it. When both
-// sides change, team 1's change is shown and both are applied.
+// changes, and it never has members: the outgoing footballer and a footballer built for the scene for
+// the one coming on go to the substitution point at the middle of the +z touchline and play one of
+// three paired ceremonies (type 1 with the fourth official beside them) while the camera follows one
+// of them, the change is announced once, and at the scene's end the team manager applies it. When
+// both sides change, team 1's change is shown and both are applied.
 class CPlacementSubstitution final : public CPlacementPool {
 public:
     static constexpr int kPointZ = 86016;
@@ -121,15 +125,26 @@ public:
     static int GetDownMember() { return s_nDownPlayerId; }
     static int GetCeremonyType() { return s_PV_Type; }
     static CPlayer* GetFocusPlayer() { return s_FocusPlayer; }
+    // The outgoing footballer (one of his side's eleven) and the one coming on, who is built for each
+    // scene (the only allocation of play, at the scene's start), kept until the next scene or the
+    // match's end and owned here; null when none.
+    static CPlayer* GetOutgoingPlayer() { return s_pToDownPlayer; }
+    static CPlayer* GetIncomingPlayer() { return s_pToUpPlayer.get(); }
     static bool IsAnnounced() { return s_bAnnounced; }
     // The developers' test menu chooses the next ceremony (0-2); -1 lets the scene draw it.
     static void PresetCeremony(int type);
-    // Back to the start of a match.
-    static void NewMatch();
+    // Back to the start of a match; the incoming footballer is deleted and the scene, when given, told.
+    static void NewMatch(IMatchScene* scene = nullptr);
 
 private:
     void Announce();
     void End();
+    // Builds the footballer coming on for the change shown and hands him to the scene.
+    void BuildIncoming(CTeamManager& tm);
+    // Ends his state and command and gives him a ceremony's emotion on the substitution point.
+    static void SetPlayerEmotion(CPlayer* p, int emotion);
+    // Frees the incoming footballer and tells the scene (when given), whose pointer would dangle.
+    static void DropIncoming(IMatchScene* scene);
 
     static int32_t s_nTeamId;
     static int32_t s_nUpPlayerId;
@@ -138,6 +153,7 @@ private:
     static bool s_isCheatMenuMode;
     static bool s_bAnnounced;
     static CPlayer* s_pToDownPlayer;
+    static std::unique_ptr<CPlayer> s_pToUpPlayer;
     static CPlayer* s_FocusPlayer;
     static int32_t s_nKind;
     int32_t m_nSceneTime = kShortScene;

@@ -474,6 +474,19 @@ TEST(BehaviourTraceTool, AtHalfTimeThePlayersWalkOffAndTheNextPeriodKicksOff) {
     EXPECT_NE(out.find("state=3 step=3"), std::string::npos) << "the next period's kick-off";
 }
 
+// A substitution stopping a throw-in: the footballer coming on is built, the scene ends by itself on
+// him with the change applied, and the throw-in follows.
+TEST(BehaviourTraceTool, ASubstitutionBringsOnItsFootballerAndTheThrowInFollows) {
+    std::string out;
+    ASSERT_EQ(Trace("substitution", out), 0) << out;
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(" result=ok incoming=built last_shot=incoming applied=yes"), std::string::npos)
+        << lines.back();
+    EXPECT_NE(out.find("state=20 step=4"), std::string::npos) << "the ceremony's second part";
+    EXPECT_NE(out.find("state=4 step="), std::string::npos) << "the throw-in";
+}
+
 // The officials in open play: the referee never enters a penalty area, the assistants keep to their
 // touch lines and their offside lines; each official's behaviour changes are printed.
 TEST(BehaviourTraceTool, OfficialsFollowPlayOutOfTheAreasAndAlongTheirLines) {

@@ -348,7 +348,7 @@ TEST_F(SubstitutionScene, TheSecondSidesChangeIsShownAnnouncedOnceAndBothAreAppl
     EXPECT_EQ(CPlacementSubstitution::GetUpMember(), up[1]);
     EXPECT_EQ(CPlacementSubstitution::GetDownMember(), down);
     CPlayer* outgoing = Team(1).GetPlayer(7);
-    EXPECT_EQ(CPlacementSubstitution::GetFocusPlayer(), outgoing);
+    EXPECT_EQ(CPlacementSubstitution::GetOutgoingPlayer(), outgoing);
     EXPECT_EQ(outgoing->GetCommandId(), PC_EMOTION);
     const int type = CPlacementSubstitution::GetCeremonyType();
     ASSERT_TRUE(type >= 0 && type <= 2) << type;
@@ -368,6 +368,66 @@ TEST_F(SubstitutionScene, TheSecondSidesChangeIsShownAnnouncedOnceAndBothAreAppl
     EXPECT_EQ(sound.announced, 1);
     ExpectBothApplied();
     EXPECT_EQ(S().matchState, MS_THROWIN);
+}
+
+// The footballer coming on is built for the scene from the member coming on: he stands with the one
+// going off on the substitution point, both in their ceremony, his AI runs through the scene, and the
+// camera ends on him. The next scene builds a new one for its own change; a new match deletes him.
+TEST_F(SubstitutionScene, TheFootballerComingOnIsBuiltForEachSceneAndTheCameraEndsOnHim) {
+    Enter();
+    ASSERT_EQ(S().matchState, MS_SUBSTITUTION);
+    CPlayer* incoming = CPlacementSubstitution::GetIncomingPlayer();
+    ASSERT_NE(incoming, nullptr);
+    CPlayer* outgoing = Team(1).GetPlayer(7);
+    EXPECT_EQ(CPlacementSubstitution::GetOutgoingPlayer(), outgoing);
+    EXPECT_EQ(incoming->GetTeam(), &Team(1));
+    EXPECT_EQ(incoming->GetSlot(), 7) << "the slot he is planned for";
+    EXPECT_EQ(incoming->m_pDataBase, &Team(1).GetSquadRecord(up[1]));
+    EXPECT_EQ(incoming->GetControl(), CPlayer::kControlCpu);
+    for (const CPlayer* p : {incoming, outgoing}) {
+        EXPECT_EQ(p->GetCommandId(), PC_EMOTION);
+        EXPECT_EQ(p->GetPosition().x, 0);
+        EXPECT_EQ(p->GetPosition().z, CPlacementSubstitution::kPointZ);
+    }
+    for (int k = 0; k < CTeam::kPlayers; ++k)
+        EXPECT_NE(Team(1).GetPlayer(k), incoming) << "he is none of the eleven";
+    const int type = CPlacementSubstitution::GetCeremonyType();
+    EXPECT_EQ(CPlacementSubstitution::GetFocusPlayer(), type == 1 ? incoming : outgoing) << "type " << type;
+    bool playedHisEmotion = false;
+    CPlayer* lastFocus = nullptr;
+    int onHimFrom = -1, last = -1;
+    for (int ticks = 0; S().matchState == MS_SUBSTITUTION && ticks < CPlacementSubstitution::kLongScene + 10; ++ticks) {
+        ASSERT_EQ(CPlacementSubstitution::GetIncomingPlayer(), incoming) << "one footballer for the whole scene";
+        run->Tick();
+        playedHisEmotion = playedHisEmotion || incoming->GetStateId() == PS_EMOTION;
+        if (S().matchState == MS_SUBSTITUTION) {
+            if (CPlacementSubstitution::GetFocusPlayer() == incoming && lastFocus != incoming)
+                onHimFrom = ticks;
+            lastFocus = CPlacementSubstitution::GetFocusPlayer();
+            last = ticks;
+        }
+    }
+    ASSERT_NE(S().matchState, MS_SUBSTITUTION);
+    EXPECT_TRUE(playedHisEmotion) << "his AI ran during the scene";
+    EXPECT_EQ(lastFocus, incoming) << "every ceremony ends on the footballer coming on, type " << type;
+    EXPECT_GE(last - onHimFrom, CPlacementSubstitution::kTurnTime[type] - 2) << "and stays on him a while";
+    ExpectBothApplied();
+
+    // A second scene: team 0's next change is shown, with a footballer of its own.
+    const int off = Team(0).GetLineUpEntry(3).current, on = Team(0).GetLineUpEntry(CTeam::kPlayers + 1).current;
+    Team(0).LineUpEntry(3).wanted = static_cast<uint8_t>(on);
+    Team(0).LineUpEntry(CTeam::kPlayers + 1).wanted = static_cast<uint8_t>(off);
+    ASSERT_TRUE(tm->DoSubstitution(false));
+    tm->Decision().state = MS_THROWIN;
+    tm->Decision().team = &Team(0);
+    tm->SetMatchState(MS_SUBSTITUTION, nullptr, 0, 0);
+    ASSERT_EQ(S().matchState, MS_SUBSTITUTION);
+    CPlayer* second = CPlacementSubstitution::GetIncomingPlayer();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetTeam(), &Team(0));
+    EXPECT_EQ(second->m_pDataBase, &Team(0).GetSquadRecord(on));
+    tm->ClearAll(false);
+    EXPECT_EQ(CPlacementSubstitution::GetIncomingPlayer(), nullptr) << "a new match deletes him";
 }
 
 // A touch ends the scene at once and still applies the change; a scene with nothing to change ends

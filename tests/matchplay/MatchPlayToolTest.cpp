@@ -624,3 +624,79 @@ TEST(MatchPlayTool, TheTouchlineShowsTheBenchAndACameraman) {
             changed += std::memcmp(a.At(x, y), b.At(x, y), 3) != 0 ? 1 : 0;
     EXPECT_GT(changed, 5000);
 }
+
+// What a frame's line says of the ball and the human's controller: the owner (-1 none) and the
+// footballer the controller steers with his place (slot -1 none).
+struct Control {
+    int state = -1, ownerTeam = -1, ownerSlot = -1, ctl = -1, x = 0, z = 0, side = -1;
+};
+
+std::vector<Control> ControlLines(const std::string& out) {
+    std::vector<Control> lines;
+    std::istringstream in(out);
+    for (std::string text; std::getline(in, text);) {
+        int frame = 0;
+        Control c;
+        if (std::sscanf(text.c_str(), "frame=%d word=%*d state=%d", &frame, &c.state) != 2)
+            continue;
+        const size_t owner = text.find(" owner=");
+        if (owner != std::string::npos)
+            std::sscanf(text.c_str() + owner, " owner=%d:%d", &c.ownerTeam, &c.ownerSlot);
+        const size_t ctl = text.find(" ctl=");
+        if (ctl != std::string::npos)
+            std::sscanf(text.c_str() + ctl, " ctl=%d cpos=%d,%d", &c.ctl, &c.x, &c.z);
+        const size_t side = text.find(" side=");
+        if (side != std::string::npos)
+            std::sscanf(text.c_str() + side, " side=%d", &c.side);
+        lines.push_back(c);
+    }
+    return lines;
+}
+
+// A person's match on screen: two touches cut the walk-out short, the kick-off then waits for the
+// person's side; the pass key kicks off to the partner, a second pass reaches a team-mate and the
+// controller follows the ball, and a drag on the on-screen pad moves the controlled footballer.
+TEST(MatchPlayTool, APersonKicksOffPassesAndSteersWithThePadAndControlFollowsTheBall) {
+    std::string out;
+    ASSERT_EQ(RunMatchPlay("--kind 0 --control 1 --frames 460 --tap 512,300@222 --tap 512,300@232 --key 0x1@300 "
+                           "--key 0x1@350 --drag 128,403:200,403@420+30",
+                           out),
+              0);
+    const std::vector<Control> f = ControlLines(out); // f[n] is frame n + 1
+    ASSERT_EQ(f.size(), 460u);
+    auto at = [&](int frame) -> const Control& { return f[static_cast<size_t>(frame - 1)]; };
+    // The second touch ends the walk-out: the person's side kicks off and the controller holds the taker.
+    EXPECT_EQ(at(232).state, 3);
+    EXPECT_EQ(at(232).side, 0) << "the person's side kicks off";
+    const int taker = at(232).ctl;
+    EXPECT_EQ(at(232).ownerTeam, 0);
+    EXPECT_EQ(at(232).ownerSlot, taker);
+    // Nobody takes the person's kick-off for him: the kick-off still waits well past the computer's wait.
+    for (int frame = 232; frame <= 300; ++frame)
+        ASSERT_EQ(at(frame).state, 3) << "frame " << frame;
+    // The pass key kicks off: play runs and the partner has the ball, steered by the controller.
+    int play = -1;
+    for (int frame = 301; frame <= 350 && play < 0; ++frame)
+        if (at(frame).state == 1)
+            play = frame;
+    ASSERT_GT(play, 0) << "the pass key at frame 300 kicked off";
+    const Control& partner = at(349);
+    EXPECT_EQ(partner.ownerTeam, 0);
+    EXPECT_NE(partner.ownerSlot, taker);
+    EXPECT_EQ(partner.ctl, partner.ownerSlot) << "control followed the ball";
+    // The second pass: a team-mate receives it and the controller switched to him.
+    int received = -1;
+    for (int frame = 352; frame <= 419 && received < 0; ++frame)
+        if (at(frame).ownerTeam == 0 && at(frame).ownerSlot >= 0 && at(frame).ownerSlot != partner.ownerSlot)
+            received = frame;
+    ASSERT_GT(received, 0) << "the pass from frame 350 reached a team-mate";
+    const int mate = at(received).ownerSlot;
+    EXPECT_EQ(at(received).ctl, mate);
+    EXPECT_EQ(at(received - 10).ownerTeam, -1) << "the ball on its way";
+    EXPECT_EQ(at(received - 10).ctl, mate) << "control switched to the receiver before the ball arrived";
+    // The pad dragged to the right runs him up the pitch (side 0 attacks +x).
+    EXPECT_EQ(at(460).ctl, mate);
+    const int dx = at(460).x - at(420).x, dz = at(460).z - at(420).z;
+    EXPECT_GT(dx, 2000) << "the drag moved the controlled footballer";
+    EXPECT_LT(std::abs(dz), dx);
+}

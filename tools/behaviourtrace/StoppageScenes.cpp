@@ -1,13 +1,17 @@
-// behaviour-trace's free-kick, corner, penalty, shoot-out, card and half-time scenes: each sets its match
-// state and follows the placements until play resumes, or the shoot-out until it has a winner.
+// behaviour-trace's free-kick, corner, penalty, shoot-out, card, half-time and substitution scenes: each
+// sets its match state and follows the placements until play resumes, or the shoot-out until it has a
+// winner.
 #include "tools/behaviourtrace/StoppageScenes.h"
 
 #include "tools/behaviourtrace/RestartScenes.h"
 
+#include "match/AIManager.h"
 #include "match/Ball.h"
+#include "match/Device.h"
 #include "match/Player.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "match/placements/ScenePlacements.h"
 #include "match/placements/StoppagePlacements.h"
 #include "tools/matchsim/MatchSim.h"
 
@@ -19,6 +23,11 @@ namespace {
 // A walk-off counts when the player came this much nearer the tunnel's touch line.
 constexpr int kWalked = 4000;
 constexpr int kShootOutPeriod = 5;
+// The substitution scene's stand-in squads: members, their skill and position flags.
+constexpr int kSceneSquad = 18;
+constexpr uint8_t kSceneSkill = 60;
+constexpr uint16_t kKeeperPosition = 1;
+constexpr uint16_t kMidfieldPosition = 0x0200;
 
 } // namespace
 
@@ -26,7 +35,7 @@ using RestartScenes::Who;
 
 bool StoppageScenes::IsStoppageScene(const std::string& scene) {
     return scene == "freekick" || scene == "corner" || scene == "penalty" || scene == "shootout" || scene == "card" ||
-           scene == "halftime";
+           scene == "halftime" || scene == "substitution";
 }
 
 bool StoppageScenes::NeedsViewer(const std::string& scene) { return scene == "halftime"; }
@@ -46,6 +55,8 @@ bool StoppageScenes::Play(const std::string& scene, MatchSim::CRun& run, const s
     int wall = 0, kicks = 0, walked = 0;
     int zAtStart[2][CTeam::kPlayers] = {};
     int zLast[2][CTeam::kPlayers] = {};
+    int subOn = -1, sceneTicks = 0;
+    bool built = false, focusedOn = false;
     if (scene == "freekick") {
         tm.SetMatchState(MS_FOULFREEKICK, &home, home.ConvertPos(50000), 8000);
     } else if (scene == "corner") {
@@ -56,6 +67,42 @@ bool StoppageScenes::Play(const std::string& scene, MatchSim::CRun& run, const s
         s.period = kShootOutPeriod;
         s.shootoutKicks = 0;
         tm.SetMatchState(MS_PENALTY, &home, -1, -1);
+    } else if (scene == "substitution") {
+        // Without a database the sides have no squads: each gets eighteen plain members (a keeper
+        // first and a second keeper on the bench), members 0-10 on the pitch.
+        if (away.GetPlayerCount() <= CTeam::kPlayers)
+            for (CTeam* t : {&home, &away}) {
+                _PlayerDataBase squad[kSceneSquad] = {};
+                for (int m = 0; m < kSceneSquad; ++m) {
+                    _PlayerDataBase& r = squad[m];
+                    r.playerId = static_cast<uint16_t>(100 * (t->GetTeamIndex() + 1) + m);
+                    r.positions = m == 0 || m == CTeam::kPlayers ? kKeeperPosition : kMidfieldPosition;
+                    for (uint8_t& a : r.ability)
+                        a = kSceneSkill;
+                    r.height = 180;
+                    r.weight = 75;
+                    r.age = 25;
+                }
+                t->SetSquad(squad, kSceneSquad);
+                t->ResetLineUp();
+            }
+        // The away side's number 7 goes off for its first substitute, stopping a throw-in.
+        const int off = away.GetLineUpEntry(7).current, on = away.GetLineUpEntry(CTeam::kPlayers).current;
+        away.LineUpEntry(7).wanted = static_cast<uint8_t>(on);
+        away.LineUpEntry(CTeam::kPlayers).wanted = static_cast<uint8_t>(off);
+        if (run.AI().GetDevice())
+            run.AI().GetDevice()->GetNewMatchInfo().substitutions = 3;
+        if (away.GetPlayerCount() <= CTeam::kPlayers || !tm.DoSubstitution(false)) {
+            pairs = " change=refused";
+            return false;
+        }
+        subOn = on;
+        PendingDecision& d = tm.Decision();
+        d.state = MS_THROWIN;
+        d.team = &home;
+        d.a = 20000;
+        d.b = 86016;
+        tm.SetMatchState(MS_SUBSTITUTION, nullptr, 0, 0);
     } else if (scene == "card") {
         away.m_cardField = 6;
         away.m_cardKind = 0;
@@ -86,7 +133,17 @@ bool StoppageScenes::Play(const std::string& scene, MatchSim::CRun& run, const s
             for (int side = 0; side < 2; ++side)
                 for (int slot = 0; slot < CTeam::kPlayers; ++slot)
                     zLast[side][slot] = tm.GetTeam(side).GetPlayer(slot)->m_vPos.z;
-        if (scene == "shootout") {
+        if (scene == "substitution") {
+            if (s.matchState == MS_SUBSTITUTION) {
+                const CPlayer* in = CPlacementSubstitution::GetIncomingPlayer();
+                built = built || (in && in->m_pDataBase == &away.GetSquadRecord(subOn));
+                focusedOn = in && CPlacementSubstitution::GetFocusPlayer() == in;
+                ++sceneTicks;
+            } else {
+                ok = built && focusedOn && away.GetLineUpEntry(7).current == subOn && s.matchState == MS_THROWIN;
+                break;
+            }
+        } else if (scene == "shootout") {
             if (s.matchState == MS_PENALTY && s.placementState == 3 && s.shootoutKicks != seenKicks) {
                 seenKicks = s.shootoutKicks;
                 ++kicks;
@@ -116,5 +173,9 @@ bool StoppageScenes::Play(const std::string& scene, MatchSim::CRun& run, const s
                  std::to_string(away.m_score);
     if (scene == "halftime")
         pairs += " walked=" + std::to_string(walked);
+    if (scene == "substitution")
+        pairs = std::string(" incoming=") + (built ? "built" : "none") + " last_shot=" + (focusedOn ? "incoming" : "other") +
+                " applied=" + (away.GetLineUpEntry(7).current == subOn ? "yes" : "no") +
+                " scene_ticks=" + std::to_string(sceneTicks);
     return ok;
 }

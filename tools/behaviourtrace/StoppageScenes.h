@@ -1,5 +1,5 @@
 // behaviour-trace's scenes of the last restarts and ceremonies: a free kick with its wall, a corner, a
-// penalty, a whole shoot-out, a card and half time, played by the game's placements. Used by
+// penalty, a whole shoot-out, a card, half time and a substitution, played by the game's placements. Used by
 // BehaviourTrace.cpp.
 #pragma once
 

@@ -9,6 +9,11 @@
 #include "engine/math/Random.h"
 #include "engine/math/VectorHelper.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
 namespace {
 
 constexpr int kRings = 5;
@@ -21,6 +26,50 @@ constexpr int kKickOffStepTicks = 20;
 int Abs(int v) { return v < 0 ? -v : v; }
 
 int64_t Sq(int v) { return static_cast<int64_t>(v) * v; }
+
+// Whether a point lies surely outside the cone of half-angle wMax (16-bit angle units) about the ground
+// direction from -> to, or surely farther than hMax from `from`: decided in exact integers and doubles with
+// a margin wider than the float rounding of the corridor's own angle and distance, so that a point this
+// test leaves out is one the corridor's rings would never accept.
+class CCorridorReach {
+public:
+    CCorridorReach(const M3DXVector3& from, const M3DXVector3& to, int wMax, int64_t hMax)
+        : m_x(from.x), m_z(from.z), m_ax(static_cast<int64_t>(to.x) - from.x), m_az(static_cast<int64_t>(to.z) - from.z) {
+        const double reach = static_cast<double>(std::max<int64_t>(hMax, 0));
+        const double far = reach + kDistanceMargin + reach * 1e-5;
+        m_far2 = far * far;
+        const int64_t a2 = m_ax * m_ax + m_az * m_az;
+        // Angles up to half a turn are meaningful; a wider cone (or a null direction) excludes nothing.
+        if (a2 > 0 && wMax < 32768 - kAngleMargin) {
+            const double theta = static_cast<double>(std::max(wMax, 0) + kAngleMargin) * (kTwoPi / 65536.0);
+            m_cos = std::cos(theta);
+            m_cos2a2 = m_cos * m_cos * static_cast<double>(a2);
+            m_angle = true;
+        }
+    }
+    bool Excludes(const M3DXVector3& p) const {
+        const int64_t dx = static_cast<int64_t>(p.x) - m_x, dz = static_cast<int64_t>(p.z) - m_z;
+        const int64_t d2 = dx * dx + dz * dz;
+        if (static_cast<double>(d2) > m_far2)
+            return true;
+        if (!m_angle || d2 == 0)
+            return false;
+        // Outside the cone: dot < |p| |a| cos(theta), compared squared by the signs.
+        const double dot = static_cast<double>(dx * m_ax + dz * m_az);
+        const double bound2 = m_cos2a2 * static_cast<double>(d2);
+        if (m_cos >= 0)
+            return dot < 0 || dot * dot < bound2;
+        return dot < 0 && dot * dot > bound2;
+    }
+
+private:
+    static constexpr double kTwoPi = 6.283185307179586;
+    static constexpr int kAngleMargin = 64;
+    static constexpr double kDistanceMargin = 4;
+    int64_t m_x, m_z, m_ax, m_az;
+    double m_far2 = 0, m_cos = 1, m_cos2a2 = 0;
+    bool m_angle = false;
+};
 
 } // namespace
 
@@ -125,11 +174,55 @@ int CTeam::HaveEnemyBlock(int t, const M3DXVector3& from, const M3DXVector3& to,
         return kRings;
     };
 
+    // The widest angle, the farthest distance and the largest target radius that any ring of this type
+    // accepts. Every ring asks for both an angle and a distance (or, for an opponent, the target circle):
+    // a player outside the cone or beyond the distance, and outside the circle, lies in no ring, so his
+    // square root and arc tangent are skipped. The answer stays the same to the bit.
+    int wMax = INT_MIN;
+    int64_t hMax = INT64_MIN, tMax2 = -1;
+    for (int k = 0; k < kRings; ++k) {
+        switch (t) {
+        case 3:
+        case 6: {
+            const int base = t == 3 ? 160 : 203;
+            wMax = std::max(wMax, V(base) + k * V(base + 12));
+            hMax = std::max<int64_t>(hMax, (V(base + 4) + k * V(base + 16)) * 256);
+            tMax2 = std::max(tMax2, Sq((V(base + 8) + k * V(base + 20)) * 256));
+            break;
+        }
+        case 0:
+            wMax = std::max(wMax, V(6) + wAdd + k * V(22));
+            hMax = std::max<int64_t>(hMax, (V(14) + k * V(30)) * 256 + dAdd);
+            break;
+        case 2:
+            if (k == 0) {
+                wMax = V(104);
+                hMax = V(108) * 256;
+            }
+            tMax2 = std::max(tMax2, Sq(k == 0 ? V(112) * 256 : (V(116) + (k - 1) * V(120)) * 256));
+            break;
+        default: {
+            const int W = k == 0 ? V(76) : V(84) + (k - 1) * V(92);
+            const int R = k == 0 ? V(80) * 256 : (V(88) + (k - 1) * V(96)) * 256;
+            const int N = k == 0 ? N0 : N0 - (k - 1) * S;
+            wMax = std::max({wMax, W, W >> 1});
+            hMax = std::max<int64_t>({hMax, static_cast<int64_t>(R + L), N});
+            break;
+        }
+        }
+    }
+    const CCorridorReach outside(from, to, wMax, hMax);
+    const auto mayBlock = [&](const CPlayer& p, bool opponent) {
+        if (opponent && tMax2 >= 0 && CVectorHelper::GroundDist2(p.m_vPos, to) <= tMax2)
+            return true;
+        return !outside.Excludes(p.m_vPos);
+    };
+
     // Ring 0 is the lowest answer: the scan stops there.
     int r = 5;
     if (t == 3 || t == 6)
         for (const CPlayer& p : m_players)
-            if (p.GetControl() != CPlayer::kControlOff && &p != owner) {
+            if (p.GetControl() != CPlayer::kControlOff && &p != owner && mayBlock(p, false)) {
                 const int k = ringOf(p, false);
                 r = k < r ? k : r;
                 if (r == 0)
@@ -137,7 +230,7 @@ int CTeam::HaveEnemyBlock(int t, const M3DXVector3& from, const M3DXVector3& to,
             }
     if (m_pOpponent)
         for (const CPlayer& p : m_pOpponent->m_players)
-            if (p.GetControl() != CPlayer::kControlOff) {
+            if (p.GetControl() != CPlayer::kControlOff && mayBlock(p, true)) {
                 const int k = ringOf(p, true);
                 r = k < r ? k : r;
                 if (r == 0)

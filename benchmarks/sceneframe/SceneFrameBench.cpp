@@ -1,9 +1,10 @@
 // The match frame's costs on the real context at 1024x600: the whole frame (the game's update and
 // paint, finished) in play, at the replay's doubled face budget and in the entrance, against half the
 // 28.6 ms match budget (14.3 ms); the scene's RenderAll alone; and the level-of-detail sort in µs.
-// Counters: draw calls and player faces per frame. The stadium's passes and the weather alone, finished,
-// against their shares of the frame (4 ms and 0.5 ms); the stands crowd at one and four levels, its textures,
-// the pitch-side figures; the match screen's 2-D pass and its radar update.
+// Counters: draw calls and player faces per frame, and the process's CPU time per frame (all threads, so the
+// rasteriser's too). The stadium's passes and the weather alone, finished, against their shares of the frame
+// (4 ms and 0.5 ms); the stands crowd at one and four levels, its textures, the pitch-side figures; the match
+// screen's 2-D pass and its radar update.
 #include "app/states/GSMatchPlaying.h"
 #include "benchmarks/support/BenchGame.h"
 #include "engine/gl/OpenGLESContext.h"
@@ -21,6 +22,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -109,6 +111,13 @@ int DrawsOf(Draw&& draw) {
     return counting.draws;
 }
 
+// CPU time of every thread of the process so far, in milliseconds.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // Draw calls of one paint.
 int CountDraws(SceneGame& g) {
     return DrawsOf([&] { g.game->Paint(); });
@@ -130,6 +139,7 @@ void WholeFrame(benchmark::State& state, int matchState, int budget, bool replay
     }
     double renderAll = 0;
     int frames = 0;
+    const double cpu0 = ProcessCpuMs();
     for (auto _ : state) {
         g.Stand(matchState, budget);
         g.game->Update();
@@ -138,6 +148,10 @@ void WholeFrame(benchmark::State& state, int matchState, int budget, bool replay
         g.game->Paint();
         g_pGL->glFinish();
     }
+    // The rasteriser's threads do most of a frame's work, which the main thread's CPU time leaves out and
+    // which the wall time shows only on a quiet machine: the whole process's CPU time per frame counts it.
+    if (state.iterations() > 0)
+        state.counters["process_cpu_ms"] = (ProcessCpuMs() - cpu0) / static_cast<double>(state.iterations());
     // The scene's own pass, finished, over the same frame.
     for (int i = 0; i < 20; ++i) {
         g.Stand(matchState, budget);

@@ -12,7 +12,9 @@
 
 namespace {
 
-// Tuning variable 372-446 by row: its number, then its value at levels 0 to 5.
+// Tuning variable 372-446 by row: its number, then its value at levels 0 to 5. The defending rows
+// 372-403 are content (content/ai/ai.txt, built into difficulty.bin); the rows here are what a match
+// plays when that file is missing or refused.
 constexpr int kDifficultySetting[75][7] = {
     {372, 3, 3, 3, 3, 3, 3},
     {373, 40, 35, 20, 10, 0, 0},
@@ -199,9 +201,11 @@ void CDevice::InitTactic() {
     }
 }
 
-int CDevice::DifficultyTableValue(int var, int level) {
+int CDevice::DifficultyTableValue(int var, int level) const {
     if (var < kFirstDifficultyVar || var > kLastDifficultyVar || level < 0 || level >= kDifficultyLevels)
         return 0;
+    if (m_pAIData->HasDifficulty() && var >= AIData::kFirstDifficultyVar && var <= AIData::kLastDifficultyVar)
+        return m_pAIData->DifficultyValue(var, level);
     return kDifficultySetting[var - kFirstDifficultyVar][1 + level];
 }
 

@@ -14,6 +14,18 @@
 namespace {
 
 constexpr int kReflectCooldown = 30;
+constexpr int kPokeFarApart = 6000;
+
+// The owner's reaction when a presser pokes the ball from him: standing still or covering he only
+// stops (8), far from the presser he slows (9), at a sprint he staggers (7), else a quick stagger (6).
+int PokedOwnerReaction(const CPlayer& owner, const CPlayer& presser) {
+    const int b = owner.GetBehavior();
+    if (b == 6 || b == 0 || owner.m_nSpeed < owner.m_nWalkSpeed)
+        return 8;
+    if (CVectorHelper::Distance(owner.m_vPos.x - presser.m_vPos.x, owner.m_vPos.z - presser.m_vPos.z) > kPokeFarApart)
+        return 9;
+    return owner.m_nSpeed > owner.m_nRunSpeed ? 7 : 6;
+}
 
 M3DXVector3 Along(const M3DXVector3& from, int len, int dir) {
     return from + CVectorHelper::Vec3FromDirAndLen(len, dir & 15);
@@ -75,11 +87,11 @@ void CPlayer::TakeBall(bool controlled) {
     CPlayer* old = s->ballOwner;
     CreditTaking(old);
     if (old && old != this) {
+        // Taken by a presser, the old owner loses his balance by his own momentum: no tackler, no
+        // tackle to judge.
         if (m_nCommand == PC_PRESS && old->GetCommandId() != PC_LOSE_BALL_INERTIA) {
             old->CancelCurrentCommand();
-            _Cmd_Param_LoseBallInertia r{};
-            r.pTackler = this;
-            Orders::SetCommand<PC_LOSE_BALL_INERTIA>(*old, r);
+            old->SetCommand(PC_LOSE_BALL_INERTIA, nullptr);
         }
         old->LoseBall();
     }
@@ -172,15 +184,20 @@ bool CPlayer::CheckAndReflectBall(int reach, int dir) {
         return false;
     const bool wasOwner = owner == this;
     if (!wasOwner) {
+        // The poked owner's reaction follows how he moved when the ball was taken, before his loss of
+        // balance slows him.
+        const bool poke = pressing && owner && !IsBallReceiver();
+        const int pokeReaction = poke ? PokedOwnerReaction(*owner, *this) : 0;
         TakeBall(false);
         if (!pressing && owner && owner->GetCommandId() != PC_LOSE_BALL_INERTIA) {
             owner->CancelCurrentCommand();
-            _Cmd_Param_LoseBallInertia r{};
-            r.pTackler = this;
-            Orders::SetCommand<PC_LOSE_BALL_INERTIA>(*owner, r);
+            owner->SetCommand(PC_LOSE_BALL_INERTIA, nullptr);
         }
         LoseBall();
         SetBallReceiver();
+        // A presser who pokes the ball from its owner makes him stagger or lose his footing.
+        if (poke)
+            owner->DoLoseBallOrStaggerByPullAndResist(owner, this, pokeReaction);
     }
     const int bs = ball->GetBallState();
     const M3DXVector3& v = ball->m_vSpeed;

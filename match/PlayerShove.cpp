@@ -30,7 +30,6 @@ constexpr int kHumanPressKey = 0x40000000;
 constexpr int kStruggleMinTime = 4;
 constexpr int kStruggleReach = 3000;
 constexpr float kJostleTurn = 0.7758f;
-constexpr int kContactOnly = -1;
 
 int Abs(int v) { return v < 0 ? -v : v; }
 bool Human(const CPlayer* p) { return p->GetInput() != nullptr; }
@@ -119,10 +118,11 @@ void CPlayerShove::ShoveAll() {
     }
     if (st.ballOwner && st.ballOwner->m_nStruggleType == 0)
         st.ballOwner->m_fStruggleTime = 0.0f;
-    // What the states read of the contact: its struggle kind, or a contact without one.
+    // What the states read of the contact: the shoulder duel's kind (1-5), 0 outside one; a contact
+    // without a struggle kind is no duel.
     for (int t = 0; t < 2; ++t)
         for (CPlayer& p : m_pTeamManager->GetTeam(t).m_players)
-            p.m_nShoveRole = !p.m_pShovePartner ? 0 : p.m_nStruggleType != 0 ? p.m_nStruggleType : kContactOnly;
+            p.m_nShoveRole = p.m_pShovePartner ? p.m_nStruggleType : 0;
 }
 
 void CPlayerShove::AdjustShoveValue(const CPlayer* P, const CPlayer* O, int& sP, int& sO) const {

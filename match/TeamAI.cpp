@@ -177,7 +177,7 @@ int CTeam::getDifficultySetting(int var) const {
     case 383: case 384: case 385: case 386: case 387: case 395: case 396: case 444: case 446:
         return device->getDifficultySetting(var, -1);
     case 372: case 388:
-        return CDevice::DifficultyTableValue(var, kFixedHumanLevel);
+        return device->DifficultyTableValue(var, kFixedHumanLevel);
     case 426:
         return 1600;
     case 425:

@@ -148,6 +148,55 @@ TEST(AIDataFiles, AFileWithOneValueOutOfRangeIsRefusedWhole) {
         }
 }
 
+// difficulty.bin: every row names its variable in order and every value lies in that variable's range
+// in the tuning registry; anything else refuses the whole file, which then holds no rows.
+TEST(AIDataFiles, DifficultyRowsAreCheckedByNumberAndRange) {
+    constexpr int kRow = (1 + AIData::kDifficultyLevels) * 4;
+    auto At = [](int var, int level) { return (var - AIData::kFirstDifficultyVar) * kRow + 4 * (1 + level); };
+    struct Case {
+        const char* what;
+        int offset; // -1: the file as built
+        int value;
+        bool accepted;
+    } cases[] = {
+        {"the built file", -1, 0, true},
+        {"the second row naming 375", kRow, 375, false},
+        {"the last row naming 404", 31 * kRow, 404, false},
+        {"CPU Speed 1 % (least 2)", At(379, 0), 1, false},
+        {"TackleMaxDirDiff 17 at level 5", At(400, 5), 17, false},
+        {"a negative press delay", At(373, 2), -1, false},
+        {"TackleMuch 101", At(403, 3), 101, false},
+        {"Tackle Range at its greatest, 10000", At(372, 0), 10000, true},
+        {"CPU Speed at its least, 2", At(379, 4), 2, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = AIDataFiles::Bytes(AIData::kDifficultyName);
+        ASSERT_EQ(bytes.size(), static_cast<size_t>(AIData::kDifficultySize));
+        if (c.offset >= 0)
+            ByteOrder::PutIntBE(&bytes[c.offset], c.value);
+        auto data = std::make_unique<CAIData>();
+        CMemoryStream in(bytes.data(), static_cast<int>(bytes.size()));
+        EXPECT_EQ(data->ReadDifficulty(in, AIData::kDifficultyName), c.accepted) << c.what;
+        EXPECT_EQ(data->HasDifficulty(), c.accepted) << c.what;
+        EXPECT_EQ(data->DifficultyValue(384, 0) != 0, c.accepted) << c.what;
+        if (c.accepted) {
+            EXPECT_EQ(data->WriteDifficulty(), bytes) << c.what;
+            if (c.offset >= 0) {
+                const int var = AIData::kFirstDifficultyVar + c.offset / kRow;
+                EXPECT_EQ(data->DifficultyValue(var, (c.offset % kRow) / 4 - 1), c.value) << c.what;
+            }
+        }
+    }
+    for (int size : {0, AIData::kDifficultySize - 1, AIData::kDifficultySize + 4}) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(size), 0);
+        CMemoryStream in(bytes.data(), size);
+        auto data = std::make_unique<CAIData>();
+        EXPECT_FALSE(data->ReadDifficulty(in, AIData::kDifficultyName)) << size;
+        EXPECT_FALSE(data->HasDifficulty());
+        EXPECT_EQ(data->DifficultyValue(372, 0), 0);
+    }
+}
+
 TEST(AIDataFiles, WrongSizesAreRefusedAndLeaveEmptyTables) {
     auto data = std::make_unique<CAIData>();
     ASSERT_TRUE(AIDataFiles::Read(*data));
@@ -217,6 +266,7 @@ TEST(AIDataTool, DumpPrintsEveryRecordThroughTheReaders) {
         {"form.bin", 1 + 24 * (10 + 500), "grid rows=4,-208,-64,64,208 columns=4,-320,-112,112,320"},
         {"formationtactic.bin", 24, "tactic 0 "},
         {"ai.bin", 0, "value 0 9"},
+        {"difficulty.bin", 32, "difficulty 372 "},
     };
     for (const Case& c : cases) {
         std::string out;
@@ -251,16 +301,33 @@ TEST(AIDataTool, RefusesBadSourcesAndFiles) {
     }
     // The real source builds; with one value set out of the range the game accepts, it does not.
     EXPECT_EQ(RunToolAt(ELEVEN_AIDATA_TOOL, std::string("build ") + ELEVEN_AI_SOURCE + " " + dir.string(), out), 0);
-    {
+    // The same for the difficulty rows: a row out of its variable's range, a row given twice, a row of
+    // the wrong length or outside 372-403.
+    for (const char* extra : {"value 38 101\n", "difficulty 379 1 98 100 100 100 100\n", "difficulty 372 3 3 3 3 3 3\n",
+                              "difficulty 404 1 1 1 1 1 1\n"}) {
         std::ifstream real(ELEVEN_AI_SOURCE);
         std::stringstream text;
-        text << real.rdbuf() << "value 38 101\n";
+        text << real.rdbuf() << extra;
         const std::filesystem::path src = dir / "ai-out-of-range.txt";
         std::ofstream(src) << text.str();
         const std::filesystem::path outDir = dir / "refused";
         std::filesystem::create_directories(outDir);
-        EXPECT_EQ(RunToolAt(ELEVEN_AIDATA_TOOL, "build " + src.string() + " " + outDir.string(), out), 1);
-        EXPECT_FALSE(std::filesystem::exists(outDir / AIData::kAIName)) << "nothing is written";
+        EXPECT_EQ(RunToolAt(ELEVEN_AIDATA_TOOL, "build " + src.string() + " " + outDir.string(), out), 1) << extra;
+        EXPECT_FALSE(std::filesystem::exists(outDir / AIData::kAIName)) << "nothing is written: " << extra;
+        EXPECT_FALSE(std::filesystem::exists(outDir / AIData::kDifficultyName)) << extra;
+    }
+    {
+        // A source without a row is refused.
+        std::ifstream real(ELEVEN_AI_SOURCE);
+        std::stringstream text, kept;
+        text << real.rdbuf();
+        std::string line;
+        while (std::getline(text, line))
+            if (line.rfind("difficulty 390 ", 0) != 0)
+                kept << line << "\n";
+        const std::filesystem::path src = dir / "ai-missing-row.txt";
+        std::ofstream(src) << kept.str();
+        EXPECT_EQ(RunToolAt(ELEVEN_AIDATA_TOOL, "build " + src.string() + " " + (dir / "refused").string(), out), 1);
     }
     std::filesystem::resize_file(dir / "ai.bin", 600);
     EXPECT_EQ(RunToolAt(ELEVEN_AIDATA_TOOL, "dump " + (dir / "ai.bin").string(), out), 1);
@@ -270,7 +337,8 @@ TEST(AIDataTool, RefusesBadSourcesAndFiles) {
 TEST(AIDataFuzz, ReplaysRandomAndExactSizedInputs) {
     srandom(25);
     for (size_t size : {size_t{0}, size_t{1}, size_t{167}, size_t{168}, size_t{169}, size_t{633}, size_t{634},
-                        size_t{635}, size_t{73603}, size_t{73604}, size_t{73605}}) {
+                        size_t{635}, size_t{895}, size_t{896}, size_t{897}, size_t{73603}, size_t{73604},
+                        size_t{73605}}) {
         std::vector<uint8_t> input(size);
         for (uint8_t& b : input)
             b = static_cast<uint8_t>(random());

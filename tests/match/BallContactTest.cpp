@@ -9,6 +9,7 @@
 #include "match/KeyFrameInfo.h"
 #include "match/ShareStatus.h"
 #include "match/behaviour/PlayerParams.h"
+#include "match/behaviour/PlayerTackleStates.h"
 
 #include "engine/math/VectorHelper.h"
 
@@ -519,6 +520,67 @@ TEST_F(BallContactTest, PossessionOwnerToucherLoserAndReceivers) {
         }
         s.ballOwner = nullptr;
         taker.CancelCurrentCommand();
+    }
+}
+
+// An owner who loses the ball to a presser or a deflection loses his balance by his own momentum (no
+// tackler, nothing judged); a presser who pokes it away and was not his side's receiver also makes him
+// stop, slow or stagger by how he was moving.
+TEST_F(BallContactTest, AnOwnerRobbedWithoutATackleReactsByHisOwnMomentum) {
+    struct Case {
+        const char* name;
+        bool pressing, deflect, receiver;
+        int ownerSpeed, ownerBehaviour;
+        int command; // the owner's command afterwards
+        int reaction; // of his Foul state
+    } cases[] = {
+        {"taken by a presser", true, false, false, 300, 2, PC_LOSE_BALL_INERTIA, 6},
+        {"deflected by a player not pressing", false, true, false, 300, 2, PC_LOSE_BALL_INERTIA, 6},
+        {"poked by a presser, owner standing", true, true, false, 0, 0, PC_FOUL, 8},
+        {"poked by a presser, owner running", true, true, false, 300, 2, PC_FOUL, 6},
+        {"poked by a presser, owner sprinting", true, true, false, 700, 3, PC_FOUL, 7},
+        {"poked by a presser who was the receiver", true, true, true, 300, 2, PC_LOSE_BALL_INERTIA, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TeamShareStatus& s = Status();
+        s = TeamShareStatus{s.owner, s.ball, s.scene, s.camera};
+        s.matchState = MS_PLAY;
+        CPlayer& owner = Player(1, 9);
+        owner.CancelCurrentCommand();
+        owner.m_vPos = owner.m_vPrevPos = M3DXVector3(0, 0, 0);
+        owner.SetRotation(4 * 4096);
+        owner.SetState(PS_RUN_ON, nullptr);
+        Ball().PutDownFootball(400, 0);
+        owner.TakeBall(true);
+        ASSERT_EQ(s.ballOwner, &owner);
+        owner.m_nWalkSpeed = 150;
+        owner.m_nRunSpeed = 500;
+        owner.m_nSpeed = c.ownerSpeed;
+        owner.SetBehavior(c.ownerBehaviour, 1);
+        CPlayer& taker = Player(0, 5);
+        // Nearer the ball than its owner, as a presser must be to poke it away.
+        taker.m_vPos = taker.m_vPrevPos = M3DXVector3(650, 0, 0);
+        taker.SetRotation(12 * 4096);
+        taker.SetState(PS_WAIT, nullptr);
+        taker.m_nCommand = c.pressing ? PC_PRESS : 0;
+        s.expectedReceiver[0] = c.receiver ? &taker : nullptr;
+        if (c.deflect)
+            ASSERT_TRUE(taker.CheckAndReflectBall(600, -1));
+        else
+            taker.TakeBall(true);
+        EXPECT_EQ(owner.GetCommandId(), c.command);
+        if (owner.GetStateId() == PS_FOUL) {
+            const auto* foul = static_cast<const CPlayerState_Foul*>(owner.GetCurrentState());
+            EXPECT_EQ(foul->GetReaction(), c.reaction);
+            EXPECT_EQ(foul->GetOffender(), c.command == PC_FOUL ? &taker : &owner) << "nobody tackled him";
+        } else {
+            EXPECT_NE(c.command, PC_FOUL) << "a poked owner is in his Foul state at once";
+        }
+        taker.m_nCommand = 0;
+        taker.CancelCurrentCommand();
+        owner.CancelCurrentCommand();
+        s.ballOwner = nullptr;
     }
 }
 

@@ -772,6 +772,35 @@ TEST_F(ShoveTest, ThePushOnTheOwner) {
     EXPECT_EQ(owner.m_fStruggleTime, 0.0f);
 }
 
+// A shove role is a shoulder duel's kind (1-5): a plain contact between two players, or a defender in
+// reach with his back to the owner, leaves both at 0 (a presser with role 0 may still slide in).
+TEST_F(ShoveTest, OnlyAShoulderDuelGivesAShoveRole) {
+    const int toPlusX = CVectorHelper::DegreeFromCoordinate(1000, 0);
+    struct Case {
+        const char* what;
+        bool withOwner;
+        int facing; // the defender's, 16-bit angle
+        int defenderRole, otherRole;
+    } cases[] = {
+        {"two players without the ball 1000 apart", false, toPlusX, 0, 0},
+        {"a defender facing the owner within reach", true, toPlusX, 4, 3},
+        {"a defender in reach with his back to the owner", true, (toPlusX + 0x8000) & 0xFFFF, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CPlayer& d = On(0, 5, -1000, 0, c.facing);
+        CPlayer& o = On(1, 9, 0, 0, 0xC000);
+        d.m_nState = PS_RUN_TO;
+        if (c.withOwner)
+            Own(o);
+        else
+            Status().ballOwner = nullptr;
+        Run();
+        EXPECT_NE(d.m_pShovePartner, nullptr) << c.what;
+        EXPECT_EQ(d.m_nShoveRole, c.defenderRole) << c.what;
+        EXPECT_EQ(o.m_nShoveRole, c.otherRole) << c.what;
+    }
+}
+
 TEST_F(ShoveTest, PlayersOffTheCellTableAndAThirdOfATeamInACellTakeNoShove) {
     // Beyond the goal line by more than half a cell.
     CPlayer& a = On(0, 5, 140000, 0);

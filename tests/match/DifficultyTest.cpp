@@ -39,6 +39,35 @@ TEST_F(DifficultyTest, LevelOfANewMatch) {
     }
 }
 
+// The defending rows 372-403 are content: the match plays what difficulty.bin says, and the table
+// built into the game when that file was refused.
+TEST_F(DifficultyTest, TheDefendingRowsComeFromTheAIData) {
+    constexpr int kRow = (1 + AIData::kDifficultyLevels) * 4;
+    const int rangeAt0 = (372 - AIData::kFirstDifficultyVar) * kRow + 4;
+    const int speedAt0 = (379 - AIData::kFirstDifficultyVar) * kRow + 4;
+    struct Case {
+        const char* what;
+        int offset, value;
+        int expected372, expected379;
+    } cases[] = {
+        {"an edited Tackle Range is played", rangeAt0, 8, 8, 90},
+        {"a refused file plays the built-in rows", speedAt0, 1, 3, 90},
+        {"the built file", -1, 0, 3, 90},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = AIDataFiles::Bytes(AIData::kDifficultyName);
+        if (c.offset >= 0)
+            ByteOrder::PutIntBE(&bytes[c.offset], c.value);
+        CMemoryStream in(bytes.data(), static_cast<int>(bytes.size()));
+        device->AIData().ReadDifficulty(in, AIData::kDifficultyName);
+        device->setAllDifficultySetting(0);
+        EXPECT_EQ(Current(372), c.expected372) << c.what;
+        EXPECT_EQ(device->DifficultyTableValue(372, 0), c.expected372) << c.what;
+        EXPECT_EQ(Current(379), c.expected379) << c.what;
+        EXPECT_EQ(Current(415), 30) << "rows past 403 stay the game's: " << c.what;
+    }
+}
+
 TEST_F(DifficultyTest, ControlDelayIsTwentyAtLevelZeroOnly) {
     for (int level = 0; level < 6; ++level) {
         device->setAllDifficultySetting(level);

@@ -74,13 +74,17 @@ void CPlayer::TakeBall(bool controlled) {
     // A ball held in a keeper's hands is never taken this way.
     if (ball && ball->GetCapture())
         return;
-    // A kick state takes the ball its kicker already owns: that is no reception.
+    // A kick state takes the ball its kicker already owns: that is no reception, so no line, but its
+    // touch (the kick-off cheer, the goal kick's touch) is still heard.
     if (s->ballOwner != this)
         Commentary::Reception(*this);
+    else
+        Commentary::TouchEffect(*this);
     if (CDevice* device = Device(); device && s->owner) {
         const CPlayer* passer = s->lastPasser;
         device->Training().OnGetBall(device->GetAIType(), s->matchState, GetTeamID(), passer ? passer->GetTeamID() : -1,
-                                     *s->owner, s->owner->m_pAIManager ? s->owner->m_pAIManager->GetInputManager() : nullptr);
+                                     *s->owner,
+                                     s->owner->m_pAIManager ? s->owner->m_pAIManager->GetInputManager() : nullptr);
     }
     if (m_nCommand == PC_LOSE_BALL_INERTIA)
         CancelCurrentCommand();

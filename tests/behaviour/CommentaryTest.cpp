@@ -5,6 +5,7 @@
 #include "match/Commentary.h"
 #include "match/ShareStatus.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -151,8 +152,8 @@ TEST_F(CommentaryTest, ALongBallMarksItAndItsReceiverReadsTheMarkOut) {
             EXPECT_EQ(Marks(), 0);
         } else if (said) {
             EXPECT_TRUE(sound.names);
-            EXPECT_EQ(sound.log.back(), "concat 4939 " + std::to_string(Name(3, 1)) + " 4940 " +
-                                            std::to_string(Name(9, 0)));
+            EXPECT_EQ(sound.log.back(),
+                      "concat 4939 " + std::to_string(Name(3, 1)) + " 4940 " + std::to_string(Name(9, 0)));
             EXPECT_EQ(Status().commentaryMarks[0][0], 1);
         } else {
             EXPECT_TRUE(sound.log.empty());
@@ -205,6 +206,38 @@ TEST_F(CommentaryTest, KickOffTouchesCheerAndGoalKickTouchesKick) {
         EXPECT_EQ(sound.log[0], c.expected);
     }
     Status().matchState = MS_PLAY;
+}
+
+// The restart's taker already owns the ball when his kick state takes it: no receipt line is said, but
+// his touch is heard, the kick-off cheer or the goal kick's kick.
+TEST_F(CommentaryTest, ATakerTakingHisOwnBallIsHeardWithoutALine) {
+    CPlayer& taker = Player(0, 9);
+    Ball().PutDownFootball(0, 0);
+    struct Case {
+        int matchState, state;
+        std::vector<std::string> heard;
+    } cases[] = {{MS_KICKOFF, PS_SHORT_PASS, {"sfx 69", "sfx 79", "sfx 80"}},
+                 {MS_GOALKICK, PS_SHORT_PASS, {"sfx 18"}},
+                 {MS_GOALKICK, PS_LONG_PASS, {"sfx 17"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.matchState << " " << c.state);
+        Status().matchState = c.matchState;
+        Status().placementState = 2;
+        Status().period = 2;
+        teams->Roles().taker = &taker;
+        taker.TakeBall(false);
+        ASSERT_EQ(Status().ballOwner, &taker);
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            srand(seed);
+            sound.log.clear();
+            taker.m_nState = c.state;
+            taker.TakeBall(false);
+            ASSERT_EQ(sound.log.size(), 1u) << "the touch alone";
+            EXPECT_NE(std::find(c.heard.begin(), c.heard.end(), sound.log[0]), c.heard.end()) << sound.log[0];
+        }
+    }
+    Status().matchState = MS_PLAY;
+    Status().placementState = 0;
 }
 
 // The first goal of the match names its scorer and the minute; the minute index of extra-time stoppage

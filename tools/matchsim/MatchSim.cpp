@@ -6,6 +6,7 @@
 #include "tools/matchsim/SimStandIns.h"
 
 #include "match/Ball.h"
+#include "match/Commentary.h"
 #include "match/DefencePools.h"
 #include "match/GoalRating.h"
 #include "match/Device.h"
@@ -348,7 +349,15 @@ void CRun::Tick() {
     Count();
 }
 
-std::string CRun::TakeSoundLines() { return m_pSound ? m_pSound->TakeLines() : std::string(); }
+std::string CRun::TakeSoundLines() {
+    if (!m_pSound)
+        return std::string();
+    if (m_bNamesGiven)
+        return m_pSound->TakeLines();
+    // The first lines of a run open with each side's name clips.
+    m_bNamesGiven = true;
+    return NameLines() + m_pSound->TakeLines();
+}
 
 std::string CRun::TakePathLines() {
     std::string out;
@@ -451,6 +460,30 @@ std::string CRun::Line(int t) const {
             }
             snprintf(line, sizeof(line), " off%d=%d", side, team.m_offsideLine);
             out += line;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::string CRun::NameLines() const {
+    std::string out;
+    if (!m_pSound || !m_options.soundLog)
+        return out;
+    CTeamManager* tm = const_cast<CAIManager&>(m_ai).GetTeamManager();
+    for (int side = 0; side < 2; ++side) {
+        char item[32];
+        std::snprintf(item, sizeof item, "names team=%d", side);
+        out += item;
+        const CTeam& team = tm->GetTeam(side);
+        for (int slot = 0; slot < CTeam::kPlayers; ++slot) {
+            const int clip = m_pSound->FindNameClip(team.GetPlayer(slot)->GetSurname());
+            if (clip < 0) {
+                out += " -";
+                continue;
+            }
+            std::snprintf(item, sizeof item, " %d", Commentary::kNameClipBase + clip);
+            out += item;
         }
         out += '\n';
     }

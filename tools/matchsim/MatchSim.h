@@ -207,8 +207,12 @@ public:
     void Tick();
     // The path lines of the kicks since the last call, each ending in a newline.
     std::string TakePathLines();
-    // The sound lines (with --sound-log) since the last call, each ending in a newline.
+    // The sound lines (with --sound-log) since the last call, each ending in a newline; the first call
+    // opens with NameLines.
     std::string TakeSoundLines();
+    // With --sound-log: a `names team=T CLIP...` line per side, the falling name clip of the footballer
+    // in each line-up slot ('-' for one without a clip).
+    std::string NameLines() const;
     // The status line of tick t, ending in a newline.
     std::string Line(int t) const;
     // Ticks options.ticks times (with full, until the match ends or the watchdog fires), appending a line
@@ -260,6 +264,8 @@ private:
     std::unique_ptr<CPackTeamSource> m_pSquads;
     // The run made the match's goal-rating record (and destroys it).
     bool m_bOwnsRating = false;
+    // The name lines have been given (TakeSoundLines).
+    bool m_bNamesGiven = false;
     // What the statistics menu does between two periods: the next period, the ends swapped, the
     // kick-off by the side that did not kick off the last one.
     void StartNextPeriod();

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -80,8 +82,8 @@ TEST(TrainingDrill, KicksAndReceiptsAdvanceTheDrills) {
 
     struct Case {
         int drill, ballState, receiver, next;
-    } cases[] = {{5, FBS_PASS, 0, 6}, {6, FBS_THROUGHPASS, 0, 7}, {7, FBS_LONGPASS, 0, 8}, {8, FBS_CROSS, 0, 9},
-                 {12, FBS_PASS, 0, 13}, {5, FBS_PASS, 1, 0}, {7, FBS_PASS, 0, 0}};
+    } cases[] = {{5, FBS_PASS, 0, 6},   {6, FBS_THROUGHPASS, 0, 7}, {7, FBS_LONGPASS, 0, 8}, {8, FBS_CROSS, 0, 9},
+                 {12, FBS_PASS, 0, 13}, {5, FBS_PASS, 1, 0},        {7, FBS_PASS, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.drill);
         d.SetTrainingState(c.drill);
@@ -156,18 +158,35 @@ TEST_F(TutorialTest, TheThroughPassLessonsScene) {
     Player(0, 10).SetInputRaw(nullptr);
 }
 
-// matchsim in a training match: a key script runs with the ball, which ends the running drill, then
-// passes to a team-mate, which ends the short-pass drill; each line carries drill=STATE:DONE.
-TEST(TrainingTool, AScriptedDrillMovesOnInMatchsim) {
+// matchsim in a training match: a key script plays the first series from its start (3) to its end (10),
+// as a person would: a run with the ball, a short pass, a through pass, a long pass, a cross from the
+// crossing zone and a first-time shot, each received by a team-mate (the shot ends it as it flies). Every
+// line carries drill=STATE:DONE; the runner enters the next drill once one is done, as the screen does.
+TEST(TrainingTool, AScriptedSeriesRunsToItsLastDrillInMatchsim) {
     const std::string script = ::testing::TempDir() + "matchsim_drill.txt";
-    std::ofstream(script) << "1 100\n3 101\n4 100\n8 0\n40 4\n400 0\n450 100\n452 101\n453 100\n457 0\n";
+    std::ofstream(script) << "1 100\n3 101\n4 100\n8 0\n40 4\n245 0\n" // the opening kick, then the run
+                          << "255 40\n257 41\n258 40\n262 0\n"         // short pass
+                          << "305 2\n307 22\n320 2\n325 0\n"           // through pass (B held still)
+                          << "415 8\n417 10008\n430 8\n435 0\n"        // long pass (B across)
+                          << "525 80\n527 10080\n540 80\n545 0\n"      // cross, from the crossing zone
+                          << "645 800\n660 0\n";                       // shot, first time
     std::string out;
-    ASSERT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL,
-                        "--kind 7 --in-play --owner 0:9 --ticks 560 --every 20 --keys " + script, out),
-              0);
+    ASSERT_EQ(
+        RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 7 --in-play --owner 0:9 --ticks 700 --every 10 --keys " + script, out),
+        0);
     std::remove(script.c_str());
-    for (const char* seen : {" drill=4:0", " drill=5:0", " drill=6:0"})
-        EXPECT_NE(out.find(seen), std::string::npos) << seen;
+    std::vector<int> seen;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t at = line.find(" drill=");
+        int state = 0;
+        if (at != std::string::npos && sscanf(line.c_str() + at, " drill=%d:", &state) == 1 &&
+            (seen.empty() || seen.back() != state))
+            seen.push_back(state);
+    }
+    const std::vector<int> series = {3, 4, 5, 6, 7, 8, 9, 10};
+    EXPECT_EQ(seen, series) << "each drill of the series in turn, ending at the series' end";
 }
 
 } // namespace

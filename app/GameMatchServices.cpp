@@ -9,7 +9,9 @@
 #include "app/Profile.h"
 #include "app/states/GSMatchPlaying.h"
 #include "app/input/Touchpad.h"
+#include "audio/SoundCues.h"
 #include "audio/SoundManager.h"
+#include "data/DataBase.h"
 #include "data/Tournament.h"
 #include "data/TournamentSettings.h"
 #include "menus/Menu.h"
@@ -163,12 +165,20 @@ public:
     void PlayConcat(const int* clips, int count) override {
         CSoundManager* s = m_game->GetSoundManager();
         if (s && clips && count > 0)
-            s->PlayConcat(std::vector<int>(clips, clips + count), false);
+            s->PlayConcat(clips, count, false);
     }
+    // The name table's row of the surname leads to the first of his three clips.
     int FindNameClip(const char* surname) const override {
         int rows = 0;
-        return surname ? CSoundManager::FindSoundIndex(surname, rows) : -1;
+        const int row = surname ? CSoundManager::FindSoundIndex(surname, rows) : -1;
+        return row >= 0 && row < kNameRows ? kcNameIndexList[row] : -1;
     }
+    int FindTeamClip(int teamId, int variant) const override {
+        if (!CDataBase::GetCurrentDataBase() || teamId < 0)
+            return -1;
+        return CSoundManager::FindTeamSound(CDataBase::GetTeamName(teamId), variant);
+    }
+    int FindMinuteClip(int m) const override { return CSoundManager::FindMinuteSound(m); }
     void SetBusyNoiseFlag(bool on) override {
         if (CSoundManager* s = m_game->GetSoundManager())
             s->SetBusyNoiseFlag(on);

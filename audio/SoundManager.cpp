@@ -166,9 +166,9 @@ void CSoundManager::PlayMusic(unsigned id, bool loop) {
 }
 
 int CSoundManager::CurrentClip() const {
-    if (m_concatIndex < 0 || m_concatIndex >= static_cast<int>(m_concatList.size()))
+    if (m_concatIndex < 0 || m_concatIndex >= m_concatCount)
         return -1;
-    return m_concatList[static_cast<size_t>(m_concatIndex)];
+    return m_concatList[m_concatIndex];
 }
 
 void CSoundManager::PlayStream(int id, signed char) {
@@ -198,12 +198,14 @@ void CSoundManager::PlayStream(int id, signed char) {
     PlaySFX(id, 0, 0);
 }
 
-void CSoundManager::PlayConcat(const std::vector<int>& ids, bool loop) {
-    if (ids.empty())
+void CSoundManager::PlayConcat(const int* ids, int count, bool loop) {
+    if (!ids || count <= 0)
         return;
-    if (m_bConcat && ids[0] != SoundCue::kFirstGoal)
+    if (m_bConcat && ids[0] != SoundCue::kFirstGoal && !IsGoalCall(ids[0]))
         return;
-    m_concatList = ids;
+    m_concatCount = count < kMaxSequence ? count : kMaxSequence;
+    for (int i = 0; i < m_concatCount; ++i)
+        m_concatList[i] = ids[i];
     m_bConcat = true;
     m_bConcatLoop = loop;
     m_concatIndex = 0;
@@ -214,15 +216,15 @@ void CSoundManager::PlayConcat(const std::vector<int>& ids, bool loop) {
         return;
     }
     // A playlist starts on one of its first three entries; a shorter one within its length.
-    const int last = ids.size() >= 3 ? 2 : static_cast<int>(ids.size()) - 1;
+    const int last = m_concatCount >= 3 ? 2 : m_concatCount - 1;
     m_concatIndex = Math::Random(last);
-    PlayMusic(static_cast<unsigned>(m_concatList[static_cast<size_t>(m_concatIndex)]), false);
+    PlayMusic(static_cast<unsigned>(m_concatList[m_concatIndex]), false);
 }
 
 void CSoundManager::EndSequence() {
     m_concatIndex = -1;
     m_bConcat = false;
-    m_concatList.clear();
+    m_concatCount = 0;
     m_concatStarted = 0;
 }
 
@@ -234,10 +236,10 @@ void CSoundManager::StepSequence() {
         return;
     if (--m_gapCount >= 0)
         return;
-    const int size = static_cast<int>(m_concatList.size());
+    const int size = m_concatCount;
     if (m_bConcatLoop) {
         m_concatIndex = (m_concatIndex + 1) % size;
-        PlayMusic(static_cast<unsigned>(m_concatList[static_cast<size_t>(m_concatIndex)]), false);
+        PlayMusic(static_cast<unsigned>(m_concatList[m_concatIndex]), false);
         m_currentMusic = -1;
         m_gapCount = kSequenceGap;
         return;
@@ -247,7 +249,7 @@ void CSoundManager::StepSequence() {
         return;
     }
     ++m_concatIndex;
-    PlayStream(m_concatList[static_cast<size_t>(m_concatIndex)]);
+    PlayStream(m_concatList[m_concatIndex]);
     m_gapCount = kSequenceGap;
 }
 
@@ -317,7 +319,7 @@ void CSoundManager::StopAll() {
     if (m_pSound)
         m_pSound->SndStopAll();
     m_bConcat = m_bConcatLoop = false;
-    m_concatList.clear();
+    m_concatCount = 0;
     m_concatIndex = -1;
     m_relay.Clear();
     m_currentMusic = -1;

@@ -52,8 +52,12 @@ public:
     static void SetRequestTrace(RequestTrace trace, void* context);
     // One commentary clip as the current stream; first goal and goal calls are protected.
     void PlayStream(int id, signed char = 0);
-    // A commentary sequence, or looping a music playlist; an empty list is ignored.
-    void PlayConcat(const std::vector<int>& ids, bool loop);
+    // A commentary sequence, or looping a music playlist; an empty list is ignored, and so is a list
+    // while another plays, unless it opens with the first-goal or a goal call. The list is copied
+    // into a fixed buffer of kMaxSequence entries (a longer one is cut there): nothing allocates.
+    static constexpr int kMaxSequence = 16;
+    void PlayConcat(const int* ids, int count, bool loop);
+    void PlayConcat(const std::vector<int>& ids, bool loop) { PlayConcat(ids.data(), static_cast<int>(ids.size()), loop); }
     // A crowd cue as the current bank cue.
     void PlayBankSound(int id);
     void Play2Sounds(int a, int b);
@@ -109,6 +113,9 @@ public:
     // The first row of the footballer's key, or -1; adds to count how many rows matched (1 to 3).
     static int FindSoundIndex(const char* name, int& count);
     static int FindScoreSound(int n, int v) { return 380 + 2 * n + v; }
+    // The cue "vfx_current_time_<ordinal of m + 1>_mark" of minute index m (0-119), -1 outside or when
+    // the table holds no such cue. The first call builds the table (no allocation).
+    static int FindMinuteSound(int m);
 
     // Read by other code.
     int m_currentMusic = -1;
@@ -173,7 +180,8 @@ private:
     bool m_bConcat = false;
     bool m_bConcatLoop = false;
     int m_concatIndex = -1;
-    std::vector<int> m_concatList;
+    int m_concatList[kMaxSequence] = {};
+    int m_concatCount = 0;
     int m_concatStarted = 0;
     int m_gapCount = 0; // update frames still to wait before a sequence's next clip
     CCueQueue m_noiseRequests;

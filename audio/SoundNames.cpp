@@ -4,6 +4,9 @@
 #include "audio/SoundManager.h"
 #include "audio/SoundNameKey.h"
 
+#include <cstdio>
+#include <cstring>
+
 int CSoundManager::ZQ_strcmp(const char* key, const char* row) {
     size_t i = 0;
     while (key[i] == row[i]) {
@@ -71,4 +74,41 @@ int CSoundManager::FindSoundIndex(const char* name, int& count) {
     if (row <= kNameRows - 3 && ZQ_strcmp(primary, kcNameList[row + 2]) == 0)
         count += 1;
     return row;
+}
+
+namespace {
+// "vfx_current_time_" + the ordinal of n (1st, 2nd, 3rd, 4th ... 11th, 12th, 13th ... 21st) + "_mark".
+void MinuteCueName(int n, char* out, size_t size) {
+    const char* suffix = "th";
+    if (n % 100 < 11 || n % 100 > 13) {
+        if (n % 10 == 1)
+            suffix = "st";
+        else if (n % 10 == 2)
+            suffix = "nd";
+        else if (n % 10 == 3)
+            suffix = "rd";
+    }
+    std::snprintf(out, size, "vfx_current_time_%d%s_mark", n, suffix);
+}
+
+struct SMinuteCues {
+    int cue[120];
+    SMinuteCues() {
+        char name[kSoundCueNameBytes];
+        for (int m = 0; m < 120; ++m) {
+            cue[m] = -1;
+            MinuteCueName(m + 1, name, sizeof name);
+            for (int id = 0; id < kSoundCueCount; ++id)
+                if (std::strncmp(kcSFXFiles[id], name, kSoundCueNameBytes) == 0) {
+                    cue[m] = id;
+                    break;
+                }
+        }
+    }
+};
+} // namespace
+
+int CSoundManager::FindMinuteSound(int m) {
+    static const SMinuteCues table;
+    return m >= 0 && m < 120 ? table.cue[m] : -1;
 }

@@ -5,6 +5,7 @@
 #include "match/AIManager.h"
 #include "match/BallTuning.h"
 #include "match/Device.h"
+#include "match/GoalRating.h"
 #include "match/TeamManager.h"
 
 #include "engine/math/Matrix.h"
@@ -129,6 +130,8 @@ void CFootBall::PutDownFootball(int x, int z) {
     m_vSpeed = M3DXVector3{0, 0, 0};
     SetBallState(FBS_REST);
     ++m_iKickCount;
+    if (CGoalRatingManager* rating = CGoalRatingManager::GetInstance())
+        rating->Reset();
 }
 
 M3DXVector3f CFootBall::catmullrom(float t, const M3DXVector3f& p0, const M3DXVector3f& p1, const M3DXVector3f& p2,
@@ -211,6 +214,12 @@ void CFootBall::UpdateBallInfo() {
         // A long tick must not run the playback off the path.
         if (m_iCurFrame > m_iFrameCount - 1)
             m_iCurFrame = m_iFrameCount > 0 ? m_iFrameCount - 1 : 0;
+    }
+    if (CGoalRatingManager* rating = CGoalRatingManager::GetInstance(); rating && m_pTeamManager)
+        rating->UpdateFootBallPosition(m_vPos, *m_pTeamManager);
+    if (m_pDevice) {
+        const CPlayer* toucher = LastToucher();
+        m_pDevice->Training().OnBallTick(AIType(), toucher ? toucher->GetTeamID() : -1, m_eState, m_iCurFrame);
     }
     UpdateFootBallAnimationInfo();
     if (MatchState() == MS_PLAY) {

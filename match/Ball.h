@@ -203,7 +203,10 @@ public:
     // The player FindGoalPlayer last found (null none).
     CPlayer* GetGoalPlayer() const { return m_pGoalPlayer; }
     void CheckGoalRelatedAchievement(int n, CPlayer* scorer, CPlayer* passer);
-    void CalcuateGoalRating() {}
+    // Runs the goal rating's bonuses for the current attack (nothing without a rating manager).
+    void CalcuateGoalRating();
+    // The rating total of the last goal: -1 when it was not rated, 0 before any goal.
+    float GetLastGoalRating() const { return m_fLastGoalRating; }
     static int GetGoalReplayLength() { return 150; }
     static bool CheckGoalWithPass(const M3DXVector3&) { return true; }
     // A team's goal count (0-49) and record i (0-49).
@@ -321,5 +324,6 @@ private:
     int m_firstShootoutGoal[2] = {-1, -1};
     // The ball came into the goal over the bar or through a side net and has not left it since.
     bool m_bEnteredIllegally = false;
+    float m_fLastGoalRating = 0;
 };
 

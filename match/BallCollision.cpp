@@ -5,6 +5,7 @@
 #include "match/AIManager.h"
 #include "match/BallTuning.h"
 #include "match/Device.h"
+#include "match/GoalRating.h"
 #include "match/TeamManager.h"
 
 #include "engine/math/Random.h"
@@ -86,6 +87,8 @@ bool CFootBall::JudgeEnvironmentReflect() {
         if (hit) {
             IMatchSound* sound = m_pAIManager ? m_pAIManager->Services().sound : nullptr;
             m_pPresentation->BallEvent(15);
+            if (CGoalRatingManager* rating = CGoalRatingManager::GetInstance())
+                rating->AddPostHitCounter();
             if (sound) {
                 sound->PlaySFX(15);
                 sound->PlayStream(Math::Random(0, 100) < 51 ? 5013 : 4871);

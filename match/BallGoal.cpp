@@ -3,7 +3,9 @@
 #include "match/Ball.h"
 
 #include "match/AIManager.h"
+#include "match/Commentary.h"
 #include "match/Device.h"
+#include "match/GoalRating.h"
 #include "match/TeamManager.h"
 
 #include "data/MyAchievement.h"
@@ -67,11 +69,14 @@ void CFootBall::UpdateMatchStateByBall() {
 void CFootBall::RestartDecision(int restart, CTeam* T, CTeam* L, int x, int z) {
     TeamShareStatus& s = m_pTeamManager->Status();
     const bool afterShot = m_eState == FBS_SHOOT || m_eState == FBS_LOBSHOOT || m_eState == 17;
-    if (restart == kGoalKick && afterShot)
+    int32_t& result = s.shootoutResults[s.shootoutKicks % 10 < 0 ? 0 : s.shootoutKicks % 10];
+    if (restart == kGoalKick && afterShot) {
         m_pPresentation->BallEvent(20);
+        if (s.period != kShootOutPeriod || result != -1)
+            Commentary::GoalKickCrowd(*this, *T);
+    }
     if (s.period == kShootOutPeriod) {
         // A kick already scored stays scored when the ball leaves the net over the line.
-        int32_t& result = s.shootoutResults[s.shootoutKicks % 10 < 0 ? 0 : s.shootoutKicks % 10];
         if (restart != kCorner && result != 1)
             result = -1;
         return;
@@ -87,6 +92,9 @@ void CFootBall::RestartDecision(int restart, CTeam* T, CTeam* L, int x, int z) {
         return;
     }
     m_pPresentation->BallEvent(restart == kCorner ? 21 : (restart == kGoalKick && afterShot ? 22 : 23));
+    const bool roof = Iabs(m_vPos.x) >= 135424 && Iabs(m_vPos.x) <= 142848 && Iabs(m_vPos.z) <= 10496 &&
+                      m_vPos.y >= 6400 && m_vPos.y <= 6911;
+    Commentary::OutOfPlay(*this, restart, *T, *L, m_eState, roof);
     PendingDecision& d = m_pTeamManager->Decision();
     d.state = restart == kThrowIn ? MS_THROWIN : (restart == kGoalKick ? MS_GOALKICK : MS_CORNER);
     d.team = T;
@@ -198,12 +206,28 @@ void CFootBall::Goal() {
         if (c == 0 && sound)
             sound->SetBusyNoiseFlag(true);
     }
+    // Only the user's side's goals in open play are rated; an own goal or a penalty starts afresh.
+    if (CGoalRatingManager* rating = CGoalRatingManager::GetInstance()) {
+        const bool penalty = s.matchState == MS_PLAY && s.prevMatchState == MS_PENALTY;
+        if (ownGoal || S != kUserSide || penalty) {
+            rating->Reset();
+            m_fLastGoalRating = -1;
+        } else {
+            rating->Calcuate(m_pDevice ? m_pDevice->GetDifficulty() : 0,
+                             m_pTeamManager->GetTeam(S).GetAttackDirection() != 0);
+            m_fLastGoalRating = rating->GetTotalScore();
+        }
+    }
     m_goalCount[S] = n + 1 < kMaxGoals ? n + 1 : kMaxGoals - 1;
     m_pTeamManager->GetTeam(S).m_score = m_goalCount[S];
 
     CTeam* conceding = &m_pTeamManager->GetTeam(c);
+    if (s.period == kShootOutPeriod)
+        Commentary::ShootOutGoal(*this, c);
     if (s.period == kShootOutPeriod || kind != AI_NORMAL) {
         m_pTeamManager->SetMatchState(MS_GOAL, conceding, 0, 0);
+        if (s.period != kShootOutPeriod)
+            Commentary::Goal(*this, scorer, S, ownGoal);
         return;
     }
     PendingDecision& d = m_pTeamManager->Decision();
@@ -214,6 +238,15 @@ void CFootBall::Goal() {
     m_bScored = 1;
     m_pTeamManager->SetMatchState(MS_DECISION, conceding, 0, 0);
     m_pPresentation->BallEvent(ownGoal ? 31 : 30);
+    Commentary::Goal(*this, scorer, S, ownGoal);
+}
+
+void CFootBall::CalcuateGoalRating() {
+    CGoalRatingManager* rating = CGoalRatingManager::GetInstance();
+    const int owner = rating ? rating->GetBallOwnerTeamID() : -1;
+    if (!rating || !m_pTeamManager || (owner != 0 && owner != 1))
+        return;
+    rating->Calcuate(m_pDevice ? m_pDevice->GetDifficulty() : 0, m_pTeamManager->GetTeam(owner).GetAttackDirection() != 0);
 }
 
 void CFootBall::ForfeitGoals(int team, int goals) {

@@ -3,6 +3,7 @@
 #include "match/Ball.h"
 
 #include "match/BallTuning.h"
+#include "match/Commentary.h"
 #include "match/Device.h"
 #include "match/TeamManager.h"
 
@@ -79,6 +80,11 @@ void CFootBall::SetBallOutTo(int s, int p1, int p2, int p3, int p4, int p5, int 
         m_iFlyTime = 0;
     }
     m_pPresentation->BallEvent(100 + s);
+    Commentary::BallOut(*this, s, p1, p2);
+    if (m_pDevice && m_pTeamManager) {
+        const CPlayer* kicker = OwnerOrLastToucher();
+        m_pDevice->Training().OnKick(AIType(), MatchState(), s, kicker ? kicker->GetTeamID() : -1);
+    }
     const int prevY = m_vPrevPos.y;
     ReleaseCapture();
     m_iTargetFrame = 0;

@@ -121,6 +121,7 @@ void CDevice::NewMatch(int kind, bool client) {
         m_info.teamId[0] = 12;
     if (m_info.teamId[1] == -1)
         m_info.teamId[1] = 1;
+    m_training.InitTrainingState(kind, m_info.firstMatchTraining != 0);
     m_info.kind = InitTrainingState(kind);
 
     if (resuming || m_info.kind == AI_NORMAL || m_info.kind == AI_TRAINING) {

@@ -7,6 +7,7 @@
 #include "match/AIData.h"
 #include "match/NewMatchInfo.h"
 #include "match/Team.h"
+#include "match/Training.h"
 
 #include <memory>
 
@@ -95,6 +96,10 @@ public:
     static constexpr int kLastDifficultyVar = 446;
     static constexpr int kDifficultyLevels = 6;
 
+    // The training drills and the touch-pad tutorial of the match.
+    CTrainingDrill& Training() { return m_training; }
+    const CTrainingDrill& Training() const { return m_training; }
+
     NewMatchInfo& GetNewMatchInfo() { return m_info; }
     const NewMatchInfo& GetNewMatchInfo() const { return m_info; }
     // Resets info (or the device's own description when null) to the defaults.
@@ -122,4 +127,5 @@ private:
     bool m_bAIDataLoaded = false;
     std::unique_ptr<CAIData> m_pAIData = std::make_unique<CAIData>();
     int m_nearCarrier256 = 0;
+    CTrainingDrill m_training;
 };

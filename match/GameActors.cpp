@@ -170,3 +170,15 @@ void CGameActors::SubstituteUpdatePosition() {
     if (CPlayer* p = CPlacementSubstitution::GetIncomingPlayer())
         p->UpdatePosition();
 }
+
+int CGameActors::TrainingState() const {
+    const CDevice* device = m_ai.GetDevice();
+    return device ? device->Training().Current() : 1;
+}
+
+void CGameActors::UpdateTPTraining() {
+    CDevice* device = m_ai.GetDevice();
+    CTeamManager* tm = m_ai.GetTeamManager();
+    if (device && tm)
+        device->Training().UpdateTPTraining(*tm, m_ai.GetInputManager());
+}

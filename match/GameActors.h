@@ -56,8 +56,9 @@ public:
     bool IsBallHeld() const override;
     // The shoving between the footballers after they moved.
     void ShoveAll() override;
-    int TrainingState() const override { return 0; }
-    void UpdateTPTraining() override {}
+    // The device's current drill (1 without a device).
+    int TrainingState() const override;
+    void UpdateTPTraining() override;
     void LoadFormationInfo(int team, int formation) override;
     void SetStartingLineUp(int team) override;
     void LoadTeamAndPlayerStatisticInfo(int team, int teamId) override;

@@ -215,6 +215,18 @@ public:
         (void)surname;
         return -1;
     }
+    // The row of the name clip (cue 2919 + row) of database team teamId in variant 0 (falling) or 1
+    // (rising), -1 when the team's name has none.
+    virtual int FindTeamClip(int teamId, int variant) const {
+        (void)teamId;
+        (void)variant;
+        return -1;
+    }
+    // The cue that names minute index m (0-119) of the match, -1 when the pack names none.
+    virtual int FindMinuteClip(int m) const {
+        (void)m;
+        return -1;
+    }
     virtual void SetBusyNoiseFlag(bool on) = 0;
     virtual void ResumeBankBGM() = 0;
     // The music of the match: stop it, close it, start the stadium bank, play track id (looped or not),

@@ -2,6 +2,10 @@
 // the teams' designated receivers and the gate before a player may react to a kick.
 #include "match/Player.h"
 
+#include "match/Commentary.h"
+#include "match/Device.h"
+#include "match/GoalRating.h"
+#include "match/AIManager.h"
 #include "match/Ball.h"
 #include "match/Input.h"
 #include "match/ShareStatus.h"
@@ -82,6 +86,18 @@ void CPlayer::TakeBall(bool controlled) {
     // A ball held in a keeper's hands is never taken this way.
     if (ball && ball->GetCapture())
         return;
+    // A kick state takes the ball its kicker already owns: that is no reception, so no line, but its
+    // touch (the kick-off cheer, the goal kick's touch) is still heard.
+    if (s->ballOwner != this)
+        Commentary::Reception(*this);
+    else
+        Commentary::TouchEffect(*this);
+    if (CDevice* device = Device(); device && s->owner) {
+        const CPlayer* passer = s->lastPasser;
+        device->Training().OnGetBall(device->GetAIType(), s->matchState, GetTeamID(), passer ? passer->GetTeamID() : -1,
+                                     *s->owner,
+                                     s->owner->m_pAIManager ? s->owner->m_pAIManager->GetInputManager() : nullptr);
+    }
     if (m_nCommand == PC_LOSE_BALL_INERTIA)
         CancelCurrentCommand();
     CPlayer* old = s->ballOwner;
@@ -98,10 +114,15 @@ void CPlayer::TakeBall(bool controlled) {
     if (old != this) {
         // His one-two ends with the ball at his feet.
         const int t = GetTeamID() & 1;
+        CGoalRatingManager* rating = CGoalRatingManager::GetInstance();
+        if (rating && s->oneTwoPasser[t] == this && t == 0)
+            rating->SetOneTwoCondition();
         if (s->oneTwoPasser[t] == this || s->oneTwoWall[t] == this)
             s->oneTwoPasser[t] = s->oneTwoWall[t] = nullptr;
         s->possessionTicks = 0;
     }
+    if (CGoalRatingManager* rating = CGoalRatingManager::GetInstance())
+        rating->UpdateGetBallPosition(m_vPos, *this);
     if (s->matchState != MS_PLAY)
         m_bBallControlled = 1;
     else if (old != this)

@@ -126,6 +126,10 @@ struct TeamShareStatus {
     // Ticks during which no new deflection off a player is allowed.
     int16_t reflectCooldown = 0;
     uint8_t area902[26] = {};
+    // The commentary's late-defender line was said (once a match), and the last receipt chose a line.
+    // Not in the fixed form: a resumed match may say the line once more.
+    int8_t lateDefenderLine = 0;
+    int8_t receiptLinePlayed = 0;
 
     bool operator==(const TeamShareStatus&) const = default;
 };

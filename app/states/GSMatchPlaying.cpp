@@ -28,6 +28,7 @@
 #include "engine/texture/M3DTexture2.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
+#include "match/GoalRating.h"
 #include "match/TeamManager.h"
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
@@ -99,6 +100,7 @@ CGSMatchPlaying::CGSMatchPlaying(CGame* game)
         VarsManager::m_Vars[kVarMultipleColours].value = 1;
     }
     VarsManager::setGamePtr(game);
+    CGoalRatingManager::Create();
     if (m_pAIManager)
         m_pAIManager->SetPaused(0, 0);
     ChangeMenu(kMenuLoading, 0);
@@ -107,6 +109,7 @@ CGSMatchPlaying::CGSMatchPlaying(CGame* game)
 }
 
 CGSMatchPlaying::~CGSMatchPlaying() {
+    CGoalRatingManager::Destory();
     if (s_pSceneLoader)
         s_pSceneLoader->ReleaseMeshAndTex();
     if (CTournament* t = m_pGame->GetTournament())

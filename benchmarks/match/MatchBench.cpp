@@ -1,6 +1,7 @@
-// The match's host tick (CAIManager::Update of a kind-0 match in open play, also with one human side) with
-// its median and 99th percentile per tick, one NewMatch on a built AI manager, and the match flow: its per-tick cost in
-// open play (set-piece update, clock, officials' pool) and one restart with its takers and wall.
+// The match's host tick (CAIManager::Update of a kind-0 match in open play, also with one human side and
+// with the commentary on) with its median and 99th percentile per tick, one NewMatch on a built AI manager,
+// and the match flow: its per-tick cost in open play (set-piece update, clock, officials' pool) and one
+// restart with its takers and wall.
 #include "tools/matchsim/MatchSim.h"
 
 #include "benchmarks/support/BuildResPak.h"
@@ -64,6 +65,20 @@ static void BM_HostTick(benchmark::State& state) {
     TimeTicks(state, run, [] {});
 }
 BENCHMARK(BM_HostTick);
+
+// The same tick on a match with a sound (a manager without an engine): the commentary and effects of
+// its kicks and receipts and the goal rating's follow of the ball run within it.
+static void BM_HostTickWithCommentary(benchmark::State& state) {
+    if (!OpenBuildResPak(ELEVEN_ASSETS_DIR)) {
+        state.SkipWithError("res.pak of the build cannot be opened");
+        return;
+    }
+    MatchSim::Options o = InPlay();
+    o.sound = true;
+    MatchSim::CRun run(o);
+    TimeTicks(state, run, [] {});
+}
+BENCHMARK(BM_HostTickWithCommentary);
 
 // The same tick with team 0 played by the device's controller (no key held): the switching, the
 // controller's update and its gauge run each tick.

@@ -3,6 +3,7 @@
 #include "match/behaviour/PlayerBallStates.h"
 
 #include "match/Ball.h"
+#include "match/Device.h"
 #include "match/Input.h"
 #include "match/Player.h"
 #include "match/Team.h"
@@ -84,6 +85,13 @@ bool CPlayerState_RunToWithBall::StartTurnWithBall(int dir, int degree, int targ
 void CPlayerState_RunToWithBall::Start(void* param) {
     CPlayerState::Start(param);
     m_bActionDone = 0;
+    // The run-with-ball drill is done on a footballer's third run with the ball.
+    if (CDevice* device = m_pPlayer->GetTeam() ? m_pPlayer->GetTeam()->GetDevice() : nullptr;
+        device && device->GetAIType() == AI_TRAINING && m_pPlayer->GetTeamID() == 0) {
+        CTrainingDrill& drill = device->Training();
+        if (drill.IsTrainingStateComplete(4, 2))
+            drill.SetNextTrainingState(5);
+    }
     const _State_Param_RunToWithBall* r = Orders::StateParam<PS_RUN_TO_WITH_BALL>(param);
     if (!r)
         return;

@@ -3,6 +3,7 @@
 #include "match/behaviour/PlayerKickStates.h"
 
 #include "match/Ball.h"
+#include "match/GoalRating.h"
 #include "match/Input.h"
 #include "match/MatchServices.h"
 #include "match/Player.h"
@@ -144,6 +145,7 @@ void CPlayerState_Shoot::Finish() {
 void CPlayerState_Shoot::Shoot() {
     CPlayer& p = *m_pPlayer;
     CFootBall& ball = *m_pBall;
+    const bool instant = p.m_pShareStatus && p.m_pShareStatus->ballOwner != &p;
     p.TakeBall(false);
     p.LoseBall();
     const bool active = ShootActive();
@@ -160,6 +162,8 @@ void CPlayerState_Shoot::Shoot() {
         ball.SetBallOutTo(FBS_SHOOT, m_vTarget.x, m_vTarget.z, m_iPower, angleAdd, speedAdd, m_iCurl, -1, -1);
     ball.m_iKickerFacing = p.m_nFacing;
     m_bKicked = 1;
+    if (CGoalRatingManager* rating = CGoalRatingManager::GetInstance())
+        rating->NoteShot(p, m_iBehavior, instant);
     p.ClearInputCache(1, 0);
     if (CTeam* team = p.GetTeam()) {
         team->IncOnFieldPlyScoreInfo(p.GetSlot(), CTeam::kItemShots);

@@ -3,6 +3,7 @@
 #include "match/behaviour/PlayerTackleStates.h"
 
 #include "match/Ball.h"
+#include "match/GoalRating.h"
 #include "match/MatchServices.h"
 #include "match/Player.h"
 #include "match/ShareStatus.h"
@@ -144,6 +145,13 @@ void CPlayerState_Tackle::Start(void* param) {
     p.SetBehavior(h.iBehavior, 1);
     m_bRecovering = 0;
     p.IncreaseFatigue(1);
+    // The goal rating counts the computer's defenders who went in against the user's attack.
+    CGoalRatingManager* rating = CGoalRatingManager::GetInstance();
+    if (rating && p.GetTeamID() != 0 && p.GetSlot() >= 0 && p.GetSlot() < 32) {
+        rating->SetCPUDribbledCounter(1u << p.GetSlot());
+        if (m_pCarrier && m_pCarrier->GetStateId() == PS_SPECIAL_DRIBBLE)
+            rating->SetSpecialDribbleCondition();
+    }
 }
 
 void CPlayerState_Tackle::SendBallReflect(int distance) {

@@ -7,6 +7,7 @@
 
 #include "engine/math/VectorHelper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -201,8 +202,8 @@ TEST_F(TrapStateTest, WhatAControlCommentary) {
         int behaviour, ballState;
         bool plays;
     };
-    const Case cases[] = {{30, FBS_PASS, true},       {31, FBS_LONGPASS, true}, {35, FBS_LONGTHROUGHPASS, true},
-                          {30, FBS_CROSS, false},     {34, FBS_PASS, false},    {35, FBS_REFLECT, false}};
+    const Case cases[] = {{30, FBS_PASS, true},   {31, FBS_LONGPASS, true}, {35, FBS_LONGTHROUGHPASS, true},
+                          {30, FBS_CROSS, false}, {34, FBS_PASS, false},    {35, FBS_REFLECT, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.behaviour << " on " << c.ballState);
         sound.streams.clear();
@@ -214,9 +215,13 @@ TEST_F(TrapStateTest, WhatAControlCommentary) {
         StartTrap(p, c.behaviour);
         p.UpdateState();
         ASSERT_TRUE(Trap(p).IsTouched());
-        EXPECT_EQ(sound.streams.size(), c.plays ? 1u : 0u);
+        // Taking the ball may first say its receipt or interception line; the control's line follows it.
+        const auto controls =
+            std::count(sound.streams.begin(), sound.streams.end(), CPlayerState_Trap::kWhatControlStream);
+        EXPECT_EQ(controls, c.plays ? 1 : 0);
         if (c.plays) {
-            EXPECT_EQ(sound.streams[0], CPlayerState_Trap::kWhatControlStream);
+            ASSERT_FALSE(sound.streams.empty());
+            EXPECT_EQ(sound.streams.back(), CPlayerState_Trap::kWhatControlStream);
         }
     }
     services.sound = nullptr;

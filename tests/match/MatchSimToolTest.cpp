@@ -32,9 +32,10 @@ TEST(MatchSimRun, FirstStateOfARunByKindAndInPlay) {
         {1, false,
          "t=1 clock=0 period=1 state=1 placement=0 ball=0 owner=- recv=-,- pos=0,0,0 score=0-0 "
          "restart=1:-1:16777215,16777215 stop=0 pk=- refpool=13 support0=0 support1=0 presser0=- presser1=- cards=0/0-0/0 offside=- subs=0-0\n"},
+        // A training match ends its line with its drill: kind 5 is free training.
         {5, false,
          "t=1 clock=0 period=1 state=15 placement=0 ball=0 owner=- recv=-,- pos=0,0,0 score=0-0 "
-         "restart=15:0:0,0 stop=0 pk=- refpool=0 support0=0 support1=0 presser0=- presser1=- cards=0/0-0/0 offside=- subs=0-0\n"},
+         "restart=15:0:0,0 stop=0 pk=- refpool=0 support0=0 support1=0 presser0=- presser1=- cards=0/0-0/0 offside=- subs=0-0 drill=1:1\n"},
     };
     for (const Case& c : cases) {
         MatchSim::Options o;

@@ -4,6 +4,9 @@
 #include "match/TeamManager.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/MovingPlayersMatch.h"
+#include "tools/matchsim/MatchSim.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
 
 #include <gtest/gtest.h>
 
@@ -61,4 +64,40 @@ TEST(PlayerAllocations, StoppagesAllocateNothing) {
         EXPECT_EQ(AllocationCounter::Disarm(), 0u) << c.state;
         teams->SetMatchState(MS_PLAY, nullptr, -1, -1);
     }
+}
+
+// A whole match with its sound on (commentary and effects chosen, the sound manager's sequences
+// stepped) allocates nothing while the ball is in play.
+TEST(PlayerAllocations, AWholeMatchWithCommentaryAllocatesNothingInPlay) {
+    CResFile res, db;
+    const std::string assets = std::string(ELEVEN_AI_BUILT) + "/../../assets/";
+    ASSERT_TRUE(res.OpenPath((assets + "res.pak").c_str()));
+    ASSERT_TRUE(db.OpenPath((assets + "res_db.pak").c_str()));
+    CResourceManager manager;
+    manager.AddResFile(&res, 1);
+    manager.AddResFile(&db, 2);
+    CResourceManager::SetCurrent(&manager);
+    MatchSim::Options o;
+    o.full = true;
+    o.standIns = true;
+    o.sound = true;
+    o.timeType = 4;
+    o.seed = 25;
+    MatchSim::CRun run(o);
+    size_t allocations = 0;
+    int inPlay = 0;
+    while (!run.Ended() && !run.WatchdogFired() && run.Ticks() < 20000) {
+        const bool play = run.AI().GetTeamManager()->GetMatchState() == MS_PLAY;
+        if (play) {
+            ++inPlay;
+            AllocationCounter::Arm();
+        }
+        run.Tick();
+        (void)run.TakeSoundLines();
+        if (play)
+            allocations += AllocationCounter::Disarm();
+    }
+    CResourceManager::SetCurrent(nullptr);
+    EXPECT_GT(inPlay, 1000);
+    EXPECT_EQ(allocations, 0u);
 }

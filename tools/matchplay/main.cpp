@@ -78,6 +78,7 @@ const char* const kUsage =
     "  scene=BX,BY,BZ/X,Z/X,Z (world units: the ball, and the last footballer of each line-up)\n"
     "  ctl=SLOT cpos=X,Z (the footballer the device's controller steers and where he stands, '-' none)\n"
     "  att=D0,D1 (each side's attack direction flag: the ends) side=TEAM|- (the side of the state's restart)\n"
+    "  drill=STATE:DONE in a training match (the current drill and whether it is finished)\n"
     "('-' marks a value not available). IDs are database team ids (defaults 0 and 1); stadium 0-16,\n"
     "weather 0 fine, 1 rain, 2 snow; kind the match kind 0-9; control 1 one human side, 2 the computer\n"
     "plays both; speed the computer-against-computer speed index; challenge a history challenge 0-21;\n"
@@ -605,9 +606,16 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
     const int stateTeam = tm->TeamIndex(tm->Status().stateTeam);
     std::printf(" att=%d,%d side=", tm->GetTeam(0).GetAttackDirection(), tm->GetTeam(1).GetAttackDirection());
     if (stateTeam >= 0)
-        std::printf("%d\n", stateTeam);
+        std::printf("%d", stateTeam);
     else
-        std::printf("-\n");
+        std::printf("-");
+    // A training match (kind 5, which 7 and 8 become) appends its drill.
+    if (const CDevice* device = game->GetAIManager()->GetDevice(); device && device->GetAIType() == AI_TRAINING) {
+        char drill[24];
+        device->Training().Describe(drill, sizeof drill);
+        std::printf(" drill=%s", drill);
+    }
+    std::printf("\n");
 }
 
 } // namespace

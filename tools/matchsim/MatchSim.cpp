@@ -2,10 +2,13 @@
 // Used by matchsim, the match tests and the match benchmarks.
 #include "tools/matchsim/MatchSim.h"
 
+#include "tools/matchsim/SimSound.h"
 #include "tools/matchsim/SimStandIns.h"
 
 #include "match/Ball.h"
+#include "match/Commentary.h"
 #include "match/DefencePools.h"
+#include "match/GoalRating.h"
 #include "match/Device.h"
 #include "match/Input.h"
 #include "match/TeamManager.h"
@@ -65,6 +68,10 @@ CRun::CRun(const Options& options)
     MatchServices services;
     services.core = &m_core;
     services.scene = &m_scene;
+    if (options.sound || options.soundLog) {
+        m_pSound = std::make_unique<CSimSound>(m_ai, options.kind, options.soundLog);
+        services.sound = m_pSound.get();
+    }
     if (options.standIns)
         services.pads = &m_viewer;
     m_ai.SetServices(services);
@@ -75,7 +82,17 @@ CRun::CRun(const Options& options)
     while (m_ai.InitializeAIManagerByStep() != 0) {
     }
     m_ai.GetBall()->SetNeighbours(&m_facts, nullptr);
+    if (m_pSound && CResourceManager::GetCurrent()) {
+        m_pSquads = std::make_unique<CPackTeamSource>();
+        if (m_pSquads->LoadFromPacks())
+            for (int side = 0; side < 2; ++side)
+                m_ai.GetTeamManager()->GetTeam(side).SetDataSource(m_pSquads.get());
+    }
     m_core.SetGameMatchKind(options.kind);
+    if (!CGoalRatingManager::GetInstance()) {
+        CGoalRatingManager::Create();
+        m_bOwnsRating = true;
+    }
     NewMatchInfo& info = m_ai.GetDevice()->GetNewMatchInfo();
     info.timeType = options.timeType;
     info.teamId[0] = static_cast<int16_t>(options.home);
@@ -107,6 +124,12 @@ CRun::CRun(const Options& options)
 void CRun::SeedCase(int n) const { srand(m_options.seed * 1000u + static_cast<unsigned>(n) + 1u); }
 
 CRun::~CRun() {
+    // The sound goes before the match: the match forgets it first.
+    MatchServices services = m_ai.Services();
+    services.sound = nullptr;
+    m_ai.SetServices(services);
+    if (m_bOwnsRating)
+        CGoalRatingManager::Destory();
     if (m_options.standIns)
         UnregisterStandIns();
 }
@@ -239,6 +262,21 @@ void CRun::Count() {
     }
     CountPasses(s);
     CountDefending(s);
+    const CFootBall* ball = m_ai.GetBall();
+    for (int side = 0; side < 2; ++side) {
+        const int n = ball->GetGoalCount(side);
+        if (n > m_counts.goals[side] && m_pSound && m_options.soundLog) {
+            const float rating = ball->GetLastGoalRating();
+            char line[128];
+            char total[16] = "-";
+            if (side == 0 && rating > 0)
+                snprintf(total, sizeof total, "%.2f", rating);
+            snprintf(line, sizeof line, "goal t=%d team=%d score=%d-%d rating=%s\n", m_tick, side,
+                     ball->GetGoalCount(0), ball->GetGoalCount(1), total);
+            m_pathLines += line;
+        }
+        m_counts.goals[side] = n;
+    }
     if (s.period == 5 && m_counts.shootOutBase[0] < 0)
         for (int side = 0; side < 2; ++side)
             m_counts.shootOutBase[side] = tm->GetTeam(side).m_score;
@@ -246,8 +284,21 @@ void CRun::Count() {
         m_counts.watchdog = true;
 }
 
+// What the training screen does when the user taps after a finished drill: the next drill of the
+// series (a series' last drill, 10 or 18, ends it).
+void CRun::NextDrill() {
+    CTrainingDrill& drill = m_ai.GetDevice()->Training();
+    const int s = drill.Current();
+    if (m_ai.GetDevice()->GetAIType() == AI_TRAINING && drill.IsDone() && drill.Next() != 0 &&
+        ((s >= 3 && s <= 9) || (s >= 11 && s <= 17)))
+        drill.SetTrainingState(s + 1);
+}
+
 void CRun::Tick() {
     ++m_tick;
+    NextDrill();
+    if (m_pSound)
+        m_pSound->BeginTick(m_tick);
     CFootBall* ball = m_ai.GetBall();
     CTeamManager* tm = m_ai.GetTeamManager();
     if (m_options.holdBall) {
@@ -296,6 +347,16 @@ void CRun::Tick() {
     if (m_options.standIns && tm->GetMatchState() == MS_PERIODOVER && !tm->CanEndMatch() && tm->GetPeriod() < 5)
         StartNextPeriod();
     Count();
+}
+
+std::string CRun::TakeSoundLines() {
+    if (!m_pSound)
+        return std::string();
+    if (m_bNamesGiven)
+        return m_pSound->TakeLines();
+    // The first lines of a run open with each side's name clips.
+    m_bNamesGiven = true;
+    return NameLines() + m_pSound->TakeLines();
 }
 
 std::string CRun::TakePathLines() {
@@ -367,6 +428,15 @@ std::string CRun::Line(int t) const {
              h.GetTeamYellowCount(), h.GetTeamRedCount(), a.GetTeamYellowCount(), a.GetTeamRedCount(), offside,
              tm->GetSubstitutionCount(0), tm->GetSubstitutionCount(1));
     std::string out = line;
+    const CDevice* device = const_cast<CAIManager&>(m_ai).GetDevice();
+    if (device && device->GetAIType() == AI_TRAINING) {
+        char drill[24];
+        device->Training().Describe(drill, sizeof drill);
+        out.pop_back();
+        out += " drill=";
+        out += drill;
+        out += "\n";
+    }
     if (m_options.players) {
         out.pop_back();
         for (int side = 0; side < 2; ++side)
@@ -396,9 +466,34 @@ std::string CRun::Line(int t) const {
     return out;
 }
 
+std::string CRun::NameLines() const {
+    std::string out;
+    if (!m_pSound || !m_options.soundLog)
+        return out;
+    CTeamManager* tm = const_cast<CAIManager&>(m_ai).GetTeamManager();
+    for (int side = 0; side < 2; ++side) {
+        char item[32];
+        std::snprintf(item, sizeof item, "names team=%d", side);
+        out += item;
+        const CTeam& team = tm->GetTeam(side);
+        for (int slot = 0; slot < CTeam::kPlayers; ++slot) {
+            const int clip = m_pSound->FindNameClip(team.GetPlayer(slot)->GetSurname());
+            if (clip < 0) {
+                out += " -";
+                continue;
+            }
+            std::snprintf(item, sizeof item, " %d", Commentary::kNameClipBase + clip);
+            out += item;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
 void CRun::Play(std::string& out) {
     for (int t = 1; m_options.full || t <= m_options.ticks; ++t) {
         Tick();
+        out += TakeSoundLines();
         out += TakePathLines();
         const bool last = m_options.full && (Ended() || WatchdogFired());
         if (t % m_options.every == 0 || last)

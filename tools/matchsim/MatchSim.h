@@ -8,6 +8,7 @@
 #include "match/Device.h"
 #include "match/KeyFrameInfo.h"
 #include "match/MatchServices.h"
+#include "match/TeamData.h"
 
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@
 class VarsManager;
 
 namespace MatchSim {
+
+class CSimSound;
 
 // A kick of --kick: at the start of tick `tick`, SetBallOutTo(state, p[0] .. p[5], -1, -1).
 struct Kick {
@@ -62,6 +65,11 @@ struct Options {
     // The runner's stand-ins for the set pieces not built yet (SimStandIns.h); --full
     // plays with them, a run of a number of ticks watches the game's own parts alone.
     bool standIns = false;
+    // The match has a sound (a sound manager without an engine): its commentary and effects are chosen
+    // and draw from the match's random source. --sound-log also keeps a `snd` line per request that
+    // passes the manager's filters.
+    bool sound = false;
+    bool soundLog = false;
 };
 
 // What the runner counts itself: the restarts no part of the game records yet, and the watchdog.
@@ -92,6 +100,8 @@ struct RunCounts {
     int freeKicks[2] = {};
     int wonBack[2] = {};
     int lastOwnerTeam = -1;
+    // Each side's goal count at the last tick.
+    int goals[2] = {};
 };
 
 // The footballers' facts in a headless run: the kicker stands at the ball, facing along the kick.
@@ -197,6 +207,12 @@ public:
     void Tick();
     // The path lines of the kicks since the last call, each ending in a newline.
     std::string TakePathLines();
+    // The sound lines (with --sound-log) since the last call, each ending in a newline; the first call
+    // opens with NameLines.
+    std::string TakeSoundLines();
+    // With --sound-log: a `names team=T CLIP...` line per side, the falling name clip of the footballer
+    // in each line-up slot ('-' for one without a clip).
+    std::string NameLines() const;
     // The status line of tick t, ending in a newline.
     std::string Line(int t) const;
     // Ticks options.ticks times (with full, until the match ends or the watchdog fires), appending a line
@@ -243,9 +259,17 @@ private:
     CSimScene m_scene;
     CAIManager m_ai;
     CSimPlayerFacts m_facts;
+    std::unique_ptr<CSimSound> m_pSound;
+    // With a sound, the squads come from the database pack, so the footballers have their names.
+    std::unique_ptr<CPackTeamSource> m_pSquads;
+    // The run made the match's goal-rating record (and destroys it).
+    bool m_bOwnsRating = false;
+    // The name lines have been given (TakeSoundLines).
+    bool m_bNamesGiven = false;
     // What the statistics menu does between two periods: the next period, the ends swapped, the
     // kick-off by the side that did not kick off the last one.
     void StartNextPeriod();
+    void NextDrill();
     void Count();
     void CountPasses(const TeamShareStatus& s);
     void CountDefending(const TeamShareStatus& s);

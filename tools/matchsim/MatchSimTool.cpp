@@ -33,7 +33,7 @@ static const char kUsage[] =
     "                [--timing] [--ball X,Z] [--hold-ball X,Z] [--kicker T:S]\n"
     "                [--kick TICK:STATE:P1,P2,P3,P4,P5,P6]... [--path] [--players]\n"
     "                [--full] [--match-type T] [--penalties] [--cutscenes 0|1] [--keys FILE]\n"
-    "                [--owner T:S[@X,Z]]\n"
+    "                [--owner T:S[@X,Z]] [--sound-log]\n"
     "       matchsim --help | --version\n"
     "  runs one match headless and prints every N-th tick (default every tick) as\n"
     "  t=TICK clock=UNITS period=P state=MATCH_STATE placement=PLACEMENT_STATE ball=STATE owner=TEAM:SLOT\n"
@@ -73,6 +73,16 @@ static const char kUsage[] =
     "  footballers as in the game; each line then ends with ctl=SLOT (the footballer he steers, '-' none)\n"
     "  and gauge=KIND:POWER (the power gauge's kind, hexadecimal, and power, '-' while idle).\n"
     "  A run with --keys ends with the closing lines too. --owner T:S[@X,Z] gives footballer T:S (moved to X,Z first) the ball at his feet before the first tick.\n"
+    "  --sound-log gives the match a sound (the game's sound manager without an engine, so its filters\n"
+    "  apply; the commentary then draws from the match's random source) and prints 'snd t=TICK KIND IDS...'\n"
+    "  for each request that passes them (KIND sfx, stream or concat, IDS the cue ids in order), and\n"
+    "  'goal t=TICK team=T score=H-A rating=TOTAL' at each goal (TOTAL the goal rating of a home goal in\n"
+    "  open play, '-' for a goal that is not rated). With it the squads come from the database pack,\n"
+    "  and after the first tick 'names team=T CLIPS...' gives the falling name clip of each side's\n"
+    "  footballer in line-up slots 0-10 ('-' for one without a clip; the rising and flat clips follow it).\n"
+    "  In a training match (--kind 7 for the first drill series, 8 for the second; both run as kind 5)\n"
+    "  each line ends with drill=STATE:DONE, the current drill and whether it is finished; the runner\n"
+    "  goes on to the next drill of the series once one is finished, as the training screen does on a tap.\n"
     "  Exit status 0 done, 1 data that cannot be loaded, 2 bad arguments, 3 the watchdog fired.\n";
 
 // TICK:STATE:P1,P2,P3,P4,P5,P6, every number an integer.
@@ -174,6 +184,10 @@ static bool ParseArguments(int argc, char** argv, MatchSim::Options& o, fs::path
         }
         if (option == "--penalties") {
             o.penalties = true;
+            continue;
+        }
+        if (option == "--sound-log") {
+            o.soundLog = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -319,6 +333,7 @@ int main(int argc, char** argv) {
             if (scripting)
                 scripted.BeforeTick(run, t);
             run.Tick();
+            out += run.TakeSoundLines();
             if (timing) {
                 const double us =
                     std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - before).count();

@@ -420,7 +420,7 @@ void CFormationMenu::DrawItems(CGraphics* g) {
 void CFormationMenu::DrawOverlay(CGraphics* g) {
     g->m_color = 0x80000000u;
     g->FillRect(SX(112), SY(92), SX(257), SY(157));
-    g->m_color = 0xFF533D85u;
+    g->m_color = kMenuLineColour;
     g->DrawRect(SX(112), SY(92), SX(257), SY(157));
     g->m_color = kWhite;
     ASprite* frames = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01);

@@ -57,6 +57,9 @@ void RegisterEndScreens();
 // The line colour of the menus' panels and frames: the steel blue of the buttons' rims, the same on
 // every screen.
 constexpr unsigned kMenuLineColour = 0xFF8097C8u;
+// The dark navy screen inside a panel that scrolling pages run over (tables, fixtures, scorers): it
+// stands apart from the night sky and the stands behind it.
+constexpr unsigned kMenuScreenColour = 0xA0183468u;
 
 enum MENU_ASPRITE {
     MENU_SPRITE_PAUSE = 4,
@@ -177,6 +180,7 @@ public:
     // centred, 8 right, else left); second picks the other counter.
     void DrawScrollingName(CGraphics* g, const char* text, int x, int y, int w, int h, int font, unsigned colour,
                            int align, bool second, int clipDy);
+    // The same, kept left, with its own two counters.
     void DrawScrollingText(CGraphics* g, const char* text, int x, int y, int w, int h, int font, unsigned colour,
                            bool second);
     static void FillRoundRect(CGraphics* g, int x, int y, int w, int h, unsigned colour);
@@ -269,4 +273,7 @@ private:
     bool m_bFlagAtlasMissingLogged = false;
     void LoadSpriteSlot(int slot, const char* name);
     void DeleteSlot(int slot);
+    // The scrolling names' drawing, clipped to their box, on one of the counters.
+    void DrawScrollingBox(CGraphics* g, const char* text, int x, int y, int w, int h, int font, unsigned colour,
+                          int align, int& counter, int clipDy);
 };

@@ -37,6 +37,27 @@ bool Contains(const std::vector<unsigned char>& bytes, const char* text) {
     return std::search(bytes.begin(), bytes.end(), text, text + strlen(text)) != bytes.end();
 }
 
+// What one pixel of a painted RGBA picture should hold.
+struct PixelCase {
+    int x, y;
+    int r, g, b, a; // -1: any value
+    const char* what;
+};
+
+// Checks each case against the picture of the given width (colours exact, cover within one level).
+template <size_t N>
+void ExpectPixels(const std::vector<unsigned char>& rgba, int width, const PixelCase (&cases)[N]) {
+    for (const PixelCase& c : cases) {
+        const unsigned char* px = &rgba[(static_cast<size_t>(c.y) * width + c.x) * 4];
+        if (c.r >= 0) {
+            EXPECT_EQ(px[0], c.r) << c.what;
+            EXPECT_EQ(px[1], c.g) << c.what;
+            EXPECT_EQ(px[2], c.b) << c.what;
+        }
+        EXPECT_NEAR(px[3], c.a, 1) << c.what;
+    }
+}
+
 } // namespace
 
 TEST(VideoTool, SameSourcesGiveTheSameBytes) {
@@ -163,11 +184,7 @@ TEST(VideoTool, BoxesTrianglesAndCoverPaintTheirPixels) {
     std::vector<unsigned char> rgba(64 * 32 * 4);
     painter.paintRGBA(0, rgba.data());
     auto at = [&](int x, int y, int c) { return static_cast<int>(rgba[(static_cast<size_t>(y) * 64 + x) * 4 + c]); };
-    const struct {
-        int x, y;
-        int r, g, b, a; // -1: any value
-        const char* what;
-    } cases[] = {
+    const PixelCase cases[] = {
         {10, 0, 200, 0, 0, 255, "the box's top row is its first colour"},
         {10, 19, 0, 0, 200, 255, "its bottom row the second"},
         {0, 0, -1, -1, -1, 0, "a rounded corner leaves the background"},
@@ -176,14 +193,7 @@ TEST(VideoTool, BoxesTrianglesAndCoverPaintTheirPixels) {
         {46, 2, 255, 255, 255, 255, "inside the triangle"},
         {62, 18, -1, -1, -1, 0, "beyond its long side"},
     };
-    for (const auto& c : cases) {
-        if (c.r >= 0) {
-            EXPECT_EQ(at(c.x, c.y, 0), c.r) << c.what;
-            EXPECT_EQ(at(c.x, c.y, 1), c.g) << c.what;
-            EXPECT_EQ(at(c.x, c.y, 2), c.b) << c.what;
-        }
-        EXPECT_NEAR(at(c.x, c.y, 3), c.a, 1) << c.what;
-    }
+    ExpectPixels(rgba, 64, cases);
     // The midpoint of the blend lies between the two colours.
     EXPECT_NEAR(at(10, 10, 0), 105, 12);
     EXPECT_NEAR(at(10, 10, 2), 95, 12);
@@ -260,11 +270,7 @@ TEST(VideoTool, OutlinesBlendsAcrossAndGlowsPaintTheirPixels) {
     std::vector<unsigned char> rgba(96 * 32 * 4);
     painter.paintRGBA(0, rgba.data());
     auto at = [&](int x, int y, int c) { return static_cast<int>(rgba[(static_cast<size_t>(y) * 96 + x) * 4 + c]); };
-    const struct {
-        int x, y;
-        int r, g, b, a; // -1: any value
-        const char* what;
-    } cases[] = {
+    const PixelCase cases[] = {
         {15, 1, 255, 255, 255, 255, "the outline's top edge"},
         {1, 15, 255, 255, 255, 255, "its left edge"},
         {15, 15, -1, -1, -1, 0, "the outline's middle is left open"},
@@ -274,14 +280,7 @@ TEST(VideoTool, OutlinesBlendsAcrossAndGlowsPaintTheirPixels) {
         {61, 10, 0, 0, 200, 255, "and ends at the right one"},
         {80, 31, -1, -1, -1, 0, "the glow is gone at its edge"},
     };
-    for (const auto& c : cases) {
-        if (c.r >= 0) {
-            EXPECT_EQ(at(c.x, c.y, 0), c.r) << c.what;
-            EXPECT_EQ(at(c.x, c.y, 1), c.g) << c.what;
-            EXPECT_EQ(at(c.x, c.y, 2), c.b) << c.what;
-        }
-        EXPECT_NEAR(at(c.x, c.y, 3), c.a, 1) << c.what;
-    }
+    ExpectPixels(rgba, 96, cases);
     // The glow is its colour, nearly whole at its centre (the pixel's centre lies half a pixel off it).
     EXPECT_EQ(at(80, 16, 0), 255);
     EXPECT_EQ(at(80, 16, 1), 240);

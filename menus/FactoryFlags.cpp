@@ -241,6 +241,16 @@ void CMenuFactory::DrawPanel(CGraphics* g, int x, int y, int w, int h) {
     g->m_color = 0xFFFFFFFFu;
 }
 
+void CMenuFactory::DrawPanelHeader(CGraphics* g, int x, int y, int w, int h) {
+    if (!g || w <= 2 || h <= 3)
+        return;
+    g->m_color = 0xF0203A78u;
+    g->FillRect(x + 1, y + 1, w - 2, h - 3);
+    g->m_color = 0xFFECB42Cu;
+    g->FillRect(x + 1, y + h - 2, w - 2, 2);
+    g->m_color = 0xFFFFFFFFu;
+}
+
 void CMenuFactory::DrawRoundRect(CGraphics* g, int x, int y, int w, int h) {
     if (g)
         g->DrawRect(x, y, w, h);

@@ -188,6 +188,9 @@ public:
     // A panel of the menus' one look: dark glass over the background, framed in the line colour.
     // Drawn before what it holds.
     static void DrawPanel(CGraphics* g, int x, int y, int w, int h);
+    // The title strip across the top of a question box or overlay panel: navy under a gold line, as the
+    // title bar. Drawn before the title's text.
+    static void DrawPanelHeader(CGraphics* g, int x, int y, int w, int h);
     // Draw calls the last DrawFlagPageGroup made (the benchmark reads it).
     int m_nFlagFrameCounter = 0;
     // The grid's rows shown: from the first (drawn at the grid's top, and touched there), at most

@@ -738,8 +738,7 @@ void CConfirmMenu::DrawBG(CGraphics* g) {
 
 void CConfirmMenu::DrawQuestionBox(CGraphics* g) {
     DrawBox(g, 112, 92, 257, 157, kBoxFill);
-    if (ASprite* frame = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01))
-        frame->PaintFrame(g, 20, SX(110), SY(90), 0, 0, 0);
+    CMenuFactory::DrawPanelHeader(g, SX(112), SY(92), SX(257), SY(34));
     if (CFont* font = m_pFonts[2]) {
         font->SetFontColor(0);
         font->DrawString(g, 1618, SX(240), SY(110), 3);
@@ -777,7 +776,9 @@ void CConfirmMenu::DrawItems(CGraphics* g) {
         if (font) {
             const int text = m_nKind == 1 ? (item == 1 ? 207 : 206) : (item == 1 ? 2341 : 238);
             font->SetFontColor(0);
-            font->DrawString(g, text, x + SX(45), y + SY(textDy), 3);
+            // Centred on the button's plate.
+            const int half = buttons ? buttons->GetFrameWidth(lit ? 9 : 8) / 2 : SX(45);
+            font->DrawString(g, text, x + half, y + SY(textDy), 3);
         }
     }
 }

@@ -92,7 +92,7 @@ public:
     int GetCLType() const override { return kType; }
     unsigned short GetMyTeamId() const override { return m_clubTeamId; }
     int GetMyClubTeamId() const override { return m_clubTeamId; }
-    int GetMyNationalTeamId() const { return m_hero.GetNation(); }
+    int GetMyNationalTeamId() const override { return m_hero.GetNation(); }
     int GetLeagueType() const { return m_clType; }
     void SetTimeType(int t) override;
     void SetDifficult(int d) override;

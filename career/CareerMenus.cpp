@@ -4,6 +4,7 @@
 #include "career/BecomeLegend.h"
 #include "career/CareerCheatMenu.h"
 #include "career/CareerHubMenu.h"
+#include "career/CareerRecords.h"
 #include "career/CareerRulers.h"
 #include "career/CareerScreens.h"
 #include "career/MasterLeague.h"
@@ -17,6 +18,8 @@ void RegisterCareerMenus() {
     MenuMakers::Set(83, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueCalendarMenu(f); });
     MenuMakers::Set(86, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueRulesMenu(f); });
     MenuMakers::Set(95, [](CMenuFactory* f) -> CMenu* { return new CBecomeLegendMenu(f); });
+    MenuMakers::Set(80, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueMyTeamInfoMenu(f); });
+    MenuMakers::Set(116, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueTeamInfoMenu(f); });
     MenuMakers::Set(120, [](CMenuFactory* f) -> CMenu* { return new CMLCheatMenu(f); });
 }
 

@@ -26,6 +26,8 @@ public:
     // The season's 74-word strategy record; words 44-73 are the line-up order (roster slots by
     // line-up position, -1 for the slot of the same number).
     virtual int32_t* GetStrateygItemForComposeRule() = 0;
+    // The national team the user plays for; -1 in a career without one.
+    virtual int GetMyNationalTeamId() const { return -1; }
     // The honours of the season just ended.
     virtual std::vector<SeasonResultInfo> GetResultInfos() = 0;
 };

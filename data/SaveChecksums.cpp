@@ -2,7 +2,10 @@
 // Used by CTournament and the journal.
 #include "data/SaveChecksums.h"
 
+#include "core/Assert.h"
+
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <zlib.h>
 
@@ -10,7 +13,8 @@ using namespace SaveLayout;
 
 namespace SaveChecksums {
 
-static const uint8_t kMagic[4] = {'Z', 'Q', 'S', '1'};
+static const uint8_t kMagic[4] = {'Z', 'Q', 'S', '2'};
+static const uint8_t kMagicV1[4] = {'Z', 'Q', 'S', '1'};
 
 Range BlockRange(int block) {
     switch (block) {
@@ -53,9 +57,50 @@ std::string BlockName(int block) {
     return "the competition of type " + std::to_string(type);
 }
 
-// zlib's CRC-32 and Adler-32 side by side: together 64 bits that any changed byte changes, computed by
-// the system's optimised zlib rather than a loop of our own.
+namespace {
+
+constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ull, kPrime2 = 0xC2B2AE3D27D4EB4Full;
+
+inline uint64_t RotateLeft(uint64_t x, int r) { return x << r | x >> (64 - r); }
+
+inline uint64_t LoadLE64(const uint8_t* p) {
+    uint64_t w;
+    memcpy(&w, p, sizeof w);
+    if constexpr (std::endian::native == std::endian::big)
+        w = __builtin_bswap64(w);
+    return w;
+}
+
+// Multiplying by an odd number, adding and rotating are each one-to-one: a lane's state after a step
+// differs whenever its word differs, and stays different through the steps after.
+inline uint64_t Step(uint64_t lane, uint64_t word) { return RotateLeft(lane + word * kPrime2, 31) * kPrime1; }
+
+} // namespace
+
 uint64_t Hash(const uint8_t* data, size_t n) {
+    uint64_t lane[4] = {kPrime1, kPrime2, 0, ~kPrime1};
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        lane[0] = Step(lane[0], LoadLE64(data + i));
+        lane[1] = Step(lane[1], LoadLE64(data + i + 8));
+        lane[2] = Step(lane[2], LoadLE64(data + i + 16));
+        lane[3] = Step(lane[3], LoadLE64(data + i + 24));
+    }
+    uint64_t h = RotateLeft(lane[0], 1) + RotateLeft(lane[1], 7) + RotateLeft(lane[2], 12) + RotateLeft(lane[3], 18) +
+                 static_cast<uint64_t>(n);
+    for (; i < n; ++i)
+        h = (h ^ data[i]) * kPrime1;
+    h ^= h >> 29;
+    // 0 stands for a competition never saved.
+    return h != 0 ? h : 1;
+}
+
+uint64_t HashOf(int version, const uint8_t* data, size_t n) {
+    return version == kHashV1 ? HashV1(data, n) : Hash(data, n);
+}
+
+// zlib's CRC-32 and Adler-32 side by side: together 64 bits that any changed byte changes.
+uint64_t HashV1(const uint8_t* data, size_t n) {
     uLong crc = crc32(0, Z_NULL, 0), adler = adler32(0, Z_NULL, 0);
     while (n > 0) {
         const uInt step = static_cast<uInt>(std::min<size_t>(n, 1u << 30));
@@ -103,6 +148,7 @@ static uint64_t GetBE(const uint8_t* p, int bytes) {
 }
 
 std::vector<uint8_t> EncodeSidecar(const Sums& sums) {
+    ELEVEN_ASSERT(sums.version == kHashV2, "a sidecar is written with the current hash only");
     std::vector<uint8_t> out(kMagic, kMagic + 4);
     PutBE(out, kBlockCount, 4);
     PutBE(out, sums.fileLength, 4);
@@ -113,12 +159,19 @@ std::vector<uint8_t> EncodeSidecar(const Sums& sums) {
 }
 
 bool ParseSidecar(const std::vector<uint8_t>& bytes, Sums& sums) {
-    if (bytes.size() != kSidecarSize || memcmp(bytes.data(), kMagic, 4) != 0 ||
-        GetBE(bytes.data() + 4, 4) != kBlockCount)
+    if (bytes.size() != kSidecarSize || GetBE(bytes.data() + 4, 4) != kBlockCount)
+        return false;
+    int version = 0;
+    if (memcmp(bytes.data(), kMagic, 4) == 0)
+        version = kHashV2;
+    else if (memcmp(bytes.data(), kMagicV1, 4) == 0)
+        version = kHashV1;
+    else
         return false;
     size_t end = bytes.size() - 4;
     if (GetBE(bytes.data() + end, 4) != crc32(0, bytes.data(), static_cast<uInt>(end)))
         return false;
+    sums.version = version;
     sums.fileLength = static_cast<uint32_t>(GetBE(bytes.data() + 8, 4));
     for (int block = 0; block < kBlockCount; ++block)
         sums.hashes[static_cast<size_t>(block)] = GetBE(bytes.data() + 12 + 8 * block, 8);

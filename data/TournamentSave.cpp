@@ -302,7 +302,7 @@ bool CTournament::LoadFile(std::string& problem) {
     // A block whose bytes the checksums do not describe is damaged; without checksums only its reader
     // can tell.
     auto differs = [&](int block, const std::vector<uint8_t>& bytes) {
-        return haveSums && C::Hash(bytes.data(), bytes.size()) != stored.hashes[static_cast<size_t>(block)];
+        return haveSums && C::HashOf(stored.version, bytes.data(), bytes.size()) != stored.hashes[static_cast<size_t>(block)];
     };
     auto drop = [&](int block, const std::string& why) {
         LogSave(C::BlockName(block) + " in the save file is damaged (" + why + ")");
@@ -384,11 +384,16 @@ bool CTournament::LoadFile(std::string& problem) {
     if (dbOk)
         m_db = std::move(db);
     m_dbVersion = 100;
-    if (haveSums) {
+    if (haveSums && stored.version == C::kHashV2) {
         m_sums = stored;
         m_sumsKnown = true;
-    } else if (!RenewAllSums()) {
-        LogSave("the save file's block checksums cannot be written");
+    } else {
+        // Sums of the first kind checked the blocks by their own hash; from now on the faster one
+        // describes them.
+        if (haveSums)
+            LogSave("the save file's block checksums are of the first kind; they are made anew");
+        if (!RenewAllSums())
+            LogSave("the save file's block checksums cannot be written");
     }
     bool saved = false;
     if (m_db.PlayerCount() == 0 && g_db_player_number > 0) {

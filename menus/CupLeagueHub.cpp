@@ -137,7 +137,9 @@ void CCupLeagueMainMenu::GoNext() {
             info.stadium = static_cast<int16_t>(CDataBase::GetTeamHomeStadium(home));
             info.weather = ruler->GetWeather();
             info.dayNight = ruler->GetDayNight();
-            info.ballType = static_cast<int16_t>(ruler->GetBallType());
+            // The competition's ball, or its type's default when none was chosen: never -1.
+            CTournament* t = CTournament::GetTournament();
+            info.ballType = static_cast<int16_t>(t ? t->GetBallType() : 13);
         }
         m_pFactory->ChangeMenu(18, 0);
         return;

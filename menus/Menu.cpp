@@ -112,6 +112,8 @@ void CMenu::OnEnter() {
     m_nTouchedCommand = -1;
 }
 
+void CMenu::Describe(std::string& out) const { out += "focus=" + std::to_string(m_nFocus) + "\n"; }
+
 void CMenu::OnItemMoveUp() {
     if (m_nItemCount <= 0) {
         m_nFocus = -1;

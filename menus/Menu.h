@@ -5,6 +5,7 @@
 #include "data/Tournament.h"
 
 #include <cstdint>
+#include <string>
 
 class ASprite;
 class CFont;
@@ -71,6 +72,9 @@ public:
     virtual void EndClickEffect() { m_nClickEffect = -1; }
     virtual bool UpdateClickEffect();
     virtual void SetupBackground();
+    // The menu's state as "key=value" lines, each ending in a newline, for the tools (menu-script's
+    // print menu); the base gives the focus, menus with more to show add their own lines.
+    virtual void Describe(std::string& out) const;
 
     void InitMenuFont();
     // Whether the factory's current menu draws the 2011 look.

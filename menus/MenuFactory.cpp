@@ -64,6 +64,7 @@ void RegisterFrontEndMenus() {
     RegisterSquadMenus();
     RegisterGameModeMenus();
     RegisterEndScreens();
+    RegisterStandingsMenus();
 }
 
 CMenuFactory::CMenuFactory(IMenuHost* host, CM3DDevice2* device)

@@ -52,6 +52,9 @@ void RegisterGameModeMenus();
 // The end-match question, the after-shoot-out menu, the game-over screen and the result sheet
 // (menus/EndScreens).
 void RegisterEndScreens();
+// The standings of a running competition: the league table (84) and the knockout tree (31)
+// (menus/StandingsMenus).
+void RegisterStandingsMenus();
 
 // The shared sprite slots.
 // The line colour of the menus' panels and frames: the steel blue of the buttons' rims, the same on

@@ -227,7 +227,13 @@ void COptionsMenu::OnExit() {
     m_pFactory->ReleaseMenuSprite(MENU_SPRITE_SETTINGS4);
 }
 
-int COptionsMenu::GetItem(int item) const { return item >= 0 && item < m_nItemCount ? m_items[item] : -1; }
+// The option row of a list item; -1 past the list or for a row no option has.
+int COptionsMenu::GetItem(int item) const {
+    if (item < 0 || item >= m_nItemCount)
+        return -1;
+    const int row = m_items[item];
+    return row >= 0 && row < kRows ? row : -1;
+}
 
 int COptionsMenu::GetItemText(int item) const {
     const int row = GetItem(item);

@@ -414,13 +414,19 @@ int CGameNetwork::StartParent() {
 void CGameNetwork::CloseChild() {
     CloseSocket(m_ChildInfo.socket);
     m_ChildInfo.connected = false;
-    m_ChildInfo.received = 0;
+}
+
+int CGameNetwork::GetPendingJoinCount() const {
+    int count = 0;
+    for (const SPendingJoin& join : m_PendingJoins)
+        count += join.socket >= 0;
+    return count;
 }
 
 void CGameNetwork::UpdateParentListen() {
     if (m_iListenSocket < 0)
         return;
-    for (int n = 0; n < kReadsPerFrame; ++n) {
+    for (int n = 0; n < kReadsPerFrame && m_iListenSocket >= 0; ++n) {
         sockaddr_in from{};
         socklen_t fromSize = sizeof from;
         int s = accept4(m_iListenSocket, reinterpret_cast<sockaddr*>(&from), &fromSize, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -429,20 +435,44 @@ void CGameNetwork::UpdateParentListen() {
         // One child at a time, and nobody once the game has moved on.
         if (GetEmptyChildInfo() != 0 || m_bBusy) {
             close(s);
-            if (m_iRefusedJoinSum < INT_MAX)
-                ++m_iRefusedJoinSum;
+            CountRefusedJoin(m_bBusy ? "the host is busy" : "a device has already joined");
             continue;
         }
-        m_ChildInfo.socket = s;
-        m_ChildInfo.connected = false;
-        m_ChildInfo.received = 0;
-        m_ChildInfo.since = Now();
-        m_ChildInfo.from = from;
+        SPendingJoin& join = PendingEntryFor(from);
+        join.socket = s;
+        join.received = 0;
+        join.since = Now();
+        join.from = from;
+        // A device of the game sends its hello right after connecting: judged at once, it joins
+        // before a crowd of other connections can push it out.
+        StepPendingJoin(join);
     }
 }
 
-void CGameNetwork::RefuseJoin(const char* why) {
-    CloseChild();
+CGameNetwork::SPendingJoin& CGameNetwork::PendingEntryFor(const sockaddr_in& from) {
+    SPendingJoin* freeEntry = nullptr;
+    SPendingJoin* oldest = nullptr;
+    const uint32_t now = Now();
+    for (SPendingJoin& join : m_PendingJoins) {
+        if (join.socket < 0) {
+            if (!freeEntry)
+                freeEntry = &join;
+            continue;
+        }
+        if (join.from.sin_addr.s_addr == from.sin_addr.s_addr) {
+            RefuseJoin(join, "replaced by a newer connection from its address");
+            return join;
+        }
+        if (!oldest || now - join.since > now - oldest->since)
+            oldest = &join;
+    }
+    if (freeEntry)
+        return *freeEntry;
+    RefuseJoin(*oldest, "crowded out by newer connections");
+    return *oldest;
+}
+
+void CGameNetwork::CountRefusedJoin(const char* why) {
     if (m_iRefusedJoinSum < INT_MAX)
         ++m_iRefusedJoinSum;
     // A flood of bad joins writes a line now and then, not one each.
@@ -450,35 +480,54 @@ void CGameNetwork::RefuseJoin(const char* why) {
         appDebugPrintf("LAN host: a joining connection was closed (%s); %d so far\n", why, m_iRefusedJoinSum);
 }
 
+void CGameNetwork::RefuseJoin(SPendingJoin& join, const char* why) {
+    CloseSocket(join.socket);
+    join.received = 0;
+    CountRefusedJoin(why);
+}
+
 void CGameNetwork::UpdateParentHandshake() {
-    if (m_ChildInfo.socket < 0 || m_ChildInfo.connected)
-        return;
+    for (SPendingJoin& join : m_PendingJoins) {
+        if (join.socket < 0)
+            continue;
+        if (GetEmptyChildInfo() != 0 || m_bBusy)
+            RefuseJoin(join, m_bBusy ? "the host is busy" : "a device has already joined");
+        else
+            StepPendingJoin(join);
+    }
+}
+
+void CGameNetwork::StepPendingJoin(SPendingJoin& join) {
     // A join counts once its whole hello came in time: 256 bytes naming a device, and nothing after
     // them (a joining device waits for its answer).
-    while (m_ChildInfo.received < NetWire::kNameSize) {
-        ssize_t got = recv(m_ChildInfo.socket, m_ChildInfo.buffer + m_ChildInfo.received,
-                           static_cast<size_t>(NetWire::kNameSize - m_ChildInfo.received), MSG_DONTWAIT);
+    while (join.received < NetWire::kNameSize) {
+        ssize_t got = recv(join.socket, join.buffer + join.received, static_cast<size_t>(NetWire::kNameSize - join.received),
+                           MSG_DONTWAIT);
         if (got > 0) {
-            m_ChildInfo.received += static_cast<int>(got);
+            join.received += static_cast<int>(got);
             continue;
         }
         if (got < 0 && WouldBlock(errno)) {
-            if (Now() - m_ChildInfo.since > kHandshakeLimitMs)
-                RefuseJoin("no hello within the time limit");
+            if (Now() - join.since > kHandshakeLimitMs)
+                RefuseJoin(join, "no hello within the time limit");
             return;
         }
-        RefuseJoin(got == 0 ? "closed before its hello" : "failed before its hello");
+        RefuseJoin(join, got == 0 ? "closed before its hello" : "failed before its hello");
         return;
     }
-    if (!NetWire::IsWellFormedName(m_ChildInfo.buffer)) {
-        RefuseJoin("not a hello");
+    if (!NetWire::IsWellFormedName(join.buffer)) {
+        RefuseJoin(join, "not a hello");
         return;
     }
     uint8_t extra = 0;
-    if (recv(m_ChildInfo.socket, &extra, 1, MSG_DONTWAIT | MSG_PEEK) > 0) {
-        RefuseJoin("more than a hello");
+    if (recv(join.socket, &extra, 1, MSG_DONTWAIT | MSG_PEEK) > 0) {
+        RefuseJoin(join, "more than a hello");
         return;
     }
+    AcceptChild(join);
+}
+
+void CGameNetwork::AcceptChild(SPendingJoin& join) {
     if (m_iDataSocket < 0) {
         m_iDataSocket = OpenDatagramSocket(NetWire::kParentDataPort);
         if (m_iDataSocket < 0) {
@@ -486,18 +535,24 @@ void CGameNetwork::UpdateParentHandshake() {
             return;
         }
     }
-    m_PeerAddr = m_ChildInfo.from;
+    uint8_t aid[NetWire::kAidSize];
+    NetWire::PutU32(aid, 1);
+    if (send(join.socket, aid, sizeof aid, MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof aid)) {
+        RefuseJoin(join, "gone before its answer");
+        return;
+    }
+    m_PeerAddr = join.from;
     m_PeerAddr.sin_port = htons(NetWire::kChildDataPort);
     // Connected, a peer that is gone shows as a refused read or send.
     connect(m_iDataSocket, reinterpret_cast<sockaddr*>(&m_PeerAddr), sizeof m_PeerAddr);
-    NetWire::DecodeName(m_ChildInfo.buffer, m_ChildInfo.name);
-    uint8_t aid[NetWire::kAidSize];
-    NetWire::PutU32(aid, 1);
-    if (send(m_ChildInfo.socket, aid, sizeof aid, MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof aid)) {
-        RefuseJoin("gone before its answer");
-        return;
-    }
+    NetWire::DecodeName(join.buffer, m_ChildInfo.name);
+    m_ChildInfo.socket = join.socket;
     m_ChildInfo.connected = true;
+    join.socket = -1;
+    join.received = 0;
+    for (SPendingJoin& other : m_PendingJoins)
+        if (other.socket >= 0)
+            RefuseJoin(other, "another device joined first");
     m_iIdleTime = 0;
     OnChildConnected(1, m_ChildInfo.name);
 }
@@ -1007,6 +1062,10 @@ void CGameNetwork::RemoveParentInfoBT(uint32_t id) {
 
 void CGameNetwork::Stop() {
     CloseChild();
+    for (SPendingJoin& join : m_PendingJoins) {
+        CloseSocket(join.socket);
+        join.received = 0;
+    }
     CloseSocket(m_iListenSocket);
     if (m_iDataSocket == m_iServerSocket)
         m_iServerSocket = -1;

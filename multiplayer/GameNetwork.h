@@ -39,6 +39,8 @@ public:
     static constexpr int kReprobeSlots = 5;
     static constexpr unsigned kConnectLimitMs = 5000;
     static constexpr unsigned kHandshakeLimitMs = 2000;
+    // Joining connections the host hears at once while their hellos come in; one per source address.
+    static constexpr int kPendingJoins = 4;
     static constexpr int kErrorJoinRefused = 2059;
     static constexpr int kInitialIdleLimitMs = 1000000;
 
@@ -108,8 +110,10 @@ public:
     int GetSameParentIndex(const char* name) const;
     // Inserts or refreshes a host: same name and (mode 1) same address is the same host.
     void AddParentInfo(const _Network_Discover_ParentInfo& info);
-    // 0 while the child slot is free, else -1.
+    // 0 while the child slot is free (no device has joined), else -1.
     int GetEmptyChildInfo() const;
+    // Joining connections whose hello the host is still waiting for.
+    int GetPendingJoinCount() const;
     // The machine's host name cut at its first '.', or "".
     static void GetLocalDeviceName(char* buf, int size);
     // An empty name becomes "Device1" (host) or "Device2" (child).
@@ -189,7 +193,7 @@ public:
     int m_iLostPackageSum = 0;
     int m_iRcvBeforeKeyPackageCount = 0;
     int m_iDroppedSum = 0;     // datagrams refused for their length or source
-    int m_iRefusedJoinSum = 0; // joining connections closed without a join: no whole, well-formed hello in time, or no free slot
+    int m_iRefusedJoinSum = 0; // joining connections closed without a join: no whole, well-formed hello in time, no free slot, or crowded out
     int m_iSentSum = 0;
     int m_iReceivedSum = 0;
     int m_iCurrentMsgIP = 1;   // next last octet of the sweep
@@ -204,8 +208,13 @@ private:
         char name[NetWire::kNameSize] = {};
         uint8_t reserved[64] = {};
         bool connected = false;     // the handshake finished
+    };
+    // A joining connection before its hello is judged. A silent or slow one holds only its own entry,
+    // so it cannot keep a device of the game from joining meanwhile.
+    struct SPendingJoin {
+        int socket = -1;
         int received = 0;           // name bytes so far
-        uint32_t since = 0;         // when the handshake started
+        uint32_t since = 0;         // when the connection was taken
         uint8_t buffer[NetWire::kNameSize] = {};
         sockaddr_in from{};         // the joining connection's source
     };
@@ -217,12 +226,19 @@ private:
     void UpdateParent();
     void UpdateParentListen();
     void UpdateParentHandshake();
+    // Reads what the pending join has sent; a whole, well-formed hello makes it the child.
+    void StepPendingJoin(SPendingJoin& join);
+    void AcceptChild(SPendingJoin& join);
+    // Where an accepted connection from `from` waits for its hello: the entry of an earlier connection
+    // from the same address, else a free one, else the oldest (the connections they hold are refused).
+    SPendingJoin& PendingEntryFor(const sockaddr_in& from);
     void UpdateChildJoin();
     static JOIN_FAILURE JoinFailureOf(int error);
     // Ends the join; resetByHost leaves 2059 in the error word.
     void FailJoin(JOIN_FAILURE cause, bool resetByHost);
-    // Closes the joining connection in the child slot without a join, and counts it.
-    void RefuseJoin(const char* why);
+    // Closes a joining connection without a join, and counts it.
+    void RefuseJoin(SPendingJoin& join, const char* why);
+    void CountRefusedJoin(const char* why);
     void UpdateData(int aid);
     // 0 handled or dropped, 1 nothing waiting, kFailed for a socket error (errno kept).
     int ReadOneDatagram(int socket, int aid);
@@ -239,6 +255,7 @@ private:
     const char* NameForJoin(bool parent);
 
     SChildInfo m_ChildInfo;
+    SPendingJoin m_PendingJoins[kPendingJoins];
     int m_iListenSocket = -1;
     int m_iDiscoverSocket = -1;
     int m_iDataSocket = -1;

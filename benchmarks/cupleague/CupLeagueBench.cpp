@@ -1,12 +1,14 @@
 // Entry of the cup and league hub (three player rankings and the auto-save with its fsync, after the
 // competition's first save) and its frame (UpdateMenu + PaintMenu, each frame finished) while the
-// info panels scroll, for a 20-team league.
+// info panels scroll, for a 20-team league; and the league's standings screens: the league table's
+// frame, the top-ten lists' frame while the list coasts and their entry (three rankings).
 #include "benchmarks/support/BenchGame.h"
 #include "app/Game.h"
 #include "data/TeamGroup.h"
 #include "data/Tournament.h"
 #include "menus/CupLeagueHub.h"
 #include "menus/MenuFactory.h"
+#include "menus/StandingsMenus.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,7 +74,8 @@ void BM_HubFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HubFrame)->Unit(benchmark::kMillisecond);
 
-// The menus' common frame alone (a screen not built yet), to tell the hub's own share of its frame.
+// The menus' common frame alone (a screen not built yet: promotion and relegation), to tell the hub's
+// own share of its frame.
 void BM_CommonFrame(benchmark::State& state) {
     HubGame& g = Game();
     if (!g.ok) {
@@ -80,7 +83,7 @@ void BM_CommonFrame(benchmark::State& state) {
         return;
     }
     CMenuFactory* menus = g.game->GetMenuFactory();
-    menus->ChangeMenu(30, 0);
+    menus->ChangeMenu(121, 0);
     for (auto _ : state) {
         menus->UpdateMenu();
         menus->PaintMenu();
@@ -88,5 +91,63 @@ void BM_CommonFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CommonFrame)->Unit(benchmark::kMillisecond);
+
+// The league table (84) of the 20-team league: four rows, the half-shown fifth, the scroll bar.
+void BM_LeagueTableFrame(benchmark::State& state) {
+    HubGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no game or no saved league");
+        return;
+    }
+    CMenuFactory* menus = g.game->GetMenuFactory();
+    menus->m_nMode = -1;
+    menus->ChangeMenu(84, 0);
+    for (auto _ : state) {
+        menus->UpdateMenu();
+        menus->PaintMenu();
+        g_pGL->glFinish();
+    }
+}
+BENCHMARK(BM_LeagueTableFrame)->Unit(benchmark::kMillisecond);
+
+// The top-ten lists (30) while the list coasts after a fling (the speed put back each frame).
+void BM_TopTenFrame(benchmark::State& state) {
+    HubGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no game or no saved league");
+        return;
+    }
+    CMenuFactory* menus = g.game->GetMenuFactory();
+    menus->m_nMode = -1;
+    menus->ChangeMenu(30, 0);
+    auto* top = dynamic_cast<CTopTenMenu*>(menus->GetCurrentMenu());
+    if (!top) {
+        state.SkipWithError("menu 30 is not the top-ten lists");
+        return;
+    }
+    for (auto _ : state) {
+        top->m_flingSpeed = 6.75f;
+        menus->UpdateMenu();
+        menus->PaintMenu();
+        g_pGL->glFinish();
+    }
+}
+BENCHMARK(BM_TopTenFrame)->Unit(benchmark::kMillisecond);
+
+// The top-ten lists' entry: the three rankings of every player record of the league.
+void BM_TopTenEntry(benchmark::State& state) {
+    HubGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no game or no saved league");
+        return;
+    }
+    CMenuFactory* menus = g.game->GetMenuFactory();
+    menus->m_nMode = -1;
+    menus->ChangeMenu(30, 0);
+    CMenu* top = menus->GetCurrentMenu();
+    for (auto _ : state)
+        top->OnEnter();
+}
+BENCHMARK(BM_TopTenEntry)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -6,7 +6,7 @@
 set(sound_tables ${CMAKE_BINARY_DIR}/generated/audio/SoundTables.inc)
 add_custom_command(OUTPUT ${sound_tables}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/audio
-  COMMAND soundtable ${CMAKE_CURRENT_SOURCE_DIR}/sound ${CMAKE_CURRENT_SOURCE_DIR}/db ${sound_tables}
+  COMMAND soundtable --quiet ${CMAKE_CURRENT_SOURCE_DIR}/sound ${CMAKE_CURRENT_SOURCE_DIR}/db ${sound_tables}
   DEPENDS soundtable ${CMAKE_CURRENT_SOURCE_DIR}/sound/cues.txt ${db_sources}
   COMMENT "Making the sound cue and name-clip tables" VERBATIM)
 add_custom_target(sound_tables DEPENDS ${sound_tables})
@@ -23,7 +23,7 @@ endif()
 # also links the sound engine, whose pack reader and decoders it checks packs with, and a change there
 # does not change a byte of the pack.
 add_custom_command(OUTPUT ${sound_pack}
-  COMMAND soundpak build ${sound_pack} ${CMAKE_CURRENT_SOURCE_DIR}/sound --db ${CMAKE_CURRENT_SOURCE_DIR}/db
+  COMMAND soundpak --quiet build ${sound_pack} ${CMAKE_CURRENT_SOURCE_DIR}/sound --db ${CMAKE_CURRENT_SOURCE_DIR}/db
           --jobs 2 ${sound_options}
   DEPENDS ${sound_sources} ${db_sources} ${sound_tables} ${CMAKE_SOURCE_DIR}/tools/soundpak/SoundPakTool.cpp
           $<TARGET_FILE:eleven_soundsrc> $<TARGET_FILE:eleven_dbgen>

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <zlib.h>
 
 using namespace SaveLayout;
 
@@ -464,6 +465,86 @@ TEST_F(SaveDamage, ASaveWithoutItsChecksumsLoadsAndGetsThem) {
         EXPECT_TRUE(t.DroppedAtLoad().empty());
         EXPECT_EQ(ReadFileBytes(sums), goodSums);
         EXPECT_EQ(ReadFileBytes(SaveFile()), good);
+    }
+}
+
+// A save whose sidecar is of the first kind ("ZQS1": CRC-32 and Adler-32 sums), as every save made before
+// the faster hash has: its blocks are checked by those sums, and the sidecar is then made anew, of the
+// current kind, so that the next start checks by it.
+TEST_F(SaveDamage, ChecksumsOfTheFirstKindStillCheckTheBlocksAndAreReplaced) {
+    namespace C = SaveChecksums;
+    std::vector<uint8_t> good;
+    {
+        CTournament t;
+        ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);
+        t.SetLanguage(2);
+        ASSERT_TRUE(t.SaveSetting());
+        good = ReadFileBytes(SaveFile());
+    }
+    const std::filesystem::path sums = m_folder / "zqbsav.sum";
+    const std::vector<uint8_t> goodSums = ReadFileBytes(sums);
+    C::Sums first;
+    ASSERT_TRUE(C::ParseSidecar(goodSums, first));
+    EXPECT_EQ(first.version, C::kHashV2);
+    for (int block = 0; block < C::kBlockCount; ++block) {
+        uint64_t& hash = first.hashes[static_cast<size_t>(block)];
+        if (hash == 0)
+            continue; // a competition never saved
+        const C::Range r = C::BlockRange(block);
+        std::vector<uint8_t> bytes(static_cast<size_t>(r.size), 0);
+        if (static_cast<size_t>(r.offset) < good.size())
+            std::copy_n(good.begin() + r.offset, std::min(bytes.size(), good.size() - static_cast<size_t>(r.offset)),
+                        bytes.begin());
+        hash = C::HashV1(bytes.data(), bytes.size());
+        EXPECT_NE(hash, C::Hash(bytes.data(), bytes.size())) << block;
+    }
+    std::vector<uint8_t> firstKind = C::EncodeSidecar(first);
+    std::copy_n("ZQS1", 4, firstKind.begin());
+    const size_t end = firstKind.size() - 4;
+    PutBE(firstKind, end, static_cast<uint32_t>(crc32(0, firstKind.data(), static_cast<uInt>(end))));
+    C::Sums parsed;
+    ASSERT_TRUE(C::ParseSidecar(firstKind, parsed));
+    EXPECT_EQ(parsed.version, C::kHashV1);
+
+    const struct {
+        const char* what;
+        size_t flip; // a byte of the save whose bit is flipped, 0 for none
+        std::vector<int> dropped;
+    } cases[] = {
+        {"a whole save", 0, {}},
+        {"a bit of the achievements", Off(kAchievementOffset + 3), {C::kProfile}},
+        {"a bit of the main database", Off(kMainDataBaseOffset + 300000), {C::kMainDataBase}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        std::vector<uint8_t> file = good;
+        if (c.flip)
+            FlipBit(file, c.flip);
+        WriteFileBytes(SaveFile(), file);
+        WriteFileBytes(sums, firstKind);
+        {
+            LogCapture log;
+            CTournament t;
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(t.SaveStartUpCheck(), CTournament::kSaveLoaded);
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(t.GetLanguage(), 2);
+            EXPECT_EQ(t.DroppedAtLoad(), c.dropped);
+            EXPECT_EQ(log.Count("of the first kind; they are made anew"), 1);
+        }
+        C::Sums now;
+        ASSERT_TRUE(C::ParseSidecar(ReadFileBytes(sums), now));
+        EXPECT_EQ(now.version, C::kHashV2);
+        if (!c.flip) {
+            EXPECT_EQ(ReadFileBytes(SaveFile()), good);
+            EXPECT_EQ(ReadFileBytes(sums), goodSums);
+        }
+        CTournament again;
+        EXPECT_EQ(again.SaveStartUpCheck(), CTournament::kSaveLoaded);
+        EXPECT_TRUE(again.DroppedAtLoad().empty());
+        EXPECT_EQ(again.GetLanguage(), 2);
     }
 }
 

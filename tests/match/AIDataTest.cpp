@@ -2,6 +2,7 @@
 // refused with empty tables, the formations' lines agree with the line-up's position flags, the aidata
 // tool builds and dumps, and the readers' fuzz target replays.
 #include "AIDataFixture.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
 
 #include "core/ResFileWriter.h"
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 extern "C" int AIDataFuzzOne(const uint8_t* data, size_t size);
 
@@ -232,8 +232,8 @@ TEST(AIDataTool, DumpPrintsEveryRecordThroughTheReaders) {
 }
 
 TEST(AIDataTool, RefusesBadSourcesAndFiles) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("aidata-test-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const TempDir temp("aidata-test");
+    const std::filesystem::path& dir = temp.path();
     const struct {
         const char* text;
     } sources[] = {
@@ -265,7 +265,6 @@ TEST(AIDataTool, RefusesBadSourcesAndFiles) {
     std::filesystem::resize_file(dir / "ai.bin", 600);
     EXPECT_EQ(RunToolAt(ELEVEN_AIDATA_TOOL, "dump " + (dir / "ai.bin").string(), out), 1);
     EXPECT_EQ(RunToolAt(ELEVEN_AIDATA_TOOL, "frobnicate", out), 2);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(AIDataFuzz, ReplaysRandomAndExactSizedInputs) {
@@ -284,9 +283,8 @@ TEST(AIDataFuzz, ReplaysRandomAndExactSizedInputs) {
 
 // A res.pak whose form.bin has the wrong size: the device refuses it and matchsim exits with 1.
 TEST(AIDataTool, MatchSimRefusesAPackWithAWrongSizedFile) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("aidata-pack-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const TempDir temp("aidata-pack");
+    const std::filesystem::path& dir = temp.path();
     CResFileWriter writer(0);
     std::string error;
     ASSERT_TRUE(writer.Add(AIData::kFormName, std::vector<uint8_t>(100, 1), error)) << error;
@@ -303,5 +301,4 @@ TEST(AIDataTool, MatchSimRefusesAPackWithAWrongSizedFile) {
     std::string stdout_;
     EXPECT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL, "--ticks 1 --assets " + dir.string(), stdout_), 1);
     EXPECT_TRUE(stdout_.empty());
-    std::filesystem::remove_all(dir);
 }

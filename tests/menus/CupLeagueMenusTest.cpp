@@ -682,7 +682,9 @@ TEST_F(CupHub, NextMatchWritesTheFixtureIntoTheSetUp) {
     EXPECT_EQ(Info().stadium, CDataBase::GetTeamHomeStadium(fixture & 0xFFFF));
     EXPECT_GE(Info().weather, 0);
     EXPECT_LE(Info().weather, 2);
-    EXPECT_EQ(Info().ballType, m_hub.m_pRuler->GetBallType());
+    // A league whose ball was never chosen plays its type's default ball, never -1.
+    EXPECT_EQ(m_hub.m_pRuler->GetBallType(), -1);
+    EXPECT_EQ(Info().ballType, 7);
     MatchResult banner;
     ASSERT_TRUE(m_hub.BannerFixture(banner));
     EXPECT_EQ(banner.home | (banner.away << 16), fixture);

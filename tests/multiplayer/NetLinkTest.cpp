@@ -318,15 +318,16 @@ TEST_F(NetLink, HostHandshakeTakesPartialNamesAndDropsSilentPeers) {
     ASSERT_EQ(m_host.StartParent(), 0);
     const sockaddr_in listen = Address(Loopback(), static_cast<uint16_t>(m_host.m_iListenPort));
 
-    // Connects and says nothing: the host's frames go on; two seconds later the slot is free again.
+    // Connects and says nothing: the host's frames go on; two seconds later it is closed.
     CRawSocket silent(SOCK_STREAM, Loopback());
     ASSERT_EQ(connect(silent.fd, reinterpret_cast<const sockaddr*>(&listen), sizeof listen), 0);
-    ASSERT_TRUE(Pump({&m_host}, [&] { return m_host.GetEmptyChildInfo() != 0; }));
+    ASSERT_TRUE(Pump({&m_host}, [&] { return m_host.GetPendingJoinCount() == 1; }));
     g_now += 1999;
     m_host.Update(40);
-    EXPECT_NE(m_host.GetEmptyChildInfo(), 0);
+    EXPECT_EQ(m_host.GetPendingJoinCount(), 1);
     g_now += 2;
     m_host.Update(40);
+    EXPECT_EQ(m_host.GetPendingJoinCount(), 0);
     EXPECT_EQ(m_host.GetEmptyChildInfo(), 0);
     EXPECT_TRUE(m_host.children.empty());
 
@@ -335,7 +336,7 @@ TEST_F(NetLink, HostHandshakeTakesPartialNamesAndDropsSilentPeers) {
     ASSERT_EQ(connect(peer.fd, reinterpret_cast<const sockaddr*>(&listen), sizeof listen), 0);
     std::string name(NetWire::kNameSize, 'n');
     ASSERT_EQ(send(peer.fd, name.data(), 100, 0), 100);
-    ASSERT_TRUE(Pump({&m_host}, [&] { return m_host.GetEmptyChildInfo() != 0; }));
+    ASSERT_TRUE(Pump({&m_host}, [&] { return m_host.GetPendingJoinCount() == 1; }));
     EXPECT_TRUE(m_host.children.empty());
     ASSERT_EQ(send(peer.fd, name.data() + 100, 156, 0), 156);
     ASSERT_TRUE(Pump({&m_host}, [&] { return !m_host.children.empty(); }));
@@ -389,14 +390,15 @@ TEST_F(NetLink, StreamsThatAreNotAHelloAreClosedAndCountedNeverShownAsPlayers) {
             shutdown(peer.fd, SHUT_WR);
         if (c.waitMs) {
             // Short of a hello: the host waits for the rest until the time limit.
-            ASSERT_TRUE(Pump({&m_host}, [&] { return m_host.GetEmptyChildInfo() != 0; })) << c.what;
+            ASSERT_TRUE(Pump({&m_host}, [&] { return m_host.GetPendingJoinCount() == 1; })) << c.what;
             m_host.Update(40);
             EXPECT_EQ(m_host.m_iRefusedJoinSum, refused) << c.what;
             g_now += c.waitMs;
         }
         ASSERT_TRUE(Pump({&m_host}, [&] { return m_host.m_iRefusedJoinSum > refused; })) << c.what;
         EXPECT_EQ(m_host.m_iRefusedJoinSum, refused + 1) << c.what;
-        EXPECT_EQ(m_host.GetEmptyChildInfo(), 0) << c.what << ": the slot is free again";
+        EXPECT_EQ(m_host.GetPendingJoinCount(), 0) << c.what << ": nothing of it is kept";
+        EXPECT_EQ(m_host.GetEmptyChildInfo(), 0) << c.what << ": the child slot stays free";
         EXPECT_TRUE(m_host.children.empty()) << c.what;
         EXPECT_EQ(m_host.m_iPlayerCount, 1) << c.what;
         EXPECT_TRUE(m_host.lost.empty()) << c.what << ": nobody joined, so nobody is lost";
@@ -412,6 +414,58 @@ TEST_F(NetLink, StreamsThatAreNotAHelloAreClosedAndCountedNeverShownAsPlayers) {
     ASSERT_TRUE(Pump({&m_host, &guest}, [&] { return guest.joined == 1 && !m_host.children.empty(); }));
     EXPECT_EQ(m_host.children, std::vector<std::string>{"1 Åsa på kanten"});
     EXPECT_EQ(m_host.m_iPlayerCount, 2);
+}
+
+TEST_F(NetLink, SilentOrCrowdingConnectionsDoNotKeepADeviceFromJoining) {
+    // Other loopback addresses for the crowd: their ports are the system's, so nothing clashes.
+    auto crowdAddress = [](int k) { return "127.1." + std::to_string(getpid() % 250) + "." + std::to_string(k + 1); };
+    struct Case {
+        const char* what;
+        int addresses;
+        int perAddress;
+        size_t helloBytes; // of a hello each sends before falling silent
+        int pending;       // held while the hellos are awaited
+    } cases[] = {
+        {"one silent connection", 1, 1, 0, 1},
+        {"eight silent connections from one address", 1, 8, 0, 1},
+        {"silent connections from more addresses than the host hears at once", CGameNetwork::kPendingJoins + 2, 1, 0,
+         CGameNetwork::kPendingJoins},
+        {"half a hello from each of six addresses", 6, 1, 128, CGameNetwork::kPendingJoins},
+    };
+    for (const Case& c : cases) {
+        CRecorder host(Loopback(), "host");
+        ASSERT_EQ(host.StartParent(), 0) << c.what;
+        const sockaddr_in listen = Address(Loopback(), static_cast<uint16_t>(host.m_iListenPort));
+        std::vector<std::unique_ptr<CRawSocket>> crowd;
+        const std::string half(c.helloBytes, 'h');
+        for (int a = 0; a < c.addresses; ++a)
+            for (int k = 0; k < c.perAddress; ++k) {
+                crowd.push_back(std::make_unique<CRawSocket>(SOCK_STREAM, crowdAddress(a)));
+                ASSERT_TRUE(crowd.back()->bound) << c.what;
+                ASSERT_EQ(connect(crowd.back()->fd, reinterpret_cast<const sockaddr*>(&listen), sizeof listen), 0) << c.what;
+                if (!half.empty()) {
+                    ASSERT_EQ(send(crowd.back()->fd, half.data(), half.size(), MSG_NOSIGNAL), static_cast<ssize_t>(half.size()));
+                }
+            }
+        const int total = static_cast<int>(crowd.size());
+        ASSERT_TRUE(Pump({&host}, [&] { return host.GetPendingJoinCount() + host.m_iRefusedJoinSum == total; })) << c.what;
+        EXPECT_EQ(host.GetPendingJoinCount(), c.pending) << c.what;
+        EXPECT_EQ(host.GetEmptyChildInfo(), 0) << c.what << ": no connection takes the child slot before its hello";
+
+        // A device of the game joins at once, long before the crowd's time limit.
+        const unsigned before = g_now;
+        CRecorder guest(Loopback(2), "guest");
+        ASSERT_EQ(guest.StartChild(HostAt(Loopback(), host.m_iListenPort)), 0) << c.what;
+        ASSERT_TRUE(Pump({&guest, &host}, [&] { return guest.joined == 1 && !host.children.empty(); })) << c.what;
+        EXPECT_EQ(g_now, before);
+        EXPECT_EQ(host.children, std::vector<std::string>{"1 guest"}) << c.what;
+        EXPECT_EQ(host.m_iPlayerCount, 2) << c.what;
+        EXPECT_EQ(host.GetPendingJoinCount(), 0) << c.what << ": the rest are closed once a device joined";
+        EXPECT_EQ(host.m_iRefusedJoinSum, total) << c.what << ": every connection of the crowd is counted once";
+        uint8_t answer[4];
+        const ssize_t got = recv(crowd.back()->fd, answer, sizeof answer, 0);
+        EXPECT_TRUE(got == 0 || (got < 0 && errno == ECONNRESET)) << c.what << ": closed without an answer, " << got;
+    }
 }
 
 TEST_F(NetLink, JoinFailsOnAFalseAnswerASilentHostOrARefusal) {

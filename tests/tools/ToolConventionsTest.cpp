@@ -114,3 +114,17 @@ TEST_F(ToolRun, ErrorsQuoteTheFileAndEscapeItsOddBytes) {
         EXPECT_EQ(r.err.find('\t'), std::string::npos) << r.err;
     }
 }
+
+// The build runs soundtable with --quiet so that making the game prints no stray line (asked by hand,
+// it prints the two team keys as its result); quiet, it still writes the tables the build uses.
+TEST_F(ToolRun, SoundTableIsQuietWhenTheBuildRunsIt) {
+    const std::filesystem::path out = m_dir / "tables.inc";
+    RunResult r = Run("soundtable", std::string("--quiet ") + ELEVEN_CONTENT_DIR + "/sound " + ELEVEN_CONTENT_DIR + "/db " +
+                                        out.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    const std::string built = ReadText(ELEVEN_SOUND_TABLES);
+    EXPECT_FALSE(built.empty());
+    EXPECT_EQ(ReadText(out), built);
+}

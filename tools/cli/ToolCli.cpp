@@ -14,17 +14,22 @@
 namespace ToolCli {
 
 int Start(const char* name, const char* usage, int& argc, char** argv) {
-    bool verbose = false;
+    bool verbose = false, quiet = false;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--verbose") == 0)
             verbose = true;
+        else if (strcmp(argv[i], "--quiet") == 0)
+            quiet = true;
         else
             argv[kept++] = argv[i];
     }
     argc = kept;
     argv[argc] = nullptr;
     SetDebugLogSink(verbose ? stderr : nullptr);
+    // The build runs its content tools so: their summaries would be stray lines in its output.
+    if (quiet && !freopen("/dev/null", "w", stdout))
+        fputs("cannot silence standard output\n", stderr);
     if (argc < 2)
         return -1;
     if (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) {

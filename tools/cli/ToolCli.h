@@ -9,7 +9,8 @@ namespace ToolCli {
 
 // Takes every --verbose out of the arguments (argc shrinks) and points the shared debug log at standard
 // error with it, nowhere without it: standard output carries only the tool's results, and standard
-// error the tool's own messages unless the trace is asked for. Then, when the first argument is --help
+// error the tool's own messages unless the trace is asked for. Every --quiet is taken out too, and
+// with it the results go nowhere (what the tool writes to files and its messages are unchanged). Then, when the first argument is --help
 // (or -h), prints usage on standard output; when it is --version, prints "NAME VERSION"; returns 0 then,
 // which the tool returns as its exit status. Returns -1 when the tool should go on with its work.
 int Start(const char* name, const char* usage, int& argc, char** argv);

@@ -5,6 +5,7 @@
 #include "present/ActionNames.h"
 
 #include "core/MemoryStream.h"
+#include "core/PlatformServices.h"
 #include "engine/device/M3DDevice2.h"
 #include "engine/model/M3DXAnimation.h"
 #include "engine/model/M3DXFile.h"
@@ -152,8 +153,8 @@ bool ReadClipNames(const std::string& path, std::map<int, std::string>& clips) {
             const int action = ActionOfClip(name);
             if (action >= 0)
                 clips[action] = name;
-            else
-                fprintf(stderr, "keyframes: clip %s plays no known action; skipped\n", name.c_str());
+            else // the game-over screen's clips are listed beside the actions'
+                appDebugPrintf("keyframes: clip %s plays no known action; skipped\n", name.c_str());
         }
     }
     return true;

@@ -63,6 +63,9 @@ const char* const kUsage =
     "  screenshot FILE.png     save the frame\n"
     "  texts on|off            draw the frames' texts or leave them out (from the next frame on)\n"
     "  print focus             print \"focus N pressed P page G\"\n"
+    "  print menu              print the menu shown as key=value lines: menu=ID, then what the menu\n"
+    "                          describes of itself (focus=F by default; the standings screens their\n"
+    "                          rows, first row shown, season and group or page)\n"
     "  print newmatch          print the match set-up as key=value lines (teams, formations, stadium,\n"
     "                          weather, daynight, ball, kits, squad orders as 30 comma-separated values,\n"
     "                          the side the user plays (0 home, 1 away) and both sides' 20 tactic values)\n"
@@ -287,6 +290,17 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             page = columns->m_nPage;
         std::printf("focus %d pressed %d page %d\n", menu ? menu->m_nFocus : -1,
                     menu ? menu->m_nPressedCommand : CMenu::kCommandNone, page);
+        std::fflush(stdout);
+        return true;
+    }
+    if (c == "print" && w.size() == 2 && w[1] == "menu") {
+        if (!menu) {
+            r.Fail("no menu to print");
+            return true;
+        }
+        std::string lines = "menu=" + std::to_string(menus->m_currentMenu) + "\n";
+        menu->Describe(lines);
+        std::fputs(lines.c_str(), stdout);
         std::fflush(stdout);
         return true;
     }

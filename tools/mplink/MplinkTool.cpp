@@ -29,7 +29,8 @@ static const char kUsage[] =
     "  search: probes the /24 of the machine's address (or A.B.C.D) and after each probe cycle prints\n"
     "          one line per known host: host SLOT NAME ADDRESS PORT COUNT BUSY\n"
     "  host:   hosts a game and prints listen PORT, child 1 NAME, recv AID LEN and lost AID; it sends\n"
-    "          every payload it receives back\n"
+    "          every payload it receives back; its frames count from the first join (it waits for one\n"
+    "          at most 10 s)\n"
     "  join:   joins the host at ADDRESS (port 7890 unless given), prints aid N or join-failed CODE: CAUSE\n"
     "          (no answer from, refused by, bad reply from or cannot reach ADDRESS:PORT),\n"
     "          then recv and lost lines; sends a numbered payload every K frames (default 5)\n"
@@ -87,6 +88,7 @@ public:
     }
     void OnHostsInfoEnumEnd() override { fflush(stdout); }
     void OnChildConnected(int aid, const char* name) override {
+        m_bChildSeen = true;
         printf("child %d %s\n", aid, Printable(name).c_str());
         fflush(stdout);
     }
@@ -109,6 +111,7 @@ public:
     }
     bool m_bEcho = false;
     bool m_bJoined = false;
+    bool m_bChildSeen = false;
 };
 
 // The multiplayer manager, printing what the tool shows.
@@ -467,8 +470,12 @@ int main(int argc, char** argv) {
     unsigned last = NowMs();
     unsigned next = last;
     uint32_t counter = 0;
-    for (long frame = 0; frame < frames; ++frame) {
+    // A host's frames count from the first join, as the manager host's do (waiting at most 10 s), so
+    // that a joiner slow to start on a loaded machine still finds it.
+    const unsigned started = last;
+    for (long frame = 0; frame < frames;) {
         const unsigned now = NowMs();
+        const bool counts = command != "host" || link.m_bChildSeen || now - started >= 10000;
         const unsigned elapsed = now - last;
         last = now;
         link.UpdateDiscover();
@@ -487,6 +494,8 @@ int main(int argc, char** argv) {
         }
         next += frameMs;
         SleepUntil(next);
+        if (counts)
+            ++frame;
     }
     if (command == "join" && !link.m_bJoined) {
         PrintJoinFailed(link);

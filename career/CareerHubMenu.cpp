@@ -26,9 +26,24 @@ int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y
 constexpr int kConfirmMenu = 109;
 constexpr int kKitMenu = 2;
 constexpr int kTrophyState = 13;
-constexpr unsigned kFrameColour = 0xFF533D85u;
 
-void Outline(CGraphics* g, int x, int y, int w, int h) { g->DrawRect(SX(x), SY(y), SX(w), SY(h)); }
+// A frame given in design units, moved by (dx, dy) frame pixels.
+void Outline(CGraphics* g, int x, int y, int w, int h, int dx, int dy) {
+    g->DrawRect(SX(x) + dx, SY(y) + dy, SX(w), SY(h));
+}
+
+// Both hubs' panels, moved by (dx, dy) frame pixels: the club and its items on the left, the next match
+// over the info zone's dark screen on the right, each the menus' glass panel.
+void DrawPanels(CGraphics* g, int dx, int dy) {
+    CMenuFactory::DrawPanel(g, SX(9) + dx, SY(40) + dy, SX(192), SY(246));
+    CMenuFactory::DrawPanel(g, SX(209) + dx, SY(40) + dy, SX(263), SY(246));
+    g->m_color = kMenuScreenColour;
+    g->FillRect(SX(218) + dx, SY(105) + dy, SX(248), SY(177));
+    g->m_color = kMenuLineColour;
+    Outline(g, 209, 40, 263, 23, dx, dy);
+    g->FillRect(SX(223) + dx, SY(132) + dy, SX(239), 1);
+    g->m_color = 0xFFFFFFFFu;
+}
 
 } // namespace
 
@@ -327,17 +342,11 @@ void CMasterLeagueMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
     if (!g)
         return;
-    int px = 9, py = 40;
+    // The layout's point is in frame pixels; the panels keep their places relative to it.
+    int px = SX(9), py = SY(40);
     m_pFactory->GetReferencePoint(kMenuId, 1, px, py);
-    const int dx = px - 9, dy = py - 40;
-    g->m_color = 0x80000000u;
-    g->FillRect(SX(218 + dx), SY(105 + dy), SX(248), SY(177));
-    g->m_color = kFrameColour;
-    Outline(g, 209 + dx, 40 + dy, 263, 246);
-    Outline(g, 209 + dx, 40 + dy, 263, 23);
-    g->FillRect(SX(223 + dx), SY(132 + dy), SX(239), 1);
-    Outline(g, 9 + dx, 40 + dy, 192, 246);
-    g->m_color = 0xFFFFFFFFu;
+    const int dx = px - SX(9), dy = py - SY(40);
+    DrawPanels(g, dx, dy);
 }
 
 void CMasterLeagueMenu::DoDrawItems(CGraphics* g) {
@@ -354,15 +363,15 @@ void CMasterLeagueMenu::DoDrawItems(CGraphics* g) {
         if (CFont* font = m_pFonts[1]) {
             font->SetFontColor(0);
             font->DrawNumber(g, career ? career->GetMoney() : 0, SX(416), SY(113), 24);
-            int px = 280, py = 16;
+            // The layout's point is in frame pixels. The week ends left of the title bar's ball.
+            int px = SX(280), py = SY(16);
             m_pFactory->GetReferencePoint(kMenuId, 0, px, py);
             font->SetFontColor(5);
-            font->DrawString(g, m_seasonText, SX(px) - SX(language == 15 ? 10 : 15), SY(py - (language == 15 ? 1 : 0)),
-                             4);
+            font->DrawString(g, m_seasonText, px - SX(language == 15 ? 10 : 15), py - (language == 15 ? SY(1) : 0), 4);
             const char* week = StringInGame::GetText(1460);
             char text[48];
             std::snprintf(text, sizeof text, "%s %d", week ? week : "", m_week + 1);
-            font->DrawString(g, text, SX(px) + SX(152), SY(py), 24);
+            font->DrawString(g, text, px + SX(122), py, 24);
         }
     }
     DrawInfoZone(g);
@@ -460,14 +469,7 @@ void CBecomeLegendMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
     if (!g)
         return;
-    g->m_color = 0x80000000u;
-    g->FillRect(SX(218), SY(105), SX(248), SY(177));
-    g->m_color = kFrameColour;
-    Outline(g, 9, 40, 192, 246);
-    Outline(g, 209, 40, 263, 246);
-    Outline(g, 209, 40, 263, 23);
-    g->FillRect(SX(223), SY(132), SX(239), 1);
-    g->m_color = 0xFFFFFFFFu;
+    DrawPanels(g, 0, 0);
 }
 
 void CBecomeLegendMenu::DrawCoachComment(CGraphics*) { WrapInfoScroll(m_infoScrollY); }
@@ -487,7 +489,7 @@ void CBecomeLegendMenu::DoDrawItems(CGraphics* g) {
             const char* week = StringInGame::GetText(1460);
             char text[48];
             std::snprintf(text, sizeof text, "%s %d", week ? week : "", m_week + 1);
-            font->DrawString(g, text, SX(455), SY(language == 15 ? 13 : 11), 24);
+            font->DrawString(g, text, SX(402), SY(language == 15 ? 13 : 11), 24);
         }
     }
     DrawInfoZone(g);

@@ -177,18 +177,19 @@ void CMasterLeagueCalendarMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
     if (!g)
         return;
-    int x = 0, y = 40;
+    // The layout's points are in frame pixels.
+    int x = 0, y = SY(40);
     m_pFactory->GetReferencePoint(83, 0, x, y);
-    g->m_color = 0xFF533D85u;
-    g->DrawRect(SX(x), SY(y), SX(462), SY(65));
-    g->DrawRect(SX(x), SY(y + 72), SX(462), SY(175));
-    g->DrawRect(SX(x), SY(y + 110), SX(462), SY(137));
-    int gx = 54, gy = 175;
+    g->m_color = kMenuLineColour;
+    g->DrawRect(x, y, SX(462), SY(65));
+    g->DrawRect(x, y + SY(72), SX(462), SY(175));
+    g->DrawRect(x, y + SY(110), SX(462), SY(137));
+    int gx = SX(54), gy = SY(175);
     m_pFactory->GetReferencePoint(83, 1, gx, gy);
     g->m_color = 0xFF0362C6u;
     for (int c = 0; c < 5; ++c)
         for (int r = 0; r < 2; ++r)
-            g->DrawRect(SX(gx + 73 * c), SY(gy + 56 * r), SX(73), SY(56));
+            g->DrawRect(gx + SX(73 * c), gy + SY(56 * r), SX(73), SY(56));
     g->m_color = 0xFFFFFFFFu;
 }
 
@@ -198,12 +199,13 @@ void CMasterLeagueCalendarMenu::DrawItems(CGraphics* g) {
     if (g && font) {
         char text[48];
         font->SetFontColor(0);
-        font->DrawString(g, m_seasonLabel, SX(375), SY(18), 4);
+        // The season ends left of the title bar's ball; the week pages' arrows are the gold chevrons.
+        font->DrawString(g, m_seasonLabel, SX(402), SY(18), 24);
         if (ASprite* arrows = m_pFactory->GetMenuSprite(MENU_SPRITE_BG)) {
             if (m_firstWeek >= 1)
-                arrows->PaintFrame(g, 2, SX(30), SY(222), 0, 0, 0);
+                arrows->PaintFrame(g, 6, SX(30), SY(222), 0, 0, 0);
             if (m_firstWeek < kLastFirstWeek)
-                arrows->PaintFrame(g, 3, SX(440), SY(222), 0, 0, 0);
+                arrows->PaintFrame(g, 7, SX(440), SY(222), 0, 0, 0);
         }
         g->m_color = 0xFFFFFFFFu;
         m_pFactory->DrawFlag(g, m_myTeamId, SX(65), SY(50));
@@ -212,16 +214,16 @@ void CMasterLeagueCalendarMenu::DrawItems(CGraphics* g) {
         if (boxText != 0) {
             font->DrawString(g, boxText, SX(240), SY(128), 17);
         } else {
-            int px = 136, py = 118;
+            int px = SX(136), py = SY(118); // frame pixels, as the layout's points are
             m_pFactory->GetReferencePoint(83, 2, px, py);
             const MatchResult& m = m_selectedMatch;
             if (m.home != kNoTeam) {
-                m_pFactory->DrawFlag(g, m.home, SX(px), SY(py - 8));
-                font->DrawString(g, CDataBase::GetTeamAbbrName(m.home), SX(px + 53), SY(py + 9), 4);
+                m_pFactory->DrawFlag(g, m.home, px, py - SY(8));
+                font->DrawString(g, CDataBase::GetTeamAbbrName(m.home), px + SX(53), py + SY(9), 4);
             }
             if (m.away != kNoTeam) {
-                m_pFactory->DrawFlag(g, m.away, SX(px + 172), SY(py - 8));
-                font->DrawString(g, CDataBase::GetTeamAbbrName(m.away), SX(px + 165), SY(py + 9), 8);
+                m_pFactory->DrawFlag(g, m.away, px + SX(172), py - SY(8));
+                font->DrawString(g, CDataBase::GetTeamAbbrName(m.away), px + SX(165), py + SY(9), 8);
             }
             if (m.homeGoals != -1 && m.awayGoals != -1) {
                 const char* colon = StringInGame::GetText(1502);
@@ -256,8 +258,11 @@ void CMasterLeagueCalendarMenu::DrawItems(CGraphics* g) {
             const int x = 73 * c;
             const bool selected = week == m_selectedWeek && r == m_selectedDay;
             if (g && selected) {
-                g->m_color = 0xFF01B5C0u;
+                // The chosen day: gold glass under a gold frame, the grass still showing through.
+                g->m_color = 0x70ECB42Cu;
                 g->FillRect(SX(x + 54), SY(175 + 56 * r), SX(71), SY(54));
+                g->m_color = 0xFFECB42Cu;
+                g->DrawRect(SX(x + 54), SY(175 + 56 * r), SX(71), SY(54));
                 g->m_color = 0xFFFFFFFFu;
                 // The next competition day after today (today's own at the season's last day).
                 const int today = m_todayWeek * 2 + m_todayDay;
@@ -347,10 +352,7 @@ void CMasterLeagueRulesMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
     if (!g)
         return;
-    g->m_color = 0x80000000u;
-    g->FillRect(SX(46), SY(46), SX(383), SY(254));
-    g->m_color = 0xFF533D85u;
-    g->DrawRect(SX(45), SY(45), SX(384), SY(255));
+    CMenuFactory::DrawPanel(g, SX(45), SY(45), SX(384), SY(255));
     g->m_color = 0xFFFFFFFFu;
 }
 
@@ -359,9 +361,9 @@ void CMasterLeagueRulesMenu::DrawItems(CGraphics* g) {
     const char* text = StringInGame::GetText(2061);
     if (!g || !font || !text)
         return;
-    int x = 90, y = 80;
+    int x = SX(90), y = SY(80); // frame pixels, as the layout's points are
     m_pFactory->GetReferencePoint(86, 0, x, y);
     font->InitPage(text, SX(312));
     font->SetFontColor(0);
-    font->DrawPage(g, text, SX(x), SY(y + m_scrollOffset), 20, SY(7));
+    font->DrawPage(g, text, x, y + SY(m_scrollOffset), 20, SY(7));
 }

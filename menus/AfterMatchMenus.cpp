@@ -887,12 +887,12 @@ void CAllMatchResultMenu::GoNext() {
 void CAllMatchResultMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
     int x = 0, y = 0;
-    m_pFactory->GetReferencePoint(49, 0, x, y);
+    m_pFactory->GetReferencePoint(49, 0, x, y); // frame pixels
     if (x == 0 && y == 0) {
-        x = 9;
-        y = 40;
+        x = SX(9);
+        y = SY(40);
     }
-    Outline(g, kFrame, SX(x), SY(y), SX(462), SY(246));
+    Outline(g, kFrame, x, y, SX(462), SY(246));
 }
 
 void CAllMatchResultMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, 1405); }
@@ -1040,13 +1040,11 @@ void CTrophyDisplayMenu::DrawItems(CGraphics* g) {
         m_pFactory->PlayTrack(3);
     }
     int px = 0, py = 0;
-    m_pFactory->GetReferencePoint(27, 0, px, py);
+    m_pFactory->GetReferencePoint(27, 0, px, py); // frame pixels
     if (px == 0 && py == 0) {
-        px = 50;
-        py = 50;
+        px = SX(50);
+        py = SY(50);
     }
-    px = SX(px);
-    py = SY(py);
     Fill(g, 0x80000000u, px, py, SX(380), SY(230));
     Outline(g, kFrame, px, py, SX(380), SY(230));
     PaintFrame(m_pFactory->GetMenuSprite(MENU_SPRITE_TROPHIES), g, m_achievementId, SX(216), py + SY(15));

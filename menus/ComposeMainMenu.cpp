@@ -246,7 +246,8 @@ void CComposeMainMenu::GoNext() {
 // Drawing
 
 void CComposeMainMenu::DrawButton(CGraphics* g, ASprite* sprite, int row, int textId, bool pressed) {
-    int px = 20, py = 88;
+    // The layout's points are in frame pixels already.
+    int px = SX(20), py = SY(88);
     m_pFactory->GetReferencePoint(136, 1, px, py);
     const int rowOffset = row * static_cast<int>(25 * SCALE_LEVEL_BG_Y);
     const int language = m_pHost->GetLanguageIndex();
@@ -256,19 +257,19 @@ void CComposeMainMenu::DrawButton(CGraphics* g, ASprite* sprite, int row, int te
         nudgeX = 9;
     else if (language == 2 && (textId == 2109 || textId == 71))
         nudgeX = 2;
-    const int nudgeY = language == 5 || textId == 2102 ? 4 : (language > 5 ? 8 : 0);
+    const int nudgeY = language == 5 ? 4 : (language > 5 ? 8 : 0);
     CFont* font = m_pFonts[2];
     int tx, ty, sx, sy;
     if (pressed && disabled) {
         sx = SX(20);
         sy = SY(88) + rowOffset;
         tx = SX(103) + nudgeX;
-        ty = SY(88 + 5) + rowOffset + (language == 6 ? 8 : 0);
+        ty = SY(88 + 5) + rowOffset + nudgeY;
     } else {
-        sx = SX(px);
-        sy = SY(py) + rowOffset;
-        tx = SX(px + 83) + nudgeX;
-        ty = static_cast<int>((py + (pressed ? 4 : 5)) * SCALE_LEVEL_BG_Y) + 5 + rowOffset + nudgeY;
+        sx = px;
+        sy = py + rowOffset;
+        tx = px + SX(83) + nudgeX;
+        ty = py + SY(5) + rowOffset + nudgeY; // the label's top on the plate's upper third
     }
     if (g) {
         g->m_color = disabled ? kGreyTint : 0xFFFFFFFFu;
@@ -284,13 +285,13 @@ void CComposeMainMenu::DrawButton(CGraphics* g, ASprite* sprite, int row, int te
 
 void CComposeMainMenu::DrawItems(CGraphics* g) {
     CComposeMatchRuler* career = GetCareer();
-    int fx = 28, fy = 51;
+    int fx = SX(28), fy = SY(51);
     m_pFactory->GetReferencePoint(81, 2, fx, fy);
     if (g && career) {
         const int team = career->GetMyTeamId();
         g->m_color = 0xFFFFFFFFu;
-        m_pFactory->DrawFlag(g, team, SX(fx), SY(fy));
-        m_pFactory->DrawScrollingText(g, CDataBase::GetTeamName(team), SX(fx + 50), SY(61), SX(100), SY(20), 2, 0,
+        m_pFactory->DrawFlag(g, team, fx, fy);
+        m_pFactory->DrawScrollingText(g, CDataBase::GetTeamName(team), fx + SX(50), SY(61), SX(120), SY(20), 2, 0,
                                       false);
     }
     ASprite* sprite = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02);

@@ -315,11 +315,11 @@ void CCupLeagueMainMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
     int px = 0, py = 0;
     m_pFactory->GetReferencePoint(19, 1, px, py);
-    g->m_color = 0x80000000u;
+    CMenuFactory::DrawPanel(g, px - SX(200), py, SX(192), SY(246));
+    CMenuFactory::DrawPanel(g, px, py, SX(263), SY(246));
+    g->m_color = kMenuScreenColour;
     g->FillRect(px + SX(9), py + SY(65), SX(248), SY(177));
     g->m_color = kLineColour;
-    g->DrawRect(px - SX(200), py, SX(192), SY(246));
-    g->DrawRect(px, py, SX(263), SY(246));
     g->DrawRect(px, py, SX(263), SY(23));
     g->FillRect(px + SX(14), py + SY(92), SX(239), 1);
     g->m_color = 0xFFFFFFFFu;

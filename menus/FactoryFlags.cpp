@@ -189,6 +189,16 @@ int CMenuFactory::UpdateTouchFlagPageGroup(int x, int y, int& cell, int columns)
 
 void CMenuFactory::DrawScrollingName(CGraphics* g, const char* text, int x, int y, int w, int h, int font,
                                      unsigned colour, int align, bool second, int clipDy) {
+    DrawScrollingBox(g, text, x, y, w, h, font, colour, align, m_scrollCounters[second ? 1 : 0], clipDy);
+}
+
+void CMenuFactory::DrawScrollingText(CGraphics* g, const char* text, int x, int y, int w, int h, int font,
+                                     unsigned colour, bool second) {
+    DrawScrollingBox(g, text, x, y, w, h, font, colour, 0, m_scrollCounters[second ? 3 : 2], 0);
+}
+
+void CMenuFactory::DrawScrollingBox(CGraphics* g, const char* text, int x, int y, int w, int h, int font,
+                                    unsigned colour, int align, int& counter, int clipDy) {
     CFont* f = m_pHost->GetFont(font);
     if (!g || !text || !f)
         return;
@@ -204,26 +214,11 @@ void CMenuFactory::DrawScrollingName(CGraphics* g, const char* text, int x, int 
         else
             f->DrawString(g, text, x + SX(2), y + SY(2), align);
     } else {
-        int& c = m_scrollCounters[second ? 1 : 0];
-        f->DrawString(g, text, x + w - c, y + SY(2), 0);
-        if (++c > w + tw)
-            c = 0;
+        f->DrawString(g, text, x + w - counter, y + SY(2), 0);
+        if (++counter > w + tw)
+            counter = 0;
     }
     g->ResetClip();
-}
-
-void CMenuFactory::DrawScrollingText(CGraphics* g, const char* text, int x, int y, int w, int, int font,
-                                     unsigned colour, bool second) {
-    CFont* f = m_pHost->GetFont(font);
-    if (!g || !text || !f)
-        return;
-    g->m_color = colour;
-    f->UpdateStringSize(text, CFont::GlyphFontOf(m_pHost->GetLanguageIndex()) != nullptr);
-    const int tw = f->GetStringWidth();
-    int& c = m_scrollCounters[second ? 3 : 2];
-    f->DrawString(g, text, x + w - c, y + 2, 0);
-    if (++c > w + tw)
-        c = 0;
 }
 
 void CMenuFactory::FillRoundRect(CGraphics* g, int x, int y, int w, int h, unsigned colour) {
@@ -243,6 +238,16 @@ void CMenuFactory::DrawPanel(CGraphics* g, int x, int y, int w, int h) {
     g->FillRect(x + 1, y + 1, w - 2, h - 2);
     g->m_color = kMenuLineColour;
     g->DrawRect(x, y, w, h);
+    g->m_color = 0xFFFFFFFFu;
+}
+
+void CMenuFactory::DrawPanelHeader(CGraphics* g, int x, int y, int w, int h) {
+    if (!g || w <= 2 || h <= 3)
+        return;
+    g->m_color = 0xF0203A78u;
+    g->FillRect(x + 1, y + 1, w - 2, h - 3);
+    g->m_color = 0xFFECB42Cu;
+    g->FillRect(x + 1, y + h - 2, w - 2, 2);
     g->m_color = 0xFFFFFFFFu;
 }
 

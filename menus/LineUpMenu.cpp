@@ -420,12 +420,11 @@ void CFormationMenu::DrawItems(CGraphics* g) {
 void CFormationMenu::DrawOverlay(CGraphics* g) {
     g->m_color = 0x80000000u;
     g->FillRect(SX(112), SY(92), SX(257), SY(157));
-    g->m_color = 0xFF533D85u;
+    g->m_color = kMenuLineColour;
     g->DrawRect(SX(112), SY(92), SX(257), SY(157));
     g->m_color = kWhite;
+    CMenuFactory::DrawPanelHeader(g, SX(112), SY(92), SX(257), SY(34));
     ASprite* frames = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01);
-    if (frames)
-        frames->PaintFrame(g, 20, SX(110), SY(90), 0, 0, 0);
     CFont* font = m_pFonts[2];
     auto button = [&](int text, int x, int y, bool lit) {
         g->m_color = kWhite;

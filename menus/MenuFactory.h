@@ -60,6 +60,9 @@ void RegisterStandingsMenus();
 // The line colour of the menus' panels and frames: the steel blue of the buttons' rims, the same on
 // every screen.
 constexpr unsigned kMenuLineColour = 0xFF8097C8u;
+// The dark navy screen inside a panel that scrolling pages run over (tables, fixtures, scorers): it
+// stands apart from the night sky and the stands behind it.
+constexpr unsigned kMenuScreenColour = 0xA0183468u;
 
 enum MENU_ASPRITE {
     MENU_SPRITE_PAUSE = 4,
@@ -180,6 +183,7 @@ public:
     // centred, 8 right, else left); second picks the other counter.
     void DrawScrollingName(CGraphics* g, const char* text, int x, int y, int w, int h, int font, unsigned colour,
                            int align, bool second, int clipDy);
+    // The same, kept left, with its own two counters.
     void DrawScrollingText(CGraphics* g, const char* text, int x, int y, int w, int h, int font, unsigned colour,
                            bool second);
     static void FillRoundRect(CGraphics* g, int x, int y, int w, int h, unsigned colour);
@@ -187,6 +191,9 @@ public:
     // A panel of the menus' one look: dark glass over the background, framed in the line colour.
     // Drawn before what it holds.
     static void DrawPanel(CGraphics* g, int x, int y, int w, int h);
+    // The title strip across the top of a question box or overlay panel: navy under a gold line, as the
+    // title bar. Drawn before the title's text.
+    static void DrawPanelHeader(CGraphics* g, int x, int y, int w, int h);
     // Draw calls the last DrawFlagPageGroup made (the benchmark reads it).
     int m_nFlagFrameCounter = 0;
     // The grid's rows shown: from the first (drawn at the grid's top, and touched there), at most
@@ -272,4 +279,7 @@ private:
     bool m_bFlagAtlasMissingLogged = false;
     void LoadSpriteSlot(int slot, const char* name);
     void DeleteSlot(int slot);
+    // The scrolling names' drawing, clipped to their box, on one of the counters.
+    void DrawScrollingBox(CGraphics* g, const char* text, int x, int y, int w, int h, int font, unsigned colour,
+                          int align, int& counter, int clipDy);
 };

@@ -333,11 +333,11 @@ void CPauseMenu::DrawItems(CGraphics* g) {
 }
 
 void CPauseMenu::DrawMatchInfo(CGraphics* g) {
-    // The reference point is in the 480-wide layout frame; the panel is laid out around it.
+    // The reference point is in frame pixels (the layout is read scaled); the panel is laid out around it.
     int rx = 0, ry = 0;
     m_pFactory->GetReferencePoint(1, 1, rx, ry);
-    const int cx = rx == 0 ? GL_VIEWPORT_WIDTH / 2 : SX(rx);
-    const int cy = SY(ry);
+    const int cx = rx == 0 ? GL_VIEWPORT_WIDTH / 2 : rx;
+    const int cy = ry;
     g->m_color = kWhite;
     if (ASprite* pause = m_pFactory->GetMenuSprite(MENU_SPRITE_PAUSE))
         pause->PaintFrame(g, 148, cx - (pause->GetFrameWidth(148) + 512) / 2, cy / 3 - 20, 0, 0, 0);
@@ -738,8 +738,7 @@ void CConfirmMenu::DrawBG(CGraphics* g) {
 
 void CConfirmMenu::DrawQuestionBox(CGraphics* g) {
     DrawBox(g, 112, 92, 257, 157, kBoxFill);
-    if (ASprite* frame = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01))
-        frame->PaintFrame(g, 20, SX(110), SY(90), 0, 0, 0);
+    CMenuFactory::DrawPanelHeader(g, SX(112), SY(92), SX(257), SY(34));
     if (CFont* font = m_pFonts[2]) {
         font->SetFontColor(0);
         font->DrawString(g, 1618, SX(240), SY(110), 3);
@@ -764,20 +763,22 @@ void CConfirmMenu::DrawItems(CGraphics* g) {
     const int textDy = lang >= 6 ? 22 - 12 : 22 - 3;
     const bool single = m_nKind == 11 || m_nKind == 12;
     for (int item = single ? 0 : 1; item >= 0; --item) {
-        int x = 0, y = 0;
+        int x = 0, y = 0; // frame pixels, as the layout's points are
         m_pFactory->GetReferencePoint(109, item == 1 ? 0 : 1, x, y);
         if (x == 0 && y == 0) {
-            x = item == 1 ? 110 : 281;
-            y = 202;
+            x = SX(item == 1 ? 110 : 281);
+            y = SY(202);
         }
         const bool lit = m_nFocus == item || m_nTouchedCommand == item;
         g->m_color = kWhite;
         if (buttons)
-            buttons->PaintFrame(g, lit ? 9 : 8, SX(x), SY(y), 0, 0, 0);
+            buttons->PaintFrame(g, lit ? 9 : 8, x, y, 0, 0, 0);
         if (font) {
             const int text = m_nKind == 1 ? (item == 1 ? 207 : 206) : (item == 1 ? 2341 : 238);
             font->SetFontColor(0);
-            font->DrawString(g, text, SX(x + 45), SY(y + textDy), 3);
+            // Centred on the button's plate.
+            const int half = buttons ? buttons->GetFrameWidth(lit ? 9 : 8) / 2 : SX(45);
+            font->DrawString(g, text, x + half, y + SY(textDy), 3);
         }
     }
 }
@@ -797,17 +798,17 @@ void CConfirmMenu::DrawHistoryChallengeInfo(CGraphics* g) {
         font->DrawPage(g, message, SX(245), SY(166), 3, 0);
     }
     int x = 0, y = 0;
-    m_pFactory->GetReferencePoint(109, 1, x, y);
+    m_pFactory->GetReferencePoint(109, 1, x, y); // frame pixels
     if (y == 0)
-        y = 202;
+        y = SY(202);
     ASprite* buttons = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01);
     const int frame = m_nFocus == 0 ? 9 : 8;
     const int w = buttons ? buttons->GetFrameWidth(frame) : 0;
     g->m_color = kWhite;
     if (buttons)
-        buttons->PaintFrame(g, frame, SX(240) - w / 2, SY(y), 0, 0, 0);
+        buttons->PaintFrame(g, frame, SX(240) - w / 2, y, 0, 0, 0);
     if (font)
-        font->DrawString(g, 238, SX(240), SY(y + 19), 3);
+        font->DrawString(g, 238, SX(240), y + SY(19), 3);
 }
 
 void CConfirmMenu::DrawContinueMenu(CGraphics* g) {

@@ -23,8 +23,8 @@ constexpr int kPhasePaused = 2;
 constexpr int kMenuPause = 1;
 constexpr int kSfxClick = 373;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kPanel = 0xFF533D85u;
-constexpr uint32_t kButton = 0xE0302050u;
+constexpr uint32_t kPanel = kMenuLineColour;
+constexpr uint32_t kButton = 0xE0203A78u; // the navy of the menus' buttons
 constexpr uint32_t kButtonLit = 0xF0E0A020u;
 
 int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
@@ -255,8 +255,7 @@ void CMusicBoxMenu::GoBack() {
 
 void CMusicBoxMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
-    g->m_color = kPanel;
-    g->FillRect(SX(210), SY(40), SX(262), SY(246));
+    CMenuFactory::DrawPanel(g, SX(210), SY(40), SX(262), SY(246));
     g->m_color = kWhite;
 }
 

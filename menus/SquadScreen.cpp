@@ -33,7 +33,7 @@ namespace {
 constexpr int kStateMatch = 3;
 constexpr int kModeFromMatch = 3;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kPanelLine = 0xFF533D85u;
+constexpr uint32_t kPanelLine = kMenuLineColour;
 constexpr uint32_t kPanelFill = 0x70000000u;
 constexpr int kNationCount = 74;
 // The chart's ability order: the record's skills 5, 0, 4, 3, 2, 1, 7, 6 (up-left first, clockwise).

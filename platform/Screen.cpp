@@ -390,6 +390,9 @@ bool Screen::saveFrame(const std::string& path) {
     const int w = FrameMapping::kFrameWidth, h = FrameMapping::kFrameHeight;
     std::vector<unsigned char> pixels;
     readFrame(pixels);
+    // The screen shows no transparency: what blending left in the frame's alpha is not saved.
+    for (size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255;
 
     FILE* file = fopen(path.c_str(), "wb");
     if (!file) {

@@ -1,5 +1,6 @@
-// The menus' look from the real game: menu-script's screenshots of the language, title, play, team and
-// kit menus, each with and without its texts, read beside the background picture the build drew.
+// The menus' look from the real game: menu-script's screenshots of the language, title, play, game-mode,
+// team, kit and options menus and of the cup, club career and footballer career hubs, each with and
+// without its texts, read beside the background picture the build drew.
 #include "tests/menus/ScreenPicture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
@@ -135,12 +136,19 @@ std::vector<Box> ItemBoxes(const std::string& menu) {
     } else if (menu == "modes") {
         for (int i = 0; i < 10; ++i)
             boxes.push_back({i < 5 ? 50 : 290, 52 + 45 * (i % 5), 140, 34});
+    } else if (menu == "cuphub") {
+        for (int i = 0; i < 5; ++i)
+            boxes.push_back({10, 148 + 27 * i, 190, 25});
+    } else if (menu == "career" || menu == "hero") {
+        for (int i = 0; i < 7; ++i)
+            boxes.push_back({20, 88 + 25 * i, 180, 24});
     }
     return boxes;
 }
 
 // From a first start: the language menu, English, the splash, the title menu, the play menu, the game
-// modes, a friendly's team choice and its kit choice; each shot once without texts, then with them.
+// modes, a friendly's team choice and its kit choice, the options, then a new cup's hub and the hubs of
+// a new club career and a new footballer's career; each shot once without texts, then with them.
 const char kWalk[] = "frames 20\n"
                      "@language\n"
                      "tap 250 135\nframes 60\ntap 512 300\nframes 30\n"
@@ -153,7 +161,15 @@ const char kWalk[] = "frames 20\n"
                      "tap 200 100\nframes 40\n"
                      "@team\n"
                      "tap 950 570\nframes 10\ntap 950 570\nframes 10\ntap 950 570\nframes 10\n"
-                     "@kit\n";
+                     "@kit\n"
+                     "menu 23\nframes 20\n"
+                     "@options\n"
+                     "start 0 3\nframes 20\n"
+                     "@cuphub\n"
+                     "career 18 103\nframes 20\n"
+                     "@career\n"
+                     "career 19 103\nframes 20\n"
+                     "@hero\n";
 
 TEST(MenuLook, NoLabelCrossesItsBoxAndNoFlatSquareStandsInForAPicture) {
     TempDir dir("menu-look");
@@ -186,7 +202,9 @@ TEST(MenuLook, NoLabelCrossesItsBoxAndNoFlatSquareStandsInForAPicture) {
         {"language", "MenuBG_01", 6, false},   {"title", "MenuBG_01", 5, true},
         {"play", "MenuBG_Settings6", 5, true}, {"modes", "MenuBG_Settings4", 14, false},
         {"team", "MenuBG_Settings6", 6, false},
-        {"kit", "MenuBG_Settings2", 6, false},
+        {"kit", "MenuBG_Settings2", 6, false},      {"options", "MenuBG_Settings4", 14, false},
+        {"cuphub", "MenuBG_01", 10, false},         {"career", "MenuBG_01", 12, false},
+        {"hero", "MenuBG_01", 12, false},
     };
     for (const auto& m : menus) {
         SCOPED_TRACE(m.menu);
@@ -200,6 +218,11 @@ TEST(MenuLook, NoLabelCrossesItsBoxAndNoFlatSquareStandsInForAPicture) {
         ASSERT_EQ(background.width, 1024); // the background is the picture's top 600 rows
         ASSERT_GE(background.height, 600);
         To565(background);
+        // The screen shows no transparency, and neither does its picture.
+        size_t seeThrough = 0;
+        for (size_t i = 3; i < full.rgba.size(); i += 4)
+            seeThrough += full.rgba[i] != 255;
+        EXPECT_EQ(seeThrough, 0u) << "pixels of the screenshot are not opaque";
         const std::vector<Label> labels = Labels(full, bare, background);
         EXPECT_GE(labels.size(), m.labels) << "the texts were not found";
         for (const Label& l : labels) {

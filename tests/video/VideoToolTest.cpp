@@ -37,6 +37,27 @@ bool Contains(const std::vector<unsigned char>& bytes, const char* text) {
     return std::search(bytes.begin(), bytes.end(), text, text + strlen(text)) != bytes.end();
 }
 
+// What one pixel of a painted RGBA picture should hold.
+struct PixelCase {
+    int x, y;
+    int r, g, b, a; // -1: any value
+    const char* what;
+};
+
+// Checks each case against the picture of the given width (colours exact, cover within one level).
+template <size_t N>
+void ExpectPixels(const std::vector<unsigned char>& rgba, int width, const PixelCase (&cases)[N]) {
+    for (const PixelCase& c : cases) {
+        const unsigned char* px = &rgba[(static_cast<size_t>(c.y) * width + c.x) * 4];
+        if (c.r >= 0) {
+            EXPECT_EQ(px[0], c.r) << c.what;
+            EXPECT_EQ(px[1], c.g) << c.what;
+            EXPECT_EQ(px[2], c.b) << c.what;
+        }
+        EXPECT_NEAR(px[3], c.a, 1) << c.what;
+    }
+}
+
 } // namespace
 
 TEST(VideoTool, SameSourcesGiveTheSameBytes) {
@@ -129,6 +150,14 @@ TEST(VideoTool, RefusesBrokenDescriptionsNamingTheLine) {
         {"box 0 0 0 10 0 1 2 3", 1},
         {"box 0 0 10 10 0 1 2 3 4", 1},
         {"triangle 0 0 1 1 2 2 1 2", 1},
+        {"outline 0 0 10 10 2 1 2 3", 1},
+        {"outline 0 0 10 10 2 6 1 2 3", 1},
+        {"outline 0 0 10 10 6 2 1 2 3", 1},
+        {"outline 0 0 10 10 2 0 1 2 3", 1},
+        {"glow 1 2 0 1 2 3", 1},
+        {"glow 1 2 3 1 2", 1},
+        {"blend sideways", 1},
+        {"blend", 1},
     };
     for (const auto& c : cases) {
         ClipDescription clip;
@@ -155,11 +184,7 @@ TEST(VideoTool, BoxesTrianglesAndCoverPaintTheirPixels) {
     std::vector<unsigned char> rgba(64 * 32 * 4);
     painter.paintRGBA(0, rgba.data());
     auto at = [&](int x, int y, int c) { return static_cast<int>(rgba[(static_cast<size_t>(y) * 64 + x) * 4 + c]); };
-    const struct {
-        int x, y;
-        int r, g, b, a; // -1: any value
-        const char* what;
-    } cases[] = {
+    const PixelCase cases[] = {
         {10, 0, 200, 0, 0, 255, "the box's top row is its first colour"},
         {10, 19, 0, 0, 200, 255, "its bottom row the second"},
         {0, 0, -1, -1, -1, 0, "a rounded corner leaves the background"},
@@ -168,14 +193,7 @@ TEST(VideoTool, BoxesTrianglesAndCoverPaintTheirPixels) {
         {46, 2, 255, 255, 255, 255, "inside the triangle"},
         {62, 18, -1, -1, -1, 0, "beyond its long side"},
     };
-    for (const auto& c : cases) {
-        if (c.r >= 0) {
-            EXPECT_EQ(at(c.x, c.y, 0), c.r) << c.what;
-            EXPECT_EQ(at(c.x, c.y, 1), c.g) << c.what;
-            EXPECT_EQ(at(c.x, c.y, 2), c.b) << c.what;
-        }
-        EXPECT_NEAR(at(c.x, c.y, 3), c.a, 1) << c.what;
-    }
+    ExpectPixels(rgba, 64, cases);
     // The midpoint of the blend lies between the two colours.
     EXPECT_NEAR(at(10, 10, 0), 105, 12);
     EXPECT_NEAR(at(10, 10, 2), 95, 12);
@@ -227,4 +245,51 @@ TEST(VideoTool, CommandLine) {
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.output.find("line 2"), std::string::npos) << bad.output;
     EXPECT_FALSE(std::filesystem::exists(dir / "o.mov"));
+}
+
+// The outline, the blend across and the glow: a rim that leaves the box's middle, colours running from
+// the left column to the right one, and a light whose cover falls towards its edge.
+TEST(VideoTool, OutlinesBlendsAcrossAndGlowsPaintTheirPixels) {
+    ClipDescription clip;
+    std::string error;
+    ASSERT_TRUE(ParseClipDescription("size 96 32\nframes 1\ntransparent\n"
+                                     "outline 0 0 30 30 8 3 255 255 255\n"
+                                     "blend across\n"
+                                     "box 32 0 30 20 0 200 0 0 0 0 200\n"
+                                     "glow 80 16 15 255 240 200\n",
+                                     &clip, &error))
+        << error;
+    ASSERT_EQ(clip.elements.size(), 3u);
+    EXPECT_EQ(clip.elements[0].kind, ClipElement::Outline);
+    EXPECT_EQ(clip.elements[0].thickness, 3);
+    EXPECT_FALSE(clip.elements[0].across);
+    EXPECT_TRUE(clip.elements[1].across);
+    EXPECT_EQ(clip.elements[2].kind, ClipElement::Glow);
+    ClipPainter painter;
+    ASSERT_TRUE(painter.init(clip, ELEVEN_FONT_DIR, &error)) << error;
+    std::vector<unsigned char> rgba(96 * 32 * 4);
+    painter.paintRGBA(0, rgba.data());
+    auto at = [&](int x, int y, int c) { return static_cast<int>(rgba[(static_cast<size_t>(y) * 96 + x) * 4 + c]); };
+    const PixelCase cases[] = {
+        {15, 1, 255, 255, 255, 255, "the outline's top edge"},
+        {1, 15, 255, 255, 255, 255, "its left edge"},
+        {15, 15, -1, -1, -1, 0, "the outline's middle is left open"},
+        {15, 5, -1, -1, -1, 0, "just inside its rim"},
+        {0, 0, -1, -1, -1, 0, "its rounded corner"},
+        {32, 10, 200, 0, 0, 255, "the blend across starts at the left column"},
+        {61, 10, 0, 0, 200, 255, "and ends at the right one"},
+        {80, 31, -1, -1, -1, 0, "the glow is gone at its edge"},
+    };
+    ExpectPixels(rgba, 96, cases);
+    // The glow is its colour, nearly whole at its centre (the pixel's centre lies half a pixel off it).
+    EXPECT_EQ(at(80, 16, 0), 255);
+    EXPECT_EQ(at(80, 16, 1), 240);
+    EXPECT_EQ(at(80, 16, 2), 200);
+    EXPECT_GT(at(80, 16, 3), 220);
+    // The blend across is the same down a column; the glow thins out steadily from its centre.
+    EXPECT_EQ(at(40, 2, 0), at(40, 18, 0));
+    EXPECT_GT(at(40, 2, 0), at(50, 2, 0));
+    EXPECT_GT(at(86, 16, 3), at(90, 16, 3));
+    EXPECT_GT(at(90, 16, 3), at(93, 16, 3));
+    EXPECT_GT(at(93, 16, 3), 0);
 }

@@ -49,6 +49,7 @@ bool ParseClipDescription(const std::string& source, ClipDescription* clip, std:
     int number = 0;
     int appear = 0;
     int opacity = 255;
+    bool across = false;
     while (std::getline(lines, line)) {
         ++number;
         auto fail = [&](const std::string& what) {
@@ -111,27 +112,61 @@ bool ParseClipDescription(const std::string& source, ClipDescription* clip, std:
             if (!numbers({kByte}, v))
                 return fail("opacity needs a value from 0 to 255");
             opacity = v[0];
-        } else if (command == "box") {
+        } else if (command == "blend") {
+            if (count != 1 || quoted[1] || (words[1] != "down" && words[1] != "across"))
+                return fail("blend needs down or across");
+            across = words[1] == "across";
+        } else if (command == "box" || command == "outline") {
             ClipElement e;
-            e.kind = ClipElement::Box;
+            const bool outline = command == "outline";
+            e.kind = outline ? ClipElement::Outline : ClipElement::Box;
             e.appear = appear;
             e.opacity = static_cast<unsigned char>(opacity);
-            const bool blend = count == 11;
-            const bool ok = blend ? numbers({kCoord, kCoord, {1, 4096}, {1, 4096}, {0, 2048}, kByte, kByte, kByte, kByte,
-                                             kByte, kByte},
-                                            v)
-                                  : numbers({kCoord, kCoord, {1, 4096}, {1, 4096}, {0, 2048}, kByte, kByte, kByte}, v);
+            e.across = across;
+            // The outline's thickness comes after the radius; the colours follow either.
+            const size_t shape = outline ? 6 : 5;
+            const bool blend = count == shape + 6;
+            bool ok = false;
+            if (outline)
+                ok = blend ? numbers({kCoord, kCoord, {1, 4096}, {1, 4096}, {0, 2048}, {1, 2048}, kByte, kByte, kByte,
+                                      kByte, kByte, kByte},
+                                     v)
+                           : numbers({kCoord, kCoord, {1, 4096}, {1, 4096}, {0, 2048}, {1, 2048}, kByte, kByte, kByte}, v);
+            else
+                ok = blend ? numbers({kCoord, kCoord, {1, 4096}, {1, 4096}, {0, 2048}, kByte, kByte, kByte, kByte, kByte,
+                                      kByte},
+                                     v)
+                           : numbers({kCoord, kCoord, {1, 4096}, {1, 4096}, {0, 2048}, kByte, kByte, kByte}, v);
             if (!ok || 2 * v[4] > v[2] || 2 * v[4] > v[3])
-                return fail("box needs X Y W H RADIUS R G B [R2 G2 B2], the radius at most half the width and height");
+                return fail(outline ? "outline needs X Y W H RADIUS THICKNESS R G B [R2 G2 B2], the radius at most half "
+                                      "the width and height"
+                                    : "box needs X Y W H RADIUS R G B [R2 G2 B2], the radius at most half the width and "
+                                      "height");
+            if (outline && (2 * v[5] > v[2] || 2 * v[5] > v[3]))
+                return fail("outline's thickness is at most half the width and height");
             e.x = v[0];
             e.y = v[1];
             e.width = v[2];
             e.height = v[3];
             e.radius = v[4];
+            e.thickness = outline ? v[5] : 0;
             for (int c = 0; c < 3; ++c) {
-                e.rgb[c] = static_cast<unsigned char>(v[5 + c]);
-                e.bottom[c] = static_cast<unsigned char>(v[(blend ? 8 : 5) + c]);
+                e.rgb[c] = static_cast<unsigned char>(v[shape + c]);
+                e.bottom[c] = static_cast<unsigned char>(v[(blend ? shape + 3 : shape) + c]);
             }
+            clip->elements.push_back(e);
+        } else if (command == "glow") {
+            ClipElement e;
+            e.kind = ClipElement::Glow;
+            e.appear = appear;
+            e.opacity = static_cast<unsigned char>(opacity);
+            if (!numbers({kCoord, kCoord, {1, 4096}, kByte, kByte, kByte}, v))
+                return fail("glow needs X Y RADIUS R G B");
+            e.x = v[0];
+            e.y = v[1];
+            e.radius = v[2];
+            for (int c = 0; c < 3; ++c)
+                e.rgb[c] = e.bottom[c] = static_cast<unsigned char>(v[3 + c]);
             clip->elements.push_back(e);
         } else if (command == "triangle") {
             ClipElement e;

@@ -212,29 +212,35 @@ void ClipPainter::paintRGBA(int frame, unsigned char* rgba) const {
             }
             continue;
         }
-        if (e.kind == ClipElement::Box) {
-            // Coverage from the signed distance to the rounded rectangle; the colour blends by row.
+        if (e.kind == ClipElement::Box || e.kind == ClipElement::Outline) {
+            // Coverage from the signed distance to the rounded rectangle (an outline keeps only the band
+            // within its thickness of the edge); the colour blends by row, or by column across.
             const float r = static_cast<float>(e.radius);
             const float hw = static_cast<float>(e.width) / 2, hh = static_cast<float>(e.height) / 2;
             const float cx = static_cast<float>(e.x) + hw, cy = static_cast<float>(e.y) + hh;
+            const float band = e.kind == ClipElement::Outline ? static_cast<float>(e.thickness) : -1.0f;
             const int x0 = std::max(0, e.x), x1 = std::min(w - 1, e.x + e.width - 1);
             const int y0 = std::max(0, e.y), y1 = std::min(h - 1, e.y + e.height - 1);
-            for (int y = y0; y <= y1; ++y) {
-                const float t = e.height > 1 ? static_cast<float>(y - e.y) / static_cast<float>(e.height - 1) : 0.0f;
-                unsigned char colour[3];
-                for (int c = 0; c < 3; ++c)
-                    colour[c] = static_cast<unsigned char>(
-                        std::lround(static_cast<float>(e.rgb[c]) + (static_cast<float>(e.bottom[c]) - e.rgb[c]) * t));
+            const int span = e.across ? e.width : e.height;
+            for (int y = y0; y <= y1; ++y)
                 for (int x = x0; x <= x1; ++x) {
                     const float qx = std::fabs(static_cast<float>(x) + 0.5f - cx) - (hw - r);
                     const float qy = std::fabs(static_cast<float>(y) + 0.5f - cy) - (hh - r);
                     const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
                     const float d = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
-                    const float coverage = Clamp01(0.5f - d);
-                    if (coverage > 0.0f)
-                        blend(x, y, alpha * coverage, colour);
+                    float coverage = Clamp01(0.5f - d);
+                    if (band >= 0.0f)
+                        coverage *= Clamp01(d + band + 0.5f);
+                    if (coverage <= 0.0f)
+                        continue;
+                    const int along = e.across ? x - e.x : y - e.y;
+                    const float t = span > 1 ? static_cast<float>(along) / static_cast<float>(span - 1) : 0.0f;
+                    unsigned char colour[3];
+                    for (int c = 0; c < 3; ++c)
+                        colour[c] = static_cast<unsigned char>(std::lround(
+                            static_cast<float>(e.rgb[c]) + (static_cast<float>(e.bottom[c]) - e.rgb[c]) * t));
+                    blend(x, y, alpha * coverage, colour);
                 }
-            }
             continue;
         }
         if (e.kind == ClipElement::Triangle) {
@@ -265,7 +271,8 @@ void ClipPainter::paintRGBA(int frame, unsigned char* rgba) const {
                 }
             continue;
         }
-        // Discs and rings: coverage from the distance of each pixel centre to the centre.
+        // Discs, rings and glows: coverage from the distance of each pixel centre to the centre; a glow's
+        // falls off with the square of the way left to its edge.
         const float outer = static_cast<float>(e.radius);
         const float inner = e.kind == ClipElement::Ring ? outer - static_cast<float>(e.width) : -1.0f;
         const int x0 = std::max(0, e.x - e.radius - 1), x1 = std::min(w - 1, e.x + e.radius + 1);
@@ -276,6 +283,10 @@ void ClipPainter::paintRGBA(int frame, unsigned char* rgba) const {
                 const float dy = static_cast<float>(y) + 0.5f - static_cast<float>(e.y);
                 const float d = std::sqrt(dx * dx + dy * dy);
                 float coverage = Clamp01(outer + 0.5f - d);
+                if (e.kind == ClipElement::Glow) {
+                    const float left = Clamp01(1.0f - d / outer);
+                    coverage = left * left;
+                }
                 if (inner >= 0.0f)
                     coverage *= Clamp01(d - inner + 0.5f);
                 if (coverage > 0.0f)

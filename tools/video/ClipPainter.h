@@ -1,5 +1,5 @@
-// Draws the frames of a clip: background, anti-aliased discs, rings, boxes, triangles and FreeType text, each element
-// fading in from its appear frame, the whole picture fading from and to black. Used by the video tool.
+// Draws the frames of a clip: background, anti-aliased discs, rings, glows, boxes, outlines, triangles and FreeType
+// text, each element fading in from its appear frame, the whole picture fading from and to black. Used by the video tool.
 #pragma once
 
 #include "tools/video/ClipDescription.h"

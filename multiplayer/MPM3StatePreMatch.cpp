@@ -5,6 +5,8 @@
 #include "core/Assert.h"
 #include "core/PlatformServices.h"
 #include "engine/math/Random.h"
+#include "match/MatchServices.h"
+#include "match/TeamManager.h"
 #include "multiplayer/MultiPlayerManager3.h"
 
 #include <algorithm>
@@ -689,6 +691,7 @@ void CMPM3State_SubMain::OnReceivedData(int aid, const void* data, int len) {
         m_parentSheets[side] = sheet;
         UpdateSubInfo(side, sheet);
         m_iParentTaker = taker;
+        ApplyTaker(taker);
         return;
     }
     STeamSheet sheets[2];
@@ -737,6 +740,24 @@ void CMPM3State_SubMain::UpdateSubInfo(int side, const STeamSheet& sheet) {
         memcpy(referee, &sheet.word[kReferee], sizeof referee);
         m_pManager->ApplyRefereeAppearance(referee);
     }
+}
+
+void CMPM3State_SubMain::ApplyTaker(int taker) {
+    const int t = HighByte(taker);
+    CTeamManager* teams = m_pManager ? m_pManager->GetMatchTeamManager() : nullptr;
+    if (t == 0 || !teams || !teams->Roles().taker)
+        return;
+    const int side = t <= 11 ? 0 : 1;
+    const int slot = t <= 11 ? t - 1 : t - 12;
+    int currentSide = -1, currentSlot = -1;
+    teams->FindPlayer(teams->Roles().taker, currentSide, currentSlot);
+    CPlayer* chosen = teams->PlayerAt(side, slot);
+    if (!chosen || (currentSide == side && currentSlot == slot))
+        return;
+    teams->Roles().taker = chosen;
+    if (teams->m_pCamera)
+        teams->m_pCamera->PopCameraMode();
+    teams->SetPlacementState(3);
 }
 
 // The host's settings, always from the sheet of side 0 (the only one that carries them).

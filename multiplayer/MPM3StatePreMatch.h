@@ -180,6 +180,9 @@ private:
     void FillSheet(int side, PreMatchWire::STeamSheet& sheet) const;
     void FillSettingsWords();
     void ApplySettings(const PreMatchWire::STeamSheet& sideZero);
+    // A received taker word (a paused match's free-kick taker menu): when a set piece has a taker
+    // and the word names another line-up slot, that player takes it and the placement restarts.
+    void ApplyTaker(int taker);
     int m_iReadyUpdates = 0;
     uint8_t m_buffer[PreMatchWire::kSheetsHostSize] = {};
 };

@@ -6,6 +6,7 @@
 #include "multiplayer/PreMatchWire.h"
 
 #include "core/PlatformServices.h"
+#include "match/TeamManager.h"
 
 #include <gtest/gtest.h>
 
@@ -695,6 +696,45 @@ TEST(PreMatchStates, AHostAloneConfirmsButStaysInSideChoice) {
     side->SetTeamID(0); // confirmed: the side stays
     EXPECT_EQ(host.m_PlayerInfo[0].m_iTeam, 1);
     host.Release();
+}
+
+// A paused match's free-kick taker menu on the joining device names the taker in its sheet's word.
+TEST(PreMatchStates, TheTakerWordChoosesTheFreeKickTakerOnTheHost) {
+    class CMatchManager : public CMultiPlayerManager3 {
+    public:
+        CTeamManager* GetMatchTeamManager() override { return &teams; }
+        CTeamManager teams;
+    };
+    const struct {
+        int word;
+        int side, slot; // the taker afterwards
+        bool restarted;
+    } cases[] = {
+        {0x0C00, 1, 0, true}, {0x0100, 0, 0, true},  {0x0600, 0, 5, false}, // the taker already: nothing restarts
+        {0, 0, 5, false},     {0x1600, 1, 10, true},
+    };
+    for (const auto& c : cases) {
+        CMatchManager host;
+        host.m_bParent = 1;
+        host.SetPlayerInfo("host", 0);
+        host.SetPlayerInfo("guest", 1);
+        host.m_PlayerInfo[0].m_iTeam = 0;
+        host.m_PlayerInfo[1].m_iTeam = 1;
+        host.teams.Roles().taker = host.teams.PlayerAt(0, 5);
+        host.teams.Status().placementState = 0;
+        ASSERT_TRUE(host.EnterMPState(MPM3_SUB_MAIN, 1, 1));
+        uint8_t b[kSheetsGuestSize];
+        STeamSheet sheet{};
+        WriteSheetsGuest(b, sheet, c.word);
+        host.HandleReceivedData(1, b, sizeof b);
+        int side = -1, slot = -1;
+        host.teams.FindPlayer(host.teams.Roles().taker, side, slot);
+        EXPECT_EQ(side, c.side) << std::hex << c.word;
+        EXPECT_EQ(slot, c.slot) << std::hex << c.word;
+        EXPECT_EQ(host.teams.Status().placementState == 3, c.restarted) << std::hex << c.word;
+        EXPECT_EQ(StateOf<CMPM3State_SubMain>(host)->m_iParentTaker, c.word);
+        host.Release();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -262,7 +262,7 @@ TEST(MplinkTool, PlayedSetUpsTakeBothDevicesToTheSameMatchOverALossyLink) {
         ASSERT_GE(hosts[i]->m_port, 7635) << cases[i].what;
         joins[i] = popen((std::string(MPLINK_TOOL) + " join " + a + " --port " + std::to_string(hosts[i]->m_port) +
                           " --bind " + a + " --frames 400 --drop-every " + std::to_string(cases[i].dropEvery) +
-                          " --prematch " + guestFile + " 2>/dev/null")
+                          " --prematch " + guestFile + (i == 0 ? " --name Zo\xC3\xAB" : "") + " 2>/dev/null")
                              .c_str(),
                          "r");
         ASSERT_NE(joins[i], nullptr);
@@ -288,6 +288,10 @@ TEST(MplinkTool, PlayedSetUpsTakeBothDevicesToTheSameMatchOverALossyLink) {
             }
         }
         EXPECT_NE(LineOf(host.out, "settings"), "");
+        // A name's bytes outside 0x21-0x7E print as '_'.
+        if (i == 0) {
+            EXPECT_TRUE(Has(host.out, "child 1 Zo__")) << host.out;
+        }
         EXPECT_EQ(LineOf(guest, "settings"), LineOf(host.out, "settings"));
         EXPECT_EQ(LineOf(guest, "stadium"), LineOf(host.out, "stadium"));
         EXPECT_EQ(LineOf(guest, "sheet"), LineOf(host.out, "sheet"));

@@ -240,6 +240,21 @@ void CMPM3State_SelectTeam::OnReceivedData(int aid, const void* data, int len) {
     SClubHost message{};
     if (aid != 0 || !Accept(m_pManager, ReadClubHost(data, len, message), "clubs"))
         return;
+    if (Relay()) {
+        // The relay adds the player table and this device's aid, read only when they came.
+        PlayerInfo table[2];
+        int relayAid = 0;
+        const EResult part = ReadClubRelayPart(data, len, table, relayAid);
+        if (part == kMalformed) {
+            Refuse(m_pManager, "relay's player table");
+            return;
+        }
+        if (part == kRead) {
+            memcpy(m_pManager->m_PlayerInfo, table, sizeof table);
+            m_iAID = relayAid + 1;
+            m_pManager->m_iAID = m_iAID;
+        }
+    }
     NewMatchInfo& setUp = m_pManager->GetMatchSetUp();
     for (int side = 0; side < 2; ++side) {
         m_iTeamIDInDBs[side] = static_cast<int16_t>(message.club[side]);

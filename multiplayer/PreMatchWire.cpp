@@ -244,6 +244,27 @@ EResult ReadClubGuest(const void* data, int len, SClubGuest& m) {
                : kMalformed;
 }
 
+int WriteClubHostRelay(uint8_t* out, const SClubHost& m, const PlayerInfo table[2], int relayAid) {
+    WriteClubHost(out, m);
+    memcpy(out + 12, table, 2 * kRecordBytes);
+    Put32(out, 530, relayAid);
+    return kClubHostRelaySize;
+}
+
+EResult ReadClubRelayPart(const void* data, int len, PlayerInfo table[2], int& relayAid) {
+    const uint8_t* in = nullptr;
+    if (Open(data, len, kClubId, kClubHostRelaySize, in) != kRead)
+        return kNotMine;
+    PlayerInfo records[2];
+    memcpy(records, in + 12, sizeof records);
+    const int32_t aid = S32(in, 530);
+    if (!SoundRecord(records[0]) || !SoundRecord(records[1]) || !Flag(aid))
+        return kMalformed;
+    memcpy(table, records, sizeof records);
+    relayAid = aid;
+    return kRead;
+}
+
 EResult ReadStadium(const void* data, int len, int id, SStadium& m) {
     const uint8_t* in = nullptr;
     const EResult r = Open(data, len, id, kStadiumSize, in);

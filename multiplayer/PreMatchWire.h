@@ -15,7 +15,8 @@ struct PlayerInfo;
 //                             relay mode adds the receiver's aid - 1 (s32) at 532
 //                  guest  12: side (s16) at 2, confirmation (u16) at 4, database version (s32) at 8
 //   id 10 club     host  530: club of side 0, side 1 (u16) at 2, 4; frame rate of aid 0, aid 1 at 6, 8;
-//                             confirmation of side 0, side 1 (u8) at 10, 11
+//                             confirmation of side 0, side 1 (u8) at 10, 11; through a relay 534: the
+//                             table of both player records at 12 and the receiver's aid - 1 (s32) at 530
 //                  guest 268: club at 2, confirmation at 4, frame rate at 6, the device's name from 9
 //                             (NUL-ended inside the message)
 //   id 11 stadium both    58: see SStadium
@@ -48,6 +49,7 @@ constexpr int kSideHostSize = 532;
 constexpr int kSideHostRelaySize = 536;
 constexpr int kSideGuestSize = 12;
 constexpr int kClubHostSize = 530;
+constexpr int kClubHostRelaySize = 534;
 constexpr int kClubGuestSize = 268;
 constexpr int kStadiumSize = 58;
 constexpr int kKitHostSize = 8;
@@ -165,6 +167,10 @@ EResult ReadSideHost(const void* data, int len, bool relay, PlayerInfo table[2],
 EResult ReadSideGuest(const void* data, int len, SSideGuest& m);
 EResult ReadClubHost(const void* data, int len, SClubHost& m);
 EResult ReadClubGuest(const void* data, int len, SClubGuest& m);
+// The relay's part of a club message: kNotMine when the message is shorter than 534 bytes (the
+// relay added nothing), else the table and the aid - 1 (0 or 1), checked as the side table's.
+EResult ReadClubRelayPart(const void* data, int len, PlayerInfo table[2], int& relayAid);
+int WriteClubHostRelay(uint8_t* out, const SClubHost& m, const PlayerInfo table[2], int relayAid);
 // id: 11 or 12, the id the reading state expects.
 EResult ReadStadium(const void* data, int len, int id, SStadium& m);
 EResult ReadKitHost(const void* data, int len, SKitHost& m);

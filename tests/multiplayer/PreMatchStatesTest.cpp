@@ -511,6 +511,61 @@ TEST(PreMatchWire, ReadersDropShortAndOutOfRangeMessagesWhole) {
     }
 }
 
+// Through a relay the club message also carries the player table and the receiver's aid, read only
+// when the datagram holds them.
+TEST(PreMatchWire, TheRelaysPartOfTheClubMessageIsReadOnlyWhenItCame) {
+    PlayerInfo table[2]{};
+    table[0] = {1, "host", 0, 255};
+    table[1] = {1, "guest", 1, 255};
+    uint8_t b[kClubHostRelaySize];
+    const SClubHost clubs{{12, 40}, {40, 35}, {0, 1}};
+    const struct {
+        int size, aid;
+        int cut;
+        EResult expected;
+    } cases[] = {
+        {kClubHostRelaySize, 1, 0, kRead},
+        {kClubHostRelaySize, 0, 0, kRead},
+        {kClubHostRelaySize, 2, 0, kMalformed}, // an aid of 3
+        {kClubHostRelaySize, -1, 0, kMalformed},
+        {kClubHostRelaySize, 1, 1, kNotMine}, // 533 bytes: the relay added nothing whole
+        {kClubHostRelaySize, 1, 4, kNotMine},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(WriteClubHostRelay(b, clubs, table, c.aid), c.size);
+        PlayerInfo read[2]{};
+        int aid = -1;
+        EXPECT_EQ(ReadClubRelayPart(b, c.size - c.cut, read, aid), c.expected) << c.aid << " " << c.cut;
+        if (c.expected == kRead) {
+            EXPECT_EQ(aid, c.aid);
+            EXPECT_STREQ(read[1].m_szName, "guest");
+        }
+        SClubHost back{};
+        EXPECT_EQ(ReadClubHost(b, c.size - c.cut, back), kRead);
+        EXPECT_EQ(back.club[1], 40);
+    }
+    // The joining device's club state takes the table and its aid from it.
+    const int mode = CGameNetwork::m_iNetworkMode;
+    {
+        CMultiPlayerManager3 guest; // (a new transport sets the direct mode)
+        CGameNetwork::m_iNetworkMode = 3;
+        guest.m_iAID = 1;
+        ASSERT_TRUE(guest.EnterMPState(MPM3_SELECT_TEAM));
+        WriteClubHostRelay(b, clubs, table, 1);
+        guest.HandleReceivedData(1, b, kClubHostRelaySize);
+        EXPECT_EQ(guest.m_iAID, 2);
+        EXPECT_EQ(guest.GetCurrentState()->m_iAID, 2);
+        EXPECT_STREQ(guest.m_PlayerInfo[0].m_szName, "host");
+        EXPECT_EQ(guest.GetMatchSetUp().teamId[1], 40);
+        WriteClubHostRelay(b, clubs, table, 5);
+        guest.HandleReceivedData(1, b, kClubHostRelaySize);
+        EXPECT_EQ(guest.m_iAID, 2);
+        EXPECT_EQ(guest.GetMalformedCount(), 1);
+        guest.Release();
+    }
+    CGameNetwork::m_iNetworkMode = mode;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The kits' rules (one manager, no link)
 

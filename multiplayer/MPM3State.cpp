@@ -11,6 +11,11 @@ CMPM3State::CMPM3State(CMultiPlayerManager3* manager, int aid)
 
 int CMPM3State::SendData(const void* data, uint16_t len) { return m_pManager ? m_pManager->SetMPData(data, len) : 1; }
 
+int CMPM3State::SendKeepAlive() {
+    static constexpr uint8_t kKeepAlive[4] = {0, 0, 0, 0};
+    return SendData(kKeepAlive, sizeof kKeepAlive);
+}
+
 void CMPM3State::OnReceivedData_Static(CMPM3State* state, int aid, const void* data, int len) {
     if (state)
         state->OnReceivedData(CGameNetwork::m_iNetworkMode == 3 ? aid - 1 : aid, data, len);

@@ -22,6 +22,8 @@ public:
     virtual void OnReceivedData(int, const void*, int) {}
     // Sends one message through the manager; always 1.
     virtual int SendData(const void* data, uint16_t len);
+    // Sends the 4-byte keep-alive (id 0) of a device with nothing of its own to say.
+    int SendKeepAlive();
     // The state's number (an MPMANAGER3_STATE value).
     virtual int GetState() const = 0;
     // The state's per-frame step.

@@ -34,6 +34,17 @@ bool Accept(CMultiPlayerManager3* manager, EResult result, const char* what) {
     return result == kRead;
 }
 
+// On the host: the side the joining device leads (its choices count only for that side), or -1 with
+// the message refused.
+int SideLedByGuest(CMultiPlayerManager3* manager, int hostSide, const char* what) {
+    const int side = manager->m_PlayerInfo[1].m_iTeam;
+    if (side < 0 || side > 1 || side == hostSide || manager->GetTeamLeader(side) != 1) {
+        Refuse(manager, what);
+        return -1;
+    }
+    return side;
+}
+
 int HighByte(int word) { return (static_cast<uint16_t>(word) >> 8) & 0xFF; }
 int LowByte(int word) { return static_cast<uint16_t>(word) & 0xFF; }
 
@@ -213,8 +224,7 @@ void CMPM3State_SelectTeam::UpdateMPMState() {
         const SClubGuest message{m_iTeamIDInDB, m_iConfirmed, GetMP_FPS()};
         SendData(m_buffer, static_cast<uint16_t>(WriteClubGuest(m_buffer, message, mine ? mine->m_szName : "")));
     } else {
-        WriteKeepAlive(m_buffer);
-        SendData(m_buffer, kKeepAliveSize);
+        SendKeepAlive();
     }
 }
 
@@ -225,12 +235,10 @@ void CMPM3State_SelectTeam::OnReceivedData(int aid, const void* data, int len) {
         SClubGuest message{};
         if (aid != 1 || !Accept(m_pManager, ReadClubGuest(data, len, message), "club choice"))
             return;
-        const int side = m_pManager->m_PlayerInfo[1].m_iTeam;
         // Only the leader of the other side chooses for it.
-        if (side < 0 || side > 1 || m_pManager->GetTeamLeader(side) != 1) {
-            Refuse(m_pManager, "club choice from a device that leads no side");
+        const int side = SideLedByGuest(m_pManager, GetTeamID(), "club choice from a device that leads no side");
+        if (side < 0)
             return;
-        }
         m_bTeamConfirmed[side] = static_cast<uint8_t>(message.confirmed);
         m_iTeamIDInDBs[side] = static_cast<int16_t>(message.club);
         m_iFPS[1] = message.frameRate;
@@ -529,11 +537,9 @@ void CMPM3State_SelectStrip::OnReceivedData(int aid, const void* data, int len) 
         SKitGuest message{};
         if (aid != 1 || !Accept(m_pManager, ReadKitGuest(data, len, message), "kit choice"))
             return;
-        const int side = m_pManager->m_PlayerInfo[1].m_iTeam;
-        if (side < 0 || side > 1 || m_pManager->GetTeamLeader(side) != 1) {
-            Refuse(m_pManager, "kit choice from a device that leads no side");
+        const int side = SideLedByGuest(m_pManager, GetTeamID(), "kit choice from a device that leads no side");
+        if (side < 0)
             return;
-        }
         m_bTeamConfirmed[side] = static_cast<uint8_t>(message.confirmed);
         m_iStripTypes[side] = static_cast<int16_t>(message.kit);
         WriteKits();
@@ -552,8 +558,7 @@ void CMPM3State_SelectStrip::OnReceivedData(int aid, const void* data, int len) 
     }
     // Every message from the host is answered, so the link stays alive on a device that sends no
     // choice of its own.
-    WriteKeepAlive(m_buffer);
-    SendData(m_buffer, kKeepAliveSize);
+    SendKeepAlive();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -685,8 +690,7 @@ void CMPM3State_SubMain::UpdateMPMState() {
     if (IsTeamLeader()) {
         SendData(m_buffer, static_cast<uint16_t>(WriteSheetsGuest(m_buffer, m_ownSheet, m_iOwnTaker)));
     } else {
-        WriteKeepAlive(m_buffer);
-        SendData(m_buffer, kKeepAliveSize);
+        SendKeepAlive();
     }
 }
 
@@ -698,11 +702,9 @@ void CMPM3State_SubMain::OnReceivedData(int aid, const void* data, int len) {
         int taker = 0;
         if (aid != 1 || !Accept(m_pManager, ReadSheetsGuest(data, len, sheet, taker), "team sheet"))
             return;
-        const int side = m_pManager->m_PlayerInfo[1].m_iTeam;
-        if (side < 0 || side > 1 || side == GetTeamID() || m_pManager->GetTeamLeader(side) != 1) {
-            Refuse(m_pManager, "team sheet from a device that leads no side");
+        const int side = SideLedByGuest(m_pManager, GetTeamID(), "team sheet from a device that leads no side");
+        if (side < 0)
             return;
-        }
         m_parentSheets[side] = sheet;
         UpdateSubInfo(side, sheet);
         m_iParentTaker = taker;

@@ -189,7 +189,12 @@ IMatchPlayingState* RunningMatch(const CGame& game) { return dynamic_cast<IMatch
 
 void CGame::CMyMultiPlayerManager3::ReturnToMenuState() { m_pGame->SetGameState(CGameState::GameStateMenu); }
 
-void CGame::CMyMultiPlayerManager3::ShowErrorMenu(int) { ChangeMenu(*m_pGame, kMenuMultiplayerError); }
+void CGame::CMyMultiPlayerManager3::ShowErrorMenu(int code) {
+    // The error screen reads its reason from the mode word.
+    if (m_pGame->GetMenuFactory())
+        m_pGame->GetMenuFactory()->m_nMode = code;
+    ChangeMenu(*m_pGame, kMenuMultiplayerError);
+}
 
 void CGame::CMyMultiPlayerManager3::UpdateRemoteKeypad(int index, unsigned mask) {
     // The second key pad replays the other device; through a relay the second and third.

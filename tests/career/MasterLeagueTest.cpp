@@ -4,6 +4,7 @@
 
 #include "career/CareerRulers.h"
 #include "data/DataBase.h"
+#include "data/MatchRulerBase.h"
 #include "data/SaveFileLayout.h"
 #include "data/TeamGroup.h"
 #include "engine/math/Random.h"
@@ -585,4 +586,122 @@ TEST_F(CareerTest, TheRegistryMakesTheCareerForTheTournament) {
     m_t.ExitTournament();
     EXPECT_EQ(GetMasterLeague(), nullptr);
     RulerRegistry::Set(18, nullptr);
+}
+
+namespace {
+
+// The bytes a grade-A season's block lacks against every club of its three competitions at a full
+// squad of 30 (or, with onlyUser, the user's club alone): a 13-byte record for each footballer a club
+// lacks, in each competition's footballer list and, for the user's club, in the squad records. Fails
+// the test when a list does not hold the rosters.
+int MissingSquadBytes(CMasterLeague& c, bool onlyUser) {
+    const int record = static_cast<int>(sizeof(PlayerGoalAssist));
+    const int mine = CMasterLeague::kSquadLimit - CDataBase::GetTeamPlayerCount(c.GetMyTeamId());
+    int missing = mine;
+    for (int k = 0; k < 3; ++k) {
+        auto* ruler = dynamic_cast<CMatchRuler*>(c.GetTypeRuler(k));
+        EXPECT_NE(ruler, nullptr) << k;
+        if (!ruler)
+            return 0;
+        int listed = 0;
+        for (const TeamSortItem& row : ruler->GetTeamSorted()) {
+            const int count = CDataBase::GetTeamPlayerCount(row.teamId);
+            listed += count;
+            if (row.teamId == c.GetMyTeamId() || !onlyUser)
+                missing += CMasterLeague::kSquadLimit - count;
+        }
+        EXPECT_EQ(static_cast<int>(ruler->GetPlayerList().size()), listed) << k;
+    }
+    return missing * record;
+}
+
+} // namespace
+
+// The next season replaces the finished one only when its block fits the save's room for the career.
+// Rooms: the save file's; a room squeezed below the next season's block; and the save's room less the
+// bytes the largest grade-A season (every club at 30 footballers, the 20 seasons' records always
+// written whole) would add, measured on the generated database, which overflows; the user's club at 30
+// with the other clubs as generated still fits.
+TEST_F(CareerTest, TheNextSeasonIsBuiltOnlyWhenItFitsTheSave) {
+    const int room = SaveLayout::kRulerRegions[CMasterLeague::kType].room;
+    EXPECT_EQ(CMasterLeague().GetSaveRoom(), room);
+    EXPECT_EQ(room, 43515);
+
+    enum Room { kSaveRoom, kSqueezed, kOneByteShort, kAllClubsFull, kUserClubFull };
+    struct Case {
+        const char* name;
+        bool gradeA; // start from a grade-A season
+        Room room;
+        int verdict;
+        bool built;
+    };
+    const Case cases[] = {
+        {"promotion into the save's room", false, kSaveRoom, CMasterLeague::kPromotion, true},
+        {"same division into the save's room", false, kSaveRoom, CMasterLeague::kSameGrade, true},
+        {"relegation into the save's room", true, kSaveRoom, CMasterLeague::kRelegation, true},
+        {"promotion into the finished season's size", false, kSqueezed, CMasterLeague::kPromotion, false},
+        {"same division one byte short", true, kOneByteShort, CMasterLeague::kSameGrade, false},
+        {"grade A with every club at 30 footballers", true, kAllClubsFull, CMasterLeague::kSameGrade, false},
+        {"grade A with the user's club at 30 footballers", true, kUserClubFull, CMasterLeague::kSameGrade, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CMasterLeague c;
+        ASSERT_TRUE(c.Init(6, kClub));
+        if (k.gradeA) {
+            ASSERT_TRUE(c.Upgrade());
+        }
+        // A table in the verdict's places: the table orders by points once a round is played.
+        while (c.GetTypeRuler(CCalendar::MATCH_LEAGUE)->GetCurRound() == 0)
+            ASSERT_TRUE(CareerRun::PlayDay(c));
+        const int last = c.IsGradeB() ? 11 : 19;
+        PlaceUser(c, k.verdict == CMasterLeague::kPromotion ? 0 : k.verdict == CMasterLeague::kRelegation ? last : 5);
+        ASSERT_EQ(c.GetGameRanked(), k.verdict);
+        const std::vector<uint8_t> before = CareerBlock(c);
+        const int season = c.GetSeason();
+        const bool gradeB = c.IsGradeB();
+        if (k.room == kSqueezed) {
+            c.SetSaveRoom(static_cast<int>(before.size()));
+        } else if (k.room == kOneByteShort) {
+            // The same draws as the career's own next season below.
+            CMasterLeague probe;
+            ASSERT_TRUE(LoadCareerBlock(probe, before));
+            srand(11);
+            ASSERT_TRUE(probe.SameGrade());
+            c.SetSaveRoom(probe.BlockSize() - 1);
+        } else if (k.room == kAllClubsFull || k.room == kUserClubFull) {
+            const int missing = MissingSquadBytes(c, k.room == kUserClubFull);
+            RecordProperty(k.room == kAllClubsFull ? "all_clubs_full" : "user_club_full", c.BlockSize() + missing);
+            c.SetSaveRoom(room - missing);
+        }
+        srand(11);
+        const bool built = k.verdict == CMasterLeague::kPromotion    ? c.Upgrade()
+                           : k.verdict == CMasterLeague::kRelegation ? c.Degrade()
+                                                                     : c.SameGrade();
+        EXPECT_EQ(built, k.built);
+        if (built) {
+            EXPECT_EQ(c.GetSeason(), season + 1);
+            EXPECT_LE(c.BlockSize(), c.GetSaveRoom());
+            EXPECT_EQ(c.IsGradeB(), k.verdict == CMasterLeague::kRelegation || (gradeB && k.verdict != CMasterLeague::kPromotion));
+            // No club is lost or counted twice: the two divisions make the league cup's 32.
+            std::vector<uint16_t> all = Ids(c.GetTeamSorted(CCalendar::MATCH_LEAGUE));
+            EXPECT_EQ(all.size(), c.IsGradeB() ? 12u : 20u);
+            const std::vector<uint16_t> other = OtherDivision(c);
+            all.insert(all.end(), other.begin(), other.end());
+            EXPECT_EQ(all.size(), 32u);
+            EXPECT_TRUE(Distinct(all));
+            EXPECT_TRUE(Has(all, kClub));
+            // No footballer lost or doubled: the squad records are the club's roster.
+            std::vector<uint16_t> squad;
+            for (const PlayerGoalAssist& p : c.GetPlayerRecords())
+                squad.push_back(static_cast<uint16_t>(+p.playerId));
+            EXPECT_EQ(static_cast<int>(squad.size()), CDataBase::GetTeamPlayerCount(kClub));
+            EXPECT_TRUE(Distinct(squad));
+        } else {
+            // The finished season whole: the same block, season, division and date.
+            EXPECT_EQ(CareerBlock(c), before);
+            EXPECT_EQ(c.GetSeason(), season);
+            EXPECT_EQ(c.IsGradeB(), gradeB);
+        }
+    }
 }

@@ -11,7 +11,11 @@
 #include "tools/competition/CareerRun.h"
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -704,4 +708,93 @@ TEST_F(CareerTest, TheNextSeasonIsBuiltOnlyWhenItFitsTheSave) {
             EXPECT_EQ(c.IsGradeB(), gradeB);
         }
     }
+}
+
+// The season end writes nothing until the hub's entry save, which writes the database copy and the
+// career's block together: a process killed after the next season was built, before or during that
+// save, leaves on file either the finished season (its end replays) or the whole next season.
+TEST_F(CareerTest, AKilledSeasonEndLeavesTheFinishedSeasonOrTheWholeNextOne) {
+    RegisterCareerRulers();
+    m_t.EnterTournament(18);
+    ASSERT_TRUE(m_t.NewTournament());
+    m_t.InitTournament(kClub);
+    CMasterLeague* c = GetMasterLeague();
+    ASSERT_NE(c, nullptr);
+    // The season's last day (the block's date at offset 1), as a played season ends.
+    std::vector<uint8_t> block = CareerBlock(*c);
+    const int32_t lastDay[2] = {CCalendar::kWeeks - 1, 1};
+    std::memcpy(block.data() + 1, lastDay, sizeof lastDay);
+    ASSERT_TRUE(LoadCareerBlock(*c, block));
+    ASSERT_TRUE(m_t.SaveTournament());
+
+    // A kill right after the build (the file keeps the finished season, read back for the next round),
+    // then one a moment into the save that follows.
+    const int delays[] = {-1, 5000};
+    int sawOld = 0, sawNew = 0;
+    for (int delay : delays) {
+        SCOPED_TRACE(delay);
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFds[0]);
+            CMasterLeague* career = GetMasterLeague();
+            if (!career || career->GoToNextMatchDay())
+                _exit(3);
+            const int verdict = career->GetGameRanked();
+            career->GetUpDownGradeItems();
+            const bool built = verdict == CMasterLeague::kPromotion    ? career->Upgrade()
+                               : verdict == CMasterLeague::kRelegation ? career->Degrade()
+                                                                       : career->SameGrade();
+            char mark = built ? 'b' : 'x';
+            if (write(pipeFds[1], &mark, 1) != 1)
+                _exit(4);
+            if (delay >= 0)
+                m_t.AutoSaveTournament();
+            pause();
+            _exit(0);
+        }
+        close(pipeFds[1]);
+        char mark = 0;
+        ASSERT_EQ(read(pipeFds[0], &mark, 1), 1);
+        EXPECT_EQ(mark, 'b');
+        if (delay > 0)
+            usleep(static_cast<useconds_t>(delay));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(pipeFds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        // What the file holds now, read as the game reads it at start-up.
+        m_t.ExitTournament();
+        ASSERT_EQ(m_t.SaveStartUpCheck(), CTournament::kSaveLoaded);
+        m_t.EnterTournament(18);
+        ASSERT_TRUE(m_t.LoadTournament());
+        CMasterLeague* after = GetMasterLeague();
+        ASSERT_NE(after, nullptr);
+        if (delay < 0) {
+            EXPECT_EQ(after->GetSeason(), 0) << "the season end wrote to the save";
+        }
+        if (after->GetSeason() == 0) {
+            ++sawOld;
+            EXPECT_TRUE(after->IsGradeB());
+            // The finished season whole: its last day, whose play item ends the season again.
+            EXPECT_FALSE(after->GoToNextMatchDay());
+        } else {
+            ++sawNew;
+            EXPECT_EQ(after->GetSeason(), 1);
+            EXPECT_EQ(after->GetCurDate().week, 0);
+            std::vector<uint16_t> all = Ids(after->GetTeamSorted(CCalendar::MATCH_LEAGUE));
+            const std::vector<uint16_t> other = OtherDivision(*after);
+            all.insert(all.end(), other.begin(), other.end());
+            EXPECT_EQ(all.size(), 32u);
+            EXPECT_TRUE(Distinct(all));
+        }
+    }
+    // The kill before the save found the finished season.
+    EXPECT_GT(sawOld, 0);
+    RecordProperty("next_season_found", sawNew);
+    RulerRegistry::Set(18, nullptr);
 }

@@ -3,6 +3,7 @@
 #include "career/SeasonEndMenus.h"
 
 #include "career/BecomeLegend.h"
+#include "career/CareerRecords.h"
 #include "career/CareerRulers.h"
 #include "career/MasterLeague.h"
 #include "core/Assert.h"
@@ -34,8 +35,6 @@ constexpr int kUpDownMenu = 121;
 constexpr uint32_t kRuleColour = 0xFF533D85u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kBoxFill = 0x80000000u;
-constexpr uint32_t kYellowCard = 0xFFF2D22Eu;
-constexpr uint32_t kRedCard = 0xFFD8232Au;
 constexpr uint32_t kUpArrow = 0xFF3CC84Bu;
 constexpr uint32_t kDownArrow = 0xFFD8232Au;
 
@@ -74,13 +73,6 @@ std::string LabelNumber(int textId, int n) {
     char text[96];
     std::snprintf(text, sizeof text, "%s %d", TextOr(textId), n);
     return text;
-}
-
-// A small card of the colour, 10 x 14 design units, centred on (x, y) in screen pixels.
-void DrawCard(CGraphics* g, uint32_t colour, int x, int y) {
-    g->m_color = colour;
-    g->FillRect(x - SX(5), y - SY(7), SX(10), SY(14));
-    g->m_color = kWhite;
 }
 
 // An arrow 16 design units wide pointing up or down, its top-left at (x, y) in screen pixels.
@@ -602,8 +594,8 @@ void CSeasonResultMenu::DrawItems(CGraphics* g) {
             std::snprintf(text, sizeof text, "%d", values[i]);
             small->DrawString(g, text, SX(kColumnX[i]), SY(language == 15 ? 151 : 153), 17);
         }
-        DrawCard(g, kYellowCard, SX(366), SY(134));
-        DrawCard(g, kRedCard, SX(416), SY(134));
+        DrawCard(g, false, SX(366), SY(134));
+        DrawCard(g, true, SX(416), SY(134));
         std::snprintf(text, sizeof text, "%d", static_cast<int>(r.row.yellowCards));
         small->DrawString(g, text, SX(366), SY(153), 17);
         std::snprintf(text, sizeof text, "%d", static_cast<int>(r.row.redCards));

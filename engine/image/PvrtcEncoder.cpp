@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace PvrtcWords;
@@ -34,6 +35,17 @@ uint32_t PackColours(const float* a, const float* b) {
 }
 
 int Blend(int a, int b, int w) { return (a * (8 - w) + b * w) >> 3; }
+
+// R, G, B and A side by side: each operation acts on every channel alone, rounding as it would on one, so
+// the sums come out bit for bit as one channel at a time would give them, in a quarter of the steps.
+typedef float Four __attribute__((vector_size(16)));
+
+Four Load(const float* p) {
+    Four v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+Four Widen(const uint8_t* p) { return Four{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]), static_cast<float>(p[3])}; }
 
 class Encoder {
 public:
@@ -104,21 +116,23 @@ private:
     }
 
     // Colours A and B at a pixel: the four words' colours, summed in word order.
-    void Interpolate(const size_t words[4], const float weights[4], float a[4], float b[4]) const {
+    void Interpolate(const size_t words[4], const float weights[4], Four& a, Four& b) const {
         const float* e0 = &m_ends[words[0] * 8];
         const float* e1 = &m_ends[words[1] * 8];
         const float* e2 = &m_ends[words[2] * 8];
         const float* e3 = &m_ends[words[3] * 8];
-        for (int k = 0; k < 8; ++k) {
-            float sum = 0;
-            sum += weights[0] * e0[k];
-            sum += weights[1] * e1[k];
-            sum += weights[2] * e2[k];
-            sum += weights[3] * e3[k];
-            (k < 4 ? a[k] : b[k - 4]) = sum;
-        }
+        a = Four{0, 0, 0, 0};
+        a += weights[0] * Load(e0);
+        a += weights[1] * Load(e1);
+        a += weights[2] * Load(e2);
+        a += weights[3] * Load(e3);
+        b = Four{0, 0, 0, 0};
+        b += weights[0] * Load(e0 + 4);
+        b += weights[1] * Load(e1 + 4);
+        b += weights[2] * Load(e2 + 4);
+        b += weights[3] * Load(e3 + 4);
     }
-    void Interpolate(int x, int y, float a[4], float b[4]) const {
+    void Interpolate(int x, int y, Four& a, Four& b) const {
         size_t words[4];
         const float* weights = Around(x, y, words);
         Interpolate(words, weights, a, b);
@@ -151,7 +165,7 @@ private:
             int n = 0;
             for (int y = wy * 4; y < wy * 4 + 4; ++y) {
                 for (int x = wx * bw; x < wx * bw + bw; ++x, ++n) {
-                    float smooth[4], unused[4];
+                    Four smooth, unused;
                     Interpolate(x, y, smooth, unused);
                     const uint8_t* p = Pixel(x, y);
                     for (int k = 0; k < 4; ++k)
@@ -199,17 +213,18 @@ private:
         uint8_t* chosen = m_weight.data();
         for (int y = 0; y < m_grid.paddedH; ++y) {
             for (int x = 0; x < m_grid.paddedW; ++x) {
-                float a[4], b[4];
+                Four a, b;
                 Interpolate(x, y, a, b);
-                const uint8_t* p = Pixel(x, y);
+                const Four p = Widen(Pixel(x, y));
+                const Four span = b - a;
                 float bestError = 1e30f;
                 int best = 0;
                 for (int v = 0; v < candidates; ++v) {
                     float m = weightSet[v] / 8.0f, e = 0;
-                    for (int k = 0; k < 4; ++k) {
-                        float d = a[k] + (b[k] - a[k]) * m - p[k];
-                        e += d * d;
-                    }
+                    const Four d = a + span * m - p;
+                    const Four squares = d * d;
+                    for (int k = 0; k < 4; ++k)
+                        e += squares[k];
                     if (e < bestError) {
                         bestError = e;
                         best = weightSet[v];
@@ -231,6 +246,7 @@ private:
             double saa = 0, sab = 0, sbb = 0, ra[4] = {}, rb[4] = {};
             float* ownA = A(w);
             float* ownB = B(w);
+            const Four heldA = Load(ownA), heldB = Load(ownB);
             for (int y = cy - 3; y <= cy + 3; ++y) {
                 const int py = y < 0 ? y + ph : y >= ph ? y - ph : y;
                 for (int x = cx - bw + 1; x <= cx + bw - 1; ++x) {
@@ -244,14 +260,14 @@ private:
                         continue;
                     float m = m_weight[static_cast<size_t>(py) * pw + px] / 8.0f;
                     float a = own * (1 - m), b = own * m;
-                    float ia[4], ib[4];
+                    Four ia, ib;
                     Interpolate(words, weights, ia, ib);
-                    const uint8_t* p = Pixel(px, py);
+                    const Four others = ia * (1 - m) + ib * m - (a * heldA + b * heldB);
+                    const Four r = Widen(Pixel(px, py)) - others;
+                    const Four byA = a * r, byB = b * r;
                     for (int k = 0; k < 4; ++k) {
-                        float others = ia[k] * (1 - m) + ib[k] * m - (a * ownA[k] + b * ownB[k]);
-                        float r = p[k] - others;
-                        ra[k] += a * r;
-                        rb[k] += b * r;
+                        ra[k] += byA[k];
+                        rb[k] += byB[k];
                     }
                     saa += a * a;
                     sab += a * b;

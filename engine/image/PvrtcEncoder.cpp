@@ -45,7 +45,9 @@ Four Load(const float* p) {
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-Four Widen(const uint8_t* p) { return Four{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]), static_cast<float>(p[3])}; }
+Four Widen(const uint8_t* p) {
+    return Four{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]), static_cast<float>(p[3])};
+}
 
 class Encoder {
 public:

@@ -234,14 +234,10 @@ TEST(Pvrtc, EncoderGivesTheWordsTheContentWasMadeWith) {
         bool twoBit;
         uint64_t hash; // FNV-1a of the encoded level
     } cases[] = {
-        {64, 64, false, 0x580a2925f80e79feull},
-        {128, 32, false, 0xd052e4afe9d42224ull},
-        {16, 64, false, 0xde649c812d8db2e5ull},
-        {4, 4, false, 0x9217f2f00cd5339dull},
-        {2, 8, false, 0x5304532c01d8d0c1ull},
-        {64, 64, true, 0xedd4a0da532e398cull},
-        {32, 128, true, 0x247d6b2efd47ea26ull},
-        {8, 4, true, 0x13113f9c9a161103ull},
+        {64, 64, false, 0x580a2925f80e79feull}, {128, 32, false, 0xd052e4afe9d42224ull},
+        {16, 64, false, 0xde649c812d8db2e5ull}, {4, 4, false, 0x9217f2f00cd5339dull},
+        {2, 8, false, 0x5304532c01d8d0c1ull},   {64, 64, true, 0xedd4a0da532e398cull},
+        {32, 128, true, 0x247d6b2efd47ea26ull}, {8, 4, true, 0x13113f9c9a161103ull},
         {4, 16, true, 0xf33cc4406addcb21ull},
     };
     for (const auto& c : cases) {

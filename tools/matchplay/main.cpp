@@ -115,10 +115,10 @@ const char* const kUsage =
     "--go-on taps every F frames (1-10000) as a viewer going on would: the middle of the screen while the\n"
     "statistics menu shows, the Exit button while the highlight show runs.\n"
     "--data-dir keeps the game's data folder (the save) in DIR, made when missing, instead of a temporary\n"
-    "one removed at the end; --exit-at closes the game at frame F as the window closing does (a friendly\n"
-    "is then kept in the save to continue), instead of after the last frame; --continue starts from\n"
-    "DIR's save with the suspended match continued, as answering yes to the continue question does\n"
-    "(needs --data-dir).\n"
+    "one removed at the end; every run ends by closing the game as the window closing does (a friendly\n"
+    "is then kept in the save to continue), --exit-at at frame F instead of after the last frame;\n"
+    "--continue starts from DIR's save with its suspended match continued, as answering yes to the\n"
+    "continue question does (needs --data-dir; without a suspended match a new one is played).\n"
     "Defaults: seed 1, 400 frames.\n"
     "Exit status: 0 done, 1 the game could not start, 2 usage.\n";
 

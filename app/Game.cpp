@@ -579,15 +579,11 @@ bool CGame::CanSaveMatch() const {
 void CGame::SaveMatch() {
     if (!CanSaveMatch())
         return;
+    // The snapshot and the continue flag are written together: the flag never names a snapshot that
+    // was not written whole.
     auto* match = dynamic_cast<CGSMatchPlaying*>(m_pGameState.get());
-    // The snapshot goes first: the continue flag never names a snapshot that was not written whole.
-    if (!match || !match->SaveMatch())
-        return;
-    if (!m_pTournament->WriteMatchContinueFlag(true)) {
-        appDebugLog("Game", "the match was kept but its continue mark could not be saved; it cannot be continued");
-        return;
-    }
-    m_bMatchSaved = true;
+    if (match && match->SaveMatch())
+        m_bMatchSaved = true;
 }
 
 void CGame::CancelSaveMatch() {

@@ -58,8 +58,8 @@ public:
     // levels (0-3, as 0/33/66/99) are applied again.
     void Resume();
     // On exit during a running single-player friendly outside any competition (no challenge, no
-    // training, no saved replay): the match state writes its snapshot, then the save's continue flag is
-    // set. A failed write leaves the flag unset (logged), so the next start offers nothing broken.
+    // training, no saved replay): the match state writes its snapshot with the save's continue flag in
+    // one commit. A failed write leaves the flag unset (logged), so the next start offers nothing broken.
     void SaveMatch();
     void CancelSaveMatch();
 

@@ -64,8 +64,9 @@ public:
     bool InitiaOthers() override;
     bool InitiaMatrix() override;
     bool InitiaSound() override;
-    // Writes the running match's snapshot and brief into the save (closing the game during a
-    // friendly). False, with one log line, when the match is still loading or the save refuses them.
+    // Writes the running match's snapshot, its brief and the continue flag into the save in one commit
+    // (closing the game during a friendly). False, with one log line, when the match is still loading
+    // or the save refuses them; the save then offers no match to continue.
     bool SaveMatch();
     // Puts a match continued from the save back into play: every footballer waits, the away side
     // throws in at the saved ball x on the touch line.

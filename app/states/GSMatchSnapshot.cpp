@@ -42,7 +42,7 @@ bool CGSMatchPlaying::SaveMatch() {
     MatchSnapshot::Take(*info, *tm, place, record.data());
     uint8_t brief[MatchSnapshot::kBriefSize];
     MatchSnapshot::BriefOf(record.data(), brief);
-    if (!t->SaveMatch(record.data(), MatchSnapshot::kSize) || !t->SaveMatchBrief(brief, sizeof brief)) {
+    if (!t->SuspendMatch(record.data(), MatchSnapshot::kSize, brief, sizeof brief)) {
         Log("the match could not be written to the save; it cannot be continued");
         return false;
     }

@@ -1,5 +1,5 @@
 // Keeping matches and replays on disk: the snapshot written when the game closes during a friendly
-// (record, brief and continue mark through the save's journal), writing one slot into a full 32-slot
+// (record, brief and continue mark in one commit of the save's journal), writing one slot into a full 32-slot
 // replay file (10.7 MB), and reading one page of the replay list (four 861-byte heads). Files live in
 // the temporary folder, so the figures are those of that folder's disk.
 #include "benchmarks/support/DataBaseEnvironment.h"
@@ -36,8 +36,7 @@ void BM_SuspendMatchOnExit(benchmark::State& state) {
     for (auto _ : state) {
         MatchSnapshot::Take(info, tm, ball, record.data());
         MatchSnapshot::BriefOf(record.data(), brief);
-        if (!t.SaveMatch(record.data(), MatchSnapshot::kSize) || !t.SaveMatchBrief(brief, sizeof brief) ||
-            !t.WriteMatchContinueFlag(true))
+        if (!t.SuspendMatch(record.data(), MatchSnapshot::kSize, brief, sizeof brief))
             state.SkipWithError("the save failed");
     }
 }

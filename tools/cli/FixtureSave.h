@@ -20,7 +20,7 @@ constexpr int kFixtureHome = 3;
 constexpr int kFixtureAway = 8;
 
 // The suspended match of a fixture save: a friendly of team 3 at home to team 8, 63:00 into the
-// second half at 2-1, the ball on the centre line.
+// second half at 2-1, the ball on the centre line, with the flag to continue it.
 inline bool WriteFixtureSnapshot(CTournament& tournament) {
     NewMatchInfo info;
     info.teamId[0] = kFixtureHome;
@@ -39,11 +39,11 @@ inline bool WriteFixtureSnapshot(CTournament& tournament) {
     MatchSnapshot::Take(info, tm, ball, record.data());
     uint8_t brief[MatchSnapshot::kBriefSize];
     MatchSnapshot::BriefOf(record.data(), brief);
-    return tournament.SaveMatch(record.data(), MatchSnapshot::kSize) && tournament.SaveMatchBrief(brief, sizeof brief);
+    return tournament.SuspendMatch(record.data(), MatchSnapshot::kSize, brief, sizeof brief);
 }
 
 // Writes a save holding language (and the news feed off), as a first start that chose it writes it;
-// with suspended, also a suspended match (WriteFixtureSnapshot) and the flag to continue it. Reads
+// with suspended, also a suspended match and the flag to continue it (WriteFixtureSnapshot). Reads
 // res_db.pak from the current folder; false without it or when the save cannot be written. The
 // current resource manager is put back.
 inline bool WriteFixtureSave(bool suspended, int language) {
@@ -61,7 +61,7 @@ inline bool WriteFixtureSave(bool suspended, int language) {
         tournament.SetLanguage(language);
         tournament.GetMainSetting().Set(kSetNewsFeed, 0);
         saved = tournament.SaveSetting() &&
-                (!suspended || (WriteFixtureSnapshot(tournament) && tournament.WriteMatchContinueFlag(true)));
+                (!suspended || WriteFixtureSnapshot(tournament));
     }
     manager.RemoveResFile(&pack);
     CResourceManager::SetCurrent(previous);

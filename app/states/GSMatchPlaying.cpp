@@ -283,11 +283,10 @@ bool CGSMatchPlaying::InitiaState() {
         break;
     }
     NewMatchInfo* info = SetUp();
-    if (m_pGame->m_bResumeMatch) {
-        // The snapshot is not kept yet: the match starts fresh.
-        Log("a resume of a saved match was asked, but no snapshot is kept; the match starts fresh");
-        m_pGame->m_bResumeMatch = false;
-    }
+    // A continued match takes its teams from the restored set-up.
+    if (m_pGame->m_bResumeMatch && LoadMatch() && info)
+        for (int side = 0; side < 2; ++side)
+            m_pGame->m_selectedTeam[side] = info->teamId[side] + 1;
     if (info) {
         for (int side = 0; side < 2; ++side)
             if (m_pGame->m_selectedTeam[side] > 0)
@@ -541,8 +540,12 @@ bool CGSMatchPlaying::InitiaSound() {
     if (sound)
         sound->ClearSoundList();
     CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
-    if (m_pGame->m_specialMatchKind != 0 && info && !info->firstMatchTraining && tm)
+    if (m_pGame->m_bResumeMatch) {
+        SetMatchContinueState();
+        m_pGame->m_bResumeMatch = false;
+    } else if (m_pGame->m_specialMatchKind != 0 && info && !info->firstMatchTraining && tm) {
         tm->SetMatchState(MS_KICKOFF, &tm->GetTeam(0), 0, 0);
+    }
     return true;
 }
 

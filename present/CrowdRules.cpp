@@ -121,6 +121,12 @@ void HalveOpaque(const uint16_t* level, int side, uint16_t* out) {
         }
 }
 
+uint32_t WidenRgba5551(uint16_t texel) {
+    auto widen = [](unsigned v) { return static_cast<uint32_t>(v << 3 | v >> 2); };
+    return widen(texel >> 11) | widen((texel >> 6) & 31) << 8 | widen((texel >> 1) & 31) << 16 |
+           ((texel & 1) ? 0xFF000000u : 0u);
+}
+
 bool IsSquarePowerOfTwo(int width, int height) {
     return width == height && width >= 1 && width <= 1024 && (width & (width - 1)) == 0;
 }

@@ -57,6 +57,9 @@ constexpr Rgb5 kSingleColour{22, 1, 1};
 // The next smaller level (side / 2) of a square RGBA 5-5-5-1 level: each pixel the mean (integer division) of
 // the opaque pixels of its 2 x 2 block, transparent (0) when none is opaque or the mean is black.
 void HalveOpaque(const uint16_t* level, int side, uint16_t* out);
+// An RGBA 5-5-5-1 texel as 8 bits a channel (red in the lowest byte, as GL_UNSIGNED_BYTE lays it out), each
+// component widened exactly (31 to 255) and alpha 0 or 255.
+uint32_t WidenRgba5551(uint16_t texel);
 // True for a side that is a power of two from 1 to 1024.
 bool IsSquarePowerOfTwo(int width, int height);
 

@@ -151,17 +151,21 @@ void CPlayGround::BuildAudienceTexture(int index, int r, int g, int b, const CIn
         CrowdRules::HalveOpaque(&levels[at], s, &levels[at + static_cast<size_t>(s) * s]);
         at += static_cast<size_t>(s) * s;
     }
+    // Uploaded as 8 bits a channel (the same colours): llvmpipe samples that layout faster than 5-5-5-1.
+    std::vector<uint32_t> wide(total);
+    for (size_t i = 0; i < total; ++i)
+        wide[i] = CrowdRules::WidenRgba5551(levels[i]);
     char name[24];
     std::snprintf(name, sizeof name, "Audience%d.gtx", index);
-    auto texture = std::make_unique<CM3DTexture2>(levels.data(), side, side, name, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1,
-                                                  GL_LINEAR, GL_LINEAR, static_cast<MIPMAP_METHOD>(0));
+    auto texture = std::make_unique<CM3DTexture2>(wide.data(), side, side, name, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR,
+                                                  GL_LINEAR, static_cast<MIPMAP_METHOD>(0));
     if (texture->IsMissing() || !g_pGL)
         return;
     g_pGL->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture->GetGLTexture()));
     at = static_cast<size_t>(side) * side;
     int level = 1;
     for (int s = side / 2; s >= 1; s /= 2, ++level) {
-        g_pGL->glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, s, s, 0, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, &levels[at]);
+        g_pGL->glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, s, s, 0, GL_RGBA, GL_UNSIGNED_BYTE, &wide[at]);
         at += static_cast<size_t>(s) * s;
     }
     // One line through the texture at the origin, so that it is in use before the match starts.

@@ -110,6 +110,18 @@ TEST(CrowdRules, CrowdColoursFromTheTwoKits) {
     }
 }
 
+TEST(CrowdRules, WideTexelsKeepTheColoursAndTheAlphaBit) {
+    struct Case {
+        uint16_t texel;
+        uint32_t wide; // red in the lowest byte
+    };
+    for (const Case& c : {Case{0, 0}, Case{0xFFFF, 0xFFFFFFFFu}, Case{31 << 11 | 1, 0xFF0000FFu},
+                          Case{31 << 11, 0x000000FFu}, Case{31 << 1 | 1, 0xFFFF0000u},
+                          Case{16 << 11 | 8 << 6 | 1 << 1 | 1, 0xFF084284u}}) {
+        EXPECT_EQ(WidenRgba5551(c.texel), c.wide) << std::hex << c.texel;
+    }
+}
+
 TEST(CrowdRules, SmallerLevelsAverageOpaqueTexelsOnly) {
     auto pack = [](int r, int g, int b, int a) { return static_cast<uint16_t>(r << 11 | g << 6 | b << 1 | a); };
     // 4 x 4: block (0,0) half opaque, block (1,0) all transparent, block (0,1) opaque black, block (1,1) opaque.

@@ -33,6 +33,7 @@
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
 #include "multiplayer/MultiPlayerManager3.h"
+#include "multiplayer/MPM3StatePreMatch.h"
 #include "app/states/StateDrawing.h"
 #include "engine/display/DisplayGlobals.h"
 #include "present/AnimationManager.h"
@@ -505,6 +506,9 @@ bool CGSMatchPlaying::InitiaSound() {
     // A two-device match waits here for the peer's loading; the link's loss path ends the wait.
     if (CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
         mp && mp->IsCurrentMPState(MPM3_LOADING)) {
+        // This device has loaded; the host moves both on once the other has too.
+        if (auto* loading = dynamic_cast<CMPM3State_Loading*>(mp->GetCurrentState()))
+            loading->SetConfirmed();
         nCount = kSoundWait + 1;
         return false;
     }

@@ -1,5 +1,5 @@
-// The tools' readers stop at their format's largest size: an endless or oversized input ends the run with
-// one line and status 1, and a check verb fails for anything that is not what it checks.
+// The tools' readers stop at their format's largest size: an endless, oversized or damaged input ends the
+// run with one line and status 1, and a check verb fails for anything that is not what it checks.
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -24,7 +25,7 @@ namespace {
 struct Outcome {
     bool exited = false; // by itself, within the time allowed
     int status = -1;
-    std::string err;
+    std::string out, err;
 };
 
 std::string ReadText(const std::filesystem::path& path) {
@@ -32,12 +33,12 @@ std::string ReadText(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Runs a tool with its arguments, standard output dropped and standard error kept; a run still going
-// after `seconds` is killed and counts as not exited.
+// Runs a tool with its arguments, its standard output and error kept (the first beside errFile); a run
+// still going after `seconds` is killed and counts as not exited.
 Outcome RunTool(const std::vector<std::string>& argv, const std::filesystem::path& errFile, int seconds = 5) {
     pid_t child = fork();
     if (child == 0) {
-        int out = open("/dev/null", O_WRONLY);
+        int out = open((errFile.string() + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);
         dup2(err, 2);
@@ -64,6 +65,7 @@ Outcome RunTool(const std::vector<std::string>& argv, const std::filesystem::pat
     }
     o.status = o.exited && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     o.err = ReadText(errFile);
+    o.out = ReadText(errFile.string() + ".out");
     return o;
 }
 
@@ -188,5 +190,49 @@ TEST(BoundedInput, SoundPackCheckFailsForAnythingButAWholePack) {
         EXPECT_TRUE(o.exited);
         EXPECT_EQ(o.status, 1) << o.err;
         EXPECT_NE(o.err.find(c.told), std::string::npos) << o.err;
+    }
+}
+
+// A damaged file, a folder in its place or a source cut short ends every tool the same way: one line on
+// standard error naming the tool, status 1, no result. Before, some of these ended in an uncaught
+// exception (an abort), an out-of-bounds read, or status 0 with a result made of damage.
+TEST(BoundedInput, DamagedInputsEndWithOneLineAndNoResult) {
+    TempDir temp("damaged");
+    auto write = [&](const char* name, const std::string& bytes) {
+        const std::filesystem::path p = temp.path() / name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p.string();
+    };
+    std::filesystem::create_directories(temp.path() / "folder.png");
+    std::string junk(3000, '\0');
+    for (size_t i = 0; i < junk.size(); ++i)
+        junk[i] = static_cast<char>(i * 131 + 7);
+    const std::string out = (temp.path() / "out").string();
+
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+    } cases[] = {
+        // An exception no code of the tool catches: the shared guard ends the run.
+        {"a folder for a picture", {"image", "rgba", "top-down", (temp.path() / "folder.png").string(), out}},
+        {"a model line cut short", {"model", "mesh", write("tube.txt", "tube\n"), out}},
+        {"a bone line cut short", {"model", "smesh", write("bone.txt", "bone\n"), out}},
+        {"a model number that is not one",
+         {"model", "mesh", write("box.txt", "box - 0 0 0 1 1 x 0 0 1 1\n"), out}},
+        {"an empty model source", {"model", "mesh", write("empty.txt", ""), out}},
+        {"key frames cut off", {"keyframes", "dump", write("KeyFrameInfo.dat", std::string("\x5a\x01\0\0", 4) + std::string(96, '\0'))}},
+        {"junk for a sound pack", {"qeltool", "pack-list", write("junk.pack", junk)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> argv = c.args;
+        argv[0] = Tool(c.args[0].c_str());
+        Outcome o = RunTool(argv, temp.path() / "err", 30);
+        EXPECT_TRUE(o.exited);
+        EXPECT_EQ(o.status, 1) << o.err;
+        EXPECT_EQ(o.err.rfind(c.args[0] + ": ", 0), 0u) << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+        EXPECT_TRUE(!o.err.empty() && o.err.back() == '\n');
+        EXPECT_EQ(o.out, "");
     }
 }

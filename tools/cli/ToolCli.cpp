@@ -4,6 +4,7 @@
 
 #include "core/PlatformServices.h"
 #include "core/Version.h"
+#include "tools/cli/ToolInput.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +15,7 @@
 namespace ToolCli {
 
 int Start(const char* name, const char* usage, int& argc, char** argv) {
+    ToolInput::GuardMain(name);
     bool verbose = false, quiet = false;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {

@@ -7,7 +7,8 @@
 
 namespace ToolCli {
 
-// Takes every --verbose out of the arguments (argc shrinks) and points the shared debug log at standard
+// First makes an exception that no code of the tool catches end the run with one line on standard error
+// and exit status 1 (ToolInput::GuardMain). Then takes every --verbose out of the arguments (argc shrinks) and points the shared debug log at standard
 // error with it, nowhere without it: standard output carries only the tool's results, and standard
 // error the tool's own messages unless the trace is asked for. Every --quiet is taken out too, and
 // with it the results go nowhere (what the tool writes to files and its messages are unchanged). Then, when the first argument is --help

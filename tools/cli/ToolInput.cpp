@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
@@ -74,15 +75,46 @@ bool ReadBounded(const std::string& path, size_t limit, std::string& out, std::s
     return ReadInto(path, limit, out, error);
 }
 
-int RunGuarded(const char* name, const std::function<int()>& body) {
+// Prints the exception being handled as the one line "NAME: MESSAGE".
+static void PrintCurrentException(const char* name) {
     try {
-        return body();
+        throw;
     } catch (const std::exception& e) {
         fprintf(stderr, "%s: %s\n", name, e.what());
     } catch (...) {
         fprintf(stderr, "%s: an unexpected error ended the run\n", name);
     }
+}
+
+int RunGuarded(const char* name, const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (...) {
+        PrintCurrentException(name);
+    }
     return 1;
+}
+
+static const char* s_guardedName = nullptr;
+
+// Reached when an exception finds no handler (in main or in any thread). Nothing has been unwound, so
+// the run ends here without destructors or exit handlers, whose objects may be in use: the buffered
+// results of a failed run are dropped with it. A terminate without an exception is a fault of the tool
+// itself and keeps the default ending, which leaves a core to debug.
+[[noreturn]] static void EndOnUncaughtException() {
+    if (std::current_exception()) {
+        PrintCurrentException(s_guardedName);
+        fflush(stderr);
+        _exit(1);
+    }
+    fprintf(stderr, "%s: ended by an internal fault\n", s_guardedName);
+    fflush(stderr);
+    abort();
+}
+
+void GuardMain(const char* name) {
+    s_guardedName = name;
+    std::set_terminate(EndOnUncaughtException);
 }
 
 } // namespace ToolInput

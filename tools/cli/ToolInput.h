@@ -20,4 +20,9 @@ bool ReadBounded(const std::string& path, size_t limit, std::string& out, std::s
 // gives exit status 1.
 int RunGuarded(const char* name, const std::function<int()>& body);
 
+// Makes an exception that leaves the tool's main (or any of its threads) end the run the same way: one
+// line "NAME: MESSAGE" on standard error and exit status 1, never an abort. ToolCli::Start calls it, so
+// every tool has it from its first line; name must outlive the run.
+void GuardMain(const char* name);
+
 } // namespace ToolInput

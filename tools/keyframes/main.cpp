@@ -306,10 +306,14 @@ int Dump(const std::string& path) {
         fprintf(stderr, "keyframes: %s refused\n", path.c_str());
         return 1;
     }
+    // The game reads what a cut-off file still holds; a dump of one would pass damage off as data.
     const int32_t count = static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24);
-    const size_t stored = (bytes.size() - 4) / KeyFrameFile::kRecordSize;
-    const int shown = static_cast<int>(std::min<size_t>({static_cast<size_t>(count), stored, static_cast<size_t>(kBehaviorCount)}));
-    for (int b = 0; b < shown; ++b) {
+    if (count > kBehaviorCount || bytes.size() != 4 + static_cast<size_t>(count) * KeyFrameFile::kRecordSize) {
+        fprintf(stderr, "keyframes: %s announces %d records in %zu bytes: not a whole key-frame file\n", path.c_str(),
+                static_cast<int>(count), bytes.size());
+        return 1;
+    }
+    for (int b = 0; b < count; ++b) {
         const _PlayerKeyFrameInfo& r = table->records[b];
         printf("%d key=%d end=%d start=%d reach=%d side=%d move=%d hmin=%d hmax=%d dir=%d extra=%d action=%d\n", b,
                r.keyFrame, r.endFrame, r.startFrame, r.reach, r.side, r.maxMove, r.minHeight, r.maxHeight, r.direction,

@@ -121,10 +121,21 @@ std::vector<std::vector<std::string>> ReadLines(const char* path) {
     return lines;
 }
 
+// Word i of a source line; a line cut short ends the run with its name.
+const std::string& Word(const std::vector<std::string>& w, size_t i) {
+    if (i >= w.size())
+        Die("missing word in \"" + w[0] + "\" line");
+    return w[i];
+}
+
 float Num(const std::vector<std::string>& w, size_t i) {
     if (i >= w.size())
         Die("missing number in \"" + w[0] + "\" line");
-    return std::stof(w[i]);
+    char* end = nullptr;
+    const float v = std::strtof(w[i].c_str(), &end);
+    if (end == w[i].c_str() || !std::isfinite(v))
+        Die(QuotedName(w[i]) + " in \"" + w[0] + "\" line is not a number");
+    return v;
 }
 
 void AddBox(Part& part, const float a[3], const float b[3], const float uv[4]) {
@@ -403,14 +414,14 @@ Source ReadSource(const char* path, int detail = 4) {
         if (w[0] == "layout" && w.size() == 2) {
             std::string dir = path;
             dir = dir.substr(0, dir.find_last_of('/') + 1);
-            ReadLayout(s, dir + w[1]);
+            ReadLayout(s, dir + Word(w, 1));
         } else if (w[0] == "tube") {
             Part part;
             part.bone = -1;
-            if (w.at(1) != "-") {
-                const auto it = s.byName.find(w[1]);
+            if (Word(w, 1) != "-") {
+                const auto it = s.byName.find(Word(w, 1));
                 if (it == s.byName.end())
-                    Die("tube on unknown bone " + w[1]);
+                    Die("tube on unknown bone " + Word(w, 1));
                 part.bone = it->second;
             }
             TubeSpec t;
@@ -440,29 +451,29 @@ Source ReadSource(const char* path, int detail = 4) {
                 } else if (key == "least") {
                     t.least = static_cast<int>(Num(w, i++));
                 } else if (key == "blend") {
-                    const auto blend = s.byName.find(w.at(i++));
+                    const auto blend = s.byName.find(Word(w, i++));
                     if (blend == s.byName.end() || part.bone < 0)
                         Die("blend with unknown bone " + w[i - 1]);
                     part.blend = blend->second;
                 } else {
-                    Die("tube on " + w[1] + ": unknown word " + QuotedName(key));
+                    Die("tube on " + Word(w, 1) + ": unknown word " + QuotedName(key));
                 }
             }
             if (t.radii.size() < 2 || t.sides < 3 || !hasUv || (t.radii.front() == 0 && t.radii.back() == 0 && t.radii.size() < 3))
-                Die("tube on " + w[1] + ": needs sides of 3 or more, two radii or more and a uv rectangle");
+                Die("tube on " + Word(w, 1) + ": needs sides of 3 or more, two radii or more and a uv rectangle");
             if (s.detail >= t.least) {
                 AddTube(part, t, s.detail);
                 s.parts.push_back(part);
             }
         } else if (w[0] == "texture" && w.size() == 2) {
-            s.texture = w[1];
+            s.texture = Word(w, 1);
         } else if (w[0] == "bone") {
             Bone b;
-            b.name = w[1];
-            if (w[2] != "-") {
-                const auto it = s.byName.find(w[2]);
+            b.name = Word(w, 1);
+            if (Word(w, 2) != "-") {
+                const auto it = s.byName.find(Word(w, 2));
                 if (it == s.byName.end())
-                    Die("bone " + b.name + ": unknown parent " + w[2]);
+                    Die("bone " + b.name + ": unknown parent " + Word(w, 2));
                 b.parent = it->second;
             }
             b.local.DefRotateZ(w.size() > 6 ? Num(w, 6) * kDeg : 0);
@@ -481,19 +492,19 @@ Source ReadSource(const char* path, int detail = 4) {
             Part part;
             part.bone = -1;
             if (w[0] == "box") {
-                if (w[1] != "-") {
-                    const auto it = s.byName.find(w[1]);
+                if (Word(w, 1) != "-") {
+                    const auto it = s.byName.find(Word(w, 1));
                     if (it == s.byName.end())
-                        Die("box on unknown bone " + w[1]);
+                        Die("box on unknown bone " + Word(w, 1));
                     part.bone = it->second;
                 }
                 const float a[3] = {Num(w, 2), Num(w, 3), Num(w, 4)}, b[3] = {Num(w, 5), Num(w, 6), Num(w, 7)};
                 const float uv[4] = {Num(w, 8), Num(w, 9), Num(w, 10), Num(w, 11)};
                 AddBox(part, a, b, uv);
-                if (w.size() == 14 && w[12] == "blend") {
-                    const auto blend = s.byName.find(w[13]);
+                if (w.size() == 14 && Word(w, 12) == "blend") {
+                    const auto blend = s.byName.find(Word(w, 13));
                     if (blend == s.byName.end() || part.bone < 0)
-                        Die("blend with unknown bone " + w[13]);
+                        Die("blend with unknown bone " + Word(w, 13));
                     part.blend = blend->second;
                 }
             } else {
@@ -511,7 +522,7 @@ Source ReadSource(const char* path, int detail = 4) {
 void ReadLayout(Source& s, const std::string& path) {
     for (const auto& w : ReadLines(path.c_str()))
         if (w[0] == "island" && w.size() == 6)
-            s.islands[w[1]] = {Num(w, 2), Num(w, 3), Num(w, 4), Num(w, 5)};
+            s.islands[Word(w, 1)] = {Num(w, 2), Num(w, 3), Num(w, 4), Num(w, 5)};
 }
 
 // All parts as one range of format 274 (position, normal, coordinates).
@@ -611,6 +622,8 @@ int SkinnedMesh(const char* source, const char* output, int detail) {
 
 int StaticMesh(const char* source, const char* output) {
     const Source s = ReadSource(source);
+    if (s.parts.empty())
+        Die(std::string("no part to build in ") + source);
     Bytes out;
     W::Header(out, Radius(s), {0, 0, 0}, 0);
     W::Int(out, 0);
@@ -713,25 +726,25 @@ int Animation(const char* skeleton, const char* clips, const char* name, const c
     Clip* clip = nullptr;
     for (const auto& w : ReadLines(clips)) {
         if (w[0] == "pose") {
-            pose = &poses[w[1]];
+            pose = &poses[Word(w, 1)];
             clip = nullptr;
         } else if (w[0] == "clip") {
-            clip = &all[w[1]];
+            clip = &all[Word(w, 1)];
             pose = nullptr;
-            clip->kind = w.at(2);
+            clip->kind = Word(w, 2);
             if (clip->kind == "mirror") {
-                clip->base = w.at(3);
+                clip->base = Word(w, 3);
             } else {
                 clip->frames = static_cast<int>(Num(w, 3));
                 if (clip->kind == "cycle")
-                    clip->base = w.at(4);
+                    clip->base = Word(w, 4);
             }
         } else if (clip && (w[0] == "swing" || w[0] == "bob")) {
             Motion m;
             m.kind = w[0];
-            m.bone = w[1];
+            m.bone = Word(w, 1);
             if (m.kind == "swing") {
-                m.axis = w[2] == "x" ? 0 : w[2] == "y" ? 1 : 2;
+                m.axis = Word(w, 2) == "x" ? 0 : Word(w, 2) == "y" ? 1 : 2;
                 m.amount = Num(w, 3);
                 m.phase = Num(w, 4);
             } else {
@@ -740,7 +753,7 @@ int Animation(const char* skeleton, const char* clips, const char* name, const c
             }
             clip->motions.push_back(m);
         } else if (clip && w[0] == "at") {
-            clip->keys.emplace_back(static_cast<int>(Num(w, 1)), w.at(2));
+            clip->keys.emplace_back(static_cast<int>(Num(w, 1)), Word(w, 2));
         } else if (pose && (w.size() == 4 || w.size() == 5)) {
             (*pose)[w[0]] = {Num(w, 1), Num(w, 2), Num(w, 3), w.size() == 5 ? Num(w, 4) : 0.0f};
         } else {

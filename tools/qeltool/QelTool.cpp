@@ -100,6 +100,10 @@ int PackList(const std::string& pack) {
         fprintf(stderr, "qeltool: %s: %s\n", QuotedName(pack).c_str(), reader.GetDamage().c_str());
         return 1;
     }
+    if (reader.GetMembers().empty()) {
+        fprintf(stderr, "qeltool: %s holds no member: it is not a sound pack\n", QuotedName(pack).c_str());
+        return 1;
+    }
     for (const qel::SZipFileEntry& m : reader.GetMembers())
         printf("%s %d %u\n", m.zipFileName.c_str(), m.fileDataPosition, m.uncompressedSize);
     return 0;

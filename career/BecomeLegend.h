@@ -98,6 +98,8 @@ public:
     // player n + 30 x team): 80 per cent of his computed abilities, his looks, position and skills, age
     // 16; the hero leaves his national squad. False, logged, when the footballer cannot be read.
     bool CreateTemplateHero(int team, int n);
+    // The player index CreateTemplateHero reads for squad member n of the team.
+    static int TemplatePlayerIndex(int team, int n);
     // The three first offers: offsets 5-7, 8-10 and 11-12 within the chosen league's team group.
     static void GenFirstOffer(int& a, int& b, int& c);
     // The offers' club ids for the league choice: drawn again while an offered club has more than 29

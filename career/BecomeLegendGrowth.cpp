@@ -99,13 +99,20 @@ void CBecomeLegend::GenFirstOfferClubs(int choice, int& a, int& b, int& c) {
     }
 }
 
+int CBecomeLegend::TemplatePlayerIndex(int team, int n) {
+    CTournament* t = CTournament::GetTournament();
+    if (team >= kChallengeTeamFirst)
+        return n + kSquadSlots * team;
+    return t ? t->GetTeamMemberIndex(team, n) : kNobodyId;
+}
+
 bool CBecomeLegend::CreateTemplateHero(int team, int n) {
     CTournament* t = CTournament::GetTournament();
-    if (!t || team < 0 || n < 0) {
+    const int index = team >= 0 && n >= 0 && n < kSquadSlots ? TemplatePlayerIndex(team, n) : kNobodyId;
+    if (!t || index == kNobodyId) {
         LogCareer("no footballer " + std::to_string(n) + " of team " + std::to_string(team) + " to model the hero on");
         return false;
     }
-    const int index = team < kChallengeTeamFirst ? t->GetTeamMemberIndex(team, n) : n + kSquadSlots * team;
     _PlayerDataBase model{};
     CDataBase::LoadPlayerDataBase(index, &model, team);
     m_hero.RegistPlayerName(model.name);

@@ -143,8 +143,8 @@ TEST_F(BecomeLegendSaveTest, TheFirstSeasonsBlockFollowsItsLayout) {
     ASSERT_TRUE(LoadCareerBlock(loaded, block));
     EXPECT_EQ(loaded.GetAllHeroRecrodsClub().size(), 1u);
     EXPECT_EQ(loaded.GetAllHeroRecrodsNational().size(), 1u);
-    EXPECT_EQ(loaded.GetYearRecrods(0).row.teamId, kClub);
-    EXPECT_EQ(loaded.GetYearRecrods(1).row.teamId, kNoTeam);
+    EXPECT_EQ(+loaded.GetYearRecrods(0).row.teamId, kClub);
+    EXPECT_EQ(+loaded.GetYearRecrods(1).row.teamId, kNoTeam);
     EXPECT_EQ(loaded.GetHero().GetSquadSlot(false), slot);
 }
 

@@ -172,7 +172,7 @@ std::string Report(CBecomeLegend& career) {
 }
 
 CBecomeLegend* Start(CTournament& t, unsigned seed, int club, int nation, std::string& out,
-                     CompetitionRun::Status& status) {
+                     CompetitionRun::Status& status, bool registerRulers) {
     out.clear();
     status = CompetitionRun::kUnavailable;
     const int leagueType = club >= 0 && club < kTeamCount ? CTeamGroup::GetLeagueTypeFromeId(club) : -1;
@@ -184,7 +184,8 @@ CBecomeLegend* Start(CTournament& t, unsigned seed, int club, int nation, std::s
         out = "nation " + std::to_string(nation) + " is no national team (0 to 73)";
         return nullptr;
     }
-    RegisterCareerRulers();
+    if (registerRulers)
+        RegisterCareerRulers();
     srand(seed);
     t.EnterTournament(CBecomeLegend::kType);
     CBecomeLegend* career = t.NewTournament() ? GetBecomeLegend() : nullptr;

@@ -43,9 +43,10 @@ std::string CloseSeason(CBecomeLegend& career);
 // The hero's career started at the club for the nation through the tournament object (which must have
 // no competition running), as the creation screens would: null with the reason and status
 // kUnavailable for a club outside league types 6-15, a nation outside 0-73 or a club with no room for
-// him, kFailed when the career cannot be set up.
+// him, kFailed when the career cannot be set up. registerRulers false keeps the ruler makers the
+// caller registered.
 CBecomeLegend* Start(CTournament& t, unsigned seed, int club, int nation, std::string& out,
-                     CompetitionRun::Status& status);
+                     CompetitionRun::Status& status, bool registerRulers = true);
 
 // The hero's first season at the club for the nation: Report's lines.
 CompetitionRun::Status Run(CTournament& t, unsigned seed, int club, int nation, std::string& out);

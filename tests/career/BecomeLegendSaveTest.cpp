@@ -7,6 +7,7 @@
 #include "career/CareerRulers.h"
 #include "data/DataBase.h"
 #include "data/SaveFileLayout.h"
+#include "tests/support/LogCapture.h"
 #include "tools/competition/HeroRun.h"
 
 #include <algorithm>
@@ -186,4 +187,128 @@ TEST_F(BecomeLegendSaveTest, SaveLoadSaveGivesTheSameBytes) {
     ASSERT_NE(resumed, c);
     EXPECT_EQ(FirstDifference(CareerBlock(*resumed), block), block.size());
     EXPECT_TRUE(resumed->GetAutoSave());
+}
+
+// A damaged or cut block is refused with one line of the career's log: values outside their ranges in
+// the settings, the scorer counts, the hero and the tail, and cuts anywhere.
+TEST_F(BecomeLegendSaveTest, ADamagedOrCutBlockIsRefused) {
+    CBecomeLegend* c = Start();
+    ASSERT_NE(c, nullptr);
+    const std::vector<uint8_t> block = CareerBlock(*c);
+    const BlockLayout l = LayoutOf(*c);
+    ASSERT_EQ(block.size(), l.end);
+    struct Case {
+        const char* name;
+        size_t offset;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"league type 5", 0, {5}},
+        {"league type 16", 0, {16}},
+        {"week 52", 1, {52, 0, 0, 0}},
+        {"call-up day 2", 13, {2, 0, 0, 0}},
+        {"club 406", 17, {0x01, 0x96}},
+        {"a nation for a club", 17, {0, 5}},
+        {"nation 74", 19, {0, 74}},
+        {"32 club scorers", l.clubScorers, {0, 0, 0, 32}},
+        {"negative national scorers", l.nationalScorers, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"hero nation 74", l.hero + 16, {74}},
+        {"hair 16", l.hero + 20, {16}},
+        {"skin 5", l.hero + 27, {5}},
+        {"no position", l.hero + 22, {0, 0}},
+        {"hero club 406", l.hero + 183, {0, 0, 0x01, 0x96}},
+        {"club slot 30", l.hero + 188, {0, 0, 0, 30}},
+        {"negative season", l.records - 1, {0x80}},
+        {"best player 11", l.end - 4, {0, 0, 0, 11}},
+        {"best player -1", l.end - 4, {0xFF, 0xFF, 0xFF, 0xFF}},
+    };
+    for (const Case& k : cases) {
+        std::vector<uint8_t> bad = block;
+        std::copy(k.bytes.begin(), k.bytes.end(), bad.begin() + static_cast<long>(k.offset));
+        LogCapture log;
+        CBecomeLegend loaded;
+        EXPECT_FALSE(LoadCareerBlock(loaded, bad)) << k.name;
+        EXPECT_EQ(log.Count("CAREER -->"), 1) << k.name << ":\n" << log.Text();
+    }
+    for (size_t cut : {size_t{10}, size_t{400}, l.head - 1, l.hero + 5, l.records + 100, l.end - 1}) {
+        LogCapture log;
+        CBecomeLegend loaded;
+        EXPECT_FALSE(LoadCareerBlock(loaded, std::vector<uint8_t>(block.begin(), block.begin() + static_cast<long>(cut))))
+            << cut;
+        EXPECT_EQ(log.Count("CAREER -->"), 1) << cut << ":\n" << log.Text();
+    }
+    // The undamaged block reads without a word.
+    LogCapture log;
+    CBecomeLegend loaded;
+    EXPECT_TRUE(LoadCareerBlock(loaded, block));
+    EXPECT_EQ(log.Text(), "");
+}
+
+// A block of the older layout: 176-byte strategy records (the line-up order then unset) and the hero
+// as player 9152, who becomes 9999 in the scorer lists, the season lists and his record.
+TEST_F(BecomeLegendSaveTest, TheOlderLayoutsHeroBecomesPlayer9999) {
+    CBecomeLegend* c = Start();
+    ASSERT_NE(c, nullptr);
+    c->GetStrateygItemForComposeRule()[50] = 7;
+    const std::vector<uint8_t> block = CareerBlock(*c);
+    const BlockLayout l = LayoutOf(*c);
+    std::vector<uint8_t> old(block.begin(), block.begin() + 28 + 176);
+    size_t at = 28 + 296;
+    for (int type : kBlockOrder) {
+        const size_t size = CareerBlock(*c->GetTypeRuler(type)).size();
+        old.insert(old.end(), block.begin() + static_cast<long>(at), block.begin() + static_cast<long>(at + 11 + 176));
+        old.insert(old.end(), block.begin() + static_cast<long>(at + 11 + 296), block.begin() + static_cast<long>(at + size));
+        at += size;
+    }
+    ASSERT_EQ(at, l.head);
+    old.insert(old.end(), block.begin() + static_cast<long>(at), block.end());
+    const size_t shift = 6 * 120;
+    auto renameAt = [&](size_t first, size_t count) {
+        int renamed = 0;
+        for (size_t i = 0; i < count; ++i) {
+            uint8_t* id = old.data() + first - shift + i * kScorerBytes;
+            if ((id[0] | id[1] << 8) == kCreatedPlayerId) {
+                id[0] = 9152 & 0xFF;
+                id[1] = 9152 >> 8;
+                ++renamed;
+            }
+        }
+        return renamed;
+    };
+    ASSERT_EQ(renameAt(l.nationalScorers + 4, c->GetNationalPlayers().size()), 1);
+    ASSERT_EQ(renameAt(l.lists + 20 * 30 * kScorerBytes, 30), 1);
+
+    CBecomeLegend loaded;
+    ASSERT_TRUE(LoadCareerBlock(loaded, old, false, true));
+    const std::vector<PlayerGoalAssist>& national = loaded.GetNationalPlayers();
+    EXPECT_EQ(+national.back().playerId, kCreatedPlayerId);
+    EXPECT_EQ(std::count_if(national.begin(), national.end(),
+                            [](const PlayerGoalAssist& p) { return p.playerId == 9152; }),
+              0);
+    EXPECT_EQ(loaded.GetCreatedPlayerRecord().Id(), kCreatedPlayerId);
+    for (int w = 44; w < 74; ++w)
+        EXPECT_EQ(loaded.GetStrateygItemForComposeRule()[w], -1) << w;
+    // Written again in the current layout, the season lists carry 9999 where the old block had 9152.
+    const std::vector<uint8_t> again = CareerBlock(loaded);
+    ASSERT_EQ(again.size(), block.size());
+    const size_t list = l.lists + 20 * 30 * kScorerBytes;
+    EXPECT_EQ(std::vector<uint8_t>(again.begin() + static_cast<long>(list), again.begin() + static_cast<long>(list + 390)),
+              std::vector<uint8_t>(block.begin() + static_cast<long>(list), block.begin() + static_cast<long>(list + 390)));
+}
+
+// Rated-match counts beyond a byte are saved as 127, as the club-management career saves its own.
+TEST_F(BecomeLegendSaveTest, RatedMatchCountsAreSavedAsAtMost127) {
+    CBecomeLegend* c = Start();
+    ASSERT_NE(c, nullptr);
+    while (c->GetCurMatchType() != CCalendar::MATCH_LEAGUE)
+        ASSERT_TRUE(HeroRun::PlayDay(*c));
+    for (int n = 0; n < 130; ++n)
+        c->SetPlayerScore(std::vector<unsigned short>(60, 700), false);
+    ASSERT_EQ(c->GetRatedMatchCount(false), 130);
+    const std::vector<uint8_t> block = CareerBlock(*c);
+    EXPECT_EQ(block[26], 127);
+    EXPECT_EQ(block[27], 0);
+    CBecomeLegend loaded;
+    ASSERT_TRUE(LoadCareerBlock(loaded, block));
+    EXPECT_EQ(loaded.GetRatedMatchCount(false), 127);
 }

@@ -10,6 +10,7 @@
 #include "data/rulers/LeagueRuler.h"
 #include "engine/math/Random.h"
 #include "match/TeamData.h"
+#include "tests/support/LogCapture.h"
 #include "tools/competition/HeroRun.h"
 
 #include <algorithm>
@@ -331,4 +332,180 @@ TEST_F(BecomeLegendSeasonTest, TwentyTwoSeasonsKeepTheNewestTwenty) {
     ASSERT_TRUE(LoadCareerBlock(loaded, block));
     EXPECT_EQ(CareerBlock(loaded), block);
     EXPECT_EQ(+loaded.GetYearHeroRecrodsClub(10).goals, 110);
+}
+
+namespace {
+
+// Gives a footballer of the database the position flags and packed birth date (year, month).
+void ShapePlayer(SDataBase& db, uint16_t id, unsigned positions, unsigned year = 20, unsigned month = 1) {
+    RecordBytes::PutU16(db.players[id].b + 11, positions);
+    RecordBytes::PutU16(db.players[id].b + 8, year << 9 | month << 5 | 1);
+}
+
+// Makes the league's rating list the given players, best first.
+void RateLeague(CBecomeLegend& c, const std::vector<uint16_t>& ids) {
+    std::vector<PlayerGoalAssist>& list = c.GetTypeRuler(CCalendar::MATCH_LEAGUE)->GetPlayerSorted(SORT_RATING);
+    list.clear();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        PlayerGoalAssist p;
+        p.playerId = ids[i];
+        p.rating = static_cast<uint16_t>(900 - 10 * i);
+        list.push_back(p);
+    }
+}
+
+} // namespace
+
+// The best eleven: forwards, midfielders, defenders, goalkeeper tried in that order; a forward who is
+// also a midfielder takes a forward place while one is free; unfilled places keep what they held; the
+// best player is drawn once per new eleven.
+TEST_F(BecomeLegendSeasonTest, TheBestElevenFillsItsGroupsInOrder) {
+    CTestableHero* c = Start();
+    ASSERT_NE(c, nullptr);
+    SDataBase& db = m_t.GetDataBase();
+    const std::vector<uint16_t> ids = {1, 2, 3, 4, 5, 6};
+    for (uint16_t id : {1, 2, 3, 4})
+        ShapePlayer(db, id, 0x0400 | 0x0040); // forward and midfielder
+    ShapePlayer(db, 5, 0x0001);               // goalkeeper
+    ShapePlayer(db, 6, 0x0001);               // a second goalkeeper finds no place
+    RateLeague(*c, ids);
+    c->GenBest11();
+    std::vector<uint16_t> eleven = c->GetBest11();
+    const std::vector<uint16_t> expected = {5, 0, 0, 0, 0, 4, 0, 0, 1, 2, 3};
+    EXPECT_EQ(eleven, expected);
+    EXPECT_EQ(c->GetBest11Infos()[8].positions, 0x0440);
+    EXPECT_EQ(c->GetBest11Infos()[8].teamId, db.players[1].CurrentTeam());
+    const int best = c->GetBestPlayer();
+    EXPECT_GE(best, 0);
+    EXPECT_LE(best, 10);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(c->GetBestPlayer(), best);
+
+    // A list of one defender: his place is filled, the others keep what they held, and the eleven has
+    // changed, so the best player is drawn again (from a fixed seed, the same draw each run).
+    ShapePlayer(db, 7, 0x0002);
+    RateLeague(*c, {7});
+    c->GenBest11();
+    const std::vector<uint16_t> kept = {5, 7, 0, 0, 0, 4, 0, 0, 1, 2, 3};
+    EXPECT_EQ(c->GetBest11(), kept);
+    // The same eleven again draws nothing.
+    srand(11);
+    const int redrawn = c->GetBestPlayer();
+    c->GenBest11();
+    EXPECT_EQ(c->GetBestPlayer(), redrawn);
+}
+
+// Promising players: aged 22 or less counted from year 49 (a month after 10 makes one year less), best
+// rated first, at most 11.
+TEST_F(BecomeLegendSeasonTest, PromisingPlayersAreTwentyTwoOrYounger) {
+    CTestableHero* c = Start();
+    ASSERT_NE(c, nullptr);
+    SDataBase& db = m_t.GetDataBase();
+    struct Case {
+        uint16_t id;
+        unsigned year, month;
+        bool listed;
+    };
+    const Case cases[] = {
+        {1, 27, 11, true},  // 22
+        {2, 27, 12, true},  // 22
+        {3, 27, 10, false}, // 23
+        {4, 28, 10, true},  // 22
+        {5, 26, 12, false}, // 23
+        {6, 40, 3, true},   // 10
+    };
+    std::vector<uint16_t> ids, listed;
+    for (const Case& k : cases) {
+        ShapePlayer(db, k.id, 0x0400, k.year, k.month);
+        ids.push_back(k.id);
+        if (k.listed)
+            listed.push_back(k.id);
+    }
+    RateLeague(*c, ids);
+    c->InitPromisingYounger();
+    EXPECT_EQ(c->GetPromisingYounger(), listed);
+    EXPECT_EQ(c->GetPromisingYoungerInfos()[0].rating, 90);
+    EXPECT_EQ(c->GetPromisingYoungerInfos()[0].teamId, db.players[1].FirstTeam());
+
+    // Twelve young players: eleven are listed.
+    std::vector<uint16_t> many;
+    for (uint16_t id = 10; id < 22; ++id) {
+        ShapePlayer(db, id, 0x0400, 40, 1);
+        many.push_back(id);
+    }
+    RateLeague(*c, many);
+    c->InitPromisingYounger();
+    many.pop_back();
+    EXPECT_EQ(c->GetPromisingYounger(), many);
+}
+
+// A season in which the club wins the champions' cup and the hero scores every goal: the honours hold
+// the world player (kind 20) once, others' personal awards are left out, and trophy 20 is won the first
+// time only.
+TEST_F(BecomeLegendSeasonTest, TheWorldPlayerComesOnceAndItsTrophyOnce) {
+    CTestableHero* c = Start();
+    ASSERT_NE(c, nullptr);
+    for (int day = 0; day < 400; ++day) {
+        if (c->HasMatch() && c->HasMyMatch()) {
+            const uint32_t pair = c->GetCurMatch();
+            const bool home = c->IsHomeTeam();
+            MatchResult m{static_cast<uint16_t>(pair & 0xFFFF), static_cast<uint16_t>(pair >> 16), 0, 0};
+            (home ? m.homeGoals : m.awayGoals) = 4;
+            MatchStatisticsInfo info;
+            info.goals[home ? 0 : 1].assign(4, MatchGoalEntry{kCreatedPlayerId, kNoPlayer});
+            c->SetCurMatchRecord(m);
+            c->SetCurMatchStatisticsInfo(info);
+            c->IncRound();
+        } else if (c->HasMatch()) {
+            c->GotoNextRound();
+        }
+        if (!c->GoToNextMatchDay())
+            break;
+    }
+    ASSERT_TRUE(c->SeasonOver());
+    ASSERT_TRUE(c->GetTypeRuler(CCalendar::MATCH_CHAMPIONS_CUP)->IsWin());
+    ASSERT_FALSE(m_t.GetTrophyInfo(CBecomeLegend::kWorldPlayerTrophy).Won());
+
+    const std::vector<SeasonResultInfo> infos = c->GetResultInfos();
+    EXPECT_EQ(std::count_if(infos.begin(), infos.end(), [](const SeasonResultInfo& i) { return i.kind == 20; }), 1);
+    for (const SeasonResultInfo& i : infos) {
+        EXPECT_EQ(i.season, 0);
+        if (i.kind >= 20 && i.kind <= 24) {
+            EXPECT_EQ(+i.playerId, kCreatedPlayerId) << i.kind;
+        }
+    }
+    EXPECT_TRUE(c->CheckWorldPlayer());
+    ASSERT_TRUE(m_t.GetTrophyInfo(CBecomeLegend::kWorldPlayerTrophy).Won());
+    // A later award leaves the trophy as first won.
+    m_t.SetTrophy(CBecomeLegend::kWorldPlayerTrophy, STrophyInfo::Make(true, 7, 0, 0));
+    EXPECT_TRUE(c->CheckWorldPlayer());
+    EXPECT_EQ(m_t.GetTrophyInfo(CBecomeLegend::kWorldPlayerTrophy).TeamId(), 7u);
+}
+
+// A nation of 30 with the hero appended has 31 entries for a season list of 30: the hero stays, the
+// last of the others makes way, with a log line.
+TEST_F(BecomeLegendSeasonTest, ANationOfThirtyKeepsTheHeroInItsSeasonList) {
+    CTestableHero* c = Start();
+    ASSERT_NE(c, nullptr);
+    SDataBase& db = m_t.GetDataBase();
+    std::vector<uint16_t> donors;
+    CDataBase::GetTeamPlayIDs(200, donors);
+    for (size_t slot = 0; slot < kRosterSlots && !donors.empty(); ++slot)
+        if (db.rosters[kNation][slot] == kNobodyId) {
+            db.rosters[kNation][slot] = donors.back();
+            donors.pop_back();
+        }
+    db.teams[kNation].SetPlayerCount(kRosterSlots);
+    LogCapture log;
+    ASSERT_TRUE(c->Init(6, kClub));
+    const std::vector<PlayerGoalAssist> live = c->GetNationalPlayers();
+    ASSERT_EQ(live.size(), 31u);
+    EXPECT_EQ(log.Count("left out"), 1);
+    CloseSeason(*c);
+    const std::vector<PlayerGoalAssist>& kept = c->GetPlayerYearRecordNational(0);
+    ASSERT_EQ(kept.size(), 30u);
+    EXPECT_EQ(+kept.back().playerId, kCreatedPlayerId);
+    EXPECT_EQ(+kept[28].playerId, +live[28].playerId);
+    for (const PlayerGoalAssist& p : kept)
+        EXPECT_NE(+p.playerId, +live[29].playerId);
 }

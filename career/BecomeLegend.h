@@ -127,7 +127,10 @@ public:
     // --- settings and identity ---
     int GetCLType() const override { return kType; }
     unsigned short GetMyTeamId() const override { return m_clubTeamId; }
-    int GetMyClubTeamId() const override { return m_clubTeamId; }
+    // The hero's club: the career's club, or after a transfer at the season's end the club he moved to.
+    int GetMyClubTeamId() const override {
+        return m_hero.GetClubTeamId() >= 0 ? m_hero.GetClubTeamId() : m_clubTeamId;
+    }
     int GetMyNationalTeamId() const override { return m_hero.GetNation(); }
     int GetLeagueType() const { return m_clType; }
     void SetTimeType(int t) override;

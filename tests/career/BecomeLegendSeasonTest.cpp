@@ -255,7 +255,16 @@ TEST_F(BecomeLegendSeasonTest, TransfersFollowTheGrades) {
     EXPECT_TRUE(Has(newSquad, kCreatedPlayerId));
     EXPECT_EQ(c->GetHero().GetSeasonRating(false), 0);
     EXPECT_EQ(c->TransCheckPlayer(), 4);
-    EXPECT_EQ(c->GetMyClubTeamId(), kClub);
+    EXPECT_EQ(c->GetMyTeamId(), kClub);
+    EXPECT_EQ(c->GetMyClubTeamId(), 100);
+    // A second move in the same window leaves the club he moved to, not the season's club.
+    c->DoTransfer(120);
+    ASSERT_EQ(c->GetTransferResult(), 1);
+    for (int team : {int{kClub}, 100, 120}) {
+        std::vector<uint16_t> squad;
+        CDataBase::GetTeamPlayIDs(team, squad);
+        EXPECT_EQ(Has(squad, kCreatedPlayerId), team == 120) << team;
+    }
 }
 
 // InitNextYear closes a season once: not before its last day, not twice, not past season 127; it keeps

@@ -207,6 +207,16 @@ TEST_F(BecomeLegendSeasonTest, SkillsAndTheCallUpFollowTheirStandards) {
     EXPECT_EQ(c->GetCallUpDate().matchDay, MATCH_DAY_SECOND);
     hero.JoinNationalTeam();
     EXPECT_FALSE(c->JoinNationalTeamTest());
+
+    // A position with no bit among 0-14 (a database footballer's 32768 alone) is judged by row 0.
+    CTestableHero other;
+    HeroRun::RegisterHero(other, kNation);
+    other.GetHero().RegistPlayerOtherInfo(180, 75, 1, 1, 32768, 1, 1, 0, 1);
+    const uint8_t row0[22] = {0, 75, 0, 0, 0, 0, 75, 0, 65, 70, 0, 80, 70, 70, 75, 0, 0, 75, 75, 0, 0, 0};
+    std::copy(row0, row0 + 22, other.GetHero().GrowthValues().begin());
+    EXPECT_TRUE(other.JoinNationalTeamTest());
+    other.GetHero().GrowthValues()[18] = 74;
+    EXPECT_FALSE(other.JoinNationalTeamTest());
 }
 
 // The grades that decide a transfer, and DoTransfer's answers.

@@ -8,6 +8,7 @@
 #include "career/CareerRulers.h"
 #include "career/CareerScreens.h"
 #include "career/MasterLeague.h"
+#include "career/SeasonEndMenus.h"
 #include "data/SquadOperations.h"
 #include "data/TeamGroup.h"
 #include "data/Tournament.h"
@@ -21,6 +22,10 @@ void RegisterCareerMenus() {
     MenuMakers::Set(80, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueMyTeamInfoMenu(f); });
     MenuMakers::Set(116, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueTeamInfoMenu(f); });
     MenuMakers::Set(120, [](CMenuFactory* f) -> CMenu* { return new CMLCheatMenu(f); });
+    MenuMakers::Set(115, [](CMenuFactory* f) -> CMenu* { return new CSeasonResultMenu(f); });
+    MenuMakers::Set(119, [](CMenuFactory* f) -> CMenu* { return new CFinalSeasonResultMenu(f); });
+    MenuMakers::Set(121, [](CMenuFactory* f) -> CMenu* { return new CUpDownGradeMenu(f); });
+    MenuMakers::Set(123, [](CMenuFactory* f) -> CMenu* { return new CGameSeasonResultsMenu(f); });
 }
 
 bool StartCareerForClub(CTournament& t, int type, int club, std::string& reason) {

@@ -72,16 +72,6 @@ bool DrawUntil(std::set<unsigned short>& pool, size_t n, std::vector<unsigned sh
     return out.size() >= n;
 }
 
-std::vector<PlayerGoalAssist> FreshPlayers(const std::vector<uint16_t>& ids) {
-    std::vector<PlayerGoalAssist> list;
-    for (uint16_t id : ids) {
-        PlayerGoalAssist p;
-        p.playerId = id;
-        list.push_back(p);
-    }
-    return list;
-}
-
 } // namespace
 
 CBecomeLegend::CBecomeLegend()
@@ -135,13 +125,6 @@ void CBecomeLegend::SetAutoSave(bool on) {
     for (int k : {0, 1, 2, 4})
         Ruler(k)->SetAutoSave(on);
 }
-
-bool CBecomeLegend::Load(CStream&, bool, bool) {
-    LogCareer("the single-player career cannot be read back from a save yet");
-    return false;
-}
-
-void CBecomeLegend::InitNextYear() { LogCareer("the single-player career has no next season yet"); }
 
 void CBecomeLegend::RegistPlayerOtherInfo(uint8_t look1, uint8_t look2, uint8_t look3, uint8_t look4,
                                           uint16_t position, uint8_t look5, uint8_t look6, uint8_t look7,
@@ -202,7 +185,9 @@ bool CBecomeLegend::GetGradeABTeamsAtOnce(int choice, std::vector<unsigned short
     return DrawUntil(pool, kGradeBClubs, b);
 }
 
-void CBecomeLegend::InitFirstYearChampionTeams() {
+void CBecomeLegend::InitFirstYearChampionTeams() { InitChampionTeams(-1, {}); }
+
+void CBecomeLegend::InitChampionTeams(int endedLeague, const std::vector<unsigned short>& endedTable) {
     const int h = m_clType;
     std::vector<unsigned short> list;
     // Eight of the ten leagues: of the three American ones (types 12-14) only the club's own takes part,
@@ -211,6 +196,15 @@ void CBecomeLegend::InitFirstYearChampionTeams() {
         if ((h == 14 && (t == 12 || t == 13)) || (h == 13 && (t == 12 || t == 14)) ||
             (h != 13 && h != 14 && (t == 13 || t == 14)))
             continue;
+        if (t == endedLeague && endedTable.size() == kLeagueClubs) {
+            // The league just ended sends its first four; the club takes the fourth place when it
+            // plays there again and finished lower.
+            std::vector<unsigned short> top(endedTable.begin(), endedTable.begin() + kChampionClubsPerLeague);
+            if (t == h && !Contains(top, m_clubTeamId))
+                top.back() = m_clubTeamId;
+            list.insert(list.end(), top.begin(), top.end());
+            continue;
+        }
         const int start = ITeamGroup::GetGroupMLStart(ITeamGroup::LeagueType2GroupIndex(t));
         std::vector<unsigned short> clubs;
         for (int n = 0; n < kChampionCandidates; ++n)
@@ -233,6 +227,45 @@ void CBecomeLegend::InitFirstYearChampionTeams() {
         field.insert(field.end(), group.begin(), group.end());
     }
     m_pChampions->InitTeams(field, m_clubTeamId, kChampionsCupType);
+}
+
+void CBecomeLegend::InitNationalTeams(int leagueType) {
+    std::set<unsigned short> nations;
+    for (unsigned short id = 0; id < kNationCount; ++id)
+        nations.insert(id);
+    nations.erase(m_nationalTeamId);
+    std::vector<unsigned short> friendlies;
+    DrawUntil(nations, kFriendlyOpponents, friendlies);
+    friendlies.push_back(m_nationalTeamId);
+    m_pFriendlies->InitTeams(friendlies, m_nationalTeamId, leagueType);
+    m_pNationalCup->InitTeams(m_nationalTeamId, kNationalCupType);
+}
+
+std::vector<PlayerGoalAssist> CBecomeLegend::SeasonSlotList(const std::vector<PlayerGoalAssist>& list) {
+    std::vector<PlayerGoalAssist> kept = list;
+    while (kept.size() > kSquadSlots) {
+        // A full national squad with the hero appended: the last of the others makes way.
+        auto last = std::find_if(kept.rbegin(), kept.rend(),
+                                 [](const PlayerGoalAssist& p) { return p.playerId != kCreatedPlayerId; });
+        if (last == kept.rend())
+            break;
+        LogCareer("a season's player list of " + std::to_string(kept.size()) + " entries keeps " +
+                  std::to_string(kSquadSlots) + ": player " + std::to_string(last->playerId) + " left out");
+        kept.erase(std::next(last).base());
+    }
+    return kept;
+}
+
+std::vector<PlayerGoalAssist> CBecomeLegend::FreshPlayers(int team) {
+    std::vector<uint16_t> ids;
+    CDataBase::GetTeamPlayIDs(team, ids);
+    std::vector<PlayerGoalAssist> list;
+    for (uint16_t id : ids) {
+        PlayerGoalAssist p;
+        p.playerId = id;
+        list.push_back(p);
+    }
+    return list;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -292,29 +325,18 @@ bool CBecomeLegend::Init(int leagueType, unsigned short club) {
 
     InitFirstYearChampionTeams();
 
-    std::set<unsigned short> nations;
-    for (unsigned short id = 0; id < kNationCount; ++id)
-        nations.insert(id);
-    nations.erase(m_nationalTeamId);
-    std::vector<unsigned short> friendlies;
-    DrawUntil(nations, kFriendlyOpponents, friendlies);
-    friendlies.push_back(m_nationalTeamId);
-    m_pFriendlies->InitTeams(friendlies, m_nationalTeamId, leagueType);
-    m_pNationalCup->InitTeams(m_nationalTeamId, kNationalCupType);
+    InitNationalTeams(leagueType);
 
-    std::vector<uint16_t> ids;
-    CDataBase::GetTeamPlayIDs(club, ids);
-    m_clubPlayers = FreshPlayers(ids);
+    m_clubPlayers = FreshPlayers(club);
     m_seasonClubPlayers.assign(kKeptSeasons, {});
     m_seasonClubPlayers[0] = m_clubPlayers;
-    ids.clear();
-    CDataBase::GetTeamPlayIDs(m_nationalTeamId, ids);
     // The hero is no member of his national team yet; its list carries him at the end.
-    ids.erase(std::remove(ids.begin(), ids.end(), kCreatedPlayerId), ids.end());
-    ids.push_back(kCreatedPlayerId);
-    m_nationalPlayers = FreshPlayers(ids);
+    m_nationalPlayers = FreshPlayers(m_nationalTeamId);
+    std::erase_if(m_nationalPlayers, [](const PlayerGoalAssist& p) { return p.playerId == kCreatedPlayerId; });
+    m_nationalPlayers.push_back(PlayerGoalAssist{});
+    m_nationalPlayers.back().playerId = kCreatedPlayerId;
     m_seasonNationalPlayers.assign(kKeptSeasons, {});
-    m_seasonNationalPlayers[0] = m_nationalPlayers;
+    m_seasonNationalPlayers[0] = SeasonSlotList(m_nationalPlayers);
 
     m_matchCount = 0;
     TeamSortItemEx& record = ClubRecord();

@@ -21,6 +21,22 @@ class CFriendlyRuler;
 class CLeagueCupRuler;
 class CLeagueRuler;
 
+// One place of the season's best eleven: the player's current club, the player and his position flags.
+// An unfilled place is all zero.
+struct Best11Info {
+    int32_t teamId = 0;
+    int32_t playerId = 0;
+    uint16_t positions = 0;
+    bool operator==(const Best11Info&) const = default;
+};
+
+// One of the season's promising young players: his first club, the player and his rating in tenths.
+struct PromisingYoungerInfo {
+    int32_t teamId = 0;
+    int32_t playerId = 0;
+    int32_t rating = 0;
+};
+
 // What the match-comment screen is told of the hero's last match.
 struct MatchCommentData {
     int32_t lastRating = 0;
@@ -57,6 +73,13 @@ public:
     // The text ids of the match comments: kCommentTextBase + GetMatchCommentIndex().
     static constexpr int kCommentTextBase = 2646;
     static constexpr int kManOfMatchTrophy = 24;
+    static constexpr int kWorldPlayerTrophy = 20;
+    // The season index is saved as a signed byte: the last season a career reaches.
+    static constexpr int kLastSeason = 127;
+    static constexpr int kBest11Places = 11;
+    static constexpr int kPromisingPlaces = 11;
+    // Honour kinds of personal awards.
+    enum { kWorldPlayer = 20, kTopScorer = 21, kTopAssist = 22, kBestOfCompetition = 23, kLastPersonal = 24 };
 
     CBecomeLegend();
     ~CBecomeLegend() override;
@@ -70,6 +93,19 @@ public:
     void RegistPlayerOtherInfo(uint8_t look1, uint8_t look2, uint8_t look3, uint8_t look4, uint16_t position,
                                uint8_t look5, uint8_t look6, uint8_t look7, uint8_t look8);
     void ChooseLeague(int choice) { m_hero.SetLeagueChoice(choice); }
+    void BaLPlayerGenRandAbility() { m_hero.BaLPlayerGenRandAbility(); }
+    // Makes the hero a copy of squad member n of the team (a challenge team, id 406 and above, reads
+    // player n + 30 x team): 80 per cent of his computed abilities, his looks, position and skills, age
+    // 16; the hero leaves his national squad. False, logged, when the footballer cannot be read.
+    bool CreateTemplateHero(int team, int n);
+    // The player index CreateTemplateHero reads for squad member n of the team.
+    static int TemplatePlayerIndex(int team, int n);
+    // The three first offers: offsets 5-7, 8-10 and 11-12 within the chosen league's team group.
+    static void GenFirstOffer(int& a, int& b, int& c);
+    // The offers' club ids for the league choice: drawn again while an offered club has more than 29
+    // players, at most kOfferDraws times; then each range offers its first club with room, or -1.
+    static void GenFirstOfferClubs(int choice, int& a, int& b, int& c);
+    static constexpr int kOfferDraws = 64;
     void AcceptFirstOffer(int) {}
     // Init for the league of the club's group; the type is not used.
     void InitTeams(unsigned short club, int type) override;
@@ -91,23 +127,56 @@ public:
     // --- settings and identity ---
     int GetCLType() const override { return kType; }
     unsigned short GetMyTeamId() const override { return m_clubTeamId; }
-    int GetMyClubTeamId() const override { return m_clubTeamId; }
+    // The hero's club: the career's club, or after a transfer at the season's end the club he moved to.
+    int GetMyClubTeamId() const override {
+        return m_hero.GetClubTeamId() >= 0 ? m_hero.GetClubTeamId() : m_clubTeamId;
+    }
     int GetMyNationalTeamId() const override { return m_hero.GetNation(); }
     int GetLeagueType() const { return m_clType; }
     void SetTimeType(int t) override;
     void SetDifficult(int d) override;
     void SetBallType(signed char b) override;
     void SetAutoSave(bool on) override;
-    // The career's save block is not written yet: no automatic save, and a block is never read back.
-    bool GetAutoSave() const override { return false; }
-    void Save(CStream&, bool) override {}
+    bool GetAutoSave() const override { return m_autoSave; }
+    // The career's block; onlyHead ends it after the five competitions' blocks.
+    void Save(CStream& stream, bool onlyHead) override;
+    // False, with a log line, for a block that ends early or holds a value outside its range (league
+    // type, club, nation, dates, scorer counts, season, best-player index, the hero's looks, position,
+    // clubs and slots); the caller then drops the career.
     bool Load(CStream& stream, bool onlyHead, bool oldFormat) override;
     int32_t* GetStrateygItemForComposeRule() override { return m_strategyItem; }
     bool IsEnd() override { return false; }
     bool IsGameOver() const override { return false; }
     bool HasWinTrophy() override { return false; }
-    std::vector<SeasonResultInfo> GetResultInfos() override { return {}; }
+    // The season's honours: the competitions' (the national cup's for a national-team member), others'
+    // personal awards left out, the world player (trophy 20) for a champions' cup won with a top scorer
+    // or assist title; each stamped with the season.
+    std::vector<SeasonResultInfo> GetResultInfos() override;
+    bool CheckWorldPlayer();
+    bool CheckGoldenGlobe();
+    // Whether the season's last day is reached with no hero match left to play.
+    bool SeasonOver();
+    // Closes the season and builds the next one: records kept, the club's league (the same twenty after
+    // a season in the hero's league, a new one after a transfer into another), the cups, the friendlies
+    // and the hero a year older. Refused with a log line before the season is over and after the last
+    // season a save can hold.
     void InitNextYear() override;
+    void InitNextYearChampionTeams();
+
+    // --- growth, call-up and transfers ---
+    // Earns every special skill whose standard the growth values meet; true when one is new.
+    bool GetNewSPTest();
+    // True (the call-up date set to today) when the hero, not yet a member, meets his position's
+    // national standard.
+    bool JoinNationalTeamTest();
+    // The club's grade 0 (the strongest places of its group) to 4, and the hero's by his club season
+    // rating; a club may sign him when its grade is not below his.
+    static int TransCheckTeam(int team);
+    int TransCheckPlayer() const;
+    // Moves the hero to the club when it has room and is not too good for him (his transfer result 1;
+    // else 0). The career's competitions follow at the next season.
+    void DoTransfer(int team);
+    int GetTransferResult() const { return m_hero.GetTransferResult(); }
 
     // --- calendar and competitions ---
     IMatchRuler* GetTypeRuler(CCalendar::MATCH_TYPE type) const override;
@@ -186,6 +255,8 @@ public:
     const std::vector<PlayerGoalAssist>& GetPlayerYearRecordClub(int season) const;
     const std::vector<PlayerGoalAssist>& GetPlayerYearRecordNational(int season) const;
     const std::vector<PlayerGoalAssist>& GetClubPlayers() const { return m_clubPlayers; }
+    // A scorer list cut to a season slot's 30 entries: the hero stays, the last others make way (logged).
+    static std::vector<PlayerGoalAssist> SeasonSlotList(const std::vector<PlayerGoalAssist>& list);
     const std::vector<PlayerGoalAssist>& GetNationalPlayers() const { return m_nationalPlayers; }
     int GetRatedMatchCount(bool national) const { return national ? m_nationalRated : m_clubRated; }
 
@@ -204,9 +275,18 @@ public:
     bool IsInLineup(bool national) const override { return m_hero.IsStarter(national); }
     void SetInLineup(bool national, bool inLineup) override { m_hero.SetStarter(national, inLineup); }
     void ClearNationalFlags() override;
-    std::vector<uint16_t> GetBest11() override { return {}; }
-    int GetBestPlayer() override { return m_bestPlayer; }
-    std::vector<uint16_t> GetPromisingYounger() override { return {}; }
+    // The best eleven's player ids (generated first when empty).
+    std::vector<uint16_t> GetBest11() override;
+    // Index 0-10 in the best eleven of the season's best player, drawn once per new eleven.
+    int GetBestPlayer() override;
+    std::vector<uint16_t> GetPromisingYounger() override;
+    // Rebuilds the best eleven from the league's rating list: forwards, midfielders, defenders, then the
+    // goalkeeper take the best players whose positions fit; unfilled places keep what they held.
+    void GenBest11();
+    const std::vector<Best11Info>& GetBest11Infos();
+    // The league's best rated players aged 22 or less, at most 11.
+    void InitPromisingYounger();
+    const std::vector<PromisingYoungerInfo>& GetPromisingYoungerInfos() const { return m_promising; }
     bool IsHeroBenched() const override { return m_heroBenched != 0; }
     void SetHeroBenched(bool benched) override { m_heroBenched = benched ? 1 : 0; }
     int GetHeroSquadSlot(bool national) const override { return m_hero.GetSquadSlot(national); }
@@ -221,6 +301,13 @@ public:
 
 private:
     IMatchRuler* Ruler(int matchType) const;
+    // The champions' cup field: eight leagues' four clubs each. The league of type endedLeague (-1
+    // none) sends the first four of its final table when that table has 20 rows.
+    void InitChampionTeams(int endedLeague, const std::vector<unsigned short>& endedTable);
+    // The friendlies (eight drawn nations and the hero's) and the national cup.
+    void InitNationalTeams(int leagueType);
+    // A fresh scorer entry (rating 550) for each player of the team's roster.
+    static std::vector<PlayerGoalAssist> FreshPlayers(int team);
     // Logs once per calendar day that an operation met a day without a match.
     void LogNoMatch(const char* operation);
     void RefreshRank(CCalendar::MATCH_TYPE type);
@@ -256,7 +343,11 @@ private:
     MatchCommentData m_comment;
     int32_t m_bestPlayer = 0;
     uint8_t m_redrawBestPlayer = 1;
-    int32_t m_transferWindowClub = -1;
+    // Set by Load: the next eleven made stands for the saved best player and draws none.
+    uint8_t m_adoptBest11 = 0;
+    std::vector<Best11Info> m_best11;
+    std::vector<Best11Info> m_previousBest11;
+    std::vector<PromisingYoungerInfo> m_promising;
     uint8_t m_fastGrowth = 0;
     uint8_t m_goalAssistKing = 0;
 

@@ -2,6 +2,9 @@
 // tables, and the footballer record the database hands out for player 9999. Used through CBecomeLegend.
 #include "career/BecomeLegendPlayer.h"
 
+#include "match/TeamData.h"
+#include "engine/math/Random.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -25,7 +28,29 @@ constexpr int kCustomNameFlag = 36;
 constexpr int8_t kSlotAbility[14] = {0, 1, 6, 8, 9, 10, 11, 5, 12, 2, 4, 13, 3, 7};
 constexpr int8_t kSlotBase[14] = {0, 1, 5, -1, -1, -1, -1, 2, -1, 6, 4, -1, 3, 7};
 
+// The growth slots that make a footballer's eight base abilities, in the order the match reads them.
+constexpr int kBaseOrder[8] = {0, 1, 12, 10, 7, 2, 9, 13};
+
 } // namespace
+
+// Clang-format keeps the 13 rows of 22 ranges one a line.
+// clang-format off
+const CBecomeLegendPlayer::AbilityRange CBecomeLegendPlayer::kRandomAbility[kPositionRows][kAbilities] = {
+    {{45, 55}, {61, 71}, {50, 60}, {55, 65}, {55, 65}, {50, 60}, {61, 71}, {55, 65}, {55, 65}, {60, 70}, {61, 71}, {61, 71}, {61, 71}, {61, 71}, {61, 71}, {60, 70}, {50, 60}, {61, 71}, {61, 71}, {35, 45}, {35, 45}, {30, 40}},
+    {{55, 65}, {55, 65}, {55, 65}, {60, 70}, {60, 70}, {55, 65}, {60, 70}, {61, 71}, {61, 71}, {61, 71}, {60, 70}, {61, 71}, {61, 71}, {60, 70}, {60, 70}, {50, 60}, {60, 70}, {55, 65}, {55, 65}, {30, 40}, {30, 40}, {35, 45}},
+    {{55, 65}, {55, 65}, {55, 65}, {60, 70}, {60, 70}, {55, 65}, {60, 70}, {61, 71}, {61, 71}, {61, 71}, {60, 70}, {61, 71}, {61, 71}, {60, 70}, {60, 70}, {50, 60}, {60, 70}, {55, 65}, {55, 65}, {30, 40}, {30, 40}, {35, 45}},
+    {{60, 70}, {55, 65}, {55, 65}, {60, 70}, {60, 70}, {55, 65}, {55, 65}, {61, 71}, {61, 71}, {61, 71}, {60, 70}, {61, 71}, {61, 71}, {60, 70}, {60, 70}, {50, 60}, {55, 65}, {55, 65}, {55, 65}, {30, 40}, {30, 40}, {35, 45}},
+    {{60, 70}, {55, 65}, {55, 65}, {60, 70}, {60, 70}, {55, 65}, {55, 65}, {61, 71}, {61, 71}, {61, 71}, {60, 70}, {61, 71}, {61, 71}, {60, 70}, {60, 70}, {50, 60}, {55, 65}, {55, 65}, {55, 65}, {30, 40}, {30, 40}, {35, 45}},
+    {{55, 65}, {60, 70}, {55, 65}, {60, 70}, {61, 71}, {60, 70}, {61, 71}, {55, 65}, {55, 65}, {60, 70}, {61, 71}, {61, 71}, {61, 71}, {61, 71}, {65, 75}, {60, 70}, {55, 65}, {60, 70}, {60, 70}, {35, 45}, {35, 45}, {30, 40}},
+    {{61, 71}, {50, 60}, {60, 70}, {61, 71}, {61, 71}, {60, 70}, {55, 65}, {61, 71}, {61, 71}, {60, 70}, {60, 70}, {60, 70}, {61, 71}, {60, 70}, {55, 65}, {50, 60}, {61, 71}, {50, 60}, {50, 60}, {25, 35}, {25, 35}, {35, 45}},
+    {{61, 71}, {50, 60}, {60, 70}, {61, 71}, {61, 71}, {60, 70}, {55, 65}, {61, 71}, {61, 71}, {60, 70}, {60, 70}, {60, 70}, {61, 71}, {60, 70}, {55, 65}, {50, 60}, {61, 71}, {50, 60}, {50, 60}, {25, 35}, {25, 35}, {35, 45}},
+    {{60, 70}, {55, 65}, {60, 70}, {60, 70}, {61, 71}, {60, 70}, {60, 70}, {55, 65}, {55, 65}, {55, 65}, {60, 70}, {60, 70}, {61, 71}, {61, 71}, {55, 65}, {55, 65}, {60, 70}, {55, 65}, {55, 65}, {25, 35}, {20, 30}, {25, 35}},
+    {{61, 71}, {50, 60}, {61, 71}, {61, 71}, {61, 71}, {61, 71}, {55, 65}, {60, 70}, {60, 70}, {61, 71}, {60, 70}, {60, 70}, {60, 70}, {61, 71}, {55, 65}, {60, 70}, {61, 71}, {45, 55}, {45, 55}, {25, 35}, {20, 30}, {25, 35}},
+    {{61, 71}, {35, 45}, {61, 71}, {61, 71}, {61, 71}, {61, 71}, {55, 65}, {65, 75}, {61, 71}, {61, 71}, {60, 70}, {60, 70}, {60, 70}, {55, 65}, {60, 70}, {50, 60}, {61, 71}, {45, 55}, {45, 55}, {15, 25}, {25, 35}, {35, 45}},
+    {{61, 71}, {35, 45}, {61, 71}, {61, 71}, {61, 71}, {61, 71}, {55, 65}, {65, 75}, {61, 71}, {61, 71}, {60, 70}, {60, 70}, {60, 70}, {55, 65}, {60, 70}, {50, 60}, {61, 71}, {45, 55}, {45, 55}, {15, 25}, {25, 35}, {35, 45}},
+    {{61, 71}, {30, 40}, {61, 71}, {60, 70}, {60, 70}, {61, 71}, {61, 71}, {65, 75}, {61, 71}, {61, 71}, {61, 71}, {61, 71}, {60, 70}, {55, 65}, {61, 71}, {55, 65}, {61, 71}, {45, 55}, {45, 55}, {20, 30}, {30, 40}, {30, 40}},
+};
+// clang-format on
 
 CBecomeLegendPlayer::CBecomeLegendPlayer() { m_record.SetId(kNobodyId); }
 
@@ -74,6 +99,58 @@ void CBecomeLegendPlayer::RegistPlayerOtherInfo(uint8_t look1, uint8_t look2, ui
     AssignSPFromArray();
     m_record.b[kCustomNameFlag] = 0;
     m_record.SetName(m_name, static_cast<int>(strnlen(m_name, sizeof(m_name))));
+}
+
+void CBecomeLegendPlayer::BaLPlayerGenRandAbility() {
+    const AbilityRange* row = kRandomAbility[ConvertPosInDifferentTable(m_position)];
+    for (int k = 0; k < kAbilities; ++k) {
+        m_growth[static_cast<size_t>(k)] = static_cast<uint8_t>(Math::Random(row[k].min, row[k].max));
+        m_growthCounters[static_cast<size_t>(k)] = 0;
+    }
+    AssignAbilityFromArray();
+}
+
+void CBecomeLegendPlayer::BaLPlayerGenRealAbility() {
+    _PlayerDataBase p{};
+    for (int i = 0; i < 8; ++i)
+        p.ability[i] = m_growth[static_cast<size_t>(kBaseOrder[i])];
+    p.height = m_look1;
+    p.weight = m_look2;
+    p.age = m_age;
+    int derived[TeamAbility::kDerived] = {};
+    TeamAbility::CalculatePlayerAllAbility(p, derived);
+    for (int k = 0; k < kAbilities; ++k)
+        m_growth[static_cast<size_t>(k)] = static_cast<uint8_t>(derived[AbilityOfSlot(k)]);
+}
+
+void CBecomeLegendPlayer::HeroCopyTemplateAbility(const _PlayerDataBase& model) {
+    m_look1 = model.height;
+    m_look2 = model.weight;
+    m_age = model.age;
+    for (int i = 0; i < 8; ++i)
+        m_growth[static_cast<size_t>(kBaseOrder[i])] = model.ability[i];
+    BaLPlayerGenRealAbility();
+    for (int k = 0; k < kAbilities; ++k) {
+        m_growth[static_cast<size_t>(k)] = static_cast<uint8_t>(4 * m_growth[static_cast<size_t>(k)] / 5);
+        m_growthCounters[static_cast<size_t>(k)] = 0;
+    }
+    AssignAbilityFromArray();
+}
+
+void CBecomeLegendPlayer::SetTemplate(int team, int n) {
+    m_templateFlag = 1;
+    m_templateTeam = team;
+    m_templateNumber = n;
+}
+
+void CBecomeLegendPlayer::ClearSeasonRatings() {
+    m_clubSeasonRating = m_clubRatingSum = 0;
+    m_nationalSeasonRating = m_nationalRatingSum = 0;
+}
+
+void CBecomeLegendPlayer::MoveToClub(int club) {
+    m_clubTeamId = club;
+    RecordBytes::PutU16(m_record.b + kCurrentTeam, static_cast<unsigned>(club));
 }
 
 void CBecomeLegendPlayer::JoinClub(int club) {

@@ -18,15 +18,21 @@ public:
     // The birth date every created footballer carries (year 34, month 6, day 4 in the packed form).
     static constexpr uint8_t kBirthLow = 196, kBirthHigh = 68;
     static constexpr int kStartAge = 16;
+    static constexpr int kNations = 74;
+    // Ability ranges {minimum, maximum} of the random abilities, by position row and growth slot.
+    struct AbilityRange {
+        uint8_t min, max;
+    };
+    static const AbilityRange kRandomAbility[kPositionRows][kAbilities];
 
     // His record's player id is 0xFFFF until the first club takes him; nothing else is set.
     CBecomeLegendPlayer();
     ~CBecomeLegendPlayer() override = default;
 
-    // The hero travels in the career's save block, which writes him field by field; alone he writes
-    // nothing and reads nothing (false).
-    void Save(CStream&, bool) override {}
-    bool Load(CStream&, bool, bool) override { return false; }
+    // His 386-byte block inside the career's save block, field by field. Load: false, logged, for a
+    // nation, look, position, club or squad slot outside its range; oldFormat gives his record id 9999.
+    void Save(CStream& stream, bool onlyHead) override;
+    bool Load(CStream& stream, bool onlyHead, bool oldFormat) override;
 
     // --- registration ---
     // Copies at most 15 bytes of the name and terminates it.
@@ -45,6 +51,15 @@ public:
     void ClearNewSPArray() { m_newSkills.fill(0); }
     // Growth values to abilities (by the slot table) and to the record's eight base abilities.
     void AssignAbilityFromArray();
+    // Random growth values within his position row's ranges, counters 0, then AssignAbilityFromArray.
+    void BaLPlayerGenRandAbility();
+    // The 22 abilities a footballer with the growth slots 0, 1, 12, 10, 7, 2, 9, 13 as base abilities
+    // (his looks and age) would have, written back into the growth slots.
+    void BaLPlayerGenRealAbility();
+    // A copy of the footballer's eight base abilities, his looks and age, computed as above and taken at
+    // 80 per cent (rounded down), counters 0; then AssignAbilityFromArray.
+    void HeroCopyTemplateAbility(const _PlayerDataBase& model);
+    void SetTemplate(int team, int n);
     // Earned skills to his skills and to the record's skill byte (bits 0-2 skills 0-2, bits 4-7 skills
     // 3-6; bit 3 is left as it is).
     void AssignSPFromArray();
@@ -73,6 +88,15 @@ public:
     void SetStarter(bool national, bool starter);
     int GetGrowthPoints() const { return m_growthPoints; }
     void SetGrowthPoints(int points) { m_growthPoints = points; }
+    int GetTransferResult() const { return m_transferResult; }
+    void SetTransferResult(bool ok) { m_transferResult = ok ? 1 : 0; }
+    // A transfer: his four season rating values start again.
+    void ClearSeasonRatings();
+    // A transfer: his club and his record's current team (the first team stays).
+    void MoveToClub(int club);
+    void AddAge() { ++m_age; }
+    std::array<int32_t, kAbilities>& GrowthCounters() { return m_growthCounters; }
+    std::array<uint8_t, kSkills>& NewSkillsArray() { return m_newSkills; }
     int GetSeasonRating(bool national) const { return national ? m_nationalSeasonRating : m_clubSeasonRating; }
     int GetRatingSum(bool national) const { return national ? m_nationalRatingSum : m_clubRatingSum; }
     void AddRatingSum(bool national, int rating) { (national ? m_nationalRatingSum : m_clubRatingSum) += rating; }

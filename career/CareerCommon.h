@@ -1,12 +1,16 @@
 // What both careers do alike within and across seasons: the window of kept seasons, the walk to the
-// next match day, the check for the user's unplayed match and the scorer lists of the career screens.
+// next match day, the check for the user's unplayed match, the scorer lists of the career screens and
+// the season records in the save blocks.
 #pragma once
 
+#include "data/CreatedPlayer.h"
 #include "data/RulerRecords.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+class CStream;
 
 namespace CareerCommon {
 
@@ -37,5 +41,45 @@ void StepMatchDay(int32_t& week, int32_t& matchDay);
 // Appends the first `count` of the sorted list (all for a count beyond it) as id and the sort's value.
 void AppendPlayerScores(std::vector<_OnePlayerScore>& out, const std::vector<PlayerGoalAssist>& sorted,
                         SORT_TYPE sort, size_t count);
+
+// A newest record joins a season vector; beyond kKeptSeasons records the oldest makes way.
+template <typename T> void KeepNewest(std::vector<T>& records, const T& newest) {
+    records.push_back(newest);
+    while (records.size() > static_cast<size_t>(kKeptSeasons))
+        records.erase(records.begin());
+}
+
+// The season records in a save block, written field by field (little-endian, packed as in memory) and
+// read back the same way; a short stream reads zeros and is caught by the stream's RanShort.
+void WriteRecord(CStream& s, const TeamSortItemEx& r);
+void WriteRecord(CStream& s, const PlayerGoalAssist& r);
+void WriteRecord(CStream& s, const BaLHeroStatistic& r);
+void ReadInto(CStream& s, TeamSortItemEx& r);
+void ReadInto(CStream& s, PlayerGoalAssist& r);
+void ReadInto(CStream& s, BaLHeroStatistic& r);
+template <typename T> T ReadRecord(CStream& s) {
+    T record;
+    ReadInto(s, record);
+    return record;
+}
+
+// A vector as a fixed array of N records: its records in order, then `empty` up to N. Never more than N
+// (a longer vector keeps its first N).
+template <size_t N, typename T>
+void SaveVectorWithMaxLength(CStream& s, const std::vector<T>& records, const T& empty) {
+    for (size_t i = 0; i < N; ++i)
+        WriteRecord(s, i < records.size() ? records[i] : empty);
+}
+
+// Reads the N records of a fixed array; those `used` accepts stay in the vector, in order.
+template <size_t N, typename T, typename Used>
+void LoadVectorWithMaxLength(CStream& s, std::vector<T>& records, Used used) {
+    records.clear();
+    for (size_t i = 0; i < N; ++i) {
+        T r = ReadRecord<T>(s);
+        if (used(r))
+            records.push_back(r);
+    }
+}
 
 } // namespace CareerCommon

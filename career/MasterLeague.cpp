@@ -425,19 +425,11 @@ void CMasterLeague::StartNextSeason() {
 //   18    4    season index, BE                4 n (0-30, BE), n x 13 squad records, 10 x 2 queue
 //                                              (0xFFFF unused), 20 x 50 year records (team 0xFFFF
 //                                              unused), 20 x 30 x 13 season lists (player 0xFFFF unused)
-// Raw records are little-endian; the seasons' places are the kept seasons, oldest first.
+// Records are written field by field, little-endian; the seasons' places are the kept seasons, oldest
+// first.
 
-namespace {
-
-template <typename T> void WriteRecord(CStream& s, const T& record) { s.Write(&record, sizeof(T)); }
-
-template <typename T> T ReadRecord(CStream& s) {
-    T record;
-    s.Read(&record, sizeof(T));
-    return record;
-}
-
-} // namespace
+using CareerCommon::ReadRecord;
+using CareerCommon::WriteRecord;
 
 void CMasterLeague::Save(CStream& s, bool onlyHead) {
     s.WriteByte(m_clType);

@@ -258,8 +258,9 @@ BENCHMARK(BM_CareerLoad)->Unit(benchmark::kMillisecond);
 } // namespace
 
 // The single-player career's first season: Init at the first English club and every day's round, the
-// hero's matches booked through the hooks with computer results.
-void BM_HeroInitAndSeason(benchmark::State& state) {
+// hero's matches booked through the hooks with computer results; with close, also the season's close
+// into the next (InitNextYear).
+void HeroSeason(benchmark::State& state, bool close) {
     if (!Env().ok) {
         state.SkipWithError("no database");
         return;
@@ -274,9 +275,19 @@ void BM_HeroInitAndSeason(benchmark::State& state) {
             state.SkipWithError("the season did not run");
             break;
         }
+        if (close) {
+            c->InitNextYear();
+            if (c->GetSeason() != 1) {
+                state.SkipWithError("the season was not closed");
+                break;
+            }
+        }
     }
 }
+void BM_HeroInitAndSeason(benchmark::State& state) { HeroSeason(state, false); }
 BENCHMARK(BM_HeroInitAndSeason)->Unit(benchmark::kMillisecond);
+void BM_HeroSeasonAndNextYear(benchmark::State& state) { HeroSeason(state, true); }
+BENCHMARK(BM_HeroSeasonAndNextYear)->Unit(benchmark::kMillisecond);
 
 // One calendar day of that season: its round closed (with the hooks on a hero match) and
 // GoToNextMatchDay.
@@ -302,3 +313,48 @@ void BM_HeroMatchDay(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HeroMatchDay)->Unit(benchmark::kMicrosecond);
+
+// The career's block after a played season, written to memory and read back into a new career; the
+// counter "bytes" is its size.
+CBecomeLegend& PlayedHero() {
+    static std::unique_ptr<CBecomeLegend> s_hero = [] {
+        srand(1);
+        auto c = std::make_unique<CBecomeLegend>();
+        HeroRun::RegisterHero(*c, HeroRun::kDefaultNation);
+        if (c->Init(6, HeroRun::kDefaultClub))
+            HeroRun::PlaySeason(*c);
+        return c;
+    }();
+    return *s_hero;
+}
+
+void BM_HeroBlockSave(benchmark::State& state) {
+    if (!Env().ok) {
+        state.SkipWithError("no database");
+        return;
+    }
+    CBecomeLegend& c = PlayedHero();
+    size_t bytes = 0;
+    for (auto _ : state)
+        bytes = HeroRun::Block(c).size();
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_HeroBlockSave)->Unit(benchmark::kMillisecond);
+
+void BM_HeroBlockLoad(benchmark::State& state) {
+    if (!Env().ok) {
+        state.SkipWithError("no database");
+        return;
+    }
+    std::vector<uint8_t> block = HeroRun::Block(PlayedHero());
+    for (auto _ : state) {
+        CBecomeLegend loaded;
+        CMemoryStream s(block.data(), static_cast<int>(block.size()));
+        if (!loaded.Load(s, false, false)) {
+            state.SkipWithError("the block was refused");
+            break;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(block.size());
+}
+BENCHMARK(BM_HeroBlockLoad)->Unit(benchmark::kMillisecond);

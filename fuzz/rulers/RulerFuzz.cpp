@@ -1,6 +1,7 @@
-// Fuzz target: damaged save blocks of every competition ruler. A real block (a competition set up and
-// played some rounds) is changed by the input, loaded into a new ruler, queried, played on and saved:
-// nothing may crash or read outside its lists.
+// Fuzz target: damaged save blocks of every competition ruler and both careers. A real block (a
+// competition set up and played some rounds) is changed by the input, loaded into a new ruler, queried,
+// played on and saved: nothing may crash or read outside its lists.
+#include "career/BecomeLegend.h"
 #include "career/CareerRulers.h"
 #include "career/MasterLeague.h"
 #include "core/MemoryStream.h"
@@ -9,6 +10,7 @@
 #include "data/rulers/BuiltInRulers.h"
 #include "tools/competition/CareerRun.h"
 #include "tools/competition/CompetitionRun.h"
+#include "tools/competition/HeroRun.h"
 #include "tools/dbgen/DbGenerator.h"
 #include "tools/dbgen/DbSources.h"
 
@@ -23,12 +25,14 @@
 
 namespace {
 
-// The competition types that have a built-in ruler, and the club-management career (18).
-constexpr int kTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 27};
+// The competition types that have a built-in ruler, the club-management career (18) and the created
+// footballer's career (19).
+constexpr int kTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 27, 19};
 constexpr int kCareerType = 18;
+constexpr int kHeroType = 19;
 
 IMatchRuler* MakeRuler(int type) {
-    if (type != kCareerType)
+    if (type != kCareerType && type != kHeroType)
         return MakeBuiltInRuler(type);
     RegisterCareerRulers();
     return RulerRegistry::Make(type);
@@ -74,6 +78,17 @@ const std::vector<uint8_t>& RealBlock(int type, int rounds) {
     srand(static_cast<unsigned>(type * 64 + rounds));
     std::unique_ptr<IMatchRuler> r(MakeRuler(type));
     unsigned short user = CompetitionRun::UserTeam(type);
+    if (type == kHeroType) {
+        // A created footballer's career at the first club of league type 6, `rounds` days in.
+        auto& hero = static_cast<CBecomeLegend&>(*r);
+        HeroRun::RegisterHero(hero, 0);
+        hero.GetHero().JoinClub(HeroRun::kDefaultClub);
+        if (!hero.Init(6, HeroRun::kDefaultClub))
+            __builtin_trap();
+        for (int k = 0; k < rounds; ++k)
+            HeroRun::PlayDay(hero);
+        return s_blocks[{type, rounds}] = Saved(*r);
+    }
     if (type == kCareerType) {
         // The first English second-division club's career, `rounds` days in.
         r->InitTeams(103, type);
@@ -143,6 +158,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!r->Load(s, false, (data[1] & 0x40) != 0))
         return 0;
     Query(*r);
+    if (type == kHeroType) {
+        auto& hero = static_cast<CBecomeLegend&>(*r);
+        for (int k = 0; k < 6; ++k) {
+            HeroRun::PlayDay(hero);
+            Query(hero);
+        }
+        g_sink = hero.GetCalendarItems().size() + hero.GetBest11().size() + static_cast<unsigned>(hero.GetBestPlayer()) +
+                 hero.GetPromisingYounger().size() + hero.GetResultInfos().size() +
+                 static_cast<unsigned>(hero.GetYearRecrods(hero.GetSeason()).row.won) +
+                 hero.GetPlayerYearRecordClub(hero.FirstKeptSeason()).size() + hero.SeasonOver();
+        hero.InitNextYear();
+        Saved(hero);
+        return 0;
+    }
     if (type == kCareerType) {
         auto& career = static_cast<CMasterLeague&>(*r);
         for (int k = 0; k < 6; ++k) {

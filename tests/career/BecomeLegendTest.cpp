@@ -58,8 +58,12 @@ TEST_F(CareerTest, TheRegistryMakesTheCareerOfFiveCompetitions) {
     EXPECT_EQ(+c->GetTypeRuler(CCalendar::MATCH_NONE), nullptr);
     EXPECT_EQ(+c->GetCallUpDate().week, 51);
     EXPECT_EQ(+c->GetCallUpDate().matchDay, 1);
-    // No save block yet: nothing is saved automatically and a block is never read back.
+    // A new career saves automatically; the setting answers what it was set to.
+    EXPECT_TRUE(c->GetAutoSave());
+    c->SetAutoSave(false);
     EXPECT_FALSE(c->GetAutoSave());
+    c->SetAutoSave(true);
+    EXPECT_TRUE(c->GetAutoSave());
     HeroRun::RegisterHero(*c, kNation);
     m_t.InitTournament(kClub);
     EXPECT_EQ(+c->GetMyTeamId(), kClub);

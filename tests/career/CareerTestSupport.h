@@ -30,7 +30,7 @@ protected:
     CTournament m_t;
 };
 
-inline std::vector<uint8_t> CareerBlock(CMasterLeague& c, bool onlyHead = false) {
+inline std::vector<uint8_t> CareerBlock(ISerialable& c, bool onlyHead = false) {
     std::vector<uint8_t> bytes(1 << 17);
     CMemoryStream s(bytes.data(), static_cast<int>(bytes.size()));
     c.Save(s, onlyHead);
@@ -38,7 +38,7 @@ inline std::vector<uint8_t> CareerBlock(CMasterLeague& c, bool onlyHead = false)
     return bytes;
 }
 
-inline bool LoadCareerBlock(CMasterLeague& c, std::vector<uint8_t> bytes, bool onlyHead = false, bool old = false) {
+inline bool LoadCareerBlock(ISerialable& c, std::vector<uint8_t> bytes, bool onlyHead = false, bool old = false) {
     CMemoryStream s(bytes.data(), static_cast<int>(bytes.size()));
     return c.Load(s, onlyHead, old);
 }

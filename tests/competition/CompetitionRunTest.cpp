@@ -145,3 +145,25 @@ TEST(CompetitionTool, CareerSeasons) {
     EXPECT_EQ(RunTool("18 --seasons 0", c), 1);
     EXPECT_EQ(RunTool("7 --club 83", c), 1);
 }
+
+// The created footballer's career over several seasons: the same bytes for a seed, each season closed
+// into the next, a transfer that moves the club of the seasons after it, the block checked and within
+// its region, and the options' errors.
+TEST(CompetitionTool, HeroSeasonsAndTheirBlock) {
+    std::string a, b, c;
+    ASSERT_EQ(RunTool("19 --seed 3 --seasons 2 --transfer 1:84 --save-check", a), 0);
+    ASSERT_EQ(RunTool("19 --seed 3 --seasons 2 --transfer 1:84 --save-check", b), 0);
+    EXPECT_EQ(a, b);
+    for (const char* line : {"season 1 club 83\n", "transfer 1 84 accepted\nseason 2 club 84\n", "\nbest11 ",
+                             "\nbestplayer ", "\npromising ", "record club team 83 type 6 ", "record club team 84 "})
+        EXPECT_NE(a.find(line), std::string::npos) << line << "\n" << a;
+    const size_t block = a.rfind("block ");
+    ASSERT_NE(block, std::string::npos) << a;
+    EXPECT_EQ(a.find('\n', block), a.size() - 1) << "the block line ends the report";
+    const long bytes = std::stol(a.substr(block + 6));
+    EXPECT_GT(bytes, 0);
+    EXPECT_LE(bytes, 78250);
+
+    EXPECT_EQ(RunTool("19 --seasons 0", c), 1);
+    EXPECT_EQ(RunTool("19 --seasons 2 --transfer 84", c), 1);
+}

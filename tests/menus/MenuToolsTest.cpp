@@ -139,4 +139,19 @@ TEST(MenuScriptTool, TheTitleMenusAreHeardThroughSdlsAudio) {
     EXPECT_GT(nonZero, samples / 2) << "not digital silence";
 }
 
+// The created footballer's season closed from a script, then the saved career continued by a second
+// run on the same data folder: both show the hub of season 1.
+TEST(MenuScriptTool, ACreatedFootballersSeasonClosesAndIsContinued) {
+    TempDir dir("menu-script-hero");
+    Write(dir / "close.txt", "career 19 83\ncareer-end-season\nprint hub\n");
+    Write(dir / "continue.txt", "career-continue 19\nprint hub\n");
+    const std::string common = "--data-dir " + dir.path().string() + "/data ";
+    std::string out, err;
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, "--fresh " + common + (dir / "close.txt"), out, err), 0)
+        << err;
+    EXPECT_NE(out.find("menu=95\nweek=0\nday=0\nseason=1\n"), std::string::npos) << out;
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, common + (dir / "continue.txt"), out, err), 0) << err;
+    EXPECT_NE(out.find("menu=95\nweek=0\nday=0\nseason=1\n"), std::string::npos) << out;
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "tools/competition/CompetitionRun.h"
 #include "tools/competition/HeroRun.h"
 
+#include "career/BecomeLegend.h"
 #include "core/Folders.h"
 #include "core/QuotedName.h"
 #include "core/ResFile.h"
@@ -25,6 +26,8 @@ static const char kUsage[] =
     "usage: competition TYPE [--seed N] [--assets DIR]\n"
     "       competition 18 [--seed N] [--club ID] [--seasons K] [--assets DIR]\n"
     "       competition 19 [--seed N] [--club ID] [--nation ID] [--assets DIR]\n"
+    "       competition 19 --seasons K [--transfer S:CLUB]... [--save-check] [--seed N] [--club ID]\n"
+    "                      [--nation ID] [--assets DIR]\n"
     "       competition --help | --version\n"
     "  plays competition type TYPE (0-17, or 27 the league cup) to its end with computer results and\n"
     "  prints the final table or the knockout rounds; the same seed (default 1) prints the same bytes.\n"
@@ -33,6 +36,12 @@ static const char kUsage[] =
     "  Type 19 plays the first season of the single-player career of a created footballer of nation ID\n"
     "  (default 0) at club ID (default 83): a line per calendar day (week day type home away home_goals\n"
     "  away_goals taking_part eliminated), then the season records and the footballer's figures.\n"
+    "  With --seasons it plays K seasons, each closed as the season screens close it: per season\n"
+    "  \"season S club C\", the records, the footballer's figures, the best eleven, the best player, the\n"
+    "  promising players and the honours; --transfer S:CLUB asks for his move to CLUB after season S\n"
+    "  (\"transfer S CLUB accepted|refused\"); --save-check writes the career's block into its region\n"
+    "  of the save file, reads it back and writes it again, and prints \"block BYTES HASH\" (failure\n"
+    "  when the two writes differ).\n"
     "  The database and the team names come from DIR/res_db.pak and DIR/res.pak (default: the build's\n"
     "  assets folder beside bin/). Exit status 0 done, 1 failure, 2 a type that cannot be run yet.\n";
 
@@ -60,7 +69,8 @@ private:
     fs::path m_path;
 };
 
-static int RunTool(int type, unsigned seed, int club, int seasons, int nation, const fs::path& assets) {
+static int RunTool(int type, unsigned seed, int club, int seasons, int nation, const HeroRun::SeasonsOptions* hero,
+                   const fs::path& assets) {
     CResFile res, db;
     if (!db.OpenPath((assets / "res_db.pak").c_str()))
         return Fail("cannot open " + QuotedName((assets / "res_db.pak").string()) +
@@ -86,6 +96,9 @@ static int RunTool(int type, unsigned seed, int club, int seasons, int nation, c
             return Fail("cannot write the save file the competition needs");
         if (type == 18)
             status = CareerRun::Run(t, seed, club, seasons, text);
+        else if (type == 19 && hero)
+            status = HeroRun::RunSeasons(t, seed, club == CareerRun::kNoClub ? HeroRun::kDefaultClub : club, nation,
+                                         *hero, text);
         else if (type == 19)
             status = HeroRun::Run(t, seed, club == CareerRun::kNoClub ? HeroRun::kDefaultClub : club, nation, text);
         else
@@ -110,10 +123,15 @@ int main(int argc, char** argv) {
 
     long long type = -1, seed = 1, club = CareerRun::kNoClub, seasons = 1, nation = HeroRun::kDefaultNation;
     fs::path assets = ToolCli::DefaultAssets();
+    HeroRun::SeasonsOptions hero;
+    bool heroSeasons = false;
     bool ok = argc >= 2 && ToolCli::ParseNumber(argv[1], -1000000, 1000000, type);
     for (int i = 2; ok && i < argc; i += 2) {
         std::string option = argv[i];
-        if (i + 1 >= argc)
+        if (option == "--save-check" && type == 19) {
+            hero.saveCheck = heroSeasons = true;
+            --i;
+        } else if (i + 1 >= argc)
             ok = false;
         else if (option == "--seed")
             ok = ToolCli::ParseNumber(argv[i + 1], 0, 0xFFFFFFFFLL, seed);
@@ -121,6 +139,20 @@ int main(int argc, char** argv) {
             ok = ToolCli::ParseNumber(argv[i + 1], 0, 0xFFFF, club);
         else if (option == "--seasons" && type == 18)
             ok = ToolCli::ParseNumber(argv[i + 1], 1, 10000, seasons);
+        else if (option == "--seasons" && type == 19) {
+            long long k = 0;
+            ok = ToolCli::ParseNumber(argv[i + 1], 1, CBecomeLegend::kLastSeason, k);
+            hero.seasons = static_cast<int>(k);
+            heroSeasons = true;
+        } else if (option == "--transfer" && type == 19) {
+            std::string value = argv[i + 1];
+            const size_t colon = value.find(':');
+            long long after = 0, to = 0;
+            ok = colon != std::string::npos && ToolCli::ParseNumber(value.substr(0, colon).c_str(), 1, 10000, after) &&
+                 ToolCli::ParseNumber(value.substr(colon + 1).c_str(), 0, 0xFFFF, to);
+            hero.transfers.emplace_back(static_cast<int>(after), static_cast<int>(to));
+            heroSeasons = true;
+        }
         else if (option == "--nation" && type == 19)
             ok = ToolCli::ParseNumber(argv[i + 1], 0, 0xFFFF, nation);
         else if (option == "--assets")
@@ -133,7 +165,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     int status = RunTool(static_cast<int>(type), static_cast<unsigned>(seed), static_cast<int>(club),
-                         static_cast<int>(seasons), static_cast<int>(nation), assets);
+                         static_cast<int>(seasons), static_cast<int>(nation), heroSeasons ? &hero : nullptr, assets);
     if (fflush(stdout) != 0 && status == 0)
         status = Fail("cannot write the outcome");
     return status;

@@ -1,15 +1,17 @@
-// The single-player career's first season played with computer results, as the match and the
-// statistics screen would book the hero's matches. Used by the competition tool, the career tests and
-// the benchmark.
+// The single-player career played with computer results, as the match and the statistics screen would
+// book the hero's matches and the season screens would close his seasons. Used by the competition tool,
+// the career tests, the fuzz target and the benchmark.
 #include "tools/competition/HeroRun.h"
 
 #include "career/BecomeLegend.h"
 #include "career/CareerRulers.h"
+#include "core/MemoryStream.h"
 #include "data/DataBase.h"
 #include "data/MatchRulerBase.h"
 #include "data/SquadOperations.h"
 #include "data/TeamGroup.h"
 #include "data/Tournament.h"
+#include "data/rulers/ComposeMatchRuler.h"
 #include "engine/math/Random.h"
 
 #include <algorithm>
@@ -23,6 +25,12 @@ namespace {
 // More days than a season has: a date that stops moving is reported, not waited on.
 constexpr int kDayLimit = 400;
 constexpr uint16_t kCentreForward = 8192;
+// The hero's match ratings (hundredths) in these runs: the best of his side.
+constexpr int kHeroRatingLow = 600, kHeroRatingSpan = 299;
+// Growth points for a match rating below each bound (hundredths), the last for any above.
+constexpr int kGrowthBounds[5] = {600, 650, 700, 750, 800};
+constexpr int kGrowthPoints[6] = {20, 25, 30, 50, 60, 80};
+constexpr int kBlockRoom = 1 << 18;
 
 // The hero's place in his side's 30 ratings: his roster slot, or -1 when he is not in the squad.
 int HeroSlot(CBecomeLegend& career, bool national) {
@@ -77,6 +85,22 @@ void PlayHeroMatch(CBecomeLegend& career) {
     std::vector<unsigned short> ratings(2 * kSquadSlots);
     for (unsigned short& rating : ratings)
         rating = static_cast<unsigned short>(400 + Math::Random(500));
+    const int heroAt = slot >= 0 ? (heroHome ? 0 : kSquadSlots) + slot : -1;
+    if (heroAt >= 0 && heroAt < 2 * kSquadSlots) {
+        // The statistics screen: his rating, the season's mean in tenths and the growth points it earns.
+        const int rating = kHeroRatingLow + Math::Random(kHeroRatingSpan);
+        ratings[static_cast<size_t>(heroAt)] = static_cast<unsigned short>(rating);
+        BaLHeroStatistic& figures = career.CurrentHeroRecord(national);
+        career.AddRatingSum(national, rating);
+        const int appearances = figures.appearances;
+        const int mean = career.GetHero().GetRatingSum(national) / std::max(appearances, 1) / 10;
+        career.SetSeasonRating(national, mean);
+        figures.rating = mean;
+        int band = 0;
+        while (band < 5 && rating >= kGrowthBounds[band])
+            ++band;
+        career.SetGrowthPoints(career.GetGrowthPoints() + kGrowthPoints[band]);
+    }
 
     // The match's card report: both squads' 30 places, about one yellow card in twenty places.
     std::vector<PlayerCardsInjuryInfo> cards(2 * kSquadSlots);
@@ -87,7 +111,6 @@ void PlayHeroMatch(CBecomeLegend& career) {
     career.SetCurMatchStatisticsInfo(info);
     career.SetPlayerScore(ratings, national);
     // The statistics screen: the man of the match is the best rated of both sides.
-    const int heroAt = slot >= 0 ? (heroHome ? 0 : kSquadSlots) + slot : -1;
     const bool best = heroAt >= 0 && heroAt < 2 * kSquadSlots &&
                       ratings[static_cast<size_t>(heroAt)] >= *std::max_element(ratings.begin(), ratings.end());
     if (best)
@@ -148,25 +171,28 @@ std::string Report(CBecomeLegend& career) {
     return out;
 }
 
-CompetitionRun::Status Run(CTournament& t, unsigned seed, int club, int nation, std::string& out) {
+CBecomeLegend* Start(CTournament& t, unsigned seed, int club, int nation, std::string& out,
+                     CompetitionRun::Status& status, bool registerRulers) {
     out.clear();
+    status = CompetitionRun::kUnavailable;
     const int leagueType = club >= 0 && club < kTeamCount ? CTeamGroup::GetLeagueTypeFromeId(club) : -1;
     if (leagueType < 6 || leagueType > 15) {
         out = "club " + std::to_string(club) + " plays in no league the career can run (league types 6 to 15)";
-        return CompetitionRun::kUnavailable;
+        return nullptr;
     }
     if (nation < 0 || nation >= CBecomeLegend::kNationCount) {
         out = "nation " + std::to_string(nation) + " is no national team (0 to 73)";
-        return CompetitionRun::kUnavailable;
+        return nullptr;
     }
-    RegisterCareerRulers();
+    if (registerRulers)
+        RegisterCareerRulers();
     srand(seed);
     t.EnterTournament(CBecomeLegend::kType);
     CBecomeLegend* career = t.NewTournament() ? GetBecomeLegend() : nullptr;
     if (!career) {
         out = "the career has no ruler";
         t.ExitTournament();
-        return CompetitionRun::kUnavailable;
+        return nullptr;
     }
     RegisterHero(*career, nation);
     career->ChooseLeague(leagueType - 1);
@@ -176,20 +202,152 @@ CompetitionRun::Status Run(CTournament& t, unsigned seed, int club, int nation, 
     if (slot < 0 || slot == CSquadOperations::kTeamFull) {
         out = "club " + std::to_string(club) + " has no room for the hero";
         t.ExitTournament();
-        return CompetitionRun::kUnavailable;
+        return nullptr;
     }
     career->GetHero().SetSquadSlot(false, slot);
     if (!career->Init(leagueType, static_cast<unsigned short>(club))) {
         out = "the career of club " + std::to_string(club) + " cannot be set up";
+        status = CompetitionRun::kFailed;
         t.ExitTournament();
-        return CompetitionRun::kFailed;
+        return nullptr;
     }
+    status = CompetitionRun::kDone;
+    return career;
+}
+
+CompetitionRun::Status Run(CTournament& t, unsigned seed, int club, int nation, std::string& out) {
+    CompetitionRun::Status status;
+    CBecomeLegend* career = Start(t, seed, club, nation, out, status);
+    if (!career)
+        return status;
     if (!PlaySeason(*career)) {
         out = "the season did not come to its end";
         t.ExitTournament();
         return CompetitionRun::kFailed;
     }
     out = Report(*career);
+    t.ExitTournament();
+    return CompetitionRun::kDone;
+}
+
+std::string CloseSeason(CBecomeLegend& career) {
+    std::string out;
+    char line[256];
+    const int season = career.GetSeason();
+    for (bool national : {false, true}) {
+        const TeamSortItemEx r = national ? career.GetYearRecrodsNational(season) : career.GetYearRecrods(season);
+        snprintf(line, sizeof(line), "record %s team %d type %d won %d drawn %d lost %d for %d against %d league %d cup %d champions %d\n",
+                 national ? "national" : "club", r.row.teamId, r.leagueType, r.row.won, r.row.drawn, r.row.lost,
+                 r.row.goalsFor, r.row.goalsAgainst, static_cast<int8_t>(r.leagueRank),
+                 static_cast<int8_t>(r.leagueCupRound), static_cast<int8_t>(r.championsCupRound));
+        out += line;
+        const BaLHeroStatistic& h =
+            national ? career.GetYearHeroRecrodsNational(season) : career.GetYearHeroRecrodsClub(season);
+        snprintf(line, sizeof(line), "hero %s club %d nation %d goals %d assists %d appearances %d rating %d motm %d\n",
+                 national ? "national" : "club", h.clubId, h.nationalId, h.goals, h.assists, h.appearances, h.rating,
+                 h.manOfMatch);
+        out += line;
+    }
+    career.GenBest11();
+    out += "best11";
+    for (const Best11Info& b : career.GetBest11Infos())
+        out += " " + std::to_string(b.playerId) + "@" + std::to_string(b.teamId);
+    const int best = career.GetBestPlayer();
+    out += "\nbestplayer " + std::to_string(best) + " " +
+           std::to_string(career.GetBest11Infos()[static_cast<size_t>(best)].playerId) + "\npromising";
+    career.InitPromisingYounger();
+    for (const PromisingYoungerInfo& p : career.GetPromisingYoungerInfos())
+        out += " " + std::to_string(p.playerId) + ":" + std::to_string(p.rating);
+    out += "\n";
+    for (const SeasonResultInfo& i : career.GetResultInfos()) {
+        snprintf(line, sizeof(line), "honour season %d kind %d type %d team %d player %d\n", i.season, i.kind,
+                 i.clType, i.teamId, i.playerId == kNoPlayer ? -1 : i.playerId);
+        out += line;
+    }
+    return out;
+}
+
+std::vector<uint8_t> Block(CBecomeLegend& career) {
+    std::vector<uint8_t> bytes(kBlockRoom);
+    CMemoryStream s(bytes.data(), static_cast<int>(bytes.size()));
+    career.Save(s, false);
+    bytes.resize(static_cast<size_t>(s.GetPosition()));
+    return bytes;
+}
+
+uint64_t BlockHash(const std::vector<uint8_t>& block) {
+    uint64_t h = 0xcbf29ce484222325ULL;
+    for (uint8_t b : block)
+        h = (h ^ b) * 0x100000001b3ULL;
+    return h;
+}
+
+namespace {
+
+// The block written into the career's region, read back into a new career and written again.
+CompetitionRun::Status CheckBlock(CTournament& t, CBecomeLegend& career, std::string& out) {
+    const std::vector<uint8_t> first = Block(career);
+    if (!t.SaveMatchRuler(false)) {
+        out = "the career's block of " + std::to_string(first.size()) + " bytes does not fit its region";
+        return CompetitionRun::kFailed;
+    }
+    CBecomeLegend loaded;
+    std::vector<uint8_t> copy = first;
+    CMemoryStream s(copy.data(), static_cast<int>(copy.size()));
+    if (!loaded.Load(s, false, false)) {
+        out = "the career's block cannot be read back";
+        return CompetitionRun::kFailed;
+    }
+    if (Block(loaded) != first) {
+        out = "the career's block differs once read back and written again";
+        return CompetitionRun::kFailed;
+    }
+    char line[64];
+    snprintf(line, sizeof(line), "block %zu %016llx\n", first.size(), static_cast<unsigned long long>(BlockHash(first)));
+    out += line;
+    return CompetitionRun::kDone;
+}
+
+} // namespace
+
+CompetitionRun::Status RunSeasons(CTournament& t, unsigned seed, int club, int nation, const SeasonsOptions& options,
+                                  std::string& out) {
+    CompetitionRun::Status status;
+    CBecomeLegend* career = Start(t, seed, club, nation, out, status);
+    if (!career)
+        return status;
+    std::string report;
+    for (int k = 1; k <= options.seasons; ++k) {
+        if (!PlaySeason(*career)) {
+            out = "season " + std::to_string(k) + " did not come to its end";
+            t.ExitTournament();
+            return CompetitionRun::kFailed;
+        }
+        report += "season " + std::to_string(k) + " club " + std::to_string(career->GetMyClubTeamId()) + "\n";
+        report += CloseSeason(*career);
+        for (const auto& [after, to] : options.transfers)
+            if (after == k) {
+                career->DoTransfer(to);
+                report += "transfer " + std::to_string(k) + " " + std::to_string(to) +
+                          (career->GetTransferResult() ? " accepted\n" : " refused\n");
+            }
+        const int season = career->GetSeason();
+        career->InitNextYear();
+        if (career->GetSeason() != season + 1) {
+            out = "season " + std::to_string(k) + " was not closed";
+            t.ExitTournament();
+            return CompetitionRun::kFailed;
+        }
+    }
+    if (options.saveCheck) {
+        status = CheckBlock(t, *career, report);
+        if (status != CompetitionRun::kDone) {
+            out = report;
+            t.ExitTournament();
+            return status;
+        }
+    }
+    out = report;
     t.ExitTournament();
     return CompetitionRun::kDone;
 }

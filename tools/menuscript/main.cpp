@@ -4,8 +4,10 @@
 #include "app/Game.h"
 #include "app/states/GSSplash.h"
 #include "audio/SoundManager.h"
+#include "career/BecomeLegend.h"
 #include "career/CareerHubMenu.h"
 #include "career/CareerMenus.h"
+#include "career/CareerRulers.h"
 #include "career/MasterLeague.h"
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
@@ -32,6 +34,7 @@
 #include "platform/audio/SdlAudioDevice.h"
 #include "tools/cli/FixtureSave.h"
 #include "tools/cli/ToolCli.h"
+#include "tools/competition/HeroRun.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +86,11 @@ const char* const kUsage =
     "                          round's results (menu 49)\n"
     "  career 18|19 CLUB       start a new career of type 18 (club management) or 19 (created footballer)\n"
     "                          for the club, then show its hub (81 or 95)\n"
+    "  career-continue 18|19   resume the saved career of the type as the competition menu's continue\n"
+    "                          does, then show its hub\n"
+    "  career-end-season       play the created footballer's season to its last day with computer\n"
+    "                          results, close it into the next season as the season's last screen\n"
+    "                          does (InitNextYear), then show the hub (95)\n"
     "  print hub               print the career hub as key=value lines (menu, week, day, season, money,\n"
     "                          rank, panel (open panels: 0, 1 or 2 with a sub-panel), info_page,\n"
     "                          next_home, next_away, transfer_open, clubs (of the career's league); -1\n"
@@ -452,6 +460,37 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         if (menus) {
             menus->m_nMode = -1;
             menus->ChangeMenu(a == 18 ? 81 : 95, 0);
+        }
+        r.Report();
+        return true;
+    }
+    if (c == "career-continue" && w.size() == 2 && ToolCli::ParseInt(w[1], 18, 19, a)) {
+        CTournament* t = CTournament::GetTournament();
+        if (t) {
+            RegisterCareerRulers();
+            t->EnterTournament(a);
+        }
+        if (!t || !t->HasSaved() || !t->LoadTournament()) {
+            r.Fail(("no saved career of type " + w[1] + " to continue").c_str());
+            return true;
+        }
+        if (menus) {
+            menus->m_nMode = -1;
+            menus->ChangeMenu(a == 18 ? 81 : 95, 0);
+        }
+        r.Report();
+        return true;
+    }
+    if (c == "career-end-season" && w.size() == 1) {
+        CBecomeLegend* career = GetBecomeLegend();
+        const int season = career ? career->GetSeason() : -1;
+        if (!career || !HeroRun::PlaySeason(*career) || (career->InitNextYear(), career->GetSeason() != season + 1)) {
+            r.Fail("no created footballer's season to close");
+            return true;
+        }
+        if (menus) {
+            menus->m_nMode = -1;
+            menus->ChangeMenu(95, 0);
         }
         r.Report();
         return true;

@@ -8,6 +8,7 @@
 #include "career/CareerRulers.h"
 #include "career/CareerScreens.h"
 #include "career/MasterLeague.h"
+#include "career/TransferMenus.h"
 #include "data/SquadOperations.h"
 #include "data/TeamGroup.h"
 #include "data/Tournament.h"
@@ -21,6 +22,10 @@ void RegisterCareerMenus() {
     MenuMakers::Set(80, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueMyTeamInfoMenu(f); });
     MenuMakers::Set(116, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueTeamInfoMenu(f); });
     MenuMakers::Set(120, [](CMenuFactory* f) -> CMenu* { return new CMLCheatMenu(f); });
+    MenuMakers::Set(85, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueReleaseMenu(f); });
+    MenuMakers::Set(102, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueTeamValueMenu(f); });
+    MenuMakers::Set(103, [](CMenuFactory* f) -> CMenu* { return new CMasterLeaguePagedTransferMenu(f, false); });
+    MenuMakers::Set(104, [](CMenuFactory* f) -> CMenu* { return new CMasterLeaguePagedTransferMenu(f, true); });
 }
 
 bool StartCareerForClub(CTournament& t, int type, int club, std::string& reason) {

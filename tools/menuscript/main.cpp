@@ -82,6 +82,7 @@ const char* const kUsage =
     "                          round's results (menu 49)\n"
     "  career 18|19 CLUB       start a new career of type 18 (club management) or 19 (created footballer)\n"
     "                          for the club, then show its hub (81 or 95)\n"
+    "  set home ID             put club ID (0-405) in the home-team record, as the club choice leaves it\n"
     "  print hub               print the career hub as key=value lines (menu, week, day, season, money,\n"
     "                          rank, panel (open panels: 0, 1 or 2 with a sub-panel), info_page,\n"
     "                          next_home, next_away, transfer_open; -1 where the career has none), and\n"
@@ -437,6 +438,15 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         menus->m_nMode = -1;
         menus->ChangeMenu(49, 0);
         r.Report();
+        return true;
+    }
+    if (c == "set" && w.size() == 3 && w[1] == "home" && ToolCli::ParseInt(w[2], 0, 405, a)) {
+        // The club the club choice would leave in the home-team record (the transfer screens read it).
+        if (!menus) {
+            r.Fail("no menus to set the home team of");
+            return true;
+        }
+        menus->m_teamInfo[0].team = a;
         return true;
     }
     if (c == "career" && w.size() == 3 && ToolCli::ParseInt(w[1], 18, 19, a) &&

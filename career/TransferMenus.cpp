@@ -165,6 +165,30 @@ void CMLTransferBaseMenu::ClosePopup() {
     m_bShowBack = m_bShowNext = true;
 }
 
+bool CMLTransferBaseMenu::PopupTakesNext() {
+    if (m_popup && m_nFocus == 1) {
+        GoBack();
+        return true;
+    }
+    if (m_popup > kQuestion) {
+        ClosePopup();
+        m_nPressedCommand = kCommandNone;
+        return true;
+    }
+    return false;
+}
+
+bool CMLTransferBaseMenu::PopupTakesBack() {
+    if (m_popup == 0)
+        return false;
+    // A message waits for its OK; the question is cancelled.
+    if (m_popup == kQuestion) {
+        ClosePopup();
+        m_nPressedCommand = kCommandNone;
+    }
+    return true;
+}
+
 void CMLTransferBaseMenu::ScrollDown() {
     if (m_popup) {
         m_nFocus = m_nFocus == 0 ? 1 : 0;
@@ -393,17 +417,8 @@ void CMasterLeagueReleaseMenu::OnEnter() {
 
 void CMasterLeagueReleaseMenu::GoNext() {
     CMasterLeague* career = GetMasterLeague();
-    if (m_popup && m_nFocus == 1) {
-        GoBack();
-        return;
-    }
-    if (m_popup > kQuestion) {
-        ClosePopup();
-        m_nPressedCommand = kCommandNone;
-        return;
-    }
     const int i = SelectedIndex();
-    if (!career || i < 0)
+    if (PopupTakesNext() || !career || i < 0)
         return;
     const uint16_t id = m_list[static_cast<size_t>(i)].Id();
     if (m_popup == kQuestion) {
@@ -422,14 +437,8 @@ void CMasterLeagueReleaseMenu::GoNext() {
 }
 
 void CMasterLeagueReleaseMenu::GoBack() {
-    if (m_popup > kQuestion)
-        return;
-    if (m_popup == kQuestion) {
-        ClosePopup();
-        m_nPressedCommand = kCommandNone;
-        return;
-    }
-    m_pFactory->ChangeMenu(kHubMenu, 0);
+    if (!PopupTakesBack())
+        m_pFactory->ChangeMenu(kHubMenu, 0);
 }
 
 void CMasterLeagueReleaseMenu::DrawItems(CGraphics* g) {
@@ -477,17 +486,8 @@ void CMasterLeagueTeamValueMenu::OnEnter() {
 
 void CMasterLeagueTeamValueMenu::GoNext() {
     CMasterLeague* career = GetMasterLeague();
-    if (m_popup && m_nFocus == 1) {
-        GoBack();
-        return;
-    }
-    if (m_popup > kQuestion) {
-        ClosePopup();
-        m_nPressedCommand = kCommandNone;
-        return;
-    }
     const int i = SelectedIndex();
-    if (!career || i < 0)
+    if (PopupTakesNext() || !career || i < 0)
         return;
     const uint16_t id = m_list[static_cast<size_t>(i)].Id();
     if (m_popup == kQuestion) {
@@ -509,13 +509,8 @@ void CMasterLeagueTeamValueMenu::GoNext() {
 }
 
 void CMasterLeagueTeamValueMenu::GoBack() {
-    if (m_popup > kQuestion)
+    if (PopupTakesBack())
         return;
-    if (m_popup == kQuestion) {
-        ClosePopup();
-        m_nPressedCommand = kCommandNone;
-        return;
-    }
     m_pFactory->m_nMode = 14;
     m_pFactory->ChangeMenu(kClubChoiceMenu, 0);
 }

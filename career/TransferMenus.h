@@ -84,6 +84,11 @@ protected:
     void DrawPopup(CGraphics* g, int questionText);
     void OpenPopup(int popup);
     void ClosePopup();
+    // Next with a pop-up open: the second button cancels (GoBack), a message closes. True when the
+    // pop-up took the press; the question's confirmation is left to the screen.
+    bool PopupTakesNext();
+    // Back with a pop-up open: the question closes, a message stays. True when a pop-up was open.
+    bool PopupTakesBack();
     // The scrolling list's steps (85, 102), or the pop-up's buttons while one is open.
     void ScrollDown();
     void ScrollUp();

@@ -189,22 +189,47 @@ bool CMLTransferBaseMenu::PopupTakesBack() {
     return true;
 }
 
-void CMLTransferBaseMenu::ScrollDown() {
+void CMLTransferBaseMenu::GoNext() {
+    CMasterLeague* career = GetMasterLeague();
+    const int i = SelectedIndex();
+    if (PopupTakesNext() || !career || i < 0)
+        return;
+    const uint16_t id = m_list[static_cast<size_t>(i)].Id();
+    if (m_popup != kQuestion) {
+        const int refusal = CheckChoice(*career, id);
+        OpenPopup(refusal == CMasterLeague::kTransferAllowed ? kQuestion : refusal);
+        return;
+    }
+    const int refusal = ConfirmChoice(*career, id, i);
+    if (refusal != CMasterLeague::kTransferAllowed) {
+        OpenPopup(refusal);
+        return;
+    }
+    ReadMoney();
+    TransferRules::AfterRemoval(m_window, Rows());
+    ShowSelected();
+    ClosePopup();
+    m_nPressedCommand = 0;
+}
+
+void CMLTransferBaseMenu::ResetScrollingScreen() {
+    m_popup = 0;
+    m_window = {};
+    m_card.Reset();
+    m_listDrag = m_cardDrag = false;
+    m_bShowBack = m_bShowNext = true;
+    m_nNextLabel = 1;
+    m_nItemCount = 2; // the pop-ups' two buttons
+    m_nFocus = -1;
+}
+
+void CMLTransferBaseMenu::Scroll(bool down) {
+    // With a pop-up open the two buttons take the focus in turn.
     if (m_popup) {
         m_nFocus = m_nFocus == 0 ? 1 : 0;
         return;
     }
-    if (TransferRules::Down(m_window, Rows()))
-        m_pFactory->PlaySFX(kListSound);
-    ShowSelected();
-}
-
-void CMLTransferBaseMenu::ScrollUp() {
-    if (m_popup) {
-        m_nFocus = m_nFocus == 1 ? 0 : 1;
-        return;
-    }
-    if (TransferRules::Up(m_window, Rows()))
+    if (down ? TransferRules::Down(m_window, Rows()) : TransferRules::Up(m_window, Rows()))
         m_pFactory->PlaySFX(kListSound);
     ShowSelected();
 }
@@ -317,6 +342,17 @@ void CMLTransferBaseMenu::DrawScrollingRows(CGraphics* g, bool customNames, cons
     }
 }
 
+void CMLTransferBaseMenu::DrawScrollingScreen(CGraphics* g, bool customNames, const int* slotFlags) {
+    if (m_popup) {
+        DrawPopup(g, 1637);
+        return;
+    }
+    DrawFrames(g);
+    DrawScrollingRows(g, customNames, slotFlags);
+    DrawMoney(g, 20, 40, 150);
+    m_card.Draw(g, m_pFactory, m_pFonts[1]);
+}
+
 void CMLTransferBaseMenu::DrawPagedRows(CGraphics* g) {
     CFont* font = m_pFonts[1];
     const int first = TransferRules::PageFirst(SelectedIndex());
@@ -386,14 +422,7 @@ void CMasterLeagueReleaseMenu::BuildList() {
 
 void CMasterLeagueReleaseMenu::OnEnter() {
     CMenu::OnEnter();
-    m_popup = 0;
-    m_window = {};
-    m_card.Reset();
-    m_listDrag = m_cardDrag = false;
-    m_bShowBack = m_bShowNext = true;
-    m_nNextLabel = 1;
-    m_nItemCount = 2;
-    m_nFocus = -1;
+    ResetScrollingScreen();
     BuildList();
     for (int& f : m_slotFlags)
         f = 0;
@@ -415,25 +444,13 @@ void CMasterLeagueReleaseMenu::OnEnter() {
     ShowSelected();
 }
 
-void CMasterLeagueReleaseMenu::GoNext() {
-    CMasterLeague* career = GetMasterLeague();
-    const int i = SelectedIndex();
-    if (PopupTakesNext() || !career || i < 0)
-        return;
-    const uint16_t id = m_list[static_cast<size_t>(i)].Id();
-    if (m_popup == kQuestion) {
-        if (career->CheckRelease(id) == CMasterLeague::kTransferAllowed && career->ReleasePlayer(id)) {
-            ReadMoney();
-            BuildList();
-            TransferRules::AfterRemoval(m_window, Rows());
-            ShowSelected();
-        }
-        ClosePopup();
-        m_nPressedCommand = 0;
-        return;
-    }
-    const int refusal = career->CheckRelease(id);
-    OpenPopup(refusal == CMasterLeague::kTransferAllowed ? kQuestion : refusal);
+int CMasterLeagueReleaseMenu::CheckChoice(CMasterLeague& career, uint16_t id) { return career.CheckRelease(id); }
+
+int CMasterLeagueReleaseMenu::ConfirmChoice(CMasterLeague& career, uint16_t id, int) {
+    // The release takes effect at once; the list is read again from the squad.
+    if (career.CheckRelease(id) == CMasterLeague::kTransferAllowed && career.ReleasePlayer(id))
+        BuildList();
+    return CMasterLeague::kTransferAllowed;
 }
 
 void CMasterLeagueReleaseMenu::GoBack() {
@@ -441,16 +458,7 @@ void CMasterLeagueReleaseMenu::GoBack() {
         m_pFactory->ChangeMenu(kHubMenu, 0);
 }
 
-void CMasterLeagueReleaseMenu::DrawItems(CGraphics* g) {
-    if (m_popup) {
-        DrawPopup(g, 1637);
-        return;
-    }
-    DrawFrames(g);
-    DrawScrollingRows(g, false, m_slotFlags);
-    DrawMoney(g, 20, 40, 150);
-    m_card.Draw(g, m_pFactory, m_pFonts[1]);
-}
+void CMasterLeagueReleaseMenu::DrawItems(CGraphics* g) { DrawScrollingScreen(g, false, m_slotFlags); }
 
 // ---------------------------------------------------------------------------------------------------
 // 102: buying
@@ -463,13 +471,7 @@ void CMasterLeagueTeamValueMenu::OnEnter() {
     CMenu::OnEnter();
     CMasterLeague* career = GetMasterLeague();
     if (m_pFactory->m_previousMenu != 110) {
-        m_popup = 0;
-        m_window = {};
-        m_card.Reset();
-        m_listDrag = m_cardDrag = false;
-        m_bShowBack = m_bShowNext = true;
-        m_nNextLabel = 1;
-        m_nFocus = -1;
+        ResetScrollingScreen();
         m_seller = m_pFactory->m_teamInfo[0].team;
         std::vector<uint16_t> roster, shown;
         if (m_seller >= 0 && m_seller < kTeamCount)
@@ -484,28 +486,15 @@ void CMasterLeagueTeamValueMenu::OnEnter() {
     ShowSelected();
 }
 
-void CMasterLeagueTeamValueMenu::GoNext() {
-    CMasterLeague* career = GetMasterLeague();
-    const int i = SelectedIndex();
-    if (PopupTakesNext() || !career || i < 0)
-        return;
-    const uint16_t id = m_list[static_cast<size_t>(i)].Id();
-    if (m_popup == kQuestion) {
-        const int refusal = career->QueuePurchase(m_seller, id);
-        if (refusal != CMasterLeague::kTransferAllowed) {
-            OpenPopup(refusal);
-            return;
-        }
-        ReadMoney();
-        m_list.erase(m_list.begin() + i);
-        TransferRules::AfterRemoval(m_window, Rows());
-        ShowSelected();
-        ClosePopup();
-        m_nPressedCommand = 0;
-        return;
-    }
-    const int refusal = career->CheckPurchase(m_seller, id);
-    OpenPopup(refusal == CMasterLeague::kTransferAllowed ? kQuestion : refusal);
+int CMasterLeagueTeamValueMenu::CheckChoice(CMasterLeague& career, uint16_t id) {
+    return career.CheckPurchase(m_seller, id);
+}
+
+int CMasterLeagueTeamValueMenu::ConfirmChoice(CMasterLeague& career, uint16_t id, int index) {
+    const int refusal = career.QueuePurchase(m_seller, id);
+    if (refusal == CMasterLeague::kTransferAllowed)
+        m_list.erase(m_list.begin() + index);
+    return refusal;
 }
 
 void CMasterLeagueTeamValueMenu::GoBack() {
@@ -520,16 +509,7 @@ void CMasterLeagueTeamValueMenu::Describe(std::string& out) const {
     out += "seller=" + std::to_string(m_seller) + "\n";
 }
 
-void CMasterLeagueTeamValueMenu::DrawItems(CGraphics* g) {
-    if (m_popup) {
-        DrawPopup(g, 1637);
-        return;
-    }
-    DrawFrames(g);
-    DrawScrollingRows(g, true, nullptr);
-    DrawMoney(g, 20, 40, 150);
-    m_card.Draw(g, m_pFactory, m_pFonts[1]);
-}
+void CMasterLeagueTeamValueMenu::DrawItems(CGraphics* g) { DrawScrollingScreen(g, true, nullptr); }
 
 // ---------------------------------------------------------------------------------------------------
 // 103 and 104: the queue and the results
@@ -564,21 +544,17 @@ void CMasterLeaguePagedTransferMenu::OnEnter() {
     ShowSelected();
 }
 
-void CMasterLeaguePagedTransferMenu::OnItemMoveDown() {
-    const int before = m_pagedCursor;
-    m_pagedCursor = TransferRules::PagedDown(m_pagedCursor, Rows());
-    if (!m_results && m_pagedCursor != before)
+void CMasterLeaguePagedTransferMenu::MoveTo(int cursor) {
+    // The queue's list sounds on a move; the results move silently.
+    if (!m_results && cursor != m_pagedCursor)
         m_pFactory->PlaySFX(kListSound);
+    m_pagedCursor = cursor;
     ShowSelected();
 }
 
-void CMasterLeaguePagedTransferMenu::OnItemMoveUp() {
-    const int before = m_pagedCursor;
-    m_pagedCursor = TransferRules::PagedUp(m_pagedCursor, Rows());
-    if (!m_results && m_pagedCursor != before)
-        m_pFactory->PlaySFX(kListSound);
-    ShowSelected();
-}
+void CMasterLeaguePagedTransferMenu::OnItemMoveDown() { MoveTo(TransferRules::PagedDown(m_pagedCursor, Rows())); }
+
+void CMasterLeaguePagedTransferMenu::OnItemMoveUp() { MoveTo(TransferRules::PagedUp(m_pagedCursor, Rows())); }
 
 void CMasterLeaguePagedTransferMenu::GoNext() {
     if (!m_results) {

@@ -51,6 +51,13 @@ public:
     void OnItemMoveLeft() override;
     void OnItemMoveRight() override;
     void OnItemPressed() override { GoNext(); }
+    // The scrolling screens (85, 102): the selected player's check opens the question or the refusal's
+    // message; with the question open, the confirmation acts, and the list and money follow.
+    void GoNext() override;
+    // The screen's check of the player (0 allowed, else the message's text id), and its action on
+    // confirming (the list entry's index given); the action's refusal, 0 when done.
+    virtual int CheckChoice(CMasterLeague&, uint16_t) { return 0; }
+    virtual int ConfirmChoice(CMasterLeague&, uint16_t, int) { return 0; }
     void DrawTitle(CGraphics* g) override;
     // money, committed, left, rows, first_row, cursor, page, popup (0 none, 1 question, or the
     // message's text id) and queue (the career's queued ids).
@@ -78,9 +85,11 @@ public:
 protected:
     void DrawFrames(CGraphics* g);
     void DrawMoney(CGraphics* g, int x, int y, int secondX);
-    // The scrolling list's rows (85, 102); positionOf gives row i's position flags.
+    // The scrolling list's rows (85, 102); rows 0-10 show slotFlags' positions when given.
     void DrawScrollingRows(CGraphics* g, bool customNames, const int* slotFlags);
     void DrawPagedRows(CGraphics* g);
+    // The pop-up, or the frames, rows, money header and card of the scrolling screens (85, 102).
+    void DrawScrollingScreen(CGraphics* g, bool customNames, const int* slotFlags);
     void DrawPopup(CGraphics* g, int questionText);
     void OpenPopup(int popup);
     void ClosePopup();
@@ -89,9 +98,10 @@ protected:
     bool PopupTakesNext();
     // Back with a pop-up open: the question closes, a message stays. True when a pop-up was open.
     bool PopupTakesBack();
-    // The scrolling list's steps (85, 102), or the pop-up's buttons while one is open.
-    void ScrollDown();
-    void ScrollUp();
+    // No pop-up, the list and card from the top, back and next shown.
+    void ResetScrollingScreen();
+    // The scrolling list's step down or up (85, 102), or the pop-up's buttons while one is open.
+    void Scroll(bool down);
     virtual bool Paged() const { return false; }
 };
 
@@ -100,9 +110,10 @@ class CMasterLeagueReleaseMenu : public CMLTransferBaseMenu {
 public:
     explicit CMasterLeagueReleaseMenu(CMenuFactory* factory);
     void OnEnter() override;
-    void OnItemMoveUp() override { ScrollUp(); }
-    void OnItemMoveDown() override { ScrollDown(); }
-    void GoNext() override;
+    void OnItemMoveUp() override { Scroll(false); }
+    void OnItemMoveDown() override { Scroll(true); }
+    int CheckChoice(CMasterLeague& career, uint16_t id) override;
+    int ConfirmChoice(CMasterLeague& career, uint16_t id, int index) override;
     void GoBack() override;
     void DrawItems(CGraphics* g) override;
     void BuildList();
@@ -114,9 +125,10 @@ class CMasterLeagueTeamValueMenu : public CMLTransferBaseMenu {
 public:
     explicit CMasterLeagueTeamValueMenu(CMenuFactory* factory);
     void OnEnter() override;
-    void OnItemMoveUp() override { ScrollUp(); }
-    void OnItemMoveDown() override { ScrollDown(); }
-    void GoNext() override;
+    void OnItemMoveUp() override { Scroll(false); }
+    void OnItemMoveDown() override { Scroll(true); }
+    int CheckChoice(CMasterLeague& career, uint16_t id) override;
+    int ConfirmChoice(CMasterLeague& career, uint16_t id, int index) override;
     void GoBack() override;
     void DrawItems(CGraphics* g) override;
     void Describe(std::string& out) const override;
@@ -136,6 +148,7 @@ public:
     void DrawItems(CGraphics* g) override;
     int SelectedIndex() const override { return m_pagedCursor; }
     bool Paged() const override { return true; }
+    void MoveTo(int cursor);
     bool m_results;
     int m_pagedCursor = 0;
 };

@@ -586,7 +586,7 @@ void CMasterLeaguePagedTransferMenu::DrawItems(CGraphics* g) {
     g->m_color = 0xFF000000u;
     g->FillRect(SX(12), SY(46), SX(248), SY(26));
     g->m_color = kWhite;
-    DrawMoney(g, 18, 38, 140);
+    DrawMoney(g, 18, 45, 140);
     DrawPagedRows(g);
     m_card.Draw(g, m_pFactory, m_pFonts[1]);
 }

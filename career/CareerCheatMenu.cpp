@@ -252,7 +252,8 @@ void CMLCheatMenu::DrawItems(CGraphics* g) {
         g->m_color = 0xFF000000u;
         g->DrawRect(ox + SX(x), oy + SY(y), SX(120), SY(21));
         if (font) {
-            font->SetFontColor(m_pHost->GetLanguageIndex() > 5 ? 1 : 0);
+            // Dark titles: white ones could not be read on the yellow boxes.
+            font->SetFontColor(1);
             font->DrawString(g, kCheatTitle[i], ox + SX(x + 60), oy + SY(y + 6), 1);
         }
     }

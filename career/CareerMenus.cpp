@@ -8,6 +8,7 @@
 #include "career/CareerRulers.h"
 #include "career/CareerScreens.h"
 #include "career/MasterLeague.h"
+#include "career/SeasonEndMenus.h"
 #include "career/TransferMenus.h"
 #include "data/SquadOperations.h"
 #include "data/TeamGroup.h"
@@ -26,6 +27,10 @@ void RegisterCareerMenus() {
     MenuMakers::Set(102, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueTeamValueMenu(f); });
     MenuMakers::Set(103, [](CMenuFactory* f) -> CMenu* { return new CMasterLeaguePagedTransferMenu(f, false); });
     MenuMakers::Set(104, [](CMenuFactory* f) -> CMenu* { return new CMasterLeaguePagedTransferMenu(f, true); });
+    MenuMakers::Set(115, [](CMenuFactory* f) -> CMenu* { return new CSeasonResultMenu(f); });
+    MenuMakers::Set(119, [](CMenuFactory* f) -> CMenu* { return new CFinalSeasonResultMenu(f); });
+    MenuMakers::Set(121, [](CMenuFactory* f) -> CMenu* { return new CUpDownGradeMenu(f); });
+    MenuMakers::Set(123, [](CMenuFactory* f) -> CMenu* { return new CGameSeasonResultsMenu(f); });
 }
 
 bool StartCareerForClub(CTournament& t, int type, int club, std::string& reason) {

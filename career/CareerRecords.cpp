@@ -34,8 +34,6 @@ constexpr int kModeHeroClub = 25;
 constexpr int kModeHeroNational = 26;
 constexpr uint32_t kRuleColour = 0xFF533D85u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kYellowCard = 0xFFF2D22Eu;
-constexpr uint32_t kRedCard = 0xFFD8232Au;
 // The table head's columns after the position: win share, won, drawn, lost, for, against, difference.
 constexpr int kHeadText[7] = {2003, 88, 89, 90, 91, 92, 93};
 
@@ -44,12 +42,6 @@ int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y
 
 bool ValidTeam(int team) { return team >= 0 && team < kTeamCount; }
 
-// A small card of the colour, 10 x 14 design units, centred on (x, y) in screen pixels.
-void DrawCard(CGraphics* g, uint32_t colour, int x, int y) {
-    g->m_color = colour;
-    g->FillRect(x - SX(5), y - SY(7), SX(10), SY(14));
-    g->m_color = kWhite;
-}
 
 // The columns of a player row (design x; -1 for a column the screen does not show).
 struct RowColumns {
@@ -130,6 +122,12 @@ void DrawScrollBar(CMenuFactory* f, CGraphics* g, int topX, int topY, int bottom
 }
 
 } // namespace
+
+void DrawCard(CGraphics* g, bool red, int x, int y) {
+    g->m_color = red ? kRedCard : kYellowCard;
+    g->FillRect(x - SX(5), y - SY(7), SX(10), SY(14));
+    g->m_color = kWhite;
+}
 
 CMasterLeagueTeamInfoMenu::CMasterLeagueTeamInfoMenu(CMenuFactory* factory) : CMenu(factory) {
     m_bShowBack = true;
@@ -267,8 +265,8 @@ void CMasterLeagueTeamInfoMenu::DrawItems(CGraphics* g) {
         for (int i = 0; i < 7; ++i)
             big->DrawString(g, kHeadText[i], SX(107 + 38 * i), SY(88), 17);
     }
-    DrawCard(g, kYellowCard, SX(367), SY(93));
-    DrawCard(g, kRedCard, SX(408), SY(93));
+    DrawCard(g, false, SX(367), SY(93));
+    DrawCard(g, true, SX(408), SY(93));
     char text[32];
     if (font && m_shownIndex < Teams()) {
         const TeamSortItem& s = m_table[static_cast<size_t>(m_shownIndex)];
@@ -294,8 +292,8 @@ void CMasterLeagueTeamInfoMenu::DrawItems(CGraphics* g) {
         font->DrawString(g, 234, SX(295), SY(129), 17);
         font->DrawString(g, 116, SX(340), SY(129), 17);
     }
-    DrawCard(g, kYellowCard, SX(370), SY(135));
-    DrawCard(g, kRedCard, SX(410), SY(135));
+    DrawCard(g, false, SX(370), SY(135));
+    DrawCard(g, true, SX(410), SY(135));
     for (int j = 0; j < kRows; ++j) {
         const int row = m_nFocus + j;
         if (row < 0 || row >= Players())

@@ -7,10 +7,18 @@
 #include "menus/Menu.h"
 #include "menus/StandingsRules.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+class CGraphics;
 class IMatchRuler;
+
+// The record screens' card counters' marks: a small yellow or red card, 10 x 14 design units, centred
+// on (x, y) in screen pixels.
+constexpr uint32_t kYellowCard = 0xFFF2D22Eu;
+constexpr uint32_t kRedCard = 0xFFD8232Au;
+void DrawCard(CGraphics* g, bool red, int x, int y);
 
 // Menu 116: the focus word is the top player row shown, the item count the competition's team count.
 class CMasterLeagueTeamInfoMenu : public CMenu {

@@ -336,10 +336,22 @@ void CMasterLeagueRulesMenu::OnEnter() {
     m_bShowBack = true;
     m_nNextLabel = 2;
     m_nFocus = -1;
-    m_scrollOffset = -15;
+    m_creep.Reset();
+    m_creep.SetOffset(-15);
     CFont* font = m_pFonts[1];
     const char* text = StringInGame::GetText(2061);
     m_lineCount = font && text ? font->InitPage(text, SX(312)) : 0;
+    const int linePixels = font ? font->GetLineHeight() + SY(7) : 0;
+    m_textHeight = static_cast<int>(static_cast<float>(m_lineCount * linePixels) / SCALE_LEVEL_BG_Y);
+}
+
+void CMasterLeagueRulesMenu::UpdateTouchpad() {
+    if (!BaseTouchpadKeepsMenu())
+        return;
+    bool down = false, wasDown = false;
+    int x = 0, y = 0;
+    GetMenuPointer(x, y, down, wasDown);
+    m_creep.Touch(down && x > 45 && x < 45 + 384 && y > 45 && y <= 45 + kPanelHeight, y);
 }
 
 void CMasterLeagueRulesMenu::GoNext() { m_pFactory->ChangeMenu(16, 0); }
@@ -357,6 +369,7 @@ void CMasterLeagueRulesMenu::DrawBG(CGraphics* g) {
 }
 
 void CMasterLeagueRulesMenu::DrawItems(CGraphics* g) {
+    m_creep.Step(m_textHeight);
     CFont* font = m_pFonts[1];
     const char* text = StringInGame::GetText(2061);
     if (!g || !font || !text)
@@ -365,5 +378,8 @@ void CMasterLeagueRulesMenu::DrawItems(CGraphics* g) {
     m_pFactory->GetReferencePoint(86, 0, x, y);
     font->InitPage(text, SX(312));
     font->SetFontColor(0);
-    font->DrawPage(g, text, x, y + SY(m_scrollOffset), 20, SY(7));
+    // Inside the panel, below its top edge.
+    g->SetClip(SX(45), SY(50), SX(384), SY(kPanelHeight - 10));
+    font->DrawPage(g, text, x, y - SY(m_creep.Offset()), 20, SY(7));
+    g->ResetClip();
 }

@@ -2,6 +2,8 @@
 // (menu 86, between the competition settings and the club choice). Built by the menu factory.
 #pragma once
 
+#include "career/SeasonEndRules.h"
+
 #include "data/RulerRecords.h"
 #include "data/rulers/Calendar.h"
 #include "menus/ListMenus.h"
@@ -76,7 +78,13 @@ public:
     void DrawBG(CGraphics* g) override;
     void DrawTitle(CGraphics* g) override;
     void DrawItems(CGraphics* g) override;
+    // The text creeps up the panel by itself and holds under a finger (the season summary's scroller).
+    void UpdateTouchpad() override;
 
-    int m_scrollOffset = 0;
+    // How far the text has moved up, in design units (-15: it starts 15 units low).
+    SeasonEndRules::CCreep m_creep{-kPanelHeight};
     int m_lineCount = 0;
+    // The laid-out text's height in design units.
+    int m_textHeight = 0;
+    static constexpr int kPanelHeight = 255;
 };

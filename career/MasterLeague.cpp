@@ -2,11 +2,14 @@
 // season end (verdict, division changes, the next season) and the save block. Used through CMasterLeague.
 #include "career/MasterLeague.h"
 
+#include "core/Assert.h"
+#include "core/MemoryStream.h"
 #include "core/PlatformServices.h"
 #include "core/Stream.h"
 #include "data/DataBase.h"
 #include "data/MatchRulerBase.h"
 #include "data/PickRandom.h"
+#include "data/SaveFileLayout.h"
 #include "data/TeamGroup.h"
 #include "data/rulers/ChampionRuler.h"
 #include "data/rulers/LeagueCupRuler.h"
@@ -64,7 +67,8 @@ std::vector<uint16_t> SortedIds(const std::vector<TeamSortItem>& rows) {
 
 CMasterLeague::CMasterLeague()
     : m_pLeague(std::make_unique<CLeagueRuler>()), m_pLeagueCupRuler(std::make_unique<CLeagueCupRuler>()),
-      m_pChampionRuler(std::make_unique<CChampionRuler>()) {
+      m_pChampionRuler(std::make_unique<CChampionRuler>()),
+      m_saveRoom(SaveLayout::kRulerRegions[kType].room) {
     m_leagueRuler = m_pLeague.get();
     SetGradeB(true);
 }
@@ -314,16 +318,6 @@ std::vector<GradeItem>* CMasterLeague::GetUpDownGradeItems() {
     return &m_gradeItems;
 }
 
-void CMasterLeague::Degrade() {
-    SetGradeB(true);
-    InitNextYear();
-}
-
-void CMasterLeague::Upgrade() {
-    SetGradeB(false);
-    InitNextYear();
-}
-
 void CMasterLeague::SwitchGradeABTeams(std::vector<uint16_t>& all, std::vector<uint16_t>& league) {
     if (m_gradeItems.size() < 4)
         GetUpDownGradeItems();
@@ -347,7 +341,41 @@ void CMasterLeague::SwitchGradeABTeams(std::vector<uint16_t>& all, std::vector<u
         std::swap(league, other);
 }
 
-void CMasterLeague::InitNextYear() {
+namespace {
+
+// Larger than any block the career writes (the save's room for it is 43,515 bytes).
+constexpr int kBlockScratch = 1 << 17;
+
+} // namespace
+
+int CMasterLeague::BlockSize() {
+    std::vector<uint8_t> scratch(kBlockScratch);
+    CMemoryStream s(scratch.data(), kBlockScratch);
+    Save(s, false);
+    return s.RanShort() ? kBlockScratch + 1 : s.GetPosition();
+}
+
+bool CMasterLeague::BuildNextSeason(bool gradeB) {
+    // The finished season is kept as its block: a next season that does not fit is undone from it.
+    std::vector<uint8_t> finished(kBlockScratch);
+    CMemoryStream kept(finished.data(), kBlockScratch);
+    Save(kept, false);
+    const int keptSize = kept.GetPosition();
+    SetGradeB(gradeB);
+    StartNextSeason();
+    const int size = BlockSize();
+    if (size <= m_saveRoom)
+        return true;
+    LogCareer("the next season is not started: its state would need " + std::to_string(size) + " of the save's " +
+              std::to_string(m_saveRoom) + " bytes; the finished season is kept");
+    CMemoryStream back(finished.data(), keptSize);
+    const bool restored = Load(back, false, false);
+    ELEVEN_ASSERT(restored, "the finished season reads back from its own block");
+    static_cast<void>(restored);
+    return false;
+}
+
+void CMasterLeague::StartNextSeason() {
     m_ratedMatchCount = 0;
     const int first = FirstKeptSeason();
     TeamSortItemEx next = TeamSortItemEx::Fresh(m_myTeamId);

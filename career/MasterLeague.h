@@ -130,10 +130,18 @@ public:
     int GetGameRanked();
     // The four clubs changing division (0, 1 leave grade A; 2, 3 leave grade B), rebuilt at each call.
     std::vector<GradeItem>* GetUpDownGradeItems();
-    void SameGrade() { InitNextYear(); }
-    void Degrade();
-    void Upgrade();
-    void InitNextYear() override;
+    // Each builds the next season (in the same division, grade B, grade A) when its block fits the
+    // room the save keeps for the career; otherwise false, a log line, and the finished season kept
+    // whole as it was.
+    bool SameGrade() { return BuildNextSeason(m_gradeB); }
+    bool Degrade() { return BuildNextSeason(true); }
+    bool Upgrade() { return BuildNextSeason(false); }
+    void InitNextYear() override { BuildNextSeason(m_gradeB); }
+    // The size in bytes of the whole block as Save writes it now.
+    int BlockSize();
+    // The room the block may take: the save file's room for the careers' state, unless narrowed.
+    int GetSaveRoom() const { return m_saveRoom; }
+    void SetSaveRoom(int bytes) { m_saveRoom = bytes; }
 
     // --- money and transfers ---
     // Queues a purchase; false for a queued id or a full queue (10).
@@ -180,6 +188,9 @@ private:
     bool GetGradeBTeam(int leagueType, unsigned short team, std::vector<uint16_t>& out);
     void InitChampionTeams(bool afterSeason);
     void SwitchGradeABTeams(std::vector<uint16_t>& all, std::vector<uint16_t>& league);
+    bool BuildNextSeason(bool gradeB);
+    // Moves the career on to the next season in place (records kept, divisions switched, draws made).
+    void StartNextSeason();
 
     std::unique_ptr<CLeagueRuler> m_pLeague;
     std::unique_ptr<CLeagueCupRuler> m_pLeagueCupRuler;
@@ -197,6 +208,7 @@ private:
     bool m_inChampionsCup = false;
     uint16_t m_ratedMatchCount = 0;
     std::vector<std::vector<PlayerGoalAssist>> m_seasonPlayerRecords;
+    int m_saveRoom;
 
     // The answers of a day without a match.
     std::vector<MatchResult> m_noFixtures;

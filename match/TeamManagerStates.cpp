@@ -120,6 +120,10 @@ void CTeamManager::SetMatchState(int s, CTeam* team, int a, int b) {
     if (sv && sv->multiplayer && sv->multiplayer->Exists() && sv->multiplayer->IsHost())
         SendMultiplayerState(s, b);
     EnterEffects(s, b);
+    // A pending restart is spent once it has begun: its entry effects above were the decision's, and
+    // a later restart of the same kind is a new one (counted, announced) again.
+    if (s >= MS_THROWIN && s <= MS_PENALTY && s == m_decision.state)
+        m_decision.state = 0;
     if (s == MS_PLAY && m_status.prevMatchState != MS_PLAY)
         m_status.resumeCleared = 0;
 }

@@ -1,18 +1,23 @@
 // Frame time of the club career's hub while its info zone scrolls (UpdateMenu + PaintMenu, each frame
 // finished), the play item over a whole season's match days, and the hub's entry with its auto-save
-// (the database copy and the save block written and synced, in the bench's data folder), and the
-// transfer screens' frames during a card slide.
+// (the database copy and the save block written and synced, in the bench's data folder); the season
+// end's summary (its creeping honours) and promotion screen frames, and the next season's build with
+// its measure against the save's room; the transfer screens' frames during a card slide.
 #include "benchmarks/support/BenchGame.h"
 #include "career/CareerCheatMenu.h"
 #include "career/CareerHubMenu.h"
 #include "career/CareerMenus.h"
+#include "career/CareerRulers.h"
+#include "career/MasterLeague.h"
 #include "career/TransferMenus.h"
+#include "core/MemoryStream.h"
 #include "data/Tournament.h"
 #include "data/rulers/ComposeMatchRuler.h"
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -131,5 +136,59 @@ void BM_HubEntryWithAutoSave(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HubEntryWithAutoSave)->Unit(benchmark::kMillisecond);
+
+// A frame of a season-end screen of the running career: 119 (its honours creeping) or 121.
+void SeasonEndFrame(benchmark::State& state, int menu) {
+    HubGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no OpenGL ES 1.1 context or no career");
+        return;
+    }
+    CMenuFactory* menus = g.game->GetMenuFactory();
+    menus->ChangeMenu(menu, 0);
+    if (menus->m_currentMenu != menu) {
+        state.SkipWithError("the season-end screen did not open");
+        return;
+    }
+    for (auto _ : state) {
+        menus->UpdateMenu();
+        menus->PaintMenu();
+        g_pGL->glFinish();
+    }
+    menus->ChangeMenu(81, 0);
+}
+
+void BM_SeasonSummaryFrame(benchmark::State& state) { SeasonEndFrame(state, 119); }
+BENCHMARK(BM_SeasonSummaryFrame)->Unit(benchmark::kMillisecond);
+
+void BM_PromotionFrame(benchmark::State& state) { SeasonEndFrame(state, 121); }
+BENCHMARK(BM_PromotionFrame)->Unit(benchmark::kMillisecond);
+
+// The next season built from a finished first season (promotion into grade A), with the measure of
+// its block against the save's room; the finished season is read back before each build (not timed).
+void BM_NextSeasonWithRoomCheck(benchmark::State& state) {
+    HubGame& g = Game();
+    CMasterLeague* running = g.ok ? GetMasterLeague() : nullptr;
+    if (!running) {
+        state.SkipWithError("no career");
+        return;
+    }
+    std::vector<uint8_t> block(1 << 17);
+    CMemoryStream out(block.data(), static_cast<int>(block.size()));
+    running->Save(out, false);
+    const int size = out.GetPosition();
+    CMasterLeague career;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CMemoryStream in(block.data(), size);
+        if (!career.Load(in, false, false)) {
+            state.SkipWithError("the career block does not read back");
+            return;
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(career.Upgrade());
+    }
+}
+BENCHMARK(BM_NextSeasonWithRoomCheck)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace PvrtcWords;
@@ -35,12 +36,59 @@ uint32_t PackColours(const float* a, const float* b) {
 
 int Blend(int a, int b, int w) { return (a * (8 - w) + b * w) >> 3; }
 
+// R, G, B and A side by side: each operation acts on every channel alone, rounding as it would on one, so
+// the sums come out bit for bit as one channel at a time would give them, in a quarter of the steps.
+typedef float Four __attribute__((vector_size(16)));
+
+Four Load(const float* p) {
+    Four v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+Four Widen(const uint8_t* p) {
+    return Four{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]), static_cast<float>(p[3])};
+}
+
 class Encoder {
 public:
     Encoder(const uint8_t* rgba, int width, int height, bool twoBit)
-        : m_rgba(rgba), m_width(width), m_height(height), m_grid(width, height, twoBit),
-          m_count(static_cast<size_t>(m_grid.wordsX) * m_grid.wordsY), m_ends(m_count * 8),
-          m_weight(static_cast<size_t>(m_grid.paddedW) * m_grid.paddedH) {}
+        : m_grid(width, height, twoBit), m_count(static_cast<size_t>(m_grid.wordsX) * m_grid.wordsY),
+          m_ends(m_count * 8), m_weight(static_cast<size_t>(m_grid.paddedW) * m_grid.paddedH),
+          m_padded(m_weight.size() * 4), m_column(static_cast<size_t>(m_grid.paddedW) * 3),
+          m_row(static_cast<size_t>(m_grid.paddedH) * 3), m_bilinear(static_cast<size_t>(m_grid.blockW) * 4 * 4) {
+        // The padded picture repeats the level, so that wrapping neighbours stay alike.
+        for (int y = 0; y < m_grid.paddedH; ++y) {
+            for (int x = 0; x < m_grid.paddedW; ++x) {
+                const uint8_t* from = rgba + (static_cast<size_t>(y % height) * width + x % width) * 4;
+                std::copy(from, from + 4, &m_padded[(static_cast<size_t>(y) * m_grid.paddedW + x) * 4]);
+            }
+        }
+        // The words around each column and row and the pixel's place between their centres, as the
+        // decoder places them; the bilinear weights of each place.
+        const int bw = m_grid.blockW;
+        for (int x = 0; x < m_grid.paddedW; ++x) {
+            int sx = x - bw / 2 + m_grid.paddedW, wx = sx / bw;
+            m_column[x * 3] = wx % m_grid.wordsX;
+            m_column[x * 3 + 1] = (wx + 1) % m_grid.wordsX;
+            m_column[x * 3 + 2] = sx - wx * bw;
+        }
+        for (int y = 0; y < m_grid.paddedH; ++y) {
+            int sy = y - 2 + m_grid.paddedH, wy = sy / 4;
+            m_row[y * 3] = (wy % m_grid.wordsY) * m_grid.wordsX;
+            m_row[y * 3 + 1] = ((wy + 1) % m_grid.wordsY) * m_grid.wordsX;
+            m_row[y * 3 + 2] = sy - wy * 4;
+        }
+        for (int ry = 0; ry < 4; ++ry) {
+            for (int rx = 0; rx < bw; ++rx) {
+                float fx = static_cast<float>(rx) / bw, fy = static_cast<float>(ry) / 4;
+                float* weights = &m_bilinear[static_cast<size_t>(ry * bw + rx) * 4];
+                weights[0] = (1 - fx) * (1 - fy);
+                weights[1] = fx * (1 - fy);
+                weights[2] = (1 - fx) * fy;
+                weights[3] = fx * fy;
+            }
+        }
+    }
 
     void Encode(uint8_t* out) {
         StartColours();
@@ -53,44 +101,43 @@ public:
     }
 
 private:
-    // The padded picture repeats the level, so that wrapping neighbours stay alike.
-    const uint8_t* Pixel(int x, int y) const {
-        x = ((x % m_grid.paddedW) + m_grid.paddedW) % m_grid.paddedW % m_width;
-        y = ((y % m_grid.paddedH) + m_grid.paddedH) % m_grid.paddedH % m_height;
-        return m_rgba + (static_cast<size_t>(y) * m_width + x) * 4;
-    }
+    // A pixel of the padded picture, 0 <= x < paddedW, 0 <= y < paddedH.
+    const uint8_t* Pixel(int x, int y) const { return &m_padded[(static_cast<size_t>(y) * m_grid.paddedW + x) * 4]; }
     float* A(size_t w) { return &m_ends[w * 8]; }
     float* B(size_t w) { return &m_ends[w * 8 + 4]; }
 
-    // The four words around pixel (x, y) and their bilinear weights, as the decoder places them.
-    void Around(int x, int y, size_t words[4], float weights[4]) const {
-        const int bw = m_grid.blockW;
-        int sx = x - bw / 2 + m_grid.paddedW, sy = y - 2 + m_grid.paddedH;
-        int wx = sx / bw, wy = sy / 4;
-        float fx = static_cast<float>(sx - wx * bw) / bw, fy = static_cast<float>(sy - wy * 4) / 4;
-        int x0 = wx % m_grid.wordsX, x1 = (wx + 1) % m_grid.wordsX, y0 = wy % m_grid.wordsY,
-            y1 = (wy + 1) % m_grid.wordsY;
-        words[0] = static_cast<size_t>(y0) * m_grid.wordsX + x0;
-        words[1] = static_cast<size_t>(y0) * m_grid.wordsX + x1;
-        words[2] = static_cast<size_t>(y1) * m_grid.wordsX + x0;
-        words[3] = static_cast<size_t>(y1) * m_grid.wordsX + x1;
-        weights[0] = (1 - fx) * (1 - fy);
-        weights[1] = fx * (1 - fy);
-        weights[2] = (1 - fx) * fy;
-        weights[3] = fx * fy;
+    // The four words around pixel (x, y) of the padded picture and their bilinear weights.
+    const float* Around(int x, int y, size_t words[4]) const {
+        const int* column = &m_column[static_cast<size_t>(x) * 3];
+        const int* row = &m_row[static_cast<size_t>(y) * 3];
+        words[0] = static_cast<size_t>(row[0] + column[0]);
+        words[1] = static_cast<size_t>(row[0] + column[1]);
+        words[2] = static_cast<size_t>(row[1] + column[0]);
+        words[3] = static_cast<size_t>(row[1] + column[1]);
+        return &m_bilinear[static_cast<size_t>(row[2] * m_grid.blockW + column[2]) * 4];
     }
 
-    void Interpolate(int x, int y, float a[4], float b[4]) {
+    // Colours A and B at a pixel: the four words' colours, summed in word order.
+    void Interpolate(const size_t words[4], const float weights[4], Four& a, Four& b) const {
+        const float* e0 = &m_ends[words[0] * 8];
+        const float* e1 = &m_ends[words[1] * 8];
+        const float* e2 = &m_ends[words[2] * 8];
+        const float* e3 = &m_ends[words[3] * 8];
+        a = Four{0, 0, 0, 0};
+        a += weights[0] * Load(e0);
+        a += weights[1] * Load(e1);
+        a += weights[2] * Load(e2);
+        a += weights[3] * Load(e3);
+        b = Four{0, 0, 0, 0};
+        b += weights[0] * Load(e0 + 4);
+        b += weights[1] * Load(e1 + 4);
+        b += weights[2] * Load(e2 + 4);
+        b += weights[3] * Load(e3 + 4);
+    }
+    void Interpolate(int x, int y, Four& a, Four& b) const {
         size_t words[4];
-        float weights[4];
-        Around(x, y, words, weights);
-        for (int k = 0; k < 4; ++k) {
-            a[k] = b[k] = 0;
-            for (int i = 0; i < 4; ++i) {
-                a[k] += weights[i] * A(words[i])[k];
-                b[k] += weights[i] * B(words[i])[k];
-            }
-        }
+        const float* weights = Around(x, y, words);
+        Interpolate(words, weights, a, b);
     }
 
     // Each word: the mean of its block, and colours either side of it along the direction in which the
@@ -104,8 +151,9 @@ private:
                 mean[k] = 0;
             for (int y = wy * 4; y < wy * 4 + 4; ++y) {
                 for (int x = wx * bw; x < wx * bw + bw; ++x) {
+                    const uint8_t* p = Pixel(x, y);
                     for (int k = 0; k < 4; ++k)
-                        mean[k] += Pixel(x, y)[k] / static_cast<float>(bw * 4);
+                        mean[k] += p[k] / static_cast<float>(bw * 4);
                 }
             }
             for (int k = 0; k < 4; ++k)
@@ -119,10 +167,11 @@ private:
             int n = 0;
             for (int y = wy * 4; y < wy * 4 + 4; ++y) {
                 for (int x = wx * bw; x < wx * bw + bw; ++x, ++n) {
-                    float smooth[4], unused[4];
+                    Four smooth, unused;
                     Interpolate(x, y, smooth, unused);
+                    const uint8_t* p = Pixel(x, y);
                     for (int k = 0; k < 4; ++k)
-                        delta[n][k] = Pixel(x, y)[k] - smooth[k];
+                        delta[n][k] = p[k] - smooth[k];
                     for (int i = 0; i < 4; ++i) {
                         for (int j = 0; j < 4; ++j)
                             cov[i][j] += delta[n][i] * delta[n][j];
@@ -160,27 +209,30 @@ private:
 
     // Every pixel's weight in eighths: the one of its word's set nearest the pixel.
     void ChooseWeights() {
+        const int candidates = m_grid.twoBit ? 2 : 4;
+        const uint8_t twoBitWeights[2] = {kStandardWeights[0], kStandardWeights[3]};
+        const uint8_t* weightSet = m_grid.twoBit ? twoBitWeights : kStandardWeights;
+        uint8_t* chosen = m_weight.data();
         for (int y = 0; y < m_grid.paddedH; ++y) {
             for (int x = 0; x < m_grid.paddedW; ++x) {
-                float a[4], b[4];
+                Four a, b;
                 Interpolate(x, y, a, b);
-                const uint8_t* p = Pixel(x, y);
+                const Four p = Widen(Pixel(x, y));
+                const Four span = b - a;
                 float bestError = 1e30f;
                 int best = 0;
-                for (int v = 0; v < 4; ++v) {
-                    if (m_grid.twoBit && v != 0 && v != 3)
-                        continue;
-                    float m = kStandardWeights[v] / 8.0f, e = 0;
-                    for (int k = 0; k < 4; ++k) {
-                        float d = a[k] + (b[k] - a[k]) * m - p[k];
-                        e += d * d;
-                    }
+                for (int v = 0; v < candidates; ++v) {
+                    float m = weightSet[v] / 8.0f, e = 0;
+                    const Four d = a + span * m - p;
+                    const Four squares = d * d;
+                    for (int k = 0; k < 4; ++k)
+                        e += squares[k];
                     if (e < bestError) {
                         bestError = e;
-                        best = kStandardWeights[v];
+                        best = weightSet[v];
                     }
                 }
-                m_weight[static_cast<size_t>(y) * m_grid.paddedW + x] = static_cast<uint8_t>(best);
+                *chosen++ = static_cast<uint8_t>(best);
             }
         }
     }
@@ -189,31 +241,35 @@ private:
     // other words' colours and every weight held.
     void Refine() {
         const int bw = m_grid.blockW;
+        const int pw = m_grid.paddedW, ph = m_grid.paddedH;
         for (size_t w = 0; w < m_count; ++w) {
             int cx = static_cast<int>(w % m_grid.wordsX) * bw + bw / 2,
                 cy = static_cast<int>(w / m_grid.wordsX) * 4 + 2;
             double saa = 0, sab = 0, sbb = 0, ra[4] = {}, rb[4] = {};
+            float* ownA = A(w);
+            float* ownB = B(w);
+            const Four heldA = Load(ownA), heldB = Load(ownB);
             for (int y = cy - 3; y <= cy + 3; ++y) {
+                const int py = y < 0 ? y + ph : y >= ph ? y - ph : y;
                 for (int x = cx - bw + 1; x <= cx + bw - 1; ++x) {
-                    int px = (x + m_grid.paddedW) % m_grid.paddedW, py = (y + m_grid.paddedH) % m_grid.paddedH;
+                    const int px = x < 0 ? x + pw : x >= pw ? x - pw : x;
                     size_t words[4];
-                    float weights[4];
-                    Around(px, py, words, weights);
+                    const float* weights = Around(px, py, words);
                     float own = 0;
                     for (int i = 0; i < 4; ++i)
                         own += words[i] == w ? weights[i] : 0;
                     if (own == 0)
                         continue;
-                    float m = m_weight[static_cast<size_t>(py) * m_grid.paddedW + px] / 8.0f;
+                    float m = m_weight[static_cast<size_t>(py) * pw + px] / 8.0f;
                     float a = own * (1 - m), b = own * m;
-                    float ia[4], ib[4];
-                    Interpolate(px, py, ia, ib);
-                    const uint8_t* p = Pixel(px, py);
+                    Four ia, ib;
+                    Interpolate(words, weights, ia, ib);
+                    const Four others = ia * (1 - m) + ib * m - (a * heldA + b * heldB);
+                    const Four r = Widen(Pixel(px, py)) - others;
+                    const Four byA = a * r, byB = b * r;
                     for (int k = 0; k < 4; ++k) {
-                        float others = ia[k] * (1 - m) + ib[k] * m - (a * A(w)[k] + b * B(w)[k]);
-                        float r = p[k] - others;
-                        ra[k] += a * r;
-                        rb[k] += b * r;
+                        ra[k] += byA[k];
+                        rb[k] += byB[k];
                     }
                     saa += a * a;
                     sab += a * b;
@@ -223,12 +279,12 @@ private:
             double det = saa * sbb - sab * sab;
             for (int k = 0; k < 4; ++k) {
                 if (det > 1e-6 * (saa * sbb + 1e-12)) {
-                    A(w)[k] = static_cast<float>(std::clamp((sbb * ra[k] - sab * rb[k]) / det, 0.0, 255.0));
-                    B(w)[k] = static_cast<float>(std::clamp((saa * rb[k] - sab * ra[k]) / det, 0.0, 255.0));
+                    ownA[k] = static_cast<float>(std::clamp((sbb * ra[k] - sab * rb[k]) / det, 0.0, 255.0));
+                    ownB[k] = static_cast<float>(std::clamp((saa * rb[k] - sab * ra[k]) / det, 0.0, 255.0));
                 } else if (sbb < 1e-9 && saa > 1e-9) {
-                    A(w)[k] = static_cast<float>(std::clamp(ra[k] / saa, 0.0, 255.0));
+                    ownA[k] = static_cast<float>(std::clamp(ra[k] / saa, 0.0, 255.0));
                 } else if (saa < 1e-9 && sbb > 1e-9) {
-                    B(w)[k] = static_cast<float>(std::clamp(rb[k] / sbb, 0.0, 255.0));
+                    ownB[k] = static_cast<float>(std::clamp(rb[k] / sbb, 0.0, 255.0));
                 }
             }
         }
@@ -292,13 +348,14 @@ private:
         }
     }
 
-    const uint8_t* m_rgba;
-    int m_width;
-    int m_height;
     Grid m_grid;
     size_t m_count;
     std::vector<float> m_ends;     // per word: colour A then colour B, R G B A in 0..255
     std::vector<uint8_t> m_weight; // per padded pixel: modulation weight in eighths
+    std::vector<uint8_t> m_padded; // the padded picture, RGBA
+    std::vector<int> m_column;     // per padded column: left word, right word, place from the left centre
+    std::vector<int> m_row;        // per padded row: upper and lower words' row starts, place from the upper
+    std::vector<float> m_bilinear; // per place (row-major within a word's span): the four words' weights
 };
 
 } // namespace

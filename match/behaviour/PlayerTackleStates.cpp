@@ -74,6 +74,13 @@ bool BodyWithin(const CPlayer& p, const M3DXVector3& point, int radius, int reac
     return CVectorHelper::GroundDist2(at, point) <= static_cast<int64_t>(radius) * radius;
 }
 
+// The direction from the tackled player to his tackler: the referee reads from it whether the
+// contact came from the front, the side or behind.
+int16_t DirToTackler(const CPlayer& carrier, const CPlayer& tackler) {
+    return static_cast<int16_t>(CVectorHelper::DirFromCoordinate(tackler.m_vPos.x - carrier.m_vPos.x,
+                                                                 tackler.m_vPos.z - carrier.m_vPos.z));
+}
+
 // Takes the ball off its owner for nobody: the tackler touches it and lets it run.
 void TakeBall(CPlayer& p) {
     p.TakeBall(false);
@@ -215,7 +222,7 @@ void CPlayerState_Tackle::CheckBall() {
 
 void CPlayerState_Tackle::CheckBody() {
     CPlayer& p = *m_pPlayer;
-    if (m_iCurFrame < m_key.keyFrame || m_iCurFrame > m_key.endFrame || m_bBallWon || !m_pCarrier)
+    if (m_iCurFrame < m_key.keyFrame || m_iCurFrame > m_key.endFrame || m_bBallWon || m_bBodyHit || !m_pCarrier)
         return;
     const CPlayer* holder = m_pBall ? m_pBall->GetCapture() : nullptr;
     if (holder || !IsStandingTackleClip(m_Param.head.iBehavior))
@@ -226,7 +233,7 @@ void CPlayerState_Tackle::CheckBody() {
     if (p.GetBallOwner() == m_pCarrier)
         m_pCarrier->LoseBall();
     if (ReactsToBody(*m_pCarrier))
-        GiveReaction(m_pCarrier, p, 0, m_bBallWon, 0);
+        GiveReaction(m_pCarrier, p, 0, m_bBallWon, DirToTackler(*m_pCarrier, p));
 }
 
 void CPlayerState_Tackle::Update() {
@@ -239,10 +246,10 @@ void CPlayerState_Tackle::Update() {
         if (!p.GetBallOwner())
             p.CheckAndReflectBall(0, -1);
     } else {
+        // The foot that misses the ball from the contact frame on meets the carrier's legs instead.
         if (m_iElapsed >= 1 && m_iCurFrame <= m_key.endFrame && !m_bBallWon)
             CheckBall();
-        else if (m_iElapsed < 1)
-            CheckBody();
+        CheckBody();
         if (p.IsCanEnterKeyFrame(m_iElapsed, m_key.keyFrame * 50, p.GetTickTimeOffset(false))) {
             p.ClearPowerGuage();
         } else if (m_iCurFrame > m_key.keyFrame) {
@@ -440,9 +447,7 @@ void CPlayerState_SlideTackle::Update() {
         m_bBodyHit = 1;
         if (p.GetBallOwner() == m_pCarrier)
             m_pCarrier->LoseBall();
-        const int16_t toTackler = static_cast<int16_t>(
-            CVectorHelper::DirFromCoordinate(p.m_vPos.x - m_pCarrier->m_vPos.x, p.m_vPos.z - m_pCarrier->m_vPos.z));
-        GiveReaction(m_pCarrier, p, 1, m_bBallWon, toTackler);
+        GiveReaction(m_pCarrier, p, 1, m_bBallWon, DirToTackler(*m_pCarrier, p));
     }
     if (p.IsCanEnterKeyFrame(m_iElapsed, m_key.keyFrame * 50, p.GetTickTimeOffset(false))) {
         p.ClearPowerGuage();

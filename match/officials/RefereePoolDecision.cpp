@@ -225,8 +225,9 @@ void CRefereePoolDecision::SetNextMatchState(CReferee& official) {
             (TeamPools::IsBuilt(POOL_REPOSITION) || TeamPools::HasStandIn(POOL_REPOSITION)))
             next = MS_REPOSITION;
     }
-    // Going straight to the restart ends the decision; the cut-scene still reads it when it ends.
-    if (next == d.state)
+    // Going straight on ends the decision here, but a restart (throw-in to penalty) ends it once it
+    // has begun, since its entry effects must still see it pending; the cut-scene reads it when it ends.
+    if (next == d.state && (next < MS_THROWIN || next > MS_PENALTY))
         m_pManager->Decision().state = 0;
     m_pManager->SetMatchState(next, d.team, d.a, d.b);
 }

@@ -380,10 +380,17 @@ void CTeamManager::UpdatePlacement() {
             for (CTeam& t : m_teams)
                 if (t.GetMyTeamInputCount() == 0)
                     t.UpdateCPUTeamTactic(false);
-        if (state == MS_PERIODEND)
+        if (state == MS_PERIODEND) {
             m_status.substitutionWaiting = m_status.substitutionRequested = 0;
-        else if (m_status.substitutionWaiting)
+        } else if (m_status.substitutionRequested) {
+            // A change asked for during the set-up (the computer's own, on its first tick) has no
+            // cut-scene left to show it: it is carried out now, and the taker, who waits while a change
+            // is asked for, takes the restart.
             RealDoSubstitution(true);
+            m_status.substitutionRequested = 0;
+        } else if (m_status.substitutionWaiting) {
+            RealDoSubstitution(true);
+        }
     }
     m_status.matchStateAtPlacement = state;
     CTeam* team = m_status.stateTeam;

@@ -109,6 +109,61 @@ TEST_F(TackleStatesTest, AMissEndsAfterTheRecovery) {
     Status().ballOwner = nullptr;
 }
 
+// A standing tackle whose foot misses the ball meets the carrier's legs from its contact frame on: he
+// staggers, and the referee judges the contact by the side it came from (leniency 0: from the front
+// always a plain foul; from the side a foul unless the draw is 101; from behind a foul or a booking).
+// A carrier out of reach is not touched, and a won ball is no body contact.
+TEST_F(TackleStatesTest, AStandingTackleThatMissesTheBallTakesTheMan) {
+    struct Case {
+        const char* name;
+        int x;         // the carrier's distance in front of the tackler
+        int faceX;     // +1 the carrier runs away from the tackler, -1 toward him, 0 across
+        bool ballWon;
+        bool bodyHit;
+        int leastType, mostType;
+    };
+    const Case cases[] = {
+        {"from the front", 2000, -1, false, true, FOUL_PLAIN, FOUL_PLAIN},
+        {"from the side", 2000, 0, false, true, FOUL_NONE, FOUL_YELLOW},
+        {"from behind", 2000, 1, false, true, FOUL_PLAIN, FOUL_YELLOW},
+        {"out of reach", 6000, 1, false, false, FOUL_NONE, FOUL_NONE},
+        {"the ball first", 2000, 1, true, false, FOUL_NONE, FOUL_NONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        referee.calls.clear();
+        contact = CFakeContact{};
+        contact.collide = c.ballWon;
+        CPlayer& p = Tackler();
+        const int dir = c.faceX == 0 ? CVectorHelper::DirFromCoordinate(0, 1) : CVectorHelper::DirFromCoordinate(c.faceX, 0);
+        CPlayer& h = Opponent(M3DXVector3(c.x, 0, 0), dir);
+        h.m_nSpeed = 0; // he stands: a stagger (reaction 3) is his answer
+        StandingTackle(p);
+        RunState(p, 12);
+        auto& t = static_cast<CPlayerState_Tackle&>(*p.GetPlayerState(PS_TACKLE));
+        EXPECT_EQ(t.IsBallWon(), c.ballWon);
+        EXPECT_EQ(t.IsBodyHit(), c.bodyHit);
+        if (c.bodyHit) {
+            ASSERT_EQ(h.GetStateId(), PS_FOUL);
+            EXPECT_EQ(FoulState(h).GetReaction(), 3);
+            EXPECT_EQ(FoulState(h).GetOffender(), &p);
+            EXPECT_NE(Status().ballOwner, &h) << "the carrier loses the ball";
+        }
+        if (c.mostType == FOUL_NONE) {
+            EXPECT_TRUE(referee.calls.empty());
+        } else if (c.leastType != FOUL_NONE) {
+            ASSERT_EQ(referee.calls.size(), 1u);
+        }
+        for (const CRecordingReferee::Call& call : referee.calls) {
+            EXPECT_EQ(call.offender, &p);
+            EXPECT_EQ(call.fouled, &h);
+            EXPECT_GE(call.type, c.leastType);
+            EXPECT_LE(call.type, c.mostType);
+        }
+        Status().ballOwner = nullptr;
+    }
+}
+
 // The slide reaches the ball up to Defend x 4 + 2100 units from its contact point, from every side.
 TEST_F(TackleStatesTest, SlideReachGrowsWithDefend) {
     struct Case {

@@ -4,13 +4,18 @@
 
 #include "career/CareerRulers.h"
 #include "data/DataBase.h"
+#include "data/MatchRulerBase.h"
 #include "data/SaveFileLayout.h"
 #include "data/TeamGroup.h"
 #include "engine/math/Random.h"
 #include "tools/competition/CareerRun.h"
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -587,5 +592,212 @@ TEST_F(CareerTest, TheRegistryMakesTheCareerForTheTournament) {
     EXPECT_EQ(GetMasterLeague()->GetMyTeamId(), kClub);
     m_t.ExitTournament();
     EXPECT_EQ(GetMasterLeague(), nullptr);
+    RulerRegistry::Set(18, nullptr);
+}
+
+namespace {
+
+// The bytes a grade-A season's block lacks against every club of its three competitions at a full
+// squad of 30 (or, with onlyUser, the user's club alone): a 13-byte record for each footballer a club
+// lacks, in each competition's footballer list and, for the user's club, in the squad records. Fails
+// the test when a list does not hold the rosters.
+int MissingSquadBytes(CMasterLeague& c, bool onlyUser) {
+    const int record = static_cast<int>(sizeof(PlayerGoalAssist));
+    const int mine = CMasterLeague::kSquadLimit - CDataBase::GetTeamPlayerCount(c.GetMyTeamId());
+    int missing = mine;
+    for (int k = 0; k < 3; ++k) {
+        auto* ruler = dynamic_cast<CMatchRuler*>(c.GetTypeRuler(k));
+        EXPECT_NE(ruler, nullptr) << k;
+        if (!ruler)
+            return 0;
+        int listed = 0;
+        for (const TeamSortItem& row : ruler->GetTeamSorted()) {
+            const int count = CDataBase::GetTeamPlayerCount(row.teamId);
+            listed += count;
+            if (row.teamId == c.GetMyTeamId() || !onlyUser)
+                missing += CMasterLeague::kSquadLimit - count;
+        }
+        EXPECT_EQ(static_cast<int>(ruler->GetPlayerList().size()), listed) << k;
+    }
+    return missing * record;
+}
+
+} // namespace
+
+// The next season replaces the finished one only when its block fits the save's room for the career.
+// Rooms: the save file's; a room squeezed below the next season's block; and the save's room less the
+// bytes the largest grade-A season (every club at 30 footballers, the 20 seasons' records always
+// written whole) would add, measured on the generated database, which overflows; the user's club at 30
+// with the other clubs as generated still fits.
+TEST_F(CareerTest, TheNextSeasonIsBuiltOnlyWhenItFitsTheSave) {
+    const int room = SaveLayout::kRulerRegions[CMasterLeague::kType].room;
+    EXPECT_EQ(CMasterLeague().GetSaveRoom(), room);
+    EXPECT_EQ(room, 43515);
+
+    enum Room { kSaveRoom, kSqueezed, kOneByteShort, kAllClubsFull, kUserClubFull };
+    struct Case {
+        const char* name;
+        bool gradeA; // start from a grade-A season
+        Room room;
+        int verdict;
+        bool built;
+    };
+    const Case cases[] = {
+        {"promotion into the save's room", false, kSaveRoom, CMasterLeague::kPromotion, true},
+        {"same division into the save's room", false, kSaveRoom, CMasterLeague::kSameGrade, true},
+        {"relegation into the save's room", true, kSaveRoom, CMasterLeague::kRelegation, true},
+        {"promotion into the finished season's size", false, kSqueezed, CMasterLeague::kPromotion, false},
+        {"same division one byte short", true, kOneByteShort, CMasterLeague::kSameGrade, false},
+        {"grade A with every club at 30 footballers", true, kAllClubsFull, CMasterLeague::kSameGrade, false},
+        {"grade A with the user's club at 30 footballers", true, kUserClubFull, CMasterLeague::kSameGrade, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CMasterLeague c;
+        ASSERT_TRUE(c.Init(6, kClub));
+        if (k.gradeA) {
+            ASSERT_TRUE(c.Upgrade());
+        }
+        // A table in the verdict's places: the table orders by points once a round is played.
+        while (c.GetTypeRuler(CCalendar::MATCH_LEAGUE)->GetCurRound() == 0)
+            ASSERT_TRUE(CareerRun::PlayDay(c));
+        const int last = c.IsGradeB() ? 11 : 19;
+        PlaceUser(c, k.verdict == CMasterLeague::kPromotion ? 0 : k.verdict == CMasterLeague::kRelegation ? last : 5);
+        ASSERT_EQ(c.GetGameRanked(), k.verdict);
+        const std::vector<uint8_t> before = CareerBlock(c);
+        const int season = c.GetSeason();
+        const bool gradeB = c.IsGradeB();
+        if (k.room == kSqueezed) {
+            c.SetSaveRoom(static_cast<int>(before.size()));
+        } else if (k.room == kOneByteShort) {
+            // The same draws as the career's own next season below.
+            CMasterLeague probe;
+            ASSERT_TRUE(LoadCareerBlock(probe, before));
+            srand(11);
+            ASSERT_TRUE(probe.SameGrade());
+            c.SetSaveRoom(probe.BlockSize() - 1);
+        } else if (k.room == kAllClubsFull || k.room == kUserClubFull) {
+            const int missing = MissingSquadBytes(c, k.room == kUserClubFull);
+            RecordProperty(k.room == kAllClubsFull ? "all_clubs_full" : "user_club_full", c.BlockSize() + missing);
+            c.SetSaveRoom(room - missing);
+        }
+        srand(11);
+        const bool built = k.verdict == CMasterLeague::kPromotion    ? c.Upgrade()
+                           : k.verdict == CMasterLeague::kRelegation ? c.Degrade()
+                                                                     : c.SameGrade();
+        EXPECT_EQ(built, k.built);
+        if (built) {
+            EXPECT_EQ(c.GetSeason(), season + 1);
+            EXPECT_LE(c.BlockSize(), c.GetSaveRoom());
+            EXPECT_EQ(c.IsGradeB(), k.verdict == CMasterLeague::kRelegation || (gradeB && k.verdict != CMasterLeague::kPromotion));
+            // No club is lost or counted twice: the two divisions make the league cup's 32.
+            std::vector<uint16_t> all = Ids(c.GetTeamSorted(CCalendar::MATCH_LEAGUE));
+            EXPECT_EQ(all.size(), c.IsGradeB() ? 12u : 20u);
+            const std::vector<uint16_t> other = OtherDivision(c);
+            all.insert(all.end(), other.begin(), other.end());
+            EXPECT_EQ(all.size(), 32u);
+            EXPECT_TRUE(Distinct(all));
+            EXPECT_TRUE(Has(all, kClub));
+            // No footballer lost or doubled: the squad records are the club's roster.
+            std::vector<uint16_t> squad;
+            for (const PlayerGoalAssist& p : c.GetPlayerRecords())
+                squad.push_back(static_cast<uint16_t>(+p.playerId));
+            EXPECT_EQ(static_cast<int>(squad.size()), CDataBase::GetTeamPlayerCount(kClub));
+            EXPECT_TRUE(Distinct(squad));
+        } else {
+            // The finished season whole: the same block, season, division and date.
+            EXPECT_EQ(CareerBlock(c), before);
+            EXPECT_EQ(c.GetSeason(), season);
+            EXPECT_EQ(c.IsGradeB(), gradeB);
+        }
+    }
+}
+
+// The season end writes nothing until the hub's entry save, which writes the database copy and the
+// career's block together: a process killed after the next season was built, before or during that
+// save, leaves on file either the finished season (its end replays) or the whole next season.
+TEST_F(CareerTest, AKilledSeasonEndLeavesTheFinishedSeasonOrTheWholeNextOne) {
+    RegisterCareerRulers();
+    m_t.EnterTournament(18);
+    ASSERT_TRUE(m_t.NewTournament());
+    m_t.InitTournament(kClub);
+    CMasterLeague* c = GetMasterLeague();
+    ASSERT_NE(c, nullptr);
+    // The season's last day (the block's date at offset 1), as a played season ends.
+    std::vector<uint8_t> block = CareerBlock(*c);
+    const int32_t lastDay[2] = {CCalendar::kWeeks - 1, 1};
+    std::memcpy(block.data() + 1, lastDay, sizeof lastDay);
+    ASSERT_TRUE(LoadCareerBlock(*c, block));
+    ASSERT_TRUE(m_t.SaveTournament());
+
+    // A kill right after the build (the file keeps the finished season, read back for the next round),
+    // then one a moment into the save that follows.
+    const int delays[] = {-1, 5000};
+    int sawOld = 0, sawNew = 0;
+    for (int delay : delays) {
+        SCOPED_TRACE(delay);
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFds[0]);
+            CMasterLeague* career = GetMasterLeague();
+            if (!career || career->GoToNextMatchDay())
+                _exit(3);
+            const int verdict = career->GetGameRanked();
+            career->GetUpDownGradeItems();
+            const bool built = verdict == CMasterLeague::kPromotion    ? career->Upgrade()
+                               : verdict == CMasterLeague::kRelegation ? career->Degrade()
+                                                                       : career->SameGrade();
+            char mark = built ? 'b' : 'x';
+            if (write(pipeFds[1], &mark, 1) != 1)
+                _exit(4);
+            if (delay >= 0)
+                m_t.AutoSaveTournament();
+            pause();
+            _exit(0);
+        }
+        close(pipeFds[1]);
+        char mark = 0;
+        ASSERT_EQ(read(pipeFds[0], &mark, 1), 1);
+        EXPECT_EQ(mark, 'b');
+        if (delay > 0)
+            usleep(static_cast<useconds_t>(delay));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(pipeFds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        // What the file holds now, read as the game reads it at start-up.
+        m_t.ExitTournament();
+        ASSERT_EQ(m_t.SaveStartUpCheck(), CTournament::kSaveLoaded);
+        m_t.EnterTournament(18);
+        ASSERT_TRUE(m_t.LoadTournament());
+        CMasterLeague* after = GetMasterLeague();
+        ASSERT_NE(after, nullptr);
+        if (delay < 0) {
+            EXPECT_EQ(after->GetSeason(), 0) << "the season end wrote to the save";
+        }
+        if (after->GetSeason() == 0) {
+            ++sawOld;
+            EXPECT_TRUE(after->IsGradeB());
+            // The finished season whole: its last day, whose play item ends the season again.
+            EXPECT_FALSE(after->GoToNextMatchDay());
+        } else {
+            ++sawNew;
+            EXPECT_EQ(after->GetSeason(), 1);
+            EXPECT_EQ(after->GetCurDate().week, 0);
+            std::vector<uint16_t> all = Ids(after->GetTeamSorted(CCalendar::MATCH_LEAGUE));
+            const std::vector<uint16_t> other = OtherDivision(*after);
+            all.insert(all.end(), other.begin(), other.end());
+            EXPECT_EQ(all.size(), 32u);
+            EXPECT_TRUE(Distinct(all));
+        }
+    }
+    // The kill before the save found the finished season.
+    EXPECT_GT(sawOld, 0);
+    RecordProperty("next_season_found", sawNew);
     RulerRegistry::Set(18, nullptr);
 }

@@ -547,7 +547,15 @@ TEST_F(CareerHubs, RulesPageLeadsToTheClubChoiceOrBack) {
     CMasterLeagueRulesMenu rules(&m_factory);
     Enter(rules, 86, 125);
     EXPECT_TRUE(rules.m_bShowNext);
-    EXPECT_EQ(rules.m_scrollOffset, -15);
+    // The text starts 15 units low and creeps up a unit a frame, past its end in again from below.
+    EXPECT_EQ(rules.m_creep.Offset(), -15);
+    rules.m_textHeight = 100; // the fixture has no fonts to lay the text out: a page 100 units high
+    for (int frame = 0; frame < 20; ++frame)
+        rules.DrawItems(nullptr);
+    EXPECT_EQ(rules.m_creep.Offset(), 5);
+    for (int frame = 0; frame < rules.m_textHeight; ++frame)
+        rules.DrawItems(nullptr);
+    EXPECT_EQ(rules.m_creep.Offset(), -CMasterLeagueRulesMenu::kPanelHeight + 4);
     rules.GoNext();
     EXPECT_EQ(m_factory.m_currentMenu, 16);
     rules.GoBack();

@@ -223,3 +223,45 @@ TEST(Pvrtc, EncoderKeepsHardAlphaEdges) {
         wrong += std::abs(decoded[i] - source[i]) > 64;
     EXPECT_LE(wrong, 32 * 2) << "pixels with alpha off by more than a quarter";
 }
+
+// Every asset made from a picture by the image and stadium tools carries the encoder's exact words, so a
+// change to the encoder that moves a single bit remakes (and changes) the game's textures. The hashes are
+// of the words the encoder gave when the content was last made, for pictures that take each path: opaque
+// and translucent colours, both modes, square and long levels, and levels padded to two words each way.
+TEST(Pvrtc, EncoderGivesTheWordsTheContentWasMadeWith) {
+    const struct {
+        int width, height;
+        bool twoBit;
+        uint64_t hash; // FNV-1a of the encoded level
+    } cases[] = {
+        {64, 64, false, 0x580a2925f80e79feull}, {128, 32, false, 0xd052e4afe9d42224ull},
+        {16, 64, false, 0xde649c812d8db2e5ull}, {4, 4, false, 0x9217f2f00cd5339dull},
+        {2, 8, false, 0x5304532c01d8d0c1ull},   {64, 64, true, 0xedd4a0da532e398cull},
+        {32, 128, true, 0x247d6b2efd47ea26ull}, {8, 4, true, 0x13113f9c9a161103ull},
+        {4, 16, true, 0xf33cc4406addcb21ull},
+    };
+    for (const auto& c : cases) {
+        // Integer patterns only: a smooth ramp, a wrapping ramp with hard edges, a checker, and alpha that
+        // is opaque at the top, a translucent ramp below, then cut-outs.
+        Bytes source(static_cast<size_t>(c.width) * c.height * 4);
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                uint8_t* p = &source[(static_cast<size_t>(y) * c.width + x) * 4];
+                p[0] = static_cast<uint8_t>((x * 37 + y * 11) & 255);
+                p[1] = static_cast<uint8_t>(y * 255 / c.height);
+                p[2] = static_cast<uint8_t>((x / 3 + y / 5) % 2 ? 200 : 30);
+                const int band = y * 4 / c.height;
+                p[3] = static_cast<uint8_t>(band == 0   ? 255
+                                            : band == 1 ? x * 255 / c.width
+                                            : band == 2 ? ((x + y) % 7 < 3 ? 0 : 255)
+                                                        : 128 + (x * 5 + y) % 100);
+            }
+        }
+        Bytes data(PvrtcLevelSize(c.width, c.height, c.twoBit));
+        ASSERT_TRUE(PvrtcCompress(source.data(), c.width, c.height, c.twoBit, data.data()));
+        uint64_t hash = 0xcbf29ce484222325ull;
+        for (uint8_t b : data)
+            hash = (hash ^ b) * 0x100000001b3ull;
+        EXPECT_EQ(hash, c.hash) << c.width << "x" << c.height << (c.twoBit ? " 2bpp" : " 4bpp");
+    }
+}

@@ -606,6 +606,69 @@ TEST_F(DefendingTest, AFoulsCardRestartAndCounter) {
     Team(0).ResetCardsAndRatings();
 }
 
+// The whole path of a foul from a placed duel: a slide from behind that meets the carrier's legs before
+// the ball brings him down, the referee judges it (from behind it is always a foul, with or without a
+// card), and the match restarts at the spot: a penalty in the slider's own area, counted once, else a
+// free kick.
+TEST_F(DefendingTest, ASlideFromBehindThatTakesTheManRestartsAtTheSpot) {
+    const struct {
+        const char* where;
+        int x;
+        int matchState;
+        int penalties;
+    } rows[] = {{"in his own area", -116000, MS_PENALTY, 1}, {"in midfield", -30000, MS_FOULFREEKICK, 0}};
+    // The straight slide: contact at frame 3, sought until frame 7, reach 1500.
+    _PlayerKeyFrameInfo& key = keyFrames->records[147];
+    key.keyFrame = 3;
+    key.endFrame = 7;
+    key.reach = 1500;
+    key.action = 81;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.where);
+        Team(0).ResetCardsAndRatings();
+        Team(0).ResetMatchCounters();
+        Team(1).ResetMatchCounters();
+        teams->SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
+        teams->Decision() = PendingDecision();
+        // Team 0 defends -x: the carrier runs toward its goal, the slider comes from behind him.
+        const int towardGoal = CVectorHelper::DegreeFromCoordinate(-1, 0);
+        CPlayer& carrier = On(1, 9, row.x, 0, towardGoal);
+        CPlayer& slider = On(0, 5, row.x + 2000, 0, towardGoal);
+        Own(carrier);
+        Ball(row.x - 2500, 0); // running ahead of him, out of the slide's reach
+        carrier.SetState(PS_WAIT, nullptr);
+        carrier.SetCommand(PC_WAIT, nullptr);
+        carrier.m_nSpeed = 0;
+        slider.m_nSpeed = slider.m_nRunSpeed;
+        Refresh();
+        const int fouls = Team(0).m_foulCount;
+        Orders::SetState<PS_SLIDE_TACKLE>(slider);
+        for (int t = 0; t < 40 && carrier.GetStateId() != PS_FOUL; ++t) {
+            slider.UpdateState();
+            slider.UpdatePosition();
+        }
+        auto& slide = static_cast<CPlayerState_SlideTackle&>(*slider.GetPlayerState(PS_SLIDE_TACKLE));
+        EXPECT_FALSE(slide.IsBallWon());
+        ASSERT_TRUE(slide.IsBodyHit());
+        ASSERT_EQ(carrier.GetStateId(), PS_FOUL);
+        EXPECT_EQ(Team(0).m_foulCount, fouls + 1);
+        EXPECT_EQ(Status().fouler, &slider);
+        EXPECT_EQ(teams->GetMatchState(), row.matchState);
+        EXPECT_EQ(Status().stateTeam, &Team(1));
+        EXPECT_EQ(Team(1).m_stats[CTeam::kStatPenalties], row.penalties);
+        // In his own area even a plain foul is booked.
+        if (row.penalties) {
+            EXPECT_EQ(Team(0).GetTeamYellowCount() + Team(0).GetTeamRedCount(), 1);
+        }
+        for (CPlayer& p : Team(0).m_players)
+            p.SetAvailable(1);
+        Status().ballOwner = nullptr;
+    }
+    Team(0).ResetCardsAndRatings();
+    Team(0).ResetMatchCounters();
+    Team(1).ResetMatchCounters();
+}
+
 TEST_F(DefendingTest, ARedCardThatLeavesSixOnThePitchForfeitsTheMatch) {
     // (players already off before the red card, match state after, score after)
     struct Case {

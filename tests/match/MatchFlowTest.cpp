@@ -243,6 +243,32 @@ TEST_F(MatchFlowTest, ASubstitutionAskedForDuringAGoalRunsBeforeTheKickOff) {
     EXPECT_EQ(s->placementState, 3);
 }
 
+// The computer's own change, decided on the first tick of a restart's set-up, has no cut-scene left
+// to show it: it is carried out in the set-up, and the taker, who waits while a change is asked for,
+// is not held for ever.
+TEST_F(MatchFlowTest, AComputerChangeDecidedAtARestartIsCarriedOutThere) {
+    const struct {
+        int state, a, b;
+    } rows[] = {{MS_THROWIN, 20000, 86016}, {MS_GOALKICK, -130000, 20000}, {MS_CORNER, 134656, 85504},
+                {MS_FOULFREEKICK, 30000, 0}, {MS_PENALTY, 110000, 0}};
+    Team(1)->TeamInfo().playerCount = CTeam::kPlayers;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.state);
+        Play(2, 900000, 0, 0);
+        teams->SetMatchState(row.state, Team(1), row.a, row.b);
+        teams->SetPlacementState(3);
+        teams->UpdatePlacement();
+        Team(1)->ChangeCPUPlayer(9, 10);
+        ASSERT_EQ(s->substitutionRequested, 1);
+        const int wanted = Team(1)->GetLineUpEntry(9).wanted;
+        ASSERT_NE(Team(1)->GetLineUpEntry(9).current, wanted);
+        teams->UpdatePlacement();
+        EXPECT_EQ(s->substitutionRequested, 0);
+        EXPECT_EQ(Team(1)->GetLineUpEntry(9).current, wanted) << "the change is committed";
+        EXPECT_EQ(s->matchState, row.state);
+    }
+}
+
 TEST_F(MatchFlowTest, AFoulRestartsWithAPenaltyOnlyInsideTheOffendersArea) {
     // Team 1 attacks -x, so its own penalty area lies at +x.
     struct Case {

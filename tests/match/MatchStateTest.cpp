@@ -146,6 +146,34 @@ TEST_F(MatchStateTest, PenaltiesAndDecisions) {
     EXPECT_EQ(s->resumeCleared, 0);
 }
 
+TEST_F(MatchStateTest, ADecidedPenaltyCountsOnceAndLeavesNoDecisionForTheNext) {
+    // A foul in the area goes through the referee's decision (straight on, or by the cut-scene);
+    // the penalty it names counts once, and a later penalty awarded straight from a card counts too.
+    const int paths[][4] = {{MS_DECISION, MS_PENALTY, 0, 0}, {MS_DECISION, MS_REPOSITION, MS_PENALTY, 0}};
+    for (const auto& path : paths) {
+        s->period = 1;
+        s->matchState = MS_PLAY;
+        Team(1)->ResetMatchCounters();
+        teams->Decision() = PendingDecision{MS_PENALTY, Team(1), -1, -1, 0};
+        for (int state : path)
+            if (state != 0)
+                teams->SetMatchState(state, Team(1), state == MS_PENALTY ? -1 : 0, state == MS_PENALTY ? -1 : 0);
+        EXPECT_EQ(Team(1)->m_stats[CTeam::kStatPenalties], 1) << path[1];
+        EXPECT_EQ(teams->Decision().state, 0) << path[1];
+        teams->SetMatchState(MS_PLAY, nullptr, 0, 0);
+        s->hudComment = -1;
+        teams->SetMatchState(MS_PENALTY, Team(1), 110000, 0);
+        EXPECT_EQ(Team(1)->m_stats[CTeam::kStatPenalties], 2) << path[1];
+        EXPECT_EQ(s->hudComment, 5) << path[1];
+    }
+    // A decided throw-in is spent too: the next throw-in is announced as any other.
+    s->matchState = MS_PLAY;
+    teams->Decision() = PendingDecision{MS_THROWIN, Team(0), 1000, 90000, 0};
+    teams->SetMatchState(MS_DECISION, Team(0), 0, 0);
+    teams->SetMatchState(MS_THROWIN, Team(0), 1000, 90000);
+    EXPECT_EQ(teams->Decision().state, 0);
+}
+
 TEST_F(MatchStateTest, PossessionClockRunsOnlyInPlayAndOrdinaryStoppages) {
     struct Case {
         int state, period;

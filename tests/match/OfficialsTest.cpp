@@ -368,6 +368,26 @@ TEST_F(OfficialsMatch, EachDecisionSignalsForItsTimeThenRestarts) {
     DecisionPool().SetCutScenes(true);
 }
 
+TEST_F(OfficialsMatch, ADecidedPenaltyIsCountedOnceAndSpentWhenTheChiefRestarts) {
+    // Straight on, and through the stoppage cut-scene to its end.
+    for (bool cutScenes : {false, true}) {
+        DecisionPool().SetCutScenes(cutScenes);
+        teams->GetTeam(0).ResetMatchCounters();
+        Ref(REFEREE_MAIN).SetPosition(M3DXVector3{-120000, 0, 0});
+        Decide(MS_PENALTY, -1, -1);
+        if (cutScenes) {
+            ASSERT_EQ(teams->GetMatchState(), MS_REPOSITION);
+            // The viewer has seen enough: the cut-scene's last step restarts.
+            teams->SetPlacementState(5);
+            teams->UpdatePlacement();
+        }
+        EXPECT_EQ(teams->GetMatchState(), MS_PENALTY) << cutScenes;
+        EXPECT_EQ(teams->GetTeam(0).m_stats[CTeam::kStatPenalties], 1) << cutScenes;
+        EXPECT_EQ(teams->Decision().state, 0) << cutScenes;
+    }
+    DecisionPool().SetCutScenes(true);
+}
+
 TEST_F(OfficialsMatch, TheOffsideShotPlaysOnceAfterASecond) {
     teams->SetMatchState(MS_PLAY, nullptr, -1, -1);
     PendingDecision& d = teams->Decision();

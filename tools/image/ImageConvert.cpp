@@ -246,7 +246,12 @@ bool ReadPngFile(const std::string& path, std::vector<uint8_t>& rgba, int& width
         error = QuotedName(path) + ": cannot be read";
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In blocks: a byte at a time through the stream buffer is slow in the sanitizer build, where every
+    // picture test reads its PNGs back.
+    std::vector<uint8_t> bytes;
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        bytes.insert(bytes.end(), block, block + in.gcount());
     if (!DecodePng(bytes.data(), bytes.size(), rgba, width, height, error, 65535)) {
         error = QuotedName(path) + ": " + error;
         return false;

@@ -85,7 +85,8 @@ const char* const kUsage =
     "  set home ID             put club ID (0-405) in the home-team record, as the club choice leaves it\n"
     "  print hub               print the career hub as key=value lines (menu, week, day, season, money,\n"
     "                          rank, panel (open panels: 0, 1 or 2 with a sub-panel), info_page,\n"
-    "                          next_home, next_away, transfer_open; -1 where the career has none), and\n"
+    "                          next_home, next_away, transfer_open, clubs (of the career's league); -1\n"
+    "                          where the career has none), and\n"
     "                          on the cup and league hub instead: menu, round, total_rounds,\n"
     "                          status_text, status_value (-1 none), panel, banner_home, banner_away\n"
     "                          (-1 with no fixture shown), over\n"
@@ -477,10 +478,11 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         for (CMiniMenu* p = hub->GetPanel(); p; p = p->m_pSubMenu)
             ++panel;
         std::printf("menu=%d\nweek=%d\nday=%d\nseason=%d\nmoney=%d\nrank=%d\npanel=%d\ninfo_page=%d\n"
-                    "next_home=%d\nnext_away=%d\ntransfer_open=%d\n",
+                    "next_home=%d\nnext_away=%d\ntransfer_open=%d\nclubs=%d\n",
                     menus->m_currentMenu, date.week, date.matchDay, career->GetSeason(), ml ? ml->GetMoney() : -1,
                     hub->m_leaguePosition, panel, hub->m_infoPage, hub->m_nextMatch.home, hub->m_nextMatch.away,
-                    ml ? (CCareerHubMenu::IsTransferWindowOpen(date.week) ? 1 : 0) : -1);
+                    ml ? (CCareerHubMenu::IsTransferWindowOpen(date.week) ? 1 : 0) : -1,
+                    static_cast<int>(career->GetTeamSorted(CCalendar::MATCH_LEAGUE).size()));
         std::fflush(stdout);
         return true;
     }

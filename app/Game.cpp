@@ -14,6 +14,7 @@
 #include "core/ResourceManager.h"
 #include "core/StringInGame.h"
 #include "app/input/Keypad.h"
+#include "app/states/GSMatchPlaying.h"
 #include "app/input/TouchScreen.h"
 #include "app/input/Touchpad.h"
 #include "tuning/VarsManager.h"
@@ -576,10 +577,13 @@ bool CGame::CanSaveMatch() const {
 }
 
 void CGame::SaveMatch() {
-    // Checks only: setting the saved flag, the continue flag and the snapshot come with the match
-    // state, which owns the snapshot. Until then no match is saved on exit.
     if (!CanSaveMatch())
         return;
+    // The snapshot and the continue flag are written together: the flag never names a snapshot that
+    // was not written whole.
+    auto* match = dynamic_cast<CGSMatchPlaying*>(m_pGameState.get());
+    if (match && match->SaveMatch())
+        m_bMatchSaved = true;
 }
 
 void CGame::CancelSaveMatch() {

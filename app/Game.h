@@ -57,9 +57,9 @@ public:
     // pauses behind the pause menu (or its replay ends), the music restarts and the saved volume
     // levels (0-3, as 0/33/66/99) are applied again.
     void Resume();
-    // Only checks whether a running single-player match outside any competition may be saved on
-    // exit; nothing is written yet. Writing the continue flag and the match snapshot comes with the
-    // match state, which owns the snapshot.
+    // On exit during a running single-player friendly outside any competition (no challenge, no
+    // training, no saved replay): the match state writes its snapshot with the save's continue flag in
+    // one commit. A failed write leaves the flag unset (logged), so the next start offers nothing broken.
     void SaveMatch();
     void CancelSaveMatch();
 

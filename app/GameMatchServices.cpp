@@ -30,7 +30,7 @@ public:
     void PauseLogicMTime() override { m_game->PauseLogicMTime(); }
     void ResumeLogicMTime() override { m_game->ResumeLogicMTime(); }
     // Resuming a suspended match belongs to the match-playing state, which is not built yet.
-    bool IsResumingMatch() const override { return false; }
+    bool IsResumingMatch() const override { return m_game->m_bResumeMatch; }
     bool IsWatchingSavedReplay() const override { return m_game->m_bWatchingSavedReplay; }
     bool IsHistoryChallenge() const override { return m_game->m_bHistoryChallenge; }
     int GetHistoryChallengeIndex() const override { return m_game->m_historyChallengeIndex; }

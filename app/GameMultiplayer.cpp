@@ -5,7 +5,10 @@
 #include "app/input/Keypad.h"
 #include "app/input/TouchScreen.h"
 #include "audio/SoundManager.h"
+#include "data/Tournament.h"
 #include "match/AIManager.h"
+#include "match/Device.h"
+#include "menus/Menu.h"
 #include "menus/MenuFactory.h"
 #include "present/MatchPlayingState.h"
 
@@ -186,7 +189,12 @@ IMatchPlayingState* RunningMatch(const CGame& game) { return dynamic_cast<IMatch
 
 void CGame::CMyMultiPlayerManager3::ReturnToMenuState() { m_pGame->SetGameState(CGameState::GameStateMenu); }
 
-void CGame::CMyMultiPlayerManager3::ShowErrorMenu(int) { ChangeMenu(*m_pGame, kMenuMultiplayerError); }
+void CGame::CMyMultiPlayerManager3::ShowErrorMenu(int code) {
+    // The error screen reads its reason from the mode word.
+    if (m_pGame->GetMenuFactory())
+        m_pGame->GetMenuFactory()->m_nMode = code;
+    ChangeMenu(*m_pGame, kMenuMultiplayerError);
+}
 
 void CGame::CMyMultiPlayerManager3::UpdateRemoteKeypad(int index, unsigned mask) {
     // The second key pad replays the other device; through a relay the second and third.
@@ -252,4 +260,22 @@ void CGame::CMyMultiPlayerManager3::PlayClientSounds(unsigned word) {
 unsigned CGame::CMyMultiPlayerManager3::GetLocalKeyMask() {
     const CKeypad* keypad = m_pGame->GetKeypad();
     return keypad ? keypad->Held() : 0;
+}
+
+NewMatchInfo& CGame::CMyMultiPlayerManager3::GetMatchSetUp() {
+    CAIManager* ai = m_pGame->GetAIManager();
+    CDevice* device = ai ? ai->GetDevice() : nullptr;
+    return device ? device->GetNewMatchInfo() : CMultiPlayerManager3::GetMatchSetUp();
+}
+
+int CGame::CMyMultiPlayerManager3::GetDatabaseVersion() {
+    const CTournament* tournament = m_pGame->GetTournament();
+    return tournament ? tournament->GetDBVer() : CMultiPlayerManager3::GetDatabaseVersion();
+}
+
+void CGame::CMyMultiPlayerManager3::SetMenuFrameRate(int fps) {
+    CMultiPlayerManager3::SetMenuFrameRate(fps);
+    CMenuFactory* factory = m_pGame->GetMenuFactory();
+    if (CMenu* menu = factory ? factory->GetCurrentMenu() : nullptr)
+        menu->SetFPSandRefreshCountDown(fps);
 }

@@ -38,6 +38,12 @@ public:
     unsigned GetLocalKeyMask() override;
     int GetMeasuredFrameRate() override { return m_pGame->GetMeasuredFps(); }
     unsigned GetClockMs() override { return static_cast<unsigned>(CGame::GetCurMTime()); }
+    // The states before a match: the match device's set-up, the database's version, the current
+    // menu's frame rate, and whether the game is in its menus.
+    NewMatchInfo& GetMatchSetUp() override;
+    int GetDatabaseVersion() override;
+    void SetMenuFrameRate(int fps) override;
+    bool InMenus() override { return m_pGame->GetCurrenGameState() == CGameState::GameStateMenu; }
 
     CGame* m_pGame; // back pointer, non-owning
 };

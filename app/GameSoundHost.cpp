@@ -18,6 +18,8 @@ int CGameSoundHost::GetGameStatePhase() {
 
 int CGameSoundHost::GetTrainingKind() { return m_pGame->m_specialMatchKind; }
 
+bool CGameSoundHost::IsResumedMatch() { return m_pGame->m_bResumeMatch; }
+
 bool CGameSoundHost::IsHistoryChallenge() { return m_pGame->m_bHistoryChallenge; }
 
 int CGameSoundHost::GetMultiplayerRole() {

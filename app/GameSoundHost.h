@@ -13,7 +13,8 @@ public:
     int GetGameStateId() override;
     int GetGameStatePhase() override;
     int GetTrainingKind() override;
-    bool IsResumedMatch() override { return false; }
+    // A match continued from the save, until its restart is set.
+    bool IsResumedMatch() override;
     bool IsHistoryChallenge() override;
     bool IsComputerOnlyMatch() override { return false; }
     int GetMultiplayerRole() override;

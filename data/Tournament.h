@@ -175,6 +175,9 @@ public:
     bool LoadMatch(void* data, int n);
     bool SaveMatchBrief(const void* data, int n);
     bool LoadMatchBrief(void* data, int n);
+    // The snapshot, its brief and the continue flag (set) in one journal commit: the save holds all
+    // three or, after a failure or a crash, none of them. Sizes beyond the rooms are refused.
+    bool SuspendMatch(const void* snapshot, int n, const void* brief, int briefN);
     bool SaveChallengeResults();
     bool LoadChallengeResults();
     // Converts a file of version 0x02000001 in place of the save; true when the save now holds the

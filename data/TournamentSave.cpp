@@ -523,6 +523,21 @@ bool CTournament::SaveMatchBrief(const void* data, int n) {
 
 bool CTournament::LoadMatchBrief(void* data, int n) { return LoadRaw(kBriefOffset, kBriefSize, data, n); }
 
+bool CTournament::SuspendMatch(const void* snapshot, int n, const void* brief, int briefN) {
+    if (!snapshot || !brief || n < 0 || n > kSnapshotSize || briefN < 0 || briefN > kBriefSize) {
+        LogSave("the suspended match of " + std::to_string(n) + " + " + std::to_string(briefN) +
+                " bytes does not fit its rooms; it was not saved");
+        return false;
+    }
+    const uint8_t* record = static_cast<const uint8_t*>(snapshot);
+    const uint8_t* head = static_cast<const uint8_t*>(brief);
+    std::vector<std::pair<int, std::vector<uint8_t>>> blocks;
+    blocks.emplace_back(kSnapshotOffset, std::vector<uint8_t>(record, record + n));
+    blocks.emplace_back(kBriefOffset, std::vector<uint8_t>(head, head + briefN));
+    blocks.emplace_back(kMatchFlagOffset, std::vector<uint8_t>{1});
+    return WriteBlocks(std::move(blocks));
+}
+
 bool CTournament::SaveChallengeResults() {
     return SaveRaw(kChallengeResultsOffset, kChallengeCount, m_challenge.results, kChallengeCount,
                    "the challenge results");

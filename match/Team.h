@@ -69,6 +69,8 @@ struct STeamLineUpEntry {
     uint8_t wanted = 0;  // the squad member wanted here (equal to current when nothing is pending)
 };
 
+struct STeamMatchBlock;
+
 class CTeam {
 public:
     static constexpr int kPlayers = 11;
@@ -494,6 +496,10 @@ public:
     }
     // Cards, injuries, sent-off marks and ratings of a new match; the booked player forgotten.
     void ResetCardsAndRatings();
+    // The side's plain per-match values for a suspended match, and back (substitutions excepted: the
+    // team manager keeps those).
+    void TakeMatchBlock(STeamMatchBlock& block) const;
+    void RestoreMatchBlock(const STeamMatchBlock& block);
 
     int m_index = 0;
     unsigned short m_teamId = 0;

@@ -199,6 +199,8 @@ public:
     int GetLastSubstitutionOff() const { return m_lastSub[2]; }
     // The changes made this match by a team (members come on from the bench).
     int GetSubstitutionCount(int team) const { return m_subCount[team & 1]; }
+    // A continued match takes back the substitutions each side has made.
+    void SetSubstitutionCount(int team, int n) { m_subCount[team & 1] = n; }
 
     // --- the match records (TeamManagerRecords.cpp) ---
     // Both team ids and goals, the first team the home side.

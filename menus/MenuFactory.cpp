@@ -14,6 +14,7 @@
 #include "menus/FormationPreview.h"
 #include "menus/Menu.h"
 #include "menus/MenuHost.h"
+#include "menus/MultiplayerErrorMenu.h"
 #include "menus/PlaceholderMenu.h"
 
 #include <cstdio>
@@ -65,6 +66,7 @@ void RegisterFrontEndMenus() {
     RegisterGameModeMenus();
     RegisterEndScreens();
     RegisterStandingsMenus();
+    RegisterMultiplayerMenus();
 }
 
 CMenuFactory::CMenuFactory(IMenuHost* host, CM3DDevice2* device)

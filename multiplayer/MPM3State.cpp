@@ -3,12 +3,18 @@
 #include "multiplayer/MPM3State.h"
 
 #include "multiplayer/MPM3StatePlaying.h"
+#include "multiplayer/MPM3StatePreMatch.h"
 #include "multiplayer/MultiPlayerManager3.h"
 
 CMPM3State::CMPM3State(CMultiPlayerManager3* manager, int aid)
     : m_iAID(aid), m_pManager(manager), m_pAIManager(manager ? manager->m_pAIManager : nullptr) {}
 
 int CMPM3State::SendData(const void* data, uint16_t len) { return m_pManager ? m_pManager->SetMPData(data, len) : 1; }
+
+int CMPM3State::SendKeepAlive() {
+    static constexpr uint8_t kKeepAlive[4] = {0, 0, 0, 0};
+    return SendData(kKeepAlive, sizeof kKeepAlive);
+}
 
 void CMPM3State::OnReceivedData_Static(CMPM3State* state, int aid, const void* data, int len) {
     if (state)
@@ -55,19 +61,19 @@ bool CMPM3State::HadPlayerInTeam(int team) const {
 std::unique_ptr<CMPM3State> CreateMPM3State(int s, CMultiPlayerManager3* manager, int aid, int a, int b, int c) {
     switch (s) {
     case 2:
-        return std::make_unique<CMPM3State_SelectSide>(manager, aid, 0, 0, 0);
+        return std::make_unique<CMPM3State_SelectSide>(manager, aid);
     case 3:
-        return std::make_unique<CMPM3State_SelectTeam>(manager, aid, 0, 0, 0);
+        return std::make_unique<CMPM3State_SelectTeam>(manager, aid, a);
     case 4:
-        return std::make_unique<CMPM3State_SelectStadium>(manager, aid, 0, 0, 0);
+        return std::make_unique<CMPM3State_SelectStadium>(manager, aid, a, b, c);
     case 5:
-        return std::make_unique<CMPM3State_MatchSetting>(manager, aid, 0, 0, 0);
+        return std::make_unique<CMPM3State_MatchSetting>(manager, aid);
     case 6:
-        return std::make_unique<CMPM3State_SelectStrip>(manager, aid, 0, 0, 0);
+        return std::make_unique<CMPM3State_SelectStrip>(manager, aid);
     case 7:
-        return std::make_unique<CMPM3State_SubMain>(manager, aid, a, b, 0);
+        return std::make_unique<CMPM3State_SubMain>(manager, aid, a, b, c);
     case 8:
-        return std::make_unique<CMPM3State_Loading>(manager, aid, a, b, 0);
+        return std::make_unique<CMPM3State_Loading>(manager, aid, a, b);
     case 9:
         return std::make_unique<CMPM3State_Entrance>(manager, aid, 0, 0, 0);
     case 11:

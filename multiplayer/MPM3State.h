@@ -1,6 +1,6 @@
 // The base of the synchronised multiplayer states and the state objects the manager creates by
-// state number. Each state's own behaviour comes with its issue; until then a state object only
-// reports its number and keeps the arguments it was created with.
+// state number. The states before a match are in MPM3StatePreMatch.h, open play in
+// MPM3StatePlaying.h; a state whose behaviour is not built yet only reports its number.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,8 @@ public:
     virtual void OnReceivedData(int, const void*, int) {}
     // Sends one message through the manager; always 1.
     virtual int SendData(const void* data, uint16_t len);
+    // Sends the 4-byte keep-alive (id 0) of a device with nothing of its own to say.
+    int SendKeepAlive();
     // The state's number (an MPMANAGER3_STATE value).
     virtual int GetState() const = 0;
     // The state's per-frame step.
@@ -69,13 +71,6 @@ public:
     int GetState() const override { return State; }
 };
 
-using CMPM3State_SelectSide = CMPM3PendingState<2>;
-using CMPM3State_SelectTeam = CMPM3PendingState<3>;
-using CMPM3State_SelectStadium = CMPM3PendingState<4>;
-using CMPM3State_MatchSetting = CMPM3PendingState<5>;
-using CMPM3State_SelectStrip = CMPM3PendingState<6>;
-using CMPM3State_SubMain = CMPM3PendingState<7>;
-using CMPM3State_Loading = CMPM3PendingState<8>;
 using CMPM3State_Entrance = CMPM3PendingState<9>;
 using CMPM3State_MatchKickOff = CMPM3PendingState<11>;
 using CMPM3State_Placement = CMPM3PendingState<12>;

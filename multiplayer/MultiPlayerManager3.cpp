@@ -5,6 +5,7 @@
 
 #include "core/PlatformServices.h"
 #include "match/AIManager.h"
+#include "engine/math/Random.h"
 #include "match/Input.h"
 #include "online/XPPorting.h"
 
@@ -417,14 +418,14 @@ void CMultiPlayerManager3::ApplyStateChange() {
 void CMultiPlayerManager3::HandleReceivedData(int aid, const void* data, int length) {
     const int id = MPMessage::ReadId(data, length);
     if (id < 0) {
-        appDebugPrintf("Multiplayer: a message of %d bytes has no id\n", length);
+        NoteMalformedMessage("a message without an id");
         return;
     }
     // Through a relay everything comes from the host.
     const int from = m_iNetworkMode == 3 ? 0 : aid;
     const bool managerMessage = (id >= 1 && id <= 5 && from == 0) || (id == MPMessage::kPauseRequest && from != 0);
     if (managerMessage && length < MPMessage::SizeOf(static_cast<unsigned>(id))) {
-        appDebugPrintf("Multiplayer: message %d of %d bytes is too short\n", id, length);
+        NoteMalformedMessage("a manager message too short");
         return;
     }
     bool toState = !managerMessage;
@@ -434,7 +435,7 @@ void CMultiPlayerManager3::HandleReceivedData(int aid, const void* data, int len
             MPMessage::SStateChange change{};
             MPMessage::ReadStateChange(data, length, change);
             if (!IsSendableState(change.state)) {
-                appDebugPrintf("Multiplayer: state change to %d refused\n", change.state);
+                NoteMalformedMessage("a state change to a state that cannot be sent");
                 break;
             }
             // Only the joining device follows; the host leads its own states.
@@ -447,7 +448,7 @@ void CMultiPlayerManager3::HandleReceivedData(int aid, const void* data, int len
         case MPMessage::kPlayerSwitch: {
             MPMessage::SPlayerSwitch players{};
             if (!MPMessage::ReadPlayerSwitch(data, length, players)) {
-                appDebugLog("Multiplayer", "player switch with a player number out of range dropped");
+                NoteMalformedMessage("a player switch with a player number out of range");
                 break;
             }
             m_PlayerInfo[0].m_iNumber = players.number[0];
@@ -521,7 +522,7 @@ void CMultiPlayerManager3::HandlePauseRequest(int aid, int value) {
         }
         break;
     default:
-        appDebugPrintf("Multiplayer: pause request %d dropped\n", value);
+        NoteMalformedMessage("a pause request out of range");
         break;
     }
 }
@@ -672,4 +673,30 @@ void CMultiPlayerManager3::ResetPlayerInfoWhenRestartMatch() {
 void CMultiPlayerManager3::BluetoochError(int code) {
     ErrorWord().SetMultiplayerErrorCode(code);
     ShowErrorMenu(code);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The states before a match: the base's stand-ins and the malformed-message log
+
+void CMultiPlayerManager3::DrawRefereeAppearance(int16_t five[5]) {
+    for (int i = 0; i < 5; ++i)
+        five[i] = static_cast<int16_t>(Math::Random(3));
+    ApplyRefereeAppearance(five);
+}
+
+void CMultiPlayerManager3::ApplyRefereeAppearance(const int16_t five[5]) {
+    for (int i = 0; i < 5; ++i)
+        m_PreMatch.referee[i] = five[i];
+}
+
+void CMultiPlayerManager3::NoteMalformedMessage(const char* what) {
+    ++m_iMalformedSum;
+    ++m_iMalformedPending;
+    const unsigned now = GetClockMs();
+    if (m_bMalformedLogged && now - m_uMalformedLogTime < 1000u)
+        return;
+    appDebugPrintf("Multiplayer: %d malformed message(s) dropped (last: %s)\n", m_iMalformedPending, what);
+    m_iMalformedPending = 0;
+    m_uMalformedLogTime = now;
+    m_bMalformedLogged = true;
 }

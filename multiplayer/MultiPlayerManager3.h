@@ -7,6 +7,7 @@
 #include "multiplayer/MPM3State.h"
 #include "multiplayer/MPMessageQueue.h"
 #include "multiplayer/MPMessages.h"
+#include "match/NewMatchInfo.h"
 
 #include <memory>
 
@@ -46,6 +47,23 @@ struct PlayerInfo {
     unsigned char m_iNumber; // player number, 0xFF for none
 };
 static_assert(sizeof(PlayerInfo) == 259, "player records travel as 259 bytes");
+
+// What the states before a match agree beyond the match set-up (NewMatchInfo): the settings and
+// looks that the set-up does not hold.
+struct SMPPreMatch {
+    int extraTime = 0;     // 0-3
+    int shootOut = 0;      // the shoot-out flag, 0 or 1
+    int appearance = 0;    // the stadium's appearance, 0-5
+    int optionFlags = 0;   // bit 0 and bit 1: the match settings' two option flags
+    int settingsValue = 3; // the match settings' value as stored (3 and up)
+    int playerSwitch = 0;  // the player-switch option
+    int mentality[2] = {2, 2};
+    int8_t roles[2][11][2] = {}; // each line-up slot's two role bytes
+    int wind = 2;          // 2-50
+    int temperature = 2;   // 2-50
+    int home[2] = {0, 1};  // which side plays at home
+    int16_t referee[5] = {}; // the four officials' looks and their kit colour
+};
 
 // Frames the other device's pause may last are the frame rate times this.
 constexpr int kMPPauseSeconds = 60;
@@ -114,7 +132,7 @@ public:
     void UpdateMPManager(unsigned elapsedMs);
     // Interprets one message from aid (Messages in MPMessages.h): ids 1-5 only from aid 0, id 6
     // only from another aid; everything else goes to the current state. Short or malformed
-    // manager messages are dropped with a log line.
+    // manager messages are dropped (NoteMalformedMessage).
     void HandleReceivedData(int aid, const void* data, int length);
 
     // Sends one message to the other device; always 1 (the link's idle limit notices a loss).
@@ -209,6 +227,23 @@ public:
     virtual CTeamManager* GetMatchTeamManager();
     // The game's millisecond clock (OS_DeviceGetTime); it wraps at 2^32.
     virtual unsigned GetClockMs();
+    // The states before a match. The base stands in for a game without menus or a database: its own
+    // set-up and pre-match record, database version 0, officials' looks drawn 0-3, and the menus'
+    // frame rate only recorded.
+    virtual NewMatchInfo& GetMatchSetUp() { return m_OwnSetUp; }
+    SMPPreMatch& PreMatch() { return m_PreMatch; }
+    virtual int GetDatabaseVersion() { return m_iDatabaseVersion; }
+    // The menu's frame rate during the match's set-up (the smaller of both devices').
+    virtual void SetMenuFrameRate(int fps) { m_iMenuFrameRate = fps; }
+    // Whether the game is in its menus (not in a match).
+    virtual bool InMenus() { return true; }
+    virtual void DrawRefereeAppearance(int16_t five[5]);
+    virtual void ApplyRefereeAppearance(const int16_t five[5]);
+    // A received message failed its checks and was dropped: counted, and logged at most once a
+    // second with the count since the last line.
+    void NoteMalformedMessage(const char* what);
+    int GetMalformedCount() const { return m_iMalformedSum; }
+
     // Starts a frame for a manager without a game (tools, tests): clears the once-per-frame flag.
     void NewFrame() { SetMessageHandledThisFrame(false); }
 
@@ -233,6 +268,8 @@ public:
     // Short-range mode's silence clock, milliseconds.
     unsigned m_uReceiveTick = 0;
     unsigned m_uLastReceiveTick = 0;
+    int m_iDatabaseVersion = 0;
+    int m_iMenuFrameRate = 0;
 
 private:
     int RecordIndex(int aid) const { return m_iNetworkMode == 3 ? aid - 1 : aid; }
@@ -261,5 +298,11 @@ private:
     bool m_bLossBurst = false;
     bool m_bResumeLogged = false;
     bool m_bJoining = false;
+    NewMatchInfo m_OwnSetUp;
+    SMPPreMatch m_PreMatch;
+    int m_iMalformedSum = 0;     // every malformed message of this manager
+    int m_iMalformedPending = 0; // not logged yet
+    unsigned m_uMalformedLogTime = 0;
+    bool m_bMalformedLogged = false;
     static inline CMultiPlayerManager3* s_pInstance = nullptr;
 };

@@ -2,6 +2,8 @@
 // drawn, the animation phase and the technical areas' outline.
 #include "present/CrowdRules.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace CrowdRules {
@@ -119,6 +121,12 @@ void HalveOpaque(const uint16_t* level, int side, uint16_t* out) {
         }
 }
 
+uint32_t WidenRgba5551(uint16_t texel) {
+    auto widen = [](unsigned v) { return static_cast<uint32_t>(v << 3 | v >> 2); };
+    return widen(texel >> 11) | widen((texel >> 6) & 31) << 8 | widen((texel >> 1) & 31) << 16 |
+           ((texel & 1) ? 0xFF000000u : 0u);
+}
+
 bool IsSquarePowerOfTwo(int width, int height) {
     return width == height && width >= 1 && width <= 1024 && (width & (width - 1)) == 0;
 }
@@ -161,14 +169,172 @@ int StepPhase(uint16_t& phase, int rate, int speed, int frameMs) {
     return m;
 }
 
-void FrameOffset(int slot, int m, float& u, float& v) {
+int FrameOf(int slot, int m) {
     const float x = static_cast<float>(m) / 1000.0f;
-    if (slot < 2) {
-        u = 0;
-        v = 0.25f * (x > 0.66f ? 2 : x > 0.33f ? 1 : 0);
+    if (slot < 2)
+        return x > 0.66f ? 2 : x > 0.33f ? 1 : 0;
+    return x > 0.66f ? 1 : 0;
+}
+
+void FrameOffset(int slot, int m, float& u, float& v) {
+    const int frame = FrameOf(slot, m);
+    u = slot < 2 ? 0.0f : 0.5f * static_cast<float>(frame);
+    v = slot < 2 ? 0.25f * static_cast<float>(frame) : 0.0f;
+}
+
+namespace {
+
+// The opaque texels of a region [x0, x1) x [y0, y1) of the picture: their box as {x0, y0, x1, y1}, or
+// false when none is opaque. Cards share a handful of regions, so the last answers are kept.
+class OpaqueBoxes {
+public:
+    OpaqueBoxes(const uint8_t* opaque, int side) : m_opaque(opaque), m_side(side) {}
+    bool Find(const int region[4], int box[4]) {
+        for (int i = 0; i < m_count; ++i)
+            if (std::memcmp(m_known[i].region, region, sizeof m_known[i].region) == 0) {
+                std::memcpy(box, m_known[i].box, sizeof m_known[i].box);
+                return m_known[i].any;
+            }
+        Known k{};
+        std::memcpy(k.region, region, sizeof k.region);
+        k.box[0] = region[2], k.box[1] = region[3], k.box[2] = region[0], k.box[3] = region[1];
+        for (int y = region[1]; y < region[3]; ++y)
+            for (int x = region[0]; x < region[2]; ++x)
+                if (m_opaque[static_cast<size_t>(y) * static_cast<size_t>(m_side) + static_cast<size_t>(x)]) {
+                    k.box[0] = std::min(k.box[0], x);
+                    k.box[1] = std::min(k.box[1], y);
+                    k.box[2] = std::max(k.box[2], x + 1);
+                    k.box[3] = std::max(k.box[3], y + 1);
+                    k.any = true;
+                }
+        if (m_count < kKept)
+            m_known[m_count++] = k;
+        std::memcpy(box, k.box, sizeof k.box);
+        return k.any;
+    }
+
+private:
+    struct Known {
+        int region[4];
+        int box[4];
+        bool any;
+    };
+    static constexpr int kKept = 64;
+    const uint8_t* m_opaque;
+    int m_side;
+    Known m_known[kKept] = {};
+    int m_count = 0;
+};
+
+// A figure's card: position = origin + (u - u0) * alongU + (v - v0) * alongV.
+struct CardPlane {
+    float origin[3], alongU[3], alongV[3];
+    float u0, v0;
+};
+
+// The plane through triangle t's three vertices, false when its coordinates are degenerate.
+bool PlaneOf(const float* vertices, int stride, int uvAt, const uint16_t* tri, CardPlane& plane) {
+    const float* p[3] = {vertices + tri[0] * stride, vertices + tri[1] * stride, vertices + tri[2] * stride};
+    const float du1 = p[1][uvAt] - p[0][uvAt], dv1 = p[1][uvAt + 1] - p[0][uvAt + 1];
+    const float du2 = p[2][uvAt] - p[0][uvAt], dv2 = p[2][uvAt + 1] - p[0][uvAt + 1];
+    const float det = du1 * dv2 - du2 * dv1;
+    if (std::fabs(det) < 1e-12f)
+        return false;
+    for (int c = 0; c < 3; ++c) {
+        const float e1 = p[1][c] - p[0][c], e2 = p[2][c] - p[0][c];
+        plane.origin[c] = p[0][c];
+        plane.alongU[c] = (dv2 * e1 - dv1 * e2) / det;
+        plane.alongV[c] = (du1 * e2 - du2 * e1) / det;
+    }
+    plane.u0 = p[0][uvAt];
+    plane.v0 = p[0][uvAt + 1];
+    return true;
+}
+
+void TrimFigure(const float* vertices, int stride, int uvAt, const uint16_t* indices, int first, int end,
+                OpaqueBoxes& boxes, int side, float du, float dv, int grain, float* out) {
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (int i = 3 * first; i < 3 * end; ++i)
+        for (int k = 0; k < 2; ++k) {
+            lo[k] = std::min(lo[k], vertices[indices[i] * stride + uvAt + k]);
+            hi[k] = std::max(hi[k], vertices[indices[i] * stride + uvAt + k]);
+        }
+    CardPlane plane{};
+    bool planar = false;
+    for (int t = first; t < end && !planar; ++t)
+        planar = PlaneOf(vertices, stride, uvAt, indices + 3 * t, plane);
+    // The texels the card covers; a little slack for coordinates a rounding away from a texel's edge.
+    const float s = static_cast<float>(side), slack = 1.0f / 64;
+    const int region[4] = {static_cast<int>(std::floor((lo[0] + du) * s + slack)),
+                           static_cast<int>(std::floor((lo[1] + dv) * s + slack)),
+                           static_cast<int>(std::ceil((hi[0] + du) * s - slack)),
+                           static_cast<int>(std::ceil((hi[1] + dv) * s - slack))};
+    if (!planar || region[0] < 0 || region[1] < 0 || region[2] > side || region[3] > side || region[0] >= region[2] ||
+        region[1] >= region[3])
+        return;
+    int box[4];
+    float keep[4];
+    if (boxes.Find(region, box)) {
+        box[0] = std::max(region[0], box[0] / grain * grain);
+        box[1] = std::max(region[1], box[1] / grain * grain);
+        box[2] = std::min(region[2], (box[2] + grain - 1) / grain * grain);
+        box[3] = std::min(region[3], (box[3] + grain - 1) / grain * grain);
+        // Where the box reaches the region's edge the card's own coordinates stay.
+        keep[0] = box[0] == region[0] ? lo[0] : static_cast<float>(box[0]) / s - du;
+        keep[1] = box[1] == region[1] ? lo[1] : static_cast<float>(box[1]) / s - dv;
+        keep[2] = box[2] == region[2] ? hi[0] : static_cast<float>(box[2]) / s - du;
+        keep[3] = box[3] == region[3] ? hi[1] : static_cast<float>(box[3]) / s - dv;
     } else {
-        u = x > 0.66f ? 0.5f : 0.0f;
-        v = 0;
+        keep[0] = keep[2] = lo[0];
+        keep[1] = keep[3] = lo[1];
+    }
+    for (int i = 3 * first; i < 3 * end; ++i) {
+        const float* in = vertices + indices[i] * stride;
+        float* to = out + indices[i] * stride;
+        const float u = std::clamp(in[uvAt], keep[0], keep[2]), v = std::clamp(in[uvAt + 1], keep[1], keep[3]);
+        if (u == in[uvAt] && v == in[uvAt + 1])
+            continue;
+        for (int c = 0; c < 3; ++c)
+            to[c] = plane.origin[c] + (u - plane.u0) * plane.alongU[c] + (v - plane.v0) * plane.alongV[c];
+        to[uvAt] = u;
+        to[uvAt + 1] = v;
+    }
+}
+
+} // namespace
+
+void TrimFigures(const float* vertices, int stride, int uvAt, int vertexCount, const uint16_t* indices, int triangles,
+                 const uint8_t* opaque, int side, float du, float dv, int grain, float* out) {
+    std::memcpy(out, vertices, static_cast<size_t>(vertexCount) * static_cast<size_t>(stride) * sizeof(float));
+    if (grain < 1 || side < 1 || stride < uvAt + 2 || uvAt < 3)
+        return;
+    OpaqueBoxes boxes(opaque, side);
+    auto valid = [&](int t) {
+        return indices[3 * t] < vertexCount && indices[3 * t + 1] < vertexCount && indices[3 * t + 2] < vertexCount;
+    };
+    auto position = [&](int t, float tri[3][3]) {
+        for (int k = 0; k < 3; ++k)
+            for (int c = 0; c < 3; ++c)
+                tri[k][c] = vertices[indices[3 * t + k] * stride + c];
+    };
+    int t = 0;
+    while (t < triangles) {
+        if (!valid(t)) {
+            ++t;
+            continue;
+        }
+        int end = t + 1;
+        float before[3][3], next[3][3];
+        position(t, before);
+        while (end < triangles && valid(end)) {
+            position(end, next);
+            if (!SharesPosition(next, before))
+                break;
+            std::memcpy(before, next, sizeof before);
+            ++end;
+        }
+        TrimFigure(vertices, stride, uvAt, indices, t, end, boxes, side, du, dv, grain, out);
+        t = end;
     }
 }
 

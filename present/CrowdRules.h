@@ -57,6 +57,9 @@ constexpr Rgb5 kSingleColour{22, 1, 1};
 // The next smaller level (side / 2) of a square RGBA 5-5-5-1 level: each pixel the mean (integer division) of
 // the opaque pixels of its 2 x 2 block, transparent (0) when none is opaque or the mean is black.
 void HalveOpaque(const uint16_t* level, int side, uint16_t* out);
+// An RGBA 5-5-5-1 texel as 8 bits a channel (red in the lowest byte, as GL_UNSIGNED_BYTE lays it out), each
+// component widened exactly (31 to 255) and alpha 0 or 255.
+uint32_t WidenRgba5551(uint16_t texel);
 // True for a side that is a power of two from 1 to 1024.
 bool IsSquarePowerOfTwo(int width, int height);
 
@@ -78,9 +81,23 @@ DrawPlan PlanDraw(int stadium, int levels, bool cameraHigh, bool sideView, const
 // Advances a group's phase by the frame (rate in percent, speed 150-250, frame in milliseconds) and returns
 // the frame's position m (0-1099); the stored phase restarts at 0 once m passes 999.
 int StepPhase(uint16_t& phase, int rate, int speed, int frameMs);
+// The frame position m shows: slots 0 and 1 have three (0-333, 334-666, 667-1099), slots 2-4 two.
+constexpr int kFrames = 3;
+int FrameOf(int slot, int m);
 // The texture offset of position m: slots 0 and 1 step down a quarter for each of three frames, slots 2-4
 // step right a half for the second of two.
 void FrameOffset(int slot, int m, float& u, float& v);
+
+// Trims each figure of a crowd mesh (a run of triangles sharing a position, as SplitFigures finds them) to
+// the opaque part of what its card shows with the texture moved by (du, dv), so that the alpha test has less
+// to throw away. The opaque box is rounded out to whole blocks of grain texels: a mip level whose texels are
+// no larger than grain is opaque only inside it. Every vertex's coordinates are clamped to the box and its
+// position moves with them on the card's plane; a figure with no opaque texel shrinks to a point. A figure
+// whose coordinates leave the picture or map to no plane is copied as it is.
+// vertices: vertexCount vertices of stride floats, x y z first and u v at uvAt; opaque: side x side, row 0 at
+// v = 0, non-zero where a texel is opaque; out: the trimmed copy, in the same layout (other bytes copied).
+void TrimFigures(const float* vertices, int stride, int uvAt, int vertexCount, const uint16_t* indices, int triangles,
+                 const uint8_t* opaque, int side, float du, float dv, int grain, float* out);
 
 // The technical areas' x: 2746 - BENCH_OFFX and its mirror.
 inline int CoachAreaX(int side, int benchOffX) { return side == 0 ? 2746 - benchOffX : -2746 + benchOffX; }

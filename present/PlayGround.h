@@ -70,6 +70,8 @@ public:
     // Texture index (0-2) in colour (5-bit components) from the palette picture (its first palette and
     // indices); the full level and every smaller one down to 1 x 1 from opaque texels only.
     void BuildAudienceTexture(int index, int r, int g, int b, const CIndexedImage* picture);
+    // The animated slots' cards trimmed, frame by frame, to the opaque texels of the crowd picture.
+    void TrimAudienceCards(const CIndexedImage* picture);
     // 1 or 4: the crowd levels the frame draws (also read by the giant screens).
     int getAudienceNbLevelsToDraw() const;
     // Crowd groups drawn in the last frame (a group is one colour and animation of one crowd mesh).
@@ -170,6 +172,9 @@ private:
     uint16_t m_audienceSpeed[CrowdRules::kSlots][CrowdRules::kGroups] = {};
     int m_iAudienceRate = 100;
     std::unique_ptr<CM3DTexture2> m_pAudienceTex[CrowdRules::kGroups];
+    // The animated slots' vertices for each frame, their cards trimmed to the opaque part that frame shows
+    // (built with the textures; null draws the mesh's own cards).
+    std::unique_ptr<float[]> m_audienceTrimmed[CrowdRules::kSlots][CrowdRules::kFrames];
     bool m_bMultipleColours = false;
     int m_nCrowdGroupsDrawn = 0;
     int m_iMatchState = 1;

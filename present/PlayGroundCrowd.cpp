@@ -29,6 +29,11 @@ void Log(const char* text) { appDebugLog("PlayGround", text); }
 // The seed of the crowd's own random source: the same stadium splits its crowd the same way.
 uint32_t CrowdSeed(int stadium) { return 0x5EA7u + static_cast<uint32_t>(stadium) * 7919u; }
 
+// The trimmed cards keep whole blocks of 4 texels: exact for the full picture and the next two mip levels,
+// which cover every card near the camera, where the crowd costs most. A card small enough to be drawn from a
+// coarser level is a few pixels wide; it may lose a pixel at its edge.
+constexpr int kTrimGrain = 4;
+
 } // namespace
 
 int CPlayGround::CrowdTriangles(int slot, int group) const {
@@ -42,6 +47,9 @@ void CPlayGround::BuildAudienceTriGroups() {
     CrowdRules::SplitState state;
     for (int slot = 0; slot < CrowdRules::kSlots; ++slot) {
         CM3DXMesh& mesh = m_meshAudience[slot];
+        // Trimmed for the meshes before; the textures' build trims these.
+        for (auto& frame : m_audienceTrimmed[slot])
+            frame.reset();
         for (int g = 0; g < CrowdRules::kGroups; ++g) {
             m_audienceTriGroups[slot][g].reset();
             m_audienceTriCount[slot][g] = 0;
@@ -90,12 +98,39 @@ void CPlayGround::BuildAudienceTextures(const int* homeKit, const int* awayKit) 
     if (!m_bMultipleColours) {
         const CrowdRules::Rgb5 c = CrowdRules::kSingleColour;
         BuildAudienceTexture(0, c.r, c.g, c.b, picture.get());
+        TrimAudienceCards(picture.get());
         return;
     }
     CrowdRules::Rgb5 colours[CrowdRules::kGroups];
     CrowdRules::ChooseColours(homeKit ? homeKit : kBlack, awayKit ? awayKit : kBlack, colours);
     for (int i = 0; i < CrowdRules::kGroups; ++i)
         BuildAudienceTexture(i, colours[i].r, colours[i].g, colours[i].b, picture.get());
+    TrimAudienceCards(picture.get());
+}
+
+void CPlayGround::TrimAudienceCards(const CIndexedImage* picture) {
+    // Entry 0 is the crowd palette's one transparent entry.
+    const int side = picture->m_width;
+    std::vector<uint8_t> opaque(static_cast<size_t>(side) * static_cast<size_t>(side));
+    for (size_t i = 0; i < opaque.size(); ++i)
+        opaque[i] = picture->m_pPixels[i] != 0;
+    // Only the animated, alpha-tested slots: the still ones are drawn whole.
+    for (int slot = 0; slot < 2; ++slot) {
+        const CM3DXMesh& mesh = m_meshAudience[slot];
+        for (auto& frame : m_audienceTrimmed[slot])
+            frame.reset();
+        if (!m_audienceTriGroups[slot][0] || mesh.m_nVertexFormat != M3DXVertex_XYZCT || !mesh.m_pVertices)
+            continue;
+        const int stride = mesh.m_nVertexSize / 4, count = static_cast<int>(mesh.m_nVertexCount);
+        for (int f = 0; f < CrowdRules::kFrames; ++f) {
+            // The low slots' frames lie a quarter of the picture below each other.
+            const float du = 0, dv = 0.25f * static_cast<float>(f);
+            m_audienceTrimmed[slot][f] = std::make_unique<float[]>(static_cast<size_t>(stride) * static_cast<size_t>(count));
+            CrowdRules::TrimFigures(reinterpret_cast<const float*>(mesh.m_pVertices), stride, 4, count, mesh.m_pIndices,
+                                    mesh.m_nFaceCount, opaque.data(), side, du, dv, kTrimGrain,
+                                    m_audienceTrimmed[slot][f].get());
+        }
+    }
 }
 
 void CPlayGround::BuildAudienceTexture(int index, int r, int g, int b, const CIndexedImage* picture) {
@@ -116,17 +151,21 @@ void CPlayGround::BuildAudienceTexture(int index, int r, int g, int b, const CIn
         CrowdRules::HalveOpaque(&levels[at], s, &levels[at + static_cast<size_t>(s) * s]);
         at += static_cast<size_t>(s) * s;
     }
+    // Uploaded as 8 bits a channel (the same colours): llvmpipe samples that layout faster than 5-5-5-1.
+    std::vector<uint32_t> wide(total);
+    for (size_t i = 0; i < total; ++i)
+        wide[i] = CrowdRules::WidenRgba5551(levels[i]);
     char name[24];
     std::snprintf(name, sizeof name, "Audience%d.gtx", index);
-    auto texture = std::make_unique<CM3DTexture2>(levels.data(), side, side, name, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1,
-                                                  GL_LINEAR, GL_LINEAR, static_cast<MIPMAP_METHOD>(0));
+    auto texture = std::make_unique<CM3DTexture2>(wide.data(), side, side, name, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR,
+                                                  GL_LINEAR, static_cast<MIPMAP_METHOD>(0));
     if (texture->IsMissing() || !g_pGL)
         return;
     g_pGL->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture->GetGLTexture()));
     at = static_cast<size_t>(side) * side;
     int level = 1;
     for (int s = side / 2; s >= 1; s /= 2, ++level) {
-        g_pGL->glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, s, s, 0, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, &levels[at]);
+        g_pGL->glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, s, s, 0, GL_RGBA, GL_UNSIGNED_BYTE, &wide[at]);
         at += static_cast<size_t>(s) * s;
     }
     // One line through the texture at the origin, so that it is in use before the match starts.
@@ -190,7 +229,6 @@ void CPlayGround::DrawAudienceMesh(int slot, int minFilter, bool still) {
     if (CrowdVar(kVarAudience, 1) == 0)
         return;
     CM3DXMesh& mesh = m_meshAudience[slot];
-    m_pDevice->SetGLPointer(M3DXVertex_XYZCT, mesh.m_pVertices);
     g_pGL->glMatrixMode(GL_TEXTURE);
     for (int g = 0; g < CrowdRules::kGroups; ++g) {
         const int count = m_audienceTriCount[slot][g];
@@ -202,6 +240,8 @@ void CPlayGround::DrawAudienceMesh(int slot, int minFilter, bool still) {
         CM3DTexture2* texture = m_pAudienceTex[m_bMultipleColours ? g : 0].get();
         if (!texture)
             continue;
+        const float* trimmed = still ? nullptr : m_audienceTrimmed[slot][CrowdRules::FrameOf(slot, m)].get();
+        m_pDevice->SetGLPointer(M3DXVertex_XYZCT, trimmed ? static_cast<const void*>(trimmed) : mesh.m_pVertices);
         g_pGL->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture->GetGLTexture()));
         g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
         g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

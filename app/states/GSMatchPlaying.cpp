@@ -33,6 +33,7 @@
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
 #include "multiplayer/MultiPlayerManager3.h"
+#include "multiplayer/MPM3StatePreMatch.h"
 #include "app/states/StateDrawing.h"
 #include "engine/display/DisplayGlobals.h"
 #include "present/AnimationManager.h"
@@ -282,11 +283,10 @@ bool CGSMatchPlaying::InitiaState() {
         break;
     }
     NewMatchInfo* info = SetUp();
-    if (m_pGame->m_bResumeMatch) {
-        // The snapshot is not kept yet: the match starts fresh.
-        Log("a resume of a saved match was asked, but no snapshot is kept; the match starts fresh");
-        m_pGame->m_bResumeMatch = false;
-    }
+    // A continued match takes its teams from the restored set-up.
+    if (m_pGame->m_bResumeMatch && LoadMatch() && info)
+        for (int side = 0; side < 2; ++side)
+            m_pGame->m_selectedTeam[side] = info->teamId[side] + 1;
     if (info) {
         for (int side = 0; side < 2; ++side)
             if (m_pGame->m_selectedTeam[side] > 0)
@@ -505,6 +505,9 @@ bool CGSMatchPlaying::InitiaSound() {
     // A two-device match waits here for the peer's loading; the link's loss path ends the wait.
     if (CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
         mp && mp->IsCurrentMPState(MPM3_LOADING)) {
+        // This device has loaded; the host moves both on once the other has too.
+        if (auto* loading = dynamic_cast<CMPM3State_Loading*>(mp->GetCurrentState()))
+            loading->SetConfirmed();
         nCount = kSoundWait + 1;
         return false;
     }
@@ -537,8 +540,12 @@ bool CGSMatchPlaying::InitiaSound() {
     if (sound)
         sound->ClearSoundList();
     CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
-    if (m_pGame->m_specialMatchKind != 0 && info && !info->firstMatchTraining && tm)
+    if (m_pGame->m_bResumeMatch) {
+        SetMatchContinueState();
+        m_pGame->m_bResumeMatch = false;
+    } else if (m_pGame->m_specialMatchKind != 0 && info && !info->firstMatchTraining && tm) {
         tm->SetMatchState(MS_KICKOFF, &tm->GetTeam(0), 0, 0);
+    }
     return true;
 }
 

@@ -64,6 +64,17 @@ public:
     bool InitiaOthers() override;
     bool InitiaMatrix() override;
     bool InitiaSound() override;
+    // Writes the running match's snapshot, its brief and the continue flag into the save in one commit
+    // (closing the game during a friendly). False, with one log line, when the match is still loading
+    // or the save refuses them; the save then offers no match to continue.
+    bool SaveMatch();
+    // Puts a match continued from the save back into play: every footballer waits, the away side
+    // throws in at the saved ball x on the touch line.
+    void SetMatchContinueState();
+    // Reads the save's snapshot and copies it into the match about to be set up. A missing, damaged
+    // or out-of-range snapshot is refused with one log line: the resume is cancelled (also in the
+    // save) and a fresh match is played. True when the match continues from the snapshot.
+    bool LoadMatch();
     void Release() override {}
     void Update() override;
     void Render() override;
@@ -289,6 +300,8 @@ public:
     bool m_bTimeCommentSpoken[7] = {};
     // Simulation updates run by this state's Update (the matchplay tool's ticks field).
     int m_nTicks = 0;
+    // The ball's place in the snapshot a continued match was loaded from (world units).
+    int32_t m_savedBall[3] = {};
 
     // The loading progress the loading menu shows, 0-100.
     int LoadingProgress() const;

@@ -184,6 +184,31 @@ TEST_F(SaveFileFormat, SuspendedMatchBlocksAndTheirRooms) {
     EXPECT_EQ(SaveBytes(5958, 20), brief);
 }
 
+TEST_F(SaveFileFormat, SuspendingAMatchWritesSnapshotBriefAndFlagTogether) {
+    CTournament t;
+    ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);
+    std::vector<uint8_t> snapshot(5328), brief(20);
+    for (size_t i = 0; i < snapshot.size(); ++i)
+        snapshot[i] = static_cast<uint8_t>(i * 11 + 1);
+    for (size_t i = 0; i < brief.size(); ++i)
+        brief[i] = static_cast<uint8_t>(100 + i);
+    const std::vector<uint8_t> before = ReadFileBytes(SaveFile());
+    // Too big for its room, or missing: nothing is written, the flag stays clear.
+    std::vector<uint8_t> big(5329, 0xCD);
+    EXPECT_FALSE(t.SuspendMatch(big.data(), 5329, brief.data(), 20));
+    EXPECT_FALSE(t.SuspendMatch(snapshot.data(), 5328, big.data(), 21));
+    EXPECT_FALSE(t.SuspendMatch(nullptr, 5328, brief.data(), 20));
+    EXPECT_EQ(ReadFileBytes(SaveFile()), before);
+    EXPECT_FALSE(t.ReadMatchContinueFlag());
+
+    ASSERT_TRUE(t.SuspendMatch(snapshot.data(), 5328, brief.data(), 20));
+    EXPECT_EQ(SaveBytes(630, 5328), snapshot);
+    EXPECT_EQ(SaveBytes(5958, 20), brief);
+    CTournament again;
+    ASSERT_EQ(again.SaveStartUpCheck(), CTournament::kSaveLoaded) << "the block checksums agree with the write";
+    EXPECT_TRUE(again.ReadMatchContinueFlag());
+}
+
 TEST_F(SaveFileFormat, ChallengeResultsAreSavedInPlace) {
     CTournament t;
     ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);

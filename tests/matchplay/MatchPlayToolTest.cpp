@@ -141,6 +141,41 @@ TEST(MatchPlayTool, PrintsALineAFrameAndLoadsInFrame220) {
     EXPECT_GT(lines[219].eye[2], 1000);
 }
 
+// The score a frame line shows, "" when it has none.
+std::string ScoreOf(const std::string& out, int frame) {
+    std::istringstream in(out);
+    const std::string head = "frame=" + std::to_string(frame) + " ";
+    for (std::string text; std::getline(in, text);)
+        if (text.rfind(head, 0) == 0) {
+            const size_t at = text.find(" score=");
+            return at == std::string::npos ? "" : text.substr(at + 7, text.find(' ', at + 1) - at - 7);
+        }
+    return "";
+}
+
+TEST(MatchPlayTool, AMatchLeftAtExitContinuesFromTheKeptDataFolder) {
+    TempDir data("matchplay-continue");
+    const std::string folder = " --data-dir " + data.path().string();
+    std::string first, second;
+    ASSERT_EQ(RunMatchPlay("--kind 0 --frames 400 --exit-at 226 --set-clock 40:00@222" + folder, first), 0);
+    const std::vector<Line> left = Lines(first);
+    ASSERT_EQ(left.size(), 226u) << "the run ends at the exit frame";
+    ASSERT_EQ(left.back().clock, 40 * 12000);
+
+    // Other teams asked for are ignored: the kept match continues.
+    ASSERT_EQ(RunMatchPlay("--home 20 --away 30 --continue --frames 222" + folder, second), 0);
+    const std::vector<Line> lines = Lines(second);
+    auto running = std::find_if(lines.begin(), lines.end(), [](const Line& l) { return l.ticks > 0; });
+    ASSERT_NE(running, lines.end());
+    EXPECT_EQ(running->period, left.back().period);
+    EXPECT_EQ(running->clock, left.back().clock);
+    EXPECT_EQ(running->state, 4) << "a throw-in";
+    EXPECT_EQ(running->side, 1) << "for the away side";
+    EXPECT_EQ(ScoreOf(second, running->frame), ScoreOf(first, left.back().frame));
+    EXPECT_FALSE(ScoreOf(second, running->frame).empty());
+
+}
+
 TEST(MatchPlayTool, SameArgumentsPrintTheSameBytes) {
     std::string a, b, c;
     const std::string args = "--home 3 --away 7 --stadium 14 --weather 2 --night --seed 9 --frames 240";
@@ -309,7 +344,8 @@ TEST(MatchPlayTool, BadArgumentsPrintUsageAndExitTwo) {
                              "--seed 1.5", "--screenshot 5", "--screenshot 0:a.png", "--screenshot 3:",
                              "--pin-camera 1,2,3", "--pin-camera 1,2:3,4,5", "--pin-camera 1,2,3:4,5,x",
                              "--pin-camera 1,2,3:4,5,6,7", "--pin-camera 999999,0,0:0,0,0", "--tune 466=0",
-                             "--tune 5", "--tune x=1", "--gesture 0", "--cheat 93@5", "--cheat 3", "--cheat 3@0"}) {
+                             "--tune 5", "--tune x=1", "--gesture 0", "--cheat 93@5", "--cheat 3", "--cheat 3@0",
+                             "--continue", "--exit-at 0", "--data-dir"}) {
         std::string out;
         EXPECT_EQ(RunToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, args, out, true), 2) << args;
         EXPECT_NE(out.find("usage: matchplay"), std::string::npos) << args;

@@ -6,6 +6,7 @@
 #include "app/input/Keypad.h"
 #include "app/input/TouchScreen.h"
 #include "app/states/GSMatchPlaying.h"
+#include "data/Tournament.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/texture/M3DTexture2.h"
 #include "match/AIManager.h"
@@ -201,9 +202,88 @@ TEST_F(MatchPlaying, SetUpFromOutsideIsBroughtIntoRange) {
 }
 
 TEST_F(MatchPlaying, ResumeFlagWithoutSnapshotIsClearedAndTheMatchStartsFresh) {
+    // The save holds the continue mark but no snapshot (its room reads as zeros): refused, and the
+    // mark is cleared so the question is not asked again.
+    ASSERT_TRUE(m_game->GetTournament()->WriteMatchContinueFlag(true));
     m_game->m_bResumeMatch = true;
     ASSERT_GT(StartMatch(), 0);
     EXPECT_FALSE(m_game->m_bResumeMatch);
+    EXPECT_FALSE(m_game->GetTournament()->ReadMatchContinueFlag());
+    EXPECT_EQ(Teams()->GetTeam(0).m_score, 0);
+    EXPECT_NE(Teams()->Status().matchState, MS_THROWIN);
+}
+
+TEST_F(MatchPlaying, ClosingTheGameKeepsOnlyAFriendlyAndContinuingItRestartsWithAnAwayThrowIn) {
+    m_game->m_selectedTeam[0] = 4;
+    m_game->m_selectedTeam[1] = 9;
+    ASSERT_GT(StartMatch(), 0);
+    CTournament* t = m_game->GetTournament();
+    ASSERT_NE(t, nullptr);
+    CTeamManager* tm = Teams();
+    tm->Status().period = 2;
+    tm->Status().clock = 63u * 12000u;
+    tm->GetTeam(0).m_score = 2;
+    tm->GetTeam(1).m_score = 1;
+    m_game->GetAIManager()->GetBall()->SetPosition(M3DXVector3(30720, 0, -2560));
+
+    // Closing during anything but a friendly keeps nothing.
+    struct Case {
+        const char* name;
+        int kind;
+        bool challenge, savedReplay, league;
+    } cases[] = {
+        {"training match", 5, false, false, false},
+        {"history challenge", 0, true, false, false},
+        {"saved replay", 0, false, true, false},
+        {"league match", 0, false, false, true},
+    };
+    for (const Case& c : cases) {
+        m_game->m_specialMatchKind = c.kind;
+        m_game->m_bHistoryChallenge = c.challenge;
+        m_game->m_bWatchingSavedReplay = c.savedReplay;
+        if (c.league)
+            t->EnterTournament(0);
+        m_game->SaveMatch();
+        EXPECT_FALSE(t->ReadMatchContinueFlag()) << c.name;
+        EXPECT_FALSE(m_game->m_bMatchSaved) << c.name;
+        if (c.league)
+            t->ExitTournament();
+    }
+    m_game->m_specialMatchKind = 0;
+    m_game->m_bHistoryChallenge = false;
+    m_game->m_bWatchingSavedReplay = false;
+    m_game->SaveMatch();
+    EXPECT_TRUE(m_game->m_bMatchSaved);
+    ASSERT_TRUE(t->ReadMatchContinueFlag());
+    int32_t brief[5] = {};
+    ASSERT_TRUE(t->LoadMatchBrief(brief, sizeof brief));
+    EXPECT_EQ(brief[0], 63 * 12000);
+    EXPECT_EQ(brief[1], 3);
+    EXPECT_EQ(brief[2], 8);
+    EXPECT_EQ(brief[3], 2);
+    EXPECT_EQ(brief[4], 1);
+
+    // A fresh match in between forgets everything; continuing brings the saved one back.
+    m_game->SetGameState(CGameState::GameStateMenu);
+    m_game->Update();
+    m_game->m_selectedTeam[0] = 1;
+    m_game->m_selectedTeam[1] = 2;
+    m_game->m_bResumeMatch = true;
+    t->WriteMatchContinueFlag(false);
+    ASSERT_GT(StartMatch(), 0);
+    EXPECT_FALSE(m_game->m_bResumeMatch);
+    const TeamShareStatus& st = tm->Status();
+    EXPECT_EQ(st.period, 2);
+    EXPECT_GE(st.clock, 63u * 12000u);
+    EXPECT_LT(st.clock, 63u * 12000u + 12000u) << "the clock goes on from where it was";
+    EXPECT_EQ(tm->GetTeam(0).m_score, 2);
+    EXPECT_EQ(tm->GetTeam(1).m_score, 1);
+    EXPECT_EQ(m_game->GetAIManager()->GetDevice()->GetNewMatchInfo().teamId[0], 3);
+    EXPECT_EQ(m_game->GetAIManager()->GetDevice()->GetNewMatchInfo().teamId[1], 8);
+    EXPECT_EQ(st.matchState, MS_THROWIN);
+    EXPECT_EQ(st.stateTeam, &tm->GetTeam(1));
+    EXPECT_EQ(st.argA, 30720);
+    EXPECT_EQ(st.argB, 86016);
 }
 
 TEST_F(MatchPlaying, ComputerAgainstComputerAtSpeedThreeRunsEightUpdatesAndOneDuringReplay) {

@@ -1,13 +1,17 @@
 // The mplink tool against itself on a loopback address: a host, a joiner that exchanges payloads and
 // notices the host leave, a searcher that lists the host, and a join with nobody to answer; and the
 // two running the multiplayer manager through state changes and a pause over a lossy link, and
-// through open play with the host's scripted scene.
+// through open play with the host's scripted scene; and both playing the set-up before a match.
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,7 +89,7 @@ TEST(MplinkTool, HostAndJoinerExchangeAndTheJoinerNoticesTheHostLeave) {
         << search.out;
 
     CRun join = RunTool("join " + a + " --port " + std::to_string(host.m_port) + " --bind " + a +
-                    " --name striker --frames 150 --send-every 2");
+                        " --name striker --frames 150 --send-every 2");
     CRun hosted = host.Finish();
     EXPECT_EQ(join.status, 0) << join.out;
     EXPECT_TRUE(Has(join.out, "aid 1")) << join.out;
@@ -105,8 +109,8 @@ TEST(MplinkTool, TheManagersFollowTheHostsStatesAndPauseOverALossyLink) {
                         " --frames 65 --drop-every 3 --pause-at 38 --resume-at 48");
     CRun hosted = host.Finish();
     EXPECT_EQ(join.status, 0) << join.out;
-    for (const char* line : {"aid 1", "state 2 0 0 0", "state 4 0 0 0", "state 12 4 1 -1", "state 7 1 1 0", "pause 1",
-                             "resume"})
+    for (const char* line :
+         {"aid 1", "state 2 0 0 0", "state 4 0 0 0", "state 12 4 1 -1", "state 7 1 1 0", "pause 1", "resume"})
         EXPECT_TRUE(Has(join.out, line)) << line << "\n" << join.out;
     // Every third datagram is lost, yet the states arrive in order and end where the host is.
     EXPECT_LT(join.out.find("state 4 0 0 0"), join.out.find("state 12 4 1 -1"));
@@ -125,9 +129,10 @@ TEST(MplinkTool, AJoinWithNobodyListeningFails) {
 }
 
 TEST(MplinkTool, UsageErrorsExitWithTwo) {
-    for (const char* arguments : {"", "dance", "join", "join 127.0.0.1 --port 0", "search --local-ip nowhere",
-                                  "host --frames", "host --enter 10:0:0:0@5", "host --enter 4:0:0", "join 127.0.0.1 --drop-every 1",
-                                  "join 127.0.0.1 --enter 4:0:0:0@1"})
+    for (const char* arguments :
+         {"", "dance", "join", "join 127.0.0.1 --port 0", "search --local-ip nowhere", "host --frames",
+          "host --enter 10:0:0:0@5", "host --enter 4:0:0", "join 127.0.0.1 --drop-every 1",
+          "join 127.0.0.1 --enter 4:0:0:0@1", "host --prematch /nonexistent/set-up.txt"})
         EXPECT_EQ(RunTool(arguments).status, 2) << arguments;
 }
 
@@ -145,8 +150,8 @@ std::vector<CSceneLine> SceneLines(const std::string& text, const char* tag) {
     const std::string prefix = std::string(tag) + " ";
     while (std::getline(in, line)) {
         CSceneLine l{};
-        if (line.rfind(prefix, 0) == 0 &&
-            sscanf(line.c_str() + prefix.size(), "%ld %ld %ld %ld %ld", &l.elapsed, &l.clock, &l.holder, &l.x, &l.z) == 5)
+        if (line.rfind(prefix, 0) == 0 && sscanf(line.c_str() + prefix.size(), "%ld %ld %ld %ld %ld", &l.elapsed,
+                                                 &l.clock, &l.holder, &l.x, &l.z) == 5)
             lines.push_back(l);
     }
     return lines;
@@ -202,4 +207,93 @@ TEST(MplinkTool, OpenPlayCarriesTheHostsSceneAndTheGuestsKeys) {
         }
     }
     EXPECT_GE(checked, 50) << join.out;
+}
+
+namespace {
+
+// The first line of text that starts with tag and a space, or "" when none does.
+std::string LineOf(const std::string& text, const std::string& tag) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(tag + " ", 0) == 0)
+            return line;
+    return "";
+}
+
+} // namespace
+
+// Four played set-ups at once, each on its own loopback address: each leads a side, or both are on
+// one side (the host chooses everything), with every 10th or every 3rd datagram the guest receives
+// lost. Both devices reach the entrance with the same sides, clubs, stadium, kits and settings word.
+TEST(MplinkTool, PlayedSetUpsTakeBothDevicesToTheSameMatchOverALossyLink) {
+    TempDir dir("mplink-prematch");
+    const std::string ownSides[2] = {"0 side 0\n1 confirm\n0 club 20\n0 stadium 16\n0 kit 0\n0 kit-confirm\n0 ready\n",
+                                     "0 side 1\n1 confirm\n0 club 30\n0 kit 0\n0 kit-confirm\n0 ready\n"};
+    const std::string oneSide[2] = {
+        "# the host has both sides\n0 side 1\n1 confirm\n0 club 20\n0 club 30\n0 stadium 4\n"
+        "0 kit 0\n0 kit 0\n0 kit-confirm\n0 ready\n",
+        "0 side 1\n1 confirm\n0 club 7\n0 kit 1\n0 ready\n"};
+    const struct {
+        const char* what;
+        const std::string* scripts;
+        int dropEvery;
+        const char* sides;
+        const char* clubs;
+        const char* stadium; // "" when drawn
+        const char* kits;
+    } cases[] = {
+        {"each leads his side, every 10th lost", ownSides, 10, "sides 0 1", "clubs 20 30", "", "kits 1 1"},
+        {"each leads his side, every 3rd lost", ownSides, 3, "sides 0 1", "clubs 20 30", "", "kits 1 1"},
+        {"both on side 1, every 10th lost", oneSide, 10, "sides 1 1", "clubs 20 30", "stadium 4", "kits 0 1"},
+        {"both on side 1, every 3rd lost", oneSide, 3, "sides 1 1", "clubs 20 30", "stadium 4", "kits 0 1"},
+    };
+    constexpr int kCases = 4;
+    std::unique_ptr<CHost> hosts[kCases];
+    FILE* joins[kCases] = {};
+    const int base = 20 + static_cast<int>(getpid() % 40) * 5;
+    for (int i = 0; i < kCases; ++i) {
+        const std::string hostFile = dir / ("host" + std::to_string(i)),
+                          guestFile = dir / ("guest" + std::to_string(i));
+        std::ofstream(hostFile) << cases[i].scripts[0];
+        std::ofstream(guestFile) << cases[i].scripts[1];
+        const std::string a = "127.0.0." + std::to_string(base + i);
+        hosts[i] = std::make_unique<CHost>("--bind " + a + " --frames 400 --prematch " + hostFile);
+        ASSERT_GE(hosts[i]->m_port, 7635) << cases[i].what;
+        joins[i] = popen((std::string(MPLINK_TOOL) + " join " + a + " --port " + std::to_string(hosts[i]->m_port) +
+                          " --bind " + a + " --frames 400 --drop-every " + std::to_string(cases[i].dropEvery) +
+                          " --prematch " + guestFile + (i == 0 ? " --name Zo\xC3\xAB" : "") + " 2>/dev/null")
+                             .c_str(),
+                         "r");
+        ASSERT_NE(joins[i], nullptr);
+    }
+    for (int i = 0; i < kCases; ++i) {
+        SCOPED_TRACE(cases[i].what);
+        std::string guest;
+        char line[512];
+        while (fgets(line, sizeof line, joins[i]))
+            guest += line;
+        const int status = pclose(joins[i]);
+        const CRun host = hosts[i]->Finish();
+        EXPECT_EQ(host.status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        for (const std::string* out :
+             {static_cast<const std::string*>(&host.out), static_cast<const std::string*>(&guest)}) {
+            EXPECT_TRUE(Has(*out, "state 9 0 0 0")) << *out;
+            EXPECT_TRUE(Has(*out, cases[i].sides)) << *out;
+            EXPECT_TRUE(Has(*out, cases[i].clubs)) << *out;
+            EXPECT_TRUE(Has(*out, cases[i].kits)) << *out;
+            if (*cases[i].stadium) {
+                EXPECT_TRUE(Has(*out, cases[i].stadium)) << *out;
+            }
+        }
+        EXPECT_NE(LineOf(host.out, "settings"), "");
+        // A name's bytes outside 0x21-0x7E print as '_'.
+        if (i == 0) {
+            EXPECT_TRUE(Has(host.out, "child 1 Zo__")) << host.out;
+        }
+        EXPECT_EQ(LineOf(guest, "settings"), LineOf(host.out, "settings"));
+        EXPECT_EQ(LineOf(guest, "stadium"), LineOf(host.out, "stadium"));
+        EXPECT_EQ(LineOf(guest, "sheet"), LineOf(host.out, "sheet"));
+    }
 }

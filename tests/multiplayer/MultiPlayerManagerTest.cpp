@@ -48,8 +48,14 @@ public:
     bool MatchShowsPause() override { return showsPause; }
     void MatchCancelPauseCountDown() override { ++countDownsCancelled; }
     bool AcceptDatagram() override { return !deaf; }
+    void OnDataReceived(int aid, const void* data, int len) override {
+        if (MPMessage::ReadId(data, len) == MPMessage::kPauseRequest)
+            ++pauseRequests;
+        CMultiPlayerManager3::OnDataReceived(aid, data, len);
+    }
 
     int restarts = 0, parentLost = 0, musicStops = 0, soundResumes = 0, matchPauses = 0, countDownsCancelled = 0;
+    int pauseRequests = 0; // pause and resume requests received
     int frameRate = 25;
     std::vector<int> connects, childLost, countDowns;
     bool matchRuns = true, showsPause = false, deaf = false;
@@ -520,19 +526,20 @@ TEST_F(MPManagerPair, PauseHandShake) {
 
     // The resume request repeats every frame until the host answers.
     m_child.SetPauseByChild(0);
-    const int before = m_host.m_iReceivedSum;
+    // (The paused state also sends its own keep-alives: only the requests are counted.)
+    const int before = m_host.pauseRequests;
     for (int frame = 0; frame < 4; ++frame)
         Step(false, true);
     Step(true, false);
-    EXPECT_EQ(m_host.m_iReceivedSum - before, 4);
+    EXPECT_EQ(m_host.pauseRequests - before, 4);
     ASSERT_TRUE(Pump([&] { return m_child.m_eState == MPM3_CARD; }));
     EXPECT_FALSE(m_hostAI.IsPaused());
     EXPECT_FALSE(m_childAI.IsPaused());
     EXPECT_EQ(m_child.m_iPendingPause, 0);
-    const int after = m_host.m_iReceivedSum;
+    const int after = m_host.pauseRequests;
     for (int frame = 0; frame < 4; ++frame)
         Step();
-    EXPECT_EQ(m_host.m_iReceivedSum, after); // the joining device has stopped asking
+    EXPECT_EQ(m_host.pauseRequests, after); // the joining device has stopped asking
 }
 
 TEST_F(MPManagerPair, LosingTheOtherDevice) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -109,6 +110,18 @@ TEST(CrowdRules, CrowdColoursFromTheTwoKits) {
     }
 }
 
+TEST(CrowdRules, WideTexelsKeepTheColoursAndTheAlphaBit) {
+    struct Case {
+        uint16_t texel;
+        uint32_t wide; // red in the lowest byte
+    };
+    for (const Case& c : {Case{0, 0}, Case{0xFFFF, 0xFFFFFFFFu}, Case{31 << 11 | 1, 0xFF0000FFu},
+                          Case{31 << 11, 0x000000FFu}, Case{31 << 1 | 1, 0xFFFF0000u},
+                          Case{16 << 11 | 8 << 6 | 1 << 1 | 1, 0xFF084284u}}) {
+        EXPECT_EQ(WidenRgba5551(c.texel), c.wide) << std::hex << c.texel;
+    }
+}
+
 TEST(CrowdRules, SmallerLevelsAverageOpaqueTexelsOnly) {
     auto pack = [](int r, int g, int b, int a) { return static_cast<uint16_t>(r << 11 | g << 6 | b << 1 | a); };
     // 4 x 4: block (0,0) half opaque, block (1,0) all transparent, block (0,1) opaque black, block (1,1) opaque.
@@ -189,6 +202,110 @@ TEST(CrowdRules, PhaseStepsFramesAndRestartsPast999) {
         EXPECT_EQ(u, f.u) << f.slot << " " << f.m;
         EXPECT_EQ(v, f.v) << f.slot << " " << f.m;
     }
+}
+
+namespace {
+
+// Cards over a 16 x 16 picture, six floats a vertex (x y z, the colour's four bytes, u v): card i stands at
+// x = 10 i, 8 wide and 8 tall, its top at v0 and its left at u0, half the picture each way.
+struct TrimFixture {
+    std::vector<float> vertices;
+    std::vector<uint16_t> indices;
+    void Card(float u0, float v0) {
+        const int i = static_cast<int>(vertices.size() / 24);
+        const float corners[4][2] = {{u0, v0}, {u0 + 0.5f, v0}, {u0 + 0.5f, v0 + 0.5f}, {u0, v0 + 0.5f}};
+        float colour = 0;
+        const unsigned char shade[4] = {230, 230, 230, 255};
+        std::memcpy(&colour, shade, sizeof colour);
+        for (const auto& c : corners) {
+            const float x = 10.0f * static_cast<float>(i) + 16 * (c[0] - u0), y = 8 - 16 * (c[1] - v0);
+            for (float value : {x, y, 0.5f * static_cast<float>(i), colour, c[0], c[1]})
+                vertices.push_back(value);
+        }
+        for (int k : {0, 1, 2, 0, 2, 3})
+            indices.push_back(static_cast<uint16_t>(4 * i + k));
+    }
+    int Triangles() const { return static_cast<int>(indices.size() / 3); }
+    int Vertices() const { return static_cast<int>(vertices.size() / 6); }
+};
+
+// Opaque: rows 3-5 x columns 2-4 and all of rows 0-7 x columns 8-15; rows 8-15 are opaque only at
+// columns 8-15, so the left half of the lower band is empty.
+std::vector<uint8_t> TrimPicture() {
+    std::vector<uint8_t> p(256, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            p[static_cast<size_t>(y * 16 + x)] = x >= 8 || (y >= 3 && y <= 5 && x >= 2 && x <= 4);
+    return p;
+}
+
+} // namespace
+
+TEST(CrowdRules, TrimmedCardsKeepEveryOpaqueTexelOnTheirPlane) {
+    const std::vector<uint8_t> picture = TrimPicture();
+    struct Case {
+        const char* what;
+        float u0, v0, du, dv;
+        int grain;
+        float box[4]; // the card's coordinates after trimming: u from, v from, u to, v to
+    };
+    const Case cases[] = {
+        {"texel by texel", 0, 0, 0, 0, 1, {2 / 16.f, 3 / 16.f, 5 / 16.f, 6 / 16.f}},
+        {"in blocks of two texels", 0, 0, 0, 0, 2, {2 / 16.f, 2 / 16.f, 6 / 16.f, 6 / 16.f}},
+        {"blocks larger than the card", 0, 0, 0, 0, 16, {0, 0, 0.5f, 0.5f}},
+        {"a fully opaque card", 0.5f, 0, 0, 0, 1, {0.5f, 0, 1, 0.5f}},
+        {"the texture moved to the next frame", 0.5f, 0, 0, 0.5f, 1, {0.5f, 0, 1, 0.5f}},
+        {"moved onto the empty quarter", 0, 0, 0, 0.5f, 1, {0, 0, 0, 0}},
+        {"moved left onto the small figure", 0.5f, 0, -0.5f, 0, 1, {0.625f, 3 / 16.f, 0.8125f, 6 / 16.f}},
+        {"moved off the picture", 0, 0.5f, 0, 0.5f, 1, {0, 0.5f, 0.5f, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrimFixture f;
+        f.Card(c.u0, c.v0);
+        std::vector<float> out(f.vertices.size(), -1);
+        TrimFigures(f.vertices.data(), 6, 4, f.Vertices(), f.indices.data(), f.Triangles(), picture.data(), 16, c.du,
+                    c.dv, c.grain, out.data());
+        const float corners[4][2] = {{c.box[0], c.box[1]}, {c.box[2], c.box[1]}, {c.box[2], c.box[3]}, {c.box[0], c.box[3]}};
+        for (int k = 0; k < 4; ++k) {
+            const float* v = &out[static_cast<size_t>(k) * 6];
+            EXPECT_FLOAT_EQ(v[4], corners[k][0]) << "corner " << k;
+            EXPECT_FLOAT_EQ(v[5], corners[k][1]) << "corner " << k;
+            // Still on the card: the position follows the coordinates.
+            EXPECT_FLOAT_EQ(v[0], 16 * (v[4] - c.u0)) << "corner " << k;
+            EXPECT_FLOAT_EQ(v[1], 8 - 16 * (v[5] - c.v0)) << "corner " << k;
+            EXPECT_EQ(v[2], 0);
+            EXPECT_EQ(std::memcmp(&v[3], &f.vertices[static_cast<size_t>(k) * 6 + 3], sizeof(float)), 0) << "colour kept";
+        }
+    }
+}
+
+TEST(CrowdRules, TrimmingTakesEachFigureAloneAndSkipsBadTriangles) {
+    const std::vector<uint8_t> picture = TrimPicture();
+    TrimFixture f;
+    f.Card(0, 0);   // trimmed to the small figure
+    f.Card(0.5f, 0); // opaque: copied as it is
+    f.Card(0, 0);   // its second triangle names a vertex past the end
+    f.indices[f.indices.size() - 2] = 999;
+    std::vector<float> out(f.vertices.size(), -1);
+    TrimFigures(f.vertices.data(), 6, 4, f.Vertices(), f.indices.data(), f.Triangles(), picture.data(), 16, 0, 0, 1,
+                out.data());
+    EXPECT_FLOAT_EQ(out[0 * 6 + 4], 2 / 16.f);
+    EXPECT_FLOAT_EQ(out[2 * 6 + 5], 6 / 16.f);
+    auto same = [&](size_t from, size_t to) {
+        return std::memcmp(&out[from], &f.vertices[from], (to - from) * sizeof(float)) == 0;
+    };
+    EXPECT_TRUE(same(24, 48)) << "the opaque card";
+    // The third card's first triangle is trimmed on its own; the vertex only the bad triangle names stays.
+    EXPECT_FLOAT_EQ(out[8 * 6 + 4], 2 / 16.f);
+    EXPECT_FLOAT_EQ(out[10 * 6 + 5], 6 / 16.f);
+    EXPECT_TRUE(same(11 * 6, out.size()));
+    // Frames: the low slots' three and the upper slots' two.
+    EXPECT_EQ(FrameOf(0, 300), 0);
+    EXPECT_EQ(FrameOf(1, 500), 1);
+    EXPECT_EQ(FrameOf(0, 1099), 2);
+    EXPECT_EQ(FrameOf(3, 600), 0);
+    EXPECT_EQ(FrameOf(4, 700), 1);
 }
 
 TEST(CrowdRules, TechnicalAreasStandBesideTheHalfwayLine) {

@@ -55,7 +55,7 @@ const char* const kUsage =
     "                 [--tap X,Y@FRAME]... [--drag X1,Y1:X2,Y2@FRAME+N]... [--no-interface]\n"
     "                 [--set-clock MM:SS@FRAME] [--customise FRAME] [--set-state STATE@FRAME]\n"
     "                 [--trace-sound] [--replay FRAME] [--gesture FRAME]... [--cheat BUTTON@FRAME]...\n"
-    "                 [--half-minutes M] [--go-on F]\n"
+    "                 [--half-minutes M] [--go-on F] [--data-dir DIR] [--exit-at F] [--continue]\n"
     "Runs the game headless (SDL_VIDEODRIVER=offscreen) into one match on a virtual clock and prints\n"
     "one line a frame:\n"
     "  frame=N word=0|1|2 state=MATCH_STATE period=P clock=UNITS cam=CAMERAMODE ticks=UPDATES\n"
@@ -114,6 +114,11 @@ const char* const kUsage =
     "match, and the menus the match hands over to) a line menu=ID frame=N follows that frame's line;\n"
     "--go-on taps every F frames (1-10000) as a viewer going on would: the middle of the screen while the\n"
     "statistics menu shows, the Exit button while the highlight show runs.\n"
+    "--data-dir keeps the game's data folder (the save) in DIR, made when missing, instead of a temporary\n"
+    "one removed at the end; every run ends by closing the game as the window closing does (a friendly\n"
+    "is then kept in the save to continue), --exit-at at frame F instead of after the last frame;\n"
+    "--continue starts from DIR's save with its suspended match continued, as answering yes to the\n"
+    "continue question does (needs --data-dir; without a suspended match a new one is played).\n"
     "Defaults: seed 1, 400 frames.\n"
     "Exit status: 0 done, 1 the game could not start, 2 usage.\n";
 
@@ -165,6 +170,9 @@ struct Options {
     int halfMinutes = 0;
     // 0 never taps the statistics menu or the highlight show.
     int goOn = 0;
+    std::string dataDir;
+    int exitAt = 0;
+    bool resume = false;
 };
 
 // Where --gesture touches: the top-right corner of the 1024 x 600 match screen.
@@ -333,6 +341,10 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
             o.traceSound = true;
             continue;
         }
+        if (a == "--continue") {
+            o.resume = true;
+            continue;
+        }
         if (a.rfind("--", 0) != 0) {
             why = "unexpected " + a;
             return false;
@@ -427,6 +439,13 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
         } else if (a == "--half-minutes") {
             takes = "1 to 45 match minutes";
             ok = ToolCli::ParseInt(v, 1, 45, o.halfMinutes);
+        } else if (a == "--data-dir") {
+            takes = "a folder";
+            o.dataDir = v;
+            ok = !o.dataDir.empty();
+        } else if (a == "--exit-at") {
+            takes = "a frame 1 to 10000000";
+            ok = ToolCli::ParseInt(v, 1, 10000000, o.exitAt);
         } else if (a == "--go-on") {
             takes = "1 to 10000 frames";
             ok = ToolCli::ParseInt(v, 1, 10000, o.goOn);
@@ -632,6 +651,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "matchplay: %s\n%s", why.c_str(), kUsage);
         return 2;
     }
+    if (o.resume && o.dataDir.empty()) {
+        std::fprintf(stderr, "matchplay: --continue needs --data-dir\n%s", kUsage);
+        return 2;
+    }
+    if (o.exitAt > 0 && o.exitAt < o.frames)
+        o.frames = o.exitAt;
     for (const Options::Shot& shot : o.shots)
         if (!CanWritePicture(shot.path)) {
             std::fprintf(stderr, "matchplay: cannot write %s\n", QuotedName(shot.path).c_str());
@@ -639,14 +664,26 @@ int main(int argc, char** argv) {
         }
 
     char pattern[] = "/tmp/matchplay-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        std::fputs("matchplay: cannot make a data folder\n", stderr);
-        return 1;
+    std::filesystem::path data = o.dataDir;
+    if (o.dataDir.empty()) {
+        if (!mkdtemp(pattern)) {
+            std::fputs("matchplay: cannot make a data folder\n", stderr);
+            return 1;
+        }
+        data = pattern;
+    } else {
+        std::error_code made;
+        std::filesystem::create_directories(data, made);
+        if (!std::filesystem::is_directory(data, made)) {
+            std::fprintf(stderr, "matchplay: cannot make the data folder %s\n", QuotedName(o.dataDir).c_str());
+            return 1;
+        }
     }
-    const std::filesystem::path data = pattern;
-    auto cleanUp = [&data] {
+    const bool keepData = !o.dataDir.empty();
+    auto cleanUp = [&data, keepData] {
         std::error_code ignored;
-        std::filesystem::remove_all(data, ignored);
+        if (!keepData)
+            std::filesystem::remove_all(data, ignored);
     };
     Folders::SetAssets(ToolCli::DefaultAssets().string());
     Folders::SetData(data.string());
@@ -680,6 +717,12 @@ int main(int argc, char** argv) {
         // The sound starts as the menus start it before any match.
         game->SoundInitialize(true);
         SetUpMatch(game, o);
+        if (o.resume) {
+            // As the continue question's yes: the mark in the save is spent, the match state restores.
+            game->m_bResumeMatch = true;
+            if (CTournament* t = game->GetTournament())
+                t->WriteMatchContinueFlag(false);
+        }
         g_bShowInterface = o.noInterface ? 0 : 1;
         if (o.gesture)
             CheatEnable(CHEAT_CODE_0);

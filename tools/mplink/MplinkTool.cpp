@@ -4,7 +4,9 @@
 #include "match/AIManager.h"
 #include "match/ReplayFrame.h"
 #include "match/TeamManager.h"
+#include "engine/math/Random.h"
 #include "multiplayer/GameNetwork.h"
+#include "multiplayer/MPM3StatePreMatch.h"
 #include "multiplayer/MPM3StatePlaying.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "platform/FramePacing.h"
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,7 @@ static const char kUsage[] =
     "       mplink join ADDRESS [--port P] [--name NAME] [--bind A.B.C.D] [--frames N] [--send-every K]\n"
     "                   [--idle-ms N]\n"
     "       mplink host --playing [--frames N] [--bind A.B.C.D]\n"
+    "       mplink host|join ... --prematch FILE\n"
     "       mplink join ADDRESS --playing [--frames N] [--keys HEX,HEX,...] [--bind A.B.C.D]\n"
     "       mplink --help | --version\n"
     "  search: probes the /24 of the machine's address (or A.B.C.D) and after each probe cycle prints\n"
@@ -35,8 +39,9 @@ static const char kUsage[] =
     "          (no answer from, refused by, bad reply from or cannot reach ADDRESS:PORT),\n"
     "          then recv and lost lines; sends a numbered payload every K frames (default 5)\n"
     "  The program steps 25 times a second for N frames (default 250) and ends with\n"
-    "  stats sent=N received=N lost=N ping=MS. --bind binds every socket to that address; --idle-ms\n"
-    "  sets the idle limit of the link. Names print with spaces and control characters as '_'.\n"
+    "  stats sent=N received=N lost=N ping=MS (ping=- when never measured). --bind binds every socket\n"
+    "  to that address; --idle-ms sets the idle limit of the link. Names print with every byte outside\n"
+    "  0x21-0x7E as '_'.\n"
     "  With --manager, or any of --enter, --pause-at, --resume-at and --drop-every, host and join run\n"
     "  the multiplayer manager instead of echoing; the host's frames then count from the first join\n"
     "  (it waits for one at most 10 s):\n"
@@ -51,6 +56,15 @@ static const char kUsage[] =
     "  prints per snapshot: snap ELAPSED CLOCK HOLDER X Z (player 0's world position) and keys MASK\n"
     "  (hex, the mask fed into the remote key pad); the guest sends the --keys masks in turn, one per\n"
     "  update (then the last again), and prints per update: show ELAPSED CLOCK HOLDER X Z.\n"
+    "  With --prematch FILE host and join play the states before a match (side choice to loading) as\n"
+    "  the menus would, from the file's lines FRAME ACTION, each done at that frame or later once the\n"
+    "  device is in the action's state: side S (0, 1), confirm (side choice; the host keeps confirming,\n"
+    "  as its lobby does, so it moves both on once the guest has confirmed), club ID (chosen and\n"
+    "  confirmed), stadium N (the host's choice, 16 random), kit DIR (0 forward, 1 back), kit-confirm,\n"
+    "  ready (the team sheet). Loading is confirmed at once. Besides the state lines each device\n"
+    "  prints, as it leaves each state: sides T0 T1, clubs C0 C1, stadium N, kits K0 K1, sheet F0 F1\n"
+    "  (both sides' formations), and at the entrance settings WORD STADIUM; it ends 20 frames after\n"
+    "  the entrance.\n"
     "  Exit status 0, 1 when the join failed or the link could not start, 2 for a usage error.\n";
 
 namespace {
@@ -75,9 +89,73 @@ std::string Printable(const char* name) {
     std::string out;
     for (const char* p = name; *p; ++p) {
         unsigned char c = static_cast<unsigned char>(*p);
-        out += (c <= ' ' || c == 0x7F) ? '_' : static_cast<char>(c);
+        out += (c < 0x21 || c > 0x7E) ? '_' : static_cast<char>(c);
     }
     return out.empty() ? "_" : out;
+}
+
+// The ping figure of the stats line: "-" while no round trip was ever measured.
+std::string PingText(const CGameNetwork& link) {
+    for (const auto& entry : link.m_PingTimeList)
+        if (entry.sendTime != 0)
+            return std::to_string(link.m_iPingTime);
+    return "-";
+}
+
+// One line of a --prematch file: at frame or later, in state, the verb with its value.
+struct SPreMatchAction {
+    long frame;
+    int state;
+    std::string verb;
+    int value;
+};
+
+// Reads a --prematch file (at most 1000 lines of at most 200 bytes); false with a reason.
+bool ReadPreMatchFile(const std::string& path, std::vector<SPreMatchAction>& out, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    struct SVerb {
+        const char* name;
+        int state;
+        int low, high; // the value's range; low > high: no value
+    };
+    static const SVerb kVerbs[] = {{"side", 2, 0, 1},     {"confirm", 2, 1, 0}, {"club", 3, 0, 405},
+                                   {"stadium", 4, 0, 16}, {"kit", 6, 0, 1},     {"kit-confirm", 6, 1, 0},
+                                   {"ready", 7, 1, 0}};
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        if (++number > 1000 || line.size() > 200) {
+            error = path + ": more than 1000 lines or a line over 200 bytes";
+            return false;
+        }
+        char verb[32] = {};
+        long frame = 0;
+        long value = 0;
+        int used = 0;
+        if (line.empty() || line[0] == '#')
+            continue;
+        const int fields = sscanf(line.c_str(), "%ld %31s %n", &frame, verb, &used);
+        const SVerb* known = nullptr;
+        for (const SVerb& v : kVerbs)
+            if (fields == 2 && strcmp(verb, v.name) == 0)
+                known = &v;
+        bool ok = known && frame >= 0;
+        if (ok && known->low <= known->high)
+            ok = ParseNumber(line.c_str() + used, known->low, known->high, value);
+        else if (ok)
+            ok = line.c_str()[used] == 0;
+        if (!ok) {
+            error = path + ":" + std::to_string(number) + ": expected FRAME side S|confirm|club ID|stadium N|kit DIR|" +
+                    "kit-confirm|ready";
+            return false;
+        }
+        out.push_back({frame, known->state, verb, static_cast<int>(value)});
+    }
+    return true;
 }
 
 class CLink : public CGameNetwork {
@@ -141,11 +219,16 @@ public:
         // The host's first line names its port: its start's own state change is not shown.
         if (state < MPM3_SELECT_SIDE || (m_bParent && !m_bStarted))
             return;
+        if (!m_preMatch.empty())
+            PrintAgreed(state, a, b);
         printf("state %d %d %d %d\n", state, a, b, c);
-        if (!m_bParent && state == MPM3_SUB_MAIN && a == 1)
+        if (!m_bParent && state == MPM3_SUB_MAIN && a == 1) {
             printf("pause %d\n", b);
-        else if (!m_bParent && state != MPM3_SUB_MAIN && m_ePrevState == MPM3_SUB_MAIN)
+            m_bPauseShown = true;
+        } else if (!m_bParent && state != MPM3_SUB_MAIN && m_ePrevState == MPM3_SUB_MAIN && m_bPauseShown) {
             printf("resume\n");
+            m_bPauseShown = false;
+        }
         fflush(stdout);
     }
     void OnMsg_ConnectParent(signed char ok) override { m_bJoinFailed = !ok; }
@@ -212,14 +295,101 @@ public:
             place(m_scene.players[i], x, (i % 3) * 320, (i * 7000) % 120000 - 60000, deg, i, t);
         }
         for (int i = 0; i < 4; ++i)
-            place(m_scene.officials[i], i * 50000 - 75000, 0, static_cast<int>(t % 20000) * 3 - 30000, 90 * i, i + 1, t);
+            place(m_scene.officials[i], i * 50000 - 75000, 0, static_cast<int>(t % 20000) * 3 - 30000, 90 * i, i + 1,
+                  t);
         m_scene.ball = {static_cast<int16_t>((static_cast<int>(t) * 8 % 200000 - 100000) / 16),
-                        static_cast<int16_t>(t % 1000 / 4), static_cast<int16_t>(-1000),
+                        static_cast<int16_t>(t % 1000 / 4),
+                        static_cast<int16_t>(-1000),
                         {static_cast<int16_t>(t), static_cast<int16_t>(t * 2), static_cast<int16_t>(t * 3)}};
         m_teams.Status().clock = t * 10;
         const unsigned slot = t / 1000 % 23;
-        m_teams.Status().ballOwner = slot < 22 ? m_teams.PlayerAt(static_cast<int>(slot / 11), static_cast<int>(slot % 11)) : nullptr;
+        m_teams.Status().ballOwner =
+            slot < 22 ? m_teams.PlayerAt(static_cast<int>(slot / 11), static_cast<int>(slot % 11)) : nullptr;
     }
+    // --- the states before a match (--prematch) ---
+    // What the states left behind agreed, once per state, as the device leaves it.
+    void PrintAgreed(int state, int a, int b) {
+        const NewMatchInfo& setUp = GetMatchSetUp();
+        for (int left : {2, 3, 4, 6, 7}) {
+            if (left >= state || left <= m_iAgreedPrinted)
+                continue;
+            m_iAgreedPrinted = left;
+            if (left == 2)
+                printf("sides %d %d\n", m_PlayerInfo[0].m_iTeam, m_PlayerInfo[1].m_iTeam);
+            else if (left == 3)
+                printf("clubs %d %d\n", setUp.teamId[0], setUp.teamId[1]);
+            else if (left == 4)
+                printf("stadium %d\n", setUp.stadium);
+            else if (left == 6)
+                printf("kits %d %d\n", setUp.kit[0], setUp.kit[1]);
+            else
+                printf("sheet %d %d\n", setUp.formation[0], setUp.formation[1]);
+        }
+        if (state == MPM3_LOADING) {
+            m_iSettings = a;
+            m_iSettingsStadium = b;
+        } else if (state == MPM3_ENTRANCE) {
+            printf("settings %d %d\n", m_iSettings, m_iSettingsStadium);
+        }
+    }
+    // Does what the file asks for this frame, as the menus of each state would.
+    void PlayPreMatch(long frame) {
+        while (m_iNextAction < m_preMatch.size()) {
+            const SPreMatchAction& a = m_preMatch[m_iNextAction];
+            // An action of a state this device has already left (or skipped) is dropped.
+            if (m_eState > a.state && m_eState <= MPM3_LOADING) {
+                ++m_iNextAction;
+                continue;
+            }
+            if (frame < a.frame || m_eState != a.state)
+                break;
+            ++m_iNextAction;
+            Apply(a);
+        }
+        if (auto* side = dynamic_cast<CMPM3State_SelectSide*>(GetCurrentState()); side && m_bParent && m_bLobbyConfirms)
+            side->SetConfirmed(1);
+        else if (auto* loading = dynamic_cast<CMPM3State_Loading*>(GetCurrentState()))
+            loading->SetConfirmed();
+        // The pre-match overview keeps confirming: a guest's sheet takes it once the host's is ready.
+        else if (auto* sheets = dynamic_cast<CMPM3State_SubMain*>(GetCurrentState()); sheets && m_bSheetReady)
+            sheets->SetReady();
+    }
+    void Apply(const SPreMatchAction& a) {
+        CMPM3State* state = GetCurrentState();
+        if (auto* side = dynamic_cast<CMPM3State_SelectSide*>(state)) {
+            if (a.verb == "side") {
+                side->SetTeamID(a.value);
+            } else {
+                side->SetConfirmed(1);
+                m_bLobbyConfirms = true;
+            }
+        } else if (auto* team = dynamic_cast<CMPM3State_SelectTeam*>(state)) {
+            team->SetTeamIDInDB(a.value);
+            team->SetConfirmed(1);
+        } else if (auto* stadium = dynamic_cast<CMPM3State_SelectStadium*>(state)) {
+            // The random stadium's draw, never one of the two stadiums not offered (8, 12).
+            int drawn = Math::Random(0, 13);
+            drawn += drawn >= 8 ? 1 : 0;
+            drawn += drawn >= 12 ? 1 : 0;
+            if (m_bParent)
+                stadium->ChooseStadium(a.value, a.value == 16 ? drawn : 0);
+        } else if (auto* strip = dynamic_cast<CMPM3State_SelectStrip*>(state)) {
+            if (a.verb == "kit")
+                strip->SwitchStripType(a.value);
+            else
+                strip->SetConfirmed();
+        } else if (dynamic_cast<CMPM3State_SubMain*>(state)) {
+            m_bSheetReady = true;
+        }
+    }
+    std::vector<SPreMatchAction> m_preMatch;
+    size_t m_iNextAction = 0;
+    bool m_bLobbyConfirms = false;
+    bool m_bPauseShown = false;
+    bool m_bSheetReady = false;
+    int m_iAgreedPrinted = 0;
+    int m_iSettings = 0, m_iSettingsStadium = 0;
+
     bool m_bPlaying = false;
     unsigned m_uFrameClock = 0;
     std::vector<unsigned> m_keys;
@@ -290,9 +460,11 @@ void SleepUntil(unsigned target) {
 // Host or join with the multiplayer manager; the exit status as main's.
 int RunManager(const std::string& command, const std::string& address, int port, const std::string& name,
                const std::string& bindIp, long frames, long idleMs, const std::vector<SEnter>& enters, long pauseAt,
-               long resumeAt, long dropEvery, bool playing, const std::vector<unsigned>& keys) {
+               long resumeAt, long dropEvery, bool playing, const std::vector<unsigned>& keys,
+               const std::vector<SPreMatchAction>& preMatch) {
     CAIManager ai;
     CToolManager manager;
+    manager.m_preMatch = preMatch;
     manager.m_bPlaying = playing;
     manager.m_keys = keys;
     if (!bindIp.empty() && !manager.SetBindAddress(bindIp.c_str()))
@@ -327,6 +499,7 @@ int RunManager(const std::string& command, const std::string& address, int port,
     // still meets the whole script; it waits for one at most kJoinWaitMs.
     constexpr unsigned kJoinWaitMs = 10000;
     long acted = -1;
+    long afterEntrance = 0;
     for (long frame = 0; frame < frames;) {
         manager.m_uFrameClock = NowMs();
         if (playing && manager.m_bParent) {
@@ -344,6 +517,8 @@ int RunManager(const std::string& command, const std::string& address, int port,
             if (frame == resumeAt)
                 manager.SetPauseByChild(0);
         }
+        if (!preMatch.empty())
+            manager.PlayPreMatch(frame);
         const unsigned now = NowMs();
         const unsigned elapsed = now - last;
         last = now;
@@ -357,13 +532,17 @@ int RunManager(const std::string& command, const std::string& address, int port,
         SleepUntil(next);
         if (command != "host" || manager.m_PlayerInfo[1].m_bValid || NowMs() - sceneStart > kJoinWaitMs)
             ++frame;
+        // A played set-up ends kAfterEntranceFrames after the entrance (the host repeats the change).
+        constexpr long kAfterEntranceFrames = 20;
+        if (!preMatch.empty() && manager.m_eState == MPM3_ENTRANCE && ++afterEntrance > kAfterEntranceFrames)
+            break;
     }
     if (command == "join" && manager.m_iAID != 1) {
         PrintJoinFailed(manager);
         return 1;
     }
-    printf("stats sent=%d received=%d lost=%d ping=%d\n", manager.m_iSentSum, manager.m_iReceivedSum,
-           manager.m_iLostPackageSum, manager.m_iPingTime);
+    printf("stats sent=%d received=%d lost=%d ping=%s\n", manager.m_iSentSum, manager.m_iReceivedSum,
+           manager.m_iLostPackageSum, PingText(manager).c_str());
     return 0;
 }
 
@@ -392,6 +571,7 @@ int main(int argc, char** argv) {
     long pauseAt = -1, resumeAt = -1, dropEvery = 0;
     bool useManager = false, playing = false;
     std::vector<unsigned> keys;
+    std::vector<SPreMatchAction> preMatch;
     for (; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--manager" && command != "search") {
@@ -422,6 +602,11 @@ int main(int argc, char** argv) {
             useManager = true;
         } else if (option == "--resume-at" && command == "join" && ParseNumber(value, 0, 1000000, resumeAt)) {
             useManager = true;
+        } else if (option == "--prematch" && command != "search") {
+            std::string error;
+            if (!ReadPreMatchFile(value, preMatch, error))
+                return UsageError(error);
+            useManager = true;
         } else if (option == "--keys" && command == "join" && ParseKeys(value, keys)) {
         } else if (option == "--drop-every" && command == "join" && ParseNumber(value, 2, 1000000, dropEvery)) {
             useManager = true;
@@ -431,7 +616,7 @@ int main(int argc, char** argv) {
     }
     if (useManager)
         return RunManager(command, address, static_cast<int>(port), name, bindIp, frames, idleMs, enters, pauseAt,
-                          resumeAt, dropEvery, playing, keys);
+                          resumeAt, dropEvery, playing, keys, preMatch);
     if (!localIp.empty() && !link.SetLocalAddress(localIp.c_str()))
         return UsageError("--local-ip needs a dotted IPv4 address");
     if (!bindIp.empty() && !link.SetBindAddress(bindIp.c_str()))
@@ -501,7 +686,7 @@ int main(int argc, char** argv) {
         PrintJoinFailed(link);
         return 1;
     }
-    printf("stats sent=%d received=%d lost=%d ping=%d\n", link.m_iSentSum, link.m_iReceivedSum, link.m_iLostPackageSum,
-           link.m_iPingTime);
+    printf("stats sent=%d received=%d lost=%d ping=%s\n", link.m_iSentSum, link.m_iReceivedSum, link.m_iLostPackageSum,
+           PingText(link).c_str());
     return 0;
 }

@@ -1,0 +1,99 @@
+// Menu 47, the multiplayer error screen: the message chosen from the reason the game left and the
+// other player's name, drawn in the menus' message box.
+#include "menus/MultiplayerErrorMenu.h"
+
+#include "audio/SoundManager.h"
+#include "core/StringInGame.h"
+#include "engine/display/DisplayGlobals.h"
+#include "engine/draw2d/Graphics.h"
+#include "engine/font/Font.h"
+#include "menus/MenuFactory.h"
+#include "menus/MenuHost.h"
+#include "multiplayer/MultiPlayerManager3.h"
+
+#include <cstring>
+
+namespace {
+
+int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
+int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
+int MenuWidth() { return static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X); }
+
+constexpr int kMusicBank = 9;
+
+} // namespace
+
+CMPErrorMenu::CMPErrorMenu(CMenuFactory* factory) : CMenu(factory) {
+    m_bShowBack = false;
+    m_nItemCount = 0;
+}
+
+void CMPErrorMenu::OnEnter() {
+    CMenu::OnEnter();
+    m_nFocus = 0;
+    m_szPeerName[0] = 0;
+    m_bHadManager = false;
+    if (CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3()) {
+        m_bHadManager = true;
+        // Without a reason of its own (the mode word may hold another menu's value) the screen reads
+        // the link's error word.
+        const int mode = m_pFactory->m_nMode;
+        if (mode != kTextDatabaseDifferent && mode != kTextVersionDifferent && mode != kTextNoNetwork &&
+            mode != kTextRefused)
+            m_pFactory->m_nMode = mp->ErrorWord().GetMultiplayerErrorCode();
+        const PlayerInfo& other = mp->m_PlayerInfo[mp->GetAIDForAI() == 0 ? 1 : 0];
+        size_t n = 0;
+        // A name from the network: only what the font draws, the rest as '?'.
+        for (; n + 1 < sizeof m_szPeerName && other.m_szName[n]; ++n) {
+            const unsigned char c = static_cast<unsigned char>(other.m_szName[n]);
+            m_szPeerName[n] = c >= 0x20 && c <= 0x7E ? static_cast<char>(c) : '?';
+        }
+        m_szPeerName[n] = 0;
+        mp->Release();
+    }
+    m_pFactory->StopMusic();
+    if (CSoundManager* sound = m_pHost->GetSoundManager())
+        sound->StopBankSound(kMusicBank);
+    m_iKind = CGameNetwork::m_iNetworkMode == 2 ? 2 : 1;
+    m_iNameScroll = 0;
+}
+
+void CMPErrorMenu::GoNext() {
+    m_pFactory->m_nMode = -1;
+    m_pFactory->ChangeMenu(kNetworkMenu, 0);
+}
+
+int CMPErrorMenu::MessageText() const {
+    const int reason = m_pFactory->m_nMode;
+    if (reason == kTextDatabaseDifferent || reason == kTextVersionDifferent || reason == kTextNoNetwork)
+        return reason;
+    if (!m_bHadManager)
+        return kTextGameEnded;
+    if (reason == kTextRefused || m_szPeerName[0] == 0)
+        return kTextRefused;
+    return kTextPeerLeft;
+}
+
+void CMPErrorMenu::DrawItems(CGraphics* g) {
+    const int text = MessageText();
+    if (text != kTextPeerLeft) {
+        m_nMessageTextId = text;
+        DrawWaiting(g, true);
+        return;
+    }
+    DrawMessageBox(g, -1);
+    CFont* font = m_pFonts[2];
+    if (!font)
+        return;
+    const int w = MenuWidth();
+    font->DrawString(g, kTextPeerLeft, SX(242), SY(105), 3);
+    m_pFactory->DrawScrollingName(g, m_szPeerName, SX(30), SY(115), w - SX(60), SY(30), 2, 0xFFFFFFFFu, 1, false, 0);
+    if (const char* next = StringInGame::GetText(kTextPeerLeftNext)) {
+        font->InitPage(next, SX(240));
+        font->DrawPage(g, next, SX(242), SY(145), 3, 14);
+    }
+}
+
+void RegisterMultiplayerMenus() {
+    MenuMakers::Set(CMPErrorMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPErrorMenu(f); });
+}

@@ -9,6 +9,7 @@
 #include "career/CareerScreens.h"
 #include "career/MasterLeague.h"
 #include "career/SeasonEndMenus.h"
+#include "career/TransferMenus.h"
 #include "data/SquadOperations.h"
 #include "data/TeamGroup.h"
 #include "data/Tournament.h"
@@ -22,6 +23,10 @@ void RegisterCareerMenus() {
     MenuMakers::Set(80, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueMyTeamInfoMenu(f); });
     MenuMakers::Set(116, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueTeamInfoMenu(f); });
     MenuMakers::Set(120, [](CMenuFactory* f) -> CMenu* { return new CMLCheatMenu(f); });
+    MenuMakers::Set(85, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueReleaseMenu(f); });
+    MenuMakers::Set(102, [](CMenuFactory* f) -> CMenu* { return new CMasterLeagueTeamValueMenu(f); });
+    MenuMakers::Set(103, [](CMenuFactory* f) -> CMenu* { return new CMasterLeaguePagedTransferMenu(f, false); });
+    MenuMakers::Set(104, [](CMenuFactory* f) -> CMenu* { return new CMasterLeaguePagedTransferMenu(f, true); });
     MenuMakers::Set(115, [](CMenuFactory* f) -> CMenu* { return new CSeasonResultMenu(f); });
     MenuMakers::Set(119, [](CMenuFactory* f) -> CMenu* { return new CFinalSeasonResultMenu(f); });
     MenuMakers::Set(121, [](CMenuFactory* f) -> CMenu* { return new CUpDownGradeMenu(f); });

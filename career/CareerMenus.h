@@ -6,7 +6,8 @@
 
 class CTournament;
 
-// Registers the makers of menus 81 and 95 (the hubs), 83 (calendar), 86 (rules) and 120 (debug menu).
+// Registers the makers of menus 81 and 95 (the hubs), 83 (calendar), 86 (rules), 120 (debug menu) and
+// the transfer screens 85, 102, 103 and 104.
 void RegisterCareerMenus();
 
 // Starts a new career of type 18 (club management) or 19 (created footballer, with a made-up hero of

@@ -154,9 +154,24 @@ public:
     int GetLeftMoney() const { return m_money - GetUsedMoney(); }
     const std::vector<uint16_t>& GetTodoTransfers() const { return m_todoTransfers; }
     const std::vector<TransferItem>& GetTransferResults() const { return m_transferResults; }
-    // Releases a player of the user's club to the free players for half his value.
-    void ReleasePlayer(uint16_t id);
-    // Buys the queued players, each at random by the club's ability; empties the queue.
+    // Why the transfer screens refuse a purchase or a release: the text id of the message shown.
+    enum TransferRefusal { kTransferAllowed = 0, kTooLittleMoney = 1638, kClubAtMinimum = 1639, kSquadFull = 1640 };
+    // The checks of queuing a purchase of the seller's player, in this order: a player not in the
+    // seller's roster, or the seller the user's own club (kSquadFull); his value not below the money
+    // left (kTooLittleMoney); the seller left with fewer than 16 once this one and its players already
+    // queued go (kClubAtMinimum); the user's squad and queue at 30, the queue's places taken or the
+    // player queued already (kSquadFull).
+    int CheckPurchase(int seller, uint16_t id) const;
+    // Queues the purchase when CheckPurchase allows it; its answer. Only the queue changes.
+    int QueuePurchase(int seller, uint16_t id);
+    // The checks of releasing one of the user's players: the money left not above half his value
+    // (kTooLittleMoney); a squad of 16 or fewer, or a player outside the squad (kClubAtMinimum).
+    int CheckRelease(uint16_t id) const;
+    // Releases a player of the user's club to the free players for half his value (rounded down).
+    // False, with money and squad unchanged, for a player who is not in the user's club.
+    bool ReleasePlayer(uint16_t id);
+    // Buys the queued players, each at random by the club's ability and only while the money is there;
+    // a purchase the squads refuse is not made. Records the purchases made; empties the queue.
     void DoTransfer();
     void ResetForTransfer() override;
     // A player's value: the database record's market value.

@@ -323,15 +323,61 @@ int CMasterLeague::GetUsedMoney() const {
     return used;
 }
 
-void CMasterLeague::ReleasePlayer(uint16_t id) {
+namespace {
+
+bool InRoster(int team, uint16_t id) {
+    std::vector<uint16_t> ids;
+    CDataBase::GetTeamPlayIDs(team, ids);
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+} // namespace
+
+int CMasterLeague::CheckPurchase(int seller, uint16_t id) const {
+    std::vector<uint16_t> roster;
+    CDataBase::GetTeamPlayIDs(seller, roster);
+    // Only another club's player can be bought (the screen lists no other).
+    if (seller == m_myTeamId || std::find(roster.begin(), roster.end(), id) == roster.end())
+        return kSquadFull;
+    if (PlayerValue(id) >= GetLeftMoney())
+        return kTooLittleMoney;
+    // The seller keeps more than 16 once its players already queued and this one have gone.
+    int staying = static_cast<int>(roster.size()) - 1;
+    for (uint16_t queued : m_todoTransfers)
+        if (std::find(roster.begin(), roster.end(), queued) != roster.end())
+            --staying;
+    if (staying < CSquadOperations::kMinSquad)
+        return kClubAtMinimum;
+    if (IsTodoTransferTeamFull() || IsInTodoTransfer(id))
+        return kSquadFull;
+    return kTransferAllowed;
+}
+
+int CMasterLeague::QueuePurchase(int seller, uint16_t id) {
+    const int refusal = CheckPurchase(seller, id);
+    if (refusal != kTransferAllowed)
+        return refusal;
+    return AddTodoTransfer(id) ? kTransferAllowed : kSquadFull;
+}
+
+int CMasterLeague::CheckRelease(uint16_t id) const {
+    if (GetLeftMoney() <= PlayerValue(id) / 2)
+        return kTooLittleMoney;
+    if (CDataBase::GetTeamPlayerCount(m_myTeamId) <= CSquadOperations::kMinSquad || !InRoster(m_myTeamId, id))
+        return kClubAtMinimum;
+    return kTransferAllowed;
+}
+
+bool CMasterLeague::ReleasePlayer(uint16_t id) {
     CTournament* t = CTournament::GetTournament();
-    if (!t)
-        return;
+    if (!t || !InRoster(m_myTeamId, id))
+        return false;
     CSquadOperations ops(t->GetDataBase());
     ops.SetCareer(this);
     ops.ReleaseToNoneById(m_myTeamId, id);
     m_money -= PlayerValue(id) / 2;
     ResetForTransfer();
+    return true;
 }
 
 void CMasterLeague::DoTransfer() {
@@ -343,11 +389,16 @@ void CMasterLeague::DoTransfer() {
         CSquadOperations ops(t->GetDataBase());
         ops.SetCareer(this);
         const unsigned short ability = static_cast<unsigned short>(CDataBase::GetTeamAbility(m_myTeamId));
-        for (uint16_t id : m_todoTransfers)
-            if (RandomSuccess(ability) && ops.TransferPlayerByID(id, m_myTeamId)) {
-                m_money -= PlayerValue(id);
+        for (uint16_t id : m_todoTransfers) {
+            // The draw comes first so that the money check leaves the random sequence as it was; no
+            // purchase spends money the club does not have.
+            const bool agreed = RandomSuccess(ability);
+            const int value = PlayerValue(id);
+            if (agreed && value <= m_money && ops.TransferPlayerByID(id, m_myTeamId)) {
+                m_money -= value;
                 m_transferResults.push_back(TransferItem{id, 1});
             }
+        }
     }
     m_todoTransfers.clear();
     ResetForTransfer();

@@ -400,12 +400,19 @@ int CSquadOperations::TransferPlayerByID(int from, int to, uint16_t id) {
     STeamExDatabase& src = m_db.teams[static_cast<size_t>(from)];
     STeamExDatabase& dst = m_db.teams[static_cast<size_t>(to)];
     m_refusal.clear();
-    if (src.PlayerCount() == kMinSquad || dst.PlayerCount() >= kRosterSlots)
+    if (src.PlayerCount() <= kMinSquad || dst.PlayerCount() >= kRosterSlots)
         return 0;
+    // A footballer is in one roster at a time: he must be in the seller's and not yet in the buyer's.
+    const int s = SlotOf(from, id);
+    if (s < 0 || SlotOf(to, id) >= 0) {
+        m_refusal = "player " + std::to_string(id) + (s < 0 ? " is not in team " + std::to_string(from)
+                                                            : " is in team " + std::to_string(to) + " already");
+        LogSquad("transfer refused: " + m_refusal);
+        return 0;
+    }
     if (!RoomForNewcomer(to))
         return 0;
-    int s = SlotOf(from, id);
-    uint8_t shirt = m_db.shirts[static_cast<size_t>(from)][static_cast<size_t>(s < 0 ? 0 : s)];
+    uint8_t shirt = m_db.shirts[static_cast<size_t>(from)][static_cast<size_t>(s)];
     int last = dst.PlayerCount();
     m_db.rosters[static_cast<size_t>(to)][static_cast<size_t>(last)] = id;
     m_db.shirts[static_cast<size_t>(to)][static_cast<size_t>(last)] = shirt;

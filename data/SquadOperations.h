@@ -46,7 +46,7 @@ public:
     // and signings that would overflow it are refused. Unbound, only the squad limits apply.
     void SetSaveRoom(CTournament* tournament) { m_saveRoom = tournament; }
     // Why the last transfer or signing was refused; empty after one that succeeded or was refused by
-    // the squad limits alone.
+    // the squad sizes alone.
     const std::string& GetRefusal() const { return m_refusal; }
 
     // --- editor (each changes one field) ---
@@ -85,8 +85,9 @@ public:
     // one move up, the last slot becomes empty. In a career the user's squad lists follow, and a
     // release to the free players keeps the line-up order. Nothing for an id the roster lacks.
     void TeamReleasePlayerWithSwitchOrder(int team, uint16_t id, bool toFreeList = false);
-    // 1 on success; 0 when from has 16 players, to has 30, the player is not there, or the running
-    // competition's save room cannot take him (GetRefusal() says so).
+    // 1 on success; 0 when from has 16 players or fewer, to has 30, the player is not in from or is in
+    // to already (GetRefusal() says which), or the running competition's save room cannot take him
+    // (GetRefusal() says so).
     int TransferPlayerByIndex(int from, int to, int slot);
     int TransferPlayerByID(int from, int to, uint16_t id);
     int TransferPlayerByID(uint16_t id, int to);

@@ -152,16 +152,15 @@ void CComposeMainMenu::GetNextMatch() {
         m_nextMatch = items[static_cast<size_t>(i)].myMatch;
 }
 
-void CComposeMainMenu::InitNewMatchInfo() {
-    CComposeMatchRuler* career = GetCareer();
-    if (!career)
+void CComposeMainMenu::InitNewMatchInfo(CMenuFactory* factory, IMenuHost* host, CComposeMatchRuler* career) {
+    if (!career || !factory || !host)
         return;
     const uint32_t match = career->GetCurMatch();
     const int home = static_cast<int>(match & 0xFFFF);
     const int away = static_cast<int>(match >> 16);
     // Both sides' ids, grid places, records and formations.
-    m_pFactory->SetMatchInfo(home, away);
-    CAIManager* ai = m_pHost->GetAIManager();
+    factory->SetMatchInfo(home, away);
+    CAIManager* ai = host->GetAIManager();
     CDevice* device = ai ? ai->GetDevice() : nullptr;
     CTeamManager* tm = ai ? ai->GetTeamManager() : nullptr;
     if (!device || !tm)

@@ -73,7 +73,9 @@ public:
     void GetNextMatch();
     // The match set-up of the user's match of today: both teams with formations and tactics, the home
     // stadium, the ruler's weather, day or night and ball, and random conditions 0-4 of the home squad.
-    void InitNewMatchInfo();
+    void InitNewMatchInfo() { InitNewMatchInfo(m_pFactory, m_pHost, GetCareer()); }
+    // The same for any screen that starts the career's match of today (nothing without a career).
+    static void InitNewMatchInfo(CMenuFactory* factory, IMenuHost* host, CComposeMatchRuler* career);
     // One button of the column at row r; the pressed look when pressed.
     void DrawButton(CGraphics* g, ASprite* sprite, int row, int textId, bool pressed);
 

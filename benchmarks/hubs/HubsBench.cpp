@@ -2,13 +2,14 @@
 // finished), the play item over a whole season's match days, and the hub's entry with its auto-save
 // (the database copy and the save block written and synced, in the bench's data folder); the season
 // end's summary (its creeping honours) and promotion screen frames, and the next season's build with
-// its measure against the save's room.
+// its measure against the save's room; the transfer screens' frames during a card slide.
 #include "benchmarks/support/BenchGame.h"
 #include "career/CareerCheatMenu.h"
 #include "career/CareerHubMenu.h"
 #include "career/CareerMenus.h"
 #include "career/CareerRulers.h"
 #include "career/MasterLeague.h"
+#include "career/TransferMenus.h"
 #include "core/MemoryStream.h"
 #include "data/Tournament.h"
 #include "data/rulers/ComposeMatchRuler.h"
@@ -61,6 +62,33 @@ void BM_HubFrameScrolling(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HubFrameScrolling)->Unit(benchmark::kMillisecond);
+
+// Frame time of the release (85) and buying (102, club 120) screens while the card slides between
+// pages: a slide is started again whenever the last one ended.
+void BM_TransferScreenFrameSliding(benchmark::State& state) {
+    HubGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no OpenGL ES 1.1 context or no career");
+        return;
+    }
+    CMenuFactory* menus = g.game->GetMenuFactory();
+    menus->m_teamInfo[0].team = 120;
+    menus->ChangeMenu(static_cast<int>(state.range(0)), 0);
+    menus->UpdateMenu();
+    auto* screen = dynamic_cast<CMLTransferBaseMenu*>(menus->GetCurrentMenu());
+    if (!screen) {
+        state.SkipWithError("no transfer screen");
+        return;
+    }
+    for (auto _ : state) {
+        screen->m_card.StartSlide(true);
+        menus->UpdateMenu();
+        menus->PaintMenu();
+        g_pGL->glFinish();
+    }
+    menus->ChangeMenu(81, 0);
+}
+BENCHMARK(BM_TransferScreenFrameSliding)->Arg(85)->Arg(102)->Unit(benchmark::kMillisecond);
 
 // One press of the play item: the day's other fixtures played (or the user's match set up); a new
 // career when the season is over (not timed).

@@ -530,16 +530,19 @@ TEST_F(CareerTest, TheTransferQueueAndReleases) {
     // Two purchases of which only the first can succeed (the second player is the user's already).
     CMasterLeague d;
     ASSERT_TRUE(d.Init(6, kClub));
+    // The club can pay for him (a purchase never spends money that is not there).
+    const int start = 500 + CMasterLeague::PlayerValue(others[0]);
+    d.AddMoney(start - 500);
     bool bought = false;
     for (unsigned seed = 1; seed < 50 && !bought; ++seed) {
         srand(seed);
         ASSERT_TRUE(d.AddTodoTransfer(others[0]));
         ASSERT_TRUE(d.AddTodoTransfer(squad[5]));
-        EXPECT_EQ(d.GetLeftMoney(), 500 - CMasterLeague::PlayerValue(others[0]) - CMasterLeague::PlayerValue(squad[5]));
+        EXPECT_EQ(d.GetLeftMoney(), start - CMasterLeague::PlayerValue(others[0]) - CMasterLeague::PlayerValue(squad[5]));
         d.DoTransfer();
         EXPECT_TRUE(d.GetTodoTransfers().empty());
         bought = !d.GetTransferResults().empty();
-        EXPECT_EQ(d.GetMoney(), bought ? 500 - CMasterLeague::PlayerValue(others[0]) : 500);
+        EXPECT_EQ(d.GetMoney(), bought ? start - CMasterLeague::PlayerValue(others[0]) : start);
     }
     ASSERT_TRUE(bought);
     ASSERT_EQ(d.GetTransferResults().size(), 1u);

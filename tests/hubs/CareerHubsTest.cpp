@@ -12,6 +12,7 @@
 #include "career/CareerRulers.h"
 #include "career/CareerScreens.h"
 #include "career/MasterLeague.h"
+#include "career/TransferMenus.h"
 #include "data/DataBase.h"
 #include "data/MyAchievement.h"
 #include "match/AIManager.h"
@@ -278,6 +279,60 @@ TEST_F(CareerHubs, MasterLeaguePlayItemWithQueuedTransfersShowsTheirResults) {
     Press(hub, 0);
     EXPECT_EQ(m_factory.m_currentMenu, 104);
     EXPECT_TRUE(ml.GetTodoTransfers().empty());
+}
+
+// After a day with purchases the results screen (104) leads on by the day: no match, the hub; the
+// user's match, its set-up as the hub makes it (the home club's ground) and the kit choice; other clubs'
+// matches only, their round played and the hub.
+TEST_F(CareerHubs, TheTransferResultsLeadOnByTheDay) {
+    struct Case {
+        const char* what;
+        CCalendar::MATCH_TYPE day;
+        int next;
+    };
+    const Case cases[] = {
+        {"a day without a match", CCalendar::MATCH_NONE, 81},
+        {"the user's league match", CCalendar::MATCH_LEAGUE, 2},
+        {"a champions' cup day the club does not play", CCalendar::MATCH_CHAMPIONS_CUP, 81},
+    };
+    CAIManager ai;
+    for (int i = 0; i < 40 && ai.InitializeAIManagerByStep() != 0; ++i) {
+    }
+    ASSERT_NE(ai.GetDevice(), nullptr);
+    m_host.m_ai = &ai;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Start(18);
+        CMasterLeague& ml = *GetMasterLeague();
+        const MatchDate day = NextDateOf(k.day);
+        ASSERT_GE(day.week, 0);
+        PlayToEveOf(day);
+        std::vector<uint16_t> ids;
+        CDataBase::GetTeamPlayIDs(kClub == 120 ? 121 : 120, ids);
+        ASSERT_TRUE(ml.AddTodoTransfer(ids[0]));
+        CMasterLeagueMenu hub(&m_factory);
+        Enter(hub, 81);
+        Press(hub, 0);
+        ASSERT_EQ(m_factory.m_currentMenu, 104);
+        IMatchRuler* cup = ml.GetTypeRuler(CCalendar::MATCH_CHAMPIONS_CUP);
+        const int round = cup->GetCurRound();
+        CMasterLeaguePagedTransferMenu results(&m_factory, true);
+        Enter(results, 104, 81);
+        results.GoBack();
+        EXPECT_EQ(m_factory.m_currentMenu, 104) << "back does nothing";
+        results.GoNext();
+        EXPECT_EQ(m_factory.m_currentMenu, k.next);
+        if (k.next == 2) {
+            const int home = static_cast<int>(ml.GetCurMatch() & 0xFFFF);
+            EXPECT_EQ(ai.GetDevice()->GetNewMatchInfo().stadium, CDataBase::GetTeamHomeStadium(home));
+            EXPECT_EQ(m_factory.m_teamInfo[0].team, home);
+        }
+        if (k.day == CCalendar::MATCH_CHAMPIONS_CUP) {
+            EXPECT_EQ(cup->GetCurRound(), round + 1);
+        }
+        m_t.ExitTournament();
+    }
+    m_host.m_ai = nullptr;
 }
 
 // The season's trophies follow a season with honours (the won league cup, or a footballer's title of

@@ -155,6 +155,71 @@ TEST_F(Squads, TransfersRespectTheSquadLimitsAndNumberTheNewcomer) {
     EXPECT_EQ(m_db.teams[101].PlayerCount(), 29);
 }
 
+// Where the footballer id stands: the teams whose rosters hold it.
+static std::vector<int> TeamsHolding(const SDataBase& db, uint16_t id) {
+    std::vector<int> teams;
+    for (size_t t = 0; t < db.rosters.size(); ++t)
+        if (std::find(db.rosters[t].begin(), db.rosters[t].end(), id) != db.rosters[t].end())
+            teams.push_back(static_cast<int>(t));
+    return teams;
+}
+
+TEST_F(Squads, ATransferNeedsThePlayerInTheSellerAndNotInTheBuyerAndLeavesTheSellerSixteen) {
+    struct Case {
+        const char* what;
+        int fromSize;
+        int toSize;
+        int player; // 0: a player of from; 1: of a third team; 2: of from who is in to as well
+        int expected;
+        bool reason;
+    };
+    const Case cases[] = {
+        {"a player of a seller of 17", 17, 20, 0, 1, false},
+        {"a seller of 16", 16, 20, 0, 0, false},
+        {"a seller of 15", 15, 20, 0, 0, false},
+        {"a buyer of 30", 20, 30, 0, 0, false},
+        {"a player of another team", 20, 20, 1, 0, true},
+        {"a player the buyer has already", 20, 20, 2, 0, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        m_db.MakeEmpty();
+        MakeTeam(120, k.fromSize);
+        MakeTeam(121, k.toSize);
+        MakeTeam(122, 20);
+        uint16_t id = k.player == 1 ? m_db.rosters[122][5] : m_db.rosters[120][5];
+        if (k.player == 2)
+            m_db.rosters[121][static_cast<size_t>(k.toSize - 1)] = id;
+        const SDataBase before = m_db;
+        CSquadOperations ops(m_db);
+        EXPECT_EQ(ops.TransferPlayerByID(120, 121, id), k.expected);
+        EXPECT_EQ(ops.GetRefusal().empty(), !k.reason) << ops.GetRefusal();
+        if (k.expected == 1) {
+            EXPECT_EQ(TeamsHolding(m_db, id), std::vector<int>{121});
+            EXPECT_EQ(m_db.players[id].CurrentTeam(), 121u);
+            EXPECT_EQ(m_db.teams[120].PlayerCount(), k.fromSize - 1);
+            EXPECT_EQ(m_db.teams[121].PlayerCount(), k.toSize + 1);
+        } else {
+            for (int t : {120, 121, 122}) {
+                EXPECT_EQ(m_db.rosters[static_cast<size_t>(t)], before.rosters[static_cast<size_t>(t)]) << t;
+                EXPECT_EQ(m_db.teams[static_cast<size_t>(t)].PlayerCount(), before.teams[static_cast<size_t>(t)].PlayerCount()) << t;
+            }
+            EXPECT_EQ(m_db.players[id].CurrentTeam(), before.players[id].CurrentTeam());
+        }
+    }
+    // The editor's transfer by slot goes through the same checks: a slot of a stale team word.
+    m_db.MakeEmpty();
+    MakeTeam(120, 20);
+    MakeTeam(121, 20);
+    const uint16_t id = m_db.rosters[120][3];
+    m_db.players[id].SetCurrentTeam(122);
+    CSquadOperations ops(m_db);
+    EXPECT_EQ(ops.TransferPlayerByID(id, 121), 0);
+    EXPECT_EQ(TeamsHolding(m_db, id), std::vector<int>{120});
+    EXPECT_EQ(ops.TransferPlayerByIndex(120, 121, 3), 1);
+    EXPECT_EQ(TeamsHolding(m_db, id), std::vector<int>{121});
+}
+
 TEST_F(Squads, ReleasedPlayersJoinTheFreeListInNameOrder) {
     MakeTeam(110, 20);
     m_db.freePlayers = {AddPlayer(kCM, "Aa"), AddPlayer(kCM, "Zz")};

@@ -91,6 +91,7 @@ const char* const kUsage =
     "  career-end-season       play the created footballer's season to its last day with computer\n"
     "                          results, close it into the next season as the season's last screen\n"
     "                          does (InitNextYear), then show the hub (95)\n"
+    "  set home ID             put club ID (0-405) in the home-team record, as the club choice leaves it\n"
     "  print hub               print the career hub as key=value lines (menu, week, day, season, money,\n"
     "                          rank, panel (open panels: 0, 1 or 2 with a sub-panel), info_page,\n"
     "                          next_home, next_away, transfer_open, clubs (of the career's league); -1\n"
@@ -447,6 +448,15 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         menus->m_nMode = -1;
         menus->ChangeMenu(49, 0);
         r.Report();
+        return true;
+    }
+    if (c == "set" && w.size() == 3 && w[1] == "home" && ToolCli::ParseInt(w[2], 0, 405, a)) {
+        // The club the club choice would leave in the home-team record (the transfer screens read it).
+        if (!menus) {
+            r.Fail("no menus to set the home team of");
+            return true;
+        }
+        menus->m_teamInfo[0].team = a;
         return true;
     }
     if (c == "career" && w.size() == 3 && ToolCli::ParseInt(w[1], 18, 19, a) &&

@@ -489,9 +489,10 @@ TEST_F(CareerHubs, BecomeLegendPlayItem) {
     }
     Enter(hub, 95);
     Press(hub, 0);
-    // The created footballer's career reports no honours yet: the summary follows.
-    EXPECT_EQ(m_factory.m_currentMenu, 119);
-    EXPECT_EQ(m_host.m_requestedState, -1);
+    // Every match won, the season has honours: the new achievement's notice (game state 13) comes
+    // first, and it returns to the season's trophies.
+    ASSERT_FALSE(bal.GetResultInfos().empty());
+    EXPECT_EQ(m_host.m_requestedState, 13);
 }
 
 TEST_F(CareerHubs, CalendarShowsFiveWeeksFromToday) {

@@ -39,6 +39,20 @@ HubGame& Game() {
     return *s_game;
 }
 
+// The game's menus with menu id opened (mode -1), or null with the benchmark skipped when the game
+// or its saved league is missing.
+CMenuFactory* OpenMenu(benchmark::State& state, int id) {
+    HubGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no game or no saved league");
+        return nullptr;
+    }
+    CMenuFactory* menus = g.game->GetMenuFactory();
+    menus->m_nMode = -1;
+    menus->ChangeMenu(id, 0);
+    return menus;
+}
+
 void BM_HubEntry(benchmark::State& state) {
     HubGame& g = Game();
     if (!g.ok) {
@@ -53,97 +67,57 @@ void BM_HubEntry(benchmark::State& state) {
 BENCHMARK(BM_HubEntry)->Unit(benchmark::kMillisecond);
 
 void BM_HubFrame(benchmark::State& state) {
-    HubGame& g = Game();
-    if (!g.ok) {
-        state.SkipWithError("no game or no saved league");
+    CMenuFactory* menus = OpenMenu(state, 19);
+    if (!menus)
         return;
-    }
-    CMenuFactory* menus = g.game->GetMenuFactory();
-    menus->ChangeMenu(19, 0);
     auto* hub = dynamic_cast<CCupLeagueMainMenu*>(menus->GetCurrentMenu());
     if (!hub) {
         state.SkipWithError("menu 19 is not the hub");
         return;
     }
     hub->m_iPanel = CCupLeagueMainMenu::kStandings;
-    for (auto _ : state) {
-        menus->UpdateMenu();
-        menus->PaintMenu();
-        g_pGL->glFinish();
-    }
+    RunMenuFrames(state, menus);
 }
 BENCHMARK(BM_HubFrame)->Unit(benchmark::kMillisecond);
 
-// The menus' common frame alone (a screen not built yet: promotion and relegation), to tell the hub's
-// own share of its frame.
+// The menus' common frame alone (a screen not built yet: the created footballer's season result), to
+// tell the hub's own share of its frame.
 void BM_CommonFrame(benchmark::State& state) {
-    HubGame& g = Game();
-    if (!g.ok) {
-        state.SkipWithError("no game or no saved league");
+    CMenuFactory* menus = OpenMenu(state, 97);
+    if (!menus)
         return;
-    }
-    CMenuFactory* menus = g.game->GetMenuFactory();
-    menus->ChangeMenu(121, 0);
-    for (auto _ : state) {
-        menus->UpdateMenu();
-        menus->PaintMenu();
-        g_pGL->glFinish();
-    }
+    RunMenuFrames(state, menus);
 }
 BENCHMARK(BM_CommonFrame)->Unit(benchmark::kMillisecond);
 
 // The league table (84) of the 20-team league: four rows, the half-shown fifth, the scroll bar.
 void BM_LeagueTableFrame(benchmark::State& state) {
-    HubGame& g = Game();
-    if (!g.ok) {
-        state.SkipWithError("no game or no saved league");
+    CMenuFactory* menus = OpenMenu(state, 84);
+    if (!menus)
         return;
-    }
-    CMenuFactory* menus = g.game->GetMenuFactory();
-    menus->m_nMode = -1;
-    menus->ChangeMenu(84, 0);
-    for (auto _ : state) {
-        menus->UpdateMenu();
-        menus->PaintMenu();
-        g_pGL->glFinish();
-    }
+    RunMenuFrames(state, menus);
 }
 BENCHMARK(BM_LeagueTableFrame)->Unit(benchmark::kMillisecond);
 
 // The top-ten lists (30) while the list coasts after a fling (the speed put back each frame).
 void BM_TopTenFrame(benchmark::State& state) {
-    HubGame& g = Game();
-    if (!g.ok) {
-        state.SkipWithError("no game or no saved league");
+    CMenuFactory* menus = OpenMenu(state, 30);
+    if (!menus)
         return;
-    }
-    CMenuFactory* menus = g.game->GetMenuFactory();
-    menus->m_nMode = -1;
-    menus->ChangeMenu(30, 0);
     auto* top = dynamic_cast<CTopTenMenu*>(menus->GetCurrentMenu());
     if (!top) {
         state.SkipWithError("menu 30 is not the top-ten lists");
         return;
     }
-    for (auto _ : state) {
-        top->m_flingSpeed = 6.75f;
-        menus->UpdateMenu();
-        menus->PaintMenu();
-        g_pGL->glFinish();
-    }
+    RunMenuFrames(state, menus, [top] { top->m_flingSpeed = 6.75f; });
 }
 BENCHMARK(BM_TopTenFrame)->Unit(benchmark::kMillisecond);
 
 // The top-ten lists' entry: the three rankings of every player record of the league.
 void BM_TopTenEntry(benchmark::State& state) {
-    HubGame& g = Game();
-    if (!g.ok) {
-        state.SkipWithError("no game or no saved league");
+    CMenuFactory* menus = OpenMenu(state, 30);
+    if (!menus)
         return;
-    }
-    CMenuFactory* menus = g.game->GetMenuFactory();
-    menus->m_nMode = -1;
-    menus->ChangeMenu(30, 0);
     CMenu* top = menus->GetCurrentMenu();
     for (auto _ : state)
         top->OnEnter();

@@ -55,11 +55,7 @@ void BM_HubFrameScrolling(benchmark::State& state) {
     }
     CMenuFactory* menus = g.game->GetMenuFactory();
     menus->ChangeMenu(81, 0);
-    for (auto _ : state) {
-        menus->UpdateMenu();
-        menus->PaintMenu();
-        g_pGL->glFinish();
-    }
+    RunMenuFrames(state, menus);
 }
 BENCHMARK(BM_HubFrameScrolling)->Unit(benchmark::kMillisecond);
 
@@ -80,12 +76,7 @@ void BM_TransferScreenFrameSliding(benchmark::State& state) {
         state.SkipWithError("no transfer screen");
         return;
     }
-    for (auto _ : state) {
-        screen->m_card.StartSlide(true);
-        menus->UpdateMenu();
-        menus->PaintMenu();
-        g_pGL->glFinish();
-    }
+    RunMenuFrames(state, menus, [screen] { screen->m_card.StartSlide(true); });
     menus->ChangeMenu(81, 0);
 }
 BENCHMARK(BM_TransferScreenFrameSliding)->Arg(85)->Arg(102)->Unit(benchmark::kMillisecond);
@@ -150,11 +141,7 @@ void SeasonEndFrame(benchmark::State& state, int menu) {
         state.SkipWithError("the season-end screen did not open");
         return;
     }
-    for (auto _ : state) {
-        menus->UpdateMenu();
-        menus->PaintMenu();
-        g_pGL->glFinish();
-    }
+    RunMenuFrames(state, menus);
     menus->ChangeMenu(81, 0);
 }
 

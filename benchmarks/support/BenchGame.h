@@ -16,6 +16,8 @@
 #include "tests/support/FrameMenu.h"
 #include "tests/support/TempDir.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -60,3 +62,18 @@ struct CBenchMatchGame : CBenchGame {
         ok = true;
     }
 };
+
+// The current menu's frames for as long as the benchmark runs: each updated, painted and finished;
+// beforeFrame runs ahead of each (to hold a scroll or a slide where it is measured).
+template <class BeforeFrame> void RunMenuFrames(benchmark::State& state, CMenuFactory* menus, BeforeFrame beforeFrame) {
+    for (auto _ : state) {
+        beforeFrame();
+        menus->UpdateMenu();
+        menus->PaintMenu();
+        g_pGL->glFinish();
+    }
+}
+
+inline void RunMenuFrames(benchmark::State& state, CMenuFactory* menus) {
+    RunMenuFrames(state, menus, [] {});
+}

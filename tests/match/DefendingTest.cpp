@@ -617,6 +617,9 @@ TEST_F(DefendingTest, ASlideFromBehindThatTakesTheManRestartsAtTheSpot) {
         int matchState;
         int penalties;
     } rows[] = {{"in his own area", -116000, MS_PENALTY, 1}, {"in midfield", -30000, MS_FOULFREEKICK, 0}};
+    // The referee's judgement and the slide draw from the game's random source: the same draws in any
+    // order of tests.
+    std::srand(1);
     // The straight slide: contact at frame 3, sought until frame 7, reach 1500.
     _PlayerKeyFrameInfo& key = keyFrames->records[147];
     key.keyFrame = 3;

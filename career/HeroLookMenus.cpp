@@ -31,9 +31,23 @@ constexpr unsigned kThinLine = 0x508097C8u;
 constexpr int kSoundMove = 373;
 constexpr int kMenuNation = 127, kMenuLook = 91, kMenuShow = 92, kMenuLeague = 93, kMenuHub = 95;
 
-// Our body model stands this much larger, in the menu camera's units, than a scale of 1 draws it; the
-// scales of the two screens are kept in their proportion.
-constexpr float kBodyUnit = 30.0f / 17.0f / 4096.0f * 256.0f / 16.0f;
+// Our body model under the menu camera: the display's scale of 180 cm draws him a little smaller than the
+// game-over footballer; the look screen, further away, keeps its own scale's proportion to the display's.
+constexpr float kShowUnit = 0.85f * 30.0f / 17.0f;
+constexpr float kLookUnit = 0.75f * 30.0f / 17.0f * 14.8203125f / 27.5078125f * 4.0f / 3.0f;
+constexpr unsigned kFocusFill = 0x7F7D00A1u;
+constexpr unsigned kPitchGreen = 0xC0206A30u;
+constexpr unsigned kMarkerColour[3] = {0xFFE0B040u, 0xFF60A0FFu, 0xFFFF6060u};
+
+// A value arrow: a small triangle pointing left or right, centred on (x, y) in frame pixels.
+void DrawArrow(CGraphics* g, int x, int y, bool right) {
+    const int h = SY(7);
+    for (int i = 0; i <= h; ++i) {
+        const int w = h - i;
+        g->FillRect(right ? x - h / 2 : x + h / 2 - w, y - i, w + 1, 1);
+        g->FillRect(right ? x - h / 2 : x + h / 2 - w, y + i, w + 1, 1);
+    }
+}
 
 constexpr int kPropertyLabel[kProperties] = {1592, 1593, 1586, 1587, 1866, 1588, 1589, 1590, 1591};
 constexpr int kFootText[3] = {1541, 1540, 2130};
@@ -189,18 +203,17 @@ void CBALPlayerStyleMenu::DrawItems(CGraphics* g) {
         return;
     CFont* font = m_pFonts[2];
     CFont* small = m_pFonts[1];
-    ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_BG);
-    ASprite* bg2 = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02);
     for (int i = 0; i < kProperties; ++i) {
         const int y = SY(44) + i * SY(26);
         const bool focused = i == m_nFocus;
-        g->m_color = kWhite;
-        if (bg2)
-            bg2->PaintFrame(g, focused ? 48 : 49, SX(12), y + SY(3), 0, 0, 0);
-        if (focused && bg) {
-            bg->PaintFrame(g, 24, SX(147), y + SY(4), 0, 0, 0);
-            bg->PaintFrame(g, 24, SX(281), y + SY(4), CGraphics::kFlipX, 0, 0);
+        if (focused) {
+            g->m_color = kFocusFill;
+            g->FillRect(SX(12), y + SY(2), SX(281), SY(22));
+            g->m_color = kWhite;
+            DrawArrow(g, SX(155), y + SY(13), false);
+            DrawArrow(g, SX(281), y + SY(13), true);
         }
+        g->m_color = kWhite;
         if (!font || !small)
             continue;
         small->SetFontColor(5);
@@ -223,40 +236,51 @@ void CBALPlayerStyleMenu::DrawItems(CGraphics* g) {
     }
     g->m_color = kWhite;
     if (m_nFocus != kPosition) {
-        if (bg) {
-            bg->PaintFrame(g, 24, SX(311), SY(145), 0, 0, 0);
-            bg->PaintFrame(g, 24, SX(465), SY(145), CGraphics::kFlipX, 0, 0);
-        }
+        DrawArrow(g, SX(318), SY(160), false);
+        DrawArrow(g, SX(466), SY(160), true);
         return;
     }
-    // The position picker: the pitch, the current marker, or every marker while one is dragged.
-    const int a = 20 + SX(306), b = 50 + SY(59);
-    if (!bg2)
-        return;
-    bg2->PaintFrame(g, 22, a, b, 0, 0, 0);
+    // The position picker: the half pitch (goal at the bottom), the current marker, or every marker
+    // while one is dragged, the one under the finger lit. Markers are coloured by line.
+    const int a = SX(306), b = SY(59);
+    g->m_color = kPitchGreen;
+    g->FillRect(a + SX(10), b + SY(10), SX(150), SY(200));
+    g->m_color = kWhite;
+    g->DrawRect(a + SX(10), b + SY(10), SX(150), SY(200));
+    g->DrawRect(a + SX(50), b + SY(180), SX(70), SY(30));
+    g->FillRect(a + SX(10), b + SY(10), SX(150), 1);
+    auto marker = [&](int i, bool lit) {
+        const Marker m = PositionMarker(i);
+        const int size = lit ? SX(22) : SX(16);
+        const int cx = SX(m.x + 306 + 16), cy = SY(m.y + 59 + 16);
+        g->m_color = lit ? kWhite : kMarkerColour[std::clamp(m.frame - 44, 0, 2)];
+        g->FillRect(cx - size / 2, cy - size / 2, size, size);
+        g->m_color = 0xFF101010u;
+        g->DrawRect(cx - size / 2, cy - size / 2, size, size);
+        if (CFont* tiny = m_pFonts[1]) {
+            tiny->SetFontColor(0);
+            g->m_color = kWhite;
+            tiny->DrawString(g, Text(PositionText(i)), cx, cy + size / 2 + SY(6), CGraphics::kHCenter | CGraphics::kVCenter);
+        }
+    };
     if (!m_dragging) {
         m_posCursor = m_values[kPosition];
-        const Marker m = PositionMarker(m_posCursor);
-        bg2->PaintFrame(g, m.frame - 28, 2 * m.x + a - 6, 2 * m.y + b - 8, 0, 0, 0);
+        marker(m_posCursor, true);
+        g->m_color = kWhite;
         return;
     }
-    for (int i = 0; i < 13; ++i) {
-        const Marker m = PositionMarker(i);
-        bg2->PaintFrame(g, m.frame, 2 * m.x + a - 6, 2 * m.y + b - 8, 0, 0, 0);
-    }
-    if (m_posUnder != m_posCursor) {
-        const Marker m = PositionMarker(m_posUnder);
-        bg2->PaintFrame(g, m.frame - 28, 2 * m.x + a - 6, 2 * m.y + b - 8, 0, 0, 0);
-    }
+    for (int i = 0; i < 13; ++i)
+        marker(i, i == m_posUnder);
+    g->m_color = kWhite;
 }
 
 void CBALPlayerStyleMenu::Draw3D() {
     if (m_nFocus == kPosition)
         return;
-    const float s = LookHeightScale(HeightOfIndex(m_values[kHeight])) * kBodyUnit;
+    const float s = LookHeightScale(HeightOfIndex(m_values[kHeight])) * kLookUnit;
     CHeroPreview::Pose pose;
-    pose.x = 1.26f;
-    pose.y = -1.96f;
+    pose.x = 1.3f;
+    pose.y = -1.95f;
     pose.z = -4.0f;
     pose.scaleX = s * LookWidthFactor(WeightOfIndex(m_values[kWeight]));
     pose.scaleY = pose.scaleZ = s;
@@ -463,10 +487,10 @@ void CBALShowPlayerMenu::DrawItems(CGraphics* g) {
 
 void CBALShowPlayerMenu::Draw3D() {
     const int height = m_pCareer ? m_pCareer->GetHero().GetLook(1) : 180;
-    const float s = ShowHeightScale(height) * kBodyUnit;
+    const float s = ShowHeightScale(height) * kShowUnit;
     CHeroPreview::Pose pose;
-    pose.x = 1.06f;
-    pose.y = -1.6f;
+    pose.x = 1.1f;
+    pose.y = -1.75f;
     pose.z = -3.0f;
     pose.scaleX = pose.scaleY = pose.scaleZ = s;
     pose.rotY = 1984;

@@ -504,5 +504,9 @@ void CBALShowPlayerMenu::Draw3D() {
 void CBALShowPlayerMenu::Describe(std::string& out) const {
     CMenu::Describe(out);
     out += "scroll=" + std::to_string(m_listScroll) + "\nskills=" + std::to_string(m_skills.size()) + "\nbody=" +
-           (m_preview.HasBody() ? "1" : "0") + "\n";
+           (m_preview.HasBody() ? "1" : "0") + "\ngrowth=";
+    if (m_pCareer)
+        for (int i = 0; i < TECH_PARAM_TOTAL; ++i)
+            out += (i ? "," : "") + std::to_string(m_pCareer->GetHero().GrowthValues()[static_cast<size_t>(i)]);
+    out += "\n";
 }

@@ -188,8 +188,10 @@ TEST(MenuScriptTool, ACreatedFootballerIsMadeThroughEveryScreenAndSaved) {
             continue;
         const size_t found = out.find(line.substr(10) + "\n", at);
         ASSERT_NE(found, std::string::npos) << "missing: " << line << "\n" << out;
-        at = found;
+        at = found + 1;
     }
+    EXPECT_NE(NthValue(out, "growth", 0), NthValue(out, "growth", 1)) << "each entry in creation draws anew";
+    EXPECT_NE(NthValue(out, "growth", 1), "");
     const std::string offers = NthValue(out, "offers", 0);
     EXPECT_NE(offers, "");
     EXPECT_EQ(offers.find("-1"), std::string::npos) << offers;

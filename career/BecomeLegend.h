@@ -107,6 +107,12 @@ public:
     static void GenFirstOfferClubs(int choice, int& a, int& b, int& c);
     static constexpr int kOfferDraws = 64;
     void AcceptFirstOffer(int) {}
+    // The three clubs the offers screen drew, in offer order (-1 none); the squad view reads them.
+    int GetOfferedClub(int offer) const { return offer >= 0 && offer < 3 ? m_offeredClubs[offer] : -1; }
+    void SetOfferedClub(int offer, int club) {
+        if (offer >= 0 && offer < 3)
+            m_offeredClubs[offer] = club;
+    }
     // Init for the league of the club's group; the type is not used.
     void InitTeams(unsigned short club, int type) override;
     using CComposeMatchRuler::InitTeams;

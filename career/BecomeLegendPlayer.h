@@ -80,6 +80,8 @@ public:
     // Looks 1-8.
     uint8_t GetLook(int n) const;
     int GetLeagueChoice() const { return m_leagueChoice; }
+    int GetFirstOffer() const { return m_firstOffer; }
+    void SetFirstOffer(int offer) { m_firstOffer = static_cast<uint8_t>(offer); }
     void SetLeagueChoice(int choice) { m_leagueChoice = static_cast<uint8_t>(choice); }
     int GetClubTeamId() const { return m_clubTeamId; }
     int GetSquadSlot(bool national) const { return national ? m_nationalSquadSlot : m_clubSquadSlot; }

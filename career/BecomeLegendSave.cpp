@@ -49,6 +49,9 @@ constexpr int kOldStrategyWords = 44;
 constexpr int kMaxScorers = kSquadSlots + 1;
 constexpr int kLastLook = 15; // looks 3-6 keep four bits
 constexpr int kLastSkin = 4;
+constexpr int kLastShoes = 27;
+// The national squad slot of a hero outside his national squad.
+constexpr int kNoNationalSlot = 255;
 // The competitions in the order of their blocks.
 constexpr int kSavedRulers[5] = {CCalendar::MATCH_LEAGUE, CCalendar::MATCH_LEAGUE_CUP, CCalendar::MATCH_CHAMPIONS_CUP,
                                  CCalendar::MATCH_NATIONAL_CUP, CCalendar::MATCH_FRIENDLY};
@@ -161,13 +164,14 @@ bool CBecomeLegendPlayer::Load(CStream& s, bool, bool oldFormat) {
     if (m_nation >= kNations || m_nationalTeamId >= kNations)
         fault = "nation " + std::to_string(m_nation) + " / " + std::to_string(m_nationalTeamId);
     else if (m_look3 > kLastLook || m_look4 > kLastLook || m_look5 > kLastLook || m_look6 > kLastLook ||
-             m_look8 > kLastSkin)
+             m_look7 > kLastSkin || m_look8 > kLastShoes)
         fault = "looks out of range";
     else if (m_position == 0)
         fault = "no position";
     else if (m_clubTeamId < -1 || m_clubTeamId >= kTeamCount)
         fault = "club " + std::to_string(m_clubTeamId);
-    else if (clubSlot < 0 || clubSlot >= kRosterSlots || m_nationalSquadSlot >= kRosterSlots)
+    else if (clubSlot < 0 || clubSlot >= kRosterSlots ||
+             (m_nationalSquadSlot >= kRosterSlots && m_nationalSquadSlot != kNoNationalSlot))
         fault = "squad slot " + std::to_string(clubSlot) + " / " + std::to_string(m_nationalSquadSlot);
     else if (m_templateFlag != 0 && (m_templateTeam < 0 || m_templateNumber < 0))
         fault = "model footballer " + std::to_string(m_templateTeam) + " / " + std::to_string(m_templateNumber);

@@ -7,10 +7,11 @@
 #include "career/CareerRecords.h"
 #include "career/CareerRulers.h"
 #include "career/CareerScreens.h"
+#include "career/HeroCreateMenus.h"
+#include "career/HeroStart.h"
 #include "career/MasterLeague.h"
 #include "career/SeasonEndMenus.h"
 #include "career/TransferMenus.h"
-#include "data/SquadOperations.h"
 #include "data/TeamGroup.h"
 #include "data/Tournament.h"
 #include "menus/MenuFactory.h"
@@ -31,6 +32,7 @@ void RegisterCareerMenus() {
     MenuMakers::Set(119, [](CMenuFactory* f) -> CMenu* { return new CFinalSeasonResultMenu(f); });
     MenuMakers::Set(121, [](CMenuFactory* f) -> CMenu* { return new CUpDownGradeMenu(f); });
     MenuMakers::Set(123, [](CMenuFactory* f) -> CMenu* { return new CGameSeasonResultsMenu(f); });
+    RegisterHeroCreateMenus();
 }
 
 bool StartCareerForClub(CTournament& t, int type, int club, std::string& reason) {
@@ -62,16 +64,11 @@ bool StartCareerForClub(CTournament& t, int type, int club, std::string& reason)
         career->RegistPlayerNation(0);
         career->RegistPlayerOtherInfo(180, 75, 2, 1, kCentreForward, 3, 1, 0, 2);
         career->ChooseLeague(leagueType - 1);
-        career->GetHero().JoinClub(club);
-        CSquadOperations ops = CSquadOperations::ForTournament(t);
-        const int slot = ops.InsertBaLHeroToTeam(club, false, false);
-        if (slot < 0 || slot == CSquadOperations::kTeamFull) {
-            reason = "club " + std::to_string(club) + " has no room for the hero";
+        if (!HeroStart::JoinOfferedClub(t, *career, club, reason)) {
             t.ExitTournament();
             return false;
         }
-        career->GetHero().SetSquadSlot(false, slot);
-        ok = career->Init(leagueType, team);
+        ok = true;
     }
     if (!ok) {
         reason = "the career of club " + std::to_string(club) + " cannot be set up";

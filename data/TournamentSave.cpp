@@ -626,7 +626,9 @@ bool CTournament::LoadMatchRuler(bool onlyHead) {
     bool ok = ReadBlock(
         region.offset, region.room, [&](CStream& s) { return m_pRuler->Load(s, onlyHead, false); },
         "the competition state");
-    if (ok && !HasSaved(m_curType))
+    // A type never saved starts with its auto-save on, also when its empty region does not read as a
+    // block (the created footballer's career refuses one).
+    if (!HasSaved(m_curType))
         m_pRuler->SetAutoSave(true);
     return ok;
 }

@@ -10,7 +10,7 @@ add_custom_command(OUTPUT ${model_out}/Player4.smesh
   COMMENT "Building model Player4.smesh" VERBATIM)
 eleven_pack_add(res "Player4.smesh" ${model_out}/Player4.smesh)
 
-foreach(name hair_0 hair_1 ball)
+foreach(name hair_0 hair_1 hair_2 ball)
   add_custom_command(OUTPUT ${model_out}/${name}.mesh
     COMMAND model mesh ${model_dir}/${name}.txt ${model_out}/${name}.mesh
     DEPENDS model ${model_dir}/${name}.txt ${CMAKE_CURRENT_SOURCE_DIR}/kits/layout.txt

@@ -155,3 +155,54 @@ TEST(MenuScriptTool, ACreatedFootballersSeasonClosesAndIsContinued) {
 }
 
 } // namespace
+
+namespace {
+
+// The value of the n-th (from 0) "key=" line of a run's output; "" when there are fewer.
+std::string NthValue(const std::string& out, const std::string& key, int n) {
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind(key + "=", 0) == 0 && n-- == 0)
+            return line.substr(key.size() + 1);
+    return "";
+}
+
+} // namespace
+
+// The created footballer's whole creation from a script: the offers seen again after the squad view are
+// the ones drawn before it, the accepted club takes him, the hub's save holds him and a second run on
+// the same data folder continues his career.
+TEST(MenuScriptTool, ACreatedFootballerIsMadeThroughEveryScreenAndSaved) {
+    TempDir dir("menu-script-creation");
+    const std::string common = "--data-dir " + dir.path().string() + "/data --seed 4 ";
+    std::string out, err;
+    const std::string script = std::string(MENU_SCRIPTS_DIR) + "/hero_creation.walk";
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, common + script, out, err), 0) << err;
+    // The script's "# expect:" lines appear in order (the menu changes, the sounds, the printed values).
+    std::ifstream in(script);
+    std::string line;
+    size_t at = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("# expect: ", 0) != 0)
+            continue;
+        const size_t found = out.find(line.substr(10) + "\n", at);
+        ASSERT_NE(found, std::string::npos) << "missing: " << line << "\n" << out;
+        at = found + 1;
+    }
+    EXPECT_NE(NthValue(out, "growth", 0), NthValue(out, "growth", 1)) << "each entry in creation draws anew";
+    EXPECT_NE(NthValue(out, "growth", 1), "");
+    const std::string offers = NthValue(out, "offers", 0);
+    EXPECT_NE(offers, "");
+    EXPECT_EQ(offers.find("-1"), std::string::npos) << offers;
+    EXPECT_EQ(NthValue(out, "offers", 1), offers) << "back from the squad view the same offers show";
+    const std::string club = NthValue(out, "club", 0);
+    EXPECT_EQ(club, offers.substr(0, offers.find(','))) << "offer 0 was accepted";
+    EXPECT_EQ(NthValue(out, "team", 1), club) << "the squad view showed offer 0's club";
+    EXPECT_NE(NthValue(out, "slot", 0), "-1");
+    EXPECT_NE(NthValue(out, "row", 1), "0") << "the swipe moved the league carousel";
+    Write(dir / "continue.txt", "career-continue 19\nprint hero\n");
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, common + (dir / "continue.txt"), out, err), 0) << err;
+    EXPECT_EQ(NthValue(out, "name", 0), "Jr.Smith");
+    EXPECT_EQ(NthValue(out, "club", 0), club);
+}

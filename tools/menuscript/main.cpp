@@ -25,6 +25,7 @@
 #include "match/TeamManager.h"
 #include "menus/AfterMatchMenus.h"
 #include "menus/CupLeagueHub.h"
+#include "menus/EditBox.h"
 #include "menus/ListMenus.h"
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
@@ -91,6 +92,12 @@ const char* const kUsage =
     "  career-end-season       play the created footballer's season to its last day with computer\n"
     "                          results, close it into the next season as the season's last screen\n"
     "                          does (InitNextYear), then show the hub (95)\n"
+    "  career-template TEAM N  copy squad member N of team TEAM into the created footballer as the player\n"
+    "                          choice does, then show the create-hero choice (132) in mode 68\n"
+    "  type TEXT               confirm TEXT (the rest of the line) in the shown menu's text field as\n"
+    "                          the on-screen keyboard would\n"
+    "  print hero              print the created footballer as key=value lines (name, age, nation,\n"
+    "                          club, slot, position, league; -1 where he has none)\n"
     "  set home ID             put club ID (0-405) in the home-team record, as the club choice leaves it\n"
     "  print hub               print the career hub as key=value lines (menu, week, day, season, money,\n"
     "                          rank, panel (open panels: 0, 1 or 2 with a sub-panel), info_page,\n"
@@ -472,6 +479,42 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             menus->ChangeMenu(a == 18 ? 81 : 95, 0);
         }
         r.Report();
+        return true;
+    }
+    if (c == "career-template" && w.size() == 3 && ToolCli::ParseInt(w[1], 0, 65535, a) &&
+        ToolCli::ParseInt(w[2], 0, 29, b)) {
+        CBecomeLegend* career = GetBecomeLegend();
+        if (!career || !menus || !career->CreateTemplateHero(a, b)) {
+            r.Fail("no footballer to copy into a created footballer's career");
+            return true;
+        }
+        menus->m_editor.heroTeam = a;
+        menus->m_nMode = 68;
+        menus->ChangeMenu(132, 0);
+        r.Report();
+        return true;
+    }
+    if (c == "type" && w.size() >= 2) {
+        auto* entry = dynamic_cast<ITextEntry*>(menu);
+        std::string text = w[1];
+        for (size_t i = 2; i < w.size(); ++i)
+            text += " " + w[i];
+        if (!entry || !entry->TypeText(text.c_str()))
+            r.Fail("the menu shown has no text field to type into");
+        return true;
+    }
+    if (c == "print" && w.size() == 2 && w[1] == "hero") {
+        CBecomeLegend* career = GetBecomeLegend();
+        if (!career) {
+            r.Fail("no created footballer to print");
+            return true;
+        }
+        const CBecomeLegendPlayer& hero = career->GetHero();
+        const bool joined = hero.GetClubTeamId() >= 0;
+        std::printf("name=%s\nage=%d\nnation=%d\nclub=%d\nslot=%d\nposition=%d\nleague=%d\n", hero.GetName(),
+                    hero.GetAge(), hero.GetNation(), joined ? career->GetMyClubTeamId() : -1,
+                    joined ? hero.GetSquadSlot(false) : -1, hero.GetPosition(), hero.GetLeagueChoice());
+        std::fflush(stdout);
         return true;
     }
     if (c == "career-continue" && w.size() == 2 && ToolCli::ParseInt(w[1], 18, 19, a)) {

@@ -1,0 +1,208 @@
+// The on-screen keyboard and edit box: the key table, typing on release, the confirmed name and the
+// keyboard's drawing over the whole screen.
+#include "menus/EditBox.h"
+
+#include "engine/display/DisplayGlobals.h"
+#include "engine/draw2d/Graphics.h"
+#include "engine/font/Font.h"
+#include "menus/MenuFactory.h"
+
+#include <cstring>
+
+bool CCustomControl::s_bIsEditMode = false;
+bool CCustomControl::isupdate_newname = false;
+char CCustomControl::newInputName[CCustomControl::kTextBytes] = {};
+int CCustomControl::KeyboardType = 2;
+int CCustomControl::m_pressButton = -1;
+bool CCustomControl::isinLogin = false;
+
+namespace {
+
+int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
+int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
+
+constexpr char kChars[] = "1234567890qwertyuiopasdfghjklzxcvbnm._ ";
+// Each key's corner in a frame of doubled design units.
+constexpr int kKeyCorner[CCustomControl::kKeys][2] = {
+    {30, 30},   {106, 30},  {182, 30},  {258, 30},  {334, 30},  {410, 30},  {486, 30},  {562, 30},  {638, 30},
+    {714, 30},  {30, 98},   {106, 98},  {182, 98},  {258, 98},  {334, 98},  {410, 98},  {486, 98},  {562, 98},
+    {638, 98},  {714, 98},  {69, 165},  {145, 165}, {221, 165}, {297, 165}, {373, 165}, {449, 165}, {525, 165},
+    {601, 165}, {677, 165}, {145, 231}, {221, 231}, {297, 231}, {373, 231}, {449, 231}, {525, 231}, {601, 231},
+    {598, 308}, {145, 308}, {233, 302}, {29, 230},  {684, 230}};
+
+struct Area {
+    int x, y, w, h;
+};
+
+Area KeyArea(int k) {
+    const int x = 35 + kKeyCorner[k][0] / 2, y = 87 + kKeyCorner[k][1] / 2;
+    if (k == CCustomControl::kSpaceKey)
+        return {x, y, 170, 32};
+    if (k == CCustomControl::kShiftKey || k == CCustomControl::kDeleteKey)
+        return {x, y, 53, 32};
+    return {x, y, 35, 30};
+}
+
+bool Inside(const Area& a, int x, int y) { return x > a.x && x < a.x + a.w && y > a.y && y < a.y + a.h; }
+
+constexpr Area kOkArea{401, 291, 78, 28};
+constexpr Area kCancelArea{3, 291, 76, 28};
+
+bool InButton(const Area& a, int x, int y) { return x >= a.x && x <= a.x + a.w && y >= a.y && y <= a.y + a.h; }
+
+constexpr unsigned kKeyboardShade = 0xE0101828u;
+constexpr unsigned kKeyFill = 0xFF2A3A5Cu;
+constexpr unsigned kKeyPressed = 0xFFE0B040u;
+constexpr unsigned kFieldFill = 0xFF0C1426u;
+constexpr unsigned kWhite = 0xFFFFFFFFu;
+
+} // namespace
+
+CCustomControl::CCustomControl(Type type, int x, int y, int w, int h) : m_type(type), m_x(x), m_y(y), m_w(w), m_h(h) {}
+
+CCustomControl::~CCustomControl() {
+    // A control that goes away with the keyboard up leaves no menu believing it is still up.
+    if (m_active)
+        s_bIsEditMode = false;
+}
+
+void CCustomControl::OnEnter() {
+    KeyboardType = 2;
+    std::memset(m_typed, 0, sizeof m_typed);
+}
+
+void CCustomControl::SetActive(bool active) {
+    isinLogin = true;
+    m_active = active;
+    s_bIsEditMode = active;
+}
+
+int CCustomControl::KeyAt(int x, int y) {
+    for (int k = 0; k < kKeys; ++k)
+        if (Inside(KeyArea(k), x, y))
+            return k;
+    return -1;
+}
+
+char CCustomControl::KeyChar(int k, bool upper) {
+    if (k < 0 || k > kSpaceKey)
+        return 0;
+    const char c = kChars[k];
+    return upper && c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+void CCustomControl::HandleTouch(int x, int y, bool down, bool wasDown) {
+    if (isinLogin) {
+        isinLogin = false;
+        return;
+    }
+    const bool release = !down && wasDown;
+    const int key = KeyAt(x, y);
+    if (release && key >= 0) {
+        const size_t n = std::strlen(m_typed);
+        if (key == kShiftKey) {
+            KeyboardType = KeyboardType == 2 ? 1 : 2;
+        } else if (key == kDeleteKey) {
+            if (n > 0)
+                m_typed[n - 1] = '\0';
+        } else if (n < static_cast<size_t>(kTypedMax)) {
+            m_typed[n] = KeyChar(key, KeyboardType == 2);
+            m_typed[n + 1] = '\0';
+        }
+        return;
+    }
+    if (release && InButton(kOkArea, x, y)) {
+        isupdate_newname = true;
+        GoNext();
+        return;
+    }
+    if (release && InButton(kCancelArea, x, y)) {
+        GoNext();
+        return;
+    }
+    if (down && key >= 0)
+        m_pressButton = key;
+}
+
+void CCustomControl::GoNext() {
+    if (!isupdate_newname)
+        return;
+    std::strncpy(newInputName, m_typed, kTextBytes - 1);
+    newInputName[kTextBytes - 1] = '\0';
+}
+
+void CCustomControl::Reset() {
+    std::memset(m_typed, 0, sizeof m_typed);
+    std::memset(newInputName, 0, sizeof newInputName);
+}
+
+void CCustomControl::DrawItems(CGraphics* g, CFont* textFont, CFont* keyFont) {
+    if (!g)
+        return;
+    g->m_color = kKeyboardShade;
+    g->FillRect(0, 0, SX(480), SY(320));
+    // The text field above the keys.
+    g->m_color = kFieldFill;
+    g->FillRect(SX(125), SY(45), SX(230), SY(34));
+    g->m_color = kMenuLineColour;
+    g->DrawRect(SX(125), SY(45), SX(230), SY(34));
+    for (int k = 0; k < kKeys; ++k) {
+        const Area a = KeyArea(k);
+        g->m_color = k == m_pressButton ? kKeyPressed : kKeyFill;
+        g->FillRect(SX(a.x + 1), SY(a.y + 1), SX(a.w - 2), SY(a.h - 2));
+        g->m_color = kMenuLineColour;
+        g->DrawRect(SX(a.x + 1), SY(a.y + 1), SX(a.w - 2), SY(a.h - 2));
+        if (!keyFont)
+            continue;
+        char label[8] = {};
+        if (k == kShiftKey)
+            std::strcpy(label, KeyboardType == 2 ? "abc" : "ABC");
+        else if (k == kDeleteKey)
+            std::strcpy(label, "<-");
+        else if (k == kSpaceKey)
+            std::strcpy(label, "___");
+        else
+            label[0] = KeyChar(k, KeyboardType == 2);
+        keyFont->SetFontColor(0);
+        g->m_color = kWhite;
+        keyFont->DrawString(g, label, SX(a.x + a.w / 2), SY(a.y + a.h / 2), CGraphics::kHCenter | CGraphics::kVCenter);
+    }
+    m_pressButton = -1;
+    // Cancel and OK along the bottom.
+    const Area buttons[2] = {kCancelArea, kOkArea};
+    const char* const labels[2] = {"X", "OK"};
+    for (int i = 0; i < 2; ++i) {
+        g->m_color = kKeyFill;
+        g->FillRect(SX(buttons[i].x), SY(buttons[i].y), SX(buttons[i].w), SY(buttons[i].h));
+        g->m_color = kMenuLineColour;
+        g->DrawRect(SX(buttons[i].x), SY(buttons[i].y), SX(buttons[i].w), SY(buttons[i].h));
+        if (keyFont) {
+            g->m_color = kWhite;
+            keyFont->DrawString(g, labels[i], SX(buttons[i].x + buttons[i].w / 2), SY(buttons[i].y + buttons[i].h / 2),
+                                CGraphics::kHCenter | CGraphics::kVCenter);
+        }
+    }
+    if (textFont && m_typed[0]) {
+        textFont->SetFontColor(0);
+        g->m_color = kWhite;
+        textFont->DrawString(g, m_typed, SX(135), SY(62), CGraphics::kVCenter);
+    }
+}
+
+CCustomEditBox::CCustomEditBox(int x, int y, int w, int h) : CCustomControl(kEditBox, x, y, w, h) {}
+
+void CCustomEditBox::SetValue(const char* text) {
+    std::strncpy(m_value, text ? text : "", kValueMax);
+    m_value[kValueMax] = '\0';
+}
+
+const char* CCustomEditBox::GetText() {
+    const size_t n = std::min(std::strlen(m_value), static_cast<size_t>(m_maxLength));
+    if (m_password) {
+        std::memset(m_display, '*', n);
+    } else {
+        std::memcpy(m_display, m_value, n);
+    }
+    m_display[n] = '\0';
+    return m_display;
+}

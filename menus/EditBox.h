@@ -1,0 +1,95 @@
+// The on-screen keyboard and the edit box every text field of the menus uses: a QWERTY keyboard of 41
+// keys over the whole screen, at most 12 typed characters, with the confirmed text left for the menu.
+// Used by the hero's name entry (career/) and every later screen that asks for a text.
+#pragma once
+
+#include <string>
+
+class CFont;
+class CGraphics;
+
+// A menu that takes a text typed by a tool or test in place of the keyboard (menu-script's type).
+class ITextEntry {
+public:
+    virtual ~ITextEntry() = default;
+    // Puts the text into the menu's field as a confirmed entry; false when the menu has no field now.
+    virtual bool TypeText(const char* text) = 0;
+};
+
+class CCustomControl {
+public:
+    static constexpr int kKeys = 41;
+    static constexpr int kShiftKey = 39, kDeleteKey = 40, kSpaceKey = 38;
+    static constexpr int kTypedMax = 12;
+    static constexpr int kTextBytes = 40;
+    enum Type { kEditBox = 0 };
+
+    CCustomControl(Type type, int x, int y, int w, int h);
+    virtual ~CCustomControl();
+    CCustomControl(const CCustomControl&) = delete;
+    CCustomControl& operator=(const CCustomControl&) = delete;
+
+    virtual void SetValue(const char*) {}
+    virtual const char* GetValue() const { return ""; }
+
+    // Upper case, the typed text cleared.
+    void OnEnter();
+    // Opens (true) or closes the keyboard; the touch that opens it types no key.
+    void SetActive(bool active);
+    bool IsActive() const { return m_active; }
+    // One frame of the finger in the 480x320 design space: a release on a key types it (digits, letters
+    // in the keyboard's case, '.', '_', space; shift turns the case, delete removes the last
+    // character), a release on OK confirms the typed text (isupdate_newname, newInputName), on cancel
+    // only stores a pending one; a held finger shows its key pressed.
+    void HandleTouch(int x, int y, bool down, bool wasDown);
+    // The keyboard over the screen with the typed text and the pressed key.
+    void DrawItems(CGraphics* g, CFont* textFont, CFont* keyFont);
+    // Stores the typed text as the confirmed name when a confirmation is pending.
+    void GoNext();
+    void GoBack() { GoNext(); }
+    // The typed text and the confirmed name emptied.
+    void Reset();
+    const char* Typed() const { return m_typed; }
+
+    // The key (0-40) whose area holds the design point strictly inside; -1 none.
+    static int KeyAt(int x, int y);
+    // The character key k types (upper case for letters when upper); 0 for shift, delete or no key.
+    static char KeyChar(int k, bool upper);
+
+    // A control is active: the keyboard is up.
+    static bool s_bIsEditMode;
+    // A confirmed entry is waiting in newInputName.
+    static bool isupdate_newname;
+    static char newInputName[kTextBytes];
+    // 1 lower case, 2 upper case.
+    static int KeyboardType;
+    // The key drawn pressed this frame, -1 none.
+    static int m_pressButton;
+    // Set when a control is (de)activated: the next touch frame only clears it.
+    static bool isinLogin;
+
+protected:
+    char m_typed[kTextBytes] = {};
+    bool m_active = false;
+    Type m_type;
+    int m_x, m_y, m_w, m_h;
+};
+
+class CCustomEditBox : public CCustomControl {
+public:
+    static constexpr int kValueMax = 256;
+    CCustomEditBox(int x, int y, int w, int h);
+
+    void SetValue(const char* text) override;
+    const char* GetValue() const override { return m_value; }
+    void SetTextLengthMax(int n) { m_maxLength = n < 0 ? 0 : n > kValueMax ? kValueMax : n; }
+    void SetPassword(bool on) { m_password = on; }
+    // The value as shown: one '*' a character for a password box, cut at the maximum length.
+    const char* GetText();
+
+private:
+    char m_value[kValueMax + 1] = {};
+    char m_display[kValueMax + 2] = {};
+    bool m_password = false;
+    int m_maxLength = kValueMax;
+};

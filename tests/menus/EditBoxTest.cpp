@@ -1,0 +1,116 @@
+// The on-screen keyboard and edit box: keys found by their areas, typing on release in the keyboard's
+// case, the twelve-character limit, delete, OK and cancel, and the password box's stars.
+#include "menus/EditBox.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The middle of key k's area in the 480x320 design space.
+void KeyCentre(int k, int& x, int& y) {
+    for (y = 80; y < 260; ++y)
+        for (x = 40; x < 460; ++x)
+            if (CCustomControl::KeyAt(x, y) == k && CCustomControl::KeyAt(x + 10, y + 10) == k)
+                return;
+    x = y = -1;
+}
+
+// Taps key k: down one frame, released the next.
+void Tap(CCustomControl& c, int k) {
+    int x = 0, y = 0;
+    KeyCentre(k, x, y);
+    ASSERT_GE(x, 0) << "key " << k;
+    c.HandleTouch(x + 5, y + 5, true, false);
+    c.HandleTouch(x + 5, y + 5, false, true);
+}
+
+class EditBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CCustomControl::isupdate_newname = false;
+        CCustomControl::newInputName[0] = '\0';
+        m_box.OnEnter();
+        m_box.SetActive(true);
+        // The touch that opened the keyboard types nothing.
+        m_box.HandleTouch(60, 110, false, true);
+    }
+    void TearDown() override {
+        m_box.SetActive(false);
+        CCustomControl::isupdate_newname = false;
+        CCustomControl::isinLogin = false;
+    }
+    CCustomEditBox m_box{155, 190, 705, 50};
+};
+
+TEST_F(EditBoxTest, EveryKeyHasItsOwnAreaAndItsCharacter) {
+    const std::string chars = "1234567890QWERTYUIOPASDFGHJKLZXCVBNM._ ";
+    for (int k = 0; k < CCustomControl::kKeys; ++k) {
+        int x = 0, y = 0;
+        KeyCentre(k, x, y);
+        EXPECT_GE(x, 0) << "key " << k << " has no area";
+        if (k < CCustomControl::kShiftKey) {
+            EXPECT_EQ(CCustomControl::KeyChar(k, true), chars[static_cast<size_t>(k)]) << k;
+        }
+    }
+    EXPECT_EQ(CCustomControl::KeyChar(10, false), 'q');
+    EXPECT_EQ(CCustomControl::KeyChar(CCustomControl::kShiftKey, true), 0);
+    EXPECT_EQ(CCustomControl::KeyAt(0, 0), -1);
+    // The point must lie strictly inside: key 0's area starts at (50, 102).
+    EXPECT_EQ(CCustomControl::KeyAt(50, 110), -1);
+    EXPECT_EQ(CCustomControl::KeyAt(51, 110), 0);
+}
+
+TEST_F(EditBoxTest, TypingFollowsTheCaseStopsAtTwelveAndDeletes) {
+    EXPECT_STREQ(m_box.Typed(), "") << "the opening touch typed a key";
+    Tap(m_box, 10);                          // q, upper case at first
+    Tap(m_box, CCustomControl::kShiftKey);   // lower case
+    Tap(m_box, 11);                          // w
+    Tap(m_box, 36);                          // '.'
+    Tap(m_box, 0);                           // '1'
+    Tap(m_box, CCustomControl::kSpaceKey);
+    EXPECT_STREQ(m_box.Typed(), "Qw.1 ");
+    Tap(m_box, CCustomControl::kDeleteKey);
+    EXPECT_STREQ(m_box.Typed(), "Qw.1");
+    for (int i = 0; i < 20; ++i)
+        Tap(m_box, 12);
+    EXPECT_EQ(std::string(m_box.Typed()), "Qw.1eeeeeeee") << "twelve characters at most";
+    for (int i = 0; i < 20; ++i)
+        Tap(m_box, CCustomControl::kDeleteKey);
+    EXPECT_STREQ(m_box.Typed(), "") << "delete on an empty text does nothing";
+}
+
+TEST_F(EditBoxTest, AHeldKeyShowsPressedAndOkConfirmsWhatWasTyped) {
+    int x = 0, y = 0;
+    KeyCentre(20, x, y);
+    m_box.HandleTouch(x + 5, y + 5, true, false);
+    EXPECT_EQ(CCustomControl::m_pressButton, 20);
+    EXPECT_STREQ(m_box.Typed(), "") << "a key types on release";
+    m_box.HandleTouch(x + 5, y + 5, false, true);
+    EXPECT_STREQ(m_box.Typed(), "A");
+    // Cancel stores nothing while no confirmation is pending.
+    m_box.HandleTouch(40, 300, true, false);
+    m_box.HandleTouch(40, 300, false, true);
+    EXPECT_FALSE(CCustomControl::isupdate_newname);
+    EXPECT_STREQ(CCustomControl::newInputName, "");
+    m_box.HandleTouch(440, 300, true, false);
+    m_box.HandleTouch(440, 300, false, true);
+    EXPECT_TRUE(CCustomControl::isupdate_newname);
+    EXPECT_STREQ(CCustomControl::newInputName, "A");
+    m_box.Reset();
+    EXPECT_STREQ(CCustomControl::newInputName, "");
+}
+
+TEST(EditBox, APasswordBoxShowsStarsCutAtItsLength) {
+    CCustomEditBox box(0, 0, 10, 10);
+    box.SetValue("abc");
+    EXPECT_STREQ(box.GetText(), "abc");
+    box.SetPassword(true);
+    EXPECT_STREQ(box.GetText(), "***");
+    box.SetTextLengthMax(2);
+    EXPECT_STREQ(box.GetText(), "**");
+    EXPECT_STREQ(box.GetValue(), "abc");
+}
+
+} // namespace

@@ -139,6 +139,14 @@ public:
     void SetFeaturedPlayer(CPlayer* player) override { Call(&CZQCamera::SetFeaturedPlayer, player); }
     void SetThrowInMode(CPlayer* thrower) override { Call(&CZQCamera::SetThrowInMode, thrower); }
     void SetFocusHold(bool hold) override { Call(&CZQCamera::SetFocusHold, hold); }
+    int GetCameraPlayMode() const override {
+        CZQCamera* c = m_game->GetZQCamera();
+        return c ? c->GetCameraPlayMode() : 0;
+    }
+    void SetCeleberateMode(int step) override { Call(&CZQCamera::SetCeleberateMode, step); }
+    void SetHalfMatchMode(int step) override { Call(&CZQCamera::SetHalfMatchMode, step); }
+    void SetEndMatchMode(int step) override { Call(&CZQCamera::SetEndMatchMode, step); }
+    void SetEntranceMode(int shot) override { Call(&CZQCamera::SetEntranceMode, shot); }
 
 private:
     template <typename F, typename... A>

@@ -20,7 +20,11 @@ int AtLeastOne(int v) { return v < 1 ? 1 : v; }
 
 bool IsWalkEmotion(int e) { return e >= 14 && e <= 17; }
 bool IsSoloCelebration(int e) { return e >= 75 && e <= 103; }
-bool IsSubstitutionWalk(int e) { return e == 46 || e == 48 || e == 50; }
+bool IsSubstitutionCeremony(int e) { return e >= 46 && e <= 51; }
+// The ceremony of the footballer going off; the others (47, 49, 51) are the one coming on's.
+bool IsGoingOff(int e) { return e == 46 || e == 48 || e == 50; }
+// Facings (16-bit angles) toward +z, off the pitch over the substitutions' touch line, and toward -z.
+constexpr int kFacingOff = 0x8000, kFacingOn = 0;
 
 M3DXVector3 Divided(const M3DXVector3& v, int n) { return {v.x / n, v.y / n, v.z / n}; }
 
@@ -116,7 +120,9 @@ void CPlayerState_Emotion::Start(void* param) {
             MoveTowardTarget(m_iArg);
     }
 
-    if (m_iMode == 2) {
+    if (IsSubstitutionCeremony(m_iEmotion)) {
+        StartCeremonyWalk();
+    } else if (m_iMode == 2) {
         m_vSlowDown = Divided(p.m_vVelocity, m_iEndFrame);
     } else if (IsWalkEmotion(m_iEmotion) && p.m_nSpeed > m_iArg) {
         const M3DXVector3 d = p.m_vMoveTarget - p.m_vPos;
@@ -158,16 +164,13 @@ void CPlayerState_Emotion::Update() {
 
 void CPlayerState_Emotion::UpdateInPlace() {
     CPlayer& p = *m_pPlayer;
+    if (IsSubstitutionCeremony(m_iEmotion) && !UpdateCeremonyWalk())
+        return;
     if (m_iFrame < m_iEndFrame) {
         if (p.GetBehavior() == kInjured && m_iFrame > 14)
             p.SetBehavior(kInjuredUp, 1);
-        SlowDown();
-        if (IsSubstitutionWalk(m_iEmotion) && m_iFrame >= m_iEndFrame - 2) {
-            // The body has walked on inside the clip: the player follows it (render units are 1/16).
-            const M3DXVector3 body = p.GetCommonPosition();
-            const M3DXVector3 at(body.x * 16, p.m_vPos.y, body.z * 16);
-            p.SetPosition(&at);
-        }
+        if (!IsSubstitutionCeremony(m_iEmotion))
+            SlowDown();
         return;
     }
     if (m_iEmotion == kHeldPose)
@@ -196,6 +199,33 @@ void CPlayerState_Emotion::UpdateInPlace() {
         return;
     }
     SetComplete(true);
+}
+
+// The clip walks in place; the footballer is moved: back by half the walk along his way, turned to it and
+// set walking.
+void CPlayerState_Emotion::StartCeremonyWalk() {
+    CPlayer& p = *m_pPlayer;
+    const int way = IsGoingOff(m_iEmotion) ? 1 : -1;
+    const M3DXVector3 from(p.m_vPos.x, 0, p.m_vPos.z - way * kCeremonyWalk / 2);
+    p.SetPosition(&from);
+    p.SetRotation(way > 0 ? kFacingOff : kFacingOn);
+    m_vStart = p.m_vPos;
+    m_vSlowDown = M3DXVector3(0, 0, 0);
+    p.m_nSpeed = kCeremonyWalkSpeed;
+    p.m_vVelocity = M3DXVector3(0, 0, way * kCeremonyWalkSpeed);
+}
+
+// The walk is over once covered, or held up for twice its time; the clip then ends the state as the
+// other in-place emotions do.
+bool CPlayerState_Emotion::UpdateCeremonyWalk() {
+    CPlayer& p = *m_pPlayer;
+    const int walked = p.m_vPos.z - m_vStart.z;
+    constexpr int kHeldUpMs = 2 * kCeremonyWalk / kCeremonyWalkSpeed * 33;
+    if (walked < kCeremonyWalk && walked > -kCeremonyWalk && m_iClock < kHeldUpMs)
+        return false;
+    p.m_nSpeed = 0;
+    p.m_vVelocity = M3DXVector3(0, 0, 0);
+    return true;
 }
 
 void CPlayerState_Emotion::UpdateMoving() {

@@ -32,6 +32,12 @@ public:
     // Beyond these a moving emotion's target lies off the pitch.
     static constexpr int kPitchX = 134913;
     static constexpr int kPitchZ = 85761;
+    // The substitution's ceremonies (emotions 46-51) play in place while the footballer walks: the one
+    // going off (46, 48, 50) over the +z touch line, the one coming on onto the pitch, at the walk-out's
+    // walking speed; each starts half his walk before the substitution point, so that they pass each
+    // other there; his clip ends only after the walk.
+    static constexpr int kCeremonyWalkSpeed = 206;
+    static constexpr int kCeremonyWalk = 10240;
 
     int GetState() const override { return PS_EMOTION; }
     void Initialize(CPlayer* player) override;
@@ -54,6 +60,8 @@ private:
     void UpdateMoving();
     void MoveTowardTarget(int speed);
     void SlowDown();
+    void StartCeremonyWalk();
+    bool UpdateCeremonyWalk();
 
     int32_t m_iEndFrame = 1;
     int32_t m_iFrame = 0;

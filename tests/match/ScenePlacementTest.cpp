@@ -7,6 +7,7 @@
 #include "match/PVManager.h"
 #include "match/Player.h"
 #include "match/TeamManager.h"
+#include "match/behaviour/PlayerStateEmotion.h"
 #include "match/officials/Coach.h"
 #include "match/officials/Referee.h"
 #include "match/officials/RefereeScenePools.h"
@@ -447,6 +448,42 @@ TEST_F(SubstitutionScene, ATouchEndsItAtOnceAndStillAppliesTheChange) {
     EXPECT_GE(TickUntil([&] { return S().matchState != MS_SUBSTITUTION; }, 5), 0)
         << "nothing to change: the scene ends at once";
     EXPECT_EQ(S().matchState, MS_THROWIN);
+}
+
+// The ceremonies walk: the footballer going off walks over the touch line and the one coming on onto
+// the pitch, each facing his way, passing each other at the substitution point, and both come to rest
+// after the walk, whichever ceremony is drawn.
+TEST_F(SubstitutionScene, TheFootballerGoingOffWalksOverTheLineAndTheOneComingOnOntoThePitch) {
+    for (int type = 0; type <= 2; ++type) {
+        SCOPED_TRACE(type);
+        SetUp();
+        CPlacementSubstitution::PresetCeremony(type);
+        Enter();
+        ASSERT_EQ(S().matchState, MS_SUBSTITUTION);
+        ASSERT_EQ(CPlacementSubstitution::GetCeremonyType(), type);
+        CPlayer* off = Team(1).GetPlayer(7);
+        CPlayer* on = CPlacementSubstitution::GetIncomingPlayer();
+        ASSERT_NE(on, nullptr);
+        ASSERT_GE(TickUntil([&] { return off->GetStateId() == PS_EMOTION && on->GetStateId() == PS_EMOTION; }, 5), 0);
+        const int point = CPlacementSubstitution::kPointZ, half = CPlayerState_Emotion::kCeremonyWalk / 2;
+        EXPECT_LE(off->GetPosition().z, point - half + 2 * CPlayerState_Emotion::kCeremonyWalkSpeed);
+        EXPECT_GE(on->GetPosition().z, point + half - 2 * CPlayerState_Emotion::kCeremonyWalkSpeed);
+        EXPECT_EQ(off->GetFacing(), 0x8000) << "facing off the pitch";
+        EXPECT_EQ(on->GetFacing(), 0) << "facing onto it";
+        int offMost = off->GetPosition().z, onLeast = on->GetPosition().z;
+        for (int i = 0; i < 120 && S().matchState == MS_SUBSTITUTION; ++i) {
+            const int wasOff = off->GetPosition().z, wasOn = on->GetPosition().z;
+            run->Tick();
+            EXPECT_GE(off->GetPosition().z, wasOff) << "never back onto the pitch";
+            EXPECT_LE(on->GetPosition().z, wasOn) << "never back off it";
+            offMost = std::max(offMost, off->GetPosition().z);
+            onLeast = std::min(onLeast, on->GetPosition().z);
+        }
+        EXPECT_GT(offMost, point + half / 2) << "walked over the line";
+        EXPECT_LT(onLeast, point - half / 2) << "walked onto the pitch";
+        EXPECT_LE(offMost, point + half + CPlayerState_Emotion::kCeremonyWalkSpeed) << "no further than his walk";
+        EXPECT_GE(onLeast, point - half - CPlayerState_Emotion::kCeremonyWalkSpeed);
+    }
 }
 
 // The user's coach stands for a referee's decision; when a goal's celebration begins the coach of the

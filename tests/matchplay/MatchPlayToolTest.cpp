@@ -21,6 +21,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct Line {
     int eye[3] = {}, look[3] = {};
     // Each side's attack direction flag and the side of the state's restart (-1 none).
     int att[2] = {-1, -1}, side = -1;
+    // The camera's walk-out step, and where the last footballer of each line-up stands (x, z).
+    int entrance = -1;
+    int last[2][2] = {};
 };
 
 std::vector<Line> Lines(const std::string& out) {
@@ -47,6 +51,13 @@ std::vector<Line> Lines(const std::string& out) {
             if (at != std::string::npos)
                 std::sscanf(text.c_str() + at, " eye=%d,%d,%d look=%d,%d,%d", l.eye, l.eye + 1, l.eye + 2, l.look,
                             l.look + 1, l.look + 2);
+            const size_t step = text.find(" entrance=");
+            if (step != std::string::npos)
+                std::sscanf(text.c_str() + step, " entrance=%d", &l.entrance);
+            const size_t scene = text.find(" scene=");
+            if (scene != std::string::npos)
+                std::sscanf(text.c_str() + scene, " scene=%*d,%*d,%*d/%d,%d/%d,%d", &l.last[0][0], &l.last[0][1],
+                            &l.last[1][0], &l.last[1][1]);
             const size_t ends = text.find(" att=");
             if (ends != std::string::npos)
                 std::sscanf(text.c_str() + ends, " att=%d,%d side=%d", l.att, l.att + 1, &l.side);
@@ -135,10 +146,17 @@ TEST(MatchPlayTool, PrintsALineAFrameAndLoadsInFrame220) {
     EXPECT_EQ(lines[219].word, 1);
     EXPECT_EQ(lines[219].ticks, 1);
     EXPECT_EQ(lines[218].ticks, 0);
-    // The camera's first frame: the play camera behind the centre spot, above the pitch.
-    EXPECT_EQ(lines[218].eye[1], 0);
-    EXPECT_GT(lines[219].eye[1], 1000);
-    EXPECT_GT(lines[219].eye[2], 1000);
+    // A normal match starts in its walk-out: the camera takes the walk-out's shot (mode 2) when the match
+    // is set up, holds it while the rest loads, and moves it on from the first running frame.
+    EXPECT_EQ(lines[0].cam, 1);
+    EXPECT_EQ(lines[218].cam, 2);
+    EXPECT_EQ(lines[219].cam, 2);
+    EXPECT_GT(lines[218].eye[1], 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(lines[200].eye[i], lines[218].eye[i]) << "held while loading";
+    EXPECT_NE(std::make_tuple(lines[218].eye[0], lines[218].eye[1], lines[218].eye[2]),
+              std::make_tuple(lines[219].eye[0], lines[219].eye[1], lines[219].eye[2]))
+        << "moved on in the first running frame";
 }
 
 // The score a frame line shows, "" when it has none.
@@ -276,18 +294,40 @@ std::vector<std::pair<int, int>> MenusShown(const std::string& out) {
     return menus;
 }
 
+// The walk-out's stage of a step the camera films: 0 the opening shots, 1 the tunnel, 2 the walk from
+// it, 3 and 4 the line-up, 5 the featured footballer, 6 the warm-up; -1 no walk-out step.
+int WalkOutStage(int step) {
+    if ((step >= 6 && step <= 15) || step == 34 || step == 35)
+        return 0;
+    if (step == 16)
+        return 1;
+    if (step >= 17 && step <= 27)
+        return 2;
+    if (step >= 29 && step <= 31)
+        return 3;
+    if (step == 28)
+        return 4;
+    if (step == 33)
+        return 5;
+    return step >= 36 && step <= 40 ? 6 : -1;
+}
+
 // A computer-against-computer match on screen from its walk-out to the menus, each period shortened
-// to its last minute: the walk-out cut short by a touch, the first half, its walk-off and statistics,
-// the second half kicked off by the other side with the ends swapped, full time, the statistics
-// again and the friendly's hand-over to the rematch menu (the viewer going on every ten frames).
-TEST(MatchPlayTool, ATouchEndsTheWalkOutAndTheMatchPlaysBothHalvesToTheMenus) {
+// to its last minute. Nobody touches the walk-out: the camera films its steps in order while the sides
+// come out of the tunnel, line up and spread to their places, and it ends in the kick-off by itself.
+// Then the first half, its walk-off and statistics, the second half kicked off by the other side with
+// the ends swapped, full time, the statistics again and the friendly's hand-over to the rematch menu
+// (the viewer going on every ten frames in the menus).
+TEST(MatchPlayTool, TheWalkOutPlaysByItselfAndTheMatchPlaysBothHalvesToTheMenus) {
+    TempDir dir("matchplay-walkout");
+    const int shotFrames[] = {250, 300, 350, 400, 450};
+    std::string shots;
+    for (int frame : shotFrames)
+        shots += " --screenshot " + std::to_string(frame) + ":" + (dir.path() / (std::to_string(frame) + ".png")).string();
     std::string out;
-    ASSERT_EQ(RunMatchPlay("--kind 0 --control 2 --speed 3 --frames 560 --tap 512,300@222 --half-minutes 1 --go-on 10",
-                           out),
-              0);
+    ASSERT_EQ(RunMatchPlay("--kind 0 --control 2 --speed 3 --frames 800 --half-minutes 1 --go-on 10" + shots, out), 0);
     const std::vector<Line> lines = Lines(out);
     ASSERT_GT(lines.size(), 221u);
-    EXPECT_EQ(lines[220].state, 15) << "the walk-out";
     auto first = [&](int period, int state, size_t from) {
         for (size_t i = from; i < lines.size(); ++i)
             if (lines[i].period == period && lines[i].state == state)
@@ -295,8 +335,56 @@ TEST(MatchPlayTool, ATouchEndsTheWalkOutAndTheMatchPlaysBothHalvesToTheMenus) {
         return -1;
     };
     const int kickOff = first(1, 3, 221), play = first(1, 1, 221);
-    ASSERT_GE(kickOff, 0);
+    ASSERT_GT(kickOff, 221);
     ASSERT_GT(play, kickOff);
+
+    // The walk-out on screen: every frame from loading to the kick-off is the walk-out filmed by its
+    // shots (camera mode 2), its steps following each other in order through every stage.
+    int stage = -1, stages = 0;
+    const Line* tunnel = nullptr;
+    const Line* lineUp = nullptr;
+    for (size_t i = 220; i < static_cast<size_t>(kickOff); ++i) {
+        const Line& l = lines[i];
+        ASSERT_EQ(l.state, 15) << "frame " << l.frame;
+        EXPECT_EQ(l.cam, 2) << "frame " << l.frame << ": the walk-out's shot";
+        const int s = WalkOutStage(l.entrance);
+        ASSERT_GE(s, 0) << "frame " << l.frame << " step " << l.entrance;
+        ASSERT_GE(s, stage) << "frame " << l.frame << ": step " << l.entrance << " goes back";
+        if (s > stage)
+            ++stages;
+        stage = s;
+        if (s == 2 && !tunnel)
+            tunnel = &l;
+        if (s == 4)
+            lineUp = &l;
+    }
+    EXPECT_EQ(stage, 6) << "the walk-out ends in the warm-up";
+    EXPECT_GE(stages, 6) << "the tunnel, the walk, the line-up, the featured footballer and the warm-up";
+    ASSERT_NE(tunnel, nullptr);
+    ASSERT_NE(lineUp, nullptr);
+    // The sides come out of the tunnel behind the far touch line and line up beside each other at halfway,
+    // then stand at their places for the kick-off.
+    for (int side = 0; side < 2; ++side) {
+        EXPECT_LT(tunnel->last[side][1], -86016) << "side " << side << " in the tunnel";
+        EXPECT_EQ(lineUp->last[side][1], -28672) << "side " << side << " lined up";
+        EXPECT_EQ(lineUp->last[side][0], (side == 0 ? -1 : 1) * (5632 + 1920 * 10));
+        EXPECT_NE(lines[static_cast<size_t>(kickOff)].last[side][1], -28672) << "side " << side << " spread out";
+    }
+    EXPECT_EQ(lines[static_cast<size_t>(kickOff)].cam, 1) << "the kick-off is filmed by the play camera";
+    // The pictures of the walk-out are its shots, not the play camera's rest over the centre spot: the
+    // stands fill the opening shots.
+    double leastGreen = 100;
+    for (int frame : shotFrames) {
+        const Line& l = lines[static_cast<size_t>(frame - 1)];
+        ASSERT_EQ(l.frame, frame);
+        if (l.state != 15)
+            continue;
+        const Picture p = ReadPicture((dir.path() / (std::to_string(frame) + ".png")).string());
+        ASSERT_EQ(p.width, 1024);
+        leastGreen = std::min(leastGreen, Census::Count(p.rgba, p.width, p.height).green);
+    }
+    EXPECT_LT(leastGreen, 60) << "a shot of the stands";
+
     const int halfEnd = first(1, 10, static_cast<size_t>(play));
     ASSERT_GT(halfEnd, play) << "the first half's walk-off";
     EXPECT_GT(lines[static_cast<size_t>(halfEnd)].clock, lines[static_cast<size_t>(play)].clock) << "the clock runs";
@@ -465,10 +553,12 @@ TEST(MatchPlayTool, KickOffPicturesShowThePitchInItsStadiumAndTuningSwitchesRemo
     EXPECT_EQ(StadiumField(noAdverts, 240), StadiumField(base, 240) - 1);
 }
 
-// Kind 0 keeps the set-up's weather: night darkens the top of the picture, snow whitens the pitch.
+// Kind 0 keeps the set-up's weather: night darkens the top of the picture, snow whitens the pitch. Two
+// touches end the walk-out, so that frame 240 is the kick-off filmed by the play camera.
 TEST(MatchPlayTool, NightAndSnowChangeThePicture) {
     TempDir dir("matchplay-weather");
-    const std::string shot = " --frames 240 --census --screenshot 240:" + (dir.path() / "w.png").string();
+    const std::string shot = " --frames 240 --census --tap 512,300@222 --tap 512,300@232 --screenshot 240:" +
+                             (dir.path() / "w.png").string();
     std::string day, night, snow;
     ASSERT_EQ(RunMatchPlay("--kind 0" + shot, day), 0);
     ASSERT_EQ(RunMatchPlay("--kind 0 --night" + shot, night), 0);

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 extern bool g_from_and_interrupt;
@@ -395,6 +396,44 @@ TEST_F(MatchPlaying, CameraNearPlaneByMatchStateAndMode) {
         EXPECT_EQ(m_game->GetGLCamera()->GetNearPlane(), c.nearPlane) << c.state << "/" << c.mode;
         EXPECT_EQ(m_game->GetGLCamera()->GetFarPlane(), 1310720);
     }
+}
+
+// The match asks for its scripted shots through its camera service; in the game that service is the
+// game's camera, so each shot reaches the camera on screen (the walk-out's, half and full time's and the
+// goal celebration's), and the play style the team AI reads is the camera's own.
+TEST_F(MatchPlaying, TheMatchsScriptedShotsAndPlayStyleReachTheGamesCamera) {
+    std::srand(1);
+    IMatchCamera* service = m_game->GetAIManager()->Services().camera;
+    CZQCamera* camera = m_game->GetZQCamera();
+    ASSERT_NE(service, nullptr);
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(static_cast<IMatchCamera*>(camera), service) << "the service is the game's adapter, not the camera";
+    struct Case {
+        const char* shot;
+        void (*ask)(IMatchCamera&);
+        int mode;
+    } cases[] = {
+        {"walk-out step 36", [](IMatchCamera& c) { c.SetEntranceMode(36); }, 2},
+        {"walk-out opening shot", [](IMatchCamera& c) { c.SetEntranceMode(0); }, 2},
+        {"half time", [](IMatchCamera& c) { c.SetHalfMatchMode(0); }, 8},
+        {"full time", [](IMatchCamera& c) { c.SetEndMatchMode(0); }, 9},
+        {"celebration", [](IMatchCamera& c) { c.SetCeleberateMode(0); }, 10},
+    };
+    for (const Case& c : cases) {
+        camera->ResetStatus();
+        camera->ResetCameraModeStack(1);
+        c.ask(*service);
+        EXPECT_EQ(camera->GetCameraMode(), c.mode) << c.shot;
+    }
+    camera->ResetStatus();
+    camera->ResetCameraModeStack(1);
+    service->SetEntranceMode(17);
+    EXPECT_EQ(camera->GetEntranceStep(), 17);
+    camera->ResetStatus();
+    camera->ResetCameraModeStack(1);
+    // A fresh camera holds style 10 until a match sets one: a service answering for no camera says 0.
+    ASSERT_NE(camera->GetCameraPlayMode(), 0);
+    EXPECT_EQ(service->GetCameraPlayMode(), camera->GetCameraPlayMode());
 }
 
 TEST_F(MatchPlaying, InterruptionReloadTakesFifteenFramesAndEndsPaused) {

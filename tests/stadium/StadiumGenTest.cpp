@@ -208,6 +208,12 @@ TEST(StadiumGen, CameraLayoutHoldsEachStadiumsCameras) {
         EXPECT_LT(at(s, 5, 5), -6816) << s << ": camera 5's target lies in the north stand";
         EXPECT_GT(at(s, 5, 4), at(s, 5, 1)) << s << ": it looks up";
         EXPECT_EQ(at(s, 0, 0), all[static_cast<size_t>(s)].cameras[0][0]);
+        // The sides line up 1792 toward the main stand, facing it: the line-up's camera stands between
+        // them and the stand and looks back at the line.
+        if (s != 3) {
+            EXPECT_LT(at(s, 11, 2), -1792) << s << ": camera 11 before the line-up";
+            EXPECT_EQ(at(s, 11, 5), -1792) << s << ": camera 11 on the line-up";
+        }
     }
     EXPECT_LT(at(3, 5, 5), at(0, 5, 5)) << "a deeper north stand puts the target further back";
 }

@@ -1095,6 +1095,8 @@ bool ReadDescription(const std::string& path, Description& d, std::string& error
 }
 
 void RuleCameras(Description& d) {
+    // The sides line up at halfway facing the main stand, this far toward it from the centre spot.
+    constexpr float kLineUpZ = -1792;
     // The north stand's front row and its upper rows (a missing stand: the wall behind the track).
     const Stand& north = d.stands[0];
     const float depth = north.tiers > 0 ? north.depth * kM : 0;
@@ -1116,7 +1118,7 @@ void RuleCameras(Description& d) {
         {3000, 160, -900, 0, 160, -900},                      // 8: along the line from the east
         {500, 240, 900, 0, 150, 0},                           // 9: the captains at the centre spot
         {0, 100, 5000, 0, 300, -2000},                        // 10: at grass level across the pitch
-        {0, 6000, 2000, 0, 0, 0},                             // 11: high above the centre circle
+        {0, 420, -4400, 0, 150, kLineUpZ},                    // 11: the line-up from in front of it
         {9400, 300, 1400, 7000, 150, 0},                      // 12: the east goal mouth
         {-9400, 300, -1400, -7000, 150, 0},                   // 13: the west goal mouth
         {0, 2400, kStandZ + 1200, 0, 0, 0},                   // 14: the main stand's high view

@@ -93,6 +93,10 @@ void CGameMenuHost::ClearMatchModeFlags() {
 
 bool CGameMenuHost::IsHistoryChallenge() { return m_pGame->m_bHistoryChallenge; }
 
+void CGameMenuHost::SetHistoryChallengeMode(bool on) { m_pGame->m_bHistoryChallenge = on; }
+
+void CGameMenuHost::SetHistoryChallengeIndex(int index) { m_pGame->m_historyChallengeIndex = index; }
+
 int CGameMenuHost::GetNewTeamsFlag() { return m_pGame->m_newTeamUnlocked; }
 
 void CGameMenuHost::GetMatchOptions(int* timeType, int* difficulty) {

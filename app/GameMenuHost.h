@@ -39,6 +39,8 @@ public:
     void SetNextMatchType(int type) override;
     void ClearMatchModeFlags() override;
     bool IsHistoryChallenge() override;
+    void SetHistoryChallengeMode(bool on) override;
+    void SetHistoryChallengeIndex(int index) override;
     int GetNewTeamsFlag() override;
     void GetMatchOptions(int* timeType, int* difficulty) override;
     // No local network object exists yet: only the mode is reset.

@@ -1,7 +1,5 @@
-// The history challenges' match table, its rows generated from content/db/challenge_matches.txt by the
+// The history challenges' match table and required scorers, generated from content/db/challenge_matches.txt by the
 // challengetable tool (tools/dbgen), which checks every situation before writing it.
 #include "data/HistoryChallenges.h"
 
-const uint8_t HistoryChallengeMatchInfos[kChallengeCount][kChallengeInfoBytes] = {
 #include "HistoryChallengeMatchInfos.inc"
-};

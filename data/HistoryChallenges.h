@@ -17,3 +17,6 @@ constexpr int kChallengeInfoBytes = 14;
 // that loses the challenge (0 or below: never); 13 the weather, 0 fine, 1 rain, 2 snow, which is also
 // the menu's icon.
 extern const uint8_t HistoryChallengeMatchInfos[kChallengeCount][kChallengeInfoBytes];
+// Per challenge, the line-up row (2-11) of the user's side whose goal the challenge asks for; 0 when any
+// goal counts. Kept beside the records, which the match reads as they are.
+extern const uint8_t kChallengeScorerRow[kChallengeCount];

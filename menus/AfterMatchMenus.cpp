@@ -24,6 +24,7 @@
 #include "match/Device.h"
 #include "match/TeamData.h"
 #include "match/TeamManager.h"
+#include "menus/ChallengeRules.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
 #include "present/MatchPlayingState.h"
@@ -440,38 +441,19 @@ bool CStatisticsMenu::AchievedChallengeGoal() {
     const int c = std::clamp(m_pHost->GetHistoryChallengeIndex(), 0, kChallengeCount - 1);
     IFinishedMatch* match = Match();
     const int user = kHumanHomeAway[c] & 1;
-    const int g = match->GetSide(user).goals;
-    const int o = match->GetSide(1 - user).goals;
-    if (match->IsHistoryChallengeLose())
-        return false;
-    if (g <= static_cast<int8_t>(HistoryChallengeMatchInfos[c][11]))
-        return false;
-    bool met = false;
-    auto scoredBy = [&](unsigned short id) {
+    Challenges::GoalFacts facts;
+    facts.challenge = c;
+    facts.goals = match->GetSide(user).goals;
+    facts.against = match->GetSide(1 - user).goals;
+    facts.lost = match->IsHistoryChallengeLose();
+    facts.againstBeforeShootOut = match->GetGoalsBeforeShootOut(1 - user);
+    const int scorer = Challenges::RequiredScorer(c);
+    if (scorer >= 0) {
         const MatchStatisticsInfo info = match->GetMatchStatisticsInfo();
         for (const MatchGoalEntry& goal : info.goals[user])
-            if (goal.scorer == id)
-                return true;
-        return false;
-    };
-    switch (c) {
-    case 1:
-        met = g > o && g > 0 && scoredBy(54);
-        break;
-    case 5:
-        met = g > o && g > 0 && scoredBy(117);
-        break;
-    case 7:
-        met = g > o && (o < 4 || match->GetGoalsBeforeShootOut(1 - user) < 5);
-        break;
-    case 9:
-    case 13:
-        met = g >= o;
-        break;
-    default:
-        met = g > o;
-        break;
+            facts.requiredScorerScored = facts.requiredScorerScored || goal.scorer == scorer;
     }
+    const bool met = Challenges::GoalMet(facts);
     if (!met)
         return false;
     if (CTournament* t = CTournament::GetTournament()) {

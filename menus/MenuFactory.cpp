@@ -67,6 +67,9 @@ void RegisterFrontEndMenus() {
     RegisterEndScreens();
     RegisterStandingsMenus();
     RegisterMultiplayerMenus();
+    RegisterChallengeMenus();
+    RegisterTrainingMenus();
+    RegisterTrophyMenus();
 }
 
 CMenuFactory::CMenuFactory(IMenuHost* host, CM3DDevice2* device)

@@ -55,6 +55,12 @@ void RegisterEndScreens();
 // The standings of a running competition: the league table (84) and the knockout tree (31)
 // (menus/StandingsMenus).
 void RegisterStandingsMenus();
+// The history challenges' list, details and line-ups (133-135) (menus/ChallengeMenus).
+void RegisterChallengeMenus();
+// The training chooser (22) and the result submission's question (44) (menus/TrainingMenus).
+void RegisterTrainingMenus();
+// The trophy cabinet (25) and the no-trophy page (24) (menus/TrophyMenus).
+void RegisterTrophyMenus();
 
 // The shared sprite slots.
 // The line colour of the menus' panels and frames: the steel blue of the buttons' rims, the same on

@@ -119,6 +119,10 @@ public:
     // What the after-match screens ask besides; defaults as a game without these parts.
     // The history challenge being played (0-21).
     virtual int GetHistoryChallengeIndex() { return 0; }
+    // The game's history-challenge mode (team, player and flag look-ups then use the challenge
+    // database) and the challenge chosen.
+    virtual void SetHistoryChallengeMode(bool) {}
+    virtual void SetHistoryChallengeIndex(int) {}
     // The number of replays kept on disk (the game-mode menu shows it).
     virtual int GetSavedReplayCount() { return 0; }
     // The multiplayer manager's current state id (-1 without a manager or state); in the result state

@@ -2,7 +2,8 @@
 // common frame (background, title bar, back and next buttons, ticker), of the screens between
 // others (loading face, help page, credits), of the game-mode list and the team choice and of the end
 // screens (the game-over footballer, the result sheet) at 1024x600, each frame finished before the next;
-// the game-over screen's entry and kit composition; building every menu; reading the touch-region file.
+// the history challenges' cards and the trophy cabinet's turning cup; one cup's loading; the game-over
+// screen's entry and kit composition; building every menu; reading the touch-region file.
 #include "benchmarks/support/BenchGame.h"
 #include "menus/Menu.h"
 #include "menus/AboutMenu.h"
@@ -10,6 +11,8 @@
 #include "menus/LoadingMenu.h"
 #include "menus/MenuFactory.h"
 #include "menus/TitleMenus.h"
+#include "menus/ChallengeMenus.h"
+#include "menus/TrophyMenus.h"
 #include "app/Game.h"
 #include "data/TeamMatrix.h"
 #include "data/Tournament.h"
@@ -30,6 +33,8 @@ struct MenuGame : CBenchGame {
         RegisterBetweenScreens();
         RegisterGameModeMenus();
         RegisterEndScreens();
+        RegisterChallengeMenus();
+        RegisterTrophyMenus();
         LoadAllMenus(game.get())->ChangeMenu(kFrameMenu, 0);
         ok = true;
     }
@@ -118,6 +123,51 @@ void BM_StartMenuFrame(benchmark::State& state) {
     menus->ChangeMenu(kFrameMenu, 0);
 }
 BENCHMARK(BM_StartMenuFrame)->Arg(11)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// range(0): 133 the history challenges' first page (four cards with flags, captions and stars); 25 the
+// trophy cabinet's opened cup, lit and turning (a won one, textured).
+void BM_ExtrasMenuFrame(benchmark::State& state) {
+    CMenuFactory* menus = Menus(state);
+    if (!menus)
+        return;
+    const int id = static_cast<int>(state.range(0));
+    CTournament* t = CTournament::GetTournament();
+    if (id == CTrophiesMenu::kId && t)
+        t->SetTrophy(7, STrophyInfo::Make(true, 25, 1, 2));
+    menus->m_nMode = 69;
+    menus->ChangeMenu(id, 0);
+    if (auto* cabinet = dynamic_cast<CTrophiesMenu*>(menus->GetCurrentMenu())) {
+        cabinet->m_nFocus = 2;
+        cabinet->OnItemMoveRight();
+        if (!cabinet->m_cupMesh || !cabinet->m_cupTexture)
+            state.SkipWithError("the cup's model or texture did not load");
+    }
+    RunFrames(state, menus);
+    menus->m_nMode = -1;
+    menus->ChangeMenu(kFrameMenu, 0);
+}
+BENCHMARK(BM_ExtrasMenuFrame)->Arg(133)->Arg(25)->Unit(benchmark::kMillisecond);
+
+// One cup's loading as the cabinet's selection does it: the model with its coordinates scaled, and
+// the texture decoded from PVRTC in software with its mip-maps.
+void BM_LoadCup(benchmark::State& state) {
+    CMenuFactory* menus = Menus(state);
+    if (!menus)
+        return;
+    menus->ChangeMenu(CTrophiesMenu::kId, 0);
+    auto* cabinet = dynamic_cast<CTrophiesMenu*>(menus->GetCurrentMenu());
+    if (!cabinet) {
+        state.SkipWithError("no trophy cabinet");
+        return;
+    }
+    cabinet->m_hasCurrentTrophy = true;
+    for (auto _ : state)
+        cabinet->LoadCup(1);
+    if (!cabinet->m_cupTexture)
+        state.SkipWithError("the cup's texture did not load");
+    menus->ChangeMenu(kFrameMenu, 0);
+}
+BENCHMARK(BM_LoadCup)->Unit(benchmark::kMillisecond);
 
 // A one-division league (type 11) for team 294, as a new league starts, for the end screens.
 bool StartLeague() {

@@ -1,5 +1,5 @@
-# Models and clips: the model tool builds the footballer, his hair, the ball and the footballer's clips
-# from the sources in models/ into "res.pak". Included by content/CMakeLists.txt, in its scope.
+# Models and clips: the model tool builds the footballer, his hair, the ball, the trophy cabinet's cups and
+# the footballer's clips from the sources in models/ into "res.pak". Included by content/CMakeLists.txt, in its scope.
 set(model_dir ${CMAKE_CURRENT_SOURCE_DIR}/models)
 set(model_out ${ELEVEN_CONTENT_DIR}/models)
 file(MAKE_DIRECTORY ${model_out} ${model_out}/act)
@@ -16,6 +16,19 @@ foreach(name hair_0 hair_1 hair_2 ball)
     DEPENDS model ${model_dir}/${name}.txt ${CMAKE_CURRENT_SOURCE_DIR}/kits/layout.txt
     COMMENT "Building model ${name}.mesh" VERBATIM)
   eleven_pack_add(res "${name}.mesh" ${model_out}/${name}.mesh)
+endforeach()
+
+# The trophy cabinet's cups "00.mesh" to "25.mesh": turned profiles (models/cups).
+foreach(n RANGE 0 25)
+  string(LENGTH "${n}" digits)
+  if(digits EQUAL 1)
+    set(n "0${n}")
+  endif()
+  add_custom_command(OUTPUT ${model_out}/${n}.mesh
+    COMMAND model mesh ${model_dir}/cups/${n}.txt ${model_out}/${n}.mesh
+    DEPENDS model ${model_dir}/cups/${n}.txt
+    COMMENT "Building model ${n}.mesh" VERBATIM)
+  eleven_pack_add(res "${n}.mesh" ${model_out}/${n}.mesh)
 endforeach()
 
 # Every "clip NAME" of clips.txt becomes "act/NAME"; the behaviours' key-frame records measured on them

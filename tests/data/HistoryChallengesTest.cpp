@@ -4,9 +4,12 @@
 
 #include "data/HistoryChallenges.h"
 #include "data/Tournament.h"
+#include "match/TeamData.h"
 #include "tools/dbgen/ChallengeTable.h"
+#include "tests/support/ToolRun.h"
 
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -65,6 +68,9 @@ TEST(HistoryChallenges, TeamCAndTeamCPlus22PlayChallengeC) {
         EXPECT_NE(human.team, other.team) << c;
         EXPECT_EQ(sources.nations[static_cast<size_t>(human.team)].code, s.human) << c;
         EXPECT_EQ(sources.nations[static_cast<size_t>(other.team)].code, s.other) << c;
+        // Names, flags and kits of a challenge team are its nation's.
+        EXPECT_EQ(ChallengeTeams::GetChallengeTeamIndexInOldDB(c), human.team) << c;
+        EXPECT_EQ(ChallengeTeams::GetChallengeTeamIndexInOldDB(c + kChallengeCount), other.team) << c;
         // The compiled table is the source's.
         ChallengeRecord r = s.Record();
         EXPECT_TRUE(std::equal(r.begin(), r.end(), HistoryChallengeMatchInfos[c])) << c;
@@ -74,11 +80,20 @@ TEST(HistoryChallenges, TeamCAndTeamCPlus22PlayChallengeC) {
     ASSERT_EQ(db.challenge.teams.size(), static_cast<size_t>(kChallengeTeamCount));
     for (int t = 0; t < kChallengeTeamCount; ++t)
         EXPECT_EQ(db.challenge.teams[static_cast<size_t>(t)].PlayerCount(), kChallengeTeamSize) << t;
+    // A challenge that asks for one footballer's goal names a row of the user's own eleven (as the
+    // match loads it: the challenge team's players in the challenge data), never the goalkeeper.
+    for (int c = 0; c < kChallengeCount; ++c) {
+        const int row = kChallengeScorerRow[c];
+        EXPECT_EQ(row, sources.situations[static_cast<size_t>(c)].scorer) << c;
+        EXPECT_TRUE(row == 0 || (row >= 2 && row <= kChallengeTeamSize)) << c;
+    }
+    EXPECT_EQ(kChallengeScorerRow[1], 11);
+    EXPECT_EQ(kChallengeScorerRow[5], 8);
 }
 
 TEST(HistoryChallenges, TheSourceRefusesUnplayableSituations) {
     const std::string good = "challenge=0 year=1970 human=ITA other=BRA minute=70 score=1-2 length=10 sent_off=0-0 "
-                             "difficulty=0 exceed=1 lose=4 extra_time=1 penalties=0 goal_kick=0 weather=0 story=A final";
+                             "difficulty=0 exceed=1 lose=4 extra_time=1 penalties=0 goal_kick=0 weather=0 scorer=0 story=A final";
     // Each case replaces fields of the good line.
     struct Case {
         std::vector<std::pair<std::string, std::string>> changes;
@@ -96,6 +111,9 @@ TEST(HistoryChallenges, TheSourceRefusesUnplayableSituations) {
         {{{"penalties", "1"}}, "shoot-out"},    // from 1-2
         {{{"penalties", "1"}, {"score", "1-1"}, {"extra_time", "0"}, {"minute", "80"}}, "shoot-out"},
         {{{"weather", "3"}}, "weather"},
+        {{{"scorer", "1"}}, "scorer row"}, // the goalkeeper
+        {{{"scorer", "12"}}, "scorer row"},
+        {{{"sent_off", "7-0"}, {"scorer", "7"}}, "already sent off"},
         {{{"score", "1:2"}}, "malformed"},
         {{{"other", "ITA"}}, "different"},
         {{{"challenge", "1"}}, "out of order"},
@@ -133,4 +151,37 @@ TEST(HistoryChallenges, TheSourceRefusesUnplayableSituations) {
     std::string error;
     EXPECT_FALSE(LoadChallengeSituations(path.string(), situations, error));
     EXPECT_NE(error.find("there are 22"), std::string::npos) << error;
+}
+
+// The tool writes both tables from the real source and refuses a copy whose challenge 1 names the
+// goalkeeper as the required scorer, naming the line.
+TEST(HistoryChallenges, TheToolRefusesAGoalkeeperAsRequiredScorer) {
+    TempDir dir("challenge-tool");
+    const std::string source = std::string(ELEVEN_DB_SOURCES) + "/challenge_matches.txt";
+    const std::string out = (dir.path() / "table.inc").string();
+    std::string output, err;
+    ASSERT_EQ(RunToolSplit(CHALLENGETABLE, source + " " + out, output, err), 0) << err;
+    std::ifstream made(out);
+    std::stringstream text;
+    text << made.rdbuf();
+    EXPECT_NE(text.str().find("kChallengeScorerRow[kChallengeCount] = {0, 11, 0, 0, 0, 8, 0"), std::string::npos)
+        << text.str();
+    std::ifstream in(source);
+    std::string all, line;
+    int number = 0, challengeOneLine = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (line.rfind("challenge=1 ", 0) == 0) {
+            challengeOneLine = number;
+            line.replace(line.find("scorer=11"), 9, "scorer=1");
+        }
+        all += line + "\n";
+    }
+    ASSERT_GT(challengeOneLine, 0);
+    const std::filesystem::path copy = dir.path() / "copy.txt";
+    std::ofstream(copy) << all;
+    const std::string refused = (dir.path() / "refused.inc").string();
+    EXPECT_EQ(RunToolSplit(CHALLENGETABLE, copy.string() + " " + refused, output, err), 1);
+    EXPECT_NE(err.find("copy.txt:" + std::to_string(challengeOneLine) + ": the scorer row"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(refused));
 }

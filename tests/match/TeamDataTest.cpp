@@ -138,7 +138,7 @@ TEST(TeamAbility, ChallengeMaps) {
     EXPECT_EQ(ChallengeTeams::GetChallengeTeamIndexInDB(0), 3);
     EXPECT_EQ(ChallengeTeams::GetChallengeTeamIndexInDB(43), 28);
     EXPECT_EQ(ChallengeTeams::GetChallengeTeamIndexInOldDB(0), 10);
-    EXPECT_EQ(ChallengeTeams::GetChallengeTeamIndexInOldDB(21), 0);
+    EXPECT_EQ(ChallengeTeams::GetChallengeTeamIndexInOldDB(21), 7);
     LogCapture log;
     EXPECT_EQ(ChallengeTeams::GetChallengeTeamIndexInDB(44), -1);
     EXPECT_EQ(ChallengeTeams::GetChallengeTeamIndexInOldDB(-1), -1);

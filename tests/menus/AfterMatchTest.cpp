@@ -7,6 +7,7 @@
 #include "core/StringInGame.h"
 #include "career/BecomeLegend.h"
 #include "career/CareerRulers.h"
+#include "data/HistoryChallenges.h"
 #include "data/MyAchievement.h"
 #include "data/SquadOperations.h"
 #include "data/TeamGroup.h"
@@ -16,6 +17,7 @@
 #include "match/TeamManager.h"
 #include "menus/AfterMatchMenus.h"
 #include "menus/AfterMatchRules.h"
+#include "menus/ChallengeRules.h"
 #include "menus/PlaceholderMenu.h"
 #include "present/MatchPlayingState.h"
 
@@ -298,15 +300,15 @@ public:
     Member GetMember(int side, int p) const override { return members[side & 1][p]; }
     int GetLineUpMember(int, int slot) const override { return slot; }
     ShootOut GetShootOut() const override { return {}; }
-    int GetGoalsBeforeShootOut(int) const override { return -1; }
-    bool IsHistoryChallengeLose() const override { return false; }
+    int GetGoalsBeforeShootOut(int side) const override { return beforeShootOut[side & 1]; }
+    bool IsHistoryChallengeLose() const override { return challengeLost; }
     bool ComputerPlaysBoth() const override { return computerOnly; }
     MatchResult GetMatchResult() const override {
         calls.push_back("result");
         return MatchResult{sides[0].teamId, sides[1].teamId, static_cast<int16_t>(sides[0].goals),
                            static_cast<int16_t>(sides[1].goals)};
     }
-    MatchStatisticsInfo GetMatchStatisticsInfo() const override { return {}; }
+    MatchStatisticsInfo GetMatchStatisticsInfo() const override { return statistics; }
     std::vector<unsigned short> GetPlayerScore() const override { return ratings; }
     std::vector<PlayerCardsInjuryInfo> GetPlayerCardsInjuryInfo() const override {
         return std::vector<PlayerCardsInjuryInfo>(60);
@@ -316,6 +318,9 @@ public:
 
     bool canEnd = false;
     bool computerOnly = false;
+    bool challengeLost = false;
+    int beforeShootOut[2] = {-1, -1};
+    MatchStatisticsInfo statistics;
     int period = 1;
     SideFigures sides[2];
     Member members[2][kSquad];
@@ -712,6 +717,65 @@ TEST(AfterMatchResume, NextPeriodSwapsEndsAndTheOtherSideKicksOff) {
     EXPECT_EQ(tm->Decision().state, 0);
     EXPECT_EQ(tm->GetMatchState(), MS_KICKOFF);
     EXPECT_EQ(tm->Status().stateTeam, &tm->GetTeam(1));
+}
+
+// Every challenge can be won and lost: for each record a result that meets its goal and one that falls
+// short, decided alike by the rule and by the statistics menu, which books a first success as result 0.
+// Challenges 1 and 5 ask for a goal of one footballer of the user's eleven: a win without it fails.
+TEST_F(AfterMatchMenus, EveryHistoryChallengeCanBeWonAndLost) {
+    struct Result {
+        int goals, against;
+        bool scorerScored;
+        bool lost;
+    };
+    auto play = [&](int c, const Result& r) {
+        m_t.SetChallengeResult(c, -1);
+        const int user = kHumanHomeAway[c];
+        m_match.sides[user].goals = r.goals;
+        m_match.sides[1 - user].goals = r.against;
+        m_match.challengeLost = r.lost;
+        m_match.beforeShootOut[1 - user] = c == 7 ? 0 : -1;
+        m_match.statistics = {};
+        const int scorer = Challenges::RequiredScorer(c);
+        // Another footballer's goal is always in the list; the named one's only when he scored.
+        m_match.statistics.goals[user].push_back({static_cast<uint16_t>(scorer + 1), kNoPlayer});
+        if (r.scorerScored && scorer >= 0)
+            m_match.statistics.goals[user].push_back({static_cast<uint16_t>(scorer), kNoPlayer});
+        m_host.m_challengeIndex = c;
+        Challenges::GoalFacts f;
+        f.challenge = c;
+        f.goals = r.goals;
+        f.against = r.against;
+        f.lost = r.lost;
+        f.againstBeforeShootOut = m_match.beforeShootOut[1 - user];
+        f.requiredScorerScored = r.scorerScored;
+        const bool rule = Challenges::GoalMet(f);
+        EXPECT_EQ(Statistics().AchievedChallengeGoal(), rule) << "challenge " << c;
+        EXPECT_EQ(m_t.GetChallengeResult(c), rule ? 0 : -1) << "challenge " << c;
+        return rule;
+    };
+    for (int c = 0; c < kChallengeCount; ++c) {
+        SCOPED_TRACE("challenge " + std::to_string(c));
+        const uint8_t* r = HistoryChallengeMatchInfos[c];
+        const int need = static_cast<int8_t>(r[11]) + 1;
+        const int start = r[8];
+        const int lose = static_cast<int8_t>(r[12]);
+        // A win by one with enough goals, the other side below its losing score.
+        const int goals = std::max(need, start + 1);
+        const Result win{goals, goals - 1, true, false};
+        ASSERT_TRUE(lose <= 0 || win.against < lose);
+        EXPECT_TRUE(play(c, win));
+        const bool drawWillDo = c == 9 || c == 13;
+        const Result shortOf = drawWillDo ? Result{goals, goals + 1, true, false} : Result{goals, goals, true, false};
+        EXPECT_FALSE(play(c, shortOf));
+        EXPECT_FALSE(play(c, Result{goals, goals - 1, true, true})) << "lost during the match";
+        EXPECT_FALSE(play(c, Result{need - 1, 0, true, false})) << "too few goals";
+        if (Challenges::RequiredScorer(c) >= 0) {
+            EXPECT_FALSE(play(c, Result{goals, goals - 1, false, false})) << "the named footballer did not score";
+        }
+    }
+    EXPECT_EQ(Challenges::RequiredScorer(1), 54);
+    EXPECT_EQ(Challenges::RequiredScorer(5), 117);
 }
 
 } // namespace

@@ -47,6 +47,12 @@ public:
     }
     bool HasMultiplayer() override { return false; }
     bool IsMultiplayerParent() override { return false; }
+    bool IsHistoryChallenge() override { return m_challengeMode; }
+    void SetHistoryChallengeMode(bool on) override { m_challengeMode = on; }
+    int GetHistoryChallengeIndex() override { return m_challengeIndex; }
+    void SetHistoryChallengeIndex(int index) override { m_challengeIndex = index; }
+    void SetNextMatchType(int type) override { m_nextMatchType = type; }
+    int GetNextMatchType() override { return m_nextMatchType; }
 
     // The pointer as the game's touch pad holds it after a touch at frame point (x, y).
     void PointAt(int x, int y) {
@@ -70,6 +76,8 @@ public:
     int m_x = 0, m_y = 0;
     bool m_down = false, m_wasDown = false;
     int m_clears = 0, m_newsQueries = 0;
+    bool m_challengeMode = false;
+    int m_challengeIndex = 0, m_nextMatchType = 0;
 };
 
 // A match paused in pause word 2, as the pause and test menus find it; a resume sets word 1.

@@ -35,6 +35,10 @@ std::string ChallengeSituationFault(const SChallengeSituation& s) {
     for (int row : {s.humanSentOff, s.otherSentOff})
         if (row != 0 && (row < 2 || row > 11))
             return "a sent-off row is 2-11 (row 1 is the goalkeeper) or 0 for none";
+    if (s.scorer != 0 && (s.scorer < 2 || s.scorer > 11))
+        return "the scorer row is 2-11 (row 1 is the goalkeeper) or 0 for none";
+    if (s.scorer != 0 && s.scorer == s.humanSentOff)
+        return "the scorer row is a footballer already sent off";
     if (s.difficulty < 0 || s.difficulty > 5)
         return "the difficulty is 0-5";
     if (s.humanGoals < 0 || s.otherGoals < 0 || s.humanGoals > 20 || s.otherGoals > 20)
@@ -116,7 +120,7 @@ bool LoadChallengeSituations(const std::string& path, std::vector<SChallengeSitu
     }
     static const std::set<std::string> kNames = {
         "challenge", "year",       "human",  "other",     "minute",    "score",   "length",  "sent_off",
-        "difficulty", "exceed",    "lose",   "extra_time", "penalties", "goal_kick", "weather", "story"};
+        "difficulty", "exceed",    "lose",   "extra_time", "penalties", "goal_kick", "weather", "scorer", "story"};
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
@@ -150,7 +154,7 @@ bool LoadChallengeSituations(const std::string& path, std::vector<SChallengeSitu
                   ToNumber(f["difficulty"], s.difficulty) && ToNumber(f["exceed"], s.exceed) &&
                   ToNumber(f["lose"], s.lose) && ToFlag(f["extra_time"], s.extraTime) &&
                   ToFlag(f["penalties"], s.penalties) && ToFlag(f["goal_kick"], s.goalKick) &&
-                  ToNumber(f["weather"], s.weather);
+                  ToNumber(f["weather"], s.weather) && ToNumber(f["scorer"], s.scorer);
         if (!ok)
             return fail("a number, score (a-b) or flag (0 or 1) is malformed");
         if (s.index != static_cast<int>(out.size()))
@@ -169,8 +173,8 @@ bool LoadChallengeSituations(const std::string& path, std::vector<SChallengeSitu
     return true;
 }
 
-std::string ChallengeTableInitialiser(const std::vector<SChallengeSituation>& situations) {
-    std::string text;
+std::string ChallengeTableDefinitions(const std::vector<SChallengeSituation>& situations) {
+    std::string text = "const uint8_t HistoryChallengeMatchInfos[kChallengeCount][kChallengeInfoBytes] = {\n";
     for (const SChallengeSituation& s : situations) {
         ChallengeRecord r = s.Record();
         text += "    {";
@@ -179,5 +183,8 @@ std::string ChallengeTableInitialiser(const std::vector<SChallengeSituation>& si
         text += "}, // " + std::to_string(s.index) + ": " + std::to_string(s.year) + " " + s.human + " v " + s.other +
                 "\n";
     }
-    return text;
+    text += "};\nconst uint8_t kChallengeScorerRow[kChallengeCount] = {";
+    for (size_t i = 0; i < situations.size(); ++i)
+        text += (i ? ", " : "") + std::to_string(situations[i].scorer);
+    return text + "};\n";
 }

@@ -20,6 +20,7 @@ struct SChallengeSituation {
     int humanGoals = 0, otherGoals = 0;
     int length = 0;                         // minutes of play: 5, 10, 15 or 20
     int humanSentOff = 0, otherSentOff = 0; // line-up row 2-11 of a footballer already sent off, 0 none
+    int scorer = 0;                         // line-up row 2-11 of the user's side whose goal is required, 0 none
     int difficulty = 0;                     // 0-5
     int exceed = -1;                        // the user's side must score more than this
     int lose = 0;                           // the other side reaching this score loses; 0 never
@@ -34,7 +35,7 @@ struct SChallengeSituation {
 };
 
 // Why the situation cannot be played as a challenge (empty when it can): a start after the end, a
-// length the clock cannot run, a goalkeeper or unknown row sent off, a difficulty outside 0-5, a
+// length the clock cannot run, a goalkeeper or unknown row sent off or asked to score, a difficulty outside 0-5, a
 // challenge lost or won before the first kick, a shoot-out from an unequal score.
 std::string ChallengeSituationFault(const SChallengeSituation& s);
 
@@ -43,5 +44,6 @@ std::string ChallengeSituationFault(const SChallengeSituation& s);
 // a number out of range, an index out of order, a situation with a fault or not 22 challenges.
 bool LoadChallengeSituations(const std::string& path, std::vector<SChallengeSituation>& out, std::string& error);
 
-// The C++ initialiser of the table: 22 braced rows of 14 numbers, each with its challenge as a comment.
-std::string ChallengeTableInitialiser(const std::vector<SChallengeSituation>& situations);
+// The C++ definitions of the two tables: HistoryChallengeMatchInfos, 22 braced rows of 14 numbers, each
+// with its challenge as a comment, and kChallengeScorerRow, the 22 required scorers' rows.
+std::string ChallengeTableDefinitions(const std::vector<SChallengeSituation>& situations);

@@ -1,5 +1,5 @@
 // The challengetable command: turns the history challenges' situations (content/db/challenge_matches.txt)
-// into the initialiser of the game's challenge table, compiled into the data library.
+// into the definitions of the game's challenge tables, compiled into the data library.
 #include "tools/dbgen/ChallengeTable.h"
 
 #include <cstdio>
@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
     if (argc != 3) {
         fputs("usage: challengetable SOURCE OUT\n"
-              "  reads the challenges' situations in SOURCE and writes the 22 records as a C++ initialiser to OUT\n",
+              "  reads the challenges' situations in SOURCE and writes the 22 records and the required scorers' rows as C++ definitions to OUT\n",
               stderr);
         return 2;
     }
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string text = "// Made by tools/dbgen/challengetable from content/db/challenge_matches.txt; do not edit.\n" +
-                       ChallengeTableInitialiser(situations);
+                       ChallengeTableDefinitions(situations);
     std::string temporary = std::string(argv[2]) + ".part";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

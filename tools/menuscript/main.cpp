@@ -70,7 +70,9 @@ const char* const kUsage =
     "  print focus             print \"focus N pressed P page G\"\n"
     "  print menu              print the menu shown as key=value lines: menu=ID, then what the menu\n"
     "                          describes of itself (focus=F by default; the standings screens their\n"
-    "                          rows, first row shown, season and group or page)\n"
+    "                          rows, first row shown, season and group or page; the challenge list its\n"
+    "                          first card, view and progress; the trophy cabinet its view, page, first\n"
+    "                          row, cup and whether it is won and textured)\n"
     "  print newmatch          print the match set-up as key=value lines (teams, formations, stadium,\n"
     "                          weather, daynight, ball, kits, squad orders as 30 comma-separated values,\n"
     "                          the side the user plays (0 home, 1 away) and both sides' 20 tactic values)\n"
@@ -99,6 +101,8 @@ const char* const kUsage =
     "  print hero              print the created footballer as key=value lines (name, age, nation,\n"
     "                          club, slot, position, league; -1 where he has none)\n"
     "  set home ID             put club ID (0-405) in the home-team record, as the club choice leaves it\n"
+    "  trophy TYPE TEAM        mark the cup of competition TYPE (0-27) won by TEAM (0-405), as winning it does\n"
+    "  challenge-result N      mark history challenge N (0-21) achieved, as its first success does\n"
     "  print hub               print the career hub as key=value lines (menu, week, day, season, money,\n"
     "                          rank, panel (open panels: 0, 1 or 2 with a sub-panel), info_page,\n"
     "                          next_home, next_away, transfer_open, clubs (of the career's league); -1\n"
@@ -455,6 +459,25 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         menus->m_nMode = -1;
         menus->ChangeMenu(49, 0);
         r.Report();
+        return true;
+    }
+    if (c == "trophy" && w.size() == 3 && ToolCli::ParseInt(w[1], 0, 27, a) && ToolCli::ParseInt(w[2], 0, 405, b)) {
+        // The cup as a won competition leaves it: won by the team, 8-minute halves, normal difficulty.
+        CTournament* t = CTournament::GetTournament();
+        if (!t) {
+            r.Fail("no tournament to hold the trophy");
+            return true;
+        }
+        t->SetTrophy(a, STrophyInfo::Make(true, static_cast<unsigned>(b), 1, 2));
+        return true;
+    }
+    if (c == "challenge-result" && w.size() == 2 && ToolCli::ParseInt(w[1], 0, 21, a)) {
+        CTournament* t = CTournament::GetTournament();
+        if (!t) {
+            r.Fail("no tournament to hold the result");
+            return true;
+        }
+        t->SetChallengeResult(a, 0);
         return true;
     }
     if (c == "set" && w.size() == 3 && w[1] == "home" && ToolCli::ParseInt(w[2], 0, 405, a)) {

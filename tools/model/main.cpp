@@ -3,7 +3,7 @@
 //
 //   model smesh SKELETON OUT [--detail D]   a skinned figure: bones and body parts built of tubes
 //                                         (and boxes); D 0-4 (default 4) thins the tubes' sides and rings
-//   model mesh SOURCE OUT           a static mesh: boxes and spheres
+//   model mesh SOURCE OUT           a static mesh: boxes, spheres and turned profiles
 //   model anim SKELETON CLIPS NAME OUT   clip NAME of the clip source, bound to the skeleton's bones
 //
 // Sources are lines of words; "#" starts a comment. Lengths are centimetres (a metre is 160 file units).
@@ -13,6 +13,13 @@
 //                                         with its pixel rectangle of the 256x256 texture ("box - ..."
 //                                         in a mesh); with blend, its top face is shared with BONE2
 //   sphere R SEGMENTS RINGS U0 V0 U1 V1   (meshes) a sphere about the origin
+//   lathe SEGMENTS U0 V0 U1 V1 R Y R Y ...   (meshes) a turned profile: the points (radius, height) from
+//                                         the bottom up turned about the y axis in SEGMENTS steps, the
+//                                         ends closed where a radius is 0; lengths in model units (the
+//                                         size the trophy cabinet draws at), u around the axis, v up
+//                                         the profile by its length
+//   uvscale F                             (meshes) every texture coordinate written times F (for a model
+//                                         whose coordinates the game scales down by 1/F)
 //   layout FILE                           reads the named islands ("island NAME U0 V0 U1 V1") of the kit
 //                                         layout, FILE relative to this source; a UV rectangle may then
 //                                         be given by its island's name
@@ -93,6 +100,7 @@ struct Source {
     int detail = 4;
     std::map<std::string, std::array<float, 4>> islands;
     std::string texture = "texture.png";
+    float uvScale = 1; // every written texture coordinate is multiplied by it
     std::vector<Bone> bones;
     std::vector<Part> parts;
     std::map<std::string, int> byName;
@@ -188,6 +196,54 @@ void AddSphere(Part& part, float r, int segments, int rings, const float uv[4]) 
         }
 }
 
+
+// A profile of (radius, height) points turned about the y axis. Each profile point is one ring of
+// segments + 1 vertices (the seam doubled for the texture); a vertex's normal is the average of the
+// two profile segments' outward normals beside it.
+void AddLathe(Part& part, int segments, const std::vector<std::array<float, 2>>& profile, const float uv[4]) {
+    const size_t n = profile.size();
+    std::vector<float> along(n, 0.0f);
+    for (size_t k = 1; k < n; ++k)
+        along[k] = along[k - 1] + std::hypot(profile[k][0] - profile[k - 1][0], profile[k][1] - profile[k - 1][1]);
+    const float length = along[n - 1] > 0 ? along[n - 1] : 1.0f;
+    const auto base = static_cast<uint16_t>(part.vertices.size());
+    for (size_t k = 0; k < n; ++k) {
+        // The outward normal in the profile's plane: the segments' (dy, -dr) turned outwards, averaged.
+        float nr = 0, ny = 0;
+        for (size_t s = (k > 0 ? k - 1 : 0); s < std::min(k + 1, n - 1); ++s) {
+            const float dr = profile[s + 1][0] - profile[s][0], dy = profile[s + 1][1] - profile[s][1];
+            const float l = std::hypot(dr, dy);
+            if (l > 0) {
+                nr += dy / l;
+                ny += -dr / l;
+            }
+        }
+        const float nl = std::hypot(nr, ny);
+        if (nl > 0) {
+            nr /= nl;
+            ny /= nl;
+        }
+        for (int j = 0; j <= segments; ++j) {
+            const float theta = 2 * 3.14159265f * j / segments;
+            Vertex v;
+            v.p[0] = profile[k][0] * std::cos(theta) * 4096.0f;
+            v.p[1] = profile[k][1] * 4096.0f;
+            v.p[2] = profile[k][0] * std::sin(theta) * 4096.0f;
+            v.n[0] = nr * std::cos(theta);
+            v.n[1] = ny;
+            v.n[2] = nr * std::sin(theta);
+            v.uv[0] = (uv[0] + (uv[2] - uv[0]) * j / segments) / 256.0f;
+            v.uv[1] = (uv[1] + (uv[3] - uv[1]) * (1.0f - along[k] / length)) / 256.0f;
+            part.vertices.push_back(v);
+        }
+    }
+    for (size_t k = 0; k + 1 < n; ++k)
+        for (int j = 0; j < segments; ++j) {
+            const int a = static_cast<int>(k) * (segments + 1) + j, b = a + segments + 1;
+            for (int i : {a, b, a + 1, a + 1, b, b + 1})
+                part.indices.push_back(static_cast<uint16_t>(base + i));
+        }
+}
 
 // One tube as ReadSource parses it; lengths in centimetres.
 struct TubeSpec {
@@ -467,6 +523,25 @@ Source ReadSource(const char* path, int detail = 4) {
             }
         } else if (w[0] == "texture" && w.size() == 2) {
             s.texture = Word(w, 1);
+        } else if (w[0] == "uvscale" && w.size() == 2) {
+            s.uvScale = Num(w, 1);
+            if (!(s.uvScale > 0))
+                Die("uvscale needs a factor above 0");
+        } else if (w[0] == "lathe") {
+            const int segments = static_cast<int>(Num(w, 1));
+            if (w.size() < 10 || (w.size() - 6) % 2 != 0 || segments < 3 || segments > 64)
+                Die("lathe needs SEGMENTS (3-64), a uv rectangle and two or more radius and height pairs");
+            const float uv[4] = {Num(w, 2), Num(w, 3), Num(w, 4), Num(w, 5)};
+            std::vector<std::array<float, 2>> profile;
+            for (size_t i = 6; i + 1 < w.size(); i += 2) {
+                profile.push_back({Num(w, i), Num(w, i + 1)});
+                if (profile.back()[0] < 0)
+                    Die("lathe: a radius below 0");
+            }
+            Part part;
+            part.bone = -1;
+            AddLathe(part, segments, profile, uv);
+            s.parts.push_back(part);
         } else if (w[0] == "bone") {
             Bone b;
             b.name = Word(w, 1);
@@ -542,8 +617,8 @@ void WriteBody(Bytes& out, const Source& s, uint32_t bones) {
                 W::Float(out, f);
             for (float f : v.n)
                 W::Float(out, f);
-            W::Float(out, v.uv[0]);
-            W::Float(out, v.uv[1]);
+            W::Float(out, v.uv[0] * s.uvScale);
+            W::Float(out, v.uv[1] * s.uvScale);
         }
     uint16_t base = 0;
     for (const Part& p : s.parts) {

@@ -195,6 +195,43 @@ public:
         if (CSoundManager* s = m_game->GetSoundManager())
             s->ResumeBankBGM();
     }
+    void StopBGM() override {
+        if (CSoundManager* s = m_game->GetSoundManager())
+            s->StopBGM();
+    }
+    void CloseBGM() override {
+        if (CSoundManager* s = m_game->GetSoundManager())
+            s->CloseBGM();
+    }
+    void StartBankBGM() override {
+        if (CSoundManager* s = m_game->GetSoundManager())
+            s->StartBankBGM();
+    }
+    void PlayBGM(int id, bool loop) override {
+        CSoundManager* s = m_game->GetSoundManager();
+        if (s && id >= 0)
+            s->PlayMusic(static_cast<unsigned>(id), loop);
+    }
+    bool IsBGMPlaying() const override {
+        CSoundManager* s = m_game->GetSoundManager();
+        return s && s->m_currentMusic >= 0 && s->isPlaying(s->m_currentMusic);
+    }
+    bool IsSFXPlaying(int id) const override {
+        CSoundManager* s = m_game->GetSoundManager();
+        return s && s->isPlaying(id);
+    }
+    void StopAll() override {
+        if (CSoundManager* s = m_game->GetSoundManager())
+            s->StopAll();
+    }
+    void Stop(int channel) override {
+        if (CSoundManager* s = m_game->GetSoundManager())
+            s->Stop(channel);
+    }
+    void StopStream(int channel) override {
+        if (CSoundManager* s = m_game->GetSoundManager())
+            s->StopStream(static_cast<signed char>(channel));
+    }
 
 private:
     CGame* m_game;

@@ -6,6 +6,7 @@
 #include "app/input/Keypad.h"
 #include "app/input/TouchScreen.h"
 #include "app/states/GSMatchPlaying.h"
+#include "audio/SoundManager.h"
 #include "data/Tournament.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/texture/M3DTexture2.h"
@@ -28,6 +29,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 extern bool g_from_and_interrupt;
 
@@ -434,6 +436,32 @@ TEST_F(MatchPlaying, TheMatchsScriptedShotsAndPlayStyleReachTheGamesCamera) {
     // A fresh camera holds style 10 until a match sets one: a service answering for no camera says 0.
     ASSERT_NE(camera->GetCameraPlayMode(), 0);
     EXPECT_EQ(service->GetCameraPlayMode(), camera->GetCameraPlayMode());
+}
+
+// The match's music requests and stops reach the game's sound manager, not only its effects.
+TEST_F(MatchPlaying, TheMatchsMusicRequestsAndStopsReachTheGamesSoundManager) {
+    IMatchSound* service = m_game->GetAIManager()->Services().sound;
+    CSoundManager* sound = m_game->GetSoundManager();
+    ASSERT_NE(service, nullptr);
+    ASSERT_NE(sound, nullptr);
+    std::vector<int> tracks;
+    CSoundManager::SetRequestTrace(
+        [](void* ctx, bool music, int id) {
+            if (music)
+                static_cast<std::vector<int>*>(ctx)->push_back(id);
+        },
+        &tracks);
+    service->PlayBGM(3, true);
+    EXPECT_EQ(sound->m_currentMusic, 3);
+    service->StopBGM();
+    EXPECT_EQ(sound->m_currentMusic, -1);
+    service->PlayBGM(-1, true); // no track: nothing asked of the manager
+    service->PlayBGM(5, false);
+    EXPECT_EQ(sound->m_currentMusic, 5);
+    service->StopAll();
+    EXPECT_EQ(sound->m_currentMusic, -1);
+    CSoundManager::SetRequestTrace(nullptr, nullptr);
+    EXPECT_EQ(tracks, (std::vector<int>{3, 5}));
 }
 
 TEST_F(MatchPlaying, InterruptionReloadTakesFifteenFramesAndEndsPaused) {

@@ -20,7 +20,6 @@
 #include "engine/model/M3DXAnimation.h"
 #include "engine/model/M3DXFile.h"
 #include "present/ActionNames.h"
-#include "present/AnimationManager.h"
 #include "tuning/VarsManager.h"
 
 #include <cstdio>
@@ -42,9 +41,9 @@ void CSimScene::LoadClips(const char* const* names, const int* actions, int coun
         int n = 0;
         M3DXLoadAnimationSetFromStream(&stream, path, sets, &n);
         if (n > 0 && sets[0]) {
-            // Counted as the match scene counts them, so that a match plays here as on screen.
+            // A clip of F frames is stored as 2F - 1 keys 1024 apart.
             m_period[action] = sets[0]->GetPeriod();
-            m_frames[action] = CAnimationManager::FrameCount(m_period[action]);
+            m_frames[action] = m_period[action] / 2048 + 1;
         }
         for (int k = 0; k < n; ++k)
             delete sets[k];

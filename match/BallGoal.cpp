@@ -152,10 +152,10 @@ void CFootBall::Goal() {
         return;
     TeamShareStatus& s = m_pTeamManager->Status();
     const int kind = AIType();
+    // The goal belongs to the side whose end the ball went in at, in every kind of match: a practice
+    // match's goal is its scorer's side's as much as a normal match's (only its restart differs).
     const int flag0 = m_pTeamManager->GetTeam(0).m_attackDirection;
-    int c = m_vPos.x < 0 ? (flag0 == 1 ? 0 : 1) : (flag0 == 1 ? 1 : 0);
-    if (kind != AI_NORMAL)
-        c = 0;
+    const int c = m_vPos.x < 0 ? (flag0 == 1 ? 0 : 1) : (flag0 == 1 ? 1 : 0);
     const int S = c ^ 1;
     const int n = m_goalCount[S];
     GoalRecord& rec = m_goalRecords[S][n];
@@ -225,7 +225,8 @@ void CFootBall::Goal() {
     if (s.period == kShootOutPeriod)
         Commentary::ShootOutGoal(*this, c);
     if (s.period == kShootOutPeriod || kind != AI_NORMAL) {
-        m_pTeamManager->SetMatchState(MS_GOAL, conceding, 0, 0);
+        // Outside a normal match the home side, the one the practice is for, always takes the ball again.
+        m_pTeamManager->SetMatchState(MS_GOAL, kind != AI_NORMAL ? &m_pTeamManager->GetTeam(0) : conceding, 0, 0);
         if (s.period != kShootOutPeriod)
             Commentary::Goal(*this, scorer, S, ownGoal);
         return;

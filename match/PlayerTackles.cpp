@@ -268,24 +268,22 @@ void CPlayer::DoFoul(int type, CPlayer* victim) {
             hook->MarkInjury(victim);
     }
     CTeam* restarting = victim->m_pTeam;
-    if (!card && !victim->IsInjured() && inArea) {
+    if (card || (!victim->IsInjured() && inArea)) {
+        // Through the referee's decision: a card is shown in its scene first, whose end sends a
+        // player off who must leave and restarts at the foul point (RestartAfterFoul); a plain foul
+        // in the area is a penalty.
         PendingDecision& d = tm->Decision();
-        d.state = MS_PENALTY;
+        d.state = card ? MS_CARD : MS_PENALTY;
         d.team = restarting;
-        d.a = d.b = -1;
+        d.a = card ? at.x : -1;
+        d.b = card ? at.z : -1;
         d.word = 0;
         tm->SetMatchState(MS_DECISION, restarting, 0, 0);
     } else {
         if (sound)
             sound->PlaySFX(25);
-        if (!card)
-            s->hudComment = inArea ? 5 : 7;
-        // A player sent off leaves before the restart (a side left with six forfeits); nobody else
-        // is taken off, so the carded player stays recorded for the restart.
-        if (card && m_pTeam->IsPlayerNeedLeave(m_nSlot))
-            tm->RestartAfterFoul(restarting, at.x, at.z);
-        else
-            tm->SetMatchState(inArea ? MS_PENALTY : MS_FOULFREEKICK, restarting, at.x, at.z);
+        s->hudComment = inArea ? 5 : 7;
+        tm->SetMatchState(inArea ? MS_PENALTY : MS_FOULFREEKICK, restarting, at.x, at.z);
     }
     const int r = Math::Random(100);
     if (sound) {

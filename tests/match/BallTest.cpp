@@ -712,6 +712,40 @@ TEST_F(BallTest, OutsideANormalMatchTheRestartIsAtOnce) {
     }
 }
 
+// Every kind of match: only a normal match has a clock; a goal is the side's whose end it went in at,
+// scored by the home striker at +x or by the away striker at -x; a normal match restarts through the
+// decision with the conceding side, every other kind at once with the home side.
+TEST_F(BallTest, EachMatchKindsClockAndTheSideItsGoalsCountFor) {
+    struct Case {
+        int kind;
+        bool clockRuns;
+    } cases[] = {{AI_NORMAL, true},  {AI_NO_TEAM_AI, false}, {AI_HOME_ONLY, false},   {AI_HOME_ONLY_B, false},
+                 {AI_BOTH_CROWD, false}, {AI_TRAINING, false},   {AI_TRAINING_7, false}, {AI_TRAINING_8, false}};
+    for (const Case& c : cases) {
+        for (int scorer = 0; scorer < 2; ++scorer) {
+            Kind(c.kind);
+            ASSERT_EQ(teams->GetTeam(0).m_attackDirection, 1) << c.kind;
+            teams->Status().period = 1;
+            teams->Status().clock = 12000;
+            teams->UpdateMatchTime();
+            EXPECT_EQ(teams->Status().clock > 12000u, c.clockRuns) << "kind " << c.kind;
+            teams->Status().lastBallLoser = P(scorer, 9);
+            ball->SetPosition(M3DXVector3{scorer == 0 ? 137000 : -137000, 0, 0});
+            ball->Goal();
+            EXPECT_EQ(teams->GetTeam(scorer).m_score, 1) << "kind " << c.kind << " scorer " << scorer;
+            EXPECT_EQ(teams->GetTeam(1 - scorer).m_score, 0) << "kind " << c.kind << " scorer " << scorer;
+            EXPECT_EQ(ball->GetGoalRecord(scorer, 0).scorerSide, scorer) << "kind " << c.kind << ": no own goal";
+            if (c.kind == AI_NORMAL) {
+                EXPECT_EQ(teams->GetMatchState(), MS_DECISION);
+                EXPECT_EQ(teams->Decision().team, &teams->GetTeam(1 - scorer));
+            } else {
+                EXPECT_EQ(teams->GetMatchState(), MS_GOAL) << "kind " << c.kind;
+                EXPECT_EQ(teams->Status().stateTeam, &teams->GetTeam(0)) << "kind " << c.kind;
+            }
+        }
+    }
+}
+
 TEST_F(BallTest, AGoalAfterFourTicksInsideButNotOverTheBarOrThroughTheSideNet) {
     struct Case {
         M3DXVector3 from, in;
@@ -778,10 +812,10 @@ TEST_F(BallTest, TheScorerAndTheAssistant) {
 
 TEST_F(BallTest, SixtyGoalsKeepTheCountAtFortyNineAndOverwriteTheLastRecord) {
     Kind(1);
-    teams->Status().lastBallLoser = P(0, 9);
+    teams->Status().lastBallLoser = P(1, 9);
     for (int g = 0; g < 60; ++g) {
         teams->Status().clock = static_cast<uint32_t>(g * 1000);
-        ball->SetPosition(M3DXVector3{137000, 0, 0});
+        ball->SetPosition(M3DXVector3{-137000, 0, 0});
         ball->Goal();
     }
     EXPECT_EQ(ball->GetGoalCount(1), 49);
@@ -851,8 +885,8 @@ TEST_F(BallTest, AComputersCurvedIntegerShotIsRecomputedOnceAHumansNever) {
 
 TEST_F(BallTest, ANewMatchClearsTheGoalsAndThePostShotCount) {
     Kind(1);
-    teams->Status().lastBallLoser = P(0, 9);
-    ball->SetPosition(M3DXVector3{137000, 0, 0});
+    teams->Status().lastBallLoser = P(1, 9);
+    ball->SetPosition(M3DXVector3{-137000, 0, 0});
     ball->Goal();
     ball->m_iAfterShotCount = 12;
     ASSERT_EQ(ball->GetGoalCount(1), 1);

@@ -63,6 +63,16 @@ protected:
     CPressPool& Press(int t = 0) { return *Team(t).GetPressPool(); }
     CGoForBallPool& Chase(int t = 0) { return *Team(t).GetGoForBallPool(); }
     static void SetVar(int var, int value) { VarsManager::m_Vars[var].value = value; }
+    // A booking goes through the referee's decision to the card scene, whose end restarts the match
+    // (RestartAfterFoul); that end is taken here at once. Whether a card was pending.
+    bool EndTheCardScene() {
+        const PendingDecision d = teams->Decision();
+        if (teams->GetMatchState() != MS_DECISION || d.state != MS_CARD)
+            return false;
+        teams->Decision() = PendingDecision();
+        teams->RestartAfterFoul(d.team, d.a, d.b);
+        return true;
+    }
 };
 
 // ---- mark pool ----
@@ -581,7 +591,18 @@ TEST_F(DefendingTest, AFoulsCardRestartAndCounter) {
         off.m_nState = c.state;
         victim.m_nState = PS_FOUL;
         const int fouls = Team(0).m_foulCount;
+        teams->Decision() = PendingDecision();
         off.DoFoul(c.type, &victim);
+        const bool booked = c.card == 2 || c.card == 3;
+        // A card is shown before the restart: the decision waits with the card scene at the foul point.
+        if (booked) {
+            EXPECT_EQ(teams->GetMatchState(), MS_DECISION) << c.what;
+            EXPECT_EQ(teams->Decision().state, MS_CARD) << c.what;
+            EXPECT_EQ(teams->Decision().team, &Team(1)) << c.what;
+            EXPECT_EQ(teams->Decision().a, victim.m_vPos.x) << c.what;
+            EXPECT_EQ(off.GetControl() == CPlayer::kControlOff, false) << c.what << ": still on until the scene ends";
+        }
+        EXPECT_EQ(EndTheCardScene(), booked) << c.what;
         EXPECT_EQ(device->GetNewMatchInfo().lastFoulCard, c.card) << c.what;
         EXPECT_EQ(Team(0).m_foulCount, fouls + 1) << c.what;
         EXPECT_EQ(Status().fouler, &off) << c.what;
@@ -593,8 +614,7 @@ TEST_F(DefendingTest, AFoulsCardRestartAndCounter) {
         // A player sent off leaves the pitch before the restart and is no longer the carded player.
         EXPECT_EQ(off.GetControl() == CPlayer::kControlOff, c.sentOff) << c.what;
         EXPECT_EQ(Team(0).IsMemberSentOff(Team(0).GetSlotMember(c.slot)), c.sentOff) << c.what;
-        EXPECT_EQ(Team(0).m_cardField, c.sentOff ? -1 : c.slot) << c.what;
-        const bool booked = c.card == 2 || c.card == 3;
+        EXPECT_EQ(Team(0).m_cardField, booked ? -1 : c.slot) << c.what << ": the scene's end spends the booking";
         ASSERT_EQ(hook.cards.size(), booked ? 1u : 0u) << c.what;
         if (booked) {
             EXPECT_EQ(hook.cards[0].kind, c.card) << c.what;
@@ -637,6 +657,10 @@ TEST_F(DefendingTest, ASlideFromBehindThatTakesTheManRestartsAtTheSpot) {
         const int towardGoal = CVectorHelper::DegreeFromCoordinate(-1, 0);
         CPlayer& carrier = On(1, 9, row.x, 0, towardGoal);
         CPlayer& slider = On(0, 5, row.x + 2000, 0, towardGoal);
+        // His side has its eleven, far from the duel: a booking's end counts who is left on the pitch.
+        for (int s = 0; s < CTeam::kPlayers; ++s)
+            if (s != 5)
+                On(0, s, 120000, 8000 * s - 40000);
         Own(carrier);
         Ball(row.x - 2500, 0); // running ahead of him, out of the slide's reach
         carrier.SetState(PS_WAIT, nullptr);
@@ -654,6 +678,7 @@ TEST_F(DefendingTest, ASlideFromBehindThatTakesTheManRestartsAtTheSpot) {
         EXPECT_FALSE(slide.IsBallWon());
         ASSERT_TRUE(slide.IsBodyHit());
         ASSERT_EQ(carrier.GetStateId(), PS_FOUL);
+        EndTheCardScene();
         EXPECT_EQ(Team(0).m_foulCount, fouls + 1);
         EXPECT_EQ(Status().fouler, &slider);
         EXPECT_EQ(teams->GetMatchState(), row.matchState);
@@ -690,6 +715,7 @@ TEST_F(DefendingTest, ARedCardThatLeavesSixOnThePitchForfeitsTheMatch) {
         off.m_nState = PS_SLIDE_TACKLE;
         victim.m_nState = PS_FOUL;
         off.DoFoul(3, &victim);
+        EXPECT_TRUE(EndTheCardScene()) << c.off;
         EXPECT_EQ(off.GetControl(), CPlayer::kControlOff) << c.off;
         EXPECT_EQ(teams->GetMatchState(), c.matchState) << c.off;
         EXPECT_EQ(Team(0).m_score, c.home) << c.off;

@@ -17,6 +17,7 @@
 #include "match/Player.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "match/behaviour/PlayerParams.h"
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
 #include "present/AnimationManager.h"
@@ -302,6 +303,50 @@ TEST_F(MatchPlaying, ComputerAgainstComputerAtSpeedThreeRunsEightUpdatesAndOneDu
     m_game->Update();
     EXPECT_EQ(State()->m_frameCounter - counted, 1);
     m_game->GetAIManager()->EndReplay();
+}
+
+// A foul in a match on screen is judged by the fouled player's Foul state, as in the headless runner:
+// the referee's decision, then the card scene, then the restart at the foul point with the offender
+// sent off first.
+TEST_F(MatchPlaying, AFoulOnScreenShowsTheCardSendsTheOffenderOffAndRestartsAtTheSpot) {
+    CountingScene scene(1);
+    CGSMatchPlaying::SetSceneLoader(&scene);
+    m_game->GetAIManager()->GetDevice()->GetNewMatchInfo().careerStatus = 2;
+    ASSERT_GT(StartMatch(), 0);
+    CTeamManager* tm = Teams();
+    tm->PlaceStartersForKickOff();
+    tm->SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
+    CPlayer* offender = tm->GetTeam(0).GetPlayer(5);
+    CPlayer* victim = tm->GetTeam(1).GetPlayer(9);
+    const M3DXVector3 spot{-20000, 0, 3000};
+    victim->SetPosition(&spot);
+    const M3DXVector3 beside{-20600, 0, 3000};
+    offender->SetPosition(&beside);
+    // A foul the fouled player's state reports whatever the contact (a red card for an outfielder).
+    _Cmd_Param_Foul foul{};
+    foul.pTackler = offender;
+    foul.bSlideTackle = 1;
+    foul.bForcedFoul = 1;
+    std::vector<int> states{tm->GetMatchState()};
+    Orders::SetCommand<PC_FOUL>(*victim, foul);
+    CAIManager* ai = m_game->GetAIManager();
+    for (int frame = 0; frame < 900 && tm->GetMatchState() != MS_FOULFREEKICK; ++frame) {
+        if (tm->GetMatchState() != states.back())
+            states.push_back(tm->GetMatchState());
+        m_game->Update();
+        // The booking's replay ends where the screen draws it; here at once, as a viewer's touch does.
+        if (ai->IsInReplay())
+            ai->EndReplay();
+    }
+    states.push_back(tm->GetMatchState());
+    const std::vector<int> path{MS_PLAY, MS_DECISION, MS_CARD, MS_FOULFREEKICK};
+    EXPECT_EQ(states, path);
+    EXPECT_EQ(tm->GetTeam(0).GetTeamRedCount(), 1);
+    EXPECT_EQ(tm->GetTeam(0).m_foulCount, 1);
+    EXPECT_EQ(offender->GetControl(), CPlayer::kControlOff) << "sent off before the free kick";
+    EXPECT_EQ(tm->Status().stateTeam, &tm->GetTeam(1));
+    EXPECT_EQ(tm->Status().argA, spot.x);
+    EXPECT_EQ(tm->Status().argB, spot.z);
 }
 
 TEST_F(MatchPlaying, GatesStopTheFrameBeforeTheTick) {

@@ -18,6 +18,7 @@
 #include "match/TeamManager.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/StrategyMenus.h"
 
 #include <cstdio>
 
@@ -173,6 +174,10 @@ void CComposeMainMenu::InitNewMatchInfo(CMenuFactory* factory, IMenuHost* host, 
         info.formation[user] = static_cast<int16_t>(strategy[0]);
         tm->GetTeam(user).LoadFormationInfo(strategy[0]);
     }
+    // The user's team starts from the user's tactics, the other from its formation's; a team whose
+    // strategy the editor changed plays its stored values.
+    const int ids[2] = {home, away};
+    SetMatchStartTactics(*device, *tm, user, ids);
     // A strategy record without a tactic block takes the user's team's.
     if (strategy && strategy[2] < 0)
         for (int i = 0; i < CTeam::kTactics; ++i)

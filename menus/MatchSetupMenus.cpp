@@ -24,6 +24,7 @@
 #include "match/TeamManager.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/StrategyMenus.h"
 #include "present/KitComposer.h"
 
 #include <algorithm>
@@ -316,17 +317,9 @@ void CTeamSelectionMenu::GoNext() {
     }
     m_pFactory->PlaySFX(374);
     // A team whose strategy the editor changed plays with its five stored values.
-    if (tm) {
-        static constexpr int kStrategyTactics[5] = {0, 11, 13, 12, 18};
-        for (int side = 0; side < 2; ++side) {
-            const STeamExDatabase* ex = CDataBase::GetTeamInfo(static_cast<unsigned short>(teams[side]));
-            if (!ex || !ex->StrategyEdited())
-                continue;
-            CTeam& team = tm->GetTeam(side);
-            for (int k = 0; k < 5; ++k)
-                team.SetTeamTactic(kStrategyTactics[k], team.GetTeamInfo().strategy[k]);
-        }
-    }
+    if (tm)
+        for (int side = 0; side < 2; ++side)
+            ApplyEditedStrategy(&tm->GetTeam(side), teams[side]);
 }
 
 void CTeamSelectionMenu::GoBack() {

@@ -63,6 +63,8 @@ void RegisterFrontEndMenus() {
     RegisterBetweenScreens();
     RegisterSettingsMenus();
     RegisterSquadMenus();
+    RegisterStrategyMenus();
+    RegisterEditorStrategyMenus();
     RegisterGameModeMenus();
     RegisterEndScreens();
     RegisterStandingsMenus();

@@ -46,6 +46,11 @@ void RegisterBetweenScreens();
 void RegisterSettingsMenus();
 // The line-up (7) and set-piece takers (8) menus (LineUpMenu.cpp).
 void RegisterSquadMenus();
+// The strategy pages: formation (6), positions (9) and tactics (10) (StrategyMenus.cpp).
+void RegisterStrategyMenus();
+// The editor's formation (72) and tactics (73) pages, its task list (69) and the reset question (78)
+// (EditorStrategyMenus.cpp).
+void RegisterEditorStrategyMenus();
 // The game-mode menu (11), the match settings (15), the team choice (16) and the rematch question
 // (50) (GameModeMenu.cpp).
 void RegisterGameModeMenus();
@@ -238,14 +243,29 @@ public:
         int slot = -1;
         int swapTarget = -1;
         int lineUpTeam = -1;
+        // The team whose formation and strategy the editor's pages 72 and 73 edit, the formation
+        // chosen there (-1 none), the five strategy values (tactics 0, 11, 13, 12, 18; -1 none), and
+        // whether a newly chosen formation's defaults replaced those values.
         int strategyTeam = -1;
-        int strategySlots[6] = {-1, -1, -1, -1, -1, -1};
-        int strategyCount = 0;
+        int editFormation = -1;
+        int editStrategy[5] = {-1, -1, -1, -1, -1};
+        bool strategyEdited = false;
+        // 8 once the reset question was opened from the editor's list or hub.
+        int transferMode = 0;
         int footballerTeam = -1;
         int heroTeam = -1;
         STeamInfoRecord renamed[2];
     };
     SEditorChoice m_editor;
+    // What the strategy pages (formation 6, positions 9, tactics 10) share while the page keys cycle
+    // them: the formation being edited and the one they were entered with (-1 none), and whether the
+    // page keys are moving between the pages (the formation page then keeps its first entry's offsets).
+    struct SStrategyEdit {
+        int current = -1;
+        int last = -1;
+        bool cycling = false;
+    };
+    SStrategyEdit m_strategy;
 
     int m_scrollCounters[4] = {};
     int m_nMode = -1;

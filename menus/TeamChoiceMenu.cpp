@@ -593,9 +593,10 @@ void CCupTeamSelectionMenu::GoNext() {
         break;
     case 39:
         editor.strategyTeam = team;
-        for (int& s : editor.strategySlots)
+        editor.editFormation = -1;
+        for (int& s : editor.editStrategy)
             s = -1;
-        editor.strategyCount = 0;
+        editor.strategyEdited = false;
         Leave(72);
         break;
     case 40:

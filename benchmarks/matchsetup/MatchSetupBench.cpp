@@ -1,11 +1,13 @@
-// Frame time of the team selection while its flag page slides and of the kit menu (UpdateMenu +
-// PaintMenu, each frame finished), the kit menu's entry, and the match settings' save with its fsync.
+// Frame time of the team selection while its flag page slides, of the kit menu and of the strategy
+// pages (UpdateMenu + PaintMenu, each frame finished), the kit menu's entry, and the match settings'
+// save with its fsync.
 #include "benchmarks/support/BenchGame.h"
 #include "app/Game.h"
 #include "data/TeamMatrix.h"
 #include "data/Tournament.h"
 #include "menus/MatchSetupMenus.h"
 #include "menus/MenuFactory.h"
+#include "menus/StrategyMenus.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,6 +80,44 @@ void BM_KitMenuFrame(benchmark::State& state) {
     menus->ChangeMenu(0, 0);
 }
 BENCHMARK(BM_KitMenuFrame)->Unit(benchmark::kMillisecond);
+
+// The strategy pages: 0 the formation list with its preview, 1 the formation drop-down open, 2 the
+// positions page with a marker held under the finger, 3 the tactics rows with the preview.
+void BM_StrategyPageFrame(benchmark::State& state) {
+    SetupGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no OpenGL ES 1.1 context");
+        return;
+    }
+    CMenuFactory* menus = g.game->GetMenuFactory();
+    const int page = static_cast<int>(state.range(0));
+    menus->m_nMode = -1;
+    menus->ChangeMenu(5, 0);
+    menus->ChangeMenu(page == 2 ? 9 : page == 3 ? 10 : 6, 0);
+    if (page == 1)
+        if (auto* formation = dynamic_cast<CStrategyMenu*>(menus->GetCurrentMenu()))
+            formation->OnItemMoveRight();
+    auto* tuning = page == 2 ? dynamic_cast<CStrategyTuningMenu*>(menus->GetCurrentMenu()) : nullptr;
+    int x = 0, y = 0;
+    for (auto _ : state) {
+        if (tuning) {
+            // Slot 3 follows the finger across the pitch.
+            x = x >= 360 ? 100 : x + 7;
+            y = 190;
+            if (tuning->m_nDragged < 0)
+                tuning->m_nDragged = 3;
+            tuning->m_nTouchX = x;
+            tuning->m_nTouchY = y;
+        }
+        menus->UpdateMenu();
+        menus->PaintMenu();
+        g_pGL->glFinish();
+    }
+    if (tuning)
+        tuning->m_nDragged = -1;
+    menus->ChangeMenu(0, 0);
+}
+BENCHMARK(BM_StrategyPageFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void BM_KitMenuEntry(benchmark::State& state) {
     SetupGame& g = Game();

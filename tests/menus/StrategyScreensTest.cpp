@@ -1,0 +1,138 @@
+// The strategy and editor pages in the real game through menu-script: the pictures of the formation
+// page with and without its drop-down, the positions and the tactics pages; the editor's save read
+// back by a second run and the reset that undoes it.
+#include "tests/menus/ScreenPicture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+int SX(int v) { return v * 1024 / 480; }
+int SY(int v) { return v * 600 / 320; }
+
+bool Gold(const uint8_t* p) { return p[0] > 170 && p[1] > 100 && p[2] < 110; }
+bool Navy(const uint8_t* p) { return p[2] > p[0] + 30; }
+bool Grass(const uint8_t* p) { return p[1] > p[0] + 25 && p[1] > p[2] + 25; }
+
+// The integer after "key=" on the first or last line that starts with it; -1 when none.
+int Value(const std::string& out, const std::string& key, bool last = true) {
+    int value = -1;
+    for (const std::string& line : OutputLines(out))
+        if (line.rfind(key + "=", 0) == 0) {
+            value = std::atoi(line.c_str() + key.size() + 1);
+            if (!last)
+                break;
+        }
+    return value;
+}
+int LastValue(const std::string& out, const std::string& key) { return Value(out, key); }
+
+const char kToOverview[] = "tap 200 100\nframes 40\ntap 200 100\nframes 40\ntap 200 100\nframes 10\nkey ok\n"
+                           "frames 10\nkey ok\nframes 10\nkey down\nframes 20\nkey ok\nframes 10\nkey up\nkey ok\n"
+                           "frames 10\n";
+
+TEST(StrategyScreens, TheFormationPositionsAndTacticsPagesAsDrawn) {
+    TempDir dir("strategy-screens");
+    const std::string d = dir.path().string();
+    std::ofstream(dir / "shots.txt") << kToOverview << "tap 700 480\nframes 20\nprint menu\n"
+                                     << "screenshot " << d << "/formation.png\n"
+                                     << "key right\nframes 20\nscreenshot " << d << "/dropdown.png\n"
+                                     << "key left\nframes 20\nkey nextpage\nframes 10\n"
+                                     << "screenshot " << d << "/tuning.png\n"
+                                     << "key nextpage\nframes 10\nscreenshot " << d << "/tactics.png\n";
+    std::string out, err;
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, "--data-dir " + d + "/data " + d + "/shots.txt", out, err),
+              0)
+        << err;
+    const int group = LastValue(out, "group");
+    ASSERT_GE(group, 0) << out;
+
+    // The chosen group's row is lit, the others plain; the preview's pitch shows on the right.
+    const ScreenPicture formation = ReadScreenPicture(d + "/formation.png");
+    ASSERT_EQ(formation.width, 1024);
+    for (int row = 0; row < 8; ++row) {
+        SCOPED_TRACE(row);
+        const uint8_t* p = formation.At(SX(18) + 12, SY(84 + 24 * row + 11));
+        if (row == group)
+            EXPECT_TRUE(Gold(p)) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+        else
+            EXPECT_TRUE(Navy(p)) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+    }
+    int grass = 0;
+    for (int y = SY(60); y < SY(250); y += 4)
+        for (int x = SX(320); x < SX(450); x += 4)
+            grass += Grass(formation.At(x, y));
+    EXPECT_GT(grass, 400) << "the preview's pitch";
+
+    // The drop-down: the chosen group at the top, the dark box over the other rows.
+    const ScreenPicture dropdown = ReadScreenPicture(d + "/dropdown.png");
+    EXPECT_TRUE(Gold(dropdown.At(SX(18) + 12, SY(84 + 11))));
+    int darker = 0, samples = 0;
+    for (int y = SY(112); y < SY(230); y += 6)
+        for (int x = SX(20); x < SX(44); x += 6, ++samples) {
+            const uint8_t* a = dropdown.At(x, y);
+            const uint8_t* b = formation.At(x, y);
+            darker += a[0] + a[1] + a[2] + 30 < b[0] + b[1] + b[2];
+        }
+    EXPECT_GT(darker * 2, samples) << "the box darkens the rows under it";
+
+    // The positions page: the pitch seen from above, ten markers on it.
+    const ScreenPicture tuning = ReadScreenPicture(d + "/tuning.png");
+    EXPECT_TRUE(Grass(tuning.At(SX(80 + 40), SY(96 + 40))));
+    int marks = 0;
+    for (int y = SY(100); y < SY(282); y += 2)
+        for (int x = SX(84); x < SX(368); x += 2) {
+            const uint8_t* p = tuning.At(x, y);
+            const bool white = p[0] > 200 && p[1] > 200 && p[2] > 200;
+            marks += !Grass(p) && !white;
+        }
+    EXPECT_GT(marks, 10 * 40) << "the markers stand on the pitch";
+
+    // The tactics page: the focused first row lit, the others plain.
+    const ScreenPicture tactics = ReadScreenPicture(d + "/tactics.png");
+    EXPECT_TRUE(Gold(tactics.At(SX(18) + 12, SY(88 + 15))));
+    for (int row = 1; row < 5; ++row)
+        EXPECT_TRUE(Navy(tactics.At(SX(18) + 12, SY(88 + 38 * row + 15)))) << row;
+}
+
+// The editor's formation is saved at once: a second run reads it back; the reset question's yes
+// undoes it, and a third run finds the database's own formation again.
+TEST(StrategyScreens, TheEditorsSaveLastsAndTheResetUndoesIt) {
+    TempDir dir("strategy-editor");
+    const std::string d = dir.path().string();
+    const std::string open = "menu 16 39\nframes 10\ntap 950 570\nframes 10\nprint menu\n";
+    std::ofstream(dir / "edit.txt") << open << "key down\nframes 5\nprint menu\nkey ok\nframes 10\n";
+    std::ofstream(dir / "read.txt") << open;
+    // The list's seventh item: the reset question, and its yes.
+    std::string reset = open + "menu 69\nframes 5\n";
+    for (int i = 0; i < 7; ++i)
+        reset += "key down\n";
+    std::ofstream(dir / "reset.txt") << reset << "key ok\nframes 15\nkey down\nkey ok\nframes 10\n";
+    std::string out, err;
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, "--data-dir " + d + "/data " + d + "/edit.txt", out, err),
+              0)
+        << err;
+    ASSERT_NE(out.find("menu 72 -> 16 mode 39"), std::string::npos) << out;
+    const int original = Value(out, "edit_formation", false);
+    const int edited = LastValue(out, "edit_formation");
+    ASSERT_GE(original, 0) << out;
+    ASSERT_NE(edited, original);
+
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, "--data-dir " + d + "/data " + d + "/reset.txt", out, err),
+              0)
+        << err;
+    EXPECT_EQ(LastValue(out, "edit_formation"), edited) << "the saved formation after a reload";
+    EXPECT_NE(out.find("menu 78 -> 111"), std::string::npos) << out;
+
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, "--data-dir " + d + "/data " + d + "/read.txt", out, err),
+              0)
+        << err;
+    EXPECT_EQ(LastValue(out, "edit_formation"), original) << "the database's own formation after the reset";
+}
+
+} // namespace

@@ -15,7 +15,7 @@ using HighlightBytes::Get32;
 using HighlightBytes::Put16;
 
 // Offsets of the set-up's fields inside a head (the set-up's fixed form starts the head).
-constexpr int kWeather = 4, kKind = 16, kStadium = 40, kKitChoice = 44, kHome = 50, kAway = 52, kChallenge = 744;
+constexpr int kWeather = 4, kKind = 16, kStadium = 40, kHome = 50, kAway = 52, kChallenge = 744;
 constexpr int kTeamIdMax = 405, kStadiumMax = 16, kWeatherMax = 2, kChallengeMax = 21, kNoChallenge = 255;
 constexpr int kClockMinute = 12000, kClockSecond = 200;
 
@@ -60,11 +60,6 @@ ReplayEntry Read(const uint8_t* head, const char** reason) {
         bad = "weather";
     else if (e.period < 0 || e.period > 5)
         bad = "period";
-    for (int side = 0; side < 2 && !bad; ++side) {
-        const int kit = Get16(head + kKitChoice + 2 * side);
-        if (kit < -1 || kit > 1)
-            bad = "kit choice";
-    }
     e.damaged = bad != nullptr;
     if (reason)
         *reason = bad;

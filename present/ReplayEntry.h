@@ -28,9 +28,9 @@ struct ReplayEntry {
 namespace ReplayEntries {
 
 // Reads a head of kHeadBytes (null: a free entry). The set-up is checked: team ids 0-405, kind 0, 5, 7,
-// 8 or 9, history challenge 0-21 or 255, stadium 0-16, weather 0-2, kit choices -1, 0 or 1, period 0-5;
-// a failing head is damaged and reason (when not null) names the first field that failed. Names stop
-// at 16 bytes whatever the bytes hold.
+// 8 or 9, history challenge 0-21 or 255, stadium 0-16, weather 0-2, period 0-5; a failing head is
+// damaged and reason (when not null) names the first field that failed. Kit choices are not checked
+// here: applying a replay takes an unknown one as none. Names stop at 16 bytes whatever the bytes hold.
 ReplayEntry Read(const uint8_t* head, const char** reason = nullptr);
 
 // The highlight time as the list writes it: "45:00(+02:30)" past the first half's 45 minutes,

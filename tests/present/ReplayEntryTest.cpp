@@ -73,8 +73,7 @@ TEST(ReplayEntryTest, ASetUpOutsideItsRangesIsDamaged) {
         {"challenge 22", 744, 1, 22, "history challenge"},
         {"stadium 17", 40, 2, 17, "stadium"},
         {"weather 3", 4, 4, 3, "weather"},
-        {"kit choice 2", 44, 2, 2, "kit choice"},
-        {"kit choice none", 46, 2, -1, nullptr},
+        {"a kit choice the match set-up makes", 46, 2, 5, nullptr},
         {"period 6", HL::kPeriod, 1, 6, "period"},
     };
     for (const Case& c : cases) {

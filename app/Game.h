@@ -7,6 +7,7 @@
 #include "engine/camera/GlRenderer.h"
 #include "engine/display/DisplayGlobals.h"
 
+#include <cstdint>
 #include <memory>
 
 class CAIManager;
@@ -133,6 +134,16 @@ public:
     CZQCamera* GetZQCamera() const { return m_pZQCamera.get(); }
     void SetZQCamera(std::unique_ptr<CZQCamera> camera);
     CReplaySave* GetReplaySave() const { return m_pReplaySave.get(); }
+    // Saved replays (GameReplays.cpp). Starts watching a slot: its set-up over the match set-up, its
+    // teams, match kind and history challenge taken, the watching flag and slot set and the match state
+    // asked for. False (one log line, nothing changed) when the slot cannot be read or fails the checks.
+    bool WatchSavedReplay(int slot);
+    // The record being watched (a whole slot), kept for the match's loading; null when none was read.
+    const uint8_t* SavedReplayRecord() const { return m_pSavedReplay.get(); }
+    // Fills a whole slot's bytes with the running match's replay; false outside a match.
+    bool FillMatchReplay(uint8_t* slot);
+    // A watched saved replay has been left: back to the menus' replay list (mode word 54).
+    void EndSavedReplay();
     GlRenderer* GetGLRender() { return &m_glRender; }
     GL3DCamera* GetGLCamera() { return &m_glCamera; }
     CM3DDevice2* GetM3DDevice2() const { return m_pM3DDevice2.get(); }
@@ -252,6 +263,8 @@ public:
     bool m_bHistoryChallenge = false;
     int m_historyChallengeIndex = 0;
     bool m_bWatchingSavedReplay = false;
+    // The saved-replay slot being watched, -1 none.
+    int m_nSavedReplaySlot = -1;
     bool m_bMatchSaved = false;
     bool m_bRandomMatch = true;
     // A stand-alone penalty shoot-out is played.
@@ -337,6 +350,7 @@ private:
     std::unique_ptr<CMyAchievement> m_pMyAchievement;
     std::unique_ptr<CTouchpad> m_pTouchpad;
     std::unique_ptr<CReplaySave> m_pReplaySave;
+    std::unique_ptr<uint8_t[]> m_pSavedReplay;
     std::unique_ptr<CTournament> m_pTournament;
     std::unique_ptr<CM3DDevice2> m_pM3DDevice2;
     std::unique_ptr<CSoundManager> m_pSoundManager;

@@ -16,6 +16,7 @@
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "present/MatchPlayingState.h"
+#include "present/ReplaySave.h"
 #include "app/states/GSMatchPlaying.h"
 #include "present/ZQCamera.h"
 #include "tuning/VarsManager.h"
@@ -144,6 +145,17 @@ bool CGameMenuHost::GetSetPieceTaker(bool* userDriven, int* team, int* number) {
 }
 
 int CGameMenuHost::GetHistoryChallengeIndex() { return m_pGame->m_historyChallengeIndex; }
+
+int CGameMenuHost::GetSavedReplayCount() {
+    const CReplaySave* store = m_pGame->GetReplaySave();
+    return store ? store->GetReplayCount() : 0;
+}
+
+CReplaySave* CGameMenuHost::GetReplaySave() { return m_pGame->GetReplaySave(); }
+
+bool CGameMenuHost::FillMatchReplay(unsigned char* slot) { return m_pGame->FillMatchReplay(slot); }
+
+bool CGameMenuHost::WatchSavedReplay(int slot) { return m_pGame->WatchSavedReplay(slot); }
 
 // The result state carries no result block yet: a joining device keeps waiting in it, and the link's
 // idle limit ends a session whose host is gone.

@@ -55,6 +55,10 @@ public:
     // The taker the team manager keeps for the set piece being prepared.
     bool GetSetPieceTaker(bool* userDriven, int* team, int* number) override;
     int GetHistoryChallengeIndex() override;
+    int GetSavedReplayCount() override;
+    CReplaySave* GetReplaySave() override;
+    bool FillMatchReplay(unsigned char* slot) override;
+    bool WatchSavedReplay(int slot) override;
     int GetMultiplayerStateId() override;
     void ResetTiltReference() override;
     void ClearMultiTouchMap() override;

@@ -7,7 +7,7 @@
 // languages 0 to 6 have files. Texts are used in place inside one buffer per language.
 class StringInGame {
 public:
-    static constexpr int kTextCount = 2771;  // ids 0 to 2770
+    static constexpr int kTextCount = 2773;  // ids 0 to 2772
     static constexpr int kVersionTextId = 261;
 
     virtual ~StringInGame() { Free(); }
@@ -17,7 +17,7 @@ public:
     // read as "". Afterwards bytes 2, 4, 6 and 7 of text 261 carry the version (characters 0, 2, 4
     // of g_szVersion and g_c4thVersionNumber) when that text has at least 8 bytes.
     static void Load(int language);
-    // The text of an id 0..2770 of the loaded language; "" (also readable as an empty 16-bit string)
+    // The text of an id 0..2772 of the loaded language; "" (also readable as an empty 16-bit string)
     // for an id without a text. An id outside the table is a checked contract; Release reads "" then
     // too. Never a pointer outside the loaded buffer.
     static char* GetText(int id);

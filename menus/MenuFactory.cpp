@@ -68,6 +68,7 @@ void RegisterFrontEndMenus() {
     RegisterGameModeMenus();
     RegisterEndScreens();
     RegisterStandingsMenus();
+    RegisterReplayMenus();
     RegisterMultiplayerMenus();
     RegisterChallengeMenus();
     RegisterTrainingMenus();
@@ -166,6 +167,8 @@ bool CMenuFactory::LoadMenusFont() {
         ++m_nFontCursor;
     return true;
 }
+
+void CMenuFactory::LoadReplayListSprite() { LoadSpriteSlot(MENU_SPRITE_REPLAY_LIST, "menu_2011\\ReplayList"); }
 
 void CMenuFactory::LoadSpriteSlot(int slot, const char* name) {
     if (!m_pMenuSprites[slot])

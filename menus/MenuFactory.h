@@ -66,6 +66,8 @@ void RegisterChallengeMenus();
 void RegisterTrainingMenus();
 // The trophy cabinet (25) and the no-trophy page (24) (menus/TrophyMenus).
 void RegisterTrophyMenus();
+// The saved-replay list (106) and the rating menu (124) (menus/ReplayMenus).
+void RegisterReplayMenus();
 
 // The shared sprite slots.
 // The line colour of the menus' panels and frames: the steel blue of the buttons' rims, the same on
@@ -79,6 +81,7 @@ enum MENU_ASPRITE {
     MENU_SPRITE_PAUSE = 4,
     MENU_SPRITE_REPLAY = 5,
     MENU_SPRITE_CUPS = 6,
+    MENU_SPRITE_REPLAY_LIST = 7,
     MENU_SPRITE_TROPHIES = 8,
     MENU_SPRITE_BG = 9,
     MENU_SPRITE_BG_02 = 10,
@@ -147,6 +150,8 @@ public:
     void SetMenuSprite(ASprite* sprite, int slot, int = 0);
     void ReleaseMenuSprite(int slot);
     void SetCurrentAnimation(int slot, int animSlot, int anim, bool loop);
+    // Loads the replay list's pictures into their slot when missing (the menus' resources free it).
+    void LoadReplayListSprite();
     int GetMenuShadingCount() const { return m_nShadingCount; }
     void DisableMenuShadingOnce() { m_nShadingCount = 0; }
 
@@ -269,6 +274,10 @@ public:
 
     int m_scrollCounters[4] = {};
     int m_nMode = -1;
+    // The saved-replay slots that the rating menu rates (and the list then writes) and that the
+    // confirmation menu deletes; -1 none.
+    int m_nRateSlot = -1;
+    int m_nDeleteSlot = -1;
     int m_currentMenu = 0;
     int m_previousMenu = 0;
     int m_nLoadCursor = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 class CAIManager;
+class CReplaySave;
 class CMyAchievement;
 class CFont;
 class CGraphics;
@@ -125,6 +126,16 @@ public:
     virtual void SetHistoryChallengeIndex(int) {}
     // The number of replays kept on disk (the game-mode menu shows it).
     virtual int GetSavedReplayCount() { return 0; }
+    // What the replay list and rating menus ask besides; defaults as a game without a replay store.
+    // The store of saved replays in the data folder; null without one.
+    virtual CReplaySave* GetReplaySave() { return nullptr; }
+    // Fills a whole slot's bytes with the running match's replay (the scene's current ring as a
+    // highlight); false outside a match.
+    virtual bool FillMatchReplay(unsigned char* slot) { (void)slot; return false; }
+    // Starts watching a saved replay: the slot's set-up is put over the match set-up, its teams and
+    // match kind are taken, and the match state is asked for, which plays the replay. False (nothing
+    // changed, one log line) when the slot cannot be read or its set-up fails the checks.
+    virtual bool WatchSavedReplay(int slot) { (void)slot; return false; }
     // The multiplayer manager's current state id (-1 without a manager or state); in the result state
     // whether the host's result block has arrived, and the ready hand-shake: this device's flag is set
     // and the answer is whether both devices are ready.

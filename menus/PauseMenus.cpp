@@ -18,6 +18,7 @@
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
 #include "present/MatchPlayingState.h"
+#include "present/ReplaySave.h"
 
 #include <cstdio>
 
@@ -582,8 +583,9 @@ void CConfirmMenu::Yes() {
         break;
     case 9:
         m_pFactory->m_nMode = -1;
-        // No replay store is kept yet: there is nothing to delete.
-        appDebugLog("Menus", "confirmation: no saved replay to delete");
+        if (CReplaySave* store = m_pHost->GetReplaySave())
+            store->DeleteReplay(m_pFactory->m_nDeleteSlot);
+        m_pFactory->m_nDeleteSlot = -1;
         m_pFactory->ChangeMenu(106, 0);
         break;
     case 10:

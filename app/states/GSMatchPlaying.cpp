@@ -440,6 +440,12 @@ bool CGSMatchPlaying::InitiaOthers() {
     if (!g_from_and_interrupt) {
         m_bHighlightsShown = false;
         m_bHighlightsAllowed = true;
+        // A saved replay chosen in the replay list: its record replaces the scene's ring and context.
+        if (CAnimationManager* replayScene = ReplayScene(); replayScene && m_pGame->m_bWatchingSavedReplay &&
+                                                         m_pGame->SavedReplayRecord()) {
+            replayScene->StartReplayInHalfMatch();
+            replayScene->ApplaySavedReplay(m_pGame->SavedReplayRecord(), true);
+        }
     }
     if (m_pReplaySprite)
         m_pReplaySprite->SetCurrentAnimation(10, 3, true);

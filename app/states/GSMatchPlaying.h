@@ -105,6 +105,8 @@ public:
     // ---- The instant replay (GSMatchReplay.cpp) ----
     // One frame of the replay controls while the simulation's replay runs.
     void UpdateReplay();
+    // Whether the replay shown may be saved to the replay list: not a saved replay, not multiplayer.
+    bool CanSaveShownReplay() const;
     // The play-pause panel, progress bar and handle; the highlight show's Next and Exit; the replay label.
     void RenderReplayInterface(CGraphics* g);
     CAnimationManager* ReplayScene() const;

@@ -35,6 +35,8 @@ constexpr int kModuleHandle = 15;
 constexpr int kFrameNext = 165, kFrameNextPressed = 187, kFrameExit = 166, kFrameExitPressed = 188;
 constexpr int kTextAutomaticReplay = 1928;
 constexpr int kHighlightState = 14;
+constexpr int kMenuReplayList = 106, kModeReplayListFromMatch = 54, kPhasePausedByMenu = 2;
+constexpr int kFrameSaveButton = 5, kTextReplayLabel = 1503;
 
 int S(float design, float factor) { return static_cast<int>(design * factor); }
 
@@ -102,9 +104,24 @@ ReplayTouchFrame CGSMatchPlaying::ReadReplayTouches() {
     return in;
 }
 
+bool CGSMatchPlaying::CanSaveShownReplay() const {
+    return !m_pGame->m_bWatchingSavedReplay && !CMultiPlayerManager3::GetMultiPlayerManager3();
+}
+
 void CGSMatchPlaying::UpdateReplay() {
     CAnimationManager* scene = ReplayScene();
     const ReplayTouchFrame in = ReadReplayTouches();
+    // The save button in the top-left corner opens the replay list over the paused replay.
+    if (in.released && CanSaveShownReplay() && std::abs(in.x - 15) <= 39 && std::abs(in.y - 10) <= 24) {
+        if (CSoundManager* sound = m_pGame->GetSoundManager())
+            sound->PlaySFX(kSfxPlay, 0, 0);
+        if (CMenuFactory* menus = m_pGame->GetMenuFactory()) {
+            menus->m_nMode = kModeReplayListFromMatch;
+            menus->ChangeMenu(kMenuReplayList, 0, 0, 10);
+            m_phase = kPhasePausedByMenu;
+        }
+        return;
+    }
     if (m_nReplayViewMode == ReplayBar::kHidden && m_bHighlightsShown) {
         UpdateHighlightShow(in);
         return;
@@ -143,6 +160,9 @@ void CGSMatchPlaying::UpdateReplay() {
         if (ts)
             ts->ClearAll();
         m_nReplayStep = r.command;
+        // Leaving a saved replay goes back to the list it was chosen from.
+        if (m_pGame->m_bWatchingSavedReplay)
+            m_pGame->EndSavedReplay();
         return;
     case CReplayTouch::kNone:
         if (m_nReplayViewMode == ReplayBar::kPlaying) {
@@ -286,6 +306,14 @@ void CGSMatchPlaying::RenderReplayInterface(CGraphics* g) {
         Paint(sprite, g, m_bHighlightsAllowed ? kFrameExitPressed : kFrameExit, S(425, sx), S(280, sy));
     }
     if (m_pAIManager && m_pAIManager->IsInReplay()) {
+        // The save button, and its label, while a replay of this match can be kept.
+        if (CanSaveShownReplay()) {
+            Paint(sprite, g, kFrameSaveButton, 10, 8);
+            if (CFont* font = m_pGame->GetFont(4)) {
+                font->SetFontColor(0);
+                font->DrawString(g, StringInGame::GetText(kTextReplayLabel), 64, 18, 0);
+            }
+        }
         Paint(sprite, g, kFrameLabel, S(360, sx), S(10, sy));
         if (m_nReplayViewMode == ReplayBar::kHidden)
             if (CFont* font = m_pGame->GetFont(3))

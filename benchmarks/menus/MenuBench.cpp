@@ -3,7 +3,8 @@
 // others (loading face, help page, credits), of the game-mode list and the team choice and of the end
 // screens (the game-over footballer, the result sheet) at 1024x600, each frame finished before the next;
 // the history challenges' cards and the trophy cabinet's turning cup; one cup's loading; the game-over
-// screen's entry and kit composition; building every menu; reading the touch-region file.
+// screen's entry and kit composition; a page of the saved-replay list, shown and turned; building every
+// menu; reading the touch-region file.
 #include "benchmarks/support/BenchGame.h"
 #include "menus/Menu.h"
 #include "menus/AboutMenu.h"
@@ -18,9 +19,12 @@
 #include "data/Tournament.h"
 #include "engine/draw2d/GraphicsGL.h"
 #include "menus/TeamChoiceMenu.h"
+#include "present/ReplaySave.h"
 #include "tests/support/FrameMenu.h"
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace {
 
@@ -35,6 +39,7 @@ struct MenuGame : CBenchGame {
         RegisterEndScreens();
         RegisterChallengeMenus();
         RegisterTrophyMenus();
+        RegisterReplayMenus();
         LoadAllMenus(game.get())->ChangeMenu(kFrameMenu, 0);
         ok = true;
     }
@@ -229,6 +234,47 @@ void BM_GameOverEntry(benchmark::State& state) {
     menus->ChangeMenu(kFrameMenu, 0);
 }
 BENCHMARK(BM_GameOverEntry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// range(0): 0 a page of four saved replays (boxes, flags, stars, times, names) drawn; 1 the page turned
+// every frame as well (the map and four 861-byte heads read from the replay file, about 10.7 MB).
+void BM_ReplayListFrame(benchmark::State& state) {
+    CMenuFactory* menus = Menus(state);
+    CReplaySave* store = menus ? Game().game->GetReplaySave() : nullptr;
+    if (!store) {
+        if (menus)
+            state.SkipWithError("no replay store");
+        return;
+    }
+    // A friendly (every set-up value 0) without kit choices or history challenge, its highlight 47:30
+    // into the first half (570000 clock steps, little-endian at 748).
+    std::vector<uint8_t> record(CReplaySave::kSlotBytes, 0);
+    record[44] = record[45] = record[46] = record[47] = 0xFF;
+    record[744] = 255;
+    record[748] = 0x90;
+    record[749] = 0xB2;
+    record[750] = 0x08;
+    record[752] = 1;
+    std::copy_n("Tomas Verhaeg", 13, record.begin() + 753);
+    std::copy_n("Aurel Kistemann-Brodowicz", 15, record.begin() + 769);
+    for (int slot = 0; slot < 32; ++slot) {
+        record[50] = static_cast<uint8_t>(100 + slot);
+        record[52] = static_cast<uint8_t>(140 + slot);
+        store->SaveReplay(slot, record.data(), static_cast<unsigned>(record.size()));
+        store->SetReplayLevel(slot, static_cast<unsigned char>(slot % 5 + 1));
+    }
+    menus->m_nMode = -1;
+    menus->ChangeMenu(106, 0);
+    const bool turn = state.range(0) == 1;
+    for (auto _ : state) {
+        if (turn)
+            menus->GetCurrentMenu()->OnItemPageDown();
+        menus->UpdateMenu();
+        menus->PaintMenu();
+        g_pGL->glFinish();
+    }
+    menus->ChangeMenu(kFrameMenu, 0);
+}
+BENCHMARK(BM_ReplayListFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LoadMenus(benchmark::State& state) {
     MenuGame& g = Game();

@@ -33,6 +33,7 @@
 #include "platform/GLGame.h"
 #include "platform/Screen.h"
 #include "platform/audio/SdlAudioDevice.h"
+#include "present/MatchPlayingState.h"
 #include "tools/cli/FixtureSave.h"
 #include "tools/cli/ToolCli.h"
 #include "tools/competition/HeroRun.h"
@@ -110,6 +111,9 @@ const char* const kUsage =
     "                          on the cup and league hub instead: menu, round, total_rounds,\n"
     "                          status_text, status_value (-1 none), panel, banner_home, banner_away\n"
     "                          (-1 with no fixture shown), over\n"
+    "  wait match N            run up to N frames until a match has loaded (fails when none has)\n"
+    "  pause                   pause the running match behind its pause menu, whatever its phase of play\n"
+    "                          (fails without a running match)\n"
     "  gamestate N             request game state N (0-13) as the game would, e.g. 7 the sound question\n"
     "  print settings          print the settings in effect as key=value lines (time_type, difficulty,\n"
     "                          language, music_volume, voice_volume, sfx_volume, camera, news, scheme,\n"
@@ -590,6 +594,29 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
                     ml ? (CCareerHubMenu::IsTransferWindowOpen(date.week) ? 1 : 0) : -1,
                     static_cast<int>(career->GetTeamSorted(CCalendar::MATCH_LEAGUE).size()));
         std::fflush(stdout);
+        return true;
+    }
+    if (c == "wait" && w.size() == 3 && w[1] == "match" && ToolCli::ParseInt(w[2], 1, 100000, n)) {
+        auto loaded = [&r]() {
+            CGameState* state = r.game ? r.game->GetCurrenState() : nullptr;
+            return r.game && r.game->GetCurrenGameState() == CGameState::GameStateMatchPlaying && state &&
+                   state->m_phase != CGameState::PhaseLoading;
+        };
+        for (int i = 0; i < n && !loaded(); ++i)
+            if (!r.Frame())
+                break;
+        if (!loaded())
+            r.Fail("the match did not load");
+        return true;
+    }
+    if (c == "pause" && w.size() == 1) {
+        auto* match = r.game ? dynamic_cast<IMatchPlayingState*>(r.game->GetCurrenState()) : nullptr;
+        if (!match || r.game->GetCurrenState()->m_phase != CGameState::PhaseRunning) {
+            r.Fail("no running match to pause");
+            return true;
+        }
+        match->DoPause();
+        r.Frame();
         return true;
     }
     if (c == "gamestate" && w.size() == 2 && ToolCli::ParseInt(w[1], 0, 13, a)) {

@@ -1,0 +1,353 @@
+// The saved-replay list and rating menus over a real replay file: pages wrapping, saving from a match
+// through the rating (and the overwrite question), the star drag, watching and deleting from the menus,
+// damaged and unreadable slots, and a save that cannot be written.
+#include "tests/matchplay/ToolPicture.h"
+#include "tests/menus/MenuTestHost.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ToolRun.h"
+
+#include "match/NewMatchInfo.h"
+#include "menus/ReplayMenus.h"
+#include "present/ReplayHighlights.h"
+#include "present/ReplaySave.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace HL = HighlightLayout;
+constexpr int kList = 106, kRating = 124, kConfirm = 109;
+
+// A whole slot: a match between home and away of the given kind, its highlight at minute:second.
+std::vector<uint8_t> Record(int home, int away, int kind = 0, int minute = 30, int second = 5) {
+    std::vector<uint8_t> bytes(CReplaySave::kSlotBytes, 0);
+    NewMatchInfo info;
+    info.kind = kind;
+    info.teamId[0] = static_cast<int16_t>(home);
+    info.teamId[1] = static_cast<int16_t>(away);
+    info.challenge = NewMatchInfo::kNoChallenge;
+    uint8_t form[NewMatchInfo::kSize];
+    NewMatchInfoCodec::Encode(info, form);
+    std::memcpy(bytes.data(), form, HL::kSetUpBytes);
+    HighlightBytes::Put32(bytes.data() + HL::kTime, minute * 12000 + second * 200);
+    bytes[HL::kPeriod] = 1;
+    bytes[HL::kRing] = 0x5A; // a mark inside the ring, to tell records apart
+    return bytes;
+}
+
+class ReplayHost : public MenuTestHost {
+public:
+    CReplaySave* GetReplaySave() override { return m_store; }
+    bool FillMatchReplay(unsigned char* slot) override {
+        if (m_state != 3)
+            return false;
+        ++m_fills;
+        std::memcpy(slot, m_match.data(), m_match.size());
+        return true;
+    }
+    bool WatchSavedReplay(int slot) override {
+        m_watched.push_back(slot);
+        return true;
+    }
+    IMatchPlayingState* GetMatchPlayingState() override { return m_state == 3 ? &m_paused : nullptr; }
+
+    CReplaySave* m_store = nullptr;
+    std::vector<uint8_t> m_match = Record(12, 40, 0, 47, 30);
+    std::vector<int> m_watched;
+    int m_fills = 0;
+    PausedMatchState m_paused;
+};
+
+class ReplayMenus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_store.SaveStartUpCheck());
+        m_host.m_store = &m_store;
+        RegisterReplayMenus();
+        RegisterPauseMenus();
+        while (m_factory.LoadMenus()) {
+        }
+    }
+    void Put(int slot, const std::vector<uint8_t>& record) {
+        ASSERT_EQ(m_store.SaveReplay(slot, record.data(), static_cast<unsigned>(record.size())), slot);
+    }
+    CSelectReplayMenu& List() { return *static_cast<CSelectReplayMenu*>(m_factory.GetMenu(kList)); }
+    CSetReplayRankingMenu& Rating() { return *static_cast<CSetReplayRankingMenu*>(m_factory.GetMenu(kRating)); }
+    void Open(int mode) {
+        m_factory.m_nMode = mode;
+        m_factory.ChangeMenu(kList, 0);
+    }
+    // A press of the list's play (or save) button run until it acts.
+    void Press(bool play = true) {
+        if (play)
+            List().OnItemMoveLeft();
+        else
+            List().OnItemMoveRight();
+        for (int i = 0; i < CSelectReplayMenu::kPressFrames && m_factory.m_currentMenu == kList; ++i)
+            List().Update();
+    }
+    std::vector<uint8_t> Slot(int slot) {
+        std::vector<uint8_t> bytes(CReplaySave::kSlotBytes);
+        EXPECT_EQ(m_store.GetReplay(slot, bytes.data(), static_cast<unsigned>(bytes.size())), 1) << slot;
+        return bytes;
+    }
+
+    ScopedMakerTable m_makers;
+    TempDir m_data{"replay-menus"};
+    ScopedFolders m_folders{m_data.path().string(), m_data.path().string()};
+    CReplaySave m_store{"REPLAY.REC"};
+    ReplayHost m_host;
+    CMenuFactory m_factory{&m_host, nullptr};
+};
+
+} // namespace
+
+TEST_F(ReplayMenus, PagesWrapBetweenTheLastAndTheFirst) {
+    Put(0, Record(3, 8));
+    Put(29, Record(5, 6));
+    Open(-1);
+    EXPECT_EQ(List().PageBase(), 0);
+    EXPECT_TRUE(List().Entry(0).used);
+    List().OnItemPageUp();
+    EXPECT_EQ(List().PageBase(), 28) << "page up from slots 1-4 shows 29-32";
+    EXPECT_TRUE(List().Entry(1).used);
+    EXPECT_EQ(List().Entry(1).homeTeam, 5);
+    EXPECT_FALSE(List().Entry(0).used);
+    List().OnItemPageDown();
+    EXPECT_EQ(List().PageBase(), 0) << "page down from slots 29-32 shows 1-4";
+    for (int i = 0; i < 8; ++i)
+        List().OnItemPageDown();
+    EXPECT_EQ(List().PageBase(), 0) << "eight pages go round once";
+}
+
+TEST_F(ReplayMenus, SavingIntoAFreeSlotWritesItRatesItAndWritesItAgain) {
+    m_host.m_state = 3;
+    Open(CSelectReplayMenu::kModeFromMatch);
+    EXPECT_EQ(List().ListMode(), CSelectReplayMenu::kFromMatch);
+    EXPECT_EQ(m_factory.m_nMode, -1);
+    m_factory.GetCurrentMenu()->m_nFocus = 2;
+    Press();
+    ASSERT_EQ(m_factory.m_currentMenu, kRating) << "a free slot is written at once, then rated";
+    EXPECT_EQ(m_host.m_fills, 1);
+    EXPECT_EQ(m_factory.m_nRateSlot, 2);
+    EXPECT_EQ(m_store.GetSaveMap(), 1u << 2);
+    EXPECT_EQ(Rating().Ranking(), 3) << "the rating menu starts at three stars";
+
+    Rating().IncreaseRankings();
+    Rating().GoNext();
+    ASSERT_EQ(m_factory.m_currentMenu, kList);
+    EXPECT_EQ(m_host.m_fills, 2) << "the confirmed rating writes the slot again";
+    EXPECT_EQ(m_store.GetReplayLevel(2), 4);
+    EXPECT_EQ(List().ListMode(), CSelectReplayMenu::kAfterSave);
+    EXPECT_EQ(List().SavedMessage(), 60);
+    EXPECT_FALSE(List().SaveFailed());
+    EXPECT_EQ(m_factory.m_nMode, -1);
+    std::vector<uint8_t> saved = Slot(2);
+    EXPECT_EQ(std::memcmp(saved.data(), m_host.m_match.data(), HL::kDate), 0);
+    EXPECT_GT(HighlightBytes::Get16(saved.data() + HL::kDate) & 0xFFFF, 2000) << "the saving date is written";
+    EXPECT_TRUE(List().Entry(2).used);
+    EXPECT_EQ(List().Level(2), 4);
+
+    List().GoNext();
+    EXPECT_EQ(List().SavedMessage(), -1) << "OK closes the saved message";
+    List().GoBack();
+    EXPECT_EQ(m_host.m_paused.word, 1) << "back resumes the paused match";
+}
+
+TEST_F(ReplayMenus, SavingOverAUsedSlotAsksFirst) {
+    Put(1, Record(3, 8));
+    ASSERT_TRUE(m_store.SetReplayLevel(1, 5));
+    m_host.m_state = 3;
+    Open(CSelectReplayMenu::kModeFromMatch);
+    m_factory.GetCurrentMenu()->m_nFocus = 1;
+    Press();
+    ASSERT_EQ(m_factory.m_currentMenu, kConfirm);
+    EXPECT_EQ(m_host.m_fills, 0) << "nothing is written before the answer";
+    CMenu* confirm = m_factory.GetCurrentMenu();
+    confirm->m_nFocus = 0;
+    confirm->GoNext();
+    ASSERT_EQ(m_factory.m_currentMenu, kRating);
+    Rating().DecreaseRankings();
+    Rating().GoNext();
+    EXPECT_EQ(m_host.m_fills, 1);
+    EXPECT_EQ(m_store.GetReplayLevel(1), 2);
+    EXPECT_EQ(List().Entry(1).homeTeam, 12) << "the match's replay replaced the old one";
+}
+
+TEST_F(ReplayMenus, DraggingAcrossTheStarsStepsTheRatingOneAStepWithinOneToFive) {
+    m_factory.ChangeMenu(kRating, 0);
+    CSetReplayRankingMenu& r = Rating();
+    struct Step {
+        int x, y;
+        bool down;
+        int stars;
+    };
+    // From left to right in steps of 6, then back in steps of 5 (too small) and of 20.
+    const Step steps[] = {
+        {100, 120, true, 3},  // outside the box: no drag
+        {106, 120, true, 3},  // inside: the drag starts
+        {112, 120, true, 4},  {118, 120, true, 5}, {124, 120, true, 5}, {130, 120, true, 5},
+        {125, 120, true, 5},  // 5 to the left is not more than 5
+        {105, 120, true, 4},  {85, 120, true, 3},  {65, 120, true, 2}, {45, 120, true, 1}, {25, 120, true, 1},
+        {25, 120, false, 1},  // released
+        {60, 120, true, 1},   // a new touch outside the box starts nothing
+        {90, 120, true, 1},
+    };
+    for (const Step& s : steps) {
+        r.Drag(s.x, s.y, s.down);
+        EXPECT_EQ(r.Ranking(), s.stars) << s.x << "," << s.y;
+    }
+}
+
+TEST_F(ReplayMenus, WatchingAndDeletingFromTheMenus) {
+    Put(0, Record(3, 8));
+    std::vector<uint8_t> training = Record(4, 0, 5);
+    Put(1, training);
+    std::vector<uint8_t> damaged = Record(3, 8);
+    HighlightBytes::Put16(damaged.data() + 50, 900); // a team id beyond the database
+    Put(2, damaged);
+    Open(-1);
+    EXPECT_TRUE(List().Entry(1).IsTraining()) << "a training entry shows one flag";
+    EXPECT_TRUE(List().Entry(2).damaged);
+    EXPECT_FALSE(List().Entry(3).used);
+
+    for (int entry : {2, 3}) {
+        m_factory.GetCurrentMenu()->m_nFocus = entry;
+        Press();
+    }
+    EXPECT_TRUE(m_host.m_watched.empty()) << "damaged and free slots are never played";
+
+    m_factory.GetCurrentMenu()->m_nFocus = 0;
+    Press();
+    EXPECT_EQ(m_host.m_watched, std::vector<int>{0});
+    EXPECT_EQ(m_factory.m_nMode, CSelectReplayMenu::kModeFromMatch) << "the list comes back in mode 54";
+
+    m_factory.m_nMode = -1;
+    m_factory.GetCurrentMenu()->m_nFocus = 2;
+    Press(false);
+    ASSERT_EQ(m_factory.m_currentMenu, kConfirm) << "a damaged slot can still be deleted";
+    EXPECT_EQ(m_factory.m_nMode, CSelectReplayMenu::kModeDelete);
+    EXPECT_EQ(m_factory.m_nDeleteSlot, 2);
+    CMenu* confirm = m_factory.GetCurrentMenu();
+    confirm->m_nFocus = 0;
+    confirm->GoNext();
+    ASSERT_EQ(m_factory.m_currentMenu, kList);
+    EXPECT_EQ(m_store.GetSaveMap(), 0x3u);
+    EXPECT_FALSE(List().Entry(2).used);
+
+    m_factory.GetCurrentMenu()->m_nFocus = 3;
+    Press(false);
+    EXPECT_EQ(m_factory.m_currentMenu, kList) << "a free slot has nothing to delete";
+    List().GoBack();
+    EXPECT_EQ(m_factory.m_currentMenu, 11);
+}
+
+TEST_F(ReplayMenus, AFailedSaveTellsTheUserAndStaysInTheList) {
+    // The replay file cannot be written: it is a folder.
+    std::filesystem::remove(m_data.path() / "REPLAY.REC");
+    std::filesystem::create_directory(m_data.path() / "REPLAY.REC");
+    m_host.m_state = 3;
+    Open(CSelectReplayMenu::kModeFromMatch);
+    for (int i = 0; i < CSelectReplayMenu::kEntries; ++i)
+        EXPECT_FALSE(List().Entry(i).used) << "an unreadable file lists every slot free";
+    m_factory.GetCurrentMenu()->m_nFocus = 0;
+    Press();
+    EXPECT_EQ(m_factory.m_currentMenu, kList) << "no rating for a replay that was not written";
+    EXPECT_EQ(List().SavedMessage(), 60);
+    EXPECT_TRUE(List().SaveFailed());
+    std::string lines;
+    List().Describe(lines);
+    EXPECT_NE(lines.find("message=failed"), std::string::npos) << lines;
+}
+
+// ---- the walk through the real game ----
+
+namespace {
+
+// Frames a match (or the replay it plays) takes to load from the menus.
+constexpr int kLoadFrames = 120;
+
+// Pixels of a 1024x600 picture in a box that are the stars' gold (a lit star's fill).
+int GoldPixels(const ToolPicture& p, int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h && y < p.height; ++y)
+        for (int x = x0; x < x0 + w && x < p.width; ++x) {
+            const uint8_t* c = p.At(x, y);
+            n += c[0] > 200 && c[1] > 150 && c[1] < 235 && c[2] < 120;
+        }
+    return n;
+}
+
+int Px(int units) { return units * 1024 / 480; }
+int Py(int units) { return units * 600 / 320; }
+
+// How many of an entry's five small stars are lit, the entry being drawn chosen (raised) at the
+// first place of the page.
+int LitEntryStars(const ToolPicture& p) {
+    const int x = 512 - Px(10) - 384, y = 300 - 191 - Py(3);
+    int lit = 0;
+    for (int i = 0; i < 5; ++i)
+        lit += GoldPixels(p, x + 192 - Px(40 - 16 * i) - Px(6), y + Py(35), 28, 28) > 60;
+    return lit;
+}
+
+} // namespace
+
+TEST(ReplayListWalk, SavedFromAMatchRatedListedPlayedAndDeleted) {
+    TempDir data("replay-walk");
+    std::vector<std::string> shots;
+    {
+        std::ifstream in(std::string(REPLAY_WALK));
+        std::ofstream script(data / "walk.txt");
+        for (std::string line; std::getline(in, line);) {
+            if (line == "frames LOAD")
+                line = "frames " + std::to_string(kLoadFrames);
+            script << line << "\n";
+            if (line.rfind("# shot: ", 0) == 0) {
+                shots.push_back(line.substr(8));
+                script << "screenshot " << (data / (shots.back() + ".png")) << "\n";
+            }
+        }
+    }
+    ASSERT_EQ(shots.size(), 7u);
+    std::string out;
+    ASSERT_EQ(RunGameToolAt(MENU_SCRIPT, "--data-dir " + data.path().string() + " " + (data / "walk.txt"), out), 0)
+        << out;
+    // The trace: saved into slot 1 with four stars, listed, played and deleted.
+    const char* expected[] = {
+        "gamestate 3",          "list_mode=1", "slot01=free", "menu=124", "stars=4 slot=1", "message=saved",
+        "gamestate 2",          "slot01=used", "gamestate 3", "gamestate 2", "menu 106 -> 109 mode 55", "slot01=free",
+    };
+    size_t at = 0;
+    for (const char* e : expected) {
+        const size_t found = out.find(e, at);
+        ASSERT_NE(found, std::string::npos) << "missing, in order: " << e << "\n" << out;
+        at = found + 1;
+    }
+    EXPECT_NE(out.find("slot01=used teams="), std::string::npos) << out;
+    EXPECT_NE(out.find("stars=4 time="), std::string::npos) << "the list shows the rating given" << out;
+
+    std::map<std::string, ToolPicture> p;
+    for (const std::string& name : shots) {
+        p[name] = ReadToolPicture(data / (name + ".png"));
+        ASSERT_EQ(p[name].width, 1024) << name;
+    }
+    // The rating: four of the five large stars lit.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(GoldPixels(p["rating"], Px(120 + 45 * i), Py(88), 72, 72) > 400, i < 4) << "large star " << i;
+    // The list: no stars before the save, the rating after it, none once deleted.
+    EXPECT_EQ(LitEntryStars(p["list_match"]), 0);
+    EXPECT_EQ(LitEntryStars(p["list_menus"]), 4);
+    EXPECT_EQ(LitEntryStars(p["deleted"]), 0);
+    // The saved message covers the list: its box differs from the list it covers.
+    EXPECT_GT(ChangedShare(p["saved"], p["list_match"], Px(112), Py(92), Px(257), Py(157)), 0.3);
+    // Watching: the match scene with the replay's control panel at the bottom left, not a menu.
+    EXPECT_GT(ChangedShare(p["watching"], p["list_menus"], 0, 300, 1024, 300), 0.5);
+}

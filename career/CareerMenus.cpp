@@ -7,6 +7,7 @@
 #include "career/CareerRecords.h"
 #include "career/CareerRulers.h"
 #include "career/CareerScreens.h"
+#include "career/HeroGrowthMenus.h"
 #include "career/MasterLeague.h"
 #include "career/SeasonEndMenus.h"
 #include "career/TransferMenus.h"
@@ -31,6 +32,7 @@ void RegisterCareerMenus() {
     MenuMakers::Set(119, [](CMenuFactory* f) -> CMenu* { return new CFinalSeasonResultMenu(f); });
     MenuMakers::Set(121, [](CMenuFactory* f) -> CMenu* { return new CUpDownGradeMenu(f); });
     MenuMakers::Set(123, [](CMenuFactory* f) -> CMenu* { return new CGameSeasonResultsMenu(f); });
+    RegisterHeroSeasonMenus();
 }
 
 bool StartCareerForClub(CTournament& t, int type, int club, std::string& reason) {

@@ -91,6 +91,13 @@ const char* const kUsage =
     "  career-end-season       play the created footballer's season to its last day with computer\n"
     "                          results, close it into the next season as the season's last screen\n"
     "                          does (InitNextYear), then show the hub (95)\n"
+    "  career-play-season      play the created footballer's season to its last day with computer\n"
+    "                          results and leave it open for the season's screens (menu 97 closes it)\n"
+    "  career-transfer CLUB    ask for the created footballer's transfer to CLUB as the club choice of\n"
+    "                          the season's end does (DoTransfer), then show its answer (menu 98)\n"
+    "  print hero              print the created footballer as key=value lines: points, growth (the 22\n"
+    "                          growth values), counters (their 22 counters), club, national_member,\n"
+    "                          national_slot, skills and new_skills (the 7 flags each), transfer_result\n"
     "  set home ID             put club ID (0-405) in the home-team record, as the club choice leaves it\n"
     "  print hub               print the career hub as key=value lines (menu, week, day, season, money,\n"
     "                          rank, panel (open panels: 0, 1 or 2 with a sub-panel), info_page,\n"
@@ -503,6 +510,47 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             menus->ChangeMenu(95, 0);
         }
         r.Report();
+        return true;
+    }
+    if (c == "career-play-season" && w.size() == 1) {
+        CBecomeLegend* career = GetBecomeLegend();
+        if (!career || !HeroRun::PlaySeason(*career) || !career->SeasonOver())
+            r.Fail("no created footballer's season to play");
+        return true;
+    }
+    if (c == "career-transfer" && w.size() == 2 && ToolCli::ParseInt(w[1], 0, 65535, a)) {
+        CBecomeLegend* career = GetBecomeLegend();
+        if (!career) {
+            r.Fail("no created footballer to transfer");
+            return true;
+        }
+        career->DoTransfer(a);
+        if (menus) {
+            menus->m_nMode = -1;
+            menus->ChangeMenu(98, 0);
+        }
+        r.Report();
+        return true;
+    }
+    if (c == "print" && w.size() == 2 && w[1] == "hero") {
+        CBecomeLegend* career = GetBecomeLegend();
+        if (!career) {
+            r.Fail("no created footballer to print");
+            return true;
+        }
+        CBecomeLegendPlayer& hero = career->GetHero();
+        auto join = [](const auto& values) {
+            std::string text;
+            for (size_t i = 0; i < values.size(); ++i)
+                text += (i ? "," : "") + std::to_string(+values[i]);
+            return text;
+        };
+        std::printf("points=%d\ngrowth=%s\ncounters=%s\nclub=%d\nnational_member=%d\nnational_slot=%d\n"
+                    "skills=%s\nnew_skills=%s\ntransfer_result=%d\n",
+                    hero.GetGrowthPoints(), join(hero.GrowthValues()).c_str(), join(hero.GrowthCounters()).c_str(),
+                    hero.GetClubTeamId(), hero.IsNationalMember() ? 1 : 0, hero.GetSquadSlot(true),
+                    join(hero.EarnedSkills()).c_str(), join(hero.NewSkills()).c_str(), hero.GetTransferResult());
+        std::fflush(stdout);
         return true;
     }
     if (c == "print" && w.size() == 2 && w[1] == "hub") {

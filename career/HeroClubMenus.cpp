@@ -24,6 +24,8 @@ constexpr int kHubMenu = 95;
 constexpr int kClubChoiceMenu = 16;
 constexpr int kTransferMode = 24;
 constexpr int kTitleText = 1626;
+// The command bar's back and next boxes come first in every touch list.
+constexpr int kDefaultBoxes = 2;
 constexpr int kListSound = 373;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kRule = 0xFF533D85u;
@@ -89,7 +91,13 @@ void CBaLTransferPopupMenu::DrawItems(CGraphics* g) {
         return;
     int x = 0, y = 0;
     m_pFactory->GetReferencePoint(kMenuId, 0, x, y);
-    CPagedMenu::DrawItems(g, kItems, x, y + SX(70));
+    // The two buttons alone: the paged menus' rail above them belongs to the title menu's pages.
+    if (CFont* font = m_pFonts[4])
+        font->SetFontColor(0);
+    for (int row = 0; row < m_nItemCount; ++row) {
+        const bool lit = (m_nTouchedMask & (1u << (row + kDefaultBoxes))) || (m_bPicked && row == m_nFocus);
+        DrawItem(g, &kItems[row], row, lit, x, y + SX(70));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -196,7 +204,7 @@ void CBaLTransferInfoMenu::DrawTitle(CGraphics* g) {
     CMenu::DrawTitle(g, 1609);
     if (CFont* font = m_pFonts[1]) {
         font->SetFontColor(5);
-        font->DrawString(g, 2391, SX(460), SY(8), 8);
+        font->DrawString(g, 2391, SX(405), SY(8), 8);
     }
 }
 
@@ -210,7 +218,8 @@ void CBaLTransferInfoMenu::DrawItems(CGraphics* g) {
     g->m_color = kWhite;
     ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE);
     if (ui)
-        ui->PaintFrame(g, 19, SX(45) + 10, SY(40), 0, 0, 0);
+        // The title plate's frame reaches 384 to the right of its point: centred on the panel.
+        ui->PaintFrame(g, 19, SX(240) - 768, SY(40), 0, 0, 0);
     CFont* heading = m_pFonts[2];
     CFont* font = m_pFonts[1];
     if (heading) {
@@ -238,7 +247,7 @@ void CBaLTransferInfoMenu::DrawItems(CGraphics* g) {
     g->FillRect(SX(60), SY(100), SX(360), 1);
     if (heading) {
         heading->SetFontColor(5);
-        heading->DrawString(g, 1606, SX(60), SY(105), 20);
+        heading->DrawString(g, 1634, SX(150), SY(105), 20);
         heading->DrawString(g, 1607, SX(295), SY(105), 20);
     }
     // Five seasons from the first shown row; a row past the kept records shows its season alone.

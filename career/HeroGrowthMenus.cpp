@@ -39,7 +39,7 @@ constexpr uint32_t kSkillColour = 0xFF004F00u;
 // The list's rows in design units: the first row's top and the pitch.
 constexpr int kRowTop = 68, kRowPitch = 52;
 // The list panel and the card panel (the card's own frame).
-constexpr int kListLeft = 6, kListTop = 44, kListWidth = 256, kListHeight = 232;
+constexpr int kListLeft = 6, kListTop = 44, kListWidth = 258, kListHeight = 232;
 
 int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
 int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
@@ -154,7 +154,7 @@ void CBALPlayerGrowthMenu::UpdateTouchpad() {
     if (!m_listDrag && !m_cardDrag) {
         m_touchX = x;
         m_touchY = y;
-        if (x >= 40 && x < 220 && y > kRowTop && y < kListTop + kListHeight)
+        if (x >= 40 && x < 200 && y > kRowTop && y < kListTop + kListHeight)
             m_listDrag = true;
         else if (x >= CPlayerCard::kX && y >= CPlayerCard::kY && y < CPlayerCard::kY + CPlayerCard::kHeight)
             m_cardDrag = true;
@@ -216,7 +216,7 @@ void CBALPlayerGrowthMenu::DrawRow(CGraphics* g, int row, int ability) {
     if (CFont* value = m_pFonts[2]) {
         value->SetFontColor(0);
         std::snprintf(text, sizeof text, "%d", m_sheet.values[k]);
-        value->DrawString(g, text, SX(236), SY(top + 9), CGraphics::kHCenter | CGraphics::kVCenter);
+        value->DrawString(g, text, SX(218), SY(top + 9), CGraphics::kHCenter | CGraphics::kVCenter);
     }
     g->m_color = kWhite;
     if (ASprite* parts = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02)) {
@@ -230,7 +230,7 @@ void CBALPlayerGrowthMenu::DrawRow(CGraphics* g, int row, int ability) {
             g->ResetClip();
         }
         parts->PaintFrame(g, kMinusFrame, SX(12), SY(top + 20), 0, 0, 0);
-        parts->PaintFrame(g, kPlusFrame, SX(226), SY(top + 20), 0, 0, 0);
+        parts->PaintFrame(g, kPlusFrame, SX(206), SY(top + 20), 0, 0, 0);
     }
     g->m_color = kMenuLineColour;
     g->FillRect(SX(kListLeft + 6), SY(top + kRowPitch - 2), SX(kListWidth - 22), 1);
@@ -251,14 +251,14 @@ void CBALPlayerGrowthMenu::DrawItems(CGraphics* g) {
         DrawRow(g, r, m_listTop + r);
     // The scroll bar: the track, its caps and the thumb running 0..kLastListTop.
     g->m_color = kMenuLineColour;
-    g->FillRect(SX(256), SY(kRowTop + 6), 1, SY(kRowPitch * kGrowthRows - 12));
+    g->FillRect(SX(248), SY(kRowTop + 6), 1, SY(kRowPitch * kGrowthRows - 12));
     g->m_color = kWhite;
     if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE)) {
-        const int capX = SX(256) - ui->GetFrameWidth(40) / 2;
+        const int capX = SX(248) - ui->GetFrameWidth(40) / 2;
         ui->PaintFrame(g, 40, capX, SY(kRowTop), 0, 0, 0);
         ui->PaintFrame(g, 41, capX, SY(kRowTop + kRowPitch * kGrowthRows) - ui->GetFrameHeight(41), 0, 0, 0);
         const int travel = SY(kRowPitch * kGrowthRows - 24) - ui->GetFrameHeight(42) - ui->GetFrameHeight(40);
-        ui->PaintFrame(g, 42, SX(256) - ui->GetFrameWidth(42) / 2,
+        ui->PaintFrame(g, 42, SX(248) - ui->GetFrameWidth(42) / 2,
                        SY(kRowTop) + ui->GetFrameHeight(40) + SY(6) + travel * m_listTop / kLastListTop, 0, 0, 0);
     }
     m_card.Draw(g, m_pFactory, m_pFonts[1]);

@@ -221,7 +221,7 @@ void CBaLIndividualStatisticMenu::DrawTitle(CGraphics* g) {
     CMenu::DrawTitle(g, 2089);
     if (CFont* font = m_pFonts[1]) {
         font->SetFontColor(5);
-        font->DrawString(g, 2391, SX(460), SY(8), 8);
+        font->DrawString(g, 2391, SX(405), SY(8), 8);
     }
 }
 
@@ -238,7 +238,7 @@ void CBaLIndividualStatisticMenu::DrawItems(CGraphics* g) {
     g->m_color = kWhite;
     ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE);
     if (ui) {
-        ui->PaintFrame(g, 19, SX(45) + 10, SY(40), 0, 0, 0);
+        ui->PaintFrame(g, 19, SX(240) - 768, SY(40), 0, 0, 0);
         if (m_nTouchList == 1) {
             ui->PaintFrame(g, kArrowFrame, SX(100), SY(40), 0, 0, 0);
             ui->PaintFrame(g, kArrowFrame, SX(380), SY(40), CGraphics::kFlipX, 0, 0);
@@ -451,34 +451,35 @@ void CBaLAwardMenu::DrawBestPlayer(CGraphics* g, int x0, int y0) {
     const int labels[6] = {1571, 1634, 1574, 1573, 1575, 1576};
     for (int k = 0; k < 6; ++k) {
         const int y = y0 + SY(16) + k * SY(m_pitch);
+        // Labels end and values start either side of the card's middle.
         font->SetFontColor(5);
-        font->DrawString(g, labels[k], x0 + SX(35) + 95, y, 17);
+        font->DrawString(g, labels[k], x0 + SX(150), y, CGraphics::kRight);
         font->SetFontColor(0);
-        const int x = x0 + SX(125) + 95;
+        const int x = x0 + SX(170);
         switch (k) {
         case 0:
-            font->DrawString(g, TextOr(CDataBase::GetPlayerName(static_cast<unsigned short>(b.playerId))), x, y, 17);
+            font->DrawString(g, TextOr(CDataBase::GetPlayerName(static_cast<unsigned short>(b.playerId))), x, y, 20);
             break;
         case 1:
             if (ValidTeam(b.teamId))
-                font->DrawString(g, CDataBase::GetTeamName(b.teamId), x, y, 17);
+                font->DrawString(g, CDataBase::GetTeamName(b.teamId), x, y, 20);
             break;
         case 2: {
             const int pos = CSquadOperations::GetPosTextIndex(b.positions, true);
             if (pos >= 0)
-                font->DrawString(g, pos, x, y, 17);
+                font->DrawString(g, pos, x, y, 20);
             break;
         }
         case 3:
-            DrawNumber(g, font, record.age, x, y, 17);
+            DrawNumber(g, font, record.age, x, y, 20);
             break;
         case 4:
             std::snprintf(text, sizeof text, "%d cm", record.height);
-            font->DrawString(g, text, x, y, 17);
+            font->DrawString(g, text, x, y, 20);
             break;
         default:
             std::snprintf(text, sizeof text, "%d kg", record.weight);
-            font->DrawString(g, text, x, y, 17);
+            font->DrawString(g, text, x, y, 20);
             break;
         }
     }

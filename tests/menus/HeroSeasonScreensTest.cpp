@@ -2,7 +2,11 @@
 // with the popup, the season closed once from the transfer choice and its result, the club history,
 // team players, statistics and awards screens over a career of the generated database, and their texts.
 #include "tests/menus/MenuTestHost.h"
+#include "tests/menus/ScreenPicture.h"
 #include "tests/support/DataFixture.h"
+#include "tests/support/GameRun.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ToolRun.h"
 
 #include "career/BecomeLegend.h"
 #include "career/CareerMenus.h"
@@ -20,7 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -449,4 +455,111 @@ TEST(HeroSeasonTexts, EveryIdHasItsWordingInTheSevenLanguages) {
             EXPECT_GT(lines[static_cast<size_t>(id)].size(), prefix.size()) << lang << " " << id;
         }
     }
+}
+
+namespace {
+
+// Pixels of a region whose colour passes the test.
+template <class Test> int Count(const ScreenPicture& p, int x0, int y0, int x1, int y1, Test test) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* c = p.At(x, y);
+            n += test(c[0], c[1], c[2]) ? 1 : 0;
+        }
+    return n;
+}
+
+// Pixels of a region that differ by more than 48 in a channel between two pictures.
+int Differ(const ScreenPicture& a, const ScreenPicture& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            for (int k = 0; k < 3; ++k)
+                if (std::abs(a.At(x, y)[k] - b.At(x, y)[k]) > 48) {
+                    ++n;
+                    break;
+                }
+    return n;
+}
+
+bool Green(int r, int g, int b) { return g > r + 60 && g > b + 30; }
+bool Red(int r, int g, int b) { return r > g + 80 && r > b + 60; }
+bool Gold(int r, int g, int b) { return r > 190 && g > 140 && b < 120; }
+
+} // namespace
+
+// The walk of the created footballer's season from the game: a thousand growth points from the debug
+// menu, a plus button held and tapped and a minus tapped on the growth screen, the commit, the club
+// history, statistics and awards screens, then the season played out, a transfer asked for and its
+// answer closing the season into the next. The pictures: texts only inside the panels, the growth row
+// with points shows its bar filled and its buttons in their colours, the history its figures' icons.
+TEST(HeroSeasonWalk, GrowthTransferAndTheScreensFromTheGame) {
+    TempDir dir("hero-seasons");
+    const std::string d = dir.path().string();
+    auto shot = [&](const std::string& name) {
+        return "texts off\nframes 1\nscreenshot " + d + "/" + name + "-bare.png\ntexts on\nframes 1\nscreenshot " + d +
+               "/" + name + ".png\n";
+    };
+    // The plus button of the first row at design (217, 101), its minus at (27, 101); the debug menu's
+    // growth points item at (118, 160); the transfer choice's first item at (111, 116), the answer's
+    // OK at (308, 205).
+    std::ofstream(dir / "walk.txt") << "career 19 83\nframes 3\nmenu 120\ntap 251 300\nframes 12\nprint hero\n"
+                                       "menu 96\nframes 3\ndrag 463 189 463 189 240\nframes 2\ntap 463 189\n"
+                                       "tap 60 189\nprint menu\n" +
+                                           shot("growth") +
+                                           "key ok\nframes 8\nprint hero\nmenu 99\nframes 3\n" + shot("history") +
+                                           "menu 129 62\nframes 3\n" + shot("statistics") +
+                                           "menu 131 66\nframes 3\nprint menu\n" + shot("awards") +
+                                           "key back\nframes 5\nmenu 131 66\nframes 3\nprint menu\n"
+                                           "key back\nframes 5\ncareer-play-season\nmenu 97\nframes 5\n"
+                                           "tap 237 217\nframes 10\ncareer-transfer 83\nframes 3\nprint menu\n"
+                                           "tap 658 384\nframes 10\nprint hub\n";
+    std::string out, err;
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, "--data-dir " + d + "/data " + d + "/walk.txt", out, err),
+              0)
+        << err;
+    // The lines in order: 1000 points, 242 spent on the first ability (held 242 frames, a tap's two
+    // taken back by the minus's two), its growth value at 2 with 42 towards the next, kept by the commit.
+    const std::vector<std::string> expected = {
+        "points=1000",      "menu 95 -> 96 mode -1", "points=758",           "rows=2/42,0/0,0/0,0/0",
+        "menu 96 -> 95 mode -1", "points=758",       "growth=2,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
+        "counters=42,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
+        "menu 129 -> 131 mode 66", "mode=66",        "menu 95 -> 97 mode -1", "menu 97 -> 16 mode 24",
+        "menu 16 -> 98 mode -1", "result=1",         "menu 98 -> 95 mode -1", "season=1"};
+    std::istringstream lines(out);
+    size_t next = 0;
+    std::vector<std::string> best;
+    for (std::string line; std::getline(lines, line);) {
+        if (next < expected.size() && line == expected[next])
+            ++next;
+        if (line.rfind("best=", 0) == 0)
+            best.push_back(line);
+    }
+    EXPECT_EQ(next, expected.size()) << "missing: " << (next < expected.size() ? expected[next] : "") << "\n" << out;
+    // The best player's card shows the same player twice.
+    ASSERT_EQ(best.size(), 2u) << out;
+    EXPECT_EQ(best[0], best[1]);
+
+    for (const char* name : {"growth", "history", "statistics", "awards"}) {
+        SCOPED_TRACE(name);
+        const ScreenPicture p = ReadScreenPicture(d + "/" + name + ".png");
+        const ScreenPicture bare = ReadScreenPicture(d + "/" + name + "-bare.png");
+        ASSERT_EQ(p.width, 1024);
+        // Between the title bar and the command bar the texts lie inside the panels (x 12-1011).
+        EXPECT_GT(Differ(p, bare, 12, 80, 1012, 530), 3000);
+        EXPECT_EQ(Differ(p, bare, 0, 80, 10, 530) + Differ(p, bare, 1014, 80, 1024, 530), 0);
+    }
+    const ScreenPicture growth = ReadScreenPicture(d + "/growth.png");
+    // Row 0's plus button green and minus red; its bar filled 42 in a hundred, row 1's bar empty.
+    EXPECT_GT(Count(growth, 440, 167, 490, 210, Green), 600);
+    EXPECT_GT(Count(growth, 26, 167, 76, 210, Red), 600);
+    auto lit = [](int r, int g, int b) { return r + g + b > 300 && (Green(r, g, b) || Gold(r, g, b)); };
+    EXPECT_GT(Count(growth, 90, 180, 430, 196, lit), 1000);
+    EXPECT_LT(Count(growth, 232, 180, 430, 196, lit), 40);
+    EXPECT_LT(Count(growth, 90, 278, 430, 294, lit), 40);
+    // The history's rating star and cards.
+    const ScreenPicture history = ReadScreenPicture(d + "/history.png");
+    EXPECT_GT(Count(history, 469, 142, 503, 176, Gold), 30);
+    EXPECT_GT(Count(history, 661, 142, 695, 176, Red), 100);
 }

@@ -490,7 +490,7 @@ bool Gold(int r, int g, int b) { return r > 190 && g > 140 && b < 120; }
 } // namespace
 
 // The walk of the created footballer's season from the game: a thousand growth points from the debug
-// menu, a plus button held and tapped and a minus tapped on the growth screen, the commit, the club
+// menu, a plus button held and tapped, the right key and a minus tapped on the growth screen, the commit, the club
 // history, statistics and awards screens, then the season played out, a transfer asked for and its
 // answer closing the season into the next. The pictures: texts only inside the panels, the growth row
 // with points shows its bar filled and its buttons in their colours, the history its figures' icons.
@@ -504,26 +504,30 @@ TEST(HeroSeasonWalk, GrowthTransferAndTheScreensFromTheGame) {
     // The plus button of the first row at design (217, 101), its minus at (27, 101); the debug menu's
     // growth points item at (118, 160); the transfer choice's first item at (111, 116), the answer's
     // OK at (308, 205).
-    std::ofstream(dir / "walk.txt") << "career 19 83\nframes 3\nmenu 120\ntap 251 300\nframes 12\nprint hero\n"
-                                       "menu 96\nframes 3\ndrag 463 189 463 189 240\nframes 2\ntap 463 189\n"
-                                       "tap 60 189\nprint menu\n" +
+    std::string keys;
+    for (int i = 0; i < 130; ++i)
+        keys += "key right\n";
+    std::ofstream(dir / "walk.txt") << "career 19 83\nframes 3\nmenu 120\ntap 251 300\nframes 7\nprint hero\n"
+                                       "menu 96\nframes 3\ndrag 463 189 463 189 10\nframes 2\ntap 463 189\n" +
+                                           keys + "tap 60 189\nprint menu\n" +
                                            shot("growth") +
-                                           "key ok\nframes 8\nprint hero\nmenu 99\nframes 3\n" + shot("history") +
+                                           "key ok\nframes 7\nprint hero\nmenu 99\nframes 3\n" + shot("history") +
                                            "menu 129 62\nframes 3\n" + shot("statistics") +
                                            "menu 131 66\nframes 3\nprint menu\n" + shot("awards") +
-                                           "key back\nframes 5\nmenu 131 66\nframes 3\nprint menu\n"
-                                           "key back\nframes 5\ncareer-play-season\nmenu 97\nframes 5\n"
-                                           "tap 237 217\nframes 10\ncareer-transfer 83\nframes 3\nprint menu\n"
-                                           "tap 658 384\nframes 10\nprint hub\n";
+                                           "key back\nframes 7\nmenu 131 66\nframes 2\nprint menu\n"
+                                           "key back\nframes 7\ncareer-play-season\nmenu 97\nframes 2\n"
+                                           "tap 237 217\nframes 7\ncareer-transfer 83\nframes 2\nprint menu\n"
+                                           "tap 658 384\nframes 7\nprint hub\n";
     std::string out, err;
     ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, "--data-dir " + d + "/data " + d + "/walk.txt", out, err),
               0)
         << err;
-    // The lines in order: 1000 points, 242 spent on the first ability (held 242 frames, a tap's two
-    // taken back by the minus's two), its growth value at 2 with 42 towards the next, kept by the commit.
+    // The lines in order: 1000 points, 142 spent on the first ability (12 held over ten frames, a tap's
+    // two, 130 by the right key, the minus's tap taking two back), its growth value at 1 with 42 towards
+    // the next, kept by the commit.
     const std::vector<std::string> expected = {
-        "points=1000",      "menu 95 -> 96 mode -1", "points=758",           "rows=2/42,0/0,0/0,0/0",
-        "menu 96 -> 95 mode -1", "points=758",       "growth=2,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
+        "points=1000",      "menu 95 -> 96 mode -1", "points=858",           "rows=1/42,0/0,0/0,0/0",
+        "menu 96 -> 95 mode -1", "points=858",       "growth=1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
         "counters=42,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
         "menu 129 -> 131 mode 66", "mode=66",        "menu 95 -> 97 mode -1", "menu 97 -> 16 mode 24",
         "menu 16 -> 98 mode -1", "result=1",         "menu 98 -> 95 mode -1", "season=1"};

@@ -60,6 +60,23 @@ bool CloseSeasonOnce(CBecomeLegend* career) {
 
 } // namespace HeroSeasonRules
 
+void DrawHeroFigures(CGraphics* g, CMenuFactory* factory, CFont* font, const HeroFigures& f, int language) {
+    static constexpr int kIcons[5] = {kGoalIcon, kAssistIcon, kRatingIcon, kRedIcon, kYellowIcon};
+    ASprite* ui = factory->GetMenuSprite(MENU_SPRITE_INTERFACE);
+    for (int i = 0; i < 5; ++i) {
+        g->m_color = kWhite;
+        if (ui)
+            ui->PaintFrame(g, kIcons[i], SX(f.iconX[i]), SY(f.iconY), 0, 0, 0);
+        if (!font)
+            continue;
+        font->SetFontColor(0);
+        if (i == 2)
+            font->DrawString(g, Tenths(f.values[i], language).c_str(), SX(f.valueX[i]), SY(f.valueY), 3);
+        else
+            DrawNumber(g, font, f.values[i], SX(f.valueX[i]), SY(f.valueY), 3);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Menu 97
 
@@ -227,22 +244,14 @@ void CBaLTransferInfoMenu::DrawItems(CGraphics* g) {
         heading->DrawString(g, 1605, SX(240), SY(52), 17);
     }
     // The totals row.
-    const int icons[5] = {kGoalIcon, kAssistIcon, kRatingIcon, kRedIcon, kYellowIcon};
-    const int iconX[5] = {60, 140, 220, 310, 390};
-    const int valueX[5] = {88, 175, 257, 333, 413};
-    const int values[5] = {m_totals.goals, m_totals.assists, m_totals.rating, m_totals.redCards, m_totals.yellowCards};
-    for (int i = 0; i < 5; ++i) {
-        g->m_color = kWhite;
-        if (ui)
-            ui->PaintFrame(g, icons[i], SX(iconX[i]), SY(76), 0, 0, 0);
-        if (!font)
-            continue;
-        font->SetFontColor(0);
-        if (i == 2)
-            font->DrawString(g, Tenths(values[i], language).c_str(), SX(valueX[i]), SY(88), 3);
-        else
-            DrawNumber(g, font, values[i], SX(valueX[i]), SY(88), 3);
-    }
+    const HistoryTotals& t = m_totals;
+    DrawHeroFigures(g, m_pFactory, font,
+                    HeroFigures{{t.goals, t.assists, t.rating, t.redCards, t.yellowCards},
+                                {60, 140, 220, 310, 390},
+                                76,
+                                {88, 175, 257, 333, 413},
+                                88},
+                    language);
     g->m_color = kRule;
     g->FillRect(SX(60), SY(100), SX(360), 1);
     if (heading) {

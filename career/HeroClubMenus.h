@@ -11,12 +11,23 @@
 #include <vector>
 
 class CBecomeLegend;
+class CFont;
 
 namespace HeroSeasonRules {
 // Closes the season with InitNextYear when it is over, so a second press, a re-entry or a reload on
 // the season's screens never closes it twice (logged). True when this call closed it.
 bool CloseSeasonOnce(CBecomeLegend* career);
 } // namespace HeroSeasonRules
+
+// The five figures of a season or a career (99 and 129): slot 12's marks of goals, assists, rating, red
+// and yellow cards at iconX[i], iconY, and the values centred at valueX[i], valueY, the rating in tenths;
+// design units.
+struct HeroFigures {
+    int values[5];
+    int iconX[5], iconY;
+    int valueX[5], valueY;
+};
+void DrawHeroFigures(CGraphics* g, CMenuFactory* factory, CFont* font, const HeroFigures& f, int language);
 
 // Menu 97: ask for a transfer (the club choice in mode 24) or stay (the season closes, then the hub).
 class CBaLTransferPopupMenu : public CPagedMenu {

@@ -71,8 +71,8 @@ int CommitGrowth(CBecomeLegend& career, const GrowthSheet& s) {
     const MatchDate before = career.GetCallUpDate();
     if (career.JoinNationalTeamTest()) {
         CTournament* t = CTournament::GetTournament();
-        const int slot = t ? CSquadOperations::ForTournament(*t).InsertBaLHeroToTeam(hero.GetNationalTeamId(), false, true)
-                           : -1;
+        const int slot =
+            t ? CSquadOperations::ForTournament(*t).InsertBaLHeroToTeam(hero.GetNationalTeamId(), false, true) : -1;
         if (slot < 0 || slot == CSquadOperations::kTeamFull) {
             // A national squad without room keeps him out: no half-made member without a roster slot.
             appDebugLog("CAREER", ("national team " + std::to_string(hero.GetNationalTeamId()) +

@@ -4,6 +4,7 @@
 
 #include "career/CareerRecords.h"
 #include "career/CareerRulers.h"
+#include "career/HeroClubMenus.h"
 #include "career/HeroSeasonRules.h"
 #include "core/StringInGame.h"
 #include "data/DataBase.h"
@@ -34,7 +35,7 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kRule = 0xFF533D85u;
 constexpr uint32_t kHeaderBar = 0xFFFEC181u;
 constexpr uint32_t kStripe = 0x60D2D2D2u;
-constexpr int kGoalIcon = 70, kAssistIcon = 71, kRatingIcon = 69, kRedIcon = 74, kYellowIcon = 73;
+constexpr int kGoalIcon = 70, kAssistIcon = 71;
 // Slot 12's page arrow (pointing left; mirrored for the right one).
 constexpr int kArrowFrame = 37;
 
@@ -74,7 +75,8 @@ void CBaLMyTeamInfoPlayerMenu::OnEnter() {
     m_season = career ? career->GetSeason() : 0;
     m_players.clear();
     if (career)
-        m_players = m_pFactory->m_nMode == kModeNationalPlayers ? career->GetNationalPlayers() : career->GetClubPlayers();
+        m_players =
+            m_pFactory->m_nMode == kModeNationalPlayers ? career->GetNationalPlayers() : career->GetClubPlayers();
     CareerRows::LoadSlotPositions(m_pHost, m_clubId, m_slotPositions);
     m_pFactory->SetCurrentAnimation(MENU_SPRITE_BG, 1, 0, true);
     m_pFactory->SetCurrentAnimation(MENU_SPRITE_BG, 2, 0, true);
@@ -186,8 +188,9 @@ void CBaLIndividualStatisticMenu::OnEnter() {
 }
 
 const BaLHeroStatistic& CBaLIndividualStatisticMenu::Shown() const {
-    return m_position >= 0 && m_position < static_cast<int>(m_records.size()) ? m_records[static_cast<size_t>(m_position)]
-                                                                             : kNoRecord;
+    return m_position >= 0 && m_position < static_cast<int>(m_records.size())
+               ? m_records[static_cast<size_t>(m_position)]
+               : kNoRecord;
 }
 
 int CBaLIndividualStatisticMenu::ShownTeam() const { return m_national ? Shown().nationalId : Shown().clubId; }
@@ -254,22 +257,13 @@ void CBaLIndividualStatisticMenu::DrawItems(CGraphics* g) {
             font->DrawString(g, CDataBase::GetTeamName(team), SX(200), SY(78), 20);
         }
     }
-    const int icons[5] = {kGoalIcon, kAssistIcon, kRatingIcon, kRedIcon, kYellowIcon};
-    const int iconX[5] = {60, 140, 220, 300, 380};
-    const int valueX[5] = {74, 154, 234, 314, 394};
-    const int values[5] = {r.goals, r.assists, r.rating, r.redCards, r.yellowCards};
-    for (int i = 0; i < 5; ++i) {
-        g->m_color = kWhite;
-        if (ui)
-            ui->PaintFrame(g, icons[i], SX(iconX[i]), SY(115), 0, 0, 0);
-        if (!font)
-            continue;
-        font->SetFontColor(0);
-        if (i == 2)
-            font->DrawString(g, Tenths(values[i], language).c_str(), SX(valueX[i]), SY(148), 3);
-        else
-            DrawNumber(g, font, values[i], SX(valueX[i]), SY(148), 3);
-    }
+    DrawHeroFigures(g, m_pFactory, font,
+                    HeroFigures{{r.goals, r.assists, r.rating, r.redCards, r.yellowCards},
+                                {60, 140, 220, 300, 380},
+                                115,
+                                {74, 154, 234, 314, 394},
+                                148},
+                    language);
     if (font) {
         font->SetFontColor(5);
         font->DrawString(g, 1607, SX(133), SY(192), 6);

@@ -358,7 +358,8 @@ TEST_F(HeroSeasonScreens, TeamPlayersStepWithinTheirListInBothModes) {
         SCOPED_TRACE(mode);
         auto& team = Enter<CBaLMyTeamInfoPlayerMenu>(100, 95, mode);
         const int n = static_cast<int>(team.m_players.size());
-        EXPECT_EQ(n, static_cast<int>((mode == 25 ? m_career->GetClubPlayers() : m_career->GetNationalPlayers()).size()));
+        EXPECT_EQ(n,
+                  static_cast<int>((mode == 25 ? m_career->GetClubPlayers() : m_career->GetNationalPlayers()).size()));
         for (int i = 0; i < 40; ++i)
             i % 2 ? team.OnItemMoveRight() : team.OnItemMoveDown();
         EXPECT_EQ(team.m_nFocus, std::max(0, n - 6));
@@ -436,10 +437,9 @@ TEST_F(HeroSeasonScreens, TheAwardsKeepTheirBestPlayerAndReturnToTheLeaguePanel)
 
 // Every text the season screens draw has its wording in the seven languages.
 TEST(HeroSeasonTexts, EveryIdHasItsWordingInTheSevenLanguages) {
-    std::vector<int> ids = {3,    4,    5,    6,    68,   113,  114,  115,  116,  219,  220,  221,  223,  224,
-                            225,  226,  238,  1552, 1553, 1554, 1563, 1571, 1573, 1574, 1575, 1576, 1581, 1582,
-                            1605, 1606, 1607, 1609, 1613, 1614, 1626, 1634, 1642, 1865, 2089, 2327, 2328, 2329,
-                            2391, 2418, 1538};
+    std::vector<int> ids = {3,    4,    5,    6,    68,   113,  114,  115,  116,  219,  220,  221,  223,  224,  225,
+                            226,  238,  1552, 1553, 1554, 1563, 1571, 1573, 1574, 1575, 1576, 1581, 1582, 1605, 1606,
+                            1607, 1609, 1613, 1614, 1626, 1634, 1642, 1865, 2089, 2327, 2328, 2329, 2391, 2418, 1538};
     for (int id = 1433; id <= 1454; ++id)
         ids.push_back(id);
     for (const char* lang : {"en", "br", "cn", "de", "fr", "it", "sp"}) {
@@ -509,8 +509,7 @@ TEST(HeroSeasonWalk, GrowthTransferAndTheScreensFromTheGame) {
         keys += "key right\n";
     std::ofstream(dir / "walk.txt") << "career 19 83\nframes 3\nmenu 120\ntap 251 300\nframes 7\nprint hero\n"
                                        "menu 96\nframes 3\ndrag 463 189 463 189 10\nframes 2\ntap 463 189\n" +
-                                           keys + "tap 60 189\nprint menu\n" +
-                                           shot("growth") +
+                                           keys + "tap 60 189\nprint menu\n" + shot("growth") +
                                            "key ok\nframes 7\nprint hero\nmenu 99\nframes 3\n" + shot("history") +
                                            "menu 129 62\nframes 3\n" + shot("statistics") +
                                            "menu 131 66\nframes 3\nprint menu\n" + shot("awards") +
@@ -525,12 +524,22 @@ TEST(HeroSeasonWalk, GrowthTransferAndTheScreensFromTheGame) {
     // The lines in order: 1000 points, 142 spent on the first ability (12 held over ten frames, a tap's
     // two, 130 by the right key, the minus's tap taking two back), its growth value at 1 with 42 towards
     // the next, kept by the commit.
-    const std::vector<std::string> expected = {
-        "points=1000",      "menu 95 -> 96 mode -1", "points=858",           "rows=1/42,0/0,0/0,0/0",
-        "menu 96 -> 95 mode -1", "points=858",       "growth=1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
-        "counters=42,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
-        "menu 129 -> 131 mode 66", "mode=66",        "menu 95 -> 97 mode -1", "menu 97 -> 16 mode 24",
-        "menu 16 -> 98 mode -1", "result=1",         "menu 98 -> 95 mode -1", "season=1"};
+    const std::vector<std::string> expected = {"points=1000",
+                                               "menu 95 -> 96 mode -1",
+                                               "points=858",
+                                               "rows=1/42,0/0,0/0,0/0",
+                                               "menu 96 -> 95 mode -1",
+                                               "points=858",
+                                               "growth=1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
+                                               "counters=42,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
+                                               "menu 129 -> 131 mode 66",
+                                               "mode=66",
+                                               "menu 95 -> 97 mode -1",
+                                               "menu 97 -> 16 mode 24",
+                                               "menu 16 -> 98 mode -1",
+                                               "result=1",
+                                               "menu 98 -> 95 mode -1",
+                                               "season=1"};
     std::istringstream lines(out);
     size_t next = 0;
     std::vector<std::string> best;

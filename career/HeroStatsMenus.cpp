@@ -438,8 +438,7 @@ void CBaLAwardMenu::DrawBestPlayer(CGraphics* g, int x0, int y0) {
     const Best11Info& b = m_best11[static_cast<size_t>(m_bestIndex)];
     if (b == Best11Info{})
         return;
-    _PlayerDataBase record{};
-    CDataBase::LoadPlayerDataBase(b.playerId, &record, -1);
+    const _PlayerDataBase record = CardRecord();
     char text[48];
     // The team's row shows the club label the other player cards use.
     const int labels[6] = {1571, 1634, 1574, 1573, 1575, 1576};
@@ -477,6 +476,14 @@ void CBaLAwardMenu::DrawBestPlayer(CGraphics* g, int x0, int y0) {
             break;
         }
     }
+}
+
+_PlayerDataBase CBaLAwardMenu::CardRecord() const {
+    _PlayerDataBase record{};
+    if (m_bestIndex >= 0 && m_bestIndex < static_cast<int>(m_best11.size()) &&
+        !(m_best11[static_cast<size_t>(m_bestIndex)] == Best11Info{}))
+        CDataBase::LoadPlayerDataBase(m_best11[static_cast<size_t>(m_bestIndex)].playerId, &record, -1);
+    return record;
 }
 
 void CBaLAwardMenu::Describe(std::string& out) const {

@@ -99,6 +99,10 @@ public:
     // mode, rows and the list: promising (player ids), eleven (player ids) or best (the card's player).
     void Describe(std::string& out) const override;
 
+    // The record the best player's card shows (read with no team: the hero answers as 9999); a blank
+    // record without a best player.
+    _PlayerDataBase CardRecord() const;
+
     int m_mode = -1;
     int m_rows = 0;
     int m_pitch = 0;

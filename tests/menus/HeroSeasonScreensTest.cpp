@@ -416,6 +416,15 @@ TEST_F(HeroSeasonScreens, TheAwardsKeepTheirBestPlayerAndReturnToTheLeaguePanel)
     EXPECT_NE(card.find("best="), std::string::npos);
     auto& again = Enter<CBaLAwardMenu>(131, 95, 66);
     EXPECT_EQ(Describe(again), card);
+    // With the hero as the best player the card reads his record, 9999.
+    ASSERT_GE(again.m_bestIndex, 0);
+    ASSERT_LT(again.m_bestIndex, static_cast<int>(again.m_best11.size()));
+    const Best11Info shown = again.m_best11[static_cast<size_t>(again.m_bestIndex)];
+    again.m_best11[static_cast<size_t>(again.m_bestIndex)] = Best11Info{83, kCreatedPlayerId, 8192};
+    const _PlayerDataBase hero = again.CardRecord();
+    EXPECT_STREQ(hero.name, m_career->GetHero().GetName());
+    EXPECT_EQ(hero.age, 16);
+    again.m_best11[static_cast<size_t>(again.m_bestIndex)] = shown;
     again.GoNext();
     EXPECT_EQ(m_factory.m_currentMenu, 95);
     EXPECT_EQ(m_factory.m_nMode, 66);

@@ -8,6 +8,7 @@
 #include "career/CareerRulers.h"
 #include "career/CareerScreens.h"
 #include "career/HeroCreateMenus.h"
+#include "career/HeroGrowthMenus.h"
 #include "career/HeroStart.h"
 #include "career/MasterLeague.h"
 #include "career/SeasonEndMenus.h"
@@ -33,6 +34,7 @@ void RegisterCareerMenus() {
     MenuMakers::Set(121, [](CMenuFactory* f) -> CMenu* { return new CUpDownGradeMenu(f); });
     MenuMakers::Set(123, [](CMenuFactory* f) -> CMenu* { return new CGameSeasonResultsMenu(f); });
     RegisterHeroCreateMenus();
+    RegisterHeroSeasonMenus();
 }
 
 bool StartCareerForClub(CTournament& t, int type, int club, std::string& reason) {

@@ -7,7 +7,7 @@
 class CTournament;
 
 // Registers the makers of menus 81 and 95 (the hubs), 83 (calendar), 86 (rules), 120 (debug menu) and
-// the transfer screens 85, 102, 103 and 104.
+// the transfer screens 85, 102, 103 and 104, and the created footballer's season screens (96-101, 129, 131).
 void RegisterCareerMenus();
 
 // Starts a new career of type 18 (club management) or 19 (created footballer, with a made-up hero of

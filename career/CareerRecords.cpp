@@ -42,14 +42,10 @@ int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y
 
 bool ValidTeam(int team) { return team >= 0 && team < kTeamCount; }
 
+} // namespace
 
-// The columns of a player row (design x; -1 for a column the screen does not show).
-struct RowColumns {
-    int position, number, name, nameWidth, goals, assists, rating, yellow, red;
-};
+namespace CareerRows {
 
-// The detailed position flags of the team's formation slots; all 0 when the team or the match
-// device cannot be read.
 void LoadSlotPositions(IMenuHost* host, int teamId, int out[11]) {
     for (int i = 0; i < 11; ++i)
         out[i] = 0;
@@ -64,8 +60,6 @@ void LoadSlotPositions(IMenuHost* host, int teamId, int out[11]) {
         CTeamManager::GetPlyDetailPosFlagFromTeamFormation(out, device->GetFormationTable().Get(formation));
 }
 
-// One player's row: position (rows 0-10 by the formation's slot, later rows by his own), shirt number,
-// name, goals, assists, rating and, where shown, the card counters.
 void DrawRecordLine(CGraphics* g, CFont* font, IMenuHost* host, int row, int y, int teamId, const int slots[11],
                     const PlayerGoalAssist& p, const RowColumns& c) {
     if (!font || p.playerId == kNoPlayer || !CDataBase::GetPlayerInfo(p.playerId))
@@ -106,6 +100,12 @@ void DrawRecordLine(CGraphics* g, CFont* font, IMenuHost* host, int row, int y, 
     font->DrawString(g, record.name, SX(c.name), y, 20);
     g->ResetClip();
 }
+
+} // namespace CareerRows
+
+using namespace CareerRows;
+
+namespace {
 
 // The scroll bar's caps and thumb (slot 12 frames 40-42); no thumb for a list that fits.
 void DrawScrollBar(CMenuFactory* f, CGraphics* g, int topX, int topY, int bottomY, int thumbX, int thumbY, int top,

@@ -11,14 +11,31 @@
 #include <string>
 #include <vector>
 
+class CFont;
 class CGraphics;
 class IMatchRuler;
+class IMenuHost;
 
 // The record screens' card counters' marks: a small yellow or red card, 10 x 14 design units, centred
 // on (x, y) in screen pixels.
 constexpr uint32_t kYellowCard = 0xFFF2D22Eu;
 constexpr uint32_t kRedCard = 0xFFD8232Au;
 void DrawCard(CGraphics* g, bool red, int x, int y);
+
+// The player rows the record screens share (80, 100, 116).
+namespace CareerRows {
+// The columns of a player row (design x; -1 for a column the screen does not show).
+struct RowColumns {
+    int position, number, name, nameWidth, goals, assists, rating, yellow, red;
+};
+// The detailed position flags of the team's formation slots; all 0 when the team or the match
+// device cannot be read.
+void LoadSlotPositions(IMenuHost* host, int teamId, int out[11]);
+// One player's row: position (rows 0-10 by the formation's slot, later rows by his own), shirt number,
+// name, goals, assists, rating and, where shown, the card counters.
+void DrawRecordLine(CGraphics* g, CFont* font, IMenuHost* host, int row, int y, int teamId, const int slots[11],
+                    const PlayerGoalAssist& p, const RowColumns& c);
+} // namespace CareerRows
 
 // Menu 116: the focus word is the top player row shown, the item count the competition's team count.
 class CMasterLeagueTeamInfoMenu : public CMenu {

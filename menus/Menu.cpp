@@ -30,8 +30,10 @@ constexpr int kNewStyleMenus[] = {0,   128, 130, 4,   108, 5,   2,   16,  106, 2
                                   75,  70,  105, 8,   49,  122, 32,  107, 52,  126, 104, 79,  101,
                                   // The end-match question and the after-shoot-out menu take the 2011 look too:
                                   // the older look's title and command bar have no pictures.
-                                  28,  35};
-static_assert(sizeof(kNewStyleMenus) / sizeof(int) == 100);
+                                  28,  35,
+                                  // So does the created footballer's team players screen.
+                                  100};
+static_assert(sizeof(kNewStyleMenus) / sizeof(int) == 101);
 constexpr int kCheckMenuList[] = {7, 6, 9, 8, 109, 3, 10, 110, 23};
 constexpr int kNextLabels[] = {238, 1375, 194, 1508, 206, 1531, 2374, 1596};
 constexpr int kDigitUnits[] = {31, 22, 23, 24, 25, 26, 27, 28, 29, 30};

@@ -80,10 +80,10 @@ void BM_HubFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HubFrame)->Unit(benchmark::kMillisecond);
 
-// The menus' common frame alone (a screen not built yet: the created footballer's season result), to
-// tell the hub's own share of its frame.
+// The menus' common frame alone (a screen not built yet: menu 60 shows its placeholder), to tell the
+// hub's own share of its frame.
 void BM_CommonFrame(benchmark::State& state) {
-    CMenuFactory* menus = OpenMenu(state, 97);
+    CMenuFactory* menus = OpenMenu(state, 60);
     if (!menus)
         return;
     RunMenuFrames(state, menus);

@@ -2,7 +2,8 @@
 // finished), the play item over a whole season's match days, and the hub's entry with its auto-save
 // (the database copy and the save block written and synced, in the bench's data folder); the season
 // end's summary (its creeping honours) and promotion screen frames, and the next season's build with
-// its measure against the save's room; the transfer screens' frames during a card slide.
+// its measure against the save's room; the transfer screens' frames during a card slide; the created
+// footballer's season screens' frames.
 #include "benchmarks/support/BenchGame.h"
 #include "career/CareerCheatMenu.h"
 #include "career/CareerHubMenu.h"
@@ -177,5 +178,41 @@ void BM_NextSeasonWithRoomCheck(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NextSeasonWithRoomCheck)->Unit(benchmark::kMicrosecond);
+
+// Frame time of the created footballer's season screens (96 growth, 97 transfer choice, 98 its answer,
+// 99 club history, 100 team players, 101 growth popup in mode 33, 129 statistics, 131 the best eleven),
+// on a career of its own for club 83; the club career is started again afterwards (not timed).
+void BM_HeroSeasonScreenFrame(benchmark::State& state) {
+    HubGame& g = Game();
+    CTournament* t = g.ok ? CTournament::GetTournament() : nullptr;
+    std::string reason;
+    if (!t) {
+        state.SkipWithError("no OpenGL ES 1.1 context or no career");
+        return;
+    }
+    t->ExitTournament();
+    if (!StartCareerForClub(*t, 19, 83, reason)) {
+        state.SkipWithError(reason.c_str());
+        g.StartCareer();
+        return;
+    }
+    CMenuFactory* menus = g.game->GetMenuFactory();
+    const int id = static_cast<int>(state.range(0));
+    menus->m_nMode = id == 101 ? 33 : id == 129 ? 62 : id == 131 ? 65 : id == 100 ? 25 : -1;
+    menus->ChangeMenu(id, 0);
+    RunMenuFrames(state, menus);
+    g.StartCareer();
+    menus->ChangeMenu(81, 0);
+}
+BENCHMARK(BM_HeroSeasonScreenFrame)
+    ->Arg(96)
+    ->Arg(97)
+    ->Arg(98)
+    ->Arg(99)
+    ->Arg(100)
+    ->Arg(101)
+    ->Arg(129)
+    ->Arg(131)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

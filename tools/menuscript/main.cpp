@@ -99,8 +99,14 @@ const char* const kUsage =
     "                          choice does, then show the create-hero choice (132) in mode 68\n"
     "  type TEXT               confirm TEXT (the rest of the line) in the shown menu's text field as\n"
     "                          the on-screen keyboard would\n"
-    "  print hero              print the created footballer as key=value lines (name, age, nation,\n"
-    "                          club, slot, position, league; -1 where he has none)\n"
+    "  career-play-season      play the created footballer's season to its last day with computer\n"
+    "                          results and leave it open for the season's screens (menu 97 closes it)\n"
+    "  career-transfer CLUB    ask for the created footballer's transfer to CLUB as the club choice of\n"
+    "                          the season's end does (DoTransfer), then show its answer (menu 98)\n"
+    "  print hero              print the created footballer as key=value lines: name, age, nation, club,\n"
+    "                          slot, position, league (-1 where he has none), points, growth (the 22\n"
+    "                          growth values), counters (their 22 counters), national_member,\n"
+    "                          national_slot, skills and new_skills (the 7 flags each), transfer_result\n"
     "  set home ID             put club ID (0-405) in the home-team record, as the club choice leaves it\n"
     "  trophy TYPE TEAM        mark the cup of competition TYPE (0-27) won by TEAM (0-405), as winning it does\n"
     "  challenge-result N      mark history challenge N (0-21) achieved, as its first success does\n"
@@ -530,20 +536,6 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             r.Fail("the menu shown has no text field to type into");
         return true;
     }
-    if (c == "print" && w.size() == 2 && w[1] == "hero") {
-        CBecomeLegend* career = GetBecomeLegend();
-        if (!career) {
-            r.Fail("no created footballer to print");
-            return true;
-        }
-        const CBecomeLegendPlayer& hero = career->GetHero();
-        const bool joined = hero.GetClubTeamId() >= 0;
-        std::printf("name=%s\nage=%d\nnation=%d\nclub=%d\nslot=%d\nposition=%d\nleague=%d\n", hero.GetName(),
-                    hero.GetAge(), hero.GetNation(), joined ? career->GetMyClubTeamId() : -1,
-                    joined ? hero.GetSquadSlot(false) : -1, hero.GetPosition(), hero.GetLeagueChoice());
-        std::fflush(stdout);
-        return true;
-    }
     if (c == "career-continue" && w.size() == 2 && ToolCli::ParseInt(w[1], 18, 19, a)) {
         CTournament* t = CTournament::GetTournament();
         if (t) {
@@ -573,6 +565,51 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             menus->ChangeMenu(95, 0);
         }
         r.Report();
+        return true;
+    }
+    if (c == "career-play-season" && w.size() == 1) {
+        CBecomeLegend* career = GetBecomeLegend();
+        if (!career || !HeroRun::PlaySeason(*career) || !career->SeasonOver())
+            r.Fail("no created footballer's season to play");
+        return true;
+    }
+    if (c == "career-transfer" && w.size() == 2 && ToolCli::ParseInt(w[1], 0, 65535, a)) {
+        CBecomeLegend* career = GetBecomeLegend();
+        if (!career) {
+            r.Fail("no created footballer to transfer");
+            return true;
+        }
+        career->DoTransfer(a);
+        if (menus) {
+            menus->m_nMode = -1;
+            menus->ChangeMenu(98, 0);
+        }
+        r.Report();
+        return true;
+    }
+    if (c == "print" && w.size() == 2 && w[1] == "hero") {
+        CBecomeLegend* career = GetBecomeLegend();
+        if (!career) {
+            r.Fail("no created footballer to print");
+            return true;
+        }
+        CBecomeLegendPlayer& hero = career->GetHero();
+        auto join = [](const auto& values) {
+            std::string text;
+            for (size_t i = 0; i < values.size(); ++i)
+                text += (i ? "," : "") + std::to_string(+values[i]);
+            return text;
+        };
+        const bool joined = hero.GetClubTeamId() >= 0;
+        std::printf("name=%s\nage=%d\nnation=%d\nclub=%d\nslot=%d\nposition=%d\nleague=%d\n", hero.GetName(),
+                    hero.GetAge(), hero.GetNation(), joined ? career->GetMyClubTeamId() : -1,
+                    joined ? hero.GetSquadSlot(false) : -1, hero.GetPosition(), hero.GetLeagueChoice());
+        std::printf("points=%d\ngrowth=%s\ncounters=%s\nnational_member=%d\nnational_slot=%d\n"
+                    "skills=%s\nnew_skills=%s\ntransfer_result=%d\n",
+                    hero.GetGrowthPoints(), join(hero.GrowthValues()).c_str(), join(hero.GrowthCounters()).c_str(),
+                    hero.IsNationalMember() ? 1 : 0, hero.GetSquadSlot(true), join(hero.EarnedSkills()).c_str(),
+                    join(hero.NewSkills()).c_str(), hero.GetTransferResult());
+        std::fflush(stdout);
         return true;
     }
     if (c == "print" && w.size() == 2 && w[1] == "hub") {

@@ -61,6 +61,9 @@ int TitleText(int s) {
         return kNoText;
     if (s == 2)
         return 1818;
+    // 161 + 4 is the loading screen's page hint: the running lesson's title has its own text.
+    if (s == 4)
+        return kTitleRunning;
     return LastStep(s) ? 171 : 161 + s;
 }
 

@@ -30,8 +30,10 @@ struct TextChoice {
 // The instruction of step s (bad steps: 237). guided: the set-up's training byte; tiltScheme: the touch
 // screen's control scheme word is 1.
 TextChoice InstructionText(int step, const bool done[kSteps], bool guided, bool tiltScheme);
-// The panel's title text: 1818 at step 2, 171 at the last steps, 161 + s otherwise (237 for a bad step).
+// The panel's title text: 1818 at step 2, 171 at the last steps, 198 at step 4, 161 + s otherwise (237
+// for a bad step).
 int TitleText(int step);
+constexpr int kTitleRunning = 198;
 // The step counter into out (room for 8): "n/k" by lesson (7: lesson 1, anything else lesson 2), empty
 // at the last steps; steps 3 and 11 show a text instead (counterText 1456, returned as true).
 bool StepCounter(int step, int aiType, char out[8]);

@@ -394,6 +394,7 @@ TEST(MatchTalkRules, TheTrainingPanelsTextsAndCounters) {
     EXPECT_EQ(TrainingPanel::TitleText(2), 1818);
     EXPECT_EQ(TrainingPanel::TitleText(18), 171);
     EXPECT_EQ(TrainingPanel::TitleText(6), 167);
+    EXPECT_EQ(TrainingPanel::TitleText(4), 198) << "not the loading screen's hint (165)";
     EXPECT_EQ(TrainingPanel::TitleText(40), 237);
 }
 

@@ -23,6 +23,10 @@ constexpr int SoundCueGroup(int id) {
         return kSoundGroupEffects;
     return kSoundGroupVoice;
 }
+// The word a request trace writes for a cue: "music" for a track, "voice" for a commentary clip, else "sfx".
+constexpr const char* CueTraceWord(bool music, int id) {
+    return music ? "music" : SoundCueGroup(id) == kSoundGroupVoice ? "voice" : "sfx";
+}
 
 // Cues the sound manager treats by number.
 namespace SoundCue {

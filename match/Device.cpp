@@ -228,6 +228,8 @@ void CDevice::NewMatch(int kind, bool client) {
     if (core && core->IsFirstMatchPending() && !savedReplay && !ruler && m_info.kind == AI_NORMAL && !multiplayer &&
         !history && m_info.careerStatus == 0) {
         m_info.firstMatchTraining = 1;
+        // The lesson's drills start at its introduction (they were set up for an ordinary match above).
+        m_training.InitTrainingState(AI_TRAINING_7, true);
         m_info.kind = InitTrainingState(AI_TRAINING_7);
         core->SetGameMatchKind(AI_TRAINING_7);
         actors.SetupPlayersAvailableStatus(1, AI_TRAINING, client);

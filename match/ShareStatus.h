@@ -130,6 +130,10 @@ struct TeamShareStatus {
     // Not in the fixed form: a resumed match may say the line once more.
     int8_t lateDefenderLine = 0;
     int8_t receiptLinePlayed = 0;
+    // The substitution board: a change was made and is to be shown; and it was the computer's during
+    // play (the board then waits with the rows swapped). Not in the fixed form.
+    int8_t substitutionBoard = 0;
+    int8_t substitutionBoardInPlay = 0;
 
     bool operator==(const TeamShareStatus&) const = default;
 };

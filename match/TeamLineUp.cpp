@@ -123,8 +123,10 @@ void CTeam::ChangeCPUPlayer(int a, int b) {
     const uint8_t w = ea.wanted;
     ea.wanted = eb.wanted;
     eb.wanted = w;
-    if (m_pStatus && m_pStatus->period >= 1 && m_pStatus->period <= 4)
+    if (m_pStatus && m_pStatus->period >= 1 && m_pStatus->period <= 4) {
         m_pStatus->substitutionRequested = 1;
+        m_pStatus->substitutionBoardInPlay = 1;
+    }
     const CTeamManager* owner = m_pStatus ? m_pStatus->owner : nullptr;
     const int limit = owner && owner->m_pDevice ? static_cast<uint16_t>(owner->m_pDevice->GetNewMatchInfo().substitutions)
                                                 : kDefaultChangeLimit;

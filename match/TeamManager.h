@@ -185,6 +185,11 @@ public:
     const SubstitutionPair& GetSubstitutionLog(int team, int slot) const {
         return m_subLog[team & 1][slot >= 0 && slot < CTeam::kPlayers ? slot : 0];
     }
+    // The substitution board has shown the change of a slot: its record reads no change any more.
+    void ClearSubstitutionLog(int team, int slot) {
+        if (slot >= 0 && slot < CTeam::kPlayers)
+            m_subLog[team & 1][slot] = SubstitutionPair{};
+    }
     // 1 both teams changed, 2 two or more changes by one team, 3 one change, 0 none.
     int GetSubstitutionSummary() const { return m_subSummary; }
     int GetChangedTeamsMask() const { return m_changedTeams; }

@@ -193,6 +193,8 @@ void CTeamManager::RealDoSubstitution(bool apply) {
                 m_status.stoppageBase += kSubstitutionStoppage;
         }
     }
+    if (logged[0] + logged[1] > 0)
+        m_status.substitutionBoard = 1;
     m_subSummary = logged[0] && logged[1] ? 1 : logged[0] + logged[1] >= 2 ? 2 : logged[0] + logged[1] == 1 ? 3 : 0;
     if (apply)
         for (CTeam& t : m_teams) {

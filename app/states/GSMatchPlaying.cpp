@@ -455,6 +455,19 @@ bool CGSMatchPlaying::InitiaOthers() {
     }
     for (bool& spoken : m_bTimeCommentSpoken)
         spoken = false;
+    m_nSpeakerCaption = -1;
+    m_nCaptionFrame = 0;
+    m_ratingShow = MatchOverlay::RatingShow();
+    m_nBoardTimer = 0;
+    m_anSubstNameScroll[0] = m_anSubstNameScroll[1] = 0;
+    m_coachDrag.Reset();
+    if (m_bTrainingMode) {
+        // The lesson's panel reads its buttons from the touch regions, which a match started straight
+        // from the command line has not loaded with the menus.
+        if (menus)
+            menus->InitTouch();
+        UpdateTrainingText();
+    }
     // The match screen: flags, the controls' places from the save, the bar at the side's mentality.
     if (menus)
         menus->LoadFlags();
@@ -638,6 +651,8 @@ void CGSMatchPlaying::Update() {
         mp->UpdateMPManager(m_pGame->GetTickTimeOffset());
         return;
     }
+    if (!mp || mp->m_bParent)
+        SpeakCurTimeScoreComments();
     // The tuning editor's own step runs in the game object; while it is open the match waits.
     if (VarsManager::m_bVarSettingIsActivated)
         return;
@@ -708,12 +723,9 @@ void CGSMatchPlaying::UpdateRunning() {
     if ((mp && mp->IsCurrentMPState(MPM3_SUB_MAIN)) || (m_pAIManager && m_pAIManager->IsPaused()))
         pausePressed = false;
     if (m_bTrainingMode) {
-        if (pausePressed) {
-            if (CSoundManager* sound = m_pGame->GetSoundManager()) {
-                sound->Pause(0);
-                sound->PlaySFX(kSfxPause, 0, 0);
-            }
-        }
+        UpdateTraining();
+        if (m_phase != PhaseRunning || !m_bTrainingMode)
+            return;
     } else if (!m_pGame->m_bRandomMatch && pausePressed && mayPause) {
         if (mp) {
             BeginPauseCountDown();
@@ -730,6 +742,8 @@ void CGSMatchPlaying::UpdateRunning() {
     } else if (state != MS_COACHINTERACTION && state != MS_DECISION) {
         m_bCoachGestureDone = false;
     }
+    if ((state == MS_COACHINTERACTION || state == MS_DECISION) && tm && tm->Status().placementState == 7)
+        UpdateInteraction();
     if (m_pAIManager && !m_pAIManager->IsInReplay() && m_pGame->m_bWatchingSavedReplay && m_nReplayViewMode != 2 && tm) {
         if (m_pCamera) {
             m_pCamera->ResetCameraModeStack(1);
@@ -750,6 +764,9 @@ void CGSMatchPlaying::UpdateRunning() {
         if (m_pAIManager) {
             m_pAIManager->Update(1);
             ++m_nTicks;
+            // The substitution board counts the simulation's ticks from 20 while it has a change to show.
+            if (tm && tm->Status().substitutionBoard)
+                m_nBoardTimer = m_nBoardTimer < MatchOverlay::kBoardRestart ? MatchOverlay::kBoardRestart : m_nBoardTimer + 1;
         }
     }
     UpdateRadar(nullptr);
@@ -1028,7 +1045,8 @@ void CGSMatchPlaying::RenderInterface() {
     }
     if (g_bShowInterface)
         RenderHUDPasses(g);
-    // The speaker's captions come with the commentary.
+    if (m_phase != PhasePaused)
+        RenderSpeakerComments(g);
     g->EndScale();
     g->EndDraw2D(true);
 }
@@ -1042,8 +1060,7 @@ void CGSMatchPlaying::RenderHUDPasses(CGraphics* g) {
     const bool setPieceScene =
         placement == 11 && (state == 19 || state == 5 || state == 6 || state == 8 || state == MS_THROWIN || state == MS_KICKOFF);
     CMenuFactory* menus = m_pGame->GetMenuFactory();
-    // Weather, the player arrows, the replay controls, substitutions, tips and the training panel come
-    // with their own code.
+    // Weather and the player arrows come with their own code.
     if ((setPieceScene || cutScene) && m_phase != PhasePaused) {
         ASprite* replay = menus ? menus->GetMenuSprite(MENU_SPRITE_REPLAY) : nullptr;
         if (HasFrame(replay, kFrameCutScene)) {
@@ -1054,12 +1071,20 @@ void CGSMatchPlaying::RenderHUDPasses(CGraphics* g) {
                                    static_cast<int>(SCALE_LEVEL_BG_Y), 0, 0, 0);
         }
     }
+    const bool inReplay = m_pAIManager && m_pAIManager->IsInReplay();
     if (m_phase == PhaseRunning) {
         RenderRadar(g);
         RenderMatchInfo(g);
+        if (ComputerPlaysBoth() && !inReplay && state != MS_PERIODEND && state != MS_PERIODOVER && state != MS_WALKOUT)
+            RenderCvCRatio(g);
         RenderReplayInterface(g);
     }
-    const bool inReplay = m_pAIManager && m_pAIManager->IsInReplay();
+    if (tm && tm->Status().substitutionBoard && !inReplay && m_phase != PhasePaused)
+        RenderSubstitutionInfo(g);
+    if (m_nTipsState != 0)
+        RenderTips(g);
+    if (m_bTrainingMode)
+        RenderTrainingInterface(g);
     const bool pauseShown = m_phase == PhaseRunning && state <= 14 && !inReplay && state != 10 && state != 11 &&
                             state != MS_PERIODOVER && mode != 10 && !((state == 2 || state == 5) && placement == 1) &&
                             m_nReplayViewMode == 0;

@@ -3,10 +3,15 @@
 #pragma once
 
 #include "app/GameState.h"
+#include "app/states/CoachGestureRules.h"
+#include "app/states/CommentaryRules.h"
 #include "app/states/HudLayout.h"
 #include "app/states/MatchHudRules.h"
+#include "app/states/OverlayRules.h"
+#include "app/states/TrainingRules.h"
 #include "app/states/ReplayControls.h"
 #include "engine/texture/M3DTextureManager.h"
+#include "match/officials/CoachInteraction.h"
 #include "present/MatchPlayingState.h"
 #include "present/MatchSceneLoader.h"
 #include "present/PlayGround.h"
@@ -91,7 +96,8 @@ public:
     void SetPauseId(int id) override { m_nPauseRequester = id; }
     bool IsShowingPause() override;
     bool IsPauseCountDownRunning() override { return m_bPauseCountDown; }
-    int GetTrainingPanelState() override { return 0; }
+    // 0 while the training panel is shown (touches on it are not play), 1 while it is folded.
+    int GetTrainingPanelState() override { return m_bTrainingPanelHidden ? 1 : 0; }
     // The pause word is the state's phase; the pause request is raised by DoPause.
     int GetPauseWord() override { return m_phase; }
     void SetPauseWord(int word) override { m_phase = word; }
@@ -123,6 +129,46 @@ public:
     // installs them into the touch screen; true: the customisation screen can open.
     bool InitCustomUI() override;
     void SetCustomUIMode(bool on) override;
+
+    // ---- The match talking back (GSMatchTalk.cpp) ----
+    // The clock-and-score remarks of this frame (each once a match).
+    void SpeakCurTimeScoreComments();
+    // The caption the match requests, with its voices at frames 30 and 45; then the goal rating.
+    void RenderSpeakerComments(CGraphics* g);
+    void DrawComments(CGraphics* g, int caption);
+    // The end-of-period verdict on the score, played; the first id chosen.
+    int GetMatchResultComments();
+    // The goal-rating panel while play stands for a goal and the camera celebrates it.
+    void DrawGoalRating(CGraphics* g);
+    // The speed control of a computer-against-computer match.
+    void RenderCvCRatio(CGraphics* g);
+    // The substitution board for the first record not yet shown, and its bookkeeping.
+    void RenderSubstitutionInfo(CGraphics* g);
+    // The throw-in tip.
+    void RenderTips(CGraphics* g);
+    void PlaySoundPlan(const MatchTalk::SoundPlan& plan);
+    MatchTalk::CaptionFacts GatherCaptionFacts() const;
+    // The squad indices of the substitution records (going off, coming on) by side and slot.
+    void ReadSubstitutionRecords(int32_t records[2][11][2]) const;
+
+    // ---- Guided training (GSMatchTraining.cpp) ----
+    void UpdateTraining();
+    void UpdateTrainingText();
+    void RenderTrainingInterface(CGraphics* g);
+    // The current lesson step (the device's drill), -1 outside training.
+    int TrainingStep() const;
+    void SetTrainingStep(int step);
+    // The lesson is over: the achievements, then the trophy state or the training menu.
+    void FinishLesson(int lesson);
+    // Guided training gives way to an ordinary match from the walk-out; the settings are saved.
+    void EndGuidedTraining();
+    void OpenTrainingPause();
+
+    // ---- The coach's gestures (GSMatchCoach.cpp) ----
+    // One frame of the coach-interaction moment: a gesture from a swipe or a tilt, the help pages.
+    void UpdateInteraction();
+    // The foul type after a protest of kind (1, 2; others change nothing).
+    int ReCalcFoulType(int kind);
 
     // ---- The match screen (GSMatchHud.cpp) ----
     // The overlay of a running match: clock and score panel, added-time board, then the controls.
@@ -300,6 +346,27 @@ public:
     bool m_bAddedTimeSpoken = false;
     std::vector<int> m_addedTimeSpeech = std::vector<int>(3, 0); // the announcement's three clips
     bool m_bTimeCommentSpoken[7] = {};
+    int m_nSpeakerCaption = -1;    // the caption shown, -1 none
+    int m_nCaptionFrame = 0;       // frames the caption has been drawn
+    MatchOverlay::RatingShow m_ratingShow;
+    int m_nShownRating = 0;        // tenths the rating panel showed this frame, 0 none (matchplay's rating=)
+    int m_anSubstNameScroll[2] = {};
+    int m_nBoardTimer = 0;         // simulation ticks of the substitution board, 0 while none shows
+    bool m_bTrainingPanelHidden = false;
+    int m_nTrainingTextId = TrainingPanel::kNoText;
+    char m_szTrainingText[256] = {};
+    bool m_bTrainingTaskDone[TrainingPanel::kSteps] = {};
+    int m_nTrainingBlink = 0;      // drawn frames of the panel (the next button blinks)
+    CoachProtest::CDrag m_coachDrag;
+    // The coach-interaction moment's counters and screens; the match core will own them once it opens
+    // the moment itself (until then its mode reads none and no gesture is taken).
+    CCoachInteractionManager m_coachInteraction;
+    // The protest's marks on the decision: the referee's outrage (0-99) before and after the last
+    // protest, the foul type, and the gesture the coach plays (0 none).
+    int m_nLastRefereeOutrage = 0;
+    int m_nRefereeOutrage = 0;
+    int m_nFoulType = 0;
+    int m_nCoachGesture = 0;
     // Simulation updates run by this state's Update (the matchplay tool's ticks field).
     int m_nTicks = 0;
     // The ball's place in the snapshot a continued match was loaded from (world units).

@@ -1,11 +1,14 @@
 // The match state's costs: the slowest frame of a whole match load, the state's own Update run 8 times
-// (speed index 3) with the simulation's idle actors, and a computer-against-computer frame at speed
-// index 3 (8 updates, then the match drawn at 1024x600 and finished) against half the 28.6 ms budget.
+// (speed index 3) with the simulation's idle actors, a computer-against-computer frame at speed
+// index 3 (8 updates, then the match drawn at 1024x600 and finished) against half the 28.6 ms budget,
+// the clock-and-score remarks' check of a frame, and the talking overlays' 2-D pass.
 #include "app/Game.h"
 #include "app/states/GSMatchPlaying.h"
 #include "benchmarks/support/BenchGame.h"
 #include "engine/gl/OpenGLESContext.h"
+#include "app/states/CommentaryRules.h"
 #include "match/AIManager.h"
+#include "match/TeamManager.h"
 #include "match/Device.h"
 #include "menus/MenuFactory.h"
 
@@ -139,5 +142,45 @@ void BM_ComputerFrameAtSpeed3(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ComputerFrameAtSpeed3)->Unit(benchmark::kMillisecond);
+
+// The remarks' check of one frame in a minute that says nothing (aim: at most 5 us).
+void BM_TimeRemarkCheck(benchmark::State& state) {
+    bool spoken[7] = {};
+    MatchTalk::TimeFacts f;
+    f.clock = 33 * 12000;
+    f.home = 1;
+    for (auto _ : state) {
+        MatchTalk::SoundPlan plan;
+        benchmark::DoNotOptimize(MatchTalk::TimeRemark(f, spoken, MatchTalk::Draws{}, plan));
+        f.clock += 1;
+    }
+}
+BENCHMARK(BM_TimeRemarkCheck);
+
+// The 2-D interface of a running match with a resting caption and the speed control, finished; and the
+// same pass without them (aim: the overlays cost at most 0.5 ms more).
+void BM_InterfaceWithCaption(benchmark::State& state) {
+    MatchGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no OpenGL ES 1.1 context");
+        return;
+    }
+    g.LoadMatch(true);
+    CGSMatchPlaying* match = g.Match();
+    CTeamManager* tm = g.game->GetAIManager()->GetTeamManager();
+    if (!match || !tm) {
+        state.SkipWithError("no match state");
+        return;
+    }
+    const bool caption = state.range(0) != 0;
+    for (auto _ : state) {
+        tm->Status().hudComment = caption ? 3 : -1;
+        match->m_nSpeakerCaption = caption ? 3 : -1;
+        match->m_nCaptionFrame = 50;
+        match->RenderInterface();
+        g_pGL->glFinish();
+    }
+}
+BENCHMARK(BM_InterfaceWithCaption)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

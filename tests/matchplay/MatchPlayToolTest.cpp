@@ -207,11 +207,16 @@ TEST(MatchPlayTool, SameArgumentsPrintTheSameBytes) {
 TEST(MatchPlayTool, CornerKeyPausesAndInterruptionReloadsForFifteenFrames) {
     std::string out;
     // Kind 1 starts in play with a kick-off, where the pause may show (the walk-out forbids it).
-    ASSERT_EQ(RunMatchPlay("--kind 1 --frames 240 --key 0x100000@225", out), 0);
+    ASSERT_EQ(RunMatchPlay("--kind 1 --frames 240 --key 0x100000@225 --trace-sound", out), 0);
     std::vector<Line> lines = Lines(out);
     ASSERT_EQ(lines.size(), 240u);
     EXPECT_EQ(lines[224].word, 1) << "held this frame";
     EXPECT_EQ(lines[225].word, 2) << "released the next: paused";
+    // The pause sound is heard in the frame that pauses: after frame 225's line, before frame 226's.
+    const size_t held = out.find("frame=225 "), paused = out.find("frame=226 ");
+    const size_t pauseSound = out.find("\nsfx 379\n", held);
+    ASSERT_NE(held, std::string::npos);
+    EXPECT_TRUE(pauseSound != std::string::npos && pauseSound < paused);
     EXPECT_EQ(lines[239].ticks, 0);
 
     ASSERT_EQ(RunMatchPlay("--frames 250 --interrupt 230", out), 0);

@@ -6,6 +6,7 @@
 #include "app/input/TouchScreen.h"
 #include "app/states/GSMatchPlaying.h"
 #include "app/states/StateFonts.h"
+#include "audio/SoundCues.h"
 #include "audio/SoundManager.h"
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
@@ -79,6 +80,8 @@ const char* const kUsage =
     "  ctl=SLOT cpos=X,Z (the footballer the device's controller steers and where he stands, '-' none)\n"
     "  att=D0,D1 (each side's attack direction flag: the ends) side=TEAM|- (the side of the state's restart)\n"
     "  drill=STATE:DONE in a training match (the current drill and whether it is finished)\n"
+    "  caption=ID:FRAME|- (the big caption shown and its frame) rating=N.N|- (the goal rating the panel\n"
+    "  shows) training=STEP|- (the lesson's step in a training match)\n"
     "('-' marks a value not available). IDs are database team ids (defaults 0 and 1); stadium 0-16,\n"
     "weather 0 fine, 1 rain, 2 snow; kind the match kind 0-9; control 1 one human side, 2 the computer\n"
     "plays both; speed the computer-against-computer speed index; challenge a history challenge 0-21;\n"
@@ -102,7 +105,8 @@ const char* const kUsage =
     "--replay pauses the match at a frame and chooses the pause menu's replay item, taps the play button\n"
     "the frame after and the exit button once the replay has reached its end (through the game's touch\n"
     "events).\n"
-    "--trace-sound prints \"sfx ID\" or \"music ID\" for each sound request that passes the sound\n"
+    "--trace-sound prints \"sfx ID\", \"voice ID\" (a commentary clip) or \"music ID\" for each sound\n"
+    "request that passes the sound\n"
     "manager's filters, among the frame lines.\n"
     "--gesture enters the hidden test sequence and touches the match screen's top-right corner at a\n"
     "frame (the test gesture: a running match pauses and shows the test menu); --cheat presses button\n"
@@ -123,7 +127,9 @@ const char* const kUsage =
     "Exit status: 0 done, 1 the game could not start, 2 usage.\n";
 
 // --trace-sound: one line for each sound request that passes the sound manager's filters.
-void TraceSound(void*, bool music, int id) { std::printf("%s %d\n", music ? "music" : "sfx", id); }
+void TraceSound(void*, bool music, int id) {
+    std::printf("%s %d\n", CueTraceWord(music, id), id);
+}
 
 // The virtual clock: milliseconds since an arbitrary fixed start, advanced by the frame loop.
 double g_clockMs = 100000.0;
@@ -634,6 +640,19 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
         device->Training().Describe(drill, sizeof drill);
         std::printf(" drill=%s", drill);
     }
+    // The match talking back: the caption and its frame, the goal rating shown, the lesson step.
+    if (match->m_nSpeakerCaption >= 0)
+        std::printf(" caption=%d:%d", match->m_nSpeakerCaption, match->m_nCaptionFrame);
+    else
+        std::printf(" caption=-");
+    if (match->m_nShownRating > 0)
+        std::printf(" rating=%d.%d", match->m_nShownRating / 10, match->m_nShownRating % 10);
+    else
+        std::printf(" rating=-");
+    if (match->m_bTrainingMode)
+        std::printf(" training=%d", match->TrainingStep());
+    else
+        std::printf(" training=-");
     std::printf("\n");
 }
 

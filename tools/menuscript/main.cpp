@@ -3,6 +3,7 @@
 #include "app/AppPlaybook.h"
 #include "app/Game.h"
 #include "app/states/GSSplash.h"
+#include "audio/SoundCues.h"
 #include "audio/SoundManager.h"
 #include "career/BecomeLegend.h"
 #include "career/CareerHubMenu.h"
@@ -124,8 +125,8 @@ const char* const kUsage =
     "  print settings          print the settings in effect as key=value lines (time_type, difficulty,\n"
     "                          language, music_volume, voice_volume, sfx_volume, camera, news, scheme,\n"
     "                          player_switch, sprint)\n"
-    "  trace sound             from now on print \"sfx ID\" or \"music ID\" for each sound request that\n"
-    "                          passes the sound manager's filters\n"
+    "  trace sound             from now on print \"sfx ID\", \"voice ID\" (a commentary clip) or \"music ID\"\n"
+    "                          for each sound request that passes the sound manager's filters\n"
     "Prints \"menu A -> B mode M\" at each menu change, \"gamestate N\" at each requested state and\n"
     "\"browser URL\" for each web page the game asks to open (none is opened).\n"
     "Exit status: 0 done; 1 a bad script line, a command that could not do what it says (a screenshot\n"
@@ -221,7 +222,7 @@ void TraceBrowser(void*, const char* url) {
 }
 
 void TraceSound(void*, bool music, int id) {
-    std::printf("%s %d\n", music ? "music" : "sfx", id);
+    std::printf("%s %d\n", CueTraceWord(music, id), id);
     std::fflush(stdout);
 }
 

@@ -614,13 +614,14 @@ TEST(MatchPlayTool, NoDisplayIsOneLineAndExitOne) {
 }
 
 // A match is heard: its sound requests are traced among the frame lines, and the mix reaches SDL's
-// disk driver to the end of the run.
+// disk driver to the end of the run: the walk-out's music, then, past the kick-off that stops it, the
+// crowd and the effects (a practice kind is silent once its kick-off has stopped the music).
 TEST(MatchPlayTool, AMatchIsHeardThroughSdlsAudio) {
     TempDir dir("matchplay-heard");
     const std::string recording = (dir.path() / "match.raw").string();
     std::string out;
     ASSERT_EQ(RunToolAt(HeadlessPrefix() + "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording + " " + ELEVEN_MATCHPLAY_TOOL,
-                        "--kind 1 --frames 900 --trace-sound", out),
+                        "--kind 0 --control 2 --speed 3 --frames 700 --trace-sound", out),
               0);
     EXPECT_NE(out.find("\nmusic "), std::string::npos) << "the match's music was asked for";
     std::FILE* file = std::fopen(recording.c_str(), "rb");

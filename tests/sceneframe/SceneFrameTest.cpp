@@ -17,6 +17,7 @@
 #include "present/AnimationManager.h"
 #include "present/CoachAnimManager.h"
 #include "present/SceneLights.h"
+#include "present/ZQCamera.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/GameSurface.h"
 #include "tuning/VarIds.h"
@@ -120,6 +121,11 @@ protected:
                 p.m_nRenderFacing = static_cast<uint16_t>(t == 0 ? 49152 : 16384);
             }
         AI()->GetBall()->SetPosition(M3DXVector3(0, 0, 0));
+        // The match opens in its walk-out's shot; the kick-off is filmed by the play camera.
+        if (CZQCamera* camera = m_game->GetZQCamera()) {
+            camera->ResetStatus();
+            camera->ResetCameraModeStack(1);
+        }
     }
     void DrawFrame() {
         m_recorder->draws.clear();

@@ -124,18 +124,6 @@ float ShowHeightScale(int h) {
 int TurnLeft(int angle) { return angle < -3999 ? 0 : angle - 200; }
 int TurnRight(int angle) { return angle >= 4000 ? 0 : angle + 200; }
 
-uint32_t ValueColour(int value) {
-    if (value >= 95)
-        return 0xFFB10000u;
-    if (value >= 90)
-        return 0xFFEB3434u;
-    if (value >= 80)
-        return 0xFFE76B11u;
-    if (value >= 70)
-        return 0xFF00A000u;
-    return 0xFFFFFFFFu;
-}
-
 void TrackSwipe(Carousel& c, bool down, bool moved, int h, int v) {
     if (!c.tracking) {
         if (down) {

@@ -3,6 +3,8 @@
 // creation menus (career/HeroCreateMenus, HeroLookMenus, HeroOfferMenus) and their tests.
 #pragma once
 
+#include "menus/SquadRules.h"
+
 #include <cstdint>
 
 namespace HeroCreateRules {
@@ -56,8 +58,8 @@ int TurnRight(int angle);
 // The highest list scroll: the growth values below the 16 visible lines plus the special skills.
 constexpr int kHiddenGrowthLines = 6;
 inline int MaxListScroll(int skills) { return kHiddenGrowthLines + skills; }
-// The colour a growth or ability value is drawn in (ARGB).
-uint32_t ValueColour(int value);
+// The colour a growth or ability value is drawn in (ARGB): the squad screens' ability colours.
+inline uint32_t ValueColour(int value) { return SquadRules::AbilityColour(value); }
 
 // --- the league carousel ---
 constexpr int kLeagues = 10;

@@ -82,6 +82,17 @@ void StoreEdit(const CMenuFactory::SEditorChoice& e) {
                              e.editStrategy[3], e.editStrategy[4]);
 }
 
+// Leaving an editor page without confirming it: back over the paused match when opened from there,
+// else to the team choice of the formation editor.
+void LeaveEditorPage(CMenuFactory* factory) {
+    if (factory->m_nMode == kModeFromMatch) {
+        factory->ChangeMenu(kPauseMenu, 0);
+        return;
+    }
+    factory->m_nMode = kModeFormation;
+    factory->ChangeMenu(kTeamChoice, 0);
+}
+
 } // namespace
 
 // ---- CTransferStrategyMenu (72) ----
@@ -156,14 +167,8 @@ void CTransferStrategyMenu::OnItemPageUp() {
 }
 
 void CTransferStrategyMenu::GoBack() {
-    if (CloseNotice())
-        return;
-    if (m_pFactory->m_nMode == kModeFromMatch) {
-        m_pFactory->ChangeMenu(kPauseMenu, 0);
-        return;
-    }
-    m_pFactory->m_nMode = kModeFormation;
-    m_pFactory->ChangeMenu(kTeamChoice, 0);
+    if (!CloseNotice())
+        LeaveEditorPage(m_pFactory);
 }
 
 void CTransferStrategyMenu::GoNext() {
@@ -243,14 +248,8 @@ void CTransferTacticsMenu::OnItemPageUp() {
 }
 
 void CTransferTacticsMenu::GoBack() {
-    if (CloseNotice())
-        return;
-    if (m_pFactory->m_nMode == kModeFromMatch) {
-        m_pFactory->ChangeMenu(kPauseMenu, 0);
-        return;
-    }
-    m_pFactory->m_nMode = kModeFormation;
-    m_pFactory->ChangeMenu(kTeamChoice, 0);
+    if (!CloseNotice())
+        LeaveEditorPage(m_pFactory);
 }
 
 void CTransferTacticsMenu::GoNext() {

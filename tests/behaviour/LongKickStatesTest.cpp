@@ -158,8 +158,10 @@ TEST_F(LongKickStateTest, ShotKindsLeaveWithTheirPower) {
         {"legacy, header keeps 10", 93, 10, 0, FBS_SHOOT, 10},
         {"chip", 102, 60, 1, FBS_LOBSHOOT, 60},
     };
-    // Accuracy 100: the computer shot never takes the power-80 branch.
+    // Accuracy 100 leaves the power-80 branch one draw in 101 (a draw of 100): a fixed seed keeps the
+    // draws off it whatever ran before.
     VarsManager::m_Vars[kVarShootAccuracy].value = 100;
+    srand(7);
     for (const Case& c : cases) {
         VarsManager::m_Vars[kVarShootActive].value = c.active;
         Key(c.behaviour, 3, 0, 64);

@@ -282,6 +282,9 @@ protected:
         m_game->SetMenuFactory(std::make_unique<CMenuFactory>(m_game->GetMenuHost(), m_game->GetM3DDevice2()));
         m_menus = m_game->GetMenuFactory();
         m_menus->LoadResource();
+        // A menu test that entered a flag page without leaving it keeps the matrix: these pages build
+        // their own.
+        CTeamMatrix::Destory();
     }
     void TearDown() override {
         CTeamMatrix::Destory();

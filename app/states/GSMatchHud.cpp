@@ -18,6 +18,7 @@
 #include "match/Ball.h"
 #include "match/Device.h"
 #include "match/Input.h"
+#include "match/NewMatchInfo.h"
 #include "match/Player.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
@@ -331,7 +332,139 @@ void CGSMatchPlaying::RenderMatchInfo(CGraphics* g) {
             }
         }
     }
+    if (state == 15 && !replaying)
+        RenderIntro(g, tm);
     RenderVirtualPad(g);
+}
+
+// ---- The walk-out's intro ---------------------------------------------------------------------
+
+namespace {
+
+// The stadium names of stadiums 0-15 (stadium 16 and above: the last).
+constexpr int kStadiumTextID[16] = {32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 2278, 2279, 2280};
+constexpr int kWeatherTextID[3] = {46, 128, 129};
+constexpr int kTextWindUnit = 2425, kTextTemperatureUnit = 2426, kTextStarters = 2325, kTextSubstitutes = 2326;
+constexpr uint32_t kIntroPlate = 0xB0101828u, kIntroBand = 0xE0C02030u;
+
+} // namespace
+
+void CGSMatchPlaying::RenderIntro(CGraphics* g, CTeamManager* tm) {
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    const int step = m_pCamera ? m_pCamera->GetEntranceStep() : MatchIntro::kNoStep;
+    if (!menus || step > 40)
+        return;
+    const int t = tm->Status().stepTimer;
+    MatchIntro::Advance(m_introWindow, step, t);
+    const MatchIntro::Shown shown = MatchIntro::At(m_introWindow, t);
+    if (shown.card == MatchIntro::Card::LineUp || shown.card == MatchIntro::Card::Formation) {
+        RenderIntroLineUp(g, tm, shown.team, shown.time);
+        return;
+    }
+    if (shown.card != MatchIntro::Card::Caption)
+        return;
+    CFont* big = m_pGame->GetFont(5);
+    CFont* name = m_pGame->GetFont(4);
+    CFont* small = m_pGame->GetFont(2);
+    const NewMatchInfo* info = m_pAIManager->GetDevice() ? &m_pAIManager->GetDevice()->GetNewMatchInfo() : nullptr;
+    const int W = 1024, H = 600;
+    // The stadium caption: a band across the top with the ground's name.
+    g->m_color = kIntroBand;
+    g->FillRect(W / 2 - 408, S(8, kSy), 816, 50);
+    const int stadium = info && info->stadium >= 0 && info->stadium < 16 ? info->stadium : 15;
+    if (big) {
+        big->SetFontColor(0);
+        big->DrawString(g, StringInGame::GetText(kStadiumTextID[stadium]), W / 2, S(8, kSy) + 25, 3);
+    }
+    // The versus panel: each side's flag and name, a name wider than its box scrolling through it.
+    const int px = W / 2 - 240, py = H / 2 - 90;
+    g->m_color = kIntroPlate;
+    g->FillRect(px, py, 480, 180);
+    g->m_color = kIntroBand;
+    g->FillRect(px, py + 84, 480, 12);
+    const int box = static_cast<int>(MatchIntro::kNameBox * kSx);
+    for (int side = 0; side < 2; ++side) {
+        const int rowY = py + (side == 0 ? 42 : 138);
+        if (m_nTeamFlagIndex[side] >= 0)
+            menus->DrawFlagInBox(g, m_nTeamFlagIndex[side], px + 30, rowY - 18, 54, 36);
+        const char* team = CDataBase::GetTeamName(tm->GetTeam(side).m_teamId);
+        if (!name || !team)
+            continue;
+        name->SetFontColor(0);
+        name->UpdateStringSizeEN(team, false);
+        int& offset = m_nIntroNameScroll[side];
+        offset = MatchIntro::NameScroll(offset, name->GetStringWidth(), box);
+        const int centre = px + 110 + box / 2;
+        g->SetClip(centre - box / 2, rowY - 19, box, 38);
+        name->DrawStringEN(g, team, centre - offset, rowY, 3, false, false);
+        g->ResetClip();
+    }
+    // The weather panel: the weather, the wind and the temperature.
+    g->m_color = kIntroPlate;
+    g->FillRect(W - 460, H - 60, 440, 44);
+    g->m_color = 0xFFFFFFFFu;
+    if (small) {
+        const int weather = info && info->weather >= 0 && info->weather < 3 ? info->weather : 0;
+        char text[64];
+        small->SetFontColor(0);
+        small->DrawString(g, StringInGame::GetText(kWeatherTextID[weather]), W - 440, H - 38, 6);
+        const char* wind = StringInGame::GetText(kTextWindUnit);
+        std::snprintf(text, sizeof text, "%d %s", m_nWind, wind ? wind : "");
+        small->DrawStringEN(g, text, W - 300, H - 38, 6, false, false);
+        const char* degrees = StringInGame::GetText(kTextTemperatureUnit);
+        std::snprintf(text, sizeof text, "%d %s", m_nTemperature, degrees ? degrees : "");
+        small->DrawStringEN(g, text, W - 150, H - 38, 6, false, false);
+    }
+}
+
+void CGSMatchPlaying::RenderIntroLineUp(CGraphics* g, CTeamManager* tm, int team, int time) {
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    CFont* title = m_pGame->GetFont(2);
+    CFont* font = m_pGame->GetFont(1);
+    if (!menus || !font || !title)
+        return;
+    const CTeam& side = tm->GetTeam(team & 1);
+    const int X = 40, Y = 110, w = 560, rowH = 22;
+    g->m_color = kIntroPlate;
+    g->FillRect(X, Y, w, 44 + 13 * rowH);
+    g->m_color = kIntroBand;
+    g->FillRect(X, Y, w, 40);
+    g->m_color = 0xFFFFFFFFu;
+    if (m_nTeamFlagIndex[team & 1] >= 0)
+        menus->DrawFlagInBox(g, m_nTeamFlagIndex[team & 1], X + 10, Y + 5, 45, 30);
+    title->SetFontColor(0);
+    if (const char* name = CDataBase::GetTeamName(side.m_teamId))
+        title->DrawStringEN(g, name, X + 70, Y + 20, 6, false, false);
+    font->SetFontColor(0);
+    font->DrawString(g, StringInGame::GetText(kTextStarters), X + 20, Y + 58, 6);
+    char row[48];
+    for (int slot = 0; slot < CTeam::kPlayers; ++slot) {
+        const int member = side.GetSlotMember(slot);
+        std::snprintf(row, sizeof row, "%2d  %s", member % CTeam::kSquad + 1, side.GetSquadRecord(member).name);
+        font->DrawStringEN(g, row, X + 20, Y + 58 + (slot + 1) * rowH, 6, false, false);
+    }
+    // The substitutes: the squad's places from 11 on, resting for a squad of 22, scrolling otherwise.
+    int squad = 0;
+    while (squad < CTeam::kSquad && side.GetSquadRecord(squad).name[0] != '\0')
+        ++squad;
+    const MatchIntro::Substitutes subs = MatchIntro::SubstitutesOf(squad);
+    if (subs.rows == 0)
+        return;
+    const int sx = X + 300;
+    font->SetFontColor(5);
+    font->DrawString(g, StringInGame::GetText(kTextSubstitutes), sx, Y + 58, 6);
+    font->SetFontColor(0);
+    const int top = Y + 58 + rowH / 2, height = 11 * rowH;
+    const int offset = subs.scrolls ? MatchIntro::SubstitutesOffset(time) : 0;
+    g->SetClip(sx, top, w - 310, height);
+    for (int copy = 0; copy < (subs.scrolls ? 2 : 1); ++copy)
+        for (int i = 0; i < subs.rows; ++i) {
+            const int member = CTeam::kPlayers + i;
+            std::snprintf(row, sizeof row, "%2d  %s", member + 1, side.GetSquadRecord(member).name);
+            const int y = Y + 58 + (i + 1 + copy * (subs.rows + 1)) * rowH + offset;
+            font->DrawStringEN(g, row, sx, y, 6, false, false);
+        }
+    g->ResetClip();
 }
 
 void CGSMatchPlaying::RenderExtraTimeHint(CGraphics* g, CTeamManager* tm) {

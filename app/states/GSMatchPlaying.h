@@ -6,6 +6,7 @@
 #include "app/states/CoachGestureRules.h"
 #include "app/states/CommentaryRules.h"
 #include "app/states/HudLayout.h"
+#include "app/states/IntroRules.h"
 #include "app/states/MatchHudRules.h"
 #include "app/states/OverlayRules.h"
 #include "app/states/TrainingRules.h"
@@ -196,6 +197,10 @@ public:
     void RenderPowerGauge(CGraphics* g);
     // The end-of-period board with its title and the scorers of both sides (match state 10).
     void RenderPeriodEnd(CGraphics* g, CTeamManager* tm);
+    // The walk-out's television intro over the entrance shots: the stadium caption with the versus and
+    // weather panels, then each side's line-up card.
+    void RenderIntro(CGraphics* g, CTeamManager* tm);
+    void RenderIntroLineUp(CGraphics* g, CTeamManager* tm, int team, int time);
     // The shoot-out board with both abbreviations and the kick marks (match state 9 in period 5).
     void RenderShootOutBoard(CGraphics* g, CTeamManager* tm, bool shifted);
     // One kick mark: 1 scored, -1 missed, anything else nothing.
@@ -318,6 +323,8 @@ public:
     CFingerTrack m_replayFinger;
     int m_nReplayFadeStep = -1;
     int m_nWind = 0;
+    MatchIntro::Window m_introWindow;
+    int m_nIntroNameScroll[2] = {0, 0};
     int m_nTemperature = 0;
     int m_nTipsState = 0;
     int m_nPlayerSpeed = 0;

@@ -209,11 +209,16 @@ TEST(StadiumGen, CameraLayoutHoldsEachStadiumsCameras) {
         EXPECT_GT(at(s, 5, 4), at(s, 5, 1)) << s << ": it looks up";
         EXPECT_EQ(at(s, 0, 0), all[static_cast<size_t>(s)].cameras[0][0]);
         // The sides line up 1792 toward the main stand, facing it: the line-up's camera stands between
-        // them and the stand and looks back at the line.
+        // them and the stand and looks through the line, so that the step looking back sees it from behind.
         if (s != 3) {
             EXPECT_LT(at(s, 11, 2), -1792) << s << ": camera 11 before the line-up";
-            EXPECT_EQ(at(s, 11, 5), -1792) << s << ": camera 11 on the line-up";
+            EXPECT_GT(at(s, 11, 5), -1792) << s << ": camera 11 looks through the line-up";
         }
+        // The shots before the sides come out look at the crowd: their targets lie in the south, east and
+        // west stands.
+        EXPECT_GT(at(s, 3, 5), 6816) << s;
+        EXPECT_GT(at(s, 4, 3), 10048) << s;
+        EXPECT_LT(at(s, 15, 3), -10048) << s;
     }
     EXPECT_LT(at(3, 5, 5), at(0, 5, 5)) << "a deeper north stand puts the target further back";
 }

@@ -152,9 +152,6 @@ bool ParseEvent(Event::Kind kind, const char* text, Event& e) {
     return number(0, 1000000, e.frame) && *p == '\0';
 }
 
-namespace {
-
-// The stadium's fixed cameras as the stadium generator makes them for a ground of no stands.
 void LoadRuleCameras(CZQCamera& camera, int stadium) {
     StadiumGen::Description d;
     StadiumGen::RuleCameras(d);
@@ -163,8 +160,6 @@ void LoadRuleCameras(CZQCamera& camera, int stadium) {
     CMemoryStream stream(layout.bytes.data(), static_cast<int>(layout.bytes.size()));
     camera.LoadEntranceCameraPos(stream, stadium);
 }
-
-} // namespace
 
 void Run(const Options& o, const std::vector<Frame>& frames, FILE* out) {
     std::unique_ptr<VarsManager> vars;

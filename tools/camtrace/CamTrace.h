@@ -9,6 +9,8 @@
 #include "match/MatchServices.h"
 #include "present/CameraMatch.h"
 
+class CZQCamera;
+
 namespace CamTrace {
 
 // One frame of a path: the ball in world units and its holder (-1 none, else 0-21: team = holder / 11),
@@ -132,5 +134,8 @@ bool ParseEvent(Event::Kind kind, const char* text, Event& e);
 // Runs the camera over frames and prints "frame eye.x eye.y eye.z look.x look.y look.z" a frame (display
 // units) to out. Sets the tuning variable SMOOTH, creating the tuning registry when there is none.
 void Run(const Options& o, const std::vector<Frame>& frames, FILE* out);
+
+// Loads the stadium's fixed cameras as the stadium generator makes them from its rules alone.
+void LoadRuleCameras(CZQCamera& camera, int stadium);
 
 } // namespace CamTrace

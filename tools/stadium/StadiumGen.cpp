@@ -1097,32 +1097,64 @@ bool ReadDescription(const std::string& path, Description& d, std::string& error
 void RuleCameras(Description& d) {
     // The sides line up at halfway facing the main stand, this far toward it from the centre spot.
     constexpr float kLineUpZ = -1792;
-    // The north stand's front row and its upper rows (a missing stand: the wall behind the track).
-    const Stand& north = d.stands[0];
-    const float depth = north.tiers > 0 ? north.depth * kM : 0;
-    const float rake = north.tiers > 0 ? north.rake : 30;
-    const float upperZ = -(kStandZ + depth * 0.6f);
-    const float upperY = depth * 0.6f * std::tan(rake * kPi / 180) + 2 * kM;
+    // The tunnel mouth in the north stand's front wall, where the two files come out.
+    constexpr float kTunnelZ = -5900;
+    // A point among the upper rows of a stand (a missing stand: the wall behind the track), for the shots
+    // that show the crowd while the sides are still out of sight. Sides as in Description::stands.
+    struct Spot {
+        float x, y, z;
+    };
+    auto upperRows = [&d](int side) {
+        const Stand& st = d.stands[side];
+        const float depth = st.tiers > 0 ? st.depth * kM : 0;
+        const float rake = st.tiers > 0 ? st.rake : 30;
+        const float y = depth * 0.6f * std::tan(rake * kPi / 180) + 2 * kM;
+        const float out = (side < 2 ? kStandZ : kStandX) + depth * 0.6f;
+        const float sign = side == 0 || side == 2 ? -1.0f : 1.0f;
+        return side < 2 ? Spot{0, y, sign * out} : Spot{sign * out, y, 0};
+    };
+    const Spot north = upperRows(0), south = upperRows(1), west = upperRows(2), east = upperRows(3);
     struct Point {
         float ex, ey, ez, tx, ty, tz;
     };
+    // Each camera's walk-out steps, with the way the shot drifts, are noted; the ones before the sides
+    // come out look at the crowd, the others keep the sides in the picture from the start to the end of
+    // the drift.
     const Point rule[16] = {
-        {-900, 260, -4700, 0, 120, -kStandZ},                 // 0: the tunnel mouth
-        {1200, 200, -5200, 0, 150, -4000},                    // 1: beside the tunnel, the teams walking out
-        {0, 1400, 3600, 0, 100, -1500},                       // 2: high over the line-up at halfway
-        {-3000, 160, -900, 0, 160, -900},                     // 3: low along the line
-        {-600, 200, 600, -600, 170, -900},                    // 4: close on the line from the front
-        {0, 600, 1000, 0, upperY, upperZ},                    // 5: up at the north stand
-        {-kGroundX, 900, 0, 0, 0, 0},                         // 6: behind the west goal
-        {-9000, 2400, 6500, 0, 0, 0},                         // 7: high over the south-west corner
-        {3000, 160, -900, 0, 160, -900},                      // 8: along the line from the east
-        {500, 240, 900, 0, 150, 0},                           // 9: the captains at the centre spot
-        {0, 100, 5000, 0, 300, -2000},                        // 10: at grass level across the pitch
-        {0, 420, -4400, 0, 150, kLineUpZ},                    // 11: the line-up from in front of it
-        {9400, 300, 1400, 7000, 150, 0},                      // 12: the east goal mouth
-        {-9400, 300, -1400, -7000, 150, 0},                   // 13: the west goal mouth
-        {0, 2400, kStandZ + 1200, 0, 0, 0},                   // 14: the main stand's high view
-        {6000, 800, 4000, 0, 100, -1000},                     // 15: a wide angle from the south-east
+        // 0: steps 36-37 (a crane over the south touchline sweeping east and down onto the spread sides)
+        {-4600, 4300, 5200, 0, 0, -3000},
+        // 1: step 38 (a wide turn from the north-east over the spread sides)
+        {3800, 900, -5000, -1200, 0, 300},
+        // 2: step 39 (coming down from high over the south-west corner toward the west goal, looking along
+        // the pitch), 40
+        {-6500, 3700, 4500, 0, 0, -1500},
+        // 3: steps 11-13: the south stand's crowd
+        {1200, 1300, 1200, south.x, south.y, south.z},
+        // 4: steps 14-15: the east end's crowd
+        {4000, 900, -2500, east.x, east.y, east.z},
+        // 5: step 16: up at the north stand, over the tunnel
+        {0, 600, 1000, north.x, north.y, north.z},
+        // 6: steps 17-18: the files coming out, low from the east
+        {1500, 260, -4300, 0, 170, kTunnelZ},
+        // 7: steps 19-21: the files from the pitch, raised
+        {-700, 1000, -2900, 0, 150, kTunnelZ},
+        // 8: steps 22-23: the files, low from the west
+        {-1800, 240, -4500, 0, 170, kTunnelZ + 100},
+        // 9: steps 24-26: close before the files' heads
+        {-500, 300, -3700, 100, 170, kTunnelZ + 200},
+        // 10: step 27: at grass level, looking up at the tunnel
+        {1100, 80, -3400, -200, 260, kTunnelZ - 300},
+        // 11: steps 28-30: before the line-up looking through it (28 tracks along it, 30 looks back from
+        // behind it)
+        {1500, 420, -4400, 1500, 150, 1000},
+        // 12: step 31: the line-up from its west end
+        {-2200, 350, -4600, -300, 150, kLineUpZ},
+        // 13: the west goal mouth
+        {-9400, 300, -1400, -7000, 150, 0},
+        // 14: step 33 without a featured player: the main stand's high view
+        {0, 2400, kStandZ + 1200, 0, 0, 0},
+        // 15: steps 34-35: the west end's crowd
+        {-3500, 700, 1800, west.x, west.y, west.z},
     };
     for (size_t c = 0; c < 16; ++c) {
         const Point& p = rule[c];

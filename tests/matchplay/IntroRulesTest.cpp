@@ -1,0 +1,90 @@
+// The walk-out's intro rules: the windows each step opens, the cards of an intro window, the versus
+// panel's name scroll and the line-up card's substitutes column.
+#include "app/states/IntroRules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using MatchIntro::Card;
+
+TEST(IntroRules, EachStepOpensItsWindowAndAChangeOfStepClosesIt) {
+    struct Case {
+        int step, kind;
+    };
+    const Case cases[] = {{36, 2}, {40, 2}, {33, 3}, {11, 1}, {15, 1}, {34, 1}, {35, 1},
+                          {16, -1}, {28, -1}, {41, -1}, {-1, -1}, {42, -1}, {1000, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MatchIntro::WindowKind(c.step), c.kind) << c.step;
+
+    // Step 36 at timer 100: 720 units, the caption first; the window stays while the step does.
+    MatchIntro::Window w;
+    MatchIntro::Advance(w, 36, 100);
+    EXPECT_EQ(w.start, 100);
+    EXPECT_EQ(w.end, 820);
+    MatchIntro::Advance(w, 36, 500);
+    EXPECT_EQ(w.start, 100) << "an open window is not opened again";
+    // Step 33: the featured players' 270 units.
+    MatchIntro::Advance(w, 33, 900);
+    EXPECT_EQ(w.start, 900);
+    EXPECT_EQ(w.end, 1170);
+    EXPECT_EQ(MatchIntro::At(w, 1000).card, Card::Featured);
+    // A step that only closes the window, and a value outside the walk-out's steps, leave none.
+    for (int step : {13, 99}) {
+        MatchIntro::Advance(w, step, 1200);
+        EXPECT_EQ(w.start, -1) << step;
+        EXPECT_EQ(MatchIntro::At(w, 1200).card, Card::None) << step;
+    }
+}
+
+TEST(IntroRules, AnIntroWindowShowsTheCaptionThenTheHomeCardsThenTheAwayCards) {
+    MatchIntro::Window w;
+    MatchIntro::Advance(w, 38, 0);
+    struct Case {
+        int t;
+        Card card;
+        int team;
+    };
+    // After the 60-unit caption: home line-up and formation over half of the 660 units, then the away cards.
+    const Case cases[] = {{0, Card::Caption, 0},    {59, Card::Caption, 0},    {60, Card::LineUp, 0},
+                          {224, Card::LineUp, 0},  {225, Card::Formation, 0}, {390, Card::Formation, 0},
+                          {391, Card::LineUp, 1},  {554, Card::LineUp, 1},    {555, Card::Formation, 1},
+                          {720, Card::Formation, 1}, {721, Card::None, 0},    {-5, Card::None, 0}};
+    for (const Case& c : cases) {
+        const MatchIntro::Shown s = MatchIntro::At(w, c.t);
+        EXPECT_EQ(s.card, c.card) << c.t;
+        if (c.card == Card::LineUp || c.card == Card::Formation) {
+            EXPECT_EQ(s.team, c.team) << c.t;
+        }
+    }
+}
+
+TEST(IntroRules, ANameWiderThanItsBoxScrollsAndWrapsAndANarrowOneRests) {
+    EXPECT_EQ(MatchIntro::NameScroll(0, 120, 160), 0);
+    EXPECT_EQ(MatchIntro::NameScroll(7, 160, 160), 0) << "as wide as the box: rests";
+    // 200 wide in 160: moves 1 a frame up to 180, then comes back from -180.
+    int offset = 0;
+    for (int i = 0; i < 180; ++i)
+        offset = MatchIntro::NameScroll(offset, 200, 160);
+    EXPECT_EQ(offset, 180);
+    EXPECT_EQ(MatchIntro::NameScroll(offset, 200, 160), -180);
+    EXPECT_EQ(MatchIntro::NameScroll(-180, 200, 160), -179);
+}
+
+TEST(IntroRules, TheSubstitutesRestForASquadOf22ScrollOtherwiseAndNeverGoNegative) {
+    struct Case {
+        int squad, rows;
+        bool scrolls;
+    };
+    const Case cases[] = {{22, 11, false}, {25, 14, true}, {18, 7, true}, {11, 0, false}, {5, 0, false}, {0, 0, false}};
+    for (const Case& c : cases) {
+        const MatchIntro::Substitutes s = MatchIntro::SubstitutesOf(c.squad);
+        EXPECT_EQ(s.rows, c.rows) << c.squad;
+        EXPECT_EQ(s.scrolls, c.scrolls) << c.squad;
+    }
+    EXPECT_EQ(MatchIntro::SubstitutesOffset(0), 0);
+    EXPECT_EQ(MatchIntro::SubstitutesOffset(330), -330);
+    EXPECT_EQ(MatchIntro::SubstitutesOffset(331), -1) << "wraps";
+}
+
+} // namespace

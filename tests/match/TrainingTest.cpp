@@ -164,12 +164,12 @@ TEST_F(TutorialTest, TheThroughPassLessonsScene) {
 // line carries drill=STATE:DONE; the runner enters the next drill once one is done, as the screen does.
 TEST(TrainingTool, AScriptedSeriesRunsToItsLastDrillInMatchsim) {
     const std::string script = ::testing::TempDir() + "matchsim_drill.txt";
-    std::ofstream(script) << "1 100\n3 101\n4 100\n8 0\n40 4\n245 0\n" // the opening kick, then the run
-                          << "255 40\n257 41\n258 40\n262 0\n"         // short pass
-                          << "305 2\n307 22\n320 2\n325 0\n"           // through pass (B held still)
-                          << "415 8\n417 10008\n430 8\n435 0\n"        // long pass (B across)
-                          << "525 80\n527 10080\n540 80\n545 0\n"      // cross, from the crossing zone
-                          << "645 800\n660 0\n";                       // shot, first time
+    std::ofstream(script) << "1 100\n3 101\n4 100\n8 0\n40 4\n200 0\n" // the opening kick, then the run
+                          << "205 4\n207 5\n208 4\n212 0\n"         // short pass
+                          << "245 4\n247 24\n260 4\n265 0\n"        // through pass (B held still)
+                          << "405 200\n407 10200\n420 200\n425 0\n" // long pass (B across)
+                          << "485 4\n487 10004\n500 4\n505 0\n"     // cross, from the crossing zone
+                          << "641 800\n646 0\n";                     // shot, first time
     std::string out;
     ASSERT_EQ(
         RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 7 --in-play --owner 0:9 --ticks 700 --every 10 --keys " + script, out),

@@ -20,6 +20,7 @@
 #include "engine/model/M3DXAnimation.h"
 #include "engine/model/M3DXFile.h"
 #include "present/ActionNames.h"
+#include "present/AnimationManager.h"
 #include "tuning/VarsManager.h"
 
 #include <cstdio>
@@ -41,9 +42,10 @@ void CSimScene::LoadClips(const char* const* names, const int* actions, int coun
         int n = 0;
         M3DXLoadAnimationSetFromStream(&stream, path, sets, &n);
         if (n > 0 && sets[0]) {
-            // A clip of F frames is stored as 2F - 1 keys 1024 apart.
+            // The game's own rule from a clip's length to its frames, so that a state lasts as long here
+            // as on screen.
             m_period[action] = sets[0]->GetPeriod();
-            m_frames[action] = m_period[action] / 2048 + 1;
+            m_frames[action] = CAnimationManager::FrameCount(m_period[action]);
         }
         for (int k = 0; k < n; ++k)
             delete sets[k];

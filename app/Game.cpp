@@ -599,7 +599,7 @@ void CGame::SoundInitialize(bool loadPackIndex) {
 }
 
 INewsFeed* CGame::GetNewsFeed() const {
-    static CRSSUtility s_feedClient;
+    static CRSSFeedClient s_feedClient;
     return m_pNewsFeed ? m_pNewsFeed : &s_feedClient;
 }
 

@@ -73,6 +73,14 @@ void CGameMenuHost::ClearTouchScreen() {
 
 bool CGameMenuHost::IsNewsEnabled() { return m_pGame->m_bNewsFeed; }
 
+bool CGameMenuHost::IsNewsBusy() { return m_pGame->GetNewsFeed()->IsBusy(); }
+
+int CGameMenuHost::GetNewsCount() { return m_pGame->GetNewsFeed()->GetCount(); }
+
+void CGameMenuHost::PollNews() { m_pGame->GetNewsFeed()->Poll(); }
+
+const zq_item* CGameMenuHost::GetNewsItem(int index) { return m_pGame->GetNewsFeed()->GetItem(index); }
+
 bool CGameMenuHost::HasMultiplayer() { return CMultiPlayerManager3::GetMultiPlayerManager3() != nullptr; }
 
 bool CGameMenuHost::IsMultiplayerParent() {
@@ -269,8 +277,7 @@ void CGameMenuHost::SetMatchPlayerSwitch(int v) { m_pGame->SetMatchPlayerSwitch(
 void CGameMenuHost::SetNewsEnabled(bool on) { m_pGame->m_bNewsFeed = on; }
 
 void CGameMenuHost::RequestNews(int language) {
-    if (INewsFeed* feed = m_pGame->GetNewsFeed())
-        feed->Request(language);
+    m_pGame->GetNewsFeed()->Request(language);
 }
 
 IMenuHost::ControlOptions CGameMenuHost::GetControlOptions() {

@@ -29,9 +29,10 @@ public:
     void GetTouchpad(int* x, int* y, bool* down, bool* wasDown) override;
     void ClearTouchScreen() override;
     bool IsNewsEnabled() override;
-    // The feed client fetches nothing yet: never busy, no items.
-    bool IsNewsBusy() override { return false; }
-    int GetNewsCount() override { return 0; }
+    bool IsNewsBusy() override;
+    int GetNewsCount() override;
+    void PollNews() override;
+    const zq_item* GetNewsItem(int index) override;
     bool HasMultiplayer() override;
     bool IsMultiplayerParent() override;
     void SetLanguageIndex(int language) override;

@@ -10,6 +10,7 @@
 #include "engine/sprite/Sprite.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "online/RSSRecords.h"
 
 #include <algorithm>
 #include <cstring>
@@ -352,8 +353,7 @@ void CMenu::UpdateTouchpad() {
 }
 
 void CMenu::PollNews(int lx, int ly, bool newPress) {
-    // The feed client fetches nothing yet, so its poll has nothing to do; the ticker's press asks
-    // the host only for a press inside the strip.
+    m_pHost->PollNews();
     if (!newPress || lx < 80 || lx > 399 || ly < 300 || ly > 319 || !m_bShowTicker || m_pFactory->m_bMenuLocked)
         return;
     if (m_pHost->HasMultiplayer() || !m_pHost->IsNewsEnabled() || m_pHost->IsNewsBusy() ||
@@ -565,23 +565,24 @@ void CMenu::DrawRSSFeed(CGraphics* g) {
         bg->PaintFrame(g, 1, 0, 3, 0, 0, 0);
     g->SetClip(80, h - 40, w - 160, 40);
     CFont* font = m_pFonts[1];
-    // The feed client holds no items yet, so the strip shows its no-news text.
-    int text = 2250;
-    if (m_pHost->IsNewsEnabled())
-        text = m_pHost->IsNewsBusy() ? 2252 : 2253;
-    const char* str = StringInGame::GetText(text);
-    if (font && str) {
-        font->SetFontColor(0);
-        font->UpdateStringSize(str, CFont::GlyphFontOf(m_pHost->GetLanguageIndex()) != nullptr);
-        if (font->GetStringWidth() >= w - 289) {
-            ++m_nTickerScroll;
-            if (m_nTickerScroll >= w - 289)
-                m_nTickerScroll = 290 - w;
-        } else {
-            m_nTickerScroll = 0;
+    const bool enabled = m_pHost->IsNewsEnabled();
+    if (font && !(enabled && DrawHeadlines(g, font, w, h - 8))) {
+        int text = 2250;
+        if (enabled)
+            text = m_pHost->IsNewsBusy() ? 2252 : 2253;
+        if (const char* str = StringInGame::GetText(text)) {
+            font->SetFontColor(0);
+            font->UpdateStringSize(str, CFont::GlyphFontOf(m_pHost->GetLanguageIndex()) != nullptr);
+            if (font->GetStringWidth() >= w - 289) {
+                ++m_nTickerScroll;
+                if (m_nTickerScroll >= w - 289)
+                    m_nTickerScroll = 290 - w;
+            } else {
+                m_nTickerScroll = 0;
+            }
+            const int y = h - 8 - (m_pHost->GetLanguageIndex() == 6 ? 15 : 0);
+            font->DrawString(g, str, w / 2 - m_nTickerScroll, y, 33);
         }
-        const int y = h - 8 - (m_pHost->GetLanguageIndex() == 6 ? 15 : 0);
-        font->DrawString(g, str, w / 2 - m_nTickerScroll, y, 33);
     }
     g->ResetClip();
     g->m_color = kOpaqueWhite;
@@ -599,6 +600,52 @@ void CMenu::DrawRSSFeed(CGraphics* g) {
         }
     }
     --m_nMessagePos;
+}
+
+int CMenu::NextHeadline(IMenuHost* host, int from) {
+    const int count = host->GetNewsCount();
+    for (int step = 0; step < count; ++step) {
+        const int index = ((from + step) % count + count) % count;
+        const zq_item* item = host->GetNewsItem(index);
+        if (item && !item->title.empty() && !item->pubDate.empty())
+            return index;
+    }
+    return -1;
+}
+
+bool CMenu::DrawHeadlines(CGraphics* g, CFont* font, int w, int y) {
+    // Headlines are UTF-8 from the feed: measured and drawn through the decoding string calls.
+    int head = NextHeadline(m_pHost, m_nCurRssFeed);
+    if (head < 0 || m_pHost->IsNewsBusy())
+        return false;
+    m_nCurRssFeed = head;
+    font->SetFontColor(0);
+    auto span = [&](const zq_item* item, int& dateWidth) {
+        font->UpdateStringSize(item->pubDate.c_str(), false);
+        dateWidth = font->GetStringWidth();
+        font->UpdateStringSize(item->title.c_str(), false);
+        return dateWidth + font->GetStringWidth() + 120;
+    };
+    int x = m_nMessagePos * 16 / 10;
+    int index = head;
+    int headSpan = 0;
+    // Enough items to cover the strip; a short feed repeats.
+    for (int drawn = 0; x < w && drawn < 64; ++drawn) {
+        const zq_item* item = m_pHost->GetNewsItem(index);
+        int dateWidth = 0;
+        const int itemSpan = span(item, dateWidth);
+        if (drawn == 0)
+            headSpan = itemSpan;
+        font->DrawString(g, item->pubDate.c_str(), x, y, 36);
+        font->DrawString(g, item->title.c_str(), x + dateWidth + 20, y, 36);
+        x += itemSpan;
+        index = NextHeadline(m_pHost, index + 1);
+    }
+    if (m_nMessagePos < -(headSpan * 10 / 16)) {
+        m_nCurRssFeed = NextHeadline(m_pHost, head + 1);
+        m_nMessagePos += headSpan * 10 / 16;
+    }
+    return true;
 }
 
 void CMenu::DrawMessageBox(CGraphics* g, int textId) {

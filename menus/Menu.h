@@ -146,6 +146,13 @@ protected:
     int ReleaseSound(int kind) const;
     // Runs the news poll and the ticker's press test of the touch update.
     void PollNews(int lx, int ly, bool newPress);
+    // The ticker's headlines (date, then title) from the head item on, at baseline y; false when the
+    // feed has none to show (no item with both a date and a title).
+    bool DrawHeadlines(CGraphics* g, CFont* font, int w, int y);
+
+public:
+    // The first headline at or after from (wrapping) with both a date and a title; -1 for none.
+    static int NextHeadline(IMenuHost* host, int from);
 };
 
 // True when id is not among the menus whose count-down carries over; DoCheckMenuListOr the opposite.

@@ -73,6 +73,7 @@ void RegisterFrontEndMenus() {
     RegisterChallengeMenus();
     RegisterTrainingMenus();
     RegisterTrophyMenus();
+    RegisterNewsMenu();
 }
 
 CMenuFactory::CMenuFactory(IMenuHost* host, CM3DDevice2* device)

@@ -68,6 +68,8 @@ void RegisterTrainingMenus();
 void RegisterTrophyMenus();
 // The saved-replay list (106) and the rating menu (124) (menus/ReplayMenus).
 void RegisterReplayMenus();
+// The news reader (110) (menus/NewsMenu).
+void RegisterNewsMenu();
 
 // The shared sprite slots.
 // The line colour of the menus' panels and frames: the steel blue of the buttons' rims, the same on

@@ -10,6 +10,7 @@ class CGraphics;
 class CSoundManager;
 class GlRenderer;
 class IMatchPlayingState;
+struct zq_item;
 class IMediaPlayer;
 
 class IMenuHost {
@@ -51,10 +52,13 @@ public:
 
     // The game's news flag (the player allowed the ticker's feed).
     virtual bool IsNewsEnabled() = 0;
-    // The news feed: whether a fetch runs and how many items it holds. The feed client fetches
-    // nothing yet, so both answer no.
+    // The news feed: whether a fetch runs and how many items it holds.
     virtual bool IsNewsBusy() = 0;
     virtual int GetNewsCount() = 0;
+    // Advances a running fetch; once a frame.
+    virtual void PollNews() {}
+    // Headline index of the feed, or null outside its items.
+    virtual const zq_item* GetNewsItem(int) { return nullptr; }
 
     // Whether a local multiplayer game exists, and whether this machine leads it.
     virtual bool HasMultiplayer() = 0;

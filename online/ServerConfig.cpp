@@ -36,18 +36,6 @@ bool HasControlByte(const std::string& text) {
     return false;
 }
 
-// "name" or "name:port" with nothing else: no path, no user part, no blanks.
-bool IsHostAndPort(const std::string& text) {
-    if (text.empty() || text.size() > static_cast<size_t>(ZYTPlayerHttp::kHostMax))
-        return false;
-    for (char c : text) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u >= 0x7f || c == '/' || c == '@' || c == '?' || c == '#' || c == '\\')
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 ZYTPlayerSereverConfig::ZYTPlayerSereverConfig(const char* version) {
@@ -92,6 +80,28 @@ int ZYTPlayerSereverConfig::ReadLine(const std::string& text, size_t at, std::st
     value.erase(0, value.find_first_not_of(' ') == std::string::npos ? value.size() : value.find_first_not_of(' '));
     *tooLong = line.size() + 2 > kLineMax || key.size() > kKeyMax || value.size() > kValueMax;
     return static_cast<int>(next);
+}
+
+bool ZYTPlayerSereverConfig::IsHostAndPort(const std::string& text) {
+    if (text.empty() || text.size() > static_cast<size_t>(ZYTPlayerHttp::kHostMax))
+        return false;
+    for (char c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u >= 0x7f || c == '/' || c == '@' || c == '?' || c == '#' || c == '\\')
+            return false;
+    }
+    return true;
+}
+
+std::string ZYTPlayerSereverConfig::BootstrapValue(const char* key) {
+    std::string text, found, name, value;
+    if (!key || !ReadWholeFile(kBootstrapPath, text))
+        return found;
+    bool tooLong = false;
+    for (int at = 0; (at = ReadLine(text, static_cast<size_t>(at), name, value, &tooLong)) >= 0;)
+        if (!tooLong && name == key)
+            found = value;
+    return found;
 }
 
 int ZYTPlayerSereverConfig::LoadConfig() {

@@ -76,6 +76,11 @@ public:
     // the offset after the line, or -1 at the end or at an empty line. A line, key or value over its
     // limit comes back with *tooLong set.
     static int ReadLine(const std::string& text, size_t at, std::string& key, std::string& value, bool* tooLong);
+    // The value of key in the bootstrap file (its last line of that key within the limits); empty
+    // when the file or the key is missing.
+    static std::string BootstrapValue(const char* key);
+    // "name" or "name:port" with nothing else: no path, no user part, no blanks, at most 255 bytes.
+    static bool IsHostAndPort(const std::string& text);
 
 protected:
     void OnTimedOut(int id) override;

@@ -1,9 +1,12 @@
 // The online client's costs: request encoding, a component's per-frame update idle and waiting, the
-// longest single frame while a name is looked up and a connection made, and the frames a 1 MB body takes.
+// longest single frame while a name is looked up and a connection made, the frames a 1 MB body takes,
+// the XML reader's speed, a 1 MB news feed read into its records, and the news poll with no fetch.
 #include "core/PlatformServices.h"
+#include "online/RSSUtility.h"
 #include "online/WebComponent.h"
 #include "online/Win32Socket.h"
 #include "online/XPPorting.h"
+#include "online/XmlDocument.h"
 #include "tools/svc-server/SvcServer.h"
 
 #include <benchmark/benchmark.h>
@@ -166,3 +169,53 @@ static void BM_OneMegabyteBody(benchmark::State& state) {
     CWin32Socket::Clearup();
 }
 BENCHMARK(BM_OneMegabyteBody)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// A feed of about bytes bytes: items with escaped markup and entities in their descriptions.
+std::string FeedOfSize(size_t bytes) {
+    std::string text = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Bench</title>";
+    for (int i = 0; text.size() < bytes; ++i)
+        text += "<item><title>Headline " + std::to_string(i) +
+                "</title><description>&lt;b&gt;Bold&lt;/b&gt; words &amp;amp; more words about the match, "
+                "the table and the cup &quot;draw&quot;.</description><link>http://n.invalid/" +
+                std::to_string(i) + "</link><pubDate>Mon, 14 Dec 2026</pubDate></item>";
+    return text + "</channel></rss>";
+}
+
+} // namespace
+
+// The XML reader over a 1 MB feed, in bytes per second.
+static void BM_XmlParse(benchmark::State& state) {
+    const std::string text = FeedOfSize(1 << 20);
+    for (auto _ : state) {
+        slim::XmlDocument doc;
+        benchmark::DoNotOptimize(doc.loadFromMemory(text.data(), text.size()));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_XmlParse)->Unit(benchmark::kMillisecond);
+
+// A 1 MB feed parsed, read into its records and every description cleaned (aim: under 20 ms).
+static void BM_FeedReadOneMegabyte(benchmark::State& state) {
+    const std::string text = FeedOfSize(1 << 20);
+    for (auto _ : state) {
+        slim::XmlDocument doc;
+        doc.loadFromMemory(text.data(), text.size());
+        zq_rss feed;
+        feed.read(doc.findChild("rss"));
+        benchmark::DoNotOptimize(feed.channels.data());
+    }
+}
+BENCHMARK(BM_FeedReadOneMegabyte)->Unit(benchmark::kMillisecond);
+
+// What the headline strip asks every frame with no fetch running (aim: under 1 us).
+static void BM_NewsPollIdle(benchmark::State& state) {
+    CRSSFeedClient client;
+    for (auto _ : state) {
+        client.Poll();
+        benchmark::DoNotOptimize(client.IsBusy());
+        benchmark::DoNotOptimize(client.GetCount());
+    }
+}
+BENCHMARK(BM_NewsPollIdle);

@@ -1,15 +1,21 @@
 // Fuzz target: arbitrary bytes as a reply's head, as a chunked body, as a reply body for a web
-// component and for the configuration, as bootstrap or cache lines, and as UTF-8 or address text. Nothing may crash, read
-// outside its buffers, report more than one outcome, or keep more than its limits allow.
+// component and for the configuration, as bootstrap or cache lines, as UTF-8 or address text, as an XML
+// document and as a news feed. Nothing may crash, read outside its buffers, report more than one outcome,
+// or keep more than its limits allow.
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
 #include "online/PlayerSocket.h"
+#include "online/RSSRecords.h"
 #include "online/ServerConfig.h"
 #include "online/XPPorting.h"
+#include "online/XmlDocument.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Input: byte 0 chooses the reader; the rest is the outside text.
 //   0: a response head (ParseHeader, limit 4096)
@@ -18,6 +24,8 @@
 //   3: the configuration's reply body
 //   4: bootstrap or cache text, line by line
 //   5: UTF-8 decoded into a small target and encoded back; the same bytes as address text
+//   6: an XML document, its tree walked and written back
+//   7: a news feed's reply read into its records, and the description clean-up
 namespace {
 
 class CCountingObserver : public ZYTPlayerObserver {
@@ -68,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)
         return 0;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 6) {
+    switch (data[0] % 8) {
     case 0: {
         HttpWire::HeaderInfo info;
         if (HttpWire::ParseHeader(text.data(), text.size(), 4096, info) && info.lengthKnown && info.length > 4096)
@@ -112,6 +120,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
         char address[kXPAddressTextSize];
         XP_API_IP_INT2STR(XP_API_IP_STR2INT(text.c_str()), address);
+        break;
+    }
+    case 6: {
+        slim::XmlDocument doc;
+        doc.loadFromMemory(text.data(), text.size());
+        // The tree stays within the reader's limits, walked without recursion.
+        std::vector<std::pair<const slim::XmlNode*, int>> pending{{&doc, 0}};
+        int nodes = 0;
+        while (!pending.empty()) {
+            auto [node, depth] = pending.back();
+            pending.pop_back();
+            if (depth > slim::XmlDocument::kMaxDepth + 1 || nodes > slim::XmlDocument::kMaxNodes)
+                __builtin_trap();
+            for (const auto& child : node->children()) {
+                ++nodes;
+                pending.emplace_back(child.get(), depth + 1);
+            }
+        }
+        std::string written;
+        if (doc.isWritable())
+            doc.writeNode(written, -1);
+        break;
+    }
+    case 7: {
+        slim::XmlDocument doc;
+        doc.loadFromMemory(text.c_str(), strnlen(text.c_str(), text.size()));
+        zq_rss feed;
+        if (const slim::XmlNode* rss = doc.findChild("rss"))
+            feed.read(rss);
+        // The clean-up only ever removes or shortens.
+        if (trimHTMLstr(text).size() > text.size())
+            __builtin_trap();
         break;
     }
     default: {

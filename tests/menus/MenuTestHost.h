@@ -7,6 +7,7 @@
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "online/RSSRecords.h"
 #include "present/MatchPlayingState.h"
 
 #include <string>
@@ -39,11 +40,15 @@ public:
     bool IsNewsEnabled() override { return true; }
     bool IsNewsBusy() override {
         ++m_newsQueries;
-        return false;
+        return m_newsBusy;
     }
     int GetNewsCount() override {
         ++m_newsQueries;
-        return 0;
+        return static_cast<int>(m_news.size());
+    }
+    void PollNews() override { ++m_newsPolls; }
+    const zq_item* GetNewsItem(int index) override {
+        return index >= 0 && index < static_cast<int>(m_news.size()) ? &m_news[static_cast<size_t>(index)] : nullptr;
     }
     bool HasMultiplayer() override { return false; }
     bool IsMultiplayerParent() override { return false; }
@@ -76,6 +81,10 @@ public:
     int m_x = 0, m_y = 0;
     bool m_down = false, m_wasDown = false;
     int m_clears = 0, m_newsQueries = 0;
+    // The feed's headlines as the menus read them (none unless a test puts some here).
+    std::vector<zq_item> m_news;
+    bool m_newsBusy = false;
+    int m_newsPolls = 0;
     bool m_challengeMode = false;
     int m_challengeIndex = 0, m_nextMatchType = 0;
 };

@@ -30,6 +30,9 @@
 #include "menus/ListMenus.h"
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
+#include "menus/MenuHost.h"
+#include "menus/NewsMenu.h"
+#include "online/RSSUtility.h"
 #include "platform/EventHandler.h"
 #include "platform/GLGame.h"
 #include "platform/Screen.h"
@@ -38,6 +41,8 @@
 #include "tools/cli/FixtureSave.h"
 #include "tools/cli/ToolCli.h"
 #include "tools/competition/HeroRun.h"
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -125,6 +130,11 @@ const char* const kUsage =
     "  print settings          print the settings in effect as key=value lines (time_type, difficulty,\n"
     "                          language, music_volume, voice_volume, sfx_volume, camera, news, scheme,\n"
     "                          player_switch, sprint)\n"
+    "  news fetch FEED         switch the news feed on as the options do and fetch it from FEED (a\n"
+    "                          FeedURL value: host[:port]/path with %s for the language code), then run\n"
+    "                          frames until the fetch ends (at most 40 s); fails when it is dropped\n"
+    "  print rss               print the feed as key=value lines: count, current (the headline the strip\n"
+    "                          shows, or the reader's item on menu 110, from 1), title, date, description\n"
     "  trace sound             from now on print \"sfx ID\", \"voice ID\" (a commentary clip) or \"music ID\"\n"
     "                          for each sound request that passes the sound manager's filters\n"
     "Prints \"menu A -> B mode M\" at each menu change, \"gamestate N\" at each requested state and\n"
@@ -676,6 +686,42 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
                     s.Get(kSetTimeType), s.Get(kSetDifficulty), s.Get(kSetLanguage), sound->m_musicVolume,
                     sound->m_voiceVolume, sound->m_sfxVolume, s.Get(kSetCameraMode), s.Get(kSetNewsFeed),
                     s.Get(kSetPadMode), s.Get(kSetPlayerSwitch), s.Get(kSetSprintButton));
+        std::fflush(stdout);
+        return true;
+    }
+    if (c == "news" && w.size() == 3 && w[1] == "fetch") {
+        if (!r.game) {
+            r.Fail("no game to fetch the news for");
+            return true;
+        }
+        CRSSUtility::SetFeedSource(w[2]);
+        IMenuHost* host = r.game->GetMenuHost();
+        host->SetNewsEnabled(true);
+        CMenu::m_nCurRssFeed = 0;
+        CMenu::m_nMessagePos = 300;
+        host->RequestNews(host->GetLanguageIndex());
+        for (int i = 0; i < 60 * 40 && host->IsNewsBusy(); ++i) {
+            if (!r.Frame())
+                break;
+            usleep(1000000 / 60);
+        }
+        if (host->IsNewsBusy() || !CRSSUtility::GetFeed())
+            r.Fail("the news feed was not fetched");
+        return true;
+    }
+    if (c == "print" && w.size() == 2 && w[1] == "rss") {
+        IMenuHost* host = r.game ? r.game->GetMenuHost() : nullptr;
+        if (!host || host->GetNewsCount() <= 0) {
+            r.Fail("no news to print");
+            return true;
+        }
+        int current = CMenu::m_nCurRssFeed;
+        if (auto* reader = dynamic_cast<CRSSFeedMenu*>(menu))
+            current = reader->m_nCurrent;
+        const zq_item* item = host->GetNewsItem(current);
+        std::printf("count=%d\ncurrent=%d\ntitle=%s\ndate=%s\ndescription=%s\n", host->GetNewsCount(), current + 1,
+                    item ? item->title.c_str() : "", item ? item->pubDate.c_str() : "",
+                    item ? item->description.c_str() : "");
         std::fflush(stdout);
         return true;
     }

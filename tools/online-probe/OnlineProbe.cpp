@@ -1,9 +1,10 @@
-// The online-probe command: runs the configuration component at 60 updates a second until it reports,
-// and prints the outcome as its last line. For trying the client against a server by hand and in tests.
+// The online-probe command: runs the configuration component, or a news feed fetch, at 60 updates a
+// second until it ends, and prints the outcome. For trying the client against a server by hand and in tests.
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
 #include "core/QuotedName.h"
 #include "core/Version.h"
+#include "online/RSSUtility.h"
 #include "online/ServerConfig.h"
 #include "online/Win32Socket.h"
 #include "tools/cli/ToolCli.h"
@@ -19,15 +20,21 @@ namespace fs = std::filesystem;
 
 static const char kUsage[] =
     "usage: online-probe config --bootstrap FILE --data-dir DIR [--quiet]\n"
+    "       online-probe rss --lang L --bootstrap FILE [--verbose]\n"
     "       online-probe --help | --version\n"
-    "Asks for the online configuration as the game does, with FILE as the bootstrap file and DIR as the\n"
-    "data folder, and prints \"success 1 LEN\", \"failure 1 CODE\", \"timeout 1\" or \"network-error\" last.\n"
-    "Traces go to standard output unless --quiet. Exit status 0 on success, else 1.\n";
+    "config asks for the online configuration as the game does, with FILE as the bootstrap file and DIR as\n"
+    "the data folder, and prints \"success 1 LEN\", \"failure 1 CODE\", \"timeout 1\" or \"network-error\" last.\n"
+    "rss fetches the news feed of language index L (0-7) from the address FILE names (FeedURL) and prints\n"
+    "\"channel TITLE N\" for each channel, then \"item K DATE | TITLE | DESCRIPTION\" for each of its items;\n"
+    "\"no feed\" when it was dropped. config's traces go to standard output unless --quiet; rss traces\n"
+    "only with --verbose, to standard error. Exit status 0 on success, else 1.\n";
 
 namespace {
 
 // The longest the probe waits for an outcome: lookup, connect and the reply's own time together.
 constexpr int kMaxUpdates = 60 * 30;
+// A feed has 30 s after its send, and the lookup and connect before.
+constexpr int kMaxFeedUpdates = 60 * 50;
 
 class CProbeObserver : public ZYTPlayerObserver {
 public:
@@ -52,6 +59,30 @@ private:
     }
 };
 
+// Fetches the feed as the game does and prints it; the exit status.
+int ProbeFeed(int language) {
+    CRSSUtility::GetRSS(language, 0);
+    for (int update = 0; update < kMaxFeedUpdates && CRSSUtility::IsBusy(); ++update) {
+        CRSSUtility::UpdateNet();
+        usleep(1000000 / 60);
+    }
+    const zq_rss* feed = CRSSUtility::IsBusy() ? nullptr : CRSSUtility::GetFeed();
+    fflush(stdout);
+    if (!feed) {
+        printf("no feed\n");
+        CRSSUtility::Destory();
+        return 1;
+    }
+    for (const zq_channel& channel : feed->channels) {
+        printf("channel %s %d\n", channel.title.c_str(), static_cast<int>(channel.items.size()));
+        int k = 0;
+        for (const zq_item& item : channel.items)
+            printf("item %d %s | %s | %s\n", k++, item.pubDate.c_str(), item.title.c_str(), item.description.c_str());
+    }
+    CRSSUtility::Destory();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -60,11 +91,16 @@ int main(int argc, char** argv) {
         return started;
     std::string bootstrap, dataDir;
     bool quiet = false;
-    bool config = false;
+    bool config = false, rss = false;
+    int language = -1;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         if (i == 1 && option == "config")
             config = true;
+        else if (i == 1 && option == "rss")
+            rss = true;
+        else if (option == "--lang" && i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9' && !argv[i + 1][1])
+            language = argv[++i][0] - '0';
         else if (option == "--bootstrap" && i + 1 < argc)
             bootstrap = argv[++i];
         else if (option == "--data-dir" && i + 1 < argc)
@@ -76,11 +112,15 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (!config || bootstrap.empty() || dataDir.empty()) {
+    if (rss && (bootstrap.empty() || language < 0 || language > 7)) {
+        fprintf(stderr, "online-probe: rss needs --lang 0-7 and --bootstrap\n%s", kUsage);
+        return 1;
+    }
+    if (!rss && (!config || bootstrap.empty() || dataDir.empty())) {
         fprintf(stderr, "online-probe: config, --bootstrap and --data-dir are needed\n%s", kUsage);
         return 1;
     }
-    if (!Folders::Ensure(dataDir)) {
+    if (!rss && !Folders::Ensure(dataDir)) {
         fprintf(stderr, "online-probe: cannot make the data folder %s\n", QuotedName(dataDir).c_str());
         return 1;
     }
@@ -94,10 +134,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     Folders::SetAssets(assets.string());
-    Folders::SetData(dataDir);
-    SetDebugLogSink(quiet ? nullptr : stdout);
+    if (!rss)
+        Folders::SetData(dataDir);
+    if (!rss)
+        SetDebugLogSink(quiet ? nullptr : stdout);
 
     CWin32Socket::Startup();
+    if (rss) {
+        const int status = ProbeFeed(language);
+        CWin32Socket::Clearup();
+        fs::remove_all(assets, error);
+        return status;
+    }
     CProbeObserver observer;
     int result = -1;
     {

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -85,6 +86,16 @@ bool CSvcServer::LoadReplies(const char* path) {
     return true;
 }
 
+bool CSvcServer::LoadStatic(const std::string& path, const char* file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    SetStatic(path, bytes.str());
+    return true;
+}
+
 std::string CSvcServer::DecodeB(const std::string& params) {
     size_t at = 0;
     while (at < params.size() && params.compare(at, 2, "b=") != 0) {
@@ -130,13 +141,14 @@ void CSvcServer::Answer(Connection& c, size_t headerEnd, size_t bodyLength) {
     char function[64];
     XP_API_PARSE_DATA_BOUNDED(r.decoded.c_str(), function, sizeof(function), 1, '|');
     auto found = m_replies.find(function);
-    std::string status = found == m_replies.end() ? "404 Not Found"
-                         : m_status == 200        ? "200 OK"
-                                                  : std::to_string(m_status) + " Status";
-    std::string type = found != m_replies.end() ? "text/plain" : "text/html";
-    std::string body = found != m_replies.end()
-                           ? found->second
-                           : "<html><head><title>Not Found</title></head><body><h1>Not Found</h1></body></html>\n";
+    const auto file = r.method == "GET" ? m_static.find(r.path) : m_static.end();
+    const std::string* known = file != m_static.end()         ? &file->second
+                               : found != m_replies.end() ? &found->second
+                                                          : nullptr;
+    std::string status = !known ? "404 Not Found" : m_status == 200 ? "200 OK" : std::to_string(m_status) + " Status";
+    std::string type = file != m_static.end() ? "text/xml" : known ? "text/plain" : "text/html";
+    std::string body =
+        known ? *known : "<html><head><title>Not Found</title></head><body><h1>Not Found</h1></body></html>\n";
     std::string head = "HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\nConnection: close\r\n";
     if (m_chunked) {
         size_t half = body.size() / 2;

@@ -24,6 +24,10 @@ public:
 
     // The reply body for a function number as the request writes it ("1", "101").
     void SetReply(const std::string& function, const std::string& body) { m_replies[function] = body; }
+    // A GET of path is answered with body (as text/xml), whatever its query.
+    void SetStatic(const std::string& path, const std::string& body) { m_static[path] = body; }
+    // SetStatic with the bytes of a file; false when it does not open.
+    bool LoadStatic(const std::string& path, const char* file);
     // Reads lines "FUNCTION REPLY" ('#' lines and empty lines skipped); false when the file does not open.
     bool LoadReplies(const char* path);
     // Each reply waits this long after its request arrived.
@@ -60,6 +64,7 @@ private:
     int m_listen = -1;
     int m_port = 0;
     std::map<std::string, std::string> m_replies;
+    std::map<std::string, std::string> m_static;
     int m_delayMs = 0;
     bool m_chunked = false;
     int m_closeAfter = -1;

@@ -11,11 +11,13 @@
 #include <string>
 
 static const char kUsage[] =
-    "usage: svc-server --port P [--replies FILE] [--delay-ms N] [--chunked] [--close-after N] [--status N]\n"
+    "usage: svc-server --port P [--replies FILE] [--static PATH FILE]... [--delay-ms N] [--chunked]\n"
+    "                  [--close-after N] [--status N]\n"
     "       svc-server --help | --version\n"
     "Listens on 127.0.0.1:P (0 picks a port, named on standard error), prints \"REQ METHOD PATH DECODED\"\n"
     "for each request and answers from the lines \"FUNCTION REPLY\" of FILE (others get an HTML page\n"
-    "with status 404); --status answers those lines with HTTP status N (100 to 599) instead of 200.\n";
+    "with status 404); --status answers those lines with HTTP status N (100 to 599) instead of 200.\n"
+    "--static answers a GET of PATH (any query) with the bytes of FILE as text/xml.\n";
 
 static volatile sig_atomic_t s_stop = 0;
 
@@ -48,6 +50,12 @@ int main(int argc, char** argv) {
                 fprintf(stderr, "svc-server: cannot read %s\n", QuotedName(argv[i]).c_str());
                 return 1;
             }
+        } else if (option == "--static" && i + 2 < argc) {
+            if (!server.LoadStatic(argv[i + 1], argv[i + 2])) {
+                fprintf(stderr, "svc-server: cannot read %s\n", QuotedName(argv[i + 2]).c_str());
+                return 1;
+            }
+            i += 2;
         } else if (option == "--delay-ms" && hasValue && ReadNumber(argv[i + 1], 0, 600000, number)) {
             server.SetDelayMs(number);
             ++i;

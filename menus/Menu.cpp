@@ -8,6 +8,7 @@
 #include "engine/font/Font.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "engine/sprite/Sprite.h"
+#include "menus/EditBox.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
 
@@ -354,7 +355,8 @@ void CMenu::UpdateTouchpad() {
 void CMenu::PollNews(int lx, int ly, bool newPress) {
     // The feed client fetches nothing yet, so its poll has nothing to do; the ticker's press asks
     // the host only for a press inside the strip.
-    if (!newPress || lx < 80 || lx > 399 || ly < 300 || ly > 319 || !m_bShowTicker || m_pFactory->m_bMenuLocked)
+    if (!newPress || lx < 80 || lx > 399 || ly < 300 || ly > 319 || !m_bShowTicker || CCustomControl::s_bIsEditMode ||
+        m_pFactory->m_bMenuLocked)
         return;
     if (m_pHost->HasMultiplayer() || !m_pHost->IsNewsEnabled() || m_pHost->IsNewsBusy() ||
         m_pHost->GetNewsCount() <= 0)
@@ -424,8 +426,8 @@ void CMenu::Paint(CGraphics* g) {
     }
     DrawTitle(g);
     DrawItems(g);
-    // The on-screen keyboard and its edit boxes hide the ticker once they exist.
-    if (m_bShowTicker)
+    // The ticker is hidden while the on-screen keyboard is up.
+    if (m_bShowTicker && !CCustomControl::s_bIsEditMode)
         DrawRSSFeed(g);
     DrawCommandBar(g);
     DrawCountDown(g);

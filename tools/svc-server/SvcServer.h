@@ -24,7 +24,9 @@ public:
 
     // The reply body for a function number as the request writes it ("1", "101").
     void SetReply(const std::string& function, const std::string& body) { m_replies[function] = body; }
-    // Reads lines "FUNCTION REPLY" ('#' lines and empty lines skipped); false when the file does not open.
+    // Reads lines "FUNCTION REPLY" ('#' lines and empty lines skipped); "FUNCTION:FIELD" answers only
+    // requests of that function holding that field, and a reply ending in "@file:PATH" carries the bytes
+    // of PATH there. False when the file, or a file it names, does not open.
     bool LoadReplies(const char* path);
     // Each reply waits this long after its request arrived.
     void SetDelayMs(int delay) { m_delayMs = delay; }

@@ -11,9 +11,21 @@ ZQZYTPlayerDownload::ZQZYTPlayerDownload() {
     LoadConfig();
     CreateHttp();
     m_pHttp->SetResponseLimit(kReplyLimit);
+    m_getTimeoutMs = kTimeoutMs;
 }
 
-bool ZQZYTPlayerDownload::SendDownloadFile(int service, const char* key, const char* item) {
+int ZQZYTPlayerDownload::LoadConfig() {
+    ZYTPlayerWebComponent::LoadConfig();
+    // The download service has its own address.
+    m_url = ZYTPlayerSereverConfig::GetXPlayerDWURL();
+    m_host = ZYTPlayerHttp::HostOfUrl(m_url.c_str());
+    size_t slash = m_url.find("//");
+    slash = slash == std::string::npos ? std::string::npos : m_url.find('/', slash + 2);
+    m_path = slash == std::string::npos ? std::string() : m_url.substr(slash);
+    return 1;
+}
+
+bool ZQZYTPlayerDownload::SendDownloadFile(int, const char* key, const char* item) {
     // Texts that would break the request's fields are refused like missing ones.
     auto usable = [](const char* text) {
         if (!text || !*text)
@@ -23,14 +35,15 @@ bool ZQZYTPlayerDownload::SendDownloadFile(int service, const char* key, const c
                 return false;
         return true;
     };
-    if (!ZYTPlayerSereverConfig::IsLoaded() || m_url.empty() || !usable(key) || !usable(item)) {
+    if (m_gameId == 0 || m_url.empty() || !usable(key) || !usable(item)) {
         XP_DEBUG_OUT("ZQZYTPlayerDownload: no configuration or no texts: request refused\n");
         if (m_observer)
             m_observer->OnRequestFailure(kFunction, kRefused);
         return false;
     }
-    const std::string request = "f|" + std::to_string(kFunction) + "|i|" + std::to_string(m_gameId) + "|s|" +
-                                std::to_string(service) + "|k|" + key + "|d|" + item + "|";
+    const std::string request =
+        "f|" + std::to_string(kFunction) + "|i|" + std::to_string(m_gameId) + "|u|" + key + "|p|" + item + "|";
+    XP_DEBUG_OUT("[SendDownloadFile] before String2Blob -> buffer = %s\n", request.c_str());
     return SendByGet(request.c_str()) == 1;
 }
 

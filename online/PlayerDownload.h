@@ -12,13 +12,17 @@ public:
     static constexpr int kFunction = 5;
     // The largest reply a download accepts.
     static constexpr size_t kReplyLimit = 32u << 20;
+    // A pack of some hundred kilobytes may take seconds: a download times out after this long.
+    static constexpr unsigned kTimeoutMs = 30000;
 
-    // Takes the service address from the loaded configuration.
+    // Takes the download service's address from the loaded configuration.
     ZQZYTPlayerDownload();
+    int LoadConfig() override;
 
-    // Asks the service for item with key ("f|5|i|GAME|s|SERVICE|k|KEY|d|ITEM|"). True when sent; false
-    // after OnRequestFailure(5, -100) without a configuration, without texts, or when refused.
-    bool SendDownloadFile(int service, const char* key, const char* item);
+    // Asks the download service for item with the access key ("f|5|i|GAME|u|KEY|p|ITEM|"); the number
+    // is not used. True when sent; false after OnRequestFailure(5, -100) without a game id or service
+    // address, without texts (or texts holding '|' or control bytes), or when refused.
+    bool SendDownloadFile(int, const char* key, const char* item);
     // The reply bytes received so far.
     int GetReceived() const;
     void ClearReceived() { m_clearedAt = GetReceivedRaw(); }

@@ -128,7 +128,7 @@ void ZYTPlayerWebComponent::Update() {
         unsigned sentAt = 0;
         if (m_isPost || !m_pHttp->GetFirstSendTime(&sentAt))
             return;
-        if (static_cast<unsigned>(XP_API_GET_TIME()) - sentAt <= kGetTimeoutMs)
+        if (static_cast<unsigned>(XP_API_GET_TIME()) - sentAt <= m_getTimeoutMs)
             return;
         int id = m_pendingId;
         Cancel();

@@ -114,4 +114,6 @@ protected:
     bool m_enable = false;
     bool m_isPost = false;
     int m_pendingId = -1;
+    // How long a GET may take from its first byte sent (a download takes longer than a request).
+    unsigned m_getTimeoutMs = kGetTimeoutMs;
 };

@@ -74,7 +74,8 @@ protected:
         // test service.
         std::ofstream(m_dir / "assets/oconf.bar") << "QPX: 1101\nConfigURL: config.eleven.invalid\n";
         std::ofstream(m_dir / "data/serverConfig.sav")
-            << "XplayerURL: http://127.0.0.1:" << m_server.Port() << "/svc.php\ntype: 1\nXPPHPVerNo: 5\n";
+            << "XplayerURL: http://127.0.0.1:1/svc.php\nXplayDWURL: http://127.0.0.1:" << m_server.Port()
+            << "/dw.php\ntype: 1\nXPPHPVerNo: 5\n";
         m_pack = ReadBytes(std::string(ELEVEN_ASSETS_DIR) + "/res_db.pak");
         ASSERT_GT(m_pack.size(), 1000u);
         std::ofstream(DatabaseCopy::CopyPath(), std::ios::binary) << m_pack;
@@ -151,7 +152,8 @@ TEST_F(EditorDBTest, TheCheckComparesTheServicesVersionWithTheStoredOne) {
         menu.OnExit();
     }
     ASSERT_FALSE(m_server.Requests().empty());
-    EXPECT_EQ(m_server.Requests()[0].decoded, "f|5|i|1101|s|21090|k|q3vtn8sbr2hjzk4pla7mcew59d|d|do2011_update_db_ver|");
+    EXPECT_EQ(m_server.Requests()[0].path, "/dw.php");
+    EXPECT_EQ(m_server.Requests()[0].decoded, "f|5|i|1101|u|q3vtn8sbr2hjzk4pla7mcew59d|p|do2011_update_db_ver|");
 }
 
 TEST_F(EditorDBTest, CancellingAWaitReturnsToTheHubWithItsCue) {

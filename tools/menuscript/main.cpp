@@ -123,6 +123,8 @@ const char* const kUsage =
     "                          status_text, status_value (-1 none), panel, banner_home, banner_away\n"
     "                          (-1 with no fixture shown), over\n"
     "  wait match N            run up to N frames until a match has loaded (fails when none has)\n"
+    "  wait state S N          run up to N frames until the menu shown describes itself in state S (the\n"
+    "                          online screens' sub-state; fails when it does not)\n"
     "  pause                   pause the running match behind its pause menu, whatever its phase of play\n"
     "                          (fails without a running match)\n"
     "  gamestate N             request game state N (0-13) as the game would, e.g. 7 the sound question\n"
@@ -687,6 +689,22 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
                 break;
         if (!loaded())
             r.Fail("the match did not load");
+        return true;
+    }
+    if (c == "wait" && w.size() == 4 && w[1] == "state" && ToolCli::ParseInt(w[2], 0, 99, a) &&
+        ToolCli::ParseInt(w[3], 1, 100000, n)) {
+        const std::string wanted = "state=" + w[2] + "\n";
+        auto reached = [&menus, &wanted]() {
+            std::string text;
+            if (CMenu* shown = menus ? menus->GetCurrentMenu() : nullptr)
+                shown->Describe(text);
+            return text.find(wanted) != std::string::npos;
+        };
+        for (int i = 0; i < n && !reached(); ++i)
+            if (!r.Frame())
+                break;
+        if (!reached())
+            r.Fail(("the menu shown did not reach state " + w[2]).c_str());
         return true;
     }
     if (c == "pause" && w.size() == 1) {

@@ -139,7 +139,7 @@ void CEditorDBMenu::DrawButton(CGraphics* g, int textId, int x, int y, bool lit)
 
 const CEditorDBMenu::SStateLook& CEditorDBCheckingMenu::Look(int state) const {
     static constexpr SStateLook kLooks[5] = {
-        {1584, 1819, 1, true, 0}, {1584, 1819, 1, true, 0}, {1818, 1820, 2, false, 1},
+        {1584, 1819, 1, true, 0}, {1584, 1819, 1, true, 0}, {1584, 1820, 2, false, 1},
         {1584, 1821, 0, false, 2}, {1584, 1824, 1, false, 3},
     };
     return kLooks[state >= 0 && state < 5 ? state : 4];

@@ -177,7 +177,7 @@ void CEditorSlantedMenu::DrawItems(CGraphics* g) {
         }
         // The plate under the text, its left end at the text's start.
         g->m_color = tint;
-        const int px = SX(100 - 14), py = SY(100 - 10);
+        const int px = SX(100 - 14), py = SY(100 - 3);
         if (plate)
             plate->PaintFrame(g, lit ? kPlateLitFrame : kPlateFrame, px, py, 0, 0, 0);
         if (font) {

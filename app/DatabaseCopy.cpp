@@ -112,11 +112,11 @@ bool Install(const void* data, size_t length, std::string& problem) {
         if (!IsSound(temp, problem))
             return false;
         CResFile pack;
+        if (!pack.OpenPath(temp.c_str())) {
+            problem = "it does not open";
+            return false;
+        }
         for (const char* name : {F::kTeamFile, F::kRankFile, F::kPlayerFile, F::kNameFile}) {
-            if (!pack.IsOpen() && !pack.OpenPath(temp.c_str())) {
-                problem = "it does not open";
-                return false;
-            }
             if (!pack.FindRecord(name)) {
                 problem = std::string("it has no ") + name;
                 return false;

@@ -17,11 +17,7 @@ ZQZYTPlayerDownload::ZQZYTPlayerDownload() {
 int ZQZYTPlayerDownload::LoadConfig() {
     ZYTPlayerWebComponent::LoadConfig();
     // The download service has its own address.
-    m_url = ZYTPlayerSereverConfig::GetXPlayerDWURL();
-    m_host = ZYTPlayerHttp::HostOfUrl(m_url.c_str());
-    size_t slash = m_url.find("//");
-    slash = slash == std::string::npos ? std::string::npos : m_url.find('/', slash + 2);
-    m_path = slash == std::string::npos ? std::string() : m_url.substr(slash);
+    SetServiceUrl(ZYTPlayerSereverConfig::GetXPlayerDWURL());
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
 #include "core/ResFile.h"
+#include "data/DataBasePackFiles.h"
 #include "data/SaveJournal.h"
 
 #include <cstdio>
@@ -99,6 +100,38 @@ void CheckAtStart() {
 }
 
 bool Renew() { return MakeCopy(); }
+
+bool Install(const void* data, size_t length, std::string& problem) {
+    namespace F = DataBasePackFiles;
+    problem.clear();
+    if (!data || length == 0) {
+        problem = "the download is empty";
+        return false;
+    }
+    auto check = [&problem](const std::string& temp) {
+        if (!IsSound(temp, problem))
+            return false;
+        CResFile pack;
+        if (!pack.OpenPath(temp.c_str())) {
+            problem = "it does not open";
+            return false;
+        }
+        for (const char* name : {F::kTeamFile, F::kRankFile, F::kPlayerFile, F::kNameFile}) {
+            if (!pack.FindRecord(name)) {
+                problem = std::string("it has no ") + name;
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!CSaveJournal::ReplaceWhole(CopyPath(), data, length, check)) {
+        if (problem.empty())
+            problem = CopyPath() + " cannot be written (the cause is logged above)";
+        Log("the downloaded database is not installed: " + problem);
+        return false;
+    }
+    return true;
+}
 
 bool Open(CResFile& pack) {
     std::string copy = CopyPath();

@@ -29,6 +29,12 @@ void CheckAtStart();
 // the old copy then stays as it was.
 bool Renew();
 
+// Installs a downloaded pack as the working copy: its bytes go to a temporary file beside the copy,
+// synced; that file must pass the checks and hold the database's tables; only then is it renamed over
+// the copy and the folder synced. False with the reason when a step fails: the copy stays as it was and
+// the temporary file is gone.
+bool Install(const void* data, size_t length, std::string& problem);
+
 // Opens the database pack: the working copy when it opens and passes the checks, else the assets'
 // pack itself (an unwritable data folder), with a log line naming the cause. False when neither does.
 bool Open(CResFile& pack);

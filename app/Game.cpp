@@ -290,15 +290,31 @@ int CGame::SaveStartUpCheckNewDB() {
 }
 
 void CGame::RenewDataBasePack() {
-    if (m_pResDBFile) {
-        if (m_pResManager)
-            m_pResManager->RemoveResFile(m_pResDBFile);
-        delete m_pResDBFile;
-        m_pResDBFile = nullptr;
-    }
+    CloseDataBasePack();
     CopyDataBasePack();
     if (OpenDataBasePack() && m_pResManager)
         m_pResManager->AddResFile(m_pResDBFile, 2);
+}
+
+void CGame::CloseDataBasePack() {
+    if (!m_pResDBFile)
+        return;
+    if (m_pResManager)
+        m_pResManager->RemoveResFile(m_pResDBFile);
+    delete m_pResDBFile;
+    m_pResDBFile = nullptr;
+}
+
+bool CGame::InstallDataBasePack(const char* data, int length) {
+    std::string problem;
+    if (length <= 0 || !DatabaseCopy::Install(data, static_cast<size_t>(length), problem))
+        return false;
+    CloseDataBasePack();
+    if (OpenDataBasePack() && m_pResManager)
+        m_pResManager->AddResFile(m_pResDBFile, 2);
+    if (m_pTournament)
+        m_pTournament->LoadDBFromPak(false);
+    return true;
 }
 
 bool CGame::OpenDataBasePack() {

@@ -103,6 +103,9 @@ public:
     // Drops the database pack, copies "res_db.pak" over the working copy and registers the copy
     // again: the save file's upgrade renews the database this way.
     void RenewDataBasePack();
+    // Installs a downloaded database pack (DatabaseCopy::Install), then opens it in place of the pack
+    // in use and reloads the database from it. False when the pack is refused: nothing changes.
+    bool InstallDataBasePack(const char* data, int length);
 
     // The profile, settings, database and save file; the achievements kept in it.
     CTournament* GetTournament() const { return m_pTournament.get(); }
@@ -316,6 +319,8 @@ private:
     // Opens the working copy as the database pack, else the assets' pack; false (no pack) when
     // neither opens.
     bool OpenDataBasePack();
+    // Takes the database pack out of the resource manager and closes it.
+    void CloseDataBasePack();
     // Applies the saved settings at start-up.
     void ApplySavedSettings();
     // How many times the current state's Update runs this frame.

@@ -108,6 +108,10 @@ void CGameMenuHost::SetHistoryChallengeIndex(int index) { m_pGame->m_historyChal
 
 int CGameMenuHost::GetNewTeamsFlag() { return m_pGame->m_newTeamUnlocked; }
 
+void CGameMenuHost::SetNewTeamsFlag(int flag) { m_pGame->m_newTeamUnlocked = flag; }
+
+bool CGameMenuHost::InstallDatabase(const char* data, int length) { return m_pGame->InstallDataBasePack(data, length); }
+
 void CGameMenuHost::GetMatchOptions(int* timeType, int* difficulty) {
     *timeType = m_pGame->m_timeType;
     *difficulty = m_pGame->m_difficulty;

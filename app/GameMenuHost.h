@@ -43,6 +43,8 @@ public:
     void SetHistoryChallengeMode(bool on) override;
     void SetHistoryChallengeIndex(int index) override;
     int GetNewTeamsFlag() override;
+    void SetNewTeamsFlag(int flag) override;
+    bool InstallDatabase(const char* data, int length) override;
     void GetMatchOptions(int* timeType, int* difficulty) override;
     // No local network object exists yet: only the mode is reset.
     void EndNetworkGame() override;

@@ -248,9 +248,10 @@ CSaveJournal::Recovery CSaveJournal::Recover(const std::string& path) {
     return result;
 }
 
-bool CSaveJournal::ReplaceWhole(const std::string& path, const void* data, size_t size) {
+bool CSaveJournal::ReplaceWhole(const std::string& path, const void* data, size_t size,
+                               const std::function<bool(const std::string&)>& check) {
     std::string temp = path + ".tmp";
-    if (!WriteSyncedFile(temp, static_cast<const uint8_t*>(data), size)) {
+    if (!WriteSyncedFile(temp, static_cast<const uint8_t*>(data), size) || (check && !check(temp))) {
         unlink(temp.c_str());
         return false;
     }

@@ -5,6 +5,7 @@
 #include "data/SaveFileLayout.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,10 @@ public:
     // Replaces (or creates) the whole file: the bytes go to path + ".tmp", are synced, and the copy is
     // renamed over path, the folder synced. False, with a log line, when a step fails; the old file
     // then stays as it was.
-    static bool ReplaceWhole(const std::string& path, const void* data, size_t size);
+    // check, when given, looks at the synced temporary copy (by its path) first: false refuses it,
+    // which is then removed.
+    static bool ReplaceWhole(const std::string& path, const void* data, size_t size,
+                             const std::function<bool(const std::string&)>& check = {});
     // Renames path to a free name beside it (path + ".damaged", then ".damaged-2", ...), never
     // overwriting; returns the new name, empty when that failed.
     static std::string KeepAside(const std::string& path);

@@ -91,6 +91,28 @@ char CCustomControl::KeyChar(int k, bool upper) {
     return upper && c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
+int CCustomControl::KeyOf(char c) {
+    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    for (int k = 0; k <= kSpaceKey; ++k)
+        if (kChars[k] == lower)
+            return k;
+    return -1;
+}
+
+bool CCustomControl::KeyCentre(int k, int& x, int& y) {
+    if (k == kOkButton) {
+        x = kOkArea.x + kOkArea.w / 2;
+        y = kOkArea.y + kOkArea.h / 2;
+        return true;
+    }
+    if (k < 0 || k >= kKeys)
+        return false;
+    const Area a = KeyArea(k);
+    x = a.x + a.w / 2;
+    y = a.y + a.h / 2;
+    return true;
+}
+
 void CCustomControl::HandleTouch(int x, int y, bool down, bool wasDown) {
     if (isinLogin) {
         isinLogin = false;

@@ -55,6 +55,12 @@ public:
     static int KeyAt(int x, int y);
     // The character key k types (upper case for letters when upper); 0 for shift, delete or no key.
     static char KeyChar(int k, bool upper);
+    // The key that types c in either case; -1 for a character the keyboard does not have.
+    static int KeyOf(char c);
+    // The middle of key k's area (or of the OK button for kOkButton) in the design space; false for
+    // no such key.
+    static constexpr int kOkButton = 41;
+    static bool KeyCentre(int k, int& x, int& y);
 
     // A control is active: the keyboard is up.
     static bool s_bIsEditMode;

@@ -8,6 +8,7 @@
 #include "engine/font/Font.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "engine/sprite/Sprite.h"
+#include "menus/EditBox.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
 #include "online/RSSRecords.h"
@@ -33,8 +34,10 @@ constexpr int kNewStyleMenus[] = {0,   128, 130, 4,   108, 5,   2,   16,  106, 2
                                   // the older look's title and command bar have no pictures.
                                   28,  35,
                                   // So does the created footballer's team players screen.
-                                  100};
-static_assert(sizeof(kNewStyleMenus) / sizeof(int) == 101);
+                                  100,
+                                  // And the editor's footballer and team-edit pages.
+                                  113, 114};
+static_assert(sizeof(kNewStyleMenus) / sizeof(int) == 103);
 constexpr int kCheckMenuList[] = {7, 6, 9, 8, 109, 3, 10, 110, 23};
 constexpr int kNextLabels[] = {238, 1375, 194, 1508, 206, 1531, 2374, 1596};
 constexpr int kDigitUnits[] = {31, 22, 23, 24, 25, 26, 27, 28, 29, 30};
@@ -354,7 +357,8 @@ void CMenu::UpdateTouchpad() {
 
 void CMenu::PollNews(int lx, int ly, bool newPress) {
     m_pHost->PollNews();
-    if (!newPress || lx < 80 || lx > 399 || ly < 300 || ly > 319 || !m_bShowTicker || m_pFactory->m_bMenuLocked)
+    if (!newPress || lx < 80 || lx > 399 || ly < 300 || ly > 319 || !m_bShowTicker || CCustomControl::s_bIsEditMode ||
+        m_pFactory->m_bMenuLocked)
         return;
     if (m_pHost->HasMultiplayer() || !m_pHost->IsNewsEnabled() || m_pHost->IsNewsBusy() ||
         m_pHost->GetNewsCount() <= 0)
@@ -424,8 +428,8 @@ void CMenu::Paint(CGraphics* g) {
     }
     DrawTitle(g);
     DrawItems(g);
-    // The on-screen keyboard and its edit boxes hide the ticker once they exist.
-    if (m_bShowTicker)
+    // The ticker is hidden while the on-screen keyboard is up.
+    if (m_bShowTicker && !CCustomControl::s_bIsEditMode)
         DrawRSSFeed(g);
     DrawCommandBar(g);
     DrawCountDown(g);

@@ -65,6 +65,8 @@ void RegisterFrontEndMenus() {
     RegisterSquadMenus();
     RegisterStrategyMenus();
     RegisterEditorStrategyMenus();
+    RegisterEditorMenus();
+    RegisterEditorDBMenus();
     RegisterGameModeMenus();
     RegisterEndScreens();
     RegisterStandingsMenus();

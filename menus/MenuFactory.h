@@ -51,6 +51,10 @@ void RegisterStrategyMenus();
 // The editor's formation (72) and tactics (73) pages, its task list (69) and the reset question (78)
 // (EditorStrategyMenus.cpp).
 void RegisterEditorStrategyMenus();
+// The editor's hub (111) and its routing pages 112-114 (EditorMenus.cpp).
+void RegisterEditorMenus();
+// The team database check (117) and download (118) (EditorDBMenus.cpp).
+void RegisterEditorDBMenus();
 // The game-mode menu (11), the match settings (15), the team choice (16) and the rematch question
 // (50) (GameModeMenu.cpp).
 void RegisterGameModeMenus();
@@ -264,6 +268,13 @@ public:
         STeamInfoRecord renamed[2];
     };
     SEditorChoice m_editor;
+    // What the database check found for the download to fetch: new teams, size, version.
+    struct SDatabaseOffer {
+        int newTeams = 0;
+        int sizeK = 0;
+        int version = 0;
+    };
+    SDatabaseOffer m_dbOffer;
     // What the strategy pages (formation 6, positions 9, tactics 10) share while the page keys cycle
     // them: the formation being edited and the one they were entered with (-1 none), and whether the
     // page keys are moving between the pages (the formation page then keeps its first entry's offsets).

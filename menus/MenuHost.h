@@ -76,6 +76,15 @@ public:
     virtual bool IsHistoryChallenge() { return false; }
     // The game's new-teams flag, which the tournament's unlock takes.
     virtual int GetNewTeamsFlag() { return 0; }
+    virtual void SetNewTeamsFlag(int) {}
+    // Replaces the team database with the pack of length bytes: written beside the working copy and
+    // synced, checked, renamed over it; only then the packs are swapped and the database reloaded.
+    // False, logged, when any step fails: the pack and database in use stay as they were.
+    virtual bool InstallDatabase(const char* data, int length) {
+        (void)data;
+        (void)length;
+        return false;
+    }
     // The two match options of the options screen: time type and difficulty.
     virtual void GetMatchOptions(int* timeType, int* difficulty) { *timeType = *difficulty = 0; }
     // Ends a local network game: its object deleted and forgotten, the network mode 0.

@@ -14,12 +14,16 @@ void ZYTPlayerComponent::SetUID(const char* uid) {
 
 ZYTPlayerWebComponent::~ZYTPlayerWebComponent() = default;
 
-int ZYTPlayerWebComponent::LoadConfig() {
-    m_url = ZYTPlayerSereverConfig::GetXPlayerURL();
+void ZYTPlayerWebComponent::SetServiceUrl(const std::string& url) {
+    m_url = url;
     m_host = ZYTPlayerHttp::HostOfUrl(m_url.c_str());
     size_t slash = m_url.find("//");
     slash = slash == std::string::npos ? std::string::npos : m_url.find('/', slash + 2);
     m_path = slash == std::string::npos ? std::string() : m_url.substr(slash);
+}
+
+int ZYTPlayerWebComponent::LoadConfig() {
+    SetServiceUrl(ZYTPlayerSereverConfig::GetXPlayerURL());
     m_version = ZYTPlayerSereverConfig::GetPhpVer();
     m_gameId = static_cast<unsigned>(ZYTPlayerSereverConfig::GetQpx());
     return 1;
@@ -128,7 +132,7 @@ void ZYTPlayerWebComponent::Update() {
         unsigned sentAt = 0;
         if (m_isPost || !m_pHttp->GetFirstSendTime(&sentAt))
             return;
-        if (static_cast<unsigned>(XP_API_GET_TIME()) - sentAt <= kGetTimeoutMs)
+        if (static_cast<unsigned>(XP_API_GET_TIME()) - sentAt <= m_getTimeoutMs)
             return;
         int id = m_pendingId;
         Cancel();

@@ -102,6 +102,8 @@ protected:
     virtual void OnErrorStatus(int id, int status);
     // Makes the HTTP object for the component's host and version.
     void CreateHttp();
+    // The service's URL with its host and path.
+    void SetServiceUrl(const std::string& url);
     int Send(const char* request, bool post);
 
     std::string m_host;
@@ -114,4 +116,6 @@ protected:
     bool m_enable = false;
     bool m_isPost = false;
     int m_pendingId = -1;
+    // How long a GET may take from its first byte sent (a download takes longer than a request).
+    unsigned m_getTimeoutMs = kGetTimeoutMs;
 };

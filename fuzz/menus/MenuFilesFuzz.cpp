@@ -1,6 +1,7 @@
-// Fuzz target: arbitrary bytes read as a menu layout file, as a touch-region file and as the test
-// menu's scene file; every stored list walked as the menus hit-test it, and an accepted scene written
-// back byte for byte. Nothing may crash or read outside its buffers.
+// Fuzz target: arbitrary bytes read as a menu layout file, as a touch-region file, as the test menu's
+// scene file and as the team database check's reply; every stored list walked as the menus hit-test
+// it, and an accepted scene written back byte for byte. Nothing may crash or read outside its buffers.
+#include "menus/EditorDBMenus.h"
 #include "menus/MenuFiles.h"
 #include "menus/SceneFile.h"
 
@@ -42,6 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     hits = hits + 1;
             }
         }
+    // The reply is read within its own bytes (the input is not terminated); every field in range.
+    const EditorDB::SOffer offer = EditorDB::ReadCheckReply(reinterpret_cast<const char*>(data), static_cast<int>(size));
+    if (offer.newTeams < 0 || offer.newTeams > 9 || offer.sizeK < 0 || offer.sizeK > 999 || offer.version < 0 ||
+        offer.version > 1000000000)
+        __builtin_trap();
     // A scene is taken only whole and on the pitch, and then stands for exactly its bytes.
     SceneFile::Scene scene;
     const char* reason = nullptr;

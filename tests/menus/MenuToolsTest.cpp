@@ -2,6 +2,7 @@
 // menu-script drives the real game's menus from a script.
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
+#include "tools/svc-server/SvcServer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -205,4 +208,46 @@ TEST(MenuScriptTool, ACreatedFootballerIsMadeThroughEveryScreenAndSaved) {
     ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, common + (dir / "continue.txt"), out, err), 0) << err;
     EXPECT_EQ(NthValue(out, "name", 0), "Jr.Smith");
     EXPECT_EQ(NthValue(out, "club", 0), club);
+}
+
+// The editor's database update from the menus against the loopback service: the check offers the
+// newer database, the download installs it, and a second start of the game keeps its new teams.
+TEST(MenuScriptTool, TheEditorUpdatesTheTeamDatabaseFromTheService) {
+    std::ifstream packFile(std::string(ELEVEN_ASSETS_DIR) + "/res_db.pak", std::ios::binary);
+    const std::string pack((std::istreambuf_iterator<char>(packFile)), {});
+    ASSERT_GT(pack.size(), 1000u);
+    const std::string newer = pack + std::string(32, '\x5a');
+    TempDir dir("menu-script-dbupdate");
+    CSvcServer server;
+    ASSERT_TRUE(server.Start(0));
+    server.SetReply("5:do2011_update_db_ver", "f|5|r|s|3123145");
+    server.SetReply("5:do2011_update_res_db", "f|5|r|s|" + newer);
+    Write(dir / "serverConfig.sav", "XplayerURL: http://127.0.0.1:1/svc.php\nXplayDWURL: http://127.0.0.1:" +
+                                        std::to_string(server.Port()) + "/dw.php\ntype: 1\nXPPHPVerNo: 5\n");
+    std::atomic<bool> stop{false};
+    std::thread serving([&] {
+        while (!stop)
+            server.Poll(5);
+    });
+    std::string out, err;
+    const int status = RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT,
+                                    "--data-dir " + dir.path().string() + " " + MENU_WALKS_DIR "/editor_update.txt", out,
+                                    err);
+    stop = true;
+    serving.join();
+    ASSERT_EQ(status, 0) << err;
+    EXPECT_NE(out.find("menu 130 -> 111 mode 35\nmenu 111 -> 117 mode 35\nmenu=117\nfocus=-1\nstate=3\nerror=0\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("menu 117 -> 118 mode 35\nmenu=118\nfocus=-1\nstate=1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("version=145 newteams=3 teams="), std::string::npos) << out;
+    std::ifstream copyFile(dir / "res_new_db.pak", std::ios::binary);
+    EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(copyFile)), {}) == newer);
+    // A second start: the new teams stay unlocked; the version is the one every start gives.
+    Write(dir / "again.txt", "print db\n");
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, "--data-dir " + dir.path().string() + " " + (dir / "again.txt"),
+                           out, err),
+              0)
+        << err;
+    EXPECT_NE(out.find("version=100 newteams=3 teams="), std::string::npos) << out;
 }

@@ -33,6 +33,7 @@
 #include "menus/MenuHost.h"
 #include "menus/NewsMenu.h"
 #include "online/RSSUtility.h"
+#include "menus/TeamChoiceMenu.h"
 #include "platform/EventHandler.h"
 #include "platform/GLGame.h"
 #include "platform/Screen.h"
@@ -103,8 +104,11 @@ const char* const kUsage =
     "                          does (InitNextYear), then show the hub (95)\n"
     "  career-template TEAM N  copy squad member N of team TEAM into the created footballer as the player\n"
     "                          choice does, then show the create-hero choice (132) in mode 68\n"
-    "  type TEXT               confirm TEXT (the rest of the line) in the shown menu's text field as\n"
-    "                          the on-screen keyboard would\n"
+    "  type TEXT               with the on-screen keyboard up, tap the keys of TEXT (the rest of the\n"
+    "                          line) in order, shift where the case differs, then OK; else confirm TEXT\n"
+    "                          in the shown menu's text field as the keyboard would\n"
+    "  print db                print \"version=V newteams=N teams=T\": the team database's version, the\n"
+    "                          new teams unlocked and the teams the team choice offers\n"
     "  career-play-season      play the created footballer's season to its last day with computer\n"
     "                          results and leave it open for the season's screens (menu 97 closes it)\n"
     "  career-transfer CLUB    ask for the created footballer's transfer to CLUB as the club choice of\n"
@@ -124,6 +128,8 @@ const char* const kUsage =
     "                          status_text, status_value (-1 none), panel, banner_home, banner_away\n"
     "                          (-1 with no fixture shown), over\n"
     "  wait match N            run up to N frames until a match has loaded (fails when none has)\n"
+    "  wait state S N          run up to N frames until the menu shown describes itself in state S (the\n"
+    "                          online screens' sub-state; fails when it does not)\n"
     "  pause                   pause the running match behind its pause menu, whatever its phase of play\n"
     "                          (fails without a running match)\n"
     "  gamestate N             request game state N (0-13) as the game would, e.g. 7 the sound question\n"
@@ -539,12 +545,50 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         return true;
     }
     if (c == "type" && w.size() >= 2) {
-        auto* entry = dynamic_cast<ITextEntry*>(menu);
         std::string text = w[1];
         for (size_t i = 2; i < w.size(); ++i)
             text += " " + w[i];
+        if (CCustomControl::s_bIsEditMode) {
+            // The keyboard is up: its keys are tapped at their middles, shift first where the case
+            // differs, then OK.
+            auto tapDesign = [&r](int k) {
+                int x = 0, y = 0;
+                CCustomControl::KeyCentre(k, x, y);
+                const int px = x * 1024 / 480, py = y * 600 / 320;
+                AppPlaybook::instance().onTouchPress(0, px, py);
+                r.Frame();
+                AppPlaybook::instance().onTouchRelease(0, px, py);
+                r.Frame();
+            };
+            for (char ch : text) {
+                const int k = CCustomControl::KeyOf(ch);
+                if (k < 0) {
+                    r.Fail((std::string("the keyboard has no key for '") + ch + "'").c_str());
+                    return true;
+                }
+                const bool letter = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+                if (letter && (ch >= 'A' && ch <= 'Z') != (CCustomControl::KeyboardType == 2))
+                    tapDesign(CCustomControl::kShiftKey);
+                tapDesign(k);
+            }
+            tapDesign(CCustomControl::kOkButton);
+            return true;
+        }
+        auto* entry = dynamic_cast<ITextEntry*>(menu);
         if (!entry || !entry->TypeText(text.c_str()))
             r.Fail("the menu shown has no text field to type into");
+        return true;
+    }
+    if (c == "print" && w.size() == 2 && w[1] == "db") {
+        CTournament* t = CTournament::GetTournament();
+        if (!t) {
+            r.Fail("no database to print");
+            return true;
+        }
+        int teams = 0;
+        for (int area = 0; area < 64; ++area)
+            teams += TeamChoice::AreaTeamCount(area, t->IsNewTeamUnlock());
+        std::printf("version=%d newteams=%d teams=%d\n", t->GetDBVer(), t->IsNewTeamUnlock(), teams);
         return true;
     }
     if (c == "career-continue" && w.size() == 2 && ToolCli::ParseInt(w[1], 18, 19, a)) {
@@ -655,6 +699,22 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
                 break;
         if (!loaded())
             r.Fail("the match did not load");
+        return true;
+    }
+    if (c == "wait" && w.size() == 4 && w[1] == "state" && ToolCli::ParseInt(w[2], 0, 99, a) &&
+        ToolCli::ParseInt(w[3], 1, 100000, n)) {
+        const std::string wanted = "state=" + w[2] + "\n";
+        auto reached = [&menus, &wanted]() {
+            std::string text;
+            if (CMenu* shown = menus ? menus->GetCurrentMenu() : nullptr)
+                shown->Describe(text);
+            return text.find(wanted) != std::string::npos;
+        };
+        for (int i = 0; i < n && !reached(); ++i)
+            if (!r.Frame())
+                break;
+        if (!reached())
+            r.Fail(("the menu shown did not reach state " + w[2]).c_str());
         return true;
     }
     if (c == "pause" && w.size() == 1) {

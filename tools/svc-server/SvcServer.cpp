@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -81,7 +82,16 @@ bool CSvcServer::LoadReplies(const char* path) {
         if (line.empty() || line[0] == '#')
             continue;
         size_t space = line.find(' ');
-        SetReply(line.substr(0, space), space == std::string::npos ? std::string() : line.substr(space + 1));
+        std::string reply = space == std::string::npos ? std::string() : line.substr(space + 1);
+        // A reply that ends in "@file:PATH" carries the bytes of PATH there (a pack to download).
+        size_t file = reply.find("@file:");
+        if (file != std::string::npos) {
+            std::ifstream bytes(reply.substr(file + 6), std::ios::binary);
+            if (!bytes)
+                return false;
+            reply = reply.substr(0, file) + std::string(std::istreambuf_iterator<char>(bytes), {});
+        }
+        SetReply(line.substr(0, space), reply);
     }
     return true;
 }
@@ -140,8 +150,19 @@ void CSvcServer::Answer(Connection& c, size_t headerEnd, size_t bodyLength) {
 
     char function[64];
     XP_API_PARSE_DATA_BOUNDED(r.decoded.c_str(), function, sizeof(function), 1, '|');
-    auto found = m_replies.find(function);
+    // A GET of a static path is answered with its file. Otherwise "FUNCTION:FIELD" answers the requests of
+    // that function holding that field; then "FUNCTION".
     const auto file = r.method == "GET" ? m_static.find(r.path) : m_static.end();
+    auto found = m_replies.end();
+    for (size_t at = 0; found == m_replies.end() && at < r.decoded.size();) {
+        size_t bar = r.decoded.find('|', at);
+        std::string field = r.decoded.substr(at, bar == std::string::npos ? std::string::npos : bar - at);
+        if (!field.empty())
+            found = m_replies.find(std::string(function) + ":" + field);
+        at = bar == std::string::npos ? r.decoded.size() : bar + 1;
+    }
+    if (found == m_replies.end())
+        found = m_replies.find(function);
     const std::string* known = file != m_static.end()         ? &file->second
                                : found != m_replies.end() ? &found->second
                                                           : nullptr;

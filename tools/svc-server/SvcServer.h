@@ -28,7 +28,9 @@ public:
     void SetStatic(const std::string& path, const std::string& body) { m_static[path] = body; }
     // SetStatic with the bytes of a file; false when it does not open.
     bool LoadStatic(const std::string& path, const char* file);
-    // Reads lines "FUNCTION REPLY" ('#' lines and empty lines skipped); false when the file does not open.
+    // Reads lines "FUNCTION REPLY" ('#' lines and empty lines skipped); "FUNCTION:FIELD" answers only
+    // requests of that function holding that field, and a reply ending in "@file:PATH" carries the bytes
+    // of PATH there. False when the file, or a file it names, does not open.
     bool LoadReplies(const char* path);
     // Each reply waits this long after its request arrived.
     void SetDelayMs(int delay) { m_delayMs = delay; }

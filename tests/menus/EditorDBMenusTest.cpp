@@ -1,0 +1,236 @@
+// The team database check and download against the loopback test service: the reply's reading, the
+// sub-states each reply or failure leads to, cancelling a wait, and an install that either replaces
+// the working copy whole or leaves it, its version and its unlocks exactly as they were.
+#include "MenuTestHost.h"
+
+#include "app/DatabaseCopy.h"
+#include "core/Version.h"
+#include "menus/EditorDBMenus.h"
+#include "online/ServerConfig.h"
+#include "online/Win32Socket.h"
+#include "tests/support/TempDir.h"
+#include "tools/svc-server/SvcServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace {
+
+TEST(EditorDBReply, FieldsAreReadWithinTheReply) {
+    const struct {
+        std::string reply;
+        int length, newTeams, sizeK, version;
+    } cases[] = {
+        {"312345", 6, 3, 123, 45},
+        {"312345999", 6, 3, 123, 45},    // only the reply's own bytes
+        {"3", 1, 3, 0, 0},               // missing characters read 0
+        {"", 0, 0, 0, 0},
+        {"x1234", 5, 0, 123, 4},         // a field without digits at its start reads 0
+        {"31a445", 6, 3, 1, 45},
+        {std::string("31\0" "345", 6), 6, 3, 1, 0}, // a terminator ends the reply
+        {"9999999999999999", 16, 9, 999, 1000000000},
+    };
+    for (const auto& c : cases) {
+        const EditorDB::SOffer o = EditorDB::ReadCheckReply(c.reply.data(), c.length);
+        EXPECT_EQ(o.newTeams, c.newTeams) << c.reply;
+        EXPECT_EQ(o.sizeK, c.sizeK) << c.reply;
+        EXPECT_EQ(o.version, c.version) << c.reply;
+    }
+    EXPECT_EQ(EditorDB::ReadCheckReply(nullptr, 5).version, 0);
+}
+
+class DatabaseHost : public MenuTestHost {
+public:
+    bool InstallDatabase(const char* data, int length) override {
+        std::string problem;
+        ++m_installs;
+        return length > 0 && DatabaseCopy::Install(data, static_cast<size_t>(length), problem);
+    }
+    void SetNewTeamsFlag(int flag) override { m_newTeams = flag; }
+    int m_installs = 0;
+    int m_newTeams = -1;
+};
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class EditorDBTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZYTPlayerSereverConfig::ForgetConfiguration();
+        CWin32Socket::Startup();
+        std::filesystem::create_directories(m_dir / "assets");
+        std::filesystem::create_directories(m_dir / "data");
+        m_folders = std::make_unique<ScopedFolders>(m_dir / "assets", m_dir / "data");
+        ASSERT_TRUE(m_server.Start(0));
+        // The configuration host cannot be asked; the configuration kept from an earlier run names the
+        // test service.
+        std::ofstream(m_dir / "assets/oconf.bar") << "QPX: 1101\nConfigURL: config.eleven.invalid\n";
+        std::ofstream(m_dir / "data/serverConfig.sav")
+            << "XplayerURL: http://127.0.0.1:1/svc.php\nXplayDWURL: http://127.0.0.1:" << m_server.Port()
+            << "/dw.php\ntype: 1\nXPPHPVerNo: 5\n";
+        m_pack = ReadBytes(std::string(ELEVEN_ASSETS_DIR) + "/res_db.pak");
+        ASSERT_GT(m_pack.size(), 1000u);
+        std::ofstream(DatabaseCopy::CopyPath(), std::ios::binary) << m_pack;
+        m_t.SetDBVer(44);
+        m_t.UnlockNewTeam(0);
+        m_host.m_fps = 30;
+    }
+    void TearDown() override {
+        m_factory.m_bMenuLocked = false;
+        CWin32Socket::Clearup();
+        ZYTPlayerSereverConfig::ForgetConfiguration();
+    }
+    // Runs the menu's frames beside the service until its sub-state leaves the waits (at most 3 s).
+    void RunUntilAnswered(CEditorDBMenu& menu, bool download) {
+        for (int i = 0; i < 3000; ++i) {
+            menu.Update();
+            m_server.Poll(0);
+            if (download ? menu.GetState() != 0 : menu.GetState() >= 2)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ADD_FAILURE() << "no answer";
+    }
+    void Enter(CMenu& menu, int id, int from) {
+        m_factory.m_previousMenu = from;
+        m_factory.m_currentMenu = id;
+        menu.OnEnter();
+    }
+
+    TempDir m_dir{"editordb"};
+    std::unique_ptr<ScopedFolders> m_folders;
+    CSvcServer m_server;
+    CTournament m_t;
+    DatabaseHost m_host;
+    CMenuFactory m_factory{&m_host, nullptr};
+    SoundLog m_sounds;
+    std::string m_pack;
+};
+
+TEST_F(EditorDBTest, TheCheckComparesTheServicesVersionWithTheStoredOne) {
+    const struct {
+        const char* reply;
+        int stored, state, error;
+    } cases[] = {
+        {"f|5|r|s|312345", 45, 2, 0}, // equal: up to date
+        {"f|5|r|s|312345", 44, 3, 0}, // newer: offered
+        {"f|5|r|s|3123", 44, 2, 0},   // no version: never newer
+        {"f|5|r|e|7", 44, 4, 3},      // the service's failure
+        {"nonsense", 44, 4, 1},       // a reply that does not read
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        ZYTPlayerSereverConfig::ForgetConfiguration();
+        m_server.SetReply("5:do2011_update_db_ver", c.reply);
+        m_t.SetDBVer(c.stored);
+        CEditorDBCheckingMenu menu(&m_factory);
+        Enter(menu, 117, 111);
+        EXPECT_EQ(menu.GetState(), 1);
+        EXPECT_TRUE(m_factory.m_bMenuLocked);
+        RunUntilAnswered(menu, false);
+        EXPECT_EQ(menu.GetState(), c.state);
+        EXPECT_EQ(menu.GetError(), c.error);
+        EXPECT_FALSE(m_factory.m_bMenuLocked);
+        EXPECT_EQ(m_factory.m_nOnlineSubState, c.state - 1);
+        if (c.state == 3) {
+            EXPECT_EQ(m_factory.m_dbOffer.newTeams, 3);
+            EXPECT_EQ(m_factory.m_dbOffer.sizeK, 123);
+            EXPECT_EQ(m_factory.m_dbOffer.version, 45);
+            // Yes opens the download.
+            menu.m_nFocus = 1;
+            menu.GoNext();
+            EXPECT_EQ(m_factory.m_currentMenu, 118);
+        }
+        menu.OnExit();
+    }
+    ASSERT_FALSE(m_server.Requests().empty());
+    EXPECT_EQ(m_server.Requests()[0].path, "/dw.php");
+    EXPECT_EQ(m_server.Requests()[0].decoded, "f|5|i|1101|u|q3vtn8sbr2hjzk4pla7mcew59d|p|do2011_update_db_ver|");
+}
+
+TEST_F(EditorDBTest, CancellingAWaitReturnsToTheHubWithItsCue) {
+    m_server.SetReply("5", "f|5|r|s|312345");
+    m_server.SetDelayMs(5000);
+    CEditorDBCheckingMenu menu(&m_factory);
+    Enter(menu, 117, 111);
+    for (int i = 0; i < 200 && menu.GetState() != 0; ++i) {
+        menu.Update();
+        m_server.Poll(0);
+    }
+    ASSERT_EQ(menu.GetState(), 0);
+    // While it waits no other menu opens.
+    m_factory.ChangeMenu(0, 0);
+    EXPECT_EQ(m_factory.m_currentMenu, 117);
+    menu.m_nFocus = 1;
+    menu.GoNext();
+    EXPECT_EQ(menu.GetState(), 4);
+    EXPECT_EQ(m_factory.m_currentMenu, 111);
+    ASSERT_FALSE(m_sounds.m_lines.empty());
+    EXPECT_EQ(m_sounds.m_lines.back(), "sfx 372");
+}
+
+TEST_F(EditorDBTest, ANewerPackIsInstalledWholeAndAnyBrokenDownloadChangesNothing) {
+    // The new pack: the shipped one with a tail, so that the copy shows which one it holds.
+    const std::string newer = m_pack + std::string(64, '\x5a');
+    std::ofstream(m_dir / "newer.pak", std::ios::binary) << newer;
+    const struct {
+        const char* name;
+        std::string body;
+        int closeAfter;
+        bool installed;
+    } cases[] = {
+        {"cut in half", "f|5|r|s|" + newer, static_cast<int>(newer.size() / 2), false},
+        {"not a pack", "f|5|r|s|this is not a pack at all", -1, false},
+        {"the service's failure", "f|5|r|e|12", -1, false},
+        {"whole", "f|5|r|s|" + newer, -1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server.SetReply("5:do2011_update_res_db", c.body);
+        m_server.SetCloseAfter(c.closeAfter);
+        ASSERT_TRUE(ZYTPlayerSereverConfig(g_szVersion).loadConfigFromLocal());
+        m_factory.m_dbOffer = {3, 123, 45};
+        CEditorDBUpdatingMenu menu(&m_factory);
+        Enter(menu, 118, 117);
+        EXPECT_EQ(menu.GetState(), 0);
+        RunUntilAnswered(menu, true);
+        EXPECT_EQ(menu.GetState(), c.installed ? 1 : 2);
+        EXPECT_EQ(ReadBytes(DatabaseCopy::CopyPath()) == newer, c.installed);
+        EXPECT_EQ(ReadBytes(DatabaseCopy::CopyPath()) == m_pack, !c.installed);
+        EXPECT_FALSE(std::filesystem::exists(DatabaseCopy::CopyPath() + ".tmp"));
+        EXPECT_EQ(m_t.GetDBVer(), c.installed ? 45 : 44);
+        EXPECT_EQ(m_t.IsNewTeamUnlock(), c.installed ? 3 : 0);
+        menu.OnExit();
+    }
+    // Back from the download leads to the title menu.
+    CEditorDBUpdatingMenu menu(&m_factory);
+    m_factory.m_currentMenu = 118;
+    menu.GoBack();
+    EXPECT_EQ(m_factory.m_currentMenu, 0);
+}
+
+TEST_F(EditorDBTest, AVersionThatIsNotNewerInstallsNothing) {
+    m_server.SetReply("5:do2011_update_res_db", "f|5|r|s|" + m_pack + "tail");
+    ASSERT_TRUE(ZYTPlayerSereverConfig(g_szVersion).loadConfigFromLocal());
+    m_t.SetDBVer(45);
+    m_factory.m_dbOffer = {3, 123, 45};
+    CEditorDBUpdatingMenu menu(&m_factory);
+    Enter(menu, 118, 117);
+    RunUntilAnswered(menu, true);
+    EXPECT_EQ(menu.GetState(), 2);
+    EXPECT_EQ(m_server.Requests().size(), 1u);
+    EXPECT_EQ(m_host.m_installs, 0);
+    EXPECT_EQ(ReadBytes(DatabaseCopy::CopyPath()), m_pack);
+    EXPECT_EQ(m_t.IsNewTeamUnlock(), 0);
+    menu.OnExit();
+}
+
+} // namespace

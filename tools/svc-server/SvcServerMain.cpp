@@ -17,12 +17,9 @@ static const char kUsage[] =
     "Listens on 127.0.0.1:P (0 picks a port, named on standard error), prints \"REQ METHOD PATH DECODED\"\n"
     "for each request and answers from the lines \"FUNCTION REPLY\" of FILE (others get an HTML page\n"
     "with status 404); --status answers those lines with HTTP status N (100 to 599) instead of 200.\n"
-    "FUNCTION:FIELD answers only the requests of FUNCTION that hold FIELD (before the plain FUNCTION line);
-"
-    "a REPLY ending in @file:PATH sends the bytes of PATH there. --static answers a GET of PATH (any query)
-"
-    "with the bytes of FILE as text/xml.
-";
+    "FUNCTION:FIELD answers only the requests of FUNCTION that hold FIELD (before the plain FUNCTION line);\n"
+    "a REPLY ending in @file:PATH sends the bytes of PATH there. --static answers a GET of PATH (any query)\n"
+    "with the bytes of FILE as text/xml.\n";
 
 static volatile sig_atomic_t s_stop = 0;
 

@@ -299,8 +299,10 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAndAgreeOnAMatch) {
                                       "screenshot " + (guestDir / "hosts_bare.png") + "\ntexts on\n"
                                       "tap 512 283\n" // row 1: the host found
                                       "wait mp 2 600\nwait menu 46 300\nframes 20\n"
-                                      "tap 256 255\nframes 5\nkey ok\nframes 10\n" // own row (second): home
-                                      "screenshot " + (guestDir / "lobby.png") + "\n"
+                                      "tap 256 255\nframes 5\n" // own row (second): home
+                                      "screenshot " + (guestDir / "lobby.png") + "\ntexts off\nframes 1\n"
+                                      "screenshot " + (guestDir / "lobby_bare.png") + "\ntexts on\n"
+                                      "key ok\nframes 10\n"
                                       "wait menu 48 3000\nwait menu 108 3000\nprint mp\nprint newmatch\n");
     const std::string tool = NoLeakCheckPrefix() + MENU_SCRIPT + " --net-ip " + address;
     FILE* host = popen((tool + " --net-name keeper --data-dir " + hostDir.path().string() + " " + (hostDir / "host.txt") +
@@ -344,6 +346,13 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAndAgreeOnAMatch) {
     const ToolPicture bare = ReadToolPicture(guestDir / "hosts_bare.png");
     ASSERT_EQ(hosts.width, 1024);
     ASSERT_EQ(bare.width, 1024);
-    EXPECT_GT(ChangedShare(hosts, bare, 300, 260, 300, 44), 0.02) << "the host's name in row 1";
-    EXPECT_GT(ChangedShare(hosts, bare, 300, 190, 300, 50), 0.0) << "the waiting sign and the create button in row 0";
+    EXPECT_GT(ChangedShare(hosts, bare, 350, 260, 330, 44), 0.02) << "the host's name in row 1";
+    EXPECT_LT(ChangedShare(hosts, bare, 450, 330, 230, 44), 0.005) << "row 2 creates: no name";
+    // The lobby draws both players' names, each in his own row.
+    const ToolPicture lobby = ReadToolPicture(guestDir / "lobby.png");
+    const ToolPicture lobbyBare = ReadToolPicture(guestDir / "lobby_bare.png");
+    ASSERT_EQ(lobby.width, 1024);
+    ASSERT_EQ(lobbyBare.width, 1024);
+    EXPECT_GT(ChangedShare(lobby, lobbyBare, 150, 186, 750, 40), 0.01) << "the host's name in row 0";
+    EXPECT_GT(ChangedShare(lobby, lobbyBare, 150, 235, 750, 40), 0.01) << "the guest's name in row 1";
 }

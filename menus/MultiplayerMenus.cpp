@@ -357,7 +357,7 @@ void CMPPlayerListMenu::OnEnter() {
 CMPM3State_SelectSide* CMPPlayerListMenu::SideState() const {
     CMultiPlayerManager3* mp = Manager();
     return mp && mp->IsCurrentMPState(MPM3_SELECT_SIDE) ? static_cast<CMPM3State_SelectSide*>(mp->GetCurrentState())
-                                                       : nullptr;
+                                                        : nullptr;
 }
 
 void CMPPlayerListMenu::UpdateTouchpad() {
@@ -535,18 +535,16 @@ void CMPPlayerListMenu::DrawItems(CGraphics* g) {
 void CMPPlayerListMenu::Describe(std::string& out) const {
     CMenu::Describe(out);
     for (int aid = 0; aid < 2; ++aid)
-        out += "player" + std::to_string(aid) + "=" + m_szPlayerName[aid] + " side=" +
-               std::to_string(m_iPlayerSide[aid]) + " confirmed=" + std::to_string(m_bPlayerConfirmed[aid] ? 1 : 0) +
-               "\n";
+        out += "player" + std::to_string(aid) + "=" + m_szPlayerName[aid] +
+               " side=" + std::to_string(m_iPlayerSide[aid]) +
+               " confirmed=" + std::to_string(m_bPlayerConfirmed[aid] ? 1 : 0) + "\n";
     out += std::string("waiting=") + (m_bWaitingState ? "1" : "0") + "\n";
 }
 
 // ---------------------------------------------------------------------------------------------
 // Menu 48
 
-CMPTeamSelectionMenu::CMPTeamSelectionMenu(CMenuFactory* factory) : CTeamSelectionMenu(factory) {
-    m_bShowBack = false;
-}
+CMPTeamSelectionMenu::CMPTeamSelectionMenu(CMenuFactory* factory) : CTeamSelectionMenu(factory) { m_bShowBack = false; }
 
 void CMPTeamSelectionMenu::OnEnter() {
     m_iTeamID[0] = m_iTeamID[1] = -1;

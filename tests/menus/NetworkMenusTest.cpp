@@ -268,10 +268,9 @@ namespace {
 
 // The way from the title menu to the host list: the play menu, its local network item (the fourth
 // button), the network menu's one item. Taps in frame pixels of the 1024x600 frame.
-const char* const kToHostList =
-    "tap 200 100\nwait menu 130 300\nframes 20\n"
-    "tap 301 399\nwait menu 51 100\nframes 10\n"
-    "tap 200 100\nwait menu 45 300\n";
+const char* const kToHostList = "tap 200 100\nwait menu 130 300\nframes 20\n"
+                                "tap 301 399\nwait menu 51 100\nframes 10\n"
+                                "tap 200 100\nwait menu 45 300\n";
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
@@ -285,7 +284,7 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAndAgreeOnAMatch) {
     const std::string address = "127.0.0." + std::to_string(16 + getpid() % 14);
     TempDir hostDir("net-host"), guestDir("net-guest");
     Write(hostDir / "host.txt", std::string(kToHostList) +
-                                    "tap 512 216\n"        // row 0: create
+                                    "tap 512 216\n" // row 0: create
                                     "wait mp 2 300\nwait menu 46 300\n"
                                     "tap 256 206\nframes 5\nkey ok\nframes 10\n" // own row (top): home, OK
                                     "print mp\n"
@@ -295,25 +294,33 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAndAgreeOnAMatch) {
                                     "frames 150\n"); // the guest hears the stadium state before the host leaves
     Write(guestDir / "guest.txt", std::string(kToHostList) +
                                       "wait hosts 1 900\nframes 5\nprint mp\n"
-                                      "screenshot " + (guestDir / "hosts.png") + "\ntexts off\nframes 1\n"
-                                      "screenshot " + (guestDir / "hosts_bare.png") + "\ntexts on\n"
+                                      "screenshot " +
+                                      (guestDir / "hosts.png") +
+                                      "\ntexts off\nframes 1\n"
+                                      "screenshot " +
+                                      (guestDir / "hosts_bare.png") +
+                                      "\ntexts on\n"
                                       "tap 512 283\n" // row 1: the host found
                                       "wait mp 2 600\nwait menu 46 300\nframes 20\n"
                                       "tap 256 255\nframes 5\n" // own row (second): home
-                                      "screenshot " + (guestDir / "lobby.png") + "\ntexts off\nframes 1\n"
-                                      "screenshot " + (guestDir / "lobby_bare.png") + "\ntexts on\n"
+                                      "screenshot " +
+                                      (guestDir / "lobby.png") +
+                                      "\ntexts off\nframes 1\n"
+                                      "screenshot " +
+                                      (guestDir / "lobby_bare.png") +
+                                      "\ntexts on\n"
                                       "key ok\nframes 10\n"
                                       "wait menu 48 3000\nwait menu 108 3000\nprint mp\nprint newmatch\n");
     const std::string tool = NoLeakCheckPrefix() + MENU_SCRIPT + " --net-ip " + address;
-    FILE* host = popen((tool + " --net-name keeper --data-dir " + hostDir.path().string() + " " + (hostDir / "host.txt") +
-                        " 2>" + (hostDir / "err.txt"))
+    FILE* host = popen((tool + " --net-name keeper --data-dir " + hostDir.path().string() + " " +
+                        (hostDir / "host.txt") + " 2>" + (hostDir / "err.txt"))
                            .c_str(),
                        "r");
     ASSERT_NE(host, nullptr);
     std::string guestOut, guestErr;
-    const int guestStatus = RunToolSplit(tool, "--net-name striker --data-dir " + guestDir.path().string() + " " +
-                                                   (guestDir / "guest.txt"),
-                                         guestOut, guestErr);
+    const int guestStatus =
+        RunToolSplit(tool, "--net-name striker --data-dir " + guestDir.path().string() + " " + (guestDir / "guest.txt"),
+                     guestOut, guestErr);
     std::string hostOut;
     char line[512];
     while (fgets(line, sizeof line, host))

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -274,14 +277,33 @@ const char* const kToHostList = "tap 200 100\nwait menu 130 300\nframes 20\n"
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
+// An address of 127.0.0.16-29 (found in the sweep's second cycle, apart from the link tool's tests
+// on 2-14) whose discovery port is free now, from one chosen by the process id; "" when none is.
+std::string FreeAddress() {
+    for (int k = 0; k < 14; ++k) {
+        const std::string address = "127.0.0." + std::to_string(16 + (getpid() + k) % 14);
+        const int s = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(NetWire::kDiscoverPort);
+        inet_pton(AF_INET, address.c_str(), &at.sin_addr);
+        const bool free = s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+        if (s >= 0)
+            close(s);
+        if (free)
+            return address;
+    }
+    return "";
+}
+
 } // namespace
 
 // Two games on one machine, each on the same loopback address: the first creates a game from the
 // host list, the second finds it, joins, and both choose the home side and confirm; the host then
 // chooses both clubs, and both devices reach the stadium menu with the same two clubs.
 TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAndAgreeOnAMatch) {
-    // 127.0.0.16-29: found in the sweep's second cycle, apart from the link tool's tests (2-14).
-    const std::string address = "127.0.0." + std::to_string(16 + getpid() % 14);
+    const std::string address = FreeAddress();
+    ASSERT_FALSE(address.empty()) << "every address of 127.0.0.16-29 has its discovery port taken";
     TempDir hostDir("net-host"), guestDir("net-guest");
     Write(hostDir / "host.txt", std::string(kToHostList) +
                                     "tap 512 216\n" // row 0: create

@@ -3,6 +3,8 @@
 
 #include "core/TextNumber.h"
 
+#include <arpa/inet.h>
+
 #include <climits>
 
 const char* CommandLineUsage() {
@@ -14,6 +16,9 @@ const char* CommandLineUsage() {
            "  --input-script FILE  touch as the file says: lines \"FRAME press|move|release X Y\"\n"
            "                     (X 0-1023, Y 0-599 in the 1024x600 frame; FRAME counted from 1)\n"
            "  --skip-intro       start without the two intro videos\n"
+           "  --net-ip A.B.C.D   the address this machine has on the local network (two games on one\n"
+           "                     machine use a loopback address: the host search sweeps its /24 and the\n"
+           "                     link binds to it)\n"
            "  --verbose          also write the debug log to standard error (it always goes to\n"
            "                     $XDG_STATE_HOME/eleven/log.txt, else ~/.local/state/eleven/log.txt)\n"
            "  --version          print the version and exit\n"
@@ -58,6 +63,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             if (hasValue)
                 return fail(arg + " takes no value");
             (arg == "--verbose" ? line.verbose : line.skipIntro) = true;
+            continue;
+        }
+        if (arg == "--net-ip") {
+            in_addr parsed{};
+            if (!takeValue() || inet_pton(AF_INET, value.c_str(), &parsed) != 1)
+                return fail("--net-ip needs a dotted IPv4 address");
+            line.netIp = value;
             continue;
         }
         if (arg == "--assets" || arg == "--data-dir" || arg == "--screenshot" || arg == "--frames" ||

@@ -16,6 +16,7 @@ struct CommandLine {
     std::string inputScript; // empty: none; a file of "FRAME press|move|release X Y" lines
     bool skipIntro = false;  // start without the two intro videos
     bool verbose = false;    // the debug log on standard error as well as in the log file
+    std::string netIp;       // empty: the machine's address; else a dotted IPv4 address standing for it
     std::string error;       // what was wrong, for Error
 };
 

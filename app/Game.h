@@ -286,6 +286,8 @@ public:
     class CMyMultiPlayerManager3;
     // Creates the manager when a multiplayer menu sets up a game: flags cleared, networking started.
     void InitializeMultiPlayerManager();
+    // Deletes the multiplayer manager (its game ends) and forgets what its notifications left.
+    void EndMultiPlayerGame();
     // The manager, or null outside a multiplayer game.
     CMultiPlayerManager3* GetMultiPlayerManager() const;
     // Destroys the manager and marks the host as lost; nothing without a manager.

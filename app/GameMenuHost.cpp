@@ -117,7 +117,12 @@ void CGameMenuHost::GetMatchOptions(int* timeType, int* difficulty) {
     *difficulty = m_pGame->m_difficulty;
 }
 
-void CGameMenuHost::EndNetworkGame() { CGameNetwork::m_iNetworkMode = 0; }
+void CGameMenuHost::EndNetworkGame() {
+    m_pGame->EndMultiPlayerGame();
+    CGameNetwork::m_iNetworkMode = 0;
+}
+
+void CGameMenuHost::RestartNetworkGame() { m_pGame->InitializeMultiPlayerManager(); }
 
 void CGameMenuHost::SetSelectedTeams(int home, int away) {
     m_pGame->m_selectedTeam[0] = home;

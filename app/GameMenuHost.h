@@ -48,6 +48,7 @@ public:
     void GetMatchOptions(int* timeType, int* difficulty) override;
     // No local network object exists yet: only the mode is reset.
     void EndNetworkGame() override;
+    void RestartNetworkGame() override;
     int GetNetworkMode() override;
     CAIManager* GetAIManager() override;
     CMyAchievement* GetMyAchievement() override;

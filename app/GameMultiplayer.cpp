@@ -50,14 +50,18 @@ bool MatchMayShowPause(const CGame& game) {
 
 } // namespace
 
-void CGame::InitializeMultiPlayerManager() {
+void CGame::EndMultiPlayerGame() {
     m_pMultiPlayerManager.reset();
-    m_pMultiPlayerManager = std::make_unique<CMyMultiPlayerManager3>(this);
     m_bMPRestartRequested = false;
     m_bMPDeviceLeft = false;
     m_bMPHostLost = false;
     m_bMPBackToErrorMenu = false;
     m_iMPDepartureCountdown = 0;
+}
+
+void CGame::InitializeMultiPlayerManager() {
+    EndMultiPlayerGame();
+    m_pMultiPlayerManager = std::make_unique<CMyMultiPlayerManager3>(this);
     m_pMultiPlayerManager->SetupAIManager(m_pAIManager.get());
 }
 

@@ -5,6 +5,7 @@
 #include "app/ContentFolder.h"
 #include "core/DebugLogFile.h"
 #include "core/Folders.h"
+#include "core/NetStandIn.h"
 #include "core/PlatformServices.h"
 #include "core/QuotedName.h"
 #include "core/Version.h"
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
     game.m_frameLimit = line.frames;
     game.m_screenshotPath = line.screenshot;
     game.m_skipIntro = line.skipIntro;
+    if (!line.netIp.empty())
+        SetNetAddressStandIn(line.netIp.c_str());
     std::string scriptError;
     if (!line.inputScript.empty() && !game.m_inputScript.load(line.inputScript, &scriptError)) {
         fprintf(stderr, "eleven: input script %s\n", scriptError.c_str());

@@ -3,6 +3,7 @@
 #include "core/PlatformServices.h"
 
 #include "core/DebugLogFile.h"
+#include "core/NetStandIn.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -138,12 +139,42 @@ void fillIPAddress() {
     freeifaddrs(list);
 }
 
+namespace {
+char g_standInAddress[16] = "";
+} // namespace
+
+bool SetNetAddressStandIn(const char* ip) {
+    if (!ip || !*ip) {
+        g_standInAddress[0] = 0;
+        return true;
+    }
+    in_addr parsed{};
+    if (std::strlen(ip) >= sizeof g_standInAddress || inet_pton(AF_INET, ip, &parsed) != 1)
+        return false;
+    snprintf(g_standInAddress, sizeof g_standInAddress, "%s", ip);
+    return true;
+}
+
+const char* NetAddressStandIn() { return g_standInAddress[0] ? g_standInAddress : nullptr; }
+
+namespace {
+char g_standInName[64] = "";
+} // namespace
+
+void SetDeviceNameStandIn(const char* name) { snprintf(g_standInName, sizeof g_standInName, "%s", name ? name : ""); }
+
+const char* DeviceNameStandIn() { return g_standInName[0] ? g_standInName : nullptr; }
+
 const char* getWifiIP() {
+    if (const char* standIn = NetAddressStandIn())
+        return standIn;
     fillIPAddress();
     return ip_address;
 }
 
 bool IsNetWorkEnable(int) {
+    if (NetAddressStandIn())
+        return true;
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0)
         return false;

@@ -275,7 +275,11 @@ void CTeamSelectionMenu::GoNext() {
         return;
     m_pFactory->m_teamInfo[kAway] = cur;
     m_iSelectState = 3;
-    const int teams[2] = {m_pFactory->m_teamInfo[kHome].team, m_pFactory->m_teamInfo[kAway].team};
+    StartWithTeams(m_pFactory->m_teamInfo[kHome].team, m_pFactory->m_teamInfo[kAway].team, m_pFactory->m_nMode == 2);
+}
+
+void CTeamSelectionMenu::StartWithTeams(int home, int away, bool shootOutGame) {
+    const int teams[2] = {home, away};
     m_pHost->SetSelectedTeams(teams[0] + 1, teams[1] + 1);
     for (int i = 0; i < NewMatchInfo::kSquadSize; ++i)
         m_pFactory->m_nSquadOrder[i] = i;
@@ -296,7 +300,7 @@ void CTeamSelectionMenu::GoNext() {
             }
         }
     }
-    if (m_pFactory->m_nMode == 2) {
+    if (shootOutGame) {
         m_pHost->SetNextMatchType(0);
         m_pHost->SetPenaltyShootOut(true);
         m_pHost->SetGameState(3);

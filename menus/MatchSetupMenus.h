@@ -63,6 +63,9 @@ public:
     void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 1681); }
     void DrawItems(CGraphics* g) override;
 
+    // Both teams chosen: their squads, line-ups, formations and edited strategies loaded into the
+    // match, then the stadium menu (108), or a shoot-out game's match at once.
+    void StartWithTeams(int home, int away, bool shootOutGame);
     // The cursor record takes the grid cursor, then its team from the grid at (area, index).
     void UpdateCurrentTeamSelection();
     void InitTeamInformation();

@@ -658,7 +658,8 @@ void CMenu::DrawMessageBox(CGraphics* g, int textId) {
     g->DrawRect(SX(28), SY(42), w - SX(56), SY(245));
     g->m_color = 0x60000000u;
     g->FillRect(SX(28) + 1, SY(42) + 1, w - SX(56) - 2, SY(245) - 2);
-    const char* text = StringInGame::GetText(textId);
+    // A negative id draws the box alone (the error screen writes its own lines into it).
+    const char* text = textId >= 0 ? StringInGame::GetText(textId) : nullptr;
     if (CFont* font = m_pFonts[2]; font && text) {
         font->InitPage(text, 80 + SX(240));
         font->DrawPage(g, text, w / 2, h / 2 - SY(25) - 50, 3, 0);

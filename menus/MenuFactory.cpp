@@ -15,6 +15,7 @@
 #include "menus/Menu.h"
 #include "menus/MenuHost.h"
 #include "menus/MultiplayerErrorMenu.h"
+#include "menus/MultiplayerMenus.h"
 #include "menus/PlaceholderMenu.h"
 
 #include <cstdio>
@@ -72,6 +73,7 @@ void RegisterFrontEndMenus() {
     RegisterStandingsMenus();
     RegisterReplayMenus();
     RegisterMultiplayerMenus();
+    RegisterNetworkMenus();
     RegisterChallengeMenus();
     RegisterTrainingMenus();
     RegisterTrophyMenus();

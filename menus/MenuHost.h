@@ -89,6 +89,8 @@ public:
     virtual void GetMatchOptions(int* timeType, int* difficulty) { *timeType = *difficulty = 0; }
     // Ends a local network game: its object deleted and forgotten, the network mode 0.
     virtual void EndNetworkGame() {}
+    // Ends any local network game and starts a new one, which at once looks for hosts.
+    virtual void RestartNetworkGame() {}
     virtual int GetNetworkMode() { return 0; }
     // The match's AI manager (device and teams); null without one.
     virtual CAIManager* GetAIManager() { return nullptr; }

@@ -9,6 +9,7 @@
 #include "engine/font/Font.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/MultiplayerMenus.h"
 #include "multiplayer/MultiPlayerManager3.h"
 
 #include <cstring>
@@ -42,13 +43,7 @@ void CMPErrorMenu::OnEnter() {
             mode != kTextRefused)
             m_pFactory->m_nMode = mp->ErrorWord().GetMultiplayerErrorCode();
         const PlayerInfo& other = mp->m_PlayerInfo[mp->GetAIDForAI() == 0 ? 1 : 0];
-        size_t n = 0;
-        // A name from the network: only what the font draws, the rest as '?'.
-        for (; n + 1 < sizeof m_szPeerName && other.m_szName[n]; ++n) {
-            const unsigned char c = static_cast<unsigned char>(other.m_szName[n]);
-            m_szPeerName[n] = c >= 0x20 && c <= 0x7E ? static_cast<char>(c) : '?';
-        }
-        m_szPeerName[n] = 0;
+        MPMenus::PrintableName(other.m_szName, m_szPeerName, sizeof m_szPeerName);
         mp->Release();
     }
     m_pFactory->StopMusic();

@@ -494,7 +494,7 @@ void CNewMainMenu::DrawItem(CGraphics* g, const int* item, int row, bool highlig
 // ---- CKickOffMenu ----
 
 int CKickOffMenu::Load() {
-    m_nItemCount = 3;
+    m_nItemCount = 4;
     return 1;
 }
 
@@ -531,6 +531,9 @@ void CKickOffMenu::OnItemPressed() {
     case 2:
         m_pFactory->m_nMode = 35;
         m_pFactory->ChangeMenu(111, 0);
+        break;
+    case 3:
+        m_pFactory->ChangeMenu(51, 0);
         break;
     default:
         break;

@@ -107,10 +107,11 @@ private:
     int m_nNoticeText = 0;
 };
 
-// The play menu: quick match, game modes, editor.
+// The play menu: quick match, game modes, editor, and a match against another device on the local
+// network.
 class CKickOffMenu : public CPagedMenu {
 public:
-    static constexpr int kItems[3] = {2265, 1834, 1646};
+    static constexpr int kItems[4] = {2265, 1834, 1646, 2046};
 
     explicit CKickOffMenu(CMenuFactory* factory) : CPagedMenu(factory) {}
     int Load() override;

@@ -2,6 +2,7 @@
 // listener and handshake, the joiner's handshake across frames, and the datagram link.
 #include "multiplayer/GameNetwork.h"
 
+#include "core/NetStandIn.h"
 #include "core/PlatformServices.h"
 #include "multiplayer/NetBluetooth.h"
 
@@ -61,6 +62,13 @@ CGameNetwork::CGameNetwork() : m_pClock(DefaultClock) {
     uint32_t address = 0;
     if (env && ParseIPv4(env, address) && (address >> 24) == 127)
         SetLocalAddress(env);
+    // A stand-in for the machine's address (two games on one machine): swept and bound to.
+    if (const char* standIn = NetAddressStandIn()) {
+        SetLocalAddress(standIn);
+        SetBindAddress(standIn);
+    }
+    if (const char* name = DeviceNameStandIn())
+        SetLocalName(name);
 }
 
 CGameNetwork::~CGameNetwork() {

@@ -27,6 +27,7 @@ TEST(CommandLine, OptionsAndValues) {
     EXPECT_TRUE(line.skipIntro);
     EXPECT_EQ(line.inputScript, "touches.txt");
     EXPECT_EQ(Parse({"--input-script=t.txt"}).inputScript, "t.txt");
+    EXPECT_EQ(Parse({"--net-ip", "127.0.0.7"}).netIp, "127.0.0.7");
 
     EXPECT_EQ(Parse({}).action, CommandLine::Run);
     EXPECT_EQ(Parse({"--help"}).action, CommandLine::ShowHelp);
@@ -38,7 +39,8 @@ TEST(CommandLine, RefusedInput) {
         {"--bogus"},        {"--frames"},        {"--frames", "0"},
         {"--frames", "-3"}, {"--frames", "12x"}, {"--frames", "99999999999"},
         {"--assets"},       {"--data-dir="},     {"stray"},
-        {"--input-script"}, {"--skip-intro=1"},
+        {"--input-script"}, {"--skip-intro=1"},   {"--net-ip"},
+        {"--net-ip", "127.0.0"}, {"--net-ip", "localhost"}, {"--net-ip=1.2.3.4x"},
     };
     for (const auto& args : bad) {
         CommandLine line = Parse(args);

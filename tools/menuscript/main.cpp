@@ -11,6 +11,7 @@
 #include "career/CareerRulers.h"
 #include "career/MasterLeague.h"
 #include "core/Folders.h"
+#include "core/NetStandIn.h"
 #include "core/PlatformServices.h"
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"
@@ -34,6 +35,8 @@
 #include "menus/NewsMenu.h"
 #include "online/RSSUtility.h"
 #include "menus/TeamChoiceMenu.h"
+#include "menus/MultiplayerMenus.h"
+#include "multiplayer/MultiPlayerManager3.h"
 #include "platform/EventHandler.h"
 #include "platform/GLGame.h"
 #include "platform/Screen.h"
@@ -61,12 +64,15 @@
 namespace {
 
 const char* const kUsage =
-    "usage: menu-script [--assets DIR] [--data-dir DIR] [--seed N] [--fresh] [--suspended] [--language N] SCRIPT\n"
+    "usage: menu-script [--assets DIR] [--data-dir DIR] [--seed N] [--fresh] [--suspended] [--language N]\n"
+    "                   [--net-ip A.B.C.D] [--net-name NAME] SCRIPT\n"
     "Runs the game headless from a save holding a language, taps the splash screen and reads SCRIPT,\n"
     "or with --fresh from the data folder as it is (the language menu of a first start when it holds\n"
     "no save). --suspended keeps a suspended match in the save to continue (a friendly of team 3 at home\n"
     "to team 8, 63:00 into the second half at 2-1); --language N saves language N (-128 to 127, default\n"
-    "0). When the game shows the language menu first, SCRIPT starts there.\n"
+    "0). When the game shows the language menu first, SCRIPT starts there. --net-ip stands for the\n"
+    "machine's address on the local network (two games on one machine use a loopback address: the\n"
+    "host-list sweep covers its /24 and the link binds to it); --net-name is this device's player name.\n"
     "one command a line (# starts a comment):\n"
     "  menu ID [MODE]          switch to menu ID (0-135) with the mode word MODE (default -1)\n"
     "  key K                   up, down, left, right, prevpage, nextpage, ok, back\n"
@@ -130,6 +136,13 @@ const char* const kUsage =
     "  wait match N            run up to N frames until a match has loaded (fails when none has)\n"
     "  wait state S N          run up to N frames until the menu shown describes itself in state S (the\n"
     "                          online screens' sub-state; fails when it does not)\n"
+    "  wait menu ID N          run up to N frames until menu ID shows (fails when it does not)\n"
+    "  wait mp STATE N         run up to N frames until the two-device game is in state STATE (0-17)\n"
+    "  wait hosts COUNT N      run up to N frames until the host list holds COUNT hosts or more\n"
+    "  print mp                print \"state S aid A peers N busy B\" of the two-device game (state 0\n"
+    "                          before a game, -1 without a manager; peers the players present), then\n"
+    "                          \"host ROW NAME ADDRESS\"\n"
+    "                          for each host a join may pick, in the host list's order\n"
     "  pause                   pause the running match behind its pause menu, whatever its phase of play\n"
     "                          (fails without a running match)\n"
     "  gamestate N             request game state N (0-13) as the game would, e.g. 7 the sound question\n"
@@ -701,20 +714,48 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             r.Fail("the match did not load");
         return true;
     }
-    if (c == "wait" && w.size() == 4 && w[1] == "state" && ToolCli::ParseInt(w[2], 0, 99, a) &&
-        ToolCli::ParseInt(w[3], 1, 100000, n)) {
+    if (c == "wait" && w.size() == 4 && (w[1] == "state" || w[1] == "menu" || w[1] == "mp" || w[1] == "hosts") &&
+        ToolCli::ParseInt(w[2], 0, 135, a) && ToolCli::ParseInt(w[3], 1, 100000, n)) {
         const std::string wanted = "state=" + w[2] + "\n";
-        auto reached = [&menus, &wanted]() {
-            std::string text;
-            if (CMenu* shown = menus ? menus->GetCurrentMenu() : nullptr)
-                shown->Describe(text);
-            return text.find(wanted) != std::string::npos;
+        auto reached = [&r, &w, &menus, &wanted, a]() {
+            if (w[1] == "state") {
+                std::string text;
+                if (CMenu* shown = menus ? menus->GetCurrentMenu() : nullptr)
+                    shown->Describe(text);
+                return text.find(wanted) != std::string::npos;
+            }
+            CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
+            if (w[1] == "mp")
+                return mp && mp->IsCurrentMPState(static_cast<MPMANAGER3_STATE>(a));
+            if (w[1] == "hosts") {
+                static MPMenus::SHostEntry hosts[CGameNetwork::kParentSlots];
+                return mp && MPMenus::ListHosts(mp->m_ParentInfo, CGameNetwork::kParentSlots, hosts,
+                                                CGameNetwork::kParentSlots) >= a;
+            }
+            return r.Menus() && r.Menus()->m_currentMenu == a &&
+                   r.game->GetCurrenGameState() == CGameState::GameStateMenu;
         };
         for (int i = 0; i < n && !reached(); ++i)
             if (!r.Frame())
                 break;
         if (!reached())
-            r.Fail(("the menu shown did not reach state " + w[2]).c_str());
+            r.Fail((w[1] == "state" ? "the menu shown did not reach state " + w[2]
+                                    : "no " + w[1] + " " + w[2] + " within " + w[3] + " frames")
+                       .c_str());
+        return true;
+    }
+    if (c == "print" && w.size() == 2 && w[1] == "mp") {
+        CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
+        std::printf("state %d aid %d peers %d busy %d\n", mp ? static_cast<int>(mp->m_eState) : -1, mp ? mp->m_iAID : -1,
+                    mp ? mp->GetValidPlayerCount() : 0, mp ? mp->m_bBusy : 0);
+        if (mp) {
+            static MPMenus::SHostEntry hosts[CGameNetwork::kParentSlots];
+            const int count =
+                MPMenus::ListHosts(mp->m_ParentInfo, CGameNetwork::kParentSlots, hosts, CGameNetwork::kParentSlots);
+            for (int i = 0; i < count; ++i)
+                std::printf("host %d %s %s\n", i, hosts[i].name, mp->m_ParentInfo[hosts[i].slot].info.m_szAddress);
+        }
+        std::fflush(stdout);
         return true;
     }
     if (c == "pause" && w.size() == 1) {
@@ -815,6 +856,13 @@ int main(int argc, char** argv) {
                 std::fputs(kUsage, stderr);
                 return 2;
             }
+        } else if (arg == "--net-ip" && i + 1 < argc) {
+            if (!SetNetAddressStandIn(argv[++i]) || !*argv[i]) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+        } else if (arg == "--net-name" && i + 1 < argc) {
+            SetDeviceNameStandIn(argv[++i]);
         } else if ((arg == "--assets" || arg == "--data-dir" || arg == "--seed") && i + 1 < argc) {
             const std::string value = argv[++i];
             if (arg == "--assets")

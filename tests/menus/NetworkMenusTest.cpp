@@ -1,0 +1,387 @@
+// The two-device menus before a match: the host list's rows and pages, which hosts it offers and
+// where a tap goes when hosts come and go; the lobby's side choice and confirmation with a guest who
+// joins or leaves; the network menu's way in from the play menu.
+#include "tests/menus/MenuTestHost.h"
+#include "tests/matchplay/ToolPicture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ToolRun.h"
+
+#include "core/NetStandIn.h"
+#include "core/PlatformServices.h"
+#include "menus/MultiplayerErrorMenu.h"
+#include "menus/MultiplayerMenus.h"
+#include "menus/TitleMenus.h"
+#include "multiplayer/MPM3StatePreMatch.h"
+#include "multiplayer/MultiPlayerManager3.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+// A host for the network menus: it counts the ends and restarts of the two-device game.
+class NetHost : public MenuTestHost {
+public:
+    void EndNetworkGame() override { ++m_ends; }
+    void RestartNetworkGame() override { ++m_restarts; }
+    int m_ends = 0;
+    int m_restarts = 0;
+};
+
+class NetworkMenusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterTitleMenus();
+        RegisterMultiplayerMenus();
+        RegisterNetworkMenus();
+        m_factory = std::make_unique<CMenuFactory>(&m_host, nullptr);
+        while (m_factory->LoadMenus()) {
+        }
+        m_factory->ChangeMenu(3, 0);
+        CGameNetwork::m_iNetworkMode = 1;
+    }
+    void TearDown() override { CGameNetwork::m_iNetworkMode = 0; }
+
+    // Puts a live host in table slot i.
+    static void AddHost(CMultiPlayerManager3& mp, int slot, const char* name, int players = 1, int busy = 0) {
+        CGameNetwork::SParentSlot& s = mp.m_ParentInfo[slot];
+        std::memset(&s, 0, sizeof s);
+        std::snprintf(s.info.m_szName, sizeof s.info.m_szName, "%s", name);
+        std::snprintf(s.info.m_szAddress, sizeof s.info.m_szAddress, "127.0.0.%d", 20 + slot);
+        s.info.m_uPlayerCount = static_cast<uint32_t>(players);
+        s.info.m_uBusy = static_cast<uint32_t>(busy);
+        s.lifetime = CGameNetwork::kSlotLifetime;
+    }
+
+    ScopedMakerTable m_table;
+    NetHost m_host;
+    std::unique_ptr<CMenuFactory> m_factory;
+};
+
+} // namespace
+
+TEST_F(NetworkMenusTest, TheHostListOffersLoneFreeHostsFourRowsAPageAfterTheCreateRow) {
+    CMultiPlayerManager3 mp;
+    m_factory->ChangeMenu(CMPGroupListMenu::kId, 0);
+    auto* list = dynamic_cast<CMPGroupListMenu*>(m_factory->GetCurrentMenu());
+    ASSERT_NE(list, nullptr);
+
+    const struct {
+        const char* what;
+        int hosts;
+        int page, pages;
+    } pages[] = {
+        {"an empty table: four create rows", 0, 1, 1},
+        {"three hosts fill the first page", 3, 1, 1},
+        {"a fourth makes a second page", 4, 1, 2},
+        {"seven fill the second", 7, 1, 2},
+        {"an eighth a third", 8, 1, 3},
+    };
+    for (const auto& c : pages) {
+        SCOPED_TRACE(c.what);
+        for (auto& slot : mp.m_ParentInfo)
+            slot.lifetime = 0;
+        for (int i = 0; i < c.hosts; ++i)
+            AddHost(mp, i, "keeper");
+        list->m_iFirstRow = -1;
+        list->RefreshHosts();
+        EXPECT_EQ(list->m_iHostCount, c.hosts);
+        EXPECT_EQ(list->m_iCurPage, c.page);
+        EXPECT_EQ(list->m_iPageCount, c.pages);
+        EXPECT_EQ(list->HostInRow(0), nullptr) << "the top row of the first page creates a game";
+    }
+
+    // A host with a guest, or busy, or silent, is never listed; a name the font cannot draw shows '?'.
+    for (auto& slot : mp.m_ParentInfo)
+        slot.lifetime = 0;
+    AddHost(mp, 0, "full", 2);
+    AddHost(mp, 1, "busy", 1, 1);
+    AddHost(mp, 2, "gone");
+    mp.m_ParentInfo[2].lifetime = 0;
+    AddHost(mp, 5, "Zo\xC3\xAB");
+    AddHost(mp, 7, "wing");
+    list->RefreshHosts();
+    ASSERT_EQ(list->m_iHostCount, 2);
+    EXPECT_EQ(list->m_HostEntry[0].slot, 5);
+    EXPECT_STREQ(list->m_HostEntry[0].name, "Zo??");
+    EXPECT_EQ(list->m_HostEntry[1].slot, 7);
+    ASSERT_NE(list->HostInRow(1), nullptr);
+    EXPECT_EQ(list->HostInRow(1)->slot, 5);
+
+    // Paging: forward shows hosts 4-7 of a list of eight in rows 0-3; back on the first page and
+    // forward past the last do nothing.
+    for (int i = 0; i < 8; ++i)
+        AddHost(mp, i, "keeper");
+    list->RefreshHosts();
+    list->OnItemPageDown();
+    EXPECT_EQ(list->m_iFirstRow, -1);
+    list->OnItemPageUp();
+    list->RefreshHosts();
+    EXPECT_EQ(list->m_iFirstRow, 3);
+    EXPECT_EQ(list->m_iCurPage, 2);
+    EXPECT_EQ(list->HostInRow(0)->slot, 3);
+    list->OnItemPageUp();
+    list->OnItemPageUp();
+    EXPECT_EQ(list->m_iFirstRow, 7);
+    list->OnItemPageUp();
+    EXPECT_EQ(list->m_iFirstRow, 7);
+}
+
+TEST_F(NetworkMenusTest, ATapJoinsTheHostItShowedOrNoneWhenThatHostVanished) {
+    CMultiPlayerManager3 mp;
+    m_factory->ChangeMenu(CMPGroupListMenu::kId, 0);
+    auto* list = dynamic_cast<CMPGroupListMenu*>(m_factory->GetCurrentMenu());
+    ASSERT_NE(list, nullptr);
+    AddHost(mp, 0, "first");
+    AddHost(mp, 1, "second");
+    list->RefreshHosts();
+    // The second host's row is tapped; that host leaves before the tap acts: nothing is joined, and
+    // no game is created in its place.
+    list->m_nFocus = 2;
+    list->m_nPressedCommand = 2;
+    mp.m_ParentInfo[1].lifetime = 0;
+    list->GoNext();
+    EXPECT_EQ(m_factory->m_currentMenu, CMPGroupListMenu::kId);
+    EXPECT_EQ(mp.GetJoinState(), CGameNetwork::JOIN_NONE);
+    EXPECT_EQ(mp.m_iRole, 0);
+    EXPECT_EQ(list->m_nFocus, -1);
+
+    // Back ends the game and shows the network menu.
+    list->GoBack();
+    EXPECT_EQ(m_host.m_ends, 1);
+    EXPECT_EQ(m_factory->m_currentMenu, CMPMenu::kId);
+}
+
+TEST_F(NetworkMenusTest, TheLobbyMovesBothOnOnlyOnceAGuestHasJoinedAndConfirmed) {
+    CMultiPlayerManager3 mp;
+    mp.m_bParent = 1;
+    mp.m_iAID = 0;
+    mp.SetPlayerInfo("host", 0);
+    mp.EnterMPState(MPM3_SELECT_SIDE);
+    m_factory->ChangeMenu(CMPPlayerListMenu::kId, 0);
+    auto* lobby = dynamic_cast<CMPPlayerListMenu*>(m_factory->GetCurrentMenu());
+    ASSERT_NE(lobby, nullptr);
+    auto side = [&mp]() { return static_cast<CMPM3State_SelectSide*>(mp.GetCurrentState()); };
+    auto frame = [&lobby]() {
+        lobby->HandleKeyPress();
+        lobby->UpdatePlayerSideInfo();
+    };
+
+    frame();
+    EXPECT_FALSE(lobby->m_bShowNext) << "no confirmation before a side";
+    lobby->GoNext();
+    EXPECT_EQ(side()->m_iConfirmed, 0);
+    // Home, then away before confirming: the marker moves each time; next shows from the first choice.
+    lobby->m_nFocus = 0;
+    frame();
+    EXPECT_EQ(lobby->m_iPlayerSide[0], 1);
+    EXPECT_TRUE(lobby->m_bShowNext);
+    lobby->m_nFocus = 5;
+    frame();
+    EXPECT_EQ(lobby->m_iPlayerSide[0], 2);
+    EXPECT_EQ(lobby->m_iFirstSide, 0);
+    // The other row's boxes do nothing here.
+    lobby->m_nFocus = 1;
+    frame();
+    EXPECT_EQ(lobby->m_iPlayerSide[0], 2);
+    EXPECT_EQ(lobby->m_iPlayerSide[1], 0);
+
+    // Alone, the host confirms but stays in side choice.
+    lobby->GoNext();
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_TRUE(lobby->m_bPlayerConfirmed[0]);
+    EXPECT_TRUE(mp.IsCurrentMPState(MPM3_SELECT_SIDE));
+
+    // A guest joins (his record and choice as the link brings them): his row shows; unconfirmed, the
+    // game waits.
+    mp.SetPlayerInfo("guest\xFF", 1);
+    mp.m_PlayerInfo[1].m_iTeam = 0;
+    frame();
+    EXPECT_STREQ(lobby->m_szPlayerName[1], "guest?");
+    EXPECT_EQ(lobby->m_iPlayerSide[1], 1);
+    EXPECT_TRUE(mp.IsCurrentMPState(MPM3_SELECT_SIDE));
+
+    // He leaves: his row is cleared, with his confirmation.
+    side()->m_bPlayerConfirmed[1] = 1;
+    mp.m_PlayerInfo[1].m_bValid = 0;
+    frame();
+    EXPECT_STREQ(lobby->m_szPlayerName[1], "");
+    EXPECT_EQ(lobby->m_iPlayerSide[1], 0);
+    EXPECT_FALSE(lobby->m_bPlayerConfirmed[1]);
+    EXPECT_TRUE(mp.IsCurrentMPState(MPM3_SELECT_SIDE));
+
+    // He comes back and confirms: the host's frame moves both on at once, and the lobby to menu 48.
+    mp.SetPlayerInfo("guest", 1);
+    mp.m_PlayerInfo[1].m_iTeam = 1;
+    side()->m_bPlayerConfirmed[1] = 1;
+    frame();
+    EXPECT_TRUE(mp.IsCurrentMPState(MPM3_SELECT_TEAM));
+    frame();
+    EXPECT_EQ(m_factory->m_currentMenu, CMPTeamSelectionMenu::kId);
+}
+
+TEST_F(NetworkMenusTest, ThePlayMenuLeadsToTheNetworkMenuWhichEndsAnyGameAndChecksTheNetwork) {
+    m_factory->ChangeMenu(130, 0);
+    CMenu* play = m_factory->GetCurrentMenu();
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->m_nItemCount, 4);
+    play->m_nFocus = 3;
+    play->OnItemPressed();
+    ASSERT_EQ(m_factory->m_currentMenu, CMPMenu::kId);
+    EXPECT_EQ(m_host.m_ends, 1) << "entering the network menu ends the two-device game";
+    CMenu* entry = m_factory->GetCurrentMenu();
+
+    // No network: the error screen with its text, nothing started.
+    SetNetAddressStandIn(nullptr);
+    const bool network = IsNetWorkEnable(0);
+    entry->m_nFocus = 0;
+    entry->GoNext();
+    if (!network) {
+        EXPECT_EQ(m_factory->m_currentMenu, CMPErrorMenu::kId);
+        EXPECT_EQ(m_factory->m_nMode, CMPErrorMenu::kTextNoNetwork);
+        EXPECT_EQ(m_host.m_restarts, 0);
+        m_factory->ChangeMenu(CMPMenu::kId, 0);
+    }
+    // A stand-in address is a network: a new game, the host list.
+    ASSERT_TRUE(SetNetAddressStandIn("127.0.0.9"));
+    entry->m_nFocus = 0;
+    entry->GoNext();
+    SetNetAddressStandIn(nullptr);
+    EXPECT_EQ(m_factory->m_currentMenu, CMPGroupListMenu::kId);
+    EXPECT_GE(m_host.m_restarts, 1);
+    EXPECT_FALSE(SetNetAddressStandIn("127.0.0")) << "only a dotted IPv4 address stands in";
+    EXPECT_FALSE(SetNetAddressStandIn("localhost"));
+
+    // Back from the network menu: the title menu.
+    m_factory->ChangeMenu(CMPMenu::kId, 0);
+    m_factory->GetCurrentMenu()->GoBack();
+    EXPECT_EQ(m_factory->m_currentMenu, 0);
+}
+
+namespace {
+
+// The way from the title menu to the host list: the play menu, its local network item (the fourth
+// button), the network menu's one item. Taps in frame pixels of the 1024x600 frame.
+const char* const kToHostList = "tap 200 100\nwait menu 130 300\nframes 20\n"
+                                "tap 301 399\nwait menu 51 100\nframes 10\n"
+                                "tap 200 100\nwait menu 45 300\n";
+
+void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+// An address of 127.0.0.16-29 (found in the sweep's second cycle, apart from the link tool's tests
+// on 2-14) whose discovery port is free now, from one chosen by the process id; "" when none is.
+std::string FreeAddress() {
+    for (int k = 0; k < 14; ++k) {
+        const std::string address = "127.0.0." + std::to_string(16 + (getpid() + k) % 14);
+        const int s = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(NetWire::kDiscoverPort);
+        inet_pton(AF_INET, address.c_str(), &at.sin_addr);
+        const bool free = s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+        if (s >= 0)
+            close(s);
+        if (free)
+            return address;
+    }
+    return "";
+}
+
+} // namespace
+
+// Two games on one machine, each on the same loopback address: the first creates a game from the
+// host list, the second finds it, joins, and both choose the home side and confirm; the host then
+// chooses both clubs, and both devices reach the stadium menu with the same two clubs.
+TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAndAgreeOnAMatch) {
+    const std::string address = FreeAddress();
+    ASSERT_FALSE(address.empty()) << "every address of 127.0.0.16-29 has its discovery port taken";
+    TempDir hostDir("net-host"), guestDir("net-guest");
+    Write(hostDir / "host.txt", std::string(kToHostList) +
+                                    "tap 512 216\n" // row 0: create
+                                    "wait mp 2 300\nwait menu 46 300\n"
+                                    "tap 256 206\nframes 5\nkey ok\nframes 10\n" // own row (top): home, OK
+                                    "print mp\n"
+                                    "wait mp 3 3000\nwait menu 48 300\nframes 10\n"
+                                    "key ok\nframes 20\nkey ok\n" // the home club, then the away club
+                                    "wait menu 108 600\nprint mp\nprint newmatch\n"
+                                    "frames 150\n"); // the guest hears the stadium state before the host leaves
+    Write(guestDir / "guest.txt", std::string(kToHostList) +
+                                      "wait hosts 1 900\nframes 5\nprint mp\n"
+                                      "screenshot " +
+                                      (guestDir / "hosts.png") +
+                                      "\ntexts off\nframes 1\n"
+                                      "screenshot " +
+                                      (guestDir / "hosts_bare.png") +
+                                      "\ntexts on\n"
+                                      "tap 512 283\n" // row 1: the host found
+                                      "wait mp 2 600\nwait menu 46 300\nframes 20\n"
+                                      "tap 256 255\nframes 5\n" // own row (second): home
+                                      "screenshot " +
+                                      (guestDir / "lobby.png") +
+                                      "\ntexts off\nframes 1\n"
+                                      "screenshot " +
+                                      (guestDir / "lobby_bare.png") +
+                                      "\ntexts on\n"
+                                      "key ok\nframes 10\n"
+                                      "wait menu 48 3000\nwait menu 108 3000\nprint mp\nprint newmatch\n");
+    const std::string tool = NoLeakCheckPrefix() + MENU_SCRIPT + " --net-ip " + address;
+    FILE* host = popen((tool + " --net-name keeper --data-dir " + hostDir.path().string() + " " +
+                        (hostDir / "host.txt") + " 2>" + (hostDir / "err.txt"))
+                           .c_str(),
+                       "r");
+    ASSERT_NE(host, nullptr);
+    std::string guestOut, guestErr;
+    const int guestStatus =
+        RunToolSplit(tool, "--net-name striker --data-dir " + guestDir.path().string() + " " + (guestDir / "guest.txt"),
+                     guestOut, guestErr);
+    std::string hostOut;
+    char line[512];
+    while (fgets(line, sizeof line, host))
+        hostOut += line;
+    const int hostStatus = pclose(host);
+    ASSERT_EQ(hostStatus, 0) << hostOut;
+    ASSERT_EQ(guestStatus, 0) << guestOut << guestErr;
+
+    for (const char* step : {"menu 130 -> 51", "menu 51 -> 45", "menu 45 -> 46", "menu 46 -> 48", "menu 48 -> 108"}) {
+        EXPECT_NE(hostOut.find(step), std::string::npos) << step << "\n" << hostOut;
+        EXPECT_NE(guestOut.find(step), std::string::npos) << step << "\n" << guestOut;
+    }
+    EXPECT_NE(guestOut.find("host 0 keeper " + address + "\n"), std::string::npos) << guestOut;
+    EXPECT_NE(hostOut.find("state 2 aid 0 peers 1"), std::string::npos) << "the host waits alone first\n" << hostOut;
+    EXPECT_NE(hostOut.find("state 4 aid 0 peers 2"), std::string::npos) << hostOut;
+    EXPECT_NE(guestOut.find("state 4 aid 1 peers 2"), std::string::npos) << guestOut;
+    // Both devices hold the same match: the clubs the host chose.
+    auto clubs = [](const std::string& out) {
+        const size_t home = out.find("home_team="), away = out.find("away_team=");
+        return home == std::string::npos || away == std::string::npos
+                   ? std::string()
+                   : out.substr(home, out.find('\n', home) - home) + out.substr(away, out.find('\n', away) - away);
+    };
+    EXPECT_NE(clubs(hostOut), "");
+    EXPECT_EQ(clubs(hostOut), clubs(guestOut));
+    EXPECT_EQ(guestErr.find("is not built yet"), std::string::npos) << guestErr;
+
+    // The host list draws the host's name in its row: the row's name field holds text.
+    const ToolPicture hosts = ReadToolPicture(guestDir / "hosts.png");
+    const ToolPicture bare = ReadToolPicture(guestDir / "hosts_bare.png");
+    ASSERT_EQ(hosts.width, 1024);
+    ASSERT_EQ(bare.width, 1024);
+    EXPECT_GT(ChangedShare(hosts, bare, 350, 260, 330, 44), 0.02) << "the host's name in row 1";
+    EXPECT_LT(ChangedShare(hosts, bare, 450, 330, 230, 44), 0.005) << "row 2 creates: no name";
+    // The lobby draws both players' names, each in his own row.
+    const ToolPicture lobby = ReadToolPicture(guestDir / "lobby.png");
+    const ToolPicture lobbyBare = ReadToolPicture(guestDir / "lobby_bare.png");
+    ASSERT_EQ(lobby.width, 1024);
+    ASSERT_EQ(lobbyBare.width, 1024);
+    EXPECT_GT(ChangedShare(lobby, lobbyBare, 150, 186, 750, 40), 0.01) << "the host's name in row 0";
+    EXPECT_GT(ChangedShare(lobby, lobbyBare, 150, 235, 750, 40), 0.01) << "the guest's name in row 1";
+}

@@ -22,7 +22,7 @@ static const char kUsage[] =
     "       online-probe --help | --version\n"
     "Asks for the online configuration as the game does, with FILE as the bootstrap file and DIR as the\n"
     "data folder, and prints \"success 1 LEN\", \"failure 1 CODE\", \"timeout 1\" or \"network-error\" last.\n"
-    "Traces go to standard output unless --quiet. Exit status 0 on success, else 1.\n";
+    "Traces go to standard output unless --quiet. Exit status 0 on success, 2 a wrong command line, else 1.\n";
 
 namespace {
 
@@ -73,12 +73,12 @@ int main(int argc, char** argv) {
             quiet = true;
         else {
             fprintf(stderr, "online-probe: unexpected %s\n%s", QuotedName(argv[i]).c_str(), kUsage);
-            return 1;
+            return 2;
         }
     }
     if (!config || bootstrap.empty() || dataDir.empty()) {
         fprintf(stderr, "online-probe: config, --bootstrap and --data-dir are needed\n%s", kUsage);
-        return 1;
+        return 2;
     }
     if (!Folders::Ensure(dataDir)) {
         fprintf(stderr, "online-probe: cannot make the data folder %s\n", QuotedName(dataDir).c_str());

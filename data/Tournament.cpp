@@ -135,9 +135,20 @@ bool CTournament::LoadTournament() {
     CreateTypeTournament(m_curType);
     if (!m_pRuler)
         return false;
+    const bool saved = HasSaved(m_curType);
     bool ok = (m_curType == SaveLayout::kLadderType || LoadDataBaseCopy(m_curType)) && LoadMatchRuler(false);
     if (!ok) {
         LogTournament("the saved competition of type " + std::to_string(m_curType) + " cannot be read; it is dropped");
+        if (saved) {
+            // It passed the load's checks and still failed its reader: reported as the load reports a
+            // dropped block, with its own notice at the title menu (one shown covers the earlier drops).
+            const int block = SaveChecksums::RulerBlock(m_curType);
+            ReportDropped({block});
+            if (m_damageNoticeTaken)
+                m_droppedAtLoad.clear();
+            m_damageNoticeTaken = false;
+            m_droppedAtLoad.push_back(block);
+        }
         ClearSaved(m_curType);
         DeleteRuler();
         ReadMainDataBase();

@@ -38,12 +38,19 @@ bool CTournament::ReadBytes(int offset, int size, std::vector<uint8_t>& out, boo
     if (!file.OpenPath(SavePath().c_str(), kFileRead))
         return false;
     int available = file.GetLength() - offset;
-    if (available < size && !allowShort)
+    // A file cut where the last save wrote zeros still matched its checksums at load, which read the
+    // missing bytes as zeros: they are read so here too, or a proven block would fail its reader.
+    int proven = m_sumsKnown ? std::min(size, static_cast<int>(m_sums.fileLength) - offset) : 0;
+    if (std::max(available, proven) < size && !allowShort)
         return false;
     int n = std::max(0, std::min(size, available));
     out.resize(static_cast<size_t>(n));
     file.SetPosition(offset);
-    return file.Read(out.data(), n) == n;
+    if (file.Read(out.data(), n) != n)
+        return false;
+    if (proven > n)
+        out.resize(static_cast<size_t>(proven), 0);
+    return true;
 }
 
 bool CTournament::WriteBlocks(std::vector<std::pair<int, std::vector<uint8_t>>>&& blocks) {

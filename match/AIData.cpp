@@ -34,10 +34,17 @@ namespace {
 constexpr int kFormHeader = 20;
 constexpr int kBlockBytes = _TeamFormation::kOutfield * 6;
 
-void LogRefused(const char* name, int length, int expected) {
-    appDebugLog("MATCH", (std::string(name ? name : "AI data") + " refused: " + std::to_string(length) +
-                          " bytes where " + std::to_string(expected) + " were expected; its tables stay empty")
-                             .c_str());
+constexpr char kBuiltIn[] = "the built-in difficulty table is played";
+
+// Logs a refused file with what the match does instead, and answers the refusal alone.
+std::string LogRefused(const char* name, const std::string& why, const char* instead = "its tables stay empty") {
+    const std::string refusal = std::string(name ? name : "AI data") + " refused: " + why;
+    appDebugLog("MATCH", (refusal + "; " + instead).c_str());
+    return refusal;
+}
+
+std::string SizeFault(int length, int expected) {
+    return std::to_string(length) + " bytes where " + std::to_string(expected) + " were expected";
 }
 
 _TeamFormation_PlayerInfo RecordFrom(const int8_t* b) {
@@ -82,12 +89,6 @@ public:
 private:
     char m_fault[160] = {};
 };
-
-void LogOutOfRange(const char* name, const CRangeCheck& check) {
-    appDebugLog("MATCH", (std::string(name ? name : "AI data") + " refused: " + check.Fault() +
-                          "; its tables stay empty")
-                             .c_str());
-}
 
 void CheckRecord(CRangeCheck& check, const uint8_t* bytes, int at) {
     const int8_t* r = reinterpret_cast<const int8_t*>(bytes + at);
@@ -256,7 +257,7 @@ bool CAIData::ReadFormations(CStream& in, const char* name) {
     ClearFormations();
     const int length = in.GetLength();
     if (length != AIData::kFormSize) {
-        LogRefused(name, length, AIData::kFormSize);
+        m_refusal = LogRefused(name, SizeFault(length, AIData::kFormSize));
         return false;
     }
     in.SetPosition(0);
@@ -267,7 +268,7 @@ bool CAIData::ReadFormations(CStream& in, const char* name) {
     else
         CheckFormations(check, file.data());
     if (!check.Passed()) {
-        LogOutOfRange(name, check);
+        m_refusal = LogRefused(name, check.Fault());
         return false;
     }
     m_rowLineCount = static_cast<int8_t>(file[2]);
@@ -298,7 +299,7 @@ bool CAIData::ReadTactics(CStream& in, const char* name) {
             b = 0;
     const int length = in.GetLength();
     if (length != AIData::kTacticSize) {
-        LogRefused(name, length, AIData::kTacticSize);
+        m_refusal = LogRefused(name, SizeFault(length, AIData::kTacticSize));
         return false;
     }
     in.SetPosition(0);
@@ -309,7 +310,7 @@ bool CAIData::ReadTactics(CStream& in, const char* name) {
     else
         CheckTactics(check, file);
     if (!check.Passed()) {
-        LogOutOfRange(name, check);
+        m_refusal = LogRefused(name, check.Fault());
         return false;
     }
     int at = 0;
@@ -324,7 +325,7 @@ bool CAIData::ReadAI(CStream& in, const char* name) {
         v = 0;
     const int length = in.GetLength();
     if (length != AIData::kAISize) {
-        LogRefused(name, length, AIData::kAISize);
+        m_refusal = LogRefused(name, SizeFault(length, AIData::kAISize));
         return false;
     }
     in.SetPosition(0);
@@ -336,7 +337,7 @@ bool CAIData::ReadAI(CStream& in, const char* name) {
     if (!check.Passed()) {
         for (int32_t& v : m_ai)
             v = 0;
-        LogOutOfRange(name, check);
+        m_refusal = LogRefused(name, check.Fault());
         return false;
     }
     for (auto& area : m_support)
@@ -359,10 +360,7 @@ bool CAIData::ReadDifficulty(CStream& in, const char* name) {
             v = 0;
     const int length = in.GetLength();
     if (length != AIData::kDifficultySize) {
-        appDebugLog("MATCH", (std::string(name ? name : "difficulty data") + " refused: " + std::to_string(length) +
-                              " bytes where " + std::to_string(AIData::kDifficultySize) +
-                              " were expected; the built-in difficulty table is played")
-                                 .c_str());
+        m_refusal = LogRefused(name ? name : "difficulty data", SizeFault(length, AIData::kDifficultySize), kBuiltIn);
         return false;
     }
     in.SetPosition(0);
@@ -373,9 +371,7 @@ bool CAIData::ReadDifficulty(CStream& in, const char* name) {
     CRangeCheck check;
     CheckDifficulty(check, rows);
     if (!check.Passed()) {
-        appDebugLog("MATCH", (std::string(name ? name : "difficulty data") + " refused: " + check.Fault() +
-                              "; the built-in difficulty table is played")
-                                 .c_str());
+        m_refusal = LogRefused(name ? name : "difficulty data", check.Fault(), kBuiltIn);
         return false;
     }
     for (int r = 0; r < AIData::kDifficultyRows; ++r)

@@ -6,6 +6,7 @@
 #include "match/PositionFlags.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CStream;
@@ -84,6 +85,8 @@ public:
     // inside that variable's range in the tuning registry; a refused file leaves no rows (HasDifficulty
     // false), and the device then plays the difficulty table built into it.
     bool ReadDifficulty(CStream& in, const char* name);
+    // Why the last refused file was refused ("NAME refused: ..."), for a tool to tell its user.
+    const std::string& Refusal() const { return m_refusal; }
     // Reads the four files by name through the resource manager; true when all four were accepted.
     bool LoadAll();
 
@@ -142,4 +145,5 @@ private:
     int32_t m_support[kSupportAreas][kSupportEntries][2] = {};
     int32_t m_difficulty[AIData::kDifficultyRows][AIData::kDifficultyLevels] = {};
     bool m_bDifficulty = false;
+    std::string m_refusal;
 };

@@ -9,11 +9,14 @@
 #include "audio/qel/Engine.h"
 #include "core/Folders.h"
 #include "tests/qel/CaptureDevice.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -466,16 +469,43 @@ TEST_F(SoundManagerTest, InitializeAgainReplacesTheWrapperAndKeepsOneEngine) {
     EXPECT_FLOAT_EQ(m_engine->m_groupGain[2], 0.66f) << "stored volumes applied again";
 }
 
+namespace {
+// The silent stand-in, counting the loads of each cue by name.
+class CCountingSilentEngine : public CSilentSoundEngine {
+public:
+    explicit CCountingSilentEngine(std::map<std::string, int>& loads) : m_loads(loads) {}
+    int64_t LoadDataSource(const char* name, int decoder) override {
+        ++m_loads[name];
+        return CSilentSoundEngine::LoadDataSource(name, decoder);
+    }
+
+private:
+    std::map<std::string, int>& m_loads;
+};
+} // namespace
+
+// Without a sound engine nothing plays, each cue asked for again and again is loaded once, and nothing
+// is reported missing (the game has no sound, not a damaged pack).
 TEST(SilentSound, PlaysNothingAndLoadsEachCueOnce) {
+    std::map<std::string, int> loads;
     CSoundManager sound;
-    sound.SetEngine(std::make_unique<CSilentSoundEngine>());
+    sound.SetEngine(std::make_unique<CCountingSilentEngine>(loads));
+    LogCapture log;
     sound.SetVolume(66);
     sound.Initialize(true);
     EXPECT_TRUE(sound.HasEngine());
-    sound.PlayMusic(2, true);
-    sound.PlaySFX(20, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+        sound.PlayMusic(2, true);
+        sound.PlaySFX(20, 0, 0);
+        sound.Update(0);
+    }
     EXPECT_FALSE(sound.isPlaying(20));
     EXPECT_EQ(sound.m_currentMusic, 2);
+    EXPECT_EQ(loads[std::string(kcSFXFiles[20], strnlen(kcSFXFiles[20], kSoundCueNameBytes)) + ".ogg"], 1);
+    EXPECT_GE(loads.size(), 2u) << "the music's cue too";
+    for (const auto& [name, count] : loads)
+        EXPECT_EQ(count, 1) << name;
+    EXPECT_EQ(log.Count("stays silent"), 0) << log.Text();
     sound.Initialize(false);
     sound.Initialize(true);
     sound.Update(0);

@@ -143,6 +143,60 @@ TEST_F(SaveDamage, ASavedCompetitionThatCannotBeReadIsDroppedAlone) {
     EXPECT_EQ(CTournament::GetCurTournament(), nullptr);
 }
 
+// The file's last block is a career whose state ends in a zero byte. Cut by that byte the checksums
+// still vouch for every block (the load reads missing bytes as zeros), so the career must read back
+// whole, not be dropped by its reader later with no word. Without the checksums only the reader can
+// tell: its refusal is reported as the load reports a dropped block, and the title menu is told.
+TEST_F(SaveDamage, ACareerCutShortIsReadWholeOrReportedWhenItsReaderRefusesIt) {
+    RulerRegistry::Set(19, CTestRuler::Make);
+    CTestRuler::s_blockSize = 513; // the last byte written is (512 + round) & 0xFF, a zero
+    {
+        CTournament t;
+        ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveCreated);
+        t.SetLanguage(4);
+        ASSERT_TRUE(t.SaveSetting());
+        t.EnterTournament(19);
+        ASSERT_TRUE(t.NewTournament());
+        ASSERT_TRUE(t.SaveTournament());
+        t.ExitTournament();
+    }
+    std::vector<uint8_t> cut = ReadFileBytes(SaveFile());
+    ASSERT_EQ(cut.back(), 0);
+    cut.pop_back();
+    const std::vector<uint8_t> sums = ReadFileBytes(m_folder / "zqbsav.sum");
+    for (bool withSums : {true, false}) {
+        SCOPED_TRACE(withSums ? "with its checksums" : "without its checksums");
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        WriteFileBytes(SaveFile(), cut);
+        if (withSums)
+            WriteFileBytes(m_folder / "zqbsav.sum", sums);
+        CTournament t;
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(t.SaveStartUpCheck(), CTournament::kSaveLoaded);
+        EXPECT_TRUE(t.HasSaved(19));
+        t.EnterTournament(19);
+        const bool loaded = t.LoadTournament();
+        t.ExitTournament();
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(t.GetLanguage(), 4);
+        if (withSums) {
+            EXPECT_TRUE(loaded);
+            EXPECT_TRUE(t.HasSaved(19));
+            EXPECT_EQ(told, "");
+            EXPECT_EQ(t.TakeLoadDamageNotice(), CTournament::kNoDamage);
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_FALSE(t.HasSaved(19));
+        EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+        EXPECT_NE(told.find(SaveChecksums::BlockName(SaveChecksums::RulerBlock(19))), std::string::npos) << told;
+        EXPECT_EQ(ReadFileBytes(m_folder / "zqbsav.damaged"), cut);
+        EXPECT_EQ(t.TakeLoadDamageNotice(), CTournament::kLostCompetition);
+        EXPECT_EQ(t.TakeLoadDamageNotice(), CTournament::kNoDamage);
+    }
+}
+
 TEST_F(SaveDamage, ADatabaseOfAnotherPlayerCountIsKept) {
     // A save made with a larger database than the pack's now: the save's own table is used.
     CTournament t;

@@ -8,6 +8,7 @@
 #include "core/ResFileWriter.h"
 #include "data/PositionGroups.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -303,8 +304,14 @@ TEST(AIDataTool, RefusesBadSourcesAndFiles) {
     EXPECT_EQ(RunToolAt(ELEVEN_AIDATA_TOOL, std::string("build ") + ELEVEN_AI_SOURCE + " " + dir.string(), out), 0);
     // The same for the difficulty rows: a row out of its variable's range, a row given twice, a row of
     // the wrong length or outside 372-403.
-    for (const char* extra : {"value 38 101\n", "difficulty 379 1 98 100 100 100 100\n", "difficulty 372 3 3 3 3 3 3\n",
-                              "difficulty 404 1 1 1 1 1 1\n"}) {
+    const struct {
+        const char* extra;
+        const char* told; // the reason, told without --verbose
+    } extras[] = {{"value 38 101\n", "refused: "},
+                  {"difficulty 379 1 98 100 100 100 100\n", "row 379 given twice"},
+                  {"difficulty 372 3 3 3 3 3 3\n", "row 372 given twice"},
+                  {"difficulty 404 1 1 1 1 1 1\n", "difficulty VAR(372-403)"}};
+    for (const auto& [extra, told] : extras) {
         std::ifstream real(ELEVEN_AI_SOURCE);
         std::stringstream text;
         text << real.rdbuf() << extra;
@@ -312,7 +319,10 @@ TEST(AIDataTool, RefusesBadSourcesAndFiles) {
         std::ofstream(src) << text.str();
         const std::filesystem::path outDir = dir / "refused";
         std::filesystem::create_directories(outDir);
-        EXPECT_EQ(RunToolAt(ELEVEN_AIDATA_TOOL, "build " + src.string() + " " + outDir.string(), out), 1) << extra;
+        std::string err;
+        EXPECT_EQ(RunToolSplit(ELEVEN_AIDATA_TOOL, "build " + src.string() + " " + outDir.string(), out, err), 1)
+            << extra;
+        EXPECT_NE(err.find(told), std::string::npos) << err;
         EXPECT_FALSE(std::filesystem::exists(outDir / AIData::kAIName)) << "nothing is written: " << extra;
         EXPECT_FALSE(std::filesystem::exists(outDir / AIData::kDifficultyName)) << extra;
     }
@@ -329,8 +339,26 @@ TEST(AIDataTool, RefusesBadSourcesAndFiles) {
         std::ofstream(src) << kept.str();
         EXPECT_EQ(RunToolAt(ELEVEN_AIDATA_TOOL, "build " + src.string() + " " + (dir / "refused").string(), out), 1);
     }
+    // A file the match refuses is dumped as one line naming why, and nothing else.
+    std::vector<uint8_t> form = ReadFileBytes(dir / AIData::kFormName);
+    ASSERT_GT(form.size(), 20u);
+    form[20] = 127; // a formation name's digit
+    WriteFileBytes(dir / AIData::kFormName, form);
     std::filesystem::resize_file(dir / "ai.bin", 600);
-    EXPECT_EQ(RunToolAt(ELEVEN_AIDATA_TOOL, "dump " + (dir / "ai.bin").string(), out), 1);
+    std::ofstream(dir / "difficulty.bin", std::ios::trunc).close();
+    const struct {
+        const char* file;
+        const char* told;
+    } refused[] = {{"ai.bin", "ai.bin refused: 600 bytes where 634 were expected\n"},
+                   {"form.bin", "is 127, outside 48..57"},
+                   {"difficulty.bin", "0 bytes where 896 were expected"}};
+    for (const auto& r : refused) {
+        std::string err;
+        EXPECT_EQ(RunToolSplit(ELEVEN_AIDATA_TOOL, "dump " + (dir / r.file).string(), out, err), 1) << r.file;
+        EXPECT_EQ(out, "") << r.file;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(r.told), std::string::npos) << err;
+    }
     EXPECT_EQ(RunToolAt(ELEVEN_AIDATA_TOOL, "frobnicate", out), 2);
 }
 

@@ -261,6 +261,19 @@ TEST(MenuLook, NoLabelCrossesItsBoxAndNoFlatSquareStandsInForAPicture) {
             EXPECT_LE(std::abs((l.top + l.bottom) - (y0 + y1)) / 2, (y1 - y0) / 4)
                 << "the label at " << l.top << "-" << l.bottom << " is not centred on its box " << y0 << "-" << y1;
         }
+        if (std::string(m.menu) == "kit") {
+            // Between the two kit names, the four kit choices' dots: the chosen one gold, the others
+            // steel rings (they were empty frames, so the choice could not be seen).
+            int gold = 0, steel = 0;
+            for (int py = 380; py < 440; ++py)
+                for (int px = 420; px < 600; ++px) {
+                    const uint8_t* c = bare.At(px, py);
+                    gold += c[0] > 220 && c[1] > 160 && c[1] < 230 && c[2] < 130;
+                    steel += std::abs(c[0] - 150) < 30 && std::abs(c[1] - 170) < 30 && c[2] > 180;
+                }
+            EXPECT_GE(gold, 40) << "the chosen kits' dot";
+            EXPECT_GE(steel, 40) << "the other choices' rings";
+        }
         if (std::string(m.menu) == "team") {
             EXPECT_FALSE(FlatSquareIn(bare, background, 0, 280, 126, 512, 20, &x, &y)) << "left of the grid " << x << "," << y;
             EXPECT_FALSE(FlatSquareIn(bare, background, 898, 280, 1024, 512, 20, &x, &y))

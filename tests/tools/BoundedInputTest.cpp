@@ -204,6 +204,7 @@ TEST(BoundedInput, DamagedInputsEndWithOneLineAndNoResult) {
         return p.string();
     };
     std::filesystem::create_directories(temp.path() / "folder.png");
+    std::filesystem::create_directories(temp.path() / "empty");
     std::string junk(3000, '\0');
     for (size_t i = 0; i < junk.size(); ++i)
         junk[i] = static_cast<char>(i * 131 + 7);
@@ -212,6 +213,7 @@ TEST(BoundedInput, DamagedInputsEndWithOneLineAndNoResult) {
     const struct {
         const char* what;
         std::vector<std::string> args;
+        const char* told = ""; // in the line, besides the tool's name
     } cases[] = {
         // An exception no code of the tool catches: the shared guard ends the run.
         {"a folder for a picture", {"image", "rgba", "top-down", (temp.path() / "folder.png").string(), out}},
@@ -220,7 +222,9 @@ TEST(BoundedInput, DamagedInputsEndWithOneLineAndNoResult) {
         {"a model number that is not one",
          {"model", "mesh", write("box.txt", "box - 0 0 0 1 1 x 0 0 1 1\n"), out}},
         {"an empty model source", {"model", "mesh", write("empty.txt", ""), out}},
-        {"key frames cut off", {"keyframes", "dump", write("KeyFrameInfo.dat", std::string("\x5a\x01\0\0", 4) + std::string(96, '\0'))}},
+        {"key frames cut off", {"keyframes", "dump", write("KeyFrameInfo.dat", std::string("\x5a\x01\0\0", 4) + std::string(96, '\0'))},
+         "announces 346 records in 100 bytes"},
+        {"an empty key-frame file", {"keyframes", "dump", write("empty/KeyFrameInfo.dat", "")}, "holds 0 bytes"},
         {"junk for a sound pack", {"qeltool", "pack-list", write("junk.pack", junk)}},
     };
     for (const auto& c : cases) {
@@ -233,6 +237,7 @@ TEST(BoundedInput, DamagedInputsEndWithOneLineAndNoResult) {
         EXPECT_EQ(o.err.rfind(c.args[0] + ": ", 0), 0u) << o.err;
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
         EXPECT_TRUE(!o.err.empty() && o.err.back() == '\n');
+        EXPECT_NE(o.err.find(c.told), std::string::npos) << o.err;
         EXPECT_EQ(o.out, "");
     }
 }

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,19 +79,23 @@ std::string Replace(std::string text, const std::string& word, const std::string
 } // namespace
 
 TEST_F(ToolRun, HelpAndVersionAnswerOnStandardOutput) {
-    for (const auto& t : kTools) {
-        SCOPED_TRACE(t.tool);
-        RunResult help = Run(t.tool, "--help");
+    std::vector<std::string> tools = {"challengetable"};
+    for (const auto& t : kTools)
+        tools.push_back(t.tool);
+    for (const std::string& tool : tools) {
+        SCOPED_TRACE(tool);
+        RunResult help = Run(tool, "--verbose --help");
         EXPECT_EQ(help.status, 0);
-        EXPECT_EQ(help.out.rfind(std::string("usage: ") + t.tool + " ", 0), 0u) << help.out;
+        EXPECT_EQ(help.out.rfind("usage: " + tool + " ", 0), 0u) << help.out;
         EXPECT_EQ(help.err, "");
-        RunResult version = Run(t.tool, "--version");
+        RunResult version = Run(tool, "--version");
         EXPECT_EQ(version.status, 0);
-        EXPECT_EQ(version.out, std::string(t.tool) + " " + ELEVEN_PROJECT_VERSION + "\n");
+        EXPECT_EQ(version.out, tool + " " + ELEVEN_PROJECT_VERSION + "\n");
         EXPECT_EQ(version.err, "");
-        // A wrong command line still gets the usage, on standard error, and a failing status.
-        RunResult wrong = Run(t.tool, "--no-such-option x y z w v u");
-        EXPECT_NE(wrong.status, 0);
+        // A wrong command line still gets the usage, on standard error, and status 2 (the competition
+        // runner's 2 says a type cannot be run yet, so its wrong command line is a 1).
+        RunResult wrong = Run(tool, "--no-such-option x y z w v u");
+        EXPECT_EQ(wrong.status, tool == "competition" ? 1 : 2);
         EXPECT_EQ(wrong.out, "");
         EXPECT_NE(wrong.err.find("usage: "), std::string::npos) << wrong.err;
     }

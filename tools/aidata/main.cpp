@@ -252,7 +252,7 @@ int Build(const std::string& source, const std::string& outDir) {
         CMemoryStream d(difficulty.data(), static_cast<int>(difficulty.size()));
         if (!check->ReadFormations(a, AIData::kFormName) || !check->ReadTactics(b, AIData::kTacticName) ||
             !check->ReadAI(c, AIData::kAIName) || !check->ReadDifficulty(d, AIData::kDifficultyName)) {
-            fprintf(stderr, "aidata: %s holds a value outside its range (the line above names it)\n", source.c_str());
+            fprintf(stderr, "aidata: %s holds a value outside its range: %s\n", source.c_str(), check->Refusal().c_str());
             return 1;
         }
     }
@@ -267,6 +267,12 @@ int Build(const std::string& source, const std::string& outDir) {
 
 void PrintRecord(const _TeamFormation_PlayerInfo& r) {
     printf(" gx=%d gz=%d back=%d forward=%d left=%d right=%d\n", r.gx, r.gz, r.back, r.forward, r.left, r.right);
+}
+
+// A file the match would refuse prints nothing but the reason, which the match only logs.
+int Refused(const CAIData& data) {
+    fprintf(stderr, "aidata: %s\n", data.Refusal().c_str());
+    return 1;
 }
 
 int Dump(const std::string& path) {
@@ -286,7 +292,7 @@ int Dump(const std::string& path) {
     auto data = std::make_unique<CAIData>();
     if (name == AIData::kFormName) {
         if (!data->ReadFormations(in, path.c_str()))
-            return 1;
+            return Refused(*data);
         printf("grid rows=%d", data->RowLineCount());
         for (int i = 0; i < 4; ++i)
             printf(",%d", data->GetRowGridLine(i));
@@ -311,7 +317,7 @@ int Dump(const std::string& path) {
     }
     if (name == AIData::kTacticName) {
         if (!data->ReadTactics(in, path.c_str()))
-            return 1;
+            return Refused(*data);
         for (int f = 0; f < AIData::kFormations; ++f) {
             printf("tactic %d", f);
             for (int k = 0; k < AIData::kTacticBytes; ++k)
@@ -322,7 +328,7 @@ int Dump(const std::string& path) {
     }
     if (name == AIData::kAIName) {
         if (!data->ReadAI(in, path.c_str()))
-            return 1;
+            return Refused(*data);
         for (int at = 0; at < AIData::kAISize; ++at)
             if (AIData::ValueWidthAt(at))
                 printf("value %d %d\n", at, data->Value(at));
@@ -330,7 +336,7 @@ int Dump(const std::string& path) {
     }
     if (name == AIData::kDifficultyName) {
         if (!data->ReadDifficulty(in, path.c_str()))
-            return 1;
+            return Refused(*data);
         for (int var = AIData::kFirstDifficultyVar; var <= AIData::kLastDifficultyVar; ++var) {
             printf("difficulty %d", var);
             for (int l = 0; l < AIData::kDifficultyLevels; ++l)

@@ -1,15 +1,22 @@
 // The challengetable command: turns the history challenges' situations (content/db/challenge_matches.txt)
 // into the definitions of the game's challenge tables, compiled into the data library.
+#include "tools/cli/ToolCli.h"
 #include "tools/dbgen/ChallengeTable.h"
 
 #include <cstdio>
 #include <fstream>
 
+static const char kUsage[] =
+    "usage: challengetable SOURCE OUT\n"
+    "       challengetable --help | --version\n"
+    "  reads the challenges' situations in SOURCE and writes the 22 records and the required scorers' rows as C++\n"
+    "  definitions to OUT\n";
+
 int main(int argc, char** argv) {
+    if (int status = ToolCli::Start("challengetable", kUsage, argc, argv); status >= 0)
+        return status;
     if (argc != 3) {
-        fputs("usage: challengetable SOURCE OUT\n"
-              "  reads the challenges' situations in SOURCE and writes the 22 records and the required scorers' rows as C++ definitions to OUT\n",
-              stderr);
+        fputs(kUsage, stderr);
         return 2;
     }
     std::vector<SChallengeSituation> situations;

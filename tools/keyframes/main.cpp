@@ -301,16 +301,20 @@ int Dump(const std::string& path) {
         fprintf(stderr, "keyframes: %s\n", error.c_str());
         return 1;
     }
-    auto table = std::make_unique<PlayerKeyFrameTable>();
-    if (!KeyFrameFile::Load(bytes.data(), bytes.size(), *table)) {
-        fprintf(stderr, "keyframes: %s refused\n", path.c_str());
+    // The game reads what a cut-off file still holds; a dump of one would pass damage off as data.
+    if (bytes.size() < 4) {
+        fprintf(stderr, "keyframes: %s holds %zu bytes: not a whole key-frame file\n", path.c_str(), bytes.size());
         return 1;
     }
-    // The game reads what a cut-off file still holds; a dump of one would pass damage off as data.
     const int32_t count = static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24);
-    if (count > kBehaviorCount || bytes.size() != 4 + static_cast<size_t>(count) * KeyFrameFile::kRecordSize) {
+    if (count < 0 || count > kBehaviorCount || bytes.size() != 4 + static_cast<size_t>(count) * KeyFrameFile::kRecordSize) {
         fprintf(stderr, "keyframes: %s announces %d records in %zu bytes: not a whole key-frame file\n", path.c_str(),
                 static_cast<int>(count), bytes.size());
+        return 1;
+    }
+    auto table = std::make_unique<PlayerKeyFrameTable>();
+    if (!KeyFrameFile::Load(bytes.data(), bytes.size(), *table)) {
+        fprintf(stderr, "keyframes: %s refused by the game's reader\n", path.c_str());
         return 1;
     }
     for (int b = 0; b < count; ++b) {

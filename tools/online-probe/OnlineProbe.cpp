@@ -27,7 +27,7 @@ static const char kUsage[] =
     "rss fetches the news feed of language index L (0-7) from the address FILE names (FeedURL) and prints\n"
     "\"channel TITLE N\" for each channel, then \"item K DATE | TITLE | DESCRIPTION\" for each of its items;\n"
     "\"no feed\" when it was dropped. config's traces go to standard output unless --quiet; rss traces\n"
-    "only with --verbose, to standard error. Exit status 0 on success, else 1.\n";
+    "only with --verbose, to standard error. Exit status 0 on success, 2 a wrong command line, else 1.\n";
 
 namespace {
 
@@ -109,16 +109,16 @@ int main(int argc, char** argv) {
             quiet = true;
         else {
             fprintf(stderr, "online-probe: unexpected %s\n%s", QuotedName(argv[i]).c_str(), kUsage);
-            return 1;
+            return 2;
         }
     }
     if (rss && (bootstrap.empty() || language < 0 || language > 7)) {
         fprintf(stderr, "online-probe: rss needs --lang 0-7 and --bootstrap\n%s", kUsage);
-        return 1;
+        return 2;
     }
     if (!rss && (!config || bootstrap.empty() || dataDir.empty())) {
         fprintf(stderr, "online-probe: config, --bootstrap and --data-dir are needed\n%s", kUsage);
-        return 1;
+        return 2;
     }
     if (!rss && !Folders::Ensure(dataDir)) {
         fprintf(stderr, "online-probe: cannot make the data folder %s\n", QuotedName(dataDir).c_str());

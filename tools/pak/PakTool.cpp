@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
         status = Get(args[1], args[2]);
     else {
         fputs(kUsage, stderr);
-        status = 1;
+        status = 2;
     }
     if (fflush(s_out) != 0 && status == 0)
         status = Fail(std::string("standard output: ") + strerror(errno));

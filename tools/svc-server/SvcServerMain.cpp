@@ -71,12 +71,12 @@ int main(int argc, char** argv) {
             server.SetChunked(true);
         } else {
             fprintf(stderr, "svc-server: unexpected %s\n%s", QuotedName(argv[i]).c_str(), kUsage);
-            return 1;
+            return 2;
         }
     }
     if (port < 0) {
         fprintf(stderr, "svc-server: --port is needed\n%s", kUsage);
-        return 1;
+        return 2;
     }
     if (!server.Start(port))
         return 1;

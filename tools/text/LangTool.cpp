@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
     }
     if (args.size() != 2) {
         fputs(kUsage, stderr);
-        return 1;
+        return 2;
     }
     return Build(args[0], fragments, args[1], glyphs ? &*glyphs : nullptr);
 }

@@ -65,6 +65,7 @@ void RegisterFrontEndMenus() {
     RegisterSquadMenus();
     RegisterStrategyMenus();
     RegisterEditorStrategyMenus();
+    RegisterEditorSquadMenus();
     RegisterGameModeMenus();
     RegisterEndScreens();
     RegisterStandingsMenus();

@@ -341,4 +341,28 @@ TEST_F(EditorSquads, AKeeperIsNeverTheCreatedFootballersModel) {
     EXPECT_FALSE(m->m_bShowNext);
 }
 
+// A line-up that cannot be saved (the data folder cannot be written) shows the notice; the reordered
+// roster stays for the session and the notice's OK leaves for the editor's team page.
+TEST_F(EditorSquads, ALineUpThatCannotBeSavedSaysSo) {
+    const std::vector<uint16_t> before = Ids(10, 30);
+    m_factory->m_editor.lineUpTeam = 10;
+    Open(71, 38);
+    Swap(3, 15);
+    TempDir other("editorsquads-unwritable");
+    { std::ofstream(other / "file") << "x"; }
+    ScopedFolders unwritable(m_dir.path().string(), other / "file/data");
+    LineUp()->GoBack();
+    LineUp()->m_nFocus = 0;
+    LineUp()->GoNext();
+    EXPECT_EQ(m_factory->m_currentMenu, 71) << "the notice holds the screen";
+    EXPECT_TRUE(LineUp()->m_bNotice);
+    EXPECT_EQ(Ids(10, 30)[3], before[15]) << "the edit stays in memory";
+    LineUp()->OnItemMoveDown();
+    LineUp()->GoBack();
+    EXPECT_TRUE(LineUp()->m_bNotice) << "only its OK closes it";
+    LineUp()->GoNext();
+    EXPECT_EQ(m_factory->m_currentMenu, 112);
+    EXPECT_EQ(m_factory->m_nMode, 35);
+}
+
 } // namespace

@@ -365,4 +365,21 @@ TEST_F(EditorSquads, ALineUpThatCannotBeSavedSaysSo) {
     EXPECT_EQ(m_factory->m_nMode, 35);
 }
 
+// The empty squad list (77) shows no rows: nothing can be picked, and its back leaves as the line-up
+// editor's does without a change.
+TEST_F(EditorSquads, TheEmptyListShowsNoRows) {
+    m_factory->m_editor.lineUpTeam = 10;
+    Open(77, 38);
+    auto* m = static_cast<CTransferEmptyTeamMenu*>(m_factory->GetMenu(77));
+    EXPECT_EQ(m->m_nPlayerCount, 0);
+    EXPECT_EQ(m->ChosenSlot(), -1);
+    m->GoNext();
+    m->OnItemMoveDown();
+    EXPECT_EQ(m->m_nPickRow, -1);
+    m->GoBack();
+    EXPECT_EQ(m_factory->m_currentMenu, 16);
+    EXPECT_EQ(m_factory->m_nMode, 38);
+    EXPECT_EQ(Ids(10, 30)[0], Db().rosters[10][0]);
+}
+
 } // namespace

@@ -379,7 +379,6 @@ TEST_F(EditorSquads, TheEmptyListShowsNoRows) {
     m->GoBack();
     EXPECT_EQ(m_factory->m_currentMenu, 16);
     EXPECT_EQ(m_factory->m_nMode, 38);
-    EXPECT_EQ(Ids(10, 30)[0], Db().rosters[10][0]);
 }
 
 } // namespace

@@ -267,7 +267,10 @@ void CCupTeamSelectionMenu::OnEnter() {
         break;
     case 36:
     case 37:
-        m_pFactory->m_editor.transferStep = 1;
+        // The transfer begun on the editor's pages (step 0) is under way once its team choice shows;
+        // the later steps of the empty list's flow are kept.
+        if (m_pFactory->m_editor.transferStep == 0)
+            m_pFactory->m_editor.transferStep = 1;
         CTeamMatrix::Initialize(kZQLeagueType, true);
         if (mode == 36 && from == 112) {
             m_nTouchList = kNoticeList;

@@ -60,6 +60,7 @@ class CBecomeLegend : public CComposeMatchRuler,
                       public ICareerSeason,
                       public ICreatedPlayer,
                       public ICreatedPlayerPlaces,
+                      public ICreatedPlayerCareer,
                       public ICreatedPlayerHonours,
                       public ICreatedPlayerSeason {
 public:
@@ -94,11 +95,12 @@ public:
                                uint8_t look5, uint8_t look6, uint8_t look7, uint8_t look8);
     void ChooseLeague(int choice) { m_hero.SetLeagueChoice(choice); }
     void BaLPlayerGenRandAbility() { m_hero.BaLPlayerGenRandAbility(); }
-    // Makes the hero a copy of squad member n of the team (a challenge team, id 406 and above, reads
-    // player n + 30 x team): 80 per cent of his computed abilities, his looks, position and skills, age
-    // 16; the hero leaves his national squad. False, logged, when the footballer cannot be read.
-    bool CreateTemplateHero(int team, int n);
-    // The player index CreateTemplateHero reads for squad member n of the team.
+    // Makes the hero a copy of the footballer at roster slot n of the team: 80 per cent of his computed
+    // abilities, his looks, position and skills, age 16; the hero leaves his national squad. False,
+    // logged, when the slot holds nobody.
+    bool CreateTemplateHero(int team, int n) override;
+    // The player id at roster slot n of the team; kNobodyId for a slot at or beyond its player count
+    // and for a team outside the database (the history challenges' teams are none of its teams).
     static int TemplatePlayerIndex(int team, int n);
     // The three first offers: offsets 5-7, 8-10 and 11-12 within the chosen league's team group.
     static void GenFirstOffer(int& a, int& b, int& c);
@@ -181,7 +183,7 @@ public:
     int TransCheckPlayer() const;
     // Moves the hero to the club when it has room and is not too good for him (his transfer result 1;
     // else 0). The career's competitions follow at the next season.
-    void DoTransfer(int team);
+    void DoTransfer(int team) override;
     int GetTransferResult() const { return m_hero.GetTransferResult(); }
 
     // --- calendar and competitions ---

@@ -101,9 +101,10 @@ void CBecomeLegend::GenFirstOfferClubs(int choice, int& a, int& b, int& c) {
 
 int CBecomeLegend::TemplatePlayerIndex(int team, int n) {
     CTournament* t = CTournament::GetTournament();
-    if (team >= kChallengeTeamFirst)
-        return n + kSquadSlots * team;
-    return t ? t->GetTeamMemberIndex(team, n) : kNobodyId;
+    // A slot beyond the squad would read its last footballer again; a challenge team lists no one here.
+    if (!t || team < 0 || team >= kChallengeTeamFirst || n < 0 || n >= CDataBase::GetTeamPlayerCount(team))
+        return kNobodyId;
+    return t->GetTeamMemberIndex(team, n);
 }
 
 bool CBecomeLegend::CreateTemplateHero(int team, int n) {

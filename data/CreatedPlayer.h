@@ -56,6 +56,18 @@ public:
     virtual void ClearNationalFlags() = 0;
 };
 
+// What the menus start in the single-player career: the created footballer copied from a footballer of
+// a team (the editor's player choice), and his transfer request to a club at a season's end (the club
+// choice). The career's ruler implements it.
+class ICreatedPlayerCareer {
+public:
+    virtual ~ICreatedPlayerCareer() = default;
+    // Makes him a copy of the footballer at the roster slot; false, logged, when the slot holds nobody.
+    virtual bool CreateTemplateHero(int team, int slot) = 0;
+    // Asks the club to sign him; the answer is kept as his transfer result.
+    virtual void DoTransfer(int team) = 0;
+};
+
 // The season's individual honours of the created footballer, for the achievements.
 class ICreatedPlayerHonours {
 public:

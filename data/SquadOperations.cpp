@@ -247,13 +247,37 @@ void CSquadOperations::ResetTeamFormation() {
         t.b[15] = t.b[16] = 0;
 }
 
-void CSquadOperations::EditTeamLineup(int team, const int* ids, const int* numbers, int n) {
-    if (!ValidTeam(team))
-        return;
-    for (int i = 0; i < std::min(n, kRosterSlots); ++i) {
+bool CSquadOperations::EditTeamLineup(int team, const int* ids, const int* numbers, int n) {
+    const std::string what = "line-up of team " + std::to_string(team);
+    if (!ValidTeam(team) || !ids || !numbers) {
+        LogSquad(what + " not written: no such team");
+        return false;
+    }
+    const int count = std::min(m_db.teams[static_cast<size_t>(team)].PlayerCount(), kRosterSlots);
+    if (n != count || n <= 0) {
+        LogSquad(what + " not written: " + std::to_string(n) + " entries for " + std::to_string(count) + " players");
+        return false;
+    }
+    const Roster& roster = m_db.rosters[static_cast<size_t>(team)];
+    // Each entry must name one of the team's own slots not named before: nobody lost, nobody twice.
+    bool taken[kRosterSlots] = {};
+    for (int i = 0; i < n; ++i) {
+        int slot = -1;
+        for (int s = 0; s < count && slot < 0; ++s)
+            if (!taken[s] && roster[static_cast<size_t>(s)] == ids[i] && ids[i] != kNobodyId)
+                slot = s;
+        if (slot < 0 || numbers[i] < 0 || numbers[i] > 255) {
+            LogSquad(what + " not written: entry " + std::to_string(i) + " (id " + std::to_string(ids[i]) +
+                     ") is not one of its own players, or is named twice");
+            return false;
+        }
+        taken[slot] = true;
+    }
+    for (int i = 0; i < n; ++i) {
         m_db.rosters[static_cast<size_t>(team)][static_cast<size_t>(i)] = static_cast<uint16_t>(ids[i]);
         m_db.shirts[static_cast<size_t>(team)][static_cast<size_t>(i)] = static_cast<uint8_t>(numbers[i]);
     }
+    return true;
 }
 
 void CSquadOperations::ResetTeamPlayerInfo(CTournament& tournament) {

@@ -64,8 +64,10 @@ public:
     void EditTeamStrategy(int team, int s0, int s1, int s2, int s3, int s4);
     // Clears the formation- and strategy-edited flags of every team.
     void ResetTeamFormation();
-    // Slots 0 .. min(n, 30) - 1 take the ids and shirt numbers.
-    void EditTeamLineup(int team, const int* ids, const int* numbers, int n);
+    // The team's new roster order: slot i takes ids[i] and numbers[i]. Only a reordering of the team's
+    // own footballers is written: n must be the team's player count and the ids its roster's, each
+    // once, with shirt numbers 0-255. Anything else writes nothing, is logged and answers false.
+    bool EditTeamLineup(int team, const int* ids, const int* numbers, int n);
     // Reloads the main database from the pack and clears the squads-reset setting.
     static void ResetTeamPlayerInfo(CTournament& tournament);
 

@@ -30,8 +30,6 @@ constexpr int kStrategyOrderWord = 44;
 constexpr int kLabelNext = 1, kLabelSwap = 3;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
-int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
-int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 
 bool IsTrainingMode(int playMode) { return playMode == 5 || playMode == 7 || playMode == 8; }
 
@@ -418,48 +416,18 @@ void CFormationMenu::DrawItems(CGraphics* g) {
 }
 
 void CFormationMenu::DrawOverlay(CGraphics* g) {
-    g->m_color = 0x80000000u;
-    g->FillRect(SX(112), SY(92), SX(257), SY(157));
-    g->m_color = kMenuLineColour;
-    g->DrawRect(SX(112), SY(92), SX(257), SY(157));
-    g->m_color = kWhite;
-    CMenuFactory::DrawPanelHeader(g, SX(112), SY(92), SX(257), SY(34));
-    ASprite* frames = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01);
-    CFont* font = m_pFonts[2];
-    auto button = [&](int text, int x, int y, bool lit) {
-        g->m_color = kWhite;
-        if (frames)
-            frames->PaintFrame(g, lit ? 9 : 8, SX(x), SY(y), 0, 0, 0);
-        if (font) {
-            font->SetFontColor(0);
-            font->DrawString(g, text, SX(x + 45), SY(y + 20), CGraphics::kHCenter | CGraphics::kVCenter);
-        }
-    };
-    auto page = [&](int text, int width, int above) {
-        if (!font)
-            return;
-        font->SetFontColor(0);
-        const char* s = StringInGame::GetText(text);
-        font->InitPage(s, SX(width));
-        font->DrawPage(g, s, SX(240), SY(170 - above), 3, 0);
-    };
     const bool okLit = m_nPressedCommand == kCommandNext;
     if (m_bBanMessage) {
-        page(1513, 260, 35);
-        button(238, 195, 210, okLit);
+        DrawQuestionBox(g);
+        DrawQuestionPage(g, 1513, 260, 35);
+        DrawQuestionButton(g, 238, 195, 210, okLit);
     } else if (m_bSubLimitMessage) {
-        page(2428, 260, 20);
-        button(238, 195, 200, okLit);
+        DrawQuestionBox(g);
+        DrawQuestionPage(g, 2428, 260, 20);
+        DrawQuestionButton(g, 238, 195, 200, okLit);
     } else {
-        if (font) {
-            font->SetFontColor(0);
-            font->DrawString(g, 1618, SX(240), SY(110), CGraphics::kHCenter | CGraphics::kVCenter);
-        }
-        page(1509, 250, 20);
-        button(207, 125, 200, m_nFocus == 1);
-        button(206, 266, 200, m_nFocus == 0);
+        DrawKeepQuestion(g, m_nFocus == 1, m_nFocus == 0);
     }
-    g->m_color = kWhite;
 }
 
 void CFormationMenu::FillSubstitutionsForMP(_MPM3Struct_SubInfo& info, int side) const {

@@ -68,6 +68,7 @@ void RegisterFrontEndMenus() {
     RegisterEditorStrategyMenus();
     RegisterEditorMenus();
     RegisterEditorDBMenus();
+    RegisterEditorSquadMenus();
     RegisterGameModeMenus();
     RegisterEndScreens();
     RegisterStandingsMenus();

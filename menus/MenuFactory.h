@@ -44,6 +44,9 @@ void RegisterCupLeagueMenus();
 void RegisterBetweenScreens();
 // The options (23), sound question (40) and music box (126) (OptionsMenu.cpp, SoundMenus.cpp).
 void RegisterSettingsMenus();
+// The editor's squad screens: player choice (70), line-up editor (71) and the empty list (77)
+// (EditorSquadMenus.cpp).
+void RegisterEditorSquadMenus();
 // The line-up (7) and set-piece takers (8) menus (LineUpMenu.cpp).
 void RegisterSquadMenus();
 // The strategy pages: formation (6), positions (9) and tactics (10) (StrategyMenus.cpp).
@@ -265,6 +268,12 @@ public:
         int transferMode = 0;
         int footballerTeam = -1;
         int heroTeam = -1;
+        // The roster slots the player choice chose: the footballer to rename and the created
+        // footballer's model.
+        int playerSlot = -1;
+        int heroSlot = -1;
+        // Set when the last transfer could not be saved: the destination's squad says so once.
+        bool saveFailed = false;
         STeamInfoRecord renamed[2];
     };
     SEditorChoice m_editor;

@@ -88,6 +88,24 @@ int Rows(const ListWindow& w) { return w.count < w.visible ? w.count : w.visible
 int MaxTop(const ListWindow& w) { return w.count > w.visible ? w.count - w.visible : 0; }
 } // namespace
 
+void EditorEntryOrder(const int* setUp, int n, int out[kSquad]) {
+    n = n < 0 ? 0 : n > kSquad ? kSquad : n;
+    bool used[kSquad] = {};
+    int row = 0;
+    for (int i = 0; i < kSquad && row < n; ++i) {
+        const int v = setUp[i];
+        if (v >= 0 && v < n && !used[v]) {
+            used[v] = true;
+            out[row++] = v;
+        }
+    }
+    for (int v = 0; v < n; ++v)
+        if (!used[v])
+            out[row++] = v;
+    for (; row < kSquad; ++row)
+        out[row] = row;
+}
+
 bool MoveDown(ListWindow& w) {
     const int rows = Rows(w);
     if (rows <= 0)

@@ -34,6 +34,12 @@ uint32_t AbilityColour(int value);
 // Whether order holds every value 0-29 exactly once.
 bool IsPermutation(const int* order, int n);
 
+// The order an editor squad screen starts from for a team of n players (clamped to 0-30): the values
+// below n of the set-up's order (30 entries, from the last match of any team) in their order, each
+// once, then the missing ones rising; rows n to 29 hold n to 29. Rows 0 to n - 1 so name each of the
+// team's roster slots exactly once, whatever the set-up holds.
+void EditorEntryOrder(const int* setUp, int n, int out[kSquad]);
+
 // The list window: top row, cursor inside the window (-1 none), the rows it shows, the squad size
 // and a row the cursor skips (-1 none).
 struct ListWindow {

@@ -529,6 +529,47 @@ void CSquadMenu::DrawPlayerInfo(CGraphics* g, int chartX, int chartY) {
     g->ResetClip();
 }
 
+void CSquadMenu::DrawQuestionBox(CGraphics* g) {
+    g->m_color = 0x80000000u;
+    g->FillRect(SX(112), SY(92), SX(257), SY(157));
+    g->m_color = kPanelLine;
+    g->DrawRect(SX(112), SY(92), SX(257), SY(157));
+    g->m_color = kWhite;
+    CMenuFactory::DrawPanelHeader(g, SX(112), SY(92), SX(257), SY(34));
+}
+
+void CSquadMenu::DrawQuestionButton(CGraphics* g, int text, int x, int y, bool lit) {
+    g->m_color = kWhite;
+    if (ASprite* frames = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01))
+        frames->PaintFrame(g, lit ? 9 : 8, SX(x), SY(y), 0, 0, 0);
+    if (CFont* font = m_pFonts[2]) {
+        font->SetFontColor(0);
+        font->DrawString(g, text, SX(x + 45), SY(y + 20), CGraphics::kHCenter | CGraphics::kVCenter);
+    }
+}
+
+void CSquadMenu::DrawQuestionPage(CGraphics* g, int text, int width, int above) {
+    CFont* font = m_pFonts[2];
+    if (!font)
+        return;
+    font->SetFontColor(0);
+    const char* s = StringInGame::GetText(text);
+    font->InitPage(s, SX(width));
+    font->DrawPage(g, s, SX(240), SY(170 - above), 3, 0);
+}
+
+void CSquadMenu::DrawKeepQuestion(CGraphics* g, bool noLit, bool yesLit) {
+    DrawQuestionBox(g);
+    if (CFont* font = m_pFonts[2]) {
+        font->SetFontColor(0);
+        font->DrawString(g, 1618, SX(240), SY(110), CGraphics::kHCenter | CGraphics::kVCenter);
+    }
+    DrawQuestionPage(g, 1509, 250, 20);
+    DrawQuestionButton(g, 207, 125, 200, noLit);
+    DrawQuestionButton(g, 206, 266, 200, yesLit);
+    g->m_color = kWhite;
+}
+
 void CSquadMenu::DrawCardOrFormation(CGraphics* g, int previewX, int previewY, bool raw) {
     if (m_bFormationView) {
         if (m_pFormationPreview)

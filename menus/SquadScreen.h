@@ -105,6 +105,12 @@ protected:
     // with compare >= 0, the first pick's value beside it.
     void DrawPlayerAbility(CGraphics* g, int value, int labelText, int x, int y, int valueX, int compare);
     void ResetScrolls();
+    // The question box of the squad screens: its frame with the title strip, a page of text, a button
+    // (menu sprite 11, lit or not, with its label) and the keep-the-new-line-up question with No and Yes.
+    void DrawQuestionBox(CGraphics* g);
+    void DrawQuestionPage(CGraphics* g, int text, int width, int above);
+    void DrawQuestionButton(CGraphics* g, int text, int x, int y, bool lit);
+    void DrawKeepQuestion(CGraphics* g, bool noLit, bool yesLit);
 
 private:
     const PlayerCardsInjuryInfo* CompetitionCards(int slot) const;

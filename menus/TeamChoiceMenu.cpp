@@ -4,6 +4,7 @@
 
 #include "core/PlatformServices.h"
 #include "core/StringInGame.h"
+#include "data/CreatedPlayer.h"
 #include "data/DataBase.h"
 #include "data/MatchRuler.h"
 #include "data/SquadOperations.h"
@@ -266,6 +267,10 @@ void CCupTeamSelectionMenu::OnEnter() {
         break;
     case 36:
     case 37:
+        // The transfer begun on the editor's pages (step 0) is under way once its team choice shows;
+        // the later steps of the empty list's flow are kept.
+        if (m_pFactory->m_editor.transferStep == 0)
+            m_pFactory->m_editor.transferStep = 1;
         CTeamMatrix::Initialize(kZQLeagueType, true);
         if (mode == 36 && from == 112) {
             m_nTouchList = kNoticeList;
@@ -567,11 +572,17 @@ void CCupTeamSelectionMenu::GoNext() {
             if (team == editor.source) {
                 OpenNotice(false, true);
             } else if (CDataBase::GetTeamPlayerCount(team) < 26) {
-                if (t) {
-                    CSquadOperations ops = CSquadOperations::ForTournament(*t);
-                    ops.TransferPlayerByIndex(editor.source, team, editor.slot);
-                    t->Save();
+                // The footballer moves once or not at all: a refused transfer (a squad that the edits
+                // since changed, a slot beyond the source's squad) stays on the choice with its notice.
+                if (!t)
+                    break;
+                CSquadOperations ops = CSquadOperations::ForTournament(*t);
+                if (!ops.TransferPlayerByIndex(editor.source, team, editor.slot)) {
+                    appDebugLog("Menus", ("the transfer was refused: " + ops.GetRefusal()).c_str());
+                    OpenNotice(true, false);
+                    break;
                 }
+                editor.saveFailed = !t->Save();
                 editor.destination = team;
                 m_pFactory->m_nMode = 44;
                 Leave(70);
@@ -585,6 +596,16 @@ void CCupTeamSelectionMenu::GoNext() {
         } else if (editor.transferStep == 3) {
             m_pFactory->m_nMode = 46;
             Leave(77);
+        }
+        break;
+    case 24:
+        // The created footballer's transfer request: the club answers at once (menu 98 shows it).
+        if (auto* career = dynamic_cast<ICreatedPlayerCareer*>(CTournament::GetCurTournament())) {
+            career->DoTransfer(team);
+            m_pFactory->m_nMode = -1;
+            Leave(98);
+        } else {
+            appDebugLog("Menus", "no created footballer's career to ask a transfer for");
         }
         break;
     case 38:

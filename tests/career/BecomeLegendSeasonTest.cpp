@@ -142,12 +142,15 @@ TEST_F(BecomeLegendSeasonTest, ACopiedHeroTakesFourFifthsOfHisModel) {
     CDataBase::GetTeamPlayIDs(nation, squad);
     EXPECT_FALSE(Has(squad, modelId));
 
-    // The player index: a squad member's id, or n + 30 x team for a challenge team.
+    // The player index: the roster's id at the slot; nobody beyond the squad (which would read its last
+    // footballer again) and for a challenge team, whose footballers are none of the database's teams'.
     struct Case {
-        int team, n, index;
+        int team, n;
     };
-    for (const Case& k : {Case{406, 3, 12183}, Case{410, 0, 12300}, Case{449, 29, 13499}})
-        EXPECT_EQ(CBecomeLegend::TemplatePlayerIndex(k.team, k.n), k.index) << k.team;
+    const int count = CDataBase::GetTeamPlayerCount(kClub);
+    for (const Case& k : {Case{406, 3}, Case{449, 0}, Case{kClub, count}, Case{kClub, 30}, Case{kClub, -1}})
+        EXPECT_EQ(CBecomeLegend::TemplatePlayerIndex(k.team, k.n), kNobodyId) << k.team << " " << k.n;
+    EXPECT_FALSE(c->CreateTemplateHero(kClub, count));
     EXPECT_EQ(CBecomeLegend::TemplatePlayerIndex(kClub, slot), modelId);
 }
 

@@ -4,6 +4,7 @@
 #include "tests/menus/MenuTestHost.h"
 #include "tests/support/DataFixture.h"
 
+#include "data/CreatedPlayer.h"
 #include "data/DataBase.h"
 #include "data/MatchRuler.h"
 #include "data/SquadOperations.h"
@@ -544,6 +545,37 @@ TEST_F(StartMenus, TheOwnClubAsksAgainAndAnotherClubGoesOn) {
     menu.GoNext();
     EXPECT_EQ(m_factory.m_currentMenu, 102);
     EXPECT_EQ(m_factory.m_teamInfo[0].team, other);
+}
+
+// A created footballer's career as the club choice sees it: the club his transfer request went to.
+class HeroCareerRuler : public CTestRuler, public ICreatedPlayerCareer {
+public:
+    static IMatchRuler* Make() { return new HeroCareerRuler(); }
+    bool CreateTemplateHero(int, int) override { return false; }
+    void DoTransfer(int team) override { m_asked.push_back(team); }
+    std::vector<int> m_asked;
+};
+
+// The transfer request's club choice (mode 24) asks the chosen club once and shows its answer (98);
+// without a created footballer's career nothing is asked and the choice stays.
+TEST_F(StartMenus, TheTransferRequestAsksTheChosenClub) {
+    CCupTeamSelectionMenu menu(&m_factory);
+    Enter(menu, 16, 97, 24);
+    menu.GoNext();
+    EXPECT_EQ(m_factory.m_currentMenu, 16);
+    RulerRegistry::Set(7, HeroCareerRuler::Make);
+    m_registered.push_back(7);
+    m_t.EnterTournament(7);
+    ASSERT_TRUE(m_t.NewTournament());
+    auto* career = dynamic_cast<HeroCareerRuler*>(CTournament::GetCurTournament());
+    ASSERT_NE(career, nullptr);
+    Enter(menu, 16, 97, 24);
+    menu.OnItemMoveUp();
+    const int club = m_factory.m_teamInfo[2].team;
+    ASSERT_GE(club, 0);
+    menu.GoNext();
+    EXPECT_EQ(career->m_asked, std::vector<int>{club});
+    EXPECT_EQ(m_factory.m_currentMenu, 98);
 }
 
 TEST_F(StartMenus, TrainingPutsTheChosenTeamOnBothSides) {

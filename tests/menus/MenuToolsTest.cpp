@@ -142,6 +142,32 @@ TEST(MenuScriptTool, TheTitleMenusAreHeardThroughSdlsAudio) {
     EXPECT_GT(nonZero, samples / 2) << "not digital silence";
 }
 
+// The editor's line-up script twice on one data folder: the second run starts from the first run's
+// exchange (the save holds it) and swaps the two footballers back.
+TEST(MenuScriptTool, AnEditedLineUpIsSavedAndReadAgain) {
+    TempDir dir("menu-script-lineup");
+    const std::string run = "--data-dir " + dir.path().string() + "/data " + MENU_SCRIPTS_DIR + "/lineup_edit.txt";
+    auto lines = [](const std::string& out) {
+        std::vector<std::string> found;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("slot=3 ", 0) == 0 || line.rfind("slot=15 ", 0) == 0)
+                found.push_back(line);
+        return found;
+    };
+    std::string out, err;
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, run, out, err), 0) << err;
+    const std::vector<std::string> first = lines(out);
+    ASSERT_EQ(first.size(), 4u) << out;
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, run, out, err), 0) << err;
+    const std::vector<std::string> second = lines(out);
+    ASSERT_EQ(second.size(), 4u) << out;
+    EXPECT_EQ(second[0], first[2]) << "slot 3 as the first run left it";
+    EXPECT_EQ(second[1], first[3]);
+    EXPECT_EQ(second[0].substr(second[0].find(' ')), first[1].substr(first[1].find(' '))) << "slot 3 holds slot 15's";
+    EXPECT_EQ(second[2], first[0]) << "swapped back";
+}
+
 // The created footballer's season closed from a script, then the saved career continued by a second
 // run on the same data folder: both show the hub of season 1.
 TEST(MenuScriptTool, ACreatedFootballersSeasonClosesAndIsContinued) {

@@ -233,13 +233,54 @@ TEST_F(Squads, ReleasedPlayersJoinTheFreeListInNameOrder) {
     }));
 }
 
-TEST_F(Squads, LineupEditsStopAtThirtySlots) {
-    int ids[40], numbers[40];
-    for (int i = 0; i < 40; ++i)
-        ids[i] = 1000 + i, numbers[i] = i;
-    CSquadOperations(m_db).EditTeamLineup(120, ids, numbers, 40);
-    EXPECT_EQ(m_db.rosters[120][29], 1029);
-    EXPECT_EQ(m_db.rosters[121][0], kNobodyId);
+// A line-up edit writes only a reordering of the team's own footballers, each once: anything else
+// (another team's footballer, one named twice, an empty slot, a count other than the squad's, a shirt
+// number a byte cannot hold) writes nothing at all.
+TEST_F(Squads, ALineupEditWritesOnlyAReorderingOfTheTeamsOwnPlayers) {
+    MakeTeam(120, 18);
+    MakeTeam(121, 18);
+    const Roster roster = m_db.rosters[120];
+    const ShirtList shirts = m_db.shirts[120];
+    struct Case {
+        const char* what;
+        int entry, id, number, n;
+    };
+    const int other = m_db.rosters[121][0];
+    const Case cases[] = {
+        {"another team's footballer", 3, other, -1, 18},
+        {"one footballer twice", 3, roster[4], -1, 18},
+        {"an empty slot", 0, kNobodyId, -1, 18},
+        {"a row beyond the squad", 18, kNobodyId, -1, 19},
+        {"fewer rows than players", -1, 0, -1, 17},
+        {"forty rows", -1, 0, -1, 40},
+        {"a shirt number of 300", 2, -1, 300, 18},
+    };
+    for (const Case& k : cases) {
+        int ids[40], numbers[40];
+        for (int i = 0; i < 40; ++i) {
+            ids[i] = i < 18 ? roster[static_cast<size_t>(17 - i)] : kNobodyId;
+            numbers[i] = i < 18 ? shirts[static_cast<size_t>(17 - i)] : 0;
+        }
+        if (k.entry >= 0 && k.id != -1)
+            ids[k.entry] = k.id;
+        if (k.entry >= 0 && k.number != -1)
+            numbers[k.entry] = k.number;
+        EXPECT_FALSE(CSquadOperations(m_db).EditTeamLineup(120, ids, numbers, k.n)) << k.what;
+        EXPECT_EQ(m_db.rosters[120], roster) << k.what;
+        EXPECT_EQ(m_db.shirts[120], shirts) << k.what;
+    }
+    int ids[18], numbers[18];
+    for (int i = 0; i < 18; ++i) {
+        ids[i] = roster[static_cast<size_t>(17 - i)];
+        numbers[i] = shirts[static_cast<size_t>(17 - i)];
+    }
+    ASSERT_TRUE(CSquadOperations(m_db).EditTeamLineup(120, ids, numbers, 18));
+    for (int i = 0; i < 18; ++i) {
+        EXPECT_EQ(m_db.rosters[120][static_cast<size_t>(i)], roster[static_cast<size_t>(17 - i)]);
+        EXPECT_EQ(m_db.shirts[120][static_cast<size_t>(i)], shirts[static_cast<size_t>(17 - i)]);
+    }
+    EXPECT_EQ(m_db.rosters[120][18], kNobodyId) << "the slots beyond the squad stay empty";
+    EXPECT_EQ(m_db.rosters[121][0], other);
 }
 
 TEST_F(Squads, EditorEditsChangeOneFieldAndSetItsFlag) {

@@ -15,6 +15,7 @@
 #include "core/PlatformServices.h"
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"
+#include "data/DataBase.h"
 #include "data/MatchRuler.h"
 #include "data/MyAchievement.h"
 #include "data/Tournament.h"
@@ -92,6 +93,12 @@ const char* const kUsage =
     "                          the side the user plays (0 home, 1 away) and both sides' 20 tactic values)\n"
     "  print squad             print \"order=\" and the 30 values of the menus' squad order (the squad slot\n"
     "                          shown at each row of the line-up, comma-separated)\n"
+    "  print squad TEAM        print \"count=N\" and, for each roster slot of team TEAM (0-405) as the\n"
+    "                          database holds it now, \"slot=S id=ID shirt=NUMBER\"\n"
+    "  set editor FIELD VALUE  put VALUE (-1-405) in a field of the editor's choice, as the editor's team\n"
+    "                          choice and player choice leave it: transfer_step, source, destination,\n"
+    "                          slot, lineup_team, strategy_team, transfer_mode, player_team,\n"
+    "                          player_slot, hero_team, hero_slot\n"
     "  print stats             print the statistics page's figures of both teams as key=value lines\n"
     "                          (team0_*, then team1_*: team, goals, the eight rows as shown)\n"
     "  print achievements      print \"new_normal=IDS\" and \"new_hard=IDS\", the achievements still marked\n"
@@ -395,6 +402,42 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         }
         std::fflush(stdout);
         return true;
+    }
+    if (c == "print" && w.size() == 3 && w[1] == "squad" && ToolCli::ParseInt(w[2], 0, 405, a)) {
+        CTournament* t = CTournament::GetTournament();
+        const int count = CDataBase::GetTeamPlayerCount(a);
+        if (!t || count <= 0) {
+            r.Fail(("no squad of team " + w[2] + " to print").c_str());
+            return true;
+        }
+        std::printf("count=%d\n", count);
+        for (int slot = 0; slot < count && slot < 30; ++slot)
+            std::printf("slot=%d id=%d shirt=%d\n", slot, t->GetTeamMemberIndex(a, slot),
+                        t->GetTeamMemberNumber(a, slot));
+        std::fflush(stdout);
+        return true;
+    }
+    if (c == "set" && w.size() == 4 && w[1] == "editor" && ToolCli::ParseInt(w[3], -1, 405, a)) {
+        if (!menus) {
+            r.Fail("no menus to hold the editor's choice");
+            return true;
+        }
+        CMenuFactory::SEditorChoice& e = menus->m_editor;
+        const struct {
+            const char* name;
+            int* field;
+        } fields[] = {{"transfer_step", &e.transferStep}, {"source", &e.source},
+                      {"destination", &e.destination},    {"slot", &e.slot},
+                      {"lineup_team", &e.lineUpTeam},     {"strategy_team", &e.strategyTeam},
+                      {"transfer_mode", &e.transferMode}, {"player_team", &e.footballerTeam},
+                      {"player_slot", &e.playerSlot},     {"hero_team", &e.heroTeam},
+                      {"hero_slot", &e.heroSlot}};
+        for (const auto& f : fields)
+            if (w[2] == f.name) {
+                *f.field = a;
+                return true;
+            }
+        return false;
     }
     if (c == "print" && w.size() == 2 && w[1] == "squad") {
         if (!menus) {

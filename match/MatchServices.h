@@ -4,6 +4,7 @@
 #pragma once
 
 class CAIManager;
+struct M3DXVector3;
 class CM3DXAnimationSet;
 class CPlayer;
 class IMatchRuler;
@@ -141,6 +142,8 @@ public:
     virtual void RenderAll(int running) = 0;
     virtual void RenderOffsideLine() = 0;
     virtual void RenderFreeKickCircle() = 0;
+    // Shows the distance circle of a free kick about spot (display units) when the kick has a wall.
+    virtual void EnableFreeKickCircle(const M3DXVector3& spot) { (void)spot; }
     virtual void StorageReplayInfo() = 0;
     virtual void SaveReplayInfo(int matchState) = 0;
     virtual void StartReplay() = 0;

@@ -199,7 +199,11 @@ public:
     // The live scene, in its fixed order of passes; the argument is not used. Allocates nothing.
     void RenderAll(int) override;
     void RenderOffsideLine() override {}
-    void RenderFreeKickCircle() override {}
+    // The free-kick distance circle: its arc grows to a full circle over 16 frames and fades out over
+    // the last 21 of its 32; shown only for a free kick with a wall. Allocates nothing.
+    void EnableFreeKickCircle(const M3DXVector3& spot) override;
+    void RenderFreeKickCircle() override;
+    const CFreeKickCircle& FreeKickCircle() const { return m_FreeKickCircle; }
     // ---- the instant replay (SceneReplay.cpp) ----
     // One capture step: the newest frame taken from the live scene and, unless the moment is skipped,
     // a grid frame written into the ring. Allocates nothing.
@@ -489,6 +493,8 @@ private:
     std::unique_ptr<CM3DTexture2> m_pNetTexture;
     int m_nNetStadium = 0;
     CSlideTraces m_SlideTraces;
+    CFreeKickCircle m_FreeKickCircle;
+    M3DXVector3 m_FreeKickSpot{0, 0, 0};
     int m_NetReferencePoint[4][3] = {};
 
     // The replay: the ring, the newest and previous captures, the parked live scene, the squad index

@@ -28,6 +28,7 @@
 #include "data/DataBaseRecords.h"
 #include "tuning/VarIds.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -303,7 +304,8 @@ void CAnimationManager::RenderScene(bool replay) {
     RenderAllSlideTrace();
     g_pGL->glEnable(GL_TEXTURE_2D);
     RenderFlashLight();
-    // The free-kick circle and the cup flag come with their own code.
+    RenderFreeKickCircle();
+    // The cup flag comes with its own code.
     if (core)
         core->EndProfile("Render Others:");
 
@@ -564,6 +566,51 @@ void CAnimationManager::RenderAllSlideTrace() {
     g_pGL->glColor4x(kOne, kOne, kOne, kOne);
     g_pGL->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     g_pGL->glEnable(GL_TEXTURE_2D);
+}
+
+void CAnimationManager::EnableFreeKickCircle(const M3DXVector3& spot) {
+    m_FreeKickSpot = spot;
+    m_FreeKickSpot.y = 0;
+    CTeamManager* tm = m_pAI ? m_pAI->GetTeamManager() : nullptr;
+    m_FreeKickCircle.Enable(tm && tm->Roles().wallSize != 0);
+}
+
+void CAnimationManager::RenderFreeKickCircle() {
+    if (!m_FreeKickCircle.Active() || !g_pGL || !m_pDevice)
+        return;
+    // The arc as a line list from angle 0: P0, P1, P1, P2, ... P32, each inner point twice; the
+    // points, 4 x 5600 sixteenths of a display unit out, are fixed, so they are made once.
+    static const auto kArc = [] {
+        std::array<float, 64 * 3> v{};
+        auto point = [&v](int at, int k) {
+            const int x = k == 0 ? 22400 : 4 * (FX_CosIdx(k * 2048) * 5600 / 4096);
+            const int z = k == 0 ? 0 : 4 * (FX_SinIdx(k * 2048) * 5600 / 4096);
+            v[static_cast<size_t>(at) * 3] = static_cast<float>(x) / 65536;
+            v[static_cast<size_t>(at) * 3 + 2] = static_cast<float>(z) / 65536;
+        };
+        point(0, 0);
+        for (int k = 1; k <= 32; ++k) {
+            point(2 * k - 1, k);
+            if (k < 32)
+                point(2 * k, k);
+        }
+        return v;
+    }();
+    const int n = m_FreeKickCircle.Segments();
+    const M3DXVector3f at{static_cast<float>(m_FreeKickSpot.x) / 4096, 0.0f, static_cast<float>(m_FreeKickSpot.z) / 4096};
+    m_pDevice->PushAndTranslate(&at);
+    g_pGL->glDisable(GL_TEXTURE_2D);
+    g_pGL->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    m_pDevice->SetRenderState(M3DRS_CULLMODE, 0);
+    g_pGL->glColor4x(0xF000, 0xD000, 0xA000, m_FreeKickCircle.Alpha());
+    g_pGL->glVertexPointer(3, GL_FLOAT, 0, kArc.data());
+    g_pGL->glDrawArrays(GL_LINES, 0, 2 * n);
+    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    g_pGL->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    g_pGL->glEnable(GL_TEXTURE_2D);
+    m_pDevice->SetRenderState(M3DRS_CULLMODE, 2);
+    m_pDevice->PopMatrix(1);
+    m_FreeKickCircle.Step();
 }
 
 // ---- Bodies ------------------------------------------------------------------------------------

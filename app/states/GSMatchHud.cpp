@@ -4,6 +4,7 @@
 #include "app/input/KeyBits.h"
 #include "app/input/TouchScreen.h"
 #include "app/states/GSMatchPlaying.h"
+#include "audio/SoundCues.h"
 #include "audio/SoundManager.h"
 #include "core/PlatformServices.h"
 #include "core/StringInGame.h"
@@ -43,6 +44,11 @@ constexpr int kFramePanel = 24;
 constexpr int kFrameSentOff = 181;
 constexpr int kFrameBoard = 168;
 constexpr int kFrameRadar = 33;
+// The name plate: its back and front, the yellow card, the mentality lamps (lit and unlit) and the
+// stamina bar's fill; the shirt number's digits are 107-116.
+constexpr int kFramePlateBack = 26, kFramePlateFront = 25, kFramePlateCard = 56, kFramePlateLamps = 49;
+constexpr int kFramePlateLampLit = 230, kFramePlateStamina = 231;
+constexpr int kFrameTakerPlate = 168; // of the replay interface's sprite
 constexpr int kFrameCustomButton = 222;
 constexpr int kFrameCustomButtonLit = 225;
 constexpr int kFramePad = 0;
@@ -231,8 +237,9 @@ void CGSMatchPlaying::RenderMatchInfo(CGraphics* g) {
     const TeamShareStatus& st = tm->Status();
     const int state = st.matchState;
     const bool replaying = m_pAIManager->IsInReplay();
-    // The arrow over the controlled player.
+    // The arrow over the controlled player and the name over the ball holder.
     const int placement = st.placementState;
+    m_nHeadX = m_nHeadY = -1;
     if (state != 15 && state != 10 && !replaying && (placement > 2 || state == 1) && state != 5 && state != 7 &&
         state != 9 && !(state == 3 && placement == 11) && !(state == 2 && placement == 12) && st.period != 5 &&
         !m_pAIManager->IsPaused()) {
@@ -244,6 +251,9 @@ void CGSMatchPlaying::RenderMatchInfo(CGraphics* g) {
             else if (state != 4)
                 RenderPlayerArrow(g, side, slot, 0);
         }
+        // A joining device leaves the names to the host's commentary and shows none.
+        CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
+        UpdateNameOnHead(g, mp && !mp->m_bParent ? nullptr : st.ballOwner, state);
     }
     RenderPowerGauge(g);
     const bool paused = m_phase == PhasePaused;
@@ -753,6 +763,45 @@ void CGSMatchPlaying::RenderShootOutBoard(CGraphics* g, CTeamManager* tm, bool s
 
 // ---- Markers over footballers ---------------------------------------------------------------------
 
+bool CGSMatchPlaying::FindLineUpSlot(const CPlayer* p, int& side, int& slot) const {
+    CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    if (!tm || !p)
+        return false;
+    for (int s = 0; s < 2; ++s)
+        for (int k = 0; k < 11; ++k)
+            if (tm->GetTeam(s).GetPlayer(k) == p) {
+                side = s;
+                slot = k;
+                return true;
+            }
+    return false;
+}
+
+void CGSMatchPlaying::UpdateNameOnHead(CGraphics* g, CPlayer* candidate, int matchState) {
+    if (MatchHud::NameOnHeadStep(m_nameOnHead, candidate, matchState == 1) && candidate) {
+        // His clip (inside the penalty area the excited one), unless the commentary is speaking.
+        CSoundManager* sound = m_pGame->GetSoundManager();
+        int rows = 0;
+        const int row = CSoundManager::FindSoundIndex(candidate->GetSurname(), rows);
+        if (sound && row >= 0 && row < kNameRows && !sound->isPlayingCurrentStream())
+            sound->PlayStream(kcNameIndexList[row] + (candidate->IsInForbiddenZone(0) ? 463 : 462));
+    }
+    if (MatchHud::NameOnHeadShown(m_nameOnHead))
+        RenderPlayerNameOnHead(g, static_cast<const CPlayer*>(m_nameOnHead.player));
+}
+
+void CGSMatchPlaying::RenderPlayerNameOnHead(CGraphics* g, const CPlayer* p) {
+    int side = 0, slot = 0, edge = 0, x = 0, y = 0;
+    CFont* font = m_pGame->GetFont(0);
+    if (!font || !FindLineUpSlot(p, side, slot) || !GetArrowAnimInfo(side, slot, edge, x, y) || x < 0 || y < 0)
+        return;
+    g->m_color = 0xFFFFFFFFu;
+    font->SetFontColor(0);
+    font->DrawStringEN(g, p->GetSurname(), x, y + 3, 1, true, false);
+    m_nHeadX = x;
+    m_nHeadY = y + 3;
+}
+
 bool CGSMatchPlaying::GetArrowAnimInfo(int side, int slot, int& edge, int& x, int& y) const {
     const auto* scene = m_pAIManager ? dynamic_cast<const CAnimationManager*>(m_pAIManager->Services().scene) : nullptr;
     if (!scene)
@@ -815,6 +864,102 @@ void CGSMatchPlaying::RenderPowerGauge(CGraphics* g) {
     g->SetClip(gx, gy, static_cast<int>(static_cast<float>(m_nGaugeValue) * 40 * kSx / 90), S(10, kSy));
     Paint(pause, g, 54, gx, gy);
     g->ResetClip();
+}
+
+// ---- Name plate -------------------------------------------------------------------------------------
+
+void CGSMatchPlaying::RenderPlayerName(CGraphics* g) {
+    m_pPlatePlayer = nullptr;
+    CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    if (!tm)
+        return;
+    const int state = tm->GetMatchState();
+    const bool custom = m_hud.m_bCustomUIMode;
+    if (state == 15 || state == 10 || state == 13 || (!custom && (m_phase != PhaseRunning || m_pAIManager->IsPaused())) ||
+        m_pAIManager->IsInReplay())
+        return;
+    if ((state == 9 || tm->Status().period == 5) && !custom) {
+        RenderPlayerInfo(g, tm->Roles().taker);
+        return;
+    }
+    RenderPlayerName(g, ControlledPlayer());
+}
+
+void CGSMatchPlaying::RenderPlayerName(CGraphics* g, CPlayer* p) {
+    CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    ASprite* pause = menus ? menus->GetMenuSprite(MENU_SPRITE_PAUSE) : nullptr;
+    int side = 0, slot = 0;
+    if (!tm || !pause || !p || !p->m_pDataBase || m_pAIManager->IsInReplay() || !FindLineUpSlot(p, side, slot))
+        return;
+    CTeam& team = tm->GetTeam(side);
+    const int direction = team.GetAttackDirection() ? 1 : 0;
+    if (!direction && (m_bTrainingMode || m_pGame->m_specialMatchKind == 5))
+        return;
+    int px = 0, py = 0;
+    m_hud.DrawnPos(CHudLayout::kItemPlate, px, py);
+    const float x = static_cast<float>(px), y = static_cast<float>(py);
+    g->ResetClip();
+    g->EnableBatch(true);
+    g->m_color = 0xFFFFFFFFu;
+    if (m_hud.m_bCustomUIMode && 16 < ASprite::kAnimSlots)
+        pause->PaintAndUpdateCurrentAnimation(g, 16, px - 9, py + 1, 0, 0, 0);
+    if (team.GetYellowCard(slot) > 0)
+        Paint(pause, g, kFramePlateCard, static_cast<int>(x - 15 * kSx), static_cast<int>(y + 3 * kSy));
+    Paint(pause, g, kFramePlateBack, static_cast<int>(x - 4 * kSx), py);
+    Paint(pause, g, kFramePlateLamps, static_cast<int>(x - 3 * kSx), static_cast<int>(y - 4 * kSy + 5));
+    // The side's mentality: its lamp lit.
+    const int m = team.GetTeamMentality() >= 0 && team.GetTeamMentality() <= 4 ? team.GetTeamMentality() : 2;
+    g->SetClip(static_cast<int>(x + static_cast<float>(m) * 20 * kSx), static_cast<int>(y - 10 * kSy), S(18, kSx),
+               S(20, kSy));
+    Paint(pause, g, kFramePlateLampLit, static_cast<int>(x - 7 * kSx), static_cast<int>(y - 4 * kSy + 5));
+    g->ResetClip();
+    Paint(pause, g, kFramePlateFront, px + 1, py);
+    // What he has left to run.
+    const int u = MatchHud::PlateStaminaWidth(p->GetCurrentFatigue());
+    if (u > 0) {
+        g->SetClip(static_cast<int>(x - 4 * kSx), static_cast<int>(y + 15 * kSy - 13), static_cast<int>(static_cast<float>(u) * kSx),
+                   static_cast<int>(40 * kSy - 6));
+        Paint(pause, g, kFramePlateStamina, static_cast<int>(x - 3 * kSx), static_cast<int>(y + 15 * kSy - 6));
+        g->ResetClip();
+    }
+    if (CFont* font = m_pGame->GetFont(0)) {
+        font->SetFontColor(0);
+        const char* name = p->m_pDataBase->name;
+        font->UpdateStringSizeEN(name, false);
+        const int w = font->GetStringWidth();
+        const int n = static_cast<int>(x + 5 * kSx + 15 * kSx);
+        int& offset = m_anNameScroll[direction];
+        offset = MatchHud::PlateNameScroll(offset, w);
+        if (w < 120) {
+            font->DrawStringEN(g, name, n + 40, py + 3, 0x11, false, false);
+        } else {
+            g->SetClip(n - 20, S(7, kSy), 120, S(13, kSy));
+            font->DrawStringEN(g, name, n + offset, py + 3, 0x14, false, false);
+            g->ResetClip();
+        }
+    }
+    int tens = -1, units = -1;
+    MatchHud::ShirtDigitFrames(p->m_pDataBase->shirtNumber, tens, units);
+    if (tens >= 0)
+        Paint(pause, g, tens, static_cast<int>(x + 95 * kSx - 20 * kSx - 5), static_cast<int>(y + 3 * kSy + 3));
+    if (units >= 0)
+        Paint(pause, g, units, static_cast<int>(x + 103 * kSx - 20 * kSx - 5), static_cast<int>(y + 3 * kSy + 3));
+    m_pPlatePlayer = p;
+}
+
+void CGSMatchPlaying::RenderPlayerInfo(CGraphics* g, CPlayer* p) {
+    if (!p || !p->m_pDataBase)
+        return;
+    g->m_color = 0xFFFFFFFFu;
+    Paint(m_pReplaySprite, g, kFrameTakerPlate, 54, 9);
+    if (CFont* font = m_pGame->GetFont(1)) {
+        font->SetFontColor(0);
+        font->DrawStringEN(g, p->m_pDataBase->name, S(160, kSx),
+                           600 + static_cast<int>(-305 * kSy) - 3 + (m_pGame->GetLanguageIndex() == 6 ? 2 : 0), 1,
+                           false, false);
+    }
+    m_pPlatePlayer = p;
 }
 
 // ---- Attack-and-defence bar --------------------------------------------------------------------------

@@ -952,6 +952,7 @@ void CGSMatchPlaying::RenderOnPause() {
             g->BeginScale(SCALE_LEVEL_X, SCALE_LEVEL_Y, 0, 0);
             RenderRadar(g);
             RenderVirtualPad(g);
+            RenderPlayerName(g);
             RenderCustomUIMenu(g);
             g->EndScale();
             g->EndDraw2D(true);
@@ -1075,8 +1076,15 @@ void CGSMatchPlaying::RenderHUDPasses(CGraphics* g) {
     if (m_phase == PhaseRunning) {
         RenderRadar(g);
         RenderMatchInfo(g);
-        if (ComputerPlaysBoth() && !inReplay && state != MS_PERIODEND && state != MS_PERIODOVER && state != MS_WALKOUT)
-            RenderCvCRatio(g);
+        const int stepTimer = tm ? tm->Status().stepTimer : 0;
+        const bool controlsShown = state != 11 && !(state >= 17 && state <= 20) && !setPieceScene && !cutScene &&
+                                   !(state == 2 && stepTimer >= 10 && stepTimer <= 299);
+        if (ComputerPlaysBoth()) {
+            if (!inReplay && state != MS_PERIODEND && state != MS_PERIODOVER && state != MS_WALKOUT)
+                RenderCvCRatio(g);
+        } else if (controlsShown) {
+            RenderPlayerName(g);
+        }
         RenderReplayInterface(g);
     }
     if (tm && tm->Status().substitutionBoard && !inReplay && m_phase != PhasePaused)

@@ -207,6 +207,17 @@ public:
     void RenderPenaltyScore(CGraphics* g, int result, int x, int y);
     // The anchor over a footballer from the scene's projection of this frame; false without one.
     bool GetArrowAnimInfo(int side, int slot, int& edge, int& x, int& y) const;
+    // The side and line-up slot of a footballer of this match; false for one not on the pitch.
+    bool FindLineUpSlot(const CPlayer* p, int& side, int& slot) const;
+    // The ball holder's name over his head for the first frames he holds it, with his name called in
+    // play at most every 50 frames; candidate may be null.
+    void UpdateNameOnHead(CGraphics* g, CPlayer* candidate, int matchState);
+    void RenderPlayerNameOnHead(CGraphics* g, const CPlayer* p);
+    // The name plate of the focus footballer (the penalty taker's plate at a penalty or in the
+    // shoot-out), and the plate itself at its layout place.
+    void RenderPlayerName(CGraphics* g);
+    void RenderPlayerName(CGraphics* g, CPlayer* p);
+    void RenderPlayerInfo(CGraphics* g, CPlayer* p);
 
     // The lost history challenge's result: the confirmation menu (109) in mode 70 over the paused match.
     void ShowHistoryChallengeInfo();
@@ -349,6 +360,10 @@ public:
     MatchHud::ScorerLine m_scorerLines[2][MatchHud::kMaxScorerLines];
     MatchHud::GoalFact m_goalFacts[50];
     const CPlayer* m_pGaugePlayer = nullptr;
+    MatchHud::NameOnHead m_nameOnHead;
+    int m_nHeadX = -1, m_nHeadY = -1; // where the name over the head was drawn this frame (-1 none)
+    int m_anNameScroll[2] = {};      // the plate's name marquee, by the side's attack direction
+    const CPlayer* m_pPlatePlayer = nullptr; // whose plate was drawn this frame (matchplay's plate=)
     CFingerTrack m_editorFinger;
     bool m_bAddedTimeSpoken = false;
     std::vector<int> m_addedTimeSpeech = std::vector<int>(3, 0); // the announcement's three clips

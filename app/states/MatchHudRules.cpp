@@ -310,6 +310,56 @@ void ArrowPlace(int side, int x, int y, int w, int h, int& base, int& px, int& p
     }
 }
 
+bool NameOnHeadStep(NameOnHead& s, const void* candidate, bool inPlay) {
+    if (candidate && candidate != s.player) {
+        s.player = candidate;
+        s.frames = 0;
+        if (s.cooldown > 0) {
+            --s.cooldown;
+            return false;
+        }
+        if (inPlay) {
+            s.cooldown = kNameCallCooldown;
+            return true;
+        }
+        return false;
+    }
+    if (s.cooldown > 0)
+        --s.cooldown;
+    return false;
+}
+
+bool NameOnHeadShown(NameOnHead& s) {
+    if (!s.player || s.frames >= kNameOnHeadFrames)
+        return false;
+    ++s.frames;
+    return true;
+}
+
+int PlateStaminaWidth(int fatigue) {
+    const int s = 100 - fatigue;
+    if (s > 100)
+        return 66;
+    return s > 0 ? static_cast<int>(static_cast<float>(s) * 0.66f) : 0;
+}
+
+int PlateNameScroll(int offset, int w) {
+    if (w < 120)
+        return 0;
+    --offset;
+    return offset < -w ? 120 : offset;
+}
+
+void ShirtDigitFrames(int number, int& tens, int& units) {
+    tens = units = -1;
+    if (number < 0)
+        return;
+    number %= 100;
+    units = 107 + number % 10;
+    if (number > 9)
+        tens = 107 + number / 10;
+}
+
 int GaugeFill(float power) {
     if (power < 5.0f)
         return 4;

@@ -120,6 +120,32 @@ void ArrowAnchor(unsigned long flags, float cx, float cy, float depth, int match
 // An arrow that would leave the top is turned over and drawn below the anchor.
 void ArrowPlace(int side, int x, int y, int w, int h, int& base, int& px, int& py, int& flags);
 
+// ---- Name over the ball holder and the name plate ------------------------------------------------
+
+constexpr int kNameOnHeadFrames = 40; // frames a new ball holder's name stands over his head
+constexpr int kNameCallCooldown = 50; // frames from one name call to the next at the soonest
+// The name over the ball holder: whose name (an opaque identity), the frames it has shown and the
+// frames before the next name call.
+struct NameOnHead {
+    const void* player = nullptr;
+    int frames = 0;
+    int cooldown = 0;
+};
+// One frame's bookkeeping before drawing: a candidate (not null) other than the one shown takes the
+// name's place from its first frame; a new candidate in play (inPlay) with the cooldown run out is
+// due for his name call (true), which restarts the cooldown; otherwise the cooldown runs down.
+bool NameOnHeadStep(NameOnHead& s, const void* candidate, bool inPlay);
+// Whether the name shows this frame (counts the frame when it does).
+bool NameOnHeadShown(NameOnHead& s);
+// The stamina bar's width on the name plate in design units (66 full) from the footballer's fatigue.
+int PlateStaminaWidth(int fatigue);
+// The next offset of a name w pixels wide on the plate: 0 while it fits (below 120); else one pixel
+// to the left each frame, starting again at 120 once the name has gone by.
+int PlateNameScroll(int offset, int w);
+// The shirt number's digit frames (107 + digit): tens (-1 when the number is below 10) and units; a
+// number over 99 shows its last two digits, a negative one nothing (both -1).
+void ShirtDigitFrames(int number, int& tens, int& units);
+
 // ---- Power gauge ------------------------------------------------------------------------------
 
 // The fill of a charging power 0-100: 4 below 5, else int(power) x 90 / 100 (90 full); power

@@ -4,6 +4,7 @@
 #include "match/Team.h"
 
 #include "match/AIManager.h"
+#include "match/Ball.h"
 #include "match/Device.h"
 #include "match/TeamManager.h"
 
@@ -108,7 +109,7 @@ void CTeam::OnMatchStateChange() {
     }
 }
 
-// The free-kick circle and the cut-scene conditions join with those pieces; the card scene's placement
+// The cut-scene conditions join with their pieces; the card scene's placement
 // takes its own players when it starts.
 void CTeam::OnPlacementStateChange() {
     if (!m_pStatus)
@@ -139,6 +140,11 @@ void CTeam::OnPlacementStateChange() {
         case MS_FOULFREEKICK:
             AssignFreeKickPlayer();
             P->InitializeAction();
+            // The side against the kick, its wall just chosen, shows the distance about the ball.
+            if (m_pStatus->stateTeam != this && m_pStatus->scene && m_pStatus->ball) {
+                const M3DXVector3& ball = m_pStatus->ball->GetPosition();
+                m_pStatus->scene->EnableFreeKickCircle(M3DXVector3{ball.x / 16, 0, ball.z / 16});
+            }
             break;
         case MS_GOAL:
         case MS_PENALTY:

@@ -167,6 +167,67 @@ TEST(MatchHudGauge, FillFollowsThePower) {
         EXPECT_EQ(GaugeFill(c.power), c.fill) << c.power;
 }
 
+TEST(MatchHudNames, ANewHolderShowsFortyFramesAndNamesAreCalledAtMostEveryFiftyFrames) {
+    const int a = 0, b = 0, c = 0; // three footballers, known by their addresses
+    NameOnHead s;
+    int shown = 0, calls = 0;
+    // Nobody holds the ball: nothing shows, nobody is called.
+    EXPECT_FALSE(NameOnHeadStep(s, nullptr, true));
+    EXPECT_FALSE(NameOnHeadShown(s));
+    // A holds it for 60 frames: his name for the first 40, one call at his first frame.
+    for (int f = 0; f < 60; ++f) {
+        calls += NameOnHeadStep(s, &a, true);
+        shown += NameOnHeadShown(s);
+    }
+    EXPECT_EQ(shown, kNameOnHeadFrames);
+    EXPECT_EQ(calls, 1);
+    // B takes it 60 frames after the call (cooldown over): called; C 10 frames later: shown at once but
+    // not called (cooldown), and A again 51 frames after B's call: called.
+    EXPECT_TRUE(NameOnHeadStep(s, &b, true));
+    EXPECT_TRUE(NameOnHeadShown(s));
+    for (int f = 0; f < 9; ++f)
+        NameOnHeadStep(s, &b, true);
+    EXPECT_FALSE(NameOnHeadStep(s, &c, true));
+    EXPECT_TRUE(NameOnHeadShown(s));
+    EXPECT_EQ(s.player, &c);
+    for (int f = 0; f < 39; ++f)
+        EXPECT_FALSE(NameOnHeadStep(s, &c, true));
+    NameOnHead early = s;
+    EXPECT_FALSE(NameOnHeadStep(early, &a, true)) << "a frame before the cooldown ends";
+    EXPECT_FALSE(NameOnHeadStep(s, &c, true));
+    EXPECT_TRUE(NameOnHeadStep(s, &a, true)) << s.cooldown;
+    // Outside play a new holder shows but is not called, and the cooldown is not started.
+    NameOnHead quiet;
+    EXPECT_FALSE(NameOnHeadStep(quiet, &a, false));
+    EXPECT_TRUE(NameOnHeadShown(quiet));
+    EXPECT_TRUE(NameOnHeadStep(quiet, &b, true));
+}
+
+TEST(MatchHudNames, PlateStaminaScrollAndShirtFigures) {
+    const struct {
+        int fatigue, width;
+    } stamina[] = {{-5, 66}, {0, 66}, {50, 33}, {99, 0}, {100, 0}, {140, 0}};
+    for (const auto& c : stamina)
+        EXPECT_EQ(PlateStaminaWidth(c.fatigue), c.width) << c.fatigue;
+    // A name that fits stays; a wide one moves left a pixel a frame and comes back in at 120.
+    EXPECT_EQ(PlateNameScroll(7, 119), 0);
+    EXPECT_EQ(PlateNameScroll(0, 150), -1);
+    EXPECT_EQ(PlateNameScroll(-150, 150), 120);
+    int offset = 0, frames = 0;
+    while ((offset = PlateNameScroll(offset, 130)) != 120 && frames < 1000)
+        ++frames;
+    EXPECT_EQ(frames, 130);
+    const struct {
+        int number, tens, units;
+    } shirts[] = {{0, -1, 107}, {7, -1, 114}, {10, 108, 107}, {99, 116, 116}, {123, 109, 110}, {-1, -1, -1}};
+    for (const auto& c : shirts) {
+        int tens = 0, units = 0;
+        ShirtDigitFrames(c.number, tens, units);
+        EXPECT_EQ(tens, c.tens) << c.number;
+        EXPECT_EQ(units, c.units) << c.number;
+    }
+}
+
 namespace {
 
 // Design units of a pixel point.

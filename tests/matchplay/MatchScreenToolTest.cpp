@@ -97,6 +97,24 @@ TEST(MatchScreenTool, PanelControlsRadarAndBarShowAtTheirPlaces) {
     EXPECT_EQ(Field(line, "shown"), "00:00") << line;
     EXPECT_EQ(Field(LineOf(bare, 240), "shown"), "-");
     EXPECT_GE(std::atoi(Field(line, "radar").c_str()), 1) << line;
+    // The kick-off taker has had the ball for some frames: his name stands under his arrow, and the
+    // plate at the top right shows the footballer the player steers (the same one).
+    EXPECT_EQ(Field(line, "plate"), Field(line, "owner")) << line;
+    EXPECT_EQ(Field(LineOf(bare, 240), "plate"), "-");
+    int hx = 0, hy = 0;
+    ASSERT_EQ(std::sscanf(Field(line, "head").c_str(), "%d,%d", &hx, &hy), 2) << line;
+    auto white = [](const Shot& s, int x0, int y0, int w, int h) {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const uint8_t* p = s.At(x, y);
+                n += p[0] > 215 && p[1] > 215 && p[2] > 215;
+            }
+        return n;
+    };
+    EXPECT_GE(white(a, hx - 40, hy, 80, 18), white(b, hx - 40, hy, 80, 18) + 40) << hx << "," << hy;
+    EXPECT_GE(ChangedShare(a, b, {"name plate", 781, 17, 236, 40}), 0.80);
+    EXPECT_GE(white(a, 812, 20, 120, 18), 40) << "the name on the plate";
 }
 
 TEST(MatchScreenTool, ClockFiguresFollowTheClockAndATapSetsTheBar) {

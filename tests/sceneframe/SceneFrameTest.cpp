@@ -691,6 +691,60 @@ TEST_F(SceneFrame, ASlideTackleLeavesADarkerFurrowThatIsGoneAfter350Ticks) {
     EXPECT_EQ(darker(grass), 0) << "gone after 350 ticks";
 }
 
+TEST_F(SceneFrame, AFreeKickWithAWallDrawsItsDistanceCircleGrowingThenFading) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    CTeamManager* tm = AI()->GetTeamManager();
+    const M3DXVector3 spot(0, 0, 1300);
+    DrawFrame();
+    ReadFrame();
+    const std::vector<uint8_t> grass = m_pixels;
+    // Points of the circle, 1400 display units about the spot, at the angles k/32 of a turn for k in
+    // [from, to): how many are in the picture, and how many of them are drawn.
+    auto drawn = [&](int from, int to) {
+        int points = 0, lit = 0;
+        for (int k = from; k < to; ++k) {
+            const double a = k * 3.14159265358979 / 16;
+            int px = 0, py = 0;
+            if (!Project(M3DXVector3(spot.x + static_cast<int>(1400 * std::cos(a)), 0, spot.z + static_cast<int>(1400 * std::sin(a))),
+                         px, py) ||
+                px < 3 || py < 3 || px >= kWidth - 3 || py >= kHeight - 3)
+                continue;
+            ++points;
+            lit += Differs(grass, px, py) ? 1 : 0;
+        }
+        return std::make_pair(points, lit);
+    };
+    // Without a wall nothing shows.
+    tm->Roles().wallSize = 0;
+    Scene()->EnableFreeKickCircle(spot);
+    EXPECT_FALSE(Scene()->FreeKickCircle().Active());
+    // With one, the arc grows from angle 0 by two thirty-seconds a frame: after 12 frames it has
+    // reached 23/32 of the turn (the camera sees the part from 18/32 to 30/32).
+    tm->Roles().wallSize = 3;
+    Scene()->EnableFreeKickCircle(spot);
+    for (int frame = 0; frame < 12; ++frame)
+        DrawFrame();
+    ReadFrame();
+    const auto [donePoints, doneLit] = drawn(18, 23);
+    const auto [aheadPoints, aheadLit] = drawn(25, 32);
+    ASSERT_GE(donePoints, 4);
+    ASSERT_GE(aheadPoints, 4);
+    EXPECT_GE(doneLit * 4, donePoints * 3) << "the arc so far";
+    EXPECT_EQ(aheadLit, 0) << "the arc not yet grown";
+    // Full and opaque from its 17th frame until it starts to fade.
+    for (int frame = 12; frame < 17; ++frame)
+        DrawFrame();
+    ReadFrame();
+    const auto [points, lit] = drawn(0, 32);
+    EXPECT_GE(lit * 4, points * 3) << lit << " of " << points;
+    // Gone after 32 frames.
+    for (int frame = 17; frame < 33; ++frame)
+        DrawFrame();
+    EXPECT_FALSE(Scene()->FreeKickCircle().Active());
+    ReadFrame();
+    EXPECT_EQ(drawn(0, 32).second, 0);
+}
+
 TEST_F(SceneFrame, BothBenchesShowTheirCoachesAndTheWalkOutGivesThemShadows) {
     ASSERT_NO_FATAL_FAILURE(StartKickOff());
     CCoachAnimManager* coaches = Scene()->CoachAnim();

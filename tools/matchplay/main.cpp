@@ -69,6 +69,8 @@ const char* const kUsage =
     "  shown=MM:SS|- (the clock the panel showed, '-' when it showed none) bar=LEVEL (the attack-and-\n"
     "  defence bar, 0-4) gauge=FILL (the power gauge, 0 none) radar=DOTS (footballers' dots drawn)\n"
     "  pad=X,Y (the drawn pad's centre in pixels) region6=L,T,R,B (the pad's touch region)\n"
+    "  head=X,Y|- (where the name over the ball holder's head was drawn) plate=TEAM:SLOT|- (whose name\n"
+    "  plate showed: the focus footballer's, or the penalty taker's)\n"
     "  net=MOVING_NET_PLANES marks=LIVE/KEPT (the slide furrows of this frame's sliders / kept and fading)\n"
     "  crowd=CROWD_GROUPS_DRAWN figures=PITCH_SIDE_BODIES_DRAWN\n"
     "  owner=TEAM:SLOT|- (the footballer with the ball) score=HOME-AWAY\n"
@@ -549,6 +551,15 @@ void PrintHud(const CGSMatchPlaying& match, CGame* game) {
                     static_cast<int>(600.0f - static_cast<float>(ts->m_padCentreX) * MatchHud::kSy), r.left, r.top, r.right,
                     r.bottom);
     }
+    if (match.m_nHeadX >= 0)
+        std::printf(" head=%d,%d", match.m_nHeadX, match.m_nHeadY);
+    else
+        std::printf(" head=-");
+    int side = 0, slot = 0;
+    if (match.FindLineUpSlot(match.m_pPlatePlayer, side, slot))
+        std::printf(" plate=%d:%d", side, slot);
+    else
+        std::printf(" plate=-");
 }
 
 void PrintFrame(int frame, CGame* game, int ticks, bool census) {

@@ -137,39 +137,16 @@ int CEditorSquadMenu::ChosenSlot() const {
     return slot >= 0 && slot < m_nPlayerCount ? slot : -1;
 }
 
-SquadRules::ListWindow CEditorSquadMenu::Window() const {
-    SquadRules::ListWindow w;
-    w.top = m_nListTop;
-    w.cursor = m_nCursor < 0 ? 0 : m_nCursor;
-    w.visible = VisibleRows();
-    w.count = m_nPlayerCount;
-    w.skip = m_nPickRow;
-    return w;
-}
-
-void CEditorSquadMenu::SetWindow(const SquadRules::ListWindow& w) {
-    m_nListTop = w.top;
-    m_nCursor = w.cursor;
-    ResetScrolls();
-    InitPlayerHexagon();
-}
-
 void CEditorSquadMenu::OnItemMoveDown() {
     if (m_bNotice || m_nDialog != kList || m_nPlayerCount <= 0)
         return;
-    SquadRules::ListWindow w = Window();
-    if (SquadRules::MoveDown(w))
-        m_pFactory->PlaySFX(373);
-    SetWindow(w);
+    StepCursor(true, m_nPickRow);
 }
 
 void CEditorSquadMenu::OnItemMoveUp() {
     if (m_bNotice || m_nDialog != kList || m_nPlayerCount <= 0)
         return;
-    SquadRules::ListWindow w = Window();
-    if (SquadRules::MoveUp(w))
-        m_pFactory->PlaySFX(373);
-    SetWindow(w);
+    StepCursor(false, m_nPickRow);
 }
 
 void CEditorSquadMenu::OnItemPageDown() {
@@ -322,22 +299,14 @@ void CTransferLineupMenu::GoNext() {
         m_nPickRow = m_nListTop + m_nCursor;
         m_nMarkRow = -1;
         OnItemPressed();
-        SquadRules::ListWindow w;
-        w.top = m_nListTop;
-        w.cursor = m_nCursor;
-        w.visible = VisibleRows();
-        w.count = m_nPlayerCount;
-        w.skip = m_nPickRow;
+        SquadRules::ListWindow w = ListWindowOf(m_nPickRow);
         // The cursor leaves the pick's row: down, or up from row 20 on and at the squad's end.
         const bool up = m_nPickRow + 1 > kLastPickStepRow || m_nPickRow + 1 >= m_nPlayerCount;
         if (up)
             SquadRules::MoveUp(w);
         else
             SquadRules::MoveDown(w);
-        m_nListTop = w.top;
-        m_nCursor = w.cursor;
-        ResetScrolls();
-        InitPlayerHexagon();
+        SetWindow(w);
         m_nNextLabel = kLabelSwap;
         m_nPressedCommand = kCommandNone;
         return;

@@ -57,8 +57,6 @@ protected:
     void RestoreOrder();
 
 private:
-    SquadRules::ListWindow Window() const;
-    void SetWindow(const SquadRules::ListWindow& w);
 };
 
 // Menu 71: the line-up editor of the team the team choice left in the editor's context.

@@ -101,22 +101,7 @@ void CFormationMenu::OnEnter() {
 
 void CFormationMenu::OnExit() {}
 
-SquadRules::ListWindow CFormationMenu::Window() const {
-    SquadRules::ListWindow w;
-    w.top = m_nListTop;
-    w.cursor = m_nCursor < 0 ? 0 : m_nCursor;
-    w.visible = VisibleRows();
-    w.count = m_nPlayerCount;
-    w.skip = m_bPicking ? m_nFirstPickRow : -1;
-    return w;
-}
-
-void CFormationMenu::SetWindow(const SquadRules::ListWindow& w) {
-    m_nListTop = w.top;
-    m_nCursor = w.cursor;
-    ResetScrolls();
-    InitPlayerHexagon();
-}
+SquadRules::ListWindow CFormationMenu::Window() const { return ListWindowOf(m_bPicking ? m_nFirstPickRow : -1); }
 
 void CFormationMenu::OnItemMoveDown() {
     if (m_nConfirmState == kConfirming) {
@@ -125,10 +110,7 @@ void CFormationMenu::OnItemMoveDown() {
     }
     if (m_bBanMessage || m_bSubLimitMessage || m_nPlayerCount <= 0)
         return;
-    SquadRules::ListWindow w = Window();
-    if (SquadRules::MoveDown(w))
-        m_pFactory->PlaySFX(373);
-    SetWindow(w);
+    StepCursor(true, m_bPicking ? m_nFirstPickRow : -1);
 }
 
 void CFormationMenu::OnItemMoveUp() {
@@ -138,10 +120,7 @@ void CFormationMenu::OnItemMoveUp() {
     }
     if (m_bBanMessage || m_bSubLimitMessage || m_nPlayerCount <= 0)
         return;
-    SquadRules::ListWindow w = Window();
-    if (SquadRules::MoveUp(w))
-        m_pFactory->PlaySFX(373);
-    SetWindow(w);
+    StepCursor(false, m_bPicking ? m_nFirstPickRow : -1);
 }
 
 void CFormationMenu::OnItemPageDown() {

@@ -62,7 +62,6 @@ protected:
 
 private:
     SquadRules::ListWindow Window() const;
-    void SetWindow(const SquadRules::ListWindow& w);
     // Writes the order to the set-up (and the competition's strategy item outside a match).
     void Commit();
     void Leave();

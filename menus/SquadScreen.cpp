@@ -202,6 +202,30 @@ void CSquadMenu::InitPlayerHexagon() {
     m_Octagon.Init(values, kChartScale);
 }
 
+SquadRules::ListWindow CSquadMenu::ListWindowOf(int skip) const {
+    SquadRules::ListWindow w;
+    w.top = m_nListTop;
+    w.cursor = m_nCursor < 0 ? 0 : m_nCursor;
+    w.visible = VisibleRows();
+    w.count = m_nPlayerCount;
+    w.skip = skip;
+    return w;
+}
+
+void CSquadMenu::SetWindow(const SquadRules::ListWindow& w) {
+    m_nListTop = w.top;
+    m_nCursor = w.cursor;
+    ResetScrolls();
+    InitPlayerHexagon();
+}
+
+void CSquadMenu::StepCursor(bool down, int skip) {
+    SquadRules::ListWindow w = ListWindowOf(skip);
+    if (down ? SquadRules::MoveDown(w) : SquadRules::MoveUp(w))
+        m_pFactory->PlaySFX(373);
+    SetWindow(w);
+}
+
 void CSquadMenu::ResetScrolls() {
     m_nListNameScroll = m_nCardNameScroll = m_nPositionsScroll = m_nSkillScroll = 0;
 }

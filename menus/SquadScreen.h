@@ -6,6 +6,7 @@
 #include "data/DataBaseRecords.h"
 #include "menus/AbilityChart.h"
 #include "menus/Menu.h"
+#include "menus/SquadRules.h"
 
 class CAIManager;
 class CDevice;
@@ -105,6 +106,12 @@ protected:
     // with compare >= 0, the first pick's value beside it.
     void DrawPlayerAbility(CGraphics* g, int value, int labelText, int x, int y, int valueX, int compare);
     void ResetScrolls();
+    // The list's window over the squad (first row, cursor, rows shown), a move skipping row skip (-1: none).
+    SquadRules::ListWindow ListWindowOf(int skip) const;
+    // Takes a moved window: its first row and cursor, then the names' scrolls and the card's chart.
+    void SetWindow(const SquadRules::ListWindow& w);
+    // Moves the cursor a row down or up past row skip (the window follows), clicking when it moved.
+    void StepCursor(bool down, int skip);
     // The question box of the squad screens: its frame with the title strip, a page of text, a button
     // (menu sprite 11, lit or not, with its label) and the keep-the-new-line-up question with No and Yes.
     void DrawQuestionBox(CGraphics* g);

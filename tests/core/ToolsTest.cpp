@@ -102,7 +102,7 @@ TEST(PakTool, ErrorsAreOneLineAndStatusOne) {
     EXPECT_NE(clash.err.find("Menu\\A.txt"), std::string::npos) << clash.err;
     EXPECT_NE(clash.err.find("menu\\a.txt"), std::string::npos) << clash.err;
     EXPECT_FALSE(std::filesystem::exists(root + "/x.pak"));
-    EXPECT_EQ(RunCommand(kPak, root).status, 1);
+    EXPECT_EQ(RunCommand(kPak, root).status, 2) << "no command is a wrong command line";
 }
 
 namespace {

@@ -82,5 +82,5 @@ TEST(NewsProbeTool, PrintsTheServedFeedAndNoFeedForAMissingOne) {
     // French asks for eleven_fr.xml, which the server answers with its not-found page.
     EXPECT_EQ(RunToolAt(probe, "rss --lang 2 --bootstrap " + bootstrap, out), 1);
     EXPECT_EQ(out, "no feed\n");
-    EXPECT_EQ(RunToolAt(probe, "rss --lang 8 --bootstrap " + bootstrap, out), 1);
+    EXPECT_EQ(RunToolAt(probe, "rss --lang 8 --bootstrap " + bootstrap, out), 2) << "a wrong command line";
 }

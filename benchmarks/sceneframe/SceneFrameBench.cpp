@@ -69,6 +69,10 @@ struct SceneGame : CBenchMatchGame {
                 break;
             }
         }
+        // The match opens in its walk-out, whose shots follow the sides from the stadium's cameras; the
+        // frames measured here are play's, filmed by the play camera.
+        if (ok)
+            game->GetZQCamera()->ResetCameraModeStack(1);
     }
     CAnimationManager* Scene() const {
         return dynamic_cast<CAnimationManager*>(game->GetAIManager()->Services().scene);

@@ -14,47 +14,55 @@ mapfile -t order < <(sed -n '/^# Subsystem libraries, lowest first/,/^add_subdir
 [ ${#order[@]} -gt 0 ] || { echo "check-layering: no library list found in CMakeLists.txt" >&2; exit 1; }
 [ "${order[-1]}" = "tools" ] && unset 'order[-1]'
 
-# rank FILE-OR-INCLUDE-PATH: the index of the library folder holding it (longest prefix), or -1.
-rank() {
-  local path=$1 best=-1 bestlen=0 i
-  for i in "${!order[@]}"; do
-    local dir=${order[$i]}/
-    if [[ $path == "$dir"* ]] && [ ${#dir} -gt $bestlen ]; then best=$i; bestlen=${#dir}; fi
-  done
-  echo "$best"
-}
+# Every project include as FILE:LINE:PATH, in one pass (a process per include is minutes on a busy machine).
+set +o pipefail
+git ls-files -z --cached --others --exclude-standard -- '*.h' '*.hpp' '*.cpp' '*.c' '*.inl' |
+  xargs -0 -r grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' |
+  sed 's/^\([^:]*\):\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2:\3/' >"${TMPDIR:-/tmp}/check-layering.$$" || true
+set -o pipefail
+trap 'rm -f "${TMPDIR:-/tmp}/check-layering.$$"' EXIT
 
-app_rank=$(rank app/x)
-failures=0
-while IFS= read -r -d '' file; do
-  top=${file%%/*}
-  case $top in tests|benchmarks|fuzz|content|cmake|build*) continue ;; esac
-  if [ "$top" = tools ]; then
-    for t in $whole_game_tools; do [[ $file == "$t"/* ]] && continue 2; done
-    limit=$app_rank # anything below app/
-    own=-2
-    label=tools
-  else
-    own=$(rank "$file")
-    [ "$own" -ge 0 ] || continue
-    [ "$own" -eq "$app_rank" ] && continue
-    limit=$own
-    label=${order[$own]}
-  fi
-  while IFS=: read -r line inc; do
-    target=$(rank "$inc")
-    [ "$target" -ge 0 ] || continue
-    if [ "$target" -eq "$own" ] || [ "$target" -lt "$limit" ]; then
-      # The longest prefix decides, so engine/ may not reach up but engine/math/ is below it.
-      continue
-    fi
-    echo "$file:$line: includes \"$inc\" (${order[$target]}/ is not below $label/ in the library order)"
-    failures=$((failures + 1))
-  done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" | sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/')
-done < <(git ls-files -z --cached --others --exclude-standard -- '*.h' '*.hpp' '*.cpp' '*.c' '*.inl')
-
-if [ $failures -gt 0 ]; then
-  echo "check-layering: $failures include(s) break the library order of CMakeLists.txt" >&2
-  exit 1
-fi
+status=0
+awk -F: -v order="${order[*]}" -v tools="$whole_game_tools" '
+  BEGIN {
+    n = split(order, lib, " ")
+    split(tools, whole, " ")
+  }
+  # The index (0-based) of the library folder holding PATH (longest prefix), or -1.
+  function rank(path,   i, best, bestlen, dir) {
+    best = -1; bestlen = 0
+    for (i = 1; i <= n; ++i) {
+      dir = lib[i] "/"
+      if (substr(path, 1, length(dir)) == dir && length(dir) > bestlen) { best = i - 1; bestlen = length(dir) }
+    }
+    return best
+  }
+  BEGIN { app_rank = rank("app/x") }
+  {
+    file = $1; line = $2; inc = $3
+    top = file; sub(/\/.*/, "", top)
+    if (top == "tests" || top == "benchmarks" || top == "fuzz" || top == "content" || top == "cmake" || top ~ /^build/)
+      next
+    if (top == "tools") {
+      for (t in whole) if (substr(file, 1, length(whole[t]) + 1) == whole[t] "/") next
+      limit = app_rank; own = -2; label = "tools"
+    } else {
+      own = rank(file)
+      if (own < 0 || own == app_rank) next
+      limit = own; label = lib[own + 1]
+    }
+    target = rank(inc)
+    if (target < 0) next
+    # The longest prefix decides, so engine/ may not reach up but engine/math/ is below it.
+    if (target == own || target < limit) next
+    printf "%s:%s: includes \"%s\" (%s/ is not below %s/ in the library order)\n", file, line, inc, lib[target + 1], label
+    ++failures
+  }
+  END {
+    if (failures > 0) {
+      printf "check-layering: %d include(s) break the library order of CMakeLists.txt\n", failures > "/dev/stderr"
+      exit 1
+    }
+  }' "${TMPDIR:-/tmp}/check-layering.$$" || status=1
+[ $status -eq 0 ] || exit 1
 echo "check-layering: every include follows the library order (${order[*]})"

@@ -1,0 +1,89 @@
+# Adds the CTest tests of one GoogleTest program when CTest starts: a test for each suite, run in one
+# process of the program, or, for the suites of ProgramSuites.txt, a test for each of their tests.
+# Included through the test folder's TEST_INCLUDE_FILES with ELEVEN_TEST_PROGRAM, ELEVEN_TEST_DIR,
+# ELEVEN_TEST_LOCK and ELEVEN_TEST_LIST set; the tests found are kept in ELEVEN_TEST_LIST until the
+# program or this script changes.
+# A process costs about half a second under the sanitizers (loading, registering the globals, the
+# leak check at exit), more than most tests: a process a suite instead of a process a test is minutes
+# of a small machine's test run.
+get_filename_component(program_name "${ELEVEN_TEST_PROGRAM}" NAME)
+if(NOT EXISTS "${ELEVEN_TEST_PROGRAM}")
+  add_test("${program_name}_NOT_BUILT" "${ELEVEN_TEST_PROGRAM}")
+  return()
+endif()
+set(suites_file "${CMAKE_CURRENT_LIST_DIR}/ProgramSuites.txt")
+if(EXISTS "${ELEVEN_TEST_LIST}" AND "${ELEVEN_TEST_LIST}" IS_NEWER_THAN "${ELEVEN_TEST_PROGRAM}" AND
+   "${ELEVEN_TEST_LIST}" IS_NEWER_THAN "${CMAKE_CURRENT_LIST_FILE}" AND "${ELEVEN_TEST_LIST}" IS_NEWER_THAN "${suites_file}")
+  include("${ELEVEN_TEST_LIST}")
+  return()
+endif()
+
+execute_process(COMMAND "${ELEVEN_TEST_PROGRAM}" --gtest_list_tests WORKING_DIRECTORY "${ELEVEN_TEST_DIR}"
+                OUTPUT_VARIABLE listing ERROR_VARIABLE listing_errors RESULT_VARIABLE status TIMEOUT 120)
+if(NOT status EQUAL 0)
+  # A program that cannot list its tests is one failing test: the listing again, with what it says.
+  add_test("${program_name}_NOT_LISTED" "${ELEVEN_TEST_PROGRAM}" --gtest_list_tests)
+  set_tests_properties("${program_name}_NOT_LISTED" PROPERTIES WORKING_DIRECTORY "${ELEVEN_TEST_DIR}")
+  return()
+endif()
+
+# The name patterns of the suites run test by test, as regular expressions.
+file(STRINGS "${suites_file}" lines REGEX "^[^#]")
+set(single_patterns "")
+foreach(name IN LISTS lines)
+  string(STRIP "${name}" name)
+  string(REGEX REPLACE "^\\*" ".*" pattern "${name}")
+  list(APPEND single_patterns "^${pattern}$")
+endforeach()
+
+set(properties WORKING_DIRECTORY "${ELEVEN_TEST_DIR}")
+if(ELEVEN_TEST_LOCK)
+  list(APPEND properties RESOURCE_LOCK "${ELEVEN_TEST_LOCK}")
+endif()
+set(script "")
+macro(add_suite_test suite count)
+  if(NOT "${suite}" STREQUAL "")
+    # A suite's test is named for its program, since two programs may hold suites of one name; the more
+    # tests, the earlier CTest starts it.
+    string(APPEND script "add_test([==[${program_name}/${suite}]==] [==[${ELEVEN_TEST_PROGRAM}]==] "
+           "[==[--gtest_filter=${suite}.*]==] --gtest_also_run_disabled_tests)\n"
+           "set_tests_properties([==[${program_name}/${suite}]==] PROPERTIES COST ${count} ${properties})\n")
+  endif()
+endmacro()
+
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" listing "${listing}")
+set(suite "")
+set(single FALSE)
+set(count 0)
+foreach(line IN LISTS listing)
+  if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+    if(NOT single)
+      add_suite_test("${suite}" ${count})
+    endif()
+    set(suite "${CMAKE_MATCH_1}")
+    set(count 0)
+    set(single FALSE)
+    foreach(pattern IN LISTS single_patterns)
+      if(suite MATCHES "${pattern}")
+        set(single TRUE)
+      endif()
+    endforeach()
+  elseif(line MATCHES "^  ([^ ]+)" AND NOT suite STREQUAL "")
+    math(EXPR count "${count} + 1")
+    if(single)
+      set(test "${suite}.${CMAKE_MATCH_1}")
+      # A test of its own process: its skip shows as skipped. (A suite's run keeps its exit status: a
+      # skipped test among failures must not hide them.)
+      string(APPEND script "add_test([==[${test}]==] [==[${ELEVEN_TEST_PROGRAM}]==] [==[--gtest_filter=${test}]==] "
+             "--gtest_also_run_disabled_tests)\n"
+             "set_tests_properties([==[${test}]==] PROPERTIES COST 100 SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==] "
+             "${properties})\n")
+    endif()
+  endif()
+endforeach()
+if(NOT single)
+  add_suite_test("${suite}" ${count})
+endif()
+file(WRITE "${ELEVEN_TEST_LIST}" "${script}")
+include("${ELEVEN_TEST_LIST}")

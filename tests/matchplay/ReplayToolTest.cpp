@@ -12,13 +12,43 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 struct ReplayLine {
     int frame = 0, mode = -1, cursor = -1, count = -1, faces = 0, cam = 0, word = 0, state = 0;
+    std::string ball; // the ball's place, the first part of scene=
 };
+
+std::vector<ReplayLine> ReadReplayLines(const std::string& out) {
+    std::vector<ReplayLine> lines;
+    std::istringstream in(out);
+    for (std::string text; std::getline(in, text);) {
+        if (text.rfind("frame=", 0) != 0)
+            continue;
+        ReplayLine l;
+        l.frame = std::atoi(text.c_str() + 6);
+        l.faces = std::atoi(Field(text, "faces").c_str());
+        l.cam = std::atoi(Field(text, "cam").c_str());
+        l.word = std::atoi(Field(text, "word").c_str());
+        l.state = std::atoi(Field(text, "state").c_str());
+        l.ball = Field(text, "scene").substr(0, Field(text, "scene").find('/'));
+        std::sscanf(Field(text, "replay").c_str(), "%d:%d/%d", &l.mode, &l.cursor, &l.count);
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+// The ball's place at each frame of a replay, by cursor, in the order shown (a cursor once).
+std::vector<std::pair<int, std::string>> ShownReplay(const std::vector<ReplayLine>& lines) {
+    std::vector<std::pair<int, std::string>> shown;
+    for (const ReplayLine& l : lines)
+        if (l.mode >= 0 && (shown.empty() || shown.back().first != l.cursor))
+            shown.emplace_back(l.cursor, l.ball);
+    return shown;
+}
 
 // The pixels of a box lighter than 200 in every channel (the name's white letters over the dark panel).
 int WhitePixels(const ToolPicture& p, int x0, int y0, int w, int h) {
@@ -35,39 +65,31 @@ int WhitePixels(const ToolPicture& p, int x0, int y0, int w, int h) {
 
 // A normal match: the skip key cuts the walk-out short at 225 and 235, the kick-off runs from 235 and
 // play from 295; the replay item is chosen at 330. The walk-out and the kick-off are not recorded.
-TEST(ReplayTool, PauseItemReplaysTheRingThroughItsControlsAndShowsThem) {
+TEST(ReplayTool, PauseItemReplaysTheRingThroughItsControlsAndASavedCopyShowsTheSameFrames) {
     TempDir dir("replaytool");
     const std::string live = (dir.path() / "live.png").string(), replay = (dir.path() / "replay.png").string();
-    const std::string focused = (dir.path() / "focused.png").string();
+    const std::string focused = (dir.path() / "focused.png").string(), data = (dir.path() / "data").string();
     std::string out;
-    // At 340 the focus-forward button (landscape 160,288) makes the camera follow a footballer.
+    // At 340 the focus-forward button (landscape 160,288) makes the camera follow a footballer; at 345
+    // the replay is kept in slot 3 of the saved replays, watched again below.
     ASSERT_EQ(RunGameToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL,
                             "--kind 0 --control 2 --key 0x8000000@225 --key 0x8000000@235 --frames 372 --replay 330 "
-                            "--tap 341,540@340 --census --screenshot 329:" +
-                                live + " --screenshot 336:" + replay + " --screenshot 344:" + focused,
+                            "--tap 341,540@340 --save-replay 3@345 --data-dir " +
+                                data + " --census --screenshot 329:" + live + " --screenshot 336:" + replay +
+                                " --screenshot 344:" + focused,
                             out),
               0);
-    std::vector<ReplayLine> lines;
-    std::istringstream in(out);
+    const std::vector<ReplayLine> lines = ReadReplayLines(out);
     std::string censusLive, censusReplay, lineLive, lineReplay;
+    std::istringstream in(out);
     for (std::string text; std::getline(in, text);) {
         if (text.rfind("census frame=329 ", 0) == 0)
             censusLive = text;
         if (text.rfind("census frame=336 ", 0) == 0)
             censusReplay = text;
-        if (text.rfind("frame=", 0) != 0)
-            continue;
-        ReplayLine l;
-        l.frame = std::atoi(text.c_str() + 6);
-        l.faces = std::atoi(Field(text, "faces").c_str());
-        l.cam = std::atoi(Field(text, "cam").c_str());
-        l.word = std::atoi(Field(text, "word").c_str());
-        l.state = std::atoi(Field(text, "state").c_str());
-        std::sscanf(Field(text, "replay").c_str(), "%d:%d/%d", &l.mode, &l.cursor, &l.count);
-        lines.push_back(l);
-        if (l.frame == 329)
+        if (text.rfind("frame=329 ", 0) == 0)
             lineLive = text;
-        if (l.frame == 336)
+        if (text.rfind("frame=336 ", 0) == 0)
             lineReplay = text;
     }
     ASSERT_EQ(lines.size(), 372u) << out.substr(0, 400);
@@ -126,4 +148,20 @@ TEST(ReplayTool, PauseItemReplaysTheRingThroughItsControlsAndShowsThem) {
         EXPECT_GT(std::atof(Field(lineReplay, kit).c_str()), 0.3) << kit << ": " << lineReplay;
         EXPECT_GT(std::atof(Field(lineLive, kit).c_str()), 0.3) << kit << ": " << lineLive;
     }
+
+    // The saved replay, watched as the replay list plays it, shows the same frames in the same order:
+    // every cursor from the first to the last, each with the ball where the match's replay had it; its
+    // exit returns to the replay list.
+    std::string watched;
+    ASSERT_EQ(RunGameToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, "--data-dir " + data + " --watch-replay 3 --frames 270",
+                            watched),
+              0);
+    const auto recorded = ShownReplay(lines), played = ShownReplay(ReadReplayLines(watched));
+    ASSERT_EQ(recorded.size(), static_cast<size_t>(first.count)) << "each recorded frame shown once";
+    EXPECT_EQ(played, recorded);
+    EXPECT_NE(watched.find("menu=106 "), std::string::npos) << "back in the replay list";
+    // A free slot is not played.
+    std::string free;
+    EXPECT_EQ(RunGameToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, "--data-dir " + data + " --watch-replay 4", free, true), 1);
+    EXPECT_NE(free.find("saved replay 4 cannot be watched"), std::string::npos) << free;
 }

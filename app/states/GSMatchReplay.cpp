@@ -307,7 +307,8 @@ void CGSMatchPlaying::RenderReplayInterface(CGraphics* g) {
         int side = 0, slot = kReplayFocusBall;
         if (m_pCamera)
             m_pCamera->GetReplayFocusInfo(side, slot);
-        const CPlayer* focus = slot >= 0 && slot < kReplayFocusBall && m_pAIManager ? m_pAIManager->GetPlayer(side, slot) : nullptr;
+        const CPlayer* focus =
+            slot >= 0 && slot < kReplayFocusBall && m_pAIManager ? m_pAIManager->GetPlayer(side, slot) : nullptr;
         if (CFont* font = focus ? m_pGame->GetFont(1) : nullptr) {
             font->SetFontColor(0);
             font->DrawStringEN(g, focus->GetSurname(), S(140, sx), S(320, sy) - S(61, sy) - 7, 0, false, false);

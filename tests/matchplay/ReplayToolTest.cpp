@@ -153,15 +153,17 @@ TEST(ReplayTool, PauseItemReplaysTheRingThroughItsControlsAndASavedCopyShowsTheS
     // every cursor from the first to the last, each with the ball where the match's replay had it; its
     // exit returns to the replay list.
     std::string watched;
-    ASSERT_EQ(RunGameToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, "--data-dir " + data + " --watch-replay 3 --frames 270",
-                            watched),
+    ASSERT_EQ(RunGameToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL,
+                            "--data-dir " + data + " --watch-replay 3 --frames 270", watched),
               0);
     const auto recorded = ShownReplay(lines), played = ShownReplay(ReadReplayLines(watched));
     ASSERT_EQ(recorded.size(), static_cast<size_t>(first.count)) << "each recorded frame shown once";
     EXPECT_EQ(played, recorded);
     EXPECT_NE(watched.find("menu=106 "), std::string::npos) << "back in the replay list";
     // A free slot is not played.
-    std::string free;
-    EXPECT_EQ(RunGameToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, "--data-dir " + data + " --watch-replay 4", free, true), 1);
-    EXPECT_NE(free.find("saved replay 4 cannot be watched"), std::string::npos) << free;
+    std::string freeSlot;
+    EXPECT_EQ(RunGameToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, "--data-dir " + data + " --watch-replay 4",
+                            freeSlot, true),
+              1);
+    EXPECT_NE(freeSlot.find("saved replay 4 cannot be watched"), std::string::npos) << freeSlot;
 }

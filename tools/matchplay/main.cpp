@@ -477,7 +477,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
             takes = "SLOT@FRAME, the slot 1 to 32";
             const std::string text = v;
             const size_t at = text.find('@');
-            ok = at != std::string::npos && ToolCli::ParseInt(text.substr(0, at), 1, CReplaySave::kSlots, o.saveReplaySlot) &&
+            ok = at != std::string::npos &&
+                 ToolCli::ParseInt(text.substr(0, at), 1, CReplaySave::kSlots, o.saveReplaySlot) &&
                  ToolCli::ParseInt(text.substr(at + 1), 1, 10000000, o.saveReplayFrame);
         } else if (a == "--watch-replay") {
             takes = "a slot 1 to 32";

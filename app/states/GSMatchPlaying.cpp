@@ -744,6 +744,8 @@ void CGSMatchPlaying::UpdateRunning() {
     }
     if ((state == MS_COACHINTERACTION || state == MS_DECISION) && tm && tm->Status().placementState == 7)
         UpdateInteraction();
+    // A saved replay starts playing at its first frame: that frame is drawn before the cursor moves on.
+    bool savedReplayStarted = false;
     if (m_pAIManager && !m_pAIManager->IsInReplay() && m_pGame->m_bWatchingSavedReplay && m_nReplayViewMode != 2 && tm) {
         if (m_pCamera) {
             m_pCamera->ResetCameraModeStack(1);
@@ -751,11 +753,13 @@ void CGSMatchPlaying::UpdateRunning() {
         tm->Status().matchState = MS_PLAY;
         m_pAIManager->StartReplay(0);
         m_nReplayViewMode = 2;
+        savedReplayStarted = true;
     }
     if (!m_bHighlightsShown && state == MS_HIGHLIGHTS && tm)
         StartHighlightShow(*tm);
     if (m_pAIManager && m_pAIManager->IsInReplay()) {
-        UpdateReplay();
+        if (!savedReplayStarted)
+            UpdateReplay();
     } else {
         if (CTouchScreen* ts = m_pGame->GetTouchScreen())
             ts->Update(state == MS_THROWIN ? 2 : 0);

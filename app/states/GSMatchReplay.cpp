@@ -15,6 +15,7 @@
 #include "engine/sprite/Sprite.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
+#include "match/Player.h"
 #include "match/TeamManager.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuFlags.h"
@@ -37,6 +38,7 @@ constexpr int kTextAutomaticReplay = 1928;
 constexpr int kHighlightState = 14;
 constexpr int kMenuReplayList = 106, kModeReplayListFromMatch = 54, kPhasePausedByMenu = 2;
 constexpr int kFrameSaveButton = 5, kTextReplayLabel = 1503;
+constexpr int kReplayFocusBall = 11; // the replay focus's slot when it follows the ball
 
 int S(float design, float factor) { return static_cast<int>(design * factor); }
 
@@ -301,6 +303,16 @@ void CGSMatchPlaying::RenderReplayInterface(CGraphics* g) {
         g->m_color = 0xFFFFFFFFu;
         if (sprite && kModuleHandle < sprite->GetModuleCount())
             sprite->PaintModule(g, kModuleHandle, handle - 6, bandY, 0);
+        // The footballer the replay camera follows, named above the bar.
+        int side = 0, slot = kReplayFocusBall;
+        if (m_pCamera)
+            m_pCamera->GetReplayFocusInfo(side, slot);
+        const CPlayer* focus =
+            slot >= 0 && slot < kReplayFocusBall && m_pAIManager ? m_pAIManager->GetPlayer(side, slot) : nullptr;
+        if (CFont* font = focus ? m_pGame->GetFont(1) : nullptr) {
+            font->SetFontColor(0);
+            font->DrawStringEN(g, focus->GetSurname(), S(140, sx), S(320, sy) - S(61, sy) - 7, 0, false, false);
+        }
     } else if (MatchState() == kHighlightState) {
         Paint(sprite, g, m_nReplayCursor >= 0 ? kFrameNextPressed : kFrameNext, S(375, sx), S(280, sy));
         Paint(sprite, g, m_bHighlightsAllowed ? kFrameExitPressed : kFrameExit, S(425, sx), S(280, sy));

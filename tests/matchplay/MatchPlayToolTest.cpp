@@ -438,7 +438,8 @@ TEST(MatchPlayTool, BadArgumentsPrintUsageAndExitTwo) {
                              "--pin-camera 1,2,3", "--pin-camera 1,2:3,4,5", "--pin-camera 1,2,3:4,5,x",
                              "--pin-camera 1,2,3:4,5,6,7", "--pin-camera 999999,0,0:0,0,0", "--tune 466=0",
                              "--tune 5", "--tune x=1", "--gesture 0", "--cheat 93@5", "--cheat 3", "--cheat 3@0",
-                             "--continue", "--exit-at 0", "--data-dir"}) {
+                             "--continue", "--exit-at 0", "--data-dir", "--save-replay 33@5", "--save-replay 1",
+                             "--save-replay 1@5", "--watch-replay 0", "--watch-replay 1"}) {
         std::string out;
         EXPECT_EQ(RunToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, args, out, true), 2) << args;
         EXPECT_NE(out.find("usage: matchplay"), std::string::npos) << args;

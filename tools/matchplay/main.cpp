@@ -28,6 +28,7 @@
 #include "platform/audio/SdlAudioDevice.h"
 #include "present/AnimationManager.h"
 #include "present/Fireworks.h"
+#include "present/ReplaySave.h"
 #include "present/ZQCamera.h"
 #include "tuning/VarsManager.h"
 #include "tools/cli/FixtureSave.h"
@@ -57,6 +58,7 @@ const char* const kUsage =
     "                 [--set-clock MM:SS@FRAME] [--customise FRAME] [--set-state STATE@FRAME]\n"
     "                 [--trace-sound] [--replay FRAME] [--gesture FRAME]... [--cheat BUTTON@FRAME]...\n"
     "                 [--half-minutes M] [--go-on F] [--data-dir DIR] [--exit-at F] [--continue]\n"
+    "                 [--save-replay SLOT@FRAME] [--watch-replay SLOT]\n"
     "Runs the game headless (SDL_VIDEODRIVER=offscreen) into one match on a virtual clock and prints\n"
     "one line a frame:\n"
     "  frame=N word=0|1|2 state=MATCH_STATE period=P clock=UNITS cam=CAMERAMODE ticks=UPDATES\n"
@@ -125,6 +127,10 @@ const char* const kUsage =
     "is then kept in the save to continue), --exit-at at frame F instead of after the last frame;\n"
     "--continue starts from DIR's save with its suspended match continued, as answering yes to the\n"
     "continue question does (needs --data-dir; without a suspended match a new one is played).\n"
+    "--save-replay writes the match's replay, as the replay's save button and the replay list do, into\n"
+    "slot 1-32 of the saved-replays file at a frame; --watch-replay plays a saved slot instead of a\n"
+    "match, as the replay list does, and taps its exit button at its end (both need --data-dir); a\n"
+    "replay that cannot be saved or watched is reported and exits 1.\n"
     "Defaults: seed 1, 400 frames.\n"
     "Exit status: 0 done, 1 the game could not start, 2 usage.\n";
 
@@ -181,6 +187,9 @@ struct Options {
     std::string dataDir;
     int exitAt = 0;
     bool resume = false;
+    // Saved-replay slots 1-32; 0 for none.
+    int saveReplaySlot = 0, saveReplayFrame = -1;
+    int watchReplaySlot = 0;
 };
 
 // Where --gesture touches: the top-right corner of the 1024 x 600 match screen.
@@ -290,6 +299,19 @@ bool ChooseReplayItem(CGame* game) {
         }
     std::fputs("matchplay: the pause menu offers no replay item\n", stderr);
     return false;
+}
+
+// --save-replay: the running match's replay written into a slot (1-32) as the replay list writes it;
+// false, reported, when there is none or the file refuses it.
+bool SaveShownReplay(CGame* game, int slot) {
+    CReplaySave* file = game->GetReplaySave();
+    std::vector<uint8_t> record(CReplaySave::kSlotBytes);
+    if (!file || !game->FillMatchReplay(record.data()) ||
+        file->SaveReplay(slot - 1, record.data(), CReplaySave::kSlotBytes) < 0) {
+        std::fprintf(stderr, "matchplay: the replay cannot be saved in slot %d\n", slot);
+        return false;
+    }
+    return true;
 }
 
 // MASK@FRAME, the mask decimal or 0x hexadecimal.
@@ -451,6 +473,16 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
             takes = "a folder";
             o.dataDir = v;
             ok = !o.dataDir.empty();
+        } else if (a == "--save-replay") {
+            takes = "SLOT@FRAME, the slot 1 to 32";
+            const std::string text = v;
+            const size_t at = text.find('@');
+            ok = at != std::string::npos &&
+                 ToolCli::ParseInt(text.substr(0, at), 1, CReplaySave::kSlots, o.saveReplaySlot) &&
+                 ToolCli::ParseInt(text.substr(at + 1), 1, 10000000, o.saveReplayFrame);
+        } else if (a == "--watch-replay") {
+            takes = "a slot 1 to 32";
+            ok = ToolCli::ParseInt(v, 1, CReplaySave::kSlots, o.watchReplaySlot);
         } else if (a == "--exit-at") {
             takes = "a frame 1 to 10000000";
             ok = ToolCli::ParseInt(v, 1, 10000000, o.exitAt);
@@ -685,6 +717,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "matchplay: --continue needs --data-dir\n%s", kUsage);
         return 2;
     }
+    if ((o.saveReplaySlot > 0 || o.watchReplaySlot > 0) && o.dataDir.empty()) {
+        std::fprintf(stderr, "matchplay: --save-replay and --watch-replay need --data-dir\n%s", kUsage);
+        return 2;
+    }
     if (o.exitAt > 0 && o.exitAt < o.frames)
         o.frames = o.exitAt;
     for (const Options::Shot& shot : o.shots)
@@ -756,7 +792,16 @@ int main(int argc, char** argv) {
         g_bShowInterface = o.noInterface ? 0 : 1;
         if (o.gesture)
             CheatEnable(CHEAT_CODE_0);
-        game->SetGameState(CGameState::GameStateMatchPlaying);
+        if (o.watchReplaySlot > 0) {
+            // As the replay list's play press: the slot's match set-up, then the match state.
+            if (!game->WatchSavedReplay(o.watchReplaySlot - 1)) {
+                std::fprintf(stderr, "matchplay: saved replay %d cannot be watched\n", o.watchReplaySlot);
+                o.frames = 0;
+                status = 1;
+            }
+        } else {
+            game->SetGameState(CGameState::GameStateMatchPlaying);
+        }
         int lastTicks = 0;
         CGSMatchPlaying* lastMatch = nullptr;
         std::vector<unsigned char> pixels;
@@ -784,6 +829,10 @@ int main(int argc, char** argv) {
             FeedTouches(app, touches, frame);
             if (frame == o.replayFrame && ChooseReplayItem(game))
                 touches.push_back(LandscapeTap(kPlayButton, frame + 1));
+            if (frame == o.saveReplayFrame && !SaveShownReplay(game, o.saveReplaySlot)) {
+                status = 1;
+                break;
+            }
             if (frame == o.customiseFrame)
                 if (auto* state = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState())) {
                     state->DoPause();
@@ -868,7 +917,8 @@ int main(int argc, char** argv) {
                 if (key.frame == frame)
                     game->GetKeypad()->SetPending(key.mask, false);
             const bool replay = game->GetAIManager()->IsInReplay();
-            if (replay && match && !exitTapped && match->m_nReplayViewMode == ReplayBar::kPaused && o.replayFrame > 0)
+            if (replay && match && !exitTapped && match->m_nReplayViewMode == ReplayBar::kPaused &&
+                (o.replayFrame > 0 || o.watchReplaySlot > 0))
                 if (const CAnimationManager* scene = match->ReplayScene(); scene && scene->IsReplayCursorReachEnd()) {
                     touches.push_back(LandscapeTap(kExitButton, frame + 1));
                     exitTapped = true;

@@ -68,12 +68,6 @@ CPlayer* OpposingOwner(const CPlayer& p) {
     return h && h->GetTeam() != p.GetTeam() ? h : nullptr;
 }
 
-// Where the player's foot is at the given reach along dir: the point `reach` from his position.
-bool BodyWithin(const CPlayer& p, const M3DXVector3& point, int radius, int reach, int dir) {
-    const M3DXVector3 at = p.m_vPos + CVectorHelper::Vec3FromDirAndLen(reach, dir & 15);
-    return CVectorHelper::GroundDist2(at, point) <= static_cast<int64_t>(radius) * radius;
-}
-
 // The direction from the tackled player to his tackler: the referee reads from it whether the
 // contact came from the front, the side or behind.
 int16_t DirToTackler(const CPlayer& carrier, const CPlayer& tackler) {
@@ -227,7 +221,8 @@ void CPlayerState_Tackle::CheckBody() {
     const CPlayer* holder = m_pBall ? m_pBall->GetCapture() : nullptr;
     if (holder || !IsStandingTackleClip(m_Param.head.iBehavior))
         return;
-    if (!BodyWithin(p, m_pCarrier->m_vPos, kBodyRadius, m_key.reach, p.m_nDir))
+    if (!p.CheckCanCollidePoint(m_pCarrier->m_vPos, kBodyRadius, m_key.reach, p.m_nDir & 15, m_Param.head.iLowHeight,
+                                m_Param.head.iHighHeight))
         return;
     m_bBodyHit = 1;
     if (p.GetBallOwner() == m_pCarrier)
@@ -426,8 +421,9 @@ int CPlayerState_SlideTackle::ReachAt() const {
 void CPlayerState_SlideTackle::Update() {
     CPlayer& p = *m_pPlayer;
     const bool window = m_iCurFrame >= 1 && m_iCurFrame <= m_key.endFrame;
+    // Turned more than four steps off the line he set out on, he reaches no further than his shins.
+    const int reach = CVectorHelper::DirDiffAbsIn(4, p.m_nDir & 15, m_iFinalDir) ? ReachAt() : kOffLineReach;
     if (window && !m_bBallWon) {
-        const int reach = CVectorHelper::DirDiffAbsIn(4, p.m_nDir & 15, m_iFinalDir) ? ReachAt() : kOffLineReach;
         if (p.CanSlideTackle() &&
             CheckCanCollideBall(reach, (p.m_nDir + m_key.direction) & 15, m_iLowHeight, m_iHighHeight)) {
             m_bBallWon = 1;
@@ -443,11 +439,12 @@ void CPlayerState_SlideTackle::Update() {
         }
     }
     if (window && !m_bBodyHit && m_pCarrier && !(m_pBall && m_pBall->GetCapture()) &&
-        BodyWithin(p, m_pCarrier->m_vPos, kBodyRadius, ReachAt(), p.m_nDir)) {
+        p.CheckCanCollidePoint(m_pCarrier->m_vPos, kBodyRadius, reach, p.m_nDir & 15, m_iLowHeight, m_iHighHeight)) {
         m_bBodyHit = 1;
         if (p.GetBallOwner() == m_pCarrier)
             m_pCarrier->LoseBall();
-        GiveReaction(m_pCarrier, p, 1, m_bBallWon, DirToTackler(*m_pCarrier, p));
+        if (ReactsToBody(*m_pCarrier))
+            GiveReaction(m_pCarrier, p, 1, m_bBallWon, DirToTackler(*m_pCarrier, p));
     }
     if (p.IsCanEnterKeyFrame(m_iElapsed, m_key.keyFrame * 50, p.GetTickTimeOffset(false))) {
         p.ClearPowerGuage();

@@ -256,6 +256,54 @@ TEST_F(TackleStatesTest, SlideWinsTheBallOrHitsTheBody) {
     Status().ballOwner = nullptr;
 }
 
+// A slide into the body of a carrier who is already going down leaves his reaction alone, unless he is only
+// standing or slowing (8 or 9): then he is brought down afresh, with the slider as the offender.
+TEST_F(TackleStatesTest, ASlideIntoACarrierAlreadyDownGivesNoSecondReaction) {
+    struct Case {
+        const char* name;
+        int reaction; // the Foul command's given reaction, 0 for none (the carrier just waits)
+        bool reacts;
+    };
+    const Case cases[] = {
+        {"waiting", 0, true},
+        {"staggering", 3, false},
+        {"falling", 1, false},
+        {"standing after a block", 8, true},
+        {"slowing after a block", 9, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        referee.calls.clear();
+        CPlayer& p = Tackler();
+        // The ball runs on well wide of him: only the man can be met.
+        CPlayer& h = Carrier(1, 5, M3DXVector3(2000, 0, 0), 12, M3DXVector3(2000, 0, 9000));
+        SetSpeeds(h);
+        h.SetState(PS_WAIT, nullptr);
+        h.SetCommand(PC_WAIT, nullptr);
+        if (c.reaction) {
+            _Cmd_Param_Foul f{};
+            f.bReactionGiven = 1;
+            f.iReaction = c.reaction;
+            Orders::SetCommand<PC_FOUL>(h, f);
+        }
+        Orders::SetState<PS_SLIDE_TACKLE>(p);
+        RunState(p, 40);
+        EXPECT_FALSE(Slide(p).IsBallWon());
+        EXPECT_TRUE(Slide(p).IsBodyHit());
+        ASSERT_EQ(h.GetStateId(), PS_FOUL);
+        if (c.reacts) {
+            // Brought down by the slide (and, when the referee gave a foul, on to his emotion).
+            EXPECT_NE(h.GetCommandId(), PC_FOUL);
+            EXPECT_EQ(FoulState(h).GetOffender(), &p);
+        } else {
+            EXPECT_EQ(h.GetCommandId(), PC_FOUL);
+            EXPECT_EQ(FoulState(h).GetReaction(), c.reaction);
+            EXPECT_TRUE(referee.calls.empty());
+        }
+        Status().ballOwner = nullptr;
+    }
+}
+
 // After a slide or a tackle from the deferred path the carrier's fall is the real Foul state: it plays its
 // reaction, stands, completes, and the command completes after it.
 TEST_F(TackleStatesTest, LoseBallInertiaDeferredFallRunsTheFoulState) {

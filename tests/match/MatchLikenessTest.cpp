@@ -1,0 +1,96 @@
+// Whole matches between two computer sides of equal strength, from open play with every real restart and
+// official: the final stats lines over a table of seeds against the bars of a football-like match.
+#include "tests/support/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One match's stats line, the pairs of values (home, away) by name.
+struct MatchStats {
+    int seed = 0;
+    std::string line;
+    std::map<std::string, std::pair<int, int>> values;
+
+    std::pair<int, int> Get(const std::string& name) const {
+        const auto it = values.find(name);
+        return it == values.end() ? std::pair<int, int>{-1, -1} : it->second;
+    }
+    int Total(const std::string& name) const { return Get(name).first + Get(name).second; }
+};
+
+// Parses 'name=A-B' and 'name=A%-B%' fields; passes (R/K-R/K) keep received and tried apart.
+bool ParseStats(const std::string& line, MatchStats& m, std::pair<int, int> passes[2]) {
+    const char* names[] = {"goals",      "shots",      "on_target", "fouls",     "red",
+                           "corners",    "throw_ins",  "goal_kicks", "free_kicks", "penalties",
+                           "possession", "won_back"};
+    for (const char* n : names) {
+        const std::string key = std::string(" ") + n + "=";
+        const size_t p = line.find(key);
+        if (p == std::string::npos)
+            return false;
+        int a = 0, b = 0;
+        const char* s = line.c_str() + p + key.size();
+        if (sscanf(s, "%d-%d", &a, &b) != 2 && sscanf(s, "%d%%-%d%%", &a, &b) != 2)
+            return false;
+        m.values[n] = {a, b};
+    }
+    const size_t p = line.find(" passes=");
+    return p != std::string::npos && sscanf(line.c_str() + p, " passes=%d/%d-%d/%d", &passes[0].first,
+                                            &passes[0].second, &passes[1].first, &passes[1].second) == 4;
+}
+
+// Seeds 1-8 of `matchsim --kind 0 --in-play --full`: a whole match costs about 3 s of CPU in the
+// sanitizer build, so six fit the suite's budget of about 20 s for this check.
+constexpr int kSeeds = 6;
+
+} // namespace
+
+TEST(MatchLikeness, WholeMatchesStayInsideTheBarsOfAFootballMatch) {
+    std::vector<MatchStats> matches;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+        std::string out;
+        ASSERT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 0 --in-play --full --seed " + std::to_string(seed), out), 0)
+            << "seed " << seed;
+        MatchStats m;
+        m.seed = seed;
+        for (const std::string& l : OutputLines(out))
+            if (l.rfind("stats ", 0) == 0)
+                m.line = l;
+        std::pair<int, int> passes[2];
+        ASSERT_TRUE(ParseStats(m.line, m, passes)) << "seed " << seed << ": " << m.line;
+        m.values["passes_home"] = passes[0];
+        m.values["passes_away"] = passes[1];
+        matches.push_back(m);
+    }
+
+    int withFouls = 0;
+    for (const MatchStats& m : matches) {
+        const std::string where = "seed " + std::to_string(m.seed) + ": " + m.line;
+        EXPECT_NE(m.line.find(" watchdog=0"), std::string::npos) << "watchdog fired; " << where;
+        EXPECT_LE(m.Total("goals"), 12) << "more than 12 goals; " << where;
+        EXPECT_LE(m.Get("on_target").first, m.Get("shots").first) << "on target above shots; " << where;
+        EXPECT_LE(m.Get("on_target").second, m.Get("shots").second) << "on target above shots; " << where;
+        for (const int side : {m.Get("possession").first, m.Get("possession").second}) {
+            EXPECT_GE(side, 30) << "possession under 30 %; " << where;
+            EXPECT_LE(side, 70) << "possession over 70 %; " << where;
+        }
+        // Each side takes the ball back from the other at least ten times.
+        EXPECT_GE(m.Get("won_back").first, 10) << "ball won back under 10 times; " << where;
+        EXPECT_GE(m.Get("won_back").second, 10) << "ball won back under 10 times; " << where;
+        for (const char* side : {"passes_home", "passes_away"}) {
+            const auto p = m.Get(side);
+            EXPECT_GT(p.second, 0) << "no pass tried; " << where;
+            EXPECT_LE(p.first, p.second) << "more passes received than tried; " << where;
+        }
+        if (m.Total("fouls") >= 1 && m.Total("free_kicks") >= 1)
+            ++withFouls;
+    }
+    // Fouls and free kicks in at least three matches of four.
+    EXPECT_GE(4 * withFouls, 3 * kSeeds) << "matches with fouls and free kicks: " << withFouls << " of " << kSeeds;
+}

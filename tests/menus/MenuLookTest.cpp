@@ -275,6 +275,14 @@ TEST(MenuLook, NoLabelCrossesItsBoxAndNoFlatSquareStandsInForAPicture) {
                 }
             EXPECT_GE(gold, 40) << "the chosen kits' dot";
             EXPECT_GE(steel, 40) << "the other choices' rings";
+            // Above each kit's name its shirt turns: kit colours far from the panel over the background.
+            for (const int left : {140, 674}) {
+                int shirt = 0;
+                for (int py = 180; py < 380; ++py)
+                    for (int px = left; px < left + 210; ++px)
+                        shirt += Distance(bare.At(px, py), background.At(px, py)) > 120;
+                EXPECT_GE(shirt, 4000) << "the kit left at x " << left << " shows no shirt";
+            }
         }
         if (std::string(m.menu) == "team") {
             EXPECT_FALSE(FlatSquareIn(bare, background, 0, 280, 126, 512, 20, &x, &y)) << "left of the grid " << x << "," << y;

@@ -64,6 +64,8 @@ void CMasterLeagueCalendarMenu::OnEnter() {
     m_pCareer = CTournament::GetComposeRuler();
     m_calendarRows.clear();
     m_todayWeek = m_todayDay = 0;
+    // Without a career (or with a career that has no club) the page names no team.
+    m_myTeamId = kNoTeam;
     if (m_pCareer) {
         m_calendarRows = m_pCareer->GetCalendarItems();
         const MatchDate today = m_pCareer->GetCurDate();

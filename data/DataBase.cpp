@@ -3,8 +3,11 @@
 #include "data/DataBase.h"
 
 #include "core/Assert.h"
+#include "core/PlatformServices.h"
 #include "core/StringInGame.h"
 #include "data/Tournament.h"
+
+#include <cstdio>
 
 // Teams spread over the 16 stadiums; a few are fixed (the two first nations share stadium 2).
 const uint8_t HOME_STADIUMS[kTeamCount] = {
@@ -75,7 +78,25 @@ static const char* CopyName(const uint8_t* bytes, int length) {
     return out;
 }
 
+// A team id outside the database (no team chosen yet, a damaged record) has no name: it is logged
+// once per kind of name and named by an empty text, never by a text outside the table.
+static bool NamedTeam(int team, const char* kind) {
+    if (team >= 0 && team < kTeamCount)
+        return true;
+    static bool s_logged[2] = {};
+    bool& logged = s_logged[kind[0] == 's' ? 1 : 0];
+    if (!logged) {
+        char text[96];
+        std::snprintf(text, sizeof text, "the %s name of team %d was asked for: no such team", kind, team);
+        appDebugLog("DataBase", text);
+        logged = true;
+    }
+    return false;
+}
+
 const char* CDataBase::GetTeamName(int team) {
+    if (!NamedTeam(team, "full"))
+        return "";
     const STeamExDatabase* info = GetTeamInfo(static_cast<unsigned short>(team));
     if (info->HasCustomName())
         return CopyName(info->CustomName(), kNameBytes);
@@ -83,6 +104,8 @@ const char* CDataBase::GetTeamName(int team) {
 }
 
 const char* CDataBase::GetTeamAbbrName(int team) {
+    if (!NamedTeam(team, "short"))
+        return "";
     const STeamExDatabase* info = GetTeamInfo(static_cast<unsigned short>(team));
     if (info->HasCustomShortName())
         return CopyName(info->CustomShortName(), 3);

@@ -14,6 +14,10 @@
 #include "engine/gl/OpenGLESContext.h"
 #include "engine/image/GLImage.h"
 #include "engine/image/RgbImage.h"
+#include "engine/camera/GlRenderer.h"
+#include "engine/device/M3DDevice2.h"
+#include "engine/model/M3DXMesh.h"
+#include "engine/texture/M3DTexture2.h"
 #include "core/MemoryStream.h"
 #include "engine/font/Font.h"
 #include "engine/math/Random.h"
@@ -29,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -36,6 +41,9 @@ namespace {
 constexpr int kHome = 0, kAway = 1, kCursor = 2;
 constexpr int kNewsMenu = 110;
 constexpr int kLineColour = static_cast<int>(kMenuLineColour);
+
+// A turn of 4096 steps in degrees.
+float Degrees(int steps) { return static_cast<float>(steps) * 360.0f / 4096.0f; }
 
 int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
 int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
@@ -662,15 +670,33 @@ CStripSelectionMenu::~CStripSelectionMenu() {
 }
 
 void CStripSelectionMenu::FreeTextures() {
-    for (CGLImage*& t : m_pStripTex) {
-        delete t;
-        t = nullptr;
-    }
+    for (auto& t : m_pStripTex)
+        t.reset();
 }
 
 void CStripSelectionMenu::OnExit() {
     FreeTextures();
+    m_pStripMesh.reset();
+    m_pStripNewMesh.reset();
     m_pFactory->ReleaseMenuSprite(MENU_SPRITE_SETTINGS2);
+}
+
+// The two shirt cuts; a cut that cannot be loaded is logged once and its kits are not drawn.
+void CStripSelectionMenu::LoadMeshes() {
+    static bool s_logged = false;
+    auto load = [this](const char* name) {
+        auto mesh = std::make_unique<CM3DXMesh>();
+        if (mesh->Load(name, m_pDevice, static_cast<CM3DTextureManager*>(nullptr), false) == kM3DOk)
+            return mesh;
+        if (!s_logged)
+            appDebugLog("StripSelection", (std::string("the shirt model ") + name + " cannot be loaded: its kits are not shown").c_str());
+        s_logged = true;
+        return std::unique_ptr<CM3DXMesh>();
+    };
+    if (!m_pStripMesh)
+        m_pStripMesh = load("Strip.mesh");
+    if (!m_pStripNewMesh)
+        m_pStripNewMesh = load("Strip_New.mesh");
 }
 
 void CStripSelectionMenu::KitImageName(char* buffer, int size, int team, int kit) {
@@ -704,9 +730,12 @@ void CStripSelectionMenu::BuildStripTexture() {
         }
         uint16_t* out = m_stripPixels + k * kTexturePixels;
         std::copy(canvas.begin(), canvas.end(), out);
-        if (g_pGL && kit.Loaded())
-            m_pStripTex[k] = new CGLImage(kTextureSize, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, out, GL_LINEAR_MIPMAP_LINEAR,
-                                          GL_LINEAR, MIPMAP_GENERATE);
+        if (g_pGL && kit.Loaded()) {
+            KitImageName(name, sizeof name, team, k & 1);
+            m_pStripTex[k] = std::make_unique<CM3DTexture2>(out, kTextureSize, kTextureSize, name, GL_RGB,
+                                                            GL_UNSIGNED_SHORT_5_6_5, GL_LINEAR_MIPMAP_LINEAR,
+                                                            GL_LINEAR, MIPMAP_GENERATE);
+        }
     }
 }
 
@@ -720,6 +749,7 @@ void CStripSelectionMenu::OnEnter() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS2))
         m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings2", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS2);
+    LoadMeshes();
     BuildStripTexture();
     if (m_pFactory->m_previousMenu == kNewsMenu)
         return;
@@ -808,6 +838,65 @@ void CStripSelectionMenu::DrawItems(CGraphics* g) {
     if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE))
         for (int i = 0; i < 4; ++i)
             ui->PaintFrame(g, i == m_iStripType ? 9 : 10, cx - SX(31 - 16 * i), p1x + SY(145), 0, 0, 0);
+}
+
+// The shirts are lit from both sides in front, and turn in opposite directions.
+void CStripSelectionMenu::Draw3D() {
+    GlRenderer* renderer = m_pHost->GetRenderer();
+    if (!g_pGL || !renderer || !m_pDevice)
+        return;
+    g_pGL->glClear(GL_DEPTH_BUFFER_BIT);
+    renderer->BeginRender();
+    renderer->PerspectiveCorrection(true);
+    g_pGL->glEnable(GL_LIGHTING);
+    g_pGL->glEnable(GL_LIGHT0);
+    g_pGL->glEnable(GL_LIGHT1);
+    const GLfloat positions[2][4] = {{20, -5, 20, 0}, {-20, -5, 20, 0}};
+    const GLfloat lightAmbient[4] = {2.26f, 2.26f, 2.26f, 1};
+    const GLfloat lightDiffuse[4] = {0.1f, 0.1f, 0.1f, 1};
+    for (int i = 0; i < 2; ++i) {
+        g_pGL->glLightfv(GL_LIGHT0 + i, GL_POSITION, positions[i]);
+        g_pGL->glLightfv(GL_LIGHT0 + i, GL_AMBIENT, lightAmbient);
+        g_pGL->glLightfv(GL_LIGHT0 + i, GL_DIFFUSE, lightDiffuse);
+    }
+    const GLfloat ambient[4] = {0.2f, 0.2f, 0.2f, 1};
+    const GLfloat diffuse[4] = {0.1f, 0.1f, 0.1f, 1};
+    const GLfloat emission[4] = {0.18f, 0.18f, 0.18f, 1};
+    g_pGL->glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+    g_pGL->glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+    g_pGL->glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
+    g_pGL->glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    g_pGL->glColor4f(1, 1, 1, 1);
+    RenderStrip(m_pStripTex[m_iHomeStrip & 1].get(), kHome);
+    RenderStrip(m_pStripTex[2 + (m_iAwayStrip & 1)].get(), kAway);
+    g_pGL->glDisable(GL_LIGHT1);
+    g_pGL->glDisable(GL_LIGHT0);
+    g_pGL->glDisable(GL_LIGHTING);
+    renderer->EndRender();
+    g_pGL->glDisable(GL_DEPTH_TEST);
+}
+
+// A side whose kit picture is missing shows no shirt rather than a blank one.
+void CStripSelectionMenu::RenderStrip(CM3DTexture2* texture, int side) {
+    const int team = m_pFactory->m_teamInfo[side == kHome ? kHome : kAway].team;
+    CM3DXMesh* mesh = UsesNewStrip(team) ? m_pStripNewMesh.get() : m_pStripMesh.get();
+    if (mesh && texture) {
+        g_pGL->glDisable(GL_CULL_FACE);
+        g_pGL->glMatrixMode(GL_MODELVIEW);
+        g_pGL->glPushMatrix();
+        const float* at = kStripPosition[side == kHome ? 0 : 1];
+        g_pGL->glTranslatef(at[0], at[1], at[2]);
+        g_pGL->glScalef(kStripScale, kStripScale, kStripScale);
+        if (side == kHome) {
+            g_pGL->glRotatef(Degrees(m_iStripAngle), 0, 1, 0);
+        } else {
+            g_pGL->glRotatef(Degrees(32), 0, 0, 1);
+            g_pGL->glRotatef(Degrees(4096 - m_iStripAngle), 0, 1, 0);
+        }
+        mesh->Draw(texture, nullptr, 0);
+        g_pGL->glPopMatrix();
+    }
+    m_iStripAngle = (m_iStripAngle + 20) % 4096;
 }
 
 // ---- CSettingMenu ----

@@ -5,8 +5,11 @@
 #include "menus/Menu.h"
 
 #include <cstdint>
+#include <memory>
 
 class CAIManager;
+class CM3DTexture2;
+class CM3DXMesh;
 class CDevice;
 class CTeamManager;
 struct NewMatchInfo;
@@ -144,7 +147,13 @@ public:
     void GoNext() override;
     void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 1864); }
     void DrawItems(CGraphics* g) override;
+    // The two kits as shirts turning side by side, home on the left.
+    void Draw3D() override;
 
+    // Where the two shirts stand in the menu's 3-D view (home, away), above their kit names, and their
+    // size there.
+    static constexpr float kStripPosition[2][3] = {{-0.8f, -0.71f, -2.7f}, {0.81f, -0.71f, -2.7f}};
+    static constexpr float kStripScale = 21.0f;
     // Whether a database index wears the second shirt model.
     static bool UsesNewStrip(int team) { return team == 12 || team == 169 || team == 170; }
     // Composes the four kit pictures (home first and second kit, away first and second kit) on one
@@ -165,8 +174,12 @@ public:
 private:
     void SetType(int type);
     void FreeTextures();
+    void LoadMeshes();
+    void RenderStrip(CM3DTexture2* texture, int side);
     uint16_t* m_stripPixels;
-    class CGLImage* m_pStripTex[4] = {};
+    std::unique_ptr<CM3DTexture2> m_pStripTex[4];
+    std::unique_ptr<CM3DXMesh> m_pStripMesh;
+    std::unique_ptr<CM3DXMesh> m_pStripNewMesh;
 };
 
 // Menu 3: the conditions of the next match.

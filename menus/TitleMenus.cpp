@@ -468,8 +468,17 @@ void CNewMainMenu::DrawItems(CGraphics* g) {
         const bool arrowHeld = (m_nFocus == kPageArrow && m_nClickEffect >= 0) || (m_nTouchedMask & (1u << kArrowBox));
         bg->PaintFrame(g, arrowHeld ? 17 : 18, static_cast<int>(845 / SCALE_LEVEL_X), ay + 3, 0, 0, 0);
     }
-    if (m_nNoticeText != 0)
+    if (m_nNoticeText != 0) {
+        // The notice is read over the buttons: its box is darkened further than a message box's own.
+        g->m_color = 0x90000000u;
+        g->FillRect(SX(28), SY(42), MenuWidth() - SX(56), SY(245));
         DrawMessageBox(g, m_nNoticeText);
+    }
+}
+
+void CNewMainMenu::Describe(std::string& out) const {
+    CMenu::Describe(out);
+    out += "notice=" + std::to_string(m_nNoticeText) + "\n";
 }
 
 void CNewMainMenu::DrawItem(CGraphics* g, const int* item, int row, bool highlighted, int x, int y) {

@@ -97,6 +97,9 @@ public:
     // The paged button, with the item picture in place of text 2413 when it loaded.
     void DrawItem(CGraphics* g, const int* item, int row, bool highlighted, int x, int y) override;
 
+    // Adds "notice=ID", the damage notice's text id (0 when none shows).
+    void Describe(std::string& out) const override;
+
     // The notice of a save damaged at the start: a competition lost, or another part replaced.
     static constexpr int kLostCompetitionText = 2769;
     static constexpr int kReplacedPartText = 2770;

@@ -18,6 +18,17 @@ foreach(name hair_0 hair_1 hair_2 ball)
   eleven_pack_add(res "${name}.mesh" ${model_out}/${name}.mesh)
 endforeach()
 
+# The kit menu's two shirt cuts, "Strip.mesh" and "Strip_New.mesh".
+foreach(pair "strip;Strip" "strip_new;Strip_New")
+  list(GET pair 0 src)
+  list(GET pair 1 name)
+  add_custom_command(OUTPUT ${model_out}/${name}.mesh
+    COMMAND model mesh ${model_dir}/${src}.txt ${model_out}/${name}.mesh
+    DEPENDS model ${model_dir}/${src}.txt ${CMAKE_CURRENT_SOURCE_DIR}/kits/layout.txt
+    COMMENT "Building model ${name}.mesh" VERBATIM)
+  eleven_pack_add(res "${name}.mesh" ${model_out}/${name}.mesh)
+endforeach()
+
 # The trophy cabinet's cups "00.mesh" to "25.mesh": turned profiles (models/cups).
 foreach(n RANGE 0 25)
   string(LENGTH "${n}" digits)

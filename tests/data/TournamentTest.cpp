@@ -3,6 +3,7 @@
 
 #include "core/LangFile.h"
 #include "core/StringInGame.h"
+#include "data/RulerRecords.h"
 
 #include <algorithm>
 #include <set>
@@ -104,6 +105,13 @@ TEST_F(Tournament, NamesComeFromTheTextTableUnlessRenamed) {
     memcpy(team.b + 17, "ABC", 3);
     EXPECT_STREQ(CDataBase::GetTeamName(7), "Sixteen letters!");
     EXPECT_STREQ(CDataBase::GetTeamAbbrName(7), "ABC");
+    // No team (a career page before its club is known, a damaged record): an empty name, never a
+    // text past the names' part of the table.
+    for (int none : {-1, static_cast<int>(kNoTeam), kTeamCount, 2272, 1 << 20}) {
+        EXPECT_STREQ(CDataBase::GetTeamName(none), "") << none;
+        EXPECT_STREQ(CDataBase::GetTeamAbbrName(none), "") << none;
+    }
+    EXPECT_STREQ(CDataBase::GetTeamName(kTeamCount - 1), texts[500 + kTeamCount - 1].c_str());
     StringInGame::Free();
 
     SPlayerExDatabase& p = m_t.GetDataBase().players[10];

@@ -5,12 +5,14 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
 
+#include "data/SaveFileLayout.h"
 #include "tools/image/ImageConvert.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -273,12 +275,92 @@ TEST(MenuLook, NoLabelCrossesItsBoxAndNoFlatSquareStandsInForAPicture) {
                 }
             EXPECT_GE(gold, 40) << "the chosen kits' dot";
             EXPECT_GE(steel, 40) << "the other choices' rings";
+            // Above each kit's name its shirt turns: kit colours far from the panel over the background.
+            for (const int left : {140, 674}) {
+                int shirt = 0;
+                for (int py = 180; py < 380; ++py)
+                    for (int px = left; px < left + 210; ++px)
+                        shirt += Distance(bare.At(px, py), background.At(px, py)) > 120;
+                EXPECT_GE(shirt, 4000) << "the kit left at x " << left << " shows no shirt";
+            }
         }
         if (std::string(m.menu) == "team") {
             EXPECT_FALSE(FlatSquareIn(bare, background, 0, 280, 126, 512, 20, &x, &y)) << "left of the grid " << x << "," << y;
             EXPECT_FALSE(FlatSquareIn(bare, background, 898, 280, 1024, 512, 20, &x, &y))
                 << "right of the grid " << x << "," << y;
         }
+    }
+}
+
+// The mean brightness (sum of the three channels) over a rectangle of the frame.
+double Brightness(const Picture& p, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            sum += p.At(x, y)[0] + p.At(x, y)[1] + p.At(x, y)[2];
+    return sum / ((x1 - x0) * (y1 - y0));
+}
+
+// A save damaged in a competition shows the title menu's notice the first time the menu shows: its
+// words in white on a box dark enough to read them over the buttons, until a tap lets go of it (which
+// notice a damage gives is the save's own test).
+TEST(MenuLook, TheTitleMenuShowsTheSaveDamageNoticeUntilATap) {
+    TempDir dir("damage-notice");
+    std::ofstream(dir / "cup.txt") << "start 2 3\nframes 2\n";
+    std::string out, err;
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, "--data-dir " + (dir / "saved") + " " + (dir / "cup.txt"),
+                           out, err),
+              0)
+        << err;
+    const std::vector<uint8_t> saved = ReadFileBytes(dir.path() / "saved" / "zqbsav");
+    const std::vector<uint8_t> sums = ReadFileBytes(dir.path() / "saved" / "zqbsav.sum");
+    const struct {
+        const char* name;
+        size_t byte; // the byte whose lowest bit is flipped
+        int notice;
+    } cases[] = {
+        {"cup", static_cast<size_t>(SaveLayout::kRulerRegions[2].offset + 200), 2769},
+    };
+    // The notice's box in the frame, inside its outline; its words are in the band above the middle.
+    constexpr int kX0 = 80, kY0 = 100, kX1 = 940, kY1 = 520, kWordsY0 = 150, kWordsY1 = 260;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.byte, saved.size());
+        const std::string data = dir / (std::string(c.name) + "-data");
+        std::vector<uint8_t> damaged = saved;
+        damaged[c.byte] ^= 1;
+        std::filesystem::create_directories(data);
+        WriteFileBytes(std::filesystem::path(data) / "zqbsav", damaged);
+        WriteFileBytes(std::filesystem::path(data) / "zqbsav.sum", sums);
+        const std::string shot = dir / c.name;
+        std::ofstream(dir / "notice.txt") << "frames 20\nprint menu\ntexts off\nframes 1\nscreenshot " << shot
+                                          << "-bare.png\ntexts on\nframes 1\nscreenshot " << shot
+                                          << ".png\ntap 512 450\nframes 2\nprint menu\ntexts off\nframes 1\nscreenshot "
+                                          << shot << "-after.png\n";
+        ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT,
+                               "--fresh --data-dir " + data + " " + (dir / "notice.txt"), out, err),
+                  0)
+            << err;
+        const size_t shown = out.find("notice=" + std::to_string(c.notice) + "\n");
+        ASSERT_NE(shown, std::string::npos) << out;
+        EXPECT_NE(out.find("menu=0\nfocus=-1\nnotice=0\n", shown), std::string::npos) << "still shown after a tap: " << out;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line on standard error: " << err;
+        const Picture full = Read(shot + ".png"), bare = Read(shot + "-bare.png"), after = Read(shot + "-after.png");
+        ASSERT_EQ(full.width, 1024);
+        ASSERT_EQ(bare.width, 1024);
+        ASSERT_EQ(after.width, 1024);
+        // The box darkens the menu under it to well under half, so that white words read on it.
+        const double under = Brightness(bare, kX0, kY0, kX1, kY1), free = Brightness(after, kX0, kY0, kX1, kY1);
+        EXPECT_LT(under, 0.45 * free) << "the notice's box leaves the menu under it at " << under << " of " << free;
+        // Its words: white where the menu without them is dark.
+        int white = 0;
+        for (int y = kWordsY0; y < kWordsY1; ++y)
+            for (int x = kX0; x < kX1; ++x) {
+                const uint8_t* p = full.At(x, y);
+                const bool on = p[0] > 200 && p[1] > 200 && p[2] > 200 && Distance(p, bare.At(x, y)) > 300;
+                white += on;
+            }
+        EXPECT_GE(white, 1500) << "the notice's words were not found";
     }
 }
 

@@ -91,6 +91,33 @@ TEST(MenuScriptTool, AFriendlyFromTheMenusIsQuiet) {
         EXPECT_TRUE(line.rfind("menu ", 0) == 0 || line.rfind("gamestate ", 0) == 0 || KeyValue(line)) << line;
 }
 
+// The menus that stopped the game when entered by id, one after another from 0 to 135 (each with two
+// frames drawn): the career calendar without a career (reached there through the club career's hub
+// and its pressed item) named a team that is none. Entered alone, and with a club career and without.
+TEST(MenuScriptTool, MenusThatFailedWhenEnteredByIdNowDraw) {
+    TempDir dir("menu-script-ids");
+    const struct {
+        const char* what;
+        const char* script;
+    } cases[] = {
+        {"the calendar without a career", "menu 83\nframes 2\nprint menu\n"},
+        {"the calendar of a club career, then without it", "career 18 103\nframes 2\nmenu 83\nframes 2\nmenu 0\n"
+                                                          "frames 2\nmenu 83\nframes 2\nprint menu\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(dir / "ids.txt", c.script);
+        std::filesystem::remove_all(dir / "data");
+        std::string out, err;
+        EXPECT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, "--data-dir " + (dir / "data") + " " + (dir / "ids.txt"),
+                               out, err),
+                  0)
+            << err;
+        EXPECT_NE(out.find("menu=83\n"), std::string::npos) << out;
+        EXPECT_EQ(err, "");
+    }
+}
+
 // A command that cannot do what it says fails the run, names why, and ends the script there.
 TEST(MenuScriptTool, ACommandThatCannotBeDoneFailsTheRun) {
     TempDir dir("menu-script-fail");

@@ -1,5 +1,6 @@
-# Adds the CTest tests of one GoogleTest program when CTest starts: a test for each suite, run in one
-# process of the program, or, for the suites of ProgramSuites.txt, a test for each of their tests.
+# Adds the CTest tests of one GoogleTest program when CTest starts: a test for each suite (or each chunk
+# of a long one), run in one process of the program, or, for the suites of ProgramSuites.txt, a test
+# for each of their tests.
 # Included through the test folder's TEST_INCLUDE_FILES with ELEVEN_TEST_PROGRAM, ELEVEN_TEST_DIR,
 # ELEVEN_TEST_LOCK and ELEVEN_TEST_LIST set; the tests found are kept in ELEVEN_TEST_LIST until the
 # program or this script changes.
@@ -36,18 +37,50 @@ foreach(name IN LISTS lines)
   list(APPEND single_patterns "^${pattern}$")
 endforeach()
 
-set(properties WORKING_DIRECTORY "${ELEVEN_TEST_DIR}")
+set(properties "WORKING_DIRECTORY [==[${ELEVEN_TEST_DIR}]==]")
 if(ELEVEN_TEST_LOCK)
-  list(APPEND properties RESOURCE_LOCK "${ELEVEN_TEST_LOCK}")
+  string(APPEND properties " RESOURCE_LOCK [==[${ELEVEN_TEST_LOCK}]==]")
 endif()
 set(script "")
-macro(add_suite_test suite count)
-  if(NOT "${suite}" STREQUAL "")
-    # A suite's test is named for its program, since two programs may hold suites of one name; the more
-    # tests, the earlier CTest starts it.
-    string(APPEND script "add_test([==[${program_name}/${suite}]==] [==[${ELEVEN_TEST_PROGRAM}]==] "
-           "[==[--gtest_filter=${suite}.*]==] --gtest_also_run_disabled_tests)\n"
-           "set_tests_properties([==[${program_name}/${suite}]==] PROPERTIES COST ${count} ${properties})\n")
+# A suite of more tests than this runs in chunks of as many, so that no one process of a long suite
+# holds a core to the end of the run.
+set(chunk_size 8)
+macro(add_suite_tests)
+  list(LENGTH suite_tests count)
+  if(count GREATER 0)
+    # A suite's test is named for its program, since two programs may hold suites of one name; the
+    # more tests, the earlier CTest starts it.
+    if(count LESS_EQUAL chunk_size)
+      set(chunks "${suite}.*")
+    else()
+      set(chunks "")
+      set(chunk "")
+      set(in_chunk 0)
+      foreach(test IN LISTS suite_tests)
+        string(APPEND chunk "${suite}.${test}:")
+        math(EXPR in_chunk "${in_chunk} + 1")
+        if(in_chunk EQUAL chunk_size)
+          list(APPEND chunks "${chunk}")
+          set(chunk "")
+          set(in_chunk 0)
+        endif()
+      endforeach()
+      if(NOT chunk STREQUAL "")
+        list(APPEND chunks "${chunk}")
+      endif()
+    endif()
+    list(LENGTH chunks chunk_count)
+    set(part 0)
+    foreach(filter IN LISTS chunks)
+      math(EXPR part "${part} + 1")
+      set(test_name "${program_name}/${suite}")
+      if(chunk_count GREATER 1)
+        set(test_name "${test_name}/${part}")
+      endif()
+      string(APPEND script "add_test([==[${test_name}]==] [==[${ELEVEN_TEST_PROGRAM}]==] "
+             "[==[--gtest_filter=${filter}]==] --gtest_also_run_disabled_tests)\n"
+             "set_tests_properties([==[${test_name}]==] PROPERTIES COST ${count} ${properties})\n")
+    endforeach()
   endif()
 endmacro()
 
@@ -55,14 +88,12 @@ string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" listing "${listing}")
 set(suite "")
 set(single FALSE)
-set(count 0)
+set(suite_tests "")
 foreach(line IN LISTS listing)
   if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
-    if(NOT single)
-      add_suite_test("${suite}" ${count})
-    endif()
+    add_suite_tests()
     set(suite "${CMAKE_MATCH_1}")
-    set(count 0)
+    set(suite_tests "")
     set(single FALSE)
     foreach(pattern IN LISTS single_patterns)
       if(suite MATCHES "${pattern}")
@@ -70,7 +101,6 @@ foreach(line IN LISTS listing)
       endif()
     endforeach()
   elseif(line MATCHES "^  ([^ ]+)" AND NOT suite STREQUAL "")
-    math(EXPR count "${count} + 1")
     if(single)
       set(test "${suite}.${CMAKE_MATCH_1}")
       # A test of its own process: its skip shows as skipped. (A suite's run keeps its exit status: a
@@ -79,11 +109,11 @@ foreach(line IN LISTS listing)
              "--gtest_also_run_disabled_tests)\n"
              "set_tests_properties([==[${test}]==] PROPERTIES COST 100 SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==] "
              "${properties})\n")
+    else()
+      list(APPEND suite_tests "${CMAKE_MATCH_1}")
     endif()
   endif()
 endforeach()
-if(NOT single)
-  add_suite_test("${suite}" ${count})
-endif()
+add_suite_tests()
 file(WRITE "${ELEVEN_TEST_LIST}" "${script}")
 include("${ELEVEN_TEST_LIST}")

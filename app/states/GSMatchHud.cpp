@@ -827,6 +827,41 @@ void CGSMatchPlaying::RenderPlayerArrow(CGraphics* g, int side, int slot, int st
     Paint(pause, g, base + style, px, py, flags);
 }
 
+void CGSMatchPlaying::RenderPlayerArrowInfo(CGraphics* g) {
+    m_pArrowReceiver = nullptr;
+    m_nArrowReceiverStyle = -1;
+    CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    if (!tm || m_pAIManager->IsInReplay())
+        return;
+    const TeamShareStatus& st = tm->Status();
+    int side = 0, slot = 0;
+    CPlayer* user = ControlledPlayer(&side, &slot);
+    CPlayer* receiver = tm->GetPotentialReceiver();
+    // Only while the user's side has the ball at his feet and no pass of it is on its way.
+    if (!user || !receiver || st.ballOwner != user || receiver == user || receiver->GetTeam() != user->GetTeam() ||
+        tm->GetTeam(side).m_possessionState != 1 || st.expectedReceiver[side] != nullptr)
+        return;
+    int rside = 0, rslot = 0;
+    if (!FindLineUpSlot(receiver, rside, rslot))
+        return;
+    const int kind = m_pGame->m_specialMatchKind;
+    const bool training = m_bTrainingMode || kind == 5 || kind == 7 || kind == 8 || kind == 9;
+    const int state = st.matchState;
+    int style = -1;
+    if (st.lastPasser && !training && state != MS_WALKOUT && tm->IsPlayerOffside(receiver, false))
+        style = 2;
+    else if (!((state == MS_GOAL || state == MS_KICKOFF) && st.placementState == 11))
+        style = 1;
+    if (style < 0)
+        return;
+    RenderPlayerArrow(g, rside, rslot, style);
+    int edge = 0;
+    if (GetArrowAnimInfo(rside, rslot, edge, m_nArrowReceiverX, m_nArrowReceiverY)) {
+        m_pArrowReceiver = receiver;
+        m_nArrowReceiverStyle = style;
+    }
+}
+
 void CGSMatchPlaying::RenderPowerGauge(CGraphics* g) {
     CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
     CMenuFactory* menus = m_pGame->GetMenuFactory();

@@ -37,6 +37,9 @@
 
 namespace {
 
+// A training match: the lessons and free practice (kinds 5, 7-9) or the training screen's state.
+bool IsTrainingKind(bool trainingMode, int kind) { return trainingMode || kind == 5 || kind == 7 || kind == 8 || kind == 9; }
+
 using MatchHud::kSx;
 using MatchHud::kSy;
 
@@ -258,7 +261,7 @@ void CGSMatchPlaying::RenderMatchInfo(CGraphics* g) {
     RenderPowerGauge(g);
     const bool paused = m_phase == PhasePaused;
     const int kind = m_pGame->m_specialMatchKind;
-    const bool training = m_bTrainingMode || kind == 5 || kind == 7 || kind == 8 || kind == 9;
+    const bool training = IsTrainingKind(m_bTrainingMode, kind);
     // The shoot-out board; its shift makes room for the computer-play speed keys.
     if (!training && (st.period == 5 || m_pGame->m_bPenaltyShootOut) && !replaying && state == 9 && !paused) {
         const bool shifted = m_pAIManager->GetDevice() && m_pAIManager->GetDevice()->GetNewMatchInfo().careerStatus == 2;
@@ -844,8 +847,7 @@ void CGSMatchPlaying::RenderPlayerArrowInfo(CGraphics* g) {
     int rside = 0, rslot = 0;
     if (!FindLineUpSlot(receiver, rside, rslot))
         return;
-    const int kind = m_pGame->m_specialMatchKind;
-    const bool training = m_bTrainingMode || kind == 5 || kind == 7 || kind == 8 || kind == 9;
+    const bool training = IsTrainingKind(m_bTrainingMode, m_pGame->m_specialMatchKind);
     const int state = st.matchState;
     int style = -1;
     if (st.lastPasser && !training && state != MS_WALKOUT && tm->IsPlayerOffside(receiver, false))

@@ -151,6 +151,8 @@ public:
     virtual void ForwardReplayCursor() = 0;
     virtual bool IsReplayCursorReachEnd() const = 0;
     virtual void RenderReplayAll() = 0;
+    // The replay ring's slot the next captured frame fills; -1 for a scene without a ring.
+    virtual int ReplayWriteSlot() const { return -1; }
     // The ball hit net face (0 roof, 1 back, 2 side at negative z, 3 side at positive z) of the goal at
     // end (0 positive x, 1 negative x) at (a, b) pushing by c. A scene without nets ignores it.
     virtual void SetNetHitPos(int end, int face, int a, int b, int c) { (void)end, (void)face, (void)a, (void)b, (void)c; }

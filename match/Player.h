@@ -253,6 +253,9 @@ public:
     // receives it (null none); false when a short or through pass found no receiver. At a kick-off the
     // kick-off partner.
     bool SelectPassPoint(int dir, int type, int power, M3DXVector3* point, CPlayer** receiver);
+    // SelectPassPoint at full power for a look-ahead: a tie between two team-mates keeps the first
+    // instead of drawing from the match's random sequence.
+    bool PeekPassPoint(int dir, int type, M3DXVector3* point, CPlayer** receiver);
     // The cross to the zone the held direction picks at the attacked end.
     bool SelectPassPoint_Cross(M3DXVector3* point, CPlayer** receiver);
     // The shot point on the attacked goal line: at a penalty the drawn (computer) or aimed (human)

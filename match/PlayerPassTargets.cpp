@@ -39,6 +39,9 @@ constexpr int kCandidateCone = 5999;
 constexpr int kCrossZoneX[3] = {98304, 113664, 126976};
 constexpr int kCrossZoneZ[3] = {-20480, 0, 20480};
 
+// Set while a look-ahead asks for a pass: ties are then settled without a random draw.
+bool g_bPeekingPass = false;
+
 int TuningVar(int id, int fallback) { return VarsManager::isInited() ? VarsManager::currentValue(id) : fallback; }
 int AbsI(int v) { return v < 0 ? -v : v; }
 int64_t Dist3(const M3DXVector3& a, const M3DXVector3& b) {
@@ -106,6 +109,13 @@ bool CPlayer::SelectPassPoint(int dir, int type, int power, M3DXVector3* point, 
     return ok;
 }
 
+bool CPlayer::PeekPassPoint(int dir, int type, M3DXVector3* point, CPlayer** receiver) {
+    g_bPeekingPass = true;
+    const bool ok = SelectPassPoint(dir, type, 100, point, receiver);
+    g_bPeekingPass = false;
+    return ok;
+}
+
 bool CPlayer::SelectPassPoint_ShortPass(int dir, int, int, M3DXVector3* point, CPlayer** receiver, bool avoid,
                                         CPlayer* forced) {
     const int minLen = TuningVar(kVarMinDist, 10) * 256;
@@ -132,7 +142,7 @@ bool CPlayer::SelectPassPoint_ShortPass(int dir, int, int, M3DXVector3* point, C
             const unsigned score = static_cast<unsigned>(4 * (len - minLen) / (minLen > 0 ? minLen : 1) + 10 * a / 4096);
             bool take = !best || score < bestScore || (score == bestScore && a < bestAngle);
             if (best && score == bestScore && a == bestAngle)
-                take = Math::Random(10) >= 6;
+                take = !g_bPeekingPass && Math::Random(10) >= 6;
             if (take) {
                 best = &q;
                 bestScore = score;

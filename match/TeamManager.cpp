@@ -70,6 +70,8 @@ void CTeamManager::ClearAll(bool resuming) {
     CPlacementReposition::NewMatch();
     CPlacementSubstitution::NewMatch(m_pScene);
     ClearPotentialOffsidePlayerList();
+    m_offsideReplayFrame = -1;
+    m_potentialReceiver = nullptr;
     if (!resuming) {
         m_subCount[0] = m_subCount[1] = 0;
         m_subSummary = 0;

@@ -157,6 +157,16 @@ public:
     bool IsInOffsidePlayerList(const CPlayer* p) const;
     // The offside line last recorded (world x).
     int GetOffsidePosition() const { return m_offsidePosition; }
+    // The replay ring's slot being written when the last kick left someone offside; -1 when it left
+    // nobody offside. A free-kick replay halts there to show the line.
+    int GetOffsideReplayFrame() const { return m_offsideReplayFrame; }
+    void SetOffsideReplayFrame(int slot) { m_offsideReplayFrame = slot; }
+    // Each tick in play and at kick-offs: the team-mate the ball's passer would pass to now (the
+    // kick-off partner at a kick-off; kept while the pass is being kicked), for the receiver's
+    // marker. Only a side with a human controller is looked at; the match's random sequence is not
+    // touched.
+    void SetPotentialPlayer();
+    CPlayer* GetPotentialReceiver() const { return m_potentialReceiver; }
     // The player who last had the ball at his feet: the owner, else the last to lose it; null none.
     CPlayer* GetLastBallPlayer() const;
     // A player on the list has taken the ball in open play: the offside count of his side, the free
@@ -329,6 +339,8 @@ private:
     // The kicking team's players found offside at the last kick, by line-up slot (slot 0 never).
     CPlayer* m_offsideList[CTeam::kPlayers] = {};
     int32_t m_offsidePosition = 0;
+    int32_t m_offsideReplayFrame = -1;
+    CPlayer* m_potentialReceiver = nullptr;
     SubstitutionPair m_subLog[2][CTeam::kPlayers] = {};
     int32_t m_subSummary = 0;
     int32_t m_changedTeams = 0;

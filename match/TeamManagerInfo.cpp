@@ -112,6 +112,7 @@ void CTeamManager::UpdateInfo() {
     }
     ComputeThreaten();
     ComputeDefendArea();
+    SetPotentialPlayer();
 
     CPlayer* owner = s.ballOwner;
     if (!owner) {

@@ -4,7 +4,10 @@
 
 #include "match/AIManager.h"
 #include "match/Device.h"
+#include "match/Input.h"
 #include "match/MatchServices.h"
+#include "match/Player.h"
+#include "match/PlayerIds.h"
 
 namespace {
 constexpr int kRestartXLimit = 135168;
@@ -67,11 +70,47 @@ void CTeamManager::FindAllOffsidePlayer(CTeam* team) {
     const int seen = m_status.matchStateAtPlacement;
     if (seen == MS_THROWIN || seen == MS_GOALKICK || seen == MS_CORNER)
         return;
+    bool any = false;
     for (int slot = 1; slot < CTeam::kPlayers; ++slot) {
         CPlayer* p = team->GetPlayer(slot);
-        if (p->GetControl() != CPlayer::kControlOff && p != last && IsPlayerOffside(p, true))
+        if (p->GetControl() != CPlayer::kControlOff && p != last && IsPlayerOffside(p, true)) {
             m_offsideList[slot] = p;
+            any = true;
+        }
     }
+    m_offsideReplayFrame = any && m_pScene ? m_pScene->ReplayWriteSlot() : -1;
+}
+
+void CTeamManager::SetPotentialPlayer() {
+    CPlayer* const old = m_potentialReceiver;
+    m_potentialReceiver = nullptr;
+    const int state = m_status.matchState;
+    if (state != MS_PLAY && state != MS_GOAL && state != MS_KICKOFF)
+        return;
+    CPlayer* passer = m_status.ballOwner;
+    if (!passer) {
+        const CTeam* t = m_status.lastToucher ? m_status.lastToucher->GetTeam() : nullptr;
+        passer = t ? m_status.expectedReceiver[t->GetTeamIndex() & 1] : nullptr;
+    }
+    CTeam* team = passer ? passer->GetTeam() : nullptr;
+    if (!team || team->GetMyTeamInputCount() <= 0)
+        return;
+    if (passer->GetStateId() == PS_SHORT_PASS || passer->GetStateId() == PS_LONG_PASS) {
+        m_potentialReceiver = old;
+        return;
+    }
+    if (state != MS_PLAY) {
+        m_potentialReceiver = team->GetPlayerByOffset(team->GetAttackDirection() ? 10 : 9);
+        return;
+    }
+    const CInput* input = passer->GetInput();
+    int dir = input ? input->GetHoldDirection() : -1;
+    if (dir < 0 && input)
+        dir = input->GetDirectionCache();
+    M3DXVector3 point;
+    CPlayer* receiver = nullptr;
+    if (passer->PeekPassPoint(dir, CPlayer::kPassShortToo, &point, &receiver))
+        m_potentialReceiver = receiver;
 }
 
 bool CTeamManager::CallOffsideOnReceive(CPlayer* p) {

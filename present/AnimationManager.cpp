@@ -680,6 +680,7 @@ void CAnimationManager::LoadStep5() {
                               {0.06494140625f, 0, 0.02587890625f, 0, 0.25f}};
     m_pDirArrowQuad = BuildQuads(1, M3DXVertex_XYZT, arrow);
     m_pDirArrowTexture = LoadTexture("PlayerDirArrow.gtx");
+    BuildCrossPassZones();
     const float f = 0.006103515625f;
     const VertexT flash[4] = {{f, 0, 0, 0.25f, 0}, {-f, 0, 0, 0, 0}, {-f, 0, 2 * f, 0, 1}, {f, 0, 2 * f, 0.25f, 1}};
     m_pFlashQuad = BuildQuads(1, M3DXVertex_XYZT, flash);

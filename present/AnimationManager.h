@@ -5,6 +5,7 @@
 #include "match/MatchServices.h"
 #include "present/MatchSceneLoader.h"
 
+#include "present/CrossPassZones.h"
 #include "present/KineticGoal.h"
 #include "present/PitchMarks.h"
 #include "present/ReplayHighlights.h"
@@ -198,7 +199,26 @@ public:
     void SetEnvironmentMap(int) override {}
     // The live scene, in its fixed order of passes; the argument is not used. Allocates nothing.
     void RenderAll(int) override;
-    void RenderOffsideLine() override {}
+    // The yellow line through the offside player's place, in a free-kick replay's offside pause and on a
+    // joining device; nothing outside match state 7 or without an offside player on the pitch.
+    void RenderOffsideLine() override;
+    int ReplayWriteSlot() const override;
+    // Where the offside line stands (display x); false when none is to be drawn.
+    bool OffsideLineX(int& x) const;
+    int OffsideLineDraws() const { return m_nOffsideLineDraws; }
+    // The arrow on the grass under the user's footballer while he aims a restart: it turns a sixteenth of
+    // a turn a frame towards the held direction (at once on a reversal), shows the sprint arrow while
+    // the sprint key is held, and goes when no direction is held.
+    void DrawPlayerArrow(CPlayer* player);
+    bool ArrowDrawn() const { return m_bArrowDrawn; }
+    int ArrowDirection() const { return m_nArrowDirection; }
+    // The cross zones: rebuilt from the tuning, filled for one end, and drawn translucent while the
+    // cross tuning display is on (first in every frame).
+    void BuildCrossPassZones();
+    void FindPlayersInsideCrossPassZone(CPlayer* passer, bool end, int side);
+    M3DXVector3 GetZoneCenter(bool end, int zone) const { return m_CrossZones.Centre(end ? 1 : 0, zone); }
+    void DebugCrossZonesDisplay();
+    CCrossPassZones& CrossZones() { return m_CrossZones; }
     // The free-kick distance circle: its arc grows to a full circle over 16 frames and fades out over
     // the last 21 of its 32; shown only for a free kick with a wall. Allocates nothing.
     void EnableFreeKickCircle(const M3DXVector3& spot) override;
@@ -241,8 +261,6 @@ public:
     CReplayRing& Ring() { return m_Ring; }
     const CReplayRing& Ring() const { return m_Ring; }
     bool IsReplaying() const { return m_bReplaying; }
-    // The ring slot of the offside moment a free-kick replay halts on (-1 none).
-    void SetOffsideReplaySlot(int slot) { m_nOffsideReplaySlot = slot; }
     int GetActionPeriod(int action) const override;
     int GetActionFrameCount(int action) const override;
     int GetActionMirror(int action) const override;
@@ -494,6 +512,12 @@ private:
     int m_nNetStadium = 0;
     CSlideTraces m_SlideTraces;
     CFreeKickCircle m_FreeKickCircle;
+    CCrossPassZones m_CrossZones;
+    void DisplayCrossPassZone(int end, int zone);
+    int m_nOffsideLineDraws = 0;
+    int m_nArrowDirection = -1;
+    int m_nArrowFrames = 0;
+    bool m_bArrowDrawn = false;
     M3DXVector3 m_FreeKickSpot{0, 0, 0};
     int m_NetReferencePoint[4][3] = {};
 
@@ -523,7 +547,6 @@ private:
     uint8_t m_LiveLineUps[2][ReplayRingBlock::kLineUpSlots] = {};
     int m_ShownIds[2][11] = {};
     bool m_bReplaying = false;
-    int m_nOffsideReplaySlot = -1;
     CReplayHighlights m_Highlights;
     bool m_bWarnedKit[2] = {};
     // The composed kits by place (m_pPlayerTextures points at them unless a side kit is set), the

@@ -204,6 +204,7 @@ void CAnimationManager::RenderScene(bool replay) {
     IMatchGameCore* core = m_pAI ? m_pAI->Services().core : nullptr;
     if (!multiplayer && core && !replay)
         core->SetFpsModify(60);
+    DebugCrossZonesDisplay();
     CM3DXSkinMesh::s_bEnvMapActive = false;
     SortAllPlayerWithDistance(replay ? 1 : 0);
     UpdateRefereeVisibleStatus();
@@ -237,7 +238,11 @@ void CAnimationManager::RenderScene(bool replay) {
     RenderCoaches(true);
     if (core)
         core->EndProfile("Render Player Shadows:");
-    // The player arrow comes with its own code.
+    {
+        CInputManager* inputs = m_pAI ? m_pAI->GetInputManager() : nullptr;
+        CInput* input = inputs ? inputs->GetInput(0) : nullptr;
+        DrawPlayerArrow(input ? input->GetAssociatePlayer() : nullptr);
+    }
 
     g_pGL->glDisable(GL_BLEND);
     m_pDevice->SetRenderState(M3DRS_ZENABLE, 1);

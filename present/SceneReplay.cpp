@@ -269,7 +269,7 @@ void CAnimationManager::ForwardReplayCursor() {
         return;
     }
     tm->Status().offsideLine = false;
-    if (m_Ring.ForwardWithOffsidePause(m_nOffsideReplaySlot)) {
+    if (m_Ring.ForwardWithOffsidePause(tm->GetOffsideReplayFrame())) {
         tm->Status().offsideLine = true;
         RenderOffsideLine();
     }

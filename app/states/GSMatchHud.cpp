@@ -37,6 +37,9 @@
 
 namespace {
 
+// A training match: the lessons and free practice (kinds 5, 7-9) or the training screen's state.
+bool IsTrainingKind(bool trainingMode, int kind) { return trainingMode || kind == 5 || kind == 7 || kind == 8 || kind == 9; }
+
 using MatchHud::kSx;
 using MatchHud::kSy;
 
@@ -258,7 +261,7 @@ void CGSMatchPlaying::RenderMatchInfo(CGraphics* g) {
     RenderPowerGauge(g);
     const bool paused = m_phase == PhasePaused;
     const int kind = m_pGame->m_specialMatchKind;
-    const bool training = m_bTrainingMode || kind == 5 || kind == 7 || kind == 8 || kind == 9;
+    const bool training = IsTrainingKind(m_bTrainingMode, kind);
     // The shoot-out board; its shift makes room for the computer-play speed keys.
     if (!training && (st.period == 5 || m_pGame->m_bPenaltyShootOut) && !replaying && state == 9 && !paused) {
         const bool shifted = m_pAIManager->GetDevice() && m_pAIManager->GetDevice()->GetNewMatchInfo().careerStatus == 2;
@@ -825,6 +828,40 @@ void CGSMatchPlaying::RenderPlayerArrow(CGraphics* g, int side, int slot, int st
     MatchHud::ArrowPlace(edge, x, y, pause->GetFrameWidth(measured), pause->GetFrameHeight(measured), base, px, py, flags);
     g->m_color = 0xFFFFFFFFu;
     Paint(pause, g, base + style, px, py, flags);
+}
+
+void CGSMatchPlaying::RenderPlayerArrowInfo(CGraphics* g) {
+    m_pArrowReceiver = nullptr;
+    m_nArrowReceiverStyle = -1;
+    CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    if (!tm || m_pAIManager->IsInReplay())
+        return;
+    const TeamShareStatus& st = tm->Status();
+    int side = 0, slot = 0;
+    CPlayer* user = ControlledPlayer(&side, &slot);
+    CPlayer* receiver = tm->GetPotentialReceiver();
+    // Only while the user's side has the ball at his feet and no pass of it is on its way.
+    if (!user || !receiver || st.ballOwner != user || receiver == user || receiver->GetTeam() != user->GetTeam() ||
+        tm->GetTeam(side).m_possessionState != 1 || st.expectedReceiver[side] != nullptr)
+        return;
+    int rside = 0, rslot = 0;
+    if (!FindLineUpSlot(receiver, rside, rslot))
+        return;
+    const bool training = IsTrainingKind(m_bTrainingMode, m_pGame->m_specialMatchKind);
+    const int state = st.matchState;
+    int style = -1;
+    if (st.lastPasser && !training && state != MS_WALKOUT && tm->IsPlayerOffside(receiver, false))
+        style = 2;
+    else if (!((state == MS_GOAL || state == MS_KICKOFF) && st.placementState == 11))
+        style = 1;
+    if (style < 0)
+        return;
+    RenderPlayerArrow(g, rside, rslot, style);
+    int edge = 0;
+    if (GetArrowAnimInfo(rside, rslot, edge, m_nArrowReceiverX, m_nArrowReceiverY)) {
+        m_pArrowReceiver = receiver;
+        m_nArrowReceiverStyle = style;
+    }
 }
 
 void CGSMatchPlaying::RenderPowerGauge(CGraphics* g) {

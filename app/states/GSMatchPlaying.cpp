@@ -1079,6 +1079,8 @@ void CGSMatchPlaying::RenderHUDPasses(CGraphics* g) {
     const bool inReplay = m_pAIManager && m_pAIManager->IsInReplay();
     if (m_phase == PhaseRunning) {
         RenderRadar(g);
+        if (state != 13)
+            RenderPlayerArrowInfo(g);
         RenderMatchInfo(g);
         const int stepTimer = tm ? tm->Status().stepTimer : 0;
         const bool controlsShown = state != 11 && !(state >= 17 && state <= 20) && !setPieceScene && !cutScene &&

@@ -194,6 +194,9 @@ public:
     CPlayer* ControlledPlayer(int* side = nullptr, int* slot = nullptr) const;
     // The arrow over the controlled player and his power gauge while he charges a kick.
     void RenderPlayerArrow(CGraphics* g, int side, int slot, int style);
+    // The arrow over the team-mate the user's ball holder would pass to now: the offside arrow when he
+    // stands offside after a pass, else the plain one.
+    void RenderPlayerArrowInfo(CGraphics* g);
     void RenderPowerGauge(CGraphics* g);
     // The end-of-period board with its title and the scorers of both sides (match state 10).
     void RenderPeriodEnd(CGraphics* g, CTeamManager* tm);
@@ -364,6 +367,10 @@ public:
     int m_nHeadX = -1, m_nHeadY = -1; // where the name over the head was drawn this frame (-1 none)
     int m_anNameScroll[2] = {};      // the plate's name marquee, by the side's attack direction
     const CPlayer* m_pPlatePlayer = nullptr; // whose plate was drawn this frame (matchplay's plate=)
+    // Over whom the receiver's arrow was drawn this frame and its style (matchplay's receiver=).
+    const CPlayer* m_pArrowReceiver = nullptr;
+    int m_nArrowReceiverStyle = -1;
+    int m_nArrowReceiverX = 0, m_nArrowReceiverY = 0; // his anchor point
     CFingerTrack m_editorFinger;
     bool m_bAddedTimeSpoken = false;
     std::vector<int> m_addedTimeSpeech = std::vector<int>(3, 0); // the announcement's three clips

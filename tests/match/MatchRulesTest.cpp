@@ -5,6 +5,10 @@
 
 #include "match/Ball.h"
 #include "match/Input.h"
+#include "engine/math/VectorHelper.h"
+#include "tests/behaviour/ScriptedKeys.h"
+
+#include <cstdlib>
 
 #include <set>
 
@@ -298,6 +302,71 @@ TEST_F(MatchRulesTest, OffsideIsRecordedAtTheKickAndCalledAtTheTouch) {
     EXPECT_EQ(s->offsidePlayer, forward);
     EXPECT_EQ(Team(0).m_stats[CTeam::kStatOffsides], 1);
     EXPECT_FALSE(teams->IsInOffsidePlayerList(forward)) << "the list is spent";
+}
+
+TEST_F(MatchRulesTest, TheKickThatLeavesSomeoneOffsideNamesTheReplayFrameToHaltOn) {
+    CPlayer* passer = P(0, 6);
+    CPlayer* forward = P(0, 10);
+    DefendersAt(50000);
+    Place(passer, 20000);
+    s->ballOwner = passer;
+    s->matchStateAtPlacement = MS_PLAY;
+    scene.m_writeSlot = 37;
+    Place(forward, 70000, 1000);
+    teams->FindAllOffsidePlayer(&Team(0));
+    EXPECT_EQ(teams->GetOffsideReplayFrame(), 37);
+    Place(forward, 30000, 1000);
+    teams->FindAllOffsidePlayer(&Team(0));
+    EXPECT_EQ(teams->GetOffsideReplayFrame(), -1) << "nobody offside";
+}
+
+TEST_F(MatchRulesTest, TheReceiverMarkedIsWhomTheHumanBallHolderWouldPassToNow) {
+    for (int t = 0; t < 2; ++t)
+        for (int slot = 0; slot < CTeam::kPlayers; ++slot)
+            Place(P(t, slot), t == 0 ? -120000 : 120000, slot * 2000);
+    CPlayer* holder = P(0, 6);
+    Place(holder, 0, 0);
+    Place(P(0, 9), 20000, 3000);  // ahead, a little to +z
+    Place(P(0, 7), 0, -20000);    // square, towards -z
+    s->ballOwner = holder;
+    CScriptedKeys keys;
+    CInput input;
+    input.SetKeySource(&keys);
+    auto towards = [](const CPlayer* from, const CPlayer* to) {
+        const M3DXVector3 d = to->GetPosition() - from->GetPosition();
+        return static_cast<int>(CVectorHelper::DirFromDegree(CVectorHelper::DegreeFromCoordinate(d.x, d.z)));
+    };
+    // A computer side is not looked at.
+    keys.dir = towards(holder, P(0, 9));
+    teams->SetPotentialPlayer();
+    EXPECT_EQ(teams->GetPotentialReceiver(), nullptr) << "no human on the side";
+    holder->SetInputRaw(&input);
+    teams->SetPotentialPlayer();
+    EXPECT_EQ(teams->GetPotentialReceiver(), P(0, 9)) << "the pad's last direction";
+    keys.dir = towards(holder, P(0, 7));
+    teams->SetPotentialPlayer();
+    EXPECT_EQ(teams->GetPotentialReceiver(), P(0, 7));
+    // At a kick-off the kick-off partner; outside play, kick-offs and goals nobody.
+    s->matchState = MS_KICKOFF;
+    teams->SetPotentialPlayer();
+    EXPECT_EQ(teams->GetPotentialReceiver(), Team(0).GetPlayerByOffset(10));
+    s->matchState = MS_THROWIN;
+    teams->SetPotentialPlayer();
+    EXPECT_EQ(teams->GetPotentialReceiver(), nullptr);
+    // Two mates alike for the pass: the look-ahead takes the first and leaves the match's random
+    // sequence where it was.
+    s->matchState = MS_PLAY;
+    Place(P(0, 9), 20000, 4000);
+    Place(P(0, 8), 20000, -4000);
+    Place(P(0, 7), -120000, 0);
+    keys.dir = static_cast<int>(CVectorHelper::DirFromDegree(CVectorHelper::DegreeFromCoordinate(20000, 0)));
+    std::srand(11);
+    teams->SetPotentialPlayer();
+    const int next = std::rand();
+    std::srand(11);
+    EXPECT_EQ(std::rand(), next);
+    EXPECT_EQ(teams->GetPotentialReceiver(), P(0, 8)) << "the first in slot order";
+    holder->SetInputRaw(nullptr);
 }
 
 TEST_F(MatchRulesTest, RecordsOfCardsRatingsAndGoals) {

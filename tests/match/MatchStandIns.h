@@ -98,6 +98,8 @@ public:
     void EndReplay() override { m_log.Add("scene EndReplay"); }
     void ForwardReplayCursor() override { m_log.Add("scene ForwardReplayCursor"); }
     bool IsReplayCursorReachEnd() const override { return m_atEnd; }
+    int ReplayWriteSlot() const override { return m_writeSlot; }
+    int m_writeSlot = -1;
     void RenderReplayAll() override { m_log.Add("scene RenderReplayAll"); }
 
     bool m_atEnd = false;

@@ -762,6 +762,8 @@ TEST(MatchPlayTool, TheTouchlineShowsTheBenchAndACameraman) {
 // footballer the controller steers with his place (slot -1 none).
 struct Control {
     int state = -1, ownerTeam = -1, ownerSlot = -1, ctl = -1, x = 0, z = 0, side = -1;
+    // The arrow over the team-mate the holder would pass to: slot -1 none, its style and anchor.
+    int receiverTeam = -1, receiverSlot = -1, receiverStyle = -1, receiverX = 0, receiverY = 0;
 };
 
 std::vector<Control> ControlLines(const std::string& out) {
@@ -778,6 +780,10 @@ std::vector<Control> ControlLines(const std::string& out) {
         const size_t ctl = text.find(" ctl=");
         if (ctl != std::string::npos)
             std::sscanf(text.c_str() + ctl, " ctl=%d cpos=%d,%d", &c.ctl, &c.x, &c.z);
+        const size_t receiver = text.find(" receiver=");
+        if (receiver != std::string::npos)
+            std::sscanf(text.c_str() + receiver, " receiver=%d:%d:%d@%d,%d", &c.receiverTeam, &c.receiverSlot,
+                        &c.receiverStyle, &c.receiverX, &c.receiverY);
         const size_t side = text.find(" side=");
         if (side != std::string::npos)
             std::sscanf(text.c_str() + side, " side=%d", &c.side);
@@ -788,11 +794,14 @@ std::vector<Control> ControlLines(const std::string& out) {
 
 // A person's match on screen: two touches cut the walk-out short, the kick-off then waits for the
 // person's side; the pass key kicks off to the partner, a second pass reaches a team-mate and the
-// controller follows the ball, and a drag on the on-screen pad moves the controlled footballer.
+// controller follows the ball, and a drag on the on-screen pad moves the controlled footballer. The
+// team-mate a pass would go to carries his arrow.
 TEST(MatchPlayTool, APersonKicksOffPassesAndSteersWithThePadAndControlFollowsTheBall) {
     std::string out;
+    TempDir dir("matchplay-person");
+    const std::string kickOff = (dir.path() / "kickoff.png").string();
     ASSERT_EQ(RunMatchPlay("--kind 0 --control 1 --frames 460 --tap 512,300@222 --tap 512,300@232 --key 0x1@300 "
-                           "--key 0x1@350 --drag 128,403:200,403@420+30",
+                           "--key 0x1@350 --drag 128,403:200,403@420+30 --screenshot 250:" + kickOff,
                            out),
               0);
     const std::vector<Control> f = ControlLines(out); // f[n] is frame n + 1
@@ -804,6 +813,21 @@ TEST(MatchPlayTool, APersonKicksOffPassesAndSteersWithThePadAndControlFollowsThe
     const int taker = at(232).ctl;
     EXPECT_EQ(at(232).ownerTeam, 0);
     EXPECT_EQ(at(232).ownerSlot, taker);
+    // While he waits, his kick-off partner carries the plain receiver's arrow (a light blue triangle
+    // over him).
+    const Control& waiting = at(250);
+    EXPECT_EQ(waiting.receiverTeam, 0);
+    EXPECT_NE(waiting.receiverSlot, -1);
+    EXPECT_NE(waiting.receiverSlot, taker);
+    EXPECT_EQ(waiting.receiverStyle, 1);
+    const Picture shot = ReadPicture(kickOff);
+    int blue = 0;
+    for (int y = std::max(0, waiting.receiverY - 60); y < std::min(600, waiting.receiverY + 5); ++y)
+        for (int x = std::max(0, waiting.receiverX - 20); x < std::min(1024, waiting.receiverX + 20); ++x) {
+            const uint8_t* p = shot.At(x, y);
+            blue += p[2] > 200 && p[1] > 150 && p[0] < 120;
+        }
+    EXPECT_GE(blue, 40) << "the arrow over " << waiting.receiverX << "," << waiting.receiverY;
     // Nobody takes the person's kick-off for him: the kick-off still waits well past the computer's wait.
     for (int frame = 232; frame <= 300; ++frame)
         ASSERT_EQ(at(frame).state, 3) << "frame " << frame;
@@ -816,6 +840,18 @@ TEST(MatchPlayTool, APersonKicksOffPassesAndSteersWithThePadAndControlFollowsThe
     const Control& partner = at(349);
     EXPECT_EQ(partner.ownerTeam, 0);
     EXPECT_NE(partner.ownerSlot, taker);
+    // In play the holder's receiver is always another footballer of his side, and none shows while the
+    // ball is on its way.
+    int marked = 0;
+    for (int frame = play; frame <= 349; ++frame) {
+        const Control& c = at(frame);
+        if (c.receiverSlot < 0)
+            continue;
+        ++marked;
+        EXPECT_EQ(c.receiverTeam, c.ownerTeam) << "frame " << frame;
+        EXPECT_NE(c.receiverSlot, c.ownerSlot) << "frame " << frame;
+    }
+    EXPECT_GE(marked, 10);
     EXPECT_EQ(partner.ctl, partner.ownerSlot) << "control followed the ball";
     // The second pass: a team-mate receives it and the controller switched to him.
     int received = -1;

@@ -10,6 +10,7 @@
 #include "match/AIManager.h"
 #include "match/Ball.h"
 #include "match/Device.h"
+#include "match/Input.h"
 #include "match/NewMatchInfo.h"
 #include "match/Player.h"
 #include "match/TeamManager.h"
@@ -20,6 +21,7 @@
 #include "present/ZQCamera.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/GameSurface.h"
+#include "tests/behaviour/ScriptedKeys.h"
 #include "tuning/VarIds.h"
 #include "tuning/VarsManager.h"
 
@@ -795,4 +797,145 @@ TEST_F(SceneFrame, BothBenchesShowTheirCoachesAndTheWalkOutGivesThemShadows) {
     DrawFrame();
     EXPECT_EQ(Scene()->CoachShadowQuads(), 2 * 8);
     SetUpInfo().dayNight = 0;
+}
+
+TEST_F(SceneFrame, AFreeKickReplayHaltsAtTheOffsideMomentAndBlinksTheYellowLine) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    CAIManager* ai = AI();
+    CTeamManager* tm = ai->GetTeamManager();
+    CPlayer* forward = ai->GetPlayer(1, 9);
+    tm->Status().matchState = MS_PLAY;
+    Scene()->Ring().Clear();
+    const M3DXVector3 live = forward->m_vRenderPos;
+    int haltSlot = -1;
+    for (int i = 0; i < 20; ++i) {
+        forward->m_vRenderPos = M3DXVector3(live.x + 60 * i, live.y, live.z);
+        if (i == 8)
+            haltSlot = Scene()->ReplayWriteSlot();
+        Scene()->StorageReplayInfo();
+    }
+    forward->m_vRenderPos = live;
+    tm->SetOffsideReplayFrame(haltSlot);
+    tm->Status().offsidePlayer = forward;
+    tm->Status().matchState = MS_FREEKICK;
+    ai->StartReplay(1);
+    // Frames until the line has been drawn four times (on) and then left out once (off): the cursor
+    // stands still meanwhile, so the two pictures differ only by the line.
+    std::vector<uint8_t> on, off;
+    int lineX = 0, halted = -1;
+    for (int frame = 0; frame < 40 && off.empty(); ++frame) {
+        const int before = Scene()->OffsideLineDraws();
+        State()->Render();
+        const bool drawn = Scene()->OffsideLineDraws() > before;
+        if (drawn && on.empty()) {
+            ReadFrame();
+            on = m_pixels;
+            halted = Scene()->Ring().PlayCursor();
+            ASSERT_TRUE(Scene()->OffsideLineX(lineX));
+        } else if (!drawn && !on.empty()) {
+            ReadFrame();
+            off = m_pixels;
+            EXPECT_EQ(Scene()->Ring().PlayCursor(), halted) << "the replay halts while the line blinks";
+        }
+    }
+    ASSERT_FALSE(on.empty()) << "the line was never drawn";
+    ASSERT_FALSE(off.empty()) << "the line never blinked off";
+    EXPECT_EQ(lineX, Scene()->Ring().PlayFrame().players[11 + 9].x) << "through his place in the frame shown";
+    EXPECT_GT(lineX, live.x + 60 * 7) << "a frame at the offside moment";
+    // Along the line across the pitch: where the pictures differ, the line is yellow.
+    m_pixels = on;
+    int points = 0, lit = 0, yellow = 0;
+    for (int z = -5000; z <= 5000; z += 250) {
+        int px = 0, py = 0;
+        if (!Project(M3DXVector3(lineX, 0, z), px, py) || px < 3 || py < 3 || px >= kWidth - 3 || py >= kHeight - 3)
+            continue;
+        ++points;
+        if (!Differs(off, px, py))
+            continue;
+        ++lit;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const Rgb c = At(px + dx, py + dy);
+                if (c.r > 150 && c.g > 150 && c.b < 100) {
+                    ++yellow;
+                    dy = dx = 3;
+                }
+            }
+    }
+    ASSERT_GE(points, 8);
+    EXPECT_GE(lit * 4, points * 3) << lit << " of " << points;
+    EXPECT_GE(yellow * 4, lit * 3) << yellow << " of " << lit;
+    ai->EndReplay();
+    // Outside a free kick there is no line.
+    tm->Status().matchState = MS_PLAY;
+    EXPECT_FALSE(Scene()->OffsideLineX(lineX));
+}
+
+TEST_F(SceneFrame, TheDirectionArrowShowsTheHeldWayFlipsAtOnceAndGoesOnRelease) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    CTeamManager* tm = AI()->GetTeamManager();
+    CInput* input = AI()->GetInputManager()->GetInput(0);
+    ASSERT_NE(input, nullptr);
+    CPlayer* p = AI()->GetPlayer(0, 9);
+    CPlayer* before = input->GetAssociatePlayer();
+    CInput* hisInput = p->GetInput();
+    IMatchKeySource* source = input->GetKeySource();
+    input->SetAssociatePlayer(p);
+    p->SetInputRaw(input);
+    CScriptedKeys keys;
+    input->SetKeySource(&keys);
+    // A throw-in being aimed.
+    tm->Status().matchState = MS_THROWIN;
+    tm->Status().placementState = 1;
+    DrawFrame();
+    EXPECT_FALSE(Scene()->ArrowDrawn()) << "nothing held";
+    ReadFrame();
+    const std::vector<uint8_t> grass = m_pixels;
+    // Points 170-290 display units from his feet along -x and along +x (the arrow's shaft and head; its
+    // point thins out beyond): how many the arrow covers.
+    const M3DXVector3 at = p->m_vRenderPos;
+    auto covered = [&](int sign) {
+        int points = 0, lit = 0;
+        for (int d = 170; d <= 290; d += 30) {
+            int px = 0, py = 0;
+            if (!Project(M3DXVector3(at.x + sign * d, 0, at.z), px, py) || px < 3 || py < 3 || px >= kWidth - 3 ||
+                py >= kHeight - 3)
+                continue;
+            ++points;
+            lit += Differs(grass, px, py) ? 1 : 0;
+        }
+        EXPECT_GE(points, 4) << sign;
+        return lit * 4 >= points * 3 ? 1 : lit == 0 ? 0 : -1;
+    };
+    keys.held = 16; // the fifth key of the list: half a turn
+    DrawFrame();
+    ReadFrame();
+    EXPECT_TRUE(Scene()->ArrowDrawn());
+    EXPECT_EQ(Scene()->ArrowDirection(), 8);
+    EXPECT_EQ(covered(-1), 1) << "the arrow points along -x";
+    EXPECT_EQ(covered(1), 0);
+    // The opposite key flips it at once.
+    keys.held = 64;
+    DrawFrame();
+    ReadFrame();
+    EXPECT_EQ(Scene()->ArrowDirection(), 0);
+    EXPECT_EQ(covered(1), 1) << "the arrow points along +x";
+    EXPECT_EQ(covered(-1), 0);
+    // Released: gone.
+    keys.held = 0;
+    DrawFrame();
+    ReadFrame();
+    EXPECT_FALSE(Scene()->ArrowDrawn());
+    EXPECT_EQ(Scene()->ArrowDirection(), -1);
+    EXPECT_EQ(covered(1), 0);
+    // In open play (no restart being placed) none shows.
+    keys.held = 64;
+    tm->Status().matchState = MS_PLAY;
+    tm->Status().placementState = 0;
+    tm->Status().prevPlacementState = 0;
+    DrawFrame();
+    EXPECT_FALSE(Scene()->ArrowDrawn());
+    input->SetKeySource(source);
+    p->SetInputRaw(hisInput);
+    input->SetAssociatePlayer(before);
 }

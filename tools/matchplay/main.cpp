@@ -73,7 +73,11 @@ const char* const kUsage =
     "  pad=X,Y (the drawn pad's centre in pixels) region6=L,T,R,B (the pad's touch region)\n"
     "  head=X,Y|- (where the name over the ball holder's head was drawn) plate=TEAM:SLOT|- (whose name\n"
     "  plate showed: the focus footballer's, or the penalty taker's)\n"
+    "  receiver=TEAM:SLOT:STYLE@X,Y|- (the arrow over the team-mate the user's ball holder would pass to:\n"
+    "  style 1 plain, 2 offside; X,Y his anchor point in pixels)\n"
     "  net=MOVING_NET_PLANES marks=LIVE/KEPT (the slide furrows of this frame's sliders / kept and fading)\n"
+    "  arrow=DIR16|- (the direction arrow on the grass under the user's footballer) offside=LINES_DRAWN\n"
+    "  (the offside line's draws so far)\n"
     "  crowd=CROWD_GROUPS_DRAWN figures=PITCH_SIDE_BODIES_DRAWN\n"
     "  owner=TEAM:SLOT|- (the footballer with the ball) score=HOME-AWAY\n"
     "  replay=MODE:CURSOR/COUNT shot=N while a replay runs (the controls' mode 0 none, 1 waiting, 2 playing,\n"
@@ -592,6 +596,11 @@ void PrintHud(const CGSMatchPlaying& match, CGame* game) {
         std::printf(" plate=%d:%d", side, slot);
     else
         std::printf(" plate=-");
+    if (match.FindLineUpSlot(match.m_pArrowReceiver, side, slot))
+        std::printf(" receiver=%d:%d:%d@%d,%d", side, slot, match.m_nArrowReceiverStyle, match.m_nArrowReceiverX,
+                    match.m_nArrowReceiverY);
+    else
+        std::printf(" receiver=-");
 }
 
 void PrintFrame(int frame, CGame* game, int ticks, bool census) {
@@ -638,6 +647,11 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
     }
     std::printf(" net=%d marks=%d/%d", scene->MovingNetPlanes(), scene->SlideTraces().LiveCount(),
                 scene->SlideTraces().KeptCount());
+    if (scene->ArrowDrawn())
+        std::printf(" arrow=%d", scene->ArrowDirection());
+    else
+        std::printf(" arrow=-");
+    std::printf(" offside=%d", scene->OffsideLineDraws());
     std::printf(" crowd=%d figures=%d", match->m_PlayGround.LastCrowdGroups(), scene->PitchSideFiguresDrawn());
     int team = 0, slot = 0;
     const CPlayer* owner = tm->Status().ballOwner;

@@ -246,18 +246,28 @@ public:
     // Pass kinds of SelectPassPoint.
     static constexpr int kPassShort = 0;
     static constexpr int kPassLong = 1;
+    static constexpr int kPassCenter = 2;
     static constexpr int kPassShortToo = 3;
     static constexpr int kPassThrough = 4;
     static constexpr int kPassLongThrough = 5;
-    // Where a pass of type toward dir16 dir (-1: his body direction) with power 0-100 goes and who
-    // receives it (null none); false when a short or through pass found no receiver. At a kick-off the
-    // kick-off partner.
+    static constexpr int kPassCorner = 6;
+    // Where a pass of type toward dir16 dir (-1: his body direction; for a centre pass or corner kick a
+    // 16-bit angle, -1 his facing) with power 0-100 goes and who receives it (null none); false when a
+    // short or through pass found no receiver or the type is unknown. At a kick-off the kick-off partner.
     bool SelectPassPoint(int dir, int type, int power, M3DXVector3* point, CPlayer** receiver);
     // SelectPassPoint at full power for a look-ahead: a tie between two team-mates keeps the first
     // instead of drawing from the match's random sequence.
     bool PeekPassPoint(int dir, int type, M3DXVector3* point, CPlayer** receiver);
-    // The cross to the zone the held direction picks at the attacked end.
+    // The cross. A human's goes to the zone of the attacked end his held direction picks: the zone's
+    // team-mate with the fewest opponents close by, else the best of the neighbouring zones', else the
+    // zone's centre. A computer's goes to a drawn point beside the goal, taken over by the team-mate
+    // nearest it who stands well away from the ball (led deeper, the point's height its loft).
     bool SelectPassPoint_Cross(M3DXVector3* point, CPlayer** receiver);
+    // The computer cross's point for drawn direction r (0-15, 16 none), the crosser's and the ball's z.
+    static M3DXVector3 ComputerCrossPoint(int r, int crosserZ, int ballZ, bool attackPositiveX);
+    // A centre pass or corner kick: no receiver; from the ball along the 16-bit angle, as far as power
+    // (-1 the middle length) asks, between 1.5 times the long pass's shortest and its longest.
+    bool SelectPassPoint_CenterPass(int angle, int power, M3DXVector3* point, CPlayer** receiver);
     // The shot point on the attacked goal line: at a penalty the drawn (computer) or aimed (human)
     // corner with the heartbeat's spread; in open play the goal's centre for the computer, the side his
     // cached direction points to for a human.
@@ -324,8 +334,14 @@ public:
     // and false.
     bool SelectPassPoint_ShortPass(int dir, int type, int power, M3DXVector3* point, CPlayer** receiver, bool avoid,
                                    CPlayer* forced);
-    // Stand-in until the aerial challenge: no opponent jumps.
-    void BeginDefendMeHigh(const M3DXVector3* point) { (void)point; }
+    // An aerial ball of his comes down at point: the opponent outfield player nearest it (within 6144
+    // of a cross, else 3072; none already kicking or tackling) goes up to head it away.
+    void BeginDefendMeHigh(const M3DXVector3* point);
+    // Goes up for a header at point toward the attacked goal (front, side or backward by how he faces),
+    // aimed as a short pass that way; nothing when he already is in a header.
+    void DoFakeDefendHigh(const M3DXVector3& point);
+    // His direction and 16-bit angle: those of a turn in progress (TurnOn, TurnOnWithBall), else his body's.
+    void GetCurrentHeading(int* dir, int* angle) const;
     // The side's player nearest to point (3-D), other than excluded; null without a team.
     CPlayer* FindNearestTeamMate(const M3DXVector3& point, const CPlayer* excluded) const;
     // The match's sound; null when absent.

@@ -29,22 +29,6 @@ bool IsKickState(int s) { return s == PS_SHORT_PASS || s == PS_LONG_PASS || s ==
 
 bool InTurnWithBallLock(int b) { return (b >= 49 && b <= 70) || b == 80 || b == 81 || b == 204 || b == 205; }
 
-// The current direction and angle: those of a turn in progress, else his body's.
-void CurrentHeading(const CPlayer& p, int* dir, int* angle) {
-    *dir = p.m_nDir & 15;
-    *angle = p.m_nFacing;
-    if (p.GetStateId() == PS_TURN_ON) {
-        if (const auto* t = dynamic_cast<const CPlayerState_TurnOn*>(p.GetCurrentState())) {
-            *dir = t->GetCurrentDir() & 15;
-            *angle = t->GetCurrentDegree() & 0xFFFF;
-        }
-    } else if (p.GetStateId() == PS_TURN_ON_WITH_BALL) {
-        if (const auto* t = dynamic_cast<const CPlayerState_TurnOnWithBall*>(p.GetCurrentState())) {
-            *dir = t->GetCurrentDir() & 15;
-            *angle = t->GetCurrentDegree() & 0xFFFF;
-        }
-    }
-}
 
 bool IsStanding(const CPlayer& p) {
     const int s = p.GetStateId(), b = p.GetBehavior();
@@ -176,7 +160,7 @@ static bool OpenGate(CPlayer& p, int kind, int wantDir, _PlayerGetBallParam* g, 
             return false;
     }
     int curDir = 0, curAngle = 0;
-    CurrentHeading(p, &curDir, &curAngle);
+    p.GetCurrentHeading(&curDir, &curAngle);
     int d = 0;
     if (wantedAngle < 0) {
         d = CVectorHelper::DirDiff(curDir, wantDir);
@@ -310,4 +294,20 @@ bool CPlayer::GetPlayerNoBallTurnAction(int dir, signed char* letPass, int dribb
     if (IsStanding(*this))
         return GC::WaitToTurn(*this, g, w, cls, delay, letPass);
     return GC::RunToTurn(*this, g, w, cls, delay, letPass, gate.sprinting);
+}
+
+void CPlayer::GetCurrentHeading(int* dir, int* angle) const {
+    *dir = m_nDir & 15;
+    *angle = m_nFacing;
+    if (m_nState == PS_TURN_ON) {
+        if (const auto* t = dynamic_cast<const CPlayerState_TurnOn*>(m_pCurState)) {
+            *dir = t->GetCurrentDir() & 15;
+            *angle = t->GetCurrentDegree() & 0xFFFF;
+        }
+    } else if (m_nState == PS_TURN_ON_WITH_BALL) {
+        if (const auto* t = dynamic_cast<const CPlayerState_TurnOnWithBall*>(m_pCurState)) {
+            *dir = t->GetCurrentDir() & 15;
+            *angle = t->GetCurrentDegree() & 0xFFFF;
+        }
+    }
 }

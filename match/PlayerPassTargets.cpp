@@ -1,5 +1,5 @@
-// Where a human's pass and shot go: the receiver in widening cones around the held direction, the
-// square fallback, the through ball's lead, the long pass by the gauge's power, the cross and the shot point.
+// Where a pass or shot goes: the receiver in widening cones around a direction, the square fallback, the
+// through ball's lead, the long pass by power, the centre pass, the cross into its zone and the shot point.
 #include "match/Player.h"
 
 #include "match/Ball.h"
@@ -36,8 +36,16 @@ constexpr int kThroughFar = 49152;
 constexpr int kLongThroughReach = 27000;
 constexpr int kForwardBonus = 15000;
 constexpr int kCandidateCone = 5999;
-constexpr int kCrossZoneX[3] = {98304, 113664, 126976};
-constexpr int kCrossZoneZ[3] = {-20480, 0, 20480};
+constexpr int kVarCrossScaleY = 123;
+constexpr int kVarCrossOffX = 124;
+constexpr int kVarUnderDminPercent = 136;
+constexpr int kVarUnderDminMin = 137;
+// A computer's cross goes to a team-mate at least this far from the ball, deep between these limits.
+constexpr int kCrossAwayFromBall = 59999;
+constexpr int kCrossDeepMin = 108160;
+constexpr int kCrossDeepNear = 120064;
+constexpr int kCrossDeepFar = 132668;
+constexpr int kCrossFarSideZ = 22783;
 
 // Set while a look-ahead asks for a pass: ties are then settled without a random draw.
 bool g_bPeekingPass = false;
@@ -72,8 +80,9 @@ bool CPlayer::SelectPassPoint(int dir, int type, int power, M3DXVector3* point, 
             at = found->m_vPos;
         ok = true;
     } else {
+        // None given: his body direction (his facing for the kinds aimed by a 16-bit angle).
         if (dir < 0)
-            dir = m_nDir & 15;
+            dir = type == kPassCenter || type == kPassCorner ? m_nFacing : m_nDir & 15;
         switch (type) {
         case kPassShort:
         case kPassShortToo:
@@ -96,6 +105,10 @@ bool CPlayer::SelectPassPoint(int dir, int type, int power, M3DXVector3* point, 
             break;
         case kPassLong:
             ok = SelectLongPassPoint(dir, power, &at, &found);
+            break;
+        case kPassCenter:
+        case kPassCorner:
+            ok = SelectPassPoint_CenterPass(dir, power, &at, &found);
             break;
         default:
             ok = false;
@@ -402,8 +415,8 @@ bool CPlayer::SelectLongPassPoint(int dir, int power, M3DXVector3* point, CPlaye
     const int angle = CVectorHelper::DegreeFromCoordinate(r->m_vPos.x - m_vPos.x, r->m_vPos.z - m_vPos.z);
     int len = Length(candD[k]);
     if (len < dmin) {
-        const int lo = 11 * 2560;
-        const int scaled = static_cast<int>(static_cast<int64_t>(len) * 140 / 100);
+        const int lo = TuningVar(kVarUnderDminMin, 11) * 2560;
+        const int scaled = static_cast<int>(static_cast<int64_t>(len) * TuningVar(kVarUnderDminPercent, 140) / 100);
         len = lo > scaled ? lo : scaled;
     }
     M3DXVector3 at = m_vPos + CVectorHelper::Vec3FromDegreeAndLen(len, angle);
@@ -415,17 +428,98 @@ bool CPlayer::SelectLongPassPoint(int dir, int power, M3DXVector3* point, CPlaye
 }
 
 bool CPlayer::SelectPassPoint_Cross(M3DXVector3* point, CPlayer** receiver) {
-    // The held direction picks one of nine zones at the attacked end, a 3 x 3 grid as the pad shows it:
-    // the row across the pitch (0 toward -z), the column along it (0 toward -x). The cross goes to the
-    // zone's centre, the team-mate nearest it receiving.
-    static constexpr int kZoneOfDir[16] = {1, 1, 2, 2, 5, 5, 8, 8, 7, 7, 6, 6, 3, 3, 0, 0};
-    const int held = m_pInput ? m_pInput->GetHoldDirection() : -1;
-    const int zone = held >= 0 ? kZoneOfDir[held & 15] : 4;
-    const int col = zone % 3;
-    const int row = zone / 3;
-    const int x = AttackDirection() ? kCrossZoneX[col] : -kCrossZoneX[2 - col];
-    *point = M3DXVector3(x, 0, kCrossZoneZ[row]);
-    *receiver = FindNearestTeamMate(*point, this);
+    ELEVEN_ASSERT(point && receiver, "a cross needs its point and receiver");
+    if (m_pInput) {
+        // The held direction picks one of the nine zones of the attacked end as the pad shows them
+        // (world directions: 4 toward +x, 8 toward +z); none held, the middle one.
+        static constexpr int kZoneOfDir[16] = {1, 1, 2, 2, 5, 5, 8, 8, 7, 7, 6, 6, 3, 3, 0, 0};
+        const int held = m_pInput->GetHoldDirection();
+        const int zone = held >= 0 ? kZoneOfDir[held & 15] : 4;
+        const int end = AttackDirection() ? 0 : 1;
+        CTeamManager* tm = m_pShareStatus ? m_pShareStatus->owner : nullptr;
+        CCrossPassZones local;
+        CCrossPassZones& zones = tm ? tm->CrossZones() : local;
+        zones.Build(TuningVar(kVarCrossScaleY, 59), TuningVar(kVarCrossOffX, 555));
+        zones.Fill(this, end);
+        zones.m_iHighlighted = zone;
+        CPlayer* r = zones.SelectReceiverAround(end, zone);
+        *receiver = r;
+        *point = r ? M3DXVector3(r->m_vPos.x, 0, r->m_vPos.z) : zones.GetZoneCenter(end, zone);
+        return true;
+    }
+    const M3DXVector3 ball = BallPosition();
+    *point = ComputerCrossPoint(Math::Random(0, 16), m_vPos.z, ball.z, AttackDirection() != 0);
+    // The receiver: the team-mate nearest that point among those well away from the ball.
+    CPlayer* r = nullptr;
+    int64_t best = 0;
+    if (m_pTeam)
+        for (CPlayer& q : m_pTeam->m_players) {
+            if (&q == this || q.m_nControl == kControlOff || q.m_nDistToBall <= kCrossAwayFromBall)
+                continue;
+            const int64_t d = CVectorHelper::GroundDist2(q.m_vPos, *point);
+            if (!r || d < best) {
+                r = &q;
+                best = d;
+            }
+        }
+    *receiver = r;
+    if (!r)
+        return true;
+    const int f = AttackDirection() ? 1 : -1;
+    const int dist = r->m_nDistToBall;
+    const int perMetre = TuningVar(kVarLongMax, 75) * 2560 / 100;
+    const int height = perMetre > 0 ? dist / perMetre : 0;
+    M3DXVector3 at(r->m_vPos.x, height > 45 ? height : 45, r->m_vPos.z);
+    at.x += f * ((dist / 256) * 36000 / 672 + 4000);
+    // Deeper toward the goal line when the point lies well over on the far side from the crosser.
+    const bool farPost = m_vPos.z >= 0 ? at.z < -kCrossFarSideZ : at.z > kCrossFarSideZ;
+    const int limit = farPost ? kCrossDeepFar : kCrossDeepNear;
+    int ax = f * at.x;
+    ax = ax < kCrossDeepMin ? kCrossDeepMin : (ax > limit ? limit : ax);
+    at.x = f * ax;
+    *point = at;
+    return true;
+}
+
+M3DXVector3 CPlayer::ComputerCrossPoint(int r, int crosserZ, int ballZ, bool attackPositiveX) {
+    // In units of 256: across the pitch by the drawn direction (16 none), and along it a little
+    // nearer or farther than the penalty spot's line.
+    const bool low = crosserZ <= 0;
+    int z = 0;
+    if (r >= 6 && r <= 10)
+        z = low ? 131 : 69;
+    else if (r <= 2 || r == 14 || r == 15)
+        z = low ? -69 : -131;
+    const int b = r >= 2 && r <= 6 ? 36 : (r >= 10 && r <= 14 ? -56 : 0);
+    const int x = attackPositiveX ? 444 + b : -(444 - b);
+    // Not at the crosser's own width: a near choice moves to the middle, the middle to the far post.
+    const int cz = crosserZ / 256;
+    while (AbsI(z - cz) <= 132) {
+        if (z == 69 || z == -69)
+            z = 0;
+        else if (z == 0)
+            z = low ? 131 : -131;
+        else
+            break;
+    }
+    M3DXVector3 at(x * 256, 0, z * 256);
+    if (AbsI(at.z - ballZ) / 256 <= 196)
+        at.z = ballZ >= 0 ? ballZ - 22784 : ballZ + 22784;
+    return at;
+}
+
+bool CPlayer::SelectPassPoint_CenterPass(int angle, int power, M3DXVector3* point, CPlayer** receiver) {
+    const int dmin = TuningVar(kVarLongMin, 14) * 2560;
+    const int dmax = TuningVar(kVarLongMax, 75) * 2560;
+    int len = power == -1 ? (dmax + dmin) / 2 : dmin + power * 2 * (dmax / 100) / 3;
+    if (len > dmax)
+        len = dmax;
+    else if (len < dmin * 3 / 2)
+        len = dmin * 3 / 2;
+    M3DXVector3 at = BallPosition() + CVectorHelper::Vec3FromDegreeAndLen(len, angle & 0xFFFF);
+    at.y = 0;
+    *point = at;
+    *receiver = nullptr;
     return true;
 }
 

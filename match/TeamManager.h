@@ -4,6 +4,7 @@
 #pragma once
 
 #include "match/AIBase.h"
+#include "match/CrossPassZones.h"
 #include "match/MatchClock.h"
 #include "match/ShareStatus.h"
 #include "match/Team.h"
@@ -106,6 +107,9 @@ public:
     void UpdatePlacement();
     SetPieceRoles& Roles() { return m_roles; }
     const SetPieceRoles& Roles() const { return m_roles; }
+    // The cross-pass zones of both ends (their rectangles, last fill and aimed zone).
+    CCrossPassZones& CrossZones() { return m_crossZones; }
+    const CCrossPassZones& CrossZones() const { return m_crossZones; }
 
     // --- the clock (TeamManagerClock.cpp) ---
     // Once a tick at the end of UpdateInfo: the clock of a normal match in play, and the period's end.
@@ -332,6 +336,7 @@ private:
     HalfEndTrackers m_halfEnd;
     bool m_halfEndForced = false;
     SetPieceRoles m_roles;
+    CCrossPassZones m_crossZones;
     CReferee m_referees[CReferee::kCount];
     std::unique_ptr<CRefereePool> m_refereePools[RP_COUNT];
     int m_refereePoolType = RP_NONE;

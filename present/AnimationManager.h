@@ -5,7 +5,7 @@
 #include "match/MatchServices.h"
 #include "present/MatchSceneLoader.h"
 
-#include "present/CrossPassZones.h"
+#include "match/CrossPassZones.h"
 #include "present/KineticGoal.h"
 #include "present/PitchMarks.h"
 #include "present/ReplayHighlights.h"
@@ -215,8 +215,12 @@ public:
     // The cross zones: rebuilt from the tuning, filled for one end, and drawn translucent while the
     // cross tuning display is on (first in every frame).
     void BuildCrossPassZones();
-    void FindPlayersInsideCrossPassZone(CPlayer* passer, bool end, int side);
-    M3DXVector3 GetZoneCenter(bool end, int zone) const { return m_CrossZones.Centre(end ? 1 : 0, zone); }
+    void FindPlayersInsideCrossPassZone(CPlayer* passer, bool end);
+    // A zone's centre on the ground; the centre spot for a zone outside 0-8.
+    M3DXVector3 GetZoneCenter(bool end, int zone) const {
+        return zone >= 0 && zone < CCrossPassZones::kZones ? m_CrossZones.GetZoneCenter(end ? 1 : 0, zone)
+                                                           : M3DXVector3(0, 0, 0);
+    }
     void DebugCrossZonesDisplay();
     CCrossPassZones& CrossZones() { return m_CrossZones; }
     // The free-kick distance circle: its arc grows to a full circle over 16 frames and fades out over

@@ -161,22 +161,30 @@ void CAnimationManager::BuildCrossPassZones() {
     m_CrossZones.Build(SceneVar(kVarCrossScaleY, 59), SceneVar(kVarCrossOffX, 555));
 }
 
-void CAnimationManager::FindPlayersInsideCrossPassZone(CPlayer* passer, bool end, int side) {
-    m_CrossZones.Fill(end ? 1 : 0, m_pPlayers, passer, side);
+void CAnimationManager::FindPlayersInsideCrossPassZone(CPlayer* passer, bool end) {
+    if (passer)
+        m_CrossZones.Fill(passer, end ? 1 : 0);
 }
 
+namespace {
+// The tuning display's colour of each zone (0-255).
+constexpr unsigned char kZoneColours[CCrossPassZones::kZones][3] = {{255, 0, 0}, {0, 255, 0},   {0, 0, 255},
+                                                                  {128, 0, 0}, {0, 128, 0}, {0, 0, 128},
+                                                                  {64, 0, 0},  {0, 64, 0},  {0, 0, 64}};
+} // namespace
+
 void CAnimationManager::DisplayCrossPassZone(int end, int zone) {
-    const SCrossPassZone& z = m_CrossZones.Zone(end, zone);
+    const CCrossPassZones::SZone& z = m_CrossZones.Zone(end, zone);
     // Simulation units as 16.16 fixed point land on the scene's scale (1/4096 of a display unit is 1/65536
     // of a simulation unit).
     const float k = 1.0f / 65536;
     const float y = 16 * k;
     const float strip[12] = {z.x0 * k, y, z.z0 * k, z.x0 * k, y, z.z1 * k, z.x1 * k, y, z.z0 * k, z.x1 * k, y, z.z1 * k};
-    if (zone == m_CrossZones.m_nHighlighted)
+    if (zone == m_CrossZones.m_iHighlighted)
         g_pGL->glColor4f(1, 1, 1, 0.5f);
     else
-        g_pGL->glColor4f(CCrossPassZones::kColors[zone][0] / 255.0f, CCrossPassZones::kColors[zone][1] / 255.0f,
-                         CCrossPassZones::kColors[zone][2] / 255.0f, 0.5f);
+        g_pGL->glColor4f(kZoneColours[zone][0] / 255.0f, kZoneColours[zone][1] / 255.0f, kZoneColours[zone][2] / 255.0f,
+                         0.5f);
     g_pGL->glVertexPointer(3, GL_FLOAT, 0, strip);
     g_pGL->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }

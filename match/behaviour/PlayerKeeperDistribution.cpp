@@ -249,12 +249,11 @@ void CPlayerState_GK_RunWithBall::KickOutBall() {
     _State_Param_GK_KickOut k{};
     const int attack = AttackDir(p);
     const auto kickPoint = [&](int dir) {
-        M3DXVector3 point = p.m_vPos + CVectorHelper::Vec3FromDirAndLen(Tuning(135) * 2560, dir);
+        M3DXVector3 point;
         CPlayer* receiver = nullptr;
-        if (p.SelectPassPoint_ShortPass(dir, 1, 100, &point, &receiver, false, nullptr) && receiver) {
-            if (CVectorHelper::GroundDist2(point, receiver->m_vPos) < 51200LL * 51200)
-                point = M3DXVector3(receiver->m_vPos.x + (p.AttackDirection() ? 11000 : -11000), 0, receiver->m_vPos.z);
-        }
+        p.SelectPassPoint(dir, CPlayer::kPassLong, 100, &point, &receiver);
+        if (receiver && CVectorHelper::GroundDist2(point, receiver->m_vPos) < 51200LL * 51200)
+            point = M3DXVector3(receiver->m_vPos.x + (p.AttackDirection() ? 11000 : -11000), 0, receiver->m_vPos.z);
         k.iKind = 0;
         k.pTarget = receiver;
         k.vTarget = LimitKickPoint(p.m_vPos, point);
@@ -344,7 +343,7 @@ void CPlayerState_GK_KickOut::Update() {
         if (m_iKind == 2) {
             M3DXVector3 point = m_vTarget;
             CPlayer* receiver = m_pTarget;
-            p.SelectPassPoint_ShortPass(p.m_nDir & 15, 0, 100, &point, &receiver, m_pTarget != nullptr, m_pTarget);
+            p.SelectPassPoint(p.m_nDir & 15, CPlayer::kPassShort, 100, &point, &receiver);
             m_vTarget = point;
             m_pTarget = receiver;
         }

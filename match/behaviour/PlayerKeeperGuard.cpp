@@ -703,9 +703,12 @@ bool CPlayerState_GK_GuardMove::CheckKickSameTeamBallAction() {
     if (p.GetMatchState() != MS_PLAY || Period(p) == 5 || p.m_nDistToBall >= 38400)
         return false;
     const int dir = p.AttackDirection() ? 4 : 12;
-    const M3DXVector3 target = p.m_vPos + CVectorHelper::Vec3FromDirAndLen(Tuning(kVarDmax) * 2560, dir);
-    M3DXVector3 t = target;
-    if (p.TestActionAvailable(1, 100, nullptr, &t, 0)) {
+    M3DXVector3 t;
+    CPlayer* receiver = nullptr;
+    p.SelectPassPoint(dir, CPlayer::kPassLong, 100, &t, &receiver);
+    if (!receiver)
+        t = p.m_vPos + CVectorHelper::Vec3FromDirAndLen(Tuning(kVarDmax) * 2560, dir);
+    if (p.TestActionAvailable(1, 100, receiver, &t, 0)) {
         SetComplete(true);
         m_bSaveStarted = 1;
         return true;

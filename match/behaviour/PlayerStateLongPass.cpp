@@ -155,7 +155,15 @@ int CPlayerState_LongPass::UpdateCollideWithBall() {
     p.LoseBall();
     const int stateBefore = ball->GetBallState();
     const M3DXVector3 kickPoint = ball->GetPosition();
-    // Headers take the pass point afresh once the pass choice exists; until then the target stands.
+    // A header's point and receiver are chosen afresh from where the ball meets his head.
+    if (IsHeader(b)) {
+        const int toTarget = CVectorHelper::DirFromCoordinate(m_vTarget.x - p.m_vPos.x, m_vTarget.z - p.m_vPos.z);
+        M3DXVector3 point;
+        CPlayer* receiver = nullptr;
+        p.SelectPassPoint(toTarget, CPlayer::kPassLong, m_iPower + 200, &point, &receiver);
+        m_vTarget = point;
+        m_pReceiver = receiver;
+    }
     int kind = FBS_LONGPASS;
     if (m_iKind == 1)
         kind = FBS_LONGTHROUGHPASS;

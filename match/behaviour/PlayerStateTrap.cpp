@@ -175,10 +175,14 @@ void CPlayerState_Trap::Start(void* param) {
                 m_pBall->GetFutureFramePos(ReceiveLinks::RealFrames(p, m_KeyFrame.action, contact), &at);
             h.vContact.y = at.y - 4400 < -200 ? -200 : at.y - 4400;
         }
-        // A feint meets no ball in the air. The defenders' reaction to a high ball the attacking side
-        // controls belongs to the team AI, which is not built yet.
-        if (m_Param.bFake)
+        // A feint meets no ball in the air. A high ball the attacking side brings down draws the
+        // nearest defender up for a header (not a ground ball: nobody jumps at that).
+        if (m_Param.bFake) {
             h.vContact.y = 0;
+        } else if (m_KeyFrame.behavior == 31 && p.GetTeam() && p.GetTeam()->m_possessionState == 1) {
+            const M3DXVector3 under(p.m_vPos.x + h.vContact.x, 0, p.m_vPos.z + h.vContact.z);
+            p.BeginDefendMeHigh(&under);
+        }
         if (contact < 1) {
             m_iEndFrame = 1;
             m_vApproach = h.vContact;

@@ -21,7 +21,6 @@ namespace {
 constexpr int kGoalLineX = 135168;
 constexpr int kAheadOfTaker = 92160;
 constexpr int kReceiverRange = 117759;
-constexpr int kMateRange = 40959;
 constexpr int kAssistShift = 2048;
 constexpr int kPlacementCameraMode = 4;
 constexpr int kPadLeft = 16;
@@ -76,31 +75,6 @@ void STakerClock::Advance(const CPlayer& p) {
     frame = clock / 50;
 }
 
-namespace SetPieceTargets {
-
-CPlayer* MateInDirection(const CPlayer& p, int dir) {
-    CTeam* team = p.GetTeam();
-    if (!team)
-        return nullptr;
-    CPlayer* best = nullptr;
-    int64_t bestDist = static_cast<int64_t>(kMateRange) * kMateRange;
-    for (int s = 0; s < CTeam::kPlayers; ++s) {
-        CPlayer* q = team->GetPlayer(s);
-        if (q == &p || q->GetControl() == CPlayer::kControlOff)
-            continue;
-        const M3DXVector3 d = q->m_vPos - p.m_vPos;
-        if (!CVectorHelper::DirDiffAbsIn(2, CVectorHelper::DirFromCoordinate(d.x, d.z), dir))
-            continue;
-        const int64_t dist = CVectorHelper::GroundDist2(q->m_vPos, p.m_vPos);
-        if (dist < bestDist) {
-            bestDist = dist;
-            best = q;
-        }
-    }
-    return best;
-}
-
-} // namespace SetPieceTargets
 
 // ---- Placement command ----
 
@@ -158,8 +132,15 @@ void CPlayerCmd_Placement::KickFromGauge(const CInput& input) {
     }
     case 1:
     case 0x8001: {
-        CPlayer* mate = SetPieceTargets::MateInDirection(p, (aim + 2048) / 4096 & 15);
-        _Cmd_Param_Kick k{mate, mate ? mate->m_vPos : M3DXVector3(0, 0, 0)};
+        // A corner is aimed by its angle, any other set piece by the nearest direction to it.
+        _Cmd_Param_Kick k{nullptr, M3DXVector3(0, 0, 0)};
+        M3DXVector3 point;
+        CPlayer* mate = nullptr;
+        const bool found = kind == 1 ? p.SelectPassPoint(aim & 0xFFFF, CPlayer::kPassCorner, c, &point, &mate)
+                                     : p.SelectPassPoint(((aim & 0xFFFF) + 2048) / 4096 & 15, CPlayer::kPassLong, c,
+                                                         &point, &mate);
+        if (found)
+            k = _Cmd_Param_Kick{mate, point};
         Orders::SetCommand<PC_LONG_PASS>(p, k);
         return;
     }
@@ -618,7 +599,9 @@ void CPlayerState_ThrowIn::Bound() {
 }
 
 CPlayer* CPlayerState_ThrowIn::LocateReceiver() {
-    m_pReceiver = SetPieceTargets::MateInDirection(*m_pPlayer, m_pPlayer->GetDir());
+    M3DXVector3 point;
+    m_pReceiver = nullptr;
+    m_pPlayer->SelectPassPoint(m_pPlayer->GetDir(), CPlayer::kPassShort, 100, &point, &m_pReceiver);
     SetReceiver(*m_pPlayer, m_pReceiver);
     return m_pReceiver;
 }
@@ -706,8 +689,10 @@ void CPlayerState_ThrowIn::SendBallOut() {
     m_bReleased = 1;
     if (!ball)
         return;
-    CPlayer* receiver = m_pReceiver && m_pReceiver != &p ? m_pReceiver : LocateReceiver();
-    const M3DXVector3 to = receiver ? receiver->m_vPos : p.m_vPos + CVectorHelper::Vec3FromDirAndLen(16384, p.GetDir());
+    CPlayer* receiver = m_pReceiver && m_pReceiver != &p ? m_pReceiver : nullptr;
+    M3DXVector3 to = receiver ? receiver->m_vPos : p.m_vPos;
+    if (!receiver)
+        p.SelectPassPoint(p.GetDir(), CPlayer::kPassShort, 100, &to, &receiver);
     p.LoseBall();
     ball->SetBallOutTo(FBS_PASS, to.x, to.z, 0, 0, 0, 0, -1, -1);
     if (receiver)

@@ -168,8 +168,3 @@ private:
     int32_t m_iReadyFrames = 0;
 };
 
-namespace SetPieceTargets {
-// The available team-mate of p nearest ahead of him within two dir16 steps of dir and 40959 units;
-// null when none. Stands for the pass choice at restarts until the pass choice is built.
-CPlayer* MateInDirection(const CPlayer& p, int dir);
-} // namespace SetPieceTargets

@@ -166,7 +166,9 @@ void CPlacementThrowIn::FollowAim() {
 
 void CPlacementThrowIn::DecoyRun() {
     if (!m_pDecoy) {
-        CPlayer* mate = SetPieceTargets::MateInDirection(*m_pThrower, m_pThrower->GetDir());
+        M3DXVector3 point;
+        CPlayer* mate = nullptr;
+        m_pThrower->SelectPassPoint(m_pThrower->GetDir(), CPlayer::kPassShort, 100, &point, &mate);
         if (!mate || mate == m_pReceiver || mate->GetSlot() == 0)
             return;
         m_pDecoy = mate;

@@ -169,7 +169,7 @@ TEST(TrainingTool, AScriptedSeriesRunsToItsLastDrillInMatchsim) {
                           << "245 4\n247 24\n260 4\n265 0\n"        // through pass (B held still)
                           << "405 200\n407 10200\n420 200\n425 0\n" // long pass (B across)
                           << "485 4\n487 10004\n500 4\n505 0\n"     // cross, from the crossing zone
-                          << "641 800\n646 0\n";                     // shot, first time
+                          << "636 800\n641 0\n";                     // shot, first time
     std::string out;
     ASSERT_EQ(
         RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 7 --in-play --owner 0:9 --ticks 700 --every 10 --keys " + script, out),

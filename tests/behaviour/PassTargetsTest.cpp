@@ -36,6 +36,9 @@ TEST(CrossPassZonesTest, DefaultRectanglesAndCentres) {
     zones.Build(100, 0);
     EXPECT_EQ(zones.Zone(0, 0).x0, 76288) << "no shift";
     EXPECT_EQ(zones.Zone(0, 8).z1, 59328) << "full width";
+    EXPECT_EQ(zones.Zone(1, 5).x1, -76288) << "no shift at end 1";
+    zones.Build(59, -100);
+    EXPECT_EQ(zones.Zone(0, 6).x0, 76288 - 2560) << "a negative shift reaches toward the halfway line";
 }
 
 class PassTargetsTest : public BallStateFixture {

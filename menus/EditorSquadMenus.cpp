@@ -281,14 +281,7 @@ void CTransferLineupMenu::GoNext() {
         return;
     }
     if (m_nDialog == kConfirming) {
-        if (m_nFocus == 1) {
-            m_pFactory->PlaySFX(372);
-            GoBack();
-            return;
-        }
-        if (m_nFocus == 0)
-            m_pFactory->PlaySFX(374);
-        if (SaveOrder())
+        if (AnswerKeepQuestion() && SaveOrder())
             LeaveSaved();
         return;
     }

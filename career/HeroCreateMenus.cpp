@@ -141,7 +141,7 @@ void CBecomeLegendRulesMenu::Describe(std::string& out) const {
 // ---------------------------------------------------------------------------------------------------
 // Name entry (89)
 
-CBecomeLegendRegisterMenu::CBecomeLegendRegisterMenu(CMenuFactory* factory) : CMenu(factory) {
+CBecomeLegendRegisterMenu::CBecomeLegendRegisterMenu(CMenuFactory* factory) : CNameEntryMenu(factory) {
     m_nItemCount = 2;
     m_bShowBack = true;
     m_nFocus = -1;
@@ -158,100 +158,12 @@ void CBecomeLegendRegisterMenu::OnEnter() {
     // Languages with 16-bit texts start from an empty name: the default would not pass the name rule.
     const char* standard = StringInGame::GetText(1631);
     std::snprintf(m_name, sizeof m_name, "%s", m_pHost->GetLanguageIndex() > 5 || !standard ? "" : standard);
-    m_pEditBox = std::make_unique<CCustomEditBox>(155, 190, 705, 50);
-    m_pEditBox->OnEnter();
-    if (CCustomControl::isupdate_newname) {
-        m_pEditBox->SetValue(CCustomControl::newInputName);
-        CCustomControl::isupdate_newname = false;
-    } else {
-        m_pEditBox->SetValue(m_name);
-    }
-    RefreshName();
-}
-
-void CBecomeLegendRegisterMenu::OnExit() {
-    if (m_pEditBox && m_pEditBox->IsActive())
-        m_pEditBox->SetActive(false);
-    m_pEditBox.reset();
-    CCustomControl::s_bIsEditMode = false;
-}
-
-void CBecomeLegendRegisterMenu::Update() {
-    CMenu::Update();
-}
-
-void CBecomeLegendRegisterMenu::UpdateTouchpad() {
-    if (m_pEditBox && m_pEditBox->IsActive()) {
-        int x = 0, y = 0;
-        bool down = false, wasDown = false;
-        GetMenuPointer(x, y, down, wasDown);
-        m_pEditBox->HandleTouch(x, y, down, wasDown);
-        // OK on the keyboard closes it with the typed name, cancel with the typing discarded.
-        if (!down && wasDown && CCustomControl::isupdate_newname)
-            GoNext();
-        else if (!down && wasDown && x >= 3 && x <= 79 && y >= 291 && y <= 319)
-            GoBack();
-        return;
-    }
-    CMenu::UpdateTouchpad();
-}
-
-void CBecomeLegendRegisterMenu::OnItemMoveDown() {
-    if (CCustomControl::s_bIsEditMode || !m_pEditBox)
-        return;
-    m_nFocus = m_nFocus >= 1 ? -1 : m_nFocus + 1;
-    if (m_nFocus == 1) {
-        m_pEditBox->SetActive(true);
-    } else {
-        m_pEditBox->SetValue("");
-        m_pEditBox->SetActive(false);
-    }
-}
-
-void CBecomeLegendRegisterMenu::OnRename(const char* text) {
-    if (!m_pEditBox)
-        return;
-    m_pEditBox->SetValue(text);
-    m_pEditBox->SetActive(false);
-    RefreshName();
-}
-
-bool CBecomeLegendRegisterMenu::TypeText(const char* text) {
-    if (!m_pEditBox)
-        return false;
-    OnRename(text);
-    m_nFocus = -1;
-    return true;
-}
-
-void CBecomeLegendRegisterMenu::RefreshName() {
-    if (!m_pEditBox)
-        return;
-    const char* typed = m_pEditBox->GetText();
-    std::snprintf(m_name, sizeof m_name, "%s", typed);
-    if (std::strlen(m_name) > static_cast<size_t>(HeroCreateRules::kNameMax)) {
-        m_name[HeroCreateRules::kNameMax] = '\0';
-        m_pEditBox->SetValue(m_name);
-    }
-    HeroCreateRules::UppercaseWordInitial(m_name);
+    EnterBox(155, 190, 705, 50, HeroCreateRules::kNameMax);
 }
 
 bool CBecomeLegendRegisterMenu::CheckValidRegisterName() const { return HeroCreateRules::IsValidName(m_name); }
 
-void CBecomeLegendRegisterMenu::GoNext() {
-    if (!m_pEditBox)
-        return;
-    if (CCustomControl::s_bIsEditMode) {
-        if (!CCustomControl::isupdate_newname)
-            return;
-        OnRename(CCustomControl::newInputName);
-        CCustomControl::isupdate_newname = false;
-        m_pEditBox->Reset();
-        m_nFocus = -1;
-        return;
-    }
-    m_pEditBox->SetActive(false);
-    RefreshName();
+void CBecomeLegendRegisterMenu::Confirm() {
     if (!CheckValidRegisterName()) {
         m_pFactory->ChangeMenu(kMenuBadName, 0);
         return;
@@ -264,16 +176,7 @@ void CBecomeLegendRegisterMenu::GoNext() {
     m_pFactory->ChangeMenu(kMenuNation, 0);
 }
 
-void CBecomeLegendRegisterMenu::GoBack() {
-    if (!m_pEditBox)
-        return;
-    if (CCustomControl::s_bIsEditMode) {
-        m_pEditBox->SetActive(false);
-        m_pEditBox->Reset();
-        m_nFocus = -1;
-        return;
-    }
-    m_pEditBox->SetActive(false);
+void CBecomeLegendRegisterMenu::Leave() {
     m_pFactory->m_nMode = kModeChooseNew;
     m_pFactory->ChangeMenu(kMenuChoice, 0);
 }
@@ -284,12 +187,8 @@ void CBecomeLegendRegisterMenu::DrawTitle(CGraphics* g) {
 }
 
 void CBecomeLegendRegisterMenu::DrawItems(CGraphics* g) {
-    if (!g || !m_pEditBox)
+    if (!g || !m_pEditBox || DrawKeyboard(g))
         return;
-    if (CCustomControl::s_bIsEditMode) {
-        m_pEditBox->DrawItems(g, m_pFonts[2], m_pFonts[1]);
-        return;
-    }
     const int fx = SX(60), fy = SY(58);
     Frame(g, fx, fy, SX(360), SY(178));
     RefreshName();
@@ -314,11 +213,6 @@ void CBecomeLegendRegisterMenu::DrawItems(CGraphics* g) {
         big->SetFontColor(0);
         big->DrawString(g, 1678, SX(366), SY(254), CGraphics::kHCenter | CGraphics::kVCenter);
     }
-}
-
-void CBecomeLegendRegisterMenu::Describe(std::string& out) const {
-    CMenu::Describe(out);
-    out += std::string("name=") + m_name + "\nkeyboard=" + (CCustomControl::s_bIsEditMode ? "1" : "0") + "\n";
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 // menu factory through RegisterHeroCreateMenus; the later steps are in HeroLookMenus and HeroOfferMenus.
 #pragma once
 
-#include "menus/EditBox.h"
+#include "menus/NameEntry.h"
 #include "menus/ListMenus.h"
 #include "career/HeroStart.h"
 #include "menus/MenuFactory.h"
@@ -42,31 +42,19 @@ public:
 };
 
 // Menu 89: the hero's name with the keyboard that types it.
-class CBecomeLegendRegisterMenu : public CMenu, public ITextEntry {
+class CBecomeLegendRegisterMenu : public CNameEntryMenu {
 public:
     explicit CBecomeLegendRegisterMenu(CMenuFactory* factory);
     ~CBecomeLegendRegisterMenu() override;
-    int Load() override { return 1; }
     void OnEnter() override;
-    void OnExit() override;
-    void Update() override;
-    void UpdateTouchpad() override;
-    void OnItemMoveDown() override;
-    void OnItemPressed() override { GoNext(); }
-    void GoNext() override;
-    void GoBack() override;
     void DrawTitle(CGraphics* g) override;
     void DrawItems(CGraphics* g) override;
-    void Describe(std::string& out) const override;
-    bool TypeText(const char* text) override;
 
-    // The box's value into the name buffer: cut to 12 characters (written back), initials capitalised.
-    void RefreshName();
-    void OnRename(const char* text);
     bool CheckValidRegisterName() const;
 
-    std::unique_ptr<CCustomEditBox> m_pEditBox;
-    char m_name[256] = {};
+protected:
+    void Confirm() override;
+    void Leave() override;
 };
 
 // Menu 90: the name is not valid; OK or back returns to the name entry.

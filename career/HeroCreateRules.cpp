@@ -20,32 +20,11 @@ constexpr PositionRow kPositions[13] = {
     {12, 45, 66, 130}, {15, 45, 66, 88},  {13, 45, 122, 88}, {14, 45, 10, 88},   {18, 45, 66, 50},
     {16, 46, 122, 15}, {17, 46, 10, 15},  {19, 46, 66, 15}};
 
-bool Allowed(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == ' ';
-}
-
 } // namespace
 
-bool IsValidName(const char* text) {
-    if (!text)
-        return false;
-    const size_t n = std::strlen(text);
-    if (n < 1 || n > static_cast<size_t>(kNameMax))
-        return false;
-    for (size_t i = 0; i < n; ++i)
-        if (!Allowed(text[i]))
-            return false;
-    return true;
-}
+bool IsValidName(const char* text) { return NameRules::IsValidName(text); }
 
-char* UppercaseWordInitial(char* text) {
-    for (size_t i = 0; text && text[i]; ++i) {
-        const bool initial = i == 0 || text[i - 1] == ' ' || text[i - 1] == '.';
-        if (initial && text[i] >= 'a' && text[i] <= 'z')
-            text[i] = static_cast<char>(text[i] - 32);
-    }
-    return text;
-}
+char* UppercaseWordInitial(char* text) { return NameRules::UppercaseWordInitial(text); }
 
 void ShownName(const char* typed, char* out) {
     std::strncpy(out, typed ? typed : "", kNameMax);

@@ -3,6 +3,7 @@
 // creation menus (career/HeroCreateMenus, HeroLookMenus, HeroOfferMenus) and their tests.
 #pragma once
 
+#include "menus/NameEntry.h"
 #include "menus/SquadRules.h"
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 namespace HeroCreateRules {
 
 // The longest hero name.
-constexpr int kNameMax = 12;
+constexpr int kNameMax = NameRules::kNameMax;
 // Whether text is a hero name: 1 to 12 characters, each an ASCII letter, a digit, '.' or ' '.
 bool IsValidName(const char* text);
 // Capitalises in place the 'a'-'z' that start the text or follow ' ' or '.'; returns text.

@@ -113,6 +113,8 @@ bool CCustomControl::KeyCentre(int k, int& x, int& y) {
     return true;
 }
 
+bool CCustomControl::InCancelButton(int x, int y) { return InButton(kCancelArea, x, y); }
+
 void CCustomControl::HandleTouch(int x, int y, bool down, bool wasDown) {
     if (isinLogin) {
         isinLogin = false;
@@ -127,7 +129,7 @@ void CCustomControl::HandleTouch(int x, int y, bool down, bool wasDown) {
         } else if (key == kDeleteKey) {
             if (n > 0)
                 m_typed[n - 1] = '\0';
-        } else if (n < static_cast<size_t>(kTypedMax)) {
+        } else if (n < static_cast<size_t>(TypedLimit())) {
             m_typed[n] = KeyChar(key, KeyboardType == 2);
             m_typed[n + 1] = '\0';
         }

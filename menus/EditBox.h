@@ -61,6 +61,8 @@ public:
     // no such key.
     static constexpr int kOkButton = 41;
     static bool KeyCentre(int k, int& x, int& y);
+    // Whether the design point lies on the keyboard's cancel button.
+    static bool InCancelButton(int x, int y);
 
     // A control is active: the keyboard is up.
     static bool s_bIsEditMode;
@@ -75,6 +77,9 @@ public:
     static bool isinLogin;
 
 protected:
+    // The most characters the keyboard types for this control (at most kTypedMax).
+    virtual int TypedLimit() const { return kTypedMax; }
+
     char m_typed[kTextBytes] = {};
     bool m_active = false;
     Type m_type;
@@ -92,6 +97,10 @@ public:
     void SetPassword(bool on) { m_password = on; }
     // The value as shown: one '*' a character for a password box, cut at the maximum length.
     const char* GetText();
+
+protected:
+    // The box's maximum length, so a short name's keyboard stops at its last letter.
+    int TypedLimit() const override { return m_maxLength < kTypedMax ? m_maxLength : kTypedMax; }
 
 private:
     char m_value[kValueMax + 1] = {};

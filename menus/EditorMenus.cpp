@@ -2,12 +2,14 @@
 // buttons, the team page's staggered rows and the slanted pages' entry animation.
 #include "menus/EditorMenus.h"
 
+#include "core/StringInGame.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/draw2d/Graphics.h"
 #include "engine/font/Font.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "engine/sprite/Sprite.h"
 #include "menus/MenuFactory.h"
+#include "menus/MenuHost.h"
 
 using namespace EditorRoutes;
 
@@ -164,7 +166,6 @@ void CEditorSlantedMenu::DrawItems(CGraphics* g) {
     if (m_frame < 1000)
         ++m_frame;
     ASprite* plate = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02);
-    CFont* font = m_pFonts[4];
     for (int i = 0; i < m_nItemCount; ++i) {
         int ox = 0, oy = 0, alpha = 0;
         ItemPlace(m_items[i], i, frame, ox, oy, alpha);
@@ -175,19 +176,39 @@ void CEditorSlantedMenu::DrawItems(CGraphics* g) {
             g_pGL->glTranslatef(static_cast<float>(SX(ox)), static_cast<float>(SY(oy)), 0);
             g_pGL->glRotatef(static_cast<float>(m_items[i].angle), 0, 0, 1);
         }
-        // The plate under the text, its left end at the text's start.
+        // The plate under the text, its left end a little before the text's start; the text sits in
+        // the plate's middle, all in the smaller font when a label would run past its plate's right end.
         g->m_color = tint;
+        const int frameId = lit ? kPlateLitFrame : kPlateFrame;
         const int px = SX(100 - 14), py = SY(100 - 3);
-        if (plate)
-            plate->PaintFrame(g, lit ? kPlateLitFrame : kPlateFrame, px, py, 0, 0, 0);
-        if (font) {
-            font->SetFontColor(lit ? 4 : 0);
+        int textY = SY(100), room = SX(166) - 2 * (SX(100) - px);
+        if (plate) {
+            plate->PaintFrame(g, frameId, px, py, 0, 0, 0);
+            textY = py + plate->GetFrameModuleY(frameId, 0) + plate->GetFrameModuleHeight(frameId, 0) / 2;
+            room = plate->GetFrameWidth(frameId) - 2 * (SX(100) - px);
+        }
+        CFont* label = LabelFont(room);
+        if (label) {
+            label->SetFontColor(lit ? 4 : 0);
             g->m_color = tint;
-            font->DrawString(g, m_items[i].text, SX(100), SY(100), CGraphics::kVCenter);
+            label->DrawString(g, m_items[i].text, SX(100), textY, CGraphics::kVCenter);
         }
         if (g_pGL)
             g_pGL->glPopMatrix();
     }
+}
+
+CFont* CEditorSlantedMenu::LabelFont(int room) const {
+    CFont* font = m_pFonts[4];
+    if (!font || !m_pFonts[1])
+        return font ? font : m_pFonts[1];
+    for (int i = 0; i < m_nItemCount; ++i) {
+        const char* label = StringInGame::GetText(m_items[i].text);
+        font->UpdateStringSize(label ? label : "", CFont::GlyphFontOf(m_pHost->GetLanguageIndex()) != nullptr);
+        if (font->GetStringWidth() > room)
+            return m_pFonts[1];
+    }
+    return font;
 }
 
 void CEditorSlantedMenu::Describe(std::string& out) const {

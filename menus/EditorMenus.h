@@ -63,6 +63,8 @@ public:
     void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, m_title); }
     void DrawItems(CGraphics* g) override;
     void Describe(std::string& out) const override;
+    // The labels' font: font 4, or the smaller font 1 when a label is wider than room pixels.
+    CFont* LabelFont(int room) const;
 
     // Where item i rests on frame f after entry (design units of its text's left middle) and its
     // alpha: the items slide in from their own sides and grow opaque over the first seven frames.

@@ -281,14 +281,7 @@ void CTransferLineupMenu::GoNext() {
         return;
     }
     if (m_nDialog == kConfirming) {
-        if (m_nFocus == 1) {
-            m_pFactory->PlaySFX(372);
-            GoBack();
-            return;
-        }
-        if (m_nFocus == 0)
-            m_pFactory->PlaySFX(374);
-        if (SaveOrder())
+        if (AnswerKeepQuestion() && SaveOrder())
             LeaveSaved();
         return;
     }
@@ -563,7 +556,9 @@ void CTransferPlayerSelectionMenu::DrawHint(CGraphics* g) {
         return;
     const int stripX = SX(240), stripW = SX(240) - 10, stripH = 30;
     font->SetFontColor(0);
-    font->UpdateStringSize(text);
+    // The hint's own width (the number overload would measure the digits of its id).
+    const char* hint = StringInGame::GetText(text);
+    font->UpdateStringSize(hint ? hint : "", CFont::GlyphFontOf(m_pHost->GetLanguageIndex()) != nullptr);
     const int width = font->GetStringWidth();
     if (width > stripW) {
         if (++m_nHintScroll > stripW + width / 2)

@@ -237,13 +237,8 @@ void CFormationMenu::GoNext() {
         return;
     }
     if (m_nConfirmState == kConfirming) {
-        if (m_nFocus == 1) {
-            m_pFactory->PlaySFX(372);
-            GoBack();
+        if (!AnswerKeepQuestion())
             return;
-        }
-        if (m_nFocus == 0)
-            m_pFactory->PlaySFX(374);
         if (!(IsTrainingMode(m_pHost->GetNextMatchType()) && m_nCursor == -1))
             Commit();
         Leave();

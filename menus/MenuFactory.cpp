@@ -69,6 +69,7 @@ void RegisterFrontEndMenus() {
     RegisterEditorMenus();
     RegisterEditorDBMenus();
     RegisterEditorSquadMenus();
+    RegisterEditorRenameMenus();
     RegisterGameModeMenus();
     RegisterEndScreens();
     RegisterStandingsMenus();

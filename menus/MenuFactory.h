@@ -47,6 +47,8 @@ void RegisterSettingsMenus();
 // The editor's squad screens: player choice (70), line-up editor (71) and the empty list (77)
 // (EditorSquadMenus.cpp).
 void RegisterEditorSquadMenus();
+// The editor's rename screen (75) and its name rules (79) (EditorRenameMenus.cpp).
+void RegisterEditorRenameMenus();
 // The line-up (7) and set-piece takers (8) menus (LineUpMenu.cpp).
 void RegisterSquadMenus();
 // The strategy pages: formation (6), positions (9) and tactics (10) (StrategyMenus.cpp).

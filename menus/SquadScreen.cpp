@@ -582,6 +582,17 @@ void CSquadMenu::DrawQuestionPage(CGraphics* g, int text, int width, int above) 
     font->DrawPage(g, s, SX(240), SY(170 - above), 3, 0);
 }
 
+bool CSquadMenu::AnswerKeepQuestion() {
+    if (m_nFocus == 1) {
+        m_pFactory->PlaySFX(372);
+        GoBack();
+        return false;
+    }
+    if (m_nFocus == 0)
+        m_pFactory->PlaySFX(374);
+    return true;
+}
+
 void CSquadMenu::DrawKeepQuestion(CGraphics* g, bool noLit, bool yesLit) {
     DrawQuestionBox(g);
     if (CFont* font = m_pFonts[2]) {

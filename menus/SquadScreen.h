@@ -118,6 +118,9 @@ protected:
     void DrawQuestionPage(CGraphics* g, int text, int width, int above);
     void DrawQuestionButton(CGraphics* g, int text, int x, int y, bool lit);
     void DrawKeepQuestion(CGraphics* g, bool noLit, bool yesLit);
+    // Answers the keep question by the focus: No (1) sounds the cancel and goes back, false; Yes (0)
+    // sounds the confirmation; without a focus it is kept silently. True when the new line-up is kept.
+    bool AnswerKeepQuestion();
 
 private:
     const PlayerCardsInjuryInfo* CompetitionCards(int slot) const;

@@ -81,6 +81,21 @@ TEST_F(EditBoxTest, TypingFollowsTheCaseStopsAtTwelveAndDeletes) {
     EXPECT_STREQ(m_box.Typed(), "") << "delete on an empty text does nothing";
 }
 
+// The keyboard types no more than the box holds: a short name's box stops at 3, any box at 12.
+TEST_F(EditBoxTest, TheKeyboardStopsAtTheBoxsMaximumLength) {
+    const struct {
+        int max;
+        size_t typed;
+    } cases[] = {{3, 3}, {12, 12}, {256, 12}, {0, 0}};
+    for (const auto& c : cases) {
+        m_box.SetTextLengthMax(c.max);
+        m_box.OnEnter();
+        for (int i = 0; i < 14; ++i)
+            Tap(m_box, 12);
+        EXPECT_EQ(std::string(m_box.Typed()).size(), c.typed) << c.max;
+    }
+}
+
 TEST_F(EditBoxTest, AHeldKeyShowsPressedAndOkConfirmsWhatWasTyped) {
     int x = 0, y = 0;
     KeyCentre(20, x, y);

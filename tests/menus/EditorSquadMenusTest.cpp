@@ -10,6 +10,8 @@
 #include "match/Device.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "data/DataBase.h"
+#include "menus/EditorRenameMenus.h"
 #include "menus/EditorSquadMenus.h"
 #include "menus/SquadRules.h"
 
@@ -64,7 +66,9 @@ TEST(SquadRules, TheEditorsEntryOrderNamesEachOfTheTeamsSlotsOnce) {
 class EditorHost : public MenuTestHost {
 public:
     CAIManager* GetAIManager() override { return m_ai; }
+    int GetLanguageIndex() override { return m_language; }
     CAIManager* m_ai = nullptr;
+    int m_language = 0;
 };
 
 // A database of four teams: 10 with 30 footballers, 11 with 18, 12 with 16 and 13 with 26; slot 0 of
@@ -80,6 +84,7 @@ protected:
         ASSERT_NE(m_ai.GetTeamManager(), nullptr);
         m_host.m_ai = &m_ai;
         RegisterEditorSquadMenus();
+        RegisterEditorRenameMenus();
         m_factory = std::make_unique<CMenuFactory>(&m_host, nullptr);
         while (m_factory->LoadMenus()) {
         }
@@ -134,6 +139,7 @@ protected:
         m_factory->ChangeMenu(menu, 0);
         ASSERT_EQ(m_factory->m_currentMenu, menu);
     }
+    CTransferRenPlayerMenu* Rename() { return static_cast<CTransferRenPlayerMenu*>(m_factory->GetMenu(75)); }
     static int Row(const CEditorSquadMenu* m) { return m->m_nListTop + m->m_nCursor; }
     static void CursorTo(CEditorSquadMenu* m, int row) {
         for (int i = 0; i < 40 && Row(m) < row; ++i)
@@ -379,6 +385,174 @@ TEST_F(EditorSquads, TheEmptyListShowsNoRows) {
     m->GoBack();
     EXPECT_EQ(m_factory->m_currentMenu, 16);
     EXPECT_EQ(m_factory->m_nMode, 38);
+}
+
+// ---- renaming (75, 79) ----
+
+std::string Text(const char* s) { return s ? s : ""; }
+
+// What the rename screen renames in these tests: footballer slot 4 of team 11, team 12's name and
+// team 13's short name.
+void ChooseRenamed(CMenuFactory::SEditorChoice& e) {
+    e.footballerTeam = 11;
+    e.playerSlot = 4;
+    e.renamed[0].team = 12;
+    e.renamed[1].team = 13;
+}
+
+std::string StoredName(int mode) {
+    CTournament* t = CTournament::GetTournament();
+    switch (mode) {
+    case 40: return Text(CDataBase::GetPlayerName(static_cast<unsigned short>(t->GetTeamMemberIndex(11, 4))));
+    case 41: return Text(CDataBase::GetTeamName(12));
+    default: return Text(CDataBase::GetTeamAbbrName(13));
+    }
+}
+
+// A name typed for each mode is shown and stored in the mode's case; a name that breaks the mode's rule
+// opens the rules page and stores nothing, and the rules page's OK shows the current name again; a
+// stored name leaves for the player choice (same team, mode 47) or the team choice (48, 49).
+TEST_F(EditorSquads, RenamesTakeTheModesCaseAndRulesBeforeTheyAreStored) {
+    struct Case {
+        const char* what;
+        int mode;
+        const char* typed;
+        const char* shown;
+        bool stored;
+        int menu, modeAfter;
+    };
+    const Case cases[] = {
+        {"team name: word initials raised", 41, "ab cd", "Ab Cd", true, 16, 48},
+        {"short name: all raised", 42, "abc", "ABC", true, 16, 49},
+        {"short name with a digit", 42, "AB1", "AB1", false, 79, 42},
+        {"short name of two letters", 42, "ab", "AB", false, 79, 42},
+        {"player: initials with full stops", 40, "j.r. smith", "J.R. Smith", true, 70, 47},
+        {"player: an apostrophe", 40, "o'brien", "O'brien", false, 79, 40},
+        {"player: cut at twelve", 40, "abcdefghijklmno", "Abcdefghijkl", true, 70, 47},
+        {"team: a format sign is a character like any other", 41, "50%s", "50%s", false, 79, 41},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        ChooseRenamed(m_factory->m_editor);
+        const std::string before = StoredName(c.mode);
+        Open(75, c.mode);
+        EXPECT_EQ(std::string(Rename()->Name()), c.mode == 40 ? "T11 P4" : before) << "starts from the name";
+        ASSERT_TRUE(Rename()->TypeText(c.typed));
+        EXPECT_STREQ(Rename()->Name(), c.shown);
+        Rename()->GoNext();
+        EXPECT_EQ(m_factory->m_currentMenu, c.menu);
+        EXPECT_EQ(m_factory->m_nMode, c.modeAfter);
+        EXPECT_EQ(StoredName(c.mode), c.stored ? std::string(c.shown) : before);
+        if (c.menu == 70) {
+            EXPECT_EQ(Choice()->m_nTeamId, 11) << "the player choice of the same team";
+        }
+        if (c.menu == 79) {
+            m_factory->GetMenu(79)->GoNext();
+            EXPECT_EQ(m_factory->m_currentMenu, 75);
+            EXPECT_EQ(std::string(Rename()->Name()), c.mode == 40 ? "T11 P4" : before);
+        }
+    }
+}
+
+// Typed on the keyboard itself: a short name takes no fourth letter and a player's name no 13th; the
+// keyboard's OK puts the typed name on the screen and closes the keyboard.
+TEST_F(EditorSquads, TheRenameKeyboardStopsAtTheModesLength) {
+    const struct {
+        int mode;
+        const char* shown;
+    } cases[] = {{42, "QQQ"}, {40, "Qqqqqqqqqqqq"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Reset();
+        ChooseRenamed(m_factory->m_editor);
+        Open(75, c.mode);
+        CTransferRenPlayerMenu* m = Rename();
+        m->OnItemMoveDown();
+        m->OnItemMoveDown();
+        ASSERT_TRUE(m->KeyboardShown());
+        CCustomEditBox& box = *m->m_pEditBox;
+        box.HandleTouch(0, 0, false, true); // the opening touch
+        int x = 0, y = 0;
+        for (int i = 0; i < 14; ++i) {
+            CCustomControl::KeyCentre(10, x, y); // 'q'
+            box.HandleTouch(x, y, true, false);
+            box.HandleTouch(x, y, false, true);
+            if (i == 0) {
+                CCustomControl::KeyCentre(CCustomControl::kShiftKey, x, y);
+                box.HandleTouch(x, y, true, false);
+                box.HandleTouch(x, y, false, true);
+            }
+        }
+        CCustomControl::KeyCentre(CCustomControl::kOkButton, x, y);
+        box.HandleTouch(x, y, true, false);
+        box.HandleTouch(x, y, false, true);
+        m->GoNext();
+        EXPECT_FALSE(m->KeyboardShown());
+        EXPECT_STREQ(m->Name(), c.shown);
+        EXPECT_EQ(m_factory->m_currentMenu, 75);
+    }
+}
+
+// In a language of index 6 or above a team's and a short name's rename start empty (Next hidden, a
+// confirm does nothing), a footballer's from his name; the screen's back and up keys lead where the
+// mode came from and to the reset question, and back with the keyboard up only closes it.
+TEST_F(EditorSquads, RenameStartsAndWaysOut) {
+    m_host.m_language = 6;
+    const struct {
+        int mode;
+        bool empty;
+        int backMenu;
+    } cases[] = {{40, false, 70}, {41, true, 16}, {42, true, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Reset();
+        ChooseRenamed(m_factory->m_editor);
+        const std::string before = StoredName(c.mode);
+        Open(75, c.mode);
+        CTransferRenPlayerMenu* m = Rename();
+        m->Update();
+        EXPECT_EQ(m->Name()[0] == '\0', c.empty);
+        EXPECT_EQ(m->m_bShowNext, !c.empty);
+        if (c.empty) {
+            m->GoNext();
+            EXPECT_EQ(m_factory->m_currentMenu, 75);
+            EXPECT_EQ(StoredName(c.mode), before);
+        }
+        m->OnItemMoveDown();
+        m->OnItemMoveDown();
+        ASSERT_TRUE(m->KeyboardShown());
+        m->GoBack();
+        EXPECT_FALSE(m->KeyboardShown());
+        EXPECT_EQ(m_factory->m_currentMenu, 75);
+        m->GoBack();
+        EXPECT_EQ(m_factory->m_currentMenu, c.backMenu);
+        EXPECT_EQ(m_factory->m_nMode, c.mode);
+    }
+    Open(75, 41);
+    Rename()->OnItemMoveUp();
+    EXPECT_EQ(m_factory->m_currentMenu, 78);
+}
+
+// A rename that cannot be saved (the data folder cannot be written) says so; the new name stays for the
+// session, only the notice's OK closes it, and it leaves as a stored rename does.
+TEST_F(EditorSquads, ARenameThatCannotBeSavedSaysSo) {
+    ChooseRenamed(m_factory->m_editor);
+    Open(75, 41);
+    TempDir other("editorsquads-unwritable");
+    { std::ofstream(other / "file") << "x"; }
+    ScopedFolders unwritable(m_dir.path().string(), other / "file/data");
+    Rename()->TypeText("new town");
+    Rename()->GoNext();
+    EXPECT_EQ(m_factory->m_currentMenu, 75);
+    EXPECT_TRUE(Rename()->m_bNotice);
+    EXPECT_EQ(StoredName(41), "New Town") << "kept in memory";
+    Rename()->GoBack();
+    Rename()->OnItemMoveUp();
+    EXPECT_EQ(m_factory->m_currentMenu, 75);
+    Rename()->GoNext();
+    EXPECT_EQ(m_factory->m_currentMenu, 16);
+    EXPECT_EQ(m_factory->m_nMode, 48);
 }
 
 } // namespace

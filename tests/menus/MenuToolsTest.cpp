@@ -195,6 +195,22 @@ TEST(MenuScriptTool, AnEditedLineUpIsSavedAndReadAgain) {
     EXPECT_EQ(second[2], first[0]) << "swapped back";
 }
 
+// A footballer's and a team's new names are saved with the database: a second start of the game on the
+// same data folder shows them where matches read them.
+TEST(MenuScriptTool, RenamesAreKeptForTheNextStart) {
+    TempDir dir("menu-script-rename");
+    Write(dir / "rename.txt", "set editor player_team 3\nset editor player_slot 2\nmenu 75 40\ntype odin pelk\nkey ok\n"
+                              "frames 10\nset editor rename_team 3\nmenu 75 41\ntype kestrel bay\nkey ok\nframes 10\n");
+    Write(dir / "print.txt", "print names 3\n");
+    const std::string common = "--data-dir " + dir.path().string() + "/data ";
+    std::string out, err;
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, common + (dir / "rename.txt"), out, err), 0) << err;
+    EXPECT_NE(out.find("menu 75 -> 16 mode 48"), std::string::npos) << out;
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, common + (dir / "print.txt"), out, err), 0) << err;
+    EXPECT_NE(out.find("team=Kestrel Bay\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("slot=2 name=Odin Pelk\n"), std::string::npos) << out;
+}
+
 // The created footballer's season closed from a script, then the saved career continued by a second
 // run on the same data folder: both show the hub of season 1.
 TEST(MenuScriptTool, ACreatedFootballersSeasonClosesAndIsContinued) {

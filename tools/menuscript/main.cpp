@@ -95,10 +95,13 @@ const char* const kUsage =
     "                          shown at each row of the line-up, comma-separated)\n"
     "  print squad TEAM        print \"count=N\" and, for each roster slot of team TEAM (0-405) as the\n"
     "                          database holds it now, \"slot=S id=ID shirt=NUMBER\"\n"
+    "  print names TEAM        print \"team=NAME\", \"abbr=SHORT\" and, for each roster slot of team TEAM\n"
+    "                          (0-405), \"slot=S name=NAME\": the names as matches show them now\n"
     "  set editor FIELD VALUE  put VALUE (-1-405) in a field of the editor's choice, as the editor's team\n"
     "                          choice and player choice leave it: transfer_step, source, destination,\n"
     "                          slot, lineup_team, strategy_team, transfer_mode, player_team,\n"
-    "                          player_slot, hero_team, hero_slot\n"
+    "                          player_slot, hero_team, hero_slot, rename_team (the team a team\n"
+    "                          rename renames), abbr_team (the team a short-name rename renames)\n"
     "  print stats             print the statistics page's figures of both teams as key=value lines\n"
     "                          (team0_*, then team1_*: team, goals, the eight rows as shown)\n"
     "  print achievements      print \"new_normal=IDS\" and \"new_hard=IDS\", the achievements still marked\n"
@@ -417,6 +420,23 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         std::fflush(stdout);
         return true;
     }
+    if (c == "print" && w.size() == 3 && w[1] == "names" && ToolCli::ParseInt(w[2], 0, 405, a)) {
+        CTournament* t = CTournament::GetTournament();
+        const int count = CDataBase::GetTeamPlayerCount(a);
+        if (!t || count <= 0) {
+            r.Fail(("no team " + w[2] + " to print the names of").c_str());
+            return true;
+        }
+        const char* name = CDataBase::GetTeamName(a);
+        const char* abbr = CDataBase::GetTeamAbbrName(a);
+        std::printf("team=%s\nabbr=%s\n", name ? name : "", abbr ? abbr : "");
+        for (int slot = 0; slot < count && slot < 30; ++slot) {
+            const char* player = CDataBase::GetPlayerName(static_cast<unsigned short>(t->GetTeamMemberIndex(a, slot)));
+            std::printf("slot=%d name=%s\n", slot, player ? player : "");
+        }
+        std::fflush(stdout);
+        return true;
+    }
     if (c == "set" && w.size() == 4 && w[1] == "editor" && ToolCli::ParseInt(w[3], -1, 405, a)) {
         if (!menus) {
             r.Fail("no menus to hold the editor's choice");
@@ -431,7 +451,8 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
                       {"lineup_team", &e.lineUpTeam},     {"strategy_team", &e.strategyTeam},
                       {"transfer_mode", &e.transferMode}, {"player_team", &e.footballerTeam},
                       {"player_slot", &e.playerSlot},     {"hero_team", &e.heroTeam},
-                      {"hero_slot", &e.heroSlot}};
+                      {"hero_slot", &e.heroSlot},         {"rename_team", &e.renamed[0].team},
+                      {"abbr_team", &e.renamed[1].team}};
         for (const auto& f : fields)
             if (w[2] == f.name) {
                 *f.field = a;

@@ -27,6 +27,7 @@ class CAnimationManager;
 class CM3DDevice2;
 class CMenu;
 class CPlayer;
+class CTeam;
 class CTeamManager;
 class CZQCamera;
 struct NewMatchInfo;
@@ -201,6 +202,14 @@ public:
     // weather panels, then each side's line-up card.
     void RenderIntro(CGraphics* g, CTeamManager* tm);
     void RenderIntroLineUp(CGraphics* g, CTeamManager* tm, int team, int time);
+    void RenderIntroFormation(CGraphics* g, CTeamManager* tm, int team);
+    void RenderIntroCardTitle(CGraphics* g, const CTeam& side, int team, int x, int y);
+    // A footballer's name tag (his side's name and flag, his number and name); null draws nothing.
+    void RenderPlayerScript(CGraphics* g, CPlayer* p, CTeamManager* tm);
+    // A coach's card: his side's name and flag and the coach's title.
+    void RenderTeamCard(CGraphics* g, int side, CTeamManager* tm);
+    // The cut-scenes' name tag or team card, of the person the scene features.
+    void RenderProductionValue(CGraphics* g, CTeamManager* tm);
     // The shoot-out board with both abbreviations and the kick marks (match state 9 in period 5).
     void RenderShootOutBoard(CGraphics* g, CTeamManager* tm, bool shifted);
     // One kick mark: 1 scored, -1 missed, anything else nothing.
@@ -364,6 +373,11 @@ public:
     int m_nHeadX = -1, m_nHeadY = -1; // where the name over the head was drawn this frame (-1 none)
     int m_anNameScroll[2] = {};      // the plate's name marquee, by the side's attack direction
     const CPlayer* m_pPlatePlayer = nullptr; // whose plate was drawn this frame (matchplay's plate=)
+    // What the intro and the cut-scenes drew this frame (matchplay's intro= and tag=): the intro's
+    // card and its side; the name tag's side and slot (slot -1: a coach's team card; side -1 none).
+    MatchIntro::Card m_introShown = MatchIntro::Card::None;
+    int m_nIntroShownTeam = 0;
+    int m_nTagSide = -1, m_nTagSlot = -1;
     CFingerTrack m_editorFinger;
     bool m_bAddedTimeSpoken = false;
     std::vector<int> m_addedTimeSpeech = std::vector<int>(3, 0); // the announcement's three clips

@@ -70,7 +70,9 @@ const char* const kUsage =
     "  defence bar, 0-4) gauge=FILL (the power gauge, 0 none) radar=DOTS (footballers' dots drawn)\n"
     "  pad=X,Y (the drawn pad's centre in pixels) region6=L,T,R,B (the pad's touch region)\n"
     "  head=X,Y|- (where the name over the ball holder's head was drawn) plate=TEAM:SLOT|- (whose name\n"
-    "  plate showed: the focus footballer's, or the penalty taker's)\n"
+    "  plate showed: the focus footballer's, or the penalty taker's) intro=CARD:TEAM|- (the walk-out\n"
+    "  intro's card: caption, lineup, formation or featured) tag=TEAM:SLOT|coach:TEAM|- (the name tag\n"
+    "  of a footballer, or a coach's team card, drawn over a cut-scene or the walk-out)\n"
     "  net=MOVING_NET_PLANES marks=LIVE/KEPT (the slide furrows of this frame's sliders / kept and fading)\n"
     "  crowd=CROWD_GROUPS_DRAWN figures=PITCH_SIDE_BODIES_DRAWN\n"
     "  owner=TEAM:SLOT|- (the footballer with the ball) score=HOME-AWAY\n"
@@ -560,6 +562,18 @@ void PrintHud(const CGSMatchPlaying& match, CGame* game) {
         std::printf(" plate=%d:%d", side, slot);
     else
         std::printf(" plate=-");
+    static const char* const kCards[] = {"-", "caption", "lineup", "formation", "featured"};
+    const int card = static_cast<int>(match.m_introShown);
+    if (card > 0 && card < 5)
+        std::printf(" intro=%s:%d", kCards[card], match.m_nIntroShownTeam);
+    else
+        std::printf(" intro=-");
+    if (match.m_nTagSide >= 0 && match.m_nTagSlot >= 0)
+        std::printf(" tag=%d:%d", match.m_nTagSide, match.m_nTagSlot);
+    else if (match.m_nTagSide >= 0)
+        std::printf(" tag=coach:%d", match.m_nTagSide);
+    else
+        std::printf(" tag=-");
 }
 
 void PrintFrame(int frame, CGame* game, int ticks, bool census) {

@@ -601,8 +601,17 @@ void CGSMatchPlaying::RenderPlayerScript(CGraphics* g, CPlayer* p, CTeamManager*
     char number[8];
     std::snprintf(number, sizeof number, "%d", p->m_pDataBase->shirtNumber);
     font->DrawStringEN(g, number, x + 78, y + 59, 3, false, false);
-    g->SetClip(x + 100, y + 40, w - 114, 40);
-    font->DrawStringEN(g, p->m_pDataBase->name, x + 100, y + 59, 6, false, false);
+    // A name too long for the tag takes the smaller font, and is cut at the tag's edge past that.
+    const int room = w - 106;
+    CFont* nameFont = font;
+    font->UpdateStringSizeEN(p->m_pDataBase->name, false);
+    if (font->GetStringWidth() > room)
+        if (CFont* smaller = m_pGame->GetFont(1)) {
+            nameFont = smaller;
+            nameFont->SetFontColor(0);
+        }
+    g->SetClip(x + 96, y + 40, room, 40);
+    nameFont->DrawStringEN(g, p->m_pDataBase->name, x + 96, y + 59, 6, false, false);
     g->ResetClip();
 }
 

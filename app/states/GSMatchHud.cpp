@@ -367,6 +367,8 @@ constexpr int kTextManager = 2324;
 constexpr int kFrameTag = 169, kFrameLineUp = 175, kFrameFormation = 179, kFrameDot = 180;
 constexpr int kFrameCaption = 184, kFrameVersus = 185, kFrameWeather = 186;
 constexpr uint32_t kIntroPlate = 0xB0101828u;
+// The name tag's place and width (its art's width when drawn).
+constexpr int kTagX = 96, kTagY = 232, kTagW = 288;
 
 // A panel of the pause sprite at (x, y); without its art a dark plate of the given size stands in.
 void Panel(CGraphics* g, ASprite* pause, int frame, int x, int y, int w, int h) {
@@ -580,29 +582,38 @@ void CGSMatchPlaying::RenderIntroFormation(CGraphics* g, CTeamManager* tm, int t
 
 // ---- Name tags and team cards ------------------------------------------------------------------
 
-void CGSMatchPlaying::RenderPlayerScript(CGraphics* g, CPlayer* p, CTeamManager* tm) {
-    int side = 0, slot = 0;
+CFont* CGSMatchPlaying::RenderTagPlate(CGraphics* g, int side, int slot, CTeamManager* tm) {
     CMenuFactory* menus = m_pGame->GetMenuFactory();
-    if (!menus || !p || !p->m_pDataBase || !FindLineUpSlot(p, side, slot))
-        return;
+    if (!menus)
+        return nullptr;
     ASprite* pause = menus->GetMenuSprite(MENU_SPRITE_PAUSE);
-    const int x = 96, y = 232, w = PanelWidth(pause, kFrameTag, 288);
-    Panel(g, pause, kFrameTag, x, y, w, 96);
-    m_nTagSide = side;
+    Panel(g, pause, kFrameTag, kTagX, kTagY, PanelWidth(pause, kFrameTag, kTagW), 96);
+    m_nTagSide = side & 1;
     m_nTagSlot = slot;
+    if (m_nTeamFlagIndex[side & 1] >= 0)
+        menus->DrawFlagInBox(g, m_nTeamFlagIndex[side & 1], kTagX + 14, kTagY + 46, 39, 26);
     CFont* font = m_pGame->GetFont(2);
     if (!font)
-        return;
+        return nullptr;
     font->SetFontColor(0);
-    if (const char* team = CDataBase::GetTeamName(tm->GetTeam(side).m_teamId))
-        font->DrawStringEN(g, team, x + w / 2, y + 20, 3, false, false);
-    if (m_nTeamFlagIndex[side] >= 0)
-        menus->DrawFlagInBox(g, m_nTeamFlagIndex[side], x + 14, y + 46, 39, 26);
+    if (const char* team = CDataBase::GetTeamName(tm->GetTeam(side & 1).m_teamId))
+        font->DrawStringEN(g, team, kTagX + PanelWidth(pause, kFrameTag, kTagW) / 2, kTagY + 20, 3, false, false);
+    return font;
+}
+
+void CGSMatchPlaying::RenderPlayerScript(CGraphics* g, CPlayer* p, CTeamManager* tm) {
+    int side = 0, slot = 0;
+    if (!p || !p->m_pDataBase || !FindLineUpSlot(p, side, slot))
+        return;
+    CFont* font = RenderTagPlate(g, side, slot, tm);
+    if (!font)
+        return;
+    const int x = kTagX, y = kTagY;
     char number[8];
     std::snprintf(number, sizeof number, "%d", p->m_pDataBase->shirtNumber);
     font->DrawStringEN(g, number, x + 78, y + 59, 3, false, false);
     // A name too long for the tag takes the smaller font, and is cut at the tag's edge past that.
-    const int room = w - 106;
+    const int room = kTagW - 106;
     CFont* nameFont = font;
     font->UpdateStringSizeEN(p->m_pDataBase->name, false);
     if (font->GetStringWidth() > room)
@@ -616,23 +627,8 @@ void CGSMatchPlaying::RenderPlayerScript(CGraphics* g, CPlayer* p, CTeamManager*
 }
 
 void CGSMatchPlaying::RenderTeamCard(CGraphics* g, int side, CTeamManager* tm) {
-    CMenuFactory* menus = m_pGame->GetMenuFactory();
-    if (!menus)
-        return;
-    ASprite* pause = menus->GetMenuSprite(MENU_SPRITE_PAUSE);
-    const int x = 96, y = 232, w = PanelWidth(pause, kFrameTag, 288);
-    Panel(g, pause, kFrameTag, x, y, w, 96);
-    m_nTagSide = side & 1;
-    m_nTagSlot = -1;
-    if (m_nTeamFlagIndex[side & 1] >= 0)
-        menus->DrawFlagInBox(g, m_nTeamFlagIndex[side & 1], x + 14, y + 46, 39, 26);
-    CFont* font = m_pGame->GetFont(2);
-    if (!font)
-        return;
-    font->SetFontColor(0);
-    if (const char* team = CDataBase::GetTeamName(tm->GetTeam(side & 1).m_teamId))
-        font->DrawStringEN(g, team, x + w / 2, y + 20, 3, false, false);
-    font->DrawString(g, StringInGame::GetText(kTextManager), x + 100, y + 59, 6);
+    if (CFont* font = RenderTagPlate(g, side, -1, tm))
+        font->DrawString(g, StringInGame::GetText(kTextManager), kTagX + 96, kTagY + 59, 6);
 }
 
 void CGSMatchPlaying::RenderProductionValue(CGraphics* g, CTeamManager* tm) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 class ASprite;
+class CFont;
 class CGraphics;
 class CProfile;
 class CAIManager;
@@ -206,6 +207,9 @@ public:
     void RenderIntroCardTitle(CGraphics* g, const CTeam& side, int team, int x, int y);
     // A footballer's name tag (his side's name and flag, his number and name); null draws nothing.
     void RenderPlayerScript(CGraphics* g, CPlayer* p, CTeamManager* tm);
+    // The tag's plate with a side's flag and name (slot -1: a coach's card); the font for the rest, null
+    // when there is none.
+    CFont* RenderTagPlate(CGraphics* g, int side, int slot, CTeamManager* tm);
     // A coach's card: his side's name and flag and the coach's title.
     void RenderTeamCard(CGraphics* g, int side, CTeamManager* tm);
     // The cut-scenes' name tag or team card, of the person the scene features.

@@ -129,6 +129,7 @@ public:
     const M3DXVector3& GetViewDirection() const { return m_viewDir; }
     // The close-ups of modes 31 and 32 follow this player (the thrower, the goalkeeper).
     void SetFeaturedPlayer(CPlayer* player) override { m_pFeatured = player; }
+    CPlayer* GetFeaturedPlayer() const { return m_pFeatured; }
     void SetFocusHold(bool hold) override { m_focusHold = hold ? 1 : 0; }
 
     // ---- play style ----

@@ -23,6 +23,8 @@
 #include "match/Player.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "match/placements/ScenePlacements.h"
+#include "match/placements/StoppagePlacements.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuFlags.h"
 #include "multiplayer/MultiPlayerManager3.h"
@@ -243,6 +245,8 @@ void CGSMatchPlaying::RenderMatchInfo(CGraphics* g) {
     // The arrow over the controlled player and the name over the ball holder.
     const int placement = st.placementState;
     m_nHeadX = m_nHeadY = -1;
+    m_introShown = MatchIntro::Card::None;
+    m_nTagSide = m_nTagSlot = -1;
     if (state != 15 && state != 10 && !replaying && (placement > 2 || state == 1) && state != 5 && state != 7 &&
         state != 9 && !(state == 3 && placement == 11) && !(state == 2 && placement == 12) && st.period != 5 &&
         !m_pAIManager->IsPaused()) {
@@ -347,6 +351,8 @@ void CGSMatchPlaying::RenderMatchInfo(CGraphics* g) {
     }
     if (state == 15 && !replaying)
         RenderIntro(g, tm);
+    else if (state != 15)
+        RenderProductionValue(g, tm);
     RenderVirtualPad(g);
 }
 
@@ -358,7 +364,39 @@ namespace {
 constexpr int kStadiumTextID[16] = {32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 2278, 2279, 2280};
 constexpr int kWeatherTextID[3] = {46, 128, 129};
 constexpr int kTextWindUnit = 2425, kTextTemperatureUnit = 2426, kTextStarters = 2325, kTextSubstitutes = 2326;
-constexpr uint32_t kIntroPlate = 0xB0101828u, kIntroBand = 0xE0C02030u;
+constexpr int kTextManager = 2324;
+// The pause sprite's intro panels: the name tag, the line-up and formation cards and a footballer's
+// dot on it, the stadium caption's plate, the versus and the weather panels.
+constexpr int kFrameTag = 169, kFrameLineUp = 175, kFrameFormation = 179, kFrameDot = 180;
+constexpr int kFrameCaption = 184, kFrameVersus = 185, kFrameWeather = 186;
+constexpr uint32_t kIntroPlate = 0xB0101828u;
+// The name tag's place and width (its art's width when drawn).
+constexpr int kTagX = 96, kTagY = 232, kTagW = 288;
+
+// A panel of the pause sprite at (x, y); without its art a dark plate of the given size stands in.
+void Panel(CGraphics* g, ASprite* pause, int frame, int x, int y, int w, int h) {
+    g->m_color = 0xFFFFFFFFu;
+    if (Has(pause, frame)) {
+        pause->PaintFrame(g, frame, x, y, 0, 0, 0);
+        return;
+    }
+    g->m_color = kIntroPlate;
+    g->FillRect(x, y, w, h);
+    g->m_color = 0xFFFFFFFFu;
+}
+
+int PanelWidth(const ASprite* pause, int frame, int fallback) {
+    return Has(pause, frame) ? pause->GetFrameWidth(frame) : fallback;
+}
+
+// The last word of a footballer's name (the whole name when it has one word).
+const char* Surname(const char* name) {
+    const char* last = name;
+    for (const char* c = name; *c; ++c)
+        if (*c == ' ' && c[1] != '\0')
+            last = c + 1;
+    return last;
+}
 
 } // namespace
 
@@ -370,36 +408,47 @@ void CGSMatchPlaying::RenderIntro(CGraphics* g, CTeamManager* tm) {
     const int t = tm->Status().stepTimer;
     MatchIntro::Advance(m_introWindow, step, t);
     const MatchIntro::Shown shown = MatchIntro::At(m_introWindow, t);
-    if (shown.card == MatchIntro::Card::LineUp || shown.card == MatchIntro::Card::Formation) {
+    m_introShown = shown.card;
+    m_nIntroShownTeam = shown.team;
+    switch (shown.card) {
+    case MatchIntro::Card::LineUp:
         RenderIntroLineUp(g, tm, shown.team, shown.time);
         return;
-    }
-    if (shown.card != MatchIntro::Card::Caption)
+    case MatchIntro::Card::Formation:
+        RenderIntroFormation(g, tm, shown.team);
         return;
-    CFont* big = m_pGame->GetFont(5);
+    case MatchIntro::Card::Featured:
+        // The home side's front man, then the away side's.
+        RenderPlayerScript(g, tm->GetTeam(shown.team).GetPlayer(shown.team == 0 ? 9 : 10), tm);
+        return;
+    case MatchIntro::Card::Caption:
+        break;
+    default:
+        return;
+    }
+    ASprite* pause = menus->GetMenuSprite(MENU_SPRITE_PAUSE);
+    // The stadium's name takes the big white font: its black one would not read on the dark plate.
     CFont* name = m_pGame->GetFont(4);
     CFont* small = m_pGame->GetFont(2);
     const NewMatchInfo* info = m_pAIManager->GetDevice() ? &m_pAIManager->GetDevice()->GetNewMatchInfo() : nullptr;
     const int W = 1024, H = 600;
-    // The stadium caption: a band across the top with the ground's name.
-    g->m_color = kIntroBand;
-    g->FillRect(W / 2 - 408, S(8, kSy), 816, 50);
+    // The stadium caption: a plate across the top with the ground's name.
+    const int capW = PanelWidth(pause, kFrameCaption, 800), capY = S(8, kSy);
+    Panel(g, pause, kFrameCaption, W / 2 - capW / 2, capY, capW, 64);
     const int stadium = info && info->stadium >= 0 && info->stadium < 16 ? info->stadium : 15;
-    if (big) {
-        big->SetFontColor(0);
-        big->DrawString(g, StringInGame::GetText(kStadiumTextID[stadium]), W / 2, S(8, kSy) + 25, 3);
+    if (name) {
+        name->SetFontColor(0);
+        name->DrawString(g, StringInGame::GetText(kStadiumTextID[stadium]), W / 2, capY + 32, 3);
     }
     // The versus panel: each side's flag and name, a name wider than its box scrolling through it.
-    const int px = W / 2 - 240, py = H / 2 - 90;
-    g->m_color = kIntroPlate;
-    g->FillRect(px, py, 480, 180);
-    g->m_color = kIntroBand;
-    g->FillRect(px, py + 84, 480, 12);
+    const int vsW = PanelWidth(pause, kFrameVersus, 480);
+    const int px = W / 2 - vsW / 2, py = H / 2 - 80;
+    Panel(g, pause, kFrameVersus, px, py, vsW, 160);
     const int box = static_cast<int>(MatchIntro::kNameBox * kSx);
     for (int side = 0; side < 2; ++side) {
-        const int rowY = py + (side == 0 ? 42 : 138);
+        const int rowY = py + (side == 0 ? 40 : 120);
         if (m_nTeamFlagIndex[side] >= 0)
-            menus->DrawFlagInBox(g, m_nTeamFlagIndex[side], px + 30, rowY - 18, 54, 36);
+            menus->DrawFlagInBox(g, m_nTeamFlagIndex[side], px + 36, rowY - 18, 54, 36);
         const char* team = CDataBase::GetTeamName(tm->GetTeam(side).m_teamId);
         if (!name || !team)
             continue;
@@ -413,48 +462,54 @@ void CGSMatchPlaying::RenderIntro(CGraphics* g, CTeamManager* tm) {
         g->ResetClip();
     }
     // The weather panel: the weather, the wind and the temperature.
-    g->m_color = kIntroPlate;
-    g->FillRect(W - 460, H - 60, 440, 44);
-    g->m_color = 0xFFFFFFFFu;
+    const int wxW = PanelWidth(pause, kFrameWeather, 480);
+    const int wx = W - wxW - 20, wy = H - 64;
+    Panel(g, pause, kFrameWeather, wx, wy, wxW, 48);
     if (small) {
         const int weather = info && info->weather >= 0 && info->weather < 3 ? info->weather : 0;
         char text[64];
         small->SetFontColor(0);
-        small->DrawString(g, StringInGame::GetText(kWeatherTextID[weather]), W - 440, H - 38, 6);
+        small->DrawString(g, StringInGame::GetText(kWeatherTextID[weather]), wx + 24, wy + 24, 6);
         const char* wind = StringInGame::GetText(kTextWindUnit);
         std::snprintf(text, sizeof text, "%d %s", m_nWind, wind ? wind : "");
-        small->DrawStringEN(g, text, W - 300, H - 38, 6, false, false);
+        small->DrawStringEN(g, text, wx + 184, wy + 24, 6, false, false);
         const char* degrees = StringInGame::GetText(kTextTemperatureUnit);
         std::snprintf(text, sizeof text, "%d %s", m_nTemperature, degrees ? degrees : "");
-        small->DrawStringEN(g, text, W - 150, H - 38, 6, false, false);
+        small->DrawStringEN(g, text, wx + 334, wy + 24, 6, false, false);
     }
+}
+
+// The card's title: the side's flag and name on its band.
+void CGSMatchPlaying::RenderIntroCardTitle(CGraphics* g, const CTeam& side, int team, int x, int y) {
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    CFont* title = m_pGame->GetFont(2);
+    g->m_color = 0xFFFFFFFFu;
+    if (menus && m_nTeamFlagIndex[team & 1] >= 0)
+        menus->DrawFlagInBox(g, m_nTeamFlagIndex[team & 1], x + 36, y + 7, 39, 26);
+    if (!title)
+        return;
+    title->SetFontColor(0);
+    if (const char* name = CDataBase::GetTeamName(side.m_teamId))
+        title->DrawStringEN(g, name, x + 88, y + 20, 6, false, false);
 }
 
 void CGSMatchPlaying::RenderIntroLineUp(CGraphics* g, CTeamManager* tm, int team, int time) {
     CMenuFactory* menus = m_pGame->GetMenuFactory();
-    CFont* title = m_pGame->GetFont(2);
     CFont* font = m_pGame->GetFont(1);
-    if (!menus || !font || !title)
+    if (!menus || !font)
         return;
+    ASprite* pause = menus->GetMenuSprite(MENU_SPRITE_PAUSE);
     const CTeam& side = tm->GetTeam(team & 1);
-    const int X = 40, Y = 110, w = 560, rowH = 22;
-    g->m_color = kIntroPlate;
-    g->FillRect(X, Y, w, 44 + 13 * rowH);
-    g->m_color = kIntroBand;
-    g->FillRect(X, Y, w, 40);
-    g->m_color = 0xFFFFFFFFu;
-    if (m_nTeamFlagIndex[team & 1] >= 0)
-        menus->DrawFlagInBox(g, m_nTeamFlagIndex[team & 1], X + 10, Y + 5, 45, 30);
-    title->SetFontColor(0);
-    if (const char* name = CDataBase::GetTeamName(side.m_teamId))
-        title->DrawStringEN(g, name, X + 70, Y + 20, 6, false, false);
+    const int X = 40, Y = 110, w = PanelWidth(pause, kFrameLineUp, 544), rowH = 22;
+    Panel(g, pause, kFrameLineUp, X, Y, w, 352);
+    RenderIntroCardTitle(g, side, team, X, Y);
     font->SetFontColor(0);
-    font->DrawString(g, StringInGame::GetText(kTextStarters), X + 20, Y + 58, 6);
+    font->DrawString(g, StringInGame::GetText(kTextStarters), X + 24, Y + 58, 6);
     char row[48];
     for (int slot = 0; slot < CTeam::kPlayers; ++slot) {
         const int member = side.GetSlotMember(slot);
         std::snprintf(row, sizeof row, "%2d  %s", member % CTeam::kSquad + 1, side.GetSquadRecord(member).name);
-        font->DrawStringEN(g, row, X + 20, Y + 58 + (slot + 1) * rowH, 6, false, false);
+        font->DrawStringEN(g, row, X + 24, Y + 58 + (slot + 1) * rowH, 6, false, false);
     }
     // The substitutes: the squad's places from 11 on, resting for a squad of 22, scrolling otherwise.
     int squad = 0;
@@ -463,13 +518,14 @@ void CGSMatchPlaying::RenderIntroLineUp(CGraphics* g, CTeamManager* tm, int team
     const MatchIntro::Substitutes subs = MatchIntro::SubstitutesOf(squad);
     if (subs.rows == 0)
         return;
-    const int sx = X + 300;
+    const int sx = X + 296;
     font->SetFontColor(5);
     font->DrawString(g, StringInGame::GetText(kTextSubstitutes), sx, Y + 58, 6);
     font->SetFontColor(0);
+    g->m_color = 0xFFFFFFFFu; // the rows are drawn in the graphics' colour, which the title left cyan
     const int top = Y + 58 + rowH / 2, height = 11 * rowH;
     const int offset = subs.scrolls ? MatchIntro::SubstitutesOffset(time) : 0;
-    g->SetClip(sx, top, w - 310, height);
+    g->SetClip(sx, top, w - 312, height);
     for (int copy = 0; copy < (subs.scrolls ? 2 : 1); ++copy)
         for (int i = 0; i < subs.rows; ++i) {
             const int member = CTeam::kPlayers + i;
@@ -478,6 +534,130 @@ void CGSMatchPlaying::RenderIntroLineUp(CGraphics* g, CTeamManager* tm, int team
             font->DrawStringEN(g, row, sx, y, 6, false, false);
         }
     g->ResetClip();
+}
+
+void CGSMatchPlaying::RenderIntroFormation(CGraphics* g, CTeamManager* tm, int team) {
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    CFont* font = m_pGame->GetFont(1);
+    CFont* small = m_pGame->GetFont(0);
+    if (!menus || !font || !small)
+        return;
+    ASprite* pause = menus->GetMenuSprite(MENU_SPRITE_PAUSE);
+    const CTeam& side = tm->GetTeam(team & 1);
+    const int X = 40, Y = 28, w = PanelWidth(pause, kFrameFormation, 480);
+    Panel(g, pause, kFrameFormation, X, Y, w, 544);
+    RenderIntroCardTitle(g, side, team, X, Y);
+    // The formation's lines, counted from its slots: defence, midfield, attack.
+    int lines[4] = {};
+    for (int slot = 1; slot < CTeam::kPlayers; ++slot) {
+        const int line = side.SlotFormation(slot).line;
+        ++lines[line >= 1 && line <= 3 ? line : 2];
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "%d-%d-%d", lines[1], lines[2], lines[3]);
+    font->SetFontColor(0);
+    font->DrawStringEN(g, text, X + w - 44, Y + 20, 0x0A, false, false);
+    // Each starter's dot at his formation cell, his shirt number on it and his name under it.
+    const MatchIntro::Pitch pitch;
+    const int dotW = Has(pause, kFrameDot) ? pause->GetFrameWidth(kFrameDot) : 28;
+    const int dotH = Has(pause, kFrameDot) ? pause->GetFrameHeight(kFrameDot) : 28;
+    for (int slot = 0; slot < CTeam::kPlayers; ++slot) {
+        const STeamSlotFormation& cell = side.SlotFormation(slot);
+        int x = 0, y = 0;
+        MatchIntro::FormationDot(pitch, slot == 0 ? -16 : cell.record[0], slot == 0 ? 0 : cell.record[1], x, y);
+        x += X;
+        y += Y;
+        if (Has(pause, kFrameDot)) {
+            g->m_color = 0xFFFFFFFFu;
+            pause->PaintFrame(g, kFrameDot, x - dotW / 2, y - dotH / 2, 0, 0, 0);
+        } else {
+            g->m_color = 0xFFE0B020u;
+            g->FillCircle(x, y, dotW / 2);
+            g->m_color = 0xFFFFFFFFu;
+        }
+        const int member = side.GetSlotMember(slot);
+        std::snprintf(text, sizeof text, "%d", member % CTeam::kSquad + 1);
+        small->SetFontColor(0);
+        small->DrawStringEN(g, text, x, y, 3, false, false);
+        small->DrawStringEN(g, Surname(side.GetSquadRecord(member).name), x, y + dotH / 2 + 8, 3, false, false);
+    }
+}
+
+// ---- Name tags and team cards ------------------------------------------------------------------
+
+CFont* CGSMatchPlaying::RenderTagPlate(CGraphics* g, int side, int slot, CTeamManager* tm) {
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    if (!menus)
+        return nullptr;
+    ASprite* pause = menus->GetMenuSprite(MENU_SPRITE_PAUSE);
+    Panel(g, pause, kFrameTag, kTagX, kTagY, PanelWidth(pause, kFrameTag, kTagW), 96);
+    m_nTagSide = side & 1;
+    m_nTagSlot = slot;
+    if (m_nTeamFlagIndex[side & 1] >= 0)
+        menus->DrawFlagInBox(g, m_nTeamFlagIndex[side & 1], kTagX + 14, kTagY + 46, 39, 26);
+    CFont* font = m_pGame->GetFont(2);
+    if (!font)
+        return nullptr;
+    font->SetFontColor(0);
+    if (const char* team = CDataBase::GetTeamName(tm->GetTeam(side & 1).m_teamId))
+        font->DrawStringEN(g, team, kTagX + PanelWidth(pause, kFrameTag, kTagW) / 2, kTagY + 20, 3, false, false);
+    return font;
+}
+
+void CGSMatchPlaying::RenderPlayerScript(CGraphics* g, CPlayer* p, CTeamManager* tm) {
+    int side = 0, slot = 0;
+    if (!p || !p->m_pDataBase || !FindLineUpSlot(p, side, slot))
+        return;
+    CFont* font = RenderTagPlate(g, side, slot, tm);
+    if (!font)
+        return;
+    const int x = kTagX, y = kTagY;
+    char number[8];
+    std::snprintf(number, sizeof number, "%d", p->m_pDataBase->shirtNumber);
+    font->DrawStringEN(g, number, x + 78, y + 59, 3, false, false);
+    // A name too long for the tag takes the smaller font, and is cut at the tag's edge past that.
+    const int room = kTagW - 106;
+    CFont* nameFont = font;
+    font->UpdateStringSizeEN(p->m_pDataBase->name, false);
+    if (font->GetStringWidth() > room)
+        if (CFont* smaller = m_pGame->GetFont(1)) {
+            nameFont = smaller;
+            nameFont->SetFontColor(0);
+        }
+    g->SetClip(x + 96, y + 40, room, 40);
+    nameFont->DrawStringEN(g, p->m_pDataBase->name, x + 96, y + 59, 6, false, false);
+    g->ResetClip();
+}
+
+void CGSMatchPlaying::RenderTeamCard(CGraphics* g, int side, CTeamManager* tm) {
+    if (CFont* font = RenderTagPlate(g, side, -1, tm))
+        font->DrawString(g, StringInGame::GetText(kTextManager), kTagX + 96, kTagY + 59, 6);
+}
+
+void CGSMatchPlaying::RenderProductionValue(CGraphics* g, CTeamManager* tm) {
+    const int state = tm->GetMatchState();
+    switch (MatchIntro::FeaturedOf(state, tm->Status().placementState, CameraMode(), m_pAIManager->IsInReplay())) {
+    case MatchIntro::Featured::SceneActor:
+        if (CPlayer* actor = CPlacementReposition::GetPVPlayer()) {
+            RenderPlayerScript(g, actor, tm);
+        } else if (CCoach* coach = CPlacementReposition::GetPVCoach()) {
+            for (int side = 0; side < 2; ++side)
+                if (tm->GetTeam(side).GetCoach() == coach)
+                    RenderTeamCard(g, side, tm);
+        }
+        return;
+    case MatchIntro::Featured::CornerTaker:
+        RenderPlayerScript(g, CPlacementCornerKick::KickPlayer(), tm);
+        return;
+    case MatchIntro::Featured::FreeKickTaker:
+        RenderPlayerScript(g, CPlacementFreekick::KickPlayer(), tm);
+        return;
+    case MatchIntro::Featured::CameraFocus:
+        RenderPlayerScript(g, m_pCamera ? m_pCamera->GetFeaturedPlayer() : nullptr, tm);
+        return;
+    default:
+        return;
+    }
 }
 
 void CGSMatchPlaying::RenderExtraTimeHint(CGraphics* g, CTeamManager* tm) {

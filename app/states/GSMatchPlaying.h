@@ -20,6 +20,7 @@
 #include <vector>
 
 class ASprite;
+class CFont;
 class CGraphics;
 class CProfile;
 class CAIManager;
@@ -27,6 +28,7 @@ class CAnimationManager;
 class CM3DDevice2;
 class CMenu;
 class CPlayer;
+class CTeam;
 class CTeamManager;
 class CZQCamera;
 struct NewMatchInfo;
@@ -204,6 +206,17 @@ public:
     // weather panels, then each side's line-up card.
     void RenderIntro(CGraphics* g, CTeamManager* tm);
     void RenderIntroLineUp(CGraphics* g, CTeamManager* tm, int team, int time);
+    void RenderIntroFormation(CGraphics* g, CTeamManager* tm, int team);
+    void RenderIntroCardTitle(CGraphics* g, const CTeam& side, int team, int x, int y);
+    // A footballer's name tag (his side's name and flag, his number and name); null draws nothing.
+    void RenderPlayerScript(CGraphics* g, CPlayer* p, CTeamManager* tm);
+    // The tag's plate with a side's flag and name (slot -1: a coach's card); the font for the rest, null
+    // when there is none.
+    CFont* RenderTagPlate(CGraphics* g, int side, int slot, CTeamManager* tm);
+    // A coach's card: his side's name and flag and the coach's title.
+    void RenderTeamCard(CGraphics* g, int side, CTeamManager* tm);
+    // The cut-scenes' name tag or team card, of the person the scene features.
+    void RenderProductionValue(CGraphics* g, CTeamManager* tm);
     // The shoot-out board with both abbreviations and the kick marks (match state 9 in period 5).
     void RenderShootOutBoard(CGraphics* g, CTeamManager* tm, bool shifted);
     // One kick mark: 1 scored, -1 missed, anything else nothing.
@@ -371,6 +384,11 @@ public:
     const CPlayer* m_pArrowReceiver = nullptr;
     int m_nArrowReceiverStyle = -1;
     int m_nArrowReceiverX = 0, m_nArrowReceiverY = 0; // his anchor point
+    // What the intro and the cut-scenes drew this frame (matchplay's intro= and tag=): the intro's
+    // card and its side; the name tag's side and slot (slot -1: a coach's team card; side -1 none).
+    MatchIntro::Card m_introShown = MatchIntro::Card::None;
+    int m_nIntroShownTeam = 0;
+    int m_nTagSide = -1, m_nTagSlot = -1;
     CFingerTrack m_editorFinger;
     bool m_bAddedTimeSpoken = false;
     std::vector<int> m_addedTimeSpeech = std::vector<int>(3, 0); // the announcement's three clips

@@ -39,6 +39,7 @@ Shown At(const Window& w, int t) {
     if (w.kind == 3) {
         s.card = Card::Featured;
         s.time = t - w.start;
+        s.team = s.time > (w.end - w.start) / 2 ? 1 : 0;
         return s;
     }
     if (t - w.start < kCaptionUnits) {
@@ -76,5 +77,37 @@ Substitutes SubstitutesOf(int squadSize) {
 }
 
 int SubstitutesOffset(int t) { return t > 330 ? 330 - t : -t; }
+
+void FormationDot(const Pitch& pitch, int depth, int side, int& x, int& y) {
+    depth = depth < -16 ? -16 : depth > 17 ? 17 : depth;
+    side = side < -10 ? -10 : side > 10 ? 10 : side;
+    // A margin of 24 keeps the dots at the lines inside the pitch.
+    const int across = pitch.w / 2 - 24, along = pitch.h - 48;
+    x = pitch.x + pitch.w / 2 + side * across / 10;
+    y = pitch.y + pitch.h - 24 - (depth + 16) * along / 33;
+}
+
+Featured FeaturedOf(int matchState, int placementStep, int cameraMode, bool savedReplay) {
+    if (savedReplay)
+        return Featured::None;
+    if (matchState == 19)
+        return Featured::SceneActor;
+    if (placementStep == 11) {
+        if (matchState == 6)
+            return Featured::CornerTaker;
+        if (matchState == 8)
+            return Featured::FreeKickTaker;
+    }
+    switch (cameraMode) {
+    case 31:
+        return Featured::CameraFocus;
+    case 18:
+        return Featured::CornerTaker;
+    case 19:
+        return Featured::FreeKickTaker;
+    default:
+        return Featured::None;
+    }
+}
 
 } // namespace MatchIntro

@@ -29,7 +29,7 @@ void Advance(Window& w, int step, int t);
 enum class Card { None, Caption, LineUp, Formation, Featured };
 struct Shown {
     Card card = Card::None;
-    int team = 0; // 0 home, 1 away
+    int team = 0; // 0 home, 1 away; the featured players' window shows the home one, then the away one
     int time = 0; // units since the card's start
 };
 Shown At(const Window& w, int t);
@@ -47,5 +47,25 @@ struct Substitutes {
 Substitutes SubstitutesOf(int squadSize);
 // The scrolled list's offset in design rows' units at card time t (it wraps at 330).
 int SubstitutesOffset(int t);
+
+// The formation card's pitch (design units inside the card, attack upward) and where a footballer's
+// dot goes on it: depth is his formation cell along the pitch (-16 his own goal line .. 17 the one he
+// attacks), side his cell across it (-10 .. 10). Cells outside those ranges are kept on the pitch.
+struct Pitch {
+    int x = 16, y = 64, w = 448, h = 448;
+};
+void FormationDot(const Pitch& pitch, int depth, int side, int& x, int& y);
+
+// Whose name tag or team card a cut-scene shows.
+enum class Featured {
+    None,
+    SceneActor,     // the stoppage cut-scene's footballer, or its coach
+    FreeKickTaker,  // the free kick's taker
+    CornerTaker,    // the corner's taker
+    CameraFocus,    // the footballer the close-up camera follows
+};
+// By the match state and the placement step (11: the set piece's cut-scene), then by the camera's
+// mode; None while a saved replay is watched.
+Featured FeaturedOf(int matchState, int placementStep, int cameraMode, bool savedReplay);
 
 } // namespace MatchIntro

@@ -5,9 +5,11 @@
 #include "app/Game.h"
 #include "app/states/GSMatchPlaying.h"
 #include "benchmarks/support/BenchGame.h"
+#include "engine/draw2d/Graphics.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "app/states/CommentaryRules.h"
 #include "match/AIManager.h"
+#include "match/Team.h"
 #include "match/TeamManager.h"
 #include "match/Device.h"
 #include "menus/MenuFactory.h"
@@ -182,5 +184,37 @@ void BM_InterfaceWithCaption(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_InterfaceWithCaption)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One of the walk-out intro's cards over the 2-D pass, finished: 0 the line-up card, 1 the formation
+// card, 2 a footballer's name tag (each drawn from the pause sprite's tiled plates).
+void BM_IntroCard(benchmark::State& state) {
+    MatchGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no OpenGL ES 1.1 context");
+        return;
+    }
+    g.LoadMatch(true);
+    CGSMatchPlaying* match = g.Match();
+    CTeamManager* tm = g.game->GetAIManager()->GetTeamManager();
+    CGraphics* graphics = g.game->GetGraphics();
+    if (!match || !tm || !graphics) {
+        state.SkipWithError("no match state");
+        return;
+    }
+    const int card = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        graphics->EnableBatch(true); // as the interface pass draws
+        graphics->BeginDraw2D(1024, 600);
+        if (card == 0)
+            match->RenderIntroLineUp(graphics, tm, 0, 100);
+        else if (card == 1)
+            match->RenderIntroFormation(graphics, tm, 0);
+        else
+            match->RenderPlayerScript(graphics, tm->GetTeam(0).GetPlayer(9), tm);
+        graphics->EndDraw2D(true);
+        g_pGL->glFinish();
+    }
+}
+BENCHMARK(BM_IntroCard)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -60,6 +60,31 @@ TEST(SpriteDescription, StatementsBuildTheLayout) {
     EXPECT_EQ(back.frameRects, l.frameRects);
 }
 
+TEST(SpriteDescription, TileRepeatsAModuleEdgeToEdge) {
+    const char* text = "image pic.png\n"
+                       "module 0 0 16 16\n"
+                       "module 16 0 64 16\n"
+                       "frame\n"
+                       "  fm 0 0 0\n"
+                       "  tile 1 16 0 3 2\n";
+    SpriteDescription d;
+    std::string error;
+    ASSERT_TRUE(ParseSpriteDescription(text, "", "t.sprite", d, error)) << error;
+    const SpriteLayout& l = d.layout;
+    ASSERT_EQ(l.FrameModuleCount(), 7);
+    EXPECT_EQ(l.frameModuleCount[0], 7);
+    // The frame's box reaches the last tile's far corner: 16 + 3 x 64 across, 2 x 16 down.
+    EXPECT_EQ(std::vector<int16_t>(l.frameRects.begin(), l.frameRects.begin() + 4), (std::vector<int16_t>{0, 0, 208, 32}));
+    // Tiles go across first, then down; each record keeps its module and offset.
+    const int expected[6][2] = {{16, 0}, {80, 0}, {144, 0}, {16, 16}, {80, 16}, {144, 16}};
+    for (int k = 0; k < 6; ++k) {
+        const uint8_t* r = &l.frameModules[6 * (k + 1)];
+        EXPECT_EQ(r[0], 1) << k;
+        EXPECT_EQ(static_cast<int16_t>(r[1] | (r[2] << 8)), expected[k][0]) << k;
+        EXPECT_EQ(static_cast<int16_t>(r[3] | (r[4] << 8)), expected[k][1]) << k;
+    }
+}
+
 TEST(SpriteDescription, ErrorsNameTheLine) {
     struct Case {
         const char* text;
@@ -74,6 +99,10 @@ TEST(SpriteDescription, ErrorsNameTheLine) {
         {"module 0 0 1 1\n", "\"t\":0: no image line"},
         {"image a.png\nvariant _blue b.png\n", "\"t\":2: variant suffixes are _Black, _red and _green"},
         {"image a.png\nmodule 0 0 1 1\nframe\nfm 0 0 0 9\n", "\"t\":4: offset or flips out of range"},
+        {"image a.png\nmodule 0 0 1 1\nframe\ntile 0 0 0 0 1\n", "\"t\":4: tile counts must be 1-255"},
+        {"image a.png\nmodule 0 0 1 1\nframe\ntile 0 0 0 16 16\n", "\"t\":4: more than 255 parts in a frame"},
+        {"image a.png\nmodule 0 0 1 1\nframe\ntile 0 0 0 3\n", "\"t\":4: tile needs MODULE DX DY NX NY [FLIPS]"},
+        {"image a.png\nframe\ntile 0 0 0 1 1\n", "\"t\":3: module 0 is not defined"},
     };
     for (const Case& c : cases) {
         SpriteDescription d;

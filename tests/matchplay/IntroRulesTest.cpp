@@ -87,4 +87,58 @@ TEST(IntroRules, TheSubstitutesRestForASquadOf22ScrollOtherwiseAndNeverGoNegativ
     EXPECT_EQ(MatchIntro::SubstitutesOffset(331), -1) << "wraps";
 }
 
+TEST(IntroRules, TheFeaturedWindowTagsTheHomeFootballerThenTheAwayOne) {
+    MatchIntro::Window w;
+    MatchIntro::Advance(w, 33, 100);
+    const int cases[][2] = {{100, 0}, {235, 0}, {236, 1}, {370, 1}};
+    for (const auto& c : cases) {
+        const MatchIntro::Shown s = MatchIntro::At(w, c[0]);
+        EXPECT_EQ(s.card, Card::Featured) << c[0];
+        EXPECT_EQ(s.team, c[1]) << c[0];
+    }
+    EXPECT_EQ(MatchIntro::At(w, 371).card, Card::None);
+}
+
+TEST(IntroRules, FormationDotsStayOnTheCardsPitchKeeperAtTheFootAttackUp) {
+    const MatchIntro::Pitch pitch;
+    int x = 0, y = 0;
+    MatchIntro::FormationDot(pitch, -16, 0, x, y);
+    EXPECT_EQ(x, pitch.x + pitch.w / 2) << "the keeper stands in the middle";
+    const int keeperY = y;
+    MatchIntro::FormationDot(pitch, 17, 0, x, y);
+    EXPECT_LT(y, keeperY) << "the front line is drawn above the keeper";
+    int left = 0, right = 0;
+    MatchIntro::FormationDot(pitch, 0, -10, left, y);
+    MatchIntro::FormationDot(pitch, 0, 10, right, y);
+    EXPECT_LT(left, right);
+    // Every cell, and cells beyond the ranges, lands inside the pitch with room for the dot.
+    for (int depth = -20; depth <= 20; ++depth)
+        for (int side = -12; side <= 12; ++side) {
+            MatchIntro::FormationDot(pitch, depth, side, x, y);
+            EXPECT_GE(x, pitch.x + 12);
+            EXPECT_LE(x, pitch.x + pitch.w - 12);
+            EXPECT_GE(y, pitch.y + 12);
+            EXPECT_LE(y, pitch.y + pitch.h - 12);
+        }
+}
+
+TEST(IntroRules, ACutSceneFeaturesItsActorATakerOrTheCloseUpsFootballerElseNobody) {
+    using MatchIntro::Featured;
+    struct Case {
+        int state, step, mode;
+        bool replay;
+        Featured who;
+    };
+    const Case cases[] = {
+        {19, 0, 1, false, Featured::SceneActor},    {19, 0, 1, true, Featured::None},
+        {6, 11, 1, false, Featured::CornerTaker},   {8, 11, 1, false, Featured::FreeKickTaker},
+        {8, 3, 1, false, Featured::None},           {1, 0, 1, false, Featured::None},
+        {1, 0, 31, false, Featured::CameraFocus},   {1, 0, 18, false, Featured::CornerTaker},
+        {1, 0, 19, false, Featured::FreeKickTaker}, {1, 0, 2, false, Featured::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MatchIntro::FeaturedOf(c.state, c.step, c.mode, c.replay), c.who)
+            << c.state << " " << c.step << " " << c.mode << " " << c.replay;
+}
+
 } // namespace

@@ -38,6 +38,8 @@ struct Line {
     // The camera's walk-out step, and where the last footballer of each line-up stands (x, z).
     int entrance = -1;
     int last[2][2] = {};
+    // The walk-out intro's card and the name tag drawn ("-" none).
+    std::string intro, tag;
 };
 
 std::vector<Line> Lines(const std::string& out) {
@@ -54,6 +56,8 @@ std::vector<Line> Lines(const std::string& out) {
             const size_t step = text.find(" entrance=");
             if (step != std::string::npos)
                 std::sscanf(text.c_str() + step, " entrance=%d", &l.entrance);
+            l.intro = Field(text, "intro");
+            l.tag = Field(text, "tag");
             const size_t scene = text.find(" scene=");
             if (scene != std::string::npos)
                 std::sscanf(text.c_str() + scene, " scene=%*d,%*d,%*d/%d,%d/%d,%d", &l.last[0][0], &l.last[0][1],
@@ -317,6 +321,51 @@ int WalkOutStage(int step) {
     return step >= 36 && step <= 40 ? 6 : -1;
 }
 
+// The walk-out's intro in the pictures of the walk-out above: the featured footballer's name tag
+// (frame 350), the stadium caption with the versus and weather panels (386) and the home formation
+// card (420), each drawn from the pause sprite's glass plates with their gold rims.
+int CountIn(const ToolPicture& p, int x0, int y0, int w, int h, bool (*is)(const uint8_t*)) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            n += is(p.At(x, y));
+    return n;
+}
+bool Gold(const uint8_t* c) { return c[0] > 200 && c[1] > 140 && c[1] < 215 && c[2] < 100; }
+bool White(const uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
+bool Grass(const uint8_t* c) { return c[1] > c[0] + 40 && c[1] > c[2] + 40; }
+
+void CheckTheIntrosPictures(const TempDir& dir, const std::vector<Line>& lines) {
+    auto picture = [&](int frame) { return ReadToolPicture((dir.path() / (std::to_string(frame) + ".png")).string()); };
+    ASSERT_GE(lines.size(), 420u);
+    const Line& featured = lines[349];
+    const Line& caption = lines[385];
+    const Line& formation = lines[419];
+    ASSERT_EQ(featured.intro, "featured:0") << "frame 350, step " << featured.entrance;
+    EXPECT_EQ(featured.tag, "0:9") << "the home side's front man";
+    ASSERT_EQ(caption.intro, "caption:0") << "frame 386, step " << caption.entrance;
+    ASSERT_EQ(formation.intro, "formation:0") << "frame 420, step " << formation.entrance;
+    // The name tag at (96, 232), 288 x 96: its rim along the top, the name in white.
+    const ToolPicture tag = picture(350);
+    ASSERT_EQ(tag.width, 1024);
+    EXPECT_GE(CountIn(tag, 110, 232, 260, 3, Gold), 400) << "the tag's rim";
+    EXPECT_GE(CountIn(tag, 196, 272, 176, 40, White), 60) << "the footballer's name";
+    // The caption plate (800 x 64 from 112, 15), the versus panel (480 x 160 from 272, 220) and the
+    // weather panel (480 x 48 from 524, 536): each rim's top rows, and the stadium's name in white.
+    const ToolPicture cap = picture(386);
+    EXPECT_GE(CountIn(cap, 130, 14, 760, 3, Gold), 1200) << "the caption's rim";
+    EXPECT_GE(CountIn(cap, 300, 20, 424, 44, White), 300) << "the stadium's name";
+    EXPECT_GE(CountIn(cap, 290, 220, 440, 3, Gold), 700) << "the versus panel's rim";
+    EXPECT_GE(CountIn(cap, 540, 536, 440, 3, Gold), 700) << "the weather panel's rim";
+    // The formation card (480 x 544 from 40, 28): its pitch of 448 x 448 from (56, 92) is mown grass
+    // with eleven gold-ringed dots on it.
+    const ToolPicture card = picture(420);
+    const int pitch = 448 * 448;
+    EXPECT_GE(CountIn(card, 56, 92, 448, 448, Grass), pitch / 2) << "the card's pitch";
+    EXPECT_GE(CountIn(card, 56, 92, 448, 448, Gold), 11 * 120) << "eleven dots";
+    EXPECT_LT(CountIn(card, 56, 92, 448, 448, Gold), 11 * 400) << "no more than eleven";
+}
+
 // A computer-against-computer match on screen from its walk-out to the menus, each period shortened
 // to its last minute. Nobody touches the walk-out: the camera films its steps in order while the sides
 // come out of the tunnel, line up and spread to their places, and it ends in the kick-off by itself.
@@ -325,7 +374,7 @@ int WalkOutStage(int step) {
 // (the viewer going on every ten frames in the menus).
 TEST(MatchPlayTool, TheWalkOutPlaysByItselfAndTheMatchPlaysBothHalvesToTheMenus) {
     TempDir dir("matchplay-walkout");
-    const int shotFrames[] = {250, 300, 350, 400, 450};
+    const int shotFrames[] = {250, 300, 350, 386, 400, 420, 450};
     std::string shots;
     for (int frame : shotFrames)
         shots += " --screenshot " + std::to_string(frame) + ":" + (dir.path() / (std::to_string(frame) + ".png")).string();
@@ -389,6 +438,7 @@ TEST(MatchPlayTool, TheWalkOutPlaysByItselfAndTheMatchPlaysBothHalvesToTheMenus)
         leastGreen = std::min(leastGreen, Census::Count(p.rgba, p.width, p.height).green);
     }
     EXPECT_LT(leastGreen, 60) << "a shot of the stands";
+    CheckTheIntrosPictures(dir, lines);
 
     const int halfEnd = first(1, 10, static_cast<size_t>(play));
     ASSERT_GT(halfEnd, play) << "the first half's walk-off";

@@ -74,7 +74,9 @@ const char* const kUsage =
     "  head=X,Y|- (where the name over the ball holder's head was drawn) plate=TEAM:SLOT|- (whose name\n"
     "  plate showed: the focus footballer's, or the penalty taker's)\n"
     "  receiver=TEAM:SLOT:STYLE@X,Y|- (the arrow over the team-mate the user's ball holder would pass to:\n"
-    "  style 1 plain, 2 offside; X,Y his anchor point in pixels)\n"
+    "  style 1 plain, 2 offside; X,Y his anchor point in pixels) intro=CARD:TEAM|- (the walk-out\n"
+    "  intro's card: caption, lineup, formation or featured) tag=TEAM:SLOT|coach:TEAM|- (the name tag\n"
+    "  of a footballer, or a coach's team card, drawn over a cut-scene or the walk-out)\n"
     "  net=MOVING_NET_PLANES marks=LIVE/KEPT (the slide furrows of this frame's sliders / kept and fading)\n"
     "  arrow=DIR16|- (the direction arrow on the grass under the user's footballer) offside=LINES_DRAWN\n"
     "  (the offside line's draws so far)\n"
@@ -601,6 +603,18 @@ void PrintHud(const CGSMatchPlaying& match, CGame* game) {
                     match.m_nArrowReceiverY);
     else
         std::printf(" receiver=-");
+    static const char* const kCards[] = {"-", "caption", "lineup", "formation", "featured"};
+    const int card = static_cast<int>(match.m_introShown);
+    if (card > 0 && card < 5)
+        std::printf(" intro=%s:%d", kCards[card], match.m_nIntroShownTeam);
+    else
+        std::printf(" intro=-");
+    if (match.m_nTagSide >= 0 && match.m_nTagSlot >= 0)
+        std::printf(" tag=%d:%d", match.m_nTagSide, match.m_nTagSlot);
+    else if (match.m_nTagSide >= 0)
+        std::printf(" tag=coach:%d", match.m_nTagSide);
+    else
+        std::printf(" tag=-");
 }
 
 void PrintFrame(int frame, CGame* game, int ticks, bool census) {

@@ -103,17 +103,21 @@ bool ParseSpriteDescription(const std::string& text, const std::string& base, co
             frameRectSet.push_back(false);
             inFrame = true;
             inAnim = false;
-        } else if (word == "fm" || word == "ff") {
+        } else if (word == "fm" || word == "ff" || word == "tile") {
             if (!inFrame)
                 return fail(word + " outside a frame");
-            if (!Numbers(in, v, 3, 1))
-                return fail(word + " needs INDEX DX DY [FLIPS]");
-            int flips = v.size() > 3 ? v[3] : 0;
+            const bool tile = word == "tile";
+            if (tile ? !Numbers(in, v, 5, 1) : !Numbers(in, v, 3, 1))
+                return fail(word + (tile ? " needs MODULE DX DY NX NY [FLIPS]" : " needs INDEX DX DY [FLIPS]"));
+            const size_t flipsAt = tile ? 5 : 3;
+            int flips = v.size() > flipsAt ? v[flipsAt] : 0;
             if (flips < 0 || flips > 7 || v[1] < -32768 || v[1] > 32767 || v[2] < -32768 || v[2] > 32767)
                 return fail("offset or flips out of range");
+            if (tile && (v[3] < 1 || v[4] < 1 || v[3] > 255 || v[4] > 255))
+                return fail("tile counts must be 1-255");
             int f = l.FrameCount() - 1;
             int w, h, x = v[1], y = v[2];
-            if (word == "fm") {
+            if (word != "ff") {
                 if (v[0] < 0 || v[0] >= l.ModuleCount())
                     return fail("module " + std::to_string(v[0]) + " is not defined");
                 w = l.moduleWidth[v[0]];
@@ -128,13 +132,22 @@ bool ParseSpriteDescription(const std::string& text, const std::string& base, co
             }
             if (flips & 4)
                 std::swap(w, h);
-            if (l.frameModuleCount[f] == 255)
+            // A tile statement repeats the module NX times across and NY times down, edge to edge.
+            const int nx = tile ? v[3] : 1, ny = tile ? v[4] : 1;
+            const long lastX = static_cast<long>(v[1]) + static_cast<long>(w) * (nx - 1);
+            const long lastY = static_cast<long>(v[2]) + static_cast<long>(h) * (ny - 1);
+            if (lastX > 32767 || lastY > 32767)
+                return fail("offset or flips out of range");
+            if (l.frameModuleCount[f] + nx * ny > 255)
                 return fail("more than 255 parts in a frame");
             if (l.frameFirstModule[f] + l.frameModuleCount[f] != l.FrameModuleCount())
                 return fail("frame parts must follow their frame");
-            l.AddFrameModule(v[0], v[1], v[2], flips, word == "ff");
-            ++l.frameModuleCount[f];
-            frameBoxes[f].Add(x, y, w, h);
+            for (int j = 0; j < ny; ++j)
+                for (int i = 0; i < nx; ++i) {
+                    l.AddFrameModule(v[0], v[1] + i * w, v[2] + j * h, flips, word == "ff");
+                    ++l.frameModuleCount[f];
+                    frameBoxes[f].Add(x + i * w, y + j * h, w, h);
+                }
             if (!frameRectSet[f] && !frameBoxes[f].Empty()) {
                 const Box& b = frameBoxes[f];
                 l.frameRects[f * 4] = static_cast<int16_t>(b.left);

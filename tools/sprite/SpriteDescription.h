@@ -15,6 +15,7 @@
 //   frame                      starts the next frame
 //   fm MODULE DX DY [FLIPS]    adds a module to the current frame at (DX, DY); flips 1 x, 2 y, 4 rotate
 //   ff FRAME DX DY [FLIPS]     adds a whole earlier frame to the current frame
+//   tile MODULE DX DY NX NY [FLIPS] adds the module NX x NY times, edge to edge, from (DX, DY)
 //   rect X Y W H               the current frame's rectangle (else the box around its parts)
 //   anim                       starts the next animation
 //   af FRAME TIME DX DY [FLIPS] adds a frame shown for TIME paint calls

@@ -127,7 +127,7 @@ void CCustomControl::HandleTouch(int x, int y, bool down, bool wasDown) {
         } else if (key == kDeleteKey) {
             if (n > 0)
                 m_typed[n - 1] = '\0';
-        } else if (n < static_cast<size_t>(kTypedMax)) {
+        } else if (n < static_cast<size_t>(m_typedMax)) {
             m_typed[n] = KeyChar(key, KeyboardType == 2);
             m_typed[n + 1] = '\0';
         }

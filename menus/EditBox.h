@@ -50,6 +50,9 @@ public:
     // The typed text and the confirmed name emptied.
     void Reset();
     const char* Typed() const { return m_typed; }
+    // The most characters the keyboard types into this control (kTypedMax unless set; 1 to
+    // kTextBytes - 1).
+    void SetTypedMax(int n) { m_typedMax = n < 1 ? 1 : n > kTextBytes - 1 ? kTextBytes - 1 : n; }
 
     // The key (0-40) whose area holds the design point strictly inside; -1 none.
     static int KeyAt(int x, int y);
@@ -76,6 +79,7 @@ public:
 
 protected:
     char m_typed[kTextBytes] = {};
+    int m_typedMax = kTypedMax;
     bool m_active = false;
     Type m_type;
     int m_x, m_y, m_w, m_h;

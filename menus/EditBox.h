@@ -50,6 +50,9 @@ public:
     // The typed text and the confirmed name emptied.
     void Reset();
     const char* Typed() const { return m_typed; }
+    // The most characters the keyboard types into this control (kTypedMax unless set; 1 to
+    // kTextBytes - 1).
+    void SetTypedMax(int n) { m_typedMax = n < 1 ? 1 : n > kTextBytes - 1 ? kTextBytes - 1 : n; }
 
     // The key (0-40) whose area holds the design point strictly inside; -1 none.
     static int KeyAt(int x, int y);
@@ -77,10 +80,11 @@ public:
     static bool isinLogin;
 
 protected:
-    // The most characters the keyboard types for this control (at most kTypedMax).
-    virtual int TypedLimit() const { return kTypedMax; }
+    // The most characters the keyboard types for this control (SetTypedMax's, kTypedMax unless set).
+    virtual int TypedLimit() const { return m_typedMax; }
 
     char m_typed[kTextBytes] = {};
+    int m_typedMax = kTypedMax;
     bool m_active = false;
     Type m_type;
     int m_x, m_y, m_w, m_h;
@@ -100,7 +104,7 @@ public:
 
 protected:
     // The box's maximum length, so a short name's keyboard stops at its last letter.
-    int TypedLimit() const override { return m_maxLength < kTypedMax ? m_maxLength : kTypedMax; }
+    int TypedLimit() const override { return m_maxLength < m_typedMax ? m_maxLength : m_typedMax; }
 
 private:
     char m_value[kValueMax + 1] = {};

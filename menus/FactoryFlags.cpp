@@ -129,15 +129,9 @@ void CMenuFactory::DrawFlagPageGroup(CGraphics* g, int area, int focus, int cx, 
                 continue;
             const int fx = left - 2 + (i % columns) * s + 1;
             const int fy = y + (i / columns - m_nFlagPageFirstRow) * MenuFlags::kRowStep + 1;
-            const int16_t tx = g->m_translateX, ty = g->m_translateY;
-            g->m_translateX = static_cast<int16_t>(tx + fx);
-            g->m_translateY = static_cast<int16_t>(ty + fy);
-            g->SetClip(-1000, -1000, 2000, 2000);
-            m_pFlagSelect->PaintFrame(g, mark + (selectedStyle ? 1 : 0), 48, 34, 0, 0, 0);
-            m_pFlagSelect->PaintAndUpdateCurrentAnimation(g, 2, 46, 32, 0, 0, 0);
-            g->m_translateX = tx;
-            g->m_translateY = ty;
-            g->ResetClip();
+            // At the flag's own place: the sprites draw at absolute places, whatever the translation.
+            m_pFlagSelect->PaintFrame(g, mark + (selectedStyle ? 1 : 0), fx + 48, fy + 34, 0, 0, 0);
+            m_pFlagSelect->PaintAndUpdateCurrentAnimation(g, 2, fx + 46, fy + 32, 0, 0, 0);
         }
     }
     if (showFocus && m_pFlagSelect && focus >= 0 && (!matrix || matrix->GetCurRow() == area + 1) &&

@@ -29,6 +29,8 @@
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
 #include "menus/StrategyMenus.h"
+#include "multiplayer/MPM3StatePreMatch.h"
+#include "multiplayer/MultiPlayerManager3.h"
 #include "present/KitComposer.h"
 
 #include <algorithm>
@@ -57,6 +59,35 @@ CDevice* Device(CMenu* m) {
 CTeamManager* Teams(CMenu* m) {
     CAIManager* ai = AI(m);
     return ai ? ai->GetTeamManager() : nullptr;
+}
+
+// The two-device game this set-up belongs to, or null.
+CMultiPlayerManager3* Session() { return CMultiPlayerManager3::GetMultiPlayerManager3(); }
+
+// The session's current state object when it is the given state, else null.
+template <class T>
+T* SessionState(MPMANAGER3_STATE id) {
+    CMultiPlayerManager3* mp = Session();
+    return mp && mp->IsCurrentMPState(id) ? static_cast<T*>(mp->GetCurrentState()) : nullptr;
+}
+
+// The session's current state number (0 without a session or state).
+int SessionStateId() {
+    CMultiPlayerManager3* mp = Session();
+    return mp && mp->GetCurrentState() ? mp->GetCurrentState()->GetState() : 0;
+}
+
+// Whether this device leads its side in the session's current state.
+bool SessionLeader() {
+    CMultiPlayerManager3* mp = Session();
+    return mp && mp->GetCurrentState() && mp->GetCurrentState()->IsTeamLeader();
+}
+
+// Whether this device chooses the stadium and the match settings for both: the host, or through a
+// relay (where both devices join) the first of them.
+bool SessionChooser() {
+    CMultiPlayerManager3* mp = Session();
+    return mp && (CGameNetwork::m_iNetworkMode == 3 ? mp->m_iAID == 1 : mp->m_bParent != 0);
 }
 
 bool InCompetition() {
@@ -502,12 +533,18 @@ void CSelectStadiumMenu::OnEnter() {
     m_iScroll = m_iDragStartX = m_iPendingStep = 0;
     m_bFling = false;
     m_bShowBack = m_bShowNext = true;
-    m_bCanControl = !m_pHost->HasMultiplayer() || m_pHost->IsMultiplayerParent();
+    m_bChosen = false;
+    m_bCanControl = true;
+    if (Session()) {
+        // In a two-device game one device chooses; the other's carousel follows it.
+        m_bCanControl = SessionChooser();
+        m_bShowBack = m_bShowNext = m_bCanControl;
+    }
 }
 
 void CSelectStadiumMenu::OnExit() { m_pFactory->ReleaseMenuSprite(MENU_SPRITE_SETTINGS6); }
 
-void CSelectStadiumMenu::GoNext() {
+int CSelectStadiumMenu::StoreChoice() {
     int s = m_iStadium < 0 ? m_iStadium + StadiumOrder::kCount : m_iStadium;
     if (s < 0 || s >= StadiumOrder::kCount)
         s = ((s % StadiumOrder::kCount) + StadiumOrder::kCount) % StadiumOrder::kCount;
@@ -517,17 +554,66 @@ void CSelectStadiumMenu::GoNext() {
     }
     if (CDevice* device = Device(this)) {
         NewMatchInfo& info = device->GetNewMatchInfo();
-        if (!(m_pHost->HasMultiplayer() && s == StadiumOrder::kRandom))
+        // In a two-device game the stadium state sets the random stadium's draw.
+        if (!(Session() && s == StadiumOrder::kRandom))
             info.stadium = static_cast<int16_t>(
                 s == StadiumOrder::kRandom ? StadiumOrder::GetStadium(3, Math::Random(0, 13)) : s);
         if (info.stadium == 12)
             info.weather = 0;
     }
-    m_pFactory->PlaySFX(374);
-    m_pFactory->ChangeMenu(2, 0);
+    return s;
 }
 
-void CSelectStadiumMenu::GoBack() { m_pFactory->ChangeMenu(4, 0); }
+void CSelectStadiumMenu::GoNext() {
+    if (!Session()) {
+        StoreChoice();
+        m_pFactory->PlaySFX(374);
+        m_pFactory->ChangeMenu(2, 0);
+        return;
+    }
+    // The choosing device confirms once; both go on to the kits when the session does.
+    auto* state = SessionState<CMPM3State_SelectStadium>(MPM3_SELECT_STADIUM);
+    if (!m_bCanControl || m_bChosen || !state)
+        return;
+    const int s = StoreChoice();
+    state->ChooseStadium(s, StadiumOrder::GetStadium(3, Math::Random(0, 13)));
+    if (!state->IsParent())
+        state->SetConfirmed();
+    if (CDevice* device = Device(this); device && device->GetNewMatchInfo().stadium == 12)
+        device->GetNewMatchInfo().weather = 0;
+    m_bChosen = true;
+    m_bShowBack = m_bShowNext = false;
+    m_pFactory->PlaySFX(374);
+}
+
+void CSelectStadiumMenu::GoBack() {
+    if (!Session())
+        m_pFactory->ChangeMenu(4, 0);
+    else if (m_bCanControl && !m_bChosen)
+        m_pFactory->ChangeMenu(51, 0);
+}
+
+void CSelectStadiumMenu::UpdateDataFromMPManager() {
+    if (auto* state = SessionState<CMPM3State_SelectStadium>(MPM3_SELECT_STADIUM)) {
+        if (m_bCanControl && !m_bChosen)
+            state->m_message.stadium = StadiumOrder::Normalise(m_iStadium);
+        else if (!m_bCanControl && m_iScroll == 0 && state->m_message.stadium >= 0 &&
+                 state->m_message.stadium < StadiumOrder::kCount && state->m_message.stadium != m_iStadium) {
+            // The other device's carousel moved: slide the same way.
+            const bool back = StadiumOrder::GetLastStadium(m_iStadium) == state->m_message.stadium;
+            m_iStadium = state->m_message.stadium;
+            m_iScroll = back ? -512 : 512;
+        }
+        return;
+    }
+    const int id = SessionStateId();
+    if (id != MPM3_SELECT_STRIP && id != MPM3_SUB_MAIN)
+        return;
+    // The stadium was agreed: the device that watched keeps it as its own last choice too.
+    if (!m_bCanControl)
+        StoreChoice();
+    m_pFactory->ChangeMenu(2, 0);
+}
 
 void CSelectStadiumMenu::OnItemMoveUp() {
     if (!m_bCanControl || m_iScroll != 0 || m_bFling)
@@ -617,6 +703,11 @@ void CSelectStadiumMenu::UpdateTouchpad() {
 }
 
 void CSelectStadiumMenu::Update() {
+    if (Session()) {
+        UpdateDataFromMPManager();
+        if (m_pFactory->m_currentMenu != 108)
+            return;
+    }
     CMenu::Update();
     if (!m_bTouching && !m_bFling) {
         if (m_iScroll > 63)
@@ -761,22 +852,92 @@ void CStripSelectionMenu::OnEnter() {
     m_bCountDown = false;
     m_nFree[0] = m_nFree[1] = 0;
     CMenu::OnEnter();
+    if (Session()) {
+        // Only a device that leads a side chooses a kit; the kits shown are the session's.
+        m_bShowBack = m_bShowNext = SessionLeader();
+        UpdateDataFromMPManager();
+    }
 }
 
-void CStripSelectionMenu::OnItemMoveRight() { SetType((m_iStripType + 1) % 4); }
-void CStripSelectionMenu::OnItemMoveLeft() { SetType((m_iStripType + 3) % 4); }
+// A two-device game's kit key: the kit state switches (argument 0 forward, 1 back) for a leading
+// device that has not confirmed.
+void CStripSelectionMenu::SwitchInSession(int direction, bool sound) {
+    auto* state = SessionState<CMPM3State_SelectStrip>(MPM3_SELECT_STRIP);
+    if (!state || !state->IsTeamLeader())
+        return;
+    state->SwitchStripType(direction);
+    if (sound && m_bShowBack)
+        m_pFactory->PlaySFX(373);
+}
+
+void CStripSelectionMenu::OnItemMoveRight() {
+    if (Session())
+        SwitchInSession(0, true);
+    else
+        SetType((m_iStripType + 1) % 4);
+}
+
+void CStripSelectionMenu::OnItemMoveLeft() {
+    if (Session())
+        SwitchInSession(1, true);
+    else
+        SetType((m_iStripType + 3) % 4);
+}
 
 void CStripSelectionMenu::OnItemMoveUp() {
+    if (Session()) {
+        if (SessionState<CMPM3State_SelectStrip>(MPM3_SELECT_STRIP) &&
+            Session()->GetCurrentState()->GetTeamID() == 0)
+            SwitchInSession(1, true);
+        return;
+    }
     SetType(m_iStripType ^ 2);
     m_pFactory->PlaySFX(373);
 }
 
 void CStripSelectionMenu::OnItemMoveDown() {
+    if (Session()) {
+        if (SessionState<CMPM3State_SelectStrip>(MPM3_SELECT_STRIP) &&
+            Session()->GetCurrentState()->GetTeamID() == 1)
+            SwitchInSession(0, true);
+        return;
+    }
     SetType(m_iStripType ^ 1);
     m_pFactory->PlaySFX(373);
 }
 
+void CStripSelectionMenu::Update() {
+    CMenu::Update();
+    if (Session() && m_pFactory->m_currentMenu == 2)
+        UpdateDataFromMPManager();
+}
+
+void CStripSelectionMenu::UpdateDataFromMPManager() {
+    if (auto* state = SessionState<CMPM3State_SelectStrip>(MPM3_SELECT_STRIP)) {
+        SetType((state->m_iStripTypes[0] & 1) * 2 + (state->m_iStripTypes[1] & 1));
+        if (CDevice* device = Device(this)) {
+            device->GetNewMatchInfo().kit[0] = static_cast<int16_t>(m_iHomeStrip);
+            device->GetNewMatchInfo().kit[1] = static_cast<int16_t>(m_iAwayStrip);
+        }
+        return;
+    }
+    const int id = SessionStateId();
+    if (id == MPM3_SUB_MAIN || id == MPM3_LOADING)
+        m_pFactory->ChangeMenu(5, 0);
+}
+
 void CStripSelectionMenu::GoNext() {
+    if (Session()) {
+        auto* state = SessionState<CMPM3State_SelectStrip>(MPM3_SELECT_STRIP);
+        if (!state || !state->IsTeamLeader() || !m_bShowNext)
+            return;
+        state->SetConfirmed();
+        if (m_bShowBack && !InCompetition())
+            m_pFactory->ClearPlayerFormationOffset();
+        m_bShowBack = m_bShowNext = false;
+        m_pFactory->PlaySFX(374);
+        return;
+    }
     if (!InCompetition())
         m_pFactory->ClearPlayerFormationOffset();
     if (CDevice* device = Device(this)) {
@@ -791,6 +952,11 @@ void CStripSelectionMenu::GoNext() {
 }
 
 void CStripSelectionMenu::GoBack() {
+    if (Session()) {
+        if (SessionState<CMPM3State_SelectStrip>(MPM3_SELECT_STRIP) && m_bShowBack)
+            m_pFactory->ChangeMenu(51, 0);
+        return;
+    }
     if (m_pFactory->m_nMode == 2) {
         m_pFactory->ChangeMenu(4, 0);
         return;
@@ -1042,6 +1208,18 @@ void CSettingMenu::GoNext() {
         NewMatchInfo& info = device->GetNewMatchInfo();
         info.dayNight = m_iValue[3] == 2 ? Math::Random(1) : m_iValue[3];
         info.weather = m_iValue[2] == 3 ? Math::Random(2) : m_iValue[2];
+        if (CMultiPlayerManager3* mp = Session()) {
+            // Both devices draw a random weather and time of day alike from the team-sheet state's
+            // draws; the rows the set-up does not hold travel with the sheets.
+            info.dayNight = m_iValue[3];
+            info.weather = m_iValue[2];
+            SMPPreMatch& extra = mp->PreMatch();
+            extra.extraTime = m_iValue[4];
+            extra.shootOut = m_iValue[5] != 0 ? 1 : 0;
+            extra.optionFlags = m_iValue[7] & 3;
+            extra.settingsValue = m_iValue[8] + 3;
+            extra.playerSwitch = m_iValue[10];
+        }
         if (info.stadium == 12)
             info.weather = 0;
         info.difficulty = m_iValue[1];
@@ -1200,7 +1378,18 @@ void CStartMatchMenu::OnEnter() {
             m_bBannedStarter = m_bBannedStarter || IsPlayerReded(i);
     m_bBanWarning = false;
     m_bCountDown = false;
+    m_iMPFrames = 0;
+    m_bWaitingPeer = false;
+    m_bMatchRequested = false;
     CMenu::OnEnter();
+    if (Session()) {
+        // A device that leads no side waits for the other to kick off; without a player on the
+        // other side only the host may touch anything.
+        m_bWaitingPeer = !SessionLeader();
+        const CMPM3State* state = Session()->GetCurrentState();
+        if (state && !state->HadPlayerInOpTeam() && !state->IsParent())
+            m_bShowBack = m_bShowNext = false;
+    }
 }
 
 bool CStartMatchMenu::IsPlayerReded(int i) const {
@@ -1238,14 +1427,66 @@ void CStartMatchMenu::OnItemMoveLeft() {
 }
 
 void CStartMatchMenu::Update() {
+    if (Session()) {
+        UpdateDataFromMPManager();
+        if (m_pFactory->m_currentMenu != 5 || SessionStateId() == MPM3_LOADING)
+            return;
+    }
     if (!m_bGoNextPending)
         CMenu::Update();
     if (m_bGoNextPending)
         DoGoNext();
 }
 
+void CStartMatchMenu::UpdateDataFromMPManager() {
+    ++m_iMPFrames;
+    if (SessionStateId() == MPM3_LOADING) {
+        // Both devices start loading the match the session agreed (once: the game changes state
+        // after this frame).
+        if (!m_bMatchRequested) {
+            m_pHost->SetNextMatchType(0);
+            m_pHost->SetGameState(3);
+        }
+        m_bMatchRequested = true;
+        return;
+    }
+    auto* state = SessionState<CMPM3State_SubMain>(MPM3_SUB_MAIN);
+    if (!state || !state->IsTeamLeader())
+        return;
+    if (m_bWaitingPeer)
+        state->SetReady(); // the host's side at once; the joining device once the host's is ready
+    else
+        state->Init(); // the sheets of the sides this device leads, from the set-up as it stands
+}
+
 void CStartMatchMenu::DoGoNext() {
     m_bGoNextPending = false;
+    if (Session()) {
+        // Only a leading device in the team-sheet state, a moment after entry and not yet waiting.
+        if (!SessionState<CMPM3State_SubMain>(MPM3_SUB_MAIN) || m_iMPFrames < kMPFirstConfirmFrame ||
+            m_bWaitingPeer || !SessionLeader())
+            return;
+        switch (m_nFocus) {
+        case 0:
+            m_bWaitingPeer = true;
+            m_bShowBack = m_bShowNext = false;
+            m_pFactory->PlaySFX(374);
+            break;
+        case 1:
+            m_pFactory->ChangeMenu(7, 0);
+            break;
+        case 2:
+            if (SessionChooser())
+                m_pFactory->ChangeMenu(3, 0);
+            break;
+        case 3:
+            m_pFactory->ChangeMenu(6, 0);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
     if (m_bBanWarning) {
         m_bBanWarning = false;
         m_nTouchList = 0;
@@ -1290,6 +1531,11 @@ void CStartMatchMenu::DoGoNext() {
 }
 
 void CStartMatchMenu::GoBack() {
+    if (Session()) {
+        if (SessionState<CMPM3State_SubMain>(MPM3_SUB_MAIN) && m_bShowBack && !m_bWaitingPeer)
+            m_pFactory->ChangeMenu(51, 0);
+        return;
+    }
     if (m_bBanWarning) {
         m_bBanWarning = false;
         m_pFactory->ChangeMenu(5, 0);
@@ -1304,6 +1550,11 @@ void CStartMatchMenu::DrawItems(CGraphics* g) {
     int p0x = 0, p0y = 0, p1x = 0, p1y = 0;
     m_pFactory->GetReferencePoint(5, 0, p0x, p0y);
     m_pFactory->GetReferencePoint(5, 1, p1x, p1y);
+    if (m_bWaitingPeer) {
+        m_nMessageTextId = 1514;
+        DrawWaiting(g, true);
+        return;
+    }
     if (m_bBanWarning) {
         int wx = 0, wy = 0;
         m_pFactory->GetReferencePoint(5, 6, wx, wy);
@@ -1336,7 +1587,10 @@ void CStartMatchMenu::DrawItems(CGraphics* g) {
             f->DrawString(g, n1, width / 2 + 5, p1y + SY(123) + 5, 33);
     }
     const int* items = Items();
+    const bool settingsHidden = Session() && !SessionChooser();
     for (int i = 0; i < m_nItemCount; ++i) {
+        if (i == 2 && settingsHidden)
+            continue;
         const int row = i / 2;
         const int column = i % 2;
         const int y = height / 2 + SY(38);

@@ -107,6 +107,10 @@ public:
     void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 1784); }
     void DrawItems(CGraphics* g) override;
 
+    // In a two-device game: the choosing device writes the stadium it shows into the stadium state,
+    // the other shows the one it reads there; once the session is at the kits both go there.
+    void UpdateDataFromMPManager();
+
     // A touch in the 480x320 space: press, move and release of the carousel drag.
     void TouchPress(int x, int y);
     void TouchMove(int x);
@@ -122,8 +126,12 @@ public:
     bool m_bFlingBack = false;
     int m_iFlingSteps = 0;
     bool m_bCanControl = true;
+    bool m_bChosen = false; // two-device game: this device confirmed its choice
 
 private:
+    // The stadium shown, brought into 0-16, saved as the last choice and put into the match set-up;
+    // returns it.
+    int StoreChoice();
     int m_lastX = -1, m_lastY = -1;
 };
 
@@ -143,9 +151,13 @@ public:
     void OnItemMoveLeft() override;
     void OnItemMoveRight() override;
     void OnItemPressed() override { GoNext(); }
+    void Update() override;
     void GoBack() override;
     void GoNext() override;
     void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 1864); }
+    // In a two-device game: the kits shown and put into the match set-up are the kit state's; once
+    // the session is at the team sheets both devices go to the pre-match overview.
+    void UpdateDataFromMPManager();
     void DrawItems(CGraphics* g) override;
     // The two kits as shirts turning side by side, home on the left.
     void Draw3D() override;
@@ -173,6 +185,7 @@ public:
 
 private:
     void SetType(int type);
+    void SwitchInSession(int direction, bool sound);
     void FreeTextures();
     void LoadMeshes();
     void RenderStrip(CM3DTexture2* texture, int side);
@@ -236,6 +249,11 @@ public:
     void DrawItems(CGraphics* g) override;
 
     void DoGoNext();
+    // In a two-device game, every frame: a leading device writes its team sheets into the session
+    // (with their ready mark once it kicked off); loading starts the match on both devices.
+    void UpdateDataFromMPManager();
+    // Frames after entry before a two-device game takes a confirmation.
+    static constexpr int kMPFirstConfirmFrame = 20;
     // The suspended flag of the user's player at factory squad order place i.
     bool IsPlayerReded(int i) const;
     // The competition title text for the current competition type.
@@ -247,6 +265,9 @@ public:
     bool m_bBanWarning = false;
     bool m_bBaLSubBanPending = true;
     bool m_banned[30] = {};
+    bool m_bWaitingPeer = false; // two-device game: kicked off here (or leads no side) and waits
+    int m_iMPFrames = 0;
+    bool m_bMatchRequested = false;
 
 private:
     void RequestConfirm();

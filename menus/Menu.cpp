@@ -11,6 +11,7 @@
 #include "menus/EditBox.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "multiplayer/MultiPlayerManager3.h"
 #include "online/RSSRecords.h"
 
 #include <algorithm>
@@ -78,6 +79,13 @@ bool CMenu::isNewStyle() const { return In(kNewStyleMenus, m_pFactory->m_current
 int CMenu::NextLabelText(int label, bool newStyle) {
     const int count = newStyle ? 8 : 5;
     return label >= 0 && label < count ? kNextLabels[label] : 238;
+}
+
+int CMenu::GetTeamIDInCurrentState() {
+    const CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
+    const CMPM3State* state = mp ? mp->GetCurrentState() : nullptr;
+    const int side = state ? state->GetTeamID() : -1;
+    return side == 0 || side == 1 ? side : CTRL_TEAM_GAMEPLAY();
 }
 
 int CMenu::GetOrientation() const {

@@ -87,9 +87,9 @@ public:
     // 0 to 3 from the display's orientation flag (2 -> 1, 4 -> 2, 8 -> 3, else 0).
     int GetOrientation() const;
     static int GetChampionStrId(int standing);
-    // The team (0 or 1) the user of this machine controls: the locally controlled side until the
-    // multiplayer states answer with their own.
-    static int GetTeamIDInCurrentState() { return CTRL_TEAM_GAMEPLAY(); }
+    // The team (0 or 1) the user of this machine controls: in a two-device game the side of the
+    // current multiplayer state, otherwise the locally controlled side.
+    static int GetTeamIDInCurrentState();
     void SetFPSandRefreshCountDown(int fps);
     // Text id of a next-button label value (238 for an unknown one).
     static int NextLabelText(int label, bool newStyle);

@@ -727,10 +727,181 @@ void CMPTeamSelectionMenu::Describe(std::string& out) const {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Menu 57
+
+CMPIPAddrMenu::CMPIPAddrMenu(CMenuFactory* factory) : CMenu(factory) {}
+
+CMPIPAddrMenu::~CMPIPAddrMenu() = default;
+
+int CMPIPAddrMenu::ParsePort(const char* text) {
+    if (!text || !*text)
+        return -1;
+    int port = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9' || c - text >= 5)
+            return -1;
+        port = port * 10 + (*c - '0');
+    }
+    return port >= 1 && port <= 65535 ? port : -1;
+}
+
+void CMPIPAddrMenu::OnEnter() {
+    CMenu::OnEnter();
+    m_bShowBack = m_bShowNext = true;
+    m_nFocus = -1;
+    m_nItemCount = 2;
+    m_iFrameCounter = 0;
+    CCustomControl::s_bIsEditMode = false;
+    m_pAddressBox = std::make_unique<CCustomEditBox>(SX(95), SY(80), SX(290), SY(40));
+    m_pPortBox = std::make_unique<CCustomEditBox>(SX(95), SY(130), SX(290), SY(40));
+    // "255.255.255.255" is longer than a name: the address field takes 15 characters.
+    m_pAddressBox->SetTextLengthMax(15);
+    m_pAddressBox->SetTypedMax(15);
+    m_pPortBox->SetTextLengthMax(5);
+    m_pPortBox->SetTypedMax(5);
+    m_pAddressBox->OnEnter();
+    m_pPortBox->OnEnter();
+    m_pAddressBox->SetValue(kDefaultAddress);
+    m_pPortBox->SetValue(kDefaultPort);
+}
+
+void CMPIPAddrMenu::OnExit() {
+    CloseKeyboard();
+    m_pAddressBox.reset();
+    m_pPortBox.reset();
+}
+
+CCustomEditBox* CMPIPAddrMenu::FocusedBox() const {
+    return m_nFocus == 0 ? m_pAddressBox.get() : m_nFocus == 1 ? m_pPortBox.get() : nullptr;
+}
+
+void CMPIPAddrMenu::CloseKeyboard() {
+    for (CCustomEditBox* box : {m_pAddressBox.get(), m_pPortBox.get()})
+        if (box && box->IsActive()) {
+            box->SetActive(false);
+            box->Reset();
+        }
+    CCustomControl::s_bIsEditMode = false;
+}
+
+void CMPIPAddrMenu::UpdateTouchpad() {
+    CCustomEditBox* box = FocusedBox();
+    if (box && box->IsActive()) {
+        int x = 0, y = 0;
+        bool down = false, wasDown = false;
+        GetMenuPointer(x, y, down, wasDown);
+        box->HandleTouch(x, y, down, wasDown);
+        if (!down && wasDown && CCustomControl::isupdate_newname)
+            GoNext();
+        return;
+    }
+    CMenu::UpdateTouchpad();
+}
+
+void CMPIPAddrMenu::OnItemMoveDown() {
+    if (CCustomControl::s_bIsEditMode)
+        return;
+    CMenu::OnItemMoveDown();
+    if (CCustomEditBox* box = FocusedBox())
+        box->SetActive(true);
+}
+
+bool CMPIPAddrMenu::TypeText(const char* text) {
+    CCustomEditBox* box = FocusedBox();
+    if (!box || !text)
+        return false;
+    CloseKeyboard();
+    box->SetValue(text);
+    return true;
+}
+
+void CMPIPAddrMenu::GoNext() {
+    if (CCustomControl::s_bIsEditMode) {
+        // OK on the keyboard: the typed text becomes the field's.
+        CCustomEditBox* box = FocusedBox();
+        if (box && CCustomControl::isupdate_newname)
+            box->SetValue(CCustomControl::newInputName);
+        CCustomControl::isupdate_newname = false;
+        CloseKeyboard();
+        return;
+    }
+    if (!m_bShowNext || !m_pAddressBox || !m_pPortBox)
+        return;
+    const char* address = m_pAddressBox->GetValue();
+    const int port = ParsePort(m_pPortBox->GetValue());
+    // Nothing is opened for an address or port that cannot be one.
+    if (!CGameNetwork::IsIPv4Literal(address) || port < 0) {
+        appDebugLog("Multiplayer", "the relay address is no IPv4 address or the port is not 1-65535; nothing started");
+        m_pFactory->PlaySFX(372);
+        return;
+    }
+    m_bShowNext = m_bShowBack = false;
+    m_nFocus = -1;
+    m_pHost->RestartNetworkGame();
+    CMultiPlayerManager3* mp = Manager();
+    int started = 0;
+    if (mp) {
+        if (m_pFactory->m_nMode == kServe)
+            started = mp->StartServer(address, port);
+        else if (m_pFactory->m_nMode == kJoin)
+            started = mp->StartClient(address, port);
+    }
+    if (started) {
+        m_pFactory->ChangeMenu(kTeamMenu, 0);
+        return;
+    }
+    // The player may correct the address or leave.
+    appDebugLog("Multiplayer", "the relay link could not be started");
+    m_bShowNext = m_bShowBack = true;
+}
+
+void CMPIPAddrMenu::GoBack() {
+    if (CCustomControl::s_bIsEditMode) {
+        CloseKeyboard();
+        return;
+    }
+    if (m_bShowBack)
+        m_pFactory->ChangeMenu(CMPMenu::kId, 0);
+}
+
+void CMPIPAddrMenu::DrawItems(CGraphics* g) {
+    CCustomEditBox* active = FocusedBox();
+    if (CCustomControl::s_bIsEditMode && active && active->IsActive()) {
+        active->DrawItems(g, m_pFonts[2], m_pFonts[1]);
+        return;
+    }
+    const int cx = MenuWidth() / 2;
+    if (CFont* f = m_pFonts[2]) {
+        f->SetFontColor(1);
+        f->DrawString(g, "Input Server Address", cx, SY(50), 3);
+    }
+    CCustomEditBox* boxes[2] = {m_pAddressBox.get(), m_pPortBox.get()};
+    for (int i = 0; i < 2; ++i) {
+        const int c = m_iFrameCounter % 32;
+        const unsigned pulse = static_cast<unsigned>(3 * (c > 16 ? c - 16 : 16 - c) + 128) << 8;
+        CMenuFactory::FillRoundRect(g, SX(95), SY(80 + 80 * i), SX(290), SY(40),
+                                    m_nFocus == i ? 0xA0000000u | pulse : 0xA0000000u);
+        if (CFont* f = m_pFonts[2]; f && boxes[i]) {
+            f->SetFontColor(0);
+            f->DrawString(g, boxes[i]->GetText(), cx, SY(100 + 80 * i), 3);
+        }
+    }
+    ++m_iFrameCounter;
+}
+
+void CMPIPAddrMenu::Describe(std::string& out) const {
+    CMenu::Describe(out);
+    out += std::string("address=") + (m_pAddressBox ? m_pAddressBox->GetValue() : "") +
+           "\nport=" + (m_pPortBox ? m_pPortBox->GetValue() : "") +
+           "\nkeyboard=" + (CCustomControl::s_bIsEditMode ? "1" : "0") + "\n";
+}
+
+// ---------------------------------------------------------------------------------------------
 
 void RegisterNetworkMenus() {
     MenuMakers::Set(CMPMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPMenu(f); });
     MenuMakers::Set(CMPGroupListMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPGroupListMenu(f); });
     MenuMakers::Set(CMPPlayerListMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPPlayerListMenu(f); });
     MenuMakers::Set(CMPTeamSelectionMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPTeamSelectionMenu(f); });
+    MenuMakers::Set(CMPIPAddrMenu::kId, [](CMenuFactory* f) -> CMenu* { return new CMPIPAddrMenu(f); });
 }

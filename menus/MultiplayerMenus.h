@@ -2,11 +2,13 @@
 // both players choose a side (46), the shared club choice (48) and the relay address (57).
 #pragma once
 
+#include "menus/EditBox.h"
 #include "menus/ListMenus.h"
 #include "menus/MatchSetupMenus.h"
 #include "multiplayer/GameNetwork.h"
 
 #include <cstddef>
+#include <memory>
 
 class CMultiPlayerManager3;
 class CMPM3State_SelectSide;
@@ -171,6 +173,43 @@ private:
     void FollowCursor();
     void MirrorState();
     void EnterStadium();
+};
+
+// Menu 57: the relay server's address and port; the factory's mode word says whether this device
+// serves (45) or joins through the relay (46). A good start leads to the club choice (48).
+class CMPIPAddrMenu : public CMenu, public ITextEntry {
+public:
+    static constexpr int kId = 57;
+    static constexpr int kServe = 45, kJoin = 46;
+    static constexpr const char* kDefaultAddress = "192.168.1.2";
+    static constexpr const char* kDefaultPort = "7800";
+
+    explicit CMPIPAddrMenu(CMenuFactory* factory);
+    ~CMPIPAddrMenu() override;
+    int Load() override { return 1; }
+    void OnEnter() override;
+    void OnExit() override;
+    void UpdateTouchpad() override;
+    void OnItemMoveDown() override;
+    void OnItemPressed() override { GoNext(); }
+    void GoNext() override;
+    void GoBack() override;
+    void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, "Server IP"); }
+    void DrawItems(CGraphics* g) override;
+    void Describe(std::string& out) const override;
+    // Into the focused field (0 address, 1 port), as if typed and confirmed.
+    bool TypeText(const char* text) override;
+
+    // A port as typed: digits only, 1-65535; else -1.
+    static int ParsePort(const char* text);
+
+    std::unique_ptr<CCustomEditBox> m_pAddressBox;
+    std::unique_ptr<CCustomEditBox> m_pPortBox;
+    int m_iFrameCounter = 0;
+
+private:
+    CCustomEditBox* FocusedBox() const;
+    void CloseKeyboard();
 };
 
 void RegisterNetworkMenus();

@@ -937,6 +937,11 @@ int CGameNetwork::SendData(const void* data, int len, int aid) {
 // ---------------------------------------------------------------------------------------------
 // Relay mode
 
+bool CGameNetwork::IsIPv4Literal(const char* text) {
+    uint32_t address = 0;
+    return ParseIPv4(text, address);
+}
+
 int CGameNetwork::StartClientSocket(const char* ip, int port) {
     uint32_t address = 0;
     if (!ip || !ParseIPv4(ip, address) || port < 1 || port > 65535)

@@ -116,6 +116,8 @@ public:
     int GetPendingJoinCount() const;
     // The machine's host name cut at its first '.', or "".
     static void GetLocalDeviceName(char* buf, int size);
+    // Whether text is a dotted IPv4 address ("a.b.c.d", each 0-255).
+    static bool IsIPv4Literal(const char* text);
     // An empty name becomes "Device1" (host) or "Device2" (child).
     static void SetDefaultPlayerName(char* name, bool parent);
 

@@ -11,6 +11,8 @@
 #include "match/Device.h"
 #include "match/TeamManager.h"
 #include "menus/MatchSetupMenus.h"
+#include "multiplayer/MPM3StatePreMatch.h"
+#include "multiplayer/MultiPlayerManager3.h"
 
 #include <gtest/gtest.h>
 
@@ -459,4 +461,156 @@ TEST_F(OverviewRecord, SavedFormationAndOrderAreChecked) {
         EXPECT_EQ(item[44 + i], i);
     }
     RulerRegistry::Set(7, nullptr);
+}
+
+namespace {
+
+// A two-device game as one device holds it: this device's aid, the host flag, and each aid's side.
+void JoinSession(CMultiPlayerManager3& mp, int aid, int side0, int side1) {
+    mp.m_bParent = aid == 0 ? 1 : 0;
+    mp.m_iAID = aid;
+    mp.SetPlayerInfo("keeper", 0);
+    mp.SetPlayerInfo("striker", 1);
+    mp.m_PlayerInfo[0].m_iTeam = static_cast<signed char>(side0);
+    mp.m_PlayerInfo[1].m_iTeam = static_cast<signed char>(side1);
+    mp.GetMatchSetUp().teamId[0] = 10;
+    mp.GetMatchSetUp().teamId[1] = 11;
+}
+
+} // namespace
+
+// The host of a game with one player a side: it alone turns the stadium carousel and confirms; each
+// leader switches only his own kit; the overview takes the kick-off only after its first frames, then
+// waits with its sheet marked ready; every menu moves when the session does, not before.
+TEST_F(SetupChain, InATwoDeviceGameTheHostChoosesTheStadiumEachLeaderHisKitAndBothKickOff) {
+    CMultiPlayerManager3 mp;
+    JoinSession(mp, 0, 0, 1);
+    mp.EnterMPState(MPM3_SELECT_STADIUM);
+    CSelectStadiumMenu stadium(&m_factory);
+    m_tournament.GetMainSetting().Set(kSetStadium, 1);
+    Enter(stadium, 108, 48);
+    EXPECT_TRUE(stadium.m_bCanControl);
+    EXPECT_TRUE(stadium.m_bShowNext);
+    stadium.OnItemMoveDown();
+    stadium.Update();
+    auto* chosen = static_cast<CMPM3State_SelectStadium*>(mp.GetCurrentState());
+    EXPECT_EQ(chosen->m_message.stadium, StadiumOrder::GetNextStadium(1)) << "the other device sees the carousel";
+    stadium.GoNext();
+    EXPECT_EQ(chosen->m_message.choiceMade, 1);
+    EXPECT_EQ(chosen->m_bParentConfirmed, 1);
+    EXPECT_EQ(Info().stadium, StadiumOrder::GetNextStadium(1));
+    EXPECT_FALSE(stadium.m_bShowNext);
+    stadium.GoBack();
+    stadium.Update();
+    EXPECT_EQ(m_factory.m_currentMenu, 108) << "confirmed: it waits for the session";
+    mp.EnterMPState(MPM3_SELECT_STRIP);
+    stadium.Update();
+    EXPECT_EQ(m_factory.m_currentMenu, 2);
+
+    CStripSelectionMenu kits(&m_factory);
+    m_factory.m_teamInfo[0].team = 10;
+    m_factory.m_teamInfo[1].team = 11;
+    Enter(kits, 2, 108);
+    auto* strips = static_cast<CMPM3State_SelectStrip*>(mp.GetCurrentState());
+    EXPECT_TRUE(kits.m_bShowNext);
+    kits.OnItemMoveDown(); // the away leader's key
+    kits.Update();
+    EXPECT_EQ(kits.m_iStripType, 0);
+    kits.OnItemMoveRight();
+    kits.Update();
+    EXPECT_EQ(strips->m_iStripTypes[0], 1);
+    EXPECT_EQ(kits.m_iHomeStrip, 1);
+    EXPECT_EQ(kits.m_iAwayStrip, 0);
+    kits.GoNext();
+    EXPECT_EQ(strips->m_bTeamConfirmed[0], 1);
+    EXPECT_FALSE(kits.m_bShowNext);
+    kits.OnItemMoveRight();
+    EXPECT_EQ(strips->m_iStripTypes[0], 1) << "a confirmed kit stays";
+    // The guest's kit as the host heard it shows, and goes into the match.
+    strips->m_iStripTypes[1] = 1;
+    kits.Update();
+    EXPECT_EQ(kits.m_iAwayStrip, 1);
+    EXPECT_EQ(Info().kit[0], 1);
+    EXPECT_EQ(Info().kit[1], 1);
+    EXPECT_EQ(m_factory.m_currentMenu, 2);
+    mp.EnterMPState(MPM3_SUB_MAIN, 0, 0, 0x103);
+    kits.Update();
+    EXPECT_EQ(m_factory.m_currentMenu, 5);
+
+    CStartMatchMenu overview(&m_factory);
+    Enter(overview, 5, 2);
+    auto* sheets = static_cast<CMPM3State_SubMain*>(mp.GetCurrentState());
+    EXPECT_FALSE(overview.m_bWaitingPeer);
+    overview.GoNext();
+    overview.Update();
+    EXPECT_FALSE(overview.m_bWaitingPeer) << "too early after entry";
+    for (int i = 0; i < CStartMatchMenu::kMPFirstConfirmFrame; ++i)
+        overview.Update();
+    overview.m_nFocus = 0;
+    overview.GoNext();
+    overview.Update();
+    EXPECT_TRUE(overview.m_bWaitingPeer);
+    EXPECT_FALSE(overview.m_bShowNext);
+    overview.Update();
+    EXPECT_EQ(sheets->m_parentSheets[0].word[PreMatchWire::kReady], 1);
+    EXPECT_EQ(sheets->m_parentSheets[1].word[PreMatchWire::kReady], 0) << "the guest marks his own side";
+    EXPECT_EQ(m_host.m_requestedState, -1);
+    mp.EnterMPState(MPM3_LOADING, 0, 3);
+    overview.Update();
+    EXPECT_EQ(m_host.m_requestedState, 3);
+    EXPECT_EQ(m_host.m_matchType, 0);
+}
+
+// A joining device on the host's side leads nothing: it cannot move the carousel, the kits or the
+// overview, shows what the session holds, and goes where the session goes, to the match.
+TEST_F(SetupChain, InATwoDeviceGameADeviceThatLeadsNoSideFollows) {
+    CMultiPlayerManager3 mp;
+    JoinSession(mp, 1, 0, 0);
+    mp.EnterMPState(MPM3_SELECT_STADIUM);
+    CSelectStadiumMenu stadium(&m_factory);
+    m_tournament.GetMainSetting().Set(kSetStadium, 1);
+    Enter(stadium, 108, 48);
+    EXPECT_FALSE(stadium.m_bCanControl);
+    EXPECT_FALSE(stadium.m_bShowNext);
+    EXPECT_FALSE(stadium.m_bShowBack);
+    auto* chosen = static_cast<CMPM3State_SelectStadium*>(mp.GetCurrentState());
+    stadium.OnItemMoveDown();
+    stadium.GoNext();
+    EXPECT_EQ(stadium.m_iStadium, 1);
+    EXPECT_EQ(chosen->m_message.choiceMade, 0);
+    chosen->m_message.stadium = 5; // as the host's message brought it
+    stadium.Update();
+    EXPECT_EQ(stadium.m_iStadium, 5);
+    mp.EnterMPState(MPM3_SELECT_STRIP);
+    stadium.Update();
+    EXPECT_EQ(m_factory.m_currentMenu, 2);
+    EXPECT_EQ(m_tournament.GetMainSetting().Get(kSetStadium), 5);
+
+    CStripSelectionMenu kits(&m_factory);
+    Enter(kits, 2, 108);
+    auto* strips = static_cast<CMPM3State_SelectStrip*>(mp.GetCurrentState());
+    EXPECT_FALSE(kits.m_bShowNext);
+    kits.OnItemMoveRight();
+    kits.GoNext();
+    EXPECT_EQ(strips->m_iStripType, 0);
+    EXPECT_EQ(strips->m_iConfirmed, 0);
+    strips->m_iStripTypes[0] = strips->m_iStripTypes[1] = 1;
+    kits.Update();
+    EXPECT_EQ(kits.m_iStripType, 3);
+    kits.GoBack();
+    EXPECT_EQ(m_factory.m_currentMenu, 2);
+    mp.EnterMPState(MPM3_SUB_MAIN);
+    kits.Update();
+    EXPECT_EQ(m_factory.m_currentMenu, 5);
+
+    CStartMatchMenu overview(&m_factory);
+    Enter(overview, 5, 2);
+    EXPECT_TRUE(overview.m_bWaitingPeer);
+    EXPECT_FALSE(overview.m_bShowNext);
+    overview.GoBack();
+    overview.Update();
+    EXPECT_EQ(m_factory.m_currentMenu, 5);
+    mp.EnterMPState(MPM3_LOADING, 0, 3);
+    overview.Update();
+    EXPECT_EQ(m_host.m_requestedState, 3);
 }

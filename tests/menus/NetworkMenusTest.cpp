@@ -267,6 +267,74 @@ TEST_F(NetworkMenusTest, ThePlayMenuLeadsToTheNetworkMenuWhichEndsAnyGameAndChec
     EXPECT_EQ(m_factory->m_currentMenu, 0);
 }
 
+// The relay address menu: an address that is no IPv4 literal, or a port outside 1-65535, opens
+// nothing and keeps the buttons; a join through a good address goes to the club choice; a start
+// that fails gives the buttons back; the keyboard takes a whole dotted address.
+TEST_F(NetworkMenusTest, TheRelayAddressMenuStartsOnlyAGoodAddressAndGivesItsButtonsBack) {
+    CMultiPlayerManager3 mp;
+    m_factory->m_nMode = CMPIPAddrMenu::kJoin;
+    m_factory->ChangeMenu(CMPIPAddrMenu::kId, 0);
+    auto* menu = dynamic_cast<CMPIPAddrMenu*>(m_factory->GetCurrentMenu());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_STREQ(menu->m_pAddressBox->GetValue(), CMPIPAddrMenu::kDefaultAddress);
+    EXPECT_STREQ(menu->m_pPortBox->GetValue(), "7800");
+    auto enter = [&](const char* address, const char* port) {
+        menu->m_nFocus = 0;
+        EXPECT_TRUE(menu->TypeText(address));
+        menu->m_nFocus = 1;
+        EXPECT_TRUE(menu->TypeText(port));
+        menu->m_nFocus = -1;
+        EXPECT_FALSE(menu->TypeText("1")) << "no field focused";
+    };
+    const struct {
+        const char* address;
+        const char* port;
+    } refused[] = {{"localhost", "7800"}, {"127.0.0", "7800"}, {"127.0.0.300", "7800"}, {"", "7800"},
+                   {"127.0.0.1", "0"},    {"127.0.0.1", "65536"}, {"127.0.0.1", "78a"},  {"127.0.0.1", ""}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.address) + ":" + c.port);
+        enter(c.address, c.port);
+        menu->GoNext();
+        EXPECT_EQ(m_factory->m_currentMenu, CMPIPAddrMenu::kId);
+        EXPECT_TRUE(menu->m_bShowNext);
+        EXPECT_TRUE(menu->m_bShowBack);
+        EXPECT_EQ(m_host.m_restarts, 0) << "nothing started";
+        EXPECT_EQ(CGameNetwork::m_iNetworkMode, 1);
+    }
+    // A mode word that names neither role starts nothing and gives the buttons back.
+    enter("127.0.0.1", "7800");
+    m_factory->m_nMode = 0;
+    menu->GoNext();
+    EXPECT_EQ(m_factory->m_currentMenu, CMPIPAddrMenu::kId);
+    EXPECT_TRUE(menu->m_bShowNext);
+    EXPECT_TRUE(menu->m_bShowBack);
+    // Joining through a relay on a loopback address: relay mode, club choice.
+    m_factory->m_nMode = CMPIPAddrMenu::kJoin;
+    menu->GoNext();
+    EXPECT_EQ(m_host.m_restarts, 2);
+    EXPECT_EQ(CGameNetwork::m_iNetworkMode, 3);
+    EXPECT_TRUE(mp.IsCurrentMPState(MPM3_SELECT_TEAM));
+    EXPECT_EQ(m_factory->m_currentMenu, CMPTeamSelectionMenu::kId);
+
+    // The keyboard types a whole address into the address field; back closes it, then leaves.
+    m_factory->ChangeMenu(CMPIPAddrMenu::kId, 0);
+    menu->m_nFocus = -1;
+    menu->OnItemMoveDown();
+    ASSERT_TRUE(CCustomControl::s_bIsEditMode);
+    for (const char ch : std::string("255.255.255.255")) {
+        int x = 0, y = 0;
+        ASSERT_TRUE(CCustomControl::KeyCentre(CCustomControl::KeyOf(ch), x, y)) << ch;
+        menu->m_pAddressBox->HandleTouch(x, y, true, false);
+        menu->m_pAddressBox->HandleTouch(x, y, false, true);
+    }
+    EXPECT_STREQ(menu->m_pAddressBox->Typed(), "255.255.255.255");
+    menu->GoBack();
+    EXPECT_FALSE(CCustomControl::s_bIsEditMode);
+    EXPECT_EQ(m_factory->m_currentMenu, CMPIPAddrMenu::kId);
+    menu->GoBack();
+    EXPECT_EQ(m_factory->m_currentMenu, CMPMenu::kId);
+}
+
 namespace {
 
 // The way from the title menu to the host list: the play menu, its local network item (the fourth

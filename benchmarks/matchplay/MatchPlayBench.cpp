@@ -104,19 +104,27 @@ void BM_WorstLoadingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WorstLoadingFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The state's own Update, 8 times as speed index 3 runs it; the simulation ticks its idle actors.
-void BM_StateUpdateAtSpeed3(benchmark::State& state) {
-    MatchGame& g = Game();
+// The running match's state, loaded for a benchmark; null, with the benchmark skipped, when there is no
+// context, no match state or no team manager.
+CGSMatchPlaying* LoadedMatch(benchmark::State& state, MatchGame& g) {
     if (!g.ok) {
         state.SkipWithError("no OpenGL ES 1.1 context");
-        return;
+        return nullptr;
     }
     g.LoadMatch(true);
     CGSMatchPlaying* match = g.Match();
-    if (!match) {
+    if (!match || !g.game->GetAIManager()->GetTeamManager()) {
         state.SkipWithError("no match state");
-        return;
+        return nullptr;
     }
+    return match;
+}
+
+// The state's own Update, 8 times as speed index 3 runs it; the simulation ticks its idle actors.
+void BM_StateUpdateAtSpeed3(benchmark::State& state) {
+    CGSMatchPlaying* match = LoadedMatch(state, Game());
+    if (!match)
+        return;
     for (auto _ : state)
         for (int i = 0; i < 8; ++i)
             match->Update();
@@ -163,17 +171,10 @@ BENCHMARK(BM_TimeRemarkCheck);
 // same pass without them (aim: the overlays cost at most 0.5 ms more).
 void BM_InterfaceWithCaption(benchmark::State& state) {
     MatchGame& g = Game();
-    if (!g.ok) {
-        state.SkipWithError("no OpenGL ES 1.1 context");
+    CGSMatchPlaying* match = LoadedMatch(state, g);
+    if (!match)
         return;
-    }
-    g.LoadMatch(true);
-    CGSMatchPlaying* match = g.Match();
     CTeamManager* tm = g.game->GetAIManager()->GetTeamManager();
-    if (!match || !tm) {
-        state.SkipWithError("no match state");
-        return;
-    }
     const bool caption = state.range(0) != 0;
     for (auto _ : state) {
         tm->Status().hudComment = caption ? 3 : -1;
@@ -189,18 +190,14 @@ BENCHMARK(BM_InterfaceWithCaption)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond
 // card, 2 a footballer's name tag (each drawn from the pause sprite's tiled plates).
 void BM_IntroCard(benchmark::State& state) {
     MatchGame& g = Game();
-    if (!g.ok) {
-        state.SkipWithError("no OpenGL ES 1.1 context");
-        return;
-    }
-    g.LoadMatch(true);
-    CGSMatchPlaying* match = g.Match();
-    CTeamManager* tm = g.game->GetAIManager()->GetTeamManager();
+    CGSMatchPlaying* match = LoadedMatch(state, g);
     CGraphics* graphics = g.game->GetGraphics();
-    if (!match || !tm || !graphics) {
-        state.SkipWithError("no match state");
+    if (!match || !graphics) {
+        if (match)
+            state.SkipWithError("no 2-D graphics");
         return;
     }
+    CTeamManager* tm = g.game->GetAIManager()->GetTeamManager();
     const int card = static_cast<int>(state.range(0));
     for (auto _ : state) {
         graphics->EnableBatch(true); // as the interface pass draws

@@ -61,6 +61,8 @@ struct SetPieceRoles {
     CPlayer* receiver = nullptr;
 };
 
+class CCoachInteractionManager;
+
 class CTeamManager : public CAIBase, public IShareStatusLinks, public ILadderMatchReport {
 public:
     static constexpr int kClockPerMinute = 12000;
@@ -257,6 +259,14 @@ public:
     CTeam& GetTeam(int index) { return m_teams[index & 1]; }
     const CTeam& GetTeam(int index) const { return m_teams[index & 1]; }
     PendingDecision& Decision() { return m_decision; }
+    // The coach-interaction moment the match screen keeps (null: none offered) and the side whose coach
+    // the user is (-1: nobody's, as in a computer-against-computer match).
+    void SetCoachInteraction(CCoachInteractionManager* im, int userSide) {
+        m_pCoachInteraction = im;
+        m_nCoachUserSide = userSide;
+    }
+    CCoachInteractionManager* CoachInteraction() const { return m_pCoachInteraction; }
+    int CoachUserSide() const { return m_nCoachUserSide; }
 
     // What the game side reads.
     int GetMatchState() const { return m_status.matchState; }
@@ -321,6 +331,8 @@ private:
     TeamShareStatus m_status;
     CTeam m_teams[2];
     PendingDecision m_decision;
+    CCoachInteractionManager* m_pCoachInteraction = nullptr;
+    int m_nCoachUserSide = -1;
     uint32_t m_periodStart = 0;
     bool m_bDefendAreaRefresh = true;
     M3DXVector3 m_vDefendAreaBall{0, 0, 0};

@@ -4,6 +4,8 @@
 #include "app/input/TouchScreen.h"
 #include "app/input/Touchpad.h"
 #include "app/states/GSMatchPlaying.h"
+#include "app/states/StateDrawing.h"
+#include "engine/draw2d/Graphics.h"
 #include "engine/math/Random.h"
 #include "match/AIManager.h"
 #include "match/TeamManager.h"
@@ -17,7 +19,38 @@ constexpr int kRegionPages[4] = {5, 6, 7, 8};
 constexpr INTERACTION_TYPE kPageOf[4] = {INTERACTION_TYPE_HELP_1, INTERACTION_TYPE_HELP_2, INTERACTION_TYPE_HELP_3,
                                          INTERACTION_TYPE_HELP_4};
 
+// The window's box in the 480 x 320 landscape frame, and its colours.
+constexpr int kWindowX = 240, kWindowY = 160, kWindowW = 192, kWindowH = 128;
+constexpr int kLandscapeW = 480, kLandscapeH = 320;
+constexpr uint32_t kWindowFrame = 0xFFFFFFFFu;
+constexpr uint32_t kWindowPlate = 0xC0202830u;
+constexpr uint32_t kWindowBar = 0xFF30C0F0u;
+
 } // namespace
+
+void CGSMatchPlaying::AdvanceCoachInteraction() {
+    CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    const int side = tm ? tm->CoachUserSide() : -1;
+    m_coachInteraction.Update(side >= 0 ? tm->GetTeam(side).GetCoach() : nullptr);
+}
+
+void CGSMatchPlaying::RenderCoachWindow(CGraphics* g) const {
+    if (!m_coachInteraction.IsNeedShowPIP())
+        return;
+    const int W = ScaledViewportWidth(), H = ScaledViewportHeight();
+    const int x = kWindowX * W / kLandscapeW, y = kWindowY * H / kLandscapeH;
+    const int w = kWindowW * W / kLandscapeW, h = kWindowH * H / kLandscapeH;
+    const int border = 4;
+    g->m_color = kWindowFrame;
+    g->FillRect(x, y, w, h);
+    g->m_color = kWindowPlate;
+    g->FillRect(x + border, y + border, w - 2 * border, h - 2 * border);
+    // The time left to take the moment: full when it opens, empty when it closes.
+    const int left = CCoachInteractionManager::kPIPFrames - m_coachInteraction.PIPCounter();
+    g->m_color = kWindowBar;
+    g->FillRect(x + border, y + h - border - 10, (w - 2 * border) * left / CCoachInteractionManager::kPIPFrames, 10);
+    g->m_color = 0xFFFFFFFFu;
+}
 
 int CGSMatchPlaying::ReCalcFoulType(int kind) {
     m_nLastRefereeOutrage = m_nRefereeOutrage;

@@ -703,6 +703,8 @@ void CGSMatchPlaying::UpdateRunning() {
         OpenPeriodEndMenu();
         return;
     }
+    if (tm)
+        tm->SetCoachInteraction(&m_coachInteraction, ComputerPlaysBoth() ? -1 : UserSide());
     if (UpdateCheat())
         return;
     if (state == MS_WALKOUT && (!m_pCamera || m_pCamera->GetEntranceStep() <= 15))
@@ -1026,9 +1028,10 @@ void CGSMatchPlaying::Render3DFrame(CProfile* profile) {
     begin("Swap Buffer:");
     renderer->SwapBuffers();
     end("Swap Buffer:");
-    // The HUD's focus player and the coach interaction come with the HUD and coach code.
+    // The HUD's focus player comes with the HUD code; the coach interaction's timers count drawn frames.
     begin("Render Other4");
     end("Render Other4");
+    AdvanceCoachInteraction();
     begin("Render Interface:");
     RenderInterface();
     end("Render Interface:");
@@ -1050,6 +1053,8 @@ void CGSMatchPlaying::RenderInterface() {
     }
     if (g_bShowInterface)
         RenderHUDPasses(g);
+    if (g_bShowInterface && m_phase != PhasePaused && !(m_pAIManager && m_pAIManager->IsInReplay()))
+        RenderCoachWindow(g);
     if (m_phase != PhasePaused)
         RenderSpeakerComments(g);
     g->EndScale();

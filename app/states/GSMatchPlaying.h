@@ -172,6 +172,11 @@ public:
     void UpdateInteraction();
     // The foul type after a protest of kind (1, 2; others change nothing).
     int ReCalcFoulType(int kind);
+    // One drawn frame of the moment's timers, with the user's coach (none in a computer-only match).
+    void AdvanceCoachInteraction();
+    // The window that offers the moment while a decision keeps it open: a framed box at the lower right
+    // (the landscape 240-431, 160-287 of a 480 x 320 screen) whose bar runs down as its time passes.
+    void RenderCoachWindow(CGraphics* g) const;
 
     // ---- The match screen (GSMatchHud.cpp) ----
     // The overlay of a running match: clock and score panel, added-time board, then the controls.

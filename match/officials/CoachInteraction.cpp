@@ -2,6 +2,7 @@
 // Used by the match screen and the coach-interaction placement.
 #include "match/officials/CoachInteraction.h"
 
+#include "match/TeamManager.h"
 #include "match/officials/Coach.h"
 
 namespace {
@@ -24,6 +25,23 @@ bool CoachGesture::Accepts(int mode, int input) {
 int CoachGesture::OfInput(int input) { return input >= 1 && input <= 5 ? kGestureOfInput[input] : -1; }
 
 int CoachGesture::CommandOf(int gesture) { return gesture >= 0 && gesture <= 5 ? kCommandOfGesture[gesture] : 0; }
+
+INTERACTION_MODE CoachGesture::ModeForDecision(int next, int side, int userSide) {
+    if (userSide < 0)
+        return INTERACTION_MODE_NONE;
+    switch (next) {
+    case MS_THROWIN:
+        return side == userSide ? INTERACTION_MODE_USER_THROWIN : INTERACTION_MODE_CPU_THROWIN;
+    case MS_GOALKICK:
+        return side >= 0 && side != userSide ? INTERACTION_MODE_CPU_GOALKICK : INTERACTION_MODE_NONE;
+    case MS_FOULFREEKICK:
+    case MS_PENALTY:
+    case MS_INJURY:
+        return INTERACTION_MODE_FOUL;
+    default:
+        return INTERACTION_MODE_NONE;
+    }
+}
 
 void CCoachInteractionManager::EnterInteractionUI(INTERACTION_TYPE t) {
     m_eInteractionUIType = t;

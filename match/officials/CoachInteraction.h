@@ -31,6 +31,11 @@ bool Accepts(int mode, int input);
 int OfInput(int input);
 // The coach command gesture 0-5 gives (1, 2, 5, 8, 13, 18); 0 (none) for anything else.
 int CommandOf(int gesture);
+// The mode a referee's decision opens: a throw-in opens the user's or the computer's throw-in mode by
+// the side it belongs to, a goal kick the computer's goal-kick mode (none for the user's own), a foul
+// free kick, a penalty or an injury stoppage the foul mode; anything else none. next is the decision's
+// next match state, side the restart side, userSide the side the user coaches (-1 none: no mode).
+INTERACTION_MODE ModeForDecision(int next, int side, int userSide);
 } // namespace CoachGesture
 
 // The window (picture-in-picture) and gesture counters, counted once a rendered frame.

@@ -7,6 +7,7 @@
 #include "match/ShareStatus.h"
 #include "match/TeamManager.h"
 #include "match/TeamPools.h"
+#include "match/officials/CoachInteraction.h"
 #include "match/officials/Referee.h"
 
 #include "core/PlatformServices.h"
@@ -109,7 +110,13 @@ void CRefereePoolDecision::OnInitializeAction() {
             Signal(*r, 4, r->m_vPos);
         }
     }
-    // The coach interaction's modes wait for the coach interaction itself.
+    // Some decisions offer the user's coach his moment: the window opens with the decision's mode.
+    if (CCoachInteractionManager* im = m_pManager->CoachInteraction()) {
+        const int side = d.team ? (d.team->GetTeamIndex()) : -1;
+        const INTERACTION_MODE mode = CoachGesture::ModeForDecision(d.state, side, m_pManager->CoachUserSide());
+        if (mode != INTERACTION_MODE_NONE)
+            im->EnterInteractionMode(mode);
+    }
     m_nTick = 0;
     m_nCounter = 0;
 }

@@ -1,6 +1,7 @@
 // The coach-interaction moment's rules: the window opens when a decision enters a mode and times out,
 // the gesture window's one time-out, gestures by mode and their coach commands, the referee's approach.
 #include "match/ShareStatus.h"
+#include "match/TeamManager.h"
 #include "match/Team.h"
 #include "match/officials/Coach.h"
 #include "match/officials/CoachInteraction.h"
@@ -28,6 +29,28 @@ TEST(CoachInteraction, EnteringAModeOpensTheWindowWhichTimesOut) {
     n.Update(nullptr);
     EXPECT_FALSE(n.IsInteractionMode());
     EXPECT_FALSE(n.IsNeedShowPIP());
+}
+
+TEST(CoachInteraction, TheDecisionsThatOfferTheMomentAndTheirModes) {
+    struct Case {
+        int next, side, userSide;
+        INTERACTION_MODE mode;
+    };
+    const Case cases[] = {
+        {MS_THROWIN, 0, 0, INTERACTION_MODE_USER_THROWIN},    {MS_THROWIN, 1, 0, INTERACTION_MODE_CPU_THROWIN},
+        {MS_THROWIN, 0, 1, INTERACTION_MODE_CPU_THROWIN},     {MS_GOALKICK, 1, 0, INTERACTION_MODE_CPU_GOALKICK},
+        {MS_GOALKICK, 0, 0, INTERACTION_MODE_NONE},           {MS_GOALKICK, -1, 0, INTERACTION_MODE_NONE},
+        {MS_FOULFREEKICK, 0, 0, INTERACTION_MODE_FOUL},       {MS_FOULFREEKICK, 1, 0, INTERACTION_MODE_FOUL},
+        {MS_PENALTY, 1, 0, INTERACTION_MODE_FOUL},            {MS_INJURY, 0, 1, INTERACTION_MODE_FOUL},
+        {MS_CORNER, 1, 0, INTERACTION_MODE_NONE},             {MS_FREEKICK, 1, 0, INTERACTION_MODE_NONE},
+        {MS_CARD, 1, 0, INTERACTION_MODE_NONE},               {MS_GOAL, 1, 0, INTERACTION_MODE_NONE},
+        {MS_COACHINTERACTION, 1, 0, INTERACTION_MODE_NONE},
+        // Nobody coaches in a computer-against-computer match: nothing is offered.
+        {MS_FOULFREEKICK, 0, -1, INTERACTION_MODE_NONE},      {MS_THROWIN, 1, -1, INTERACTION_MODE_NONE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CoachGesture::ModeForDecision(c.next, c.side, c.userSide), c.mode)
+            << "next " << c.next << " side " << c.side << " user " << c.userSide;
 }
 
 TEST(CoachInteraction, TheGestureWindowTimesOutOnceAndWaitsForAPlayingGesture) {

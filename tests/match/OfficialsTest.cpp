@@ -6,6 +6,7 @@
 
 #include "match/Ball.h"
 #include "match/TeamPools.h"
+#include "match/officials/CoachInteraction.h"
 #include "match/officials/RefereePools.h"
 
 #include "core/PlatformServices.h"
@@ -342,6 +343,27 @@ TEST_F(OfficialsMatch, TheChiefKeepsOutOfThePenaltyAreasAndInsideHisLimits) {
     EXPECT_EQ(d.x, 0);
     EXPECT_EQ(d.z, 0);
     ball->ReleaseCapture();
+}
+
+TEST_F(OfficialsMatch, AFoulOrAThrowInDecisionOpensTheCoachsWindowACornerDoesNot) {
+    DecisionPool().SetCutScenes(false);
+    CCoachInteractionManager im;
+    teams->SetCoachInteraction(&im, 1);
+    Decide(MS_CORNER, 135168, 86016);
+    EXPECT_FALSE(im.IsInteractionMode()) << "a corner offers nothing";
+    Decide(MS_FOULFREEKICK, 40000, -20000); // for side 0, against the user's side 1
+    EXPECT_EQ(im.GetInteractionMode(), INTERACTION_MODE_FOUL);
+    im.Update(nullptr);
+    EXPECT_TRUE(im.IsNeedShowPIP()) << "the window shows from the first drawn frame";
+    Decide(MS_THROWIN, 40000, 86016);
+    EXPECT_EQ(im.GetInteractionMode(), INTERACTION_MODE_CPU_THROWIN);
+    // Without a user's side the decision offers nothing.
+    CCoachInteractionManager nobody;
+    teams->SetCoachInteraction(&nobody, -1);
+    Decide(MS_FOULFREEKICK, 40000, -20000);
+    EXPECT_FALSE(nobody.IsInteractionMode());
+    teams->SetCoachInteraction(nullptr, -1);
+    DecisionPool().SetCutScenes(true);
 }
 
 TEST_F(OfficialsMatch, EachDecisionSignalsForItsTimeThenRestarts) {

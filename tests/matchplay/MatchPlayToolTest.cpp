@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -251,6 +252,31 @@ std::string SceneField(const std::string& out, int frame) {
             return text.substr(at + 7, text.find(' ', at + 7) - at - 7);
     }
     return "";
+}
+
+// The coach= field of a frame's line; "" when absent.
+std::string CoachField(const std::string& out, int frame) {
+    std::istringstream in(out);
+    const std::string prefix = "frame=" + std::to_string(frame) + " ";
+    for (std::string text; std::getline(in, text);) {
+        const size_t at = text.find(" coach=");
+        if (text.rfind(prefix, 0) == 0 && at != std::string::npos)
+            return text.substr(at + 7, text.find(' ', at + 7) - at - 7);
+    }
+    return "";
+}
+
+TEST(MatchPlayTool, AForcedFoulDecisionOffersTheCoachsWindow) {
+    // A person's match: the test menu's forced foul (button 3) stops play for the decision, which
+    // opens the foul mode (1); the window counts its drawn frames from 1 and was not offered before.
+    std::string out;
+    ASSERT_EQ(RunMatchPlay("--kind 4 --control 1 --frames 236 --gesture 222 --cheat 3@224", out), 0);
+    EXPECT_EQ(CoachField(out, 222), "-");
+    const std::string first = CoachField(out, 224);
+    ASSERT_EQ(first.rfind("1:", 0), 0u) << first;
+    const int counted = std::atoi(first.c_str() + 2);
+    EXPECT_GE(counted, 1);
+    EXPECT_EQ(CoachField(out, 234), "1:" + std::to_string(counted + 10)) << "one count a drawn frame";
 }
 
 TEST(MatchPlayTool, TestGestureSavesASceneAndLoadsItBack) {

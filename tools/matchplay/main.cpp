@@ -92,6 +92,8 @@ const char* const kUsage =
     "  drill=STATE:DONE in a training match (the current drill and whether it is finished)\n"
     "  caption=ID:FRAME|- (the big caption shown and its frame) rating=N.N|- (the goal rating the panel\n"
     "  shows) training=STEP|- (the lesson's step in a training match)\n"
+    "  coach=MODE:FRAME|- (while a decision offers the coach's moment: its mode 0-3 and the window's\n"
+    "  drawn frame 1-90)\n"
     "('-' marks a value not available). IDs are database team ids (defaults 0 and 1); stadium 0-16,\n"
     "weather 0 fine, 1 rain, 2 snow; kind the match kind 0-9; control 1 one human side, 2 the computer\n"
     "plays both; speed the computer-against-computer speed index; challenge a history challenge 0-21;\n"
@@ -724,6 +726,11 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
         std::printf(" training=%d", match->TrainingStep());
     else
         std::printf(" training=-");
+    const CCoachInteractionManager& im = match->m_coachInteraction;
+    if (im.IsNeedShowPIP())
+        std::printf(" coach=%d:%d", static_cast<int>(im.GetInteractionMode()), im.PIPCounter());
+    else
+        std::printf(" coach=-");
     std::printf("\n");
 }
 

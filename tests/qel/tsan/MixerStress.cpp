@@ -5,6 +5,7 @@
 #include "audio/qel/DriverOutput.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -97,6 +98,15 @@ int main() {
             voices.erase(voices.begin());
         }
         std::this_thread::yield();
+    }
+    // On a busy machine the mixing thread may have had few turns during the rounds: the last voices
+    // play on until it has mixed ten blocks, for ten seconds at most.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (device.blocks.load() < 10 && std::chrono::steady_clock::now() < deadline) {
+        for (qel::DriverSourceInterface* v : voices)
+            if (v->NeedData())
+                v->UploadData(pcm.data(), 1024 * 2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     for (qel::DriverSourceInterface* v : voices)
         driver.DestroyDriverSource(v);

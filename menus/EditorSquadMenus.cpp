@@ -315,12 +315,7 @@ void CTransferLineupMenu::GoNext() {
 void CTransferLineupMenu::ClosePick() {
     const int row = m_nMarkRow >= 0 ? m_nMarkRow : m_nPickRow;
     m_nMarkRow = m_nPickRow = -1;
-    if (row >= 0) {
-        const int visible = VisibleRows();
-        if (row < m_nListTop || row >= m_nListTop + visible)
-            m_nListTop = row < visible ? 0 : row - visible + 1;
-        m_nCursor = row - m_nListTop;
-    }
+    BringRowIntoView(row);
     m_nNextLabel = kLabelNext;
     InitPlayerHexagon();
 }

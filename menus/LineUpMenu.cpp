@@ -306,12 +306,7 @@ void CFormationMenu::ClosePick() {
     const int row = m_nFirstPickRow;
     m_bPicking = false;
     m_nFirstPickRow = m_nPickedSlot = m_nPickIndex = -1;
-    if (row >= 0) {
-        const int visible = VisibleRows();
-        if (row < m_nListTop || row >= m_nListTop + visible)
-            m_nListTop = row < visible ? 0 : row - visible + 1;
-        m_nCursor = row - m_nListTop;
-    }
+    BringRowIntoView(row);
     m_nNextLabel = kLabelNext;
     InitPlayerHexagon();
 }

@@ -219,6 +219,15 @@ void CSquadMenu::SetWindow(const SquadRules::ListWindow& w) {
     InitPlayerHexagon();
 }
 
+void CSquadMenu::BringRowIntoView(int row) {
+    if (row < 0)
+        return;
+    const int visible = VisibleRows();
+    if (row < m_nListTop || row >= m_nListTop + visible)
+        m_nListTop = row < visible ? 0 : row - visible + 1;
+    m_nCursor = row - m_nListTop;
+}
+
 void CSquadMenu::StepCursor(bool down, int skip) {
     SquadRules::ListWindow w = ListWindowOf(skip);
     if (down ? SquadRules::MoveDown(w) : SquadRules::MoveUp(w))

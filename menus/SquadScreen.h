@@ -110,6 +110,8 @@ protected:
     SquadRules::ListWindow ListWindowOf(int skip) const;
     // Takes a moved window: its first row and cursor, then the names' scrolls and the card's chart.
     void SetWindow(const SquadRules::ListWindow& w);
+    // Puts the cursor on list row (none when negative), the window scrolled to show it when it is out of view.
+    void BringRowIntoView(int row);
     // Moves the cursor a row down or up past row skip (the window follows), clicking when it moved.
     void StepCursor(bool down, int skip);
     // The question box of the squad screens: its frame with the title strip, a page of text, a button

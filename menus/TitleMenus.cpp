@@ -162,7 +162,9 @@ constexpr int kControlRows[CControlMenu::kRows][7] = {
 
 } // namespace
 
-CControlMenu::~CControlMenu() { delete m_pControl; }
+CControlMenu::CControlMenu(CMenuFactory* factory) : CMenu(factory) {}
+
+CControlMenu::~CControlMenu() = default;
 
 void CControlMenu::OnEnter() {
     CMenu::OnEnter();
@@ -171,18 +173,19 @@ void CControlMenu::OnEnter() {
     m_bShowBack = false;
     m_bShowNext = true;
     m_nItemCount = 0;
-    delete m_pControl;
-    m_pControl = new ASprite("Control", 1.0f, 1, false);
+    m_pControl = std::make_unique<ASprite>("Control", 1.0f, 1, false);
     m_pFactory->SetCurrentAnimation(MENU_SPRITE_BG_01, 0, 2, true);
     m_pFactory->SetCurrentAnimation(MENU_SPRITE_BG_01, 1, 3, true);
 }
 
-void CControlMenu::OnExit() {
-    delete m_pControl;
-    m_pControl = nullptr;
-}
+void CControlMenu::OnExit() { m_pControl.reset(); }
 
 void CControlMenu::GoBack() { m_pFactory->ChangeMenu(23, 0); }
+
+void CControlMenu::Describe(std::string& out) const {
+    CMenu::Describe(out);
+    out += "offset=" + std::to_string(m_nOffset) + "\n";
+}
 
 void CControlMenu::UpdateTouchpad() {
     CMenu::UpdateTouchpad();
@@ -208,13 +211,15 @@ void CControlMenu::UpdateTouchpad() {
     m_nOffset = std::clamp(m_nOffset, kBottom, kTop);
 }
 
+// The list and the picture are laid out in the 480x320 design units (the scroll offset too) and
+// drawn in frame pixels; the sprite's pictures are drawn at the frame's size.
 void CControlMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
-    CMenuFactory::FillRoundRect(g, 10, 50, 460, 235, 0xA0FFFFFFu);
+    CMenuFactory::FillRoundRect(g, SX(10), SY(50), SX(460), SY(235), 0xA0FFFFFFu);
 }
 
 void CControlMenu::DrawItems(CGraphics* g) {
-    g->SetClip(20, 50, 440, 235);
+    g->SetClip(SX(20), SY(50), SX(440), SY(235));
     const int lang = m_pHost->GetLanguageIndex();
     const bool wide = lang == kLanguageChinese || lang == 16;
     const int first = std::max(0, (-m_nOffset - 235) / 60);
@@ -224,27 +229,28 @@ void CControlMenu::DrawItems(CGraphics* g) {
         CFont* nameFont = m_pFonts[row[1]];
         if (row[4] == 237) {
             if (nameFont) {
-                nameFont->SetFontColor(0);
-                nameFont->DrawString(g, row[0], MenuWidth() / 2, y, 17);
+                nameFont->SetFontColor(1); // dark on the light panel, as its two lines
+                nameFont->DrawString(g, row[0], SX(240), SY(y), 17);
             }
             g->m_color = 0xFF000000u;
-            g->DrawLine(20, y + 22, 460, y + 22);
-            g->DrawLine(20, y + 24, 460, y + 24);
+            g->FillRect(SX(20), SY(y + 22), SX(440), 2);
+            g->FillRect(SX(20), SY(y + 24), SX(440), 2);
             continue;
         }
         g->m_color = 0xFFFFFFFFu;
         if (m_pControl) {
-            m_pControl->PaintFrame(g, 2, 20, y, 0, 0, 0);
-            m_pControl->PaintFrame(g, row[3], 20 + row[5], y + row[6], 0, 0, 0);
+            m_pControl->PaintFrame(g, 2, SX(20), SY(y), 0, 0, 0);
+            m_pControl->PaintFrame(g, row[3], SX(20 + row[5]), SY(y + row[6]), 0, 0, 0);
         }
         if (nameFont) {
             nameFont->SetFontColor(0);
-            nameFont->DrawString(g, row[0], wide ? 440 : 42, y, row[2]);
+            nameFont->DrawString(g, row[0], SX(wide ? 440 : 42), SY(y), row[2]);
         }
         if (CFont* page = m_pFonts[1]) {
             const char* text = StringInGame::GetText(row[4]);
-            page->InitPage(text, wide ? 200 : 215);
-            page->DrawPage(g, text, 230, y, 4, 0);
+            page->SetFontColor(0);
+            page->InitPage(text, SX(wide ? 200 : 215));
+            page->DrawPage(g, text, SX(230), SY(y), 4, 0);
         }
     }
     g->ResetClip();
@@ -252,23 +258,27 @@ void CControlMenu::DrawItems(CGraphics* g) {
 }
 
 void CControlMenu::DrawVirtualInterface(CGraphics* g) {
+    // Kept inside the panel as it scrolls away, clear of the title bar.
+    g->SetClip(SX(10), SY(50), SX(460), SY(235));
     const int o = std::min(m_nOffset, 0);
     g->m_color = 0xFFFFFFFFu;
     if (m_pControl)
-        m_pControl->PaintFrame(g, 0, MenuWidth() / 2, 170 + o, 0, 0, 0);
+        m_pControl->PaintFrame(g, 0, SX(240), SY(170 + o), 0, 0, 0);
     if (CFont* font = m_pFonts[2]) {
         font->SetFontColor(1);
-        font->DrawString(g, 142, 130, 70 + o, 17);
-        font->DrawString(g, 1462, 340, 70 + o, 17);
-        font->DrawString(g, 1461, 130, 260 + o, 17);
-        font->DrawString(g, 1463, 340, 260 + o, 17);
+        font->DrawString(g, 142, SX(130), SY(70 + o), 17);
+        font->DrawString(g, 1462, SX(340), SY(70 + o), 17);
+        font->DrawString(g, 1461, SX(130), SY(260 + o), 17);
+        font->DrawString(g, 1463, SX(340), SY(260 + o), 17);
     }
     g->m_color = 0xFFFF0000u;
-    g->DrawLine(130, 80 + o, 166, 115 + o);
-    g->DrawLine(340, 80 + o, 255, 151 + o);
-    g->DrawLine(130, 250 + o, 162, 220 + o);
-    g->DrawLine(340, 250 + o, 289, 216 + o);
+    static constexpr int kPointers[4][4] = {{130, 80, 166, 115}, {340, 80, 255, 151}, {130, 250, 162, 220},
+                                            {340, 250, 289, 216}};
+    for (const auto& p : kPointers)
+        for (int t = -1; t <= 1; ++t) // three pixels wide at the frame's size
+            g->DrawLine(SX(p[0]) + t, SY(p[1] + o), SX(p[2]) + t, SY(p[3] + o));
     g->m_color = 0xFFFFFFFFu;
+    g->ResetClip();
 }
 
 // ---- CNewMainMenu ----

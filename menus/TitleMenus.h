@@ -5,6 +5,7 @@
 #include "menus/ListMenus.h"
 
 #include <cstdint>
+#include <memory>
 
 // Set while the loading screen is shown as the help screen (defined with the title menu, which sets
 // it; the loading menu reads it).
@@ -43,7 +44,7 @@ public:
     static constexpr int kTop = 60;
     static constexpr int kBottom = -1300;
 
-    explicit CControlMenu(CMenuFactory* factory) : CMenu(factory) {}
+    explicit CControlMenu(CMenuFactory* factory);
     ~CControlMenu() override;
     int Load() override { return 1; }
     void UpdateTouchpad() override;
@@ -54,14 +55,17 @@ public:
     void OnItemMoveLeft() override {}
     void OnItemMoveRight() override {}
     void OnItemPressed() override {}
-    void GoNext() override {}
+    // The next button leaves as the back key does: the list has nothing to choose.
+    void GoNext() override { GoBack(); }
     void GoBack() override;
     void DrawBG(CGraphics* g) override;
     void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 1407); }
+    // Adds "offset=" the list's scroll offset in design units.
+    void Describe(std::string& out) const override;
     void DrawItems(CGraphics* g) override;
     void DrawVirtualInterface(CGraphics* g);
 
-    ASprite* m_pControl = nullptr;
+    std::unique_ptr<ASprite> m_pControl;
     int m_nOffset = kTop;
     bool m_bDragging = false;
     int m_nLastX = 0;

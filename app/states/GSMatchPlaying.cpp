@@ -391,22 +391,44 @@ bool CGSMatchPlaying::InitiaMeshData() {
     return !s_pSceneLoader || s_pSceneLoader->LoadMeshAndTexture(&m_textures) == 0;
 }
 
+void CGSMatchPlaying::SpendLoadingWaitFrame() {
+    // A frame of loading work comes off the loading screen's wait, so a load keeps its length.
+    if (m_phase == PhaseLoading && nCount < kSoundWait)
+        ++nCount;
+}
+
 bool CGSMatchPlaying::InitiaOthers() {
-    const auto* scene = m_pAIManager ? dynamic_cast<CAnimationManager*>(m_pAIManager->Services().scene) : nullptr;
-    m_PlayGround.BuildAudienceTextures(scene ? scene->TeamKitColour(0) : nullptr, scene ? scene->TeamKitColour(1) : nullptr);
-    m_PlayGround.InitFireworks();
+    // Three frames, so that no loading frame holds all the sprites' pictures: the crowd and the
+    // replay's sprite, then the arrow and the captions, then the rest.
     CMenuFactory* menus = m_pGame->GetMenuFactory();
-    if (menus && !menus->GetMenuSprite(MENU_SPRITE_REPLAY))
-        menus->SetMenuSprite(LoadOptionalSprite("menu_2011\\Interface_Replay"), MENU_SPRITE_REPLAY);
-    // A reload comes here again: what the first pass made goes before it is made anew.
-    FreeSprites();
-    m_pArrowSprite = LoadOptionalSprite("arrow");
-    char caption[16];
-    std::snprintf(caption, sizeof caption, "feizi_%s", CaptionCode(m_pGame->GetLanguageIndex()));
-    m_pCaptionSprite = LoadOptionalSprite(caption);
-    const int lang = m_pGame->GetLanguageIndex();
-    m_pCaptionSprite->LoadImage(lang == 6 ? "feizi_CN" : lang == 15 ? "feizi_JP" : lang == 16 ? "feizi_KO" : "feizi_EN",
-                                1.0f, 1, false);
+    ++m_nOthersLoadStep;
+    if (m_nOthersLoadStep == 1) {
+        const auto* scene = m_pAIManager ? dynamic_cast<CAnimationManager*>(m_pAIManager->Services().scene) : nullptr;
+        m_PlayGround.BuildAudienceTextures(scene ? scene->TeamKitColour(0) : nullptr,
+                                           scene ? scene->TeamKitColour(1) : nullptr);
+        m_PlayGround.InitFireworks();
+        if (menus && !menus->GetMenuSprite(MENU_SPRITE_REPLAY))
+            menus->SetMenuSprite(LoadOptionalSprite("menu_2011\\Interface_Replay"), MENU_SPRITE_REPLAY);
+        SpendLoadingWaitFrame();
+        return false;
+    }
+    if (m_nOthersLoadStep == 2) {
+        // A reload comes here again: what the first pass made goes before it is made anew.
+        FreeSprites();
+        m_pArrowSprite = LoadOptionalSprite("arrow");
+        char caption[16];
+        std::snprintf(caption, sizeof caption, "feizi_%s", CaptionCode(m_pGame->GetLanguageIndex()));
+        m_pCaptionSprite = LoadOptionalSprite(caption);
+        const int lang = m_pGame->GetLanguageIndex();
+        const char* pictures =
+            lang == 6 ? "feizi_CN" : lang == 15 ? "feizi_JP" : lang == 16 ? "feizi_KO" : "feizi_EN";
+        // The captions' pictures are those of a few languages; the sprite already holds its own.
+        if (std::strcmp(pictures, caption) != 0)
+            m_pCaptionSprite->LoadImage(pictures, 1.0f, 1, false);
+        SpendLoadingWaitFrame();
+        return false;
+    }
+    m_nOthersLoadStep = 0;
     m_pPadButtonSprite = LoadOptionalSprite("PadButton");
     static constexpr int kPadAnims[5] = {0, 1, 19, 18, 20};
     for (int i = 0; i < 5; ++i)

@@ -70,6 +70,8 @@ public:
     bool InitiaTexture() override;
     bool InitiaMeshData() override;
     bool InitiaOthers() override;
+    // Takes a frame of loading work off the loading screen's wait (while a load runs).
+    void SpendLoadingWaitFrame();
     bool InitiaMatrix() override;
     bool InitiaSound() override;
     // Writes the running match's snapshot, its brief and the continue flag into the save in one commit
@@ -344,6 +346,8 @@ public:
     int m_nPauseCountDown = 0;
     int m_nPauseRequester = -1;
     int m_nMeshLoadStep = 0;
+    // The step of InitiaOthers, which spreads its sprite loads over three frames; 0 between loads.
+    int m_nOthersLoadStep = 0;
     int m_nStateLoadStep = 0;
     int m_nLoadingFrame = 0;
     int m_nReplayViewMode = 0;

@@ -218,16 +218,8 @@ void CBecomeLegendRegisterMenu::DrawItems(CGraphics* g) {
 // ---------------------------------------------------------------------------------------------------
 // Invalid-name popup (90)
 
-CBecomeLegendIllegalPopupMenu::CBecomeLegendIllegalPopupMenu(CMenuFactory* factory) : CMenu(factory) {}
-
-void CBecomeLegendIllegalPopupMenu::OnEnter() {
-    CMenu::OnEnter();
-    m_nFocus = -1;
-    m_nItemCount = 1;
-    m_bShowBack = m_bShowNext = false;
-}
-
-void CBecomeLegendIllegalPopupMenu::GoNext() { m_pFactory->ChangeMenu(kMenuName, 0); }
+CBecomeLegendIllegalPopupMenu::CBecomeLegendIllegalPopupMenu(CMenuFactory* factory)
+    : CNameRulesPopupMenu(factory, kMenuName, false) {}
 
 void CBecomeLegendIllegalPopupMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, 1625); }
 
@@ -251,13 +243,7 @@ void CBecomeLegendIllegalPopupMenu::DrawItems(CGraphics* g) {
         font->InitPage(text, SX(230));
         font->DrawPage(g, text, px + SX(12), py + SY(50), 20, SY(4));
     }
-    const bool pressed = (m_nTouchedMask & (1u << 2)) != 0;
-    if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01))
-        ui->PaintFrame(g, pressed ? 9 : 8, bx + SX(80), by + SY(120), 0, 0, 0);
-    if (big) {
-        big->SetFontColor(4);
-        big->DrawString(g, 238, bx + SX(122), by + SY(136), CGraphics::kHCenter | CGraphics::kVCenter);
-    }
+    DrawOkButton(g, bx + SX(80), by + SY(120), bx + SX(122), by + SY(136), 4);
 }
 
 // ---------------------------------------------------------------------------------------------------

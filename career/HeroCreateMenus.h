@@ -58,16 +58,9 @@ protected:
 };
 
 // Menu 90: the name is not valid; OK or back returns to the name entry.
-class CBecomeLegendIllegalPopupMenu : public CMenu {
+class CBecomeLegendIllegalPopupMenu : public CNameRulesPopupMenu {
 public:
     explicit CBecomeLegendIllegalPopupMenu(CMenuFactory* factory);
-    int Load() override { return 1; }
-    void OnEnter() override;
-    void OnExit() override {}
-    void OnItemMoveDown() override {}
-    void OnItemPressed() override { GoNext(); }
-    void GoNext() override;
-    void GoBack() override { GoNext(); }
     void DrawTitle(CGraphics* g) override;
     void DrawItems(CGraphics* g) override;
 };

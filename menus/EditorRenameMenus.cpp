@@ -27,7 +27,6 @@ constexpr int kRulesMenu = 79;
 constexpr int kNewsMenu = 110;
 constexpr int kSaveFailedText = 1655;
 constexpr int kEditLabel = 1678;
-constexpr int kOkText = 238;
 // The rename's mode word once stored: the player choice again, or the team choice after a rename.
 constexpr int kModePlayerRenamed = 47, kModeTeamRenamed = 48, kModeShortNameRenamed = 49;
 // Languages from this index on type no start text of a team (their names are not in the keyboard's
@@ -275,16 +274,8 @@ void CTransferRenPlayerMenu::Describe(std::string& out) const {
 // ---------------------------------------------------------------------------------------------------
 // Name rules (79)
 
-void CTransferRenIllegalPopupMenu::OnEnter() {
-    CMenu::OnEnter();
-    m_nFocus = -1;
-    m_nItemCount = 1;
-    m_nTouchList = 0;
-    m_bShowBack = true;
-    m_bShowNext = false;
-}
-
-void CTransferRenIllegalPopupMenu::GoNext() { m_pFactory->ChangeMenu(kRenameMenu, 0); }
+CTransferRenIllegalPopupMenu::CTransferRenIllegalPopupMenu(CMenuFactory* factory)
+    : CNameRulesPopupMenu(factory, kRenameMenu, true) {}
 
 void CTransferRenIllegalPopupMenu::DrawItems(CGraphics* g) {
     if (!g)
@@ -300,14 +291,7 @@ void CTransferRenIllegalPopupMenu::DrawItems(CGraphics* g) {
     g->m_color = kLine;
     g->DrawRect(px, py, SX(273), SY(139));
     DrawRules(m_pFonts[2], g, RenameRulesText(m_pFactory->m_nMode), px + SX(13), py + SY(14), SX(247));
-    const bool pressed = (m_nTouchedMask & (1u << 2)) != 0;
-    g->m_color = kWhite;
-    if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01))
-        ui->PaintFrame(g, pressed ? 9 : 8, px + SX(90), py + SY(96), 0, 0, 0);
-    if (CFont* big = m_pFonts[2]) {
-        big->SetFontColor(pressed ? 4 : 0);
-        big->DrawString(g, kOkText, px + SX(127), py + SY(113), CGraphics::kHCenter | CGraphics::kVCenter);
-    }
+    DrawOkButton(g, px + SX(90), py + SY(96), px + SX(127), py + SY(113), 0);
 }
 
 void RegisterEditorRenameMenus() {

@@ -46,16 +46,9 @@ private:
 };
 
 // Menu 79: the rules of the name the rename screen refused; OK or Back returns to it.
-class CTransferRenIllegalPopupMenu : public CMenu {
+class CTransferRenIllegalPopupMenu : public CNameRulesPopupMenu {
 public:
-    explicit CTransferRenIllegalPopupMenu(CMenuFactory* factory) : CMenu(factory) {}
-    int Load() override { return 1; }
-    void OnEnter() override;
-    void OnExit() override {}
-    void OnItemMoveDown() override {}
-    void OnItemPressed() override { GoNext(); }
-    void GoNext() override;
-    void GoBack() override { GoNext(); }
+    explicit CTransferRenIllegalPopupMenu(CMenuFactory* factory);
     void DrawTitle(CGraphics*) override {}
     void DrawItems(CGraphics* g) override;
 };

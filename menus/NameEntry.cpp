@@ -2,6 +2,11 @@
 // a typed name: the box made on entry, opened by focus 1, its typed text taken on OK or dropped.
 #include "menus/NameEntry.h"
 
+#include "engine/draw2d/Graphics.h"
+#include "engine/font/Font.h"
+#include "engine/sprite/Sprite.h"
+#include "menus/MenuFactory.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -173,4 +178,26 @@ bool CNameEntryMenu::DrawKeyboard(CGraphics* g) {
 void CNameEntryMenu::Describe(std::string& out) const {
     CMenu::Describe(out);
     out += std::string("name=") + m_name + "\nkeyboard=" + (CCustomControl::s_bIsEditMode ? "1" : "0") + "\n";
+}
+
+void CNameRulesPopupMenu::OnEnter() {
+    CMenu::OnEnter();
+    m_nFocus = -1;
+    m_nItemCount = 1;
+    m_nTouchList = 0;
+    m_bShowBack = m_bBackShown;
+    m_bShowNext = false;
+}
+
+void CNameRulesPopupMenu::GoNext() { m_pFactory->ChangeMenu(m_nEntryMenu, 0); }
+
+void CNameRulesPopupMenu::DrawOkButton(CGraphics* g, int x, int y, int labelX, int labelY, int idleColour) {
+    const bool pressed = (m_nTouchedMask & (1u << 2)) != 0;
+    g->m_color = 0xFFFFFFFFu;
+    if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_01))
+        ui->PaintFrame(g, pressed ? 9 : 8, x, y, 0, 0, 0);
+    if (CFont* big = m_pFonts[2]) {
+        big->SetFontColor(pressed ? 4 : idleColour);
+        big->DrawString(g, 238, labelX, labelY, CGraphics::kHCenter | CGraphics::kVCenter);
+    }
 }

@@ -76,3 +76,27 @@ private:
     // The typed text into the box; the keyboard closes.
     void TakeTyped(const char* text);
 };
+
+// The popup a refused name opens over its entry screen: one OK button, which (as OK and back do)
+// returns to the entry screen. The screens draw their own panel and text.
+class CNameRulesPopupMenu : public CMenu {
+public:
+    CNameRulesPopupMenu(CMenuFactory* factory, int entryMenu, bool showBack)
+        : CMenu(factory), m_nEntryMenu(entryMenu), m_bBackShown(showBack) {}
+    int Load() override { return 1; }
+    void OnEnter() override;
+    void OnExit() override {}
+    void OnItemMoveDown() override {}
+    void OnItemPressed() override { GoNext(); }
+    void GoNext() override;
+    void GoBack() override { GoNext(); }
+
+protected:
+    // The OK button's frame (lit while touched) at (x, y) and its label centred at (labelX, labelY),
+    // in colour 4 while touched, else idleColour.
+    void DrawOkButton(CGraphics* g, int x, int y, int labelX, int labelY, int idleColour);
+
+private:
+    int m_nEntryMenu;
+    bool m_bBackShown;
+};

@@ -30,6 +30,7 @@
 #include "match/Device.h"
 #include "match/GoalRating.h"
 #include "match/TeamManager.h"
+#include "match/placements/ScenePlacements.h"
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
 #include "multiplayer/MultiPlayerManager3.h"
@@ -297,6 +298,9 @@ bool CGSMatchPlaying::InitiaState() {
     const bool joining = mp && !mp->m_bParent;
     if (CDevice* device = m_pAIManager ? m_pAIManager->GetDevice() : nullptr)
         device->NewMatch(m_pGame->m_specialMatchKind, joining);
+    // The options' cut-scene setting: off, the stoppages go straight to their restarts.
+    if (tm)
+        ScenePlacements::SetCutScenes(*tm, m_pGame->m_bCutScenes);
     DrawWindTemperature(info ? info->weather : 0, m_nWind, m_nTemperature);
     if (m_pGame->m_bPenaltyShootOut && tm) {
         tm->Status().period = 5;
@@ -325,6 +329,8 @@ void CGSMatchPlaying::InitRandomMatch() {
     info->teamId[1] = static_cast<int16_t>(Math::Random(0, 207));
     if (CDevice* device = m_pAIManager->GetDevice())
         device->NewMatch(m_pGame->m_specialMatchKind, false);
+    if (CTeamManager* tm = m_pAIManager->GetTeamManager())
+        ScenePlacements::SetCutScenes(*tm, m_pGame->m_bCutScenes);
     info->stadium = static_cast<int16_t>(Math::Random(0, 15));
     info->weather = 0;
     info->dayNight = Math::Random(0, 1);

@@ -89,6 +89,7 @@ public:
     void Update() override;
     // The match's cut-scene setting (on unless switched off).
     void SetCutScenes(bool on) { m_bCutScenes = on; }
+    bool CutScenes() const { return m_bCutScenes; }
     int GetTimeLeft() const { return m_nTimeLeft; }
     int GetTick() const { return m_nTick; }
     // The decision's signalling time in ms by the next state.

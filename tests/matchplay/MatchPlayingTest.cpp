@@ -17,6 +17,7 @@
 #include "match/Player.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "match/officials/RefereePools.h"
 #include "match/behaviour/PlayerParams.h"
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
@@ -120,6 +121,21 @@ TEST_F(MatchPlaying, LoadsInFrameSixPlusSceneCallsPlus206AndRunsOneUncountedUpda
         EXPECT_EQ(State()->m_frameCounter, 1);
         EXPECT_EQ(State()->m_nTicks, 2);
         // Leave the match so the next case starts a fresh state.
+        m_game->SetGameState(CGameState::GameStateMenu);
+        m_game->Update();
+        CGSMatchPlaying::SetSceneLoader(nullptr);
+    }
+}
+
+TEST_F(MatchPlaying, TheOptionsCutSceneSettingReachesTheMatchsDecisions) {
+    for (bool on : {false, true}) {
+        CountingScene scene(1);
+        CGSMatchPlaying::SetSceneLoader(&scene);
+        m_game->m_bCutScenes = on;
+        ASSERT_GT(StartMatch(), 0);
+        auto* decision = static_cast<CRefereePoolDecision*>(Teams()->GetRefereePool(RP_DECISION));
+        ASSERT_NE(decision, nullptr);
+        EXPECT_EQ(decision->CutScenes(), on) << "a stoppage goes to its cut-scene only with the setting on";
         m_game->SetGameState(CGameState::GameStateMenu);
         m_game->Update();
         CGSMatchPlaying::SetSceneLoader(nullptr);

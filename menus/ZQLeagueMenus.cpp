@@ -110,7 +110,7 @@ CZQLeagueMainMenu::CZQLeagueMainMenu(CMenuFactory* factory) : CMenu(factory) {
 
 int CZQLeagueMainMenu::Round() const {
     const CZQLeagueRuler* league = League();
-    return league ? const_cast<CZQLeagueRuler*>(league)->GetCurRound() : 0;
+    return league ? league->GetCurRound() : 0;
 }
 
 void CZQLeagueMainMenu::OnEnter() {

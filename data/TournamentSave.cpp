@@ -362,7 +362,8 @@ bool CTournament::LoadFile(std::string& problem) {
         std::string why;
         if (copyMissing || end < kRulerRegions[type].offset + kRulerHeadSize)
             why = "the file ends before it";
-        else if (differs(C::CopyBlock(type), ReadRegion(C::CopyBlock(type), present, end)) ||
+        // The ladder's copy block is empty: a write never renews its checksum, so it has none to compare.
+        else if ((type != kLadderType && differs(C::CopyBlock(type), ReadRegion(C::CopyBlock(type), present, end))) ||
                  differs(C::RulerBlock(type), ReadRegion(C::RulerBlock(type), present, end)))
             why = "its checksum differs";
         if (!why.empty()) {

@@ -17,6 +17,7 @@
 #include "menus/MultiplayerErrorMenu.h"
 #include "menus/MultiplayerMenus.h"
 #include "menus/PlaceholderMenu.h"
+#include "menus/ZQLeagueMenus.h"
 
 #include <cstdio>
 #include <vector>
@@ -80,6 +81,7 @@ void RegisterFrontEndMenus() {
     RegisterTrainingMenus();
     RegisterTrophyMenus();
     RegisterNewsMenu();
+    RegisterZQLeagueMenus();
 }
 
 CMenuFactory::CMenuFactory(IMenuHost* host, CM3DDevice2* device)

@@ -115,6 +115,8 @@ public:
     // Points not yet submitted; the ranking menu clears them after a successful submission.
     int GetScore() const { return m_score; }
     void ResetScore() { m_score = 0; }
+    // Puts points in waiting as matches would have earned them (the tools start from a known figure).
+    void SetScore(int score) { m_score = score < 0 ? 0 : score; }
     // Rows 0-9: the ranking page last fetched; row 10: the user's own row.
     stZQRankingItem* GetRankingRows() { return m_rankingRows; }
     const ZQLastMatch& GetLastMatch() const { return m_lastMatch; }

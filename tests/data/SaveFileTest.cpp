@@ -312,6 +312,9 @@ TEST_F(SaveFileFormat, LadderKeepsNoDatabaseCopy) {
         ASSERT_EQ(f[i], 0);
     CTournament again;
     ASSERT_EQ(again.SaveStartUpCheck(), CTournament::kSaveLoaded);
+    // The next start finds the ladder whole: nothing dropped, its flag kept.
+    EXPECT_EQ(again.TakeLoadDamageNotice(), CTournament::kNoDamage);
+    EXPECT_TRUE(again.HasSaved(17));
     again.EnterTournament(17);
     EXPECT_TRUE(again.LoadTournament());
 }

@@ -21,6 +21,7 @@
 #include "data/Tournament.h"
 #include "data/TournamentSettings.h"
 #include "data/rulers/ComposeMatchRuler.h"
+#include "data/rulers/ZQLeagueRuler.h"
 #include "engine/font/FontTexts.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
@@ -134,6 +135,10 @@ const char* const kUsage =
     "                          growth values), counters (their 22 counters), national_member,\n"
     "                          national_slot, skills and new_skills (the 7 flags each), transfer_result\n"
     "  set home ID             put club ID (0-405) in the home-team record, as the club choice leaves it\n"
+    "  set league-points N     put N (0-100000) points of the running online league in waiting for\n"
+    "                          submission, as its matches would have earned them\n"
+    "  league-round N          play the running online league's rounds with computer results until its\n"
+    "                          current round is N (0-3230, counted from 0), save it and show its hub (36)\n"
     "  trophy TYPE TEAM        mark the cup of competition TYPE (0-27) won by TEAM (0-405), as winning it does\n"
     "  challenge-result N      mark history challenge N (0-21) achieved, as its first success does\n"
     "  print hub               print the career hub as key=value lines (menu, week, day, season, money,\n"
@@ -582,6 +587,32 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             return true;
         }
         t->SetChallengeResult(a, 0);
+        return true;
+    }
+    if (c == "set" && w.size() == 3 && w[1] == "league-points" && ToolCli::ParseInt(w[2], 0, 100000, a)) {
+        CZQLeagueRuler* league = CTournament::GetZQLeague();
+        if (!league) {
+            r.Fail("no online league is running");
+            return true;
+        }
+        league->SetScore(a);
+        if (!CTournament::GetTournament()->SaveTournament())
+            r.Fail("the online league could not be saved");
+        return true;
+    }
+    if (c == "league-round" && w.size() == 2 && ToolCli::ParseInt(w[1], 0, 3230, a)) {
+        CZQLeagueRuler* league = CTournament::GetZQLeague();
+        if (!league || !menus) {
+            r.Fail("no online league is running");
+            return true;
+        }
+        while (static_cast<int>(league->GetCurRound()) < a)
+            league->GotoNextRound();
+        if (!CTournament::GetTournament()->SaveTournament())
+            r.Fail("the online league could not be saved");
+        menus->m_nMode = -1;
+        menus->ChangeMenu(36, 0);
+        r.Report();
         return true;
     }
     if (c == "set" && w.size() == 3 && w[1] == "home" && ToolCli::ParseInt(w[2], 0, 405, a)) {

@@ -16,6 +16,7 @@
 #include "menus/MenuHost.h"
 #include "menus/MultiplayerErrorMenu.h"
 #include "menus/MultiplayerMenus.h"
+#include "menus/OnlineLobbyMenus.h"
 #include "menus/PlaceholderMenu.h"
 
 #include <cstdio>
@@ -76,6 +77,7 @@ void RegisterFrontEndMenus() {
     RegisterReplayMenus();
     RegisterMultiplayerMenus();
     RegisterNetworkMenus();
+    RegisterOnlineLobbyMenus();
     RegisterChallengeMenus();
     RegisterTrainingMenus();
     RegisterTrophyMenus();

@@ -148,11 +148,11 @@ TEST_F(TextTable, MissingOrDamagedFilesLoadWhatTheyHold) {
 }
 
 TEST_F(TextTable, LookupsOutsideTheTableAndAfterFreeReadEmpty) {
-    Serve(0, LangFile::Build8(Texts(2773)));
+    Serve(0, LangFile::Build8(Texts(2774)));
     StringInGame::Load(0);
-    EXPECT_STREQ(StringInGame::GetText(2772), "t2772");
+    EXPECT_STREQ(StringInGame::GetText(2773), "t2773");
     EXPECT_BROKEN_CONTRACT("text id outside the table", EXPECT_STREQ(StringInGame::GetText(-1), ""));
-    EXPECT_BROKEN_CONTRACT("text id outside the table", EXPECT_STREQ(StringInGame::GetText(2773), ""));
+    EXPECT_BROKEN_CONTRACT("text id outside the table", EXPECT_STREQ(StringInGame::GetText(2774), ""));
     StringInGame::Free();
     EXPECT_STREQ(StringInGame::GetText(5), "");
     EXPECT_EQ(StringInGame::GetLoadedCount(), 0);

@@ -109,12 +109,12 @@ namespace {
 
 // A source with every id, the given lines replacing theirs.
 std::string Source(const std::vector<std::pair<int, std::string>>& lines) {
-    std::vector<std::string> texts(2773);
+    std::vector<std::string> texts(2774);
     texts[261] = "V 0.0.0.";
     for (const auto& [id, text] : lines)
         texts[static_cast<size_t>(id)] = text;
     std::string source;
-    for (int i = 0; i < 2773; ++i)
+    for (int i = 0; i < 2774; ++i)
         source += std::to_string(i) + "\t" + texts[static_cast<size_t>(i)] + "\n";
     return source;
 }
@@ -133,15 +133,15 @@ TEST(LangTool, BuildsBothWidths) {
     RunResult cn = RunCommand(kLang + " --glyphs " + root + "/glyphs.txt " + root + "/cn.txt " + root + "/cn.lang", root);
     ASSERT_EQ(cn.status, 0) << cn.err;
 
-    char* texts[2773] = {};
+    char* texts[2774] = {};
     std::vector<uint8_t> en = ReadFile(root + "/en.lang");
-    ASSERT_EQ(LangFile::Parse(en.data(), static_cast<int>(en.size()), false, texts, 2773, nullptr), 2773);
+    ASSERT_EQ(LangFile::Parse(en.data(), static_cast<int>(en.size()), false, texts, 2774, nullptr), 2774);
     EXPECT_STREQ(texts[238], "Zurück");
     EXPECT_STREQ(texts[5], "a|b\\nc");
     EXPECT_STREQ(texts[0], "");
 
     std::vector<uint8_t> wide = ReadFile(root + "/cn.lang");
-    ASSERT_EQ(LangFile::Parse(wide.data(), static_cast<int>(wide.size()), true, texts, 2773, nullptr), 2773);
+    ASSERT_EQ(LangFile::Parse(wide.data(), static_cast<int>(wide.size()), true, texts, 2774, nullptr), 2774);
     // Glyphs: ! 0-9 \ | n V . 确 定 are 1 to 18; a code is glyph + 2 and a blank is 1.
     const auto* ok = reinterpret_cast<const uint16_t*>(texts[238]);
     std::vector<uint16_t> expected = {19, 20, 1, 4, 15, 0};
@@ -159,9 +159,9 @@ TEST(LangTool, RefusesSourcesTheGameCouldNotShow) {
         bool glyphs;
         const char* message;
     } cases[] = {
-        {"missing id", full.substr(0, full.rfind("2772\t")), false, "the first is 2772"},
+        {"missing id", full.substr(0, full.rfind("2773\t")), false, "the first is 2773"},
         {"repeated id", full + "7\tagain\n", false, "already appears"},
-        {"id beyond the table", full + "2773\tx\n", false, "beyond 2772"},
+        {"id beyond the table", full + "2774\tx\n", false, "beyond 2773"},
         {"no tab", full + "12 x\n", false, "id<TAB>text"},
         {"bad UTF-8", Source({{3, "a\xC3"}}), false, "invalid UTF-8"},
         {"beyond the bitmap fonts", Source({{3, "\xE2\x80\xA6"}}), false, "U+2026"},

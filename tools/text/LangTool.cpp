@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-// Source format: UTF-8, one text a line as "id<TAB>text" with ids 0 to 2772, each exactly once, in
-// any order; empty lines are skipped. The text runs to the end of the line as it stands (a
+// Source format: UTF-8, one text a line as "id<TAB>text" with ids 0 to StringInGame::kTextCount - 1,
+// each exactly once, in any order; empty lines are skipped. The text runs to the end of the line as it stands (a
 // "|" or a "\n" pair is the fonts' business). An empty text is allowed: no wording yet.
 // A fragment (--merge, made by a content tool such as the database generator) has the same lines
 // for some ids; each of them must be empty in the source, and the fragment's text takes its place.
@@ -70,7 +70,7 @@ static bool ReadSource(const std::string& path, Source& source, std::string& err
         }
         int id = std::stoi(idText);
         if (id >= StringInGame::kTextCount) {
-            error = where + "id " + idText + " is beyond 2772";
+            error = where + "id " + idText + " is beyond " + std::to_string(StringInGame::kTextCount - 1);
             return false;
         }
         if (fragment && (merged[static_cast<size_t>(id)] || !source.texts[static_cast<size_t>(id)]->empty())) {
@@ -99,7 +99,8 @@ static bool ReadSource(const std::string& path, Source& source, std::string& err
     }
     if (missing) {
         error = QuotedName(path) + ": " + std::to_string(missing) + " ids have no line, the first is " + std::to_string(first) +
-                " (every id 0 to 2772 needs one, empty where no wording exists yet)";
+                " (every id 0 to " + std::to_string(StringInGame::kTextCount - 1) +
+                " needs one, empty where no wording exists yet)";
         return false;
     }
     return true;

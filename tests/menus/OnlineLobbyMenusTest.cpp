@@ -1,7 +1,7 @@
-// The online lobby's screens as menu-script draws them: the hub's six lines beside the notice that no
-// service is set up, the created match's eight rows with the focused one's arrows, and the hub once a
-// service configuration is kept in the data folder. (Their rules and walk: OnlineLobbyRulesTest and
-// scripts/online_lobby.txt.)
+// The online lobby's screens as menu-script draws and drives them: the hub's six lines beside the
+// notice that no service is set up, the created match's eight rows with the focused one's arrows, the
+// hub once a service configuration is kept in the data folder, and the silent ends of the paged lists.
+// (Their rules and the walk through every screen: OnlineLobbyRulesTest and scripts/online_lobby.txt.)
 #include "tests/matchplay/ToolPicture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
@@ -41,7 +41,7 @@ std::string Shots(const TempDir& dir, const std::string& name) {
 
 } // namespace
 
-TEST(OnlineLobbyPictures, TheHubDrawsItsLinesBesideTheNoticeAndTheCreatedMatchItsRows) {
+TEST(OnlineLobbyScreens, TheHubDrawsItsLinesBesideTheNoticeAndTheCreatedMatchItsRows) {
     TempDir dir("online-lobby-pictures");
     const std::string out = RunScript(dir, "menu 58\n" + Shots(dir, "hub") + "print menu\nmenu 65\n" +
                                                Shots(dir, "create"));
@@ -83,7 +83,7 @@ TEST(OnlineLobbyPictures, TheHubDrawsItsLinesBesideTheNoticeAndTheCreatedMatchIt
     EXPECT_GT(arrowDiff, row0.w * row0.h / 10) << "the focused row's left arrow";
 }
 
-TEST(OnlineLobbyPictures, AKeptServiceConfigurationTakesTheNoticeAway) {
+TEST(OnlineLobbyScreens, AKeptServiceConfigurationTakesTheNoticeAway) {
     TempDir dir("online-lobby-service");
     Write(dir / "serverConfig.sav",
           "XplayerURL: http://127.0.0.1:1/svc.php\ntype: 1\nXPPHPVerNo: 5\n");
@@ -96,4 +96,19 @@ TEST(OnlineLobbyPictures, AKeptServiceConfigurationTakesTheNoticeAway) {
     ASSERT_EQ(hub.width, 1024);
     EXPECT_LT(Changed(hub, hubBare, Frame(230, 60, 230, 160)), 0.002) << "no notice with a service";
     EXPECT_GT(Changed(hub, hubBare, Frame(30, 50, 156, 20)), 0.02) << "the first line";
+}
+
+// Paging down on the rank list's first page and off either end of the match history makes no touch
+// sound, while paging on the rank list steps with one: the lines follow each other with no "sfx" between.
+TEST(OnlineLobbyScreens, PagingOffAListsEndIsSilent) {
+    TempDir dir("online-lobby-paging");
+    const std::string out = RunScript(dir, "trace sound\nmenu 54\nframes 2\ntap 482 107\nframes 2\nprint menu\n"
+                                           "tap 537 107\nframes 2\nprint menu\n"
+                                           "menu 59\nframes 2\ntap 832 82\nframes 2\ntap 917 82\nframes 2\n"
+                                           "print menu\n");
+    EXPECT_NE(out.find("menu 0 -> 54 mode -1\nmenu=54\nfocus=-1\nservice=0\nfirst_rank=0\n"
+                       "sfx 373\nmenu=54\nfocus=-1\nservice=0\nfirst_rank=7\n"
+                       "menu 54 -> 59 mode -1\nmenu=59\nfocus=-1\nservice=0\npage=0\n"),
+              std::string::npos)
+        << out;
 }

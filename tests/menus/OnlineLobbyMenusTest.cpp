@@ -3,13 +3,18 @@
 // hub once a service configuration is kept in the data folder, and the silent ends of the paged lists.
 // (Their rules and the walk through every screen: OnlineLobbyRulesTest and scripts/online_lobby.txt.)
 #include "tests/matchplay/ToolPicture.h"
+#include "tests/menus/MenuTestHost.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
+
+#include "menus/MenuFactory.h"
+#include "menus/OnlineLobbyMenus.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -111,4 +116,63 @@ TEST(OnlineLobbyScreens, PagingOffAListsEndIsSilent) {
                        "menu 54 -> 59 mode -1\nmenu=59\nfocus=-1\nservice=0\npage=0\n"),
               std::string::npos)
         << out;
+}
+
+namespace {
+
+// A relay game (network mode 3) until the game is ended.
+class RelayHost : public MenuTestHost {
+public:
+    bool HasMultiplayer() override { return m_relay; }
+    int GetNetworkMode() override { return m_relay ? 3 : 0; }
+    void EndNetworkGame() override {
+        m_relay = false;
+        ++m_ends;
+    }
+    bool m_relay = true;
+    int m_ends = 0;
+};
+
+} // namespace
+
+// Quitting a relay match leads to the hub, whose entry ends the game; the hub's back asks before
+// leaving the lobby, and its yes leaves for the title menu.
+TEST(OnlineLobbyHub, AQuitRelayMatchLeadsToTheHubWhoseBackAsksBeforeLeaving) {
+    ScopedMakerTable table;
+    RegisterPauseMenus();
+    RegisterOnlineLobbyMenus();
+    RelayHost host;
+    host.m_state = 3;
+    CMenuFactory factory(&host, nullptr);
+    while (factory.LoadMenus()) {
+    }
+    factory.m_nMode = 3; // the pause menu's quit
+    factory.ChangeMenu(109, 0);
+    CMenu* question = factory.GetCurrentMenu();
+    ASSERT_NE(question, nullptr);
+    question->m_nFocus = 0;
+    question->GoNext();
+    ASSERT_EQ(factory.m_currentMenu, CMPOnlineMainMenu::kId);
+    EXPECT_EQ(host.m_ends, 1) << "the hub ends the relay game";
+    auto* hub = static_cast<CMPOnlineMainMenu*>(factory.GetCurrentMenu());
+    EXPECT_EQ(hub->m_eOLState, OnlineLobby::kHubMain);
+    EXPECT_EQ(hub->m_nFocus, 0);
+
+    // Back from the ranking page is the main page; back from the main page the question.
+    hub->m_nFocus = 3;
+    hub->GoNext();
+    EXPECT_EQ(hub->m_eOLState, OnlineLobby::kHubRanking);
+    hub->GoBack();
+    EXPECT_EQ(hub->m_eOLState, OnlineLobby::kHubMain);
+    EXPECT_EQ(factory.m_currentMenu, CMPOnlineMainMenu::kId);
+    hub->GoBack();
+    ASSERT_EQ(factory.m_currentMenu, 109);
+    // No stays in the lobby; yes leaves it.
+    factory.GetCurrentMenu()->m_nFocus = 1;
+    factory.GetCurrentMenu()->GoNext();
+    ASSERT_EQ(factory.m_currentMenu, CMPOnlineMainMenu::kId);
+    hub->GoBack();
+    factory.GetCurrentMenu()->m_nFocus = 0;
+    factory.GetCurrentMenu()->GoNext();
+    EXPECT_EQ(factory.m_currentMenu, 0);
 }

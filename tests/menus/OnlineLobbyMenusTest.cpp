@@ -1,7 +1,9 @@
 // The online lobby's screens as menu-script draws and drives them: the hub's six lines beside the
 // notice that no service is set up, the created match's eight rows with the focused one's arrows, the
-// hub once a service configuration is kept in the data folder, and the silent ends of the paged lists.
-// (Their rules and the walk through every screen: OnlineLobbyRulesTest and scripts/online_lobby.txt.)
+// hub once a service configuration is kept in the data folder, and the silent ends of the paged lists;
+// in process, the relay quit into the hub and the match history's filled records. (Their rules and
+// the walk through every screen: OnlineLobbyRulesTest and scripts/online_lobby.txt.)
+#include "tests/draw2d/RecordingGraphics.h"
 #include "tests/matchplay/ToolPicture.h"
 #include "tests/menus/MenuTestHost.h"
 #include "tests/support/TempDir.h"
@@ -9,9 +11,11 @@
 
 #include "menus/MenuFactory.h"
 #include "menus/OnlineLobbyMenus.h"
+#include "menus/OnlineProfileMenus.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -175,4 +179,56 @@ TEST(OnlineLobbyHub, AQuitRelayMatchLeadsToTheHubWhoseBackAsksBeforeLeaving) {
     factory.GetCurrentMenu()->m_nFocus = 0;
     factory.GetCurrentMenu()->GoNext();
     EXPECT_EQ(factory.m_currentMenu, 0);
+}
+
+// The history draws a record's panel only where a record is filled, pages on while the next page's
+// second record is filled (a step sound) and stays at its last page silently; the copy between the
+// two slots carries the record with its flag.
+TEST(OnlineLobbyHistory, FilledRecordsAreDrawnAndPagedThrough) {
+    ScopedMakerTable table;
+    RegisterOnlineLobbyMenus();
+    MenuTestHost host;
+    CMenuFactory factory(&host, nullptr);
+    while (factory.LoadMenus()) {
+    }
+    factory.ChangeMenu(CMPMatchHistoryMenu::kId, 0);
+    auto* history = static_cast<CMPMatchHistoryMenu*>(factory.GetCurrentMenu());
+    ASSERT_NE(history, nullptr);
+    RecordingGraphics empty;
+    history->DrawItems(&empty);
+    const size_t bare = empty.fills.size();
+
+    history->m_Record[0].valid = true;
+    history->m_Record[0].record.homeTeam = 3;
+    history->m_Record[0].record.awayTeam = 8;
+    std::snprintf(history->m_Record[0].record.homeName, 16, "%s", "keeper");
+    history->UpdateMatchHistoryList(true);
+    EXPECT_TRUE(history->m_Record[1].valid);
+    EXPECT_STREQ(history->m_Record[1].record.homeName, "keeper");
+    RecordingGraphics both;
+    history->DrawItems(&both);
+    EXPECT_GT(both.fills.size(), bare) << "the two records' panels";
+    history->m_Record[0].valid = false;
+    RecordingGraphics second;
+    history->DrawItems(&second);
+    EXPECT_GT(second.fills.size(), bare);
+    EXPECT_LT(second.fills.size(), both.fills.size()) << "only the second record's panel";
+
+    // With every page's second record filled, page-down walks to the last page and stops there.
+    for (int page = 1; page < OnlineLobby::kHistoryPages; ++page) {
+        history->OnItemPageDown();
+        ASSERT_EQ(history->m_iPage, page);
+        EXPECT_EQ(history->m_nClickSound[8], OnlineLobby::kStepSound);
+    }
+    history->OnItemPageDown();
+    EXPECT_EQ(history->m_iPage, OnlineLobby::kHistoryPages - 1);
+    EXPECT_EQ(history->m_nClickSound[8], OnlineLobby::kSilent);
+    history->OnItemPageUp();
+    EXPECT_EQ(history->m_iPage, OnlineLobby::kHistoryPages - 2);
+    EXPECT_EQ(history->m_nClickSound[7], OnlineLobby::kStepSound);
+    // The second record emptied: page-down comes back where it was.
+    history->m_Record[1].valid = false;
+    history->OnItemPageDown();
+    EXPECT_EQ(history->m_iPage, OnlineLobby::kHistoryPages - 2);
+    EXPECT_EQ(history->m_nClickSound[8], OnlineLobby::kSilent);
 }

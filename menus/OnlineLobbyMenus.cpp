@@ -10,6 +10,7 @@
 #include "engine/sprite/Sprite.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/MultiplayerMenus.h"
 #include "menus/OnlineProfileMenus.h"
 #include "online/ServerConfig.h"
 
@@ -23,8 +24,6 @@ constexpr int kTitleMenu = 0;
 constexpr int kNetworkMenu = 51;
 constexpr int kQuitQuestion = 109;
 constexpr unsigned kWhite = 0xFFFFFFFFu;
-constexpr unsigned kButtonColour = 0xC0203A78u;
-constexpr unsigned kButtonLit = 0xE0C08A1Cu;
 constexpr unsigned kRowBand = 0x30000000u;
 constexpr unsigned kBarColour = 0xC0336633u;
 constexpr unsigned kFormPanel = 0x90159C00u;
@@ -32,19 +31,6 @@ constexpr int kArrowFrame = 37;
 constexpr unsigned kHeadingColour = 0xFFF0C040u;
 constexpr int kCentred = CGraphics::kHCenter | CGraphics::kVCenter;
 constexpr int kLeft = CGraphics::kVCenter;
-
-// A framed button with a label, lit when focused.
-void DrawButton(CGraphics* g, CFont* font, int textId, int cx, int cy, int w, int h, bool lit) {
-    g->m_color = lit ? kButtonLit : kButtonColour;
-    g->FillRect(cx - w / 2, cy - h / 2, w, h);
-    g->m_color = kMenuLineColour;
-    g->DrawRect(cx - w / 2, cy - h / 2, w, h);
-    g->m_color = kWhite;
-    if (font) {
-        font->SetFontColor(0);
-        font->DrawString(g, textId, cx, cy, kCentred);
-    }
-}
 
 // The hub, kept for the rank list's way back to its ranking page.
 CMPOnlineMainMenu* Hub(CMenuFactory* factory) {
@@ -208,7 +194,7 @@ void CMPOnlineMainMenu::DrawItems(CGraphics* g) {
     const int count = OnlineLobby::HubLines(m_eOLState, lines);
     CFont* font = m_pFonts[2];
     for (int i = 0; i < count; ++i)
-        DrawButton(g, font, lines[i], SX(108), SY(60 + 35 * i), SX(190), SY(30), i == m_nFocus);
+        MPMenus::DrawButton(g, font, lines[i], SX(108), SY(60 + 35 * i), SX(190), SY(30), i == m_nFocus);
     const int panelX = SX(216);
     if (!m_bService)
         OnlineLobby::DrawNoService(g, font, panelX, SY(45), MenuWidth() - panelX - SX(12), SY(190));
@@ -266,7 +252,7 @@ void CMPZoneModeMenu::DrawItems(CGraphics* g) {
     const int cx = MenuWidth() / 2;
     for (int i = 0; i < 2; ++i) {
         const bool lit = i == m_nFocus;
-        DrawButton(g, m_pFonts[2], kItems[i], cx, SY(110 + 60 * i), SX(lit ? 230 : 200), SY(lit ? 44 : 36), lit);
+        MPMenus::DrawButton(g, m_pFonts[2], kItems[i], cx, SY(110 + 60 * i), SX(lit ? 230 : 200), SY(lit ? 44 : 36), lit);
     }
     if (!m_bService)
         OnlineLobby::DrawNoServiceStrip(g, m_pFonts[1]);

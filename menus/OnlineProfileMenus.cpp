@@ -9,6 +9,7 @@
 #include "engine/font/Font.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/MultiplayerMenus.h"
 
 #include <cstdio>
 #include <cstring>
@@ -259,15 +260,10 @@ void CMPMatchHistoryMenu::DrawItem(CGraphics* g, int n) {
         }
     }
     // The names came from another device: only printable ASCII is drawn.
+    // (At most the field's 16 bytes are read: the copy holds one more for its end.)
     char home[sizeof r.homeName + 1], away[sizeof r.awayName + 1];
-    for (int i = 0; i < 2; ++i) {
-        const char* in = i == 0 ? r.homeName : r.awayName;
-        char* out = i == 0 ? home : away;
-        size_t k = 0;
-        for (; k < sizeof r.homeName && in[k]; ++k)
-            out[k] = in[k] >= 0x20 && in[k] <= 0x7E ? in[k] : '?';
-        out[k] = 0;
-    }
+    MPMenus::PrintableName(r.homeName, home, sizeof home);
+    MPMenus::PrintableName(r.awayName, away, sizeof away);
     m_pFactory->DrawScrollingName(g, home, SX(58), SY(74 + b), SX(110), SY(40), kNameFont, kNameColour, kAlignLeft,
                                   false, 0);
     m_pFactory->DrawScrollingName(g, away, SX(306), SY(74 + b), SX(110), SY(40), kNameFont, kNameColour, kAlignRight,

@@ -21,7 +21,7 @@ void DrawNoService(CGraphics* g, CFont* font, int x, int y, int w, int h);
 // The notice in the strip above the command bar, where every lobby screen but the hub shows it.
 void DrawNoServiceStrip(CGraphics* g, CFont* font);
 // The text of the notice.
-constexpr int kNoServiceText = 2773;
+constexpr int kNoServiceText = 2776;
 // Back to the hub's main page, where the screens without an exit of their own lead.
 void ShowHub(CMenuFactory* factory);
 // A small page arrow centred on (cx, cy), pointing left or right, in the headings' gold.

@@ -16,6 +16,7 @@
 #include "menus/MenuHost.h"
 #include "menus/MultiplayerErrorMenu.h"
 #include "menus/MultiplayerMenus.h"
+#include "menus/OnlineLobbyMenus.h"
 #include "menus/PlaceholderMenu.h"
 #include "menus/ZQLeagueMenus.h"
 
@@ -77,6 +78,7 @@ void RegisterFrontEndMenus() {
     RegisterReplayMenus();
     RegisterMultiplayerMenus();
     RegisterNetworkMenus();
+    RegisterOnlineLobbyMenus();
     RegisterChallengeMenus();
     RegisterTrainingMenus();
     RegisterTrophyMenus();

@@ -51,19 +51,6 @@ void DrawListFrame(CGraphics* g, int separators, int firstY, int step) {
     g->m_color = 0xFFFFFFFFu;
 }
 
-// A round button with a label, lit when focused.
-void DrawButton(CGraphics* g, CFont* font, int textId, int cx, int cy, int w, int h, bool lit) {
-    g->m_color = lit ? kButtonLit : kButtonColour;
-    g->FillRect(cx - w / 2, cy - h / 2, w, h);
-    g->m_color = kFrameColour;
-    g->DrawRect(cx - w / 2, cy - h / 2, w, h);
-    g->m_color = 0xFFFFFFFFu;
-    if (font) {
-        font->SetFontColor(0);
-        font->DrawString(g, textId, cx, cy, 3);
-    }
-}
-
 // A name in a clipped field of w layout units centred on cx: still and centred when it fits, else
 // moving left one unit a frame and coming back in from the right (scroll holds the offset).
 void DrawFieldName(CGraphics* g, CFont* font, const char* name, int cx, int cy, int w, int& scroll) {
@@ -118,6 +105,19 @@ int MPMenus::ListHosts(const CGameNetwork::SParentSlot* slots, int slotCount, SH
     }
     return count;
 }
+
+void MPMenus::DrawButton(CGraphics* g, CFont* font, int textId, int cx, int cy, int w, int h, bool lit) {
+    g->m_color = lit ? kButtonLit : kButtonColour;
+    g->FillRect(cx - w / 2, cy - h / 2, w, h);
+    g->m_color = kFrameColour;
+    g->DrawRect(cx - w / 2, cy - h / 2, w, h);
+    g->m_color = 0xFFFFFFFFu;
+    if (font) {
+        font->SetFontColor(0);
+        font->DrawString(g, textId, cx, cy, 3);
+    }
+}
+
 
 int MPMenus::CurrentPage(int firstRow, bool createRow) { return (firstRow + (createRow ? 1 : 0)) / 4 + 1; }
 
@@ -305,13 +305,13 @@ void CMPGroupListMenu::DrawItems(CGraphics* g) {
         const bool lit = row == m_nFocus || (m_nTouchedMask & (1u << row));
         if (host) {
             DrawFieldName(g, font, host->name, w / 2 - SX(40), cy, kNameField, m_iNameScroll[row]);
-            DrawButton(g, font, 1520, w - SX(100), cy, SX(100), SY(28), lit);
+            MPMenus::DrawButton(g, font, 1520, w - SX(100), cy, SX(100), SY(28), lit);
         } else {
             if (ASprite* sign = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02)) {
                 g->m_color = 0xFFFFFFFFu;
                 sign->PaintAndUpdateCurrentAnimation(g, row, w / 2 - SX(40) - 8, cy - 8, 0, 0, 0);
             }
-            DrawButton(g, font, 209, w - SX(100), cy, SX(100), SY(28), lit);
+            MPMenus::DrawButton(g, font, 209, w - SX(100), cy, SX(100), SY(28), lit);
         }
     }
     // The ticker under the rows: it comes in at the right edge and moves left two units a frame.

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <memory>
 
+class CFont;
+class CGraphics;
 class CMultiPlayerManager3;
 class CMPM3State_SelectSide;
 
@@ -30,6 +32,8 @@ int ListHosts(const CGameNetwork::SParentSlot* slots, int slotCount, SHostEntry*
 // The page shown (from 1) and the page count of a list of hostCount hosts whose top row shows list
 // position firstRow; with the create row (the local network) the list is one row longer.
 int CurrentPage(int firstRow, bool createRow);
+// A framed button of the two-device and lobby screens with its label centred, lit when focused.
+void DrawButton(CGraphics* g, CFont* font, int textId, int cx, int cy, int w, int h, bool lit);
 int PageCount(int hostCount, bool createRow);
 } // namespace MPMenus
 

@@ -2,6 +2,7 @@
 // empty ids, and the frame-time average.
 #include "app/Game.h"
 #include "app/GameState.h"
+#include "app/states/GSTrevanikLive.h"
 #include "tests/support/Contract.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,20 @@ TEST(GameStateFactory, IdsWithoutStateMakeNone) {
         EXPECT_BROKEN_CONTRACT("game state id outside the list",
                                EXPECT_EQ(CGame::CreateGameState(&game, static_cast<CGameState::GameState>(id)), nullptr)
                                    << id);
+}
+
+// The community-service state is done loading in one call, stays logged out, and its id still makes
+// no state (above): nothing in the game reaches it.
+TEST(GameStateFactory, TheCommunityServiceStateLoadsAtOnceAndStaysLoggedOut) {
+    CGame game;
+    CGSTrevanikLive state(&game);
+    EXPECT_EQ(state.m_phase, CGameState::PhaseLoading);
+    EXPECT_TRUE(state.Initialize());
+    EXPECT_EQ(state.m_phase, CGameState::PhaseRunning);
+    state.Update();
+    state.Render();
+    EXPECT_EQ(state.m_phase, CGameState::PhaseRunning);
+    EXPECT_FALSE(state.IsLoggedIn());
 }
 
 TEST(GameStateMachine, SwitchHappensAtTheNextUpdateAndOnlyTheLastRequestCounts) {

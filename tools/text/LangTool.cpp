@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-// Source format: UTF-8, one text a line as "id<TAB>text" with ids 0 to StringInGame::kTextCount - 1, each exactly once, in
-// any order; empty lines are skipped. The text runs to the end of the line as it stands (a
-// "|" or a "\n" pair is the fonts' business). An empty text is allowed: no wording yet.
+// Source format: UTF-8, one text a line as "id<TAB>text" with ids 0 to StringInGame::kTextCount - 1,
+// each exactly once, in any order; empty lines are skipped. The text runs to the end of the line as
+// it stands (a "|" or a "\n" pair is the fonts' business). An empty text is allowed: no wording yet.
 // A fragment (--merge, made by a content tool such as the database generator) has the same lines
 // for some ids; each of them must be empty in the source, and the fragment's text takes its place.
 

@@ -146,7 +146,10 @@ int CPlayer::GetPlayerTactic(int i) const {
         return 0;
     if (i == 11)
         return m_aTactic[11];
-    return m_aTactic[i] != 0 ? m_aTactic[i] - 1 : 0;
+    // An override of 0 leaves the player on his team's value.
+    if (m_aTactic[i] != 0)
+        return m_aTactic[i] - 1;
+    return m_pTeam ? m_pTeam->GetTeamTactic(i) : 0;
 }
 
 void CPlayer::SetPlayerTactic(int i, int value) {

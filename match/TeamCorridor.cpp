@@ -218,16 +218,21 @@ int CTeam::HaveEnemyBlock(int t, const M3DXVector3& from, const M3DXVector3& to,
         return !outside.Excludes(p.m_vPos);
     };
 
-    // Ring 0 is the lowest answer: the scan stops there.
+    // Ring 0 is the lowest answer: the scan stops there. Of the own side neither the passer nor the
+    // team-mate the ball is played to (standing in the target's first circle) blocks the pass: the
+    // receiver of a long ball or cross always stands inside his own corridor.
     int r = 5;
-    if (t == 3 || t == 6)
+    if (t == 3 || t == 6) {
+        const int64_t atTarget2 = Sq(V(t == 3 ? 168 : 211) * 256);
         for (const CPlayer& p : m_players)
-            if (p.GetControl() != CPlayer::kControlOff && &p != owner && mayBlock(p, false)) {
+            if (p.GetControl() != CPlayer::kControlOff && &p != owner &&
+                CVectorHelper::GroundDist2(p.m_vPos, to) > atTarget2 && mayBlock(p, false)) {
                 const int k = ringOf(p, false);
                 r = k < r ? k : r;
                 if (r == 0)
                     return 0;
             }
+    }
     if (m_pOpponent)
         for (const CPlayer& p : m_pOpponent->m_players)
             if (p.GetControl() != CPlayer::kControlOff && mayBlock(p, true)) {

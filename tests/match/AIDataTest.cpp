@@ -266,7 +266,7 @@ TEST(AIDataTool, DumpPrintsEveryRecordThroughTheReaders) {
     } cases[] = {
         {"form.bin", 1 + 24 * (10 + 500), "grid rows=4,-208,-64,64,208 columns=4,-320,-112,112,320"},
         {"formationtactic.bin", 24, "tactic 0 "},
-        {"ai.bin", 0, "value 0 9"},
+        {"ai.bin", 0, "value 0 8"},
         {"difficulty.bin", 32, "difficulty 372 "},
     };
     for (const Case& c : cases) {

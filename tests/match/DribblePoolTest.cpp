@@ -246,6 +246,43 @@ TEST_F(DribblePoolTest, ShotCorridorAndSectors) {
     EXPECT_EQ(Team(0).GetBlockPlayerInSectorByDis(0, 0x1000, 20000, &count, 0, &centre), 4);
 }
 
+// A long ball or a cross to a team-mate: he stands in his own corridor but does not block it; another
+// team-mate on the line does. Without an opponent the long pass then goes to him, rated clear.
+TEST_F(DribblePoolTest, ALongBallIsNotBlockedByItsOwnReceiver) {
+    CPlayer& owner = Owner(5, 0, 0);
+    On(0, 9, 60000, 0);
+    Team(0).m_offsideLine = 100000;
+    Refresh();
+    const M3DXVector3 from{600, 0, 0}, to{60000, 0, 0};
+    for (int t : {3, 6})
+        EXPECT_EQ(Team(0).HaveEnemyBlock(t, from, to, -1), 5) << "kind " << t << ": the receiver alone";
+    Pool().InitDecide(&owner);
+    Pool().SelectLongPass(&owner);
+    const _CPUDecision& ball = Pool().Candidate(CPU_DECIDE_LONG_PASS);
+    EXPECT_EQ(ball.target, &Player(0, 9));
+    EXPECT_EQ(ball.rating, 5);
+    On(0, 8, 30000, 0);
+    for (int t : {3, 6})
+        EXPECT_EQ(Team(0).HaveEnemyBlock(t, from, to, -1), 0) << "kind " << t << ": a team-mate on the line";
+}
+
+// A player's tactic value: his own override (stored + 1) when he has one, else his team's.
+TEST_F(DribblePoolTest, APlayersTacticFallsBackOnHisTeams) {
+    CPlayer& p = Player(0, 7);
+    Team(0).SetTeamTactic(3, 2);
+    p.SetPlayerTactic(3, 0);
+    EXPECT_EQ(p.GetPlayerTactic(3), 2) << "no override: the team's value";
+    p.SetPlayerTactic(3, 5);
+    EXPECT_EQ(p.GetPlayerTactic(3), 4) << "override 5";
+    p.SetPlayerTactic(3, 1);
+    EXPECT_EQ(p.GetPlayerTactic(3), 0) << "override 1";
+    p.SetPlayerTactic(11, 7);
+    EXPECT_EQ(p.GetPlayerTactic(11), 7) << "entry 11 as stored";
+    EXPECT_EQ(p.GetPlayerTactic(12), 0) << "out of range";
+    p.SetPlayerTactic(3, 0);
+    p.SetPlayerTactic(11, 0);
+}
+
 TEST_F(DribblePoolTest, BestDirectionIsTheAttackDirectionUnlessGoingForTheBall) {
     CPlayer& p = On(0, 6, 0, 0);
     p.SetCommand(PC_WAIT, nullptr);

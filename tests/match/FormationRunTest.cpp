@@ -17,8 +17,11 @@
 
 namespace {
 
-// The RunTo command's id, as matchsim prints it.
+// The RunTo and GetBall commands' ids, as matchsim prints them.
 constexpr int kRunTo = 5;
+constexpr int kGetBall = 6;
+// The most a running footballer moves in a tick (world units).
+constexpr int kTickStep = 1024;
 
 struct Slot {
     std::string pool;
@@ -73,12 +76,18 @@ TEST(FormationRun, OutfieldPlayersReachTheirCellsWithTheBallInEachZone) {
             int off[2] = {}, ball[2] = {};
             ASSERT_TRUE(ParseLine(lines[0], slots, off, ball)) << lines[0];
             for (int t = 0; t < 2; ++t) {
-                int chasers = 0, runners = 0;
+                int chasers = 0, runners = 0, receivers = 0;
                 for (int s = 1; s < 11; ++s) {
                     const Slot& p = slots[t][s];
-                    // The one player sent for the loose ball leaves the formation.
+                    // The one player sent for the loose ball leaves the formation, and so does the team-mate
+                    // his first-time kick of the held ball named as its receiver (he goes for the ball
+                    // outside the pools; the ball is put back before each tick).
                     if (p.pool == "6") {
                         ++chasers;
+                        continue;
+                    }
+                    if (p.pool == "-" && p.command == kGetBall) {
+                        ++receivers;
                         continue;
                     }
                     EXPECT_EQ(p.pool, "0") << spot << " team " << t << " slot " << s;
@@ -92,19 +101,31 @@ TEST(FormationRun, OutfieldPlayersReachTheirCellsWithTheBallInEachZone) {
                         << " for " << p.tgx << "," << p.tgz << " command " << p.command;
                 }
                 EXPECT_LE(chasers, 1) << spot << " team " << t;
+                EXPECT_LE(receivers, chasers) << spot << " team " << t;
                 EXPECT_LE(runners, 2) << spot << " team " << t;
                 // The line in this team's frame (team 0 attacks +x in the first half): the deepest
                 // outfield opponent, the ball or the centre line.
+                // The line is drawn in the team's step, before the tick's moves: a deepest opponent still
+                // running may stand up to one tick's step beyond it.
                 const int sign = t == 0 ? 1 : -1;
                 int m = 0;
+                bool running = false;
                 for (int s = 1; s < 11; ++s) {
                     const int v = sign * slots[1 - t][s].x;
-                    if (v <= 135167 && v > m)
+                    if (v <= 135167 && v > m) {
                         m = v;
+                        running = slots[1 - t][s].command == kRunTo || slots[1 - t][s].command == kGetBall;
+                    }
                 }
-                if (sign * ball[0] > m)
+                if (sign * ball[0] > m) {
                     m = sign * ball[0];
-                EXPECT_EQ(off[t], sign * m) << spot << " team " << t;
+                    running = false;
+                }
+                if (running) {
+                    EXPECT_LE(std::abs(off[t] - sign * m), kTickStep) << spot << " team " << t;
+                } else {
+                    EXPECT_EQ(off[t], sign * m) << spot << " team " << t;
+                }
             }
         }
 }

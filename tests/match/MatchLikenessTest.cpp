@@ -45,7 +45,7 @@ bool ParseStats(const std::string& line, MatchStats& m, std::pair<int, int> pass
                                             &passes[0].second, &passes[1].first, &passes[1].second) == 4;
 }
 
-// Seeds 1-8 of `matchsim --kind 0 --in-play --full`: a whole match costs about 3 s of CPU in the
+// Seeds 1-6 of `matchsim --kind 0 --in-play --full`: a whole match costs about 3 s of CPU in the
 // sanitizer build, so six fit the suite's budget of about 20 s for this check.
 constexpr int kSeeds = 6;
 
@@ -69,12 +69,15 @@ TEST(MatchLikeness, WholeMatchesStayInsideTheBarsOfAFootballMatch) {
         matches.push_back(m);
     }
 
-    int withFouls = 0;
+    int withFouls = 0, goals = 0;
     int wonBack[2] = {};
     for (const MatchStats& m : matches) {
         const std::string where = "seed " + std::to_string(m.seed) + ": " + m.line;
         EXPECT_NE(m.line.find(" watchdog=0"), std::string::npos) << "watchdog fired; " << where;
         EXPECT_LE(m.Total("goals"), 12) << "more than 12 goals; " << where;
+        EXPECT_GE(m.Get("shots").first, 1) << "a side without a shot; " << where;
+        EXPECT_GE(m.Get("shots").second, 1) << "a side without a shot; " << where;
+        goals += m.Total("goals");
         EXPECT_LE(m.Get("on_target").first, m.Get("shots").first) << "on target above shots; " << where;
         EXPECT_LE(m.Get("on_target").second, m.Get("shots").second) << "on target above shots; " << where;
         for (const int side : {m.Get("possession").first, m.Get("possession").second}) {
@@ -97,6 +100,9 @@ TEST(MatchLikeness, WholeMatchesStayInsideTheBarsOfAFootballMatch) {
     for (int side = 0; side < 2; ++side)
         EXPECT_GE(wonBack[side], 10 * kSeeds) << "side " << side << " won the ball back " << wonBack[side] << " times in "
                                              << kSeeds << " matches";
+    // At the easiest level three goals in four matches at least (the aim of a football match, 1.5 to 4, is
+    // not met yet: there the computer aims only three shots in ten at the goal).
+    EXPECT_GE(4 * goals, 3 * kSeeds) << goals << " goals in " << kSeeds << " matches";
     // Fouls and free kicks in at least half the matches.
     EXPECT_GE(2 * withFouls, kSeeds) << "matches with fouls and free kicks: " << withFouls << " of " << kSeeds;
 }

@@ -135,6 +135,9 @@ TEST(IntroRules, ACutSceneFeaturesItsActorATakerOrTheCloseUpsFootballerElseNobod
         {8, 3, 1, false, Featured::None},           {1, 0, 1, false, Featured::None},
         {1, 0, 31, false, Featured::CameraFocus},   {1, 0, 18, false, Featured::CornerTaker},
         {1, 0, 19, false, Featured::FreeKickTaker}, {1, 0, 2, false, Featured::None},
+        {5, 11, 1, false, Featured::GoalKickTaker}, {4, 11, 1, false, Featured::ThrowInTaker},
+        {1, 0, 20, false, Featured::GoalKickTaker}, {7, 11, 1, false, Featured::None},
+        {8, 11, 19, true, Featured::None},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MatchIntro::FeaturedOf(c.state, c.step, c.mode, c.replay), c.who)

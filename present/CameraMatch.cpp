@@ -111,7 +111,9 @@ bool CAIManagerCameraMatch::GetFigure(int which, CameraFigure& out) const {
     case CAMFIG_FREEKICK_TAKER:
         return Describe(CPlacementFreekick::KickPlayer(), out);
     case CAMFIG_FREEKICK_FIGURE:
-        return Describe(CPlacementFreekick::PVPlayer(), out);
+        // Once his cut-scene is over the close-up stays on the taker until he plays the ball.
+        return Describe(CPlacementFreekick::PVPlayer() ? CPlacementFreekick::PVPlayer() : CPlacementFreekick::KickPlayer(),
+                        out);
     case CAMFIG_GOALKICK_TAKER:
     case CAMFIG_GOALKICK_FIGURE:
         return tm->GetMatchState() == MS_GOALKICK && Describe(tm->Roles().taker, out);

@@ -144,4 +144,23 @@ TEST(IntroRules, ACutSceneFeaturesItsActorATakerOrTheCloseUpsFootballerElseNobod
             << c.state << " " << c.step << " " << c.mode << " " << c.replay;
 }
 
+// The line under a name tag: goals before assists, nothing for neither; it slides out half a unit a
+// tick and stops at its height.
+TEST(IntroRules, TheTagsLineShowsGoalsElseAssistsAndSlidesOutToItsHeight) {
+    struct Case {
+        int goals, assists, text, count;
+    };
+    const Case cases[] = {{0, 0, 0, 0}, {2, 0, 1713, 2}, {1, 3, 1713, 1}, {0, 1, 1714, 1}};
+    for (const Case& c : cases) {
+        const MatchIntro::TagStat s = MatchIntro::TagStatOf(c.goals, c.assists);
+        EXPECT_EQ(s.text, c.text) << c.goals << " " << c.assists;
+        EXPECT_EQ(s.count, c.count) << c.goals << " " << c.assists;
+    }
+    EXPECT_EQ(MatchIntro::TagStatSlide(-5, 32), 0);
+    EXPECT_EQ(MatchIntro::TagStatSlide(0, 32), 0);
+    EXPECT_EQ(MatchIntro::TagStatSlide(21, 32), 10);
+    EXPECT_EQ(MatchIntro::TagStatSlide(64, 32), 32);
+    EXPECT_EQ(MatchIntro::TagStatSlide(900, 32), 32);
+}
+
 } // namespace

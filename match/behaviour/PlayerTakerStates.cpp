@@ -26,6 +26,8 @@ constexpr int kAheadOfTaker = 92160;
 constexpr int kReceiverRange = 117759;
 constexpr int kAssistShift = 2048;
 constexpr int kPlacementCameraMode = 4;
+// The close-up of the camera's featured footballer.
+constexpr int kThrowerCloseUp = 31;
 constexpr int kPadLeft = 16;
 constexpr int kPadRight = 64;
 constexpr int kAimStep = 512;
@@ -706,6 +708,14 @@ void CPlayerState_ThrowIn::StartAction() {
             if (d.x != 0 || d.z != 0)
                 p.SetRotation(CVectorHelper::DegreeFromDir(CVectorHelper::DirFromCoordinate(d.x, d.z)));
         }
+    }
+    // The thrower's close-up while he throws, when the stoppage asks for one; it ends by itself.
+    CPVManager& pv = CPlacementReposition::PV();
+    pv.FoundConditionToCond();
+    IMatchCamera* cam = CameraOf(p);
+    if (cam && pv.IsPVConditionUsed(PV_COND_THROWIN)) {
+        cam->SetFeaturedPlayer(&p);
+        cam->PushCameraMode(kThrowerCloseUp);
     }
 }
 

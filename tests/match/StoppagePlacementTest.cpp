@@ -436,15 +436,20 @@ class CTakerShotCamera final : public IMatchCamera {
 public:
     void ResetStatus() override {}
     void ResetCameraModeStack(int) override {}
-    void PushCameraMode(int) override {}
     void PopCameraMode() override {}
     void SetCameraPlayMode(int) override {}
     void SetOffsideMode(bool) override {}
     void SetReplayCameraMode(int) override {}
+    void SetFeaturedPlayer(CPlayer* p) override { featured = p; }
+    void PushCameraMode(int m) override {
+        if (m == 31)
+            shots.push_back(m);
+    }
     void SetCornerMode() override { shots.push_back(18); }
     void SetFreeKickMode() override { shots.push_back(19); }
     void SetGoalKickMode() override { shots.push_back(20); }
     std::vector<int> shots;
+    CPlayer* featured = nullptr;
 };
 
 // A free kick of the user's side (side 0, attacking +x) deep in the opponents' half opens with its
@@ -507,44 +512,64 @@ TEST_F(StoppagePlacementTest, TheUsersAttackingFreeKickShowsItsTakerFirstThenSta
     ScenePlacements::SetCutScenes(*tm, true);
 }
 
-// A corner that goes out off the other side over the user's side's attacked goal line finds the corner
-// and the user's corner; its taker then has his close-up as he plays it. The computer side's corner,
-// or any corner with cut-scenes off, has none.
-TEST_F(StoppagePlacementTest, TheUsersCornerGivesItsTakerTheCloseUpAsHePlaysIt) {
+// The ball out of play finds its restart's cut-scene flags, and the taker asks for his close-up as he
+// plays it: the user's corner (18), any goal kick (20), any throw-in (the thrower's close-up, 31).
+// The computer side's corner, or anything with cut-scenes off, has none.
+TEST_F(StoppagePlacementTest, ARestartsTakerHasHisCloseUpWhenTheStoppageFoundOne) {
+    enum Out { kCorner, kGoalKick, kThrowIn };
     struct Case {
         const char* name;
-        int team;
-        bool cutScenes, shot;
+        Out out;
+        int team; // the side taking the restart
+        bool cutScenes;
+        int shot;
     };
     const Case cases[] = {
-        {"the user's corner", 0, true, true},
-        {"the computer's corner", 1, true, false},
-        {"the user's corner, cut-scenes off", 0, false, false},
+        {"the user's corner", kCorner, 0, true, 18},
+        {"the computer's corner", kCorner, 1, true, 0},
+        {"the user's corner, cut-scenes off", kCorner, 0, false, 0},
+        {"a goal kick", kGoalKick, 1, true, 20},
+        {"a throw-in", kThrowIn, 1, true, 31},
+        {"a throw-in, cut-scenes off", kThrowIn, 1, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CTakerShotCamera camera;
         S().camera = &camera;
         ScenePlacements::SetCutScenes(*tm, c.cutScenes);
-        // Out over the goal line the corner's side attacks, off the other side's player.
+        // Out off the other side's player: over the goal line the taking side attacks (corner), the one
+        // it defends (goal kick), or over a touch line (throw-in).
         CFootBall* ball = run->AI().GetBall();
         CPlayer* last = Team(1 - c.team).GetPlayer(4);
-        const int line = Team(c.team).GetAttackDirection() ? 140000 : -140000;
-        const M3DXVector3 out(line, 0, 40000);
+        const int attacked = Team(c.team).GetAttackDirection() ? 140000 : -140000;
+        const M3DXVector3 out = c.out == kCorner     ? M3DXVector3(attacked, 0, 40000)
+                                : c.out == kGoalKick ? M3DXVector3(-attacked, 0, 40000)
+                                                     : M3DXVector3(20000, 0, 90000);
         last->SetPosition(&out);
-        ball->PutDownFootball(line, 40000);
+        ball->PutDownFootball(out.x, out.z);
         ball->m_pKicker = last;
         S().lastToucher = last;
         S().lastBallLoser = last;
         ASSERT_GE(TickUntil([&] { return S().matchState == MS_DECISION; }, 5), 0);
+        EXPECT_EQ(tm->Decision().state, c.out == kCorner ? MS_CORNER : c.out == kGoalKick ? MS_GOALKICK : MS_THROWIN);
         CPVManager& pv = CPlacementReposition::PV();
-        EXPECT_EQ(pv.IsPVFoundCondition(PV_FOUND_CORNER), c.cutScenes);
-        EXPECT_EQ(pv.IsPVFoundCondition(PV_FOUND_USER_CORNER), c.team == 0);
-        ASSERT_GE(TickUntil([&] { return S().matchState == MS_CORNER && S().placementState == 5; }, 1500), 0);
-        EXPECT_EQ(camera.shots, (c.shot ? std::vector<int>{18} : std::vector<int>{}));
+        static constexpr int kFlag[3] = {PV_FOUND_CORNER, PV_FOUND_GOALKICK, PV_FOUND_THROWIN};
+        EXPECT_EQ(pv.IsPVFoundCondition(kFlag[c.out]), c.cutScenes);
+        if (c.out == kCorner) {
+            EXPECT_EQ(pv.IsPVFoundCondition(PV_FOUND_USER_CORNER), c.team == 0);
+        }
+        const int restart = tm->Decision().state;
+        ASSERT_GE(TickUntil([&] { return S().matchState == restart && S().placementState == 5; }, 1500), 0);
+        EXPECT_EQ(camera.shots, (c.shot ? std::vector<int>{c.shot} : std::vector<int>{}));
+        if (c.shot == 31) {
+            EXPECT_EQ(camera.featured, tm->Roles().taker);
+        }
+        // Play on from the centre: a thrower's ball left at the touch line would go out again.
         S().camera = nullptr;
         tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+        ball->PutDownFootball(0, 0);
         run->Tick();
+        ASSERT_EQ(S().matchState, MS_PLAY);
     }
     ScenePlacements::SetCutScenes(*tm, true);
 }

@@ -6,9 +6,12 @@
 #include "match/Commentary.h"
 #include "match/Device.h"
 #include "match/GoalRating.h"
+#include "match/PVManager.h"
 #include "match/TeamManager.h"
+#include "match/placements/ScenePlacements.h"
 
 #include "data/MyAchievement.h"
+#include "data/Tournament.h"
 #include "engine/math/VectorHelper.h"
 
 namespace {
@@ -22,6 +25,29 @@ constexpr int kUserSide = 0;
 int Iabs(int v) { return v < 0 ? -v : v; }
 
 enum Restart { kThrowIn, kGoalKick, kCorner };
+
+// What the stoppage leaves for the cut-scenes to choose from: how the ball went out (kick state), a
+// player of the side that lost it (L) caught in the middle of the pitch, and the restart itself; a
+// corner also notes whether the side taking it (T) is the user's.
+void FindRestartCutScenes(int restart, int kickState, const TeamShareStatus& s, CPlayer* kicker, const CTeam& T,
+                          const CTeam& L) {
+    CPVManager& pv = CPlacementReposition::PV();
+    if (restart != kCorner) {
+        CPlayer* loser = s.lastBallLoser;
+        CPlayer* c = loser && loser->GetTeam() == &L ? loser : (kicker && kicker->GetTeam() == &L ? kicker : loser);
+        if (c && c->GetTeam() && c->GetTeam()->InFieldArea(c) == FIELD_AREA_MIDDLE_CENTRE)
+            pv.SetPVFoundCondition(PV_FOUND_PLAYER_IN_AREA_3, true);
+    }
+    if (restart == kGoalKick)
+        pv.SetPVFoundCondition(PV_FOUND_GOALKICK, true);
+    pv.SetPVFoundConditionByBallState(kickState);
+    if (restart == kThrowIn) {
+        pv.SetPVFoundCondition(PV_FOUND_THROWIN, true);
+    } else if (restart == kCorner) {
+        pv.SetPVFoundCondition(PV_FOUND_CORNER, true);
+        pv.SetPVFoundCondition(PV_FOUND_USER_CORNER, T.GetTeamIndex() == (CTRL_TEAM_GAMEPLAY() & 1));
+    }
+}
 
 } // namespace
 
@@ -83,9 +109,10 @@ void CFootBall::RestartDecision(int restart, CTeam* T, CTeam* L, int x, int z) {
     }
     const int kind = AIType();
     if (kind != AI_NORMAL) {
-        if (restart == kThrowIn)
+        if (restart == kThrowIn) {
             m_pTeamManager->SetMatchState(MS_THROWIN, T, x, z);
-        else if (restart == kCorner)
+            CPlacementReposition::PV().SetPVFoundConditionByBallState(m_eState);
+        } else if (restart == kCorner)
             m_pTeamManager->SetMatchState(MS_CORNER, T, x, z);
         else
             m_pTeamManager->SetMatchState(MS_CORNER, T, 134656, m_vPos.z > 0 ? 85504 : -85504);
@@ -108,6 +135,7 @@ void CFootBall::RestartDecision(int restart, CTeam* T, CTeam* L, int x, int z) {
         FindGoalPlayer(MS_GOALKICK, L->m_index);
     else
         FindGoalPlayer(MS_CORNER, T->m_index);
+    FindRestartCutScenes(restart, m_eState, s, m_pKicker, *T, *L);
 }
 
 void CFootBall::UpdateGoalInfo() {

@@ -179,3 +179,22 @@ int CPVManager::ChooseStoppage(int restart) {
     default: return kNoType;
     }
 }
+
+bool CPVManager::OpensSetPieceCutScene(int restart) {
+    int cond = -1;
+    switch (restart) {
+    case 4: cond = PV_COND_RESERVED_6; break;
+    case 5: cond = PV_COND_RESERVED_5; break;
+    case 6: cond = PV_COND_RESERVED_4; break;
+    case 7:
+    case 8: cond = PV_COND_ATTACKING_FREEKICK; break;
+    default: return false;
+    }
+    FoundConditionToCond();
+    return IsPVConditionUsed(cond);
+}
+
+bool CPVManager::IsAttackingFreeKick(bool userSide, bool attacksPositive, int a, int b) {
+    constexpr int kDeep = 90112;
+    return userSide && b != -1 && b != 0 && (attacksPositive ? a > kDeep : a < -kDeep);
+}

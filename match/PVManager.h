@@ -92,6 +92,14 @@ public:
     // holds draws from its list (refilled when used up); otherwise one of the restart's fixed set;
     // kNoType when the restart has none.
     int ChooseStoppage(int restart);
+    // Whether a restart (MATCH_STATE) opens with its set piece's own cut-scene (placement step 11): the
+    // conditions are evaluated afresh and the restart's condition asked (4 for a corner, 5 for a goal
+    // kick, 6 for a throw-in, 8 for either free kick); false for every other restart.
+    bool OpensSetPieceCutScene(int restart);
+    // Whether a free kick at (a, b) for a side attacking +x (attacksPositive) is the user's side's attack
+    // deep in the opponents' half, which finds the attacking free kick's flag: a beyond 90112 toward
+    // the goal attacked, and b neither -1 nor 0 (the marks of a restart with no point).
+    static bool IsAttackingFreeKick(bool userSide, bool attacksPositive, int a, int b);
 
 private:
     // Out-of-range flags and conditions are a broken contract: asserted, and ignored in release.

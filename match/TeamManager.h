@@ -307,6 +307,7 @@ private:
     bool IsValidState(int state) const { return state >= 1 && state <= 20 && state != 16; }
     void UpdatePossessionClock(int state);
     void EnterEffects(int state, int b);
+    void FindAttackingFreeKick(int b);
     void OnMatchStateChange();
     void OnMatchStateForSoundChange(int b);
     void SendMultiplayerState(int state, int b);

@@ -4,9 +4,12 @@
 
 #include "match/AIManager.h"
 #include "match/Device.h"
+#include "match/PVManager.h"
 #include "match/officials/Coach.h"
+#include "match/placements/ScenePlacements.h"
 
 #include "core/PlatformServices.h"
+#include "data/Tournament.h"
 #include "engine/math/Random.h"
 
 #include <string>
@@ -124,8 +127,10 @@ void CTeamManager::SetMatchState(int s, CTeam* team, int a, int b) {
     // a later restart of the same kind is a new one (counted, announced) again.
     if (s >= MS_THROWIN && s <= MS_PENALTY && s == m_decision.state)
         m_decision.state = 0;
-    if (s == MS_PLAY && m_status.prevMatchState != MS_PLAY)
+    if (s == MS_PLAY && m_status.prevMatchState != MS_PLAY) {
+        CPlacementReposition::PV().CleanFoundConditon();
         m_status.resumeCleared = 0;
+    }
 }
 
 void CTeamManager::UpdatePossessionClock(int s) {
@@ -190,9 +195,15 @@ void CTeamManager::EnterPeriodEnd() {
     }
 }
 
-// The production-value conditions of free kicks deep in the attacking half belong to the cut-scene
-// manager, which is not built yet.
-void CTeamManager::EnterEffects(int s, int) {
+// A free kick of the user's side deep in the opponents' half may open with the taker's cut-scene.
+void CTeamManager::FindAttackingFreeKick(int b) {
+    const CTeam* t = m_status.stateTeam;
+    if (t && CPVManager::IsAttackingFreeKick(TeamIndex(t) == (CTRL_TEAM_GAMEPLAY() & 1), t->GetAttackDirection() != 0,
+                                             m_status.argA, b))
+        CPlacementReposition::PV().SetPVFoundCondition(PV_FOUND_ATTACKING_FREEKICK, true);
+}
+
+void CTeamManager::EnterEffects(int s, int b) {
     const MatchServices& sv = m_pAIManager->Services();
     switch (s) {
     case MS_KICKOFF:
@@ -216,9 +227,13 @@ void CTeamManager::EnterEffects(int s, int) {
             ++t->m_stats[CTeam::kStatCorners];
         break;
     case MS_FREEKICK:
+        FindAttackingFreeKick(b);
         m_status.hudComment = kHudFreeKick;
         if (sv.sound && m_pDevice && m_pDevice->GetNewMatchInfo().coach[3] == 0)
             sv.sound->PlaySFX(kSfxWhistle);
+        break;
+    case MS_FOULFREEKICK:
+        FindAttackingFreeKick(b);
         break;
     case MS_PENALTY:
         EnterPenalty(false);

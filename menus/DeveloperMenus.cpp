@@ -13,7 +13,10 @@
 #include "match/Ball.h"
 #include "match/Player.h"
 #include "match/Team.h"
+#include "match/PVManager.h"
 #include "match/TeamManager.h"
+#include "match/placements/ScenePlacements.h"
+#include "match/placements/StoppagePlacements.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
 #include "menus/SceneFile.h"
@@ -220,6 +223,7 @@ bool CCheatMenu::Act(int button) {
         tm->Decision() = PendingDecision{state, team, a, b, 0};
         tm->SetMatchState(MS_DECISION, team, a, b);
     };
+    FindForcedCutScene(button);
     switch (button) {
     case 0:
         tm->SetMatchState(MS_THROWIN, &side, at.x, at.z >= 0 ? 0x15000 : -0x15000);
@@ -320,6 +324,44 @@ bool CCheatMenu::Act(int button) {
         break;
     }
     return true;
+}
+
+// A forced restart finds what its cut-scenes look for, as the stoppage itself would have: the throw-in,
+// the goal kick, the corner (the user's when the chosen side is his), the attacking free kick (with
+// the type of its cut-scene for 403 and 404) and the keeper's catch.
+void CCheatMenu::FindForcedCutScene(int button) {
+    CPVManager& pv = CPlacementReposition::PV();
+    switch (button) {
+    case 0:
+    case 70:
+        pv.SetPVFoundCondition(PV_FOUND_THROWIN, true);
+        break;
+    case 1:
+    case 72:
+        pv.SetPVFoundCondition(PV_FOUND_GOALKICK, true);
+        break;
+    case 2:
+        pv.SetPVFoundCondition(PV_FOUND_CORNER, true);
+        pv.SetPVFoundCondition(PV_FOUND_USER_CORNER, m_nSide == (CTRL_TEAM_GAMEPLAY() & 1));
+        break;
+    case 41:
+    case 67:
+        pv.SetPVFoundCondition(PV_FOUND_CORNER, true);
+        break;
+    case 3:
+        pv.SetPVFoundCondition(PV_FOUND_ATTACKING_FREEKICK, true);
+        break;
+    case 68:
+    case 69:
+        pv.SetPVFoundCondition(PV_FOUND_ATTACKING_FREEKICK, true);
+        CPlacementFreekick::PresetPVType(button == 68 ? 1 : 2);
+        break;
+    case 90:
+        pv.SetPVFoundCondition(PV_FOUND_KEEPER_CATCH, true);
+        break;
+    default:
+        break;
+    }
 }
 
 bool CCheatMenu::SaveScene(const char* name) {

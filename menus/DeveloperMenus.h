@@ -66,6 +66,8 @@ public:
     bool LoadScene(const char* name);
     // The forced replay camera a button toggles (20-25), -1 for a button that toggles none.
     static int ReplayCameraOf(int button);
+    // The cut-scene flags a forced restart's button finds for its stoppage.
+    void FindForcedCutScene(int button);
 
     int m_nSide = 0;
     int m_nPage = 0;

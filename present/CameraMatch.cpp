@@ -10,7 +10,9 @@
 #include "match/Player.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "match/officials/Coach.h"
 #include "match/placements/ScenePlacements.h"
+#include "match/placements/StoppagePlacements.h"
 
 namespace {
 
@@ -102,11 +104,40 @@ bool CAIManagerCameraMatch::GetFigure(int which, CameraFigure& out) const {
     }
     case CAMFIG_SUBSTITUTION_FOCUS:
         return tm->GetMatchState() == MS_SUBSTITUTION && Describe(CPlacementSubstitution::GetFocusPlayer(), out);
+    case CAMFIG_CORNER_TAKER:
+    case CAMFIG_CORNER_FIGURE:
+        // The corner's taker is also the one its close-ups feature.
+        return Describe(CPlacementCornerKick::KickPlayer(), out);
+    case CAMFIG_FREEKICK_TAKER:
+        return Describe(CPlacementFreekick::KickPlayer(), out);
+    case CAMFIG_FREEKICK_FIGURE:
+        // Once his cut-scene is over the close-up stays on the taker until he plays the ball.
+        return Describe(CPlacementFreekick::PVPlayer() ? CPlacementFreekick::PVPlayer() : CPlacementFreekick::KickPlayer(),
+                        out);
+    case CAMFIG_GOALKICK_TAKER:
+    case CAMFIG_GOALKICK_FIGURE:
+        return tm->GetMatchState() == MS_GOALKICK && Describe(tm->Roles().taker, out);
+    case CAMFIG_REPOSITION_FIGURE: {
+        if (tm->GetMatchState() != MS_REPOSITION)
+            return false;
+        if (CPlayer* actor = CPlacementReposition::GetPVPlayer())
+            return Describe(actor, out);
+        const CCoach* coach = CPlacementReposition::GetPVCoach();
+        if (!coach)
+            return false;
+        // A coach keeps his place in display units.
+        out.pos = coach->GetPosition();
+        out.facing = coach->GetHeading();
+        out.bodyHeading = coach->GetHeading();
+        out.personType = 1;
+        out.team = tm->GetTeam(0).GetCoach() == coach ? 0 : 1;
+        return true;
+    }
     case CAMFIG_CEREMONY_FEATURED:
         // The home side's front man, the face of the walk-out and of the half-time close-up.
         return Describe(m_pManager->GetPlayer(0, 9), out);
     default:
-        // Coaches and the placements' figures are not built yet.
+        // The user's coach, the stoppage's featured and incident players are not kept yet.
         return false;
     }
 }
@@ -143,9 +174,17 @@ int CAIManagerCameraMatch::GetAttackDirection(int team) const {
     return tm ? tm->GetAttackDirection(team) : 0;
 }
 
-// The substitution scene's ceremony and whom it follows; the other placements' facts read 0.
+// The set pieces' and scenes' facts; the goal kick's view type reads 0.
 int CAIManagerCameraMatch::GetPlacementFact(int which) const {
     switch (which) {
+    case CAMFACT_FREEKICK_VIEW_TYPE:
+        return CPlacementFreekick::PVType();
+    case CAMFACT_REPOSITION_TYPE:
+        return CPlacementReposition::GetRPType();
+    case CAMFACT_GOALKICK_SPOT_Z: {
+        CTeamManager* tm = Teams(m_pManager);
+        return tm && tm->GetMatchState() == MS_GOALKICK ? tm->Status().argB : 0;
+    }
     case CAMFACT_SUBSTITUTION_VIEW_TYPE:
         return CPlacementSubstitution::GetCeremonyType();
     case CAMFACT_SUBSTITUTION_GOING_OFF:

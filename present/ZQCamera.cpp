@@ -735,6 +735,13 @@ void CZQCamera::CutAwayView(int mode) {
     CameraFigure f, g;
     CameraBall b;
     const bool ball = m_pMatch && m_pMatch->GetBall(b);
+    // The set-piece takers' shots end as soon as the ball is played, also once their taker is gone.
+    const bool played = (mode == 18 || mode == 19 || mode == 20) && m_inFrame && ball && b.moving;
+    const auto noTaker = [&] {
+        KeepFrame();
+        if (played)
+            PopCameraMode();
+    };
     switch (mode) {
     case 6:
     case 7:
@@ -783,7 +790,7 @@ void CZQCamera::CutAwayView(int mode) {
     case 18:
     case 26: {
         if (!Figure(mode == 18 ? CAMFIG_CORNER_TAKER : CAMFIG_CORNER_FIGURE, f))
-            return KeepFrame();
+            return noTaker();
         m_lookAt = m_focus;
         m_lookAt.y = mode == 18 ? 134 : 150;
         int a = (mode == 18 ? 4202 : 2730) + VA;
@@ -812,7 +819,7 @@ void CZQCamera::CutAwayView(int mode) {
     case 19:
     case 27: {
         if (!Figure(mode == 19 ? CAMFIG_FREEKICK_TAKER : CAMFIG_FREEKICK_FIGURE, f))
-            return KeepFrame();
+            return noTaker();
         const int viewType = m_pMatch->GetPlacementFact(CAMFACT_FREEKICK_VIEW_TYPE);
         m_lookAt = m_focus;
         if (viewType == 1) {
@@ -830,7 +837,7 @@ void CZQCamera::CutAwayView(int mode) {
     case 20:
     case 28: {
         if (!Figure(mode == 20 ? CAMFIG_GOALKICK_TAKER : CAMFIG_GOALKICK_FIGURE, f))
-            return KeepFrame();
+            return noTaker();
         if (mode == 28 && m_pMatch->GetPlacementFact(CAMFACT_GOALKICK_VIEW_TYPE) != 1) {
             Orbit2(m_orbitDistance, m_orbitElevation, m_orbitAzimuth);
             break;
@@ -917,8 +924,7 @@ void CZQCamera::CutAwayView(int mode) {
     default: // 33 and anything unknown: eye and look-at stay
         return KeepFrame();
     }
-    // The set-piece takers' shots end as soon as the ball is played.
-    if ((mode == 18 || mode == 19 || mode == 20) && m_inFrame && ball && b.moving)
+    if (played)
         PopCameraMode();
 }
 

@@ -76,6 +76,8 @@ constexpr int kFlagCellW = 22, kFlagCellH = 16;
 constexpr int kTextReset = 2751, kTextCancel = 2750, kTextSave = 2749;
 constexpr int kTextScoreSeparator = 1502;
 constexpr int kSfxCustomMove = 373, kSfxCustomSave = 374;
+// The three crowd cheers, 69-71.
+constexpr int kSfxFeaturedCheer = 69;
 
 int S(float design, float factor) { return static_cast<int>(design * factor); }
 
@@ -372,6 +374,8 @@ constexpr int kFrameCaption = 184, kFrameVersus = 185, kFrameWeather = 186;
 constexpr uint32_t kIntroPlate = 0xB0101828u;
 // The name tag's place and width (its art's width when drawn).
 constexpr int kTagX = 96, kTagY = 232, kTagW = 288;
+// The strip of the tag's goals or assists line.
+constexpr int kFrameTagStat = 171, kTagStatW = 160, kTagStatH = 32;
 
 // A panel of the pause sprite at (x, y); without its art a dark plate of the given size stands in.
 void Panel(CGraphics* g, ASprite* pause, int frame, int x, int y, int w, int h) {
@@ -408,6 +412,11 @@ void CGSMatchPlaying::RenderIntro(CGraphics* g, CTeamManager* tm) {
     const int t = tm->Status().stepTimer;
     MatchIntro::Advance(m_introWindow, step, t);
     const MatchIntro::Shown shown = MatchIntro::At(m_introWindow, t);
+    // The crowd cheers once as the away side's featured footballer takes the tag over.
+    const bool awayFeatured = shown.card == MatchIntro::Card::Featured && shown.team == 1;
+    if (awayFeatured && !(m_introShown == MatchIntro::Card::Featured && m_nIntroShownTeam == 1))
+        if (CSoundManager* sound = m_pGame->GetSoundManager())
+            sound->PlaySFX(kSfxFeaturedCheer + t % 3, 0, 0);
     m_introShown = shown.card;
     m_nIntroShownTeam = shown.team;
     switch (shown.card) {
@@ -627,6 +636,40 @@ void CGSMatchPlaying::RenderPlayerScript(CGraphics* g, CPlayer* p, CTeamManager*
     g->SetClip(x + 96, y + 40, room, 40);
     nameFont->DrawStringEN(g, p->m_pDataBase->name, x + 96, y + 59, 6, false, false);
     g->ResetClip();
+    RenderTagStat(g, p, side, tm);
+}
+
+// His goals (or assists) in this match slide down from under the tag on a strip of their own.
+void CGSMatchPlaying::RenderTagStat(CGraphics* g, CPlayer* p, int side, CTeamManager* tm) {
+    CFootBall* ball = m_pAIManager->GetBall();
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    ASprite* pause = menus ? menus->GetMenuSprite(MENU_SPRITE_PAUSE) : nullptr;
+    CFont* font = m_pGame->GetFont(1);
+    if (!ball || !font)
+        return;
+    const int id = ball->Facts().DatabaseId(p);
+    int goals = 0, assists = 0;
+    // A goal counts for his own side's records only: an own goal is no goal of his.
+    const int n = ball->GetGoalCount(side) < CFootBall::kMaxGoals ? ball->GetGoalCount(side) : CFootBall::kMaxGoals;
+    for (int i = 0; i < n; ++i) {
+        const GoalRecord& r = ball->GetGoalRecord(side, i);
+        goals += r.scorer == id && r.scorerSide == side;
+        assists += r.assistant == id;
+    }
+    const MatchIntro::TagStat stat = MatchIntro::TagStatOf(goals, assists);
+    if (stat.text == 0)
+        return;
+    const int w = PanelWidth(pause, kFrameTagStat, kTagStatW), h = kTagStatH;
+    const int x = kTagX + PanelWidth(pause, kFrameTag, kTagW) - w - 16, top = kTagY + 96;
+    const int y = top - h + MatchIntro::TagStatSlide(tm->Status().stepTimer, h);
+    g->SetClip(x, top, w, h);
+    Panel(g, pause, kFrameTagStat, x, y, w, h);
+    font->SetFontColor(0);
+    font->DrawString(g, StringInGame::GetText(stat.text), x + 16, y + h / 2, 6);
+    char count[8];
+    std::snprintf(count, sizeof count, "%d", stat.count);
+    font->DrawStringEN(g, count, x + w - 16, y + h / 2, 10, false, false);
+    g->ResetClip();
 }
 
 void CGSMatchPlaying::RenderTeamCard(CGraphics* g, int side, CTeamManager* tm) {
@@ -651,6 +694,14 @@ void CGSMatchPlaying::RenderProductionValue(CGraphics* g, CTeamManager* tm) {
         return;
     case MatchIntro::Featured::FreeKickTaker:
         RenderPlayerScript(g, CPlacementFreekick::KickPlayer(), tm);
+        return;
+    case MatchIntro::Featured::GoalKickTaker:
+        if (state == MS_GOALKICK)
+            RenderPlayerScript(g, tm->Roles().taker, tm);
+        return;
+    case MatchIntro::Featured::ThrowInTaker:
+        if (state == MS_THROWIN)
+            RenderPlayerScript(g, tm->Roles().taker, tm);
         return;
     case MatchIntro::Featured::CameraFocus:
         RenderPlayerScript(g, m_pCamera ? m_pCamera->GetFeaturedPlayer() : nullptr, tm);

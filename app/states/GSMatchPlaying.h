@@ -217,6 +217,8 @@ public:
     void RenderIntroCardTitle(CGraphics* g, const CTeam& side, int team, int x, int y);
     // A footballer's name tag (his side's name and flag, his number and name); null draws nothing.
     void RenderPlayerScript(CGraphics* g, CPlayer* p, CTeamManager* tm);
+    // The line under his tag with his goals or assists in this match (nothing when he has neither).
+    void RenderTagStat(CGraphics* g, CPlayer* p, int side, CTeamManager* tm);
     // The tag's plate with a side's flag and name (slot -1: a coach's card); the font for the rest, null
     // when there is none.
     CFont* RenderTagPlate(CGraphics* g, int side, int slot, CTeamManager* tm);

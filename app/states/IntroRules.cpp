@@ -93,14 +93,19 @@ Featured FeaturedOf(int matchState, int placementStep, int cameraMode, bool save
     if (matchState == 19)
         return Featured::SceneActor;
     if (placementStep == 11) {
-        if (matchState == 6)
-            return Featured::CornerTaker;
-        if (matchState == 8)
-            return Featured::FreeKickTaker;
+        switch (matchState) {
+        case 4: return Featured::ThrowInTaker;
+        case 5: return Featured::GoalKickTaker;
+        case 6: return Featured::CornerTaker;
+        case 8: return Featured::FreeKickTaker;
+        default: break;
+        }
     }
     switch (cameraMode) {
     case 31:
         return Featured::CameraFocus;
+    case 20:
+        return Featured::GoalKickTaker;
     case 18:
         return Featured::CornerTaker;
     case 19:
@@ -108,6 +113,19 @@ Featured FeaturedOf(int matchState, int placementStep, int cameraMode, bool save
     default:
         return Featured::None;
     }
+}
+
+TagStat TagStatOf(int goals, int assists) {
+    if (goals > 0)
+        return TagStat{1713, goals};
+    if (assists > 0)
+        return TagStat{1714, assists};
+    return TagStat{};
+}
+
+int TagStatSlide(int t, int height) {
+    const int s = t < 0 ? 0 : t / 2;
+    return s < height ? s : height;
 }
 
 } // namespace MatchIntro

@@ -62,10 +62,23 @@ enum class Featured {
     SceneActor,     // the stoppage cut-scene's footballer, or its coach
     FreeKickTaker,  // the free kick's taker
     CornerTaker,    // the corner's taker
+    GoalKickTaker,  // the goal kick's taker
+    ThrowInTaker,   // the thrower
     CameraFocus,    // the footballer the close-up camera follows
 };
 // By the match state and the placement step (11: the set piece's cut-scene), then by the camera's
 // mode; None while a saved replay is watched.
 Featured FeaturedOf(int matchState, int placementStep, int cameraMode, bool savedReplay);
+
+// The line under a footballer's name tag: his goals in this match when he has scored, else his
+// assists when he has made any, else nothing (text 0).
+struct TagStat {
+    int text = 0; // 1713 goals, 1714 assists
+    int count = 0;
+};
+TagStat TagStatOf(int goals, int assists);
+// How far the line has slid out from under the tag at step timer t: half a unit a tick, up to its
+// height.
+int TagStatSlide(int t, int height);
 
 } // namespace MatchIntro

@@ -7,11 +7,14 @@
 #include "match/KeyBits.h"
 #include "match/KeyFrameInfo.h"
 #include "match/MatchServices.h"
+#include "match/PVManager.h"
 #include "match/Player.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerParams.h"
 #include "match/behaviour/TakerRules.h"
+#include "match/placements/ScenePlacements.h"
+#include "match/placements/StoppagePlacements.h"
 
 #include "engine/math/Random.h"
 #include "engine/math/VectorHelper.h"
@@ -23,6 +26,8 @@ constexpr int kAheadOfTaker = 92160;
 constexpr int kReceiverRange = 117759;
 constexpr int kAssistShift = 2048;
 constexpr int kPlacementCameraMode = 4;
+// The close-up of the camera's featured footballer.
+constexpr int kThrowerCloseUp = 31;
 constexpr int kPadLeft = 16;
 constexpr int kPadRight = 64;
 constexpr int kAimStep = 512;
@@ -426,7 +431,9 @@ void CPlayerState_Placement::Update() {
     const bool substituting = Substituting();
     if ((m_time.frame <= 6 || substituting) && m_pInput)
         m_pInput->m_bGaugeResult = 0;
-    const bool cutScene = (state == MS_GOALKICK || state == MS_CORNER || state == MS_FOULFREEKICK) && step == 11;
+    // The set piece's cut-scene holds the kick (an offside's free kick may have one too).
+    const bool cutScene =
+        (state == MS_GOALKICK || state == MS_CORNER || state == MS_FREEKICK || state == MS_FOULFREEKICK) && step == 11;
     const bool shootOut = st && st->period == 5;
     const bool mayAct = !cutScene && (shootOut ? m_time.frame > 1 : !substituting);
     const bool human = m_pInput && p.GetControl() != CPlayer::kControlCpu;
@@ -496,9 +503,30 @@ void CPlayerState_Placement::StartAction() {
     if (m_bCameraPushed && !firstShootOutKick)
         if (IMatchCamera* cam = CameraOf(p))
             cam->PopCameraMode();
-    if (MatchStateOf(p) == MS_GOALKICK)
-        if (IMatchCamera* cam = CameraOf(p))
+    // The taker's close-up while he plays it, when the stoppage asks for one.
+    CPVManager& pv = CPlacementReposition::PV();
+    pv.FoundConditionToCond();
+    IMatchCamera* cam = CameraOf(p);
+    switch (MatchStateOf(p)) {
+    case MS_GOALKICK:
+        if (cam) {
             cam->SetFocusHold(false);
+            if (pv.IsPVConditionUsed(PV_COND_GOALKICK))
+                cam->SetGoalKickMode();
+        }
+        break;
+    case MS_CORNER:
+        if (cam && pv.IsPVConditionUsed(PV_COND_USER_CORNER))
+            cam->SetCornerMode();
+        break;
+    case MS_FREEKICK:
+    case MS_FOULFREEKICK:
+        if (cam && pv.IsPVConditionUsed(PV_COND_FREEKICK_TAKER) && CPlacementFreekick::PVType() != 2)
+            cam->SetFreeKickMode();
+        break;
+    default:
+        break;
+    }
     SetComplete(true);
 }
 
@@ -680,6 +708,14 @@ void CPlayerState_ThrowIn::StartAction() {
             if (d.x != 0 || d.z != 0)
                 p.SetRotation(CVectorHelper::DegreeFromDir(CVectorHelper::DirFromCoordinate(d.x, d.z)));
         }
+    }
+    // The thrower's close-up while he throws, when the stoppage asks for one; it ends by itself.
+    CPVManager& pv = CPlacementReposition::PV();
+    pv.FoundConditionToCond();
+    IMatchCamera* cam = CameraOf(p);
+    if (cam && pv.IsPVConditionUsed(PV_COND_THROWIN)) {
+        cam->SetFeaturedPlayer(&p);
+        cam->PushCameraMode(kThrowerCloseUp);
     }
 }
 

@@ -54,7 +54,8 @@ M3DXVector3 CPlacementCornerKick::ArcSpot(int x, int z) {
 
 void CPlacementCornerKick::Clean() {
     CAIPool::Clean();
-    if (m_bKickingTeam)
+    // Only this side's own taker is forgotten (its kicking flag may be the last corner's).
+    if (m_pKicker && s_pKickPlayer == m_pKicker)
         s_pKickPlayer = nullptr;
     m_pKicker = nullptr;
     m_pPartner = nullptr;

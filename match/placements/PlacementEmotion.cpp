@@ -3,6 +3,7 @@
 #include "match/placements/Placements.h"
 
 #include "match/Ball.h"
+#include "match/PVManager.h"
 #include "match/Device.h"
 #include "match/Player.h"
 #include "match/Team.h"
@@ -10,6 +11,7 @@
 #include "match/behaviour/PlayerMoveCommands.h"
 #include "match/behaviour/PlayerParams.h"
 #include "match/behaviour/TakerRules.h"
+#include "match/placements/ScenePlacements.h"
 
 #include "engine/math/Random.h"
 #include "engine/math/VectorHelper.h"
@@ -291,8 +293,11 @@ void CPlacementEmotion::LastStage() {
     default:
         break;
     }
-    // No production-value cut-scene condition holds until the chooser is part of the match.
-    tm->SetPlacementState(3);
+    // A set piece may open with its own cut-scene (only a free kick of the user's side deep in the
+    // opponents' half does).
+    const bool cutScene = (state == MS_THROWIN || state == MS_GOALKICK || state == MS_CORNER || state == MS_FOULFREEKICK) &&
+                          CPlacementReposition::PV().OpensSetPieceCutScene(state);
+    tm->SetPlacementState(cutScene ? 11 : 3);
 }
 
 void CPlacementEmotion::OnExit() {

@@ -11,6 +11,7 @@
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerParams.h"
 
+#include "core/Assert.h"
 #include "engine/math/Random.h"
 #include "engine/math/VectorHelper.h"
 
@@ -58,6 +59,26 @@ void FoulStance(CPlayer* p, int reaction) {
 } // namespace
 
 CPlayer* CPlacementFreekick::s_pKickPlayer = nullptr;
+CPlayer* CPlacementFreekick::s_pPVPlayer = nullptr;
+int32_t CPlacementFreekick::s_PV_Type = 1;
+bool CPlacementFreekick::s_bPVPreset = false;
+M3DXVector3 CPlacementFreekick::s_PVKickerPos{0, 0, 0};
+M3DXVector3 CPlacementFreekick::s_PVBallPos{0, 0, 0};
+
+void CPlacementFreekick::PresetPVType(int type) {
+    ELEVEN_ASSERT(type == 1 || type == 2, "a free kick's cut-scene is of type 1 or 2");
+    s_PV_Type = type == 2 ? 2 : 1;
+    s_bPVPreset = true;
+}
+
+void CPlacementFreekick::ClearStatics() {
+    s_pKickPlayer = nullptr;
+    s_pPVPlayer = nullptr;
+    s_PV_Type = 1;
+    s_bPVPreset = false;
+    s_PVKickerPos = M3DXVector3(0, 0, 0);
+    s_PVBallPos = M3DXVector3(0, 0, 0);
+}
 
 void CPlacementFreekick::WallLine(int bx, int bz, bool attacksPositive, bool defendsPositive, M3DXVector3* first,
                                   M3DXVector3* step, int* facing) {
@@ -74,8 +95,12 @@ void CPlacementFreekick::WallLine(int bx, int bz, bool attacksPositive, bool def
 
 void CPlacementFreekick::Clean() {
     CAIPool::Clean();
-    if (m_bKickingTeam)
+    // Only this side's own taker is forgotten: its kicking flag may still be the last free kick's
+    // while the other side's taker is already staged.
+    if (m_pKicker && s_pKickPlayer == m_pKicker)
         s_pKickPlayer = nullptr;
+    if (m_pKicker && s_pPVPlayer == m_pKicker)
+        s_pPVPlayer = nullptr;
     m_pKicker = nullptr;
     m_pSecondKicker = nullptr;
 }
@@ -108,7 +133,9 @@ void CPlacementFreekick::OnInitializeAction() {
         StageWall();
     if (m_bKickingTeam && m_pKicker) {
         StageTakers();
-        m_nCutSceneCount = 100;
+        m_nCutSceneCount = kCutSceneCounts;
+        if (st->placementState == 11)
+            StageCutScene();
     }
     SetPosition();
     m_nWallReaction = 2;
@@ -170,6 +197,50 @@ void CPlacementFreekick::StageTakers() {
     m_bSecondTakerAtBall = 1;
     m_vSecondKickerPos = m_pSecondKicker->m_vPos;
     SwitchRealtimeFreekickType();
+}
+
+// The taker leaves the user's hands and comes up to the ball (type 1) or halfway to it (type 2);
+// where he and the ball stood is kept for the kick that follows.
+void CPlacementFreekick::StageCutScene() {
+    CPlayer* taker = m_pKicker;
+    s_pPVPlayer = taker;
+    taker->SetInputHandle(nullptr);
+    s_PVKickerPos = taker->m_vPos;
+    const CFootBall* ball = Ball();
+    const TeamShareStatus* st = Status();
+    s_PVBallPos = ball ? ball->GetPosition() : M3DXVector3(st->argA, 0, st->argB);
+    static constexpr int kTypes[2] = {1, 2};
+    if (!s_bPVPreset)
+        s_PV_Type = kTypes[Math::Random(0, 1)];
+    s_bPVPreset = false;
+    const M3DXVector3 d = s_PVKickerPos - s_PVBallPos;
+    const M3DXVector3 at = s_PVBallPos + (s_PV_Type == 1 ? d / 6 : d / 2);
+    taker->SetPosition(&at);
+    taker->SetBehavior(s_PV_Type == 1 ? kPVBehaviorClose : kPVBehaviorBack, 1);
+}
+
+void CPlacementFreekick::UpdateCutScene() {
+    CPlayer* taker = s_pPVPlayer;
+    if (!taker)
+        return;
+    if (const CFootBall* ball = Ball()) {
+        const M3DXVector3 d = ball->GetPosition() - taker->m_vPos;
+        if (d.x != 0 || d.z != 0)
+            taker->SetRotation(CVectorHelper::DegreeFromCoordinate(d.x, d.z));
+    }
+    if (m_nCutSceneCount >= 0) {
+        --m_nCutSceneCount;
+        return;
+    }
+    taker->SetPosition(&s_PVKickerPos);
+    if (CFootBall* ball = Ball())
+        ball->PutDownFootball(s_PVBallPos.x, s_PVBallPos.z);
+    s_PVKickerPos = M3DXVector3(0, 0, 0);
+    s_PVBallPos = M3DXVector3(0, 0, 0);
+    taker->SetBehavior(0, 1);
+    s_pPVPlayer = nullptr;
+    if (CTeamManager* tm = Manager())
+        tm->SetPlacementState(3);
 }
 
 void CPlacementFreekick::SwitchRealtimeFreekickType() {
@@ -265,6 +336,11 @@ void CPlacementFreekick::Update() {
     }
     if (m_bSwitchTakerRequest)
         SwitchRealtimeFreekickType();
+    if (st->placementState == 11) {
+        if (m_bKickingTeam)
+            UpdateCutScene();
+        return;
+    }
     if (st->placementState == 3)
         KeepOnside();
 }

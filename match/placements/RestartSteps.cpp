@@ -7,7 +7,9 @@
 #include "match/Ball.h"
 #include "match/Device.h"
 #include "match/KeyBits.h"
+#include "match/PVManager.h"
 #include "match/officials/Coach.h"
+#include "match/placements/ScenePlacements.h"
 
 #include "engine/math/Random.h"
 #include "engine/math/VectorHelper.h"
@@ -360,9 +362,9 @@ void CTeamManager::UpdatePlacementTail(int state, int step) {
             sound->PlayStream(Math::Random(100) <= 50 ? 4919 : 4834);
         return;
     }
-    // No production-value cut-scene is used yet: the restart's players take their places.
+    // The restart's players take their places, after the set piece's own cut-scene when it has one.
     if (step == 1)
-        SetPlacementState(3);
+        SetPlacementState(CPlacementReposition::PV().OpensSetPieceCutScene(state) ? 11 : 3);
 }
 
 // The announcement of a substitution and the coach-interaction screen join with those pieces.

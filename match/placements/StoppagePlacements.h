@@ -14,6 +14,8 @@ class CInput;
 // Slot 15: the free kick. The taker (or two takers) at the ball, the defending wall 24576 from it
 // toward the goal, everyone else at his formation point for a reference ball point; attackers kept
 // onside while it is prepared; a computer taker's kick at step 5 and the wall's reaction at step 6.
+// Before an attacking free kick of the user's side its cut-scene (step 11) shows the taker at the
+// ball for 102 updates, then puts him and the ball back and stages the kick (step 3).
 class CPlacementFreekick final : public CPlacementPool {
 public:
     static constexpr int kWallDistanceSteps = 96;
@@ -42,9 +44,20 @@ public:
     // How the wall reacts to a computer free kick against the human side: 0 jump, 1 charge, 2 stand.
     void SetWallReaction(int r) { m_nWallReaction = r; }
     void RequestTakerSwitch() { m_bSwitchTakerRequest = 1; }
+    // Updates the cut-scene lasts after its set-up: the count runs from this down below 0.
+    static constexpr int kCutSceneCounts = 100;
+    // The cut-scene's poses: type 1 at the ball, placing it; type 2 halfway back, waiting.
+    static constexpr int kPVBehaviorClose = 283;
+    static constexpr int kPVBehaviorBack = 306;
+
     // The taker of the last free kick (null after a new match or once this placement is cleaned).
     static CPlayer* KickPlayer() { return s_pKickPlayer; }
-    static void ClearStatics() { s_pKickPlayer = nullptr; }
+    // The cut-scene's taker while it runs (null otherwise), and the type of the last one (1 or 2).
+    static CPlayer* PVPlayer() { return s_pPVPlayer; }
+    static int PVType() { return s_PV_Type; }
+    // The test menu's choice of the next cut-scene's type (1 or 2); it holds for that one cut-scene.
+    static void PresetPVType(int type);
+    static void ClearStatics();
 
     // The wall's first spot and its step sideways for a ball at (bx, bz) and a kicking side attacking +x
     // (attacksPositive) or -x, with the defending side's dir16 conversion given by defendsPositive.
@@ -61,6 +74,8 @@ private:
     void WallReaction();
     // The second taker's spot beside or behind the ball: back units behind it, 4096 to the side of his foot.
     M3DXVector3 BehindBall(int back) const;
+    void StageCutScene();
+    void UpdateCutScene();
 
     int8_t m_bKickingTeam = 0;
     CPlayer* m_pKicker = nullptr;
@@ -76,6 +91,11 @@ private:
     _CPUDecision m_cand[11];
 
     static CPlayer* s_pKickPlayer;
+    static CPlayer* s_pPVPlayer;
+    static int32_t s_PV_Type;
+    static bool s_bPVPreset;
+    static M3DXVector3 s_PVKickerPos;
+    static M3DXVector3 s_PVBallPos;
 };
 
 // Slot 11: the corner. The taker in the arc, a short-corner partner, the attackers at their corner

@@ -379,6 +379,22 @@ TEST_F(Camera, TakerShotsPopWhenTheBallMoves) {
         cam.UpdateCamera();
         EXPECT_EQ(cam.GetCameraMode(), 1) << mode;
     }
+    // The set piece forgets its taker as play resumes: the shot still ends, on the frame it had.
+    for (int mode : {18, 19, 20}) {
+        match.ball.moving = false;
+        cam.ResetCameraModeStack(1);
+        cam.SetSpecialCameraMode(mode, 0);
+        cam.UpdateCamera();
+        const M3DXVector3 look = cam.GetLookAtPos();
+        for (int which : {CAMFIG_CORNER_TAKER, CAMFIG_FREEKICK_TAKER, CAMFIG_GOALKICK_TAKER})
+            match.present[which] = false;
+        cam.UpdateCamera();
+        EXPECT_EQ(cam.GetCameraMode(), mode) << "the ball not yet played";
+        EXPECT_EQ(cam.GetLookAtPos().x, look.x) << mode;
+        match.ball.moving = true;
+        cam.UpdateCamera();
+        EXPECT_EQ(cam.GetCameraMode(), 1) << mode;
+    }
 }
 
 // ---- cut-away framings ----

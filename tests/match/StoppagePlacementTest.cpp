@@ -5,9 +5,11 @@
 #include "match/Input.h"
 #include "match/Player.h"
 #include "match/Team.h"
+#include "match/PVManager.h"
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerTackleStates.h"
 #include "match/officials/Referee.h"
+#include "match/placements/ScenePlacements.h"
 #include "match/placements/StoppagePlacements.h"
 #include "tools/matchsim/MatchSim.h"
 #include "tools/matchsim/SimStandIns.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -426,6 +429,149 @@ TEST_F(StoppagePlacementTest, ANewMatchForgetsTheLastTakers) {
     run->AI().GetDevice()->NewMatch(0, false);
     EXPECT_EQ(CPlacementCornerKick::KickPlayer(), nullptr);
     EXPECT_EQ(CPlacementFreekick::KickPlayer(), nullptr);
+}
+
+// The close-ups a set piece's taker asks the camera for as he plays it.
+class CTakerShotCamera final : public IMatchCamera {
+public:
+    void ResetStatus() override {}
+    void ResetCameraModeStack(int) override {}
+    void PopCameraMode() override {}
+    void SetCameraPlayMode(int) override {}
+    void SetOffsideMode(bool) override {}
+    void SetReplayCameraMode(int) override {}
+    void SetFeaturedPlayer(CPlayer* p) override { featured = p; }
+    void PushCameraMode(int m) override {
+        if (m == 31)
+            shots.push_back(m);
+    }
+    void SetCornerMode() override { shots.push_back(18); }
+    void SetFreeKickMode() override { shots.push_back(19); }
+    void SetGoalKickMode() override { shots.push_back(20); }
+    std::vector<int> shots;
+    CPlayer* featured = nullptr;
+};
+
+// A free kick of the user's side (side 0, attacking +x) deep in the opponents' half opens with its
+// taker's cut-scene: he comes up to the ball (type 1, a sixth of the way back) or halfway (type 2) in
+// his cut-scene pose, out of the user's hands, and holds the kick for 102 updates; then he and the
+// ball are back and the kick is staged. After a type-1 scene his kick has the taker's close-up. The
+// computer side's free kick, one from midfield and any with cut-scenes off go straight to the kick.
+TEST_F(StoppagePlacementTest, TheUsersAttackingFreeKickShowsItsTakerFirstThenStagesTheKick) {
+    struct Case {
+        const char* name;
+        int team, x, type;
+        bool cutScenes, scene;
+    };
+    const Case cases[] = {
+        {"user's, deep, type 1", 0, 100000, 1, true, true},
+        {"user's, deep, type 2", 0, 100000, 2, true, true},
+        {"user's, from midfield", 0, 40000, 1, true, false},
+        {"the computer's, deep", 1, -100000, 1, true, false},
+        {"user's, deep, cut-scenes off", 0, 100000, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTakerShotCamera camera;
+        S().camera = &camera;
+        ScenePlacements::SetCutScenes(*tm, c.cutScenes);
+        CPlacementFreekick::PresetPVType(c.type);
+        tm->SetMatchState(MS_FOULFREEKICK, &Team(c.team), c.x, 5000);
+        // The players' reaction first, then the cut-scene or the kick's set-up.
+        ASSERT_GE(TickUntil([&] { return S().placementState == 11 || S().placementState == 3; }, 600), 0);
+        ASSERT_EQ(S().placementState, c.scene ? 11 : 3);
+        CPlayer* taker = CPlacementFreekick::KickPlayer();
+        ASSERT_NE(taker, nullptr) << S().matchState << " " << S().prevPlacementState;
+        if (c.scene) {
+            ASSERT_EQ(CPlacementFreekick::PVPlayer(), taker);
+            EXPECT_EQ(CPlacementFreekick::PVType(), c.type);
+            EXPECT_EQ(taker->GetInput(), nullptr);
+            EXPECT_EQ(taker->GetBehavior(),
+                      c.type == 1 ? CPlacementFreekick::kPVBehaviorClose : CPlacementFreekick::kPVBehaviorBack);
+            const M3DXVector3 ball = run->AI().GetBall()->GetPosition();
+            const int near = CVectorHelper::Distance(taker->m_vPos.x - ball.x, taker->m_vPos.z - ball.z);
+            EXPECT_LE(near, c.type == 1 ? 8192 / 6 + 2 : 8192 / 2 + 2);
+            // 101 more updates hold the scene, the ball unplayed; the 102nd ends it.
+            for (int i = 0; i < 101; ++i)
+                run->Tick();
+            EXPECT_EQ(S().placementState, 11);
+            EXPECT_EQ(run->AI().GetBall()->GetPosition().x, ball.x);
+            run->Tick();
+            EXPECT_EQ(S().placementState, 3);
+            EXPECT_EQ(CPlacementFreekick::PVPlayer(), nullptr);
+            const int back = CVectorHelper::Distance(taker->m_vPos.x - ball.x, taker->m_vPos.z - ball.z);
+            EXPECT_GT(back, near) << "the taker stands back for the kick";
+        }
+        // The computer takes it; a type-1 scene's taker has his close-up as he plays it.
+        ASSERT_GE(TickUntil([&] { return S().placementState == 5 || S().matchState != MS_FOULFREEKICK; }, 400), 0);
+        EXPECT_EQ(camera.shots, (c.scene && c.type == 1 ? std::vector<int>{19} : std::vector<int>{}));
+        S().camera = nullptr;
+        tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+        run->Tick();
+    }
+    ScenePlacements::SetCutScenes(*tm, true);
+}
+
+// The ball out of play finds its restart's cut-scene flags, and the taker asks for his close-up as he
+// plays it: the user's corner (18), any goal kick (20), any throw-in (the thrower's close-up, 31).
+// The computer side's corner, or anything with cut-scenes off, has none.
+TEST_F(StoppagePlacementTest, ARestartsTakerHasHisCloseUpWhenTheStoppageFoundOne) {
+    enum Out { kCorner, kGoalKick, kThrowIn };
+    struct Case {
+        const char* name;
+        Out out;
+        int team; // the side taking the restart
+        bool cutScenes;
+        int shot;
+    };
+    const Case cases[] = {
+        {"the user's corner", kCorner, 0, true, 18},
+        {"the computer's corner", kCorner, 1, true, 0},
+        {"the user's corner, cut-scenes off", kCorner, 0, false, 0},
+        {"a goal kick", kGoalKick, 1, true, 20},
+        {"a throw-in", kThrowIn, 1, true, 31},
+        {"a throw-in, cut-scenes off", kThrowIn, 1, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTakerShotCamera camera;
+        S().camera = &camera;
+        ScenePlacements::SetCutScenes(*tm, c.cutScenes);
+        // Out off the other side's player: over the goal line the taking side attacks (corner), the one
+        // it defends (goal kick), or over a touch line (throw-in).
+        CFootBall* ball = run->AI().GetBall();
+        CPlayer* last = Team(1 - c.team).GetPlayer(4);
+        const int attacked = Team(c.team).GetAttackDirection() ? 140000 : -140000;
+        const M3DXVector3 out = c.out == kCorner     ? M3DXVector3(attacked, 0, 40000)
+                                : c.out == kGoalKick ? M3DXVector3(-attacked, 0, 40000)
+                                                     : M3DXVector3(20000, 0, 90000);
+        last->SetPosition(&out);
+        ball->PutDownFootball(out.x, out.z);
+        ball->m_pKicker = last;
+        S().lastToucher = last;
+        S().lastBallLoser = last;
+        ASSERT_GE(TickUntil([&] { return S().matchState == MS_DECISION; }, 5), 0);
+        EXPECT_EQ(tm->Decision().state, c.out == kCorner ? MS_CORNER : c.out == kGoalKick ? MS_GOALKICK : MS_THROWIN);
+        CPVManager& pv = CPlacementReposition::PV();
+        static constexpr int kFlag[3] = {PV_FOUND_CORNER, PV_FOUND_GOALKICK, PV_FOUND_THROWIN};
+        EXPECT_EQ(pv.IsPVFoundCondition(kFlag[c.out]), c.cutScenes);
+        if (c.out == kCorner) {
+            EXPECT_EQ(pv.IsPVFoundCondition(PV_FOUND_USER_CORNER), c.team == 0);
+        }
+        const int restart = tm->Decision().state;
+        ASSERT_GE(TickUntil([&] { return S().matchState == restart && S().placementState == 5; }, 1500), 0);
+        EXPECT_EQ(camera.shots, (c.shot ? std::vector<int>{c.shot} : std::vector<int>{}));
+        if (c.shot == 31) {
+            EXPECT_EQ(camera.featured, tm->Roles().taker);
+        }
+        // Play on from the centre: a thrower's ball left at the touch line would go out again.
+        S().camera = nullptr;
+        tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+        ball->PutDownFootball(0, 0);
+        run->Tick();
+        ASSERT_EQ(S().matchState, MS_PLAY);
+    }
+    ScenePlacements::SetCutScenes(*tm, true);
 }
 
 } // namespace

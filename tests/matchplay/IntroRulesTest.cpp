@@ -135,10 +135,32 @@ TEST(IntroRules, ACutSceneFeaturesItsActorATakerOrTheCloseUpsFootballerElseNobod
         {8, 3, 1, false, Featured::None},           {1, 0, 1, false, Featured::None},
         {1, 0, 31, false, Featured::CameraFocus},   {1, 0, 18, false, Featured::CornerTaker},
         {1, 0, 19, false, Featured::FreeKickTaker}, {1, 0, 2, false, Featured::None},
+        {5, 11, 1, false, Featured::GoalKickTaker}, {4, 11, 1, false, Featured::ThrowInTaker},
+        {1, 0, 20, false, Featured::GoalKickTaker}, {7, 11, 1, false, Featured::None},
+        {8, 11, 19, true, Featured::None},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MatchIntro::FeaturedOf(c.state, c.step, c.mode, c.replay), c.who)
             << c.state << " " << c.step << " " << c.mode << " " << c.replay;
+}
+
+// The line under a name tag: goals before assists, nothing for neither; it slides out half a unit a
+// tick and stops at its height.
+TEST(IntroRules, TheTagsLineShowsGoalsElseAssistsAndSlidesOutToItsHeight) {
+    struct Case {
+        int goals, assists, text, count;
+    };
+    const Case cases[] = {{0, 0, 0, 0}, {2, 0, 1713, 2}, {1, 3, 1713, 1}, {0, 1, 1714, 1}};
+    for (const Case& c : cases) {
+        const MatchIntro::TagStat s = MatchIntro::TagStatOf(c.goals, c.assists);
+        EXPECT_EQ(s.text, c.text) << c.goals << " " << c.assists;
+        EXPECT_EQ(s.count, c.count) << c.goals << " " << c.assists;
+    }
+    EXPECT_EQ(MatchIntro::TagStatSlide(-5, 32), 0);
+    EXPECT_EQ(MatchIntro::TagStatSlide(0, 32), 0);
+    EXPECT_EQ(MatchIntro::TagStatSlide(21, 32), 10);
+    EXPECT_EQ(MatchIntro::TagStatSlide(64, 32), 32);
+    EXPECT_EQ(MatchIntro::TagStatSlide(900, 32), 32);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "match/TeamManager.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/UploadReplayMenu.h"
 #include "present/MatchPlayingState.h"
 #include "present/ReplaySave.h"
 
@@ -213,6 +214,7 @@ void CSelectReplayMenu::SaveReplay() {
     if (!m_pSlot)
         m_pSlot = std::make_unique<uint8_t[]>(CReplaySave::kSlotBytes);
     std::memset(m_pSlot.get(), 0, CReplaySave::kSlotBytes);
+    m_bUploadReady = false;
     const int slot = (m_nPageBase + m_nChosenEntry) % kSlots;
     const bool filled = m_pHost->FillMatchReplay(m_pSlot.get());
     if (filled) {
@@ -267,8 +269,11 @@ void CSelectReplayMenu::GoNext() {
         m_bUpload = false;
         if (!m_pSlot)
             m_pSlot = std::make_unique<uint8_t[]>(CReplaySave::kSlotBytes);
-        if (store && store->GetReplay(slot, m_pSlot.get(), CReplaySave::kSlotBytes))
+        m_bUploadReady = store && store->GetReplay(slot, m_pSlot.get(), CReplaySave::kSlotBytes);
+        if (m_bUploadReady) {
             store->SaveUploadReplay(m_pSlot.get(), CReplaySave::kSlotBytes);
+            m_pFactory->ChangeMenu(CUploadReplayMenu::kId, 0);
+        }
         return;
     }
     if (m_pHost->WatchSavedReplay(slot))
@@ -572,4 +577,5 @@ CMenu* MakeRating(CMenuFactory* f) { return new CSetReplayRankingMenu(f); }
 void RegisterReplayMenus() {
     MenuMakers::Set(kMenuList, &MakeSelectReplay);
     MenuMakers::Set(kMenuRating, &MakeRating);
+    RegisterUploadReplayMenu();
 }

@@ -241,12 +241,22 @@ void CUploadReplayMenu::GoBack() {
         m_pFactory->ChangeMenu(kMenuList, 0);
 }
 
+void CUploadReplayMenu::ReferencePoint(int point, int& x, int& y) const {
+    // The layout file gives frame pixels; without it the points fall back to the design's.
+    static constexpr int kDefaults[2][2] = {{46, 40}, {98, 48}};
+    m_pFactory->GetReferencePoint(kId, point, x, y);
+    if (x == 0 && y == 0) {
+        x = SX(kDefaults[point][0]);
+        y = SY(kDefaults[point][1]);
+    }
+}
+
 void CUploadReplayMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
-    int x = 46, y = 40;
-    m_pFactory->GetReferencePoint(kId, 0, x, y);
+    int x = 0, y = 0;
+    ReferencePoint(0, x, y);
     g->m_color = kPanelColour;
-    g->FillRect(SX(x), SY(y), SX(395), SY(245));
+    g->FillRect(x, y, SX(395), SY(245));
 }
 
 void CUploadReplayMenu::DrawItems(CGraphics* g) {
@@ -261,9 +271,8 @@ void CUploadReplayMenu::DrawItems(CGraphics* g) {
         return;
     }
     m_bShowBack = true;
-    int px = 98, py = 48;
-    m_pFactory->GetReferencePoint(kId, 1, px, py);
-    const int x = SX(px), y = SY(py);
+    int x = 0, y = 0;
+    ReferencePoint(1, x, y);
     CFont* font = m_pFonts[2];
     if (m_nState > kWaitConfig && COnlineManager::IsBusy(ONLINE_STAGE_YOUTUBE)) {
         m_bShowNext = m_bShowBack = false;

@@ -51,6 +51,8 @@ public:
 private:
     CCustomEditBox* FocusedBox() const;
     void CloseKeyboard();
+    // Point 0 (the panel) or 1 (the form) of the screen's layout, in frame pixels.
+    void ReferencePoint(int point, int& x, int& y) const;
     // Whether the last step failed: the stage is gone, holds a code, or ended failed.
     bool StepFailed() const;
     // Empties the password wherever the screen and the keyboard keep it.

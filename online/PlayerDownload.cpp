@@ -22,14 +22,7 @@ int ZQZYTPlayerDownload::LoadConfig() {
 
 bool ZQZYTPlayerDownload::SendDownloadFile(int, const char* key, const char* item) {
     // Texts that would break the request's fields are refused like missing ones.
-    auto usable = [](const char* text) {
-        if (!text || !*text)
-            return false;
-        for (const char* p = text; *p; ++p)
-            if (*p == '|' || static_cast<unsigned char>(*p) < 0x20)
-                return false;
-        return true;
-    };
+    auto usable = [](const char* text) { return IsFieldText(text) && *text; };
     if (m_gameId == 0 || m_url.empty() || !usable(key) || !usable(item)) {
         XP_DEBUG_OUT("ZQZYTPlayerDownload: no configuration or no texts: request refused\n");
         if (m_observer)

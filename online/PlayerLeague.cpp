@@ -8,17 +8,6 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-bool IsFieldText(const char* text) {
-    for (const char* p = text; p && *p; ++p)
-        if (*p == '|' || static_cast<unsigned char>(*p) < 0x20)
-            return false;
-    return true;
-}
-
-} // namespace
-
 ZYTPlayerZQLeague::ZYTPlayerZQLeague() {
     LoadConfig();
     CreateHttp();
@@ -32,7 +21,7 @@ stZQRankingItem* ZYTPlayerZQLeague::RankingRows() const {
 }
 
 int ZYTPlayerZQLeague::sendSubmitZQLeageuScore(unsigned short teamId, const char* teamName, int score) {
-    if (!IsFieldText(teamName)) {
+    if (teamName && !IsFieldText(teamName)) {
         XP_DEBUG_OUT("[SubmitZQLeageuScore] a team name that cannot stand in a request: not sent\n");
         if (m_observer)
             m_observer->OnRequestFailure(kSubmit, kRefused);
@@ -49,7 +38,7 @@ int ZYTPlayerZQLeague::sendGetZQLeagueRandking(int start, int teamId, const char
     if (stZQRankingItem* rows = RankingRows())
         for (int i = 0; i < kPageRows; ++i)
             rows[i].rank = 0;
-    if (!IsFieldText(country)) {
+    if (country && !IsFieldText(country)) {
         XP_DEBUG_OUT("[GetZQLeageuRanking] a country that cannot stand in a request: not sent\n");
         if (m_observer)
             m_observer->OnRequestFailure(kRanking, kRefused);

@@ -10,15 +10,6 @@
 namespace {
 
 // A text that can stand as one request field: no '|' (it would start another field), no control byte.
-bool IsFieldText(const char* text) {
-    if (!text)
-        return false;
-    for (const char* p = text; *p; ++p)
-        if (*p == '|' || static_cast<unsigned char>(*p) < 0x20)
-            return false;
-    return true;
-}
-
 std::string Pair(const char* key, const std::string& value) { return std::string(key) + "|" + value + "|"; }
 
 } // namespace

@@ -11,19 +11,6 @@
 #include <new>
 #include <vector>
 
-namespace {
-
-bool IsFieldText(const char* text) {
-    if (!text)
-        return false;
-    for (const char* p = text; *p; ++p)
-        if (*p == '|' || static_cast<unsigned char>(*p) < 0x20)
-            return false;
-    return true;
-}
-
-} // namespace
-
 ZYTPlayerYoutube::ZYTPlayerYoutube() {
     LoadConfig();
     CreateHttp();
@@ -110,33 +97,8 @@ int ZYTPlayerYoutube::sendAddVideoData(const char* data, int& length) {
 }
 
 int ZYTPlayerYoutube::SendVideoByPost(const char* request, const char* data, int& length, const char* filename) {
-    if (m_enable) {
-        const int earlier = m_pendingId;
-        Cancel();
-        if (m_observer)
-            m_observer->OnRequestTimeout(earlier);
-    }
-    const int id = RequestID(request);
-    std::string query;
-    if (request && m_pHttp) {
-        char* blob = SSEncDec_String2Blob(request);
-        if (blob)
-            query = std::string("b=") + blob;
-        XP_API_FREE(blob);
-    }
-    XP_DEBUG_OUT("SendByPost buffer length %d\n", static_cast<int>(query.size()));
-    const bool sent = !query.empty() && query.size() + 3 + m_version.size() < static_cast<size_t>(kQuerySize) &&
-                      m_pHttp->sendVideoByPost(m_url.c_str(), query, data, length, filename);
-    if (!sent) {
-        XP_DEBUG_OUT("ZYTPlayerWebComponent: request %d refused before sending\n", id);
-        if (m_observer)
-            m_observer->OnRequestFailure(id, kRefused);
-        return 0;
-    }
-    m_enable = true;
-    m_isPost = true;
-    m_pendingId = id;
-    return 1;
+    const FilePart file{data, &length, filename};
+    return Send(request, true, false, &file);
 }
 
 void ZYTPlayerYoutube::OnUpdateSuccess(int id) {

@@ -60,6 +60,15 @@ int ZYTPlayerWebComponent::GetFunctionID(char kind, int number) {
     return kind == 'f' ? number : kind == 'g' ? number + 500 : -1;
 }
 
+bool ZYTPlayerWebComponent::IsFieldText(const char* text) {
+    if (!text)
+        return false;
+    for (const char* p = text; *p; ++p)
+        if (*p == '|' || static_cast<unsigned char>(*p) < 0x20)
+            return false;
+    return true;
+}
+
 std::string ZYTPlayerWebComponent::MaskSecrets(const char* request) {
     std::string out;
     if (!request)
@@ -103,12 +112,7 @@ int ZYTPlayerWebComponent::SendSecretByGet(const char* request) {
         XP_DEBUG_OUT("ZYTPlayerWebComponent: request %d refused: credentials go only over a verified secure "
                      "connection\n",
                      RequestID(request));
-        if (m_enable) {
-            int earlier = m_pendingId;
-            Cancel();
-            if (m_observer)
-                m_observer->OnRequestTimeout(earlier);
-        }
+        EndActive();
         if (m_observer)
             m_observer->OnRequestFailure(RequestID(request), kRefused);
         return 0;
@@ -116,14 +120,18 @@ int ZYTPlayerWebComponent::SendSecretByGet(const char* request) {
     return Send(request, false, true);
 }
 
-int ZYTPlayerWebComponent::Send(const char* request, bool post, bool secret) {
-    if (m_enable) {
-        // One outcome for every request: the one replaced ends here.
-        int earlier = m_pendingId;
-        Cancel();
-        if (m_observer)
-            m_observer->OnRequestTimeout(earlier);
-    }
+void ZYTPlayerWebComponent::EndActive() {
+    if (!m_enable)
+        return;
+    // One outcome for every request: the one replaced ends here.
+    const int earlier = m_pendingId;
+    Cancel();
+    if (m_observer)
+        m_observer->OnRequestTimeout(earlier);
+}
+
+int ZYTPlayerWebComponent::Send(const char* request, bool post, bool secret, const FilePart* file) {
+    EndActive();
     int id = RequestID(request);
     std::string query;
     if (request && m_pHttp) {
@@ -136,9 +144,10 @@ int ZYTPlayerWebComponent::Send(const char* request, bool post, bool secret) {
     if (!query.empty()) {
         if (post) {
             XP_DEBUG_OUT("SendByPost buffer length %d\n", static_cast<int>(query.size()));
-            // The limit sees the body as it goes out, with "&v=" and the version.
+            // The limit sees the query or body as it goes out, with "&v=" and the version.
             if (query.size() + 3 + m_version.size() < static_cast<size_t>(kQuerySize))
-                sent = m_pHttp->sendByPost(m_url.c_str(), query);
+                sent = file ? m_pHttp->sendVideoByPost(m_url.c_str(), query, file->data, *file->length, file->name)
+                            : m_pHttp->sendByPost(m_url.c_str(), query);
         } else if (query.size() < static_cast<size_t>(kQuerySize)) {
             if (!secret)
                 XP_DEBUG_OUT("SendByGet %s\n", query.c_str());

@@ -95,6 +95,9 @@ public:
     static int GetFunctionID(char kind, int number);
     // The function number written in a request text: its second field.
     static int RequestID(const char* request);
+    // A text that can stand as one request field: not null, no '|' (it would start another field) and
+    // no control byte.
+    static bool IsFieldText(const char* text);
     // The request text with the value after every "p" and "gp" key replaced by "***", for traces.
     static std::string MaskSecrets(const char* request);
     // "localhost" or an IPv4 literal 127.x.y.z, with or without ":port".
@@ -113,7 +116,16 @@ protected:
     void CreateHttp();
     // The service's URL with its host and path.
     void SetServiceUrl(const std::string& url);
-    int Send(const char* request, bool post, bool secret = false);
+    // A file sent with a POST as a multipart upload.
+    struct FilePart {
+        const char* data;
+        int* length;
+        const char* name;
+    };
+    // Encodes and sends request (see SendByGet); a POST with file goes as a multipart upload.
+    int Send(const char* request, bool post, bool secret = false, const FilePart* file = nullptr);
+    // A request still active ends with OnRequestTimeout(its id).
+    void EndActive();
 
     std::string m_host;
     std::string m_path;

@@ -207,6 +207,7 @@ void ZYTPlayerWebComponent::Update() {
         return;
     }
     m_enable = false;
+    m_pHttp->ForgetRequest();
     if (m_pHttp->IsErrorOccurred()) {
         int id = m_pendingId;
         Cancel();

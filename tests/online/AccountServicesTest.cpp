@@ -229,7 +229,7 @@ TEST_F(AccountServices, TheKeepAliveClockWraps) {
     EXPECT_TRUE(login.ShouldSendKeepAlive());
 }
 
-TEST_F(AccountServices, PasswordsAreNeverTraced) {
+TEST_F(AccountServices, PasswordsAreNeverTracedNorKept) {
     m_server.SetReply("15", "f|15|r|s|u|42|t|1");
     m_server.SetReply("11", "f|11|r|e|48|u|name2");
     m_server.SetReply("105", "f|105|r|s|vid|V123");
@@ -242,6 +242,7 @@ TEST_F(AccountServices, PasswordsAreNeverTraced) {
         login.RegisterObserver(&observer);
         login.SendLogin("alice", password, nullptr, 1, nullptr, "EN", false);
         Await(login, observer);
+        EXPECT_STREQ(login.GetHttp()->GetRequestData(), "") << "the request's bytes are cleared once it is done";
         login.sendRegister("alice", password, "e@x", "c", true, nullptr, false, nullptr, false);
         EXPECT_EQ(Await(login, observer).code, 48);
         EXPECT_EQ(login.GetSuggestedName(), "name2");

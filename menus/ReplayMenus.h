@@ -84,6 +84,7 @@ private:
     int m_nChosenEntry = 0;
     bool m_bPlayPress = false;
     bool m_bDeletePress = false;
+    bool m_bUploadPress = false;
     bool m_bUpload = false;
     // m_pSlot holds the replay chosen for the upload screen.
     bool m_bUploadReady = false;

@@ -141,8 +141,9 @@ protected:
     void OpenForm() {
         Open(-1);
         List().m_nFocus = 0;
-        for (int i = 0; i < CSelectReplayMenu::kPressFrames; ++i)
-            List().OnItemMoveUp();
+        List().OnItemMoveUp();
+        for (int i = 0; i < CSelectReplayMenu::kPressFrames && m_factory.m_currentMenu == kList; ++i)
+            List().Update();
         ASSERT_EQ(m_factory.m_currentMenu, CUploadReplayMenu::kId);
         RunUntilState(CUploadReplayMenu::kForm);
     }

@@ -44,8 +44,7 @@ int ZYTPlayerLogin::SendLogin(const char* user, const char* password, const char
             m_observer->OnRequestFailure(kLogin, kRefused);
         return 0;
     }
-    std::string request = "f|" + std::to_string(kLogin) + "|i|" + std::to_string(m_gameId) + "|" + Pair("u", user) +
-              Pair("p", password);
+    std::string request = Head(kLogin, user) + Pair("p", password);
     if (o > 0)
         request += Pair("o", std::to_string(o));
     if (d)
@@ -80,9 +79,8 @@ int ZYTPlayerLogin::sendRegister(const char* user, const char* password, const c
             m_observer->OnRequestFailure(kRegister, kRefused);
         return 0;
     }
-    std::string request = "f|" + std::to_string(kRegister) + "|i|" +
-                          std::to_string(m_gameId) + "|" + Pair("u", user) + Pair("p", password) + Pair("e", e) +
-                          Pair("c", c) + Pair("ef", ef ? "1" : "0") + Pair("o", o ? "1" : "0");
+    std::string request = Head(kRegister, user) + Pair("p", password) + Pair("e", e) + Pair("c", c) +
+                          Pair("ef", ef ? "1" : "0") + Pair("o", o ? "1" : "0");
     if (d)
         request += Pair("d", d);
     if (udid)

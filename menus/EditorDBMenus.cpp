@@ -12,7 +12,7 @@
 #include "menus/EditorMenus.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
-#include "online/PlayerDownload.h"
+#include "online/OnlineManager.h"
 
 #include <cstdio>
 

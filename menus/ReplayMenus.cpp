@@ -15,6 +15,7 @@
 #include "match/TeamManager.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/UploadReplayMenu.h"
 #include "present/MatchPlayingState.h"
 #include "present/ReplaySave.h"
 
@@ -31,7 +32,10 @@ constexpr int kSfxAction = 374, kSfxStar = 373;
 constexpr int kMessageFrames = 60;
 // Sprite frames of the replay list's pictures (MENU_SPRITE_REPLAY_LIST) and of the OK button (slot 11).
 constexpr int kFrameEntryChosen = 1, kFrameEntry = 2, kFrameStar = 3, kFrameStarEmpty = 4;
-constexpr int kFrameDelete = 10, kFrameDeleteHeld = 11, kFrameBigStar = 14, kFrameBigStarEmpty = 15;
+constexpr int kFrameDelete = 10, kFrameDeleteHeld = 11, kFrameUpload = 12, kFrameUploadHeld = 13;
+constexpr int kFrameBigStar = 14, kFrameBigStarEmpty = 15;
+// The delete and upload buttons' width in the sprite's pixels.
+constexpr int kButtonWidth = 72;
 constexpr int kFrameBadge = 20, kFrameOk = 8, kFrameOkLit = 9;
 // Players 2 and 3 of the menus' frame sprite run the page arrows.
 constexpr int kArrowLeftPlayer = 2, kArrowRightPlayer = 3;
@@ -95,7 +99,7 @@ void CSelectReplayMenu::OnEnter() {
             m_nListMode = kFromMenus;
     }
     LoadAllReplayList();
-    m_bPlayPress = m_bDeletePress = false;
+    m_bPlayPress = m_bDeletePress = m_bUploadPress = false;
     m_nPressCounter = 0;
     ResetScroll();
     UpdateItemsPos();
@@ -161,7 +165,7 @@ void CSelectReplayMenu::OnItemPageUp() { ChangePage((m_nPageBase + kSlots - kEnt
 void CSelectReplayMenu::OnItemMoveDown() { m_nFocus = m_nFocus >= 0 && m_nFocus < kEntries - 1 ? m_nFocus + 1 : 0; }
 
 void CSelectReplayMenu::StartPress(bool& flag) {
-    if (m_bPlayPress || m_bDeletePress)
+    if (m_bPlayPress || m_bDeletePress || m_bUploadPress)
         return;
     flag = true;
     m_nPressCounter = 0;
@@ -180,15 +184,9 @@ void CSelectReplayMenu::OnItemMoveLeft() { StartPress(m_bPlayPress); }
 void CSelectReplayMenu::OnItemMoveRight() { StartPress(m_bDeletePress); }
 
 void CSelectReplayMenu::OnItemMoveUp() {
-    // The upload press counts once a call; the eighth call uploads.
-    if (++m_nPressCounter < kPressFrames)
-        return;
-    m_nPressCounter = 0;
-    m_bUpload = true;
-    const bool used = m_nFocus >= 0 && m_nFocus < kEntries && m_entries[m_nFocus].used;
-    GoNext();
-    if (used)
-        m_pFactory->PlaySFX(kSfxAction);
+    // In the menus only: a replay is uploaded from the list, not over a match.
+    if (InMenus())
+        StartPress(m_bUploadPress);
 }
 
 void CSelectReplayMenu::Update() {
@@ -198,6 +196,12 @@ void CSelectReplayMenu::Update() {
     // The presses act on their eighth frame, so the button is seen going down first.
     if (AdvancePress(m_bPlayPress)) {
         GoNext();
+    } else if (AdvancePress(m_bUploadPress)) {
+        m_bUpload = true;
+        const bool used = m_nFocus >= 0 && m_nFocus < kEntries && m_entries[m_nFocus].used;
+        GoNext();
+        if (used)
+            m_pFactory->PlaySFX(kSfxAction);
     } else if (AdvancePress(m_bDeletePress)) {
         const int entry = m_nFocus;
         if (InMenus() && entry >= 0 && entry < kEntries && m_entries[entry].used) {
@@ -213,6 +217,7 @@ void CSelectReplayMenu::SaveReplay() {
     if (!m_pSlot)
         m_pSlot = std::make_unique<uint8_t[]>(CReplaySave::kSlotBytes);
     std::memset(m_pSlot.get(), 0, CReplaySave::kSlotBytes);
+    m_bUploadReady = false;
     const int slot = (m_nPageBase + m_nChosenEntry) % kSlots;
     const bool filled = m_pHost->FillMatchReplay(m_pSlot.get());
     if (filled) {
@@ -267,8 +272,11 @@ void CSelectReplayMenu::GoNext() {
         m_bUpload = false;
         if (!m_pSlot)
             m_pSlot = std::make_unique<uint8_t[]>(CReplaySave::kSlotBytes);
-        if (store && store->GetReplay(slot, m_pSlot.get(), CReplaySave::kSlotBytes))
+        m_bUploadReady = store && store->GetReplay(slot, m_pSlot.get(), CReplaySave::kSlotBytes);
+        if (m_bUploadReady) {
             store->SaveUploadReplay(m_pSlot.get(), CReplaySave::kSlotBytes);
+            m_pFactory->ChangeMenu(CUploadReplayMenu::kId, 0);
+        }
         return;
     }
     if (m_pHost->WatchSavedReplay(slot))
@@ -449,9 +457,13 @@ void CSelectReplayMenu::DrawItems(CGraphics* g) {
         frame->PaintAndUpdateCurrentAnimation(g, kArrowLeftPlayer, SX(18), midY, 0, 0, 0);
         frame->PaintAndUpdateCurrentAnimation(g, kArrowRightPlayer, GL_VIEWPORT_WIDTH - SX(18), midY, 0, 0, 0);
     }
-    if (InMenus())
-        PaintSprite(m_pFactory->GetMenuSprite(MENU_SPRITE_REPLAY_LIST), g, m_bDeletePress ? kFrameDeleteHeld : kFrameDelete,
-              SX(8), midY + SY(74));
+    if (InMenus()) {
+        ASprite* list = m_pFactory->GetMenuSprite(MENU_SPRITE_REPLAY_LIST);
+        PaintSprite(list, g, m_bDeletePress ? kFrameDeleteHeld : kFrameDelete, SX(8), midY + SY(74));
+        // The upload button mirrors the delete button on the right.
+        PaintSprite(list, g, m_bUploadPress ? kFrameUploadHeld : kFrameUpload, GL_VIEWPORT_WIDTH - SX(8) - kButtonWidth,
+                    midY + SY(74));
+    }
 }
 
 // ---- CSetReplayRankingMenu ----
@@ -572,4 +584,5 @@ CMenu* MakeRating(CMenuFactory* f) { return new CSetReplayRankingMenu(f); }
 void RegisterReplayMenus() {
     MenuMakers::Set(kMenuList, &MakeSelectReplay);
     MenuMakers::Set(kMenuRating, &MakeRating);
+    RegisterUploadReplayMenu();
 }

@@ -56,6 +56,8 @@ public:
     const ReplayEntry& Entry(int i) const { return m_entries[i & 3]; }
     int PageBase() const { return m_nPageBase; }
     int ListMode() const { return m_nListMode; }
+    // The replay last read for the upload screen (one whole slot), null before any.
+    const uint8_t* UploadReplay() const { return m_bUploadReady ? m_pSlot.get() : nullptr; }
     // 60 while the saved (or failed) message shows, else -1.
     int SavedMessage() const { return m_nSavedMessage; }
     bool SaveFailed() const { return m_bSaveFailed; }
@@ -82,7 +84,10 @@ private:
     int m_nChosenEntry = 0;
     bool m_bPlayPress = false;
     bool m_bDeletePress = false;
+    bool m_bUploadPress = false;
     bool m_bUpload = false;
+    // m_pSlot holds the replay chosen for the upload screen.
+    bool m_bUploadReady = false;
     int m_nPressCounter = 0;
     int m_itemX[kEntries] = {};
     int m_itemY[kEntries] = {};

@@ -1,8 +1,7 @@
-// The download component (request text, received bytes, a reply handed over whole) and the online
-// manager's configuration stage with its fallback to the cached configuration.
+// The download component: request text, received bytes, and a reply handed over whole from the byte
+// after its head, so that a file beginning with "s|" arrives as it is.
 #include "online/PlayerDownload.h"
 
-#include "core/Version.h"
 #include "online/XPPorting.h"
 
 #include <string>
@@ -23,14 +22,7 @@ int ZQZYTPlayerDownload::LoadConfig() {
 
 bool ZQZYTPlayerDownload::SendDownloadFile(int, const char* key, const char* item) {
     // Texts that would break the request's fields are refused like missing ones.
-    auto usable = [](const char* text) {
-        if (!text || !*text)
-            return false;
-        for (const char* p = text; *p; ++p)
-            if (*p == '|' || static_cast<unsigned char>(*p) < 0x20)
-                return false;
-        return true;
-    };
+    auto usable = [](const char* text) { return IsFieldText(text) && *text; };
     if (m_gameId == 0 || m_url.empty() || !usable(key) || !usable(item)) {
         XP_DEBUG_OUT("ZQZYTPlayerDownload: no configuration or no texts: request refused\n");
         if (m_observer)
@@ -57,6 +49,22 @@ int ZQZYTPlayerDownload::CalcProgress(float total) const {
     return percent >= 100.0f ? 100 : static_cast<int>(percent);
 }
 
+void ZQZYTPlayerDownload::OnUpdateParse() {
+    const char* reply = m_pHttp ? m_pHttp->GetResponse() : nullptr;
+    const int length = m_pHttp ? m_pHttp->GetResponseLen() : 0;
+    if (reply && length >= 2 && reply[1] == '|' && (reply[0] == 's' || reply[0] == 'e')) {
+        // Exactly one head token: whatever follows it belongs to the file, even "s|" again.
+        StartResponseParser(reply, length);
+        m_cursor = reply + 2;
+        if (reply[0] == 's')
+            OnUpdateSuccess(kFunction);
+        else
+            OnUpdateFailure(kFunction);
+        return;
+    }
+    ZYTPlayerWebComponent::OnUpdateParse();
+}
+
 void ZQZYTPlayerDownload::OnUpdateSuccess(int id) {
     const char* reply = m_pHttp ? m_pHttp->GetResponse() : nullptr;
     const int length = m_pHttp ? m_pHttp->GetResponseLen() : 0;
@@ -65,30 +73,4 @@ void ZQZYTPlayerDownload::OnUpdateSuccess(int id) {
         rest = length - static_cast<int>(m_cursor - reply);
     if (m_observer)
         m_observer->OnRequestSuccess(id, rest > 0 ? m_cursor : nullptr, rest);
-}
-
-// ---- COnlineManager ----
-
-COnlineManager::COnlineManager() : m_config(std::make_unique<ZYTPlayerSereverConfig>(g_szVersion)) {
-    m_config->RegisterObserver(this);
-}
-
-void COnlineManager::Create() {
-    s_instance.reset(new COnlineManager());
-    COnlineManager& m = *s_instance;
-    int result = -1;
-    const bool sent = m.m_config->SendGetServerConfig(result);
-    m.m_busy = sent && result == 0;
-    // Nothing could be asked: the configuration kept from an earlier run stands in.
-    if (!m.m_busy && !ZYTPlayerSereverConfig::IsLoaded())
-        m.m_config->loadConfigFromLocal();
-}
-
-void COnlineManager::Poll() {
-    if (!m_busy)
-        return;
-    m_config->Update();
-    // A request refused or failed without the cache taking over: the cache is tried once more.
-    if (!m_busy && !ZYTPlayerSereverConfig::IsLoaded())
-        m_config->loadConfigFromLocal();
 }

@@ -1,10 +1,9 @@
-// The download component of the team-database update, and the online manager that runs the
-// configuration stage while the update's screens are open. Both are polled from the menus' frames.
+// The download component: the team-database update's screens and the download stage poll it from
+// their frames (online/OnlineManager.h).
 #pragma once
 
 #include "online/ServerConfig.h"
 
-#include <memory>
 
 class ZQZYTPlayerDownload : public ZYTPlayerWebComponent {
 public:
@@ -13,7 +12,7 @@ public:
     // The largest reply a download accepts.
     static constexpr size_t kReplyLimit = 32u << 20;
     // A pack of some hundred kilobytes may take seconds: a download times out after this long.
-    static constexpr unsigned kTimeoutMs = 30000;
+    static constexpr unsigned kTimeoutMs = 50000;
 
     // Takes the download service's address from the loaded configuration.
     ZQZYTPlayerDownload();
@@ -28,41 +27,14 @@ public:
     void ClearReceived() { m_clearedAt = GetReceivedRaw(); }
     // Received bytes as a percentage of total (0-100; 0 for a total of 0 or less).
     int CalcProgress(float total) const;
+    // A download's reply is "s|" and the file's bytes, or "e|" and a code; a reply with the usual head
+    // ("f|5|r|s|...") is read as every component reads it.
+    void OnUpdateParse() override;
     // The whole reply after its head goes to the observer, its bytes as they came (a pack may hold
-    // any byte).
+    // any byte, '|' and zeros too).
     void OnUpdateSuccess(int id) override;
 
 private:
     int GetReceivedRaw() const;
     int m_clearedAt = 0;
-};
-
-// The configuration stage of the online services (stage 0): asks for the server configuration once,
-// falling back to the cached one, so that the components made afterwards know where to send.
-enum ONLINE_STAGE { ONLINE_STAGE_CONFIG = 0 };
-
-class COnlineManager : public ZYTPlayerObserver {
-public:
-    static void Create();
-    static COnlineManager* GetInstance() { return s_instance.get(); }
-    static void Destory() { s_instance.reset(); }
-    static void Update() {
-        if (s_instance)
-            s_instance->Poll();
-    }
-    // True while the stage's request runs.
-    static bool IsBusy(ONLINE_STAGE stage) { return stage == ONLINE_STAGE_CONFIG && s_instance && s_instance->m_busy; }
-
-    void OnNetworkError() override { m_busy = false; }
-    void OnRequestTimeout(int) override { m_busy = false; }
-    void OnRequestSuccess(int, const char*, int) override { m_busy = false; }
-    void OnRequestFailure(int, int) override { m_busy = false; }
-
-private:
-    COnlineManager();
-    void Poll();
-
-    std::unique_ptr<ZYTPlayerSereverConfig> m_config;
-    bool m_busy = false;
-    static inline std::unique_ptr<COnlineManager> s_instance;
 };

@@ -6,6 +6,7 @@
 #include "online/XPPorting.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -213,10 +214,17 @@ bool CHTTPLauncher::sendByGet(const char* url) {
 
 void ZYTPlayerHttp::UpdateRequest() { m_socket->Run(); }
 
-void ZYTPlayerHttp::Cancel() {
-    m_socket->Cancel();
+void ZYTPlayerHttp::ForgetRequest() {
+    // A request may carry a password (encoded, and the encoding is reversible): its bytes are cleared.
+    memset(m_requestText, 0, sizeof(m_requestText));
+    std::fill(m_longRequest.begin(), m_longRequest.end(), '\0');
     std::string().swap(m_longRequest);
     m_useLongRequest = false;
+}
+
+void ZYTPlayerHttp::Cancel() {
+    m_socket->Cancel();
+    ForgetRequest();
     ReleaseResponse();
 }
 

@@ -58,6 +58,8 @@ public:
     virtual void UpdateRequest();
     // Stops the exchange and releases the request and the response.
     virtual void Cancel();
+    // Clears the request's bytes once the exchange no longer needs them.
+    void ForgetRequest();
     virtual bool IsInProgress() const;
     virtual bool IsErrorOccurred() const;
     virtual bool IsSendByPost() const { return m_useLongRequest; }

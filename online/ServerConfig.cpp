@@ -148,12 +148,7 @@ bool ZYTPlayerSereverConfig::SendGetServerConfig(int& result) {
         result = 1;
         return true;
     }
-    if (m_enable) {
-        int earlier = m_pendingId;
-        Cancel();
-        if (m_observer)
-            m_observer->OnRequestTimeout(earlier);
-    }
+    EndActive();
     s_urlMap.clear();
     std::string request = "f|1|i|" + std::to_string(m_webConfig_qpx) + "|v|" + s_GameVersion + "|";
     XP_DEBUG_OUT("[GetWebConfig] before String2Blob -> buffer = %s\n", request.c_str());

@@ -5,6 +5,7 @@
 #include "online/ServerConfig.h"
 #include "online/XPPorting.h"
 
+#include <cstdio>
 #include <cstring>
 
 void ZYTPlayerComponent::SetUID(const char* uid) {
@@ -59,14 +60,78 @@ int ZYTPlayerWebComponent::GetFunctionID(char kind, int number) {
     return kind == 'f' ? number : kind == 'g' ? number + 500 : -1;
 }
 
-int ZYTPlayerWebComponent::Send(const char* request, bool post) {
-    if (m_enable) {
-        // One outcome for every request: the one replaced ends here.
-        int earlier = m_pendingId;
-        Cancel();
-        if (m_observer)
-            m_observer->OnRequestTimeout(earlier);
+bool ZYTPlayerWebComponent::IsFieldText(const char* text) {
+    if (!text)
+        return false;
+    for (const char* p = text; *p; ++p)
+        if (*p == '|' || static_cast<unsigned char>(*p) < 0x20)
+            return false;
+    return true;
+}
+
+std::string ZYTPlayerWebComponent::MaskSecrets(const char* request) {
+    std::string out;
+    if (!request)
+        return out;
+    const std::string text = request;
+    // Keys stand at even places and values at odd ones: "f|15|i|ID|u|NAME|p|PASSWORD|".
+    std::string key;
+    size_t at = 0;
+    for (int place = 0; at <= text.size(); ++place) {
+        const size_t bar = text.find('|', at);
+        const std::string field = text.substr(at, bar == std::string::npos ? std::string::npos : bar - at);
+        const bool secret = place % 2 == 1 && (key == "p" || key == "gp");
+        out += secret ? std::string("***") : field;
+        if (place % 2 == 0)
+            key = field;
+        if (bar == std::string::npos)
+            break;
+        out += '|';
+        at = bar + 1;
     }
+    return out;
+}
+
+bool ZYTPlayerWebComponent::IsLoopbackHost(const std::string& host) {
+    const std::string name = host.substr(0, host.find(':'));
+    if (name == "localhost")
+        return true;
+    int parts[4] = {-1, -1, -1, -1};
+    char tail = 0;
+    if (sscanf(name.c_str(), "%d.%d.%d.%d%c", &parts[0], &parts[1], &parts[2], &parts[3], &tail) != 4)
+        return false;
+    for (int part : parts)
+        if (part < 0 || part > 255)
+            return false;
+    return parts[0] == 127 && name.find_first_not_of("0123456789.") == std::string::npos;
+}
+
+int ZYTPlayerWebComponent::SendSecretByGet(const char* request) {
+    if (!IsLoopbackHost(m_host)) {
+        // This client speaks plain HTTP only: a password would cross the network readable.
+        XP_DEBUG_OUT("ZYTPlayerWebComponent: request %d refused: credentials go only over a verified secure "
+                     "connection\n",
+                     RequestID(request));
+        EndActive();
+        if (m_observer)
+            m_observer->OnRequestFailure(RequestID(request), kRefused);
+        return 0;
+    }
+    return Send(request, false, true);
+}
+
+void ZYTPlayerWebComponent::EndActive() {
+    if (!m_enable)
+        return;
+    // One outcome for every request: the one replaced ends here.
+    const int earlier = m_pendingId;
+    Cancel();
+    if (m_observer)
+        m_observer->OnRequestTimeout(earlier);
+}
+
+int ZYTPlayerWebComponent::Send(const char* request, bool post, bool secret, const FilePart* file) {
+    EndActive();
     int id = RequestID(request);
     std::string query;
     if (request && m_pHttp) {
@@ -79,11 +144,13 @@ int ZYTPlayerWebComponent::Send(const char* request, bool post) {
     if (!query.empty()) {
         if (post) {
             XP_DEBUG_OUT("SendByPost buffer length %d\n", static_cast<int>(query.size()));
-            // The limit sees the body as it goes out, with "&v=" and the version.
+            // The limit sees the query or body as it goes out, with "&v=" and the version.
             if (query.size() + 3 + m_version.size() < static_cast<size_t>(kQuerySize))
-                sent = m_pHttp->sendByPost(m_url.c_str(), query);
+                sent = file ? m_pHttp->sendVideoByPost(m_url.c_str(), query, file->data, *file->length, file->name)
+                            : m_pHttp->sendByPost(m_url.c_str(), query);
         } else if (query.size() < static_cast<size_t>(kQuerySize)) {
-            XP_DEBUG_OUT("SendByGet %s\n", query.c_str());
+            if (!secret)
+                XP_DEBUG_OUT("SendByGet %s\n", query.c_str());
             sent = m_pHttp->sendByGet(m_url.c_str(), query.c_str());
         }
     }
@@ -140,6 +207,7 @@ void ZYTPlayerWebComponent::Update() {
         return;
     }
     m_enable = false;
+    m_pHttp->ForgetRequest();
     if (m_pHttp->IsErrorOccurred()) {
         int id = m_pendingId;
         Cancel();

@@ -67,6 +67,11 @@ public:
     // request is refused (too long for its buffers, or no usable address).
     virtual int SendByGet(const char* request);
     virtual int SendByPost(const char* request);
+    // SendByGet for a request that carries a password: neither its text nor its encoded query is
+    // traced (masked, with "p" and "gp" values as "***", is), and without a secure transport it goes
+    // only to a loopback host; to any other host it is refused (OnRequestFailure(id, -100), one log
+    // line) before any socket opens.
+    int SendSecretByGet(const char* request);
     // Ends the request without any outcome.
     virtual void Cancel();
     virtual void OnUpdateParse();
@@ -90,6 +95,13 @@ public:
     static int GetFunctionID(char kind, int number);
     // The function number written in a request text: its second field.
     static int RequestID(const char* request);
+    // A text that can stand as one request field: not null, no '|' (it would start another field) and
+    // no control byte.
+    static bool IsFieldText(const char* text);
+    // The request text with the value after every "p" and "gp" key replaced by "***", for traces.
+    static std::string MaskSecrets(const char* request);
+    // "localhost" or an IPv4 literal 127.x.y.z, with or without ":port".
+    static bool IsLoopbackHost(const std::string& host);
     // A text read as a decimal integer, clamped to +-1,000,000,000; 0 when it does not start with one.
     static int ReadInt(const char* text);
 
@@ -104,7 +116,16 @@ protected:
     void CreateHttp();
     // The service's URL with its host and path.
     void SetServiceUrl(const std::string& url);
-    int Send(const char* request, bool post);
+    // A file sent with a POST as a multipart upload.
+    struct FilePart {
+        const char* data;
+        int* length;
+        const char* name;
+    };
+    // Encodes and sends request (see SendByGet); a POST with file goes as a multipart upload.
+    int Send(const char* request, bool post, bool secret = false, const FilePart* file = nullptr);
+    // A request still active ends with OnRequestTimeout(its id).
+    void EndActive();
 
     std::string m_host;
     std::string m_path;

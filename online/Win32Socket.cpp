@@ -322,11 +322,15 @@ int CWin32Socket::Send(const char* data, int length) {
         m_lastError = errno;
         return -1;
     }
-    if (length < 4096) {
-        char text[4096] = {};
-        memcpy(text, data, static_cast<size_t>(length));
-        XP_DEBUG_OUT("CWin32Socket::Send() [time:%d]\n[%d] %s\n", XP_API_GET_TIME(), static_cast<int>(sent), text);
-    }
+    // Only the request line up to its query: a query or a body may carry a password (encoded, but the
+    // encoding is reversible), so neither is traced.
+    char line[256] = {};
+    int shown = 0;
+    while (shown < length && shown < static_cast<int>(sizeof(line)) - 1 && data[shown] != '?' && data[shown] != '\r' &&
+           data[shown] != '\n')
+        ++shown;
+    memcpy(line, data, static_cast<size_t>(shown));
+    XP_DEBUG_OUT("CWin32Socket::Send() [time:%d]\n[%d] %s\n", XP_API_GET_TIME(), static_cast<int>(sent), line);
     return static_cast<int>(sent);
 }
 

@@ -1,7 +1,10 @@
 // The online client's costs: request encoding, a component's per-frame update idle and waiting, the
 // longest single frame while a name is looked up and a connection made, the frames a 1 MB body takes,
-// the XML reader's speed, a 1 MB news feed read into its records, and the news poll with no fetch.
+// the XML reader's speed, a 1 MB news feed read into its records, the news poll with no fetch, the online
+// manager's five stages idle, and a replay compressed for its upload.
+#include "core/Folders.h"
 #include "core/PlatformServices.h"
+#include "online/OnlineManager.h"
 #include "online/RSSUtility.h"
 #include "online/WebComponent.h"
 #include "online/Win32Socket.h"
@@ -12,6 +15,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -219,3 +224,61 @@ static void BM_NewsPollIdle(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NewsPollIdle);
+
+// The five stages with nothing to do, as every online screen's frame polls them.
+static void BM_IdleStagesUpdate(benchmark::State& state) {
+    COnlineManager::Create();
+    for (int stage = ONLINE_STAGE_LOGIN; stage < ONLINE_STAGE_COUNT; ++stage)
+        COnlineManager::Add(static_cast<ONLINE_STAGE>(stage));
+    for (auto _ : state)
+        COnlineManager::Update();
+    COnlineManager::Destory();
+}
+BENCHMARK(BM_IdleStagesUpdate);
+
+// One replay slot through the upload stage: compressed by the stage, then again behind its length by the
+// component, and handed to the HTTP object (the frame this stalls). The service is a loopback server
+// named by a kept configuration; the information request gives the video id first.
+static void BM_AddVideoData(benchmark::State& state) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "eleven-bench-online";
+    std::filesystem::create_directories(data);
+    const std::string oldData = Folders::Data();
+    Folders::SetData(data.string());
+    CWin32Socket::Startup();
+    CSvcServer server;
+    server.Start(0);
+    server.SetReply("105", "f|105|r|s|vid|V1");
+    server.SetDelayMs(600000); // the data request's reply never comes: only the send is measured
+    std::ofstream(data / "serverConfig.sav") << "XplayerURL: http://127.0.0.1:" << server.Port()
+                                             << "/svc.php\r\ntype: 1\r\nXPPHPVerNo: 5\r\n";
+    ZYTPlayerSereverConfig::ForgetConfiguration();
+    {
+        ZYTPlayerSereverConfig reader("0.1.0");
+        reader.loadConfigFromLocal();
+    }
+    COnlineManager::Add(ONLINE_STAGE_YOUTUBE); // no manager yet: nothing
+    COnlineManager::Create();
+    COnlineManager::Add(ONLINE_STAGE_YOUTUBE);
+    COnlineStageYoutube* stage = COnlineManager::GetYoutubeStage();
+    server.SetDelayMs(0);
+    stage->AddVideoInfo("bench", "pw", "t", "d", false, true, nullptr);
+    for (int i = 0; i < 2000 && COnlineManager::IsBusy(); ++i) {
+        COnlineManager::Update();
+        server.Poll(1);
+    }
+    server.SetDelayMs(600000);
+    // A replay slot: long runs of repeated frames with some noise, as recorded play compresses.
+    std::vector<unsigned char> replay = RandomBytes(334449);
+    for (size_t i = 0; i < replay.size(); ++i)
+        if (i % 64 >= 8)
+            replay[i] = static_cast<unsigned char>(i / 4096);
+    for (auto _ : state)
+        stage->AddVideoData(replay.data(), static_cast<int>(replay.size()));
+    state.counters["sent"] = stage->GetState() == COnlineStage::kBusy ? 1 : 0;
+    COnlineManager::Destory();
+    CWin32Socket::Clearup();
+    ZYTPlayerSereverConfig::ForgetConfiguration();
+    Folders::SetData(oldData);
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_AddVideoData)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -1,10 +1,14 @@
 // Fuzz target: arbitrary bytes as a reply's head, as a chunked body, as a reply body for a web
 // component and for the configuration, as bootstrap or cache lines, as UTF-8 or address text, as an XML
-// document and as a news feed. Nothing may crash, read outside its buffers, report more than one outcome,
+// document, as a news feed, and as the replies of the account, league, video and download components. Nothing may crash, read outside its buffers, report more than one outcome,
 // or keep more than its limits allow.
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
+#include "online/PlayerDownload.h"
+#include "online/PlayerLeague.h"
+#include "online/PlayerLogin.h"
 #include "online/PlayerSocket.h"
+#include "online/PlayerVideo.h"
 #include "online/RSSRecords.h"
 #include "online/ServerConfig.h"
 #include "online/XPPorting.h"
@@ -26,6 +30,10 @@
 //   5: UTF-8 decoded into a small target and encoded back; the same bytes as address text
 //   6: an XML document, its tree walked and written back
 //   7: a news feed's reply read into its records, and the description clean-up
+//   8: the account component's reply (login, keep-alive, products, push server)
+//   9: the league component's reply, read into the ten rows and the own row
+//  10: the video component's reply
+//  11: the download component's reply
 namespace {
 
 class CCountingObserver : public ZYTPlayerObserver {
@@ -34,11 +42,16 @@ public:
     void OnRequestTimeout(int) override { ++m_count; }
     void OnRequestSuccess(int, const char* data, int length) override {
         ++m_count;
-        if (length < 0 || (data && static_cast<size_t>(length) > std::string(data).size()))
+        // A text ends at its terminator; a download's bytes (zeros included) end with the reply.
+        const bool outside = m_reply ? data && (data < m_reply || data + length > m_reply + m_replyLength)
+                                     : data && static_cast<size_t>(length) > std::string(data).size();
+        if (length < 0 || outside)
             __builtin_trap();
     }
     void OnRequestFailure(int, int) override { ++m_count; }
     int m_count = 0;
+    const char* m_reply = nullptr;
+    int m_replyLength = 0;
 };
 
 class CFuzzComponent : public ZYTPlayerWebComponent {
@@ -60,10 +73,14 @@ void Setup() {
     Folders::SetAssets("/nonexistent-eleven-fuzz-assets");
 }
 
-void ParseReply(ZYTPlayerWebComponent& component, const std::string& text) {
+void ParseReply(ZYTPlayerWebComponent& component, const std::string& text, bool bytes = false) {
     CCountingObserver observer;
     component.RegisterObserver(&observer);
     component.GetHttp()->SetResponseData(text.data(), static_cast<int>(text.size()));
+    if (bytes) {
+        observer.m_reply = component.GetHttp()->GetResponse();
+        observer.m_replyLength = component.GetHttp()->GetResponseLen();
+    }
     component.OnUpdateParse();
     if (observer.m_count != 1)
         __builtin_trap();
@@ -76,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)
         return 0;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 8) {
+    switch (data[0] % 12) {
     case 0: {
         HttpWire::HeaderInfo info;
         if (HttpWire::ParseHeader(text.data(), text.size(), 4096, info) && info.lengthKnown && info.length > 4096)
@@ -152,6 +169,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The clean-up only ever removes or shortens.
         if (trimHTMLstr(text).size() > text.size())
             __builtin_trap();
+        break;
+    }
+    case 8: {
+        ZYTPlayerLogin login;
+        ParseReply(login, text);
+        if (login.getProductListCount() > ZYTPlayerLogin::kProductsMax || login.getProductName(login.getProductListCount()) ||
+            login.getProductID(-1) != -1)
+            __builtin_trap();
+        for (int i = 0; i < login.getProductListCount(); ++i)
+            if (strlen(login.getProductName(i)) > ZYTPlayerLogin::kProductNameMax)
+                __builtin_trap();
+        if (strlen(login.getAPNSIP()) > ZYTPlayerLogin::kAddressMax || login.GetSuggestedName().size() > 15)
+            __builtin_trap();
+        break;
+    }
+    case 9: {
+        stZQRankingItem rows[ZYTPlayerZQLeague::kOwnRow + 2] = {};
+        rows[ZYTPlayerZQLeague::kOwnRow + 1].rank = 0x5A5A;
+        ZYTPlayerZQLeague league;
+        league.SetRankingRows(rows);
+        ParseReply(league, text);
+        // Every text ends inside its field, and nothing is written past the own row.
+        for (int i = 0; i <= ZYTPlayerZQLeague::kOwnRow; ++i)
+            if (rows[i].name[sizeof(rows[i].name) - 1] != 0 || rows[i].country[sizeof(rows[i].country) - 1] != 0)
+                __builtin_trap();
+        if (rows[ZYTPlayerZQLeague::kOwnRow + 1].rank != 0x5A5A)
+            __builtin_trap();
+        break;
+    }
+    case 10: {
+        ZYTPlayerYoutube video;
+        ParseReply(video, text);
+        if (video.GetVideoId().size() > ZYTPlayerYoutube::kVideoIdMax || video.GetVideoId().find('"') != std::string::npos)
+            __builtin_trap();
+        break;
+    }
+    case 11: {
+        ZQZYTPlayerDownload download;
+        ParseReply(download, text, true);
         break;
     }
     default: {

@@ -6,6 +6,7 @@
 #include "app/DatabaseCopy.h"
 #include "core/Version.h"
 #include "menus/EditorDBMenus.h"
+#include "online/OnlineManager.h"
 #include "online/ServerConfig.h"
 #include "online/Win32Socket.h"
 #include "tests/support/TempDir.h"
@@ -64,6 +65,9 @@ std::string ReadBytes(const std::string& path) {
 class EditorDBTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The online manager outlives a screen that is not left through the factory (as in the
+        // cancelling test): a new test starts without it.
+        COnlineManager::Destory();
         ZYTPlayerSereverConfig::ForgetConfiguration();
         CWin32Socket::Startup();
         std::filesystem::create_directories(m_dir / "assets");
@@ -84,6 +88,7 @@ protected:
         m_host.m_fps = 30;
     }
     void TearDown() override {
+        COnlineManager::Destory();
         m_factory.m_bMenuLocked = false;
         CWin32Socket::Clearup();
         ZYTPlayerSereverConfig::ForgetConfiguration();

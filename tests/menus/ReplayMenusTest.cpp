@@ -6,18 +6,26 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
 
+#include "core/StringInGame.h"
 #include "match/NewMatchInfo.h"
 #include "menus/ReplayMenus.h"
+#include "menus/UploadReplayMenu.h"
+#include "online/OnlineManager.h"
+#include "online/Win32Socket.h"
 #include "present/ReplayHighlights.h"
 #include "present/ReplaySave.h"
+#include "tools/svc-server/SvcServer.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -105,6 +113,61 @@ protected:
     CReplaySave m_store{"REPLAY.REC"};
     ReplayHost m_host;
     CMenuFactory m_factory{&m_host, nullptr};
+};
+
+// The list beside the loopback test service, whose configuration names it for every online request.
+class ReplayUpload : public ReplayMenus {
+protected:
+    void SetUp() override {
+        ReplayMenus::SetUp();
+        // A manager left by an earlier test would keep a configuration stage made for other folders.
+        COnlineManager::Destory();
+        ZYTPlayerSereverConfig::ForgetConfiguration();
+        CWin32Socket::Startup();
+        ASSERT_TRUE(m_server.Start(0));
+        const std::string host = "127.0.0.1:" + std::to_string(m_server.Port());
+        std::ofstream(m_data.path() / "oconf.bar") << "QPX: 1101\nConfigURL: " << host << "\n";
+        m_server.SetReply("1", "f|1|r|s|XplayerURL|http://" + host + "/svc.php|type|1|XPPHPVerNo|5");
+        m_server.SetReply("106", "f|106|r|s");
+        Put(0, m_replay);
+    }
+    void TearDown() override {
+        COnlineManager::Destory();
+        CWin32Socket::Clearup();
+        ZYTPlayerSereverConfig::ForgetConfiguration();
+    }
+    CUploadReplayMenu& Upload() { return *static_cast<CUploadReplayMenu*>(m_factory.GetMenu(CUploadReplayMenu::kId)); }
+    // From the list's upload action on entry 0 to the upload form.
+    void OpenForm() {
+        Open(-1);
+        List().m_nFocus = 0;
+        List().OnItemMoveUp();
+        for (int i = 0; i < CSelectReplayMenu::kPressFrames && m_factory.m_currentMenu == kList; ++i)
+            List().Update();
+        ASSERT_EQ(m_factory.m_currentMenu, CUploadReplayMenu::kId);
+        RunUntilState(CUploadReplayMenu::kForm);
+    }
+    // The upload screen's frames beside the service until it reaches state (at most 4 s).
+    void RunUntilState(int state) {
+        for (int i = 0; i < 4000 && Upload().State() != state; ++i) {
+            Upload().Update();
+            m_server.Poll(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(Upload().State(), state);
+    }
+    void Type(int row, const char* text) {
+        Upload().m_nFocus = row;
+        ASSERT_TRUE(Upload().TypeText(text));
+    }
+    std::string Described() {
+        std::string out;
+        Upload().Describe(out);
+        return out;
+    }
+
+    std::vector<uint8_t> m_replay = Record(12, 40, 0, 61, 12);
+    CSvcServer m_server;
 };
 
 } // namespace
@@ -350,4 +413,85 @@ TEST(ReplayListWalk, SavedFromAMatchRatedListedPlayedAndDeleted) {
     EXPECT_GT(ChangedShare(p["saved"], p["list_match"], Px(112), Py(92), Px(257), Py(157)), 0.3);
     // Watching: the match scene with the replay's control panel at the bottom left, not a menu.
     EXPECT_GT(ChangedShare(p["watching"], p["list_menus"], 0, 300, 1024, 300), 0.5);
+}
+
+TEST_F(ReplayUpload, TheChosenReplayGoesUpAndTheResultLeadsBackToTheList) {
+    m_server.SetReply("105", "f|105|r|s|vid|V77");
+    OpenForm();
+    // Rows 2 and 3 start with the texts of the table; the password row shows stars.
+    const char* title = StringInGame::GetText(74);
+    EXPECT_STREQ(Upload().Box(2)->GetValue(), title ? title : "");
+    Type(0, "alice");
+    Type(1, "pw123");
+    EXPECT_STREQ(const_cast<CCustomEditBox*>(Upload().Box(1))->GetText(), "*****");
+    Upload().GoNext();
+    EXPECT_EQ(Upload().State(), CUploadReplayMenu::kSendingInfo);
+    Upload().GoNext(); // a confirmation while the request runs changes nothing
+    RunUntilState(CUploadReplayMenu::kResult);
+    EXPECT_NE(Described().find("result_text=2247"), std::string::npos) << Described();
+    EXPECT_EQ(Described().find("pw123"), std::string::npos) << "the password is never described";
+
+    const auto& requests = m_server.Requests();
+    ASSERT_GE(requests.size(), 3u);
+    const std::string info = requests[requests.size() - 2].decoded;
+    EXPECT_EQ(info.substr(0, 26), "f|105|i|1101|u|0|gu|alice|");
+    EXPECT_NE(info.find("|pt|1|"), std::string::npos);
+    EXPECT_EQ(info.find("pw123"), std::string::npos) << "the password goes scrambled";
+    // The replay slot, compressed by the stage and again by the component, inflates back whole.
+    const auto& data = requests.back();
+    EXPECT_EQ(data.decoded, "f|106|i|1101|u|0|vid|V77|");
+    ASSERT_TRUE(data.hasVideo) << data.videoError;
+    std::vector<uint8_t> slot(CReplaySave::kSlotBytes);
+    uLongf got = slot.size();
+    ASSERT_EQ(uncompress(slot.data(), &got, reinterpret_cast<const Bytef*>(data.video.data()), data.video.size()), Z_OK);
+    EXPECT_EQ(slot, m_replay);
+
+    Upload().GoNext();
+    EXPECT_EQ(m_factory.m_currentMenu, kList);
+    EXPECT_EQ(COnlineManager::GetInstance(), nullptr) << "leaving ends the online session";
+}
+
+TEST_F(ReplayUpload, EachFailureShowsItsTextAndConfirmingReturnsToTheForm) {
+    struct Case {
+        const char* name;
+        const char* user;
+        const char* password;
+        const char* reply; // of the information request; null: not sent
+        int closeAfter;
+        int text;
+    } cases[] = {
+        {"no user", "", "pw", nullptr, -1, 2051},
+        {"no password", "alice", "", nullptr, -1, 2052},
+        {"code 71", "alice", "pw", "f|105|r|e|71", -1, 2058},
+        {"code 72", "alice", "pw", "f|105|r|e|72", -1, 1515},
+        {"code 73", "alice", "pw", "f|105|r|e|73", -1, 2051},
+        {"code 74", "alice", "pw", "f|105|r|e|74", -1, 2052},
+        {"code 75", "alice", "pw", "f|105|r|e|75", -1, 1515},
+        {"code 76", "alice", "pw", "f|105|r|e|76", -1, 2054},
+        {"other code", "alice", "pw", "f|105|r|e|9", -1, 1515},
+        // The connection drops: no code, yet no upload either.
+        {"lost connection", "alice", "pw", "f|105|r|s|vid|V1", 0, 2248},
+        {"reply that does not read", "alice", "pw", "<html>", -1, 2248},
+        {"accepted without a video id", "alice", "pw", "f|105|r|s", -1, 1515},
+    };
+    OpenForm();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.reply)
+            m_server.SetReply("105", c.reply);
+        m_server.SetCloseAfter(c.closeAfter);
+        const size_t before = m_server.Requests().size();
+        Type(0, c.user);
+        Type(1, c.password);
+        Upload().GoNext();
+        RunUntilState(CUploadReplayMenu::kResult);
+        EXPECT_NE(Described().find("result_text=" + std::to_string(c.text)), std::string::npos) << Described();
+        EXPECT_EQ(m_server.Requests().size(), before + (c.reply ? 1u : 0u));
+        Upload().GoNext();
+        EXPECT_EQ(m_factory.m_currentMenu, CUploadReplayMenu::kId);
+        EXPECT_EQ(Upload().State(), CUploadReplayMenu::kForm);
+        EXPECT_NE(Described().find("code=0"), std::string::npos) << "the shown code is cleared";
+    }
+    Upload().GoBack();
+    EXPECT_EQ(m_factory.m_currentMenu, kList);
 }

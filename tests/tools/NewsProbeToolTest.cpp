@@ -1,5 +1,6 @@
-// The news feed from the command line: svc-server serves the RSS fixture as a static file and
-// online-probe fetches and prints it; a language the server has no file for, and a bad language, fail.
+// The online tools from the command line: svc-server serves the RSS fixture as a static file and
+// online-probe fetches and prints it (a language the server has no file for, and a bad language, fail);
+// online-probe signs in, uploads a video and downloads a file against svc-server, printing no password.
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
 
@@ -12,15 +13,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+
+#include <zlib.h>
 
 namespace {
 
 // svc-server started in the background on a free port of 127.0.0.1; stopped when the object goes.
 class ServerProcess {
 public:
-    explicit ServerProcess(const std::string& arguments) {
+    // out: where the server's standard output goes.
+    explicit ServerProcess(const std::string& arguments, const std::string& out = "/dev/null") {
         int fds[2];
         if (pipe(fds) != 0)
             return;
@@ -30,7 +36,7 @@ public:
             close(fds[0]);
             close(fds[1]);
             const std::string command = std::string("exec ") + ELEVEN_TOOL_DIR + "/svc-server --port 0 " + arguments +
-                                        " >/dev/null";
+                                        " >" + out;
             execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -83,4 +89,55 @@ TEST(NewsProbeTool, PrintsTheServedFeedAndNoFeedForAMissingOne) {
     EXPECT_EQ(RunToolAt(probe, "rss --lang 2 --bootstrap " + bootstrap, out), 1);
     EXPECT_EQ(out, "no feed\n");
     EXPECT_EQ(RunToolAt(probe, "rss --lang 8 --bootstrap " + bootstrap, out), 2) << "a wrong command line";
+}
+
+TEST(ServiceProbeTool, SignsInUploadsAndDownloadsWithoutPrintingThePassword) {
+    TempDir dir("service-probe");
+    const std::string serverOut = (dir.path() / "server.txt").string();
+    const std::string replies = (dir.path() / "replies.txt").string();
+    std::ofstream(replies) << "15 f|15|r|s|u|77|t|1\n105 f|105|r|s|vid|V5\n106 f|106|r|s\n";
+    std::string video(5000, '\0');
+    for (size_t i = 0; i < video.size(); ++i)
+        video[i] = static_cast<char>(i * 31 % 251);
+    std::ofstream((dir.path() / "video.bin").string(), std::ios::binary) << video;
+    std::ofstream((dir.path() / "item.bin").string(), std::ios::binary) << std::string("s|a|\0b", 6);
+    ServerProcess server("--replies " + replies + " --file db_item " + (dir.path() / "item.bin").string(), serverOut);
+    ASSERT_GT(server.Port(), 0);
+    // The configuration host does not answer; the configuration kept in the data folder names the server.
+    const std::string bootstrap = (dir.path() / "oconf.bar").string();
+    std::ofstream(bootstrap) << "QPX: 1101\nConfigURL: 127.0.0.1:1\n";
+    std::filesystem::create_directories(dir.path() / "data");
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.Port());
+    std::ofstream((dir.path() / "data/serverConfig.sav").string())
+        << "XplayerURL: " << base << "/svc.php\r\nXplayDWURL: " << base << "/dw.php\r\ntype: 1\r\nXPPHPVerNo: 5\r\n";
+    const std::string probe = std::string(ELEVEN_TOOL_DIR) + "/online-probe";
+    const std::string where = " --bootstrap " + bootstrap + " --data-dir " + (dir.path() / "data").string();
+    const char* password = "Pw9xqZ";
+
+    std::string out;
+    ASSERT_EQ(RunToolAt(probe, std::string("login --user a --password ") + password + where, out, true), 0) << out;
+    EXPECT_NE(out.find("\nsuccess 15 0\nuid 77\n"), std::string::npos) << out;
+    std::string all = out;
+    ASSERT_EQ(RunToolAt(probe, std::string("video --user a --password ") + password + " --file " +
+                                   (dir.path() / "video.bin").string() + where,
+                        out, true),
+              0)
+        << out;
+    const size_t info = out.find("\nsuccess 105 6\n");
+    EXPECT_NE(info, std::string::npos) << out;
+    EXPECT_NE(out.find("\nsuccess 106 0\n", info), std::string::npos) << out;
+    all += out;
+    ASSERT_EQ(RunToolAt(probe, "download --key K --item db_item" + where, out, true), 0) << out;
+    EXPECT_NE(out.find("\nsuccess 5 6\n"), std::string::npos) << "a file beginning with s| arrives whole: " << out;
+    EXPECT_EQ(RunToolAt(probe, "download --key K --item other" + where, out, true), 1) << out;
+
+    std::ifstream in(serverOut);
+    const std::string served((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(served.find("REQ GET /svc.php f|15|i|1101|u|a|p|***|o|1|"), std::string::npos) << served;
+    char crc[32];
+    snprintf(crc, sizeof crc, "VIDEO %zu %08lx\n", video.size(),
+             crc32(0, reinterpret_cast<const Bytef*>(video.data()), static_cast<uInt>(video.size())));
+    EXPECT_NE(served.find(crc), std::string::npos) << served;
+    EXPECT_EQ(served.find(password), std::string::npos);
+    EXPECT_EQ(all.find(password), std::string::npos);
 }

@@ -1,9 +1,14 @@
-// The online-probe command: runs the configuration component, or a news feed fetch, at 60 updates a
-// second until it ends, and prints the outcome. For trying the client against a server by hand and in tests.
+// The online-probe command: runs the configuration component, then one service request (login, logout,
+// league, video upload, download), or a news feed fetch, at 60 updates a second until it ends, and prints
+// the outcome. For trying the client against a server by hand and in tests.
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
 #include "core/QuotedName.h"
 #include "core/Version.h"
+#include "online/PlayerDownload.h"
+#include "online/PlayerLeague.h"
+#include "online/PlayerLogin.h"
+#include "online/PlayerVideo.h"
 #include "online/RSSUtility.h"
 #include "online/ServerConfig.h"
 #include "online/Win32Socket.h"
@@ -14,12 +19,18 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 static const char kUsage[] =
     "usage: online-probe config --bootstrap FILE --data-dir DIR [--quiet]\n"
+    "       online-probe login --user U --password P --bootstrap FILE --data-dir DIR [--quiet]\n"
+    "       online-probe logout|league-submit|league-page|video|download [OPTIONS] --bootstrap FILE --data-dir DIR\n"
     "       online-probe rss --lang L --bootstrap FILE [--verbose]\n"
     "       online-probe --help | --version\n"
     "config asks for the online configuration as the game does, with FILE as the bootstrap file and DIR as\n"
@@ -27,7 +38,13 @@ static const char kUsage[] =
     "rss fetches the news feed of language index L (0-7) from the address FILE names (FeedURL) and prints\n"
     "\"channel TITLE N\" for each channel, then \"item K DATE | TITLE | DESCRIPTION\" for each of its items;\n"
     "\"no feed\" when it was dropped. config's traces go to standard output unless --quiet; rss traces\n"
-    "only with --verbose, to standard error. Exit status 0 on success, 2 a wrong command line, else 1.\n";
+    "only with --verbose, to standard error. Exit status 0 on success, 2 a wrong command line, else 1.\n"
+    "The service requests follow the configuration and print their own outcome the same way (\"success 15\n"
+    "LEN\", \"failure 15 CODE\", ...): login (--user, --password; the password is never printed), logout\n"
+    "(--uid), league-submit (--uid, --team, --name, --score), league-page (--uid, --start, --team; then\n"
+    "\"row K RANK NAME SCORE TEAM SHORT\" for each row with a rank, K 10 the own row), video (--user,\n"
+    "--password, --title, --description, --file F: the information, then the data of F), download (--key,\n"
+    "--item; then \"bytes N\").\n";
 
 namespace {
 
@@ -83,6 +100,94 @@ int ProbeFeed(int language) {
     return 0;
 }
 
+struct ProbeArgs {
+    std::string user, password, uid = "0", name = "Probe FC", title = "Eleven", description = "Eleven replay",
+                                      file, key, item;
+    int team = -1, score = 0, start = 0;
+};
+
+// Steps component until the observer has its outcome (or the probe's time is up, a network error).
+void RunUntilDone(ZYTPlayerWebComponent& component, CProbeObserver& observer) {
+    for (int update = 0; update < kMaxUpdates && !observer.m_done; ++update) {
+        component.Update();
+        usleep(1000000 / 60);
+    }
+    if (!observer.m_done)
+        observer.OnNetworkError();
+}
+
+// One service request after the configuration; its outcome line, then any result lines.
+bool ProbeService(const std::string& command, const ProbeArgs& a) {
+    CProbeObserver observer;
+    if (command == "login") {
+        ZYTPlayerLogin login;
+        login.RegisterObserver(&observer);
+        if (login.SendLogin(a.user.c_str(), a.password.c_str(), nullptr, 1, nullptr, "EN", false))
+            RunUntilDone(login, observer);
+        fflush(stdout);
+        printf("%s\n", observer.m_outcome.c_str());
+        if (observer.m_success)
+            printf("uid %s\n", login.GetUID() ? login.GetUID() : "");
+    } else if (command == "logout") {
+        ZYTPlayerLogin login;
+        login.RegisterObserver(&observer);
+        login.SetUID(a.uid.c_str());
+        if (login.SendLogout())
+            RunUntilDone(login, observer);
+        fflush(stdout);
+        printf("%s\n", observer.m_outcome.c_str());
+    } else if (command == "league-submit" || command == "league-page") {
+        stZQRankingItem rows[ZYTPlayerZQLeague::kOwnRow + 1] = {};
+        ZYTPlayerZQLeague league;
+        league.RegisterObserver(&observer);
+        league.SetUID(a.uid.c_str());
+        league.SetRankingRows(rows);
+        const int sent = command == "league-submit"
+                             ? league.sendSubmitZQLeageuScore(static_cast<unsigned short>(a.team < 0 ? 0 : a.team),
+                                                              a.name.c_str(), a.score)
+                             : league.sendGetZQLeagueRandking(a.start, a.team, "");
+        if (sent)
+            RunUntilDone(league, observer);
+        fflush(stdout);
+        printf("%s\n", observer.m_outcome.c_str());
+        for (int k = 0; k <= ZYTPlayerZQLeague::kOwnRow; ++k)
+            if (rows[k].rank != 0)
+                printf("row %d %d %s %d %d %s\n", k, rows[k].rank, rows[k].name, rows[k].score, rows[k].teamId,
+                       rows[k].country);
+    } else if (command == "video") {
+        std::ifstream in(a.file, std::ios::binary);
+        std::vector<char> data((std::istreambuf_iterator<char>(in)), {});
+        if (!in && !in.eof()) {
+            fprintf(stderr, "online-probe: cannot read %s\n", QuotedName(a.file).c_str());
+            return false;
+        }
+        ZYTPlayerYoutube video;
+        video.RegisterObserver(&observer);
+        video.SetUID(a.uid.c_str());
+        if (video.sendAddVideoInfo(a.user.c_str(), a.password.c_str(), a.title.c_str(), a.description.c_str(), false,
+                                   true, nullptr))
+            RunUntilDone(video, observer);
+        fflush(stdout);
+        printf("%s\n", observer.m_outcome.c_str());
+        if (!observer.m_success)
+            return false;
+        observer = CProbeObserver();
+        int length = static_cast<int>(data.size());
+        if (video.sendAddVideoData(data.data(), length))
+            RunUntilDone(video, observer);
+        fflush(stdout);
+        printf("%s\n", observer.m_outcome.c_str());
+    } else if (command == "download") {
+        ZQZYTPlayerDownload download;
+        download.RegisterObserver(&observer);
+        if (download.SendDownloadFile(0, a.key.c_str(), a.item.c_str()))
+            RunUntilDone(download, observer);
+        fflush(stdout);
+        printf("%s\n", observer.m_outcome.c_str());
+    }
+    return observer.m_success;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -92,10 +197,52 @@ int main(int argc, char** argv) {
     std::string bootstrap, dataDir;
     bool quiet = false;
     bool config = false, rss = false;
+    std::string service;
+    ProbeArgs a;
     int language = -1;
+    const char* services[] = {"login", "logout", "league-submit", "league-page", "video", "download"};
+    auto number = [](const char* text, int& value) {
+        char* end = nullptr;
+        const long n = strtol(text, &end, 10);
+        if (!*text || *end || n < -1000000000L || n > 1000000000L)
+            return false;
+        value = static_cast<int>(n);
+        return true;
+    };
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
-        if (i == 1 && option == "config")
+        const bool hasValue = i + 1 < argc;
+        bool isService = false;
+        for (const char* name : services)
+            isService = isService || (i == 1 && option == name);
+        if (isService) {
+            config = true;
+            service = option;
+        } else if (option == "--user" && hasValue)
+            a.user = argv[++i];
+        else if (option == "--password" && hasValue)
+            a.password = argv[++i];
+        else if (option == "--uid" && hasValue)
+            a.uid = argv[++i];
+        else if (option == "--name" && hasValue)
+            a.name = argv[++i];
+        else if (option == "--title" && hasValue)
+            a.title = argv[++i];
+        else if (option == "--description" && hasValue)
+            a.description = argv[++i];
+        else if (option == "--file" && hasValue)
+            a.file = argv[++i];
+        else if (option == "--key" && hasValue)
+            a.key = argv[++i];
+        else if (option == "--item" && hasValue)
+            a.item = argv[++i];
+        else if (option == "--team" && hasValue && number(argv[i + 1], a.team))
+            ++i;
+        else if (option == "--score" && hasValue && number(argv[i + 1], a.score))
+            ++i;
+        else if (option == "--start" && hasValue && number(argv[i + 1], a.start))
+            ++i;
+        else if (i == 1 && option == "config")
             config = true;
         else if (i == 1 && option == "rss")
             rss = true;
@@ -163,6 +310,13 @@ int main(int argc, char** argv) {
             if (!observer.m_done)
                 observer.OnNetworkError();
         }
+    }
+    if (!service.empty() && observer.m_success) {
+        fflush(stdout);
+        const bool done = ProbeService(service, a);
+        CWin32Socket::Clearup();
+        fs::remove_all(assets, error);
+        return done ? 0 : 1;
     }
     CWin32Socket::Clearup();
     fs::remove_all(assets, error);

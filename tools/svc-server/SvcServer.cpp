@@ -2,7 +2,10 @@
 // "b=" with the client's own decoder and answers from its reply table after the chosen delay.
 #include "tools/svc-server/SvcServer.h"
 
+#include "online/WebComponent.h"
 #include "online/XPPorting.h"
+
+#include <zlib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -126,6 +129,56 @@ std::string CSvcServer::DecodeB(const std::string& params) {
     return decoded;
 }
 
+bool CSvcServer::LoadItem(const std::string& item, const char* file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    SetReply("5:" + item, "s|" + std::string(std::istreambuf_iterator<char>(in), {}));
+    return true;
+}
+
+bool CSvcServer::ReadVideo(const std::string& head, const std::string& body, std::string& video, std::string& reason) {
+    constexpr size_t kVideoMax = 16u << 20;
+    const std::string lower = Lower(head);
+    size_t at = lower.find("boundary=");
+    if (at == std::string::npos) {
+        reason = "no-boundary";
+        return false;
+    }
+    at += 9;
+    const std::string boundary = "--" + head.substr(at, head.find_first_of("\r\n;", at) - at);
+    const size_t part = body.find(boundary);
+    const size_t data = part == std::string::npos ? part : body.find("\r\n\r\n", part);
+    const size_t end = data == std::string::npos ? data : body.find("\r\n" + boundary, data + 4);
+    if (end == std::string::npos) {
+        reason = "no-part";
+        return false;
+    }
+    const std::string file = body.substr(data + 4, end - data - 4);
+    if (file.size() < 4) {
+        reason = "short";
+        return false;
+    }
+    const uint32_t length = static_cast<uint32_t>(static_cast<unsigned char>(file[0])) << 24 |
+                            static_cast<uint32_t>(static_cast<unsigned char>(file[1])) << 16 |
+                            static_cast<uint32_t>(static_cast<unsigned char>(file[2])) << 8 |
+                            static_cast<uint32_t>(static_cast<unsigned char>(file[3]));
+    if (length > kVideoMax) {
+        reason = "too-long";
+        return false;
+    }
+    video.assign(length, '\0');
+    uLongf got = length;
+    const int result = uncompress(reinterpret_cast<Bytef*>(video.data()), &got,
+                                  reinterpret_cast<const Bytef*>(file.data() + 4), static_cast<uLong>(file.size() - 4));
+    if (result != Z_OK || got != length) {
+        video.clear();
+        reason = "no-inflate";
+        return false;
+    }
+    return true;
+}
+
 void CSvcServer::Answer(Connection& c, size_t headerEnd, size_t bodyLength) {
     Request r;
     r.raw = c.in.substr(0, headerEnd + 4 + bodyLength);
@@ -140,16 +193,31 @@ void CSvcServer::Answer(Connection& c, size_t headerEnd, size_t bodyLength) {
     size_t query = target.find('?', pathAt);
     r.path = target.substr(pathAt, query == std::string::npos ? std::string::npos : query - pathAt);
     std::string params = query == std::string::npos ? std::string() : target.substr(query + 1);
-    if (r.method == "POST" && params.empty())
+    const std::string requestHead = c.in.substr(0, headerEnd);
+    const bool multipart = Lower(requestHead).find("content-type: multipart/form-data") != std::string::npos;
+    if (r.method == "POST" && params.empty() && !multipart)
         params = c.in.substr(headerEnd + 4, bodyLength);
     r.decoded = DecodeB(params);
+    char function[64];
+    XP_API_PARSE_DATA_BOUNDED(r.decoded.c_str(), function, sizeof(function), 1, '|');
+    if (multipart)
+        r.hasVideo = ReadVideo(requestHead, c.in.substr(headerEnd + 4, bodyLength), r.video, r.videoError);
     if (m_log) {
-        fprintf(m_log, "REQ %s %s %s\n", r.method.c_str(), r.path.c_str(), r.decoded.c_str());
+        fprintf(m_log, "REQ %s %s %s\n", r.method.c_str(), r.path.c_str(),
+                ZYTPlayerWebComponent::MaskSecrets(r.decoded.c_str()).c_str());
+        if (multipart && r.hasVideo)
+            fprintf(m_log, "VIDEO %zu %08lx\n", r.video.size(),
+                    crc32(0, reinterpret_cast<const Bytef*>(r.video.data()), static_cast<uInt>(r.video.size())));
+        else if (multipart)
+            fprintf(m_log, "VIDEO BAD %s\n", r.videoError.c_str());
+        if (strcmp(function, "16") == 0) {
+            char user[64];
+            XP_API_PARSE_DATA_BOUNDED(r.decoded.c_str(), user, sizeof(user), 5, '|');
+            fprintf(m_log, "KEEPALIVE %s\n", user);
+        }
         fflush(m_log);
     }
 
-    char function[64];
-    XP_API_PARSE_DATA_BOUNDED(r.decoded.c_str(), function, sizeof(function), 1, '|');
     // A GET of a static path is answered with its file. Otherwise "FUNCTION:FIELD" answers the requests of
     // that function holding that field; then "FUNCTION".
     const auto file = r.method == "GET" ? m_static.find(r.path) : m_static.end();

@@ -11,6 +11,11 @@ class CSvcServer {
 public:
     struct Request {
         std::string method, path, decoded, raw;
+        // A multipart upload's file: its bytes after the 4-byte length, inflated; empty when none or
+        // when they do not inflate to that length (videoError says why).
+        bool hasVideo = false;
+        std::string video;
+        std::string videoError;
     };
 
     CSvcServer() = default;
@@ -40,8 +45,15 @@ public:
     void SetCloseAfter(int bytes) { m_closeAfter = bytes; }
     // Known functions are answered with this HTTP status (200 unless set), their reply as the body.
     void SetStatus(int status) { m_status = status; }
-    // Each request is printed as "REQ METHOD PATH DECODED" on out (null: not printed).
+    // Each request is printed as "REQ METHOD PATH DECODED" on out (null: not printed), passwords as
+    // "***"; an upload adds "VIDEO LEN CRC32" (or "VIDEO BAD REASON"), a keep-alive "KEEPALIVE UID".
     void SetLog(FILE* out) { m_log = out; }
+    // A download (function 5) of item is answered with "s|" and the bytes of file; false when it does
+    // not open.
+    bool LoadItem(const std::string& item, const char* file);
+    // The file part of a multipart body: 4 bytes of length (most significant first), then a zlib stream
+    // of that many bytes once inflated. False with a reason for anything else.
+    static bool ReadVideo(const std::string& head, const std::string& body, std::string& video, std::string& reason);
 
     // Accepts, reads and answers for at most waitMs (0: only what is ready now).
     void Poll(int waitMs);

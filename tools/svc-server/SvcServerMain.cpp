@@ -12,14 +12,16 @@
 
 static const char kUsage[] =
     "usage: svc-server --port P [--replies FILE] [--static PATH FILE]... [--delay-ms N] [--chunked]\n"
-    "                  [--close-after N] [--status N]\n"
+    "                  [--close-after N] [--status N] [--file ITEM PATH]...\n"
     "       svc-server --help | --version\n"
     "Listens on 127.0.0.1:P (0 picks a port, named on standard error), prints \"REQ METHOD PATH DECODED\"\n"
     "for each request and answers from the lines \"FUNCTION REPLY\" of FILE (others get an HTML page\n"
     "with status 404); --status answers those lines with HTTP status N (100 to 599) instead of 200.\n"
     "FUNCTION:FIELD answers only the requests of FUNCTION that hold FIELD (before the plain FUNCTION line);\n"
     "a REPLY ending in @file:PATH sends the bytes of PATH there. --static answers a GET of PATH (any query)\n"
-    "with the bytes of FILE as text/xml.\n";
+    "with the bytes of FILE as text/xml. --file answers a download (function 5) of ITEM with \"s|\" and the\n"
+    "bytes of PATH. Passwords are printed as ***; an upload prints \"VIDEO LEN CRC32\" (its file inflated) or\n"
+    "\"VIDEO BAD REASON\", a keep-alive \"KEEPALIVE UID\".\n";
 
 static volatile sig_atomic_t s_stop = 0;
 
@@ -54,6 +56,12 @@ int main(int argc, char** argv) {
             }
         } else if (option == "--static" && i + 2 < argc) {
             if (!server.LoadStatic(argv[i + 1], argv[i + 2])) {
+                fprintf(stderr, "svc-server: cannot read %s\n", QuotedName(argv[i + 2]).c_str());
+                return 1;
+            }
+            i += 2;
+        } else if (option == "--file" && i + 2 < argc) {
+            if (!server.LoadItem(argv[i + 1], argv[i + 2])) {
                 fprintf(stderr, "svc-server: cannot read %s\n", QuotedName(argv[i + 2]).c_str());
                 return 1;
             }

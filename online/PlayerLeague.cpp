@@ -1,0 +1,100 @@
+// The league component's requests and its reply readers: at most ten ranking rows and the own row are
+// written, every text cut to its field.
+#include "online/PlayerLeague.h"
+
+#include "data/Tournament.h"
+#include "online/XPPorting.h"
+
+#include <cstring>
+#include <string>
+
+ZYTPlayerZQLeague::ZYTPlayerZQLeague() {
+    LoadConfig();
+    CreateHttp();
+}
+
+stZQRankingItem* ZYTPlayerZQLeague::RankingRows() const {
+    if (m_rows)
+        return m_rows;
+    CZQLeagueRuler* league = CTournament::GetZQLeague();
+    return league ? league->GetRankingRows() : nullptr;
+}
+
+int ZYTPlayerZQLeague::sendSubmitZQLeageuScore(unsigned short teamId, const char* teamName, int score) {
+    if (teamName && !IsFieldText(teamName)) {
+        XP_DEBUG_OUT("[SubmitZQLeageuScore] a team name that cannot stand in a request: not sent\n");
+        if (m_observer)
+            m_observer->OnRequestFailure(kSubmit, kRefused);
+        return 0;
+    }
+    const std::string request = "g|" + std::to_string(kSubmit) + "|i|" + std::to_string(m_gameId) + "|u|" +
+                                (GetUID() ? GetUID() : "") + "|l|-5|t|1|s|" + std::to_string(score) + "|tid|" +
+                                std::to_string(teamId) + "|tname|" + (teamName ? teamName : "") + "|";
+    XP_DEBUG_OUT("[SubmitZQLeageuScore] %s\n", request.c_str());
+    return SendByGet(request.c_str());
+}
+
+int ZYTPlayerZQLeague::sendGetZQLeagueRandking(int start, int teamId, const char* country) {
+    if (stZQRankingItem* rows = RankingRows())
+        for (int i = 0; i < kPageRows; ++i)
+            rows[i].rank = 0;
+    if (country && !IsFieldText(country)) {
+        XP_DEBUG_OUT("[GetZQLeageuRanking] a country that cannot stand in a request: not sent\n");
+        if (m_observer)
+            m_observer->OnRequestFailure(kRanking, kRefused);
+        return 0;
+    }
+    std::string request = "g|" + std::to_string(kRanking) + "|i|" + std::to_string(m_gameId) + "|u|" +
+                          (GetUID() ? GetUID() : "") + "|p|10|t|1|l|-5|x|" + std::to_string(start) + "|";
+    if (teamId >= 0)
+        request += "tid|" + std::to_string(teamId) + "|";
+    if (country && *country)
+        request += std::string("country|") + country + "|";
+    XP_DEBUG_OUT("[GetZQLeageuRanking] %s\n", request.c_str());
+    return SendByGet(request.c_str());
+}
+
+bool ZYTPlayerZQLeague::ParseZQLeagueInfo(stZQRankingItem* row) {
+    char token[kTokenSize];
+    GetNextResponseToken(token, sizeof(token));
+    if (!token[0])
+        return false;
+    const int rank = ReadInt(token);
+    char name[sizeof(row->name)];
+    GetNextResponseToken(name, sizeof(name));
+    const int score = GetNextResponseIntToken();
+    const int team = GetNextResponseIntToken();
+    GetNextResponseToken(token, sizeof(token));
+    char country[sizeof(row->country)];
+    GetNextResponseToken(country, sizeof(country));
+    if (row) {
+        row->rank = rank;
+        memcpy(row->name, name, sizeof(row->name));
+        row->score = score;
+        row->teamId = team;
+        memcpy(row->country, country, sizeof(row->country));
+    }
+    return true;
+}
+
+void ZYTPlayerZQLeague::OnUpdateSuccess(int id) {
+    stZQRankingItem* rows = RankingRows();
+    char token[kTokenSize];
+    if (id == kRanking + 500) {
+        // The first token marks the own row ("y") or its absence (any other token).
+        if (IsNextResponseStringToken("y"))
+            ParseZQLeagueInfo(rows ? &rows[kOwnRow] : nullptr);
+        // The rows the league holds, no more: a longer page is read no further.
+        for (int i = 0; i < kPageRows && ParseZQLeagueInfo(rows ? &rows[i] : nullptr); ++i) {
+        }
+    } else if (id == kSubmit + 500) {
+        for (GetNextResponseToken(token, sizeof(token)); token[0]; GetNextResponseToken(token, sizeof(token)))
+            if (strcmp(token, "r") == 0) {
+                const int rank = GetNextResponseIntToken();
+                if (rows)
+                    rows[kOwnRow].rank = rank;
+            }
+    }
+    // The callback hands on what follows the rows (nothing, for a reply that was read whole).
+    ZYTPlayerWebComponent::OnUpdateSuccess(id);
+}

@@ -41,6 +41,10 @@ set(properties "WORKING_DIRECTORY [==[${ELEVEN_TEST_DIR}]==]")
 if(ELEVEN_TEST_LOCK)
   string(APPEND properties " RESOURCE_LOCK [==[${ELEVEN_TEST_LOCK}]==]")
 endif()
+# Suites of other programs whose games sweep the loopback network for hosts: they run under the
+# network programs' lock, or a link tool's host of another test answers their sweep.
+set(network_suite_pattern "^NetworkMenus")
+set(network_properties "WORKING_DIRECTORY [==[${ELEVEN_TEST_DIR}]==] RESOURCE_LOCK eleven_net_ports")
 set(script "")
 # A suite of more tests than this runs in chunks of as many, so that no one process of a long suite
 # holds a core to the end of the run.
@@ -103,12 +107,16 @@ foreach(line IN LISTS listing)
   elseif(line MATCHES "^  ([^ ]+)" AND NOT suite STREQUAL "")
     if(single)
       set(test "${suite}.${CMAKE_MATCH_1}")
+      set(test_properties "${properties}")
+      if(suite MATCHES "${network_suite_pattern}")
+        set(test_properties "${network_properties}")
+      endif()
       # A test of its own process: its skip shows as skipped. (A suite's run keeps its exit status: a
       # skipped test among failures must not hide them.)
       string(APPEND script "add_test([==[${test}]==] [==[${ELEVEN_TEST_PROGRAM}]==] [==[--gtest_filter=${test}]==] "
              "--gtest_also_run_disabled_tests)\n"
              "set_tests_properties([==[${test}]==] PROPERTIES COST 100 SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==] "
-             "${properties})\n")
+             "${test_properties})\n")
     else()
       list(APPEND suite_tests "${CMAKE_MATCH_1}")
     endif()

@@ -59,9 +59,9 @@ public:
     int m_iArgs[3] = {0, 0, 0};
 };
 
-// A state whose own behaviour is not built yet: it reports its number and does nothing.
-template <int State>
-class CMPM3PendingState final : public CMPM3State {
+// A state whose own behaviour is not built yet: it reports its number and only keeps the link alive
+// (the other device's idle limit would otherwise end a walk-out or a kick-off that lasts a while).
+template <int State> class CMPM3PendingState final : public CMPM3State {
 public:
     CMPM3PendingState(CMultiPlayerManager3* manager, int aid, int a, int b, int c) : CMPM3State(manager, aid) {
         m_iArgs[0] = a;
@@ -69,6 +69,7 @@ public:
         m_iArgs[2] = c;
     }
     int GetState() const override { return State; }
+    void UpdateMPMState() override { SendKeepAlive(); }
 };
 
 using CMPM3State_Entrance = CMPM3PendingState<9>;

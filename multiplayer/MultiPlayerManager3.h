@@ -229,6 +229,8 @@ public:
     virtual void PlayClientSounds(unsigned) {}
     // This device's current key mask.
     virtual unsigned GetLocalKeyMask() { return 0; }
+    // Whether a touch began on this device's screen in this update (pressed now, not in the last).
+    virtual bool TouchBegan() { return false; }
     // Frames counted in the last second.
     virtual int GetMeasuredFrameRate() { return GetFrameRate(); }
     // The running match's team manager: the AI manager's, or null.

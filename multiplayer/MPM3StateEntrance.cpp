@@ -1,6 +1,7 @@
 // The walk-out state of a two-device match: its two messages and what each device does with them.
 #include "multiplayer/MPM3StateEntrance.h"
 
+#include "core/Stream.h"
 #include "match/TeamManager.h"
 #include "match/officials/RefereePool.h"
 #include "multiplayer/MPMessages.h"
@@ -12,16 +13,10 @@ namespace EntranceWire {
 
 namespace {
 
-void PutU16(uint8_t* out, int value) {
-    out[0] = static_cast<uint8_t>(value & 0xFF);
-    out[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-}
-
-int GetS16(const uint8_t* in) { return static_cast<int16_t>(static_cast<uint16_t>(in[0] | (in[1] << 8))); }
+using ByteOrder::PutShortLE;
 
 bool HasId(const void* data, int length, int size) {
-    const auto* in = static_cast<const uint8_t*>(data);
-    return data && length >= size && (in[0] | (in[1] << 8)) == kMessageId;
+    return data && length >= size && ByteOrder::UShortLE(static_cast<const uint8_t*>(data)) == kMessageId;
 }
 
 } // namespace
@@ -29,18 +24,18 @@ bool HasId(const void* data, int length, int size) {
 static_assert(kSceneOffset + sizeof(_ReplayInfo_Remote) + 4 == kHostSize, "the walk-out message is 956 bytes");
 
 int WriteHost(uint8_t* out, const SHost& message) {
-    PutU16(out, kMessageId);
-    PutU16(out + 2, 0);
+    PutShortLE(out, kMessageId);
+    PutShortLE(out + 2, 0);
     std::memcpy(out + kSceneOffset, &message.scene, sizeof message.scene);
-    PutU16(out + 952, message.entranceStep);
-    PutU16(out + 954, message.commentary);
+    PutShortLE(out + 952, message.entranceStep);
+    PutShortLE(out + 954, message.commentary);
     return kHostSize;
 }
 
 int WriteGuest(uint8_t* out, bool touchBegins) {
-    PutU16(out, kMessageId);
-    PutU16(out + 2, 0);
-    PutU16(out + 4, touchBegins ? kTouchBegins : 0);
+    PutShortLE(out, kMessageId);
+    PutShortLE(out + 2, 0);
+    PutShortLE(out + 4, touchBegins ? kTouchBegins : 0);
     return kGuestSize;
 }
 
@@ -49,8 +44,8 @@ bool ReadHost(const void* data, int length, SHost& out) {
         return false;
     const auto* in = static_cast<const uint8_t*>(data);
     std::memcpy(&out.scene, in + kSceneOffset, sizeof out.scene);
-    out.entranceStep = static_cast<int16_t>(GetS16(in + 952));
-    out.commentary = static_cast<int16_t>(GetS16(in + 954));
+    out.entranceStep = static_cast<int16_t>(ByteOrder::ShortLE(in + 952));
+    out.commentary = static_cast<int16_t>(ByteOrder::ShortLE(in + 954));
     return true;
 }
 
@@ -58,7 +53,7 @@ bool ReadGuest(const void* data, int length, bool& touchBegins) {
     if (!HasId(data, length, kGuestSize))
         return false;
     const auto* in = static_cast<const uint8_t*>(data);
-    touchBegins = (in[4] | (in[5] << 8)) == kTouchBegins;
+    touchBegins = ByteOrder::UShortLE(in + 4) == kTouchBegins;
     return true;
 }
 

@@ -23,6 +23,8 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <memory>
 
 namespace {
@@ -410,7 +412,8 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) 
                                       "wait menu 5 3000\nwait mp 8 3000\nprint mp\n"
                                       // The host prints its frame 40 before this run ends.
                                       "wait match 3000\nframes 40\nprint mp\nframes 60\n");
-    const std::string tool = NoLeakCheckPrefix() + MENU_SCRIPT + " --net-ip " + address;
+    // The games' own logs (state changes, a lost link) are kept for a failure's message.
+    const std::string tool = NoLeakCheckPrefix() + MENU_SCRIPT + " --verbose --net-ip " + address;
     FILE* host = popen((tool + " --net-name keeper --data-dir " + hostDir.path().string() + " " +
                         (hostDir / "host.txt") + " 2>" + (hostDir / "err.txt"))
                            .c_str(),
@@ -437,16 +440,28 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) 
     // the error screen, and the host shows it only once the other device has gone.
     EXPECT_NE(hostOut.find("state 8 aid 0 peers 2"), std::string::npos) << hostOut;
     EXPECT_NE(guestOut.find("state 8 aid 1 peers 2"), std::string::npos) << guestOut;
+    // The link's log lines of both games, for the messages below.
+    auto linkLog = [](const std::string& err) {
+        std::istringstream in(err);
+        std::string line, kept;
+        while (std::getline(in, line))
+            if (line.rfind("Multiplayer:", 0) == 0 || line.rfind("LAN ", 0) == 0)
+                kept += line + "\n";
+        return kept;
+    };
+    std::ifstream hostErrFile(hostDir / "err.txt");
+    const std::string hostErr((std::istreambuf_iterator<char>(hostErrFile)), std::istreambuf_iterator<char>());
+    const std::string logs = "host's log:\n" + linkLog(hostErr) + "other device's log:\n" + linkLog(guestErr);
     for (const std::string* out : {&hostOut, &guestOut}) {
         const size_t walkOut = out->find("match 15\n");
-        ASSERT_NE(walkOut, std::string::npos) << *out;
+        ASSERT_NE(walkOut, std::string::npos) << *out << logs;
         const size_t state = out->rfind("state ", walkOut);
         EXPECT_EQ(out->substr(state, 28),
                   out == &hostOut ? "state 9 aid 0 peers 2 busy 1" : "state 9 aid 1 peers 2 busy 1")
             << *out;
     }
-    EXPECT_EQ(guestOut.find("-> 47"), std::string::npos) << guestOut;
-    EXPECT_GT(hostOut.find("-> 47"), hostOut.find("match 15")) << hostOut;
+    EXPECT_EQ(guestOut.find("-> 47"), std::string::npos) << guestOut << logs;
+    EXPECT_GT(hostOut.find("-> 47"), hostOut.find("match 15")) << hostOut << logs;
     EXPECT_NE(guestOut.find("host 0 keeper " + address + "\n"), std::string::npos) << guestOut;
     EXPECT_NE(hostOut.find("state 2 aid 0 peers 1"), std::string::npos) << "the host waits alone first\n" << hostOut;
     EXPECT_NE(hostOut.find("state 4 aid 0 peers 2"), std::string::npos) << hostOut;

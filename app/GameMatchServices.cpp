@@ -246,7 +246,7 @@ public:
     }
     void EnterMPState(int state, int a, int b, int c) override {
         if (CMultiPlayerManager3* m = CMultiPlayerManager3::GetMultiPlayerManager3())
-            m->EnterMPState(static_cast<MPMANAGER3_STATE>(state), a, b, c);
+            m->EnterMatchState(static_cast<MPMANAGER3_STATE>(state), a, b, c);
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "app/input/Keypad.h"
 #include "app/input/TouchScreen.h"
+#include "app/input/Touchpad.h"
 #include "audio/SoundManager.h"
 #include "data/Tournament.h"
 #include "match/AIManager.h"
@@ -264,6 +265,11 @@ void CGame::CMyMultiPlayerManager3::PlayClientSounds(unsigned word) {
 unsigned CGame::CMyMultiPlayerManager3::GetLocalKeyMask() {
     const CKeypad* keypad = m_pGame->GetKeypad();
     return keypad ? keypad->Held() : 0;
+}
+
+bool CGame::CMyMultiPlayerManager3::TouchBegan() {
+    const CTouchpad* pad = m_pGame->GetTouchpad();
+    return pad && pad->IsNewPress();
 }
 
 NewMatchInfo& CGame::CMyMultiPlayerManager3::GetMatchSetUp() {

@@ -36,6 +36,7 @@ public:
     unsigned TakeClientSounds() override;
     void PlayClientSounds(unsigned word) override;
     unsigned GetLocalKeyMask() override;
+    bool TouchBegan() override;
     int GetMeasuredFrameRate() override { return m_pGame->GetMeasuredFps(); }
     unsigned GetClockMs() override { return static_cast<unsigned>(CGame::GetCurMTime()); }
     // The states before a match: the match device's set-up, the database's version, the current

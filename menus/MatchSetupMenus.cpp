@@ -855,7 +855,7 @@ void CStripSelectionMenu::OnEnter() {
     if (Session()) {
         // Only a device that leads a side chooses a kit; the kits shown are the session's.
         m_bShowBack = m_bShowNext = SessionLeader();
-        UpdateDataFromMPManager();
+        UpdateDataFromMPManager(false);
     }
 }
 
@@ -912,7 +912,7 @@ void CStripSelectionMenu::Update() {
         UpdateDataFromMPManager();
 }
 
-void CStripSelectionMenu::UpdateDataFromMPManager() {
+void CStripSelectionMenu::UpdateDataFromMPManager(bool mayLeave) {
     if (auto* state = SessionState<CMPM3State_SelectStrip>(MPM3_SELECT_STRIP)) {
         SetType((state->m_iStripTypes[0] & 1) * 2 + (state->m_iStripTypes[1] & 1));
         if (CDevice* device = Device(this)) {
@@ -922,7 +922,7 @@ void CStripSelectionMenu::UpdateDataFromMPManager() {
         return;
     }
     const int id = SessionStateId();
-    if (id == MPM3_SUB_MAIN || id == MPM3_LOADING)
+    if (mayLeave && (id == MPM3_SUB_MAIN || id == MPM3_LOADING))
         m_pFactory->ChangeMenu(5, 0);
 }
 

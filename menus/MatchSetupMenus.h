@@ -156,8 +156,9 @@ public:
     void GoNext() override;
     void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 1864); }
     // In a two-device game: the kits shown and put into the match set-up are the kit state's; once
-    // the session is at the team sheets both devices go to the pre-match overview.
-    void UpdateDataFromMPManager();
+    // the session is at the team sheets both devices go to the pre-match overview (from the menu's
+    // frame step only, never from its entry step: a menu entered is left a frame later at the earliest).
+    void UpdateDataFromMPManager(bool mayLeave = true);
     void DrawItems(CGraphics* g) override;
     // The two kits as shirts turning side by side, home on the left.
     void Draw3D() override;

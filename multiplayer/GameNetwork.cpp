@@ -750,6 +750,8 @@ void CGameNetwork::Update(unsigned elapsedMs) {
                                        ? INT_MAX
                                        : static_cast<unsigned>(m_iIdleTime) + limit);
     if (m_iIdleTime > m_iDisconnectTimeout) {
+        appDebugPrintf("LAN link: nothing heard for %d ms (limit %d ms); the link is closed\n", m_iIdleTime,
+                       m_iDisconnectTimeout);
         m_iIdleTime = 0;
         if (m_iRole == 1) {
             CloseSocket(m_iDataSocket);
@@ -764,6 +766,9 @@ void CGameNetwork::Update(unsigned elapsedMs) {
 }
 
 void CGameNetwork::LinkLost(int aid) {
+    appDebugPrintf("LAN link: %s (%s); the link is closed\n",
+                   m_iRole == 1 ? "the joined device is gone" : "the host is gone",
+                   errno ? strerror(errno) : "no error");
     if (m_iRole == 1) {
         CloseSocket(m_iDataSocket);
         CloseChild();

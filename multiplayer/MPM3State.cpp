@@ -2,6 +2,7 @@
 // helpers that read the player records; and the state objects by number.
 #include "multiplayer/MPM3State.h"
 
+#include "multiplayer/MPM3StateEntrance.h"
 #include "multiplayer/MPM3StatePlaying.h"
 #include "multiplayer/MPM3StatePreMatch.h"
 #include "multiplayer/MultiPlayerManager3.h"
@@ -75,7 +76,7 @@ std::unique_ptr<CMPM3State> CreateMPM3State(int s, CMultiPlayerManager3* manager
     case 8:
         return std::make_unique<CMPM3State_Loading>(manager, aid, a, b);
     case 9:
-        return std::make_unique<CMPM3State_Entrance>(manager, aid, 0, 0, 0);
+        return std::make_unique<CMPM3State_Entrance>(manager, aid);
     case 11:
         return std::make_unique<CMPM3State_MatchKickOff>(manager, aid, a, b, 0);
     case 12:

@@ -1,6 +1,7 @@
 // The base of the synchronised multiplayer states and the state objects the manager creates by
-// state number. The states before a match are in MPM3StatePreMatch.h, open play in
-// MPM3StatePlaying.h; a state whose behaviour is not built yet only reports its number.
+// state number. The states before a match are in MPM3StatePreMatch.h, the walk-out in
+// MPM3StateEntrance.h, open play in MPM3StatePlaying.h; a state whose behaviour is not built yet
+// only reports its number.
 #pragma once
 
 #include <cstdint>
@@ -59,9 +60,9 @@ public:
     int m_iArgs[3] = {0, 0, 0};
 };
 
-// A state whose own behaviour is not built yet: it reports its number and does nothing.
-template <int State>
-class CMPM3PendingState final : public CMPM3State {
+// A state whose own behaviour is not built yet: it reports its number and only keeps the link alive
+// (the other device's idle limit would otherwise end a walk-out or a kick-off that lasts a while).
+template <int State> class CMPM3PendingState final : public CMPM3State {
 public:
     CMPM3PendingState(CMultiPlayerManager3* manager, int aid, int a, int b, int c) : CMPM3State(manager, aid) {
         m_iArgs[0] = a;
@@ -69,9 +70,9 @@ public:
         m_iArgs[2] = c;
     }
     int GetState() const override { return State; }
+    void UpdateMPMState() override { SendKeepAlive(); }
 };
 
-using CMPM3State_Entrance = CMPM3PendingState<9>;
 using CMPM3State_MatchKickOff = CMPM3PendingState<11>;
 using CMPM3State_Placement = CMPM3PendingState<12>;
 using CMPM3State_Penalty = CMPM3PendingState<13>;

@@ -804,7 +804,9 @@ CMPM3State_Loading::CMPM3State_Loading(CMultiPlayerManager3* manager, int aid, i
     m_iArgs[1] = stadium;
     if (!m_pManager)
         return;
-    m_pManager->m_iDisconnectTimeout = kStateIdleLimitMs;
+    // Both devices load the match here, in whole frames that can each take seconds on a slow device:
+    // the other device may hear nothing during such a frame. The usual limit is back at the walk-out.
+    m_pManager->m_iDisconnectTimeout = CMultiPlayerManager3::kLoadingIdleLimitMs;
     const SSettings s = UnpackSettings(settings);
     NewMatchInfo& setUp = m_pManager->GetMatchSetUp();
     SMPPreMatch& extra = m_pManager->PreMatch();
@@ -820,6 +822,11 @@ CMPM3State_Loading::CMPM3State_Loading(CMultiPlayerManager3* manager, int aid, i
         setUp.stadium = static_cast<int16_t>(stadium);
     else
         Refuse(m_pManager, "stadium out of range");
+}
+
+CMPM3State_Loading::~CMPM3State_Loading() {
+    if (m_pManager)
+        m_pManager->m_iDisconnectTimeout = kStateIdleLimitMs;
 }
 
 void CMPM3State_Loading::SetConfirmed() {

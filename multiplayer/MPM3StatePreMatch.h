@@ -192,7 +192,10 @@ class CMPM3State_Loading : public CMPM3State {
 public:
     // settings: the packed settings word (PreMatchWire::PackSettings); stadium 0-16. Both go into the
     // set-up (a stadium or appearance out of range is refused with a log line).
+    // The link's idle limit is the loading limit (both devices load in long frames) until the state
+    // ends, then the usual one.
     CMPM3State_Loading(CMultiPlayerManager3* manager, int aid, int settings, int stadium);
+    ~CMPM3State_Loading() override;
     int GetState() const override { return 8; }
     // Sends the confirmation; the host enters the entrance (9) once every named player has loaded.
     void UpdateMPMState() override;

@@ -273,6 +273,9 @@ bool CMultiPlayerManager3::EnterMPState(MPMANAGER3_STATE state, int a, int b, in
     }
     if (state == m_eState && state != MPM3_PLACEMENT)
         return false;
+    if (state != MPM3_PLACEMENT || m_eState != MPM3_PLACEMENT)
+        appDebugPrintf("Multiplayer: state %d -> %d (%d %d %d)\n", static_cast<int>(m_eState), static_cast<int>(state),
+                       a, b, c);
     m_ePrevState = m_eState;
     m_PrevStateMsg = m_StateMsg;
     m_eState = state;
@@ -291,6 +294,18 @@ bool CMultiPlayerManager3::EnterMPState(MPMANAGER3_STATE state, int a, int b, in
     }
     OnMsg_StateEntered(state, a, b, c);
     return true;
+}
+
+bool CMultiPlayerManager3::InPreMatchStates() const {
+    if (m_eState < MPM3_SELECT_SIDE || m_eState > MPM3_LOADING)
+        return false;
+    return !(m_eState == MPM3_SUB_MAIN && m_pState && m_pState->m_iArgs[0] == 1);
+}
+
+bool CMultiPlayerManager3::EnterMatchState(MPMANAGER3_STATE state, int a, int b, int c) {
+    if (InPreMatchStates())
+        return false;
+    return EnterMPState(state, a, b, c);
 }
 
 void CMultiPlayerManager3::SendStateMessage() {

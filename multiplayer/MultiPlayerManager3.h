@@ -121,6 +121,14 @@ public:
     // next six frames. Numbers above 17 or below 0 are refused with a log line. True when the
     // state was entered.
     bool EnterMPState(MPMANAGER3_STATE state, int a = 0, int b = 0, int c = 0);
+    // A state the running match asks for (the host's match states, from the team manager). Refused
+    // (false) while the devices are still in the states before the match (2-8, a paused match
+    // aside): the match's set-up during loading moves its own match state, but only the loading state
+    // leads both devices on, into the walk-out (9), once both have loaded.
+    bool EnterMatchState(MPMANAGER3_STATE state, int a = 0, int b = 0, int c = 0);
+    // Whether the devices are in the states before a match (2-8), a paused match (7 entered with a = 1)
+    // not counted.
+    bool InPreMatchStates() const;
     // True when a state object exists and reports state.
     bool IsCurrentMPState(MPMANAGER3_STATE state) const { return m_pState && m_pState->GetState() == state; }
     CMPM3State* GetCurrentState() const { return m_pState.get(); }
@@ -221,6 +229,8 @@ public:
     virtual void PlayClientSounds(unsigned) {}
     // This device's current key mask.
     virtual unsigned GetLocalKeyMask() { return 0; }
+    // Whether a touch began on this device's screen in this update (pressed now, not in the last).
+    virtual bool TouchBegan() { return false; }
     // Frames counted in the last second.
     virtual int GetMeasuredFrameRate() { return GetFrameRate(); }
     // The running match's team manager: the AI manager's, or null.

@@ -1,11 +1,12 @@
 // The menu state: the factory's update and paint each frame, and the restore after an interruption.
 #include "app/states/GSMenu.h"
-
 #include "app/AppPlaybook.h"
 #include "app/Game.h"
 #include "app/states/StateFonts.h"
 #include "audio/SoundManager.h"
 #include "core/PlatformServices.h"
+#include "engine/gl/OpenGLESContext.h"
+#include "engine/texture/M3DTexture2.h"
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
 #include "multiplayer/MultiPlayerManager3.h"
@@ -26,6 +27,16 @@ CGSMenu::CGSMenu(CGame* game) : CGameState(game) {
 
 bool CGSMenu::InitiaOthers() {
     m_pGame->m_bRandomMatch = false;
+    // The GL driver builds its mip-map generation at the first texture that asks for it, which can
+    // take seconds on a software renderer: done once while the menus load, no later menu frame
+    // (the kits menu's shirts, met while another device waits on the link) pays for it.
+    static bool s_mipMapsWarmed = false;
+    if (!s_mipMapsWarmed && g_pGL) {
+        static const uint16_t kPixels[4 * 4] = {};
+        CM3DTexture2 warm(kPixels, 4, 4, "MipMapWarmUp", GL_RGB, GL_UNSIGNED_SHORT_5_6_5, GL_LINEAR_MIPMAP_LINEAR,
+                          GL_LINEAR, MIPMAP_GENERATE);
+        s_mipMapsWarmed = true;
+    }
     return true;
 }
 

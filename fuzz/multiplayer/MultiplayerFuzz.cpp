@@ -4,6 +4,7 @@
 // readers) and the role; the rest is what arrived. Nothing may crash, read outside what arrived, or
 // hand up a payload that reaches past it.
 #include "multiplayer/GameNetwork.h"
+#include "multiplayer/MPM3StateEntrance.h"
 #include "multiplayer/MPM3StatePlaying.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "multiplayer/NetWire.h"
@@ -76,7 +77,7 @@ void FeedManager(uint8_t selector, const uint8_t* bytes, size_t count) {
 }
 
 // One message to the open-play state of either role, which then runs two updates (the joining
-// device applies what it accepted); and the two readers on their own.
+// device applies what it accepted); the two readers on their own; the same bytes to the walk-out.
 void FeedPlaying(uint8_t selector, const uint8_t* bytes, size_t count) {
     CMultiPlayerManager3& manager = Manager();
     const int aid = (selector & 0x10) ? 0 : 1;
@@ -88,6 +89,14 @@ void FeedPlaying(uint8_t selector, const uint8_t* bytes, size_t count) {
     state.UpdateMPMState();
     unsigned mask = 0;
     PlayingWire::ReadKeyMessage(bytes, static_cast<int>(count), mask);
+    // The walk-out's two readers, and its state of either role.
+    EntranceWire::SHost walkOut;
+    bool touch = false;
+    EntranceWire::ReadHost(bytes, static_cast<int>(count), walkOut);
+    EntranceWire::ReadGuest(bytes, static_cast<int>(count), touch);
+    CMPM3State_Entrance entrance(&manager, aid);
+    entrance.OnReceivedData(aid == 0 ? 1 : 0, bytes, static_cast<int>(count));
+    entrance.UpdateMPMState();
     _MPM3Message_P_Playing_X message;
     if (message.Unpack(bytes, static_cast<int>(count))) {
         _MPM3Message_P_Playing frame;

@@ -561,6 +561,22 @@ TEST_F(SetupChain, InATwoDeviceGameTheHostChoosesTheStadiumEachLeaderHisKitAndBo
     EXPECT_EQ(m_host.m_matchType, 0);
 }
 
+// A device that reaches the kits menu after the session moved on to the team sheets (it heard the
+// change late) shows the menu for its entry and goes to the overview at its first frame: a menu's
+// entry step never switches menus itself.
+TEST_F(SetupChain, InATwoDeviceGameTheKitsMenuEnteredLateLeavesAtItsFirstFrame) {
+    CMultiPlayerManager3 mp;
+    JoinSession(mp, 1, 0, 0);
+    mp.EnterMPState(MPM3_SUB_MAIN, 0, 0, 0x103);
+    CStripSelectionMenu kits(&m_factory);
+    Enter(kits, 2, 108);
+    EXPECT_EQ(m_factory.m_currentMenu, 2);
+    EXPECT_EQ(m_factory.m_previousMenu, 108);
+    kits.Update();
+    EXPECT_EQ(m_factory.m_currentMenu, 5);
+    EXPECT_EQ(m_factory.m_previousMenu, 2);
+}
+
 // A joining device on the host's side leads nothing: it cannot move the carousel, the kits or the
 // overview, shows what the session holds, and goes where the session goes, to the match.
 TEST_F(SetupChain, InATwoDeviceGameADeviceThatLeadsNoSideFollows) {

@@ -23,6 +23,8 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <memory>
 
 namespace {
@@ -368,8 +370,9 @@ std::string FreeAddress() {
 
 // Two games on one machine, each on the same loopback address: the first creates a game from the
 // host list, the second finds it, joins, and both choose the home side and confirm; the host then
-// chooses both clubs, and both devices reach the stadium menu with the same two clubs.
-TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAndAgreeOnAMatch) {
+// chooses both clubs, the stadium and the kits and kicks off, while the other device follows every
+// menu; both load the match and play its first frames, the walk-out, together.
+TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) {
     const std::string address = FreeAddress();
     ASSERT_FALSE(address.empty()) << "every address of 127.0.0.16-29 has its discovery port taken";
     TempDir hostDir("net-host"), guestDir("net-guest");
@@ -381,7 +384,12 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAndAgreeOnAMatch) {
                                     "wait mp 3 3000\nwait menu 48 300\nframes 10\n"
                                     "key ok\nframes 20\nkey ok\n" // the home club, then the away club
                                     "wait menu 108 600\nprint mp\nprint newmatch\n"
-                                    "frames 150\n"); // the guest hears the stadium state before the host leaves
+                                    "frames 10\nkey ok\n"                  // the stadium shown
+                                    "wait menu 2 600\nframes 10\nkey ok\n" // the kits shown
+                                    "wait menu 5 600\nframes 30\nkey ok\n" // kick-off
+                                    "wait mp 8 600\nprint mp\nwait match 3000\nframes 40\nprint mp\n"
+                                    // The other device ends its run: the host is left alone.
+                                    "wait menu 47 3000\n");
     Write(guestDir / "guest.txt", std::string(kToHostList) +
                                       "wait hosts 1 900\nframes 5\nprint mp\n"
                                       "screenshot " +
@@ -400,8 +408,12 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAndAgreeOnAMatch) {
                                       (guestDir / "lobby_bare.png") +
                                       "\ntexts on\n"
                                       "key ok\nframes 10\n"
-                                      "wait menu 48 3000\nwait menu 108 3000\nprint mp\nprint newmatch\n");
-    const std::string tool = NoLeakCheckPrefix() + MENU_SCRIPT + " --net-ip " + address;
+                                      "wait menu 48 3000\nwait menu 108 3000\nprint mp\nprint newmatch\n"
+                                      "wait menu 5 3000\nwait mp 8 3000\nprint mp\n"
+                                      // The host prints its frame 40 before this run ends.
+                                      "wait match 3000\nframes 40\nprint mp\nframes 60\n");
+    // The games' own logs (state changes, a lost link) are kept for a failure's message.
+    const std::string tool = NoLeakCheckPrefix() + MENU_SCRIPT + " --verbose --net-ip " + address;
     FILE* host = popen((tool + " --net-name keeper --data-dir " + hostDir.path().string() + " " +
                         (hostDir / "host.txt") + " 2>" + (hostDir / "err.txt"))
                            .c_str(),
@@ -419,10 +431,37 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAndAgreeOnAMatch) {
     ASSERT_EQ(hostStatus, 0) << hostOut;
     ASSERT_EQ(guestStatus, 0) << guestOut << guestErr;
 
-    for (const char* step : {"menu 130 -> 51", "menu 51 -> 45", "menu 45 -> 46", "menu 46 -> 48", "menu 48 -> 108"}) {
+    for (const char* step : {"menu 130 -> 51", "menu 51 -> 45", "menu 45 -> 46", "menu 46 -> 48", "menu 48 -> 108",
+                             "menu 108 -> 2", "menu 2 -> 5", "gamestate 3"}) {
         EXPECT_NE(hostOut.find(step), std::string::npos) << step << "\n" << hostOut;
         EXPECT_NE(guestOut.find(step), std::string::npos) << step << "\n" << guestOut;
     }
+    // Both load the match, then play its walk-out together, the link up; the other device never shows
+    // the error screen, and the host shows it only once the other device has gone.
+    EXPECT_NE(hostOut.find("state 8 aid 0 peers 2"), std::string::npos) << hostOut;
+    EXPECT_NE(guestOut.find("state 8 aid 1 peers 2"), std::string::npos) << guestOut;
+    // The link's log lines of both games, for the messages below.
+    auto linkLog = [](const std::string& err) {
+        std::istringstream in(err);
+        std::string line, kept;
+        while (std::getline(in, line))
+            if (line.rfind("Multiplayer:", 0) == 0 || line.rfind("LAN ", 0) == 0)
+                kept += line + "\n";
+        return kept;
+    };
+    std::ifstream hostErrFile(hostDir / "err.txt");
+    const std::string hostErr((std::istreambuf_iterator<char>(hostErrFile)), std::istreambuf_iterator<char>());
+    const std::string logs = "host's log:\n" + linkLog(hostErr) + "other device's log:\n" + linkLog(guestErr);
+    for (const std::string* out : {&hostOut, &guestOut}) {
+        const size_t walkOut = out->find("match 15\n");
+        ASSERT_NE(walkOut, std::string::npos) << *out << logs;
+        const size_t state = out->rfind("state ", walkOut);
+        EXPECT_EQ(out->substr(state, 28),
+                  out == &hostOut ? "state 9 aid 0 peers 2 busy 1" : "state 9 aid 1 peers 2 busy 1")
+            << *out;
+    }
+    EXPECT_EQ(guestOut.find("-> 47"), std::string::npos) << guestOut << logs;
+    EXPECT_GT(hostOut.find("-> 47"), hostOut.find("match 15")) << hostOut << logs;
     EXPECT_NE(guestOut.find("host 0 keeper " + address + "\n"), std::string::npos) << guestOut;
     EXPECT_NE(hostOut.find("state 2 aid 0 peers 1"), std::string::npos) << "the host waits alone first\n" << hostOut;
     EXPECT_NE(hostOut.find("state 4 aid 0 peers 2"), std::string::npos) << hostOut;

@@ -274,8 +274,8 @@ TEST(MultiPlayerManager, TheJoiningDeviceAppliesOnlyStatesThatExist) {
         int state;
         MPMANAGER3_STATE after;
     } cases[] = {
-        {0, MPM3_SELECT_SIDE}, {1, MPM3_SELECT_SIDE}, {10, MPM3_SELECT_SIDE}, {18, MPM3_SELECT_SIDE},
-        {0xFFFF, MPM3_SELECT_SIDE}, {9, MPM3_ENTRANCE}, {17, MPM3_PLAYING},
+        {0, MPM3_SELECT_SIDE},      {1, MPM3_SELECT_SIDE}, {10, MPM3_SELECT_SIDE}, {18, MPM3_SELECT_SIDE},
+        {0xFFFF, MPM3_SELECT_SIDE}, {9, MPM3_ENTRANCE},    {17, MPM3_PLAYING},
     };
     for (const auto& c : cases) {
         CLoneChild lone;
@@ -327,6 +327,55 @@ TEST(MultiPlayerManager, TheJoiningDeviceFollowsPauseAndResume) {
         Frame(child);
         EXPECT_EQ(child.soundResumes, 1);
     }
+}
+
+// The match's set-up moves its own match state while it loads; only the loading state leads both
+// devices on, so before the walk-out the match's states go nowhere, and a paused match's do.
+TEST(MultiPlayerManager, TheMatchMovesTheDevicesOnlyOnceTheyAreInTheMatch) {
+    const struct {
+        MPMANAGER3_STATE state;
+        int a;
+        bool moves;
+    } cases[] = {{MPM3_SELECT_SIDE, 0, false},  {MPM3_SELECT_TEAM, 0, false}, {MPM3_SELECT_STADIUM, 0, false},
+                 {MPM3_SELECT_STRIP, 0, false}, {MPM3_SUB_MAIN, 0, false},    {MPM3_LOADING, 0, false},
+                 {MPM3_SUB_MAIN, 1, true},      {MPM3_ENTRANCE, 0, true},     {MPM3_MATCH_KICK_OFF, 0, true},
+                 {MPM3_PLACEMENT, 4, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state) * 10 + c.a);
+        CRecordingManager host("host");
+        host.InitMPData();
+        host.m_bParent = 1;
+        host.EnterMPState(c.state, c.a);
+        EXPECT_EQ(host.EnterMatchState(MPM3_PLAYING), c.moves);
+        EXPECT_EQ(host.m_eState, c.moves ? MPM3_PLAYING : c.state);
+        EXPECT_EQ(host.m_StateMsg.state, c.moves ? MPM3_PLAYING : c.state) << "what the other device is sent";
+    }
+}
+
+// Both devices load the match in the loading state, in frames that may each take seconds: the link's
+// idle limit is the loading one there, on both, and the usual one again from the walk-out on.
+TEST(MultiPlayerManager, BothDevicesLoadUnderTheLoadingIdleLimit) {
+    CRecordingManager host("host");
+    host.InitMPData();
+    host.m_bParent = 1;
+    host.EnterMPState(MPM3_SUB_MAIN);
+    EXPECT_EQ(host.m_iDisconnectTimeout, CMultiPlayerManager3::kInitialIdleLimitMs);
+    host.EnterMPState(MPM3_LOADING, 0, 3);
+    EXPECT_EQ(host.m_iDisconnectTimeout, CMultiPlayerManager3::kLoadingIdleLimitMs);
+    host.EnterMPState(MPM3_ENTRANCE);
+    EXPECT_EQ(host.m_iDisconnectTimeout, CMultiPlayerManager3::kIdleLimitMs);
+
+    CLoneChild lone;
+    Receive(lone.child, 1, StateChange(MPM3_SUB_MAIN));
+    Frame(lone.child);
+    Receive(lone.child, 2, StateChange(MPM3_LOADING, 0, 3));
+    Frame(lone.child);
+    EXPECT_EQ(lone.child.m_eState, MPM3_LOADING);
+    EXPECT_EQ(lone.child.m_iDisconnectTimeout, CMultiPlayerManager3::kLoadingIdleLimitMs);
+    Receive(lone.child, 3, StateChange(MPM3_ENTRANCE));
+    Frame(lone.child);
+    EXPECT_EQ(lone.child.m_eState, MPM3_ENTRANCE);
+    EXPECT_EQ(lone.child.m_iDisconnectTimeout, CMultiPlayerManager3::kIdleLimitMs);
 }
 
 TEST(MultiPlayerManager, TheHostActsOnPauseRequests) {

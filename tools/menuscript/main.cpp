@@ -67,7 +67,7 @@ namespace {
 
 const char* const kUsage =
     "usage: menu-script [--assets DIR] [--data-dir DIR] [--seed N] [--fresh] [--suspended] [--language N]\n"
-    "                   [--net-ip A.B.C.D] [--net-name NAME] SCRIPT\n"
+    "                   [--net-ip A.B.C.D] [--net-name NAME] [--verbose] SCRIPT\n"
     "Runs the game headless from a save holding a language, taps the splash screen and reads SCRIPT,\n"
     "or with --fresh from the data folder as it is (the language menu of a first start when it holds\n"
     "no save). --suspended keeps a suspended match in the save to continue (a friendly of team 3 at home\n"
@@ -75,6 +75,7 @@ const char* const kUsage =
     "0). When the game shows the language menu first, SCRIPT starts there. --net-ip stands for the\n"
     "machine's address on the local network (two games on one machine use a loopback address: the\n"
     "host-list sweep covers its /24 and the link binds to it); --net-name is this device's player name.\n"
+    "--verbose writes the game's own log lines to standard error.\n"
     "one command a line (# starts a comment):\n"
     "  menu ID [MODE]          switch to menu ID (0-135) with the mode word MODE (default -1)\n"
     "  key K                   up, down, left, right, prevpage, nextpage, ok, back\n"
@@ -157,7 +158,8 @@ const char* const kUsage =
     "  print mp                print \"state S aid A peers N busy B\" of the two-device game (state 0\n"
     "                          before a game, -1 without a manager; peers the players present), then\n"
     "                          \"host ROW NAME ADDRESS\"\n"
-    "                          for each host a join may pick, in the host list's order\n"
+    "                          for each host a join may pick, in the host list's order, then while a\n"
+    "                          match runs \"match STATE\" (its match state: 15 the walk-out, 3 a kick-off)\n"
     "  pause                   pause the running match behind its pause menu, whatever its phase of play\n"
     "                          (fails without a running match)\n"
     "  gamestate N             request game state N (0-13) as the game would, e.g. 7 the sound question\n"
@@ -850,6 +852,11 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             for (int i = 0; i < count; ++i)
                 std::printf("host %d %s %s\n", i, hosts[i].name, mp->m_ParentInfo[hosts[i].slot].info.m_szAddress);
         }
+        CGameState* state = r.game ? r.game->GetCurrenState() : nullptr;
+        CAIManager* ai = r.game ? r.game->GetAIManager() : nullptr;
+        if (state && r.game->GetCurrenGameState() == CGameState::GameStateMatchPlaying &&
+            state->m_phase != CGameState::PhaseLoading && ai && ai->GetTeamManager())
+            std::printf("match %d\n", static_cast<int>(ai->GetTeamManager()->Status().matchState));
         std::fflush(stdout);
         return true;
     }
@@ -958,6 +965,8 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--net-name" && i + 1 < argc) {
             SetDeviceNameStandIn(argv[++i]);
+        } else if (arg == "--verbose") {
+            SetDebugLogSink(stderr);
         } else if ((arg == "--assets" || arg == "--data-dir" || arg == "--seed") && i + 1 < argc) {
             const std::string value = argv[++i];
             if (arg == "--assets")

@@ -12,6 +12,7 @@
 #include "platform/FramePacing.h"
 #include "tools/cli/ToolCli.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -54,8 +55,8 @@ static const char kUsage[] =
     "  With --playing both devices enter open play (state 17) once the guest has joined. The host plays\n"
     "  a scripted scene (22 players, the ball and 4 officials on fixed paths, the clock running) and\n"
     "  prints per snapshot: snap ELAPSED CLOCK HOLDER X Z (player 0's world position) and keys MASK\n"
-    "  (hex, the mask fed into the remote key pad); the guest sends the --keys masks in turn, one per\n"
-    "  update (then the last again), and prints per update: show ELAPSED CLOCK HOLDER X Z.\n"
+    "  (hex, the mask fed into the remote key pad); the guest sends the --keys masks in turn, each for\n"
+    "  three updates (then the last again), and prints per update: show ELAPSED CLOCK HOLDER X Z.\n"
     "  With --prematch FILE host and join play the states before a match (side choice to loading) as\n"
     "  the menus would, from the file's lines FRAME ACTION, each done at that frame or later once the\n"
     "  device is in the action's state: side S (0, 1), confirm (side choice; the host keeps confirming,\n"
@@ -249,7 +250,10 @@ public:
     unsigned GetLocalKeyMask() override {
         if (m_keys.empty())
             return 0;
-        const size_t at = m_iKeysSent < m_keys.size() ? m_iKeysSent++ : m_keys.size() - 1;
+        // Each mask is held for a few updates, as keys are: the host reads the newest mask of each of
+        // its updates, so a mask sent once is missed when two arrive in one of them (a loaded machine).
+        constexpr size_t kUpdatesPerMask = 3;
+        const size_t at = std::min(m_iKeysSent++ / kUpdatesPerMask, m_keys.size() - 1);
         return m_keys[at];
     }
     void UpdateRemoteKeypad(int, unsigned mask) override {

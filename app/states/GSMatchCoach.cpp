@@ -91,7 +91,14 @@ void CGSMatchPlaying::RenderCoachWindow(CGraphics* g) const {
     const Box window{CCoachInteractionManager::kWindowX, CCoachInteractionManager::kWindowY,
                      CCoachInteractionManager::kWindowW, CCoachInteractionManager::kWindowH};
     const Box in = DrawPlate(g, window, kWindowPlate);
-    // The time left to take the moment: full when it opens, empty when it closes.
+    // What a touch on it does, over the time left to take the moment (full when it opens, empty when
+    // it closes).
+    if (CFont* title = m_pGame->GetFont(2)) {
+        const char* text = StringInGame::GetText(kTextTitle);
+        title->SetFontColor(0);
+        title->InitPage(text, in.w - in.w / 10);
+        title->DrawPage(g, text, in.x + in.w / 20, in.y + in.h / 3, 0, 0);
+    }
     DrawBar(g, in, CCoachInteractionManager::kPIPFrames - m_coachInteraction.PIPCounter(),
             CCoachInteractionManager::kPIPFrames);
 }

@@ -291,10 +291,28 @@ TEST(MatchPlayTool, ATouchOnTheCoachsWindowOpensTheGestureScreenAndTheProtestEnd
     // then, before the foul decision's own four seconds are up, does the decision move on and the
     // screen close.
     std::string out;
+    TempDir dir("matchplay-coach");
+    const std::string screen = (dir.path() / "screen.png").string();
     ASSERT_EQ(RunMatchPlay("--kind 0 --control 1 --frames 345 --tap 512,300@222 --tap 512,300@232 --gesture 236 "
-                           "--cheat 3@238 --tap 700,420@241 --coach-key 1@246",
+                           "--cheat 3@238 --tap 700,420@241 --coach-key 1@246 --screenshot 244:" + screen,
                            out),
               0);
+    // The gesture screen's panel across the top (landscape 40-439 x 16-119 of 480 x 320): its white
+    // frame, and along its foot the bar of the time left, still nearly full.
+    const Picture shot = ReadPicture(screen);
+    int white = 0, bar = 0;
+    for (int x = 100; x < 920; ++x) {
+        for (int y = 28; y < 40; ++y) {
+            const uint8_t* p = shot.At(x, y);
+            white += p[0] > 200 && p[1] > 200 && p[2] > 200;
+        }
+        for (int y = 200; y < 226; ++y) {
+            const uint8_t* p = shot.At(x, y);
+            bar += p[0] < 100 && p[1] > 150 && p[2] > 200;
+        }
+    }
+    EXPECT_GE(white, 820 * 3) << "the panel's top frame";
+    EXPECT_GE(bar, 780 * 8) << "the gesture window's bar";
     ASSERT_EQ(FrameField(out, 238, "state"), "18");
     EXPECT_EQ(CoachField(out, 240), "1:3") << "the window, not its screen, before the touch";
     EXPECT_EQ(FrameField(out, 240, "coachui"), "-");

@@ -40,7 +40,7 @@ constexpr int kTabStep = 96;
 constexpr uint32_t kWindowFrame = 0xFFFFFFFFu;
 constexpr uint32_t kWindowPlate = 0xC0202830u;
 constexpr uint32_t kWindowBar = 0xFF30C0F0u;
-constexpr uint32_t kTabLit = 0xFF30C0F0u;
+constexpr uint32_t kTabLit = kWindowBar;
 constexpr uint32_t kTabDim = 0xFF506070u;
 constexpr int kBorder = 4;
 

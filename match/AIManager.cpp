@@ -179,6 +179,11 @@ void CAIManager::RenderGame() {
     scene->RenderAll(m_bPaused ? 0 : 1);
 }
 
+void TouchToLandscape(int a, int b, int& u, int& v) {
+    u = g_screenAngle == 270 ? 480 - b : b;
+    v = g_screenAngle == 270 ? a : 320 - a;
+}
+
 // A skippable replay ends at its last frame, on a key after the sixteenth frame, or on a new touch
 // outside the keep-out box after the third.
 void CAIManager::RenderReplay() {
@@ -190,8 +195,8 @@ void CAIManager::RenderReplay() {
     int tx = 0, ty = 0;
     bool isNew = false;
     if (pads && pads->GetTouch(tx, ty, isNew) && isNew && m_replayFrames > 2) {
-        const int x = g_screenAngle == 270 ? 480 - ty : ty;
-        const int y = g_screenAngle == 270 ? tx : 320 - tx;
+        int x = 0, y = 0;
+        TouchToLandscape(tx, ty, x, y);
         touchOutside = !InKeepOutBox(x, y);
     }
     if (!scene->IsReplayCursorReachEnd() && !(key && m_replayFrames > 15) && !touchOutside)

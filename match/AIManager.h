@@ -21,6 +21,10 @@ public:
     virtual MatchServices Services() = 0;
 };
 
+// A touch pad's point (its own coordinates a, b) in the 480 x 320 landscape frame of the touch boxes,
+// by the screen's angle.
+void TouchToLandscape(int a, int b, int& u, int& v);
+
 class CAIManager {
 public:
     static constexpr int kStepPending = static_cast<int>(0x80004005u);

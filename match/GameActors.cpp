@@ -9,6 +9,7 @@
 #include "match/PlayerShove.h"
 #include "match/TeamManager.h"
 #include "match/officials/Coach.h"
+#include "match/officials/CoachInteraction.h"
 #include "match/placements/ScenePlacements.h"
 
 CTeam* CGameActors::Team(int team) const {
@@ -139,6 +140,12 @@ void CGameActors::RefereeAdvanceFrame(int official) {
 void CGameActors::CoachAdvanceFrame(int team) {
     if (CTeam* t = Team(team))
         t->GetCoach()->AdvanceFrame();
+}
+
+bool CGameActors::IsCoachHelpShown() const {
+    const CTeamManager* tm = m_ai.GetTeamManager();
+    const CCoachInteractionManager* im = tm ? tm->CoachInteraction() : nullptr;
+    return im && im->IsInteractionUIHelpMode();
 }
 
 void CGameActors::CoachUpdate(int team) {

@@ -43,7 +43,8 @@ public:
     void RefereePoolUpdate() override;
     void RefereeUpdateAI(int official) override;
     void RefereeUpdatePosition(int official) override;
-    bool IsCoachHelpShown() const override { return false; }
+    // The coach-interaction help pages are up (the coaches then wait).
+    bool IsCoachHelpShown() const override;
     void CoachUpdate(int team) override;
     void TeamUpdateAI(int team) override;
     void CrowdUpdate() override {}

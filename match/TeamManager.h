@@ -320,6 +320,8 @@ private:
     void UpdateShootOut();
     void UpdatePlacementTail(int state, int step);
     bool IsNewTouch() const;
+    // A new touch on the coach's window while it shows: the gesture screen opens, step 7. False else.
+    bool OpenCoachInteractionOnTouch();
     // Helpers of the entry effects, shared by the decision state.
     void EnterThrowIn(bool decided);
     void EnterPenalty(bool decided);

@@ -52,15 +52,7 @@ CTeamManager* TeamManagerOf(CGame* game) {
 int VarValue(int index) { return VarsManager::m_Vars[index].value; }
 } // namespace
 
-void ToLandscape(int px, int py, int* lx, int* ly) {
-    if (g_screenAngle == 270) {
-        *lx = 480 - py;
-        *ly = px;
-    } else {
-        *lx = py;
-        *ly = 320 - px;
-    }
-}
+void ToLandscape(int px, int py, int* lx, int* ly) { TouchToLandscape(px, py, *lx, *ly); }
 
 CTouchScreen::CTouchScreen(CGame* game) : m_pGame(game) {
     for (int i = 0; i < 12; ++i)

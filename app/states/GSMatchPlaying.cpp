@@ -489,13 +489,12 @@ bool CGSMatchPlaying::InitiaOthers() {
     m_nBoardTimer = 0;
     m_anSubstNameScroll[0] = m_anSubstNameScroll[1] = 0;
     m_coachDrag.Reset();
-    if (m_bTrainingMode) {
-        // The lesson's panel reads its buttons from the touch regions, which a match started straight
-        // from the command line has not loaded with the menus.
-        if (menus)
-            menus->InitTouch();
+    // The lesson's panel and the coach's gesture screen read their buttons from the touch regions,
+    // which a match started straight from the command line has not loaded with the menus.
+    if (menus)
+        menus->InitTouch();
+    if (m_bTrainingMode)
         UpdateTrainingText();
-    }
     // The match screen: flags, the controls' places from the save, the bar at the side's mentality.
     if (menus)
         menus->LoadFlags();
@@ -795,7 +794,8 @@ void CGSMatchPlaying::UpdateRunning() {
             ts->Update(state == MS_THROWIN ? 2 : 0);
         m_nTipsState = state == MS_THROWIN && CameraMode() == 5 ? (m_nTipsState == 0 ? 1 : m_nTipsState) : 0;
         UpdateDefAndAttBar();
-        if (m_pAIManager) {
+        // The match waits while the coach's help pages are read.
+        if (m_pAIManager && !m_coachInteraction.IsInteractionUIHelpMode()) {
             m_pAIManager->Update(1);
             ++m_nTicks;
             // The substitution board counts the simulation's ticks from 20 while it has a change to show.
@@ -1081,8 +1081,10 @@ void CGSMatchPlaying::RenderInterface() {
     }
     if (g_bShowInterface)
         RenderHUDPasses(g);
-    if (g_bShowInterface && m_phase != PhasePaused && !(m_pAIManager && m_pAIManager->IsInReplay()))
+    if (g_bShowInterface && m_phase != PhasePaused && !(m_pAIManager && m_pAIManager->IsInReplay())) {
         RenderCoachWindow(g);
+        RenderCoachScreen(g);
+    }
     if (m_phase != PhasePaused)
         RenderSpeakerComments(g);
     g->EndScale();

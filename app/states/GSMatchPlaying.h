@@ -174,11 +174,16 @@ public:
     void UpdateInteraction();
     // The foul type after a protest of kind (1, 2; others change nothing).
     int ReCalcFoulType(int kind);
+    int RefereeOutrage() const;
     // One drawn frame of the moment's timers, with the user's coach (none in a computer-only match).
     void AdvanceCoachInteraction();
     // The window that offers the moment while a decision keeps it open: a framed box at the lower right
-    // (the landscape 240-431, 160-287 of a 480 x 320 screen) whose bar runs down as its time passes.
+    // (the landscape 240-431, 160-287 of a 480 x 320 screen) naming the protest, whose bar runs down as
+    // its time passes.
     void RenderCoachWindow(CGraphics* g) const;
+    // The gesture screen (the protest's instructions and the time left for it) or the help page shown,
+    // with the help button and the pages' tabs.
+    void RenderCoachScreen(CGraphics* g) const;
 
     // ---- The match screen (GSMatchHud.cpp) ----
     // The overlay of a running match: clock and score panel, added-time board, then the controls.
@@ -416,15 +421,12 @@ public:
     bool m_bTrainingTaskDone[TrainingPanel::kSteps] = {};
     int m_nTrainingBlink = 0;      // drawn frames of the panel (the next button blinks)
     CoachProtest::CDrag m_coachDrag;
-    // The coach-interaction moment's counters and screens; the match core will own them once it opens
-    // the moment itself (until then its mode reads none and no gesture is taken).
+    // The coach-interaction moment's counters, screens and chosen gesture: a decision opens its mode,
+    // a touch on its window its gesture screen (both in the match core), which reads the gesture here.
     CCoachInteractionManager m_coachInteraction;
-    // The protest's marks on the decision: the referee's outrage (0-99) before and after the last
-    // protest, the foul type, and the gesture the coach plays (0 none).
+    // The referee's outrage (0-99) before the last protest; the outrage and the foul type after it are
+    // the match set-up's, the gesture the coach plays the interaction's.
     int m_nLastRefereeOutrage = 0;
-    int m_nRefereeOutrage = 0;
-    int m_nFoulType = 0;
-    int m_nCoachGesture = 0;
     // Simulation updates run by this state's Update (the matchplay tool's ticks field).
     int m_nTicks = 0;
     // The ball's place in the snapshot a continued match was loaded from (world units).

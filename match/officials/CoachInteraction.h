@@ -44,6 +44,11 @@ public:
     static constexpr int kPIPFrames = 90;
     static constexpr int kOperationStart = 11;
     static constexpr int kOperationEnd = 150;
+    // The window's box in the 480 x 320 landscape frame; a new touch inside it opens the gesture screen.
+    static constexpr int kWindowX = 240, kWindowY = 160, kWindowW = 192, kWindowH = 128;
+    static bool InWindow(int u, int v) {
+        return u >= kWindowX && u < kWindowX + kWindowW && v >= kWindowY && v < kWindowY + kWindowH;
+    }
 
     virtual ~CCoachInteractionManager() = default;
 
@@ -77,6 +82,15 @@ public:
     int PIPCounter() const { return m_nPIPCounter; }
     int OperationCounter() const { return m_nOperationCounter; }
 
+    // The gesture the user's coach was given on the gesture screen (0-5), -1 while none is chosen.
+    int GetCoachGesture() const { return m_nCoachGesture; }
+    void SetCoachGesture(int gesture) { m_nCoachGesture = gesture; }
+    // A touch on the window: the gesture screen opens and waits for a gesture.
+    void OpenOperation() {
+        EnterInteractionUI(INTERACTION_TYPE_OPERATION);
+        m_nCoachGesture = -1;
+    }
+
     // One rendered frame. userCoach: the user's side's coach (may be null). While he plays a gesture the
     // gesture window cannot time out; at its time-out (once) the screen and mode close and he stands (15).
     void Update(CCoach* userCoach);
@@ -86,6 +100,7 @@ private:
     int m_nOperationCounter = 0;
     INTERACTION_TYPE m_eInteractionUIType = INTERACTION_TYPE_NONE;
     INTERACTION_MODE m_eInteractionMode = INTERACTION_MODE_NONE;
+    int m_nCoachGesture = -1;
 };
 
 // The referee's approach to the offender in the coach interaction.

@@ -7,6 +7,7 @@
 #include "match/ShareStatus.h"
 #include "match/TeamManager.h"
 #include "match/TeamPools.h"
+#include "match/officials/Coach.h"
 #include "match/officials/CoachInteraction.h"
 #include "match/officials/Referee.h"
 
@@ -30,6 +31,8 @@ constexpr DecisionRow kRows[] = {
     {MS_COACHINTERACTION, 14, 2000},
 };
 constexpr int kDefaultTime = 2000;
+constexpr int kStepInteraction = 7; // the placement step while the gesture screen is up
+constexpr int kCoachStand = 15;
 
 const DecisionRow* RowOf(int next) {
     for (const DecisionRow& row : kRows)
@@ -133,6 +136,47 @@ void CRefereePoolDecision::Update() {
     const int step = m_pManager->Status().placementState;
     if (step == 0 || step == 2 || step == 3)
         UpdateForWaitingRefereeDecision();
+    else if (step == kStepInteraction)
+        UpdateForInteraction();
+}
+
+// The gesture screen is up: once the user has chosen a gesture his coach plays it, and the decision
+// ends when he has finished and the window's time is over; with no gesture it ends when the screen's
+// time runs out. The coach then stands (15), and the screen closes with the decision.
+void CRefereePoolDecision::UpdateForInteraction() {
+    CCoachInteractionManager* im = m_pManager->CoachInteraction();
+    CCoach* coach = UserCoach();
+    CReferee* chief = Referee(REFEREE_MAIN);
+    if (!chief)
+        return;
+    bool end = !im || im->IsWaitingOperationTimeOut();
+    if (!end && im->GetCoachGesture() >= 0) {
+        if (m_nCounter++ == 0) {
+            SetCoachCommand(im->GetCoachGesture());
+            return;
+        }
+        end = (!coach || (coach->GetPendingCommand() == 0 && coach->IsCommandComplete())) && im->IsPIPTimeOut();
+    }
+    if (!end)
+        return;
+    if (coach)
+        coach->SetCommand(kCoachStand);
+    if (im) {
+        im->ExitInteractionUI();
+        im->ExitInteractionMode();
+    }
+    SetNextMatchState(*chief);
+}
+
+CCoach* CRefereePoolDecision::UserCoach() const {
+    const int side = m_pManager->CoachUserSide();
+    return side >= 0 ? m_pManager->GetTeam(side).GetCoach() : nullptr;
+}
+
+void CRefereePoolDecision::SetCoachCommand(int gesture) {
+    const int command = CoachGesture::CommandOf(gesture);
+    if (CCoach* coach = UserCoach(); coach && command != 0)
+        coach->SetCommand(command);
 }
 
 void CRefereePoolDecision::UpdateForWaitingRefereeDecision() {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class CCoach;
 class CFootBall;
 
 // The chief's open-play zone: a diagonal band from one penalty area's corner to the other, and the
@@ -103,6 +104,10 @@ private:
     void UpdateForOffside();
     bool SetRefereeAct(CReferee& chief);
     void SetNextMatchState(CReferee& official);
+    void UpdateForInteraction();
+    // The user's side's coach (null when nobody coaches) and the command a gesture 0-5 gives him.
+    CCoach* UserCoach() const;
+    void SetCoachCommand(int gesture);
 
     int32_t m_nTick = 0;
     int32_t m_nTimeLeft = 0;

@@ -9,6 +9,7 @@
 #include "match/KeyBits.h"
 #include "match/PVManager.h"
 #include "match/officials/Coach.h"
+#include "match/officials/CoachInteraction.h"
 #include "match/placements/ScenePlacements.h"
 
 #include "engine/math/Random.h"
@@ -43,6 +44,24 @@ bool CTeamManager::IsNewTouch() const {
     int x = 0, y = 0;
     bool isNew = false;
     return pads && pads->GetTouch(x, y, isNew) && isNew;
+}
+
+// A new touch on the coach's window while it shows opens the gesture screen: the decision waits in
+// step 7 for the gesture (or the screen's time-out).
+bool CTeamManager::OpenCoachInteractionOnTouch() {
+    const IMatchPads* pads = m_pAIManager ? m_pAIManager->Services().pads : nullptr;
+    if (!pads || !m_pCoachInteraction || !m_pCoachInteraction->IsNeedShowPIP())
+        return false;
+    int a = 0, b = 0, u = 0, v = 0;
+    bool isNew = false;
+    if (!pads->GetTouch(a, b, isNew) || !isNew)
+        return false;
+    TouchToLandscape(a, b, u, v);
+    if (!CCoachInteractionManager::InWindow(u, v))
+        return false;
+    m_pCoachInteraction->OpenOperation();
+    SetPlacementState(7);
+    return true;
 }
 
 void CTeamManager::SetPlacementState(int state) {
@@ -444,9 +463,15 @@ void CTeamManager::UpdatePlacement() {
             }
         }
         break;
+    case MS_DECISION:
+        if (step == 0)
+            OpenCoachInteractionOnTouch();
+        break;
     case MS_CARD:
     case MS_INJURY:
     case MS_COACHINTERACTION:
+        if (state == MS_COACHINTERACTION && (step == 0 || step == 2) && OpenCoachInteractionOnTouch())
+            break;
         if (step == 2) {
             if (state == MS_CARD) {
                 if (IsNewTouch())

@@ -6,10 +6,12 @@
 
 #include "match/Ball.h"
 #include "match/TeamPools.h"
+#include "match/officials/Coach.h"
 #include "match/officials/CoachInteraction.h"
 #include "match/officials/RefereePools.h"
 
 #include "core/PlatformServices.h"
+#include "engine/display/DisplayGlobals.h"
 #include "engine/math/VectorHelper.h"
 
 #include <cstdlib>
@@ -362,6 +364,83 @@ TEST_F(OfficialsMatch, AFoulOrAThrowInDecisionOpensTheCoachsWindowACornerDoesNot
     teams->SetCoachInteraction(&nobody, -1);
     Decide(MS_FOULFREEKICK, 40000, -20000);
     EXPECT_FALSE(nobody.IsInteractionMode());
+    teams->SetCoachInteraction(nullptr, -1);
+    DecisionPool().SetCutScenes(true);
+}
+
+// A new touch on the coach's window opens the gesture screen (step 7), where the decision waits for the
+// protest: the coach plays the chosen gesture's command and the decision then moves on, the coach
+// standing (15). With no gesture it moves on when the screen's time runs out.
+TEST_F(OfficialsMatch, ATouchOnTheWindowOpensTheGestureScreenAndTheDecisionWaitsForTheProtest) {
+    DecisionPool().SetCutScenes(false);
+    CCoachInteractionManager im;
+    teams->SetCoachInteraction(&im, 1);
+    CCoach* coach = teams->GetTeam(1).GetCoach();
+    // The pad's point of a landscape point.
+    auto touch = [&](int u, int v, bool isNew) {
+        pads.m_down = true;
+        pads.m_new = isNew;
+        pads.m_x = g_screenAngle == 270 ? v : 320 - v;
+        pads.m_y = g_screenAngle == 270 ? 480 - u : u;
+    };
+    auto tick = [&] {
+        OfficialsTick();
+        coach->AdvanceFrame();
+        coach->Update();
+    };
+    const struct {
+        const char* what;
+        bool gesture;
+    } cases[] = {{"a protest", true}, {"no protest: the screen times out", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        im = CCoachInteractionManager();
+        teams->SetMatchState(MS_PLAY, nullptr, -1, -1);
+        PendingDecision& d = teams->Decision();
+        d.state = MS_FOULFREEKICK;
+        d.team = &teams->GetTeam(0);
+        d.a = 40000;
+        d.b = -20000;
+        teams->SetMatchState(MS_DECISION, &teams->GetTeam(0), 0, 0);
+        im.Update(coach);
+        ASSERT_TRUE(im.IsNeedShowPIP());
+        touch(100, 100, true); // outside the window
+        teams->UpdatePlacement();
+        touch(300, 200, false); // inside, but a finger held since before
+        teams->UpdatePlacement();
+        EXPECT_EQ(teams->Status().placementState, 0);
+        touch(CCoachInteractionManager::kWindowX, CCoachInteractionManager::kWindowY + 127, true);
+        teams->UpdatePlacement();
+        pads.m_down = false;
+        ASSERT_EQ(teams->Status().placementState, 7);
+        EXPECT_TRUE(im.IsInteractionUIMode(INTERACTION_TYPE_OPERATION));
+        EXPECT_EQ(im.GetCoachGesture(), -1);
+        // Far past the foul decision's own four seconds, it waits for the gesture.
+        for (int t = 0; t < 200; ++t)
+            tick();
+        ASSERT_EQ(teams->GetMatchState(), MS_DECISION);
+        int ticks = 0;
+        if (c.gesture) {
+            im.SetCoachGesture(1); // the shout: command 2
+            tick();
+            EXPECT_TRUE(coach->GetCurCommand() == 2 || coach->GetPendingCommand() == 2);
+            for (; teams->GetMatchState() == MS_DECISION && ticks < 600; ++ticks)
+                tick();
+        } else {
+            for (int frame = 0; frame < CCoachInteractionManager::kOperationEnd - 1; ++frame)
+                im.Update(coach);
+            tick();
+            EXPECT_EQ(teams->GetMatchState(), MS_DECISION) << "one drawn frame before the time-out";
+            im.Update(coach);
+            EXPECT_FALSE(im.IsInteractionMode()) << "the time-out closes the screen and the mode";
+            tick();
+        }
+        EXPECT_LT(ticks, 600);
+        EXPECT_EQ(teams->GetMatchState(), MS_FOULFREEKICK);
+        EXPECT_TRUE(coach->GetCurCommand() == 15 || coach->GetPendingCommand() == 15) << "the coach stands";
+        EXPECT_TRUE(im.IsInteractionUIMode(INTERACTION_TYPE_NONE)) << "the screen closes with the decision";
+        EXPECT_FALSE(im.IsInteractionMode());
+    }
     teams->SetCoachInteraction(nullptr, -1);
     DecisionPool().SetCutScenes(true);
 }

@@ -254,17 +254,22 @@ std::string SceneField(const std::string& out, int frame) {
     return "";
 }
 
-// The coach= field of a frame's line; "" when absent.
-std::string CoachField(const std::string& out, int frame) {
+// The NAME= field of a frame's line; "" when absent.
+std::string FrameField(const std::string& out, int frame, const std::string& name) {
     std::istringstream in(out);
     const std::string prefix = "frame=" + std::to_string(frame) + " ";
+    const std::string key = " " + name + "=";
     for (std::string text; std::getline(in, text);) {
-        const size_t at = text.find(" coach=");
-        if (text.rfind(prefix, 0) == 0 && at != std::string::npos)
-            return text.substr(at + 7, text.find(' ', at + 7) - at - 7);
+        const size_t at = text.find(key);
+        if (text.rfind(prefix, 0) == 0 && at != std::string::npos) {
+            const size_t from = at + key.size();
+            return text.substr(from, text.find(' ', from) - from);
+        }
     }
     return "";
 }
+
+std::string CoachField(const std::string& out, int frame) { return FrameField(out, frame, "coach"); }
 
 TEST(MatchPlayTool, AForcedFoulDecisionOffersTheCoachsWindow) {
     // A person's match: the test menu's forced foul (button 3) stops play for the decision, which
@@ -277,6 +282,57 @@ TEST(MatchPlayTool, AForcedFoulDecisionOffersTheCoachsWindow) {
     const int counted = std::atoi(first.c_str() + 2);
     EXPECT_GE(counted, 1);
     EXPECT_EQ(CoachField(out, 234), "1:" + std::to_string(counted + 10)) << "one count a drawn frame";
+}
+
+TEST(MatchPlayTool, ATouchOnTheCoachsWindowOpensTheGestureScreenAndTheProtestEndsTheDecision) {
+    // A person's normal match: two touches end the walk-out and the test menu's forced foul offers the
+    // window. A touch on it opens the gesture screen; the desktop's coach key 1 (a sudden tilt) is the
+    // furious protest: the referee's outrage rises by 20, the coach plays it (three seconds), and only
+    // then, before the foul decision's own four seconds are up, does the decision move on and the
+    // screen close.
+    std::string out;
+    TempDir dir("matchplay-coach");
+    const std::string screen = (dir.path() / "screen.png").string();
+    ASSERT_EQ(RunMatchPlay("--kind 0 --control 1 --frames 345 --tap 512,300@222 --tap 512,300@232 --gesture 236 "
+                           "--cheat 3@238 --tap 700,420@241 --coach-key 1@246 --screenshot 244:" + screen,
+                           out),
+              0);
+    // The gesture screen's panel across the top (landscape 40-439 x 16-119 of 480 x 320): its white
+    // frame, and along its foot the bar of the time left, still nearly full.
+    const Picture shot = ReadPicture(screen);
+    int white = 0, bar = 0;
+    for (int x = 100; x < 920; ++x) {
+        for (int y = 28; y < 40; ++y) {
+            const uint8_t* p = shot.At(x, y);
+            white += p[0] > 200 && p[1] > 200 && p[2] > 200;
+        }
+        for (int y = 200; y < 226; ++y) {
+            const uint8_t* p = shot.At(x, y);
+            bar += p[0] < 100 && p[1] > 150 && p[2] > 200;
+        }
+    }
+    EXPECT_GE(white, 820 * 3) << "the panel's top frame";
+    EXPECT_GE(bar, 780 * 8) << "the gesture window's bar";
+    ASSERT_EQ(FrameField(out, 238, "state"), "18");
+    EXPECT_EQ(CoachField(out, 240), "1:3") << "the window, not its screen, before the touch";
+    EXPECT_EQ(FrameField(out, 240, "coachui"), "-");
+    EXPECT_EQ(CoachField(out, 241), "-") << "the touch closes the window...";
+    EXPECT_EQ(FrameField(out, 241, "coachui"), "0:1:-1") << "...and opens the gesture screen";
+    const std::string before = FrameField(out, 245, "protest");
+    const std::string after = FrameField(out, 246, "protest");
+    ASSERT_FALSE(before.empty());
+    const int outrage = std::atoi(before.c_str());
+    EXPECT_EQ(std::atoi(after.c_str()), outrage + 20 > 98 ? 99 : outrage + 20);
+    EXPECT_EQ(FrameField(out, 246, "coachui"), "0:6:2") << "gesture 2, the furious protest";
+    // The decision waits while the coach protests, then moves on by itself.
+    int left = 0;
+    for (int frame = 247; frame <= 345 && !left; ++frame)
+        if (FrameField(out, frame, "state") != "18")
+            left = frame;
+    EXPECT_GT(left, 246 + 80) << "the coach's protest is played first";
+    EXPECT_LT(left, 238 + 121) << "not the decision's own time";
+    EXPECT_EQ(FrameField(out, left, "coachui"), "-");
+    EXPECT_EQ(FrameField(out, 345, "protest"), after) << "the outrage stays for the match";
 }
 
 TEST(MatchPlayTool, TestGestureSavesASceneAndLoadsItBack) {

@@ -290,5 +290,91 @@ TEST_F(MatchTalk, TheCoachsSwipeIsTakenOnceInTheMoment) {
     EXPECT_FALSE(s->m_bCoachGestureDone);
     swipe(-30);
     EXPECT_TRUE(s->m_bCoachGestureDone);
-    EXPECT_EQ(s->m_nCoachGesture, CoachGesture::OfInput(CoachProtest::kGestureLeft));
+    EXPECT_EQ(s->m_coachInteraction.GetCoachGesture(), CoachGesture::OfInput(CoachProtest::kGestureLeft));
+}
+
+// The gesture screen's help button opens the first help page and closes the help again; the tabs turn
+// the pages (the fourth only after a foul), each on the finger's lift; the match waits while a page
+// is read.
+TEST_F(MatchTalk, TheHelpButtonAndTabsTurnTheCoachsHelpPagesWhileTheMatchWaits) {
+    StartMatch();
+    CGSMatchPlaying* s = State();
+    CCoachInteractionManager& im = s->m_coachInteraction;
+    Teams()->SetMatchState(MS_PLAY, nullptr, -1, -1);
+    auto tap = [&](int lx, int ly) {
+        Pointer(lx, ly, true);
+        s->UpdateInteraction();
+        Pointer(lx, ly, false);
+        s->UpdateInteraction();
+        Pointer(lx, ly, false);
+    };
+    constexpr int kHelp[2] = {414, 42};
+    auto tab = [](int i) { return 96 + 96 * i; }; // the tabs' middles, at y 228
+    const struct {
+        INTERACTION_MODE mode;
+        int x, y;
+        INTERACTION_TYPE want;
+    } steps[] = {
+        {INTERACTION_MODE_FOUL, tab(1), 228, INTERACTION_TYPE_OPERATION}, // no tabs on the gesture screen
+        {INTERACTION_MODE_FOUL, kHelp[0], kHelp[1], INTERACTION_TYPE_HELP_1},
+        {INTERACTION_MODE_FOUL, tab(2), 228, INTERACTION_TYPE_HELP_3},
+        {INTERACTION_MODE_FOUL, tab(3), 228, INTERACTION_TYPE_HELP_4},
+        {INTERACTION_MODE_FOUL, tab(0), 228, INTERACTION_TYPE_HELP_1},
+        {INTERACTION_MODE_FOUL, kHelp[0], kHelp[1], INTERACTION_TYPE_OPERATION},
+        {INTERACTION_MODE_CPU_GOALKICK, kHelp[0], kHelp[1], INTERACTION_TYPE_HELP_1},
+        {INTERACTION_MODE_CPU_GOALKICK, tab(3), 228, INTERACTION_TYPE_HELP_1}, // page 4 is the foul's
+        {INTERACTION_MODE_CPU_GOALKICK, tab(1), 228, INTERACTION_TYPE_HELP_2},
+    };
+    for (const auto& step : steps) {
+        if (im.GetInteractionMode() != step.mode) {
+            im.EnterInteractionMode(step.mode);
+            im.OpenOperation();
+        }
+        tap(step.x, step.y);
+        EXPECT_EQ(im.GetInteractionUIType(), step.want) << step.mode << " " << step.x << "," << step.y;
+    }
+    // A page is up: the match does not tick; back on the gesture screen it does.
+    const int ticks = s->m_nTicks;
+    m_game->Update();
+    EXPECT_EQ(s->m_nTicks, ticks);
+    tap(kHelp[0], kHelp[1]);
+    ASSERT_EQ(im.GetInteractionUIType(), INTERACTION_TYPE_OPERATION);
+    m_game->Update();
+    EXPECT_EQ(s->m_nTicks, ticks + 1);
+}
+
+// On the desktop the sudden tilt comes from the accelerometer reading: a jolt along z is the furious
+// protest (input 1, gesture 2), taken once; the outrage rises by 20 and is held at 99, in the match's
+// set-up, and the foul either stays or is waved to type 1.
+TEST_F(MatchTalk, ASuddenTiltIsTheCoachsFuriousProtest) {
+    StartMatch();
+    CGSMatchPlaying* s = State();
+    CCoachInteractionManager& im = s->m_coachInteraction;
+    CTouchScreen* ts = m_game->GetTouchScreen();
+    NewMatchInfo& info = Device()->GetNewMatchInfo();
+    const struct {
+        int outrage, want;
+    } cases[] = {{30, 50}, {85, 99}};
+    for (const auto& c : cases) {
+        info.coach[0] = static_cast<int8_t>(c.outrage);
+        info.lastFoulCard = 2;
+        s->m_bCoachGestureDone = false;
+        im.EnterInteractionMode(INTERACTION_MODE_FOUL);
+        im.OpenOperation();
+        ts->UpdateAccelerometer(0.0, 0.0, -1.0, 0.0);
+        ts->ClearAll();
+        s->UpdateInteraction();
+        EXPECT_FALSE(s->m_bCoachGestureDone) << "at rest";
+        ts->UpdateAccelerometer(0.0, 0.0, 0.0, 0.0); // z jumps by a whole g
+        s->UpdateInteraction();
+        ASSERT_TRUE(s->m_bCoachGestureDone) << c.outrage;
+        EXPECT_EQ(im.GetCoachGesture(), 2);
+        EXPECT_EQ(info.coach[0], c.want);
+        EXPECT_EQ(s->m_nLastRefereeOutrage, c.outrage);
+        EXPECT_TRUE(info.lastFoulCard == 1 || info.lastFoulCard == 2) << info.lastFoulCard;
+        // A second jolt is not a second protest.
+        ts->UpdateAccelerometer(0.0, 0.0, -1.0, 0.0);
+        s->UpdateInteraction();
+        EXPECT_EQ(info.coach[0], c.want);
+    }
 }

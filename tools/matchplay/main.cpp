@@ -25,6 +25,7 @@
 #include "menus/MenuFactory.h"
 #include "menus/PauseMenus.h"
 #include "platform/Screen.h"
+#include "platform/Tilt.h"
 #include "platform/audio/SdlAudioDevice.h"
 #include "present/AnimationManager.h"
 #include "present/Fireworks.h"
@@ -58,7 +59,7 @@ const char* const kUsage =
     "                 [--set-clock MM:SS@FRAME] [--customise FRAME] [--set-state STATE@FRAME]\n"
     "                 [--trace-sound] [--replay FRAME] [--gesture FRAME]... [--cheat BUTTON@FRAME]...\n"
     "                 [--half-minutes M] [--go-on F] [--data-dir DIR] [--exit-at F] [--continue]\n"
-    "                 [--save-replay SLOT@FRAME] [--watch-replay SLOT]\n"
+    "                 [--save-replay SLOT@FRAME] [--watch-replay SLOT] [--coach-key N@FRAME]...\n"
     "Runs the game headless (SDL_VIDEODRIVER=offscreen) into one match on a virtual clock and prints\n"
     "one line a frame:\n"
     "  frame=N word=0|1|2 state=MATCH_STATE period=P clock=UNITS cam=CAMERAMODE ticks=UPDATES\n"
@@ -93,7 +94,9 @@ const char* const kUsage =
     "  caption=ID:FRAME|- (the big caption shown and its frame) rating=N.N|- (the goal rating the panel\n"
     "  shows) training=STEP|- (the lesson's step in a training match)\n"
     "  coach=MODE:FRAME|- (while a decision offers the coach's moment: its mode 0-3 and the window's\n"
-    "  drawn frame 1-90)\n"
+    "  drawn frame 1-90) coachui=TYPE:COUNT:GESTURE|- (while its screen is up: 0 the gesture screen, 1-4\n"
+    "  a help page; the gesture screen's drawn frames; the gesture chosen, -1 none) protest=OUTRAGE:FOUL\n"
+    "  (the referee's outrage 0-99 and the last foul's type)\n"
     "('-' marks a value not available). IDs are database team ids (defaults 0 and 1); stadium 0-16,\n"
     "weather 0 fine, 1 rain, 2 snow; kind the match kind 0-9; control 1 one human side, 2 the computer\n"
     "plays both; speed the computer-against-computer speed index; challenge a history challenge 0-21;\n"
@@ -124,6 +127,9 @@ const char* const kUsage =
     "frame (the test gesture: a running match pauses and shows the test menu); --cheat presses button\n"
     "0-92 of the shown test menu before that frame's update (86 saves the players' and the ball's\n"
     "places, 87 loads them); a --cheat while the test menu is not shown is reported and exits 1.\n"
+    "--coach-key presses the desktop's coach key N (1-3) at a frame: its sudden tilt, made from the key as\n"
+    "the game's window makes it, reaches the game's accelerometer (fed at rest every frame once any\n"
+    "--coach-key is given).\n"
     "--half-minutes plays only the last M match minutes (1-45) of each period: when play first runs in\n"
     "a period the clock jumps to M minutes before the period's end (for short whole-match runs).\n"
     "Each time a menu shows once a period has ended (the statistics between periods and after the\n"
@@ -150,6 +156,8 @@ void TraceSound(void*, bool music, int id) {
 // The virtual clock: milliseconds since an arbitrary fixed start, advanced by the frame loop.
 double g_clockMs = 100000.0;
 int VirtualClock() { return static_cast<int>(std::floor(g_clockMs)); }
+// The key-made tilt steps by one play frame's whole milliseconds.
+constexpr int kTiltPassMs = 28;
 
 struct Options {
     int home = 0, away = 1, stadium = 0, weather = 0, kind = 0, control = 1, speed = 0, challenge = -1;
@@ -186,6 +194,8 @@ struct Options {
         int button, frame;
     };
     std::vector<Cheat> cheats;
+    // The desktop's coach keys 1-3 (sudden tilts) and their frames.
+    std::vector<Cheat> coachKeys;
     int setStateFrame = -1, setState = 0;
     uint32_t setClock = 0;
     // 0 plays whole periods.
@@ -464,6 +474,15 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
             if (ok)
                 o.touches.push_back(t);
             o.gesture = o.gesture || ok;
+        } else if (a == "--coach-key") {
+            takes = "N@FRAME, the key 1 to 3";
+            const std::string text = v;
+            const size_t at = text.find('@');
+            Options::Cheat k{};
+            ok = at != std::string::npos && ToolCli::ParseInt(text.substr(0, at), 1, 3, k.button) &&
+                 ToolCli::ParseInt(text.substr(at + 1), 1, 10000000, k.frame);
+            if (ok)
+                o.coachKeys.push_back(k);
         } else if (a == "--cheat") {
             takes = "BUTTON@FRAME, the button 0 to 92";
             const std::string text = v;
@@ -731,6 +750,15 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
         std::printf(" coach=%d:%d", static_cast<int>(im.GetInteractionMode()), im.PIPCounter());
     else
         std::printf(" coach=-");
+    if (im.GetInteractionUIType() != INTERACTION_TYPE_NONE)
+        std::printf(" coachui=%d:%d:%d", static_cast<int>(im.GetInteractionUIType()), im.OperationCounter(),
+                    im.GetCoachGesture());
+    else
+        std::printf(" coachui=-");
+    if (const CDevice* device = match->m_pAIManager ? match->m_pAIManager->GetDevice() : nullptr)
+        std::printf(" protest=%d:%d", device->GetNewMatchInfo().coach[0], device->GetNewMatchInfo().lastFoulCard);
+    else
+        std::printf(" protest=-");
     std::printf("\n");
 }
 
@@ -842,6 +870,7 @@ int main(int argc, char** argv) {
         std::vector<unsigned char> pixels;
         bool speedApplied = false;
         std::vector<Options::Touch> touches = o.touches;
+        Tilt tilt;
         bool exitTapped = false;
         bool shortened[5] = {};
         int shownMenu = -1, shownSince = 0;
@@ -862,6 +891,13 @@ int main(int argc, char** argv) {
                 state->PinCamera(M3DXVector3{o.pinEye[0], o.pinEye[1], o.pinEye[2]},
                                  M3DXVector3{o.pinLook[0], o.pinLook[1], o.pinLook[2]});
             FeedTouches(app, touches, frame);
+            if (!o.coachKeys.empty()) {
+                for (const Options::Cheat& k : o.coachKeys)
+                    if (k.frame == frame)
+                        tilt.CoachGesture(k.button);
+                tilt.Step(kTiltPassMs);
+                app.onAccelerometer(Tilt::ToG(tilt.X()), Tilt::ToG(tilt.Y()), Tilt::ToG(tilt.Z()));
+            }
             if (frame == o.replayFrame && ChooseReplayItem(game))
                 touches.push_back(LandscapeTap(kPlayButton, frame + 1));
             if (frame == o.saveReplayFrame && !SaveShownReplay(game, o.saveReplaySlot)) {

@@ -73,4 +73,21 @@ Point FlashAnchor(int stadium, int k) {
     return stadium == 1 ? kClose[k] : kBowl[k];
 }
 
+Place BenchSeat(int place) {
+    // The dugout's seats run from -171 to 171 cm of its model, drawn at 1.342 (2.147 display units a
+    // centimetre), 36 cm back from its middle; the body stands on its seat's floor.
+    const int cm = -171 + 57 * (place - 1);
+    return {cm * 2147 / 1000, 0, -36 * 2147 / 1000, 0};
+}
+
+FlagRow TeamFlagRow(int stadium) {
+    static const FlagRow kRows[16] = {
+        {-8500, 3000, 10000, 600}, {-8000, 8100, 10500, 550}, {-8500, 4600, 9000, 600},  {-8500, 5500, 10000, 600},
+        {-8500, 3000, 10000, 600}, {-8500, 3000, 10000, 600}, {-8500, 5500, 12000, 600}, {-8500, 3000, 10000, 600},
+        {-8500, 5300, 10000, 600}, {-8500, 3000, 10000, 600}, {-8300, 4200, 14000, 600}, {-8500, 3000, 10000, 600},
+        {-8500, 7000, 10000, 600}, {-8500, 3000, 10000, 600}, {-8500, 5000, 16500, 600}, {-8500, 3000, 10000, 600},
+    };
+    return kRows[stadium >= 0 && stadium < 16 ? stadium : 0];
+}
+
 } // namespace PitchSideRules

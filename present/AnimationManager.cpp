@@ -748,6 +748,8 @@ void CAnimationManager::ReleaseMeshAndTex() {
     m_pTeamFlagSet = nullptr;
     for (auto& texture : m_pTeamFlagTexture)
         texture.reset();
+    for (auto& kit : m_BenchKit)
+        kit.reset();
     DeleteAndNull(m_pSlideTraceMesh);
     DeleteAndNull(m_pSlideTraceController);
     DeleteAndNull(m_pSlideTraceTexture);

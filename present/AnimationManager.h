@@ -108,6 +108,8 @@ public:
     static constexpr int kHairMeshes = 3;
     static constexpr int kBenchPlaces = 7;
     static constexpr int kBenchSitAction = 137;
+    // The outfield place whose shirt the bench kit takes (composed without a footballer: no number, no name).
+    static constexpr int kBenchKitSlot = 10;
     static constexpr int kFlashes = 150;
     static constexpr int kShadowQuads = 272;
     static constexpr int kReplayFrames = 150;
@@ -585,6 +587,8 @@ private:
     // The composed kits by place (m_pPlayerTextures points at them unless a side kit is set), the
     // officials' textures, and what the kits were composed from.
     std::unique_ptr<CM3DTexture2> m_ComposedKit[2][11];
+    // The substitutes' kit of each side seen close on the bench: the side's shirt without number or name.
+    std::unique_ptr<CM3DTexture2> m_BenchKit[2];
     std::unique_ptr<CM3DTexture2> m_RefereeTexture[4];
     int m_TeamKitColour[2][3] = {};
     int m_GoalkeeperKit[2] = {0xFFFF, 0xFFFF};

@@ -76,8 +76,8 @@ inline bool FlashTick(int& timer) {
 }
 constexpr int kFlashNearestDepth = 5000;
 
-// The cup matches' row of team flags in the stands: flag i (0-31) at (x + i step, y, z) of the stadium's
-// row (stadiums 0-15; anything outside takes stadium 0's).
+// The cup matches' row of team flags over the south stand: flag i (0-31) at (x + i step, y, z) of the
+// stadium's row (stadiums 0-15; anything outside takes stadium 0's).
 constexpr int kTeamFlags = 32;
 struct FlagRow {
     int x, y, z, step;

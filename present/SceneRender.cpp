@@ -418,7 +418,7 @@ bool CAnimationManager::DrawBenchClose(int bench, const M3DXVector3& at) {
         return false;
     // The empty dugout, then each substitute seated in it in his side's kit.
     DrawPitchSideModel(m_pBenchMesh.get(), m_pPitchSideTexture.get(), at, 1.3420000076f, 0, 65536, 0x7FFFFFFF);
-    CM3DTexture2* kit = m_pPlayerTextures[bench][10];
+    CM3DTexture2* kit = m_pSideKit[bench & 1] ? m_pSideKit[bench & 1] : m_BenchKit[bench & 1].get();
     const float scale = GetPlayerScaleFromHeight(180);
     g_nCurrentLODLevel = 1;
     CM3DXSkinMesh::s_bEnvMapActive = false;

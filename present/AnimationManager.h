@@ -352,6 +352,12 @@ public:
     // "flag_all.gtx" with 9 cells a row for ids below 128, else "cup_all.gtx" with 10; the cell is
     // id + 7 for 83-127, id - 128 from 128, 115 for a negative id, else id.
     static void GetFlagImageIndex(int id, char* file, int size, int& cell, int& perRow);
+    // The flag's cut of its cell in the small atlas (cells 49 x 34): 46 x 31 from (x, y).
+    static constexpr int kFlagCutW = 46, kFlagCutH = 31;
+    static void GetFlagCut(int cell, int perRow, int& x, int& y) {
+        x = cell % perRow * 49 + 2;
+        y = cell / perRow * 34 + 2;
+    }
     const CM3DXDisplayList* ShadowBatch() const { return m_pShadowBatch; }
     // Pitch-side pieces drawn in the last frame (cameramen, stewards, cranes, benches, corner flags).
     int PitchSideFiguresDrawn() const { return m_nPitchSideDrawn; }

@@ -20,7 +20,8 @@ namespace {
 
 constexpr int kVarGiantScreen = 33;
 // The picture's places (content: the stadium tool's screen picture).
-constexpr int kFlagW = 46, kFlagH = 31, kFlagY = 68, kFlagX[2] = {19, 192};
+constexpr int kFlagW = CAnimationManager::kFlagCutW, kFlagH = CAnimationManager::kFlagCutH;
+constexpr int kFlagY = 68, kFlagX[2] = {19, 192};
 constexpr int kNameY = 101, kNameX[2] = {41, 214};
 constexpr int kCellQuads = 9;
 
@@ -34,7 +35,8 @@ void DrawFlag(uint16_t* canvas, int team, int x, int y) {
     KitLayer atlas;
     if (!KitCompose::LoadLayer(file, atlas))
         return;
-    const int sx = cell % perRow * 49 + 2, sy = cell / perRow * 34 + 2;
+    int sx = 0, sy = 0;
+    CAnimationManager::GetFlagCut(cell, perRow, sx, sy);
     if (sx + kFlagW > atlas.width || sy + kFlagH > atlas.height)
         return;
     for (int row = 0; row < kFlagH; ++row)

@@ -21,7 +21,7 @@
 namespace {
 
 // A flag's cut of its atlas cell and the texture it is stretched to.
-constexpr int kCutW = 46, kCutH = 31, kTexW = 64, kTexH = 32;
+constexpr int kCutW = CAnimationManager::kFlagCutW, kCutH = CAnimationManager::kFlagCutH, kTexW = 64, kTexH = 32;
 constexpr float kFlagScale = 1.3420000076f;
 // The corner pole is 1.5 m in its model; under the team flag it reaches the cloth's top at 3 m.
 constexpr float kPoleScale = 2 * kFlagScale;
@@ -49,7 +49,8 @@ void CAnimationManager::InitializeWorldCupFlag(CM3DTextureManager*) {
             KitCompose::LoadLayer(file, atlases[a]);
         }
         const KitLayer& atlas = atlases[a];
-        const int sx = cell % perRow * 49 + 2, sy = cell / perRow * 34 + 2;
+        int sx = 0, sy = 0;
+        GetFlagCut(cell, perRow, sx, sy);
         const bool inside = atlas.Loaded() && sx + kCutW <= atlas.width && sy + kCutH <= atlas.height;
         for (int y = 0; y < kTexH; ++y)
             for (int x = 0; x < kTexW; ++x)

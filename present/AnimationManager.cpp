@@ -655,7 +655,7 @@ void CAnimationManager::LoadStep5() {
     m_pCornerFlagSkin = LoadSkin("CornerFlag_0.smesh", nullptr);
     if (m_pCornerFlagSkin)
         m_pCornerFlagSkin->SetupAnimationControllers(m_pCornerFlagController);
-    // The team flags come with the pitch-side code.
+    InitializeWorldCupFlag(nullptr);
     const VertexT trace[4] = {{0.0078125f, 0, -0.017578125f, 1, 0.30517578125f},
                               {-0.0078125f, 0, -0.017578125f, 0, 0.30517578125f},
                               {-0.0078125f, 0, 0.017578125f, 0, 0.762939453125f},
@@ -742,6 +742,14 @@ void CAnimationManager::ReleaseMeshAndTex() {
     DeleteAndNull(m_pCornerFlagMesh);
     DeleteAndNull(m_pCornerFlagController);
     m_pCornerFlagSet = nullptr;
+    m_bTeamFlags = false;
+    m_pTeamFlagSkin.reset();
+    m_pTeamFlagController.reset();
+    m_pTeamFlagSet = nullptr;
+    for (auto& texture : m_pTeamFlagTexture)
+        texture.reset();
+    for (auto& kit : m_BenchKit)
+        kit.reset();
     DeleteAndNull(m_pSlideTraceMesh);
     DeleteAndNull(m_pSlideTraceController);
     DeleteAndNull(m_pSlideTraceTexture);

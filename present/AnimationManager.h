@@ -108,6 +108,8 @@ public:
     static constexpr int kHairMeshes = 3;
     static constexpr int kBenchPlaces = 7;
     static constexpr int kBenchSitAction = 137;
+    // The outfield place whose shirt the bench kit takes (composed without a footballer: no number, no name).
+    static constexpr int kBenchKitSlot = 10;
     static constexpr int kFlashes = 150;
     static constexpr int kShadowQuads = 272;
     static constexpr int kReplayFrames = 150;
@@ -350,6 +352,12 @@ public:
     // "flag_all.gtx" with 9 cells a row for ids below 128, else "cup_all.gtx" with 10; the cell is
     // id + 7 for 83-127, id - 128 from 128, 115 for a negative id, else id.
     static void GetFlagImageIndex(int id, char* file, int size, int& cell, int& perRow);
+    // The flag's cut of its cell in the small atlas (cells 49 x 34): 46 x 31 from (x, y).
+    static constexpr int kFlagCutW = 46, kFlagCutH = 31;
+    static void GetFlagCut(int cell, int perRow, int& x, int& y) {
+        x = cell % perRow * 49 + 2;
+        y = cell / perRow * 34 + 2;
+    }
     const CM3DXDisplayList* ShadowBatch() const { return m_pShadowBatch; }
     // Pitch-side pieces drawn in the last frame (cameramen, stewards, cranes, benches, corner flags).
     int PitchSideFiguresDrawn() const { return m_nPitchSideDrawn; }
@@ -360,7 +368,24 @@ public:
     void RenderCameraBig(M3DXMatrix& m);
     void RenderSecurity();
     void DrawBenchPlayer(CPlayer*, signed char);
+    // A bench seen close (outside open play or in a replay, screen depth at most 5000): the empty dugout
+    // and its six substitutes seated, each with his own time of the sitting clip. False, drawing nothing,
+    // when the body, the clip or the dugout is missing (the whole bench is then drawn as one model).
+    bool DrawBenchClose(int bench, const M3DXVector3& at);
     void RenderCornerFlag();
+    // The cup matches' flag row, given before loading: true for a cup of tournament type 0 (the stadium
+    // must also be one that shows it, CheckStadiumFlag).
+    void SetCupFlagRow(bool cup) { m_bCupFlagRow = cup; }
+    // Loads the row when the match shows it: 32 flag textures cut from the small flag atlases (ids 0-31;
+    // an id outside the atlases, or a missing atlas, draws that flag without its picture), the waving clip
+    // and the flag's skinned mesh, and the 32 places of the stadium's row.
+    void InitializeWorldCupFlag(CM3DTextureManager* textures);
+    // The row: the clip's time steps by 600 (wrapping by the period), then each flag on its pole. Not in a
+    // two-device match. Counts the flags drawn into TeamFlagsDrawn.
+    void RenderWorldCupFlag();
+    bool HasTeamFlagRow() const { return m_bTeamFlags; }
+    int TeamFlagsDrawn() const { return m_nTeamFlagsDrawn; }
+    int TeamFlagTime() const { return m_nTeamFlagTime; }
     // Camera flashes in the stands during the entrance (150) and the kick-off (100), with FLASH_LIGHTS on;
     // each at most every second frame, at a fresh place.
     void RenderFlashLight();
@@ -471,6 +496,16 @@ private:
     CM3DXAnimationSet* m_pCornerFlagSet = nullptr;
     int m_nCornerFlagTime = 0;
     int m_nPitchSideDrawn = 0;
+    bool m_bCupFlagRow = false;
+    bool m_bTeamFlags = false;
+    std::unique_ptr<CM3DTexture2> m_pTeamFlagTexture[32];
+    M3DXVector3 m_TeamFlagPos[32];
+    std::unique_ptr<CM3DXAnimationController> m_pTeamFlagController;
+    std::unique_ptr<CM3DXSkinMesh> m_pTeamFlagSkin;
+    CM3DXAnimationSet* m_pTeamFlagSet = nullptr;
+    int m_nTeamFlagTime = 0;
+    int m_nTeamFlagPeriod = 0;
+    int m_nTeamFlagsDrawn = 0;
     // The pitch-side figures: loading (each model chosen from the scene's own random source, so the match's
     // numbers stay its own) and drawing at their tables. A missing model leaves its figures out.
     void BuildCameraman(CM3DTextureManager* textures);
@@ -509,6 +544,8 @@ private:
     uint8_t m_bNetPointVisible[4] = {};
     int m_BenchAction[2][kBenchPlaces] = {};
     uint8_t m_bBenchShown[2][kBenchPlaces] = {};
+    // Each bench place's time in its clip (frames), staggered so the substitutes do not move together.
+    int m_BenchTime[2][kBenchPlaces] = {{0, 9, 23, 0, 5, 31, 14}, {17, 3, 28, 0, 11, 21, 7}};
     float m_NetPos[3] = {};
     // The scene owns both nets and the one texture they share.
     std::unique_ptr<CKineticGoal> m_pNets[2];
@@ -556,6 +593,8 @@ private:
     // The composed kits by place (m_pPlayerTextures points at them unless a side kit is set), the
     // officials' textures, and what the kits were composed from.
     std::unique_ptr<CM3DTexture2> m_ComposedKit[2][11];
+    // The substitutes' kit of each side seen close on the bench: the side's shirt without number or name.
+    std::unique_ptr<CM3DTexture2> m_BenchKit[2];
     std::unique_ptr<CM3DTexture2> m_RefereeTexture[4];
     int m_TeamKitColour[2][3] = {};
     int m_GoalkeeperKit[2] = {0xFFFF, 0xFFFF};

@@ -269,10 +269,6 @@ void DrawText(uint16_t* canvas, const GlyphSheet& g, int row, const char* text, 
     }
 }
 
-} // namespace KitCompose
-
-namespace {
-
 bool LoadSheet(const char* picture, const char* metrics, KitCompose::GlyphSheet& out) {
     if (!KitCompose::LoadLayer(picture, out.sheet))
         return false;
@@ -289,7 +285,7 @@ bool LoadSheet(const char* picture, const char* metrics, KitCompose::GlyphSheet&
     return true;
 }
 
-} // namespace
+} // namespace KitCompose
 
 void CKitComposer::LoadShared() {
     char name[64];
@@ -308,8 +304,8 @@ void CKitComposer::LoadShared() {
         std::snprintf(name, sizeof name, "Texture\\Texture_Shoe_%02d.gtx", plain + 5);
         KitCompose::LoadLayer(name, m_Boot[24 + plain]);
     }
-    LoadSheet("number_10.gtx", "number_10.bin", m_Numbers);
-    LoadSheet("kit_letters.gtx", "kit_letters.bin", m_Letters);
+    KitCompose::LoadSheet("number_10.gtx", "number_10.bin", m_Numbers);
+    KitCompose::LoadSheet("kit_letters.gtx", "kit_letters.bin", m_Letters);
     CMemoryStream numbers("PlayerNumber.bin");
     m_PlayerNumber.assign(static_cast<size_t>(std::max(numbers.GetLength(), 0)), 0);
     if (!m_PlayerNumber.empty() &&

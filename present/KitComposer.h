@@ -86,6 +86,8 @@ struct GlyphSheet {
     int rows = 1;
 };
 int TextWidth(const GlyphSheet& g, const char* text);
+// A glyph sheet from its picture and its metrics file; false (logged) leaves out empty.
+bool LoadSheet(const char* picture, const char* metrics, GlyphSheet& out);
 void DrawText(uint16_t* canvas, const GlyphSheet& g, int row, const char* text, int x, int y, bool centred,
               uint32_t tint);
 

@@ -73,4 +73,25 @@ Point FlashAnchor(int stadium, int k) {
     return stadium == 1 ? kClose[k] : kBowl[k];
 }
 
+Place BenchSeat(int place) {
+    // The dugout's seats run from -171 to 171 cm of its model, drawn at 1.342 (2.147 display units a
+    // centimetre), 36 cm back from its middle; the body stands on its seat's floor, turned to face out.
+    const int cm = -171 + 57 * (place - 1);
+    return {cm * 2147 / 1000, 0, -36 * 2147 / 1000, 32768};
+}
+
+FlagRow TeamFlagRow(int stadium) {
+    // Fitted to the generated south stands (content/stadiums): along the roof two metres behind its front
+    // edge, or on the back wall of an open stand, centred on halfway; the row draws each pole 100 higher.
+    static const FlagRow kRows[16] = {
+        {-9300, 4427, 7856, 600}, {-9300, 2286, 7520, 600}, {-9300, 3713, 7712, 600},
+        {-9300, 5021, 12176, 600}, {-9300, 4049, 11536, 600}, {-9300, 4110, 7808, 600},
+        {-9300, 5892, 8000, 600}, {-9300, 2517, 7568, 600}, {-9300, 2452, 7568, 600},
+        {-9300, 2070, 7472, 600}, {-9300, 4427, 7856, 600}, {-9300, 2584, 7568, 600},
+        {-9300, 2766, 7616, 600}, {-9300, 3912, 7760, 600}, {-9300, 5629, 12816, 600},
+        {-9300, 4220, 7808, 600},
+    };
+    return kRows[stadium >= 0 && stadium < 16 ? stadium : 0];
+}
+
 } // namespace PitchSideRules

@@ -27,6 +27,13 @@ inline bool BenchExists(int bench, int aiType) { return bench == 0 || aiType == 
 // Where bench b stands (BENCH_OFFX and BENCH_OFFZ of the tuning table).
 Place Bench(int bench, int stadium, int offX, int offZ);
 
+// A bench is drawn with its substitutes one by one at screen depth up to this, else as one model.
+constexpr int kBenchCloseDepth = 5000;
+// Bench place 4 (the middle of 1-7) stays empty.
+constexpr int kBenchEmptyPlace = 4;
+// Where substitute place (1-7) sits relative to his bench: along the dugout's seat row, facing the pitch.
+Place BenchSeat(int place);
+
 // Camera flashes in the stands. Anchors: 16 points a stadium (four on each stand), for stadiums 0-15;
 // stadium 16 (the training ground) has none.
 struct Point {
@@ -68,5 +75,13 @@ inline bool FlashTick(int& timer) {
     return true;
 }
 constexpr int kFlashNearestDepth = 5000;
+
+// The cup matches' row of team flags over the south stand: flag i (0-31) at (x + i step, y, z) of the
+// stadium's row (stadiums 0-15; anything outside takes stadium 0's).
+constexpr int kTeamFlags = 32;
+struct FlagRow {
+    int x, y, z, step;
+};
+FlagRow TeamFlagRow(int stadium);
 
 } // namespace PitchSideRules

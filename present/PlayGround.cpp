@@ -530,4 +530,5 @@ void CPlayGround::DrawPlayGround_Step3(bool) {
         m_pDevice->PopMatrix(2);
         m_pDevice->SetRenderState(M3DRS_CULLMODE, 2);
     }
+    DrawGiantScreen();
 }

@@ -72,6 +72,17 @@ public:
     void BuildAudienceTexture(int index, int r, int g, int b, const CIndexedImage* picture);
     // The animated slots' cards trimmed, frame by frame, to the opaque texels of the crowd picture.
     void TrimAudienceCards(const CIndexedImage* picture);
+    // The giant screens' picture: "giantscreen.gtx" with each side's flag (team ids, home first) and short
+    // name, and the screen mesh; called once the teams are known (again after a reload). Nothing is built
+    // with GIANT_SCREEN off or in a stadium without screens; a missing mesh or a picture not 256 x 256
+    // leaves the screens out, logged once.
+    void BuildGiantScreen(const int team[2], const char* const name[2]);
+    // The score and the match clock (12000 a minute) the screens show, given by the owner before it draws.
+    void SetScoreboard(int homeGoals, int awayGoals, uint32_t clock, int period) {
+        m_board = {homeGoals, awayGoals, clock, period};
+    }
+    // Giant screens drawn in the last frame (0-2).
+    int LastGiantScreens() const { return m_nGiantScreensDrawn; }
     // 1 or 4: the crowd levels the frame draws (also read by the giant screens).
     int getAudienceNbLevelsToDraw() const;
     // Crowd groups drawn in the last frame (a group is one colour and animation of one crowd mesh).
@@ -135,6 +146,9 @@ private:
     void DrawPGLines();
     void DrawStadium();
     void DrawStadiumOld();
+    // The two giant screens at the end of the second pass: their digit cells set from the scoreboard,
+    // drawn while the crowd is drawn at more than one level or the camera is above the roof.
+    void DrawGiantScreen();
     void DrawLit(CM3DXMesh& mesh, LightmapSlot slot);
     bool NeedToDrawRoof() const;
     bool NeedToDrawSpots() const;
@@ -179,6 +193,15 @@ private:
     int m_nCrowdGroupsDrawn = 0;
     int m_iMatchState = 1;
     int m_iCameraMode = 0;
+    // The giant screens: the mesh (its first nine quads the digit cells), the composed picture, the facts.
+    std::unique_ptr<CM3DXMesh> m_pGiantScreenMesh;
+    std::unique_ptr<CM3DTexture2> m_pGiantScreenTex;
+    struct Scoreboard {
+        int home = 0, away = 0;
+        uint32_t clock = 0;
+        int period = 1;
+    } m_board;
+    int m_nGiantScreensDrawn = 0;
     // The technical areas: the dashed outline as lines (0) and as 24-unit wide quads (1).
     CM3DXDisplayList m_dlCoachLine[2];
 };

@@ -207,11 +207,16 @@ void CPlayGround::DrawAudience() {
     const CrowdRules::DrawPlan plan =
         CrowdRules::PlanDraw(m_iStadium, levels, high, sideView, loaded, gStadiumHasHighestAudience(m_iStadium));
     if (plan.highCount > 0) {
+        // The still slots' cards are see-through around their spectators as the animated ones are: drawn
+        // without the alpha test, the clear texels would show as a black band over the stand.
+        g_pGL->glEnable(GL_ALPHA_TEST);
+        g_pGL->glAlphaFunc(GL_EQUAL, 1.0f);
         const M3DXVector3 lift(0, CrowdVar(kVarHighOffY, 750), 0);
         m_pDevice->PushAndTranslate(&lift);
         for (int i = 0; i < plan.highCount; ++i)
             DrawAudienceMesh(plan.high[i], highFilter, true);
         m_pDevice->PopMatrix(1);
+        g_pGL->glDisable(GL_ALPHA_TEST);
     }
     if (plan.lowCount > 0) {
         g_pGL->glEnable(GL_ALPHA_TEST);

@@ -119,6 +119,9 @@ void CAnimationManager::BuildPlayerTexture(int team, int slot, CPlayer* player, 
             if (!m_pSideKit[t])
                 m_pPlayerTextures[t][s] = m_ComposedKit[t][s].get();
         }
+    if (all)
+        for (int t = 0; t < 2; ++t)
+            m_BenchKit[t].reset(ComposeKit(t, kBenchKitSlot, nullptr, composer, kits[t], canvas.get()));
 }
 
 void CAnimationManager::LoadStep3() { BuildPlayerTexture(-1, -1, nullptr, nullptr); }

@@ -310,7 +310,7 @@ void CAnimationManager::RenderScene(bool replay) {
     g_pGL->glEnable(GL_TEXTURE_2D);
     RenderFlashLight();
     RenderFreeKickCircle();
-    // The cup flag comes with its own code.
+    RenderWorldCupFlag();
     if (core)
         core->EndProfile("Render Others:");
 
@@ -391,15 +391,70 @@ void CAnimationManager::DrawBenchPlayer(CPlayer*, signed char) {
     const bool lit = g_pGL->glIsEnabled(GL_LIGHTING);
     if (lit)
         g_pGL->glDisable(GL_LIGHTING);
+    // Close up, outside open play or in a replay, the bench shows its substitutes one by one.
+    const bool closeShots = MatchState() != SceneLod::kPlayState || CameraMode() == 11;
     for (int b = 0; b < 2; ++b) {
         if (!PitchSideRules::BenchExists(b, aiType))
             continue;
         const PitchSideRules::Place p = PitchSideRules::Bench(b, info ? info->stadium : 0, offX, offZ);
-        DrawPitchSideModel(m_pBenchPlayerMesh.get(), m_pBenchPlayerTexture.get(), M3DXVector3(p.x, p.y, p.z),
-                           1.3420000076f, 0, 65536, 0x7FFFFFFF);
+        const M3DXVector3 at(p.x, p.y, p.z);
+        M3DXVector3 screen;
+        unsigned long clip = 0;
+        if (closeShots && m_pGLCamera && IsInCameraView(*m_pGLCamera, at, 65536) &&
+            m_pDevice->TestPositionVisibility(&at, &screen, &clip) && screen.z <= PitchSideRules::kBenchCloseDepth &&
+            DrawBenchClose(b, at))
+            continue;
+        DrawPitchSideModel(m_pBenchPlayerMesh.get(), m_pBenchPlayerTexture.get(), at, 1.3420000076f, 0, 65536,
+                           0x7FFFFFFF);
     }
     if (lit)
         g_pGL->glEnable(GL_LIGHTING);
+}
+
+bool CAnimationManager::DrawBenchClose(int bench, const M3DXVector3& at) {
+    CM3DXSkinMesh* body = m_pPlayerMesh[3];
+    const AnimationSetInfo* info = body ? GetAnimationSetInfo(kBenchSitAction) : nullptr;
+    if (!info || !info->set || !m_pBenchMesh)
+        return false;
+    // The empty dugout, then each substitute seated in it in his side's kit.
+    DrawPitchSideModel(m_pBenchMesh.get(), m_pPitchSideTexture.get(), at, 1.3420000076f, 0, 65536, 0x7FFFFFFF);
+    CM3DTexture2* kit = m_pSideKit[bench & 1] ? m_pSideKit[bench & 1] : m_BenchKit[bench & 1].get();
+    const float scale = GetPlayerScaleFromHeight(180);
+    g_nCurrentLODLevel = 1;
+    CM3DXSkinMesh::s_bEnvMapActive = false;
+    g_pGL->glColor4f(0.9f, 0.9f, 0.9f, 1.0f);
+    for (int place = 1; place <= kBenchPlaces; ++place) {
+        if (place == PitchSideRules::kBenchEmptyPlace)
+            continue;
+        const int i = place - 1;
+        m_bBenchShown[bench][i] = 1;
+        m_BenchAction[bench][i] = kBenchSitAction;
+        int& t = m_BenchTime[bench][i];
+        info->set->SetTime(t * 1024);
+        ++t;
+        if (info->period < t * 1024)
+            t = 0;
+        const PitchSideRules::Place seat = PitchSideRules::BenchSeat(place);
+        const M3DXVector3 pos(at.x + seat.x, at.y + seat.y, at.z + seat.z);
+        if (!IsInCameraView(*m_pGLCamera, pos, 65536))
+            continue;
+        M3DXMatrix world;
+        world.DefScale(scale);
+        world.m[12] = static_cast<float>(pos.x) / 4096.0f;
+        world.m[13] = static_cast<float>(pos.y) / 4096.0f;
+        world.m[14] = static_cast<float>(pos.z) / 4096.0f;
+        m_pDevice->PushAndMultWorldMatrix(&world);
+        m_pDevice->PushAndRotateY(static_cast<float>(seat.turn) / 65536.0f);
+        if (body->HasSkin())
+            body->DrawSkin(kit, nullptr, nullptr);
+        else
+            body->DrawKeyFrame(kit, nullptr);
+        m_pDevice->PopMatrix(2);
+        ++m_nPitchSideDrawn;
+    }
+    g_nCurrentLODLevel = 2;
+    g_pGL->glColor4f(1, 1, 1, 1);
+    return true;
 }
 
 void CAnimationManager::RenderFlashLight() {

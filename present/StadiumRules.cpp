@@ -156,6 +156,18 @@ void GiantScreenCells(int home, int away, uint32_t clock, int period, int cells[
     cells[5] = seconds % 10;
 }
 
+GiantScreenPlace GiantScreenPlacement(int stadium) {
+    // Fitted to the generated stands (content/stadiums): the roof's front edge plus 1.5 m, or the back
+    // row less a metre of an open end; the bottom of the legs on the roof's fascia or the back wall.
+    static const GiantScreenPlace kPlaces[16] = {
+        {10912, 4183, 1.0f}, {10576, 2120, 0.7f}, {10720, 2846, 0.8f}, {10960, 4605, 1.0f},
+        {10960, 4493, 1.0f}, {13408, 3027, 1.0f}, {11056, 5569, 1.1f}, {10624, 2325, 0.7f},
+        {0, 0, 0.0f},        {11488, 1258, 0.6f}, {10912, 4285, 1.0f}, {10672, 2603, 0.8f},
+        {0, 0, 0.0f},        {13408, 3027, 1.0f}, {15328, 5121, 1.1f}, {10912, 4183, 1.0f},
+    };
+    return stadium >= 0 && stadium < 16 ? kPlaces[stadium] : GiantScreenPlace{};
+}
+
 int OutlinePoints(int list, int p[][2]) {
     int n = 0;
     auto add = [&](int x, int z) {

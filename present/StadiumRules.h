@@ -49,6 +49,16 @@ void StepAdverts(AdvertClock& clock, int frameMs);
 // The giant screen's nine digit cells (-1 blank) from the score and the match clock (12000 a minute).
 void GiantScreenCells(int homeGoals, int awayGoals, uint32_t clock, int period, int cells[9]);
 
+// Where a stadium's giant screens stand: screen 0 at (-x, y, 0) facing the pitch from the west end,
+// screen 1 at (x, y, 0) from the east end, in display units, at scale (0: no screen). They stand on the
+// end stands' roofs at the front edge, or behind the back row of an open end. Stadiums 8 and 12 (the
+// old-style ones) and 16, and indices outside 0-15, have none.
+struct GiantScreenPlace {
+    int x = 0, y = 0;
+    float scale = 0;
+};
+GiantScreenPlace GiantScreenPlacement(int stadium);
+
 // The pitch outline lists' points in display units, (x, z) pairs; returns the number of points.
 // List 0 touch and goal lines, 1 halfway line, 2-5 penalty and goal areas, 6 centre circle, 7-8 arcs.
 constexpr int kOutlineLists = 9;

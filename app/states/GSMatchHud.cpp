@@ -1360,3 +1360,42 @@ void CGSMatchPlaying::RenderRadar(CGraphics* g) {
     }
     pause->PaintAndUpdateCurrentAnimation(g, 7, m_ptRadarBall[0] + 2 + shiftX, m_ptRadarBall[1] + shiftY, 1, 0, 0);
 }
+
+// ---- Weather on the lens ----------------------------------------------------------------------------
+
+void CGSMatchPlaying::RenderScreenWeather(CGraphics* g) {
+    const CScreenWeather& w = m_screenWeather;
+    m_nLensDrawn = 0;
+    if (w.WeatherKind() == CScreenWeather::kNone)
+        return;
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    ASprite* replay = menus ? menus->GetMenuSprite(MENU_SPRITE_REPLAY) : nullptr;
+    const int mode = CameraMode();
+    auto paint = [&](ASprite* sprite, const ScreenParticle& p, int frame) {
+        sprite->PaintFrame(g, frame, p.x, p.y, 0, 0, 0);
+        ++m_nLensDrawn;
+    };
+    if (w.WeatherKind() == CScreenWeather::kRain) {
+        ASprite* pause = menus ? menus->GetMenuSprite(MENU_SPRITE_PAUSE) : nullptr;
+        if (w.StreaksShown(mode)) {
+            g->m_color = 0x8FFFFFFFu;
+            for (int i = 0; i < CScreenWeather::kStreaks; ++i)
+                if (CScreenWeather::OnScreen(w.Fall(i)) && HasFrame(pause, w.Fall(i).frame))
+                    paint(pause, w.Fall(i), w.Fall(i).frame);
+        }
+        if (w.DropsShown(mode))
+            for (int i = 0; i < CScreenWeather::kDrops; ++i) {
+                const int alpha = w.DropAlpha(i);
+                if (alpha < 0 || !HasFrame(replay, w.Drop(i).frame))
+                    continue;
+                g->m_color = static_cast<uint32_t>(alpha) << 24 | 0xFFFFFFu;
+                paint(replay, w.Drop(i), w.Drop(i).frame);
+            }
+    } else if (HasFrame(replay, CScreenWeather::kSnowFrame)) {
+        g->m_color = 0x8FFFFFFFu;
+        for (int i = 0; i < w.FlakesDrawn(); ++i)
+            if (CScreenWeather::OnScreen(w.Fall(i)))
+                paint(replay, w.Fall(i), CScreenWeather::kSnowFrame);
+    }
+    g->m_color = 0xFFFFFFFFu;
+}

@@ -12,6 +12,7 @@
 #include "app/input/Touchpad.h"
 #include "audio/SoundManager.h"
 #include "core/PlatformServices.h"
+#include "data/DataBase.h"
 #include "data/HistoryChallenges.h"
 #include "data/MyAchievement.h"
 #include "data/Tournament.h"
@@ -390,6 +391,8 @@ bool CGSMatchPlaying::InitiaMeshData() {
         const CTournament* cup = m_pGame->GetTournament();
         const int type = cup ? cup->GetCurTourType() : -1;
         m_PlayGround.SetConfettiCup(cup && cup->IsCup() && (type == 0 || (type >= 2 && type <= 5)));
+        if (auto* scene = m_pAIManager ? dynamic_cast<CAnimationManager*>(m_pAIManager->Services().scene) : nullptr)
+            scene->SetCupFlagRow(cup && cup->IsCup() && type == 0);
         m_PlayGround.Initialize(m_pDevice, m_pCamera, &m_textures, info ? info->stadium : 0,
                                 info ? info->weather : 0, info ? info->dayNight : 0);
         return false;
@@ -412,7 +415,19 @@ bool CGSMatchPlaying::InitiaOthers() {
         const auto* scene = m_pAIManager ? dynamic_cast<CAnimationManager*>(m_pAIManager->Services().scene) : nullptr;
         m_PlayGround.BuildAudienceTextures(scene ? scene->TeamKitColour(0) : nullptr,
                                            scene ? scene->TeamKitColour(1) : nullptr);
+        if (CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr) {
+            const int teams[2] = {tm->GetTeam(0).m_teamId, tm->GetTeam(1).m_teamId};
+            const char* const names[2] = {CDataBase::GetTeamAbbrName(teams[0]), CDataBase::GetTeamAbbrName(teams[1])};
+            m_PlayGround.BuildGiantScreen(teams, names);
+        }
         m_PlayGround.InitFireworks();
+        {
+            // How heavy the weather on the lens is: a rainy or snowy match is a heavy one (streaks with
+            // the play camera, fifteen flakes).
+            constexpr int kWeatherIntensity = 80;
+            const NewMatchInfo* info = SetUp();
+            m_screenWeather.Start(info ? info->weather : 0, kWeatherIntensity, 0x5EEDu + (info ? info->stadium : 0));
+        }
         if (menus && !menus->GetMenuSprite(MENU_SPRITE_REPLAY))
             menus->SetMenuSprite(LoadOptionalSprite("menu_2011\\Interface_Replay"), MENU_SPRITE_REPLAY);
         SpendLoadingWaitFrame();
@@ -736,6 +751,7 @@ void CGSMatchPlaying::UpdateRunning() {
         return;
     if (state == MS_WALKOUT && (!m_pCamera || m_pCamera->GetEntranceStep() <= 15))
         m_PlayGround.UpdateFireworks(static_cast<unsigned>(CGame::GetCurMTime()));
+    m_screenWeather.Update();
     CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
     bool pausePressed = CGame::IsKeyReleased(KEY_CORNER_BUTTON) != 0 && !m_bPauseCountDown;
     const bool mayPause = CanPauseBeShown();
@@ -1041,6 +1057,9 @@ void CGSMatchPlaying::Render3DFrame(CProfile* profile) {
     const bool notThrowIn = MatchState() != MS_THROWIN;
     m_PlayGround.SetFrame(static_cast<int>(m_pGame->GetTickTimeOffset()), m_pAIManager && m_pAIManager->IsInReplay());
     m_PlayGround.SetMatchFacts(MatchState(), m_pCamera ? m_pCamera->GetCameraMode() : 0);
+    if (CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr)
+        m_PlayGround.SetScoreboard(tm->GetTeam(0).m_score, tm->GetTeam(1).m_score, tm->Status().clock,
+                                   tm->Status().period);
     m_PlayGround.DrawPlayGround(notThrowIn);
     begin("Render Playground_2_3");
     m_PlayGround.DrawPlayGround_Step3(notThrowIn);
@@ -1100,7 +1119,8 @@ void CGSMatchPlaying::RenderHUDPasses(CGraphics* g) {
     const bool setPieceScene =
         placement == 11 && (state == 19 || state == 5 || state == 6 || state == 8 || state == MS_THROWIN || state == MS_KICKOFF);
     CMenuFactory* menus = m_pGame->GetMenuFactory();
-    // Weather and the player arrows come with their own code.
+    if (m_phase != PhasePaused)
+        RenderScreenWeather(g);
     if ((setPieceScene || cutScene) && m_phase != PhasePaused) {
         ASprite* replay = menus ? menus->GetMenuSprite(MENU_SPRITE_REPLAY) : nullptr;
         if (HasFrame(replay, kFrameCutScene)) {

@@ -6,6 +6,7 @@
 #include "app/states/CoachGestureRules.h"
 #include "app/states/CommentaryRules.h"
 #include "app/states/HudLayout.h"
+#include "app/states/ScreenWeather.h"
 #include "app/states/IntroRules.h"
 #include "app/states/MatchHudRules.h"
 #include "app/states/OverlayRules.h"
@@ -331,6 +332,9 @@ public:
 
     CM3DTextureManager m_textures;
     CPlayGround m_PlayGround;
+    // The 2-D rain and snow over the picture, seeded at loading, moved by each running update.
+    CScreenWeather m_screenWeather;
+    int m_nLensDrawn = 0; // the weather layer's particles drawn in the last frame
     CM3DDevice2* m_pDevice;
     CZQCamera* m_pCamera;
     CAIManager* m_pAIManager;
@@ -458,6 +462,9 @@ private:
 
     void Render3DFrame(CProfile* profile);
     void RenderHUDPasses(CGraphics* g);
+    // The weather layer: drops on the lens outside the play camera and heavy rain streaks in it, or the
+    // snow flakes, see-through over the picture.
+    void RenderScreenWeather(CGraphics* g);
     // Whether sprite holds frame (a missing sprite or frame draws nothing).
     static bool HasFrame(const ASprite* sprite, int frame);
 

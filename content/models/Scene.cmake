@@ -56,8 +56,9 @@ foreach(name bench_00 bench_01 bench_02 bench_03 bench_04 bench_05 bench_06 benc
 endforeach()
 scene_model(mesh ${model_dir}/benchplayer.txt benchplayer_n1.mesh)
 scene_model(smesh ${model_dir}/corner_flag.txt CornerFlag_0.smesh)
+scene_model(smesh ${model_dir}/team_flag.txt TeamFlag.smesh)
 scene_model(smesh ${model_dir}/trace.txt trace.smesh)
-foreach(pair "corner_flag.txt;CornerFlag_0.anim" "trace.txt;trace.anim")
+foreach(pair "corner_flag.txt;CornerFlag_0.anim" "team_flag.txt;TeamFlag.anim" "trace.txt;trace.anim")
   list(GET pair 0 skeleton)
   list(GET pair 1 clip)
   add_custom_command(OUTPUT ${model_out}/${clip}

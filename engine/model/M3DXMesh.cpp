@@ -83,6 +83,13 @@ void CM3DXMesh::SetUVBuffer(const float* uv) {
             std::memcpy(m_pVertices + static_cast<size_t>(i) * m_nVertexSize + UVOffset(m_nVertexFormat), uv + 2 * i, 8);
 }
 
+void CM3DXMesh::SetVertexUV(uint32_t vertex, float u, float v) {
+    if (!HasUV(m_nVertexFormat) || !m_pVertices || vertex >= m_nVertexCount)
+        return;
+    const float uv[2] = {u, v};
+    std::memcpy(m_pVertices + static_cast<size_t>(vertex) * m_nVertexSize + UVOffset(m_nVertexFormat), uv, 8);
+}
+
 int CM3DXMesh::SetTangent(bool) {
     if ((m_nVertexFormat & 0x112) == 0x112 && m_pVertices) {
         if (!m_pTangents)

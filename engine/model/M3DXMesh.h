@@ -49,6 +49,9 @@ public:
     // A new array of vertex count (u, v) pairs (zeros for formats without coordinates); the caller frees it.
     float* GetUVBuffer() const;
     void SetUVBuffer(const float* uv);
+    // One vertex's coordinates in place (no copy, no allocation); nothing for a vertex past the count or
+    // a format without coordinates.
+    void SetVertexUV(uint32_t vertex, float u, float v);
     // Tangents for formats with position, normal and coordinates (1); otherwise frees them (0).
     int SetTangent(bool on);
     bool IsTangent() const { return m_bTangent; }

@@ -890,6 +890,57 @@ TEST(MatchPlayTool, TheTouchlineShowsTheBenchAndACameraman) {
     EXPECT_GT(changed, 5000);
 }
 
+// The value of a field "name=N" of frame's line (-1 when the line or the field is missing).
+int FrameField(const std::string& out, int frame, const char* name) {
+    std::istringstream in(out);
+    const std::string prefix = "frame=" + std::to_string(frame) + " ", key = std::string(" ") + name + "=";
+    for (std::string text; std::getline(in, text);) {
+        const size_t at = text.find(key);
+        if (text.rfind(prefix, 0) == 0 && at != std::string::npos)
+            return std::atoi(text.c_str() + at + key.size());
+    }
+    return -1;
+}
+
+// A cup match (competition type 0) in the rain in stadium 2, seen towards the west end in the walk-out:
+// the giant screen stands on the end stand's roof, the team flags on the south stand's roof, and drops run
+// on the lens. Without the cup and with GIANT_SCREEN (33) off the flags and screens are gone.
+TEST(MatchPlayTool, TheWalkOutShowsTheGiantScreensTheCupFlagsAndRainOnTheLens) {
+    TempDir dir("matchplay-extras");
+    const std::string on = (dir.path() / "on.png").string(), off = (dir.path() / "off.png").string();
+    const std::string args = "--frames 240 --stadium 2 --weather 1 --pin-camera 3000,1500,-2500:-9000,4000,4500 "
+                             "--screenshot 240:";
+    std::string withAll, without;
+    ASSERT_EQ(RunMatchPlay(args + on + " --competition 0", withAll), 0);
+    ASSERT_EQ(RunMatchPlay(args + off + " --tune 33=0", without), 0);
+    EXPECT_EQ(FrameField(withAll, 240, "state"), 15);
+    EXPECT_EQ(FrameField(withAll, 240, "screens"), 2);
+    EXPECT_GE(FrameField(withAll, 240, "flags"), 8);
+    EXPECT_GE(FrameField(withAll, 240, "lens"), 1);
+    EXPECT_EQ(FrameField(without, 240, "screens"), 0);
+    EXPECT_EQ(FrameField(without, 240, "flags"), 0);
+    EXPECT_EQ(FrameField(without, 240, "lens"), FrameField(withAll, 240, "lens"));
+    const Picture a = ReadPicture(on), b = ReadPicture(off);
+    ASSERT_EQ(a.width, b.width);
+    // The screen's dark blue panel at the right edge, and the flags over the roof at the left.
+    auto panel = [](const Picture& p) {
+        int n = 0;
+        for (int y = 260; y < 400; ++y)
+            for (int x = 870; x < p.width; ++x) {
+                const unsigned char* c = p.At(x, y);
+                n += c[0] < 50 && c[1] < 60 && c[2] >= 40 && c[2] < 140 && c[2] > c[0] + 20 ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_GT(panel(a), 1500);
+    EXPECT_LT(panel(b), 100);
+    int flags = 0;
+    for (int y = 215; y < 300; ++y)
+        for (int x = 20; x < 300; ++x)
+            flags += std::memcmp(a.At(x, y), b.At(x, y), 3) != 0 ? 1 : 0;
+    EXPECT_GT(flags, 300);
+}
+
 // What a frame's line says of the ball and the human's controller: the owner (-1 none) and the
 // footballer the controller steers with his place (slot -1 none).
 struct Control {

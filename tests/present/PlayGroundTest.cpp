@@ -355,6 +355,61 @@ TEST_F(StadiumScene, ACrowdPictureNotSquareLeavesTheCrowdOut) {
     CResourceManager::SetCurrent(previous);
 }
 
+// ---- Giant screens --------------------------------------------------------------------------------------
+
+// The two screens show wherever the crowd is drawn at more than one level (the walk-out, cut-scenes,
+// replays), never with the play camera's single level, and not in the stadiums that have none.
+TEST_F(StadiumScene, GiantScreensShowOutsideThePlayCameraWhereTheStadiumHasThem) {
+    struct Case {
+        int stadium, matchState, cameraMode, screens;
+    };
+    const Case cases[] = {{0, 15, 2, 2}, {0, 1, 1, 0}, {6, 15, 2, 2}, {9, 14, 2, 2},
+                          {8, 15, 2, 0}, {12, 15, 2, 0}, {16, 15, 2, 0}};
+    const int teams[2] = {0, 1};
+    const char* const names[2] = {"RED", "BLU"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stadium " + std::to_string(c.stadium) + " state " + std::to_string(c.matchState));
+        LogCapture log;
+        CPlayGround ground;
+        ground.Initialize(&m_device, nullptr, &m_textures, c.stadium, 0, 0);
+        ground.BuildGiantScreen(teams, names);
+        ground.SetMatchFacts(c.matchState, c.cameraMode);
+        ground.SetScoreboard(12, 3, 67 * 12000 + 5 * 200, 2);
+        ground.DrawPlayGround_Step3(true);
+        EXPECT_EQ(ground.LastGiantScreens(), c.screens);
+        EXPECT_EQ(log.Text().find("giant screen"), std::string::npos) << log.Text();
+    }
+}
+
+// A screen picture that is not 256 x 256 leaves the screens out, with one line; the mesh alone draws nothing.
+TEST_F(StadiumScene, AScreenPictureOfTheWrongSizeLeavesTheScreensOut) {
+    CMemoryStream meshFile("giantscreen.mesh");
+    ASSERT_GT(meshFile.GetLength(), 0);
+    std::vector<uint8_t> mesh(static_cast<size_t>(meshFile.GetLength()));
+    meshFile.Read(mesh.data(), meshFile.GetLength());
+    // A 64 x 64 picture of 5-6-5 pixels.
+    std::vector<uint8_t> picture = {0x07, 0x19, 0x63, 0x83, 64, 0, 64, 0, 0, 0, 0, 0};
+    picture.resize(picture.size() + 64 * 64 * 2, 0x1F);
+    std::vector<uint8_t> bytes = BuildPack({{"giantscreen.mesh", mesh}, {"giantscreen.gtx", picture}});
+    CResFile pack;
+    ASSERT_TRUE(pack.OpenStream(new CMemoryStream(bytes.data(), static_cast<int>(bytes.size())), "screen.pak"));
+    CResourceManager manager;
+    manager.AddResFile(&pack, 1);
+    CResourceManager* previous = CResourceManager::GetCurrent();
+    CResourceManager::SetCurrent(&manager);
+    LogCapture log;
+    CPlayGround ground;
+    ground.Initialize(&m_device, nullptr, &m_textures, 0, 0, 0);
+    const int teams[2] = {0, 1};
+    const char* const names[2] = {"RED", "BLU"};
+    ground.BuildGiantScreen(teams, names);
+    ground.SetMatchFacts(15, 2);
+    ground.DrawPlayGround_Step3(true);
+    EXPECT_EQ(ground.LastGiantScreens(), 0);
+    EXPECT_EQ(log.Count("giant screen's picture"), 1) << log.Text();
+    CResourceManager::SetCurrent(previous);
+}
+
 // ---- Weather ------------------------------------------------------------------------------------------
 
 TEST(WeatherCaster, KindByWeatherAndCup) {

@@ -277,4 +277,19 @@ bool BuildAtlases(const FlagTable& table, const std::vector<int>& teams, std::ar
     return true;
 }
 
+std::vector<uint8_t> HalfAtlas(const std::vector<uint8_t>& rgba, int width, int height) {
+    const int w = width / 2, h = height / 2;
+    std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx)
+                        sum += rgba[(static_cast<size_t>(2 * y + dy) * static_cast<size_t>(width) + 2 * x + dx) * 4 + c];
+                out[(static_cast<size_t>(y) * static_cast<size_t>(w) + x) * 4 + c] = static_cast<uint8_t>((sum + 2) / 4);
+            }
+    return out;
+}
+
 } // namespace FlagAtlas

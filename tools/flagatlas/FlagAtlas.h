@@ -54,4 +54,8 @@ void AtlasSize(int atlas, int& width, int& height);
 bool BuildAtlases(const FlagTable& table, const std::vector<int>& teams, std::array<std::vector<uint8_t>, 2>& atlases,
                   std::string& error);
 
+// The small atlas the match scene cuts its flags from ("flag_all.gtx", "cup_all.gtx"): the big one at half
+// size, each 2 x 2 block of pixels averaged (cells 49 x 34, the flag from (0, 0) of its cell, 48 x 33).
+std::vector<uint8_t> HalfAtlas(const std::vector<uint8_t>& rgba, int width, int height);
+
 } // namespace FlagAtlas

@@ -19,7 +19,8 @@ namespace {
 const char* const kUsage =
     "usage: flagatlas SRC_DIR OUT_DIR\n"
     "Reads the teams of SRC_DIR/db and their flags from SRC_DIR/flags/*.txt and writes\n"
-    "OUT_DIR/flag_allbig.gtx (teams 0-127) and OUT_DIR/cup_all1.gtx (teams 128-406).\n"
+    "OUT_DIR/flag_allbig.gtx (teams 0-127) and OUT_DIR/cup_all1.gtx (teams 128-406), and the match\n"
+    "scene's half-size flag_all.gtx and cup_all.gtx (rows top first).\n"
     "Exit status: 0 done, 1 a bad or missing source or an unwritable output (named on stderr), 2 usage.\n";
 
 int Fail(const std::string& why) {
@@ -71,17 +72,24 @@ int main(int argc, char** argv) {
     if (!FlagAtlas::BuildAtlases(table, teams, atlases, error))
         return Fail(error);
     const char* names[2] = {"flag_allbig.gtx", "cup_all1.gtx"};
-    for (int a = 0; a < 2; ++a) {
-        int w = 0, h = 0;
-        FlagAtlas::AtlasSize(a, w, h);
+    const char* smallNames[2] = {"flag_all.gtx", "cup_all.gtx"};
+    auto write = [&](const std::vector<uint8_t>& rgba, int w, int h, RowOrder order, const char* name) {
         std::vector<uint8_t> bytes;
-        if (!ConvertImage(atlases[a], w, h, ImageFormat::Rgb565, RowOrder::BottomUp, bytes, error))
-            return Fail(error);
-        const std::filesystem::path path = out / names[a];
+        if (!ConvertImage(rgba, w, h, ImageFormat::Rgb565, order, bytes, error))
+            return false;
+        const std::filesystem::path path = out / name;
         std::ofstream file(path, std::ios::binary);
         file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         if (!file)
-            return Fail(QuotedName(path.string()) + ": cannot be written");
+            error = QuotedName(path.string()) + ": cannot be written";
+        return static_cast<bool>(file);
+    };
+    for (int a = 0; a < 2; ++a) {
+        int w = 0, h = 0;
+        FlagAtlas::AtlasSize(a, w, h);
+        if (!write(atlases[a], w, h, RowOrder::BottomUp, names[a]) ||
+            !write(FlagAtlas::HalfAtlas(atlases[a], w, h), w / 2, h / 2, RowOrder::TopDown, smallNames[a]))
+            return Fail(error);
     }
     return 0;
 }

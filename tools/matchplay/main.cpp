@@ -51,7 +51,7 @@ extern bool g_from_and_interrupt;
 namespace {
 
 const char* const kUsage =
-    "usage: matchplay [--home ID] [--away ID] [--stadium S] [--weather W] [--night] [--kind K]\n"
+    "usage: matchplay [--home ID] [--away ID] [--stadium S] [--weather W] [--night] [--kind K] [--competition T]\n"
     "                 [--control 1|2] [--speed 0-3] [--challenge N] [--random] [--seed N] [--frames N]\n"
     "                 [--key MASK@FRAME]... [--interrupt FRAME] [--screenshot FRAME:FILE.png]...\n"
     "                 [--census] [--pin-camera EX,EY,EZ:LX,LY,LZ] [--tune INDEX=VALUE]...\n"
@@ -81,7 +81,8 @@ const char* const kUsage =
     "  net=MOVING_NET_PLANES marks=LIVE/KEPT (the slide furrows of this frame's sliders / kept and fading)\n"
     "  arrow=DIR16|- (the direction arrow on the grass under the user's footballer) offside=LINES_DRAWN\n"
     "  (the offside line's draws so far)\n"
-    "  crowd=CROWD_GROUPS_DRAWN figures=PITCH_SIDE_BODIES_DRAWN\n"
+    "  crowd=CROWD_GROUPS_DRAWN figures=PITCH_SIDE_BODIES_DRAWN screens=GIANT_SCREENS_DRAWN\n"
+    "  flags=TEAM_FLAGS_DRAWN (the cup row's flags) lens=PARTICLES (the rain or snow drawn over the picture)\n"
     "  owner=TEAM:SLOT|- (the footballer with the ball) score=HOME-AWAY\n"
     "  replay=MODE:CURSOR/COUNT shot=N while a replay runs (the controls' mode 0 none, 1 waiting, 2 playing,\n"
     "  3 paused; the frames played and the frames recorded; the replay camera's shot), else replay=-\n"
@@ -98,7 +99,8 @@ const char* const kUsage =
     "  a help page; the gesture screen's drawn frames; the gesture chosen, -1 none) protest=OUTRAGE:FOUL\n"
     "  (the referee's outrage 0-99 and the last foul's type)\n"
     "('-' marks a value not available). IDs are database team ids (defaults 0 and 1); stadium 0-16,\n"
-    "weather 0 fine, 1 rain, 2 snow; kind the match kind 0-9; control 1 one human side, 2 the computer\n"
+    "weather 0 fine, 1 rain, 2 snow; kind the match kind 0-9; competition a competition type 0-19 the match\n"
+    "is played in (type 0, a cup, shows the team-flag row in its stadiums); control 1 one human side, 2 the computer\n"
     "plays both; speed the computer-against-computer speed index; challenge a history challenge 0-21;\n"
     "--random keeps the start-up random match; --key holds a key mask (decimal or 0x hex) for one\n"
     "frame; --interrupt raises the interruption flag at a frame; --screenshot saves that frame's\n"
@@ -160,7 +162,7 @@ int VirtualClock() { return static_cast<int>(std::floor(g_clockMs)); }
 constexpr int kTiltPassMs = 28;
 
 struct Options {
-    int home = 0, away = 1, stadium = 0, weather = 0, kind = 0, control = 1, speed = 0, challenge = -1;
+    int home = 0, away = 1, stadium = 0, weather = 0, kind = 0, control = 1, speed = 0, challenge = -1, competition = -1;
     bool night = false, random = false, census = false, pin = false, noInterface = false, traceSound = false;
     bool gesture = false;
     int pinEye[3] = {}, pinLook[3] = {};
@@ -420,6 +422,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
             ok = ToolCli::ParseInt(v, 0, 3, o.speed), takes = "0 to 3";
         else if (a == "--challenge")
             ok = ToolCli::ParseInt(v, 0, 21, o.challenge), takes = "0 to 21";
+        else if (a == "--competition")
+            ok = ToolCli::ParseInt(v, 0, 19, o.competition), takes = "a competition type 0 to 19";
         else if (a == "--seed")
             ok = ToolCli::ParseNumber(v, 0, 4294967295LL, o.seed), takes = "0 to 4294967295";
         else if (a == "--frames")
@@ -687,7 +691,9 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
     else
         std::printf(" arrow=-");
     std::printf(" offside=%d", scene->OffsideLineDraws());
-    std::printf(" crowd=%d figures=%d", match->m_PlayGround.LastCrowdGroups(), scene->PitchSideFiguresDrawn());
+    std::printf(" crowd=%d figures=%d screens=%d", match->m_PlayGround.LastCrowdGroups(), scene->PitchSideFiguresDrawn(),
+                match->m_PlayGround.LastGiantScreens());
+    std::printf(" flags=%d lens=%d", scene->TeamFlagsDrawn(), match->m_nLensDrawn);
     int team = 0, slot = 0;
     const CPlayer* owner = tm->Status().ballOwner;
     if (owner && tm->FindPlayer(owner, team, slot))
@@ -846,6 +852,10 @@ int main(int argc, char** argv) {
         // The sound starts as the menus start it before any match.
         game->SoundInitialize(true);
         SetUpMatch(game, o);
+        // The match is played as one of that competition's (its cup dressing: confetti, the flag row).
+        if (o.competition >= 0)
+            if (CTournament* t = game->GetTournament())
+                t->EnterTournament(o.competition);
         if (o.resume) {
             // As the continue question's yes: the mark in the save is spent, the match state restores.
             game->m_bResumeMatch = true;

@@ -958,6 +958,122 @@ Bytes AdvertMesh() {
     return WriteMesh(m, "Adverts", false);
 }
 
+// ---- Giant screen -----------------------------------------------------------------------------------------
+
+// The screen picture, 256 x 256: the lit panel in rows 0-127 (the clock's colon and the score's dash
+// fixed in it, the flags' and names' places left dark for the match to fill), the digit strip 0-9 in
+// rows 136-163 (digit d from x 20d + 7, 19 wide; the strip's eleventh cell, from x 207, is blank) and the
+// housing's grey below. Each digit quad's place on the panel is where the mesh puts it.
+namespace Screen {
+constexpr int kPanelRows = 128;
+constexpr float kWidth = 18 * kM, kHeight = 9 * kM;  // the panel in display units at scale 1
+// Digit cells 0-8 on the panel: their left texel x and top texel y (19 x 28 texels each). Cells 0, 8, 7,
+// then 6, 5 read as the clock "MMM:SS"; cells 1, 2 and 3, 4 as the two scores.
+constexpr int kCellX[9] = {72, 84, 104, 133, 153, 165, 145, 112, 92};
+constexpr int kCellY[9] = {14, 68, 68, 68, 68, 14, 14, 14, 14};
+constexpr int kDigitW = 19, kDigitH = 28, kStripY = 136, kBlankX = 207;
+const uint8_t kDigits[10][7] = {
+    {14, 17, 19, 21, 25, 17, 14}, {4, 12, 4, 4, 4, 4, 14},   {14, 17, 1, 2, 4, 8, 31},  {31, 2, 4, 2, 1, 17, 14},
+    {2, 6, 10, 18, 31, 2, 2},     {31, 16, 30, 1, 1, 17, 14}, {6, 8, 16, 30, 17, 17, 14}, {31, 1, 2, 4, 8, 8, 8},
+    {14, 17, 17, 14, 17, 17, 14}, {14, 17, 17, 15, 1, 2, 12},
+};
+} // namespace Screen
+
+Picture GiantScreenPicture() {
+    using namespace Screen;
+    Picture p(256, 256);
+    const float bg[3] = {10, 16, 34};
+    // The panel's ground with a faint scan-line grain on its even rows; the digit strip (rows 136-163,
+    // even too) carries the same, so a digit cell sits on the panel without a seam.
+    auto ground = [&](int y0, int y1) {
+        p.Fill(0, y0, 256, y1, bg[0], bg[1], bg[2]);
+        for (int y = y0; y < y1; y += 2)
+            p.Fill(0, y, 256, y + 1, bg[0] + 6, bg[1] + 8, bg[2] + 14);
+    };
+    ground(0, kPanelRows);
+    p.Fill(0, 0, 256, 3, 60, 110, 200);
+    p.Fill(0, kPanelRows - 3, 256, kPanelRows, 60, 110, 200);
+    p.Fill(0, 0, 3, kPanelRows, 60, 110, 200);
+    p.Fill(253, 0, 256, kPanelRows, 60, 110, 200);
+    // The flags' frames.
+    for (int x0 : {17, 190})
+        p.Fill(x0, 66, x0 + 50, 101, 200, 200, 210);
+    const float amber[3] = {255, 196, 60}, white[3] = {240, 240, 240};
+    // Colon between the minutes and the seconds; dash between the scores.
+    p.Fill(136, 20, 140, 24, amber[0], amber[1], amber[2]);
+    p.Fill(136, 34, 140, 38, amber[0], amber[1], amber[2]);
+    p.Fill(125, 80, 132, 84, white[0], white[1], white[2]);
+    // The digit strip on the panel's ground (the blank cell shows as ground).
+    ground(kStripY, kStripY + kDigitH);
+    for (int d = 0; d < 10; ++d)
+        for (int row = 0; row < 7; ++row)
+            for (int col = 0; col < 5; ++col)
+                if (kDigits[d][row] & (16 >> col)) {
+                    const int x = 20 * d + 7 + 2 + col * 3, y = kStripY + 3 + row * 3;
+                    p.Fill(x, y, x + 3, y + 3, white[0], white[1], white[2]);
+                }
+    // The housing: dark grey steel with lighter ribs.
+    p.Fill(0, 176, 256, 256, 58, 60, 64);
+    for (int y = 180; y < 256; y += 12)
+        p.Fill(0, y, 256, y + 2, 84, 86, 92);
+    return p;
+}
+
+// "giantscreen.mesh": quads 0-8 the digit cells (their vertices in the order the game rewrites: top
+// right, bottom left, top left, bottom right; the blank cell to start with), then the panel, its housing
+// box behind it and two legs. Facing +z, centred on x, standing on y = 0; display units at scale 1.
+Bytes GiantScreenMesh() {
+    using namespace Screen;
+    Mesh m;
+    Range& r = m.R("giantscreen.gtx");
+    const float legs = 1.2f * kM, texel = kWidth / 256;
+    auto px = [&](float tx) { return -kWidth / 2 + tx * texel; };
+    auto py = [&](float ty) { return legs + kHeight - ty * (kHeight / kPanelRows); };
+    auto quad = [&](const V3 ps[4], const float uv[8], bool both) {
+        const auto base = static_cast<uint16_t>(r.vertices.size());
+        for (int k = 0; k < 4; ++k)
+            r.vertices.push_back({ps[k], uv[2 * k], uv[2 * k + 1], 0, 0});
+        for (int k : {0, 2, 1, 0, 1, 3})
+            r.indices.push_back(static_cast<uint16_t>(base + k));
+        if (both)
+            for (int k : {0, 1, 2, 0, 3, 1})
+                r.indices.push_back(static_cast<uint16_t>(base + k));
+    };
+    const float u0 = (kBlankX + 19) / 256.0f, u1 = kBlankX / 256.0f;
+    const float v0 = kStripY / 256.0f, v1 = (kStripY + kDigitH) / 256.0f;
+    for (int cell = 0; cell < 9; ++cell) {
+        const float x0 = px(kCellX[cell]), x1 = px(kCellX[cell] + kDigitW);
+        const float y0 = py(kCellY[cell]), y1 = py(kCellY[cell] + kDigitH);
+        const V3 ps[4] = {{x1, y0, 6}, {x0, y1, 6}, {x0, y0, 6}, {x1, y1, 6}};
+        const float uv[8] = {u0, v0, u1, v1, u1, v0, u0, v1};
+        quad(ps, uv, false);
+    }
+    {
+        const V3 ps[4] = {{px(256), py(0), 3}, {px(0), py(kPanelRows), 3}, {px(0), py(0), 3}, {px(256), py(kPanelRows), 3}};
+        const float uv[8] = {1, 0, 0, kPanelRows / 256.0f, 0, 0, 1, kPanelRows / 256.0f};
+        quad(ps, uv, false);
+    }
+    // Housing: a box from a little outside the panel back 1.5 m, and two legs down to y = 0.
+    float steel[8];
+    Rect(steel, 0, 178, 256, 254);
+    auto box = [&](V3 lo, V3 hi) {
+        const V3 c[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
+                         {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+        // Each face's corners in turn round it; the quad takes them diagonal first.
+        const int faces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 3, 7, 4}, {1, 2, 6, 5}, {0, 1, 5, 4}, {3, 2, 6, 7}};
+        for (const auto& f : faces) {
+            const V3 ps[4] = {c[f[0]], c[f[2]], c[f[1]], c[f[3]]};
+            const float uv[8] = {steel[2], steel[1], steel[0], steel[5], steel[0], steel[1], steel[2], steel[5]};
+            quad(ps, uv, true);
+        }
+    };
+    const float rim = 0.4f * kM;
+    box({px(0) - rim, legs - rim, -1.5f * kM}, {px(256) + rim, legs + kHeight + rim, 0});
+    for (float x : {-kWidth / 4, kWidth / 4})
+        box({x - 0.3f * kM, 0, -1.2f * kM}, {x + 0.3f * kM, legs, -0.3f * kM});
+    return WriteMesh(m, "GiantScreen", false);
+}
+
 // Advert texture: two panels, the upper 9/16 and the lower 7/16, each with its brand words.
 Picture AdvertTexture(const std::vector<std::string>& words, int seed) {
     Picture p(256, 256);
@@ -1293,6 +1409,9 @@ bool BuildShared(const std::vector<std::string>& advertWords, const CrowdPicture
     files.push_back({"Cage.mesh", CageMesh()});
     // Every stadium reads stadium 10's advert boards.
     files.push_back({"stadium/stadium_10_G.mesh", AdvertMesh()});
+    files.push_back({"giantscreen.mesh", GiantScreenMesh()});
+    if (!Encode(GiantScreenPicture(), ImageFormat::Rgb565, "giantscreen.gtx", files, error))
+        return false;
     const std::pair<const char*, bool> lines[] = {{"Lign_NM.gtx", false}, {"Lign_DOT_NM.gtx", false},
                                                   {"Lign_SN.gtx", true}, {"Lign_DOT_SN.gtx", true}};
     for (const auto& [file, snow] : lines)

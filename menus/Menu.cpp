@@ -260,6 +260,18 @@ void CMenu::GetMenuPointer(int& lx, int& ly, bool& down, bool& wasDown) const {
     }
 }
 
+bool CMenu::TouchEditBox(CCustomEditBox* box) {
+    if (!box || !box->IsActive())
+        return false;
+    int x = 0, y = 0;
+    bool down = false, wasDown = false;
+    GetMenuPointer(x, y, down, wasDown);
+    box->HandleTouch(x, y, down, wasDown);
+    if (!down && wasDown && CCustomControl::isupdate_newname)
+        GoNext();
+    return true;
+}
+
 bool CMenu::BaseTouchpadKeepsMenu() {
     const int shown = m_pFactory->m_currentMenu;
     CMenu::UpdateTouchpad();

@@ -8,6 +8,7 @@
 #include <string>
 
 class ASprite;
+class CCustomEditBox;
 class CFont;
 class CGraphics;
 class CM3DDevice2;
@@ -139,6 +140,9 @@ protected:
     // The touch pad's point in the 480x320 menu space, turned as g_screenAngle says; down and wasDown
     // as the pad reports them.
     void GetMenuPointer(int& lx, int& ly, bool& down, bool& wasDown) const;
+    // While the edit box is up it takes the touches (its keys and caret); a lift that confirms the typed
+    // text goes on as next does. False, with nothing done, when no box is up.
+    bool TouchEditBox(CCustomEditBox* box);
     // Runs the base touch update (buttons and touch regions); true when this menu is still the current
     // one afterwards, so an override goes on with its own touch handling.
     bool BaseTouchpadKeepsMenu();

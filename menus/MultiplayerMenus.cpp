@@ -785,17 +785,8 @@ void CMPIPAddrMenu::CloseKeyboard() {
 }
 
 void CMPIPAddrMenu::UpdateTouchpad() {
-    CCustomEditBox* box = FocusedBox();
-    if (box && box->IsActive()) {
-        int x = 0, y = 0;
-        bool down = false, wasDown = false;
-        GetMenuPointer(x, y, down, wasDown);
-        box->HandleTouch(x, y, down, wasDown);
-        if (!down && wasDown && CCustomControl::isupdate_newname)
-            GoNext();
-        return;
-    }
-    CMenu::UpdateTouchpad();
+    if (!TouchEditBox(FocusedBox()))
+        CMenu::UpdateTouchpad();
 }
 
 void CMPIPAddrMenu::OnItemMoveDown() {

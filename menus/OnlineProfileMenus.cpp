@@ -71,16 +71,8 @@ void CMPPlayerProfileMenu::CloseKeyboard() {
 void CMPPlayerProfileMenu::UpdateTouchpad() {
     m_bShowNext = false;
     // With the keyboard up the touches type; otherwise the back button and the name field act.
-    if (m_pNameBox && m_pNameBox->IsActive()) {
-        int x = 0, y = 0;
-        bool down = false, wasDown = false;
-        GetMenuPointer(x, y, down, wasDown);
-        m_pNameBox->HandleTouch(x, y, down, wasDown);
-        if (!down && wasDown && CCustomControl::isupdate_newname)
-            GoNext();
-        return;
-    }
-    CMenu::UpdateTouchpad();
+    if (!TouchEditBox(m_pNameBox.get()))
+        CMenu::UpdateTouchpad();
 }
 
 void CMPPlayerProfileMenu::OnItemMoveDown() {

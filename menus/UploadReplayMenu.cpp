@@ -158,17 +158,8 @@ void CUploadReplayMenu::Update() {
 }
 
 void CUploadReplayMenu::UpdateTouchpad() {
-    CCustomEditBox* box = FocusedBox();
-    if (box && box->IsActive()) {
-        int x = 0, y = 0;
-        bool down = false, wasDown = false;
-        GetMenuPointer(x, y, down, wasDown);
-        box->HandleTouch(x, y, down, wasDown);
-        if (!down && wasDown && CCustomControl::isupdate_newname)
-            GoNext();
-        return;
-    }
-    CMenu::UpdateTouchpad();
+    if (!TouchEditBox(FocusedBox()))
+        CMenu::UpdateTouchpad();
 }
 
 void CUploadReplayMenu::OnItemMoveDown() {

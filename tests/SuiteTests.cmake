@@ -42,9 +42,10 @@ if(ELEVEN_TEST_LOCK)
   string(APPEND properties " RESOURCE_LOCK [==[${ELEVEN_TEST_LOCK}]==]")
 endif()
 # Suites of other programs whose games sweep the loopback network for hosts: they run under the
-# network programs' lock, or a link tool's host of another test answers their sweep.
+# network programs' lock, or a link tool's host of another test answers their sweep; and alone, since
+# their two games load a match each and must keep their link alive while they do.
 set(network_suite_pattern "^NetworkMenus")
-set(network_properties "WORKING_DIRECTORY [==[${ELEVEN_TEST_DIR}]==] RESOURCE_LOCK eleven_net_ports")
+set(network_properties "WORKING_DIRECTORY [==[${ELEVEN_TEST_DIR}]==] RESOURCE_LOCK eleven_net_ports RUN_SERIAL TRUE")
 set(script "")
 # A suite of more tests than this runs in chunks of as many, so that no one process of a long suite
 # holds a core to the end of the run.

@@ -182,12 +182,7 @@ void CComposeMainMenu::InitNewMatchInfo(CMenuFactory* factory, IMenuHost* host, 
     if (strategy && strategy[2] < 0)
         for (int i = 0; i < CTeam::kTactics; ++i)
             strategy[2 + i] = tm->GetTeam(user).GetTeamTactic(i);
-    info.stadium = static_cast<int16_t>(CDataBase::GetTeamHomeStadium(home));
-    info.weather = career->GetWeather();
-    info.dayNight = career->GetDayNight();
-    info.ballType = static_cast<int16_t>(career->GetBallType());
-    info.teamId[0] = static_cast<int16_t>(home);
-    info.teamId[1] = static_cast<int16_t>(away);
+    factory->SetCompetitionVenue(home, away, career->GetWeather(), career->GetDayNight(), career->GetBallType());
     // The home team reads its members' condition from the set-up it is bound to.
     for (int i = 0; i < NewMatchInfo::kSquadSize; ++i)
         info.squad[0][i].condition = static_cast<int8_t>(Math::Random(0, 4));

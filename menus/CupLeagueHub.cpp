@@ -129,18 +129,9 @@ void CCupLeagueMainMenu::GoNext() {
             return;
         }
         m_pFactory->SetMatchInfo(home, away);
-        CAIManager* ai = m_pHost->GetAIManager();
-        if (CDevice* device = ai ? ai->GetDevice() : nullptr) {
-            NewMatchInfo& info = device->GetNewMatchInfo();
-            info.teamId[0] = static_cast<int16_t>(home);
-            info.teamId[1] = static_cast<int16_t>(away);
-            info.stadium = static_cast<int16_t>(CDataBase::GetTeamHomeStadium(home));
-            info.weather = ruler->GetWeather();
-            info.dayNight = ruler->GetDayNight();
-            // The competition's ball, or its type's default when none was chosen: never -1.
-            CTournament* t = CTournament::GetTournament();
-            info.ballType = static_cast<int16_t>(t ? t->GetBallType() : 13);
-        }
+        // The competition's ball, or its type's default when none was chosen: never -1.
+        CTournament* t = CTournament::GetTournament();
+        m_pFactory->SetCompetitionVenue(home, away, ruler->GetWeather(), ruler->GetDayNight(), t ? t->GetBallType() : 13);
         m_pFactory->ChangeMenu(18, 0);
         return;
     }

@@ -47,6 +47,20 @@ void CMenuFactory::ResetMatchSetting() {
         tm->Status().straightToPenalties = 0;
 }
 
+void CMenuFactory::SetCompetitionVenue(int home, int away, int weather, int dayNight, int ballType) {
+    CAIManager* ai = m_pHost->GetAIManager();
+    CDevice* device = ai ? ai->GetDevice() : nullptr;
+    if (!device)
+        return;
+    NewMatchInfo& info = device->GetNewMatchInfo();
+    info.teamId[0] = static_cast<int16_t>(home);
+    info.teamId[1] = static_cast<int16_t>(away);
+    info.stadium = static_cast<int16_t>(CDataBase::GetTeamHomeStadium(home));
+    info.weather = weather;
+    info.dayNight = dayNight;
+    info.ballType = static_cast<int16_t>(ballType);
+}
+
 void CMenuFactory::SetMatchInfo(int home, int away) {
     m_pHost->SetSelectedTeams(home + 1, away + 1);
     m_pHost->SetPenaltyShootOut(false);

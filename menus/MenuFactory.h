@@ -235,6 +235,9 @@ public:
     void ResetMatchSetting();
     // The two teams of the next competition match with their formations and tactics.
     void SetMatchInfo(int home, int away);
+    // The next competition match's sides and venue: the home side's stadium, the competition's weather,
+    // time of day and ball.
+    void SetCompetitionVenue(int home, int away, int weather, int dayNight, int ballType);
     // Clears the position offsets of line-up slots 1-10 of both match teams, and inside a competition
     // those of the user's strategy record.
     void ClearPlayerFormationOffset();

@@ -161,16 +161,7 @@ bool CZQLeagueMainMenu::SetNextMatch() {
     m_pFactory->ResetMatchSetting();
     m_pHost->SetNextMatchType(0);
     m_pFactory->SetMatchInfo(home, away);
-    CAIManager* ai = m_pHost->GetAIManager();
-    if (CDevice* device = ai ? ai->GetDevice() : nullptr) {
-        NewMatchInfo& info = device->GetNewMatchInfo();
-        info.teamId[0] = static_cast<int16_t>(home);
-        info.teamId[1] = static_cast<int16_t>(away);
-        info.stadium = static_cast<int16_t>(CDataBase::GetTeamHomeStadium(home));
-        info.weather = league->GetWeather();
-        info.dayNight = league->GetDayNight();
-        info.ballType = static_cast<int16_t>(league->GetBallType());
-    }
+    m_pFactory->SetCompetitionVenue(home, away, league->GetWeather(), league->GetDayNight(), league->GetBallType());
     return true;
 }
 

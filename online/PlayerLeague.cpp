@@ -55,17 +55,18 @@ int ZYTPlayerZQLeague::sendGetZQLeagueRandking(int start, int teamId, const char
 }
 
 bool ZYTPlayerZQLeague::ParseZQLeagueInfo(stZQRankingItem* row) {
-    char token[kTokenSize];
+    // A reply that ends inside a row leaves the fields after it empty, never what the stack held.
+    char token[kTokenSize] = {};
     GetNextResponseToken(token, sizeof(token));
     if (!token[0])
         return false;
     const int rank = ReadInt(token);
-    char name[sizeof(row->name)];
+    char name[sizeof(row->name)] = {};
     GetNextResponseToken(name, sizeof(name));
     const int score = GetNextResponseIntToken();
     const int team = GetNextResponseIntToken();
     GetNextResponseToken(token, sizeof(token));
-    char country[sizeof(row->country)];
+    char country[sizeof(row->country)] = {};
     GetNextResponseToken(country, sizeof(country));
     if (row) {
         row->rank = rank;

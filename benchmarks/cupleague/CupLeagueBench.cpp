@@ -1,7 +1,8 @@
 // Entry of the cup and league hub (three player rankings and the auto-save with its fsync, after the
 // competition's first save) and its frame (UpdateMenu + PaintMenu, each frame finished) while the
 // info panels scroll, for a 20-team league; and the league's standings screens: the league table's
-// frame, the top-ten lists' frame while the list coasts and their entry (three rankings).
+// frame, the top-ten lists' frame while the list coasts and their entry (three rankings), and the
+// 32-team knockout tree's frame while a finger drags it.
 #include "benchmarks/support/BenchGame.h"
 #include "app/Game.h"
 #include "data/TeamGroup.h"
@@ -9,6 +10,7 @@
 #include "menus/CupLeagueHub.h"
 #include "menus/MenuFactory.h"
 #include "menus/StandingsMenus.h"
+#include "menus/StandingsRules.h"
 
 #include <benchmark/benchmark.h>
 
@@ -123,5 +125,37 @@ void BM_TopTenEntry(benchmark::State& state) {
         top->OnEnter();
 }
 BENCHMARK(BM_TopTenEntry)->Unit(benchmark::kMicrosecond);
+
+// The knockout tree (31) of 32 teams while it is dragged back and forth: the league has no knockout
+// stage, so the menu is handed the first 32 clubs and a tree whose upper half went through;
+// the user's flag blinks, as it does while scrolling.
+void BM_KnockoutTreeFrame(benchmark::State& state) {
+    CMenuFactory* menus = OpenMenu(state, 31);
+    if (!menus)
+        return;
+    auto* tree = dynamic_cast<CTeamTreeMenu*>(menus->GetCurrentMenu());
+    if (!tree) {
+        state.SkipWithError("menu 31 is not the knockout tree");
+        return;
+    }
+    tree->m_eliminationTeams.clear();
+    for (unsigned short team = 0; team < 32; ++team)
+        tree->m_eliminationTeams.push_back(team);
+    tree->m_eliminationTree.clear();
+    for (int teams = 32; teams >= 1; teams /= 2) {
+        std::vector<bool> level(static_cast<size_t>(teams), false);
+        for (int k = 0; k < teams / 2; ++k)
+            level[static_cast<size_t>(k)] = true;
+        tree->m_eliminationTree.push_back(level);
+    }
+    tree->m_slotPositions = StandingsRules::TreeSlots(32);
+    tree->m_myTeam = 3;
+    int step = 0;
+    RunMenuFrames(state, menus, [tree, &step] {
+        step = (step + 1) % 200;
+        tree->m_scrollX = (step < 100 ? step : 200 - step) * 8;
+    });
+}
+BENCHMARK(BM_KnockoutTreeFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -126,12 +126,10 @@ void CCareerHubMenu::DrawLeaguePosition(CGraphics* g) {
     if (!g || !font)
         return;
     const int language = m_pHost->GetLanguageIndex();
-    const char* label = StringInGame::GetText(1570);
-    char text[64];
-    std::snprintf(text, sizeof text, language == 4 || language == 5 ? "%s %d\xB0" : "%s %d", label ? label : "",
-                  m_leaguePosition);
+    CTextLine line;
+    line.Format(language == 4 || language == 5 ? "%t %d\xB0" : "%t %d", 1570, m_leaguePosition);
     font->SetFontColor(0);
-    font->DrawString(g, text, SX(228), SY(113), 4);
+    font->DrawString(g, line, SX(228), SY(113), 4);
 }
 
 void CCareerHubMenu::DrawScoreInfo(CGraphics* g) {
@@ -368,10 +366,8 @@ void CMasterLeagueMenu::DoDrawItems(CGraphics* g) {
             m_pFactory->GetReferencePoint(kMenuId, 0, px, py);
             font->SetFontColor(5);
             font->DrawString(g, m_seasonText, px - SX(language == 15 ? 10 : 15), py - (language == 15 ? SY(1) : 0), 4);
-            const char* week = StringInGame::GetText(1460);
-            char text[48];
-            std::snprintf(text, sizeof text, "%s %d", week ? week : "", m_week + 1);
-            font->DrawString(g, text, px + SX(122), py, 24);
+            CTextLine line;
+            font->DrawString(g, line.Format("%t %d", 1460, m_week + 1), px + SX(122), py, 24);
         }
     }
     DrawInfoZone(g);
@@ -486,10 +482,8 @@ void CBecomeLegendMenu::DoDrawItems(CGraphics* g) {
             font->SetFontColor(5);
             const int x = language == 15 ? SX(318) : static_cast<int>(313 * SCALE_LEVEL_BG_X - 15);
             font->DrawString(g, m_seasonText, x, SY(language == 15 ? 13 : 11), 4);
-            const char* week = StringInGame::GetText(1460);
-            char text[48];
-            std::snprintf(text, sizeof text, "%s %d", week ? week : "", m_week + 1);
-            font->DrawString(g, text, SX(402), SY(language == 15 ? 13 : 11), 24);
+            CTextLine line;
+            font->DrawString(g, line.Format("%t %d", 1460, m_week + 1), SX(402), SY(language == 15 ? 13 : 11), 24);
         }
     }
     DrawInfoZone(g);

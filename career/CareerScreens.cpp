@@ -243,11 +243,9 @@ void CMasterLeagueCalendarMenu::DrawItems(CGraphics* g) {
         m_pFactory->DrawScrollingText(g, CDataBase::GetTeamName(m_myTeamId), SX(87), SY(85), SX(130), SY(20), 1, 5,
                                       false);
         font->DrawString(g, 1545, SX(51), SY(125), 20);
-        const char* week = StringInGame::GetText(1460);
-        for (int i = 0; i < 5; ++i) {
-            std::snprintf(text, sizeof text, "%s %d", week ? week : "", m_firstWeek + i + 1);
-            font->DrawString(g, text, SX(85 + 75 * i), SY(155), 17);
-        }
+        CTextLine line;
+        for (int i = 0; i < 5; ++i)
+            font->DrawString(g, line.Format("%t %d", 1460, m_firstWeek + i + 1), SX(85 + 75 * i), SY(155), 17);
     }
     ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE);
     for (int c = 0; c < 5; ++c) {

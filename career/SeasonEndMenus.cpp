@@ -69,10 +69,10 @@ const char* TextOr(int id) {
 }
 
 // "<label> <n>" (text 1570 and a rank, text 113 and a place).
-std::string LabelNumber(int textId, int n) {
-    char text[96];
-    std::snprintf(text, sizeof text, "%s %d", TextOr(textId), n);
-    return text;
+CTextLine LabelNumber(int textId, int n) {
+    CTextLine line;
+    line.Format("%t %d", textId, n);
+    return line;
 }
 
 // An arrow 16 design units wide pointing up or down, its top-left at (x, y) in screen pixels.
@@ -281,8 +281,7 @@ void CUpDownGradeMenu::DrawItems(CGraphics* g) {
         DrawArrow(g, !upper, 19 + SX(300), y - 29);
         if (font) {
             font->SetFontColor(0);
-            const std::string place = LabelNumber(113, kPlace[i]);
-            font->DrawString(g, place.c_str(), upper ? 191 : 19 + SX(81), y, 3);
+            font->DrawString(g, LabelNumber(113, kPlace[i]), upper ? 191 : 19 + SX(81), y, 3);
         }
         if (ValidTeam(row.teamId)) {
             g->m_color = kWhite;
@@ -471,7 +470,7 @@ void CFinalSeasonResultMenu::DrawItems(CGraphics* g) {
         font->DrawString(g, 2109, SX(80), rowY(4), 20);
         font->DrawString(g, 2072, SX(65), rowY(5), 20);
         font->SetFontColor(0);
-        font->DrawString(g, LabelNumber(1570, r.leagueRank).c_str(), SX(260), rowY(1), 20);
+        font->DrawString(g, LabelNumber(1570, r.leagueRank), SX(260), rowY(1), 20);
         font->DrawString(g, FormatWinRatio(r.winRatio, DecimalSign(language), true).c_str(), SX(260), rowY(2), 20);
         font->DrawString(g, TextOr(RoundText(r.leagueCupRound)), SX(260), rowY(3), 20);
         font->DrawString(g, ChampionsCupText(RoundOfByte(r.championsCupRound)), SX(260), rowY(4), 20);
@@ -612,7 +611,7 @@ void CSeasonResultMenu::DrawItems(CGraphics* g) {
         font->DrawString(g, 71, SX(70), SY(228), 20);
         font->DrawString(g, 2109, SX(70), SY(253), 20);
         font->SetFontColor(0);
-        font->DrawString(g, LabelNumber(1570, r.leagueRank).c_str(), SX(260), SY(182), 20);
+        font->DrawString(g, LabelNumber(1570, r.leagueRank), SX(260), SY(182), 20);
         font->DrawString(g, ratio.c_str(), SX(260), SY(205), 20);
         font->DrawString(g, TextOr(RoundText(r.leagueCupRound)), SX(260), SY(228), 20);
         font->DrawString(g, m_view.cupStage ? 1923 : GetChampionStrId(RoundOfByte(r.championsCupRound)), SX(260), SY(253),

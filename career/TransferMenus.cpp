@@ -307,13 +307,12 @@ void CMLTransferBaseMenu::DrawMoney(CGraphics* g, int x, int y, int secondX) {
     if (!font)
         return;
     font->SetFontColor(0);
-    char text[64];
     const struct {
         int label, value, x, y;
     } items[3] = {{2098, m_money, x, SY(y) + 7}, {2099, m_committed, secondX, SY(y) + 7}, {2100, m_left, x, SY(y + 17)}};
     for (const auto& it : items) {
-        std::snprintf(text, sizeof text, "%s: %d", StringInGame::GetText(it.label), it.value);
-        font->DrawString(g, text, SX(it.x), it.y, CGraphics::kVCenter);
+        CTextLine line;
+        font->DrawString(g, line.Format("%t: %d", it.label, it.value), SX(it.x), it.y, CGraphics::kVCenter);
     }
 }
 

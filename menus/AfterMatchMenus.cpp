@@ -720,7 +720,6 @@ void CStatisticsMenu::DrawPlayerScore(CGraphics* g, int top) {
     const int lang = m_pHost->GetLanguageIndex();
     const bool dotted = lang == 6 || lang == 15 || lang == 16;
     ASprite* sprite = m_pFactory->GetMenuSprite(MENU_SPRITE_PAUSE);
-    char text[32];
     for (int row = 0; row < 11; ++row) {
         const int y = pageTop + SY(22 + 18 * row);
         for (int side = 0; side < 2; ++side) {
@@ -735,11 +734,12 @@ void CStatisticsMenu::DrawPlayerScore(CGraphics* g, int top) {
                                               side == 1, 0);
                 int whole = 0, tenth = 0;
                 SplitPlayerScore(m.rating, whole, tenth);
+                CTextLine rating;
                 if (dotted)
-                    std::snprintf(text, sizeof(text), "%d.%d", whole, tenth);
+                    rating.Format("%d.%d", whole, tenth);
                 else
-                    std::snprintf(text, sizeof(text), "%d%s%d", whole, StringInGame::GetText(1865), tenth);
-                font->DrawString(g, text, SX(208 + (side == 0 ? 0 : 167)), y, 1);
+                    rating.Format("%d%t%d", whole, 1865, tenth);
+                font->DrawString(g, rating, SX(208 + (side == 0 ? 0 : 167)), y, 1);
             }
             for (int i = 0; i < count; ++i)
                 if ((marks >> i & 1) && positions[i][0] == side && positions[i][1] == pos)
@@ -893,13 +893,13 @@ void CAllMatchResultMenu::DrawItems(CGraphics* g) {
     CFont* font = m_pFonts[2];
     const int lineH = static_cast<int>(40 * sy);
     const int f75 = static_cast<int>(75 * sx), f70 = static_cast<int>(70 * sx);
-    char text[32];
     for (int i = 0; i < m_nLines; ++i) {
         const int h = grouped ? i / 2 : 0;
         if (grouped && i % 2 == 0 && type >= 0 && type <= 2 && font) {
-            std::snprintf(text, sizeof(text), "%s %c", StringInGame::GetText(101), 'A' + i / 2);
+            CTextLine group;
             font->SetFontColor(5);
-            font->DrawString(g, text, static_cast<int>(280 * sx), y + m_nOffset + lineH * (i + h) + 5, 8);
+            font->DrawString(g, group.Format("%t %c", 101, 'A' + i / 2), static_cast<int>(280 * sx),
+                             y + m_nOffset + lineH * (i + h) + 5, 8);
         }
         const int top = y + m_nOffset + lineH * (i + h + 1);
         if (top + lineH < 0 || top > 600)

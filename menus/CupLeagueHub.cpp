@@ -344,10 +344,10 @@ void CCupLeagueMainMenu::DrawFixtureRows(CGraphics* g, const std::vector<MatchRe
     int row = results ? 0 : 1;
     for (size_t i = 0; i < fixtures.size(); ++i) {
         if (headers && i % 2 == 0) {
-            char text[64];
-            std::snprintf(text, sizeof(text), "%s %c", StringInGame::GetText(101), static_cast<char>('A' + i / 2));
+            CTextLine text;
             f->SetFontColor(0);
-            f->DrawString(g, text, SX(results ? 328 : 320), SY(m_iScroll + 32 * row + 10), 17);
+            f->DrawString(g, text.Format("%t %c", 101, 'A' + static_cast<int>(i / 2)), SX(results ? 328 : 320),
+                          SY(m_iScroll + 32 * row + 10), 17);
             ++row;
         }
         const MatchResult& m = fixtures[i];
@@ -387,11 +387,12 @@ void CCupLeagueMainMenu::DrawPlayerRows(CGraphics* g, int list) {
         std::snprintf(text, sizeof(text), "%d", i + 1);
         f->DrawString(g, text, SX(220), SY(y + 2), 20);
         f->DrawString(g, CDataBase::GetTeamAbbrName(GetPlayerTeamID(type, p.playerId)), SX(350), SY(y + 2), 20);
+        CTextLine value;
         if (list == 2)
-            std::snprintf(text, sizeof(text), "%d%s%d", p.value / 10, StringInGame::GetText(1865), p.value % 10);
+            value.Format("%d%t%d", p.value / 10, 1865, p.value % 10);
         else
-            std::snprintf(text, sizeof(text), "%d", p.value);
-        f->DrawString(g, text, SX(400), SY(y + 2), 20);
+            value.Format("%d", p.value);
+        f->DrawString(g, value, SX(400), SY(y + 2), 20);
     }
 }
 
@@ -411,9 +412,8 @@ void CCupLeagueMainMenu::DrawPanel(CGraphics* g, int panel, int height) {
         int row = 0;
         for (int i = 0; i < teams && f; ++i) {
             if (cup && i % 4 == 0) {
-                char text[64];
-                std::snprintf(text, sizeof(text), "%s %c", StringInGame::GetText(101), static_cast<char>('A' + i / 4));
-                f->DrawString(g, text, SX(320), SY(m_iScroll + 32 * (row + 1) + 10), 17);
+                CTextLine text;
+                f->DrawString(g, text.Format("%t %c", 101, 'A' + i / 4), SX(320), SY(m_iScroll + 32 * (row + 1) + 10), 17);
                 ++row;
             }
             const TeamSortItem& t = m_standings[static_cast<size_t>(i)];
@@ -461,11 +461,10 @@ void CCupLeagueMainMenu::DrawItems(CGraphics* g) {
     if (f2) {
         f2->SetFontColor(5);
         f2->DrawString(g, 107, SX(219), SY(50), 4);
-        char text[64];
+        CTextLine text;
         const int total = m_pRuler->GetTotalRound();
-        std::snprintf(text, sizeof(text), "%s %d/%d", StringInGame::GetText(2064),
-                      std::min(m_pRuler->GetCurRound() + 1, total), total);
-        f2->DrawString(g, text, SX(459), SY(50), 8);
+        f2->DrawString(g, text.Format("%t %d/%d", 2064, std::min(m_pRuler->GetCurRound() + 1, total), total), SX(459),
+                       SY(50), 8);
     }
     int qx = 0, qy = 0;
     m_pFactory->GetReferencePoint(19, 2, qx, qy);
@@ -493,11 +492,11 @@ void CCupLeagueMainMenu::DrawItems(CGraphics* g) {
     int sx = 0, sy = 0;
     m_pFactory->GetReferencePoint(19, 3, sx, sy);
     if (f2) {
-        char line[96];
+        CTextLine line;
         if (hasValue)
-            std::snprintf(line, sizeof(line), "%s %d", StringInGame::GetText(text), value);
+            line.Format("%t %d", text, value);
         else
-            std::snprintf(line, sizeof(line), "%s", StringInGame::GetText(text));
+            line.Format("%t", text);
         f2->SetFontColor(0);
         f2->DrawString(g, line, sx, sy, 4);
     }

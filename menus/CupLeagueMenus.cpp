@@ -252,13 +252,9 @@ void CCupLeagueModeMenu::DrawItems(CGraphics* g) {
             f->DrawString(g, 1702, tx, ty, 20);
             f->DrawString(g, 1703, tx, ty + 17, 20);
             f->SetFontColor(0);
-            char line[96];
-            std::snprintf(line, sizeof(line), " - %d %s", CupLeagueTables::TeamCount(CurrentType()),
-                          StringInGame::GetText(1827));
-            f->DrawString(g, line, vx, vy, 1);
-            std::snprintf(line, sizeof(line), " - %d %s", CupLeagueTables::GameCount(CurrentType()),
-                          StringInGame::GetText(1828));
-            f->DrawString(g, line, vx, vy + 17, 1);
+            CTextLine line;
+            f->DrawString(g, line.Format(" - %d %t", CupLeagueTables::TeamCount(CurrentType()), 1827), vx, vy, 1);
+            f->DrawString(g, line.Format(" - %d %t", CupLeagueTables::GameCount(CurrentType()), 1828), vx, vy + 17, 1);
         }
     }
     ++m_iFrame;
@@ -410,18 +406,17 @@ void CLoadArchiveMenu::DrawTournamentInfo(CGraphics* g) {
     m_pFactory->GetReferencePoint(13, 6, cx, cy);
     m_pFactory->GetReferencePoint(13, 7, vx, step);
     vx += SX(120);
-    char line[128];
+    CTextLine line;
     if (m_iLoadedType == 18 || m_iLoadedType == 19) {
         const CComposeMatchRuler* career = CTournament::GetComposeRuler();
         const int season = career ? career->GetSeason() : 0;
         const MatchDate date = career ? career->GetCurDate() : MatchDate{};
-        std::snprintf(line, sizeof(line), m_pHost->GetLanguageIndex() == 3 ? "%d/%d %s %d %s" : "%d-%d %s %d %s",
-                      2010 + season, 2011 + season, StringInGame::GetText(1460), date.week + 1,
-                      StringInGame::GetText(date.matchDay == 0 ? 2093 : 2094));
+        line.Format(m_pHost->GetLanguageIndex() == 3 ? "%d/%d %t %d %t" : "%d-%d %t %d %t", 2010 + season,
+                    2011 + season, 1460, date.week + 1, date.matchDay == 0 ? 2093 : 2094);
     } else {
         const int total = m_pLoaded->GetTotalRound();
         const int round = std::min(m_pLoaded->GetCurRound() + 1, total);
-        std::snprintf(line, sizeof(line), "%s: %d/%d", StringInGame::GetText(95), round, total);
+        line.Format("%t: %d/%d", 95, round, total);
     }
     f->DrawString(g, line, cx, cy, 20);
     f->DrawString(g, 99, cx, cy + step, 20);
@@ -612,10 +607,9 @@ void CNextMatchMenu::DrawGroupListLine(CGraphics* g, int line, int x, int y) {
     CFont* f = m_pFonts[line % 3 == 0 ? 3 : 1];
     if (line % 3 == 0) {
         if (f) {
-            char text[64];
-            std::snprintf(text, sizeof(text), "%s   %c", StringInGame::GetText(101), 'A' + group);
+            CTextLine text;
             f->SetFontColor(5);
-            f->DrawString(g, text, x, y + 13, 17);
+            f->DrawString(g, text.Format("%t   %c", 101, 'A' + group), x, y + 13, 17);
         }
         return;
     }

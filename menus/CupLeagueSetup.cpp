@@ -675,10 +675,9 @@ void CManualGroupMenu::DrawItems(CGraphics* g) {
     }
     const int lang = m_pHost->GetLanguageIndex();
     if (CFont* f = m_pFonts[3]) {
-        char label[64];
-        std::snprintf(label, sizeof(label), "%s %c", StringInGame::GetText(101), 'A' + m_iGroupPage);
+        CTextLine label;
         f->SetFontColor(5);
-        f->DrawString(g, label, SX(240), SY(lang >= 6 ? 43 : 41), 17);
+        f->DrawString(g, label.Format("%t %c", 101, 'A' + m_iGroupPage), SX(240), SY(lang >= 6 ? 43 : 41), 17);
     }
     for (int i = 0; i < 4; ++i) {
         const int x = SX(99 + 81 * i), y = SY(59);

@@ -626,9 +626,9 @@ void CGameResultsMenu::DrawItems(CGraphics* g) {
             if (ids[i] == 0)
                 continue;
             const char* colon = m_pHost->GetLanguageIndex() == 2 || i == 2 ? " :" : ":";
-            std::snprintf(line, sizeof line, "%s%s %s", StringInGame::GetText(kLeaderText[i]), colon,
-                          CDataBase::GetPlayerName(static_cast<unsigned short>(ids[i])));
-            font->DrawString(g, line, SX(240), y, 1);
+            CTextLine leader;
+            leader.Format("%t%s %s", kLeaderText[i], colon, CDataBase::GetPlayerName(static_cast<unsigned short>(ids[i])));
+            font->DrawString(g, leader, SX(240), y, 1);
             y += SY(kLine);
         }
         y += SY(kLine);
@@ -655,9 +655,9 @@ void CGameResultsMenu::DrawItems(CGraphics* g) {
     } else if (font) {
         font->SetFontColor(0);
         if (m_nType >= 0 && m_nType <= 2) {
-            std::snprintf(line, sizeof line, "%s%s", StringInGame::GetText(1923),
-                          m_pHost->GetLanguageIndex() == 2 ? " :" : ":");
-            font->DrawString(g, line, SX(240), y, 1);
+            CTextLine matches;
+            font->DrawString(g, matches.Format("%t%s", 1923, m_pHost->GetLanguageIndex() == 2 ? " :" : ":"), SX(240), y,
+                             1);
         } else {
             font->DrawString(g, 2106, SX(240), y, 1);
         }

@@ -359,9 +359,9 @@ void CPauseMenu::DrawMatchInfo(CGraphics* g) {
     }
     const int home = tm ? tm->GetSideTeamId(0) : -1;
     const int away = tm ? tm->GetSideTeamId(1) : -1;
-    std::snprintf(text, sizeof(text), "%d%s%d", tm ? tm->GetSideGoals(0) : 0, StringInGame::GetText(1502),
-                  tm ? tm->GetSideGoals(1) : 0);
-    font->DrawString(g, text, cx, cy, 17);
+    CTextLine score;
+    font->DrawString(g, score.Format("%d%t%d", tm ? tm->GetSideGoals(0) : 0, 1502, tm ? tm->GetSideGoals(1) : 0), cx, cy,
+                     17);
     const bool wide = m_pHost->GetLanguageIndex() >= 6;
     const int nameOut = wide ? 30 : 0;
     const int nameY = cy + SY(10 - (wide ? 20 : 0));

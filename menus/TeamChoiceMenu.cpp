@@ -779,12 +779,10 @@ void CCupTeamSelectionMenu::DrawLeagueLines(CGraphics* g) {
     CFont* font = m_pFonts[1];
     if (!font)
         return;
-    char line[96];
+    CTextLine line;
     font->SetFontColor(0);
-    std::snprintf(line, sizeof(line), "%d %s", sides, StringInGame::GetText(1827));
-    font->DrawString(g, line, px, py - SY(12), 1 | 2);
-    std::snprintf(line, sizeof(line), "%s %d", StringInGame::GetText(1829), games);
-    font->DrawString(g, line, px, py + SY(12), 1 | 2);
+    font->DrawString(g, line.Format("%d %t", sides, 1827), px, py - SY(12), 1 | 2);
+    font->DrawString(g, line.Format("%t %d", 1829, games), px, py + SY(12), 1 | 2);
 }
 
 int CCupTeamSelectionMenu::GridTop() const {

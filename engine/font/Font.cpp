@@ -228,6 +228,16 @@ void CFont::UpdateStringSize(const char* str, bool glyphFont) {
     UpdateStringSizeEN(str, true);
 }
 
+void CFont::UpdateStringSize(const CTextLine& line) {
+    CGLFont* font = line.IsGlyphs() ? GlyphFontOf(GetLanguage()) : nullptr;
+    if (font) {
+        SetGlyphFontSize(*font);
+        m_stringWidth = font->GetStringWidth(line.Codes());
+        return;
+    }
+    UpdateStringSizeEN(line.IsGlyphs() ? "" : line.Bytes(), true);
+}
+
 int CFont::DigitsWidth(long long magnitude) const {
     int width = 0;
     do {
@@ -261,6 +271,20 @@ void CFont::DrawString(CGraphics* g, const char* str, int x, int y, int anchor) 
 
 void CFont::DrawString(CGraphics* g, int textId, int x, int y, int anchor) {
     DrawString(g, StringInGame::GetText(textId), x, y, anchor);
+}
+
+void CFont::DrawString(CGraphics* g, const CTextLine& line, int x, int y, int anchor) {
+    if (!g || !FontTexts::Shown())
+        return;
+    CGLFont* font = line.IsGlyphs() ? GlyphFontOf(GetLanguage()) : nullptr;
+    if (!font) {
+        if (!line.IsGlyphs())
+            DrawString(g, line.Bytes(), x, y, anchor);
+        return;
+    }
+    ApplyColor(g);
+    SetGlyphFontSize(*font);
+    font->DrawString(g, line.Codes(), x, y, anchor);
 }
 
 void CFont::DrawStringEN(CGraphics* g, int textId, int x, int y, int anchor, bool unused, bool multiLine) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/font/GLFont.h"
+#include "engine/font/TextLine.h"
 
 #include <cstdint>
 
@@ -95,6 +96,8 @@ public:
 
     void DrawString(CGraphics* g, const char* str, int x, int y, int anchor);
     void DrawString(CGraphics* g, int textId, int x, int y, int anchor);
+    // A composed line: its glyph codes in the language's glyph font, else its bytes.
+    void DrawString(CGraphics* g, const CTextLine& line, int x, int y, int anchor);
     void DrawStringEN(CGraphics* g, int textId, int x, int y, int anchor, bool unused, bool multiLine);
     void DrawStringEN(CGraphics* g, const char* str, int x, int y, int anchor, bool unused, bool multiLine);
     void DrawStringJP(CGraphics* g, const short* str, int x, int y, int anchor);
@@ -103,6 +106,7 @@ public:
     void DrawStringCH(CGraphics*, const char*, int, int, int) {}
 
     void UpdateStringSize(const char* str, bool glyphFont);
+    void UpdateStringSize(const CTextLine& line);
     void UpdateStringSizeEN(const char* str, bool multiLine);
     // Digits plus the minus glyph and a spacing for negative n.
     void UpdateStringSize(int n);

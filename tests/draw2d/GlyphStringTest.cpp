@@ -1,9 +1,11 @@
-// The global block's glyph strings: formats mapped through the Chinese byte map into 16-bit codes.
+// The global block's glyph strings and the composed text lines: formats mapped through the Chinese
+// byte map into 16-bit codes.
 #include "app/Global.h"
 #include "engine/font/Font.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -66,4 +68,40 @@ TEST_F(GlyphStringTest, AppendingAndStrings) {
     CFont::s_languageSource = nullptr;
     global.FormatMultiLanguageStr("%d", 5);
     EXPECT_TRUE(Codes().empty());
+}
+
+// A composed line in a glyph-font language: numbers, letters and names become the font's codes (a
+// space the blank 1), characters the font lacks are left out, and a long line is cut in its buffer.
+TEST_F(GlyphStringTest, AComposedLineMapsItsBytesIntoTheFontsCodes) {
+    CTextLine line;
+    line.Format("%d/%d %c%%", 3, 10, 'A');
+    ASSERT_TRUE(line.IsGlyphs());
+    std::vector<int> codes;
+    for (const short* c = line.Codes(); *c; ++c)
+        codes.push_back(*c);
+    // '%' has no glyph in this font: it is left out rather than drawn as glyph 0.
+    EXPECT_EQ(codes, (std::vector<int>{21, 17, 19, 18, 1, 35}));
+    line.Format("%s", "A\xC3\xA9 1");
+    codes.clear();
+    for (const short* c = line.Codes(); *c; ++c)
+        codes.push_back(*c);
+    EXPECT_EQ(codes, (std::vector<int>{35, 1, 19}));
+    char longName[4 * CTextLine::kLength];
+    std::fill(longName, longName + sizeof longName - 1, 'A');
+    longName[sizeof longName - 1] = '\0';
+    line.Format("%s", longName);
+    int n = 0;
+    while (line.Codes()[n])
+        ++n;
+    EXPECT_EQ(n, CTextLine::kLength - 1);
+}
+
+// Outside the glyph languages the line is the bytes printf would give, a text id of an empty table
+// reading "".
+TEST_F(GlyphStringTest, AComposedLineInALatinLanguageIsItsBytes) {
+    CFont::s_languageSource = nullptr;
+    CTextLine line;
+    line.Format("%t %d-%c %s%%", 5, -7, 'B', "\xC3\xA9");
+    EXPECT_FALSE(line.IsGlyphs());
+    EXPECT_STREQ(line.Bytes(), " -7-B \xC3\xA9%");
 }

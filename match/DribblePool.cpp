@@ -34,6 +34,8 @@ constexpr int kHighBall = 1280;
 constexpr int kLongBallPressure = 16384;
 constexpr int kFallbackLead = 4096;
 constexpr int kFarFromBall = 6144;
+// How far beyond the lines a kick into space may aim: the longest clearance (400 x 256).
+constexpr int kIntoSpaceReach = 102400;
 
 // ai.bin offsets of the weighing.
 constexpr int kV264 = 264, kV268 = 268, kV272 = 272, kV276 = 276, kV280 = 280, kV284 = 284, kV288 = 288,
@@ -498,11 +500,17 @@ void CDribblePool::ComputePriority(CPlayer* owner) {
     S(P) = S(P) + Wp * V(kK3 + 4 * area) + Fp * V(kK4 + 4 * area) + Tp;
 }
 
-bool CDribblePool::KickTargetOnPitch(const _CPUDecision& d) const {
+bool CDribblePool::KickTargetOnPitch(const _CPUDecision& d) {
     if (d.target && (d.target->GetControl() == CPlayer::kControlOff ||
                      !CTeam::IsInPlayfield(d.target->m_vPos.x, d.target->m_vPos.z)))
         return false;
-    return CTeam::IsInPlayfield(d.point.x, d.point.z);
+    if (d.target)
+        return CTeam::IsInPlayfield(d.point.x, d.point.z);
+    // A kick into space (a clearance) may go over a line, by no more than the longest clearance.
+    const auto far = [](int v, int line) {
+        return (v < 0 ? -int64_t{v} : int64_t{v}) > int64_t{line} + kIntoSpaceReach;
+    };
+    return !far(d.point.x, CTeam::kPlayfieldHalfLength) && !far(d.point.z, CTeam::kPlayfieldHalfWidth);
 }
 
 int CDribblePool::DoDecide(CPlayer* owner) {

@@ -66,6 +66,10 @@ public:
     int DoDecide(CPlayer* owner);
     // Holds the ball (kind 8) for the first Control Delay ticks of possession: 1 when it does.
     int SelectControl(CPlayer* owner);
+    // Whether a decision's kick may be played: its receiver in play and on the pitch, and its point on
+    // the pitch; a kick into space (no receiver) may aim over a line, but no farther than the longest
+    // clearance.
+    static bool KickTargetOnPitch(const _CPUDecision& d);
 
     // Roulette over the positive scores of n entries, Math::Random(1, total): the index, -1 for none.
     static int ChooseRotarytable(const _CPUDecision* list, int n);
@@ -145,7 +149,6 @@ private:
     void ComputePassTactic(_CPUDecision* list, int* best, const CPlayer* owner) const;
     int ClassOf(const CPlayer* owner, const CPlayer* r, int goalAngle) const;
     int ThroughRating(const CPlayer* owner, const CPlayer* r, int dist, int d, int* ruleOut, M3DXVector3* point) const;
-    bool KickTargetOnPitch(const _CPUDecision& d) const;
     int SkillByte() const;
 
     M3DXVector3 m_dest{0, 0, 0};

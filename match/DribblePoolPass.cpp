@@ -382,14 +382,8 @@ void CDribblePool::SelectLongPass(CPlayer* owner) {
     const TeamShareStatus* st = Status();
     const M3DXVector3 ball = BallPos();
     const int bs = BallState();
-    // A kick into space stays inside the lines the dribble keeps to: one aimed over the line would be
-    // refused as off the pitch and then kept, turn after turn.
-    const int Lx = V(kEdgeX) * 256, Lz = V(kEdgeZ) * 256;
-    const auto inside = [Lx, Lz](M3DXVector3 p) {
-        p.x = p.x > Lx ? Lx : (p.x < -Lx ? -Lx : p.x);
-        p.z = p.z > Lz ? Lz : (p.z < -Lz ? -Lz : p.z);
-        return p;
-    };
+    // A kick into space keeps its full length: near a line it goes over it on purpose (into touch, or
+    // behind the own goal line for a corner), as a defender under pressure clears the ball.
     const auto intoSpace = [&](const M3DXVector3& point) {
         _CPUDecision& c = m_cand[CPU_DECIDE_LONG_PASS];
         c.Clear();
@@ -406,7 +400,7 @@ void CDribblePool::SelectLongPass(CPlayer* owner) {
         const int dir = t.ConvertDir(Math::Random(2, 6));
         M3DXVector3 point = owner->m_vPos + CVectorHelper::Vec3FromDirAndLen(len, dir);
         point.y = 0;
-        intoSpace(inside(point));
+        intoSpace(point);
         return;
     }
     _CPUDecision L[CTeam::kPlayers];
@@ -466,7 +460,7 @@ void CDribblePool::SelectLongPass(CPlayer* owner) {
         const int dir = t.ConvertDir(gz < 0 ? kClearDirsLow[i] : kClearDirsHigh[i]);
         if (!CVectorHelper::DirDiffAbsIn(4, dir, owner->GetDir()))
             continue;
-        M3DXVector3 point = inside(owner->m_vPos + CVectorHelper::Vec3FromDirAndLen(kClearLengths[i], dir));
+        M3DXVector3 point = owner->m_vPos + CVectorHelper::Vec3FromDirAndLen(kClearLengths[i], dir);
         point.y = 0;
         if (t.HaveEnemyBlock(3, ball, point, -1) > 0)
             m_clear[i] = point;

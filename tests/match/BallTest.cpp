@@ -691,6 +691,42 @@ TEST_F(BallTest, OutOfPlayByPlace) {
     }
 }
 
+// Over the goal line the side that touched the ball last gives the restart away: every touch that sends
+// the ball on (kick, header, deflection, block, parry) makes its player the last loser, so he is read
+// first; the outfield-only deflection record may be older (a defender's touch before the shot) and
+// must not turn a wide shot into a corner.
+TEST_F(BallTest, OverTheGoalLineTheLastSideToTouchTheBallGivesTheRestartAway) {
+    struct Case {
+        const char* what;
+        int owner, loser, toucher; // team*20+slot, -1 none
+        int state, team;
+    } cases[] = {
+        {"a wide shot after an earlier defender's touch", -1, 9, 24, MS_GOALKICK, 1},
+        {"a defender's deflection over his own line", -1, 24, 24, MS_CORNER, 0},
+        {"the keeper's parry over his own line", -1, 20, 9, MS_CORNER, 0},
+        {"the keeper carries it over his own line", 20, 9, 9, MS_CORNER, 0},
+    };
+    const auto who = [this](int c) { return c < 0 ? nullptr : P(c / 20, c % 20); };
+    for (const Case& c : cases) {
+        // Team 1 defends the goal at +x.
+        Kind(0);
+        teams->GetTeam(0).m_attackDirection = 1;
+        teams->GetTeam(1).m_attackDirection = 0;
+        TeamShareStatus& s = teams->Status();
+        s.ballOwner = who(c.owner);
+        s.lastBallLoser = who(c.loser);
+        s.lastToucher = who(c.toucher);
+        ball->SetPosition(M3DXVector3{136500, 0, 20000});
+        ball->m_vSpeed = M3DXVector3{300, 0, 0};
+        ball->UpdateMatchStateByBall();
+        ASSERT_EQ(teams->GetMatchState(), MS_DECISION) << c.what;
+        EXPECT_EQ(teams->Decision().state, c.state) << c.what;
+        EXPECT_EQ(teams->Decision().team, &teams->GetTeam(c.team)) << c.what;
+        EXPECT_EQ(teams->Decision().a, c.state == MS_CORNER ? 134656 : 120064) << c.what;
+        EXPECT_EQ(teams->Decision().b, c.state == MS_CORNER ? 85504 : 20000) << c.what;
+    }
+}
+
 TEST_F(BallTest, OutsideANormalMatchTheRestartIsAtOnce) {
     struct Case {
         M3DXVector3 pos;

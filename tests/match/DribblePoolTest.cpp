@@ -10,6 +10,7 @@
 
 #include "engine/math/VectorHelper.h"
 
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -663,17 +664,52 @@ TEST_F(DribblePoolTest, PassesAfterTheKickOffAndAfterALongBall) {
     const int len = CVectorHelper::Distance(clear.point.x - owner.m_vPos.x, clear.point.z - owner.m_vPos.z);
     EXPECT_GE(len, 160 * 256 - 2);
     EXPECT_LE(len, 192 * 256 + 2);
-    // By the touch line the clearance into space stays inside the lines, whatever the draw.
+    // By the touch line the clearance into space keeps its full length, so some draws put the ball
+    // into touch; every one of them can still be played.
     owner.m_vPos = M3DXVector3(60000, 0, 75000);
     Refresh();
+    int intoTouch = 0;
     for (unsigned seed = 1; seed <= 40; ++seed) {
         srand(seed);
         Pool().InitDecide(&owner);
         Pool().SelectLongPass(&owner);
-        const M3DXVector3& p = Pool().Candidate(CPU_DECIDE_LONG_PASS).point;
-        EXPECT_TRUE(CTeam::IsInPlayfield(p.x, p.z)) << "seed " << seed << ": " << p.x << "," << p.z;
+        const _CPUDecision& c = Pool().Candidate(CPU_DECIDE_LONG_PASS);
+        const int d = CVectorHelper::Distance(c.point.x - owner.m_vPos.x, c.point.z - owner.m_vPos.z);
+        EXPECT_GE(d, 160 * 256 - 16) << "seed " << seed; // a diagonal's fixed-point steps lose a few units
+        EXPECT_TRUE(CDribblePool::KickTargetOnPitch(c)) << "seed " << seed << ": " << c.point.x << "," << c.point.z;
+        intoTouch += !CTeam::IsInPlayfield(c.point.x, c.point.z);
     }
+    EXPECT_GT(intoTouch, 0);
     ai.GetBall()->m_eState = FBS_REST;
+}
+
+// A kick is played only to a receiver on the pitch at a point on it; a kick into space may aim over a
+// line by up to the longest clearance (102400), never farther.
+TEST_F(DribblePoolTest, AKickIntoSpaceMayGoOverALineButAPassOnlyToAPlayerOnThePitch) {
+    CPlayer& mate = On(0, 9, 20000, 0);
+    CPlayer& offPitch = On(0, 10, 20000, 90000);
+    struct Case {
+        const char* what;
+        CPlayer* target;
+        int x, z;
+        bool played;
+    } cases[] = {
+        {"a pass to a team-mate on the pitch", &mate, 20000, 0, true},
+        {"a pass to a point over the touch line", &mate, 20000, 90000, false},
+        {"a pass to a team-mate off the pitch", &offPitch, 20000, 80000, false},
+        {"a clearance into touch", nullptr, 20000, 120000, true},
+        {"a clearance behind the goal line", nullptr, -160000, -80000, true},
+        {"a clearance at the reach's end", nullptr, 135424 + 102400, -(86528 + 102400), true},
+        {"a point beyond the reach", nullptr, 0, 86528 + 102401, false},
+        {"a point at the far end of the range", nullptr, INT_MIN, INT_MIN, false},
+    };
+    for (const Case& c : cases) {
+        _CPUDecision d;
+        d.kind = c.target ? CPU_DECIDE_SHORT_PASS : CPU_DECIDE_LONG_PASS;
+        d.target = c.target;
+        d.point = M3DXVector3(c.x, 0, c.z);
+        EXPECT_EQ(CDribblePool::KickTargetOnPitch(d), c.played) << c.what;
+    }
 }
 
 // The whole decision in a small scene: a free forward ahead, opponents far: the owner decides something

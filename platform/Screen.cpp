@@ -81,6 +81,16 @@ int PinDriverLibrary(dl_phdr_info* info, size_t, void*) {
 }
 #endif
 
+// SDL's offscreen driver shows the window as a pbuffer, whose swap does nothing: llvmpipe then keeps
+// every frame's queued work, and the memory its draws took, until something waits for the frame. There
+// the frame is finished after its swap, so that a headless game or tool stays the same size frame after
+// frame (a match's 2000 frames took 1.2 GB without it). A window that shows is left to its swap.
+void FinishFrameNobodySees() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && strcmp(driver, "offscreen") == 0)
+        glFinish();
+}
+
 } // namespace
 
 Screen& Screen::instance() {
@@ -248,6 +258,7 @@ void Screen::present() {
     // The common case: the frame is already the window's picture.
     if (m_direct && oneToOne) {
         SDL_GL_SwapWindow(m_window);
+        FinishFrameNobodySees();
         return;
     }
 
@@ -306,6 +317,7 @@ void Screen::present() {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, unit0Mode);
 
     SDL_GL_SwapWindow(m_window);
+    FinishFrameNobodySees();
     // A window that keeps its pixels now holds the frame 1:1 when it is 1024x600: the next frame
     // is drawn over it there.
     bindTarget(oneToOne && m_windowKeepsPixels);

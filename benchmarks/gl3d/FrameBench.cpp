@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace {
 
 // The window and context live for the whole program; each benchmark brings its own wrapper.
@@ -56,6 +58,14 @@ template <typename Context> void BM_StateChurnFrame(benchmark::State& state) {
         glDisable(cap);
     for (GLenum array : {GL_VERTEX_ARRAY, GL_TEXTURE_COORD_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY})
         glDisableClientState(array);
+    // The frame binds textures 1-4: give them pixels, as the game's textures have. Left empty, each
+    // draw went through the driver's incomplete-texture path, which cost three to five times the frame.
+    static const std::vector<uint8_t> pixels(64 * 64 * 4, 0x80);
+    for (GLuint name = 1; name <= 4; ++name) {
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    }
     for (auto _ : state) {
         DrawStateChurnFrame(*g_pGL);
         glFinish();

@@ -1,8 +1,11 @@
 // The title menu's share of a frame at 1024x600 with its animated background (UpdateMenu + PaintMenu,
-// each frame finished before the next), the draw calls of one team-grid page of 42 flags, and
-// loading both flag atlases in the factory's LoadResource.
+// each frame finished before the next), the same frame with the debug log's lines going to its file,
+// the draw calls of one team-grid page of 42 flags, and loading both flag atlases in the factory's
+// LoadResource.
 #include "app/Game.h"
 #include "benchmarks/support/BenchGame.h"
+#include "core/DebugLogFile.h"
+#include "core/PlatformServices.h"
 #include "data/TeamMatrix.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/draw2d/GraphicsGL.h"
@@ -48,6 +51,39 @@ void BM_TitleMenuFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TitleMenuFrame)->Unit(benchmark::kMillisecond);
+
+// The same frame with range(0) debug lines logged during it, as a normal start logs them: nothing to
+// the terminal, every line to the log file, which the main loop's Flush writes at most once a second.
+// The file's bound is raised so that the lines are written, not dropped once it is full. A thousand
+// lines a frame should leave the frame within noise of none.
+void BM_TitleMenuFrameWithDebugLines(benchmark::State& state) {
+    TitleGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no OpenGL ES 1.1 context or no flag atlases");
+        return;
+    }
+    TempDir logs("bench-log");
+    SetDebugLogSink(nullptr);
+    if (!DebugLogFile::Open(logs.path().string(), size_t{256} << 20)) {
+        SetDebugLogSink(stderr);
+        state.SkipWithError("no log file");
+        return;
+    }
+    CMenuFactory* menus = g.game->GetMenuFactory();
+    menus->ChangeMenu(0, 0);
+    const int64_t lines = state.range(0);
+    for (auto _ : state) {
+        for (int64_t i = 0; i < lines; ++i)
+            appDebugLog("Bench", "a line of the game's trace, about as long as most of them");
+        menus->UpdateMenu();
+        menus->PaintMenu();
+        g_pGL->glFinish();
+        DebugLogFile::Flush();
+    }
+    DebugLogFile::Close();
+    SetDebugLogSink(stderr);
+}
+BENCHMARK(BM_TitleMenuFrameWithDebugLines)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // range(0): the first team of the page's 42 (0 keeps them in atlas 0; 100 spans both atlases).
 void BM_FlagGridPage(benchmark::State& state) {

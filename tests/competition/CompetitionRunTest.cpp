@@ -93,7 +93,7 @@ TEST_F(CompetitionRunTest, TypesThatCannotBeRun) {
 
 TEST(CompetitionTool, ExitStatusAndSameBytes) {
     std::string out;
-    EXPECT_EQ(RunTool("20", out), 2);
+    EXPECT_EQ(RunTool("20", out), 3);
     EXPECT_TRUE(out.empty());
     // The single-player career's first season: a line a calendar day and four summary lines.
     std::string hero;
@@ -101,13 +101,13 @@ TEST(CompetitionTool, ExitStatusAndSameBytes) {
     ASSERT_EQ(RunTool("19 --seed 9 --club 127 --nation 3", hero), 0);
     EXPECT_EQ(out, hero);
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 104 + 4);
-    EXPECT_EQ(RunTool("19 --nation 74", out), 2);
-    EXPECT_EQ(RunTool("19 --club 5", out), 2);
-    EXPECT_EQ(RunTool("18 --nation 3", out), 1);
-    EXPECT_EQ(RunTool("", out), 1);
-    EXPECT_EQ(RunTool("7 --seed", out), 1);
-    EXPECT_EQ(RunTool("7 --colour red", out), 1);
-    EXPECT_EQ(RunTool("seven", out), 1);
+    EXPECT_EQ(RunTool("19 --nation 74", out), 3);
+    EXPECT_EQ(RunTool("19 --club 5", out), 3);
+    EXPECT_EQ(RunTool("18 --nation 3", out), 2);
+    EXPECT_EQ(RunTool("", out), 2);
+    EXPECT_EQ(RunTool("7 --seed", out), 2);
+    EXPECT_EQ(RunTool("7 --colour red", out), 2);
+    EXPECT_EQ(RunTool("seven", out), 2);
     for (int type = 0; type <= CompetitionRun::kLeagueCupType; ++type) {
         if (type == 18)
             type = CompetitionRun::kLeagueCupType;
@@ -139,11 +139,11 @@ TEST(CompetitionTool, CareerSeasons) {
     EXPECT_EQ(std::count(c.begin(), c.end(), '\n'), 1 + (c.find("gameover") != std::string::npos)) << c;
     ASSERT_EQ(RunTool("18 --club 330 --seed 2", c), 0);
     EXPECT_NE(c.find("type 13 "), std::string::npos) << c;
-    EXPECT_EQ(RunTool("18 --club 0", c), 2);
+    EXPECT_EQ(RunTool("18 --club 0", c), 3);
     EXPECT_TRUE(c.empty());
-    EXPECT_EQ(RunTool("18 --club 400", c), 2);
-    EXPECT_EQ(RunTool("18 --seasons 0", c), 1);
-    EXPECT_EQ(RunTool("7 --club 83", c), 1);
+    EXPECT_EQ(RunTool("18 --club 400", c), 3);
+    EXPECT_EQ(RunTool("18 --seasons 0", c), 2);
+    EXPECT_EQ(RunTool("7 --club 83", c), 2);
 }
 
 // The created footballer's career over several seasons: the same bytes for a seed, each season closed
@@ -164,6 +164,6 @@ TEST(CompetitionTool, HeroSeasonsAndTheirBlock) {
     EXPECT_GT(bytes, 0);
     EXPECT_LE(bytes, 78250);
 
-    EXPECT_EQ(RunTool("19 --seasons 0", c), 1);
-    EXPECT_EQ(RunTool("19 --seasons 2 --transfer 84", c), 1);
+    EXPECT_EQ(RunTool("19 --seasons 0", c), 2);
+    EXPECT_EQ(RunTool("19 --seasons 2 --transfer 84", c), 2);
 }

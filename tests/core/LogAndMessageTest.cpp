@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -189,6 +192,42 @@ TEST(LogFile, AFolderThatCannotBeMadeIsOneLineAndNoFile) {
     EXPECT_FALSE(DebugLogFile::IsOpen());
     appDebugLog("Nowhere", "dropped");
     DebugLogFile::Flush(true);
+}
+
+// A disk that fills up while the game runs (here a file-size limit on this process): the write that
+// fails says so in one line on standard error, the debug log is dropped and later lines go nowhere.
+TEST(LogFile, AWriteThatFailsIsOneLineAndTheLogIsDropped) {
+    LogFileGuard guard;
+    TempDir dir("logfull");
+    SetDebugLogSink(nullptr);
+    ASSERT_TRUE(DebugLogFile::Open(dir.path().string()));
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*savedSignal)(int) = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096; // past the standard error capture's one line, short of the log's lines
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::internal::CaptureStderr();
+    const std::string line(100, 'z');
+    for (int i = 0; i < 100; ++i)
+        appDebugLog("Full", line.c_str());
+    DebugLogFile::Flush(true);
+    const bool openAfterFailure = DebugLogFile::IsOpen();
+    appDebugLog("After", "dropped");
+    DebugLogFile::Flush(true);
+    DebugLogFile::Close();
+    const std::string said = testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, savedSignal);
+
+    EXPECT_FALSE(openAfterFailure);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("cannot be written"), std::string::npos) << said;
+    EXPECT_NE(said.find("the debug log is dropped"), std::string::npos) << said;
+    const std::string text = FileText(dir / "log.txt");
+    EXPECT_LE(text.size(), 4096u);
+    EXPECT_EQ(text.find("After"), std::string::npos);
 }
 
 TEST(LogFile, TheStateFolderFollowsTheDesktopsOne) {

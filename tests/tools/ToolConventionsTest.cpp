@@ -92,10 +92,9 @@ TEST_F(ToolRun, HelpAndVersionAnswerOnStandardOutput) {
         EXPECT_EQ(version.status, 0);
         EXPECT_EQ(version.out, tool + " " + ELEVEN_PROJECT_VERSION + "\n");
         EXPECT_EQ(version.err, "");
-        // A wrong command line still gets the usage, on standard error, and status 2 (the competition
-        // runner's 2 says a type cannot be run yet, so its wrong command line is a 1).
+        // A wrong command line still gets the usage, on standard error, and status 2.
         RunResult wrong = Run(tool, "--no-such-option x y z w v u");
-        EXPECT_EQ(wrong.status, tool == "competition" ? 1 : 2);
+        EXPECT_EQ(wrong.status, 2);
         EXPECT_EQ(wrong.out, "");
         EXPECT_NE(wrong.err.find("usage: "), std::string::npos) << wrong.err;
     }

@@ -11,7 +11,8 @@ class IMatchRuler;
 
 namespace CompetitionRun {
 
-enum Status { kDone = 0, kFailed = 1, kUnavailable = 2 };
+// Also the tool's exit status; 2 is taken by a wrong command line, as in every tool.
+enum Status { kDone = 0, kFailed = 1, kUnavailable = 3 };
 
 // The careers' league cup, which the tournament object makes no ruler for.
 constexpr int kLeagueCupType = 27;

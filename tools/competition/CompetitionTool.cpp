@@ -43,7 +43,8 @@ static const char kUsage[] =
     "  of the save file, reads it back and writes it again, and prints \"block BYTES HASH\" (failure\n"
     "  when the two writes differ).\n"
     "  The database and the team names come from DIR/res_db.pak and DIR/res.pak (default: the build's\n"
-    "  assets folder beside bin/). Exit status 0 done, 1 failure, 2 a type that cannot be run yet.\n";
+    "  assets folder beside bin/). Exit status 0 done, 1 failure, 2 a wrong command line, 3 a type that cannot\n"
+    "  be run yet.\n";
 
 static int Fail(const std::string& text) {
     fprintf(stderr, "competition: %s\n", text.c_str());
@@ -162,7 +163,7 @@ int main(int argc, char** argv) {
     }
     if (!ok) {
         fputs(kUsage, stderr);
-        return 1;
+        return 2;
     }
     int status = RunTool(static_cast<int>(type), static_cast<unsigned>(seed), static_cast<int>(club),
                          static_cast<int>(seasons), static_cast<int>(nation), heroSeasons ? &hero : nullptr, assets);

@@ -991,8 +991,8 @@ int main(int argc, char** argv) {
                     std::printf("\n");
                 }
             }
-            // The frame ends as the game's loop ends it: without the swap the driver's queued work
-            // piles up and the process grows frame after frame.
+            // The frame ends as the game's loop ends it (the swap, and headless the wait for the frame
+            // that releases the driver's queued work): without it the process grows frame after frame.
             Screen::instance().present();
             for (const Options::Key& key : o.keys)
                 if (key.frame == frame)

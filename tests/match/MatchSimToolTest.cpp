@@ -4,6 +4,7 @@
 #include "tests/support/ToolRun.h"
 
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -112,6 +113,25 @@ TEST(MatchSimTool, BadArgumentsAndMissingData) {
     std::string both;
     EXPECT_EQ(RunTool("--kind 6", both, true), 2);
     EXPECT_NE(both.find("usage: matchsim"), std::string::npos);
+}
+
+// A stoppage that never ends trips the watchdog: with a person on team 0 who never touches a key the
+// kick-off waits for him, so after 3000 ticks in state 3 the run stops with watchdog=1 and status 3.
+TEST(MatchSimTool, TheWatchdogStopsAStoppageThatNeverEnds) {
+    const std::string keys = ::testing::TempDir() + "matchsim-no-keys.txt";
+    std::ofstream(keys) << "\n";
+    std::string out;
+    EXPECT_EQ(RunTool("--kind 0 --full --keys " + keys + " --every 100000", out), 3);
+    std::remove(keys.c_str());
+    std::string last, stats;
+    for (const std::string& l : OutputLines(out)) {
+        if (l.rfind("t=", 0) == 0)
+            last = l;
+        if (l.rfind("stats ", 0) == 0)
+            stats = l;
+    }
+    EXPECT_NE(last.find(" state=3 "), std::string::npos) << last;
+    EXPECT_NE(stats.find(" watchdog=1"), std::string::npos) << stats;
 }
 
 // A short whole match (time type 4) between two computer sides: the ball owners pass, the passes reach

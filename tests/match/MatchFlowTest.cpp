@@ -8,6 +8,8 @@
 #include "match/Input.h"
 #include "match/MatchClock.h"
 #include "match/placements/ScenePlacements.h"
+#include "data/MatchRulerBase.h"
+#include "data/Tournament.h"
 #include "tuning/VarIds.h"
 #include "tuning/VarsManager.h"
 
@@ -212,6 +214,83 @@ TEST_F(MatchFlowTest, ContinueMatchEndsBreaksOrStartsTheShootOut) {
             EXPECT_EQ(s->stateTeam, Team(0));
         }
     }
+}
+
+namespace {
+// A competition's ruler that calls a tie by its own rule (away goals, a first leg), not by the score.
+class CTieRuler final : public CMatchRuler {
+public:
+    bool IsDraw(const MatchResult&) override { return m_drawn; }
+    void InitTeams(unsigned short, int) override {}
+    void InitTeams(std::vector<unsigned short>&, unsigned short, int) override {}
+    bool IsHomeTeam() override { return true; }
+    void Save(CStream&, bool) override {}
+    bool Load(CStream&, bool, bool) override { return true; }
+    bool IsElimination() const override { return true; }
+    void CalcMatchScore(unsigned int) override {}
+    void SetNextMatchList() override {}
+    void InitMatchRecords(std::vector<unsigned short>&) override {}
+    void SetRedYellowCards() override {}
+    bool m_drawn = false;
+};
+// The headless core with a competition's ruler.
+class CCompetitionCore final : public IMatchGameCore {
+public:
+    unsigned GetTickTimeOffset() const override { return 33; }
+    void InitLogicMTime() override {}
+    void UpdateLogicMTime() override {}
+    void PauseLogicMTime() override {}
+    void ResumeLogicMTime() override {}
+    bool IsResumingMatch() const override { return false; }
+    bool IsWatchingSavedReplay() const override { return false; }
+    bool IsHistoryChallenge() const override { return false; }
+    int GetHistoryChallengeIndex() const override { return -1; }
+    void ShowHistoryChallengeInfo() override {}
+    int GetCoachInteractionOption() const override { return 0; }
+    int GetGameMatchKind() const override { return 0; }
+    void SetGameMatchKind(int) override {}
+    bool IsFirstMatchPending() const override { return false; }
+    IMatchRuler* GetCompetitionRuler() const override { return m_ruler; }
+    int GetCompetitionType() const override { return 0; }
+    int GetCameraPlayMode() const override { return -1; }
+    IMatchRuler* m_ruler = nullptr;
+};
+} // namespace
+
+// In a competition the ruler says whether the match is level, whatever the score of this match.
+TEST_F(MatchFlowTest, ACompetitionsRulerDecidesWhetherAMatchIsLevel) {
+    CTournament tournament;
+    tournament.EnterTournament(0);
+    CTieRuler ruler;
+    CCompetitionCore competition;
+    competition.m_ruler = &ruler;
+    MatchServices services = ai.Services();
+    services.core = &competition;
+    ai.SetServices(services);
+    struct Case {
+        int type, score0, score1;
+        bool rulerDrawn, canEnd;
+        int wantState;
+    } cases[] = {
+        // Extra time follows only when the ruler calls it level.
+        {1, 1, 1, false, true, MS_HIGHLIGHTS}, {1, 2, 1, true, false, MS_PERIODOVER},
+        // Without extra time the match ends after 90 minutes in a competition, level or not.
+        {0, 1, 1, true, true, MS_HIGHLIGHTS},
+    };
+    for (const Case& c : cases) {
+        device->GetNewMatchInfo().matchType = c.type;
+        Team(0)->m_score = c.score0;
+        Team(1)->m_score = c.score1;
+        ruler.m_drawn = c.rulerDrawn;
+        s->matchState = MS_PERIODEND;
+        s->period = 2;
+        EXPECT_EQ(teams->CanEndMatch(), c.canEnd) << c.type << " " << c.score0 << "-" << c.score1;
+        teams->ContinueMatch();
+        EXPECT_EQ(s->matchState, c.wantState) << c.type << " " << c.score0 << "-" << c.score1;
+    }
+    tournament.ExitTournament();
+    services.core = &core;
+    ai.SetServices(services);
 }
 
 TEST_F(MatchFlowTest, ShootOutEndsWhenOneSideCannotCatchUpAndInSuddenDeathOnlyAfterBothKicked) {

@@ -335,6 +335,12 @@ public:
     void AssignThrownInPlayer();
     void AssignCornerPlayer();
     void AssignFreeKickPlayer();
+    // The best free-kick taker of slots 1-10 on the pitch other than notSlot (skill, then the specialist
+    // flags); -1 when none.
+    int BestFreeKickTaker(int notSlot) const;
+    // A direct free kick may have two takers only for a person's side in a match on one device, outside
+    // a career hero's match.
+    bool MayTakeWithTwo() const;
     // The slot of the nearest player on the pitch to point, not of slot notSlot, in no pool of type
     // notInPool, within maxDist and the sector of halfWidth around angle dir; -1 when none.
     int GetPlayerByDis(const M3DXVector3& point, int notInPool, int notSlot, int maxDist, int dir, int halfWidth);
@@ -356,7 +362,12 @@ public:
     // --- cell reservation ---
     // Position grid cleared / mark ORed into every cell within radius of (gx, gz), clipped to the grid.
     void ClearPositionGrid();
-    void MarkPositionGrid(int gx, int gz, int radius, int mark);
+    void MarkPositionGrid(int gx, int gz, int radius, int mark) { SetGridValue(gx, gz, radius, mark, -1, false); }
+    // The position grid's cells in a box about (gx, gz) ORed with value, or cleared when value is 0.
+    // dir8 -1: the square of radius cells each way. dir8 0-7, the steps (0,-1) (1,-1) (1,0) (1,1)
+    // (0,1) (-1,1) (-1,0) (-1,-1) in (x, z): stretch grows the square to radius + 1 cells along the
+    // step; without stretch only the square's half toward the step is kept. Clipped to the grid.
+    void SetGridValue(int gx, int gz, int radius, int value, int dir8, bool stretch);
 
     // --- team data and abilities ---
     // Loads the team record and squad of a team id and prepares the working skills and the eleven

@@ -12,6 +12,8 @@
 
 #include "tuning/VarsManager.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kPenaltyShootOutPeriod = 5;
@@ -66,11 +68,31 @@ void CTeam::ClearPositionGrid() {
             cell = 0;
 }
 
-void CTeam::MarkPositionGrid(int gx, int gz, int radius, int mark) {
-    for (int x = gx - radius; x <= gx + radius; ++x)
-        for (int z = gz - radius; z <= gz + radius; ++z)
-            if (int8_t* cell = PositionGridCell(x, z))
-                *cell = static_cast<int8_t>(*cell | mark);
+void CTeam::SetGridValue(int gx, int gz, int radius, int value, int dir8, bool stretch) {
+    static constexpr int kDirStep[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+    // The offsets [lo, hi] along one axis for a step d of the direction.
+    const auto range = [&](int d, int& lo, int& hi) {
+        lo = -radius;
+        hi = radius;
+        if (dir8 < 0 || dir8 > 7)
+            return;
+        if (stretch) {
+            lo = std::min(lo, (radius + 1) * d);
+            hi = std::max(hi, (radius + 1) * d);
+        } else if (d > 0) {
+            lo = 0;
+        } else if (d < 0) {
+            hi = 0;
+        }
+    };
+    int x0 = 0, x1 = 0, z0 = 0, z1 = 0;
+    range(dir8 >= 0 && dir8 <= 7 ? kDirStep[dir8][0] : 0, x0, x1);
+    range(dir8 >= 0 && dir8 <= 7 ? kDirStep[dir8][1] : 0, z0, z1);
+    for (int x = std::max(gx + x0, -16); x <= std::min(gx + x1, 16); ++x)
+        for (int z = std::max(gz + z0, -10); z <= std::min(gz + z1, 10); ++z) {
+            int8_t* cell = PositionGridCell(x, z);
+            *cell = value == 0 ? 0 : static_cast<int8_t>(*cell | value);
+        }
 }
 
 void CTeam::UpdateTeamAI() {

@@ -39,8 +39,11 @@ public:
     // A new phase for this pool: its counter 0, then its own start.
     void InitializeAction() {
         m_nCounter = 0;
+        ++m_nStarts;
         OnInitializeAction();
     }
+    // How many phases the pool has started since it was made.
+    int GetStartCount() const { return m_nStarts; }
     // Each official's running command is cancelled and he gets the idle command.
     void Clean();
     // Forwards to the team manager's set-piece step.
@@ -62,6 +65,9 @@ protected:
     virtual void OnInitializeAction() {}
     CTeamManager* m_pManager = nullptr;
     int m_nCounter = 0;
+
+private:
+    int m_nStarts = 0;
 };
 
 namespace RefereePools {

@@ -10,6 +10,7 @@
 #include "match/PVManager.h"
 #include "match/officials/Coach.h"
 #include "match/officials/CoachInteraction.h"
+#include "match/placements/Placements.h"
 #include "match/placements/ScenePlacements.h"
 
 #include "engine/math/Random.h"
@@ -129,7 +130,13 @@ void CTeamManager::PlacementCameraEffects(int state, int step) {
                 m_status.hudComment = kHudPenaltyGoal;
             }
         } else if (step == 12 && cam) {
-            cam->SetCeleberateMode(0);
+            // The next stage of the scorers' celebration: its shot follows the stage they reached.
+            const CTeam* scorers = m_status.stateTeam ? m_status.stateTeam->GetOpponent() : nullptr;
+            const CAIPool* emotion = scorers ? scorers->GetPool(POOL_EMOTION) : nullptr;
+            const int stage = emotion ? static_cast<const CPlacementEmotion*>(emotion)->GetCelebrationStep()
+                                      : CPlacementEmotion::kNoCelebration;
+            if (stage >= 0 && stage < CPlacementEmotion::kNoCelebration)
+                cam->SetCeleberateMode(stage);
         }
         m_status.penaltyMarker = 0;
         break;
@@ -238,6 +245,12 @@ void CTeamManager::PlacementCameraEffects(int state, int step) {
         }
         break;
     case MS_REPOSITION:
+        // With its picture-in-picture up the scene is closed at once, whatever the step.
+        if (CPlacementReposition::IsDrawPIP()) {
+            CPlacementReposition::SetDrawPIP(false);
+            SetPlacementState(5);
+            return;
+        }
         if (step == 11 && cam) {
             cam->SaveStatus();
             cam->PopCameraMode();

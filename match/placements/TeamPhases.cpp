@@ -306,6 +306,27 @@ static int FreeKickScore(const _PlayerDataBase& r) {
     return r.ability[5] + (r.special[1] ? 200 : 0) + (r.special[2] ? 50 : 0);
 }
 
+int CTeam::BestFreeKickTaker(int notSlot) const {
+    int best = -1, bestScore = -1;
+    for (int s = 1; s < kPlayers; ++s) {
+        if (s == notSlot || m_players[s].GetControl() == CPlayer::kControlOff)
+            continue;
+        const int score = FreeKickScore(GetSquadRecord(GetSlotMember(s)));
+        if (score > bestScore) {
+            bestScore = score;
+            best = s;
+        }
+    }
+    return best;
+}
+
+bool CTeam::MayTakeWithTwo() const {
+    const CTeamManager* tm = Manager(m_pStatus);
+    const IMatchMultiplayer* mp = tm && tm->m_pAIManager ? tm->m_pAIManager->Services().multiplayer : nullptr;
+    const CDevice* device = GetDevice();
+    return !(mp && mp->Exists()) && device && device->GetCareerStatus() == 0 && GetMyTeamInputCount() > 0;
+}
+
 void CTeam::AssignFreeKickPlayer() {
     CTeamManager* tm = Manager(m_pStatus);
     if (!tm)
@@ -322,6 +343,7 @@ void CTeam::AssignFreeKickPlayer() {
     const int state = m_pStatus->matchState;
     if (taking == this) {
         if (!roles.taker || roles.taker->GetTeam() != this) {
+            roles.freeKickTaker[0] = roles.freeKickTaker[1] = -1;
             if (IsPointInMyFBZ(P.x, P.z)) {
                 roles.taker = GetPlayerNear(0);
             } else if (state == MS_FREEKICK) {
@@ -329,18 +351,14 @@ void CTeam::AssignFreeKickPlayer() {
                 roles.taker = GetPlayerNear(Math::Random(1, 4));
             } else if (dist < kDirectFreeKick) {
                 // The keeper takes only the free kicks from his own area.
-                int best = -1, bestScore = -1;
-                for (int s = 1; s < kPlayers; ++s) {
-                    if (m_players[s].GetControl() == CPlayer::kControlOff)
-                        continue;
-                    const int score = FreeKickScore(GetSquadRecord(GetSlotMember(s)));
-                    if (score > bestScore) {
-                        bestScore = score;
-                        best = s;
-                    }
-                }
-                roles.freeKickMode = 0;
+                const int best = BestFreeKickTaker(-1);
                 roles.taker = GetPlayerNear(best < 0 ? 10 : best);
+                // A person playing alone may lay the ball off: the next best kicker stands beside it.
+                roles.freeKickMode = MayTakeWithTwo() ? 1 : 0;
+                if (roles.freeKickMode == 1) {
+                    roles.freeKickTaker[0] = roles.taker->GetSlot();
+                    roles.freeKickTaker[1] = BestFreeKickTaker(roles.freeKickTaker[0]);
+                }
             } else {
                 roles.freeKickMode = 0;
                 const int s = GetPlayerByDis(P, -1, -1, kFar, kWholeTurn, kWholeTurn);

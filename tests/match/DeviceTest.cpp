@@ -269,6 +269,9 @@ TEST_F(MatchTest, AChallengeIsLostWhenTheOtherSideReachesItsScore) {
         for (const Case& k : cases) {
             teams->GetTeam(other).m_score = k.score;
             EXPECT_EQ(teams->IsHistoryChallengeLose(), k.lost) << c << " score " << k.score;
+            // A lost challenge ends the match at any period end, even the first.
+            teams->Status().period = 1;
+            EXPECT_EQ(teams->CanEndMatch(), k.lost) << c << " score " << k.score;
         }
         // The goal that loses it shows the challenge's result instead of the goal.
         if (limit > 0) {

@@ -5,7 +5,11 @@
 #include "tests/support/ToolRun.h"
 
 #include "match/Ball.h"
+#include "match/Input.h"
 #include "match/MatchClock.h"
+#include "match/placements/ScenePlacements.h"
+#include "data/MatchRulerBase.h"
+#include "data/Tournament.h"
 #include "tuning/VarIds.h"
 #include "tuning/VarsManager.h"
 
@@ -135,6 +139,42 @@ TEST_F(MatchFlowTest, APeriodWaitsForTheBallToLeaveTheAttackingThirdsButNotForEv
     EXPECT_EQ(ticks, MatchClock::kHoldLimit / 120);
 }
 
+// Time is up with the ball in an attacking third: the owner waiting 3 s, or the ball carried 16 m
+// back while the threat falls, ends the period; a run with no owner waiting or the ball moving
+// toward the goal waits until the three-minute hold.
+TEST_F(MatchFlowTest, AHeldPeriodEndsWhenTheOwnerWaitsOrTheBallGoesBack) {
+    struct Case {
+        const char* name;
+        bool ownerWaits;
+        int interruptAt; // a tick on which the owner does something else, -1 none
+        int ballStep;    // ball movement along x a tick
+        int wantTicks;
+    } cases[] = {
+        {"owner waits over 2999 ms", true, -1, 0, 91},
+        {"another state clears the wait", true, 50, 0, 50 + 1 + 91},
+        {"owner busy", false, -1, 0, MatchClock::kHoldLimit / 120},
+        {"ball carried back 2048 a tick", false, -1, -2048, 21},
+    };
+    for (const Case& c : cases) {
+        Play(1, 540000 - 120, 120000, 0);
+        Team(0)->m_possessionState = 0;
+        CPlayer* owner = Team(0)->GetPlayer(9);
+        s->ballOwner = owner;
+        int ticks = 0, x = 120000;
+        while (s->matchState == MS_PLAY && ticks < 1000) {
+            owner->m_nState = c.ownerWaits && ticks != c.interruptAt ? PS_WAIT : PS_RUN_TO;
+            teams->UpdateMatchTime();
+            ++ticks;
+            x += c.ballStep;
+            ai.GetBall()->PutDownFootball(x, 0);
+        }
+        EXPECT_EQ(s->matchState, MS_PERIODEND) << c.name;
+        EXPECT_EQ(ticks, c.wantTicks) << c.name;
+        EXPECT_EQ(s->clock, 540000u) << c.name;
+    }
+    Team(0)->m_possessionState = -1;
+}
+
 TEST_F(MatchFlowTest, ForcedEndEndsEveryPeriodOnTheFirstTickOfPlay) {
     std::unique_ptr<VarsManager> vars;
     if (!VarsManager::m_pVarMngr)
@@ -174,6 +214,83 @@ TEST_F(MatchFlowTest, ContinueMatchEndsBreaksOrStartsTheShootOut) {
             EXPECT_EQ(s->stateTeam, Team(0));
         }
     }
+}
+
+namespace {
+// A competition's ruler that calls a tie by its own rule (away goals, a first leg), not by the score.
+class CTieRuler final : public CMatchRuler {
+public:
+    bool IsDraw(const MatchResult&) override { return m_drawn; }
+    void InitTeams(unsigned short, int) override {}
+    void InitTeams(std::vector<unsigned short>&, unsigned short, int) override {}
+    bool IsHomeTeam() override { return true; }
+    void Save(CStream&, bool) override {}
+    bool Load(CStream&, bool, bool) override { return true; }
+    bool IsElimination() const override { return true; }
+    void CalcMatchScore(unsigned int) override {}
+    void SetNextMatchList() override {}
+    void InitMatchRecords(std::vector<unsigned short>&) override {}
+    void SetRedYellowCards() override {}
+    bool m_drawn = false;
+};
+// The headless core with a competition's ruler.
+class CCompetitionCore final : public IMatchGameCore {
+public:
+    unsigned GetTickTimeOffset() const override { return 33; }
+    void InitLogicMTime() override {}
+    void UpdateLogicMTime() override {}
+    void PauseLogicMTime() override {}
+    void ResumeLogicMTime() override {}
+    bool IsResumingMatch() const override { return false; }
+    bool IsWatchingSavedReplay() const override { return false; }
+    bool IsHistoryChallenge() const override { return false; }
+    int GetHistoryChallengeIndex() const override { return -1; }
+    void ShowHistoryChallengeInfo() override {}
+    int GetCoachInteractionOption() const override { return 0; }
+    int GetGameMatchKind() const override { return 0; }
+    void SetGameMatchKind(int) override {}
+    bool IsFirstMatchPending() const override { return false; }
+    IMatchRuler* GetCompetitionRuler() const override { return m_ruler; }
+    int GetCompetitionType() const override { return 0; }
+    int GetCameraPlayMode() const override { return -1; }
+    IMatchRuler* m_ruler = nullptr;
+};
+} // namespace
+
+// In a competition the ruler says whether the match is level, whatever the score of this match.
+TEST_F(MatchFlowTest, ACompetitionsRulerDecidesWhetherAMatchIsLevel) {
+    CTournament tournament;
+    tournament.EnterTournament(0);
+    CTieRuler ruler;
+    CCompetitionCore competition;
+    competition.m_ruler = &ruler;
+    MatchServices services = ai.Services();
+    services.core = &competition;
+    ai.SetServices(services);
+    struct Case {
+        int type, score0, score1;
+        bool rulerDrawn, canEnd;
+        int wantState;
+    } cases[] = {
+        // Extra time follows only when the ruler calls it level.
+        {1, 1, 1, false, true, MS_HIGHLIGHTS}, {1, 2, 1, true, false, MS_PERIODOVER},
+        // Without extra time the match ends after 90 minutes in a competition, level or not.
+        {0, 1, 1, true, true, MS_HIGHLIGHTS},
+    };
+    for (const Case& c : cases) {
+        device->GetNewMatchInfo().matchType = c.type;
+        Team(0)->m_score = c.score0;
+        Team(1)->m_score = c.score1;
+        ruler.m_drawn = c.rulerDrawn;
+        s->matchState = MS_PERIODEND;
+        s->period = 2;
+        EXPECT_EQ(teams->CanEndMatch(), c.canEnd) << c.type << " " << c.score0 << "-" << c.score1;
+        teams->ContinueMatch();
+        EXPECT_EQ(s->matchState, c.wantState) << c.type << " " << c.score0 << "-" << c.score1;
+    }
+    tournament.ExitTournament();
+    services.core = &core;
+    ai.SetServices(services);
 }
 
 TEST_F(MatchFlowTest, ShootOutEndsWhenOneSideCannotCatchUpAndInSuddenDeathOnlyAfterBothKicked) {
@@ -285,36 +402,199 @@ TEST_F(MatchFlowTest, AFoulRestartsWithAPenaltyOnlyInsideTheOffendersArea) {
     }
 }
 
+namespace {
+// A camera that also records the scripted shots a set-piece step asks for.
+class CShotRecordingCamera final : public IMatchCamera {
+public:
+    explicit CShotRecordingCamera(CallLog& log) : m_log(log) {}
+    void ResetStatus() override { m_log.Add("camera ResetStatus"); }
+    void ResetCameraModeStack(int m) override { m_log.Add(CallLog::N("camera ResetCameraModeStack", m)); }
+    void PushCameraMode(int m) override { m_log.Add(CallLog::N("camera PushCameraMode", m)); }
+    void PopCameraMode() override { m_log.Add("camera PopCameraMode"); }
+    void SetCameraPlayMode(int) override {}
+    void SetOffsideMode(bool) override {}
+    void SetReplayCameraMode(int m) override { m_log.Add(CallLog::N("camera SetReplayCameraMode", m)); }
+    int GetCameraMode() const override { return m_mode; }
+    void SetSubstitutionMode() override { m_log.Add("camera SetSubstitutionMode"); }
+    void SetInjuryMode() override { m_log.Add("camera SetInjuryMode"); }
+    void SetOutPitchMode() override { m_log.Add("camera SetOutPitchMode"); }
+    void SetCoachPrepareMode() override { m_log.Add("camera SetCoachPrepareMode"); }
+    void SetRepositionMode() override { m_log.Add("camera SetRepositionMode"); }
+    void SetInterRaiseCardMode() override { m_log.Add("camera SetInterRaiseCardMode"); }
+    void SetCoachInteractionMode() override { m_log.Add("camera SetCoachInteractionMode"); }
+    void SetRefereeRaiseCardMode() override { m_log.Add("camera SetRefereeRaiseCardMode"); }
+    void SaveStatus() override { m_log.Add("camera SaveStatus"); }
+    void ResumeStatus() override { m_log.Add("camera ResumeStatus"); }
+    void SetCeleberateMode(int step) override { m_log.Add(CallLog::N("camera SetCeleberateMode", step)); }
+    void SetHalfMatchMode(int step) override { m_log.Add(CallLog::N("camera SetHalfMatchMode", step)); }
+    void SetEndMatchMode(int step) override { m_log.Add(CallLog::N("camera SetEndMatchMode", step)); }
+    void SetEntranceMode(int shot) override { m_log.Add(CallLog::N("camera SetEntranceMode", shot)); }
+    int m_mode = 1;
+
+private:
+    CallLog& m_log;
+};
+} // namespace
+
+// Each row: the match state and the new step, what the camera is asked, the HUD comment, and the
+// state that follows when the step moves the match on.
 TEST_F(MatchFlowTest, SetPieceStepsMoveTheCameraAndTheHud) {
+    CShotRecordingCamera shots(log);
+    MatchServices services = ai.Services();
+    services.camera = &shots;
+    ai.SetServices(services);
+    const std::vector<std::string> kReplay19 = {"camera PopCameraMode", "camera PushCameraMode 11",
+                                                "camera SetReplayCameraMode 19"};
     struct Case {
         int state, step;
         std::vector<std::string> camera;
         int hud;
+        int prevState = MS_PLAY, period = 1, cameraMode = 1, marker = 0, prevStep = 0;
+        int wantState = -1;
     } cases[] = {
         {MS_GOAL, 3, {"camera ResetStatus", "camera ResetCameraModeStack 1", "camera PushCameraMode 3"}, -1},
+        {MS_GOAL, 0, {"camera SetCeleberateMode 0"}, 3},
+        {MS_GOAL, 0, {}, 34, MS_PLAY, 1, 1, 1},
+        {MS_GOAL, 1, {"camera PopCameraMode", "camera PushCameraMode 11"}, 26},
+        {MS_KICKOFF, 11, {"camera ResetStatus", "camera PushCameraMode 25"}, -1},
+        {MS_KICKOFF, 11, {}, -1, MS_PLAY, 1, 25},
+        {MS_KICKOFF, 3, {"camera PopCameraMode", "camera ResetStatus"}, -1, MS_PLAY, 1, 25},
+        {MS_KICKOFF, 3, {}, -1},
         {MS_THROWIN, 11, {"camera ResetStatus", "camera PushCameraMode 24"}, -1},
         {MS_GOALKICK, 11, {"camera PushCameraMode 28"}, -1},
+        {MS_GOALKICK, 1, {"camera PushCameraMode 11"}, 26},
         {MS_CORNER, 11, {"camera ResetStatus", "camera PushCameraMode 26"}, -1},
+        {MS_CORNER, 5, {"camera PopCameraMode"}, -1, MS_PLAY, 1, 1, 0, 3},
+        {MS_CORNER, 5, {}, -1, MS_PLAY, 1, 1, 0, 5},
+        {MS_CORNER, 1, {"camera PushCameraMode 11"}, 26},
+        {MS_FREEKICK, 11, {"camera ResetStatus", "camera PushCameraMode 27"}, -1},
         {MS_FREEKICK, 5, {"camera PopCameraMode", "camera ResetStatus"}, -1},
         // The replay pushes its own camera mode (11) first.
         {MS_FREEKICK, 1, {"camera PushCameraMode 11", "camera SetReplayCameraMode 16"}, 26},
+        {MS_FOULFREEKICK, 11, {"camera ResetStatus", "camera PushCameraMode 27"}, -1},
         {MS_FOULFREEKICK, 5, {"camera PopCameraMode"}, -1},
-        {MS_CARD, 2, {"camera ResetStatus"}, 28},
-        {MS_CARD, 1, {"camera PopCameraMode", "camera PushCameraMode 11", "camera SetReplayCameraMode 19"}, 26},
         {MS_PENALTY, 0, {}, 17},
-        {MS_REPOSITION, 11, {"camera PopCameraMode", "camera ResetStatus"}, -1},
+        {MS_PENALTY, 0, {}, 18, MS_PLAY, 5},
+        {MS_PERIODEND, 3, {"camera SetHalfMatchMode 0"}, -1},
+        {MS_PERIODEND, 3, {"camera SetEndMatchMode 0"}, -1, MS_PLAY, 2},
+        {MS_CARD, 2, {"camera ResetStatus"}, 28},
+        {MS_CARD, 1, kReplay19, 26},
+        {MS_INJURY, 2, {"camera ResetStatus", "camera SetInjuryMode"}, 19},
+        {MS_INJURY, 1, kReplay19, 26},
+        {MS_COACHINTERACTION, 2, {"camera ResetStatus", "camera SetCoachPrepareMode"}, -1},
+        {MS_COACHINTERACTION, 7, {"camera PopCameraMode", "camera ResetStatus", "camera SetCoachInteractionMode"}, -1},
+        {MS_COACHINTERACTION,
+         8,
+         {"camera PopCameraMode", "camera ResetStatus", "camera SetRefereeRaiseCardMode"},
+         28},
+        {MS_COACHINTERACTION, 9, {"camera PopCameraMode", "camera ResetStatus", "camera SetOutPitchMode"}, -1},
+        {MS_COACHINTERACTION, 10, {"camera PopCameraMode", "camera ResetStatus", "camera SetInterRaiseCardMode"}, -1},
+        {MS_COACHINTERACTION, 1, kReplay19, 26},
+        {MS_DECISION, 7, {"camera PopCameraMode", "camera ResetStatus", "camera SetCoachInteractionMode"}, -1},
+        {MS_REPOSITION,
+         11,
+         {"camera SaveStatus", "camera PopCameraMode", "camera ResetStatus", "camera SetRepositionMode"},
+         -1},
+        {MS_REPOSITION,
+         5,
+         {"camera PopCameraMode", "camera ResumeStatus", "camera ResetCameraModeStack 1"},
+         -1,
+         MS_THROWIN},
+        {MS_SUBSTITUTION, 2, {"camera PopCameraMode", "camera ResetStatus", "camera SetSubstitutionMode"}, -1},
+        {MS_SUBSTITUTION, 4, {"camera PopCameraMode", "camera ResetStatus", "camera SetSubstitutionMode"}, -1},
+        {MS_SUBSTITUTION,
+         5,
+         {"camera PopCameraMode", "camera ResetStatus", "camera ResetCameraModeStack 1"},
+         9, // the throw-in's own comment
+         MS_PLAY,
+         1,
+         1,
+         0,
+         0,
+         MS_THROWIN},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.state) + "/" + std::to_string(c.step));
         s->matchState = c.state;
-        s->prevMatchState = MS_PLAY;
-        s->period = 1;
+        s->prevMatchState = c.prevState;
+        s->placementState = c.prevStep;
+        s->period = c.period;
         s->hudComment = -1;
+        s->penaltyMarker = c.marker;
+        s->substitutionRequested = 0;
+        shots.m_mode = c.cameraMode;
+        // A substitution scene that ends hands over to the restart it interrupted.
+        teams->Decision() = PendingDecision{MS_THROWIN, Team(1), 20000, 86016, 0};
         log.calls.clear();
         teams->SetPlacementState(c.step);
-        EXPECT_EQ(CameraCalls(), c.camera) << c.state << "/" << c.step;
-        EXPECT_EQ(s->hudComment, c.hud) << c.state << "/" << c.step;
+        EXPECT_EQ(CameraCalls(), c.camera);
+        EXPECT_EQ(s->hudComment, c.hud);
+        EXPECT_EQ(s->matchState, c.wantState < 0 ? c.state : c.wantState);
+        if (c.state == MS_SUBSTITUTION && c.step == 4) {
+            EXPECT_EQ(s->substitutionRequested, 1);
+            EXPECT_EQ(s->stepTimer, 20);
+        }
         ai.EndReplay();
     }
+    teams->Decision() = PendingDecision();
+
+    // Steps that move the match on: a goal's cut-scene, the walk-out's end, a reposition after a goal.
+    struct Next {
+        int state, step, prevState, wantState, hud;
+    } next[] = {
+        {MS_GOAL, 11, MS_PLAY, MS_REPOSITION, -1},
+        {MS_WALKOUT, 5, MS_NONE, MS_KICKOFF, 25},
+        {MS_REPOSITION, 5, MS_GOAL, MS_GOAL, -1},
+    };
+    for (const Next& n : next) {
+        SCOPED_TRACE(std::to_string(n.state) + "/" + std::to_string(n.step));
+        teams->SetMatchState(MS_PLAY, nullptr, -1, -1);
+        s->matchState = n.state;
+        s->prevMatchState = n.prevState;
+        s->hudComment = -1;
+        teams->Decision() = PendingDecision{MS_GOAL, Team(1), 0, 0, 0};
+        teams->SetPlacementState(n.step);
+        EXPECT_EQ(s->matchState, n.wantState);
+        EXPECT_EQ(s->stateTeam, n.wantState == MS_KICKOFF ? Team(0) : Team(1));
+        if (n.hud >= 0) {
+            EXPECT_EQ(s->hudComment, n.hud);
+        }
+    }
+    teams->Decision() = PendingDecision();
+
+    // Each stage of a goal's celebration brings the shot of the stage the scorers reached: their run-off
+    // (0), then one of the celebrations (5-9).
+    teams->SetMatchState(MS_PLAY, nullptr, -1, -1);
+    teams->SetMatchState(MS_GOAL, Team(1), 0, 0);
+    std::vector<int> stages;
+    for (int i = 0; i < 2; ++i) {
+        log.calls.clear();
+        teams->SetPlacementState(12);
+        for (const std::string& c : CameraCalls())
+            if (c.rfind("camera SetCeleberateMode ", 0) == 0)
+                stages.push_back(std::atoi(c.c_str() + 25));
+    }
+    ASSERT_EQ(stages.size(), 2u);
+    EXPECT_EQ(stages[0], 0);
+    EXPECT_GE(stages[1], 5);
+    EXPECT_LE(stages[1], 9);
+
+    // With the reposition's picture-in-picture up, any step closes the scene and nothing else happens.
+    CPlacementReposition::SetDrawPIP(true);
+    s->matchState = MS_REPOSITION;
+    s->prevMatchState = MS_THROWIN;
+    log.calls.clear();
+    teams->SetPlacementState(11);
+    EXPECT_FALSE(CPlacementReposition::IsDrawPIP());
+    EXPECT_EQ(s->placementState, 5);
+    EXPECT_EQ(CameraCalls(), (std::vector<std::string>{"camera PopCameraMode", "camera ResumeStatus",
+                                                       "camera ResetCameraModeStack 1"}));
+    CPlacementReposition::SetDrawPIP(false);
+    ai.SetServices([&] {
+        MatchServices back = ai.Services();
+        back.camera = &camera;
+        return back;
+    }());
 }
 
 TEST_F(MatchFlowTest, OfficialsFollowTheMatchStateAndTheTableGivesEachStateItsPool) {
@@ -335,6 +615,27 @@ TEST_F(MatchFlowTest, OfficialsFollowTheMatchStateAndTheTableGivesEachStateItsPo
     EXPECT_EQ(teams->GetRefereePoolType(), RP_KICKOFF);
     for (int r = 0; r < CReferee::kCount; ++r)
         EXPECT_EQ(teams->GetReferee(r).m_nControl, CReferee::kControlOff) << r;
+}
+
+// The restarts' officials' pools are picked on the set-up step and then started once more on the
+// same change, as the game always did; the pools count on it. A pool picked on the match state's
+// change starts once per step.
+TEST_F(MatchFlowTest, ARestartsOfficialsPoolStartsTwiceOnOneStepChange) {
+    struct Case {
+        int state, step, pool, starts;
+    } cases[] = {
+        {MS_THROWIN, 3, RP_THROWIN, 2},  {MS_GOALKICK, 3, RP_GOALKICK, 2}, {MS_CORNER, 3, RP_CORNER, 2},
+        {MS_FREEKICK, 3, RP_FREEKICK, 2}, {MS_FOULFREEKICK, 3, RP_FREEKICK, 2}, {MS_PENALTY, 3, RP_PENALTY, 2},
+        {MS_PERIODEND, 3, RP_HALFEND, 2}, {MS_CARD, 2, RP_CARD, 1},          {MS_DECISION, 3, RP_DECISION, 0},
+    };
+    for (const Case& c : cases) {
+        teams->SetMatchState(MS_PLAY, nullptr, -1, -1);
+        teams->SetMatchState(c.state, Team(0), 20000, 86016);
+        const int before = teams->GetRefereePool(c.pool)->GetStartCount();
+        teams->SetPlacementState(c.step);
+        EXPECT_EQ(teams->GetRefereePoolType(), c.pool) << c.state;
+        EXPECT_EQ(teams->GetRefereePool(c.pool)->GetStartCount() - before, c.starts) << c.state;
+    }
 }
 
 namespace {
@@ -404,6 +705,115 @@ TEST_F(MatchFlowTest, TakersWallsAndNeverTheKeeperAtAThrowIn) {
         ASSERT_NE(teams->Roles().taker, nullptr);
         EXPECT_EQ(teams->Roles().taker->GetTeam(), Team(0));
     }
+}
+
+// A direct free kick near goal: a person playing alone gets the two best kickers (the second stands
+// beside the ball); the computer, a two-device match, a career hero's match and an indirect free kick
+// have one taker.
+TEST_F(MatchFlowTest, ADirectFreeKickHasTwoTakersOnlyForAPersonPlayingAlone) {
+    for (int slot = 1; slot < CTeam::kPlayers; ++slot) {
+        _PlayerDataBase& r = Team(0)->SquadRecord(Team(0)->GetSlotMember(slot));
+        r.ability[5] = 10;
+        r.special[1] = r.special[2] = 0;
+    }
+    Team(0)->SquadRecord(Team(0)->GetSlotMember(7)).special[1] = 1; // the specialist
+    Team(0)->SquadRecord(Team(0)->GetSlotMember(4)).ability[5] = 90;
+    Team(0)->EnableAllPlayersStatus(1);
+    Team(1)->EnableAllPlayersStatus(1);
+    CInputManager* inputs = ai.GetInputManager();
+    struct Case {
+        const char* name;
+        bool person, twoDevices;
+        int career, state, mode, second;
+    } cases[] = {
+        {"a person alone", true, false, 0, MS_FOULFREEKICK, 1, 4},
+        {"the computer", false, false, 0, MS_FOULFREEKICK, 0, -1},
+        {"two devices", true, true, 0, MS_FOULFREEKICK, 0, -1},
+        {"a career hero's match", true, false, 1, MS_FOULFREEKICK, 0, -1},
+        {"after an offside", true, false, 0, MS_FREEKICK, 0, -1},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < inputs->GetInputCount(); ++i)
+            inputs->GetInput(i)->ModifyTeamID(c.person && i == 0 ? 0 : -1);
+        if (c.twoDevices)
+            WithMultiplayer();
+        device->GetNewMatchInfo().careerStatus = c.career;
+        teams->SetMatchState(MS_PLAY, nullptr, -1, -1);
+        teams->Roles().taker = nullptr;
+        teams->Roles().freeKickTaker[1] = 9;
+        for (int slot = 0; slot < CTeam::kPlayers; ++slot)
+            Team(0)->GetPlayer(slot)->SetInputRaw(nullptr);
+        teams->SetMatchState(c.state, Team(0), 135168 - 76800, 0);
+        teams->SetPlacementState(3);
+        const SetPieceRoles& roles = teams->Roles();
+        ASSERT_NE(roles.taker, nullptr) << c.name;
+        // The mode reads 3 once the step is over; the second taker is kept only with two.
+        EXPECT_EQ(roles.freeKickTaker[1], c.second) << c.name;
+        if (c.state == MS_FOULFREEKICK) {
+            EXPECT_EQ(roles.taker->GetSlot(), 7) << c.name;
+        }
+        if (c.mode == 1) {
+            EXPECT_EQ(roles.freeKickTaker[0], 7) << c.name;
+        }
+        MatchServices plain = ai.Services();
+        plain.multiplayer = nullptr;
+        ai.SetServices(plain);
+    }
+    device->GetNewMatchInfo().careerStatus = 0;
+}
+
+// The corner's taker is chosen by his foot for the side of the corner: a right-footer from one
+// corner flag, a left-footer from the other.
+TEST_F(MatchFlowTest, ACornerFromTheOtherSideSwapsTheTakersFoot) {
+    for (int slot = 1; slot < CTeam::kPlayers; ++slot)
+        Team(0)->SquadRecord(Team(0)->GetSlotMember(slot)).value2 = 3; // no foot fits
+    Team(0)->SquadRecord(Team(0)->GetSlotMember(3)).value2 = 1;
+    Team(0)->SquadRecord(Team(0)->GetSlotMember(5)).value2 = 0;
+    Team(0)->EnableAllPlayersStatus(1);
+    Team(1)->EnableAllPlayersStatus(1);
+    for (int z : {85504, -85504}) {
+        teams->SetMatchState(MS_PLAY, nullptr, -1, -1);
+        teams->Roles().taker = nullptr;
+        teams->SetMatchState(MS_CORNER, Team(0), 134656, z);
+        teams->SetPlacementState(3);
+        ASSERT_NE(teams->Roles().taker, nullptr) << z;
+        EXPECT_EQ(teams->Roles().taker->GetSlot(), Team(0)->ConvertPos(z) > 0 ? 3 : 5) << z;
+    }
+}
+
+TEST_F(MatchFlowTest, GridMarksAtACornerOfTheGridStayInsideIt) {
+    struct Case {
+        int gx, gz, dir;
+        bool stretch;
+        int x0, x1, z0, z1; // the box expected, already clipped
+    } cases[] = {
+        {16, 10, -1, false, 14, 16, 8, 10},   {16, 10, 2, false, 16, 16, 8, 10},
+        {16, 10, 6, false, 14, 16, 8, 10},    {16, 10, 7, true, 13, 16, 7, 10},
+        {-16, -10, 3, true, -16, -13, -10, -7}, {-16, -10, 0, false, -16, -14, -10, -10},
+        {-16, -10, 4, true, -16, -14, -10, -7},
+    };
+    for (const Case& c : cases) {
+        CTeam& t = *Team(0);
+        t.ClearPositionGrid();
+        t.SetGridValue(c.gx, c.gz, 2, 4, c.dir, c.stretch);
+        int marked = 0, outside = 0;
+        for (int x = -16; x <= 16; ++x)
+            for (int z = -10; z <= 10; ++z)
+                if (*t.PositionGridCell(x, z) != 0) {
+                    ++marked;
+                    if (x < c.x0 || x > c.x1 || z < c.z0 || z > c.z1)
+                        ++outside;
+                }
+        const int want = (c.x1 - c.x0 + 1) * (c.z1 - c.z0 + 1);
+        EXPECT_EQ(marked, want) << c.gx << "," << c.gz << " dir " << c.dir << " stretch " << c.stretch;
+        EXPECT_EQ(outside, 0) << c.gx << "," << c.gz << " dir " << c.dir;
+        // Value 0 clears the same box and leaves marks elsewhere.
+        *t.PositionGridCell(0, 0) = 2;
+        t.SetGridValue(c.gx, c.gz, 2, 0, c.dir, c.stretch);
+        EXPECT_EQ(*t.PositionGridCell(c.gx, c.gz), 0);
+        EXPECT_EQ(*t.PositionGridCell(0, 0), 2);
+    }
+    Team(0)->ClearPositionGrid();
 }
 
 TEST(MatchFlowKickOff, EveryFormationStartsInItsOwnHalfAndNobodyOfTheOtherSideInTheCircle) {

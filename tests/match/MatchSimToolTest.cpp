@@ -4,6 +4,7 @@
 #include "tests/support/ToolRun.h"
 
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -23,19 +24,19 @@ TEST(MatchSimRun, FirstStateOfARunByKindAndInPlay) {
     } cases[] = {
         {0, false,
          "t=1 clock=0 period=1 state=15 placement=0 ball=0 owner=- recv=-,- pos=0,0,0 score=0-0 "
-         "restart=15:0:0,0 stop=0 pk=- refpool=0 support0=0 support1=0 presser0=- presser1=- cards=0/0-0/0 offside=- subs=0-0\n"},
+         "restart=15:0:0,0 stop=0 pk=- refpool=0 support0=0 support1=0 presser0=- presser1=- cards=0/0-0/0 offside=- subs=0-0 att=1,0\n"},
         // In play the clock of a normal match runs: 120 units a 33-ms tick at time type 0; each side
         // sends its nearest player for the loose ball.
         {0, true,
          "t=1 clock=120 period=1 state=1 placement=0 ball=0 owner=- recv=1,1 pos=0,0,0 score=0-0 "
-         "restart=1:-1:16777215,16777215 stop=0 pk=- refpool=13 support0=0 support1=0 presser0=- presser1=- cards=0/0-0/0 offside=- subs=0-0\n"},
+         "restart=1:-1:16777215,16777215 stop=0 pk=- refpool=13 support0=0 support1=0 presser0=- presser1=- cards=0/0-0/0 offside=- subs=0-0 att=1,0\n"},
         {1, false,
          "t=1 clock=0 period=1 state=1 placement=0 ball=0 owner=- recv=-,- pos=0,0,0 score=0-0 "
-         "restart=1:-1:16777215,16777215 stop=0 pk=- refpool=13 support0=0 support1=0 presser0=- presser1=- cards=0/0-0/0 offside=- subs=0-0\n"},
+         "restart=1:-1:16777215,16777215 stop=0 pk=- refpool=13 support0=0 support1=0 presser0=- presser1=- cards=0/0-0/0 offside=- subs=0-0 att=1,0\n"},
         // A training match ends its line with its drill: kind 5 is free training.
         {5, false,
          "t=1 clock=0 period=1 state=15 placement=0 ball=0 owner=- recv=-,- pos=0,0,0 score=0-0 "
-         "restart=15:0:0,0 stop=0 pk=- refpool=0 support0=0 support1=0 presser0=- presser1=- cards=0/0-0/0 offside=- subs=0-0 drill=1:1\n"},
+         "restart=15:0:0,0 stop=0 pk=- refpool=0 support0=0 support1=0 presser0=- presser1=- cards=0/0-0/0 offside=- subs=0-0 att=1,0 drill=1:1\n"},
     };
     for (const Case& c : cases) {
         MatchSim::Options o;
@@ -60,7 +61,7 @@ TEST(MatchSimTool, LinesEveryNthTickAndTheSameBytesForTheSameArguments) {
     // The keys in their order, space-separated; the values of fields not simulated yet are '-'.
     const char* const keys[] = {"t=",    "clock=", "period=", "state=",   "placement=", "ball=", "owner=",
                                 "recv=", "pos=",   "score=",  "restart=", "stop=",      "pk=", "refpool=",
-                                "support0=", "support1=", "presser0=", "presser1=", "cards=", "offside=", "subs="};
+                                "support0=", "support1=", "presser0=", "presser1=", "cards=", "offside=", "subs=", "att="};
     for (size_t i = 0; i < lines.size(); ++i) {
         std::istringstream words(lines[i]);
         std::string word;
@@ -114,17 +115,47 @@ TEST(MatchSimTool, BadArgumentsAndMissingData) {
     EXPECT_NE(both.find("usage: matchsim"), std::string::npos);
 }
 
-// A short whole match (time type 4) between two computer sides: the ball owners pass, the passes reach
-// team-mates, neither side keeps the ball all match, and no stoppage hangs. (Seed 2: in seed 1's short
-// match one side now loses the ball to pressers too often to pass eight times.)
-TEST(MatchSimTool, ComputerSidesPassThroughAShortMatch) {
+// A stoppage that never ends trips the watchdog: with a person on team 0 who never touches a key the
+// kick-off waits for him, so after 3000 ticks in state 3 the run stops with watchdog=1 and status 3.
+TEST(MatchSimTool, TheWatchdogStopsAStoppageThatNeverEnds) {
+    const std::string keys = ::testing::TempDir() + "matchsim-no-keys.txt";
+    std::ofstream(keys) << "\n";
     std::string out;
-    ASSERT_EQ(RunTool("--kind 0 --full --time-type 4 --seed 2 --every 100000000", out), 0);
-    std::string stats;
-    for (const std::string& l : OutputLines(out))
+    EXPECT_EQ(RunTool("--kind 0 --full --keys " + keys + " --every 100000", out), 3);
+    std::remove(keys.c_str());
+    std::string last, stats;
+    for (const std::string& l : OutputLines(out)) {
+        if (l.rfind("t=", 0) == 0)
+            last = l;
         if (l.rfind("stats ", 0) == 0)
             stats = l;
-    ASSERT_FALSE(stats.empty()) << out;
+    }
+    EXPECT_NE(last.find(" state=3 "), std::string::npos) << last;
+    EXPECT_NE(stats.find(" watchdog=1"), std::string::npos) << stats;
+}
+
+// A short whole match (time type 4) between two computer sides: the ball owners pass, the passes reach
+// team-mates, neither side keeps the ball all match, and no stoppage hangs. (Seed 2: in seed 1's short
+// match one side now loses the ball to pressers too often to pass eight times.) Half time swaps
+// the ends: the away side kicks off the second half and each side attacks the other way.
+TEST(MatchSimTool, ComputerSidesPassThroughAShortMatch) {
+    std::string out;
+    ASSERT_EQ(RunTool("--kind 0 --full --time-type 4 --seed 2", out), 0);
+    std::string stats, firstHalf, secondHalf, secondKickOff;
+    for (const std::string& l : OutputLines(out)) {
+        if (l.rfind("stats ", 0) == 0)
+            stats = l;
+        else if (firstHalf.empty() && l.find(" period=1 state=1 ") != std::string::npos)
+            firstHalf = l;
+        else if (secondHalf.empty() && l.find(" period=2 state=1 ") != std::string::npos)
+            secondHalf = l;
+        else if (secondKickOff.empty() && l.find(" period=2 state=3 ") != std::string::npos)
+            secondKickOff = l;
+    }
+    ASSERT_FALSE(stats.empty()) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+    EXPECT_NE(firstHalf.find(" att=1,0"), std::string::npos) << firstHalf;
+    EXPECT_NE(secondHalf.find(" att=0,1"), std::string::npos) << secondHalf;
+    EXPECT_NE(secondKickOff.find(" restart=3:1:"), std::string::npos) << secondKickOff;
     int hr = -1, hk = -1, ar = -1, ak = -1, hp = -1, ap = -1;
     const size_t p = stats.find(" passes=");
     const size_t q = stats.find(" possession=");

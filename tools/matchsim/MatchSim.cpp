@@ -424,11 +424,12 @@ std::string CRun::Line(int t) const {
     snprintf(line, sizeof(line),
              "t=%d clock=%u period=%d state=%d placement=%d ball=%d owner=%s recv=%s pos=%d,%d,%d score=%d-%d "
              "restart=%d:%d:%d,%d stop=%d pk=%s refpool=%s support0=%d support1=%d presser0=%s presser1=%s cards=%d/%d-%d/%d offside=%s "
-             "subs=%d-%d\n",
+             "subs=%d-%d att=%d,%d\n",
              t, s.clock, s.period, s.matchState, s.placementState, ball->GetBallState(), owner, recv, p.x, p.y, p.z,
              h.m_score, a.m_score, rs, rt, ra, rb, s.stoppageBase, pk, refpool, SupportCount(h), SupportCount(a), presser[0], presser[1],
              h.GetTeamYellowCount(), h.GetTeamRedCount(), a.GetTeamYellowCount(), a.GetTeamRedCount(), offside,
-             tm->GetSubstitutionCount(0), tm->GetSubstitutionCount(1));
+             tm->GetSubstitutionCount(0), tm->GetSubstitutionCount(1), h.m_attackDirection != 0 ? 1 : 0,
+             a.m_attackDirection != 0 ? 1 : 0);
     std::string out = line;
     const CDevice* device = const_cast<CAIManager&>(m_ai).GetDevice();
     if (device && device->GetAIType() == AI_TRAINING) {

@@ -39,10 +39,10 @@ constexpr int kTacticSize = 168;
 constexpr int kTacticBytes = 7;
 // "ai.bin": 634 bytes of signed bytes and big-endian int32 in the runs of kAIRuns.
 constexpr int kAISize = 634;
-// "difficulty.bin": the defending rows of the difficulty table, tuning variables 372-403 in order, each
-// row a big-endian int32 variable number followed by its value at levels 0 to 5 (int32 BE).
+// "difficulty.bin": the difficulty table, tuning variables 372-446 in order, each row a big-endian int32
+// variable number followed by its value at levels 0 to 5 (int32 BE).
 constexpr int kFirstDifficultyVar = 372;
-constexpr int kLastDifficultyVar = 403;
+constexpr int kLastDifficultyVar = 446;
 constexpr int kDifficultyRows = kLastDifficultyVar - kFirstDifficultyVar + 1;
 constexpr int kDifficultyLevels = 6;
 constexpr int kDifficultySize = kDifficultyRows * (1 + kDifficultyLevels) * 4;

@@ -122,9 +122,9 @@ public:
     void SetValue(int offset, int v);
     // --- difficulty.bin ---
     bool HasDifficulty() const { return m_bDifficulty; }
-    // The value of variable var (372-403) at level (0-5); 0 outside those or without the file.
+    // The value of variable var (372-446) at level (0-5); 0 outside those or without the file.
     int DifficultyValue(int var, int level) const;
-    // The content tool's setter; marks the rows as present. Ignored outside 372-403 and 0-5.
+    // The content tool's setter; marks the rows as present. Ignored outside 372-446 and 0-5.
     void SetDifficultyValue(int var, int level, int v);
 
     // The special support positions (area 0-8, entry 0-7): x and z; all the empty pair.

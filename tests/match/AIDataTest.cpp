@@ -354,7 +354,7 @@ TEST(AIDataTool, RefusesBadSourcesAndFiles) {
         const char* told;
     } refused[] = {{"ai.bin", "ai.bin refused: 600 bytes where 634 were expected\n"},
                    {"form.bin", "is 127, outside 48..57"},
-                   {"difficulty.bin", "0 bytes where 896 were expected"}};
+                   {"difficulty.bin", "0 bytes where 2100 were expected"}};
     for (const auto& r : refused) {
         std::string err;
         EXPECT_EQ(RunToolSplit(ELEVEN_AIDATA_TOOL, "dump " + (dir / r.file).string(), out, err), 1) << r.file;

@@ -39,10 +39,10 @@ constexpr int kTacticSize = 168;
 constexpr int kTacticBytes = 7;
 // "ai.bin": 634 bytes of signed bytes and big-endian int32 in the runs of kAIRuns.
 constexpr int kAISize = 634;
-// "difficulty.bin": the defending rows of the difficulty table, tuning variables 372-403 in order, each
-// row a big-endian int32 variable number followed by its value at levels 0 to 5 (int32 BE).
+// "difficulty.bin": the difficulty table, tuning variables 372-446 in order, each row a big-endian int32
+// variable number followed by its value at levels 0 to 5 (int32 BE).
 constexpr int kFirstDifficultyVar = 372;
-constexpr int kLastDifficultyVar = 403;
+constexpr int kLastDifficultyVar = 446;
 constexpr int kDifficultyRows = kLastDifficultyVar - kFirstDifficultyVar + 1;
 constexpr int kDifficultyLevels = 6;
 constexpr int kDifficultySize = kDifficultyRows * (1 + kDifficultyLevels) * 4;
@@ -122,9 +122,9 @@ public:
     void SetValue(int offset, int v);
     // --- difficulty.bin ---
     bool HasDifficulty() const { return m_bDifficulty; }
-    // The value of variable var (372-403) at level (0-5); 0 outside those or without the file.
+    // The value of variable var (372-446) at level (0-5); 0 outside those or without the file.
     int DifficultyValue(int var, int level) const;
-    // The content tool's setter; marks the rows as present. Ignored outside 372-403 and 0-5.
+    // The content tool's setter; marks the rows as present. Ignored outside 372-446 and 0-5.
     void SetDifficultyValue(int var, int level, int v);
 
     // The special support positions (area 0-8, entry 0-7): x and z; all the empty pair.

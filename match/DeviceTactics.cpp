@@ -12,9 +12,9 @@
 
 namespace {
 
-// Tuning variable 372-446 by row: its number, then its value at levels 0 to 5. The defending rows
-// 372-403 are content (content/ai/ai.txt, built into difficulty.bin); the rows here are what a match
-// plays when that file is missing or refused.
+// Tuning variable 372-446 by row: its number, then its value at levels 0 to 5. The table is content
+// (content/ai/ai.txt, built into difficulty.bin); the rows here are what a match plays when that file
+// is missing or refused, and a test keeps them equal to the content's.
 constexpr int kDifficultySetting[75][7] = {
     {372, 3, 3, 3, 3, 3, 3},
     {373, 40, 35, 20, 10, 0, 0},

@@ -117,6 +117,7 @@ public:
     int GetType() const override { return PC_FOUL; }
     void OnCommand(void* param) override;
     void UpdateCommand() override;
+    const _Cmd_Param_Foul& Param() const { return m_param; }
 
 private:
     _Cmd_Param_Foul m_param{};

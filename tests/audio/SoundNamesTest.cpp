@@ -29,7 +29,8 @@ TEST(SoundTables, KeysSortedIndexIsAPermutationAndFixedCuesAreWhereCallersLook) 
                           SCue{461, "vfx_match_score_40_low"}, SCue{85, "vfx_current_time_100th"},
                           SCue{325, "vfx_current_time_last"}, SCue{4796, "vfx_end"}, SCue{4830, "vfx_first_goal_01"},
                           SCue{4832, "vfx_first_goal_03"}, SCue{4854, "vfx_goal1"}, SCue{4857, "vfx_goal4"},
-                          SCue{4878, "vfx_half_time"}, SCue{4882, "vfx_here_go_again"}})
+                          SCue{4878, "vfx_half_time"}, SCue{4882, "vfx_here_go_again"},
+                          SCue{4867, "vfx_goalmouth_keeper_throws"}, SCue{4906, "vfx_long_ball_nearly_tied"}})
         EXPECT_STREQ(kcSFXFiles[c.id], c.name);
     for (int id = 0; id < kSoundCueCount; ++id)
         EXPECT_NE(kcSFXFiles[id][0], '\0') << id;

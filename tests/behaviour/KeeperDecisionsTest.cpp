@@ -373,3 +373,72 @@ TEST_F(KeeperDecisions, SaveBehaviourOfEachSaveClip) {
 }
 
 } // namespace
+
+namespace {
+
+// The catch type the guard decides for a shot coming at him, read from the save he starts or, if he
+// starts none this tick, from his guard state.
+int DecidedCatchType(CPlayer& k) {
+    k.UpdateState();
+    if (k.GetStateId() == PS_GK_SAVE)
+        return static_cast<const CPlayerState_GK_Save&>(*k.GetPlayerState(PS_GK_SAVE)).GetCatchType();
+    return static_cast<const CPlayerState_GK_GuardMove&>(*k.GetPlayerState(PS_GK_GUARD_MOVE)).GetCatchType();
+}
+
+// The save decision's catch type over a shot flying at the keeper's chest: the editor's forced type, the
+// parry rate of the difficulty level (the keeper's Defend of 65 is below the table's "Defense Min"), and
+// a ball that has flown for longer than 950 ms, which is always caught.
+TEST_F(KeeperDecisions, TheCatchTypeOverAShotAtHim) {
+    ChestCatch();
+    constexpr int kForceCatch = 428;
+    struct Case {
+        const char* what;
+        int level;
+        int forced;
+        int flownSamples; // 50 ms each
+        int catches, parries, fumbles; // of 200 shots, each at its own seed; -1: any
+    } cases[] = {
+        {"forced 3: catches only", 0, 3, 0, 200, 0, 0},
+        {"forced 1: fumbles only", 0, 1, 0, 0, 0, 200},
+        {"forced 1, but 1000 ms in flight: caught", 0, 1, 20, 200, 0, 0},
+        {"forced 1, 950 ms in flight: still a fumble", 0, 1, 19, 0, 0, 200},
+        {"level 0: about 45 in 100 parried", 0, 0, 0, -1, 84, -1},
+        {"level 5: about 25 in 100 parried", 5, 0, 0, -1, 47, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        device->setAllDifficultySetting(c.level);
+        VarsManager::m_Vars[kForceCatch].value = c.forced;
+        int counts[3] = {};
+        for (unsigned seed = 1; seed <= 200; ++seed) {
+            srand(seed);
+            CPlayer& k = Keeper(M3DXVector3(-130000, 0, 0));
+            Status().ballOwner = nullptr;
+            StraightBall(Ball(), -127000 + c.flownSamples * 500, -500);
+            Ball().m_iCurFrame = c.flownSamples;
+            Ball().SetPosition(Ball().m_vFrames[c.flownSamples]);
+            Facts(k);
+            const int type = DecidedCatchType(k);
+            ASSERT_GE(type, KeeperRules::kFumble);
+            ASSERT_LE(type, KeeperRules::kCatch);
+            ++counts[type];
+            Ball().ResetStatus();
+        }
+        if (c.catches >= 0) {
+            EXPECT_EQ(counts[KeeperRules::kCatch], c.catches);
+        }
+        if (c.fumbles >= 0) {
+            EXPECT_EQ(counts[KeeperRules::kFumble], c.fumbles);
+        }
+        // The parries of 200 draws, within 18 of the rate (the few fumbles come first).
+        if (c.forced == 0) {
+            EXPECT_NEAR(counts[KeeperRules::kParry], c.parries, 18);
+        } else {
+            EXPECT_EQ(counts[KeeperRules::kParry], c.parries);
+        }
+    }
+    VarsManager::m_Vars[kForceCatch].value = 0;
+    device->setAllDifficultySetting(0);
+}
+
+} // namespace

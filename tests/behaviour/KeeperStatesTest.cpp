@@ -2,14 +2,18 @@
 // the save's contact (held, dropped, parried) and the collision with the attacker, the distribution.
 #include "BallStateFixture.h"
 
+#include "data/DataBaseRecords.h"
+#include "engine/math/VectorHelper.h"
 #include "match/KeyBits.h"
 #include "match/Team.h"
 #include "match/behaviour/PlayerKeeperStates.h"
+#include "match/behaviour/PlayerMoveCommands.h"
 #include "tuning/VarsManager.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -162,12 +166,15 @@ TEST_F(KeeperFixture, GuardsOnHisLineWithinHisAreaFromTheCentreSpot) {
 }
 
 TEST_F(KeeperFixture, NeverRushesOutInAPenaltyEvenWhenTheHumanAsks) {
+    // The shoot-out is period 5.
+    const int period = Status().period;
     const struct {
-        int matchState;
+        int matchState, period;
         bool rushes;
-    } cases[] = {{MS_PLAY, true}, {MS_PENALTY, false}};
+    } cases[] = {{MS_PLAY, 1, true}, {MS_PENALTY, 1, false}, {MS_PENALTY, 5, false}, {MS_PLAY, 5, false}};
     for (const auto& c : cases) {
         teams->SetMatchState(c.matchState, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
+        Status().period = c.period;
         // His side may rush out this possession (a human side always may).
         teams->GetTeam(0).m_gkRushOut = 1;
         CPlayer& k = Keeper(M3DXVector3(-130000, 0, 0));
@@ -184,8 +191,9 @@ TEST_F(KeeperFixture, NeverRushesOutInAPenaltyEvenWhenTheHumanAsks) {
             rushed = rushed || k.GetCommandId() == PC_GK_RUSH_OUT;
         }
         k.SetInputRaw(nullptr);
-        EXPECT_EQ(rushed, c.rushes) << c.matchState;
+        EXPECT_EQ(rushed, c.rushes) << c.matchState << " in period " << c.period;
     }
+    Status().period = period;
 }
 
 TEST_F(KeeperFixture, TheSavesContact) {
@@ -229,18 +237,32 @@ TEST_F(KeeperFixture, TheSavesContact) {
     }
 }
 
+// The attacker who runs into the keeper's save falls with a Foul command: as from a slide tackle when
+// the keeper went down into a low block, never from a standing catch.
 TEST_F(KeeperFixture, AnAttackerWhoRunsIntoTheSaveGetsAFoulCommand) {
-    CPlayer& k = Keeper(M3DXVector3(-125000, 0, 0));
-    const M3DXVector3 at(-123500, 0, 0);
-    CPlayer& a = Carrier(1, 5, at, 12, at);
-    a.SetState(PS_WAIT, nullptr);
-    a.SetCommand(PC_WAIT, nullptr);
-    SaveWithBallAtHands(k, 165, KeeperRules::kCatch, 0);
-    Status().ballOwner = &a;
-    RunSave(k, 1);
-    EXPECT_EQ(a.GetCommandId(), PC_FOUL);
-    const CPlayerState_GK_Save& save = static_cast<const CPlayerState_GK_Save&>(*k.GetPlayerState(PS_GK_SAVE));
-    EXPECT_TRUE(save.OwnerHit());
+    Key(178, 4, 0, 110).endFrame = 10;
+    const struct {
+        int behaviour;
+        int slide;
+    } cases[] = {{165, 0}, {178, 1}};
+    for (const auto& c : cases) {
+        CPlayer& k = Keeper(M3DXVector3(-125000, 0, 0));
+        const M3DXVector3 at(-123500, 0, 0);
+        CPlayer& a = Carrier(1, 5, at, 12, at);
+        a.SetState(PS_WAIT, nullptr);
+        a.SetCommand(PC_WAIT, nullptr);
+        SaveWithBallAtHands(k, c.behaviour, KeeperRules::kCatch, 0);
+        Status().ballOwner = &a;
+        RunSave(k, 1);
+        ASSERT_EQ(a.GetCommandId(), PC_FOUL) << c.behaviour;
+        EXPECT_EQ(static_cast<const CPlayerCmd_Foul*>(a.GetCurrentCommand())->Param().bSlideTackle, c.slide) << c.behaviour;
+        EXPECT_EQ(static_cast<const CPlayerCmd_Foul*>(a.GetCurrentCommand())->Param().pTackler, &k);
+        const CPlayerState_GK_Save& save = static_cast<const CPlayerState_GK_Save&>(*k.GetPlayerState(PS_GK_SAVE));
+        EXPECT_TRUE(save.OwnerHit()) << c.behaviour;
+        a.SetCommand(PC_WAIT, nullptr);
+        Ball().ResetStatus();
+        Status().ballOwner = nullptr;
+    }
 }
 
 TEST_F(KeeperFixture, AHumanKeeperDistributesOnTheHundredAndFirstTick) {
@@ -321,6 +343,17 @@ TEST_F(KeeperFixture, GuardStateSwitchRushLimitAndShortPaths) {
         EXPECT_EQ(std::abs(k.m_vRushTarget.x), 135168) << x;
     }
 
+    // Looking samples ahead past the path's end reads its last sample (an empty path, its first slot).
+    Ball().m_vFrames[0] = M3DXVector3(-128000, 0, 0);
+    Ball().m_vFrames[1] = M3DXVector3(-129000, 0, 0);
+    Ball().m_vFrames[2] = M3DXVector3(-130000, 500, 0);
+    Ball().m_iFrameCount = 3;
+    Ball().m_iCurFrame = 1;
+    EXPECT_EQ(Ball().GetFrame(Ball().GetCurFrame() + 7).x, -130000);
+    EXPECT_EQ(Ball().GetFrame(-1).x, -128000);
+    Ball().m_iFrameCount = 0;
+    EXPECT_EQ(Ball().ClampFrame(7), 0);
+
     // A shot whose path holds 0 or 1 samples gives no save.
     for (int samples : {0, 1}) {
         k.SetCommand(PC_GK_WAIT, nullptr);
@@ -371,6 +404,75 @@ TEST_F(KeeperFixture, TheParrysScoreLineKeysOnTheShootingSideLeadingByOne) {
         Status().ballOwner = nullptr;
     }
     teams->GetTeam(0).m_score = teams->GetTeam(1).m_score = 0;
+}
+
+} // namespace
+
+namespace {
+
+// In the shoot-out a computer keeper whose ninth special byte is set (any non-zero value) reads one
+// kick in ten from the ball's end point: low at z 3500 he dives to direction 4, at z -3500 to 10, as
+// the kick is struck. Without that byte he never reads the kick and guesses only before it.
+TEST_F(KeeperFixture, TheShootOutReadNeedsTheNinthSpecialByte) {
+    const int period = Status().period;
+    const int placement = Status().placementState;
+    Status().period = 5;
+    Status().placementState = 3;
+    Status().ballOwner = nullptr;
+    const struct {
+        uint8_t special;
+        int endZ, dive;
+        bool reads;
+    } cases[] = {{1, 3500, 157, true}, {200, -3500, 160, true}, {0, 3500, 157, false}, {0, -3500, 160, false}};
+    for (const auto& c : cases) {
+        _PlayerDataBase record{};
+        record.special[8] = c.special;
+        int read = 0;
+        for (unsigned seed = 1; seed <= 200; ++seed) {
+            srand(seed);
+            CPlayer& k = Keeper(M3DXVector3(-135000, 0, 0));
+            const _PlayerDataBase* own = k.m_pDataBase;
+            k.m_pDataBase = &record;
+            auto fresh = std::make_unique<CPlayerState_GK_GuardMove>();
+            CPlayerState_GK_GuardMove& guard = *fresh;
+            fresh->Initialize(&k);
+            k.m_apState[PS_GK_GUARD_MOVE] = std::move(fresh);
+            k.SetState(PS_GK_GUARD_MOVE, nullptr);
+            // The kick from the spot toward (the goal line, z) at height 3000.
+            const M3DXVector3 from(-112640, 0, 0), to(-135168, 3000, c.endZ);
+            const int n = 20;
+            for (int i = 0; i < n; ++i)
+                Ball().m_vFrames[i] = M3DXVector3(from.x + (to.x - from.x) * i / (n - 1), to.y * i / (n - 1),
+                                                  from.z + (to.z - from.z) * i / (n - 1));
+            Ball().m_iFrameCount = n;
+            Ball().m_iCurFrame = 0;
+            Ball().m_vCurDest = to;
+            Ball().m_iCurDestFrame = n - 1;
+            Ball().SetPosition(from);
+            Ball().SetBallState(FBS_SHOOT);
+            k.m_nAngleToBall = CVectorHelper::DegreeFromCoordinate(from.x - k.m_vPos.x, from.z - k.m_vPos.z);
+            k.m_nDirToBall = static_cast<int16_t>(CVectorHelper::DirFromDegree(k.m_nAngleToBall));
+            k.m_nDistToBall = 22360;
+            k.UpdateState();
+            EXPECT_TRUE(guard.IsPenaltyDirChosen() || k.GetStateId() == PS_GK_SAVE);
+            // Only a read kick has a direction to dive to at once: 4 is the near low dive 157, 10 its
+            // other side 160.
+            if (k.GetStateId() == PS_GK_SAVE) {
+                EXPECT_EQ(k.GetBehavior(), c.dive) << "special " << int(c.special) << " z " << c.endZ;
+                ++read;
+            }
+            k.m_pDataBase = own;
+            Ball().ResetStatus();
+        }
+        if (c.reads) {
+            EXPECT_GT(read, 8) << "special " << int(c.special);
+            EXPECT_LT(read, 35) << "special " << int(c.special);
+        } else {
+            EXPECT_EQ(read, 0);
+        }
+    }
+    Status().period = period;
+    Status().placementState = placement;
 }
 
 } // namespace

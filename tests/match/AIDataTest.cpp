@@ -162,7 +162,10 @@ TEST(AIDataFiles, DifficultyRowsAreCheckedByNumberAndRange) {
     } cases[] = {
         {"the built file", -1, 0, true},
         {"the second row naming 375", kRow, 375, false},
-        {"the last row naming 404", 31 * kRow, 404, false},
+        {"the last row naming 447", (AIData::kDifficultyRows - 1) * kRow, 447, false},
+        {"GK Force catchType 4", At(428, 0), 4, false},
+        {"ReflectRate at min 101 at level 5", At(435, 5), 101, false},
+        {"LatSpeedCoef 0 (least 1)", At(439, 2), 0, false},
         {"CPU Speed 1 % (least 2)", At(379, 0), 1, false},
         {"TackleMaxDirDiff 17 at level 5", At(400, 5), 17, false},
         {"a negative press delay", At(373, 2), -1, false},
@@ -267,7 +270,7 @@ TEST(AIDataTool, DumpPrintsEveryRecordThroughTheReaders) {
         {"form.bin", 1 + 24 * (10 + 500), "grid rows=4,-208,-64,64,208 columns=4,-320,-112,112,320"},
         {"formationtactic.bin", 24, "tactic 0 "},
         {"ai.bin", 0, "value 0 8"},
-        {"difficulty.bin", 32, "difficulty 372 "},
+        {"difficulty.bin", 75, "difficulty 372 "},
     };
     for (const Case& c : cases) {
         std::string out;
@@ -303,14 +306,14 @@ TEST(AIDataTool, RefusesBadSourcesAndFiles) {
     // The real source builds; with one value set out of the range the game accepts, it does not.
     EXPECT_EQ(RunToolAt(ELEVEN_AIDATA_TOOL, std::string("build ") + ELEVEN_AI_SOURCE + " " + dir.string(), out), 0);
     // The same for the difficulty rows: a row out of its variable's range, a row given twice, a row of
-    // the wrong length or outside 372-403.
+    // the wrong length or outside 372-446.
     const struct {
         const char* extra;
         const char* told; // the reason, told without --verbose
     } extras[] = {{"value 38 101\n", "refused: "},
                   {"difficulty 379 1 98 100 100 100 100\n", "row 379 given twice"},
                   {"difficulty 372 3 3 3 3 3 3\n", "row 372 given twice"},
-                  {"difficulty 404 1 1 1 1 1 1\n", "difficulty VAR(372-403)"}};
+                  {"difficulty 447 1 1 1 1 1 1\n", "difficulty VAR(372-446)"}};
     for (const auto& [extra, told] : extras) {
         std::ifstream real(ELEVEN_AI_SOURCE);
         std::stringstream text;
@@ -351,7 +354,7 @@ TEST(AIDataTool, RefusesBadSourcesAndFiles) {
         const char* told;
     } refused[] = {{"ai.bin", "ai.bin refused: 600 bytes where 634 were expected\n"},
                    {"form.bin", "is 127, outside 48..57"},
-                   {"difficulty.bin", "0 bytes where 896 were expected"}};
+                   {"difficulty.bin", "0 bytes where 2100 were expected"}};
     for (const auto& r : refused) {
         std::string err;
         EXPECT_EQ(RunToolSplit(ELEVEN_AIDATA_TOOL, "dump " + (dir / r.file).string(), out, err), 1) << r.file;

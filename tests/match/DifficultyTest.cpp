@@ -39,20 +39,20 @@ TEST_F(DifficultyTest, LevelOfANewMatch) {
     }
 }
 
-// The defending rows 372-403 are content: the match plays what difficulty.bin says, and the table
-// built into the game when that file was refused.
-TEST_F(DifficultyTest, TheDefendingRowsComeFromTheAIData) {
+// The whole table is content: the match plays what difficulty.bin says (a defending row, a keeper row),
+// and the table built into the game when that file was refused.
+TEST_F(DifficultyTest, TheTableComesFromTheAIData) {
     constexpr int kRow = (1 + AIData::kDifficultyLevels) * 4;
-    const int rangeAt0 = (372 - AIData::kFirstDifficultyVar) * kRow + 4;
-    const int speedAt0 = (379 - AIData::kFirstDifficultyVar) * kRow + 4;
+    auto At0 = [](int var) { return (var - AIData::kFirstDifficultyVar) * kRow + 4; };
     struct Case {
         const char* what;
         int offset, value;
-        int expected372, expected379;
+        int expected372, expected379, expected435;
     } cases[] = {
-        {"an edited Tackle Range is played", rangeAt0, 8, 8, 90},
-        {"a refused file plays the built-in rows", speedAt0, 1, 3, 90},
-        {"the built file", -1, 0, 3, 90},
+        {"an edited Tackle Range is played", At0(372), 8, 8, 90, 45},
+        {"an edited keeper's parry rate is played", At0(435), 30, 3, 90, 30},
+        {"a refused file plays the built-in rows", At0(379), 1, 3, 90, 45},
+        {"the built file", -1, 0, 3, 90, 45},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = AIDataFiles::Bytes(AIData::kDifficultyName);
@@ -64,7 +64,35 @@ TEST_F(DifficultyTest, TheDefendingRowsComeFromTheAIData) {
         EXPECT_EQ(Current(372), c.expected372) << c.what;
         EXPECT_EQ(device->DifficultyTableValue(372, 0), c.expected372) << c.what;
         EXPECT_EQ(Current(379), c.expected379) << c.what;
-        EXPECT_EQ(Current(415), 30) << "rows past 403 stay the game's: " << c.what;
+        EXPECT_EQ(Current(435), c.expected435) << c.what;
+        EXPECT_EQ(Current(415), 30) << c.what;
+    }
+}
+
+// The table built into the game, played when difficulty.bin is missing or refused, is the content's:
+// a value tuned in one place only shows here.
+TEST_F(DifficultyTest, TheBuiltInTableIsTheContents) {
+    std::vector<uint8_t> bytes = AIDataFiles::Bytes(AIData::kDifficultyName);
+    CMemoryStream in(bytes.data(), static_cast<int>(bytes.size()));
+    ASSERT_TRUE(device->AIData().ReadDifficulty(in, AIData::kDifficultyName));
+    std::vector<int> content;
+    for (int var = AIData::kFirstDifficultyVar; var <= AIData::kLastDifficultyVar; ++var)
+        for (int level = 0; level < AIData::kDifficultyLevels; ++level)
+            content.push_back(device->DifficultyTableValue(var, level));
+    std::vector<uint8_t> refused(bytes.size(), 0);
+    CMemoryStream none(refused.data(), static_cast<int>(refused.size()));
+    ASSERT_FALSE(device->AIData().ReadDifficulty(none, AIData::kDifficultyName));
+    size_t i = 0;
+    for (int var = AIData::kFirstDifficultyVar; var <= AIData::kLastDifficultyVar; ++var)
+        for (int level = 0; level < AIData::kDifficultyLevels; ++level)
+            EXPECT_EQ(device->DifficultyTableValue(var, level), content[i++]) << "variable " << var << " level " << level;
+    // The keeper's rows by level.
+    const struct {
+        int var, level0, level5;
+    } keeper[] = {{421, 15, 0}, {425, 800, 800}, {426, 1500, 1500}, {435, 45, 25}, {439, 40, 90}};
+    for (const auto& k : keeper) {
+        EXPECT_EQ(content[static_cast<size_t>((k.var - AIData::kFirstDifficultyVar) * 6)], k.level0) << k.var;
+        EXPECT_EQ(content[static_cast<size_t>((k.var - AIData::kFirstDifficultyVar) * 6 + 5)], k.level5) << k.var;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ struct MatchStats {
 bool ParseStats(const std::string& line, MatchStats& m, std::pair<int, int> passes[2]) {
     const char* names[] = {"goals",      "shots",      "on_target", "fouls",     "red",
                            "corners",    "throw_ins",  "goal_kicks", "free_kicks", "penalties",
-                           "possession", "won_back"};
+                           "possession", "won_back",   "saves"};
     for (const char* n : names) {
         const std::string key = std::string(" ") + n + "=";
         const size_t p = line.find(key);
@@ -69,7 +70,7 @@ TEST(MatchLikeness, WholeMatchesStayInsideTheBarsOfAFootballMatch) {
         matches.push_back(m);
     }
 
-    int withFouls = 0, goals = 0;
+    int withFouls = 0, goals = 0, onTarget = 0, saves = 0;
     int wonBack[2] = {};
     for (const MatchStats& m : matches) {
         const std::string where = "seed " + std::to_string(m.seed) + ": " + m.line;
@@ -78,6 +79,8 @@ TEST(MatchLikeness, WholeMatchesStayInsideTheBarsOfAFootballMatch) {
         EXPECT_GE(m.Get("shots").first, 1) << "a side without a shot; " << where;
         EXPECT_GE(m.Get("shots").second, 1) << "a side without a shot; " << where;
         goals += m.Total("goals");
+        onTarget += m.Total("on_target");
+        saves += m.Total("saves");
         EXPECT_LE(m.Get("on_target").first, m.Get("shots").first) << "on target above shots; " << where;
         EXPECT_LE(m.Get("on_target").second, m.Get("shots").second) << "on target above shots; " << where;
         for (const int side : {m.Get("possession").first, m.Get("possession").second}) {
@@ -104,6 +107,35 @@ TEST(MatchLikeness, WholeMatchesStayInsideTheBarsOfAFootballMatch) {
     // six score 4 (the aim of a football match, 1.5 to 4, is not met yet: there the computer aims only
     // three shots in ten at the goal).
     EXPECT_GE(2 * goals, kSeeds) << goals << " goals in " << kSeeds << " matches";
+    // The keepers save at least a quarter of the shots on target.
+    EXPECT_GE(4 * saves, onTarget) << saves << " saves of " << onTarget << " shots on target";
     // Fouls and free kicks in at least half the matches.
     EXPECT_GE(2 * withFouls, kSeeds) << "matches with fouls and free kicks: " << withFouls << " of " << kSeeds;
+}
+
+// In open play a keeper stands inside his own penalty area unless he is rushing out (command 4): seed 1's
+// first 9000 ticks, each keeper's place on every line of play.
+TEST(MatchLikeness, KeepersStayInTheirAreaUnlessRushingOut) {
+    std::string out;
+    ASSERT_EQ(RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 0 --in-play --ticks 9000 --players --seed 1", out), 0);
+    int samples = 0, outside = 0;
+    std::string first;
+    for (const std::string& l : OutputLines(out)) {
+        if (l.find(" state=1 ") == std::string::npos)
+            continue;
+        for (int side = 0; side < 2; ++side) {
+            const std::string key = " p" + std::to_string(side) + ".0=";
+            const size_t p = l.find(key);
+            ASSERT_NE(p, std::string::npos) << l.substr(0, 80);
+            int x = 0, z = 0, command = 0;
+            ASSERT_EQ(sscanf(l.c_str() + p + key.size(), "%d,%d:%d", &x, &z, &command), 3);
+            ++samples;
+            const bool inArea = std::abs(x) >= 92160 && std::abs(z) < 50432;
+            if (!inArea && command != 4 && outside++ == 0)
+                first = "keeper " + std::to_string(side) + " at " + std::to_string(x) + "," + std::to_string(z) +
+                        " command " + std::to_string(command) + ": " + l.substr(0, 40);
+        }
+    }
+    EXPECT_GT(samples, 2000) << "too little open play to judge";
+    EXPECT_EQ(outside, 0) << first;
 }

@@ -6,6 +6,7 @@
 #include "match/Player.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "match/behaviour/PlayerKickCommands.h"
 #include "match/behaviour/PlayerParams.h"
 #include "match/placements/Placements.h"
 #include "match/behaviour/PlayerTakerStates.h"
@@ -127,6 +128,43 @@ TEST_F(PlacementTest, AGoalKickIsTakenFromItsSpotWithNobodyInTheFarArea) {
                 const bool farArea = -sx * at.x > 10 * 8192 - 4096 && at.z < 6 * 8192 + 4096 && at.z > -6 * 8192 - 4096;
                 EXPECT_FALSE(farArea) << t << ":" << s << " at " << at.x << "," << at.z;
             }
+    }
+}
+
+// The computer keeper takes his goal kick by his own distribution decision: long to the one team-mate
+// well in front of him with a clear corridor; with nobody in front, short to the player nearest slot 2.
+TEST_F(PlacementTest, TheComputerKeepersGoalKickFollowsHisDistributionDecision) {
+    for (bool mateInFront : {true, false}) {
+        SCOPED_TRACE(mateInFront ? "a team-mate in front" : "nobody in front");
+        tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+        run->Tick();
+        tm->SetMatchState(MS_GOALKICK, &Team(0), -130000, 40000);
+        CPlayer& k = Team(0).m_players[0];
+        // x toward the keeper's own goal line, and his facing toward the other goal.
+        const int own = Team(0).GetAttackDirection() ? -1 : 1;
+        int ticks = 0;
+        for (; ticks < 600 && (k.GetCommandId() == PC_PLACEMENT || S().placementState < 5); ++ticks) {
+            for (int s = 1; s < CTeam::kPlayers; ++s) {
+                CPlayer& m = Team(0).m_players[s];
+                m.m_vPos = M3DXVector3(own * 134000, 0, (s % 2 ? 1 : -1) * (30000 + s * 1500));
+                if (mateInFront && s == 9)
+                    m.m_vPos = M3DXVector3(own * 20000, 0, k.m_vPos.z);
+                Team(1).m_players[s].m_vPos = M3DXVector3(-own * 100000, 0, (s % 2 ? 1 : -1) * 80000);
+            }
+            Team(1).m_players[0].m_vPos = M3DXVector3(-own * 130000, 0, 0);
+            k.SetRotation((own < 0 ? 4 : 12) * 4096);
+            run->Tick();
+        }
+        ASSERT_LT(ticks, 600) << "the keeper never kicked";
+        const auto* kick = dynamic_cast<const CPlayerKickCommand*>(k.GetCurrentCommand());
+        ASSERT_NE(kick, nullptr) << "command " << k.GetCommandId();
+        if (mateInFront) {
+            EXPECT_EQ(k.GetCommandId(), PC_LONG_PASS);
+            EXPECT_EQ(kick->GetReceiver(), &Team(0).m_players[9]);
+        } else {
+            EXPECT_EQ(k.GetCommandId(), PC_SHORT_PASS);
+            EXPECT_EQ(kick->GetReceiver(), Team(0).GetPlayerNear(2));
+        }
     }
 }
 

@@ -22,7 +22,7 @@ static const char kUsage[] =
     "       aidata --help | --version\n"
     "  build: reads SOURCE (lines 'grid', 'shift', 'across', 'limits', 'formation', 'slot', 'tactic',\n"
     "  'value', 'difficulty'; see content/ai/ai.txt) and writes form.bin, formationtactic.bin, ai.bin and\n"
-    "  difficulty.bin into OUTDIR. Every difficulty row 372-403 must be given once, with six levels.\n"
+    "  difficulty.bin into OUTDIR. Every difficulty row 372-446 must be given once, with six levels.\n"
     "  The situation blocks of each formation are laid out from its ten base records by the shift,\n"
     "  across and limits lines. Every formation 0-23 must be given with its ten slots and its tactic row;\n"
     "  a name must be six digits whose first two count the defenders and midfielders.\n"
@@ -179,7 +179,7 @@ bool Parse(const std::string& path, Source& src) {
         } else if (key == "difficulty") {
             if (v.size() != 1 + AIData::kDifficultyLevels || v[0] < AIData::kFirstDifficultyVar ||
                 v[0] > AIData::kLastDifficultyVar)
-                return Fail(path, lineNo, "difficulty VAR(372-403) and its value at levels 0-5");
+                return Fail(path, lineNo, "difficulty VAR(372-446) and its value at levels 0-5");
             bool& seen = src.difficultySeen[v[0] - AIData::kFirstDifficultyVar];
             if (seen)
                 return Fail(path, lineNo, "difficulty row " + std::to_string(v[0]) + " given twice");

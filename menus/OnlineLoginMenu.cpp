@@ -288,7 +288,7 @@ void CMPLoginMenu::DrawItems(CGraphics* g) {
         font->DrawString(g, kLabels[row], x, y + o, 20);
         g->SetClip(x + SX(2), y + SY(18) + o, SX(290), SY(28));
         font->SetFontColor(5);
-        font->DrawString(g, m_boxes[row]->GetText(), x + SX(20), y + SY(24) + o + 20, 20);
+        font->DrawString(g, m_boxes[row]->GetText(), x + SX(20), y + SY(21) + o, 20);
         g->ResetClip();
     }
     g->m_color = 0xFFFFFFFFu;

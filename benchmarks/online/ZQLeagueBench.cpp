@@ -41,6 +41,17 @@ private:
     std::string m_oldAssets, m_oldData;
 };
 
+// The manager made as the table makes it, the configuration had (from the cache), then the league
+// stage, which reads the configuration when it is made.
+void CreateLeagueStage(CSvcServer& server) {
+    COnlineManager::Create();
+    for (int i = 0; i < 2000 && COnlineManager::IsBusy(ONLINE_STAGE_CONFIG); ++i) {
+        COnlineManager::Update();
+        server.Poll(1);
+    }
+    COnlineManager::Add(ONLINE_STAGE_ZQLEAGUE);
+}
+
 } // namespace
 
 static void BM_ZQLeagueStagePollIdle(benchmark::State& state) {
@@ -50,8 +61,7 @@ static void BM_ZQLeagueStagePollIdle(benchmark::State& state) {
     server.Start(0);
     {
         CLeagueBenchFolders folders(server.Port());
-        COnlineManager::Create();
-        COnlineManager::Add(ONLINE_STAGE_ZQLEAGUE);
+        CreateLeagueStage(server);
         for (auto _ : state)
             COnlineManager::Update();
         COnlineManager::Destory();
@@ -69,8 +79,7 @@ static void BM_ZQLeagueStagePollWaiting(benchmark::State& state) {
     server.SetDelayMs(600000);
     {
         CLeagueBenchFolders folders(server.Port());
-        COnlineManager::Create();
-        COnlineManager::Add(ONLINE_STAGE_ZQLEAGUE);
+        CreateLeagueStage(server);
         stZQRankingItem rows[ZYTPlayerZQLeague::kOwnRow + 1] = {};
         COnlineStageZQLeague* league = COnlineManager::GetZQLeagueStage();
         league->Component()->SetRankingRows(rows);

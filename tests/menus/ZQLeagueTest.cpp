@@ -183,7 +183,9 @@ const char kNetwork[] = "--net-ip 127.0.0.9 ";
 // club; a submission of 120 points adds them to the achievement score (new hard-set marks, so back
 // shows the achievement notice, which returns to the hub) and clears them; one of 0 adds nothing.
 TEST(ZQLeagueTool, TheTableFetchesFiltersAndStoresASubmission) {
-    CLeagueServer server(700);
+    // The server holds each reply back long enough to show the waiting message, and well within the
+    // requests' one-second time even on a loaded machine.
+    CLeagueServer server(400);
     TempDir data("zq-table");
     CacheService(data, server.Port());
     const std::string waiting = data / "waiting.png", table = data / "table.png", picker = data / "picker.png";

@@ -53,9 +53,12 @@ static bool SyncFolder(const std::string& path) {
     return ok;
 }
 
-// Creates or truncates path, writes the bytes and syncs them.
+// The save holds the player's settings, the online user name among them: only its owner reads it.
+static constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
+
+// Creates or truncates path (owner-only), writes the bytes and syncs them.
 static bool WriteSyncedFile(const std::string& path, const uint8_t* data, size_t size) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kOwnerOnly);
     if (fd < 0) {
         LogSave(Describe("cannot create", path));
         return false;
@@ -115,6 +118,10 @@ bool CSaveJournal::Apply(const std::string& path, const std::vector<Entry>& entr
         LogSave(Describe("cannot open", path));
         return false;
     }
+    // A save made before files were owner-only becomes so at its next write.
+    struct stat st;
+    if (fstat(fd, &st) == 0 && (st.st_mode & 077) != 0)
+        fchmod(fd, kOwnerOnly);
     bool ok = true;
     for (const Entry& e : entries)
         ok = ok && WriteAll(fd, e.data.data(), e.data.size(), e.offset);
@@ -284,7 +291,7 @@ std::string CSaveJournal::KeepCopyAside(const std::string& path) {
     }
     for (int n = 1; n < 1000; ++n) {
         std::string aside = AsideName(path, n);
-        int fd = open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        int fd = open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerOnly);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;

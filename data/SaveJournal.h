@@ -17,6 +17,8 @@
 // A crash before the journal is complete leaves the old state (a torn journal is dropped at the next
 // start); a crash after it leaves a complete journal, which Recover applies again (the writes are
 // idempotent). Either way the file holds the old or the new state, never a mixture.
+// Every file written here (journal, copies, sidecar) is readable by its owner only, and a save file
+// that was not becomes so at its next write: it holds the player's settings and online user name.
 //
 // Journal layout, big-endian:
 //   0  4  magic "ZQJ1"

@@ -160,6 +160,11 @@ void CCustomControl::Reset() {
     std::memset(newInputName, 0, sizeof newInputName);
 }
 
+void CCustomControl::ForgetConfirmed() {
+    std::memset(newInputName, 0, sizeof newInputName);
+    isupdate_newname = false;
+}
+
 void CCustomControl::DrawItems(CGraphics* g, CFont* textFont, CFont* keyFont) {
     if (!g)
         return;

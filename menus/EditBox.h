@@ -49,6 +49,8 @@ public:
     void GoBack() { GoNext(); }
     // The typed text and the confirmed name emptied.
     void Reset();
+    // The keyboard's confirmed entry emptied and no longer waiting (a password's copy goes with it).
+    static void ForgetConfirmed();
     const char* Typed() const { return m_typed; }
     // The most characters the keyboard types into this control (kTypedMax unless set; 1 to
     // kTextBytes - 1).

@@ -101,8 +101,7 @@ void CUploadReplayMenu::OnExit() {
 void CUploadReplayMenu::ForgetPassword() {
     if (m_boxes[1])
         m_boxes[1]->SetValue("");
-    std::memset(CCustomControl::newInputName, 0, sizeof(CCustomControl::newInputName));
-    CCustomControl::isupdate_newname = false;
+    CCustomControl::ForgetConfirmed();
 }
 
 CCustomEditBox* CUploadReplayMenu::FocusedBox() const {

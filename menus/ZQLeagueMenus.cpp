@@ -15,7 +15,9 @@
 #include "match/Device.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/OnlineLoginMenu.h"
 #include "menus/ZQLeagueDraw.h"
+#include "online/OnlineManager.h"
 
 #include <cstdio>
 
@@ -184,8 +186,9 @@ void CZQLeagueMainMenu::GoNext() {
         m_pFactory->ChangeMenu(37, 0);
         break;
     case 2:
+        // The table through the sign-in screen, which hands the user id over.
         m_nFocus = -1;
-        m_pFactory->ChangeMenu(38, 0);
+        m_pFactory->ChangeMenu(52, 0);
         break;
     case 3:
         m_pFactory->m_nMode = 10;
@@ -201,7 +204,11 @@ void CZQLeagueMainMenu::GoNext() {
     m_pFactory->PlaySFX(374);
 }
 
-void CZQLeagueMainMenu::GoBack() { m_pFactory->ChangeMenu(109, 0); }
+void CZQLeagueMainMenu::GoBack() {
+    // Leaving the hub ends the online league's sign-in and any request still running.
+    COnlineManager::Destory();
+    m_pFactory->ChangeMenu(109, 0);
+}
 
 void CZQLeagueMainMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
@@ -469,6 +476,7 @@ void CZQLeagueCalendarMenu::Describe(std::string& out) const {
 // ---------------------------------------------------------------------------------------------
 
 void RegisterZQLeagueMenus() {
+    RegisterOnlineLoginMenu();
     MenuMakers::Set(36, [](CMenuFactory* f) -> CMenu* { return new CZQLeagueMainMenu(f); });
     MenuMakers::Set(37, [](CMenuFactory* f) -> CMenu* { return new CZQLeagueCalendarMenu(f); });
     MenuMakers::Set(38, [](CMenuFactory* f) -> CMenu* { return new CZQLeagueRankingMenu(f); });

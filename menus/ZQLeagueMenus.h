@@ -1,6 +1,6 @@
 // The online league's screens: the rules page that opens it (43), its hub (36), the calendar of the
 // current cycle (37), the empty state menu (39) and the online table with the score submission (38).
-// Made by the menu factory; the table talks to the service through CZQLeagueClient.
+// Made by the menu factory; the table talks to the service through the online manager's league stage.
 #pragma once
 
 #include "data/RulerRecords.h"
@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-class CZQLeagueClient;
 class CZQLeagueRuler;
 struct stZQRankingItem;
 
@@ -134,7 +133,8 @@ public:
     ~CZQLeagueRankingMenu() override;
     int Load() override { return 1; }
     void OnEnter() override;
-    // Ends a request still running and lets the client go.
+    // Leaves the online manager as it is: the table's back ends it, and the achievement notice's
+    // return to the hub keeps the sign-in until the hub is left.
     void OnExit() override;
     void Update() override;
     void UpdateTouchpad() override;
@@ -170,8 +170,6 @@ private:
     void DrawTable(CGraphics* g);
     void DrawPicker(CGraphics* g);
     stZQRankingItem* Rows() const;
-
-    std::unique_ptr<CZQLeagueClient> m_client;
 };
 
 // The league's screens 36-39 and 43 for the menu factory.

@@ -5,7 +5,6 @@
 
 #include "core/PlatformServices.h"
 #include "core/StringInGame.h"
-#include "core/Version.h"
 #include "data/DataBase.h"
 #include "data/MyAchievement.h"
 #include "data/Tournament.h"
@@ -15,7 +14,7 @@
 #include "menus/MenuFlags.h"
 #include "menus/MenuHost.h"
 #include "menus/ZQLeagueDraw.h"
-#include "online/ZQLeagueClient.h"
+#include "online/OnlineManager.h"
 
 #include <cstdio>
 #include <cstring>
@@ -37,13 +36,22 @@ constexpr int kMarqueeWidth = 210;
 
 bool IsClub(int id) { return id >= 0 && id <= CZQLeagueRuler::kLastClub; }
 
-Ending EndingOf(CZQLeagueClient::Outcome outcome) {
-    switch (outcome) {
-    case CZQLeagueClient::kDone:
+constexpr int kOwnRow = ZYTPlayerZQLeague::kOwnRow;
+
+// The league stage, added once the configuration stage has ended (a web component reads the
+// configuration when it is made).
+COnlineStageZQLeague* LeagueStage() {
+    COnlineManager::Add(ONLINE_STAGE_ZQLEAGUE);
+    return COnlineManager::GetZQLeagueStage();
+}
+
+Ending EndingOf(const COnlineStageZQLeague* stage) {
+    switch (stage ? stage->GetOutcome() : COnlineStageZQLeague::kLost) {
+    case COnlineStageZQLeague::kDone:
         return kEndDone;
-    case CZQLeagueClient::kRefused:
+    case COnlineStageZQLeague::kRefused:
         return kEndRefused;
-    case CZQLeagueClient::kNoService:
+    case COnlineStageZQLeague::kNoService:
         return kEndNoService;
     default:
         return kEndLost;
@@ -71,14 +79,15 @@ stZQRankingItem* CZQLeagueRankingMenu::Rows() const {
     return league ? league->GetRankingRows() : nullptr;
 }
 
-bool CZQLeagueRankingMenu::IsClientBusy() const { return m_client && m_client->IsBusy(); }
+bool CZQLeagueRankingMenu::IsClientBusy() const {
+    return COnlineManager::IsBusy(ONLINE_STAGE_CONFIG) || COnlineManager::IsBusy(ONLINE_STAGE_ZQLEAGUE);
+}
 
 void CZQLeagueRankingMenu::OnEnter() {
     CMenu::OnEnter();
-    if (!m_client)
-        m_client = std::make_unique<CZQLeagueClient>(g_szVersion);
-    stZQRankingItem* rows = Rows();
-    m_client->SetRows(rows, rows ? rows + CZQLeagueClient::kRows : nullptr);
+    // The sign-in screen leaves the manager signed in; reached any other way, the table makes it
+    // (asking for the configuration unless it is loaded).
+    COnlineManager::Create();
     m_clubFilter = -1;
     m_bShowNext = false;
     m_bShowBack = true;
@@ -98,40 +107,48 @@ void CZQLeagueRankingMenu::OnEnter() {
     m_stage = kWantPage;
 }
 
-void CZQLeagueRankingMenu::OnExit() { m_client.reset(); }
+void CZQLeagueRankingMenu::OnExit() {}
 
 void CZQLeagueRankingMenu::Update() {
     CMenu::Update();
-    if (m_pFactory->GetCurrentMenu() != this || !m_client)
+    if (m_pFactory->GetCurrentMenu() != this)
         return;
-    m_client->Update();
-    if (!m_client->IsBusy())
+    COnlineManager::Update();
+    if (!COnlineManager::GetInstance())
+        COnlineManager::Create();
+    if (!IsClientBusy())
         Step();
 }
 
 void CZQLeagueRankingMenu::Step() {
     CZQLeagueRuler* league = CTournament::GetZQLeague();
+    COnlineStageZQLeague* stage = LeagueStage();
+    if (!stage)
+        return;
     switch (m_stage) {
     case kWantPage:
-        m_client->UpdateScoreTable(m_requestStart, m_clubFilter, "");
+        // A code shown before is no cause of this request's end.
+        stage->ResetErrorCode();
+        stage->UpdateScoreTable(m_requestStart, m_clubFilter, "");
         m_stage = kWaitPage;
         break;
     case kWantSubmit: {
         const int team = league ? league->GetMyTeamId() : 0;
         // The club's name goes as a byte string; a glyph language's name is not one.
         const bool glyphs = StringInGame::IsWideLanguage(m_pHost->GetLanguageIndex());
-        m_client->SubmitScore(static_cast<uint16_t>(team), glyphs ? "" : CDataBase::GetTeamName(team),
-                              league ? league->GetScore() : 0);
+        stage->ResetErrorCode();
+        stage->SubmitScore(static_cast<uint16_t>(team), glyphs ? "" : CDataBase::GetTeamName(team),
+                           league ? league->GetScore() : 0);
         m_stage = kWaitSubmit;
         break;
     }
     case kWaitPage:
     case kWaitSubmit: {
         const int was = m_stage;
-        const CZQLeagueClient::Outcome outcome = m_client->GetOutcome();
+        const Ending ending = EndingOf(stage);
         bool credit = false;
-        m_stage = AfterRequest(static_cast<Stage>(m_stage), EndingOf(outcome), credit);
-        m_noService = outcome == CZQLeagueClient::kNoService;
+        m_stage = AfterRequest(static_cast<Stage>(m_stage), ending, credit);
+        m_noService = ending == kEndNoService;
         if (m_stage == kError) {
             // The rows shown before stay, and so does their page; the points wait for another try.
             m_pageStart = m_requestStart = m_shownStart;
@@ -246,8 +263,8 @@ void CZQLeagueRankingMenu::OnItemPageDown() {
 void CZQLeagueRankingMenu::GoBack() {
     m_pFactory->PlaySFX(374);
     if (m_stage == kError) {
-        if (m_client)
-            m_client->ResetErrorCode();
+        if (COnlineStageZQLeague* stage = COnlineManager::GetZQLeagueStage())
+            stage->ResetErrorCode();
         m_stage = kShown;
         return;
     }
@@ -263,7 +280,11 @@ void CZQLeagueRankingMenu::GoBack() {
         m_pHost->SetGameState(kStateNotice);
         return;
     }
+    // Leaving the online table signs out and ends every request still running.
+    if (COnlineStageLogin* login = COnlineManager::GetLoginStage())
+        login->Logout();
     m_pFactory->ChangeMenu(36, 0);
+    COnlineManager::Destory();
 }
 
 void CZQLeagueRankingMenu::DrawBG(CGraphics* g) {
@@ -309,7 +330,7 @@ void CZQLeagueRankingMenu::DrawTable(CGraphics* g) {
     // The user's own entry and the submit button.
     int px = 0, py = 0;
     Point(m_pFactory, 38, 0, 9, 40, px, py);
-    const stZQRankingItem& own = rows[CZQLeagueClient::kRows];
+    const stZQRankingItem& own = rows[kOwnRow];
     g->m_color = 0xFFFFFFFFu;
     if (bg01)
         bg01->PaintFrame(g, m_nTouchedItem == 0 ? 9 : 8, px + SX(369), py + SY(13), 0, 0, 0);
@@ -440,7 +461,7 @@ void CZQLeagueRankingMenu::Describe(std::string& out) const {
     out += "page=" + std::to_string(m_pageStart) + "\nfilter=" + std::to_string(m_clubFilter) +
            "\nfilter_text=" + std::to_string(m_filterTextId) + "\npicker=" + std::to_string(m_pickerOpen) +
            "\npicker_first=" + std::to_string(m_pickerFirst) + "\nown_rank=" +
-           std::to_string(rows ? rows[CZQLeagueClient::kRows].rank : 0) + "\n";
+           std::to_string(rows ? rows[kOwnRow].rank : 0) + "\n";
     if (m_stage == kError)
         out += std::string("message=") + std::to_string(m_noService ? kNoServiceText : kFailedText) + "\n";
 }

@@ -76,7 +76,25 @@ void COnlineStageLogin::Logout() {
 
 // ---- COnlineStageZQLeague ----
 
-COnlineStageZQLeague::COnlineStageZQLeague() { Own(std::make_unique<ZYTPlayerZQLeague>()); }
+COnlineStageZQLeague::COnlineStageZQLeague() {
+    Own(std::make_unique<ZYTPlayerZQLeague>());
+    m_component->SetUID("0");
+}
+
+bool COnlineStageZQLeague::NoService() const {
+    return !Component()->HasService() &&
+           (ZYTPlayerSereverConfig::IsLoaded() || ZYTPlayerSereverConfig::BootstrapNamesNoService());
+}
+
+COnlineStageZQLeague::Outcome COnlineStageZQLeague::GetOutcome() const {
+    if (m_state == kIdle)
+        return kDone;
+    // Without a service the request was refused before any socket: the game names none, or the
+    // configuration naming one could not be had.
+    if (!Component()->HasService())
+        return NoService() ? kNoService : kLost;
+    return m_errorCode != 0 ? kRefused : kLost;
+}
 
 void COnlineStageZQLeague::SubmitScore(unsigned short teamId, const char* teamName, int score) {
     m_state = kBusy;

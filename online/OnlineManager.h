@@ -77,11 +77,22 @@ public:
     ZYTPlayerLogin* Component() const { return static_cast<ZYTPlayerLogin*>(m_component.get()); }
 };
 
-// Stage 2: the online league.
+// Stage 2: the online league. Its replies are written into the running league's rows (or those the
+// component is given) only when they arrive. The user id is "0" until a login hands one over.
 class COnlineStageZQLeague : public COnlineStage {
 public:
     COnlineStageZQLeague();
-    void SetUID(const char* uid) { m_component->SetUID(uid); }
+    void SetUID(const char* uid) { m_component->SetUID(uid && *uid ? uid : "0"); }
+    // True when the game names no service to send to: the loaded configuration names none, or none
+    // could be loaded and the bootstrap file names none (the shipped game). A failure without a
+    // service otherwise is a lost connection.
+    bool NoService() const;
+    // How the last request ended (read once the stage is no longer busy): done only on a reply that
+    // says so; refused by a failure reply (its code in the error code, which a screen clears before
+    // each request); no service to send to; otherwise lost (time-out, lost connection, a reply that
+    // does not read).
+    enum Outcome { kDone, kRefused, kLost, kNoService };
+    Outcome GetOutcome() const;
     void SubmitScore(unsigned short teamId, const char* teamName, int score);
     void UpdateScoreTable(int start, int teamId, const char* country);
     ZYTPlayerZQLeague* Component() const { return static_cast<ZYTPlayerZQLeague*>(m_component.get()); }

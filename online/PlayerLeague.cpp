@@ -3,14 +3,32 @@
 #include "online/PlayerLeague.h"
 
 #include "data/Tournament.h"
+#include "online/ServerConfig.h"
 #include "online/XPPorting.h"
 
 #include <cstring>
 #include <string>
 
+namespace {
+
+// A club name or country as one request field: a '|' would end the field early and a control byte
+// has no place in it, so each becomes a blank (the points of a club so named can still be sent).
+std::string FieldText(const char* text) {
+    std::string field = text ? text : "";
+    for (char& c : field)
+        if (c == '|' || static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
+    return field;
+}
+
+} // namespace
+
 ZYTPlayerZQLeague::ZYTPlayerZQLeague() {
     LoadConfig();
-    CreateHttp();
+    // A configuration naming no service (the shipped ".invalid" one, or none loaded) gets no
+    // connection: its requests are refused before any socket.
+    if (!ZYTPlayerSereverConfig::NamesNoService(m_host))
+        CreateHttp();
 }
 
 stZQRankingItem* ZYTPlayerZQLeague::RankingRows() const {
@@ -21,35 +39,21 @@ stZQRankingItem* ZYTPlayerZQLeague::RankingRows() const {
 }
 
 int ZYTPlayerZQLeague::sendSubmitZQLeageuScore(unsigned short teamId, const char* teamName, int score) {
-    if (teamName && !IsFieldText(teamName)) {
-        XP_DEBUG_OUT("[SubmitZQLeageuScore] a team name that cannot stand in a request: not sent\n");
-        if (m_observer)
-            m_observer->OnRequestFailure(kSubmit, kRefused);
-        return 0;
-    }
     const std::string request = "g|" + std::to_string(kSubmit) + "|i|" + std::to_string(m_gameId) + "|u|" +
                                 (GetUID() ? GetUID() : "") + "|l|-5|t|1|s|" + std::to_string(score) + "|tid|" +
-                                std::to_string(teamId) + "|tname|" + (teamName ? teamName : "") + "|";
+                                std::to_string(teamId) + "|tname|" + FieldText(teamName) + "|";
     XP_DEBUG_OUT("[SubmitZQLeageuScore] %s\n", request.c_str());
     return SendByGet(request.c_str());
 }
 
 int ZYTPlayerZQLeague::sendGetZQLeagueRandking(int start, int teamId, const char* country) {
-    if (stZQRankingItem* rows = RankingRows())
-        for (int i = 0; i < kPageRows; ++i)
-            rows[i].rank = 0;
-    if (country && !IsFieldText(country)) {
-        XP_DEBUG_OUT("[GetZQLeageuRanking] a country that cannot stand in a request: not sent\n");
-        if (m_observer)
-            m_observer->OnRequestFailure(kRanking, kRefused);
-        return 0;
-    }
+    // The rows shown stay until the page arrives: a request that fails leaves them as they were.
     std::string request = "g|" + std::to_string(kRanking) + "|i|" + std::to_string(m_gameId) + "|u|" +
                           (GetUID() ? GetUID() : "") + "|p|10|t|1|l|-5|x|" + std::to_string(start) + "|";
     if (teamId >= 0)
         request += "tid|" + std::to_string(teamId) + "|";
     if (country && *country)
-        request += std::string("country|") + country + "|";
+        request += "country|" + FieldText(country) + "|";
     XP_DEBUG_OUT("[GetZQLeageuRanking] %s\n", request.c_str());
     return SendByGet(request.c_str());
 }
@@ -82,11 +86,17 @@ void ZYTPlayerZQLeague::OnUpdateSuccess(int id) {
     stZQRankingItem* rows = RankingRows();
     char token[kTokenSize];
     if (id == kRanking + 500) {
+        // The page is read whole before it replaces the rows shown: rows it does not fill are empty.
+        stZQRankingItem page[kOwnRow + 1] = {};
         // The first token marks the own row ("y") or its absence (any other token).
-        if (IsNextResponseStringToken("y"))
-            ParseZQLeagueInfo(rows ? &rows[kOwnRow] : nullptr);
+        const bool own = IsNextResponseStringToken("y") && ParseZQLeagueInfo(&page[kOwnRow]);
         // The rows the league holds, no more: a longer page is read no further.
-        for (int i = 0; i < kPageRows && ParseZQLeagueInfo(rows ? &rows[i] : nullptr); ++i) {
+        for (int i = 0; i < kPageRows && ParseZQLeagueInfo(&page[i]); ++i) {
+        }
+        if (rows) {
+            std::memcpy(rows, page, sizeof(stZQRankingItem) * kPageRows);
+            if (own)
+                rows[kOwnRow] = page[kOwnRow];
         }
     } else if (id == kSubmit + 500) {
         for (GetNextResponseToken(token, sizeof(token)); token[0]; GetNextResponseToken(token, sizeof(token)))

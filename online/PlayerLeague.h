@@ -19,12 +19,15 @@ public:
     void SetRankingRows(stZQRankingItem* rows) { m_rows = rows; }
     stZQRankingItem* RankingRows() const;
 
-    // "g|101|i|GAME|u|UID|l|-5|t|1|s|SCORE|tid|TEAM|tname|NAME|"; 0 after OnRequestFailure(101, -100)
-    // for a name holding '|' or a control byte.
+    // "g|101|i|GAME|u|UID|l|-5|t|1|s|SCORE|tid|TEAM|tname|NAME|", a '|' or control byte of the name
+    // sent as a blank. 0 after OnRequestFailure(101, -100) when there is no service to send to.
     int sendSubmitZQLeageuScore(unsigned short teamId, const char* teamName, int score);
-    // Clears the ten rows' ranks, then "g|112|i|GAME|u|UID|p|10|t|1|l|-5|x|START|" with "tid|TEAM|" for a
-    // team id of 0 or more and "country|C|" for a non-empty country.
+    // "g|112|i|GAME|u|UID|p|10|t|1|l|-5|x|START|" with "tid|TEAM|" for a team id of 0 or more and
+    // "country|C|" for a non-empty country. The rows change only when the page arrives: it replaces
+    // the ten rows (those it does not fill are emptied) and, when it has one, the own row.
     int sendGetZQLeagueRandking(int start, int teamId, const char* country);
+    // Whether the configuration names a service (else every request is refused before a socket).
+    bool HasService() const { return GetHttp() != nullptr; }
 
     void OnUpdateSuccess(int id) override;
 

@@ -52,8 +52,7 @@ std::string CRSSUtility::FeedAddress(int language) {
     }
     // The reserved ".invalid" names never resolve: the shipped address names no service, and asking
     // the resolver about it would only send a query that cannot succeed.
-    const std::string name = host.substr(0, host.rfind(':'));
-    if (name.size() >= 8 && name.compare(name.size() - 8, 8, ".invalid") == 0)
+    if (ZYTPlayerSereverConfig::NamesNoService(host))
         return std::string();
     path.replace(path.find("%s"), 2, FeedLanguageCode(language));
     return "http://" + host + path;

@@ -139,6 +139,17 @@ int ZYTPlayerSereverConfig::LoadConfig() {
     return 1;
 }
 
+bool ZYTPlayerSereverConfig::NamesNoService(const std::string& host) {
+    std::string name = host.substr(0, host.find(':'));
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    if (!name.empty() && name.back() == '.')
+        name.pop_back();
+    return name.empty() || name == "invalid" ||
+           (name.size() > 8 && name.compare(name.size() - 8, 8, ".invalid") == 0);
+}
+
 bool ZYTPlayerSereverConfig::SendGetServerConfig(int& result) {
     if (m_webConfig_qpx == 0 || s_GameVersion[0] == 0 || m_url.empty()) {
         result = -1;

@@ -79,6 +79,11 @@ public:
     // The value of key in the bootstrap file (its last line of that key within the limits); empty
     // when the file or the key is missing.
     static std::string BootstrapValue(const char* key);
+    // True for a host ("name" or "name:port") that stands for no service: none at all, or a reserved
+    // ".invalid" name, which the shipped configuration uses so that nothing leaves the machine.
+    static bool NamesNoService(const std::string& host);
+    // True when the bootstrap file's configuration host names no service.
+    static bool BootstrapNamesNoService() { return NamesNoService(BootstrapValue("ConfigURL")); }
     // "name" or "name:port" with nothing else: no path, no user part, no blanks, at most 255 bytes.
     static bool IsHostAndPort(const std::string& text);
 

@@ -62,6 +62,16 @@ public:
     }
 };
 
+// The league component opens no connection without a configured service; this one gets a loopback
+// one to hold the replies.
+class CFuzzLeague : public ZYTPlayerZQLeague {
+public:
+    CFuzzLeague() {
+        m_host = "127.0.0.1:1";
+        CreateHttp();
+    }
+};
+
 void Setup() {
     static bool done = false;
     if (done)
@@ -187,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 9: {
         stZQRankingItem rows[ZYTPlayerZQLeague::kOwnRow + 2] = {};
         rows[ZYTPlayerZQLeague::kOwnRow + 1].rank = 0x5A5A;
-        ZYTPlayerZQLeague league;
+        CFuzzLeague league;
         league.SetRankingRows(rows);
         ParseReply(league, text);
         // Every text ends inside its field, and nothing is written past the own row.

@@ -170,6 +170,11 @@ std::string MissingInOrder(const std::string& out, const std::vector<std::string
 // Starts the league for the club the choice opens on (97) from the game modes (rules, club choice) and puts points in waiting.
 const char kToHub[] = "menu 11\nframes 5\ntap 256 214\nframes 10\nkey ok\nframes 10\nkey ok\nframes 10\n"
                       "set league-points 120\n";
+// From the hub's table item through the sign-in (user name and password on the keyboard) to the table.
+const char kSignIn[] = "tap 219 349\nwait menu 52 100\nkey down\ntype alice\nkey down\ntype pw\nkey ok\n"
+                       "wait menu 38 3000\n";
+// The sign-in screen asks whether the machine has a network: a stand-in address says it has.
+const char kNetwork[] = "--net-ip 127.0.0.9 ";
 
 } // namespace
 
@@ -178,12 +183,14 @@ const char kToHub[] = "menu 11\nframes 5\ntap 256 214\nframes 10\nkey ok\nframes
 // club; a submission of 120 points adds them to the achievement score (new hard-set marks, so back
 // shows the achievement notice, which returns to the hub) and clears them; one of 0 adds nothing.
 TEST(ZQLeagueTool, TheTableFetchesFiltersAndStoresASubmission) {
-    CLeagueServer server(700);
+    // The server holds each reply back long enough to show the waiting message, and well within the
+    // requests' one-second time even on a loaded machine.
+    CLeagueServer server(400);
     TempDir data("zq-table");
     CacheService(data, server.Port());
     const std::string waiting = data / "waiting.png", table = data / "table.png", picker = data / "picker.png";
     std::ofstream(data / "script.txt")
-        << kToHub << "tap 219 349\nwait menu 38 100\nprint menu\nframes 1\nscreenshot " << waiting
+        << kToHub << kSignIn << "print menu\nframes 1\nscreenshot " << waiting
         << "\nprint menu\nwait state 0 3000\nprint menu\nscreenshot " << table
         << "\nkey down\nkey down\nkey down\nkey ok\nframes 8\nprint menu\nkey prevpage\nprint menu\n"
            "key nextpage\nscreenshot "
@@ -192,10 +199,12 @@ TEST(ZQLeagueTool, TheTableFetchesFiltersAndStoresASubmission) {
            "key up\nkey up\nkey ok\nframes 8\nwait state 0 3000\nprint menu\nprint achievements\n"
            "key ok\nframes 8\nwait state 0 3000\nprint menu\nkey back\nframes 30\n";
     std::string out;
-    const int status = RunGameToolAt(MENU_SCRIPT, "--data-dir " + data.path().string() + " " + (data / "script.txt"), out);
+    const int status =
+        RunGameToolAt(MENU_SCRIPT, kNetwork + ("--data-dir " + data.path().string() + " ") + (data / "script.txt"), out);
     server.Stop();
     ASSERT_EQ(status, 0) << out;
-    EXPECT_EQ(MissingInOrder(out, {"menu 43 -> 16 mode 10", "menu 16 -> 36 mode -1", "menu 36 -> 38 mode -1",
+    EXPECT_EQ(MissingInOrder(out, {"menu 43 -> 16 mode 10", "menu 16 -> 36 mode -1", "menu 36 -> 52 mode -1",
+                                   "menu 52 -> 38 mode -1",
                                    "stage=4 rows=0", "stage=1 rows=0", "stage=0 rows=5", "pending=120",
                                    "own_rank=12", "picker=1", "picker_first=-1", "picker_first=6",
                                    "stage=0 rows=5", "filter=88", "page=5", "filter=88", "stage=0 rows=5",
@@ -203,13 +212,16 @@ TEST(ZQLeagueTool, TheTableFetchesFiltersAndStoresASubmission) {
                                    "gamestate 13"}),
               "")
         << out;
+    // The sign-in first; every request of the table then carries the user id it gave.
     const std::vector<std::string> requests = server.Requests();
-    ASSERT_EQ(requests.size(), 5u);
-    EXPECT_EQ(requests[0], "g|112|i|1101|u|0|p|10|t|1|l|-5|x|0|");
-    EXPECT_EQ(requests[1], "g|112|i|1101|u|0|p|10|t|1|l|-5|x|0|tid|88|") << "the picker's last row: club 83 + 5";
-    EXPECT_EQ(requests[2], "g|112|i|1101|u|0|p|10|t|1|l|-5|x|5|tid|88|");
-    EXPECT_EQ(requests[3].rfind("g|101|i|1101|u|0|l|-5|t|1|s|120|tid|97|tname|", 0), 0u) << requests[3];
-    EXPECT_EQ(requests[4].rfind("g|101|i|1101|u|0|l|-5|t|1|s|0|tid|97|", 0), 0u) << requests[4];
+    ASSERT_EQ(requests.size(), 6u);
+    EXPECT_EQ(requests[0].rfind("f|15|i|1101|u|alice|", 0), 0u) << requests[0];
+    EXPECT_EQ(requests[1], "g|112|i|1101|u|77|p|10|t|1|l|-5|x|0|");
+    EXPECT_EQ(requests[2], "g|112|i|1101|u|77|p|10|t|1|l|-5|x|0|tid|88|") << "the picker's last row: club 83 + 5";
+    EXPECT_EQ(requests[3], "g|112|i|1101|u|77|p|10|t|1|l|-5|x|5|tid|88|");
+    EXPECT_EQ(requests[4].rfind("g|101|i|1101|u|77|l|-5|t|1|s|120|tid|97|tname|", 0), 0u) << requests[4];
+    EXPECT_EQ(requests[5].rfind("g|101|i|1101|u|77|l|-5|t|1|s|0|tid|97|", 0), 0u) << requests[5];
+    EXPECT_EQ(out.find("|pw|"), std::string::npos) << "the password is never printed";
 
     // The pictures: the waiting message in its box, then the rows drawn in the table's band, the
     // picker's dark box over the table.
@@ -237,7 +249,7 @@ TEST(ZQLeagueTool, AFailedSubmissionKeepsThePointsThroughTheSave) {
     TempDir data("zq-failed");
     CacheService(data, server.Port());
     std::ofstream(data / "fail.txt") << kToHub
-                                     << "tap 219 349\nwait menu 38 100\nframes 2\nwait state 5 3000\nprint menu\n"
+                                     << "menu 38\nframes 2\nwait state 5 3000\nprint menu\n"
                                         "key back\nprint menu\nkey down\nkey ok\nframes 8\nwait state 5 3000\n"
                                         "print menu\n";
     std::ofstream(data / "again.txt") << "menu 11\nframes 5\ntap 256 214\nframes 10\nkey ok\nframes 10\nkey ok\n"

@@ -24,7 +24,7 @@ namespace {
 int U16(const std::vector<uint8_t>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
 
 // A match without packs: the AI manager and a scene bound to its footballers.
-class SceneMatch : public ::testing::Test {
+class TwoDeviceScene : public ::testing::Test {
 protected:
     void SetUp() override {
         while (m_ai.InitializeAIManagerByStep() != 0) {
@@ -71,7 +71,7 @@ public:
 // What the host's scene captured, through the walk-out message's bytes, places on the other scene:
 // players, ball and officials where the host drew them, with world positions that follow; clips
 // outside their tables read 0.
-TEST_F(SceneMatch, TheHostsSceneCrossesTheLinkAndPlacesTheOtherScene) {
+TEST_F(TwoDeviceScene, TheHostsSceneCrossesTheLinkAndPlacesTheOtherScene) {
     for (int k = 0; k < 22; ++k) {
         CPlayer* p = Player(k);
         ASSERT_NE(p, nullptr);
@@ -208,7 +208,7 @@ TEST(KickOffWire, TheKickOffMessagesByteByByte) {
 // A kick-off after a goal of side 0: the host sends its scene, step, timer and the scorers' newest goal
 // and replays the other device's keys; the joining device enters the kick-off after a goal (side 1 to
 // kick off), shows the host's scene and takes the goal count and the goal's minute and scorer.
-TEST_F(SceneMatch, TheJoiningDeviceFollowsTheHostsKickOffAfterAGoal) {
+TEST_F(TwoDeviceScene, TheJoiningDeviceFollowsTheHostsKickOffAfterAGoal) {
     CAIManager childAi;
     while (childAi.InitializeAIManagerByStep() != 0) {
     }
@@ -286,7 +286,7 @@ TEST_F(SceneMatch, TheJoiningDeviceFollowsTheHostsKickOffAfterAGoal) {
 // A throw-in of side 1: the host's set piece travels byte by byte; on the joining device the holder
 // comes from the message before the taker's step and is the taker from it; a slot outside 0-21 is
 // nobody; the joining device's 8-byte key message reaches the host's mask.
-TEST_F(SceneMatch, TheJoiningDeviceFollowsTheHostsSetPiece) {
+TEST_F(TwoDeviceScene, TheJoiningDeviceFollowsTheHostsSetPiece) {
     CMatchManager hostManager(&m_ai, m_scene.get());
     hostManager.m_bParent = 1;
     CTeamManager& hostTeams = *m_ai.GetTeamManager();

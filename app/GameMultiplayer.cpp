@@ -11,6 +11,7 @@
 #include "match/Device.h"
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
+#include "present/AnimationManager.h"
 #include "present/MatchPlayingState.h"
 
 namespace {
@@ -250,6 +251,28 @@ void CGame::CMyMultiPlayerManager3::MatchCancelPauseCountDown() {
 bool CGame::CMyMultiPlayerManager3::MatchShowsPause() {
     IMatchPlayingState* match = RunningMatch(*m_pGame);
     return match && match->IsShowingPause();
+}
+
+namespace {
+
+// The running match's scene; null outside a match or without a drawn scene.
+CAnimationManager* RunningScene(const CGame& game) {
+    CAIManager* ai = game.GetAIManager();
+    if (!RunningMatch(game) || !ai)
+        return nullptr;
+    return dynamic_cast<CAnimationManager*>(ai->Services().scene);
+}
+
+} // namespace
+
+const _ReplayInfo_OneFrame* CGame::CMyMultiPlayerManager3::GetSceneFrame() {
+    const CAnimationManager* scene = RunningScene(*m_pGame);
+    return scene ? &scene->NewestFrame() : nullptr;
+}
+
+void CGame::CMyMultiPlayerManager3::ApplyRemoteScene(const _ReplayInfo_Remote& remote) {
+    if (CAnimationManager* scene = RunningScene(*m_pGame))
+        scene->RecoverRemoteInfo_OneFrame(remote);
 }
 
 unsigned CGame::CMyMultiPlayerManager3::TakeClientSounds() {

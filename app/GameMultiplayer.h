@@ -33,6 +33,9 @@ public:
     bool MatchCountDownRuns() override;
     void MatchCancelPauseCountDown() override;
     bool MatchShowsPause() override;
+    // The running match's scene: the frame its last capture step took; placing the host's scene.
+    const _ReplayInfo_OneFrame* GetSceneFrame() override;
+    void ApplyRemoteScene(const _ReplayInfo_Remote& scene) override;
     unsigned TakeClientSounds() override;
     void PlayClientSounds(unsigned word) override;
     unsigned GetLocalKeyMask() override;

@@ -219,6 +219,11 @@ public:
     const GoalRecord& GetGoalRecord(int team, int i) const {
         return m_goalRecords[team & 1][i < 0 ? 0 : (i > 49 ? 49 : i)];
     }
+    // The joining device of a two-device match takes a goal from the host: record i (0-49) of team.
+    void SetGoalRecord(int team, int i, const GoalRecord& record) {
+        if (i >= 0 && i < kMaxGoals)
+            m_goalRecords[team & 1][i] = record;
+    }
     int GetFirstShootoutGoal(int team) const { return m_firstShootoutGoal[team & 1]; }
 
     // Readers.

@@ -98,6 +98,11 @@ public:
     // Changes the match phase: see the state machine in TeamManagerStates.cpp. States 0, 16 and above
     // 20 are logged and ignored.
     void SetMatchState(int state, CTeam* team, int a, int b);
+    // The joining device of a two-device match takes the host's state change: nothing when state is
+    // already current; else the state, its side and arguments are set, the set piece starts at step 0
+    // (previous step -1, no taker, step timer 0), and the sound, camera and HUD comment react as the
+    // host's did. The host's restart logic (placing, choosing takers) does not run here.
+    void SetMatchStateForClient(int state, CTeam* team, int a, int b);
     // --- the restart steps (placements/RestartSteps.cpp) ---
     // Previous step = current, current = state; step 3 restarts the step timer; then the reactions.
     void SetPlacementState(int state);

@@ -28,6 +28,7 @@ enum {
     kHudCorner = 8,
     kHudThrowIn = 9,
     kHudGoalKick = 15,
+    kHudInjury = 19,
     kHudKickOff = 16,
     kHudShootOut = 20,
     kHudWalkOut = 24,
@@ -130,6 +131,84 @@ void CTeamManager::SetMatchState(int s, CTeam* team, int a, int b) {
     if (s == MS_PLAY && m_status.prevMatchState != MS_PLAY) {
         CPlacementReposition::PV().CleanFoundConditon();
         m_status.resumeCleared = 0;
+    }
+}
+
+void CTeamManager::SetMatchStateForClient(int s, CTeam* team, int a, int b) {
+    if (!IsValidState(s) || s == m_status.matchState)
+        return;
+    m_status.prevMatchState = m_status.matchState;
+    m_status.matchState = s;
+    m_status.stateTeam = team;
+    m_status.stateCleared = nullptr;
+    m_status.argA = a;
+    m_status.argB = b;
+    m_status.prevPlacementState = -1;
+    m_status.placementState = 0;
+    m_status.stepTimer = 0;
+    Roles().taker = nullptr;
+    // A team manager outside a match (no AI manager) only keeps the fields.
+    if (!m_pAIManager)
+        return;
+    OnMatchStateForSoundChange(b);
+    IMatchCamera* camera = m_pAIManager->Services().camera;
+    switch (s) {
+    case MS_PLAY:
+        if (camera && camera->GetCameraMode() != 1)
+            camera->ResetCameraModeStack(1);
+        break;
+    case MS_KICKOFF:
+        if (camera) {
+            camera->ResetStatus();
+            camera->ResetCameraModeStack(1);
+            camera->PushCameraMode(3);
+        }
+        m_status.hudComment = kHudKickOff;
+        if (m_status.period == 2 && m_status.clock > 540000u)
+            m_status.clock = 540000u;
+        else if (m_status.period == 3 && m_status.clock > 1080000u)
+            m_status.clock = 1080000u;
+        m_status.stoppageBase = 0;
+        break;
+    case MS_CORNER:
+        m_status.hudComment = kHudCorner;
+        break;
+    case MS_FREEKICK:
+        m_status.hudComment = kHudFreeKick;
+        break;
+    case MS_FOULFREEKICK:
+        if (m_status.prevMatchState != MS_CARD)
+            m_status.hudComment = kHudDecidedFreeKick;
+        break;
+    case MS_PENALTY:
+        if (m_status.period == kShootOutPeriod && m_status.shootoutKicks == 0) {
+            m_teams[0].m_attackDirection = 1;
+            m_teams[1].m_attackDirection = 0;
+            m_status.hudComment = kHudShootOut;
+        } else if (m_status.period != kShootOutPeriod && m_status.prevMatchState != MS_CARD) {
+            m_status.hudComment = kHudPenalty;
+        }
+        break;
+    case MS_PERIODEND:
+        EnterPeriodEnd();
+        break;
+    case MS_INJURY:
+        m_status.hudComment = kHudInjury;
+        if (camera) {
+            camera->ResetStatus();
+            camera->SetInjuryMode();
+        }
+        break;
+    case MS_WALKOUT:
+        if (camera) {
+            camera->ResetStatus();
+            camera->ResetCameraModeStack(1);
+            camera->SetEntranceMode(0);
+        }
+        m_status.hudComment = kHudWalkOut;
+        break;
+    default:
+        break;
     }
 }
 

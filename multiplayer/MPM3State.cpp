@@ -3,6 +3,8 @@
 #include "multiplayer/MPM3State.h"
 
 #include "multiplayer/MPM3StateEntrance.h"
+#include "multiplayer/MPM3StateKickOff.h"
+#include "multiplayer/MPM3StatePlacement.h"
 #include "multiplayer/MPM3StatePlaying.h"
 #include "multiplayer/MPM3StatePreMatch.h"
 #include "multiplayer/MultiPlayerManager3.h"

@@ -1,7 +1,7 @@
 // The base of the synchronised multiplayer states and the state objects the manager creates by
 // state number. The states before a match are in MPM3StatePreMatch.h, the walk-out in
-// MPM3StateEntrance.h, open play in MPM3StatePlaying.h; a state whose behaviour is not built yet
-// only reports its number.
+// MPM3StateEntrance.h, the kick-off in MPM3StateKickOff.h, the set pieces in MPM3StatePlacement.h,
+// open play in MPM3StatePlaying.h; a state whose behaviour is not built yet only reports its number.
 #pragma once
 
 #include <cstdint>
@@ -73,8 +73,6 @@ public:
     void UpdateMPMState() override { SendKeepAlive(); }
 };
 
-using CMPM3State_MatchKickOff = CMPM3PendingState<11>;
-using CMPM3State_Placement = CMPM3PendingState<12>;
 using CMPM3State_Penalty = CMPM3PendingState<13>;
 using CMPM3State_HalfEnd = CMPM3PendingState<14>;
 using CMPM3State_Result = CMPM3PendingState<15>;

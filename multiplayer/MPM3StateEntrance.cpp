@@ -60,8 +60,11 @@ bool ReadGuest(const void* data, int length, bool& touchBegins) {
 } // namespace EntranceWire
 
 CMPM3State_Entrance::CMPM3State_Entrance(CMultiPlayerManager3* manager, int aid) : CMPM3State(manager, aid) {
-    if (m_pManager)
-        m_pManager->m_iDisconnectTimeout = CMultiPlayerManager3::kIdleLimitMs;
+    if (!m_pManager)
+        return;
+    m_pManager->m_iDisconnectTimeout = CMultiPlayerManager3::kIdleLimitMs;
+    if (CTeamManager* teams = IsParent() ? nullptr : m_pManager->GetMatchTeamManager())
+        teams->SetMatchStateForClient(MS_WALKOUT, nullptr, 0, 0);
 }
 
 void CMPM3State_Entrance::UpdateMPMState() {

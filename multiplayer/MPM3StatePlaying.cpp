@@ -4,28 +4,14 @@
 
 #include "core/PlatformServices.h"
 #include "match/TeamManager.h"
+#include "multiplayer/MPM3StateKickOff.h"
 #include "multiplayer/MultiPlayerManager3.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr int kOpenPlay = 1; // MATCH_STATE of open play
 constexpr int kShootOutPeriod = 5;
-
-// The joining device's entry into open play: the match-state fields that the host's change sets.
-void EnterOpenPlayForClient(TeamShareStatus& s) {
-    if (s.matchState == kOpenPlay)
-        return;
-    s.prevMatchState = s.matchState;
-    s.matchState = kOpenPlay;
-    s.stateTeam = nullptr;
-    s.argA = 0;
-    s.argB = 0;
-    s.prevPlacementState = -1;
-    s.placementState = 0;
-    s.stepTimer = 0;
-}
 
 } // namespace
 
@@ -37,7 +23,7 @@ CMPM3State_Playing::CMPM3State_Playing(CMultiPlayerManager3* manager, int aid)
     m_pTeamManager = manager ? manager->GetMatchTeamManager() : nullptr;
     if (m_pTeamManager) {
         if (!IsParent())
-            EnterOpenPlayForClient(m_pTeamManager->Status());
+            m_pTeamManager->SetMatchStateForClient(MS_PLAY, nullptr, 0, 0);
         memcpy(m_savedShootOut, m_pTeamManager->Status().shootoutResults, sizeof m_savedShootOut);
     }
 }
@@ -50,10 +36,7 @@ void CMPM3State_Playing::UpdateMPMState() {
 }
 
 int CMPM3State_Playing::HolderSlot() const {
-    int team = 0, slot = 0;
-    if (!m_pTeamManager || !m_pTeamManager->FindPlayer(m_pTeamManager->GetBallOwner(), team, slot))
-        return PlayingWire::kNoSlot;
-    return team * 11 + slot;
+    return m_pTeamManager ? MatchSlots::SlotOf(m_pTeamManager, m_pTeamManager->GetBallOwner()) : PlayingWire::kNoSlot;
 }
 
 void CMPM3State_Playing::FillFrame(_MPM3Message_P_Playing& f, uint32_t now) {
@@ -137,11 +120,8 @@ void CMPM3State_Playing::UpdateClientOneFrame() {
 
 void CMPM3State_Playing::ApplyReceived() {
     const _MPM3Message_P_Playing& f = *m_pReceived;
-    CPlayer* holder = nullptr;
-    if (m_pTeamManager && f.holder <= 21)
-        holder = m_pTeamManager->PlayerAt(f.holder / 11, f.holder % 11);
     if (m_pTeamManager)
-        m_pTeamManager->Status().ballOwner = holder;
+        m_pTeamManager->Status().ballOwner = MatchSlots::PlayerOf(m_pTeamManager, f.holder);
     if (m_pTeamManager && m_pTeamManager->GetPeriod() == kShootOutPeriod) {
         ApplyPenaltyWord(f.gauge);
     } else if (const PlayerInfo* mine = GetMyPlayerInfo()) {

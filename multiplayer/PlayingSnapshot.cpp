@@ -190,8 +190,8 @@ uint16_t PenaltyWord(const int32_t current[10], const int32_t saved[10]) {
     return static_cast<uint16_t>((current[0] + 1) & 0xFF);
 }
 
-int WriteKeyMessage(unsigned mask, uint8_t* out) {
-    const uint16_t words[3] = {static_cast<uint16_t>(kMessageId), static_cast<uint16_t>(mask),
+int WriteKeyMessage(unsigned mask, uint8_t* out, uint16_t id) {
+    const uint16_t words[3] = {id, static_cast<uint16_t>(mask),
                                static_cast<uint16_t>(mask >> 16)};
     for (int i = 0; i < 3; ++i) {
         out[2 * i] = static_cast<uint8_t>(words[i]);
@@ -200,11 +200,11 @@ int WriteKeyMessage(unsigned mask, uint8_t* out) {
     return kKeyMessageBytes;
 }
 
-bool ReadKeyMessage(const void* data, int len, unsigned& mask) {
+bool ReadKeyMessage(const void* data, int len, unsigned& mask, uint16_t id) {
     if (!data || len != kKeyMessageBytes)
         return false;
     const uint8_t* b = static_cast<const uint8_t*>(data);
-    if ((b[0] | b[1] << 8) != kMessageId)
+    if ((b[0] | b[1] << 8) != id)
         return false;
     mask = static_cast<unsigned>(b[2] | b[3] << 8) | static_cast<unsigned>(b[4] | b[5] << 8) << 16;
     return true;

@@ -141,10 +141,11 @@ SGauge ReadGaugeWord(uint16_t word);
 // saved one; (result 0 + 1) when none differs.
 uint16_t PenaltyWord(const int32_t current[10], const int32_t saved[10]);
 
-// Writes the 6-byte key message for mask; returns 6.
-int WriteKeyMessage(unsigned mask, uint8_t* out);
-// A key message's mask: false unless exactly 6 bytes with id 24.
-bool ReadKeyMessage(const void* data, int len, unsigned& mask);
+// Writes the 6-byte key message for mask (id, mask's low and high 16 bits); returns 6. The in-match
+// states other than open play send the same message under their own id.
+int WriteKeyMessage(unsigned mask, uint8_t* out, uint16_t id = kMessageId);
+// A key message's mask: false unless exactly 6 bytes with the id.
+bool ReadKeyMessage(const void* data, int len, unsigned& mask, uint16_t id = kMessageId);
 
 // The joining device's smoothing step: moves shown towards received. kOlder (shown untouched) when
 // received is older than shown (elapsed values compared by their signed 32-bit difference, so the

@@ -249,6 +249,12 @@ public:
     // A frame record onto the scene; with applyLineUps the recorded players of the play slot are loaded
     // where they differ from the shown ones. Actions outside their tables read 0.
     void RecoverReplayInfo_OneFrame(const _ReplayInfo_OneFrame& in, bool applyLineUps);
+    // The frame the last capture step took: the scene a two-device host sends the other device.
+    const _ReplayInfo_OneFrame& NewestFrame() const { return m_NewestFrame; }
+    // The other device's scene (a two-device host's) onto this one: the officials, the 22 players and
+    // the ball take its drawn and world positions, facings, clips and clip times, the blend cleared.
+    // Actions outside their tables read 0 and clip times wrap into their clip's period. Allocates nothing.
+    void RecoverRemoteInfo_OneFrame(const _ReplayInfo_Remote& in);
     // ---- the in-half highlights (SceneHighlights.cpp) ----
     // Fills a highlight record from the scene: set-up, clock, goal label, the ring and the line-ups of its
     // oldest frame, the goal counts. A record other than the current highlight's takes that one's label.

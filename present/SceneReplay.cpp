@@ -218,6 +218,72 @@ void CAnimationManager::RecoverReplayInfo_OneFrame(const _ReplayInfo_OneFrame& i
     }
 }
 
+// A clip time from the other device: never negative, and inside its clip's period when the clip is
+// loaded (on-demand clips are not loaded here; the clip's own step wraps them).
+static int RemoteClipTime(int32_t time, int period) {
+    if (time < 0)
+        return 0;
+    return period > 0 && time >= period ? time % period : time;
+}
+
+void CAnimationManager::RecoverRemoteInfo_OneFrame(const _ReplayInfo_Remote& in) {
+    CTeamManager* tm = m_pAI ? m_pAI->GetTeamManager() : nullptr;
+    for (int i = 0; i < kOfficials; ++i) {
+        const ReplayActorEntry& e = in.officials[i];
+        const int action = e.action >= 0 && e.action < kRefereeActions ? e.action : 0;
+        const int time = RemoteClipTime(static_cast<uint16_t>(e.animTime), m_RefereeAction[action].period);
+        SceneOfficial& o = m_Officials[i];
+        o.pos = M3DXVector3(e.x, e.y, e.z);
+        o.facing = e.facing;
+        o.mirror = static_cast<int8_t>(e.mirror & 0xFF);
+        o.action = action;
+        o.animTime = static_cast<uint16_t>(time);
+        o.savedFacingFlag = 0;
+        if (!tm)
+            continue;
+        // The scene follows the match's officials at every frame: they carry the host's place.
+        CReferee& r = tm->GetReferee(i);
+        r.m_vPrevPos = r.m_vPos;
+        r.m_vPos = M3DXVector3(e.x * 16, e.y * 16, e.z * 16);
+        r.m_vVelocity = r.m_vPos - r.m_vPrevPos;
+        r.m_vPrevRenderPos = r.m_vRenderPos;
+        r.m_vRenderPos = M3DXVector3(e.x, e.y, e.z);
+        r.m_nHeading = e.facing;
+        r.m_nRenderHeading = e.facing;
+        r.m_nDir = static_cast<uint16_t>((e.facing >> 12) & 15);
+        r.m_eAction = action;
+        r.m_nAnimTime = static_cast<uint16_t>(time);
+        r.m_bMirror = static_cast<int8_t>(e.mirror & 0xFF);
+    }
+    for (int k = 0; k < _ReplayInfo_Remote::kPlayers; ++k) {
+        CPlayer* p = m_pPlayers[k / 11][k % 11];
+        if (!p)
+            continue;
+        const ReplayActorEntry& e = in.players[k];
+        const int action = e.action >= 0 && e.action < kPlayerActions ? e.action : 0;
+        p->m_vPrevRenderPos = p->m_vRenderPos;
+        p->m_vRenderPos = M3DXVector3(e.x, e.y, e.z);
+        p->m_nRenderFacing = e.facing;
+        p->m_bMirror = static_cast<int8_t>(e.mirror & 0xFF);
+        p->m_nAction = action;
+        p->m_nAnimTime = RemoteClipTime(e.animTime, m_PlayerAction[action].period);
+        p->m_nBlendCount = 0;
+        m_PlayerExtra[k / 11][k % 11].savedFacingFlag = 0;
+        // The match reads the world position (camera, radar, name tags): it follows the drawn one.
+        p->m_vPrevPos = p->m_vPos;
+        p->m_vPos = M3DXVector3(e.x * 16, e.y * 16, e.z * 16);
+        const M3DXVector3 velocity = p->m_vPos - p->m_vPrevPos;
+        p->SetVelocity(velocity);
+        p->m_nFacing = e.facing;
+        p->m_nDir = static_cast<int16_t>((e.facing >> 12) & 15);
+    }
+    if (CFootBall* ball = m_pAI ? m_pAI->GetBall() : nullptr) {
+        ball->m_vPrevPos = ball->m_vPos;
+        ball->m_vPos = M3DXVector3(in.ball.x * 16, in.ball.y * 16, in.ball.z * 16);
+        ball->m_vRotation = M3DXVector3(in.ball.angle[0], in.ball.angle[1], in.ball.angle[2]);
+    }
+}
+
 void CAnimationManager::ShowLineUps(const uint8_t (&ids)[2][ReplayRingBlock::kLineUpSlots]) {
     CTeamManager* tm = m_pAI ? m_pAI->GetTeamManager() : nullptr;
     if (!tm)

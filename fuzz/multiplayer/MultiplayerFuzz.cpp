@@ -5,6 +5,8 @@
 // hand up a payload that reaches past it.
 #include "multiplayer/GameNetwork.h"
 #include "multiplayer/MPM3StateEntrance.h"
+#include "multiplayer/MPM3StateKickOff.h"
+#include "multiplayer/MPM3StatePlacement.h"
 #include "multiplayer/MPM3StatePlaying.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "multiplayer/NetWire.h"
@@ -77,7 +79,8 @@ void FeedManager(uint8_t selector, const uint8_t* bytes, size_t count) {
 }
 
 // One message to the open-play state of either role, which then runs two updates (the joining
-// device applies what it accepted); the two readers on their own; the same bytes to the walk-out.
+// device applies what it accepted); the two readers on their own; the same bytes to the walk-out,
+// the kick-off and the set piece.
 void FeedPlaying(uint8_t selector, const uint8_t* bytes, size_t count) {
     CMultiPlayerManager3& manager = Manager();
     const int aid = (selector & 0x10) ? 0 : 1;
@@ -97,6 +100,27 @@ void FeedPlaying(uint8_t selector, const uint8_t* bytes, size_t count) {
     CMPM3State_Entrance entrance(&manager, aid);
     entrance.OnReceivedData(aid == 0 ? 1 : 0, bytes, static_cast<int>(count));
     entrance.UpdateMPMState();
+    // The kick-off's reader, and its state of either role (both sides of its first argument).
+    KickOffWire::SHost kickOff;
+    bool outOfRange = false;
+    if (KickOffWire::ReadHost(bytes, static_cast<int>(count), kickOff, outOfRange) &&
+        ((kickOff.featured != MatchSlots::kNobody && ((kickOff.featured & 3) > 1 || (kickOff.featured >> 2) > 10)) ||
+         kickOff.goalCount > KickOffWire::kMaxGoalCount || kickOff.goalSide > 1 ||
+         (kickOff.passTarget > 21 && kickOff.passTarget != MatchSlots::kNobody)))
+        __builtin_trap();
+    CMPM3State_MatchKickOff kickOffState(&manager, aid, count > 0 ? bytes[0] << 8 | (count & 1) : 1, 0, 0);
+    kickOffState.OnReceivedData(aid == 0 ? 1 : 0, bytes, static_cast<int>(count));
+    kickOffState.UpdateMPMState();
+    // The set piece's readers, and its state of either role.
+    PlacementWire::SHost setPiece;
+    if (PlacementWire::ReadHost(bytes, static_cast<int>(count), setPiece, outOfRange) &&
+        ((setPiece.taker > 21 && setPiece.taker != MatchSlots::kNobody) ||
+         (setPiece.partner > 21 && setPiece.partner != MatchSlots::kNobody)))
+        __builtin_trap();
+    PlacementWire::ReadGuest(bytes, static_cast<int>(count), mask);
+    CMPM3State_Placement placement(&manager, aid, count > 0 ? bytes[0] % 24 : 4, count > 1 ? bytes[1] % 3 - 1 : 0, 0);
+    placement.OnReceivedData(aid == 0 ? 1 : 0, bytes, static_cast<int>(count));
+    placement.UpdateMPMState();
     _MPM3Message_P_Playing_X message;
     if (message.Unpack(bytes, static_cast<int>(count))) {
         _MPM3Message_P_Playing frame;

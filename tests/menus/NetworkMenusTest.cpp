@@ -21,10 +21,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -388,6 +390,9 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) 
                                     "wait menu 2 600\nframes 10\nkey ok\n" // the kits shown
                                     "wait menu 5 600\nframes 30\nkey ok\n" // kick-off
                                     "wait mp 8 600\nprint mp\nwait match 3000\nframes 40\nprint mp\n"
+                                    // A touch cuts the walk-out short; the kick-off waits for its
+                                    // taker, a user's footballer, while both devices show it.
+                                    "tap 512 300\nwait mp 11 3000\nframes 150\nprint mp\nprint mp scene\n"
                                     // The other device ends its run: the host is left alone.
                                     "wait menu 47 3000\n");
     Write(guestDir / "guest.txt", std::string(kToHostList) +
@@ -411,7 +416,8 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) 
                                       "wait menu 48 3000\nwait menu 108 3000\nprint mp\nprint newmatch\n"
                                       "wait menu 5 3000\nwait mp 8 3000\nprint mp\n"
                                       // The host prints its frame 40 before this run ends.
-                                      "wait match 3000\nframes 40\nprint mp\nframes 60\n");
+                                      "wait match 3000\nframes 40\nprint mp\n"
+                                      "wait mp 11 3000\nframes 150\nprint mp\nprint mp scene\nframes 60\n");
     // The games' own logs (state changes, a lost link) are kept for a failure's message.
     const std::string tool = NoLeakCheckPrefix() + MENU_SCRIPT + " --verbose --net-ip " + address;
     FILE* host = popen((tool + " --net-name keeper --data-dir " + hostDir.path().string() + " " +
@@ -460,6 +466,37 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) 
                   out == &hostOut ? "state 9 aid 0 peers 2 busy 1" : "state 9 aid 1 peers 2 busy 1")
             << *out;
     }
+    // The walk-out leads both devices into the kick-off together.
+    for (const std::string* out : {&hostOut, &guestOut}) {
+        const size_t kickOff = out->find("state 11 aid");
+        ASSERT_NE(kickOff, std::string::npos) << *out << logs;
+        EXPECT_EQ(out->substr(kickOff, 22), out == &hostOut ? "state 11 aid 0 peers 2" : "state 11 aid 1 peers 2");
+        EXPECT_NE(out->find("match 3\n", kickOff), std::string::npos) << *out;
+    }
+    // At the kick-off the other device shows the host's scene: the ball and each footballer where the
+    // host's shows them (drawn units, a sixteenth of the match's). The other device moves no footballer
+    // of its own: without the host's scene its footballers are all drawn at 0,0.
+    auto scene = [](const std::string& out) {
+        std::vector<int> values;
+        const size_t at = out.rfind("scene ball ");
+        if (at == std::string::npos)
+            return values;
+        std::string line = out.substr(at + 11, out.find('\n', at) - at - 11);
+        for (char& ch : line)
+            if (ch == ',')
+                ch = ' ';
+        std::istringstream in(line);
+        std::string word;
+        while (in >> word)
+            if (word != "players")
+                values.push_back(std::atoi(word.c_str()));
+        return values;
+    };
+    const std::vector<int> hostScene = scene(hostOut), guestScene = scene(guestOut);
+    ASSERT_EQ(hostScene.size(), 3u + 44u) << hostOut;
+    ASSERT_EQ(guestScene.size(), hostScene.size()) << guestOut;
+    for (size_t i = 0; i < hostScene.size(); ++i)
+        EXPECT_NEAR(guestScene[i], hostScene[i], 0) << "value " << i << "\n" << hostOut << guestOut;
     EXPECT_EQ(guestOut.find("-> 47"), std::string::npos) << guestOut << logs;
     EXPECT_GT(hostOut.find("-> 47"), hostOut.find("match 15")) << hostOut << logs;
     EXPECT_NE(guestOut.find("host 0 keeper " + address + "\n"), std::string::npos) << guestOut;

@@ -536,11 +536,13 @@ TEST_F(MPManagerPair, AStateChangeArrivesOnceAndPlacementWithEveryCopy) {
         int creations = 0;
         for (int frame = 0; frame < 20; ++frame) {
             Step();
-            // A mark on the state object shows whether the next copy created it anew.
+            // A mark on the state object shows whether the next copy created it anew (the states keep
+            // their arguments only for this; their new-data flags are their own).
+            constexpr int kMark = -999;
             CMPM3State* state = m_child.GetCurrentState();
-            if (state && state->GetState() == c.state && !state->m_bConfirmed) {
+            if (state && state->GetState() == c.state && state->m_iArgs[2] != kMark) {
                 ++creations;
-                state->m_bConfirmed = 1;
+                state->m_iArgs[2] = kMark;
             }
         }
         EXPECT_EQ(creations, c.creations) << c.state;

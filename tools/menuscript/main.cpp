@@ -24,6 +24,8 @@
 #include "data/rulers/ZQLeagueRuler.h"
 #include "engine/font/FontTexts.h"
 #include "match/AIManager.h"
+#include "match/Ball.h"
+#include "match/Player.h"
 #include "match/Device.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
@@ -160,6 +162,8 @@ const char* const kUsage =
     "                          \"host ROW NAME ADDRESS\"\n"
     "                          for each host a join may pick, in the host list's order, then while a\n"
     "                          match runs \"match STATE\" (its match state: 15 the walk-out, 3 a kick-off)\n"
+    "  print mp scene          print \"scene ball X Y Z players X,Z ...\": the running match's ball and 22\n"
+    "                          footballers as drawn (world units / 16), team 0's slots first\n"
     "  pause                   pause the running match behind its pause menu, whatever its phase of play\n"
     "                          (fails without a running match)\n"
     "  gamestate N             request game state N (0-13) as the game would, e.g. 7 the sound question\n"
@@ -839,6 +843,24 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             r.Fail((w[1] == "state" ? "the menu shown did not reach state " + w[2]
                                     : "no " + w[1] + " " + w[2] + " within " + w[3] + " frames")
                        .c_str());
+        return true;
+    }
+    if (c == "print" && w.size() == 3 && w[1] == "mp" && w[2] == "scene") {
+        // The match's scene as drawn: the ball and each footballer's drawn x and z (world units / 16).
+        CAIManager* ai = r.game ? r.game->GetAIManager() : nullptr;
+        const CFootBall* ball = ai ? ai->GetBall() : nullptr;
+        if (!ball || r.game->GetCurrenGameState() != CGameState::GameStateMatchPlaying) {
+            r.Fail("no match to print the scene of");
+            return true;
+        }
+        const M3DXVector3& b = ball->GetPosition();
+        std::printf("scene ball %d %d %d players", b.x >> 4, b.y >> 4, b.z >> 4);
+        for (int k = 0; k < 22; ++k) {
+            const CPlayer* p = ai->GetPlayer(k / 11, k % 11);
+            std::printf(" %d,%d", p ? p->m_vRenderPos.x : 0, p ? p->m_vRenderPos.z : 0);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
         return true;
     }
     if (c == "print" && w.size() == 2 && w[1] == "mp") {

@@ -1,0 +1,244 @@
+// The kick-off state of a two-device match: its two messages, the host's fill from its match and the
+// joining device's application of them; the footballer slots every in-match message uses.
+#include "multiplayer/MPM3StateKickOff.h"
+
+#include "core/PlatformServices.h"
+#include "core/Stream.h"
+#include "match/AIManager.h"
+#include "match/Ball.h"
+#include "match/TeamManager.h"
+#include "multiplayer/MPMessages.h"
+#include "multiplayer/MultiPlayerManager3.h"
+#include "multiplayer/PlayingSnapshot.h"
+
+#include <cstring>
+
+namespace MatchSlots {
+
+int SlotOf(const CTeamManager* teams, const CPlayer* player) {
+    int team = 0, slot = 0;
+    if (!teams || !player || !teams->FindPlayer(player, team, slot))
+        return kNobody;
+    return team * 11 + slot;
+}
+
+CPlayer* PlayerOf(CTeamManager* teams, int slot) {
+    if (!teams || slot < 0 || slot > 21)
+        return nullptr;
+    return teams->PlayerAt(slot / 11, slot % 11);
+}
+
+uint16_t PassTargetWord(const CTeamManager* teams) {
+    CPlayer* target = teams ? teams->GetPotentialReceiver() : nullptr;
+    const int offside = target && teams->IsInOffsidePlayerList(target) ? 1 : 0;
+    return static_cast<uint16_t>(SlotOf(teams, target) | offside << 8);
+}
+
+bool ReadPassTarget(uint16_t word, uint8_t& slot, uint8_t& offside) {
+    slot = kNobody;
+    offside = 0;
+    if ((word & 0xFF) > 21 && (word & 0xFF) != kNobody)
+        return false;
+    slot = static_cast<uint8_t>(word & 0xFF);
+    offside = (word >> 8) != 0 ? 1 : 0;
+    return true;
+}
+
+int16_t TakeNewComment(const CTeamManager* teams, int& lastSent) {
+    if (!teams || teams->Status().hudComment == lastSent)
+        return -1;
+    lastSent = teams->Status().hudComment;
+    return static_cast<int16_t>(lastSent);
+}
+
+} // namespace MatchSlots
+
+namespace KickOffWire {
+
+namespace {
+
+using ByteOrder::PutShortLE;
+
+constexpr uint16_t kNoScorer = 0x7FFF;
+
+} // namespace
+
+static_assert(4 + sizeof(_ReplayInfo_Remote) + 16 == kHostSize, "the kick-off message is 968 bytes");
+
+int WriteHost(uint8_t* out, const SHost& m) {
+    PutShortLE(out, kMessageId);
+    PutShortLE(out + 2, 0);
+    std::memcpy(out + 4, &m.scene, sizeof m.scene);
+    PutShortLE(out + 952, m.placement);
+    PutShortLE(out + 954, m.commentary);
+    const uint32_t word = m.featured | static_cast<uint32_t>(m.goalScorer & kNoScorer) << 8 |
+                          static_cast<uint32_t>(m.goalSide & 0x1FF) << 23;
+    PutShortLE(out + 956, static_cast<int>(word & 0xFFFF));
+    PutShortLE(out + 958, static_cast<int>(word >> 16));
+    PutShortLE(out + 960, m.stepTimer);
+    PutShortLE(out + 962, m.goalCount == 0 ? 0 : m.goalCount << 8 | m.goalMinute);
+    PutShortLE(out + 964, m.passTarget | m.offside << 8);
+    PutShortLE(out + 966, 0);
+    return kHostSize;
+}
+
+bool ReadHost(const void* data, int length, SHost& out, bool& outOfRange) {
+    outOfRange = false;
+    if (!data || length < kHostSize || MPMessage::ReadId(data, length) != kMessageId)
+        return false;
+    const auto* in = static_cast<const uint8_t*>(data);
+    std::memcpy(&out.scene, in + 4, sizeof out.scene);
+    out.placement = static_cast<int16_t>(ByteOrder::ShortLE(in + 952));
+    out.commentary = static_cast<int16_t>(ByteOrder::ShortLE(in + 954));
+    const uint32_t word = ByteOrder::UShortLE(in + 956) | static_cast<uint32_t>(ByteOrder::UShortLE(in + 958)) << 16;
+    const int featured = static_cast<int>(word & 0xFF);
+    out.featured = MatchSlots::kNobody;
+    if (featured != MatchSlots::kNobody) {
+        if ((featured & 3) <= 1 && (featured >> 2) <= 10)
+            out.featured = static_cast<uint8_t>(featured);
+        else
+            outOfRange = true;
+    }
+    out.goalScorer = static_cast<uint16_t>(word >> 8 & kNoScorer);
+    out.stepTimer = static_cast<int16_t>(ByteOrder::ShortLE(in + 960));
+    const int goals = ByteOrder::UShortLE(in + 962);
+    const int side = static_cast<int>(word >> 23);
+    out.goalCount = 0;
+    out.goalMinute = 0;
+    out.goalSide = 0;
+    if (goals >> 8 > kMaxGoalCount || side > 1) {
+        outOfRange = true;
+    } else {
+        out.goalCount = static_cast<uint8_t>(goals >> 8);
+        out.goalMinute = static_cast<uint8_t>(goals & 0xFF);
+        out.goalSide = static_cast<uint16_t>(side);
+    }
+    if (!MatchSlots::ReadPassTarget(ByteOrder::UShortLE(in + 964), out.passTarget, out.offside))
+        outOfRange = true;
+    return true;
+}
+
+} // namespace KickOffWire
+
+CMPM3State_MatchKickOff::CMPM3State_MatchKickOff(CMultiPlayerManager3* manager, int aid, int a, int b, int c)
+    : CMPM3State(manager, aid) {
+    m_iArgs[0] = a;
+    m_iArgs[1] = b;
+    m_iArgs[2] = c;
+    const int side = (a >> 8) & 0xFF;
+    m_iSide = side <= 1 ? side : -1;
+    m_bAfterGoal = (a & 0xFF) == 0;
+    m_pTeamManager = manager ? manager->GetMatchTeamManager() : nullptr;
+    if (!m_pTeamManager || IsParent())
+        return;
+    CTeam* team = m_iSide >= 0 ? &m_pTeamManager->GetTeam(m_iSide) : nullptr;
+    if (m_bAfterGoal) {
+        m_pTeamManager->SetMatchStateForClient(MS_GOAL, team, 0, 0);
+    } else {
+        m_pTeamManager->SetMatchStateForClient(MS_KICKOFF, team, 0, 0);
+        m_pTeamManager->EnableAllReferee(true);
+    }
+}
+
+void CMPM3State_MatchKickOff::UpdateMPMState() {
+    if (!m_pManager)
+        return;
+    if (IsParent()) {
+        UpdateParent();
+        return;
+    }
+    SendData(m_buffer, static_cast<uint16_t>(PlayingWire::WriteKeyMessage(m_pManager->GetLocalKeyMask(), m_buffer,
+                                                                          KickOffWire::kMessageId)));
+    if (!m_bConfirmed)
+        return;
+    m_bConfirmed = 0;
+    ApplyReceived();
+}
+
+void CMPM3State_MatchKickOff::UpdateParent() {
+    KickOffWire::SHost m;
+    if (const _ReplayInfo_OneFrame* scene = m_pManager->GetSceneFrame())
+        CopyRemoteScene(*scene, m.scene);
+    if (CTeamManager* tm = m_pTeamManager) {
+        const TeamShareStatus& s = tm->Status();
+        m.placement = static_cast<int16_t>(s.placementState);
+        m.stepTimer = static_cast<int16_t>(s.stepTimer);
+        m.commentary = MatchSlots::TakeNewComment(tm, m_iLastComment);
+        // The newest goal of the side that does not kick off: after a goal, the scorers'.
+        const int other = m_iSide == 0 ? 1 : 0;
+        const CFootBall* ball = m_pManager->m_pAIManager ? m_pManager->m_pAIManager->GetBall() : nullptr;
+        const int count = ball ? ball->GetGoalCount(other) : 0;
+        if (count > 0 && count <= KickOffWire::kMaxGoalCount) {
+            const GoalRecord& goal = ball->GetGoalRecord(other, count - 1);
+            m.goalCount = static_cast<uint8_t>(count);
+            m.goalMinute = static_cast<uint8_t>(goal.clock / CTeamManager::kClockPerMinute);
+            m.goalScorer = static_cast<uint16_t>(goal.scorer);
+            m.goalSide = goal.scorerSide <= 1 ? goal.scorerSide : 0;
+        }
+        const uint16_t target = MatchSlots::PassTargetWord(tm);
+        m.passTarget = static_cast<uint8_t>(target & 0xFF);
+        m.offside = static_cast<uint8_t>(target >> 8);
+    }
+    SendData(m_buffer, static_cast<uint16_t>(KickOffWire::WriteHost(m_buffer, m)));
+    m_pManager->UpdateRemoteKeypad(1, m_uRemoteKeyMask[1]);
+}
+
+void CMPM3State_MatchKickOff::ApplyReceived() {
+    const KickOffWire::SHost& m = m_received;
+    m_pManager->ApplyRemoteScene(m.scene);
+    if (m.featured != MatchSlots::kNobody)
+        m_iFeatured = (m.featured & 3) * 11 + (m.featured >> 2);
+    m_iPassTarget = m.passTarget;
+    m_bOffside = m.offside != 0;
+    CTeamManager* tm = m_pTeamManager;
+    if (!tm)
+        return;
+    TeamShareStatus& s = tm->Status();
+    if (m.commentary > 0)
+        s.hudComment = m.commentary;
+    s.placementState = m.placement;
+    s.stepTimer = m.stepTimer;
+    if (s.matchState != MS_GOAL || m_iSide < 0)
+        return;
+    // After a goal: the scoring side's count and its newest goal.
+    const int other = m_iSide == 0 ? 1 : 0;
+    CFootBall* ball = m_pManager->m_pAIManager ? m_pManager->m_pAIManager->GetBall() : nullptr;
+    if (!ball)
+        return;
+    if (m.goalCount > 0) {
+        GoalRecord goal;
+        goal.period = static_cast<uint8_t>(s.period);
+        goal.clock = m.goalMinute * CTeamManager::kClockPerMinute;
+        goal.scorer = m.goalScorer == 0x7FFF ? -1 : static_cast<int16_t>(m.goalScorer);
+        goal.scorerSide = static_cast<uint8_t>(m.goalSide);
+        ball->SetGoalRecord(other, m.goalCount - 1, goal);
+    }
+    ball->SetGoalCount(other, m.goalCount);
+    tm->GetTeam(other).m_score = ball->GetGoalCount(other);
+}
+
+void CMPM3State_MatchKickOff::OnReceivedData(int aid, const void* data, int len) {
+    if (!m_pManager)
+        return;
+    if (IsParent()) {
+        unsigned mask = 0;
+        if (aid >= 0 && aid <= 1 && PlayingWire::ReadKeyMessage(data, len, mask, KickOffWire::kMessageId))
+            m_uRemoteKeyMask[aid] = mask;
+        return;
+    }
+    if (aid != 0)
+        return;
+    KickOffWire::SHost message;
+    bool outOfRange = false;
+    if (!KickOffWire::ReadHost(data, len, message, outOfRange)) {
+        if (MPMessage::ReadId(data, len) == KickOffWire::kMessageId)
+            m_pManager->NoteMalformedMessage("a kick-off message too short");
+        return;
+    }
+    if (outOfRange && !m_bRangeLogged) {
+        appDebugLog("Multiplayer", "a kick-off message's out-of-range fields were ignored");
+        m_bRangeLogged = true;
+    }
+    m_received = message;
+    m_bConfirmed = 1;
+}

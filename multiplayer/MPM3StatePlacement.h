@@ -1,0 +1,85 @@
+// The set-piece state (12) of a two-device match: throw-ins, goal kicks, corners, free kicks, a
+// referee's decision and substitutions. The host sends its scene and the set piece's progress every
+// update, the joining device shows them and answers with its keys. Created by CreateMPM3State, anew
+// for every set piece.
+#pragma once
+
+#include "match/ReplayFrame.h"
+#include "multiplayer/MPM3State.h"
+
+#include <cstdint>
+
+class CTeamManager;
+
+// The set piece's messages, little-endian like every message of the game.
+//
+// Host -> joining device, 968 bytes:
+//   0   u16  id 19
+//   2   u16  carries nothing (0)
+//   4   948  the host's scene (_ReplayInfo_Remote); while the set piece is at step 3 the ball's x, y, z
+//            are the live ball's position / 16
+//   952 s16  the set piece's step (PLACEMENT_STATE)
+//   954 s16  the comment the host's HUD shows next, -1 none
+//   956 u16  low byte the taker's slot, high byte the second player's slot (255 none)
+//   958 s16  the taker's aim direction (0: not shared)
+//   960 u16  before step 3 the ball holder's slot, from step 3 the power gauge word (0: not shared);
+//            for a foul's free kick bits 11-13 carry its kind
+//   962 u16  the pass target: low byte its slot (255 none), high byte 1 when it stands offside
+//   964 u32  carries nothing
+// Joining device -> host, 8 bytes: id 19, the key mask's low and high 16 bits, 0.
+namespace PlacementWire {
+constexpr uint16_t kMessageId = 19;
+constexpr int kHostSize = 968;
+constexpr int kGuestSize = 8;
+
+struct SHost {
+    _ReplayInfo_Remote scene{};
+    int16_t placement = 0;
+    int16_t commentary = -1;
+    uint8_t taker = 255;
+    uint8_t partner = 255;
+    int16_t aim = 0;
+    uint16_t holderOrGauge = 255;
+    uint8_t passTarget = 255;
+    uint8_t offside = 0;
+};
+
+int WriteHost(uint8_t* out, const SHost& message);
+// False for another id or fewer than kHostSize bytes. Slots outside 0-21 (255 aside) read as nobody
+// and set outOfRange.
+bool ReadHost(const void* data, int length, SHost& out, bool& outOfRange);
+int WriteGuest(uint8_t* out, unsigned mask);
+// False unless exactly kGuestSize bytes with the id.
+bool ReadGuest(const void* data, int length, unsigned& mask);
+} // namespace PlacementWire
+
+class CMPM3State_Placement : public CMPM3State {
+public:
+    // a: the match state (4-8, 18 or 20); b: the side awarded the set piece (-1 none); c: the state's
+    // extra word (a free kick's offside position / 16). The joining device enters that match state.
+    CMPM3State_Placement(CMultiPlayerManager3* manager, int aid, int a, int b, int c);
+    int GetState() const override { return 12; }
+    // Host: sends its scene and the set piece's progress, then replays the other device's keys.
+    // Joining device: sends its keys, then applies a newly received message.
+    void UpdateMPMState() override;
+    void OnReceivedData(int aid, const void* data, int len) override;
+
+    int GetMatchState() const { return m_iMatchState; }
+    int GetPassTargetSlot() const { return m_iPassTarget; }
+    bool GetOffsideDisplay() const { return m_bOffside; }
+
+    unsigned m_uRemoteKeyMask[2] = {0, 0};
+
+private:
+    void UpdateParent();
+    void ApplyReceived();
+
+    CTeamManager* m_pTeamManager = nullptr;
+    int m_iMatchState = 0;
+    int m_iLastComment = -1;
+    int m_iPassTarget = 255;
+    bool m_bOffside = false;
+    bool m_bRangeLogged = false;
+    PlacementWire::SHost m_received{};
+    uint8_t m_buffer[PlacementWire::kHostSize] = {};
+};

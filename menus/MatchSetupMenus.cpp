@@ -1101,6 +1101,12 @@ void CSettingMenu::OnEnter() {
         if (info.stadium == 12)
             m_iValue[2] = 0;
     }
+    // Row 9 starts cleared and is stored nowhere. Row 10 is the game's player switch (a two-device
+    // game starts it off); row 13 the game's cut-scene setting, which the options menu shares.
+    if (Session())
+        m_pHost->SetMatchPlayerSwitch(0);
+    m_iValue[10] = m_pHost->GetMatchPlayerSwitch() != 0 ? 1 : 0;
+    m_iValue[13] = m_pHost->GetCutScenes() ? 1 : 0;
     m_nFocus = 0;
     m_bShowBack = m_bShowNext = true;
     m_bCountDown = false;
@@ -1146,6 +1152,11 @@ void CSettingMenu::OnItemMoveLeft() {
         return;
     if (m_nFocus >= 0 && RowAt(m_nFocus) == 6) {
         OnItemMoveRight();
+        return;
+    }
+    if (Session() && m_nFocus >= 0 && RowAt(m_nFocus) == 10) {
+        m_iValue[10] = 0;
+        m_pFactory->PlaySFX(373);
         return;
     }
     Step(-1);
@@ -1227,6 +1238,8 @@ void CSettingMenu::GoNext() {
         info.matchType = m_iValue[4];
         info.ballType = static_cast<int16_t>(m_iValue[6] + (m_iValue[2] == 3 ? 0x40 : 0));
         info.substitutions = static_cast<int16_t>(m_iValue[8] + 3);
+        m_pHost->SetMatchPlayerSwitch(m_iValue[10]);
+        m_pHost->SetCutScenes(m_iValue[13] != 0);
         if (CTeamManager* tm = Teams(this))
             tm->Status().straightToPenalties = m_iValue[5] != 0 ? 1 : 0;
         // The wind and temperature bytes of the coach-interaction block hold the previous values.

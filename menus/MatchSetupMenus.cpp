@@ -44,8 +44,7 @@ constexpr int kHome = 0, kAway = 1, kCursor = 2;
 constexpr int kNewsMenu = 110;
 // The match settings' look, shared with the options list (the MenuBG_Settings4 frames): row plates,
 // page tabs and the value arrow; rows on their touch boxes of the 480-wide frame.
-constexpr int kSettingsRow = 1, kSettingsRowFocused = 2, kSettingsTabPage1 = 3, kSettingsTabPage2 = 4,
-              kSettingsArrow = 5;
+constexpr int kSettingsRow = 1, kSettingsRowFocused = 2, kSettingsArrow = 5;
 constexpr int kSettingsTabX = 330, kSettingsTabY = 4, kSettingsRowY = 42, kSettingsRowStep = 34;
 constexpr int kLineColour = static_cast<int>(kMenuLineColour);
 
@@ -1280,16 +1279,8 @@ void CSettingMenu::DrawItems(CGraphics* g) {
     (void)width;
     ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS4);
     CFont* label = m_pFonts[2];
-    g->m_color = 0xFFFFFFFFu;
     // The page tab at the title bar's right, with the page numbers.
-    if (bg)
-        bg->PaintFrame(g, m_iPage == 1 ? kSettingsTabPage2 : kSettingsTabPage1, SX(kSettingsTabX), SY(kSettingsTabY), 0, 0, 0);
-    if (label) {
-        label->SetFontColor(m_iPage == 0 ? 5 : 0);
-        label->DrawString(g, "1", SX(kSettingsTabX + 35), SY(kSettingsTabY + 12), 3);
-        label->SetFontColor(m_iPage == 1 ? 5 : 0);
-        label->DrawString(g, "2", SX(kSettingsTabX + 105), SY(kSettingsTabY + 12), 3);
-    }
+    DrawPageTab(g, m_iPage, SX(kSettingsTabX), SY(kSettingsTabY));
     for (int i = 0; i < 7 && i < m_nItemCount; ++i) {
         const int row = RowAt(i);
         const bool focused = i == m_nFocus;

@@ -19,6 +19,7 @@
 #include "menus/MenuHost.h"
 #include "menus/TakersMenu.h"
 #include "multiplayer/LineUpRecord.h"
+#include "multiplayer/MPM3StatePreMatch.h"
 
 namespace {
 
@@ -285,6 +286,32 @@ void CFormationMenu::Commit() {
         if (int32_t* item = GetCurrentStrategyItem())
             for (int i = 0; i < kSquad; ++i)
                 item[kStrategyOrderWord + i] = order[i];
+    UpdateDataFromMPManager();
+}
+
+void CFormationMenu::Update() {
+    CSquadMenu::Update();
+    UpdateDataFromMPManager();
+}
+
+void CFormationMenu::UpdateDataFromMPManager() {
+    CMPM3State_SubMain* sheets = SheetState();
+    if (!sheets)
+        return;
+    auto fill = [&](int side) {
+        if (side != 0 && side != 1)
+            return;
+        _MPM3Struct_SubInfo info;
+        FillSubstitutionsForMP(info, side);
+        PreMatchWire::STeamSheet& sheet = sheets->SheetOf(side);
+        for (int w = 1; w <= 15; ++w)
+            sheet.word[PreMatchWire::kSquadIds + w - 1] = info.words[w];
+    };
+    if (sheets->IsTeamLeader())
+        fill(sheets->GetTeamID());
+    // The host speaks for a side no one plays.
+    if (sheets->IsParent() && !sheets->HadPlayerInOpTeam())
+        fill(sheets->GetOpTeamID());
 }
 
 void CFormationMenu::Leave() {

@@ -19,6 +19,7 @@ public:
     int Load() override;
     void OnEnter() override;
     void OnExit() override;
+    void Update() override;
     void UpdateTouchpad() override;
     void OnItemMoveUp() override;
     void OnItemMoveDown() override;
@@ -38,6 +39,9 @@ public:
     // Words 1-15 of the team sheet for a side: the edited line-up in a match, the set-up's order in
     // the menus.
     void FillSubstitutionsForMP(_MPM3Struct_SubInfo& info, int side) const;
+    // In a two-device game's team-sheet state: the sheet of the side this device leads (and, on the
+    // host, the computer's side when nobody plays it) carries the line-up as it stands.
+    void UpdateDataFromMPManager();
     // Whether this device may edit its team's line-up (always without a multiplayer game).
     bool IsTeamLeader() const;
     bool IsViewOnly() const;

@@ -42,6 +42,10 @@ namespace {
 
 constexpr int kHome = 0, kAway = 1, kCursor = 2;
 constexpr int kNewsMenu = 110;
+// The match settings' look, shared with the options list (the MenuBG_Settings4 frames): row plates,
+// page tabs and the value arrow; rows on their touch boxes of the 480-wide frame.
+constexpr int kSettingsRow = 1, kSettingsRowFocused = 2, kSettingsArrow = 5;
+constexpr int kSettingsTabX = 330, kSettingsTabY = 4, kSettingsRowY = 42, kSettingsRowStep = 34;
 constexpr int kLineColour = static_cast<int>(kMenuLineColour);
 
 // A turn of 4096 steps in degrees.
@@ -1076,6 +1080,10 @@ int CSettingMenu::GetPlayerState(const NewMatchInfo& info, int side) {
 }
 
 void CSettingMenu::OnEnter() {
+    // The rows wear the options list's plates, tabs and arrows.
+    if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS4))
+        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings4", SCALE_LEVEL_X, 1, false),
+                                  MENU_SPRITE_SETTINGS4);
     if (m_pFactory->m_previousMenu == kNewsMenu)
         return;
     m_iPage = 0;
@@ -1101,6 +1109,12 @@ void CSettingMenu::OnEnter() {
         if (info.stadium == 12)
             m_iValue[2] = 0;
     }
+    // Row 9 starts cleared and is stored nowhere. Row 10 is the game's player switch (a two-device
+    // game starts it off); row 13 the game's cut-scene setting, which the options menu shares.
+    if (Session())
+        m_pHost->SetMatchPlayerSwitch(0);
+    m_iValue[10] = m_pHost->GetMatchPlayerSwitch() != 0 ? 1 : 0;
+    m_iValue[13] = m_pHost->GetCutScenes() ? 1 : 0;
     m_nFocus = 0;
     m_bShowBack = m_bShowNext = true;
     m_bCountDown = false;
@@ -1146,6 +1160,11 @@ void CSettingMenu::OnItemMoveLeft() {
         return;
     if (m_nFocus >= 0 && RowAt(m_nFocus) == 6) {
         OnItemMoveRight();
+        return;
+    }
+    if (Session() && m_nFocus >= 0 && RowAt(m_nFocus) == 10) {
+        m_iValue[10] = 0;
+        m_pFactory->PlaySFX(373);
         return;
     }
     Step(-1);
@@ -1227,6 +1246,8 @@ void CSettingMenu::GoNext() {
         info.matchType = m_iValue[4];
         info.ballType = static_cast<int16_t>(m_iValue[6] + (m_iValue[2] == 3 ? 0x40 : 0));
         info.substitutions = static_cast<int16_t>(m_iValue[8] + 3);
+        m_pHost->SetMatchPlayerSwitch(m_iValue[10]);
+        m_pHost->SetCutScenes(m_iValue[13] != 0);
         if (CTeamManager* tm = Teams(this))
             tm->Status().straightToPenalties = m_iValue[5] != 0 ? 1 : 0;
         // The wind and temperature bytes of the coach-interaction block hold the previous values.
@@ -1255,19 +1276,38 @@ void CSettingMenu::DrawItems(CGraphics* g) {
         Outline(g, SX(60), SY(80), SX(360), SY(195));
         return;
     }
+    (void)width;
+    ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS4);
     CFont* label = m_pFonts[2];
-    for (int i = 0; i < 7; ++i) {
+    // The page tab at the title bar's right, with the page numbers.
+    DrawPageTab(g, m_iPage, SX(kSettingsTabX), SY(kSettingsTabY));
+    for (int i = 0; i < 7 && i < m_nItemCount; ++i) {
         const int row = RowAt(i);
-        const int x0 = (width - 510) / 2;
-        const int y0 = 64 * i + SY(20);
+        const bool focused = i == m_nFocus;
+        // Each row on its touch boxes: the item from x 20, the arrows' boxes at 300 and 400.
+        const int mid = SY(kSettingsRowY + kSettingsRowStep * i + kSettingsRowStep / 2);
+        g->m_color = 0xFFFFFFFFu;
+        if (bg) {
+            bg->PaintFrame(g, focused ? kSettingsRowFocused : kSettingsRow, SX(16), mid - SY(16), 0, 0, 0);
+            if (row != 6) {
+                const int arrowY = mid - bg->GetFrameHeight(kSettingsArrow) / 2;
+                bg->PaintFrame(g, kSettingsArrow, SX(314), arrowY, 0, 0, 0);
+                bg->PaintFrame(g, kSettingsArrow, SX(456), arrowY, 1, 0, 0);
+            }
+        }
         if (!label)
             continue;
-        label->SetFontColor(i == m_nFocus ? 5 : 0);
-        label->DrawString(g, MatchSettingsRules::LabelText(row), x0 + SX(15), y0 + 57, 20);
-        if (row != 6)
-            label->DrawString(g, MatchSettingsRules::ValueText(row, m_iValue[row]), x0 + 400 + SX(50) + 30, y0 + 62, 1);
+        label->SetFontColor(focused ? 5 : 0);
+        label->DrawString(g, MatchSettingsRules::LabelText(row), SX(28), mid, 6);
+        // The ball row names the chosen ball (its picker opens on left or right).
+        const int value = row == 6 ? 1485 + m_iValue[6] : MatchSettingsRules::ValueText(row, m_iValue[row]);
+        label->SetFontColor(0);
+        if (value >= 0)
+            label->DrawString(g, value, SX(385), mid, 3);
     }
 }
+
+void CSettingMenu::OnExit() { m_pFactory->ReleaseMenuSprite(MENU_SPRITE_SETTINGS4); }
 
 // ---- CStartMatchMenu ----
 

@@ -202,7 +202,7 @@ public:
     explicit CSettingMenu(CMenuFactory* factory) : CMenu(factory) {}
     int Load() override { return 1; }
     void OnEnter() override;
-    void OnExit() override {}
+    void OnExit() override;
     void OnItemMoveDown() override;
     void OnItemMoveLeft() override;
     void OnItemMoveRight() override;

@@ -691,6 +691,19 @@ void CMenu::DrawMessageBox(CGraphics* g, int textId) {
     }
 }
 
+void CMenu::DrawPageTab(CGraphics* g, int page, int x, int y) {
+    g->m_color = 0xFFFFFFFFu;
+    if (ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS4))
+        bg->PaintFrame(g, page == 1 ? 4 : 3, x, y, 0, 0, 0);
+    if (CFont* font = m_pFonts[2]) {
+        const int down = m_pHost->GetLanguageIndex() >= CFont::kLanguageChinese ? 7 : 0;
+        font->SetFontColor(page == 0 ? 5 : 0);
+        font->DrawString(g, "1", x + SX(35), y + SY(12) + down, 3);
+        font->SetFontColor(page == 1 ? 5 : 0);
+        font->DrawString(g, "2", x + SX(105), y + SY(12) + down, 3);
+    }
+}
+
 void CMenu::DrawWaiting(CGraphics* g, bool withSign) {
     const int w = MenuWidth(), h = MenuHeight();
     DrawMessageBox(g, m_nMessageTextId);

@@ -83,6 +83,9 @@ public:
     void DrawTitle(CGraphics* g, const char* text);
     void DrawTitle(CGraphics* g, int textId);
     void DrawWaiting(CGraphics* g, bool withSign);
+    // The two-page tab of a list of settings (frames 3 and 4 of MenuBG_Settings4, page 1 or 2 chosen)
+    // at (x, y) with its page numbers, the chosen one lit.
+    void DrawPageTab(CGraphics* g, int page, int x, int y);
     // The framed box of DrawWaiting with a text in the middle of the screen.
     void DrawMessageBox(CGraphics* g, int textId);
     // 0 to 3 from the display's orientation flag (2 -> 1, 4 -> 2, 8 -> 3, else 0).

@@ -179,6 +179,12 @@ bool CMenuFactory::LoadMenusFont() {
     return true;
 }
 
+void CMenuFactory::InitMenusFont() {
+    for (CMenu* menu : m_pMenus)
+        if (menu)
+            menu->InitMenuFont();
+}
+
 void CMenuFactory::LoadReplayListSprite() { LoadSpriteSlot(MENU_SPRITE_REPLAY_LIST, "menu_2011\\ReplayList"); }
 
 void CMenuFactory::LoadSpriteSlot(int slot, const char* name) {

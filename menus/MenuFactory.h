@@ -130,6 +130,8 @@ public:
     bool LoadMenus();
     // Steps the fonts of existing menus after a font change; false once done.
     bool LoadMenusFont();
+    // Every existing menu takes the host's fonts at once (after the language's fonts were loaded).
+    void InitMenusFont();
     int LoadResource();
     void FreeResource();
     void FreeResourceForIGP();

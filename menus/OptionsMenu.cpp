@@ -139,8 +139,6 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 // page 1 and with page 2 chosen, the value arrow and the arrow held (mirrored: the right one).
 constexpr int kFrameRow = 1;
 constexpr int kFrameRowFocused = 2;
-constexpr int kFrameTabPage1 = 3;
-constexpr int kFrameTabPage2 = 4;
 constexpr int kFrameArrow = 5;
 constexpr int kFrameArrowHeld = 6;
 
@@ -485,18 +483,8 @@ void COptionsMenu::BackToDefault() {
 void COptionsMenu::DrawItems(CGraphics* g) {
     int ox = 0, oy = 0;
     m_pFactory->GetReferencePoint(23, 1, ox, oy);
-    if (m_nItemCount > kPageItems) {
-        g->m_color = kWhite;
-        if (ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS4))
-            bg->PaintFrame(g, m_nPage == 1 ? kFrameTabPage2 : kFrameTabPage1, ox, oy, 0, 0, 0);
-        if (CFont* font = m_pFonts[2]) {
-            const int down = m_pHost->GetLanguageIndex() >= kLanguageChinese ? 7 : 0;
-            font->SetFontColor(m_nPage == 0 ? 5 : 0);
-            font->DrawString(g, "1", ox + SX(35), oy + SY(12) + down, 3);
-            font->SetFontColor(m_nPage == 1 ? 5 : 0);
-            font->DrawString(g, "2", ox + SX(105), oy + SY(12) + down, 3);
-        }
-    }
+    if (m_nItemCount > kPageItems)
+        DrawPageTab(g, m_nPage, ox, oy);
     for (int p = 0; p < kPageItems; ++p) {
         const int item = m_nPage * kPageItems + p;
         if (item >= m_nItemCount)

@@ -23,6 +23,8 @@
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
 #include "menus/SquadRules.h"
+#include "multiplayer/MPM3StatePreMatch.h"
+#include "multiplayer/MultiPlayerManager3.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -237,6 +239,12 @@ void CSquadMenu::StepCursor(bool down, int skip) {
 
 void CSquadMenu::ResetScrolls() {
     m_nListNameScroll = m_nCardNameScroll = m_nPositionsScroll = m_nSkillScroll = 0;
+}
+
+CMPM3State_SubMain* CSquadMenu::SheetState() {
+    CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
+    CMPM3State* state = mp ? mp->GetCurrentState() : nullptr;
+    return state && state->GetState() == MPM3_SUB_MAIN ? static_cast<CMPM3State_SubMain*>(state) : nullptr;
 }
 
 void CSquadMenu::Update() {

@@ -11,6 +11,7 @@
 class CAIManager;
 class CDevice;
 class CFormationPreview;
+class CMPM3State_SubMain;
 class CTeam;
 class CTeamManager;
 struct PlayerCardsInjuryInfo;
@@ -52,6 +53,9 @@ public:
     CAIManager* AI() const;
     CTeamManager* Teams() const;
     CDevice* Device() const;
+    // The two-device session's team-sheet state (which also holds a paused match) while it is the
+    // current one; null otherwise.
+    static CMPM3State_SubMain* SheetState();
 
     int m_nTeamId = -1;
     int m_nSide = 0;

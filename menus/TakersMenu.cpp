@@ -11,6 +11,8 @@
 #include "menus/FormationPreview.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "multiplayer/MPM3StatePreMatch.h"
+#include "multiplayer/MultiPlayerManager3.h"
 #include "present/MatchPlayingState.h"
 
 namespace {
@@ -72,6 +74,31 @@ void CSelectKickPlayerMenu::OnEnter() {
     if (m_nCursor < 0 || m_nCursor > LastRow())
         m_nCursor = m_nEntryRow = 0;
     InitPlayerHexagon();
+}
+
+void CSelectKickPlayerMenu::Update() {
+    CSquadMenu::Update();
+    UpdateDataFromMPManager();
+}
+
+int CSelectKickPlayerMenu::TakerWord() const {
+    if (!m_pTeam || m_nCursor < 0 || m_nCursor > LastRow() || !m_pTeam->GetPlayer(m_nCursor))
+        return 0;
+    return (m_nCursor + 1 + (m_nSide & 1) * 11) * 256;
+}
+
+void CSelectKickPlayerMenu::UpdateDataFromMPManager() {
+    CMPM3State_SubMain* sheets = SheetState();
+    if (!sheets || !sheets->IsTeamLeader())
+        return;
+    const int word = TakerWord();
+    if (word != 0)
+        if (PlayerInfo* mine = sheets->GetMyPlayerInfo())
+            mine->m_iNumber = static_cast<unsigned char>(m_nCursor);
+    if (sheets->IsParent())
+        sheets->m_iParentTaker = word;
+    else
+        sheets->m_iOwnTaker = word;
 }
 
 void CSelectKickPlayerMenu::OnItemMoveDown() {

@@ -11,6 +11,7 @@ public:
     int Load() override { return 1; }
     void OnEnter() override;
     void OnExit() override {}
+    void Update() override;
     void UpdateTouchpad() override;
     void OnItemMoveUp() override;
     void OnItemMoveDown() override;
@@ -22,6 +23,12 @@ public:
     void DrawItems(CGraphics* g) override;
     // Takers are always read from the match: a yellow card is exactly one.
     bool IsPlayerYellowed(int i) const override;
+    // In a two-device game's team-sheet state, on the device that leads its side: the taker word
+    // names the cursor's player ((row + 1 + side x 11) x 256, 0 for none) and the device's player
+    // record takes his number.
+    void UpdateDataFromMPManager();
+    // The taker word for the cursor's player; 0 when the cursor is on no player.
+    int TakerWord() const;
 
     // The row of the taker on entry (the one kept on back).
     int m_nEntryRow = 0;

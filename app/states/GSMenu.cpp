@@ -77,7 +77,5 @@ void CGSMenu::InterruptManager() {
     }
     LoadLanguageFonts(m_pGame);
     if (CMenuFactory* menus = m_pGame->GetMenuFactory())
-        for (int id = 0; id < CMenuFactory::kMenuCount; ++id)
-            if (CMenu* menu = menus->GetMenu(id))
-                menu->InitMenuFont();
+        menus->InitMenusFont();
 }

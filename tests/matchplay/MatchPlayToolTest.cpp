@@ -209,10 +209,79 @@ TEST(MatchPlayTool, SameArgumentsPrintTheSameBytes) {
     EXPECT_EQ(Lines(c).size(), 30u);
 }
 
-TEST(MatchPlayTool, CornerKeyPausesAndInterruptionReloadsForFifteenFrames) {
+// The white pixels (every channel above 200) of a box: their count and their leftmost and rightmost x.
+struct WhiteSpan {
+    int count = 0, left = 1 << 20, right = -1;
+};
+WhiteSpan WhiteIn(const ToolPicture& p, int x0, int y0, int x1, int y1) {
+    WhiteSpan s;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* c = p.At(x, y);
+            if (c[0] > 200 && c[1] > 200 && c[2] > 200) {
+                ++s.count;
+                s.left = std::min(s.left, x);
+                s.right = std::max(s.right, x);
+            }
+        }
+    return s;
+}
+
+// The pause menu drawn over a paused kick-off, in the fonts the game loads: each item's label lies on
+// its button (navy glass starting beyond the screen's edge, each row 21 pixels further in), the
+// replay item (no replay yet) greyed, and the match panel with the clock, the score and the sides.
+void CheckThePauseMenusLabels(const ToolPicture& p) {
+    ASSERT_EQ(p.width, 1024);
+    auto navy = [&](int x, int y) {
+        const uint8_t* c = p.At(x, y);
+        return c[2] > c[0] + 25 && c[2] > 50 && c[1] < 140;
+    };
+    // Left column rows 0, 1, 3 (row 2 is the replay), right column rows 0-2: the button's visible
+    // edge (its inner end) and the row's band.
+    const struct {
+        const char* what;
+        bool left;
+        int row;
+    } items[] = {{"Resume", true, 0},   {"Line-up", true, 1},  {"Controls layout", true, 3},
+                 {"Options", false, 0}, {"Strategy", false, 1}, {"Quit match", false, 2}};
+    for (const auto& item : items) {
+        const int top = 236 + 96 * item.row, bottom = 292 + 96 * item.row;
+        const int edge = item.left ? 371 + 21 * item.row : 632 + 21 * item.row;
+        const WhiteSpan s = item.left ? WhiteIn(p, 0, top, edge, bottom) : WhiteIn(p, edge, top, 1024, bottom);
+        EXPECT_GE(s.count, 150) << item.what << ": the label is drawn";
+        if (item.left)
+            EXPECT_LT(s.right, edge - 8) << item.what << ": the label ends on its button";
+        else
+            EXPECT_GT(s.left, edge + 8) << item.what << ": the label starts on its button";
+        const int inner = item.left ? edge - 6 : edge + 6;
+        EXPECT_TRUE(navy(inner, top + 30)) << item.what << ": the button's glass at its inner end";
+        EXPECT_TRUE(navy((s.left + s.right) / 2, top + 4)) << item.what << ": the glass over the label";
+    }
+    // The replay's label is grey: no white in its row, but grey letters on the button.
+    const WhiteSpan replay = WhiteIn(p, 0, 428, 413, 484);
+    EXPECT_LT(replay.count, 20) << "the replay item is greyed";
+    int grey = 0;
+    for (int y = 428; y < 470; ++y)
+        for (int x = 150; x < 380; ++x) {
+            const uint8_t* c = p.At(x, y);
+            grey += std::abs(c[0] - c[1]) < 24 && std::abs(c[1] - c[2]) < 30 && c[0] > 90 && c[0] < 190;
+        }
+    EXPECT_GE(grey, 150) << "the replay's grey label";
+    // The match panel: clock, score and both sides' names in white on the glass between the flags.
+    EXPECT_GE(WhiteIn(p, 440, 80, 590, 118).count, 80) << "the clock";
+    EXPECT_GE(WhiteIn(p, 440, 140, 590, 185).count, 40) << "the score";
+    EXPECT_GE(WhiteIn(p, 260, 165, 400, 200).count, 60) << "the home side's name";
+    EXPECT_GE(WhiteIn(p, 620, 165, 760, 200).count, 60) << "the away side's name";
+    EXPECT_TRUE(navy(512, 130)) << "the panel's glass between the clock and the score";
+}
+
+TEST(MatchPlayTool, CornerKeyPausesIntoTheLabelledMenuAndInterruptionReloads) {
     std::string out;
+    TempDir dir("matchplay-pause");
+    const std::string picture = (dir.path() / "paused.png").string();
     // Kind 1 starts in play with a kick-off, where the pause may show (the walk-out forbids it).
-    ASSERT_EQ(RunMatchPlay("--kind 1 --frames 240 --key 0x100000@225 --trace-sound", out), 0);
+    ASSERT_EQ(RunMatchPlay("--kind 1 --frames 240 --key 0x100000@225 --trace-sound --screenshot 235:" + picture, out), 0);
+    CheckThePauseMenusLabels(ReadToolPicture(picture));
     std::vector<Line> lines = Lines(out);
     ASSERT_EQ(lines.size(), 240u);
     EXPECT_EQ(lines[224].word, 1) << "held this frame";

@@ -30,6 +30,12 @@ public:
     }
     void SetPenaltyShootOut(bool on) override { m_penalty = on; }
     void SetNextMatchType(int type) override { m_matchType = type; }
+    int GetMatchPlayerSwitch() override { return m_playerSwitch; }
+    void SetMatchPlayerSwitch(int v) override { m_playerSwitch = v; }
+    bool GetCutScenes() override { return m_cutScenes; }
+    void SetCutScenes(bool on) override { m_cutScenes = on; }
+    int m_playerSwitch = 0;
+    bool m_cutScenes = true;
     CAIManager* m_ai = nullptr;
     int m_selected[2] = {0, 0};
     bool m_penalty = false;
@@ -346,6 +352,65 @@ TEST_F(SetupChain, SettingsConfirmWritesTheDevice) {
     menu.OnItemPageUp();
     EXPECT_FALSE(menu.m_bBallScreen);
     EXPECT_FALSE(isballScreen);
+}
+
+// The second page's rows 9 (replay: starts cleared, kept nowhere), 10 (the game's player switch) and
+// 13 (the cut-scene setting): read on entry, stepped by the keys, written by confirm, left alone by back.
+TEST_F(SetupChain, SettingsSecondPageRowsReadAndWriteTheGamesSwitches) {
+    CSettingMenu menu(&m_factory);
+    const struct {
+        const char* name;
+        int playerSwitch;
+        bool cutScenes;
+        bool confirm;
+        int switchAfter;
+        bool cutScenesAfter;
+    } cases[] = {
+        {"switch on, cut-scenes off: both turned, confirmed", 1, false, true, 0, true},
+        {"switch off, cut-scenes on: both turned, confirmed", 0, true, true, 1, false},
+        {"back keeps the game's values", 1, false, false, 1, false},
+    };
+    for (const auto& c : cases) {
+        m_host.m_playerSwitch = c.playerSwitch;
+        m_host.m_cutScenes = c.cutScenes;
+        Enter(menu, 3, 5);
+        EXPECT_EQ(menu.m_iValue[9], 0) << c.name;
+        EXPECT_EQ(menu.m_iValue[10], c.playerSwitch) << c.name;
+        EXPECT_EQ(menu.m_iValue[13], c.cutScenes ? 1 : 0) << c.name;
+        menu.OnItemPageDown(); // rows 7-13
+        for (int row : {9, 10, 13}) {
+            menu.m_nFocus = row - 7;
+            menu.OnItemMoveRight();
+        }
+        EXPECT_EQ(menu.m_iValue[9], 1) << c.name;
+        EXPECT_EQ(menu.m_iValue[10], 1 - c.playerSwitch) << c.name << ": two values wrap";
+        EXPECT_EQ(menu.m_iValue[13], c.cutScenes ? 0 : 1) << c.name;
+        if (c.confirm)
+            menu.GoNext();
+        else
+            menu.GoBack();
+        EXPECT_EQ(m_factory.m_currentMenu, 5) << c.name;
+        EXPECT_EQ(m_host.m_playerSwitch, c.switchAfter) << c.name;
+        EXPECT_EQ(m_host.m_cutScenes, c.cutScenesAfter) << c.name;
+    }
+    // A two-device game starts the player switch off, and left on its row turns it off.
+    CMultiPlayerManager3 mp;
+    mp.m_bParent = 1;
+    mp.SetPlayerInfo("keeper", 0);
+    mp.m_PlayerInfo[0].m_iTeam = 0;
+    ASSERT_TRUE(mp.EnterMPState(MPM3_SUB_MAIN));
+    m_host.m_playerSwitch = 1;
+    Enter(menu, 3, 5);
+    EXPECT_EQ(m_host.m_playerSwitch, 0);
+    EXPECT_EQ(menu.m_iValue[10], 0);
+    menu.OnItemPageDown();
+    menu.m_nFocus = 3;
+    menu.OnItemMoveRight();
+    EXPECT_EQ(menu.m_iValue[10], 1);
+    menu.OnItemMoveLeft();
+    EXPECT_EQ(menu.m_iValue[10], 0);
+    menu.OnItemMoveLeft();
+    EXPECT_EQ(menu.m_iValue[10], 0) << "left never wraps round to on";
 }
 
 TEST_F(SetupChain, SquadConditionReadsOneSharedValue) {

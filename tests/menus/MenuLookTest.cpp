@@ -166,6 +166,8 @@ const char kWalk[] = "frames 20\n"
                      "@kit\n"
                      "menu 23\nframes 20\n"
                      "@options\n"
+                     "menu 3\nframes 20\n"
+                     "@settings\n"
                      "start 0 3\nframes 20\n"
                      "@cuphub\n"
                      "career 18 103\nframes 20\n"
@@ -205,6 +207,7 @@ TEST(MenuLook, NoLabelCrossesItsBoxAndNoFlatSquareStandsInForAPicture) {
         {"play", "MenuBG_Settings6", 5, true}, {"modes", "MenuBG_Settings4", 14, false},
         {"team", "MenuBG_Settings6", 6, false},
         {"kit", "MenuBG_Settings2", 6, false},      {"options", "MenuBG_Settings4", 14, false},
+        {"settings", "MenuBG_Settings2", 14, false},
         {"cuphub", "MenuBG_01", 10, false},         {"career", "MenuBG_01", 12, false},
         {"hero", "MenuBG_01", 12, false},
     };
@@ -282,6 +285,31 @@ TEST(MenuLook, NoLabelCrossesItsBoxAndNoFlatSquareStandsInForAPicture) {
                     for (int px = left; px < left + 210; ++px)
                         shirt += Distance(bare.At(px, py), background.At(px, py)) > 120;
                 EXPECT_GE(shirt, 4000) << "the kit left at x " << left << " shows no shirt";
+            }
+        }
+        if (std::string(m.menu) == "settings") {
+            // The match settings wear the options list's look: each of the seven rows a plate over the
+            // background on its touch box (x 20-470, 34 high from y 42), the value arrows light grey
+            // plates at the arrows' boxes, except on the ball's row (6).
+            for (int row = 0; row < 7; ++row) {
+                const int y0 = (42 + 34 * row) * 600 / 320 + 8, y1 = (42 + 34 * (row + 1)) * 600 / 320 - 8;
+                int plate = 0, all = 0;
+                for (int py = y0; py < y1; py += 2)
+                    for (int px = 60; px < 600; px += 4, ++all)
+                        plate += Distance(bare.At(px, py), background.At(px, py)) > 60;
+                EXPECT_GT(plate * 10, all * 8) << "row " << row << " has no plate";
+                int grey = 0;
+                const int mid = (42 + 34 * row + 17) * 600 / 320;
+                for (int py = mid - 10; py < mid + 10; ++py)
+                    for (const int px0 : {680, 930})
+                        for (int px = px0; px < px0 + 20; ++px) {
+                            const uint8_t* c = bare.At(px, py);
+                            grey += c[0] > 170 && c[1] > 170 && c[2] > 170;
+                        }
+                if (row == 6)
+                    EXPECT_LT(grey, 20) << "the ball's row has no arrows";
+                else
+                    EXPECT_GE(grey, 200) << "row " << row << "'s arrows";
             }
         }
         if (std::string(m.menu) == "team") {

@@ -14,6 +14,8 @@
 #include "menus/SquadRules.h"
 #include "menus/TakersMenu.h"
 #include "multiplayer/LineUpRecord.h"
+#include "multiplayer/MPM3StatePreMatch.h"
+#include "multiplayer/MultiPlayerManager3.h"
 #include "present/MatchPlayingState.h"
 
 #include <gtest/gtest.h>
@@ -437,6 +439,73 @@ TEST_F(SquadMenus, TheTeamSheetCarriesTheSetUpOrTheEditedLineUp) {
     LineUp()->FillSubstitutionsForMP(sheet, 0);
     EXPECT_EQ(static_cast<uint16_t>(sheet.words[1]), 0 * 256 + 9) << "in a match: the edited line-up";
     EXPECT_EQ(static_cast<uint16_t>(sheet.words[5]), 8 * 256 + 1);
+}
+
+// In a two-device game's team-sheet state (a paused match): the line-up's edit goes into the sheet of
+// the side this device leads (and, on the host, of a side nobody plays), the takers menu's cursor
+// into the taker word the other device applies. Sheets this device does not fill stay untouched.
+TEST_F(SquadMenus, InATwoDeviceGameTheSheetsCarryTheLineUpAndTheTaker) {
+    // What each sheet (the host's two, the joining device's own) holds afterwards: 'E' the edited
+    // line-up of side 0, 'O' side 1's own line-up (untouched by the edit), '-' nothing written.
+    const struct Case {
+        const char* name;
+        int aid, side0, side1; // this device, and the sides of the records of aid 0 and aid 1
+        const char* sheets;
+    } cases[] = {
+        {"the host leads side 0, the guest side 1", 0, 0, 1, "E--"},
+        {"the host also speaks for the side nobody plays", 0, 0, 0, "EO-"},
+        {"the guest leading side 0 fills its own sheet", 1, 1, 0, "--E"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetSquad();
+        CMultiPlayerManager3 mp;
+        mp.m_bParent = c.aid == 0 ? 1 : 0;
+        mp.m_iAID = c.aid;
+        mp.SetPlayerInfo("keeper", 0);
+        mp.SetPlayerInfo("striker", 1);
+        mp.m_PlayerInfo[0].m_iTeam = static_cast<signed char>(c.side0);
+        mp.m_PlayerInfo[1].m_iTeam = static_cast<signed char>(c.side1);
+        ASSERT_TRUE(mp.EnterMPState(MPM3_SUB_MAIN, 1, 0));
+        auto* sheets = static_cast<CMPM3State_SubMain*>(mp.GetCurrentState());
+        PreMatchWire::STeamSheet* all[3] = {&sheets->m_parentSheets[0], &sheets->m_parentSheets[1], &sheets->m_ownSheet};
+        for (PreMatchWire::STeamSheet* sheet : all)
+            std::fill(std::begin(sheet->word), std::end(sheet->word), int16_t{-1});
+        m_host.m_mp = true;
+        OpenLineUp(true);
+        Swap(1, 2);
+        LineUp()->Update();
+        // Words 1 and 2 of the record: positions 0-1 and 2-3.
+        for (int i = 0; i < 3; ++i) {
+            const int16_t* w = &all[i]->word[PreMatchWire::kSquadIds];
+            switch (c.sheets[i]) {
+            case 'E':
+                EXPECT_TRUE(w[0] == 0 * 256 + 2 && w[1] == 1 * 256 + 3) << "sheet " << i << ": " << w[0] << "," << w[1];
+                break;
+            case 'O':
+                EXPECT_TRUE(w[0] == 0 * 256 + 1 && w[1] == 2 * 256 + 3) << "sheet " << i << ": " << w[0] << "," << w[1];
+                break;
+            default:
+                EXPECT_TRUE(w[0] == -1 && w[1] == -1) << "sheet " << i << ": " << w[0] << "," << w[1];
+            }
+        }
+        for (const PreMatchWire::STeamSheet* sheet : all)
+            EXPECT_EQ(sheet->word[PreMatchWire::kSquadStatus], -1) << "the line-up writes only the squad slots";
+
+        m_factory->ChangeMenu(1, 0);
+        m_factory->m_nMode = 3;
+        m_factory->ChangeMenu(8, 0);
+        CSelectKickPlayerMenu* takers = Takers();
+        while (takers->m_nCursor < 7)
+            takers->OnItemMoveDown();
+        takers->Update();
+        const int word = (7 + 1) * 256; // row 7 of side 0
+        EXPECT_EQ(c.aid == 0 ? sheets->m_iParentTaker : sheets->m_iOwnTaker, word);
+        EXPECT_EQ(c.aid == 0 ? sheets->m_iOwnTaker : sheets->m_iParentTaker, 0);
+        EXPECT_EQ(mp.GetPlayerInfoByAID(c.aid)->m_iNumber, 7);
+        takers->GoBack();
+        m_host.m_mp = false;
+    }
 }
 
 TEST_F(SquadMenus, AShortSquadKeepsTheListTopAtZero) {

@@ -106,6 +106,31 @@ TEST_F(SquadPictures, TheCardShowsTheChartAndTheAbilityBands) {
     }
 }
 
+// A set-up whose order names a slot beyond the squad (slot 20 of 18 in row 0, still a permutation of
+// 0-29) draws no card for that row: neither its chart nor its labels.
+TEST_F(SquadPictures, ASlotBeyondTheSquadDrawsNoCard) {
+    NewMatchInfo& info = m_game->GetAIManager()->GetDevice()->GetNewMatchInfo();
+    info.squad[0][0].index = 20;
+    info.squad[0][20].index = 0;
+    CMenuFactory* menus = m_game->GetMenuFactory();
+    menus->ChangeMenu(5, 0);
+    Frame();
+    menus->ChangeMenu(7, 0);
+    Frame();
+    ASSERT_EQ(m_menu->SlotAt(m_menu->CardIndex()), 20);
+    ReadFrame();
+    const Rgb centre = At(SX(372), SY(221 - 30));
+    EXPECT_FALSE(centre.r > centre.g + 50 && centre.r > centre.b + 50) << "no chart: " << Describe(centre);
+    // The card's label column (texts 1571-1578) is empty: the box left of the chart keeps one colour.
+    const PixelRect labels{SX(280), SY(56), SX(40), SY(110)};
+    EXPECT_GT(Coverage(labels, Average(labels), 20), 0.95) << Describe(Average(labels));
+    // The next row's footballer has his card again.
+    m_menu->OnItemMoveDown();
+    Frame();
+    ReadFrame();
+    EXPECT_LT(Coverage(labels, Average(labels), 20), 0.95) << "the labels of slot 1's card";
+}
+
 TEST_F(SquadPictures, TheFormationPreviewDrawsTheElevenAtTheirPlaces) {
     m_menu->m_bFormationView = true;
     Frame();

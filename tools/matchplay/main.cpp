@@ -847,8 +847,11 @@ int main(int argc, char** argv) {
     } else {
         g_from_and_interrupt = false;
         BuildMenus(game);
-        // The fonts of the chosen language, as the game's states load them.
+        // The fonts of the chosen language, as the game's states load them; the menus take them as the
+        // menu state's language change gives them (the pause menu's labels and match panel).
         LoadLanguageFonts(game);
+        if (CMenuFactory* menus = game->GetMenuFactory())
+            menus->InitMenusFont();
         // The sound starts as the menus start it before any match.
         game->SoundInitialize(true);
         SetUpMatch(game, o);

@@ -142,7 +142,8 @@ void CRefereePoolDecision::Update() {
 
 // The gesture screen is up: once the user has chosen a gesture his coach plays it, and the decision
 // ends when he has finished and the window's time is over; with no gesture it ends when the screen's
-// time runs out. The coach then stands (15), and the screen closes with the decision.
+// time runs out. The coach then stands (15), and the screen closes with the decision. After a protest
+// at a foul the referee's reaction (state 17) comes before the restart.
 void CRefereePoolDecision::UpdateForInteraction() {
     CCoachInteractionManager* im = m_pManager->CoachInteraction();
     CCoach* coach = UserCoach();
@@ -161,9 +162,16 @@ void CRefereePoolDecision::UpdateForInteraction() {
         return;
     if (coach)
         coach->SetCommand(kCoachStand);
+    const bool protest = im && CoachGesture::IsProtest(im->GetCoachGesture());
     if (im) {
         im->ExitInteractionUI();
         im->ExitInteractionMode();
+    }
+    if (protest) {
+        chief->m_bSignalPending = false;
+        chief->SetBehavior(0);
+        if (m_pManager->StartRefereeReaction())
+            return;
     }
     SetNextMatchState(*chief);
 }

@@ -266,6 +266,8 @@ public:
     }
     CCoachInteractionManager* CoachInteraction() const { return m_pCoachInteraction; }
     int CoachUserSide() const { return m_nCoachUserSide; }
+    // That side's coach; null when nobody coaches.
+    CCoach* CoachOfUserSide() { return m_nCoachUserSide >= 0 ? m_teams[m_nCoachUserSide & 1].GetCoach() : nullptr; }
 
     // What the game side reads.
     int GetMatchState() const { return m_status.matchState; }

@@ -31,6 +31,8 @@ bool Accepts(int mode, int input);
 int OfInput(int input);
 // The coach command gesture 0-5 gives (1, 2, 5, 8, 13, 18); 0 (none) for anything else.
 int CommandOf(int gesture);
+// Gives coach (may be null) the command of gesture 0-5; nothing for any other gesture.
+void PlayGesture(CCoach* coach, int gesture);
 // Whether gesture 0-5 is a protest the referee answers (the shout and the furious protest, which raise
 // his outrage and may lessen the foul): after one at a foul he walks over to the offender.
 bool IsProtest(int gesture);

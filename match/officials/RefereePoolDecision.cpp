@@ -146,14 +146,14 @@ void CRefereePoolDecision::Update() {
 // at a foul the referee's reaction (state 17) comes before the restart.
 void CRefereePoolDecision::UpdateForInteraction() {
     CCoachInteractionManager* im = m_pManager->CoachInteraction();
-    CCoach* coach = UserCoach();
+    CCoach* coach = m_pManager->CoachOfUserSide();
     CReferee* chief = Referee(REFEREE_MAIN);
     if (!chief)
         return;
     bool end = !im || im->IsWaitingOperationTimeOut();
     if (!end && im->GetCoachGesture() >= 0) {
         if (m_nCounter++ == 0) {
-            SetCoachCommand(im->GetCoachGesture());
+            CoachGesture::PlayGesture(m_pManager->CoachOfUserSide(), im->GetCoachGesture());
             return;
         }
         end = (!coach || (coach->GetPendingCommand() == 0 && coach->IsCommandComplete())) && im->IsPIPTimeOut();
@@ -174,17 +174,6 @@ void CRefereePoolDecision::UpdateForInteraction() {
             return;
     }
     SetNextMatchState(*chief);
-}
-
-CCoach* CRefereePoolDecision::UserCoach() const {
-    const int side = m_pManager->CoachUserSide();
-    return side >= 0 ? m_pManager->GetTeam(side).GetCoach() : nullptr;
-}
-
-void CRefereePoolDecision::SetCoachCommand(int gesture) {
-    const int command = CoachGesture::CommandOf(gesture);
-    if (CCoach* coach = UserCoach(); coach && command != 0)
-        coach->SetCommand(command);
 }
 
 void CRefereePoolDecision::UpdateForWaitingRefereeDecision() {

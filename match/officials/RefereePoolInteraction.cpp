@@ -91,8 +91,7 @@ void CRefereePoolInteraction::OnInitializeAction() {
         StandStill(*chief);
         chief->SetBehavior(kBehaviourCard);
     } else if (step == 9) {
-        const int side = m_pManager->CoachUserSide();
-        CCoach* coach = side >= 0 ? m_pManager->GetTeam(side).GetCoach() : nullptr;
+        CCoach* coach = m_pManager->CoachOfUserSide();
         if (!coach)
             return;
         chief->StopAndWait(true);

@@ -106,9 +106,6 @@ private:
     bool SetRefereeAct(CReferee& chief);
     void SetNextMatchState(CReferee& official);
     void UpdateForInteraction();
-    // The user's side's coach (null when nobody coaches) and the command a gesture 0-5 gives him.
-    CCoach* UserCoach() const;
-    void SetCoachCommand(int gesture);
 
     int32_t m_nTick = 0;
     int32_t m_nTimeLeft = 0;

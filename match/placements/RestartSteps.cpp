@@ -114,15 +114,14 @@ void CTeamManager::UpdateRefereeReaction(int step) {
         break;
     case 7: {
         CCoachInteractionManager* im = m_pCoachInteraction;
-        CCoach* coach = m_nCoachUserSide >= 0 ? m_teams[m_nCoachUserSide].GetCoach() : nullptr;
+        CCoach* coach = CoachOfUserSide();
         if (!im) {
             SetPlacementState(FoulType() > 1 ? 10 : StepAfterTheCard());
             break;
         }
         if (im->GetCoachGesture() >= 0 && !m_bReactionGestureGiven) {
             m_bReactionGestureGiven = true;
-            if (const int command = CoachGesture::CommandOf(im->GetCoachGesture()); coach && command != 0)
-                coach->SetCommand(command);
+            CoachGesture::PlayGesture(coach, im->GetCoachGesture());
         }
         if (im->IsInteractionUIMode(INTERACTION_TYPE_NONE) && im->IsWaitingOperationTimeOut()) {
             if (coach)

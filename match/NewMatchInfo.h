@@ -91,6 +91,10 @@ struct NewMatchInfo {
     int8_t injured[2][kSquadSize] = {};
     uint8_t reserved732[4] = {};
     int32_t lastFoulCard = 0;
+    // Byte 0 the referee's outrage with the user's coach (0-99, drawn 0-49 at the reset; at 99 his
+    // patience is gone), 1 and 2 the wind and temperature the settings store, 3 the interaction option.
+    static constexpr int kRefereeOutrageByte = 0;
+    static constexpr int kRefereeOutrageMax = 99;
     int8_t coach[4] = {0, 0, 1, 0};
     uint8_t challenge = 0;
     int32_t userFormation = 0;

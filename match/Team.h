@@ -423,6 +423,10 @@ public:
     // player count or one already sent off is refused with a log line (false).
     bool SetYellowCard(int slot);
     bool SetRedCard(int slot);
+    // The referee takes back the last card shown to the slot's member (its booking, the team's count and
+    // a red card's sending-off); the set-up's last foul reads 1 (no card). False (nothing changed) for a
+    // slot outside 0-10 or a member without that card.
+    bool RescindLastCard(int slot);
     // The slot's member's yellow count, red flag and injury flag (0 for a slot outside 0-10).
     int GetYellowCard(int slot) const;
     int GetRedCard(int slot) const;

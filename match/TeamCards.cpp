@@ -20,6 +20,7 @@ constexpr int kRatingMax = 1000;
 constexpr int kResultBonus = 20;
 constexpr int kLastCardYellow = 2;
 constexpr int kLastCardRed = 3;
+constexpr int kLastFoulNoCard = 1;
 // Beside the halfway line's touch line, where substituted and sent-off players stand.
 constexpr int kOffPitchZ = 124416;
 constexpr int kOffPitchRenderZ = 7776;
@@ -92,6 +93,29 @@ bool CTeam::SetRedCard(int slot) {
     m_cardKind = 1;
     if (CDevice* device = GetDevice())
         device->GetNewMatchInfo().lastFoulCard = kLastCardRed;
+    return true;
+}
+
+bool CTeam::RescindLastCard(int slot) {
+    if (slot < 0 || slot >= kPlayers)
+        return false;
+    const int m = GetSlotMember(slot);
+    if (m_lastCardRed) {
+        if (!m_cards[m].red)
+            return false;
+        --m_teamRed;
+        m_cards[m].red = 0;
+        m_sentOff[m] = 0;
+    } else {
+        if (m_cards[m].yellow <= 0)
+            return false;
+        --m_teamYellow;
+        --m_cards[m].yellow;
+    }
+    m_lastCardRed = 0;
+    m_cardKind = 0;
+    if (CDevice* device = GetDevice())
+        device->GetNewMatchInfo().lastFoulCard = kLastFoulNoCard;
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "match/MatchClock.h"
 #include "match/ShareStatus.h"
 #include "match/Team.h"
+#include "match/officials/CoachInteraction.h"
 #include "match/officials/Referee.h"
 #include "match/officials/RefereePool.h"
 
@@ -60,8 +61,6 @@ struct SetPieceRoles {
     // The receiver the set-piece taker's state last located (null none).
     CPlayer* receiver = nullptr;
 };
-
-class CCoachInteractionManager;
 
 class CTeamManager : public CAIBase, public IShareStatusLinks, public ILadderMatchReport {
 public:
@@ -272,6 +271,8 @@ public:
     }
     CCoachInteractionManager* CoachInteraction() const { return m_pCoachInteraction; }
     int CoachUserSide() const { return m_nCoachUserSide; }
+    // That side's coach; null when nobody coaches.
+    CCoach* CoachOfUserSide() { return m_nCoachUserSide >= 0 ? m_teams[m_nCoachUserSide & 1].GetCoach() : nullptr; }
 
     // What the game side reads.
     int GetMatchState() const { return m_status.matchState; }
@@ -308,6 +309,21 @@ public:
     // leave goes first, then a penalty when (a, b) lies in the opponent's penalty area, else a free kick.
     void RestartAfterFoul(CTeam* team, int a, int b);
 
+    // --- the referee's reaction to the coach (state 17, RestartSteps.cpp) ---
+    // Ticks the card is shown (step 8) and the coach is booked at the bench (step 9).
+    static constexpr int kCardTicks = 120;
+    static constexpr int kBenchTicks = 180;
+    // After the user's coach protested at a foul decision (a card, a penalty or a foul's free kick):
+    // state 17 with the decision's side and spot, the decision's restart kept for its end. A protest
+    // that won the lesser foul (the set-up's last foul 1) first takes back the card shown at the foul.
+    // False (nothing changed) for any other decision.
+    bool StartRefereeReaction();
+    // The chief's walk to the offender in state 17 (started and counted by the officials' pool).
+    RefereeApproach& Approach() { return m_approach; }
+    const RefereeApproach& Approach() const { return m_approach; }
+    // Whether the referee may still book the user's coach this match (once at most).
+    bool IsCoachBookable() const { return m_bCoachBookable; }
+
 private:
     bool IsValidState(int state) const { return state >= 1 && state <= 20 && state != 16; }
     void UpdatePossessionClock(int state);
@@ -327,6 +343,12 @@ private:
     bool IsNewTouch() const;
     // A new touch on the coach's window while it shows: the gesture screen opens, step 7. False else.
     bool OpenCoachInteractionOnTouch();
+    // State 17's steps, each tick; the foul's type now (the set-up's last foul: 1 no card, 2 yellow,
+    // 3 red) and the step after the card: 9 (the coach booked) when the referee's patience is gone
+    // and he has not booked him yet this match, else 1.
+    void UpdateRefereeReaction(int step);
+    int FoulType() const;
+    int StepAfterTheCard();
     // Helpers of the entry effects, shared by the decision state.
     void EnterThrowIn(bool decided);
     void EnterPenalty(bool decided);
@@ -341,6 +363,12 @@ private:
     PendingDecision m_decision;
     CCoachInteractionManager* m_pCoachInteraction = nullptr;
     int m_nCoachUserSide = -1;
+    RefereeApproach m_approach;
+    bool m_bCoachBookable = true;
+    // State 17's step last seen, the ticks since it began and whether its gesture was given.
+    int m_reactionStep = -1;
+    int m_reactionTicks = 0;
+    bool m_bReactionGestureGiven = false;
     uint32_t m_periodStart = 0;
     bool m_bDefendAreaRefresh = true;
     M3DXVector3 m_vDefendAreaBall{0, 0, 0};

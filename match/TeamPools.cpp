@@ -35,10 +35,10 @@ private:
 
 TeamPools::Maker g_standIns[POOL_COUNT] = {};
 
-// The corner, card, free-kick, penalty and half-time slots.
+// The corner, card, coach-interaction, free-kick, penalty and half-time slots.
 bool IsSetPieceSlot(int slot) {
-    return slot == POOL_CORNER_KICK || slot == POOL_CARD || slot == POOL_FREE_KICK || slot == POOL_PENALTY ||
-           slot == POOL_HALF_TIME;
+    return slot == POOL_CORNER_KICK || slot == POOL_CARD || slot == POOL_INTERACTION || slot == POOL_FREE_KICK ||
+           slot == POOL_PENALTY || slot == POOL_HALF_TIME;
 }
 
 } // namespace

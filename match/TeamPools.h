@@ -84,7 +84,7 @@ public:
     // The team's human control switching; the player is not used.
     void SetPlayerInputHandle(CPlayer* player);
     // Behaviour 0, command and state Wait (the running state completed first), standing still.
-    void ResetPlayer(CPlayer* p);
+    static void ResetPlayer(CPlayer* p);
     // Clears the team's position grid and reserves the stored cells of the available outfield players
     // that sit in pools of another type.
     void InitializePositionGrid();

@@ -242,6 +242,8 @@ bool CCheatMenu::Act(int button) {
             stoppage(MS_FOULFREEKICK, &side, at.x, at.z);
         tm->Status().fouler = other.GetPlayer(10);
         tm->Status().fouled = side.GetPlayer(10);
+        // As a real foul records its offender, whom the referee may walk to.
+        other.m_cardField = 10;
         break;
     case 4:
         tm->SetMatchState(MS_PENALTY, &side, 0, 0);

@@ -15,8 +15,7 @@
 
 namespace {
 
-// The referee's outrage (0-99) is the set-up's first coach-interaction byte, drawn 0-49 at its reset.
-constexpr int kOutrageByte = 0;
+constexpr int kOutrageByte = NewMatchInfo::kRefereeOutrageByte;
 
 // Regions of the interaction screen (the match screen's touch list; the drawing uses the same boxes).
 constexpr int kRegionHelp = 4;

@@ -26,6 +26,13 @@ int CoachGesture::OfInput(int input) { return input >= 1 && input <= 5 ? kGestur
 
 int CoachGesture::CommandOf(int gesture) { return gesture >= 0 && gesture <= 5 ? kCommandOfGesture[gesture] : 0; }
 
+void CoachGesture::PlayGesture(CCoach* coach, int gesture) {
+    if (const int command = CommandOf(gesture); coach && command != 0)
+        coach->SetCommand(command);
+}
+
+bool CoachGesture::IsProtest(int gesture) { return gesture == 1 || gesture == 2; }
+
 INTERACTION_MODE CoachGesture::ModeForDecision(int next, int side, int userSide) {
     if (userSide < 0)
         return INTERACTION_MODE_NONE;
@@ -36,6 +43,7 @@ INTERACTION_MODE CoachGesture::ModeForDecision(int next, int side, int userSide)
         return side >= 0 && side != userSide ? INTERACTION_MODE_CPU_GOALKICK : INTERACTION_MODE_NONE;
     case MS_FOULFREEKICK:
     case MS_PENALTY:
+    case MS_CARD:
     case MS_INJURY:
         return INTERACTION_MODE_FOUL;
     default:

@@ -31,10 +31,15 @@ bool Accepts(int mode, int input);
 int OfInput(int input);
 // The coach command gesture 0-5 gives (1, 2, 5, 8, 13, 18); 0 (none) for anything else.
 int CommandOf(int gesture);
+// Gives coach (may be null) the command of gesture 0-5; nothing for any other gesture.
+void PlayGesture(CCoach* coach, int gesture);
+// Whether gesture 0-5 is a protest the referee answers (the shout and the furious protest, which raise
+// his outrage and may lessen the foul): after one at a foul he walks over to the offender.
+bool IsProtest(int gesture);
 // The mode a referee's decision opens: a throw-in opens the user's or the computer's throw-in mode by
 // the side it belongs to, a goal kick the computer's goal-kick mode (none for the user's own), a foul
-// free kick, a penalty or an injury stoppage the foul mode; anything else none. next is the decision's
-// next match state, side the restart side, userSide the side the user coaches (-1 none: no mode).
+// free kick, a penalty, a card or an injury stoppage the foul mode; anything else none. next is the
+// decision's next match state, side the restart side, userSide the side the user coaches (-1 none).
 INTERACTION_MODE ModeForDecision(int next, int side, int userSide);
 } // namespace CoachGesture
 

@@ -25,6 +25,9 @@ int CTeamManager::GetPoolTypeByMatchState(int state) {
 void CTeamManager::InitializeReferee() {
     m_decision = PendingDecision();
     m_decision.a = m_decision.b = kNoPoint;
+    m_approach = RefereeApproach();
+    m_bCoachBookable = true;
+    m_reactionStep = -1;
     for (int r = 0; r < CReferee::kCount; ++r) {
         CReferee& ref = m_referees[r];
         ref.Initialize(&m_status, m_pScene);

@@ -1,6 +1,6 @@
 // The officials' pools: one object per kind of officials' behaviour (walk-out, decision, each
-// restart, half end, open play ...), the factory that makes them and the seam through which a runner
-// or test stands in for a kind not built yet. Owned by CTeamManager, which picks and ticks one.
+// restart, half end, open play, the coach interaction ...) and the factory that makes them. Owned by
+// CTeamManager, which picks and ticks one.
 #pragma once
 
 #include <memory>
@@ -72,15 +72,7 @@ private:
 
 namespace RefereePools {
 
-using Maker = std::unique_ptr<CRefereePool> (*)(int type);
-
-// Whether the game builds its own pool of a type (all but the coach interaction).
-bool IsBuilt(int type);
-// Makes the pool of a type 0-13 (null for any other): the game's own where built, else a registered
-// stand-in, else one that does nothing.
+// Makes the pool of a type 0-13 (null for any other).
 std::unique_ptr<CRefereePool> Create(int type);
-// Registers (null: removes) the stand-in of a type; refused (false) for a type outside 0-13 or one the
-// game builds. Only a runner or a test registers one, before the match is built; the game never does.
-bool SetStandIn(int type, Maker maker);
 
 } // namespace RefereePools

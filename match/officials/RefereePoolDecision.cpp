@@ -142,17 +142,18 @@ void CRefereePoolDecision::Update() {
 
 // The gesture screen is up: once the user has chosen a gesture his coach plays it, and the decision
 // ends when he has finished and the window's time is over; with no gesture it ends when the screen's
-// time runs out. The coach then stands (15), and the screen closes with the decision.
+// time runs out. The coach then stands (15), and the screen closes with the decision. After a protest
+// at a foul the referee's reaction (state 17) comes before the restart.
 void CRefereePoolDecision::UpdateForInteraction() {
     CCoachInteractionManager* im = m_pManager->CoachInteraction();
-    CCoach* coach = UserCoach();
+    CCoach* coach = m_pManager->CoachOfUserSide();
     CReferee* chief = Referee(REFEREE_MAIN);
     if (!chief)
         return;
     bool end = !im || im->IsWaitingOperationTimeOut();
     if (!end && im->GetCoachGesture() >= 0) {
         if (m_nCounter++ == 0) {
-            SetCoachCommand(im->GetCoachGesture());
+            CoachGesture::PlayGesture(m_pManager->CoachOfUserSide(), im->GetCoachGesture());
             return;
         }
         end = (!coach || (coach->GetPendingCommand() == 0 && coach->IsCommandComplete())) && im->IsPIPTimeOut();
@@ -161,22 +162,18 @@ void CRefereePoolDecision::UpdateForInteraction() {
         return;
     if (coach)
         coach->SetCommand(kCoachStand);
+    const bool protest = im && CoachGesture::IsProtest(im->GetCoachGesture());
     if (im) {
         im->ExitInteractionUI();
         im->ExitInteractionMode();
     }
+    if (protest) {
+        chief->m_bSignalPending = false;
+        chief->SetBehavior(0);
+        if (m_pManager->StartRefereeReaction())
+            return;
+    }
     SetNextMatchState(*chief);
-}
-
-CCoach* CRefereePoolDecision::UserCoach() const {
-    const int side = m_pManager->CoachUserSide();
-    return side >= 0 ? m_pManager->GetTeam(side).GetCoach() : nullptr;
-}
-
-void CRefereePoolDecision::SetCoachCommand(int gesture) {
-    const int command = CoachGesture::CommandOf(gesture);
-    if (CCoach* coach = UserCoach(); coach && command != 0)
-        coach->SetCommand(command);
 }
 
 void CRefereePoolDecision::UpdateForWaitingRefereeDecision() {

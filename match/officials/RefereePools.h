@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class CCoach;
+class CPlayer;
 class CFootBall;
 
 // The chief's open-play zone: a diagonal band from one penalty area's corner to the other, and the
@@ -105,13 +106,29 @@ private:
     bool SetRefereeAct(CReferee& chief);
     void SetNextMatchState(CReferee& official);
     void UpdateForInteraction();
-    // The user's side's coach (null when nobody coaches) and the command a gesture 0-5 gives him.
-    CCoach* UserCoach() const;
-    void SetCoachCommand(int gesture);
 
     int32_t m_nTick = 0;
     int32_t m_nTimeLeft = 0;
     bool m_bCutScenes = true;
+};
+
+// State 17, the referee's reaction to the user's coach: the chief walks (beyond 86016 runs) to the
+// offender and points at him on the way (steps 0, 2 and 10), shows him the card (8), and books the
+// coach at the bench (9). The walk's length and count are the team manager's approach.
+class CRefereePoolInteraction final : public CRefereePool {
+public:
+    int GetType() const override { return RP_INTERACTION; }
+    void Update() override;
+    // One tick of the walk: he stops within reach of the offender and points at him once on the way.
+    void UpdateRefereePosition();
+
+protected:
+    void OnInitializeAction() override;
+
+private:
+    // The booked player of the side against the restart (null when there is none).
+    CPlayer* Offender() const;
+    void StartApproach(CReferee& chief, CPlayer* offender);
 };
 
 // Kick-off, goal kick, corner, throw-in, free kick and penalty: the officials' places and signals.

@@ -220,6 +220,7 @@ std::unique_ptr<CAIPool> StoppagePlacements::Create(int slot) {
     switch (slot) {
     case POOL_CORNER_KICK: return std::make_unique<CPlacementCornerKick>();
     case POOL_CARD: return std::make_unique<CPlacementCard>();
+    case POOL_INTERACTION: return std::make_unique<CPlacementInteraction>();
     case POOL_FREE_KICK: return std::make_unique<CPlacementFreekick>();
     case POOL_PENALTY: return std::make_unique<CPlacementPenaltyPool>();
     case POOL_HALF_TIME: return std::make_unique<CPlacementHalfTime>();

@@ -36,6 +36,8 @@ constexpr int kInjuryClearance = 4000;
 constexpr unsigned kInjurySkipKeys = KEY_UP_LEFT | KEY_DOWN_LEFT;
 constexpr unsigned kWalkOutSkipKey = 0x8000000u;
 constexpr int kSfxWhistle = 25;
+// The coach command that stands the user's coach after his moment.
+constexpr int kCoachStand = 15;
 constexpr int kSfxFreeKickSetUp = 76;
 
 } // namespace
@@ -63,6 +65,102 @@ bool CTeamManager::OpenCoachInteractionOnTouch() {
     m_pCoachInteraction->OpenOperation();
     SetPlacementState(7);
     return true;
+}
+
+bool CTeamManager::StartRefereeReaction() {
+    const int next = m_decision.state;
+    CTeam* team = m_decision.team;
+    if (!team || (next != MS_CARD && next != MS_PENALTY && next != MS_FOULFREEKICK))
+        return false;
+    CTeam* offending = team->GetOpponent();
+    if (next == MS_CARD && offending && FoulType() <= 1)
+        offending->RescindLastCard(offending->m_cardField);
+    SetMatchState(MS_COACHINTERACTION, team, m_decision.a, m_decision.b);
+    return true;
+}
+
+int CTeamManager::FoulType() const { return m_pDevice ? m_pDevice->GetNewMatchInfo().lastFoulCard : 1; }
+
+int CTeamManager::StepAfterTheCard() {
+    const int outrage = m_pDevice ? m_pDevice->GetNewMatchInfo().coach[NewMatchInfo::kRefereeOutrageByte] : 0;
+    if (!m_bCoachBookable || outrage < NewMatchInfo::kRefereeOutrageMax)
+        return 1;
+    m_bCoachBookable = false;
+    return 9;
+}
+
+// The referee's reaction to the user's coach: he walks to the offender (steps 0 and 2, or 10 after a
+// protest made here), shows him the card when the foul still carries one (8), books the coach at the
+// bench when his patience is gone (9), then the restart (1, 5): the decision's penalty, else the foul's
+// free kick or penalty by its spot. A touch cuts the card and the booking short.
+void CTeamManager::UpdateRefereeReaction(int step) {
+    if (step != m_reactionStep) {
+        m_reactionStep = step;
+        m_reactionTicks = 0;
+        m_bReactionGestureGiven = false;
+    }
+    ++m_reactionTicks;
+    const bool walked = m_approach.curFrame > m_approach.walkFrames;
+    switch (step) {
+    case 0:
+    case 2:
+        if (OpenCoachInteractionOnTouch())
+            break;
+        if (walked)
+            SetPlacementState(FoulType() > 1 ? 8 : StepAfterTheCard());
+        break;
+    case 10:
+        if (walked || IsNewTouch())
+            SetPlacementState(8);
+        break;
+    case 7: {
+        CCoachInteractionManager* im = m_pCoachInteraction;
+        CCoach* coach = CoachOfUserSide();
+        if (!im) {
+            SetPlacementState(FoulType() > 1 ? 10 : StepAfterTheCard());
+            break;
+        }
+        if (im->GetCoachGesture() >= 0 && !m_bReactionGestureGiven) {
+            m_bReactionGestureGiven = true;
+            CoachGesture::PlayGesture(coach, im->GetCoachGesture());
+        }
+        if (im->IsInteractionUIMode(INTERACTION_TYPE_NONE) && im->IsWaitingOperationTimeOut()) {
+            if (coach)
+                coach->SetCommand(kCoachStand);
+            SetPlacementState(FoulType() > 1 ? 10 : StepAfterTheCard());
+        }
+        break;
+    }
+    case 8:
+        if (m_reactionTicks > kCardTicks || IsNewTouch())
+            SetPlacementState(StepAfterTheCard());
+        break;
+    case 9:
+        if (m_reactionTicks > kBenchTicks || IsNewTouch())
+            SetPlacementState(1);
+        break;
+    case 1:
+        SetPlacementState(5);
+        break;
+    case 5: {
+        m_status.setPieceFlag = 0;
+        CTeam* team = m_status.stateTeam;
+        if (m_decision.state == MS_PENALTY) {
+            SetMatchState(MS_PENALTY, team, m_decision.a, m_decision.b);
+        } else {
+            // The card was shown here: the restart is the foul's own, no longer a decision's.
+            if (m_decision.state == MS_CARD)
+                m_decision.state = 0;
+            RestartAfterFoul(team, m_status.argA, m_status.argB);
+        }
+        if (team)
+            if (CAIPool* emotion = team->GetPool(POOL_EMOTION))
+                emotion->Skip();
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void CTeamManager::SetPlacementState(int state) {
@@ -480,11 +578,11 @@ void CTeamManager::UpdatePlacement() {
         if (step == 0)
             OpenCoachInteractionOnTouch();
         break;
+    case MS_COACHINTERACTION:
+        UpdateRefereeReaction(step);
+        break;
     case MS_CARD:
     case MS_INJURY:
-    case MS_COACHINTERACTION:
-        if (state == MS_COACHINTERACTION && (step == 0 || step == 2) && OpenCoachInteractionOnTouch())
-            break;
         if (step == 2) {
             if (state == MS_CARD) {
                 if (IsNewTouch())

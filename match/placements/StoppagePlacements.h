@@ -206,6 +206,17 @@ public:
     void Update() override;
 };
 
+// Slot 14: the players in the referee's reaction to the user's coach (state 17). At its start (step 2)
+// the side against the restart stops: its offender turns to the chief, its other outfield players on
+// the pitch stand where they are; the keeper is left alone. The steps are the team manager's.
+class CPlacementInteraction final : public CPlacementPool {
+public:
+    int GetType() const override { return POOL_INTERACTION; }
+    int GetLevel() const override { return 8; }
+    void OnInitializeAction() override;
+    void Update() override;
+};
+
 // Slot 17: the walk-off at half time and full time, toward the tunnel beyond the -z touch line at the
 // halfway line; after a shoot-out the players first stand on an arc round the centre spot.
 class CPlacementHalfTime final : public CPlacementPool {
@@ -221,7 +232,7 @@ public:
 };
 
 namespace StoppagePlacements {
-// Makes the placement of slot 11, 13, 15, 16 or 17; null for any other slot.
+// Makes the placement of slot 11, 13, 14, 15, 16 or 17; null for any other slot.
 std::unique_ptr<CAIPool> Create(int slot);
 // Forgets the players the placements' statics hold (a new match).
 void ClearStatics();

@@ -43,7 +43,7 @@ TEST(CoachInteraction, TheDecisionsThatOfferTheMomentAndTheirModes) {
         {MS_FOULFREEKICK, 0, 0, INTERACTION_MODE_FOUL},       {MS_FOULFREEKICK, 1, 0, INTERACTION_MODE_FOUL},
         {MS_PENALTY, 1, 0, INTERACTION_MODE_FOUL},            {MS_INJURY, 0, 1, INTERACTION_MODE_FOUL},
         {MS_CORNER, 1, 0, INTERACTION_MODE_NONE},             {MS_FREEKICK, 1, 0, INTERACTION_MODE_NONE},
-        {MS_CARD, 1, 0, INTERACTION_MODE_NONE},               {MS_GOAL, 1, 0, INTERACTION_MODE_NONE},
+        {MS_CARD, 1, 0, INTERACTION_MODE_FOUL},               {MS_GOAL, 1, 0, INTERACTION_MODE_NONE},
         {MS_COACHINTERACTION, 1, 0, INTERACTION_MODE_NONE},
         // Nobody coaches in a computer-against-computer match: nothing is offered.
         {MS_FOULFREEKICK, 0, -1, INTERACTION_MODE_NONE},      {MS_THROWIN, 1, -1, INTERACTION_MODE_NONE},

@@ -638,39 +638,19 @@ TEST_F(MatchFlowTest, ARestartsOfficialsPoolStartsTwiceOnOneStepChange) {
     }
 }
 
-namespace {
-// Counts how often its phase starts.
-int g_interactionStarts = 0;
-class CCountingPool final : public CRefereePool {
-public:
-    int GetType() const override { return RP_INTERACTION; }
-
-protected:
-    void OnInitializeAction() override { ++g_interactionStarts; }
-};
-std::unique_ptr<CRefereePool> MakeCounting(int) { return std::make_unique<CCountingPool>(); }
-} // namespace
-
 TEST(MatchFlowSeam, AStandInTakesOnlyASlotTheGameDoesNotBuild) {
     EXPECT_FALSE(TeamPools::SetStandIn(POOL_FORMATION, nullptr));
+    EXPECT_FALSE(TeamPools::SetStandIn(POOL_INTERACTION, nullptr));
     EXPECT_FALSE(TeamPools::SetStandIn(21, nullptr));
-    EXPECT_FALSE(RefereePools::SetStandIn(14, MakeCounting));
-    // The game's own officials' pools refuse a stand-in; the coach interaction's is not built yet.
-    for (int type : {RP_ENTRANCE, RP_DECISION, RP_KICKOFF, RP_THROWIN, RP_CARD, RP_HALFEND, RP_REPOSITION,
-                     RP_SUBSTITUTION, RP_NORMAL})
-        EXPECT_FALSE(RefereePools::SetStandIn(type, MakeCounting)) << type;
-    ASSERT_TRUE(RefereePools::SetStandIn(RP_INTERACTION, MakeCounting));
-    {
-        MatchSim::Options o;
-        MatchSim::CRun run(o);
-        CTeamManager* tm = run.AI().GetTeamManager();
-        tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
-        g_interactionStarts = 0;
-        tm->SetMatchState(MS_COACHINTERACTION, &tm->GetTeam(1), 0, 86016);
-        EXPECT_EQ(tm->GetRefereePoolType(), RP_INTERACTION);
-        EXPECT_EQ(g_interactionStarts, 1);
-    }
-    RefereePools::SetStandIn(RP_INTERACTION, nullptr);
+    // Every officials' pool is the game's own: state 17 picks the coach interaction's.
+    MatchSim::Options o;
+    MatchSim::CRun run(o);
+    CTeamManager* tm = run.AI().GetTeamManager();
+    tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+    tm->SetMatchState(MS_COACHINTERACTION, &tm->GetTeam(1), 0, 86016);
+    EXPECT_EQ(tm->GetRefereePoolType(), RP_INTERACTION);
+    EXPECT_EQ(tm->GetRefereePool(RP_INTERACTION)->GetType(), RP_INTERACTION);
+    EXPECT_EQ(RefereePools::Create(RP_COUNT), nullptr);
 }
 
 TEST_F(MatchFlowTest, TakersWallsAndNeverTheKeeperAtAThrowIn) {

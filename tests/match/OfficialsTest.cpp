@@ -436,11 +436,122 @@ TEST_F(OfficialsMatch, ATouchOnTheWindowOpensTheGestureScreenAndTheDecisionWaits
             tick();
         }
         EXPECT_LT(ticks, 600);
-        EXPECT_EQ(teams->GetMatchState(), MS_FOULFREEKICK);
+        // After a protest at a foul the referee reacts (state 17) before the restart.
+        EXPECT_EQ(teams->GetMatchState(), c.gesture ? MS_COACHINTERACTION : MS_FOULFREEKICK);
         EXPECT_TRUE(coach->GetCurCommand() == 15 || coach->GetPendingCommand() == 15) << "the coach stands";
         EXPECT_TRUE(im.IsInteractionUIMode(INTERACTION_TYPE_NONE)) << "the screen closes with the decision";
         EXPECT_FALSE(im.IsInteractionMode());
     }
+    teams->SetCoachInteraction(nullptr, -1);
+    DecisionPool().SetCutScenes(true);
+}
+
+// The referee's reaction to a protest at a foul (state 17): he walks to the offender and points at him,
+// shows the card when the foul still carries one, books the user's coach at the bench once a match when
+// his patience is gone, then the decision's restart. A shout that won the lesser foul takes the card back.
+TEST_F(OfficialsMatch, AProtestAtAFoulBringsTheRefereeToTheOffenderAndItsOutcomeActs) {
+    DecisionPool().SetCutScenes(false);
+    CCoachInteractionManager im;
+    teams->SetCoachInteraction(&im, 1);
+    CCoach* coach = teams->GetTeam(1).GetCoach();
+    CTeam& offending = teams->GetTeam(1);
+    constexpr int kOffender = 5;
+    const int member = offending.GetSlotMember(kOffender);
+    NewMatchInfo& info = device->GetNewMatchInfo();
+    auto tick = [&] {
+        teams->UpdatePlacement();
+        for (int t = 0; t < 2; ++t)
+            for (int pool : {POOL_EMOTION, POOL_INTERACTION})
+                teams->GetTeam(t).GetPool(pool)->Update();
+        OfficialsTick();
+        coach->AdvanceFrame();
+        coach->Update();
+        im.Update(coach);
+    };
+    const struct {
+        const char* what;
+        int decision;
+        int foulAfter; // the set-up's foul type once the protest is judged
+        int outrage;
+        bool card, bench;
+        int yellow; // the offender's yellow cards at the restart
+        int restart;
+    } cases[] = {
+        {"the card stands", MS_CARD, 2, 40, true, false, 1, MS_FOULFREEKICK},
+        {"the shout wins the lesser foul: the card is taken back", MS_CARD, 1, 55, false, false, 0, MS_FOULFREEKICK},
+        {"his patience is gone: the coach is booked", MS_CARD, 2, 99, true, true, 1, MS_FOULFREEKICK},
+        {"a coach is booked once a match", MS_CARD, 1, 99, false, false, 0, MS_FOULFREEKICK},
+        {"a penalty stays a penalty", MS_PENALTY, 1, 60, false, false, 0, MS_PENALTY},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        im = CCoachInteractionManager();
+        teams->SetMatchState(MS_PLAY, nullptr, -1, -1);
+        offending.SetYellowCards(member, 0);
+        offending.m_cardField = kOffender;
+        const int teamYellow = offending.GetTeamYellowCount();
+        if (c.decision == MS_CARD)
+            ASSERT_TRUE(offending.SetYellowCard(kOffender));
+        else
+            info.lastFoulCard = 1;
+        const M3DXVector3 at{30000, 0, -15000};
+        offending.GetPlayer(kOffender)->SetPosition(&at);
+        Ref(REFEREE_MAIN).SetPosition(M3DXVector3{-25000, 0, 20000});
+        PendingDecision& d = teams->Decision();
+        d.state = c.decision;
+        d.team = &teams->GetTeam(0);
+        d.a = c.decision == MS_CARD ? 40000 : -1;
+        d.b = c.decision == MS_CARD ? -20000 : -1;
+        teams->SetMatchState(MS_DECISION, &teams->GetTeam(0), 0, 0);
+        im.Update(coach);
+        ASSERT_EQ(im.GetInteractionMode(), INTERACTION_MODE_FOUL) << "a card or a penalty offers the moment";
+        pads.m_down = pads.m_new = true;
+        pads.m_x = g_screenAngle == 270 ? 200 : 120;
+        pads.m_y = g_screenAngle == 270 ? 480 - 300 : 300;
+        teams->UpdatePlacement();
+        pads.m_down = pads.m_new = false;
+        ASSERT_EQ(teams->Status().placementState, 7);
+        // The furious protest, judged as the match screen judges it.
+        im.SetCoachGesture(2);
+        info.lastFoulCard = c.foulAfter;
+        info.coach[NewMatchInfo::kRefereeOutrageByte] = static_cast<int8_t>(c.outrage);
+        for (int t = 0; t < 600 && teams->GetMatchState() == MS_DECISION; ++t)
+            tick();
+        ASSERT_EQ(teams->GetMatchState(), MS_COACHINTERACTION);
+        EXPECT_EQ(offending.GetYellowCards(member), c.yellow) << "the card is judged before the scene";
+        EXPECT_EQ(offending.GetTeamYellowCount() - teamYellow, c.yellow);
+        std::set<int> steps;
+        bool cardShown = false, argued = false, atBench = false, pointedNear = false;
+        int prevStep = -1;
+        for (int t = 0; t < 1500 && teams->GetMatchState() == MS_COACHINTERACTION; ++t) {
+            const int step = teams->Status().placementState;
+            if (step != prevStep && (prevStep == 0 || prevStep == 2)) {
+                const int dist = (offending.GetPlayer(kOffender)->m_vPos - Ref(REFEREE_MAIN).m_vPos).Length();
+                pointedNear = teams->Approach().pointedOut && dist <= RefereeApproach::kPointWithin;
+            }
+            prevStep = step;
+            steps.insert(step);
+            tick();
+            if (teams->GetMatchState() != MS_COACHINTERACTION)
+                break;
+            if (step == 8 && teams->Status().placementState == 8)
+                cardShown = cardShown || Ref(REFEREE_MAIN).GetBehavior() == 27;
+            if (step == 9 && teams->Status().placementState == 9) {
+                argued = argued || coach->GetCurCommand() == 2 || coach->GetPendingCommand() == 2;
+                const M3DXVector3 bench{-500, 0, coach->GetOriginalPosition().z + 10000};
+                atBench = atBench || (Ref(REFEREE_MAIN).m_vPos - bench).Length() <= 1000;
+            }
+        }
+        EXPECT_TRUE(pointedNear) << "he walked up to the offender, pointing at him once on the way";
+        EXPECT_EQ(steps.count(8) != 0, c.card);
+        EXPECT_EQ(cardShown, c.card) << "the card is shown in step 8";
+        EXPECT_EQ(steps.count(9) != 0, c.bench);
+        EXPECT_EQ(argued, c.bench) << "at the bench the coach argues";
+        EXPECT_EQ(atBench, c.bench) << "the referee stands before the coach";
+        EXPECT_EQ(teams->GetMatchState(), c.restart);
+        EXPECT_EQ(offending.GetYellowCards(member), c.yellow);
+    }
+    EXPECT_FALSE(teams->IsCoachBookable());
     teams->SetCoachInteraction(nullptr, -1);
     DecisionPool().SetCutScenes(true);
 }

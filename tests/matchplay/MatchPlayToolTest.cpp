@@ -402,6 +402,14 @@ TEST(MatchPlayTool, ATouchOnTheCoachsWindowOpensTheGestureScreenAndTheProtestEnd
     EXPECT_LT(left, 238 + 121) << "not the decision's own time";
     EXPECT_EQ(FrameField(out, left, "coachui"), "-");
     EXPECT_EQ(FrameField(out, 345, "protest"), after) << "the outrage stays for the match";
+    // The protest is answered: the referee walks over to the offender (state 17) before the free kick.
+    EXPECT_EQ(FrameField(out, left, "state"), "17");
+    int step = -1, walked = 0, walk = 0;
+    ASSERT_EQ(std::sscanf(FrameField(out, 345, "reaction").c_str(), "%d:%d/%d", &step, &walked, &walk), 3);
+    EXPECT_TRUE(step == 0 || step == 2) << "still on his way";
+    EXPECT_GE(walk, 35) << "a walk lasts its length over his speed and 35 ticks more a 90";
+    EXPECT_GT(walked, 0);
+    EXPECT_EQ(FrameField(out, left - 1, "reaction"), "-");
 }
 
 TEST(MatchPlayTool, TestGestureSavesASceneAndLoadsItBack) {

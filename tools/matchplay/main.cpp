@@ -97,7 +97,8 @@ const char* const kUsage =
     "  coach=MODE:FRAME|- (while a decision offers the coach's moment: its mode 0-3 and the window's\n"
     "  drawn frame 1-90) coachui=TYPE:COUNT:GESTURE|- (while its screen is up: 0 the gesture screen, 1-4\n"
     "  a help page; the gesture screen's drawn frames; the gesture chosen, -1 none) protest=OUTRAGE:FOUL\n"
-    "  (the referee's outrage 0-99 and the last foul's type)\n"
+    "  (the referee's outrage 0-99 and the last foul's type) reaction=STEP:WALKED/WALK|- (in the referee's\n"
+    "  reaction to the coach, state 17: its step and the ticks of his walk to the offender)\n"
     "('-' marks a value not available). IDs are database team ids (defaults 0 and 1); stadium 0-16,\n"
     "weather 0 fine, 1 rain, 2 snow; kind the match kind 0-9; competition a competition type 0-19 the match\n"
     "is played in (type 0, a cup, shows the team-flag row in its stadiums); control 1 one human side, 2 the computer\n"
@@ -765,6 +766,10 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
         std::printf(" protest=%d:%d", device->GetNewMatchInfo().coach[0], device->GetNewMatchInfo().lastFoulCard);
     else
         std::printf(" protest=-");
+    if (tm && tm->GetMatchState() == MS_COACHINTERACTION)
+        std::printf(" reaction=%d:%d/%d", tm->Status().placementState, tm->Approach().curFrame, tm->Approach().walkFrames);
+    else
+        std::printf(" reaction=-");
     std::printf("\n");
 }
 

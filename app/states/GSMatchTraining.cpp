@@ -26,7 +26,6 @@
 #include "tuning/VarIds.h"
 #include "tuning/VarsManager.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {

@@ -4,7 +4,6 @@
 
 #include "engine/font/TextLine.h"
 
-#include <cstdio>
 
 namespace MatchHud {
 

@@ -241,11 +241,10 @@ void CBALPlayerGrowthMenu::DrawItems(CGraphics* g) {
     if (!g)
         return;
     if (CFont* font = m_pFonts[1]) {
-        char text[96];
-        const char* label = StringInGame::GetText(kPointsText);
-        std::snprintf(text, sizeof text, "%s: %d", label ? label : "", m_sheet.remaining);
+        CTextLine points;
         font->SetFontColor(0);
-        font->DrawString(g, text, SX(14), SY(56), CGraphics::kVCenter | 4);
+        font->DrawString(g, points.Format("%t: %d", kPointsText, m_sheet.remaining), SX(14), SY(56),
+                         CGraphics::kVCenter | 4);
     }
     for (int r = 0; r < kGrowthRows; ++r)
         DrawRow(g, r, m_listTop + r);

@@ -219,18 +219,19 @@ void CBALPlayerStyleMenu::DrawItems(CGraphics* g) {
         small->SetFontColor(5);
         small->DrawString(g, kPropertyLabel[i], SX(20), y + SY(10), CGraphics::kVCenter);
         small->SetFontColor(0);
-        char value[32] = {};
+        // Composed as the font draws the table's texts (glyph codes in some languages).
+        CTextLine value;
         const int v = m_values[i];
         switch (i) {
-        case kHeight: std::snprintf(value, sizeof value, "%d cm", HeightOfIndex(v)); break;
-        case kWeight: std::snprintf(value, sizeof value, "%d kg", WeightOfIndex(v)); break;
-        case kFoot: std::snprintf(value, sizeof value, "%s", Text(kFootText[v])); break;
-        case kLean: std::snprintf(value, sizeof value, "%s", Text(kLeanText[v])); break;
-        case kPosition: std::snprintf(value, sizeof value, "%s", Text(PositionText(v))); break;
-        case kHairTexture: std::snprintf(value, sizeof value, "%s", Text(1867 + v)); break;
-        case kHairStyle: std::snprintf(value, sizeof value, "%s", Text(1872 + v)); break;
-        case kSkin: std::snprintf(value, sizeof value, "%s", Text(1876 + v)); break;
-        default: std::snprintf(value, sizeof value, "%s", Text(kShoeText[v])); break;
+        case kHeight: value.Format("%d cm", HeightOfIndex(v)); break;
+        case kWeight: value.Format("%d kg", WeightOfIndex(v)); break;
+        case kFoot: value.Format("%t", kFootText[v]); break;
+        case kLean: value.Format("%t", kLeanText[v]); break;
+        case kPosition: value.Format("%t", PositionText(v)); break;
+        case kHairTexture: value.Format("%t", 1867 + v); break;
+        case kHairStyle: value.Format("%t", 1872 + v); break;
+        case kSkin: value.Format("%t", 1876 + v); break;
+        default: value.Format("%t", kShoeText[v]); break;
         }
         small->DrawString(g, value, SX(215), y + SY(10), CGraphics::kHCenter | CGraphics::kVCenter);
     }

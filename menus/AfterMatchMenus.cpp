@@ -683,6 +683,11 @@ void CStatisticsMenu::DrawStatistics(CGraphics* g, int top) {
         if (!font)
             continue;
         for (int side = 0; side < 2; ++side) {
+            // The shoot-out's placeholder is a table text, drawn as one (glyph codes in some languages).
+            if (m_pFactory->m_nMode == kModeShootOutGame) {
+                font->DrawString(g, kTextNoFigure, SX(side == 0 ? 120 : 360), y, 1);
+                continue;
+            }
             FormatRow(row, side, cell, sizeof(cell));
             font->DrawString(g, cell, SX(side == 0 ? 120 : 360), y, 1);
         }

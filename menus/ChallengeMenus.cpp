@@ -98,6 +98,13 @@ void Text(CFont* font, CGraphics* g, const char* text, int colour, int x, int y,
     font->DrawString(g, text, x, y, anchor);
 }
 
+void Text(CFont* font, CGraphics* g, const CTextLine& line, int colour, int x, int y, int anchor) {
+    if (!font)
+        return;
+    font->SetFontColor(colour);
+    font->DrawString(g, line, x, y, anchor);
+}
+
 void Text(CFont* font, CGraphics* g, int textId, int colour, int x, int y, int anchor) {
     Text(font, g, StringInGame::GetText(textId), colour, x, y, anchor);
 }
@@ -311,9 +318,9 @@ void CHistoryChallengeMenu::DrawItems(CGraphics* g) {
     char text[64];
     std::snprintf(text, sizeof(text), "%d/%d", m_nFirstChallenge / Challenges::kCardsPerPage + 1, Challenges::kPages);
     Text(m_pFonts[2], g, text, 5, W - SX(10), H - SY(40), 8 | 32);
-    std::snprintf(text, sizeof(text), "%s %d%%", StringInGame::GetText(2460),
-                  GameModes::ChallengeCompletion(CTournament::GetTournament()));
-    Text(m_pFonts[2], g, text, 0, W - 10, 10, 8 | 16);
+    CTextLine completion;
+    completion.Format("%t %d%%", 2460, GameModes::ChallengeCompletion(CTournament::GetTournament()));
+    Text(m_pFonts[2], g, completion, 0, W - 10, 10, 8 | 16);
 }
 
 void CHistoryChallengeMenu::Describe(std::string& out) const {
@@ -405,8 +412,8 @@ void CHistoryChallengeDetailMenu::DrawItems(CGraphics* g) {
     Text(m_pFonts[1], g, text, 0, W / 2, static_cast<int>(113 * vs) - 6, 1 | 2);
     const bool userAway = (kHumanHomeAway[n] & 1) != 0;
     const int homeGoals = userAway ? record[8] : record[7], awayGoals = userAway ? record[7] : record[8];
-    std::snprintf(text, sizeof(text), "%d %s %d", homeGoals, StringInGame::GetText(1502), awayGoals);
-    Text(m_pFonts[2], g, text, 0, W / 2, SY(92), 1 | 2);
+    CTextLine score;
+    Text(m_pFonts[2], g, score.Format("%d %t %d", homeGoals, 1502, awayGoals), 0, W / 2, SY(92), 1 | 2);
 
     const int rowA = static_cast<int>(147 * vs) + 15, rowB = static_cast<int>(163 * vs) + 15;
     // The playing time in match minutes (the record's own length; the match-length texts name

@@ -398,9 +398,8 @@ bool CComposeMainMenu::DrawResultRows(CGraphics* g, std::vector<MatchResult>& re
             continue;
         if (grouped && k % 2 == 0) {
             font->SetFontColor(0);
-            const char* group = StringInGame::GetText(101);
-            std::snprintf(text, sizeof text, "%s %c", group ? group : "", 'A' + k / 2);
-            font->DrawString(g, text, SX(328), y - h, 1);
+            CTextLine group;
+            font->DrawString(g, group.Format("%t %c", 101, 'A' + k / 2), SX(328), y - h, 1);
         }
         const MatchResult& r = results[i];
         g->m_color = 0xFF000000u;

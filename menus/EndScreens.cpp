@@ -533,15 +533,14 @@ void CGameResultsMenu::GoNext() {
 
 void CGameResultsMenu::DrawTitle(CGraphics* g) { CMenu::DrawTitle(g, 1921); }
 
-void CGameResultsMenu::FormatHeadline(char* out, int size) const {
+void CGameResultsMenu::FormatHeadline(CTextLine& out) const {
     const int nameText = CompetitionNameText(m_nType);
-    const char* name = nameText >= 0 ? StringInGame::GetText(nameText) : "";
     IMatchRuler* ruler = Ruler();
     const int myTeam = ruler ? ruler->GetMyTeamId() : -1;
     int round = ruler ? ruler->GetRankingRound(static_cast<unsigned short>(myTeam)) : -1;
     const bool endedInGroups = ruler && ruler->IsGrouped() && round >= 0 && round <= ruler->GroupEndRound();
     const Headline h = ChooseHeadline(m_bWon, m_bLeague, m_nType, endedInGroups);
-    const char* text = StringInGame::GetText(HeadlineText(h));
+    const int text = HeadlineText(h);
     const char* colon = m_pHost->GetLanguageIndex() == 2 ? " :" : ":";
     int number = -1;
     if (h == Headline::kPlace) {
@@ -551,10 +550,11 @@ void CGameResultsMenu::FormatHeadline(char* out, int size) const {
     } else if (h == Headline::kRound && ruler && round >= 0) {
         number = 2 * static_cast<int>(ruler->GetRoundMatchResults(round).size());
     }
-    if (number >= 0)
-        std::snprintf(out, static_cast<size_t>(size), "%s%s %s %d", name, colon, text, number);
+    // A competition without a name text starts the line at its colon.
+    if (nameText >= 0)
+        out.Format(number >= 0 ? "%t%s %t %d" : "%t%s %t", nameText, colon, text, number);
     else
-        std::snprintf(out, static_cast<size_t>(size), "%s%s %s", name, colon, text);
+        out.Format(number >= 0 ? "%s %t %d" : "%s %t", colon, text, number);
 }
 
 void CGameResultsMenu::DrawTeamDetail(CGraphics* g, int row, int x, int y, bool flag) {
@@ -618,8 +618,9 @@ void CGameResultsMenu::DrawItems(CGraphics* g) {
     char line[128];
     if (font) {
         font->SetFontColor(0);
-        FormatHeadline(line, sizeof line);
-        font->DrawString(g, line, SX(240), y, 1);
+        CTextLine headline;
+        FormatHeadline(headline);
+        font->DrawString(g, headline, SX(240), y, 1);
         y += SY(kLine);
         const int ids[3] = {m_nTopScorer, m_nTopAssist, m_nTopRated};
         for (int i = 0; i < 3; ++i) {

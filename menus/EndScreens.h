@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class CTextLine;
+
 class CM3DTexture2;
 class CM3DXAnimationController;
 class CM3DXAnimationSet;
@@ -128,7 +130,7 @@ public:
     // The number of leaders kept (0-3).
     int LeaderCount() const;
     // The headline as drawn ("name: text [number]").
-    void FormatHeadline(char* out, int size) const;
+    void FormatHeadline(CTextLine& out) const;
 
     int m_nTopScorer = 0;
     int m_nTopAssist = 0;

@@ -162,6 +162,9 @@ void CPlayerCard::DrawPage(CGraphics* g, CMenuFactory* factory, CFont* font) {
             font->SetFontColor(0);
             int valueText = -1;
             const char* value = nullptr;
+            // A number with its unit's text, composed as the font draws the text.
+            CTextLine line;
+            const CTextLine* valueLine = nullptr;
             switch (row) {
             case 0:
                 value = p.name;
@@ -178,12 +181,10 @@ void CPlayerCard::DrawPage(CGraphics* g, CMenuFactory* factory, CFont* font) {
                 valueText = CSquadOperations::GetPosTextIndex(p.positions, true);
                 break;
             case 4:
-                std::snprintf(text, sizeof text, "%d %s", p.height, StringInGame::GetText(249));
-                value = text;
+                valueLine = &line.Format("%d %t", p.height, 249);
                 break;
             case 5:
-                std::snprintf(text, sizeof text, "%d %s", p.weight, StringInGame::GetText(250));
-                value = text;
+                valueLine = &line.Format("%d %t", p.weight, 250);
                 break;
             case 6:
                 valueText = p.value2 == 0 ? 1541 : p.value2 == 1 ? 1540 : 2130;
@@ -196,6 +197,8 @@ void CPlayerCard::DrawPage(CGraphics* g, CMenuFactory* factory, CFont* font) {
                 g->SetClip(SX(330), y, SX(132), SY(15));
                 font->DrawString(g, value, SX(460) - m_nameScroll, y, 24);
                 g->ResetClip();
+            } else if (valueLine) {
+                font->DrawString(g, *valueLine, SX(460), y, 24);
             } else if (value) {
                 font->DrawString(g, value, SX(460), y, 24);
             } else if (valueText >= 0) {

@@ -460,6 +460,9 @@ void CSquadMenu::DrawCardPage(CGraphics* g, int chartX, int chartY) {
             }
             const char* value = nullptr;
             int valueText = -1;
+            // A number with its unit's text, composed as the font draws the text.
+            CTextLine line;
+            const CTextLine* valueLine = nullptr;
             switch (row) {
             case 0:
                 value = p.name;
@@ -484,12 +487,10 @@ void CSquadMenu::DrawCardPage(CGraphics* g, int chartX, int chartY) {
                 break;
             }
             case 4:
-                std::snprintf(text, sizeof(text), "%d %s", p.height, StringInGame::GetText(249));
-                value = text;
+                valueLine = &line.Format("%d %t", p.height, 249);
                 break;
             case 5:
-                std::snprintf(text, sizeof(text), "%d %s", p.weight, StringInGame::GetText(250));
-                value = text;
+                valueLine = &line.Format("%d %t", p.weight, 250);
                 break;
             case 6:
                 valueText = p.value2 == 0 ? 1541 : p.value2 == 1 ? 1540 : 2130;
@@ -500,7 +501,9 @@ void CSquadMenu::DrawCardPage(CGraphics* g, int chartX, int chartY) {
             }
             if (!font)
                 continue;
-            if (value)
+            if (valueLine)
+                font->DrawString(g, *valueLine, SX(460), SY(y), CGraphics::kRight | CGraphics::kVCenter);
+            else if (value)
                 font->DrawString(g, value, SX(460), SY(y), CGraphics::kRight | CGraphics::kVCenter);
             else if (valueText >= 0)
                 font->DrawString(g, valueText, SX(460), SY(y), CGraphics::kRight | CGraphics::kVCenter);

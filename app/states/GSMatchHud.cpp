@@ -343,11 +343,9 @@ void CGSMatchPlaying::RenderMatchInfo(CGraphics* g) {
                     font->DrawStringEN(g, home, hx, ty, 1, false, false);
                 if (away)
                     font->DrawStringEN(g, away, ax, ty, 1, false, false);
-                char score[24];
-                const char* separator = StringInGame::GetText(kTextScoreSeparator);
-                std::snprintf(score, sizeof score, "%d%s%d", tm->GetTeam(0).m_score % 1000, separator ? separator : "-",
-                              tm->GetTeam(1).m_score % 1000);
-                font->DrawStringEN(g, score, (hx + ax) / 2, ty, 1, false, false);
+                CTextLine score;
+                score.Format("%d%t%d", tm->GetTeam(0).m_score % 1000, kTextScoreSeparator, tm->GetTeam(1).m_score % 1000);
+                font->DrawStringEN(g, score, (hx + ax) / 2, ty, 1, false);
             }
         }
     }
@@ -476,15 +474,11 @@ void CGSMatchPlaying::RenderIntro(CGraphics* g, CTeamManager* tm) {
     Panel(g, pause, kFrameWeather, wx, wy, wxW, 48);
     if (small) {
         const int weather = info && info->weather >= 0 && info->weather < 3 ? info->weather : 0;
-        char text[64];
+        CTextLine text;
         small->SetFontColor(0);
         small->DrawString(g, StringInGame::GetText(kWeatherTextID[weather]), wx + 24, wy + 24, 6);
-        const char* wind = StringInGame::GetText(kTextWindUnit);
-        std::snprintf(text, sizeof text, "%d %s", m_nWind, wind ? wind : "");
-        small->DrawStringEN(g, text, wx + 184, wy + 24, 6, false, false);
-        const char* degrees = StringInGame::GetText(kTextTemperatureUnit);
-        std::snprintf(text, sizeof text, "%d %s", m_nTemperature, degrees ? degrees : "");
-        small->DrawStringEN(g, text, wx + 334, wy + 24, 6, false, false);
+        small->DrawStringEN(g, text.Format("%d %t", m_nWind, kTextWindUnit), wx + 184, wy + 24, 6, false);
+        small->DrawStringEN(g, text.Format("%d %t", m_nTemperature, kTextTemperatureUnit), wx + 334, wy + 24, 6, false);
     }
 }
 
@@ -894,21 +888,20 @@ void CGSMatchPlaying::RenderPeriodEnd(CGraphics* g, CTeamManager* tm) {
         const int T = B - rows * P - h187 - h198 - h197;
         Paint(pause, g, 187, centre - pause->GetFrameWidth(187) / 2, T);
         font->DrawString(g, StringInGame::GetText(title), centre, T + 6, 0x11);
-        const char* suffix = StringInGame::GetText(1940);
-        const char* tag = StringInGame::GetText(1942);
+        constexpr int kTextMinuteSuffix = 1940, kTextOwnGoalTag = 1942;
         const int L = S(12, kSy);
         const int W = static_cast<int>(165 * kSx);
-        char minutes[96], name[96];
+        CTextLine minutes, name;
         font->SetFontColor(1);
         for (int side = 0; side < 2; ++side) {
             for (int i = 0; i < count[side]; ++i) {
                 const MatchHud::ScorerLine& line = m_scorerLines[side][i];
                 const char* who = line.scorer >= 0 ? CDataBase::GetPlayerName(static_cast<unsigned short>(line.scorer)) : "";
                 if (side == 1 && line.ownGoal)
-                    std::snprintf(name, sizeof name, "%s (%s)", who ? who : "", tag ? tag : "");
+                    name.Format("%s (%t)", who ? who : "", kTextOwnGoalTag);
                 else
-                    std::snprintf(name, sizeof name, "%s", who ? who : "");
-                MatchHud::ScorerMinutesText(line, side == 1, suffix, tag, minutes, sizeof minutes);
+                    name.Format("%s", who ? who : "");
+                MatchHud::ScorerMinutesText(line, side == 1, kTextMinuteSuffix, kTextOwnGoalTag, minutes);
                 font->UpdateStringSizeEN(name, false);
                 const int nameW = font->GetStringWidth();
                 font->UpdateStringSizeEN(minutes, false);
@@ -917,21 +910,21 @@ void CGSMatchPlaying::RenderPeriodEnd(CGraphics* g, CTeamManager* tm) {
                 const int gap = S(5, kSx);
                 if (side == 0) {
                     const int N = S(46, kSx) + S(18, kSx);
-                    font->DrawStringEN(g, name, N, y, 0x14, false, false);
+                    font->DrawStringEN(g, name, N, y, 0x14, false);
                     const int boxX = N + nameW + gap;
                     int& offset = m_anScorerScrollHome[i];
                     offset = MatchHud::ScorerMarquee(offset, textW, W - nameW - gap, false);
                     g->SetClip(boxX, y - S(10, kSy), W - nameW - gap, S(20, kSy));
-                    font->DrawStringEN(g, minutes, boxX - offset, y, 0x14, false, false);
+                    font->DrawStringEN(g, minutes, boxX - offset, y, 0x14, false);
                     g->ResetClip();
                 } else {
                     const int A = static_cast<int>(static_cast<float>(S(240, kSx) + S(216, kSx)) - 45 * kSx);
-                    font->DrawStringEN(g, name, A, y, 0x18, false, false);
+                    font->DrawStringEN(g, name, A, y, 0x18, false);
                     const int boxEnd = A - nameW - gap;
                     int& offset = m_anScorerScrollAway[i];
                     offset = MatchHud::ScorerMarquee(offset, textW, W - nameW - gap, true);
                     g->SetClip(boxEnd - (W - nameW - gap), y - S(10, kSy), W - nameW - gap, S(20, kSy));
-                    font->DrawStringEN(g, minutes, boxEnd - offset, y, 0x18, false, false);
+                    font->DrawStringEN(g, minutes, boxEnd - offset, y, 0x18, false);
                     g->ResetClip();
                 }
             }
@@ -955,12 +948,10 @@ void CGSMatchPlaying::RenderPeriodEnd(CGraphics* g, CTeamManager* tm) {
             big->DrawStringEN(g, away, S(46, kSx) + static_cast<int>(387 * kSx - 90 * kSx), textY, 8, false, false);
     }
     if (score) {
-        char text[24];
-        const char* separator = StringInGame::GetText(kTextScoreSeparator);
-        std::snprintf(text, sizeof text, "%d%s%d", tm->GetTeam(0).m_score % 1000, separator ? separator : "-",
-                      tm->GetTeam(1).m_score % 1000);
+        CTextLine text;
+        text.Format("%d%t%d", tm->GetTeam(0).m_score % 1000, kTextScoreSeparator, tm->GetTeam(1).m_score % 1000);
         score->SetFontColor(0);
-        score->DrawStringEN(g, text, 512, textY, 1, false, false);
+        score->DrawStringEN(g, text, 512, textY, 1, false);
     }
 }
 

@@ -421,7 +421,7 @@ public:
     int m_nBoardTimer = 0;         // simulation ticks of the substitution board, 0 while none shows
     bool m_bTrainingPanelHidden = false;
     int m_nTrainingTextId = TrainingPanel::kNoText;
-    char m_szTrainingText[256] = {};
+    int m_nTrainingTextShown = -1; // the panel's text id once a step changed it; none before
     bool m_bTrainingTaskDone[TrainingPanel::kSteps] = {};
     int m_nTrainingBlink = 0;      // drawn frames of the panel (the next button blinks)
     CoachProtest::CDrag m_coachDrag;

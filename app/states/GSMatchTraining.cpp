@@ -26,7 +26,6 @@
 #include "tuning/VarIds.h"
 #include "tuning/VarsManager.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -80,8 +79,8 @@ void CGSMatchPlaying::UpdateTrainingText() {
     if (c.textId == m_nTrainingTextId)
         return;
     m_nTrainingTextId = c.textId;
-    const char* text = StringInGame::GetText(c.textId);
-    std::snprintf(m_szTrainingText, sizeof m_szTrainingText, "%s", text ? text : "");
+    // The panel draws the table's own string (a copy would cut a glyph string at its first zero byte).
+    m_nTrainingTextShown = c.textId;
 }
 
 void CGSMatchPlaying::OpenTrainingPause() {
@@ -271,8 +270,9 @@ void CGSMatchPlaying::RenderTrainingInterface(CGraphics* g) {
     }
     if (body) {
         body->SetFontColor(0);
-        body->InitPage(m_szTrainingText, S(kPanelWidth - 55 * bx));
-        body->DrawPage(g, m_szTrainingText, S(L + 30 * bx), S(50 + 55 * by), 0, 0);
+        const char* text = m_nTrainingTextShown >= 0 ? StringInGame::GetText(m_nTrainingTextShown) : "";
+        body->InitPage(text ? text : "", S(kPanelWidth - 55 * bx));
+        body->DrawPage(g, text ? text : "", S(L + 30 * bx), S(50 + 55 * by), 0, 0);
     }
     if (s == 2) {
         if (title) {

@@ -2,7 +2,8 @@
 // colours, the gauge's fill and the attack-and-defence bar's touch handling.
 #include "app/states/MatchHudRules.h"
 
-#include <cstdio>
+#include "engine/font/TextLine.h"
+
 
 namespace MatchHud {
 
@@ -118,31 +119,13 @@ int BuildScorerLines(const GoalFact* goals, int count, int side, ScorerLine line
     return n;
 }
 
-void ScorerMinutesText(const ScorerLine& line, bool away, const char* suffix, const char* tag, char* out, int size) {
-    if (size <= 0)
-        return;
-    out[0] = 0;
-    int used = 0;
-    auto add = [&](const char* text) {
-        for (const char* c = text; *c && used < size - 1; ++c)
-            out[used++] = *c;
-        out[used] = 0;
-    };
+void ScorerMinutesText(const ScorerLine& line, bool away, int suffixText, int tagText, CTextLine& out) {
+    out.Format("");
     const int shown = line.goals < kMaxScorerGoals ? line.goals : kMaxScorerGoals;
-    char number[16];
-    for (int k = 0; k < shown; ++k) {
-        std::snprintf(number, sizeof number, "%d", line.minutes[k]);
-        add(number);
-        add(suffix ? suffix : "");
-        if (away && shown >= 2 && k + 1 < shown)
-            add(",");
-        add(" ");
-    }
-    if (line.ownGoal && !away) {
-        add("(");
-        add(tag ? tag : "");
-        add(")");
-    }
+    for (int k = 0; k < shown; ++k)
+        out.Append(away && shown >= 2 && k + 1 < shown ? "%d%t, " : "%d%t ", line.minutes[k], suffixText);
+    if (line.ownGoal && !away)
+        out.Append("(%t)", tagText);
 }
 
 int ScorerMarquee(int offset, int w, int boxW, bool away) {

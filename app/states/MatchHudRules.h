@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class CTextLine;
+
 namespace MatchHud {
 
 // The horizontal and vertical factors from the 480 x 320 design space to the 1024 x 600 screen.
@@ -61,10 +63,10 @@ struct ScorerLine {
 // home record whose side byte is not 0, an away record whose side byte is not 1). A side whose count
 // is 3 with no scorer on its third record lists nobody. At most kMaxScorerLines lines; the number.
 int BuildScorerLines(const GoalFact* goals, int count, int side, ScorerLine lines[kMaxScorerLines]);
-// A line's minutes as the board writes them into out (size bytes): Latin "M' M' " with " (TAG)"
-// for an own goal (home), or "M', M' " (away, commas between goals). suffix: the text after a
-// minute; tag: the own-goal tag. Never writes past size.
-void ScorerMinutesText(const ScorerLine& line, bool away, const char* suffix, const char* tag, char* out, int size);
+// A line's minutes as the board writes them into out: "M' M' " with "(TAG)" for an own goal (home),
+// or "M', M' " (away, commas between goals). suffixText: the text id after a minute; tagText: the
+// own-goal tag's. Composed as the fonts draw the table's texts, so glyph codes in some languages.
+void ScorerMinutesText(const ScorerLine& line, bool away, int suffixText, int tagText, CTextLine& out);
 // The next marquee offset of a line of text w wide in a box boxW wide: 0 when it fits; otherwise one
 // pixel further each frame (up for home, down for away) and back to 0 once past the text's width.
 int ScorerMarquee(int offset, int w, int boxW, bool away);

@@ -238,6 +238,13 @@ void CFont::UpdateStringSize(const CTextLine& line) {
     UpdateStringSizeEN(line.IsGlyphs() ? "" : line.Bytes(), true);
 }
 
+void CFont::UpdateStringSizeEN(const CTextLine& line, bool multiLine) {
+    if (line.IsGlyphs())
+        UpdateStringSize(line);
+    else
+        UpdateStringSizeEN(line.Bytes(), multiLine);
+}
+
 int CFont::DigitsWidth(long long magnitude) const {
     int width = 0;
     do {
@@ -285,6 +292,13 @@ void CFont::DrawString(CGraphics* g, const CTextLine& line, int x, int y, int an
     ApplyColor(g);
     SetGlyphFontSize(*font);
     font->DrawString(g, line.Codes(), x, y, anchor);
+}
+
+void CFont::DrawStringEN(CGraphics* g, const CTextLine& line, int x, int y, int anchor, bool multiLine) {
+    if (line.IsGlyphs())
+        DrawString(g, line, x, y, anchor);
+    else
+        DrawStringEN(g, line.Bytes(), x, y, anchor, false, multiLine);
 }
 
 void CFont::DrawStringEN(CGraphics* g, int textId, int x, int y, int anchor, bool unused, bool multiLine) {

@@ -100,6 +100,8 @@ public:
     void DrawString(CGraphics* g, const CTextLine& line, int x, int y, int anchor);
     void DrawStringEN(CGraphics* g, int textId, int x, int y, int anchor, bool unused, bool multiLine);
     void DrawStringEN(CGraphics* g, const char* str, int x, int y, int anchor, bool unused, bool multiLine);
+    // A composed line through the byte font; a line of glyph codes takes the language's glyph font.
+    void DrawStringEN(CGraphics* g, const CTextLine& line, int x, int y, int anchor, bool multiLine);
     void DrawStringJP(CGraphics* g, const short* str, int x, int y, int anchor);
     void DrawStringCS(CGraphics* g, const short* str, int x, int y, int anchor);
     void DrawStringKO(CGraphics* g, const short* str, int x, int y, int anchor);
@@ -108,6 +110,7 @@ public:
     void UpdateStringSize(const char* str, bool glyphFont);
     void UpdateStringSize(const CTextLine& line);
     void UpdateStringSizeEN(const char* str, bool multiLine);
+    void UpdateStringSizeEN(const CTextLine& line, bool multiLine);
     // Digits plus the minus glyph and a spacing for negative n.
     void UpdateStringSize(int n);
 

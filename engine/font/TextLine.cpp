@@ -64,20 +64,40 @@ struct CodeWriter {
 } // namespace
 
 CTextLine& CTextLine::Format(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    Compose(fmt, args, false);
+    va_end(args);
+    return *this;
+}
+
+CTextLine& CTextLine::Append(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    Compose(fmt, args, true);
+    va_end(args);
+    return *this;
+}
+
+void CTextLine::Compose(const char* fmt, va_list args, bool append) {
     CGLFont* font = CFont::GlyphFontOf(CFont::GetLanguage());
     m_glyphs = font != nullptr;
     ByteWriter bytes{m_bytes, static_cast<int>(sizeof m_bytes)};
     CodeWriter codes{m_codes, kLength, font ? font->GetByteMap() : nullptr};
-    m_bytes[0] = '\0';
-    m_codes[0] = 0;
+    if (!append) {
+        m_bytes[0] = '\0';
+        m_codes[0] = 0;
+    }
+    while (bytes.n < bytes.cap - 1 && m_bytes[bytes.n])
+        ++bytes.n;
+    while (codes.n < codes.cap - 1 && m_codes[codes.n])
+        ++codes.n;
     auto putBytes = [&](const char* s) {
         if (m_glyphs)
             codes.PutBytes(s);
         else
             bytes.Put(s);
     };
-    va_list args;
-    va_start(args, fmt);
     for (const char* p = fmt; p && *p; ++p) {
         char piece[24];
         if (*p != '%' || p[1] == '\0') {
@@ -116,6 +136,4 @@ CTextLine& CTextLine::Format(const char* fmt, ...) {
             break;
         }
     }
-    va_end(args);
-    return *this;
 }

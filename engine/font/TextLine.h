@@ -2,6 +2,7 @@
 // the table's own strings: glyph codes in the glyph-font languages, bytes in the others.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 
 // In a glyph-font language a table string is a run of glyph codes, so it cannot be pasted into a byte
@@ -14,6 +15,8 @@ public:
     // %t a text id (its table string), %d an int, %c a character given as an int, %s a byte string (a
     // name, UTF-8), %% a percent sign; every other character is copied. Returns the line.
     CTextLine& Format(const char* fmt, ...);
+    // As Format, continuing the line.
+    CTextLine& Append(const char* fmt, ...);
 
     // True when the line holds glyph codes (Codes()), false when it holds bytes (Bytes()).
     bool IsGlyphs() const { return m_glyphs; }
@@ -21,6 +24,8 @@ public:
     const short* Codes() const { return m_codes; }
 
 private:
+    void Compose(const char* fmt, va_list args, bool append);
+
     bool m_glyphs = false;
     char m_bytes[kLength * 2] = {};
     short m_codes[kLength] = {};

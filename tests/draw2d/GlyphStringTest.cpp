@@ -105,3 +105,25 @@ TEST_F(GlyphStringTest, AComposedLineInALatinLanguageIsItsBytes) {
     EXPECT_FALSE(line.IsGlyphs());
     EXPECT_STREQ(line.Bytes(), " -7-B \xC3\xA9%");
 }
+
+// Appending continues a line where it ends, in codes and in bytes, and is cut at the same buffer end.
+TEST_F(GlyphStringTest, AppendingContinuesTheLine) {
+    CTextLine line;
+    line.Format("%d", 1).Append(" %c", 'A').Append("%s", "-2");
+    ASSERT_TRUE(line.IsGlyphs());
+    std::vector<int> codes;
+    for (const short* c = line.Codes(); *c; ++c)
+        codes.push_back(*c);
+    EXPECT_EQ(codes, (std::vector<int>{19, 1, 35, 15, 20}));
+    for (int i = 0; i < 2 * CTextLine::kLength; ++i)
+        line.Append("1");
+    int n = 0;
+    while (line.Codes()[n])
+        ++n;
+    EXPECT_EQ(n, CTextLine::kLength - 1);
+
+    CFont::s_languageSource = nullptr;
+    line.Format("%d", 12).Append("%s(%c)", "' ", 'x');
+    EXPECT_FALSE(line.IsGlyphs());
+    EXPECT_STREQ(line.Bytes(), "12' (x)");
+}

@@ -564,3 +564,67 @@ TEST_F(Draw2DPixels, PassesLeaveTheMatrixStacksAsTheyFoundThem) {
     }
     EXPECT_EQ(g_pGL->glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+// A line composed of a Chinese text and a number ("week 1" on the career hubs) is drawn as the
+// text's own glyphs followed by a blank and the figure, in the real glyph font: the text's columns
+// match the text drawn alone, and the figure's ink lies past them. Pasted into a byte string, the
+// same text is cut at its first zero byte and drawn as unrelated glyphs.
+TEST_F(Draw2DPixels, AComposedChineseLineDrawsTheTextThenItsFigure) {
+    g_language = 6;
+    StringInGame::Load(6);
+    CFont::LoadFontCS();
+    const short* week = reinterpret_cast<const short*>(StringInGame::GetText(1460));
+    ASSERT_GE(short_strlen(week), 1);
+    CFont font;
+    font.m_fontIndex = 2;
+    CTextLine line;
+    line.Format("%t %d", 1460, 1);
+    ASSERT_TRUE(line.IsGlyphs());
+    std::vector<int> expected(week, week + short_strlen(week));
+    expected.push_back(1);
+    const uint8_t one = CFont::s_font_cs.GetByteMap()[static_cast<uint8_t>('1')];
+    ASSERT_NE(one, 0);
+    expected.push_back(one + 2);
+    EXPECT_EQ(std::vector<int>(line.Codes(), line.Codes() + short_strlen(line.Codes())), expected);
+
+    font.UpdateStringSize(reinterpret_cast<const char*>(week), true);
+    const int textW = font.GetStringWidth();
+    font.UpdateStringSize(line);
+    const int lineW = font.GetStringWidth();
+    EXPECT_GT(lineW, textW);
+
+    const int x = 100, y = 100, h = 40;
+    auto draw = [&](auto&& drawOne) {
+        Clear();
+        m_graphics->EnableBatch(true);
+        m_graphics->BeginDraw2D(kWidth, kHeight);
+        m_graphics->ResetClip();
+        drawOne();
+        m_graphics->EndDraw2D(true);
+        ReadFrame();
+        std::vector<Rgb> pixels;
+        for (int j = y - h; j < y + h; ++j)
+            for (int i = x; i < x + lineW + 8; ++i)
+                pixels.push_back(At(i, j));
+        return pixels;
+    };
+    const std::vector<Rgb> alone = draw([&] { font.DrawString(m_graphics.get(), reinterpret_cast<const char*>(week), x, y, 0); });
+    const std::vector<Rgb> composed = draw([&] { font.DrawString(m_graphics.get(), line, x, y, 0); });
+    const int columns = lineW + 8;
+    int textInk = 0, figureInk = 0, differing = 0;
+    for (int j = 0; j < 2 * h; ++j) {
+        for (int i = 0; i < columns; ++i) {
+            const Rgb a = alone[static_cast<size_t>(j * columns + i)], c = composed[static_cast<size_t>(j * columns + i)];
+            if (i < textW) {
+                textInk += c.r > 128;
+                differing += std::abs(a.r - c.r) > 16;
+            } else {
+                EXPECT_LE(a.r, 16) << "the text alone reaches column " << i;
+                figureInk += c.r > 128;
+            }
+        }
+    }
+    EXPECT_GT(textInk, 0);
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(figureInk, 0);
+}

@@ -3,9 +3,13 @@
 #include "app/input/TouchScreen.h"
 #include "app/states/HudLayout.h"
 #include "app/states/MatchHudRules.h"
+#include "core/StringInGame.h"
 #include "data/TournamentSettings.h"
+#include "engine/font/TextLine.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace MatchHud;
 
@@ -495,16 +499,16 @@ TEST(MatchHudScorers, OneLinePerScorerWithOwnGoalsAndAScrollingMarquee) {
     EXPECT_EQ(lines[0].minutes[1], 77);
     EXPECT_FALSE(lines[0].ownGoal);
     EXPECT_TRUE(lines[2].ownGoal); // a home record with the other side's byte
-    char text[64];
-    ScorerMinutesText(lines[0], false, "'", "o.g.", text, sizeof text);
-    EXPECT_STREQ(text, "12' 77' ");
-    ScorerMinutesText(lines[2], false, "'", "o.g.", text, sizeof text);
-    EXPECT_STREQ(text, "80' (o.g.)");
-    ScorerMinutesText(lines[0], true, "'", "o.g.", text, sizeof text);
-    EXPECT_STREQ(text, "12', 77' ");
-    char small[6];
-    ScorerMinutesText(lines[0], false, "'", "o.g.", small, sizeof small);
-    EXPECT_STREQ(small, "12' 7");
+    // The suffix and the tag are the table's texts (whatever the loaded table holds for them).
+    const std::string m = StringInGame::GetText(1940), tag = StringInGame::GetText(1942);
+    CTextLine text;
+    ScorerMinutesText(lines[0], false, 1940, 1942, text);
+    ASSERT_FALSE(text.IsGlyphs());
+    EXPECT_EQ(std::string(text.Bytes()), "12" + m + " 77" + m + " ");
+    ScorerMinutesText(lines[2], false, 1940, 1942, text);
+    EXPECT_EQ(std::string(text.Bytes()), "80" + m + " (" + tag + ")");
+    ScorerMinutesText(lines[0], true, 1940, 1942, text);
+    EXPECT_EQ(std::string(text.Bytes()), "12" + m + ", 77" + m + " ");
 
     // Away: the own-goal byte is the other way round; no goals, no lines.
     const GoalFact away[] = {{Clock(5, 0), 3, 1}, {Clock(6, 0), 2, 0}};

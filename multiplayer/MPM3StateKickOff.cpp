@@ -11,7 +11,6 @@
 #include "multiplayer/MultiPlayerManager3.h"
 #include "multiplayer/PlayingSnapshot.h"
 
-#include <cstring>
 
 namespace MatchSlots {
 
@@ -66,11 +65,7 @@ constexpr uint16_t kNoScorer = 0x7FFF;
 static_assert(4 + sizeof(_ReplayInfo_Remote) + 16 == kHostSize, "the kick-off message is 968 bytes");
 
 int WriteHost(uint8_t* out, const SHost& m) {
-    PutShortLE(out, kMessageId);
-    PutShortLE(out + 2, 0);
-    std::memcpy(out + 4, &m.scene, sizeof m.scene);
-    PutShortLE(out + 952, m.placement);
-    PutShortLE(out + 954, m.commentary);
+    BreakWire::WriteHead(out, kMessageId, m.scene, m.placement, m.commentary);
     const uint32_t word = m.featured | static_cast<uint32_t>(m.goalScorer & kNoScorer) << 8 |
                           static_cast<uint32_t>(m.goalSide & 0x1FF) << 23;
     PutShortLE(out + 956, static_cast<int>(word & 0xFFFF));
@@ -84,12 +79,9 @@ int WriteHost(uint8_t* out, const SHost& m) {
 
 bool ReadHost(const void* data, int length, SHost& out, bool& outOfRange) {
     outOfRange = false;
-    if (!data || length < kHostSize || MPMessage::ReadId(data, length) != kMessageId)
+    if (!BreakWire::ReadHead(data, length, kMessageId, kHostSize, out.scene, out.placement, out.commentary))
         return false;
     const auto* in = static_cast<const uint8_t*>(data);
-    std::memcpy(&out.scene, in + 4, sizeof out.scene);
-    out.placement = static_cast<int16_t>(ByteOrder::ShortLE(in + 952));
-    out.commentary = static_cast<int16_t>(ByteOrder::ShortLE(in + 954));
     const uint32_t word = ByteOrder::UShortLE(in + 956) | static_cast<uint32_t>(ByteOrder::UShortLE(in + 958)) << 16;
     const int featured = static_cast<int>(word & 0xFF);
     out.featured = MatchSlots::kNobody;
@@ -121,14 +113,13 @@ bool ReadHost(const void* data, int length, SHost& out, bool& outOfRange) {
 } // namespace KickOffWire
 
 CMPM3State_MatchKickOff::CMPM3State_MatchKickOff(CMultiPlayerManager3* manager, int aid, int a, int b, int c)
-    : CMPM3State(manager, aid) {
+    : CMPM3BreakState(manager, aid) {
     m_iArgs[0] = a;
     m_iArgs[1] = b;
     m_iArgs[2] = c;
     const int side = (a >> 8) & 0xFF;
     m_iSide = side <= 1 ? side : -1;
     m_bAfterGoal = (a & 0xFF) == 0;
-    m_pTeamManager = manager ? manager->GetMatchTeamManager() : nullptr;
     if (!m_pTeamManager || IsParent())
         return;
     CTeam* team = m_iSide >= 0 ? &m_pTeamManager->GetTeam(m_iSide) : nullptr;
@@ -140,30 +131,20 @@ CMPM3State_MatchKickOff::CMPM3State_MatchKickOff(CMultiPlayerManager3* manager, 
     }
 }
 
-void CMPM3State_MatchKickOff::UpdateMPMState() {
-    if (!m_pManager)
-        return;
-    if (IsParent()) {
-        UpdateParent();
-        return;
-    }
+void CMPM3State_MatchKickOff::SendKeys() {
     SendData(m_buffer, static_cast<uint16_t>(PlayingWire::WriteKeyMessage(m_pManager->GetLocalKeyMask(), m_buffer,
                                                                           KickOffWire::kMessageId)));
-    if (!m_bConfirmed)
-        return;
-    m_bConfirmed = 0;
-    ApplyReceived();
 }
 
-void CMPM3State_MatchKickOff::UpdateParent() {
+bool CMPM3State_MatchKickOff::ReadKeys(const void* data, int len, unsigned& mask) const {
+    return PlayingWire::ReadKeyMessage(data, len, mask, KickOffWire::kMessageId);
+}
+
+void CMPM3State_MatchKickOff::SendHostMessage() {
     KickOffWire::SHost m;
-    if (const _ReplayInfo_OneFrame* scene = m_pManager->GetSceneFrame())
-        CopyRemoteScene(*scene, m.scene);
+    FillShared(m.scene, m.placement, m.commentary, m.passTarget, m.offside);
     if (CTeamManager* tm = m_pTeamManager) {
-        const TeamShareStatus& s = tm->Status();
-        m.placement = static_cast<int16_t>(s.placementState);
-        m.stepTimer = static_cast<int16_t>(s.stepTimer);
-        m.commentary = MatchSlots::TakeNewComment(tm, m_iLastComment);
+        m.stepTimer = static_cast<int16_t>(tm->Status().stepTimer);
         // The newest goal of the side that does not kick off: after a goal, the scorers'.
         const int other = m_iSide == 0 ? 1 : 0;
         const CFootBall* ball = m_pManager->m_pAIManager ? m_pManager->m_pAIManager->GetBall() : nullptr;
@@ -175,28 +156,19 @@ void CMPM3State_MatchKickOff::UpdateParent() {
             m.goalScorer = static_cast<uint16_t>(goal.scorer);
             m.goalSide = goal.scorerSide <= 1 ? goal.scorerSide : 0;
         }
-        const uint16_t target = MatchSlots::PassTargetWord(tm);
-        m.passTarget = static_cast<uint8_t>(target & 0xFF);
-        m.offside = static_cast<uint8_t>(target >> 8);
     }
-    SendData(m_buffer, static_cast<uint16_t>(KickOffWire::WriteHost(m_buffer, m)));
-    m_pManager->UpdateRemoteKeypad(1, m_uRemoteKeyMask[1]);
+    SendAndReplayKeys(m_buffer, KickOffWire::WriteHost(m_buffer, m));
 }
 
 void CMPM3State_MatchKickOff::ApplyReceived() {
     const KickOffWire::SHost& m = m_received;
-    m_pManager->ApplyRemoteScene(m.scene);
+    ApplyShared(m.scene, m.placement, m.commentary, m.passTarget, m.offside);
     if (m.featured != MatchSlots::kNobody)
         m_iFeatured = (m.featured & 3) * 11 + (m.featured >> 2);
-    m_iPassTarget = m.passTarget;
-    m_bOffside = m.offside != 0;
     CTeamManager* tm = m_pTeamManager;
     if (!tm)
         return;
     TeamShareStatus& s = tm->Status();
-    if (m.commentary > 0)
-        s.hudComment = m.commentary;
-    s.placementState = m.placement;
     s.stepTimer = m.stepTimer;
     if (s.matchState != MS_GOAL || m_iSide < 0)
         return;
@@ -217,28 +189,13 @@ void CMPM3State_MatchKickOff::ApplyReceived() {
     tm->GetTeam(other).m_score = ball->GetGoalCount(other);
 }
 
-void CMPM3State_MatchKickOff::OnReceivedData(int aid, const void* data, int len) {
-    if (!m_pManager)
-        return;
-    if (IsParent()) {
-        unsigned mask = 0;
-        if (aid >= 0 && aid <= 1 && PlayingWire::ReadKeyMessage(data, len, mask, KickOffWire::kMessageId))
-            m_uRemoteKeyMask[aid] = mask;
-        return;
-    }
-    if (aid != 0)
-        return;
+bool CMPM3State_MatchKickOff::ReadHostMessage(const void* data, int len) {
     KickOffWire::SHost message;
     bool outOfRange = false;
-    if (!KickOffWire::ReadHost(data, len, message, outOfRange)) {
-        if (MPMessage::ReadId(data, len) == KickOffWire::kMessageId)
-            m_pManager->NoteMalformedMessage("a kick-off message too short");
-        return;
-    }
-    if (outOfRange && !m_bRangeLogged) {
-        appDebugLog("Multiplayer", "a kick-off message's out-of-range fields were ignored");
-        m_bRangeLogged = true;
-    }
+    const bool read = KickOffWire::ReadHost(data, len, message, outOfRange);
+    if (!TakeRead(read, outOfRange, data, len, KickOffWire::kMessageId, "a kick-off message too short",
+                  "a kick-off message's out-of-range fields were ignored"))
+        return false;
     m_received = message;
-    m_bConfirmed = 1;
+    return true;
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "match/ReplayFrame.h"
-#include "multiplayer/MPM3State.h"
+#include "multiplayer/MPM3BreakState.h"
 
 #include <cstdint>
 
@@ -71,42 +71,30 @@ int WriteHost(uint8_t* out, const SHost& message);
 bool ReadHost(const void* data, int length, SHost& out, bool& outOfRange);
 } // namespace KickOffWire
 
-class CMPM3State_MatchKickOff : public CMPM3State {
+class CMPM3State_MatchKickOff : public CMPM3BreakState {
 public:
     // a: the kicking side << 8, + 1 for the kick-off of a period, + 0 after a goal; b: the sound
     // stream of the kick-off (not played here). The joining device enters the kick-off's match state.
     CMPM3State_MatchKickOff(CMultiPlayerManager3* manager, int aid, int a, int b, int c);
     int GetState() const override { return 11; }
-    // Host: sends its scene and the kick-off's progress, then replays the other device's keys.
-    // Joining device: sends its keys, then applies a newly received message.
-    void UpdateMPMState() override;
-    // Host: a key message of the other device becomes its mask. Joining device: a whole message of
-    // the kick-off becomes the received copy; a short one is dropped and counted.
-    void OnReceivedData(int aid, const void* data, int len) override;
 
     // The kicking side (0, 1; -1 for none) and whether the kick-off follows a goal.
     int GetKickingSide() const { return m_iSide; }
     bool AfterGoal() const { return m_bAfterGoal; }
-    // Joining device: the featured player and the pass target last received (slots, 255 none).
+    // Joining device: the featured player last received (slot, 255 none).
     int GetFeaturedSlot() const { return m_iFeatured; }
-    int GetPassTargetSlot() const { return m_iPassTarget; }
-    bool GetOffsideDisplay() const { return m_bOffside; }
     const KickOffWire::SHost& Received() const { return m_received; }
 
-    unsigned m_uRemoteKeyMask[2] = {0, 0};
-
 private:
-    void UpdateParent();
-    void ApplyReceived();
+    void SendHostMessage() override;
+    void SendKeys() override;
+    bool ReadKeys(const void* data, int len, unsigned& mask) const override;
+    bool ReadHostMessage(const void* data, int len) override;
+    void ApplyReceived() override;
 
-    CTeamManager* m_pTeamManager = nullptr;
     int m_iSide = -1;
     bool m_bAfterGoal = false;
-    int m_iLastComment = -1;
     int m_iFeatured = MatchSlots::kNobody;
-    int m_iPassTarget = MatchSlots::kNobody;
-    bool m_bOffside = false;
-    bool m_bRangeLogged = false;
     KickOffWire::SHost m_received{};
     uint8_t m_buffer[KickOffWire::kHostSize] = {};
 };

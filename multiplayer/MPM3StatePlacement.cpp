@@ -11,7 +11,6 @@
 #include "multiplayer/MPMessages.h"
 #include "multiplayer/MultiPlayerManager3.h"
 
-#include <cstring>
 
 namespace PlacementWire {
 
@@ -20,11 +19,7 @@ using ByteOrder::PutShortLE;
 static_assert(4 + sizeof(_ReplayInfo_Remote) + 16 == kHostSize, "the set-piece message is 968 bytes");
 
 int WriteHost(uint8_t* out, const SHost& m) {
-    PutShortLE(out, kMessageId);
-    PutShortLE(out + 2, 0);
-    std::memcpy(out + 4, &m.scene, sizeof m.scene);
-    PutShortLE(out + 952, m.placement);
-    PutShortLE(out + 954, m.commentary);
+    BreakWire::WriteHead(out, kMessageId, m.scene, m.placement, m.commentary);
     PutShortLE(out + 956, m.taker | m.partner << 8);
     PutShortLE(out + 958, m.aim);
     PutShortLE(out + 960, m.holderOrGauge);
@@ -36,12 +31,9 @@ int WriteHost(uint8_t* out, const SHost& m) {
 
 bool ReadHost(const void* data, int length, SHost& out, bool& outOfRange) {
     outOfRange = false;
-    if (!data || length < kHostSize || MPMessage::ReadId(data, length) != kMessageId)
+    if (!BreakWire::ReadHead(data, length, kMessageId, kHostSize, out.scene, out.placement, out.commentary))
         return false;
     const auto* in = static_cast<const uint8_t*>(data);
-    std::memcpy(&out.scene, in + 4, sizeof out.scene);
-    out.placement = static_cast<int16_t>(ByteOrder::ShortLE(in + 952));
-    out.commentary = static_cast<int16_t>(ByteOrder::ShortLE(in + 954));
     auto slot = [&outOfRange](int value) {
         if (value <= 21 || value == MatchSlots::kNobody)
             return static_cast<uint8_t>(value);
@@ -83,12 +75,11 @@ constexpr int kTakerStep = 3; // the set piece's step from which the taker holds
 } // namespace
 
 CMPM3State_Placement::CMPM3State_Placement(CMultiPlayerManager3* manager, int aid, int a, int b, int c)
-    : CMPM3State(manager, aid) {
+    : CMPM3BreakState(manager, aid) {
     m_iArgs[0] = a;
     m_iArgs[1] = b;
     m_iArgs[2] = c;
     m_iMatchState = a;
-    m_pTeamManager = manager ? manager->GetMatchTeamManager() : nullptr;
     if (!m_pTeamManager || IsParent())
         return;
     const bool known = (a >= MS_THROWIN && a <= MS_FOULFREEKICK) || a == MS_DECISION || a == MS_SUBSTITUTION;
@@ -102,27 +93,19 @@ CMPM3State_Placement::CMPM3State_Placement(CMultiPlayerManager3* manager, int ai
         m_pTeamManager->Status().offsideWord = c * 16;
 }
 
-void CMPM3State_Placement::UpdateMPMState() {
-    if (!m_pManager)
-        return;
-    if (IsParent()) {
-        UpdateParent();
-        return;
-    }
+void CMPM3State_Placement::SendKeys() {
     SendData(m_buffer, static_cast<uint16_t>(PlacementWire::WriteGuest(m_buffer, m_pManager->GetLocalKeyMask())));
-    if (!m_bConfirmed)
-        return;
-    m_bConfirmed = 0;
-    ApplyReceived();
 }
 
-void CMPM3State_Placement::UpdateParent() {
+bool CMPM3State_Placement::ReadKeys(const void* data, int len, unsigned& mask) const {
+    return PlacementWire::ReadGuest(data, len, mask);
+}
+
+void CMPM3State_Placement::SendHostMessage() {
     PlacementWire::SHost m;
-    if (const _ReplayInfo_OneFrame* scene = m_pManager->GetSceneFrame())
-        CopyRemoteScene(*scene, m.scene);
+    FillShared(m.scene, m.placement, m.commentary, m.passTarget, m.offside);
     if (CTeamManager* tm = m_pTeamManager) {
         const TeamShareStatus& s = tm->Status();
-        m.placement = static_cast<int16_t>(s.placementState);
         // While the taker places the ball the live ball is sent, not the last captured one.
         const CFootBall* ball = m_pManager->m_pAIManager ? m_pManager->m_pAIManager->GetBall() : nullptr;
         if (ball && s.placementState == kTakerStep) {
@@ -131,30 +114,20 @@ void CMPM3State_Placement::UpdateParent() {
             m.scene.ball.y = static_cast<int16_t>(p.y >> 4);
             m.scene.ball.z = static_cast<int16_t>(p.z >> 4);
         }
-        m.commentary = MatchSlots::TakeNewComment(tm, m_iLastComment);
         m.taker = static_cast<uint8_t>(MatchSlots::SlotOf(tm, tm->Roles().taker));
         // The match's power gauge is not bound to the controllers yet: from step 3 the word is 0.
         m.holderOrGauge = s.placementState < kTakerStep ? static_cast<uint16_t>(MatchSlots::SlotOf(tm, s.ballOwner)) : 0;
-        const uint16_t target = MatchSlots::PassTargetWord(tm);
-        m.passTarget = static_cast<uint8_t>(target & 0xFF);
-        m.offside = static_cast<uint8_t>(target >> 8);
     }
-    SendData(m_buffer, static_cast<uint16_t>(PlacementWire::WriteHost(m_buffer, m)));
-    m_pManager->UpdateRemoteKeypad(1, m_uRemoteKeyMask[1]);
+    SendAndReplayKeys(m_buffer, PlacementWire::WriteHost(m_buffer, m));
 }
 
 void CMPM3State_Placement::ApplyReceived() {
     const PlacementWire::SHost& m = m_received;
-    m_pManager->ApplyRemoteScene(m.scene);
-    m_iPassTarget = m.passTarget;
-    m_bOffside = m.offside != 0;
+    ApplyShared(m.scene, m.placement, m.commentary, m.passTarget, m.offside);
     CTeamManager* tm = m_pTeamManager;
     if (!tm)
         return;
     TeamShareStatus& s = tm->Status();
-    if (m.commentary > 0)
-        s.hudComment = m.commentary;
-    s.placementState = m.placement;
     CPlayer* taker = MatchSlots::PlayerOf(tm, m.taker);
     tm->Roles().taker = taker;
     // Before the taker's step the holder travels; from it the taker holds the ball.
@@ -162,28 +135,13 @@ void CMPM3State_Placement::ApplyReceived() {
     s.ballOwner = holder;
 }
 
-void CMPM3State_Placement::OnReceivedData(int aid, const void* data, int len) {
-    if (!m_pManager)
-        return;
-    if (IsParent()) {
-        unsigned mask = 0;
-        if (aid >= 0 && aid <= 1 && PlacementWire::ReadGuest(data, len, mask))
-            m_uRemoteKeyMask[aid] = mask;
-        return;
-    }
-    if (aid != 0)
-        return;
+bool CMPM3State_Placement::ReadHostMessage(const void* data, int len) {
     PlacementWire::SHost message;
     bool outOfRange = false;
-    if (!PlacementWire::ReadHost(data, len, message, outOfRange)) {
-        if (MPMessage::ReadId(data, len) == PlacementWire::kMessageId)
-            m_pManager->NoteMalformedMessage("a set-piece message too short");
-        return;
-    }
-    if (outOfRange && !m_bRangeLogged) {
-        appDebugLog("Multiplayer", "a set-piece message's out-of-range slots were ignored");
-        m_bRangeLogged = true;
-    }
+    const bool read = PlacementWire::ReadHost(data, len, message, outOfRange);
+    if (!TakeRead(read, outOfRange, data, len, PlacementWire::kMessageId, "a set-piece message too short",
+                  "a set-piece message's out-of-range slots were ignored"))
+        return false;
     m_received = message;
-    m_bConfirmed = 1;
+    return true;
 }

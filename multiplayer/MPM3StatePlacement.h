@@ -5,7 +5,7 @@
 #pragma once
 
 #include "match/ReplayFrame.h"
-#include "multiplayer/MPM3State.h"
+#include "multiplayer/MPM3BreakState.h"
 
 #include <cstdint>
 
@@ -53,33 +53,23 @@ int WriteGuest(uint8_t* out, unsigned mask);
 bool ReadGuest(const void* data, int length, unsigned& mask);
 } // namespace PlacementWire
 
-class CMPM3State_Placement : public CMPM3State {
+class CMPM3State_Placement : public CMPM3BreakState {
 public:
     // a: the match state (4-8, 18 or 20); b: the side awarded the set piece (-1 none); c: the state's
     // extra word (a free kick's offside position / 16). The joining device enters that match state.
     CMPM3State_Placement(CMultiPlayerManager3* manager, int aid, int a, int b, int c);
     int GetState() const override { return 12; }
-    // Host: sends its scene and the set piece's progress, then replays the other device's keys.
-    // Joining device: sends its keys, then applies a newly received message.
-    void UpdateMPMState() override;
-    void OnReceivedData(int aid, const void* data, int len) override;
 
     int GetMatchState() const { return m_iMatchState; }
-    int GetPassTargetSlot() const { return m_iPassTarget; }
-    bool GetOffsideDisplay() const { return m_bOffside; }
-
-    unsigned m_uRemoteKeyMask[2] = {0, 0};
 
 private:
-    void UpdateParent();
-    void ApplyReceived();
+    void SendHostMessage() override;
+    void SendKeys() override;
+    bool ReadKeys(const void* data, int len, unsigned& mask) const override;
+    bool ReadHostMessage(const void* data, int len) override;
+    void ApplyReceived() override;
 
-    CTeamManager* m_pTeamManager = nullptr;
     int m_iMatchState = 0;
-    int m_iLastComment = -1;
-    int m_iPassTarget = 255;
-    bool m_bOffside = false;
-    bool m_bRangeLogged = false;
     PlacementWire::SHost m_received{};
     uint8_t m_buffer[PlacementWire::kHostSize] = {};
 };

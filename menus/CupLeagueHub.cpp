@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr unsigned kLineColour = kMenuLineColour;
 constexpr int kLeagueItems[5] = {107, 2115, 1559, 118, 1596};
 constexpr int kCupItems[5] = {107, 77, 1559, 118, 1596};
 constexpr int kPanelTitle[CCupLeagueMainMenu::kPanels] = {97, 2066, 2377, 230, 231, 232};
@@ -306,14 +305,7 @@ void CCupLeagueMainMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
     int px = 0, py = 0;
     m_pFactory->GetReferencePoint(19, 1, px, py);
-    CMenuFactory::DrawPanel(g, px - SX(200), py, SX(192), SY(246));
-    CMenuFactory::DrawPanel(g, px, py, SX(263), SY(246));
-    g->m_color = kMenuScreenColour;
-    g->FillRect(px + SX(9), py + SY(65), SX(248), SY(177));
-    g->m_color = kLineColour;
-    g->DrawRect(px, py, SX(263), SY(23));
-    g->FillRect(px + SX(14), py + SY(92), SX(239), 1);
-    g->m_color = 0xFFFFFFFFu;
+    CMenuFactory::DrawHubPanels(g, px, py, kMenuScreenColour);
 }
 
 void CCupLeagueMainMenu::DrawBanner(CGraphics* g) {

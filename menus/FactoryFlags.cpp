@@ -235,6 +235,19 @@ void CMenuFactory::DrawPanel(CGraphics* g, int x, int y, int w, int h) {
     g->m_color = 0xFFFFFFFFu;
 }
 
+void CMenuFactory::DrawHubPanels(CGraphics* g, int px, int py, unsigned screenColour) {
+    if (!g)
+        return;
+    DrawPanel(g, px - SX(200), py, SX(192), SY(246));
+    DrawPanel(g, px, py, SX(263), SY(246));
+    g->m_color = screenColour;
+    g->FillRect(px + SX(9), py + SY(65), SX(248), SY(177));
+    g->m_color = kMenuLineColour;
+    g->DrawRect(px, py, SX(263), SY(23));
+    g->FillRect(px + SX(14), py + SY(92), SX(239), 1);
+    g->m_color = 0xFFFFFFFFu;
+}
+
 void CMenuFactory::DrawPanelHeader(CGraphics* g, int x, int y, int w, int h) {
     if (!g || w <= 2 || h <= 3)
         return;

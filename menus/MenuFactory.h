@@ -223,6 +223,9 @@ public:
     // The title strip across the top of a question box or overlay panel: navy under a gold line, as the
     // title bar. Drawn before the title's text.
     static void DrawPanelHeader(CGraphics* g, int x, int y, int w, int h);
+    // A competition hub's two panels, the item column's and the information's, with (px, py) the
+    // information panel's top left: its screen in screenColour, its title frame and its rule.
+    static void DrawHubPanels(CGraphics* g, int px, int py, unsigned screenColour);
     // Draw calls the last DrawFlagPageGroup made (the benchmark reads it).
     int m_nFlagFrameCounter = 0;
     // The grid's rows shown: from the first (drawn at the grid's top, and touched there), at most

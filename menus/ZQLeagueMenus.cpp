@@ -216,14 +216,7 @@ void CZQLeagueMainMenu::DrawBG(CGraphics* g) {
         return;
     int px = 0, py = 0;
     Point(m_pFactory, 36, 0, 209, 40, px, py);
-    CMenuFactory::DrawPanel(g, px - SX(200), py, SX(192), SY(246));
-    CMenuFactory::DrawPanel(g, px, py, SX(263), SY(246));
-    g->m_color = 0x80000000u;
-    g->FillRect(px + SX(9), py + SY(65), SX(248), SY(177));
-    g->m_color = kLeagueLine;
-    g->DrawRect(px, py, SX(263), SY(23));
-    g->FillRect(px + SX(14), py + SY(92), SX(239), 1);
-    g->m_color = 0xFFFFFFFFu;
+    CMenuFactory::DrawHubPanels(g, px, py, 0x80000000u);
 }
 
 void CZQLeagueMainMenu::DrawItems(CGraphics* g) {

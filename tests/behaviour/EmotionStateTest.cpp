@@ -88,6 +88,31 @@ TEST_F(EmotionStateTest, Emotion14SlowsASprinterFirst) {
     EXPECT_EQ(q.m_nSpeed, 206);
 }
 
+// A walk toward a point off the pitch (beyond the goal line) ends at once during a goal's restart, a
+// throw-in or a corner, but not in open play, nor while a sprinter is still slowing down.
+TEST_F(EmotionStateTest, AWalkOffThePitchEndsAtOnceAtARestart) {
+    struct Case {
+        int matchState;
+        int speed; // his speed when the emotion comes: a sprinter slows down first
+        bool ends;
+    };
+    const Case cases[] = {{MS_GOAL, 100, true},   {MS_THROWIN, 100, true}, {MS_CORNER, 100, true},
+                          {MS_PLAY, 100, false},  {MS_THROWIN, 800, false}};
+    const int before = Status().matchState;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << c.matchState << " speed " << c.speed);
+        CPlayer& p = Actor();
+        p.m_vMoveTarget = M3DXVector3(140000, 0, 0);
+        p.m_nSpeed = c.speed;
+        p.m_vVelocity = M3DXVector3(c.speed, 0, 0);
+        Status().matchState = c.matchState;
+        Play(p, 14, 0, 206);
+        p.UpdateState();
+        EXPECT_EQ(p.IsStateFinished(), c.ends);
+    }
+    Status().matchState = before;
+}
+
 // Emotion 11 lies injured, gets to the getting-up loop at frame 15 and stays until a foul free kick, a
 // penalty or the end of a period.
 TEST_F(EmotionStateTest, Emotion11LoopsUntilAFoulFreeKickPenaltyOrPeriodEnd) {

@@ -308,4 +308,35 @@ TEST_F(FoulStateTest, WallStancesHoldUntilReplaced) {
     }
 }
 
+// The short wall stances last 18 frames and then stand until the state ends: 12 stands still, 13 keeps a
+// clamped speed, so a wall player standing still moves at his low running speed.
+TEST_F(FoulStateTest, ShortWallStancesLastEighteenFrames) {
+    struct Case {
+        int reaction;
+        int speed; // at the start, for a player standing still
+    };
+    for (const Case& c : {Case{12, 0}, Case{13, 300}}) {
+        SCOPED_TRACE(c.reaction);
+        CPlayer& p = Fouled();
+        _State_Param_Foul r{};
+        r.iReaction = c.reaction;
+        Orders::SetState<PS_FOUL>(p, r);
+        EXPECT_EQ(p.m_nSpeed, c.speed);
+        EXPECT_EQ(FoulState(p).GetEndFrame(), 18);
+        EXPECT_EQ(FoulState(p).GetStopFrame(), 18);
+        int n = 0;
+        while (!FoulState(p).IsStanding() && n < 100) {
+            EXPECT_EQ(p.m_nSpeed, c.speed) << "frame " << FoulState(p).GetCurrentFrame();
+            p.UpdateState();
+            p.UpdatePosition();
+            ++n;
+        }
+        ASSERT_TRUE(FoulState(p).IsStanding());
+        EXPECT_EQ(FoulState(p).GetCurrentFrame(), 18) << "he stands on frame 18";
+        EXPECT_EQ(p.m_nSpeed, 0);
+        RunState(p, 400);
+        EXPECT_TRUE(p.IsStateFinished());
+    }
+}
+
 } // namespace

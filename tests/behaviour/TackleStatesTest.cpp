@@ -240,6 +240,59 @@ TEST_F(TackleStatesTest, AnUnfinishedSlideCannotBeReplaced) {
     EXPECT_EQ(p.GetStateId(), PS_WAIT);
 }
 
+// A slide that ends without ball or body near the ball (within 9999 units) has the commentator call the
+// carrier untouchable, unless the slider is in the penalty area his side attacks; far from the ball
+// nothing is said.
+TEST_F(TackleStatesTest, AMissedSlideNearTheBallIsCalledUntouchable) {
+    constexpr int kUntouchable = 5042;
+    struct Case {
+        const char* name;
+        int ballBehind; // the ball's distance behind the slider, out of every reach
+        bool inAttackedArea;
+        bool said;
+    };
+    const Case cases[] = {
+        {"near the ball", 9000, false, true},
+        {"far from the ball", 10500, false, false},
+        {"in the area he attacks", 9000, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPlayer& p = Tackler();
+        // The call comes on the tick the clip reaches exactly its end frame: on the 40-frame clip the
+        // slide's 56-ms steps (its clip runs at 170 %) land on it.
+        LongClips(p);
+        if (c.inAttackedArea) {
+            // Into the penalty area at whichever end his side attacks.
+            for (int x : {124000, -124000}) {
+                p.m_vPos = p.m_vPrevPos = M3DXVector3(x, 0, 0);
+                if (p.IsInForbiddenZone(0))
+                    break;
+            }
+            ASSERT_TRUE(p.IsInForbiddenZone(0));
+        }
+        Ball().PutDownFootball(p.m_vPos.x - c.ballBehind, 0);
+        Ball().ReleaseCapture();
+        Status().ballOwner = nullptr;
+        sound.lines.clear();
+        // A slide on the spot: the record's contact lies at his feet.
+        _State_Param_Tackle t{};
+        t.head.iBehavior = 147;
+        t.head.iDir = p.m_nDir;
+        t.head.iHighHeight = 2000;
+        Orders::SetState<PS_SLIDE_TACKLE>(p, t);
+        RunState(p, 60);
+        ASSERT_TRUE(p.IsStateFinished());
+        EXPECT_EQ(Slide(p).GetCurrentFrame(), Slide(p).GetEndFrame());
+        EXPECT_FALSE(Slide(p).IsBallWon());
+        bool said = false;
+        for (const std::vector<int>& line : sound.lines)
+            for (int clip : line)
+                said = said || clip == kUntouchable;
+        EXPECT_EQ(said, c.said);
+    }
+}
+
 // A slide meeting the ball sends it 10800 units on and the carrier falls; a slide into the carrier's body
 // brings him down with the direction from him to the tackler.
 TEST_F(TackleStatesTest, SlideWinsTheBallOrHitsTheBody) {

@@ -83,7 +83,7 @@ TEST(KeyFramesTool, TheBuiltFileHasARecordPerBehaviourAgreeingWithTheClips) {
     // Every behaviour the shot, long-pass and skill-move states can choose meets the ball: the contact
     // lies out from the body at its key frame, inside the clip's contact window.
     std::vector<int> kicks = {82, 83, 132, 133, 233, 234, 237, 238};
-    for (int b = 91; b <= 128; ++b)
+    for (int b = 91; b <= 131; ++b) // the shots, the kicks and, from 129, the slide shots
         kicks.push_back(b);
     for (int b = 140; b <= 145; ++b)
         kicks.push_back(b);
@@ -106,6 +106,10 @@ TEST(KeyFramesTool, TheBuiltFileHasARecordPerBehaviourAgreeingWithTheClips) {
         EXPECT_LT(t.hmin, 1000) << lines[b];
     }
     EXPECT_EQ(records[149].side, -records[148].side);
+    // The slide shots play the slide clips: the boot low along the grass, 131 mirroring 130.
+    for (int b : {129, 130, 131})
+        EXPECT_LT(records[b].hmin, 1000) << lines[b];
+    EXPECT_EQ(records[131].side, -records[130].side);
 
     // Every behaviour the receiving choosers name meets the ball: a contact out from the body inside the
     // clip's window. The running strides 2 and 3, which meet the ball at the feet at once, are the
@@ -117,6 +121,7 @@ TEST(KeyFramesTool, TheBuiltFileHasARecordPerBehaviourAgreeingWithTheClips) {
         receptions.push_back(b);
     for (int b = 82; b <= 127; ++b)
         receptions.push_back(b);
+    receptions.insert(receptions.end(), {129, 130}); // the slide volleys
     for (int b : receptions) {
         const Record& r = records[static_cast<size_t>(b)];
         EXPECT_GT(r.reach, 0) << lines[static_cast<size_t>(b)];

@@ -11,6 +11,7 @@
 #include "match/Ball.h"
 #include "match/Device.h"
 #include "match/Input.h"
+#include "match/KeyFrameInfo.h"
 #include "match/NewMatchInfo.h"
 #include "match/Player.h"
 #include "match/TeamManager.h"
@@ -691,6 +692,67 @@ TEST_F(SceneFrame, ASlideTackleLeavesADarkerFurrowThatIsGoneAfter350Ticks) {
     ReadFrame();
     EXPECT_EQ(Scene()->SlideTraces().KeptCount(), 0);
     EXPECT_EQ(darker(grass), 0) << "gone after 350 ticks";
+}
+
+// A slide as the match draws it, at the moment its state meets the ball (the key frame of the
+// straight slide's record, counted on the state's 50-ms frames): seen side on, the sliding body lies low
+// and long, under half the height of the same footballer standing, and wider than it is high.
+TEST_F(SceneFrame, ASlidingFootballerLiesLowAndLongAtTheSlidesKeyFrame) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    CTeamManager* tm = AI()->GetTeamManager();
+    CPlayer& p = tm->GetTeam(0).m_players[7];
+    const M3DXVector3 spot(0, 0, 1300);
+    // A camera beside the pitch at his height, as matchplay pins it for pictures.
+    State()->PinCamera(M3DXVector3(0, 90, 2900), M3DXVector3(0, 90, 1300));
+    m_game->Update();
+    p.m_vRenderPos = M3DXVector3(0, 0, -5000);
+    tm->Status().tickCount = 1000;
+    DrawFrame();
+    DrawFrame();
+    ReadFrame();
+    const std::vector<uint8_t> empty = m_pixels;
+    DrawFrame();
+    ReadFrame();
+    ASSERT_EQ(m_pixels, empty) << "the picture stands still";
+    // The box of his pixels: his kit and skin are lighter than what lies behind him in some channel;
+    // his shadow and the slide's furrow only darken the grass.
+    struct Box {
+        int w, h;
+    };
+    auto drawn = [&](int action, int animTime) {
+        p.m_vRenderPos = spot;
+        p.m_nRenderFacing = 16384; // side on to the camera
+        p.m_nAction = action;
+        p.m_nAnimTime = animTime;
+        DrawFrame();
+        ReadFrame();
+        int x0 = kWidth, y0 = kHeight, x1 = -1, y1 = -1;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const size_t i = (static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4;
+                if (m_pixels[i] > empty[i] + 30 || m_pixels[i + 1] > empty[i + 1] + 30 ||
+                    m_pixels[i + 2] > empty[i + 2] + 30) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+            }
+        return Box{x1 - x0 + 1, y1 - y0 + 1};
+    };
+    const Box standing = drawn(0, 0);
+    ASSERT_GT(standing.h, 100) << "the standing footballer is drawn large";
+    ASSERT_LT(standing.h, kHeight - 10) << "and whole";
+    // The straight slide's record, read from the game's pack; the state meets the ball at its key
+    // frame, counted in 50-ms frames, when the clip has run 512 / 33 of its units a millisecond.
+    auto table = std::make_unique<PlayerKeyFrameTable>();
+    ASSERT_TRUE(LoadKeyFrameInfo(*table));
+    const _PlayerKeyFrameInfo slide = GetPlayerKeyFrameInfo(table.get(), 147);
+    ASSERT_GT(slide.keyFrame, 0);
+    const Box sliding = drawn(slide.action, slide.keyFrame * 50 * 512 / 33);
+    ASSERT_GT(sliding.h, 4) << "the sliding footballer is drawn";
+    EXPECT_LT(sliding.h * 2, standing.h) << sliding.w << "x" << sliding.h << " against " << standing.w << "x" << standing.h;
+    EXPECT_GT(sliding.w, sliding.h) << sliding.w << "x" << sliding.h;
+    p.m_nAction = 0;
+    p.m_nAnimTime = 0;
 }
 
 TEST_F(SceneFrame, AFreeKickWithAWallDrawsItsDistanceCircleGrowingThenFading) {

@@ -195,6 +195,7 @@ const SValueRange kValueRanges[] = {
     {296, 14, 0, kScore, "a decision constant"},
     {352, 2, -kCells, kCells, "a through-pass cell window"},
     {380, 14, 0, kScore, "a decision constant"},
+    {436, 2, 0, kDistance, "a goal-kick band"},
     {464, 13, 0, kDistance, "a pass distance band"},
     {516, 2, 0, 1100, "a best-shooting-area size"},
     {524, 2, 0, kDistance, "a support assignment"},

@@ -28,7 +28,8 @@ constexpr int kForcedReplayCamera = 16, kExpectedReceiver = 20, kGetBallChoice =
               kSubstitutionRequested = 768, kClearedWithRequest = 769, kHudComment = 772, kOffsideLine = 784,
               kPenaltyMarker = 804, kArea808 = 808, kStraightToPenalties = 832, kClearedPerCompetition = 833,
               kArea834 = 834, kArea873 = 873, kHeartbeatLevel = 876, kShotMarker = 896, kReflectCooldown = 900,
-              kArea902 = 902;
+              kArea902 = 902, kShootoutTakers = 612, kRoleTaker = 704, kRoleReceiver = 708, kRoleWall = 712,
+              kRoleWallSize = 732, kRoleFreeKickMode = 733, kRoleFreeKickTakers = 734, kRolesStored = 736;
 
 // Neighbouring fields must not overlap: each ends where or before the next begins.
 static_assert(kOneTwoReturn + 2 * 12 == kOneTwoInput && kOneTwoInput + 8 == kCommentaryMarks);
@@ -36,6 +37,11 @@ static_assert(kCommentaryMarks + 8 == kNameCallPlayer && kPressTimers + 12 <= kB
 static_assert(kDelayedTrack + 21 * 12 == kLastPasser && kShootoutResults + 40 <= kOffsidePlayer);
 static_assert(kArea808 + 24 == kStraightToPenalties && kArea834 + 15 <= 860 && 860 + 12 <= kArea873);
 static_assert(kArea902 + 26 == TeamShareStatus::kSize && kStateTeam + 4 == kStateCleared);
+static_assert(kResumeCleared + 4 == kShootoutTakers && kShootoutTakers + 40 == kStepTimer);
+static_assert(kShootoutResults + 40 == kRoleTaker && kRoleWall + 20 == kRoleWallSize && kRolesStored < kOffsidePlayer);
+
+// A small number read back within its range, else the fallback.
+int InRange(int v, int lo, int hi, int fallback) { return v < lo || v > hi ? fallback : v; }
 
 void PutPlayer(uint8_t* p, const CPlayer* player, const IShareStatusLinks& links) {
     int team = -1, slot = -1;
@@ -194,6 +200,18 @@ void Encode(const TeamShareStatus& s, const IShareStatusLinks& links, uint8_t* o
     LE::Put8(out + kShotMarker, s.shotMarker);
     LE::Put16(out + kReflectCooldown, s.reflectCooldown);
     std::memcpy(out + kArea902, s.area902, sizeof(s.area902));
+    for (int i = 0; i < TeamShareStatus::kShootOutTakersKept; ++i)
+        PutPlayer(out + kShootoutTakers + 4 * i, s.shootoutTakers[i], links);
+    const SetPieceRoles& roles = s.roles;
+    PutPlayer(out + kRoleTaker, roles.taker, links);
+    PutPlayer(out + kRoleReceiver, roles.receiver, links);
+    for (int i = 0; i < 5; ++i)
+        PutPlayer(out + kRoleWall + 4 * i, roles.wall[i], links);
+    LE::Put8(out + kRoleWallSize, roles.wallSize);
+    LE::Put8(out + kRoleFreeKickMode, roles.freeKickMode);
+    for (int i = 0; i < 2; ++i)
+        LE::Put8(out + kRoleFreeKickTakers + i, roles.freeKickTaker[i]);
+    LE::Put8(out + kRolesStored, 1);
 }
 
 bool Decode(const uint8_t* in, int size, const IShareStatusLinks& links, TeamShareStatus& status) {
@@ -291,6 +309,20 @@ bool Decode(const uint8_t* in, int size, const IShareStatusLinks& links, TeamSha
     s.shotMarker = LE::Get8(in + kShotMarker);
     s.reflectCooldown = static_cast<int16_t>(LE::Get16(in + kReflectCooldown));
     std::memcpy(s.area902, in + kArea902, sizeof(s.area902));
+    if (LE::Get8(in + kRolesStored) == 1) {
+        for (int i = 0; i < TeamShareStatus::kShootOutTakersKept; ++i)
+            s.shootoutTakers[i] = r.Player(kShootoutTakers + 4 * i);
+        SetPieceRoles& roles = s.roles;
+        roles.taker = r.Player(kRoleTaker);
+        roles.receiver = r.Player(kRoleReceiver);
+        for (int i = 0; i < 5; ++i)
+            roles.wall[i] = r.Player(kRoleWall + 4 * i);
+        roles.wallSize = InRange(LE::Get8(in + kRoleWallSize), 0, 5, 0);
+        const int mode = LE::Get8(in + kRoleFreeKickMode);
+        roles.freeKickMode = mode == 1 || mode == 3 ? mode : 0;
+        for (int i = 0; i < 2; ++i)
+            roles.freeKickTaker[i] = InRange(LE::Get8(in + kRoleFreeKickTakers + i), -1, 10, -1);
+    }
     r.LogFirst();
     status = s;
     return true;

@@ -15,6 +15,21 @@ class CTeamManager;
 class IMatchCamera;
 class IMatchScene;
 
+// Who takes the current set piece and who stands in the wall: chosen when the teams set a restart up.
+struct SetPieceRoles {
+    CPlayer* taker = nullptr;
+    // Line-up slots of the first and second free-kick takers (mode 1), -1 when none.
+    int freeKickTaker[2] = {-1, -1};
+    // 0 one taker, 1 two takers, 3 after every set-piece step change.
+    int freeKickMode = 0;
+    int wallSize = 0;
+    CPlayer* wall[5] = {};
+    // The receiver the set-piece taker's state last located (null none).
+    CPlayer* receiver = nullptr;
+
+    bool operator==(const SetPieceRoles&) const = default;
+};
+
 // Fixed form, little-endian. Pointer slots are 4 bytes, written by kind: the owner, ball, scene and
 // camera (0, 4, 8, 12) as 0, restored from the links on reading; a footballer as int16 team and int16
 // slot, -1 -1 for none; a controller (84, 88) and the state's team (584) as an int32 index, -1 none;
@@ -33,7 +48,10 @@ class IMatchScene;
 // update | 536 previous state | 544 period | 548 ticks | 552 clock (uint32) | 556 stoppage base
 // | 564 fouled player | 568 fouler | 572 set-piece flag | 576 PLACEMENT_STATE | 580 previous
 // | 584 the state's team | 588 cleared pointer | 592 argument a | 596 argument b | 600 last shooter
-// | 608 cleared when play resumes | 652 set-piece step timer | 660 shoot-out kicks | 664 results x10
+// | 608 cleared when play resumes | 612 shoot-out takers x10 | 652 set-piece step timer
+// | 660 shoot-out kicks | 664 results x10 | 704 set-piece taker | 708 set-piece receiver | 712 wall x5
+// | 732 int8 wall size | 733 int8 free-kick mode | 734 int8 x2 free-kick takers' slots | 736 int8 1 when
+// 612-651 and 704-735 hold the set-piece roles (an older form wrote 0 there, read as no roles)
 // | 744 offside player | 748 offside word | 756 penalty aim | 760 substitution waiting
 // | 768 substitution requested | 769 cleared with it | 772 HUD comment | 784 offside line set
 // | 804 penalty marker | 808 24 bytes of the placements | 832 straight to penalties | 833 cleared per
@@ -42,6 +60,7 @@ class IMatchScene;
 // Other bytes (the 12-byte list at 860 among them) are written as 0 and ignored on reading.
 struct TeamShareStatus {
     static constexpr int kSize = 928;
+    static constexpr int kShootOutTakersKept = 10;
 
     CTeamManager* owner = nullptr;
     CFootBall* ball = nullptr;
@@ -107,6 +126,9 @@ struct TeamShareStatus {
     int32_t stepTimer = 0;
     int32_t shootoutKicks = 0;
     int32_t shootoutResults[10] = {};
+    // The taker of each shoot-out kick, by kick number modulo 10.
+    CPlayer* shootoutTakers[kShootOutTakersKept] = {};
+    SetPieceRoles roles = {};
     CPlayer* offsidePlayer = nullptr;
     int32_t offsideWord = 0;
     int32_t penaltyAim = 0;

@@ -65,7 +65,6 @@ void CTeamManager::ClearAll(bool resuming) {
         m_periodStart = 0;
     m_halfEnd = HalfEndTrackers();
     m_halfEndForced = false;
-    m_roles = SetPieceRoles();
     m_injuryCounter = 0;
     CPlacementReposition::NewMatch();
     CPlacementSubstitution::NewMatch(m_pScene);

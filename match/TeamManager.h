@@ -49,19 +49,6 @@ struct PendingDecision {
     int word = 0;
 };
 
-// Who takes the current set piece and who stands in the wall: chosen when the teams set a restart up.
-struct SetPieceRoles {
-    CPlayer* taker = nullptr;
-    // Line-up slots of the first and second free-kick takers (mode 1), -1 when none.
-    int freeKickTaker[2] = {-1, -1};
-    // 0 one taker, 1 two takers, 3 after every set-piece step change.
-    int freeKickMode = 0;
-    int wallSize = 0;
-    CPlayer* wall[5] = {};
-    // The receiver the set-piece taker's state last located (null none).
-    CPlayer* receiver = nullptr;
-};
-
 class CTeamManager : public CAIBase, public IShareStatusLinks, public ILadderMatchReport {
 public:
     static constexpr int kClockPerMinute = 12000;
@@ -111,8 +98,8 @@ public:
     void OnPlacementVoiceChange();
     // Once a tick before the officials and the team AI: the waits, the touches, the shoot-out.
     void UpdatePlacement();
-    SetPieceRoles& Roles() { return m_roles; }
-    const SetPieceRoles& Roles() const { return m_roles; }
+    SetPieceRoles& Roles() { return m_status.roles; }
+    const SetPieceRoles& Roles() const { return m_status.roles; }
     // The cross-pass zones of both ends (their rectangles, last fill and aimed zone).
     CCrossPassZones& CrossZones() { return m_crossZones; }
     const CCrossPassZones& CrossZones() const { return m_crossZones; }
@@ -383,7 +370,6 @@ private:
     };
     HalfEndTrackers m_halfEnd;
     bool m_halfEndForced = false;
-    SetPieceRoles m_roles;
     CCrossPassZones m_crossZones;
     CReferee m_referees[CReferee::kCount];
     std::unique_ptr<CRefereePool> m_refereePools[RP_COUNT];

@@ -38,6 +38,20 @@ constexpr int kFlat = 2;
 constexpr int kPenaltyAreaX = 92160;
 constexpr int kPenaltyAreaZ = 50432;
 
+// When this pass is itself a foul free kick staged with two takers (play restarted this tick), its
+// receiver is the passer's team-mate in the first taker's slot; null otherwise, or when that is the
+// passer himself or nobody on the pitch.
+CPlayer* FreeKickFirstTaker(CPlayer& p, const TeamShareStatus* s) {
+    if (!s || s->matchState != MS_PLAY || s->matchStateAtPlacement != MS_FOULFREEKICK || s->roles.freeKickMode != 1)
+        return nullptr;
+    const int slot = s->roles.freeKickTaker[0];
+    CTeam* team = p.GetTeam();
+    if (!team || slot < 0 || slot >= CTeam::kPlayers)
+        return nullptr;
+    CPlayer* first = team->GetPlayer(slot);
+    return first != &p && first->GetControl() != CPlayer::kControlOff ? first : nullptr;
+}
+
 int Max(int a, int b) { return a > b ? a : b; }
 
 bool IsFastKick(int b) { return b == 88 || b == 221; }
@@ -250,6 +264,8 @@ int CPlayerState_ShortPass::UpdateCollideWithBall() {
     CheckOneTwoPass();
 
     CPlayer* receiver = m_pReceiver;
+    if (!receiver)
+        receiver = FreeKickFirstTaker(p, status);
     if (!receiver)
         receiver = p.FindNearestTeamMate(M3DXVector3(dest.x, 0, dest.z), nullptr);
     if (receiver)

@@ -2,6 +2,7 @@
 // sides (nobody in the far area), the marking of the likely receivers and the computer keeper's kick.
 #include "match/placements/Placements.h"
 
+#include "match/AIData.h"
 #include "match/Ball.h"
 #include "match/Device.h"
 #include "match/MatchServices.h"
@@ -18,10 +19,10 @@ namespace {
 
 constexpr int kKeeperX = 135168;
 constexpr int kSpotSideZ = 22784;
-// The band of distances from the ball, in 256-unit steps (about 30 to 60 m), in which the kicking
-// side's players count as the goal kick's likely receivers.
-constexpr int kReceiverBandNear = 300;
-constexpr int kReceiverBandFar = 600;
+// ai.bin: the band of distances from the ball, in 256-unit steps, in which the kicking side's players
+// count as the goal kick's likely receivers whom the other side marks.
+constexpr int kReceiverBandNearOffset = 436;
+constexpr int kReceiverBandFarOffset = 440;
 
 } // namespace
 
@@ -107,8 +108,9 @@ void CPlacementGoalKick::SetBetterPosition(CTeam* D) {
     if (!K || !ball)
         return;
     const M3DXVector3 b = ball->GetPosition();
-    const int64_t nearBand = static_cast<int64_t>(kReceiverBandNear) * 256;
-    const int64_t farBand = static_cast<int64_t>(kReceiverBandFar) * 256;
+    const CAIData* data = K->GetAIData();
+    const int64_t nearBand = static_cast<int64_t>(data ? data->Value(kReceiverBandNearOffset) : 0) * 256;
+    const int64_t farBand = static_cast<int64_t>(data ? data->Value(kReceiverBandFarOffset) : 0) * 256;
     bool used[CTeam::kPlayers] = {};
     const M3DXVector3 goal(D->ConvertPos(-kKeeperX), 0, 0);
     for (int k = 1; k < CTeam::kPlayers; ++k) {

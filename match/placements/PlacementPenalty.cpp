@@ -45,7 +45,9 @@ int CPlacementPenaltyPool::ShootOutOffset(int n, int k) {
 }
 
 int CPlacementPenaltyPool::ShootOutTaker(int k) const {
-    return k < 0 ? -1 : m_aShootOutTaker[k % kShootOutKicksKept];
+    const TeamShareStatus* st = Status();
+    const CPlayer* taker = st && k >= 0 ? st->shootoutTakers[k % kShootOutKicksKept] : nullptr;
+    return taker && taker->GetTeam() == m_pTeam ? taker->GetSlot() : -1;
 }
 
 void CPlacementPenaltyPool::OnInitializeAction() {
@@ -88,7 +90,7 @@ void CPlacementPenaltyPool::OnInitializeAction() {
             taker = m_pTeam->GetPlayerNear(10);
         m_pKicker = taker;
         tm->Roles().taker = taker;
-        m_aShootOutTaker[(k < 0 ? 0 : k) % kShootOutKicksKept] = taker->GetSlot();
+        st->shootoutTakers[(k < 0 ? 0 : k) % kShootOutKicksKept] = taker;
         st->argA = m_pTeam->GetAttackDirection() ? kPenaltySpotX : -kPenaltySpotX;
         st->argB = 0;
         if (st->ballOwner && st->ballOwner != taker)

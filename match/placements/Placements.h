@@ -130,10 +130,13 @@ public:
 
     bool IsKickingTeam() const { return m_bKickingTeam != 0; }
     CPlayer* GetKicker() const { return m_pKicker; }
+    // The defenders mark the kicking side's likely receivers: each kicking player whose distance to the
+    // ball lies in the AI data's goal-kick band gets the nearest unused defender within kMarkRange, put
+    // 8192 from him toward the defenders' goal.
+    void SetBetterPosition(CTeam* defenders);
 
 private:
     void SetPosition();
-    void SetBetterPosition(CTeam* defenders);
     void ServeComputerKick();
 
     int8_t m_bKickingTeam = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "match/DribblePool.h"
+#include "match/ShareStatus.h"
 #include "match/placements/Placements.h"
 
 #include "engine/math/Vector.h"
@@ -160,7 +161,7 @@ class CPlacementPenaltyPool final : public CPlacementPool {
 public:
     static constexpr int kPenaltySpotX = 103936;
     static constexpr int kAreaEdgeX = 76800;
-    static constexpr int kShootOutKicksKept = 10;
+    static constexpr int kShootOutKicksKept = TeamShareStatus::kShootOutTakersKept;
 
     int GetType() const override { return POOL_PENALTY; }
     int GetLevel() const override { return 10; }
@@ -173,7 +174,8 @@ public:
     bool IsKickingTeam() const { return m_bKickingTeam != 0; }
     bool IsShootOut() const { return m_bShootOut != 0; }
     CPlayer* GetKicker() const { return m_pKicker; }
-    // The line-up slot of the shoot-out taker of kick k (entry k modulo 10), -1 when none was recorded.
+    // The line-up slot of this side's shoot-out taker of kick k (the share status's entry k modulo 10),
+    // -1 when none of this side was recorded.
     int ShootOutTaker(int k) const;
     // Which of n available players (counted from the highest slot) takes kick k of a shoot-out: the
     // offset r of GetPlayerByOffset(10 - r). n below 1 counts as 1.
@@ -191,7 +193,6 @@ private:
     CPlayer* m_pKicker = nullptr;
     CInput* m_pKeeperInput = nullptr;
     CPlayer* m_pInputOwnerBefore = nullptr;
-    int32_t m_aShootOutTaker[kShootOutKicksKept] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 // Slot 13: the card scene. Players turn to the referee while he shows the card; the booked player

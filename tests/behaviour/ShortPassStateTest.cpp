@@ -157,6 +157,38 @@ TEST_F(ShortPassStateTest, NoReceiverMakesTheNearestTeamMateTheReceiver) {
     EXPECT_EQ(Status().expectedReceiver[0], &near);
 }
 
+// A foul free kick with two takers, passed on the tick play restarts with no receiver named: the first
+// taker's slot receives it, not the team-mate nearest the target; other restarts and one taker keep the
+// nearest, and so does a first taker who is the passer himself.
+TEST_F(ShortPassStateTest, ATwoTakerFreeKicksPassGoesToTheFirstTaker) {
+    struct Case {
+        const char* what;
+        int stateAtTickStart, mode, firstSlot, want;
+    };
+    const Case cases[] = {{"two takers", MS_FOULFREEKICK, 1, 4, 4},
+                          {"one taker", MS_FOULFREEKICK, 0, 4, 9},
+                          {"counted as one", MS_FOULFREEKICK, 3, 4, 9},
+                          {"an offside's free kick", MS_FREEKICK, 1, 4, 9},
+                          {"the passer is the first taker", MS_FOULFREEKICK, 1, 6, 9},
+                          {"no first taker", MS_FOULFREEKICK, 1, -1, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Key(82, 2, 0, 50);
+        CPlayer& p = Passer(M3DXVector3(0, 0, 0));
+        Player(0, 9).m_vPos = M3DXVector3(30000, 0, 1000);
+        Status().matchState = MS_PLAY;
+        Status().matchStateAtPlacement = c.stateAtTickStart;
+        Status().roles.freeKickMode = c.mode;
+        Status().roles.freeKickTaker[0] = c.firstSlot;
+        Status().expectedReceiver[0] = nullptr;
+        contact.collide = true;
+        StartPass(p, 82, nullptr, M3DXVector3(30000, 0, 0));
+        RunToEnd(p);
+        EXPECT_EQ(Status().expectedReceiver[0], &Player(0, c.want));
+    }
+    Status().roles = SetPieceRoles();
+}
+
 // Fast kicks leave the foot one tick (88, 221) or two ticks (218, 219) ahead.
 TEST_F(ShortPassStateTest, FastKicksAdvanceTheBall) {
     int moved[3] = {};

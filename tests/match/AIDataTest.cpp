@@ -100,6 +100,7 @@ TEST(AIDataFiles, AFileWithOneValueOutOfRangeIsRefusedWhole) {
         {"an angle past a full turn", AIData::kAIName, 60, kIntBE, 65536, false},
         {"a pass score of 1001", AIData::kAIName, 138, kIntBE, 1001, false},
         {"the last support distance", AIData::kAIName, 552, kIntBE, -1, false},
+        {"a goal-kick band beyond 1280", AIData::kAIName, 440, kIntBE, 1281, false},
         {"a cell shift of -17", AIData::kAIName, 610, kByte, -17, false},
         {"the last pressing percentage", AIData::kAIName, 630, kByte, 101, false},
         {"an unread byte", AIData::kAIName, 184, kByte, 127, true},

@@ -5,6 +5,7 @@
 #include "match/Input.h"
 #include "match/LittleEndian.h"
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -152,6 +153,16 @@ TEST_F(MatchTest, ShareStatusPointerSlotsByKind) {
     s.delayedTrack[20] = M3DXVector3(1, -2, 3);
     s.reflectCooldown = 29;
     s.area902[25] = 0xAB;
+    // The set piece's roles and the shoot-out's takers.
+    s.roles.taker = ai.GetPlayer(1, 7);
+    s.roles.receiver = ai.GetPlayer(1, 10);
+    s.roles.wall[0] = ai.GetPlayer(0, 9);
+    s.roles.wall[4] = ai.GetPlayer(0, 5);
+    s.roles.wallSize = 5;
+    s.roles.freeKickMode = 1;
+    s.roles.freeKickTaker[0] = 7;
+    s.shootoutTakers[3] = ai.GetPlayer(0, 8);
+    s.shootoutTakers[9] = ai.GetPlayer(1, 2);
     std::vector<uint8_t> b(TeamShareStatus::kSize);
     ShareStatusCodec::Encode(s, *teams, b.data());
     struct Case {
@@ -179,6 +190,22 @@ TEST_F(MatchTest, ShareStatusPointerSlotsByKind) {
         {"ball contact area", 927, 1, -85},
         {"forced replay camera", 16, 4, -1},
         {"reflect cooldown", 900, 2, 29},
+        {"shoot-out taker 0 none", 612, 4, -1},
+        {"shoot-out taker 3 team", 612 + 12, 2, 0},
+        {"shoot-out taker 3 slot", 612 + 14, 2, 8},
+        {"shoot-out taker 9 team", 612 + 36, 2, 1},
+        {"shoot-out taker 9 slot", 612 + 38, 2, 2},
+        {"set-piece taker team", 704, 2, 1},
+        {"set-piece taker slot", 706, 2, 7},
+        {"set-piece receiver slot", 710, 2, 10},
+        {"wall 0 slot", 714, 2, 9},
+        {"wall 1 none", 716, 4, -1},
+        {"wall 4 slot", 730, 2, 5},
+        {"wall size", 732, 1, 5},
+        {"free-kick mode", 733, 1, 1},
+        {"first free-kick taker", 734, 1, 7},
+        {"second free-kick taker none", 735, 1, -1},
+        {"roles stored", 736, 1, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(At(b, c.offset, c.width), c.value) << c.name;
@@ -191,6 +218,37 @@ TEST_F(MatchTest, ShareStatusPointerSlotsByKind) {
     EXPECT_EQ(back, expected);
     for (int size : {0, 927, 929})
         EXPECT_FALSE(ShareStatusCodec::Decode(b.data(), size, *teams, back)) << size;
+}
+
+// A status written before the roles were kept has zeros where they now lie: that reads as no roles,
+// not as team 0's keeper. Small numbers out of their range read as their defaults.
+TEST_F(MatchTest, ShareStatusRolesOfAnOlderFormOrOutOfRangeReadAsNone) {
+    TeamShareStatus s;
+    s.roles.taker = ai.GetPlayer(0, 4);
+    s.shootoutTakers[0] = ai.GetPlayer(0, 4);
+    std::vector<uint8_t> b(TeamShareStatus::kSize);
+    ShareStatusCodec::Encode(s, *teams, b.data());
+    std::fill(b.begin() + 612, b.begin() + 652, 0);
+    std::fill(b.begin() + 704, b.begin() + 737, 0);
+    TeamShareStatus back;
+    ASSERT_TRUE(ShareStatusCodec::Decode(b.data(), TeamShareStatus::kSize, *teams, back));
+    EXPECT_EQ(back.roles, SetPieceRoles());
+    EXPECT_EQ(back.shootoutTakers[0], nullptr);
+
+    b[736] = 1;
+    b[732] = 6;    // wall size
+    b[733] = 2;    // free-kick mode
+    b[734] = 11;   // a slot beyond the line-up
+    b[735] = 0x80; // -128
+    LE::Put16(&b[704], 1);
+    LE::Put16(&b[706], 11);
+    ASSERT_TRUE(ShareStatusCodec::Decode(b.data(), TeamShareStatus::kSize, *teams, back));
+    EXPECT_EQ(back.roles.wallSize, 0);
+    EXPECT_EQ(back.roles.freeKickMode, 0);
+    EXPECT_EQ(back.roles.freeKickTaker[0], -1);
+    EXPECT_EQ(back.roles.freeKickTaker[1], -1);
+    EXPECT_EQ(back.roles.taker, nullptr);
+    EXPECT_EQ(back.shootoutTakers[0], ai.GetPlayer(0, 0)) << "stored roles are read as written";
 }
 
 TEST_F(MatchTest, ShareStatusReferencesToNothingReadAsNone) {

@@ -11,8 +11,10 @@
 #include "match/placements/Placements.h"
 #include "match/behaviour/PlayerTakerStates.h"
 #include "match/behaviour/PlayerStateEmotion.h"
+#include "match/officials/RefereeActs.h"
 #include "tools/matchsim/MatchSim.h"
 #include "tools/matchsim/SimStandIns.h"
+#include "tests/match/AIDataFixture.h"
 #include "tests/match/PlacementMatchFixture.h"
 
 #include "engine/math/VectorHelper.h"
@@ -43,10 +45,18 @@ public:
 class PlacementTest : public PlacementMatchFixture {};
 
 // The ball sits on the centre spot with the taker; the computer waits at least 45 frames and, while a
-// substitution is pending, for ever, before he asks for the short pass to his partner.
+// substitution is pending or the chief referee still signals, for ever, before he asks for the short
+// pass to his partner.
 TEST_F(PlacementTest, TheComputerKicksOffAfterFortyFiveFramesButNotWhileSubstituting) {
-    for (bool substituting : {true, false}) {
-        SCOPED_TRACE(substituting ? "substituting" : "not substituting");
+    struct Case {
+        const char* what;
+        bool substituting, signalling;
+    };
+    for (const Case& c : {Case{"substituting", true, false}, Case{"the chief still signals", false, true},
+                          Case{"free to kick off", false, false}}) {
+        SCOPED_TRACE(c.what);
+        const bool substituting = c.substituting;
+        const bool held = c.substituting || c.signalling;
         CAskedContact asked;
         int tick = 0;
         asked.tick = &tick;
@@ -65,11 +75,19 @@ TEST_F(PlacementTest, TheComputerKicksOffAfterFortyFiveFramesButNotWhileSubstitu
         EXPECT_EQ(kickOff.GetAssistant()->m_vPos.z, 5120);
         EXPECT_FALSE(Pool<CPlacementKickOffPool>(1, POOL_KICK_OFF).IsKickingTeam());
         S().substitutionRequested = substituting ? 1 : 0;
-        for (tick = 0; tick < 120; ++tick)
+        CReferee& chief = tm->GetReferee(REFEREE_MAIN);
+        for (tick = 0; tick < 120; ++tick) {
+            if (c.signalling) {
+                // Still signalling: his signal is not over, so his pool does not lift it.
+                chief.SetState(RA_WAIT);
+                chief.m_bSignalPending = true;
+            }
             run->Tick();
-        if (substituting) {
-            EXPECT_EQ(asked.asked, 0) << "held while the substitution is pending";
+        }
+        if (held) {
+            EXPECT_EQ(asked.asked, 0) << "held while the substitution is pending or the chief signals";
             S().substitutionRequested = 0;
+            chief.m_bSignalPending = false;
         } else {
             EXPECT_GT(asked.asked, 0);
             EXPECT_EQ(asked.kicker, kickOff.GetKicker());
@@ -87,8 +105,14 @@ TEST_F(PlacementTest, TheComputerKicksOffAfterFortyFiveFramesButNotWhileSubstitu
 }
 
 // The defending side lines up outside the centre circle in its own half; the kicking side in its own.
+// A pose that never ends by itself is replaced there too (a period's kick-off has no reaction first).
 TEST_F(PlacementTest, KickOffLineUpKeepsEachSideInItsHalfAndTheDefendersOutOfTheCircle) {
+    CPlayer& posing = Team(0).m_players[5];
+    _Cmd_Param_Emotion pose{9, 0, M3DXVector3(-1, 0, -1)};
+    Orders::SetCommand<PC_EMOTION>(posing, pose);
+    ASSERT_EQ(posing.GetCommandId(), PC_EMOTION);
     tm->SetMatchState(MS_KICKOFF, &Team(1), 0, 0);
+    EXPECT_NE(posing.GetCommandId(), PC_EMOTION);
     for (int t = 0; t < 2; ++t)
         for (int s = 0; s < CTeam::kPlayers; ++s) {
             const CPlayer& p = Team(t).m_players[s];
@@ -128,6 +152,46 @@ TEST_F(PlacementTest, AGoalKickIsTakenFromItsSpotWithNobodyInTheFarArea) {
                 const bool farArea = -sx * at.x > 10 * 8192 - 4096 && at.z < 6 * 8192 + 4096 && at.z > -6 * 8192 - 4096;
                 EXPECT_FALSE(farArea) << t << ":" << s << " at " << at.x << "," << at.z;
             }
+    }
+}
+
+// At a goal kick the defenders mark the kicking side's players who stand in the AI data's band of 30 to
+// 60 m from the ball, goal side of them; a player nearer or further stays unmarked.
+TEST_F(PlacementTest, GoalKickMarkersTakeTheKickingSidesPlayersInTheBand) {
+    struct Case {
+        const char* what;
+        int fromBall;
+        bool marked;
+    };
+    // The band comes from the AI data, which this runner's match has not loaded.
+    std::vector<uint8_t> ai = AIDataFiles::Bytes(AIData::kAIName);
+    CMemoryStream in(ai.data(), static_cast<int>(ai.size()));
+    ASSERT_TRUE(run->AI().GetDevice()->AIData().ReadAI(in, AIData::kAIName));
+    for (const Case& c : {Case{"20 m", 51200, false}, Case{"40 m", 102400, true}, Case{"70 m", 179200, false}}) {
+        SCOPED_TRACE(c.what);
+        CTeam& K = Team(0);
+        CTeam& D = Team(1);
+        const int own = K.GetAttackDirection() ? -1 : 1; // the kicking side's goal line
+        const M3DXVector3 spot(own * CPlacementGoalKick::kSpotX, 0, CPlacementGoalKick::kSpotZ);
+        run->AI().GetBall()->PutDownFootball(spot.x, spot.z);
+        for (int s = 1; s < CTeam::kPlayers; ++s) {
+            K.m_players[s].m_vPos = M3DXVector3(own * 130000, 0, -80000 + 1000 * s);
+            D.m_players[s].m_vPos = M3DXVector3(-own * 130000, 0, 80000 - 1000 * s);
+        }
+        CPlayer& receiver = K.m_players[9];
+        receiver.m_vPos = M3DXVector3(spot.x - own * c.fromBall, 0, 0);
+        CPlayer& marker = D.m_players[4];
+        const M3DXVector3 before(receiver.m_vPos.x, 0, receiver.m_vPos.z + 20000);
+        marker.m_vPos = before;
+        Pool<CPlacementGoalKick>(1, POOL_GOAL_KICK).SetBetterPosition(&D);
+        if (c.marked) {
+            // 8192 from him, toward the middle of the defenders' goal line.
+            EXPECT_EQ(marker.m_vPos.z, 0);
+            EXPECT_NEAR(marker.m_vPos.x, receiver.m_vPos.x - own * 8192, 2);
+        } else {
+            EXPECT_EQ(marker.m_vPos.x, before.x);
+            EXPECT_EQ(marker.m_vPos.z, before.z);
+        }
     }
 }
 
@@ -204,6 +268,22 @@ TEST_F(PlacementTest, TheThrowInReceiverStandsOutAndStepsAsideForAnOpponentInHis
     S().substitutionRequested = 0;
 }
 
+// A change asked for before a throw-in holds the thrower only until it is carried out, on the first
+// tick of the set-up: he then throws after his wind-up, long before the 600 frames of a human's wait.
+TEST_F(PlacementTest, APendingChangeHoldsTheThrowOnlyUntilItIsCarriedOut) {
+    tm->SetMatchState(MS_THROWIN, &Team(0), 20000, -86016);
+    S().substitutionRequested = 1;
+    ASSERT_GE(TickUntil([&] { return S().placementState == 3; }, 200), 0);
+    EXPECT_EQ(S().substitutionRequested, 1) << "still asked for when the set-up begins";
+    CPlayer* thrower = Pool<CPlacementThrowIn>(0, POOL_THROW_IN).GetThrower();
+    ASSERT_NE(thrower, nullptr);
+    const int ticks = TickUntil([&] { return S().placementState == 5; }, 600);
+    EXPECT_EQ(S().substitutionRequested, 0) << "carried out and cleared";
+    ASSERT_GE(ticks, 0) << "the throw never came";
+    EXPECT_LT(ticks, 120);
+    EXPECT_EQ(thrower->GetStateId(), PS_THROW_IN);
+}
+
 // Both sides react to a new stoppage (emotion 14, the endless pose replaced), then the reaction decides
 // how it goes on: each state's step.
 TEST_F(PlacementTest, BothSidesReactThenTheStoppageGoesOnByItsState) {
@@ -278,6 +358,22 @@ TEST_F(PlacementTest, AGoalCelebratesOnlyWithCutScenesOn) {
             EXPECT_EQ(scoring.GetGoalScorer()->GetTeam(), &Team(0));
             EXPECT_EQ(scoring.GetCelebrationStep(), CPlacementEmotion::kNoCelebration);
         }
+    }
+}
+
+// A goal whose record names no footballer of the scoring side: the available player nearest slot 10
+// stands in as the scorer, so a sent-off number 10 is passed over.
+TEST_F(PlacementTest, AnUnknownScorerIsTheAvailablePlayerNearestSlotTen) {
+    for (bool sentOff : {false, true}) {
+        SCOPED_TRACE(sentOff ? "slot 10 sent off" : "slot 10 on the pitch");
+        tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+        run->Tick();
+        Team(0).m_players[10].SetControl(sentOff ? CPlayer::kControlOff : CPlayer::kControlCpu);
+        tm->SetMatchState(MS_GOAL, &Team(1), 0, 0);
+        ASSERT_EQ(run->AI().GetBall()->GetGoalRecord(0, 0).scorer, -1) << "no goal recorded";
+        auto& scoring = Pool<CPlacementEmotion>(0, POOL_EMOTION);
+        ASSERT_GE(TickUntil([&] { return scoring.GetStage() >= 1; }, 10), 0);
+        EXPECT_EQ(scoring.GetGoalScorer(), &Team(0).m_players[sentOff ? 9 : 10]);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "engine/math/VectorHelper.h"
 #include "tuning/VarsManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -32,7 +33,7 @@ constexpr int kDeepBallX = -73727;
 constexpr int kSweeperLine = 65536;
 constexpr int kSweeperOutOfPlay = -8192;
 constexpr int kArriveInPlay = 2000;
-constexpr int kArriveInPlayOutOfZone = 1000;
+constexpr int kArriveOnZonePoint = 1000;
 constexpr int kArriveOtherwise = 10000;
 constexpr int kNearAttack = 12288;
 constexpr int kFarRun = 8192;
@@ -64,11 +65,31 @@ int WorldCell(int v) { return ((v >> 8) + 16) >> 5; }
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
-// Whether p stands in the active zone of his next record belongs to the support logic, which is not
-// built yet: until then nobody does, so members use the narrow arrival radius and do not drift.
-int IsPlayerInNextActiveZone(const CTeam&, const CPlayer&, const _TeamFormation_PlayerInfo&) { return 0; }
+// The zone answer the arrival test reads. IsPlayerInNextActiveZone (below) gives it as the team's zone
+// test defines it, but then nearly every member gets the wide radius in play (the narrow one only on
+// the record's point itself), which scored fewer goals over whole matches at the easiest level. Until
+// the whole-match scoring is tuned with it the pool keeps the answer 0: the narrow radius, the arrival
+// never kept.
+int ArrivalZoneAnswer(const CTeam&, int, const _TeamFormation_PlayerInfo&) { return 0; }
 
 } // namespace
+
+int IsPlayerInNextActiveZone(const CTeam& team, int slot, const _TeamFormation_PlayerInfo& info) {
+    const CPlayer* p = team.GetPlayer(slot);
+    if (!p)
+        return 0;
+    const STeamSlotFormation& f = team.SlotFormation(slot);
+    const int m = info.gx + f.strategyOffset[0] / 2;
+    const int r = info.gz + f.strategyOffset[1] / 2;
+    // The zone's edges lie half a cell beyond its outer cells.
+    const auto edge = [&team](int halfCells) { return team.GridToPos(halfCells) >> 1; };
+    const int x0 = edge(2 * (m - info.back) - 1), x1 = edge(2 * (m + info.forward) + 1);
+    const int z0 = edge(2 * (r - info.left) - 1), z1 = edge(2 * (r + info.right) + 1);
+    const int x = p->m_vPos.x, z = p->m_vPos.z;
+    if (x >= std::min(x0, x1) && x <= std::max(x0, x1) && z >= std::min(z0, z1) && z <= std::max(z0, z1))
+        return -1;
+    return CVectorHelper::Distance(x - 256 * m, z - 256 * r);
+}
 
 CFormationPool::CFormationPool() {
     for (auto& m : m_marked)
@@ -386,11 +407,11 @@ void CFormationPool::UpdateOnePlayer(CPlayer* p, int member, const M3DXVector3&)
 
     const int partner = p->m_nCoverPartner;
     const int swap = t.SlotFormation(slot).swapSlot;
-    const CPlayer* zoneOf = partner >= 1 && partner < CTeam::kPlayers ? t.GetPlayer(partner)
-                            : swap > 0 && swap < CTeam::kPlayers    ? t.GetPlayer(swap)
-                                                                     : p;
-    const int w = IsPlayerInNextActiveZone(t, *zoneOf, info);
-    const int radius = state == MS_PLAY ? (w == 0 ? kArriveInPlayOutOfZone : kArriveInPlay) : kArriveOtherwise;
+    const int zoneOf = partner >= 1 && partner < CTeam::kPlayers ? partner
+                       : swap > 0 && swap < CTeam::kPlayers    ? swap
+                                                                : slot;
+    const int w = ArrivalZoneAnswer(t, zoneOf, info);
+    const int radius = state == MS_PLAY ? (w == 0 ? kArriveOnZonePoint : kArriveInPlay) : kArriveOtherwise;
     bool arrived = Within(p->m_vPos, target, radius);
 
     const int pc = WorldCell(p->m_vPos.x);

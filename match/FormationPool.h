@@ -10,6 +10,14 @@
 
 class CPlayer;
 
+class CTeam;
+
+// Whether the player of slot stands in the zone of formation record info, moved by his strategy
+// offsets (half of each, in cells): -1 inside (the edges, half a cell beyond the outer cells, included),
+// else his distance from the record's point in 256ths of a cell (0 or more). For the pool's arrival
+// test: the narrow radius only for a player on that point, the arrival kept only at distance 1.
+int IsPlayerInNextActiveZone(const CTeam& team, int slot, const _TeamFormation_PlayerInfo& info);
+
 class CFormationPool final : public CAIPool {
 public:
     // Arrival states of a member.

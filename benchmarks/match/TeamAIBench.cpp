@@ -1,10 +1,12 @@
 // The team AI of a match in open play on the build's AI data: both teams' AI cycles with the per-tick
-// match information, the worst restart cell search (16 rings for 10 players), and one tick of the 20
-// outfielders running to their formation places.
+// match information, the attacking side's support assignment with both support pools, the worst restart
+// cell search (16 rings for 10 players), and one tick of the 20 outfielders running to their formation
+// places.
 #include "tools/matchsim/MatchSim.h"
 
 #include "match/Device.h"
 #include "match/FormationPool.h"
+#include "match/SupportPool.h"
 #include "match/TeamManager.h"
 
 #include "benchmarks/support/BuildResPak.h"
@@ -45,6 +47,40 @@ static void BM_TeamAICycleAndUpdateInfo(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TeamAICycleAndUpdateInfo);
+
+// One tick's support work of both teams while one of them attacks with the ball at a player's feet: the
+// support assignment (occupancy grid, candidates, runners and close supporter) and the support pools'
+// updates (targets, searches, commands).
+static void BM_SupportAssignmentAndPool(benchmark::State& state) {
+    if (!Ready()) {
+        state.SkipWithError("res.pak of the build cannot be opened");
+        return;
+    }
+    MatchSim::Options o;
+    o.kind = 0;
+    o.inPlay = true;
+    MatchSim::CRun run(o);
+    CTeamManager* tm = run.AI().GetTeamManager();
+    for (int t = 0; t < 20000; ++t) {
+        run.Tick();
+        if (t > 300 && tm->Status().ballOwner && tm->GetTeam(0).GetSupportPool()->GetCount() +
+                                                         tm->GetTeam(1).GetSupportPool()->GetCount() >= 2)
+            break;
+    }
+    if (!tm->Status().ballOwner) {
+        state.SkipWithError("no ball owner in open play");
+        return;
+    }
+    for (auto _ : state)
+        for (int t = 0; t < 2; ++t) {
+            CTeam& team = tm->GetTeam(t);
+            team.AssignSupportPlayerEX();
+            team.GetSupportPool()->Update();
+        }
+    state.counters["supporters"] =
+        tm->GetTeam(0).GetSupportPool()->GetCount() + tm->GetTeam(1).GetSupportPool()->GetCount();
+}
+BENCHMARK(BM_SupportAssignmentAndPool);
 
 // A restart's placement: every cell within 15 rings reserved, so each of 10 players searches 16 rings.
 static void BM_SelectPositionSixteenRings(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include "AIDataFixture.h"
 
 #include "match/Ball.h"
+#include "match/FormationPool.h"
 #include "match/IdlePools.h"
 #include "match/ShareStatus.h"
 #include "match/SupportPool.h"
@@ -274,6 +275,15 @@ TEST_F(SupportPoolTest, RunningSupportSeeksAFreeCellAheadAndTakesIt) {
     Pool().GetBestSeekPositionEX(9, &to);
     EXPECT_EQ(to.x, 20000) << "held on the offside line";
     EXPECT_NE(p.m_vPos.x, to.x);
+
+    // Seven cells ahead of a runner ten cells up lies beyond the grid (and the goal line): cells off the
+    // grid count as taken, so he runs to its last column but one, on the pitch.
+    Team(0).m_offsideLine = 400000;
+    On(0, 9, 10 * CTeam::kCell, 0);
+    Refresh();
+    Team(0).ClearOccupancy();
+    Pool().GetBestSeekPositionEX(9, &to);
+    EXPECT_EQ(to.x, Team(0).GridToPos(15));
 }
 
 // --- the assignment ---
@@ -316,6 +326,45 @@ TEST_F(SupportPoolTest, AssignmentChoosesRunnersAndACloseSupporterOnlyWhileAttac
     EXPECT_EQ(Pool().Record(8).type, SUPPORT_CLOSE) << "the near midfielder comes close";
     EXPECT_FALSE(Pool().Contains(2)) << "the far centre-back stays";
     EXPECT_FALSE(Pool().Contains(7)) << "never the owner";
+}
+
+// --- the next-active-zone test the formation pool's arrival reads ---
+
+// The zone of a record {gx 2, gz 1, back 1, forward 2, left 1, right 0} reaches half a cell beyond its
+// outer cells; outside it the answer is the distance from the record's point in 256ths of a cell.
+TEST_F(SupportPoolTest, NextActiveZoneByTheRecordAndTheStrategyOffsets) {
+    _TeamFormation_PlayerInfo info;
+    info.gx = 2;
+    info.gz = 1;
+    info.back = 1;
+    info.forward = 2;
+    info.left = 1;
+    info.right = 0;
+    struct Case {
+        const char* what;
+        int team;
+        int offX, offZ;
+        int x, z;
+        int answer;
+    } cases[] = {
+        {"on the near corner, edges included", 0, 0, 0, 4096, -4096, -1},
+        {"on the far corner", 0, 0, 0, 36864, 12288, -1},
+        {"a unit short of the near edge: his distance from (512, 256)", 0, 0, 0, 4095, 256, 3583},
+        {"outside: a 3-4-5 triangle from the record's point", 0, 0, 0, 3512, 4256, 5000},
+        {"standing on the record's point itself, outside the zone", 0, 0, 0, 512, 256, 0},
+        {"beyond the far edge across", 0, 0, 0, 12512, 16256, 20000},
+        {"offsets of 3 and -3 cells move the zone 1 cell each way", 0, 3, -3, 45056, -12288, -1},
+        {"and its point to (768, 0)", 0, 3, -3, -2232, 4000, 5000},
+        {"the other side's zone lies mirrored in x", 1, 0, 0, -36864, 4096, -1},
+        {"and not where the first side's is", 1, 0, 0, 4096, 256, 3584},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Team(c.team).SlotFormation(9).strategyOffset[0] = c.offX;
+        Team(c.team).SlotFormation(9).strategyOffset[1] = c.offZ;
+        On(c.team, 9, c.x, c.z);
+        EXPECT_EQ(IsPlayerInNextActiveZone(Team(c.team), 9, info), c.answer);
+    }
 }
 
 // --- the tactic and speech-control pools ---

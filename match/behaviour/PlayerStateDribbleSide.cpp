@@ -104,17 +104,12 @@ bool CPlayerState_DribbleSide::Input() {
     if (p.CheckSpecialDribbleInput())
         return true;
     if (p.GetBallOwner() == &p && m_iStep <= 3) {
-        // A started kick waits for this state's end: the shuffle carries on to its touch.
+        // A kick or action started here has replaced the shuffle: nothing more of it runs.
         if (p.HasCoachPresetAction()) {
-            if (p.CheckCoachPresetAction())
-                return true;
-            return false;
+            // A stored preset is his only action this tick: no turning out by the pad.
+            return p.CheckCoachPresetAction();
         }
-        signed char started = 0;
-        const int kind = p.CheckForInputAction(&started);
-        if (started)
-            return false;
-        if (kind != 0)
+        if (p.CheckForInputAction())
             return true;
     }
     int d = -1;

@@ -3,6 +3,7 @@
 #include "BallStateFixture.h"
 #include "ScriptedKeys.h"
 
+#include "match/PowerGauge.h"
 #include "match/behaviour/PlayerSkillStates.h"
 
 #include "engine/math/VectorHelper.h"
@@ -104,6 +105,35 @@ TEST_F(DribbleSideTest, ThePadAlongTheSideMakesTheCycleTheLast) {
     EXPECT_TRUE(r.behaviours.count(45)) << "one cycle, then the finishing turn";
     EXPECT_LE(r.ticks, 2 * kCycleTicks);
     EXPECT_EQ(p.GetDir() & 15, 0);
+    input->SetKeySource(nullptr);
+    p.SetInputHandle(nullptr);
+}
+
+// A human's pass asked for during the shuffle replaces it at once.
+TEST_F(DribbleSideTest, APassAskedForDuringTheShuffleReplacesIt) {
+    CScriptedKeys keys;
+    CInput* input = ai.GetInputManager()->GetInput(0);
+    input->SetKeySource(&keys);
+    CPlayer& p = Dribbler();
+    auto& pass = Recording<PS_SHORT_PASS, _State_Param_ShortPass>(p);
+    input->ModifyTeamID(0);
+    p.SetInputHandle(input);
+    Player(0, 7).m_vPos = M3DXVector3(20000, 0, 0);
+    contact.collide = true;
+    contact.kick = true;
+    _State_Param_DribbleSide side{};
+    side.bLeft = 1;
+    Orders::SetState<PS_DRIBBLE_SIDE>(p, side);
+    p.UpdateState();
+    ASSERT_EQ(p.GetStateId(), PS_DRIBBLE_SIDE);
+    const int kicks = Ball().m_iKickCount;
+    keys.held = KEY_RIGHT;
+    input->GetPowerGuage().DoShortPass();
+    p.UpdateState();
+    ASSERT_EQ(pass.starts.size(), 1u);
+    EXPECT_EQ(pass.starts[0].pReceiver, &Player(0, 7));
+    EXPECT_EQ(p.GetStateId(), PS_SHORT_PASS);
+    EXPECT_EQ(Ball().m_iKickCount, kicks) << "the shuffle touched the ball no more";
     input->SetKeySource(nullptr);
     p.SetInputHandle(nullptr);
 }

@@ -25,9 +25,10 @@ constexpr int kPressBall = 600;
 constexpr int kPressPlayer = 2560;
 
 bool IsRunState(int s) { return s == PS_RUN_TO_WITH_BALL || s == PS_TURN_ON || s == PS_RUN_ON || s == PS_RUN_TO; }
+// The side dribble is among them: a human's kick asked for during the shuffle replaces it at once.
 bool MayKickFrom(int s) {
-    return s == PS_WAIT || s == PS_RUN_ON || s == PS_RUN_TO || s == PS_RUN_TO_WITH_BALL || s == PS_GK_GUARD_MOVE ||
-           s == PS_PLACEMENT;
+    return s == PS_WAIT || s == PS_RUN_ON || s == PS_RUN_TO || s == PS_RUN_TO_WITH_BALL || s == PS_DRIBBLE_SIDE ||
+           s == PS_GK_GUARD_MOVE || s == PS_PLACEMENT;
 }
 
 } // namespace

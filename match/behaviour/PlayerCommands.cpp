@@ -1,5 +1,4 @@
-// The bases' binding, the shared step machine, the command and state classes not built yet, and the
-// factory of all 44. A class not built yet reports its own id and completes as soon as it starts.
+// The bases' binding, the shared step machine, and the factory of all 44 commands and states.
 #include "match/behaviour/PlayerCommand.h"
 
 #include "match/Player.h"
@@ -52,41 +51,6 @@ void CPlayerStepCommand::CompleteWhenStateEnds() {
     SetComplete(true);
     m_iStep = kStepDone;
 }
-
-namespace {
-
-// Completes at once: the player falls back to his default command (or stays in a finished state
-// until his command acts), which is the honest answer of a class that does nothing yet.
-template <int Id>
-class CImmediateCommand : public CPlayerCommand {
-public:
-    int GetType() const override { return Id; }
-    void UpdateCommand() override {}
-    void OnCommand(void* param) override {
-        CPlayerCommand::OnCommand(param);
-        SetComplete(true);
-    }
-};
-
-template <int Id>
-class CImmediateState : public CPlayerState {
-public:
-    int GetState() const override { return Id; }
-    void Start(void* param) override {
-        CPlayerState::Start(param);
-        SetComplete(true);
-    }
-    void Update() override {}
-};
-
-} // namespace
-
-#define ELEVEN_COMMAND(name, id)                                                                                        \
-    class CPlayerCmd_##name final : public CImmediateCommand<id> {};
-#define ELEVEN_STATE(name, id)                                                                                          \
-    class CPlayerState_##name final : public CImmediateState<id> {};
-
-ELEVEN_STATE(DribbleSide, PS_DRIBBLE_SIDE)
 
 std::unique_ptr<CPlayerCommand> CreatePlayerCommand(int id) {
     switch (id) {

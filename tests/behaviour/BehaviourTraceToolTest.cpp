@@ -308,6 +308,38 @@ TEST(BehaviourTraceTool, HumanSceneFollowsTheKeyScript) {
     EXPECT_EQ(Lines(out).back(), "end t=10 result=smoke lines=1/1");
 }
 
+// The skill scene: the key script's gestures start the step-over, both flip-flaps and both roulettes
+// (the drag-back, 145, answers no gesture of the pad), and each move touches the ball. A script
+// without a gesture plays no move and fails.
+TEST(BehaviourTraceTool, TheSkillScenePlaysEachMoveItsKeysAskFor) {
+    const std::string script = std::string(ELEVEN_BEHAVIOUR_DATA) + "/skill.keys";
+    std::string out;
+    ASSERT_EQ(Trace("skill --ticks 360 --keys " + script, out), 0) << out;
+    std::vector<int> moves;
+    for (const std::string& line : Lines(out)) {
+        int move = 0, touches = 0;
+        if (sscanf(line.c_str(), "move=%d touches=%d", &move, &touches) != 2)
+            continue;
+        EXPECT_GE(touches, 1) << line;
+        moves.push_back(move);
+    }
+    for (int b : {140, 141, 142, 143, 144})
+        EXPECT_NE(std::find(moves.begin(), moves.end(), b), moves.end()) << b;
+    int lines = 0, all = 0, count = 0, kinds = 0, untouched = -1;
+    ASSERT_EQ(sscanf(Lines(out).back().c_str(), "end t=360 result=ok lines=%d/%d moves=%d kinds=%d untouched=%d", &lines,
+                     &all, &count, &kinds, &untouched),
+              5)
+        << Lines(out).back();
+    EXPECT_EQ(lines, all);
+    EXPECT_EQ(static_cast<size_t>(count), moves.size());
+    EXPECT_EQ(kinds, 5);
+    EXPECT_EQ(untouched, 0);
+
+    TempDir dir("skill-keys");
+    ASSERT_EQ(Trace("skill --ticks 60 --keys " + WriteScript(dir, "run.txt", "0 0\n5 40\n40 0\n"), out), 1);
+    EXPECT_EQ(Lines(out).back(), "end t=60 result=fail lines=3/3 moves=0 kinds=0 untouched=0");
+}
+
 // The tackle table ends every case with the won and foul columns it expects; each line names the case.
 TEST(BehaviourTraceTool, TackleSceneMatchesItsTable) {
     std::string out;

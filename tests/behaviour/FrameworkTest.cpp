@@ -65,12 +65,13 @@ TEST_F(FrameworkTest, EveryPlayerOwnsOneObjectPerIdBoundToHim) {
     EXPECT_EQ(objects.size(), 22u * 44u);
 }
 
-// A class whose Part is not built yet reports its id and completes at once; Wait and WarmUp are real.
-TEST_F(FrameworkTest, StandInsCompleteAtOnceTheBuiltStatesDoNot) {
+// Started without a record, each state and command reports its id and either completes at once or
+// holds as it was built to (those with the ball take records and are left to their own suites).
+TEST_F(FrameworkTest, WithoutARecordEachStateAndCommandCompletesOrHoldsAsBuilt) {
     CPlayer& p = Player(0, 3);
     p.SetRotation(0);
     // The states and commands with the ball take records; their own suites test them.
-    const std::set<int> ballStates = {PS_TURN_ON_WITH_BALL, PS_RUN_TO_WITH_BALL, PS_SHORT_PASS};
+    const std::set<int> ballStates = {PS_TURN_ON_WITH_BALL, PS_RUN_TO_WITH_BALL, PS_DRIBBLE_SIDE, PS_SHORT_PASS};
     const std::set<int> kickStates = {PS_LONG_PASS, PS_SHOOT, PS_SPECIAL_DRIBBLE};
     const std::set<int> kickCommands = {PC_SHORT_PASS, PC_LONG_PASS, PC_SHOOT, PC_ASSIST_KICK};
     for (int id = 1; id <= PS_COUNT; ++id) {

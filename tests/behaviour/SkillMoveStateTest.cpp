@@ -1,8 +1,10 @@
 // The SpecialDribble state: each skill move touches the ball at its moments, the flip-flap's end turn and
-// its run on only after a second touch, and the skill-move counter.
+// its run on only after a second touch, the skill-move counter, and which moves a human steers out of.
 #include "BallStateFixture.h"
+#include "ScriptedKeys.h"
 
 #include "match/behaviour/PlayerSkillStates.h"
+
 
 #include <vector>
 
@@ -100,4 +102,56 @@ TEST_F(SkillMoveTest, FlipFlapRunsOnOnlyAfterItsSecondTouch) {
             EXPECT_EQ(p.GetDir(), c.endDir) << c.behaviour;
         }
     }
+}
+
+// A human holding the pad away from his facing steers out of the crossing at once and out of the
+// drag-back only after its frame 11, into a turn with the ball; the flip-flap and the roulette play on.
+TEST_F(SkillMoveTest, OnlyTheCrossingAndTheLateDragBackAreSteeredOutOf) {
+    scene = CClipScene(20);
+    // Whatever carry on or turn the choice tries toward the pad meets the ball.
+    for (int b = 0; b < kBehaviorCount; ++b) {
+        _PlayerKeyFrameInfo& k = Key(b, 8, 0, 2);
+        k.reach = 1500;
+        k.maxMove = 6000;
+        k.maxHeight = 2000;
+    }
+    CScriptedKeys keys;
+    CInput* input = ai.GetInputManager()->GetInput(0);
+    input->SetKeySource(&keys);
+    struct Case {
+        int behaviour;
+        int firstFrame, lastFrame; // frames within which he turns out; -1: never
+    };
+    const Case cases[] = {{140, 0, 2}, {141, -1, -1}, {142, -1, -1}, {143, -1, -1}, {144, -1, -1}, {145, 12, 13}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        CPlayer& p = Dribbler();
+        auto& turn = Recording<PS_TURN_ON_WITH_BALL, _State_Param_TurnOnWithBall>(p);
+        input->ModifyTeamID(0);
+        p.SetInputHandle(input);
+        // Two steps off his facing (dir 4): wanted by the crossing, within the drag-back's half.
+        keys.held = KEY_RIGHT | KEY_DOWN;
+        ASSERT_EQ(input->GetHoldDirection(), 6);
+        contact.collide = true;
+        StartMove(p, c.behaviour);
+        int turnedAt = -1;
+        for (int n = 0; n < 100 && p.GetStateId() == PS_SPECIAL_DRIBBLE && !Move(p).IsComplete(); ++n) {
+            const int frame = Move(p).GetElapsed() / 50;
+            p.UpdateState();
+            if (!turn.starts.empty()) {
+                turnedAt = frame;
+                break;
+            }
+        }
+        if (c.firstFrame < 0) {
+            EXPECT_EQ(turnedAt, -1);
+        } else {
+            EXPECT_GE(turnedAt, c.firstFrame);
+            EXPECT_LE(turnedAt, c.lastFrame);
+            ASSERT_FALSE(turn.starts.empty());
+            EXPECT_EQ(turn.starts.back().iResumeState, PS_RUN_TO_WITH_BALL);
+        }
+        p.SetInputHandle(nullptr);
+    }
+    input->SetKeySource(nullptr);
 }

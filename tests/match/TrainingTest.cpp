@@ -164,15 +164,16 @@ TEST_F(TutorialTest, TheThroughPassLessonsScene) {
 // line carries drill=STATE:DONE; the runner enters the next drill once one is done, as the screen does.
 TEST(TrainingTool, AScriptedSeriesRunsToItsLastDrillInMatchsim) {
     const std::string script = ::testing::TempDir() + "matchsim_drill.txt";
-    std::ofstream(script) << "1 100\n3 101\n4 100\n8 0\n40 4\n200 0\n" // the opening kick, then the run
-                          << "205 4\n207 5\n208 4\n212 0\n"         // short pass
-                          << "245 4\n247 24\n260 4\n265 0\n"        // through pass (B held still)
-                          << "405 200\n407 10200\n420 200\n425 0\n" // long pass (B across)
-                          << "485 4\n487 10004\n500 4\n505 0\n"     // cross, from the crossing zone
-                          << "636 800\n641 0\n";                     // shot, first time
+    // The run starts with a quarter turn from standing, a side shuffle and his turn out to the front.
+    std::ofstream(script) << "1 100\n3 101\n4 100\n8 0\n40 4\n240 0\n" // the opening kick, then the run
+                          << "245 4\n247 5\n248 4\n252 0\n"         // short pass
+                          << "285 4\n287 24\n300 4\n305 0\n"        // through pass (B held still)
+                          << "445 200\n447 10200\n460 200\n465 0\n" // long pass (B across)
+                          << "525 4\n527 10004\n540 4\n545 0\n"     // cross, from the crossing zone
+                          << "679 800\n684 0\n";                     // shot, first time
     std::string out;
     ASSERT_EQ(
-        RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 7 --in-play --owner 0:9 --ticks 700 --every 10 --keys " + script, out),
+        RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 7 --in-play --owner 0:9 --ticks 740 --every 10 --keys " + script, out),
         0);
     std::remove(script.c_str());
     std::vector<int> seen;

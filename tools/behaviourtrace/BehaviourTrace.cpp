@@ -61,6 +61,10 @@ static const char kUsage[] =
     "    human   in play, team AI off: controller 0 steers home slot 9, who holds the ball on the centre spot,\n"
     "            from the key script of --keys; ok when the script has been played to its end\n"
     "            (lines=PLAYED/ALL); without a script, or with one that holds no key, a smoke run\n"
+    "    skill   the human scene, tallying the skill moves the script asks for: prints 'move=BEHAVIOUR\n"
+    "            touches=N' as each ends (touches: the ball's kicks while he plays it); ok when the script\n"
+    "            has been played to its end, he played at least one move and every move touched the ball\n"
+    "            (lines=PLAYED/ALL moves=N kinds=DIFFERENT_MOVES untouched=N)\n"
     "  --keys FILE: lines 'TICK KEYBITS [ANGLE]' (decimal tick, hexadecimal key bits, optional 16-bit pad\n"
     "  angle, negative for none; # comments), each held from its tick until the next line; every line\n"
     "  taken is printed as 't=TICK keys=HEX'. A script that cannot be read is a bad argument.\n"
@@ -76,8 +80,8 @@ static const char kUsage[] =
     "    cross   in play, team AI off: home slot 7 crosses from both wings to home slot 9; prints\n"
     "            'kind=K receiver=TEAM:SLOT land=X,Z' for each; ok when each ball comes down within 8000 of\n"
     "            its target (crosses=ALL landed=GOOD)\n"
-    "  In the shoot and cross scenes the kicker meets the ball whenever it lies at his feet inside his\n"
-    "  clip's key-frame window (a stand-in for the ball-contact analysis).\n"
+    "  In the shoot and cross scenes the kicker meets the ball through his own ball-contact analysis, at\n"
+    "  his clip's key frame.\n"
     "    tackle  in play, team AI off: home slot 5 makes a fixed table of standing and slide tackles on away\n"
     "            slot 7, who runs across with the ball; prints 'case=N beh=B won=0|1 body=0|1 foul=FOUL_TYPE'\n"
     "            for each; ok when every tackle ends and its won and foul columns are the table's (seed 1)\n"
@@ -170,7 +174,7 @@ bool Parse(int argc, char** argv, Args& a) {
         if (!ok)
             return false;
     }
-    return a.scene == "idle" || a.scene == "warmup" || a.scene == "human" || a.scene == "runto" || a.scene == "turn" ||
+    return a.scene == "idle" || a.scene == "warmup" || a.scene == "human" || a.scene == "skill" || a.scene == "runto" || a.scene == "turn" ||
            a.scene == "dribble" || a.scene == "shortpass" || TackleScenes::IsTackleScene(a.scene) ||
            a.scene == "receive-random" || KeeperScenes::IsKeeperScene(a.scene) || RestartScenes::IsRestartScene(a.scene) || OfficialScenes::IsOfficialScene(a.scene) ||
            StoppageScenes::IsStoppageScene(a.scene) ||
@@ -427,7 +431,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     CHumanScene humanScene;
-    const bool human = args.scene == "human";
+    const bool skill = args.scene == "skill";
+    const bool human = args.scene == "human" || skill;
     if (!args.keys.empty() && !humanScene.Load(args.keys))
         return 2;
 
@@ -575,6 +580,8 @@ int main(int argc, char** argv) {
             run.Tick();
             tracer.Players(t, false);
             tracer.Ball(t, false);
+            if (skill)
+                humanScene.ObserveSkill(run, before, out);
             const CPlayer* holder = tm->Status().ballOwner;
             if (dribble && t <= kDribbleTicks && run.AI().GetBall()->m_iKickCount != before &&
                 run.AI().GetBall()->GetBallState() == FBS_DRIBBLE)
@@ -599,7 +606,10 @@ int main(int argc, char** argv) {
         }
         changes = sideChanges[0] + sideChanges[1];
         char text[96];
-        if (human) {
+        if (skill) {
+            ok = humanScene.FinishSkill(out, pairs, smoke);
+            snprintf(text, sizeof(text), "%s", pairs.c_str());
+        } else if (human) {
             ok = humanScene.Finish(pairs, smoke);
             snprintf(text, sizeof(text), "%s", pairs.c_str());
         } else if (receive) {

@@ -1,5 +1,5 @@
-// behaviour-trace's human scene: the key script's reader and its playing through the key pad and
-// controller 0 into the footballer's InputHandle command.
+// behaviour-trace's human and skill scenes: the key script's reader, its playing through the key pad
+// and controller 0 into the footballer's InputHandle command, and the skill moves' tally.
 #include "tools/behaviourtrace/HumanScene.h"
 #include "tools/matchsim/MatchSim.h"
 
@@ -8,13 +8,18 @@
 #include "match/Input.h"
 #include "match/Player.h"
 #include "match/TeamManager.h"
+#include "match/behaviour/PlayerSkillStates.h"
 
 #include "engine/math/VectorHelper.h"
+
+#include <bit>
 
 
 namespace {
 
 constexpr int kSlot = 9;
+constexpr int kFirstSkillMove = 140;
+constexpr int kLastSkillMove = 145;
 
 } // namespace
 
@@ -57,6 +62,50 @@ void CHumanScene::BeforeTick(MatchSim::CRun& run, int t, std::string& out) {
         input->SetDegree(CVectorHelper::DegreeFromDir(dir));
     else
         input->m_iDegree = -1;
+}
+
+void CHumanScene::CloseMove(std::string& out) {
+    char text[64];
+    snprintf(text, sizeof(text), "move=%d touches=%d\n", m_move, m_moveTouches);
+    out += text;
+    ++m_moves;
+    m_kinds |= uint64_t{1} << (m_move - kFirstSkillMove);
+    m_untouched += m_moveTouches == 0 ? 1 : 0;
+    m_move = 0;
+}
+
+void CHumanScene::ObserveSkill(MatchSim::CRun& run, int kicksBefore, std::string& out) {
+    const CPlayer& p = run.AI().GetTeamManager()->GetTeam(0).m_players[kSlot];
+    const int kicks = run.AI().GetBall()->m_iKickCount - kicksBefore;
+    int move = 0, clock = 0;
+    if (p.GetStateId() == PS_SPECIAL_DRIBBLE && !p.IsStateFinished() && p.GetBehavior() >= kFirstSkillMove &&
+        p.GetBehavior() <= kLastSkillMove) {
+        const auto* s = static_cast<const CPlayerState_SpecialDribble*>(p.GetCurrentState());
+        move = p.GetBehavior();
+        clock = s->GetElapsed();
+    }
+    // A move ends when he leaves the state, or another starts (its clip or its clock starts again).
+    if (m_move != 0 && (move != m_move || clock < m_moveClock))
+        CloseMove(out);
+    if (move != 0 && m_move == 0) {
+        m_move = move;
+        m_moveTouches = 0;
+    }
+    if (m_move != 0) {
+        m_moveTouches += kicks;
+        m_moveClock = clock;
+    }
+}
+
+bool CHumanScene::FinishSkill(std::string& out, std::string& pairs, bool& smoke) {
+    // A move still running at the end is counted as it stands.
+    if (m_move != 0)
+        CloseMove(out);
+    const bool played = Finish(pairs, smoke);
+    char text[64];
+    snprintf(text, sizeof(text), " moves=%d kinds=%d untouched=%d", m_moves, std::popcount(m_kinds), m_untouched);
+    pairs += text;
+    return played && m_moves > 0 && m_untouched == 0;
 }
 
 bool CHumanScene::Finish(std::string& pairs, bool& smoke) const {

@@ -1,12 +1,12 @@
-// behaviour-trace's long-kick scenes: the case tables, a contact that answers "in reach" while the ball
-// lies at the kicker's feet, and the verdict on each kick. Used by BehaviourTrace.cpp.
+// behaviour-trace's long-kick scenes: the case tables, the kicker set up behind the ball, and the verdict
+// on each kick; the kicker meets the ball through his own ball-contact analysis. Used by
+// BehaviourTrace.cpp.
 #include "tools/behaviourtrace/KickScenes.h"
 
 #include "tools/matchsim/MatchSim.h"
 
 #include "match/AIManager.h"
 #include "match/Ball.h"
-#include "match/BallContact.h"
 #include "match/BallTuning.h"
 #include "match/Player.h"
 #include "match/ShareStatus.h"
@@ -29,25 +29,6 @@ constexpr int kReceiver = 9;
 constexpr int kVarShootAccuracy = 414;
 constexpr int kAimTolerance = 10240;
 constexpr int kLandTolerance = 8000;
-// The ball counts as in reach within this ground distance of the kicker's feet and below this height.
-constexpr int kReach = 2000;
-constexpr int kReachHeight = 2600;
-
-// Until the ball-contact analysis lands, the scene's kicker meets the ball whenever it lies at his feet;
-// the states ask only inside their key-frame windows.
-class CFeetContact final : public IBallContact {
-public:
-    explicit CFeetContact(const CFootBall* ball) : m_pBall(ball) {}
-    bool CanCollideBall(const CPlayer& p, int, int, int, int, int, int, int) override {
-        const M3DXVector3& b = m_pBall->GetPosition();
-        return b.y <= kReachHeight && CVectorHelper::GroundDist2(p.m_vPos, b) <= static_cast<int64_t>(kReach) * kReach;
-    }
-    bool FindKickAction(const CPlayer&, int, const M3DXVector3&, _PlayerGetBallParam*) override { return false; }
-
-private:
-    const CFootBall* m_pBall;
-};
-
 // Points in the home side's attacking frame (x toward the goal it attacks).
 struct ShotCase {
     int behaviour, x, z, aimZ, power;
@@ -94,12 +75,11 @@ void ClearTheWay(CTeamManager* tm) {
 
 // The kicker just behind the ball at the spot, facing dir, owning it; his record's behaviour timing
 // comes from the build's key-frame table.
-CPlayer& SetUpKicker(MatchSim::CRun& run, int slot, const M3DXVector3& spot, int dir, CFeetContact& contact) {
+CPlayer& SetUpKicker(MatchSim::CRun& run, int slot, const M3DXVector3& spot, int dir) {
     CTeamManager* tm = run.AI().GetTeamManager();
     CPlayer& p = tm->GetTeam(0).m_players[slot];
     const M3DXVector3 back = CVectorHelper::Vec3FromDirAndLen(400, dir);
     Place(p, M3DXVector3(spot.x - back.x, 0, spot.z - back.z), dir);
-    p.SetBallContact(&contact);
     run.AI().GetBall()->PutDownFootball(spot.x, spot.z);
     tm->Status().ballOwner = &p;
     p.SetCommand(PC_WAIT, nullptr);
@@ -124,7 +104,6 @@ bool CKickScene::Run(MatchSim::CRun& run, const std::function<void(int)>& traced
     CTeamManager* tm = run.AI().GetTeamManager();
     CTeam& home = tm->GetTeam(0);
     CFootBall* ball = run.AI().GetBall();
-    CFeetContact contact(ball);
     ClearTheWay(tm);
     int good = 0;
     const int all = m_bCross ? static_cast<int>(sizeof(kCrosses) / sizeof(kCrosses[0]))
@@ -146,7 +125,7 @@ bool CKickScene::Run(MatchSim::CRun& run, const std::function<void(int)>& traced
             const M3DXVector3 spot(home.ConvertPos(c.x), 0, c.z);
             const M3DXVector3 aim(home.ConvertPos(CFootBall::kGoalLineX), 0, c.aimZ);
             const int dir = CVectorHelper::DirFromCoordinate(aim.x - spot.x, aim.z - spot.z);
-            CPlayer& p = SetUpKicker(run, kShooter, spot, dir, contact);
+            CPlayer& p = SetUpKicker(run, kShooter, spot, dir);
             _State_Param_Shoot r{};
             r.head = Head(p, c.behaviour, dir);
             r.vTarget = aim;
@@ -186,7 +165,7 @@ bool CKickScene::Run(MatchSim::CRun& run, const std::function<void(int)>& traced
             mate.SetCommand(PC_WAIT, nullptr);
             mate.SetState(PS_WAIT, nullptr);
             const int dir = CVectorHelper::DirFromCoordinate(target.x - spot.x, target.z - spot.z);
-            CPlayer& p = SetUpKicker(run, kCrosser, spot, dir, contact);
+            CPlayer& p = SetUpKicker(run, kCrosser, spot, dir);
             _State_Param_LongPass r{};
             r.head = Head(p, 82, dir);
             r.vTarget = M3DXVector3(target.x, c.word, target.z);
@@ -218,7 +197,5 @@ bool CKickScene::Run(MatchSim::CRun& run, const std::function<void(int)>& traced
     char text[64];
     snprintf(text, sizeof(text), m_bCross ? " crosses=%d landed=%d" : " shots=%d kicked=%d", all, good);
     pairs = text;
-    home.m_players[kShooter].SetBallContact(nullptr);
-    home.m_players[kCrosser].SetBallContact(nullptr);
     return good == all;
 }

@@ -14,11 +14,13 @@
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "match/Input.h"
+#include "match/KeyFrameInfo.h"
 #include "match/MatchClock.h"
 #include "match/TeamManager.h"
 #include "app/input/CheatCode.h"
 #include "match/Ball.h"
 #include "match/Player.h"
+#include "match/PlayerIds.h"
 #include "match/Team.h"
 #include "menus/AfterMatchRules.h"
 #include "menus/DeveloperMenus.h"
@@ -54,9 +56,10 @@ const char* const kUsage =
     "usage: matchplay [--home ID] [--away ID] [--stadium S] [--weather W] [--night] [--kind K] [--competition T]\n"
     "                 [--control 1|2] [--speed 0-3] [--challenge N] [--random] [--seed N] [--frames N]\n"
     "                 [--key MASK@FRAME]... [--interrupt FRAME] [--screenshot FRAME:FILE.png]...\n"
+    "                 [--screenshot-save FILE.png]\n"
     "                 [--census] [--pin-camera EX,EY,EZ:LX,LY,LZ] [--tune INDEX=VALUE]...\n"
     "                 [--tap X,Y@FRAME]... [--drag X1,Y1:X2,Y2@FRAME+N]... [--no-interface]\n"
-    "                 [--set-clock MM:SS@FRAME] [--customise FRAME] [--set-state STATE@FRAME]\n"
+    "                 [--set-clock MM:SS@FRAME] [--customise FRAME] [--set-state STATE[:SIDE]@FRAME]\n"
     "                 [--trace-sound] [--replay FRAME] [--gesture FRAME]... [--cheat BUTTON@FRAME]...\n"
     "                 [--half-minutes M] [--go-on F] [--data-dir DIR] [--exit-at F] [--continue]\n"
     "                 [--save-replay SLOT@FRAME] [--watch-replay SLOT] [--coach-key N@FRAME]...\n"
@@ -84,6 +87,8 @@ const char* const kUsage =
     "  crowd=CROWD_GROUPS_DRAWN figures=PITCH_SIDE_BODIES_DRAWN screens=GIANT_SCREENS_DRAWN\n"
     "  flags=TEAM_FLAGS_DRAWN (the cup row's flags) lens=PARTICLES (the rain or snow drawn over the picture)\n"
     "  owner=TEAM:SLOT|- (the footballer with the ball) score=HOME-AWAY\n"
+    "  save=TEAM:BEHAVIOUR:TIME:KEY|- (a keeper in his save: his side, the save's behaviour, the clip's time\n"
+    "  and the clip's key frame, where the hands meet the ball)\n"
     "  replay=MODE:CURSOR/COUNT shot=N while a replay runs (the controls' mode 0 none, 1 waiting, 2 playing,\n"
     "  3 paused; the frames played and the frames recorded; the replay camera's shot), else replay=-\n"
     "  entrance=STEP (the camera's walk-out step) fans=- (the close-up fans, not drawn yet)\n"
@@ -105,7 +110,9 @@ const char* const kUsage =
     "plays both; speed the computer-against-computer speed index; challenge a history challenge 0-21;\n"
     "--random keeps the start-up random match; --key holds a key mask (decimal or 0x hex) for one\n"
     "frame; --interrupt raises the interruption flag at a frame; --screenshot saves that frame's\n"
-    "1024x600 picture as PNG (repeatable); with --census each screenshot frame also prints\n"
+    "1024x600 picture as PNG (repeatable); --screenshot-save saves the picture of the first frame a keeper's\n"
+    "save reaches its clip's key frame and prints saveshot frame=N team=T behaviour=B clip=F key=K after\n"
+    "that frame's line; with --census each screenshot frame also prints\n"
     "  census frame=N green=% white=% black=% top=MEAN_LUMINANCE_OF_THE_TOP_10%_ROWS\n"
     "  crowd0=% crowd1=% (pixels above the first mostly green row near each side's kit colour)\n"
     "  crowdcolours=DISTINCT_5-6-5_COLOURS_OF_THOSE_PIXELS\n"
@@ -119,7 +126,8 @@ const char* const kUsage =
     "--no-interface draws the match without its 2-D interface (for comparing pictures); --set-clock sets\n"
     "the match clock before that frame's update; --customise pauses the match at a frame and opens the\n"
     "control layout editor as the pause menu's item does; --set-state enters a match state (1-20) before\n"
-    "that frame's update.\n"
+    "that frame's update, for the side given after a colon (0 or 1; none without: 9:1 is the away side's\n"
+    "penalty).\n"
     "--replay pauses the match at a frame and chooses the pause menu's replay item, taps the play button\n"
     "the frame after and the exit button once the replay has reached its end (through the game's touch\n"
     "events).\n"
@@ -180,6 +188,7 @@ struct Options {
         std::string path;
     };
     std::vector<Shot> shots;
+    std::string saveShot; // the picture of the first frame a keeper's save reaches its key frame
     struct Tune {
         int index, value;
     };
@@ -199,7 +208,7 @@ struct Options {
     std::vector<Cheat> cheats;
     // The desktop's coach keys 1-3 (sudden tilts) and their frames.
     std::vector<Cheat> coachKeys;
-    int setStateFrame = -1, setState = 0;
+    int setStateFrame = -1, setState = 0, setStateSide = -1;
     uint32_t setClock = 0;
     // 0 plays whole periods.
     int halfMinutes = 0;
@@ -431,6 +440,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
             ok = ToolCli::ParseInt(v, 0, 10000000, o.frames), takes = "0 to 10000000 frames";
         else if (a == "--interrupt")
             ok = ToolCli::ParseInt(v, 0, 10000000, o.interruptFrame), takes = "a frame 0 to 10000000";
+        else if (a == "--screenshot-save")
+            o.saveShot = v, ok = !o.saveShot.empty(), takes = "FILE.png";
         else if (a == "--screenshot") {
             takes = "FRAME:FILE.png, the frame 1 to 10000000";
             const std::string text = v;
@@ -462,10 +473,13 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
             if (ok)
                 o.touches.push_back(t);
         } else if (a == "--set-state") {
-            takes = "STATE@FRAME, the state 1 to 20";
+            takes = "STATE[:SIDE]@FRAME, the state 1 to 20, the side 0 or 1";
             const std::string text = v;
             const size_t at = text.find('@');
-            ok = at != std::string::npos && ToolCli::ParseInt(text.substr(0, at), 1, 20, o.setState) &&
+            const size_t colon = text.find(':');
+            const size_t stateEnd = colon < at ? colon : at;
+            ok = at != std::string::npos && ToolCli::ParseInt(text.substr(0, stateEnd), 1, 20, o.setState) &&
+                 (colon >= at || ToolCli::ParseInt(text.substr(colon + 1, at - colon - 1), 0, 1, o.setStateSide)) &&
                  ToolCli::ParseInt(text.substr(at + 1), 1, 10000000, o.setStateFrame);
         } else if (a == "--replay") {
             takes = "a frame 1 to 10000000";
@@ -643,6 +657,29 @@ void PrintHud(const CGSMatchPlaying& match, CGame* game) {
         std::printf(" tag=-");
 }
 
+// A keeper in his save: the first found of either side, the save's behaviour, the clip's frame (its
+// time counts 512 a frame) and the frame where the hands meet the ball.
+struct KeeperSave {
+    const CPlayer* keeper = nullptr;
+    int team = 0, behaviour = 0, frame = 0, keyFrame = -1;
+};
+
+KeeperSave FindKeeperSave(const CTeamManager& tm) {
+    KeeperSave k;
+    for (int t = 0; t < 2; ++t)
+        for (int s = 0; s < CTeam::kPlayers; ++s)
+            if (const CPlayer* p = tm.GetTeam(t).GetPlayer(s); p && p->GetStateId() == PS_GK_SAVE) {
+                const _PlayerKeyFrameInfo* info = p->GetKeyFrameInfo();
+                k.keeper = p;
+                k.team = t;
+                k.behaviour = static_cast<int>(p->GetBehavior());
+                k.frame = p->GetAnimTime() / 512;
+                k.keyFrame = info ? info->keyFrame : -1;
+                return k;
+            }
+    return k;
+}
+
 void PrintFrame(int frame, CGame* game, int ticks, bool census) {
     auto* match = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState());
     CTeamManager* tm = game->GetAIManager() ? game->GetAIManager()->GetTeamManager() : nullptr;
@@ -702,6 +739,10 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
     else
         std::printf(" owner=-");
     std::printf(" score=%d-%d", tm->GetTeam(0).m_score, tm->GetTeam(1).m_score);
+    if (const KeeperSave k = FindKeeperSave(*tm); k.keeper)
+        std::printf(" save=%d:%d:%d:%d", k.team, k.behaviour, k.frame, k.keyFrame);
+    else
+        std::printf(" save=-");
     if (game->GetAIManager()->IsInReplay())
         std::printf(" replay=%d:%d/%d shot=%d", match->m_nReplayViewMode, scene->Ring().PlayCursor(), scene->Ring().Count(),
                     cam ? cam->GetReplayCameraMode() : 0);
@@ -802,6 +843,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "matchplay: cannot write %s\n", QuotedName(shot.path).c_str());
             return 1;
         }
+    if (!o.saveShot.empty() && !CanWritePicture(o.saveShot)) {
+        std::fprintf(stderr, "matchplay: cannot write %s\n", QuotedName(o.saveShot).c_str());
+        return 1;
+    }
 
     char pattern[] = "/tmp/matchplay-XXXXXX";
     std::filesystem::path data = o.dataDir;
@@ -846,6 +891,7 @@ int main(int argc, char** argv) {
     app.onAppInit(1024, 600);
     CGame* game = app.getGameApp();
     int status = 0;
+    bool saveShotTaken = false;
     if (!game || !game->GetAIManager() || !game->GetAIManager()->GetDevice()) {
         std::fputs("matchplay: the game did not start\n", stderr);
         status = 1;
@@ -947,7 +993,7 @@ int main(int argc, char** argv) {
             }
             if (frame == o.setStateFrame)
                 if (CTeamManager* tm = game->GetAIManager()->GetTeamManager())
-                    tm->SetMatchState(o.setState, nullptr, -1, -1);
+                    tm->SetMatchState(o.setState, o.setStateSide >= 0 ? &tm->GetTeam(o.setStateSide) : nullptr, -1, -1);
             if (frame == o.setClockFrame)
                 if (CTeamManager* tm = game->GetAIManager()->GetTeamManager())
                     tm->Status().clock = o.setClock;
@@ -976,6 +1022,19 @@ int main(int argc, char** argv) {
                 touches.push_back(Options::Touch{512, 300, 512, 300, frame + 1, 0});
             if (o.goOn > 0 && match && match->IsHalfTimeHighlights() && frame % o.goOn == 0)
                 touches.push_back(LandscapeTap(kHighlightExit, frame + 1));
+            if (!o.saveShot.empty() && !saveShotTaken && match && game->GetAIManager()->GetTeamManager()) {
+                const KeeperSave k = FindKeeperSave(*game->GetAIManager()->GetTeamManager());
+                if (k.keeper && k.keyFrame > 0 && k.frame >= k.keyFrame) {
+                    saveShotTaken = true;
+                    if (Screen::instance().saveFrame(o.saveShot)) {
+                        std::printf("saveshot frame=%d team=%d behaviour=%d clip=%d key=%d\n", frame, k.team, k.behaviour,
+                                    k.frame, k.keyFrame);
+                    } else {
+                        std::fprintf(stderr, "matchplay: cannot write %s\n", o.saveShot.c_str());
+                        status = 1;
+                    }
+                }
+            }
             for (const Options::Shot& shot : o.shots) {
                 if (shot.frame != frame)
                     continue;

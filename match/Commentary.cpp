@@ -38,6 +38,7 @@ constexpr int kSfxScoreOwnTeam = 82;
 // Commentary clips.
 constexpr int kBallReceive = 4762;
 constexpr int kBenefitCorner1 = 4765, kBenefitCorner2 = 4766;
+constexpr int kBlockedShot = 4756;
 constexpr int kBrushPost = 4769;
 constexpr int kBuildOn = 4770;
 constexpr int kCounterAttack = 4777;
@@ -488,6 +489,11 @@ bool InterceptionLine(CPlayer& p) {
         return true;
     }
     return false;
+}
+
+bool BlockLine(CPlayer& blocker) {
+    IMatchSound* s = blocker.GetSound();
+    return s && CLine{kBlockedShot, Name(*s, &blocker, kFalling)}.Say(*s);
 }
 
 void Reception(CPlayer& p) {

@@ -37,6 +37,8 @@ bool ReceiptLine(CPlayer& p);
 bool InterceptionLine(CPlayer& p);
 // The touch effect of every receipt; true when one played.
 bool TouchEffect(CPlayer& p);
+// A shot or long ball of the other side blocked by blocker: the line that names him; true when it played.
+bool BlockLine(CPlayer& blocker);
 
 // The ball went out of play: restart 0 throw-in, 1 goal kick, 2 corner; T the team that restarts,
 // L the other; shotState the ball's state when it crossed; roof: it lay on a goal's roof net.

@@ -204,6 +204,10 @@ bool CPlayer::CheckAndReflectBall(int reach, int dir) {
     if (m_nCommand == PC_LOSE_BALL_INERTIA)
         return false;
     const bool wasOwner = owner == this;
+    // Who kicked the ball and whether he was running for it: taking and letting it go below makes
+    // this player the last to lose it and his side's receiver.
+    const CPlayer* kicker = s->lastBallLoser;
+    const bool wasReceiver = IsBallReceiver();
     if (!wasOwner) {
         // The poked owner's reaction follows how he moved when the ball was taken, before his loss of
         // balance slows him.
@@ -227,12 +231,14 @@ bool CPlayer::CheckAndReflectBall(int reach, int dir) {
         const M3DXVector3 to = Along(m_vPos, 3000, k);
         ball->SetBallOutTo(FBS_REFLECT, to.x, to.z, 0, 0, 0, 0, -1, -1);
     } else if ((bs == FBS_SHOOT || bs == FBS_LONGPASS || bs == FBS_LONGTHROUGHPASS || bs == FBS_CROSS) &&
-               ball->GetCurFrame() < 15 && s->lastBallLoser != this) {
+               ball->GetCurFrame() < 15 && kicker != this) {
         // A block: the ball rebounds hard and the player takes the hit.
+        if (kicker && kicker->GetTeam() != m_pTeam)
+            Commentary::BlockLine(*this);
         const int len = speed < 1000 ? 12000 : (12 * speed > 12000 ? 12 * speed : 12000);
         const M3DXVector3 to = Along(m_vPos, len, k);
         ball->SetBallOutTo(FBS_REFLECT, to.x, to.z, 0, 0, 0, 0, -1, -1);
-        if (m_nState != PS_FOUL && !IsBallReceiver()) {
+        if (m_nState != PS_FOUL && !wasReceiver) {
             CancelCurrentCommand();
             _Cmd_Param_Foul r{};
             r.bReactionGiven = 1;

@@ -584,6 +584,81 @@ TEST_F(BallContactTest, AnOwnerRobbedWithoutATackleReactsByHisOwnMomentum) {
     }
 }
 
+// A shot or long ball in its first 15 samples is blocked by anyone but its kicker: it rebounds 12
+// times its speed (at least 12000) and the blocker, unless he was running for it, takes the hit; an
+// opponent's block is named in the commentary. Later, a pass, or the kicker's own touch is an ordinary
+// deflection of 7000.
+TEST_F(BallContactTest, AShotOrLongBallJustKickedIsBlockedByAnyoneButItsKicker) {
+    class BlockSound final : public IMatchSound {
+    public:
+        void PlaySFX(int) override {}
+        void PlayStream(int) override {}
+        void PlayConcat(const int* clips, int count) override {
+            if (count == 2 && clips[0] == 4756)
+                named = clips[1];
+        }
+        int FindNameClip(const char*) const override { return 7; }
+        void SetBusyNoiseFlag(bool) override {}
+        void ResumeBankBGM() override {}
+        int named = -1;
+    } sound;
+    MatchServices services = ai.Services();
+    services.sound = &sound;
+    ai.SetServices(services);
+    struct Case {
+        const char* name;
+        int ballState, frame;
+        int team, slot; // who the ball strikes; (0, 4) is the kicker
+        bool receiver; // he was his side's receiver before
+        bool block, hit, named;
+    } cases[] = {
+        {"an opponent in the shot's path", FBS_SHOOT, 5, 1, 8, false, true, true, true},
+        {"a team-mate in the long ball's path", FBS_LONGPASS, 5, 0, 8, false, true, true, false},
+        {"an opponent in a cross's path", FBS_CROSS, 14, 1, 8, false, true, true, true},
+        {"the team-mate it was meant for", FBS_LONGPASS, 5, 0, 8, true, true, false, false},
+        {"an opponent after 15 samples", FBS_SHOOT, 15, 1, 8, false, false, false, false},
+        {"an opponent in a pass's path", FBS_PASS, 5, 1, 8, false, false, false, false},
+        {"the kicker himself", FBS_SHOOT, 5, 0, 4, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TeamShareStatus& s = Status();
+        s = TeamShareStatus{s.owner, s.ball, s.scene, s.camera};
+        s.matchState = MS_PLAY;
+        sound.named = -1;
+        CPlayer& kicker = Player(0, 4);
+        kicker.m_vPos = kicker.m_vPrevPos = M3DXVector3(-20000, 0, 0);
+        Ball().PutDownFootball(-19500, 0);
+        kicker.TakeBall(true);
+        Ball().SetBallOutTo(FBS_PASS, 20000, 0, 0, 0, 0, 0, -1, -1);
+        kicker.LoseBall();
+        ASSERT_EQ(s.lastBallLoser, &kicker);
+        CPlayer& hit = Player(c.team, c.slot);
+        hit.CancelCurrentCommand();
+        hit.m_vPos = hit.m_vPrevPos = M3DXVector3(0, 0, 0);
+        hit.SetRotation(12 * 4096);
+        hit.SetState(PS_WAIT, nullptr);
+        hit.SetBehavior(0, 1);
+        s.expectedReceiver[c.team] = c.receiver ? &hit : nullptr;
+        BallAt(-1000, 0, 0);
+        Ball().m_vPrevPos = M3DXVector3(-2500, 0, 0);
+        Ball().m_vSpeed = M3DXVector3(1500, 0, 0);
+        Ball().m_eState = c.ballState;
+        Ball().m_iCurFrame = c.frame;
+        ASSERT_TRUE(hit.CheckAndReflectBall(600, -1));
+        EXPECT_EQ(Ball().GetBallState(), FBS_REFLECT);
+        const int len = CVectorHelper::Distance(Ball().m_iOutParam[0], Ball().m_iOutParam[1]);
+        EXPECT_NEAR(len, c.block ? 18000 : 7000, 64) << "the rebound's length from where he stands";
+        EXPECT_EQ(hit.GetCommandId() == PC_FOUL, c.hit) << "a blocker not running for the ball takes the hit";
+        EXPECT_EQ(sound.named, c.named ? 462 + 7 : -1) << "the blocked-shot line names him";
+        EXPECT_EQ(s.lastToucher, &hit);
+        hit.CancelCurrentCommand();
+        s.ballOwner = nullptr;
+    }
+    services.sound = nullptr;
+    ai.SetServices(services);
+}
+
 // Taking the ball twice keeps the one-two and can only raise the controlled mark; a keeper's held ball
 // is never taken; a kick-off pass runs on through a player it strikes.
 TEST_F(BallContactTest, RetakingKeepersHoldAndTheKickOffPass) {

@@ -103,9 +103,9 @@ TEST(MatchLikeness, WholeMatchesStayInsideTheBarsOfAFootballMatch) {
     for (int side = 0; side < 2; ++side)
         EXPECT_GE(wonBack[side], 10 * kSeeds) << "side " << side << " won the ball back " << wonBack[side] << " times in "
                                              << kSeeds << " matches";
-    // At the easiest level a goal in two matches at least: over seeds 1-20 the mean is about 1.1, and these
-    // six score 4 (the aim of a football match, 1.5 to 4, is not met yet: there the computer aims only
-    // three shots in ten at the goal).
+    // At the easiest level a goal in two matches at least: over seeds 1-20 the mean is 1.6 but over seeds
+    // 21-60 about 1.0, and these six score 12 (the aim of a football match, 1.5 to 4, is not met on every
+    // run of seeds: there the computer aims only three shots in ten at the goal).
     EXPECT_GE(2 * goals, kSeeds) << goals << " goals in " << kSeeds << " matches";
     // The keepers save at least a quarter of the shots on target.
     EXPECT_GE(4 * saves, onTarget) << saves << " saves of " << onTarget << " shots on target";

@@ -84,7 +84,7 @@ CRun::CRun(const Options& options)
     while (m_ai.InitializeAIManagerByStep() != 0) {
     }
     m_ai.GetBall()->SetNeighbours(&m_facts, nullptr);
-    if (m_pSound && CResourceManager::GetCurrent()) {
+    if ((options.squads || m_pSound) && CResourceManager::GetCurrent()) {
         m_pSquads = std::make_unique<CPackTeamSource>();
         if (m_pSquads->LoadFromPacks())
             for (int side = 0; side < 2; ++side)

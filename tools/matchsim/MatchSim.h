@@ -70,6 +70,9 @@ struct Options {
     // passes the manager's filters.
     bool sound = false;
     bool soundLog = false;
+    // The squads come from the database pack (abilities, names), as in every match of the game; the
+    // match tool always asks for them, a scene that sets up its own footballers may leave them out.
+    bool squads = false;
 };
 
 // What the runner counts itself: the restarts no part of the game records yet, and the watchdog.
@@ -260,7 +263,8 @@ private:
     CAIManager m_ai;
     CSimPlayerFacts m_facts;
     std::unique_ptr<CSimSound> m_pSound;
-    // With a sound, the squads come from the database pack, so the footballers have their names.
+    // The squads of the database pack (with `squads` or a sound), so the footballers have their abilities
+    // and names.
     std::unique_ptr<CPackTeamSource> m_pSquads;
     // The run made the match's goal-rating record (and destroys it).
     bool m_bOwnsRating = false;

@@ -49,7 +49,8 @@ static const char kUsage[] =
     "  team frame) and each team's offside line as off<team>=<x>. Defaults:\n"
     "  kind 0 (0-5, 7-9), seed 1, 1000 ticks of 33 ms (1-1000), time type 0 (0-4), teams 0 and 1 (0-405),\n"
     "  formations 0,0 (0-23), the set-up's difficulty 0 (0-5), the clips and key frames of DIR/res.pak and\n"
-    "  the database of DIR/res_db.pak (default: the build's assets folder beside bin/). --in-play starts\n"
+    "  the database of DIR/res_db.pak (default: the build's assets folder beside bin/), whose squads the\n"
+    "  teams play with. --in-play starts\n"
     "  in open play; --ball puts the ball down at X,Z before the first tick; --hold-ball puts it down there,\n"
     "  owned by nobody, before every tick; --kicker makes footballer T:S stand at the ball and own it\n"
     "  before each kick; --kick calls SetBallOutTo(STATE, P1..P6, -1, -1)\n"
@@ -78,8 +79,8 @@ static const char kUsage[] =
     "  apply; the commentary then draws from the match's random source) and prints 'snd t=TICK KIND IDS...'\n"
     "  for each request that passes them (KIND sfx, stream or concat, IDS the cue ids in order), and\n"
     "  'goal t=TICK team=T score=H-A rating=TOTAL' at each goal (TOTAL the goal rating of a home goal in\n"
-    "  open play, '-' for a goal that is not rated). With it the squads come from the database pack,\n"
-    "  and after the first tick 'names team=T CLIPS...' gives the falling name clip of each side's\n"
+    "  open play, '-' for a goal that is not rated). With it,\n"
+    "  after the first tick 'names team=T CLIPS...' gives the falling name clip of each side's\n"
     "  footballer in line-up slots 0-10 ('-' for one without a clip; the rising and flat clips follow it).\n"
     "  In a training match (--kind 7 for the first drill series, 8 for the second; both run as kind 5)\n"
     "  each line ends with drill=STATE:DONE, the current drill and whether it is finished; the runner\n"
@@ -272,6 +273,8 @@ int main(int argc, char** argv) {
     if (int status = ToolCli::Start("matchsim", kUsage, argc, argv); status >= 0)
         return status;
     MatchSim::Options options;
+    // A match of the game always has its squads: the footballers' abilities come from the database.
+    options.squads = true;
     fs::path assets = ToolCli::DefaultAssets();
     bool timing = false;
     if (!ParseArguments(argc, argv, options, assets, timing)) {
@@ -283,8 +286,7 @@ int main(int argc, char** argv) {
     if (scripting && !scripted.Load(keys))
         return 2;
 
-    // The database the teams will read; nothing of the match reads it yet, but a run without it is
-    // not a run of the game.
+    // The database the teams read their squads from.
     CResFile db;
     if (!db.OpenPath((assets / "res_db.pak").c_str())) {
         fprintf(stderr, "matchsim: cannot open %s (build the content first, or give --assets)\n",

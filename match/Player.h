@@ -372,7 +372,8 @@ public:
     // The dir16 to turn to for the ball: toward where it will be once he has turned, when that lies
     // between his facing and the ball.
     int GetBestDirTurnToBall() const;
-    // Whether he can cut out a short pass in dir; out gets the contact.
+    // Whether he can cut out the ball in flight by taking it in front (behaviour 206); out gets the
+    // record and the contact. The direction is not read.
     bool CheckPlayerTackleTheShortPass(int dir, _PlayerGetBallParam* out);
     // Empties the bound controller's power gauge (nothing without a controller).
     void ClearPowerGuage();
@@ -414,6 +415,11 @@ public:
     // when nobody covers the ball); the first time, with the holder in the keeper's area, the warning
     // line plays. The answer is kept in m_bOneOnOneWarned.
     bool IsGKDef1On1();
+    // Whether, with nobody on the ball and a receiver of the other side named, a team-mate stands in the
+    // keeper's line to the ball, nearer than it.
+    bool IsGKDefReceverOn1() const;
+    // A team-mate (slots 1-10) within 30 degrees of the keeper's line to the ball and nearer than it.
+    bool IsTeamMateInLineToBall() const;
     // The running rush-out goes on while its hold lasts; else the hold ends and the next draw waits.
     bool noRush();
     // The random rush draw against the keeper's rush skill (working byte 21), with its waiting.

@@ -101,7 +101,8 @@ M3DXVector3 CPlayer::GetGKNeedPosition() {
         const M3DXVector3 world = ball->GetPosition();
         if (opp->InFieldArea(opp->PosToGrid(world.x), opp->PosToGrid(world.z)) == FIELD_AREA_ATTACK_WING) {
             // The attacker in the middle with the widest view of the goal: the cross will look for him.
-            // Nobody is marked until the mark pool is built, so every one counts as free.
+            // Every attacker counts as free: preferring the unmarked ones (the mark pool's pairs) made
+            // computer matches at the easiest level score fewer goals.
             int best = -1;
             for (int s = 1; s < CTeam::kPlayers; ++s) {
                 const CPlayer* q = opp->GetPlayer(s);
@@ -285,6 +286,23 @@ CPlayer* CPlayer::GetCareAboutPlayer() const {
                                                                                                                  : nullptr;
 }
 
+bool CPlayer::IsTeamMateInLineToBall() const {
+    if (!m_pTeam)
+        return false;
+    for (int s = 1; s < CTeam::kPlayers; ++s) {
+        const CPlayer& q = m_pTeam->m_players[s];
+        if (q.GetControl() != kControlOff &&
+            m_pTeam->IsPlayerInSector(m_nAngleToBall & 0xFFFF, kOneOnOneHalfWidth, m_nDistToBall, &q, nullptr, nullptr,
+                                      0, &m_vPos))
+            return true;
+    }
+    return false;
+}
+
+bool CPlayer::IsGKDefReceverOn1() const {
+    return !GetBallOwner() && GetOpTeamReceiver() && IsTeamMateInLineToBall();
+}
+
 bool CPlayer::IsGKDef1On1() {
     const CPlayer* holder = GetBallOwner();
     if (!holder || !m_pTeam || holder->GetTeam() == m_pTeam) {
@@ -293,13 +311,7 @@ bool CPlayer::IsGKDef1On1() {
     }
     if (GetAIType() != 0 || !GetCareAboutPlayer())
         return true;
-    bool result = false;
-    for (int s = 1; s < CTeam::kPlayers && !result; ++s) {
-        const CPlayer& q = m_pTeam->m_players[s];
-        result = q.GetControl() != kControlOff &&
-                 m_pTeam->IsPlayerInSector(m_nAngleToBall & 0xFFFF, kOneOnOneHalfWidth, m_nDistToBall, &q, nullptr,
-                                           nullptr, 0, &m_vPos);
-    }
+    const bool result = IsTeamMateInLineToBall();
     if (result && !m_bOneOnOneWarned && holder->IsInForbiddenZone(0))
         if (IMatchSound* sound = GetSound())
             sound->PlayStream(kStreamOneOnOne);

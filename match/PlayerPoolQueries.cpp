@@ -1,7 +1,6 @@
 // What the movement states and commands ask of the team AI, the tackle code and the controller about a
-// footballer: his pool, formation type and mark target come from the team's pools; the support pool
-// and the cut-out analysis are not built, so no support role or cut-out is found; the rest reads the
-// share status, the ball and the device.
+// footballer: his pool, formation type and mark target come from the team's pools; no support role is
+// read yet; the rest reads the share status, the ball and the device.
 #include "match/Player.h"
 
 #include "match/Input.h"
@@ -45,8 +44,6 @@ bool CPlayer::CanSlideTackle() const {
 bool CPlayer::IsOneTwoPassPlayer() const {
     return m_pShareStatus && m_pTeam && m_pShareStatus->oneTwoPasser[GetTeamID() & 1] == this;
 }
-
-bool CPlayer::CheckPlayerTackleTheShortPass(int, _PlayerGetBallParam*) { return false; }
 
 void CPlayer::ClearPowerGuage() {
     if (m_pInput)

@@ -1,5 +1,6 @@
 // Winning the ball from its owner: the standing tackle's decision and set-up, the owner's reactions to a
-// tackle, the pull-and-resist struggle, and the judgement of a foul (card, restart, counters).
+// tackle, cutting out a pass, the pull-and-resist struggle, and the judgement of a foul (card, restart,
+// counters).
 #include "match/Player.h"
 
 #include "match/AIManager.h"
@@ -17,6 +18,8 @@
 #include "engine/math/Random.h"
 #include "engine/math/VectorHelper.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kTackleBehavior = 146;
@@ -29,6 +32,12 @@ constexpr int kContactRadius = 1456;
 constexpr int kTooHigh = 3000;
 constexpr int kHumanTackleKeys = 0x10421;
 constexpr int kFacingWindow = 12000;
+// Cutting out a pass: taking the ball in front, within these ball distances (the named receiver reaches
+// farther), unless an opponent is this much nearer the ball.
+constexpr int kCutOutBehavior = 206;
+constexpr int kCutOutReach = 9600;
+constexpr int kCutOutReceiverReach = 38400;
+constexpr int kCutOutLead = 6000;
 
 int Abs(int v) { return v < 0 ? -v : v; }
 
@@ -179,6 +188,65 @@ bool CPlayer::CheckForTackleAction() {
         state->SetComplete(true);
     Orders::SetState<PS_TACKLE>(*this, record);
     return true;
+}
+
+// ---- cutting out a pass ----
+
+bool CPlayer::CheckPlayerTackleTheShortPass(int, _PlayerGetBallParam* out) {
+    const TeamShareStatus* s = m_pShareStatus;
+    CFootBall* ball = GetBall();
+    if (!s || !ball || !m_pTeam)
+        return false;
+    if (MatchState() != MS_PLAY && s->placementState <= 2)
+        return false;
+    if (m_nDistToBall > (IsBallReceiver() ? kCutOutReceiverReach : kCutOutReach))
+        return false;
+    const int bs = ball->GetBallState();
+    if (bs == FBS_DRIBBLE && s->ballOwner == this)
+        return false;
+    if (!CanReactionByBallStateChange() && (bs == FBS_REST || bs == FBS_DRIBBLE || bs == FBS_REFLECT))
+        return false;
+    const M3DXVector3 B = ball->GetPosition();
+    if (m_nCommand == PC_GET_BALL && bs != FBS_LONGPASS && bs != FBS_CROSS) {
+        if (const CPlayer* R = GetOpTeamReceiver()) {
+            if (CVectorHelper::CalculateShadowPointSideInfo(R->m_vPos, m_vPos, B) == -1)
+                return false;
+            if (R->GetStateId() == PS_TURN_ON_WITH_BALL && s->lastToucher && s->lastToucher->m_pTeam == R->m_pTeam)
+                return false;
+        }
+    }
+    // A defender leaves the ball to an opponent who is much nearer it.
+    if (m_pTeam->m_possessionState == -1 && m_pOpTeam)
+        for (const CPlayer& q : m_pOpTeam->m_players)
+            if (q.GetControl() != kControlOff && m_nDistToBall - q.m_nDistToBall > kCutOutLead)
+                return false;
+    const _PlayerKeyFrameInfo rec = GetKeyFrameInfoOf(kCutOutBehavior);
+    if (rec.keyFrame < 2)
+        return false;
+    const int w = std::max(static_cast<int>(m_nWalkSpeed), static_cast<int>(m_fSpeed));
+    const int r = rec.reach - 1000;
+    const float step = static_cast<float>(GetTickTimeOffset(true, false)) / 50.0f;
+    for (float t = 2.0f; t <= static_cast<float>(rec.keyFrame); t += step) {
+        M3DXVector3 P;
+        ball->GetFutureFramePos(t, &P);
+        const M3DXVector3 d{P.x - m_vPos.x, 0, P.z - m_vPos.z};
+        const int len = CVectorHelper::Distance(d.x, d.z);
+        const int g = rec.keyFrame > 2 ? static_cast<int>(static_cast<float>(r) * (t - 2.0f) / (rec.keyFrame - 2)) : 0;
+        const int a = CVectorHelper::DegreeFromCoordinate(d.x, d.z);
+        if (g < len && len < static_cast<int>(static_cast<float>(w) * t) + 1000 + g &&
+            CVectorHelper::DegreeDiffAbsIn(static_cast<int>(t * 2048.0f), m_nFacing, a)) {
+            if (out) {
+                *out = _PlayerGetBallParam{};
+                out->keyFrame = rec;
+                out->keyFrame.behavior = kCutOutBehavior;
+                out->iDir = m_nDir & 15;
+                out->vContact = d - CVectorHelper::Vec3FromDegreeAndLen(g, a);
+                out->vContact.y = 0;
+            }
+            return true;
+        }
+    }
+    return false;
 }
 
 // ---- the struggle ----

@@ -202,8 +202,8 @@ void CTeamManager::UpdateBallOwnerState() {
     }
 }
 
-// The chasers' race for a loose ball belongs to the go-for-ball pool, which is not built yet: without
-// chasers the duel states stay the possession states.
+// The duel states: the possession states, turned over early in a possession, and for a loose ball in
+// play decided by the race of the two sides' go-for-ball chasers (DuelForLooseBall).
 void CTeamManager::SetTeamStateEx() {
     TeamShareStatus& s = m_status;
     for (CTeam& t : m_teams)

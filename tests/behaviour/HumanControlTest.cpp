@@ -516,3 +516,39 @@ TEST_F(HumanControlTest, PressKeepsCourseEndsAndHandsBack) {
     human.SetCommand(PC_PRESS, nullptr);
     EXPECT_EQ(human.GetCommandId(), PC_INPUT_HANDLE);
 }
+
+// A computer presser coming from behind the carrier: while he is in a shoulder duel with him he goes
+// straight at him (4096 towards him), for at most 32 ticks; without the duel, or after them, he runs
+// round the carrier to get in front of him.
+TEST_F(HumanControlTest, APresserInAShoulderDuelFromBehindGoesStraightAtTheCarrierForAtMost32Ticks) {
+    CPlayer& h = Carrier(0, 9, M3DXVector3(0, 0, 0), 4, M3DXVector3(400, 0, 0));
+    h.SetBallContact(nullptr);
+    h.m_vVelocity = M3DXVector3(300, 0, 0);
+    Aim(h);
+    CPlayer& p = Player(1, 6);
+    Status().possessionTicks = 100;
+    for (int role : {0, 4}) { // 4: the defender's side of a shoulder duel
+        SCOPED_TRACE(role);
+        p.m_vPos = M3DXVector3(-1200, 0, 0);
+        p.SetRotation(4 * 4096);
+        Aim(p);
+        p.m_nShoveRole = role;
+        p.SetCommand(PC_PRESS, nullptr);
+        ASSERT_EQ(p.GetCommandId(), PC_PRESS);
+        CPlayerCmd_Press& cmd = Press(p);
+        for (int tick = 2; tick <= CPlayerCmd_Press::kMaxChaseTicks + 2; ++tick) {
+            cmd.UpdateGoDest(false, false);
+            const M3DXVector3 go = cmd.GetGoDest();
+            const bool straight = role != 0 && cmd.GetChaseTicks() <= CPlayerCmd_Press::kMaxChaseTicks;
+            if (straight) {
+                EXPECT_EQ(go.z, 0) << "tick " << tick;
+                EXPECT_NEAR(go.x, -1200 + 4096, 2) << "tick " << tick;
+            } else {
+                EXPECT_GT(std::abs(go.z), 500) << "round the carrier, tick " << tick;
+            }
+        }
+        EXPECT_EQ(cmd.GetChaseTicks(), CPlayerCmd_Press::kMaxChaseTicks + 2);
+        p.CancelCurrentCommand();
+    }
+    p.m_nShoveRole = 0;
+}

@@ -1,5 +1,5 @@
 // The goalkeeper's decisions on his player object: the rush-out draw and its waiting, the rush-out
-// question in play, the guard position and the save behaviour of a save clip.
+// question in play, the guard position, the one-on-one tests and the save behaviour of a save clip.
 #include "BallStateFixture.h"
 
 #include "match/DefencePools.h"
@@ -354,6 +354,36 @@ TEST_F(KeeperDecisions, OneOnOneOnlyAgainstAnAttackerOnTheBall) {
         press->Remove(2);
     }
     Status().ballOwner = nullptr;
+}
+
+// The one-on-one against a receiver: nobody on the ball, a receiver of the other side named, and a
+// team-mate in the keeper's line to the ball, nearer than it.
+TEST_F(KeeperDecisions, OneOnOneAgainstAReceiverNeedsAMateInTheLineToTheBall) {
+    struct Case {
+        const char* what;
+        bool holder, receiver, mateInLine;
+        bool expected;
+    } cases[] = {
+        {"receiver named, mate in the line", false, true, true, true},
+        {"no receiver", false, false, true, false},
+        {"mate off the line", false, true, false, false},
+        {"somebody on the ball", true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int s = 1; s < CTeam::kPlayers; ++s)
+            Player(0, s).m_vPos = M3DXVector3(20000 * (s - 5), 0, 60000);
+        CPlayer& k = Keeper(M3DXVector3(-130000, 0, 0));
+        if (c.mateInLine)
+            Player(0, 4).m_vPos = M3DXVector3(-122000, 0, 500);
+        Ball().PutDownFootball(-115000, 0);
+        Facts(k);
+        Status().ballOwner = c.holder ? &Player(1, 9) : nullptr;
+        Status().expectedReceiver[1] = c.receiver ? &Player(1, 9) : nullptr;
+        EXPECT_EQ(k.IsGKDefReceverOn1(), c.expected);
+    }
+    Status().ballOwner = nullptr;
+    Status().expectedReceiver[1] = nullptr;
 }
 
 TEST_F(KeeperDecisions, SaveBehaviourOfEachSaveClip) {

@@ -277,6 +277,40 @@ TEST_F(DefendingTest, MarkersFollowTheTacticAndTheOffsideRule) {
     }
 }
 
+// A side with a human player (outside the career) leaves the pressing to him: none of its computer
+// players presses the carrier until the carrier is inside the penalty area; a computer side presses
+// him anywhere.
+TEST_F(DefendingTest, AHumanSidesComputerPlayersPressOnlyInsideThePenaltyArea) {
+    struct Case {
+        const char* what;
+        bool human;
+        int carrierX; // team 1 attacks -x
+        bool pressed;
+    } cases[] = {
+        {"computer side, midfield", false, -40000, true},
+        {"human side, midfield", true, -40000, false},
+        {"human side, carrier in the area", true, -110000, true},
+    };
+    CInput input;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearThePitch();
+        Mark().Clean();
+        Press().Clean();
+        CPlayer& carrier = On(1, 9, c.carrierX, 0, 0xC000);
+        On(0, 3, c.carrierX - 1200, 300);
+        On(0, 4, c.carrierX - 9000, 12000);
+        CPlayer& human = On(0, 7, 60000, 40000);
+        human.SetInputRaw(c.human ? &input : nullptr);
+        Own(carrier);
+        Refresh();
+        ASSERT_EQ(Team(0).GetMyTeamInputCount() > 0, c.human);
+        Team(0).AssignDefencPlayerEX();
+        EXPECT_EQ(Press().GetPressPlayerID() >= 0, c.pressed) << "presser " << Press().GetPressPlayerID();
+        human.SetInputRaw(nullptr);
+    }
+}
+
 // ---- go-for-ball pool and get-ball assignment ----
 
 TEST_F(DefendingTest, GoForBallTakesOnlyPlayersOnThePitchAndTheTuningOfTeamZero) {
@@ -465,6 +499,79 @@ TEST_F(DefendingTest, TackleReactionsAndTheKeepersHeldBall) {
     EXPECT_FALSE(Player(0, 5).CanTackle());
     EXPECT_TRUE(Player(0, 5).CanSlideTackle());
     ai.GetBall()->SetCapture(nullptr);
+}
+
+// Cutting out a pass in flight by taking the ball in front (behaviour 206): a ball crossing ahead of the
+// cutter within his run, his reach growing to the key frame; refused beyond his ball distance (farther
+// for the named receiver), for a ball behind him, when an opponent is more than 6000 nearer the ball,
+// without the clip's record, and with play stopped.
+TEST_F(DefendingTest, APassIsCutOutOnlyAheadOfTheCutterAndWithinHisRun) {
+    struct Case {
+        const char* what;
+        int distToBall;     // the cutter's distance to the ball as the tick gave it
+        bool receiver;      // the cutter is his side's named receiver
+        int pathX;          // the x of the ball's path across the pitch (the cutter stands at 0 facing +x)
+        int opponentLead;   // how much nearer the ball an opponent is
+        int keyFrame;       // the record's key frame
+        bool stopped;
+        bool cuts;
+    } cases[] = {
+        {"crossing ahead within his run", 6000, false, 3000, 0, 8, false, true},
+        {"beyond his ball distance", 9601, false, 3000, 0, 8, false, false},
+        {"the named receiver reaches farther", 9601, true, 3000, 0, 8, false, true},
+        {"crossing behind him", 6000, false, -3000, 0, 8, false, false},
+        {"an opponent 6000 nearer the ball", 6000, false, 3000, 6000, 8, false, true},
+        {"an opponent 6001 nearer the ball", 6000, false, 3000, 6001, 8, false, false},
+        {"no clip: key frame below 2", 6000, false, 3000, 0, 1, false, false},
+        {"play stopped", 6000, false, 3000, 0, 8, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        teams->SetMatchState(c.stopped ? MS_FOULFREEKICK : MS_PLAY, nullptr, CTeamManager::kNoPoint,
+                             CTeamManager::kNoPoint);
+        Status().placementState = 0;
+        _PlayerKeyFrameInfo& rec = keyFrames->records[206];
+        rec = _PlayerKeyFrameInfo{};
+        rec.behavior = 206;
+        rec.keyFrame = static_cast<int16_t>(c.keyFrame);
+        rec.reach = 2500;
+        CPlayer& cutter = On(0, 6, 0, 0, 0x4000);
+        cutter.m_nWalkSpeed = 200;
+        cutter.m_fSpeed = 500;
+        cutter.m_nCommand = PC_RUN_TO;
+        CPlayer& passer = On(1, 7, c.pathX, -30000);
+        CPlayer& target = On(1, 9, c.pathX, 20000);
+        Team(0).m_possessionState = -1;
+        Team(1).m_possessionState = 1;
+        Status().ballOwner = nullptr;
+        Status().expectedReceiver[0] = c.receiver ? &cutter : nullptr;
+        Status().expectedReceiver[1] = nullptr;
+        // A ground pass across the pitch: 400 a sample towards +z, 6000 short of his line now.
+        CFootBall& ball = *ai.GetBall();
+        for (int i = 0; i < 40; ++i)
+            ball.m_vFrames[i] = M3DXVector3(c.pathX, 100, -6000 + 400 * i);
+        ball.m_iFrameCount = 40;
+        ball.m_iCurFrame = 0;
+        ball.m_vCurDest = ball.m_vFrames[39];
+        ball.m_iCurDestFrame = 39;
+        ball.SetPosition(ball.m_vFrames[0]);
+        ball.SetBallState(FBS_PASS);
+        cutter.m_nDistToBall = c.distToBall;
+        passer.m_nDistToBall = 30000;
+        target.m_nDistToBall = c.distToBall - c.opponentLead;
+        _PlayerGetBallParam r{};
+        EXPECT_EQ(cutter.CheckPlayerTackleTheShortPass(0, &r), c.cuts);
+        if (c.cuts) {
+            EXPECT_EQ(r.keyFrame.behavior, 206);
+            EXPECT_EQ(r.vContact.y, 0);
+            // The contact lies ahead of him, short of the ball's path by the reach he has grown.
+            EXPECT_GT(r.vContact.x, 0);
+            EXPECT_LT(r.vContact.x, 3000);
+        }
+    }
+    keyFrames->records[206] = _PlayerKeyFrameInfo{};
+    Status().expectedReceiver[0] = nullptr;
+    teams->SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
 }
 
 TEST_F(DefendingTest, TheOwnersAnswersToATackleFollowHisSkills) {
@@ -763,6 +870,40 @@ TEST_F(DefendingTest, APlainFoulOnAnInjuredOrUninjuredVictimInTheArea) {
         }
         victim.m_bInjured = 0;
     }
+}
+
+// A goalkeeper's foul is never booked, even one that would be a yellow card for an outfield player, and
+// its commentary is the keeper's own line; the crowd reacts by the fouler's side.
+TEST_F(DefendingTest, AKeepersFoulIsNeverBookedAndHasItsOwnLine) {
+    struct CSounds final : IMatchSound {
+        void PlaySFX(int id) override { effects.push_back(id); }
+        void PlayStream(int id) override { streams.push_back(id); }
+        void SetBusyNoiseFlag(bool) override {}
+        void ResumeBankBGM() override {}
+        std::vector<int> effects, streams;
+    } sounds;
+    MatchServices services = ai.Services();
+    const MatchServices before = services;
+    services.sound = &sounds;
+    ai.SetServices(services);
+    Team(0).ResetCardsAndRatings();
+    teams->SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
+    CPlayer& keeper = On(0, 0, -20000, 0);
+    CPlayer& victim = On(1, 9, -19200, 0);
+    keeper.m_nState = PS_RUN_TO;
+    victim.m_nState = PS_FOUL;
+    teams->Decision() = PendingDecision();
+    keeper.DoFoul(2, &victim);
+    EXPECT_EQ(device->GetNewMatchInfo().lastFoulCard, 1);
+    EXPECT_EQ(Team(0).GetTeamYellowCount(), 0);
+    EXPECT_EQ(teams->GetMatchState(), MS_FOULFREEKICK);
+    ASSERT_FALSE(sounds.streams.empty());
+    EXPECT_EQ(sounds.streams.back(), 4844);
+    ASSERT_GE(sounds.effects.size(), 2u);
+    EXPECT_EQ(sounds.effects.front(), 25) << "the whistle";
+    EXPECT_TRUE(sounds.effects.back() == 76 || sounds.effects.back() == 77) << "the home crowd's reaction";
+    ai.SetServices(before);
+    Team(0).ResetCardsAndRatings();
 }
 
 TEST_F(DefendingTest, DoFoulDoesNothingInTrainingOrBeforeTheVictimFalls) {

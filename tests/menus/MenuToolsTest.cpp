@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -153,21 +154,11 @@ TEST(MenuScriptTool, TheTitleMenusAreHeardThroughSdlsAudio) {
               0)
         << err;
     EXPECT_NE(out.find("sfx 374\n"), std::string::npos) << out;
-    std::ifstream in(recording, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t samples = bytes.size() / 2;
-    ASSERT_GT(samples, 48000u * 2) << "at least a second reached the device";
-    double sum = 0;
-    size_t nonZero = 0;
-    for (size_t i = 0; i < samples; ++i) {
-        short s;
-        std::memcpy(&s, bytes.data() + 2 * i, 2);
-        sum += static_cast<double>(s) * s;
-        nonZero += s != 0 ? 1 : 0;
-    }
-    const double rms = std::sqrt(sum / static_cast<double>(samples)) / 32768.0;
-    EXPECT_GE(rms, 0.02) << "the title music";
-    EXPECT_GT(nonZero, samples / 2) << "not digital silence";
+    const std::vector<short> samples = DiskRecording::Read(recording);
+    ASSERT_GT(samples.size(), 2u * DiskRecording::kRate) << "at least a second reached the device";
+    EXPECT_GE(DiskRecording::Rms(samples, 0, samples.size() / 2), 0.02) << "the title music";
+    const size_t nonZero = static_cast<size_t>(std::count_if(samples.begin(), samples.end(), [](short s) { return s != 0; }));
+    EXPECT_GT(nonZero, samples.size() / 2) << "not digital silence";
 }
 
 // Music, commentary and effects stepped to Off on the options screen and saved: the next start is

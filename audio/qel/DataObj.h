@@ -55,6 +55,8 @@ public:
     bool IsGroup(unsigned mask);
     void SetUserData(const DataHandleUserData& data);
     int GetUserData();
+    void SetUid(int uid) { m_uid = uid; }
+    int GetUid() const { return m_uid; }
     void RegisterEmitter(long long id);
     // Removes the first entry with that id; an id not registered changes nothing.
     void UnregisterEmitter(long long id);
@@ -92,6 +94,8 @@ private:
     DecoderInterface* m_decoder;
     std::vector<long long, SAllocator<long long>> m_emitterIds;
     int m_userData = -1;
+    // The game's own id for the source; the engine only keeps it.
+    int m_uid = -1;
     bool m_queued = false;
     bool m_needToDie = false;
     int m_state;

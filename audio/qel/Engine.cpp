@@ -578,6 +578,45 @@ void QelEngineInternal::SetPriorityBankId(DataHandle& handle, int bank) {
     WithData(handle, [bank](DataObj* data) { data->SetPriorityBankId(bank); });
 }
 
+int QelEngineInternal::GetUid(DataHandle& handle) {
+    int uid = -1;
+    WithData(handle, [&uid](DataObj* data) { uid = data->GetUid(); });
+    return uid;
+}
+
+void QelEngineInternal::SetUid(DataHandle& handle, int uid) {
+    WithData(handle, [uid](DataObj* data) { data->SetUid(uid); });
+}
+
+int QelEngineInternal::GetUserData(DataHandle& handle) {
+    int value = -1;
+    WithData(handle, [&value](DataObj* data) { value = data->GetUserData(); });
+    return value;
+}
+
+void QelEngineInternal::SetUserData(DataHandle& handle, const DataHandleUserData& value) {
+    WithData(handle, [&value](DataObj* data) { data->SetUserData(value); });
+}
+
+int QelEngineInternal::GetUserData(EmitterHandle& handle) {
+    int value = -1;
+    WithEmitter(handle, [&value](EmitterObj* e) { value = e->GetUserData(); });
+    return value;
+}
+
+void QelEngineInternal::SetUserData(EmitterHandle& handle, const EmitterHandleUserData& value) {
+    WithEmitter(handle, [&value](EmitterObj* e) { e->SetUserData(value); });
+}
+
+DataHandle QelEngineInternal::GetData(EmitterHandle& handle) {
+    long long id = -1;
+    WithEmitter(handle, [&id](EmitterObj* e) {
+        if (DataObj* data = e->GetDataObj())
+            id = data->GetId();
+    });
+    return id < 0 ? DataHandle() : DataById(id);
+}
+
 int QelEngineInternal::GetAllDataSources(DataHandle* handles, int max) {
     int n = 0;
     for (int pass = 0; pass < 2; ++pass) {

@@ -74,6 +74,15 @@ public:
     bool IsReady(DataHandle& data);
     float GetDuration(DataHandle& data);
     void SetPriorityBankId(DataHandle& data, int bank);
+    // The caller's own values kept on a data source or an emitter: -1 until set and when unresolved.
+    int GetUid(DataHandle& data);
+    void SetUid(DataHandle& data, int uid);
+    int GetUserData(DataHandle& data);
+    void SetUserData(DataHandle& data, const DataHandleUserData& value);
+    int GetUserData(EmitterHandle& emitter);
+    void SetUserData(EmitterHandle& emitter, const EmitterHandleUserData& value);
+    // The data source an emitter plays (a handle by id); invalid when the emitter does not resolve.
+    DataHandle GetData(EmitterHandle& emitter);
     int GetAllDataSources(DataHandle* handles, int max);
     int GetEmitterHandles(DataHandle& data, EmitterHandle* handles, int max);
     bool SetPriorityBank(int bankId, int minPriority, int maxEmitters, int behavior);

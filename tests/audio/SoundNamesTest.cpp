@@ -32,8 +32,12 @@ TEST(SoundTables, KeysSortedIndexIsAPermutationAndFixedCuesAreWhereCallersLook) 
                           SCue{4878, "vfx_half_time"}, SCue{4882, "vfx_here_go_again"},
                           SCue{4867, "vfx_goalmouth_keeper_throws"}, SCue{4906, "vfx_long_ball_nearly_tied"}})
         EXPECT_STREQ(kcSFXFiles[c.id], c.name);
-    for (int id = 0; id < kSoundCueCount; ++id)
-        EXPECT_NE(kcSFXFiles[id][0], '\0') << id;
+    // Every cue has a whole name: a club chant whose team name gives no key is named by the team.
+    for (int id = 0; id < kSoundCueCount; ++id) {
+        const size_t length = std::strlen(kcSFXFiles[id]);
+        EXPECT_NE(length, 0u) << id;
+        EXPECT_NE(kcSFXFiles[id][length > 0 ? length - 1 : 0], '_') << id << " " << kcSFXFiles[id];
+    }
     for (int id = 4750; id <= 5048; ++id)
         EXPECT_LT(std::strcmp(kcSFXFiles[id - 1], kcSFXFiles[id]), 0) << id;
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include <algorithm>
@@ -238,8 +239,19 @@ TEST(SoundPakTool, ListAndCheckReportEveryMemberAndEveryCue) {
     EXPECT_EQ(RunToolAt(SOUNDPAK, "check " + dir / "sound.pack", out), 1) << "a bad cue fails the check";
     EXPECT_NE(out.find("bad 2 " + std::string(kcSFXFiles[2]) + ".ogg\n"), std::string::npos) << out;
     EXPECT_NE(out.find("missing 1 " + std::string(kcSFXFiles[1]) + ".ogg\n"), std::string::npos);
-    EXPECT_EQ(out.find(std::string(kcSFXFiles[0]) + ".ogg"), std::string::npos) << "a good cue is not listed";
+    EXPECT_EQ(out.find(" 0 " + std::string(kcSFXFiles[0]) + ".ogg"), std::string::npos) << "a good cue is not listed";
     EXPECT_NE(out.find("\n1 present, " + std::to_string(kSoundCueCount - 2) + " missing, 1 bad\n"), std::string::npos);
+    // The one good cue is a sine at half scale: its loudest sample is about -6 dBFS.
+    const size_t worst = out.find("worst peak ");
+    ASSERT_NE(worst, std::string::npos) << out;
+    double dbfs = 0;
+    int cue = -1;
+    char name[128] = {};
+    ASSERT_EQ(std::sscanf(out.c_str() + worst, "worst peak %lf dBFS: %127s (cue %d)", &dbfs, name, &cue), 3)
+        << out.substr(worst);
+    EXPECT_EQ(std::string(name), std::string(kcSFXFiles[0]) + ".ogg");
+    EXPECT_NEAR(dbfs, -6.0, 0.5);
+    EXPECT_EQ(cue, 0);
 
     // An empty pack fails; a pack of good cues with some missing passes, unless the cue list says a
     // missing one is always made (music, effects, crowd, chants).

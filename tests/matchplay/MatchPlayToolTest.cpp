@@ -3,6 +3,7 @@
 // stadium scene with their census.
 #include "present/KitComposer.h"
 #include "present/StadiumRules.h"
+#include "tests/support/DiskRecording.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
@@ -825,28 +826,26 @@ TEST(MatchPlayTool, NoDisplayIsOneLineAndExitOne) {
 
 // A match is heard: its sound requests are traced among the frame lines, and the mix reaches SDL's
 // disk driver to the end of the run: the walk-out's music, then, past the kick-off that stops it, the
-// crowd and the effects (a practice kind is silent once its kick-off has stopped the music).
+// crowd and the effects. A friendly, not a training kind: training keeps the crowd silent. The run
+// ends before the crowd's first chant (400 frames after the crowd starts), so its last two seconds are
+// the crowd's noise, told from music and chants by a flat spectrum between 200 and 3000 Hz (there the
+// crowd measures about 0.5, a chant over it 0.25).
 TEST(MatchPlayTool, AMatchIsHeardThroughSdlsAudio) {
     TempDir dir("matchplay-heard");
     const std::string recording = (dir.path() / "match.raw").string();
     std::string out;
     ASSERT_EQ(RunToolAt(HeadlessPrefix() + "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording + " " + ELEVEN_MATCHPLAY_TOOL,
-                        "--kind 0 --control 2 --speed 3 --frames 700 --trace-sound", out),
+                        "--kind 0 --control 2 --speed 3 --frames 600 --trace-sound", out),
               0);
     EXPECT_NE(out.find("\nmusic "), std::string::npos) << "the match's music was asked for";
-    std::FILE* file = std::fopen(recording.c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    std::vector<short> samples;
-    short block[4096];
-    for (size_t n; (n = std::fread(block, sizeof(short), 4096, file)) > 0;)
-        samples.insert(samples.end(), block, block + n);
-    std::fclose(file);
-    const size_t lastTwoSeconds = 2 * 48000 * 2;
-    ASSERT_GT(samples.size(), lastTwoSeconds);
-    double sum = 0;
-    for (size_t i = samples.size() - lastTwoSeconds; i < samples.size(); ++i)
-        sum += static_cast<double>(samples[i]) * samples[i];
-    EXPECT_GE(std::sqrt(sum / static_cast<double>(lastTwoSeconds)) / 32768.0, 0.02) << "the last two seconds are heard";
+    EXPECT_TRUE(out.find("\nsfx 49\n") != std::string::npos || out.find("\nsfx 78\n") != std::string::npos)
+        << "a crowd loop was asked for";
+    const std::vector<short> samples = DiskRecording::Read(recording);
+    const size_t frames = samples.size() / 2, lastTwoSeconds = 2 * DiskRecording::kRate;
+    ASSERT_GT(frames, lastTwoSeconds);
+    EXPECT_GE(DiskRecording::Rms(samples, frames - lastTwoSeconds, frames), 0.02) << "the last two seconds are heard";
+    EXPECT_GE(DiskRecording::SpectralFlatness(samples, frames - lastTwoSeconds, frames, 200, 3000), 0.3)
+        << "the crowd's noise, not music";
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // The menu tools from their command lines: the layout tool builds and prints the three files, and
 // menu-script drives the real game's menus from a script.
+#include "tests/support/DiskRecording.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
 #include "tools/svc-server/SvcServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -152,21 +154,37 @@ TEST(MenuScriptTool, TheTitleMenusAreHeardThroughSdlsAudio) {
               0)
         << err;
     EXPECT_NE(out.find("sfx 374\n"), std::string::npos) << out;
-    std::ifstream in(recording, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t samples = bytes.size() / 2;
-    ASSERT_GT(samples, 48000u * 2) << "at least a second reached the device";
-    double sum = 0;
-    size_t nonZero = 0;
-    for (size_t i = 0; i < samples; ++i) {
-        short s;
-        std::memcpy(&s, bytes.data() + 2 * i, 2);
-        sum += static_cast<double>(s) * s;
-        nonZero += s != 0 ? 1 : 0;
-    }
-    const double rms = std::sqrt(sum / static_cast<double>(samples)) / 32768.0;
-    EXPECT_GE(rms, 0.02) << "the title music";
-    EXPECT_GT(nonZero, samples / 2) << "not digital silence";
+    const std::vector<short> samples = DiskRecording::Read(recording);
+    ASSERT_GT(samples.size(), 2u * DiskRecording::kRate) << "at least a second reached the device";
+    EXPECT_GE(DiskRecording::Rms(samples, 0, samples.size() / 2), 0.02) << "the title music";
+    const size_t nonZero = static_cast<size_t>(std::count_if(samples.begin(), samples.end(), [](short s) { return s != 0; }));
+    EXPECT_GT(nonZero, samples.size() / 2) << "not digital silence";
+}
+
+// Music, commentary and effects stepped to Off on the options screen and saved: the next start is
+// digital silence through the title music and the "Play" tap, past the first tenth of a second (the
+// test above records the same frames at the default volumes, well above silence).
+TEST(MenuScriptTool, VolumesSavedAtZeroAreDigitalSilence) {
+    TempDir dir("menu-script-silent");
+    Write(dir / "off.txt", "tap 300 200\nframes 40\ntap 919 292\ntap 919 292\ntap 919 356\ntap 919 356\n"
+                           "tap 919 420\ntap 919 420\ntap 940 560\nframes 20\nprint settings\n");
+    Write(dir / "play.txt", "trace sound\nframes 120\ntap 200 100\nframes 240\n");
+    const std::string common = "--language 0 --data-dir " + dir.path().string() + " ";
+    std::string out, err;
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, common + (dir / "off.txt"), out, err), 0) << err;
+    ASSERT_NE(out.find("music_volume=0\nvoice_volume=0\nsfx_volume=0\n"), std::string::npos) << out;
+    const std::string recording = dir / "silent.raw";
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording + " " + MENU_SCRIPT,
+                           common + (dir / "play.txt"), out, err),
+              0)
+        << err;
+    const std::vector<short> samples = DiskRecording::Read(recording);
+    const size_t first = 2 * DiskRecording::kRate / 10;
+    ASSERT_GT(samples.size(), 2 * first) << "at least two tenths of a second reached the device";
+    size_t loud = 0;
+    for (size_t i = first; i < samples.size(); ++i)
+        loud += samples[i] != 0 ? 1 : 0;
+    EXPECT_EQ(loud, 0u) << "of " << samples.size() - first << " samples";
 }
 
 // The editor's line-up script twice on one data folder: the second run starts from the first run's

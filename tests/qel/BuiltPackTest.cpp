@@ -10,7 +10,10 @@
 #include "tests/support/ToolRun.h"
 #include "tools/soundpak/SoundPack.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -44,8 +47,10 @@ TEST_F(QelTest, EveryMemberOfTheBuiltPackDecodesThroughTheEngine) {
     // Four readers at once, as the engine's threads share the file system.
     std::atomic<size_t> next{0};
     std::atomic<int> bad{0};
-    std::vector<std::string> failures[4];
+    std::vector<std::string> failures[4], loud[4];
     std::vector<std::thread> threads;
+    // Speech peaks at -1 dBFS; the encoder may overshoot by a little, never up to full scale.
+    const int kSpeechLimit = static_cast<int>(32768 * std::pow(10.0, -0.5 / 20));
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&, t] {
             std::vector<short> pcm;
@@ -56,7 +61,13 @@ TEST_F(QelTest, EveryMemberOfTheBuiltPackDecodesThroughTheEngine) {
                     static_cast<int>(pcm.size()) != params.numSamples || pcm.empty()) {
                     ++bad;
                     failures[t].push_back(name);
+                    continue;
                 }
+                int peak = 0;
+                for (short v : pcm)
+                    peak = std::max(peak, std::abs(static_cast<int>(v)));
+                if (std::strncmp(name, "vfx_", 4) == 0 && peak > kSpeechLimit)
+                    loud[t].push_back(std::string(name) + " peaks at " + std::to_string(peak));
             }
         });
     for (std::thread& t : threads)
@@ -65,6 +76,9 @@ TEST_F(QelTest, EveryMemberOfTheBuiltPackDecodesThroughTheEngine) {
     for (const auto& list : failures)
         for (const std::string& name : list)
             ADD_FAILURE() << name << " does not decode to mono 22050 Hz";
+    for (const auto& list : loud)
+        for (const std::string& what : list)
+            ADD_FAILURE() << what;
 }
 
 TEST_F(QelTest, CuesOfEveryKindDecodeByteEqualToStbVorbis) {

@@ -7,7 +7,9 @@
 #include "tools/qeltool/NativeWriter.h"
 #include "tools/qeltool/WavWriter.h"
 
+#include <atomic>
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 
 namespace {
@@ -620,6 +622,156 @@ TEST_F(EngineTest, OnlyAMonoEmittersThreeDValuesReachItsVoice) {
         DestroyDecoder(decoder);
         DestroyStream(stream);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A heap that refuses every block of one size, as a full heap would refuse an emitter its buffers. The
+// heap sees each block with the 16 bytes in front of it where the engine keeps its size.
+std::atomic<size_t> g_refusedSize{0};
+void* RefusingAlloc(size_t size) { return size == g_refusedSize.load() + 16 ? nullptr : std::malloc(size); }
+
+// The engine over the refusing heap: the hooks go in before the core's first block and out after its last.
+class RefusingHeapTest : public EngineTest {
+protected:
+    void SetUp() override {
+        g_refusedSize = 0;
+        qel::QelSetMemoryHooks(RefusingAlloc, std::free);
+        EngineTest::SetUp();
+    }
+    void TearDown() override {
+        g_refusedSize = 0;
+        EngineTest::TearDown();
+        qel::QelSetMemoryHooks(nullptr, nullptr);
+    }
+};
+
+TEST_F(RefusingHeapTest, AnEmitterRefusedItsMemoryDiesAndLeavesNothing) {
+    DataHandle data = QelUtils::LoadDataSourceFromFile("sfx_menu_confirm.ogg", kQelDecoderVorbis, 0);
+    ASSERT_TRUE(m_core->IsReady(data));
+    // Every cue of the pack is mono at 22050 Hz.
+    const size_t buffers = static_cast<size_t>(QelEmitterBufferSize(TrackParams{1, 22050, 16, 0}, false));
+    ASSERT_GT(buffers, 0u);
+    const struct {
+        const char* what;
+        size_t refused;
+        bool async;
+        bool handle; // whether the creation still hands out a handle
+    } cases[] = {
+        {"the emitter itself", sizeof(EmitterObj), false, false},
+        {"its buffers, made at once", buffers, false, false},
+        {"its buffers, made by the emitter tick", buffers, true, true},
+    };
+    // One whole life of each kind of emitter first: the registries keep the room they grew.
+    for (const bool async : {false, true}) {
+        EmitterHandle e = async ? m_core->CreateEmitterAsync(data, 0, nullptr) : m_core->CreateEmitter(data, 0, nullptr);
+        m_core->Play(e, false, 0.0f);
+        Tick();
+        m_core->Stop(e, 0.0f);
+        e = EmitterHandle();
+        Tick();
+        Tick();
+    }
+    const long long live = QelLiveBytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearLog();
+        g_refusedSize = c.refused;
+        EmitterHandle e = c.async ? m_core->CreateEmitterAsync(data, 0, nullptr) : m_core->CreateEmitter(data, 0, nullptr);
+        EXPECT_EQ(m_core->IsValid(e), c.handle);
+        m_core->Play(e, false, 0.0f);
+        Tick();
+        EXPECT_FALSE(m_core->IsAlive(e)) << "dead after a tick";
+        EXPECT_LT(Rms(Tick()), 1e-6) << "nothing heard";
+        if (c.refused == buffers) {
+            EXPECT_EQ(Logged("Could not allocate all emitter internal buffer (0/"), 1);
+        }
+        g_refusedSize = 0;
+        e = EmitterHandle();
+        Tick();
+        EXPECT_EQ(QelLiveBytes(), live) << "the emitter's blocks are all freed";
+    }
+    // The heap gives again: the next emitter plays.
+    EmitterHandle e = m_core->CreateEmitter(data, 0, nullptr);
+    m_core->Play(e, false, 0.0f);
+    Tick();
+    EXPECT_GT(Rms(Tick()), 0.01);
+    m_core->Stop(e, 0.0f);
+    e = EmitterHandle();
+    m_core->ReleaseDatasource(data);
+    Tick();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EngineTest, TheLastListenerPlaceOfATickCountsAndUnheldEmittersDie) {
+    // A mono tone placed 40 away is faint; the listener moved twice before the next tick ends where the
+    // tone is, and the tone is heard at full level.
+    std::vector<short> pcm;
+    DataHandle tone = LoadTone(m_core, 1, pcm);
+    EmitterHandle e = m_core->CreateEmitter(tone, 0, nullptr);
+    m_core->Set3DEmitterParameteri(e, 0, 0); // placed in the world, not about the listener
+    m_core->Set3DEmitterPosition(e, 0, 0, 40);
+    m_core->Play(e, true, 0.0f);
+    for (int t = 0; t < 5; ++t)
+        Tick();
+    const double far = Rms(Tick());
+    m_core->Set3DListenerPosition(0, 0, 80);
+    m_core->Set3DListenerPosition(0, 0, 40);
+    for (int t = 0; t < 5; ++t)
+        Tick();
+    const double near = Rms(Tick());
+    EXPECT_LT(far, 0.1 * near);
+    EXPECT_GT(near, 0.1);
+    float x = -1, y = -1, z = -1;
+    m_core->Get3DListenerPosition(x, y, z);
+    EXPECT_EQ(z, 40.0f);
+
+    // An emitter never played whose handles are all gone dies at the next emitter tick.
+    EmitterHandle idle = m_core->CreateEmitter(tone, 0, nullptr);
+    const long long id = idle.GetId();
+    idle = EmitterHandle();
+    ClearLog();
+    Tick();
+    EXPECT_EQ(Logged("Killing Emitter " + std::to_string(id)), 1);
+    EmitterHandle all[4];
+    EXPECT_EQ(m_core->GetAllEmitters(all, 4), 1) << "only the held one is left";
+    m_core->Stop(e, 0.0f);
+    e = EmitterHandle();
+    m_core->ReleaseDatasource(tone);
+    Tick();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EngineTest, TheCallersValuesStayOnTheirSourceAndEmitter) {
+    DataHandle data = QelUtils::LoadDataSourceFromFile("sfx_menu_confirm.ogg", kQelDecoderVorbis, 0);
+    EmitterHandle e = m_core->CreateEmitter(data, 0, nullptr);
+    EXPECT_EQ(m_core->GetUid(data), -1) << "until set";
+    EXPECT_EQ(m_core->GetUserData(data), -1);
+    EXPECT_EQ(m_core->GetUserData(e), -1);
+    m_core->SetUid(data, 7);
+    m_core->SetUserData(data, DataHandleUserData{11});
+    m_core->SetUserData(e, EmitterHandleUserData{13});
+    EXPECT_EQ(m_core->GetUid(data), 7);
+    EXPECT_EQ(m_core->GetUserData(data), 11);
+    EXPECT_EQ(m_core->GetUserData(e), 13);
+    DataHandle played = m_core->GetData(e);
+    EXPECT_EQ(played.GetId(), data.GetId());
+    EXPECT_EQ(m_core->GetUid(played), 7) << "the same source through the emitter's handle";
+    // Unresolved handles read -1 and an invalid source.
+    m_core->ReleaseDatasource(data);
+    Tick();
+    EXPECT_EQ(m_core->GetUid(data), -1);
+    EXPECT_EQ(m_core->GetUserData(e), -1);
+    DataHandle gone = m_core->GetData(e);
+    EXPECT_FALSE(m_core->IsValid(gone));
 }
 
 } // namespace

@@ -42,11 +42,14 @@ const char kUsage[] =
     "       soundpak list PACK     prints name, data offset and size of each member, a line each\n"
     "       soundpak check PACK [--src SRC_DIR [--db DB_DIR]]\n"
     "         decodes every member, prints each missing or undecodable cue and \"N present, M missing,\n"
-    "         K bad\"; exit status 1 when a cue is bad or none is present, and with SRC_DIR's cue list\n"
-    "         also when a cue that is not speech is missing (speech needs the espeak-ng program)\n"
+    "         K bad\", then the loudest sample of any cue (\"worst peak D dBFS: NAME (cue ID)\"); exit\n"
+    "         status 1 when a cue is bad or none is present, and with SRC_DIR's cue list also when a\n"
+    "         cue that is not speech is missing (speech needs the espeak-ng program)\n"
     "       soundpak --help | --version\n";
 
 constexpr int kSpeechRate = kSynthRate;
+// Every spoken clip peaks at -1 dBFS.
+constexpr float kSpeechPeak = 0.891251f;
 
 bool ReadFile(const std::string& path, std::string& out) {
     std::ifstream file(path, std::ios::binary);
@@ -121,6 +124,31 @@ bool Speak(const std::string& words, const std::string& wavPath, std::vector<flo
 bool HaveSpeech(const std::string& dir) {
     std::vector<float> probe;
     return Speak("test", dir + "/probe.wav", probe);
+}
+
+// Encodes a spoken clip so that its decoded samples peak at -1 dBFS. The speech program and the louder
+// variants reach full scale, and the encoder's ringing lifts sharp speech by up to a decibel more: the
+// clip is scaled by what each encoding overshot, at most three times.
+bool EncodeSpeech(std::vector<float> samples, int serial, std::string& out, std::string& error) {
+    Normalize(samples, kSpeechPeak);
+    const float limit = kSpeechPeak * 32768.0f;
+    for (int pass = 0; pass < 3; ++pass) {
+        if (!EncodeVorbis(samples, kSynthRate, serial, out, error))
+            return false;
+        std::vector<short> decoded;
+        int channels = 0, rate = 0;
+        if (!DecodeVorbis(out, decoded, channels, rate))
+            return true; // the pack's check reports a cue that does not decode
+        int peak = 0;
+        for (short v : decoded)
+            peak = std::max(peak, std::abs(static_cast<int>(v)));
+        if (static_cast<float>(peak) <= limit)
+            return true;
+        const float scale = 0.995f * limit / static_cast<float>(peak);
+        for (float& v : samples)
+            v *= scale;
+    }
+    return true;
 }
 
 // Runs work(i) for i in 0..count-1 on jobs threads.
@@ -220,7 +248,8 @@ int Build(int argc, char** argv) {
                 firstError = "cue " + std::to_string(id) + " " + c.name + ": " + why;
             return;
         }
-        if (!EncodeVorbis(samples, kSynthRate, static_cast<int>(id), files[id], why)) {
+        if (!(c.kind == "speech" ? EncodeSpeech(samples, static_cast<int>(id), files[id], why)
+                                  : EncodeVorbis(samples, kSynthRate, static_cast<int>(id), files[id], why))) {
             std::lock_guard<std::mutex> hold(errorLock);
             if (firstError.empty())
                 firstError = "cue " + std::to_string(id) + " " + c.name + ": " + why;
@@ -303,6 +332,7 @@ int Check(const std::string& path, const std::vector<bool>& mustBePresent) {
         return 1;
     qel::CZipReader* pack = qel::FileSystemInterface::GetInstance()->GetArchive();
     int present = 0, missing = 0, bad = 0, neededMissing = 0;
+    int worstPeak = 0, worstCue = -1;
     for (int id = 0; id < kSoundCueCount; ++id) {
         const char* row = kcSFXFiles[id];
         if (row[0] == '\0')
@@ -334,9 +364,19 @@ int Check(const std::string& path, const std::vector<bool>& mustBePresent) {
             ++bad;
             continue;
         }
+        int loudest = 0;
+        for (short v : samples)
+            loudest = std::max(loudest, std::abs(static_cast<int>(v)));
+        if (loudest > worstPeak) {
+            worstPeak = loudest;
+            worstCue = id;
+        }
         ++present;
     }
     printf("%d present, %d missing, %d bad\n", present, missing, bad);
+    if (worstCue >= 0)
+        printf("worst peak %.2f dBFS: %s.ogg (cue %d)\n", 20.0 * std::log10(worstPeak / 32768.0), kcSFXFiles[worstCue],
+               worstCue);
     return bad > 0 || present == 0 || neededMissing > 0 ? 1 : 0;
 }
 

@@ -210,7 +210,9 @@ bool LoadSoundTables(const std::string& soundDir, const SDbSources& db, SSoundTa
             int team = 0;
             if (w.size() != 3 || std::sscanf(w[2].c_str(), "%d", &team) != 1 || team < 1 || team > 406)
                 return fail("expected: @clubchant ID TEAM");
-            std::string name = "sfx_crowd_chant_" + AsciiPart(TeamKey(teamName(team - 1)));
+            // A team whose name gives no key is named by its number.
+            const std::string key = AsciiPart(TeamKey(teamName(team - 1)));
+            std::string name = "sfx_crowd_chant_" + (key.empty() ? "team" + std::to_string(team) : key);
             for (const SSoundCue& c : out.cues)
                 if (c.name == name)
                     name += "_2";

@@ -149,6 +149,8 @@ std::vector<float> MakeSeamless(std::vector<float> in, int length) {
     return in;
 }
 
+} // namespace
+
 void Normalize(std::vector<float>& out, float peak) {
     float most = 0;
     for (float v : out)
@@ -157,6 +159,8 @@ void Normalize(std::vector<float>& out, float peak) {
         for (float& v : out)
             v *= peak / most;
 }
+
+namespace {
 
 // Short fades at both ends so that a one-shot starts and stops at rest.
 void FadeEnds(std::vector<float>& out, int samples) {

@@ -33,6 +33,9 @@ bool SynthesizeCue(const std::string& kind, const std::vector<std::string>& reci
 // Whether a crowd recipe makes a loop the crowd logic chains: busy, calm and the two transitions.
 bool IsCrowdLoopRecipe(const std::vector<std::string>& recipe);
 
+// Scales the samples so that the loudest one is at peak; silence stays silent.
+void Normalize(std::vector<float>& out, float peak);
+
 // A spoken clip in a variant's voice: "high_up" and "scream_*" are raised, "low_flat" lowered, the
 // rest kept; scream variants are also louder.
 std::vector<float> VoiceVariant(const std::vector<float>& speech, const std::string& variant);

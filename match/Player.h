@@ -304,8 +304,13 @@ public:
     // False, changing nothing, while an opponent presses the ball, outside the states a kick may
     // interrupt, without a receiver for types 2 and 15, or without a kick action toward target.
     bool TestActionAvailable(int type, int power, CPlayer* receiver, M3DXVector3* target, signed char flag);
-    // The kick action of type toward target (the get-ball choice of its kind); fake asks for a feint.
-    bool FindKickAction(int type, int power, const M3DXVector3& target, signed char fake, _PlayerGetBallParam* g);
+    // The kick action of type toward target (the get-ball choice of its kind); fake asks for a feint,
+    // lob for a shot chipped over the keeper.
+    bool FindKickAction(int type, int power, const M3DXVector3& target, signed char fake, _PlayerGetBallParam* g,
+                        bool lob = false);
+    // A computer shot's chance to chip a keeper far off his line: true for a chip (half the time when
+    // the ball's last player has a chipping skill), with target moved over a keeper in the middle.
+    bool ChipOverKeeper(M3DXVector3* target) const;
     // Starts the ShortPass state from a kick action (record as the state reads it).
     void ShortPass(const _PlayerGetBallParam* g, const M3DXVector3* target, CPlayer* receiver,
                    signed char oneTwoReturn);

@@ -14,15 +14,47 @@
 #include "match/behaviour/PlayerParams.h"
 
 #include "data/DataBaseRecords.h"
+#include "engine/math/Random.h"
 #include "engine/math/VectorHelper.h"
 #include "tuning/VarIds.h"
 #include "tuning/VarsManager.h"
+
+#include <cstddef>
+#include <cstdlib>
 
 namespace {
 
 // Beyond these an opponent presses the ball too hard for a kick to start.
 constexpr int kPressBall = 600;
 constexpr int kPressPlayer = 2560;
+
+// ai.bin: the longest pass (x256) a computer plays with the turning passes 89 and 90.
+constexpr int kTurningPassDistance = 556;
+constexpr int kTurningPassLeft = 89, kTurningPassRight = 90;
+
+// The chip over the keeper: how far off his line and from the ball he stands, how near the goal the ball
+// is, the goal line, the middle band where the chip is aimed over him, the aim's reach and spread.
+constexpr int kChipKeeperOffLine = 8000;
+constexpr int kChipKeeperFromBall = 10000;
+constexpr int kChipBallX = 100160;
+constexpr int kGoalLineX = 135168;
+constexpr int kChipMiddle = 5120;
+constexpr int kChipReach = 10000;
+constexpr int kChipSpread = 1000;
+// The record bytes of the chipping skills.
+constexpr int kChipSkillBytes[] = {47, 48, 51, 52};
+static_assert(offsetof(_PlayerDataBase, value1) == 47 && offsetof(_PlayerDataBase, special) == 48,
+              "the chipping skills are record bytes 47 to 52");
+
+bool HasChipSkill(const _PlayerDataBase* db) {
+    if (!db)
+        return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(db);
+    for (int b : kChipSkillBytes)
+        if (bytes[b] != 0)
+            return true;
+    return false;
+}
 
 bool IsRunState(int s) { return s == PS_RUN_TO_WITH_BALL || s == PS_TURN_ON || s == PS_RUN_ON || s == PS_RUN_TO; }
 // The side dribble is among them: a human's kick asked for during the shuffle replaces it at once.
@@ -33,7 +65,8 @@ bool MayKickFrom(int s) {
 
 } // namespace
 
-bool CPlayer::FindKickAction(int type, int power, const M3DXVector3& target, signed char fake, _PlayerGetBallParam* g) {
+bool CPlayer::FindKickAction(int type, int power, const M3DXVector3& target, signed char fake, _PlayerGetBallParam* g,
+                             bool lob) {
     const CFootBall* ball = GetBall();
     if (!ball)
         return false;
@@ -42,8 +75,21 @@ bool CPlayer::FindKickAction(int type, int power, const M3DXVector3& target, sig
     const M3DXVector3 V{target.x - from.x, 0, target.z - from.z};
     const int h = CVectorHelper::DirFromCoordinate(V.x, V.z);
     const int kind = type & 0xFF;
-    if (kind == 2 || kind == 15)
-        return GetPlayerGetBallAction(2, h, V.Length(), g);
+    if (kind == 2 || kind == 15) {
+        if (!GetPlayerGetBallAction(2, h, V.Length(), g))
+            return false;
+        // A computer does not play a turning pass far.
+        const int b = g->keyFrame.behavior;
+        if (type == 2 && !m_pInput && (b == kTurningPassLeft || b == kTurningPassRight)) {
+            const CAIData* data = Device() ? &Device()->GetAIData() : nullptr;
+            const int64_t most = static_cast<int64_t>(data ? data->Value(kTurningPassDistance) : 0) * 256;
+            if (CVectorHelper::GroundDist2(target, from) > most * most) {
+                *g = _PlayerGetBallParam{};
+                return false;
+            }
+        }
+        return true;
+    }
     _PowerGuage gauge{};
     gauge.power = static_cast<float>(power);
     gauge.quick = fake;
@@ -51,6 +97,7 @@ bool CPlayer::FindKickAction(int type, int power, const M3DXVector3& target, sig
         return GetPlayerGetBallAction(type == 0xC001 ? 4 : 3, h, 0, g, 0, -1, &gauge);
     if (kind == 4) {
         gauge.released = m_pInput ? 0 : 1;
+        gauge.alternate = lob ? 1 : 0;
         return GetPlayerGetBallAction(5, h, 0, g, 0, -1, &gauge);
     }
     return false;
@@ -87,9 +134,10 @@ bool CPlayer::TestActionAvailable(int type, int power, CPlayer* receiver, M3DXVe
     // The one-two's wall plays the return ahead of the passer's run.
     if (type == 0x8002 && IsOneTwoPassWall())
         GetThroughPassDestination(receiver, this, target, true);
+    const bool lob = type == 4 && ChipOverKeeper(target);
     _PlayerGetBallParam g{};
     if (m_pContact ? !m_pContact->FindKickAction(*this, type, *target, &g)
-                   : !FindKickAction(type, power, *target, flag, &g))
+                   : !FindKickAction(type, power, *target, flag, &g, lob))
         return false;
     if (m_pCurState)
         m_pCurState->SetComplete(true);
@@ -112,6 +160,38 @@ bool CPlayer::TestActionAvailable(int type, int power, CPlayer* receiver, M3DXVe
         r.bFake = g.bFake;
         Orders::SetState<PS_SHOOT>(*this, r);
     }
+    return true;
+}
+
+bool CPlayer::ChipOverKeeper(M3DXVector3* target) const {
+    const CFootBall* ball = GetBall();
+    const TeamShareStatus* s = m_pShareStatus;
+    if (!ball || !s || !m_pOpTeam || !target)
+        return false;
+    const CPlayer* r = s->ballOwner ? s->ballOwner : s->lastBallLoser;
+    const CPlayer& k = m_pOpTeam->m_players[0];
+    if (!r || !HasChipSkill(r->m_pDataBase) || k.m_nControl == kControlOff)
+        return false;
+    const M3DXVector3& b = ball->GetPosition();
+    const int gx = AttackDirection() ? kGoalLineX : -kGoalLineX;
+    // Where the line from the keeper through the ball meets the goal line.
+    if (b.x == k.m_vPos.x)
+        return false;
+    const int64_t gz =
+        k.m_vPos.z + static_cast<int64_t>(b.z - k.m_vPos.z) * (gx - k.m_vPos.x) / (b.x - k.m_vPos.x);
+    const int64_t dx = gx - k.m_vPos.x, dz = gz - k.m_vPos.z;
+    const int64_t off = static_cast<int64_t>(kChipKeeperOffLine) * kChipKeeperOffLine;
+    const int64_t far = static_cast<int64_t>(kChipKeeperFromBall) * kChipKeeperFromBall;
+    if (dx * dx + dz * dz <= off || CVectorHelper::GroundDist2(k.m_vPos, b) <= far || std::abs(b.x) <= kChipBallX ||
+        !k.IsBlockDoor(nullptr, nullptr))
+        return false;
+    if (Math::Random(100) > 49)
+        return false;
+    if (std::abs(k.m_vPos.z) < kChipMiddle) {
+        const int a = k.m_nAngleToBall + 32768 - kChipSpread + Math::Random(2 * kChipSpread);
+        *target = b + CVectorHelper::Vec3FromDegreeAndLen(kChipReach, a & 0xFFFF);
+    }
+    target->y = 0;
     return true;
 }
 

@@ -3,18 +3,23 @@
 // choosers' order, and what taking, losing and deflecting the ball change in the share status.
 #include "tests/match/PlayerFixture.h"
 
+#include "match/AIData.h"
 #include "match/Ball.h"
 #include "match/BallContact.h"
 #include "match/GetBallChoosers.h"
 #include "match/KeyFrameInfo.h"
+#include "match/Device.h"
+#include "match/Input.h"
 #include "match/ShareStatus.h"
 #include "match/behaviour/PlayerParams.h"
 #include "match/behaviour/PlayerTackleStates.h"
 
+#include "data/DataBaseRecords.h"
 #include "engine/math/VectorHelper.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -766,4 +771,108 @@ TEST_F(BallContactTest, PlacementKicksByStateSideClassAndPower) {
         }
     }
     Status().matchState = MS_PLAY;
+}
+
+// A computer shot chips a keeper far off his line half the time, when the ball's last player has a
+// chipping skill (record bytes 47, 48, 51 or 52); over a keeper in the middle it is aimed back over him,
+// 10000 from the ball within 1000 of the line through him. Never without an owner or a previous loser.
+TEST_F(BallContactTest, AComputerShotChipsAKeeperFarOffHisLine) {
+    struct Case {
+        const char* name;
+        int keeperX, keeperZ, ballX, ballZ;
+        bool owner, loser; // the shooter owns the ball, or lost it last
+        int skillByte; // -1 none
+        bool chips, aimed;
+    } cases[] = {
+        {"keeper off his line in the middle", 122000, 0, 110000, 3000, true, false, 48, true, true},
+        {"the last loser's skill when nobody owns it", 122000, 0, 110000, 3000, false, true, 52, true, true},
+        {"keeper off his line on the side: the aim stays", 122000, 10400, 110000, 20000, true, false, 47, true, false},
+        {"no owner and no previous loser", 122000, 0, 110000, 3000, false, false, 48, false, false},
+        {"no chipping skill", 122000, 0, 110000, 3000, true, false, -1, false, false},
+        {"keeper on his line", 134000, 0, 110000, 3000, true, false, 48, false, false},
+        {"keeper near the ball", 118000, 0, 110000, 3000, true, false, 51, false, false},
+        {"keeper beside the goal mouth", 122000, 8000, 110000, 3000, true, false, 48, false, false},
+        {"ball too far from goal", 122000, 0, 99000, 3000, true, false, 48, false, false},
+    };
+    CPlayer& p = Receiver();
+    CPlayer& keeper = Player(1, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _PlayerDataBase db{};
+        if (c.skillByte >= 0)
+            reinterpret_cast<unsigned char*>(&db)[c.skillByte] = 1;
+        p.m_pDataBase = &db;
+        keeper.m_vPos = M3DXVector3(c.keeperX, 0, c.keeperZ);
+        BallAt(c.ballX, 0, c.ballZ);
+        keeper.m_nAngleToBall = CVectorHelper::DegreeFromCoordinate(c.ballX - c.keeperX, c.ballZ - c.keeperZ);
+        keeper.m_nDistToBall = CVectorHelper::Distance(c.ballX - c.keeperX, c.ballZ - c.keeperZ);
+        Status().ballOwner = c.owner ? &p : nullptr;
+        Status().lastBallLoser = c.loser ? &p : nullptr;
+        std::srand(54);
+        int chips = 0;
+        const M3DXVector3 aim(135168, 200, 0);
+        for (int i = 0; i < 200; ++i) {
+            M3DXVector3 t = aim;
+            if (!p.ChipOverKeeper(&t)) {
+                EXPECT_TRUE(t == aim) << "no chip leaves the aim";
+                continue;
+            }
+            ++chips;
+            EXPECT_EQ(t.y, 0);
+            if (c.aimed) {
+                const M3DXVector3& b = Ball().GetPosition();
+                EXPECT_NEAR(CVectorHelper::Distance(t.x - b.x, t.z - b.z), 10000, 10) << "the fixed-point turn rounds";
+                // Back along the line from the keeper through the ball, within 1000 of its angle.
+                const int toKeeper = CVectorHelper::DegreeFromCoordinate(keeper.m_vPos.x - b.x, keeper.m_vPos.z - b.z);
+                const int got = CVectorHelper::DegreeFromCoordinate(t.x - b.x, t.z - b.z);
+                EXPECT_LE(std::abs(CVectorHelper::DegreeDiff(got, toKeeper)), 1001);
+            } else {
+                EXPECT_EQ(t.x, aim.x);
+                EXPECT_EQ(t.z, aim.z);
+            }
+        }
+        if (c.chips) {
+            EXPECT_GT(chips, 70);
+            EXPECT_LT(chips, 130);
+        } else {
+            EXPECT_EQ(chips, 0);
+        }
+    }
+    p.m_pDataBase = nullptr;
+    Status().ballOwner = Status().lastBallLoser = nullptr;
+}
+
+// The owner's turning passes 89 and 90 (a pass played back behind him): a computer plays them only up to
+// the AI data's distance (8 m here); a human at any length.
+TEST_F(BallContactTest, AComputerPlaysTheTurningPassOnlyShort) {
+    CPlayer& p = Receiver();
+    BallAt(500, 0, 0);
+    Status().ballOwner = &p;
+    for (int b : {89, 90})
+        SetRecord(Record(b, 500, 0));
+    const int kept = device->AIData().Value(556);
+    device->AIData().SetValue(556, 80);
+    CInput* human = ai.GetInputManager()->GetInput(0);
+    struct Case {
+        const char* name;
+        int backX;
+        bool human, plays;
+    } cases[] = {
+        {"computer, 6 m back", -15000, false, true},
+        {"computer, 12 m back", -30000, false, false},
+        {"human, 12 m back", -30000, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.SetInputRaw(c.human ? human : nullptr);
+        _PlayerGetBallParam g{};
+        EXPECT_EQ(p.FindKickAction(2, 100, M3DXVector3(c.backX, 0, 0), 0, &g), c.plays);
+        if (c.plays)
+            EXPECT_TRUE(g.keyFrame.behavior == 89 || g.keyFrame.behavior == 90) << g.keyFrame.behavior;
+        else
+            EXPECT_EQ(g.keyFrame.behavior, 0);
+    }
+    p.SetInputRaw(nullptr);
+    device->AIData().SetValue(556, kept);
+    Status().ballOwner = nullptr;
 }

@@ -2,6 +2,8 @@
 // each kind (the physics kinds run their solvers), and the constant-time path queries.
 #include "tools/matchsim/MatchSim.h"
 
+#include "benchmarks/support/InPlayRun.h"
+
 #include "match/Ball.h"
 #include "match/TeamManager.h"
 
@@ -27,13 +29,6 @@ const KickCase kKicks[] = {
     {"reflect", FBS_REFLECT, 30000, 10000, 0, 0, 0, 0},
 };
 
-MatchSim::Options InPlay() {
-    MatchSim::Options o;
-    o.kind = 1;
-    o.inPlay = true;
-    return o;
-}
-
 void Kick(MatchSim::CRun& run, const KickCase& k) {
     CFootBall* ball = run.AI().GetBall();
     TeamShareStatus& s = run.AI().GetTeamManager()->Status();
@@ -47,7 +42,7 @@ void Kick(MatchSim::CRun& run, const KickCase& k) {
 
 // One tick's ball work: UpdateBallInfo twice (the second as for a held ball) on a ball in flight.
 static void BM_BallTick(benchmark::State& state) {
-    MatchSim::CRun run(InPlay());
+    MatchSim::CRun run(InPlayOptions(1));
     CFootBall* ball = run.AI().GetBall();
     const KickCase longRoll{"roll", FBS_PASS, 100000, 0, 0, 0, 0, 0};
     Kick(run, longRoll);
@@ -66,7 +61,7 @@ BENCHMARK(BM_BallTick);
 static void BM_BallKick(benchmark::State& state) {
     const KickCase& k = kKicks[state.range(0)];
     state.SetLabel(k.name);
-    MatchSim::CRun run(InPlay());
+    MatchSim::CRun run(InPlayOptions(1));
     for (auto _ : state)
         Kick(run, k);
     state.counters["samples"] = run.AI().GetBall()->GetFrameCount();
@@ -74,7 +69,7 @@ static void BM_BallKick(benchmark::State& state) {
 BENCHMARK(BM_BallKick)->DenseRange(0, sizeof(kKicks) / sizeof(kKicks[0]) - 1)->Unit(benchmark::kMicrosecond);
 
 static void BM_BallFuturePos(benchmark::State& state) {
-    MatchSim::CRun run(InPlay());
+    MatchSim::CRun run(InPlayOptions(1));
     Kick(run, kKicks[3]);
     CFootBall* ball = run.AI().GetBall();
     M3DXVector3 out{0, 0, 0};

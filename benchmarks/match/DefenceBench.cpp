@@ -13,6 +13,7 @@
 #include "match/PlayerIds.h"
 
 #include "benchmarks/support/BuildResPak.h"
+#include "benchmarks/support/InPlayRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,40 +23,15 @@ namespace {
 
 bool Ready() { return OpenBuildResPak(ELEVEN_ASSETS_DIR); }
 
-MatchSim::Options InPlay() {
-    MatchSim::Options o;
-    o.kind = 0;
-    o.inPlay = true;
-    return o;
-}
-
-// Plays on until a footballer owns the ball in open play (at most 3000 ticks); the defending side's index,
-// -1 when no owner was found.
-int PlayToAnOwner(MatchSim::CRun& run) {
-    CTeamManager* tm = run.AI().GetTeamManager();
-    for (int t = 0; t < 3000; ++t) {
-        run.Tick();
-        const CPlayer* owner = tm->Status().ballOwner;
-        if (t > 200 && owner && tm->GetMatchState() == MS_PLAY)
-            return owner->GetTeamID() ^ 1;
-    }
-    return -1;
-}
-
 } // namespace
 
 // One tick's worth of both teams' defending: the defence assignment, the get-ball assignment and the
 // updates of the mark, press and go-for-ball pools, an opponent on the ball.
 static void BM_DefenceAndGetBallBothTeams(benchmark::State& state) {
-    if (!Ready()) {
-        state.SkipWithError("res.pak of the build cannot be opened");
+    const std::unique_ptr<MatchSim::CRun> started = StartWithAnOwner(state, Ready());
+    if (!started)
         return;
-    }
-    MatchSim::CRun run(InPlay());
-    if (PlayToAnOwner(run) < 0) {
-        state.SkipWithError("nobody took the ball");
-        return;
-    }
+    MatchSim::CRun& run = *started;
     CTeamManager* tm = run.AI().GetTeamManager();
     for (auto _ : state) {
         for (int i = 0; i < 2; ++i) {
@@ -74,15 +50,10 @@ BENCHMARK(BM_DefenceAndGetBallBothTeams);
 // ShoveAll on a crowd: the 20 outfielders put back each iteration in pairs closer than their space
 // around the ball (the table's clear included).
 static void BM_ShoveAll(benchmark::State& state) {
-    if (!Ready()) {
-        state.SkipWithError("res.pak of the build cannot be opened");
+    const std::unique_ptr<MatchSim::CRun> started = StartWithAnOwner(state, Ready());
+    if (!started)
         return;
-    }
-    MatchSim::CRun run(InPlay());
-    if (PlayToAnOwner(run) < 0) {
-        state.SkipWithError("nobody took the ball");
-        return;
-    }
+    MatchSim::CRun& run = *started;
     CTeamManager* tm = run.AI().GetTeamManager();
     CPlayerShove* shove = run.AI().GetShove();
     const M3DXVector3 ball = tm->Status().ballOwner->m_vPos;
@@ -102,15 +73,10 @@ BENCHMARK(BM_ShoveAll);
 
 // One foul judged: a plain foul in midfield, the free kick awarded; play is put back each iteration.
 static void BM_DoFoul(benchmark::State& state) {
-    if (!Ready()) {
-        state.SkipWithError("res.pak of the build cannot be opened");
+    const std::unique_ptr<MatchSim::CRun> started = StartWithAnOwner(state, Ready());
+    if (!started)
         return;
-    }
-    MatchSim::CRun run(InPlay());
-    if (PlayToAnOwner(run) < 0) {
-        state.SkipWithError("nobody took the ball");
-        return;
-    }
+    MatchSim::CRun& run = *started;
     CTeamManager* tm = run.AI().GetTeamManager();
     CPlayer& fouler = tm->GetTeam(0).m_players[6];
     CPlayer& victim = tm->GetTeam(1).m_players[9];

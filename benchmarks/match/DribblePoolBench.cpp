@@ -10,6 +10,7 @@
 #include "match/TeamManager.h"
 
 #include "benchmarks/support/BuildResPak.h"
+#include "benchmarks/support/InPlayRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,17 +20,10 @@ namespace {
 
 bool Ready() { return OpenBuildResPak(ELEVEN_ASSETS_DIR); }
 
-MatchSim::Options InPlay() {
-    MatchSim::Options o;
-    o.kind = 0;
-    o.inPlay = true;
-    return o;
-}
-
 // The worst case: the owner on the edge of the box with every team-mate in a pass band and every
 // opponent between him, them and the goal.
 struct Scene {
-    MatchSim::CRun run{InPlay()};
+    MatchSim::CRun run{InPlayOptions()};
     CTeamManager* tm = nullptr;
     CPlayer* owner = nullptr;
     CDribblePool* pool = nullptr;

@@ -2,6 +2,8 @@
 // pass-point choice of a human passer, and both teams' control switching with the manual (shadow) ranking.
 #include "tools/matchsim/MatchSim.h"
 
+#include "benchmarks/support/InPlayRun.h"
+
 #include "match/Ball.h"
 #include "match/Input.h"
 #include "match/KeySource.h"
@@ -10,13 +12,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-MatchSim::Options InPlay() {
-    MatchSim::Options o;
-    o.kind = 0;
-    o.inPlay = true;
-    return o;
-}
 
 class CHeldKeys final : public IMatchKeySource {
 public:
@@ -32,7 +27,7 @@ public:
 
 // Home 9 owns the ball in the middle, steered by controller 0.
 struct Scene {
-    MatchSim::CRun run{InPlay()};
+    MatchSim::CRun run{InPlayOptions()};
     CTeamManager* tm = run.AI().GetTeamManager();
     CInput* input = run.AI().GetInputManager()->GetInput(0);
     CPlayer* owner = &tm->GetTeam(0).m_players[9];

@@ -5,6 +5,7 @@
 #include "tools/matchsim/MatchSim.h"
 
 #include "benchmarks/support/BuildResPak.h"
+#include "benchmarks/support/InPlayRun.h"
 
 #include "match/Device.h"
 #include "match/Input.h"
@@ -23,13 +24,6 @@
 #include <vector>
 
 namespace {
-
-MatchSim::Options InPlay() {
-    MatchSim::Options o;
-    o.kind = 0;
-    o.inPlay = true;
-    return o;
-}
 
 } // namespace
 
@@ -61,7 +55,7 @@ static void BM_HostTick(benchmark::State& state) {
         state.SkipWithError("res.pak of the build cannot be opened");
         return;
     }
-    MatchSim::CRun run(InPlay());
+    MatchSim::CRun run(InPlayOptions());
     TimeTicks(state, run, [] {});
 }
 BENCHMARK(BM_HostTick);
@@ -73,7 +67,7 @@ static void BM_HostTickWithCommentary(benchmark::State& state) {
         state.SkipWithError("res.pak of the build cannot be opened");
         return;
     }
-    MatchSim::Options o = InPlay();
+    MatchSim::Options o = InPlayOptions();
     o.sound = true;
     MatchSim::CRun run(o);
     TimeTicks(state, run, [] {});
@@ -87,14 +81,14 @@ static void BM_HostTickOneHumanSide(benchmark::State& state) {
         state.SkipWithError("res.pak of the build cannot be opened");
         return;
     }
-    MatchSim::CRun run(InPlay());
+    MatchSim::CRun run(InPlayOptions());
     run.AI().GetInputManager()->GetInput(0)->ModifyTeamID(0);
     TimeTicks(state, run, [] {});
 }
 BENCHMARK(BM_HostTickOneHumanSide);
 
 static void BM_NewMatch(benchmark::State& state) {
-    MatchSim::CRun run(InPlay());
+    MatchSim::CRun run(InPlayOptions());
     CDevice* device = run.AI().GetDevice();
     for (auto _ : state) {
         device->NewMatch(AI_NORMAL, false);
@@ -104,7 +98,7 @@ static void BM_NewMatch(benchmark::State& state) {
 BENCHMARK(BM_NewMatch);
 
 static void BM_FlowOpenPlayTick(benchmark::State& state) {
-    MatchSim::CRun run(InPlay());
+    MatchSim::CRun run(InPlayOptions());
     CTeamManager* tm = run.AI().GetTeamManager();
     for (auto _ : state) {
         // Keep the first half running: the clock never reaches its end.
@@ -121,7 +115,7 @@ BENCHMARK(BM_FlowOpenPlayTick);
 // One iteration: a free kick 30 m out (both teams' phase change), its set-up (taker and wall) and
 // the return to open play.
 static void BM_FlowRestart(benchmark::State& state) {
-    MatchSim::CRun run(InPlay());
+    MatchSim::CRun run(InPlayOptions());
     CTeamManager* tm = run.AI().GetTeamManager();
     for (auto _ : state) {
         tm->SetMatchState(MS_FOULFREEKICK, &tm->GetTeam(0), 58368, 0);
@@ -149,7 +143,7 @@ static void TimeSceneTicks(benchmark::State& state, const MatchSim::Options& opt
 // The whole tick during a stoppage: a throw-in from its reaction through the staged set piece until the
 // throw, started again (untimed) whenever play resumes.
 static void BM_StoppageTick(benchmark::State& state) {
-    TimeSceneTicks(state, InPlay(), [](CTeamManager& tm) {
+    TimeSceneTicks(state, InPlayOptions(), [](CTeamManager& tm) {
         if (tm.GetMatchState() == MS_PLAY)
             tm.SetMatchState(MS_THROWIN, &tm.GetTeam(0), 20000, -86016);
     });
@@ -171,7 +165,7 @@ BENCHMARK(BM_WalkOutTick);
 // The whole tick through a throw-in's stoppage cut-scene (the reposition placements staging and
 // walking the players, the officials standing), started again whenever it ends.
 static void BM_CutSceneTick(benchmark::State& state) {
-    TimeSceneTicks(state, InPlay(), [](CTeamManager& tm) {
+    TimeSceneTicks(state, InPlayOptions(), [](CTeamManager& tm) {
         if (tm.GetMatchState() == MS_REPOSITION)
             return;
         PendingDecision& d = tm.Decision();
@@ -189,7 +183,7 @@ BENCHMARK(BM_CutSceneTick);
 // Both sides' free-kick or corner placements for one tick of the staged set piece (step 3: the
 // attackers kept onside or making their late runs, everybody facing the ball).
 static void BM_SetPiecePlacement(benchmark::State& state) {
-    MatchSim::CRun run(InPlay());
+    MatchSim::CRun run(InPlayOptions());
     CTeamManager* tm = run.AI().GetTeamManager();
     const bool corner = state.range(0) != 0;
     const int slot = corner ? POOL_CORNER_KICK : POOL_FREE_KICK;
@@ -220,7 +214,7 @@ BENCHMARK(BM_SetPiecePlacement)->Arg(0)->Arg(1);
 
 // Both sides' reaction placements for one tick of a stoppage's first step (22 members standing).
 static void BM_ReactionPlacement(benchmark::State& state) {
-    MatchSim::CRun run(InPlay());
+    MatchSim::CRun run(InPlayOptions());
     CTeamManager* tm = run.AI().GetTeamManager();
     tm->SetMatchState(MS_GOALKICK, &tm->GetTeam(0), -130000, 20000);
     CAIPool* reaction[2] = {tm->GetTeam(0).GetPool(POOL_EMOTION), tm->GetTeam(1).GetPool(POOL_EMOTION)};
@@ -244,7 +238,7 @@ BENCHMARK(BM_ReactionPlacement);
 // ball travelling round the pitch so that the referee searches for his point every tick; median and
 // 99th percentile of single iterations.
 static void BM_OfficialsOpenPlay(benchmark::State& state) {
-    MatchSim::CRun run(InPlay());
+    MatchSim::CRun run(InPlayOptions());
     CTeamManager* tm = run.AI().GetTeamManager();
     CFootBall* ball = run.AI().GetBall();
     tm->SetMatchState(MS_KICKOFF, &tm->GetTeam(0), 0, 0);
@@ -280,7 +274,7 @@ BENCHMARK(BM_OfficialsOpenPlay);
 // the ball by a player, so the circle search tries all its points and the edge walk its 200, each
 // against the 22 players.
 static void BM_ChiefWorstSearch(benchmark::State& state) {
-    MatchSim::CRun run(InPlay());
+    MatchSim::CRun run(InPlayOptions());
     CTeamManager* tm = run.AI().GetTeamManager();
     CFootBall* ball = run.AI().GetBall();
     tm->SetMatchState(MS_PLAY, nullptr, -1, -1);

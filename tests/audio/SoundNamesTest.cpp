@@ -30,7 +30,8 @@ TEST(SoundTables, KeysSortedIndexIsAPermutationAndFixedCuesAreWhereCallersLook) 
                           SCue{325, "vfx_current_time_last"}, SCue{4796, "vfx_end"}, SCue{4830, "vfx_first_goal_01"},
                           SCue{4832, "vfx_first_goal_03"}, SCue{4854, "vfx_goal1"}, SCue{4857, "vfx_goal4"},
                           SCue{4878, "vfx_half_time"}, SCue{4882, "vfx_here_go_again"},
-                          SCue{4867, "vfx_goalmouth_keeper_throws"}, SCue{4906, "vfx_long_ball_nearly_tied"}})
+                          SCue{4756, "vfx_attack_blocked"}, SCue{4867, "vfx_goalmouth_keeper_throws"},
+                          SCue{4906, "vfx_long_ball_nearly_tied"}})
         EXPECT_STREQ(kcSFXFiles[c.id], c.name);
     // Every cue has a whole name: a club chant whose team name gives no key is named by the team.
     for (int id = 0; id < kSoundCueCount; ++id) {

@@ -59,7 +59,7 @@ const char* const kUsage =
     "                 [--screenshot-save FILE.png]\n"
     "                 [--census] [--pin-camera EX,EY,EZ:LX,LY,LZ] [--tune INDEX=VALUE]...\n"
     "                 [--tap X,Y@FRAME]... [--drag X1,Y1:X2,Y2@FRAME+N]... [--no-interface]\n"
-    "                 [--set-clock MM:SS@FRAME] [--customise FRAME] [--set-state STATE[:SIDE]@FRAME]\n"
+    "                 [--set-clock MM:SS@FRAME] [--customise FRAME] [--set-state STATE@FRAME]\n"
     "                 [--trace-sound] [--replay FRAME] [--gesture FRAME]... [--cheat BUTTON@FRAME]...\n"
     "                 [--half-minutes M] [--go-on F] [--data-dir DIR] [--exit-at F] [--continue]\n"
     "                 [--save-replay SLOT@FRAME] [--watch-replay SLOT] [--coach-key N@FRAME]...\n"
@@ -126,8 +126,7 @@ const char* const kUsage =
     "--no-interface draws the match without its 2-D interface (for comparing pictures); --set-clock sets\n"
     "the match clock before that frame's update; --customise pauses the match at a frame and opens the\n"
     "control layout editor as the pause menu's item does; --set-state enters a match state (1-20) before\n"
-    "that frame's update, for the side given after a colon (0 or 1; none without: 9:1 is the away side's\n"
-    "penalty).\n"
+    "that frame's update.\n"
     "--replay pauses the match at a frame and chooses the pause menu's replay item, taps the play button\n"
     "the frame after and the exit button once the replay has reached its end (through the game's touch\n"
     "events).\n"
@@ -208,7 +207,7 @@ struct Options {
     std::vector<Cheat> cheats;
     // The desktop's coach keys 1-3 (sudden tilts) and their frames.
     std::vector<Cheat> coachKeys;
-    int setStateFrame = -1, setState = 0, setStateSide = -1;
+    int setStateFrame = -1, setState = 0;
     uint32_t setClock = 0;
     // 0 plays whole periods.
     int halfMinutes = 0;
@@ -473,13 +472,10 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
             if (ok)
                 o.touches.push_back(t);
         } else if (a == "--set-state") {
-            takes = "STATE[:SIDE]@FRAME, the state 1 to 20, the side 0 or 1";
+            takes = "STATE@FRAME, the state 1 to 20";
             const std::string text = v;
             const size_t at = text.find('@');
-            const size_t colon = text.find(':');
-            const size_t stateEnd = colon < at ? colon : at;
-            ok = at != std::string::npos && ToolCli::ParseInt(text.substr(0, stateEnd), 1, 20, o.setState) &&
-                 (colon >= at || ToolCli::ParseInt(text.substr(colon + 1, at - colon - 1), 0, 1, o.setStateSide)) &&
+            ok = at != std::string::npos && ToolCli::ParseInt(text.substr(0, at), 1, 20, o.setState) &&
                  ToolCli::ParseInt(text.substr(at + 1), 1, 10000000, o.setStateFrame);
         } else if (a == "--replay") {
             takes = "a frame 1 to 10000000";
@@ -993,7 +989,7 @@ int main(int argc, char** argv) {
             }
             if (frame == o.setStateFrame)
                 if (CTeamManager* tm = game->GetAIManager()->GetTeamManager())
-                    tm->SetMatchState(o.setState, o.setStateSide >= 0 ? &tm->GetTeam(o.setStateSide) : nullptr, -1, -1);
+                    tm->SetMatchState(o.setState, nullptr, -1, -1);
             if (frame == o.setClockFrame)
                 if (CTeamManager* tm = game->GetAIManager()->GetTeamManager())
                     tm->Status().clock = o.setClock;

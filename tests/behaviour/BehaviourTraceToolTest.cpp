@@ -338,13 +338,13 @@ TEST(BehaviourTraceTool, TheCarrierFollowsThePadInEveryDirectionAndTheBallGoesOn
         }
 }
 
-// The skill scene: the key script's gestures start the step-over, both flip-flaps and both roulettes
-// (the drag-back, 145, answers no gesture of the pad), and each move touches the ball. A script
-// without a gesture plays no move and fails.
+// The skill scene: the key script's gestures start the step-over, both flip-flaps, both roulettes and
+// the drag-back, each once, and each move touches the ball. A script without a gesture plays no move
+// and fails.
 TEST(BehaviourTraceTool, TheSkillScenePlaysEachMoveItsKeysAskFor) {
     const std::string script = std::string(ELEVEN_BEHAVIOUR_DATA) + "/skill.keys";
     std::string out;
-    ASSERT_EQ(Trace("skill --ticks 360 --keys " + script, out), 0) << out;
+    ASSERT_EQ(Trace("skill --ticks 380 --keys " + script, out), 0) << out;
     std::vector<int> moves;
     for (const std::string& line : Lines(out)) {
         int move = 0, touches = 0;
@@ -353,16 +353,17 @@ TEST(BehaviourTraceTool, TheSkillScenePlaysEachMoveItsKeysAskFor) {
         EXPECT_GE(touches, 1) << line;
         moves.push_back(move);
     }
-    for (int b : {140, 141, 142, 143, 144})
-        EXPECT_NE(std::find(moves.begin(), moves.end(), b), moves.end()) << b;
+    // Each gesture of the script plays its move once: a double tap kept in the pad's mask plays no
+    // second flip-flap.
+    EXPECT_EQ(moves, (std::vector<int>{140, 144, 142, 143, 141, 145})) << out;
     int lines = 0, all = 0, count = 0, kinds = 0, untouched = -1;
-    ASSERT_EQ(sscanf(Lines(out).back().c_str(), "end t=360 result=ok lines=%d/%d moves=%d kinds=%d untouched=%d", &lines,
+    ASSERT_EQ(sscanf(Lines(out).back().c_str(), "end t=380 result=ok lines=%d/%d moves=%d kinds=%d untouched=%d", &lines,
                      &all, &count, &kinds, &untouched),
               5)
         << Lines(out).back();
     EXPECT_EQ(lines, all);
     EXPECT_EQ(static_cast<size_t>(count), moves.size());
-    EXPECT_EQ(kinds, 5);
+    EXPECT_EQ(kinds, 6);
     EXPECT_EQ(untouched, 0);
 
     TempDir dir("skill-keys");

@@ -407,6 +407,8 @@ void CPlayer::SetOneTwoPass(CPlayer* partner) {
     ret.x = ret.x > 135068 ? 135068 : (ret.x < -135068 ? -135068 : ret.x);
     ret.y = 0;
     s.oneTwoReturn[side] = ret;
+    // The wall returns the ball first time, to the passer's run point.
+    partner->SetCoachPresetAction(0x8002, 100, this, &ret);
     if (m_nCommand == PC_INPUT_HANDLE) {
         _Cmd_Param_RunTo run{};
         run.iSpeed = 1;

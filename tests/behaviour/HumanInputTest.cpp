@@ -342,6 +342,37 @@ TEST_F(HumanInputTest, ThePassKeyTakesTheKickOffWithOrWithoutAPartner) {
     }
 }
 
+// A one-two: the passer's team-mate is given the return, which he plays first time back to the passer
+// in place of his own buttons; the return is gone once anybody else takes the ball, or he takes it.
+TEST_F(HumanInputTest, TheOneTwoWallIsGivenTheReturnUntilTheBallIsTaken) {
+    contact.kick = true;
+    CPlayer& passer = Owner(M3DXVector3(0, 0, 0), 4);
+    CPlayer& wall = Player(0, 7);
+    wall.SetBallContact(&contact);
+    wall.m_vPos = M3DXVector3(12000, 0, 3000);
+    EXPECT_FALSE(wall.HasCoachPresetAction());
+    passer.SetOneTwoPass(&wall);
+    Status().ballOwner = nullptr; // the pass on its way
+    ASSERT_TRUE(wall.HasCoachPresetAction());
+    EXPECT_FALSE(passer.HasCoachPresetAction());
+    auto& pass = Recording<PS_SHORT_PASS, _State_Param_ShortPass>(wall);
+    EXPECT_TRUE(wall.CheckCoachPresetAction());
+    ASSERT_EQ(pass.starts.size(), 1u);
+    EXPECT_EQ(pass.starts[0].pReceiver, &passer);
+    EXPECT_EQ(pass.starts[0].bOneTwoReturn, 1) << "played as the one-two's return";
+
+    passer.SetOneTwoPass(&wall);
+    Player(1, 5).TakeBall(true);
+    EXPECT_FALSE(wall.HasCoachPresetAction()) << "an opponent took the ball: no wall any more";
+    EXPECT_FALSE(wall.CheckCoachPresetAction());
+
+    passer.SetOneTwoPass(&wall);
+    ASSERT_TRUE(wall.HasCoachPresetAction());
+    wall.TakeBall(true);
+    EXPECT_FALSE(wall.HasCoachPresetAction()) << "the wall took the ball himself";
+    EXPECT_EQ(wall.m_nPresetKind, 0);
+}
+
 // The skill move asked for starts within its reach; beyond it he runs with the ball instead.
 TEST_F(HumanInputTest, SpecialDribbleReach) {
     const struct {

@@ -373,6 +373,34 @@ TEST_F(HumanInputTest, TheOneTwoWallIsGivenTheReturnUntilTheBallIsTaken) {
     EXPECT_EQ(wall.m_nPresetKind, 0);
 }
 
+// The switch key marks its controller's side, except at a penalty and in the training drill 25 (in a
+// training match only).
+TEST_F(HumanInputTest, TheSwitchKeyIsNotReadAtAPenaltyNorInDrill25) {
+    Owner(M3DXVector3(0, 0, 0), 4);
+    const struct {
+        const char* name;
+        int kind, drill, state;
+        unsigned mask;
+    } cases[] = {
+        {"open play", AI_NORMAL, 25, MS_PLAY, 1},
+        {"a penalty", AI_NORMAL, 1, MS_PENALTY, 0},
+        {"training, drill 25", AI_TRAINING, 25, MS_PLAY, 0},
+        {"training, drill 24", AI_TRAINING, 24, MS_PLAY, 1},
+    };
+    for (const auto& c : cases) {
+        device->GetNewMatchInfo().kind = c.kind;
+        device->Training().SetTrainingState(c.drill);
+        Status().matchState = c.state;
+        keys.Clear();
+        keys.pressed = CInput::kKeySwitch;
+        teams->UpdateManuelFocusSwitch();
+        EXPECT_EQ(teams->GetTeam(0).m_switchMask, c.mask) << c.name;
+    }
+    device->GetNewMatchInfo().kind = AI_NORMAL;
+    device->Training().SetTrainingState(1);
+    Status().matchState = MS_PLAY;
+}
+
 // The skill move asked for starts within its reach; beyond it he runs with the ball instead.
 TEST_F(HumanInputTest, SpecialDribbleReach) {
     const struct {

@@ -115,6 +115,7 @@ bool DribbleKeysCount(int state) {
 } // namespace
 
 void CInput::UpdateInput() {
+    ForgetEndedGestures();
     CPlayer* p = m_pPlayer;
     if (!p || p->GetBallOwner() != p || p->GetMatchState() != MS_PLAY || !DribbleKeysCount(p->m_nState))
         return;
@@ -129,6 +130,17 @@ void CInput::UpdateInput() {
         p->m_bSpecialDribbleArmed = 0;
 }
 
+void CInput::ForgetEndedGestures() {
+    // The pad keeps a double press in its mask for a while: a new double tap shows as a press of the
+    // tap key on the frame the mask takes it again.
+    if (!IsKeyDoublePressed(kKeyDribbleTap) || IsKeyPressed(kKeyDribbleTap))
+        m_iGestureTaken &= ~kGestureDoubleTap;
+    if (!IsKeyHold(kKeyDribbleSwipe))
+        m_iGestureTaken &= ~kGestureSwipe;
+    if (!IsKeyHold(kKeyDribbleHold) && !IsKeyReleased(kKeyDribbleHold))
+        m_iGestureTaken &= ~kGestureHoldBack;
+}
+
 void CInput::UpdatePending(CPlayer& p, int facing) {
     (void)p;
     if (m_iMode == 1 && !IsKeyHold(kKeyDribbleHold) && m_nCombo == kActionFeint) {
@@ -138,7 +150,7 @@ void CInput::UpdatePending(CPlayer& p, int facing) {
     }
     if (IsKeyHold(kKeyDribbleHold)) {
         int dir = GetPressDirection();
-        if (m_nCombo == kActionDragBack) {
+        if (m_nCombo == kActionStepOver) {
             if (dir < 0)
                 dir = facing;
         } else if (dir < 0) {
@@ -153,7 +165,7 @@ void CInput::UpdatePending(CPlayer& p, int facing) {
         ++m_nComboTicks;
         return;
     }
-    if (IsKeyHold(kKeyDribbleSwipe)) {
+    if (IsKeyHold(kKeyDribbleSwipe) && !(m_iGestureTaken & kGestureSwipe)) {
         m_nComboDir = -1;
         m_iMode = 0;
         m_iComboTurn = 0;
@@ -161,6 +173,7 @@ void CInput::UpdatePending(CPlayer& p, int facing) {
         m_bComboArmed = 0;
         m_nCombo = kActionSpin;
         m_nComboTicks = 0;
+        m_iGestureTaken |= kGestureSwipe;
         return;
     }
     const int held = GetHoldDirection();
@@ -190,25 +203,38 @@ void CInput::UpdateIdle(CPlayer& p, int facing, int frameMs) {
         m_nComboDir = static_cast<int16_t>(dir);
         m_nComboTicks = 0;
     };
-    if (IsKeyHold(kKeyDribbleHold) && k == 0 && p.m_bSpecialDribbleArmed && free)
-        start(kActionDragBack, target);
-    if ((IsKeyHold(kKeyDribbleHold) || (IsKeyReleased(kKeyDribbleHold) && p.m_nSpecialDribbleCount == 0)) && k == 0 &&
-        p.m_nSpecialDribbleCount < 2 && free) {
-        start(kActionDragBack, target);
-        p.m_bSpecialDribbleArmed = 1;
+    // The hold with the pad pulled back behind him asks for the drag-back, once a hold; its release
+    // asks for nothing more.
+    const bool holdBack = IsKeyHold(kKeyDribbleHold) && held >= 0 && GetDribbleInputDir(held, facing) == 3;
+    if (holdBack && free && !(m_iGestureTaken & kGestureHoldBack)) {
+        start(kActionDragBack, held);
+        m_nComboFlag = 1;
+        m_bComboArmed = 0;
+        m_iComboTurn = 0;
+        m_iGestureTaken |= kGestureHoldBack;
+    } else if (!holdBack && !(m_iGestureTaken & kGestureHoldBack)) {
+        if (IsKeyHold(kKeyDribbleHold) && k == 0 && p.m_bSpecialDribbleArmed && free)
+            start(kActionStepOver, target);
+        if ((IsKeyHold(kKeyDribbleHold) || (IsKeyReleased(kKeyDribbleHold) && p.m_nSpecialDribbleCount == 0)) &&
+            k == 0 && p.m_nSpecialDribbleCount < 2 && free) {
+            start(kActionStepOver, target);
+            p.m_bSpecialDribbleArmed = 1;
+        }
     }
-    if (IsKeyHold(kKeyDribbleSwipe)) {
+    if (IsKeyHold(kKeyDribbleSwipe) && !(m_iGestureTaken & kGestureSwipe)) {
         start(kActionSpin, -1);
         m_nComboFlag = 1;
         m_iComboTurn = 0;
         m_bComboArmed = 0;
+        m_iGestureTaken |= kGestureSwipe;
     }
-    if (IsKeyDoublePressed(kKeyDribbleTap)) {
+    if (IsKeyDoublePressed(kKeyDribbleTap) && !(m_iGestureTaken & kGestureDoubleTap)) {
         const int dir = pressed >= 0 ? pressed : (held >= 0 ? held : target);
         start(kActionFeint, dir);
         m_nComboFlag = 1;
         m_bComboArmed = 1;
         m_iComboTurn = GetDribbleInputDir(dir, facing);
+        m_iGestureTaken |= kGestureDoubleTap;
     }
 }
 

@@ -14,11 +14,12 @@ class CPlayer;
 
 class CInput {
 public:
-    // Pending dribble actions (the skill moves the keys ask for).
-    static constexpr int kActionDragBack = 0x8005;
+    // Pending dribble actions, the skill moves the keys ask for: the step-over (behaviour 140), the
+    // flip-flap (141, 142), the roulette (143, 144) and the drag-back (145).
+    static constexpr int kActionStepOver = 0x8005;
     static constexpr int kActionFeint = 0xC005;
     static constexpr int kActionSpin = 0x4005;
-    static constexpr int kActionFlick = 0x2005;
+    static constexpr int kActionDragBack = 0x2005;
     // The dribble keys: tap, hold and swipe on the free screen area.
     static constexpr int kKeyDribbleTap = KEY_FREE_TAP;
     static constexpr int kKeyDribbleHold = KEY_FREE_HOLD;
@@ -84,7 +85,9 @@ public:
     const CActionPowerGuage& GetPowerGuage() const { return m_gauge; }
 
     // Once per tick for the controlled ball carrier: turns the dribble keys into the pending action, or
-    // drops a pending action the keys no longer ask for.
+    // drops a pending action the keys no longer ask for. A held still hold asks for the step-over, with
+    // the pad pulled back behind him for the drag-back; a swipe for the roulette; a double tap for the
+    // flip-flap. Each gesture asks once, however long the pad keeps it.
     void UpdateInput();
     // Forgets the pending action.
     void ClearAction();
@@ -134,6 +137,13 @@ public:
     int m_iGaugeHeldDir = -1;
     // The controller's dribble gesture under way (0 none).
     int m_iGesture = 0;
+    // The dribble gestures already turned into an action (kGesture* bits): a double tap kept in the
+    // pad's mask, a swipe held on, or a hold kept with the pad behind him asks for one move, not one a
+    // tick; each bit clears once its gesture has ended.
+    static constexpr int kGestureDoubleTap = 1;
+    static constexpr int kGestureSwipe = 2;
+    static constexpr int kGestureHoldBack = 4;
+    int m_iGestureTaken = 0;
 
 private:
     unsigned Held() const { return m_pKeySource ? m_pKeySource->HeldKeys() : static_cast<unsigned>(m_iKeyHold); }
@@ -147,6 +157,8 @@ private:
         return m_pKeySource ? m_pKeySource->DoublePressedKeys() : static_cast<unsigned>(m_iKeyDouble);
     }
 
+    // Clears the taken marks of the gestures that have ended.
+    void ForgetEndedGestures();
     // UpdateInput with a pending action / without one.
     void UpdatePending(CPlayer& p, int facing);
     void UpdateIdle(CPlayer& p, int facing, int frameMs);

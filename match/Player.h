@@ -224,7 +224,16 @@ public:
     // of the match rules, the restart (free kick, or a penalty in his own area), the team's counter.
     // Nothing outside play, in training, or while the victim is not in his Foul state.
     void DoFoul(int type, CPlayer* victim);
+    // The coach-preset kick: the one-two's wall is given the return pass (kind, value, target, point;
+    // a null point stores the origin), which his states carry out in place of the buttons. It is
+    // dropped when he takes the ball, and answers no more once he is no longer the one-two's wall.
+    void SetCoachPresetAction(int kind, int value, CPlayer* target, const M3DXVector3* point);
+    void ClearCoachPresetAction() {
+        m_nPresetKind = 0;
+        m_pPresetTarget = nullptr;
+    }
     bool HasCoachPresetAction() const;
+    // Tries the stored kick (TestActionAvailable); true when it started.
     bool CheckCoachPresetAction();
     // Carries out the human's buttons; true when a decided kick was handled or one is being charged.
     bool CheckForInputAction() {
@@ -721,4 +730,9 @@ public:
     IBallContact* m_pContact = nullptr;
     // The touch mark GetBall(true) raises.
     int8_t m_bTouchMark = 0;
+    // The coach-preset kick (kind 0 none).
+    int m_nPresetKind = 0;
+    int m_nPresetValue = 0;
+    M3DXVector3 m_vPresetPoint{};
+    CPlayer* m_pPresetTarget = nullptr;
 };

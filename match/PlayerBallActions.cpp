@@ -12,6 +12,11 @@
 #include "engine/math/VectorHelper.h"
 #include "tuning/VarsManager.h"
 
+namespace {
+// The through-pass kind the one-two's wall is given to return the ball.
+constexpr int kOneTwoReturnKind = 0x8002;
+} // namespace
+
 int CPlayer::GetPrevMatchState() const { return m_pShareStatus ? m_pShareStatus->prevMatchState : 0; }
 
 int CPlayer::GetPlacementState() const { return m_pShareStatus ? m_pShareStatus->placementState : 0; }
@@ -63,8 +68,21 @@ bool CPlayer::CanTackle() const {
     const CFootBall* ball = GetBall();
     return !(ball && ball->GetCapture() && owner->m_nSlot == 0);
 }
-bool CPlayer::HasCoachPresetAction() const { return false; }
-bool CPlayer::CheckCoachPresetAction() { return false; }
+void CPlayer::SetCoachPresetAction(int kind, int value, CPlayer* target, const M3DXVector3* point) {
+    m_nPresetKind = kind;
+    m_nPresetValue = value;
+    m_pPresetTarget = target;
+    m_vPresetPoint = point ? *point : M3DXVector3(0, 0, 0);
+}
+bool CPlayer::HasCoachPresetAction() const {
+    return m_nPresetKind != 0 && (m_nPresetKind != kOneTwoReturnKind || IsOneTwoPassWall());
+}
+bool CPlayer::CheckCoachPresetAction() {
+    if (!HasCoachPresetAction())
+        return false;
+    M3DXVector3 at = m_vPresetPoint;
+    return TestActionAvailable(m_nPresetKind, m_nPresetValue, m_pPresetTarget, &at, 0);
+}
 bool CPlayer::DoFakeTrap(int, int) { return false; }
 void CPlayer::ClearInputCache(int a, int b) {
     if (m_pInput)

@@ -3,6 +3,7 @@
 #include "match/Player.h"
 
 #include "match/Ball.h"
+#include "match/BallContact.h"
 #include "match/Device.h"
 #include "match/Input.h"
 #include "match/ShareStatus.h"
@@ -28,6 +29,31 @@ int TuningVar(int id, int fallback) { return VarsManager::isInited() ? VarsManag
 enum FallbackVariant { kFallShort, kFallShoot, kFallLong, kFallThrough, kFallLongThrough };
 } // namespace
 
+// A taker with no team-mate on the pitch (the one-footballer practice) has no partner to play the
+// kick-off to: he plays it on his own, the short pass's length without a receiver, the way the pad
+// points, else the way he last pointed it, else straight at the goal he attacks. Without it his
+// kick-off could never be taken.
+static bool KickOffAlone(CPlayer& p) {
+    const CInput* in = p.GetInput();
+    int dir = in ? in->GetHoldDirection() : -1;
+    if (dir < 0 && in)
+        dir = in->GetDirectionCache();
+    if (dir < 0)
+        dir = p.ForwardDir();
+    M3DXVector3 at = p.m_vPos;
+    CPlayer* nobody = nullptr;
+    p.SelectPassPoint_ShortPass(dir & 15, CPlayer::kPassShort, 100, &at, &nobody, false, nullptr);
+    if (nobody)
+        return false;
+    _PlayerGetBallParam g{};
+    if (p.m_pContact ? !p.m_pContact->FindKickAction(p, 2, at, &g) : !p.FindKickAction(2, 100, at, 0, &g, false))
+        return false;
+    if (CPlayerState* state = p.GetCurrentState())
+        state->SetComplete(true);
+    p.ShortPass(&g, &at, nullptr, 0);
+    return true;
+}
+
 int CPlayer::CheckForInputAction(signed char* started) {
     *started = 0;
     if (!m_pInput)
@@ -52,6 +78,8 @@ int CPlayer::CheckForInputAction(signed char* started) {
             if (partner && partner != this) {
                 M3DXVector3 at = partner->m_vPos;
                 *started = TestActionAvailable(2, 100, partner, &at, 0) ? 1 : 0;
+            } else {
+                *started = KickOffAlone(*this) ? 1 : 0;
             }
             return CActionPowerGuage::kShortPass;
         }
@@ -312,7 +340,7 @@ bool CPlayer::CheckSpecialDribbleInput() {
     bool start = false;
     bool runOn = false;
     switch (code) {
-    case CInput::kActionDragBack:
+    case CInput::kActionStepOver:
         start = d2 <= int64_t{kDragBackReach} * kDragBackReach;
         move.iBehavior = 140;
         runOn = !start;
@@ -327,7 +355,7 @@ bool CPlayer::CheckSpecialDribbleInput() {
         runOn = !start;
         break;
     }
-    case CInput::kActionFlick: {
+    case CInput::kActionDragBack: {
         _PlayerGetBallParam g{};
         g.keyFrame = GetKeyFrameInfoOf(145);
         start = confirmed && CheckCanCollideBallInFuture(&g, 0);
@@ -379,6 +407,8 @@ void CPlayer::SetOneTwoPass(CPlayer* partner) {
     ret.x = ret.x > 135068 ? 135068 : (ret.x < -135068 ? -135068 : ret.x);
     ret.y = 0;
     s.oneTwoReturn[side] = ret;
+    // The wall returns the ball first time, to the passer's run point.
+    partner->SetCoachPresetAction(0x8002, 100, this, &ret);
     if (m_nCommand == PC_INPUT_HANDLE) {
         _Cmd_Param_RunTo run{};
         run.iSpeed = 1;

@@ -119,8 +119,11 @@ void CPlayer::TakeBall(bool controlled) {
             rating->SetOneTwoCondition();
         if (s->oneTwoPasser[t] == this || s->oneTwoWall[t] == this)
             s->oneTwoPasser[t] = s->oneTwoWall[t] = nullptr;
+        // Whoever takes the ball, no wall is left to return it.
+        s->oneTwoWall[0] = s->oneTwoWall[1] = nullptr;
         s->possessionTicks = 0;
     }
+    ClearCoachPresetAction();
     if (CGoalRatingManager* rating = CGoalRatingManager::GetInstance())
         rating->UpdateGetBallPosition(m_vPos, *this);
     if (s->matchState != MS_PLAY)

@@ -4,6 +4,7 @@
 
 #include "match/AIManager.h"
 #include "match/Ball.h"
+#include "match/Device.h"
 #include "match/Input.h"
 #include "match/ShareStatus.h"
 #include "match/TeamManager.h"
@@ -480,7 +481,9 @@ CPlayer* CTeam::FindNearestUnfocusPlayerToPosition(const M3DXVector3& target, co
 void CTeamManager::UpdateManuelFocusSwitch() {
     m_teams[0].m_switchMask = 0;
     m_teams[1].m_switchMask = 0;
-    if (m_status.matchState == MS_PENALTY || !m_pInputManager)
+    // Nobody switches at a penalty, nor in the free-practice drill 25.
+    const bool drill25 = m_pDevice && m_pDevice->GetAIType() == AI_TRAINING && m_pDevice->Training().Current() == 25;
+    if (m_status.matchState == MS_PENALTY || drill25 || !m_pInputManager)
         return;
     for (int i = 0; i < m_pInputManager->GetInputCount(); ++i) {
         CInput* in = m_pInputManager->GetInput(i);

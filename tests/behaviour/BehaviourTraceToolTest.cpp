@@ -292,11 +292,11 @@ TEST(BehaviourTraceTool, HumanSceneFollowsTheKeyScript) {
     // Held from tick 2: 0, 33, 66, 99 ms by tick 5, past the 90 ms delay, and the dribble starts then.
     EXPECT_EQ(dribbleAt, 5) << out;
     EXPECT_EQ(sprintAt, 20) << out;
-    EXPECT_EQ(lines.back(), "end t=60 result=ok lines=7/7");
+    EXPECT_EQ(lines.back().rfind("end t=60 result=ok lines=7/7 away=", 0), 0u) << lines.back();
 
     // A script longer than the run fails; a bad script is a bad argument.
     EXPECT_EQ(Trace("human --ticks 30 --keys " + script, out), 1);
-    EXPECT_EQ(Lines(out).back(), "end t=30 result=fail lines=5/7");
+    EXPECT_EQ(Lines(out).back().rfind("end t=30 result=fail lines=5/7 away=", 0), 0u) << Lines(out).back();
     for (const char* bad : {"5 zz\n", "5\n", "5 40 70000\n", "9 40\n3 40\n", "5 40 1 2\n", "x 40\n", "5 -40\n"})
         EXPECT_EQ(Trace("human --keys " + WriteScript(dir, "bad.txt", bad), out), 2) << bad;
     EXPECT_EQ(Trace("human --keys " + (dir / "missing.txt"), out), 2);
@@ -308,13 +308,43 @@ TEST(BehaviourTraceTool, HumanSceneFollowsTheKeyScript) {
     EXPECT_EQ(Lines(out).back(), "end t=10 result=smoke lines=1/1");
 }
 
-// The skill scene: the key script's gestures start the step-over, both flip-flaps and both roulettes
-// (the drag-back, 145, answers no gesture of the pad), and each move touches the ball. A script
-// without a gesture plays no move and fails.
+// A new user's first try, in each of the eight pad directions, walking and sprinting: the pad held from
+// tick 2 (sprint added at tick 20) and let go at tick 60. He turns to the pad and dribbles the way it
+// points without ever turning away from it, faces it within a step when it is let go, and the ball
+// then goes on the pad's way.
+TEST(BehaviourTraceTool, TheCarrierFollowsThePadInEveryDirectionAndTheBallGoesOnAtTheRelease) {
+    TempDir dir("human-pad");
+    const struct {
+        unsigned key;
+        int dir;
+    } pads[] = {{0x4, 0}, {0x8, 2}, {0x40, 4}, {0x200, 6}, {0x100, 8}, {0x80, 10}, {0x10, 12}, {0x2, 14}};
+    for (const auto& pad : pads)
+        for (bool sprint : {false, true}) {
+            char text[96];
+            snprintf(text, sizeof(text), "0 0\n2 %x\n20 %x\n60 0\n", pad.key, pad.key | (sprint ? 0x1000000u : 0u));
+            const std::string name = "dir" + std::to_string(pad.dir) + (sprint ? "s" : "") + ".txt";
+            std::string out;
+            ASSERT_EQ(Trace("human --ticks 100 --keys " + WriteScript(dir, name, text), out), 0) << text << out;
+            int lines = 0, all = 0, away = -1, gap = -2, carried = 0;
+            ASSERT_EQ(sscanf(Lines(out).back().c_str(), "end t=100 result=ok lines=%d/%d away=%d gap=%d carried=%d",
+                             &lines, &all, &away, &gap, &carried),
+                      5)
+                << Lines(out).back();
+            const std::string which = "pad dir " + std::to_string(pad.dir) + (sprint ? " sprinting" : " walking");
+            EXPECT_EQ(away, 0) << which << ": turned away from the pad";
+            EXPECT_GE(gap, 0) << which << ": he still had the ball when the pad was let go";
+            EXPECT_LE(gap, 1) << which << ": faces the pad at the release";
+            EXPECT_GT(carried, 1000) << which << ": the ball goes on the pad's way after the release";
+        }
+}
+
+// The skill scene: the key script's gestures start the step-over, both flip-flaps, both roulettes and
+// the drag-back, each once, and each move touches the ball. A script without a gesture plays no move
+// and fails.
 TEST(BehaviourTraceTool, TheSkillScenePlaysEachMoveItsKeysAskFor) {
     const std::string script = std::string(ELEVEN_BEHAVIOUR_DATA) + "/skill.keys";
     std::string out;
-    ASSERT_EQ(Trace("skill --ticks 360 --keys " + script, out), 0) << out;
+    ASSERT_EQ(Trace("skill --ticks 380 --keys " + script, out), 0) << out;
     std::vector<int> moves;
     for (const std::string& line : Lines(out)) {
         int move = 0, touches = 0;
@@ -323,16 +353,17 @@ TEST(BehaviourTraceTool, TheSkillScenePlaysEachMoveItsKeysAskFor) {
         EXPECT_GE(touches, 1) << line;
         moves.push_back(move);
     }
-    for (int b : {140, 141, 142, 143, 144})
-        EXPECT_NE(std::find(moves.begin(), moves.end(), b), moves.end()) << b;
+    // Each gesture of the script plays its move once: a double tap kept in the pad's mask plays no
+    // second flip-flap.
+    EXPECT_EQ(moves, (std::vector<int>{140, 144, 142, 143, 141, 145})) << out;
     int lines = 0, all = 0, count = 0, kinds = 0, untouched = -1;
-    ASSERT_EQ(sscanf(Lines(out).back().c_str(), "end t=360 result=ok lines=%d/%d moves=%d kinds=%d untouched=%d", &lines,
+    ASSERT_EQ(sscanf(Lines(out).back().c_str(), "end t=380 result=ok lines=%d/%d moves=%d kinds=%d untouched=%d", &lines,
                      &all, &count, &kinds, &untouched),
               5)
         << Lines(out).back();
     EXPECT_EQ(lines, all);
     EXPECT_EQ(static_cast<size_t>(count), moves.size());
-    EXPECT_EQ(kinds, 5);
+    EXPECT_EQ(kinds, 6);
     EXPECT_EQ(untouched, 0);
 
     TempDir dir("skill-keys");

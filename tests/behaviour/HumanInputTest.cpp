@@ -11,6 +11,7 @@
 #include "tuning/VarsManager.h"
 
 #include <cstdlib>
+#include <vector>
 
 // The press direction is the double-pressed mask's, the same as the twice-press direction.
 TEST(MatchInputTest, PressDirectionIsTheTwicePressDirection) {
@@ -209,7 +210,7 @@ TEST_F(HumanInputTest, PendingDribbleActions) {
     CPlayer& p = Owner(M3DXVector3(0, 0, 0), 4);
     keys.held = CInput::kKeyDribbleHold;
     input->UpdateInput();
-    EXPECT_EQ(input->m_nCombo, CInput::kActionDragBack);
+    EXPECT_EQ(input->m_nCombo, CInput::kActionStepOver);
     EXPECT_EQ(p.m_bSpecialDribbleArmed, 1);
 
     input->ClearAction();
@@ -238,6 +239,168 @@ TEST_F(HumanInputTest, PendingDribbleActions) {
     EXPECT_EQ(input->m_nCombo, 0) << "only a ball owner's keys count";
 }
 
+// A gesture asks for one skill move however long the pad keeps it: a double tap stays in the pad's
+// double-press mask for a while, a swipe may be held on for frames, a hold lasts until let go. The
+// request is taken at once each tick, as a move starting would take it. A hold with the pad pulled back
+// asks for the drag-back and its release for nothing more; a new double tap asks again.
+TEST_F(HumanInputTest, EachGestureAsksForOneMove) {
+    struct Tick {
+        unsigned held, pressed, released, twice;
+    };
+    const unsigned tap = CInput::kKeyDribbleTap, hold = CInput::kKeyDribbleHold, swipe = CInput::kKeyDribbleSwipe;
+    std::vector<Tick> doubleTap{{0, tap, 0, tap}};
+    for (int t = 0; t < 19; ++t)
+        doubleTap.push_back({0, 0, 0, tap});
+    std::vector<Tick> twoDoubleTaps = doubleTap;
+    twoDoubleTaps.insert(twoDoubleTaps.begin() + 8, Tick{0, tap, 0, tap});
+    const std::vector<Tick> heldSwipe{{swipe, 0, 0, 0}, {swipe, 0, 0, 0}, {swipe, 0, 0, 0}, {0, 0, swipe, 0}, {}};
+    const std::vector<Tick> swipeTwice{{swipe, 0, 0, 0}, {swipe, 0, 0, 0}, {0, 0, swipe, 0}, {swipe, 0, 0, 0}, {}};
+    std::vector<Tick> holdBack;
+    for (int t = 0; t < 8; ++t)
+        holdBack.push_back({hold | KEY_LEFT, 0, 0, 0});
+    holdBack.push_back({KEY_LEFT, 0, hold, 0});
+    holdBack.push_back({});
+    const struct {
+        const char* name;
+        std::vector<Tick> ticks;
+        std::vector<int> codes;
+    } cases[] = {
+        {"double tap kept in the mask", doubleTap, {CInput::kActionFeint}},
+        {"a second double tap", twoDoubleTaps, {CInput::kActionFeint, CInput::kActionFeint}},
+        {"swipe held three ticks", heldSwipe, {CInput::kActionSpin}},
+        {"two swipes", swipeTwice, {CInput::kActionSpin, CInput::kActionSpin}},
+        {"hold with the pad behind, then let go", holdBack, {CInput::kActionDragBack}},
+    };
+    for (const auto& c : cases) {
+        CPlayer& p = Owner(M3DXVector3(0, 0, 0), 4);
+        input->ClearAction();
+        std::vector<int> codes;
+        for (const Tick& t : c.ticks) {
+            keys.held = t.held;
+            keys.pressed = t.pressed;
+            keys.released = t.released;
+            keys.twice = t.twice;
+            input->UpdateInput();
+            if (input->m_nCombo != 0) {
+                codes.push_back(input->m_nCombo);
+                EXPECT_NE(input->m_nComboFlag, 0) << c.name << ": a gesture's request is confirmed";
+                input->ClearAction();
+            }
+        }
+        EXPECT_EQ(codes, c.codes) << c.name;
+        keys.Clear();
+        input->UpdateInput();
+        (void)p;
+    }
+}
+
+// The person's pass takes his side's kick-off: to the kick-off partner, or, with nobody else of his
+// side on the pitch (the one-footballer practice), on his own the short pass's length without a
+// receiver, the way the pad points, else straight at the goal he attacks.
+TEST_F(HumanInputTest, ThePassKeyTakesTheKickOffWithOrWithoutAPartner) {
+    contact.kick = true;
+    const int alone = VarsManager::isInited() ? VarsManager::currentValue(102) * 25600 / 100 : 87 * 25600 / 100;
+    const struct {
+        const char* name;
+        bool partner;
+        int attack;
+        unsigned held;
+        int dir; // the way the ball goes, -1: to the partner
+    } cases[] = {
+        {"to the partner", true, 1, 0, -1},
+        {"alone, the pad to the left", false, 1, KEY_LEFT, 12},
+        {"alone, no pad, attacking +x", false, 1, 0, 4},
+        {"alone, no pad, attacking -x", false, 0, 0, 12},
+    };
+    for (const auto& c : cases) {
+        teams->GetTeam(0).SetAttackDirection(c.attack);
+        CPlayer& p = Owner(M3DXVector3(0, 0, 0), 4);
+        for (int t = 0; t < 2; ++t)
+            for (int s = 0; s < CTeam::kPlayers; ++s)
+                if (&Player(t, s) != &p)
+                    Player(t, s).SetAvailable(c.partner ? 1 : 0);
+        Player(0, 10).m_vPos = M3DXVector3(0, 0, 3000);
+        Status().matchState = MS_KICKOFF;
+        Status().placementState = 3;
+        auto& pass = Recording<PS_SHORT_PASS, _State_Param_ShortPass>(p);
+        keys.Clear();
+        keys.held = c.held;
+        input->GetPowerGuage().DoShortPass();
+        signed char started = 0;
+        EXPECT_EQ(p.CheckForInputAction(&started), CActionPowerGuage::kShortPass) << c.name;
+        EXPECT_EQ(started, 1) << c.name;
+        ASSERT_EQ(pass.starts.size(), 1u) << c.name;
+        const _State_Param_ShortPass& r = pass.starts[0];
+        if (c.dir < 0) {
+            EXPECT_EQ(r.pReceiver, &Player(0, 10)) << c.name;
+            continue;
+        }
+        EXPECT_EQ(r.pReceiver, nullptr) << c.name;
+        const M3DXVector3 want = CVectorHelper::Vec3FromDirAndLen(alone, c.dir);
+        EXPECT_NEAR(r.vTarget.x, want.x, 2) << c.name;
+        EXPECT_NEAR(r.vTarget.z, want.z, 2) << c.name;
+    }
+}
+
+// A one-two: the passer's team-mate is given the return, which he plays first time back to the passer
+// in place of his own buttons; the return is gone once anybody else takes the ball, or he takes it.
+TEST_F(HumanInputTest, TheOneTwoWallIsGivenTheReturnUntilTheBallIsTaken) {
+    contact.kick = true;
+    CPlayer& passer = Owner(M3DXVector3(0, 0, 0), 4);
+    CPlayer& wall = Player(0, 7);
+    wall.SetBallContact(&contact);
+    wall.m_vPos = M3DXVector3(12000, 0, 3000);
+    EXPECT_FALSE(wall.HasCoachPresetAction());
+    passer.SetOneTwoPass(&wall);
+    Status().ballOwner = nullptr; // the pass on its way
+    ASSERT_TRUE(wall.HasCoachPresetAction());
+    EXPECT_FALSE(passer.HasCoachPresetAction());
+    auto& pass = Recording<PS_SHORT_PASS, _State_Param_ShortPass>(wall);
+    EXPECT_TRUE(wall.CheckCoachPresetAction());
+    ASSERT_EQ(pass.starts.size(), 1u);
+    EXPECT_EQ(pass.starts[0].pReceiver, &passer);
+    EXPECT_EQ(pass.starts[0].bOneTwoReturn, 1) << "played as the one-two's return";
+
+    passer.SetOneTwoPass(&wall);
+    Player(1, 5).TakeBall(true);
+    EXPECT_FALSE(wall.HasCoachPresetAction()) << "an opponent took the ball: no wall any more";
+    EXPECT_FALSE(wall.CheckCoachPresetAction());
+
+    passer.SetOneTwoPass(&wall);
+    ASSERT_TRUE(wall.HasCoachPresetAction());
+    wall.TakeBall(true);
+    EXPECT_FALSE(wall.HasCoachPresetAction()) << "the wall took the ball himself";
+    EXPECT_EQ(wall.m_nPresetKind, 0);
+}
+
+// The switch key marks its controller's side, except at a penalty and in the training drill 25 (in a
+// training match only).
+TEST_F(HumanInputTest, TheSwitchKeyIsNotReadAtAPenaltyNorInDrill25) {
+    Owner(M3DXVector3(0, 0, 0), 4);
+    const struct {
+        const char* name;
+        int kind, drill, state;
+        unsigned mask;
+    } cases[] = {
+        {"open play", AI_NORMAL, 25, MS_PLAY, 1},
+        {"a penalty", AI_NORMAL, 1, MS_PENALTY, 0},
+        {"training, drill 25", AI_TRAINING, 25, MS_PLAY, 0},
+        {"training, drill 24", AI_TRAINING, 24, MS_PLAY, 1},
+    };
+    for (const auto& c : cases) {
+        device->GetNewMatchInfo().kind = c.kind;
+        device->Training().SetTrainingState(c.drill);
+        Status().matchState = c.state;
+        keys.Clear();
+        keys.pressed = CInput::kKeySwitch;
+        teams->UpdateManuelFocusSwitch();
+        EXPECT_EQ(teams->GetTeam(0).m_switchMask, c.mask) << c.name;
+    }
+    device->GetNewMatchInfo().kind = AI_NORMAL;
+    device->Training().SetTrainingState(1);
+    Status().matchState = MS_PLAY;
+}
+
 // The skill move asked for starts within its reach; beyond it he runs with the ball instead.
 TEST_F(HumanInputTest, SpecialDribbleReach) {
     const struct {
@@ -246,8 +409,8 @@ TEST_F(HumanInputTest, SpecialDribbleReach) {
         int state;
         int behaviour;
     } cases[] = {
-        {CInput::kActionDragBack, 2000, PS_SPECIAL_DRIBBLE, 140},
-        {CInput::kActionDragBack, 2300, PS_RUN_TO_WITH_BALL, -1},
+        {CInput::kActionStepOver, 2000, PS_SPECIAL_DRIBBLE, 140},
+        {CInput::kActionStepOver, 2300, PS_RUN_TO_WITH_BALL, -1},
         {CInput::kActionSpin, 2300, PS_SPECIAL_DRIBBLE, 144},
         {CInput::kActionSpin, 2500, PS_RUN_TO_WITH_BALL, -1},
     };

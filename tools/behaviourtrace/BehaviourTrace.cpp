@@ -60,7 +60,10 @@ static const char kUsage[] =
     "            case's ticks); ok when he holds at least 95 (cases=100 captured=C)\n"
     "    human   in play, team AI off: controller 0 steers home slot 9, who holds the ball on the centre spot,\n"
     "            from the key script of --keys; ok when the script has been played to its end\n"
-    "            (lines=PLAYED/ALL); without a script, or with one that holds no key, a smoke run\n"
+    "            (lines=PLAYED/ALL away=TICKS gap=STEPS carried=UNITS: the ticks his body turned further\n"
+    "            from a pad held the same way while he had the ball, to two steps or more; the steps\n"
+    "            between the pad and his body when it was let go, -1 never; how far the ball then went on\n"
+    "            the pad's last way); without a script, or with one that holds no key, a smoke run\n"
     "    skill   the human scene, tallying the skill moves the script asks for: prints 'move=BEHAVIOUR\n"
     "            touches=N' as each ends (touches: the ball's kicks while he plays it); ok when the script\n"
     "            has been played to its end, he played at least one move and every move touched the ball\n"
@@ -582,6 +585,8 @@ int main(int argc, char** argv) {
             tracer.Ball(t, false);
             if (skill)
                 humanScene.ObserveSkill(run, before, out);
+            else if (human)
+                humanScene.ObservePad(run);
             const CPlayer* holder = tm->Status().ballOwner;
             if (dribble && t <= kDribbleTicks && run.AI().GetBall()->m_iKickCount != before &&
                 run.AI().GetBall()->GetBallState() == FBS_DRIBBLE)
@@ -611,6 +616,8 @@ int main(int argc, char** argv) {
             snprintf(text, sizeof(text), "%s", pairs.c_str());
         } else if (human) {
             ok = humanScene.Finish(pairs, smoke);
+            if (!smoke)
+                humanScene.PadFigures(pairs);
             snprintf(text, sizeof(text), "%s", pairs.c_str());
         } else if (receive) {
             ok = receiveScene.Finish(pairs);

@@ -97,6 +97,42 @@ void CHumanScene::ObserveSkill(MatchSim::CRun& run, int kicksBefore, std::string
     }
 }
 
+void CHumanScene::ObservePad(MatchSim::CRun& run) {
+    const CPlayer& p = run.AI().GetTeamManager()->GetTeam(0).m_players[kSlot];
+    const CInput* input = run.AI().GetInputManager()->GetInput(0);
+    const M3DXVector3& b = run.AI().GetBall()->GetPosition();
+    const bool owns = run.AI().GetTeamManager()->Status().ballOwner == &p;
+    const int pad = input->GetHoldDirection();
+    if (pad >= 0 && owns) {
+        const int d = CVectorHelper::DirDiff(pad, p.GetDir() & 15);
+        const int gap = d < 0 ? -d : d;
+        if (pad == m_lastPad && gap > m_lastGap && gap >= 2)
+            ++m_away;
+        m_lastGap = gap;
+    } else if (pad < 0 && m_lastPad >= 0 && owns) {
+        m_releaseGap = m_lastGap;
+        m_releaseDir = m_lastPad;
+        m_releaseX = b.x;
+        m_releaseZ = b.z;
+    }
+    m_lastPad = pad;
+    m_ballX = b.x;
+    m_ballZ = b.z;
+}
+
+void CHumanScene::PadFigures(std::string& pairs) const {
+    int carried = 0;
+    if (m_releaseDir >= 0) {
+        const M3DXVector3 unit = CVectorHelper::Vec3FromDirAndLen(4096, m_releaseDir);
+        const int64_t along = static_cast<int64_t>(m_ballX - m_releaseX) * unit.x +
+                              static_cast<int64_t>(m_ballZ - m_releaseZ) * unit.z;
+        carried = static_cast<int>(along / 4096);
+    }
+    char text[64];
+    snprintf(text, sizeof(text), " away=%d gap=%d carried=%d", m_away, m_releaseGap, carried);
+    pairs += text;
+}
+
 bool CHumanScene::FinishSkill(std::string& out, std::string& pairs, bool& smoke) {
     // A move still running at the end is counted as it stands.
     if (m_move != 0)

@@ -184,6 +184,7 @@ public:
     // Moves the hero to the club when it has room and is not too good for him (his transfer result 1;
     // else 0). The career's competitions follow at the next season.
     void DoTransfer(int team) override;
+    bool ChooseHeroNation(int team) override;
     int GetTransferResult() const { return m_hero.GetTransferResult(); }
 
     // --- calendar and competitions ---

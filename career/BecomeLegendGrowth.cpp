@@ -180,6 +180,16 @@ int CBecomeLegend::TransCheckPlayer() const {
     return r > 69 ? 0 : r > 65 ? 1 : r > 60 ? 2 : r == 60 ? 3 : 4;
 }
 
+bool CBecomeLegend::ChooseHeroNation(int team) {
+    if (team < 0 || team >= kNationCount) {
+        LogCareer("team " + std::to_string(team) + " is no nation a hero can come from (0-73)");
+        return false;
+    }
+    RegistPlayerNation(static_cast<uint8_t>(team));
+    m_hero.SetSquadSlot(true, 255);
+    return true;
+}
+
 void CBecomeLegend::DoTransfer(int team) {
     m_hero.SetTransferResult(false);
     const int type = team >= 0 && team < kTeamCount ? CTeamGroup::GetLeagueTypeFromeId(team) : -1;

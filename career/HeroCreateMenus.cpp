@@ -413,19 +413,13 @@ void CBaLNationalityMenu::OnItemMoveRight() {
 }
 
 void CBaLNationalityMenu::GoNext() {
-    const int team = GetCurTeamValue().team;
-    if (team < 0 || team >= CBecomeLegend::kNationCount) {
-        Log("team " + std::to_string(team) + " is no nation a hero can come from (0-73)");
-        return;
-    }
     CBecomeLegend* career = GetBecomeLegend();
     if (!career) {
         Log("no created footballer's career to give a nation");
         return;
     }
-    career->RegistPlayerNation(static_cast<uint8_t>(team));
-    career->GetHero().SetSquadSlot(true, 255);
-    m_pFactory->ChangeMenu(kMenuLook, 0);
+    if (career->ChooseHeroNation(GetCurTeamValue().team))
+        m_pFactory->ChangeMenu(kMenuLook, 0);
 }
 
 void CBaLNationalityMenu::GoBack() { m_pFactory->ChangeMenu(kMenuName, 0); }

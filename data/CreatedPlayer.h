@@ -57,8 +57,8 @@ public:
 };
 
 // What the menus start in the single-player career: the created footballer copied from a footballer of
-// a team (the editor's player choice), and his transfer request to a club at a season's end (the club
-// choice). The career's ruler implements it.
+// a team (the editor's player choice), his nation (the team choice while he is created) and his
+// transfer request to a club at a season's end (the club choice). The career's ruler implements it.
 class ICreatedPlayerCareer {
 public:
     virtual ~ICreatedPlayerCareer() = default;
@@ -66,6 +66,9 @@ public:
     virtual bool CreateTemplateHero(int team, int slot) = 0;
     // Asks the club to sign him; the answer is kept as his transfer result.
     virtual void DoTransfer(int team) = 0;
+    // Gives the footballer being created the national team he comes from (not yet in its squad); false,
+    // logged, for a team that is no nation.
+    virtual bool ChooseHeroNation(int team) = 0;
 };
 
 // The season's individual honours of the created footballer, for the achievements.

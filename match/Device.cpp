@@ -264,8 +264,20 @@ void CDevice::NewMatch(int kind, bool client) {
     if (core)
         core->InitLogicMTime();
     actors.InitTactic();
-    if (!ruler)
+    if (!ruler) {
+        // The rematch's copy of side 0 as it starts: its formation, offsets and five tactics (the
+        // strategy pages refresh it before a match; a rematch restores it).
         m_info.userFormation = m_info.formation[0];
+        // The set-up keeps tactics 0, 11, 13, 12 and 18 in this order.
+        static constexpr int kRematchTactics[5] = {0, 11, 13, 12, 18};
+        const CTeam& first = tm->GetTeam(0);
+        for (int s = 0; s < NewMatchInfo::kStarters; ++s) {
+            m_info.userTactic1[s] = first.SlotFormation(s).strategyOffset[0];
+            m_info.userTactic2[s] = first.SlotFormation(s).strategyOffset[1];
+        }
+        for (int r = 0; r < 5; ++r)
+            m_info.userTeamTactic[r] = first.GetTeamTactic(kRematchTactics[r]);
+    }
 }
 
 void CDevice::AdvanceFrame() {

@@ -90,6 +90,20 @@ void CMenuFactory::DrawFlag(CGraphics* g, int area, int n, int x, int y, unsigne
     DrawFlag(g, team, x, y);
 }
 
+void CMenuFactory::DrawFlagGroup(CGraphics* g, int area, int n, int x, int y, const uint8_t* used, int count) {
+    if (!g)
+        return;
+    CTournament* t = CTournament::GetTournament();
+    const int team = MenuFlags::TeamOfArea(area, n, t && t->IsNewTeamUnlock() != 0);
+    DrawFlag(g, team, x, y);
+    if (!used || team < 0 || team >= count || used[team] != 1)
+        return;
+    const unsigned colour = g->m_color;
+    g->m_color = 0xBB333333u;
+    g->FillRect(x, y, SX(MenuFlags::kFlagWidth - 1), SY(MenuFlags::kFlagHeight - 2));
+    g->m_color = colour;
+}
+
 void CMenuFactory::DrawBigFlag(CGraphics* g, int team, int x, int y, int anchor) {
     if (anchor & 1)
         x -= 29;

@@ -11,8 +11,10 @@
 #include "engine/sprite/Sprite.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
+#include "match/TeamManager.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/StrategyMenus.h"
 
 namespace {
 
@@ -176,6 +178,13 @@ void CRematchMenu::GoNext() {
     if (t && info && t->GetDayNightType() == 2)
         info->dayNight = m_pHost->Random(0, 1);
     m_pHost->SetGameState(kStateMatch);
+    if (t && t->IsInTournament())
+        return;
+    // A friendly again: the user's side starts as it was set up, whatever the match changed.
+    CAIManager* ai = m_pHost->GetAIManager();
+    CTeamManager* tm = ai ? ai->GetTeamManager() : nullptr;
+    if (info && tm)
+        RestoreRematchCopy(*info, tm->GetTeam(0));
 }
 
 void CRematchMenu::GoBack() {

@@ -149,11 +149,16 @@ void CMenu::OnItemMoveDown() {
     m_nFocus = m_nFocus < m_nItemCount - 1 ? (m_nFocus + 1) % m_nItemCount : -1;
 }
 
-void CMenu::OnItemPageUp() {
-    // The browse cursor of the team-choice screens lives with those screens; nothing to step yet.
-}
+void CMenu::OnItemPageUp() { StepBrowseArea(-1); }
 
-void CMenu::OnItemPageDown() {}
+void CMenu::OnItemPageDown() { StepBrowseArea(1); }
+
+void CMenu::StepBrowseArea(int step) {
+    // The factory's browse cursor walks areas 0-2 round, each from its first side.
+    CMenuFactory::STeamInfoRecord& cursor = m_pFactory->m_teamInfo[2];
+    cursor.area = ((cursor.area + step) % 3 + 3) % 3;
+    cursor.index = 0;
+}
 
 bool CMenu::UpdateClickEffect() {
     if (m_nClickEffect < 1)

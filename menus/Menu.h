@@ -53,6 +53,7 @@ public:
     virtual void OnItemMoveDown();
     virtual void OnItemMoveLeft() {}
     virtual void OnItemMoveRight() {}
+    // Unless a menu pages its own way: the factory's browse cursor one area back / on, in areas 0-2.
     virtual void OnItemPageUp();
     virtual void OnItemPageDown();
     virtual void OnItemPressed() = 0;
@@ -140,6 +141,7 @@ public:
     static int s_nFlashDelay;
 
 protected:
+    void StepBrowseArea(int step);
     // The touch pad's point in the 480x320 menu space, turned as g_screenAngle says; down and wasDown
     // as the pad reports them.
     void GetMenuPointer(int& lx, int& ly, bool& down, bool& wasDown) const;

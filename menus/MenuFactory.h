@@ -202,6 +202,9 @@ public:
     // The n-th team of an area in colour.
     void DrawFlag(CGraphics* g, int area, int n, int x, int y, unsigned colour);
     void DrawBigFlag(CGraphics* g, int team, int x, int y, int anchor);
+    // The n-th team of an area, greyed over when its byte in used (count bytes, one per team id) is 1:
+    // a side already taken.
+    void DrawFlagGroup(CGraphics* g, int area, int n, int x, int y, const uint8_t* used, int count);
     // One page of the team grid: the teams of the grid's current row, the focus and selected marks,
     // the arrows and the title. Fewer than 2 columns draw nothing.
     void DrawFlagPageGroup(CGraphics* g, int area, int focus, int cx, int y, int columns, bool arrows, bool title,

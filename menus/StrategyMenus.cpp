@@ -223,6 +223,25 @@ void CStrategyPage::StoreRematchCopy() {
         info.userTeamTactic[r] = team.GetTeamTactic(kTacticOfRow[r]);
 }
 
+void RestoreRematchCopy(NewMatchInfo& info, CTeam& team0) {
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < NewMatchInfo::kSquadSize; ++i) {
+            info.records[side][i] = NewMatchInfo::PlayerRecord{};
+            info.injured[side][i] = 0;
+        }
+    if (info.userFormation >= 0 && info.userFormation <= NewMatchInfo::kFormationMax)
+        info.formation[0] = static_cast<int16_t>(info.userFormation);
+    else
+        appDebugLog("Menus", "the rematch copy's formation is out of range: the set-up's is kept");
+    for (int s = 0; s < kOutfield; ++s) {
+        STeamSlotFormation& f = team0.SlotFormation(s);
+        f.strategyOffset[0] = info.userTactic1[s];
+        f.strategyOffset[1] = info.userTactic2[s];
+    }
+    for (int r = 0; r < kRows; ++r)
+        team0.SetTeamTactic(kTacticOfRow[r], info.userTeamTactic[r]);
+}
+
 void CStrategyPage::SaveFormationID() {
     auto* page = dynamic_cast<CStrategyMenu*>(m_pFactory->GetMenu(kFormationMenu));
     if (!page)

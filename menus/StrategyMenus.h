@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class CDevice;
+struct NewMatchInfo;
 class CFormationPreview;
 class CTeam;
 class CTeamManager;
@@ -23,6 +24,11 @@ bool ApplyEditedStrategy(CTeam* team, int teamId);
 // The tactics a career match starts with: the user's side the user's tactics, the other side the
 // defaults of its formation in the set-up, and a side whose strategy the editor stored those values.
 void SetMatchStartTactics(CDevice& device, CTeamManager& teams, int userSide, const int teamIds[2]);
+
+// A rematch outside a competition: both sides' per-squad-member match records (values, send-offs,
+// injuries) are cleared and team 0 takes back the set-up's rematch copy (its formation, the offsets
+// of line-up slots 0-10 and tactics 0, 11, 13, 12, 18) that the strategy pages last stored.
+void RestoreRematchCopy(NewMatchInfo& info, CTeam& team0);
 
 // What the three pages share: the side and its team, the strategy record of a competition, the
 // players' offsets, the player table of the preview, and the panel with its three tabs.

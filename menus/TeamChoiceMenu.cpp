@@ -524,8 +524,13 @@ void CCupTeamSelectionMenu::GoNext() {
         break;
     case 10: {
         CZQLeagueRuler* league = CTournament::GetZQLeague();
-        if (m_bHasSavedLeague && league)
+        if (m_bHasSavedLeague && league) {
+            // Another club: the formation set up for the old one is dropped (entry and chosen).
+            if (league->GetMyTeamId() != team)
+                if (int32_t* item = GetCurrentStrategyItem())
+                    item[0] = item[1] = -1;
             league->SetMyTeamId(static_cast<unsigned short>(team));
+        }
         else if (t)
             t->InitTournament(static_cast<unsigned short>(team));
         if (t)
@@ -596,6 +601,16 @@ void CCupTeamSelectionMenu::GoNext() {
         } else if (editor.transferStep == 3) {
             m_pFactory->m_nMode = 46;
             Leave(77);
+        }
+        break;
+    case 20:
+        // The nation of the footballer being created, then his looks (91).
+        if (auto* career = dynamic_cast<ICreatedPlayerCareer*>(CTournament::GetCurTournament())) {
+            if (career->ChooseHeroNation(team)) {
+                Leave(91);
+            }
+        } else {
+            appDebugLog("Menus", "no created footballer's career to give a nation");
         }
         break;
     case 24:

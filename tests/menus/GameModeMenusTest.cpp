@@ -1,6 +1,7 @@
 // Starting a competition: the game-mode list and its progress figures, the team choice by mode word,
 // the match settings before a competition, the rematch question and the tactics of a competition
 // match's set-up.
+#include "tests/draw2d/RecordingGraphics.h"
 #include "tests/menus/MenuTestHost.h"
 #include "tests/support/DataFixture.h"
 
@@ -175,6 +176,36 @@ TEST_F(StartMenus, ChallengeCompletionStopsAtTheFirstGap) {
     EXPECT_EQ(GameModes::ChallengeCompletion(nullptr), 0);
 }
 
+// Figures read from any save stay inside their ranges: 22 challenges make 100 %, the 28 trophy types 28,
+// whatever values a damaged save holds in the results.
+TEST_F(StartMenus, TheProgressFiguresStayInsideTheirRanges) {
+    const STrophyInfo won = STrophyInfo::Make(true, 5, 0, 0);
+    // In order: a trophy once won stays won.
+    struct Case {
+        const char* name;
+        int result; // every challenge's stored result
+        bool trophies; // every trophy type won from this case on
+        int percent, count;
+    } cases[] = {
+        {"nothing", -1, false, 0, 0},
+        {"large results", 127, false, 100, 0},
+        {"everything", 1, true, 100, 28},
+        {"odd results count as played", -128, false, 100, 28},
+    };
+    CGameModeMenu menu(&m_factory);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int n = 0; n < 22; ++n)
+            m_t.SetChallengeResult(n, c.result);
+        if (c.trophies)
+            for (int type = 0; type < 28; ++type)
+                m_t.SetTrophy(type, won);
+        Enter(menu, 11, 130, -1);
+        EXPECT_EQ(menu.m_nCompletion, c.percent);
+        EXPECT_EQ(menu.m_nTrophies, c.count);
+    }
+}
+
 TEST_F(StartMenus, TheModeButtonsSplitIntoTwoColumnsOfFive) {
     CGameModeMenu menu(&m_factory);
     Enter(menu, 11, 130, -1);
@@ -194,6 +225,63 @@ TEST_F(StartMenus, TheModeButtonsSplitIntoTwoColumnsOfFive) {
     EXPECT_EQ(menu.m_nFocus, 2);
     menu.GoBack();
     EXPECT_EQ(m_factory.m_currentMenu, 130);
+}
+
+// A menu that does not page its own way pages the factory's browse cursor through areas 0-2, each from
+// its first side; the game-mode menu is one.
+TEST_F(StartMenus, PagingAMenuWalksTheBrowseCursorThroughThreeAreas) {
+    CGameModeMenu menu(&m_factory);
+    Enter(menu, 11, 130, -1);
+    CMenuFactory::STeamInfoRecord& cursor = m_factory.m_teamInfo[2];
+    struct Case {
+        int area, index;
+        bool down;
+        int wantArea;
+    } cases[] = {
+        {0, 5, false, 2}, {2, 1, false, 1}, {1, 7, false, 0}, {0, 3, true, 1},
+        {1, 0, true, 2},  {2, 9, true, 0},  {7, 4, true, 2},  {-4, 4, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.area << (c.down ? " down" : " up"));
+        cursor = {c.area, c.index, 33};
+        if (c.down)
+            menu.OnItemPageDown();
+        else
+            menu.OnItemPageUp();
+        EXPECT_EQ(cursor.area, c.wantArea);
+        EXPECT_EQ(cursor.index, 0);
+    }
+}
+
+// A side already taken is greyed over its flag; a side not taken, or one past the list of taken sides,
+// is its flag alone, and the drawing colour is given back.
+TEST_F(StartMenus, ATakenSideIsGreyedOverItsFlag) {
+    // Area 1 starts at team 36: its third team is 38.
+    uint8_t used[40] = {};
+    used[38] = 1;
+    used[39] = 2; // only 1 means taken
+    const struct {
+        int n;
+        const uint8_t* used;
+        int count;
+        bool greyed;
+    } cases[] = {
+        {2, used, 40, true}, {1, used, 40, false}, {3, used, 40, false}, {2, used, 38, false}, {2, nullptr, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "team " << 36 + c.n << " of " << c.count);
+        RecordingGraphics g;
+        g.m_color = 0xFF00FF00u;
+        m_factory.DrawFlagGroup(&g, 1, c.n, 100, 50, c.used, c.count);
+        ASSERT_EQ(g.fills.size(), c.greyed ? 1u : 0u);
+        if (c.greyed) {
+            EXPECT_EQ(g.fills[0].x, 100);
+            EXPECT_EQ(g.fills[0].y, 50);
+            EXPECT_GT(g.fills[0].w, 0);
+            EXPECT_GT(g.fills[0].h, 0);
+        }
+        EXPECT_EQ(g.m_color, 0xFF00FF00u) << "the drawing colour is not given back";
+    }
 }
 
 // ---- the team choice: its rules ----
@@ -422,6 +510,43 @@ TEST_F(StartMenus, BackLeadsWhereTheModeCameFrom) {
     }
 }
 
+// After a rename page the choice comes back as it was kept (modes 48, 49); a kept record outside the
+// grid (a damaged or stale one) falls back to its first team instead of reading past a row.
+TEST_F(StartMenus, AKeptRenameChoiceOutsideTheGridFallsBackToTheFirstTeam) {
+    CCupTeamSelectionMenu menu(&m_factory);
+    Enter(menu, 16, 112, 41);
+    const CTeamMatrix* matrix = CTeamMatrix::GetInstance();
+    ASSERT_NE(matrix, nullptr);
+    ASSERT_GE(matrix->GetRowCount(), 2);
+    const int rowOne = static_cast<int>(matrix->GetRowData(1).size());
+    ASSERT_GE(rowOne, 3);
+    const int firstTeam = matrix->GetTeam(0, 0);
+    const int kept = matrix->GetTeam(1, 2);
+    const int rows = matrix->GetRowCount();
+    struct Case {
+        const char* name;
+        int mode, area, index;
+        int wantArea, wantIndex, wantTeam;
+    } cases[] = {
+        {"kept inside", 48, 1, 2, 1, 2, kept},
+        {"kept inside, second rename", 49, 1, 2, 1, 2, kept},
+        {"an area past the last row", 48, rows, 0, 0, 0, firstTeam},
+        {"a negative area", 49, -3, 2, 0, 0, firstTeam},
+        {"an index past the row", 48, 1, rowOne, 0, 0, firstTeam},
+        {"a negative index", 49, 1, -1, 0, 0, firstTeam},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_factory.m_editor.renamed[c.mode - 48] = {c.area, c.index, 77};
+        Enter(menu, 16, 75, c.mode);
+        const CMenuFactory::STeamInfoRecord& rec = m_factory.m_teamInfo[2];
+        EXPECT_EQ(rec.area, c.wantArea);
+        EXPECT_EQ(rec.index, c.wantIndex);
+        EXPECT_EQ(rec.team, c.wantTeam);
+        EXPECT_EQ(menu.m_nTouchList, CCupTeamSelectionMenu::kNoticeList);
+    }
+}
+
 TEST_F(StartMenus, ConfirmingStartsWhatTheModeAsks) {
     CCupTeamSelectionMenu menu(&m_factory);
     // A new cup for the side shown, then its hub.
@@ -461,6 +586,47 @@ TEST_F(StartMenus, ConfirmingStartsWhatTheModeAsks) {
         if (c.kept) {
             EXPECT_EQ(m_factory.m_editor.*c.kept, team);
         }
+    }
+}
+
+// The online league saved with one club: choosing another drops the formation set up for the old one
+// (the strategy record's entry and chosen formation words), choosing the same club keeps it; either
+// way the league is the chosen club's and saved, then its hub.
+TEST_F(StartMenus, TheOnlineLeaguesNewClubDropsTheOldClubsFormation) {
+    m_t.EnterTournament(17);
+    ASSERT_TRUE(m_t.NewTournament());
+    CCupTeamSelectionMenu menu(&m_factory);
+    Enter(menu, 16, 36, 10);
+    const int first = m_factory.m_teamInfo[2].team;
+    ASSERT_GE(first, 0);
+    menu.GoNext();
+    ASSERT_TRUE(m_t.HasSaved());
+    IMatchRuler* league = CTournament::GetCurTournament();
+    ASSERT_NE(league, nullptr);
+    ASSERT_EQ(league->GetMyTeamId(), first);
+    for (const bool sameClub : {true, false}) {
+        SCOPED_TRACE(sameClub ? "the same club" : "another club");
+        int32_t* item = GetCurrentStrategyItem();
+        ASSERT_NE(item, nullptr);
+        item[0] = 5;
+        item[1] = 6;
+        Enter(menu, 16, 36, 10);
+        ASSERT_TRUE(menu.m_bHasSavedLeague);
+        for (int step = 0; step < 64 && m_factory.m_teamInfo[2].team != first; ++step)
+            menu.OnItemMoveUp();
+        if (!sameClub)
+            menu.OnItemMoveUp();
+        const int chosen = m_factory.m_teamInfo[2].team;
+        ASSERT_EQ(chosen == first, sameClub);
+        menu.GoNext();
+        EXPECT_EQ(m_factory.m_currentMenu, 36);
+        league = CTournament::GetCurTournament();
+        ASSERT_NE(league, nullptr);
+        EXPECT_EQ(league->GetMyTeamId(), chosen);
+        item = GetCurrentStrategyItem();
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item[0], sameClub ? 5 : -1);
+        EXPECT_EQ(item[1], sameClub ? 6 : -1);
     }
 }
 
@@ -553,7 +719,12 @@ public:
     static IMatchRuler* Make() { return new HeroCareerRuler(); }
     bool CreateTemplateHero(int, int) override { return false; }
     void DoTransfer(int team) override { m_asked.push_back(team); }
+    bool ChooseHeroNation(int team) override {
+        m_nations.push_back(team);
+        return team < 74;
+    }
     std::vector<int> m_asked;
+    std::vector<int> m_nations;
 };
 
 // The transfer request's club choice (mode 24) asks the chosen club once and shows its answer (98);
@@ -576,6 +747,38 @@ TEST_F(StartMenus, TheTransferRequestAsksTheChosenClub) {
     menu.GoNext();
     EXPECT_EQ(career->m_asked, std::vector<int>{club});
     EXPECT_EQ(m_factory.m_currentMenu, 98);
+}
+
+// The created footballer's nation (mode 20): the chosen national team goes to the career once and his
+// looks (91) follow; a team the career refuses as a nation, or no such career, keeps the choice.
+TEST_F(StartMenus, TheHerosNationGoesToTheCareerThenHisLooks) {
+    CCupTeamSelectionMenu menu(&m_factory);
+    Enter(menu, 16, 89, 20);
+    menu.GoNext();
+    EXPECT_EQ(m_factory.m_currentMenu, 16) << "no career to give the nation to";
+    RulerRegistry::Set(7, HeroCareerRuler::Make);
+    m_registered.push_back(7);
+    m_t.EnterTournament(7);
+    ASSERT_TRUE(m_t.NewTournament());
+    auto* career = dynamic_cast<HeroCareerRuler*>(CTournament::GetCurTournament());
+    ASSERT_NE(career, nullptr);
+    Enter(menu, 16, 89, 20);
+    menu.OnItemMoveUp();
+    const int nation = m_factory.m_teamInfo[2].team;
+    ASSERT_GE(nation, 0);
+    ASSERT_LT(nation, 74);
+    menu.GoNext();
+    EXPECT_EQ(career->m_nations, std::vector<int>{nation});
+    EXPECT_EQ(m_factory.m_currentMenu, 91);
+    // A club is no nation: the career refuses it and the choice stays.
+    Enter(menu, 16, 89, 20);
+    m_factory.m_teamInfo[2].area = 8;
+    m_factory.m_teamInfo[2].index = 0;
+    menu.InitTeamInformation();
+    ASSERT_GE(m_factory.m_teamInfo[2].team, 74);
+    menu.GoNext();
+    EXPECT_EQ(career->m_nations.size(), 2u);
+    EXPECT_EQ(m_factory.m_currentMenu, 16);
 }
 
 TEST_F(StartMenus, TrainingPutsTheChosenTeamOnBothSides) {
@@ -684,6 +887,82 @@ TEST_F(StartMenus, TheRematchKeepsTheStatisticsMusicAndPlaysOrLeaves) {
     EXPECT_EQ(m_host.m_requestedState, 2);
     EXPECT_EQ(m_factory.m_currentMenu, 0);
     EXPECT_EQ(m_factory.m_nMode, -1);
+}
+
+// Play again after a friendly: the user's side starts as the strategy pages last set it up (formation,
+// offsets, tactics), whatever the match changed, and nobody is still sent off or injured; in a
+// competition the competition's own set-up stands.
+TEST_F(StartMenus, PlayingAgainRestoresTheUsersSetUpAndClearsTheMatchRecords) {
+    CTeamManager* tm = m_ai.GetTeamManager();
+    CTeam& team = tm->GetTeam(0);
+    NewMatchInfo& info = Info();
+    CRematchMenu menu(&m_factory);
+    for (const bool competition : {false, true}) {
+        SCOPED_TRACE(competition ? "in a competition" : "a friendly");
+        m_t.ExitTournament();
+        if (competition)
+            TestCompetition(3);
+        // The copy the strategy pages stored before the match.
+        info.userFormation = 7;
+        for (int s = 0; s < 11; ++s) {
+            info.userTactic1[s] = s - 5;
+            info.userTactic2[s] = 4 - s;
+        }
+        const int stored[5] = {3, 1, 2, 0, 1};
+        for (int r = 0; r < 5; ++r)
+            info.userTeamTactic[r] = stored[r];
+        // What the match left behind.
+        info.formation[0] = 2;
+        for (int s = 0; s < 11; ++s)
+            team.SlotFormation(s).strategyOffset[0] = team.SlotFormation(s).strategyOffset[1] = 0;
+        for (int k : {0, 11, 13, 12, 18})
+            team.SetTeamTactic(k, 4);
+        info.records[1][3].sentOff = 1;
+        info.records[0][0].value = 250;
+        info.injured[0][29] = 1;
+        Enter(menu, 50, 26, -1);
+        menu.m_nFocus = 0;
+        menu.GoNext();
+        EXPECT_EQ(m_host.m_requestedState, 3);
+        if (competition) {
+            EXPECT_EQ(info.formation[0], 2);
+            EXPECT_EQ(team.GetTeamTactic(0), 4);
+            EXPECT_EQ(info.records[1][3].sentOff, 1);
+            continue;
+        }
+        EXPECT_EQ(info.formation[0], 7);
+        for (int s = 0; s < 11; ++s) {
+            EXPECT_EQ(team.SlotFormation(s).strategyOffset[0], s - 5) << s;
+            EXPECT_EQ(team.SlotFormation(s).strategyOffset[1], 4 - s) << s;
+        }
+        const int tactics[5] = {0, 11, 13, 12, 18};
+        for (int r = 0; r < 5; ++r)
+            EXPECT_EQ(team.GetTeamTactic(tactics[r]), stored[r]) << tactics[r];
+        EXPECT_EQ(info.records[1][3].sentOff, 0);
+        EXPECT_EQ(info.records[0][0].value, 0);
+        EXPECT_EQ(info.injured[0][29], 0);
+    }
+    // A friendly's start stores the copy itself, whether or not the strategy pages were opened.
+    m_t.ExitTournament();
+    for (int s = 0; s < 11; ++s)
+        team.SlotFormation(s).strategyOffset[0] = team.SlotFormation(s).strategyOffset[1] = s % 3;
+    for (int k : {0, 11, 13, 12, 18})
+        team.SetTeamTactic(k, 1);
+    info.userTeamTactic[0] = 3;
+    m_ai.GetDevice()->NewMatch(0, false);
+    EXPECT_EQ(info.userFormation, info.formation[0]);
+    for (int s = 0; s < 11; ++s)
+        EXPECT_EQ(info.userTactic1[s], s % 3) << s;
+    for (int r = 0; r < 5; ++r)
+        EXPECT_EQ(info.userTeamTactic[r], 1) << r;
+    // A copy with a formation that does not exist keeps the set-up's.
+    m_t.ExitTournament();
+    info.userFormation = 99;
+    info.formation[0] = 2;
+    Enter(menu, 50, 26, -1);
+    menu.m_nFocus = 0;
+    menu.GoNext();
+    EXPECT_EQ(info.formation[0], 2);
 }
 
 // ---- the tactics of a competition match ----

@@ -29,7 +29,7 @@ struct MatchStats {
 bool ParseStats(const std::string& line, MatchStats& m, std::pair<int, int> passes[2]) {
     const char* names[] = {"goals",      "shots",      "on_target", "fouls",     "red",
                            "corners",    "throw_ins",  "goal_kicks", "free_kicks", "penalties",
-                           "possession", "won_back",   "saves"};
+                           "possession", "won_back",   "saves",      "cut_outs"};
     for (const char* n : names) {
         const std::string key = std::string(" ") + n + "=";
         const size_t p = line.find(key);
@@ -70,7 +70,7 @@ TEST(MatchLikeness, WholeMatchesStayInsideTheBarsOfAFootballMatch) {
         matches.push_back(m);
     }
 
-    int withFouls = 0, goals = 0, onTarget = 0, saves = 0;
+    int withFouls = 0, goals = 0, onTarget = 0, saves = 0, cutOuts = 0;
     int wonBack[2] = {};
     for (const MatchStats& m : matches) {
         const std::string where = "seed " + std::to_string(m.seed) + ": " + m.line;
@@ -92,6 +92,7 @@ TEST(MatchLikeness, WholeMatchesStayInsideTheBarsOfAFootballMatch) {
         EXPECT_GE(m.Get("won_back").second, 5) << "ball won back under 5 times; " << where;
         wonBack[0] += m.Get("won_back").first;
         wonBack[1] += m.Get("won_back").second;
+        cutOuts += m.Total("cut_outs");
         for (const char* side : {"passes_home", "passes_away"}) {
             const auto p = m.Get(side);
             EXPECT_GT(p.second, 0) << "no pass tried; " << where;
@@ -104,11 +105,13 @@ TEST(MatchLikeness, WholeMatchesStayInsideTheBarsOfAFootballMatch) {
         EXPECT_GE(wonBack[side], 10 * kSeeds) << "side " << side << " won the ball back " << wonBack[side] << " times in "
                                              << kSeeds << " matches";
     // At the easiest level a goal in two matches at least: over seeds 1-20 the mean is 1.6 but over seeds
-    // 21-60 about 1.0, and these six score 12 (the aim of a football match, 1.5 to 4, is not met on every
+    // 21-60 about 1.0, and these six score 9 (the aim of a football match, 1.5 to 4, is not met on every
     // run of seeds: there the computer aims only three shots in ten at the goal).
     EXPECT_GE(2 * goals, kSeeds) << goals << " goals in " << kSeeds << " matches";
     // The keepers save at least a quarter of the shots on target.
     EXPECT_GE(4 * saves, onTarget) << saves << " saves of " << onTarget << " shots on target";
+    // Defenders go to cut out the opponents' passes in flight (under one a match over seeds 1-20).
+    EXPECT_GE(cutOuts, 1) << "no pass cut out in " << kSeeds << " matches";
     // Fouls and free kicks in at least half the matches.
     EXPECT_GE(2 * withFouls, kSeeds) << "matches with fouls and free kicks: " << withFouls << " of " << kSeeds;
 }

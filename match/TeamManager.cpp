@@ -66,6 +66,7 @@ void CTeamManager::ClearAll(bool resuming) {
     m_halfEnd = HalfEndTrackers();
     m_halfEndForced = false;
     m_injuryCounter = 0;
+    m_bTackleMarker = 0;
     CPlacementReposition::NewMatch();
     CPlacementSubstitution::NewMatch(m_pScene);
     ClearPotentialOffsidePlayerList();

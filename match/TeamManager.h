@@ -240,6 +240,10 @@ public:
     void ComputeDefendArea();
     // Asks the next ComputeDefendArea to run whatever the ball did.
     void RequestDefendAreaRefresh() { m_bDefendAreaRefresh = true; }
+    // A tackle knocked the ball loose: until somebody holds it again both sides contest it (duel states
+    // 2 and 3). Raised by the tackle states, cleared by SetTeamStateEx while a player holds the ball.
+    void RaiseTackleMarker() { m_bTackleMarker = 1; }
+    bool TackleMarker() const { return m_bTackleMarker != 0; }
 
     // The human-focus switch timer (ms, -1 idle) and its flag; the team AI cycle advances the timer.
     int32_t m_focusSwitchTimer = -1;
@@ -358,6 +362,7 @@ private:
     bool m_bReactionGestureGiven = false;
     uint32_t m_periodStart = 0;
     bool m_bDefendAreaRefresh = true;
+    int8_t m_bTackleMarker = 0;
     M3DXVector3 m_vDefendAreaBall{0, 0, 0};
     int m_holdTicks = 0;
     // What EnterHalfTime watches while a period's time is up.

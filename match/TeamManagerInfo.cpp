@@ -203,7 +203,8 @@ void CTeamManager::UpdateBallOwnerState() {
 }
 
 // The duel states: the possession states, turned over early in a possession, and for a loose ball in
-// play decided by the race of the two sides' go-for-ball chasers (DuelForLooseBall).
+// play decided by the race of the two sides' go-for-ball chasers (DuelForLooseBall), or contested by
+// both (2 and 3) after a tackle knocked it loose.
 void CTeamManager::SetTeamStateEx() {
     TeamShareStatus& s = m_status;
     for (CTeam& t : m_teams)
@@ -230,9 +231,18 @@ void CTeamManager::SetTeamStateEx() {
                 return;
             }
         }
-    if (s.ballOwner || s.matchState != MS_PLAY)
+    if (s.ballOwner) {
+        m_bTackleMarker = 0;
+        return;
+    }
+    if (s.matchState != MS_PLAY)
         return;
     DuelForLooseBall();
+    // The ball a tackle knocked loose is contested by both sides until somebody holds it.
+    if (m_bTackleMarker) {
+        m_teams[0].m_duelState = 2;
+        m_teams[1].m_duelState = 3;
+    }
 }
 
 // Both sides chase a loose ball: the side whose chaser gets there clearly first, or within the tie

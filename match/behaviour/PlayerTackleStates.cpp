@@ -8,6 +8,7 @@
 #include "match/Player.h"
 #include "match/ShareStatus.h"
 #include "match/Team.h"
+#include "match/TeamManager.h"
 #include "match/behaviour/PlayerStates.h"
 
 #include "engine/math/Random.h"
@@ -75,11 +76,15 @@ int16_t DirToTackler(const CPlayer& carrier, const CPlayer& tackler) {
                                                                  tackler.m_vPos.z - carrier.m_vPos.z));
 }
 
-// Takes the ball off its owner for nobody: the tackler touches it and lets it run.
+// Takes the ball off its owner for nobody: the tackler touches it and lets it run, and both sides
+// contest the loose ball until somebody holds it (the team manager's tackle marker).
 void TakeBall(CPlayer& p) {
     p.TakeBall(false);
-    if (p.m_pShareStatus)
+    if (p.m_pShareStatus) {
         p.m_pShareStatus->lastPasser = nullptr;
+        if (CTeamManager* tm = p.m_pShareStatus->owner)
+            tm->RaiseTackleMarker();
+    }
     p.LoseBall();
 }
 

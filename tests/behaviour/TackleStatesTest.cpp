@@ -71,6 +71,7 @@ TEST_F(TackleStatesTest, AWonBallIsKnockedOnAndTheCarrierFalls) {
         ASSERT_TRUE(t.IsBallWon());
         EXPECT_EQ(Status().ballOwner, nullptr);
         EXPECT_EQ(Status().lastBallLoser, &p) << "the tackler lets the ball run";
+        EXPECT_TRUE(teams->TackleMarker()) << "both sides contest the loose ball";
         EXPECT_EQ(Ball().GetBallState(), FBS_REFLECT);
         const M3DXVector3 step = CVectorHelper::Vec3FromDirAndLen(7200, p.m_nDir & 15);
         EXPECT_EQ(Ball().m_iOutParam[0], 1200 + step.x);
@@ -106,6 +107,7 @@ TEST_F(TackleStatesTest, AMissEndsAfterTheRecovery) {
     EXPECT_TRUE(p.IsStateFinished());
     EXPECT_LT(before, CPlayerState_Tackle::kRecoveryFrames) << "the recovery lasts its 10 frames";
     EXPECT_GE(t.GetCurrentFrame(), CPlayerState_Tackle::kRecoveryFrames);
+    EXPECT_FALSE(teams->TackleMarker()) << "a miss leaves the ball to its owner";
     Status().ballOwner = nullptr;
 }
 
@@ -299,9 +301,11 @@ TEST_F(TackleStatesTest, SlideWinsTheBallOrHitsTheBody) {
     CPlayer& p = Tackler();
     CPlayer& h = Opponent(M3DXVector3(2000, 0, 0));
     Orders::SetState<PS_SLIDE_TACKLE>(p);
+    ASSERT_FALSE(teams->TackleMarker());
     RunState(p, 40);
     EXPECT_TRUE(Slide(p).IsBallWon());
     EXPECT_TRUE(Slide(p).IsBodyHit());
+    EXPECT_TRUE(teams->TackleMarker());
     EXPECT_EQ(Ball().GetBallState(), FBS_REFLECT);
     EXPECT_EQ(h.GetCommandId(), PC_LOSE_BALL_INERTIA);
     EXPECT_EQ(h.GetStateId(), PS_FOUL);

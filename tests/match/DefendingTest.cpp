@@ -481,6 +481,47 @@ TEST_F(DefendingTest, TheDuelStateOfALooseBallFollowsTheChasers) {
     EXPECT_EQ(Team(1).m_duelState, 1);
 }
 
+// A ball a tackle knocked loose is contested by both sides (duel states 2 and 3) until somebody holds it;
+// holding it clears the marker, so the next loose ball goes by the chasers again.
+TEST_F(DefendingTest, ABallATackleKnockedLooseIsContestedUntilSomebodyHoldsIt) {
+    CPlayer& a = On(0, 5, -3000, 0);
+    On(1, 5, 30000, 0);
+    Ball(0, 0);
+    Status().ballOwner = nullptr;
+    Status().possessionSwitch = 0;
+    Team(0).m_possessionState = -1;
+    Team(1).m_possessionState = 1;
+    Refresh();
+    ASSERT_FALSE(teams->TackleMarker());
+    teams->SetTeamStateEx();
+    EXPECT_EQ(Team(0).m_duelState, -1);
+    EXPECT_EQ(Team(1).m_duelState, 1);
+    teams->RaiseTackleMarker();
+    for (int tick = 0; tick < 2; ++tick) {
+        teams->SetTeamStateEx();
+        EXPECT_EQ(Team(0).m_duelState, 2);
+        EXPECT_EQ(Team(1).m_duelState, 3);
+    }
+    // With the chasers in the race the marker still decides.
+    ASSERT_EQ(Chase(0).Add(5), 1);
+    ASSERT_EQ(Chase(1).Add(5), 1);
+    teams->SetTeamStateEx();
+    EXPECT_EQ(Team(0).m_duelState, 2);
+    EXPECT_EQ(Team(1).m_duelState, 3);
+    Chase(0).Clean();
+    Chase(1).Clean();
+    // Somebody holds the ball: the possession states, and the marker is gone.
+    Status().ballOwner = &a;
+    teams->SetTeamStateEx();
+    EXPECT_EQ(Team(0).m_duelState, -1);
+    EXPECT_EQ(Team(1).m_duelState, 1);
+    EXPECT_FALSE(teams->TackleMarker());
+    Status().ballOwner = nullptr;
+    teams->SetTeamStateEx();
+    EXPECT_EQ(Team(0).m_duelState, -1);
+    EXPECT_EQ(Team(1).m_duelState, 1);
+}
+
 // ---- tackles and fouls ----
 
 TEST_F(DefendingTest, TackleReactionsAndTheKeepersHeldBall) {

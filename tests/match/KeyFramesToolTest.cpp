@@ -106,6 +106,18 @@ TEST(KeyFramesTool, TheBuiltFileHasARecordPerBehaviourAgreeingWithTheClips) {
         EXPECT_LT(t.hmin, 1000) << lines[b];
     }
     EXPECT_EQ(records[149].side, -records[148].side);
+    // Taking a pass in front (206, on its own clip, never mirrored): the boot out ahead of the body at the
+    // key frame, beyond the 1200 the cut-out's reach grows from, low enough for a ground pass; he steps
+    // toward the contact until it. A key frame under 2 would leave every pass uncut.
+    const Record& cut = records[206];
+    EXPECT_EQ(cut.action, 117) << lines[206];
+    EXPECT_GE(cut.key, 2) << lines[206];
+    EXPECT_LE(cut.start, cut.key) << lines[206];
+    EXPECT_LE(cut.key, cut.end) << lines[206];
+    EXPECT_EQ(cut.extra, cut.key) << lines[206];
+    EXPECT_GT(cut.reach, 1200) << lines[206];
+    EXPECT_EQ(cut.hmin, 0) << lines[206];
+    EXPECT_GT(cut.hmax, 0) << lines[206];
     // The slide shots play the slide clips: the boot low along the grass, 131 mirroring 130.
     for (int b : {129, 130, 131})
         EXPECT_LT(records[b].hmin, 1000) << lines[b];

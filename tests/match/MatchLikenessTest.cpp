@@ -32,7 +32,7 @@ struct MatchStats {
 bool ParseStats(const std::string& line, MatchStats& m) {
     const char* names[] = {"goals",      "shots",      "on_target", "fouls",     "red",
                            "corners",    "throw_ins",  "goal_kicks", "free_kicks", "penalties",
-                           "possession", "won_back",   "saves"};
+                           "possession", "won_back",   "saves",      "cut_outs"};
     for (const char* n : names) {
         const std::string key = std::string(" ") + n + "=";
         const size_t p = line.find(key);
@@ -101,7 +101,7 @@ TEST(MatchLikeness, WholeMatchesStayInsideTheBarsOfAFootballMatch) {
         matches.push_back(m);
     }
 
-    int withFouls = 0, goals = 0, onTarget = 0, saves = 0, penalties = 0, reds = 0;
+    int withFouls = 0, goals = 0, onTarget = 0, saves = 0, penalties = 0, reds = 0, cutOuts = 0;
     int wonBack[2] = {};
     std::map<std::string, int> notYetHeld; // bar -> matches (or sides) that miss it
     for (const MatchStats& m : matches) {
@@ -137,6 +137,7 @@ TEST(MatchLikeness, WholeMatchesStayInsideTheBarsOfAFootballMatch) {
         saves += m.Total("saves");
         penalties += m.Total("penalties");
         reds += m.Total("red");
+        cutOuts += m.Total("cut_outs");
         if (m.Total("fouls") >= 1 && m.Total("free_kicks") >= 1)
             ++withFouls;
     }
@@ -148,6 +149,11 @@ TEST(MatchLikeness, WholeMatchesStayInsideTheBarsOfAFootballMatch) {
     // The keepers save at least a quarter of the shots on target.
     EXPECT_GE(4 * saves, onTarget) << "bar keepers save a quarter missed: " << saves << " saves of " << onTarget
                                    << " shots on target";
+    // Defenders go to cut out the opponents' passes in flight (under one a match).
+    EXPECT_GE(cutOuts, 1) << "bar a pass cut out missed: none in " << kSeeds << " matches";
+    // Fouls and free kicks in at least half the matches (the aim is 15 of 20, below).
+    EXPECT_GE(2 * withFouls, kSeeds) << "bar fouls and free kicks in half the matches missed: " << withFouls << " of "
+                                     << kSeeds;
     if (withFouls < 15)
         notYetHeld["fouls and free kicks in 15 of 20 (matches with them: " + std::to_string(withFouls) + ")"] = 20 - withFouls;
     if (penalties < 1)

@@ -141,6 +141,8 @@ namespace {
 constexpr int kViewerTouchTicks = 120;
 constexpr int kWatchdogStateTicks = 3000;
 constexpr int kWatchdogRunTicks = 200000;
+// Taking the ball in front: the behaviour of a cut-out pass.
+constexpr int kCutOutBehavior = 206;
 } // namespace
 
 bool CRun::Ended() const {
@@ -224,16 +226,20 @@ void CRun::CountPasses(const TeamShareStatus& s) {
     }
 }
 
-// A tackle counts when a footballer enters a tackle state; the ball is won back when its owner
-// belongs to the other side than the last owner in open play (a restart starts afresh).
+// A tackle counts when a footballer enters a tackle state, a cut-out when he starts taking the ball in
+// front; the ball is won back when its owner belongs to the other side than the last owner in open
+// play (a restart starts afresh).
 void CRun::CountDefending(const TeamShareStatus& s) {
     CTeamManager* tm = m_ai.GetTeamManager();
     for (int side = 0; side < 2; ++side)
         for (int n = 0; n < CTeam::kPlayers; ++n) {
-            const int st = tm->GetTeam(side).m_players[n].GetStateId();
+            const CPlayer& p = tm->GetTeam(side).m_players[n];
+            const int st = p.GetStateId();
             const int before = m_counts.footballerState[side][n];
             if (st != before && (st == PS_TACKLE || st == PS_SLIDE_TACKLE))
                 ++m_counts.tackles[side];
+            if (st != before && st == PS_TRAP && p.GetBehavior() == kCutOutBehavior)
+                ++m_counts.cutOuts[side];
             m_counts.footballerState[side][n] = st;
         }
     if (s.matchState != MS_PLAY || s.period == 5) {
@@ -568,7 +574,8 @@ std::string CRun::FinalLines() const {
     snprintf(line, sizeof(line),
              "standins=%s\nstats ticks=%d clock=%u goals=%d-%d shots=%d-%d on_target=%d-%d passes=%d/%d-%d/%d fouls=%d-%d "
              "yellow=%d-%d red=%d-%d corners=%d-%d throw_ins=%d-%d goal_kicks=%d-%d free_kicks=%d-%d penalties=%d-%d "
-             "offsides=%d-%d possession=%d%%-%d%% saves=%d-%d tackles=%d-%d won_back=%d-%d kicks_per_1000=%d watchdog=%d\n",
+             "offsides=%d-%d possession=%d%%-%d%% saves=%d-%d tackles=%d-%d won_back=%d-%d cut_outs=%d-%d kicks_per_1000=%d "
+             "watchdog=%d\n",
              StandInsUsed().c_str(), m_tick, tm->Status().clock, h.m_score, a.m_score, m_counts.shots[0],
              m_counts.shots[1], m_counts.onTarget[0], m_counts.onTarget[1], m_counts.passesReceived[0],
              m_counts.passes[0], m_counts.passesReceived[1], m_counts.passes[1], h.m_foulCount, a.m_foulCount,
@@ -577,7 +584,7 @@ std::string CRun::FinalLines() const {
              m_counts.goalKicks[0], m_counts.goalKicks[1], m_counts.freeKicks[0], m_counts.freeKicks[1],
              h.m_stats[CTeam::kStatPenalties], a.m_stats[CTeam::kStatPenalties], h.m_stats[CTeam::kStatOffsides],
              a.m_stats[CTeam::kStatOffsides], home, 100 - home, hs, as, m_counts.tackles[0], m_counts.tackles[1],
-             m_counts.wonBack[0], m_counts.wonBack[1], kicksPer1000, m_counts.watchdog ? 1 : 0);
+             m_counts.wonBack[0], m_counts.wonBack[1], m_counts.cutOuts[0], m_counts.cutOuts[1], kicksPer1000, m_counts.watchdog ? 1 : 0);
     return line + RecordLines(*tm);
 }
 

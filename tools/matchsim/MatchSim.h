@@ -102,6 +102,8 @@ struct RunCounts {
     int footballerState[2][11] = {};
     int freeKicks[2] = {};
     int wonBack[2] = {};
+    // Passes cut out per side: a footballer starting to take an opponent's pass in front (behaviour 206).
+    int cutOuts[2] = {};
     int lastOwnerTeam = -1;
     // Each side's goal count at the last tick.
     int goals[2] = {};

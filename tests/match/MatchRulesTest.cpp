@@ -401,6 +401,29 @@ TEST_F(MatchRulesTest, RecordsOfCardsRatingsAndGoals) {
     }
 }
 
+// The set-up's formation of each side names a slot's place; slots and sides that do not exist name
+// none. Formation 12 is a 4-4-2 with its forwards at column 8, 14 the same shape at column 11.
+TEST_F(MatchRulesTest, TheDetailedPositionOfASlotComesFromItsSidesFormation) {
+    CFormationTable table = TeamFixtures::AllFormations();
+    device->GetNewMatchInfo().formation[0] = 12;
+    device->GetNewMatchInfo().formation[1] = 14;
+    EXPECT_EQ(teams->GetPlayerDetailPos(9, 0), 0) << "no formation table bound";
+    EXPECT_EQ(teams->GetPlayerDetailPos(0, 0), 1) << "the keeper needs no table";
+    Team(0).SetFormationTable(&table);
+    Team(1).SetFormationTable(&table);
+    struct Case {
+        int slot, team, flag;
+    } cases[] = {
+        {0, 0, 1},    {1, 0, 4},    {2, 0, 8},   {4, 0, 2},   {5, 0, 256}, {6, 0, 512}, {8, 0, 128},
+        {9, 0, 4096}, {9, 1, 8192}, {10, 1, 8192}, {11, 0, 0}, {-1, 0, 0}, {255, 1, 0}, {3, 2, 0},
+        {3, -1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(teams->GetPlayerDetailPos(c.slot, c.team), c.flag) << "slot " << c.slot << " team " << c.team;
+    device->GetNewMatchInfo().formation[1] = 30;
+    EXPECT_EQ(teams->GetPlayerDetailPos(9, 1), 0) << "a formation outside the table";
+}
+
 namespace {
 
 // Entries a and b of a team's line-up want each other's member.

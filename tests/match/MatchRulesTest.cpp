@@ -301,7 +301,25 @@ TEST_F(MatchRulesTest, OffsideIsRecordedAtTheKickAndCalledAtTheTouch) {
     EXPECT_EQ(s->argB, 1000);
     EXPECT_EQ(s->offsidePlayer, forward);
     EXPECT_EQ(Team(0).m_stats[CTeam::kStatOffsides], 1);
+    EXPECT_EQ(Team(1).m_stats[CTeam::kStatFreeKicks], 1) << "the defenders' free kick is on their record";
+    EXPECT_EQ(Team(0).m_stats[CTeam::kStatFreeKicks], 0);
     EXPECT_FALSE(teams->IsInOffsidePlayerList(forward)) << "the list is spent";
+}
+
+// The statistics page's free kicks: each free kick a side is given counts once for it, after a foul or
+// an offside, and no other restart does.
+TEST_F(MatchRulesTest, EachFreeKickCountsOnceForTheSideThatTakesIt) {
+    struct Step {
+        int state, team;
+    } steps[] = {
+        {MS_FOULFREEKICK, 0}, {MS_FOULFREEKICK, 0}, {MS_PLAY, 0},   {MS_FREEKICK, 1}, {MS_PLAY, 0},
+        {MS_FOULFREEKICK, 0}, {MS_PLAY, 0},         {MS_CORNER, 1}, {MS_PLAY, 0},     {MS_PENALTY, 1},
+        {MS_PLAY, 0},         {MS_THROWIN, 1},      {MS_PLAY, 0},   {MS_GOALKICK, 0},
+    };
+    for (const Step& st : steps)
+        teams->SetMatchState(st.state, &Team(st.team), 20000, 1000);
+    EXPECT_EQ(Team(0).m_stats[CTeam::kStatFreeKicks], 2) << "the second call of the same free kick is no new one";
+    EXPECT_EQ(Team(1).m_stats[CTeam::kStatFreeKicks], 1);
 }
 
 TEST_F(MatchRulesTest, TheKickThatLeavesSomeoneOffsideNamesTheReplayFrameToHaltOn) {

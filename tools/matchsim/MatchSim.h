@@ -100,7 +100,6 @@ struct RunCounts {
     // awarded per side, and the ball won back: the owner's side changing in open play.
     int tackles[2] = {};
     int footballerState[2][11] = {};
-    int freeKicks[2] = {};
     int wonBack[2] = {};
     int lastOwnerTeam = -1;
     // Each side's goal count at the last tick.

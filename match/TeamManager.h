@@ -67,6 +67,10 @@ public:
         PositionFlags::GetPlyDetailPosFlagFromTeamFormation(flags, formation);
     }
     static bool CheckPlyPositionRole(int a, int b) { return PositionFlags::CheckPlyPositionRole(a, b); }
+    // The detailed position of line-up slot 0-10 in the formation the match set-up gives team 0 or 1
+    // (1 for the goalkeeper's slot); 0, logged, for any other slot or team, and 0 when that formation
+    // is not in the team's table.
+    int GetPlayerDetailPos(int slot, int team) const;
     // Whether (x, z) lies in the penalty area at -x (far) or at +x, in world units.
     static bool bInForbiddenZone(bool far, int x, int z);
 

@@ -3,8 +3,12 @@
 #include "match/TeamManager.h"
 
 #include "match/Ball.h"
+#include "match/Device.h"
+
+#include "core/PlatformServices.h"
 
 #include <algorithm>
+#include <string>
 
 void CTeamManager::GetMatchResult(MatchResult& out) const {
     out.home = static_cast<uint16_t>(m_teams[0].m_teamId);
@@ -45,4 +49,19 @@ void CTeamManager::GetPlayerScore(std::vector<unsigned short>& out) const {
         for (int m = 0; m < CTeam::kSquad; ++m)
             out[static_cast<size_t>(t * CTeam::kSquad + m)] =
                 static_cast<unsigned short>(m_teams[t].GetPlyTotalScoreInOneMatch(m));
+}
+
+int CTeamManager::GetPlayerDetailPos(int slot, int team) const {
+    if (slot < 0 || slot >= CTeam::kPlayers || team < 0 || team > 1) {
+        appDebugLog("MATCH", ("detailed position of slot " + std::to_string(slot) + " of team " + std::to_string(team) +
+                              " refused: no such slot")
+                                 .c_str());
+        return 0;
+    }
+    const CFormationTable* table = m_teams[team].GetFormationTable();
+    const _TeamFormation* formation =
+        table && m_pDevice ? table->Get(m_pDevice->GetNewMatchInfo().formation[team]) : nullptr;
+    int flags[CTeam::kPlayers];
+    PositionFlags::GetPlyDetailPosFlagFromTeamFormation(flags, formation);
+    return formation || slot == 0 ? flags[slot] : 0;
 }

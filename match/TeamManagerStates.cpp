@@ -307,12 +307,16 @@ void CTeamManager::EnterEffects(int s, int b) {
         break;
     case MS_FREEKICK:
         FindAttackingFreeKick(b);
+        if (CTeam* t = m_status.stateTeam)
+            ++t->m_stats[CTeam::kStatFreeKicks];
         m_status.hudComment = kHudFreeKick;
         if (sv.sound && m_pDevice && m_pDevice->GetNewMatchInfo().coach[3] == 0)
             sv.sound->PlaySFX(kSfxWhistle);
         break;
     case MS_FOULFREEKICK:
         FindAttackingFreeKick(b);
+        if (CTeam* t = m_status.stateTeam)
+            ++t->m_stats[CTeam::kStatFreeKicks];
         break;
     case MS_PENALTY:
         EnterPenalty(false);

@@ -14,8 +14,7 @@
 
 namespace {
 
-// The records the simulation does not keep yet (shots on target, free kicks, the shoot-out record)
-// read as none.
+// The records the simulation does not keep yet (shots on target, the shoot-out record) read as none.
 class CTeamManagerMatch final : public IFinishedMatch {
 public:
     explicit CTeamManagerMatch(CAIManager* ai) : m_ai(ai) {}
@@ -38,6 +37,7 @@ public:
         f.penalties = t.m_stats[CTeam::kStatPenalties];
         f.possession = t.m_possessionTime;
         f.offsides = t.m_stats[CTeam::kStatOffsides];
+        f.freeKicks = t.m_stats[CTeam::kStatFreeKicks];
         f.fouls = t.m_foulCount;
         f.yellow = t.GetTeamYellowCount();
         f.red = t.GetTeamRedCount();

@@ -18,7 +18,8 @@ namespace {
 struct MatchStats {
     int seed = 0;
     int status = -1;
-    std::string line;
+    std::string line;               // the stats line
+    std::vector<std::string> lines; // the whole output, for the records
     std::map<std::string, std::pair<int, int>> values;
 
     std::pair<int, int> Get(const std::string& name) const {
@@ -30,7 +31,7 @@ struct MatchStats {
 
 // Parses 'name=A-B' and 'name=A%-B%' fields; passes (R/K-R/K) keep received and tried apart.
 bool ParseStats(const std::string& line, MatchStats& m) {
-    const char* names[] = {"goals",      "shots",      "on_target", "fouls",     "red",
+    const char* names[] = {"goals",      "shots",      "on_target", "fouls",     "yellow",     "red",
                            "corners",    "throw_ins",  "goal_kicks", "free_kicks", "penalties",
                            "possession", "won_back",   "saves",      "cut_outs"};
     for (const char* n : names) {
@@ -68,7 +69,8 @@ std::vector<MatchStats> PlaySeeds() {
             m.seed = i + 1;
             std::string out;
             m.status = RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 0 --in-play --full --seed " + std::to_string(m.seed), out);
-            for (const std::string& l : OutputLines(out))
+            m.lines = OutputLines(out);
+            for (const std::string& l : m.lines)
                 if (l.rfind("stats ", 0) == 0)
                     m.line = l;
         }
@@ -79,6 +81,74 @@ std::vector<MatchStats> PlaySeeds() {
     for (std::thread& t : threads)
         t.join();
     return matches;
+}
+
+// The records a run hands over at its end, one side's items of a 'goals' or 'ratings' line as
+// "A/B" or "A:B" pairs; '-' is none.
+std::vector<std::pair<int, int>> SideItems(const std::string& line, int side, char sep) {
+    std::vector<std::pair<int, int>> items;
+    const std::string key = std::string(" ") + static_cast<char>('0' + side) + "=";
+    size_t p = line.find(key);
+    if (p == std::string::npos)
+        return items;
+    p += key.size();
+    const size_t end = line.find(' ', p);
+    const std::string list = line.substr(p, end == std::string::npos ? std::string::npos : end - p);
+    size_t at = 0;
+    while (at < list.size() && list != "-") {
+        size_t comma = list.find(',', at);
+        if (comma == std::string::npos)
+            comma = list.size();
+        const std::string item = list.substr(at, comma - at);
+        const size_t mid = item.find(sep);
+        if (mid != std::string::npos)
+            items.emplace_back(std::atoi(item.c_str()), std::atoi(item.c_str() + mid + 1));
+        at = comma + 1;
+    }
+    return items;
+}
+
+// The match's records against its score: one goal item for each goal, each scorer (65535 none, as a
+// forfeit's goals) among the members who took part, every rating 550-1000; the bookings of a
+// match within 0-8 yellow and at most 2 red cards.
+void CheckRecords(int seed, const std::vector<std::string>& lines, const MatchStats& m) {
+    std::string result, goals, ratings;
+    for (const std::string& l : lines) {
+        if (l.rfind("result ", 0) == 0)
+            result = l;
+        else if (l.rfind("goals ", 0) == 0)
+            goals = l;
+        else if (l.rfind("ratings ", 0) == 0)
+            ratings = l;
+    }
+    const std::string where = "seed " + std::to_string(seed);
+    int home = -1, away = -1;
+    const size_t p = result.find(" goals=");
+    ASSERT_TRUE(p != std::string::npos && sscanf(result.c_str() + p, " goals=%d-%d", &home, &away) == 2)
+        << where << ": " << result;
+    EXPECT_EQ(home, m.Get("goals").first) << where;
+    EXPECT_EQ(away, m.Get("goals").second) << where;
+    std::vector<std::pair<int, int>> played = SideItems(ratings, 0, ':');
+    for (const auto& r : SideItems(ratings, 1, ':'))
+        played.push_back(r);
+    for (int side = 0; side < 2; ++side) {
+        const auto scored = SideItems(goals, side, '/');
+        const auto rated = SideItems(ratings, side, ':');
+        EXPECT_EQ(static_cast<int>(scored.size()), side ? away : home) << where << " side " << side << ": " << goals;
+        EXPECT_GE(rated.size(), 11u) << where << " side " << side << ": " << ratings;
+        for (const auto& r : rated) {
+            EXPECT_GE(r.second, 550) << where << " member " << r.first;
+            EXPECT_LE(r.second, 1000) << where << " member " << r.first;
+        }
+        for (const auto& g : scored) {
+            bool tookPart = g.first == 65535;
+            for (const auto& r : played) // an own goal's scorer plays for the other side
+                tookPart = tookPart || r.first == g.first;
+            EXPECT_TRUE(tookPart) << where << " side " << side << ": scorer " << g.first << " did not play; " << ratings;
+        }
+    }
+    EXPECT_LE(m.Total("yellow"), 8) << where << ": " << m.line;
+    EXPECT_LE(m.Total("red"), 2) << where << ": " << m.line;
 }
 
 // A side's share of its passes received, in percent; -1 without a pass tried.
@@ -98,6 +168,7 @@ TEST(MatchLikeness, WholeMatchesStayInsideTheBarsOfAFootballMatch) {
     for (MatchStats m : parsed) {
         ASSERT_EQ(m.status, 0) << "seed " << m.seed;
         ASSERT_TRUE(ParseStats(m.line, m)) << "seed " << m.seed << ": " << m.line;
+        CheckRecords(m.seed, m.lines, m);
         matches.push_back(m);
     }
 

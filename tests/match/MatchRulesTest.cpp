@@ -301,7 +301,25 @@ TEST_F(MatchRulesTest, OffsideIsRecordedAtTheKickAndCalledAtTheTouch) {
     EXPECT_EQ(s->argB, 1000);
     EXPECT_EQ(s->offsidePlayer, forward);
     EXPECT_EQ(Team(0).m_stats[CTeam::kStatOffsides], 1);
+    EXPECT_EQ(Team(1).m_stats[CTeam::kStatFreeKicks], 1) << "the defenders' free kick is on their record";
+    EXPECT_EQ(Team(0).m_stats[CTeam::kStatFreeKicks], 0);
     EXPECT_FALSE(teams->IsInOffsidePlayerList(forward)) << "the list is spent";
+}
+
+// The statistics page's free kicks: each free kick a side is given counts once for it, after a foul or
+// an offside, and no other restart does.
+TEST_F(MatchRulesTest, EachFreeKickCountsOnceForTheSideThatTakesIt) {
+    struct Step {
+        int state, team;
+    } steps[] = {
+        {MS_FOULFREEKICK, 0}, {MS_FOULFREEKICK, 0}, {MS_PLAY, 0},   {MS_FREEKICK, 1}, {MS_PLAY, 0},
+        {MS_FOULFREEKICK, 0}, {MS_PLAY, 0},         {MS_CORNER, 1}, {MS_PLAY, 0},     {MS_PENALTY, 1},
+        {MS_PLAY, 0},         {MS_THROWIN, 1},      {MS_PLAY, 0},   {MS_GOALKICK, 0},
+    };
+    for (const Step& st : steps)
+        teams->SetMatchState(st.state, &Team(st.team), 20000, 1000);
+    EXPECT_EQ(Team(0).m_stats[CTeam::kStatFreeKicks], 2) << "the second call of the same free kick is no new one";
+    EXPECT_EQ(Team(1).m_stats[CTeam::kStatFreeKicks], 1);
 }
 
 TEST_F(MatchRulesTest, TheKickThatLeavesSomeoneOffsideNamesTheReplayFrameToHaltOn) {
@@ -399,6 +417,29 @@ TEST_F(MatchRulesTest, RecordsOfCardsRatingsAndGoals) {
         EXPECT_EQ(ratings[static_cast<size_t>(i)], 570) << "winner " << i;
         EXPECT_EQ(ratings[static_cast<size_t>(30 + i)], 550) << "loser " << i;
     }
+}
+
+// The set-up's formation of each side names a slot's place; slots and sides that do not exist name
+// none. Formation 12 is a 4-4-2 with its forwards at column 8, 14 the same shape at column 11.
+TEST_F(MatchRulesTest, TheDetailedPositionOfASlotComesFromItsSidesFormation) {
+    CFormationTable table = TeamFixtures::AllFormations();
+    device->GetNewMatchInfo().formation[0] = 12;
+    device->GetNewMatchInfo().formation[1] = 14;
+    EXPECT_EQ(teams->GetPlayerDetailPos(9, 0), 0) << "no formation table bound";
+    EXPECT_EQ(teams->GetPlayerDetailPos(0, 0), 1) << "the keeper needs no table";
+    Team(0).SetFormationTable(&table);
+    Team(1).SetFormationTable(&table);
+    struct Case {
+        int slot, team, flag;
+    } cases[] = {
+        {0, 0, 1},    {1, 0, 4},    {2, 0, 8},   {4, 0, 2},   {5, 0, 256}, {6, 0, 512}, {8, 0, 128},
+        {9, 0, 4096}, {9, 1, 8192}, {10, 1, 8192}, {11, 0, 0}, {-1, 0, 0}, {255, 1, 0}, {3, 2, 0},
+        {3, -1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(teams->GetPlayerDetailPos(c.slot, c.team), c.flag) << "slot " << c.slot << " team " << c.team;
+    device->GetNewMatchInfo().formation[1] = 30;
+    EXPECT_EQ(teams->GetPlayerDetailPos(9, 1), 0) << "a formation outside the table";
 }
 
 namespace {

@@ -263,8 +263,6 @@ void CRun::Count() {
             ++m_counts.throwIns[team];
         if (team >= 0 && s.matchState == MS_GOALKICK)
             ++m_counts.goalKicks[team];
-        if (team >= 0 && (s.matchState == MS_FREEKICK || s.matchState == MS_FOULFREEKICK))
-            ++m_counts.freeKicks[team];
         m_counts.lastState = s.matchState;
         m_counts.stateSince = m_tick;
     }
@@ -581,7 +579,7 @@ std::string CRun::FinalLines() const {
              m_counts.passes[0], m_counts.passesReceived[1], m_counts.passes[1], h.m_foulCount, a.m_foulCount,
              h.GetTeamYellowCount(), a.GetTeamYellowCount(), h.GetTeamRedCount(), a.GetTeamRedCount(),
              h.m_stats[CTeam::kStatCorners], a.m_stats[CTeam::kStatCorners], m_counts.throwIns[0], m_counts.throwIns[1],
-             m_counts.goalKicks[0], m_counts.goalKicks[1], m_counts.freeKicks[0], m_counts.freeKicks[1],
+             m_counts.goalKicks[0], m_counts.goalKicks[1], h.m_stats[CTeam::kStatFreeKicks], a.m_stats[CTeam::kStatFreeKicks],
              h.m_stats[CTeam::kStatPenalties], a.m_stats[CTeam::kStatPenalties], h.m_stats[CTeam::kStatOffsides],
              a.m_stats[CTeam::kStatOffsides], home, 100 - home, hs, as, m_counts.tackles[0], m_counts.tackles[1],
              m_counts.wonBack[0], m_counts.wonBack[1], m_counts.cutOuts[0], m_counts.cutOuts[1], kicksPer1000, m_counts.watchdog ? 1 : 0);

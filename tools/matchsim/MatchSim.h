@@ -100,7 +100,6 @@ struct RunCounts {
     // awarded per side, and the ball won back: the owner's side changing in open play.
     int tackles[2] = {};
     int footballerState[2][11] = {};
-    int freeKicks[2] = {};
     int wonBack[2] = {};
     // Passes cut out per side: a footballer starting to take an opponent's pass in front (behaviour 206).
     int cutOuts[2] = {};

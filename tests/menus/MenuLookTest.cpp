@@ -397,7 +397,7 @@ TEST_P(MenuLookInLanguage, NoLabelCrossesItsBox) {
         {"career", "MenuBG_01", 12},        {"hero", "MenuBG_01", 12},
     };
     // Faults this test found that are not mended yet, left out until they are: in German the draw
-    // rule's value "Unentschieden" runs over its arrows; in language 5 the club and footballer careers'
+    // rule's value "Unentschieden" runs over its arrows; in Spanish the club and footballer careers'
     // hub labels run into the next row; in Chinese the cup hub's labels sit a pixel low.
     const struct {
         int language;

@@ -396,13 +396,13 @@ TEST_P(MenuLookInLanguage, NoLabelCrossesItsBox) {
         {"options", "MenuBG_Settings4", 14}, {"settings", "MenuBG_Settings2", 14}, {"cuphub", "MenuBG_01", 10},
         {"career", "MenuBG_01", 12},        {"hero", "MenuBG_01", 12},
     };
-    // Faults this test found that are not mended yet, left out until they are: in German the draw
-    // rule's value "Unentschieden" runs over its arrows; in Spanish the club and footballer careers'
-    // hub labels run into the next row; in Chinese the cup hub's labels sit a pixel low.
+    // Faults this test found that are not mended yet, left out until they are: in Spanish the club
+    // and footballer careers' hub labels run into the next row; in Chinese the cup hub's labels sit a
+    // pixel low.
     const struct {
         int language;
         const char* menu;
-    } open[] = {{3, "settings"}, {5, "career"}, {5, "hero"}, {6, "cuphub"}};
+    } open[] = {{5, "career"}, {5, "hero"}, {6, "cuphub"}};
     for (const auto& m : menus) {
         SCOPED_TRACE(m.menu);
         if (std::any_of(std::begin(open), std::end(open),

@@ -1301,9 +1301,20 @@ void CSettingMenu::DrawItems(CGraphics* g) {
         label->DrawString(g, MatchSettingsRules::LabelText(row), SX(28), mid, 6);
         // The ball row names the chosen ball (its picker opens on left or right).
         const int value = row == 6 ? 1485 + m_iValue[6] : MatchSettingsRules::ValueText(row, m_iValue[row]);
-        label->SetFontColor(0);
-        if (value >= 0)
-            label->DrawString(g, value, SX(385), mid, 3);
+        if (value < 0)
+            continue;
+        // A value wider than the gap between the arrows (a long word in some languages) takes the
+        // smaller font rather than run over them.
+        CFont* font = label;
+        if (bg && m_pFonts[1] && row != 6) {
+            const int gap = 2 * (SX(385) - SX(314) - bg->GetFrameWidth(kSettingsArrow)) - SX(4);
+            label->UpdateStringSize(StringInGame::GetText(value),
+                                    CFont::GlyphFontOf(m_pHost->GetLanguageIndex()) != nullptr);
+            if (label->GetStringWidth() > gap)
+                font = m_pFonts[1];
+        }
+        font->SetFontColor(0);
+        font->DrawString(g, value, SX(385), mid, 3);
     }
 }
 

@@ -52,7 +52,7 @@ protected:
         std::snprintf(path, sizeof path, "referee_act\\%s", szRefereeActName[a]);
         return m_controller.Load(path, 1);
     }
-    // Where the chain's first bone lies at key k, in the body's space (x to his left, y up, z ahead).
+    // Where the chain's first bone lies at key k (time 1024 k), in the body's space (x to his left, y up, z ahead).
     template <size_t N>
     static Point At(CM3DXAnimationSet* set, const char* const (&chain)[N], int k) {
         M3DXMatrix m;
@@ -65,7 +65,9 @@ protected:
             EXPECT_NE(key, nullptr) << bone;
             if (!key)
                 return {0, 0, 0};
-            m.GetProduct(&key->GetKey(std::min(k, key->GetKeyCount() - 1)), &m);
+            M3DXMatrix local;
+            key->GetMatrixKey(&local, 1024 * k);
+            m.GetProduct(&local, &m);
         }
         return {m.m[12], m.m[13], m.m[14]};
     }
@@ -74,7 +76,8 @@ protected:
         const Point shoulder = At(stand, kRightShoulder, 0), hand = At(stand, kRightHand, 0);
         return std::hypot(hand.x - shoulder.x, hand.y - shoulder.y, hand.z - shoulder.z);
     }
-    static int Keys(CM3DXAnimationSet* set) { return set->GetInterpolatorByIndex(0)->GetKeyCount(); }
+    // The clip's keys: one every 1024 time units, two a played frame.
+    static int Keys(CM3DXAnimationSet* set) { return set->GetPeriod() / 1024 + 1; }
 
     CResFile m_res;
     CResourceManager m_manager;

@@ -98,7 +98,7 @@ TEST_F(OfficialsContent, EachActionIsItsOwnClipAsLongAsTheMatchReadsIt) {
     } rows[] = {
         {0, 2, false},   {1, 8, false},   {2, 8, false},   {3, 20, true},   {4, 16, true},   {5, 8, false},
         {6, 12, true},   {7, 12, true},   {8, 2, false},   {9, 12, false},  {10, 10, false}, {11, 10, false},
-        {12, 14, false}, {13, 6, false},  {14, 12, true},  {15, 6, false},  {16, 20, false}, {17, 16, false},
+        {12, 14, false}, {13, 6, false},  {14, 12, true},  {15, 6, false},  {16, 14, false}, {17, 16, false},
         {18, 20, false}, {19, 30, false}, {20, 16, false}, {21, 12, false}, {22, 20, false}, {23, 24, false},
         {24, 18, false}, {25, 16, false}, {26, 30, false}, {27, 18, false}, {28, 18, false}, {29, 16, false},
         {30, 20, false}, {31, 20, false}, {32, 20, false}, {33, 24, false}, {34, 20, false}, {35, 20, false},
@@ -169,7 +169,7 @@ TEST_F(OfficialsContent, EachSignalShowsTheArmWhereItMeansIt) {
         {23, 12, true, kAboveHead},                              // indirect free kick
         {22, 10, false, kLevelOut},                              // direct free kick
         {20, 9, false, kLevelOut},   {17, 9, false, kLevelOut},  // pointing out
-        {16, 12, true, kAtTheFace},  {16, 12, false, kLevelAhead}, // the kick-off whistle
+        {16, 8, true, kAtTheFace},   {16, 8, false, kLevelAhead}, // the kick-off whistle
         {26, 15, true, kAboveHead},  {26, 15, false, kAboveHead},  // the substitution board
         {24, 11, true, kLevelAhead}, {24, 11, false, kLevelAhead}, // play on
     };

@@ -1,6 +1,6 @@
 // The officials' 36 clips as the scene loads them from "res.pak": each behaviour's own motion, the
 // lengths the match reads from them (the slow-down, the card scene, the pointing walk, the signals)
-// and the arm and flag where each signal shows it, from the bones' key frames.
+// and the arm where each signal shows it, from the bones' key frames.
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"
 #include "engine/model/BoneNames.h"
@@ -145,7 +145,7 @@ TEST_F(OfficialsContent, EachActionIsItsOwnClipAsLongAsTheMatchReadsIt) {
         }
 }
 
-// The signals at their held frame: the hand (the flag's for the assistants) against the shoulder and
+// The signals at their held frame: the hand (the assistants' flag hand) against the shoulder and
 // the head. Heights are in arm lengths above the shoulder; ahead is along the facing, out to the side
 // away from the body's middle.
 TEST_F(OfficialsContent, EachSignalShowsTheArmWhereItMeansIt) {

@@ -688,7 +688,8 @@ TEST(MatchPlayTool, TracesTheScenesLevelsAndSavesPictures) {
     std::istringstream text(out);
     std::string line, last;
     while (std::getline(text, line))
-        last = line;
+        if (line.rfind("frame=", 0) == 0)
+            last = line;
     // Loaded in frame 220: the scene's sort has run, with 22 levels in the trace.
     const size_t at = last.find(" vis=");
     ASSERT_NE(at, std::string::npos) << last;

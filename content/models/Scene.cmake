@@ -8,7 +8,7 @@ set(footballer ${model_dir}/footballer.txt)
 set(kit_layout ${CMAKE_CURRENT_SOURCE_DIR}/kits/layout.txt)
 set(action_table ${CMAKE_SOURCE_DIR}/present/ActionNames.cpp)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${footballer} ${action_table}
-             ${model_dir}/scene_poses.txt ${model_dir}/cutscene_clips.txt)
+             ${model_dir}/scene_poses.txt ${model_dir}/cutscene_clips.txt ${model_dir}/referee_clips.txt)
 
 # scene_model(KIND SOURCE NAME [ARGS...]): model KIND SOURCE into NAME of res.pak.
 function(scene_model kind source name)
@@ -100,6 +100,11 @@ file(READ ${model_dir}/scene_poses.txt scene_source)
 file(READ ${model_dir}/cutscene_clips.txt cutscene_source)
 string(APPEND scene_source "\n${cutscene_source}\n")
 clip_names(${model_dir}/cutscene_clips.txt cutscene_keys)
+# So do the officials' clips authored in referee_clips.txt.
+file(READ ${model_dir}/referee_clips.txt referee_source)
+string(APPEND scene_source "\n${referee_source}\n")
+clip_names(${model_dir}/referee_clips.txt referee_keys)
+list(APPEND cutscene_keys ${referee_keys})
 string(APPEND scene_source "\n# Generated clips.\n")
 set(scene_clip_names)
 set(row 0)

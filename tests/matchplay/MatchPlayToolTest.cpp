@@ -688,7 +688,8 @@ TEST(MatchPlayTool, TracesTheScenesLevelsAndSavesPictures) {
     std::istringstream text(out);
     std::string line, last;
     while (std::getline(text, line))
-        last = line;
+        if (line.rfind("frame=", 0) == 0)
+            last = line;
     // Loaded in frame 220: the scene's sort has run, with 22 levels in the trace.
     const size_t at = last.find(" vis=");
     ASSERT_NE(at, std::string::npos) << last;
@@ -1127,4 +1128,143 @@ TEST(MatchPlayTool, APersonKicksOffPassesAndSteersWithThePadAndControlFollowsThe
     const int dx = at(460).x - at(420).x, dz = at(460).z - at(420).z;
     EXPECT_GT(dx, 2000) << "the drag moved the controlled footballer";
     EXPECT_LT(std::abs(dz), dx);
+}
+
+namespace {
+
+// One official on a frame line's officials= field: behaviour, clip frame, place and (assistants) the
+// offside line's x.
+struct OfficialOnLine {
+    int behaviour = -1, clip = -1, x = 0, z = 0, line = 0;
+    bool hasLine = false;
+};
+
+// The four officials of a frame line; false when the field is missing or malformed.
+bool OfficialsOf(const std::string& text, OfficialOnLine (&o)[4]) {
+    const std::string field = Field(text, "officials");
+    size_t from = 0;
+    for (int k = 0; k < 4; ++k) {
+        const size_t end = k < 3 ? field.find(';', from) : field.size();
+        if (end == std::string::npos)
+            return false;
+        const std::string one = field.substr(from, end - from);
+        int used = 0;
+        if (std::sscanf(one.c_str(), "%d:%d@%d,%d%n", &o[k].behaviour, &o[k].clip, &o[k].x, &o[k].z, &used) != 4)
+            return false;
+        o[k].hasLine = std::sscanf(one.c_str() + used, "/%d", &o[k].line) == 1;
+        from = end + 1;
+    }
+    return true;
+}
+
+// An official's feet (x, y) and shoulder row in a screenshot, from its officialshot line; false when the
+// line is missing or he was behind the camera.
+bool OfficialInShot(const std::string& out, int frame, int type, int& x, int& y, int& shoulder) {
+    std::istringstream in(out);
+    const std::string prefix = "officialshot frame=" + std::to_string(frame) + " ";
+    const std::string key = " " + std::to_string(type) + "=";
+    for (std::string text; std::getline(in, text);) {
+        if (text.rfind(prefix, 0) != 0)
+            continue;
+        const size_t at = text.find(key);
+        return at != std::string::npos && std::sscanf(text.c_str() + at + key.size(), "%d,%d,%d", &x, &y, &shoulder) == 3;
+    }
+    return false;
+}
+
+// Pixels of the figure, not of the grass behind: neither grass green nor the white of the lines.
+bool FigurePixel(const uint8_t* p) {
+    const bool green = p[1] > p[0] + 20 && p[1] > p[2] + 20;
+    return !green;
+}
+
+// The figure's pixels in a box beside his head and above his shoulders (clear of the shoulders' tops and
+// of his shadow), both sides, where an arm is only when it is raised; and those of his body (the middle
+// between shoulders and feet), that show he is in the picture at all.
+struct ArmCount {
+    int raised = 0, body = 0, bodyBox = 0;
+};
+ArmCount CountArm(const ToolPicture& p, int x, int y, int shoulder) {
+    ArmCount c;
+    const int h = y - shoulder; // the feet to the shoulders, in rows
+    for (int py = std::max(0, shoulder - h * 45 / 100); py < shoulder - h * 15 / 100 && py < p.height; ++py)
+        for (int px = std::max(0, x - h * 60 / 100); px <= x + h * 60 / 100 && px < p.width; ++px)
+            if (std::abs(px - x) >= h * 18 / 100 && FigurePixel(p.At(px, py)))
+                ++c.raised;
+    for (int py = std::max(0, shoulder + h / 10); py < shoulder + h / 2 && py < p.height; ++py)
+        for (int px = std::max(0, x - h / 10); px <= x + h / 10 && px < p.width; ++px) {
+            ++c.bodyBox;
+            c.body += FigurePixel(p.At(px, py)) ? 1 : 0;
+        }
+    return c;
+}
+
+} // namespace
+
+// A computer-against-computer normal match (two touches end its walk-out) stopped for a throw-in through
+// the test menu's forced stoppage (button 70), which goes through the decision as a ball out of play
+// does: the assistants raise the flag arm and hold it while the throw-in is signalled, each on his touch
+// line level with his offside line. The pictures, on a camera over the touch line at the assistant, show
+// his arm beside his head on the held frame and none there on the last frame of play.
+TEST(MatchPlayTool, AtAThrowInTheAssistantRaisesHisArmLevelWithTheOffsideLine) {
+    const int gesture = 250;
+    const std::string base = "--kind 0 --control 2 --speed 3 --no-interface --tap 512,300@222 --tap 512,300@232 "
+                             "--gesture " + std::to_string(gesture) + " --cheat 70@" + std::to_string(gesture + 2);
+    std::string out;
+    ASSERT_EQ(RunMatchPlay(base + " --frames 275", out), 0);
+    auto lineOf = [](const std::string& text, int frame) {
+        std::istringstream in(text);
+        const std::string prefix = "frame=" + std::to_string(frame) + " ";
+        for (std::string t; std::getline(in, t);)
+            if (t.rfind(prefix, 0) == 0)
+                return t;
+        return std::string();
+    };
+    // The first frame where an assistant holds the throw-in signal: behaviours 43 and 44, the arm up from
+    // the clip's frame 5 to 20.
+    int held = -1, assistant = -1;
+    OfficialOnLine o[4];
+    for (int frame = gesture; frame <= 275 && held < 0; ++frame) {
+        if (!OfficialsOf(lineOf(out, frame), o) || lineOf(out, frame).find(" state=18 ") == std::string::npos)
+            continue;
+        for (int k = 1; k <= 2 && held < 0; ++k)
+            if ((o[k].behaviour == 43 || o[k].behaviour == 44) && o[k].clip >= 5 && o[k].clip <= 20) {
+                held = frame;
+                assistant = k;
+            }
+    }
+    ASSERT_GT(held, 0) << "no throw-in signal held after the forced throw-in";
+    const int before = gesture - 1;
+    ASSERT_NE(lineOf(out, before).find(" state=1 "), std::string::npos) << "play on the frame before: " << lineOf(out, before);
+    ASSERT_TRUE(OfficialsOf(lineOf(out, held), o));
+    ASSERT_TRUE(o[assistant].hasLine);
+    EXPECT_LE(std::abs(o[assistant].x - o[assistant].line), 4800)
+        << "assistant " << assistant << " at x " << o[assistant].x << ", his offside line at " << o[assistant].line;
+    EXPECT_EQ(std::abs(o[assistant].z), 88064) << "on his touch line";
+
+    // Over the touch line from the pitch's side, looking down at him (display units): the grass beyond
+    // him fills the picture behind his head.
+    const int ax = o[assistant].x / 16, az = o[assistant].z / 16, away = az > 0 ? -700 : 700;
+    const std::string pin = std::to_string(ax) + ",900," + std::to_string(az + away) + ":" + std::to_string(ax) +
+                            ",150," + std::to_string(az);
+    TempDir dir("matchplay-assistant");
+    const std::string down = (dir.path() / "before.png").string(), up = (dir.path() / "held.png").string();
+    std::string pinned;
+    ASSERT_EQ(RunMatchPlay(base + " --frames " + std::to_string(held) + " --pin-camera " + pin + " --screenshot " +
+                               std::to_string(before) + ":" + down + " --screenshot " + std::to_string(held) + ":" + up,
+                           pinned),
+              0);
+    EXPECT_EQ(Field(lineOf(pinned, held), "officials"), Field(lineOf(out, held), "officials"))
+        << "the pinned camera changes no play";
+
+    int x = 0, y = 0, shoulder = 0;
+    ASSERT_TRUE(OfficialInShot(pinned, held, assistant, x, y, shoulder)) << pinned.substr(pinned.size() - 400);
+    const ArmCount raised = CountArm(ReadPicture(up), x, y, shoulder);
+    ASSERT_TRUE(OfficialInShot(pinned, before, assistant, x, y, shoulder));
+    const ArmCount lowered = CountArm(ReadPicture(down), x, y, shoulder);
+    // He is drawn in both pictures: his body fills the middle of its box.
+    EXPECT_GE(raised.body * 2, raised.bodyBox) << "held frame: " << raised.body << " of " << raised.bodyBox;
+    EXPECT_GE(lowered.body * 2, lowered.bodyBox) << "frame before: " << lowered.body << " of " << lowered.bodyBox;
+    EXPECT_GE(raised.raised, 40) << "the arm raised beside his head on frame " << held;
+    EXPECT_LE(lowered.raised, 5) << "no arm beside his head on frame " << before;
 }

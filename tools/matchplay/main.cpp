@@ -11,6 +11,8 @@
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
 #include "core/QuotedName.h"
+#include "engine/camera/GL3DCamera.h"
+#include "engine/gl/OpenGLESContext.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "match/Input.h"
@@ -22,6 +24,8 @@
 #include "match/Player.h"
 #include "match/PlayerIds.h"
 #include "match/Team.h"
+#include "match/officials/Referee.h"
+#include "match/officials/RefereePools.h"
 #include "menus/AfterMatchRules.h"
 #include "menus/DeveloperMenus.h"
 #include "menus/MenuFactory.h"
@@ -119,6 +123,9 @@ const char* const kUsage =
     "  crowd0=% crowd1=% (pixels above the first mostly green row near each side's kit colour)\n"
     "  crowdcolours=DISTINCT_5-6-5_COLOURS_OF_THOSE_PIXELS\n"
     "(black: every channel below 16; green: g above r + 20 and b + 20; white: every channel above 200).\n"
+    "Each screenshot frame also prints officialshot frame=N 0=X,Y,S 1=X,Y,S 2=X,Y,S 3=X,Y,S (each\n"
+    "official's feet at pixel X,Y of the picture, y down, and S the pixel row of his shoulders; '-' for\n"
+    "one behind the camera).\n"
     "--pin-camera holds the camera's eye and look-at (display units) after its update, for pictures;\n"
     "--tune holds a tuning variable (0-465, e.g. 454 Coach&Bench, 455 Cam&Secu, 457 Stadium, 458 Audience,\n"
     "459 Adverts, 460 PGLines) at a value from the frame the match's table exists.\n"
@@ -678,6 +685,66 @@ KeeperSave FindKeeperSave(const CTeamManager& tm) {
     return k;
 }
 
+// Each official's behaviour, clip frame and place; the assistants' with the x of the offside line the
+// open-play pool keeps them level with.
+void PrintOfficials(CTeamManager& tm) {
+    const auto* normal = dynamic_cast<const CRefereePoolNormal*>(tm.GetRefereePool(RP_NORMAL));
+    std::printf(" officials=");
+    for (int type = 0; type < CReferee::kCount; ++type) {
+        const CReferee& r = tm.GetReferee(type);
+        std::printf("%s%d:%d@%d,%d", type ? ";" : "", r.GetBehavior(), r.m_nAnimTime / 1024, r.m_vPos.x, r.m_vPos.z);
+        if (normal && (type == REFEREE_ASSISTANT_1 || type == REFEREE_ASSISTANT_2))
+            std::printf("/%d", (type == REFEREE_ASSISTANT_1 ? normal->GetLineTopRefereeDestPos()
+                                                            : normal->GetLineBottomRefereeDestPos())
+                                   .x);
+    }
+}
+
+// The officials' shoulders above their feet, in display units: 116 of the body's 141 cm, the body drawn
+// 177 cm tall at about 1.6 display units a centimetre.
+constexpr int kOfficialShoulder = 235;
+
+// The pixel (x right, y down) of a display-unit point in the 1024 x 600 picture as the match camera
+// drew it; false for a point behind the camera. Loads the camera's matrices, as the scene does before
+// drawing, so it is asked only after the frame has been drawn.
+bool PicturePixel(CGame* game, const M3DXVector3& p, int& px, int& py) {
+    GL3DCamera* camera = game->GetGLCamera();
+    if (!camera || !g_pGL)
+        return false;
+    camera->ApplyTransform();
+    float mv[16], pr[16];
+    g_pGL->glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+    g_pGL->glGetFloatv(GL_PROJECTION_MATRIX, pr);
+    const float in[4] = {static_cast<float>(p.x) / 4096.0f, static_cast<float>(p.y) / 4096.0f,
+                         static_cast<float>(p.z) / 4096.0f, 1.0f};
+    float eye[4], clip[4];
+    for (int r = 0; r < 4; ++r)
+        eye[r] = mv[r] * in[0] + mv[4 + r] * in[1] + mv[8 + r] * in[2] + mv[12 + r] * in[3];
+    for (int r = 0; r < 4; ++r)
+        clip[r] = pr[r] * eye[0] + pr[4 + r] * eye[1] + pr[8 + r] * eye[2] + pr[12 + r] * eye[3];
+    if (clip[3] <= 0)
+        return false;
+    px = static_cast<int>(std::lround((clip[0] / clip[3] + 1) * 0.5f * 1024.0f));
+    py = static_cast<int>(std::lround((1 - clip[1] / clip[3]) * 0.5f * 600.0f));
+    return true;
+}
+
+// After a screenshot: where each official stands in the picture and the row of his shoulders.
+void PrintOfficialShot(int frame, CGame* game, CTeamManager& tm) {
+    std::printf("officialshot frame=%d", frame);
+    for (int type = 0; type < CReferee::kCount; ++type) {
+        const CReferee& r = tm.GetReferee(type);
+        const M3DXVector3 feet{r.m_vRenderPos.x, 0, r.m_vRenderPos.z};
+        const M3DXVector3 shoulder{feet.x, kOfficialShoulder, feet.z};
+        int x = 0, y = 0, sx = 0, sy = 0;
+        if (PicturePixel(game, feet, x, y) && PicturePixel(game, shoulder, sx, sy))
+            std::printf(" %d=%d,%d,%d", type, x, y, sy);
+        else
+            std::printf(" %d=-", type);
+    }
+    std::printf("\n");
+}
+
 void PrintFrame(int frame, CGame* game, int ticks, bool census) {
     auto* match = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState());
     CTeamManager* tm = game->GetAIManager() ? game->GetAIManager()->GetTeamManager() : nullptr;
@@ -809,6 +876,8 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
         std::printf(" reaction=%d:%d/%d", tm->Status().placementState, tm->Approach().curFrame, tm->Approach().walkFrames);
     else
         std::printf(" reaction=-");
+    if (tm)
+        PrintOfficials(*tm);
     std::printf("\n");
 }
 
@@ -1040,6 +1109,8 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "matchplay: cannot write %s\n", shot.path.c_str());
                     status = 1;
                 }
+                if (match && game->GetAIManager()->GetTeamManager())
+                    PrintOfficialShot(frame, game, *game->GetAIManager()->GetTeamManager());
                 if (o.census) {
                     Screen::instance().readFrame(pixels);
                     const Census::Figures f = Census::Count(pixels, 1024, 600);

@@ -475,4 +475,67 @@ TEST_F(KeeperFixture, TheShootOutReadNeedsTheNinthSpecialByte) {
     Status().placementState = placement;
 }
 
+// At a penalty the person's keeper dives where he holds the pad while the ball waits on the spot: the
+// direction held last before the kick counts (he lets go as it is struck), an odd one read as the even
+// one below it. 4 is the low dive 157 (182, the one that comes up short, when the ball ends farther
+// than 5500 from him), 12 its mirror, 2 and 14 the jumping dive, 6 and 10 the dive to the ground; no
+// direction held is the ward, which a kick still far away does not start.
+TEST_F(KeeperFixture, APersonsKeeperDivesWhereHeHoldsThePadAtAPenalty) {
+    const int period = Status().period;
+    const int placement = Status().placementState;
+    const struct {
+        int dir, endZ, chosen, dive; // dir: the pad's direction held (16 to the turn), -1 none; dive -1: no save
+    } cases[] = {{4, 3500, 4, 157},  {4, -7000, 4, 182}, {12, -3500, 12, 158}, {12, 7000, 12, 183},
+                 {2, 3500, 2, 155},  {6, 3500, 6, 159},  {10, 3500, 10, 160},  {5, 3500, 4, 157},
+                 {-1, 3500, 8, -1}};
+    for (const auto& c : cases) {
+        teams->SetMatchState(MS_PENALTY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
+        Status().period = 1;
+        Status().placementState = 3;
+        Status().ballOwner = nullptr;
+        CPlayer& k = Keeper(M3DXVector3(-135000, 0, 0));
+        auto fresh = std::make_unique<CPlayerState_GK_GuardMove>();
+        CPlayerState_GK_GuardMove& guard = *fresh;
+        fresh->Initialize(&k);
+        k.m_apState[PS_GK_GUARD_MOVE] = std::move(fresh);
+        k.SetState(PS_GK_GUARD_MOVE, nullptr);
+        CInput input;
+        input.m_iDegree = c.dir < 0 ? -1 : c.dir * 4096;
+        k.SetInputRaw(&input);
+        const M3DXVector3 from(-112640, 0, 0), to(-135168, 3000, c.endZ);
+        Ball().PutDownFootball(from.x, from.z);
+        k.m_nAngleToBall = CVectorHelper::DegreeFromCoordinate(from.x - k.m_vPos.x, from.z - k.m_vPos.z);
+        k.m_nDirToBall = static_cast<int16_t>(CVectorHelper::DirFromDegree(k.m_nAngleToBall));
+        k.m_nDistToBall = 22360;
+        k.UpdateState();
+        EXPECT_TRUE(guard.IsPenaltyDirChosen()) << "dir " << c.dir;
+        EXPECT_EQ(guard.GetSaveDir(), c.chosen) << "dir " << c.dir;
+        EXPECT_EQ(k.GetStateId(), PS_GK_GUARD_MOVE) << "no save before the kick";
+        // The kick: he lets go of the pad; the ball flies from the spot to (the goal line, z) at 3000.
+        input.m_iDegree = -1;
+        const int n = 20;
+        for (int i = 0; i < n; ++i)
+            Ball().m_vFrames[i] = M3DXVector3(from.x + (to.x - from.x) * i / (n - 1), to.y * i / (n - 1),
+                                              from.z + (to.z - from.z) * i / (n - 1));
+        Ball().m_iFrameCount = n;
+        Ball().m_iCurFrame = 0;
+        Ball().m_vCurDest = to;
+        Ball().m_iCurDestFrame = n - 1;
+        Ball().SetPosition(from);
+        Ball().SetBallState(FBS_SHOOT);
+        k.UpdateState();
+        if (c.dive < 0) {
+            EXPECT_EQ(k.GetStateId(), PS_GK_GUARD_MOVE) << "dir " << c.dir;
+        } else {
+            EXPECT_EQ(k.GetStateId(), PS_GK_SAVE) << "dir " << c.dir;
+            EXPECT_EQ(k.GetBehavior(), c.dive) << "dir " << c.dir << " z " << c.endZ;
+        }
+        k.SetInputRaw(nullptr);
+        Ball().ResetStatus();
+    }
+    teams->SetMatchState(MS_PLAY, nullptr, CTeamManager::kNoPoint, CTeamManager::kNoPoint);
+    Status().period = period;
+    Status().placementState = placement;
+}
+
 } // namespace

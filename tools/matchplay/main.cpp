@@ -35,6 +35,7 @@
 #include "platform/audio/SdlAudioDevice.h"
 #include "present/AnimationManager.h"
 #include "present/Fireworks.h"
+#include "present/KitComposer.h"
 #include "present/ReplaySave.h"
 #include "present/ZQCamera.h"
 #include "tuning/VarsManager.h"
@@ -91,8 +92,9 @@ const char* const kUsage =
     "  crowd=CROWD_GROUPS_DRAWN figures=PITCH_SIDE_BODIES_DRAWN screens=GIANT_SCREENS_DRAWN\n"
     "  flags=TEAM_FLAGS_DRAWN (the cup row's flags) lens=PARTICLES (the rain or snow drawn over the picture)\n"
     "  owner=TEAM:SLOT|- (the footballer with the ball) score=HOME-AWAY\n"
-    "  save=TEAM:BEHAVIOUR:TIME:KEY|- (a keeper in his save: his side, the save's behaviour, the clip's time\n"
-    "  and the clip's key frame, where the hands meet the ball)\n"
+    "  save=TEAM:BEHAVIOUR:CLIP_FRAME:KEY|- (a keeper in his save: his side, the save's behaviour, the clip\n"
+    "  frame his clip's time has reached and the clip's key frame, where the hands meet the ball)\n"
+    "  gk=R,G,B/R,G,B|- (each side's goalkeeper's shirt colour, once his kit is chosen)\n"
     "  replay=MODE:CURSOR/COUNT shot=N while a replay runs (the controls' mode 0 none, 1 waiting, 2 playing,\n"
     "  3 paused; the frames played and the frames recorded; the replay camera's shot), else replay=-\n"
     "  entrance=STEP (the camera's walk-out step) fans=- (the close-up fans, not drawn yet)\n"
@@ -744,6 +746,26 @@ void PrintOfficialShot(int frame, CGame* game, CTeamManager& tm) {
     }
     std::printf("\n");
 }
+// Each side's goalkeeper's shirt colour, read from his kit picture where the side's kit colour is read
+// (null until the scene has chosen his kit); the picture is loaded again only when that choice changes.
+struct KeeperKitColours {
+    int kit[2] = {-1, -1};
+    int rgb[2][3] = {};
+    const int* Of(const CAnimationManager& scene, int side) {
+        const int chosen = scene.GoalkeeperKit(side);
+        if (chosen < 0 || chosen > 8)
+            return nullptr;
+        if (chosen != kit[side]) {
+            kit[side] = chosen;
+            char name[48];
+            std::snprintf(name, sizeof name, "Texture\\Texture_gk_%c.gtx", 'A' + chosen);
+            KitLayer layer;
+            KitCompose::LoadLayer(name, layer);
+            KitCompose::SampleKitColour(layer, rgb[side]);
+        }
+        return rgb[side];
+    }
+};
 
 void PrintFrame(int frame, CGame* game, int ticks, bool census) {
     auto* match = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState());
@@ -808,6 +830,13 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
         std::printf(" save=%d:%d:%d:%d", k.team, k.behaviour, k.frame, k.keyFrame);
     else
         std::printf(" save=-");
+    static KeeperKitColours keeperKits;
+    const int* g0 = keeperKits.Of(*scene, 0);
+    const int* g1 = keeperKits.Of(*scene, 1);
+    if (g0 && g1)
+        std::printf(" gk=%d,%d,%d/%d,%d,%d", g0[0], g0[1], g0[2], g1[0], g1[1], g1[2]);
+    else
+        std::printf(" gk=-");
     if (game->GetAIManager()->IsInReplay())
         std::printf(" replay=%d:%d/%d shot=%d", match->m_nReplayViewMode, scene->Ring().PlayCursor(), scene->Ring().Count(),
                     cam ? cam->GetReplayCameraMode() : 0);

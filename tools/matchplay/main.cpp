@@ -746,6 +746,7 @@ void PrintOfficialShot(int frame, CGame* game, CTeamManager& tm) {
     }
     std::printf("\n");
 }
+
 // Each side's goalkeeper's shirt colour, read from his kit picture where the side's kit colour is read
 // (null until the scene has chosen his kit); the picture is loaded again only when that choice changes.
 struct KeeperKitColours {

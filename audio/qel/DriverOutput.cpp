@@ -139,7 +139,13 @@ void DriverOutput::DestroyDriverSource(DriverSourceInterface* source) {
     QelDelete(source);
 }
 
-DriverInterface* CreateDriver() { return QelNew<DriverOutput>(QelGetOutputDevice()); }
+namespace {
+QelDriverFactory s_driverFactory = nullptr;
+} // namespace
+
+DriverInterface* CreateDriver() { return s_driverFactory ? s_driverFactory() : QelNew<DriverOutput>(QelGetOutputDevice()); }
+
+void QelSetDriverFactory(QelDriverFactory factory) { s_driverFactory = factory; }
 
 void DestroyDriver(DriverInterface* driver) { QelDelete(driver); }
 

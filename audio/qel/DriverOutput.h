@@ -46,8 +46,13 @@ private:
     int m_fragmentBytes = 0;
 };
 
-// A driver over the installed output device (QelSetOutputDevice); null when it cannot be allocated.
+// A driver over the installed output device (QelSetOutputDevice), or the installed factory's; null when
+// it cannot be allocated.
 DriverInterface* CreateDriver();
+// Makes CreateDriver build its drivers with the factory (null: the output driver again), so that a test
+// can watch what the engine hands its driver. The factory allocates with QelNew; DestroyDriver frees.
+using QelDriverFactory = DriverInterface* (*)();
+void QelSetDriverFactory(QelDriverFactory factory);
 void DestroyDriver(DriverInterface* driver);
 
 } // namespace qel

@@ -22,6 +22,7 @@ bool CSdlAudioDevice::Open(int rate, int fragmentFrames, qel::QelFillFunction fi
     m_subsystem = true;
     m_fill = fill;
     m_user = user;
+    m_framesTaken.store(0, std::memory_order_relaxed);
     SDL_AudioSpec wanted;
     SDL_zero(wanted);
     wanted.freq = rate;
@@ -63,6 +64,7 @@ void CSdlAudioDevice::Callback(void* device, unsigned char* stream, int bytes) {
     auto* self = static_cast<CSdlAudioDevice*>(device);
     const int frames = bytes / 4;
     self->m_fill(self->m_user, reinterpret_cast<short*>(stream), frames);
+    self->m_framesTaken.fetch_add(static_cast<unsigned long long>(frames), std::memory_order_relaxed);
     if (bytes % 4)
         memset(stream + frames * 4, 0, static_cast<size_t>(bytes % 4));
 }

@@ -4,6 +4,7 @@
 
 #include "audio/qel/OutputDevice.h"
 
+#include <atomic>
 #include <string>
 
 class CSdlAudioDevice : public qel::QelOutputDevice {
@@ -20,6 +21,9 @@ public:
     void Resume() override;
     void Close() override;
     const char* GetError() override { return m_error.c_str(); }
+    // The frames SDL has taken from the engine since the device opened: where the device's output has
+    // got to, e.g. in the recording of SDL's disk driver. Read from any thread.
+    unsigned long long FramesTaken() const { return m_framesTaken.load(std::memory_order_relaxed); }
 
 private:
     static void Callback(void* device, unsigned char* stream, int bytes);
@@ -29,6 +33,7 @@ private:
     qel::QelFillFunction m_fill = nullptr;
     void* m_user = nullptr;
     std::string m_error;
+    std::atomic<unsigned long long> m_framesTaken{0};
 };
 
 // An SDL device installed as the sound engine's output for one scope (a tool's run of the game); the
@@ -39,6 +44,7 @@ public:
     ~CInstalledSdlAudio() { qel::QelSetOutputDevice(nullptr); }
     CInstalledSdlAudio(const CInstalledSdlAudio&) = delete;
     CInstalledSdlAudio& operator=(const CInstalledSdlAudio&) = delete;
+    unsigned long long FramesTaken() const { return m_device.FramesTaken(); }
 
 private:
     CSdlAudioDevice m_device;

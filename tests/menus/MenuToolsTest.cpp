@@ -143,10 +143,12 @@ TEST(MenuScriptTool, ACommandThatCannotBeDoneFailsTheRun) {
 
 // The game is heard: the title music and the "Play" click go through the sound engine to SDL's disk
 // driver, whose file holds the mix (48000 Hz, 16-bit stereo). The driver writes in real time, so the
-// script runs frames enough to last well over a second however fast the machine draws them.
+// script runs frames enough to last well over a second however fast the machine draws them. The
+// device's place at the tap finds the click in the recording: the tenth of a second after the tap is
+// at least 3 dB louder than the tenth before it, over the title music.
 TEST(MenuScriptTool, TheTitleMenusAreHeardThroughSdlsAudio) {
     TempDir dir("menu-script-heard");
-    Write(dir / "play.txt", "trace sound\nframes 120\ntap 200 100\nframes 600\n");
+    Write(dir / "play.txt", "trace sound\nframes 120\nprint audio\ntap 200 100\nframes 600\n");
     const std::string recording = dir / "heard.raw";
     std::string out, err;
     ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording + " " + MENU_SCRIPT,
@@ -159,6 +161,16 @@ TEST(MenuScriptTool, TheTitleMenusAreHeardThroughSdlsAudio) {
     EXPECT_GE(DiskRecording::Rms(samples, 0, samples.size() / 2), 0.02) << "the title music";
     const size_t nonZero = static_cast<size_t>(std::count_if(samples.begin(), samples.end(), [](short s) { return s != 0; }));
     EXPECT_GT(nonZero, samples.size() / 2) << "not digital silence";
+    const size_t at = out.find("audio_frames=");
+    ASSERT_NE(at, std::string::npos) << out;
+    const size_t tap = std::stoull(out.substr(at + 13));
+    constexpr size_t kTenth = DiskRecording::kRate / 10;
+    ASSERT_GE(tap, kTenth) << "a tenth of a second before the tap";
+    ASSERT_GE(samples.size(), 2 * (tap + kTenth)) << "a tenth of a second after the tap";
+    const double before = DiskRecording::Rms(samples, tap - kTenth, tap);
+    const double after = DiskRecording::Rms(samples, tap, tap + kTenth);
+    EXPECT_GE(20 * std::log10(after / std::max(before, 1e-6)), 3.0)
+        << "the click: " << before << " before the tap, " << after << " after";
 }
 
 // Music, commentary and effects stepped to Off on the options screen and saved: the next start is

@@ -1,5 +1,6 @@
 // The engine core over the capture device: emitters through their states and fades, a cue of the
 // built pack and a WAV tone heard as their decoded samples, gains, suspension and the engine's bookkeeping.
+#include "audio/qel/DriverOutput.h"
 #include "audio/qel/Engine.h"
 #include "audio/qel/TrackReader.h"
 #include "tests/qel/CaptureDevice.h"
@@ -7,10 +8,13 @@
 #include "tools/qeltool/NativeWriter.h"
 #include "tools/qeltool/WavWriter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -499,6 +503,20 @@ TEST_F(EngineTest, ALoadOfAGroupOutsideTheRangeGoesToGroupZeroAndEmptyFilesLoadN
     DataHandle refused = QelUtils::LoadDataSourceFromFileEx(big.c_str(), kQelDecoderVorbis, 3, 0);
     EXPECT_FALSE(m_core->IsValid(refused));
     EXPECT_EQ(Logged("Could not create DataSource"), 1);
+    // It is read in pieces of at most 65536 bytes: three whole ones and the rest (the loop's last request,
+    // of nothing, ends it and never reaches the file functions).
+    static std::vector<size_t> pieces;
+    static size_t (*plainRead)(void*, size_t, size_t, void*) = nullptr;
+    pieces.clear();
+    plainRead = FileSystemInterface::m_IOFunc.read;
+    FileSystemInterface::m_IOFunc.read = [](void* buffer, size_t size, size_t count, void* handle) {
+        pieces.push_back(size * count);
+        return plainRead(buffer, size, count, handle);
+    };
+    DataHandle again = QelUtils::LoadDataSourceFromFileToRAM(big.c_str(), kQelDecoderVorbis, 0);
+    FileSystemInterface::m_IOFunc.read = plainRead;
+    EXPECT_FALSE(m_core->IsValid(again));
+    EXPECT_EQ(pieces, (std::vector<size_t>{65536, 65536, 65536, 3392}));
     // Asynchronous: the handle exists at once, ready only after the source tick.
     DataHandle later = QelUtils::LoadDataSourceFromFileEx("sfx_menu_confirm.ogg", kQelDecoderVorbis, 0x10001, 0);
     EXPECT_TRUE(m_core->IsValid(later));
@@ -509,6 +527,59 @@ TEST_F(EngineTest, ALoadOfAGroupOutsideTheRangeGoesToGroupZeroAndEmptyFilesLoadN
     EXPECT_EQ(Logged("Data source not ready yet, cannot create emitter"), 1);
     m_core->UpdateSources();
     EXPECT_TRUE(m_core->IsReady(later));
+}
+
+// A driver that counts the 3-D parameters the engine hands it, by id, and passes them on.
+class CountingDriver : public DriverOutput {
+public:
+    CountingDriver() : DriverOutput(QelGetOutputDevice()) {}
+    void Set3DParameter(int id, const void* value) override {
+        if (id >= 0 && id < 6)
+            ++s_sent[id];
+        DriverOutput::Set3DParameter(id, value);
+    }
+    static int s_sent[6];
+};
+int CountingDriver::s_sent[6] = {};
+
+// The engine core over a counting driver.
+class DriverWatchTest : public EngineTest {
+protected:
+    void SetUp() override {
+        std::fill(std::begin(CountingDriver::s_sent), std::end(CountingDriver::s_sent), 0);
+        QelSetDriverFactory([]() -> DriverInterface* { return QelNew<CountingDriver>(); });
+        EngineTest::SetUp();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        QelSetDriverFactory(nullptr);
+    }
+};
+
+TEST_F(DriverWatchTest, TheListenerGoesToTheDriverOnceATickAndOnlyWhenItChanged) {
+    Tick();
+    int before[6];
+    std::copy(std::begin(CountingDriver::s_sent), std::end(CountingDriver::s_sent), before);
+    // Three places and two orientations between ticks: nothing is sent until the tick, then one of each.
+    m_core->Set3DListenerPosition(0, 0, 80);
+    m_core->Set3DListenerPosition(0, 0, 40);
+    m_core->Set3DListenerPosition(1, 2, 3);
+    m_core->Set3DListenerOrientation(0, 0, -1, 0, 1, 0);
+    m_core->Set3DListenerOrientation(1, 0, 0, 0, 1, 0);
+    for (int id = 0; id < 6; ++id)
+        EXPECT_EQ(CountingDriver::s_sent[id], before[id]) << "parameter " << id << " sent before the tick";
+    Tick();
+    const int once[6] = {0, 0, 0, 1, 0, 1};
+    for (int id = 0; id < 6; ++id)
+        EXPECT_EQ(CountingDriver::s_sent[id], before[id] + once[id]) << "parameter " << id;
+    // A tick with nothing changed sends nothing again; the velocity goes when it is set.
+    Tick();
+    m_core->Set3DListenerVelocity(0, 0, 5);
+    Tick();
+    Tick();
+    const int later[6] = {0, 0, 0, 1, 1, 1};
+    for (int id = 0; id < 6; ++id)
+        EXPECT_EQ(CountingDriver::s_sent[id], before[id] + later[id]) << "parameter " << id;
 }
 
 // The facade with its threads over the capture device.

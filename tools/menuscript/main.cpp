@@ -175,6 +175,8 @@ const char* const kUsage =
     "                          frames until the fetch ends (at most 40 s); fails when it is dropped\n"
     "  print rss               print the feed as key=value lines: count, current (the headline the strip\n"
     "                          shows, or the reader's item on menu 110, from 1), title, date, description\n"
+    "  print audio             print \"audio_frames=N\": the frames the sound output device has taken so\n"
+    "                          far (with SDL's disk driver, the length of its recording)\n"
     "  trace sound             from now on print \"sfx ID\", \"voice ID\" (a commentary clip) or \"music ID\"\n"
     "                          for each sound request that passes the sound manager's filters\n"
     "Prints \"menu A -> B mode M\" at each menu change, \"gamestate N\" at each requested state and\n"
@@ -185,6 +187,7 @@ const char* const kUsage =
 
 struct Runner {
     CGame* game = nullptr;
+    const CInstalledSdlAudio* audio = nullptr;
     int lastMenu = -1;
     int lastPending = 0;
     bool failed = false; // a command could not do what it says; the script stops with status 1
@@ -480,6 +483,11 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         for (int i = 0; i < 30; ++i)
             std::printf(i ? ",%d" : "%d", menus->m_nSquadOrder[i]);
         std::printf("\n");
+        std::fflush(stdout);
+        return true;
+    }
+    if (c == "print" && w.size() == 2 && w[1] == "audio") {
+        std::printf("audio_frames=%llu\n", r.audio ? r.audio->FramesTaken() : 0ull);
         std::fflush(stdout);
         return true;
     }
@@ -1048,6 +1056,7 @@ int main(int argc, char** argv) {
         return 1;
     EventHandler::instance().m_listener = &shell;
     Runner r;
+    r.audio = &audio;
     // The splash takes a lifted touch once it has drawn long enough; tap until the menus run.
     int status = 0;
     auto ready = [&r] {

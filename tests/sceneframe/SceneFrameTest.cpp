@@ -5,6 +5,8 @@
 #include "app/Global.h"
 #include "app/Profile.h"
 #include "app/states/GSMatchPlaying.h"
+#include "engine/camera/GL3DCamera.h"
+#include "engine/camera/PictureProjection.h"
 #include "engine/device/M3DDevice2.h"
 #include "engine/texture/M3DTexture2.h"
 #include "match/AIManager.h"
@@ -151,20 +153,12 @@ protected:
 
     // The pixel of a display-unit point as the camera projects it (x right, y down).
     bool Project(const M3DXVector3& p, int& px, int& py) {
-        m_game->GetGLCamera()->ApplyTransform();
-        float mv[16], pr[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, mv);
-        glGetFloatv(GL_PROJECTION_MATRIX, pr);
-        const float in[4] = {p.x / 4096.0f, p.y / 4096.0f, p.z / 4096.0f, 1};
-        float eye[4], clip[4];
-        for (int r = 0; r < 4; ++r)
-            eye[r] = mv[r] * in[0] + mv[4 + r] * in[1] + mv[8 + r] * in[2] + mv[12 + r] * in[3];
-        for (int r = 0; r < 4; ++r)
-            clip[r] = pr[r] * eye[0] + pr[4 + r] * eye[1] + pr[8 + r] * eye[2] + pr[12 + r] * eye[3];
-        if (clip[3] <= 0)
+        const float point[3] = {p.x / 4096.0f, p.y / 4096.0f, p.z / 4096.0f};
+        float x = 0, y = 0;
+        if (!ProjectToPicture(*m_game->GetGLCamera(), point, kWidth, kHeight, x, y))
             return false;
-        px = static_cast<int>((clip[0] / clip[3] + 1) * 0.5f * kWidth);
-        py = static_cast<int>((1 - clip[1] / clip[3]) * 0.5f * kHeight);
+        px = static_cast<int>(x);
+        py = static_cast<int>(y);
         return px >= 0 && px < kWidth && py >= 0 && py < kHeight;
     }
     // Whether the 5x5 block around (x, y) differs from the same block of other.

@@ -12,6 +12,7 @@
 #include "core/PlatformServices.h"
 #include "core/QuotedName.h"
 #include "engine/camera/GL3DCamera.h"
+#include "engine/camera/PictureProjection.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
@@ -710,24 +711,14 @@ constexpr int kOfficialShoulder = 235;
 // drew it; false for a point behind the camera. Loads the camera's matrices, as the scene does before
 // drawing, so it is asked only after the frame has been drawn.
 bool PicturePixel(CGame* game, const M3DXVector3& p, int& px, int& py) {
-    GL3DCamera* camera = game->GetGLCamera();
-    if (!camera || !g_pGL)
+    const GL3DCamera* camera = game->GetGLCamera();
+    const float point[3] = {static_cast<float>(p.x) / 4096.0f, static_cast<float>(p.y) / 4096.0f,
+                            static_cast<float>(p.z) / 4096.0f};
+    float x = 0, y = 0;
+    if (!camera || !ProjectToPicture(*camera, point, 1024, 600, x, y))
         return false;
-    camera->ApplyTransform();
-    float mv[16], pr[16];
-    g_pGL->glGetFloatv(GL_MODELVIEW_MATRIX, mv);
-    g_pGL->glGetFloatv(GL_PROJECTION_MATRIX, pr);
-    const float in[4] = {static_cast<float>(p.x) / 4096.0f, static_cast<float>(p.y) / 4096.0f,
-                         static_cast<float>(p.z) / 4096.0f, 1.0f};
-    float eye[4], clip[4];
-    for (int r = 0; r < 4; ++r)
-        eye[r] = mv[r] * in[0] + mv[4 + r] * in[1] + mv[8 + r] * in[2] + mv[12 + r] * in[3];
-    for (int r = 0; r < 4; ++r)
-        clip[r] = pr[r] * eye[0] + pr[4 + r] * eye[1] + pr[8 + r] * eye[2] + pr[12 + r] * eye[3];
-    if (clip[3] <= 0)
-        return false;
-    px = static_cast<int>(std::lround((clip[0] / clip[3] + 1) * 0.5f * 1024.0f));
-    py = static_cast<int>(std::lround((1 - clip[1] / clip[3]) * 0.5f * 600.0f));
+    px = static_cast<int>(std::lround(x));
+    py = static_cast<int>(std::lround(y));
     return true;
 }
 

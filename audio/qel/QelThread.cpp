@@ -126,10 +126,6 @@ QelThread::QelThread(Callback callback, void* caller, void* userData, const char
         return;
     }
     m_hasThread = true;
-    char systemName[16];
-    strncpy(systemName, m_name, sizeof systemName - 1);
-    systemName[sizeof systemName - 1] = '\0';
-    pthread_setname_np(m_thread, systemName);
 
     int policy = 0;
     sched_param param{};
@@ -188,6 +184,12 @@ void QelThread::Run() {
 }
 
 void* funcUpdate(void* thread) {
+    // The thread names itself (the system keeps 15 characters) before its first tick, so that its work
+    // never runs under the process's name.
+    char systemName[16];
+    strncpy(systemName, static_cast<QelThread*>(thread)->GetName(), sizeof systemName - 1);
+    systemName[sizeof systemName - 1] = '\0';
+    pthread_setname_np(pthread_self(), systemName);
     static_cast<QelThread*>(thread)->Run();
     return nullptr;
 }

@@ -205,6 +205,9 @@ public:
     void CheckGoalRelatedAchievement(int n, CPlayer* scorer, CPlayer* passer);
     // Runs the goal rating's bonuses for the current attack (nothing without a rating manager).
     void CalcuateGoalRating();
+    // Whether the path of the last kick crosses a goal line between the posts and under the bar: a
+    // shot on target, whether or not it is saved on the way.
+    bool PathCrossesGoalMouth() const;
     // The rating total of the last goal: -1 when it was not rated, 0 before any goal.
     float GetLastGoalRating() const { return m_fLastGoalRating; }
     static int GetGoalReplayLength() { return 150; }

@@ -175,6 +175,23 @@ void CFootBall::UpdateGoalInfo() {
     }
 }
 
+bool CFootBall::PathCrossesGoalMouth() const {
+    constexpr int kPostZ = 10140, kBarY = 6400;
+    for (int i = 1; i < m_iFrameCount; ++i) {
+        const M3DXVector3& a = m_vFrames[i - 1];
+        const M3DXVector3& b = m_vFrames[i];
+        const int line = b.x >= 0 ? kGoalLineX : -kGoalLineX;
+        if ((a.x < line) == (b.x < line) || b.x == a.x)
+            continue;
+        const int64_t num = static_cast<int64_t>(line) - a.x;
+        const int64_t den = static_cast<int64_t>(b.x) - a.x;
+        const int64_t z = a.z + (static_cast<int64_t>(b.z) - a.z) * num / den;
+        const int64_t y = a.y + (static_cast<int64_t>(b.y) - a.y) * num / den;
+        return z > -kPostZ && z < kPostZ && y >= 0 && y < kBarY;
+    }
+    return false;
+}
+
 void CFootBall::Goal() {
     if (!m_pTeamManager)
         return;

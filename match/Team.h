@@ -87,12 +87,13 @@ public:
     static constexpr int kItemGoals = 5;
     static constexpr int kItemSaves = 6;
     // Statistics words: corners and penalties awarded, offsides called against the side, free kicks
-    // awarded (after an offside or a foul); the other two are kept free for the match records still to
-    // come.
+    // awarded (after an offside or a foul), shots whose path crossed the goal mouth; the last word is
+    // kept free.
     static constexpr int kStatCorners = 0;
     static constexpr int kStatPenalties = 1;
     static constexpr int kStatOffsides = 2;
     static constexpr int kStatFreeKicks = 3;
+    static constexpr int kStatShotsOnTarget = 4;
 
     // Pitch constants in world units.
     static constexpr int kPlayfieldHalfLength = 135424;

@@ -5,6 +5,7 @@
 #include "data/DataBase.h"
 #include "data/MatchRuler.h"
 #include "match/AIManager.h"
+#include "match/Ball.h"
 #include "match/Device.h"
 #include "match/Player.h"
 #include "match/Team.h"
@@ -14,7 +15,8 @@
 
 namespace {
 
-// The records the simulation does not keep yet (shots on target, the shoot-out record) read as none.
+constexpr int kShootOutPeriod = 5;
+
 class CTeamManagerMatch final : public IFinishedMatch {
 public:
     explicit CTeamManagerMatch(CAIManager* ai) : m_ai(ai) {}
@@ -38,6 +40,7 @@ public:
         f.possession = t.m_possessionTime;
         f.offsides = t.m_stats[CTeam::kStatOffsides];
         f.freeKicks = t.m_stats[CTeam::kStatFreeKicks];
+        f.onTarget = t.m_stats[CTeam::kStatShotsOnTarget];
         f.fouls = t.m_foulCount;
         f.yellow = t.GetTeamYellowCount();
         f.red = t.GetTeamRedCount();
@@ -86,8 +89,26 @@ public:
         return tm ? tm->GetTeam(side).GetSlotMember(std::clamp(slot, 0, CTeam::kPlayers - 1)) : 0;
     }
 
-    ShootOut GetShootOut() const override { return {}; }
-    int GetGoalsBeforeShootOut(int) const override { return -1; }
+    // The shoot-out's kicks as the match kept them: whether each scored and the line-up place of its
+    // taker, the latest kick last; none when the match had no shoot-out.
+    ShootOut GetShootOut() const override {
+        ShootOut r;
+        CTeamManager* tm = Tm();
+        if (!tm || tm->GetPeriod() != kShootOutPeriod)
+            return r;
+        const TeamShareStatus& s = tm->Status();
+        r.latest = std::max(s.shootoutKicks, 0);
+        for (int i = 0; i < kShootOutRing; ++i) {
+            r.scored[i] = s.shootoutResults[i] == 1 ? 1 : 0;
+            const CPlayer* taker = s.shootoutTakers[i];
+            r.kicker[i] = static_cast<uint8_t>(taker ? std::clamp(taker->GetSlot(), 0, CTeam::kPlayers - 1) : 0);
+        }
+        return r;
+    }
+    int GetGoalsBeforeShootOut(int side) const override {
+        const CFootBall* ball = m_ai ? m_ai->GetBall() : nullptr;
+        return ball ? ball->GetFirstShootoutGoal(side) : -1;
+    }
     bool IsHistoryChallengeLose() const override { return Tm() && Tm()->IsHistoryChallengeLose(); }
     bool ComputerPlaysBoth() const override {
         const CDevice* device = m_ai ? m_ai->GetDevice() : nullptr;

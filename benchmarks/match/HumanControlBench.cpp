@@ -1,5 +1,6 @@
 // The human's control per tick: one controller's update with its power gauge while a shot charges, the
-// pass-point choice of a human passer, and both teams' control switching with the manual (shadow) ranking.
+// pass-point choice of a human passer, the receiver his pass would reach, and both teams' control
+// switching with the manual (shadow) ranking.
 #include "tools/matchsim/MatchSim.h"
 
 #include "benchmarks/support/InPlayRun.h"
@@ -72,6 +73,17 @@ static void BM_SelectPassPointHuman(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SelectPassPointHuman);
+
+// The tick's look for the team-mate the human carrier's pass would reach (a pass-point choice).
+static void BM_SetPotentialPlayer(benchmark::State& state) {
+    Scene s;
+    s.tm->Status().matchState = MS_PLAY;
+    for (auto _ : state) {
+        s.tm->SetPotentialPlayer();
+        benchmark::DoNotOptimize(s.tm->GetPotentialReceiver());
+    }
+}
+BENCHMARK(BM_SetPotentialPlayer);
 
 // Both teams' switching each tick, with the switch key pressed so the manual ranking runs too.
 static void BM_SetupPlayerInputHandleBoth(benchmark::State& state) {

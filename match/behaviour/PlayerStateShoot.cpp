@@ -167,6 +167,8 @@ void CPlayerState_Shoot::Shoot() {
     p.ClearInputCache(1, 0);
     if (CTeam* team = p.GetTeam()) {
         team->IncOnFieldPlyScoreInfo(p.GetSlot(), CTeam::kItemShots);
+        if (ball.PathCrossesGoalMouth())
+            ++team->m_stats[CTeam::kStatShotsOnTarget];
         if (p.m_pShareStatus && p.m_pShareStatus->owner)
             p.m_pShareStatus->owner->FindAllOffsidePlayer(team);
     }

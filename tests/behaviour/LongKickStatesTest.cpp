@@ -199,6 +199,44 @@ TEST_F(LongKickStateTest, AccurateComputerShotIsReaimedAtThePost) {
     }
 }
 
+// A shot counts for its side's statistics, and on target only when its path crosses the goal line
+// between the posts and under the bar.
+TEST_F(LongKickStateTest, AShotCountsOnTargetOnlyWhenItsPathCrossesTheGoalMouth) {
+    struct Case {
+        const char* name;
+        int behaviour, power;
+        M3DXVector3 target;
+        bool onTarget;
+    };
+    const Case cases[] = {
+        {"driven at the middle of the goal", 104, 70, M3DXVector3(135168, 0, 0), true},
+        {"away from the goal, along the goal line", 104, 70, M3DXVector3(100000, 0, 60000), false},
+        {"chipped high over the bar", 102, 100, M3DXVector3(135168, 0, 0), false},
+    };
+    VarsManager::m_Vars[kVarShootAccuracy].value = 100;
+    VarsManager::m_Vars[kVarShootActive].value = 1;
+    for (const Case& c : cases) {
+        srand(3);
+        Key(c.behaviour, 3, 0, 64);
+        CPlayer& p = Kicker(0, 9, M3DXVector3(100000, 0, 0));
+        CTeam& team = *p.GetTeam();
+        const int shots = team.GetMatchScoreItem(team.GetSlotMember(9), CTeam::kItemShots);
+        const int onTarget = team.m_stats[CTeam::kStatShotsOnTarget];
+        contact.collide = true;
+        StartShot(p, c.behaviour, c.target, c.power);
+        RunToEnd(p, PS_SHOOT);
+        ASSERT_TRUE(Shot(p).IsKicked()) << c.name;
+        EXPECT_EQ(team.GetMatchScoreItem(team.GetSlotMember(9), CTeam::kItemShots), shots + 1) << c.name;
+        EXPECT_EQ(team.m_stats[CTeam::kStatShotsOnTarget], onTarget + (c.onTarget ? 1 : 0)) << c.name;
+        // Where the ball's own path says it goes.
+        bool crossed = false;
+        for (int i = 1; i < Ball().GetFrameCount() && !crossed; ++i)
+            crossed = Ball().GetFrame(i - 1).x < 135168 && Ball().GetFrame(i).x >= 135168 &&
+                      std::abs(Ball().GetFrame(i).z) < 10140 && Ball().GetFrame(i).y < 6400;
+        EXPECT_EQ(crossed, c.onTarget) << c.name << ": the case's own path";
+    }
+}
+
 TEST_F(LongKickStateTest, FeintsNeverKickAndCarryOnWithTheBall) {
     for (int b : {100, 101, 237, 238}) {
         Key(b, 3, 0, 61);

@@ -463,6 +463,60 @@ std::vector<std::pair<int, int>> MenusShown(const std::string& out) {
     return menus;
 }
 
+// The lines of out that start with prefix.
+std::vector<std::string> LinesStartingWith(const std::string& out, const std::string& prefix) {
+    std::vector<std::string> found;
+    std::istringstream in(out);
+    for (std::string text; std::getline(in, text);)
+        if (text.rfind(prefix, 0) == 0)
+            found.push_back(text);
+    return found;
+}
+
+// A field "name=H-A" (or "name=H%-A%") of the tool's stats line as {H, A}; {-1, -1} when missing.
+std::pair<int, int> StatsPair(const std::string& line, const std::string& name) {
+    const size_t at = line.find(" " + name + "=");
+    std::pair<int, int> v{-1, -1};
+    if (at == std::string::npos)
+        return v;
+    const std::string field = line.substr(at + name.size() + 2);
+    if (std::sscanf(field.c_str(), "%d-%d", &v.first, &v.second) != 2 &&
+        std::sscanf(field.c_str(), "%d%%-%d%%", &v.first, &v.second) != 2)
+        return {-1, -1};
+    return v;
+}
+
+// The statistics page's figures as the tool's stats line gives them, both sides: the page's row for
+// each figure must read the same.
+void ExpectThePageShowsTheStats(const std::string& page, const std::string& stats) {
+    auto cells = [&](const std::string& row) {
+        const size_t at = page.find(" " + row + "=");
+        if (at == std::string::npos)
+            return std::string("missing");
+        const size_t from = at + row.size() + 2;
+        return page.substr(from, page.find(';', from) - from);
+    };
+    auto pair = [&](const char* name) { return StatsPair(stats, name); };
+    auto both = [](std::pair<int, int> a, std::pair<int, int> b, bool percent) {
+        const char* f = percent ? "%d%%|%d%%" : "%d (%d)|%d (%d)";
+        char text[64];
+        if (percent)
+            std::snprintf(text, sizeof text, f, a.first, a.second);
+        else
+            std::snprintf(text, sizeof text, f, a.first, b.first, a.second, b.second);
+        return std::string(text);
+    };
+    auto plain = [](std::pair<int, int> a) { return std::to_string(a.first) + "|" + std::to_string(a.second); };
+    EXPECT_EQ(cells("shots"), both(pair("shots"), pair("on_target"), false)) << page << "\n" << stats;
+    EXPECT_EQ(cells("fouls"), both(pair("fouls"), pair("offsides"), false)) << page << "\n" << stats;
+    EXPECT_EQ(cells("possession"), both(pair("possession"), {}, true)) << page << "\n" << stats;
+    EXPECT_EQ(cells("yellow"), plain(pair("yellow")));
+    EXPECT_EQ(cells("red"), plain(pair("red")));
+    EXPECT_EQ(cells("corners"), plain(pair("corners")));
+    EXPECT_EQ(cells("free_kicks"), plain(pair("free_kicks")));
+    EXPECT_EQ(cells("penalties"), plain(pair("penalties")));
+}
+
 // The walk-out's stage of a step the camera films: 0 the opening shots, 1 the tunnel, 2 the walk from
 // it, 3 and 4 the line-up, 5 the featured footballer, 6 the warm-up; -1 no walk-out step.
 int WalkOutStage(int step) {
@@ -539,7 +593,12 @@ TEST(MatchPlayTool, TheWalkOutPlaysByItselfAndTheMatchPlaysBothHalvesToTheMenus)
     for (int frame : shotFrames)
         shots += " --screenshot " + std::to_string(frame) + ":" + (dir.path() / (std::to_string(frame) + ".png")).string();
     std::string out;
-    ASSERT_EQ(RunMatchPlay("--kind 0 --control 2 --speed 3 --frames 800 --half-minutes 1 --go-on 10" + shots, out), 0);
+    // The second half's play (from frame 620) is cut short by a corner for the home side, forced through
+    // the test menu, so that the statistics have figures to show.
+    ASSERT_EQ(RunMatchPlay("--kind 0 --control 2 --speed 3 --frames 900 --half-minutes 1 --go-on 10 --gesture 622 "
+                           "--cheat 2@624" + shots,
+                           out),
+              0);
     const std::vector<Line> lines = Lines(out);
     ASSERT_GT(lines.size(), 221u);
     auto first = [&](int period, int state, size_t from) {
@@ -638,6 +697,25 @@ TEST(MatchPlayTool, TheWalkOutPlaysByItselfAndTheMatchPlaysBothHalvesToTheMenus)
     EXPECT_GE(menus[1].second, lines[static_cast<size_t>(fullTime)].frame);
     EXPECT_EQ(menus[2].first, 50) << "a friendly ends in the rematch menu";
     EXPECT_GT(menus[2].second, menus[1].second);
+
+    // The statistics page after full time shows the match's figures: the same as the tool's stats line
+    // at exit, read as the after-match pages read them.
+    const std::vector<std::string> pages = LinesStartingWith(out, "statspage ");
+    const std::vector<std::string> stats = LinesStartingWith(out, "stats ");
+    ASSERT_EQ(pages.size(), 2u) << "half time and full time";
+    ASSERT_EQ(stats.size(), 1u);
+    ExpectThePageShowsTheStats(pages[1], stats[0]);
+    const std::pair<int, int> kicks = StatsPair(stats[0], "shots"), onTarget = StatsPair(stats[0], "on_target");
+    const std::pair<int, int> possession = StatsPair(stats[0], "possession");
+    EXPECT_GT(kicks.first + kicks.second, 0) << stats[0];
+    EXPECT_EQ(StatsPair(stats[0], "corners"), std::make_pair(1, 0)) << "the forced corner";
+    const std::pair<int, int> goals = StatsPair(stats[0], "goals");
+    EXPECT_EQ(ScoreOf(out, lines.back().frame), std::to_string(goals.first) + "-" + std::to_string(goals.second));
+    EXPECT_LE(onTarget.first, kicks.first);
+    EXPECT_LE(onTarget.second, kicks.second);
+    EXPECT_EQ(possession.first + possession.second, 100);
+    EXPECT_GT(possession.first, 0) << "both sides had the ball";
+    EXPECT_GT(possession.second, 0) << "both sides had the ball";
     EXPECT_LE(menus[2].second, left);
 }
 
@@ -795,7 +873,8 @@ TEST(MatchPlayTool, TracesBothKitColoursTheOfficialsColourAndTheKitCensus) {
     std::istringstream text(out);
     std::string line, last;
     while (std::getline(text, line))
-        last = line;
+        if (line.rfind("frame=", 0) == 0)
+            last = line;
     const size_t at = last.find(" kits=");
     ASSERT_NE(at, std::string::npos) << last;
     int k[2][3] = {}, ref = -1;

@@ -27,6 +27,7 @@
 #include "match/Team.h"
 #include "match/officials/Referee.h"
 #include "match/officials/RefereePools.h"
+#include "menus/AfterMatchMenus.h"
 #include "menus/AfterMatchRules.h"
 #include "menus/DeveloperMenus.h"
 #include "menus/MenuFactory.h"
@@ -155,7 +156,10 @@ const char* const kUsage =
     "--half-minutes plays only the last M match minutes (1-45) of each period: when play first runs in\n"
     "a period the clock jumps to M minutes before the period's end (for short whole-match runs).\n"
     "Each time a menu shows once a period has ended (the statistics between periods and after the\n"
-    "match, and the menus the match hands over to) a line menu=ID frame=N follows that frame's line;\n"
+    "match, and the menus the match hands over to) a line menu=ID frame=N follows that frame's line, and\n"
+    "when it is the statistics page, a line statspage frame=N shots=H|A; ... with the page's rows as it\n"
+    "writes them; after the last frame a line stats goals=H-A shots= on_target= fouls= yellow= red= corners=\n"
+    "free_kicks= penalties= offsides= possession=H%-A% gives the match's figures as the pages read them;\n"
     "--go-on taps every F frames (1-10000) as a viewer going on would: the middle of the screen while the\n"
     "statistics menu shows, the Exit button while the highlight show runs.\n"
     "--data-dir keeps the game's data folder (the save) in DIR, made when missing, instead of a temporary\n"
@@ -322,6 +326,39 @@ int MenuAfterPeriod(CGame* game) {
     if (match->GetPauseWord() != CGameState::PhasePaused || (state != MS_PERIODOVER && state != MS_HIGHLIGHTS))
         return -1;
     return menus->m_currentMenu;
+}
+
+// The statistics page's rows as the page writes them for each side, while it shows.
+void PrintStatisticsPage(int frame, CGame* game) {
+    CMenuFactory* menus = game->GetMenuFactory();
+    auto* page = menus ? dynamic_cast<CStatisticsMenu*>(menus->GetMenu(AfterMatch::kMenuStatistics)) : nullptr;
+    if (!page || !game->GetAIManager())
+        return;
+    static const char* const kRows[8] = {"shots", "penalties", "free_kicks", "corners",
+                                         "fouls", "yellow",    "red",        "possession"};
+    std::printf("statspage frame=%d", frame);
+    char cell[2][64];
+    for (int row = 0; row < 8; ++row) {
+        for (int side = 0; side < 2; ++side)
+            page->FormatRow(row, side, cell[side], sizeof(cell[side]));
+        std::printf("%s %s=%s|%s", row ? ";" : "", kRows[row], cell[0], cell[1]);
+    }
+    std::printf("\n");
+}
+
+// At exit, the match's figures in matchsim's words, read as the after-match pages read them.
+void PrintMatchStatistics(CGame* game) {
+    CAIManager* ai = game->GetAIManager();
+    if (!ai || !ai->GetTeamManager())
+        return;
+    const std::unique_ptr<IFinishedMatch> match = MakeTeamManagerMatch(ai);
+    const IFinishedMatch::SideFigures h = match->GetSide(0), a = match->GetSide(1);
+    const int share = AfterMatch::PossessionShare(h.possession, a.possession);
+    std::printf("stats goals=%d-%d shots=%d-%d on_target=%d-%d fouls=%d-%d yellow=%d-%d red=%d-%d corners=%d-%d "
+                "free_kicks=%d-%d penalties=%d-%d offsides=%d-%d possession=%d%%-%d%%\n",
+                h.goals, a.goals, h.shots, a.shots, h.onTarget, a.onTarget, h.fouls, a.fouls, h.yellow, a.yellow, h.red,
+                a.red, h.corners, a.corners, h.freeKicks, a.freeKicks, h.penalties, a.penalties, h.offsides, a.offsides,
+                share, 100 - share);
 }
 
 // Pauses the match and runs the pause menu's replay item; false (logged) when the item is not offered.
@@ -1103,6 +1140,8 @@ int main(int argc, char** argv) {
             const int menu = MenuAfterPeriod(game);
             if (menu != shownMenu && menu >= 0) {
                 std::printf("menu=%d frame=%d\n", menu, frame);
+                if (menu == AfterMatch::kMenuStatistics)
+                    PrintStatisticsPage(frame, game);
                 shownSince = frame;
             }
             shownMenu = menu;
@@ -1163,6 +1202,7 @@ int main(int argc, char** argv) {
                 }
             g_clockMs += replay ? 40.0 : 28.571428;
         }
+        PrintMatchStatistics(game);
         std::fflush(stdout);
     }
     app.onAppDestroy();

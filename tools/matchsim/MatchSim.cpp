@@ -164,29 +164,6 @@ void CRun::StartNextPeriod() {
     tm->SetMatchState(MS_KICKOFF, &kicking, 0, 0);
 }
 
-namespace {
-constexpr int kGoalLineX = 135168;
-constexpr int kPostZ = 10140;
-constexpr int kBarY = 6400;
-
-// Whether the ball's path from its kick crosses a goal line between the posts and under the bar.
-bool PathCrossesGoalMouth(const CFootBall& ball) {
-    for (int i = 1; i < ball.GetFrameCount(); ++i) {
-        const M3DXVector3& a = ball.GetFrame(i - 1);
-        const M3DXVector3& b = ball.GetFrame(i);
-        const int line = b.x >= 0 ? kGoalLineX : -kGoalLineX;
-        if ((a.x < line) == (b.x < line) || b.x == a.x)
-            continue;
-        const int64_t num = static_cast<int64_t>(line) - a.x;
-        const int64_t den = static_cast<int64_t>(b.x) - a.x;
-        const int64_t z = a.z + (static_cast<int64_t>(b.z) - a.z) * num / den;
-        const int64_t y = a.y + (static_cast<int64_t>(b.y) - a.y) * num / den;
-        return z > -kPostZ && z < kPostZ && y >= 0 && y < kBarY;
-    }
-    return false;
-}
-} // namespace
-
 // A kick of a pass kind counts for the kicker's side; it is received when a team-mate of the kicker
 // owns the ball next, before an opponent does or the ball leaves play.
 void CRun::CountPasses(const TeamShareStatus& s) {
@@ -205,7 +182,7 @@ void CRun::CountPasses(const TeamShareStatus& s) {
         const CPlayer* shooter = s.lastBallLoser ? s.lastBallLoser : s.lastShooter;
         if (shot && shooter && tm->FindPlayer(shooter, team, slot)) {
             ++m_counts.shots[team];
-            if (PathCrossesGoalMouth(*ball))
+            if (ball->PathCrossesGoalMouth())
                 ++m_counts.onTarget[team];
         }
         if (passKind && kicker && !s.ballOwner && tm->FindPlayer(kicker, team, slot)) {

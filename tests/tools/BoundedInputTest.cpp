@@ -152,9 +152,10 @@ TEST(BoundedInput, SoundPackCheckFailsForAnythingButAWholePack) {
     const std::filesystem::path built = std::filesystem::path(ELEVEN_ASSETS_DIR) / "sound.pack";
     const std::vector<uint8_t> pack = ReadFileBytes(built);
     ASSERT_GT(pack.size(), 30u);
-    // Decoding every cue of the built pack takes a while in the sanitizer build.
+    // That the built pack itself passes is the CTest entry soundpak_check_built_pack (decoding every cue
+    // takes half a minute in the sanitizer build, so it is not done twice). Half the pack is decoded
+    // before it fails.
     const int kWholeCheck = 600;
-    EXPECT_EQ(RunTool({Tool("soundpak"), "check", built.string()}, err, kWholeCheck).status, 0);
 
     auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
         std::filesystem::path p = temp.path() / name;

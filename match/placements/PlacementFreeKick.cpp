@@ -484,7 +484,12 @@ _CPUDecision CPlacementFreekick::DoDecision() {
     _CPUDecision d;
     d.kind = CPU_DECIDE_SHORT_PASS;
     d.score = kFallbackScore;
-    const int s = t.GetPlayerByDis(b, -1, m_pKicker->GetSlot(), 0x0FFFFFFF, 0x8000, 0x8000);
+    // The nearest team-mate he can pass to from his run-up, within the passes' 120 degrees of his way to
+    // the ball: a mate behind him has no kick that reaches him, and the free kick would never be taken.
+    // Only when nobody stands there, the nearest one anywhere.
+    int s = t.GetPlayerByDis(b, -1, m_pKicker->GetSlot(), 0x0FFFFFFF, takerToBall, kPassAngleLimit);
+    if (s < 0)
+        s = t.GetPlayerByDis(b, -1, m_pKicker->GetSlot(), 0x0FFFFFFF, 0x8000, 0x8000);
     d.target = t.GetPlayerNear(s < 0 ? 10 : s);
     d.point = d.target->m_vPos;
     return d;

@@ -160,8 +160,8 @@ int PassPercent(std::pair<int, int> receivedTried) {
 
 // The bars of a football match over twenty seeds. Every miss names its bar, the seed and the match's line.
 // The bars the computer's play does not hold yet (passes completed 60-95 % by each side, three throw-ins,
-// corners and goal kicks a match, fouls and free kicks in 15 of 20 matches, a penalty and a red card over
-// the twenty) are counted and printed on every run, so a run shows how far each one is, but they fail nothing.
+// corners and goal kicks a match, a penalty and a red card over the twenty) are counted and printed on
+// every run, so a run shows how far each one is, but they fail nothing.
 TEST(MatchLikeness, WholeMatchesStayInsideTheBarsOfAFootballMatch) {
     const std::vector<MatchStats> parsed = PlaySeeds();
     std::vector<MatchStats> matches;
@@ -222,8 +222,9 @@ TEST(MatchLikeness, WholeMatchesStayInsideTheBarsOfAFootballMatch) {
                                    << " shots on target";
     // Defenders go to cut out the opponents' passes in flight (under one a match).
     EXPECT_GE(cutOuts, 1) << "bar a pass cut out missed: none in " << kSeeds << " matches";
-    if (withFouls < 15)
-        notYetHeld["fouls and free kicks in 15 of 20 (matches with them: " + std::to_string(withFouls) + ")"] = 20 - withFouls;
+    // A foul and a free kick in three matches of four.
+    EXPECT_GE(withFouls * 4, 3 * kSeeds) << "bar fouls and free kicks in 15 of 20 missed: in " << withFouls << " of "
+                                         << kSeeds << " matches";
     if (penalties < 1)
         notYetHeld["a penalty over the seeds"] = 1;
     if (reds < 1)

@@ -137,6 +137,55 @@ TEST_F(StoppagePlacementTest, TheComputerTakerShootsOnlyFromNearGoalAndFallsBack
     EXPECT_EQ(d.target, mate);
 }
 
+// The fallback pass goes to a team-mate the taker can reach from his run-up: the nearest one in front of
+// him (within the passes' 120 degrees of his way to the ball), not a nearer one behind his back, whom no
+// kick reaches and for whom the free kick was never taken. With nobody in front, the nearest anywhere.
+TEST_F(StoppagePlacementTest, TheFallbackPassGoesToTheNearestMateInFrontOfTheTaker) {
+    Stage(MS_FOULFREEKICK, 0, -40000, 0);
+    auto& fk = Pool<CPlacementFreekick>(0, POOL_FREE_KICK);
+    CPlayer* kicker = fk.GetKicker();
+    ASSERT_NE(kicker, nullptr);
+    run->Tick();
+    const M3DXVector3 ball = run->AI().GetBall()->GetPosition();
+    const M3DXVector3 from = kicker->m_vPos;
+    const int toBall = CVectorHelper::DegreeFromCoordinate(ball.x - from.x, ball.z - from.z);
+    ASSERT_GT(CVectorHelper::Distance(ball.x - from.x, ball.z - from.z), 1000) << "the taker stands off the ball";
+    // Two team-mates left, both too near for a scored pass: one 3000 behind the taker, one 15000 in front of
+    // the ball, farther from it.
+    CPlayer* behind = nullptr;
+    CPlayer* ahead = nullptr;
+    for (int s = 1; s <= 10; ++s) {
+        CPlayer* p = Team(0).GetPlayer(s);
+        if (p == kicker)
+            continue;
+        if (!behind) {
+            behind = p;
+        } else if (!ahead) {
+            ahead = p;
+        } else {
+            p->SetAvailable(0);
+        }
+    }
+    const M3DXVector3 back = from + CVectorHelper::Vec3FromDegreeAndLen(3000, (toBall + 0x8000) & 0xFFFF);
+    const M3DXVector3 front = ball + CVectorHelper::Vec3FromDegreeAndLen(15000, toBall);
+    ASSERT_LT(CVectorHelper::Distance(back.x - ball.x, back.z - ball.z),
+              CVectorHelper::Distance(front.x - ball.x, front.z - ball.z));
+    behind->SetPosition(&back);
+    ahead->SetPosition(&front);
+    behind->m_nDistToBall = CVectorHelper::Distance(back.x - ball.x, back.z - ball.z);
+    ahead->m_nDistToBall = CVectorHelper::Distance(front.x - ball.x, front.z - ball.z);
+    _CPUDecision d = fk.DoDecision();
+    EXPECT_EQ(d.kind, CPU_DECIDE_SHORT_PASS);
+    EXPECT_EQ(d.score, 100);
+    EXPECT_EQ(d.target, ahead);
+
+    // Nobody in front: the nearest team-mate behind him after all.
+    ahead->SetAvailable(0);
+    d = fk.DoDecision();
+    EXPECT_EQ(d.kind, CPU_DECIDE_SHORT_PASS);
+    EXPECT_EQ(d.target, behind);
+}
+
 // Two takers: the taker stands 12288 behind the ball, beside it by the second taker's foot; the second
 // taker starts on his formation point, the first switch brings him to the ball, the next 36864 behind it.
 TEST_F(StoppagePlacementTest, TheSecondTakerSwitchesBetweenTheBallAndHisPlaceBehindIt) {

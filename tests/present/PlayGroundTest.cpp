@@ -2,6 +2,7 @@
 // screen's digits, the pitch outlines, the sky), and the scene loading this build's stadiums, missing files
 // and the grass tile swapped.
 #include "present/AnimationManager.h"
+#include "present/KitComposer.h"
 #include "present/PlayGround.h"
 #include "present/StadiumRules.h"
 #include "tests/support/ContentSurface.h"
@@ -18,9 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -378,6 +382,131 @@ TEST_F(StadiumScene, GiantScreensShowOutsideThePlayCameraWhereTheStadiumHasThem)
         ground.DrawPlayGround_Step3(true);
         EXPECT_EQ(ground.LastGiantScreens(), c.screens);
         EXPECT_EQ(log.Text().find("giant screen"), std::string::npos) << log.Text();
+    }
+}
+
+// The screen read as a spectator reads it: each digit quad of the drawn mesh, sampled through its own
+// corners' coordinates (left to right and top to bottom as the quad stands on the panel) at the 5 x 7 dot
+// places of a cell, gives a dot pattern; the pattern names the digit of the strip cell it equals (a quad
+// on the blank cell shows no dot and reads as nothing). The top row of quads is the clock, the bottom row
+// the two scores, each read left to right.
+namespace {
+
+using DotPattern = uint64_t;
+
+// The dots of a cell whose corner coordinates are (u, v) of the picture (0-1): top left, the step along
+// the cell's width and the step down its height.
+DotPattern CellDots(const KitLayer& picture, const float topLeft[2], const float across[2], const float down[2]) {
+    DotPattern dots = 0;
+    for (int row = 0; row < 7; ++row)
+        for (int col = 0; col < 5; ++col) {
+            // Dot centres: 3.5 + 3 col texels into the 19-texel width, 4.5 + 3 row into the 28 rows.
+            const float fx = (3.5f + 3 * col) / 19, fy = (4.5f + 3 * row) / 28;
+            const float u = topLeft[0] + fx * across[0] + fy * down[0], v = topLeft[1] + fx * across[1] + fy * down[1];
+            const int x = std::clamp(static_cast<int>(u * picture.width), 0, picture.width - 1);
+            const int y = std::clamp(static_cast<int>(v * picture.height), 0, picture.height - 1);
+            // White dots on the dark panel: the 5-bit red channel near full.
+            if ((picture.At(x, y) >> 11) >= 24)
+                dots |= DotPattern{1} << (row * 5 + col);
+        }
+    return dots;
+}
+
+struct ScreenText {
+    std::string clock, score;
+};
+
+ScreenText ReadScreen(const CM3DXMesh& mesh, const KitLayer& picture) {
+    // The strip's ten upright cells: digit d from texel x 20d + 7, rows 136-163.
+    DotPattern digit[10];
+    for (int d = 0; d < 10; ++d) {
+        const float topLeft[2] = {(20 * d + 7) / 256.0f, 136 / 256.0f}, across[2] = {19 / 256.0f, 0},
+                    down[2] = {0, 28 / 256.0f};
+        digit[d] = CellDots(picture, topLeft, across, down);
+    }
+    std::unique_ptr<float[]> uv(mesh.GetUVBuffer());
+    struct Read {
+        float x, y;
+        char c;
+    };
+    std::vector<Read> reads;
+    for (uint32_t q = 0; q < 9; ++q) {
+        float pos[4][2], tex[4][2];
+        for (uint32_t k = 0; k < 4; ++k) {
+            const auto* p = reinterpret_cast<const float*>(mesh.m_pVertices + (4 * q + k) * mesh.m_nVertexSize);
+            pos[k][0] = p[0], pos[k][1] = p[1];
+            tex[k][0] = uv[2 * (4 * q + k)], tex[k][1] = uv[2 * (4 * q + k) + 1];
+        }
+        // The corners by where they stand: the panel faces +z, so x grows to the right and y upwards.
+        float minX = pos[0][0], maxY = pos[0][1];
+        for (const auto& p : pos)
+            minX = std::min(minX, p[0]), maxY = std::max(maxY, p[1]);
+        int tl = -1, tr = -1, bl = -1;
+        for (int k = 0; k < 4; ++k) {
+            const bool left = pos[k][0] == minX, top = pos[k][1] == maxY;
+            if (left && top)
+                tl = k;
+            else if (top)
+                tr = k;
+            else if (left)
+                bl = k;
+        }
+        if (tl < 0 || tr < 0 || bl < 0) {
+            ADD_FAILURE() << "digit quad " << q << " is not an upright rectangle";
+            return {};
+        }
+        const float across[2] = {tex[tr][0] - tex[tl][0], tex[tr][1] - tex[tl][1]};
+        const float down[2] = {tex[bl][0] - tex[tl][0], tex[bl][1] - tex[tl][1]};
+        const DotPattern dots = CellDots(picture, tex[tl], across, down);
+        char c = dots == 0 ? ' ' : '?';
+        for (int d = 0; d < 10; ++d)
+            if (dots == digit[d])
+                c = static_cast<char>('0' + d);
+        reads.push_back({pos[tl][0], pos[tl][1], c});
+    }
+    std::sort(reads.begin(), reads.end(), [](const Read& a, const Read& b) { return a.x < b.x; });
+    float top = reads[0].y;
+    for (const Read& r : reads)
+        top = std::max(top, r.y);
+    ScreenText text;
+    for (const Read& r : reads)
+        if (r.c != ' ')
+            (r.y == top ? text.clock : text.score) += r.c;
+    return text;
+}
+
+} // namespace
+
+TEST_F(StadiumScene, TheScreensShowTheScoreAndTheClockInTheirDigits) {
+    KitLayer picture;
+    ASSERT_TRUE(KitCompose::LoadLayer("giantscreen.gtx", picture));
+    struct Case {
+        int home, away;
+        uint32_t clock;
+        int period;
+        const char *shownClock, *shownScore;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 1, "0000", "00"},
+        {12, 3, 67 * 12000 + 5 * 200, 2, "6705", "123"}, // no hundreds cell below minute 100
+        {2, 10, 95 * 12000 + 59 * 200, 3, "0559", "210"}, // extra time counts minutes mod 90
+        {150, 104, 100 * 12000, 2, "10000", "9999"},     // the hundreds cell; scores over 99 show 99
+    };
+    const int teams[2] = {0, 1};
+    const char* const names[2] = {"RED", "BLU"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.home) + "-" + std::to_string(c.away));
+        CPlayGround ground;
+        ground.Initialize(&m_device, nullptr, &m_textures, 0, 0, 0);
+        ground.BuildGiantScreen(teams, names);
+        ground.SetMatchFacts(15, 2);
+        ground.SetScoreboard(c.home, c.away, c.clock, c.period);
+        ground.DrawPlayGround_Step3(true);
+        ASSERT_EQ(ground.LastGiantScreens(), 2);
+        ASSERT_NE(ground.GiantScreenMesh(), nullptr);
+        const ScreenText text = ReadScreen(*ground.GiantScreenMesh(), picture);
+        EXPECT_EQ(text.clock, c.shownClock);
+        EXPECT_EQ(text.score, c.shownScore);
     }
 }
 

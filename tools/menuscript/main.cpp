@@ -2,6 +2,7 @@
 // through the splash screen and runs a script of menu commands; results on stdout, the log on stderr.
 #include "app/AppPlaybook.h"
 #include "app/Game.h"
+#include "app/states/GSMatchPlaying.h"
 #include "app/states/GSSplash.h"
 #include "audio/SoundCues.h"
 #include "audio/SoundManager.h"
@@ -45,7 +46,9 @@
 #include "platform/GLGame.h"
 #include "platform/Screen.h"
 #include "platform/audio/SdlAudioDevice.h"
+#include "present/AnimationManager.h"
 #include "present/MatchPlayingState.h"
+#include "present/ZQCamera.h"
 #include "tools/cli/FixtureSave.h"
 #include "tools/cli/ToolCli.h"
 #include "tools/competition/HeroRun.h"
@@ -162,6 +165,9 @@ const char* const kUsage =
     "                          \"host ROW NAME ADDRESS\"\n"
     "                          for each host a join may pick, in the host list's order, then while a\n"
     "                          match runs \"match STATE\" (its match state: 15 the walk-out, 3 a kick-off)\n"
+    "  print match             print the running match as key=value lines: match_state, period, camera\n"
+    "                          (the camera's shot mode), camera_style (its play style), stadium (meshes\n"
+    "                          loaded), then kit0 and kit1 (each side's kit colour as R,G,B)\n"
     "  print mp scene          print \"scene ball X Y Z players X,Z ...\": the running match's ball and 22\n"
     "                          footballers as drawn (world units / 16), team 0's slots first\n"
     "  pause                   pause the running match behind its pause menu, whatever its phase of play\n"
@@ -851,6 +857,24 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             r.Fail((w[1] == "state" ? "the menu shown did not reach state " + w[2]
                                     : "no " + w[1] + " " + w[2] + " within " + w[3] + " frames")
                        .c_str());
+        return true;
+    }
+    if (c == "print" && w.size() == 2 && w[1] == "match") {
+        auto* match = r.game ? dynamic_cast<CGSMatchPlaying*>(r.game->GetCurrenState()) : nullptr;
+        CAIManager* ai = r.game ? r.game->GetAIManager() : nullptr;
+        CTeamManager* tm = ai ? ai->GetTeamManager() : nullptr;
+        const auto* scene = ai ? dynamic_cast<const CAnimationManager*>(ai->Services().scene) : nullptr;
+        const CZQCamera* cam = r.game ? r.game->GetZQCamera() : nullptr;
+        if (!match || match->m_phase == CGameState::PhaseLoading || !tm || !scene || !cam) {
+            r.Fail("no running match to print");
+            return true;
+        }
+        const int* k0 = scene->TeamKitColour(0);
+        const int* k1 = scene->TeamKitColour(1);
+        std::printf("match_state=%d\nperiod=%d\ncamera=%d\ncamera_style=%d\nstadium=%d\nkit0=%d,%d,%d\nkit1=%d,%d,%d\n",
+                    tm->GetMatchState(), tm->GetPeriod(), cam->GetCameraMode(), cam->GetCameraPlayMode(),
+                    match->m_PlayGround.LoadedMeshCount(), k0[0], k0[1], k0[2], k1[0], k1[1], k1[2]);
+        std::fflush(stdout);
         return true;
     }
     if (c == "print" && w.size() == 3 && w[1] == "mp" && w[2] == "scene") {

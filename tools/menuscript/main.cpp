@@ -72,7 +72,7 @@ namespace {
 
 const char* const kUsage =
     "usage: menu-script [--assets DIR] [--data-dir DIR] [--seed N] [--fresh] [--suspended] [--language N]\n"
-    "                   [--net-ip A.B.C.D] [--net-name NAME] [--verbose] SCRIPT\n"
+    "                   [--net-ip A.B.C.D] [--net-name NAME] [--frame-ms N] [--verbose] SCRIPT\n"
     "Runs the game headless from a save holding a language, taps the splash screen and reads SCRIPT,\n"
     "or with --fresh from the data folder as it is (the language menu of a first start when it holds\n"
     "no save). --suspended keeps a suspended match in the save to continue (a friendly of team 3 at home\n"
@@ -80,6 +80,8 @@ const char* const kUsage =
     "0). When the game shows the language menu first, SCRIPT starts there. --net-ip stands for the\n"
     "machine's address on the local network (two games on one machine use a loopback address: the\n"
     "host-list sweep covers its /24 and the link binds to it); --net-name is this device's player name.\n"
+    "--frame-ms N (1-1000) steps the game's clock N milliseconds a frame instead of following the wall\n"
+    "clock, so that a picture taken at a frame of a timed scene is the same on every run.\n"
     "--verbose writes the game's own log lines to standard error.\n"
     "one command a line (# starts a comment):\n"
     "  menu ID [MODE]          switch to menu ID (0-135) with the mode word MODE (default -1)\n"
@@ -191,6 +193,11 @@ const char* const kUsage =
     "not written, a competition or career refused, a print with nothing to show), each named on stderr\n"
     "and ending the script, or a failed start; 2 usage.\n";
 
+// The frame-stepped clock of --frame-ms: milliseconds since an arbitrary fixed start.
+int g_frameMs = 0;
+int g_clockMs = 100000;
+int FrameClock() { return g_clockMs; }
+
 struct Runner {
     CGame* game = nullptr;
     const CInstalledSdlAudio* audio = nullptr;
@@ -226,6 +233,7 @@ struct Runner {
     }
 
     bool Frame() {
+        g_clockMs += g_frameMs;
         EventHandler::instance().handleEvents();
         if (GLGame::instance().m_quitgame)
             return false;
@@ -1019,6 +1027,12 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--net-name" && i + 1 < argc) {
             SetDeviceNameStandIn(argv[++i]);
+        } else if (arg == "--frame-ms" && i + 1 < argc) {
+            if (!ToolCli::ParseInt(argv[++i], 1, 1000, g_frameMs)) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            SetDeviceTimeHook(&FrameClock);
         } else if (arg == "--verbose") {
             SetDebugLogSink(stderr);
         } else if ((arg == "--assets" || arg == "--data-dir" || arg == "--seed") && i + 1 < argc) {

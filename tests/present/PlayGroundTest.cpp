@@ -17,6 +17,7 @@
 #include "engine/math/FixedPoint.h"
 #include "engine/texture/M3DTextureManager.h"
 
+#include <GLES/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -537,6 +538,42 @@ TEST_F(StadiumScene, AScreenPictureOfTheWrongSizeLeavesTheScreensOut) {
     EXPECT_EQ(ground.LastGiantScreens(), 0);
     EXPECT_EQ(log.Count("giant screen's picture"), 1) << log.Text();
     CResourceManager::SetCurrent(previous);
+}
+
+// ---- Shadows --------------------------------------------------------------------------------------------
+
+// The footballers' and the ball's shadow pictures are soft dark discs in their alpha: every texel outside
+// the disc (the quad's corners among them) is clear, so a shadow leaves the grass around it as it is; the
+// middle covers well and the cover fades towards the edge.
+TEST_F(StadiumScene, ShadowPicturesAreDarkDiscsOnAClearGround) {
+    for (const char* name : {"PShadow2.gtx", "BallShadow.gtx"}) {
+        SCOPED_TRACE(name);
+        CMemoryStream file(name);
+        ASSERT_GT(file.GetLength(), 12);
+        std::vector<uint8_t> bytes(static_cast<size_t>(file.GetLength()));
+        file.Read(bytes.data(), file.GetLength());
+        const auto u16 = [&](size_t at) { return static_cast<unsigned>(bytes[at] | bytes[at + 1] << 8); };
+        ASSERT_EQ(u16(0), static_cast<unsigned>(GL_RGBA)) << "a picture with alpha";
+        ASSERT_EQ(u16(2), static_cast<unsigned>(GL_UNSIGNED_BYTE));
+        const int w = static_cast<int>(u16(4)), h = static_cast<int>(u16(6));
+        ASSERT_GE(bytes.size(), 12 + static_cast<size_t>(w) * h * 4);
+        const auto texel = [&](int x, int y) { return &bytes[12 + (static_cast<size_t>(y) * w + x) * 4]; };
+        int outside = 0, clearOutside = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float dx = (x + 0.5f) / w * 2 - 1, dy = (y + 0.5f) / h * 2 - 1;
+                if (dx * dx + dy * dy < 1)
+                    continue;
+                ++outside;
+                clearOutside += texel(x, y)[3] == 0 ? 1 : 0;
+            }
+        EXPECT_GT(outside, w * h / 5);
+        EXPECT_EQ(clearOutside, outside) << "texels outside the disc that would darken the grass";
+        const uint8_t* middle = texel(w / 2, h / 2);
+        EXPECT_GE(middle[3], 128);
+        EXPECT_LT(middle[0] + middle[1] + middle[2], 3 * 64) << "a dark shadow";
+        EXPECT_LT(texel(w / 2 + w * 9 / 20, h / 2)[3], middle[3]) << "the edge fades";
+    }
 }
 
 // ---- Weather ------------------------------------------------------------------------------------------

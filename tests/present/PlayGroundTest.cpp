@@ -15,6 +15,7 @@
 #include "tests/support/DataFixture.h"
 #include "engine/device/M3DDevice2.h"
 #include "engine/math/FixedPoint.h"
+#include "engine/model/M3DXFile.h"
 #include "engine/texture/M3DTextureManager.h"
 
 #include <GLES/gl.h>
@@ -358,6 +359,49 @@ TEST_F(StadiumScene, ACrowdPictureNotSquareLeavesTheCrowdOut) {
     EXPECT_EQ(ground.LastCrowdGroups(), 0);
     EXPECT_EQ(log.Count("not a square power of two"), 1) << log.Text();
     CResourceManager::SetCurrent(previous);
+}
+
+// A crowd mesh of more triangles than the groups' 16-bit counts hold is left out, with one line; the
+// crowd of the other meshes is unaffected.
+TEST_F(StadiumScene, ACrowdMeshOverTheTriangleLimitIsLeftOut) {
+    namespace W = M3DXWriter;
+    constexpr uint32_t kFaces = 65536;
+    std::vector<uint8_t> mesh;
+    W::Header(mesh, 1, {0, 0, 0}, 0);
+    W::Int(mesh, 0);
+    W::MeshHeader(mesh, "J", 1, kFaces, 4, 0, 322);
+    W::Range(mesh, "Audience0.gtx", 0, 0, kFaces, 0, 4);
+    for (int k = 0; k < 4; ++k) {
+        W::Float(mesh, static_cast<float>(k & 1) * 160);
+        W::Float(mesh, static_cast<float>(k >> 1) * 320);
+        W::Float(mesh, 0);
+        for (int ch = 0; ch < 4; ++ch)
+            mesh.push_back(255);
+        W::Float(mesh, static_cast<float>(k & 1));
+        W::Float(mesh, static_cast<float>(k >> 1));
+    }
+    for (uint32_t f = 0; f < kFaces; ++f)
+        for (uint16_t i : {0, 1, 2})
+            W::Short(mesh, static_cast<uint16_t>(f % 2 == 0 ? i : i + 1));
+    CMemoryStream cards("stadium\\stadium_00_K.mesh");
+    ASSERT_GT(cards.GetLength(), 0);
+    std::vector<uint8_t> other(static_cast<size_t>(cards.GetLength()));
+    cards.Read(other.data(), cards.GetLength());
+    std::vector<uint8_t> bytes = BuildPack({{"stadium\\stadium_00_J.mesh", mesh}, {"stadium\\stadium_00_K.mesh", other}});
+    CResFile pack;
+    ASSERT_TRUE(pack.OpenStream(new CMemoryStream(bytes.data(), static_cast<int>(bytes.size())), "crowd.pak"));
+    CResourceManager manager;
+    manager.AddResFile(&pack, 1);
+    CResourceManager* previous = CResourceManager::GetCurrent();
+    CResourceManager::SetCurrent(&manager);
+    LogCapture log;
+    CPlayGround ground;
+    ground.Initialize(&m_device, nullptr, &m_textures, 0, 0, 0);
+    CResourceManager::SetCurrent(previous);
+    for (int g = 0; g < 3; ++g)
+        EXPECT_EQ(ground.CrowdTriangles(0, g), 0) << "group " << g;
+    EXPECT_GT(ground.CrowdTriangles(1, 0) + ground.CrowdTriangles(1, 1) + ground.CrowdTriangles(1, 2), 0);
+    EXPECT_EQ(log.Count("crowd J has 65536 triangles"), 1) << log.Text();
 }
 
 // ---- Giant screens --------------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // The stadium scene: its rules as tables (part plans, grass tiles, fog sets, the advert scroll, the giant
-// screen's digits, the pitch outlines, the sky), and the scene loading this build's stadiums, missing files
-// and the grass tile swapped.
+// screen's digits, the pitch outlines, the sky), and the scene loading this build's stadiums, missing files,
+// the grass tile swapped, bad crowd files, the screens read back and the shadow pictures.
 #include "present/AnimationManager.h"
 #include "present/KitComposer.h"
 #include "present/PlayGround.h"

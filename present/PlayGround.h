@@ -83,6 +83,8 @@ public:
     }
     // Giant screens drawn in the last frame (0-2).
     int LastGiantScreens() const { return m_nGiantScreensDrawn; }
+    // The screens' mesh as the last frame drew it (its digit quads rewritten); null when none was built.
+    const CM3DXMesh* GiantScreenMesh() const { return m_pGiantScreenMesh.get(); }
     // 1 or 4: the crowd levels the frame draws (also read by the giant screens).
     int getAudienceNbLevelsToDraw() const;
     // Crowd groups drawn in the last frame (a group is one colour and animation of one crowd mesh).

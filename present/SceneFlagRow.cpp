@@ -35,7 +35,8 @@ void CAnimationManager::InitializeWorldCupFlag(CM3DTextureManager*) {
     m_nTeamFlagsDrawn = 0;
     if (!m_bTeamFlags)
         return;
-    // Both atlases once; a flag whose atlas is missing or whose cell lies outside it stays plain white.
+    // Both atlases once; a flag whose atlas is missing or whose cell lies outside it has no texture and
+    // is not drawn.
     KitLayer atlases[2];
     bool tried[2] = {false, false};
     uint16_t pixels[kTexW * kTexH];
@@ -51,10 +52,13 @@ void CAnimationManager::InitializeWorldCupFlag(CM3DTextureManager*) {
         const KitLayer& atlas = atlases[a];
         int sx = 0, sy = 0;
         GetFlagCut(cell, perRow, sx, sy);
-        const bool inside = atlas.Loaded() && sx + kCutW <= atlas.width && sy + kCutH <= atlas.height;
+        const bool inside = atlas.Loaded() && sx >= 0 && sy >= 0 && sx + kCutW <= atlas.width && sy + kCutH <= atlas.height;
+        m_pTeamFlagTexture[i].reset();
+        if (!inside)
+            continue;
         for (int y = 0; y < kTexH; ++y)
             for (int x = 0; x < kTexW; ++x)
-                pixels[y * kTexW + x] = inside ? atlas.At(sx + x * kCutW / kTexW, sy + y * kCutH / kTexH) : 0xFFFF;
+                pixels[y * kTexW + x] = atlas.At(sx + x * kCutW / kTexW, sy + y * kCutH / kTexH);
         m_pTeamFlagTexture[i] = std::make_unique<CM3DTexture2>(pixels, kTexW, kTexH, "worldcup.gtx", GL_RGB,
                                                                GL_UNSIGNED_SHORT_5_6_5, GL_LINEAR_MIPMAP_LINEAR,
                                                                GL_LINEAR, MIPMAP_GENERATE);
@@ -86,7 +90,7 @@ void CAnimationManager::RenderWorldCupFlag() {
     m_pDevice->SetRenderState(M3DRS_CULLMODE, 0);
     for (int i = 0; i < PitchSideRules::kTeamFlags; ++i) {
         const M3DXVector3 at(m_TeamFlagPos[i].x, m_TeamFlagPos[i].y + 100, m_TeamFlagPos[i].z);
-        if (!IsInCameraView(*m_pGLCamera, at, 32768))
+        if (!m_pTeamFlagTexture[i] || !IsInCameraView(*m_pGLCamera, at, 32768))
             continue;
         M3DXMatrix world;
         world.DefScale(kPoleScale);

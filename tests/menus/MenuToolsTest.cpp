@@ -1,14 +1,19 @@
 // The menu tools from their command lines: the layout tool builds and prints the three files, and
 // menu-script drives the real game's menus from a script.
+#include "present/StadiumRules.h"
 #include "tests/support/DiskRecording.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
+#include "tools/image/ImageConvert.h"
+#include "tools/matchplay/Census.h"
 #include "tools/svc-server/SvcServer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -74,23 +79,70 @@ TEST(MenuScriptTool, DrivesTheMenusAndNamesABadLine) {
     EXPECT_EQ(RunGameToolAt(MENU_SCRIPT, "--seed x " + (dir / "walk.txt"), text), 2);
 }
 
+// The value of a "key=value" line of the output ("" when missing).
+std::string Value(const std::string& out, const std::string& key) {
+    const size_t at = out.find("\n" + key + "=");
+    if (at == std::string::npos)
+        return "";
+    const size_t from = at + key.size() + 2;
+    return out.substr(from, out.find('\n', from) - from);
+}
+
+// A colour "R,G,B" as three numbers (zeros when it cannot be read).
+std::array<int, 3> Colour(const std::string& text) {
+    std::array<int, 3> c{};
+    if (std::sscanf(text.c_str(), "%d,%d,%d", &c[0], &c[1], &c[2]) != 3)
+        ADD_FAILURE() << "not a colour: " << text;
+    return c;
+}
+
 // A friendly set up through the menus and kicked off: standard error stays empty and standard output
-// holds only the tool's own result lines, none of the game's trace.
-TEST(MenuScriptTool, AFriendlyFromTheMenusIsQuiet) {
+// holds only the tool's own result lines, none of the game's trace. The same run checks the game's own
+// pictures of its stadium: the walk-out's shot of the stands shows a crowd wearing both sides' kit
+// colours (gold against blue here) in many colours; once two touches end the walk-out, the kick-off shows
+// the pitch with its lines, nothing left black, and every mesh of the stadium's plan loaded.
+TEST(MenuScriptTool, AFriendlyFromTheMenusIsQuietAndShowsItsCrowdAndPitch) {
     TempDir dir("menu-script-quiet");
+    const std::string crowd = dir / "crowd.png", kickOff = dir / "kickoff.png";
     std::string out, err;
     std::ifstream chain(std::string(MENU_SCRIPTS_DIR) + "/friendly_chain.txt");
     std::stringstream script;
-    script << chain.rdbuf() << "frames 240\n";
+    script << chain.rdbuf() << "wait match 600\nframes 120\nprint match\nscreenshot " << crowd
+           << "\ntap 512 300\nframes 10\ntap 512 300\nframes 20\nprint match\nscreenshot " << kickOff << "\n";
     Write(dir / "friendly.txt", script.str());
-    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, "--data-dir " + dir.path().string() + " " + (dir / "friendly.txt"),
-                           out, err),
+    // The game's clock steps a frame's time each frame, so that frame 120 of the walk-out is the same shot
+    // on every run: the one up at the far stand.
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT,
+                           "--frame-ms 33 --data-dir " + dir.path().string() + " " + (dir / "friendly.txt"), out, err),
               0)
         << err;
     EXPECT_EQ(err, "");
     EXPECT_NE(out.find("gamestate 3\n"), std::string::npos) << out;
     for (const std::string& line : OutputLines(out))
         EXPECT_TRUE(line.rfind("menu ", 0) == 0 || line.rfind("gamestate ", 0) == 0 || KeyValue(line)) << line;
+
+    // The walk-out (match state 15) films the stands.
+    const size_t walkOut = out.find("\nmatch_state=15\n");
+    ASSERT_NE(walkOut, std::string::npos) << out;
+    const std::array<int, 3> kit0 = Colour(Value(out, "kit0")), kit1 = Colour(Value(out, "kit1"));
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    std::string error;
+    ASSERT_TRUE(ReadPngFile(crowd, rgba, width, height, error)) << error;
+    const Census::Crowd stands = Census::CountCrowd(rgba, width, height, kit0.data(), kit1.data());
+    EXPECT_GE(stands.share[0], 3.0) << "home kit " << Value(out, "kit0");
+    EXPECT_GE(stands.share[1], 3.0) << "away kit " << Value(out, "kit1");
+    EXPECT_GE(stands.colours, 12);
+
+    // The kick-off (match state 3) through the play camera.
+    const size_t kick = out.find("\nmatch_state=3\n", walkOut);
+    ASSERT_NE(kick, std::string::npos) << out.substr(walkOut);
+    ASSERT_TRUE(ReadPngFile(kickOff, rgba, width, height, error)) << error;
+    const Census::Figures pitch = Census::Count(rgba, width, height);
+    EXPECT_GE(pitch.green, 45);
+    EXPECT_GE(pitch.white, 0.2);
+    EXPECT_LT(pitch.black, 1);
+    EXPECT_EQ(Value(out.substr(kick), "stadium"), std::to_string(StadiumRules::PlannedMeshCount(std::stoi(Value(out, "stadium")))));
 }
 
 // The menus that stopped the game when entered by id, one after another from 0 to 135 (each with two

@@ -1,13 +1,16 @@
 // The stands crowd's rules as tables: figures split from a fixture mesh, the palette and the crowd's
 // colours from the two kits, opaque-only mip levels, the levels and slots a frame draws, the phase, the
-// technical areas, and the pitch-side clips' wrap.
+// technical areas, the pitch-side clips' wrap, and the camera flashes' anchors against the generated stands.
 #include "present/AnimationManager.h"
 #include "present/CrowdRules.h"
 #include "present/PitchSideRules.h"
+#include "tools/stadium/StadiumGen.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -380,4 +383,63 @@ TEST(PitchSide, FlashesAlternateBetweenPlacingAndFlashing) {
     EXPECT_EQ(end.x, -11152);
     EXPECT_EQ(end.z, 2615 + 2000);
     EXPECT_EQ(end.y, 1086);
+}
+
+namespace {
+
+// The stand (0-3: north, south, west, east) whose seat deck lies under (x, z), and the seats' height
+// there; -1 when no deck does.
+int StandUnder(const std::vector<StadiumGen::Deck> decks[4], float x, float z, float& seats) {
+    for (int side = 0; side < 4; ++side)
+        for (const StadiumGen::Deck& d : decks[side]) {
+            // Fractions along the front edge (corner 0 to 1) and across the deck (corner 0 to 3).
+            const float ax = d[1][0] - d[0][0], az = d[1][2] - d[0][2];
+            const float cx = d[3][0] - d[0][0], cz = d[3][2] - d[0][2];
+            const float px = x - d[0][0], pz = z - d[0][2];
+            const float along = (px * ax + pz * az) / (ax * ax + az * az);
+            const float across = (px * cx + pz * cz) / (cx * cx + cz * cz);
+            if (along >= 0 && along <= 1 && across >= 0 && across <= 1) {
+                seats = d[0][1] + across * (d[3][1] - d[0][1]);
+                return side;
+            }
+        }
+    return -1;
+}
+
+} // namespace
+
+// The camera flashes of every ground with its own anchors stay in its stands: each anchor lies over the
+// seat deck of a stand, four on each stand, and the middle of the flashes it spreads (FlashPlace with every
+// draw at its middle) lies on the same stand's seats, up to 2.5 m over them; where the spread is even (most
+// grounds) that middle is the anchor itself. Checked against the stands the generator builds from
+// content/stadiums.
+TEST(PitchSide, FlashAnchorsLieOnTheStandsOfTheirGround) {
+    for (int stadium = 2; stadium <= 15; ++stadium) {
+        char path[256];
+        std::snprintf(path, sizeof path, "%s/stadium_%02d.txt", ELEVEN_STADIUM_SOURCES, stadium);
+        StadiumGen::Description d;
+        std::string error;
+        ASSERT_TRUE(StadiumGen::ReadDescription(path, d, error)) << error;
+        std::vector<StadiumGen::Deck> decks[4];
+        for (int side = 0; side < 4; ++side)
+            decks[side] = StadiumGen::StandDecks(d, side);
+        int perStand[4] = {};
+        for (int k = 0; k < PitchSideRules::kFlashAnchors; ++k) {
+            SCOPED_TRACE("stadium " + std::to_string(stadium) + " anchor " + std::to_string(k));
+            const PitchSideRules::Point a = PitchSideRules::FlashAnchor(stadium, k);
+            float seats = 0;
+            const int side = StandUnder(decks, static_cast<float>(a.x), static_cast<float>(a.z), seats);
+            ASSERT_GE(side, 0) << "over no stand: " << a.x << ", " << a.y << ", " << a.z;
+            ++perStand[side];
+            int call = 0;
+            const PitchSideRules::Point c = PitchSideRules::FlashPlace(stadium, [&](int n) { return call++ == 0 ? k : n / 2; });
+            float centreSeats = 0;
+            EXPECT_EQ(StandUnder(decks, static_cast<float>(c.x), static_cast<float>(c.z), centreSeats), side)
+                << "the spread's middle " << c.x << ", " << c.y << ", " << c.z;
+            EXPECT_GE(static_cast<float>(c.y), centreSeats);
+            EXPECT_LE(static_cast<float>(c.y), centreSeats + 2.5f * 160);
+        }
+        for (int side = 0; side < 4; ++side)
+            EXPECT_EQ(perStand[side], 4) << "stadium " << stadium << " side " << side;
+    }
 }

@@ -1,7 +1,8 @@
 // The stadium scene: its rules as tables (part plans, grass tiles, fog sets, the advert scroll, the giant
-// screen's digits, the pitch outlines, the sky), and the scene loading this build's stadiums, missing files
-// and the grass tile swapped.
+// screen's digits, the pitch outlines, the sky), and the scene loading this build's stadiums, missing files,
+// the grass tile swapped, bad crowd files, the screens read back and the shadow pictures.
 #include "present/AnimationManager.h"
+#include "present/KitComposer.h"
 #include "present/PlayGround.h"
 #include "present/StadiumRules.h"
 #include "tests/support/ContentSurface.h"
@@ -14,13 +15,18 @@
 #include "tests/support/DataFixture.h"
 #include "engine/device/M3DDevice2.h"
 #include "engine/math/FixedPoint.h"
+#include "engine/model/M3DXFile.h"
 #include "engine/texture/M3DTextureManager.h"
 
+#include <GLES/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -355,6 +361,49 @@ TEST_F(StadiumScene, ACrowdPictureNotSquareLeavesTheCrowdOut) {
     CResourceManager::SetCurrent(previous);
 }
 
+// A crowd mesh of more triangles than the groups' 16-bit counts hold is left out, with one line; the
+// crowd of the other meshes is unaffected.
+TEST_F(StadiumScene, ACrowdMeshOverTheTriangleLimitIsLeftOut) {
+    namespace W = M3DXWriter;
+    constexpr uint32_t kFaces = 65536;
+    std::vector<uint8_t> mesh;
+    W::Header(mesh, 1, {0, 0, 0}, 0);
+    W::Int(mesh, 0);
+    W::MeshHeader(mesh, "J", 1, kFaces, 4, 0, 322);
+    W::Range(mesh, "Audience0.gtx", 0, 0, kFaces, 0, 4);
+    for (int k = 0; k < 4; ++k) {
+        W::Float(mesh, static_cast<float>(k & 1) * 160);
+        W::Float(mesh, static_cast<float>(k >> 1) * 320);
+        W::Float(mesh, 0);
+        for (int ch = 0; ch < 4; ++ch)
+            mesh.push_back(255);
+        W::Float(mesh, static_cast<float>(k & 1));
+        W::Float(mesh, static_cast<float>(k >> 1));
+    }
+    for (uint32_t f = 0; f < kFaces; ++f)
+        for (uint16_t i : {0, 1, 2})
+            W::Short(mesh, static_cast<uint16_t>(f % 2 == 0 ? i : i + 1));
+    CMemoryStream cards("stadium\\stadium_00_K.mesh");
+    ASSERT_GT(cards.GetLength(), 0);
+    std::vector<uint8_t> other(static_cast<size_t>(cards.GetLength()));
+    cards.Read(other.data(), cards.GetLength());
+    std::vector<uint8_t> bytes = BuildPack({{"stadium\\stadium_00_J.mesh", mesh}, {"stadium\\stadium_00_K.mesh", other}});
+    CResFile pack;
+    ASSERT_TRUE(pack.OpenStream(new CMemoryStream(bytes.data(), static_cast<int>(bytes.size())), "crowd.pak"));
+    CResourceManager manager;
+    manager.AddResFile(&pack, 1);
+    CResourceManager* previous = CResourceManager::GetCurrent();
+    CResourceManager::SetCurrent(&manager);
+    LogCapture log;
+    CPlayGround ground;
+    ground.Initialize(&m_device, nullptr, &m_textures, 0, 0, 0);
+    CResourceManager::SetCurrent(previous);
+    for (int g = 0; g < 3; ++g)
+        EXPECT_EQ(ground.CrowdTriangles(0, g), 0) << "group " << g;
+    EXPECT_GT(ground.CrowdTriangles(1, 0) + ground.CrowdTriangles(1, 1) + ground.CrowdTriangles(1, 2), 0);
+    EXPECT_EQ(log.Count("crowd J has 65536 triangles"), 1) << log.Text();
+}
+
 // ---- Giant screens --------------------------------------------------------------------------------------
 
 // The two screens show wherever the crowd is drawn at more than one level (the walk-out, cut-scenes,
@@ -378,6 +427,131 @@ TEST_F(StadiumScene, GiantScreensShowOutsideThePlayCameraWhereTheStadiumHasThem)
         ground.DrawPlayGround_Step3(true);
         EXPECT_EQ(ground.LastGiantScreens(), c.screens);
         EXPECT_EQ(log.Text().find("giant screen"), std::string::npos) << log.Text();
+    }
+}
+
+// The screen read as a spectator reads it: each digit quad of the drawn mesh, sampled through its own
+// corners' coordinates (left to right and top to bottom as the quad stands on the panel) at the 5 x 7 dot
+// places of a cell, gives a dot pattern; the pattern names the digit of the strip cell it equals (a quad
+// on the blank cell shows no dot and reads as nothing). The top row of quads is the clock, the bottom row
+// the two scores, each read left to right.
+namespace {
+
+using DotPattern = uint64_t;
+
+// The dots of a cell whose corner coordinates are (u, v) of the picture (0-1): top left, the step along
+// the cell's width and the step down its height.
+DotPattern CellDots(const KitLayer& picture, const float topLeft[2], const float across[2], const float down[2]) {
+    DotPattern dots = 0;
+    for (int row = 0; row < 7; ++row)
+        for (int col = 0; col < 5; ++col) {
+            // Dot centres: 3.5 + 3 col texels into the 19-texel width, 4.5 + 3 row into the 28 rows.
+            const float fx = (3.5f + 3 * col) / 19, fy = (4.5f + 3 * row) / 28;
+            const float u = topLeft[0] + fx * across[0] + fy * down[0], v = topLeft[1] + fx * across[1] + fy * down[1];
+            const int x = std::clamp(static_cast<int>(u * picture.width), 0, picture.width - 1);
+            const int y = std::clamp(static_cast<int>(v * picture.height), 0, picture.height - 1);
+            // White dots on the dark panel: the 5-bit red channel near full.
+            if ((picture.At(x, y) >> 11) >= 24)
+                dots |= DotPattern{1} << (row * 5 + col);
+        }
+    return dots;
+}
+
+struct ScreenText {
+    std::string clock, score;
+};
+
+ScreenText ReadScreen(const CM3DXMesh& mesh, const KitLayer& picture) {
+    // The strip's ten upright cells: digit d from texel x 20d + 7, rows 136-163.
+    DotPattern digit[10];
+    for (int d = 0; d < 10; ++d) {
+        const float topLeft[2] = {(20 * d + 7) / 256.0f, 136 / 256.0f}, across[2] = {19 / 256.0f, 0},
+                    down[2] = {0, 28 / 256.0f};
+        digit[d] = CellDots(picture, topLeft, across, down);
+    }
+    std::unique_ptr<float[]> uv(mesh.GetUVBuffer());
+    struct Read {
+        float x, y;
+        char c;
+    };
+    std::vector<Read> reads;
+    for (uint32_t q = 0; q < 9; ++q) {
+        float pos[4][2], tex[4][2];
+        for (uint32_t k = 0; k < 4; ++k) {
+            const auto* p = reinterpret_cast<const float*>(mesh.m_pVertices + (4 * q + k) * mesh.m_nVertexSize);
+            pos[k][0] = p[0], pos[k][1] = p[1];
+            tex[k][0] = uv[2 * (4 * q + k)], tex[k][1] = uv[2 * (4 * q + k) + 1];
+        }
+        // The corners by where they stand: the panel faces +z, so x grows to the right and y upwards.
+        float minX = pos[0][0], maxY = pos[0][1];
+        for (const auto& p : pos)
+            minX = std::min(minX, p[0]), maxY = std::max(maxY, p[1]);
+        int tl = -1, tr = -1, bl = -1;
+        for (int k = 0; k < 4; ++k) {
+            const bool left = pos[k][0] == minX, top = pos[k][1] == maxY;
+            if (left && top)
+                tl = k;
+            else if (top)
+                tr = k;
+            else if (left)
+                bl = k;
+        }
+        if (tl < 0 || tr < 0 || bl < 0) {
+            ADD_FAILURE() << "digit quad " << q << " is not an upright rectangle";
+            return {};
+        }
+        const float across[2] = {tex[tr][0] - tex[tl][0], tex[tr][1] - tex[tl][1]};
+        const float down[2] = {tex[bl][0] - tex[tl][0], tex[bl][1] - tex[tl][1]};
+        const DotPattern dots = CellDots(picture, tex[tl], across, down);
+        char c = dots == 0 ? ' ' : '?';
+        for (int d = 0; d < 10; ++d)
+            if (dots == digit[d])
+                c = static_cast<char>('0' + d);
+        reads.push_back({pos[tl][0], pos[tl][1], c});
+    }
+    std::sort(reads.begin(), reads.end(), [](const Read& a, const Read& b) { return a.x < b.x; });
+    float top = reads[0].y;
+    for (const Read& r : reads)
+        top = std::max(top, r.y);
+    ScreenText text;
+    for (const Read& r : reads)
+        if (r.c != ' ')
+            (r.y == top ? text.clock : text.score) += r.c;
+    return text;
+}
+
+} // namespace
+
+TEST_F(StadiumScene, TheScreensShowTheScoreAndTheClockInTheirDigits) {
+    KitLayer picture;
+    ASSERT_TRUE(KitCompose::LoadLayer("giantscreen.gtx", picture));
+    struct Case {
+        int home, away;
+        uint32_t clock;
+        int period;
+        const char *shownClock, *shownScore;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 1, "0000", "00"},
+        {12, 3, 67 * 12000 + 5 * 200, 2, "6705", "123"}, // no hundreds cell below minute 100
+        {2, 10, 95 * 12000 + 59 * 200, 3, "0559", "210"}, // extra time counts minutes mod 90
+        {150, 104, 100 * 12000, 2, "10000", "9999"},     // the hundreds cell; scores over 99 show 99
+    };
+    const int teams[2] = {0, 1};
+    const char* const names[2] = {"RED", "BLU"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.home) + "-" + std::to_string(c.away));
+        CPlayGround ground;
+        ground.Initialize(&m_device, nullptr, &m_textures, 0, 0, 0);
+        ground.BuildGiantScreen(teams, names);
+        ground.SetMatchFacts(15, 2);
+        ground.SetScoreboard(c.home, c.away, c.clock, c.period);
+        ground.DrawPlayGround_Step3(true);
+        ASSERT_EQ(ground.LastGiantScreens(), 2);
+        ASSERT_NE(ground.GiantScreenMesh(), nullptr);
+        const ScreenText text = ReadScreen(*ground.GiantScreenMesh(), picture);
+        EXPECT_EQ(text.clock, c.shownClock);
+        EXPECT_EQ(text.score, c.shownScore);
     }
 }
 
@@ -408,6 +582,42 @@ TEST_F(StadiumScene, AScreenPictureOfTheWrongSizeLeavesTheScreensOut) {
     EXPECT_EQ(ground.LastGiantScreens(), 0);
     EXPECT_EQ(log.Count("giant screen's picture"), 1) << log.Text();
     CResourceManager::SetCurrent(previous);
+}
+
+// ---- Shadows --------------------------------------------------------------------------------------------
+
+// The footballers' and the ball's shadow pictures are soft dark discs in their alpha: every texel outside
+// the disc (the quad's corners among them) is clear, so a shadow leaves the grass around it as it is; the
+// middle covers well and the cover fades towards the edge.
+TEST_F(StadiumScene, ShadowPicturesAreDarkDiscsOnAClearGround) {
+    for (const char* name : {"PShadow2.gtx", "BallShadow.gtx"}) {
+        SCOPED_TRACE(name);
+        CMemoryStream file(name);
+        ASSERT_GT(file.GetLength(), 12);
+        std::vector<uint8_t> bytes(static_cast<size_t>(file.GetLength()));
+        file.Read(bytes.data(), file.GetLength());
+        const auto u16 = [&](size_t at) { return static_cast<unsigned>(bytes[at] | bytes[at + 1] << 8); };
+        ASSERT_EQ(u16(0), static_cast<unsigned>(GL_RGBA)) << "a picture with alpha";
+        ASSERT_EQ(u16(2), static_cast<unsigned>(GL_UNSIGNED_BYTE));
+        const int w = static_cast<int>(u16(4)), h = static_cast<int>(u16(6));
+        ASSERT_GE(bytes.size(), 12 + static_cast<size_t>(w) * h * 4);
+        const auto texel = [&](int x, int y) { return &bytes[12 + (static_cast<size_t>(y) * w + x) * 4]; };
+        int outside = 0, clearOutside = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float dx = (x + 0.5f) / w * 2 - 1, dy = (y + 0.5f) / h * 2 - 1;
+                if (dx * dx + dy * dy < 1)
+                    continue;
+                ++outside;
+                clearOutside += texel(x, y)[3] == 0 ? 1 : 0;
+            }
+        EXPECT_GT(outside, w * h / 5);
+        EXPECT_EQ(clearOutside, outside) << "texels outside the disc that would darken the grass";
+        const uint8_t* middle = texel(w / 2, h / 2);
+        EXPECT_GE(middle[3], 128);
+        EXPECT_LT(middle[0] + middle[1] + middle[2], 3 * 64) << "a dark shadow";
+        EXPECT_LT(texel(w / 2 + w * 9 / 20, h / 2)[3], middle[3]) << "the edge fades";
+    }
 }
 
 // ---- Weather ------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // through the splash screen and runs a script of menu commands; results on stdout, the log on stderr.
 #include "app/AppPlaybook.h"
 #include "app/Game.h"
+#include "app/states/GSMatchPlaying.h"
 #include "app/states/GSSplash.h"
 #include "audio/SoundCues.h"
 #include "audio/SoundManager.h"
@@ -45,7 +46,9 @@
 #include "platform/GLGame.h"
 #include "platform/Screen.h"
 #include "platform/audio/SdlAudioDevice.h"
+#include "present/AnimationManager.h"
 #include "present/MatchPlayingState.h"
+#include "present/ZQCamera.h"
 #include "tools/cli/FixtureSave.h"
 #include "tools/cli/ToolCli.h"
 #include "tools/competition/HeroRun.h"
@@ -69,7 +72,7 @@ namespace {
 
 const char* const kUsage =
     "usage: menu-script [--assets DIR] [--data-dir DIR] [--seed N] [--fresh] [--suspended] [--language N]\n"
-    "                   [--net-ip A.B.C.D] [--net-name NAME] [--verbose] SCRIPT\n"
+    "                   [--net-ip A.B.C.D] [--net-name NAME] [--frame-ms N] [--verbose] SCRIPT\n"
     "Runs the game headless from a save holding a language, taps the splash screen and reads SCRIPT,\n"
     "or with --fresh from the data folder as it is (the language menu of a first start when it holds\n"
     "no save). --suspended keeps a suspended match in the save to continue (a friendly of team 3 at home\n"
@@ -77,6 +80,8 @@ const char* const kUsage =
     "0). When the game shows the language menu first, SCRIPT starts there. --net-ip stands for the\n"
     "machine's address on the local network (two games on one machine use a loopback address: the\n"
     "host-list sweep covers its /24 and the link binds to it); --net-name is this device's player name.\n"
+    "--frame-ms N (1-1000) steps the game's clock N milliseconds a frame instead of following the wall\n"
+    "clock, so that a picture taken at a frame of a timed scene is the same on every run.\n"
     "--verbose writes the game's own log lines to standard error.\n"
     "one command a line (# starts a comment):\n"
     "  menu ID [MODE]          switch to menu ID (0-135) with the mode word MODE (default -1)\n"
@@ -162,6 +167,9 @@ const char* const kUsage =
     "                          \"host ROW NAME ADDRESS\"\n"
     "                          for each host a join may pick, in the host list's order, then while a\n"
     "                          match runs \"match STATE\" (its match state: 15 the walk-out, 3 a kick-off)\n"
+    "  print match             print the running match as key=value lines: match_state, period, camera\n"
+    "                          (the camera's shot mode), camera_style (its play style), stadium (meshes\n"
+    "                          loaded), then kit0 and kit1 (each side's kit colour as R,G,B)\n"
     "  print mp scene          print \"scene ball X Y Z players X,Z ...\": the running match's ball and 22\n"
     "                          footballers as drawn (world units / 16), team 0's slots first\n"
     "  pause                   pause the running match behind its pause menu, whatever its phase of play\n"
@@ -184,6 +192,11 @@ const char* const kUsage =
     "Exit status: 0 done; 1 a bad script line, a command that could not do what it says (a screenshot\n"
     "not written, a competition or career refused, a print with nothing to show), each named on stderr\n"
     "and ending the script, or a failed start; 2 usage.\n";
+
+// The frame-stepped clock of --frame-ms: milliseconds since an arbitrary fixed start.
+int g_frameMs = 0;
+int g_clockMs = 100000;
+int FrameClock() { return g_clockMs; }
 
 struct Runner {
     CGame* game = nullptr;
@@ -220,6 +233,7 @@ struct Runner {
     }
 
     bool Frame() {
+        g_clockMs += g_frameMs;
         EventHandler::instance().handleEvents();
         if (GLGame::instance().m_quitgame)
             return false;
@@ -853,6 +867,24 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
                        .c_str());
         return true;
     }
+    if (c == "print" && w.size() == 2 && w[1] == "match") {
+        auto* match = r.game ? dynamic_cast<CGSMatchPlaying*>(r.game->GetCurrenState()) : nullptr;
+        CAIManager* ai = r.game ? r.game->GetAIManager() : nullptr;
+        CTeamManager* tm = ai ? ai->GetTeamManager() : nullptr;
+        const auto* scene = ai ? dynamic_cast<const CAnimationManager*>(ai->Services().scene) : nullptr;
+        const CZQCamera* cam = r.game ? r.game->GetZQCamera() : nullptr;
+        if (!match || match->m_phase == CGameState::PhaseLoading || !tm || !scene || !cam) {
+            r.Fail("no running match to print");
+            return true;
+        }
+        const int* k0 = scene->TeamKitColour(0);
+        const int* k1 = scene->TeamKitColour(1);
+        std::printf("match_state=%d\nperiod=%d\ncamera=%d\ncamera_style=%d\nstadium=%d\nkit0=%d,%d,%d\nkit1=%d,%d,%d\n",
+                    tm->GetMatchState(), tm->GetPeriod(), cam->GetCameraMode(), cam->GetCameraPlayMode(),
+                    match->m_PlayGround.LoadedMeshCount(), k0[0], k0[1], k0[2], k1[0], k1[1], k1[2]);
+        std::fflush(stdout);
+        return true;
+    }
     if (c == "print" && w.size() == 3 && w[1] == "mp" && w[2] == "scene") {
         // The match's scene as drawn: the ball and each footballer's drawn x and z (world units / 16).
         CAIManager* ai = r.game ? r.game->GetAIManager() : nullptr;
@@ -995,6 +1027,12 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--net-name" && i + 1 < argc) {
             SetDeviceNameStandIn(argv[++i]);
+        } else if (arg == "--frame-ms" && i + 1 < argc) {
+            if (!ToolCli::ParseInt(argv[++i], 1, 1000, g_frameMs)) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            SetDeviceTimeHook(&FrameClock);
         } else if (arg == "--verbose") {
             SetDebugLogSink(stderr);
         } else if ((arg == "--assets" || arg == "--data-dir" || arg == "--seed") && i + 1 < argc) {

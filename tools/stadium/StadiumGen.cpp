@@ -1293,6 +1293,23 @@ File BuildCameraLayout(const std::vector<Description>& stadiums) {
     return f;
 }
 
+std::vector<Deck> StandDecks(const Description& d, int side) {
+    std::vector<Deck> decks;
+    if (side < 0 || side > 3)
+        return decks;
+    Scene s;
+    s.d = &d;
+    Mesh stands, roof;
+    BuildStand(s, stands, roof, side, "stand");
+    for (const auto& q : s.decks[side]) {
+        Deck deck{};
+        for (size_t k = 0; k < 4; ++k)
+            deck[k] = {q[k].x, q[k].y, q[k].z};
+        decks.push_back(deck);
+    }
+    return decks;
+}
+
 bool BuildStadium(const Description& d, std::vector<File>& files, std::string& error) {
     char name[64];
     auto add = [&](const std::string& n, Bytes bytes) { files.push_back({n, std::move(bytes)}); };

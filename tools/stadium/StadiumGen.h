@@ -39,6 +39,11 @@ struct Description {
 // goal mouths, the main stand's high view, and camera 5 aimed at the north stand's upper rows.
 void RuleCameras(Description& d);
 
+// A stand's seat decks as its mesh lays them, lowest tier first: four corners each (x, y, z in display
+// units), the front edge (0, 1), then the back edge (2, 3). Empty for a side (0-3) without a stand.
+using Deck = std::array<std::array<float, 3>, 4>;
+std::vector<Deck> StandDecks(const Description& d, int side);
+
 // Reads one description; false with the reason in error.
 bool ReadDescription(const std::string& path, Description& d, std::string& error);
 

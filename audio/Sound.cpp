@@ -18,6 +18,8 @@ CSound::CSound(ISoundEngine* engine) : m_engine(engine) {
     appDebugPrintf("SetArchive=%d,Path=%s\n", m_archiveOpen ? 1 : 0, kSoundPackPath);
 }
 
+bool CSound::PackMissing() const { return !m_archiveOpen && !dynamic_cast<CSilentSoundEngine*>(m_engine); }
+
 CSound::~CSound() {
     if (!m_data)
         return;

@@ -19,6 +19,10 @@ public:
     CSound& operator=(const CSound&) = delete;
 
     static constexpr const char* kSoundPackPath = "app/native/Data/sound.pack";
+
+    // Whether the engine could not open the sound pack though it could play it: every cue stays
+    // silent. Never true of the silent engine, which plays nothing anyway.
+    bool PackMissing() const;
     static constexpr int kOggDecoder = 2;
 
     // Sets the cue count and marks every cue as an Ogg Vorbis file; call once after construction.

@@ -7,6 +7,7 @@
 #include "audio/SoundCues.h"
 #include "audio/SoundEngine.h"
 #include "core/PlatformServices.h"
+#include "core/RawFile.h"
 #include "data/TeamGroup.h"
 #include "engine/math/Random.h"
 
@@ -68,6 +69,15 @@ void CSoundManager::Initialize(bool loadPackIndex) {
         appDebugPrintf("SetArchive=%d \n", ok ? 1 : 0);
     }
     m_pSound = std::make_unique<CSound>(m_pEngine.get());
+    static bool s_toldPackMissing = false;
+    if (m_pSound->PackMissing() && !s_toldPackMissing) {
+        // Silence with no word would look like a broken sound card: one line the player reads, once
+        // a run however often the sound starts again.
+        s_toldPackMissing = true;
+        std::fprintf(stderr, "eleven: no sound pack at %s: the game plays without sound (the build makes it; "
+                             "--assets DIR gives the folder it made)\n",
+                     CRawFile::MapPath(CSound::kSoundPackPath).c_str());
+    }
     m_pSound->SndInit();
     m_pSound->SetMusicVolume(static_cast<int>(m_musicVolume), -1);
     m_pSound->SetVoiceVolume(static_cast<int>(m_voiceVolume));

@@ -256,7 +256,9 @@ void CComposeMainMenu::DrawButton(CGraphics* g, ASprite* sprite, int row, int te
         nudgeX = 9;
     else if (language == 2 && (textId == 2109 || textId == 71))
         nudgeX = 2;
-    const int nudgeY = language == 5 ? 4 : (language > 5 ? 8 : 0);
+    // The glyph font's characters sit high in their line: they come down to the plate's middle. The
+    // Latin languages share one font and one place (Spanish 4 lower reached the plate's rim).
+    const int nudgeY = language > 5 ? 8 : 0;
     CFont* font = m_pFonts[2];
     int tx, ty, sx, sy;
     if (pressed && disabled) {

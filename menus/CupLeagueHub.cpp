@@ -471,7 +471,9 @@ void CCupLeagueMainMenu::DrawItems(CGraphics* g) {
             sprite->PaintFrame(g, lit && !greyed ? 3 : 4, qx, qy + SY(27 * i), 0, 0, 0);
         if (f2) {
             f2->SetFontColor(lit && !greyed ? 0 : 5);
-            f2->DrawString(g, items[i], SX(108), qy + SY(5 + 27 * i) + (lang == 15 || lang == 16 ? 5 : 0), 1);
+            // The glyph font's characters sit high in their line: they come down to the plate's
+            // middle, as on the career hubs' plates.
+            f2->DrawString(g, items[i], SX(108), qy + SY(5 + 27 * i) + (lang > 5 ? 8 : 0), 1);
         }
     }
     g->m_color = 0xFFFFFFFFu;

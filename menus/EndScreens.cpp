@@ -24,6 +24,7 @@
 #include "menus/EndRules.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/VersusBadge.h"
 #include "present/KitComposer.h"
 
 #include <algorithm>
@@ -506,6 +507,7 @@ void CGameResultsMenu::OnEnter() {
     m_nScroll = 0;
     m_bWasDown = false;
     ReadSheet();
+    VersusBadge::Load(m_pFactory);
     const int rows = SheetRowUnits(m_bLeague, m_bLeague ? static_cast<int>(m_Standings.size())
                                                          : static_cast<int>(m_MyResults.size()));
     m_nScrollLimit = SheetScrollLimit(rows, LeaderCount(), SCALE_LEVEL_BG_Y);
@@ -681,7 +683,9 @@ void CGameResultsMenu::DrawItems(CGraphics* g) {
             font->DrawString(g, CDataBase::GetTeamAbbrName(r.home), rowX + SX(55), y, 4);
             std::snprintf(line, sizeof line, "%d", r.homeGoals);
             font->DrawString(g, line, rowX + SX(162), y, 1);
-            font->DrawString(g, 1502, rowX + SX(184), y, 1);
+            // The pairing's badge between the two scores, on the line's middle.
+            VersusBadge::DrawVS(m_pFactory, g, rowX + SX(184), y + font->GetLineHeight() / 2);
+            g->m_color = kWhite;
             std::snprintf(line, sizeof line, "%d", r.awayGoals);
             font->DrawString(g, line, rowX + SX(206), y, 1);
             font->DrawString(g, CDataBase::GetTeamAbbrName(r.away), rowX + SX(294), y, 4);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -509,6 +510,44 @@ TEST(SilentSound, PlaysNothingAndLoadsEachCueOnce) {
     sound.Initialize(false);
     sound.Initialize(true);
     sound.Update(0);
+}
+
+namespace {
+// A working engine that finds no sound pack.
+class CPacklessEngine : public CRecordingEngine {
+public:
+    bool SetArchive(const char*) override { return false; }
+};
+
+// Starts the sound twice on the engine given, playing a cue in between.
+void StartTwice(std::unique_ptr<ISoundEngine> engine) {
+    CSoundManager sound;
+    sound.SetEngine(std::move(engine));
+    sound.Initialize(true);
+    sound.PlaySFX(20, 0, 0);
+    sound.Initialize(false);
+}
+
+// The sound started twice on a working engine, on the silent one and on two without the pack; then
+// the process ends with its error output flushed.
+[[noreturn]] void StartEveryKindTwiceAndExit() {
+    std::map<std::string, int> loads;
+    StartTwice(std::make_unique<CRecordingEngine>());
+    StartTwice(std::make_unique<CCountingSilentEngine>(loads));
+    StartTwice(std::make_unique<CPacklessEngine>());
+    StartTwice(std::make_unique<CPacklessEngine>());
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+} // namespace
+
+// A build without its sound pack tells the player why the game is silent: one line on standard error
+// for the whole run, however often the sound starts; with the pack, or with no sound device at all,
+// nothing. Run in a fresh process, as the line is told once a run.
+TEST(SoundPackMissingDeathTest, IsToldOnceOnStandardError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(StartEveryKindTwiceAndExit(), ::testing::ExitedWithCode(0),
+                "^eleven: no sound pack at [^\n]*sound\\.pack: the game plays without sound [^\n]*\n$");
 }
 
 // The real engine behind the manager: a second Initialize keeps one engine, and when the manager

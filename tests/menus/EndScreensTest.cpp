@@ -417,7 +417,7 @@ int Changed(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) 
 
 // A lost one-division league to its end: the sheet's lines lie inside its frame; the game-over
 // footballer stands in the middle, moves while his outburst plays and repeats his pose ten frames
-// later.
+// later. Then a lost cup's sheet, whose match rows carry the pairing's badge.
 TEST(EndScreenPictures, TheSheetAndTheBeatenFootballer) {
     TempDir dir("end-screens");
     const std::string d = dir.path().string();
@@ -427,7 +427,9 @@ TEST(EndScreenPictures, TheSheetAndTheBeatenFootballer) {
                                       "key ok\nframes 12\nscreenshot " + d + "/angry1.png\n"
                                       "frames 10\nscreenshot " + d + "/angry2.png\n"
                                       "frames 60\nscreenshot " + d + "/pose1.png\n"
-                                      "frames 10\nscreenshot " + d + "/pose2.png\n";
+                                      "frames 10\nscreenshot " + d + "/pose2.png\n"
+                                      "start 0 3\nfinish lost\nkey ok\nframes 15\n"
+                                      "texts off\nframes 1\nscreenshot " + d + "/cup-bare.png\n";
     std::string out, err;
     ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, "--data-dir " + d + "/data " + d + "/end.txt", out, err),
               0)
@@ -450,6 +452,24 @@ TEST(EndScreenPictures, TheSheetAndTheBeatenFootballer) {
         }
     EXPECT_GT(inside, 2000);
     EXPECT_EQ(outside, 0);
+
+    // A cup's sheet lists the user's matches, each pairing's badge between its two scores: gold rims
+    // in the column of the scores (layout x 238, 507 at 1024 wide).
+    const Picture cup = Read(d + "/cup-bare.png");
+    ASSERT_EQ(cup.width, 1024);
+    long gold = 0, goldX = 0;
+    for (int y = 168; y < 506; ++y)
+        for (int x = 507 - 24; x <= 507 + 24; ++x) {
+            const uint8_t* c = cup.At(x, y);
+            if (!(c[0] > 140 && c[1] > 90 && c[1] < 200 && c[2] < 70 && c[0] - c[2] > 90))
+                continue;
+            ++gold;
+            goldX += x;
+        }
+    EXPECT_GE(gold, 200) << "no pairing's badge between the scores";
+    if (gold > 0) {
+        EXPECT_LE(std::abs(goldX / gold - 507), 4) << "the badges are not centred between the scores";
+    }
 
     // The footballer: something stands in the middle third, the screen's sides are the plain grey.
     const Picture a1 = Read(d + "/angry1.png"), a2 = Read(d + "/angry2.png");

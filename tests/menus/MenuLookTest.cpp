@@ -396,18 +396,8 @@ TEST_P(MenuLookInLanguage, NoLabelCrossesItsBox) {
         {"options", "MenuBG_Settings4", 14}, {"settings", "MenuBG_Settings2", 14}, {"cuphub", "MenuBG_01", 10},
         {"career", "MenuBG_01", 12},        {"hero", "MenuBG_01", 12},
     };
-    // Faults this test found that are not mended yet, left out until they are: in Spanish the club
-    // and footballer careers' hub labels run into the next row; in Chinese the cup hub's labels sit a
-    // pixel low.
-    const struct {
-        int language;
-        const char* menu;
-    } open[] = {{5, "career"}, {5, "hero"}, {6, "cuphub"}};
     for (const auto& m : menus) {
         SCOPED_TRACE(m.menu);
-        if (std::any_of(std::begin(open), std::end(open),
-                        [&](const auto& o) { return o.language == language && std::string(o.menu) == m.menu; }))
-            continue;
         const Picture full = Read(dir / (std::string(m.menu) + ".png"));
         const Picture bare = Read(dir / (std::string(m.menu) + "-bare.png"));
         Picture background = Read(std::string(MENU_PICTURES_DIR) + "/" + m.background + ".png");

@@ -95,6 +95,16 @@ TEST(StartupProblems, EachReachesThePlayerOnStandardError) {
          0, "progress will not be saved", "\"DIR/data\""},
         {"no display and no driver asked for", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ",
          "--data-dir DIR/data", none, 1, "no display", "SDL_VIDEODRIVER=offscreen"},
+        // The sound starts a few frames in.
+        {"sound pack missing", "", "--frames 10 --assets DIR/assets --data-dir DIR/data",
+         [](const std::filesystem::path& dir) {
+             // The build's content without its sound pack.
+             std::filesystem::create_directories(dir / "assets");
+             for (const auto& entry : std::filesystem::directory_iterator(ELEVEN_ASSETS_DIR))
+                 if (entry.path().filename() != "sound.pack")
+                     std::filesystem::create_symlink(entry.path(), dir / "assets" / entry.path().filename());
+         },
+         0, "no sound pack at DIR/assets/sound.pack", "plays without sound"},
         {"a good start", "", "--data-dir DIR/data", none, 0, "", ""},
     };
     const std::vector<std::string> addresses = MachineAddresses();

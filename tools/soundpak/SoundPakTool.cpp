@@ -126,13 +126,18 @@ bool HaveSpeech(const std::string& dir) {
     return Speak("test", dir + "/probe.wav", probe);
 }
 
-// Encodes a spoken clip so that its decoded samples peak at -1 dBFS. The speech program and the louder
-// variants reach full scale, and the encoder's ringing lifts sharp speech by up to a decibel more: the
-// clip is scaled by what each encoding overshot, at most three times.
-bool EncodeSpeech(std::vector<float> samples, int serial, std::string& out, std::string& error) {
-    Normalize(samples, kSpeechPeak);
+// Encodes a clip so that its decoded samples peak at most at -1 dBFS: a spoken clip is first brought
+// up to that peak, an effect keeps its own level unless it would pass it. The speech program and the
+// louder variants reach full scale, and the encoder's ringing lifts sharp speech by up to a decibel
+// more: the clip is scaled by what each encoding overshot, at most three times. Broadband noise (the
+// net's rustle) rings far more, and its decoded peak is cut at full scale, so an overshoot is measured
+// short: an effect may take up to eight encodings.
+bool EncodeUnderPeak(std::vector<float> samples, bool speech, int serial, std::string& out, std::string& error) {
+    if (speech)
+        Normalize(samples, kSpeechPeak);
     const float limit = kSpeechPeak * 32768.0f;
-    for (int pass = 0; pass < 3; ++pass) {
+    const int passes = speech ? 3 : 8;
+    for (int pass = 0; pass < passes; ++pass) {
         if (!EncodeVorbis(samples, kSynthRate, serial, out, error))
             return false;
         std::vector<short> decoded;
@@ -248,8 +253,9 @@ int Build(int argc, char** argv) {
                 firstError = "cue " + std::to_string(id) + " " + c.name + ": " + why;
             return;
         }
-        if (!(c.kind == "speech" ? EncodeSpeech(samples, static_cast<int>(id), files[id], why)
-                                  : EncodeVorbis(samples, kSynthRate, static_cast<int>(id), files[id], why))) {
+        const bool limited = c.kind == "speech" || c.kind == "fx";
+        if (!(limited ? EncodeUnderPeak(samples, c.kind == "speech", static_cast<int>(id), files[id], why)
+                      : EncodeVorbis(samples, kSynthRate, static_cast<int>(id), files[id], why))) {
             std::lock_guard<std::mutex> hold(errorLock);
             if (firstError.empty())
                 firstError = "cue " + std::to_string(id) + " " + c.name + ": " + why;

@@ -709,7 +709,14 @@ namespace {
 // A heap that refuses every block of one size, as a full heap would refuse an emitter its buffers. The
 // heap sees each block with the 16 bytes in front of it where the engine keeps its size.
 std::atomic<size_t> g_refusedSize{0};
-void* RefusingAlloc(size_t size) { return size == g_refusedSize.load() + 16 ? nullptr : std::malloc(size); }
+// When set, the refusals begin only once a block of this size has been handed out.
+std::atomic<size_t> g_refuseAfterSize{0};
+std::atomic<bool> g_refusing{true};
+void* RefusingAlloc(size_t size) {
+    if (g_refuseAfterSize.load() != 0 && size == g_refuseAfterSize.load() + 16)
+        g_refusing = true;
+    return g_refusing.load() && size == g_refusedSize.load() + 16 ? nullptr : std::malloc(size);
+}
 
 // The engine over the refusing heap: the hooks go in before the core's first block and out after its last.
 class RefusingHeapTest : public EngineTest {
@@ -782,13 +789,24 @@ TEST_F(RefusingHeapTest, AnEmitterRefusedItsMemoryDiesAndLeavesNothing) {
     Tick();
 }
 
+long MemberSize(const char* name);
+
 TEST_F(RefusingHeapTest, AFileReadIntoMemoryIsFreedWhenItsStreamCannotBeMade) {
     // The block holding the file is handed to the memory stream; a stream refused its memory still
     // frees it, and the load gives an invalid handle.
+    const long size = MemberSize("sfx_menu_confirm.ogg");
+    ASSERT_GT(size, 0);
     const long long live = QelLiveBytes();
+    // Only the stream made after the file's block is refused.
     g_refusedSize = sizeof(StreamMemoryBuffer);
+    g_refuseAfterSize = static_cast<size_t>(size);
+    g_refusing = false;
     DataHandle data = QelUtils::LoadDataSourceFromFileEx("sfx_menu_confirm.ogg", kQelDecoderVorbis, QelUtils::kLoadInMemory, 0);
+    const bool refused = g_refusing.load();
     g_refusedSize = 0;
+    g_refuseAfterSize = 0;
+    g_refusing = true;
+    EXPECT_TRUE(refused) << "the file's block was made";
     EXPECT_EQ(data.GetId(), -1);
     EXPECT_EQ(QelLiveBytes(), live) << "the file's block is freed";
     // The heap gives again: the same load works.

@@ -65,8 +65,8 @@ TEST_F(QelTest, EveryMemberOfTheBuiltPackDecodesThroughTheEngine) {
     std::atomic<int> bad{0};
     std::vector<std::string> failures[4], loud[4];
     std::vector<std::thread> threads;
-    // Speech peaks at -1 dBFS, effects at most there; the encoder may overshoot by a little, never up to
-    // full scale.
+    // Speech peaks at -1 dBFS; the encoder may overshoot by a little, never up to full scale. Effects keep
+    // their own level but never reach full scale.
     const int kSpeechLimit = static_cast<int>(32768 * std::pow(10.0, -0.5 / 20));
     const std::set<std::string> effects = EffectMembers();
     ASSERT_GT(effects.size(), 20u);
@@ -85,7 +85,7 @@ TEST_F(QelTest, EveryMemberOfTheBuiltPackDecodesThroughTheEngine) {
                 int peak = 0;
                 for (short v : pcm)
                     peak = std::max(peak, std::abs(static_cast<int>(v)));
-                if ((std::strncmp(name, "vfx_", 4) == 0 || effects.count(name)) && peak > kSpeechLimit)
+                if ((std::strncmp(name, "vfx_", 4) == 0 && peak > kSpeechLimit) || (effects.count(name) && peak >= 32767))
                     loud[t].push_back(std::string(name) + " peaks at " + std::to_string(peak));
             }
         });

@@ -50,6 +50,8 @@ const char kUsage[] =
 constexpr int kSpeechRate = kSynthRate;
 // Every spoken clip peaks at -1 dBFS.
 constexpr float kSpeechPeak = 0.891251f;
+// -0.6 dBFS: the highest an effect may decode to.
+constexpr float kEffectPeak = 0.933254f;
 
 bool ReadFile(const std::string& path, std::string& out) {
     std::ifstream file(path, std::ios::binary);
@@ -126,16 +128,19 @@ bool HaveSpeech(const std::string& dir) {
     return Speak("test", dir + "/probe.wav", probe);
 }
 
-// Encodes a clip so that its decoded samples peak at most at -1 dBFS: a spoken clip is first brought
-// up to that peak, an effect keeps its own level unless it would pass it. The speech program and the
-// louder variants reach full scale, and the encoder's ringing lifts sharp speech by up to a decibel
-// more: the clip is scaled by what each encoding overshot, at most three times. Broadband noise (the
-// net's rustle) rings far more, and its decoded peak is cut at full scale, so an overshoot is measured
-// short: an effect may take up to eight encodings.
+// Encodes a clip so that its decoded samples stay under full scale: a spoken clip is brought up to a
+// peak of -1 dBFS; an effect keeps its own level unless its decoding reaches full scale, and is then
+// brought down to -0.6 dBFS. The speech program and the louder variants reach full scale, and the
+// encoder's ringing lifts sharp speech by up to a decibel more: the clip is scaled by what each
+// encoding overshot, at most three times. Broadband noise (the net's rustle) rings far more, and its
+// decoded peak is cut at full scale, so its overshoot is measured short: an effect may take up to
+// eight encodings.
 bool EncodeUnderPeak(std::vector<float> samples, bool speech, int serial, std::string& out, std::string& error) {
     if (speech)
         Normalize(samples, kSpeechPeak);
-    const float limit = kSpeechPeak * 32768.0f;
+    const float limit = (speech ? kSpeechPeak : kEffectPeak) * 32768.0f;
+    // What sends a clip round again: over the speech peak, or an effect cut at full scale.
+    const float trigger = speech ? limit : 32767.0f;
     const int passes = speech ? 3 : 8;
     for (int pass = 0; pass < passes; ++pass) {
         if (!EncodeVorbis(samples, kSynthRate, serial, out, error))
@@ -147,7 +152,7 @@ bool EncodeUnderPeak(std::vector<float> samples, bool speech, int serial, std::s
         int peak = 0;
         for (short v : decoded)
             peak = std::max(peak, std::abs(static_cast<int>(v)));
-        if (static_cast<float>(peak) <= limit)
+        if (static_cast<float>(peak) <= limit || static_cast<float>(peak) < trigger)
             return true;
         const float scale = 0.995f * limit / static_cast<float>(peak);
         for (float& v : samples)

@@ -1,5 +1,5 @@
 // CQelSoundEngine: the wrapper's engine calls mapped onto qel handles, and the engine's lifetime.
-// Owned by the sound manager.
+// Every call goes through the engine's facade. Owned by the sound manager.
 #include "audio/QelSoundEngine.h"
 
 #include "audio/qel/Engine.h"
@@ -31,8 +31,6 @@ CQelSoundEngine::~CQelSoundEngine() {
     qel::QelEngine::DestroyQelEngine();
 }
 
-qel::QelEngineInternal* CQelSoundEngine::Core() { return m_engine ? m_engine->Internal() : nullptr; }
-
 bool CQelSoundEngine::SetArchive(const char* path) {
     // The wrapper names the pack by the game's logical path; the engine opens it where it lies.
     qel::FileSystemInterface* fs = qel::FileSystemInterface::GetInstance();
@@ -41,7 +39,7 @@ bool CQelSoundEngine::SetArchive(const char* path) {
 }
 
 int64_t CQelSoundEngine::LoadDataSource(const char* fileName, int decoderType) {
-    if (!Core())
+    if (!m_engine)
         return -1;
     qel::DataHandle handle = qel::QelUtils::LoadDataSourceFromFile(fileName, decoderType, 0);
     const int64_t id = handle.GetId();
@@ -51,57 +49,51 @@ int64_t CQelSoundEngine::LoadDataSource(const char* fileName, int decoderType) {
 }
 
 bool CQelSoundEngine::IsValid(int64_t data) {
-    qel::QelEngineInternal* core = Core();
-    if (!core || data < 0)
+    if (!m_engine || data < 0)
         return false;
-    qel::DataHandle handle = core->DataById(data);
-    return core->IsValid(handle);
+    qel::DataHandle handle = m_engine->DataById(data);
+    return m_engine->IsValid(handle);
 }
 
 bool CQelSoundEngine::IsReady(int64_t data) {
-    qel::QelEngineInternal* core = Core();
-    if (!core || data < 0)
+    if (!m_engine || data < 0)
         return false;
-    qel::DataHandle handle = core->DataById(data);
-    return core->IsReady(handle);
+    qel::DataHandle handle = m_engine->DataById(data);
+    return m_engine->IsReady(handle);
 }
 
 void CQelSoundEngine::ReleaseDataSource(int64_t data) {
-    qel::QelEngineInternal* core = Core();
     auto it = m_held->data.find(data);
-    if (!core || it == m_held->data.end())
+    if (!m_engine || it == m_held->data.end())
         return;
-    core->ReleaseDatasource(it->second);
+    m_engine->ReleaseDatasource(it->second);
     m_held->data.erase(it);
 }
 
 float CQelSoundEngine::GetDuration(int64_t data) {
-    qel::QelEngineInternal* core = Core();
-    if (!core || data < 0)
+    if (!m_engine || data < 0)
         return 0.0f;
-    qel::DataHandle handle = core->DataById(data);
-    return core->GetDuration(handle);
+    qel::DataHandle handle = m_engine->DataById(data);
+    return m_engine->GetDuration(handle);
 }
 
 int CQelSoundEngine::GetEmitterHandles(int64_t data, int64_t* out, int max) {
-    qel::QelEngineInternal* core = Core();
-    if (!core || data < 0 || max <= 0)
+    if (!m_engine || data < 0 || max <= 0)
         return 0;
     constexpr int kMost = 64;
     qel::EmitterHandle handles[kMost];
-    qel::DataHandle handle = core->DataById(data);
-    const int n = core->GetEmitterHandles(handle, handles, max < kMost ? max : kMost);
+    qel::DataHandle handle = m_engine->DataById(data);
+    const int n = m_engine->GetEmitterHandles(handle, handles, max < kMost ? max : kMost);
     for (int i = 0; i < n; ++i)
         out[i] = handles[i].GetId();
     return n;
 }
 
 int64_t CQelSoundEngine::CreateEmitter(int64_t data) {
-    qel::QelEngineInternal* core = Core();
     auto it = m_held->data.find(data);
-    if (!core || it == m_held->data.end())
+    if (!m_engine || it == m_held->data.end())
         return -1;
-    qel::EmitterHandle emitter = core->CreateEmitter(it->second, 0, nullptr);
+    qel::EmitterHandle emitter = m_engine->CreateEmitter(it->second, 0, nullptr);
     const int64_t id = emitter.GetId();
     if (id >= 0)
         m_held->emitters[id] = emitter;
@@ -109,92 +101,88 @@ int64_t CQelSoundEngine::CreateEmitter(int64_t data) {
 }
 
 void CQelSoundEngine::SetAutoKillAfterDone(int64_t emitter, bool kill) {
-    if (qel::QelEngineInternal* core = Core()) {
-        qel::EmitterHandle handle = core->EmitterById(emitter);
-        core->SetAutoKillAfterDone(handle, kill);
-    }
+    if (!m_engine)
+        return;
+    qel::EmitterHandle handle = m_engine->EmitterById(emitter);
+    m_engine->SetAutoKillAfterDone(handle, kill);
 }
 
 void CQelSoundEngine::Set3DEmitterParameterf(int64_t emitter, int parameter, float value) {
-    if (qel::QelEngineInternal* core = Core()) {
-        qel::EmitterHandle handle = core->EmitterById(emitter);
-        core->Set3DEmitterParameterf(handle, parameter, value);
-    }
+    if (!m_engine)
+        return;
+    qel::EmitterHandle handle = m_engine->EmitterById(emitter);
+    m_engine->Set3DEmitterParameterf(handle, parameter, value);
 }
 
 void CQelSoundEngine::SetGroup(int64_t emitter, int group) {
-    if (qel::QelEngineInternal* core = Core()) {
-        qel::EmitterHandle handle = core->EmitterById(emitter);
-        core->SetGroup(handle, group);
-    }
+    if (!m_engine)
+        return;
+    qel::EmitterHandle handle = m_engine->EmitterById(emitter);
+    m_engine->SetGroup(handle, group);
 }
 
 bool CQelSoundEngine::IsAlive(int64_t emitter) {
-    qel::QelEngineInternal* core = Core();
-    if (!core)
+    if (!m_engine)
         return false;
-    qel::EmitterHandle handle = core->EmitterById(emitter);
-    return core->IsAlive(handle);
+    qel::EmitterHandle handle = m_engine->EmitterById(emitter);
+    return m_engine->IsAlive(handle);
 }
 
 bool CQelSoundEngine::IsPlaying(int64_t emitter) {
-    qel::QelEngineInternal* core = Core();
-    if (!core)
+    if (!m_engine)
         return false;
-    qel::EmitterHandle handle = core->EmitterById(emitter);
-    return core->IsPlaying(handle);
+    qel::EmitterHandle handle = m_engine->EmitterById(emitter);
+    return m_engine->IsPlaying(handle);
 }
 
 void CQelSoundEngine::Play(int64_t emitter, bool loop, float fade) {
-    qel::QelEngineInternal* core = Core();
-    if (!core)
+    if (!m_engine)
         return;
-    qel::EmitterHandle handle = core->EmitterById(emitter);
-    if (core->IsValid(handle))
+    qel::EmitterHandle handle = m_engine->EmitterById(emitter);
+    if (m_engine->IsValid(handle))
         ++m_playsStarted;
-    core->Play(handle, loop, fade);
+    m_engine->Play(handle, loop, fade);
 }
 
 void CQelSoundEngine::Stop(int64_t emitter, float fade) {
-    if (qel::QelEngineInternal* core = Core()) {
-        qel::EmitterHandle handle = core->EmitterById(emitter);
-        core->Stop(handle, fade);
-    }
+    if (!m_engine)
+        return;
+    qel::EmitterHandle handle = m_engine->EmitterById(emitter);
+    m_engine->Stop(handle, fade);
 }
 
 void CQelSoundEngine::Resume(int64_t emitter, float fade) {
-    if (qel::QelEngineInternal* core = Core()) {
-        qel::EmitterHandle handle = core->EmitterById(emitter);
-        core->Resume(handle, fade);
-    }
+    if (!m_engine)
+        return;
+    qel::EmitterHandle handle = m_engine->EmitterById(emitter);
+    m_engine->Resume(handle, fade);
 }
 
 float CQelSoundEngine::GetPlayCursor(int64_t emitter) {
-    qel::QelEngineInternal* core = Core();
-    if (!core)
+    if (!m_engine)
         return 0.0f;
-    qel::EmitterHandle handle = core->EmitterById(emitter);
-    return core->GetPlayCursor(handle);
+    qel::EmitterHandle handle = m_engine->EmitterById(emitter);
+    return m_engine->GetPlayCursor(handle);
 }
 
 void CQelSoundEngine::ReleaseEmitter(int64_t emitter) { m_held->emitters.erase(emitter); }
 
 void CQelSoundEngine::StopAllEmitters(uint32_t groupMask, float fade) {
-    if (qel::QelEngineInternal* core = Core())
-        core->StopAllEmitters(groupMask, fade);
+    if (m_engine)
+        m_engine->StopAllEmitters(groupMask, fade);
 }
 
 void CQelSoundEngine::PauseAllEmitters(uint32_t groupMask, float fade) {
-    if (qel::QelEngineInternal* core = Core())
-        core->PauseAllEmitters(groupMask, fade);
+    if (m_engine)
+        m_engine->PauseAllEmitters(groupMask, fade);
 }
 
 void CQelSoundEngine::SetGroupGain(uint32_t groupMask, float gain, float fade) {
-    if (qel::QelEngineInternal* core = Core())
-        core->SetGroupGain(groupMask, gain, fade);
+    if (m_engine)
+        m_engine->SetGroupGain(groupMask, gain, fade);
 }
 
 void CQelSoundEngine::SetMasterGain(float gain, float fade) {
-    if (qel::QelEngineInternal* core = Core())
-        core->SetMasterGain(gain, fade);
+    if (m_engine)
+        m_engine->SetMasterGain(gain, fade);
 }

@@ -8,7 +8,6 @@
 
 namespace qel {
 class QelEngine;
-class QelEngineInternal;
 } // namespace qel
 
 class CQelSoundEngine : public ISoundEngine {
@@ -43,8 +42,6 @@ public:
     void SetGroupGain(uint32_t groupMask, float gain, float fade) override;
     void SetMasterGain(float gain, float fade) override;
 
-    // The engine's core (tests look at its emitters).
-    qel::QelEngineInternal* Core();
     // Calls of Play that reached an emitter (tests).
     int PlaysStarted() const { return m_playsStarted; }
 

@@ -50,6 +50,8 @@ constexpr int kFirstGoal1 = 4830, kFirstGoal2 = 4831;
 constexpr int kFirstTimeVolley = 4833;
 constexpr int kFreeKickWall = 4853;
 constexpr int kGoalCall = 4854;
+constexpr int kGoalCallPlain = 4855;
+constexpr int kOwnGoal = 4947;
 constexpr int kKeeperStop1 = 4864, kKeeperStop2 = 4865, kKeeperStop3 = 4866;
 constexpr int kGoalKickSeekOut = 4870;
 constexpr int kGoodPass = 4873;
@@ -591,6 +593,20 @@ void OutOfPlay(CFootBall& ball, int restart, const CTeam& T, const CTeam& L, int
         CLine{kBenefitCorner1, TeamClip(s, T, 0)}.Say(s);
 }
 
+namespace {
+// The call of a goal nobody on the scoring side is known to have scored: an own goal is called as one
+// (the goal call first, which no other line can talk over), a goal of an unknown scorer plainly. No
+// draw is made, so the match's random sequence is the same as without the call.
+void CallWithoutScorer(IMatchSound& s, bool ownGoal) {
+    if (ownGoal) {
+        s.StopStream(0);
+        CLine{kGoalCallPlain, kOwnGoal}.Say(s);
+    } else {
+        s.PlayStream(kGoalCall);
+    }
+}
+} // namespace
+
 bool Goal(CFootBall& ball, CPlayer* scorer, int S, bool ownGoal) {
     IMatchSound* sp = SoundOf(ball);
     if (!sp || !ball.m_pTeamManager)
@@ -612,6 +628,8 @@ bool Goal(CFootBall& ball, CPlayer* scorer, int S, bool ownGoal) {
             return false;
         if (forS)
             s.PlayStream(kGoalCall + Math::Random(3));
+        else
+            CallWithoutScorer(s, false);
         return false;
     }
     const int leader = a > b ? 0 : 1;
@@ -627,6 +645,8 @@ bool Goal(CFootBall& ball, CPlayer* scorer, int S, bool ownGoal) {
     }
     if (forS)
         s.PlayStream(kGoalCall + Math::Random(3));
+    else
+        CallWithoutScorer(s, ownGoal);
     return true;
 }
 

@@ -237,6 +237,17 @@ void QelEngineInternal::Get3DListenerPosition(float& x, float& y, float& z) {
     x = m_listenerPosition[0], y = m_listenerPosition[1], z = m_listenerPosition[2];
 }
 
+void QelEngineInternal::Get3DListenerVelocity(float& x, float& y, float& z) {
+    MutexLock lock(m_mutex);
+    x = m_listenerVelocity[0], y = m_listenerVelocity[1], z = m_listenerVelocity[2];
+}
+
+void QelEngineInternal::Get3DListenerOrientation(float& ax, float& ay, float& az, float& ux, float& uy, float& uz) {
+    MutexLock lock(m_mutex);
+    ax = m_listenerOrientation[0], ay = m_listenerOrientation[1], az = m_listenerOrientation[2];
+    ux = m_listenerOrientation[3], uy = m_listenerOrientation[4], uz = m_listenerOrientation[5];
+}
+
 void QelEngineInternal::Set3DGeneralParameter(const Qel3DGeneralParameters& parameters) {
     MutexLock lock(m_mutex);
     m_general = parameters;
@@ -270,6 +281,81 @@ void QelEngineInternal::Set3DGeneralParameteri(int id, int value) {
     } else {
         QelLog(kQelWarning, "Emitter parameter %d doesn't exist", id);
     }
+}
+
+void QelEngineInternal::Get3DGeneralParameterf(int id, float& value) {
+    MutexLock lock(m_mutex);
+    if (id == 0 || id == 1)
+        value = id == 0 ? m_general.dopplerFactor : m_general.speedOfSound;
+    else if (id == 2)
+        QelLog(kQelWarning, "Emitter parameter %d doesn't take a f32 as value", id);
+    else
+        QelLog(kQelWarning, "Emitter parameter %d doesn't exist", id);
+}
+
+void QelEngineInternal::Get3DGeneralParameteri(int id, int& value) {
+    MutexLock lock(m_mutex);
+    if (id == 2)
+        value = m_general.distanceModel;
+    else if (id == 0 || id == 1)
+        QelLog(kQelWarning, "Emitter parameter %d doesn't take an int as value", id);
+    else
+        QelLog(kQelWarning, "Emitter parameter %d doesn't exist", id);
+}
+
+// --- output settings and debugging -----------------------------------------------------------
+
+void QelEngineInternal::SetOutputMode(int mode) {
+    MutexLock lock(m_mutex);
+    if (m_driver)
+        m_driver->SetOutputMode(mode);
+}
+
+int QelEngineInternal::GetOutputMode() {
+    MutexLock lock(m_mutex);
+    return m_driver ? m_driver->GetOutputMode() : -1;
+}
+
+void QelEngineInternal::SetSFXPresetActive(int preset, bool active, float fadeTime) {
+    MutexLock lock(m_mutex);
+    if (m_driver)
+        m_driver->SetSFXPresetActive(preset, active, CleanFade(fadeTime));
+}
+
+void QelEngineInternal::SetStaticBusRouting(const char* routing) {
+    MutexLock lock(m_mutex);
+    if (m_driver)
+        m_driver->SetStaticBusRouting(routing);
+}
+
+void QelEngineInternal::SetDynamicBusRouting(const char* routing) {
+    MutexLock lock(m_mutex);
+    if (m_driver)
+        m_driver->SetDynamicBusRouting(routing);
+}
+
+void QelEngineInternal::PrintDebug() {
+    {
+        MutexLock lock(m_mutex);
+        if (m_driver)
+            m_driver->PrintDebug();
+    }
+    AccessController& dataGate = MainGate(HandleKind::kData);
+    AccessController& gate = MainGate(HandleKind::kEmitter);
+    dataGate.GetReadAccess();
+    gate.GetReadAccess();
+    for (const auto& entry : Main(HandleKind::kData)) {
+        auto* data = static_cast<DataObj*>(entry.second);
+        data->PrintDebug();
+        MutexLock lock(m_mutex);
+        for (const auto& e : Main(HandleKind::kEmitter)) {
+            auto* emitter = static_cast<EmitterObj*>(e.second);
+            if (emitter->GetDataObj() == data)
+                emitter->PrintDebug();
+        }
+    }
+    gate.ReleaseReadAccess();
+    dataGate.ReleaseReadAccess();
 }
 
 bool QelEngineInternal::StepEngine(float& dt) {
@@ -478,6 +564,61 @@ DataHandle QelEngineInternal::LoadDataSourceAsync(int streamType, void* streamPa
     DataHandle handle = Register<HandleKind::kData>(data, &s_registry, true);
     QueueData(data);
     return handle;
+}
+
+DataHandle QelEngineInternal::ConvertToRamBufferSource(DataHandle& handle) {
+    AccessController& gate = MainGate(HandleKind::kData);
+    gate.GetReadAccess();
+    auto* data = static_cast<DataObj*>(Resolve(HandleKind::kData, handle));
+    unsigned char* memory = nullptr;
+    int size = 0;
+    int decoderType = -1;
+    // Only the raw decoder has parameters (its track); they are copied while the source is held.
+    TrackParams rawParams;
+    void* decoderParams = nullptr;
+    int group = 0;
+    if (data && data->IsReady() && data->GetStream() && data->GetDecoder()) {
+        group = data->GetGroup();
+        decoderType = data->GetDecoder()->GetType();
+        if (decoderType == kQelDecoderRaw && data->GetDecoder()->GetParam()) {
+            rawParams = *static_cast<const TrackParams*>(data->GetDecoder()->GetParam());
+            decoderParams = &rawParams;
+        }
+        StreamInterface* stream = data->GetStream();
+        StreamCursorInterface* cursor = stream->CreateNewCursor();
+        size = stream->Size();
+        if (cursor && size > 0)
+            memory = static_cast<unsigned char*>(QelAlloc(static_cast<unsigned>(size)));
+        if (memory) {
+            cursor->Seek(0, kQelSeekStart);
+            int got = 0;
+            while (got < size) {
+                const int n = cursor->Read(memory + got, size - got);
+                if (n < 1)
+                    break;
+                got += n;
+            }
+            if (got < size) {
+                QelLog(kQelFailedCheck, "Assertion failed (%s:%d): Stream conversion error\n", "ConvertToRamBufferSource",
+                       __LINE__);
+                // Only what was read is handed on: the rest of the block was never written.
+                size = got;
+            }
+        }
+        if (cursor)
+            stream->DestroyCursor(cursor);
+    }
+    gate.ReleaseReadAccess();
+    if (!memory || size < 1) {
+        QelFree(memory);
+        return DataHandle();
+    }
+    // The memory stream owns the block from here, also when the load is refused.
+    StreamMemoryBufferParams streamParams;
+    streamParams.buffer = memory;
+    streamParams.size = size;
+    streamParams.takeOwnership = 1;
+    return LoadDataSource(0, &streamParams, decoderType, decoderParams, group);
 }
 
 DataHandle QelEngineInternal::ConvertToRawSource(DataHandle& handle) {
@@ -909,6 +1050,11 @@ void QelEngineInternal::SetPitch(EmitterHandle& h, float pitch, float fadeTime) 
         pitch = 1.0f;
     WithEmitter(h, [&](EmitterObj* e) { e->SetPitch(pitch, CleanFade(fadeTime)); });
 }
+float QelEngineInternal::GetPitch(EmitterHandle& h) {
+    float pitch = 0;
+    WithEmitter(h, [&](EmitterObj* e) { pitch = e->GetPitch(); });
+    return pitch;
+}
 void QelEngineInternal::SetLoop(EmitterHandle& h, bool loop) {
     WithEmitter(h, [&](EmitterObj* e) { e->SetLoop(loop); });
 }
@@ -946,6 +1092,11 @@ bool QelEngineInternal::IsAlive(EmitterHandle& h) {
 bool QelEngineInternal::IsValid(EmitterHandle& h) {
     return WithEmitter(h, [](EmitterObj*) {});
 }
+bool QelEngineInternal::IsReady(EmitterHandle& h) {
+    bool ready = false;
+    WithEmitter(h, [&](EmitterObj* e) { ready = e->IsReady(); });
+    return ready;
+}
 int QelEngineInternal::GetPriority(EmitterHandle& h) {
     int priority = kQelNoPriority;
     WithEmitter(h, [&](EmitterObj* e) { priority = e->GetPriority(); });
@@ -971,6 +1122,44 @@ void QelEngineInternal::Set3DEmitterParameteri(EmitterHandle& h, int id, int val
 void QelEngineInternal::Set3DEmitterPosition(EmitterHandle& h, float x, float y, float z) {
     WithEmitter(h, [&](EmitterObj* e) { e->Set3DParameter3f(8, x, y, z); });
 }
+void QelEngineInternal::Set3DEmitterVelocity(EmitterHandle& h, float x, float y, float z) {
+    WithEmitter(h, [&](EmitterObj* e) { e->Set3DParameter3f(9, x, y, z); });
+}
+void QelEngineInternal::Set3DEmitterDirection(EmitterHandle& h, float x, float y, float z) {
+    WithEmitter(h, [&](EmitterObj* e) { e->Set3DParameter3f(10, x, y, z); });
+}
+void QelEngineInternal::Set3DEmitterParameters(EmitterHandle& h, const Qel3DEmitterParameters& parameters) {
+    WithEmitter(h, [&](EmitterObj* e) {
+        e->Set3DParameteri(0, parameters.relative);
+        for (int id = 1; id <= 7; ++id)
+            e->Set3DParameterf(id, parameters.values[id - 1]);
+    });
+}
+void QelEngineInternal::Get3DEmitterParameteri(EmitterHandle& h, int id, int& value) {
+    WithEmitter(h, [&](EmitterObj* e) { e->Get3DParameteri(id, value); });
+}
+void QelEngineInternal::Get3DEmitterParameterf(EmitterHandle& h, int id, float& value) {
+    WithEmitter(h, [&](EmitterObj* e) { e->Get3DParameterf(id, value); });
+}
+void QelEngineInternal::Get3DEmitterParameters(EmitterHandle& h, Qel3DEmitterParameters& parameters) {
+    WithEmitter(h, [&](EmitterObj* e) {
+        e->Get3DParameteri(0, parameters.relative);
+        for (int id = 1; id <= 7; ++id)
+            e->Get3DParameterf(id, parameters.values[id - 1]);
+    });
+}
+void QelEngineInternal::Get3DEmitterPosition(EmitterHandle& h, float& x, float& y, float& z) {
+    WithEmitter(h, [&](EmitterObj* e) { e->Get3DParameter3f(8, x, y, z); });
+}
+void QelEngineInternal::Get3DEmitterVelocity(EmitterHandle& h, float& x, float& y, float& z) {
+    WithEmitter(h, [&](EmitterObj* e) { e->Get3DParameter3f(9, x, y, z); });
+}
+void QelEngineInternal::Get3DEmitterDirection(EmitterHandle& h, float& x, float& y, float& z) {
+    WithEmitter(h, [&](EmitterObj* e) { e->Get3DParameter3f(10, x, y, z); });
+}
+void QelEngineInternal::SetDSPEmitterParameter(EmitterHandle& h, int id, void* value) {
+    WithEmitter(h, [&](EmitterObj* e) { e->SetDSPParameter(id, static_cast<const char*>(value)); });
+}
 void QelEngineInternal::SetInteractiveMusicState(EmitterHandle& h, const char* state) {
     WithEmitter(h, [&](EmitterObj* e) {
         DataObj* data = e->GetDataObj();
@@ -983,6 +1172,10 @@ void QelEngineInternal::SetInteractiveMusicState(EmitterHandle& h, const char* s
 }
 void QelEngineInternal::RegisterForEmitterStateChangeNotification(EmitterHandle& h, EmitterStateCallback callback, void* data) {
     WithEmitter(h, [&](EmitterObj* e) { e->RegisterStateChangedCallback(callback, data); });
+}
+
+void QelEngineInternal::UnregisterForEmitterStateChangeNotification(EmitterHandle& h) {
+    WithEmitter(h, [](EmitterObj* e) { e->UnregisterStateChangedCallback(); });
 }
 
 EmitterObj* QelEngineInternal::PeekEmitter(EmitterHandle& h) {
@@ -1038,10 +1231,8 @@ QelEngine::~QelEngine() {
 }
 
 void QelEngine::Initialize() {
-    if (!m_internal) {
-        QelLog(kQelFailedCheck, "Assertion failed (%s:%d): QelInternal doesn't exist\n", "Initialize", __LINE__);
+    if (!Core())
         return;
-    }
     if (m_initialized) {
         QelLog(kQelFailedCheck, "Assertion failed (%s:%d): Qel already initialized\n", "Initialize", __LINE__);
         return;
@@ -1101,26 +1292,412 @@ void QelEngine::UpdateSourcesThreaded(void* caller, void*) {
     engine->m_internal->UpdateSources();
 }
 
+// --- facade: the forwarded operations --------------------------------------------------------
+
+QelEngineInternal* QelEngine::Core(const char* operation, int line) {
+    if (!m_internal)
+        QelLog(kQelFailedCheck, "Assertion failed (%s:%d): QelInternal doesn't exist\n", operation, line);
+    return m_internal;
+}
+
+void QelEngine::GetDebugInfo(DebugInfo& info) {
+    if (QelEngineInternal* core = Core())
+        core->GetDebugInfo(info);
+}
+void QelEngine::PrintDebug() {
+    if (QelEngineInternal* core = Core())
+        core->PrintDebug();
+}
+void QelEngine::SetOutputMode(int mode) {
+    if (QelEngineInternal* core = Core())
+        core->SetOutputMode(mode);
+}
+int QelEngine::GetOutputMode() {
+    QelEngineInternal* core = Core();
+    return core ? core->GetOutputMode() : -1;
+}
+void QelEngine::SetSFXPresetActive(int preset, bool active, float fadeTime) {
+    if (QelEngineInternal* core = Core())
+        core->SetSFXPresetActive(preset, active, fadeTime);
+}
+void QelEngine::SetStaticBusRouting(const char* routing) {
+    if (QelEngineInternal* core = Core())
+        core->SetStaticBusRouting(routing);
+}
+void QelEngine::SetDynamicBusRouting(const char* routing) {
+    if (QelEngineInternal* core = Core())
+        core->SetDynamicBusRouting(routing);
+}
+void QelEngine::SetRoutingVolume(const char* from, const char* to, int type, float a, float b, float c) {
+    if (QelEngineInternal* core = Core())
+        core->SetRoutingVolume(from, to, type, a, b, c);
+}
+
+void QelEngine::SetMasterGain(float gain, float fadeTime) {
+    if (QelEngineInternal* core = Core())
+        core->SetMasterGain(gain, fadeTime);
+}
+float QelEngine::GetMasterGain() {
+    QelEngineInternal* core = Core();
+    return core ? core->GetMasterGain() : 0.0f;
+}
+void QelEngine::SetGroupGain(unsigned groupMask, float gain, float fadeTime) {
+    if (QelEngineInternal* core = Core())
+        core->SetGroupGain(groupMask, gain, fadeTime);
+}
+float QelEngine::GetGroupGain(int group) {
+    QelEngineInternal* core = Core();
+    return core ? core->GetGroupGain(group) : 0.0f;
+}
+
+void QelEngine::Set3DListenerPosition(float x, float y, float z) {
+    if (QelEngineInternal* core = Core())
+        core->Set3DListenerPosition(x, y, z);
+}
+void QelEngine::Set3DListenerVelocity(float x, float y, float z) {
+    if (QelEngineInternal* core = Core())
+        core->Set3DListenerVelocity(x, y, z);
+}
+void QelEngine::Set3DListenerOrientation(float ax, float ay, float az, float ux, float uy, float uz) {
+    if (QelEngineInternal* core = Core())
+        core->Set3DListenerOrientation(ax, ay, az, ux, uy, uz);
+}
+void QelEngine::Get3DListenerPosition(float& x, float& y, float& z) {
+    if (QelEngineInternal* core = Core())
+        core->Get3DListenerPosition(x, y, z);
+}
+void QelEngine::Get3DListenerVelocity(float& x, float& y, float& z) {
+    if (QelEngineInternal* core = Core())
+        core->Get3DListenerVelocity(x, y, z);
+}
+void QelEngine::Get3DListenerOrientation(float& ax, float& ay, float& az, float& ux, float& uy, float& uz) {
+    if (QelEngineInternal* core = Core())
+        core->Get3DListenerOrientation(ax, ay, az, ux, uy, uz);
+}
+void QelEngine::Set3DGeneralParameter(const Qel3DGeneralParameters& parameters) {
+    if (QelEngineInternal* core = Core())
+        core->Set3DGeneralParameter(parameters);
+}
+void QelEngine::Set3DGeneralParameteri(int id, int value) {
+    if (QelEngineInternal* core = Core())
+        core->Set3DGeneralParameteri(id, value);
+}
+void QelEngine::Set3DGeneralParameterf(int id, float value) {
+    if (QelEngineInternal* core = Core())
+        core->Set3DGeneralParameterf(id, value);
+}
+void QelEngine::Get3DGeneralParameter(Qel3DGeneralParameters& parameters) {
+    if (QelEngineInternal* core = Core())
+        core->Get3DGeneralParameter(parameters);
+}
+void QelEngine::Get3DGeneralParameteri(int id, int& value) {
+    if (QelEngineInternal* core = Core())
+        core->Get3DGeneralParameteri(id, value);
+}
+void QelEngine::Get3DGeneralParameterf(int id, float& value) {
+    if (QelEngineInternal* core = Core())
+        core->Get3DGeneralParameterf(id, value);
+}
+
+int QelEngine::RegisterDecoderType(DecoderFactory factory) {
+    QelEngineInternal* core = Core();
+    return core ? core->RegisterDecoderType(factory) : -1;
+}
+int QelEngine::RegisterStreamType(StreamFactory factory) {
+    QelEngineInternal* core = Core();
+    return core ? core->RegisterStreamType(factory) : -1;
+}
+
+DataHandle QelEngine::LoadDataSource(int streamType, void* streamParams, int decoderType, void* decoderParams, int group) {
+    QelEngineInternal* core = Core();
+    return core ? core->LoadDataSource(streamType, streamParams, decoderType, decoderParams, group) : DataHandle();
+}
+DataHandle QelEngine::LoadDataSourceAsync(int streamType, void* streamParams, int decoderType, void* decoderParams,
+                                          int group, unsigned flags) {
+    QelEngineInternal* core = Core();
+    return core ? core->LoadDataSourceAsync(streamType, streamParams, decoderType, decoderParams, group, flags)
+                : DataHandle();
+}
+DataHandle QelEngine::ConvertToRamBufferSource(DataHandle& data) {
+    QelEngineInternal* core = Core();
+    return core ? core->ConvertToRamBufferSource(data) : DataHandle();
+}
+DataHandle QelEngine::ConvertToRawSource(DataHandle& data) {
+    QelEngineInternal* core = Core();
+    return core ? core->ConvertToRawSource(data) : DataHandle();
+}
+void QelEngine::ReleaseDatasource(DataHandle& data) {
+    if (QelEngineInternal* core = Core())
+        core->ReleaseDatasource(data);
+}
+void QelEngine::ReleaseDatasource(unsigned groupMask) {
+    if (QelEngineInternal* core = Core())
+        core->ReleaseDatasource(groupMask);
+}
+void QelEngine::SetUid(DataHandle& data, int uid) {
+    if (QelEngineInternal* core = Core())
+        core->SetUid(data, uid);
+}
+void QelEngine::SetPriorityBankId(DataHandle& data, int bank) {
+    if (QelEngineInternal* core = Core())
+        core->SetPriorityBankId(data, bank);
+}
+void QelEngine::SetUserData(DataHandle& data, const DataHandleUserData& value) {
+    if (QelEngineInternal* core = Core())
+        core->SetUserData(data, value);
+}
+bool QelEngine::IsValid(DataHandle& data) {
+    QelEngineInternal* core = Core();
+    return core && core->IsValid(data);
+}
+bool QelEngine::IsReady(DataHandle& data) {
+    QelEngineInternal* core = Core();
+    return core && core->IsReady(data);
+}
+float QelEngine::GetDuration(DataHandle& data) {
+    QelEngineInternal* core = Core();
+    return core ? core->GetDuration(data) : 0.0f;
+}
+int QelEngine::GetUid(DataHandle& data) {
+    QelEngineInternal* core = Core();
+    return core ? core->GetUid(data) : -1;
+}
+int QelEngine::GetUserData(DataHandle& data) {
+    QelEngineInternal* core = Core();
+    return core ? core->GetUserData(data) : -1;
+}
+int QelEngine::GetAllDataSources(DataHandle* handles, int max) {
+    QelEngineInternal* core = Core();
+    return core ? core->GetAllDataSources(handles, max) : 0;
+}
+int QelEngine::GetEmitterHandles(DataHandle& data, EmitterHandle* handles, int max) {
+    QelEngineInternal* core = Core();
+    return core ? core->GetEmitterHandles(data, handles, max) : 0;
+}
+int QelEngine::SetPriorityBank(int bankId, int minPriority, int maxEmitters, int behavior) {
+    QelEngineInternal* core = Core();
+    return core && core->SetPriorityBank(bankId, minPriority, maxEmitters, behavior) ? 1 : 0;
+}
+DataHandle QelEngine::DataById(long long id) {
+    QelEngineInternal* core = Core();
+    return core ? core->DataById(id) : DataHandle();
+}
+EmitterHandle QelEngine::EmitterById(long long id) {
+    QelEngineInternal* core = Core();
+    return core ? core->EmitterById(id) : EmitterHandle();
+}
+
+EmitterHandle QelEngine::CreateEmitter(DataHandle& data, int priority, void* driverData) {
+    QelEngineInternal* core = Core();
+    return core ? core->CreateEmitter(data, priority, driverData) : EmitterHandle();
+}
+EmitterHandle QelEngine::CreateEmitterAsync(DataHandle& data, int priority, void* driverData) {
+    QelEngineInternal* core = Core();
+    return core ? core->CreateEmitterAsync(data, priority, driverData) : EmitterHandle();
+}
+DataHandle QelEngine::GetData(EmitterHandle& emitter) {
+    QelEngineInternal* core = Core();
+    return core ? core->GetData(emitter) : DataHandle();
+}
+void QelEngine::KillEmitter(EmitterHandle& emitter) {
+    if (QelEngineInternal* core = Core())
+        core->KillEmitter(emitter);
+}
+void QelEngine::Play(EmitterHandle& emitter, bool loop, float fadeTime) {
+    if (QelEngineInternal* core = Core())
+        core->Play(emitter, loop, fadeTime);
+}
+void QelEngine::Stop(EmitterHandle& emitter, float fadeTime) {
+    if (QelEngineInternal* core = Core())
+        core->Stop(emitter, fadeTime);
+}
+void QelEngine::Pause(EmitterHandle& emitter, float fadeTime) {
+    if (QelEngineInternal* core = Core())
+        core->Pause(emitter, fadeTime);
+}
+void QelEngine::Resume(EmitterHandle& emitter, float fadeTime) {
+    if (QelEngineInternal* core = Core())
+        core->Resume(emitter, fadeTime);
+}
+void QelEngine::SetPlayCursor(EmitterHandle& emitter, float seconds) {
+    if (QelEngineInternal* core = Core())
+        core->SetPlayCursor(emitter, seconds);
+}
+void QelEngine::SetGroup(EmitterHandle& emitter, int group) {
+    if (QelEngineInternal* core = Core())
+        core->SetGroup(emitter, group);
+}
+void QelEngine::SetPriority(EmitterHandle& emitter, int priority) {
+    if (QelEngineInternal* core = Core())
+        core->SetPriority(emitter, priority);
+}
+void QelEngine::SetPitch(EmitterHandle& emitter, float pitch, float fadeTime) {
+    if (QelEngineInternal* core = Core())
+        core->SetPitch(emitter, pitch, fadeTime);
+}
+void QelEngine::SetGain(EmitterHandle& emitter, float gain, float fadeTime) {
+    if (QelEngineInternal* core = Core())
+        core->SetGain(emitter, gain, fadeTime);
+}
+void QelEngine::SetLoop(EmitterHandle& emitter, bool loop) {
+    if (QelEngineInternal* core = Core())
+        core->SetLoop(emitter, loop);
+}
+void QelEngine::SetAutoKillAfterDone(EmitterHandle& emitter, bool kill) {
+    if (QelEngineInternal* core = Core())
+        core->SetAutoKillAfterDone(emitter, kill);
+}
+void QelEngine::SetUserData(EmitterHandle& emitter, const EmitterHandleUserData& value) {
+    if (QelEngineInternal* core = Core())
+        core->SetUserData(emitter, value);
+}
+void QelEngine::SetDSPEmitterParameter(EmitterHandle& emitter, int id, void* value) {
+    if (QelEngineInternal* core = Core())
+        core->SetDSPEmitterParameter(emitter, id, value);
+}
+void QelEngine::SetInteractiveMusicState(EmitterHandle& emitter, const char* state) {
+    if (QelEngineInternal* core = Core())
+        core->SetInteractiveMusicState(emitter, state);
+}
+void QelEngine::PlayAllEmitters(unsigned groupMask, float fadeTime) {
+    if (QelEngineInternal* core = Core())
+        core->PlayAllEmitters(groupMask, fadeTime);
+}
+void QelEngine::StopAllEmitters(unsigned groupMask, float fadeTime) {
+    if (QelEngineInternal* core = Core())
+        core->StopAllEmitters(groupMask, fadeTime);
+}
+void QelEngine::PauseAllEmitters(unsigned groupMask, float fadeTime) {
+    if (QelEngineInternal* core = Core())
+        core->PauseAllEmitters(groupMask, fadeTime);
+}
+void QelEngine::ResumeAllEmitters(unsigned groupMask, float fadeTime) {
+    if (QelEngineInternal* core = Core())
+        core->ResumeAllEmitters(groupMask, fadeTime);
+}
+int QelEngine::GetAllEmitters(EmitterHandle* handles, int max) {
+    return m_internal ? m_internal->GetAllEmitters(handles, max) : 0;
+}
+int QelEngine::GetStatus(EmitterHandle& emitter) {
+    QelEngineInternal* core = Core();
+    return core ? core->GetStatus(emitter) : 0;
+}
+float QelEngine::GetPlayCursor(EmitterHandle& emitter) {
+    QelEngineInternal* core = Core();
+    return core ? core->GetPlayCursor(emitter) : 0.0f;
+}
+int QelEngine::GetGroup(EmitterHandle& emitter) {
+    QelEngineInternal* core = Core();
+    return core ? core->GetGroup(emitter) : 0;
+}
+float QelEngine::GetPitch(EmitterHandle& emitter) {
+    QelEngineInternal* core = Core();
+    return core ? core->GetPitch(emitter) : 0.0f;
+}
+float QelEngine::GetGain(EmitterHandle& emitter) {
+    QelEngineInternal* core = Core();
+    return core ? core->GetGain(emitter) : 0.0f;
+}
+bool QelEngine::IsDone(EmitterHandle& emitter) {
+    QelEngineInternal* core = Core();
+    return core ? core->IsDone(emitter) : true;
+}
+bool QelEngine::IsPlaying(EmitterHandle& emitter) {
+    QelEngineInternal* core = Core();
+    return core && core->IsPlaying(emitter);
+}
+bool QelEngine::IsAlive(EmitterHandle& emitter) {
+    QelEngineInternal* core = Core();
+    return core && core->IsAlive(emitter);
+}
+bool QelEngine::IsValid(EmitterHandle& emitter) {
+    QelEngineInternal* core = Core();
+    return core && core->IsValid(emitter);
+}
+bool QelEngine::IsReady(EmitterHandle& emitter) {
+    QelEngineInternal* core = Core();
+    return core && core->IsReady(emitter);
+}
+int QelEngine::GetPriority(EmitterHandle& emitter) {
+    QelEngineInternal* core = Core();
+    return core ? core->GetPriority(emitter) : kQelNoPriority;
+}
+int QelEngine::GetUserData(EmitterHandle& emitter) {
+    QelEngineInternal* core = Core();
+    return core ? core->GetUserData(emitter) : -1;
+}
+void QelEngine::Set3DEmitterParameteri(EmitterHandle& emitter, int id, int value) {
+    if (QelEngineInternal* core = Core())
+        core->Set3DEmitterParameteri(emitter, id, value);
+}
+void QelEngine::Set3DEmitterParameterf(EmitterHandle& emitter, int id, float value) {
+    if (QelEngineInternal* core = Core())
+        core->Set3DEmitterParameterf(emitter, id, value);
+}
+void QelEngine::Set3DEmitterParameters(EmitterHandle& emitter, const Qel3DEmitterParameters& parameters) {
+    if (QelEngineInternal* core = Core())
+        core->Set3DEmitterParameters(emitter, parameters);
+}
+void QelEngine::Set3DEmitterPosition(EmitterHandle& emitter, float x, float y, float z) {
+    if (QelEngineInternal* core = Core())
+        core->Set3DEmitterPosition(emitter, x, y, z);
+}
+void QelEngine::Set3DEmitterVelocity(EmitterHandle& emitter, float x, float y, float z) {
+    if (QelEngineInternal* core = Core())
+        core->Set3DEmitterVelocity(emitter, x, y, z);
+}
+void QelEngine::Set3DEmitterDirection(EmitterHandle& emitter, float x, float y, float z) {
+    if (QelEngineInternal* core = Core())
+        core->Set3DEmitterDirection(emitter, x, y, z);
+}
+void QelEngine::Get3DEmitterParameteri(EmitterHandle& emitter, int id, int& value) {
+    if (QelEngineInternal* core = Core())
+        core->Get3DEmitterParameteri(emitter, id, value);
+}
+void QelEngine::Get3DEmitterParameterf(EmitterHandle& emitter, int id, float& value) {
+    if (QelEngineInternal* core = Core())
+        core->Get3DEmitterParameterf(emitter, id, value);
+}
+void QelEngine::Get3DEmitterParameters(EmitterHandle& emitter, Qel3DEmitterParameters& parameters) {
+    if (QelEngineInternal* core = Core())
+        core->Get3DEmitterParameters(emitter, parameters);
+}
+void QelEngine::Get3DEmitterPosition(EmitterHandle& emitter, float& x, float& y, float& z) {
+    if (QelEngineInternal* core = Core())
+        core->Get3DEmitterPosition(emitter, x, y, z);
+}
+void QelEngine::Get3DEmitterVelocity(EmitterHandle& emitter, float& x, float& y, float& z) {
+    if (QelEngineInternal* core = Core())
+        core->Get3DEmitterVelocity(emitter, x, y, z);
+}
+void QelEngine::Get3DEmitterDirection(EmitterHandle& emitter, float& x, float& y, float& z) {
+    if (QelEngineInternal* core = Core())
+        core->Get3DEmitterDirection(emitter, x, y, z);
+}
+
 // --- utilities -------------------------------------------------------------------------------
 
 namespace QelUtils {
 
 namespace {
-QelEngineInternal* Core() {
-    QelEngine* engine = QelEngine::Peek();
-    return engine ? engine->Internal() : QelEngineInternal::Peek();
+// The utilities load through the facade; a bare core (tests that tick one by hand) serves when no
+// facade exists. Invalid without either.
+template <typename Fn> DataHandle OnEngine(Fn fn) {
+    if (QelEngine* engine = QelEngine::Peek())
+        return fn(*engine);
+    if (QelEngineInternal* core = QelEngineInternal::Peek())
+        return fn(*core);
+    return DataHandle();
 }
 } // namespace
 
 DataHandle LoadDataSourceFromFile(const char* path, int decoderType, int group) {
-    QelEngineInternal* core = Core();
-    return core ? core->LoadDataSource(1, const_cast<char*>(path), decoderType, nullptr, group) : DataHandle();
+    return OnEngine([&](auto& engine) { return engine.LoadDataSource(1, const_cast<char*>(path), decoderType, nullptr, group); });
 }
 
 DataHandle LoadDataSourceFromFileToRAM(const char* path, int decoderType, int group) {
     FileSystemInterface* fs = FileSystemInterface::GetInstance();
-    QelEngineInternal* core = Core();
-    if (!fs || !core || !path)
+    if (!fs || !path || (!QelEngine::Peek() && !QelEngineInternal::Peek()))
         return DataHandle();
     FileInterface* file = fs->OpenFile(path, 6);
     if (!file)
@@ -1152,25 +1729,25 @@ DataHandle LoadDataSourceFromFileToRAM(const char* path, int decoderType, int gr
     params.buffer = memory;
     params.size = static_cast<int>(size);
     params.takeOwnership = 1;
-    return core->LoadDataSource(0, &params, decoderType, nullptr, group);
+    return OnEngine([&](auto& engine) { return engine.LoadDataSource(0, &params, decoderType, nullptr, group); });
 }
 
 DataHandle LoadDataSourceFromFileAsRAW(const char* path, int decoderType, int group) {
-    QelEngineInternal* core = Core();
-    DataHandle loaded = LoadDataSourceFromFile(path, decoderType, group);
-    if (!core || !core->IsValid(loaded))
-        return DataHandle();
-    DataHandle raw = core->ConvertToRawSource(loaded);
-    core->ReleaseDatasource(loaded);
-    return raw;
+    return OnEngine([&](auto& engine) {
+        DataHandle loaded = engine.LoadDataSource(1, const_cast<char*>(path), decoderType, nullptr, group);
+        if (!engine.IsValid(loaded))
+            return DataHandle();
+        DataHandle raw = engine.ConvertToRawSource(loaded);
+        engine.ReleaseDatasource(loaded);
+        return raw;
+    });
 }
 
 DataHandle LoadDataSourceFromFileEx(const char* path, int decoderType, unsigned flags, int group) {
-    if (flags & kLoadAsync) {
-        QelEngineInternal* core = Core();
-        return core ? core->LoadDataSourceAsync(1, const_cast<char*>(path), decoderType, nullptr, group, flags & 0xFFFF)
-                    : DataHandle();
-    }
+    if (flags & kLoadAsync)
+        return OnEngine([&](auto& engine) {
+            return engine.LoadDataSourceAsync(1, const_cast<char*>(path), decoderType, nullptr, group, flags & 0xFFFF);
+        });
     if (flags & kLoadInMemory)
         return LoadDataSourceFromFileToRAM(path, decoderType, group);
     if (flags == kLoadAsRaw)

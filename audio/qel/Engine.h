@@ -25,6 +25,12 @@ struct DebugInfo {
     int dataSources = 0, emitters = 0, playing = 0, unused = -1;
 };
 
+// An emitter's 3-D parameters in one record: parameter 0 (relative to the listener), then 1 to 7.
+struct Qel3DEmitterParameters {
+    int relative = 0;
+    float values[7] = {};
+};
+
 class QelEngineInternal : public HandleRegistry {
 public:
     // The one core, made on the first call; null when it cannot be allocated.
@@ -55,10 +61,28 @@ public:
     void Set3DListenerVelocity(float x, float y, float z);
     void Set3DListenerOrientation(float ax, float ay, float az, float ux, float uy, float uz);
     void Get3DListenerPosition(float& x, float& y, float& z);
+    void Get3DListenerVelocity(float& x, float& y, float& z);
+    void Get3DListenerOrientation(float& ax, float& ay, float& az, float& ux, float& uy, float& uz);
     void Set3DGeneralParameter(const Qel3DGeneralParameters& parameters);
     void Get3DGeneralParameter(Qel3DGeneralParameters& parameters);
+    // Id 0 Doppler factor, 1 speed of sound (floats), 2 distance model (int); a wrong id or type logs
+    // and leaves everything (and the output) as it was.
     void Set3DGeneralParameterf(int id, float value);
     void Set3DGeneralParameteri(int id, int value);
+    void Get3DGeneralParameterf(int id, float& value);
+    void Get3DGeneralParameteri(int id, int& value);
+
+    // Output settings handed to the driver under the engine mutex; nothing without a driver, whose
+    // mode then reads -1.
+    void SetOutputMode(int mode);
+    int GetOutputMode();
+    void SetSFXPresetActive(int preset, bool active, float fadeTime);
+    void SetStaticBusRouting(const char* routing);
+    void SetDynamicBusRouting(const char* routing);
+    // Accepted and ignored: the mixer has no routing volumes.
+    void SetRoutingVolume(const char*, const char*, int, float, float, float) {}
+    // The driver's lines, then every data source's block with the blocks of its emitters.
+    void PrintDebug();
 
     // The ticks the engine threads run (tests call them directly).
     virtual void UpdateSources();
@@ -67,6 +91,9 @@ public:
     DataHandle LoadDataSource(int streamType, void* streamParams, int decoderType, void* decoderParams, int group);
     DataHandle LoadDataSourceAsync(int streamType, void* streamParams, int decoderType, void* decoderParams, int group,
                                    unsigned flags);
+    // A new data source over a copy in memory of the given one's stream (same decoder and group), or
+    // over its whole decoded PCM; the given one is left as it was. Invalid when it is not ready.
+    DataHandle ConvertToRamBufferSource(DataHandle& data);
     DataHandle ConvertToRawSource(DataHandle& data);
     void ReleaseDatasource(DataHandle& data);
     void ReleaseDatasource(unsigned groupMask);
@@ -103,6 +130,7 @@ public:
     void SetGain(EmitterHandle& emitter, float gain, float fadeTime);
     float GetGain(EmitterHandle& emitter);
     void SetPitch(EmitterHandle& emitter, float pitch, float fadeTime);
+    float GetPitch(EmitterHandle& emitter);
     void SetLoop(EmitterHandle& emitter, bool loop);
     void SetAutoKillAfterDone(EmitterHandle& emitter, bool kill);
     void SetPlayCursor(EmitterHandle& emitter, float seconds);
@@ -112,6 +140,8 @@ public:
     bool IsPlaying(EmitterHandle& emitter);
     bool IsAlive(EmitterHandle& emitter);
     bool IsValid(EmitterHandle& emitter);
+    // False while an emitter made in the background still waits for its first tick, or unresolved.
+    bool IsReady(EmitterHandle& emitter);
     int GetPriority(EmitterHandle& emitter);
     void SetPriority(EmitterHandle& emitter, int priority);
     int GetGroup(EmitterHandle& emitter);
@@ -119,9 +149,22 @@ public:
     void Set3DEmitterParameterf(EmitterHandle& emitter, int id, float value);
     void Set3DEmitterParameteri(EmitterHandle& emitter, int id, int value);
     void Set3DEmitterPosition(EmitterHandle& emitter, float x, float y, float z);
+    void Set3DEmitterVelocity(EmitterHandle& emitter, float x, float y, float z);
+    void Set3DEmitterDirection(EmitterHandle& emitter, float x, float y, float z);
+    void Set3DEmitterParameters(EmitterHandle& emitter, const Qel3DEmitterParameters& parameters);
+    // The getters leave their outputs untouched when the handle does not resolve or the id is wrong.
+    void Get3DEmitterParameteri(EmitterHandle& emitter, int id, int& value);
+    void Get3DEmitterParameterf(EmitterHandle& emitter, int id, float& value);
+    void Get3DEmitterParameters(EmitterHandle& emitter, Qel3DEmitterParameters& parameters);
+    void Get3DEmitterPosition(EmitterHandle& emitter, float& x, float& y, float& z);
+    void Get3DEmitterVelocity(EmitterHandle& emitter, float& x, float& y, float& z);
+    void Get3DEmitterDirection(EmitterHandle& emitter, float& x, float& y, float& z);
+    // The voice's DSP string (id 0 only).
+    void SetDSPEmitterParameter(EmitterHandle& emitter, int id, void* value);
     void SetInteractiveMusicState(EmitterHandle& emitter, const char* state);
-    // Stores the callback on the emitter; nothing delivers it.
+    // Stores (or clears) the callback on the emitter; nothing delivers it.
     void RegisterForEmitterStateChangeNotification(EmitterHandle& emitter, EmitterStateCallback callback, void* data);
+    void UnregisterForEmitterStateChangeNotification(EmitterHandle& emitter);
 
     void GetDebugInfo(DebugInfo& info);
     DriverInterface* GetDriver() { return m_driver; }
@@ -174,7 +217,10 @@ private:
     int m_suspendCount = 0;
 };
 
-// The engine as the game sees it: one instance, whose Initialize starts the two engine threads.
+// The engine as the game sees it: one instance, whose Initialize starts the two engine threads. Every
+// other operation is the core's of the same name; without a core each logs that the core is missing
+// (naming the operation) and answers the value a dead handle would: nothing, 0, -1, false or an
+// invalid handle (GetAllEmitters answers 0 without a line; IsDone answers true).
 class QelEngine {
 public:
     static QelEngine* GetQelEngine();
@@ -192,14 +238,122 @@ public:
     void UpdateEmitters(float dt);
     void UpdateSources();
     void Update(float dt);
-    // The core behind the facade (null after destruction).
+    // The core behind the facade (null after destruction, or when it could not be made).
     QelEngineInternal* Internal() { return m_internal; }
     bool HasThreads() const { return m_emittersThread != nullptr && m_sourcesThread != nullptr; }
+
+    // Engine and output.
+    void GetDebugInfo(DebugInfo& info);
+    void PrintDebug();
+    void SetOutputMode(int mode);
+    int GetOutputMode();
+    void SetSFXPresetActive(int preset, bool active, float fadeTime);
+    void SetStaticBusRouting(const char* routing);
+    void SetDynamicBusRouting(const char* routing);
+    void SetRoutingVolume(const char* from, const char* to, int type, float a, float b, float c);
+    // Gains.
+    void SetMasterGain(float gain, float fadeTime);
+    float GetMasterGain();
+    void SetGroupGain(unsigned groupMask, float gain, float fadeTime);
+    float GetGroupGain(int group);
+    // Listener and general 3-D parameters.
+    void Set3DListenerPosition(float x, float y, float z);
+    void Set3DListenerVelocity(float x, float y, float z);
+    void Set3DListenerOrientation(float ax, float ay, float az, float ux, float uy, float uz);
+    void Get3DListenerPosition(float& x, float& y, float& z);
+    void Get3DListenerVelocity(float& x, float& y, float& z);
+    void Get3DListenerOrientation(float& ax, float& ay, float& az, float& ux, float& uy, float& uz);
+    void Set3DGeneralParameter(const Qel3DGeneralParameters& parameters);
+    void Set3DGeneralParameteri(int id, int value);
+    void Set3DGeneralParameterf(int id, float value);
+    void Get3DGeneralParameter(Qel3DGeneralParameters& parameters);
+    void Get3DGeneralParameteri(int id, int& value);
+    void Get3DGeneralParameterf(int id, float& value);
+    // Types.
+    int RegisterDecoderType(DecoderFactory factory);
+    int RegisterStreamType(StreamFactory factory);
+    // Data sources.
+    DataHandle LoadDataSource(int streamType, void* streamParams, int decoderType, void* decoderParams, int group);
+    DataHandle LoadDataSourceAsync(int streamType, void* streamParams, int decoderType, void* decoderParams, int group,
+                                   unsigned flags);
+    DataHandle ConvertToRamBufferSource(DataHandle& data);
+    DataHandle ConvertToRawSource(DataHandle& data);
+    void ReleaseDatasource(DataHandle& data);
+    void ReleaseDatasource(unsigned groupMask);
+    void SetUid(DataHandle& data, int uid);
+    void SetPriorityBankId(DataHandle& data, int bank);
+    void SetUserData(DataHandle& data, const DataHandleUserData& value);
+    bool IsValid(DataHandle& data);
+    bool IsReady(DataHandle& data);
+    float GetDuration(DataHandle& data);
+    int GetUid(DataHandle& data);
+    int GetUserData(DataHandle& data);
+    int GetAllDataSources(DataHandle* handles, int max);
+    int GetEmitterHandles(DataHandle& data, EmitterHandle* handles, int max);
+    int SetPriorityBank(int bankId, int minPriority, int maxEmitters, int behavior);
+    // Handles made from bare ids (the game's sound layer keeps ids); invalid without a core.
+    DataHandle DataById(long long id);
+    EmitterHandle EmitterById(long long id);
+    // Emitters.
+    EmitterHandle CreateEmitter(DataHandle& data, int priority, void* driverData);
+    EmitterHandle CreateEmitterAsync(DataHandle& data, int priority, void* driverData);
+    DataHandle GetData(EmitterHandle& emitter);
+    void KillEmitter(EmitterHandle& emitter);
+    void Play(EmitterHandle& emitter, bool loop, float fadeTime);
+    void Stop(EmitterHandle& emitter, float fadeTime);
+    void Pause(EmitterHandle& emitter, float fadeTime);
+    void Resume(EmitterHandle& emitter, float fadeTime);
+    void SetPlayCursor(EmitterHandle& emitter, float seconds);
+    void SetGroup(EmitterHandle& emitter, int group);
+    void SetPriority(EmitterHandle& emitter, int priority);
+    void SetPitch(EmitterHandle& emitter, float pitch, float fadeTime);
+    void SetGain(EmitterHandle& emitter, float gain, float fadeTime);
+    void SetLoop(EmitterHandle& emitter, bool loop);
+    void SetAutoKillAfterDone(EmitterHandle& emitter, bool kill);
+    void SetUserData(EmitterHandle& emitter, const EmitterHandleUserData& value);
+    void SetDSPEmitterParameter(EmitterHandle& emitter, int id, void* value);
+    void SetInteractiveMusicState(EmitterHandle& emitter, const char* state);
+    void PlayAllEmitters(unsigned groupMask, float fadeTime);
+    void StopAllEmitters(unsigned groupMask, float fadeTime);
+    void PauseAllEmitters(unsigned groupMask, float fadeTime);
+    void ResumeAllEmitters(unsigned groupMask, float fadeTime);
+    int GetAllEmitters(EmitterHandle* handles, int max);
+    int GetStatus(EmitterHandle& emitter);
+    float GetPlayCursor(EmitterHandle& emitter);
+    int GetGroup(EmitterHandle& emitter);
+    float GetPitch(EmitterHandle& emitter);
+    float GetGain(EmitterHandle& emitter);
+    bool IsDone(EmitterHandle& emitter);
+    bool IsPlaying(EmitterHandle& emitter);
+    bool IsAlive(EmitterHandle& emitter);
+    bool IsValid(EmitterHandle& emitter);
+    bool IsReady(EmitterHandle& emitter);
+    int GetPriority(EmitterHandle& emitter);
+    int GetUserData(EmitterHandle& emitter);
+    void Set3DEmitterParameteri(EmitterHandle& emitter, int id, int value);
+    void Set3DEmitterParameterf(EmitterHandle& emitter, int id, float value);
+    void Set3DEmitterParameters(EmitterHandle& emitter, const Qel3DEmitterParameters& parameters);
+    void Set3DEmitterPosition(EmitterHandle& emitter, float x, float y, float z);
+    void Set3DEmitterVelocity(EmitterHandle& emitter, float x, float y, float z);
+    void Set3DEmitterDirection(EmitterHandle& emitter, float x, float y, float z);
+    void Get3DEmitterParameteri(EmitterHandle& emitter, int id, int& value);
+    void Get3DEmitterParameterf(EmitterHandle& emitter, int id, float& value);
+    void Get3DEmitterParameters(EmitterHandle& emitter, Qel3DEmitterParameters& parameters);
+    void Get3DEmitterPosition(EmitterHandle& emitter, float& x, float& y, float& z);
+    void Get3DEmitterVelocity(EmitterHandle& emitter, float& x, float& y, float& z);
+    void Get3DEmitterDirection(EmitterHandle& emitter, float& x, float& y, float& z);
+    // State-change notifications are not forwarded: the core would only store the callback, and no
+    // tick delivers it, so the facade takes nothing and does nothing, with or without a core.
+    void RegisterForEmitterStateChangeNotification(EmitterHandle&, EmitterStateCallback, void*) {}
+    void UnregisterForEmitterStateChangeNotification(EmitterHandle&) {}
 
 private:
     QelEngine();
     static void UpdateEmittersThreaded(void* engine, void*);
     static void UpdateSourcesThreaded(void* engine, void*);
+    // The core for the calling operation; null after the missing-core line, which names the
+    // operation and the line of its check.
+    QelEngineInternal* Core(const char* operation = __builtin_FUNCTION(), int line = __builtin_LINE());
 
     static QelEngine* s_qelEngine;
     QelEngineInternal* m_internal;

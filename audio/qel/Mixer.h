@@ -88,6 +88,12 @@ public:
     // position, 4 listener velocity (three floats), 5 orientation (at, then up: six floats).
     virtual void Set3DParameter(int id, const void* value) = 0;
     virtual void SetDSPParameter(int, const void*) {}
+    // Output settings the engine passes through; the mixer has no buses, presets or other modes, so
+    // by default they change nothing and the mode reads 1.
+    virtual void SetStaticBusRouting(const char*) {}
+    virtual void SetDynamicBusRouting(const char*) {}
+    virtual void SetSFXPresetActive(int, bool, float) {}
+    virtual void SetOutputMode(int) {}
     virtual int GetOutputMode() { return 1; }
     virtual void PrintDebug() = 0;
     // A new voice for a TrackParams*; driverData points at the ring's slot count (null: 3). Null when

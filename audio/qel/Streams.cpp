@@ -175,7 +175,12 @@ int StreamMemoryBufferCursor::ReadRef(unsigned char*& ptr, int count) {
 StreamInterface* StreamCFileFactory(void* params) { return QelNew<StreamCFile>(static_cast<const char*>(params)); }
 
 StreamInterface* StreamMemoryBufferFactory(void* params) {
-    return QelNew<StreamMemoryBuffer>(static_cast<const StreamMemoryBufferParams*>(params));
+    const auto* memory = static_cast<const StreamMemoryBufferParams*>(params);
+    StreamInterface* stream = QelNew<StreamMemoryBuffer>(memory);
+    // A block handed over is the stream's even when the stream cannot be made.
+    if (!stream && memory && memory->takeOwnership)
+        QelFree(const_cast<void*>(memory->buffer));
+    return stream;
 }
 
 void DestroyStream(StreamInterface* stream) { QelDelete(stream); }

@@ -572,7 +572,7 @@ TEST(QelSound, InitializeAgainKeepsOneEngineAndTheEndLeavesNothing) {
         sound.Initialize(true);
         EXPECT_EQ(qel::QelEngine::Peek(), engine) << "one engine for the manager's life";
         sound.PlaySFX(20, 0, 0);
-        EXPECT_FLOAT_EQ(engine->Internal()->GetGroupGain(2), 0.66f) << "stored volumes applied again";
+        EXPECT_FLOAT_EQ(engine->GetGroupGain(2), 0.66f) << "stored volumes applied again";
     }
     EXPECT_EQ(qel::QelEngine::Peek(), nullptr);
     EXPECT_EQ(qel::QelLiveBytes(), 0);

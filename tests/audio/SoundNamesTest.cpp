@@ -31,7 +31,12 @@ TEST(SoundTables, KeysSortedIndexIsAPermutationAndFixedCuesAreWhereCallersLook) 
                           SCue{4832, "vfx_first_goal_03"}, SCue{4854, "vfx_goal1"}, SCue{4857, "vfx_goal4"},
                           SCue{4878, "vfx_half_time"}, SCue{4882, "vfx_here_go_again"},
                           SCue{4756, "vfx_attack_blocked"}, SCue{4867, "vfx_goalmouth_keeper_throws"},
-                          SCue{4906, "vfx_long_ball_nearly_tied"}})
+                          SCue{4906, "vfx_long_ball_nearly_tied"},
+                          // Lines the commentary plays that have words of their own, not their block's.
+                          SCue{4753, "vfx_attack_04_acrobatic_shot"}, SCue{4762, "vfx_attack_on_06_ball_comes_to"},
+                          SCue{4795, "vfx_attack_on_39_goes_past"}, SCue{4864, "vfx_goalmouth_07_looks_for"},
+                          SCue{4877, "vfx_goalmouth_late_10_great_save"}, SCue{4933, "vfx_nodded_powerful_header"},
+                          SCue{4947, "vfx_own_goal"}})
         EXPECT_STREQ(kcSFXFiles[c.id], c.name);
     // Every cue has a whole name: a club chant whose team name gives no key is named by the team.
     for (int id = 0; id < kSoundCueCount; ++id) {

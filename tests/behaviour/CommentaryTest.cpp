@@ -321,6 +321,36 @@ TEST_F(CommentaryTest, MissesAndOwnGoals) {
     Ball().SetGoalCount(0, 0);
 }
 
+// A goal with no scorer on the scoring side is still called: an own goal boos, stops whatever is being
+// said and calls "a goal", then "an own goal"; a goal whose scorer is unknown gets the plain call. As
+// the first goal or a later one, with any draw.
+TEST_F(CommentaryTest, AGoalNobodyOnTheScoringSideScoredIsStillCalled) {
+    const struct {
+        const char* name;
+        int home, away; // the counts after the goal
+        bool ownGoal;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"first goal, own goal", 1, 0, true, {"sfx 48", "stop", "concat 4855 4947"}},
+        {"later goal, own goal", 2, 1, true, {"sfx 48", "stop", "concat 4855 4947"}},
+        {"first goal, scorer unknown", 1, 0, false, {"stream 4854"}},
+        {"later goal, scorer unknown", 3, 0, false, {"stream 4854"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ball().SetGoalCount(0, c.home);
+        Ball().SetGoalCount(1, c.away);
+        for (unsigned seed = 1; seed <= 10; ++seed) {
+            srand(seed);
+            sound.log.clear();
+            Commentary::Goal(Ball(), c.ownGoal ? &Player(1, 4) : nullptr, 0, c.ownGoal);
+            EXPECT_EQ(sound.log, c.heard) << "seed " << seed;
+        }
+    }
+    Ball().SetGoalCount(0, 0);
+    Ball().SetGoalCount(1, 0);
+}
+
 // The reception: after a free kick a wall player who takes the ball gets "vfx_free_kick_wall" and the
 // wall is forgotten; out of play the wall is forgotten too, silently.
 TEST_F(CommentaryTest, AWallPlayerWhoTakesTheFreeKickIsCalled) {

@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -35,6 +37,20 @@ std::string ReadBytes(const std::string& path) {
     return s.str();
 }
 
+// The members of the synthesized effects (cues of kind fx in the content's cue list).
+std::set<std::string> EffectMembers() {
+    std::ifstream in(ELEVEN_SOURCE_DIR "/content/sound/cues.txt");
+    std::set<std::string> names;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream f(line);
+        std::string id, name, kind;
+        if (f >> id >> name >> kind && kind == "fx" && std::isdigit(static_cast<unsigned char>(id[0])))
+            names.insert(name + ".ogg");
+    }
+    return names;
+}
+
 } // namespace
 
 TEST_F(QelTest, EveryMemberOfTheBuiltPackDecodesThroughTheEngine) {
@@ -49,8 +65,11 @@ TEST_F(QelTest, EveryMemberOfTheBuiltPackDecodesThroughTheEngine) {
     std::atomic<int> bad{0};
     std::vector<std::string> failures[4], loud[4];
     std::vector<std::thread> threads;
-    // Speech peaks at -1 dBFS; the encoder may overshoot by a little, never up to full scale.
+    // Speech peaks at -1 dBFS; the encoder may overshoot by a little, never up to full scale. Effects keep
+    // their own level but never reach full scale.
     const int kSpeechLimit = static_cast<int>(32768 * std::pow(10.0, -0.5 / 20));
+    const std::set<std::string> effects = EffectMembers();
+    ASSERT_GT(effects.size(), 20u);
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&, t] {
             std::vector<short> pcm;
@@ -66,7 +85,7 @@ TEST_F(QelTest, EveryMemberOfTheBuiltPackDecodesThroughTheEngine) {
                 int peak = 0;
                 for (short v : pcm)
                     peak = std::max(peak, std::abs(static_cast<int>(v)));
-                if (std::strncmp(name, "vfx_", 4) == 0 && peak > kSpeechLimit)
+                if ((std::strncmp(name, "vfx_", 4) == 0 && peak > kSpeechLimit) || (effects.count(name) && peak >= 32767))
                     loud[t].push_back(std::string(name) + " peaks at " + std::to_string(peak));
             }
         });

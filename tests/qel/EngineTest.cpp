@@ -1,5 +1,6 @@
 // The engine core over the capture device: emitters through their states and fades, a cue of the
 // built pack and a WAV tone heard as their decoded samples, gains, suspension and the engine's bookkeeping.
+#include "audio/qel/Callbacks.h"
 #include "audio/qel/DriverOutput.h"
 #include "audio/qel/Engine.h"
 #include "audio/qel/TrackReader.h"
@@ -13,6 +14,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <iterator>
 #include <vector>
 
@@ -43,7 +46,11 @@ protected:
         ASSERT_EQ(FileSystemInterface::GetInstance()->SetArchive(kPack.c_str(), true, true, true), 0);
     }
     void TearDown() override {
-        QelDelete(m_core);
+        // A test that put the facade over this core leaves the core to it.
+        if (QelEngine::Peek())
+            QelEngine::DestroyQelEngine();
+        else
+            QelDelete(m_core);
         QelSetOutputDevice(nullptr);
         QelTest::TearDown();
     }
@@ -606,8 +613,8 @@ TEST_F(FacadeTest, OneEngineWithItsThreadsRefusesManualTicksAndEndsCleanly) {
     ClearLog();
     engine->Initialize();
     EXPECT_EQ(Logged("Qel already initialized"), 1);
-    EXPECT_EQ(engine->Internal()->RegisterDecoderType(DecoderRawFactory), 5);
-    EXPECT_EQ(engine->Internal()->RegisterStreamType(StreamMemoryBufferFactory), 2);
+    EXPECT_EQ(engine->RegisterDecoderType(DecoderRawFactory), 5);
+    EXPECT_EQ(engine->RegisterStreamType(StreamMemoryBufferFactory), 2);
     engine->UpdateEmitters(0.016f);
     EXPECT_EQ(Logged("UpdateEmitters cannot be call when threading is enabled"), 1);
     engine->SuspendEngine();
@@ -702,7 +709,14 @@ namespace {
 // A heap that refuses every block of one size, as a full heap would refuse an emitter its buffers. The
 // heap sees each block with the 16 bytes in front of it where the engine keeps its size.
 std::atomic<size_t> g_refusedSize{0};
-void* RefusingAlloc(size_t size) { return size == g_refusedSize.load() + 16 ? nullptr : std::malloc(size); }
+// When set, the refusals begin only once a block of this size has been handed out.
+std::atomic<size_t> g_refuseAfterSize{0};
+std::atomic<bool> g_refusing{true};
+void* RefusingAlloc(size_t size) {
+    if (g_refuseAfterSize.load() != 0 && size == g_refuseAfterSize.load() + 16)
+        g_refusing = true;
+    return g_refusing.load() && size == g_refusedSize.load() + 16 ? nullptr : std::malloc(size);
+}
 
 // The engine over the refusing heap: the hooks go in before the core's first block and out after its last.
 class RefusingHeapTest : public EngineTest {
@@ -775,6 +789,33 @@ TEST_F(RefusingHeapTest, AnEmitterRefusedItsMemoryDiesAndLeavesNothing) {
     Tick();
 }
 
+long MemberSize(const char* name);
+
+TEST_F(RefusingHeapTest, AFileReadIntoMemoryIsFreedWhenItsStreamCannotBeMade) {
+    // The block holding the file is handed to the memory stream; a stream refused its memory still
+    // frees it, and the load gives an invalid handle.
+    const long size = MemberSize("sfx_menu_confirm.ogg");
+    ASSERT_GT(size, 0);
+    const long long live = QelLiveBytes();
+    // Only the stream made after the file's block is refused.
+    g_refusedSize = sizeof(StreamMemoryBuffer);
+    g_refuseAfterSize = static_cast<size_t>(size);
+    g_refusing = false;
+    DataHandle data = QelUtils::LoadDataSourceFromFileEx("sfx_menu_confirm.ogg", kQelDecoderVorbis, QelUtils::kLoadInMemory, 0);
+    const bool refused = g_refusing.load();
+    g_refusedSize = 0;
+    g_refuseAfterSize = 0;
+    g_refusing = true;
+    EXPECT_TRUE(refused) << "the file's block was made";
+    EXPECT_EQ(data.GetId(), -1);
+    EXPECT_EQ(QelLiveBytes(), live) << "the file's block is freed";
+    // The heap gives again: the same load works.
+    DataHandle again = QelUtils::LoadDataSourceFromFileEx("sfx_menu_confirm.ogg", kQelDecoderVorbis, QelUtils::kLoadInMemory, 0);
+    EXPECT_TRUE(m_core->IsReady(again));
+    m_core->ReleaseDatasource(again);
+    Tick();
+}
+
 } // namespace
 
 namespace {
@@ -843,6 +884,349 @@ TEST_F(EngineTest, TheCallersValuesStayOnTheirSourceAndEmitter) {
     EXPECT_EQ(m_core->GetUserData(e), -1);
     DataHandle gone = m_core->GetData(e);
     EXPECT_FALSE(m_core->IsValid(gone));
+}
+
+} // namespace
+
+namespace {
+
+// The bytes of a pack member, as the engine's file system reads it.
+long MemberSize(const char* name) {
+    FileSystemInterface* fs = FileSystemInterface::GetInstance();
+    FileInterface* file = fs->OpenFile(name, 6);
+    if (!file)
+        return -1;
+    file->Seek(0, kQelSeekEnd);
+    const long size = file->Tell();
+    fs->CloseFile(file);
+    return size;
+}
+
+// Plays a source from the start for ticks emitter ticks and returns what the device took meanwhile.
+std::vector<short> Render(QelEngineInternal* core, qeltest::CaptureDevice& device, DataHandle& data, int ticks) {
+    EmitterHandle e = core->CreateEmitter(data, 0, nullptr);
+    core->Play(e, false, 0.0f);
+    std::vector<short> out;
+    for (int t = 0; t < ticks; ++t) {
+        core->UpdateSources();
+        core->UpdateEmitters(kTick);
+        const std::vector<short> block = device.Pull(static_cast<int>(kTick * 48000));
+        out.insert(out.end(), block.begin(), block.end());
+    }
+    core->Stop(e, 0.0f);
+    e = EmitterHandle();
+    core->UpdateEmitters(kTick);
+    device.Pull(static_cast<int>(kTick * 48000));
+    return out;
+}
+
+TEST_F(EngineTest, ASourceCopiedIntoMemoryPlaysAsTheOneItWasCopiedFrom) {
+    // An Ogg cue streamed from the pack, and a raw tone already in memory (its decoder's track goes
+    // with the copy).
+    std::vector<short> pcm;
+    DataHandle sources[2] = {QelUtils::LoadDataSourceFromFile("sfx_menu_confirm.ogg", kQelDecoderVorbis, 4),
+                             LoadTone(m_core, 1, pcm)};
+    const long sizes[2] = {MemberSize("sfx_menu_confirm.ogg"), static_cast<long>(pcm.size() * sizeof(short))};
+    ASSERT_GT(sizes[0], 1000);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "ogg from the pack" : "raw tone");
+        ASSERT_TRUE(m_core->IsReady(sources[i]));
+        const long long before = QelLiveBytes();
+        DataHandle copy = m_core->ConvertToRamBufferSource(sources[i]);
+        ASSERT_TRUE(m_core->IsReady(copy));
+        EXPECT_NE(copy.GetId(), sources[i].GetId()) << "a source of its own";
+        EXPECT_GE(QelLiveBytes() - before, sizes[i]) << "the whole stream is held in memory";
+        EXPECT_TRUE(m_core->IsValid(sources[i])) << "the original stays";
+        EXPECT_FLOAT_EQ(m_core->GetDuration(copy), m_core->GetDuration(sources[i]));
+        EmitterHandle e = m_core->CreateEmitter(copy, 0, nullptr);
+        EXPECT_EQ(m_core->GetGroup(e), i == 0 ? 4 : 0) << "the original's group";
+        e = EmitterHandle();
+        const std::vector<short> original = Render(m_core, m_device, sources[i], 12);
+        const std::vector<short> copied = Render(m_core, m_device, copy, 12);
+        EXPECT_GT(Rms(original), 0.01);
+        EXPECT_EQ(copied, original) << "the same samples";
+        m_core->ReleaseDatasource(copy);
+    }
+    // Nothing to copy: a handle that resolves to nothing, a source still waiting for its load.
+    DataHandle none;
+    EXPECT_EQ(m_core->ConvertToRamBufferSource(none).GetId(), -1);
+    DataHandle later = QelUtils::LoadDataSourceFromFileEx("sfx_menu_confirm.ogg", kQelDecoderVorbis, 0x10000, 0);
+    ASSERT_TRUE(m_core->IsValid(later));
+    EXPECT_EQ(m_core->ConvertToRamBufferSource(later).GetId(), -1);
+    for (DataHandle* d : {&sources[0], &sources[1], &later})
+        m_core->ReleaseDatasource(*d);
+    Tick();
+}
+
+// A driver that keeps the output settings the engine passes it.
+class SettingsDriver : public DriverOutput {
+public:
+    SettingsDriver() : DriverOutput(QelGetOutputDevice()) {}
+    void SetOutputMode(int mode) override { s_calls.push_back("mode " + std::to_string(s_mode = mode)); }
+    int GetOutputMode() override { return s_mode; }
+    void SetSFXPresetActive(int preset, bool active, float fade) override {
+        s_calls.push_back("preset " + std::to_string(preset) + (active ? " on " : " off ") + std::to_string(fade));
+    }
+    void SetStaticBusRouting(const char* routing) override { s_calls.push_back(std::string("static ") + routing); }
+    void SetDynamicBusRouting(const char* routing) override { s_calls.push_back(std::string("dynamic ") + routing); }
+    void PrintDebug() override { QelLog(kQelFailedCheck, "%s", "settings driver here"); }
+    static std::vector<std::string> s_calls;
+    static int s_mode;
+};
+std::vector<std::string> SettingsDriver::s_calls;
+int SettingsDriver::s_mode = 1;
+
+class SettingsDriverTest : public EngineTest {
+protected:
+    void SetUp() override {
+        SettingsDriver::s_calls.clear();
+        SettingsDriver::s_mode = 1;
+        QelSetDriverFactory([]() -> DriverInterface* { return QelNew<SettingsDriver>(); });
+        EngineTest::SetUp();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        QelSetDriverFactory(nullptr);
+    }
+};
+
+TEST_F(SettingsDriverTest, OutputSettingsPassThroughToTheDriverAndDebugListsEverySource) {
+    // Through the facade over this core: each setting reaches the driver once, in order; the routing
+    // volume is taken and dropped.
+    QelEngine* engine = QelEngine::GetQelEngine();
+    ASSERT_EQ(engine->Internal(), m_core);
+    EXPECT_EQ(engine->GetOutputMode(), 1);
+    engine->SetOutputMode(2);
+    engine->SetSFXPresetActive(3, true, 0.5f);
+    engine->SetSFXPresetActive(1, false, -4.0f);
+    engine->SetStaticBusRouting("sfx>master");
+    engine->SetDynamicBusRouting("voice>master");
+    engine->SetRoutingVolume("sfx", "master", 0, 1.0f, 0.5f, 0.0f);
+    EXPECT_EQ(engine->GetOutputMode(), 2);
+    EXPECT_EQ(SettingsDriver::s_calls, (std::vector<std::string>{"mode 2", "preset 3 on 0.500000", "preset 1 off 0.000000",
+                                                                "static sfx>master", "dynamic voice>master"}));
+    // The debug print: the driver, then each source with the emitters that play it.
+    std::vector<short> pcm;
+    DataHandle tone = LoadTone(m_core, 1, pcm);
+    DataHandle effect = QelUtils::LoadDataSourceFromFile("sfx_menu_confirm.ogg", kQelDecoderVorbis, 0);
+    EmitterHandle e = engine->CreateEmitter(tone, 0, nullptr);
+    Tick();
+    ClearLog();
+    engine->PrintDebug();
+    EXPECT_EQ(Logged("settings driver here"), 1);
+    EXPECT_EQ(Logged("Data source Id : " + std::to_string(tone.GetId())), 1);
+    EXPECT_EQ(Logged("Data source Id : " + std::to_string(effect.GetId())), 1);
+    EXPECT_EQ(Logged("Emitter Id : " + std::to_string(e.GetId())), 1);
+    EXPECT_EQ(Logged("Emitter Id :"), 1) << "one emitter, listed once under its source";
+    e = EmitterHandle();
+    engine->ReleaseDatasource(tone);
+    engine->ReleaseDatasource(effect);
+    Tick();
+}
+
+TEST_F(EngineTest, TheFacadeHandsEachOperationToTheCore) {
+    QelEngine* engine = QelEngine::GetQelEngine();
+    ASSERT_EQ(engine->Internal(), m_core) << "the facade wraps the one core";
+    // Data sources: the utilities load through the facade.
+    DataHandle data = QelUtils::LoadDataSourceFromFile("sfx_menu_confirm.ogg", kQelDecoderVorbis, 0);
+    EXPECT_TRUE(engine->IsReady(data));
+    EXPECT_GT(engine->GetDuration(data), 0.05f);
+    engine->SetUid(data, 9);
+    EXPECT_EQ(engine->GetUid(data), 9);
+    DataHandle all[4];
+    EXPECT_EQ(engine->GetAllDataSources(all, 4), 1);
+    // Emitters: their values go in and come back out through the facade.
+    EmitterHandle e = engine->CreateEmitter(data, 0, nullptr);
+    EXPECT_TRUE(engine->IsValid(e));
+    EXPECT_TRUE(engine->IsReady(e));
+    Qel3DEmitterParameters in;
+    in.relative = 1;
+    for (int i = 0; i < 7; ++i)
+        in.values[i] = 10.0f + static_cast<float>(i);
+    engine->Set3DEmitterParameters(e, in);
+    engine->Set3DEmitterVelocity(e, 1, 2, 3);
+    engine->Set3DEmitterDirection(e, 0, 0, -1);
+    Qel3DEmitterParameters out;
+    engine->Get3DEmitterParameters(e, out);
+    EXPECT_EQ(out.relative, 1);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(out.values[i], in.values[i]) << "parameter " << i + 1;
+    float x = 0, y = 0, z = 0;
+    engine->Get3DEmitterVelocity(e, x, y, z);
+    EXPECT_EQ(std::vector<float>({x, y, z}), std::vector<float>({1, 2, 3}));
+    engine->Get3DEmitterDirection(e, x, y, z);
+    EXPECT_EQ(z, -1.0f);
+    ClearLog();
+    engine->SetGroup(e, 40);
+    EXPECT_EQ(engine->GetGroup(e), 0);
+    EXPECT_EQ(Logged("Emitter group Id cannot be 40"), 1);
+    engine->SetPitch(e, 0.5f, 0.0f);
+    engine->SetUserData(e, EmitterHandleUserData{21});
+    EXPECT_EQ(engine->GetUserData(e), 21);
+    engine->Play(e, true, 0.0f);
+    Tick();
+    Tick();
+    EXPECT_TRUE(engine->IsPlaying(e));
+    EXPECT_EQ(engine->GetStatus(e), 1);
+    EXPECT_FLOAT_EQ(engine->GetPitch(e), 0.5f);
+    DebugInfo info;
+    engine->GetDebugInfo(info);
+    EXPECT_EQ(info.playing, 1);
+    EmitterHandle mine[2];
+    EXPECT_EQ(engine->GetEmitterHandles(data, mine, 2), 1);
+    EXPECT_EQ(engine->GetData(e).GetId(), data.GetId());
+    // The listener and the general parameters.
+    engine->Set3DListenerVelocity(4, 5, 6);
+    engine->Get3DListenerVelocity(x, y, z);
+    EXPECT_EQ(std::vector<float>({x, y, z}), std::vector<float>({4, 5, 6}));
+    engine->Set3DGeneralParameterf(1, 300.0f);
+    float speed = 0;
+    engine->Get3DGeneralParameterf(1, speed);
+    EXPECT_EQ(speed, 300.0f);
+    int model = -7;
+    ClearLog();
+    engine->Get3DGeneralParameteri(0, model);
+    EXPECT_EQ(model, -7) << "a float parameter read as an int leaves the output";
+    EXPECT_EQ(Logged("Emitter parameter 0 doesn't take an int as value"), 1);
+    // A state-change callback given to the facade is not kept: the emitter has none to hand out after
+    // its state changed. Given to the core, it is.
+    int calls = 0;
+    auto callback = [](EmitterHandle&, void* count, EmitterExternState) { ++*static_cast<int*>(count); };
+    engine->RegisterForEmitterStateChangeNotification(e, callback, &calls);
+    engine->Pause(e, 0.0f);
+    Tick();
+    Tick();
+    EmitterStateCallback handed = nullptr;
+    void* handedData = nullptr;
+    EmitterExternState state = kQelExternUnknown;
+    EXPECT_FALSE(m_core->PeekEmitter(e)->NeedToSendStateChangedCallback(handed, handedData, state));
+    m_core->RegisterForEmitterStateChangeNotification(e, callback, &calls);
+    engine->Resume(e, 0.0f);
+    Tick();
+    Tick();
+    EXPECT_TRUE(m_core->PeekEmitter(e)->NeedToSendStateChangedCallback(handed, handedData, state));
+    EXPECT_EQ(state, kQelExternPlaying);
+    // A killed emitter's handle reads the dead values.
+    engine->KillEmitter(e);
+    EXPECT_FALSE(engine->IsValid(e));
+    EXPECT_TRUE(engine->IsDone(e));
+    EXPECT_EQ(engine->GetPriority(e), kQelNoPriority);
+    e = EmitterHandle();
+    engine->ReleaseDatasource(data);
+    Tick();
+    EXPECT_FALSE(engine->IsValid(data));
+}
+
+// A heap that refuses the core's block, so that the facade is made without a core.
+void* RefuseTheCore(size_t size) { return size == sizeof(QelEngineInternal) + 16 ? nullptr : std::malloc(size); }
+
+TEST_F(FacadeTest, WithoutACoreEveryOperationSaysSoAndAnswersLikeADeadHandle) {
+    // The hooks stay until the facade is gone: a block goes back to the hooks that made it.
+    qel::QelSetMemoryHooks(RefuseTheCore, std::free);
+    struct SHooksOut {
+        ~SHooksOut() {
+            QelEngine::DestroyQelEngine();
+            qel::QelSetMemoryHooks(nullptr, nullptr);
+        }
+    } hooksOut;
+    QelEngine* engine = QelEngine::GetQelEngine();
+    ASSERT_NE(engine, nullptr);
+    ASSERT_EQ(engine->Internal(), nullptr);
+    EXPECT_EQ(Logged("QelEngineInternal creation failed"), 1);
+    ClearLog();
+    engine->Initialize();
+    EXPECT_FALSE(engine->HasThreads());
+    EXPECT_EQ(Logged("(Initialize:"), 1);
+    DataHandle data;
+    EmitterHandle e;
+    float fx = 7, fy = 7, fz = 7;
+    int ix = 7;
+    const struct {
+        const char* name;
+        double answer;
+        std::function<double()> call;
+    } rows[] = {
+        {"GetOutputMode", -1, [&] { return engine->GetOutputMode(); }},
+        {"SetOutputMode", 0, [&] { return engine->SetOutputMode(2), 0.0; }},
+        {"PrintDebug", 0, [&] { return engine->PrintDebug(), 0.0; }},
+        {"GetMasterGain", 0, [&] { return engine->GetMasterGain(); }},
+        {"SetGroupGain", 0, [&] { return engine->SetGroupGain(1, 0.5f, 0), 0.0; }},
+        {"Get3DListenerPosition", 7, [&] { return engine->Get3DListenerPosition(fx, fy, fz), fx; }},
+        {"Get3DGeneralParameteri", 7, [&] { return engine->Get3DGeneralParameteri(2, ix), ix; }},
+        {"RegisterDecoderType", -1, [&] { return engine->RegisterDecoderType(DecoderRawFactory); }},
+        {"RegisterStreamType", -1, [&] { return engine->RegisterStreamType(StreamMemoryBufferFactory); }},
+        {"LoadDataSource", -1, [&] { return static_cast<double>(engine->LoadDataSource(1, nullptr, 2, nullptr, 0).GetId()); }},
+        {"ConvertToRamBufferSource", -1, [&] { return static_cast<double>(engine->ConvertToRamBufferSource(data).GetId()); }},
+        {"IsReady", 0, [&] { return engine->IsReady(data) ? 1 : 0; }},
+        {"GetDuration", 0, [&] { return engine->GetDuration(data); }},
+        {"GetUid", -1, [&] { return engine->GetUid(data); }},
+        {"GetUserData", -1, [&] { return engine->GetUserData(e); }},
+        {"SetPriorityBank", 0, [&] { return engine->SetPriorityBank(0, 0, 4, 0); }},
+        {"CreateEmitter", -1, [&] { return static_cast<double>(engine->CreateEmitter(data, 0, nullptr).GetId()); }},
+        {"Play", 0, [&] { return engine->Play(e, false, 0), 0.0; }},
+        {"GetStatus", 0, [&] { return engine->GetStatus(e); }},
+        {"IsDone", 1, [&] { return engine->IsDone(e) ? 1 : 0; }},
+        {"IsPlaying", 0, [&] { return engine->IsPlaying(e) ? 1 : 0; }},
+        {"GetPriority", kQelNoPriority, [&] { return engine->GetPriority(e); }},
+        {"Get3DEmitterPosition", 7, [&] { return engine->Get3DEmitterPosition(e, fx, fy, fz), fz; }},
+    };
+    for (const auto& row : rows) {
+        ClearLog();
+        EXPECT_EQ(row.call(), row.answer) << row.name;
+        EXPECT_EQ(Logged(std::string("QelInternal doesn't exist")), 1) << row.name;
+        EXPECT_EQ(Logged(std::string("(") + row.name + ":"), 1) << row.name << ": the line names the operation";
+    }
+    // Two operations stay silent: listing emitters, and the notifications the facade never takes.
+    ClearLog();
+    EmitterHandle handles[2];
+    EXPECT_EQ(engine->GetAllEmitters(handles, 2), 0);
+    engine->RegisterForEmitterStateChangeNotification(e, nullptr, nullptr);
+    engine->UnregisterForEmitterStateChangeNotification(e);
+    EXPECT_EQ(Logged("QelInternal doesn't exist"), 0);
+}
+
+// A deferred call that counts its sends and its ends, and may queue another when sent.
+class CountingCallback : public QelCallback {
+public:
+    CountingCallback(std::vector<int>* sent, int* ended, int tag, QelCallbackManager* requeue = nullptr)
+        : m_sent(sent), m_ended(ended), m_tag(tag), m_requeue(requeue) {}
+    ~CountingCallback() override { ++*m_ended; }
+    void Send() override {
+        m_sent->push_back(m_tag);
+        if (m_requeue)
+            m_requeue->Add(QelNew<CountingCallback>(m_sent, m_ended, m_tag * 10));
+    }
+
+private:
+    std::vector<int>* m_sent;
+    int* m_ended;
+    int m_tag;
+    QelCallbackManager* m_requeue;
+};
+
+TEST_F(EngineTest, DeferredCallbacksAreSentInOrderOnceAndFreed) {
+    std::vector<int> sent;
+    int ended = 0;
+    {
+        QelCallbackManager queue;
+        queue.Add(nullptr);
+        queue.Add(QelNew<CountingCallback>(&sent, &ended, 1));
+        queue.Add(QelNew<CountingCallback>(&sent, &ended, 2, &queue));
+        queue.Add(QelNew<CountingCallback>(&sent, &ended, 3));
+        EXPECT_EQ(queue.Count(), 3) << "null is not queued";
+        EXPECT_TRUE(sent.empty()) << "nothing is sent before SendAll";
+        queue.SendAll();
+        EXPECT_EQ(sent, (std::vector<int>{1, 2, 3, 20})) << "oldest first; one queued by a send goes in the same call";
+        EXPECT_EQ(ended, 4);
+        EXPECT_EQ(queue.Count(), 0);
+        queue.SendAll();
+        EXPECT_EQ(sent.size(), 4u) << "each is sent once";
+        // Left in the queue: destroyed with it, never sent.
+        queue.Add(QelNew<CountingCallback>(&sent, &ended, 4));
+        queue.Add(QelNew<CountingCallback>(&sent, &ended, 5));
+    }
+    EXPECT_EQ(sent.size(), 4u);
+    EXPECT_EQ(ended, 6);
 }
 
 } // namespace

@@ -50,6 +50,8 @@ const char kUsage[] =
 constexpr int kSpeechRate = kSynthRate;
 // Every spoken clip peaks at -1 dBFS.
 constexpr float kSpeechPeak = 0.891251f;
+// -0.6 dBFS: the highest an effect may decode to.
+constexpr float kEffectPeak = 0.933254f;
 
 bool ReadFile(const std::string& path, std::string& out) {
     std::ifstream file(path, std::ios::binary);
@@ -126,13 +128,21 @@ bool HaveSpeech(const std::string& dir) {
     return Speak("test", dir + "/probe.wav", probe);
 }
 
-// Encodes a spoken clip so that its decoded samples peak at -1 dBFS. The speech program and the louder
-// variants reach full scale, and the encoder's ringing lifts sharp speech by up to a decibel more: the
-// clip is scaled by what each encoding overshot, at most three times.
-bool EncodeSpeech(std::vector<float> samples, int serial, std::string& out, std::string& error) {
-    Normalize(samples, kSpeechPeak);
-    const float limit = kSpeechPeak * 32768.0f;
-    for (int pass = 0; pass < 3; ++pass) {
+// Encodes a clip so that its decoded samples stay under full scale: a spoken clip is brought up to a
+// peak of -1 dBFS; an effect keeps its own level unless its decoding reaches full scale, and is then
+// brought down to -0.6 dBFS. The speech program and the louder variants reach full scale, and the
+// encoder's ringing lifts sharp speech by up to a decibel more: the clip is scaled by what each
+// encoding overshot, at most three times. Broadband noise (the net's rustle) rings far more, and its
+// decoded peak is cut at full scale, so its overshoot is measured short: an effect may take up to
+// eight encodings.
+bool EncodeUnderPeak(std::vector<float> samples, bool speech, int serial, std::string& out, std::string& error) {
+    if (speech)
+        Normalize(samples, kSpeechPeak);
+    const float limit = (speech ? kSpeechPeak : kEffectPeak) * 32768.0f;
+    // What sends a clip round again: over the speech peak, or an effect cut at full scale.
+    const float trigger = speech ? limit : 32767.0f;
+    const int passes = speech ? 3 : 8;
+    for (int pass = 0; pass < passes; ++pass) {
         if (!EncodeVorbis(samples, kSynthRate, serial, out, error))
             return false;
         std::vector<short> decoded;
@@ -142,7 +152,7 @@ bool EncodeSpeech(std::vector<float> samples, int serial, std::string& out, std:
         int peak = 0;
         for (short v : decoded)
             peak = std::max(peak, std::abs(static_cast<int>(v)));
-        if (static_cast<float>(peak) <= limit)
+        if (static_cast<float>(peak) <= limit || static_cast<float>(peak) < trigger)
             return true;
         const float scale = 0.995f * limit / static_cast<float>(peak);
         for (float& v : samples)
@@ -248,8 +258,9 @@ int Build(int argc, char** argv) {
                 firstError = "cue " + std::to_string(id) + " " + c.name + ": " + why;
             return;
         }
-        if (!(c.kind == "speech" ? EncodeSpeech(samples, static_cast<int>(id), files[id], why)
-                                  : EncodeVorbis(samples, kSynthRate, static_cast<int>(id), files[id], why))) {
+        const bool limited = c.kind == "speech" || c.kind == "fx";
+        if (!(limited ? EncodeUnderPeak(samples, c.kind == "speech", static_cast<int>(id), files[id], why)
+                      : EncodeVorbis(samples, kSynthRate, static_cast<int>(id), files[id], why))) {
             std::lock_guard<std::mutex> hold(errorLock);
             if (firstError.empty())
                 firstError = "cue " + std::to_string(id) + " " + c.name + ": " + why;

@@ -796,7 +796,7 @@ TEST_F(HumanInputTest, AKickOnADroppingLongBallFallsBackOnTheFeintReception) {
         EXPECT_EQ(p.CheckForInputAction(&started), c.request) << c.name;
         const size_t kicks = pass.starts.size() + shot.starts.size();
         EXPECT_EQ(kicks, c.feint ? 1u : 0u) << c.name;
-        if (c.feint) {
+        if (c.feint && kicks == 1) {
             EXPECT_EQ(started, 1) << c.name;
             const _BallActionHead& head = pass.starts.empty() ? shot.starts[0].head : pass.starts[0].head;
             EXPECT_EQ(head.iBehavior, 62) << c.name;

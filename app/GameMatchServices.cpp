@@ -95,6 +95,7 @@ public:
         if (index != 0)
             return nullptr;
         m_keys.Bind(m_game->GetKeypad());
+        m_keys.BindTouchScreen(m_game->GetTouchScreen());
         return &m_keys;
     }
 

@@ -96,6 +96,8 @@ public:
     int GetActionCache() const { return m_pKeySource ? m_pKeySource->GetActionCache() : m_iActionCache; }
     // Clears the key pad's cached action (a == 1) and direction (b == 1).
     void ClearCache(signed char a, signed char b);
+    // A touch is held on the screen's blank area (the career hero's hand-over to the computer).
+    bool IsBlankAreaTouched() const { return m_pKeySource && m_pKeySource->IsBlankAreaTouched(); }
 
     // Once per tick for the controlled player: how long (ms) the same pad direction has been held.
     // A new direction starts again from 0; no direction keeps the last one and holds 0.

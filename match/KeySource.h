@@ -15,4 +15,7 @@ public:
     virtual int GetDirectionCache() const = 0;
     // Forgets the cached action and/or direction as asked, then the double presses.
     virtual void ClearCache(bool actions, bool directions) = 0;
+    // A touch is held on the blank part of the screen (no control under it); false for a pad without
+    // a screen.
+    virtual bool IsBlankAreaTouched() const { return false; }
 };

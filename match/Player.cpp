@@ -386,16 +386,49 @@ void CPlayer::UpdateState() {
         SwitchToDefaultCommand();
 }
 
-// The career hero's control switch, the controller's pending actions and the power gauge belong to the
-// input and gauge issues; of the controller's update only the held-direction clock runs here.
+// The career hero in play: a touch held on the screen's blank area for more than 10 ticks while a
+// team-mate has the ball hands him to the computer, who plays him until the touch ends (or he gets the
+// ball, or is the receiver of his side's pass); a goalkeeper holding the ball always hands him over.
+void CPlayer::UpdateHeroControl() {
+    const CPlayer* owner = GetBallOwner();
+    const bool blank = m_pInput->IsBlankAreaTouched();
+    const bool attackingReceiver = IsBallReceiver() && TeamPossession() == 1;
+    if (blank && owner != this && !attackingReceiver) {
+        ++m_nAutoControlTicks;
+        if (m_nControl == kControlHuman && m_nAutoControlTicks > kHeroHandOverTicks) {
+            m_nControl = kControlCpu;
+            CancelCurrentCommand();
+        }
+        return;
+    }
+    if (!blank)
+        m_nAutoControlTicks = 0;
+    if (owner && owner->m_nSlot == 0) {
+        if (m_nControl == kControlHuman) {
+            m_nControl = kControlCpu;
+            CancelCurrentCommand();
+        }
+    } else if (m_nControl != kControlHuman) {
+        m_nControl = kControlHuman;
+        CancelCurrentCommand();
+        m_nAutoControlTicks = 0;
+    }
+}
+
 void CPlayer::UpdatePlayerAI() {
     const int ms = MatchState();
     if (ms == MS_COACHINTERACTION && m_nState != PS_FOUL && m_nState != PS_TURN_ON)
         return;
     UpdatePlayerRunSpeeds();
+    const CDevice* device = Device();
+    const int career = device ? device->GetCareerStatus() : 0;
+    if (career == 1 && m_pInput && ms == MS_PLAY && m_nControl != kControlOff)
+        UpdateHeroControl();
     if (m_nControl == kControlOff)
         return;
-    if (m_pInput) {
+    // The hero handed to the computer keeps his controller but is not steered by it.
+    const bool steered = m_pInput && !(career == 1 && m_nControl == kControlCpu);
+    if (steered) {
         m_pInput->UpdateHoldDirection(FrameMs());
         if (TeamPossession() != 1 || HoldsBall())
             m_pInput->UpdateInput();
@@ -403,6 +436,6 @@ void CPlayer::UpdatePlayerAI() {
     UpdateState();
     UpdateCommand();
     // The gauge follows the keys after the state and command have read this tick's result.
-    if (m_pInput && m_pInput->GetAssociatePlayer() == this && !TrainingStateIs2(Manager()))
+    if (steered && m_pInput->GetAssociatePlayer() == this && !TrainingStateIs2(Manager()) && career != 2)
         m_pInput->GetPowerGuage().Update();
 }

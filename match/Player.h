@@ -288,7 +288,9 @@ public:
                                    bool simpleLead) const;
     // The dir16 toward the goal his team attacks.
     int ForwardDir() const;
-    bool DoFakeTrap(int dir, int flag);
+    // Starts the feint reception when one is available: a turn with the ball toward dir (turnWithBall),
+    // else a feinted trap; ends the feint permission and the candidate recording either way.
+    bool DoFakeTrap(int dir, int turnWithBall);
     bool CheckSpecialDribbleInput();
     // Deflects or blocks a ball that hits him (reach along dir16 dir, or toward the ball for -1);
     // true when it did.
@@ -313,6 +315,14 @@ public:
     // False, changing nothing, while an opponent presses the ball, outside the states a kick may
     // interrupt, without a receiver for types 2 and 15, or without a kick action toward target.
     bool TestActionAvailable(int type, int power, CPlayer* receiver, M3DXVector3* target, signed char flag);
+    // Starts the kick of type with the kick action g already chosen (the tail of TestActionAvailable).
+    void PlayKickWith(int type, int power, CPlayer* receiver, M3DXVector3* target, const _PlayerGetBallParam& g);
+    // A lofted pass or cross flies with nobody owning it while he goes for it (GetBall).
+    bool IsDirectFakeAtCrossLongPass() const;
+    // The feint reception among the contacts the last recorded choice tried (needs the candidates
+    // recorded, m_bRecordContactCandidates): the highest reach for a high ball, the nearest high or low
+    // contact otherwise, its record and contact offset (at most its largest move) loaded into g.
+    bool IsFakeActionAvailable(_PlayerGetBallParam* g);
     // The kick action of type toward target (the get-ball choice of its kind); fake asks for a feint,
     // lob for a shot chipped over the keeper.
     bool FindKickAction(int type, int power, const M3DXVector3& target, signed char fake, _PlayerGetBallParam* g,
@@ -570,6 +580,9 @@ private:
     bool SelectLongPassPoint(int dir, int power, M3DXVector3* point, CPlayer** receiver);
     // The fall-backs of a kick request no reception fits (variant: the request kind); true when one began.
     bool InputActionFallback(int variant);
+    // The career hero's hand-over between the person and the computer (his controller stays bound).
+    void UpdateHeroControl();
+    static constexpr int kHeroHandOverTicks = 10;
     CTeamManager* Manager() const;
     CDevice* Device() const;
     const PlayerKeyFrameTable* KeyFrames() const;

@@ -1,5 +1,5 @@
-// What the footballer's states read of the match around him, and the human-control and tackle actions
-// they start, which find nothing until the control and defending code builds them.
+// What the footballer's states read of the match around him, and the human-control actions they start:
+// the coach-preset kick and the feint reception of a lofted ball.
 #include "match/Player.h"
 
 #include "match/Ball.h"
@@ -9,12 +9,17 @@
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerParams.h"
 
+#include "core/Assert.h"
 #include "engine/math/VectorHelper.h"
 #include "tuning/VarsManager.h"
 
 namespace {
 // The through-pass kind the one-two's wall is given to return the ball.
 constexpr int kOneTwoReturnKind = 0x8002;
+// The feint reception: the farthest a candidate contact may lie, and the ball heights of its bands.
+constexpr int kFakeReach = 12000;
+constexpr int kFakeHighBall = 3840;
+constexpr int kFakeChestBall = 2560;
 } // namespace
 
 int CPlayer::GetPrevMatchState() const { return m_pShareStatus ? m_pShareStatus->prevMatchState : 0; }
@@ -83,7 +88,80 @@ bool CPlayer::CheckCoachPresetAction() {
     M3DXVector3 at = m_vPresetPoint;
     return TestActionAvailable(m_nPresetKind, m_nPresetValue, m_pPresetTarget, &at, 0);
 }
-bool CPlayer::DoFakeTrap(int, int) { return false; }
+bool CPlayer::IsDirectFakeAtCrossLongPass() const {
+    const CFootBall* ball = GetBall();
+    if (!ball || GetBallOwner() || m_nCommand != PC_GET_BALL)
+        return false;
+    const int bs = ball->GetBallState();
+    return bs == FBS_LONGPASS || bs == FBS_CROSS;
+}
+
+bool CPlayer::IsFakeActionAvailable(_PlayerGetBallParam* g) {
+    ELEVEN_ASSERT(g != nullptr, "a get-ball param to fill");
+    if (!m_bRecordContactCandidates)
+        return false;
+    if (m_nHighestReachBehavior == 0 && m_nNearestHighContactBehavior == 0 && m_nNearestLowContactBehavior == 0)
+        return false;
+    if (m_nNearestLowContactDist > kFakeReach && m_nNearestHighContactDist > kFakeReach)
+        return false;
+    // The ball where each candidate would meet it; the first that fits its band is played.
+    const struct {
+        int behavior;
+        bool above;
+        int height;
+    } tries[] = {{m_nHighestReachBehavior, true, kFakeHighBall},
+                 {m_nNearestHighContactBehavior, true, kFakeChestBall},
+                 {m_nNearestLowContactBehavior, false, kFakeChestBall}};
+    for (const auto& t : tries) {
+        if (t.behavior == 0)
+            continue;
+        M3DXVector3 at;
+        _PlayerKeyFrameInfo info{};
+        GetBallPosAtKeyFrame(static_cast<PLAYER_BEHAVIOR>(t.behavior), &at, info);
+        if (t.above ? at.y <= t.height : at.y >= t.height)
+            continue;
+        *g = _PlayerGetBallParam{};
+        g->keyFrame = info;
+        g->keyFrame.behavior = t.behavior;
+        g->iDir = m_nDir & 15;
+        M3DXVector3 offset(at.x - m_vPos.x, 0, at.z - m_vPos.z);
+        const int len = offset.Length();
+        if (len > info.maxMove && len > 0)
+            offset = CVectorHelper::Vec3FromDegreeAndLen(info.maxMove > 0 ? info.maxMove : 0,
+                                                         CVectorHelper::DegreeFromCoordinate(offset.x, offset.z));
+        g->vContact = offset;
+        return true;
+    }
+    return false;
+}
+
+bool CPlayer::DoFakeTrap(int dir, int turnWithBall) {
+    _PlayerGetBallParam g{};
+    const bool available = IsFakeActionAvailable(&g);
+    if (available) {
+        if (m_pCurState)
+            m_pCurState->SetComplete(true);
+        const int b = g.keyFrame.behavior;
+        if (turnWithBall) {
+            _State_Param_TurnOnWithBall with = _State_Param_TurnOnWithBall::From(g, b == 2 || b == 3 ? m_nDir & 15 : dir & 15);
+            with.iDegree = CVectorHelper::DegreeFromDir(with.iDir);
+            with.iTurnSteps = g.iTurnSteps;
+            with.iAngleOffset = g.iAngleOffset;
+            with.iResumeState = PS_RUN_TO_WITH_BALL;
+            Orders::SetState<PS_TURN_ON_WITH_BALL>(*this, with);
+        } else {
+            g.bFake = 1;
+            _State_Param_Trap trap{};
+            trap.head = _BallActionHead::From(g, dir & 15);
+            trap.bFake = 1;
+            trap.iResumeState = 0;
+            Orders::SetState<PS_TRAP>(*this, trap);
+        }
+    }
+    m_bFakeAllowed = 0;
+    m_bRecordContactCandidates = 0;
+    return available;
+}
 void CPlayer::ClearInputCache(int a, int b) {
     if (m_pInput)
         m_pInput->ClearCache(static_cast<signed char>(a), static_cast<signed char>(b));

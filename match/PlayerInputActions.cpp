@@ -107,6 +107,27 @@ int CPlayer::CheckForInputAction(signed char* started) {
     return gauge.IsCharging() ? gauge.Result().kind : 0;
 }
 
+// A kick request no reception fits, while a lofted ball he goes for is still in the air: the feint
+// reception among the contacts the choice tried plays the kick. Ends the feint permission and the
+// recording the request began (BeginFakeRecord).
+static bool FakeKick(CPlayer& p, int type, int power, CPlayer* receiver, M3DXVector3* point) {
+    _PlayerGetBallParam g{};
+    const bool kicked = p.IsDirectFakeAtCrossLongPass() && p.IsFakeActionAvailable(&g);
+    if (kicked)
+        p.PlayKickWith(type, power, receiver, point, g);
+    p.m_bFakeAllowed = 0;
+    p.m_bRecordContactCandidates = 0;
+    return kicked;
+}
+
+// While the get-ball command allows a feint, the request's reception choice records its candidates.
+static void BeginFakeRecord(CPlayer& p) { p.m_bRecordContactCandidates = p.m_bFakeAllowed; }
+
+static void EndFakeRecord(CPlayer& p) {
+    p.m_bFakeAllowed = 0;
+    p.m_bRecordContactCandidates = 0;
+}
+
 // The return pass of a one-two wall asked for without a direction: back to the passer's run point.
 static bool OneTwoReturn(CPlayer& p, M3DXVector3* point, CPlayer** receiver) {
     TeamShareStatus* s = p.m_pShareStatus;
@@ -181,12 +202,17 @@ int CPlayer::DoInputAction_ShortPass(const _PowerGuageResult& g, signed char* st
     if (dir >= 0 || !OneTwoReturn(*this, &point, &receiver))
         SelectPassPoint(dir, kPassShort, 100, &point, &receiver);
     const int power = static_cast<int>(CActionPowerGuage::ClampPower(g.power));
+    BeginFakeRecord(*this);
     if (receiver && TestActionAvailable(2, power, receiver, &point, g.fake)) {
+        m_pInput->GetPowerGuage().ResetAimDirection();
+        *started = 1;
+    } else if (FakeKick(*this, 2, power, receiver, &point)) {
         m_pInput->GetPowerGuage().ResetAimDirection();
         *started = 1;
     } else {
         *started = InputActionFallback(kFallShort) ? 1 : 0;
     }
+    EndFakeRecord(*this);
     return CActionPowerGuage::kShortPass;
 }
 
@@ -215,10 +241,12 @@ int CPlayer::DoInputAction_Shoot(const _PowerGuageResult& g, signed char* starte
         p = 100;
     M3DXVector3 point;
     SelectShootPoint(&point);
-    if (TestActionAvailable(4, p, nullptr, &point, g.fake))
+    BeginFakeRecord(*this);
+    if (TestActionAvailable(4, p, nullptr, &point, g.fake) || FakeKick(*this, 4, p, nullptr, &point))
         *started = 1;
     else
         *started = InputActionFallback(kFallShoot) ? 1 : 0;
+    EndFakeRecord(*this);
     return CActionPowerGuage::kShoot;
 }
 
@@ -247,13 +275,18 @@ int CPlayer::DoInputAction_LongPass(const _PowerGuageResult& g, signed char* sta
         SelectPassPoint(dir, kPassLong, power, &point, &receiver);
     }
     point.y = power;
+    BeginFakeRecord(*this);
     if (TestActionAvailable(cross ? CActionPowerGuage::kCross : CActionPowerGuage::kLongPass, power, receiver, &point,
                             g.fake)) {
+        gauge.ResetAimDirection();
+        *started = 1;
+    } else if (FakeKick(*this, CActionPowerGuage::kLongPass, power, receiver, &point)) {
         gauge.ResetAimDirection();
         *started = 1;
     } else {
         *started = InputActionFallback(kFallLong) ? 1 : 0;
     }
+    EndFakeRecord(*this);
     return g.kind;
 }
 

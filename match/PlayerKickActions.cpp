@@ -139,6 +139,12 @@ bool CPlayer::TestActionAvailable(int type, int power, CPlayer* receiver, M3DXVe
     if (m_pContact ? !m_pContact->FindKickAction(*this, type, *target, &g)
                    : !FindKickAction(type, power, *target, flag, &g, lob))
         return false;
+    PlayKickWith(type, power, receiver, target, g);
+    return true;
+}
+
+void CPlayer::PlayKickWith(int type, int power, CPlayer* receiver, M3DXVector3* target, const _PlayerGetBallParam& g) {
+    const bool firstTime = type == 15;
     if (m_pCurState)
         m_pCurState->SetComplete(true);
     const int kind = type & 0xFF;
@@ -160,7 +166,6 @@ bool CPlayer::TestActionAvailable(int type, int power, CPlayer* receiver, M3DXVe
         r.bFake = g.bFake;
         Orders::SetState<PS_SHOOT>(*this, r);
     }
-    return true;
 }
 
 bool CPlayer::ChipOverKeeper(M3DXVector3* target) const {

@@ -4,6 +4,7 @@
 
 #include "match/Ball.h"
 #include "match/Input.h"
+#include "match/MatchServices.h"
 #include "match/Player.h"
 #include "match/ShareStatus.h"
 #include "match/Team.h"
@@ -20,6 +21,8 @@ constexpr int kNearBall = 3600;
 constexpr int kCrossWidth = 22784;
 constexpr int kBallPass = 5;
 constexpr int kBallLongPass = 8;
+// The camera behind a set-piece taker.
+constexpr int kSetPieceCamera = 4;
 
 int TuningVar(int id, int fallback) { return VarsManager::isInited() ? VarsManager::currentValue(id) : fallback; }
 int Speed(int var) {
@@ -259,6 +262,15 @@ void CActionPowerGuage::Update() {
         const int held = in.GetHoldDirection();
         if (held >= 0)
             m_iAimDir = held;
+    } else if (ms == MS_FOULFREEKICK && m_bAimStarted) {
+        // Behind the taker (the set-piece camera) the side keys aim the free kick at a post.
+        const IMatchCamera* cam = p->m_pShareStatus ? p->m_pShareStatus->camera : nullptr;
+        if (cam && cam->GetCameraMode() == kSetPieceCamera) {
+            if (in.IsKeyHold(KEY_LEFT))
+                m_iAimDir = 12;
+            else if (in.IsKeyHold(KEY_RIGHT))
+                m_iAimDir = 4;
+        }
     }
 
     if (IsCharging()) {

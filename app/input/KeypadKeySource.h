@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/input/Keypad.h"
+#include "app/input/TouchScreen.h"
 #include "match/KeySource.h"
 
 class CKeypadKeySource final : public IMatchKeySource {
@@ -22,7 +23,11 @@ public:
         if (m_pPad)
             m_pPad->ClearCache(actions, directions);
     }
+    // The on-screen controls whose blank area is read (not owned; null: never touched).
+    void BindTouchScreen(const CTouchScreen* screen) { m_pScreen = screen; }
+    bool IsBlankAreaTouched() const override { return m_pScreen && m_pScreen->m_status[TOUCH_FREE].pressed; }
 
 private:
     CKeypad* m_pPad;
+    const CTouchScreen* m_pScreen = nullptr;
 };

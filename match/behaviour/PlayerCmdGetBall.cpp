@@ -422,6 +422,8 @@ void CPlayerCmd_GetBall::FindBallTrack1Dest(int* style, int* n) {
         budget = 5;
     }
     int s = LoftedStyleOf(pt, budget);
+    // The ball comes down before he can get under it: a person's kick request may meet it with a feint.
+    p.m_bFakeAllowed = s == RG::kUnreachable ? 1 : 0;
     const TeamShareStatus* status = p.m_pShareStatus;
     const CPlayer* loser = status ? status->lastBallLoser : nullptr;
     if (loser && loser->GetTeam() != p.GetTeam()) {

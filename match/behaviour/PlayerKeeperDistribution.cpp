@@ -37,6 +37,34 @@ int Tuning(int i) { return VarsManager::isInited() ? VarsManager::m_Vars[i].valu
 
 int AttackDir(const CPlayer& p) { return p.AttackDirection() ? 4 : 12; }
 
+// A person's kick from the hands: straight up the pitch, or one step toward the side the pad last
+// pointed to (dir16 cached, -1 none).
+int KickAim(int cached, int attack) {
+    if (cached < 0 || cached == 4 || cached == 12)
+        return attack;
+    const bool towardMinusZ = cached <= 3 || cached >= 13;
+    if (attack == 4)
+        return towardMinusZ ? 3 : 5;
+    return towardMinusZ ? 13 : 11;
+}
+
+// A person's throw: the pad's last direction folded into the half he attacks.
+int ThrowAim(int cached, bool attacksPlusX) {
+    cached &= 15;
+    if (attacksPlusX) {
+        if (cached >= 9)
+            return (cached + 8) & 15;
+        if (cached == 8)
+            return 6;
+        return cached == 0 ? 2 : cached;
+    }
+    if (cached >= 1 && cached <= 7)
+        return (cached + 8) & 15;
+    if (cached == 8)
+        return 10;
+    return cached == 0 ? 14 : cached;
+}
+
 // Whether an opponent stands within 2560 of the ground segment a-b: the corridor's rating, 5 clear, 0
 // blocked near the start.
 int Corridor(const CPlayer& keeper, const M3DXVector3& a, const M3DXVector3& b) {
@@ -182,8 +210,15 @@ void CPlayerState_GK_RunWithBall::RunWithBall() {
         KickOutBall();
         return;
     }
+    // A kick the person decided (a long or short pass, a shot) is played at once; any other is dropped.
+    _PowerGuageResult r;
+    const bool decided = p.GetInput()->GetPowerGuage().GetPowerGuageResult(&r);
     RunByInput();
-    if (++m_iHoldCount > 100) {
+    const bool distributes = decided && (r.kind == CActionPowerGuage::kLongPass ||
+                                         r.kind == CActionPowerGuage::kShortPass || r.kind == CActionPowerGuage::kShoot);
+    if (decided && !distributes)
+        p.ClearPowerGuage();
+    if (++m_iHoldCount > 100 || distributes) {
         m_iPhase = 3;
         KickOutBall();
     }
@@ -261,8 +296,24 @@ void CPlayerState_GK_RunWithBall::KickOutBall() {
         p.SetSpeed(0);
         p.SetVelocity(M3DXVector3(0, 0, 0));
     };
-    if (p.GetInput()) {
-        kickPoint(attack);
+    if (CInput* in = p.GetInput()) {
+        // The person's decided kick: a short pass throws, anything else (or nothing) kicks.
+        _PowerGuageResult r;
+        const bool throws = in->GetPowerGuage().GetPowerGuageResult(&r) && r.kind == CActionPowerGuage::kShortPass;
+        p.ClearPowerGuage();
+        const int cached = in->GetDirectionCache();
+        if (throws) {
+            const int aim = cached < 0 ? p.m_nDir & 15 : ThrowAim(cached, p.AttackDirection() != 0);
+            M3DXVector3 point;
+            CPlayer* receiver = nullptr;
+            p.SelectPassPoint(aim, CPlayer::kPassShort, 100, &point, &receiver);
+            const int dist = CVectorHelper::Distance(point.x - p.m_vPos.x, point.z - p.m_vPos.z);
+            k.iKind = ThrowKind(dist, Tuning(kVarDmin));
+            k.pTarget = receiver;
+            k.vTarget = M3DXVector3(point.x, 0, point.z);
+        } else {
+            kickPoint(KickAim(cached, attack));
+        }
     } else {
         const KeeperDecision d = DoDecisionEX(&p);
         if (d.iKind == 1 && d.pCandidate) {

@@ -252,6 +252,27 @@ TEST_F(GetBallTest, AnOpponentsLoftedBallIsAlwaysRunTo) {
     Status().lastBallLoser = nullptr;
 }
 
+// A lofted ball that comes down before he can get under it allows a person's kick request to meet it
+// with a feint; one he reaches in time does not.
+TEST_F(GetBallTest, ALoftedBallHeCannotReachInTimeAllowsAFeint) {
+    const auto arc = [](int i) { return 4 * 6000 * i * (30 - i) / 900; };
+    const struct {
+        const char* name;
+        M3DXVector3 at;
+        int speed;
+        int allowed;
+    } cases[] = {{"at the landing", M3DXVector3(58000, 0, 1000), 200, 0},
+                 {"far off and slow", M3DXVector3(20000, 0, 60000), 10, 1}};
+    for (const auto& c : cases) {
+        Path(M3DXVector3(0, 0, 0), M3DXVector3(60000, 0, 0), 31, 2, FBS_LONGPASS, arc);
+        CPlayer& p = Receiver(c.at, c.speed, c.speed, c.speed);
+        p.m_bFakeAllowed = c.allowed ? 0 : 1;
+        int style = 0, n = 0;
+        Analyse(p, &style, &n);
+        EXPECT_EQ(p.m_bFakeAllowed, c.allowed) << c.name;
+    }
+}
+
 // A cross he would reach far too early: he stops running and waits; the passer himself does not.
 TEST_F(GetBallTest, EarlyOnACrossHeStandsAndWaits) {
     const auto arc = [](int i) { return 4 * 6000 * i * (50 - i) / 2500; };

@@ -629,3 +629,235 @@ TEST_F(HumanInputTest, ManualSwitchHoldAndHandOver) {
     EXPECT_FALSE(home.ChangeFocusPlayerTo(&keeper, 0, true));
     EXPECT_EQ(keeper.GetInput(), nullptr);
 }
+
+// A camera that only answers which shot it films.
+class CModeCamera final : public IMatchCamera {
+public:
+    void ResetStatus() override {}
+    void ResetCameraModeStack(int) override {}
+    void PushCameraMode(int) override {}
+    void PopCameraMode() override {}
+    void SetCameraPlayMode(int) override {}
+    void SetOffsideMode(bool) override {}
+    void SetReplayCameraMode(int) override {}
+    int GetCameraMode() const override { return mode; }
+    int mode = 1;
+};
+
+// At a direct free kick filmed from behind the taker, the side keys aim the shot at one post or the
+// other; the play camera, an indirect free kick or a pad with no side key leave the aim alone.
+TEST_F(HumanInputTest, TheSideKeysAimADirectFreeKickBehindTheTaker) {
+    CModeCamera camera;
+    IMatchCamera* const before = Status().camera;
+    Status().camera = &camera;
+    const struct {
+        const char* name;
+        int state, mode;
+        unsigned side;
+        int aim;
+    } cases[] = {{"left", MS_FOULFREEKICK, 4, KEY_LEFT, 12},    {"right", MS_FOULFREEKICK, 4, KEY_RIGHT, 4},
+                 {"both: left", MS_FOULFREEKICK, 4, KEY_LEFT | KEY_RIGHT, 12},
+                 {"no side key", MS_FOULFREEKICK, 4, KEY_UP, -1}, {"play camera", MS_FOULFREEKICK, 1, KEY_LEFT, -1},
+                 {"indirect free kick", MS_FREEKICK, 4, KEY_LEFT, -1}};
+    for (const auto& c : cases) {
+        Owner(M3DXVector3(30000, 0, 0), 4);
+        camera.mode = c.mode;
+        Status().matchState = c.state;
+        input->GetPowerGuage().ClearPowerGuage();
+        input->GetPowerGuage().ResetAimDirection();
+        GaugeTick(KEY_A, KEY_A);
+        ASSERT_TRUE(input->m_bGaugeCharging) << c.name;
+        EXPECT_EQ(input->GetPowerGuage().GetAimDirection(), -1) << c.name;
+        GaugeTick(KEY_A | c.side);
+        EXPECT_EQ(input->GetPowerGuage().GetAimDirection(), c.aim) << c.name;
+    }
+    Status().matchState = MS_PLAY;
+    Status().camera = before;
+}
+
+// The feint reception: of the contacts the last choice tried, the highest reach plays a ball above
+// 3840, the nearest high contact one above 2560, the nearest low contact one below; nothing without
+// the recording, with both contacts far off, or with the ball between the bands. Its contact offset is
+// at most the record's largest move. Starting it ends the recording.
+TEST_F(HumanInputTest, TheFeintReceptionPicksTheContactTheBallFits) {
+    Key(60, 4, 0, 0).maxMove = 1500;
+    Key(61, 5, 0, 0).maxMove = 1500;
+    Key(62, 6, 0, 0).maxMove = 1500;
+    const struct {
+        const char* name;
+        bool record;
+        int highest, high, low; // candidate behaviours, 0 none
+        int lowDist, highDist;
+        int ballY;
+        int played; // 0: none
+    } cases[] = {
+        {"a high ball: the highest reach", true, 60, 61, 62, 3000, 3000, 4000, 60},
+        {"chest high: the nearest high contact", true, 60, 61, 62, 3000, 3000, 3000, 61},
+        {"low: the nearest low contact", true, 60, 61, 62, 3000, 3000, 1000, 62},
+        {"between the bands", true, 60, 61, 62, 3000, 3000, 2560, 0},
+        {"no high candidates, a high ball", true, 0, 0, 62, 3000, 3000, 4000, 0},
+        {"only the low contact near", true, 60, 61, 62, 3000, 13000, 1000, 62},
+        {"both contacts far off", true, 60, 61, 62, 12001, 12001, 1000, 0},
+        {"nothing recorded", true, 0, 0, 0, 3000, 3000, 1000, 0},
+        {"not recording", false, 60, 61, 62, 3000, 3000, 1000, 0},
+    };
+    for (const auto& c : cases) {
+        CPlayer& p = Player(0, 9);
+        p.m_vPos = M3DXVector3(0, 0, 0);
+        p.SetRotation(4 * 4096);
+        Ball().PutDownFootball(5000, 0);
+        Ball().m_vPos.y = c.ballY;
+        Status().ballOwner = nullptr;
+        p.m_bRecordContactCandidates = c.record ? 1 : 0;
+        p.m_nHighestReachBehavior = c.highest;
+        p.m_nNearestHighContactBehavior = c.high;
+        p.m_nNearestLowContactBehavior = c.low;
+        p.m_nNearestLowContactDist = c.lowDist;
+        p.m_nNearestHighContactDist = c.highDist;
+        _PlayerGetBallParam g{};
+        EXPECT_EQ(p.IsFakeActionAvailable(&g), c.played != 0) << c.name;
+        if (c.played == 0)
+            continue;
+        EXPECT_EQ(g.keyFrame.behavior, c.played) << c.name;
+        EXPECT_EQ(g.vContact.x, 1500) << c.name << ": cut to the largest move toward the ball";
+        EXPECT_EQ(g.vContact.z, 0) << c.name;
+        EXPECT_EQ(g.vContact.y, 0) << c.name;
+    }
+
+    // Started without the turn: a feinted trap toward the given direction; with it, a turn with the ball.
+    CPlayer& p = Player(0, 9);
+    auto& trap = Recording<PS_TRAP, _State_Param_Trap>(p);
+    auto& turn = Recording<PS_TURN_ON_WITH_BALL, _State_Param_TurnOnWithBall>(p);
+    for (int withTurn : {0, 1}) {
+        Ball().m_vPos.y = 1000;
+        p.m_bFakeAllowed = 1;
+        p.m_bRecordContactCandidates = 1;
+        p.m_nNearestLowContactBehavior = 62;
+        p.m_nNearestLowContactDist = 3000;
+        EXPECT_TRUE(p.DoFakeTrap(6, withTurn));
+        EXPECT_EQ(p.m_bFakeAllowed, 0);
+        EXPECT_EQ(p.m_bRecordContactCandidates, 0);
+    }
+    ASSERT_EQ(trap.starts.size(), 1u);
+    EXPECT_EQ(trap.starts[0].head.iBehavior, 62);
+    EXPECT_EQ(trap.starts[0].head.iDir, 6);
+    EXPECT_EQ(trap.starts[0].bFake, 1);
+    ASSERT_EQ(turn.starts.size(), 1u);
+    EXPECT_EQ(turn.starts[0].iBehavior, 62);
+    EXPECT_EQ(turn.starts[0].iDir, 6);
+    EXPECT_EQ(turn.starts[0].iResumeState, PS_RUN_TO_WITH_BALL);
+    EXPECT_FALSE(p.DoFakeTrap(6, 0)) << "the recording ended with the last one";
+}
+
+// A pass or shot asked for while a lofted ball he goes for drops toward him, with no reception fitting:
+// when the get-ball command allowed a feint, the feint reception plays the kick; otherwise the
+// fall-back runs. The request ends the permission either way.
+TEST_F(HumanInputTest, AKickOnADroppingLongBallFallsBackOnTheFeintReception) {
+    Key(62, 6, 0, 0).maxMove = 1500;
+    contact.kick = false;
+    const struct {
+        const char* name;
+        int request;
+        bool allowed;
+        int ballState;
+        bool getBall;
+        bool feint;
+    } cases[] = {
+        {"pass, allowed", CActionPowerGuage::kShortPass, true, FBS_LONGPASS, true, true},
+        {"pass into a cross, allowed", CActionPowerGuage::kShortPass, true, FBS_CROSS, true, true},
+        {"shot, allowed", CActionPowerGuage::kShoot, true, FBS_LONGPASS, true, true},
+        {"pass, not allowed", CActionPowerGuage::kShortPass, false, FBS_LONGPASS, true, false},
+        {"pass on a ground pass", CActionPowerGuage::kShortPass, true, FBS_PASS, true, false},
+        {"pass, not going for it", CActionPowerGuage::kShortPass, true, FBS_LONGPASS, false, false},
+    };
+    for (const auto& c : cases) {
+        CPlayer& p = Owner(M3DXVector3(60000, 0, 0), 4);
+        auto& pass = Recording<PS_SHORT_PASS, _State_Param_ShortPass>(p);
+        auto& shot = Recording<PS_SHOOT, _State_Param_Shoot>(p);
+        Player(0, 7).m_vPos = M3DXVector3(75000, 0, 0);
+        Ball().PutDownFootball(63000, 0);
+        Ball().m_vPos.y = 1000;
+        Ball().SetBallState(c.ballState);
+        Status().ballOwner = nullptr;
+        p.m_nCommand = c.getBall ? PC_GET_BALL : PC_INPUT_HANDLE;
+        p.m_bFakeAllowed = c.allowed ? 1 : 0;
+        // What the failed reception choice tried.
+        p.m_nHighestReachBehavior = p.m_nNearestHighContactBehavior = 0;
+        p.m_nNearestLowContactBehavior = 62;
+        p.m_nNearestLowContactDist = 3000;
+        p.m_nNearestHighContactDist = 65535;
+        keys.Clear();
+        keys.held = KEY_RIGHT;
+        if (c.request == CActionPowerGuage::kShoot)
+            input->GetPowerGuage().JustShoot(70);
+        else
+            input->GetPowerGuage().DoShortPass();
+        signed char started = 0;
+        EXPECT_EQ(p.CheckForInputAction(&started), c.request) << c.name;
+        const size_t kicks = pass.starts.size() + shot.starts.size();
+        EXPECT_EQ(kicks, c.feint ? 1u : 0u) << c.name;
+        if (c.feint && kicks == 1) {
+            EXPECT_EQ(started, 1) << c.name;
+            const _BallActionHead& head = pass.starts.empty() ? shot.starts[0].head : pass.starts[0].head;
+            EXPECT_EQ(head.iBehavior, 62) << c.name;
+            EXPECT_EQ(head.vContact.x, 1500) << c.name;
+        }
+        EXPECT_EQ(p.m_bFakeAllowed, 0) << c.name;
+        EXPECT_EQ(p.m_bRecordContactCandidates, 0) << c.name;
+        Ball().SetBallState(FBS_REST);
+    }
+}
+
+// The career hero in play: a touch held on the blank part of the screen for more than 10 ticks while a
+// team-mate has the ball hands him to the computer (his controller stays bound); letting go gives him
+// back. A keeper with the ball in his hands hands him over at once; getting the ball, or being his
+// attacking side's receiver, keeps him the person's. Outside a career match the touch does nothing.
+TEST_F(HumanInputTest, TheCareerHeroIsHandedToTheComputerWhileTheBlankAreaIsHeld) {
+    CPlayer& hero = Player(0, 7);
+    hero.m_vPos = M3DXVector3(-20000, 0, 10000);
+    input->ModifyTeamID(0);
+    hero.SetInputHandle(input);
+    hero.SetCommand(PC_INPUT_HANDLE, nullptr);
+    CPlayer& mate = Carrier(0, 9, M3DXVector3(0, 0, 0), 4, M3DXVector3(500, 0, 0));
+    teams->GetTeam(0).m_possessionState = 1;
+    teams->GetTeam(1).m_possessionState = -1;
+    auto ticks = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            hero.UpdatePlayerAI();
+    };
+    device->GetNewMatchInfo().careerStatus = 0;
+    keys.blank = true;
+    ticks(20);
+    EXPECT_EQ(hero.GetControl(), CPlayer::kControlHuman) << "not a career match";
+
+    device->GetNewMatchInfo().careerStatus = 1;
+    hero.m_nAutoControlTicks = 0;
+    ticks(10);
+    EXPECT_EQ(hero.GetControl(), CPlayer::kControlHuman) << "ten ticks of the touch";
+    ticks(1);
+    EXPECT_EQ(hero.GetControl(), CPlayer::kControlCpu) << "the eleventh";
+    EXPECT_EQ(hero.GetInput(), input) << "the controller stays his";
+    keys.blank = false;
+    ticks(1);
+    EXPECT_EQ(hero.GetControl(), CPlayer::kControlHuman) << "let go";
+    EXPECT_EQ(hero.m_nAutoControlTicks, 0);
+
+    // His side's receiver keeps him however long the touch.
+    keys.blank = true;
+    Status().expectedReceiver[0] = &hero;
+    ticks(20);
+    EXPECT_EQ(hero.GetControl(), CPlayer::kControlHuman) << "the receiver";
+    Status().expectedReceiver[0] = nullptr;
+
+    // A keeper holding the ball: handed over without a touch, back once an outfielder has it.
+    keys.blank = false;
+    CPlayer& keeper = Player(1, 0);
+    Status().ballOwner = &keeper;
+    ticks(1);
+    EXPECT_EQ(hero.GetControl(), CPlayer::kControlCpu) << "a keeper holds the ball";
+    Status().ballOwner = &mate;
+    ticks(1);
+    EXPECT_EQ(hero.GetControl(), CPlayer::kControlHuman);
+    device->GetNewMatchInfo().careerStatus = 0;
+    keys.blank = false;
+}

@@ -1,9 +1,11 @@
 // The goalkeeper: his rules (hold chance, catch type, rebounds, throws and kicks), guarding his line,
 // the save's contact (held, dropped, parried) and the collision with the attacker, the distribution.
 #include "BallStateFixture.h"
+#include "ScriptedKeys.h"
 
 #include "data/DataBaseRecords.h"
 #include "engine/math/VectorHelper.h"
+#include "match/Input.h"
 #include "match/KeyBits.h"
 #include "match/Team.h"
 #include "match/behaviour/PlayerKeeperStates.h"
@@ -282,6 +284,67 @@ TEST_F(KeeperFixture, AHumanKeeperDistributesOnTheHundredAndFirstTick) {
     EXPECT_EQ(k.GetStateId(), PS_GK_KICK_OUT);
     // A turn of no ticks (he faces the opponents already), then 101 ticks of holding.
     EXPECT_EQ(ticks, 101);
+}
+
+// A person's keeper plays the kick he decided with the gauge at once: a short pass throws toward the
+// pad's last direction folded into the half he attacks; a shot or a long pass kicks up the pitch, one
+// step toward the side the pad last pointed to. The gauge is spent.
+TEST_F(KeeperFixture, APersonsKeeperThrowsOrKicksAtOnceAsTheGaugeDecides) {
+    const struct {
+        const char* name;
+        int kind;   // gauge request: 2 short pass, 4 shot, 1 long pass
+        int cached; // the pad's last direction, -1 none
+        bool thrown;
+        int dir;    // the keeper's direction after a kick; for a throw the side of the target: -1 -z, +1 +z
+    } cases[] = {{"shot, no pad", 4, -1, false, 4},   {"shot, pad toward -z", 4, 2, false, 3},
+                 {"shot, pad toward +z", 4, 9, false, 5}, {"shot, pad straight back", 4, 12, false, 4},
+                 {"long pass, pad toward +z", 1, 6, false, 5}, {"pass, pad back and to +z", 2, 10, true, -1},
+                 {"pass, pad back and to -z", 2, 14, true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPlayer& k = Keeper(M3DXVector3(-108000, 0, 0));
+        // Two team-mates to throw to, ahead of him on either side; nobody else.
+        for (int s = 1; s < CTeam::kPlayers; ++s)
+            Player(0, s).SetAvailable(s == 5 || s == 6 ? 1 : 0);
+        Player(0, 5).m_vPos = M3DXVector3(-95000, 0, -12000);
+        Player(0, 6).m_vPos = M3DXVector3(-95000, 0, 12000);
+        auto& out = Recording<PS_GK_KICK_OUT, _State_Param_GK_KickOut>(k);
+        CInput input;
+        CScriptedKeys keys;
+        keys.dir = c.cached;
+        input.SetKeySource(&keys);
+        k.SetInputRaw(&input);
+        Ball().PutDownFootball(k.m_vPos.x, k.m_vPos.z);
+        Status().ballOwner = &k;
+        Ball().SetCapture(&k);
+        teams->GetTeam(0).m_possessionState = 1;
+        k.SetState(PS_GK_RUN_WITH_BALL, nullptr);
+        if (c.kind == 4) {
+            input.GetPowerGuage().JustShoot(80);
+        } else if (c.kind == 2) {
+            input.GetPowerGuage().DoShortPass();
+        } else {
+            keys.held = keys.pressed = KEY_B_ACROSS;
+            input.GetPowerGuage().Update();
+            keys.Clear();
+        }
+        ASSERT_TRUE(input.m_bGaugeResult);
+        k.UpdateState();
+        ASSERT_EQ(out.starts.size(), 1u) << "distributed on the first tick";
+        const _State_Param_GK_KickOut& r = out.starts[0];
+        if (c.thrown) {
+            EXPECT_NE(r.iKind, 0) << "a throw";
+            EXPECT_GT(r.vTarget.x, k.m_vPos.x) << "up the pitch";
+            EXPECT_EQ(r.vTarget.z < k.m_vPos.z ? -1 : 1, c.dir) << r.vTarget.z;
+        } else {
+            EXPECT_EQ(r.iKind, 0) << "a kick";
+            EXPECT_EQ(k.m_nDir & 15, c.dir);
+        }
+        EXPECT_FALSE(input.m_bGaugeResult) << "the gauge is spent";
+        k.SetInputRaw(nullptr);
+        Ball().SetCapture(nullptr);
+        Ball().ResetStatus();
+    }
 }
 
 TEST_F(KeeperFixture, DistributionChoosesATeamMateInFrontOfHim) {

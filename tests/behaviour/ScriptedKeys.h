@@ -20,8 +20,10 @@ public:
         twice = 0;
         ++clears;
     }
+    bool IsBlankAreaTouched() const override { return blank; }
     // No key held, pressed, released or pressed twice.
     void Clear() { held = pressed = released = twice = 0; }
     unsigned held = 0, pressed = 0, released = 0, twice = 0;
     int action = -1, dir = -1, clears = 0;
+    bool blank = false;
 };

@@ -137,15 +137,25 @@ TEST(MatchScreenTool, ClockFiguresFollowTheClockAndATapSetsTheBar) {
     EXPECT_EQ(Field(LineOf(out, 260), "bar"), "1");
 }
 
+// The practice's kick-off is the person's, whatever the control: the lone taker waits for the pass key
+// and then plays the ball himself. Open the editor in play, drag the pad 100 pixels right and 50 up,
+// then press Save (the third button).
 TEST(MatchScreenTool, ALayoutEditorDragMovesThePadAndItsTouchRegion) {
     TempDir dir("matchlayout");
     const std::string before = (dir.path() / "before.png").string(), after = (dir.path() / "after.png").string();
     std::string out;
-    // Open the editor, drag the pad 100 pixels right and 50 up, then press Save (the third button).
-    ASSERT_EQ(RunMatchPlay("--kind 1 --frames 280 --customise 262 --screenshot 264:" + before +
-                               " --drag 130,402:230,352@265+5 --screenshot 272:" + after + " --tap 610,37@274",
+    ASSERT_EQ(RunMatchPlay("--kind 1 --control 2 --key 0x1@245 --frames 280 --customise 262 --screenshot 264:" +
+                               before + " --drag 130,402:230,352@265+5 --screenshot 272:" + after +
+                               " --tap 610,37@274",
                            out),
               0);
+    for (int frame = 222; frame <= 245; ++frame)
+        ASSERT_EQ(Field(LineOf(out, frame), "state"), "3") << "the kick-off waits for the key, frame " << frame;
+    int play = -1;
+    for (int frame = 246; frame <= 261 && play < 0; ++frame)
+        if (Field(LineOf(out, frame), "state") == "1")
+            play = frame;
+    EXPECT_GT(play, 0) << "the pass key at frame 245 took the kick-off";
     const Shot a = Read(before), b = Read(after);
     // The pad's white ring and arrows left their old box for the new one.
     auto whiteIn = [](const Shot& s, int cx, int cy) {

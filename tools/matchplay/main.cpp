@@ -115,8 +115,8 @@ const char* const kUsage =
     "('-' marks a value not available). IDs are database team ids (defaults 0 and 1); stadium 0-16,\n"
     "weather 0 fine, 1 rain, 2 snow; kind the match kind 0-9; competition a competition type 0-19 the match\n"
     "is played in (type 0, a cup, shows the team-flag row in its stadiums); control 1 one human side, 2 the computer\n"
-    "plays both (the practice kinds 1-3 give the controller their own footballers whatever the control: their\n"
-    "kick-off waits for the pass key); speed the computer-against-computer speed index; challenge a history\n"
+    "plays both (the practice kinds 1-3 are a person's whatever the control: the controller gets their own\n"
+    "footballers and their kick-off waits for the pass key); speed the computer-against-computer speed index; challenge a history\n"
     "challenge 0-21;\n"
     "--random keeps the start-up random match; --key holds a key mask (decimal or 0x hex) for one\n"
     "frame; --interrupt raises the interruption flag at a frame; --screenshot saves that frame's\n"
@@ -649,7 +649,10 @@ void SetUpMatch(CGame* game, const Options& o) {
     info.weather = o.weather;
     info.dayNight = o.night ? 1 : 0;
     info.kind = o.kind;
-    info.careerStatus = o.control == 2 ? 2 : 0;
+    // The computer plays both sides as it does while a career's footballer is off the pitch; the practice
+    // kinds give the controller their own footballers, so they stay a person's whatever the control.
+    const bool practice = o.kind >= 1 && o.kind <= 3;
+    info.careerStatus = o.control == 2 && !practice ? 2 : 0;
     info.challenge = static_cast<uint8_t>(o.challenge >= 0 ? o.challenge : NewMatchInfo::kNoChallenge);
 }
 

@@ -96,18 +96,17 @@ float CPlayerBallFacts::Speed(const CPlayer* p) const { return SpeedOf(p); }
 
 namespace {
 
-// A thrower holds the ball in both hands: behind his raised head through the wind-up (behaviour 174,
-// clip 107), then along the throw's swing over his head (behaviour 175, clip 108) until it leaves his
-// hands. The ball's centre, ahead of his feet and above the ground in world units, at frames of the
-// throw clip (a frame is 1024 of his clip time): one ball's radius beyond the midpoint of his wrists
-// along his forearms, where the two clips put the wrists on the footballer's model (as the key-frame
-// tool poses them; the release frame 7 is the hands' place in record 175 at its key frame).
+// A thrower holds the ball in both hands: over his forehead through the wind-up (behaviour 174, clip
+// 107), then along the throw's swing (behaviour 175, clip 108) until it passes over his head, where it
+// leaves his hands. The ball's centre, ahead of his feet and above the ground in world units, at
+// frames of the throw clip (a frame is 1024 of his clip time): one ball's radius beyond the midpoint
+// of his wrists along his forearms, where the two clips put the wrists on the footballer's model (as
+// the key-frame tool poses them; the model's forward is its -z). After frame 6 it stays over his head.
 struct HandsAt {
     int frame, ahead, up;
 };
-constexpr HandsAt kWindUpHands{0, -1008, 3920};
-constexpr HandsAt kThrowHands[] = {{0, -1008, 3920}, {3, -1136, 3376}, {4, -928, 3936},
-                                   {5, -400, 4384},  {6, 512, 4464},   {7, 1456, 3968}};
+constexpr HandsAt kWindUpHands{0, 1008, 3920};
+constexpr HandsAt kThrowHands[] = {{0, 1008, 3920}, {3, 1136, 3376}, {4, 928, 3936}, {5, 400, 4384}, {6, -512, 4464}};
 constexpr int kClipFrame = 1024;
 constexpr int kBallRadius = 320;
 

@@ -163,6 +163,34 @@ void CFootBall::UpdateBallInfoInMiddleTrack() {
     m_vPos = M3DXVector3{fx::Trunc(r.x * 2560.0f), fx::Trunc(r.y * 2560.0f), fx::Trunc(r.z * 2560.0f)};
 }
 
+void CFootBall::FollowHolder() {
+    CPlayer* h = m_pHolder;
+    if (!h)
+        return;
+    M3DXVector3 offset{0, 0, 0};
+    if (m_pFacts->GKHandOffset(h, offset)) {
+        const int facing = m_pFacts->Facing(h);
+        M3DXMatrix rot;
+        rot.DefRotateY(static_cast<float>(65535 - facing) / 10430.3783491f);
+        M3DXVector3 turned{0, 0, 0};
+        rot.TransformVector(&offset, &turned);
+        m_vPos = turned + m_pFacts->Position(h);
+        m_vPos.y = m_vPos.y - 256 > 0 ? m_vPos.y - 256 : 0;
+        if (m_pFacts->Behavior(h) == 174) {
+            m_vPos.y += 384;
+            m_vRotation.x = (m_vRotation.x + 1000) & 0xFFFF;
+            m_vRotation.y = (facing + 16384) & 0xFFFF;
+        } else if (m_pFacts->Behavior(h) == 153) {
+            m_vRotation.y = (m_vRotation.y + 400) & 0xFFFF;
+            m_vRotation.x = (facing + 16384) & 0xFFFF;
+        }
+    } else {
+        const M3DXVector3 target = m_pFacts->Position(h) + CVectorHelper::Vec3FromDirAndLen(6000, m_pFacts->BodyDir(h));
+        SetBallOutTo(FBS_REFLECT, target.x, target.z, 0, 0, 0, 0, -1, -1);
+        ReleaseCapture();
+    }
+}
+
 void CFootBall::UpdateBallInfo() {
     const int tick = GetTickTimeOffset();
     m_vPrevPos = m_vPos;
@@ -175,30 +203,7 @@ void CFootBall::UpdateBallInfo() {
                 m_vPos.y > 0)
                 m_vPos.y = m_vPos.y - 200 > 0 ? m_vPos.y - 200 : 0;
         } else {
-            CPlayer* h = m_pHolder;
-            M3DXVector3 offset{0, 0, 0};
-            if (m_pFacts->GKHandOffset(h, offset)) {
-                const int facing = m_pFacts->Facing(h);
-                M3DXMatrix rot;
-                rot.DefRotateY(static_cast<float>(65535 - facing) / 10430.3783491f);
-                M3DXVector3 turned{0, 0, 0};
-                rot.TransformVector(&offset, &turned);
-                m_vPos = turned + m_pFacts->Position(h);
-                m_vPos.y = m_vPos.y - 256 > 0 ? m_vPos.y - 256 : 0;
-                if (m_pFacts->Behavior(h) == 174) {
-                    m_vPos.y += 384;
-                    m_vRotation.x = (m_vRotation.x + 1000) & 0xFFFF;
-                    m_vRotation.y = (facing + 16384) & 0xFFFF;
-                } else if (m_pFacts->Behavior(h) == 153) {
-                    m_vRotation.y = (m_vRotation.y + 400) & 0xFFFF;
-                    m_vRotation.x = (facing + 16384) & 0xFFFF;
-                }
-            } else {
-                const M3DXVector3 target =
-                    m_pFacts->Position(h) + CVectorHelper::Vec3FromDirAndLen(6000, m_pFacts->BodyDir(h));
-                SetBallOutTo(FBS_REFLECT, target.x, target.z, 0, 0, 0, 0, -1, -1);
-                ReleaseCapture();
-            }
+            FollowHolder();
         }
     } else {
         UpdateBallInfoInMiddleTrack();

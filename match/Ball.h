@@ -110,6 +110,9 @@ public:
     // The per-tick update: playback, collisions, out of play and goals. Allocates nothing.
     void UpdateBallInfo();
     void UpdateBallInfoInMiddleTrack();
+    // A held ball goes to its holder's hands (GKHandOffset, turned by his facing); a holder whose clip
+    // holds no ball knocks it on 6000 ahead and lets it go. Nothing without a holder.
+    void FollowHolder();
     void UpdateFootBallAnimationInfo();
     void UpdateBallInfo_AtEnd() {}
     // The team that restarts after the ball went out: the opponents of the owner or last toucher.

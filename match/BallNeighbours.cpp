@@ -94,20 +94,66 @@ int CPlayerBallFacts::BodyDir(const CPlayer* p) const { return DirOf(p); }
 int CPlayerBallFacts::FastSpeed(const CPlayer* p) const { return FastSpeedOf(p); }
 float CPlayerBallFacts::Speed(const CPlayer* p) const { return SpeedOf(p); }
 
-// The keeper holds the ball at his chest, 700 ahead at 3000: the offset the ball turns by his facing
-// (a Y rotation by (65535 - facing) / 10430.3783491 radians) to land there.
+namespace {
+
+// A thrower holds the ball in both hands: over his forehead through the wind-up (behaviour 174, clip
+// 107), then along the throw's swing (behaviour 175, clip 108) until it passes over his head, where it
+// leaves his hands. The ball's centre, ahead of his feet and above the ground in world units, at
+// frames of the throw clip (a frame is 1024 of his clip time): one ball's radius beyond the midpoint
+// of his wrists along his forearms, where the two clips put the wrists on the footballer's model (as
+// the key-frame tool poses them; the model's forward is its -z). After frame 6 it stays over his head.
+struct HandsAt {
+    int frame, ahead, up;
+};
+constexpr HandsAt kWindUpHands{0, 1008, 3920};
+constexpr HandsAt kThrowHands[] = {{0, 1008, 3920}, {3, 1136, 3376}, {4, 928, 3936}, {5, 400, 4384}, {6, -512, 4464}};
+constexpr int kClipFrame = 1024;
+constexpr int kBallRadius = 320;
+
+// The thrower's hands at clip time t of behaviour b (174 or 175).
+HandsAt ThrowerHands(int b, int t) {
+    if (b != 175)
+        return kWindUpHands;
+    constexpr int n = static_cast<int>(sizeof(kThrowHands) / sizeof(kThrowHands[0]));
+    if (t <= 0)
+        return kThrowHands[0];
+    for (int i = 1; i < n; ++i) {
+        const HandsAt& a = kThrowHands[i - 1];
+        const HandsAt& c = kThrowHands[i];
+        const int to = c.frame * kClipFrame;
+        if (t > to)
+            continue;
+        const int from = a.frame * kClipFrame, span = to - from;
+        return {t / kClipFrame, a.ahead + (c.ahead - a.ahead) * (t - from) / span, a.up + (c.up - a.up) * (t - from) / span};
+    }
+    return kThrowHands[n - 1];
+}
+
+} // namespace
+
+// The keeper holds the ball at his chest, 700 ahead at 3000; a thrower between his hands. The offset
+// is the one the ball turns by his facing (a Y rotation by (65535 - facing) / 10430.3783491 radians)
+// to land there; the ball's update lowers it by 256, and lifts it by 384 again in the wind-up.
 bool CPlayerBallFacts::GKHandOffset(const CPlayer* p, M3DXVector3& offset) const {
-    if (!p || p->GetSlot() != 0)
+    if (!p)
         return false;
-    constexpr int kAhead = 700;
-    constexpr int kChest = 3000;
+    int ahead = 700, up = 3000;
+    const int b = p->GetBehavior();
+    if (b == 174 || b == 175) {
+        const HandsAt hands = ThrowerHands(b, p->GetAnimTime());
+        ahead = hands.ahead;
+        // The ball's position is its lowest point.
+        up = hands.up - kBallRadius + 256 - (b == 174 ? 384 : 0);
+    } else if (p->GetSlot() != 0) {
+        return false;
+    }
     const int facing = p->GetFacing();
-    const M3DXVector3 world = CVectorHelper::Vec3FromDegreeAndLen(kAhead, facing);
+    const M3DXVector3 world = CVectorHelper::Vec3FromDegreeAndLen(ahead, facing);
     M3DXMatrix back;
     back.DefRotateY(-static_cast<float>(65535 - facing) / 10430.3783491f);
     const M3DXVector3 flat(world.x, 0, world.z);
     back.TransformVector(&flat, &offset);
-    offset.y = kChest;
+    offset.y = up;
     return true;
 }
 

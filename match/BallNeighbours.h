@@ -35,8 +35,8 @@ public:
     // Database id and height in centimetres.
     virtual int DatabaseId(const CPlayer* p) const = 0;
     virtual int HeightCm(const CPlayer* p) const = 0;
-    // The ball's place relative to a holding goalkeeper's hands at his current frame; false when his
-    // animation holds no ball.
+    // The ball's place relative to a holding goalkeeper's or thrower's hands at his current frame; false
+    // when his animation holds no ball.
     virtual bool GKHandOffset(const CPlayer* p, M3DXVector3& offset) const = 0;
     // Adds a match-score item (3 assist, 5 goal) to p.
     virtual void AddMatchScore(CPlayer* p, int item) = 0;
@@ -57,7 +57,7 @@ public:
 
 // The facts as CPlayer holds them. What the footballer does not keep yet answers neutrally: the
 // aim side 0, the ball under control, no database id, 180 cm, no match score. A keeper holds the ball
-// at his chest.
+// at his chest, a thrower between his hands as his throw-in clips raise and swing them.
 class CPlayerBallFacts : public IBallPlayerFacts {
 public:
     int Ability(const CPlayer* p, int k) const override;

@@ -37,6 +37,39 @@ constexpr PlayOrbit kPlayOrbit[10] = {{4200, 5461}, {3200, 5205}, {5100, 5405}, 
 
 bool InBox(int x, int z) { return std::abs(x) <= 8608 && std::abs(z) <= 5536; }
 
+// The advertising boards stand 4 m beyond the touchlines and 4.5 m beyond the goal lines, 1 m high (the
+// stadium tool builds them there). A low close-up of a thrower, who stands just beyond his touchline,
+// would put its eye behind them; it keeps this much in front of them.
+constexpr int kBoardsZ = 5376 + 640;
+constexpr int kBoardsX = 8448 + 720;
+constexpr int kBoardsMargin = 64;
+
+// Pulls eye along its line of sight toward look until it stands in front of the boards.
+void KeepInFrontOfTheBoards(M3DXVector3& eye, const M3DXVector3& look) {
+    const int limZ = kBoardsZ - kBoardsMargin, limX = kBoardsX - kBoardsMargin;
+    int64_t num = 1, den = 1; // the share of the look-to-eye offset kept
+    const auto limit = [&](int e, int l, int lim) {
+        const int bound = e > lim ? lim : (e < -lim ? -lim : e);
+        if (bound == e || e == l)
+            return;
+        // Keep (bound - l) / (e - l) of the offset when it is less than what is kept already.
+        int64_t n = static_cast<int64_t>(bound) - l, d = static_cast<int64_t>(e) - l;
+        if (d < 0)
+            n = -n, d = -d;
+        if (n < 0)
+            n = 0;
+        if (n * den < num * d)
+            num = n, den = d;
+    };
+    limit(eye.z, look.z, limZ);
+    limit(eye.x, look.x, limX);
+    if (num == den)
+        return;
+    eye = M3DXVector3(look.x + static_cast<int>((static_cast<int64_t>(eye.x) - look.x) * num / den),
+                      look.y + static_cast<int>((static_cast<int64_t>(eye.y) - look.y) * num / den),
+                      look.z + static_cast<int>((static_cast<int64_t>(eye.z) - look.z) * num / den));
+}
+
 // A ground vector toward (vx, vz) of length len (display units).
 M3DXVector3 GroundStep(int vx, int vz, int len) {
     M3DXVector3 g{vx, 0, vz};
@@ -878,6 +911,7 @@ void CZQCamera::CutAwayView(int mode) {
         m_lookAt = m_focus;
         m_lookAt.y = 220;
         Orbit2(550 + VD, -1820 + VE, f.facing + 16383 - 2730 + VA);
+        KeepInFrontOfTheBoards(m_eye, m_lookAt);
         break;
     case 25:
         m_lookAt = M3DXVector3(m_focus.x + 8, 76, m_focus.z);
@@ -899,6 +933,7 @@ void CZQCamera::CutAwayView(int mode) {
         m_lookAt = m_focus;
         m_lookAt.y = 220;
         Orbit2(550, -1820, f.facing + 13653);
+        KeepInFrontOfTheBoards(m_eye, m_lookAt);
         if (m_inFrame) {
             ++m_frameCounter;
             if (m_frameCounter * (m_pMatch ? m_pMatch->GetCvCUpdateRatio() : 1) >= 34)

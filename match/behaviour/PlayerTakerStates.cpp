@@ -612,11 +612,13 @@ void CPlayerState_ThrowIn::Start(void* param) {
     m_bAiming = 1;
     m_bReleased = 0;
     p.SetBehavior(kReadyBehavior, 1);
-    // He owns the ball at the spot without the ball's capture: the ball's update knocks a captured
-    // ball on unless it knows the hands' hold point of the holder's clip, which it does only for keepers.
+    // He holds the ball in his hands until he throws it.
     p.TakeBall(false);
-    if (CFootBall* ball = p.GetBall())
+    if (CFootBall* ball = p.GetBall()) {
         ball->PutDownFootball(m_vSpot.x, m_vSpot.z);
+        ball->SetCapture(&p);
+        ball->FollowHolder();
+    }
 }
 
 void CPlayerState_ThrowIn::Bound() {
@@ -639,9 +641,13 @@ void CPlayerState_ThrowIn::Update() {
     const TeamShareStatus* st = Status(p);
     if (IsComplete())
         return;
-    // Before the throw a thrower whose throw-in ended another way stops waiting; a throw under way ends.
-    if (m_bAiming && EndedElsewhere())
+    // Before the throw a thrower whose throw-in ended another way stops waiting and puts the ball down
+    // at his feet; a throw under way ends.
+    if (m_bAiming && EndedElsewhere()) {
+        if (CFootBall* ball = p.GetBall(); ball && ball->GetCapture() == &p)
+            ball->PutDownFootball(ball->GetPosition().x, ball->GetPosition().z);
         return;
+    }
     if (st && st->substitutionRequested)
         return;
     m_pInput = p.GetInput();

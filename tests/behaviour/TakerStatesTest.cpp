@@ -234,8 +234,9 @@ TEST_F(TakerStatesTest, APlacedTakerStandsBehindTheBallWithTheBall) {
     EXPECT_EQ(Ball().GetPosition().x, spot.x);
 }
 
-// The throw comes from the -z line for a spot at z = 0, with x pulled in to 133632; the computer
-// thrower throws after the wind-up and the ball leaves his hands once, toward the receiver.
+// The throw comes from the -z line for a spot at z = 0, with x pulled in to 133632; the thrower holds
+// the ball over his head, the computer thrower throws after the wind-up and the ball leaves his hands
+// once, toward the receiver.
 TEST_F(TakerStatesTest, TheThrowComesFromTheLineAndIsReleasedOnce) {
     Status().matchState = MS_THROWIN;
     Status().placementState = 3;
@@ -250,7 +251,10 @@ TEST_F(TakerStatesTest, TheThrowComesFromTheLineAndIsReleasedOnce) {
     EXPECT_EQ(p.m_vPos.z, -89344);
     EXPECT_TRUE(st->IsNearSide());
     EXPECT_EQ(Status().ballOwner, &p);
-    EXPECT_EQ(Ball().GetPosition().z, -89344);
+    // In his hands over his head, not on the ground at the spot.
+    EXPECT_EQ(Ball().GetCapture(), &p);
+    EXPECT_GE(Ball().GetPosition().y, 3300);
+    EXPECT_LE(CVectorHelper::GroundDist2(Ball().GetPosition(), p.m_vPos), int64_t{1600} * 1600);
     int guard = 0, releases = 0;
     bool wasReleased = false;
     while (!st->IsComplete() && ++guard < 500) {

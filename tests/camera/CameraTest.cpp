@@ -363,6 +363,61 @@ TEST_F(Camera, ThrowInCloseUpPopsAfterThirtyFourFramesScaledByTheSpeed) {
     }
 }
 
+// The thrower stands 1.3 m beyond his touchline; the throw-in shots look up at him from low behind,
+// and their eye keeps in front of the advertising boards (4 m beyond the line, 1 m high) on the same
+// line of sight. A thrower nearer the middle, or one aiming along the line, keeps the whole orbit.
+TEST_F(Camera, TheThrowInShotsFilmTheThrowerFromThisSideOfTheBoards) {
+    VarsManager::m_Vars[VAR_CAM_SMOOTH].value = 0;
+    CPlayer thrower;
+    struct Case {
+        int x, z, facing;
+        bool pulledIn;
+    } cases[] = {{2000, 5584, 0, true},      {-6000, -5584, 32768, true}, {8352, 5584, 0x3060, false},
+                 {-8352, -5584, 0xB060, false}, {1000, -2000, 32768, false}};
+    constexpr int kBoardsZ = 5376 + 640;
+    int label = 0;
+    for (const Case& c : cases) {
+        for (int mode : {24, 31}) {
+            ++label;
+            match = FakeCameraMatch();
+            CameraFigure f;
+            f.pos = M3DXVector3(c.x, 0, c.z);
+            f.facing = c.facing;
+            match.Put(CAMFIG_THROWIN_FIGURE, f);
+            match.featured = f;
+            cam.ResetCameraModeStack(1);
+            cam.UpdateCamera();
+            if (mode == 31) {
+                cam.SetFeaturedPlayer(&thrower);
+                cam.PushCameraMode(31);
+            } else {
+                cam.SetSpecialCameraMode(24, 0);
+            }
+            cam.UpdateCamera();
+            ASSERT_EQ(cam.GetCameraMode(), mode) << label;
+            const M3DXVector3 look(c.x, 220, c.z);
+            ExpectNear(cam.m_lookAt, look, "look", label);
+            const M3DXVector3 orbit = Expected(look, 2, 550, -1820, c.facing + 13653);
+            if (!c.pulledIn) {
+                ExpectNear(cam.m_eye, orbit, "eye", label);
+                continue;
+            }
+            ASSERT_GT(std::abs(orbit.z), kBoardsZ) << label << ": the whole orbit stands behind the boards";
+            EXPECT_LT(std::abs(cam.m_eye.z), kBoardsZ) << label;
+            EXPECT_GT(std::abs(cam.m_eye.z), std::abs(c.z)) << label << ": still behind the thrower";
+            // On the line from the look-at to the orbit's eye: the offsets are parallel.
+            const double ox = orbit.x - look.x, oy = orbit.y - look.y, oz = orbit.z - look.z;
+            const double ex = cam.m_eye.x - look.x, ey = cam.m_eye.y - look.y, ez = cam.m_eye.z - look.z;
+            const double k = ez / oz;
+            EXPECT_GT(k, 0.5) << label;
+            EXPECT_LT(k, 1.0) << label;
+            EXPECT_NEAR(ex, ox * k, 3) << label;
+            EXPECT_NEAR(ey, oy * k, 3) << label;
+            EXPECT_LT(cam.m_eye.y, 220) << label << ": looking up at him";
+        }
+    }
+}
+
 TEST_F(Camera, TakerShotsPopWhenTheBallMoves) {
     CameraFigure taker;
     taker.pos = M3DXVector3(8000, 0, 5000);

@@ -268,6 +268,47 @@ TEST_F(PlacementTest, TheThrowInReceiverStandsOutAndStepsAsideForAnOpponentInHis
     S().substitutionRequested = 0;
 }
 
+// The thrower holds the ball in his hands over his head, and it leaves his hands from there: it starts
+// its flight high and comes down on the pitch (thrown from his feet it would rise no higher than a
+// pass along the ground).
+TEST_F(PlacementTest, TheThrowerHoldsTheBallOverHisHeadAndThrowsItFromThere) {
+    tm->SetMatchState(MS_THROWIN, &Team(0), 20000, -86016);
+    CFootBall& ball = *run->AI().GetBall();
+    auto& throwIn = Pool<CPlacementThrowIn>(0, POOL_THROW_IN);
+    int held = 0, releasedAt = -1, peak = 0, landed = -1, landedZ = 0;
+    M3DXVector3 releasedFrom;
+    for (int t = 0; t < 600 && landed < 0; ++t) {
+        const M3DXVector3 before = ball.GetPosition();
+        const CPlayer* holder = ball.GetCapture();
+        run->Tick();
+        CPlayer* thrower = throwIn.GetThrower();
+        const M3DXVector3 b = ball.GetPosition();
+        if (thrower && ball.GetCapture() == thrower) {
+            ++held;
+            EXPECT_EQ(S().ballOwner, thrower);
+            // The ball's lowest point over his head (the head's joint stands at 3120), within his reach.
+            EXPECT_GE(b.y, 3300) << "tick " << t << " behaviour " << thrower->GetBehavior();
+            EXPECT_LE(CVectorHelper::GroundDist2(b, thrower->m_vPos), int64_t{1600} * 1600) << "tick " << t;
+        } else if (releasedAt < 0 && holder && holder == thrower) {
+            releasedAt = t;
+            releasedFrom = before;
+        }
+        if (releasedAt >= 0) {
+            peak = b.y > peak ? b.y : peak;
+            if (b.y <= 300) {
+                landed = t;
+                landedZ = b.z;
+            }
+        }
+    }
+    EXPECT_GE(held, 1) << "held in his hands";
+    ASSERT_GE(releasedAt, 0) << "never thrown";
+    EXPECT_GE(releasedFrom.y, 3300) << "thrown from over his head";
+    EXPECT_GE(peak, 3300) << "it flies from that height";
+    EXPECT_GT(landed, releasedAt) << "it comes down";
+    EXPECT_GT(landedZ, -86016 + 4000) << "on the pitch";
+}
+
 // A change asked for before a throw-in holds the thrower only until it is carried out, on the first
 // tick of the set-up: he then throws after his wind-up, long before the 600 frames of a human's wait.
 TEST_F(PlacementTest, APendingChangeHoldsTheThrowOnlyUntilItIsCarriedOut) {

@@ -11,11 +11,14 @@
 #include "match/officials/RefereePools.h"
 
 #include "core/PlatformServices.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/math/VectorHelper.h"
 
 #include <cstdlib>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -727,4 +730,42 @@ TEST(OfficialsHalfEnd, TheSequenceRunsZeroOneTwoThenOneToFourShotsThenEight) {
         lengths.insert(static_cast<int>(seen.size()));
     }
     EXPECT_GT(lengths.size(), 1u) << "the shuffle varies the sequence";
+}
+
+// Only a normal match runs the officials. The kinds without them (team 0's AI only, both teams' AI and
+// the crowd) still select the kick-off's officials' pool, which marks the chief's signal as pending;
+// the computer's kick-off there goes after its own wait instead of waiting for a signal nobody gives.
+// In a normal match it waits for the chief's whistle to end.
+TEST(OfficialsKinds, AComputerKickOffIsTakenInEveryKindThatHasTeamAI) {
+    // The build's packs: the AI data, the clips and the officials' clips.
+    CResFile res, db;
+    const std::string assets = std::string(ELEVEN_AI_BUILT) + "/../../assets/";
+    ASSERT_TRUE(res.OpenPath((assets + "res.pak").c_str()));
+    ASSERT_TRUE(db.OpenPath((assets + "res_db.pak").c_str()));
+    CResourceManager manager;
+    manager.AddResFile(&res, 1);
+    manager.AddResFile(&db, 2);
+    CResourceManager::SetCurrent(&manager);
+    for (int kind : {0, 2, 4}) {
+        MatchSim::Options o;
+        o.kind = kind;
+        o.inPlay = true;
+        MatchSim::CRun run(o);
+        CTeamManager* tm = run.AI().GetTeamManager();
+        tm->SetMatchState(MS_KICKOFF, &tm->GetTeam(0), 0, 0);
+        tm->SetPlacementState(3);
+        const CPlayer* taker = tm->GetTeam(0).GetPlayer(10);
+        int ticks = 0, pendingTicks = 0;
+        while (tm->GetMatchState() == MS_KICKOFF && ticks < 400) {
+            run.Tick();
+            ++ticks;
+            pendingTicks += taker->IsRefereeSignalPending() ? 1 : 0;
+        }
+        EXPECT_NE(tm->GetMatchState(), MS_KICKOFF) << "kind " << kind << ": the kick-off still waits after " << ticks << " ticks";
+        if (kind == 0)
+            EXPECT_GT(pendingTicks, 10) << "a normal match's kick-off waits while the chief signals";
+        else
+            EXPECT_EQ(pendingTicks, 0) << "kind " << kind;
+    }
+    CResourceManager::SetCurrent(nullptr);
 }

@@ -769,3 +769,25 @@ TEST(OfficialsKinds, AComputerKickOffIsTakenInEveryKindThatHasTeamAI) {
     }
     CResourceManager::SetCurrent(nullptr);
 }
+
+// A headless run reads the officials' clips from the packs as the game's scene does, so that their
+// turns and signals last as long as on screen: the kick-off whistle, the run-to-stand slow-down and the
+// card are their authored lengths, not a frame.
+TEST(OfficialsKinds, AHeadlessRunKnowsTheLengthsOfTheOfficialsClips) {
+    CResFile res;
+    const std::string assets = std::string(ELEVEN_AI_BUILT) + "/../../assets/";
+    ASSERT_TRUE(res.OpenPath((assets + "res.pak").c_str()));
+    CResourceManager manager;
+    manager.AddResFile(&res, 1);
+    CResourceManager::SetCurrent(&manager);
+    {
+        MatchSim::Options o;
+        MatchSim::CRun run(o);
+        const CReferee& chief = run.AI().GetTeamManager()->GetReferee(REFEREE_MAIN);
+        EXPECT_GE(chief.ActionFrameCount(16), 10) << "the kick-off whistle";
+        EXPECT_GE(chief.ActionFrameCount(8), 2) << "run to stand";
+        EXPECT_GE(chief.ActionFrameCount(19), 30) << "the card";
+        EXPECT_EQ(chief.ActionFrameCount(99), chief.ActionFrameCount(0)) << "an action outside reads action 0's";
+    }
+    CResourceManager::SetCurrent(nullptr);
+}

@@ -791,3 +791,38 @@ TEST(OfficialsKinds, AHeadlessRunKnowsTheLengthsOfTheOfficialsClips) {
     }
     CResourceManager::SetCurrent(nullptr);
 }
+
+// The camera frames an official at his render position, except while he points out a direct free kick
+// or walks pointing (actions 22 and 25): then at his body as the clip places it, the scene's offset
+// turned by his heading and lifted to his middle. A scene without his body leaves the render position.
+TEST(OfficialPerson, TheCameraFollowsThePointingBodyOnlyWhileHePoints) {
+    LoneOfficial o;
+    o.ref.SetPosition(M3DXVector3{16000, 0, -32000});
+    o.Tick();
+    const M3DXVector3 feet = o.ref.GetCommonPosition();
+    EXPECT_EQ(feet.x, 1000);
+    EXPECT_EQ(feet.z, -2000);
+    o.scene.bodyKnown = true;
+    o.scene.bodyOffset = M3DXVector3{30, 0, -10};
+    const struct {
+        int action, heading, x, y, z;
+    } cases[] = {
+        {0, 0, 1000, 0, -2000},           // standing: his feet
+        {17, 0x4000, 1000, 0, -2000},     // another signal: his feet
+        {22, 0, 1030, 252, -2010},        // direct free kick, heading 0: the offset as it is
+        {25, 0x4000, 1010, 252, -1970},   // pointing walk, a quarter turn: (x, z) to (-z, x)
+        {22, 0x8000, 970, 252, -1990},    // half a turn: both negated
+    };
+    for (const auto& c : cases) {
+        o.ref.SetCurrentAction(c.action, false, 0);
+        o.ref.SetRotation(c.heading);
+        o.ref.UpdatePosition();
+        const M3DXVector3 at = o.ref.GetCommonPosition();
+        EXPECT_EQ(at.x, c.x) << c.action << " heading " << c.heading;
+        EXPECT_EQ(at.y, c.y) << c.action << " heading " << c.heading;
+        EXPECT_EQ(at.z, c.z) << c.action << " heading " << c.heading;
+    }
+    o.scene.bodyKnown = false;
+    o.ref.SetCurrentAction(22, false, 0);
+    EXPECT_EQ(o.ref.GetCommonPosition().y, 0) << "no body in the scene: his render position";
+}

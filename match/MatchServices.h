@@ -188,6 +188,13 @@ public:
         (void)action;
         return nullptr;
     }
+    // Where the official's body is at clip time animTime of clip action, as an offset (display units,
+    // in the official's own orientation, unscaled by his heading) from his feet's place: the middle of
+    // his head and of his two toes' midpoint. False for a scene without the officials' body or clip.
+    virtual bool GetRefereeBodyOffset(int action, int animTime, M3DXVector3& offset) {
+        (void)action, (void)animTime, (void)offset;
+        return false;
+    }
     // The record of bench coach clip action 0-26, loading it first (stand_idle's when it is missing or
     // the action is outside); null for a scene without clips.
     virtual const AnimationSetInfo* GetCoachAnimationSetInfo(int action) {

@@ -59,8 +59,12 @@ int CPlayer::GetDifficultySetting(int n) const {
     return VarsManager::currentValue(n);
 }
 
-// The chief referee is still signalling a restart or a decision.
+// The chief referee is still signalling a restart or a decision. Only a normal match runs the
+// officials (the other kinds select their pools but never update them): there nobody signals, and a
+// restart that waited for the signal would never be taken.
 bool CPlayer::IsRefereeSignalPending() const {
+    if (GetAIType() != 0)
+        return false;
     CTeamManager* tm = m_pShareStatus ? m_pShareStatus->owner : nullptr;
     return tm && tm->GetReferee(REFEREE_MAIN).m_bSignalPending;
 }

@@ -308,6 +308,24 @@ const AnimationSetInfo* CAnimationManager::GetRefereeAnimationSetInfo(int a) {
     return &m_RefereeAction[a];
 }
 
+// The chief's low body (the one the officials' clips are sampled on) posed at the clip's time, at the
+// scale the officials are drawn at: the middle of the head and of the toes' midpoint.
+bool CAnimationManager::GetRefereeBodyOffset(int action, int animTime, M3DXVector3& offset) {
+    if (action < 0 || action >= kRefereeActions)
+        return false;
+    CM3DXSkinMesh* mesh = m_pRefereeMesh;
+    CM3DXAnimationSet* set = m_RefereeAction[action].set;
+    if (!mesh || !set || !mesh->m_pPatchBones[BONE_PATCH_HEAD] || !mesh->m_pPatchBones[BONE_PATCH_L_TOE] ||
+        !mesh->m_pPatchBones[BONE_PATCH_R_TOE])
+        return false;
+    set->SetTime(animTime * 2);
+    const M3DXVector3 head = mesh->GetPatchFramePos(BONE_PATCH_HEAD, 1.2f, true);
+    const M3DXVector3 left = mesh->GetPatchFramePos(BONE_PATCH_L_TOE, 1.2f, false);
+    const M3DXVector3 right = mesh->GetPatchFramePos(BONE_PATCH_R_TOE, 1.2f, false);
+    offset = M3DXVector3{(head.x + (left.x + right.x) / 2) / 2, 0, (head.z + (left.z + right.z) / 2) / 2};
+    return true;
+}
+
 // The clip queries of the footballers load on demand like GetAnimationSetInfo: the records are a
 // cache of the packs, so asking for one does not change what the scene shows.
 int CAnimationManager::GetActionPeriod(int action) const {

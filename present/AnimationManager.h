@@ -173,6 +173,7 @@ public:
     AnimationSetInfo* GetAnimationSetInfo(int a) override;
     // The record of referee action a; outside 0-35 action 0's (logged).
     const AnimationSetInfo* GetRefereeAnimationSetInfo(int a) override;
+    bool GetRefereeBodyOffset(int action, int animTime, M3DXVector3& offset) override;
     // The bench coaches' clip a (the coach pass loads it on first use); null before the coaches load.
     const AnimationSetInfo* GetCoachAnimationSetInfo(int a) override;
     // The bench coaches' pass: null before the match's bodies load.

@@ -95,7 +95,7 @@ bool CAIManagerCameraMatch::GetFigure(int which, CameraFigure& out) const {
         const CReferee& r = tm->GetReferee(which == CAMFIG_MAIN_REFEREE ? REFEREE_MAIN : REFEREE_ASSISTANT_2);
         if (!r.IsEnabled())
             return false;
-        out.pos = M3DXVector3(r.m_vPos.x >> 4, r.m_vPos.y >> 4, r.m_vPos.z >> 4);
+        out.pos = r.GetCommonPosition();
         out.facing = r.m_nHeading;
         out.bodyHeading = r.m_nHeading;
         out.personType = CReferee::GetPersonType();

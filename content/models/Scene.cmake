@@ -27,11 +27,20 @@ set(scene_bodies
   Player3_F.smesh 3 Player4_F.smesh 4 Player2_New.smesh 2 Player3_New.smesh 3 Player4_New.smesh 4
   Player3_F_New.smesh 3 Player4_F_New.smesh 4
   GK_mesh_398.smesh 2 GK_mesh_1030.smesh 4 GK_mesh_398_New.smesh 2 GK_mesh_1030_New.smesh 4
-  model_low_re.smesh 1 model_low_as_re.smesh 1 refee_line_high_mesh.smesh 4)
+  model_low_re.smesh 1)
 while(scene_bodies)
   list(POP_FRONT scene_bodies name detail)
   scene_model(smesh ${footballer} ${name} --detail ${detail})
 endwhile()
+# The assistants: the footballer holding his flag (assistant.txt includes footballer.txt).
+foreach(pair "model_low_as_re.smesh;1" "refee_line_high_mesh.smesh;4")
+  list(GET pair 0 name)
+  list(GET pair 1 detail)
+  add_custom_command(OUTPUT ${model_out}/${name}
+    COMMAND model smesh ${model_dir}/assistant.txt ${model_out}/${name} --detail ${detail}
+    DEPENDS model ${model_dir}/assistant.txt ${footballer} ${kit_layout} COMMENT "Building model ${name}" VERBATIM)
+  eleven_pack_add(res "${name}" ${model_out}/${name})
+endforeach()
 
 scene_model(mesh ${model_dir}/hair_2.txt hair_2.mesh)
 foreach(name football_360_01-05 football_360_06-12 football_384_13 football_392_14-17)

@@ -8,6 +8,7 @@
 #include "match/AIManager.h"
 
 #include "core/PlatformServices.h"
+#include "engine/math/FixedPoint.h"
 
 #include <cstdio>
 
@@ -217,6 +218,18 @@ void CReferee::SetCurrentAction(int action, bool mirror, int start) {
     m_nAnimTime = static_cast<uint16_t>(start * 3 / 4);
     m_bMirror = mirror ? 1 : 0;
     m_nAnimLength = info ? info->period >> 1 : 0;
+}
+
+M3DXVector3 CReferee::GetCommonPosition() const {
+    M3DXVector3 at = m_vRenderPos;
+    M3DXVector3 offset{0, 0, 0};
+    if ((m_eAction != 22 && m_eAction != 25) || !m_pScene || !m_pScene->GetRefereeBodyOffset(m_eAction, m_nAnimTime, offset))
+        return at;
+    const int c = FX_CosIdx(m_nRenderHeading), s = FX_SinIdx(m_nRenderHeading);
+    at.x += (offset.x * c - offset.z * s) >> 12;
+    at.y += 252;
+    at.z += (offset.z * c + offset.x * s) >> 12;
+    return at;
 }
 
 int CReferee::ActionFrameCount(int action) const {

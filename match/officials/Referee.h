@@ -91,8 +91,10 @@ public:
     int GetFacing() const { return m_nHeading; }
     void SetAvailable(bool on) { m_nControl = on ? kControlCpu : kControlOff; }
     bool IsEnabled() const { return m_nControl == kControlCpu; }
-    // The point the camera frames on him, in display units (world / 16).
-    M3DXVector3 GetCommonPosition() const { return m_vRenderPos; }
+    // The point the camera frames on him, in display units (world / 16): his render position, except
+    // while he points out a direct free kick or walks pointing (actions 22 and 25), when the camera
+    // follows his body as the clip moves it.
+    M3DXVector3 GetCommonPosition() const;
     static int GetPersonType() { return 2; }
 
     // What the commands and states reach.

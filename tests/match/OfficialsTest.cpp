@@ -11,11 +11,14 @@
 #include "match/officials/RefereePools.h"
 
 #include "core/PlatformServices.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/math/VectorHelper.h"
 
 #include <cstdlib>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -727,4 +730,99 @@ TEST(OfficialsHalfEnd, TheSequenceRunsZeroOneTwoThenOneToFourShotsThenEight) {
         lengths.insert(static_cast<int>(seen.size()));
     }
     EXPECT_GT(lengths.size(), 1u) << "the shuffle varies the sequence";
+}
+
+// Only a normal match runs the officials. The kinds without them (team 0's AI only, both teams' AI and
+// the crowd) still select the kick-off's officials' pool, which marks the chief's signal as pending;
+// the computer's kick-off there goes after its own wait instead of waiting for a signal nobody gives.
+// In a normal match it waits for the chief's whistle to end.
+TEST(OfficialsKinds, AComputerKickOffIsTakenInEveryKindThatHasTeamAI) {
+    // The build's packs: the AI data, the clips and the officials' clips.
+    CResFile res, db;
+    const std::string assets = std::string(ELEVEN_AI_BUILT) + "/../../assets/";
+    ASSERT_TRUE(res.OpenPath((assets + "res.pak").c_str()));
+    ASSERT_TRUE(db.OpenPath((assets + "res_db.pak").c_str()));
+    CResourceManager manager;
+    manager.AddResFile(&res, 1);
+    manager.AddResFile(&db, 2);
+    CResourceManager::SetCurrent(&manager);
+    for (int kind : {0, 2, 4}) {
+        MatchSim::Options o;
+        o.kind = kind;
+        o.inPlay = true;
+        MatchSim::CRun run(o);
+        CTeamManager* tm = run.AI().GetTeamManager();
+        tm->SetMatchState(MS_KICKOFF, &tm->GetTeam(0), 0, 0);
+        tm->SetPlacementState(3);
+        const CPlayer* taker = tm->GetTeam(0).GetPlayer(10);
+        int ticks = 0, pendingTicks = 0;
+        while (tm->GetMatchState() == MS_KICKOFF && ticks < 400) {
+            run.Tick();
+            ++ticks;
+            pendingTicks += taker->IsRefereeSignalPending() ? 1 : 0;
+        }
+        EXPECT_NE(tm->GetMatchState(), MS_KICKOFF) << "kind " << kind << ": the kick-off still waits after " << ticks << " ticks";
+        if (kind == 0)
+            EXPECT_GT(pendingTicks, 10) << "a normal match's kick-off waits while the chief signals";
+        else
+            EXPECT_EQ(pendingTicks, 0) << "kind " << kind;
+    }
+    CResourceManager::SetCurrent(nullptr);
+}
+
+// A headless run reads the officials' clips from the packs as the game's scene does, so that their
+// turns and signals last as long as on screen: the kick-off whistle, the run-to-stand slow-down and the
+// card are their authored lengths, not a frame.
+TEST(OfficialsKinds, AHeadlessRunKnowsTheLengthsOfTheOfficialsClips) {
+    CResFile res;
+    const std::string assets = std::string(ELEVEN_AI_BUILT) + "/../../assets/";
+    ASSERT_TRUE(res.OpenPath((assets + "res.pak").c_str()));
+    CResourceManager manager;
+    manager.AddResFile(&res, 1);
+    CResourceManager::SetCurrent(&manager);
+    {
+        MatchSim::Options o;
+        MatchSim::CRun run(o);
+        const CReferee& chief = run.AI().GetTeamManager()->GetReferee(REFEREE_MAIN);
+        EXPECT_GE(chief.ActionFrameCount(16), 10) << "the kick-off whistle";
+        EXPECT_GE(chief.ActionFrameCount(8), 2) << "run to stand";
+        EXPECT_GE(chief.ActionFrameCount(19), 30) << "the card";
+        EXPECT_EQ(chief.ActionFrameCount(99), chief.ActionFrameCount(0)) << "an action outside reads action 0's";
+    }
+    CResourceManager::SetCurrent(nullptr);
+}
+
+// The camera frames an official at his render position, except while he points out a direct free kick
+// or walks pointing (actions 22 and 25): then at his body as the clip places it, the scene's offset
+// turned by his heading and lifted to his middle. A scene without his body leaves the render position.
+TEST(OfficialPerson, TheCameraFollowsThePointingBodyOnlyWhileHePoints) {
+    LoneOfficial o;
+    o.ref.SetPosition(M3DXVector3{16000, 0, -32000});
+    o.Tick();
+    const M3DXVector3 feet = o.ref.GetCommonPosition();
+    EXPECT_EQ(feet.x, 1000);
+    EXPECT_EQ(feet.z, -2000);
+    o.scene.bodyKnown = true;
+    o.scene.bodyOffset = M3DXVector3{30, 0, -10};
+    const struct {
+        int action, heading, x, y, z;
+    } cases[] = {
+        {0, 0, 1000, 0, -2000},           // standing: his feet
+        {17, 0x4000, 1000, 0, -2000},     // another signal: his feet
+        {22, 0, 1030, 252, -2010},        // direct free kick, heading 0: the offset as it is
+        {25, 0x4000, 1010, 252, -1970},   // pointing walk, a quarter turn: (x, z) to (-z, x)
+        {22, 0x8000, 970, 252, -1990},    // half a turn: both negated
+    };
+    for (const auto& c : cases) {
+        o.ref.SetCurrentAction(c.action, false, 0);
+        o.ref.SetRotation(c.heading);
+        o.ref.UpdatePosition();
+        const M3DXVector3 at = o.ref.GetCommonPosition();
+        EXPECT_EQ(at.x, c.x) << c.action << " heading " << c.heading;
+        EXPECT_EQ(at.y, c.y) << c.action << " heading " << c.heading;
+        EXPECT_EQ(at.z, c.z) << c.action << " heading " << c.heading;
+    }
+    o.scene.bodyKnown = false;
+    o.ref.SetCurrentAction(22, false, 0);
+    EXPECT_EQ(o.ref.GetCommonPosition().y, 0) << "no body in the scene: his render position";
 }

@@ -42,7 +42,14 @@ public:
     const AnimationSetInfo* GetRefereeAnimationSetInfo(int a) override {
         return &m_referee[a >= 0 && a < CReferee::kActions ? a : 0];
     }
+    // The officials' body offset it answers with, when bodyKnown is set.
+    bool GetRefereeBodyOffset(int, int, M3DXVector3& offset) override {
+        offset = bodyOffset;
+        return bodyKnown;
+    }
     std::vector<int> saved;
+    bool bodyKnown = false;
+    M3DXVector3 bodyOffset{0, 0, 0};
 
 private:
     int m_frames;

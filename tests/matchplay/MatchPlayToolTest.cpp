@@ -1257,15 +1257,30 @@ bool FigurePixel(const uint8_t* p) {
     return !green;
 }
 
+// The red of the assistant's flag (its cloth is red and yellow quarters), lit or in shade; neither the
+// grass, the officials' kits, skin nor the pitch lines come near it.
+bool FlagRedPixel(const uint8_t* p) { return p[0] > 120 && p[1] < 90 && p[2] < 90 && p[0] > 2 * p[1] && p[0] > 2 * p[2]; }
+
 // The figure's pixels in a box beside his head and above his shoulders (clear of the shoulders' tops and
-// of his shadow), both sides, where an arm is only when it is raised; and those of his body (the middle
-// between shoulders and feet), that show he is in the picture at all.
+// of his shadow), both sides, where an arm is only when it is raised; those of his body (the middle
+// between shoulders and feet), that show he is in the picture at all; and the flag's red above his
+// shoulders (up to a figure's height above them, where the raised flag is) and below them beside his
+// legs (where he carries it lowered).
 struct ArmCount {
-    int raised = 0, body = 0, bodyBox = 0;
+    int raised = 0, body = 0, bodyBox = 0, flagAbove = 0, flagBelow = 0;
 };
 ArmCount CountArm(const ToolPicture& p, int x, int y, int shoulder) {
     ArmCount c;
     const int h = y - shoulder; // the feet to the shoulders, in rows
+    for (int py = std::max(0, shoulder - h * 13 / 10); py < y && py < p.height; ++py)
+        for (int px = std::max(0, x - h * 13 / 10); px <= x + h * 13 / 10 && px < p.width; ++px) {
+            if (!FlagRedPixel(p.At(px, py)))
+                continue;
+            if (py < shoulder - h * 15 / 100)
+                ++c.flagAbove;
+            else if (py > shoulder + h * 30 / 100)
+                ++c.flagBelow;
+        }
     for (int py = std::max(0, shoulder - h * 45 / 100); py < shoulder - h * 15 / 100 && py < p.height; ++py)
         for (int px = std::max(0, x - h * 60 / 100); px <= x + h * 60 / 100 && px < p.width; ++px)
             if (std::abs(px - x) >= h * 18 / 100 && FigurePixel(p.At(px, py)))
@@ -1284,7 +1299,8 @@ ArmCount CountArm(const ToolPicture& p, int x, int y, int shoulder) {
 // the test menu's forced stoppage (button 70), which goes through the decision as a ball out of play
 // does: the assistants raise the flag arm and hold it while the throw-in is signalled, each on his touch
 // line level with his offside line. The pictures, on a camera over the touch line at the assistant, show
-// his arm beside his head on the held frame and none there on the last frame of play.
+// his arm beside his head and his flag above it on the held frame, and on the last frame of play no arm
+// there and the flag low at his side.
 TEST(MatchPlayTool, AtAThrowInTheAssistantRaisesHisArmLevelWithTheOffsideLine) {
     const int gesture = 250;
     const std::string base = "--kind 0 --control 2 --speed 3 --no-interface --tap 512,300@222 --tap 512,300@232 "
@@ -1346,4 +1362,9 @@ TEST(MatchPlayTool, AtAThrowInTheAssistantRaisesHisArmLevelWithTheOffsideLine) {
     EXPECT_GE(lowered.body * 2, lowered.bodyBox) << "frame before: " << lowered.body << " of " << lowered.bodyBox;
     EXPECT_GE(raised.raised, 40) << "the arm raised beside his head on frame " << held;
     EXPECT_LE(lowered.raised, 5) << "no arm beside his head on frame " << before;
+    // His flag: raised above his head with the arm, carried low at his side before.
+    EXPECT_GE(raised.flagAbove, 30) << "the flag raised above him on frame " << held;
+    EXPECT_LE(raised.flagBelow, 5) << "no flag at his side on frame " << held;
+    EXPECT_GE(lowered.flagBelow, 30) << "the flag carried at his side on frame " << before;
+    EXPECT_LE(lowered.flagAbove, 5) << "no flag above him on frame " << before;
 }

@@ -1,7 +1,7 @@
 // The footballer's built bodies at their five levels of detail, and the goalkeepers' and officials'
 // bodies beside them, read from this build's "res.pak": face counts by level, the skeleton and its
-// patches, and the shape of the limbs (tapered tubes of shared, smoothly shaded vertices whose joints
-// are blended between two bones). Also that no body or hair source is built of boxes.
+// patches, the shape of the limbs (tapered tubes of shared, smoothly shaded vertices whose joints are
+// blended between two bones) and the assistants' flag. Also that no body or hair source is built of boxes.
 #include "tests/support/ContentSurface.h"
 
 #include "engine/device/M3DDevice2.h"
@@ -13,7 +13,9 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <array>
 #include <map>
+#include <sstream>
 #include <tuple>
 #include <set>
 #include <string>
@@ -80,9 +82,68 @@ TEST_F(BodyLevels, FacesFallLevelByLevelAndEveryBodyFollowsItsLevel) {
         const char* name;
         int level;
     } bodies[] = {{"GK_mesh_1030.smesh", 4}, {"GK_mesh_398.smesh", 2}, {"Player3_New.smesh", 3},
-                  {"model_low_re.smesh", 1}, {"model_low_as_re.smesh", 1}, {"refee_line_high_mesh.smesh", 4}};
+                  {"model_low_re.smesh", 1}};
     for (const auto& b : bodies)
         EXPECT_EQ(Faces(b.name), byLevel[b.level]) << b.name;
+    // The assistants are the footballer at their level with a flag in the hand: a few faces more.
+    for (const auto& b : {std::make_pair("model_low_as_re.smesh", 1), std::make_pair("refee_line_high_mesh.smesh", 4)}) {
+        EXPECT_GT(Faces(b.first), byLevel[b.second]) << b.first;
+        EXPECT_LE(Faces(b.first), byLevel[b.second] + 40) << b.first;
+    }
+}
+
+// The assistants hold a flag in the right hand: a stick running on from the hand and a cloth beside its
+// far half, away from the body, moved by the hand and painted from the kit layout's flag islands.
+// The chief's bodies and the footballer hold nothing.
+TEST_F(BodyLevels, TheAssistantsHoldTheirFlagInTheRightHand) {
+    std::map<std::string, std::array<float, 4>> islands;
+    std::ifstream layout(std::string(ELEVEN_SOURCE_DIR) + "/content/kits/layout.txt");
+    ASSERT_TRUE(layout);
+    for (std::string line; std::getline(layout, line);) {
+        std::istringstream w(line);
+        std::string kind, name;
+        std::array<float, 4> r{};
+        if (w >> kind >> name >> r[0] >> r[1] >> r[2] >> r[3] && kind == "island")
+            islands[name] = r;
+    }
+    ASSERT_TRUE(islands.count("flag") && islands.count("flag_stick"));
+    const auto inside = [](const std::array<float, 4>& r, float u, float v) {
+        return u * 256 >= r[0] - 0.01f && u * 256 <= r[2] + 0.01f && v * 256 >= r[1] - 0.01f && v * 256 <= r[3] + 0.01f;
+    };
+    for (const auto& [name, holds] : {std::make_pair("model_low_as_re.smesh", true), std::make_pair("refee_line_high_mesh.smesh", true),
+                                      std::make_pair("model_low_re.smesh", false), std::make_pair("Player4.smesh", false)}) {
+        CM3DXSkinMesh model;
+        ASSERT_EQ(model.Load(name, &m_device, nullptr, 0), kM3DOk) << name;
+        M3DXFrame* body = M3DXFrameFind(model.GetRoot(), "Bip01");
+        ASSERT_TRUE(body && body->meshContainer) << name;
+        const CM3DXMesh* mesh = body->meshContainer->mesh;
+        const M3DXSkinInfomation* skin = body->meshContainer->skin;
+        int cloth = 0, stick = 0, clothAway = 0, stickBelowHand = 0;
+        for (int b = 0; b < skin->boneCount; ++b)
+            for (int w = 0; w < skin->bones[b].weightCount; ++w) {
+                const float* v = reinterpret_cast<const float*>(mesh->m_pVertices + skin->bones[b].weights[w].vertex * 32);
+                const float x = v[0] * 4096 / 1.6f, y = v[1] * 4096 / 1.6f;
+                const bool hand = std::strcmp(skin->bones[b].name, "Bip01_R_Hand") == 0 && skin->bones[b].weights[w].weight > 0.999f;
+                if (!hand)
+                    continue;
+                if (inside(islands["flag"], v[6], v[7])) {
+                    ++cloth;
+                    clothAway += x < -17 && y < 45 ? 1 : 0;
+                }
+                if (inside(islands["flag_stick"], v[6], v[7])) {
+                    ++stick;
+                    stickBelowHand += y < 40 ? 1 : 0;
+                }
+            }
+        if (holds) {
+            EXPECT_GE(cloth, 24) << name;
+            EXPECT_EQ(clothAway, cloth) << name << ": the cloth stands out from the stick's far half";
+            EXPECT_GE(stick, 8) << name;
+            EXPECT_GT(stickBelowHand, 0) << name << ": the stick runs on beyond the hand";
+        } else {
+            EXPECT_EQ(cloth + stick, 0) << name;
+        }
+    }
 }
 
 TEST_F(BodyLevels, EveryLevelKeepsTheSkeletonAndItsPatches) {

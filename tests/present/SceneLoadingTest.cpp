@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <set>
@@ -484,4 +485,28 @@ TEST_F(SceneLoading, BrokenCoachFacesKeepTheBaseAndAMissingBaseDrawsUntextured) 
         m_scene->ReleaseMeshAndTex();
         CResourceManager::SetCurrent(previous);
     }
+}
+
+// The body the camera follows while an official points (actions 22 and 25): sampled on the loaded body
+// at the clip's time, near his feet's place (within his reach), moving with the pointing walk; no body
+// for an action outside the table, and none before the bodies are loaded.
+TEST_F(SceneLoading, AnOfficialsPointingBodyIsSampledFromTheLoadedClip) {
+    M3DXVector3 offset{0, 0, 0};
+    EXPECT_FALSE(m_scene->GetRefereeBodyOffset(22, 0, offset)) << "nothing loaded yet";
+    LoadMatch();
+    for (int action : {22, 25}) {
+        const AnimationSetInfo& clip = *m_scene->GetRefereeAnimationSetInfo(action);
+        ASSERT_NE(clip.set, nullptr) << action;
+        std::set<std::pair<int, int>> places;
+        for (int k = 0; k <= 4; ++k) {
+            ASSERT_TRUE(m_scene->GetRefereeBodyOffset(action, clip.period / 2 * k / 4, offset)) << action;
+            EXPECT_LE(std::abs(offset.x) + std::abs(offset.z), 80) << action << " at " << k << "/4";
+            places.insert({offset.x, offset.z});
+        }
+        if (action == 25) {
+            EXPECT_GT(places.size(), 1u) << "the pointing walk moves the body as the clip plays";
+        }
+    }
+    EXPECT_FALSE(m_scene->GetRefereeBodyOffset(36, 0, offset));
+    EXPECT_FALSE(m_scene->GetRefereeBodyOffset(-1, 0, offset));
 }

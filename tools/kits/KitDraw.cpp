@@ -150,7 +150,7 @@ bool ParseLayout(const std::string& text, const std::string& name, Layout& layou
 
 bool CheckLayout(const Layout& layout, std::string& error) {
     for (const char* island : {"shirt_front", "shirt_back", "sleeve", "shorts", "socks", "thigh", "boots", "face",
-                               "hair", "skin", "hands"})
+                               "hair", "skin", "hands", "flag", "flag_stick"})
         if (!layout.islands.count(island)) {
             error = std::string("layout: no island ") + island;
             return false;
@@ -392,6 +392,14 @@ Picture DrawOfficialFace(const Layout& layout, uint32_t tone, uint32_t hair) {
                 if (layer->Alpha(x, y) >= 128)
                     p.Put(ox + x, oy + y, layer->Rgb(x, y));
     }
+    // The assistant's flag: red and yellow quarters on its cloth (every face of the cloth shows the
+    // whole island), a black stick.
+    const Island& flag = layout.islands.at("flag");
+    const int fw = flag.u1 - flag.u0, fh = flag.v1 - flag.v0;
+    for (int y = 0; y < fh; ++y)
+        for (int x = 0; x < fw; ++x)
+            p.Put(flag.u0 - boots.u0 + x, flag.v0 + y, ((x * 2 / fw) + (y * 2 / fh)) % 2 ? kFlagYellow : kFlagRed);
+    Fill(p, layout.islands.at("flag_stick"), 0x1A1A1A, boots.u0, 0);
     return p;
 }
 

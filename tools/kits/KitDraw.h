@@ -81,9 +81,12 @@ Picture DrawKit(const Layout& layout, const Kit& kit, bool goalkeeper);
 Picture DrawSkin(const Layout& layout, uint32_t tone);
 // A hair picture (76 x 101, placed at (180, 69)): the hairline over the face and the hair behind.
 Picture DrawHair(const Layout& layout, uint32_t colour);
-// A boot picture (76 x 69, placed at (180, 0)): row 0 plain, rows 1-4 the styled patterns.
+// A boot picture (76 x 60, placed at (180, 0)): row 0 plain, rows 1-4 the styled patterns.
 Picture DrawBoot(const Layout& layout, int row, uint32_t body, uint32_t stripe);
-// An official's face picture (76 x 256, placed at (180, 0)): black boots, then the skin picture.
+// The assistants' flag colours: the cloth in red and yellow quarters.
+constexpr uint32_t kFlagRed = 0xD81E1E, kFlagYellow = 0xF5D21E;
+// An official's face picture (76 x 256, placed at (180, 0)): black boots, the flag's cloth and stick,
+// then the skin picture.
 Picture DrawOfficialFace(const Layout& layout, uint32_t tone, uint32_t hair);
 
 // Coverage (0-255, one byte a pixel) of a glyph row turned into one coloured row a style: each

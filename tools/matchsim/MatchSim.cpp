@@ -53,6 +53,33 @@ void CSimScene::LoadClips(const char* const* names, const int* actions, int coun
     }
 }
 
+void CSimScene::LoadRefereeClips() {
+    static_assert(kRefereeActions == kRefereeActNameCount);
+    for (int a = 0; a < kRefereeActions; ++a) {
+        char path[96];
+        snprintf(path, sizeof(path), "referee_act\\%s", szRefereeActName[a]);
+        CMemoryStream stream(path);
+        m_referee[a] = {};
+        if (stream.GetLength() <= 0)
+            continue;
+        CM3DXAnimationSet** sets = nullptr;
+        int n = 0;
+        M3DXLoadAnimationSetFromStream(&stream, path, sets, &n);
+        if (n > 0 && sets[0]) {
+            const int period = sets[0]->GetPeriod();
+            m_referee[a].period = period;
+            m_referee[a].frameCount = CAnimationManager::FrameCount(period);
+        }
+        for (int k = 0; k < n; ++k)
+            delete sets[k];
+        delete[] sets;
+    }
+}
+
+const AnimationSetInfo* CSimScene::GetRefereeAnimationSetInfo(int action) {
+    return &m_referee[action >= 0 && action < kRefereeActions ? action : 0];
+}
+
 static std::unique_ptr<PlayerKeyFrameTable> ReadKeyFrames() {
     auto table = std::make_unique<PlayerKeyFrameTable>();
     if (CResourceManager::GetCurrent())
@@ -65,6 +92,8 @@ CRun::CRun(const Options& options)
     srand(options.seed);
     if (CResourceManager::GetCurrent())
         m_scene.LoadClips(szActName, kActNameAction, kActNameCount);
+    if (CResourceManager::GetCurrent())
+        m_scene.LoadRefereeClips();
     if (!VarsManager::m_pVarMngr)
         m_vars = std::make_unique<VarsManager>();
     MatchServices services;

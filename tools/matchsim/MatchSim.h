@@ -136,6 +136,9 @@ public:
     // Reads "act\NAME" for each of count names, clip i playing actions[i]; a clip that cannot be read
     // stays unknown.
     void LoadClips(const char* const* names, const int* actions, int count);
+    // Reads "referee_act\NAME" for the officials' clips 0-35, so that their turns and signals last as
+    // long here as on screen; a clip that cannot be read stays without frames.
+    void LoadRefereeClips();
     void SetEnvironmentMap(int) override {}
     void RenderAll(int) override {}
     void RenderOffsideLine() override {}
@@ -149,11 +152,15 @@ public:
     void RenderReplayAll() override {}
     int GetActionPeriod(int action) const override { return Known(action) ? m_period[action] : 0; }
     int GetActionFrameCount(int action) const override { return Known(action) ? m_frames[action] : 0; }
+    // The lengths of the official's clip action (action 0's outside 0-35); no clip set is kept.
+    const AnimationSetInfo* GetRefereeAnimationSetInfo(int action) override;
 
 private:
+    static constexpr int kRefereeActions = 36;
     static bool Known(int action) { return action >= 0 && action < kActions; }
     int m_period[kActions] = {};
     int m_frames[kActions] = {};
+    AnimationSetInfo m_referee[kRefereeActions] = {};
 };
 
 // The game core of a headless run: a fixed frame time and a logic clock of its own; nothing else.

@@ -10,8 +10,10 @@
 //   texture NAME                          texture name of the mesh's one range
 //   bone NAME PARENT X Y Z [RZ]           offset from the parent, rest rotation about z in degrees
 //   box BONE X0 Y0 Z0 X1 Y1 Z1 U0 V0 U1 V1 [blend BONE2]   a box in bind-pose space moved by BONE,
-//                                         with its pixel rectangle of the 256x256 texture ("box - ..."
-//                                         in a mesh); with blend, its top face is shared with BONE2
+//                                         with its pixel rectangle of the 256x256 texture (or an
+//                                         island's name, see layout) on each face ("box - ..." in a
+//                                         mesh); with blend, its top face is shared with BONE2
+//   include FILE                          the lines of FILE (relative to this source) in its place
 //   sphere R SEGMENTS RINGS U0 V0 U1 V1   (meshes) a sphere about the origin
 //   lathe SEGMENTS U0 V0 U1 V1 R Y R Y ...   (meshes) a turned profile: the points (radius, height) from
 //                                         the bottom up turned about the y axis in SEGMENTS steps, the
@@ -463,14 +465,35 @@ std::array<float, 4> Rect(const Source& s, const std::vector<std::string>& w, si
     return r;
 }
 
+// A source line with the folder of the file it came from, so that an included file's names stay
+// relative to itself.
+struct SourceLine {
+    std::string dir;
+    std::vector<std::string> words;
+};
+
+// The lines of path with every "include FILE" replaced by FILE's lines (FILE relative to path).
+void ExpandLines(const std::string& path, int depth, std::vector<SourceLine>& out) {
+    if (depth > 4)
+        Die("includes nested deeper than 4 at " + QuotedName(path));
+    const std::string dir = path.substr(0, path.find_last_of('/') + 1);
+    for (auto& w : ReadLines(path.c_str())) {
+        if (w[0] == "include" && w.size() == 2)
+            ExpandLines(dir + w[1], depth + 1, out);
+        else
+            out.push_back({dir, std::move(w)});
+    }
+}
+
 Source ReadSource(const char* path, int detail = 4) {
     Source s;
     s.detail = detail;
-    for (const auto& w : ReadLines(path)) {
+    std::vector<SourceLine> lines;
+    ExpandLines(path, 0, lines);
+    for (const SourceLine& line : lines) {
+        const std::vector<std::string>& w = line.words;
         if (w[0] == "layout" && w.size() == 2) {
-            std::string dir = path;
-            dir = dir.substr(0, dir.find_last_of('/') + 1);
-            ReadLayout(s, dir + Word(w, 1));
+            ReadLayout(s, line.dir + Word(w, 1));
         } else if (w[0] == "tube") {
             Part part;
             part.bone = -1;
@@ -574,12 +597,13 @@ Source ReadSource(const char* path, int detail = 4) {
                     part.bone = it->second;
                 }
                 const float a[3] = {Num(w, 2), Num(w, 3), Num(w, 4)}, b[3] = {Num(w, 5), Num(w, 6), Num(w, 7)};
-                const float uv[4] = {Num(w, 8), Num(w, 9), Num(w, 10), Num(w, 11)};
-                AddBox(part, a, b, uv);
-                if (w.size() == 14 && Word(w, 12) == "blend") {
-                    const auto blend = s.byName.find(Word(w, 13));
+                size_t i = 8;
+                const std::array<float, 4> uv = Rect(s, w, i);
+                AddBox(part, a, b, uv.data());
+                if (w.size() == i + 2 && Word(w, i) == "blend") {
+                    const auto blend = s.byName.find(Word(w, i + 1));
                     if (blend == s.byName.end() || part.bone < 0)
-                        Die("blend with unknown bone " + Word(w, 13));
+                        Die("blend with unknown bone " + Word(w, i + 1));
                     part.blend = blend->second;
                 }
             } else {

@@ -35,7 +35,7 @@ BENCHMARK(BM_IsPlayerOffside);
 // A substitute for the home side's number 7 (bench member 12): DoSubstitution's checks and
 // RealDoSubstitution's log and load. The line-up and the change count are put back between iterations.
 static void BM_DoSubstitutionAndCarryItOut(benchmark::State& state) {
-    const std::unique_ptr<MatchSim::CRun> started = StartWithAnOwner(state, Ready());
+    const std::unique_ptr<MatchSim::CRun> started = StartWithAnOwner(state, Ready(), true);
     if (!started)
         return;
     CTeamManager* tm = started->AI().GetTeamManager();

@@ -97,7 +97,8 @@ public:
     // step and counts every tick, and a stoppage is staged only once the multiplayer manager has
     // reached the host's state for it (a kick-off 11, a set piece 12, a penalty 13, a period end 14,
     // a card 16, the match's end 15, the walk-out 9). Nothing on the host or outside a two-device match.
-    void UpdatePlacementForClient();
+    // False while the phase waits for that state (or nothing ran).
+    bool UpdatePlacementForClient();
     // The multiplayer state a match state waits for on the joining device; -1 for none.
     static int ClientWaitState(int matchState);
     // --- the restart steps (placements/RestartSteps.cpp) ---

@@ -239,10 +239,10 @@ int CTeamManager::ClientWaitState(int matchState) {
     }
 }
 
-void CTeamManager::UpdatePlacementForClient() {
+bool CTeamManager::UpdatePlacementForClient() {
     const IMatchMultiplayer* mp = m_pAIManager ? m_pAIManager->Services().multiplayer : nullptr;
     if (!mp || !mp->Exists() || mp->IsHost())
-        return;
+        return false;
     const int state = m_status.matchState, step = m_status.placementState;
     const bool changed = state != m_clientLastState || step != m_clientLastStep;
     if (step != m_clientLastStep)
@@ -253,7 +253,7 @@ void CTeamManager::UpdatePlacementForClient() {
     ++m_clientTicksSinceChange;
     const int wait = ClientWaitState(state);
     if (wait >= 0 && mp->GetCurrentMPState() != wait)
-        return;
+        return false;
     if (state == MS_PLAY && changed) {
         IMatchCamera* camera = m_pAIManager->Services().camera;
         if (camera && camera->GetCameraMode() != 1)
@@ -261,6 +261,7 @@ void CTeamManager::UpdatePlacementForClient() {
     }
     m_clientLastState = state;
     m_clientLastStep = step;
+    return true;
 }
 
 void CTeamManager::UpdatePossessionClock(int s) {

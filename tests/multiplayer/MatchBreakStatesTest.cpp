@@ -827,3 +827,71 @@ TEST_F(TwoDeviceScene, TheHostRestartsOnlyWhenBothDevicesWantARematch) {
     EXPECT_EQ(child.restarts, 0);
     EXPECT_FALSE(TakeMultiplayerStatisticsSeen(&child));
 }
+
+namespace {
+
+// A two-device match as the match core sees it from the joining device, in a chosen manager state.
+class CJoinedMatch : public IMatchMultiplayer {
+public:
+    bool Exists() const override { return true; }
+    bool IsHost() const override { return host; }
+    void EnterMPState(int, int, int, int) override {}
+    int GetCurrentMPState() const override { return state; }
+    bool host = false;
+    int state = -1;
+};
+
+} // namespace
+
+// The joining device's tick: the step timer restarts at each new step and counts every tick (the
+// statistics screen opens at the match's end on its second tick); a stoppage is staged only once the
+// manager is in the host's state for it; the host and a single-device match do nothing.
+TEST_F(TwoDeviceScene, TheJoiningDeviceStagesAStoppageOnlyInItsState) {
+    CJoinedMatch mp;
+    MatchServices services = m_ai.Services();
+    services.multiplayer = &mp;
+    m_ai.SetServices(services);
+    CTeamManager& teams = *m_ai.GetTeamManager();
+    teams.Status().matchState = MS_PLAY;
+    teams.SetMatchStateForClient(MS_PERIODOVER, nullptr, 0, 0);
+    mp.state = MPM3_HALF_END;
+    EXPECT_FALSE(teams.UpdatePlacementForClient()) << "the result state is not here yet";
+    EXPECT_EQ(teams.Status().stepTimer, 1);
+    EXPECT_FALSE(teams.UpdatePlacementForClient());
+    EXPECT_EQ(teams.Status().stepTimer, 1) << "the phase's timer starts once it is staged";
+    mp.state = MPM3_RESULT;
+    EXPECT_TRUE(teams.UpdatePlacementForClient());
+    EXPECT_EQ(teams.Status().stepTimer, 1);
+    EXPECT_TRUE(teams.UpdatePlacementForClient());
+    EXPECT_EQ(teams.Status().stepTimer, 2) << "the statistics screen opens";
+    EXPECT_TRUE(teams.UpdatePlacementForClient());
+    EXPECT_EQ(teams.Status().stepTimer, 3);
+
+    const struct {
+        int matchState, waitsFor;
+    } waits[] = {{MS_GOAL, MPM3_MATCH_KICK_OFF}, {MS_THROWIN, MPM3_PLACEMENT}, {MS_FOULFREEKICK, MPM3_PLACEMENT},
+                 {MS_PENALTY, MPM3_PENALTY},      {MS_PERIODEND, MPM3_HALF_END},  {MS_CARD, MPM3_CARD},
+                 {MS_PERIODOVER, MPM3_RESULT},    {MS_WALKOUT, MPM3_ENTRANCE},    {MS_PLAY, -1}};
+    for (const auto& w : waits) {
+        EXPECT_EQ(CTeamManager::ClientWaitState(w.matchState), w.waitsFor) << "match state " << w.matchState;
+        teams.Status().matchState = w.matchState;
+        mp.state = MPM3_PLAYING;
+        EXPECT_EQ(teams.UpdatePlacementForClient(), w.waitsFor < 0) << "match state " << w.matchState;
+        if (w.waitsFor >= 0) {
+            mp.state = w.waitsFor;
+            EXPECT_TRUE(teams.UpdatePlacementForClient()) << "match state " << w.matchState;
+        }
+    }
+    teams.Status().placementState = 3;
+    teams.UpdatePlacementForClient();
+    EXPECT_EQ(teams.Status().stepTimer, 1) << "a new step restarts the timer";
+
+    mp.host = true;
+    EXPECT_FALSE(teams.UpdatePlacementForClient());
+    EXPECT_EQ(teams.Status().stepTimer, 1);
+    services.multiplayer = nullptr;
+    m_ai.SetServices(services);
+    mp.host = false;
+    EXPECT_FALSE(teams.UpdatePlacementForClient());
+    EXPECT_EQ(teams.Status().stepTimer, 1);
+}

@@ -723,11 +723,14 @@ TEST_F(TwoDeviceScene, TheResultCarriesTheFiguresAndBothDevicesRematchWish) {
     MatchCounters::Set(hostTeams.GetTeam(1), 1, 6);
     MatchCounters::Set(hostTeams.GetTeam(0), 8, 3);
     hostTeams.GetTeam(0).m_possessionTime = 700000;
+    // Two goals of the first footballer: a rating the joining device cannot count for itself.
+    hostTeams.GetTeam(0).IncOnFieldPlyScoreInfo(0, CTeam::kItemGoals);
+    hostTeams.GetTeam(0).IncOnFieldPlyScoreInfo(0, CTeam::kItemGoals);
     CCapturing<CMPM3State_Result> host(&hostManager, 0, 0, 0, 0);
     EXPECT_TRUE(host.ResultArrived());
     const int hostRating = host.GetRating(0, 0);
     EXPECT_EQ(hostRating, ResultWire::RatingByte(hostTeams.GetTeam(0).GetPlyTotalScoreInOneMatch(0)));
-    EXPECT_GE(hostRating, 55);
+    EXPECT_GE(hostRating, 59) << "the goals count";
     host.UpdateMPMState();
     ASSERT_EQ(host.sent.size(), 1u);
     ASSERT_EQ(host.sent[0].size(), 116u);

@@ -15,6 +15,7 @@
 #include "data/Tournament.h"
 #include "data/TournamentSettings.h"
 #include "menus/Menu.h"
+#include "multiplayer/MPM3State.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "present/AnimationManager.h"
 #include "present/ZQCamera.h"
@@ -248,6 +249,11 @@ public:
     void EnterMPState(int state, int a, int b, int c) override {
         if (CMultiPlayerManager3* m = CMultiPlayerManager3::GetMultiPlayerManager3())
             m->EnterMatchState(static_cast<MPMANAGER3_STATE>(state), a, b, c);
+    }
+    int GetCurrentMPState() const override {
+        CMultiPlayerManager3* m = CMultiPlayerManager3::GetMultiPlayerManager3();
+        CMPM3State* state = m ? m->GetCurrentState() : nullptr;
+        return state ? state->GetState() : -1;
     }
 };
 

@@ -8,6 +8,7 @@
 #include "app/AppPlaybook.h"
 #include "multiplayer/GameNetwork.h"
 #include "multiplayer/MPM3State.h"
+#include "multiplayer/MPM3StateResult.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "data/Tournament.h"
 #include "match/AIManager.h"
@@ -174,13 +175,21 @@ bool CGameMenuHost::FillMatchReplay(unsigned char* slot) { return m_pGame->FillM
 
 bool CGameMenuHost::WatchSavedReplay(int slot) { return m_pGame->WatchSavedReplay(slot); }
 
-// The result state carries no result block yet: a joining device keeps waiting in it, and the link's
-// idle limit ends a session whose host is gone.
 int CGameMenuHost::GetMultiplayerStateId() {
     CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
     CMPM3State* state = mp ? mp->GetCurrentState() : nullptr;
     return state ? state->GetState() : -1;
 }
+
+bool CGameMenuHost::IsMultiplayerResultArrived() {
+    return MultiplayerResultArrived(CMultiPlayerManager3::GetMultiPlayerManager3());
+}
+
+bool CGameMenuHost::SetMultiplayerResultReady() {
+    return TakeMultiplayerStatisticsSeen(CMultiPlayerManager3::GetMultiPlayerManager3());
+}
+
+bool CGameMenuHost::AskMultiplayerRematch() { return TakeMultiplayerRematch(CMultiPlayerManager3::GetMultiPlayerManager3()); }
 
 void CGameMenuHost::ResetTiltReference() {
     if (CTouchScreen* screen = m_pGame->GetTouchScreen())

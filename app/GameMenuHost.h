@@ -64,6 +64,9 @@ public:
     bool FillMatchReplay(unsigned char* slot) override;
     bool WatchSavedReplay(int slot) override;
     int GetMultiplayerStateId() override;
+    bool IsMultiplayerResultArrived() override;
+    bool SetMultiplayerResultReady() override;
+    bool AskMultiplayerRematch() override;
     void ResetTiltReference() override;
     void ClearMultiTouchMap() override;
     void ReleaseMultiplayerPause() override;

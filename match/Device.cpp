@@ -344,6 +344,8 @@ void CDevice::AdvanceFrameForClient() {
 }
 
 void CDevice::UpdateAIForClient() {
+    if (CTeamManager* tm = m_pAIManager->GetTeamManager())
+        tm->UpdatePlacementForClient();
     IMatchActors& a = m_pAIManager->Actors();
     for (int r = 0; r < 4; ++r)
         a.RefereeUpdateAI(r);

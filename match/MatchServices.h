@@ -275,6 +275,9 @@ public:
     virtual bool IsHost() const = 0;
     // Sends the peer a match-state message.
     virtual void EnterMPState(int state, int a, int b, int c) = 0;
+    // The manager's current state (-1 none): the joining device waits for the host's state of a
+    // stoppage before it stages it.
+    virtual int GetCurrentMPState() const { return -1; }
 };
 
 // Every neighbour the match reaches; a null member is a neighbour that is absent (matchsim runs with

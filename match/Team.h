@@ -414,6 +414,15 @@ public:
     void SetInjured(int member, bool on) { m_injured[Member(member)] = on ? 1 : 0; }
     void SetSentOff(int member, bool on) { m_sentOff[Member(member)] = on ? 1 : 0; }
     void SetYellowCards(int member, int n) { m_cards[Member(member)].yellow = n; }
+    void SetRedCardMark(int member, bool on) { m_cards[Member(member)].red = on ? 1 : 0; }
+    // The side's card counts as another device reports them (a joining device does not book).
+    void SetTeamCardCounts(int yellow, int red) {
+        m_teamYellow = static_cast<int16_t>(yellow);
+        m_teamRed = red;
+    }
+    // A member's match rating as the host device reports it (550-1000; 0 forgets it): while set it
+    // stands in for the rating worked out here, which a joining device cannot count.
+    void SetReportedRating(int member, int rating) { m_reportedRating[Member(member)] = static_cast<int16_t>(rating); }
     // A member out of the match for good: a red card, a second yellow or the sent-off mark.
     bool IsMemberSentOff(int member) const {
         const int m = Member(member);
@@ -568,6 +577,7 @@ private:
     int TrainingState() const;
 
     SCardRecord m_cards[kSquad] = {};
+    int16_t m_reportedRating[kSquad] = {};
     int8_t m_injured[kSquad] = {};
     int8_t m_sentOff[kSquad] = {};
     // Whether squad member k holds a footballer (not an empty roster place or a blank record).

@@ -42,6 +42,7 @@ void CTeam::ResetCardsAndRatings() {
         m_cards[m] = SCardRecord{};
         m_injured[m] = 0;
         m_sentOff[m] = 0;
+        m_reportedRating[m] = 0;
         for (int32_t& v : m_matchScores[m])
             v = 0;
     }
@@ -225,6 +226,8 @@ int CTeam::GetPlyScoreInOneMatch(int member, int item) const {
 }
 
 int CTeam::GetPlyTotalScoreInOneMatch(int member) const {
+    if (const int reported = m_reportedRating[Member(member)]; reported > 0)
+        return reported;
     int64_t total = kRatingBase;
     for (int item = 0; item < kScoreItems; ++item)
         total += static_cast<unsigned>(GetPlyScoreInOneMatch(member, item));

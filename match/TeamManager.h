@@ -93,6 +93,14 @@ public:
     // (previous step -1, no taker, step timer 0), and the sound, camera and HUD comment react as the
     // host's did. The host's restart logic (placing, choosing takers) does not run here.
     void SetMatchStateForClient(int state, CTeam* team, int a, int b);
+    // The joining device's tick in place of the restart steps: the step timer restarts at each new
+    // step and counts every tick, and a stoppage is staged only once the multiplayer manager has
+    // reached the host's state for it (a kick-off 11, a set piece 12, a penalty 13, a period end 14,
+    // a card 16, the match's end 15, the walk-out 9). Nothing on the host or outside a two-device match.
+    // False while the phase waits for that state (or nothing ran).
+    bool UpdatePlacementForClient();
+    // The multiplayer state a match state waits for on the joining device; -1 for none.
+    static int ClientWaitState(int matchState);
     // --- the restart steps (placements/RestartSteps.cpp) ---
     // Previous step = current, current = state; step 3 restarts the step timer; then the reactions.
     void SetPlacementState(int state);
@@ -384,6 +392,11 @@ private:
     std::unique_ptr<CRefereePool> m_refereePools[RP_COUNT];
     int m_refereePoolType = RP_NONE;
     int m_injuryCounter = 0;
+    // The joining device's match state and step of its last staged tick, and the ticks since either
+    // changed.
+    int m_clientLastState = -1;
+    int m_clientLastStep = -1;
+    int m_clientTicksSinceChange = 0;
     // The kicking team's players found offside at the last kick, by line-up slot (slot 0 never).
     CPlayer* m_offsideList[CTeam::kPlayers] = {};
     int32_t m_offsidePosition = 0;

@@ -32,10 +32,12 @@ enum {
     kHudKickOff = 16,
     kHudShootOut = 20,
     kHudWalkOut = 24,
+    kCardCommentYellow = 10,
+    kCardCommentRed = 12,
 };
 
 // Multiplayer message ids.
-enum { kMpKickOff = 11, kMpPlacement = 12, kMpPenalty = 13, kMpHalfEnd = 14, kMpResult = 15, kMpCard = 16, kMpPlaying = 17 };
+enum { kMpEntrance = 9, kMpKickOff = 11, kMpPlacement = 12, kMpPenalty = 13, kMpHalfEnd = 14, kMpResult = 15, kMpCard = 16, kMpPlaying = 17 };
 
 constexpr int kShootOutPeriod = 5;
 constexpr int kGoalLineX = 135168;
@@ -210,6 +212,56 @@ void CTeamManager::SetMatchStateForClient(int s, CTeam* team, int a, int b) {
     default:
         break;
     }
+}
+
+int CTeamManager::ClientWaitState(int matchState) {
+    switch (matchState) {
+    case MS_GOAL:
+        return kMpKickOff;
+    case MS_THROWIN:
+    case MS_GOALKICK:
+    case MS_CORNER:
+    case MS_FREEKICK:
+    case MS_FOULFREEKICK:
+        return kMpPlacement;
+    case MS_PENALTY:
+        return kMpPenalty;
+    case MS_PERIODEND:
+        return kMpHalfEnd;
+    case MS_CARD:
+        return kMpCard;
+    case MS_PERIODOVER:
+        return kMpResult;
+    case MS_WALKOUT:
+        return kMpEntrance;
+    default:
+        return -1;
+    }
+}
+
+bool CTeamManager::UpdatePlacementForClient() {
+    const IMatchMultiplayer* mp = m_pAIManager ? m_pAIManager->Services().multiplayer : nullptr;
+    if (!mp || !mp->Exists() || mp->IsHost())
+        return false;
+    const int state = m_status.matchState, step = m_status.placementState;
+    const bool changed = state != m_clientLastState || step != m_clientLastStep;
+    if (step != m_clientLastStep)
+        m_status.stepTimer = 0;
+    if (changed)
+        m_clientTicksSinceChange = 0;
+    ++m_status.stepTimer;
+    ++m_clientTicksSinceChange;
+    const int wait = ClientWaitState(state);
+    if (wait >= 0 && mp->GetCurrentMPState() != wait)
+        return false;
+    if (state == MS_PLAY && changed) {
+        IMatchCamera* camera = m_pAIManager->Services().camera;
+        if (camera && camera->GetCameraMode() != 1)
+            camera->ResetCameraModeStack(1);
+    }
+    m_clientLastState = state;
+    m_clientLastStep = step;
+    return true;
 }
 
 void CTeamManager::UpdatePossessionClock(int s) {
@@ -495,7 +547,9 @@ void CTeamManager::SendMultiplayerState(int s, int) {
     case MS_CARD: {
         int fTeam = -1, fSlot = -1;
         const bool found = m_status.fouler && FindPlayer(m_status.fouler, fTeam, fSlot) && fTeam != team;
-        mp->EnterMPState(kMpCard, team, m_status.hudComment, found ? fSlot : -1);
+        // The card's comment: 10 a yellow, 12 a red, as the booked side last showed.
+        const int comment = found && m_teams[fTeam].m_cardKind != 0 ? kCardCommentRed : kCardCommentYellow;
+        mp->EnterMPState(kMpCard, team, found ? comment : m_status.hudComment, found ? fSlot : -1);
         break;
     }
     case MS_INJURY:

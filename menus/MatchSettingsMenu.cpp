@@ -196,8 +196,11 @@ void CRematchMenu::GoBack() {
 }
 
 void CRematchMenu::UpdateDataFromMPManager() {
-    // The hand-shake runs through the multiplayer states, which this game does not offer yet: a
-    // multiplayer rematch waits until the other side leaves.
+    // The user's wish goes to the result state; the host restarts once both devices want it, the
+    // joining device when the host's restart arrives.
+    if (!m_bWaiting || !m_pHost->HasMultiplayer())
+        return;
+    m_pHost->AskMultiplayerRematch();
 }
 
 void CRematchMenu::DrawItems(CGraphics* g) {

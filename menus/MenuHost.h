@@ -157,6 +157,9 @@ public:
     virtual int GetMultiplayerStateId() { return -1; }
     virtual bool IsMultiplayerResultArrived() { return false; }
     virtual bool SetMultiplayerResultReady() { return false; }
+    // The rematch hand-shake in the result state: this device's user wants a rematch; on the host,
+    // once both do, the restart is sent and begins here too. True when the host has just restarted.
+    virtual bool AskMultiplayerRematch() { return false; }
 
     // What the loading, help and developer screens ask besides; defaults as a game without them.
     // The running match's loading progress, 0-100 (0 when no match loads).

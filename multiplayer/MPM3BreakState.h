@@ -41,7 +41,7 @@ protected:
     virtual void SendHostMessage() = 0;
     // Joining device: sends this device's keys.
     virtual void SendKeys() = 0;
-    virtual bool ReadKeys(const void* data, int len, unsigned& mask) const = 0;
+    virtual bool ReadKeys(const void* data, int len, unsigned& mask) = 0;
     // Joining device: reads a message of the state into the received copy; false when it is not one
     // (TakeRead tells a short one of the state's id).
     virtual bool ReadHostMessage(const void* data, int len) = 0;

@@ -7,6 +7,8 @@
 #include "multiplayer/MPM3StatePlacement.h"
 #include "multiplayer/MPM3StatePlaying.h"
 #include "multiplayer/MPM3StatePreMatch.h"
+#include "multiplayer/MPM3StateResult.h"
+#include "multiplayer/MPM3StateStoppages.h"
 #include "multiplayer/MultiPlayerManager3.h"
 
 CMPM3State::CMPM3State(CMultiPlayerManager3* manager, int aid)

@@ -1,7 +1,8 @@
 // The base of the synchronised multiplayer states and the state objects the manager creates by
 // state number. The states before a match are in MPM3StatePreMatch.h, the walk-out in
 // MPM3StateEntrance.h, the kick-off in MPM3StateKickOff.h, the set pieces in MPM3StatePlacement.h,
-// open play in MPM3StatePlaying.h; a state whose behaviour is not built yet only reports its number.
+// penalties, period ends and cards in MPM3StateStoppages.h, the result in MPM3StateResult.h and open
+// play in MPM3StatePlaying.h.
 #pragma once
 
 #include <cstdint>
@@ -59,24 +60,6 @@ public:
     // The arguments of the state change that created the state.
     int m_iArgs[3] = {0, 0, 0};
 };
-
-// A state whose own behaviour is not built yet: it reports its number and only keeps the link alive
-// (the other device's idle limit would otherwise end a walk-out or a kick-off that lasts a while).
-template <int State> class CMPM3PendingState final : public CMPM3State {
-public:
-    CMPM3PendingState(CMultiPlayerManager3* manager, int aid, int a, int b, int c) : CMPM3State(manager, aid) {
-        m_iArgs[0] = a;
-        m_iArgs[1] = b;
-        m_iArgs[2] = c;
-    }
-    int GetState() const override { return State; }
-    void UpdateMPMState() override { SendKeepAlive(); }
-};
-
-using CMPM3State_Penalty = CMPM3PendingState<13>;
-using CMPM3State_HalfEnd = CMPM3PendingState<14>;
-using CMPM3State_Result = CMPM3PendingState<15>;
-using CMPM3State_Card = CMPM3PendingState<16>;
 
 // The state object of state s with its arguments; null for 0, 1, 10 and numbers that name no state.
 std::unique_ptr<CMPM3State> CreateMPM3State(int s, CMultiPlayerManager3* manager, int aid, int a, int b, int c);

@@ -136,7 +136,7 @@ void CMPM3State_MatchKickOff::SendKeys() {
                                                                           KickOffWire::kMessageId)));
 }
 
-bool CMPM3State_MatchKickOff::ReadKeys(const void* data, int len, unsigned& mask) const {
+bool CMPM3State_MatchKickOff::ReadKeys(const void* data, int len, unsigned& mask) {
     return PlayingWire::ReadKeyMessage(data, len, mask, KickOffWire::kMessageId);
 }
 

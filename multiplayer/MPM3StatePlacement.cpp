@@ -97,7 +97,7 @@ void CMPM3State_Placement::SendKeys() {
     SendData(m_buffer, static_cast<uint16_t>(PlacementWire::WriteGuest(m_buffer, m_pManager->GetLocalKeyMask())));
 }
 
-bool CMPM3State_Placement::ReadKeys(const void* data, int len, unsigned& mask) const {
+bool CMPM3State_Placement::ReadKeys(const void* data, int len, unsigned& mask) {
     return PlacementWire::ReadGuest(data, len, mask);
 }
 

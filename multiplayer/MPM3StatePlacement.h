@@ -65,7 +65,7 @@ public:
 private:
     void SendHostMessage() override;
     void SendKeys() override;
-    bool ReadKeys(const void* data, int len, unsigned& mask) const override;
+    bool ReadKeys(const void* data, int len, unsigned& mask) override;
     bool ReadHostMessage(const void* data, int len) override;
     void ApplyReceived() override;
 

@@ -7,6 +7,8 @@
 #include "multiplayer/MPM3StateEntrance.h"
 #include "multiplayer/MPM3StateKickOff.h"
 #include "multiplayer/MPM3StatePlacement.h"
+#include "multiplayer/MPM3StateResult.h"
+#include "multiplayer/MPM3StateStoppages.h"
 #include "multiplayer/MPM3StatePlaying.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "multiplayer/NetWire.h"
@@ -121,6 +123,41 @@ void FeedPlaying(uint8_t selector, const uint8_t* bytes, size_t count) {
     CMPM3State_Placement placement(&manager, aid, count > 0 ? bytes[0] % 24 : 4, count > 1 ? bytes[1] % 3 - 1 : 0, 0);
     placement.OnReceivedData(aid == 0 ? 1 : 0, bytes, static_cast<int>(count));
     placement.UpdateMPMState();
+    // The penalty's, period end's, card's and result's readers, and their states of either role (the
+    // arguments drawn from the first bytes).
+    const int a = count > 1 ? bytes[0] | bytes[1] << 8 : 0, b = count > 2 ? static_cast<int8_t>(bytes[2]) : 0;
+    PenaltyWire::SHost penalty;
+    if (PenaltyWire::ReadHost(bytes, static_cast<int>(count), penalty, outOfRange) &&
+        ((penalty.holder > 21 && penalty.holder != MatchSlots::kNobody) ||
+         (penalty.taker > 21 && penalty.taker != MatchSlots::kNobody) || penalty.goals[0] > KickOffWire::kMaxGoalCount ||
+         penalty.goals[1] > KickOffWire::kMaxGoalCount))
+        __builtin_trap();
+    PenaltyWire::SGuest shot;
+    PenaltyWire::ReadGuest(bytes, static_cast<int>(count), shot);
+    HalfEndWire::SHost halfEnd;
+    if (HalfEndWire::ReadHost(bytes, static_cast<int>(count), halfEnd, outOfRange) && halfEnd.page > 5)
+        __builtin_trap();
+    CardWire::SHost card;
+    if (CardWire::ReadHost(bytes, static_cast<int>(count), card, outOfRange) &&
+        ((card.injured > 21 && card.injured != MatchSlots::kNobody) ||
+         (card.holder > 21 && card.holder != MatchSlots::kNobody) || card.cardKind > 1))
+        __builtin_trap();
+    ResultWire::SHost result;
+    if (ResultWire::ReadHost(bytes, static_cast<int>(count), result, outOfRange) &&
+        (result.goals[0] > KickOffWire::kMaxGoalCount || result.goals[1] > KickOffWire::kMaxGoalCount ||
+         result.rematch[0] > 1 || result.rematch[1] > 1))
+        __builtin_trap();
+    ResultWire::SGuest answer;
+    ResultWire::ReadGuest(bytes, static_cast<int>(count), answer);
+    CMPM3State_Penalty penaltyState(&manager, aid, a, b, a >> 3);
+    CMPM3State_HalfEnd halfEndState(&manager, aid, a, b, 0);
+    CMPM3State_Card cardState(&manager, aid, b, a & 0xFF, a >> 8);
+    CMPM3State_Result resultState(&manager, aid, 0, 0, 0);
+    for (CMPM3State* stoppage : {static_cast<CMPM3State*>(&penaltyState), static_cast<CMPM3State*>(&halfEndState),
+                                 static_cast<CMPM3State*>(&cardState), static_cast<CMPM3State*>(&resultState)}) {
+        stoppage->OnReceivedData(aid == 0 ? 1 : 0, bytes, static_cast<int>(count));
+        stoppage->UpdateMPMState();
+    }
     _MPM3Message_P_Playing_X message;
     if (message.Unpack(bytes, static_cast<int>(count))) {
         _MPM3Message_P_Playing frame;

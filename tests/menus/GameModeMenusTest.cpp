@@ -889,6 +889,25 @@ TEST_F(StartMenus, TheRematchKeepsTheStatisticsMusicAndPlaysOrLeaves) {
     EXPECT_EQ(m_factory.m_nMode, -1);
 }
 
+// In a two-device game "play again" waits, asking for the rematch hand-shake every frame it waits, and
+// never starts a match by itself; leaving still leaves.
+TEST_F(StartMenus, ATwoDeviceRematchWaitsForTheHandShake) {
+    CRematchMenu menu(&m_factory);
+    m_host.m_multiplayer = true;
+    Enter(menu, 50, 26, -1);
+    m_host.m_requestedState = -1;
+    menu.UpdateDataFromMPManager();
+    EXPECT_EQ(m_host.m_rematchAsks, 0) << "nothing asked before the player chooses";
+    menu.m_nFocus = 0;
+    menu.GoNext();
+    EXPECT_TRUE(menu.m_bWaiting);
+    for (int frame = 0; frame < 3; ++frame)
+        menu.UpdateDataFromMPManager();
+    EXPECT_EQ(m_host.m_rematchAsks, 3);
+    EXPECT_EQ(m_host.m_requestedState, -1) << "the hand-shake restarts the match, not the menu";
+    m_host.m_multiplayer = false;
+}
+
 // Play again after a friendly: the user's side starts as the strategy pages last set it up (formation,
 // offsets, tactics), whatever the match changed, and nobody is still sent off or injured; in a
 // competition the competition's own set-up stands.

@@ -50,7 +50,11 @@ public:
     const zq_item* GetNewsItem(int index) override {
         return index >= 0 && index < static_cast<int>(m_news.size()) ? &m_news[static_cast<size_t>(index)] : nullptr;
     }
-    bool HasMultiplayer() override { return false; }
+    bool HasMultiplayer() override { return m_multiplayer; }
+    bool AskMultiplayerRematch() override {
+        ++m_rematchAsks;
+        return false;
+    }
     bool IsMultiplayerParent() override { return false; }
     bool IsHistoryChallenge() override { return m_challengeMode; }
     void SetHistoryChallengeMode(bool on) override { m_challengeMode = on; }
@@ -86,6 +90,9 @@ public:
     bool m_newsBusy = false;
     int m_newsPolls = 0;
     bool m_challengeMode = false;
+    // A two-device game, and the rematch hand-shakes asked for.
+    bool m_multiplayer = false;
+    int m_rematchAsks = 0;
     int m_challengeIndex = 0, m_nextMatchType = 0;
 };
 

@@ -1,7 +1,7 @@
 // The host's scene as the joining device shows it (captured, sent, placed on the other scene), and
-// the kick-off and set-piece states of a two-device match: their messages byte by byte, out-of-range
-// fields, the joining device entering the kick-off and taking the scorers' goal after a goal, and the
-// set piece's holder and taker.
+// the in-match break states of a two-device match (kick-off, set piece, penalty, period end, card,
+// result): their messages byte by byte, out-of-range fields, and what the joining device takes from
+// them; the result's statistics and rematch hand-shakes.
 #include "engine/device/M3DDevice2.h"
 #include "match/AIManager.h"
 #include "match/Ball.h"
@@ -10,11 +10,15 @@
 #include "multiplayer/MPM3StateEntrance.h"
 #include "multiplayer/MPM3StateKickOff.h"
 #include "multiplayer/MPM3StatePlacement.h"
+#include "multiplayer/MPM3StateResult.h"
+#include "multiplayer/MPM3StateStoppages.h"
 #include "multiplayer/PlayingSnapshot.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "present/AnimationManager.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <memory>
 #include <vector>
@@ -349,4 +353,548 @@ TEST_F(TwoDeviceScene, TheJoiningDeviceFollowsTheHostsSetPiece) {
     EXPECT_EQ(childTeams.Status().ballOwner, childAi.GetPlayer(1, 4)) << "the holder's slot 15 is kept";
     child.OnReceivedData(0, bad.data(), 967);
     EXPECT_EQ(childManager.GetMalformedCount(), 1);
+}
+
+namespace {
+
+template <class T> void Put16(std::vector<uint8_t>& b, size_t at, T value) {
+    b[at] = static_cast<uint8_t>(static_cast<int>(value) & 0xFF);
+    b[at + 1] = static_cast<uint8_t>((static_cast<int>(value) >> 8) & 0xFF);
+}
+
+} // namespace
+
+// The penalty, period-end, card and result messages byte by byte: sizes of both directions, the
+// shoot-out results' two-bit fields, the rating byte, the injured footballer in the comment word; and
+// each field out of range read as nothing while the others are kept.
+TEST(StoppageWire, TheStoppageAndResultMessagesByteByByte) {
+    // Penalty.
+    PenaltyWire::SHost pen;
+    pen.placement = 3;
+    pen.holder = 4;
+    pen.taker = 15;
+    pen.goals[0] = 2;
+    pen.goals[1] = 7;
+    const int8_t results[10] = {1, 0, -1, 1, 1, -1, -1, -1, 0, 1};
+    std::copy(results, results + 10, pen.results);
+    pen.aims[0] = -20;
+    pen.aims[1] = 100;
+    std::vector<uint8_t> b(PenaltyWire::kHostSize);
+    ASSERT_EQ(PenaltyWire::WriteHost(b.data(), pen), 964);
+    EXPECT_EQ(U16(b, 0), 20);
+    EXPECT_EQ(U16(b, 954), 15 << 8 | 4);
+    EXPECT_EQ(U16(b, 956), 7 << 8 | 2);
+    EXPECT_EQ(U16(b, 958) & 0x3F, 2 | 1 << 2 | 0 << 4) << "results 1, 0, -1 travel as 2, 1, 0";
+    EXPECT_EQ(U16(b, 962), 108 | 228 << 8);
+    PenaltyWire::SHost penBack;
+    bool outOfRange = true;
+    ASSERT_TRUE(PenaltyWire::ReadHost(b.data(), 964, penBack, outOfRange));
+    EXPECT_FALSE(outOfRange);
+    EXPECT_EQ(std::vector<int8_t>(penBack.results, penBack.results + 10), std::vector<int8_t>(results, results + 10));
+    EXPECT_EQ(penBack.aims[0], -20);
+    EXPECT_EQ(penBack.aims[1], 100);
+    EXPECT_FALSE(PenaltyWire::ReadHost(b.data(), 963, penBack, outOfRange)) << "short";
+    uint8_t keys[10];
+    ASSERT_EQ(PenaltyWire::WriteGuest(keys, {0x00030001u, 0, -1}), 10);
+    EXPECT_EQ(std::vector<uint8_t>(keys, keys + 10), (std::vector<uint8_t>{20, 0, 1, 0, 3, 0, 0, 0, 0xFF, 0xFF}));
+    PenaltyWire::SGuest guestBack;
+    EXPECT_TRUE(PenaltyWire::ReadGuest(keys, 10, guestBack));
+    EXPECT_FALSE(PenaltyWire::ReadGuest(keys, 6, guestBack)) << "a kick-off's size";
+
+    // Period end: the pages of 60 / 40 possession.
+    HalfEndWire::SHost half;
+    half.placement = 1;
+    half.commentary = 0;
+    half.page = 2;
+    half.first = 3;
+    half.second = 60;
+    b.assign(HalfEndWire::kHostSize, 0);
+    ASSERT_EQ(HalfEndWire::WriteHost(b.data(), half), 964);
+    EXPECT_EQ(U16(b, 0), 21);
+    EXPECT_EQ(U16(b, 956), 2);
+    EXPECT_EQ(U16(b, 960), 60);
+
+    // Card: an injured footballer in the comment word.
+    CardWire::SHost card;
+    card.commentary = CardWire::kInjuryComment;
+    card.injured = 13;
+    card.holder = 255;
+    card.cardKind = 1;
+    b.assign(CardWire::kHostSize, 0);
+    ASSERT_EQ(CardWire::WriteHost(b.data(), card), 960);
+    EXPECT_EQ(U16(b, 0), 23);
+    EXPECT_EQ(U16(b, 954), 0x0D13) << "slot 2 of side 1";
+    EXPECT_EQ(U16(b, 958), 1);
+    CardWire::SHost cardBack;
+    ASSERT_TRUE(CardWire::ReadHost(b.data(), 960, cardBack, outOfRange));
+    EXPECT_EQ(cardBack.commentary, 19);
+    EXPECT_EQ(cardBack.injured, 13);
+
+    // Result.
+    ResultWire::SHost res;
+    res.stats[1].counters[8] = 2;
+    res.stats[1].possession = 123456;
+    res.commentary = 4;
+    res.goals[0] = 3;
+    res.goals[1] = 1;
+    res.seen[1] = 1;
+    res.rematch[0] = 1;
+    res.ratings[1][25] = ResultWire::RatingByte(654);
+    res.ready = 1;
+    b.assign(ResultWire::kHostSize + 1, 0xEE);
+    ASSERT_EQ(ResultWire::WriteHost(b.data(), res), 116);
+    EXPECT_EQ(U16(b, 0), 22);
+    EXPECT_EQ(U16(b, 28 + 16), 2) << "side 1's red cards";
+    EXPECT_EQ(U16(b, 28 + 20) | U16(b, 28 + 22) << 16, 123456);
+    EXPECT_EQ(U16(b, 54), 4);
+    EXPECT_EQ(U16(b, 56), 1 << 8 | 3);
+    EXPECT_EQ((std::vector<uint8_t>(b.begin() + 58, b.begin() + 62)), (std::vector<uint8_t>{0, 1, 1, 0}));
+    EXPECT_EQ(b[62 + 26 + 25], 65) << "a rating of 654 is 6.5";
+    EXPECT_EQ(b[114], 1);
+    EXPECT_EQ(b[116], 0xEE);
+    uint8_t answer[4];
+    ASSERT_EQ(ResultWire::WriteGuest(answer, {1, 1}), 4);
+    EXPECT_EQ(std::vector<uint8_t>(answer, answer + 4), (std::vector<uint8_t>{22, 0, 1, 1}));
+    ResultWire::SGuest answerBack;
+    EXPECT_TRUE(ResultWire::ReadGuest(answer, 4, answerBack));
+    answer[3] = 2;
+    EXPECT_FALSE(ResultWire::ReadGuest(answer, 4, answerBack)) << "a flag of 2";
+
+    // Each field out of range reads as nothing; the message is still read.
+    const struct {
+        const char* name;
+        int message; // 0 penalty, 1 period end, 2 card, 3 result
+        int at;
+        int value;
+    } bad[] = {
+        {"penalty holder 22", 0, 954, 15 << 8 | 22},
+        {"penalty goals 50", 0, 956, 50},
+        {"a shoot-out result of 3", 0, 958, 3},
+        {"page 6", 1, 956, 6},
+        {"injured slot 22", 2, 954, 22 << 8 | 19},
+        {"card holder 300", 2, 956, 300},
+        {"card kind 2", 2, 958, 2},
+        {"result goals 200", 3, 56, 3 | 200 << 8},
+        {"rematch flag 7", 3, 60, 7},
+        {"rating 101", 3, 62, 101},
+    };
+    for (const auto& c : bad) {
+        std::vector<uint8_t> m(PenaltyWire::kHostSize);
+        if (c.message == 0)
+            PenaltyWire::WriteHost(m.data(), pen);
+        else if (c.message == 1)
+            HalfEndWire::WriteHost(m.data(), half);
+        else if (c.message == 2)
+            CardWire::WriteHost(m.data(), card);
+        else
+            ResultWire::WriteHost(m.data(), res);
+        Put16(m, c.at, c.value);
+        bool out = false;
+        int read = 0;
+        if (c.message == 0) {
+            PenaltyWire::SHost p;
+            ASSERT_TRUE(PenaltyWire::ReadHost(m.data(), 964, p, out)) << c.name;
+            read = c.at == 954 ? p.holder : c.at == 956 ? p.goals[0] : p.results[0];
+            EXPECT_EQ(read, c.at == 954 ? 255 : c.at == 956 ? -1 : PenaltyWire::kNotCarried) << c.name;
+            EXPECT_EQ(p.taker, 15) << c.name << ": the other fields are kept";
+        } else if (c.message == 1) {
+            HalfEndWire::SHost h;
+            ASSERT_TRUE(HalfEndWire::ReadHost(m.data(), 964, h, out)) << c.name;
+            EXPECT_EQ(h.page, -1) << c.name;
+        } else if (c.message == 2) {
+            CardWire::SHost k;
+            ASSERT_TRUE(CardWire::ReadHost(m.data(), 960, k, out)) << c.name;
+            read = c.at == 954 ? k.injured : c.at == 956 ? k.holder : k.cardKind;
+            EXPECT_EQ(read, c.at == 958 ? -1 : 255) << c.name;
+        } else {
+            ResultWire::SHost r;
+            ASSERT_TRUE(ResultWire::ReadHost(m.data(), 116, r, out)) << c.name;
+            read = c.at == 56 ? r.goals[1] : c.at == 60 ? r.rematch[0] : r.ratings[0][0];
+            EXPECT_EQ(read, c.at == 56 ? -1 : 0) << c.name;
+            EXPECT_EQ(r.goals[0], 3) << c.name << ": the other fields are kept";
+        }
+        EXPECT_TRUE(out) << c.name;
+    }
+    EXPECT_FALSE(ResultWire::ReadHost(b.data(), 115, res, outOfRange)) << "a short result";
+}
+
+// The period end's six pages, each six updates long, carry both sides' counters and the possession in
+// per cent (no possession at all: 50 / 50); the joining device takes them into its teams.
+TEST_F(TwoDeviceScene, ThePeriodEndsPagesCarryBothSidesFigures) {
+    const struct {
+        unsigned update;
+        int page;
+    } pages[] = {{0, 0}, {5, 0}, {6, 1}, {11, 1}, {12, 2}, {30, 5}, {35, 5}, {36, 0}, {72, 0}};
+    for (const auto& p : pages)
+        EXPECT_EQ(HalfEndWire::PageAt(p.update), p.page) << "update " << p.update;
+
+    CTeamManager& teams = *m_ai.GetTeamManager();
+    CTeam& a = teams.GetTeam(0);
+    CTeam& b = teams.GetTeam(1);
+    for (int k = 1; k <= 9; ++k) {
+        MatchCounters::Set(a, k, k);
+        MatchCounters::Set(b, k, 10 + k);
+    }
+    const struct {
+        int time0, time1, percent;
+    } shares[] = {{600, 400, 60}, {0, 0, 50}, {1, 0, 100}};
+    for (const auto& s : shares) {
+        a.m_possessionTime = s.time0;
+        b.m_possessionTime = s.time1;
+        uint16_t first = 0, second = 0;
+        HalfEndWire::FillPage(2, a, b, first, second);
+        EXPECT_EQ(first, 9);
+        EXPECT_EQ(second, s.percent);
+        HalfEndWire::FillPage(5, a, b, first, second);
+        EXPECT_EQ(first, 19);
+        EXPECT_EQ(second, 100 - s.percent);
+    }
+    a.m_possessionTime = 600;
+    b.m_possessionTime = 400;
+
+    // The host's state sends the pages in turn; the joining device ends with both sides' figures.
+    CMatchManager hostManager(&m_ai, m_scene.get());
+    hostManager.m_bParent = 1;
+    CCapturing<CMPM3State_HalfEnd> host(&hostManager, 0, 2 | 1 << 8, 1, 0);
+    for (int u = 0; u < 36; ++u)
+        host.UpdateMPMState();
+    ASSERT_EQ(host.sent.size(), 36u);
+    ASSERT_EQ(host.sent[0].size(), 964u);
+    EXPECT_EQ(U16(host.sent[0], 958), 1 | 2 << 8);
+    EXPECT_EQ(U16(host.sent[6], 960), 7 | 8 << 8);
+    EXPECT_EQ(U16(host.sent[12], 960), 60);
+    EXPECT_EQ(U16(host.sent[35], 956), 5);
+
+    CAIManager childAi;
+    while (childAi.InitializeAIManagerByStep() != 0) {
+    }
+    CAnimationManager childScene(&m_device, &childAi);
+    childScene.Initialize3(&m_device);
+    CMatchManager childManager(&childAi, &childScene);
+    childManager.m_iAID = 1;
+    CTeamManager& childTeams = *childAi.GetTeamManager();
+    childTeams.Status().matchState = MS_PLAY;
+    CCapturing<CMPM3State_HalfEnd> child(&childManager, 1, 2 | 1 << 8, 2, 0);
+    EXPECT_EQ(childTeams.GetMatchState(), MS_PERIODEND);
+    EXPECT_EQ(childTeams.Status().period, 2);
+    EXPECT_EQ(childTeams.Status().clock, 1080000u) << "90 minutes after the second period";
+    EXPECT_EQ(childTeams.GetTeam(0).m_score, 2);
+    EXPECT_EQ(childTeams.GetTeam(1).m_score, 1);
+    for (int page = 0; page < 6; ++page) {
+        child.OnReceivedData(0, host.sent[page * 6].data(), 964);
+        child.UpdateMPMState();
+    }
+    for (int k = 1; k <= 9; ++k) {
+        EXPECT_EQ(MatchCounters::Get(childTeams.GetTeam(0), k), k) << "counter " << k;
+        EXPECT_EQ(MatchCounters::Get(childTeams.GetTeam(1), k), 10 + k) << "counter " << k;
+    }
+    EXPECT_EQ(childTeams.GetTeam(0).m_possessionTime, 60);
+    EXPECT_EQ(childTeams.GetTeam(1).m_possessionTime, 40);
+    EXPECT_EQ(child.sent.back(), (std::vector<uint8_t>{21, 0, 0, 0, 0, 0}));
+
+    // A period out of range is ignored (the clock stays), logged once.
+    childTeams.Status().matchState = MS_PLAY;
+    CCapturing<CMPM3State_HalfEnd> bad(&childManager, 1, 0, 9, 0);
+    EXPECT_EQ(childTeams.Status().period, 2);
+    EXPECT_EQ(childTeams.Status().clock, 1080000u);
+}
+
+// A penalty: the joining device takes the kicker's aid from the argument's low byte, the period and
+// kick count, then from the host's messages the holder, taker, both scores and the shoot-out results;
+// with no user kicking, the kicking side is the taker's.
+TEST_F(TwoDeviceScene, TheJoiningDeviceFollowsTheHostsPenalty) {
+    CMatchManager hostManager(&m_ai, m_scene.get());
+    hostManager.m_bParent = 1;
+    CTeamManager& hostTeams = *m_ai.GetTeamManager();
+    hostTeams.Status().placementState = 2;
+    hostTeams.Status().ballOwner = Player(13);
+    hostTeams.Roles().taker = Player(13);
+    hostTeams.GetTeam(0).m_score = 3;
+    hostTeams.GetTeam(1).m_score = 4;
+    const int32_t ring[10] = {1, -1, 1, 1, 0, 0, 0, 0, 0, 0};
+    std::copy(ring, ring + 10, hostTeams.Status().shootoutResults);
+    CCapturing<CMPM3State_Penalty> host(&hostManager, 0, 0x1801, -1, 5 | 3 << 8);
+    EXPECT_EQ(host.GetKickerAID(), 1) << "a foul description 0x18 and the kicker's aid 1";
+    host.UpdateMPMState();
+    ASSERT_EQ(host.sent.size(), 1u);
+    ASSERT_EQ(host.sent[0].size(), 964u);
+    uint8_t keys[10];
+    PenaltyWire::WriteGuest(keys, {0x40u, 0, -1});
+    host.OnReceivedData(1, keys, 10);
+    EXPECT_EQ(host.m_uRemoteKeyMask[1], 0x40u);
+
+    CAIManager childAi;
+    while (childAi.InitializeAIManagerByStep() != 0) {
+    }
+    CAnimationManager childScene(&m_device, &childAi);
+    childScene.Initialize3(&m_device);
+    CMatchManager childManager(&childAi, &childScene);
+    childManager.m_iAID = 1;
+    CTeamManager& childTeams = *childAi.GetTeamManager();
+    childTeams.Status().matchState = MS_PLAY;
+    CCapturing<CMPM3State_Penalty> child(&childManager, 1, 0xFF, -1, 5 | 3 << 8);
+    EXPECT_EQ(child.GetKickerAID(), -1);
+    EXPECT_EQ(childTeams.GetMatchState(), MS_PENALTY);
+    EXPECT_EQ(childTeams.Status().period, 5);
+    EXPECT_EQ(childTeams.Status().shootoutKicks, 3);
+    EXPECT_EQ(childTeams.Status().stateTeam, nullptr) << "no user's side is known yet";
+    child.OnReceivedData(0, host.sent[0].data(), 964);
+    child.UpdateMPMState();
+    EXPECT_EQ(child.sent[0].size(), 10u);
+    EXPECT_EQ(child.m_nCommentFlag, 1);
+    EXPECT_EQ(childTeams.Status().ballOwner, childAi.GetPlayer(1, 2));
+    EXPECT_EQ(childTeams.Roles().taker, childAi.GetPlayer(1, 2));
+    EXPECT_EQ(childTeams.Status().stateTeam, &childTeams.GetTeam(1)) << "the taker's side kicks";
+    EXPECT_EQ(childTeams.GetTeam(0).m_score, 3);
+    EXPECT_EQ(childTeams.GetTeam(1).m_score, 4);
+    EXPECT_EQ(childAi.GetBall()->GetGoalCount(1), 4);
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(childTeams.Status().shootoutResults[k], ring[k]) << "kick " << k;
+    child.OnReceivedData(0, host.sent[0].data(), 900);
+    EXPECT_EQ(childManager.GetMalformedCount(), 1);
+}
+
+// A card: the joining device books the footballer the argument names in the other side (a second
+// yellow counts two), and an injury in the card's message marks slot 2 of side 1 injured once.
+TEST_F(TwoDeviceScene, TheJoiningDeviceBooksAndMarksTheInjured) {
+    CMatchManager childManager(&m_ai, m_scene.get());
+    childManager.m_iAID = 1;
+    CTeamManager& teams = *m_ai.GetTeamManager();
+    CTeam& booked = teams.GetTeam(1);
+    const int member = booked.GetSlotMember(4);
+    teams.Status().matchState = MS_PLAY;
+    CCapturing<CMPM3State_Card> yellow(&childManager, 1, 0, 10, 4);
+    EXPECT_EQ(teams.GetMatchState(), MS_CARD);
+    EXPECT_EQ(teams.Status().stateTeam, &teams.GetTeam(0));
+    EXPECT_EQ(teams.Status().hudComment, 10);
+    EXPECT_EQ(booked.GetYellowCards(member), 1);
+    EXPECT_EQ(booked.m_cardField, 4);
+    teams.Status().matchState = MS_PLAY;
+    CCapturing<CMPM3State_Card> second(&childManager, 1, 0, 11, 4);
+    EXPECT_EQ(booked.GetYellowCards(member), 2);
+    EXPECT_TRUE(booked.IsMemberSentOff(member));
+    teams.Status().matchState = MS_PLAY;
+    const int redMember = booked.GetSlotMember(7);
+    CCapturing<CMPM3State_Card> red(&childManager, 1, 0, 12, 7);
+    EXPECT_TRUE(booked.HasRedCard(redMember));
+    EXPECT_TRUE(booked.IsSentOff(redMember));
+
+    CardWire::SHost m;
+    m.placement = 2;
+    m.commentary = CardWire::kInjuryComment;
+    m.injured = 13;
+    m.holder = 3;
+    m.cardKind = 1;
+    std::vector<uint8_t> bytes(CardWire::kHostSize);
+    CardWire::WriteHost(bytes.data(), m);
+    ASSERT_EQ(U16(bytes, 954), 0x0D13);
+    teams.Status().hudComment = 10;
+    const int injured = booked.GetSlotMember(2);
+    red.OnReceivedData(0, bytes.data(), 960);
+    red.UpdateMPMState();
+    EXPECT_TRUE(booked.IsInjured(injured));
+    EXPECT_EQ(teams.GetMatchState(), MS_INJURY);
+    EXPECT_EQ(teams.Status().hudComment, 19);
+    EXPECT_EQ(teams.Status().ballOwner, Player(3));
+    EXPECT_EQ(booked.m_cardKind, 1);
+    booked.SetInjured(injured, false);
+    red.OnReceivedData(0, bytes.data(), 960);
+    red.UpdateMPMState();
+    EXPECT_FALSE(booked.IsInjured(injured)) << "the injury is announced once";
+    EXPECT_EQ(red.sent.back(), (std::vector<uint8_t>{23, 0, 0, 0, 0, 0}));
+
+    // A booked slot out of range books nobody.
+    teams.Status().matchState = MS_PLAY;
+    const int before = booked.GetTeamYellowCount();
+    CCapturing<CMPM3State_Card> bad(&childManager, 1, 0, 10, 40);
+    EXPECT_EQ(bad.GetBookedSlot(), -1);
+    EXPECT_EQ(booked.GetTeamYellowCount(), before);
+}
+
+// The end of a match: the host sends its statistics, score and ratings; the joining device takes them
+// (its statistics screen shows the host's figures and ratings); each device's "statistics seen" and
+// rematch wish reach the other, and the host restarts only once both want a rematch.
+TEST_F(TwoDeviceScene, TheResultCarriesTheFiguresAndBothDevicesRematchWish) {
+    CMatchManager hostManager(&m_ai, m_scene.get());
+    hostManager.m_bParent = 1;
+    CTeamManager& hostTeams = *m_ai.GetTeamManager();
+    hostTeams.GetTeam(0).m_score = 2;
+    hostTeams.GetTeam(1).m_score = 1;
+    MatchCounters::Set(hostTeams.GetTeam(1), 1, 6);
+    MatchCounters::Set(hostTeams.GetTeam(0), 8, 3);
+    hostTeams.GetTeam(0).m_possessionTime = 700000;
+    // Two goals of the first footballer: a rating the joining device cannot count for itself.
+    hostTeams.GetTeam(0).IncOnFieldPlyScoreInfo(0, CTeam::kItemGoals);
+    hostTeams.GetTeam(0).IncOnFieldPlyScoreInfo(0, CTeam::kItemGoals);
+    CCapturing<CMPM3State_Result> host(&hostManager, 0, 0, 0, 0);
+    EXPECT_TRUE(host.ResultArrived());
+    const int hostRating = host.GetRating(0, 0);
+    EXPECT_EQ(hostRating, ResultWire::RatingByte(hostTeams.GetTeam(0).GetPlyTotalScoreInOneMatch(0)));
+    EXPECT_GE(hostRating, 59) << "the goals count";
+    host.UpdateMPMState();
+    ASSERT_EQ(host.sent.size(), 1u);
+    ASSERT_EQ(host.sent[0].size(), 116u);
+
+    CAIManager childAi;
+    while (childAi.InitializeAIManagerByStep() != 0) {
+    }
+    CAnimationManager childScene(&m_device, &childAi);
+    childScene.Initialize3(&m_device);
+    CMatchManager childManager(&childAi, &childScene);
+    childManager.m_iAID = 1;
+    CTeamManager& childTeams = *childAi.GetTeamManager();
+    childTeams.Status().matchState = MS_PLAY;
+    CCapturing<CMPM3State_Result> child(&childManager, 1, 0, 0, 0);
+    EXPECT_EQ(childTeams.GetMatchState(), MS_PERIODOVER);
+    EXPECT_FALSE(child.ResultArrived()) << "the joining device waits for the host's result";
+    child.UpdateMPMState();
+    EXPECT_EQ(child.sent.back(), (std::vector<uint8_t>{22, 0, 0, 0}));
+    child.OnReceivedData(0, host.sent[0].data(), 116);
+    child.UpdateMPMState();
+    EXPECT_TRUE(child.ResultArrived());
+    EXPECT_EQ(childTeams.GetTeam(0).m_score, 2);
+    EXPECT_EQ(childTeams.GetTeam(1).m_score, 1);
+    EXPECT_EQ(MatchCounters::Get(childTeams.GetTeam(1), 1), 6);
+    EXPECT_EQ(childTeams.GetTeam(0).GetTeamYellowCount(), 3);
+    EXPECT_EQ(childTeams.GetTeam(0).m_possessionTime, 700000);
+    EXPECT_EQ(childTeams.GetTeam(0).GetPlyTotalScoreInOneMatch(0), hostRating * 10) << "the host's rating";
+
+    // Statistics seen, then the rematch: the joining device's answers reach the host, the host's
+    // copies come back in its message.
+    child.SetStatisticsSeen();
+    child.UpdateMPMState();
+    host.OnReceivedData(1, child.sent.back().data(), 4);
+    EXPECT_FALSE(host.BothSeen()) << "the host's own screen is not done";
+    host.SetStatisticsSeen();
+    EXPECT_TRUE(host.BothSeen());
+    host.UpdateMPMState();
+    EXPECT_EQ((std::vector<uint8_t>(host.sent.back().begin() + 58, host.sent.back().begin() + 62)),
+              (std::vector<uint8_t>{1, 1, 0, 0}));
+    child.OnReceivedData(0, host.sent.back().data(), 116);
+    child.UpdateMPMState();
+    EXPECT_TRUE(child.BothSeen());
+
+    host.SetRematchWanted();
+    EXPECT_FALSE(host.BothWantRematch()) << "the other device has not answered";
+    child.SetRematchWanted();
+    child.UpdateMPMState();
+    EXPECT_EQ(child.sent.back(), (std::vector<uint8_t>{22, 0, 1, 1}));
+    host.OnReceivedData(1, child.sent.back().data(), 4);
+    EXPECT_TRUE(host.BothWantRematch());
+    host.UpdateMPMState();
+    EXPECT_EQ(host.sent.back()[60], 1);
+    EXPECT_EQ(host.sent.back()[61], 1);
+
+    // Answers of the wrong size or flags are dropped and counted.
+    const uint8_t wrong[4] = {22, 0, 1, 9};
+    host.OnReceivedData(1, wrong, 4);
+    host.OnReceivedData(1, wrong, 3);
+    EXPECT_EQ(hostManager.GetMalformedCount(), 2);
+    EXPECT_TRUE(host.BothWantRematch());
+}
+
+namespace {
+
+class CRestartingManager : public CMatchManager {
+public:
+    using CMatchManager::CMatchManager;
+    void OnMsg_RestartMatch() override { ++restarts; }
+    int restarts = 0;
+};
+
+} // namespace
+
+// The rematch hand-shake as the rematch screen runs it every frame: nothing outside the result
+// state; the host restarts (and tells the other device) only once the other device also wants it.
+TEST_F(TwoDeviceScene, TheHostRestartsOnlyWhenBothDevicesWantARematch) {
+    CRestartingManager host(&m_ai, m_scene.get());
+    host.m_bParent = 1;
+    EXPECT_FALSE(TakeMultiplayerRematch(&host)) << "no state";
+    EXPECT_FALSE(TakeMultiplayerRematch(nullptr));
+    ASSERT_TRUE(host.EnterMPState(MPM3_RESULT));
+    EXPECT_TRUE(MultiplayerResultArrived(&host));
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_FALSE(TakeMultiplayerRematch(&host)) << "the other device has not asked";
+    EXPECT_EQ(host.restarts, 0);
+    uint8_t answer[4];
+    ResultWire::WriteGuest(answer, {0, 1});
+    host.GetCurrentState()->OnReceivedData(1, answer, 4);
+    EXPECT_TRUE(TakeMultiplayerRematch(&host));
+    EXPECT_EQ(host.restarts, 1);
+
+    CRestartingManager child(&m_ai, m_scene.get());
+    child.m_iAID = 1;
+    ASSERT_TRUE(child.EnterMPState(MPM3_RESULT));
+    EXPECT_FALSE(MultiplayerResultArrived(&child));
+    EXPECT_FALSE(TakeMultiplayerRematch(&child)) << "the joining device waits for the host's restart";
+    EXPECT_EQ(child.restarts, 0);
+    EXPECT_FALSE(TakeMultiplayerStatisticsSeen(&child));
+}
+
+namespace {
+
+// A two-device match as the match core sees it from the joining device, in a chosen manager state.
+class CJoinedMatch : public IMatchMultiplayer {
+public:
+    bool Exists() const override { return true; }
+    bool IsHost() const override { return host; }
+    void EnterMPState(int, int, int, int) override {}
+    int GetCurrentMPState() const override { return state; }
+    bool host = false;
+    int state = -1;
+};
+
+} // namespace
+
+// The joining device's tick: the step timer restarts at each new step and counts every tick (the
+// statistics screen opens at the match's end on its second tick); a stoppage is staged only once the
+// manager is in the host's state for it; the host and a single-device match do nothing.
+TEST_F(TwoDeviceScene, TheJoiningDeviceStagesAStoppageOnlyInItsState) {
+    CJoinedMatch mp;
+    MatchServices services = m_ai.Services();
+    services.multiplayer = &mp;
+    m_ai.SetServices(services);
+    CTeamManager& teams = *m_ai.GetTeamManager();
+    teams.Status().matchState = MS_PLAY;
+    teams.SetMatchStateForClient(MS_PERIODOVER, nullptr, 0, 0);
+    mp.state = MPM3_HALF_END;
+    EXPECT_FALSE(teams.UpdatePlacementForClient()) << "the result state is not here yet";
+    EXPECT_EQ(teams.Status().stepTimer, 1);
+    EXPECT_FALSE(teams.UpdatePlacementForClient());
+    EXPECT_EQ(teams.Status().stepTimer, 1) << "the phase's timer starts once it is staged";
+    mp.state = MPM3_RESULT;
+    EXPECT_TRUE(teams.UpdatePlacementForClient());
+    EXPECT_EQ(teams.Status().stepTimer, 1);
+    EXPECT_TRUE(teams.UpdatePlacementForClient());
+    EXPECT_EQ(teams.Status().stepTimer, 2) << "the statistics screen opens";
+    EXPECT_TRUE(teams.UpdatePlacementForClient());
+    EXPECT_EQ(teams.Status().stepTimer, 3);
+
+    const struct {
+        int matchState, waitsFor;
+    } waits[] = {{MS_GOAL, MPM3_MATCH_KICK_OFF}, {MS_THROWIN, MPM3_PLACEMENT}, {MS_FOULFREEKICK, MPM3_PLACEMENT},
+                 {MS_PENALTY, MPM3_PENALTY},      {MS_PERIODEND, MPM3_HALF_END},  {MS_CARD, MPM3_CARD},
+                 {MS_PERIODOVER, MPM3_RESULT},    {MS_WALKOUT, MPM3_ENTRANCE},    {MS_PLAY, -1}};
+    for (const auto& w : waits) {
+        EXPECT_EQ(CTeamManager::ClientWaitState(w.matchState), w.waitsFor) << "match state " << w.matchState;
+        teams.Status().matchState = w.matchState;
+        mp.state = MPM3_PLAYING;
+        EXPECT_EQ(teams.UpdatePlacementForClient(), w.waitsFor < 0) << "match state " << w.matchState;
+        if (w.waitsFor >= 0) {
+            mp.state = w.waitsFor;
+            EXPECT_TRUE(teams.UpdatePlacementForClient()) << "match state " << w.matchState;
+        }
+    }
+    teams.Status().placementState = 3;
+    teams.UpdatePlacementForClient();
+    EXPECT_EQ(teams.Status().stepTimer, 1) << "a new step restarts the timer";
+
+    mp.host = true;
+    EXPECT_FALSE(teams.UpdatePlacementForClient());
+    EXPECT_EQ(teams.Status().stepTimer, 1);
+    services.multiplayer = nullptr;
+    m_ai.SetServices(services);
+    mp.host = false;
+    EXPECT_FALSE(teams.UpdatePlacementForClient());
+    EXPECT_EQ(teams.Status().stepTimer, 1);
 }

@@ -1,5 +1,5 @@
 // The match's rules in open play on the build's AI data: one offside question about an attacker, and a
-// bench substitution checked and carried out (off the tick path: it runs once a change is asked for).
+// line-up change checked and carried out (off the tick path: it runs once a change is asked for).
 #include "tools/matchsim/MatchSim.h"
 
 #include "benchmarks/support/BuildResPak.h"
@@ -10,6 +10,8 @@
 #include "match/TeamManager.h"
 
 #include <benchmark/benchmark.h>
+
+#include <utility>
 
 namespace {
 
@@ -32,18 +34,14 @@ static void BM_IsPlayerOffside(benchmark::State& state) {
 }
 BENCHMARK(BM_IsPlayerOffside);
 
-// A substitute for the home side's number 7 (bench member 12): DoSubstitution's checks and
-// RealDoSubstitution's log and load. The line-up and the change count are put back between iterations.
+// The home side's numbers 7 and 8 change places: DoSubstitution's checks and RealDoSubstitution's log and
+// load (the run's squads have no bench). The line-up and the change count are put back between iterations.
 static void BM_DoSubstitutionAndCarryItOut(benchmark::State& state) {
-    const std::unique_ptr<MatchSim::CRun> started = StartWithAnOwner(state, Ready(), true);
+    const std::unique_ptr<MatchSim::CRun> started = StartWithAnOwner(state, Ready());
     if (!started)
         return;
     CTeamManager* tm = started->AI().GetTeamManager();
     CTeam& home = tm->GetTeam(0);
-    if (home.GetPlayerCount() <= 12) {
-        state.SkipWithError("the home squad has no member 12");
-        return;
-    }
     STeamLineUpEntry entries[CTeam::kSquad];
     for (int k = 0; k < CTeam::kSquad; ++k)
         entries[k] = home.GetLineUpEntry(k);
@@ -52,7 +50,7 @@ static void BM_DoSubstitutionAndCarryItOut(benchmark::State& state) {
         for (int k = 0; k < CTeam::kSquad; ++k)
             home.LineUpEntry(k) = entries[k];
         tm->SetSubstitutionCount(0, 0);
-        std::swap(home.LineUpEntry(7).wanted, home.LineUpEntry(12).wanted);
+        std::swap(home.LineUpEntry(7).wanted, home.LineUpEntry(8).wanted);
         state.ResumeTiming();
         benchmark::DoNotOptimize(tm->DoSubstitution(false));
         tm->RealDoSubstitution(true);

@@ -33,15 +33,12 @@ inline int PlayToAnOwner(MatchSim::CRun& run) {
 
 // A normal match in play with an owner in open play; none (the benchmark skipped with the reason) when
 // the content cannot be read or nobody takes the ball.
-// With squads, the clubs' squads of the database pack play (with their substitutes).
-inline std::unique_ptr<MatchSim::CRun> StartWithAnOwner(benchmark::State& state, bool contentReady, bool squads = false) {
+inline std::unique_ptr<MatchSim::CRun> StartWithAnOwner(benchmark::State& state, bool contentReady) {
     if (!contentReady) {
         state.SkipWithError("res.pak of the build cannot be opened");
         return nullptr;
     }
-    MatchSim::Options options = InPlayOptions();
-    options.squads = squads;
-    auto run = std::make_unique<MatchSim::CRun>(options);
+    auto run = std::make_unique<MatchSim::CRun>(InPlayOptions());
     if (PlayToAnOwner(*run) < 0) {
         state.SkipWithError("nobody took the ball");
         return nullptr;

@@ -28,6 +28,26 @@
 
 namespace MatchSim {
 
+namespace {
+
+// The length of the first animation set of the clip at path in the pack; -1 when there is none.
+int ClipPeriod(const char* path) {
+    CMemoryStream stream(path);
+    if (stream.GetLength() <= 0)
+        return -1;
+    CM3DXAnimationSet** sets = nullptr;
+    int n = 0;
+    M3DXLoadAnimationSetFromStream(&stream, path, sets, &n);
+    const int period = n > 0 && sets[0] ? sets[0]->GetPeriod() : -1;
+    for (int k = 0; k < n; ++k)
+        delete sets[k];
+    delete[] sets;
+    return period;
+}
+
+} // namespace
+
+// The game's own rule from a clip's length to its frames, so that a state lasts as long here as on screen.
 void CSimScene::LoadClips(const char* const* names, const int* actions, int count) {
     for (int i = 0; i < count; ++i) {
         const int action = actions[i];
@@ -35,21 +55,11 @@ void CSimScene::LoadClips(const char* const* names, const int* actions, int coun
             continue;
         char path[96];
         snprintf(path, sizeof(path), "act\\%s", names[i]);
-        CMemoryStream stream(path);
-        if (stream.GetLength() <= 0)
+        const int period = ClipPeriod(path);
+        if (period < 0)
             continue;
-        CM3DXAnimationSet** sets = nullptr;
-        int n = 0;
-        M3DXLoadAnimationSetFromStream(&stream, path, sets, &n);
-        if (n > 0 && sets[0]) {
-            // The game's own rule from a clip's length to its frames, so that a state lasts as long here
-            // as on screen.
-            m_period[action] = sets[0]->GetPeriod();
-            m_frames[action] = CAnimationManager::FrameCount(m_period[action]);
-        }
-        for (int k = 0; k < n; ++k)
-            delete sets[k];
-        delete[] sets;
+        m_period[action] = period;
+        m_frames[action] = CAnimationManager::FrameCount(period);
     }
 }
 
@@ -58,21 +68,12 @@ void CSimScene::LoadRefereeClips() {
     for (int a = 0; a < kRefereeActions; ++a) {
         char path[96];
         snprintf(path, sizeof(path), "referee_act\\%s", szRefereeActName[a]);
-        CMemoryStream stream(path);
         m_referee[a] = {};
-        if (stream.GetLength() <= 0)
+        const int period = ClipPeriod(path);
+        if (period < 0)
             continue;
-        CM3DXAnimationSet** sets = nullptr;
-        int n = 0;
-        M3DXLoadAnimationSetFromStream(&stream, path, sets, &n);
-        if (n > 0 && sets[0]) {
-            const int period = sets[0]->GetPeriod();
-            m_referee[a].period = period;
-            m_referee[a].frameCount = CAnimationManager::FrameCount(period);
-        }
-        for (int k = 0; k < n; ++k)
-            delete sets[k];
-        delete[] sets;
+        m_referee[a].period = period;
+        m_referee[a].frameCount = CAnimationManager::FrameCount(period);
     }
 }
 

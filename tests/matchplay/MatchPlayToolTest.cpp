@@ -489,32 +489,28 @@ std::pair<int, int> StatsPair(const std::string& line, const std::string& name) 
 // The statistics page's figures as the tool's stats line gives them, both sides: the page's row for
 // each figure must read the same.
 void ExpectThePageShowsTheStats(const std::string& page, const std::string& stats) {
-    auto cells = [&](const std::string& row) {
-        const size_t at = page.find(" " + row + "=");
+    auto row = [&](const std::string& name) {
+        const size_t at = page.find(" " + name + "=");
         if (at == std::string::npos)
             return std::string("missing");
-        const size_t from = at + row.size() + 2;
+        const size_t from = at + name.size() + 2;
         return page.substr(from, page.find(';', from) - from);
     };
-    auto pair = [&](const char* name) { return StatsPair(stats, name); };
-    auto both = [](std::pair<int, int> a, std::pair<int, int> b, bool percent) {
-        const char* f = percent ? "%d%%|%d%%" : "%d (%d)|%d (%d)";
+    // Both sides' cells as the page writes them, the home side's first.
+    auto cells = [](const char* format, int h0, int h1, int a0, int a1) {
         char text[64];
-        if (percent)
-            std::snprintf(text, sizeof text, f, a.first, a.second);
-        else
-            std::snprintf(text, sizeof text, f, a.first, b.first, a.second, b.second);
+        std::snprintf(text, sizeof text, format, h0, h1, a0, a1);
         return std::string(text);
     };
-    auto plain = [](std::pair<int, int> a) { return std::to_string(a.first) + "|" + std::to_string(a.second); };
-    EXPECT_EQ(cells("shots"), both(pair("shots"), pair("on_target"), false)) << page << "\n" << stats;
-    EXPECT_EQ(cells("fouls"), both(pair("fouls"), pair("offsides"), false)) << page << "\n" << stats;
-    EXPECT_EQ(cells("possession"), both(pair("possession"), {}, true)) << page << "\n" << stats;
-    EXPECT_EQ(cells("yellow"), plain(pair("yellow")));
-    EXPECT_EQ(cells("red"), plain(pair("red")));
-    EXPECT_EQ(cells("corners"), plain(pair("corners")));
-    EXPECT_EQ(cells("free_kicks"), plain(pair("free_kicks")));
-    EXPECT_EQ(cells("penalties"), plain(pair("penalties")));
+    const auto v = [&](const char* name) { return StatsPair(stats, name); };
+    SCOPED_TRACE(page + "\n" + stats);
+    EXPECT_EQ(row("shots"), cells("%d (%d)|%d (%d)", v("shots").first, v("on_target").first, v("shots").second,
+                                  v("on_target").second));
+    EXPECT_EQ(row("fouls"), cells("%d (%d)|%d (%d)", v("fouls").first, v("offsides").first, v("fouls").second,
+                                  v("offsides").second));
+    EXPECT_EQ(row("possession"), cells("%d%%|%d%%", v("possession").first, v("possession").second, 0, 0));
+    for (const char* name : {"yellow", "red", "corners", "free_kicks", "penalties"})
+        EXPECT_EQ(row(name), cells("%d|%d", v(name).first, v(name).second, 0, 0)) << name;
 }
 
 // The walk-out's stage of a step the camera films: 0 the opening shots, 1 the tunnel, 2 the walk from

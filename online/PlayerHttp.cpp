@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 
 namespace {
 
@@ -32,8 +33,8 @@ bool IsHeaderValue(const char* text) {
 }
 
 // Splits "name[:port]"; an unreadable port leaves the name empty, which no lookup accepts.
-void SplitHostPort(const std::string& host, std::string& name, int& port) {
-    port = 80;
+void SplitHostPort(const std::string& host, std::string& name, int& port, int defaultPort) {
+    port = defaultPort;
     size_t colon = host.rfind(':');
     name = host.substr(0, colon);
     if (colon == std::string::npos)
@@ -53,7 +54,8 @@ void SplitHostPort(const std::string& host, std::string& name, int& port) {
 
 } // namespace
 
-ZYTPlayerHttp::ZYTPlayerHttp(const char* host, const char* version, const char* path) {
+ZYTPlayerHttp::ZYTPlayerHttp(const char* host, const char* version, const char* path, bool secure)
+    : m_secure(secure) {
     if (host)
         m_host = host;
     if (version)
@@ -62,8 +64,8 @@ ZYTPlayerHttp::ZYTPlayerHttp(const char* host, const char* version, const char* 
         m_path = path;
     std::string name;
     int port = 80;
-    SplitHostPort(m_host, name, port);
-    m_socket.reset(ZYTPlayerSocketFactory::GetSocket(name.c_str(), port, this));
+    SplitHostPort(m_host, name, port, secure ? 443 : 80);
+    m_socket.reset(ZYTPlayerSocketFactory::GetSocket(name.c_str(), port, this, secure));
 }
 
 ZYTPlayerHttp::~ZYTPlayerHttp() { Cancel(); }
@@ -76,6 +78,8 @@ std::string ZYTPlayerHttp::HostOfUrl(const char* url) {
         return std::string();
     return host;
 }
+
+bool ZYTPlayerHttp::IsSecureUrl(const char* url) { return url && strncasecmp(url, "https://", 8) == 0; }
 
 const char* ZYTPlayerHttp::GetRequestData() { return m_useLongRequest ? m_longRequest.data() : m_requestText; }
 

@@ -15,9 +15,10 @@ public:
     static constexpr int kHostMax = 255;
     static constexpr const char* kBoundary = "----FX_QMUZ_CHXB_EOQ";
 
-    // host: the server, "name" or "name:port" (port 80 when none); version: the value of the "v"
-    // parameter; path: kept for the owner. Each is copied; null stays null. Creates the socket.
-    ZYTPlayerHttp(const char* host, const char* version, const char* path);
+    // host: the server, "name" or "name:port" (port 80 when none, 443 when secure); version: the value
+    // of the "v" parameter; path: kept for the owner. Each is copied; null stays null. Creates the
+    // socket, a TLS one when secure.
+    ZYTPlayerHttp(const char* host, const char* version, const char* path, bool secure = false);
     ~ZYTPlayerHttp() override;
     ZYTPlayerHttp(const ZYTPlayerHttp&) = delete;
     ZYTPlayerHttp& operator=(const ZYTPlayerHttp&) = delete;
@@ -76,6 +77,9 @@ public:
 
     // The host part of url (between "//" and the next '/'), empty when missing or over 255 bytes.
     static std::string HostOfUrl(const char* url);
+    // True when url's scheme is "https" (in any case).
+    static bool IsSecureUrl(const char* url);
+    bool IsSecure() const { return m_secure; }
 
 protected:
     bool SendText(const std::string& text);
@@ -91,12 +95,14 @@ protected:
     std::string m_path;
     std::string m_longRequest;
     bool m_useLongRequest = false;
+    bool m_secure = false;
 };
 
 // The news feed's fetcher: a plain URL by GET.
 class CHTTPLauncher : public ZYTPlayerHttp {
 public:
-    CHTTPLauncher(const char* host, const char* version, const char* path) : ZYTPlayerHttp(host, version, path) {}
+    CHTTPLauncher(const char* host, const char* version, const char* path, bool secure = false)
+        : ZYTPlayerHttp(host, version, path, secure) {}
     // "GET url HTTP/1.1", Host; false as for the other sends.
     bool sendByGet(const char* url);
     using ZYTPlayerHttp::sendByGet;

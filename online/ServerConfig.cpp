@@ -44,7 +44,7 @@ ZYTPlayerSereverConfig::ZYTPlayerSereverConfig(const char* version) {
         strncpy(s_GameVersion, version, sizeof(s_GameVersion) - 1);
     GetCurTimeDate(&m_currentDate);
     LoadConfig();
-    m_pHttp = std::make_unique<ZYTPlayerHttp>(m_host.c_str(), nullptr, m_path.c_str());
+    m_pHttp = std::make_unique<ZYTPlayerHttp>(m_host.c_str(), nullptr, m_path.c_str(), m_secure);
 }
 
 void ZYTPlayerSereverConfig::ForgetConfiguration() {
@@ -93,6 +93,13 @@ bool ZYTPlayerSereverConfig::IsHostAndPort(const std::string& text) {
     return true;
 }
 
+std::string ZYTPlayerSereverConfig::ConfigHost(const std::string& value, bool* secure) {
+    const bool named = ZYTPlayerHttp::IsSecureUrl(value.c_str());
+    if (secure)
+        *secure = named;
+    return named ? value.substr(8) : value;
+}
+
 std::string ZYTPlayerSereverConfig::BootstrapValue(const char* key) {
     std::string text, found, name, value;
     if (!key || !ReadWholeFile(kBootstrapPath, text))
@@ -123,8 +130,12 @@ int ZYTPlayerSereverConfig::LoadConfig() {
             m_webConfig_qpx = id > 0 ? id : 0;
             m_gameId = static_cast<unsigned>(m_webConfig_qpx);
         } else if (key == "ConfigURL") {
-            if (IsHostAndPort(value))
-                host = value;
+            bool secureValue = false;
+            const std::string named = ConfigHost(value, &secureValue);
+            if (IsHostAndPort(named)) {
+                host = named;
+                m_secure = secureValue;
+            }
             else
                 XP_DEBUG_OUT("[ZYTPlayerSereverConfig] %s: ConfigURL is not a host and port \n", kBootstrapPath);
         }
@@ -135,7 +146,7 @@ int ZYTPlayerSereverConfig::LoadConfig() {
     }
     m_host = host;
     m_path = kConfigPath;
-    m_url = "http://" + host + kConfigPath;
+    m_url = (m_secure ? "https://" : "http://") + host + kConfigPath;
     return 1;
 }
 

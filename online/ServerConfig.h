@@ -32,7 +32,7 @@ public:
     explicit ZYTPlayerSereverConfig(const char* version);
 
     // Reads the bootstrap file: "QPX" (the game id) and "ConfigURL" (the configuration host, "name"
-    // or "name:port"). Returns 1, or 0 when the file or the host is missing (nothing can be sent).
+    // or "name:port", asked over TLS when written "https://name[:port]"). Returns 1, or 0 when the file or the host is missing (nothing can be sent).
     int LoadConfig() override;
     // Asks for the configuration. result -1 (false): no game id, version or configuration host;
     // result 1 (true): loaded already in this process, nothing sent; result 0 (true): sent.
@@ -83,7 +83,10 @@ public:
     // ".invalid" name, which the shipped configuration uses so that nothing leaves the machine.
     static bool NamesNoService(const std::string& host);
     // True when the bootstrap file's configuration host names no service.
-    static bool BootstrapNamesNoService() { return NamesNoService(BootstrapValue("ConfigURL")); }
+    static bool BootstrapNamesNoService() { return NamesNoService(ConfigHost(BootstrapValue("ConfigURL"), nullptr)); }
+    // The configuration host of a "ConfigURL" value: the value itself, or after "https://", which asks
+    // for the configuration over TLS (*secure set when not null).
+    static std::string ConfigHost(const std::string& value, bool* secure);
     // "name" or "name:port" with nothing else: no path, no user part, no blanks, at most 255 bytes.
     static bool IsHostAndPort(const std::string& text);
 

@@ -18,6 +18,7 @@ ZYTPlayerWebComponent::~ZYTPlayerWebComponent() = default;
 void ZYTPlayerWebComponent::SetServiceUrl(const std::string& url) {
     m_url = url;
     m_host = ZYTPlayerHttp::HostOfUrl(m_url.c_str());
+    m_secure = ZYTPlayerHttp::IsSecureUrl(m_url.c_str());
     size_t slash = m_url.find("//");
     slash = slash == std::string::npos ? std::string::npos : m_url.find('/', slash + 2);
     m_path = slash == std::string::npos ? std::string() : m_url.substr(slash);
@@ -31,7 +32,7 @@ int ZYTPlayerWebComponent::LoadConfig() {
 }
 
 void ZYTPlayerWebComponent::CreateHttp() {
-    m_pHttp = std::make_unique<ZYTPlayerHttp>(m_host.c_str(), m_version.c_str(), m_path.c_str());
+    m_pHttp = std::make_unique<ZYTPlayerHttp>(m_host.c_str(), m_version.c_str(), m_path.c_str(), m_secure);
 }
 
 int ZYTPlayerWebComponent::ReadInt(const char* text) {
@@ -107,8 +108,8 @@ bool ZYTPlayerWebComponent::IsLoopbackHost(const std::string& host) {
 }
 
 int ZYTPlayerWebComponent::SendSecretByGet(const char* request) {
-    if (!IsLoopbackHost(m_host)) {
-        // This client speaks plain HTTP only: a password would cross the network readable.
+    if (!(m_pHttp && m_pHttp->IsSecure()) && !IsLoopbackHost(m_host)) {
+        // In plain HTTP a password would cross the network readable.
         XP_DEBUG_OUT("ZYTPlayerWebComponent: request %d refused: credentials go only over a verified secure "
                      "connection\n",
                      RequestID(request));

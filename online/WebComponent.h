@@ -68,9 +68,9 @@ public:
     virtual int SendByGet(const char* request);
     virtual int SendByPost(const char* request);
     // SendByGet for a request that carries a password: neither its text nor its encoded query is
-    // traced (masked, with "p" and "gp" values as "***", is), and without a secure transport it goes
-    // only to a loopback host; to any other host it is refused (OnRequestFailure(id, -100), one log
-    // line) before any socket opens.
+    // traced (masked, with "p" and "gp" values as "***", is). It goes over TLS (an "https" service,
+    // whose certificate is checked) or in plain HTTP only to a loopback host; to any other host it is
+    // refused (OnRequestFailure(id, -100), one log line) before any socket opens.
     int SendSecretByGet(const char* request);
     // Ends the request without any outcome.
     virtual void Cancel();
@@ -131,6 +131,7 @@ protected:
     std::string m_path;
     std::string m_version;
     std::string m_url;
+    bool m_secure = false; // the service's scheme is "https"
     std::unique_ptr<ZYTPlayerHttp> m_pHttp;
     const char* m_cursor = nullptr;
     int m_replyLength = 0;

@@ -2,6 +2,8 @@
 // lookups behind it. Nothing here waits: lookups and connects are started and then polled.
 #include "online/Win32Socket.h"
 
+#include "online/TlsSocket.h"
+
 #include "online/XPPorting.h"
 
 #include <arpa/inet.h>
@@ -148,6 +150,7 @@ void CWin32Socket::Clearup() {
     for (CacheEntry& entry : s_cache)
         std::string().swap(entry.name);
     s_count = 0;
+    CTlsSocket::Shutdown();
 }
 
 const std::string& CWin32Socket::CachedHost(int index) {
@@ -348,6 +351,9 @@ int CWin32Socket::Recv(char* buffer, int size) {
     return static_cast<int>(got);
 }
 
-ZYTPlayerSocket* ZYTPlayerSocketFactory::GetSocket(const char* host, int port, ZYTPlayerSocketObserver* observer) {
+ZYTPlayerSocket* ZYTPlayerSocketFactory::GetSocket(const char* host, int port, ZYTPlayerSocketObserver* observer,
+                                                   bool secure) {
+    if (secure)
+        return new CTlsSocket(host, port, observer);
     return new CWin32Socket(host, port, observer);
 }

@@ -17,7 +17,8 @@ public:
 
     // Clears the host-name cache.
     static void Startup();
-    // Frees the cache entries and abandons every lookup still running; no socket may be in use after.
+    // Frees the cache entries and the TLS context and abandons every lookup still running; no socket
+    // may be in use after.
     static void Clearup();
     // The name of cache entry index, empty when the slot is free.
     static const std::string& CachedHost(int index);
@@ -78,6 +79,8 @@ private:
 
 class ZYTPlayerSocketFactory {
 public:
-    // A new socket for host and port, owned by the caller.
-    static ZYTPlayerSocket* GetSocket(const char* host, int port, ZYTPlayerSocketObserver* observer);
+    // A new socket for host and port, owned by the caller; secure: TLS with the server's certificate
+    // checked (online/TlsSocket.h).
+    static ZYTPlayerSocket* GetSocket(const char* host, int port, ZYTPlayerSocketObserver* observer,
+                                      bool secure = false);
 };

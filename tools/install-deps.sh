@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build ccache pkg-config
   libsdl2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   zlib1g-dev liblzma-dev libpng-dev libfreetype-dev fonts-dejavu-core fonts-wqy-microhei libstb-dev
-  libavcodec-dev libavformat-dev libswscale-dev libvorbis-dev espeak-ng)
+  libavcodec-dev libavformat-dev libswscale-dev libvorbis-dev espeak-ng libssl-dev)
 if [ "${1:-}" = "test" ]; then
-  # sox: an independent IMA ADPCM decoder that the WAV decoder's test compares with.
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev sox)
+  # sox: an independent IMA ADPCM decoder that the WAV decoder's test compares with; openssl: the
+  # secure connection's tests make their certificates with it.
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev sox openssl)
 fi
 
 missing=()

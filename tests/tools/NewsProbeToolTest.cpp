@@ -1,7 +1,10 @@
 // The online tools from the command line: svc-server serves the RSS fixture as a static file and
 // online-probe fetches and prints it (a language the server has no file for, and a bad language, fail);
-// online-probe signs in, uploads a video and downloads a file against svc-server, printing no password.
+// online-probe signs in, uploads a video and downloads a file against svc-server, printing no password,
+// and signs in over TLS only when told to trust the authority that signed the server's certificate.
+#include "core/Version.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestCertificates.h"
 #include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -115,10 +118,10 @@ TEST(ServiceProbeTool, SignsInUploadsAndDownloadsWithoutPrintingThePassword) {
     const char* password = "Pw9xqZ";
 
     std::string out;
-    ASSERT_EQ(RunToolAt(probe, std::string("login --user a --password ") + password + where, out, true), 0) << out;
+    ASSERT_EQ(RunToolAt(probe, std::string("login --verbose --user a --password ") + password + where, out, true), 0) << out;
     EXPECT_NE(out.find("\nsuccess 15 0\nuid 77\n"), std::string::npos) << out;
     std::string all = out;
-    ASSERT_EQ(RunToolAt(probe, std::string("video --user a --password ") + password + " --file " +
+    ASSERT_EQ(RunToolAt(probe, std::string("video --verbose --user a --password ") + password + " --file " +
                                    (dir.path() / "video.bin").string() + where,
                         out, true),
               0)
@@ -127,7 +130,7 @@ TEST(ServiceProbeTool, SignsInUploadsAndDownloadsWithoutPrintingThePassword) {
     EXPECT_NE(info, std::string::npos) << out;
     EXPECT_NE(out.find("\nsuccess 106 0\n", info), std::string::npos) << out;
     all += out;
-    ASSERT_EQ(RunToolAt(probe, "download --key K --item db_item" + where, out, true), 0) << out;
+    ASSERT_EQ(RunToolAt(probe, "download --verbose --key K --item db_item" + where, out, true), 0) << out;
     EXPECT_NE(out.find("\nsuccess 5 6\n"), std::string::npos) << "a file beginning with s| arrives whole: " << out;
     EXPECT_EQ(RunToolAt(probe, "download --key K --item other" + where, out, true), 1) << out;
 
@@ -140,4 +143,35 @@ TEST(ServiceProbeTool, SignsInUploadsAndDownloadsWithoutPrintingThePassword) {
     EXPECT_NE(served.find(crc), std::string::npos) << served;
     EXPECT_EQ(served.find(password), std::string::npos);
     EXPECT_EQ(all.find(password), std::string::npos);
+}
+
+TEST(ServiceProbeTool, SignsInOverTlsOnlyWhenTheServersCertificateIsTrusted) {
+    TempDir dir("secure-probe");
+    ASSERT_TRUE(MakeTestCertificates(dir.path().string())) << "the openssl program made no certificates";
+    const std::string serverOut = dir / "server.txt";
+    std::ofstream(dir / "replies.txt") << "15 f|15|r|s|u|77|t|1\n";
+    ServerProcess server("--replies " + (dir / "replies.txt") + " --tls " + (dir / "localhost.pem") + " " +
+                             (dir / "localhost.key"),
+                         serverOut);
+    ASSERT_GT(server.Port(), 0);
+    // The configuration host does not answer; the configuration kept in the data folder names the server.
+    std::ofstream(dir / "oconf.bar") << "QPX: 1101\nConfigURL: 127.0.0.1:1\n";
+    std::filesystem::create_directories(dir.path() / "data");
+    std::ofstream(dir / "data/serverConfig.sav") << "XplayerURL: https://localhost:" << server.Port()
+                                                 << "/svc.php\r\ntype: 1\r\nXPPHPVerNo: 5\r\n";
+    const std::string probe = std::string(ELEVEN_TOOL_DIR) + "/online-probe";
+    const std::string where =
+        " --user a --password Pw9xqZ --bootstrap " + (dir / "oconf.bar") + " --data-dir " + (dir / "data");
+
+    std::string out;
+    ASSERT_EQ(RunToolAt(probe, "login --trust " + (dir / "ca.pem") + where, out), 0) << out;
+    EXPECT_EQ(out, "success 15 0\nuid 77\n");
+    EXPECT_EQ(RunToolAt(probe, "login" + where, out), 1) << out;
+    EXPECT_EQ(out, "network-error\n");
+    EXPECT_EQ(RunToolAt(probe, "login --trust " + (dir / "oconf.bar") + where, out), 1) << "a file with no certificate";
+
+    std::ifstream in(serverOut);
+    const std::string served((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(served, std::string("REQ GET /svc.php f|15|i|1101|u|a|p|***|o|1|un|1|n|1|l|EN|tqlive|0|ver|") +
+                          g_szVersion + "|\nTLS REFUSED\n");
 }

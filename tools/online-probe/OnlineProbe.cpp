@@ -11,6 +11,7 @@
 #include "online/PlayerVideo.h"
 #include "online/RSSUtility.h"
 #include "online/ServerConfig.h"
+#include "online/TlsSocket.h"
 #include "online/Win32Socket.h"
 #include "tools/cli/ToolCli.h"
 
@@ -28,23 +29,27 @@
 namespace fs = std::filesystem;
 
 static const char kUsage[] =
-    "usage: online-probe config --bootstrap FILE --data-dir DIR [--quiet]\n"
-    "       online-probe login --user U --password P --bootstrap FILE --data-dir DIR [--quiet]\n"
+    "usage: online-probe config --bootstrap FILE --data-dir DIR [--verbose]\n"
+    "       online-probe login --user U --password P --bootstrap FILE --data-dir DIR [--verbose]\n"
     "       online-probe logout|league-submit|league-page|video|download [OPTIONS] --bootstrap FILE --data-dir DIR\n"
     "       online-probe rss --lang L --bootstrap FILE [--verbose]\n"
+    "       (every form but rss also takes --trust PEM: certificates trusted beside the system's)\n"
     "       online-probe --help | --version\n"
     "config asks for the online configuration as the game does, with FILE as the bootstrap file and DIR as\n"
     "the data folder, and prints \"success 1 LEN\", \"failure 1 CODE\", \"timeout 1\" or \"network-error\" last.\n"
     "rss fetches the news feed of language index L (0-7) from the address FILE names (FeedURL) and prints\n"
     "\"channel TITLE N\" for each channel, then \"item K DATE | TITLE | DESCRIPTION\" for each of its items;\n"
-    "\"no feed\" when it was dropped. config's traces go to standard output unless --quiet; rss traces\n"
-    "only with --verbose, to standard error. Exit status 0 on success, 2 a wrong command line, else 1.\n"
+    "\"no feed\" when it was dropped. The client's traces go to standard error, only with --verbose.\n"
+    "Exit status 0 on success, 2 a wrong command line, else 1.\n"
     "The service requests follow the configuration and print their own outcome the same way (\"success 15\n"
     "LEN\", \"failure 15 CODE\", ...): login (--user, --password; the password is never printed), logout\n"
     "(--uid), league-submit (--uid, --team, --name, --score), league-page (--uid, --start, --team; then\n"
     "\"row K RANK NAME SCORE TEAM SHORT\" for each row with a rank, K 10 the own row), video (--user,\n"
     "--password, --title, --description, --file F: the information, then the data of F), download (--key,\n"
-    "--item; then \"bytes N\").\n";
+    "--item; then \"bytes N\").\n"
+    "A service whose address is written https:// (ConfigURL in FILE, or the addresses the configuration\n"
+    "names) is asked over TLS, its certificate checked against the system's trusted certificates and those\n"
+    "of --trust, and its name against the address; a password goes in plain HTTP only to 127.0.0.0/8.\n";
 
 namespace {
 
@@ -194,8 +199,7 @@ int main(int argc, char** argv) {
     int started = ToolCli::Start("online-probe", kUsage, argc, argv);
     if (started >= 0)
         return started;
-    std::string bootstrap, dataDir;
-    bool quiet = false;
+    std::string bootstrap, dataDir, trust;
     bool config = false, rss = false;
     std::string service;
     ProbeArgs a;
@@ -252,8 +256,8 @@ int main(int argc, char** argv) {
             bootstrap = argv[++i];
         else if (option == "--data-dir" && i + 1 < argc)
             dataDir = argv[++i];
-        else if (option == "--quiet")
-            quiet = true;
+        else if (option == "--trust" && hasValue)
+            trust = argv[++i];
         else {
             fprintf(stderr, "online-probe: unexpected %s\n%s", QuotedName(argv[i]).c_str(), kUsage);
             return 2;
@@ -283,10 +287,14 @@ int main(int argc, char** argv) {
     Folders::SetAssets(assets.string());
     if (!rss)
         Folders::SetData(dataDir);
-    if (!rss)
-        SetDebugLogSink(quiet ? nullptr : stdout);
 
     CWin32Socket::Startup();
+    if (!trust.empty() && !CTlsSocket::SetExtraTrust(trust)) {
+        fprintf(stderr, "online-probe: no certificate in %s\n", QuotedName(trust).c_str());
+        CWin32Socket::Clearup();
+        fs::remove_all(assets, error);
+        return 1;
+    }
     if (rss) {
         const int status = ProbeFeed(language);
         CWin32Socket::Clearup();

@@ -5,6 +5,8 @@
 #include "online/WebComponent.h"
 #include "online/XPPorting.h"
 
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <zlib.h>
 
 #include <arpa/inet.h>
@@ -46,10 +48,68 @@ size_t BodyLength(const std::string& head) {
 
 CSvcServer::~CSvcServer() {
     for (Connection& c : m_connections)
-        if (c.fd >= 0)
-            close(c.fd);
+        Close(c);
     if (m_listen >= 0)
         close(m_listen);
+}
+
+void CSvcServer::ContextFree::operator()(ssl_ctx_st* context) const { SSL_CTX_free(context); }
+
+bool CSvcServer::EnableTls(const char* certificateFile, const char* keyFile) {
+    std::unique_ptr<SSL_CTX, ContextFree> context(SSL_CTX_new(TLS_server_method()));
+    if (!context || SSL_CTX_use_certificate_chain_file(context.get(), certificateFile) != 1 ||
+        SSL_CTX_use_PrivateKey_file(context.get(), keyFile, SSL_FILETYPE_PEM) != 1 ||
+        SSL_CTX_check_private_key(context.get()) != 1) {
+        char reason[256] = "no TLS context";
+        if (const unsigned long code = ERR_get_error())
+            ERR_error_string_n(code, reason, sizeof(reason));
+        ERR_clear_error();
+        fprintf(stderr, "svc-server: the certificate and key do not serve TLS: %s\n", reason);
+        return false;
+    }
+    SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION);
+    SSL_CTX_set_mode(context.get(), SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    m_tls = std::move(context);
+    return true;
+}
+
+void CSvcServer::Close(Connection& c) {
+    if (c.tls) {
+        if (c.secured)
+            SSL_shutdown(c.tls);
+        SSL_free(c.tls);
+        ERR_clear_error();
+        c.tls = nullptr;
+    }
+    if (c.fd >= 0)
+        close(c.fd);
+    c.fd = -1;
+}
+
+long CSvcServer::Receive(Connection& c, char* buffer, size_t size) {
+    if (!c.tls) {
+        const ssize_t got = recv(c.fd, buffer, size, 0);
+        return got >= 0 ? got : errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? -1 : -2;
+    }
+    const int got = SSL_read(c.tls, buffer, static_cast<int>(size));
+    if (got > 0)
+        return got;
+    const int error = SSL_get_error(c.tls, got);
+    ERR_clear_error();
+    return error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE ? -1 : error == SSL_ERROR_ZERO_RETURN ? 0 : -2;
+}
+
+long CSvcServer::Transmit(Connection& c, const char* data, size_t size) {
+    if (!c.tls) {
+        const ssize_t put = send(c.fd, data, size, MSG_NOSIGNAL);
+        return put >= 0 ? put : errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? -1 : -2;
+    }
+    const int put = SSL_write(c.tls, data, static_cast<int>(size));
+    if (put > 0)
+        return put;
+    const int error = SSL_get_error(c.tls, put);
+    ERR_clear_error();
+    return error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE ? -1 : -2;
 }
 
 bool CSvcServer::Start(int port) {
@@ -260,24 +320,36 @@ void CSvcServer::Answer(Connection& c, size_t headerEnd, size_t bodyLength) {
 }
 
 void CSvcServer::ReadFrom(Connection& c) {
+    if (c.tls && !c.secured) {
+        const int result = SSL_accept(c.tls);
+        const int error = result == 1 ? SSL_ERROR_NONE : SSL_get_error(c.tls, result);
+        ERR_clear_error();
+        if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE)
+            return;
+        if (error != SSL_ERROR_NONE) {
+            // A client that refused the certificate, or no TLS client at all.
+            if (m_log) {
+                fprintf(m_log, "TLS REFUSED\n");
+                fflush(m_log);
+            }
+            Close(c);
+            return;
+        }
+        c.secured = true;
+    }
     char buffer[4096];
     for (;;) {
-        ssize_t got = recv(c.fd, buffer, sizeof(buffer), 0);
+        const long got = Receive(c, buffer, sizeof(buffer));
         if (got > 0) {
             c.in.append(buffer, static_cast<size_t>(got));
             if (c.in.size() > kRequestMax) {
-                close(c.fd);
-                c.fd = -1;
+                Close(c);
                 return;
             }
             continue;
         }
-        if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-            if (!c.answered) {
-                close(c.fd);
-                c.fd = -1;
-            }
-        }
+        if (got != -1 && !c.answered)
+            Close(c);
         break;
     }
     if (c.answered || c.fd < 0)
@@ -310,6 +382,14 @@ void CSvcServer::Poll(int waitMs) {
             break;
         Connection c;
         c.fd = fd;
+        if (m_tls) {
+            c.tls = SSL_new(m_tls.get());
+            if (!c.tls || SSL_set_fd(c.tls, fd) != 1) {
+                Close(c);
+                continue;
+            }
+            SSL_set_accept_state(c.tls);
+        }
         m_connections.push_back(c);
     }
     for (Connection& c : m_connections) {
@@ -320,17 +400,15 @@ void CSvcServer::Poll(int waitMs) {
             continue;
         size_t end = c.stopAt < c.out.size() ? c.stopAt : c.out.size();
         while (c.sent < end) {
-            ssize_t put = send(c.fd, c.out.data() + c.sent, end - c.sent, MSG_NOSIGNAL);
-            if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            const long put = Transmit(c, c.out.data() + c.sent, end - c.sent);
+            if (put == -2)
                 end = c.sent; // the client has gone
             if (put <= 0)
                 break;
             c.sent += static_cast<size_t>(put);
         }
-        if (c.sent >= end) {
-            close(c.fd);
-            c.fd = -1;
-        }
+        if (c.sent >= end)
+            Close(c);
     }
     std::erase_if(m_connections, [](const Connection& c) { return c.fd < 0; });
 }

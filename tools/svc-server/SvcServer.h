@@ -4,8 +4,12 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+struct ssl_ctx_st;
+struct ssl_st;
 
 class CSvcServer {
 public:
@@ -25,6 +29,9 @@ public:
 
     // Listens on 127.0.0.1:port (0 picks a free port); false with a message on standard error.
     bool Start(int port);
+    // Serves TLS from now on with the certificate chain and private key of these PEM files; false with
+    // a message on standard error when they do not load or do not match.
+    bool EnableTls(const char* certificateFile, const char* keyFile);
     int Port() const { return m_port; }
 
     // The reply body for a function number as the request writes it ("1", "101").
@@ -66,6 +73,8 @@ public:
 private:
     struct Connection {
         int fd = -1;
+        ssl_st* tls = nullptr; // the TLS session, freed with the descriptor
+        bool secured = false;  // its handshake is done
         std::string in, out;
         size_t sent = 0;
         bool answered = false;
@@ -73,6 +82,16 @@ private:
         size_t stopAt = std::string::npos;
     };
     void ReadFrom(Connection& c);
+    // Closes the connection's TLS session (saying so to the client) and its descriptor.
+    static void Close(Connection& c);
+    // A read or write of the connection's bytes, TLS or plain: bytes moved, 0 when the peer closed,
+    // -1 when nothing can move now, -2 on an error.
+    static long Receive(Connection& c, char* buffer, size_t size);
+    static long Transmit(Connection& c, const char* data, size_t size);
+    struct ContextFree {
+        void operator()(ssl_ctx_st* context) const;
+    };
+    std::unique_ptr<ssl_ctx_st, ContextFree> m_tls;
     void Answer(Connection& c, size_t headerEnd, size_t bodyLength);
 
     int m_listen = -1;

@@ -12,7 +12,7 @@
 
 static const char kUsage[] =
     "usage: svc-server --port P [--replies FILE] [--static PATH FILE]... [--delay-ms N] [--chunked]\n"
-    "                  [--close-after N] [--status N] [--file ITEM PATH]...\n"
+    "                  [--close-after N] [--status N] [--file ITEM PATH]... [--tls CERT KEY]\n"
     "       svc-server --help | --version\n"
     "Listens on 127.0.0.1:P (0 picks a port, named on standard error), prints \"REQ METHOD PATH DECODED\"\n"
     "for each request and answers from the lines \"FUNCTION REPLY\" of FILE (others get an HTML page\n"
@@ -21,7 +21,8 @@ static const char kUsage[] =
     "a REPLY ending in @file:PATH sends the bytes of PATH there. --static answers a GET of PATH (any query)\n"
     "with the bytes of FILE as text/xml. --file answers a download (function 5) of ITEM with \"s|\" and the\n"
     "bytes of PATH. Passwords are printed as ***; an upload prints \"VIDEO LEN CRC32\" (its file inflated) or\n"
-    "\"VIDEO BAD REASON\", a keep-alive \"KEEPALIVE UID\".\n";
+    "\"VIDEO BAD REASON\", a keep-alive \"KEEPALIVE UID\". --tls serves TLS with the certificate chain of the\n"
+    "PEM file CERT and its private key KEY (a handshake the client breaks off prints \"TLS REFUSED\").\n";
 
 static volatile sig_atomic_t s_stop = 0;
 
@@ -75,6 +76,10 @@ int main(int argc, char** argv) {
         } else if (option == "--status" && hasValue && ReadNumber(argv[i + 1], 100, 599, number)) {
             server.SetStatus(number);
             ++i;
+        } else if (option == "--tls" && i + 2 < argc) {
+            if (!server.EnableTls(argv[i + 1], argv[i + 2]))
+                return 1;
+            i += 2;
         } else if (option == "--chunked") {
             server.SetChunked(true);
         } else {

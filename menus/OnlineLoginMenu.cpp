@@ -243,6 +243,14 @@ void CMPLoginMenu::ReferencePoint(int point, int& x, int& y) const {
     Point(m_pFactory, kId, point, kDefaults[point][0], kDefaults[point][1], x, y);
 }
 
+void CMPLoginMenu::FieldArea(int row, int& x, int& y, int& w, int& h) const {
+    ReferencePoint(1, x, y);
+    x -= SX(3);
+    y += SY(16) + SY(70 * row);
+    w = SX(296);
+    h = SY(30);
+}
+
 void CMPLoginMenu::DrawBG(CGraphics* g) {
     CMenu::DrawBG(g);
     if (!g || m_loginState == kWaitLogin || m_loginState == kError)
@@ -280,8 +288,9 @@ void CMPLoginMenu::DrawItems(CGraphics* g) {
     static constexpr int kLabels[kRows] = {kUserText, kPasswordText};
     for (int row = 0; row < kRows; ++row) {
         const int o = SY(70 * row);
-        CMenuFactory::FillRoundRect(g, x - SX(3), y + SY(16) + o, SX(296), SY(30),
-                                    m_nFocus == row ? 0xC0202040u : 0xA0000000u);
+        int fx = 0, fy = 0, fw = 0, fh = 0;
+        FieldArea(row, fx, fy, fw, fh);
+        CMenuFactory::FillRoundRect(g, fx, fy, fw, fh, m_nFocus == row ? 0xC0202040u : 0xA0000000u);
         if (!font || !m_boxes[row])
             continue;
         font->SetFontColor(0);

@@ -48,6 +48,8 @@ public:
     int State() const { return m_loginState; }
     int ErrorText() const { return m_errorText; }
     const CCustomEditBox* Box(int row) const { return row >= 0 && row < kRows ? m_boxes[row].get() : nullptr; }
+    // The field of a row (its rounded panel, which its text stays inside) in frame pixels.
+    void FieldArea(int row, int& x, int& y, int& w, int& h) const;
 
 private:
     CCustomEditBox* OpenBox() const;

@@ -249,6 +249,14 @@ void CUploadReplayMenu::DrawBG(CGraphics* g) {
     g->FillRect(x, y, SX(395), SY(245));
 }
 
+void CUploadReplayMenu::FieldArea(int row, int& x, int& y, int& w, int& h) const {
+    ReferencePoint(1, x, y);
+    x -= SX(3);
+    y += SY(16) + SY(50 * row);
+    w = SX(296);
+    h = SY(30);
+}
+
 void CUploadReplayMenu::DrawItems(CGraphics* g) {
     CCustomEditBox* active = FocusedBox();
     if (CCustomControl::s_bIsEditMode && active && active->IsActive()) {
@@ -282,8 +290,9 @@ void CUploadReplayMenu::DrawItems(CGraphics* g) {
     if (m_nState != kResult) {
         for (int row = 0; row < kRows; ++row) {
             const int o = SY(50 * row);
-            CMenuFactory::FillRoundRect(g, x - SX(3), y + SY(16) + o, SX(296), SY(30),
-                                        m_nFocus == row ? 0xC0202040u : 0xA0000000u);
+            int fx = 0, fy = 0, fw = 0, fh = 0;
+            FieldArea(row, fx, fy, fw, fh);
+            CMenuFactory::FillRoundRect(g, fx, fy, fw, fh, m_nFocus == row ? 0xC0202040u : 0xA0000000u);
             if (!font || !m_boxes[row])
                 continue;
             font->SetFontColor(0);

@@ -1,15 +1,20 @@
 // The online client's costs: request encoding, a component's per-frame update idle and waiting, the
 // longest single frame while a name is looked up and a connection made, the frames a 1 MB body takes,
 // the XML reader's speed, a 1 MB news feed read into its records, the news poll with no fetch, the online
-// manager's five stages idle, and a replay compressed for its upload.
+// manager's five stages idle, a replay compressed for its upload, and the longest frame of a sign-in in
+// plain HTTP and over TLS.
 #include "core/Folders.h"
 #include "core/PlatformServices.h"
 #include "online/OnlineManager.h"
+#include "online/PlayerLogin.h"
 #include "online/RSSUtility.h"
+#include "online/TlsSocket.h"
 #include "online/WebComponent.h"
 #include "online/Win32Socket.h"
 #include "online/XPPorting.h"
 #include "online/XmlDocument.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestCertificates.h"
 #include "tools/svc-server/SvcServer.h"
 
 #include <benchmark/benchmark.h>
@@ -50,6 +55,17 @@ public:
     void OnRequestTimeout(int) override {}
     void OnRequestSuccess(int, const char*, int) override {}
     void OnRequestFailure(int, int) override {}
+};
+
+// Keeps whether a request ended and whether in success.
+class COutcomeObserver : public ZYTPlayerObserver {
+public:
+    void OnNetworkError() override { m_ended = true; }
+    void OnRequestTimeout(int) override { m_ended = true; }
+    void OnRequestSuccess(int, const char*, int) override { m_ended = m_success = true; }
+    void OnRequestFailure(int, int) override { m_ended = true; }
+    bool m_ended = false;
+    bool m_success = false;
 };
 
 class CBodyObserver : public ZYTPlayerSocketObserver {
@@ -282,3 +298,58 @@ static void BM_AddVideoData(benchmark::State& state) {
     std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_AddVideoData)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A sign-in from the send to its outcome, one component update a frame as the sign-in screen runs it;
+// the longest single update is the frame the player sees stall. Argument 1: over TLS, whose context
+// (the system's trusted certificates read) is made afresh for each sign-in, as for the first of a run.
+static void BM_LongestFrameOfASignIn(benchmark::State& state) {
+    const bool secure = state.range(0) == 1;
+    TempDir folder("bench-signin");
+    if (secure && !MakeTestCertificates(folder.path().string())) {
+        state.SkipWithError("the openssl program made no certificates");
+        return;
+    }
+    const std::string oldData = Folders::Data();
+    Folders::SetData(folder.path().string());
+    CSvcServer server;
+    server.Start(0);
+    if (secure)
+        server.EnableTls((folder / "localhost.pem").c_str(), (folder / "localhost.key").c_str());
+    server.SetReply("15", "f|15|r|s|u|77|t|2");
+    std::ofstream(folder / "serverConfig.sav") << "XplayerURL: " << (secure ? "https" : "http")
+                                               << "://localhost:" << server.Port()
+                                               << "/svc.php\r\ntype: 1\r\nXPPHPVerNo: 5\r\n";
+    ZYTPlayerSereverConfig::ForgetConfiguration();
+    {
+        ZYTPlayerSereverConfig reader("0.1.0");
+        reader.loadConfigFromLocal();
+    }
+    double longest = 0;
+    int signedIn = 0;
+    for (auto _ : state) {
+        CWin32Socket::Startup();
+        CTlsSocket::SetExtraTrust(secure ? folder / "ca.pem" : "");
+        {
+            COutcomeObserver observer;
+            ZYTPlayerLogin login;
+            login.RegisterObserver(&observer);
+            login.SendLogin("bench", "pw", nullptr, 1, nullptr, "EN", false);
+            for (int frame = 0; frame < 100000 && !observer.m_ended; ++frame) {
+                const auto start = std::chrono::steady_clock::now();
+                login.Update();
+                const double ms =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                longest = ms > longest ? ms : longest;
+                server.Poll(0);
+            }
+            signedIn += observer.m_success;
+        }
+        CWin32Socket::Clearup();
+    }
+    state.counters["longest_frame_ms"] = longest;
+    state.counters["signed_in"] = signedIn;
+    CTlsSocket::SetExtraTrust("");
+    ZYTPlayerSereverConfig::ForgetConfiguration();
+    Folders::SetData(oldData);
+}
+BENCHMARK(BM_LongestFrameOfASignIn)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);

@@ -28,6 +28,7 @@
 #include "match/TeamManager.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuHost.h"
+#include "menus/StadiumPictures.h"
 #include "menus/StrategyMenus.h"
 #include "multiplayer/MPM3StatePreMatch.h"
 #include "multiplayer/MultiPlayerManager3.h"
@@ -520,10 +521,28 @@ void CTeamSelectionMenu::DrawItems(CGraphics* g) {
 
 CSelectStadiumMenu::CSelectStadiumMenu(CMenuFactory* factory) : CMenu(factory) {}
 
+CSelectStadiumMenu::~CSelectStadiumMenu() = default;
+
+// Five pictures round the one shown, each smaller the further it stands from the middle, following the
+// drag's offset.
+void CSelectStadiumMenu::DrawCarousel(CGraphics* g) {
+    int cx = 0, cy = 0;
+    m_pFactory->GetReferencePoint(108, 0, cx, cy);
+    for (int k = -2; k <= 2; ++k) {
+        const int id = StadiumOrder::GetStadium(StadiumOrder::Normalise(m_iStadium), k);
+        const float away = std::abs(m_iScroll + 512.0f * k) / 512.0f;
+        const float f = away > 1.0f ? 0.7f : 1.0f - 0.3f * away;
+        const int x = cx + m_iScroll + StadiumPictures::kQuadWidth * k;
+        m_pictures.Draw(g, id, x - static_cast<int>(254 * f), cy - static_cast<int>(163 * f),
+                        f * StadiumPictures::kQuadWidth, f * StadiumPictures::kQuadHeight);
+    }
+}
+
 void CSelectStadiumMenu::OnEnter() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS6))
         m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings6", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS6);
+    m_pictures.Load();
     if (m_pFactory->m_previousMenu == kNewsMenu)
         return;
     CTournament* t = CTournament::GetTournament();
@@ -546,7 +565,10 @@ void CSelectStadiumMenu::OnEnter() {
     }
 }
 
-void CSelectStadiumMenu::OnExit() { m_pFactory->ReleaseMenuSprite(MENU_SPRITE_SETTINGS6); }
+void CSelectStadiumMenu::OnExit() {
+    m_pFactory->ReleaseMenuSprite(MENU_SPRITE_SETTINGS6);
+    m_pictures.Release();
+}
 
 int CSelectStadiumMenu::StoreChoice() {
     int s = m_iStadium < 0 ? m_iStadium + StadiumOrder::kCount : m_iStadium;
@@ -724,6 +746,7 @@ void CSelectStadiumMenu::Update() {
 }
 
 void CSelectStadiumMenu::DrawItems(CGraphics* g) {
+    DrawCarousel(g);
     const int width = MenuWidth();
     Outline(g, SX(8), SY(42), width - SX(16), SY(245));
     g->DrawLine(SX(8), SY(70), width - SX(8), SY(70));
@@ -1339,6 +1362,7 @@ int CStartMatchMenu::CompetitionTitle(int type) {
 }
 
 void CStartMatchMenu::OnEnter() {
+    m_pictures.Load();
     m_bGoNextPending = false;
     m_bShowBack = m_bShowNext = true;
     m_pFactory->m_nMode = -1;
@@ -1632,8 +1656,14 @@ void CStartMatchMenu::DrawItems(CGraphics* g) {
     DrawTeamPanel(this, g, SX(100), p1y + SY(19), m_pFactory->m_teamInfo[kHome].team);
     DrawTeamPanel(this, g, SX(380), p1y + SY(19), m_pFactory->m_teamInfo[kAway].team);
     if (CDevice* device = Device(this)) {
+        // The stadium's picture at six tenths of the choice's size, beside the team panels' middle.
+        const int stadium = device->GetNewMatchInfo().stadium;
+        const ASprite* face = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE);
+        const int left = width / 2 - 55 + static_cast<int>(0.6f * (-(face ? face->GetFrameWidth(7) : 0) - 256) / 2);
+        m_pictures.Draw(g, stadium, left, 204 - static_cast<int>(0.6f * 75), 0.6f * StadiumPictures::kQuadWidth,
+                        0.6f * 300);
         int n1 = -1, n2 = -1;
-        StadiumOrder::NameTexts(device->GetNewMatchInfo().stadium, n1, n2);
+        StadiumOrder::NameTexts(stadium, n1, n2);
         if (CFont* f = m_pFonts[2]; f && n1 >= 0)
             f->DrawString(g, n1, width / 2 + 5, p1y + SY(123) + 5, 33);
     }

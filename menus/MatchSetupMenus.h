@@ -3,6 +3,7 @@
 #pragma once
 
 #include "menus/Menu.h"
+#include "menus/StadiumPictureSheets.h"
 
 #include <cstdint>
 #include <memory>
@@ -90,6 +91,7 @@ private:
 class CSelectStadiumMenu : public CMenu {
 public:
     explicit CSelectStadiumMenu(CMenuFactory* factory);
+    ~CSelectStadiumMenu() override;
     int Load() override { return 1; }
     void OnEnter() override;
     void OnExit() override;
@@ -128,11 +130,16 @@ public:
     bool m_bCanControl = true;
     bool m_bChosen = false; // two-device game: this device confirmed its choice
 
+    const CStadiumPictureSheets& Pictures() const { return m_pictures; }
+
 private:
     // The stadium shown, brought into 0-16, saved as the last choice and put into the match set-up;
     // returns it.
     int StoreChoice();
+    void DrawCarousel(CGraphics* g);
     int m_lastX = -1, m_lastY = -1;
+    // Loaded on entering, released on leaving.
+    CStadiumPictureSheets m_pictures;
 };
 
 // Menu 2: which kit each side wears.
@@ -239,7 +246,7 @@ public:
     explicit CStartMatchMenu(CMenuFactory* factory) : CMenu(factory) {}
     int Load() override { return 1; }
     void OnEnter() override;
-    void OnExit() override {}
+    void OnExit() override { m_pictures.Release(); }
     void Update() override;
     void OnItemMoveLeft() override;
     void OnItemMoveRight() override;
@@ -271,6 +278,8 @@ public:
     bool m_bMatchRequested = false;
 
 private:
+    // Loaded on entering, released on leaving.
+    CStadiumPictureSheets m_pictures;
     void RequestConfirm();
 };
 

@@ -44,7 +44,7 @@ list(APPEND stadium_files pvr/Stadium_Day_sky.pvr pvr/Stadium_Cloud_sky.pvr pvr/
      stadium/PGLines.mesh Cage.mesh stadium/stadium_10_G.mesh Lign_NM.gtx Lign_DOT_NM.gtx Lign_SN.gtx
      Lign_DOT_SN.gtx PShadow2.gtx BallShadow.gtx pvr/snow.pvr pvr/Net.pvr pvr/confetti.pvr pvr/firework.pvr pvr/Adv01_noe.pvr pvr/Stadium_10G_RM.pvr pvr/Stadium_04G_BAR.pvr Audience_Palette.gtx CameraLayout_Entrance.bin
      PitchSide.gtx benchplayer_n1.gtx benchplayer_n2.gtx benchplayer_n3.gtx benchplayer_n4.gtx giantscreen.mesh
-     giantscreen.gtx)
+     giantscreen.gtx Stadium.gtx Stadium_01.gtx Stadium_02.gtx)
 set(stadium_outputs "")
 eleven_pack_add_made(res ${stadium_out} stadium_outputs ${stadium_files})
 add_custom_command(OUTPUT ${stadium_outputs}

@@ -1,13 +1,16 @@
 // The stadium generator over the real descriptions: every file the scene loads is made, lit parts and
 // their lightmap companions agree vertex for vertex, the same sources give the same bytes (and a stadium's
 // crowd cards are separate figures), bad description and colour lines are refused with their line number,
-// and the crowd picture's spectators wear the team ramp.
+// the crowd picture's spectators wear the team ramp, and the stadium choice's pictures lie at their places.
 #include "tools/stadium/StadiumGen.h"
+#include "menus/StadiumPictures.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -301,4 +304,71 @@ TEST(CrowdPicture, BadColourLinesAreRefusedWithTheirLine) {
         EXPECT_FALSE(StadiumGen::ReadPitchSideColours(path, colours, error)) << c.text;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+}
+
+// The stadium choice's sheets: every offered stadium and the random one have a picture at their place,
+// sky above and grass below inside a light frame, each its own; the rest of a sheet stays empty.
+TEST(StadiumPictures, EachStadiumHasItsOwnPictureAtItsPlace) {
+    std::vector<Description> stadiums;
+    for (int n = 0; n <= 16; ++n)
+        stadiums.push_back(Read(n));
+    std::vector<File> files;
+    std::string error;
+    ASSERT_TRUE(StadiumGen::BuildStadiumPictures(stadiums, files, error)) << error;
+    ASSERT_EQ(files.size(), 3u);
+    std::vector<std::vector<uint8_t>> sheets;
+    for (int s = 0; s < StadiumPictures::kSheets; ++s) {
+        ASSERT_EQ(files[s].name, StadiumPictures::kSheetNames[s]);
+        // A 12-byte head, then 1024 x 1024 RGB565 pixels stored from the bottom row up.
+        ASSERT_EQ(files[s].bytes.size(), 12u + 1024u * 1024u * 2u) << files[s].name;
+        sheets.push_back(files[s].bytes);
+    }
+    auto at = [&](int sheet, int x, int y) {
+        const uint8_t* p = &sheets[sheet][12 + (static_cast<size_t>(1023 - y) * 1024 + x) * 2];
+        const int v = p[0] | (p[1] << 8);
+        return std::array<int, 3>{(v >> 11) * 255 / 31, ((v >> 5) & 63) * 255 / 63, (v & 31) * 255 / 31};
+    };
+    // The mean colour of a band of a picture: rows from top to bottom shares of its height.
+    auto mean = [&](const StadiumPictures::Place& p, float top, float bottom) {
+        std::array<long, 3> sum{};
+        long n = 0;
+        for (int y = p.y + static_cast<int>(p.h * top); y < p.y + static_cast<int>(p.h * bottom); ++y)
+            for (int x = p.x + 4; x < p.x + p.w - 4; ++x, ++n)
+                for (int k = 0; k < 3; ++k)
+                    sum[k] += at(p.sheet, x, y)[k];
+        return std::array<long, 3>{sum[0] / n, sum[1] / n, sum[2] / n};
+    };
+    std::vector<std::array<long, 3>> stands;
+    for (int id = 0; id <= 16; ++id) {
+        SCOPED_TRACE(id);
+        const StadiumPictures::Place p = StadiumPictures::Of(id);
+        if (id == 8 || id == 12) {
+            EXPECT_LT(p.sheet, 0) << "never offered, no picture";
+            continue;
+        }
+        ASSERT_GE(p.sheet, 0);
+        ASSERT_LE(p.x + p.w, 1024);
+        ASSERT_LE(p.y + p.h, 1024);
+        const auto sky = mean(p, 0.02f, 0.08f), grass = mean(p, 0.75f, 0.98f);
+        if (id != 16) {
+            EXPECT_GT(sky[2], sky[1] - 40) << "sky over the stand";
+            EXPECT_GT(sky[2], 90);
+            EXPECT_GT(grass[1], grass[0] + 40) << "grass under it";
+            EXPECT_GT(grass[1], grass[2] + 40);
+            stands.push_back(mean(p, 0.25f, 0.42f));
+        }
+        const auto corner = at(p.sheet, p.x, p.y), frame = at(p.sheet, p.x + p.w / 2, p.y + p.h - 1);
+        EXPECT_GT(corner[0] + corner[1] + corner[2], 600) << "the light frame";
+        EXPECT_GT(frame[0] + frame[1] + frame[2], 600);
+    }
+    // No two stands look alike: their seat colours and tiers differ.
+    for (size_t a = 0; a < stands.size(); ++a)
+        for (size_t b = a + 1; b < stands.size(); ++b)
+            EXPECT_GT(std::abs(stands[a][0] - stands[b][0]) + std::abs(stands[a][1] - stands[b][1]) +
+                          std::abs(stands[a][2] - stands[b][2]),
+                      6)
+                << a << " and " << b;
+    // Below the third sheet's pictures nothing is drawn.
+    const auto empty = at(2, 900, 900);
+    EXPECT_EQ(empty[0] + empty[1] + empty[2], 0);
 }

@@ -5,6 +5,7 @@
 #include "core/QuotedName.h"
 #include "engine/math/FixedPoint.h"
 #include "engine/model/M3DXFile.h"
+#include "menus/StadiumPictures.h"
 #include "tools/image/ImageConvert.h"
 #include "tools/stadium/SourceLines.h"
 
@@ -1404,6 +1405,235 @@ bool BuildStadium(const Description& d, std::vector<File>& files, std::string& e
            Encode(TrackTexture(d), ImageFormat::Pvrtc4, std::string("pvr/") + texC, files, error) &&
            Encode(GlowTexture(false), ImageFormat::Pvrtc4, std::string("pvr/") + texF, files, error) &&
            Encode(ConeTexture(), ImageFormat::Pvrtc4, std::string("pvr/") + texK, files, error);
+}
+
+// ---- The stadium choice's pictures -----------------------------------------------------------------
+
+namespace Pictures {
+
+using Rgb = std::array<float, 3>;
+
+Rgb Mix(Rgb a, Rgb b, float t) { return {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t}; }
+Rgb Of(const std::array<uint8_t, 3>& c) { return {float(c[0]), float(c[1]), float(c[2])}; }
+Rgb Scaled(Rgb c, float f) { return {c[0] * f, c[1] * f, c[2] * f}; }
+
+// The view from high in the main stand across the pitch to the far stand: sky, the far stand's tiers
+// full of people under its roof or open to the sky, the floodlights, the advert boards and the mown
+// pitch with its lines running away from the camera. Seeded by the stadium's number so that every
+// picture is its own and the same on every build.
+Picture Paint(const Description& d, int w, int h) {
+    Picture p(w, h);
+    const int seed = 7000 + d.number * 31;
+    const Stand& far = d.stands[0];
+    const bool dusk = d.sunElevation < 18;
+    // Sky: from the zenith to the horizon, with soft cloud.
+    const Rgb zenith = dusk ? Rgb{52, 46, 96} : Rgb{58, 112, 190};
+    const Rgb horizon = dusk ? Rgb{242, 150, 88} : Rgb{176, 208, 236};
+    const int standTiers = far.tiers;
+    const float standShare = standTiers == 0 ? 0.06f : 0.13f + 0.075f * standTiers;
+    const int pitchTop = static_cast<int>(h * 0.50f);          // the far touchline
+    const int boardTop = pitchTop - static_cast<int>(h * 0.035f);
+    const int standTop = boardTop - static_cast<int>(h * standShare);
+    const int roofTop = far.roof ? standTop - static_cast<int>(h * 0.05f) : standTop;
+    for (int y = 0; y < boardTop; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float t = std::clamp(static_cast<float>(y) / std::max(1, boardTop), 0.0f, 1.0f);
+            Rgb c = Mix(zenith, horizon, t * t);
+            const float cloud = Fractal(x / 90.0f, y / 30.0f, 64, seed, 4);
+            if (cloud > 0.55f)
+                c = Mix(c, dusk ? Rgb{250, 196, 170} : Rgb{246, 248, 252}, std::min(1.0f, (cloud - 0.55f) * 3.0f) * 0.8f);
+            p.Set(x, y, c[0], c[1], c[2]);
+        }
+    // Sun low over the roof at dusk.
+    if (dusk) {
+        const int sx = static_cast<int>(w * (0.5f + d.sunAzimuth / 200.0f)), sy = roofTop - h / 14;
+        for (int y = sy - 30; y < sy + 30; ++y)
+            for (int x = sx - 30; x < sx + 30; ++x) {
+                const float r = std::hypot(float(x - sx), float(y - sy));
+                if (r < 28 && y < roofTop)
+                    p.Set(x, y, 255, 226 - r * 2, 150 - r * 2);
+            }
+    }
+    // The far stand: tier by tier, the front rows lower; each tier's fascia in the accent colour.
+    const Rgb seat = Of(d.seat), accent = Of(d.accent), concrete = Of(d.concrete), roof = Of(d.roof);
+    const Rgb shirts[6] = {accent, seat, {230, 230, 230}, {40, 40, 48}, {200, 60, 50}, {60, 90, 170}};
+    const Rgb skins[3] = {{232, 190, 160}, {186, 136, 100}, {120, 84, 60}};
+    if (standTiers > 0) {
+        const int tierHeight = (boardTop - standTop) / standTiers;
+        for (int tier = 0; tier < standTiers; ++tier) {
+            const int top = standTop + tier * tierHeight, bottom = tier == standTiers - 1 ? boardTop : top + tierHeight;
+            // The shade under a roof falls on the upper tiers.
+            const float light = far.roof ? 0.62f + 0.38f * tier / std::max(1, standTiers - 1) : 1.0f;
+            for (int y = top; y < bottom; ++y)
+                for (int x = 0; x < w; ++x) {
+                    Rgb c = Scaled(seat, light * (0.86f + 0.14f * Hash(x / 2, y / 3, seed + 1)));
+                    // Rows of seats.
+                    if ((y - top) % 4 == 0)
+                        c = Scaled(c, 0.7f);
+                    // The crowd: heads over shirts, most seats taken.
+                    const int cx = x / 3, cy = (y - top) / 4;
+                    if (Hash(cx, cy + tier * 50, seed + 2) < 0.78f) {
+                        const int part = (y - top) % 4;
+                        const Rgb body = part == 1 ? skins[static_cast<int>(Hash(cx, cy, seed + 3) * 3) % 3]
+                                                   : shirts[static_cast<int>(Hash(cx, cy, seed + 4) * 6) % 6];
+                        if (part != 0 && x % 3 != 2)
+                            c = Scaled(body, light * 0.95f);
+                    }
+                    p.Set(x, y, c[0], c[1], c[2]);
+                }
+            // The tier's front wall: concrete with an accent stripe.
+            const int wall = std::max(3, tierHeight / 9);
+            p.Fill(0, bottom - wall, w, bottom, concrete[0] * light, concrete[1] * light, concrete[2] * light);
+            p.Fill(0, bottom - wall, w, bottom - wall + 2, accent[0], accent[1], accent[2]);
+        }
+        // Stairways down the tiers.
+        for (int x = w / 12; x < w; x += w / 6)
+            p.Fill(x, standTop, x + 3, boardTop, concrete[0] * 0.9f, concrete[1] * 0.9f, concrete[2] * 0.9f);
+    } else {
+        // No stand: a low wall and a line of trees behind it.
+        for (int y = standTop - h / 10; y < boardTop; ++y)
+            for (int x = 0; x < w; ++x)
+                if (y > standTop - h / 10 + static_cast<int>(Fractal(x / 20.0f, 0, 64, seed, 3) * h / 12))
+                    p.Set(x, y, 40, 86 + 30 * Hash(x / 3, y / 3, seed), 44);
+        p.Fill(0, boardTop - h / 40, w, boardTop, concrete[0], concrete[1], concrete[2]);
+    }
+    // The roof: a sheet over the stand, its front edge lit, with lamps along it where no pylons stand.
+    if (far.roof) {
+        for (int y = roofTop; y < standTop; ++y) {
+            const float t = static_cast<float>(y - roofTop) / std::max(1, standTop - roofTop);
+            const Rgb c = Mix(roof, Scaled(roof, 0.45f), t);
+            p.Fill(0, y, w, y + 1, c[0], c[1], c[2]);
+        }
+        p.Fill(0, standTop - 2, w, standTop, 250, 250, 250);
+        if (d.pylonHeight <= 0)
+            for (int x = w / 20; x < w; x += w / 10)
+                for (int y = standTop - 6; y < standTop; ++y)
+                    for (int k = 0; k < 10; ++k)
+                        p.Set(x + k, y, 255, 252, 220);
+    }
+    // Floodlight pylons at the stand's two ends: a steel mast and a bank of lamps with their glow.
+    if (d.pylonHeight > 0) {
+        const int mastTop = std::max(6, roofTop - static_cast<int>(h * 0.0045f * d.pylonHeight));
+        for (const int mx : {w / 14, w - w / 14}) {
+            p.Fill(mx - 2, mastTop, mx + 2, boardTop, 70, 74, 80);
+            for (int y = mastTop; y < mastTop + 24; ++y)
+                for (int x = mx - 20; x < mx + 20; ++x) {
+                    const bool lamp = (x - mx + 20) % 8 < 6 && (y - mastTop) % 8 < 6;
+                    if (lamp)
+                        p.Set(x, y, 255, 250, 226);
+                    else
+                        p.Set(x, y, 60, 62, 70);
+                }
+            for (int y = mastTop - 24; y < mastTop + 48; ++y)
+                for (int x = mx - 44; x < mx + 44; ++x) {
+                    const float r = std::hypot(float(x - mx), float(y - mastTop - 12)) / 44.0f;
+                    if (r < 1 && x >= 0 && y >= 0 && x < w && y < h) {
+                        uint8_t* q = p.At(x, y);
+                        const float a = (1 - r) * (1 - r) * 0.5f;
+                        p.Set(x, y, q[0] + (255 - q[0]) * a, q[1] + (250 - q[1]) * a, q[2] + (220 - q[2]) * a);
+                    }
+                }
+        }
+    }
+    // The advert boards along the far touchline, the two words in turn.
+    const int panel = w / 4;
+    for (int k = 0; k < 4; ++k) {
+        const Rgb board = k % 2 ? Rgb{24, 40, 96} : accent;
+        const Rgb ink = k % 2 ? Rgb{250, 250, 250} : Rgb{20, 20, 28};
+        p.Fill(k * panel, boardTop, (k + 1) * panel, pitchTop, board[0], board[1], board[2]);
+        DrawWord(p, d.advert[k % 2], k * panel + panel / 2, (boardTop + pitchTop) / 2, std::max(1, (pitchTop - boardTop) / 10),
+                 ink);
+    }
+    // The pitch in perspective: the camera's vanishing point above the far touchline; mown bands across
+    // the width, the touchline, the halfway line and the centre circle.
+    const float vx = w * 0.5f, vy = pitchTop - h * 0.62f;
+    const Rgb grassA = {58, 142, 62}, grassB = {46, 124, 52};
+    for (int y = pitchTop; y < h; ++y) {
+        const float depth = (pitchTop - vy) / (y - vy);  // 1 at the far touchline, smaller nearer
+        const float metresDown = (1 - depth) * 80.0f;    // distance from the far touchline
+        for (int x = 0; x < w; ++x) {
+            const float along = (x - vx) * depth / (w * 0.5f) * 38.0f;  // metres from halfway
+            const bool band = static_cast<int>(std::floor(along / 5.5f + 100)) % 2 == 0;
+            Rgb c = band ? grassA : grassB;
+            c = Scaled(c, 0.94f + 0.1f * Fractal(x / 40.0f, y / 12.0f, 64, seed + 5, 3));
+            const float pixel = depth / (w * 0.5f) * 38.0f;  // metres a pixel across at this row
+            const bool touchline = metresDown < 0.8f;
+            const bool halfway = std::fabs(along) < std::max(0.12f, pixel * 1.2f);
+            const float r = std::hypot(along, (metresDown - 34.0f) * 1.0f);
+            const bool circle = std::fabs(r - 9.15f) < std::max(0.12f, pixel * 1.2f);
+            const bool spot = r < std::max(0.3f, pixel * 2);
+            if (touchline || halfway || circle || spot)
+                c = {236, 240, 236};
+            p.Set(x, y, c[0], c[1], c[2]);
+        }
+    }
+    // A frame so that the picture stands out from the menu's ground.
+    p.Fill(0, 0, w, 2, 240, 240, 240);
+    p.Fill(0, h - 2, w, h, 240, 240, 240);
+    p.Fill(0, 0, 2, h, 240, 240, 240);
+    p.Fill(w - 2, 0, w, h, 240, 240, 240);
+    return p;
+}
+
+// The random stadium's picture: a stadium in the dark behind a large white question mark.
+void MarkAsRandom(Picture& p) {
+    // Darkened inside its light frame.
+    for (int y = 2; y < p.h - 2; ++y)
+        for (int x = 2; x < p.w - 2; ++x)
+            for (int k = 0; k < 3; ++k)
+                p.At(x, y)[k] = static_cast<uint8_t>(p.At(x, y)[k] * 0.35f);
+    const float cx = p.w * 0.5f, cy = p.h * 0.36f, radius = p.h * 0.15f, thick = p.h * 0.055f;
+    const float kPi = 3.14159265f;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            const float dx = x - cx, dy = y - cy;
+            const float r = std::hypot(dx, dy);
+            // The hook: the ring from the left round over the top to below its right side.
+            float angle = std::atan2(dy, dx);
+            if (angle < -kPi * 0.95f)
+                angle += 2 * kPi;
+            const bool hook = std::fabs(r - radius) < thick / 2 && angle > -kPi * 0.95f && angle < kPi * 0.5f;
+            // The stem from the hook's end straight down, and the dot under it.
+            const bool stem = std::fabs(dx) < thick / 2 && y > cy + radius - thick / 2 && y < p.h * 0.66f;
+            const bool dot = std::hypot(dx, y - p.h * 0.77f) < thick * 0.65f;
+            if (hook || stem || dot)
+                p.Set(x, y, 250, 250, 250);
+        }
+}
+
+} // namespace Pictures
+
+bool BuildStadiumPictures(const std::vector<Description>& stadiums, std::vector<File>& files, std::string& error) {
+    std::vector<Picture> sheets;
+    for (int s = 0; s < StadiumPictures::kSheets; ++s) {
+        sheets.emplace_back(StadiumPictures::kSheetSize, StadiumPictures::kSheetSize);
+        std::fill(sheets.back().px.begin(), sheets.back().px.end(), uint8_t{0});
+    }
+    for (const Description& d : stadiums) {
+        if (d.number < 0 || d.number > 16)
+            continue;
+        const StadiumPictures::Place place = StadiumPictures::Of(d.number);
+        if (place.sheet < 0)
+            continue;
+        Picture picture = Pictures::Paint(d, place.w, place.h);
+        if (d.number == 16)
+            Pictures::MarkAsRandom(picture);
+        Picture& sheet = sheets[static_cast<size_t>(place.sheet)];
+        for (int y = 0; y < place.h; ++y)
+            std::copy_n(&picture.px[static_cast<size_t>(y) * place.w * 4], static_cast<size_t>(place.w) * 4,
+                        sheet.At(place.x, place.y + y));
+    }
+    for (int s = 0; s < StadiumPictures::kSheets; ++s) {
+        File f;
+        f.name = StadiumPictures::kSheetNames[s];
+        if (!ConvertImage(sheets[s].px, StadiumPictures::kSheetSize, StadiumPictures::kSheetSize, ImageFormat::Rgb565,
+                          RowOrder::BottomUp, f.bytes, error)) {
+            error = f.name + ": " + error;
+            return false;
+        }
+        files.push_back(std::move(f));
+    }
+    return true;
 }
 
 bool BuildShared(const std::vector<std::string>& advertWords, const CrowdPicture::Colours& crowd, std::vector<File>& files,

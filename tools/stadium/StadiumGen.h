@@ -74,4 +74,8 @@ bool BuildPitchSide(const PitchSideColours& colours, std::vector<File>& files, s
 bool BuildShared(const std::vector<std::string>& advertWords, const CrowdPicture::Colours& crowd, std::vector<File>& files,
                  std::string& error);
 
+// The stadium choice's three picture sheets ("Stadium.gtx", "Stadium_01.gtx", "Stadium_02.gtx"): each
+// offered stadium's picture, and the random stadium's, at its place.
+bool BuildStadiumPictures(const std::vector<Description>& stadiums, std::vector<File>& files, std::string& error);
+
 } // namespace StadiumGen

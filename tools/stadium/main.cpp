@@ -59,6 +59,10 @@ int main(int argc, char** argv) {
         }
     }
     files.push_back(StadiumGen::BuildCameraLayout(described));
+    if (!StadiumGen::BuildStadiumPictures(described, files, error)) {
+        std::fprintf(stderr, "stadium: %s\n", error.c_str());
+        return 1;
+    }
     CrowdPicture::Colours crowd;
     if (!CrowdPicture::ReadColours((src / "crowd.txt").string(), crowd, error) ||
         !StadiumGen::BuildShared(words, crowd, files, error)) {

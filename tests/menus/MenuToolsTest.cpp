@@ -100,15 +100,17 @@ std::array<int, 3> Colour(const std::string& text) {
 // holds only the tool's own result lines, none of the game's trace. The same run checks the game's own
 // pictures of its stadium: the walk-out's shot of the stands shows a crowd wearing both sides' kit
 // colours (gold against blue here) in many colours; once two touches end the walk-out, the kick-off shows
-// the pitch with its lines, nothing left black, and every mesh of the stadium's plan loaded.
+// the pitch with its lines, nothing left black, and every mesh of the stadium's plan loaded. The sound
+// trace follows the match: the first kick-off's whistle and call, then the pause's sound.
 TEST(MenuScriptTool, AFriendlyFromTheMenusIsQuietAndShowsItsCrowdAndPitch) {
     TempDir dir("menu-script-quiet");
     const std::string crowd = dir / "crowd.png", kickOff = dir / "kickoff.png";
     std::string out, err;
     std::ifstream chain(std::string(MENU_SCRIPTS_DIR) + "/friendly_chain.txt");
     std::stringstream script;
-    script << chain.rdbuf() << "wait match 600\nframes 120\nprint match\nscreenshot " << crowd
-           << "\ntap 512 300\nframes 10\ntap 512 300\nframes 20\nprint match\nscreenshot " << kickOff << "\n";
+    script << chain.rdbuf() << "trace sound\nwait match 600\nframes 120\nprint match\nscreenshot " << crowd
+           << "\ntap 512 300\nframes 10\ntap 512 300\nframes 20\nprint match\nscreenshot " << kickOff
+           << "\nframes 60\npause\nframes 5\n";
     Write(dir / "friendly.txt", script.str());
     // The game's clock steps a frame's time each frame, so that frame 120 of the walk-out is the same shot
     // on every run: the one up at the far stand.
@@ -118,8 +120,12 @@ TEST(MenuScriptTool, AFriendlyFromTheMenusIsQuietAndShowsItsCrowdAndPitch) {
         << err;
     EXPECT_EQ(err, "");
     EXPECT_NE(out.find("gamestate 3\n"), std::string::npos) << out;
+    const auto traced = [](const std::string& line) {
+        return line.rfind("sfx ", 0) == 0 || line.rfind("voice ", 0) == 0 || line.rfind("music ", 0) == 0;
+    };
     for (const std::string& line : OutputLines(out))
-        EXPECT_TRUE(line.rfind("menu ", 0) == 0 || line.rfind("gamestate ", 0) == 0 || KeyValue(line)) << line;
+        EXPECT_TRUE(line.rfind("menu ", 0) == 0 || line.rfind("gamestate ", 0) == 0 || KeyValue(line) || traced(line))
+            << line;
 
     // The walk-out (match state 15) films the stands.
     const size_t walkOut = out.find("\nmatch_state=15\n");
@@ -143,6 +149,15 @@ TEST(MenuScriptTool, AFriendlyFromTheMenusIsQuietAndShowsItsCrowdAndPitch) {
     EXPECT_GE(pitch.white, 0.2);
     EXPECT_LT(pitch.black, 1);
     EXPECT_EQ(Value(out.substr(kick), "stadium"), std::to_string(StadiumRules::PlannedMeshCount(std::stoi(Value(out, "stadium")))));
+
+    // The first kick-off's whistle and "And we are under way.", then the pause's sound, last.
+    const size_t call = out.find("\nvoice 4889\n", walkOut);
+    EXPECT_NE(call, std::string::npos) << out.substr(walkOut);
+    EXPECT_NE(out.find("\nsfx 25\n", walkOut), std::string::npos) << out.substr(walkOut);
+    const size_t pause = out.find("\nsfx 379\n", walkOut);
+    ASSERT_NE(pause, std::string::npos) << out.substr(walkOut);
+    EXPECT_GT(pause, call);
+    EXPECT_EQ(out.find("\nsfx 379\n", pause + 1), std::string::npos) << "the pause is heard once";
 }
 
 // The menus that stopped the game when entered by id, one after another from 0 to 135 (each with two

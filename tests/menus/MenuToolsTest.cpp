@@ -160,6 +160,44 @@ TEST(MenuScriptTool, AFriendlyFromTheMenusIsQuietAndShowsItsCrowdAndPitch) {
     EXPECT_EQ(out.find("\nsfx 379\n", pause + 1), std::string::npos) << "the pause is heard once";
 }
 
+// The guided lessons chosen as a player does (play menu, game modes, training's team choice, the
+// training chooser's first item) load their match with the lesson's panel over it: its dark box with
+// the step's instruction, which the panel's fold button (its touch region 8) takes off the screen.
+TEST(MenuScriptTool, ALessonChosenThroughThePlayMenuShowsItsPanel) {
+    TempDir dir("menu-script-lesson");
+    const std::string shown = dir / "shown.png", folded = dir / "folded.png";
+    Write(dir / "lesson.txt", "tap 200 100\nframes 40\ntap 250 200\nframes 40\ntap 256 382\nframes 10\nkey up\nkey ok\n"
+                              "frames 10\nkey down\nkey ok\nframes 10\nwait match 900\nframes 20\nscreenshot " + shown +
+                              "\ntap 795 116\nframes 6\nscreenshot " + folded + "\n");
+    std::string out, err;
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, "--data-dir " + (dir / "data") + " " + (dir / "lesson.txt"),
+                           out, err),
+              0)
+        << err;
+    const size_t chooser = out.find("menu 16 -> 22 mode 6\n");
+    ASSERT_NE(chooser, std::string::npos) << out;
+    EXPECT_NE(out.find("gamestate 3\n", chooser), std::string::npos) << out;
+    std::vector<uint8_t> a, b;
+    int width = 0, height = 0, width2 = 0, height2 = 0;
+    std::string error;
+    ASSERT_TRUE(ReadPngFile(shown, a, width, height, error)) << error;
+    ASSERT_TRUE(ReadPngFile(folded, b, width2, height2, error)) << error;
+    ASSERT_EQ(width, 1024);
+    ASSERT_EQ(width2, width);
+    ASSERT_EQ(height2, height);
+    // The panel's box (screen 260-759 x 200-349, the instruction's lines): darker where it is shown.
+    int changed = 0, darker = 0, count = 0;
+    for (int y = 200; y < 350; ++y)
+        for (int x = 260; x < 760; ++x, ++count) {
+            const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+            const int la = a[i] + a[i + 1] + a[i + 2], lb = b[i] + b[i + 1] + b[i + 2];
+            changed += std::abs(la - lb) > 30;
+            darker += la + 30 < lb;
+        }
+    EXPECT_GE(changed, count * 3 / 10) << "the panel's box against the folded panel";
+    EXPECT_GE(darker, count / 4) << "the panel's dark box";
+}
+
 // The menus that stopped the game when entered by id, one after another from 0 to 135 (each with two
 // frames drawn): the career calendar without a career (reached there through the club career's hub
 // and its pressed item) named a team that is none. Entered alone, and with a club career and without.

@@ -14,6 +14,8 @@
 #include "engine/math/Random.h"
 #include "engine/math/VectorHelper.h"
 
+#include <initializer_list>
+
 namespace {
 
 constexpr int kSfxTackle = 22;
@@ -41,18 +43,20 @@ int Abs(int v) { return v < 0 ? -v : v; }
 
 bool IsStandingTackleClip(int b) { return b == 146 || b == 220; }
 
-// Plays up to three clips as one line, leaving out the missing name clips (-1).
-void Say(CPlayer& p, int a, int b = -1, int c = -1) {
+// Plays up to three clips as one line; a missing name clip (-1) silences the whole line, which would
+// otherwise be heard as a fragment such as "loses the ball." with nobody named.
+void Say(CPlayer& p, std::initializer_list<int> line) {
     IMatchSound* s = p.GetSound();
-    if (!s)
+    if (!s || line.size() == 0 || line.size() > 3)
         return;
     int clips[3];
     int n = 0;
-    for (int clip : {a, b, c})
-        if (clip >= 0)
-            clips[n++] = clip;
-    if (n > 0)
-        s->PlayConcat(clips, n);
+    for (int clip : line) {
+        if (clip < 0)
+            return;
+        clips[n++] = clip;
+    }
+    s->PlayConcat(clips, n);
 }
 
 int NameClip(const CPlayer& speaker, const CPlayer* p, int intonation) {
@@ -178,16 +182,16 @@ void CPlayerState_Tackle::PlayWonSounds() {
     if (p.GetTeamID() == 1 && Math::Random(100) > 80)
         s->PlaySFX(kSfxCrowdNegative);
     if (Abs(p.m_vPos.x) < kMidfieldX) {
-        Say(p, NameClip(p, m_pCarrier, kFlat), kClipBallStolen);
+        Say(p, {NameClip(p, m_pCarrier, kFlat), kClipBallStolen});
         return;
     }
     const int r = Math::Random(100);
     if (r < 50)
-        Say(p, kClipNiceTackle);
+        Say(p, {kClipNiceTackle});
     else if (r < 85)
-        Say(p, NameClip(p, m_pCarrier, kFalling), kClipLosesBall);
+        Say(p, {NameClip(p, m_pCarrier, kFalling), kClipLosesBall});
     else
-        Say(p, kClipDefenderTackle1, NameClip(p, &p, kFalling), kClipDefenderTackle2);
+        Say(p, {kClipDefenderTackle1, NameClip(p, &p, kFalling), kClipDefenderTackle2});
 }
 
 void CPlayerState_Tackle::CheckBall() {
@@ -279,9 +283,9 @@ void CPlayerState_Tackle::EndClip() {
             const int toOwner = CVectorHelper::DirFromCoordinate(owner->m_vPos.x - p.m_vPos.x, owner->m_vPos.z - p.m_vPos.z);
             if (ownerDir >= 2 && ownerDir <= 6 && CVectorHelper::DirDiffAbsIn(4, toOwner, owner->m_nDir & 15)) {
                 if (Math::Random(100) > 49)
-                    Say(p, NameClip(p, owner, kRising), kClipElude, NameClip(p, &p, kFalling));
+                    Say(p, {NameClip(p, owner, kRising), kClipElude, NameClip(p, &p, kFalling)});
                 else
-                    Say(p, kClipToughOnBall);
+                    Say(p, {kClipToughOnBall});
             }
         }
     }
@@ -412,7 +416,7 @@ void CPlayerState_SlideTackle::Start(void* param) {
     if (IMatchSound* s = p.GetSound()) {
         s->PlaySFX(kSfxTackle);
         if (!p.IsInForbiddenZone(0) && Math::Random(100) <= 14)
-            Say(p, kClipWellIn);
+            Say(p, {kClipWellIn});
     }
     p.IncreaseFatigue(1);
 }
@@ -434,13 +438,13 @@ void CPlayerState_SlideTackle::Update() {
             m_bBallWon = 1;
             if (m_pCarrier && m_pCarrier->GetCommandId() != PC_FOUL) {
                 GiveReaction(m_pCarrier, p, 0, 1, 0);
-                Say(p, kClipDefence);
+                Say(p, {kClipDefence});
             }
             TakeBall(p);
             const M3DXVector3 b = m_pBall ? m_pBall->GetPosition() : p.m_vPos;
             SendBallReflect(kReflectDistance, CVectorHelper::DirFromCoordinate(b.x - p.m_vPos.x, b.z - p.m_vPos.z));
             if (Abs(p.m_vPos.x) < kMidfieldX)
-                Say(p, NameClip(p, m_pCarrier, kFlat), kClipBallStolen);
+                Say(p, {NameClip(p, m_pCarrier, kFlat), kClipBallStolen});
         }
     }
     if (window && !m_bBodyHit && m_pCarrier && !(m_pBall && m_pBall->GetCapture()) &&
@@ -467,7 +471,7 @@ void CPlayerState_SlideTackle::Update() {
         CVectorHelper::GroundDist2(p.m_vPos, m_pBall->GetPosition()) <=
             static_cast<int64_t>(kUntouchableReach) * kUntouchableReach &&
         !p.IsInForbiddenZone(0))
-        Say(p, kClipUntouchable);
+        Say(p, {kClipUntouchable});
     int dir = m_iFinalDir;
     if (m_iBehavior == kLeft)
         dir -= 4;

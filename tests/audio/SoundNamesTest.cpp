@@ -2,12 +2,15 @@
 // the permutation, the fixed cue ids other code plays by number.
 #include "audio/SoundCues.h"
 #include "audio/SoundManager.h"
+#include "tools/soundpak/SoundSources.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,6 +49,62 @@ TEST(SoundTables, KeysSortedIndexIsAPermutationAndFixedCuesAreWhereCallersLook) 
     }
     for (int id = 4750; id <= 5048; ++id)
         EXPECT_LT(std::strcmp(kcSFXFiles[id - 1], kcSFXFiles[id]), 0) << id;
+}
+
+// Every commentary line the game plays, by the code that plays it (ids chosen at random are all
+// listed: the goal calls 4854-4857, the goalless verdicts 4807-4810, the 2-2 verdicts 4813-4814).
+struct SPlayedLines {
+    const char* where;
+    std::vector<int> ids;
+};
+const SPlayedLines kPlayedLines[] = {
+    {"match/Commentary.cpp: kicks, receipts, interceptions, balls out of play, goals",
+     {4756, 4762, 4765, 4766, 4769, 4770, 4777, 4781, 4787, 4790, 4829, 4830, 4831, 4833, 4853, 4854, 4855, 4856,
+      4857, 4864, 4865, 4866, 4870, 4873, 4875, 4876, 4879, 4880, 4886, 4887, 4896, 4897, 4904, 4906, 4910, 4920,
+      4922, 4932, 4933, 4937, 4938, 4939, 4940, 4947, 4989, 4990, 4991, 5005, 5006, 5011, 5022}},
+    {"passes, crosses and clearances (PlayerStateShortPass, PlayerStateLongPass)",
+     {4754, 4755, 4771, 4772, 4773, 4778, 4779, 4782, 4874, 4895, 4898, 4921, 4923, 4924, 4926, 4928, 5010, 5047}},
+    {"shots (PlayerStateShoot)", {4753, 4792, 4909, 4911, 4934, 5046}},
+    {"tackles, dribbles and control (PlayerTackleStates, PlayerStateSpecialDribble, PlayerStateTrap)",
+     {4763, 4780, 4788, 4789, 4795, 4883, 4900, 4912, 5019, 5041, 5042, 5045}},
+    {"keepers (PlayerKeeperSave, PlayerKeeperDistribution, PlayerKeeper)",
+     {4858, 4859, 4860, 4861, 4863, 4867, 4872, 4877, 4906, 5003, 5004, 5007, 5008, 5009, 5043}},
+    {"fouls, offside, cards and the woodwork (PlayerTackles, officials, BallCollision)",
+     {4834, 4841, 4842, 4844, 4871, 4918, 4919, 4992, 4993, 4996, 5013, 5044, 5048}},
+    {"restarts, a goal that does not count, substitutions (placements, TeamManagerStates, BallGoal)",
+     {4761, 4791, 4868, 4882, 4889, 4905, 5014, 5015, 5016, 5017}},
+    {"the clock's remarks and added time (CommentaryRules, MatchHudRules)",
+     {4749, 4901, 4902, 4903, 4913, 5012, 4826, 4827, 4828}},
+    {"the end-of-period verdicts (CommentaryRules::ResultRemark)",
+     {4796, 4799, 4800, 4801, 4802, 4803, 4804, 4805, 4806, 4807, 4808, 4809, 4810, 4811, 4812, 4813, 4814, 4815,
+      4816, 4817, 4818, 4819, 4820, 4821, 4823, 4824, 4825}},
+    {"the big captions' voices (CommentaryRules::CaptionSounds)", {4767, 4768, 4775, 4776, 4797, 4798, 4846, 4878, 5039}},
+};
+
+TEST(SoundTables, EveryCommentaryLineTheGamePlaysHasWordsOfItsOwn) {
+    std::string error;
+    SDbSources db;
+    SSoundTables tables;
+    ASSERT_TRUE(db.Load(ELEVEN_SOURCE_DIR "/content/db", error)) << error;
+    ASSERT_TRUE(LoadSoundTables(ELEVEN_SOURCE_DIR "/content/sound", db, tables, error)) << error;
+    ASSERT_EQ(tables.cues.size(), static_cast<size_t>(kSoundCueCount));
+    // How many commentary lines speak each text: a block's shared phrase is spoken by all of them.
+    std::map<std::string, int> speakers;
+    for (int id = 4749; id <= 5048; ++id)
+        ++speakers[tables.cues[static_cast<size_t>(id)].words];
+    for (const SPlayedLines& row : kPlayedLines) {
+        SCOPED_TRACE(row.where);
+        for (int id : row.ids) {
+            ASSERT_TRUE(id >= 4749 && id <= 5048) << id;
+            const SSoundCue& c = tables.cues[static_cast<size_t>(id)];
+            EXPECT_EQ(c.kind, "speech") << id;
+            EXPECT_FALSE(c.words.empty()) << id;
+            EXPECT_EQ(speakers[c.words], 1) << id << " " << c.name << " speaks \"" << c.words
+                                            << "\", which other lines speak too";
+            // The table the game was built with names the same file.
+            EXPECT_STREQ(kcSFXFiles[id], c.name.c_str()) << id;
+        }
+    }
 }
 
 TEST(SoundNames, TeamLookups) {

@@ -84,6 +84,35 @@ TEST_F(TackleStatesTest, AWonBallIsKnockedOnAndTheCarrierFalls) {
     }
 }
 
+// Near halfway a won ball names the carrier who lost it ("<name> is robbed of the ball!"); without the
+// carrier's name clip the line is not said at all, never as a fragment naming nobody.
+TEST_F(TackleStatesTest, AWonBallNamesTheRobbedCarrierOrSaysNothing) {
+    constexpr int kRobbed = 4763;
+    const struct {
+        const char* name;
+        int nameOffset;
+        std::vector<std::vector<int>> lines;
+    } cases[] = {
+        {"with the carrier's name clip", 5, {{462 + 5 + 2, kRobbed}}},
+        {"without it", -1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPlayer& p = Tackler();
+        Opponent(M3DXVector3(1200, 0, 0));
+        ASSERT_LT(p.m_vPos.x < 0 ? -p.m_vPos.x : p.m_vPos.x, 40960) << "near halfway";
+        contact = CFakeContact{};
+        contact.collide = true;
+        sound.nameOffset = c.nameOffset;
+        sound.lines.clear();
+        StandingTackle(p);
+        RunState(p, 30);
+        ASSERT_TRUE(static_cast<CPlayerState_Tackle&>(*p.GetPlayerState(PS_TACKLE)).IsBallWon());
+        EXPECT_EQ(sound.lines, c.lines);
+        Status().ballOwner = nullptr;
+    }
+}
+
 // A miss leaves the tackler standing for a recovery of 10 frames before the state ends.
 TEST_F(TackleStatesTest, AMissEndsAfterTheRecovery) {
     CPlayer& p = Tackler();

@@ -100,15 +100,17 @@ std::array<int, 3> Colour(const std::string& text) {
 // holds only the tool's own result lines, none of the game's trace. The same run checks the game's own
 // pictures of its stadium: the walk-out's shot of the stands shows a crowd wearing both sides' kit
 // colours (gold against blue here) in many colours; once two touches end the walk-out, the kick-off shows
-// the pitch with its lines, nothing left black, and every mesh of the stadium's plan loaded.
+// the pitch with its lines, nothing left black, and every mesh of the stadium's plan loaded. The sound
+// trace follows the match: the first kick-off's whistle and call, then the pause's sound.
 TEST(MenuScriptTool, AFriendlyFromTheMenusIsQuietAndShowsItsCrowdAndPitch) {
     TempDir dir("menu-script-quiet");
     const std::string crowd = dir / "crowd.png", kickOff = dir / "kickoff.png";
     std::string out, err;
     std::ifstream chain(std::string(MENU_SCRIPTS_DIR) + "/friendly_chain.txt");
     std::stringstream script;
-    script << chain.rdbuf() << "wait match 600\nframes 120\nprint match\nscreenshot " << crowd
-           << "\ntap 512 300\nframes 10\ntap 512 300\nframes 20\nprint match\nscreenshot " << kickOff << "\n";
+    script << chain.rdbuf() << "trace sound\nwait match 600\nframes 120\nprint match\nscreenshot " << crowd
+           << "\ntap 512 300\nframes 10\ntap 512 300\nframes 20\nprint match\nscreenshot " << kickOff
+           << "\nframes 60\npause\nframes 5\n";
     Write(dir / "friendly.txt", script.str());
     // The game's clock steps a frame's time each frame, so that frame 120 of the walk-out is the same shot
     // on every run: the one up at the far stand.
@@ -118,8 +120,12 @@ TEST(MenuScriptTool, AFriendlyFromTheMenusIsQuietAndShowsItsCrowdAndPitch) {
         << err;
     EXPECT_EQ(err, "");
     EXPECT_NE(out.find("gamestate 3\n"), std::string::npos) << out;
+    const auto traced = [](const std::string& line) {
+        return line.rfind("sfx ", 0) == 0 || line.rfind("voice ", 0) == 0 || line.rfind("music ", 0) == 0;
+    };
     for (const std::string& line : OutputLines(out))
-        EXPECT_TRUE(line.rfind("menu ", 0) == 0 || line.rfind("gamestate ", 0) == 0 || KeyValue(line)) << line;
+        EXPECT_TRUE(line.rfind("menu ", 0) == 0 || line.rfind("gamestate ", 0) == 0 || KeyValue(line) || traced(line))
+            << line;
 
     // The walk-out (match state 15) films the stands.
     const size_t walkOut = out.find("\nmatch_state=15\n");
@@ -143,6 +149,53 @@ TEST(MenuScriptTool, AFriendlyFromTheMenusIsQuietAndShowsItsCrowdAndPitch) {
     EXPECT_GE(pitch.white, 0.2);
     EXPECT_LT(pitch.black, 1);
     EXPECT_EQ(Value(out.substr(kick), "stadium"), std::to_string(StadiumRules::PlannedMeshCount(std::stoi(Value(out, "stadium")))));
+
+    // The first kick-off's whistle and "And we are under way.", then the pause's sound, last.
+    const size_t call = out.find("\nvoice 4889\n", walkOut);
+    EXPECT_NE(call, std::string::npos) << out.substr(walkOut);
+    EXPECT_NE(out.find("\nsfx 25\n", walkOut), std::string::npos) << out.substr(walkOut);
+    const size_t pause = out.find("\nsfx 379\n", walkOut);
+    ASSERT_NE(pause, std::string::npos) << out.substr(walkOut);
+    EXPECT_GT(pause, call);
+    EXPECT_EQ(out.find("\nsfx 379\n", pause + 1), std::string::npos) << "the pause is heard once";
+}
+
+// The guided lessons chosen as a player does (play menu, game modes, training's team choice, the
+// training chooser's first item) load their match with the lesson's panel over it: its dark box with
+// the step's instruction, which the panel's fold button (its touch region 8) takes off the screen.
+TEST(MenuScriptTool, ALessonChosenThroughThePlayMenuShowsItsPanel) {
+    TempDir dir("menu-script-lesson");
+    const std::string shown = dir / "shown.png", folded = dir / "folded.png";
+    Write(dir / "lesson.txt", "tap 200 100\nframes 40\ntap 250 200\nframes 40\ntap 256 382\nframes 10\nkey up\nkey ok\n"
+                              "frames 10\nkey down\nkey ok\nframes 10\nwait match 900\nframes 20\nscreenshot " + shown +
+                              "\ntap 795 116\nframes 6\nscreenshot " + folded + "\n");
+    std::string out, err;
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, "--data-dir " + (dir / "data") + " " + (dir / "lesson.txt"),
+                           out, err),
+              0)
+        << err;
+    const size_t chooser = out.find("menu 16 -> 22 mode 6\n");
+    ASSERT_NE(chooser, std::string::npos) << out;
+    EXPECT_NE(out.find("gamestate 3\n", chooser), std::string::npos) << out;
+    std::vector<uint8_t> a, b;
+    int width = 0, height = 0, width2 = 0, height2 = 0;
+    std::string error;
+    ASSERT_TRUE(ReadPngFile(shown, a, width, height, error)) << error;
+    ASSERT_TRUE(ReadPngFile(folded, b, width2, height2, error)) << error;
+    ASSERT_EQ(width, 1024);
+    ASSERT_EQ(width2, width);
+    ASSERT_EQ(height2, height);
+    // The panel's box (screen 260-759 x 200-349, the instruction's lines): darker where it is shown.
+    int changed = 0, darker = 0, count = 0;
+    for (int y = 200; y < 350; ++y)
+        for (int x = 260; x < 760; ++x, ++count) {
+            const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+            const int la = a[i] + a[i + 1] + a[i + 2], lb = b[i] + b[i + 1] + b[i + 2];
+            changed += std::abs(la - lb) > 30;
+            darker += la + 30 < lb;
+        }
+    EXPECT_GE(changed, count * 3 / 10) << "the panel's box against the folded panel";
+    EXPECT_GE(darker, count / 4) << "the panel's dark box";
 }
 
 // The menus that stopped the game when entered by id, one after another from 0 to 135 (each with two

@@ -187,8 +187,13 @@ bool LoadSoundTables(const std::string& soundDir, const SDbSources& db, SSoundTa
             std::sort(names.begin(), names.end());
             for (size_t i = 0; i < names.size(); ++i) {
                 const std::string& n = names[i];
-                std::string spoken = n == "vfx_current_time_last" ? "the last minute" : n.substr(17);
-                if (!set(first + static_cast<int>(i), n, "speech", {}, "minute " + spoken))
+                // Spoken after "in" or "past": "the 25th minute", "the 25th minute mark".
+                const std::string rest = n.substr(17);
+                const size_t mark = rest.find("_mark");
+                const std::string spoken = n == "vfx_current_time_last" ? "the last minute"
+                                           : mark == std::string::npos ? "the " + rest + " minute"
+                                                                       : "the " + rest.substr(0, mark) + " minute mark";
+                if (!set(first + static_cast<int>(i), n, "speech", {}, spoken))
                     return false;
             }
         } else if (w[0] == "@distances") {

@@ -404,6 +404,7 @@ void CBaLViewOfferMenu::OnEnter() {
     m_listDrag = m_cardDrag = false;
     m_toggleDone = true;
     m_toggleCount = 0;
+    m_cheat.Enter();
     m_bShowNext = false;
     m_bShowBack = true;
     m_nTouchList = 0;
@@ -478,6 +479,7 @@ void CBaLViewOfferMenu::Update() {
         }
     }
     m_card.Step();
+    m_cheat.Step();
 }
 
 void CBaLViewOfferMenu::OnItemMoveDown() {
@@ -516,6 +518,8 @@ void CBaLViewOfferMenu::UpdateTouchpad() {
     bool down = false, wasDown = false;
     GetMenuPointer(x, y, down, wasDown);
     if (!down) {
+        if (m_listDrag || m_cardDrag)
+            m_cheat.OnLift(m_pHost, m_top + m_cursor);
         m_listDrag = m_cardDrag = false;
         return;
     }
@@ -597,14 +601,16 @@ void CBaLViewOfferMenu::DrawItems(CGraphics* g) {
     if (m_formationView) {
         if (m_pFormation)
             m_pFormation->PaintFormation(g, 8 + SX(280), SY(50) - 6, -1, true, m_squad, m_pFactory->m_nSquadOrder);
-        return;
+    } else {
+        m_card.Draw(g, m_pFactory, font);
     }
-    m_card.Draw(g, m_pFactory, font);
+    m_cheat.Draw(g, m_pFonts[4], SX(170), SY(150));
 }
 
 void CBaLViewOfferMenu::Describe(std::string& out) const {
     CMenu::Describe(out);
     out += "team=" + std::to_string(m_team) + "\nplayers=" + std::to_string(m_count) + "\ntop=" +
            std::to_string(m_top) + "\ncursor=" + std::to_string(m_cursor) + "\nview=" +
-           (m_formationView ? "formation" : "card") + "\npage=" + std::to_string(m_card.Page()) + "\n";
+           (m_formationView ? "formation" : "card") + "\npage=" + std::to_string(m_card.Page()) + "\ncheat=" +
+           std::to_string(m_cheat.Count()) + "\n";
 }

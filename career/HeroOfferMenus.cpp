@@ -410,6 +410,7 @@ void CBaLViewOfferMenu::OnEnter() {
     m_nTouchList = 0;
     m_nNextLabel = 1;
     m_nItemCount = 2;
+    CPlayerCard::LoadParts(m_pFactory);
     m_card.Reset();
     m_card.PageRight();
     const int mode = m_pFactory->m_nMode;
@@ -476,6 +477,7 @@ void CBaLViewOfferMenu::Update() {
         m_formationView = !m_formationView;
         if (!m_formationView) {
             m_card.Reset();
+            ShowSelected();
         }
     }
     m_card.Step();
@@ -600,7 +602,8 @@ void CBaLViewOfferMenu::DrawItems(CGraphics* g) {
         bg2->PaintFrame(g, m_toggleDone ? 5 : 6, SX(230), SY(45), 0, 0, 0);
     if (m_formationView) {
         if (m_pFormation)
-            m_pFormation->PaintFormation(g, 8 + SX(280), SY(50) - 6, -1, true, m_squad, m_pFactory->m_nSquadOrder);
+            // The preview takes menu units: the pitch beside the list, 8 pixels right and 6 up of (280, 50).
+            m_pFormation->PaintFormation(g, 284, 47, -1, true, m_squad, m_pFactory->m_nSquadOrder);
     } else {
         m_card.Draw(g, m_pFactory, font);
     }

@@ -216,6 +216,7 @@ void CMLTransferBaseMenu::GoNext() {
 void CMLTransferBaseMenu::ResetScrollingScreen() {
     m_popup = 0;
     m_window = {};
+    CPlayerCard::LoadParts(m_pFactory);
     m_card.Reset();
     m_cheat.Enter();
     m_listDrag = m_cardDrag = false;
@@ -527,6 +528,7 @@ CMasterLeaguePagedTransferMenu::CMasterLeaguePagedTransferMenu(CMenuFactory* fac
 void CMasterLeaguePagedTransferMenu::OnEnter() {
     CMenu::OnEnter();
     m_popup = 0;
+    CPlayerCard::LoadParts(m_pFactory);
     m_card.Reset();
     m_cheat.Enter();
     m_listDrag = m_cardDrag = false;

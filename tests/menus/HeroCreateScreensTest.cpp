@@ -67,7 +67,8 @@ protected:
 } // namespace
 
 // The squad view leaves for the offers whenever its mode word names no offered club: outside 51-53,
-// or an offer slot the draw left empty. A named offer shows its club's squad.
+// or an offer slot the draw left empty. A named offer shows its club's squad, and its card the member
+// under the cursor once the view is toggled to it.
 TEST_F(HeroCreateScreens, TheSquadViewWithoutAnOfferedClubGoesBackToTheOffers) {
     m_career->SetOfferedClub(0, 88);
     m_career->SetOfferedClub(1, 92);
@@ -87,6 +88,15 @@ TEST_F(HeroCreateScreens, TheSquadViewWithoutAnOfferedClubGoesBackToTheOffers) {
         EXPECT_EQ(m_factory.m_currentMenu, 105);
         EXPECT_EQ(view.m_team, c.team);
         EXPECT_GT(view.m_count, 15);
+        // Toggled to the card, the card shows the member under the cursor.
+        view.OnItemPageDown();
+        for (int i = 0; i < 12; ++i)
+            view.Update();
+        EXPECT_FALSE(view.m_formationView);
+        EXPECT_TRUE(view.m_card.HasPlayer());
+        view.OnItemPageDown();
+        for (int i = 0; i < 12; ++i)
+            view.Update();
     }
 }
 

@@ -2,6 +2,7 @@
 #include "app/GameMenuHost.h"
 
 #include "app/Game.h"
+#include "app/input/CheatCode.h"
 #include "app/input/TouchScreen.h"
 #include "app/input/Touchpad.h"
 #include "engine/draw2d/Display.h"
@@ -231,6 +232,12 @@ void CGameMenuHost::EndTutorialMatch() {
     m_pGame->m_specialMatchKind = 0;
     if (CTouchScreen* screen = m_pGame->GetTouchScreen())
         screen->m_padMode = 1;
+}
+
+void CGameMenuHost::FeedHiddenSequence(unsigned short value) { CheatInput(value); }
+
+bool CGameMenuHost::IsHiddenSequenceComplete(int n) {
+    return n >= 0 && n < CHEAT_CODE_COUNT && TestCheat(static_cast<CheatCode>(n));
 }
 
 int CGameMenuHost::GetLoadingProgress() {

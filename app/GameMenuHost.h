@@ -76,6 +76,8 @@ public:
     void EndTutorialMatch() override;
     void SetSelectedTeams(int home, int away) override;
     void SetPenaltyShootOut(bool on) override;
+    void FeedHiddenSequence(unsigned short value) override;
+    bool IsHiddenSequenceComplete(int n) override;
     int GetLoadingProgress() override;
     int GetControlScheme() override;
     bool IsMultiplayerLoadWaiting() override;

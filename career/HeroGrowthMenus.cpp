@@ -65,9 +65,7 @@ void CBALPlayerGrowthMenu::OnEnter() {
     m_listTop = 0;
     m_listDrag = m_cardDrag = false;
     // The card's page markers and chart backdrop live with the squad screens' parts.
-    if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS2))
-        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings2", SCALE_LEVEL_X, 1, false),
-                                  MENU_SPRITE_SETTINGS2);
+    CPlayerCard::LoadParts(m_pFactory);
     m_card.Reset();
     m_sheet = GrowthSheet{};
     if (m_career) {

@@ -36,8 +36,9 @@ constexpr int kMenuNation = 127, kMenuLook = 91, kMenuShow = 92, kMenuLeague = 9
 constexpr float kShowUnit = 0.85f * 30.0f / 17.0f;
 constexpr float kLookUnit = 0.75f * 30.0f / 17.0f * 14.8203125f / 27.5078125f * 4.0f / 3.0f;
 constexpr unsigned kFocusFill = 0x7F7D00A1u;
-constexpr unsigned kPitchGreen = 0xC0206A30u;
-constexpr unsigned kMarkerColour[3] = {0xFFE0B040u, 0xFF60A0FFu, 0xFFFF6060u};
+// The look screen's frames of the menu parts sprite: list rows, the picker's pitch, a marker (44-46 by
+// line) and the same lit (12 frames further on).
+constexpr int kRowLitFrame = 48, kRowFrame = 49, kPitchFrame = 22, kLitMarkerStep = 12;
 
 // A value arrow: a small triangle pointing left or right, centred on (x, y) in frame pixels.
 void DrawArrow(CGraphics* g, int x, int y, bool right) {
@@ -203,12 +204,17 @@ void CBALPlayerStyleMenu::DrawItems(CGraphics* g) {
         return;
     CFont* font = m_pFonts[2];
     CFont* small = m_pFonts[1];
+    ASprite* parts = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02);
     for (int i = 0; i < kProperties; ++i) {
         const int y = SY(44) + i * SY(26);
         const bool focused = i == m_nFocus;
+        if (parts)
+            parts->PaintFrame(g, focused ? kRowLitFrame : kRowFrame, SX(12), y + SY(3), 0, 0, 0);
         if (focused) {
-            g->m_color = kFocusFill;
-            g->FillRect(SX(12), y + SY(2), SX(281), SY(22));
+            if (!parts) {
+                g->m_color = kFocusFill;
+                g->FillRect(SX(12), y + SY(2), SX(281), SY(22));
+            }
             g->m_color = kWhite;
             DrawArrow(g, SX(155), y + SY(13), false);
             DrawArrow(g, SX(281), y + SY(13), true);
@@ -244,20 +250,14 @@ void CBALPlayerStyleMenu::DrawItems(CGraphics* g) {
     // The position picker: the half pitch (goal at the bottom), the current marker, or every marker
     // while one is dragged, the one under the finger lit. Markers are coloured by line.
     const int a = SX(306), b = SY(59);
-    g->m_color = kPitchGreen;
-    g->FillRect(a + SX(10), b + SY(10), SX(150), SY(200));
-    g->m_color = kWhite;
-    g->DrawRect(a + SX(10), b + SY(10), SX(150), SY(200));
-    g->DrawRect(a + SX(50), b + SY(180), SX(70), SY(30));
-    g->FillRect(a + SX(10), b + SY(10), SX(150), 1);
+    if (!parts)
+        return;
+    parts->PaintFrame(g, kPitchFrame, a + SX(10), b + SY(10), 0, 0, 0);
     auto marker = [&](int i, bool lit) {
         const Marker m = PositionMarker(i);
         const int size = lit ? SX(22) : SX(16);
         const int cx = SX(m.x + 306 + 16), cy = SY(m.y + 59 + 16);
-        g->m_color = lit ? kWhite : kMarkerColour[std::clamp(m.frame - 44, 0, 2)];
-        g->FillRect(cx - size / 2, cy - size / 2, size, size);
-        g->m_color = 0xFF101010u;
-        g->DrawRect(cx - size / 2, cy - size / 2, size, size);
+        parts->PaintFrame(g, lit ? m.frame + kLitMarkerStep : m.frame, cx, cy, 0, 0, 0);
         if (CFont* tiny = m_pFonts[1]) {
             tiny->SetFontColor(0);
             g->m_color = kWhite;

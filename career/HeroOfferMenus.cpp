@@ -404,11 +404,13 @@ void CBaLViewOfferMenu::OnEnter() {
     m_listDrag = m_cardDrag = false;
     m_toggleDone = true;
     m_toggleCount = 0;
+    m_cheat.Enter();
     m_bShowNext = false;
     m_bShowBack = true;
     m_nTouchList = 0;
     m_nNextLabel = 1;
     m_nItemCount = 2;
+    CPlayerCard::LoadParts(m_pFactory);
     m_card.Reset();
     m_card.PageRight();
     const int mode = m_pFactory->m_nMode;
@@ -475,9 +477,11 @@ void CBaLViewOfferMenu::Update() {
         m_formationView = !m_formationView;
         if (!m_formationView) {
             m_card.Reset();
+            ShowSelected();
         }
     }
     m_card.Step();
+    m_cheat.Step();
 }
 
 void CBaLViewOfferMenu::OnItemMoveDown() {
@@ -516,6 +520,8 @@ void CBaLViewOfferMenu::UpdateTouchpad() {
     bool down = false, wasDown = false;
     GetMenuPointer(x, y, down, wasDown);
     if (!down) {
+        if (m_listDrag || m_cardDrag)
+            m_cheat.OnLift(m_pHost, m_top + m_cursor);
         m_listDrag = m_cardDrag = false;
         return;
     }
@@ -596,15 +602,18 @@ void CBaLViewOfferMenu::DrawItems(CGraphics* g) {
         bg2->PaintFrame(g, m_toggleDone ? 5 : 6, SX(230), SY(45), 0, 0, 0);
     if (m_formationView) {
         if (m_pFormation)
-            m_pFormation->PaintFormation(g, 8 + SX(280), SY(50) - 6, -1, true, m_squad, m_pFactory->m_nSquadOrder);
-        return;
+            // The preview takes menu units: the pitch beside the list, 8 pixels right and 6 up of (280, 50).
+            m_pFormation->PaintFormation(g, 284, 47, -1, true, m_squad, m_pFactory->m_nSquadOrder);
+    } else {
+        m_card.Draw(g, m_pFactory, font);
     }
-    m_card.Draw(g, m_pFactory, font);
+    m_cheat.Draw(g, m_pFonts[4], SX(170), SY(150));
 }
 
 void CBaLViewOfferMenu::Describe(std::string& out) const {
     CMenu::Describe(out);
     out += "team=" + std::to_string(m_team) + "\nplayers=" + std::to_string(m_count) + "\ntop=" +
            std::to_string(m_top) + "\ncursor=" + std::to_string(m_cursor) + "\nview=" +
-           (m_formationView ? "formation" : "card") + "\npage=" + std::to_string(m_card.Page()) + "\n";
+           (m_formationView ? "formation" : "card") + "\npage=" + std::to_string(m_card.Page()) + "\ncheat=" +
+           std::to_string(m_cheat.Count()) + "\n";
 }

@@ -4,6 +4,7 @@
 
 #include "career/HeroCreateRules.h"
 #include "data/DataBaseRecords.h"
+#include "menus/CheatMode.h"
 #include "menus/ListMenus.h"
 #include "menus/PlayerCard.h"
 
@@ -115,6 +116,7 @@ public:
     int m_toggleCount = 0;
     bool m_listDrag = false, m_cardDrag = false;
     int m_anchorX = 0, m_anchorY = 0;
+    CCheatBanner m_cheat;
     // Set on entry when the mode word or the offer slot names no squad: the next frame goes back.
     bool m_leave = false;
 };

@@ -145,6 +145,7 @@ void CMLTransferBaseMenu::FillList(const std::vector<uint16_t>& ids) {
 void CMLTransferBaseMenu::Update() {
     CMenu::Update();
     m_card.Step();
+    m_cheat.Step();
 }
 
 void CMLTransferBaseMenu::OnItemMoveLeft() { m_card.PageLeft(); }
@@ -215,7 +216,9 @@ void CMLTransferBaseMenu::GoNext() {
 void CMLTransferBaseMenu::ResetScrollingScreen() {
     m_popup = 0;
     m_window = {};
+    CPlayerCard::LoadParts(m_pFactory);
     m_card.Reset();
+    m_cheat.Enter();
     m_listDrag = m_cardDrag = false;
     m_bShowBack = m_bShowNext = true;
     m_nNextLabel = 1;
@@ -241,6 +244,8 @@ void CMLTransferBaseMenu::UpdateTouchpad() {
     bool down = false, wasDown = false;
     GetMenuPointer(x, y, down, wasDown);
     if (!down) {
+        if (m_listDrag || m_cardDrag)
+            m_cheat.OnLift(m_pHost, SelectedIndex());
         m_listDrag = m_cardDrag = false;
         return;
     }
@@ -284,6 +289,7 @@ void CMLTransferBaseMenu::Describe(std::string& out) const {
     out += "page=" + std::to_string(m_card.Page()) + "\n";
     out += "card=" + std::to_string(m_card.HasPlayer() ? 1 : 0) + "\n";
     out += "popup=" + std::to_string(m_popup) + "\n";
+    out += "cheat=" + std::to_string(m_cheat.Count()) + "\n";
     std::string queue;
     if (CMasterLeague* career = GetMasterLeague())
         for (uint16_t id : career->GetTodoTransfers())
@@ -350,6 +356,7 @@ void CMLTransferBaseMenu::DrawScrollingScreen(CGraphics* g, bool customNames, co
     DrawScrollingRows(g, customNames, slotFlags);
     DrawMoney(g, 20, 40, 150);
     m_card.Draw(g, m_pFactory, m_pFonts[1]);
+    m_cheat.Draw(g, m_pFonts[4], SX(170), SY(150));
 }
 
 void CMLTransferBaseMenu::DrawPagedRows(CGraphics* g) {
@@ -521,7 +528,9 @@ CMasterLeaguePagedTransferMenu::CMasterLeaguePagedTransferMenu(CMenuFactory* fac
 void CMasterLeaguePagedTransferMenu::OnEnter() {
     CMenu::OnEnter();
     m_popup = 0;
+    CPlayerCard::LoadParts(m_pFactory);
     m_card.Reset();
+    m_cheat.Enter();
     m_listDrag = m_cardDrag = false;
     m_nItemCount = 2;
     m_nFocus = -1;
@@ -588,4 +597,5 @@ void CMasterLeaguePagedTransferMenu::DrawItems(CGraphics* g) {
     DrawMoney(g, 18, 45, 140);
     DrawPagedRows(g);
     m_card.Draw(g, m_pFactory, m_pFonts[1]);
+    m_cheat.Draw(g, m_pFonts[4], SX(170), SY(150));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/DataBaseRecords.h"
+#include "menus/CheatMode.h"
 #include "menus/Menu.h"
 #include "menus/PlayerCard.h"
 
@@ -80,6 +81,7 @@ public:
     int m_popup = 0;
     int m_nameScroll = 0;
     bool m_listDrag = false, m_cardDrag = false;
+    CCheatBanner m_cheat;
     int m_touchX = 0, m_touchY = 0;
 
 protected:

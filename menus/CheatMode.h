@@ -1,8 +1,12 @@
-// The hidden corner-tap sequence that opens the debug menu, and the tap buffer that collects it. Used by
-// the career hubs, the cup and league hub and the competition settings.
+// The hidden corner-tap sequence that opens the debug menu and the tap buffer that collects it (the
+// career hubs, the cup and league hub, the competition settings); the squad lists' "Cheat Enable" notice.
 #pragma once
 
 #include <cstddef>
+
+class CFont;
+class CGraphics;
+class IMenuHost;
 
 // The hidden sequence: L a tap in the top-left corner, R one in the top-right corner. Fixed at build
 // time; nothing changes it.
@@ -31,4 +35,30 @@ public:
 private:
     char m_letters[kLength + 1] = {};
     int m_length = 0;
+};
+
+// The squad lists' notice of the game's hidden sequence 0: every lift of a drag on the list or the card
+// feeds the row under the cursor to the sequence matchers while the sequence is incomplete; the first
+// lift of a visit that finds it complete shows "Cheat Enable" for 200 frames, blinking. Allocates nothing.
+class CCheatBanner {
+public:
+    static constexpr int kFrames = 200;
+
+    // A new visit: the notice idle.
+    void Enter() { m_count = -1; }
+    // A drag's lift with row `row` under the cursor.
+    void OnLift(IMenuHost* host, int row);
+    // One frame: the notice's count runs down to 0 and rests there.
+    void Step() {
+        if (m_count > 0)
+            --m_count;
+    }
+    // Draws the notice with the font at (x, y) on the frames whose count has bit 2 set.
+    void Draw(CGraphics* g, CFont* font, int x, int y) const;
+    // Frames left to show (-1 idle, 0 shown and done).
+    int Count() const { return m_count; }
+    bool Showing() const { return m_count > 0 && (m_count & 4) != 0; }
+
+private:
+    int m_count = -1;
 };

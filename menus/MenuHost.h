@@ -172,6 +172,10 @@ public:
     enum EDebugFlag { kDebugPlayerSpeed = 0, kDebugShowFps = 1, kDebugShowInterface = 2, kDebugPVCheat = 3 };
     virtual bool GetDebugFlag(int) { return false; }
     virtual void SetDebugFlag(int, bool) {}
+    // The game's hidden input sequences: a value fed to their matchers, and whether sequence n is
+    // complete. A game without them completes none.
+    virtual void FeedHiddenSequence(unsigned short value) { (void)value; }
+    virtual bool IsHiddenSequenceComplete(int n) { (void)n; return false; }
     // What the options, sound-choice and music-box screens ask besides; defaults as a game without them.
     // Sets the game's match length type and difficulty (GetMatchOptions reads them).
     virtual void SetMatchOptions(int timeType, int difficulty) { (void)timeType, (void)difficulty; }

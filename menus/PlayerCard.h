@@ -36,6 +36,8 @@ public:
     // The card's frame in the 480 x 320 design space.
     static constexpr int kX = 272, kY = 40, kWidth = 200, kHeight = 245;
 
+    // Loads the squad screens' parts sprite the card and its list rows draw with, unless it is loaded.
+    static void LoadParts(CMenuFactory* factory);
     // Page 0, no slide, scrolls at 0, no player.
     void Reset();
     // The keypad's page change, at once: right (page + 1) mod 3, left (page + 2) mod 3.

@@ -256,3 +256,22 @@ TEST_F(CareerTest, AnOfferedClubTakesTheHeroAtTheEndOfItsRosterAndAFullOneRefuse
     EXPECT_FALSE(HeroStart::JoinOfferedClub(m_t, *career, 9999, reason));
     EXPECT_NE(reason.find("9999"), std::string::npos) << reason;
 }
+
+// The nation grid's choice reaches the career only as a national team (0-73, stored in 8 bits): he
+// then stands outside the national squad; anything else leaves the nation he had.
+TEST_F(CareerTest, OnlyANationalTeamBecomesTheHerosNation) {
+    CBecomeLegend* career = NewHeroCareer(m_t);
+    ASSERT_NE(career, nullptr);
+    const struct {
+        int team;
+        bool taken;
+    } cases[] = {{0, true}, {73, true}, {-1, false}, {74, false}, {255, false}, {256 + 3, false}, {kOwnClub, false}};
+    int nation = career->GetHero().GetNationalTeamId();
+    for (const auto& c : cases) {
+        EXPECT_EQ(career->ChooseHeroNation(c.team), c.taken) << c.team;
+        if (c.taken)
+            nation = c.team;
+        EXPECT_EQ(career->GetHero().GetNationalTeamId(), nation) << c.team;
+        EXPECT_EQ(career->GetHero().GetSquadSlot(true), 255) << c.team;
+    }
+}

@@ -1,14 +1,22 @@
 // The created hero on screen: menu-script's headless screenshots of the look and body screen (91) and
-// the hero display (92) show the walking 3-D hero where the preview stands, and no GL call fails.
+// the hero display (92) show the walking 3-D hero where the preview stands, and no GL call fails; packs
+// lacking a hair mesh and a shoe picture still show him, each missing asset named once.
 #include "tests/menus/ScreenPicture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
 
+#include "core/ResFile.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,7 +51,7 @@ TEST(HeroPictures, TheLooksAndTheDisplayShowTheWalkingHero) {
                                     << "key ok\nframes 10\nframes 3\nscreenshot " << d << "/show1.png\n"
                                     << "frames 6\nscreenshot " << d << "/show2.png\n";
     std::string out, err;
-    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, "--data-dir " + d + "/data " + d + "/hero.txt", out, err),
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, "--verbose --data-dir " + d + "/data " + d + "/hero.txt", out, err),
               0)
         << err;
     ASSERT_NE(out.find("menu 127 -> 91"), std::string::npos) << out;
@@ -63,4 +71,82 @@ TEST(HeroPictures, TheLooksAndTheDisplayShowTheWalkingHero) {
 
     const ScreenPicture show1 = ReadScreenPicture(d + "/show1.png"), show2 = ReadScreenPicture(d + "/show2.png");
     EXPECT_GT(Changed(show1, show2, 660, 75, 1024, 560), 200) << "the hero walks beside his chart";
+}
+
+namespace {
+
+int32_t Int(const std::vector<uint8_t>& b, size_t at) {
+    uint32_t v = 0;
+    std::memcpy(&v, b.data() + at, 4);
+    return static_cast<int32_t>(v);
+}
+
+void SetInt(std::vector<uint8_t>& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); }
+
+// A copy of the pack without the record of that name: its index entry and its bytes taken out, the
+// offsets after it moved down. False when the pack holds no such record.
+bool WithoutRecord(std::vector<uint8_t>& pack, const char* name) {
+    const uint32_t hash = CResFile::ComputeHash(name);
+    const int count = Int(pack, 0);
+    for (int i = 0; i < count; ++i) {
+        const size_t entry = 8 + static_cast<size_t>(i) * 8;
+        if (static_cast<uint32_t>(Int(pack, entry)) != hash)
+            continue;
+        const int32_t begin = Int(pack, entry + 4), end = Int(pack, entry + 12), size = end - begin;
+        for (int k = 0; k <= count; ++k) {
+            const size_t at = 8 + static_cast<size_t>(k) * 8 + 4;
+            const int32_t offset = Int(pack, at);
+            SetInt(pack, at, offset - 8 - (offset > begin ? size : 0));
+        }
+        pack.erase(pack.begin() + begin, pack.begin() + end);
+        pack.erase(pack.begin() + static_cast<long>(entry), pack.begin() + static_cast<long>(entry) + 8);
+        SetInt(pack, 0, count - 1);
+        return true;
+    }
+    return false;
+}
+
+int Occurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// Packs without "hair_2.mesh" and the first shoe picture: the look screen still shows the walking hero
+// (in the shoes left out), the hair mesh is named once in the log and the shoe picture where it is
+// looked for, and nothing fails.
+TEST(HeroPictures, APackLackingAHairMeshAndAShoeStillShowsTheHero) {
+    TempDir dir("hero-missing");
+    const std::string d = dir.path().string();
+    namespace fs = std::filesystem;
+    const fs::path assets = dir.path() / "assets";
+    fs::create_directories(assets);
+    for (const auto& file : fs::directory_iterator(std::string(ELEVEN_ASSETS_DIR)))
+        if (file.path().filename() != "res.pak")
+            fs::copy_file(file.path(), assets / file.path().filename());
+    std::ifstream in(std::string(ELEVEN_ASSETS_DIR) + "/res.pak", std::ios::binary);
+    std::vector<uint8_t> pack((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(pack.size(), 1000u);
+    ASSERT_TRUE(WithoutRecord(pack, "hair_2.mesh"));
+    ASSERT_TRUE(WithoutRecord(pack, "Texture\\Texture_Shoe_01_01.gtx"));
+    std::ofstream(assets / "res.pak", std::ios::binary)
+        .write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
+    std::ofstream(dir / "hero.txt") << "menu 91 20\nframes 3\ntexts off\nframes 2\nscreenshot " << d
+                                    << "/look1.png\nframes 6\nscreenshot " << d << "/look2.png\n";
+    std::string out, err;
+    ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT,
+                           "--verbose --assets " + d + "/assets --data-dir " + d + "/data " + d + "/hero.txt", out, err),
+              0)
+        << err;
+    EXPECT_NE(out.find("-> 91"), std::string::npos) << out;
+    EXPECT_EQ(Occurrences(err, "goes without hair_2.mesh"), 1) << err;
+    EXPECT_EQ(Occurrences(err, "goes without"), 1) << "only the hair mesh is missing of the preview's own: " << err;
+    EXPECT_GE(Occurrences(err, "Texture_Shoe_01_01.gtx missing"), 1) << err;
+    EXPECT_EQ(err.find("failed: GL_"), std::string::npos) << err;
+    const ScreenPicture look1 = ReadScreenPicture(d + "/look1.png"), look2 = ReadScreenPicture(d + "/look2.png");
+    ASSERT_EQ(look1.width, 1024);
+    EXPECT_GT(Changed(look1, look2, 646, 75, 1011, 534), 200) << "he walks in the preview";
 }

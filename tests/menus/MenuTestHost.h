@@ -10,6 +10,7 @@
 #include "online/RSSRecords.h"
 #include "present/MatchPlayingState.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,14 @@ public:
         m_down = false;
     }
     void Idle() { m_wasDown = m_down = false; }
+    // Hidden sequence 0 completes once the values fed end with m_hiddenSequence (never when it is empty).
+    void FeedHiddenSequence(unsigned short value) override { m_hiddenFed.push_back(value); }
+    bool IsHiddenSequenceComplete(int n) override {
+        const size_t k = m_hiddenSequence.size();
+        return n == 0 && k > 0 && m_hiddenFed.size() >= k &&
+               std::equal(m_hiddenSequence.begin(), m_hiddenSequence.end(), m_hiddenFed.end() - static_cast<long>(k));
+    }
+    std::vector<unsigned short> m_hiddenFed, m_hiddenSequence;
 
     CSoundManager m_sound;
     int m_state = 2, m_previousState = 0, m_requestedState = -1, m_phase = 1, m_fps = 60;

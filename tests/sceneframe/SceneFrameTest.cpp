@@ -8,6 +8,7 @@
 #include "engine/camera/GL3DCamera.h"
 #include "engine/camera/PictureProjection.h"
 #include "engine/device/M3DDevice2.h"
+#include "engine/model/M3DXSkinMesh.h"
 #include "engine/texture/M3DTexture2.h"
 #include "match/AIManager.h"
 #include "match/Ball.h"
@@ -239,6 +240,33 @@ TEST_F(SceneFrame, AKickOffFrameDrawsEveryBodyShadowAndTheBallInItsPassOrder) {
         }
     EXPECT_EQ(inFrame, 22);
     EXPECT_GE(seen, 20) << "figure pixels at the players' positions (a few may hide behind others)";
+}
+
+// The face budget (LOD_PARAM1, 3000) with all 22 footballers in view at a kick-off: the sort moves them
+// down to the low mesh until the budget fits or only one keeps the high mesh (with 22 in view that is
+// still above 3000); a replay frame's doubled budget holds them within 6000 faces.
+TEST_F(SceneFrame, AtAKickOffWithEveryoneInViewTheFaceBudgetMovesPlayersDown) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    CAnimationManager* scene = Scene();
+    int faces[kLodLevels] = {};
+    for (int i = 0; i < kLodLevels; ++i) {
+        ASSERT_NE(scene->PlayerMesh(i), nullptr) << i;
+        faces[i] = scene->PlayerMesh(i)->GetFaceCount(scene->PlayerMesh(i)->GetRoot());
+    }
+    auto lowered = [&] {
+        int n = 0;
+        for (int k = 0; k < 22; ++k)
+            n += scene->PlayerView(k / 11, k % 11).lod <= kLodLow;
+        return n;
+    };
+    DrawFrame();
+    ASSERT_EQ(scene->VisiblePlayers(), 22);
+    const int live = lowered();
+    EXPECT_GE(live, 15) << "the far ones on the low mesh";
+    // The least the meshes allow: one high, the rest low (above the budget with these 22 in view).
+    EXPECT_EQ(scene->TotalPlayerFaces(), faces[kLodHigh] + 21 * faces[kLodLow]);
+    scene->SortAllPlayerWithDistance(1);
+    EXPECT_LE(scene->TotalPlayerFaces(), 6000) << "the replay's doubled budget fits";
 }
 
 TEST_F(SceneFrame, NightShadowsTakeFourLightsAndTheirAlphaRainTouchesOnlyTheBall) {

@@ -597,6 +597,7 @@ private:
     bool m_bReplaying = false;
     CReplayHighlights m_Highlights;
     bool m_bWarnedKit[2] = {};
+    bool m_bWarnedNumbers = false;
     // The composed kits by place (m_pPlayerTextures points at them unless a side kit is set), the
     // officials' textures, and what the kits were composed from.
     std::unique_ptr<CM3DTexture2> m_ComposedKit[2][11];

@@ -123,6 +123,14 @@ void CAnimationManager::BuildPlayerTexture(int team, int slot, CPlayer* player, 
     composer.LoadShared();
     KitLayer kits[2][2];
     LoadSideKits(kits);
+    // A number-style file too short for a side gives that side style 0; said once a match.
+    for (int side = 0; side < 2 && !m_bWarnedNumbers; ++side) {
+        const int id = SetUp() ? SetUp()->teamId[side] : side;
+        if (id != 13 && id != 170 && id != 171 && 3 + static_cast<size_t>(id < 0 ? 0 : id) >= composer.PlayerNumberBin().size()) {
+            appDebugLog("SCENE", "PlayerNumber.bin holds no number style for a side: style 0");
+            m_bWarnedNumbers = true;
+        }
+    }
     const auto canvas = std::make_unique<uint16_t[]>(KitCompose::kSize * KitCompose::kSize);
     if (player) {
         CM3DTexture2* texture = ComposeKit(team, slot, player, composer, kits[team], canvas.get());

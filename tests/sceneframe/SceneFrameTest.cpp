@@ -17,6 +17,7 @@
 #include "match/KeyFrameInfo.h"
 #include "match/NewMatchInfo.h"
 #include "match/Player.h"
+#include "match/officials/Referee.h"
 #include "match/TeamManager.h"
 #include "menus/MenuFactory.h"
 #include "present/AnimationManager.h"
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -353,6 +355,34 @@ TEST_F(SceneFrame, EachSideWearsItsKit) {
         }
     EXPECT_GE(red, 8);
     EXPECT_GE(blue, 8);
+}
+
+// The referee wears the officials' colour the scene chose: his chest, alone in front of the camera,
+// reads black, sky blue or yellow as the colour index says (never an untextured white figure).
+TEST_F(SceneFrame, TheRefereeWearsTheOfficialsColour) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    CReferee& referee = AI()->GetTeamManager()->GetReferee(0);
+    referee.SetAvailable(true);
+    referee.SetPosition(M3DXVector3(0, 0, 1300 * 16));
+    DrawFrame();
+    int x = 0, y = 0;
+    ASSERT_TRUE(Project(M3DXVector3(0, 185, 1300), x, y));
+    for (short colour = 0; colour < 3; ++colour) {
+        SCOPED_TRACE(colour);
+        const short five[5] = {0, 0, 0, 0, colour};
+        Scene()->ApplyRefereeAppearance(five);
+        Scene()->BuildRefereeTexture();
+        DrawFrame();
+        ReadFrame();
+        const Rgb c = Mean(x, y);
+        if (colour == 0) {
+            EXPECT_LT(std::max({c.r, c.g, c.b}), 90) << c.r << "," << c.g << "," << c.b << ": black";
+        } else if (colour == 1) {
+            EXPECT_GT(c.b, c.r + 30) << c.r << "," << c.g << "," << c.b << ": blue";
+        } else {
+            EXPECT_GT(std::min(c.r, c.g), c.b + 60) << c.r << "," << c.g << "," << c.b << ": yellow";
+        }
+    }
 }
 
 TEST_F(SceneFrame, LightModesFiltersAndCullingFollowTheTuning) {

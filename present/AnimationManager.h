@@ -598,6 +598,14 @@ private:
     CReplayHighlights m_Highlights;
     bool m_bWarnedKit[2] = {};
     bool m_bWarnedNumbers = false;
+    // The pictures the kits are composed from (shared pictures, both sides' kit and goalkeeper
+    // pictures), loaded when all places are composed and kept until the textures are released, so that
+    // one place composed again in the middle of a match reads no file.
+    struct SceneKitPictures;
+    struct SceneKitPicturesDeleter {
+        void operator()(SceneKitPictures* p) const;
+    };
+    std::unique_ptr<SceneKitPictures, SceneKitPicturesDeleter> m_pKitPictures;
     // The composed kits by place (m_pPlayerTextures points at them unless a side kit is set), the
     // officials' textures, and what the kits were composed from.
     std::unique_ptr<CM3DTexture2> m_ComposedKit[2][11];

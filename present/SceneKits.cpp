@@ -115,14 +115,24 @@ CM3DTexture2* CAnimationManager::ComposeKit(int team, int slot, CPlayer* player,
     return NewKitTexture(canvas, name);
 }
 
+struct CAnimationManager::SceneKitPictures {
+    CKitComposer composer;
+    KitLayer kits[2][2];
+};
+
+void CAnimationManager::SceneKitPicturesDeleter::operator()(SceneKitPictures* p) const { delete p; }
+
 void CAnimationManager::BuildPlayerTexture(int team, int slot, CPlayer* player, CM3DTexture2** out) {
     const bool all = !player && (team < 0 || team > 1 || slot < 0 || slot > 10);
     if (!all && (team < 0 || team > 1 || slot < 0 || slot > 10))
         return;
-    CKitComposer composer;
-    composer.LoadShared();
-    KitLayer kits[2][2];
-    LoadSideKits(kits);
+    if (all || !m_pKitPictures) {
+        m_pKitPictures.reset(new SceneKitPictures);
+        m_pKitPictures->composer.LoadShared();
+        LoadSideKits(m_pKitPictures->kits);
+    }
+    const CKitComposer& composer = m_pKitPictures->composer;
+    const auto& kits = m_pKitPictures->kits;
     // A number-style file too short for a side gives that side style 0; said once a match.
     for (int side = 0; side < 2 && !m_bWarnedNumbers; ++side) {
         const int id = SetUp() ? SetUp()->teamId[side] : side;

@@ -324,6 +324,10 @@ public:
     SceneOfficial& Official(int i) { return m_Officials[i & 3]; }
     int VisiblePlayers() const { return m_nVisiblePlayers; }
     int TotalPlayerFaces() const { return m_nTotalPlayerFaces; }
+    // The debug statistics of the last sort: players at each level and the faces of the meshes they
+    // are drawn with (the close-up level included, unlike the budget's total).
+    int LodCount(int level) const { return level >= 0 && level < kLodLevels ? m_LodCounts[level] : 0; }
+    int TotalPlayerFacesReal() const { return m_nTotalPlayerFacesReal; }
     int BatchQuads() const { return m_nBatchTick; }
     bool BallVisible() const { return m_bBallVisible != 0; }
     bool CornerFlagVisible(int i) const { return m_bCornerFlagVisible[i & 3] != 0; }
@@ -545,6 +549,8 @@ private:
     SceneOfficial m_Officials[kOfficials];
     int m_nVisiblePlayers = 0;
     int m_nTotalPlayerFaces = 0;
+    int m_LodCounts[kLodLevels] = {};
+    int m_nTotalPlayerFacesReal = 0;
     int m_nBatchTick = 0;
     uint8_t m_bBallVisible = 0;
     uint8_t m_bCornerFlagVisible[4] = {};

@@ -246,7 +246,8 @@ TEST_F(SceneFrame, AKickOffFrameDrawsEveryBodyShadowAndTheBallInItsPassOrder) {
 
 // The face budget (LOD_PARAM1, 3000) with all 22 footballers in view at a kick-off: the sort moves them
 // down to the low mesh until the budget fits or only one keeps the high mesh (with 22 in view that is
-// still above 3000); a replay frame's doubled budget holds them within 6000 faces.
+// still above 3000); a replay frame's doubled budget holds them within 6000 faces. The frame's debug
+// statistics count the levels drawn.
 TEST_F(SceneFrame, AtAKickOffWithEveryoneInViewTheFaceBudgetMovesPlayersDown) {
     ASSERT_NO_FATAL_FAILURE(StartKickOff());
     CAnimationManager* scene = Scene();
@@ -267,6 +268,14 @@ TEST_F(SceneFrame, AtAKickOffWithEveryoneInViewTheFaceBudgetMovesPlayersDown) {
     EXPECT_GE(live, 15) << "the far ones on the low mesh";
     // The least the meshes allow: one high, the rest low (above the budget with these 22 in view).
     EXPECT_EQ(scene->TotalPlayerFaces(), faces[kLodHigh] + 21 * faces[kLodLow]);
+    // The debug statistics count each footballer once a frame at his level, with the faces he is drawn with.
+    DrawFrame();
+    int counted = 0, drawn = 0;
+    for (int level = 0; level < kLodLevels; ++level)
+        counted += scene->LodCount(level), drawn += scene->LodCount(level) * faces[level];
+    EXPECT_EQ(counted, 22);
+    EXPECT_EQ(scene->LodCount(kLodLow) + scene->LodCount(kLodFar), live);
+    EXPECT_EQ(scene->TotalPlayerFacesReal(), drawn);
     scene->SortAllPlayerWithDistance(1);
     EXPECT_LE(scene->TotalPlayerFaces(), 6000) << "the replay's doubled budget fits";
 }

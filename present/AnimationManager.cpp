@@ -768,6 +768,7 @@ void CAnimationManager::ReleaseMeshAndTex() {
         texture.reset();
     for (auto& kit : m_BenchKit)
         kit.reset();
+    m_pKitPictures.reset();
     DeleteAndNull(m_pSlideTraceMesh);
     DeleteAndNull(m_pSlideTraceController);
     DeleteAndNull(m_pSlideTraceTexture);

@@ -324,6 +324,10 @@ public:
     SceneOfficial& Official(int i) { return m_Officials[i & 3]; }
     int VisiblePlayers() const { return m_nVisiblePlayers; }
     int TotalPlayerFaces() const { return m_nTotalPlayerFaces; }
+    // The debug statistics of the last sort: players at each level and the faces of the meshes they
+    // are drawn with (the close-up level included, unlike the budget's total).
+    int LodCount(int level) const { return level >= 0 && level < kLodLevels ? m_LodCounts[level] : 0; }
+    int TotalPlayerFacesReal() const { return m_nTotalPlayerFacesReal; }
     int BatchQuads() const { return m_nBatchTick; }
     bool BallVisible() const { return m_bBallVisible != 0; }
     bool CornerFlagVisible(int i) const { return m_bCornerFlagVisible[i & 3] != 0; }
@@ -545,6 +549,8 @@ private:
     SceneOfficial m_Officials[kOfficials];
     int m_nVisiblePlayers = 0;
     int m_nTotalPlayerFaces = 0;
+    int m_LodCounts[kLodLevels] = {};
+    int m_nTotalPlayerFacesReal = 0;
     int m_nBatchTick = 0;
     uint8_t m_bBallVisible = 0;
     uint8_t m_bCornerFlagVisible[4] = {};
@@ -597,6 +603,15 @@ private:
     bool m_bReplaying = false;
     CReplayHighlights m_Highlights;
     bool m_bWarnedKit[2] = {};
+    bool m_bWarnedNumbers = false;
+    // The pictures the kits are composed from (shared pictures, both sides' kit and goalkeeper
+    // pictures), loaded when all places are composed and kept until the textures are released, so that
+    // one place composed again in the middle of a match reads no file.
+    struct SceneKitPictures;
+    struct SceneKitPicturesDeleter {
+        void operator()(SceneKitPictures* p) const;
+    };
+    std::unique_ptr<SceneKitPictures, SceneKitPicturesDeleter> m_pKitPictures;
     // The composed kits by place (m_pPlayerTextures points at them unless a side kit is set), the
     // officials' textures, and what the kits were composed from.
     std::unique_ptr<CM3DTexture2> m_ComposedKit[2][11];

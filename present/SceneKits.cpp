@@ -15,12 +15,15 @@
 #include <GLES/gl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
 
 // A side whose kit picture is missing wears one flat colour of its own, never the other side's.
 constexpr int kFlatKit[2][3] = {{200, 40, 40}, {40, 70, 200}};
+// The flat colours a side without its picture may wear: red, blue, white, black, yellow, green.
+constexpr int kFlatKits[6][3] = {{200, 40, 40}, {40, 70, 200}, {240, 240, 240}, {24, 24, 24}, {248, 216, 32}, {24, 150, 70}};
 const char* const kRefereeColours[3] = {"Black", "Blue", "Yellow"};
 
 CM3DTexture2* NewKitTexture(const uint16_t* canvas, const char* name) {
@@ -46,26 +49,44 @@ void CAnimationManager::LoadSideKits(KitLayer (*kits)[2]) {
         goalkeeper[side] = info ? static_cast<uint16_t>(info->kitChoice[side]) : m_GoalkeeperKit[side];
     }
     KitCompose::ChooseGoalkeeperKits(teamId, goalkeeper);
+    bool missing[2] = {false, false};
+    char name[2][48];
     for (int side = 0; side < 2; ++side) {
         m_GoalkeeperKit[side] = goalkeeper[side];
         // The choice holds for the rest of the match.
         if (info)
             SetUp()->kitChoice[side] = static_cast<int16_t>(goalkeeper[side]);
-        char name[48];
-        GetPlayerStripName(teamId[side], info ? info->kit[side] : side, name, sizeof name);
-        if (!KitCompose::LoadLayer(name, kits[side][0]) || kits[side][0].width <= KitCompose::kSampleX ||
-            kits[side][0].height <= KitCompose::kSampleY) {
+        GetPlayerStripName(teamId[side], info ? info->kit[side] : side, name[side], sizeof name[side]);
+        missing[side] = !KitCompose::LoadLayer(name[side], kits[side][0]) || kits[side][0].width <= KitCompose::kSampleX ||
+                        kits[side][0].height <= KitCompose::kSampleY;
+        if (!missing[side])
+            KitCompose::SampleKitColour(kits[side][0], m_TeamKitColour[side]);
+    }
+    for (int side = 0; side < 2; ++side) {
+        if (missing[side]) {
             if (!m_bWarnedKit[side]) {
                 char line[96];
-                std::snprintf(line, sizeof line, "no kit %s: side %d drawn in a flat colour", name, side);
+                std::snprintf(line, sizeof line, "no kit %s: side %d drawn in a flat colour", name[side], side);
                 appDebugLog("SCENE", line);
                 m_bWarnedKit[side] = true;
             }
-            FlatKit(kits[side][0], kFlatKit[side]);
+            // The flat colour farthest from the other side's kit (its own default when both are missing).
+            const int* other = m_TeamKitColour[side ^ 1];
+            const int* flat = kFlatKit[side];
+            if (!missing[side ^ 1]) {
+                int farthest = -1;
+                for (const auto& c : kFlatKits) {
+                    const int d = std::abs(c[0] - other[0]) + std::abs(c[1] - other[1]) + std::abs(c[2] - other[2]);
+                    if (d > farthest)
+                        farthest = d, flat = c;
+                }
+            }
+            FlatKit(kits[side][0], flat);
+            KitCompose::SampleKitColour(kits[side][0], m_TeamKitColour[side]);
         }
-        KitCompose::SampleKitColour(kits[side][0], m_TeamKitColour[side]);
-        std::snprintf(name, sizeof name, "Texture\\Texture_gk_%c.gtx", 'A' + goalkeeper[side]);
-        if (!KitCompose::LoadLayer(name, kits[side][1]))
+        char gk[48];
+        std::snprintf(gk, sizeof gk, "Texture\\Texture_gk_%c.gtx", 'A' + goalkeeper[side]);
+        if (!KitCompose::LoadLayer(gk, kits[side][1]))
             kits[side][1] = kits[side][0];
     }
 }
@@ -94,14 +115,32 @@ CM3DTexture2* CAnimationManager::ComposeKit(int team, int slot, CPlayer* player,
     return NewKitTexture(canvas, name);
 }
 
+struct CAnimationManager::SceneKitPictures {
+    CKitComposer composer;
+    KitLayer kits[2][2];
+};
+
+void CAnimationManager::SceneKitPicturesDeleter::operator()(SceneKitPictures* p) const { delete p; }
+
 void CAnimationManager::BuildPlayerTexture(int team, int slot, CPlayer* player, CM3DTexture2** out) {
     const bool all = !player && (team < 0 || team > 1 || slot < 0 || slot > 10);
     if (!all && (team < 0 || team > 1 || slot < 0 || slot > 10))
         return;
-    CKitComposer composer;
-    composer.LoadShared();
-    KitLayer kits[2][2];
-    LoadSideKits(kits);
+    if (all || !m_pKitPictures) {
+        m_pKitPictures.reset(new SceneKitPictures);
+        m_pKitPictures->composer.LoadShared();
+        LoadSideKits(m_pKitPictures->kits);
+    }
+    const CKitComposer& composer = m_pKitPictures->composer;
+    const auto& kits = m_pKitPictures->kits;
+    // A number-style file too short for a side gives that side style 0; said once a match.
+    for (int side = 0; side < 2 && !m_bWarnedNumbers; ++side) {
+        const int id = SetUp() ? SetUp()->teamId[side] : side;
+        if (id != 13 && id != 170 && id != 171 && 3 + static_cast<size_t>(id < 0 ? 0 : id) >= composer.PlayerNumberBin().size()) {
+            appDebugLog("SCENE", "PlayerNumber.bin holds no number style for a side: style 0");
+            m_bWarnedNumbers = true;
+        }
+    }
     const auto canvas = std::make_unique<uint16_t[]>(KitCompose::kSize * KitCompose::kSize);
     if (player) {
         CM3DTexture2* texture = ComposeKit(team, slot, player, composer, kits[team], canvas.get());

@@ -28,6 +28,7 @@
 #include "data/DataBaseRecords.h"
 #include "tuning/VarIds.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -141,6 +142,16 @@ void CAnimationManager::SortAllPlayerWithDistance(signed char replay) {
         m_PlayerView[k / 11][k % 11] = bodies[k];
     m_nVisiblePlayers = r.visible;
     m_nTotalPlayerFaces = r.totalFaces;
+    std::fill_n(m_LodCounts, kLodLevels, 0);
+    m_nTotalPlayerFacesReal = 0;
+    for (int k = 0; k < SceneLod::kPlayers; ++k) {
+        const int level = m_PlayerView[k / 11][k % 11].lod;
+        if (level < 0 || level >= kLodLevels)
+            continue;
+        ++m_LodCounts[level];
+        if (m_pPlayerMesh[level])
+            m_nTotalPlayerFacesReal += m_pPlayerMesh[level]->GetFaceCount(m_pPlayerMesh[level]->GetRoot());
+    }
     if (const CFootBall* ball = m_pAI ? m_pAI->GetBall() : nullptr) {
         const M3DXVector3& p = ball->GetPosition();
         m_bBallVisible = view.InView(M3DXVector3(p.x >> 4, p.y >> 4, p.z >> 4)) ? 1 : 0;

@@ -1,6 +1,7 @@
-// The match scene's loading costs: milliseconds per loading step, Initialize (the 206 resident clips,
-// with their memory) and Initialize2 (the 36 officials' clips), the first load of an on-demand clip in
-// the middle of a match (aim: under 5 ms) and one sweep of the on-demand clips.
+// The match scene's loading costs: milliseconds per loading step (step 3 composes the 22 kits and the
+// bench), one place's kit composed again, Initialize (the 206 resident clips, with their memory) and
+// Initialize2 (the 36 officials' clips), the first load of an on-demand clip in the middle of a match
+// (aim: under 5 ms) and one sweep of the on-demand clips.
 #include "core/PlatformServices.h"
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"
@@ -77,6 +78,24 @@ void BM_SceneLoadingStep(benchmark::State& state) {
 }
 // Each iteration reloads the steps before the one timed: a fixed, small number of iterations.
 BENCHMARK(BM_SceneLoadingStep)->DenseRange(0, 7)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// One place's kit composed again in the middle of a match (a substitution or a replay's line-up):
+// aim under 3 ms. The whole 22 and the bench are loading step 3 above (aim under 100 ms).
+void BM_KitOnePlaceRebuilt(benchmark::State& state) {
+    SceneWorld& w = World();
+    if (!w.ok) {
+        state.SkipWithError("no context or no packs");
+        return;
+    }
+    w.LoadUpTo(8);
+    int slot = 0;
+    for (auto _ : state) {
+        w.scene->BuildPlayerTexture(slot & 1, 1 + slot % 10, nullptr, nullptr);
+        g_pGL->glFinish();
+        ++slot;
+    }
+}
+BENCHMARK(BM_KitOnePlaceRebuilt)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_SceneInitializeResidentClips(benchmark::State& state) {
     SceneWorld& w = World();

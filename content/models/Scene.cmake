@@ -136,7 +136,12 @@ foreach(line IN LISTS row_lines)
   if("${key}" IN_LIST cutscene_keys)
     continue()
   endif()
-  if(turn AND NOT turn STREQUAL "0")
+  # A mirrored twin ("_FLIP") of a generated clip is made from it by the model tool's mirror form.
+  string(REGEX REPLACE "_FLIP\\.anim$" ".anim" mirrored "${name}")
+  string(REPLACE " " "_" mirrored_key "${folder}/${mirrored}")
+  if(NOT mirrored STREQUAL name AND "${folder}/${mirrored}" IN_LIST scene_clip_names)
+    string(APPEND scene_source "clip ${key} mirror ${mirrored_key}\n")
+  elseif(turn AND NOT turn STREQUAL "0")
     string(APPEND scene_source "clip ${key} sequence 9\n  at 0 scene_stand\n  at 8 scene_turn_${turn}\n")
   else()
     string(APPEND scene_source "clip ${key} cycle 9 scene_stand\n  swing Bip01_Spine x 6 0\n"

@@ -12,10 +12,12 @@
 #include "engine/model/M3DXMeshManager.h"
 #include "engine/model/M3DXSkinInfo.h"
 #include "engine/model/M3DXSkinMesh.h"
+#include "present/ActionNames.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -197,20 +199,30 @@ TEST_F(FootballerContent, RunPosesMatchTheKeptKeysAndTheFigureFillsItsProjectedB
 
 // A mirrored twin moves each bone as its left/right twin moves in the source clip, reflected across the
 // body's middle: at every key the left foot of the twin is where the source's right foot is with x
-// negated, and the turn goes the other way.
+// negated, and the turn goes the other way. Every pair of the mirror map, authored clips and clips made
+// from the pose library alike.
 TEST_F(FootballerContent, MirroredTwinReflectsItsSourceClip) {
     CM3DXSkinMesh model;
     ASSERT_EQ(model.Load("Player4.smesh", &m_device, nullptr, 0), kM3DOk);
-    for (auto [source, twin] : {std::pair{"act\\139_RUN_LEFT_TURN90.anim", "act\\139_RUN_TURN90_FLIP.anim"},
-                                std::pair{"act\\007_STEPSIDE_RIGHT.anim", "act\\007_STEPSIDE_FLIP.anim"}}) {
+    InitialMirrorActionMap();
+    int pairs = 0;
+    for (int action = 0; action < kMirrorMapCount; ++action) {
+        const int mirrored = g_pActionMirrorMap[action];
+        if (mirrored == action)
+            continue;
+        ++pairs;
+        const std::string source = std::string("act\\") + szActName[action], twin = std::string("act\\") + szActName[mirrored];
         SCOPED_TRACE(twin);
         CM3DXAnimationController controller;
-        CM3DXAnimationSet* a = controller.Load(source, 1);
-        CM3DXAnimationSet* b = controller.Load(twin, 1);
+        CM3DXAnimationSet* a = controller.Load(source.c_str(), 1);
+        CM3DXAnimationSet* b = controller.Load(twin.c_str(), 1);
         ASSERT_NE(a, nullptr);
         ASSERT_NE(b, nullptr);
-        for (int k : {0, 4, 8}) {
-            for (auto [left, right] : {std::pair{"Bip01_L_Foot", "Bip01_R_Foot"}, std::pair{"Bip01_L_Hand", "Bip01_R_Hand"}}) {
+        const int keys = a->GetNumInterpolators() > 0 ? a->GetInterpolatorByIndex(0)->GetKeyCount() : 0;
+        ASSERT_GT(keys, 0);
+        for (int k : {0, keys / 3, keys * 2 / 3}) {
+            for (auto [left, right] : {std::pair{"Bip01_L_Foot", "Bip01_R_Foot"}, std::pair{"Bip01_L_Hand", "Bip01_R_Hand"},
+                                       std::pair{"Bip01_R_Foot", "Bip01_L_Foot"}}) {
                 const M3DXMatrix src = ChainFromKeys(a, M3DXFrameFind(model.GetRoot(), right), k);
                 const M3DXMatrix mir = ChainFromKeys(b, M3DXFrameFind(model.GetRoot(), left), k);
                 EXPECT_NEAR(mir.m[12] * 4096, -src.m[12] * 4096, 0.01) << left << " key " << k;
@@ -219,6 +231,7 @@ TEST_F(FootballerContent, MirroredTwinReflectsItsSourceClip) {
             }
         }
     }
+    EXPECT_EQ(pairs, 76);
 }
 
 // The footballer drawn in clip at frame, turned about the vertical by turnRadians (pi/2: side on,

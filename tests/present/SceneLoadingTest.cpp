@@ -295,6 +295,7 @@ TEST_F(SceneLoading, KitsAreComposedOverTheSidesPicturesFromThePack) {
     kits.AddResFile(&pack, 1);
     CResourceManager* previous = CResourceManager::GetCurrent();
     CResourceManager::SetCurrent(&kits);
+    LogCapture log;
     SetUpInfo().teamId[0] = 0;
     SetUpInfo().teamId[1] = 405;
     SetUpInfo().kit[0] = 0;
@@ -317,15 +318,26 @@ TEST_F(SceneLoading, KitsAreComposedOverTheSidesPicturesFromThePack) {
     EXPECT_LT(blue[0], 60);
     m_scene->ReleaseMeshAndTex();
     SetUpInfo().kit[1] = 0;
-    LogCapture log;
     for (int step = 0; step < 4; ++step)
         m_scene->LoadMeshAndTexture(&m_textures);
     EXPECT_NE(m_scene->KitTexture(0, 0), nullptr);
     EXPECT_NE(m_scene->KitTexture(1, 0), nullptr) << "team 405 has no kit A: a flat kit";
     EXPECT_EQ(log.Count("no kit Texture\\Texture_406_A.gtx"), 1);
+    EXPECT_EQ(log.Count("PlayerNumber.bin holds no number style"), 1) << "this pack has no number styles: said once in two loads";
     const int* flat = m_scene->TeamKitColour(1);
     EXPECT_FALSE(flat[0] == gold[0] && flat[1] == gold[1] && flat[2] == gold[2]) << "never the other side's colour";
     EXPECT_NE(flat[2], 0);
+    m_scene->ReleaseMeshAndTex();
+    // The side without its picture facing a blue kit: its flat colour stands well apart from blue.
+    SetUpInfo().teamId[0] = 405;
+    SetUpInfo().kit[0] = 1;
+    for (int step = 0; step < 4; ++step)
+        m_scene->LoadMeshAndTexture(&m_textures);
+    const int* facing = m_scene->TeamKitColour(0);
+    const int* apart = m_scene->TeamKitColour(1);
+    EXPECT_GT(facing[2], 150) << "the blue away kit";
+    EXPECT_GE(std::abs(apart[0] - facing[0]) + std::abs(apart[1] - facing[1]) + std::abs(apart[2] - facing[2]), 200)
+        << apart[0] << "," << apart[1] << "," << apart[2];
     m_scene->ReleaseMeshAndTex();
     CResourceManager::SetCurrent(previous);
 }

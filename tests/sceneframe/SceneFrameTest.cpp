@@ -8,6 +8,7 @@
 #include "engine/camera/GL3DCamera.h"
 #include "engine/camera/PictureProjection.h"
 #include "engine/device/M3DDevice2.h"
+#include "engine/model/M3DXSkinMesh.h"
 #include "engine/texture/M3DTexture2.h"
 #include "match/AIManager.h"
 #include "match/Ball.h"
@@ -16,6 +17,7 @@
 #include "match/KeyFrameInfo.h"
 #include "match/NewMatchInfo.h"
 #include "match/Player.h"
+#include "match/officials/Referee.h"
 #include "match/TeamManager.h"
 #include "menus/MenuFactory.h"
 #include "present/AnimationManager.h"
@@ -30,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -241,6 +244,42 @@ TEST_F(SceneFrame, AKickOffFrameDrawsEveryBodyShadowAndTheBallInItsPassOrder) {
     EXPECT_GE(seen, 20) << "figure pixels at the players' positions (a few may hide behind others)";
 }
 
+// The face budget (LOD_PARAM1, 3000) with all 22 footballers in view at a kick-off: the sort moves them
+// down to the low mesh until the budget fits or only one keeps the high mesh (with 22 in view that is
+// still above 3000); a replay frame's doubled budget holds them within 6000 faces. The frame's debug
+// statistics count the levels drawn.
+TEST_F(SceneFrame, AtAKickOffWithEveryoneInViewTheFaceBudgetMovesPlayersDown) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    CAnimationManager* scene = Scene();
+    int faces[kLodLevels] = {};
+    for (int i = 0; i < kLodLevels; ++i) {
+        ASSERT_NE(scene->PlayerMesh(i), nullptr) << i;
+        faces[i] = scene->PlayerMesh(i)->GetFaceCount(scene->PlayerMesh(i)->GetRoot());
+    }
+    auto lowered = [&] {
+        int n = 0;
+        for (int k = 0; k < 22; ++k)
+            n += scene->PlayerView(k / 11, k % 11).lod <= kLodLow;
+        return n;
+    };
+    DrawFrame();
+    ASSERT_EQ(scene->VisiblePlayers(), 22);
+    const int live = lowered();
+    EXPECT_GE(live, 15) << "the far ones on the low mesh";
+    // The least the meshes allow: one high, the rest low (above the budget with these 22 in view).
+    EXPECT_EQ(scene->TotalPlayerFaces(), faces[kLodHigh] + 21 * faces[kLodLow]);
+    // The debug statistics count each footballer once a frame at his level, with the faces he is drawn with.
+    DrawFrame();
+    int counted = 0, drawn = 0;
+    for (int level = 0; level < kLodLevels; ++level)
+        counted += scene->LodCount(level), drawn += scene->LodCount(level) * faces[level];
+    EXPECT_EQ(counted, 22);
+    EXPECT_EQ(scene->LodCount(kLodLow) + scene->LodCount(kLodFar), live);
+    EXPECT_EQ(scene->TotalPlayerFacesReal(), drawn);
+    scene->SortAllPlayerWithDistance(1);
+    EXPECT_LE(scene->TotalPlayerFaces(), 6000) << "the replay's doubled budget fits";
+}
+
 TEST_F(SceneFrame, NightShadowsTakeFourLightsAndTheirAlphaRainTouchesOnlyTheBall) {
     ASSERT_NO_FATAL_FAILURE(StartKickOff(0, 0));
     SetVar(VAR_PLAYERS_NIGHT_SHDW_ALPHA, 100);
@@ -325,6 +364,34 @@ TEST_F(SceneFrame, EachSideWearsItsKit) {
         }
     EXPECT_GE(red, 8);
     EXPECT_GE(blue, 8);
+}
+
+// The referee wears the officials' colour the scene chose: his chest, alone in front of the camera,
+// reads black, sky blue or yellow as the colour index says (never an untextured white figure).
+TEST_F(SceneFrame, TheRefereeWearsTheOfficialsColour) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    CReferee& referee = AI()->GetTeamManager()->GetReferee(0);
+    referee.SetAvailable(true);
+    referee.SetPosition(M3DXVector3(0, 0, 1300 * 16));
+    DrawFrame();
+    int x = 0, y = 0;
+    ASSERT_TRUE(Project(M3DXVector3(0, 185, 1300), x, y));
+    for (short colour = 0; colour < 3; ++colour) {
+        SCOPED_TRACE(colour);
+        const short five[5] = {0, 0, 0, 0, colour};
+        Scene()->ApplyRefereeAppearance(five);
+        Scene()->BuildRefereeTexture();
+        DrawFrame();
+        ReadFrame();
+        const Rgb c = Mean(x, y);
+        if (colour == 0) {
+            EXPECT_LT(std::max({c.r, c.g, c.b}), 90) << c.r << "," << c.g << "," << c.b << ": black";
+        } else if (colour == 1) {
+            EXPECT_GT(c.b, c.r + 30) << c.r << "," << c.g << "," << c.b << ": blue";
+        } else {
+            EXPECT_GT(std::min(c.r, c.g), c.b + 60) << c.r << "," << c.g << "," << c.b << ": yellow";
+        }
+    }
 }
 
 TEST_F(SceneFrame, LightModesFiltersAndCullingFollowTheTuning) {

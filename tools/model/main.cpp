@@ -261,7 +261,7 @@ struct TubeSpec {
 
 // The tube's sides and rings at a detail level: 4 keeps the source's, each level below fewer.
 void TubeDetail(const TubeSpec& t, int detail, int& sides, std::vector<float>& radii) {
-    static const float kSides[5] = {0.4f, 0.56f, 0.62f, 0.8f, 1.0f};
+    static const float kSides[5] = {0.4f, 0.53f, 0.62f, 0.8f, 1.0f};
     static const float kRings[5] = {0.0f, 0.5f, 0.65f, 0.8f, 1.0f};
     sides = static_cast<int>(std::lround(t.sides * kSides[detail]));
     if (t.hasBack)

@@ -11,7 +11,9 @@
 #include "engine/math/Random.h"
 #include "multiplayer/GameNetwork.h"
 #include "multiplayer/MPM3StatePreMatch.h"
+#include "multiplayer/MPM3StateEntrance.h"
 #include "multiplayer/MPM3StatePlaying.h"
+#include "multiplayer/MPM3StateStoppages.h"
 #include "multiplayer/MPM3StateResult.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "platform/FramePacing.h"
@@ -37,7 +39,7 @@ static const char kUsage[] =
     "       mplink host --playing [--frames N] [--bind A.B.C.D]\n"
     "       mplink host|join ... --prematch FILE\n"
     "       mplink join ADDRESS --playing [--frames N] [--keys HEX,HEX,...] [--bind A.B.C.D]\n"
-    "       mplink host --match-runner [--seed N] [--bind A.B.C.D] [--update-ms N] [--assets DIR]\n"
+    "       mplink host --match-runner [--seed N] [--penalties] [--bind A.B.C.D] [--update-ms N] [--assets DIR]\n"
     "       mplink join ADDRESS --match-runner [--seed N] [--drop-every K] [--bind A.B.C.D] [--update-ms N]\n"
     "                   [--assets DIR]\n"
     "       mplink --help | --version\n"
@@ -79,9 +81,9 @@ static const char kUsage[] =
     "  With --match-runner the host plays a whole match of the headless match runner from its walk-out\n"
     "  once the guest has joined: both sides computer-played, clubs 0 and 1, the database of\n"
     "  DIR/res_db.pak and DIR/res.pak, seeded with N (default 1; the guest's seed draws nothing of\n"
-    "  the match, which only follows the host's states). Each device goes on from a period's\n"
-    "  statistics once both have seen them. Both print state S A B C at each change and end, once the\n"
-    "  match is over and both have seen its statistics, with the line\n"
+    "  the match, which only follows the host's states); with --penalties a draw goes to a shoot-out.\n"
+    "  Each device goes on from a period's statistics once both have seen them. Both print state\n"
+    "  S A B C at each change and end, once the match is over and both have seen its statistics, with\n"
     "    result GOALS0 GOALS1 goals=T:MIN:SCORER,... stats=C1/../C9/POSS-C1/../C9/POSS ratings=R,..-R,..\n"
     "  (each side's goal list, '-' for none; both sides' statistics counters and possession time and\n"
     "  the ratings of squad entries 0-25 in tenths, as the result carries them) and the stats line.\n"
@@ -592,6 +594,8 @@ public:
         const CMPM3State* state = m_manager.GetCurrentState();
         return state ? state->GetState() : -1;
     }
+    int GetHostEntranceStep() const override { return MultiplayerHostEntranceStep(&m_manager); }
+    bool TakeShootOutComment() override { return TakeMultiplayerShootOutComment(&m_manager); }
 
 private:
     CMultiPlayerManager3& m_manager;
@@ -634,7 +638,8 @@ std::string ResultLine(CAIManager& ai) {
 
 // A whole match of the match runner between two devices; the exit status as main's.
 int RunMatchRunner(const std::string& command, const std::string& address, int port, const std::string& bindIp,
-                   long idleMs, long dropEvery, unsigned seed, long updateMs, const std::filesystem::path& assets) {
+                   long idleMs, long dropEvery, unsigned seed, long updateMs, bool penalties,
+                   const std::filesystem::path& assets) {
     CResFile db, res;
     if (!db.OpenPath((assets / "res_db.pak").c_str()) || !res.OpenPath((assets / "res.pak").c_str())) {
         fprintf(stderr, "mplink: cannot open %s (build the content first, or give --assets)\n",
@@ -659,6 +664,7 @@ int RunMatchRunner(const std::string& command, const std::string& address, int p
     options.seed = seed;
     options.multiplayer = &link;
     options.client = !host;
+    options.penalties = penalties;
     MatchSim::CRun run(options);
     if (!run.AIDataLoaded()) {
         fputs("mplink: the AI data of res.pak was refused (see the log); build the content again\n", stderr);
@@ -768,7 +774,7 @@ int main(int argc, char** argv) {
     std::vector<SEnter> enters;
     SEnter enter{};
     long pauseAt = -1, resumeAt = -1, dropEvery = 0;
-    bool useManager = false, playing = false, matchRunner = false;
+    bool useManager = false, playing = false, matchRunner = false, penalties = false;
     long seed = 1, updateMs = 2;
     std::filesystem::path assets = ToolCli::DefaultAssets();
     std::vector<unsigned> keys;
@@ -785,6 +791,10 @@ int main(int argc, char** argv) {
         }
         if (option == "--match-runner" && command != "search") {
             matchRunner = true;
+            continue;
+        }
+        if (option == "--penalties" && command == "host") {
+            penalties = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -825,7 +835,7 @@ int main(int argc, char** argv) {
     }
     if (matchRunner)
         return RunMatchRunner(command, address, static_cast<int>(port), bindIp, idleMs, dropEvery,
-                              static_cast<unsigned>(seed), updateMs, assets);
+                              static_cast<unsigned>(seed), updateMs, penalties, assets);
     if (useManager)
         return RunManager(command, address, static_cast<int>(port), name, bindIp, frames, idleMs, enters, pauseAt,
                           resumeAt, dropEvery, playing, keys, preMatch);

@@ -16,6 +16,8 @@
 #include "data/TournamentSettings.h"
 #include "menus/Menu.h"
 #include "multiplayer/MPM3State.h"
+#include "multiplayer/MPM3StateEntrance.h"
+#include "multiplayer/MPM3StateStoppages.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "present/AnimationManager.h"
 #include "present/ZQCamera.h"
@@ -254,6 +256,12 @@ public:
         CMultiPlayerManager3* m = CMultiPlayerManager3::GetMultiPlayerManager3();
         CMPM3State* state = m ? m->GetCurrentState() : nullptr;
         return state ? state->GetState() : -1;
+    }
+    int GetHostEntranceStep() const override {
+        return MultiplayerHostEntranceStep(CMultiPlayerManager3::GetMultiPlayerManager3());
+    }
+    bool TakeShootOutComment() override {
+        return TakeMultiplayerShootOutComment(CMultiPlayerManager3::GetMultiPlayerManager3());
     }
 };
 

@@ -278,6 +278,11 @@ public:
     // The manager's current state (-1 none): the joining device waits for the host's state of a
     // stoppage before it stages it.
     virtual int GetCurrentMPState() const { return -1; }
+    // The joining device: the host's walk-out step last received (-1 outside the walk-out's state).
+    virtual int GetHostEntranceStep() const { return -1; }
+    // The joining device in a shoot-out: true once, when the host's first message of a kick has been
+    // applied, for the kick's comment.
+    virtual bool TakeShootOutComment() { return false; }
 };
 
 // Every neighbour the match reaches; a null member is a neighbour that is absent (matchsim runs with

@@ -340,6 +340,9 @@ private:
     bool IsMultiplayerClient() const;
     // The set-piece machine's parts.
     void PlacementCameraEffects(int state, int step);
+    // The joining device's presentation of the host's phase, each staged tick: cameras, effects,
+    // music and comments as the host's own phase gives them.
+    void ClientPhaseReactions(int state, int step, bool changed);
     void InjuryScene();
     void UpdateShootOut();
     void UpdatePlacementTail(int state, int step);
@@ -397,6 +400,8 @@ private:
     int m_clientLastState = -1;
     int m_clientLastStep = -1;
     int m_clientTicksSinceChange = 0;
+    // The host's walk-out step the joining device's camera last took.
+    int m_clientEntranceStep = -1;
     // The kicking team's players found offside at the last kick, by line-up slot (slot 0 never).
     CPlayer* m_offsideList[CTeam::kPlayers] = {};
     int32_t m_offsidePosition = 0;

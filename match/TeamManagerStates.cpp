@@ -3,6 +3,7 @@
 #include "match/TeamManager.h"
 
 #include "match/AIManager.h"
+#include "match/Ball.h"
 #include "match/Device.h"
 #include "match/PVManager.h"
 #include "match/officials/Coach.h"
@@ -12,6 +13,7 @@
 #include "data/Tournament.h"
 #include "engine/math/Random.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -49,6 +51,20 @@ constexpr int kSfxHalfTime = 27;
 constexpr int kSfxFullTime = 24;
 constexpr int kSfxRestart = 28;
 constexpr int kSfxCard = 26;
+// The joining device's presentation of the host's phases.
+constexpr int kClientReplayCamera = 11;
+constexpr int kThrowInCamera = 5;
+constexpr int kClientCelebrationCommentTick = 56;
+constexpr int kClientPeriodEndTick = 90;
+constexpr int kHudClientCelebration = 3;
+constexpr int kHudClientPenaltyAwarded = 17;
+constexpr int kHudClientShootOutKick = 18;
+constexpr int kHudClientShootOutRunning = 21;
+constexpr int kEntranceSpreadStep = 33;
+constexpr int kSfxEntranceSpread = 69;
+constexpr int kEntranceCoachesStep = 32;
+constexpr int kCoachWalkOutCommand = 20;
+constexpr int kSfxClientFreeKick = 26;
 
 bool IsTrainingKind(int kind) { return kind == 5 || kind == 7 || kind == 8; }
 
@@ -254,14 +270,139 @@ bool CTeamManager::UpdatePlacementForClient() {
     const int wait = ClientWaitState(state);
     if (wait >= 0 && mp->GetCurrentMPState() != wait)
         return false;
-    if (state == MS_PLAY && changed) {
-        IMatchCamera* camera = m_pAIManager->Services().camera;
-        if (camera && camera->GetCameraMode() != 1)
-            camera->ResetCameraModeStack(1);
-    }
+    ClientPhaseReactions(state, step, changed);
     m_clientLastState = state;
     m_clientLastStep = step;
     return true;
+}
+
+void CTeamManager::ClientPhaseReactions(int state, int step, bool changed) {
+    const MatchServices& sv = m_pAIManager->Services();
+    IMatchCamera* camera = sv.camera;
+    IMatchSound* sound = sv.sound;
+    const bool normal = m_pDevice && m_pDevice->GetAIType() == AI_NORMAL;
+    const int tick = m_status.stepTimer;
+    switch (state) {
+    case MS_PLAY:
+        if (changed && camera && camera->GetCameraMode() != 1)
+            camera->ResetCameraModeStack(1);
+        break;
+    case MS_GOAL:
+        if (changed && step == 1 && normal && camera) {
+            camera->ResetStatus();
+            camera->PushCameraMode(kClientReplayCamera);
+            camera->SetReplayCameraMode(Math::Random(7, 15));
+        } else if (changed && step == 3) {
+            // The kick-off's taker holds the ball for the restart.
+            CTeam* kicking = m_status.stateTeam;
+            if (CPlayer* taker = kicking ? kicking->GetPlayerByOffset(10) : nullptr) {
+                m_status.ballOwner = taker;
+                Roles().taker = taker;
+            }
+            if (camera)
+                camera->PushCameraMode(3);
+        } else if (step == 0 && tick == kClientCelebrationCommentTick) {
+            m_status.hudComment = kHudClientCelebration;
+        }
+        break;
+    case MS_THROWIN:
+        if (!camera || !changed)
+            break;
+        if (step == 3) {
+            CPlayer* thrower = Roles().taker;
+            if (thrower && camera->GetCameraMode() != kThrowInCamera &&
+                std::abs(thrower->GetPosition().z) > kTouchLineZ)
+                camera->SetThrowInMode(thrower);
+        } else if (step == 5 && camera->GetCameraMode() == kThrowInCamera) {
+            camera->PopCameraMode();
+        }
+        break;
+    case MS_GOALKICK:
+    case MS_CORNER:
+    case MS_FREEKICK:
+    case MS_FOULFREEKICK:
+        if (!changed)
+            break;
+        if (step == 0) {
+            if (camera)
+                camera->ResetCameraModeStack(1);
+            if (sound)
+                sound->PlaySFX(state == MS_FREEKICK ? kSfxClientFreeKick : kSfxRestart);
+        } else if (step == 1 && camera && (state == MS_FREEKICK || state == MS_GOALKICK)) {
+            camera->PushCameraMode(kClientReplayCamera);
+            camera->SetReplayCameraMode(state == MS_FREEKICK ? 16 : Math::Random(7, 15));
+        } else if (step == 3 && state == MS_FOULFREEKICK && m_status.scene && m_status.ball) {
+            const M3DXVector3& ball = m_status.ball->GetPosition();
+            m_status.scene->EnableFreeKickCircle(M3DXVector3{ball.x / 16, 0, ball.z / 16});
+        }
+        break;
+    case MS_PENALTY:
+        if (!changed)
+            break;
+        if (step == 0) {
+            if (camera)
+                camera->ResetStatus();
+            if (m_status.period == kShootOutPeriod && sv.multiplayer && sv.multiplayer->TakeShootOutComment())
+                m_status.hudComment = kHudClientShootOutRunning;
+        } else if (step == 3) {
+            m_status.hudComment =
+                m_status.period == kShootOutPeriod ? kHudClientShootOutKick : kHudClientPenaltyAwarded;
+        }
+        break;
+    case MS_PERIODEND:
+        if (changed && step == 0 && camera)
+            camera->ResetStatus();
+        if (tick == kClientPeriodEndTick) {
+            if (sound) {
+                if (CanEndMatch()) {
+                    sound->CloseBGM();
+                    sound->PlayBGM(5 + Math::Random(2), false);
+                } else if (!sound->IsBGMPlaying()) {
+                    sound->PlayBGM(3, false);
+                }
+            }
+            if (camera && normal) {
+                if (CanEndMatch())
+                    camera->SetEndMatchMode(0);
+                else
+                    camera->SetHalfMatchMode(0);
+            }
+        }
+        break;
+    case MS_CARD:
+        if (!changed)
+            break;
+        if (step == 0 && sound)
+            sound->PlaySFX(kSfxCard);
+        else if (step == 1 && camera) {
+            camera->PushCameraMode(kClientReplayCamera);
+            camera->SetReplayCameraMode(19);
+        } else if (step == 2 && camera) {
+            camera->ResetStatus();
+            camera->SetRefereeRaiseCardMode();
+        }
+        break;
+    case MS_WALKOUT: {
+        if (tick == 3 && step == 0 && sound)
+            sound->StartBankBGM();
+        // The walk-out's shots follow the host's steps.
+        const int entrance = sv.multiplayer ? sv.multiplayer->GetHostEntranceStep() : -1;
+        if (entrance >= 0 && entrance != m_clientEntranceStep) {
+            m_clientEntranceStep = entrance;
+            if (camera)
+                camera->SetEntranceMode(entrance);
+            if (entrance == kEntranceSpreadStep && sound)
+                sound->PlaySFX(kSfxEntranceSpread + Math::Random(2));
+            if (entrance == kEntranceCoachesStep)
+                for (CTeam& team : m_teams)
+                    if (CCoach* coach = team.GetCoach())
+                        coach->SetCommand(kCoachWalkOutCommand);
+        }
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void CTeamManager::UpdatePossessionClock(int s) {

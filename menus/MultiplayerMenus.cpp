@@ -864,7 +864,7 @@ void CMPIPAddrMenu::DrawItems(CGraphics* g) {
     const int cx = MenuWidth() / 2;
     if (CFont* f = m_pFonts[2]) {
         f->SetFontColor(1);
-        f->DrawString(g, "Input Server Address", cx, SY(50), 3);
+        f->DrawString(g, kServerAddressPromptText, cx, SY(50), 3);
     }
     CCustomEditBox* boxes[2] = {m_pAddressBox.get(), m_pPortBox.get()};
     for (int i = 0; i < 2; ++i) {

@@ -187,6 +187,8 @@ public:
     static constexpr int kServe = 45, kJoin = 46;
     static constexpr const char* kDefaultAddress = "192.168.1.2";
     static constexpr const char* kDefaultPort = "7800";
+    // The title and the prompt above the two fields.
+    static constexpr int kServerAddressTitleText = 2777, kServerAddressPromptText = 2778;
 
     explicit CMPIPAddrMenu(CMenuFactory* factory);
     ~CMPIPAddrMenu() override;
@@ -198,7 +200,7 @@ public:
     void OnItemPressed() override { GoNext(); }
     void GoNext() override;
     void GoBack() override;
-    void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, "Server IP"); }
+    void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, kServerAddressTitleText); }
     void DrawItems(CGraphics* g) override;
     void Describe(std::string& out) const override;
     // Into the focused field (0 address, 1 port), as if typed and confirmed.

@@ -101,3 +101,8 @@ void CMPM3State_Entrance::OnReceivedData(int aid, const void* data, int len) {
     m_bHeard = true;
     m_bConfirmed = 1;
 }
+
+int MultiplayerHostEntranceStep(CMultiPlayerManager3* manager) {
+    const auto* state = manager ? dynamic_cast<const CMPM3State_Entrance*>(manager->GetCurrentState()) : nullptr;
+    return state && !manager->m_bParent && state->HasReceived() ? state->GetEntranceStep() : -1;
+}

@@ -61,3 +61,7 @@ private:
     bool m_bHeard = false;
     uint8_t m_buffer[EntranceWire::kHostSize] = {};
 };
+
+// The joining device in the walk-out's state: the host's walk-out step last received; -1 on the host,
+// before any message or in another state.
+int MultiplayerHostEntranceStep(CMultiPlayerManager3* manager);

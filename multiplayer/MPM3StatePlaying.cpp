@@ -3,6 +3,8 @@
 #include "multiplayer/MPM3StatePlaying.h"
 
 #include "core/PlatformServices.h"
+#include "match/AIManager.h"
+#include "match/Ball.h"
 #include "match/TeamManager.h"
 #include "multiplayer/MPM3StateKickOff.h"
 #include "multiplayer/MultiPlayerManager3.h"
@@ -22,6 +24,8 @@ CMPM3State_Playing::CMPM3State_Playing(CMultiPlayerManager3* manager, int aid)
     memset(m_pShown.get(), 0, sizeof *m_pShown);
     m_pTeamManager = manager ? manager->GetMatchTeamManager() : nullptr;
     if (m_pTeamManager) {
+        // The shoot-out's kicker, named by the penalty before, scores any goal of this kick.
+        m_pShootOutTaker = m_pTeamManager->Roles().taker;
         if (!IsParent())
             m_pTeamManager->SetMatchStateForClient(MS_PLAY, nullptr, 0, 0);
         memcpy(m_savedShootOut, m_pTeamManager->Status().shootoutResults, sizeof m_savedShootOut);
@@ -147,6 +151,20 @@ void CMPM3State_Playing::ApplyPenaltyWord(uint16_t word) {
     const int kicking = s.shootoutKicks % 2 == 0 ? 0 : 1;
     CTeam& team = m_pTeamManager->GetTeam(kicking);
     ++team.m_score;
+    // The goal goes into the list as the host's does: the kicker's, at the shoot-out's clock.
+    if (CFootBall* ball = m_pManager && m_pManager->m_pAIManager ? m_pManager->m_pAIManager->GetBall() : nullptr;
+        ball && ball->GetGoalCount(kicking) < CFootBall::kMaxGoals) {
+        int side = -1, slot = -1;
+        const bool known = m_pShootOutTaker && m_pTeamManager->FindPlayer(m_pShootOutTaker, side, slot) && side == kicking;
+        GoalRecord goal;
+        goal.period = static_cast<uint8_t>(s.period);
+        goal.clock = static_cast<int32_t>(s.clock);
+        goal.scorer = static_cast<int16_t>(known ? ball->Facts().DatabaseId(m_pShootOutTaker) : -1);
+        goal.scorerSide = static_cast<uint8_t>(kicking);
+        const int n = ball->GetGoalCount(kicking);
+        ball->SetGoalRecord(kicking, n, goal);
+        ball->SetGoalCount(kicking, n + 1);
+    }
     const int myAid = GetAIDForAI();
     const int scorerAid = kicking == GetTeamID() ? myAid : (myAid + 1) % 2;
     const int number = m_pManager ? m_pManager->GetPlayerNumberByAID(scorerAid) : -1;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+class CPlayer;
 class CTeamManager;
 
 class CMPM3State_Playing : public CMPM3State {
@@ -48,6 +49,8 @@ public:
     bool m_bStarted = false;
     uint32_t m_uStartTime = 0;
     int32_t m_savedShootOut[10] = {};
+    // The joining device in a shoot-out: the kicker the penalty named.
+    const CPlayer* m_pShootOutTaker = nullptr;
     unsigned m_uLastSentKeys = 0xFFFFFFFFu;
     int m_iSendCounter = 0;
 

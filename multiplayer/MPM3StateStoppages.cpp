@@ -7,6 +7,7 @@
 #include "core/Stream.h"
 #include "match/AIManager.h"
 #include "match/Ball.h"
+#include "match/MatchClock.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
 #include "multiplayer/MPM3StateKickOff.h"
@@ -364,9 +365,22 @@ void CMPM3State_Penalty::ApplyReceived() {
             m_bSideKnown = true;
         }
     }
-    for (int side = 0; side < 2; ++side)
-        if (m.goals[side] >= 0)
-            TakeScore(m_pManager, tm, side, m.goals[side]);
+    // A shoot-out goal whose open-play messages were all lost still takes its place in the goal list,
+    // with no scorer known.
+    CFootBall* ball = m_pManager->m_pAIManager ? m_pManager->m_pAIManager->GetBall() : nullptr;
+    for (int side = 0; side < 2; ++side) {
+        if (m.goals[side] < 0)
+            continue;
+        if (ball && s.period == MatchClock::kShootOutPeriod)
+            for (int n = ball->GetGoalCount(side); n < m.goals[side] && n < CFootBall::kMaxGoals; ++n) {
+                GoalRecord goal;
+                goal.period = static_cast<uint8_t>(s.period);
+                goal.clock = static_cast<int32_t>(s.clock);
+                goal.scorerSide = static_cast<uint8_t>(side);
+                ball->SetGoalRecord(side, n, goal);
+            }
+        TakeScore(m_pManager, tm, side, m.goals[side]);
+    }
     for (int k = 0; k < PenaltyWire::kResults; ++k)
         if (m.results[k] != PenaltyWire::kNotCarried)
             s.shootoutResults[k] = m.results[k];
@@ -565,5 +579,13 @@ bool CMPM3State_Card::ReadHostMessage(const void* data, int len) {
                   "a card message's out-of-range fields were ignored"))
         return false;
     m_received = message;
+    return true;
+}
+
+bool TakeMultiplayerShootOutComment(CMultiPlayerManager3* manager) {
+    auto* state = manager ? dynamic_cast<CMPM3State_Penalty*>(manager->GetCurrentState()) : nullptr;
+    if (!state || manager->m_bParent || state->m_nCommentFlag != 1)
+        return false;
+    state->m_nCommentFlag = 2;
     return true;
 }

@@ -220,3 +220,7 @@ private:
     CardWire::SHost m_received{};
     uint8_t m_buffer[CardWire::kHostSize] = {};
 };
+
+// The joining device in the penalty state: true once, when the host's first message of the kick has
+// been applied (the comment flag goes from 1 to 2); false on the host and in other states.
+bool TakeMultiplayerShootOutComment(CMultiPlayerManager3* manager);

@@ -3,6 +3,7 @@
 #include "MatchStandIns.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -273,4 +274,131 @@ TEST_F(MatchStateTest, HostSendsEveryStateChange) {
     s->matchState = MS_PLAY;
     teams->SetMatchState(MS_THROWIN, Team(1), 0, 0);
     EXPECT_TRUE(multiplayer.m_messages.empty());
+}
+
+namespace {
+
+// The joining device's neighbours for its staging: the manager's state, the host's walk-out step and
+// the shoot-out comment; a camera and a sound that record what the phases ask of them.
+class CJoinedLink final : public IMatchMultiplayer {
+public:
+    bool Exists() const override { return true; }
+    bool IsHost() const override { return false; }
+    void EnterMPState(int, int, int, int) override {}
+    int GetCurrentMPState() const override { return state; }
+    int GetHostEntranceStep() const override { return entranceStep; }
+    bool TakeShootOutComment() override { return std::exchange(shootOutComment, false); }
+    int state = -1;
+    int entranceStep = -1;
+    bool shootOutComment = false;
+};
+
+class CStagingCamera final : public IMatchCamera {
+public:
+    explicit CStagingCamera(CallLog& log) : m_log(log) {}
+    void ResetStatus() override { m_log.Add("camera ResetStatus"); }
+    void ResetCameraModeStack(int m) override { m_log.Add(CallLog::N("camera ResetCameraModeStack", m)); }
+    void PushCameraMode(int m) override { m_log.Add(CallLog::N("camera PushCameraMode", m)); }
+    void PopCameraMode() override { m_log.Add("camera PopCameraMode"); }
+    void SetCameraPlayMode(int) override {}
+    void SetOffsideMode(bool) override {}
+    void SetReplayCameraMode(int m) override { m_log.Add(CallLog::N("camera SetReplayCameraMode", m < 7 || m > 15 ? m : 7)); }
+    void SetRefereeRaiseCardMode() override { m_log.Add("camera SetRefereeRaiseCardMode"); }
+    void SetHalfMatchMode(int step) override { m_log.Add(CallLog::N("camera SetHalfMatchMode", step)); }
+    void SetEndMatchMode(int step) override { m_log.Add(CallLog::N("camera SetEndMatchMode", step)); }
+    void SetEntranceMode(int shot) override { m_log.Add(CallLog::N("camera SetEntranceMode", shot)); }
+
+private:
+    CallLog& m_log;
+};
+
+class CStagingSound final : public IMatchSound {
+public:
+    explicit CStagingSound(CallLog& log) : m_log(log) {}
+    void PlaySFX(int id) override { m_log.Add(CallLog::N("sound PlaySFX", id >= 69 && id <= 71 ? 69 : id)); }
+    void PlayStream(int) override {}
+    void SetBusyNoiseFlag(bool) override {}
+    void ResumeBankBGM() override {}
+    void StartBankBGM() override { m_log.Add("sound StartBankBGM"); }
+    void PlayBGM(int id, bool) override { m_log.Add(CallLog::N("sound PlayBGM", id)); }
+
+private:
+    CallLog& m_log;
+};
+
+} // namespace
+
+// The joining device stages the host's phases as the host shows them: each set piece's whistle and
+// replay camera, the card's camera, the penalty's and the shoot-out's comments, the period end's
+// music and camera at its 90th tick, and the walk-out's shots at the host's steps. A manager still
+// in another state keeps the old phase: nothing is staged until it arrives. (A replay camera drawn
+// from 7-15 is logged as 7; the walk-out's effect drawn from 69-71 as 69.)
+TEST_F(MatchTest, TheJoiningDeviceStagesEachPhaseAsTheHostShowsIt) {
+    CallLog staged;
+    CStagingCamera stagingCamera{staged};
+    CStagingSound stagingSound{staged};
+    CJoinedLink link;
+    MatchServices services = ai.Services();
+    services.camera = &stagingCamera;
+    services.sound = &stagingSound;
+    services.multiplayer = &link;
+    ai.SetServices(services);
+    device->NewMatch(AI_NORMAL, true);
+    TeamShareStatus& s = teams->Status();
+
+    const struct {
+        const char* what;
+        int state, period, mpState;
+        std::vector<int> steps; // one staged tick each
+        int ticksAtLastStep;    // further ticks at the last step
+        bool shootOutComment;
+        int entrance;           // the host's walk-out step, -1 none
+        std::vector<std::string> calls;
+        int hud; // -1: not asked
+    } cases[] = {
+        {"goal kick", MS_GOALKICK, 1, 12, {0, 1}, 0, false, -1,
+         {"camera ResetCameraModeStack 1", "sound PlaySFX 28", "camera PushCameraMode 11", "camera SetReplayCameraMode 7"}, -1},
+        {"free kick", MS_FREEKICK, 1, 12, {0, 1}, 0, false, -1,
+         {"camera ResetCameraModeStack 1", "sound PlaySFX 26", "camera PushCameraMode 11", "camera SetReplayCameraMode 16"}, -1},
+        {"corner", MS_CORNER, 1, 12, {0, 3}, 0, false, -1, {"camera ResetCameraModeStack 1", "sound PlaySFX 28"}, -1},
+        {"card", MS_CARD, 1, 16, {0, 1, 2}, 0, false, -1,
+         {"sound PlaySFX 26", "camera PushCameraMode 11", "camera SetReplayCameraMode 19", "camera ResetStatus",
+          "camera SetRefereeRaiseCardMode"}, -1},
+        {"penalty in play", MS_PENALTY, 2, 13, {0, 3}, 0, false, -1, {"camera ResetStatus"}, 17},
+        {"shoot-out kick", MS_PENALTY, 5, 13, {0, 3}, 0, true, -1, {"camera ResetStatus"}, 18},
+        {"shoot-out comment", MS_PENALTY, 5, 13, {0}, 0, true, -1, {"camera ResetStatus"}, 21},
+        {"half time", MS_PERIODEND, 1, 14, {0}, 89, false, -1,
+         {"camera ResetStatus", "sound PlayBGM 3", "camera SetHalfMatchMode 0"}, -1},
+        {"walk-out", MS_WALKOUT, 1, 9, {0}, 3, false, 33,
+         {"camera SetEntranceMode 33", "sound PlaySFX 69", "sound StartBankBGM"}, -1},
+        {"lagging manager", MS_CARD, 1, 12, {0, 1, 2}, 0, false, -1, {}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.matchState = MS_PLAY;
+        s.period = c.period;
+        s.hudComment = -1;
+        teams->SetMatchStateForClient(c.state, &teams->GetTeam(0), 0, 0);
+        link.state = c.mpState;
+        link.shootOutComment = c.shootOutComment;
+        link.entranceStep = c.entrance;
+        staged.calls.clear();
+        for (int step : c.steps) {
+            s.placementState = step;
+            teams->UpdatePlacementForClient();
+        }
+        for (int t = 0; t < c.ticksAtLastStep; ++t)
+            teams->UpdatePlacementForClient();
+        EXPECT_EQ(staged.calls, c.calls);
+        if (c.hud >= 0) {
+            EXPECT_EQ(s.hudComment, c.hud);
+        }
+    }
+    // The shoot-out's comment is given once a kick.
+    s.placementState = 1;
+    teams->UpdatePlacementForClient();
+    s.placementState = 0;
+    s.hudComment = -1;
+    teams->UpdatePlacementForClient();
+    EXPECT_EQ(s.hudComment, -1);
 }

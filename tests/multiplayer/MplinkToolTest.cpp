@@ -297,3 +297,62 @@ TEST(MplinkTool, PlayedSetUpsTakeBothDevicesToTheSameMatchOverALossyLink) {
         EXPECT_EQ(LineOf(guest, "sheet"), LineOf(host.out, "sheet"));
     }
 }
+
+// A whole match of the match runner between two devices, each pair on its own loopback address: the
+// host plays it, the guest's match only follows the host's states, with every 10th or every 4th
+// datagram it receives lost. Both end with the same result: score, goal list, statistics and ratings.
+// Seed 8 with the straight-to-penalties flag is drawn after 90 minutes and goes to a shoot-out, whose
+// goals reach the guest's goal list with their kickers. (Seeds 1-3 at both losses, and seeds 7 and 8
+// with the shoot-out, were played by hand; two runs here keep the suite's time down.)
+TEST(MplinkTool, AWholeMatchEndsWithTheSameResultOnBothDevicesOverALossyLink) {
+    const struct {
+        const char* options;
+        int dropEvery;
+        const char* states; // the host's states the guest must have followed too
+    } cases[] = {{"--seed 1", 10, "9 11 12 14 15 17"}, {"--seed 8 --penalties", 4, "9 11 12 13 14 15 17"}};
+    constexpr int kCases = 2;
+    std::unique_ptr<CHost> hosts[kCases];
+    FILE* joins[kCases] = {};
+    for (int i = 0; i < kCases; ++i) {
+        // An address of 127.0.0.230-253, apart from the other tests'; another when its port is taken.
+        for (int k = 0; k < 24 && (!hosts[i] || hosts[i]->m_port < 0); ++k) {
+            const std::string a = "127.0.0." + std::to_string(230 + (getpid() + i * 12 + k) % 24);
+            hosts[i] = std::make_unique<CHost>("--match-runner --update-ms 0 " + std::string(cases[i].options) +
+                                               " --bind " + a);
+            if (hosts[i]->m_port >= 0)
+                joins[i] = popen((std::string(MPLINK_TOOL) + " join " + a + " --port " +
+                                  std::to_string(hosts[i]->m_port) + " --bind " + a +
+                                  " --match-runner --update-ms 0 --drop-every " +
+                                  std::to_string(cases[i].dropEvery) + " 2>/dev/null")
+                                     .c_str(),
+                                 "r");
+        }
+        ASSERT_GE(hosts[i]->m_port, 7635) << "no free address for " << cases[i].options;
+        ASSERT_NE(joins[i], nullptr);
+    }
+    for (int i = 0; i < kCases; ++i) {
+        SCOPED_TRACE(std::string(cases[i].options) + ", every " + std::to_string(cases[i].dropEvery) + "th lost");
+        std::string guest;
+        char line[512];
+        while (fgets(line, sizeof line, joins[i]))
+            guest += line;
+        const int status = pclose(joins[i]);
+        const CRun host = hosts[i]->Finish();
+        EXPECT_EQ(host.status, 0) << host.out;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << guest;
+        // Both went from the walk-out through kick-offs, restarts, open play (and the shoot-out's
+        // penalties) and both periods' ends.
+        std::istringstream states(cases[i].states);
+        for (std::string state; states >> state;)
+            for (const std::string* out : {static_cast<const std::string*>(&host.out), static_cast<const std::string*>(&guest)})
+                EXPECT_NE(out->find("state " + state + " "), std::string::npos) << state << "\n" << *out;
+        const std::string result = LineOf(host.out, "result");
+        ASSERT_NE(result, "") << host.out;
+        EXPECT_EQ(LineOf(guest, "result"), result);
+        // The host's match was played: the sides had the ball and were rated.
+        EXPECT_EQ(result.find("/0-"), std::string::npos) << "no possession: " << result;
+        EXPECT_EQ(result.find("ratings=0,"), std::string::npos) << result;
+        // The guest lost what it was told to lose.
+        EXPECT_EQ(LineOf(guest, "stats").find("lost=0 "), std::string::npos) << guest;
+    }
+}

@@ -106,6 +106,7 @@ CRun::CRun(const Options& options)
     }
     if (options.standIns)
         services.pads = &m_viewer;
+    services.multiplayer = options.multiplayer;
     m_ai.SetServices(services);
     m_ai.SetActors(nullptr);
     if (options.standIns)
@@ -135,7 +136,7 @@ CRun::CRun(const Options& options)
         info.difficulty = options.difficulty;
     info.matchType = options.matchType;
     m_ai.GetTeamManager()->Status().straightToPenalties = options.penalties ? 1 : 0;
-    m_ai.GetDevice()->NewMatch(options.kind, false);
+    m_ai.GetDevice()->NewMatch(options.kind, options.client);
     ScenePlacements::SetCutScenes(*m_ai.GetTeamManager(), options.cutScenes);
     // The set-up hands the human side's controllers to its players; a headless run has no human.
     for (int side = 0; side < 2; ++side)
@@ -357,7 +358,8 @@ void CRun::Tick() {
     m_viewer.m_touch = m_options.standIns && now.matchState == MS_PERIODEND && now.placementState == 3 &&
                        now.stepTimer == kViewerTouchTicks;
     m_ai.Update();
-    if (m_options.standIns && tm->GetMatchState() == MS_PERIODOVER && !tm->CanEndMatch() && tm->GetPeriod() < 5)
+    if (m_options.standIns && !m_options.multiplayer && tm->GetMatchState() == MS_PERIODOVER && !tm->CanEndMatch() &&
+        tm->GetPeriod() < 5)
         StartNextPeriod();
     Count();
 }

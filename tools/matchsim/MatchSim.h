@@ -73,6 +73,11 @@ struct Options {
     // The squads come from the database pack (abilities, names), as in every match of the game; the
     // match tool always asks for them, a scene that sets up its own footballers may leave them out.
     bool squads = false;
+    // A two-device match: the multiplayer neighbour the match talks to, and whether this device joined
+    // (its match follows the host's states instead of playing them). With a multiplayer neighbour the
+    // runner starts no period itself: the caller does, once both devices have seen the statistics.
+    IMatchMultiplayer* multiplayer = nullptr;
+    bool client = false;
 };
 
 // What the runner counts itself: the restarts no part of the game records yet, and the watchdog.
@@ -237,6 +242,9 @@ public:
     // The closing lines: the stand-ins used and the statistics, each ending in a newline.
     std::string FinalLines() const;
     static std::string RecordLines(const CTeamManager& tm);
+    // What the statistics menu does between two periods: the next period, the ends swapped, the
+    // kick-off by the side that did not kick off the last one.
+    void StartNextPeriod();
 
     CAIManager& AI() { return m_ai; }
     // Whether the device accepted all three AI data files.
@@ -278,9 +286,6 @@ private:
     bool m_bOwnsRating = false;
     // The name lines have been given (TakeSoundLines).
     bool m_bNamesGiven = false;
-    // What the statistics menu does between two periods: the next period, the ends swapped, the
-    // kick-off by the side that did not kick off the last one.
-    void StartNextPeriod();
     void NextDrill();
     void Count();
     void CountPasses(const TeamShareStatus& s);

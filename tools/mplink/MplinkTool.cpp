@@ -1,16 +1,24 @@
 // The mplink command: runs the game's real local-link transport, or the real multiplayer manager over
 // it, from the command line, stepping it 25 times a second as the game's loop does. A development tool.
 #include "core/PlatformServices.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
 #include "match/AIManager.h"
+#include "match/Ball.h"
+#include "match/MatchServices.h"
 #include "match/ReplayFrame.h"
 #include "match/TeamManager.h"
 #include "engine/math/Random.h"
 #include "multiplayer/GameNetwork.h"
 #include "multiplayer/MPM3StatePreMatch.h"
+#include "multiplayer/MPM3StateEntrance.h"
 #include "multiplayer/MPM3StatePlaying.h"
+#include "multiplayer/MPM3StateStoppages.h"
+#include "multiplayer/MPM3StateResult.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "platform/FramePacing.h"
 #include "tools/cli/ToolCli.h"
+#include "tools/matchsim/MatchSim.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -30,6 +39,9 @@ static const char kUsage[] =
     "       mplink host --playing [--frames N] [--bind A.B.C.D]\n"
     "       mplink host|join ... --prematch FILE\n"
     "       mplink join ADDRESS --playing [--frames N] [--keys HEX,HEX,...] [--bind A.B.C.D]\n"
+    "       mplink host --match-runner [--seed N] [--penalties] [--bind A.B.C.D] [--update-ms N] [--assets DIR]\n"
+    "       mplink join ADDRESS --match-runner [--seed N] [--drop-every K] [--bind A.B.C.D] [--update-ms N]\n"
+    "                   [--assets DIR]\n"
     "       mplink --help | --version\n"
     "  search: probes the /24 of the machine's address (or A.B.C.D) and after each probe cycle prints\n"
     "          one line per known host: host SLOT NAME ADDRESS PORT COUNT BUSY\n"
@@ -66,6 +78,17 @@ static const char kUsage[] =
     "  prints, as it leaves each state: sides T0 T1, clubs C0 C1, stadium N, kits K0 K1, sheet F0 F1\n"
     "  (both sides' formations), and at the entrance settings WORD STADIUM; it ends 20 frames after\n"
     "  the entrance.\n"
+    "  With --match-runner the host plays a whole match of the headless match runner from its walk-out\n"
+    "  once the guest has joined: both sides computer-played, clubs 0 and 1, the database of\n"
+    "  DIR/res_db.pak and DIR/res.pak, seeded with N (default 1; the guest's seed draws nothing of\n"
+    "  the match, which only follows the host's states); with --penalties a draw goes to a shoot-out.\n"
+    "  Each device goes on from a period's statistics once both have seen them. Both print state\n"
+    "  S A B C at each change and end, once the match is over and both have seen its statistics, with\n"
+    "    result GOALS0 GOALS1 goals=T:MIN:SCORER,... stats=C1/../C9/POSS-C1/../C9/POSS ratings=R,..-R,..\n"
+    "  (each side's goal list, '-' for none; both sides' statistics counters and possession time and\n"
+    "  the ratings of squad entries 0-25 in tenths, as the result carries them) and the stats line.\n"
+    "  Updates run every N ms (default 2; the game's are 40 apart; 0 runs them back to back), so a\n"
+    "  match takes half a minute; one not over after 400000 updates fails (exit status 1).\n"
     "  Exit status 0, 1 when the join failed or the link could not start, 2 for a usage error.\n";
 
 namespace {
@@ -243,9 +266,14 @@ public:
     }
     // --- open play (--playing) ---
     // The scripted scene is the tool's running match.
-    bool MatchRuns() override { return m_bPlaying; }
+    // With --match-runner the runner's match is the match (its AI manager is the manager's).
+    bool MatchRuns() override { return m_bPlaying || m_bMatchRunner; }
     const _ReplayInfo_OneFrame* GetSceneFrame() override { return m_bPlaying ? &m_scene : nullptr; }
-    CTeamManager* GetMatchTeamManager() override { return m_bPlaying ? &m_teams : nullptr; }
+    CTeamManager* GetMatchTeamManager() override {
+        if (m_bMatchRunner)
+            return CMultiPlayerManager3::GetMatchTeamManager();
+        return m_bPlaying ? &m_teams : nullptr;
+    }
     unsigned GetClockMs() override { return m_uFrameClock; }
     unsigned GetLocalKeyMask() override {
         if (m_keys.empty())
@@ -395,6 +423,7 @@ public:
     int m_iSettings = 0, m_iSettingsStadium = 0;
 
     bool m_bPlaying = false;
+    bool m_bMatchRunner = false;
     unsigned m_uFrameClock = 0;
     std::vector<unsigned> m_keys;
     size_t m_iKeysSent = 0;
@@ -550,6 +579,178 @@ int RunManager(const std::string& command, const std::string& address, int port,
     return 0;
 }
 
+namespace {
+
+// The match's multiplayer neighbour in the tool: the tool's manager, as the game's is.
+class CRunnerLink final : public IMatchMultiplayer {
+public:
+    explicit CRunnerLink(CMultiPlayerManager3& manager) : m_manager(manager) {}
+    bool Exists() const override { return true; }
+    bool IsHost() const override { return m_manager.m_bParent != 0; }
+    void EnterMPState(int state, int a, int b, int c) override {
+        m_manager.EnterMatchState(static_cast<MPMANAGER3_STATE>(state), a, b, c);
+    }
+    int GetCurrentMPState() const override {
+        const CMPM3State* state = m_manager.GetCurrentState();
+        return state ? state->GetState() : -1;
+    }
+    int GetHostEntranceStep() const override { return MultiplayerHostEntranceStep(&m_manager); }
+    bool TakeShootOutComment() override { return TakeMultiplayerShootOutComment(&m_manager); }
+
+private:
+    CMultiPlayerManager3& m_manager;
+};
+
+// The result line of a match: the score, each side's goal list, and both sides' statistics and ratings
+// as the result state carries them.
+std::string ResultLine(CAIManager& ai) {
+    CTeamManager* tm = ai.GetTeamManager();
+    const CFootBall* ball = ai.GetBall();
+    std::string line = "result " + std::to_string(tm->GetTeam(0).m_score) + " " + std::to_string(tm->GetTeam(1).m_score);
+    line += " goals=";
+    bool any = false;
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < ball->GetGoalCount(side) && i < CFootBall::kMaxGoals; ++i) {
+            const GoalRecord& goal = ball->GetGoalRecord(side, i);
+            line += (any ? "," : "") + std::to_string(side) + ":" +
+                    std::to_string(goal.clock / CTeamManager::kClockPerMinute) + ":" + std::to_string(goal.scorer);
+            any = true;
+        }
+    if (!any)
+        line += "-";
+    line += " stats=";
+    for (int side = 0; side < 2; ++side) {
+        const ResultWire::SStats stats = ResultWire::TakeStats(tm->GetTeam(side));
+        line += side ? "-" : "";
+        for (uint16_t counter : stats.counters)
+            line += std::to_string(counter) + "/";
+        line += std::to_string(stats.possession);
+    }
+    line += " ratings=";
+    for (int side = 0; side < 2; ++side)
+        for (int e = 0; e < ResultWire::kRated; ++e)
+            line += (e ? "," : side ? "-" : "") +
+                    std::to_string(ResultWire::RatingByte(tm->GetTeam(side).GetPlyTotalScoreInOneMatch(e)));
+    return line;
+}
+
+} // namespace
+
+// A whole match of the match runner between two devices; the exit status as main's.
+int RunMatchRunner(const std::string& command, const std::string& address, int port, const std::string& bindIp,
+                   long idleMs, long dropEvery, unsigned seed, long updateMs, bool penalties,
+                   const std::filesystem::path& assets) {
+    CResFile db, res;
+    if (!db.OpenPath((assets / "res_db.pak").c_str()) || !res.OpenPath((assets / "res.pak").c_str())) {
+        fprintf(stderr, "mplink: cannot open %s (build the content first, or give --assets)\n",
+                assets.string().c_str());
+        return 1;
+    }
+    CResourceManager resources;
+    resources.AddResFile(&res, 1);
+    resources.AddResFile(&db, 2);
+    CResourceManager::SetCurrent(&resources);
+    struct SResetResources {
+        ~SResetResources() { CResourceManager::SetCurrent(nullptr); }
+    } resetResources;
+
+    CToolManager manager;
+    CRunnerLink link(manager);
+    const bool host = command == "host";
+    MatchSim::Options options;
+    options.full = true;
+    options.standIns = true;
+    options.squads = true;
+    options.seed = seed;
+    options.multiplayer = &link;
+    options.client = !host;
+    options.penalties = penalties;
+    MatchSim::CRun run(options);
+    if (!run.AIDataLoaded()) {
+        fputs("mplink: the AI data of res.pak was refused (see the log); build the content again\n", stderr);
+        return 1;
+    }
+    CTeamManager* tm = run.AI().GetTeamManager();
+    manager.m_bMatchRunner = true;
+    if (!bindIp.empty() && !manager.SetBindAddress(bindIp.c_str()))
+        return UsageError("--bind needs a dotted IPv4 address");
+    if (!bindIp.empty())
+        manager.SetLocalAddress(bindIp.c_str());
+    manager.m_iDropEvery = dropEvery;
+    manager.m_pAIManager = &run.AI();
+    manager.InitMPData();
+    if (host) {
+        if (manager.StartHost() != 0) {
+            fprintf(stderr, "mplink: cannot host: %s\n", strerror(errno));
+            return 1;
+        }
+        printf("listen %d\n", manager.m_iListenPort);
+        fflush(stdout);
+        manager.m_bStarted = true;
+    } else if (manager.StartConnect(address.c_str(), port) != 0) {
+        PrintJoinFailed(manager);
+        return 1;
+    }
+    manager.m_iDisconnectTimeout = idleMs > 0 ? static_cast<int>(idleMs) : CMultiPlayerManager3::kIdleLimitMs;
+
+    // A device looks at a period's statistics for a second of the game's frames before going on; after
+    // the match it waits for the other's "seen" and then ends a second later.
+    constexpr int kStatisticsUpdates = 25;
+    constexpr unsigned kJoinWaitMs = 10000;
+    constexpr long kMostUpdates = 400000;
+    unsigned last = NowMs();
+    unsigned next = last;
+    const unsigned started = last;
+    int inResult = 0;
+    int afterEnd = -1;
+    std::string result;
+    for (long update = 0;; ++update) {
+        if (update > kMostUpdates || (host && !manager.m_PlayerInfo[1].m_bValid &&
+                                      NowMs() - started > kJoinWaitMs && manager.m_eState < MPM3_ENTRANCE)) {
+            fprintf(stderr, "mplink: the match did not end (match state %d, period %d, state %d)\n",
+                    tm->GetMatchState(), tm->GetPeriod(), static_cast<int>(manager.m_eState));
+            return 1;
+        }
+        manager.m_uFrameClock = NowMs();
+        if (host && manager.m_PlayerInfo[1].m_bValid && manager.m_eState < MPM3_ENTRANCE)
+            manager.EnterMPState(MPM3_ENTRANCE);
+        auto* statistics = dynamic_cast<CMPM3State_Result*>(manager.GetCurrentState());
+        const bool atResult = statistics && tm->GetMatchState() == MS_PERIODOVER;
+        inResult = atResult ? inResult + 1 : 0;
+        if (atResult && inResult >= kStatisticsUpdates && statistics->ResultArrived())
+            statistics->SetStatisticsSeen();
+        const bool matchOver = atResult && tm->CanEndMatch() && statistics->ResultArrived();
+        if (matchOver && statistics->BothSeen() && afterEnd < 0) {
+            result = ResultLine(run.AI());
+            afterEnd = 0;
+        }
+        if (host && manager.m_eState >= MPM3_ENTRANCE) {
+            if (!atResult)
+                run.Tick();
+            else if (!tm->CanEndMatch() && tm->GetPeriod() < 5 && statistics->BothSeen())
+                run.StartNextPeriod();
+        } else if (!host && manager.m_eState >= MPM3_ENTRANCE) {
+            run.AI().Update();
+        }
+        const unsigned now = NowMs();
+        const unsigned elapsed = now - last;
+        last = now;
+        manager.NewFrame();
+        manager.UpdateMPManager(elapsed);
+        if (manager.m_bJoinFailed) {
+            PrintJoinFailed(manager);
+            return 1;
+        }
+        if (afterEnd >= 0 && ++afterEnd > kStatisticsUpdates)
+            break;
+        next += static_cast<unsigned>(updateMs);
+        SleepUntil(next);
+    }
+    printf("%s\nstats sent=%d received=%d lost=%d ping=%s\n", result.c_str(), manager.m_iSentSum,
+           manager.m_iReceivedSum, manager.m_iLostPackageSum, PingText(manager).c_str());
+    return 0;
+}
+
 int main(int argc, char** argv) {
     int done = ToolCli::Start("mplink", kUsage, argc, argv);
     if (done >= 0)
@@ -573,7 +774,9 @@ int main(int argc, char** argv) {
     std::vector<SEnter> enters;
     SEnter enter{};
     long pauseAt = -1, resumeAt = -1, dropEvery = 0;
-    bool useManager = false, playing = false;
+    bool useManager = false, playing = false, matchRunner = false, penalties = false;
+    long seed = 1, updateMs = 2;
+    std::filesystem::path assets = ToolCli::DefaultAssets();
     std::vector<unsigned> keys;
     std::vector<SPreMatchAction> preMatch;
     for (; i < argc; ++i) {
@@ -584,6 +787,14 @@ int main(int argc, char** argv) {
         }
         if (option == "--playing" && command != "search") {
             useManager = playing = true;
+            continue;
+        }
+        if (option == "--match-runner" && command != "search") {
+            matchRunner = true;
+            continue;
+        }
+        if (option == "--penalties" && command == "host") {
+            penalties = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -611,6 +822,10 @@ int main(int argc, char** argv) {
             if (!ReadPreMatchFile(value, preMatch, error))
                 return UsageError(error);
             useManager = true;
+        } else if (option == "--seed" && ParseNumber(value, 0, 2000000000, seed)) {
+        } else if (option == "--update-ms" && ParseNumber(value, 0, 1000, updateMs)) {
+        } else if (option == "--assets") {
+            assets = value;
         } else if (option == "--keys" && command == "join" && ParseKeys(value, keys)) {
         } else if (option == "--drop-every" && command == "join" && ParseNumber(value, 2, 1000000, dropEvery)) {
             useManager = true;
@@ -618,6 +833,9 @@ int main(int argc, char** argv) {
             return UsageError("bad option or value: " + option + " " + value);
         }
     }
+    if (matchRunner)
+        return RunMatchRunner(command, address, static_cast<int>(port), bindIp, idleMs, dropEvery,
+                              static_cast<unsigned>(seed), updateMs, penalties, assets);
     if (useManager)
         return RunManager(command, address, static_cast<int>(port), name, bindIp, frames, idleMs, enters, pauseAt,
                           resumeAt, dropEvery, playing, keys, preMatch);

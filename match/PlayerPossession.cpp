@@ -142,6 +142,12 @@ void CPlayer::TakeBall(bool controlled) {
         else
             s->owner->ClearPotentialOffsidePlayerList();
     }
+    // A side that wins the ball in open play starts its possession afresh: the team AI's draws and
+    // delays of a change of possession run from here.
+    if (m_pTeam && m_pTeam->m_possessionState != 1 && s->matchState == MS_PLAY) {
+        s->possessionSwitch = 1;
+        s->possessionSwitchTicks = 0;
+    }
     if (m_pTeam)
         m_pTeam->m_possessionState = 1;
     if (m_pOpTeam)

@@ -459,6 +459,8 @@ TEST_F(BallContactTest, ADribblingOwnerPassesTheBallHeRunsAfter) {
 }
 
 // Possession in the share status: a pass received, an interception, a deflection, a ball out of play.
+// Only a side winning the ball in open play (a deflection takes it for a moment) marks a change of
+// possession (switched), which starts the team AI's delays and draws of a new possession.
 TEST_F(BallContactTest, PossessionOwnerToucherLoserAndReceivers) {
     struct Case {
         const char* name;
@@ -466,11 +468,13 @@ TEST_F(BallContactTest, PossessionOwnerToucherLoserAndReceivers) {
         bool deflect;
         int matchState, placement;
         bool owned;
+        bool switched;
     } cases[] = {
-        {"pass received by a team-mate", 0, false, MS_PLAY, 0, true},
-        {"interception by an opponent", 1, false, MS_PLAY, 0, true},
-        {"deflection by an opponent", 1, true, MS_PLAY, 0, false},
-        {"out of play before the restart is set", 1, false, MS_THROWIN, 1, false},
+        {"pass received by a team-mate", 0, false, MS_PLAY, 0, true, false},
+        {"interception by an opponent", 1, false, MS_PLAY, 0, true, true},
+        {"deflection by an opponent", 1, true, MS_PLAY, 0, false, true},
+        {"out of play before the restart is set", 1, false, MS_THROWIN, 1, false, false},
+        {"taken by the other side at its restart", 1, false, MS_THROWIN, 2, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -489,6 +493,8 @@ TEST_F(BallContactTest, PossessionOwnerToucherLoserAndReceivers) {
         Ball().SetBallOutTo(FBS_PASS, 20000, 0, 0, 0, 0, 0, -1, -1);
         kicker.LoseBall();
         EXPECT_EQ(s.lastBallLoser, &kicker);
+        s.possessionSwitch = 0;
+        s.possessionSwitchTicks = 7;
         s.expectedReceiver[0] = &Player(0, 8);
         s.expectedReceiver[1] = &Player(1, 8);
         s.matchState = c.matchState;
@@ -523,6 +529,8 @@ TEST_F(BallContactTest, PossessionOwnerToucherLoserAndReceivers) {
             EXPECT_EQ(taker.GetTeam()->m_possessionState, 1);
             EXPECT_EQ(taker.GetOpTeam()->m_possessionState, -1);
         }
+        EXPECT_EQ(s.possessionSwitch, c.switched ? 1 : 0);
+        EXPECT_EQ(s.possessionSwitchTicks, c.switched ? 0 : 7);
         s.ballOwner = nullptr;
         taker.CancelCurrentCommand();
     }

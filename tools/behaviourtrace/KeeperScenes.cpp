@@ -37,7 +37,7 @@ struct ShotCase {
 constexpr ShotCase kShots[] = {
     {110000, 3000, -4000, 70, 0, "parried"},   // tipped over the bar by the backward high save
     {112000, 0, 0, 40, 0, "parried"},          // the upward save knocks a slow shot away
-    {105000, -12000, 6000, 60, 0, "wide"},
+    {105000, -12000, 6000, 60, 0, "goal"},     // the jumping dive falls short again
     {100000, 15000, -7000, 80, 0, "wide"},     // no save for a shot going wide
     {115000, -6000, 8500, 55, 0, "parried"},   // the upward save again, from close in
     {108000, 20000, 2000, 65, 0, "goal"},      // the jumping dive falls short

@@ -1292,7 +1292,7 @@ ArmCount CountArm(const ToolPicture& p, int x, int y, int shoulder) {
 } // namespace
 
 // A person's whole match on screen, each period shortened to its last minute: the walk-out cut short by
-// a touch, his side kicks off with the pass key (pressed every second from frame 300, as a player
+// a touch, his side kicks off with the pass key (pressed every 25 frames from 300, as a player
 // keeps passing), both halves are played, the computer's side kicks off the second, each walk-off
 // gives way to the viewer's touch, and the statistics at half and full time lead to the friendly's
 // rematch menu.

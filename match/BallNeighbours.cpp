@@ -96,17 +96,19 @@ float CPlayerBallFacts::Speed(const CPlayer* p) const { return SpeedOf(p); }
 
 namespace {
 
-// A thrower holds the ball in both hands: over his forehead through the wind-up (behaviour 174, clip
-// 107), then along the throw's swing (behaviour 175, clip 108) until it passes over his head, where it
-// leaves his hands. The ball's centre, ahead of his feet and above the ground in world units, at
-// frames of the throw clip (a frame is 1024 of his clip time): one ball's radius beyond the midpoint
-// of his wrists along his forearms, where the two clips put the wrists on the footballer's model (as
-// the key-frame tool poses them; the model's forward is its -z). After frame 6 it stays over his head.
+// A thrower holds the ball in both hands: behind his head through the wind-up (behaviour 174, clip 107),
+// then along the throw's swing (behaviour 175, clip 108), drawn back at the step and swung forward over
+// his head, until it leaves his hands above and in front of it. The ball's centre, ahead of his feet and
+// above the ground in world units, at frames of the throw clip (a frame is 1024 of his clip time): a
+// ball and a half's radius beyond the midpoint of his wrists along his forearms (in his palms), where
+// the two clips put the wrists on the footballer's model (as the key-frame tool poses them; the model's
+// forward is its -z). After frame 7, the release pose, it stays there.
 struct HandsAt {
     int frame, ahead, up;
 };
-constexpr HandsAt kWindUpHands{0, 1008, 3920};
-constexpr HandsAt kThrowHands[] = {{0, 1008, 3920}, {3, 1136, 3376}, {4, 928, 3936}, {5, 400, 4384}, {6, -512, 4464}};
+constexpr HandsAt kWindUpHands{0, -1339, 3698};
+constexpr HandsAt kThrowHands[] = {{0, -1339, 3698}, {3, -1595, 3056}, {4, -1289, 3829},
+                                   {5, -561, 4415},  {6, 424, 4573},   {7, 1379, 4213}};
 constexpr int kClipFrame = 1024;
 constexpr int kBallRadius = 320;
 

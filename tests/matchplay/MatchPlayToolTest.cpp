@@ -1291,6 +1291,82 @@ ArmCount CountArm(const ToolPicture& p, int x, int y, int shoulder) {
 
 } // namespace
 
+// A person's whole match on screen, each period shortened to its last minute: the walk-out cut short by
+// a touch, his side kicks off with the pass key (pressed every 25 frames from 300, as a player
+// keeps passing), both halves are played, the computer's side kicks off the second, each walk-off
+// gives way to the viewer's touch, and the statistics at half and full time lead to the friendly's
+// rematch menu.
+TEST(MatchPlayTool, APersonsMatchPlaysBothHalvesToTheMenus) {
+    std::string args = "--kind 0 --control 1 --half-minutes 1 --go-on 10 --skip-walk-offs --frames 900 "
+                       "--tap 512,300@222 --tap 512,300@232";
+    for (int frame = 300; frame <= 900; frame += 25)
+        args += " --key 0x1@" + std::to_string(frame);
+    std::string out;
+    ASSERT_EQ(RunMatchPlay(args, out), 0);
+    const std::vector<Line> lines = Lines(out);
+    const std::vector<Control> control = ControlLines(out);
+    ASSERT_EQ(control.size(), lines.size());
+    ASSERT_GT(lines.size(), 300u);
+    auto first = [&](int period, int state, size_t from) {
+        for (size_t i = from; i < lines.size(); ++i)
+            if (lines[i].period == period && lines[i].state == state)
+                return i;
+        return lines.size();
+    };
+    // The person's side kicks off, and only once he passes.
+    const size_t kickOff = first(1, 3, 220);
+    ASSERT_LT(kickOff, 300u);
+    EXPECT_EQ(lines[kickOff].side, 0) << "frame " << lines[kickOff].frame << ": the person's side kicks off";
+    const size_t play = first(1, 1, kickOff);
+    ASSERT_LT(play, lines.size());
+    EXPECT_GE(lines[play].frame, 300) << "the kick-off waits for the pass key";
+    // Both halves are played, the person steering a footballer of his side throughout.
+    const size_t halfEnd = first(1, 10, play);
+    ASSERT_LT(halfEnd, lines.size()) << "the first half ends";
+    EXPECT_GE(lines[halfEnd].clock, 540000);
+    const size_t secondKickOff = first(2, 3, halfEnd);
+    ASSERT_LT(secondKickOff, lines.size()) << "the second half kicks off";
+    EXPECT_EQ(lines[secondKickOff].side, 1) << "the computer's side kicks off the second half";
+    const size_t secondPlay = first(2, 1, secondKickOff);
+    ASSERT_LT(secondPlay, lines.size());
+    const size_t fullTime = first(2, 10, secondPlay);
+    ASSERT_LT(fullTime, lines.size()) << "full time";
+    EXPECT_GE(lines[fullTime].clock, 1080000);
+    EXPECT_GT(lines[fullTime].clock, lines[secondPlay].clock) << "the second half's clock runs";
+    for (const auto& [from, to] : {std::pair{play, halfEnd}, std::pair{secondPlay, fullTime}}) {
+        for (size_t i = from; i < to; ++i) {
+            if (lines[i].state == 1) {
+                ASSERT_GE(control[i].ctl, 0) << "frame " << lines[i].frame << ": the person steers a footballer";
+            }
+        }
+    }
+    // The walk-offs give way to the touch: the statistics show well before an untouched walk-off's
+    // 760 frames.
+    const std::vector<std::pair<int, int>> menus = MenusShown(out);
+    ASSERT_EQ(menus.size(), 3u) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+    EXPECT_EQ(menus[0].first, 26);
+    EXPECT_GT(menus[0].second, lines[halfEnd].frame);
+    EXPECT_LT(menus[0].second, lines[halfEnd].frame + 200) << "the walk-off skipped";
+    EXPECT_LT(menus[0].second, lines[secondKickOff].frame);
+    EXPECT_EQ(menus[1].first, 26);
+    EXPECT_GT(menus[1].second, lines[fullTime].frame);
+    EXPECT_LT(menus[1].second, lines[fullTime].frame + 200) << "the walk-off skipped";
+    EXPECT_EQ(menus[2].first, 50) << "a friendly ends in the rematch menu";
+    EXPECT_GT(menus[2].second, menus[1].second);
+    // The frames after the hand-over have no match state to print.
+    const size_t gone = out.find(" word=- state=-");
+    ASSERT_NE(gone, std::string::npos) << "the match state hands over to the menus";
+    int left = -1;
+    std::sscanf(out.c_str() + out.rfind("frame=", gone), "frame=%d", &left);
+    EXPECT_EQ(left, lines.back().frame + 1) << "no match frame after the hand-over";
+    EXPECT_LE(menus[2].second, left);
+    const std::vector<std::string> pages = LinesStartingWith(out, "statspage ");
+    const std::vector<std::string> stats = LinesStartingWith(out, "stats ");
+    ASSERT_EQ(pages.size(), 2u) << "half time and full time";
+    ASSERT_EQ(stats.size(), 1u);
+    ExpectThePageShowsTheStats(pages[1], stats[0]);
+}
+
 // A computer-against-computer normal match (two touches end its walk-out) stopped for a throw-in through
 // the test menu's forced stoppage (button 70), which goes through the decision as a ball out of play
 // does: the assistants raise the flag arm and hold it while the throw-in is signalled, each on his touch

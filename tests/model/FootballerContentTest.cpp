@@ -314,3 +314,65 @@ TEST_F(FootballerContent, TheDivesLieFlatAtTheirContactFrame) {
         }
     }
 }
+
+// The throw-in seen from the side: the wind-up holds the ball behind the head (the hands above and
+// behind it through the whole ready clip and the throw's first frame, further back at the step), the
+// swing brings the hands forward over the head, so that they are above and in front of it at the
+// release (frames 7-9, where the ball leaves them), and they follow through forward and down. The
+// footballer faces the model's -z; heights and distances ahead in world units.
+TEST_F(FootballerContent, TheThrowInSwingsFromBehindTheHeadToAReleaseInFront) {
+    CM3DXSkinMesh model;
+    ASSERT_EQ(model.Load("Player4.smesh", &m_device, nullptr, 0), kM3DOk);
+    struct Place {
+        double ahead, up;
+    };
+    struct Pose {
+        Place hands, head;
+    };
+    auto posed = [&](const char* clip, int frames) {
+        CM3DXAnimationController controller;
+        CM3DXAnimationSet* set = controller.Load(clip, 1);
+        EXPECT_NE(set, nullptr) << clip;
+        std::vector<Pose> poses;
+        if (!set)
+            return poses;
+        model.SetupAnimationControllers(&controller);
+        M3DXMatrix identity;
+        identity.LoadIdentity();
+        auto at = [&](const char* bone) {
+            const float* m = M3DXFrameFind(model.GetRoot(), bone)->combinedMatrix.m;
+            return Place{-m[14] * 4096.0 * 16, m[13] * 4096.0 * 16};
+        };
+        for (int f = 0; f < frames; ++f) {
+            set->SetTime(2048 * f);
+            model.UpdateFrameMatrix(model.GetRoot(), &identity);
+            const Place l = at("Bip01_L_Hand"), r = at("Bip01_R_Hand");
+            poses.push_back({{(l.ahead + r.ahead) / 2, (l.up + r.up) / 2}, at("Bip01_Head")});
+        }
+        return poses;
+    };
+    const std::vector<Pose> ready = posed("act\\107_THROW_IN_READY.anim", 16);
+    const std::vector<Pose> throwing = posed("act\\108_THROW_IN.anim", 20);
+    ASSERT_EQ(ready.size(), 16u);
+    ASSERT_EQ(throwing.size(), 20u);
+    std::vector<Pose> windUp = ready;
+    windUp.push_back(throwing[0]);
+    for (size_t f = 0; f < windUp.size(); ++f) {
+        const Pose& p = windUp[f];
+        EXPECT_LT(p.hands.ahead, p.head.ahead - 300) << "wind-up pose " << f << ": the hands behind the head";
+        EXPECT_GT(p.hands.up, p.head.up + 300) << "wind-up pose " << f << ": the hands above the head";
+    }
+    EXPECT_LT(throwing[3].hands.ahead, throwing[0].hands.ahead) << "the step draws the ball further back";
+    for (int f = 4; f <= 7; ++f)
+        EXPECT_GT(throwing[f].hands.ahead, throwing[f - 1].hands.ahead + 100) << "frame " << f << ": the swing goes forward";
+    for (int f = 7; f <= 9; ++f) {
+        const Pose& p = throwing[static_cast<size_t>(f)];
+        EXPECT_GT(p.hands.ahead, p.head.ahead + 500) << "release frame " << f << ": the hands in front of the head";
+        EXPECT_GT(p.hands.up, p.head.up + 500) << "release frame " << f << ": the hands above the head";
+    }
+    const Pose& follow = throwing[14];
+    EXPECT_GT(follow.hands.ahead, follow.head.ahead + 500) << "the follow-through goes on forward";
+    EXPECT_LT(follow.hands.up, throwing[7].hands.up - 1000) << "and down";
+    for (size_t f = 8; f < throwing.size(); ++f)
+        EXPECT_GT(throwing[f].hands.ahead, throwing[f].head.ahead - 200) << "frame " << f << ": never back over the head";
+}

@@ -68,7 +68,8 @@ const char* const kUsage =
     "                 [--tap X,Y@FRAME]... [--drag X1,Y1:X2,Y2@FRAME+N]... [--no-interface]\n"
     "                 [--set-clock MM:SS@FRAME] [--customise FRAME] [--set-state STATE@FRAME]\n"
     "                 [--trace-sound] [--replay FRAME] [--gesture FRAME]... [--cheat BUTTON@FRAME]...\n"
-    "                 [--half-minutes M] [--go-on F] [--data-dir DIR] [--exit-at F] [--continue]\n"
+    "                 [--half-minutes M] [--go-on F] [--skip-walk-offs] [--data-dir DIR] [--exit-at F]\n"
+    "                 [--continue]\n"
     "                 [--save-replay SLOT@FRAME] [--watch-replay SLOT] [--coach-key N@FRAME]...\n"
     "Runs the game headless (SDL_VIDEODRIVER=offscreen) into one match on a virtual clock and prints\n"
     "one line a frame:\n"
@@ -161,7 +162,8 @@ const char* const kUsage =
     "writes them; after the last frame a line stats goals=H-A shots= on_target= fouls= yellow= red= corners=\n"
     "free_kicks= penalties= offsides= possession=H%-A% gives the match's figures as the pages read them;\n"
     "--go-on taps every F frames (1-10000) as a viewer going on would: the middle of the screen while the\n"
-    "statistics menu shows, the Exit button while the highlight show runs.\n"
+    "statistics menu shows, the Exit button while the highlight show runs; --skip-walk-offs taps the middle\n"
+    "of the screen every 10 frames of the walk-off at a period's end, which a touch cuts short.\n"
     "--data-dir keeps the game's data folder (the save) in DIR, made when missing, instead of a temporary\n"
     "one removed at the end; every run ends by closing the game as the window closing does (a friendly\n"
     "is then kept in the save to continue), --exit-at at frame F instead of after the last frame;\n"
@@ -229,6 +231,7 @@ struct Options {
     int halfMinutes = 0;
     // 0 never taps the statistics menu or the highlight show.
     int goOn = 0;
+    bool skipWalkOffs = false;
     std::string dataDir;
     int exitAt = 0;
     bool resume = false;
@@ -268,25 +271,51 @@ bool ParseTouch(const std::string& text, bool drag, Options::Touch& t) {
            ToolCli::ParseInt(when.substr(plus + 1), 1, 10000, t.frames);
 }
 
-// Feeds the touches due at frame through the game's touch events, before the frame's update.
-void FeedTouches(AppPlaybook& app, const std::vector<Options::Touch>& touches, int frame) {
-    int id = 0;
-    for (const Options::Touch& t : touches) {
-        ++id;
-        const int step = frame - t.frame;
-        if (step < 0 || step > t.frames + 1)
-            continue;
-        const int along = step > t.frames ? t.frames : step;
-        const int x = t.frames ? t.x1 + (t.x2 - t.x1) * along / t.frames : t.x1;
-        const int y = t.frames ? t.y1 + (t.y2 - t.y1) * along / t.frames : t.y1;
-        if (step == 0)
-            app.onTouchPress(id, x, y);
-        else if (step > t.frames)
-            app.onTouchRelease(id, x, y);
-        else
-            app.onTouchMove(id, x, y);
+// Feeds the touches due at frame through the game's touch events, before the frame's update. The
+// fingers on the screen: each touch holds a finger number (1-9, as the game's touch handling takes
+// them) from its press to its release, the lowest one free at its press, so that a long run's touches
+// never run out of numbers.
+class CFingers {
+public:
+    void Feed(AppPlaybook& app, const std::vector<Options::Touch>& touches, int frame) {
+        m_finger.resize(touches.size(), 0);
+        for (size_t i = 0; i < touches.size(); ++i) {
+            const Options::Touch& t = touches[i];
+            const int step = frame - t.frame;
+            if (step < 0 || step > t.frames + 1)
+                continue;
+            const int along = step > t.frames ? t.frames : step;
+            const int x = t.frames ? t.x1 + (t.x2 - t.x1) * along / t.frames : t.x1;
+            const int y = t.frames ? t.y1 + (t.y2 - t.y1) * along / t.frames : t.y1;
+            if (step == 0) {
+                int id = 1;
+                while (id < kFingers && m_held[id])
+                    ++id;
+                if (id == kFingers) {
+                    std::fprintf(stderr, "matchplay: more than %d touches at once at frame %d; one is dropped\n",
+                                 kFingers - 1, frame);
+                    continue;
+                }
+                m_held[id] = true;
+                m_finger[i] = id;
+                app.onTouchPress(id, x, y);
+            } else if (m_finger[i] == 0) {
+                continue;
+            } else if (step > t.frames) {
+                app.onTouchRelease(m_finger[i], x, y);
+                m_held[m_finger[i]] = false;
+                m_finger[i] = 0;
+            } else {
+                app.onTouchMove(m_finger[i], x, y);
+            }
+        }
     }
-}
+
+private:
+    static constexpr int kFingers = 10;
+    bool m_held[kFingers] = {};
+    std::vector<int> m_finger;
+};
 
 // The replay controls' play and exit buttons in the 480 x 320 landscape frame.
 constexpr int kPlayButton[2] = {46, 274};
@@ -451,6 +480,10 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
         }
         if (a == "--continue") {
             o.resume = true;
+            continue;
+        }
+        if (a == "--skip-walk-offs") {
+            o.skipWalkOffs = true;
             continue;
         }
         if (a.rfind("--", 0) != 0) {
@@ -1062,6 +1095,7 @@ int main(int argc, char** argv) {
         std::vector<unsigned char> pixels;
         bool speedApplied = false;
         std::vector<Options::Touch> touches = o.touches;
+        CFingers fingers;
         Tilt tilt;
         bool exitTapped = false;
         bool shortened[5] = {};
@@ -1082,7 +1116,7 @@ int main(int argc, char** argv) {
             if (auto* state = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState()); state && o.pin)
                 state->PinCamera(M3DXVector3{o.pinEye[0], o.pinEye[1], o.pinEye[2]},
                                  M3DXVector3{o.pinLook[0], o.pinLook[1], o.pinLook[2]});
-            FeedTouches(app, touches, frame);
+            fingers.Feed(app, touches, frame);
             if (!o.coachKeys.empty()) {
                 for (const Options::Cheat& k : o.coachKeys)
                     if (k.frame == frame)
@@ -1152,6 +1186,11 @@ int main(int argc, char** argv) {
                 touches.push_back(Options::Touch{512, 300, 512, 300, frame + 1, 0});
             if (o.goOn > 0 && match && match->IsHalfTimeHighlights() && frame % o.goOn == 0)
                 touches.push_back(LandscapeTap(kHighlightExit, frame + 1));
+            // The walk-off at a period's end gives way to a touch (once it has begun, its step 3).
+            if (o.skipWalkOffs && match && frame % 10 == 0)
+                if (const CTeamManager* tm = game->GetAIManager()->GetTeamManager();
+                    tm && tm->GetMatchState() == MS_PERIODEND && tm->Status().placementState == 3)
+                    touches.push_back(Options::Touch{512, 300, 512, 300, frame + 1, 0});
             if (!o.saveShot.empty() && !saveShotTaken && match && game->GetAIManager()->GetTeamManager()) {
                 const KeeperSave k = FindKeeperSave(*game->GetAIManager()->GetTeamManager());
                 if (k.keeper && k.keyFrame > 0 && k.frame >= k.keyFrame) {

@@ -76,6 +76,7 @@ public:
     void EndTutorialMatch() override;
     void SetSelectedTeams(int home, int away) override;
     void SetPenaltyShootOut(bool on) override;
+    void SetMatchSetupFlag(bool on) override;
     int GetLoadingProgress() override;
     int GetControlScheme() override;
     bool IsMultiplayerLoadWaiting() override;

@@ -174,7 +174,8 @@ const char* const kUsage =
     "                          (the camera's shot mode), camera_style (its play style), stadium (meshes\n"
     "                          loaded), kit0 and kit1 (each side's kit colour as R,G,B),\n"
     "                          replay=MODE:CURSOR/COUNT while a replay runs (the controls' mode, the\n"
-    "                          frames played and recorded), else replay=-, ring=COUNT (the frames\n"
+    "                          frames played and recorded), else replay=-, clock (12000 a minute),\n"
+    "                          score (home-away), ring=COUNT (the frames\n"
     "                          the replay ring holds) and ball=X,Z (world units / 16)\n"
     "  print mp scene          print \"scene ball X Y Z players X,Z ...\": the running match's ball and 22\n"
     "                          footballers as drawn (world units / 16), team 0's slots first\n"
@@ -916,6 +917,7 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
                     match->m_PlayGround.LoadedMeshCount(), k0[0], k0[1], k0[2], k1[0], k1[1], k1[2]);
         // The replay as matchplay reports it (controls' mode, frames played of those recorded), and
         // the ball's drawn place in world units / 16, which tells one recorded frame from another.
+        std::printf("clock=%u\nscore=%d-%d\n", tm->Status().clock, tm->GetTeam(0).m_score, tm->GetTeam(1).m_score);
         std::printf("ring=%d\n", scene->Ring().Count());
         if (ai->IsInReplay())
             std::printf("replay=%d:%d/%d\n", match->m_nReplayViewMode, scene->Ring().PlayCursor(), scene->Ring().Count());

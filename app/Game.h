@@ -272,6 +272,8 @@ public:
     bool m_bRandomMatch = true;
     // A stand-alone penalty shoot-out is played.
     bool m_bPenaltyShootOut = false;
+    // The team selection started the match being set up; the game-mode and title menus clear it.
+    bool m_bMatchSetup = false;
     // The continue menu asked to resume the suspended match; the match state clears it.
     bool m_bResumeMatch = false;
     // The team selection's home and away database ids plus 1 (0: none chosen, the set-up keeps its own).

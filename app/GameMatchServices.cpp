@@ -64,6 +64,8 @@ public:
     int GetCurMTime() const override { return CGame::GetCurMTime(); }
     int GetMeasuredFps() const override { return m_game->GetMeasuredFps(); }
     int GetMatchPlayerSwitch() const override { return m_game->GetMatchPlayerSwitch(); }
+    bool IsMatchSetupFlag() const override { return m_game->m_bMatchSetup; }
+    bool IsPenaltyShootOutGame() const override { return m_game->m_bPenaltyShootOut; }
     void BeginProfile(const char* section) override {
         if (CProfile* profile = GetProfile())
             profile->Begin(section);

@@ -133,6 +133,8 @@ void CGameMenuHost::SetSelectedTeams(int home, int away) {
 
 void CGameMenuHost::SetPenaltyShootOut(bool on) { m_pGame->m_bPenaltyShootOut = on; }
 
+void CGameMenuHost::SetMatchSetupFlag(bool on) { m_pGame->m_bMatchSetup = on; }
+
 int CGameMenuHost::GetNetworkMode() { return CGameNetwork::m_iNetworkMode; }
 
 CAIManager* CGameMenuHost::GetAIManager() { return m_pGame->GetAIManager(); }

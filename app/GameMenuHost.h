@@ -78,6 +78,7 @@ public:
     void SetPenaltyShootOut(bool on) override;
     void FeedHiddenSequence(unsigned short value) override;
     bool IsHiddenSequenceComplete(int n) override;
+    void SetMatchSetupFlag(bool on) override;
     int GetLoadingProgress() override;
     int GetControlScheme() override;
     bool IsMultiplayerLoadWaiting() override;

@@ -59,8 +59,11 @@ public:
     virtual int GetMeasuredFps() const { return 30; }
     // The player's switch option: 0 switches automatically at all times, other values only in possession.
     virtual int GetMatchPlayerSwitch() const { return 0; }
-    // The flag the team selection sets when it starts a match.
+    // The flag the team selection sets when it starts a match (the game-mode and title menus clear it);
+    // while it is set a replay frame draws every footballer at the high level of detail.
     virtual bool IsMatchSetupFlag() const { return false; }
+    // A stand-alone penalty shoot-out is played (its goal nets are white).
+    virtual bool IsPenaltyShootOutGame() const { return false; }
     // Opens and closes a named section of the game's frame profile.
     virtual void BeginProfile(const char* section) { (void)section; }
     virtual void EndProfile(const char* section) { (void)section; }

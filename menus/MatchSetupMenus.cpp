@@ -325,6 +325,7 @@ void CTeamSelectionMenu::GoNext() {
 void CTeamSelectionMenu::StartWithTeams(int home, int away, bool shootOutGame) {
     const int teams[2] = {home, away};
     m_pHost->SetSelectedTeams(teams[0] + 1, teams[1] + 1);
+    m_pHost->SetMatchSetupFlag(true);
     for (int i = 0; i < NewMatchInfo::kSquadSize; ++i)
         m_pFactory->m_nSquadOrder[i] = i;
     CDevice* device = Device(this);

@@ -131,6 +131,9 @@ public:
     virtual void SetSelectedTeams(int, int) {}
     // Whether the next match is a stand-alone penalty shoot-out.
     virtual void SetPenaltyShootOut(bool) {}
+    // The match-set-up flag: set when the team selection starts a match, cleared by the game-mode and
+    // title menus.
+    virtual void SetMatchSetupFlag(bool) {}
 
     // What the after-match screens ask besides; defaults as a game without these parts.
     // The history challenge being played (0-21).

@@ -290,6 +290,7 @@ CNewMainMenu::CNewMainMenu(CMenuFactory* factory) : CPagedMenu(factory) {
 }
 
 void CNewMainMenu::OnEnter() {
+    m_pHost->SetMatchSetupFlag(false);
     if (!m_pPageTexture) {
         CGLImage* image = CGLImage::CreateImage("Twitter.gtx");
         if (image && image->IsNull()) {

@@ -202,7 +202,8 @@ void CAnimationManager::Initialize4(CM3DDevice2*) {
     m_NetPos[1] = 0.01220703125f;
     m_NetPos[2] = 0;
     m_nNetStadium = info ? info->stadium : 0;
-    const uint32_t colour = NetColorFor(m_nNetStadium, false);
+    const IMatchGameCore* core = m_pAI ? m_pAI->Services().core : nullptr;
+    const uint32_t colour = NetColorFor(m_nNetStadium, core && core->IsPenaltyShootOutGame());
     for (int end = 0; end < 2; ++end)
         m_pNets[end] = std::make_unique<CKineticGoal>(end, m_NetPos, colour);
 }

@@ -29,6 +29,7 @@ public:
         m_selected[1] = away;
     }
     void SetPenaltyShootOut(bool on) override { m_penalty = on; }
+    void SetMatchSetupFlag(bool on) override { m_matchSetup = on; }
     void SetNextMatchType(int type) override { m_matchType = type; }
     int GetMatchPlayerSwitch() override { return m_playerSwitch; }
     void SetMatchPlayerSwitch(int v) override { m_playerSwitch = v; }
@@ -39,6 +40,7 @@ public:
     CAIManager* m_ai = nullptr;
     int m_selected[2] = {0, 0};
     bool m_penalty = false;
+    bool m_matchSetup = false;
     int m_matchType = -1;
 };
 
@@ -126,8 +128,10 @@ TEST_F(SetupChain, TeamSelectionPicksHomeThenAway) {
     menu.OnItemPageDown();
     menu.OnItemPageDown();
     EXPECT_EQ(m_factory.m_teamInfo[2].team, 30);
+    EXPECT_FALSE(m_host.m_matchSetup);
     menu.GoNext();
     EXPECT_EQ(menu.m_iSelectState, 3);
+    EXPECT_TRUE(m_host.m_matchSetup) << "the match's replays are drawn in full detail";
     EXPECT_EQ(m_factory.m_currentMenu, 108);
     EXPECT_EQ(Info().teamId[0], 12);
     EXPECT_EQ(Info().teamId[1], 30);
@@ -183,6 +187,7 @@ TEST_F(SetupChain, PenaltyGameStartsAtTheAwayConfirm) {
     menu.GoNext();
     EXPECT_EQ(m_host.m_requestedState, 3);
     EXPECT_TRUE(m_host.m_penalty);
+    EXPECT_TRUE(m_host.m_matchSetup);
     EXPECT_EQ(m_host.m_matchType, 0);
     EXPECT_EQ(m_factory.m_currentMenu, 4);
     Enter(menu, 4, 2);

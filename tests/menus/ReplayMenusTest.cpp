@@ -19,11 +19,15 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -361,6 +365,55 @@ int LitEntryStars(const ToolPicture& p) {
     return lit;
 }
 
+// Pixels of a box that are the replay controls' navy panel.
+int NavyPixels(const ToolPicture& p, int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h && y < p.height; ++y)
+        for (int x = x0; x < x0 + w && x < p.width; ++x) {
+            const uint8_t* c = p.At(x, y);
+            n += c[2] > c[1] + 15 && c[2] > c[0] + 15 && c[0] < 90;
+        }
+    return n;
+}
+
+// Pixels of a box as light as the pause items' labels and the pad's ring.
+int LightPixels(const ToolPicture& p, int x0, int y0, int w, int h) {
+    int n = 0;
+    for (int y = y0; y < y0 + h && y < p.height; ++y)
+        for (int x = x0; x < x0 + w && x < p.width; ++x) {
+            const uint8_t* c = p.At(x, y);
+            n += c[0] > 170 && c[1] > 170 && c[2] > 170;
+        }
+    return n;
+}
+
+// One "print match" of the walk: the replay's mode, cursor and count (mode -1 outside a replay), the
+// ring's count, the camera's shot mode and the ball's place.
+struct MatchLine {
+    int ring = -1, camera = -1, mode = -1, cursor = -1, count = -1;
+    std::string ball;
+};
+
+std::vector<MatchLine> MatchLines(const std::string& out) {
+    std::vector<MatchLine> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("camera=", 0) == 0) {
+            lines.emplace_back();
+            lines.back().camera = std::atoi(line.c_str() + 7);
+        } else if (lines.empty()) {
+            continue;
+        } else if (line.rfind("ring=", 0) == 0) {
+            lines.back().ring = std::atoi(line.c_str() + 5);
+        } else if (line.rfind("replay=", 0) == 0 && line != "replay=-") {
+            std::sscanf(line.c_str(), "replay=%d:%d/%d", &lines.back().mode, &lines.back().cursor, &lines.back().count);
+        } else if (line.rfind("ball=", 0) == 0) {
+            lines.back().ball = line.substr(5);
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 TEST(ReplayListWalk, SavedFromAMatchRatedListedPlayedAndDeleted) {
@@ -379,14 +432,15 @@ TEST(ReplayListWalk, SavedFromAMatchRatedListedPlayedAndDeleted) {
             }
         }
     }
-    ASSERT_EQ(shots.size(), 7u);
+    ASSERT_EQ(shots.size(), 11u);
     std::string out;
     ASSERT_EQ(RunGameToolAt(MENU_SCRIPT, "--data-dir " + data.path().string() + " " + (data / "walk.txt"), out), 0)
         << out;
     // The trace: saved into slot 1 with four stars, listed, played and deleted.
     const char* expected[] = {
-        "gamestate 3",          "list_mode=1", "slot01=free", "menu=124", "stars=4 slot=1", "message=saved",
-        "gamestate 2",          "slot01=used", "gamestate 3", "gamestate 2", "menu 106 -> 109 mode 55", "slot01=free",
+        "menu 130 -> 4",        "menu 4 -> 108", "menu 108 -> 2", "menu 2 -> 5", "gamestate 3", "replay=1:0/", "replay=2:",   "menu=106",    "list_mode=1", "slot01=free",
+        "menu=124",             "stars=4 slot=1", "message=saved", "replay=-",  "menu=1\n", "gamestate 2", "slot01=used",
+        "gamestate 3",          "gamestate 2", "menu 106 -> 109 mode 55", "slot01=free",
     };
     size_t at = 0;
     for (const char* e : expected) {
@@ -396,6 +450,39 @@ TEST(ReplayListWalk, SavedFromAMatchRatedListedPlayedAndDeleted) {
     }
     EXPECT_NE(out.find("slot01=used teams="), std::string::npos) << out;
     EXPECT_NE(out.find("stars=4 time="), std::string::npos) << "the list shows the rating given" << out;
+
+    // The match's own replay, then play again, then the saved one watched from the menus.
+    const std::vector<MatchLine> m = MatchLines(out);
+    ASSERT_EQ(m.size(), 9u) << out;
+    const int recorded = m[0].ring;
+    EXPECT_EQ(m[0].mode, -1) << "open play before the pause";
+    EXPECT_GT(recorded, 30) << "the ring holds the open play since the kick-off";
+    EXPECT_EQ(m[1].mode, 1) << "the pause item opens the replay waiting for its play button";
+    EXPECT_EQ(m[1].count, recorded);
+    EXPECT_EQ(m[1].camera, 11);
+    EXPECT_EQ(m[2].mode, 2) << "the play button plays it";
+    EXPECT_GT(m[2].cursor, m[1].cursor);
+    EXPECT_GE(m[3].mode, 2) << "the list's back button returns to the replay";
+    EXPECT_EQ(m[4].mode, -1) << "the replay's exit returns to play";
+    EXPECT_NE(m[4].camera, 11);
+    EXPECT_GT(m[5].ring, m[4].ring) << "play runs and is recorded again";
+    std::map<int, std::string> shown;
+    for (int i = 1; i <= 3; ++i)
+        shown[m[i].cursor] = m[i].ball;
+    int same = 0;
+    for (int i = 6; i <= 8; ++i) {
+        EXPECT_EQ(m[i].count, recorded) << "the saved replay holds the frames the match's replay held";
+        EXPECT_GE(m[i].mode, 2);
+        if (i > 6) {
+            EXPECT_GT(m[i].cursor, m[i - 1].cursor);
+        }
+        if (auto it = shown.find(m[i].cursor); it != shown.end()) {
+            EXPECT_EQ(m[i].ball, it->second) << "cursor " << m[i].cursor;
+            ++same;
+        }
+    }
+    EXPECT_GE(same, 1) << "a frame shown by both replays";
+    EXPECT_NE(m[8].ball, m[6].ball) << "the ball moves in the saved open play";
 
     std::map<std::string, ToolPicture> p;
     for (const std::string& name : shots) {
@@ -411,6 +498,47 @@ TEST(ReplayListWalk, SavedFromAMatchRatedListedPlayedAndDeleted) {
     EXPECT_EQ(LitEntryStars(p["deleted"]), 0);
     // The saved message covers the list: its box differs from the list it covers.
     EXPECT_GT(ChangedShare(p["saved"], p["list_match"], Px(112), Py(92), Px(257), Py(157)), 0.3);
+    // The pause item's replay shows its control panel at the bottom left, covering the grass; play
+    // has none there.
+    const int panel = NavyPixels(p["replay"], 30, 480, 470, 90);
+    EXPECT_GT(panel, 470 * 90 * 3 / 10) << "replay controls";
+    EXPECT_LT(NavyPixels(p["live"], 30, 480, 470, 90), panel / 5);
+    // Play shows the clock-and-score panel (the score on its red plate) and the radar (its pitch's
+    // white lines and the 22 dots in the kits' colours, neither grass-green nor white); the pause
+    // menu hides the radar.
+    auto count = [&p](const char* shot, int x0, int y0, int w, int h, auto&& test) {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                n += test(p[shot].At(x, y));
+        return n;
+    };
+    auto red = [](const uint8_t* c) { return c[0] > 170 && c[1] < 80 && c[2] < 80; };
+    auto white = [](const uint8_t* c) { return c[0] > 170 && c[1] > 170 && c[2] > 170; };
+    auto dot = [&white](const uint8_t* c) {
+        return !(c[1] > c[0] + 20 && c[1] > c[2] + 20) && !white(c) && std::max({c[0], c[1], c[2]}) > 120;
+    };
+    auto grass = [](const uint8_t* c) { return c[1] > c[0] + 20 && c[1] > c[2] + 20; };
+    EXPECT_LT(count("replay", 30, 480, 470, 90, grass), 470 * 90 / 10) << "the replay's panel covers the grass";
+    EXPECT_GT(count("live", 270, 18, 66, 32, red), 400) << "score plate";
+    EXPECT_GT(count("live", 425, 470, 175, 112, white), 400) << "radar pitch";
+    EXPECT_GT(count("live", 425, 470, 175, 112, dot), 600) << "radar dots";
+    EXPECT_LT(count("pause", 425, 470, 175, 112, white), 100) << "no radar behind the pause menu";
+    // The pause menu shows a label on each of its seven navy buttons (two columns, rows 95 pixels
+    // apart).
+    for (int item = 0; item < 7; ++item) {
+        const int x = item % 2 == 0 ? 100 : 680, y = 245 + 95 * (item / 2);
+        EXPECT_GT(LightPixels(p["pause"], x, y, 260, 40), 150) << "label of item " << item;
+    }
+    // The pad, dragged 100 pixels to the right in the layout editor and saved: its white up and down
+    // arrows (16-pixel boxes at their middles) have left their old place and stand at the new one.
+    auto arrowsAt = [&p](const char* shot, int cx) {
+        return (LightPixels(p[shot], cx - 8, 343, 16, 16) >= 150) + (LightPixels(p[shot], cx - 8, 445, 16, 16) >= 150);
+    };
+    EXPECT_EQ(arrowsAt("live", 128), 2) << "the pad at its first place";
+    EXPECT_LE(arrowsAt("live", 229), 1);
+    EXPECT_LE(arrowsAt("moved", 128), 1) << "the pad left its first place";
+    EXPECT_EQ(arrowsAt("moved", 229), 2) << "the pad at its new place";
     // Watching: the match scene with the replay's control panel at the bottom left, not a menu.
     EXPECT_GT(ChangedShare(p["watching"], p["list_menus"], 0, 300, 1024, 300), 0.5);
 }

@@ -24,6 +24,7 @@
 #include "present/CoachAnimManager.h"
 #include "present/SceneLights.h"
 #include "present/ZQCamera.h"
+#include "present/KineticGoal.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/GameSurface.h"
 #include "tests/behaviour/ScriptedKeys.h"
@@ -543,6 +544,53 @@ TEST_F(SceneFrame, AReplayFrameAllocatesNothingAndDrawsTheRecordedPlace) {
     EXPECT_NEAR(p->m_vRenderPos.x, live.x + 100, 4) << "the second recorded frame";
     ai->EndReplay();
     EXPECT_EQ(p->m_vRenderPos, live);
+}
+
+// Two flags of the game the scene reads: a match the team selection started shows every footballer
+// of its replay frames at the high level of detail, and the nets built for a stand-alone penalty
+// shoot-out are white whatever the stadium.
+TEST_F(SceneFrame, TheTeamSelectionsMatchReplaysInFullDetailAndAPenaltyGamesNetsAreWhite) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    CAIManager* ai = m_game->GetAIManager();
+    CAnimationManager* scene = Scene();
+    ai->GetTeamManager()->Status().matchState = MS_PLAY;
+    scene->Ring().Clear();
+    for (int i = 0; i < 4; ++i)
+        scene->StorageReplayInfo();
+    ai->StartReplay(0);
+    State()->Render(); // the first frame may fill caches
+    auto indicesDrawn = [&]() {
+        m_recorder->draws.clear();
+        m_recorder->recording = true;
+        State()->Render();
+        m_recorder->recording = false;
+        long total = 0;
+        for (const auto& d : m_recorder->draws)
+            total += d.count;
+        return total;
+    };
+    m_game->m_bMatchSetup = false;
+    const long reduced = indicesDrawn();
+    m_game->m_bMatchSetup = true;
+    const long full = indicesDrawn();
+    m_game->m_bMatchSetup = false;
+    EXPECT_GT(full, reduced) << "replay frame drawn at the high level of detail";
+    EXPECT_EQ(indicesDrawn(), reduced);
+    ai->EndReplay();
+
+    // A stadium whose nets are green; the load step that builds the nets, in a match and in a
+    // penalty game.
+    const int stadium = 4;
+    ASSERT_NE(NetColorFor(stadium, false), 0xFFFFFFFFu);
+    SetUpInfo().stadium = stadium;
+    scene->InitializePart(4);
+    for (int end = 0; end < 2; ++end)
+        EXPECT_EQ(scene->Net(end)->Colour(), NetColorFor(stadium, false)) << end;
+    m_game->m_bPenaltyShootOut = true;
+    scene->InitializePart(4);
+    m_game->m_bPenaltyShootOut = false;
+    for (int end = 0; end < 2; ++end)
+        EXPECT_EQ(scene->Net(end)->Colour(), 0xFFFFFFFFu) << end;
 }
 
 TEST(SceneBodies, BlendWeightsAndHairSwing) {

@@ -2,6 +2,7 @@
 // through the splash screen and runs a script of menu commands; results on stdout, the log on stderr.
 #include "app/AppPlaybook.h"
 #include "app/Game.h"
+#include "app/input/Keypad.h"
 #include "app/states/GSMatchPlaying.h"
 #include "app/states/GSSplash.h"
 #include "audio/SoundCues.h"
@@ -55,6 +56,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -85,7 +87,8 @@ const char* const kUsage =
     "--verbose writes the game's own log lines to standard error.\n"
     "one command a line (# starts a comment):\n"
     "  menu ID [MODE]          switch to menu ID (0-135) with the mode word MODE (default -1)\n"
-    "  key K                   up, down, left, right, prevpage, nextpage, ok, back\n"
+    "  key K                   up, down, left, right, prevpage, nextpage, ok, back; or a match key\n"
+    "                          mask as a number (0x1 the pass key), held for one frame, then let go\n"
     "  tap X Y                 a touch at frame pixel (X, Y) of 1024x600, lifted the next frame\n"
     "  drag X1 Y1 X2 Y2 FRAMES a touch moved over FRAMES frames, then lifted\n"
     "  frames N                run N frames\n"
@@ -169,7 +172,11 @@ const char* const kUsage =
     "                          match runs \"match STATE\" (its match state: 15 the walk-out, 3 a kick-off)\n"
     "  print match             print the running match as key=value lines: match_state, period, camera\n"
     "                          (the camera's shot mode), camera_style (its play style), stadium (meshes\n"
-    "                          loaded), then kit0 and kit1 (each side's kit colour as R,G,B)\n"
+    "                          loaded), kit0 and kit1 (each side's kit colour as R,G,B),\n"
+    "                          replay=MODE:CURSOR/COUNT while a replay runs (the controls' mode, the\n"
+    "                          frames played and recorded), else replay=-, clock (12000 a minute),\n"
+    "                          score (home-away), ring=COUNT (the frames\n"
+    "                          the replay ring holds) and ball=X,Z (world units / 16)\n"
     "  print mp scene          print \"scene ball X Y Z players X,Z ...\": the running match's ball and 22\n"
     "                          footballers as drawn (world units / 16), team 0's slots first\n"
     "  pause                   pause the running match behind its pause menu, whatever its phase of play\n"
@@ -301,6 +308,19 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
+// A match key mask written as a number (decimal or 0x hex), 1 to 0xFFFFFFFF; false for a key name.
+bool ParseKeyMask(const std::string& text, unsigned& mask) {
+    if (text.empty() || text[0] < '0' || text[0] > '9')
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long m = std::strtoull(text.c_str(), &end, 0);
+    if (errno != 0 || *end != '\0' || m == 0 || m > 0xFFFFFFFFull)
+        return false;
+    mask = static_cast<unsigned>(m);
+    return true;
+}
+
 // Runs one command; false for a line that is not one.
 bool Run(Runner& r, const std::vector<std::string>& w) {
     CMenuFactory* menus = r.Menus();
@@ -320,6 +340,19 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
     }
     if (c == "key" && w.size() == 2) {
         const std::string& k = w[1];
+        if (unsigned mask = 0; ParseKeyMask(k, mask)) {
+            // A match key: held for one frame through the keypad, as a pressed key is, then let go.
+            CKeypad* pad = r.game ? r.game->GetKeypad() : nullptr;
+            if (!pad) {
+                r.Fail("no keypad to press a key on");
+                return true;
+            }
+            pad->SetPending(mask, true);
+            r.Frame();
+            pad->SetPending(mask, false);
+            r.Frame();
+            return true;
+        }
         if (k == "back") {
             if (r.game)
                 r.game->handleBack();
@@ -882,6 +915,18 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         std::printf("match_state=%d\nperiod=%d\ncamera=%d\ncamera_style=%d\nstadium=%d\nkit0=%d,%d,%d\nkit1=%d,%d,%d\n",
                     tm->GetMatchState(), tm->GetPeriod(), cam->GetCameraMode(), cam->GetCameraPlayMode(),
                     match->m_PlayGround.LoadedMeshCount(), k0[0], k0[1], k0[2], k1[0], k1[1], k1[2]);
+        // The replay as matchplay reports it (controls' mode, frames played of those recorded), and
+        // the ball's drawn place in world units / 16, which tells one recorded frame from another.
+        std::printf("clock=%u\nscore=%d-%d\n", tm->Status().clock, tm->GetTeam(0).m_score, tm->GetTeam(1).m_score);
+        std::printf("ring=%d\n", scene->Ring().Count());
+        if (ai->IsInReplay())
+            std::printf("replay=%d:%d/%d\n", match->m_nReplayViewMode, scene->Ring().PlayCursor(), scene->Ring().Count());
+        else
+            std::printf("replay=-\n");
+        if (const CFootBall* ball = ai->GetBall()) {
+            const M3DXVector3& b = ball->GetPosition();
+            std::printf("ball=%d,%d\n", b.x >> 4, b.z >> 4);
+        }
         std::fflush(stdout);
         return true;
     }

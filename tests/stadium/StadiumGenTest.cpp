@@ -226,7 +226,9 @@ TEST(StadiumGen, CameraLayoutHoldsEachStadiumsCameras) {
         EXPECT_GT(at(s, 4, 3), 10048) << s;
         EXPECT_LT(at(s, 15, 3), -10048) << s;
     }
-    EXPECT_LT(at(3, 5, 5), at(0, 5, 5)) << "a deeper north stand puts the target further back";
+    // The fans' shot stands on the track, whose place every stadium shares, however deep its north stand.
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(at(3, 5, i), at(0, 5, i)) << i;
 }
 
 namespace {

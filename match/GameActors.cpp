@@ -153,6 +153,11 @@ void CGameActors::CoachUpdate(int team) {
         t->GetCoach()->Update();
 }
 
+void CGameActors::CrowdUpdate() {
+    if (IMatchScene* scene = m_ai.Services().scene)
+        scene->UpdateCloseUpCrowd();
+}
+
 void CGameActors::RefereeUpdateAI(int official) {
     if (CTeamManager* tm = m_ai.GetTeamManager())
         tm->GetReferee(official).UpdateRefereeAI();

@@ -1,8 +1,8 @@
 // The match's own actors: the team steps of the set-up and the tick go to the two teams, the
 // footballers' frame, AI, fatigue and position steps to the 22 players, the ball's steps to the ball.
 // The set-piece machine, the officials' pool and the four officials run through the team manager, the
-// coaches through their teams, the incoming substitute through the substitution scene. The crowd and
-// training stay idle until they are built. The AI
+// coaches through their teams, the incoming substitute through the substitution scene, the close-up
+// fans through the scene. Training stays idle until it is built. The AI
 // manager's default actors, in the game and in every headless run alike.
 #pragma once
 
@@ -47,7 +47,8 @@ public:
     bool IsCoachHelpShown() const override;
     void CoachUpdate(int team) override;
     void TeamUpdateAI(int team) override;
-    void CrowdUpdate() override {}
+    // The scene's close-up fans (a scene without them ignores it).
+    void CrowdUpdate() override;
     void PlayerUpdateAI(int team, int slot) override;
     void PlayerUpdateFatigue(int team, int slot) override;
     void PlayerUpdatePosition(int team, int slot) override;

@@ -198,6 +198,10 @@ public:
         (void)action, (void)animTime, (void)offset;
         return false;
     }
+    // The close-up fans: one tick of their shot, and a reaction (manAction for the men, womanAction for the
+    // women) of the fans present. A scene without fans ignores both.
+    virtual void UpdateCloseUpCrowd() {}
+    virtual void CloseUpCrowdReact(int manAction, int womanAction) { (void)manAction, (void)womanAction; }
     // The record of bench coach clip action 0-26, loading it first (stand_idle's when it is missing or
     // the action is outside); null for a scene without clips.
     virtual const AnimationSetInfo* GetCoachAnimationSetInfo(int action) {

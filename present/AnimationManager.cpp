@@ -3,9 +3,11 @@
 #include "present/AnimationManager.h"
 
 #include "present/ActionNames.h"
+#include "present/AudiencesManager.h"
 #include "present/BallNames.h"
 #include "present/CoachAnimManager.h"
 #include "present/CrowdRules.h"
+#include "present/KitComposer.h"
 #include "present/PitchSideRules.h"
 #include "present/SceneLights.h"
 
@@ -122,6 +124,9 @@ CAnimationManager::CAnimationManager(CM3DDevice2* device, CAIManager* ai) : m_pD
 }
 
 CAnimationManager::~CAnimationManager() {
+    if (m_pAudience == m_pCloseUpCrowd.get())
+        m_pAudience = nullptr;
+    m_pCloseUpCrowd.reset();
     ReleaseMeshAndTex();
     DeleteAndNull(m_pRefereeController);
 }
@@ -438,6 +443,7 @@ int CAnimationManager::LoadMeshAndTexture(CM3DTextureManager* textures) {
         break;
     case 2:
         LoadCoaches(textures);
+        LoadCloseUpCrowd(textures);
         break;
     case 3:
         LoadStep3();
@@ -482,7 +488,6 @@ void CAnimationManager::LoadStep1(CM3DTextureManager* textures) {
         if (i != 1)
             officials[i]->InitPatchFrame();
     }
-    // Coaches and the close-up crowd come with their own code; until then a match has neither.
     auto body = [&](CM3DXSkinMesh* mesh, int index) {
         if (!mesh)
             return;
@@ -583,6 +588,49 @@ void CAnimationManager::LoadCoaches(CM3DTextureManager* textures) {
                                            : 0u);
     m_pCoachAnim->Initialize(textures, info ? info->stadium : 0, SceneVar(VAR_STADIUM_BENCH_OFFX, 669),
                              FigureSource(info, seed).Next(1, 0x7FFFFFFF));
+}
+
+void CAnimationManager::SetView(CZQCamera* camera, GL3DCamera* glCamera) {
+    m_pCamera = camera;
+    m_pGLCamera = glCamera;
+    if (m_pCloseUpCrowd)
+        m_pCloseUpCrowd->SetCamera(camera);
+}
+
+void CAnimationManager::LoadCloseUpCrowd(CM3DTextureManager* textures) {
+    if (m_pAudience == m_pCloseUpCrowd.get())
+        m_pAudience = nullptr;
+    m_pCloseUpCrowd.reset();
+    const CDevice* device = m_pAI ? m_pAI->GetDevice() : nullptr;
+    if (!device || !WantsAudience(device->GetAIType(), 0))
+        return;
+    const NewMatchInfo* info = SetUp();
+    char name[48];
+    GetPlayerStripName(info ? info->teamId[0] : 0, info ? info->kit[0] : 0, name, sizeof name);
+    KitLayer kit;
+    KitCompose::LoadLayer(name, kit); // a missing kit leaves the fans in their own shirts
+    m_pCloseUpCrowd = std::make_unique<CAudiencesManager>(m_pDevice, m_pCamera);
+    // The scene's own draws: the match's random sequence stays the match's.
+    const uint32_t seed = 0xFA45u + (info ? static_cast<uint32_t>(info->teamId[0]) * 97u +
+                                                static_cast<uint32_t>(info->teamId[1]) * 13u
+                                          : 0u);
+    CrowdRules::Source random = FigureSource(info, seed);
+    m_pCloseUpCrowd->Initialize(textures, kit.Loaded() ? &kit : nullptr,
+                                [&random](int lo, int hi) { return random.Next(lo, hi); });
+    if (!m_pAudience)
+        m_pAudience = m_pCloseUpCrowd.get();
+}
+
+void CAnimationManager::UpdateCloseUpCrowd() {
+    if (!m_pCloseUpCrowd)
+        return;
+    const IMatchGameCore* core = m_pAI ? m_pAI->Services().core : nullptr;
+    m_pCloseUpCrowd->Update(MatchFrameMs(core));
+}
+
+void CAnimationManager::CloseUpCrowdReact(int manAction, int womanAction) {
+    if (m_pCloseUpCrowd)
+        m_pCloseUpCrowd->React(manAction, womanAction);
 }
 
 const AnimationSetInfo* CAnimationManager::GetCoachAnimationSetInfo(int a) {

@@ -19,6 +19,7 @@
 #include <memory>
 
 class CAIManager;
+class CAudiencesManager;
 class CCoachAnimManager;
 class CGLImage;
 class CM3DDevice2;
@@ -178,6 +179,12 @@ public:
     const AnimationSetInfo* GetCoachAnimationSetInfo(int a) override;
     // The bench coaches' pass: null before the match's bodies load.
     CCoachAnimManager* CoachAnim() const { return m_pCoachAnim.get(); }
+    // The close-up fans: null in a match without them or before the match's bodies load.
+    CAudiencesManager* CloseUpCrowd() const { return m_pCloseUpCrowd.get(); }
+    // Per tick: the close-up fans follow their shot and play their clips.
+    void UpdateCloseUpCrowd() override;
+    // The fans present start manAction (the men) or womanAction (the women).
+    void CloseUpCrowdReact(int manAction, int womanAction) override;
     // Coaches drawn and coach shadow quads drawn in the last frame.
     int CoachesDrawn() const { return m_nCoachesDrawn; }
     int CoachShadowQuads() const { return m_nCoachShadowQuads; }
@@ -284,10 +291,7 @@ public:
     static constexpr int kShadowLights = 4;
     // The match camera and the 3-D camera the frame is seen through (not owned; null: nothing is in
     // view and the scene draws no body).
-    void SetView(CZQCamera* camera, GL3DCamera* glCamera) {
-        m_pCamera = camera;
-        m_pGLCamera = glCamera;
-    }
+    void SetView(CZQCamera* camera, GL3DCamera* glCamera);
     // Visibility, draw order and levels of detail (replay 1 on a replay frame), then the ball's, the
     // corner flags' and (camera mode 1) the net points' visible flags.
     void SortAllPlayerWithDistance(signed char replay);
@@ -403,7 +407,7 @@ public:
     // A looping clip's time after a step: past the period it wraps by subtracting the period (a period of
     // 0 or less keeps time 0), so a long step never indexes past the clip.
     static int WrapClipTime(int time, int step, int period);
-    // The crowd's pass; null until the crowd is built (then nothing is drawn for it).
+    // The close-up fans' pass (the scene's own fans once loaded; a test may put its own); null: none.
     IAudience* m_pAudience = nullptr;
 
     // Read by tests and the frame render.
@@ -442,6 +446,8 @@ private:
 
     // The bench coaches: created for the match's teams, placed, dressed and given their clips.
     void LoadCoaches(CM3DTextureManager* textures);
+    // The close-up fans of a normal match, in the home side's kit.
+    void LoadCloseUpCrowd(CM3DTextureManager* textures);
     void RenderCoaches(bool shadows);
     void LoadStep1(CM3DTextureManager* textures);
     void LoadStep3();
@@ -630,6 +636,7 @@ private:
     // On-demand clips found missing this match: not looked for (nor logged) again until Initialize.
     bool m_bClipMissing[kPlayerActions] = {};
     std::unique_ptr<CCoachAnimManager> m_pCoachAnim;
+    std::unique_ptr<CAudiencesManager> m_pCloseUpCrowd;
     int m_nCoachesDrawn = 0;
     int m_nCoachShadowQuads = 0;
 };

@@ -176,3 +176,41 @@ foreach(key IN LISTS coach_clip_keys)
     DEPENDS model ${coach_source} ${coach_clips} COMMENT "Building clip ${key}" VERBATIM)
   eleven_pack_add(res "${key}" "${model_out}/${key}")
 endforeach()
+
+# The close-up fans: five bodies on one skeleton, their hair and caps (hung on the head by the scene), and
+# their 13 clips from fan_clips.txt, keyed audiences/<clip>.
+file(MAKE_DIRECTORY ${model_out}/audiences)
+set(fan_clips ${model_dir}/fan_clips.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${fan_clips})
+foreach(pair "fan_man.txt;andience_high_mesh_man.smesh" "fan_man_horn.txt;andience_high_mesh_man_with_horn.smesh"
+             "fan_woman.txt;andience_high_mesh_women_1.smesh" "fan_woman_2.txt;andience_high_mesh_women_2.smesh"
+             "fan_woman_3.txt;andience_high_mesh_women_3.smesh")
+  list(GET pair 0 source)
+  list(GET pair 1 name)
+  add_custom_command(OUTPUT ${model_out}/audiences/${name}
+    COMMAND model smesh ${model_dir}/${source} ${model_out}/audiences/${name} --detail 4
+    DEPENDS model ${model_dir}/${source} ${model_dir}/fan_man.txt ${model_dir}/fan_woman.txt
+    COMMENT "Building model audiences/${name}" VERBATIM)
+  eleven_pack_add(res "audiences/${name}" ${model_out}/audiences/${name})
+endforeach()
+foreach(pair "fan_hair_women_1.txt;andience_women_hair1.mesh" "fan_hair_women_2.txt;andience_women_hair2.mesh"
+             "fan_hair_women_3.txt;andience_women_hair3.mesh" "fan_hair_men.txt;andience_men_hair.mesh"
+             "fan_cap_1.txt;andience_cap1.mesh" "fan_cap_2.txt;andience_cap2.mesh" "fan_cap_3.txt;andience_cap3.mesh"
+             "fan_cap_4.txt;andience_cap4.mesh")
+  list(GET pair 0 source)
+  list(GET pair 1 name)
+  scene_model(mesh ${model_dir}/${source} audiences/${name})
+endforeach()
+# The men's clips (horn, dance, happy, mad, boo, idle) on the man's skeleton, the women's on hers.
+clip_names(${fan_clips} fan_clip_keys)
+foreach(key IN LISTS fan_clip_keys)
+  if(key MATCHES "woman")
+    set(skeleton ${model_dir}/fan_woman.txt)
+  else()
+    set(skeleton ${model_dir}/fan_man.txt)
+  endif()
+  add_custom_command(OUTPUT "${model_out}/${key}"
+    COMMAND model anim ${skeleton} ${fan_clips} "${key}" "${model_out}/${key}"
+    DEPENDS model ${skeleton} ${fan_clips} COMMENT "Building clip ${key}" VERBATIM)
+  eleven_pack_add(res "${key}" "${model_out}/${key}")
+endforeach()

@@ -308,7 +308,11 @@ void CRefereePoolHalfEnd::Update() {
             if (CPlayer* p = side.GetPlayer(10 - k))
                 p->SetCurrentAction(kActions[r][k], 0, 0, 1);
     }
-    // Step 2's close-up audience figures belong to the crowd, which the match does not reach yet.
+    if (m_eCurStep == 2 && m_pManager->Status().scene) {
+        // The close-up fans: happy, mad or standing (the men; the women's own clips) by the result.
+        constexpr int kFans[3][2] = {{3, 9}, {4, 10}, {6, 12}};
+        m_pManager->Status().scene->CloseUpCrowdReact(kFans[r][0], kFans[r][1]);
+    }
 }
 
 void CRefereePoolHalfEnd::SetStep(int step) {

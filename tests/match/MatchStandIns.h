@@ -101,6 +101,7 @@ public:
     int ReplayWriteSlot() const override { return m_writeSlot; }
     int m_writeSlot = -1;
     void RenderReplayAll() override { m_log.Add("scene RenderReplayAll"); }
+    void CloseUpCrowdReact(int man, int woman) override { m_log.Add(CallLog::N("scene CloseUpCrowdReact", man, woman)); }
 
     bool m_atEnd = false;
 

@@ -708,6 +708,35 @@ TEST_F(OfficialsMatch, TheKickOffWaitsForTheChiefsSignal) {
     EXPECT_EQ(Ref(REFEREE_MAIN).GetBehavior(), 0);
 }
 
+// The end of a half sets the close-up fans off once, at its third step, by the home side's result: happy
+// (the men 3, the women 9), mad (4, 10) or standing (6, 12).
+TEST_F(OfficialsMatch, TheHalfsEndSetsTheCloseUpFansOffOnceByTheResult) {
+    struct Case {
+        int home, away;
+        const char* call;
+    };
+    for (const Case c : {Case{2, 1, "scene CloseUpCrowdReact 3 9"}, Case{0, 1, "scene CloseUpCrowdReact 4 10"},
+                         Case{1, 1, "scene CloseUpCrowdReact 6 12"}}) {
+        CallLog log;
+        CRecordingScene scene(log);
+        teams->Status().scene = &scene;
+        teams->GetTeam(0).m_score = c.home;
+        teams->GetTeam(1).m_score = c.away;
+        teams->SetMatchState(MS_PERIODEND, &teams->GetTeam(0), -1, -1);
+        teams->SetPlacementState(3);
+        for (int tick = 0; tick < 400 && teams->GetMatchState() == MS_PERIODEND; ++tick)
+            OfficialsTick();
+        int reactions = 0;
+        for (const std::string& call : log.calls)
+            if (call.rfind("scene CloseUpCrowdReact", 0) == 0) {
+                ++reactions;
+                EXPECT_EQ(call, c.call) << c.home << "-" << c.away;
+            }
+        EXPECT_EQ(reactions, 1) << c.home << "-" << c.away;
+        teams->Status().scene = nullptr;
+    }
+}
+
 TEST(OfficialsHalfEnd, TheSequenceRunsZeroOneTwoThenOneToFourShotsThenEight) {
     CRefereePoolHalfEnd pool;
     std::set<int> lengths;

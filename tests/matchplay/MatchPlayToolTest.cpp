@@ -42,6 +42,9 @@ struct Line {
     int last[2][2] = {};
     // The walk-out intro's card and the name tag drawn ("-" none).
     std::string intro, tag;
+    // The close-up fans the frame drew (-1 for "-": a match without them), and the home kit's colour.
+    int fans = -1;
+    int kit0[3] = {-1, -1, -1};
 };
 
 std::vector<Line> Lines(const std::string& out) {
@@ -60,6 +63,12 @@ std::vector<Line> Lines(const std::string& out) {
                 std::sscanf(text.c_str() + step, " entrance=%d", &l.entrance);
             l.intro = Field(text, "intro");
             l.tag = Field(text, "tag");
+            const size_t fans = text.find(" fans=");
+            if (fans != std::string::npos)
+                std::sscanf(text.c_str() + fans, " fans=%d", &l.fans);
+            const size_t kits = text.find(" kits=");
+            if (kits != std::string::npos)
+                std::sscanf(text.c_str() + kits, " kits=%d,%d,%d/", l.kit0, l.kit0 + 1, l.kit0 + 2);
             const size_t scene = text.find(" scene=");
             if (scene != std::string::npos)
                 std::sscanf(text.c_str() + scene, " scene=%*d,%*d,%*d/%d,%d/%d,%d", &l.last[0][0], &l.last[0][1],
@@ -582,9 +591,58 @@ void CheckTheIntrosPictures(const TempDir& dir, const std::vector<Line>& lines) 
 // Then the first half, its walk-off and statistics, the second half kicked off by the other side with
 // the ends swapped, full time, the statistics again and the friendly's hand-over to the rematch menu
 // (the viewer going on every ten frames in the menus).
+// The walk-out's step 16 looks at the north stand over two to four fans at the lens, in the home kit: the
+// frames of that step after its first draw them (the first frame only starts their clips), no other step
+// does, and the picture of frame 260 (within that step) shows them in the middle of the frame.
+void CheckTheCloseUpFans(const TempDir& dir, const std::vector<Line>& lines, int kickOff) {
+    int withFans = 0;
+    bool seenStep = false;
+    for (size_t i = 220; i < static_cast<size_t>(kickOff); ++i) {
+        const Line& l = lines[i];
+        if (l.entrance == 16) {
+            if (seenStep) {
+                EXPECT_GE(l.fans, 2) << "frame " << l.frame;
+                EXPECT_LE(l.fans, 4) << "frame " << l.frame;
+                ++withFans;
+            }
+            seenStep = true;
+        } else {
+            EXPECT_LE(l.fans, 0) << "frame " << l.frame << " step " << l.entrance;
+        }
+    }
+    EXPECT_GE(withFans, 3) << "the step's frames draw the fans";
+    const Line& shot = lines[259];
+    ASSERT_EQ(shot.frame, 260);
+    ASSERT_EQ(shot.entrance, 16) << "the fans' shot moved: pick a frame of step 16";
+    ASSERT_GE(shot.kit0[0], 0);
+    const Picture p = ReadPicture((dir.path() / "260.png").string());
+    ASSERT_EQ(p.width, 1024);
+    // The fans' shirts in the middle of the picture, at their height: pixels of the home kit's hue (each
+    // channel in the kit's proportions, whatever the light), many more than at the picture's sides, where
+    // the stand's wall and crowd show.
+    const int km = std::max({shot.kit0[0], shot.kit0[1], shot.kit0[2]});
+    ASSERT_GT(km, 0);
+    auto share = [&](int x0, int x1) {
+        int kit = 0, all = 0;
+        for (int y = 200; y < 380; ++y)
+            for (int x = x0; x < x1; ++x, ++all) {
+                const uint8_t* px = &p.rgba[(static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4];
+                const int pm = std::max({px[0], px[1], px[2]});
+                bool hued = pm >= 60;
+                for (int c = 0; c < 3 && hued; ++c)
+                    hued = std::abs(px[c] * km - shot.kit0[c] * pm) * 100 <= 12 * pm * km;
+                kit += hued ? 1 : 0;
+            }
+        return 100.0 * kit / all;
+    };
+    const double middle = share(320, 704), sides = (share(0, 320) + share(704, 1024)) / 2;
+    EXPECT_GT(middle, 15.0) << "the fans' shirts in the home kit in the middle of frame 260";
+    EXPECT_GT(middle, 4 * sides) << "more than beside them: " << middle << "% against " << sides << "%";
+}
+
 TEST(MatchPlayTool, TheWalkOutPlaysByItselfAndTheMatchPlaysBothHalvesToTheMenus) {
     TempDir dir("matchplay-walkout");
-    const int shotFrames[] = {250, 300, 350, 386, 400, 420, 450};
+    const int shotFrames[] = {250, 260, 300, 350, 386, 400, 420, 450};
     std::string shots;
     for (int frame : shotFrames)
         shots += " --screenshot " + std::to_string(frame) + ":" + (dir.path() / (std::to_string(frame) + ".png")).string();
@@ -654,6 +712,7 @@ TEST(MatchPlayTool, TheWalkOutPlaysByItselfAndTheMatchPlaysBothHalvesToTheMenus)
     }
     EXPECT_LT(leastGreen, 60) << "a shot of the stands";
     CheckTheIntrosPictures(dir, lines);
+    CheckTheCloseUpFans(dir, lines, kickOff);
 
     const int halfEnd = first(1, 10, static_cast<size_t>(play));
     ASSERT_GT(halfEnd, play) << "the first half's walk-off";

@@ -3,7 +3,9 @@
 // bad actions, a scene whose packs hold nothing, and the bench coaches over the packs and over broken pictures.
 #include "present/ActionNames.h"
 #include "present/AnimationManager.h"
+#include "present/AudiencesManager.h"
 #include "present/CoachAnimManager.h"
+#include "present/ZQCamera.h"
 #include "tests/support/ContentSurface.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/DataFixture.h"
@@ -15,6 +17,7 @@
 #include "core/ResourceManager.h"
 #include "engine/device/M3DDevice2.h"
 #include "engine/model/BoneNames.h"
+#include "engine/model/M3DXAnimation.h"
 #include "engine/model/M3DXSkinMesh.h"
 #include "engine/texture/M3DTextureManager.h"
 #include "engine/texture/M3DTexture2.h"
@@ -446,6 +449,73 @@ TEST_F(SceneLoading, BothCoachesLoadTheirModelsTexturesAndEveryClipOfTheirOwn) {
     (*m_ai.GetTeamManager()->GetTeam(0).GetCoach()).SetCommand(20);
     EXPECT_EQ((*m_ai.GetTeamManager()->GetTeam(0).GetCoach()).GetPeriod(), m_scene->GetCoachAnimationSetInfo((*m_ai.GetTeamManager()->GetTeam(0).GetCoach()).GetAction())->period);
     EXPECT_EQ(log.Count("coach"), 0) << log.Text();
+}
+
+// The close-up fans over this build's packs: bodies, hair, caps and pictures in the home kit load with the
+// match; their clips load on the first frame of their shot, go when it ends and come back with it.
+TEST_F(SceneLoading, TheCloseUpFansLoadWithTheMatchAndTheirClipsLiveOnlyWhileTheirShotIsOn) {
+    LogCapture log;
+    SetUpInfo().kind = 0; // a normal match
+    LoadMatch();
+    CAudiencesManager* fans = m_scene->CloseUpCrowd();
+    ASSERT_NE(fans, nullptr) << "a normal match has its fans";
+    EXPECT_EQ(m_scene->m_pAudience, fans) << "the scene's frame draws them";
+    EXPECT_EQ(log.Count("fans"), 0) << log.Text();
+    const int count = fans->GetCount();
+    ASSERT_GE(count, 2);
+    ASSERT_LE(count, 4);
+    for (int t = 0; t < AudienceRules::kTypes; ++t)
+        EXPECT_NE(fans->GetAudienceMeshByType(t), nullptr) << "body " << t;
+    for (int j = 0; j < count; ++j) {
+        ASSERT_NE(fans->GetAudience(j), nullptr) << j;
+        EXPECT_NE(fans->GetAudience(j)->GetTexture(), nullptr) << j;
+        EXPECT_NE(fans->GetAudienceHairMeshByType(j), nullptr) << j;
+    }
+    EXPECT_EQ(fans->GetAudience(count), nullptr);
+
+    CZQCamera cam;
+    const short record[6] = {3400, 400, -5666, 3400, 225, -6596};
+    cam.SetFixedCamera(AudienceRules::kShotCamera, record);
+    fans->SetCamera(&cam);
+    cam.ResetCameraModeStack(1);
+    fans->Render();
+    EXPECT_EQ(fans->LoadedActions(), 0) << "no clip before the shot";
+    cam.SetHalfMatchMode(0);
+    cam.SetHalfMatchMode(2); // the half-time shot from fixed camera 5
+    ASSERT_TRUE(fans->IsShotOn());
+    fans->Update(33); // the first clips start, not loaded yet
+    fans->Render();   // the shot's first frame loads them
+    const int loaded = fans->LoadedActions();
+    EXPECT_GE(loaded, 1);
+    fans->Update(33);
+    for (int j = 0; j < count; ++j) {
+        const CAudience* fan = fans->GetAudience(j);
+        EXPECT_GE(fan->GetPeriod(), 20 * 1024) << "fan " << j << " plays his loaded clip";
+        const M3DXVector3 p = const_cast<CAudience*>(fan)->GetCommonPosition();
+        const M3DXVector3 o = AudienceRules::Offset(count, j);
+        EXPECT_EQ(p.x, 3400 + o.x) << j;
+        EXPECT_EQ(p.y, 225 + o.y) << j;
+        EXPECT_EQ(p.z, -6596 + o.z) << j;
+    }
+    // A reaction of the match: the men and the women each their own clip.
+    fans->React(4, 10);
+    for (int j = 0; j < count; ++j)
+        EXPECT_EQ(fans->GetAudience(j)->GetAction(),
+                  AudienceRules::IsMan(fans->GetAudience(j)->GetAudienceType()) ? 4 : 10) << j;
+    for (int a = 0; a < AudienceRules::kActions; ++a)
+        EXPECT_NE(fans->GetAnimationSet(a), nullptr) << "clip " << a;
+    EXPECT_EQ(fans->GetAnimationSet(AudienceRules::kNoAction), nullptr);
+    EXPECT_EQ(log.Count("fans"), 0) << log.Text();
+
+    cam.SetHalfMatchMode(3); // another fixed camera
+    ASSERT_FALSE(fans->IsShotOn());
+    fans->Update(33);
+    fans->Render();
+    EXPECT_EQ(fans->LoadedActions(), 0);
+    EXPECT_EQ(fans->GetAnimationController()->GetNumAnimationSets(), 0) << "the clips are freed";
+    cam.SetHalfMatchMode(2);
+    fans->Render();
+    EXPECT_GE(fans->LoadedActions(), 1) << "back on: loaded again";
 }
 
 // Pictures from a pack of fixtures: every base present but the expressions broken (a short body), then

@@ -208,8 +208,14 @@ TEST(StadiumGen, CameraLayoutHoldsEachStadiumsCameras) {
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(at(3, 9, i), given[i]) << i;
     for (int s = 0; s < 16; ++s) {
-        EXPECT_LT(at(s, 5, 5), -6816) << s << ": camera 5's target lies in the north stand";
-        EXPECT_GT(at(s, 5, 4), at(s, 5, 1)) << s << ": it looks up";
+        // Camera 5 looks at the close-up fans on the track before the north stand: its target (the fans
+        // stand 192 below it) lies before the stand's front wall, a few metres ahead of the lens, which
+        // looks toward the stand and down onto the fans.
+        EXPECT_GT(at(s, 5, 5), -6816) << s << ": camera 5's target lies before the north stand";
+        EXPECT_LT(at(s, 5, 5), at(s, 5, 2)) << s << ": it looks toward the north stand";
+        EXPECT_LT(at(s, 5, 2) - at(s, 5, 5), 1600) << s << ": the fans stand close to the lens";
+        EXPECT_GE(at(s, 5, 4), 192) << s << ": the fans stand on the ground";
+        EXPECT_LT(at(s, 5, 4), at(s, 5, 1)) << s << ": it looks down onto them";
         EXPECT_EQ(at(s, 0, 0), all[static_cast<size_t>(s)].cameras[0][0]);
         // The sides line up 1792 toward the main stand, facing it: the line-up's camera stands between
         // them and the stand and looks through the line, so that the step looking back sees it from behind.
@@ -223,7 +229,9 @@ TEST(StadiumGen, CameraLayoutHoldsEachStadiumsCameras) {
         EXPECT_GT(at(s, 4, 3), 10048) << s;
         EXPECT_LT(at(s, 15, 3), -10048) << s;
     }
-    EXPECT_LT(at(3, 5, 5), at(0, 5, 5)) << "a deeper north stand puts the target further back";
+    // The fans' shot stands on the track, whose place every stadium shares, however deep its north stand.
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(at(3, 5, i), at(0, 5, i)) << i;
 }
 
 namespace {

@@ -36,6 +36,7 @@
 #include "platform/Tilt.h"
 #include "platform/audio/SdlAudioDevice.h"
 #include "present/AnimationManager.h"
+#include "present/AudiencesManager.h"
 #include "present/Fireworks.h"
 #include "present/KitComposer.h"
 #include "present/ReplaySave.h"
@@ -100,7 +101,8 @@ const char* const kUsage =
     "  gk=R,G,B/R,G,B|- (each side's goalkeeper's shirt colour, once his kit is chosen)\n"
     "  replay=MODE:CURSOR/COUNT shot=N while a replay runs (the controls' mode 0 none, 1 waiting, 2 playing,\n"
     "  3 paused; the frames played and the frames recorded; the replay camera's shot), else replay=-\n"
-    "  entrance=STEP (the camera's walk-out step) fans=- (the close-up fans, not drawn yet)\n"
+    "  entrance=STEP (the camera's walk-out step) fans=N|- (the close-up fans drawn by the frame; - in a\n"
+    "  match without them)\n"
     "  fireworks=LIT (the walk-out's fireworks up or burst while they are shown)\n"
     "  scene=BX,BY,BZ/X,Z/X,Z (world units: the ball, and the last footballer of each line-up)\n"
     "  ctl=SLOT cpos=X,Z (the footballer the device's controller steers and where he stands, '-' none)\n"
@@ -907,10 +909,14 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
                     cam ? cam->GetReplayCameraMode() : 0);
     else
         std::printf(" replay=-");
-    // The walk-out's step, its close-up fans (not drawn yet) and its fireworks in the air.
+    // The walk-out's step, its close-up fans and its fireworks in the air.
     const CFireworksManager* fireworks = match->m_PlayGround.Fireworks();
-    std::printf(" entrance=%d fans=- fireworks=%d", cam ? cam->GetEntranceStep() : 0,
-                fireworks && match->m_PlayGround.FireworksShown() ? fireworks->GetLitCount() : 0);
+    std::printf(" entrance=%d", cam ? cam->GetEntranceStep() : 0);
+    if (const CAudiencesManager* fans = scene->CloseUpCrowd())
+        std::printf(" fans=%d", fans->LastDrawn());
+    else
+        std::printf(" fans=-");
+    std::printf(" fireworks=%d", fireworks && match->m_PlayGround.FireworksShown() ? fireworks->GetLitCount() : 0);
     // What the test menu's scene file keeps: the ball and (of the 22) the last of each line-up.
     if (const CFootBall* ball = game->GetAIManager()->GetBall()) {
         const M3DXVector3& b = ball->GetPosition();

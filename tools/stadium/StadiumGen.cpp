@@ -1230,7 +1230,7 @@ void RuleCameras(Description& d) {
         const float sign = side == 0 || side == 2 ? -1.0f : 1.0f;
         return side < 2 ? Spot{0, y, sign * out} : Spot{sign * out, y, 0};
     };
-    const Spot north = upperRows(0), south = upperRows(1), west = upperRows(2), east = upperRows(3);
+    const Spot south = upperRows(1), west = upperRows(2), east = upperRows(3);
     struct Point {
         float ex, ey, ez, tx, ty, tz;
     };
@@ -1249,8 +1249,9 @@ void RuleCameras(Description& d) {
         {1200, 1300, 1200, south.x, south.y, south.z},
         // 4: steps 14-15: the east end's crowd
         {4000, 900, -2500, east.x, east.y, east.z},
-        // 5: step 16: up at the north stand, over the tunnel
-        {0, 600, 1000, north.x, north.y, north.z},
+        // 5: step 16, the celebration's step 18, the half's end step 2: a few fans at the lens on the track
+        // before the north stand, the stand's crowd behind them (the fans stand 192 below the target)
+        {3400, 400, -kStandZ + 1150, 3400, 225, -kStandZ + 220},
         // 6: steps 17-18: the files coming out, low from the east
         {1500, 260, -4300, 0, 170, kTunnelZ},
         // 7: steps 19-21: the files from the pitch, raised

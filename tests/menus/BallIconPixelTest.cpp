@@ -54,7 +54,9 @@ protected:
         return static_cast<CSettingMenu*>(m_menus->GetMenu(3));
     }
     // The middle of an icon of radius r centred on (cx, cy), inside its rim.
-    static PixelRect Face(int cx, int cy, int r) { return {cx - r * 6 / 10, cy - r * 6 / 10, r * 12 / 10, r * 12 / 10}; }
+    static PixelRect Face(int cx, int cy, int r) {
+        return {cx - r * 6 / 10, cy - r * 6 / 10, r * 12 / 10, r * 12 / 10};
+    }
     // The ball row's icon centre on the match settings' first page.
     static int RowCentreY() { return SY(42 + 34 * 6 + 17); }
 

@@ -284,8 +284,10 @@ void CCupLeagueSettingsMenu::DrawItem(CGraphics* g, int row, bool focused, int d
         }
     }
     if (row == 2) {
-        if (ASprite* balls = m_pFactory->GetMenuSprite(MENU_SPRITE_BALL))
+        if (ASprite* balls = m_pFactory->GetMenuSprite(MENU_SPRITE_BALL)) {
+            g->m_color = 0xFFFFFFFFu; // the ball in its own colours, not the label's
             balls->PaintFrame(g, 17 + m_iValue[2], px + 600, top + 14, 0, 0, 0);
+        }
     }
     if (row < 2 && !m_bBeforeGame)
         return;

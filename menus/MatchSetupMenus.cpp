@@ -47,6 +47,10 @@ constexpr int kNewsMenu = 110;
 // page tabs and the value arrow; rows on their touch boxes of the 480-wide frame.
 constexpr int kSettingsRow = 1, kSettingsRowFocused = 2, kSettingsArrow = 5;
 constexpr int kSettingsTabX = 330, kSettingsTabY = 4, kSettingsRowY = 42, kSettingsRowStep = 34;
+// The ball picker's panel and the Interface_Ball frames: icons 0-16, the row's smaller icons from 17, the
+// close button and the focus halo.
+constexpr int kBallPanelX = 60, kBallPanelY = 80, kBallPanelW = 360, kBallPanelH = 195, kBallAnimFrames = 20;
+constexpr int kBallRowFrame = 17, kBallCloseFrame = 34, kBallHaloFrame = 36;
 constexpr int kLineColour = static_cast<int>(kMenuLineColour);
 
 // A turn of 4096 steps in degrees.
@@ -1108,6 +1112,10 @@ void CSettingMenu::OnEnter() {
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS4))
         m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings4", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS4);
+    // The balls' icons for the ball row and its picker (the slot the competition settings share).
+    if (!m_pFactory->GetMenuSprite(MENU_SPRITE_BALL))
+        m_pFactory->SetMenuSprite(new ASprite("menu_2011\\Interface_Ball", SCALE_LEVEL_X, 1, false),
+                                  MENU_SPRITE_BALL);
     if (m_pFactory->m_previousMenu == kNewsMenu)
         return;
     m_iPage = 0;
@@ -1292,57 +1300,122 @@ void CSettingMenu::GoNext() {
 }
 
 void CSettingMenu::DrawItems(CGraphics* g) {
-    const int width = MenuWidth();
     if (m_bBallScreen) {
         ++m_iBallAnim;
-        g->m_color = 0x80000000u;
-        g->FillRect(SX(60), SY(80), SX(360), SY(195));
-        Outline(g, SX(60), SY(80), SX(360), SY(195));
+        if (m_iBallAnim <= kBallAnimFrames)
+            DrawBallAnim(g, m_iBallAnim);
+        else
+            DrawBallPicker(g);
         return;
     }
-    (void)width;
-    ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS4);
-    CFont* label = m_pFonts[2];
+    // After the picker closes its panel shrinks and the ball row slides back down.
+    if (m_iBallAnim > 0) {
+        --m_iBallAnim;
+        if (m_iBallAnim > 0) {
+            DrawBallAnim(g, m_iBallAnim);
+            return;
+        }
+    }
     // The page tab at the title bar's right, with the page numbers.
     DrawPageTab(g, m_iPage, SX(kSettingsTabX), SY(kSettingsTabY));
-    for (int i = 0; i < 7 && i < m_nItemCount; ++i) {
-        const int row = RowAt(i);
-        const bool focused = i == m_nFocus;
-        // Each row on its touch boxes: the item from x 20, the arrows' boxes at 300 and 400.
-        const int mid = SY(kSettingsRowY + kSettingsRowStep * i + kSettingsRowStep / 2);
-        g->m_color = 0xFFFFFFFFu;
-        if (bg) {
-            bg->PaintFrame(g, focused ? kSettingsRowFocused : kSettingsRow, SX(16), mid - SY(16), 0, 0, 0);
-            if (row != 6) {
-                const int arrowY = mid - bg->GetFrameHeight(kSettingsArrow) / 2;
-                bg->PaintFrame(g, kSettingsArrow, SX(314), arrowY, 0, 0, 0);
-                bg->PaintFrame(g, kSettingsArrow, SX(456), arrowY, 1, 0, 0);
-            }
-        }
-        if (!label)
-            continue;
-        label->SetFontColor(focused ? 5 : 0);
-        label->DrawString(g, MatchSettingsRules::LabelText(row), SX(28), mid, 6);
-        // The ball row names the chosen ball (its picker opens on left or right).
-        const int value = row == 6 ? 1485 + m_iValue[6] : MatchSettingsRules::ValueText(row, m_iValue[row]);
-        if (value < 0)
-            continue;
-        // A value wider than the gap between the arrows (a long word in some languages) takes the
-        // smaller font rather than run over them.
-        CFont* font = label;
-        if (bg && m_pFonts[1] && row != 6) {
-            const int gap = 2 * (SX(385) - SX(314) - bg->GetFrameWidth(kSettingsArrow)) - SX(4);
-            label->UpdateStringSize(StringInGame::GetText(value),
-                                    CFont::GlyphFontOf(m_pHost->GetLanguageIndex()) != nullptr);
-            if (label->GetStringWidth() > gap)
-                font = m_pFonts[1];
-        }
-        font->SetFontColor(0);
-        font->DrawString(g, value, SX(385), mid, 3);
-    }
+    for (int i = 0; i < 7 && i < m_nItemCount; ++i)
+        DrawRow(g, i, i == m_nFocus, 0);
 }
 
-void CSettingMenu::OnExit() { m_pFactory->ReleaseMenuSprite(MENU_SPRITE_SETTINGS4); }
+void CSettingMenu::DrawRow(CGraphics* g, int i, bool focused, int lift) {
+    ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS4);
+    CFont* label = m_pFonts[2];
+    const int row = RowAt(i);
+    // Each row on its touch boxes: the item from x 20, the arrows' boxes at 300 and 400.
+    const int mid = SY(kSettingsRowY + kSettingsRowStep * i + kSettingsRowStep / 2) - lift;
+    g->m_color = 0xFFFFFFFFu;
+    if (bg) {
+        bg->PaintFrame(g, focused ? kSettingsRowFocused : kSettingsRow, SX(16), mid - SY(16), 0, 0, 0);
+        if (row != 6) {
+            const int arrowY = mid - bg->GetFrameHeight(kSettingsArrow) / 2;
+            bg->PaintFrame(g, kSettingsArrow, SX(314), arrowY, 0, 0, 0);
+            bg->PaintFrame(g, kSettingsArrow, SX(456), arrowY, 1, 0, 0);
+        }
+    }
+    // The ball row shows the chosen ball's icon where the other rows have their value (its picker opens
+    // on left or right); a pack without the icons leaves the place empty.
+    if (row == 6) {
+        if (ASprite* balls = m_pFactory->GetMenuSprite(MENU_SPRITE_BALL)) {
+            const int frame = kBallRowFrame + m_iValue[6];
+            balls->PaintFrame(g, frame, SX(385) - balls->GetFrameWidth(frame) / 2,
+                              mid - balls->GetFrameHeight(frame) / 2, 0, 0, 0);
+        }
+    }
+    if (!label)
+        return;
+    label->SetFontColor(focused ? 5 : 0);
+    label->DrawString(g, MatchSettingsRules::LabelText(row), SX(28), mid, 6);
+    if (row == 6)
+        return;
+    const int value = MatchSettingsRules::ValueText(row, m_iValue[row]);
+    if (value < 0)
+        return;
+    // A value wider than the gap between the arrows (a long word in some languages) takes the
+    // smaller font rather than run over them.
+    CFont* font = label;
+    if (bg && m_pFonts[1]) {
+        const int gap = 2 * (SX(385) - SX(314) - bg->GetFrameWidth(kSettingsArrow)) - SX(4);
+        label->UpdateStringSize(StringInGame::GetText(value),
+                                CFont::GlyphFontOf(m_pHost->GetLanguageIndex()) != nullptr);
+        if (label->GetStringWidth() > gap)
+            font = m_pFonts[1];
+    }
+    font->SetFontColor(0);
+    font->DrawString(g, value, SX(385), mid, 3);
+}
+
+int CSettingMenu::BallRowPosition() const {
+    for (int i = 0; i < 7 && i < m_nItemCount; ++i)
+        if (RowAt(i) == 6)
+            return i;
+    return 6;
+}
+
+void CSettingMenu::DrawBallAnim(CGraphics* g, int n) {
+    // The ball row rises for ten frames to the picker's top, then the panel grows down from it.
+    const int pos = BallRowPosition();
+    const int rise = SY(kSettingsRowY + kSettingsRowStep * pos) - SY(kBallPanelY - kSettingsRowStep);
+    DrawRow(g, pos, true, rise * std::min(n, 10) / 10);
+    if (n <= 10)
+        return;
+    const int h = SY(kBallPanelH) * (n - 10) / 10;
+    g->m_color = 0x80000000u;
+    g->FillRect(SX(kBallPanelX), SY(kBallPanelY), SX(kBallPanelW), h);
+    Outline(g, SX(kBallPanelX), SY(kBallPanelY), SX(kBallPanelW), h);
+}
+
+void CSettingMenu::DrawBallPicker(CGraphics* g) {
+    const int pos = BallRowPosition();
+    DrawRow(g, pos, true, SY(kSettingsRowY + kSettingsRowStep * pos) - SY(kBallPanelY - kSettingsRowStep));
+    g->m_color = 0x80000000u;
+    g->FillRect(SX(kBallPanelX), SY(kBallPanelY), SX(kBallPanelW), SY(kBallPanelH));
+    Outline(g, SX(kBallPanelX), SY(kBallPanelY), SX(kBallPanelW), SY(kBallPanelH));
+    ASprite* balls = m_pFactory->GetMenuSprite(MENU_SPRITE_BALL);
+    if (!balls)
+        return;
+    // Six balls a row, centred across the screen, the focused one on its halo.
+    const int pitch = SY(15) + balls->GetFrameHeight(0);
+    const int centre = MenuWidth() / 2;
+    g->m_color = 0xFFFFFFFFu;
+    for (int i = 0; i < MatchSettingsRules::kBalls; ++i) {
+        const int x = centre + pitch * (i % 6) - 3 * pitch + 5;
+        const int y = SY(kBallPanelY + 15) + pitch * (i / 6);
+        if (i == m_nFocus)
+            balls->PaintFrame(g, kBallHaloFrame, x - 5, y - 5, 0, 0, 0);
+        balls->PaintFrame(g, i, x, y, 0, 0, 0);
+    }
+    balls->PaintFrame(g, kBallCloseFrame, SX(382), SY(kBallPanelY + kBallPanelH) - SY(35), 0, 0, 0);
+}
+
+void CSettingMenu::OnExit() {
+    m_pFactory->ReleaseMenuSprite(MENU_SPRITE_SETTINGS4);
+    m_pFactory->ReleaseMenuSprite(MENU_SPRITE_BALL);
+}
 
 // ---- CStartMatchMenu ----
 

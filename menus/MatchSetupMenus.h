@@ -234,6 +234,12 @@ public:
 private:
     void Step(int delta);
     void CloseBallPicker();
+    // Row position i of the page, lifted by lift pixels (the ball row rising above the picker).
+    void DrawRow(CGraphics* g, int i, bool focused, int lift);
+    // The position of the ball row on the current page (the last position when it is not shown).
+    int BallRowPosition() const;
+    void DrawBallAnim(CGraphics* g, int n);
+    void DrawBallPicker(CGraphics* g);
 };
 
 // Menu 5: both teams, the stadium, and kick-off.

@@ -1,0 +1,143 @@
+// The match balls' icons drawn for real at 1024x600: the match settings' ball row and its picker, and
+// the competition settings' ball row, show the chosen ball in its own colours; a pack without the icons
+// leaves their places empty and says so once.
+#include "tests/menus/MenuTestHost.h"
+#include "tests/support/FrameMenu.h"
+#include "tests/support/GameSurface.h"
+#include "tests/support/LogCapture.h"
+
+#include "app/states/GSMenu.h"
+#include "core/StringInGame.h"
+#include "engine/display/DisplayGlobals.h"
+#include "engine/sprite/Sprite.h"
+#include "menus/CupLeagueMenus.h"
+#include "menus/MatchSetupMenus.h"
+#include "menus/MenuFactory.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
+int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
+
+// Balls whose body colour no other ball's icon shows over most of its face.
+struct BallLook {
+    int ball;
+    Rgb body;
+    const char* name;
+};
+constexpr BallLook kLooks[] = {
+    {12, {200, 30, 45}, "crimson"},
+    {16, {255, 150, 20}, "winter orange"},
+    {5, {45, 45, 55}, "night black"},
+};
+
+class BallIconPixels : public GameSurface {
+protected:
+    void SetUp() override {
+        GameSurface::SetUp();
+        StringInGame::Load(0);
+        RegisterMatchSetupMenus();
+        RegisterCupLeagueMenus();
+        m_menus = LoadAllMenus(m_game.get());
+        m_game->SetGameState(CGameState::GameStateMenu);
+        Frame();
+    }
+    void Frame() {
+        m_game->Update();
+        m_game->Paint();
+    }
+    CSettingMenu* EnterSettings() {
+        m_menus->ChangeMenu(3, 0);
+        Frame();
+        return static_cast<CSettingMenu*>(m_menus->GetMenu(3));
+    }
+    // The middle of an icon of radius r centred on (cx, cy), inside its rim.
+    static PixelRect Face(int cx, int cy, int r) {
+        return {cx - r * 6 / 10, cy - r * 6 / 10, r * 12 / 10, r * 12 / 10};
+    }
+    // The ball row's icon centre on the match settings' first page.
+    static int RowCentreY() { return SY(42 + 34 * 6 + 17); }
+
+    ScopedMakerTable m_makers;
+    CMenuFactory* m_menus = nullptr;
+};
+
+TEST_F(BallIconPixels, TheSettingsRowAndItsPickerShowTheChosenBall) {
+    CSettingMenu* menu = EnterSettings();
+    ASSERT_NE(menu, nullptr);
+    for (const BallLook& look : kLooks) {
+        SCOPED_TRACE(look.name);
+        menu->m_iValue[6] = look.ball;
+        Frame();
+        ReadFrame();
+        const PixelRect face = Face(SX(385), RowCentreY(), 21);
+        EXPECT_GT(Coverage(face, look.body, 40), 0.3) << Describe(Average(face));
+    }
+
+    // The picker: 17 icons, six a row, the chosen one on its gold halo.
+    menu->m_iValue[6] = 12;
+    menu->m_nFocus = 6;
+    menu->OnItemMoveRight();
+    ASSERT_TRUE(menu->m_bBallScreen);
+    ASSERT_EQ(menu->m_nFocus, 12);
+    for (int i = 0; i < 25; ++i)
+        Frame();
+    ReadFrame();
+    ASprite* balls = m_menus->GetMenuSprite(MENU_SPRITE_BALL);
+    ASSERT_NE(balls, nullptr);
+    const int pitch = SY(15) + balls->GetFrameHeight(0);
+    const int width = static_cast<int>(static_cast<float>(GL_VIEWPORT_WIDTH) / SCALE_LEVEL_X);
+    auto cell = [&](int i) {
+        const int x = width / 2 + pitch * (i % 6) - 3 * pitch + 5;
+        const int y = SY(95) + pitch * (i / 6);
+        return std::pair<int, int>{x + 32, y + 32};
+    };
+    for (const BallLook& look : kLooks) {
+        SCOPED_TRACE(look.name);
+        const auto [cx, cy] = cell(look.ball);
+        const PixelRect face = Face(cx, cy, 31);
+        EXPECT_GT(Coverage(face, look.body, 40), 0.3) << Describe(Average(face));
+    }
+    // Left of the focused ball the halo's gold, left of another ball the panel's dark.
+    const Rgb gold{250, 210, 70};
+    const auto [fx, fy] = cell(12);
+    const auto [ox, oy] = cell(13);
+    EXPECT_GT(Coverage({fx - 34, fy - 4, 3, 8}, gold, 60), 0.3) << Describe(Average({fx - 34, fy - 4, 3, 8}));
+    EXPECT_LT(Coverage({ox - 34, oy - 4, 3, 8}, gold, 60), 0.1);
+}
+
+TEST_F(BallIconPixels, TheCompetitionSettingsRowShowsTheChosenBall) {
+    m_menus->ChangeMenu(125, 0);
+    Frame();
+    auto* menu = static_cast<CCupLeagueSettingsMenu*>(m_menus->GetMenu(125));
+    ASSERT_NE(menu, nullptr);
+    int px = 0, py = 0;
+    m_menus->GetReferencePoint(125, 0, px, py);
+    for (const BallLook& look : kLooks) {
+        SCOPED_TRACE(look.name);
+        menu->m_iValue[2] = look.ball;
+        Frame();
+        ReadFrame();
+        const PixelRect face = Face(px + 622, py + SY(90) + 14 + 22, 21);
+        EXPECT_GT(Coverage(face, look.body, 40), 0.3) << Describe(Average(face));
+    }
+}
+
+TEST_F(BallIconPixels, APackWithoutTheIconsLeavesTheRowEmptyAndSaysSoOnce) {
+    CSettingMenu* menu = EnterSettings();
+    ASSERT_NE(menu, nullptr);
+    LogCapture log;
+    m_menus->ReleaseMenuSprite(MENU_SPRITE_BALL);
+    m_menus->SetMenuSprite(new ASprite("menu_2011\\NoBallsHere", SCALE_LEVEL_X, 1, false), MENU_SPRITE_BALL);
+    menu->m_iValue[6] = 12;
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    ReadFrame();
+    const PixelRect face = Face(SX(385), RowCentreY(), 21);
+    EXPECT_LT(Coverage(face, kLooks[0].body, 40), 0.05) << Describe(Average(face));
+    EXPECT_EQ(log.Count("outside its table"), 1) << log.Text();
+}
+
+} // namespace

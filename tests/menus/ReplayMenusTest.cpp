@@ -523,7 +523,16 @@ TEST(ReplayListWalk, SavedFromAMatchRatedListedPlayedAndDeleted) {
     EXPECT_GT(count("live", 270, 18, 66, 32, red), 400) << "score plate";
     EXPECT_GT(count("live", 425, 470, 175, 112, white), 400) << "radar pitch";
     EXPECT_GT(count("live", 425, 470, 175, 112, dot), 600) << "radar dots";
-    EXPECT_LT(count("pause", 425, 470, 175, 112, white), 100) << "no radar behind the pause menu";
+    // The radar's outline crosses its box from side to side; a pitch line of the picture behind the
+    // pause menu may pass through the box, but not along it.
+    auto outlineRows = [&count, &white](const char* shot) {
+        int rows = 0;
+        for (int y = 470; y < 582; ++y)
+            rows += count(shot, 425, y, 175, 1, white) > 100;
+        return rows;
+    };
+    EXPECT_GE(outlineRows("live"), 1) << "the radar's outline";
+    EXPECT_EQ(outlineRows("pause"), 0) << "no radar behind the pause menu";
     // The pause menu shows a label on each of its seven navy buttons (two columns, rows 95 pixels
     // apart).
     for (int item = 0; item < 7; ++item) {

@@ -1,13 +1,9 @@
 // The match balls' icons drawn for real at 1024x600: the match settings' ball row and its picker, and
 // the competition settings' ball row, show the chosen ball in its own colours; a pack without the icons
 // leaves their places empty and says so once.
-#include "tests/menus/MenuTestHost.h"
-#include "tests/support/FrameMenu.h"
-#include "tests/support/GameSurface.h"
+#include "tests/menus/MenuPixelSurface.h"
 #include "tests/support/LogCapture.h"
 
-#include "app/states/GSMenu.h"
-#include "core/StringInGame.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/sprite/Sprite.h"
 #include "menus/CupLeagueMenus.h"
@@ -33,20 +29,11 @@ constexpr BallLook kLooks[] = {
     {5, {45, 45, 55}, "night black"},
 };
 
-class BallIconPixels : public GameSurface {
+class BallIconPixels : public MenuPixelSurface {
 protected:
-    void SetUp() override {
-        GameSurface::SetUp();
-        StringInGame::Load(0);
+    void RegisterMenus() override {
         RegisterMatchSetupMenus();
         RegisterCupLeagueMenus();
-        m_menus = LoadAllMenus(m_game.get());
-        m_game->SetGameState(CGameState::GameStateMenu);
-        Frame();
-    }
-    void Frame() {
-        m_game->Update();
-        m_game->Paint();
     }
     CSettingMenu* EnterSettings() {
         m_menus->ChangeMenu(3, 0);
@@ -60,8 +47,6 @@ protected:
     // The ball row's icon centre on the match settings' first page.
     static int RowCentreY() { return SY(42 + 34 * 6 + 17); }
 
-    ScopedMakerTable m_makers;
-    CMenuFactory* m_menus = nullptr;
 };
 
 TEST_F(BallIconPixels, TheSettingsRowAndItsPickerShowTheChosenBall) {

@@ -1,11 +1,8 @@
 // The screens between others drawn for real at 1024x600: the loading face's tip, spinner and bar in
 // the places slot 128's layout points give them, the help page's diagram, counter and pages, and the
 // credits roll inside its window.
-#include "tests/menus/MenuTestHost.h"
-#include "tests/support/FrameMenu.h"
-#include "tests/support/GameSurface.h"
+#include "tests/menus/MenuPixelSurface.h"
 
-#include "app/states/GSMenu.h"
 #include "core/StringInGame.h"
 #include "menus/AboutMenu.h"
 #include "menus/LoadingMenu.h"
@@ -15,23 +12,14 @@
 
 namespace {
 
-class BetweenScreensPixels : public GameSurface {
+class BetweenScreensPixels : public MenuPixelSurface {
 protected:
-    void SetUp() override {
-        GameSurface::SetUp();
-        StringInGame::Load(0);
+    void RegisterMenus() override {
         RegisterBetweenScreens();
-        m_menus = LoadAllMenus(m_game.get());
-        m_game->SetGameState(CGameState::GameStateMenu);
-        Frame();
     }
     void TearDown() override {
         isHelp = false;
         GameSurface::TearDown();
-    }
-    void Frame() {
-        m_game->Update();
-        m_game->Paint();
     }
     // Layout point p of slot 128 in screen pixels.
     PixelRect Point(int p) const {
@@ -57,8 +45,6 @@ protected:
     // The share of a region's pixels far (more than 60 in some channel) from colour.
     double Differs(PixelRect r, Rgb colour) const { return 1.0 - Coverage(r, colour, 60); }
 
-    ScopedMakerTable m_makers;
-    CMenuFactory* m_menus = nullptr;
 };
 
 TEST_F(BetweenScreensPixels, LoadingFacePutsTipSpinnerAndBarInTheLayoutPoints) {

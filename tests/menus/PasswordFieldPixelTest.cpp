@@ -1,12 +1,8 @@
 // The password fields of the online league's sign-in (52) and the replay upload (107) drawn for real at
 // 1024x600: a password shows as stars, the same whatever its letters, where a plain field beside it
 // shows its letters.
-#include "tests/menus/MenuTestHost.h"
-#include "tests/support/FrameMenu.h"
-#include "tests/support/GameSurface.h"
+#include "tests/menus/MenuPixelSurface.h"
 
-#include "app/states/GSMenu.h"
-#include "core/StringInGame.h"
 #include "menus/MenuFactory.h"
 #include "menus/OnlineLoginMenu.h"
 #include "menus/UploadReplayMenu.h"
@@ -20,24 +16,15 @@
 
 namespace {
 
-class PasswordFieldPixels : public GameSurface {
+class PasswordFieldPixels : public MenuPixelSurface {
 protected:
-    void SetUp() override {
-        GameSurface::SetUp();
-        StringInGame::Load(0);
+    void RegisterMenus() override {
         RegisterZQLeagueMenus();
         RegisterReplayMenus();
-        m_menus = LoadAllMenus(m_game.get());
-        m_game->SetGameState(CGameState::GameStateMenu);
-        Frame();
     }
     void TearDown() override {
         COnlineManager::Destory();
         GameSurface::TearDown();
-    }
-    void Frame() {
-        m_game->Update();
-        m_game->Paint();
     }
     // The field's pixels after text went into the menu's row.
     std::vector<Rgb> FieldWith(CMenu& menu, ITextEntry& entry, const PixelRect& field, int row, const char* text) {
@@ -58,8 +45,6 @@ protected:
         return count;
     }
 
-    ScopedMakerTable m_makers;
-    CMenuFactory* m_menus = nullptr;
 };
 
 TEST_F(PasswordFieldPixels, APasswordIsDrawnAsStarsWhateverItsLetters) {

@@ -1,12 +1,8 @@
 // The stadium pictures drawn for real at 1024x600: the stadium choice shows the chosen stadium's picture
 // in the middle of its carousel, framed, with the sky of the picture above its stand, and another after a
 // step to the next stadium.
-#include "tests/menus/MenuTestHost.h"
-#include "tests/support/FrameMenu.h"
-#include "tests/support/GameSurface.h"
+#include "tests/menus/MenuPixelSurface.h"
 
-#include "app/states/GSMenu.h"
-#include "core/StringInGame.h"
 #include "menus/MatchSetupMenus.h"
 #include "menus/MenuFactory.h"
 #include "menus/StadiumPictures.h"
@@ -15,19 +11,10 @@
 
 namespace {
 
-class StadiumPicturePixels : public GameSurface {
+class StadiumPicturePixels : public MenuPixelSurface {
 protected:
-    void SetUp() override {
-        GameSurface::SetUp();
-        StringInGame::Load(0);
+    void RegisterMenus() override {
         RegisterMatchSetupMenus();
-        m_menus = LoadAllMenus(m_game.get());
-        m_game->SetGameState(CGameState::GameStateMenu);
-        Frame();
-    }
-    void Frame() {
-        m_game->Update();
-        m_game->Paint();
     }
     // The mean colour of a region.
     Rgb Mean(PixelRect r) const {
@@ -43,8 +30,6 @@ protected:
         return {static_cast<uint8_t>(sum[0] / n), static_cast<uint8_t>(sum[1] / n), static_cast<uint8_t>(sum[2] / n)};
     }
 
-    ScopedMakerTable m_makers;
-    CMenuFactory* m_menus = nullptr;
 };
 
 TEST_F(StadiumPicturePixels, TheChoiceShowsTheStadiumsPictureInTheMiddleOfItsCarousel) {

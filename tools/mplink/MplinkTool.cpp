@@ -473,6 +473,25 @@ void PrintJoinFailed(const CGameNetwork& link) {
     printf("join-failed %d: %s\n", link.ErrorWord().GetMultiplayerErrorCode(), cause);
 }
 
+// Hosts (printing the port it listens on) or joins address:port, with the game's idle limit unless
+// idleMs asks for another; 0, or main's exit status when the link cannot start.
+int StartLink(CMultiPlayerManager3& manager, bool host, const std::string& address, int port, long idleMs) {
+    if (host) {
+        if (manager.StartHost() != 0) {
+            fprintf(stderr, "mplink: cannot host: %s\n", strerror(errno));
+            return 1;
+        }
+        printf("listen %d\n", manager.m_iListenPort);
+        fflush(stdout);
+        manager.m_bStarted = true;
+    } else if (manager.StartConnect(address.c_str(), port) != 0) {
+        PrintJoinFailed(manager);
+        return 1;
+    }
+    manager.m_iDisconnectTimeout = idleMs > 0 ? static_cast<int>(idleMs) : CMultiPlayerManager3::kIdleLimitMs;
+    return 0;
+}
+
 unsigned NowMs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -509,20 +528,8 @@ int RunManager(const std::string& command, const std::string& address, int port,
     manager.m_iDropEvery = dropEvery;
     manager.m_pAIManager = &ai;
     manager.InitMPData();
-    if (command == "host") {
-        if (manager.StartHost() != 0) {
-            fprintf(stderr, "mplink: cannot host: %s\n", strerror(errno));
-            return 1;
-        }
-        printf("listen %d\n", manager.m_iListenPort);
-        fflush(stdout);
-        manager.m_bStarted = true;
-    } else if (manager.StartConnect(address.c_str(), port) != 0) {
-        PrintJoinFailed(manager);
-        return 1;
-    }
-    // The game's idle limit, unless asked otherwise.
-    manager.m_iDisconnectTimeout = idleMs > 0 ? static_cast<int>(idleMs) : CMultiPlayerManager3::kIdleLimitMs;
+    if (const int failed = StartLink(manager, command == "host", address, port, idleMs))
+        return failed;
 
     const unsigned frameMs = static_cast<unsigned>(FramePacing::kSlowBudgetMs);
     unsigned last = NowMs();
@@ -679,19 +686,8 @@ int RunMatchRunner(const std::string& command, const std::string& address, int p
     manager.m_iDropEvery = dropEvery;
     manager.m_pAIManager = &run.AI();
     manager.InitMPData();
-    if (host) {
-        if (manager.StartHost() != 0) {
-            fprintf(stderr, "mplink: cannot host: %s\n", strerror(errno));
-            return 1;
-        }
-        printf("listen %d\n", manager.m_iListenPort);
-        fflush(stdout);
-        manager.m_bStarted = true;
-    } else if (manager.StartConnect(address.c_str(), port) != 0) {
-        PrintJoinFailed(manager);
-        return 1;
-    }
-    manager.m_iDisconnectTimeout = idleMs > 0 ? static_cast<int>(idleMs) : CMultiPlayerManager3::kIdleLimitMs;
+    if (const int failed = StartLink(manager, host, address, port, idleMs))
+        return failed;
 
     // A device looks at a period's statistics for a second of the game's frames before going on; after
     // the match it waits for the other's "seen" and then ends a second later.

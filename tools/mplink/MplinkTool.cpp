@@ -475,7 +475,7 @@ void PrintJoinFailed(const CGameNetwork& link) {
 
 // Hosts (printing the port it listens on) or joins address:port, with the game's idle limit unless
 // idleMs asks for another; 0, or main's exit status when the link cannot start.
-int StartLink(CMultiPlayerManager3& manager, bool host, const std::string& address, int port, long idleMs) {
+int StartLink(CToolManager& manager, bool host, const std::string& address, int port, long idleMs) {
     if (host) {
         if (manager.StartHost() != 0) {
             fprintf(stderr, "mplink: cannot host: %s\n", strerror(errno));

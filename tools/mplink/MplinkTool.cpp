@@ -492,6 +492,23 @@ int StartLink(CToolManager& manager, bool host, const std::string& address, int 
     return 0;
 }
 
+unsigned NowMs();
+
+// One frame of the link: the manager's update with the time since the last; false (the failed join's
+// line printed) once a join has failed.
+bool StepLink(CToolManager& manager, unsigned& last) {
+    const unsigned now = NowMs();
+    const unsigned elapsed = now - last;
+    last = now;
+    manager.NewFrame();
+    manager.UpdateMPManager(elapsed);
+    if (manager.m_bJoinFailed) {
+        PrintJoinFailed(manager);
+        return false;
+    }
+    return true;
+}
+
 unsigned NowMs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -559,15 +576,8 @@ int RunManager(const std::string& command, const std::string& address, int port,
         }
         if (!preMatch.empty())
             manager.PlayPreMatch(frame);
-        const unsigned now = NowMs();
-        const unsigned elapsed = now - last;
-        last = now;
-        manager.NewFrame();
-        manager.UpdateMPManager(elapsed);
-        if (manager.m_bJoinFailed) {
-            PrintJoinFailed(manager);
+        if (!StepLink(manager, last))
             return 1;
-        }
         next += frameMs;
         SleepUntil(next);
         if (command != "host" || manager.m_PlayerInfo[1].m_bValid || NowMs() - sceneStart > kJoinWaitMs)
@@ -728,15 +738,8 @@ int RunMatchRunner(const std::string& command, const std::string& address, int p
         } else if (!host && manager.m_eState >= MPM3_ENTRANCE) {
             run.AI().Update();
         }
-        const unsigned now = NowMs();
-        const unsigned elapsed = now - last;
-        last = now;
-        manager.NewFrame();
-        manager.UpdateMPManager(elapsed);
-        if (manager.m_bJoinFailed) {
-            PrintJoinFailed(manager);
+        if (!StepLink(manager, last))
             return 1;
-        }
         if (afterEnd >= 0 && ++afterEnd > kStatisticsUpdates)
             break;
         next += static_cast<unsigned>(updateMs);

@@ -10,26 +10,20 @@
 #include "tools/cli/ToolInput.h"
 #include "tools/soundpak/SoundPack.h"
 #include "tools/soundpak/SoundSources.h"
+#include "tools/soundpak/SoundSpeech.h"
 #include "tools/soundpak/SoundSynth.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
-#include <spawn.h>
-#include <sstream>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -47,21 +41,10 @@ const char kUsage[] =
     "         cue that is not speech is missing (speech needs the espeak-ng program)\n"
     "       soundpak --help | --version\n";
 
-constexpr int kSpeechRate = kSynthRate;
 // Every spoken clip peaks at -1 dBFS.
 constexpr float kSpeechPeak = 0.891251f;
 // -0.6 dBFS: the highest an effect may decode to.
 constexpr float kEffectPeak = 0.933254f;
-
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    std::ostringstream s;
-    s << file.rdbuf();
-    out = s.str();
-    return !file.bad();
-}
 
 // Writes through a temporary file beside path, so that a failed run leaves no half-written pack.
 bool WriteFile(const std::string& path, const std::string& bytes) {
@@ -73,59 +56,6 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
             return false;
     }
     return std::rename(temp.c_str(), path.c_str()) == 0;
-}
-
-// Drops the quiet lead-in and tail the speech program leaves around its words, keeping 20 ms of each,
-// so that a commentary sequence's own gap is the pause heard between its clips.
-void TrimSilence(std::vector<float>& samples) {
-    constexpr float kQuiet = 0.01f;
-    constexpr size_t kMargin = kSpeechRate / 50;
-    size_t first = 0, last = samples.size();
-    while (first < last && std::fabs(samples[first]) < kQuiet)
-        ++first;
-    while (last > first && std::fabs(samples[last - 1]) < kQuiet)
-        --last;
-    first = first > kMargin ? first - kMargin : 0;
-    last = std::min(samples.size(), last + kMargin);
-    samples = std::vector<float>(samples.begin() + static_cast<std::ptrdiff_t>(first),
-                                 samples.begin() + static_cast<std::ptrdiff_t>(last));
-}
-
-// Runs espeak-ng on the words; the words are one argument after "--", never read by a shell.
-bool Speak(const std::string& words, const std::string& wavPath, std::vector<float>& samples) {
-    std::vector<std::string> args = {"espeak-ng", "-v", "en", "-s", "165", "-w", wavPath, "--", words};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "espeak-ng", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return false;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
-            return false;
-    std::string bytes;
-    int rate = 0;
-    const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && ReadFile(wavPath, bytes) &&
-                    ReadWav(bytes, samples, rate) && !samples.empty();
-    std::remove(wavPath.c_str());
-    if (!ok)
-        return false;
-    samples = Resample(samples, rate, kSpeechRate);
-    TrimSilence(samples);
-    return !samples.empty();
-}
-
-// Whether the speech program can be started at all.
-bool HaveSpeech(const std::string& dir) {
-    std::vector<float> probe;
-    return Speak("test", dir + "/probe.wav", probe);
 }
 
 // Encodes a clip so that its decoded samples stay under full scale: a spoken clip is brought up to a
@@ -219,21 +149,32 @@ int Build(int argc, char** argv) {
         if (textIndex.emplace(c.words, texts.size()).second)
             texts.push_back(c.words);
     }
+    // Spoken in batches of a fixed size, each in one run of the speech program: the pack's bytes do not
+    // depend on the number of jobs.
+    constexpr size_t kBatch = 64;
     std::vector<std::vector<float>> spoken(texts.size());
-    std::atomic<int> speechFailures{0};
-    const bool speech = !texts.empty() && HaveSpeech(tempDir);
+    std::atomic<size_t> speechFailures{0};
+    std::vector<float> probe;
+    const bool speech = !texts.empty() && SpeakText("test", std::string(tempDir) + "/probe.wav", probe);
     if (!speech && !texts.empty())
         fprintf(stderr, "soundpak: the espeak-ng program cannot be run; %zu spoken texts stay missing cues\n",
                 texts.size());
     if (speech)
-        RunParallel(texts.size(), static_cast<int>(jobs), [&](size_t i) {
-            const std::string wav = std::string(tempDir) + "/" + std::to_string(i) + ".wav";
-            if (!Speak(texts[i], wav, spoken[i]))
-                ++speechFailures;
+        RunParallel((texts.size() + kBatch - 1) / kBatch, static_cast<int>(jobs), [&](size_t b) {
+            const std::string dir = std::string(tempDir) + "/" + std::to_string(b);
+            std::error_code made;
+            std::filesystem::create_directory(dir, made);
+            const size_t first = b * kBatch, count = std::min(kBatch, texts.size() - first);
+            std::vector<std::vector<float>> clips;
+            speechFailures += SpeakTexts(std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(first),
+                                                                  texts.begin() + static_cast<std::ptrdiff_t>(first + count)),
+                                         dir, clips);
+            for (size_t i = 0; i < count; ++i)
+                spoken[first + i] = std::move(clips[i]);
         });
     std::filesystem::remove_all(tempDir, ec);
     if (speechFailures > 0)
-        fprintf(stderr, "soundpak: %d texts could not be spoken; their cues stay missing\n", speechFailures.load());
+        fprintf(stderr, "soundpak: %zu texts could not be spoken; their cues stay missing\n", speechFailures.load());
 
     // Every cue's Ogg file; the stream serial is the cue id, so the bytes repeat from run to run.
     std::vector<std::string> files(tables.cues.size());

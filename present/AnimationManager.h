@@ -188,6 +188,11 @@ public:
     // Coaches drawn and coach shadow quads drawn in the last frame.
     int CoachesDrawn() const { return m_nCoachesDrawn; }
     int CoachShadowQuads() const { return m_nCoachShadowQuads; }
+    // The last frame's camera flashes: drawn, left out for being nearer than the nearest depth allowed,
+    // and the smallest screen depth of those drawn (INT_MAX when none was).
+    int FlashesDrawn() const { return m_nFlashesDrawn; }
+    int FlashesTooNear() const { return m_nFlashesTooNear; }
+    int NearestFlashDepth() const { return m_nNearestFlashDepth; }
     // Frees the on-demand clips no footballer, incoming substitute or shown bench place shows.
     void UpdateAndClearAnimationSetArray();
     static bool CheckStadiumFlag(int stadium);
@@ -639,4 +644,7 @@ private:
     std::unique_ptr<CAudiencesManager> m_pCloseUpCrowd;
     int m_nCoachesDrawn = 0;
     int m_nCoachShadowQuads = 0;
+    int m_nFlashesDrawn = 0;
+    int m_nFlashesTooNear = 0;
+    int m_nNearestFlashDepth = 0;
 };

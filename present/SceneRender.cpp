@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -472,7 +473,9 @@ void CAnimationManager::RenderFlashLight() {
     const int state = MatchState();
     const NewMatchInfo* info = SetUp();
     const int stadium = info ? info->stadium : 0;
-    if (SceneVar(34, 0) == 0 || (state != SceneLod::kEntranceState && state != 2) || !m_pFlashQuad || !m_pGLCamera ||
+    m_nFlashesDrawn = m_nFlashesTooNear = 0;
+    m_nNearestFlashDepth = INT_MAX;
+    if (SceneVar(VAR_STADIUM_FLASH_LIGHTS, 0) == 0 || (state != SceneLod::kEntranceState && state != 2) || !m_pFlashQuad || !m_pGLCamera ||
         !PitchSideRules::HasFlashAnchors(stadium))
         return;
     // The flashes' own draws: the match's random numbers stay its own.
@@ -495,9 +498,14 @@ void CAnimationManager::RenderFlashLight() {
         const M3DXVector3& at = m_FlashPos[i];
         M3DXVector3 screen;
         unsigned long clip = 0;
-        if (!IsInCameraView(*m_pGLCamera, at, 32768) || !m_pDevice->TestPositionVisibility(&at, &screen, &clip) ||
-            screen.z <= PitchSideRules::kFlashNearestDepth)
+        if (!IsInCameraView(*m_pGLCamera, at, 32768) || !m_pDevice->TestPositionVisibility(&at, &screen, &clip))
             continue;
+        if (screen.z <= PitchSideRules::kFlashNearestDepth) {
+            ++m_nFlashesTooNear;
+            continue;
+        }
+        ++m_nFlashesDrawn;
+        m_nNearestFlashDepth = std::min(m_nNearestFlashDepth, static_cast<int>(screen.z));
         M3DXMatrix world;
         world.DefScale(4.0f);
         world.m[12] = static_cast<float>(at.x) / 4096.0f;

@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -968,6 +969,35 @@ TEST_F(SceneFrame, BothBenchesShowTheirCoachesAndTheWalkOutGivesThemShadows) {
     DrawFrame();
     EXPECT_EQ(Scene()->CoachShadowQuads(), 2 * 8);
     SetUpInfo().dayNight = 0;
+}
+
+// The camera flashes in the stands during the walk-out: with the camera standing at the end of a stand
+// and looking along it, the flashes near it are left out and only those beyond depth 5000 show.
+TEST_F(SceneFrame, CameraFlashesNearerThanTheirNearestDepthAreLeftOut) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    ASSERT_EQ(SetUpInfo().stadium, 0);
+    AI()->GetTeamManager()->Status().matchState = 15;
+    const int flashLights = VarsManager::m_Vars[VAR_STADIUM_FLASH_LIGHTS].value;
+    SetVar(VAR_STADIUM_FLASH_LIGHTS, 1);
+    // In front of the west stand's north end, looking south along it: its anchors lie from 3 to 11 metres
+    // ahead.
+    State()->PinCamera(M3DXVector3{-9500, 1300, 6000}, M3DXVector3{-12000, 1500, -6000});
+    int drawn = 0, tooNear = 0, nearest = INT_MAX;
+    for (int frame = 0; frame < 40; ++frame) {
+        DrawFrame();
+        drawn += Scene()->FlashesDrawn();
+        tooNear += Scene()->FlashesTooNear();
+        nearest = std::min(nearest, Scene()->NearestFlashDepth());
+    }
+    EXPECT_GT(drawn, 0);
+    EXPECT_GT(tooNear, 0) << "the camera stands too far from the stand for the rule to matter";
+    EXPECT_GT(nearest, 5000);
+
+    SetVar(VAR_STADIUM_FLASH_LIGHTS, 0);
+    DrawFrame();
+    DrawFrame();
+    EXPECT_EQ(Scene()->FlashesDrawn() + Scene()->FlashesTooNear(), 0) << "flashes switched off";
+    SetVar(VAR_STADIUM_FLASH_LIGHTS, flashLights);
 }
 
 TEST_F(SceneFrame, AFreeKickReplayHaltsAtTheOffsideMomentAndBlinksTheYellowLine) {

@@ -2,6 +2,7 @@
 // A run of the program costs far more than the speech of one line, so the pack speaks in batches.
 #include "tools/soundpak/SoundSpeech.h"
 
+#include "tools/cli/ToolInput.h"
 #include "tools/soundpak/SoundPack.h"
 #include "tools/soundpak/SoundSynth.h"
 
@@ -12,7 +13,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
-#include <sstream>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -24,16 +24,6 @@ constexpr float kQuiet = 0.01f;
 // text (a comma, a full stop) lasts well under a second.
 constexpr int kBreakMs = 3000;
 constexpr int kCutMs = 2000;
-
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    std::ostringstream s;
-    s << file.rdbuf();
-    out = s.str();
-    return !file.bad();
-}
 
 // Runs espeak-ng with the arguments after the program's name; its standard output is dropped.
 bool RunSpeech(std::vector<std::string> args) {
@@ -57,10 +47,12 @@ bool RunSpeech(std::vector<std::string> args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Reads and removes the program's WAV file.
+// Reads and removes the program's WAV file (a batch's recording is some ten megabytes).
 bool TakeWav(const std::string& wavPath, std::vector<float>& samples, int& rate) {
-    std::string bytes;
-    const bool ok = ReadFile(wavPath, bytes) && ReadWav(bytes, samples, rate) && !samples.empty();
+    constexpr size_t kLongestRecording = size_t{256} << 20;
+    std::string bytes, error;
+    const bool ok = ToolInput::ReadBounded(wavPath, kLongestRecording, bytes, error) && ReadWav(bytes, samples, rate) &&
+                    !samples.empty();
     std::remove(wavPath.c_str());
     return ok;
 }

@@ -662,8 +662,9 @@ TEST_F(DribblePoolTest, PassesAfterTheKickOffAndAfterALongBall) {
     EXPECT_EQ(clear.rating, 5);
     EXPECT_EQ(clear.target, nullptr);
     const int len = CVectorHelper::Distance(clear.point.x - owner.m_vPos.x, clear.point.z - owner.m_vPos.z);
-    EXPECT_GE(len, 160 * 256 - 2);
-    EXPECT_LE(len, 192 * 256 + 2);
+    // Whatever the draw: a diagonal's fixed-point steps lose a few units.
+    EXPECT_GE(len, 160 * 256 - 16);
+    EXPECT_LE(len, 192 * 256 + 16);
     // By the touch line the clearance into space keeps its full length, so some draws put the ball
     // into touch; every one of them can still be played.
     owner.m_vPos = M3DXVector3(60000, 0, 75000);

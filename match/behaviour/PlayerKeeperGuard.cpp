@@ -911,6 +911,13 @@ void CPlayerState_GK_GuardMove::DoFakeSave() {
     const int from = CVectorHelper::DegreeFromCoordinate(S.x - E.x, S.z - E.z);
     const int s = CVectorHelper::DegreeDiff(from, CVectorHelper::DegreeFromCoordinate(V.x, V.z));
     const int first = s < 0 ? 0 : 1;
+    // The upward save is only made while the ball at its key frame is still clearly in front of the line.
+    const auto upwardSaveInFront = [&]() {
+        const _PlayerKeyFrameInfo k = p.GetKeyFrameInfoOf(166);
+        M3DXVector3 at;
+        ball->GetFutureFramePos(static_cast<int>(p.GetAnimRealFrame(GetPlayerActionFromBehavior(166), k.keyFrame)), &at);
+        return kGoalLine - std::abs(at.x) > 600;
+    };
     int B = -1;
     for (int pass = 0; pass < 2 && B < 0; ++pass) {
         const bool parryPass = pass == 0 && m_iCatchType == kParry;
@@ -937,7 +944,7 @@ void CPlayerState_GK_GuardMove::DoFakeSave() {
         else if (!parryPass && H >= 6500)
             c = CVectorHelper::DegreeDiff(p.m_nFacing, p.m_nAngleToBall) < 0 ? 176 : 177;
         else if (!parryPass && H >= 4000)
-            c = 166;
+            c = upwardSaveInFront() ? 166 : -2;
         else if (parryPass && H >= 4000)
             c = CVectorHelper::DegreeDiff(p.m_nFacing, p.m_nAngleToBall) < 0 ? 176 : 177;
         else

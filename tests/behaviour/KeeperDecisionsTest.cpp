@@ -471,4 +471,46 @@ TEST_F(KeeperDecisions, TheCatchTypeOverAShotAtHim) {
     device->setAllDifficultySetting(0);
 }
 
+// A ball coming at him between head and crossbar height is met with the upward save, but only while
+// the ball at the save's key frame is still more than 600 in front of his goal line (the fumble catch
+// type keeps the save finder's own catches out, so the fallback save decides).
+TEST_F(KeeperDecisions, TheUpwardSaveOnlyWithTheBallInFrontOfHisLine) {
+    constexpr int kForceCatch = 428;
+    _PlayerKeyFrameInfo& u = Key(166, 2, 0, 100);
+    u.endFrame = 5;
+    u.reach = 1000;
+    u.maxMove = 2000;
+    u.minHeight = 0;
+    u.maxHeight = 6000;
+    struct Case {
+        const char* what;
+        int keeperX;
+        bool saves;
+    } cases[] = {
+        {"4 m off his line", -131000, true},
+        {"the ball 768 in front of his line", -134400, true},
+        {"the ball 368 in front of his line", -134800, false},
+    };
+    VarsManager::m_Vars[kForceCatch].value = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPlayer& k = Keeper(M3DXVector3(c.keeperX, 0, 0));
+        Status().ballOwner = nullptr;
+        // 5000 high along x at 500 a sample, level with him at the next sample, which is also where
+        // the save's key frame meets it.
+        StraightBall(Ball(), c.keeperX + 500, -500);
+        for (int i = 0; i < Ball().m_iFrameCount; ++i)
+            Ball().m_vFrames[i].y = 5000;
+        Ball().SetPosition(Ball().m_vFrames[0]);
+        Ball().m_vPrevPos = Ball().m_vFrames[0] + M3DXVector3(500, 0, 0);
+        Facts(k);
+        k.UpdateState();
+        // Near his line the ball may still be met by a short parrying step, never by the upward save.
+        const bool upward = k.GetStateId() == PS_GK_SAVE && k.GetBehavior() == 166;
+        EXPECT_EQ(upward, c.saves) << "behaviour " << k.GetBehavior();
+        Ball().ResetStatus();
+    }
+    VarsManager::m_Vars[kForceCatch].value = 0;
+}
+
 } // namespace

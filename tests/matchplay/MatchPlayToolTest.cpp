@@ -1128,8 +1128,14 @@ TEST(MatchPlayTool, TheTouchlineShowsTheBenchAndACameraman) {
         int figure = 0;
         for (int y = std::max(0, coach.y[0] - 90); y < std::min(shown.height, coach.y[0] + 10); ++y)
             for (int x = coach.x[0] - 16; x <= coach.x[0] + 16; ++x)
-                figure += std::memcmp(shown.At(x, y), hidden.At(x, y), 3) != 0 ? 1 : 0;
-        EXPECT_GE(figure, 150) << "the coach's figure at (" << coach.x[0] << ", " << coach.y[0] << ")";
+            {
+                // A plain change of colour: the frame-to-frame flicker of the scene around him stays
+                // well below it.
+                const uint8_t *a = shown.At(x, y), *b = hidden.At(x, y);
+                figure += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 90 ? 1 : 0;
+            }
+        // About a third of the box is his figure; without him a few dozen pixels change.
+        EXPECT_GE(figure, 400) << "the coach's figure at (" << coach.x[0] << ", " << coach.y[0] << ")";
     }
     ASSERT_EQ(RunMatchPlay(args + off + " --tune 454=0 --tune 455=0", without), 0);
     int groups = 0, figures = 0, groupsOff = 0, figuresOff = 0;

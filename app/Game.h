@@ -274,6 +274,9 @@ public:
     bool m_bPenaltyShootOut = false;
     // The team selection started the match being set up; the game-mode and title menus clear it.
     bool m_bMatchSetup = false;
+    // The training chooser sets it when it starts a lesson (the game-mode and title menus clear it):
+    // while it is set the match draws only the first bench's coach.
+    bool m_bOneCoach = false;
     // The continue menu asked to resume the suspended match; the match state clears it.
     bool m_bResumeMatch = false;
     // The team selection's home and away database ids plus 1 (0: none chosen, the set-up keeps its own).

@@ -65,6 +65,7 @@ public:
     int GetMeasuredFps() const override { return m_game->GetMeasuredFps(); }
     int GetMatchPlayerSwitch() const override { return m_game->GetMatchPlayerSwitch(); }
     bool IsMatchSetupFlag() const override { return m_game->m_bMatchSetup; }
+    bool IsOneCoachFlag() const override { return m_game->m_bOneCoach; }
     bool IsPenaltyShootOutGame() const override { return m_game->m_bPenaltyShootOut; }
     void BeginProfile(const char* section) override {
         if (CProfile* profile = GetProfile())

@@ -134,6 +134,7 @@ void CGameMenuHost::SetSelectedTeams(int home, int away) {
 void CGameMenuHost::SetPenaltyShootOut(bool on) { m_pGame->m_bPenaltyShootOut = on; }
 
 void CGameMenuHost::SetMatchSetupFlag(bool on) { m_pGame->m_bMatchSetup = on; }
+void CGameMenuHost::SetOneCoachFlag(bool on) { m_pGame->m_bOneCoach = on; }
 
 int CGameMenuHost::GetNetworkMode() { return CGameNetwork::m_iNetworkMode; }
 

@@ -79,6 +79,7 @@ public:
     void FeedHiddenSequence(unsigned short value) override;
     bool IsHiddenSequenceComplete(int n) override;
     void SetMatchSetupFlag(bool on) override;
+    void SetOneCoachFlag(bool on) override;
     int GetLoadingProgress() override;
     int GetControlScheme() override;
     bool IsMultiplayerLoadWaiting() override;

@@ -62,6 +62,9 @@ public:
     // The flag the team selection sets when it starts a match (the game-mode and title menus clear it);
     // while it is set a replay frame draws every footballer at the high level of detail.
     virtual bool IsMatchSetupFlag() const { return false; }
+    // The one-coach flag the training chooser sets when it starts a lesson (the game-mode and title
+    // menus clear it): while it is set only the first bench's coach is drawn.
+    virtual bool IsOneCoachFlag() const { return false; }
     // A stand-alone penalty shoot-out is played (its goal nets are white).
     virtual bool IsPenaltyShootOutGame() const { return false; }
     // Opens and closes a named section of the game's frame profile.

@@ -91,6 +91,7 @@ void CGameModeMenu::ClearPlayerSeq() {
 void CGameModeMenu::OnEnter() {
     CMenu::OnEnter();
     m_pHost->SetMatchSetupFlag(false);
+    m_pHost->SetOneCoachFlag(false);
     if (!m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS4))
         m_pFactory->SetMenuSprite(new ASprite("menu_2011\\MenuBG_Settings4", SCALE_LEVEL_X, 1, false),
                                   MENU_SPRITE_SETTINGS4);

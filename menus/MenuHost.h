@@ -134,6 +134,9 @@ public:
     // The match-set-up flag: set when the team selection starts a match, cleared by the game-mode and
     // title menus.
     virtual void SetMatchSetupFlag(bool) {}
+    // The one-coach flag: set when the training chooser starts a lesson, cleared by the game-mode and
+    // title menus; while it is set a match draws only the first bench's coach.
+    virtual void SetOneCoachFlag(bool) {}
 
     // What the after-match screens ask besides; defaults as a game without these parts.
     // The history challenge being played (0-21).

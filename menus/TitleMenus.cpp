@@ -291,6 +291,7 @@ CNewMainMenu::CNewMainMenu(CMenuFactory* factory) : CPagedMenu(factory) {
 
 void CNewMainMenu::OnEnter() {
     m_pHost->SetMatchSetupFlag(false);
+    m_pHost->SetOneCoachFlag(false);
     if (!m_pPageTexture) {
         CGLImage* image = CGLImage::CreateImage("Twitter.gtx");
         if (image && image->IsNull()) {

@@ -69,6 +69,8 @@ bool CTrainingMenu::StartFocusedMode() {
     if (m_nFocus < 0 || m_nFocus > 2)
         return false;
     m_pHost->SetNextMatchType(kMatchType[m_nFocus]);
+    // A lesson has one coach: only the first bench's is drawn.
+    m_pHost->SetOneCoachFlag(true);
     if (CAIManager* ai = m_pHost->GetAIManager()) {
         if (CTeamManager* tm = ai->GetTeamManager())
             for (int side = 0; side < 2; ++side) {

@@ -25,6 +25,7 @@
 #include "match/NewMatchInfo.h"
 #include "match/Player.h"
 #include "match/TeamManager.h"
+#include "match/placements/ScenePlacements.h"
 #include "data/DataBaseRecords.h"
 #include "tuning/VarIds.h"
 
@@ -850,10 +851,18 @@ void CAnimationManager::RenderCoaches(bool shadows) {
                                                             info && info->dayNight != 0, scale, m_pPlayerShadowQuad);
         return;
     }
+    // The coaches go with the benches' tuning switch (their shadows do not).
+    if (SceneVar(VAR_PERF_COACH_BENCH, 1) == 0) {
+        m_nCoachesDrawn = 0;
+        return;
+    }
     SetupMaterial(choosePlayerAmbient(), VAR_PLAYERS_DIFFUSE, VAR_PLAYERS_SPECULAR, VAR_PLAYERS_SHININESS);
     if (m_pCoachAnim->Texture(0) || m_pCoachAnim->Texture(1))
         SetupPlayerFiltering();
-    m_nCoachesDrawn = m_pCoachAnim->Render(m_pGLCamera, false, nullptr, scale);
+    const IMatchGameCore* core = m_pAI ? m_pAI->Services().core : nullptr;
+    // The coach a stoppage cut-scene features is drawn in full detail.
+    const CCoach* featured = MatchState() == MS_REPOSITION ? CPlacementReposition::GetPVCoach() : nullptr;
+    m_nCoachesDrawn = m_pCoachAnim->Render(m_pGLCamera, core && core->IsOneCoachFlag(), featured, scale);
     g_pGL->glColor4x(kOne, kOne, kOne, kOne);
 }
 

@@ -45,6 +45,13 @@ int ReCalcFoulType(int kind, int r, int& outrage, int foulType) {
     return waved ? kFoulWaved : foulType;
 }
 
+int GetInteractionFrameIndex(bool highlight, int a, int i) {
+    static constexpr int kFrames[4] = {76, 77, 78, 104};
+    if (highlight && a == i)
+        return a + 105;
+    return i >= 0 && i <= 3 ? kFrames[i] : kFrames[0];
+}
+
 int ProtestKindOf(int gesture) {
     switch (gesture) {
     case 1:

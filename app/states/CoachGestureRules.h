@@ -32,6 +32,10 @@ private:
 // furious protest on r 0 or 1 (2 in 5). Returns the foul type after it.
 int ReCalcFoulType(int kind, int r, int& outrage, int foulType);
 
+// The interaction picture's frame of item i (0-3): a + 105 for the highlighted item a while highlight
+// is on; otherwise frames 76, 77, 78 and 104, and 76 for an item outside 0-3.
+int GetInteractionFrameIndex(bool highlight, int a, int i);
+
 // The protest kind a screen gesture 1-5 makes: 2, 1, none (0), 3, 3; 0 for anything else.
 int ProtestKindOf(int gesture);
 

@@ -608,3 +608,41 @@ TEST(BehaviourTraceTool, TheCoachArguesStandsAndWalksBackToSit) {
         ASSERT_NE(at, std::string::npos) << step << "\n" << out;
     }
 }
+
+// The away coach's moment after a foul free kick for the home side, played from key scripts. Without
+// input the window times out and the free kick follows; a finger on the window then key 1 (a jolt of the
+// key-made tilt) is the furious protest: the coach plays it and the referee walks to the offender,
+// pointing, before the free kick; key 3 is the calm gesture, which the referee does not answer. A key
+// pressed before the gesture screen is open is not read.
+TEST(BehaviourTraceTool, TheCoachsMomentTakesItsGestureFromTheTiltKeys) {
+    TempDir dir("interaction-keys");
+    const struct {
+        const char* what;
+        std::string keys;
+        const char* end;
+        const char* command; // the user's coach's line after the gesture's, null for none
+    } cases[] = {
+        {"no input", "", " result=ok gesture=-1 window=1 command=0 reaction=0 restart=8", nullptr},
+        {"the furious protest", std::string(ELEVEN_BEHAVIOUR_DATA) + "/gesture.keys",
+         " result=ok gesture=2 window=1 command=1 reaction=1 restart=8 pointed=1", "coach=1:5"},
+        {"key 1 before the screen, key 3 on it",
+         WriteScript(dir, "calm.keys", "0 0\n3 1\n4 0\n5 100\n6 0\n40 4\n41 0\n"),
+         " result=ok gesture=3 window=1 command=1 reaction=0 restart=8", "coach=1:8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string out;
+        ASSERT_EQ(Trace("interaction" + (c.keys.empty() ? std::string() : " --keys " + c.keys), out), 0) << out;
+        const std::string last = Lines(out).back();
+        EXPECT_NE(last.find(c.end), std::string::npos) << last;
+        EXPECT_NE(out.find(" window=1\n"), std::string::npos) << "the window shows with the decision";
+        const size_t taken = out.find(" gesture=");
+        if (!c.command) {
+            EXPECT_EQ(out.find(" state=17 "), std::string::npos) << out;
+            continue;
+        }
+        ASSERT_LT(taken, out.size() - last.size()) << "a gesture line before the end:\n" << out;
+        EXPECT_NE(out.find(c.command, taken), std::string::npos) << out;
+        EXPECT_NE(out.find(" state=18 step=7\n"), std::string::npos) << "the finger opened the gesture screen";
+    }
+}

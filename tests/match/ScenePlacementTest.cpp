@@ -9,6 +9,7 @@
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerStateEmotion.h"
 #include "match/officials/Coach.h"
+#include "match/officials/CoachInteraction.h"
 #include "match/officials/Referee.h"
 #include "match/officials/RefereeScenePools.h"
 #include "match/placements/ScenePlacements.h"
@@ -509,4 +510,34 @@ TEST_F(SceneMatch, TheCoachesStandForADecisionAndReactToAGoal) {
     EXPECT_EQ(coach.GetCurCommand(), 11);
     EXPECT_EQ(coach.GetCurState(), 24);
     EXPECT_EQ(coach.GetAction(), CA_GOAL);
+}
+
+// While a help page of the coach's moment is up the match holds both coaches: a command given meanwhile
+// waits; the gesture screen or no screen lets it start.
+TEST_F(SceneMatch, AHelpPageOfTheCoachsMomentHoldsTheCoaches) {
+    Start(false);
+    run->Tick();
+    CCoachInteractionManager im;
+    tm->SetCoachInteraction(&im, 0);
+    const struct {
+        INTERACTION_TYPE type;
+        bool held;
+    } rows[] = {{INTERACTION_TYPE_HELP_1, true},
+                {INTERACTION_TYPE_HELP_4, true},
+                {INTERACTION_TYPE_OPERATION, false},
+                {INTERACTION_TYPE_NONE, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(static_cast<int>(r.type));
+        for (int t = 0; t < 2; ++t)
+            tm->GetTeam(t).GetCoach()->Reset();
+        im.SetInteractionUIType(r.type);
+        EXPECT_EQ(run->AI().GameActors().IsCoachHelpShown(), r.held);
+        for (int t = 0; t < 2; ++t)
+            tm->GetTeam(t).GetCoach()->SetCommand(2);
+        run->Tick();
+        for (int t = 0; t < 2; ++t)
+            EXPECT_EQ(tm->GetTeam(t).GetCoach()->GetCurCommand(), r.held ? 14 : 2) << t;
+    }
+    tm->SetCoachInteraction(nullptr, -1);
+    EXPECT_FALSE(run->AI().GameActors().IsCoachHelpShown()) << "no moment, no help page";
 }

@@ -1079,19 +1079,70 @@ TEST(MatchPlayTool, TheFarStandsCrowdWearsBothKitsAndMoves) {
     EXPECT_LT(none.share[0] + none.share[1], (c.share[0] + c.share[1]) / 2);
 }
 
+// A frame's coachshot line: the coaches drawn and each coach's chest in the picture (x -1 for one
+// behind the camera); drawn -1 when the line is missing.
+struct CoachShot {
+    int drawn = -1;
+    int x[2] = {-1, -1}, y[2] = {-1, -1};
+};
+
+CoachShot CoachShotOf(const std::string& out, int frame) {
+    CoachShot c;
+    const std::string head = "coachshot frame=" + std::to_string(frame) + " ";
+    const size_t at = out.find(head);
+    if (at == std::string::npos)
+        return c;
+    const std::string line = out.substr(at, out.find('\n', at) - at);
+    std::sscanf(line.c_str() + head.size(), "drawn=%d", &c.drawn);
+    for (int side = 0; side < 2; ++side) {
+        const size_t p = line.find(" " + std::to_string(side) + "=");
+        if (p == std::string::npos || std::sscanf(line.c_str() + p + 3, "%d,%d", &c.x[side], &c.y[side]) != 2)
+            c.x[side] = c.y[side] = -1;
+    }
+    return c;
+}
+
 // Along the far touchline towards the home bench: the dugout with its substitutes and a cameraman by the
-// corner are drawn; with the tuning switches Coach&Bench (454) and Cam&Secu (455) off they are gone.
+// corner are drawn; with the tuning switches Coach&Bench (454) and Cam&Secu (455) off they are gone. In
+// the walk-out the home coach sits before his dugout: the frame before, drawn without the coaches, lacks
+// his figure at his projected place.
 TEST(MatchPlayTool, TheTouchlineShowsTheBenchAndACameraman) {
     TempDir dir("matchplay-touchline");
     const std::string on = (dir.path() / "on.png").string(), off = (dir.path() / "off.png").string();
+    const std::string bare = (dir.path() / "bare.png").string();
     const std::string args = "--frames 240 --pin-camera 0,250,-4800:-4500,150,-6400 --screenshot 240:";
     std::string withFigures, without;
-    ASSERT_EQ(RunMatchPlay(args + on, withFigures), 0);
+    ASSERT_EQ(RunMatchPlay(args + on + " --hide-coaches 239 --screenshot 239:" + bare, withFigures), 0);
+    const CoachShot coach = CoachShotOf(withFigures, 240);
+    const size_t line = withFigures.find("frame=240 ");
+    ASSERT_NE(line, std::string::npos);
+    EXPECT_NE(withFigures.substr(line, withFigures.find('\n', line) - line).find(" state=15 "), std::string::npos)
+        << "the walk-out";
+    EXPECT_EQ(coach.drawn, 1) << "the home coach; the away bench is behind the camera";
+    ASSERT_GE(coach.x[0], 40) << withFigures.substr(withFigures.size() > 800 ? withFigures.size() - 800 : 0);
+    ASSERT_LT(coach.x[0], 1024 - 40);
+    {
+        // Over the advertising boards before him: his head and shoulders above his chest's point.
+        const Picture shown = ReadPicture(on), hidden = ReadPicture(bare);
+        ASSERT_EQ(shown.width, hidden.width);
+        int figure = 0;
+        for (int y = std::max(0, coach.y[0] - 90); y < std::min(shown.height, coach.y[0] + 10); ++y)
+            for (int x = coach.x[0] - 16; x <= coach.x[0] + 16; ++x)
+            {
+                // A plain change of colour: the frame-to-frame flicker of the scene around him stays
+                // well below it.
+                const uint8_t *a = shown.At(x, y), *b = hidden.At(x, y);
+                figure += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 90 ? 1 : 0;
+            }
+        // About a third of the box is his figure; without him a few dozen pixels change.
+        EXPECT_GE(figure, 400) << "the coach's figure at (" << coach.x[0] << ", " << coach.y[0] << ")";
+    }
     ASSERT_EQ(RunMatchPlay(args + off + " --tune 454=0 --tune 455=0", without), 0);
     int groups = 0, figures = 0, groupsOff = 0, figuresOff = 0;
     CrowdFields(withFigures, 240, groups, figures);
     CrowdFields(without, 240, groupsOff, figuresOff);
     EXPECT_GE(figures - figuresOff, 2) << "a bench and a cameraman at least";
+    EXPECT_EQ(CoachShotOf(without, 240).drawn, 0) << "the coaches go with their benches";
     const Picture a = ReadPicture(on), b = ReadPicture(off);
     ASSERT_EQ(a.width, b.width);
     int changed = 0;

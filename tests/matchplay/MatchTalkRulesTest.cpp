@@ -462,3 +462,19 @@ TEST(MatchTalkRules, AProtestMovesTheRefereeWithinBounds) {
 }
 
 } // namespace
+
+// The interaction picture's frames: the highlighted item's own frame, else the item's plain frame, the
+// first one for an item outside the four.
+TEST(MatchTalkRules, TheInteractionPictureFrames) {
+    const struct {
+        bool highlight;
+        int a, i, frame;
+    } rows[] = {
+        {false, 0, 0, 76}, {false, 1, 1, 77}, {false, 2, 2, 78}, {false, 3, 3, 104}, {true, 0, 0, 105},
+        {true, 2, 2, 107},  {true, 3, 3, 108}, {true, 1, 2, 78},  {true, 4, 4, 109}, {false, 0, 4, 76},
+        {false, 0, -1, 76}, {true, 2, 5, 76},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(CoachProtest::GetInteractionFrameIndex(r.highlight, r.a, r.i), r.frame)
+            << r.highlight << " " << r.a << " " << r.i;
+}

@@ -223,7 +223,14 @@ TEST_F(ChallengeMenus, EachTrainingItemStartsItsModeAtOnce) {
         EXPECT_EQ(m_host.m_nextMatchType, types[item]) << item;
         EXPECT_EQ(m_host.m_requestedState, 3) << item;
         EXPECT_EQ(Info().stadium, 4) << "a press keeps the stadium";
+        EXPECT_TRUE(m_host.m_oneCoach) << "a lesson draws one coach";
+        m_host.m_oneCoach = false;
     }
+    // Leaving for the title menu starts nothing and keeps both coaches.
+    auto& menu = Enter<CTrainingMenu>(22, 16);
+    menu.m_nFocus = 3;
+    menu.OnItemPressed();
+    EXPECT_FALSE(m_host.m_oneCoach);
 }
 
 TEST_F(ChallengeMenus, NextSetsTheTrainingStadiumOnlyWhenAModeStarts) {

@@ -143,9 +143,11 @@ TEST_F(StartMenus, EnteringTheModesEndsAnEarlierSpecialMatchAndCountsProgress) {
     Info().careerStatus = 1;
     for (int& s : m_factory.m_nSquadOrder)
         s = 3;
+    m_host.m_oneCoach = true;
     CGameModeMenu menu(&m_factory);
     Enter(menu, 11, 130, -1);
     EXPECT_EQ(m_host.m_flagClears, 1);
+    EXPECT_FALSE(m_host.m_oneCoach) << "an earlier lesson's one coach";
     EXPECT_EQ(Info().careerStatus, 0);
     for (int i = 0; i < 30; ++i)
         EXPECT_EQ(m_factory.m_nSquadOrder[i], i);

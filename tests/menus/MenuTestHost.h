@@ -62,6 +62,7 @@ public:
     int GetHistoryChallengeIndex() override { return m_challengeIndex; }
     void SetHistoryChallengeIndex(int index) override { m_challengeIndex = index; }
     void SetNextMatchType(int type) override { m_nextMatchType = type; }
+    void SetOneCoachFlag(bool on) override { m_oneCoach = on; }
     int GetNextMatchType() override { return m_nextMatchType; }
 
     // The pointer as the game's touch pad holds it after a touch at frame point (x, y).
@@ -103,6 +104,7 @@ public:
     bool m_multiplayer = false;
     int m_rematchAsks = 0;
     int m_challengeIndex = 0, m_nextMatchType = 0;
+    bool m_oneCoach = false;
 };
 
 // A match paused in pause word 2, as the pause and test menus find it; a resume sets word 1.

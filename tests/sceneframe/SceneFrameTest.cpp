@@ -19,8 +19,10 @@
 #include "match/Player.h"
 #include "match/officials/Referee.h"
 #include "match/TeamManager.h"
+#include "match/placements/ScenePlacements.h"
 #include "menus/MenuFactory.h"
 #include "present/AnimationManager.h"
+#include "present/CameraMatch.h"
 #include "present/CoachAnimManager.h"
 #include "present/SceneLights.h"
 #include "present/ZQCamera.h"
@@ -959,9 +961,41 @@ TEST_F(SceneFrame, BothBenchesShowTheirCoachesAndTheWalkOutGivesThemShadows) {
         EXPECT_TRUE(found) << "coach pixels at bench " << t << " (" << x << ", " << y << ")";
     }
 
-    // During the walk-out: two shadow quads a coach by day, eight under the floodlights.
+    // Back at the benches: the training's one-coach flag leaves the second bench empty; the coaches
+    // go with the benches' tuning switch.
     for (CCoach* c : coach)
         c->SetAnimPosition(c->GetOriginalPosition());
+    m_game->m_bOneCoach = true;
+    DrawFrame();
+    EXPECT_EQ(Scene()->CoachesDrawn(), 1);
+    EXPECT_EQ(coaches->LastLod(0), CoachDraw::kLow);
+    EXPECT_EQ(coaches->LastLod(1), CoachDraw::kNone);
+    m_game->m_bOneCoach = false;
+    SetVar(VAR_PERF_COACH_BENCH, 0);
+    DrawFrame();
+    EXPECT_EQ(Scene()->CoachesDrawn(), 0);
+    SetVar(VAR_PERF_COACH_BENCH, 1);
+
+    // A stoppage cut-scene featuring the away coach: he is drawn with the high mesh though far off, and
+    // he is the figure the cut-scene's camera films; once play resumes he is back to the low mesh.
+    CTeamManager* tm = AI()->GetTeamManager();
+    tm->Status().matchState = MS_REPOSITION;
+    CPlacementReposition::SetCoachPVAction(coach[1], 4);
+    DrawFrame();
+    EXPECT_EQ(coaches->LastLod(1), CoachDraw::kHigh);
+    EXPECT_EQ(coaches->LastLod(0), CoachDraw::kLow);
+    CAIManagerCameraMatch match(AI());
+    CameraFigure figure;
+    ASSERT_TRUE(match.GetFigure(CAMFIG_REPOSITION_FIGURE, figure));
+    EXPECT_EQ(figure.pos.x, coach[1]->GetPosition().x);
+    EXPECT_EQ(figure.pos.z, coach[1]->GetPosition().z);
+    EXPECT_EQ(figure.team, 1);
+    tm->Status().matchState = MS_PLAY;
+    DrawFrame();
+    EXPECT_EQ(coaches->LastLod(1), CoachDraw::kLow);
+    CPlacementReposition::NewMatch();
+
+    // During the walk-out: two shadow quads a coach by day, eight under the floodlights.
     AI()->GetTeamManager()->Status().matchState = 15;
     DrawFrame();
     EXPECT_EQ(Scene()->CoachShadowQuads(), 2 * 2);

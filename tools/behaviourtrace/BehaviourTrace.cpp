@@ -1,6 +1,7 @@
 // The behaviour-trace command: a headless match scene with the footballers' commands, states and
 // behaviours and the ball's state and holder printed at every change. A development tool.
 #include "tools/behaviourtrace/HumanScene.h"
+#include "tools/behaviourtrace/InteractionScene.h"
 #include "tools/behaviourtrace/KickScenes.h"
 #include "tools/behaviourtrace/OfficialScenes.h"
 #include "tools/behaviourtrace/RestartScenes.h"
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -123,6 +125,15 @@ static const char kUsage[] =
     "    coach  in play, team AI on: both coaches seated on their benches; the home coach is told to argue\n"
     "            and, once standing after it, to sit; prints 't=T coach=TEAM:COMMAND:STATE:CLIP' at each change;\n"
     "            ok when he argued, stood, walked back and sat (commands=N: the coaches' command changes)\n"
+    "    interaction  in play, team AI on: a foul free kick for the home side opens the away (user's) coach's\n"
+    "            moment; the --keys script plays a finger on its window and the coach keys through the key-made\n"
+    "            tilt, read as the match screen reads them (key bits: 1, 2, 4 the keys 1-3; 10, 20, 40, 80 the\n"
+    "            arrows left, right, up, down; 100 a finger on the window); prints 't=T keys=', 't=T state= step=',\n"
+    "            't=T window=0|1', 't=T coach=TEAM:COMMAND' at each change and 't=T gesture=G input=I' when one\n"
+    "            is taken; ends when the free kick is set (at least 900 ticks); ok when the window showed and\n"
+    "            the free kick followed, straight on without a gesture, after the referee walked to the\n"
+    "            offender pointing at him after a protest, the coach playing any gesture's command\n"
+    "            (gesture=G window= command= reaction= restart= pointed=)\n"
     "    decision  each decision after a stoppage in turn (kick-off, throw-in, goal kick, corner, offside,\n"
     "            foul free kick, penalty, card, injury); prints 'next=STATE ticks=T' for each; ok when each\n"
     "            leads to its restart after its signalling time (decisions=)\n"
@@ -180,7 +191,7 @@ bool Parse(int argc, char** argv, Args& a) {
     return a.scene == "idle" || a.scene == "warmup" || a.scene == "human" || a.scene == "skill" || a.scene == "runto" || a.scene == "turn" ||
            a.scene == "dribble" || a.scene == "shortpass" || TackleScenes::IsTackleScene(a.scene) ||
            a.scene == "receive-random" || KeeperScenes::IsKeeperScene(a.scene) || RestartScenes::IsRestartScene(a.scene) || OfficialScenes::IsOfficialScene(a.scene) ||
-           StoppageScenes::IsStoppageScene(a.scene) ||
+           StoppageScenes::IsStoppageScene(a.scene) || a.scene == "interaction" ||
            CReceiveScene::IsReceiveScene(a.scene) || CKickScene::IsKickScene(a.scene);
 }
 
@@ -436,7 +447,10 @@ int main(int argc, char** argv) {
     CHumanScene humanScene;
     const bool skill = args.scene == "skill";
     const bool human = args.scene == "human" || skill;
-    if (!args.keys.empty() && !humanScene.Load(args.keys))
+    const bool interaction = args.scene == "interaction";
+    std::vector<MatchSim::KeyLine> interactionKeys;
+    if (!args.keys.empty() &&
+        !(interaction ? MatchSim::LoadKeyScript(args.keys, "behaviour-trace", interactionKeys) : humanScene.Load(args.keys)))
         return 2;
 
     CResFile db;
@@ -495,6 +509,12 @@ int main(int argc, char** argv) {
         ok = stoppage ? StoppageScenes::Play(args.scene, run, tick, limit, out, pairs)
                       : RestartScenes::Play(args.scene, run, tick, limit, out, pairs);
         args.ticks = t;
+    } else if (interaction) {
+        options.inPlay = true;
+        options.teamAI = true;
+        MatchSim::CRun run(options);
+        const int limit = args.ticks < 900 ? 900 : args.ticks;
+        ok = InteractionScene::Play(run, interactionKeys, limit, args.tickMs, out, pairs, args.ticks);
     } else if (OfficialScenes::IsOfficialScene(args.scene)) {
         options.inPlay = true;
         options.teamAI = true;

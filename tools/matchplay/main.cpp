@@ -37,10 +37,12 @@
 #include "platform/audio/SdlAudioDevice.h"
 #include "present/AnimationManager.h"
 #include "present/AudiencesManager.h"
+#include "present/CoachAnimManager.h"
 #include "present/Fireworks.h"
 #include "present/KitComposer.h"
 #include "present/ReplaySave.h"
 #include "present/ZQCamera.h"
+#include "tuning/VarIds.h"
 #include "tuning/VarsManager.h"
 #include "tools/cli/FixtureSave.h"
 #include "tools/cli/ToolCli.h"
@@ -72,6 +74,7 @@ const char* const kUsage =
     "                 [--half-minutes M] [--go-on F] [--skip-walk-offs] [--data-dir DIR] [--exit-at F]\n"
     "                 [--continue]\n"
     "                 [--save-replay SLOT@FRAME] [--watch-replay SLOT] [--coach-key N@FRAME]...\n"
+    "                 [--hide-coaches FRAME]\n"
     "Runs the game headless (SDL_VIDEODRIVER=offscreen) into one match on a virtual clock and prints\n"
     "one line a frame:\n"
     "  frame=N word=0|1|2 state=MATCH_STATE period=P clock=UNITS cam=CAMERAMODE ticks=UPDATES\n"
@@ -132,7 +135,8 @@ const char* const kUsage =
     "(black: every channel below 16; green: g above r + 20 and b + 20; white: every channel above 200).\n"
     "Each screenshot frame also prints officialshot frame=N 0=X,Y,S 1=X,Y,S 2=X,Y,S 3=X,Y,S (each\n"
     "official's feet at pixel X,Y of the picture, y down, and S the pixel row of his shoulders; '-' for\n"
-    "one behind the camera).\n"
+    "one behind the camera), and coachshot frame=N drawn=COACHES_DRAWN 0=X,Y 1=X,Y (each coach's chest at\n"
+    "pixel X,Y, '-' behind the camera).\n"
     "--pin-camera holds the camera's eye and look-at (display units) after its update, for pictures;\n"
     "--tune holds a tuning variable (0-465, e.g. 454 Coach&Bench, 455 Cam&Secu, 457 Stadium, 458 Audience,\n"
     "459 Adverts, 460 PGLines) at a value from the frame the match's table exists.\n"
@@ -143,6 +147,7 @@ const char* const kUsage =
     "the match clock before that frame's update; --customise pauses the match at a frame and opens the\n"
     "control layout editor as the pause menu's item does; --set-state enters a match state (1-20) before\n"
     "that frame's update.\n"
+    "--hide-coaches draws that frame's bench coaches at no height (a picture without them, to compare).\n"
     "--replay pauses the match at a frame and chooses the pause menu's replay item, taps the play button\n"
     "the frame after and the exit button once the replay has reached its end (through the game's touch\n"
     "events).\n"
@@ -221,6 +226,8 @@ struct Options {
     int setClockFrame = -1;
     int customiseFrame = -1;
     int replayFrame = -1;
+    // The frame drawn with the coaches at no height (a picture without them), -1 none.
+    int hideCoachesFrame = -1;
     struct Cheat {
         int button, frame;
     };
@@ -564,6 +571,9 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
         } else if (a == "--replay") {
             takes = "a frame 1 to 10000000";
             ok = ToolCli::ParseInt(v, 1, 10000000, o.replayFrame);
+        } else if (a == "--hide-coaches") {
+            takes = "a frame 1 to 10000000";
+            ok = ToolCli::ParseInt(v, 1, 10000000, o.hideCoachesFrame);
         } else if (a == "--gesture") {
             takes = "a frame 1 to 10000000";
             Options::Touch t{};
@@ -809,6 +819,28 @@ void PrintOfficialShot(int frame, CGame* game, CTeamManager& tm) {
             std::printf(" %d=%d,%d,%d", type, x, y, sy);
         else
             std::printf(" %d=-", type);
+    }
+    std::printf("\n");
+}
+
+// A seated coach's chest above his feet, in display units (about 60 cm).
+constexpr int kCoachChest = 100;
+
+// After a screenshot: where each coach's chest is in the picture (he is drawn at his animation place)
+// and how many coaches the frame drew.
+void PrintCoachShot(int frame, CGame* game) {
+    const auto* scene = dynamic_cast<const CAnimationManager*>(game->GetAIManager()->Services().scene);
+    const CCoachAnimManager* coaches = scene ? scene->CoachAnim() : nullptr;
+    if (!coaches)
+        return;
+    std::printf("coachshot frame=%d drawn=%d", frame, scene->CoachesDrawn());
+    for (int side = 0; side < 2; ++side) {
+        const CCoach* coach = coaches->Coach(side);
+        int x = 0, y = 0;
+        if (coach && PicturePixel(game, M3DXVector3{coach->GetAnimPos().x, kCoachChest, coach->GetAnimPos().z}, x, y))
+            std::printf(" %d=%d,%d", side, x, y);
+        else
+            std::printf(" %d=-", side);
     }
     std::printf("\n");
 }
@@ -1119,6 +1151,10 @@ int main(int argc, char** argv) {
             if (VarsManager::isInited())
                 for (const Options::Tune& t : o.tunes)
                     VarsManager::m_Vars[t.index].value = t.value;
+            // The coaches' height, kept while one frame draws them at none.
+            const int coachHeight = VarsManager::m_Vars[VAR_HEIGHTS_COACH].value;
+            if (frame == o.hideCoachesFrame)
+                VarsManager::m_Vars[VAR_HEIGHTS_COACH].value = 0;
             if (auto* state = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState()); state && o.pin)
                 state->PinCamera(M3DXVector3{o.pinEye[0], o.pinEye[1], o.pinEye[2]},
                                  M3DXVector3{o.pinLook[0], o.pinLook[1], o.pinLook[2]});
@@ -1217,8 +1253,10 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "matchplay: cannot write %s\n", shot.path.c_str());
                     status = 1;
                 }
-                if (match && game->GetAIManager()->GetTeamManager())
+                if (match && game->GetAIManager()->GetTeamManager()) {
                     PrintOfficialShot(frame, game, *game->GetAIManager()->GetTeamManager());
+                    PrintCoachShot(frame, game);
+                }
                 if (o.census) {
                     Screen::instance().readFrame(pixels);
                     const Census::Figures f = Census::Count(pixels, 1024, 600);
@@ -1238,6 +1276,8 @@ int main(int argc, char** argv) {
             // The frame ends as the game's loop ends it (the swap, and headless the wait for the frame
             // that releases the driver's queued work): without it the process grows frame after frame.
             Screen::instance().present();
+            if (frame == o.hideCoachesFrame)
+                VarsManager::m_Vars[VAR_HEIGHTS_COACH].value = coachHeight;
             for (const Options::Key& key : o.keys)
                 if (key.frame == frame)
                     game->GetKeypad()->SetPending(key.mask, false);

@@ -356,6 +356,73 @@ TEST_F(TwoDeviceScene, TheJoiningDeviceFollowsTheHostsSetPiece) {
     EXPECT_EQ(childManager.GetMalformedCount(), 1);
 }
 
+// A foul's free kick carries its kind (the host's free-kick taker mode) in bits 11-13 beside the
+// holder or gauge word, and the joining device keeps it; other set pieces leave those bits clear. A
+// referee's decision carries its restart's point / 128 in the last four bytes; the joining device
+// keeps the decided restart, its side and that point.
+TEST_F(TwoDeviceScene, AFoulsFreeKickAndADecisionCarryTheirKindAndPoint) {
+    const struct {
+        const char* name;
+        int state, c, step, mode; // the host's set piece, its extra word, step and taker mode
+        int pointX, pointZ;       // the host's decided point
+        int word960, at964, at966;
+        int kind; // the joining device's foul free-kick kind after the message (it starts at 7)
+    } cases[] = {
+        {"a foul's free kick, two takers, before the taker's step", MS_FOULFREEKICK, 0, 2, 1, 0, 0, 0x0800 | 15, 0, 0, 1},
+        {"a foul's free kick of kind 5 at the taker's step", MS_FOULFREEKICK, 0, 3, 5, 0, 0, 0x2800, 0, 0, 5},
+        {"a throw-in keeps bits 11-13 clear", MS_THROWIN, -1, 2, 1, 0, 0, 15, 0, 0, 7},
+        {"a decision on a foul's free kick of side 1", MS_DECISION, MS_FOULFREEKICK | 1 << 8, 0, 0, 64000, -25600,
+         15, 500, 0x10000 - 200, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAIManager hostAi;
+        while (hostAi.InitializeAIManagerByStep() != 0) {
+        }
+        CAnimationManager hostScene(&m_device, &hostAi);
+        hostScene.Initialize3(&m_device);
+        CMatchManager hostManager(&hostAi, &hostScene);
+        hostManager.m_bParent = 1;
+        CTeamManager& hostTeams = *hostAi.GetTeamManager();
+        hostTeams.Status().placementState = c.step;
+        hostTeams.Status().ballOwner = hostAi.GetPlayer(1, 4);
+        hostTeams.Roles().freeKickMode = c.mode;
+        hostTeams.Decision().a = c.pointX;
+        hostTeams.Decision().b = c.pointZ;
+        CCapturing<CMPM3State_Placement> host(&hostManager, 0, c.state, 1, c.c);
+        host.UpdateMPMState();
+        ASSERT_EQ(host.sent.size(), 1u);
+        EXPECT_EQ(U16(host.sent[0], 960), c.word960);
+        EXPECT_EQ(U16(host.sent[0], 964), c.at964);
+        EXPECT_EQ(U16(host.sent[0], 966), c.at966);
+
+        CAIManager childAi;
+        while (childAi.InitializeAIManagerByStep() != 0) {
+        }
+        CAnimationManager childScene(&m_device, &childAi);
+        childScene.Initialize3(&m_device);
+        CMatchManager childManager(&childAi, &childScene);
+        childManager.m_iAID = 1;
+        CTeamManager& childTeams = *childAi.GetTeamManager();
+        childTeams.Status().matchState = MS_PLAY;
+        childTeams.Status().foulFreeKickKind = 7;
+        CCapturing<CMPM3State_Placement> child(&childManager, 1, c.state, 1, c.c);
+        child.OnReceivedData(0, host.sent[0].data(), 968);
+        child.UpdateMPMState();
+        EXPECT_EQ(childTeams.Status().foulFreeKickKind, c.kind);
+        if (c.step < 3) {
+            EXPECT_EQ(childTeams.Status().ballOwner, childAi.GetPlayer(1, 4)) << "the holder's slot beside the kind";
+        }
+        if (c.state == MS_DECISION) {
+            const PendingDecision& d = childTeams.Decision();
+            EXPECT_EQ(d.state, MS_FOULFREEKICK);
+            EXPECT_EQ(d.team, &childTeams.GetTeam(1));
+            EXPECT_EQ(d.a, 64000);
+            EXPECT_EQ(d.b, -25600);
+        }
+    }
+}
+
 namespace {
 
 template <class T> void Put16(std::vector<uint8_t>& b, size_t at, T value) {

@@ -200,6 +200,19 @@ int ScoreClip(int n, bool hi) {
     return kScoreClipBase + 2 * n + (hi ? 0 : 1);
 }
 
+bool RedCardLine(IMatchSound& s, const CTeam& carded, const CPlayer* booked, bool firstRed) {
+    constexpr int kSideSentOff = 4750, kPlayerSentOff = 4995;
+    const int r = Draw100();
+    if (firstRed) {
+        const int side = TeamClip(s, carded, 0);
+        if (side >= 0 && Draw100() > 50)
+            return CLine{side, kSideSentOff}.Say(s);
+    } else if (r < 26) {
+        return false;
+    }
+    return CLine{Name(s, booked, kFlat), kPlayerSentOff}.Say(s);
+}
+
 int MinuteClip(const IMatchSound& sound, int m) {
     if (m < 0)
         m = 0;

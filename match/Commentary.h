@@ -51,6 +51,12 @@ bool Goal(CFootBall& ball, CPlayer* scorer, int S, bool ownGoal);
 // The crowd after a shoot-out goal against conceding team c.
 void ShootOutGoal(CFootBall& ball, int c);
 
+// A red card's line on the joining device, whose card scene the host's messages stage: for the match's
+// first red card, half the time the carded side's name and "sent off" when the side has a name clip;
+// otherwise (a later red card three times in four) the booked footballer's name and his "off he goes".
+// True when a line played.
+bool RedCardLine(IMatchSound& sound, const CTeam& carded, const CPlayer* booked, bool firstRed);
+
 // The clip of minute index m (clock / 12000, held to 0-119) of the first goal; -1 without one.
 int MinuteClip(const IMatchSound& sound, int m);
 // The score clip of count n in the higher (hi) or lower form; -1 above 40, where the name clips begin.

@@ -156,6 +156,9 @@ struct TeamShareStatus {
     // play (the board then waits with the rows swapped). Not in the fixed form.
     int8_t substitutionBoard = 0;
     int8_t substitutionBoardInPlay = 0;
+    // A foul's free kick as a two-device match's set-piece message carries it (0-7): the host's
+    // free-kick taker mode; the joining device keeps what it received. Not in the fixed form.
+    int8_t foulFreeKickKind = 0;
 
     bool operator==(const TeamShareStatus&) const = default;
 };

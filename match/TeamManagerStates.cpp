@@ -4,6 +4,7 @@
 
 #include "match/AIManager.h"
 #include "match/Ball.h"
+#include "match/Commentary.h"
 #include "match/Device.h"
 #include "match/PVManager.h"
 #include "match/officials/Coach.h"
@@ -380,6 +381,16 @@ void CTeamManager::ClientPhaseReactions(int state, int step, bool changed) {
         } else if (step == 2 && camera) {
             camera->ResetStatus();
             camera->SetRefereeRaiseCardMode();
+        } else if (step == 5 && sound && m_status.stateTeam) {
+            // A red card's line once the card has been shown, as the host's booked side has it.
+            CTeam& carded = m_teams[m_status.stateTeam == &m_teams[0] ? 1 : 0];
+            if (carded.m_cardKind == 1 && carded.m_cardField >= 0 && carded.m_cardField < CTeam::kPlayers) {
+                int reds = 0;
+                for (const CTeam& team : m_teams)
+                    for (int m = 0; m < team.GetPlayerCount(); ++m)
+                        reds += team.HasRedCard(m) ? 1 : 0;
+                Commentary::RedCardLine(*sound, carded, carded.GetPlayer(carded.m_cardField), reds <= 1);
+            }
         }
         break;
     case MS_WALKOUT: {

@@ -108,6 +108,13 @@ bool CMPM3BreakState::TakeRead(bool read, bool outOfRange, const void* data, int
     return true;
 }
 
+void CMPM3BreakState::NoteUnknownScorer(bool unknown) {
+    if (unknown && !m_bRangeLogged) {
+        appDebugLog("Multiplayer", "a goal's scorer no squad holds was ignored");
+        m_bRangeLogged = true;
+    }
+}
+
 void CMPM3BreakState::SendAndReplayKeys(const uint8_t* message, int size) {
     SendData(message, static_cast<uint16_t>(size));
     m_pManager->UpdateRemoteKeypad(1, m_uRemoteKeyMask[1]);

@@ -57,6 +57,8 @@ protected:
                      uint8_t offside);
     // After a reader's run: true when it read the message; a message of the state's id that it could not
     // read is counted as malformed, and fields it ignored as out of range are logged once a state.
+    // A goal's scorer id that no squad of the match holds was ignored: logged once a state.
+    void NoteUnknownScorer(bool unknown);
     bool TakeRead(bool read, bool outOfRange, const void* data, int len, uint16_t id, const char* tooShort,
                   const char* ignored);
     // Host: sends a written message, then replays the other device's keys.

@@ -11,6 +11,8 @@
 #include "multiplayer/MPMessages.h"
 #include "multiplayer/MultiPlayerManager3.h"
 
+#include <algorithm>
+
 
 namespace PlacementWire {
 
@@ -18,14 +20,16 @@ using ByteOrder::PutShortLE;
 
 static_assert(4 + sizeof(_ReplayInfo_Remote) + 16 == kHostSize, "the set-piece message is 968 bytes");
 
+constexpr int kFoulKindBits = 0x3800;
+
 int WriteHost(uint8_t* out, const SHost& m) {
     BreakWire::WriteHead(out, kMessageId, m.scene, m.placement, m.commentary);
     PutShortLE(out + 956, m.taker | m.partner << 8);
     PutShortLE(out + 958, m.aim);
-    PutShortLE(out + 960, m.holderOrGauge);
+    PutShortLE(out + 960, (m.holderOrGauge & ~kFoulKindBits) | (m.foulKind & 7) << 11);
     PutShortLE(out + 962, m.passTarget | m.offside << 8);
-    PutShortLE(out + 964, 0);
-    PutShortLE(out + 966, 0);
+    PutShortLE(out + 964, m.decisionPoint[0]);
+    PutShortLE(out + 966, m.decisionPoint[1]);
     return kHostSize;
 }
 
@@ -44,7 +48,11 @@ bool ReadHost(const void* data, int length, SHost& out, bool& outOfRange) {
     out.taker = slot(players & 0xFF);
     out.partner = slot(players >> 8);
     out.aim = static_cast<int16_t>(ByteOrder::ShortLE(in + 958));
-    out.holderOrGauge = static_cast<uint16_t>(ByteOrder::UShortLE(in + 960));
+    const int word = ByteOrder::UShortLE(in + 960);
+    out.holderOrGauge = static_cast<uint16_t>(word & ~kFoulKindBits);
+    out.foulKind = static_cast<uint8_t>((word & kFoulKindBits) >> 11);
+    out.decisionPoint[0] = static_cast<int16_t>(ByteOrder::ShortLE(in + 964));
+    out.decisionPoint[1] = static_cast<int16_t>(ByteOrder::ShortLE(in + 966));
     if (!MatchSlots::ReadPassTarget(ByteOrder::UShortLE(in + 962), out.passTarget, out.offside))
         outOfRange = true;
     return true;
@@ -88,6 +96,19 @@ CMPM3State_Placement::CMPM3State_Placement(CMultiPlayerManager3* manager, int ai
         return;
     }
     CTeam* team = b == 0 || b == 1 ? &m_pTeamManager->GetTeam(b) : nullptr;
+    if (a == MS_DECISION) {
+        // The decided restart; its point comes with the messages.
+        PendingDecision& d = m_pTeamManager->Decision();
+        const int decided = c & 0xFF;
+        const int side = (c >> 8) & 0xFF;
+        d.state = decided;
+        d.team = side <= 1 ? &m_pTeamManager->GetTeam(side) : nullptr;
+        d.a = d.b = 0;
+        if ((side > 1 && side != 255) || c < 0) {
+            appDebugLog("Multiplayer", "a decision's side out of range was ignored");
+            m_bRangeLogged = true;
+        }
+    }
     m_pTeamManager->SetMatchStateForClient(a, team, 0, 0);
     if (a == MS_FREEKICK)
         m_pTeamManager->Status().offsideWord = c * 16;
@@ -117,6 +138,13 @@ void CMPM3State_Placement::SendHostMessage() {
         m.taker = static_cast<uint8_t>(MatchSlots::SlotOf(tm, tm->Roles().taker));
         // The match's power gauge is not bound to the controllers yet: from step 3 the word is 0.
         m.holderOrGauge = s.placementState < kTakerStep ? static_cast<uint16_t>(MatchSlots::SlotOf(tm, s.ballOwner)) : 0;
+        if (m_iMatchState == MS_FOULFREEKICK)
+            m.foulKind = static_cast<uint8_t>(tm->Roles().freeKickMode & 7);
+        if (m_iMatchState == MS_DECISION) {
+            const PendingDecision& d = tm->Decision();
+            m.decisionPoint[0] = static_cast<int16_t>(std::clamp(d.a / 128, -32768, 32767));
+            m.decisionPoint[1] = static_cast<int16_t>(std::clamp(d.b / 128, -32768, 32767));
+        }
     }
     SendAndReplayKeys(m_buffer, PlacementWire::WriteHost(m_buffer, m));
 }
@@ -133,6 +161,12 @@ void CMPM3State_Placement::ApplyReceived() {
     // Before the taker's step the holder travels; from it the taker holds the ball.
     CPlayer* holder = m.placement < kTakerStep ? MatchSlots::PlayerOf(tm, m.holderOrGauge & 0xFF) : taker;
     s.ballOwner = holder;
+    if (s.matchState == MS_FOULFREEKICK)
+        s.foulFreeKickKind = static_cast<int8_t>(m.foulKind);
+    if (m_iMatchState == MS_DECISION) {
+        tm->Decision().a = m.decisionPoint[0] * 128;
+        tm->Decision().b = m.decisionPoint[1] * 128;
+    }
 }
 
 bool CMPM3State_Placement::ReadHostMessage(const void* data, int len) {

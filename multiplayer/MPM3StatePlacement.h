@@ -23,9 +23,10 @@ class CTeamManager;
 //   956 u16  low byte the taker's slot, high byte the second player's slot (255 none)
 //   958 s16  the taker's aim direction (0: not shared)
 //   960 u16  before step 3 the ball holder's slot, from step 3 the power gauge word (0: not shared);
-//            for a foul's free kick bits 11-13 carry its kind
+//            for a foul's free kick bits 11-13 carry its kind (the host's free-kick taker mode)
 //   962 u16  the pass target: low byte its slot (255 none), high byte 1 when it stands offside
-//   964 u32  carries nothing
+//   964 s16  a referee's decision (match state 18): its restart point's x / 128, else 0
+//   966 s16  that point's z / 128, else 0
 // Joining device -> host, 8 bytes: id 19, the key mask's low and high 16 bits, 0.
 namespace PlacementWire {
 constexpr uint16_t kMessageId = 19;
@@ -39,9 +40,11 @@ struct SHost {
     uint8_t taker = 255;
     uint8_t partner = 255;
     int16_t aim = 0;
-    uint16_t holderOrGauge = 255;
+    uint16_t holderOrGauge = 255; // without bits 11-13
+    uint8_t foulKind = 0;          // 0-7
     uint8_t passTarget = 255;
     uint8_t offside = 0;
+    int16_t decisionPoint[2] = {0, 0}; // x / 128, z / 128
 };
 
 int WriteHost(uint8_t* out, const SHost& message);
@@ -56,7 +59,9 @@ bool ReadGuest(const void* data, int length, unsigned& mask);
 class CMPM3State_Placement : public CMPM3BreakState {
 public:
     // a: the match state (4-8, 18 or 20); b: the side awarded the set piece (-1 none); c: the state's
-    // extra word (a free kick's offside position / 16). The joining device enters that match state.
+    // extra word (a free kick's offside position / 16; for a decision, 18, the decided restart's
+    // match state | its side << 8, 255 none). The joining device enters that match state; for a
+    // decision it keeps the decided restart, whose point the host's messages bring.
     CMPM3State_Placement(CMultiPlayerManager3* manager, int aid, int a, int b, int c);
     int GetState() const override { return 12; }
 

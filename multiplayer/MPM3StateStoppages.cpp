@@ -53,6 +53,66 @@ int PossessionPercent(const CTeam& side0, const CTeam& side1) {
 
 } // namespace MatchCounters
 
+namespace NewestGoal {
+
+namespace {
+constexpr uint16_t kSideBit = 0x8000;
+constexpr int kMaxId = 0x7FFE;
+} // namespace
+
+uint16_t Word(const CFootBall& ball, int side) {
+    const int count = ball.GetGoalCount(side);
+    if (count <= 0)
+        return 0;
+    const int scorer = ball.GetGoalRecord(side, count - 1).scorer;
+    if (scorer < 0 || scorer > kMaxId)
+        return 0;
+    return static_cast<uint16_t>((scorer + 1) | (side & 1 ? kSideBit : 0));
+}
+
+uint16_t CountWord(const CFootBall& ball, int side) {
+    const int count = ball.GetGoalCount(side);
+    if (count <= 0)
+        return 0;
+    const int minute = ball.GetGoalRecord(side, count - 1).clock / CTeamManager::kClockPerMinute;
+    return static_cast<uint16_t>(count << 8 | std::clamp(minute, 0, 255));
+}
+
+bool Take(uint16_t word, int hostCount, uint16_t countWord, CFootBall& ball, const CTeamManager& teams,
+          bool& outOfRange) {
+    const int side = word & kSideBit ? 1 : 0;
+    const int id = (word & ~kSideBit) - 1;
+    if (id < 0 || hostCount <= 0 || ball.GetGoalCount(side) != hostCount)
+        return false;
+    int scorerSide = -1;
+    for (int t = 0; t < 2 && scorerSide < 0; ++t) {
+        const CTeam& team = teams.GetTeam(t);
+        for (int m = 0; m < team.GetPlayerCount(); ++m)
+            if (team.IsMemberPresent(m) && team.GetSquadRecord(m).playerId == id) {
+                scorerSide = t;
+                break;
+            }
+    }
+    if (scorerSide < 0) {
+        outOfRange = true;
+        return false;
+    }
+    GoalRecord goal = ball.GetGoalRecord(side, hostCount - 1);
+    goal.scorer = static_cast<int16_t>(id);
+    goal.scorerSide = static_cast<uint8_t>(scorerSide);
+    if (countWord >> 8 == hostCount) {
+        const int32_t clock = (countWord & 0xFF) * CTeamManager::kClockPerMinute;
+        if (goal.clock / CTeamManager::kClockPerMinute != clock / CTeamManager::kClockPerMinute)
+            goal.clock = clock;
+        if (goal.period == 0)
+            goal.period = static_cast<uint8_t>(teams.Status().period);
+    }
+    ball.SetGoalRecord(side, hostCount - 1, goal);
+    return true;
+}
+
+} // namespace NewestGoal
+
 namespace {
 
 using ByteOrder::PutShortLE;
@@ -108,6 +168,7 @@ int WriteHost(uint8_t* out, const SHost& m) {
         PutShortLE(out + 958 + 2 * half, word);
     }
     PutShortLE(out + 962, ((m.aims[0] + 128) & 0xFF) | ((m.aims[1] + 128) & 0xFF) << 8);
+    PutShortLE(out + 2, m.newestGoal);
     return kHostSize;
 }
 
@@ -136,6 +197,7 @@ bool ReadHost(const void* data, int length, SHost& out, bool& outOfRange) {
     const int aims = ByteOrder::UShortLE(in + 962);
     out.aims[0] = static_cast<int16_t>((aims & 0xFF) - 128);
     out.aims[1] = static_cast<int16_t>((aims >> 8) - 128);
+    out.newestGoal = static_cast<uint16_t>(ByteOrder::UShortLE(in + 2));
     return true;
 }
 
@@ -212,7 +274,8 @@ int WriteHost(uint8_t* out, const SHost& m) {
     PutShortLE(out + 956, m.page);
     PutShortLE(out + 958, m.first);
     PutShortLE(out + 960, m.second);
-    PutShortLE(out + 962, 0);
+    PutShortLE(out + 962, m.newestCount);
+    PutShortLE(out + 2, m.newestGoal);
     return kHostSize;
 }
 
@@ -226,6 +289,12 @@ bool ReadHost(const void* data, int length, SHost& out, bool& outOfRange) {
     out.page = static_cast<int16_t>(outOfRange ? -1 : page);
     out.first = static_cast<uint16_t>(ByteOrder::UShortLE(in + 958));
     out.second = static_cast<uint16_t>(ByteOrder::UShortLE(in + 960));
+    out.newestGoal = static_cast<uint16_t>(ByteOrder::UShortLE(in + 2));
+    out.newestCount = static_cast<uint16_t>(ByteOrder::UShortLE(in + 962));
+    if (out.newestCount >> 8 > kMaxGoals) {
+        out.newestCount = 0;
+        outOfRange = true;
+    }
     return true;
 }
 
@@ -340,6 +409,9 @@ void CMPM3State_Penalty::SendHostMessage() {
             m.results[k] = static_cast<int8_t>(std::clamp(s.shootoutResults[k], -1, 1));
         // The penalty aims of the controllers are not shared by this match's power gauge: 0.
     }
+    if (const CFootBall* ball = m_pManager->m_pAIManager ? m_pManager->m_pAIManager->GetBall() : nullptr)
+        m.newestGoal = NewestGoal::Word(*ball, static_cast<int>(m_uSendCounter & 1));
+    ++m_uSendCounter;
     SendAndReplayKeys(m_buffer, PenaltyWire::WriteHost(m_buffer, m));
 }
 
@@ -381,6 +453,12 @@ void CMPM3State_Penalty::ApplyReceived() {
             }
         TakeScore(m_pManager, tm, side, m.goals[side]);
     }
+    // The host's scorer of its newest goal of one side, the scorer such a goal lacks.
+    const int named = m.newestGoal & 0x8000 ? 1 : 0;
+    bool unknownScorer = false;
+    if (ball && m.goals[named] >= 0)
+        NewestGoal::Take(m.newestGoal, m.goals[named], 0, *ball, *tm, unknownScorer);
+    NoteUnknownScorer(unknownScorer);
     for (int k = 0; k < PenaltyWire::kResults; ++k)
         if (m.results[k] != PenaltyWire::kNotCarried)
             s.shootoutResults[k] = m.results[k];
@@ -449,6 +527,11 @@ void CMPM3State_HalfEnd::SendHostMessage() {
     HalfEndWire::SHost m;
     uint8_t unusedTarget = 0, unusedOffside = 0;
     FillShared(m.scene, m.placement, m.commentary, unusedTarget, unusedOffside);
+    if (const CFootBall* ball = m_pManager->m_pAIManager ? m_pManager->m_pAIManager->GetBall() : nullptr) {
+        const int side = static_cast<int>(m_uSendCounter & 1);
+        m.newestGoal = NewestGoal::Word(*ball, side);
+        m.newestCount = NewestGoal::CountWord(*ball, side);
+    }
     m.page = static_cast<int16_t>(HalfEndWire::PageAt(m_uSendCounter++));
     if (CTeamManager* tm = m_pTeamManager)
         HalfEndWire::FillPage(m.page, tm->GetTeam(0), tm->GetTeam(1), m.first, m.second);
@@ -466,6 +549,12 @@ void CMPM3State_HalfEnd::ApplyReceived() {
         s.hudComment = m.commentary;
     s.placementState = m.placement;
     HalfEndWire::ApplyPage(m.page, m.first, m.second, tm->GetTeam(0), tm->GetTeam(1));
+    // A goal whose kick-off or penalty messages were all lost (the shoot-out's last kick) has its
+    // place from the period end's count; the host's newest goal of one side gives it scorer and minute.
+    bool unknownScorer = false;
+    if (CFootBall* ball = m_pManager->m_pAIManager ? m_pManager->m_pAIManager->GetBall() : nullptr)
+        NewestGoal::Take(m.newestGoal, m.newestCount >> 8, m.newestCount, *ball, *tm, unknownScorer);
+    NoteUnknownScorer(unknownScorer);
 }
 
 bool CMPM3State_HalfEnd::ReadHostMessage(const void* data, int len) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class CFootBall;
 class CTeam;
 class CTeamManager;
 
@@ -24,11 +25,32 @@ void Set(CTeam& team, int k, int value);
 int PossessionPercent(const CTeam& side0, const CTeam& side1);
 } // namespace MatchCounters
 
+// The newest goal of one side, which the penalty and period-end messages carry so that the joining
+// device's goal list keeps the host's scorers when the messages that first told it of a goal were
+// lost (a shoot-out kick's open play, a whole last kick). The host names each side in turn, one an
+// update. The word: bits 0-14 the scorer's id + 1, 0 carrying nothing (an older host sends 0 there, a
+// goal without a known scorer is not carried); bit 15 the side whose goal list holds the goal.
+namespace NewestGoal {
+// The word for a side's newest goal; 0 when the side has none or its scorer is unknown or has an id
+// above 0x7FFE.
+uint16_t Word(const CFootBall& ball, int side);
+// That goal's count << 8 | its minute, as the period end carries it for the word's side; 0 without a
+// goal.
+uint16_t CountWord(const CFootBall& ball, int side);
+// Joining device: the newest goal of the word's side takes the scorer when that side's goal count is
+// hostCount (the host's, so the same goal); the scorer's side is that of the squad holding his id. A
+// count word (not 0) of the same count also sets the goal's minute, and a record never filled (period
+// 0) takes the current period. Returns false when nothing was carried or the counts differ;
+// outOfRange is set for an id no squad of the match holds, which is ignored.
+bool Take(uint16_t word, int hostCount, uint16_t countWord, CFootBall& ball, const CTeamManager& teams,
+          bool& outOfRange);
+} // namespace NewestGoal
+
 // The penalty's messages, little-endian like every message of the game.
 //
 // Host -> joining device, 964 bytes:
 //   0   u16  id 20
-//   2   u16  carries nothing (0)
+//   2   u16  the newest goal of one side (NewestGoal), 0 none
 //   4   948  the host's scene; while the penalty is at step 3 the ball's x, y, z are the live ball / 16
 //   952 s16  the set piece's step
 //   954 u16  low byte the ball holder's slot, high byte the taker's slot (255 nobody)
@@ -55,6 +77,7 @@ struct SHost {
     int16_t goals[2] = {0, 0};          // -1: out of range, not carried
     int8_t results[kResults] = {};      // -1 not taken, 0 missed, 1 scored, kNotCarried
     int16_t aims[2] = {0, 0};           // -128..127
+    uint16_t newestGoal = 0;            // NewestGoal's word
 };
 struct SGuest {
     unsigned mask = 0;
@@ -75,7 +98,7 @@ bool ReadGuest(const void* data, int length, SGuest& out);
 // The period end's messages.
 //
 // Host -> joining device, 964 bytes:
-//   0-951    id 21 and the host's scene
+//   0-951    id 21 and the host's scene; bytes 2-3 the newest goal of one side (NewestGoal), 0 none
 //   952 s16  the set piece's step
 //   954 s16  the comment the host's HUD shows next, -1 none
 //   956 u16  the page, 0-5: each page goes out six updates in a row, the six repeat every 36
@@ -84,7 +107,7 @@ bool ReadGuest(const void* data, int length, SGuest& out);
 //            page 1 and 4: counters 5 | 6 << 8, counters 7 | 8 << 8 (each counter its low byte)
 //            page 2: side 0's counter 9, side 0's possession in per cent
 //            page 5: side 1's counter 9, 100 - side 0's possession in per cent
-//   962 u16  carries nothing
+//   962 u16  the goal count of the side of bytes 2-3 << 8 | the minute of its newest goal; 0 none
 // Joining device -> host, 6 bytes: id 21 and the key mask.
 namespace HalfEndWire {
 constexpr uint16_t kMessageId = 21;
@@ -99,6 +122,8 @@ struct SHost {
     int16_t page = 0; // -1: out of range
     uint16_t first = 0;
     uint16_t second = 0;
+    uint16_t newestGoal = 0;  // NewestGoal's word
+    uint16_t newestCount = 0; // NewestGoal's count word; a count above 49 reads as 0
 };
 
 // The page the host sends at its update number counter (0 up).
@@ -109,8 +134,8 @@ void FillPage(int page, const CTeam& side0, const CTeam& side1, uint16_t& first,
 // possession time. Nothing for a page outside 0-5.
 void ApplyPage(int page, uint16_t first, uint16_t second, CTeam& side0, CTeam& side1);
 int WriteHost(uint8_t* out, const SHost& message);
-// False for another id or fewer than kHostSize bytes; a page outside 0-5 reads as -1 and sets
-// outOfRange.
+// False for another id or fewer than kHostSize bytes; a page outside 0-5 reads as -1 and a goal count
+// above the goal list's capacity as 0, each setting outOfRange.
 bool ReadHost(const void* data, int length, SHost& out, bool& outOfRange);
 } // namespace HalfEndWire
 
@@ -174,6 +199,7 @@ private:
     int m_iKeeper = -1;
     int m_iAims[2] = {0, 0};
     bool m_bSideKnown = false;
+    unsigned m_uSendCounter = 0;
     PenaltyWire::SHost m_received{};
     uint8_t m_buffer[PenaltyWire::kHostSize] = {};
 };

@@ -321,6 +321,14 @@ public:
     void ResumeBankBGM() override {}
     void StartBankBGM() override { m_log.Add("sound StartBankBGM"); }
     void PlayBGM(int id, bool) override { m_log.Add(CallLog::N("sound PlayBGM", id)); }
+    void PlayConcat(const int* clips, int count) override {
+        std::string line = "sound PlayConcat";
+        for (int k = 0; k < count; ++k)
+            line += " " + std::to_string(clips[k]);
+        m_log.Add(line);
+    }
+    int FindNameClip(const char*) const override { return nameClip; }
+    int nameClip = -1;
 
 private:
     CallLog& m_log;
@@ -401,4 +409,52 @@ TEST_F(MatchTest, TheJoiningDeviceStagesEachPhaseAsTheHostShowsIt) {
     s.hudComment = -1;
     teams->UpdatePlacementForClient();
     EXPECT_EQ(s.hudComment, -1);
+}
+
+// A red card's line on the joining device once the card has been shown (step 5): for the match's
+// first red card, whose side has no name clip here, the booked footballer's name and "off he goes";
+// a yellow card, or a footballer without a name clip, says nothing.
+TEST_F(MatchTest, TheJoiningDeviceCallsTheSentOffFootballersName) {
+    CallLog staged;
+    CStagingCamera stagingCamera{staged};
+    CStagingSound stagingSound{staged};
+    CJoinedLink link;
+    MatchServices services = ai.Services();
+    services.camera = &stagingCamera;
+    services.sound = &stagingSound;
+    services.multiplayer = &link;
+    ai.SetServices(services);
+    device->NewMatch(AI_NORMAL, true);
+    TeamShareStatus& s = teams->Status();
+    link.state = 16;
+
+    const struct {
+        const char* what;
+        int kind;     // the booked side's card: 0 yellow, 1 red
+        int nameClip; // the footballer's name clip offset, -1 none
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"the first red card", 1, 7, {"sound PlayConcat 471 4995"}},
+        {"a yellow card", 0, 7, {}},
+        {"a red card to a footballer without a name clip", 1, -1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTeam& carded = teams->GetTeam(1);
+        carded.m_cardField = 3;
+        carded.m_cardKind = c.kind;
+        stagingSound.nameClip = c.nameClip;
+        s.matchState = MS_PLAY;
+        teams->SetMatchStateForClient(MS_CARD, &teams->GetTeam(0), 0, 0);
+        staged.calls.clear();
+        for (int step : {0, 1, 2, 5}) {
+            s.placementState = step;
+            teams->UpdatePlacementForClient();
+        }
+        std::vector<std::string> lines;
+        for (const std::string& call : staged.calls)
+            if (call.rfind("sound PlayConcat", 0) == 0)
+                lines.push_back(call);
+        EXPECT_EQ(lines, c.lines);
+    }
 }

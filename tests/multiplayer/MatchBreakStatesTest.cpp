@@ -3,6 +3,7 @@
 // result): their messages byte by byte, out-of-range fields, and what the joining device takes from
 // them; the result's statistics and rematch hand-shakes.
 #include "engine/device/M3DDevice2.h"
+#include "data/DataBaseRecords.h"
 #include "match/AIManager.h"
 #include "match/Ball.h"
 #include "match/Player.h"
@@ -355,6 +356,73 @@ TEST_F(TwoDeviceScene, TheJoiningDeviceFollowsTheHostsSetPiece) {
     EXPECT_EQ(childManager.GetMalformedCount(), 1);
 }
 
+// A foul's free kick carries its kind (the host's free-kick taker mode) in bits 11-13 beside the
+// holder or gauge word, and the joining device keeps it; other set pieces leave those bits clear. A
+// referee's decision carries its restart's point / 128 in the last four bytes; the joining device
+// keeps the decided restart, its side and that point.
+TEST_F(TwoDeviceScene, AFoulsFreeKickAndADecisionCarryTheirKindAndPoint) {
+    const struct {
+        const char* name;
+        int state, c, step, mode; // the host's set piece, its extra word, step and taker mode
+        int pointX, pointZ;       // the host's decided point
+        int word960, at964, at966;
+        int kind; // the joining device's foul free-kick kind after the message (it starts at 7)
+    } cases[] = {
+        {"a foul's free kick, two takers, before the taker's step", MS_FOULFREEKICK, 0, 2, 1, 0, 0, 0x0800 | 15, 0, 0, 1},
+        {"a foul's free kick of kind 5 at the taker's step", MS_FOULFREEKICK, 0, 3, 5, 0, 0, 0x2800, 0, 0, 5},
+        {"a throw-in keeps bits 11-13 clear", MS_THROWIN, -1, 2, 1, 0, 0, 15, 0, 0, 7},
+        {"a decision on a foul's free kick of side 1", MS_DECISION, MS_FOULFREEKICK | 1 << 8, 0, 0, 64000, -25600,
+         15, 500, 0x10000 - 200, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAIManager hostAi;
+        while (hostAi.InitializeAIManagerByStep() != 0) {
+        }
+        CAnimationManager hostScene(&m_device, &hostAi);
+        hostScene.Initialize3(&m_device);
+        CMatchManager hostManager(&hostAi, &hostScene);
+        hostManager.m_bParent = 1;
+        CTeamManager& hostTeams = *hostAi.GetTeamManager();
+        hostTeams.Status().placementState = c.step;
+        hostTeams.Status().ballOwner = hostAi.GetPlayer(1, 4);
+        hostTeams.Roles().freeKickMode = c.mode;
+        hostTeams.Decision().a = c.pointX;
+        hostTeams.Decision().b = c.pointZ;
+        CCapturing<CMPM3State_Placement> host(&hostManager, 0, c.state, 1, c.c);
+        host.UpdateMPMState();
+        ASSERT_EQ(host.sent.size(), 1u);
+        EXPECT_EQ(U16(host.sent[0], 960), c.word960);
+        EXPECT_EQ(U16(host.sent[0], 964), c.at964);
+        EXPECT_EQ(U16(host.sent[0], 966), c.at966);
+
+        CAIManager childAi;
+        while (childAi.InitializeAIManagerByStep() != 0) {
+        }
+        CAnimationManager childScene(&m_device, &childAi);
+        childScene.Initialize3(&m_device);
+        CMatchManager childManager(&childAi, &childScene);
+        childManager.m_iAID = 1;
+        CTeamManager& childTeams = *childAi.GetTeamManager();
+        childTeams.Status().matchState = MS_PLAY;
+        childTeams.Status().foulFreeKickKind = 7;
+        CCapturing<CMPM3State_Placement> child(&childManager, 1, c.state, 1, c.c);
+        child.OnReceivedData(0, host.sent[0].data(), 968);
+        child.UpdateMPMState();
+        EXPECT_EQ(childTeams.Status().foulFreeKickKind, c.kind);
+        if (c.step < 3) {
+            EXPECT_EQ(childTeams.Status().ballOwner, childAi.GetPlayer(1, 4)) << "the holder's slot beside the kind";
+        }
+        if (c.state == MS_DECISION) {
+            const PendingDecision& d = childTeams.Decision();
+            EXPECT_EQ(d.state, MS_FOULFREEKICK);
+            EXPECT_EQ(d.team, &childTeams.GetTeam(1));
+            EXPECT_EQ(d.a, 64000);
+            EXPECT_EQ(d.b, -25600);
+        }
+    }
+}
+
 namespace {
 
 template <class T> void Put16(std::vector<uint8_t>& b, size_t at, T value) {
@@ -379,6 +447,7 @@ TEST(StoppageWire, TheStoppageAndResultMessagesByteByByte) {
     std::copy(results, results + 10, pen.results);
     pen.aims[0] = -20;
     pen.aims[1] = 100;
+    pen.newestGoal = 0x8000 | 216;
     std::vector<uint8_t> b(PenaltyWire::kHostSize);
     ASSERT_EQ(PenaltyWire::WriteHost(b.data(), pen), 964);
     EXPECT_EQ(U16(b, 0), 20);
@@ -386,6 +455,7 @@ TEST(StoppageWire, TheStoppageAndResultMessagesByteByByte) {
     EXPECT_EQ(U16(b, 956), 7 << 8 | 2);
     EXPECT_EQ(U16(b, 958) & 0x3F, 2 | 1 << 2 | 0 << 4) << "results 1, 0, -1 travel as 2, 1, 0";
     EXPECT_EQ(U16(b, 962), 108 | 228 << 8);
+    EXPECT_EQ(U16(b, 2), 0x8000 | 216) << "side 1's newest goal";
     PenaltyWire::SHost penBack;
     bool outOfRange = true;
     ASSERT_TRUE(PenaltyWire::ReadHost(b.data(), 964, penBack, outOfRange));
@@ -393,6 +463,7 @@ TEST(StoppageWire, TheStoppageAndResultMessagesByteByByte) {
     EXPECT_EQ(std::vector<int8_t>(penBack.results, penBack.results + 10), std::vector<int8_t>(results, results + 10));
     EXPECT_EQ(penBack.aims[0], -20);
     EXPECT_EQ(penBack.aims[1], 100);
+    EXPECT_EQ(penBack.newestGoal, 0x8000 | 216);
     EXPECT_FALSE(PenaltyWire::ReadHost(b.data(), 963, penBack, outOfRange)) << "short";
     uint8_t keys[10];
     ASSERT_EQ(PenaltyWire::WriteGuest(keys, {0x00030001u, 0, -1}), 10);
@@ -408,11 +479,20 @@ TEST(StoppageWire, TheStoppageAndResultMessagesByteByByte) {
     half.page = 2;
     half.first = 3;
     half.second = 60;
+    half.newestGoal = 105;
+    half.newestCount = 3 << 8 | 88;
     b.assign(HalfEndWire::kHostSize, 0);
     ASSERT_EQ(HalfEndWire::WriteHost(b.data(), half), 964);
     EXPECT_EQ(U16(b, 0), 21);
+    EXPECT_EQ(U16(b, 2), 105);
     EXPECT_EQ(U16(b, 956), 2);
     EXPECT_EQ(U16(b, 960), 60);
+    EXPECT_EQ(U16(b, 962), 3 << 8 | 88);
+    HalfEndWire::SHost halfBack;
+    ASSERT_TRUE(HalfEndWire::ReadHost(b.data(), 964, halfBack, outOfRange));
+    EXPECT_FALSE(outOfRange);
+    EXPECT_EQ(halfBack.newestGoal, 105);
+    EXPECT_EQ(halfBack.newestCount, 3 << 8 | 88);
 
     // Card: an injured footballer in the comment word.
     CardWire::SHost card;
@@ -471,6 +551,7 @@ TEST(StoppageWire, TheStoppageAndResultMessagesByteByByte) {
         {"penalty goals 50", 0, 956, 50},
         {"a shoot-out result of 3", 0, 958, 3},
         {"page 6", 1, 956, 6},
+        {"newest goal count 50", 1, 962, 50 << 8 | 88},
         {"injured slot 22", 2, 954, 22 << 8 | 19},
         {"card holder 300", 2, 956, 300},
         {"card kind 2", 2, 958, 2},
@@ -500,7 +581,8 @@ TEST(StoppageWire, TheStoppageAndResultMessagesByteByByte) {
         } else if (c.message == 1) {
             HalfEndWire::SHost h;
             ASSERT_TRUE(HalfEndWire::ReadHost(m.data(), 964, h, out)) << c.name;
-            EXPECT_EQ(h.page, -1) << c.name;
+            EXPECT_EQ(c.at == 956 ? h.page : h.newestCount, c.at == 956 ? -1 : 0) << c.name;
+            EXPECT_EQ(h.second, 60) << c.name << ": the other fields are kept";
         } else if (c.message == 2) {
             CardWire::SHost k;
             ASSERT_TRUE(CardWire::ReadHost(m.data(), 960, k, out)) << c.name;
@@ -652,6 +734,115 @@ TEST_F(TwoDeviceScene, TheJoiningDeviceFollowsTheHostsPenalty) {
         EXPECT_EQ(childTeams.Status().shootoutResults[k], ring[k]) << "kick " << k;
     child.OnReceivedData(0, host.sent[0].data(), 900);
     EXPECT_EQ(childManager.GetMalformedCount(), 1);
+}
+
+// Shoot-out goals whose messages the joining device lost: a kick's goal with its open play lost gets
+// its place from the next penalty's goal count, the last kick's from the period end's; the host's
+// newest goal of each side, named in turn in those messages, gives each its scorer (and, at the period
+// end, its minute). An older host's message names nobody: the place stays without a scorer; so does an
+// id no squad of the match holds.
+TEST_F(TwoDeviceScene, AShootOutGoalLostOnTheWayKeepsTheHostsScorer) {
+    // Both devices' squads: side 0's ids 100-117, side 1's 200-217.
+    auto squads = [](CTeamManager& teams) {
+        for (int t = 0; t < 2; ++t) {
+            _PlayerDataBase squad[18] = {};
+            for (int m = 0; m < 18; ++m)
+                squad[m].playerId = static_cast<uint16_t>(100 * (t + 1) + m);
+            teams.GetTeam(t).SetSquad(squad, 18);
+        }
+    };
+    auto goal = [](int period, int minute, int scorer, int side) {
+        GoalRecord g;
+        g.period = static_cast<uint8_t>(period);
+        g.clock = minute * CTeamManager::kClockPerMinute;
+        g.scorer = static_cast<int16_t>(scorer);
+        g.scorerSide = static_cast<uint8_t>(side);
+        return g;
+    };
+    CTeamManager& hostTeams = *m_ai.GetTeamManager();
+    squads(hostTeams);
+    // The host after three kicks: side 0 scored the first, side 1 the second (its 2nd goal).
+    CFootBall& hostBall = *m_ai.GetBall();
+    hostBall.SetGoalRecord(0, 0, goal(5, 90, 104, 0));
+    hostBall.SetGoalCount(0, 1);
+    hostBall.SetGoalRecord(1, 0, goal(1, 38, 209, 1));
+    hostBall.SetGoalRecord(1, 1, goal(5, 90, 215, 1));
+    hostBall.SetGoalCount(1, 2);
+    hostTeams.GetTeam(0).m_score = 1;
+    hostTeams.GetTeam(1).m_score = 2;
+    hostTeams.Status().period = 5;
+    hostTeams.Status().clock = 90 * CTeamManager::kClockPerMinute;
+    CMatchManager hostManager(&m_ai, m_scene.get());
+    hostManager.m_bParent = 1;
+    CCapturing<CMPM3State_Penalty> penalty(&hostManager, 0, 0xFF, -1, 5 | 3 << 8);
+    CCapturing<CMPM3State_HalfEnd> periodEnd(&hostManager, 0, 1 | 2 << 8, 5, 0);
+    for (int u = 0; u < 2; ++u) {
+        penalty.UpdateMPMState();
+        periodEnd.UpdateMPMState();
+    }
+    ASSERT_EQ(penalty.sent.size(), 2u);
+    EXPECT_EQ(U16(penalty.sent[0], 2), 105) << "side 0's newest goal: id 104 + 1";
+    EXPECT_EQ(U16(penalty.sent[1], 2), 0x8000 | 216) << "side 1's: id 215 + 1";
+    EXPECT_EQ(U16(periodEnd.sent[1], 962), 2 << 8 | 90) << "side 1's count and minute";
+
+    const struct {
+        const char* name;
+        bool periodEnd;     // else the next penalty
+        int carried;        // bytes 2-3 of both messages: -1 as the host sent them
+        int scorer0, scorer1; // side 0's goal 0 and side 1's goal 1 on the joining device
+    } cases[] = {
+        {"the next penalty", false, -1, 104, 215},
+        {"the next penalty of an older host", false, 0, -1, -1},
+        {"a penalty naming an id no squad holds", false, 0x8000 | 1000, -1, -1},
+        {"the period end after the last kick", true, -1, 104, 215},
+        {"the period end of an older host", true, 0, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAIManager childAi;
+        while (childAi.InitializeAIManagerByStep() != 0) {
+        }
+        CAnimationManager childScene(&m_device, &childAi);
+        childScene.Initialize3(&m_device);
+        CMatchManager childManager(&childAi, &childScene);
+        childManager.m_iAID = 1;
+        CTeamManager& childTeams = *childAi.GetTeamManager();
+        squads(childTeams);
+        childTeams.Status().matchState = MS_PLAY;
+        childTeams.Status().period = 5;
+        childTeams.Status().clock = 90 * CTeamManager::kClockPerMinute;
+        // It knows only side 1's goal of open play.
+        CFootBall& ball = *childAi.GetBall();
+        ball.SetGoalRecord(1, 0, goal(1, 38, 209, 1));
+        ball.SetGoalCount(1, 1);
+        std::vector<std::vector<uint8_t>> messages = c.periodEnd ? periodEnd.sent : penalty.sent;
+        if (c.carried >= 0)
+            for (auto& m : messages) {
+                Put16(m, 2, c.carried);
+                if (c.periodEnd && c.carried == 0)
+                    Put16(m, 962, 0);
+            }
+        std::unique_ptr<CMPM3State> child;
+        if (c.periodEnd)
+            child = std::make_unique<CMPM3State_HalfEnd>(&childManager, 1, 1 | 2 << 8, 5, 0);
+        else
+            child = std::make_unique<CMPM3State_Penalty>(&childManager, 1, 0xFF, -1, 5 | 3 << 8);
+        for (const auto& m : messages) {
+            child->OnReceivedData(0, m.data(), static_cast<int>(m.size()));
+            child->UpdateMPMState();
+        }
+        ASSERT_EQ(ball.GetGoalCount(0), 1);
+        ASSERT_EQ(ball.GetGoalCount(1), 2);
+        EXPECT_EQ(ball.GetGoalRecord(0, 0).scorer, c.scorer0);
+        EXPECT_EQ(ball.GetGoalRecord(1, 1).scorer, c.scorer1);
+        EXPECT_EQ(ball.GetGoalRecord(1, 0).scorer, 209) << "the goal it knew is kept";
+        EXPECT_EQ(ball.GetGoalRecord(1, 0).clock, 38 * CTeamManager::kClockPerMinute);
+        if (c.scorer1 >= 0) {
+            EXPECT_EQ(ball.GetGoalRecord(1, 1).scorerSide, 1);
+            EXPECT_EQ(ball.GetGoalRecord(1, 1).clock / CTeamManager::kClockPerMinute, 90);
+            EXPECT_EQ(ball.GetGoalRecord(1, 1).period, 5);
+        }
+    }
 }
 
 // A card: the joining device books the footballer the argument names in the other side (a second

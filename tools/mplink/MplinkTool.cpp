@@ -93,6 +93,10 @@ static const char kUsage[] =
 
 namespace {
 
+// How long a host waits for the other device to join. A joining program built with the sanitizers
+// takes several seconds to load its packs, and many more on a loaded machine.
+constexpr unsigned kJoinWaitMs = 30000;
+
 int UsageError(const std::string& text) {
     fprintf(stderr, "mplink: %s\n", text.c_str());
     return 2;
@@ -554,7 +558,6 @@ int RunManager(const std::string& command, const std::string& address, int port,
     const unsigned sceneStart = last;
     // A host's frames count from the first join, so that a joiner slow to start (a loaded machine)
     // still meets the whole script; it waits for one at most kJoinWaitMs.
-    constexpr unsigned kJoinWaitMs = 10000;
     long acted = -1;
     long afterEntrance = 0;
     for (long frame = 0; frame < frames;) {
@@ -702,7 +705,6 @@ int RunMatchRunner(const std::string& command, const std::string& address, int p
     // A device looks at a period's statistics for a second of the game's frames before going on; after
     // the match it waits for the other's "seen" and then ends a second later.
     constexpr int kStatisticsUpdates = 25;
-    constexpr unsigned kJoinWaitMs = 10000;
     constexpr long kMostUpdates = 400000;
     unsigned last = NowMs();
     unsigned next = last;

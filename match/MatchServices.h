@@ -205,6 +205,8 @@ public:
     // women) of the fans present. A scene without fans ignores both.
     virtual void UpdateCloseUpCrowd() {}
     virtual void CloseUpCrowdReact(int manAction, int womanAction) { (void)manAction, (void)womanAction; }
+    // A goal: the close-up fans (in the home side's colours) cheer a home goal and boo an away one.
+    virtual void CloseUpCrowdGoal(bool homeScored) { (void)homeScored; }
     // The record of bench coach clip action 0-26, loading it first (stand_idle's when it is missing or
     // the action is outside); null for a scene without clips.
     virtual const AnimationSetInfo* GetCoachAnimationSetInfo(int action) {

@@ -2,6 +2,7 @@
 // rows; every menu works on the factory's team records and the AI manager's match description.
 #include "menus/MatchSetupMenus.h"
 
+#include "core/Assert.h"
 #include "core/PlatformServices.h"
 #include "core/StringInGame.h"
 #include "data/DataBase.h"
@@ -189,6 +190,22 @@ int Normalise(int saved) {
 void PlaceTexts(int id, int& city, int& country) {
     city = InRange(id) ? kCity[id] : -1;
     country = InRange(id) ? kCountry[id] : -1;
+}
+
+bool PlaceLine(int id, bool cityOnly, char* out, int size) {
+    ELEVEN_ASSERT(out && size > 0, "a place line needs room");
+    if (!out || size <= 0)
+        return false;
+    out[0] = '\0';
+    int city = -1, country = -1;
+    PlaceTexts(id, city, country);
+    const char* cityText = city >= 0 ? StringInGame::GetText(city) : nullptr;
+    if (!cityText || !*cityText)
+        return false;
+    const char* countryText = country >= 0 && !cityOnly ? StringInGame::GetText(country) : nullptr;
+    const bool both = countryText && *countryText;
+    std::snprintf(out, static_cast<size_t>(size), "%s%s%s", cityText, both ? ", " : "", both ? countryText : "");
+    return true;
 }
 
 void NameTexts(int id, int& first, int& second) {
@@ -763,16 +780,14 @@ void CSelectStadiumMenu::DrawItems(CGraphics* g) {
     if (CFont* f = m_pFonts[4]; f && city >= 0) {
         f->SetFontColor(0);
         // The glyph languages show the city alone; the others "city, country".
-        const char* cityText = StringInGame::GetText(city);
-        const char* countryText =
-            country >= 0 ? StringInGame::GetText(country) : nullptr;
-        if (m_pHost->GetLanguageIndex() >= 6 || !cityText) {
+        if (m_pHost->GetLanguageIndex() >= 6) {
             f->DrawString(g, city, px, py - 12, 1);
         } else {
             char line[128];
-            std::snprintf(line, sizeof line, "%s%s%s", cityText, countryText && *countryText ? ", " : "",
-                          countryText ? countryText : "");
-            f->DrawString(g, line, px, py - 5, 3);
+            if (StadiumOrder::PlaceLine(d, false, line, sizeof line))
+                f->DrawString(g, line, px, py - 5, 3);
+            else
+                f->DrawString(g, city, px, py - 12, 1);
         }
     }
     int n1 = -1, n2 = -1;

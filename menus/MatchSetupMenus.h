@@ -28,6 +28,10 @@ int GetStadium(int id, int n);
 int Normalise(int saved);
 // City and country text ids of a stadium's place (country -1 for the random stadium and off range).
 void PlaceTexts(int id, int& city, int& country);
+// The line naming a stadium's place in the loaded language: "city, country", or the city alone for the
+// random stadium or when cityOnly (the glyph languages show their city text by itself). Writes "" and
+// returns false off range or when the city has no text.
+bool PlaceLine(int id, bool cityOnly, char* out, int size);
 // The two name-part text ids of a stadium (-1 for the random stadium and off range).
 void NameTexts(int id, int& first, int& second);
 } // namespace StadiumOrder

@@ -633,6 +633,11 @@ void CAnimationManager::CloseUpCrowdReact(int manAction, int womanAction) {
         m_pCloseUpCrowd->React(manAction, womanAction);
 }
 
+void CAnimationManager::CloseUpCrowdGoal(bool homeScored) {
+    if (m_pCloseUpCrowd)
+        m_pCloseUpCrowd->ReactToGoal(homeScored);
+}
+
 const AnimationSetInfo* CAnimationManager::GetCoachAnimationSetInfo(int a) {
     return m_pCoachAnim ? m_pCoachAnim->GetAnimationSet(a) : nullptr;
 }

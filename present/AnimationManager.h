@@ -185,6 +185,7 @@ public:
     void UpdateCloseUpCrowd() override;
     // The fans present start manAction (the men) or womanAction (the women).
     void CloseUpCrowdReact(int manAction, int womanAction) override;
+    void CloseUpCrowdGoal(bool homeScored) override;
     // Coaches drawn and coach shadow quads drawn in the last frame.
     int CoachesDrawn() const { return m_nCoachesDrawn; }
     int CoachShadowQuads() const { return m_nCoachShadowQuads; }

@@ -102,6 +102,13 @@ bool CapName(int cap, char* out, int size) { return cap >= 0 && cap < 4 && Packe
 
 int TimeStep(int frameMs) { return frameMs > 0 ? frameMs * 1024 / 33 : 0; }
 
+int GoalAction(int type, bool homeScored, int variant) {
+    const int pick = variant & 1;
+    if (IsMan(type))
+        return (homeScored ? 2 : 4) + pick;
+    return (homeScored ? 8 : 10) + pick;
+}
+
 } // namespace AudienceRules
 
 // ---- one fan ----
@@ -343,6 +350,13 @@ void CAudiencesManager::React(int manAction, int womanAction) {
     for (const auto& fan : m_pAudience)
         if (fan)
             fan->StartAction(AudienceRules::IsMan(fan->GetAudienceType()) ? manAction : womanAction);
+}
+
+void CAudiencesManager::ReactToGoal(bool homeScored) {
+    for (int j = 0; j < AudienceRules::kSlots; ++j)
+        if (CAudience* fan = m_pAudience[j].get())
+            fan->StartAction(AudienceRules::GoalAction(fan->GetAudienceType(), homeScored, m_nGoals + j));
+    ++m_nGoals;
 }
 
 void CAudiencesManager::Render() {

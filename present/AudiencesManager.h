@@ -65,6 +65,9 @@ bool HairName(int hair, char* out, int size);
 bool CapName(int cap, char* out, int size);
 // One frame's clip time step: frameMs × 1024 / 33, truncated.
 int TimeStep(int frameMs);
+// A fan's clip at a goal: the home side's goal sets the men dancing or happy (2, 3) and the women (8, 9),
+// the away side's sets them mad or booing (4, 5 and 10, 11); variant 0 or 1 picks within the pair.
+int GoalAction(int type, bool homeScored, int variant);
 
 } // namespace AudienceRules
 
@@ -150,6 +153,9 @@ public:
     CM3DXAnimationSet* GetLoadedAnimationSet(int action) const;
     // Starts manAction on the men and womanAction on the women present (a reaction of the match).
     void React(int manAction, int womanAction);
+    // A goal: each fan present starts his clip of the goal's pair, the fans and the goals taking turns
+    // between its two (the scene's own choice, not the match's random numbers).
+    void ReactToGoal(bool homeScored);
 
     // The match camera whose mode and fixed cameras say where the shot is (null: never on).
     void SetCamera(CZQCamera* camera) { m_pCamera = camera; }
@@ -182,6 +188,7 @@ private:
     CM3DXAnimationSet* m_pActionSet[AudienceRules::kActions] = {};
     bool m_bMissingLogged[AudienceRules::kActions] = {};
     int m_nDrawn = 0;
+    int m_nGoals = 0;
 };
 
 template <class Next>

@@ -25,6 +25,7 @@
 #include "match/TeamManager.h"
 #include "match/placements/ScenePlacements.h"
 #include "match/placements/StoppagePlacements.h"
+#include "menus/MatchSetupMenus.h"
 #include "menus/MenuFactory.h"
 #include "menus/MenuFlags.h"
 #include "multiplayer/MultiPlayerManager3.h"
@@ -443,9 +444,24 @@ void CGSMatchPlaying::RenderIntro(CGraphics* g, CTeamManager* tm) {
     const int capW = PanelWidth(pause, kFrameCaption, 800), capY = S(8, kSy);
     Panel(g, pause, kFrameCaption, W / 2 - capW / 2, capY, capW, 64);
     const int stadium = info && info->stadium >= 0 && info->stadium < 16 ? info->stadium : 15;
+    // The ground's name, and under it the place it stands in ("city, country"; the glyph languages
+    // show the city alone).
     if (name) {
         name->SetFontColor(0);
-        name->DrawString(g, StringInGame::GetText(kStadiumTextID[stadium]), W / 2, capY + 32, 3);
+        name->DrawString(g, StringInGame::GetText(kStadiumTextID[stadium]), W / 2, capY + 22, 3);
+    }
+    if (small && info) {
+        char venue[128];
+        const bool glyphs = StringInGame::IsWideLanguage(m_pGame->GetLanguageIndex());
+        small->SetFontColor(0);
+        if (glyphs) {
+            int city = -1, country = -1;
+            StadiumOrder::PlaceTexts(info->stadium, city, country);
+            if (city >= 0)
+                small->DrawString(g, StringInGame::GetText(city), W / 2, capY + 49, 3);
+        } else if (StadiumOrder::PlaceLine(info->stadium, false, venue, sizeof venue)) {
+            small->DrawString(g, venue, W / 2, capY + 49, 3);
+        }
     }
     // The versus panel: each side's flag and name, a name wider than its box scrolling through it.
     const int vsW = PanelWidth(pause, kFrameVersus, 480);

@@ -224,6 +224,9 @@ void CTeamManager::PlacementCameraEffects(int state, int step) {
                     loser->GetTeam()->GetCoach()->SetCommand(11);
                 if (cam)
                     cam->SetCeleberateMode(0);
+                // The close-up fans wear the home side's colours: they cheer its goal and boo the other's.
+                if (m_status.scene && m_status.stateTeam)
+                    m_status.scene->CloseUpCrowdGoal(m_status.stateTeam->GetTeamIndex() == 1);
             } else {
                 m_status.hudComment = kHudPenaltyGoal;
             }

@@ -597,6 +597,35 @@ TEST_F(MatchFlowTest, SetPieceStepsMoveTheCameraAndTheHud) {
     }());
 }
 
+// The close-up fans wear the home side's colours: as a goal's celebration begins they cheer a home goal
+// and boo an away one (the conceding side kicks off), once; a penalty's goal in the shoot-out has no
+// celebration and leaves them alone, as does a goal that comes back from its cut-scene.
+TEST_F(MatchFlowTest, AGoalsCelebrationSetsTheCloseUpFansOffByTheScoringSide) {
+    CRecordingScene scene(log);
+    s->scene = &scene;
+    struct Case {
+        int conceding, marker, prevState;
+        const char* call;
+    };
+    for (const Case c : {Case{1, 0, MS_PLAY, "scene CloseUpCrowdGoal 1"}, Case{0, 0, MS_PLAY, "scene CloseUpCrowdGoal 0"},
+                         Case{1, 1, MS_PLAY, nullptr}, Case{0, 0, MS_REPOSITION, nullptr}}) {
+        SCOPED_TRACE(std::to_string(c.conceding) + " conceded, marker " + std::to_string(c.marker));
+        s->matchState = MS_GOAL;
+        s->prevMatchState = c.prevState;
+        s->stateTeam = Team(c.conceding);
+        s->penaltyMarker = c.marker;
+        s->placementState = 3;
+        log.calls.clear();
+        teams->SetPlacementState(0);
+        std::vector<std::string> fans;
+        for (const std::string& call : log.calls)
+            if (call.rfind("scene CloseUpCrowd", 0) == 0)
+                fans.push_back(call);
+        EXPECT_EQ(fans, c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{});
+    }
+    s->scene = nullptr;
+}
+
 TEST_F(MatchFlowTest, OfficialsFollowTheMatchStateAndTheTableGivesEachStateItsPool) {
     const int table[21] = {-1, -1, 9, 9, 12, 10, 11, 15, 15, 16, 17, 13, -1, -1, -1, 18, -1, 14, -1, 19, 20};
     for (int state = 0; state <= 20; ++state)

@@ -102,6 +102,7 @@ public:
     int m_writeSlot = -1;
     void RenderReplayAll() override { m_log.Add("scene RenderReplayAll"); }
     void CloseUpCrowdReact(int man, int woman) override { m_log.Add(CallLog::N("scene CloseUpCrowdReact", man, woman)); }
+    void CloseUpCrowdGoal(bool home) override { m_log.Add(CallLog::N("scene CloseUpCrowdGoal", home ? 1 : 0)); }
 
     bool m_atEnd = false;
 

@@ -59,6 +59,15 @@ TEST(PVManager, FlagsBecomeConditionsByTheFixedRules) {
     pv.FoundConditionToCond();
     for (int c : {4, 5, 6})
         EXPECT_FALSE(pv.IsPVConditionUsed(c)) << c;
+    // So with every flag up a throw-in (4), goal kick (5) or corner (6) is staged at once, and only the
+    // free kicks (7, 8) open their taker's scene; other restarts have none.
+    struct Restart {
+        int state;
+        bool scene;
+    };
+    for (const Restart r : {Restart{4, false}, Restart{5, false}, Restart{6, false}, Restart{7, true},
+                            Restart{8, true}, Restart{2, false}, Restart{9, false}})
+        EXPECT_EQ(pv.OpensSetPieceCutScene(r.state), r.scene) << "restart " << r.state;
 }
 
 TEST(PVManager, CutScenesOffStoresSetPieceFlagsFalse) {

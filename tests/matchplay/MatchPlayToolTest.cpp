@@ -44,7 +44,7 @@ struct Line {
     std::string intro, tag;
     // The close-up fans the frame drew (-1 for "-": a match without them), and the home kit's colour.
     int fans = -1;
-    int kit0[3] = {-1, -1, -1};
+    int kit0[3] = {-1, -1, -1}, kit1[3] = {-1, -1, -1};
 };
 
 std::vector<Line> Lines(const std::string& out) {
@@ -68,7 +68,8 @@ std::vector<Line> Lines(const std::string& out) {
                 std::sscanf(text.c_str() + fans, " fans=%d", &l.fans);
             const size_t kits = text.find(" kits=");
             if (kits != std::string::npos)
-                std::sscanf(text.c_str() + kits, " kits=%d,%d,%d/", l.kit0, l.kit0 + 1, l.kit0 + 2);
+                std::sscanf(text.c_str() + kits, " kits=%d,%d,%d/%d,%d,%d", l.kit0, l.kit0 + 1, l.kit0 + 2, l.kit1,
+                            l.kit1 + 1, l.kit1 + 2);
             const size_t scene = text.find(" scene=");
             if (scene != std::string::npos)
                 std::sscanf(text.c_str() + scene, " scene=%*d,%*d,%*d/%d,%d/%d,%d", &l.last[0][0], &l.last[0][1],
@@ -570,10 +571,12 @@ void CheckTheIntrosPictures(const TempDir& dir, const std::vector<Line>& lines) 
     EXPECT_GE(CountIn(tag, 110, 232, 260, 3, Gold), 400) << "the tag's rim";
     EXPECT_GE(CountIn(tag, 196, 272, 176, 40, White), 60) << "the footballer's name";
     // The caption plate (800 x 64 from 112, 15), the versus panel (480 x 160 from 272, 220) and the
-    // weather panel (480 x 48 from 524, 536): each rim's top rows, and the stadium's name in white.
+    // weather panel (480 x 48 from 524, 536): each rim's top rows, and the stadium's name in white with the
+    // place it stands in under it, inside the plate.
     const ToolPicture cap = picture(386);
     EXPECT_GE(CountIn(cap, 130, 14, 760, 3, Gold), 1200) << "the caption's rim";
-    EXPECT_GE(CountIn(cap, 300, 20, 424, 44, White), 300) << "the stadium's name";
+    EXPECT_GE(CountIn(cap, 300, 20, 424, 36, White), 300) << "the stadium's name";
+    EXPECT_GE(CountIn(cap, 300, 62, 424, 12, White), 300) << "the place under the name (\"city, country\")";
     EXPECT_GE(CountIn(cap, 290, 220, 440, 3, Gold), 700) << "the versus panel's rim";
     EXPECT_GE(CountIn(cap, 540, 536, 440, 3, Gold), 700) << "the weather panel's rim";
     // The formation card (480 x 544 from 40, 28): its pitch of 448 x 448 from (56, 92) is mown grass
@@ -583,6 +586,67 @@ void CheckTheIntrosPictures(const TempDir& dir, const std::vector<Line>& lines) 
     EXPECT_GE(CountIn(card, 56, 92, 448, 448, Grass), pitch / 2) << "the card's pitch";
     EXPECT_GE(CountIn(card, 56, 92, 448, 448, Gold), 11 * 120) << "eleven dots";
     EXPECT_LT(CountIn(card, 56, 92, 448, 448, Gold), 11 * 400) << "no more than eleven";
+}
+
+// The share (%) of a box's pixels in a kit colour's hue: each channel in the colour's proportions, so that
+// the light's strength does not matter, and not too dark to tell.
+double KitShare(const Picture& p, const int kit[3], int x0, int y0, int x1, int y1) {
+    const int km = std::max({kit[0], kit[1], kit[2]});
+    if (km <= 0)
+        return 0;
+    int hits = 0, all = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++all) {
+            const uint8_t* px = &p.rgba[(static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4];
+            const int pm = std::max({px[0], px[1], px[2]});
+            bool hued = pm >= 60;
+            for (int c = 0; c < 3 && hued; ++c)
+                hued = std::abs(px[c] * km - kit[c] * pm) * 100 <= 12 * pm * km;
+            hits += hued ? 1 : 0;
+        }
+    return all > 0 ? 100.0 * hits / all : 0;
+}
+
+// The spread to the kick-off places (frame 400, step 36-40) shows the pitch and both sides on it, not one
+// stacked figure: grass over a fifth of the picture and each side's kit on at least half a per cent.
+void CheckTheWalkOutsSpread(const TempDir& dir, const std::vector<Line>& lines) {
+    const Line& l = lines[399];
+    ASSERT_EQ(l.frame, 400);
+    ASSERT_EQ(l.state, 15) << "still the walk-out";
+    ASSERT_GE(l.entrance, 36) << "the spread to the kick-off places moved: pick a frame of steps 36-40";
+    ASSERT_GE(l.kit0[0], 0);
+    ASSERT_GE(l.kit1[0], 0);
+    const Picture p = ReadPicture((dir.path() / "400.png").string());
+    ASSERT_EQ(p.width, 1024);
+    EXPECT_GE(Census::Count(p.rgba, p.width, p.height).green, 20.0) << "the pitch";
+    EXPECT_GE(KitShare(p, l.kit0, 0, 0, p.width, p.height), 0.5) << "the home side";
+    EXPECT_GE(KitShare(p, l.kit1, 0, 0, p.width, p.height), 0.5) << "the away side";
+}
+
+// The corner forced at frame 624 opens with its stoppage cut-scene: from frame 626 the match is in state 19
+// and the camera in its scene shot (16), close and low by the footballer the scene stages (the eye within
+// 1000 display units of the look-at point and below 600), and the picture of frame 628 carries his name
+// tag (its gold rim along the top at 96, 232 and his name in white). Frame 624, the play camera before the
+// scene, shows no tag there.
+void CheckTheStoppageCutScene(const TempDir& dir, const std::vector<Line>& lines) {
+    ASSERT_GE(lines.size(), 628u);
+    const Line& before = lines[623];
+    const Line& scene = lines[627];
+    ASSERT_EQ(scene.frame, 628);
+    ASSERT_EQ(scene.state, 19) << "the forced corner's cut-scene moved: pick a frame of state 19";
+    EXPECT_EQ(scene.cam, 16) << "the scene's own shot";
+    const double dx = scene.eye[0] - scene.look[0], dy = scene.eye[1] - scene.look[1], dz = scene.eye[2] - scene.look[2];
+    EXPECT_LT(std::sqrt(dx * dx + dy * dy + dz * dz), 1000.0) << "close to the staged footballer";
+    EXPECT_LT(scene.eye[1], 600) << "low, at his height";
+    EXPECT_NE(scene.tag, "-") << "the staged footballer is named";
+    EXPECT_NE(before.state, 19);
+    const ToolPicture tagged = ReadToolPicture((dir.path() / "628.png").string());
+    const ToolPicture play = ReadToolPicture((dir.path() / "624.png").string());
+    ASSERT_EQ(tagged.width, 1024);
+    ASSERT_EQ(play.width, 1024);
+    EXPECT_GE(CountIn(tagged, 110, 232, 260, 3, Gold), 400) << "the tag's rim";
+    EXPECT_GE(CountIn(tagged, 196, 272, 176, 40, White), 60) << "the footballer's name";
+    EXPECT_LT(CountIn(play, 110, 232, 260, 3, Gold), 100) << "no tag before the scene";
 }
 
 // A computer-against-computer match on screen from its walk-out to the menus, each period shortened
@@ -642,7 +706,7 @@ void CheckTheCloseUpFans(const TempDir& dir, const std::vector<Line>& lines, int
 
 TEST(MatchPlayTool, TheWalkOutPlaysByItselfAndTheMatchPlaysBothHalvesToTheMenus) {
     TempDir dir("matchplay-walkout");
-    const int shotFrames[] = {250, 260, 300, 350, 386, 400, 420, 450};
+    const int shotFrames[] = {250, 260, 300, 350, 386, 400, 420, 450, 624, 628};
     std::string shots;
     for (int frame : shotFrames)
         shots += " --screenshot " + std::to_string(frame) + ":" + (dir.path() / (std::to_string(frame) + ".png")).string();
@@ -713,6 +777,8 @@ TEST(MatchPlayTool, TheWalkOutPlaysByItselfAndTheMatchPlaysBothHalvesToTheMenus)
     EXPECT_LT(leastGreen, 60) << "a shot of the stands";
     CheckTheIntrosPictures(dir, lines);
     CheckTheCloseUpFans(dir, lines, kickOff);
+    CheckTheWalkOutsSpread(dir, lines);
+    CheckTheStoppageCutScene(dir, lines);
 
     const int halfEnd = first(1, 10, static_cast<size_t>(play));
     ASSERT_GT(halfEnd, play) << "the first half's walk-off";

@@ -4,6 +4,8 @@
 #include "tests/support/DataFixture.h"
 #include "tests/image/ImageTestSupport.h"
 
+#include "core/LangFile.h"
+#include "core/StringInGame.h"
 #include "data/MatchRuler.h"
 #include "data/TeamMatrix.h"
 #include "data/Tournament.h"
@@ -100,6 +102,37 @@ TEST(StadiumOrder, StepsSkipTheStadiumsNotOffered) {
     PlaceTexts(16, a, b);
     EXPECT_EQ(a, 1798);
     EXPECT_EQ(b, -1);
+}
+
+// The line under a stadium's name (the stadium menu and the walk-out's caption): "city, country" from
+// the text table; the city alone for the random stadium, when asked (the glyph languages) or when the
+// country has no text; nothing off range or without a city text, and never past the buffer.
+TEST(StadiumOrder, ThePlaceLineNamesTheCityAndItsCountry) {
+    std::vector<std::string> texts(StringInGame::kTextCount);
+    texts[2305] = "Valmora", texts[507] = "Estrania";  // stadium 0
+    texts[2306] = "Brisk";                             // stadium 1, its country 502 without a text
+    texts[2320] = "Sunmere", texts[502] = "";          // stadium 9
+    texts[2318] = "Harrowgate", texts[538] = "Lundria"; // stadium 15
+    texts[1798] = "Random stadium";                     // stadium 16
+    CInstalledPack pack(BuildPack({{"text/iPhone_euro_en.lang", LangFile::Build8(texts)}}));
+    StringInGame::Load(0);
+    struct Case {
+        int stadium;
+        bool cityOnly;
+        const char* line;
+    };
+    for (const Case c : {Case{0, false, "Valmora, Estrania"}, Case{0, true, "Valmora"}, Case{1, false, "Brisk"},
+                         Case{9, false, "Sunmere"}, Case{15, false, "Harrowgate, Lundria"},
+                         Case{16, false, "Random stadium"}, Case{2, false, ""}, Case{17, false, ""},
+                         Case{-1, false, ""}}) {
+        char out[64] = "stale";
+        EXPECT_EQ(StadiumOrder::PlaceLine(c.stadium, c.cityOnly, out, sizeof out), *c.line != '\0') << c.stadium;
+        EXPECT_STREQ(out, c.line) << c.stadium << (c.cityOnly ? " city only" : "");
+    }
+    char small[10];
+    EXPECT_TRUE(StadiumOrder::PlaceLine(15, false, small, sizeof small));
+    EXPECT_STREQ(small, "Harrowgat") << "cut at the buffer's end";
+    StringInGame::Free();
 }
 
 TEST_F(SetupChain, TeamSelectionPicksHomeThenAway) {

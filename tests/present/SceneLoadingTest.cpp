@@ -502,6 +502,20 @@ TEST_F(SceneLoading, TheCloseUpFansLoadWithTheMatchAndTheirClipsLiveOnlyWhileThe
     for (int j = 0; j < count; ++j)
         EXPECT_EQ(fans->GetAudience(j)->GetAction(),
                   AudienceRules::IsMan(fans->GetAudience(j)->GetAudienceType()) ? 4 : 10) << j;
+    // A goal: the home side's sets each fan to his cheering pair (the men 2-3, the women 8-9), the away
+    // side's to his mad pair (4-5, 10-11), neighbours taking turns between the pair's two clips.
+    for (const bool home : {true, false, true}) {
+        fans->ReactToGoal(home);
+        int pick[AudienceRules::kSlots] = {};
+        for (int j = 0; j < count; ++j) {
+            const CAudience* fan = fans->GetAudience(j);
+            const int first = AudienceRules::IsMan(fan->GetAudienceType()) ? (home ? 2 : 4) : (home ? 8 : 10);
+            pick[j] = fan->GetAction() - first;
+            EXPECT_TRUE(pick[j] == 0 || pick[j] == 1) << "fan " << j << (home ? " home" : " away") << " goal: clip "
+                                                      << fan->GetAction();
+        }
+        EXPECT_NE(pick[0], pick[1]) << "the first two fans play the pair's two clips";
+    }
     for (int a = 0; a < AudienceRules::kActions; ++a)
         EXPECT_NE(fans->GetAnimationSet(a), nullptr) << "clip " << a;
     EXPECT_EQ(fans->GetAnimationSet(AudienceRules::kNoAction), nullptr);

@@ -24,6 +24,8 @@
 #include "present/AnimationManager.h"
 #include "present/CameraMatch.h"
 #include "present/CoachAnimManager.h"
+#include "present/Fireworks.h"
+#include "present/PlayGround.h"
 #include "present/SceneLights.h"
 #include "present/ZQCamera.h"
 #include "present/KineticGoal.h"
@@ -197,6 +199,47 @@ protected:
                                 GL_LINEAR, MIPMAP_NONE);
     }
 
+    // At night the walk-out's fireworks light the sky: seen from the pitch looking up over the north touch
+    // line, where two of the four go up, the frame after every rocket has burst holds far more bright pixels
+    // in the picture's upper half than the same view before the launch.
+    void CheckTheWalkOutsFireworksAtNight() {
+        SetUpInfo().dayNight = 1;
+        AI()->GetTeamManager()->Status().matchState = MS_WALKOUT;
+        State()->PinCamera(M3DXVector3(0, 300, -2500), M3DXVector3(500, 5000, 6144));
+        const auto brightSky = [&] {
+            DrawFrame();
+            ReadFrame();
+            int n = 0;
+            for (int y = 0; y < kHeight / 2; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    const Rgb c = At(x, y);
+                    n += c.r + c.g + c.b > 420 ? 1 : 0;
+                }
+            return n;
+        };
+        CPlayGround& ground = State()->m_PlayGround;
+        ASSERT_NE(ground.Fireworks(), nullptr) << "made while the match loads";
+        const int before = brightSky();
+        ASSERT_TRUE(ground.FireworksShown());
+        const auto burst = [&] {
+            for (int i = 0; i < CFireworksManager::kCount; ++i)
+                if (ground.Fireworks()->Get(i).IsWaiting() || ground.Fireworks()->Get(i).IsRising())
+                    return false;
+            return true;
+        };
+        int updates = 0;
+        for (; updates < 200 && !(ground.Fireworks()->IsLaunched() && burst()); ++updates)
+            ground.UpdateFireworks(1000);
+        ASSERT_TRUE(burst()) << updates << " updates";
+        for (int k = 0; k < 4; ++k)
+            ground.UpdateFireworks(1000); // the sparks spread
+        const int lit = brightSky();
+        EXPECT_GT(lit, before + 300) << "before the launch " << before << ", after the bursts " << lit;
+        RecordProperty("fireworks_sky_before", before);
+        RecordProperty("fireworks_sky_burst", lit);
+        State()->UnpinCamera();
+    }
+
     DrawRecordingContext* m_recorder = nullptr;
 };
 
@@ -323,6 +366,9 @@ TEST_F(SceneFrame, NightShadowsTakeFourLightsAndTheirAlphaRainTouchesOnlyTheBall
             AI()->GetTeamManager()->GetTeam(t).m_players[s].SetAvailable(0);
     DrawFrame();
     EXPECT_EQ(withFar, Scene()->BatchQuads() + 2 * (22 - far)) << "two quads for each footballer not at level 0";
+
+    // The same night frame in the walk-out (the load is the costly part): its fireworks.
+    CheckTheWalkOutsFireworksAtNight();
 }
 
 TEST_F(SceneFrame, TheShadowPassReadsTheOfficialsOneShotFacingBeforeTheirDraw) {

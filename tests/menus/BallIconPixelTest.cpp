@@ -110,6 +110,34 @@ TEST_F(BallIconPixels, TheCompetitionSettingsRowShowsTheChosenBall) {
     }
 }
 
+// The competition settings' rows from the ball row down show a gold chevron either side of their value,
+// over the row's arrow boxes, and nothing of them strays to the screen's left edge.
+TEST_F(BallIconPixels, TheCompetitionSettingsRowsShowTheirArrowsBesideTheirValues) {
+    m_menus->ChangeMenu(125, 0);
+    Frame();
+    auto* menu = static_cast<CCupLeagueSettingsMenu*>(m_menus->GetMenu(125));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_GE(menu->m_iRowCount, 3);
+    Frame();
+    ReadFrame();
+    int px = 0, py = 0;
+    m_menus->GetReferencePoint(125, 0, px, py);
+    ASprite* ui = m_menus->GetMenuSprite(MENU_SPRITE_INTERFACE);
+    ASSERT_NE(ui, nullptr);
+    const Rgb gold{236, 180, 44};
+    for (int row = 2; row < menu->m_iRowCount; ++row) {
+        SCOPED_TRACE(row);
+        const int mid = py + SY(45 * row) + ui->GetFrameHeight(19) / 2;
+        // The chevrons' solid middles: right of the left arrow's point, left of the right one's.
+        const PixelRect left{px + 630 - SX(100) + 16, mid - 3, 6, 6};
+        const PixelRect right{px + 605 + SX(100) - 22, mid - 3, 6, 6};
+        EXPECT_GT(Coverage(left, gold, 40), 0.6) << Describe(Average(left));
+        EXPECT_GT(Coverage(right, gold, 40), 0.6) << Describe(Average(right));
+        const PixelRect edge{0, mid - 20, 60, 40};
+        EXPECT_LT(Coverage(edge, gold, 40), 0.02) << Describe(Average(edge));
+    }
+}
+
 TEST_F(BallIconPixels, APackWithoutTheIconsLeavesTheRowEmptyAndSaysSoOnce) {
     CSettingMenu* menu = EnterSettings();
     ASSERT_NE(menu, nullptr);

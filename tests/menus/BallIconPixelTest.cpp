@@ -93,7 +93,10 @@ TEST_F(BallIconPixels, TheSettingsRowAndItsPickerShowTheChosenBall) {
     EXPECT_LT(Coverage({ox - 34, oy - 4, 3, 8}, gold, 60), 0.1);
 }
 
-TEST_F(BallIconPixels, TheCompetitionSettingsRowShowsTheChosenBall) {
+// The competition settings' ball row shows the chosen ball; from the ball row down each row shows a gold
+// chevron either side of its value, over the row's arrow boxes, and nothing of them strays to the
+// screen's left edge.
+TEST_F(BallIconPixels, TheCompetitionSettingsRowShowsTheChosenBallBetweenItsArrows) {
     m_menus->ChangeMenu(125, 0);
     Frame();
     auto* menu = static_cast<CCupLeagueSettingsMenu*>(m_menus->GetMenu(125));
@@ -108,20 +111,7 @@ TEST_F(BallIconPixels, TheCompetitionSettingsRowShowsTheChosenBall) {
         const PixelRect face = Face(px + 622, py + SY(90) + 14 + 22, 21);
         EXPECT_GT(Coverage(face, look.body, 40), 0.3) << Describe(Average(face));
     }
-}
-
-// The competition settings' rows from the ball row down show a gold chevron either side of their value,
-// over the row's arrow boxes, and nothing of them strays to the screen's left edge.
-TEST_F(BallIconPixels, TheCompetitionSettingsRowsShowTheirArrowsBesideTheirValues) {
-    m_menus->ChangeMenu(125, 0);
-    Frame();
-    auto* menu = static_cast<CCupLeagueSettingsMenu*>(m_menus->GetMenu(125));
-    ASSERT_NE(menu, nullptr);
     ASSERT_GE(menu->m_iRowCount, 3);
-    Frame();
-    ReadFrame();
-    int px = 0, py = 0;
-    m_menus->GetReferencePoint(125, 0, px, py);
     ASprite* ui = m_menus->GetMenuSprite(MENU_SPRITE_INTERFACE);
     ASSERT_NE(ui, nullptr);
     const Rgb gold{236, 180, 44};

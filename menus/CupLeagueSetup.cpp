@@ -28,6 +28,8 @@ namespace {
 
 constexpr int kNewsMenu = 110;
 constexpr unsigned kLineColour = kMenuLineColour;
+// The shared frame's chevrons (slot 9), pointing left and right: the value arrows of the rows.
+constexpr int kLeftChevron = 6, kRightChevron = 7;
 
 int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
 int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
@@ -270,7 +272,8 @@ void CCupLeagueSettingsMenu::DrawItem(CGraphics* g, int row, bool focused, int d
     m_pFactory->GetReferencePoint(125, 0, px, py);
     const int top = py + SY(45 * row) - dy;
     g->m_color = 0xFFFFFFFFu;
-    if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE))
+    ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE);
+    if (ui)
         ui->PaintFrame(g, 19, px, top, 0, 0, 0);
     const int labelY = top + (m_pHost->GetLanguageIndex() >= 6 ? 29 : 24);
     if (CFont* f = m_pFonts[3]) {
@@ -291,9 +294,12 @@ void CCupLeagueSettingsMenu::DrawItem(CGraphics* g, int row, bool focused, int d
     }
     if (row < 2 && !m_bBeforeGame)
         return;
+    // The value's arrows are the shared frame's chevrons (left one right of its point, right one left of
+    // its point), centred on the row's plate over the row's arrow boxes.
     if (ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_BG)) {
-        bg->PaintFrame(g, 24, px + 630 - SX(100), labelY - SY(5), 0, 0, 0);
-        bg->PaintFrame(g, 24, px + 605 + SX(100), labelY - SY(5), 1, 0, 0);
+        const int mid = top + (ui ? ui->GetFrameHeight(19) : SY(34)) / 2;
+        bg->PaintFrame(g, kLeftChevron, px + 630 - SX(100), mid, 0, 0, 0);
+        bg->PaintFrame(g, kRightChevron, px + 605 + SX(100), mid, 0, 0, 0);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/Assert.h"
 #include "core/PlatformServices.h"
 #include "core/StringInGame.h"
+#include "data/CreatedPlayer.h"
 #include "data/DataBase.h"
 #include "data/MatchRuler.h"
 #include "data/TeamMatrix.h"
@@ -504,6 +505,60 @@ void CTeamSelectionMenu::UpdateTouchpad() {
 
 void CTeamSelectionMenu::DrawTeamInfo(CGraphics* g, int x, int y, int team) { DrawTeamPanel(this, g, x, y, team); }
 
+COctagon* CTeamSelectionMenu::ChartOf(int slot) {
+    if (slot < 0 || slot > kCursor)
+        return nullptr;
+    const int team = m_pFactory->m_teamInfo[slot].team;
+    if (team < 0 || team > NewMatchInfo::kTeamIdMax)
+        return nullptr;
+    STeamChart& c = m_charts[slot];
+    if (c.team != team) {
+        // The corners from the team's ratings: technique, attack, speed, power, stamina, defence,
+        // reaction, and stamina again for the balance corner.
+        static constexpr int kRatingOfCorner[COctagon::kValues] = {5, 0, 4, 3, 2, 1, 6, 2};
+        _TeamDataBase record{};
+        CDataBase::LoadTeamInfo(team, &record);
+        int values[COctagon::kValues];
+        for (int k = 0; k < COctagon::kValues; ++k)
+            values[k] = record.values5to11[kRatingOfCorner[k]];
+        c.chart.Init(values, kChartScale);
+        c.team = team;
+    }
+    return &c.chart;
+}
+
+// The two charts over one backdrop between the team panels: the chosen side behind, the side being
+// chosen in front.
+void CTeamSelectionMenu::DrawCharts(CGraphics* g) {
+    int px = 0, py = 0, w = 0, h = 0;
+    m_pFactory->GetReferencePoint(4, 0, px, py);
+    m_pFactory->GetReferencePoint(4, 1, w, h);
+    const int cx = MenuWidth() / 2, cy = py + h / 2;
+    g->m_color = 0xFFFFFFFFu;
+    if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE))
+        ui->PaintFrame(g, 8, cx - ui->GetFrameWidth(8) / 2, cy - ui->GetFrameHeight(8) / 2, 0, 0, 0);
+    // Paint takes the 480 x 320 frame's units.
+    const int ux = static_cast<int>(static_cast<float>(cx) / SCALE_LEVEL_BG_X + 0.5f);
+    const int uy = static_cast<int>(static_cast<float>(cy) / SCALE_LEVEL_BG_Y + 0.5f);
+    const bool session = m_pHost->HasMultiplayer();
+    if (m_iSelectState == 1 || session)
+        if (COctagon* home = ChartOf(kHome))
+            home->Paint(g, nullptr, ux, uy, kChartBehind);
+    COctagon* front = nullptr;
+    uint32_t colour = kChartFront;
+    if (session)
+        front = ChartOf(kAway);
+    else if (m_iSelectState == 1)
+        front = ChartOf(kCursor);
+    else if (m_iSelectState == 0) {
+        front = ChartOf(kCursor);
+        colour = kChartBehind;
+    }
+    if (front)
+        front->Paint(g, nullptr, ux, uy, colour);
+    g->m_color = 0xFFFFFFFFu;
+}
+
 void CTeamSelectionMenu::DrawItems(CGraphics* g) {
     int px = 0, py = 0, w = 0, h = 0;
     m_pFactory->GetReferencePoint(4, 0, px, py);
@@ -517,6 +572,7 @@ void CTeamSelectionMenu::DrawItems(CGraphics* g) {
     const int right = m_iSelectState == 1 ? rec[kCursor].team : rec[kAway].team;
     DrawTeamInfo(g, px - SX(135), py, left);
     DrawTeamInfo(g, px + SX(130), py, right);
+    DrawCharts(g);
     g->m_color = static_cast<unsigned>(kLineColour);
     g->DrawLine(SX(9), SY(140), width - SX(9), SY(140));
     if (CTeamMatrix* grid = CTeamMatrix::GetInstance()) {
@@ -1523,8 +1579,10 @@ void CStartMatchMenu::OnEnter() {
     } else if (tm) {
         tm->GetTeam(user).SetStartingLineUp();
     }
-    if (type == 19 && m_bBaLSubBanPending)
+    if (type == 19 && m_bBaLSubBanPending) {
+        BaLManualSubBan();
         m_bBaLSubBanPending = false;
+    }
     if ((!competition || type == 19) && device) {
         // The order the line-up chose becomes the factory's, when it is a whole squad.
         int back[NewMatchInfo::kSquadSize];
@@ -1553,6 +1611,47 @@ void CStartMatchMenu::OnEnter() {
         const CMPM3State* state = Session()->GetCurrentState();
         if (state && !state->HadPlayerInOpTeam() && !state->IsParent())
             m_bShowBack = m_bShowNext = false;
+    }
+}
+
+void CStartMatchMenu::BaLManualSubBan() {
+    CDevice* device = Device(this);
+    if (!device)
+        return;
+    NewMatchInfo& info = device->GetNewMatchInfo();
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < NewMatchInfo::kSquadSize; ++i)
+            info.squad[side][i].index = static_cast<int8_t>(i);
+    IMatchRuler* ruler = CTournament::GetCurTournament();
+    auto* season = dynamic_cast<ICreatedPlayerSeason*>(ruler);
+    auto* places = dynamic_cast<ICreatedPlayerPlaces*>(ruler);
+    if (!ruler || !season || !places) {
+        appDebugLog("StartMatch", "the career keeps no created footballer: his suspension is not looked at");
+        return;
+    }
+    season->SetHeroBenched(false);
+    // His side and squad place: his club when it plays, else his national team when it plays; in a match
+    // of neither he has no place there, so no suspension of that side's is his.
+    int side = 0, hero = -1;
+    const int club = places->GetMyClubTeamId(), nation = places->GetNationalTeamId();
+    if (club >= 0 && (club == info.teamId[0] || club == info.teamId[1])) {
+        side = club == info.teamId[0] ? 0 : 1;
+        hero = season->GetHeroSquadSlot(false);
+    } else if (nation >= 0 && (nation == info.teamId[0] || nation == info.teamId[1])) {
+        side = nation == info.teamId[0] ? 0 : 1;
+        hero = season->GetHeroSquadSlot(true);
+    }
+    const std::vector<uint8_t> bans = ruler->GetBanInfos();
+    for (int i = 0; i < NewMatchInfo::kSquadSize; ++i) {
+        const size_t k = static_cast<size_t>(side * NewMatchInfo::kSquadSize + i);
+        if (k >= bans.size() || bans[k] == 0)
+            continue;
+        if (i == hero)
+            season->SetHeroBenched(true);
+        if (i < NewMatchInfo::kStarters) {
+            const int partner = 11 + i == hero ? 10 + i : 11 + i;
+            std::swap(info.squad[side][i].index, info.squad[side][partner].index);
+        }
     }
 }
 

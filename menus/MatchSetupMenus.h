@@ -2,6 +2,7 @@
 // settings (3) and the pre-match overview (5), with the stadium order the rest of the game asks.
 #pragma once
 
+#include "menus/AbilityChart.h"
 #include "menus/Menu.h"
 #include "menus/StadiumPictureSheets.h"
 
@@ -77,6 +78,13 @@ public:
     // The cursor record takes the grid cursor, then its team from the grid at (area, index).
     void UpdateCurrentTeamSelection();
     void InitTeamInformation();
+    // The ability chart of the team in factory record slot (0 home, 1 away, 2 cursor), built from the
+    // team's seven ratings when the record's team changed; null for no team.
+    COctagon* ChartOf(int slot);
+    // Scale of the charts: they fit the band of the two team panels.
+    static constexpr float kChartScale = 0.5f;
+    // Colours of the chart behind (a chosen side, or the side being chosen while none is) and in front.
+    static constexpr uint32_t kChartBehind = 0xC0FF7200u, kChartFront = 0xFFFFFF00u;
 
     // 0 choosing home, 1 choosing away, 3 both chosen.
     int m_iSelectState = 0;
@@ -88,7 +96,13 @@ public:
 private:
     void StepIndex(int delta);
     void DrawTeamInfo(CGraphics* g, int x, int y, int team);
+    void DrawCharts(CGraphics* g);
     int m_lastTouchX = -1, m_lastTouchY = -1;
+    struct STeamChart {
+        int team = -1;
+        COctagon chart;
+    };
+    STeamChart m_charts[3];
 };
 
 // Menu 108: the stadium carousel.
@@ -274,6 +288,11 @@ public:
     static constexpr int kMPFirstConfirmFrame = 20;
     // The suspended flag of the user's player at factory squad order place i.
     bool IsPlayerReded(int i) const;
+    // The created footballer's career, before the first overview after a match: both squad orders back
+    // to 0-29; on the side he plays for, each suspended starter changes places with his bench partner
+    // (place 11 + i, or 10 + i when that is the footballer's own), and the career learns whether he
+    // himself is suspended (he then starts on the bench).
+    void BaLManualSubBan();
     // The competition title text for the current competition type.
     static int CompetitionTitle(int type);
     const int* Items() const;

@@ -31,7 +31,9 @@ SetupGame& Game() {
     return *s_game;
 }
 
-// Three pages of 42 flags; the next-page key whenever the slide has ended, so every frame slides.
+// Three pages of 42 flags; the next-page key whenever the slide has ended, so every frame slides. Range 0:
+// the home side being chosen (its ability chart alone); 1: the away side being chosen over the home
+// side's chart (both charts, as the player sees them after the first pick).
 void BM_TeamSelectionPageSlide(benchmark::State& state) {
     SetupGame& g = Game();
     if (!g.ok) {
@@ -51,6 +53,10 @@ void BM_TeamSelectionPageSlide(benchmark::State& state) {
         state.SkipWithError("menu 4 is not the team selection");
         return;
     }
+    if (state.range(0) == 1) {
+        menus->m_teamInfo[0].team = 40;
+        menu->m_iSelectState = 1;
+    }
     for (auto _ : state) {
         if (menu->m_iPageSlideCount <= 1)
             menu->OnItemPageDown();
@@ -60,7 +66,7 @@ void BM_TeamSelectionPageSlide(benchmark::State& state) {
     }
     menus->ChangeMenu(0, 0);
 }
-BENCHMARK(BM_TeamSelectionPageSlide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TeamSelectionPageSlide)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 void BM_KitMenuFrame(benchmark::State& state) {
     SetupGame& g = Game();

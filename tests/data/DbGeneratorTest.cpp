@@ -4,6 +4,7 @@
 
 #include "core/TextFile.h"
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -164,6 +165,41 @@ TEST(DbGenerator, StrengthsSpreadAndTheCompetitionsFavouritesAreStrong) {
     };
     EXPECT_GT(mean(83, 102), mean(103, 126));
     EXPECT_GT(mean(251, 268), mean(269, 286));
+}
+
+// A team's seven ratings (what its ability chart draws) come from its eleven: none beyond the best of
+// that skill among them nor below their mean, and the stronger sides' charts reach past the smallest
+// (ratings above 67).
+TEST(DbGenerator, TeamRatingsComeFromTheirEleven) {
+    const SGeneratedDataBase& db = GeneratedDataBase();
+    constexpr int kSkillByte[7] = {13, 14, 16, 17, 15, 18, 19};
+    int strongShowing = 0, strong = 0;
+    for (int t = 0; t < kTeamCount; ++t) {
+        const STeamExDatabase& team = db.main.teams[static_cast<size_t>(t)];
+        const int n = std::min(team.PlayerCount(), 11);
+        if (n == 0)
+            continue;
+        int above = 0;
+        for (int k = 0; k < 7; ++k) {
+            int best = 0, sum = 0;
+            for (int slot = 0; slot < n; ++slot) {
+                const uint16_t id = db.main.rosters[static_cast<size_t>(t)][static_cast<size_t>(slot)];
+                const int v = db.main.players[id].b[kSkillByte[k]];
+                best = std::max(best, v);
+                sum += v;
+            }
+            const int rating = team.b[5 + k];
+            EXPECT_LE(rating, best) << "team " << t << " rating " << k;
+            EXPECT_GE(rating, sum / n) << "team " << t << " rating " << k;
+            above += rating > 67;
+        }
+        if (Stars(db, t) >= 4) {
+            ++strong;
+            strongShowing += above >= 4;
+        }
+    }
+    ASSERT_GT(strong, 20);
+    EXPECT_EQ(strongShowing, strong) << "every four- and five-star side shows most of its chart";
 }
 
 TEST(DbGenerator, EveryTeamIsNamedInEveryLanguage) {

@@ -93,7 +93,10 @@ TEST_F(BallIconPixels, TheSettingsRowAndItsPickerShowTheChosenBall) {
     EXPECT_LT(Coverage({ox - 34, oy - 4, 3, 8}, gold, 60), 0.1);
 }
 
-TEST_F(BallIconPixels, TheCompetitionSettingsRowShowsTheChosenBall) {
+// The competition settings' ball row shows the chosen ball; from the ball row down each row shows a gold
+// chevron either side of its value, over the row's arrow boxes, and nothing of them strays to the
+// screen's left edge.
+TEST_F(BallIconPixels, TheCompetitionSettingsRowShowsTheChosenBallBetweenItsArrows) {
     m_menus->ChangeMenu(125, 0);
     Frame();
     auto* menu = static_cast<CCupLeagueSettingsMenu*>(m_menus->GetMenu(125));
@@ -107,6 +110,21 @@ TEST_F(BallIconPixels, TheCompetitionSettingsRowShowsTheChosenBall) {
         ReadFrame();
         const PixelRect face = Face(px + 622, py + SY(90) + 14 + 22, 21);
         EXPECT_GT(Coverage(face, look.body, 40), 0.3) << Describe(Average(face));
+    }
+    ASSERT_GE(menu->m_iRowCount, 3);
+    ASprite* ui = m_menus->GetMenuSprite(MENU_SPRITE_INTERFACE);
+    ASSERT_NE(ui, nullptr);
+    const Rgb gold{236, 180, 44};
+    for (int row = 2; row < menu->m_iRowCount; ++row) {
+        SCOPED_TRACE(row);
+        const int mid = py + SY(45 * row) + ui->GetFrameHeight(19) / 2;
+        // The chevrons' solid middles: right of the left arrow's point, left of the right one's.
+        const PixelRect left{px + 630 - SX(100) + 16, mid - 3, 6, 6};
+        const PixelRect right{px + 605 + SX(100) - 22, mid - 3, 6, 6};
+        EXPECT_GT(Coverage(left, gold, 40), 0.6) << Describe(Average(left));
+        EXPECT_GT(Coverage(right, gold, 40), 0.6) << Describe(Average(right));
+        const PixelRect edge{0, mid - 20, 60, 40};
+        EXPECT_LT(Coverage(edge, gold, 40), 0.02) << Describe(Average(edge));
     }
 }
 

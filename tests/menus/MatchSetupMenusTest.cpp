@@ -6,6 +6,7 @@
 
 #include "core/LangFile.h"
 #include "core/StringInGame.h"
+#include "data/CreatedPlayer.h"
 #include "data/MatchRuler.h"
 #include "data/TeamMatrix.h"
 #include "data/Tournament.h"
@@ -68,6 +69,7 @@ protected:
 
     CAIManager m_ai;
     SetupHost m_host;
+    TempDir m_data{"setup-chain"};
     CTournament m_tournament;
     CMenuFactory m_factory{&m_host, nullptr};
 };
@@ -451,6 +453,45 @@ TEST_F(SetupChain, SettingsSecondPageRowsReadAndWriteTheGamesSwitches) {
     EXPECT_EQ(menu.m_iValue[10], 0) << "left never wraps round to on";
 }
 
+// The ball picker answers touches as it answers keys: a tap on a ball's icon (points where the picker
+// draws them at 1024x600, in the 480x320 frame) chooses that ball and keeps the picker open; a tap on the
+// close button closes it with the ball kept.
+TEST_F(SetupChain, TheBallPickerTakesTapsOnItsIconsAndItsCloseButton) {
+    ScopedFolders folders(ELEVEN_ASSETS_DIR, m_data.path().string());
+    m_factory.InitTouch();
+    CSettingMenu menu(&m_factory);
+    Enter(menu, 3, 5);
+    m_factory.m_currentMenu = 3;
+    menu.m_nFocus = 6;
+    menu.OnItemMoveRight();
+    ASSERT_TRUE(menu.m_bBallScreen);
+    // A tap at a point of the 480 x 320 frame, made on the 1024 x 600 screen.
+    auto tap = [&](int x, int y) {
+        m_host.Press(x * 1024 / 480 + 1, y * 600 / 320 + 1);
+        menu.UpdateTouchpad();
+        m_host.Release();
+        menu.UpdateTouchpad();
+        m_host.Idle();
+    };
+    const struct {
+        int ball, x, y;
+    } cases[] = {{0, 128, 112}, {5, 343, 112}, {6, 128, 161}, {11, 343, 161}, {12, 128, 210}, {16, 300, 210}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ball);
+        tap(c.x, c.y);
+        EXPECT_EQ(menu.m_iValue[6], c.ball);
+        EXPECT_EQ(menu.m_nFocus, c.ball);
+        EXPECT_TRUE(menu.m_bBallScreen);
+    }
+    // Between two icons nothing is chosen.
+    tap(151, 112);
+    EXPECT_EQ(menu.m_iValue[6], 16);
+    tap(392, 252);
+    EXPECT_FALSE(menu.m_bBallScreen);
+    EXPECT_EQ(menu.m_iValue[6], 16);
+    EXPECT_EQ(m_factory.m_currentMenu, 3);
+}
+
 TEST_F(SetupChain, SquadConditionReadsOneSharedValue) {
     NewMatchInfo info;
     for (auto& e : info.squad[0])
@@ -564,6 +605,125 @@ TEST_F(OverviewRecord, SavedFormationAndOrderAreChecked) {
         EXPECT_EQ(item[44 + i], i);
     }
     RulerRegistry::Set(7, nullptr);
+}
+
+namespace {
+
+// A career ruler that keeps a created footballer: his club and nation, his squad places there, the
+// suspension list and the benched flag the overview sets.
+class CHeroCareerRuler : public CTestRuler, public ICreatedPlayerSeason, public ICreatedPlayerPlaces {
+public:
+    static CHeroCareerRuler* s_last;
+    static IMatchRuler* Make() { return s_last = new CHeroCareerRuler(); }
+    std::vector<uint8_t> GetBanInfos() override { return m_bans; }
+    unsigned GetHeroPositionFlag() const override { return 1; }
+    int GetMyClubTeamId() const override { return m_club; }
+    int GetNationalTeamId() const override { return m_nation; }
+    int GetModelTeam() const override { return -1; }
+    int GetModelSlot() const override { return -1; }
+    bool IsInLineup(bool) const override { return true; }
+    void SetInLineup(bool, bool) override {}
+    void ClearNationalFlags() override {}
+    bool IsHeroBenched() const override { return m_benched; }
+    void SetHeroBenched(bool benched) override { m_benched = benched; }
+    int GetHeroSquadSlot(bool national) const override { return m_slot[national ? 1 : 0]; }
+    BaLHeroStatistic& GetYearHeroRecrodsClub(int) override { return m_record; }
+    BaLHeroStatistic& GetYearHeroRecrodsNational(int) override { return m_record; }
+    int GetGrowthPoints() const override { return 0; }
+    void SetGrowthPoints(int) override {}
+    void SetHeroSquadSlot(bool, int) override {}
+    void AddRatingSum(bool, int) override {}
+    void SetSeasonRating(bool, int) override {}
+    const std::vector<PlayerGoalAssist>& GetSeasonPlayers(bool) const override { return m_players; }
+    void SetManOfMatch(bool) override {}
+
+    std::vector<uint8_t> m_bans = std::vector<uint8_t>(60, 0);
+    int m_club = -1, m_nation = -1;
+    int m_slot[2] = {0, 0}; // club, national team
+    bool m_benched = false;
+    BaLHeroStatistic m_record{};
+    std::vector<PlayerGoalAssist> m_players;
+};
+CHeroCareerRuler* CHeroCareerRuler::s_last = nullptr;
+
+} // namespace
+
+// Before the first overview after a created footballer's match: the squad orders start again from
+// 0-29; on the side he plays for each suspended starter gives his place to his bench partner (11 places
+// on, or 10 when that is the footballer himself); the career learns whether he is suspended.
+TEST_F(OverviewRecord, TheCreatedFootballersSuspensionsChangeTheElevenAndReachTheCareer) {
+    RulerRegistry::Set(19, CHeroCareerRuler::Make);
+    m_t.EnterTournament(19);
+    ASSERT_TRUE(m_t.NewTournament());
+    CHeroCareerRuler* career = CHeroCareerRuler::s_last;
+    ASSERT_NE(career, nullptr);
+    CAIManager ai;
+    for (int i = 0; i < 20 && ai.InitializeAIManagerByStep() != 0; ++i) {
+    }
+    SetupHost host;
+    host.m_ai = &ai;
+    CMenuFactory factory(&host, nullptr);
+    CStartMatchMenu menu(&factory);
+    NewMatchInfo& info = ai.GetDevice()->GetNewMatchInfo();
+    struct Swap {
+        int a, b;
+    };
+    const struct Case {
+        const char* name;
+        int club, nation, clubSlot, nationalSlot;
+        int home, away;
+        std::vector<int> bans; // flags set, 30 x side + place
+        int side;
+        std::vector<Swap> swaps;
+        bool benched;
+    } cases[] = {
+        {"his club at home, a starter out", 40, 3, 13, 0, 40, 41, {2}, 0, {{2, 12}}, false},
+        {"his club away, he is out", 40, 3, 4, 0, 41, 40, {30 + 4, 30 + 20, 1}, 1, {{4, 15}}, true},
+        {"his nation plays, he is out", 40, 3, 5, 0, 3, 7, {0, 30 + 0}, 0, {{0, 11}}, true},
+        {"neither plays", 40, 3, 0, 0, 8, 9, {0}, 0, {{0, 11}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        career->m_club = c.club;
+        career->m_nation = c.nation;
+        career->m_slot[0] = c.clubSlot;
+        career->m_slot[1] = c.nationalSlot;
+        career->m_benched = true;
+        std::fill(career->m_bans.begin(), career->m_bans.end(), 0);
+        for (int k : c.bans)
+            career->m_bans[static_cast<size_t>(k)] = 1;
+        info.teamId[0] = static_cast<int16_t>(c.home);
+        info.teamId[1] = static_cast<int16_t>(c.away);
+        for (int side = 0; side < 2; ++side)
+            for (int i = 0; i < 30; ++i)
+                info.squad[side][i].index = static_cast<int8_t>(29 - i);
+        menu.BaLManualSubBan();
+        int expected[2][30];
+        for (int side = 0; side < 2; ++side)
+            for (int i = 0; i < 30; ++i)
+                expected[side][i] = i;
+        for (const Swap& w : c.swaps)
+            std::swap(expected[c.side][w.a], expected[c.side][w.b]);
+        for (int side = 0; side < 2; ++side)
+            for (int i = 0; i < 30; ++i)
+                EXPECT_EQ(info.squad[side][i].index, expected[side][i]) << "side " << side << " place " << i;
+        EXPECT_EQ(career->m_benched, c.benched);
+    }
+    // On entry after a kick-off it runs once, and the factory's order takes the changed eleven.
+    career->m_club = 40;
+    career->m_slot[0] = 20;
+    info.teamId[0] = 40;
+    info.teamId[1] = 41;
+    std::fill(career->m_bans.begin(), career->m_bans.end(), 0);
+    career->m_bans[6] = 1;
+    factory.m_previousMenu = 2;
+    menu.m_bBaLSubBanPending = true;
+    menu.OnEnter();
+    EXPECT_FALSE(menu.m_bBaLSubBanPending);
+    ASSERT_EQ(CTRL_TEAM_GAMEPLAY(), 0) << "the test's career plays at home";
+    EXPECT_EQ(factory.m_nSquadOrder[6], 17);
+    EXPECT_EQ(factory.m_nSquadOrder[17], 6);
+    RulerRegistry::Set(19, nullptr);
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include "tests/menus/MenuTestHost.h"
 #include "tests/support/TempDir.h"
 
+#include "data/DataBase.h"
+#include "data/SquadOperations.h"
 #include "data/Tournament.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
@@ -368,31 +370,50 @@ TEST_F(StrategyPages, MarkersAreDraggedOntoTheGridAndTheBackPutsThemWhereTheyWer
 
 namespace {
 
-// A career match: the user's side takes the user's tactics, the other the defaults of its formation.
+// A career match: the user's side takes the user's tactics, the other the defaults of its formation;
+// then a side whose team the editor gave a strategy plays its five stored values over either (a saved
+// negative value wraps round its row), on whichever side it plays.
 TEST_F(StrategyPages, ACareerMatchStartsWithTheUsersAndTheFormationsTactics) {
+    constexpr int kEdited = 3;
+    CTournament* t = CTournament::GetTournament();
+    ASSERT_NE(t, nullptr);
+    t->GetDataBase().MakeEmpty(); // teams without footballers: enough to hold an edited strategy
+    CSquadOperations::ForTournament(*t).EditTeamStrategy(kEdited, 1, -1, 2, 0, 1);
+    ASSERT_NE(CDataBase::GetTeamInfo(kEdited), nullptr);
+    ASSERT_TRUE(CDataBase::GetTeamInfo(kEdited)->StrategyEdited());
+    const int edited[kRows] = {1, Row(1).count - 1, 2, 0, 1};
     const struct {
         int user;
-    } cases[] = {{0}, {1}};
+        int ids[2];
+    } cases[] = {{0, {-1, -1}}, {1, {-1, -1}}, {0, {kEdited, -1}}, {0, {-1, kEdited}}, {1, {-1, kEdited}}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.user);
+        SCOPED_TRACE(testing::Message() << "user " << c.user << " ids " << c.ids[0] << "," << c.ids[1]);
         CTeamManager& tm = *m_ai.GetTeamManager();
         for (int side = 0; side < 2; ++side)
             for (int i = 0; i < CTeam::kTactics; ++i)
                 tm.GetTeam(side).SetTeamTactic(i, 9);
         Info().formation[0] = 4;
         Info().formation[1] = 19;
-        const int ids[2] = {-1, -1}; // no database team: nothing stored by the editor
-        SetMatchStartTactics(*m_ai.GetDevice(), tm, c.user, ids);
+        SetMatchStartTactics(*m_ai.GetDevice(), tm, c.user, c.ids);
         CTeam& user = tm.GetTeam(c.user);
         CTeam& other = tm.GetTeam(1 - c.user);
-        EXPECT_EQ(user.GetTeamTactic(0), 2) << "the user's tactics";
-        EXPECT_EQ(user.GetTeamTactic(15), 6);
+        EXPECT_EQ(user.GetTeamTactic(15), 6) << "the user's tactics";
         EXPECT_EQ(user.GetTeamTactic(8), 0);
-        EXPECT_EQ(other.GetTeamTactic(19), 1) << "the formation's defaults";
-        EXPECT_EQ(other.GetTeamTactic(17), 0);
+        EXPECT_EQ(other.GetTeamTactic(17), 0) << "the formation's defaults";
         EXPECT_EQ(other.GetTeamTactic(8), 0);
-        EXPECT_EQ(other.GetTeamTactic(2), 1);
         EXPECT_NE(other.GetTeamTactic(15), 9) << "every default is written";
+        for (int side = 0; side < 2; ++side) {
+            CTeam& team = tm.GetTeam(side);
+            if (c.ids[side] == kEdited) {
+                for (int r = 0; r < kRows; ++r)
+                    EXPECT_EQ(team.GetTeamTactic(kTacticOfRow[r]), edited[r]) << "side " << side << " row " << r;
+            } else if (side == c.user) {
+                EXPECT_EQ(team.GetTeamTactic(0), 2);
+            } else {
+                EXPECT_EQ(team.GetTeamTactic(19), 1);
+                EXPECT_EQ(team.GetTeamTactic(2), 1);
+            }
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "tools/dbgen/DbGenerator.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -100,6 +101,11 @@ const int kSkillOffset[kRoleCount][8] = {
     {1, -24, 3, -2, -8, 1, -1, -2},     // WG
     {3, -25, -1, -4, 0, -3, 1, -4},     // ST
 };
+// A team's seven ratings (its bytes 5-11: attack, defence, stamina, power, speed, technique, reaction,
+// what its ability chart shows) are each the mean of the best five values of that skill in its eleven,
+// so a side's strong lines and its weak ones both show. Footballer record bytes of the seven skills.
+constexpr int kTeamRatingCount = 7, kTeamRatingBest = 5;
+constexpr int kTeamRatingSkillByte[kTeamRatingCount] = {13, 14, 16, 17, 15, 18, 19};
 // The skills (record order indices) a role is rated on.
 const std::vector<int> kRatedSkills[kRoleCount] = {
     {1, 6}, {1, 4, 3}, {1, 2, 3}, {1, 3, 7, 5}, {5, 7, 3}, {2, 5, 3}, {5, 0, 7}, {2, 0, 5}, {0, 4, 6},
@@ -208,6 +214,7 @@ private:
     void StoreRoster(int team, const std::vector<int>& squad);
     int AddFootballer(Made&& made);
     int TeamAbility(const std::vector<int>& roster) const;
+    void SetTeamRatings(uint8_t* teamBytes, const std::vector<const SPlayerExDatabase*>& eleven) const;
 
     const SDbSources& m_src;
     SGeneratedDataBase& m_out;
@@ -336,6 +343,21 @@ int CGenerator::TeamAbility(const std::vector<int>& roster) const {
     for (size_t slot = 0; slot < roster.size() && slot < 11; ++slot, ++n)
         sum += FootballerRating(m_made[static_cast<size_t>(roster[slot])].record);
     return n ? (sum + n / 2) / n : 0;
+}
+
+void CGenerator::SetTeamRatings(uint8_t* teamBytes, const std::vector<const SPlayerExDatabase*>& eleven) const {
+    std::vector<int> values;
+    for (int k = 0; k < kTeamRatingCount; ++k) {
+        values.clear();
+        for (const SPlayerExDatabase* p : eleven)
+            values.push_back(p->b[kTeamRatingSkillByte[k]]);
+        std::sort(values.begin(), values.end(), std::greater<int>());
+        const int n = std::min(static_cast<int>(values.size()), kTeamRatingBest);
+        int sum = 0;
+        for (int i = 0; i < n; ++i)
+            sum += values[static_cast<size_t>(i)];
+        teamBytes[5 + k] = static_cast<uint8_t>(n ? (sum + n / 2) / n : 0);
+    }
 }
 
 void CGenerator::MakeTeamRecord(int team) {
@@ -485,6 +507,10 @@ bool CGenerator::Run(std::string& error) {
         StoreRoster(team, m_squads[team]);
         std::vector<int> roster(db.rosters[team].begin(), db.rosters[team].begin() + db.teams[team].PlayerCount());
         db.teams[team].b[4] = static_cast<uint8_t>(TeamAbility(roster));
+        std::vector<const SPlayerExDatabase*> eleven;
+        for (size_t slot = 0; slot < roster.size() && slot < 11; ++slot)
+            eleven.push_back(&m_made[static_cast<size_t>(roster[slot])].record);
+        SetTeamRatings(db.teams[team].b, eleven);
     }
     db.players.clear();
     for (Made& m : m_made)
@@ -507,6 +533,10 @@ bool CGenerator::Run(std::string& error) {
             eleven.push_back(std::move(m));
         }
         STeamExDatabase team = db.teams[static_cast<size_t>(c.team)];
+        std::vector<const SPlayerExDatabase*> ratedEleven;
+        for (const Made& m : eleven)
+            ratedEleven.push_back(&m.record);
+        SetTeamRatings(team.b, ratedEleven);
         int sum = 0;
         for (Made& m : eleven) {
             sum += FootballerRating(m.record);

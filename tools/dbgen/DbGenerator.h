@@ -12,8 +12,9 @@
 #include <vector>
 
 struct SGeneratedDataBase {
-    // Teams with their pack bytes 0-11 and their ability at byte 4; footballers with their pack bytes
-    // and names; rosters and shirt numbers; no free players.
+    // Teams with their pack bytes 0-11, their ability at byte 4 and their seven ratings (bytes 5-11)
+    // made from their eleven's skills; footballers with their pack bytes and names; rosters and shirt
+    // numbers; no free players.
     SDataBase main;
     SChallengeDataBase challenge;
     // Per language (kDbLanguageCodes order): game texts 500 + id (names) and 909 + id (short names).

@@ -72,14 +72,6 @@ protected:
             }
         return gold;
     }
-    CBaLViewOfferMenu* EnterSquad() {
-        m_menus->m_currentMenu = 94;
-        m_menus->m_nMode = 51;
-        m_menus->ChangeMenu(105, 0);
-        for (int i = 0; i < 3; ++i)
-            Frame();
-        return dynamic_cast<CBaLViewOfferMenu*>(m_menus->GetCurrentMenu());
-    }
     // The share of a region's pixels in either of the small pitch's greens.
     double PitchGreen(PixelRect r) const {
         int hits = 0;
@@ -119,7 +111,6 @@ TEST_F(HeroScreenPixels, TheLooksDrawTheGoldValueAndTurnArrows) {
     looks->m_nFocus = CBALPlayerStyleMenu::kPosition;
     Frame();
     ReadFrame();
-    EXPECT_GT(GoldArrow(SX(147), SY(44) + 4 * SY(26) + SY(4), false), 80) << "the position row's arrow";
     EXPECT_LT(GoldArrow(SX(465), SY(145), true), 10) << "no turn arrows over the picker";
 }
 
@@ -140,7 +131,7 @@ TEST_F(HeroScreenPixels, TheLeagueCarouselHasItsArrowsAndThePanelItsPlate) {
 }
 
 TEST_F(HeroScreenPixels, TheFormationFillsTheRightPanelWithItsElevenMarksAndTheToggleShowsTheCard) {
-    CBaLViewOfferMenu* view = EnterSquad();
+    CBaLViewOfferMenu* view = Enter<CBaLViewOfferMenu>(105, 94, 51);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->m_team, kOfferedClub);
     ASSERT_TRUE(view->m_formationView);

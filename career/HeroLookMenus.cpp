@@ -40,14 +40,14 @@ constexpr unsigned kFocusFill = 0x7F7D00A1u;
 // line) and the same lit (12 frames further on).
 constexpr int kRowLitFrame = 48, kRowFrame = 49, kPitchFrame = 22, kLitMarkerStep = 12;
 
-// A value arrow: a small triangle pointing left or right, centred on (x, y) in frame pixels.
-void DrawArrow(CGraphics* g, int x, int y, bool right) {
-    const int h = SY(7);
-    for (int i = 0; i <= h; ++i) {
-        const int w = h - i;
-        g->FillRect(right ? x - h / 2 : x + h / 2 - w, y - i, w + 1, 1);
-        g->FillRect(right ? x - h / 2 : x + h / 2 - w, y + i, w + 1, 1);
-    }
+// The menus' value arrow of the shared frame sprite (pointing left; mirrored, it reaches left of its point).
+constexpr int kArrowFrame = 24;
+
+void DrawArrows(ASprite* frame, CGraphics* g, int left, int right, int y) {
+    if (!frame)
+        return;
+    frame->PaintFrame(g, kArrowFrame, left, y, 0, 0, 0);
+    frame->PaintFrame(g, kArrowFrame, right, y, CGraphics::kFlipX, 0, 0);
 }
 
 constexpr int kPropertyLabel[kProperties] = {1592, 1593, 1586, 1587, 1866, 1588, 1589, 1590, 1591};
@@ -205,6 +205,7 @@ void CBALPlayerStyleMenu::DrawItems(CGraphics* g) {
     CFont* font = m_pFonts[2];
     CFont* small = m_pFonts[1];
     ASprite* parts = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02);
+    ASprite* arrows = m_pFactory->GetMenuSprite(MENU_SPRITE_BG);
     for (int i = 0; i < kProperties; ++i) {
         const int y = SY(44) + i * SY(26);
         const bool focused = i == m_nFocus;
@@ -216,8 +217,7 @@ void CBALPlayerStyleMenu::DrawItems(CGraphics* g) {
                 g->FillRect(SX(12), y + SY(2), SX(281), SY(22));
             }
             g->m_color = kWhite;
-            DrawArrow(g, SX(155), y + SY(13), false);
-            DrawArrow(g, SX(281), y + SY(13), true);
+            DrawArrows(arrows, g, SX(147), SX(281), y + SY(4));
         }
         g->m_color = kWhite;
         if (!font || !small)
@@ -243,8 +243,7 @@ void CBALPlayerStyleMenu::DrawItems(CGraphics* g) {
     }
     g->m_color = kWhite;
     if (m_nFocus != kPosition) {
-        DrawArrow(g, SX(318), SY(160), false);
-        DrawArrow(g, SX(466), SY(160), true);
+        DrawArrows(arrows, g, SX(311), SX(465), SY(145));
         return;
     }
     // The position picker: the half pitch (goal at the bottom), the current marker, or every marker

@@ -41,6 +41,9 @@ constexpr int kSoundMove = 373, kSoundOk = 374;
 constexpr int kMenuChoice = 132, kMenuShow = 92, kMenuOffers = 94, kMenuSquad = 105, kMenuLeague = 93,
               kMenuHub = 95;
 constexpr int kLeanText[5] = {1324, 1534, 1535, 1536, 1537};
+// The menus' value arrow of the shared frame sprite (pointing left), the grid's title plate of the
+// interface sprite (reaching 384 to 1152 pixels right of its point), the stars won and not won.
+constexpr int kArrowFrame = 24, kPlateFrame = 19, kStarFrame = 11, kNoStarFrame = 13;
 
 void Log(const std::string& text) { appDebugLog("Career", text.c_str()); }
 
@@ -159,6 +162,11 @@ void CBALLeagueSelectionMenu::DrawItems(CGraphics* g) {
         font->DrawString(g, CDataBase::GetTeamName(team), x + SX(24), SY(90), CGraphics::kHCenter);
     }
     g->ResetClip();
+    g->m_color = kWhite;
+    if (ASprite* frame = m_pFactory->GetMenuSprite(MENU_SPRITE_BG)) {
+        frame->PaintFrame(g, kArrowFrame, SX(10), SY(60), 0, 0, 0);
+        frame->PaintFrame(g, kArrowFrame, SX(473), SY(60), CGraphics::kFlipX, 0, 0);
+    }
     if (!m_carousel.flinging) {
         g->m_color = kMenuLineColour;
         g->DrawRect(SX(m_carousel.offset + 211), SY(46), SX(58), SY(56));
@@ -166,6 +174,9 @@ void CBALLeagueSelectionMenu::DrawItems(CGraphics* g) {
     }
     // The league panel: its name and its clubs, seven to a line.
     const int y0 = SY(110);
+    if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE))
+        // Centred between the two short lines that flank it.
+        ui->PaintFrame(g, kPlateFrame, SX(240) - 768, y0 + SY(2) - 18, 0, 0, 0);
     g->m_color = kMenuLineColour;
     g->FillRect(SX(5), y0 + SY(23), SX(40), 1);
     g->FillRect(SX(441), y0 + SY(23), SX(34), 1);
@@ -327,7 +338,7 @@ void CBALOfferSelectionMenu::DrawItems(CGraphics* g) {
         if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE)) {
             const int stars = CDataBase::GetTeamStarRange(club);
             for (int s = 0; s < 5; ++s)
-                ui->PaintFrame(g, s < stars ? 11 : 13, SX(106) + s * SX(15), rowY - SY(9), 0, 0, 0);
+                ui->PaintFrame(g, s < stars ? kStarFrame : kNoStarFrame, SX(106) + s * SX(15), rowY - SY(9), 0, 0, 0);
         }
         if (ASprite* bg2 = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02))
             bg2->PaintFrame(g, focused ? 3 : 4, SX(106), rowY - SY(35), 0, 0, 0);
@@ -582,7 +593,8 @@ void CBaLViewOfferMenu::DrawItems(CGraphics* g) {
             break;
         const int flags = m < 11 && m_slotFlags[m] ? m_slotFlags[m] : static_cast<int>(m_records[m].Positions());
         CPlayerCard::DrawValueRow(g, m_pFactory, font, 20, 70 + 19 * r, CSquadOperations::GetPosTextIndex(flags, true),
-                                  m_records[m].Name(), 100, r == m_cursor, r == m_cursor ? m_nameScroll : 0, true, 19);
+                                  m_records[m].Name(), 100, r == m_cursor, r == m_cursor ? m_nameScroll : 0, true, 19,
+                                  CPlayerCard::RowValue::kCondition);
     }
     if (m_count > m_top + rows) {
         g->m_color = kMenuLineColour;

@@ -152,11 +152,18 @@ void CMLTransferBaseMenu::OnItemMoveLeft() { m_card.PageLeft(); }
 
 void CMLTransferBaseMenu::OnItemMoveRight() { m_card.PageRight(); }
 
+void CMLTransferBaseMenu::UseTouchList(int list) {
+    m_nTouchList = list;
+    // The list's two bands arm the drags here; the pop-ups' buttons act through the menu's touch.
+    m_nSelfTestedRegions = list == kBandsList ? (1u << kListBand) | (1u << kCardBand) : 0;
+}
+
 void CMLTransferBaseMenu::OpenPopup(int popup) {
     m_popup = popup;
     m_nFocus = -1;
     m_nNextLabel = 0;
     m_bShowBack = m_bShowNext = false;
+    UseTouchList(popup == kQuestion ? kQuestionList : kMessageList);
 }
 
 void CMLTransferBaseMenu::ClosePopup() {
@@ -164,6 +171,7 @@ void CMLTransferBaseMenu::ClosePopup() {
     m_nFocus = -1;
     m_nNextLabel = 1;
     m_bShowBack = m_bShowNext = true;
+    UseTouchList(kBandsList);
 }
 
 bool CMLTransferBaseMenu::PopupTakesNext() {
@@ -224,6 +232,7 @@ void CMLTransferBaseMenu::ResetScrollingScreen() {
     m_nNextLabel = 1;
     m_nItemCount = 2; // the pop-ups' two buttons
     m_nFocus = -1;
+    UseTouchList(kBandsList);
 }
 
 void CMLTransferBaseMenu::Scroll(bool down) {
@@ -250,10 +259,9 @@ void CMLTransferBaseMenu::UpdateTouchpad() {
         return;
     }
     if (!m_listDrag && !m_cardDrag) {
-        if (x > 10 && y > 60 && x < 260 && y < 280)
-            m_listDrag = true;
-        else if (x > 300 && y > 38 && y <= 250 && x < 480)
-            m_cardDrag = true;
+        // The touch list's bands: the list and the card.
+        m_listDrag = (m_nTouchedMask & (1u << kListBand)) != 0;
+        m_cardDrag = !m_listDrag && (m_nTouchedMask & (1u << kCardBand)) != 0;
         m_touchX = x;
         m_touchY = y;
         return;
@@ -373,6 +381,10 @@ void CMLTransferBaseMenu::DrawPagedRows(CGraphics* g) {
     }
 }
 
+bool CMLTransferBaseMenu::ButtonLit(int button) const {
+    return m_nFocus == button || (m_nTouchedMask & (1u << (kFirstButton + button))) != 0;
+}
+
 void CMLTransferBaseMenu::DrawPopup(CGraphics* g, int questionText) {
     g->m_color = 0x80000000u;
     g->FillRect(SX(100), SY(90), SX(280), SY(180));
@@ -389,8 +401,8 @@ void CMLTransferBaseMenu::DrawPopup(CGraphics* g, int questionText) {
         font->DrawPage(g, StringInGame::GetText(2103), SX(240), midY - SY(60), CGraphics::kHCenter | CGraphics::kVCenter, 0);
         font->DrawPage(g, StringInGame::GetText(questionText), SX(240), midY - 1, CGraphics::kHCenter | CGraphics::kVCenter, 0);
         if (buttons) {
-            buttons->PaintFrame(g, m_nFocus == 0 ? 9 : 8, SX(290), SY(221), 0, 0, 0);
-            buttons->PaintFrame(g, m_nFocus == 1 ? 9 : 8, SX(102), SY(221), 0, 0, 0);
+            buttons->PaintFrame(g, ButtonLit(0) ? 9 : 8, SX(290), SY(221), 0, 0, 0);
+            buttons->PaintFrame(g, ButtonLit(1) ? 9 : 8, SX(102), SY(221), 0, 0, 0);
         }
         font->DrawString(g, 206, SX(335), SY(230), 20);
         font->DrawString(g, 207, SX(137), SY(230), 20);
@@ -399,7 +411,7 @@ void CMLTransferBaseMenu::DrawPopup(CGraphics* g, int questionText) {
     font->DrawString(g, 2103, SX(240), SY(100), CGraphics::kHCenter | CGraphics::kVCenter);
     font->DrawPage(g, StringInGame::GetText(m_popup), SX(240), midY - 1, CGraphics::kHCenter | CGraphics::kVCenter, 0);
     if (buttons)
-        buttons->PaintFrame(g, m_nFocus == 0 ? 9 : 8, SX(290), SY(221), 0, 0, 0);
+        buttons->PaintFrame(g, ButtonLit(0) ? 9 : 8, SX(290), SY(221), 0, 0, 0);
     font->DrawString(g, 238, SX(330), SY(230), 20);
 }
 
@@ -534,6 +546,7 @@ void CMasterLeaguePagedTransferMenu::OnEnter() {
     m_listDrag = m_cardDrag = false;
     m_nItemCount = 2;
     m_nFocus = -1;
+    UseTouchList(kBandsList);
     m_bShowBack = !m_results;
     m_bShowNext = m_results;
     m_nNextLabel = 0;

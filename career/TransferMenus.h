@@ -95,6 +95,14 @@ protected:
     void DrawPopup(CGraphics* g, int questionText);
     void OpenPopup(int popup);
     void ClosePopup();
+    // The touch lists: 0 the command bar and the list and card bands (regions 2 and 3, tested here
+    // to arm the drags), 1 the question's confirm and cancel buttons (regions 2 and 3, items 0 and 1),
+    // 2 a message's OK button (region 2, item 0).
+    static constexpr int kBandsList = 0, kQuestionList = 1, kMessageList = 2;
+    static constexpr int kListBand = 2, kCardBand = 3, kFirstButton = 2;
+    void UseTouchList(int list);
+    // A pop-up's button (0 confirm or OK, 1 cancel) lit: focused or held.
+    bool ButtonLit(int button) const;
     // Next with a pop-up open: the second button cancels (GoBack), a message closes. True when the
     // pop-up took the press; the question's confirmation is left to the screen.
     bool PopupTakesNext();

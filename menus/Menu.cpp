@@ -291,6 +291,7 @@ void CMenu::UpdateTouchpad() {
     auto contains = [lx, ly](const TouchRegion& r) {
         return r.x <= lx && lx < r.x + r.width && r.y <= ly && ly < r.y + r.height;
     };
+    auto selfTested = [this](int i) { return i < 32 && (m_nSelfTestedRegions >> i & 1u) != 0; };
 
     m_nTouchedMask = 0;
     m_nTouchedItem = -1;
@@ -302,6 +303,8 @@ void CMenu::UpdateTouchpad() {
                 continue;
             if (i < 32)
                 m_nTouchedMask |= 1u << i;
+            if (selfTested(i))
+                continue;
             if (r.kind == 5) {
                 m_nTouchedCommand = 0;
             } else if (r.kind == 6) {
@@ -314,7 +317,7 @@ void CMenu::UpdateTouchpad() {
     } else if (wasDown) {
         for (int i = list.count - 1; i >= 0; --i) {
             const TouchRegion& r = list.regions[i];
-            if (!contains(r))
+            if (!contains(r) || selfTested(i))
                 continue;
             m_nPrevFocus = m_nFocus;
             const int value = r.id;

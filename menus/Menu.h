@@ -124,6 +124,9 @@ public:
     int m_nDisplayMode = 0;
     int m_nClickSound[10] = {374, 373, 373, 373, 373, 374, 372, 373, 373, 373};
     uint32_t m_nTouchedMask = 0;
+    // Regions of the current touch list (bits 0-31) the menu tests itself, such as a band it is dragged
+    // on: a press marks them in m_nTouchedMask, and they neither take the item nor act on release.
+    uint32_t m_nSelfTestedRegions = 0;
     int m_nFree[6] = {};
     int m_nNextLabel = 0;
     int m_nBackLabel = 0;

@@ -25,6 +25,8 @@ constexpr int kChartSkills[COctagon::kValues] = {5, 0, 4, 3, 2, 1, 7, 6};
 constexpr float kChartScale = 1.0f;
 constexpr int kLeanText[5] = {1324, 1534, 1535, 1536, 1537};
 constexpr int kRowFrame = 2, kRowLitFrame = 1, kChartFrame = 19, kPageOnFrame = 20, kPageOffFrame = 21;
+// The menu parts sprite's signs beside a row's value: money, condition, injury.
+constexpr int kMoneyFrame = 50, kConditionFrame = 25, kInjuryFrame = 27;
 
 int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
 int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
@@ -108,7 +110,8 @@ void CPlayerCard::SetPlayer(const SPlayerExDatabase* record) {
 }
 
 void CPlayerCard::DrawValueRow(CGraphics* g, CMenuFactory* factory, CFont* font, int x, int y, int positionText,
-                               const char* name, int value, bool cursor, int nameScroll, bool framed, int pitch) {
+                               const char* name, int value, bool cursor, int nameScroll, bool framed, int pitch,
+                               RowValue kind) {
     ASprite* sprite = factory ? factory->GetMenuSprite(MENU_SPRITE_SETTINGS2) : nullptr;
     g->m_color = kWhite;
     if (framed && sprite)
@@ -133,7 +136,23 @@ void CPlayerCard::DrawValueRow(CGraphics* g, CMenuFactory* factory, CFont* font,
     g->ResetClip();
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
-    font->DrawString(g, text, SX(x + 213), mid, CGraphics::kRight | CGraphics::kVCenter);
+    ASprite* signs = factory ? factory->GetMenuSprite(MENU_SPRITE_BG_02) : nullptr;
+    // The signs in their own colours, whatever tint the row's text left.
+    if (kind == RowValue::kMoney) {
+        font->DrawString(g, text, SX(x + 213), mid, CGraphics::kRight | CGraphics::kVCenter);
+        g->m_color = kWhite;
+        if (signs)
+            signs->PaintFrame(g, kMoneyFrame, SX(x + 218), mid - signs->GetFrameHeight(kMoneyFrame) / 2, 0, 0, 0);
+        return;
+    }
+    g->m_color = kWhite;
+    if (signs) {
+        const bool injured = kind == RowValue::kInjuredCondition;
+        const int frame = injured ? kInjuryFrame : kConditionFrame;
+        signs->PaintFrame(g, frame, SX(x + (injured ? 108 : 158)), mid - signs->GetFrameHeight(frame) / 2, 0, 0, 0);
+    }
+    font->DrawString(g, text, SX(x + 212), mid, CGraphics::kRight | CGraphics::kVCenter);
+    font->DrawString(g, "%", SX(x + 229), mid, CGraphics::kRight | CGraphics::kVCenter);
 }
 
 void CPlayerCard::DrawAbility(CGraphics* g, CFont* font, int value, int label, int y) {

@@ -60,10 +60,14 @@ public:
     // runs). Fonts: the menu's font 1.
     void Draw(CGraphics* g, CMenuFactory* factory, CFont* font);
 
+    // What a row's value is: a market value (followed by the money sign) or a condition in per cent
+    // (after the condition sign, or the injury sign for an injured player).
+    enum class RowValue { kMoney, kCondition, kInjuredCondition };
     // One list row with a value: the row's frame, position text, name clipped to its box (scrolled by
-    // nameScroll on the cursor row) and the value right-aligned with the money sign; design units.
+    // nameScroll on the cursor row) and the value right-aligned with its sign; design units.
     static void DrawValueRow(CGraphics* g, CMenuFactory* factory, CFont* font, int x, int y, int positionText,
-                             const char* name, int value, bool cursor, int nameScroll, bool framed, int pitch);
+                             const char* name, int value, bool cursor, int nameScroll, bool framed, int pitch,
+                             RowValue kind = RowValue::kMoney);
 
 private:
     void DrawPage(CGraphics* g, CMenuFactory* factory, CFont* font);

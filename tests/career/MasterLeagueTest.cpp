@@ -801,3 +801,60 @@ TEST_F(CareerTest, AKilledSeasonEndLeavesTheFinishedSeasonOrTheWholeNextOne) {
     RecordProperty("next_season_found", sawNew);
     RulerRegistry::Set(18, nullptr);
 }
+
+// A release changes the career in memory only; the hub's entry save writes it together with the
+// database copy. A process killed after releasing, before that save, leaves on file the footballer in
+// the squad and the money as they were.
+TEST_F(CareerTest, AReleaseKilledBeforeTheHubsSaveLeavesTheSquadAndTheMoney) {
+    RegisterCareerRulers();
+    m_t.EnterTournament(18);
+    ASSERT_TRUE(m_t.NewTournament());
+    m_t.InitTournament(kClub);
+    CMasterLeague* c = GetMasterLeague();
+    ASSERT_NE(c, nullptr);
+    c->AddMoney(5000);
+    ASSERT_TRUE(m_t.SaveTournament());
+    std::vector<uint16_t> squad;
+    CDataBase::GetTeamPlayIDs(kClub, squad);
+    ASSERT_GT(squad.size(), 16u);
+    const uint16_t id = squad.back();
+    const int money = c->GetMoney();
+    ASSERT_EQ(c->CheckRelease(id), CMasterLeague::kTransferAllowed);
+
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeFds[0]);
+        CMasterLeague* career = GetMasterLeague();
+        char mark = career && career->ReleasePlayer(id) ? 'r' : 'x';
+        if (write(pipeFds[1], &mark, 1) != 1)
+            _exit(4);
+        pause();
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    char mark = 0;
+    ASSERT_EQ(read(pipeFds[0], &mark, 1), 1);
+    EXPECT_EQ(mark, 'r');
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(pipeFds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    // What the file holds now, read as the game reads it at start-up.
+    m_t.ExitTournament();
+    ASSERT_EQ(m_t.SaveStartUpCheck(), CTournament::kSaveLoaded);
+    m_t.EnterTournament(18);
+    ASSERT_TRUE(m_t.LoadTournament());
+    CMasterLeague* after = GetMasterLeague();
+    ASSERT_NE(after, nullptr);
+    std::vector<uint16_t> kept;
+    CDataBase::GetTeamPlayIDs(kClub, kept);
+    EXPECT_EQ(kept, squad);
+    EXPECT_FALSE(Has(m_t.GetDataBase().freePlayers, id));
+    EXPECT_EQ(after->GetMoney(), money);
+    RulerRegistry::Set(18, nullptr);
+}

@@ -335,6 +335,40 @@ TEST_F(CareerHubs, TheTransferResultsLeadOnByTheDay) {
     m_host.m_ai = nullptr;
 }
 
+// Back from the news feed (110) the buying screen keeps its list and place as they were; entered from
+// the club choice it starts again from its top, the queued player still left out.
+TEST_F(CareerHubs, TheBuyingScreenKeepsItsPlaceAcrossTheNewsFeed) {
+    Start(18);
+    GetMasterLeague()->AddMoney(5000);
+    m_factory.m_teamInfo[0].team = 120;
+    CMasterLeagueTeamValueMenu buy(&m_factory);
+    Enter(buy, 102, 16);
+    const int rows = buy.Rows();
+    ASSERT_GT(rows, 5);
+    buy.OnItemMoveDown();
+    buy.OnItemMoveDown();
+    buy.GoNext();
+    ASSERT_EQ(buy.m_popup, 1) << "the question";
+    buy.GoNext();
+    ASSERT_EQ(buy.m_popup, 0) << "queued";
+    ASSERT_EQ(GetMasterLeague()->GetTodoTransfers().size(), 1u);
+    ASSERT_EQ(buy.Rows(), rows - 1);
+    buy.OnItemMoveDown();
+    const int cursor = buy.m_window.cursor, first = buy.m_window.first;
+    ASSERT_GT(cursor, 0);
+
+    Enter(buy, 102, 110);
+    EXPECT_EQ(buy.Rows(), rows - 1);
+    EXPECT_EQ(buy.m_window.cursor, cursor);
+    EXPECT_EQ(buy.m_window.first, first);
+    EXPECT_TRUE(buy.m_card.HasPlayer());
+
+    Enter(buy, 102, 16);
+    EXPECT_EQ(buy.Rows(), rows - 1) << "the queued player is not offered again";
+    EXPECT_EQ(buy.m_window.cursor, 0);
+    EXPECT_EQ(buy.m_window.first, 0);
+}
+
 // The season's trophies follow a season with honours (the won league cup, or a footballer's title of
 // a finished cup), the summary one without (the created footballer's career reports none yet; see
 // BecomeLegendPlayItem).

@@ -1,0 +1,238 @@
+// The creation screens drawn for real at 1024x600: the looks' value and turn arrows and the league
+// carousel's arrows and title plate from the menus' own frames, and the offering club's squad view:
+// the formation on the small pitch inside the right-hand panel with every one of the eleven marks where
+// the formation puts him, the rows' condition signs, and, toggled, the member's card in the pitch's place;
+// and the club career's transfer list with the money sign after every value.
+#include "tests/menus/MenuPixelSurface.h"
+
+#include "career/BecomeLegend.h"
+#include "career/CareerMenus.h"
+#include "career/CareerRulers.h"
+#include "career/HeroLookMenus.h"
+#include "career/HeroOfferMenus.h"
+#include "data/Tournament.h"
+#include "engine/display/DisplayGlobals.h"
+#include "engine/sprite/Sprite.h"
+#include "match/Team.h"
+#include "menus/FormationPreview.h"
+#include "menus/MenuFactory.h"
+#include "tools/competition/HeroRun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
+int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
+
+constexpr int kOfferedClub = 88; // a first-division club of the fifth country's league
+// Where the view puts the formation, in menu units, and the two greens of the small pitch's stripes.
+constexpr int kPitchX = 284, kPitchY = 47;
+constexpr Rgb kStripe{40, 125, 50}, kMownStripe{52, 145, 62};
+
+class HeroScreenPixels : public MenuPixelSurface {
+protected:
+    void RegisterMenus() override { RegisterCareerMenus(); }
+    void SetUp() override {
+        MenuPixelSurface::SetUp();
+        m_t = m_game->GetTournament();
+        ASSERT_NE(m_t, nullptr);
+        m_t->SaveStartUpCheck();
+        m_t->EnterTournament(CBecomeLegend::kType);
+        ASSERT_TRUE(m_t->NewTournament());
+        CBecomeLegend* career = GetBecomeLegend();
+        ASSERT_NE(career, nullptr);
+        HeroRun::RegisterHero(*career, 5);
+        career->ChooseLeague(5);
+        career->SetOfferedClub(0, kOfferedClub);
+    }
+    void TearDown() override {
+        if (m_t)
+            m_t->ExitTournament();
+        GameSurface::TearDown();
+    }
+    template <class Menu> Menu* Enter(int id, int from, int mode) {
+        m_menus->m_currentMenu = from;
+        m_menus->m_nMode = mode;
+        m_menus->ChangeMenu(id, 0);
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        return dynamic_cast<Menu*>(m_menus->GetCurrentMenu());
+    }
+    // The gold pixels of the value arrow (22 x 32) drawn at (x, y), or mirrored, reaching left of x.
+    int GoldArrow(int x, int y, bool mirrored) const {
+        int gold = 0;
+        const int left = mirrored ? x - 22 : x;
+        for (int py = y; py < y + 32; ++py)
+            for (int px = left; px < left + 22; ++px) {
+                const Rgb c = At(px, py);
+                gold += c.r > 200 && c.g > 150 && c.g < c.r && c.b < 140;
+            }
+        return gold;
+    }
+    // The share of a region's pixels in either of the small pitch's greens.
+    double PitchGreen(PixelRect r) const {
+        int hits = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const Rgb c = At(x, y);
+                hits += Near(c, kStripe, 12) || Near(c, kMownStripe, 12);
+            }
+        return static_cast<double>(hits) / (r.w * r.h);
+    }
+    // The small pitch's grass between its touchlines and goal areas, in screen pixels.
+    PixelRect Grass() const {
+        ASprite* parts = m_menus->GetMenuSprite(MENU_SPRITE_SETTINGS2);
+        const int w = parts ? parts->GetFrameWidth(CFormationPreview::kPitchFrame) : 320;
+        const int h = parts ? parts->GetFrameHeight(CFormationPreview::kPitchFrame) : 400;
+        return {SX(kPitchX) + w / 10, SY(kPitchY) + h / 5, w * 8 / 10, h * 3 / 5};
+    }
+    CTournament* m_t = nullptr;
+};
+
+} // namespace
+
+// The focused row of the looks carries the value arrows beside its value, and beside the hero stand the
+// turn arrows; with the position row focused the picker takes the turn arrows' place.
+TEST_F(HeroScreenPixels, TheLooksDrawTheGoldValueAndTurnArrows) {
+    auto* looks = Enter<CBALPlayerStyleMenu>(91, 127, 20);
+    ASSERT_NE(looks, nullptr);
+    ASSERT_EQ(looks->m_nFocus, 0);
+    ReadFrame();
+    const int rowTop = SY(44);
+    EXPECT_GT(GoldArrow(SX(147), rowTop + SY(4), false), 80) << "the focused row's left arrow";
+    EXPECT_GT(GoldArrow(SX(281), rowTop + SY(4), true), 80) << "the focused row's right arrow";
+    EXPECT_LT(GoldArrow(SX(147), rowTop + SY(26) + SY(4), false), 10) << "an unfocused row has none";
+    EXPECT_GT(GoldArrow(SX(311), SY(145), false), 80) << "the left turn arrow";
+    EXPECT_GT(GoldArrow(SX(465), SY(145), true), 80) << "the right turn arrow";
+
+    looks->m_nFocus = CBALPlayerStyleMenu::kPosition;
+    Frame();
+    ReadFrame();
+    EXPECT_LT(GoldArrow(SX(465), SY(145), true), 10) << "no turn arrows over the picker";
+}
+
+// The league carousel has an arrow at either end and the league's panel its gold-lined title plate.
+TEST_F(HeroScreenPixels, TheLeagueCarouselHasItsArrowsAndThePanelItsPlate) {
+    ASSERT_NE((Enter<CBALLeagueSelectionMenu>(93, 92, 21)), nullptr);
+    ReadFrame();
+    EXPECT_GT(GoldArrow(SX(10), SY(60), false), 80) << "the left arrow";
+    EXPECT_GT(GoldArrow(SX(473), SY(60), true), 80) << "the right arrow";
+    // The plate, centred, 768 wide: its upper gold line 2-5 pixels under its top.
+    const int line = SY(110) + SY(2) - 18 + 3;
+    int gold = 0;
+    for (int x = 512 - 300; x < 512 + 300; ++x) {
+        const Rgb c = At(x, line);
+        gold += c.r > 200 && c.g > 150 && c.b < 100;
+    }
+    EXPECT_GT(gold, 500) << "the plate's gold line";
+}
+
+TEST_F(HeroScreenPixels, TheFormationFillsTheRightPanelWithItsElevenMarksAndTheToggleShowsTheCard) {
+    CBaLViewOfferMenu* view = Enter<CBaLViewOfferMenu>(105, 94, 51);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->m_team, kOfferedClub);
+    ASSERT_TRUE(view->m_formationView);
+    ASSERT_NE(view->m_pFormation, nullptr);
+    ASSERT_NE(m_menus->GetMenuSprite(MENU_SPRITE_SETTINGS2), nullptr) << "the squad parts sprite is loaded";
+    ReadFrame();
+
+    // The small pitch inside the right-hand panel (272-472 x 40-285), and none of it over the list.
+    const PixelRect grass = Grass();
+    ASSERT_GE(grass.x, SX(272));
+    ASSERT_LE(grass.x + grass.w, SX(472));
+    EXPECT_GT(PitchGreen(grass), 0.5) << Describe(Average(grass));
+    EXPECT_LT(PitchGreen({SX(10), SY(70), SX(250), SY(200)}), 0.02) << "pitch green over the squad list";
+
+    // Each of the eleven at his formation point: a coloured mark, not the grass around it.
+    for (int slot = 0; slot < CTeam::kPlayers; ++slot) {
+        SCOPED_TRACE(slot);
+        int ux = 0, uy = 0;
+        ASSERT_TRUE(view->m_pFormation->MarkPoint(kPitchX, kPitchY, slot, true, ux, uy));
+        const PixelRect mark{SX(ux) - 3, SY(uy) - 3, 6, 6};
+        ASSERT_GE(mark.x, grass.x - grass.w / 8);
+        ASSERT_LE(mark.x, grass.x + grass.w + grass.w / 8);
+        const Rgb c = Average(mark);
+        EXPECT_LT(PitchGreen(mark), 0.2) << Describe(c);
+        EXPECT_TRUE(c.r > c.g + 30 || c.b > c.g + 30) << "a mark's colour, not grass or a line: " << Describe(c);
+    }
+
+    // Every row of the list shows its condition sign (a green heart) between the name and the figure.
+    for (int r = 0; r < 9; ++r) {
+        SCOPED_TRACE(r);
+        const PixelRect sign{SX(20 + 158), SY(70 + 19 * r + 9) - 8, SX(10), 16};
+        int green = 0;
+        for (int y = sign.y; y < sign.y + sign.h; ++y)
+            for (int x = sign.x; x < sign.x + sign.w; ++x) {
+                const Rgb c = At(x, y);
+                green += c.g > 150 && c.g > c.r + 60 && c.g > c.b + 60;
+            }
+        EXPECT_GT(green, 40) << Describe(Average(sign));
+    }
+
+    // Toggled (once, even when pressed twice), the card takes the pitch's place.
+    view->OnItemPageDown();
+    view->OnItemPageDown();
+    for (int i = 0; i < 12; ++i)
+        Frame();
+    ASSERT_FALSE(view->m_formationView);
+    ReadFrame();
+    EXPECT_LT(PitchGreen(grass), 0.05) << "the small pitch stays behind the card";
+    int bright = 0;
+    for (int y = SY(45); y < SY(160); ++y)
+        for (int x = SX(280); x < SX(465); ++x) {
+            const Rgb c = At(x, y);
+            bright += c.r > 200 && c.g > 200 && c.b > 200;
+        }
+    EXPECT_GT(bright, 200) << "the card's name and figures";
+}
+
+namespace {
+
+// The club career's release list (85) over a started career of club 103.
+class TransferScreenPixels : public MenuPixelSurface {
+protected:
+    void RegisterMenus() override { RegisterCareerMenus(); }
+    void SetUp() override {
+        MenuPixelSurface::SetUp();
+        m_t = m_game->GetTournament();
+        ASSERT_NE(m_t, nullptr);
+        m_t->SaveStartUpCheck();
+        std::string reason;
+        ASSERT_TRUE(StartCareerForClub(*m_t, 18, 103, reason)) << reason;
+    }
+    void TearDown() override {
+        if (m_t)
+            m_t->ExitTournament();
+        GameSurface::TearDown();
+    }
+    CTournament* m_t = nullptr;
+};
+
+} // namespace
+
+// Each row's value is followed by the money sign, a gold coin in its own colours on the cursor row and
+// on the others alike.
+TEST_F(TransferScreenPixels, EveryValueCarriesTheGoldCoin) {
+    m_menus->m_currentMenu = 81;
+    m_menus->ChangeMenu(85, 0);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    ASSERT_EQ(m_menus->m_currentMenu, 85);
+    ReadFrame();
+    for (int r = 0; r < 11; ++r) {
+        SCOPED_TRACE(r);
+        const int mid = SY(70 + 19 * r + 9);
+        int gold = 0, green = 0;
+        for (int y = mid - 12; y < mid + 12; ++y)
+            for (int x = SX(238); x < SX(238) + 24; ++x) {
+                const Rgb c = At(x, y);
+                gold += c.r > 190 && c.g > 130 && c.b < 110;
+                green += c.g > c.r + 40;
+            }
+        EXPECT_GT(gold, 120) << "the coin";
+        EXPECT_LT(green, 20) << "a coin tinted by the row's text";
+    }
+}

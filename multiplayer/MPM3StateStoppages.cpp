@@ -410,7 +410,7 @@ void CMPM3State_Penalty::SendHostMessage() {
         // The penalty aims of the controllers are not shared by this match's power gauge: 0.
     }
     if (const CFootBall* ball = m_pManager->m_pAIManager ? m_pManager->m_pAIManager->GetBall() : nullptr)
-        m.newestGoal = NewestGoal::Word(*ball, static_cast<int>(m_uSendCounter & 1));
+        m.newestGoal = NewestGoal::Word(*ball, NewestGoal::SideOfUpdate(m_uSendCounter));
     ++m_uSendCounter;
     SendAndReplayKeys(m_buffer, PenaltyWire::WriteHost(m_buffer, m));
 }
@@ -528,7 +528,7 @@ void CMPM3State_HalfEnd::SendHostMessage() {
     uint8_t unusedTarget = 0, unusedOffside = 0;
     FillShared(m.scene, m.placement, m.commentary, unusedTarget, unusedOffside);
     if (const CFootBall* ball = m_pManager->m_pAIManager ? m_pManager->m_pAIManager->GetBall() : nullptr) {
-        const int side = static_cast<int>(m_uSendCounter & 1);
+        const int side = NewestGoal::SideOfUpdate(m_uSendCounter);
         m.newestGoal = NewestGoal::Word(*ball, side);
         m.newestCount = NewestGoal::CountWord(*ball, side);
     }

@@ -27,10 +27,15 @@ int PossessionPercent(const CTeam& side0, const CTeam& side1);
 
 // The newest goal of one side, which the penalty and period-end messages carry so that the joining
 // device's goal list keeps the host's scorers when the messages that first told it of a goal were
-// lost (a shoot-out kick's open play, a whole last kick). The host names each side in turn, one an
-// update. The word: bits 0-14 the scorer's id + 1, 0 carrying nothing (an older host sends 0 there, a
+// lost (a shoot-out kick's open play, a whole last kick). The host names one side an update, in an
+// order with no period (SideOfUpdate), so that a link losing every k-th message still carries both
+// sides. The word: bits 0-14 the scorer's id + 1, 0 carrying nothing (an older host sends 0 there, a
 // goal without a known scorer is not carried); bit 15 the side whose goal list holds the goal.
 namespace NewestGoal {
+// The side named by the host's update number n: the parity of n's set bits. Along any arithmetic
+// progression of updates both sides come up, unlike turn by turn, where losing every second or
+// fourth message can lose one side for good.
+inline int SideOfUpdate(unsigned n) { return __builtin_popcount(n) & 1; }
 // The word for a side's newest goal; 0 when the side has none or its scorer is unknown or has an id
 // above 0x7FFE.
 uint16_t Word(const CFootBall& ball, int side);

@@ -736,9 +736,23 @@ TEST_F(TwoDeviceScene, TheJoiningDeviceFollowsTheHostsPenalty) {
     EXPECT_EQ(childManager.GetMalformedCount(), 1);
 }
 
+// The side the host names in an update: whichever message of every k is lost (k from 2 to 8), the
+// updates that arrive name both sides within 32 updates. Turn by turn, losing every second message
+// would never name one of them.
+TEST(NewestGoalSides, EverySideComesThroughALinkLosingEveryKthMessage) {
+    for (unsigned k = 2; k <= 8; ++k)
+        for (unsigned lost = 0; lost < k; ++lost) {
+            bool named[2] = {false, false};
+            for (unsigned n = 0; n < 32; ++n)
+                if (n % k != lost)
+                    named[NewestGoal::SideOfUpdate(n)] = true;
+            EXPECT_TRUE(named[0] && named[1]) << "every " << k << "th lost, from the " << lost << "th";
+        }
+}
+
 // Shoot-out goals whose messages the joining device lost: a kick's goal with its open play lost gets
 // its place from the next penalty's goal count, the last kick's from the period end's; the host's
-// newest goal of each side, named in turn in those messages, gives each its scorer (and, at the period
+// newest goal of each side, named by turns in those messages, gives each its scorer (and, at the period
 // end, its minute). An older host's message names nobody: the place stays without a scorer; so does an
 // id no squad of the match holds.
 TEST_F(TwoDeviceScene, AShootOutGoalLostOnTheWayKeepsTheHostsScorer) {

@@ -62,16 +62,16 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
 // peak of -1 dBFS; an effect keeps its own level unless its decoding reaches full scale, and is then
 // brought down to -0.6 dBFS. The speech program and the louder variants reach full scale, and the
 // encoder's ringing lifts sharp speech by up to a decibel more: the clip is scaled by what each
-// encoding overshot, at most three times. Broadband noise (the net's rustle) rings far more, and its
-// decoded peak is cut at full scale, so its overshoot is measured short: an effect may take up to
-// eight encodings.
+// encoding overshot and encoded again, up to eight encodings in all (a few spoken clips need more than
+// three). Broadband noise (the net's rustle) rings far more, and its decoded peak is cut at full scale,
+// so its overshoot is measured short.
 bool EncodeUnderPeak(std::vector<float> samples, bool speech, int serial, std::string& out, std::string& error) {
     if (speech)
         Normalize(samples, kSpeechPeak);
     const float limit = (speech ? kSpeechPeak : kEffectPeak) * 32768.0f;
     // What sends a clip round again: over the speech peak, or an effect cut at full scale.
     const float trigger = speech ? limit : 32767.0f;
-    const int passes = speech ? 3 : 8;
+    constexpr int passes = 8;
     for (int pass = 0; pass < passes; ++pass) {
         if (!EncodeVorbis(samples, kSynthRate, serial, out, error))
             return false;

@@ -848,7 +848,8 @@ TEST(MatchPlayTool, BadArgumentsPrintUsageAndExitTwo) {
                              "--pin-camera 1,2,3:4,5,6,7", "--pin-camera 999999,0,0:0,0,0", "--tune 466=0",
                              "--tune 5", "--tune x=1", "--gesture 0", "--cheat 93@5", "--cheat 3", "--cheat 3@0",
                              "--continue", "--exit-at 0", "--data-dir", "--save-replay 33@5", "--save-replay 1",
-                             "--save-replay 1@5", "--watch-replay 0", "--watch-replay 1"}) {
+                             "--save-replay 1@5", "--watch-replay 0", "--watch-replay 1", "--goal 2@5", "--goal 0",
+                             "--goal 1@0"}) {
         std::string out;
         EXPECT_EQ(RunToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL, args, out, true), 2) << args;
         EXPECT_NE(out.find("usage: matchplay"), std::string::npos) << args;
@@ -1228,6 +1229,71 @@ int FrameField(const std::string& out, int frame, const char* name) {
             return std::atoi(text.c_str() + at + key.size());
     }
     return -1;
+}
+
+// The pixels of a box from a coach's projected chest up over his head that change between a picture and
+// the frame before it drawn without the coaches (a dark suit before a dark advertising board changes little,
+// so any visible change counts: with the camera pinned the scene around him is still). The box stops
+// above his feet: the walk-out's long shadows below him change with his height too.
+int CoachFigurePixels(const Picture& shown, const Picture& hidden, int x, int y) {
+    int n = 0;
+    for (int py = std::max(0, y - 36); py < std::min(shown.height, y - 3); ++py)
+        for (int px = std::max(0, x - 12); px <= std::min(shown.width - 1, x + 12); ++px) {
+            const uint8_t *a = shown.At(px, py), *b = hidden.At(px, py);
+            n += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 24 ? 1 : 0;
+        }
+    return n;
+}
+
+// High over the halfway line, looking down at the far touchline: both benches in one picture. At the
+// walk-out both coaches sit before their dugouts. Two touches end the walk-out and a goal is put in for
+// the home side: its coach comes out to the touchline for the decision, and in the celebration that
+// follows (the goal's caption and rating on screen) the other coach is up at his bench. At each moment
+// both coaches' figures are found at their projected places, against the frame before drawn without
+// the coaches.
+TEST(MatchPlayTool, BothBenchesShowTheirCoachesAtTheWalkOutAndAfterAGoal) {
+    TempDir dir("matchplay-coaches");
+    struct Moment {
+        const char* name;
+        int frame, state;
+        const char* score;
+    };
+    const Moment moments[] = {{"the walk-out", 240, 15, "0-0"}, {"after the goal", 370, 2, "1-0"}};
+    std::string args = "--kind 0 --control 2 --frames 370 --pin-camera 0,3000,0:0,0,-6135 --tap 512,300@242 "
+                       "--tap 512,300@252 --goal 0@262";
+    auto shot = [&](int frame) { return (dir.path() / (std::to_string(frame) + ".png")).string(); };
+    for (const Moment& m : moments)
+        args += " --hide-coaches " + std::to_string(m.frame - 1) + " --screenshot " + std::to_string(m.frame - 1) + ":" +
+                shot(m.frame - 1) + " --screenshot " + std::to_string(m.frame) + ":" + shot(m.frame);
+    std::string out;
+    ASSERT_EQ(RunMatchPlay(args, out), 0);
+    CoachShot at[2];
+    for (int i = 0; i < 2; ++i) {
+        const Moment& m = moments[i];
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(FrameField(out, m.frame, "state"), m.state);
+        const size_t line = out.find("frame=" + std::to_string(m.frame) + " ");
+        ASSERT_NE(line, std::string::npos);
+        EXPECT_NE(out.substr(line, out.find('\n', line) - line).find(std::string(" score=") + m.score + " "),
+                  std::string::npos)
+            << "score " << m.score;
+        at[i] = CoachShotOf(out, m.frame);
+        EXPECT_EQ(at[i].drawn, 2);
+        const Picture shown = ReadPicture(shot(m.frame)), hidden = ReadPicture(shot(m.frame - 1));
+        ASSERT_EQ(shown.width, hidden.width);
+        for (int side = 0; side < 2; ++side) {
+            ASSERT_GE(at[i].x[side], 12) << "coach " << side << " in the picture";
+            ASSERT_LT(at[i].x[side], shown.width - 12);
+            ASSERT_GE(at[i].y[side], 36);
+            ASSERT_LT(at[i].y[side], shown.height);
+            const int figure = CoachFigurePixels(shown, hidden, at[i].x[side], at[i].y[side]);
+            // He fills a third to a half of the box (285-430 of its 825 pixels measured); with the
+            // coaches' drawing switched off none change.
+            EXPECT_GE(figure, 150) << "coach " << side << " at (" << at[i].x[side] << ", " << at[i].y[side] << ")";
+        }
+    }
+    EXPECT_GE(std::abs(at[1].y[0] - at[0].y[0]) + std::abs(at[1].x[0] - at[0].x[0]), 10)
+        << "the home coach has left his seat";
 }
 
 // A cup match (competition type 0) in the rain in stadium 2, seen towards the west end in the walk-out:

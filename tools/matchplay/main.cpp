@@ -48,6 +48,7 @@
 #include "tools/cli/ToolCli.h"
 #include "tools/matchplay/Census.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -74,7 +75,7 @@ const char* const kUsage =
     "                 [--half-minutes M] [--go-on F] [--skip-walk-offs] [--data-dir DIR] [--exit-at F]\n"
     "                 [--continue]\n"
     "                 [--save-replay SLOT@FRAME] [--watch-replay SLOT] [--coach-key N@FRAME]...\n"
-    "                 [--hide-coaches FRAME]\n"
+    "                 [--hide-coaches FRAME]... [--goal SIDE@FRAME]\n"
     "Runs the game headless (SDL_VIDEODRIVER=offscreen) into one match on a virtual clock and prints\n"
     "one line a frame:\n"
     "  frame=N word=0|1|2 state=MATCH_STATE period=P clock=UNITS cam=CAMERAMODE ticks=UPDATES\n"
@@ -147,7 +148,10 @@ const char* const kUsage =
     "the match clock before that frame's update; --customise pauses the match at a frame and opens the\n"
     "control layout editor as the pause menu's item does; --set-state enters a match state (1-20) before\n"
     "that frame's update.\n"
-    "--hide-coaches draws that frame's bench coaches at no height (a picture without them, to compare).\n"
+    "--hide-coaches draws that frame's bench coaches at no height (a picture without them, to compare;\n"
+    "repeatable).\n"
+    "--goal scores a goal for side 0 (home) or 1 (away) before that frame's update: the ball is put in\n"
+    "the net that side attacks with its number 11 as the scorer, and the match takes it as any goal.\n"
     "--replay pauses the match at a frame and chooses the pause menu's replay item, taps the play button\n"
     "the frame after and the exit button once the replay has reached its end (through the game's touch\n"
     "events).\n"
@@ -182,6 +186,21 @@ const char* const kUsage =
     "replay that cannot be saved or watched is reported and exits 1.\n"
     "Defaults: seed 1, 400 frames.\n"
     "Exit status: 0 done, 1 the game could not start, 2 usage.\n";
+
+// --goal: the ball just over the goal line of the end the side attacks, its number 11 the last to have
+// it, and the goal counted as the ball's own check counts one (the celebration and the kick-off follow).
+void PutInAGoal(CAIManager& ai, int side) {
+    CTeamManager* tm = ai.GetTeamManager();
+    CFootBall* ball = ai.GetBall();
+    if (!tm || !ball) {
+        std::fputs("matchplay: --goal: no match to score in\n", stderr);
+        return;
+    }
+    CTeam& scoring = tm->GetTeam(side);
+    ball->PutDownFootball(scoring.ConvertPos(CFootBall::kGoalLineX + 500), 0);
+    tm->Status().ballOwner = scoring.GetPlayer(10);
+    ball->Goal();
+}
 
 // --trace-sound: one line for each sound request that passes the sound manager's filters.
 void TraceSound(void*, bool music, int id) {
@@ -226,8 +245,8 @@ struct Options {
     int setClockFrame = -1;
     int customiseFrame = -1;
     int replayFrame = -1;
-    // The frame drawn with the coaches at no height (a picture without them), -1 none.
-    int hideCoachesFrame = -1;
+    // The frames drawn with the coaches at no height (pictures without them).
+    std::vector<int> hideCoachesFrames;
     struct Cheat {
         int button, frame;
     };
@@ -235,6 +254,8 @@ struct Options {
     // The desktop's coach keys 1-3 (sudden tilts) and their frames.
     std::vector<Cheat> coachKeys;
     int setStateFrame = -1, setState = 0;
+    // A goal put in for a side (0 home, 1 away) before a frame's update; frame -1 none.
+    int goalFrame = -1, goalSide = 0;
     uint32_t setClock = 0;
     // 0 plays whole periods.
     int halfMinutes = 0;
@@ -568,12 +589,21 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
             const size_t at = text.find('@');
             ok = at != std::string::npos && ToolCli::ParseInt(text.substr(0, at), 1, 20, o.setState) &&
                  ToolCli::ParseInt(text.substr(at + 1), 1, 10000000, o.setStateFrame);
+        } else if (a == "--goal") {
+            takes = "SIDE@FRAME, the side 0 or 1";
+            const std::string text = v;
+            const size_t at = text.find('@');
+            ok = at != std::string::npos && ToolCli::ParseInt(text.substr(0, at), 0, 1, o.goalSide) &&
+                 ToolCli::ParseInt(text.substr(at + 1), 1, 10000000, o.goalFrame);
         } else if (a == "--replay") {
             takes = "a frame 1 to 10000000";
             ok = ToolCli::ParseInt(v, 1, 10000000, o.replayFrame);
         } else if (a == "--hide-coaches") {
             takes = "a frame 1 to 10000000";
-            ok = ToolCli::ParseInt(v, 1, 10000000, o.hideCoachesFrame);
+            int f = 0;
+            ok = ToolCli::ParseInt(v, 1, 10000000, f);
+            if (ok)
+                o.hideCoachesFrames.push_back(f);
         } else if (a == "--gesture") {
             takes = "a frame 1 to 10000000";
             Options::Touch t{};
@@ -1153,7 +1183,9 @@ int main(int argc, char** argv) {
                     VarsManager::m_Vars[t.index].value = t.value;
             // The coaches' height, kept while one frame draws them at none.
             const int coachHeight = VarsManager::m_Vars[VAR_HEIGHTS_COACH].value;
-            if (frame == o.hideCoachesFrame)
+            const bool hideCoaches = std::find(o.hideCoachesFrames.begin(), o.hideCoachesFrames.end(), frame) !=
+                                     o.hideCoachesFrames.end();
+            if (hideCoaches)
                 VarsManager::m_Vars[VAR_HEIGHTS_COACH].value = 0;
             if (auto* state = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState()); state && o.pin)
                 state->PinCamera(M3DXVector3{o.pinEye[0], o.pinEye[1], o.pinEye[2]},
@@ -1198,6 +1230,8 @@ int main(int argc, char** argv) {
             if (frame == o.setStateFrame)
                 if (CTeamManager* tm = game->GetAIManager()->GetTeamManager())
                     tm->SetMatchState(o.setState, nullptr, -1, -1);
+            if (frame == o.goalFrame)
+                PutInAGoal(*game->GetAIManager(), o.goalSide);
             if (frame == o.setClockFrame)
                 if (CTeamManager* tm = game->GetAIManager()->GetTeamManager())
                     tm->Status().clock = o.setClock;
@@ -1276,7 +1310,7 @@ int main(int argc, char** argv) {
             // The frame ends as the game's loop ends it (the swap, and headless the wait for the frame
             // that releases the driver's queued work): without it the process grows frame after frame.
             Screen::instance().present();
-            if (frame == o.hideCoachesFrame)
+            if (hideCoaches)
                 VarsManager::m_Vars[VAR_HEIGHTS_COACH].value = coachHeight;
             for (const Options::Key& key : o.keys)
                 if (key.frame == frame)

@@ -80,7 +80,8 @@ const char* const kUsage =
     "  stadium=MESHES_LOADED fog=near|far|off\n"
     "  kits=R,G,B/R,G,B (each side's kit colour) ref=0|1|2 (the officials' colour: black, blue, yellow)\n"
     "  (with --census also kit0=% kit1=% (the share of the frame's pixels within 40 levels of each side's\n"
-    "  kit colour in every channel))\n"
+    "  kit colour in every channel) and worn0=%|- worn1=%|- (the same share of the pixels within the\n"
+    "  outlines of the side's outfield footballers in view; '-' when none is))\n"
     "  shown=MM:SS|- (the clock the panel showed, '-' when it showed none) bar=LEVEL (the attack-and-\n"
     "  defence bar, 0-4) gauge=FILL (the power gauge, 0 none) radar=DOTS (footballers' dots drawn)\n"
     "  pad=X,Y (the drawn pad's centre in pixels) region6=L,T,R,B (the pad's touch region)\n"
@@ -119,7 +120,8 @@ const char* const kUsage =
     "weather 0 fine, 1 rain, 2 snow; kind the match kind 0-9; competition a competition type 0-19 the match\n"
     "is played in (type 0, a cup, shows the team-flag row in its stadiums); control 1 one human side, 2 the computer\n"
     "plays both (the practice kinds 1-3 are a person's whatever the control: the controller gets their own\n"
-    "footballers and their kick-off waits for the pass key); speed the computer-against-computer speed index; challenge a history\n"
+    "footballers and their kick-off waits for the pass key); speed the computer-against-computer speed index; "
+    "challenge a history\n"
     "challenge 0-21;\n"
     "--random keeps the start-up random match; --key holds a key mask (decimal or 0x hex) for one\n"
     "frame; --interrupt raises the interruption flag at a frame; --screenshot saves that frame's\n"
@@ -834,6 +836,29 @@ struct KeeperKitColours {
     }
 };
 
+// The share of the pixels within the outlines of a side's outfield footballers the last sort found in
+// view that lie near the side's kit colour: the kit they are drawn in, whatever the crowd and the
+// interface show. -1 when none of them is in the picture. The keeper wears his own kit.
+double WornKitShare(CGame* game, CTeamManager& tm, const CAnimationManager& scene,
+                    const std::vector<unsigned char>& pixels, int side, const int* kit) {
+    static std::vector<Census::Box> boxes;
+    boxes.clear();
+    for (int slot = 1; slot < 11; ++slot) {
+        const CPlayer& p = tm.GetTeam(side).m_players[slot];
+        if (!scene.PlayerView(side, slot).visible)
+            continue;
+        const M3DXVector3& at = p.GetRenderPos();
+        const int height = p.m_pDataBase ? p.m_pDataBase->height : 180;
+        const int tall = static_cast<int>(226 * GetPlayerScaleFromHeight(height));
+        int x = 0, bottom = 0, hx = 0, top = 0;
+        if (PicturePixel(game, M3DXVector3(at.x, 0, at.z), x, bottom) &&
+            PicturePixel(game, M3DXVector3(at.x, tall, at.z), hx, top) && bottom > top)
+            boxes.push_back(
+                Census::Outline(static_cast<float>(x + hx) / 2, static_cast<float>(top), static_cast<float>(bottom)));
+    }
+    return Census::ShareInBoxes(pixels, 1024, 600, boxes, kit);
+}
+
 void PrintFrame(int frame, CGame* game, int ticks, bool census) {
     auto* match = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState());
     CTeamManager* tm = game->GetAIManager() ? game->GetAIManager()->GetTeamManager() : nullptr;
@@ -875,6 +900,13 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
         double share[2];
         Census::KitShares(pixels, k0, k1, share);
         std::printf(" kit0=%.2f kit1=%.2f", share[0], share[1]);
+        for (int side = 0; side < 2; ++side) {
+            const double worn = WornKitShare(game, *tm, *scene, pixels, side, side ? k1 : k0);
+            if (worn < 0)
+                std::printf(" worn%d=-", side);
+            else
+                std::printf(" worn%d=%.1f", side, worn);
+        }
     }
     std::printf(" net=%d marks=%d/%d", scene->MovingNetPlanes(), scene->SlideTraces().LiveCount(),
                 scene->SlideTraces().KeptCount());

@@ -45,6 +45,7 @@
 #include "tools/cli/FixtureSave.h"
 #include "tools/cli/ToolCli.h"
 #include "tools/matchplay/Census.h"
+#include "tools/matchplay/WornKit.h"
 
 #include <cerrno>
 #include <cmath>
@@ -784,21 +785,6 @@ void PrintOfficials(CTeamManager& tm) {
 // 177 cm tall at about 1.6 display units a centimetre.
 constexpr int kOfficialShoulder = 235;
 
-// The pixel (x right, y down) of a display-unit point in the 1024 x 600 picture as the match camera
-// drew it; false for a point behind the camera. Loads the camera's matrices, as the scene does before
-// drawing, so it is asked only after the frame has been drawn.
-bool PicturePixel(CGame* game, const M3DXVector3& p, int& px, int& py) {
-    const GL3DCamera* camera = game->GetGLCamera();
-    const float point[3] = {static_cast<float>(p.x) / 4096.0f, static_cast<float>(p.y) / 4096.0f,
-                            static_cast<float>(p.z) / 4096.0f};
-    float x = 0, y = 0;
-    if (!camera || !ProjectToPicture(*camera, point, 1024, 600, x, y))
-        return false;
-    px = static_cast<int>(std::lround(x));
-    py = static_cast<int>(std::lround(y));
-    return true;
-}
-
 // After a screenshot: where each official stands in the picture and the row of his shoulders.
 void PrintOfficialShot(int frame, CGame* game, CTeamManager& tm) {
     std::printf("officialshot frame=%d", frame);
@@ -807,7 +793,7 @@ void PrintOfficialShot(int frame, CGame* game, CTeamManager& tm) {
         const M3DXVector3 feet{r.m_vRenderPos.x, 0, r.m_vRenderPos.z};
         const M3DXVector3 shoulder{feet.x, kOfficialShoulder, feet.z};
         int x = 0, y = 0, sx = 0, sy = 0;
-        if (PicturePixel(game, feet, x, y) && PicturePixel(game, shoulder, sx, sy))
+        if (WornKit::PicturePixel(game, feet, x, y) && WornKit::PicturePixel(game, shoulder, sx, sy))
             std::printf(" %d=%d,%d,%d", type, x, y, sy);
         else
             std::printf(" %d=-", type);
@@ -835,29 +821,6 @@ struct KeeperKitColours {
         return rgb[side];
     }
 };
-
-// The share of the pixels within the outlines of a side's outfield footballers the last sort found in
-// view that lie near the side's kit colour: the kit they are drawn in, whatever the crowd and the
-// interface show. -1 when none of them is in the picture. The keeper wears his own kit.
-double WornKitShare(CGame* game, CTeamManager& tm, const CAnimationManager& scene,
-                    const std::vector<unsigned char>& pixels, int side, const int* kit) {
-    static std::vector<Census::Box> boxes;
-    boxes.clear();
-    for (int slot = 1; slot < 11; ++slot) {
-        const CPlayer& p = tm.GetTeam(side).m_players[slot];
-        if (!scene.PlayerView(side, slot).visible)
-            continue;
-        const M3DXVector3& at = p.GetRenderPos();
-        const int height = p.m_pDataBase ? p.m_pDataBase->height : 180;
-        const int tall = static_cast<int>(226 * GetPlayerScaleFromHeight(height));
-        int x = 0, bottom = 0, hx = 0, top = 0;
-        if (PicturePixel(game, M3DXVector3(at.x, 0, at.z), x, bottom) &&
-            PicturePixel(game, M3DXVector3(at.x, tall, at.z), hx, top) && bottom > top)
-            boxes.push_back(
-                Census::Outline(static_cast<float>(x + hx) / 2, static_cast<float>(top), static_cast<float>(bottom)));
-    }
-    return Census::ShareInBoxes(pixels, 1024, 600, boxes, kit);
-}
 
 void PrintFrame(int frame, CGame* game, int ticks, bool census) {
     auto* match = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState());
@@ -901,7 +864,7 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
         Census::KitShares(pixels, k0, k1, share);
         std::printf(" kit0=%.2f kit1=%.2f", share[0], share[1]);
         for (int side = 0; side < 2; ++side) {
-            const double worn = WornKitShare(game, *tm, *scene, pixels, side, side ? k1 : k0);
+            const double worn = WornKit::Share(game, *tm, *scene, pixels, side, side ? k1 : k0);
             if (worn < 0)
                 std::printf(" worn%d=-", side);
             else

@@ -197,9 +197,11 @@ void CAnimationManager::BuildPlayerTexture(int team, int slot, CPlayer* player, 
                     m_pPlayerTextures[t][s] = m_ComposedKit[t][s].get();
             }
     }
-    // Every call composes the benches again: a change of place or a substitution changes who sits there.
+    // Every call composes the bench again: a change of place or a substitution changes who sits there.
+    // A call for one side leaves the other side's bench, which it cannot have changed.
     for (int t = 0; t < 2; ++t)
-        m_BenchKit[t].reset(ComposeBenchKit(t, composer, kits[t], canvas.get()));
+        if (all || t == team)
+            m_BenchKit[t].reset(ComposeBenchKit(t, composer, kits[t], canvas.get()));
 }
 
 void CAnimationManager::LoadStep3() { BuildPlayerTexture(-1, -1, nullptr, nullptr); }

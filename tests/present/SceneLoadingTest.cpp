@@ -410,7 +410,8 @@ TEST_F(SceneLoading, EveryKitBuildComposesTheBenchOfWhoSitsThere) {
         EXPECT_NE(home.GetSlotMember(slot), first) << slot;
     CM3DTexture2* bench = m_scene->BenchKitTexture(0);
     ASSERT_NE(bench, nullptr);
-    ASSERT_NE(m_scene->BenchKitTexture(1), nullptr);
+    CM3DTexture2* away = m_scene->BenchKitTexture(1);
+    ASSERT_NE(away, nullptr);
 
     // The first substitute comes on in place 5: the bench now shows the next one, composed anew.
     const int off = home.GetSlotMember(5);
@@ -420,6 +421,7 @@ TEST_F(SceneLoading, EveryKitBuildComposesTheBenchOfWhoSitsThere) {
     EXPECT_EQ(first, 11);
     EXPECT_EQ(next, off) << "the one who came off sits first on the bench";
     EXPECT_NE(m_scene->BenchKitTexture(0), bench) << "a place rebuilt composes the bench again";
+    EXPECT_EQ(m_scene->BenchKitTexture(1), away) << "the other side's bench is left";
     ASSERT_NE(m_scene->BenchKitTexture(0), nullptr);
 
     // A kit for another player leaves the places alone but composes the bench too.

@@ -425,6 +425,11 @@ public:
     CM3DXMesh* BallMesh(int i) const { return m_pBallMesh[i]; }
     CM3DTexture2* BallTexture() const { return m_pBallTexture; }
     CM3DTexture2* KitTexture(int team, int slot) const { return m_pPlayerTextures[team][slot]; }
+    // The texture the substitutes of a side are drawn in on the bench (null before the kits are built).
+    CM3DTexture2* BenchKitTexture(int team) const { return m_BenchKit[team & 1].get(); }
+    // The squad member a side's bench texture shows: the first one, in squad order, who plays in none of
+    // the eleven places; -1 without a team or when every member plays.
+    int BenchMember(int team) const;
     CM3DXAnimationController& PlayerController() { return m_PlayerAnimController; }
     CM3DXAnimationController* RefereeController() const { return m_pRefereeController; }
     const float* NetPosition() const { return m_NetPos; }
@@ -637,6 +642,9 @@ private:
     // One place's texture composed over its side's kit pictures (kits: side kit, goalkeeper kit).
     CM3DTexture2* ComposeKit(int team, int slot, CPlayer* player, const CKitComposer& composer, const KitLayer* kits,
                              uint16_t* canvas);
+    // A side's bench texture: its first substitute's skin, hair and boots over the side's kit, with no
+    // number and no name.
+    CM3DTexture2* ComposeBenchKit(int team, const CKitComposer& composer, const KitLayer* kits, uint16_t* canvas);
     // Both sides' kit and goalkeeper pictures, their kit colours read into m_TeamKitColour.
     void LoadSideKits(KitLayer (*kits)[2]);
     // On-demand clips found missing this match: not looked for (nor logged) again until Initialize.

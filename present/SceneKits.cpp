@@ -10,6 +10,8 @@
 #include "match/MatchServices.h"
 #include "match/NewMatchInfo.h"
 #include "match/Player.h"
+#include "match/Team.h"
+#include "match/TeamManager.h"
 #include "data/DataBaseRecords.h"
 
 #include <GLES/gl.h>
@@ -115,6 +117,43 @@ CM3DTexture2* CAnimationManager::ComposeKit(int team, int slot, CPlayer* player,
     return NewKitTexture(canvas, name);
 }
 
+int CAnimationManager::BenchMember(int team) const {
+    const CTeamManager* tm = m_pAI ? m_pAI->GetTeamManager() : nullptr;
+    if (!tm || team < 0 || team > 1)
+        return -1;
+    const CTeam& side = tm->GetTeam(team);
+    bool playing[CTeam::kSquad] = {};
+    for (int slot = 0; slot < CTeam::kPlayers; ++slot) {
+        const int member = side.GetSlotMember(slot);
+        if (member >= 0 && member < CTeam::kSquad)
+            playing[member] = true;
+    }
+    for (int member = 0; member < side.GetPlayerCount(); ++member)
+        if (!playing[member])
+            return member;
+    return -1;
+}
+
+CM3DTexture2* CAnimationManager::ComposeBenchKit(int team, const CKitComposer& composer, const KitLayer* kits,
+                                                 uint16_t* canvas) {
+    const NewMatchInfo* info = SetUp();
+    CKitComposer::Place place;
+    place.teamId = info ? info->teamId[team] : team;
+    place.kit = info ? info->kit[team] : team;
+    place.slot = kBenchKitSlot;
+    place.goalkeeperKit = m_GoalkeeperKit[team];
+    const int member = BenchMember(team);
+    if (member >= 0) {
+        const _PlayerDataBase& d = m_pAI->GetTeamManager()->GetTeam(team).GetSquadRecord(member);
+        place.skin = d.ability[8];
+        place.hair = d.value3;
+        place.hairStyle = d.value4 & 0x0F;
+        place.boot = static_cast<int>((d.playerId * 7u + static_cast<unsigned>(place.teamId)) % 28u);
+    }
+    composer.Compose(kits[0], place, canvas);
+    return NewKitTexture(canvas, "benchPlayer.gtx");
+}
+
 struct CAnimationManager::SceneKitPictures {
     CKitComposer composer;
     KitLayer kits[2][2];
@@ -148,19 +187,21 @@ void CAnimationManager::BuildPlayerTexture(int team, int slot, CPlayer* player, 
             *out = texture;
         else
             delete texture;
-        return;
-    }
-    for (int t = 0; t < 2; ++t)
-        for (int s = 0; s < 11; ++s) {
-            if (!all && (t != team || s != slot))
-                continue;
-            m_ComposedKit[t][s].reset(ComposeKit(t, s, m_pPlayers[t][s], composer, kits[t], canvas.get()));
-            if (!m_pSideKit[t])
-                m_pPlayerTextures[t][s] = m_ComposedKit[t][s].get();
-        }
-    if (all)
+    } else {
         for (int t = 0; t < 2; ++t)
-            m_BenchKit[t].reset(ComposeKit(t, kBenchKitSlot, nullptr, composer, kits[t], canvas.get()));
+            for (int s = 0; s < 11; ++s) {
+                if (!all && (t != team || s != slot))
+                    continue;
+                m_ComposedKit[t][s].reset(ComposeKit(t, s, m_pPlayers[t][s], composer, kits[t], canvas.get()));
+                if (!m_pSideKit[t])
+                    m_pPlayerTextures[t][s] = m_ComposedKit[t][s].get();
+            }
+    }
+    // Every call composes the bench again: a change of place or a substitution changes who sits there.
+    // A call for one side leaves the other side's bench, which it cannot have changed.
+    for (int t = 0; t < 2; ++t)
+        if (all || t == team)
+            m_BenchKit[t].reset(ComposeBenchKit(t, composer, kits[t], canvas.get()));
 }
 
 void CAnimationManager::LoadStep3() { BuildPlayerTexture(-1, -1, nullptr, nullptr); }

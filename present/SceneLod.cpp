@@ -54,6 +54,7 @@ LodResult SceneLod::Sort(const LodFrame& f, LodBody bodies[kPlayers], PlayerSort
                         b.visible = 1;
         }
         b.lod = kLodLow;
+        b.far = 0;
         list[k].index = k;
         if (!b.visible) {
             list[k].distance = kUnseen;
@@ -70,16 +71,22 @@ LodResult SceneLod::Sort(const LodFrame& f, LodBody bodies[kPlayers], PlayerSort
     LodResult result;
     for (int k = 0; k < kPlayers; ++k)
         result.visible += bodies[k].visible;
-    int high = result.visible, medium = 0, low = 0;
+    // Moved down one at a time, high to medium, then medium to low, then low to the lowest body when
+    // that one is lighter: with the whole team in view the low level alone is over the budget.
+    int high = result.visible, medium = 0, low = 0, lowest = 0;
     const int budget = f.replay ? f.budget * 2 : f.budget;
+    const bool lighter = f.faces[kLodFar] > 0 && f.faces[kLodFar] < f.faces[kLodLow];
     for (;;) {
-        result.totalFaces = low * f.faces[kLodLow] + medium * f.faces[kLodMedium] + high * f.faces[kLodHigh];
+        result.totalFaces = lowest * f.faces[kLodFar] + low * f.faces[kLodLow] + medium * f.faces[kLodMedium] +
+                            high * f.faces[kLodHigh];
         if (entrance || result.totalFaces <= budget)
             break;
         if (high > 1) {
             --high, ++medium;
         } else if (medium > 0) {
             --medium, ++low;
+        } else if (low > 0 && lighter) {
+            --low, ++lowest;
         } else {
             break;
         }
@@ -123,7 +130,7 @@ LodResult SceneLod::Sort(const LodFrame& f, LodBody bodies[kPlayers], PlayerSort
             if (b.visible)
                 b.lod = kLodMedium;
             else if (list[j].distance > kFarDistance)
-                b.lod = kLodFar;
+                b.lod = kLodFar, b.far = 1;
         }
     }
     if (general)
@@ -136,11 +143,14 @@ LodResult SceneLod::Sort(const LodFrame& f, LodBody bodies[kPlayers], PlayerSort
             if (b.lod > kLodLow)
                 continue;
             if (b.visible) {
-                b.lod = static_cast<int16_t>(c < high ? kLodHigh : c < high + medium ? kLodMedium : kLodLow);
+                b.lod = static_cast<int16_t>(c < high                  ? kLodHigh
+                                             : c < high + medium       ? kLodMedium
+                                             : c < high + medium + low ? kLodLow
+                                                                       : kLodFar);
                 ++c;
             }
             if (list[j].distance > kFarDistance)
-                b.lod = kLodFar;
+                b.lod = kLodFar, b.far = 1;
         }
     return result;
 }

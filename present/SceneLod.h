@@ -8,7 +8,7 @@
 
 class GL3DCamera;
 
-// Levels of detail: 0 far (lowest mesh, unlit), 1 low (unlit), 2 medium, 3 high, 4 close-up.
+// Levels of detail: 0 far or over the face budget (lowest mesh, unlit), 1 low (unlit), 2 medium, 3 high, 4 close-up.
 enum { kLodFar = 0, kLodLow = 1, kLodMedium = 2, kLodHigh = 3, kLodClose = 4, kLodLevels = 5 };
 
 // One player as the sort reads and writes him (index 11 * side + slot).
@@ -18,11 +18,13 @@ struct LodBody {
     bool available = false;
     bool human = false;
     M3DXVector3 pos{};
-    // Out: visible flag, projected position (x, y, view depth), clip flags, level of detail.
+    // Out: visible flag, projected position (x, y, view depth), clip flags, level of detail, and
+    // whether he is beyond the far distance (the lowest level for that reason, drawn without shadow).
     uint8_t visible = 0;
     M3DXVector3 screen{};
     unsigned long clip = 0;
     int16_t lod = kLodLow;
+    uint8_t far = 0;
 };
 
 // The frame's facts the sort needs.

@@ -990,7 +990,7 @@ void CAnimationManager::AppendShadowQuads(CM3DXSkinMesh* mesh, CM3DXAnimationSet
 void CAnimationManager::PrepareBatchPlayerShadow(int side, int slot) {
     const CPlayer* p = m_pPlayers[side & 1][slot];
     const LodBody& view = m_PlayerView[side & 1][slot];
-    if (!p || p->GetControl() == CPlayer::kControlOff || view.lod == kLodFar)
+    if (!p || p->GetControl() == CPlayer::kControlOff || (view.lod == kLodFar && view.far))
         return;
     if (!((view.visible && view.clip == 0) || MatchState() == SceneLod::kEntranceState))
         return;

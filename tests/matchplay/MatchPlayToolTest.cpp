@@ -990,8 +990,9 @@ TEST(MatchPlayTool, NightAndSnowChangeThePicture) {
 
 TEST(MatchPlayTool, TracesBothKitColoursTheOfficialsColourAndTheKitCensus) {
     // Team 85 plays in gold, team 93 in its blue away kit: the officials may wear neither blue nor yellow.
+    // Two touches end the walk-out, so that frame 240 is the kick-off with footballers of both sides in view.
     std::string out;
-    ASSERT_EQ(RunMatchPlay("--home 85 --away 93 --frames 222 --census", out), 0);
+    ASSERT_EQ(RunMatchPlay("--home 85 --away 93 --frames 240 --census --tap 512,300@222 --tap 512,300@232", out), 0);
     std::istringstream text(out);
     std::string line, last;
     while (std::getline(text, line))
@@ -1015,6 +1016,61 @@ TEST(MatchPlayTool, TracesBothKitColoursTheOfficialsColourAndTheKitCensus) {
         EXPECT_GE(share, 0);
         EXPECT_LE(share, 100);
     }
+    // Within the outfield footballers' outlines each side's own kit colour shows, in light and shade
+    // (about 18 % gold and 29 % blue here; untextured bodies, or one side drawn in the other's kit,
+    // bring that side under 1 %).
+    for (const char* side : {" worn0=", " worn1="}) {
+        const size_t w = last.find(side);
+        ASSERT_NE(w, std::string::npos) << side << " " << last;
+        EXPECT_GE(std::atof(last.c_str() + w + std::strlen(side)), 8.0) << side << " " << last;
+    }
+}
+
+// The worn-kit census counts each pixel inside the footballers' outlines once, leaves out what lies
+// outside the picture, has no figure without a pixel inside, and knows a kit in light and shade. A 20 x 10 grey picture
+// with a red block at x 2-5, y 2-7 (24 pixels).
+TEST(MatchPlayCensus, TheWornKitShareCountsEachPixelInsideTheOutlinesOnce) {
+    const int w = 20, h = 10, red[3] = {200, 0, 0};
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 128);
+    for (int y = 2; y <= 7; ++y)
+        for (int x = 2; x <= 5; ++x) {
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = 200, p[1] = 0, p[2] = 0;
+        }
+    using B = Census::Box;
+    const struct {
+        const char* name;
+        std::vector<B> boxes;
+        double share;
+    } cases[] = {
+        {"the block", {B{2, 2, 5, 7}}, 100},
+        {"twice as wide", {B{2, 2, 9, 7}}, 50},
+        // Counted twice this would read 48 of 72.
+        {"overlapping boxes", {B{2, 2, 5, 7}, B{2, 2, 9, 7}}, 50},
+        {"over the left edge", {B{-5, 2, 3, 7}}, 50},
+        {"over the bottom edge", {B{2, 5, 5, 30}}, 60},
+        {"outside the picture", {B{25, 2, 30, 7}, B{2, -9, 5, -1}}, -1},
+        {"no footballer", {}, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(Census::ShareInBoxes(rgba, w, h, c.boxes, red), c.share) << c.name;
+    // A kit in shade keeps its hue; grass, grey, near black and another kit do not.
+    const struct {
+        uint8_t pixel[3];
+        int kit[3];
+        bool near;
+    } hues[] = {{{200, 0, 0}, {200, 0, 0}, true},       {{100, 8, 4}, {200, 0, 0}, true},
+                {{101, 81, 2}, {232, 196, 0}, true},    {{15, 34, 80}, {32, 72, 168}, true},
+                {{37, 84, 29}, {232, 196, 0}, false},   {{128, 128, 128}, {200, 0, 0}, false},
+                {{30, 2, 2}, {200, 0, 0}, false},       {{32, 72, 168}, {232, 196, 0}, false},
+                {{133, 100, 74}, {232, 196, 0}, false}, {{20, 20, 24}, {10, 10, 10}, true}};
+    for (const auto& c : hues)
+        EXPECT_EQ(Census::NearHue(c.pixel, c.kit), c.near)
+            << int{c.pixel[0]} << "," << int{c.pixel[1]} << "," << int{c.pixel[2]} << " kit " << c.kit[0];
+    EXPECT_DOUBLE_EQ(Census::ShareInBoxes({}, w, h, {B{2, 2, 5, 7}}, red), -1) << "a picture too small";
+    // A footballer 60 pixels tall is 20 wide about his centre line.
+    const B b = Census::Outline(100, 40, 100);
+    EXPECT_EQ(std::make_tuple(b.x0, b.y0, b.x1, b.y1), std::make_tuple(90, 40, 110, 100));
 }
 
 TEST(MatchPlayTool, NoDisplayIsOneLineAndExitOne) {

@@ -3,8 +3,11 @@
 #include "tests/menus/MenuTestHost.h"
 #include "tests/support/DataFixture.h"
 #include "tests/image/ImageTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 #include "core/LangFile.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
 #include "core/StringInGame.h"
 #include "data/CreatedPlayer.h"
 #include "data/MatchRuler.h"
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -347,6 +351,34 @@ TEST_F(SetupChain, KitTexturesAreComposedOnEntry) {
     char name[64];
     CStripSelectionMenu::KitImageName(name, sizeof name, 405, 1);
     EXPECT_STREQ(name, "Texture\\Texture_406_B.gtx");
+}
+
+// With this build's pack the kit menu shows each team's home and away kit as its own picture, the face
+// and boots composed over it: no plain kit is logged, and a team's two kits differ where the kit colour
+// is read. The pairs take in the first and last teams and the three with number bases of their own. A
+// team past the pack has no picture, and that one line is logged.
+TEST_F(SetupChain, TheKitMenuShowsThePacksKitsOfEveryKindOfTeam) {
+    CResFile pack;
+    ASSERT_TRUE(pack.OpenPath((std::string(ELEVEN_ASSETS_DIR) + "/res.pak").c_str()));
+    CResourceManager manager;
+    manager.AddResFile(&pack, 1);
+    CResourceManager::SetCurrent(&manager);
+    constexpr int kTeams = 407;
+    const std::string plain = "the plain kit is shown";
+    const struct { int home, away, lines; } pairs[] = {{0, 1, 0}, {12, 169, 0}, {170, kTeams - 1, 0}, {5, kTeams, 1}};
+    for (const auto& c : pairs) {
+        LogCapture log;
+        CStripSelectionMenu menu(&m_factory);
+        m_factory.m_teamInfo[0].team = c.home;
+        m_factory.m_teamInfo[1].team = c.away;
+        Enter(menu, 2, 108);
+        EXPECT_EQ(log.Count(plain), c.lines) << "teams " << c.home << " and " << c.away;
+        for (int k = 0; k < (c.lines ? 2 : 4); k += 2)
+            EXPECT_NE(menu.StripPixels(k)[164 * 256 + 70], menu.StripPixels(k + 1)[164 * 256 + 70])
+                << "team " << (k ? c.away : c.home) << ": home and away alike";
+        menu.OnExit();
+    }
+    CResourceManager::SetCurrent(nullptr);
 }
 
 TEST_F(SetupChain, SettingsConfirmWritesTheDevice) {

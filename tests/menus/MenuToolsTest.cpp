@@ -149,6 +149,14 @@ TEST(MenuScriptTool, AFriendlyFromTheMenusIsQuietAndShowsItsCrowdAndPitch) {
     EXPECT_GE(pitch.white, 0.2);
     EXPECT_LT(pitch.black, 1);
     EXPECT_EQ(Value(out.substr(kick), "stadium"), std::to_string(StadiumRules::PlannedMeshCount(std::stoi(Value(out, "stadium")))));
+    // The footballers in that frame wear their sides' kits: the share of each side's outlines in its kit
+    // colour, in light or shade (a side drawn without its kit texture reads near 0).
+    for (const char* key : {"worn0", "worn1"}) {
+        const std::string worn = Value(out.substr(kick), key);
+        ASSERT_FALSE(worn.empty() || worn == "-") << key << " at the kick-off: " << out.substr(kick);
+        EXPECT_GE(std::stod(worn), 8.0) << key << " at the kick-off, kits " << Value(out, "kit0") << " / "
+                                        << Value(out, "kit1");
+    }
 
     // The first kick-off's whistle and "And we are under way.", then the pause's sound, last.
     const size_t call = out.find("\nvoice 4889\n", walkOut);

@@ -3,6 +3,7 @@
 // kit pictures, read pixel by pixel at the layout's places.
 #include "present/AnimationManager.h"
 #include "present/KitComposer.h"
+#include "tools/kits/KitDraw.h"
 
 #include "engine/math/Random.h"
 #include "tests/support/ContentSurface.h"
@@ -14,6 +15,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <tuple>
 #include <set>
@@ -281,4 +283,61 @@ TEST_F(ComposedKit, SkinNumberNameAndKitColourLieAtTheirPlaces) {
     place.number = 100;
     composer.Compose(kit, place, plain.data());
     EXPECT_EQ(plain[static_cast<size_t>(kNumberY * kSize + kNumberX)], kit.At(kNumberX, kNumberY));
+}
+
+// A skin value outside 0-4 draws no skin layer (the face and the bare skin stay mid grey); each
+// goalkeeper kit covers the hands with its gloves, in the colour kits.txt gives them, where an outfield
+// kit leaves the skin's hands.
+TEST_F(ComposedKit, SkinOutsideItsRangeIsLeftOutAndKeepersWearTheirGloves) {
+    CKitComposer composer;
+    composer.LoadShared();
+    KitLayer kit, skin;
+    ASSERT_TRUE(LoadLayer("Texture\\Texture_002_B.gtx", kit));
+    ASSERT_TRUE(LoadLayer("Texture\\Texture_SkinHair3.gtx", skin));
+    std::vector<uint16_t> canvas(kSize * kSize);
+    auto at = [&](int x, int y) { return canvas[static_cast<size_t>(y * kSize + x)]; };
+    CKitComposer::Place place;
+    place.teamId = 1;
+    place.kit = 1;
+    place.slot = 7;
+    place.number = 10;
+    place.hair = 9;
+    const int faceX = kSkinX + 40, faceY = kSkinY + 110;
+    ASSERT_NE(skin.At(40, 110), 0x8410) << "the fixture tells the skin from mid grey";
+    const struct {
+        int skin;
+        uint16_t face;
+    } skins[] = {{2, skin.At(40, 110)}, {5, 0x8410}, {-1, 0x8410}, {1000, 0x8410}};
+    for (const auto& c : skins) {
+        place.skin = c.skin;
+        composer.Compose(kit, place, canvas.data());
+        EXPECT_EQ(at(faceX, faceY), c.face) << "skin " << c.skin;
+    }
+
+    // The gloves: the hands island's middle.
+    std::ifstream in(std::string(ELEVEN_SOURCE_DIR) + "/content/kits/kits.txt");
+    ASSERT_TRUE(in);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    KitDraw::Sources sources;
+    std::string error;
+    ASSERT_TRUE(KitDraw::ParseKits(text, "kits.txt", sources, error)) << error;
+    ASSERT_EQ(sources.goalkeepers.size(), 9u);
+    const int handX = 218, handY = 236;
+    place.skin = 2;
+    composer.Compose(kit, place, canvas.data());
+    const uint16_t bare = at(handX, handY);
+    place.slot = 0;
+    place.number = 1;
+    for (const auto& [letter, keeper] : sources.goalkeepers) {
+        KitLayer gk;
+        ASSERT_TRUE(LoadLayer((std::string("Texture\\Texture_gk_") + letter + ".gtx").c_str(), gk)) << letter;
+        composer.Compose(gk, place, canvas.data());
+        // The glove's colour, shaded a little as the picture draws it.
+        const uint16_t c = at(handX, handY);
+        const int got[3] = {(c >> 11) * 255 / 31, (c >> 5 & 63) * 255 / 63, (c & 31) * 255 / 31};
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(got[k], static_cast<int>(keeper.gloves >> (16 - 8 * k) & 0xFF), 24)
+                << letter << " channel " << k;
+        EXPECT_NE(at(handX, handY), bare) << letter << ": the gloves cover the bare hands";
+    }
 }

@@ -387,6 +387,61 @@ TEST_F(SceneLoading, KitsAreRebuiltByPlaceForAPlayerAndForAChangedLineUp) {
     EXPECT_EQ(m_scene->KitTexture(0, 1), b);
 }
 
+// The bench shows the side's first substitute: the first squad member playing in none of the eleven
+// places. Every build of a kit composes the benches again, so that after a substitution (a place rebuilt)
+// or a kit built for another player the bench is drawn over who sits there now.
+TEST_F(SceneLoading, EveryKitBuildComposesTheBenchOfWhoSitsThere) {
+    LoadMatch();
+    CTeam& home = m_ai.GetTeamManager()->GetTeam(0);
+    _PlayerDataBase squad[16] = {};
+    for (int k = 0; k < 16; ++k) {
+        squad[k].playerId = static_cast<uint16_t>(500 + k);
+        squad[k].shirtNumber = static_cast<uint8_t>(k + 1);
+        squad[k].ability[8] = static_cast<uint8_t>(k % 5);
+        std::snprintf(squad[k].name, sizeof squad[k].name, "Bench%d", k);
+    }
+    home.SetSquad(squad, 16);
+    for (int slot = 0; slot < CTeam::kPlayers; ++slot)
+        home.LoadOnePlayerData(slot, slot);
+    m_scene->BuildPlayerTexture(-1, -1, nullptr, nullptr);
+    const int first = m_scene->BenchMember(0);
+    ASSERT_GE(first, 0);
+    for (int slot = 0; slot < CTeam::kPlayers; ++slot)
+        EXPECT_NE(home.GetSlotMember(slot), first) << slot;
+    CM3DTexture2* bench = m_scene->BenchKitTexture(0);
+    ASSERT_NE(bench, nullptr);
+    CM3DTexture2* away = m_scene->BenchKitTexture(1);
+    ASSERT_NE(away, nullptr);
+
+    // The first substitute comes on in place 5: the bench now shows the next one, composed anew.
+    const int off = home.GetSlotMember(5);
+    home.LoadOnePlayerData(5, first);
+    m_scene->BuildPlayerTexture(0, 5, nullptr, nullptr);
+    const int next = m_scene->BenchMember(0);
+    EXPECT_EQ(first, 11);
+    EXPECT_EQ(next, off) << "the one who came off sits first on the bench";
+    EXPECT_NE(m_scene->BenchKitTexture(0), bench) << "a place rebuilt composes the bench again";
+    EXPECT_EQ(m_scene->BenchKitTexture(1), away) << "the other side's bench is left";
+    ASSERT_NE(m_scene->BenchKitTexture(0), nullptr);
+
+    // A kit for another player leaves the places alone but composes the bench too.
+    bench = m_scene->BenchKitTexture(0);
+    CM3DTexture2* place = m_scene->KitTexture(0, 3);
+    CM3DTexture2* out = nullptr;
+    m_scene->BuildPlayerTexture(0, 3, m_ai.GetTeamManager()->PlayerAt(0, 7), &out);
+    std::unique_ptr<CM3DTexture2> owned(out);
+    EXPECT_EQ(m_scene->KitTexture(0, 3), place);
+    EXPECT_NE(m_scene->BenchKitTexture(0), bench);
+    ASSERT_NE(m_scene->BenchKitTexture(0), nullptr);
+
+    // Nobody left on the bench: it is still drawn, in the side's kit with no one's skin.
+    home.SetSquad(squad, 11);
+    home.LoadOnePlayerData(5, 5);
+    EXPECT_EQ(m_scene->BenchMember(0), -1);
+    m_scene->BuildPlayerTexture(0, 5, nullptr, nullptr);
+    EXPECT_NE(m_scene->BenchKitTexture(0), nullptr);
+}
+
 // The officials' five values travel as one record; values outside 0-2 read as look 0, and a colour
 // outside 0-2 is chosen here again (apart from both kits).
 TEST_F(SceneLoading, TheOfficialsAppearanceIsExportedAndImported) {

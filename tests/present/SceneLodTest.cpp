@@ -60,20 +60,27 @@ TEST(SceneLod, TheBudgetMovesPlayersDownUntilTheFacesFit) {
         const char* name;
         int budget;
         bool replay;
-        int high, medium, low, total;
+        int lowestFaces; // faces of the lowest body (the fixture's 50 unless told)
+        int high, medium, low, lowest, total;
     } cases[] = {
         // 1 x 400 + 5 x 200 + 16 x 100 = 3000.
-        {"default budget", 3000, false, 1, 5, 16, 3000},
+        {"default budget", 3000, false, 50, 1, 5, 16, 0, 3000},
         // Doubled on a replay frame: 8 x 400 + 14 x 200 = 6000.
-        {"replay budget", 3000, true, 8, 14, 0, 6000},
-        {"everyone high", 9000, false, 22, 0, 0, 8800},
-        // Nothing fits: H = 1, M = 0; the first visible player keeps level 3.
-        {"budget below one mesh", 0, false, 1, 0, 21, 2500},
+        {"replay budget", 3000, true, 50, 8, 14, 0, 0, 6000},
+        {"everyone high", 9000, false, 50, 22, 0, 0, 0, 8800},
+        // The low level alone is over: the lowest body takes the rest, 400 + 100 + 20 x 50 = 1500.
+        {"low level over the budget", 1500, false, 50, 1, 0, 1, 20, 1500},
+        // Nothing fits: H = 1, M = 0, L = 0; the first visible player keeps level 3.
+        {"budget below one mesh", 0, false, 50, 1, 0, 0, 21, 1450},
+        // A lowest body no lighter than the low one, or none loaded, is never chosen.
+        {"lowest as heavy as low", 0, false, 100, 1, 0, 21, 0, 2500},
+        {"no lowest body", 0, false, 0, 1, 0, 21, 0, 2500},
     };
     for (const Case& c : cases) {
         Fixture f;
         f.frame.budget = c.budget;
         f.frame.replay = c.replay;
+        f.frame.faces[kLodFar] = c.lowestFaces;
         f.frame.cameraMode = 1;
         f.frame.matchState = 1;
         // Replay distances run from the look-at point: keep them in body order.
@@ -84,9 +91,15 @@ TEST(SceneLod, TheBudgetMovesPlayersDownUntilTheFacesFit) {
         EXPECT_EQ(f.Count(kLodHigh), c.high) << c.name << " " << f.Levels();
         EXPECT_EQ(f.Count(kLodMedium), c.medium) << c.name << " " << f.Levels();
         EXPECT_EQ(f.Count(kLodLow), c.low) << c.name << " " << f.Levels();
+        EXPECT_EQ(f.Count(kLodFar), c.lowest) << c.name << " " << f.Levels();
         EXPECT_EQ(f.bodies[0].lod, kLodHigh) << c.name << ": the nearest is high";
-        for (int j = 1; j < SceneLod::kPlayers; ++j)
+        for (int j = 1; j < SceneLod::kPlayers; ++j) {
             EXPECT_LE(f.list[j - 1].distance, f.list[j].distance) << c.name;
+            // Nearer bodies never get a lower level than farther ones.
+            EXPECT_GE(f.bodies[f.list[j - 1].index].lod, f.bodies[f.list[j].index].lod) << c.name << " " << f.Levels();
+        }
+        for (const LodBody& b : f.bodies)
+            EXPECT_EQ(b.far, 0) << c.name << ": moved down by the budget, not far";
     }
 }
 
@@ -137,7 +150,9 @@ TEST(SceneLod, FarPlayersDropToTheLowestLevel) {
     f.frame.budget = 5000;
     f.Run();
     EXPECT_EQ(f.bodies[21].lod, kLodFar);
+    EXPECT_EQ(f.bodies[21].far, 1);
     EXPECT_NE(f.bodies[20].lod, kLodFar) << "7000 itself is not beyond";
+    EXPECT_EQ(f.bodies[20].far, 0);
     // The other views (mode 2 in play) drop unseen bodies beyond 7000 only.
     Fixture g;
     g.frame.cameraMode = 2;
@@ -145,6 +160,7 @@ TEST(SceneLod, FarPlayersDropToTheLowestLevel) {
     g.bodies[5].pos = M3DXVector3(60000, 0, 0); // out of view
     g.Run();
     EXPECT_EQ(g.bodies[5].lod, kLodFar);
+    EXPECT_EQ(g.bodies[5].far, 1);
     EXPECT_EQ(g.bodies[6].lod, kLodMedium);
     EXPECT_EQ(g.bodies[0].lod, kLodClose);
 }
@@ -176,8 +192,9 @@ TEST(SceneLod, ThePassOverTheSidesServesHumansThenTheHolder) {
     f.Run();
     EXPECT_EQ(f.bodies[20].lod, kLodHigh) << f.Levels();
     EXPECT_EQ(f.bodies[21].lod, kLodMedium) << f.Levels();
-    EXPECT_EQ(f.bodies[15].lod, kLodLow) << "receivers only with a budget";
-    EXPECT_EQ(f.bodies[0].lod, kLodLow) << "the general pass has no high level left";
+    // Budget 0 leaves everyone else on the lowest body.
+    EXPECT_EQ(f.bodies[15].lod, kLodFar) << "receivers only with a budget";
+    EXPECT_EQ(f.bodies[0].lod, kLodFar) << "the general pass has no high level left";
     // With a budget the receivers are served too.
     Fixture g;
     g.frame.cameraMode = 1;

@@ -313,8 +313,11 @@ TEST_F(SceneFrame, AtAKickOffWithEveryoneInViewTheFaceBudgetMovesPlayersDown) {
     ASSERT_EQ(scene->VisiblePlayers(), 22);
     const int live = lowered();
     EXPECT_GE(live, 15) << "the far ones on the low mesh";
-    // The least the meshes allow: one high, the rest low (above the budget with these 22 in view).
-    EXPECT_EQ(scene->TotalPlayerFaces(), faces[kLodHigh] + 21 * faces[kLodLow]);
+    // The budget holds with both teams in view: one high and the rest moved down until the faces fit,
+    // most of them to the lowest body, which is made light enough for it; one move fewer would not fit.
+    EXPECT_LE(scene->TotalPlayerFaces(), 3000);
+    EXPECT_GT(scene->TotalPlayerFaces() + faces[kLodLow] - faces[kLodFar], 3000);
+    EXPECT_GE(scene->LodCount(kLodFar), 15);
     // The debug statistics count each footballer once a frame at his level, with the faces he is drawn with.
     DrawFrame();
     int counted = 0, drawn = 0;
@@ -325,6 +328,22 @@ TEST_F(SceneFrame, AtAKickOffWithEveryoneInViewTheFaceBudgetMovesPlayersDown) {
     EXPECT_EQ(scene->TotalPlayerFacesReal(), drawn);
     scene->SortAllPlayerWithDistance(1);
     EXPECT_LE(scene->TotalPlayerFaces(), 6000) << "the replay's doubled budget fits";
+
+    // Moved down by the budget, not for distance: each footballer in view still casts his shadow.
+    DrawFrame();
+    int shaded = 0;
+    for (int k = 0; k < 22; ++k) {
+        const LodBody& b = scene->PlayerView(k / 11, k % 11);
+        EXPECT_EQ(b.far, 0) << k;
+        shaded += b.visible && b.clip == 0;
+    }
+    EXPECT_GE(shaded, 15);
+    const int quads = scene->BatchQuads();
+    for (int t = 0; t < 2; ++t)
+        for (int s = 0; s < 11; ++s)
+            AI()->GetTeamManager()->GetTeam(t).m_players[s].SetAvailable(0);
+    DrawFrame();
+    EXPECT_EQ(quads, scene->BatchQuads() + 2 * shaded) << "two quads for each footballer in view";
 }
 
 TEST_F(SceneFrame, NightShadowsTakeFourLightsAndTheirAlphaRainTouchesOnlyTheBall) {
@@ -351,21 +370,23 @@ TEST_F(SceneFrame, NightShadowsTakeFourLightsAndTheirAlphaRainTouchesOnlyTheBall
     EXPECT_FLOAT_EQ(draws[1].alpha, 1.0f) << "rain by day leaves the batch opaque";
     EXPECT_NEAR(draws[0].alpha, 100 / 255.0f * 0.75f, 1e-3) << "only the ball's shadow fades";
 
-    // Level 0 casts none: a ball far away puts the footballers beyond 7000 units of it, and all but
-    // the ones the depth rule raised drop to level 0.
+    // Far footballers cast none: a ball far away puts the footballers beyond 7000 units of it, and all
+    // but the ones the depth rule raised drop to level 0 for their distance.
     SetUpInfo().weather = 0;
     AI()->GetBall()->SetPosition(M3DXVector3(-9000 * 16, 0, 0));
     DrawFrame();
     int far = 0;
-    for (int k = 0; k < 22; ++k)
-        far += Scene()->PlayerView(k / 11, k % 11).lod == kLodFar;
+    for (int k = 0; k < 22; ++k) {
+        const LodBody& b = Scene()->PlayerView(k / 11, k % 11);
+        far += b.lod == kLodFar && b.far;
+    }
     EXPECT_GE(far, 15);
     const int withFar = Scene()->BatchQuads();
     for (int t = 0; t < 2; ++t)
         for (int s = 0; s < 11; ++s)
             AI()->GetTeamManager()->GetTeam(t).m_players[s].SetAvailable(0);
     DrawFrame();
-    EXPECT_EQ(withFar, Scene()->BatchQuads() + 2 * (22 - far)) << "two quads for each footballer not at level 0";
+    EXPECT_EQ(withFar, Scene()->BatchQuads() + 2 * (22 - far)) << "two quads for each footballer not far";
 
     // The same night frame in the walk-out (the load is the costly part): its fireworks.
     CheckTheWalkOutsFireworksAtNight();
@@ -702,6 +723,12 @@ TEST_F(SceneFrame, AFootballerSeenFromBehindShowsHisNumberAndTaperedLegs) {
     CPlayer& p = tm->GetTeam(0).m_players[7];
     // The same frame with him out of the picture: his pixels are those that differ.
     p.m_vRenderPos = M3DXVector3(0, 0, -5000);
+    // Alone on the pitch he is the nearest to the ball, and the kick-off's sort gives him a high body
+    // (with everyone there the face budget puts most on the lowest).
+    for (int t = 0; t < 2; ++t)
+        for (int s = 0; s < 11; ++s)
+            if (t != 0 || s != 7)
+                tm->GetTeam(t).m_players[s].SetAvailable(0);
     DrawFrame();
     ReadFrame();
     const std::vector<uint8_t> empty = m_pixels;
@@ -730,6 +757,7 @@ TEST_F(SceneFrame, AFootballerSeenFromBehindShowsHisNumberAndTaperedLegs) {
             n += differs(composed, empty, x, y);
         return n;
     };
+    EXPECT_GE(Scene()->PlayerView(0, 7).lod, kLodHigh) << "the nearest to the ball";
     EXPECT_LT(width(0.29f), width(0.41f)) << "knees narrower than thighs";
     // His side again in a flat kit of its own kit colour: the number on his back differs from it.
     const int* kit = Scene()->TeamKitColour(0);

@@ -3,6 +3,7 @@
 #include "tools/kits/KitDraw.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <sstream>
 
@@ -68,12 +69,13 @@ bool Int(const std::string& s, int lo, int hi, int& out) {
     return true;
 }
 
+// Six hex digits and nothing else: no sign, no "0x" (strtoul alone takes "-00001" as 0xFFFFFFFF).
 bool Hex(const std::string& s, uint32_t& out) {
-    char* end = nullptr;
-    if (s.size() != 6)
+    if (s.size() != 6 ||
+        !std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
         return false;
-    out = static_cast<uint32_t>(std::strtoul(s.c_str(), &end, 16));
-    return *end == 0;
+    out = static_cast<uint32_t>(std::strtoul(s.c_str(), nullptr, 16));
+    return true;
 }
 
 bool Colour(const Sources& s, const std::string& word, uint32_t& out, std::string& why) {

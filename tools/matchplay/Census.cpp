@@ -1,7 +1,9 @@
 // The picture census: pixel classes and the figures of a frame.
 #include "tools/matchplay/Census.h"
 
+#include <algorithm>
 #include <bitset>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
@@ -52,6 +54,57 @@ void KitShares(const std::vector<uint8_t>& rgba, const int* kit0, const int* kit
     }
     for (int side = 0; side < 2; ++side)
         share[side] = pixels ? 100.0 * static_cast<double>(hits[side]) / static_cast<double>(pixels) : 0.0;
+}
+
+bool NearHue(const uint8_t* p, const int* c) {
+    const int top = std::max({c[0], c[1], c[2]});
+    if (top < 48)
+        return NearColour(p, c);
+    const int bright = std::max({p[0], p[1], p[2]});
+    if (bright < 48)
+        return false;
+    for (int k = 0; k < 3; ++k)
+        if (std::abs(p[k] * top / bright - c[k]) > 40)
+            return false;
+    return true;
+}
+
+Box Outline(float x, float top, float bottom) {
+    const float half = (bottom - top) / 6;
+    Box b;
+    b.x0 = static_cast<int>(std::lround(x - half));
+    b.x1 = static_cast<int>(std::lround(x + half));
+    b.y0 = static_cast<int>(std::lround(top));
+    b.y1 = static_cast<int>(std::lround(bottom));
+    return b;
+}
+
+double ShareInBoxes(const std::vector<uint8_t>& rgba, int width, int height, const std::vector<Box>& boxes,
+                    const int* colour) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return -1;
+    std::vector<uint8_t> inside(static_cast<std::size_t>(width));
+    std::size_t pixels = 0, hits = 0;
+    for (int y = 0; y < height; ++y) {
+        bool any = false;
+        std::fill(inside.begin(), inside.end(), 0);
+        for (const Box& b : boxes) {
+            if (y < b.y0 || y > b.y1)
+                continue;
+            for (int x = std::max(b.x0, 0); x <= std::min(b.x1, width - 1); ++x)
+                inside[static_cast<std::size_t>(x)] = 1, any = true;
+        }
+        if (!any)
+            continue;
+        const uint8_t* row = &rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4];
+        for (int x = 0; x < width; ++x)
+            if (inside[static_cast<std::size_t>(x)]) {
+                ++pixels;
+                hits += NearHue(row + static_cast<std::size_t>(x) * 4, colour) ? 1 : 0;
+            }
+    }
+    return pixels ? 100.0 * static_cast<double>(hits) / static_cast<double>(pixels) : -1;
 }
 
 Crowd CountCrowd(const std::vector<uint8_t>& rgba, int width, int height, const int* kit0, const int* kit1) {

@@ -27,6 +27,24 @@ bool NearColour(const uint8_t* rgb, const int* colour);
 // The percent of all pixels of an RGBA picture near each side's kit colour (NearColour), in one pass that
 // reads each pixel once: the tool counts every frame of a census run.
 void KitShares(const std::vector<uint8_t>& rgba, const int* kit0, const int* kit1, double share[2]);
+// True when the pixel has the colour's hue at any brightness: the pixel, brought to the colour's
+// brightest channel, lies within 40 levels of the colour in every channel, and is not nearly black (its
+// brightest channel 48 or more). A colour whose channels are all below 48 is matched by NearColour.
+bool NearHue(const uint8_t* rgb, const int* colour);
+// A footballer's outline in the picture: the box from the top of his head to his feet, as wide as his
+// shoulders and arms (pixels, x right and y down, both ends included).
+struct Box {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+};
+// The box of a footballer whose feet and head top project to (x, bottom) and (x, top): a third of his
+// height wide, about his centre line.
+Box Outline(float x, float top, float bottom);
+// The percent of the pixels inside any of the boxes (each pixel once, however many boxes hold it; the
+// parts outside the picture left out) that have the colour's hue (NearHue: a kit in light and shade);
+// -1 when no pixel is inside.
+double ShareInBoxes(const std::vector<uint8_t>& rgba, int width, int height, const std::vector<Box>& boxes,
+                    const int* colour);
+
 // The crowd above the grass: the rows above the first mostly green row (the far touchline's side of the
 // pitch; half the height when no row is), the percent of their pixels near each side's kit colour, and how
 // many distinct colours (to 5-6-5) those pixels take, so that a crowd in one flat colour shows as one.

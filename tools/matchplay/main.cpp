@@ -47,6 +47,7 @@
 #include "tools/cli/FixtureSave.h"
 #include "tools/cli/ToolCli.h"
 #include "tools/matchplay/Census.h"
+#include "tools/matchplay/WornKit.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -84,7 +85,8 @@ const char* const kUsage =
     "  stadium=MESHES_LOADED fog=near|far|off\n"
     "  kits=R,G,B/R,G,B (each side's kit colour) ref=0|1|2 (the officials' colour: black, blue, yellow)\n"
     "  (with --census also kit0=% kit1=% (the share of the frame's pixels within 40 levels of each side's\n"
-    "  kit colour in every channel))\n"
+    "  kit colour in every channel) and worn0=%|- worn1=%|- (the same share of the pixels within the\n"
+    "  outlines of the side's outfield footballers in view; '-' when none is))\n"
     "  shown=MM:SS|- (the clock the panel showed, '-' when it showed none) bar=LEVEL (the attack-and-\n"
     "  defence bar, 0-4) gauge=FILL (the power gauge, 0 none) radar=DOTS (footballers' dots drawn)\n"
     "  pad=X,Y (the drawn pad's centre in pixels) region6=L,T,R,B (the pad's touch region)\n"
@@ -123,7 +125,8 @@ const char* const kUsage =
     "weather 0 fine, 1 rain, 2 snow; kind the match kind 0-9; competition a competition type 0-19 the match\n"
     "is played in (type 0, a cup, shows the team-flag row in its stadiums); control 1 one human side, 2 the computer\n"
     "plays both (the practice kinds 1-3 are a person's whatever the control: the controller gets their own\n"
-    "footballers and their kick-off waits for the pass key); speed the computer-against-computer speed index; challenge a history\n"
+    "footballers and their kick-off waits for the pass key); speed the computer-against-computer speed index; "
+    "challenge a history\n"
     "challenge 0-21;\n"
     "--random keeps the start-up random match; --key holds a key mask (decimal or 0x hex) for one\n"
     "frame; --interrupt raises the interruption flag at a frame; --screenshot saves that frame's\n"
@@ -822,21 +825,6 @@ void PrintOfficials(CTeamManager& tm) {
 // 177 cm tall at about 1.6 display units a centimetre.
 constexpr int kOfficialShoulder = 235;
 
-// The pixel (x right, y down) of a display-unit point in the 1024 x 600 picture as the match camera
-// drew it; false for a point behind the camera. Loads the camera's matrices, as the scene does before
-// drawing, so it is asked only after the frame has been drawn.
-bool PicturePixel(CGame* game, const M3DXVector3& p, int& px, int& py) {
-    const GL3DCamera* camera = game->GetGLCamera();
-    const float point[3] = {static_cast<float>(p.x) / 4096.0f, static_cast<float>(p.y) / 4096.0f,
-                            static_cast<float>(p.z) / 4096.0f};
-    float x = 0, y = 0;
-    if (!camera || !ProjectToPicture(*camera, point, 1024, 600, x, y))
-        return false;
-    px = static_cast<int>(std::lround(x));
-    py = static_cast<int>(std::lround(y));
-    return true;
-}
-
 // After a screenshot: where each official stands in the picture and the row of his shoulders.
 void PrintOfficialShot(int frame, CGame* game, CTeamManager& tm) {
     std::printf("officialshot frame=%d", frame);
@@ -845,7 +833,7 @@ void PrintOfficialShot(int frame, CGame* game, CTeamManager& tm) {
         const M3DXVector3 feet{r.m_vRenderPos.x, 0, r.m_vRenderPos.z};
         const M3DXVector3 shoulder{feet.x, kOfficialShoulder, feet.z};
         int x = 0, y = 0, sx = 0, sy = 0;
-        if (PicturePixel(game, feet, x, y) && PicturePixel(game, shoulder, sx, sy))
+        if (WornKit::PicturePixel(game, feet, x, y) && WornKit::PicturePixel(game, shoulder, sx, sy))
             std::printf(" %d=%d,%d,%d", type, x, y, sy);
         else
             std::printf(" %d=-", type);
@@ -937,6 +925,13 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
         double share[2];
         Census::KitShares(pixels, k0, k1, share);
         std::printf(" kit0=%.2f kit1=%.2f", share[0], share[1]);
+        for (int side = 0; side < 2; ++side) {
+            const double worn = WornKit::Share(game, *tm, *scene, pixels, side, side ? k1 : k0);
+            if (worn < 0)
+                std::printf(" worn%d=-", side);
+            else
+                std::printf(" worn%d=%.1f", side, worn);
+        }
     }
     std::printf(" net=%d marks=%d/%d", scene->MovingNetPlanes(), scene->SlideTraces().LiveCount(),
                 scene->SlideTraces().KeptCount());

@@ -53,6 +53,7 @@
 #include "tools/cli/FixtureSave.h"
 #include "tools/cli/ToolCli.h"
 #include "tools/competition/HeroRun.h"
+#include "tools/matchplay/WornKit.h"
 
 #include <unistd.h>
 
@@ -173,6 +174,9 @@ const char* const kUsage =
     "  print match             print the running match as key=value lines: match_state, period, camera\n"
     "                          (the camera's shot mode), camera_style (its play style), stadium (meshes\n"
     "                          loaded), kit0 and kit1 (each side's kit colour as R,G,B),\n"
+    "                          worn0 and worn1 (the percent of the pixels within the outlines of\n"
+    "                          the side's outfield footballers in view, in the frame last drawn, that\n"
+    "                          have its kit colour in light or shade; '-' when none is in view),\n"
     "                          replay=MODE:CURSOR/COUNT while a replay runs (the controls' mode, the\n"
     "                          frames played and recorded), else replay=-, clock (12000 a minute),\n"
     "                          score (home-away), ring=COUNT (the frames\n"
@@ -915,6 +919,16 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         std::printf("match_state=%d\nperiod=%d\ncamera=%d\ncamera_style=%d\nstadium=%d\nkit0=%d,%d,%d\nkit1=%d,%d,%d\n",
                     tm->GetMatchState(), tm->GetPeriod(), cam->GetCameraMode(), cam->GetCameraPlayMode(),
                     match->m_PlayGround.LoadedMeshCount(), k0[0], k0[1], k0[2], k1[0], k1[1], k1[2]);
+        // What the footballers wear in the frame last drawn (the one a screenshot would save).
+        static std::vector<unsigned char> pixels;
+        Screen::instance().readFrame(pixels);
+        for (int side = 0; side < 2; ++side) {
+            const double worn = WornKit::Share(r.game, *tm, *scene, pixels, side, side ? k1 : k0);
+            if (worn < 0)
+                std::printf("worn%d=-\n", side);
+            else
+                std::printf("worn%d=%.1f\n", side, worn);
+        }
         // The replay as matchplay reports it (controls' mode, frames played of those recorded), and
         // the ball's drawn place in world units / 16, which tells one recorded frame from another.
         std::printf("clock=%u\nscore=%d-%d\n", tm->Status().clock, tm->GetTeam(0).m_score, tm->GetTeam(1).m_score);

@@ -26,7 +26,8 @@
 //                                         layout, FILE relative to this source; a UV rectangle may then
 //                                         be given by its island's name
 //   tube BONE|- from X Y Z to X Y Z sides N radii R0 R1 ... uv RECT [back RECT] [depth D] [cap|captop|capbottom]
-//        [blend BONE2] [least D]          a tapered loft moved by BONE (- in a mesh): rings of N sides evenly from the
+//        [blend BONE2] [least D] [capleast D] [fewest N]
+//                                         a tapered loft moved by BONE (- in a mesh): rings of N sides evenly from the
 //                                         first point to the second, ring k of radius Rk (a radius of 0
 //                                         closes the end in one point; "cap" closes both open ends with a
 //                                         fan, "captop" the first, "capbottom" the last),
@@ -37,7 +38,9 @@
 //                                         with blend, the first ring is shared half and half with BONE2
 //                                         and the second a quarter. At a lower detail the sides and rings
 //                                         are fewer (the radii resampled along the tube), down to 4 sides
-//                                         and 2 rings; below detail "least" the tube is left out.
+//                                         (3 at detail 0, N with "fewest") and 2 rings; below detail
+//                                         "least" the tube is left out, below "capleast" its ends are
+//                                         left open.
 // Clip sources:
 //   pose NAME / BONE RX RY RZ ...         a pose: rotations in degrees about the bone's rest axes
 //   clip FILE cycle FRAMES POSE           a looping clip over a base pose; then its motions:
@@ -256,17 +259,21 @@ struct TubeSpec {
     bool hasBack = false;
     bool cap[2] = {false, false}; // close the first and the last ring with a fan
     float depth = 1;
-    int least = 0; // the lowest detail the tube is built at
+    int least = 0;    // the lowest detail the tube is built at
+    int capLeast = 0; // the lowest detail its ends are closed at
+    int fewest = 0;   // the fewest sides at a lower detail (0: the tool's own floor)
 };
 
-// The tube's sides and rings at a detail level: 4 keeps the source's, each level below fewer.
+// The tube's sides and rings at a detail level: 4 keeps the source's, each level below fewer. Detail 0
+// is the body of far footballers and of those the frame's face budget moves down: its
+// limbs are three-sided prisms, which keep a limb's outline at that size.
 void TubeDetail(const TubeSpec& t, int detail, int& sides, std::vector<float>& radii) {
-    static const float kSides[5] = {0.4f, 0.53f, 0.62f, 0.8f, 1.0f};
+    static const float kSides[5] = {0.3f, 0.53f, 0.62f, 0.8f, 1.0f};
     static const float kRings[5] = {0.0f, 0.5f, 0.65f, 0.8f, 1.0f};
     sides = static_cast<int>(std::lround(t.sides * kSides[detail]));
     if (t.hasBack)
         sides += sides & 1;
-    sides = std::max(sides, 4);
+    sides = std::max(sides, t.fewest > 0 ? std::min(t.fewest, t.sides) : detail == 0 ? 3 : 4);
     const int source = static_cast<int>(t.radii.size());
     int rings = detail == 4 ? source : static_cast<int>(std::lround(source * kRings[detail]));
     // Closed ends need a ring between them.
@@ -404,7 +411,7 @@ void AddTube(Part& part, const TubeSpec& t, int detail) {
         }
     // Open ends closed by a fan about a centre vertex when asked.
     for (int end : {0, rings - 1}) {
-        if (!t.cap[end == 0 ? 0 : 1] || radii[static_cast<size_t>(end)] == 0)
+        if (!t.cap[end == 0 ? 0 : 1] || radii[static_cast<size_t>(end)] == 0 || detail < t.capLeast)
             continue;
         Vertex centre;
         const float* at = end == 0 ? t.from : t.to;
@@ -529,6 +536,10 @@ Source ReadSource(const char* path, int detail = 4) {
                     t.cap[1] = key != "captop";
                 } else if (key == "least") {
                     t.least = static_cast<int>(Num(w, i++));
+                } else if (key == "capleast") {
+                    t.capLeast = static_cast<int>(Num(w, i++));
+                } else if (key == "fewest") {
+                    t.fewest = static_cast<int>(Num(w, i++));
                 } else if (key == "blend") {
                     const auto blend = s.byName.find(Word(w, i++));
                     if (blend == s.byName.end() || part.bone < 0)

@@ -1,5 +1,5 @@
 // The placements in a running match: the kick-off's line-up and the computer's kick-off pass, the
-// goal kick's layout and empty far area, the throw-in receiver and his lane, the reaction at the start
+// goal kick's layout and empty far area, the throw-in receiver and his lane and the decoy, the reaction at the start
 // of a stoppage with the step that follows it, the goal celebration's stages, and the release of the
 // members when a stoppage ends.
 #include "match/Ball.h"

@@ -1,6 +1,6 @@
 // A kick-off frame of a normal match drawn by the whole game on the real OpenGL ES 1.1 context: the
 // bodies, the one shadow batch by day and night, the ball, kits, lights and filters, the officials'
-// one-shot facing, the frame's gates, and a drawn frame that allocates nothing.
+// one-shot facing, a thrower's held ball, the frame's gates, and a drawn frame that allocates nothing.
 #include "app/Game.h"
 #include "app/Global.h"
 #include "app/Profile.h"

@@ -900,7 +900,8 @@ TEST_F(SceneFrame, AThrowerHoldsTheBallInHisHandsAboveHisHead) {
         for (int y = 0; y < kHeight; ++y)
             for (int x = std::max(0, cx - 200); x < std::min(kWidth, cx + 200); ++x) {
                 const size_t i = (static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4;
-                if (more(m_pixels[i], ref[i]) || more(m_pixels[i + 1], ref[i + 1]) || more(m_pixels[i + 2], ref[i + 2])) {
+                if (more(m_pixels[i], ref[i]) || more(m_pixels[i + 1], ref[i + 1]) ||
+                    more(m_pixels[i + 2], ref[i + 2])) {
                     b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
                     b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
                 }
@@ -928,8 +929,10 @@ TEST_F(SceneFrame, AThrowerHoldsTheBallInHisHandsAboveHisHead) {
     struct Case {
         int height, behaviour, animTime, raised; // raised: the hands above his head, % of his height
     };
-    for (const Case c : {Case{165, 174, 0, 1}, Case{195, 174, 0, 1}, Case{195, 175, 5 * 1024, 10}, Case{180, 175, 6 * 1024, 10}}) {
-        SCOPED_TRACE(testing::Message() << "height " << c.height << " behaviour " << c.behaviour << " time " << c.animTime);
+    for (const Case c :
+         {Case{165, 174, 0, 1}, Case{195, 174, 0, 1}, Case{195, 175, 5 * 1024, 10}, Case{180, 175, 6 * 1024, 10}}) {
+        SCOPED_TRACE(testing::Message() << "height " << c.height << " behaviour " << c.behaviour << " time "
+                                        << c.animTime);
         record.height = static_cast<uint8_t>(c.height);
         ball.ReleaseCapture();
         ball.SetPosition(M3DXVector3(120000, 0, 20800)); // out of the picture
@@ -945,8 +948,8 @@ TEST_F(SceneFrame, AThrowerHoldsTheBallInHisHandsAboveHisHead) {
         const std::vector<uint8_t> thrower = frame();
         const Box body = changed(empty);
         ASSERT_LT(body.y0, kHeight) << "the thrower is drawn";
-        EXPECT_GT(standing.y0 - body.y0, standing.H() * c.raised / 100) << "arms above his head: " << body.y0
-                                                                         << " against " << standing.y0;
+        EXPECT_GT(standing.y0 - body.y0, standing.H() * c.raised / 100)
+            << "arms above his head: " << body.y0 << " against " << standing.y0;
         // The ball where the match holds it.
         ball.SetCapture(&p);
         ball.FollowHolder();
@@ -967,15 +970,16 @@ TEST_F(SceneFrame, AThrowerHoldsTheBallInHisHandsAboveHisHead) {
                     continue;
                 const size_t i = (static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4;
                 ++disc;
-                shown += std::abs(m_pixels[i] - thrower[i]) + std::abs(m_pixels[i + 1] - thrower[i + 1]) +
-                             std::abs(m_pixels[i + 2] - thrower[i + 2]) > 40;
+                const int d = std::abs(m_pixels[i] - thrower[i]) + std::abs(m_pixels[i + 1] - thrower[i + 1]) +
+                              std::abs(m_pixels[i + 2] - thrower[i + 2]);
+                shown += d > 40 ? 1 : 0;
             }
         EXPECT_GT(shown * 2, disc) << "the ball is drawn there";
         EXPECT_LT(by, standing.y0) << "over his head";
         // The ball's top reaches his picture's top (his hands) within a third of a ball; a ball below
         // his hands leaves his hands and forearms alone above it.
-        EXPECT_LE(by - r, body.y0 + 2 * r / 3) << "in his hands at the top of his picture: ball " << by - r << "-"
-                                               << by + r << ", his top " << body.y0;
+        EXPECT_LE(by - r, body.y0 + 2 * r / 3)
+            << "in his hands at the top of his picture: ball " << by - r << "-" << by + r << ", his top " << body.y0;
     }
     ball.ReleaseCapture();
     SetVar(459, adverts);

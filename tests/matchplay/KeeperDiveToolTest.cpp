@@ -174,7 +174,8 @@ TEST(KeeperDiveTool, AKeeperHoldingADirectionAtAPenaltyDivesFlatAcrossTheGoalAtH
     std::string out;
     ASSERT_EQ(RunToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL,
                         std::string(kPenalty) + " --frames 600 --drag 128,403:188,403@306+280 --screenshot-save " + dive +
-                            " --screenshot " + std::to_string(standingFrame) + ":" + standing + " --screenshot-kick " + kick,
+                            " --screenshot " + std::to_string(standingFrame) + ":" + standing +
+                            " --screenshot-kick " + kick,
                         out),
               0);
     ASSERT_EQ(FrameField(out, kPenaltyFrame, "state"), "9") << "the penalty";

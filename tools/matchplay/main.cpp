@@ -872,9 +872,13 @@ bool TakeKickShot(CGame* game, CGSMatchPlaying& match, const Options& o, const K
     const M3DXVector3 ahead{feet.x + dir.x * 56 / 4096, 0, feet.z + dir.z * 56 / 4096};
     const CFootBall* ball = game->GetAIManager()->GetBall();
     const M3DXVector3 b = ball ? ball->GetPosition() : M3DXVector3{};
-    const M3DXVector3 ballCentre{b.x >> 4, (b.y + 320) >> 4, b.z >> 4}, ballTop{b.x >> 4, (b.y + 640) >> 4, b.z >> 4};
+    // The ball's position is its lowest point; its radius is 320 match units (16 a display unit).
+    constexpr int kBallRadius = 320;
+    const M3DXVector3 ballCentre{b.x >> 4, (b.y + kBallRadius) >> 4, b.z >> 4};
+    const M3DXVector3 ballTop{b.x >> 4, (b.y + 2 * kBallRadius) >> 4, b.z >> 4};
     int fx = 0, fy = 0, kx = 0, ky = 0, ax = 0, ay = 0, bx = 0, by = 0, tx = 0, ty = 0;
-    const bool seen = PicturePixel(game, feet, fx, fy) && PicturePixel(game, M3DXVector3{feet.x, knee, feet.z}, kx, ky) &&
+    const bool seen = PicturePixel(game, feet, fx, fy) &&
+                      PicturePixel(game, M3DXVector3{feet.x, knee, feet.z}, kx, ky) &&
                       PicturePixel(game, ahead, ax, ay) && ball && PicturePixel(game, ballCentre, bx, by) &&
                       PicturePixel(game, ballTop, tx, ty);
     if (o.pin)

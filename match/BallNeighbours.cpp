@@ -5,6 +5,8 @@
 #include "match/MatchServices.h"
 #include "match/Player.h"
 #include "match/Team.h"
+#include "data/DataBaseRecords.h"
+#include "tuning/BodyScale.h"
 
 #include "engine/math/Matrix.h"
 #include "engine/math/VectorHelper.h"
@@ -143,9 +145,13 @@ bool CPlayerBallFacts::GKHandOffset(const CPlayer* p, M3DXVector3& offset) const
     const int b = p->GetBehavior();
     if (b == 174 || b == 175) {
         const HandsAt hands = ThrowerHands(b, p->GetAnimTime());
-        ahead = hands.ahead;
+        // The table is the model's; his figure is drawn scaled by his height about his feet, and so
+        // are his hands (180 cm for a footballer without a height).
+        const int height = p->m_pDataBase && p->m_pDataBase->height > 0 ? p->m_pDataBase->height : 180;
+        const float scale = GetPlayerScaleFromHeight(height);
+        ahead = static_cast<int>(static_cast<float>(hands.ahead) * scale);
         // The ball's position is its lowest point.
-        up = hands.up - kBallRadius + 256 - (b == 174 ? 384 : 0);
+        up = static_cast<int>(static_cast<float>(hands.up) * scale) - kBallRadius + 256 - (b == 174 ? 384 : 0);
     } else if (p->GetSlot() != 0) {
         return false;
     }

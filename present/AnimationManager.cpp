@@ -40,8 +40,6 @@ CPlayer* CAnimationManager::s_pToUpPlayer = nullptr;
 
 namespace {
 
-constexpr int kVarGlobalFactor = 55;
-constexpr int kVarNewFormula = 58;
 constexpr int kVarAdverts = 459;
 
 int VarOr(int index, int fallback) { return VarsManager::isInited() ? VarsManager::m_Vars[index].value : fallback; }
@@ -104,13 +102,6 @@ bool gStadiumHasBigScreens(int s) { return Stadium(s, kScreens); }
 bool gStadiumHasHighestAudience(int s) { return Stadium(s, kHighest); }
 bool gStadiumHasAudience(int s) { return Stadium(s, kAudience); }
 bool CAnimationManager::CheckStadiumFlag(int stadium) { return Stadium(stadium, kFlag); }
-
-float GetPlayerScaleFromHeight(int heightCm) {
-    float factor = 1.28564453125f;
-    if (VarOr(kVarNewFormula, 1) != 0)
-        factor = (static_cast<float>(heightCm) / 100.0f) / 1.41f;
-    return static_cast<float>(VarOr(kVarGlobalFactor, 100)) * 0.01f * factor;
-}
 
 int compare(const void* a, const void* b) {
     return static_cast<const PlayerSortItem*>(a)->distance - static_cast<const PlayerSortItem*>(b)->distance;

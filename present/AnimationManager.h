@@ -11,6 +11,7 @@
 #include "present/ReplayHighlights.h"
 #include "present/ReplayRing.h"
 #include "present/SceneLod.h"
+#include "tuning/BodyScale.h"
 
 #include "engine/math/Matrix.h"
 #include "engine/model/M3DXAnimation.h"
@@ -75,9 +76,6 @@ bool gStadiumHasBigScreens(int stadium);
 bool gStadiumHasHighestAudience(int stadium);
 bool gStadiumHasAudience(int stadium);
 
-// The model scale of a footballer of heightCm, in single precision: (h / 100) / 1.41 under
-// NEW_FORMULA (else 1.28564453125), times GLOBAL_FACTOR / 100. 141 cm is 1.0 under the defaults.
-float GetPlayerScaleFromHeight(int heightCm);
 
 // The stands crowd and close-up supporters as the scene's passes call them (the crowd's code
 // implements it; the scene holds none until then).

@@ -161,6 +161,8 @@ public:
     CPlayer* GetThrower() const { return m_pThrower; }
     CPlayer* GetReceiver() const { return m_pReceiver; }
     CPlayer* GetDecoy() const { return m_pDecoy; }
+    // Where the decoy runs to, once chosen.
+    const M3DXVector3& GetDecoyDestination() const { return m_vDecoyDest; }
     // The receiver's target for an aim point: the cell of aim's point (clamped to the pitch), moved one
     // cell along x away from each opponent of slots 1-10 in the lane to the spot.
     M3DXVector3 ReceiverTarget(const M3DXVector3& aimPoint) const;

@@ -251,10 +251,11 @@ TEST_F(TakerStatesTest, TheThrowComesFromTheLineAndIsReleasedOnce) {
     EXPECT_EQ(p.m_vPos.z, -89344);
     EXPECT_TRUE(st->IsNearSide());
     EXPECT_EQ(Status().ballOwner, &p);
-    // In his hands over his head, not on the ground at the spot.
+    // In his hands over his head, not on the ground at the spot (within the model's reach of 1600,
+    // scaled by his height as his figure is drawn).
     EXPECT_EQ(Ball().GetCapture(), &p);
     EXPECT_GE(Ball().GetPosition().y, 3300);
-    EXPECT_LE(CVectorHelper::GroundDist2(Ball().GetPosition(), p.m_vPos), int64_t{1600} * 1600);
+    EXPECT_LE(CVectorHelper::GroundDist2(Ball().GetPosition(), p.m_vPos), int64_t{2100} * 2100);
     int guard = 0, releases = 0;
     bool wasReleased = false;
     while (!st->IsComplete() && ++guard < 500) {

@@ -858,7 +858,7 @@ TEST(MatchFlowFull, WholeMatchesOfEveryTypeWithAndWithoutPenaltiesMatchTheGolden
     for (int run = 0; run < 10; ++run) {
         const int type = run < 8 ? run / 2 : 0;
         const int penalties = run % 2;
-        const std::string args = "--kind 0 --full --seed 37 --every 100000000 --match-type " +
+        const std::string args = "--kind 0 --full --seed 5 --every 100000000 --match-type " +
                                  std::to_string(type) + (penalties ? " --penalties" : "") +
                                  (run >= 8 ? " --cutscenes 0" : "");
         std::string out;

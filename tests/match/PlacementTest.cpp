@@ -1,5 +1,5 @@
 // The placements in a running match: the kick-off's line-up and the computer's kick-off pass, the
-// goal kick's layout and empty far area, the throw-in receiver and his lane, the reaction at the start
+// goal kick's layout and empty far area, the throw-in receiver and his lane and the decoy, the reaction at the start
 // of a stoppage with the step that follows it, the goal celebration's stages, and the release of the
 // members when a stoppage ends.
 #include "match/Ball.h"
@@ -17,6 +17,8 @@
 #include "tests/match/AIDataFixture.h"
 #include "tests/match/PlacementMatchFixture.h"
 
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
 #include "engine/math/VectorHelper.h"
 
 #include <gtest/gtest.h>
@@ -286,9 +288,10 @@ TEST_F(PlacementTest, TheThrowerHoldsTheBallOverHisHeadAndThrowsItFromThere) {
         if (thrower && ball.GetCapture() == thrower) {
             ++held;
             EXPECT_EQ(S().ballOwner, thrower);
-            // The ball's lowest point over his head (the head's joint stands at 3120), within his reach.
+            // The ball's lowest point over his head (the head's joint stands at 3120), within his reach
+            // (the model's 1600, scaled by his height as his figure is drawn).
             EXPECT_GE(b.y, 3300) << "tick " << t << " behaviour " << thrower->GetBehavior();
-            EXPECT_LE(CVectorHelper::GroundDist2(b, thrower->m_vPos), int64_t{1600} * 1600) << "tick " << t;
+            EXPECT_LE(CVectorHelper::GroundDist2(b, thrower->m_vPos), int64_t{2100} * 2100) << "tick " << t;
         } else if (releasedAt < 0 && holder && holder == thrower) {
             releasedAt = t;
             releasedFrom = before;
@@ -307,6 +310,96 @@ TEST_F(PlacementTest, TheThrowerHoldsTheBallOverHisHeadAndThrowsItFromThere) {
     EXPECT_GE(peak, 3300) << "it flies from that height";
     EXPECT_GT(landed, releasedAt) << "it comes down";
     EXPECT_GT(landedZ, -86016 + 4000) << "on the pitch";
+}
+
+// One decoy run at a time for the throwing side: a team-mate free in front of the thrower, other than
+// the receiver, runs 4000-6000 from where he stood (away from the ball when he stands near it, toward
+// it when far); the other side has none; a throw-in staged while he is out sends him back to his
+// formation place and forgets him.
+TEST_F(PlacementTest, AThrowInsDecoyRunsOnceAndIsForgottenAtTheNextThrowIn) {
+    // The clips from the game's pack: the thrower aims through his wind-up before he throws, which is
+    // when the decoy runs.
+    CResFile pack;
+    ASSERT_TRUE(pack.OpenPath((std::string(ELEVEN_AI_BUILT) + "/../../assets/res.pak").c_str()));
+    CResourceManager manager;
+    manager.AddResFile(&pack, 1);
+    CResourceManager::SetCurrent(&manager);
+    struct Case {
+        const char* what;
+        int distance, sign; // sign: +1 ends farther from the ball, -1 nearer, 0 either
+    };
+    for (const Case& c : {Case{"near the ball", 6000, 1}, Case{"half-way", 18000, 0}, Case{"far", 36000, -1}}) {
+        SCOPED_TRACE(c.what);
+        // A match of its own: the last one goes first.
+        contact.reset();
+        run.reset();
+        Start(true);
+        tm->SetMatchState(MS_THROWIN, &Team(0), 20000, -86016);
+        ASSERT_GE(TickUntil([&] { return S().placementState == 3; }, 200), 0);
+        auto& throwIn = Pool<CPlacementThrowIn>(0, POOL_THROW_IN);
+        CPlayer* thrower = throwIn.GetThrower();
+        CPlayer* receiver = throwIn.GetReceiver();
+        ASSERT_NE(thrower, nullptr);
+        ASSERT_NE(receiver, nullptr);
+        // The mate in front of the thrower, the receiver behind him, everyone else out of a short
+        // pass's reach.
+        CPlayer* mate = nullptr;
+        for (int s = 1; s < CTeam::kPlayers && !mate; ++s)
+            if (Team(0).GetPlayer(s) != thrower && Team(0).GetPlayer(s) != receiver)
+                mate = Team(0).GetPlayer(s);
+        const M3DXVector3 spot = thrower->m_vPos;
+        const M3DXVector3 ahead = spot + CVectorHelper::Vec3FromDirAndLen(c.distance, thrower->GetDir());
+        mate->SetPosition(&ahead);
+        const M3DXVector3 behind = spot - CVectorHelper::Vec3FromDirAndLen(12000, thrower->GetDir());
+        receiver->SetPosition(&behind);
+        for (int s = 1; s < CTeam::kPlayers; ++s) {
+            CPlayer* p = Team(0).GetPlayer(s);
+            const M3DXVector3 away(-110000, 0, 70000 - 4000 * s);
+            if (p != thrower && p != receiver && p != mate)
+                p->SetPosition(&away);
+        }
+        int chosen = -1;
+        for (int t = 0; t < 40 && S().placementState == 3 && chosen < 0; ++t) {
+            run->Tick();
+            if (throwIn.GetDecoy())
+                chosen = t;
+        }
+        ASSERT_GE(chosen, 0) << "no decoy";
+        EXPECT_EQ(throwIn.GetDecoy(), mate);
+        EXPECT_EQ(Pool<CPlacementThrowIn>(1, POOL_THROW_IN).GetDecoy(), nullptr) << "the other side has none";
+        const M3DXVector3 from = mate->m_vPos, to = throwIn.GetDecoyDestination();
+        const int64_t run2 = CVectorHelper::GroundDist2(from, to);
+        EXPECT_GE(run2, int64_t{3900} * 3900);
+        EXPECT_LE(run2, int64_t{6100} * 6100);
+        const M3DXVector3 ball = run->AI().GetBall()->GetPosition();
+        const int64_t was = CVectorHelper::GroundDist2(from, ball), will = CVectorHelper::GroundDist2(to, ball);
+        if (c.sign > 0) {
+            EXPECT_GT(will, was) << "away from the ball";
+        } else if (c.sign < 0) {
+            EXPECT_LT(will, was) << "toward the ball";
+        }
+        // He is sent on his run.
+        EXPECT_GE(TickUntil([&] { return mate->GetCommandId() == PC_RUN_TO; }, 30), 0);
+
+        // The ball is thrown and play goes on with him still out; the next throw-in, at the other
+        // touch line, forgets him: out of a short pass's reach of it, he is nobody's decoy there.
+        ASSERT_GE(TickUntil([&] { return S().matchState == MS_PLAY; }, 600), 0);
+        tm->SetMatchState(MS_THROWIN, &Team(0), 60000, 86016);
+        const M3DXVector3 far(-110000, 0, -80000);
+        mate->SetPosition(&far);
+        int staged = 0;
+        for (int t = 0; t < 300 && S().placementState != 5; ++t) {
+            run->Tick();
+            if (S().matchState == MS_THROWIN && S().placementState == 3) {
+                ++staged;
+                ASSERT_NE(Pool<CPlacementThrowIn>(0, POOL_THROW_IN).GetDecoy(), mate) << "tick " << t;
+            }
+        }
+        EXPECT_GT(staged, 0) << "the second throw-in was staged";
+    }
+    contact.reset();
+    run.reset();
+    CResourceManager::SetCurrent(nullptr);
 }
 
 // A change asked for before a throw-in holds the thrower only until it is carried out, on the first

@@ -1,6 +1,7 @@
 // build/bin/matchplay at a penalty of a person's match: the person's keeper, holding a direction on the
 // pad, dives to that side, the save= field follows his clip to its key frame and the picture taken there
-// shows him stretched out across the goal, his figure wider than it is tall.
+// shows him stretched out across the goal, his figure wider than it is tall; the taker's shot, drawn from
+// beside him at his clip's key frame, shows his kicking leg swung out below his knees.
 #include "tests/matchplay/ToolPicture.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/TempDir.h"
@@ -114,6 +115,46 @@ Figure FigureOf(const ToolPicture& p, const int shirt[3]) {
     return f;
 }
 
+// The kickshot line: the kicker's feet, the row of his knees, the column 35 cm ahead of his feet and
+// the ball, in the picture drawn from beside him.
+struct Kick {
+    int frame = -1, team = -1, slot = -1, behaviour = -1, clip = -1, key = -1;
+    int feetX = 0, feetY = 0, knee = 0, ahead = 0, ballX = 0, ballY = 0, ballR = 0;
+};
+
+bool ReadKick(const std::string& out, Kick& k) {
+    const size_t at = out.find("kickshot ");
+    return at != std::string::npos &&
+           std::sscanf(out.c_str() + at,
+                       "kickshot frame=%d team=%d slot=%d behaviour=%d clip=%d key=%d feet=%d,%d knee=%d ahead=%d "
+                       "ball=%d,%d,%d",
+                       &k.frame, &k.team, &k.slot, &k.behaviour, &k.clip, &k.key, &k.feetX, &k.feetY, &k.knee,
+                       &k.ahead, &k.ballX, &k.ballY, &k.ballR) == 13;
+}
+
+// The figure's pixels between the row of his knees and a little below his feet, from 35 cm to 1.4 m
+// from his feet on one side (+1 the side he faces, -1 behind him): neither grass (green above red and
+// blue by 20), nor white paint, nor dark shade (the three channels under 150 together), and outside the
+// ball's disc. A leg swung through reaches there; a
+// footballer standing, his feet under him, leaves it grass.
+int LegPixels(const ToolPicture& p, const Kick& k, int side) {
+    const int reach = k.ahead - k.feetX; // 35 cm in pixels, signed toward his facing
+    const int from = k.feetX + side * reach, to = k.feetX + side * 4 * reach;
+    const int x0 = std::max(0, std::min(from, to)), x1 = std::min(p.width - 1, std::max(from, to));
+    const int y1 = std::min(p.height - 1, k.feetY + (k.feetY - k.knee) / 4);
+    int n = 0;
+    for (int y = std::max(0, k.knee); y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const uint8_t* c = p.At(x, y);
+            const int dx = x - k.ballX, dy = y - k.ballY, r = k.ballR * 3 / 2;
+            const bool grass = c[1] > c[0] + 20 && c[1] > c[2] + 20;
+            const bool white = c[0] > 200 && c[1] > 200 && c[2] > 200;
+            const bool shade = c[0] + c[1] + c[2] < 150;
+            n += !grass && !white && !shade && dx * dx + dy * dy > r * r;
+        }
+    return n;
+}
+
 // The penalty of a person's match, taken by the computer's side against the person's keeper: the two taps
 // skip the walk-out, the test menu's Team B then Penalty Kick give the other side the penalty at the
 // person's goal (side 0 defends -x in the first half), and the camera is pinned in front of that goal.
@@ -125,7 +166,7 @@ const char* const kPenalty = "--kind 0 --control 1 --tap 512,300@222 --tap 512,3
 
 TEST(KeeperDiveTool, AKeeperHoldingADirectionAtAPenaltyDivesFlatAcrossTheGoalAtHisKeyFrame) {
     TempDir dir("keeper-dive");
-    const std::string dive = dir / "dive.png", standing = dir / "standing.png";
+    const std::string dive = dir / "dive.png", standing = dir / "standing.png", kick = dir / "kick.png";
     // The taker strikes the ball about 260 frames after the penalty is given; a little before, the
     // keeper stands on his line in the pinned camera's picture.
     const int standingFrame = 560;
@@ -133,7 +174,8 @@ TEST(KeeperDiveTool, AKeeperHoldingADirectionAtAPenaltyDivesFlatAcrossTheGoalAtH
     std::string out;
     ASSERT_EQ(RunToolAt(HeadlessPrefix() + ELEVEN_MATCHPLAY_TOOL,
                         std::string(kPenalty) + " --frames 600 --drag 128,403:188,403@306+280 --screenshot-save " + dive +
-                            " --screenshot " + std::to_string(standingFrame) + ":" + standing,
+                            " --screenshot " + std::to_string(standingFrame) + ":" + standing +
+                            " --screenshot-kick " + kick,
                         out),
               0);
     ASSERT_EQ(FrameField(out, kPenaltyFrame, "state"), "9") << "the penalty";
@@ -176,4 +218,23 @@ TEST(KeeperDiveTool, AKeeperHoldingADirectionAtAPenaltyDivesFlatAcrossTheGoalAtH
     // The check can fail: the keeper standing on his line before the kick is taller than wide.
     EXPECT_GT(upright.height, upright.width) << upright.width << "x" << upright.height;
     EXPECT_GT(stretched.width, stretched.height) << stretched.width << "x" << stretched.height;
+
+    // The penalty is struck through the Shoot state: the taker's clip reaches its key frame (as the
+    // scene draws it), and the picture drawn then from beside him shows his kicking leg swung out below
+    // his knees.
+    Kick k;
+    ASSERT_TRUE(ReadKick(out, k)) << "no shot reached its key frame";
+    EXPECT_EQ(k.team, 1);
+    EXPECT_GT(k.frame, standingFrame - 20);
+    EXPECT_LT(k.frame, shotFrame);
+    EXPECT_EQ(k.clip, k.key);
+    EXPECT_GT(k.key, 0);
+    EXPECT_GT(k.feetY - k.knee, 60) << "his knees well above his feet";
+    EXPECT_GT(k.ahead - k.feetX, 20) << "35 cm ahead, to the picture's right";
+    const ToolPicture side = ReadToolPicture(kick);
+    // The leg is swung out from under him: a clip that leaves him standing at its key frame has
+    // nothing of him there on either side. (Which side is not asked here yet: the shot clips swing
+    // the leg toward his back as the model is drawn.)
+    const int ahead = LegPixels(side, k, 1), behind = LegPixels(side, k, -1);
+    EXPECT_GE(std::max(ahead, behind), 400) << "ahead " << ahead << " behind " << behind;
 }

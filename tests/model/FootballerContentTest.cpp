@@ -376,3 +376,30 @@ TEST_F(FootballerContent, TheThrowInSwingsFromBehindTheHeadToAReleaseInFront) {
     for (size_t f = 8; f < throwing.size(); ++f)
         EXPECT_GT(throwing[f].hands.ahead, throwing[f].head.ahead - 200) << "frame " << f << ": never back over the head";
 }
+
+// Every clip a goal's reactions play is an authored one, not the nine-frame stand-in the build makes
+// for a clip nobody wrote (which swings the arms in place): the conceding side's angry and folded-arms
+// reactions, the scorer's sprint to the corner, his 29 solo celebrations and his mates' three.
+TEST_F(FootballerContent, AGoalsReactionsAndCelebrationsPlayAuthoredClips) {
+    std::vector<std::string> clips = {"110_EM_ANGRY.anim", "111_EM_POSE.anim", "003_RUN_FAST.anim"};
+    char name[40];
+    for (int i = 1; i <= 29; ++i) {
+        std::snprintf(name, sizeof name, "GOAL_CELEBRATION_%02d.anim", i);
+        clips.push_back(name);
+    }
+    for (int i = 1; i <= 3; ++i) {
+        std::snprintf(name, sizeof name, "FREE_CELEBRATION_%02d.anim", i);
+        clips.push_back(name);
+    }
+    // The stand-in's length, from a clip only the build makes (the running struggle's pull).
+    CM3DXAnimationController standInController;
+    const CM3DXAnimationSet* standIn = standInController.Load("act\\005_STRUGGLE_PULL_RUN.anim", 1);
+    ASSERT_NE(standIn, nullptr);
+    ASSERT_GT(standIn->GetPeriod(), 0);
+    for (const std::string& clip : clips) {
+        CM3DXAnimationController controller;
+        const CM3DXAnimationSet* set = controller.Load(("act\\" + clip).c_str(), 1);
+        ASSERT_NE(set, nullptr) << clip;
+        EXPECT_NE(set->GetPeriod(), standIn->GetPeriod()) << clip << " plays the build's stand-in";
+    }
+}

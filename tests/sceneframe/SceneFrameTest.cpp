@@ -1,6 +1,6 @@
 // A kick-off frame of a normal match drawn by the whole game on the real OpenGL ES 1.1 context: the
 // bodies, the one shadow batch by day and night, the ball, kits, lights and filters, the officials'
-// one-shot facing, the frame's gates, and a drawn frame that allocates nothing.
+// one-shot facing, a thrower's held ball, the frame's gates, and a drawn frame that allocates nothing.
 #include "app/Game.h"
 #include "app/Global.h"
 #include "app/Profile.h"
@@ -10,6 +10,7 @@
 #include "engine/device/M3DDevice2.h"
 #include "engine/model/M3DXSkinMesh.h"
 #include "engine/texture/M3DTexture2.h"
+#include "data/DataBaseRecords.h"
 #include "match/AIManager.h"
 #include "match/Ball.h"
 #include "match/Device.h"
@@ -938,6 +939,130 @@ TEST_F(SceneFrame, ASlidingFootballerLiesLowAndLongAtTheSlidesKeyFrame) {
     EXPECT_LT(sliding.h * 2, standing.h) << sliding.w << "x" << sliding.h << " against " << standing.w << "x" << standing.h;
     EXPECT_GT(sliding.w, sliding.h) << sliding.w << "x" << sliding.h;
     p.m_nAction = 0;
+    p.m_nAnimTime = 0;
+}
+
+// A thrower at a throw-in as the match draws him, side on, for a short and a tall footballer: both arms
+// over his head (his picture reaches well above the same footballer standing) and the ball where the
+// match holds it, in his hands at the top of his picture (its centre above his standing head, its top
+// within half a ball of his picture's top), through the wind-up and up to the release.
+TEST_F(SceneFrame, AThrowerHoldsTheBallInHisHandsAboveHisHead) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    CTeamManager* tm = AI()->GetTeamManager();
+    CPlayer& p = tm->GetTeam(0).m_players[7];
+    CFootBall& ball = *AI()->GetBall();
+    const _PlayerDataBase* own = p.m_pDataBase;
+    ASSERT_NE(own, nullptr);
+    _PlayerDataBase record = *own;
+    p.m_pDataBase = &record;
+    const M3DXVector3 spot(0, 0, 1300);
+    const M3DXVector3 away(0, 0, -5000);
+    State()->PinCamera(M3DXVector3(0, 90, 3400), M3DXVector3(0, 110, 1300));
+    m_game->Update();
+    tm->Status().tickCount = 1000;
+    // Nothing moves behind him: no scrolling adverts, no crowd.
+    const int adverts = VarsManager::m_Vars[459].value, audience = VarsManager::m_Vars[458].value;
+    SetVar(459, 0);
+    SetVar(458, 0);
+    struct Box {
+        int x0, y0, x1, y1;
+        int H() const { return y1 - y0 + 1; }
+    };
+    int cx = 0, cy = 0;
+    // The box of the pixels within 200 of his feet across that are lighter than ref in some channel:
+    // his kit and skin, the ball (the shadows only darken the grass).
+    auto changed = [&](const std::vector<uint8_t>& ref) {
+        Box b{kWidth, kHeight, -1, -1};
+        auto more = [&](int now, int was) { return now > was + 30; };
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = std::max(0, cx - 200); x < std::min(kWidth, cx + 200); ++x) {
+                const size_t i = (static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4;
+                if (more(m_pixels[i], ref[i]) || more(m_pixels[i + 1], ref[i + 1]) ||
+                    more(m_pixels[i + 2], ref[i + 2])) {
+                    b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
+                    b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+                }
+            }
+        return b;
+    };
+    auto place = [&](const M3DXVector3& at, int behaviour, int animTime) {
+        const M3DXVector3 world(at.x * 16, 0, at.z * 16);
+        p.SetPosition(&world);
+        p.m_vRenderPos = at;
+        p.m_nFacing = 16384; // side on to the camera
+        p.m_nRenderFacing = 16384;
+        p.SetBehavior(behaviour, 0);
+        p.m_nAnimTime = animTime;
+        p.m_nBlendCount = 0; // the pose itself, not a blend from the last one
+    };
+    // The picture once it stands still.
+    auto frame = [&] {
+        DrawFrame();
+        DrawFrame();
+        ReadFrame();
+        return m_pixels;
+    };
+    // The wind-up holds the ball behind his head, the hands just over it; the swing lifts them high.
+    struct Case {
+        int height, behaviour, animTime, raised; // raised: the hands above his head, % of his height
+    };
+    for (const Case c :
+         {Case{165, 174, 0, 1}, Case{195, 174, 0, 1}, Case{195, 175, 5 * 1024, 10}, Case{180, 175, 6 * 1024, 10}}) {
+        SCOPED_TRACE(testing::Message() << "height " << c.height << " behaviour " << c.behaviour << " time "
+                                        << c.animTime);
+        record.height = static_cast<uint8_t>(c.height);
+        ball.ReleaseCapture();
+        ball.SetPosition(M3DXVector3(120000, 0, 20800)); // out of the picture
+        place(away, 0, 0);
+        const std::vector<uint8_t> empty = frame();
+        ASSERT_TRUE(Project(spot, cx, cy));
+        place(spot, 0, 0);
+        frame();
+        const Box standing = changed(empty);
+        ASSERT_GT(standing.H(), 100) << "the standing footballer is drawn large";
+        // The thrower, with the ball away: his own picture.
+        place(spot, c.behaviour, c.animTime);
+        const std::vector<uint8_t> thrower = frame();
+        const Box body = changed(empty);
+        ASSERT_LT(body.y0, kHeight) << "the thrower is drawn";
+        EXPECT_GT(standing.y0 - body.y0, standing.H() * c.raised / 100)
+            << "arms above his head: " << body.y0 << " against " << standing.y0;
+        // The ball where the match holds it.
+        ball.SetCapture(&p);
+        ball.FollowHolder();
+        ASSERT_EQ(ball.GetCapture(), &p) << "held";
+        frame();
+        // The ball's centre and top as the scene draws it (its place is its lowest point, its centre 20
+        // display units up, its mesh drawn about 10 across), and how much of it shows: the pixels of
+        // its disc it changed.
+        const M3DXVector3 at = ball.GetPosition();
+        int bx = 0, by = 0, tx = 0, ty = 0;
+        ASSERT_TRUE(Project(M3DXVector3(at.x >> 4, (at.y >> 4) + 20, at.z >> 4), bx, by));
+        ASSERT_TRUE(Project(M3DXVector3(at.x >> 4, (at.y >> 4) + 30, at.z >> 4), tx, ty));
+        const int r = std::max(2, by - ty);
+        int disc = 0, shown = 0;
+        for (int y = by - r; y <= by + r; ++y)
+            for (int x = bx - r; x <= bx + r; ++x) {
+                if ((x - bx) * (x - bx) + (y - by) * (y - by) > r * r || x < 0 || y < 0 || x >= kWidth || y >= kHeight)
+                    continue;
+                const size_t i = (static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4;
+                ++disc;
+                const int d = std::abs(m_pixels[i] - thrower[i]) + std::abs(m_pixels[i + 1] - thrower[i + 1]) +
+                              std::abs(m_pixels[i + 2] - thrower[i + 2]);
+                shown += d > 40 ? 1 : 0;
+            }
+        EXPECT_GT(shown * 2, disc) << "the ball is drawn there";
+        EXPECT_LT(by, standing.y0) << "over his head";
+        // The ball's top reaches his picture's top (his hands) within a third of a ball; a ball below
+        // his hands leaves his hands and forearms alone above it.
+        EXPECT_LE(by - r, body.y0 + 2 * r / 3)
+            << "in his hands at the top of his picture: ball " << by - r << "-" << by + r << ", his top " << body.y0;
+    }
+    ball.ReleaseCapture();
+    SetVar(459, adverts);
+    SetVar(458, audience);
+    p.m_pDataBase = own;
+    p.SetBehavior(0, 0);
     p.m_nAnimTime = 0;
 }
 

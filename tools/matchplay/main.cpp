@@ -14,6 +14,7 @@
 #include "engine/camera/GL3DCamera.h"
 #include "engine/camera/PictureProjection.h"
 #include "engine/gl/OpenGLESContext.h"
+#include "engine/math/VectorHelper.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "match/Input.h"
@@ -42,6 +43,7 @@
 #include "present/KitComposer.h"
 #include "present/ReplaySave.h"
 #include "present/ZQCamera.h"
+#include "tuning/BodyScale.h"
 #include "tuning/VarIds.h"
 #include "tuning/VarsManager.h"
 #include "tools/cli/FixtureSave.h"
@@ -68,7 +70,7 @@ const char* const kUsage =
     "usage: matchplay [--home ID] [--away ID] [--stadium S] [--weather W] [--night] [--kind K] [--competition T]\n"
     "                 [--control 1|2] [--speed 0-3] [--challenge N] [--random] [--seed N] [--frames N]\n"
     "                 [--key MASK@FRAME]... [--interrupt FRAME] [--screenshot FRAME:FILE.png]...\n"
-    "                 [--screenshot-save FILE.png]\n"
+    "                 [--screenshot-save FILE.png] [--screenshot-kick FILE.png]\n"
     "                 [--census] [--pin-camera EX,EY,EZ:LX,LY,LZ] [--tune INDEX=VALUE]...\n"
     "                 [--tap X,Y@FRAME]... [--drag X1,Y1:X2,Y2@FRAME+N]... [--no-interface]\n"
     "                 [--set-clock MM:SS@FRAME] [--customise FRAME] [--set-state STATE@FRAME]\n"
@@ -132,7 +134,12 @@ const char* const kUsage =
     "frame; --interrupt raises the interruption flag at a frame; --screenshot saves that frame's\n"
     "1024x600 picture as PNG (repeatable); --screenshot-save saves the picture of the first frame a keeper's\n"
     "save reaches its clip's key frame and prints saveshot frame=N team=T behaviour=B clip=F key=K after\n"
-    "that frame's line; with --census each screenshot frame also prints\n"
+    "that frame's line; --screenshot-kick draws the first frame a shot's clip reaches its key frame once more\n"
+    "without the interface from a camera 6 m beside the kicker (his feet at the picture's middle; the run's\n"
+    "camera and interface kept for the next frame), saves it and prints kickshot frame=N team=T slot=S\n"
+    "behaviour=B clip=F key=K feet=X,Y knee=Y ahead=X ball=X,Y,R (F the clip frame as drawn; his feet's\n"
+    "pixel, the row of his knees, the column 35 cm ahead of his feet, the ball's centre pixel and radius in\n"
+    "pixels); with --census each screenshot frame also prints\n"
     "  census frame=N green=% white=% black=% top=MEAN_LUMINANCE_OF_THE_TOP_10%_ROWS\n"
     "  crowd0=% crowd1=% (pixels above the first mostly green row near each side's kit colour)\n"
     "  crowdcolours=DISTINCT_5-6-5_COLOURS_OF_THOSE_PIXELS\n"
@@ -235,6 +242,7 @@ struct Options {
     };
     std::vector<Shot> shots;
     std::string saveShot; // the picture of the first frame a keeper's save reaches its key frame
+    std::string kickShot; // the first shot's key frame, drawn again from beside the kicker
     struct Tune {
         int index, value;
     };
@@ -556,6 +564,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
             ok = ToolCli::ParseInt(v, 0, 10000000, o.interruptFrame), takes = "a frame 0 to 10000000";
         else if (a == "--screenshot-save")
             o.saveShot = v, ok = !o.saveShot.empty(), takes = "FILE.png";
+        else if (a == "--screenshot-kick")
+            o.kickShot = v, ok = !o.kickShot.empty(), takes = "FILE.png";
         else if (a == "--screenshot") {
             takes = "FRAME:FILE.png, the frame 1 to 10000000";
             const std::string text = v;
@@ -863,6 +873,82 @@ void PrintCoachShot(int frame, CGame* game) {
     std::printf("\n");
 }
 
+// A footballer striking a shot: the first found of either side in the Shoot state, his shot's
+// behaviour, the clip's frame as the scene draws it (the scene sets a clip's time to twice his
+// animation time, 2048 a clip frame) and the frame where his foot meets the ball.
+struct Kick {
+    const CPlayer* kicker = nullptr;
+    int team = 0, slot = 0, behaviour = 0, frame = 0, keyFrame = -1;
+};
+
+Kick FindKick(const CTeamManager& tm) {
+    Kick k;
+    for (int t = 0; t < 2; ++t)
+        for (int s = 0; s < CTeam::kPlayers; ++s)
+            if (const CPlayer* p = tm.GetTeam(t).GetPlayer(s); p && p->GetStateId() == PS_SHOOT) {
+                const _PlayerKeyFrameInfo* info = p->GetKeyFrameInfo();
+                k.kicker = p;
+                k.team = t;
+                k.slot = s;
+                k.behaviour = static_cast<int>(p->GetBehavior());
+                k.frame = p->GetAnimTime() * 2 / 2048;
+                k.keyFrame = info ? info->keyFrame : -1;
+                return k;
+            }
+    return k;
+}
+
+// The footballer model stands 226 display units tall at scale 1 (141 cm at 1.6 units a centimetre);
+// his knees are at 0.29 of that.
+constexpr float kModelHeight = 226.0f, kKneeShare = 0.29f;
+
+// Draws the frame once more, without the interface, from 6 m beside the kicker and 1.1 m up, looking
+// at his hips, saves it and prints where his feet, knees, the ground 35 cm ahead of him and the ball
+// fall in it. The camera the run pinned (or none) and the interface are restored for the next frame.
+bool TakeKickShot(CGame* game, CGSMatchPlaying& match, const Options& o, const Kick& k, int frame) {
+    const CPlayer& p = *k.kicker;
+    const M3DXVector3 feet = p.GetRenderPos();
+    const M3DXVector3 dir = CVectorHelper::Vec3FromDegreeAndLen(4096, p.GetFacing());
+    const int height = p.m_pDataBase && p.m_pDataBase->height > 0 ? p.m_pDataBase->height : 180;
+    const int knee = static_cast<int>(kModelHeight * kKneeShare * GetPlayerScaleFromHeight(height));
+    // Beside him: his facing turned a quarter, 640 units (4 m) out.
+    const M3DXVector3 eye{feet.x - dir.z * 960 / 4096, 180, feet.z + dir.x * 960 / 4096};
+    match.PinCamera(eye, M3DXVector3{feet.x, knee * 2, feet.z});
+    const unsigned char interface = g_bShowInterface;
+    g_bShowInterface = 0;
+    match.Render();
+    g_bShowInterface = interface;
+    const bool saved = Screen::instance().saveFrame(o.kickShot);
+    const M3DXVector3 ahead{feet.x + dir.x * 56 / 4096, 0, feet.z + dir.z * 56 / 4096};
+    const CFootBall* ball = game->GetAIManager()->GetBall();
+    const M3DXVector3 b = ball ? ball->GetPosition() : M3DXVector3{};
+    // The ball's position is its lowest point; its radius is 320 match units (16 a display unit).
+    constexpr int kBallRadius = 320;
+    const M3DXVector3 ballCentre{b.x >> 4, (b.y + kBallRadius) >> 4, b.z >> 4};
+    const M3DXVector3 ballTop{b.x >> 4, (b.y + 2 * kBallRadius) >> 4, b.z >> 4};
+    int fx = 0, fy = 0, kx = 0, ky = 0, ax = 0, ay = 0, bx = 0, by = 0, tx = 0, ty = 0;
+    const bool seen = PicturePixel(game, feet, fx, fy) &&
+                      PicturePixel(game, M3DXVector3{feet.x, knee, feet.z}, kx, ky) &&
+                      PicturePixel(game, ahead, ax, ay) && ball && PicturePixel(game, ballCentre, bx, by) &&
+                      PicturePixel(game, ballTop, tx, ty);
+    if (o.pin)
+        match.PinCamera(M3DXVector3{o.pinEye[0], o.pinEye[1], o.pinEye[2]},
+                        M3DXVector3{o.pinLook[0], o.pinLook[1], o.pinLook[2]});
+    else
+        match.UnpinCamera();
+    if (!saved) {
+        std::fprintf(stderr, "matchplay: cannot write %s\n", o.kickShot.c_str());
+        return false;
+    }
+    std::printf("kickshot frame=%d team=%d slot=%d behaviour=%d clip=%d key=%d", frame, k.team, k.slot, k.behaviour,
+                k.frame, k.keyFrame);
+    if (seen)
+        std::printf(" feet=%d,%d knee=%d ahead=%d ball=%d,%d,%d\n", fx, fy, ky, ax, bx, by, std::abs(by - ty));
+    else
+        std::printf(" feet=- knee=- ahead=- ball=-\n");
+    return true;
+}
+
 // Each side's goalkeeper's shirt colour, read from his kit picture where the side's kit colour is read
 // (null until the scene has chosen his kit); the picture is loaded again only when that choice changes.
 struct KeeperKitColours {
@@ -1067,10 +1153,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "matchplay: cannot write %s\n", QuotedName(shot.path).c_str());
             return 1;
         }
-    if (!o.saveShot.empty() && !CanWritePicture(o.saveShot)) {
-        std::fprintf(stderr, "matchplay: cannot write %s\n", QuotedName(o.saveShot).c_str());
-        return 1;
-    }
+    for (const std::string* path : {&o.saveShot, &o.kickShot})
+        if (!path->empty() && !CanWritePicture(*path)) {
+            std::fprintf(stderr, "matchplay: cannot write %s\n", QuotedName(*path).c_str());
+            return 1;
+        }
 
     char pattern[] = "/tmp/matchplay-XXXXXX";
     std::filesystem::path data = o.dataDir;
@@ -1115,7 +1202,7 @@ int main(int argc, char** argv) {
     app.onAppInit(1024, 600);
     CGame* game = app.getGameApp();
     int status = 0;
-    bool saveShotTaken = false;
+    bool saveShotTaken = false, kickShotTaken = false;
     if (!game || !game->GetAIManager() || !game->GetAIManager()->GetDevice()) {
         std::fputs("matchplay: the game did not start\n", stderr);
         status = 1;
@@ -1273,6 +1360,14 @@ int main(int argc, char** argv) {
                         std::fprintf(stderr, "matchplay: cannot write %s\n", o.saveShot.c_str());
                         status = 1;
                     }
+                }
+            }
+            if (!o.kickShot.empty() && !kickShotTaken && match && game->GetAIManager()->GetTeamManager()) {
+                const Kick k = FindKick(*game->GetAIManager()->GetTeamManager());
+                if (k.kicker && k.keyFrame > 0 && k.frame >= k.keyFrame) {
+                    kickShotTaken = true;
+                    if (!TakeKickShot(game, *match, o, k, frame))
+                        status = 1;
                 }
             }
             for (const Options::Shot& shot : o.shots) {

@@ -865,7 +865,7 @@ void PrintCoachShot(int frame, CGame* game) {
     for (int side = 0; side < 2; ++side) {
         const CCoach* coach = coaches->Coach(side);
         int x = 0, y = 0;
-        if (coach && PicturePixel(game, M3DXVector3{coach->GetAnimPos().x, kCoachChest, coach->GetAnimPos().z}, x, y))
+        if (coach && WornKit::PicturePixel(game, M3DXVector3{coach->GetAnimPos().x, kCoachChest, coach->GetAnimPos().z}, x, y))
             std::printf(" %d=%d,%d", side, x, y);
         else
             std::printf(" %d=-", side);
@@ -927,10 +927,10 @@ bool TakeKickShot(CGame* game, CGSMatchPlaying& match, const Options& o, const K
     const M3DXVector3 ballCentre{b.x >> 4, (b.y + kBallRadius) >> 4, b.z >> 4};
     const M3DXVector3 ballTop{b.x >> 4, (b.y + 2 * kBallRadius) >> 4, b.z >> 4};
     int fx = 0, fy = 0, kx = 0, ky = 0, ax = 0, ay = 0, bx = 0, by = 0, tx = 0, ty = 0;
-    const bool seen = PicturePixel(game, feet, fx, fy) &&
-                      PicturePixel(game, M3DXVector3{feet.x, knee, feet.z}, kx, ky) &&
-                      PicturePixel(game, ahead, ax, ay) && ball && PicturePixel(game, ballCentre, bx, by) &&
-                      PicturePixel(game, ballTop, tx, ty);
+    const bool seen = WornKit::PicturePixel(game, feet, fx, fy) &&
+                      WornKit::PicturePixel(game, M3DXVector3{feet.x, knee, feet.z}, kx, ky) &&
+                      WornKit::PicturePixel(game, ahead, ax, ay) && ball &&
+                      WornKit::PicturePixel(game, ballCentre, bx, by) && WornKit::PicturePixel(game, ballTop, tx, ty);
     if (o.pin)
         match.PinCamera(M3DXVector3{o.pinEye[0], o.pinEye[1], o.pinEye[2]},
                         M3DXVector3{o.pinLook[0], o.pinLook[1], o.pinLook[2]});

@@ -285,6 +285,15 @@ void CSquadOperations::ResetTeamPlayerInfo(CTournament& tournament) {
     tournament.GetMainSetting().Set(kSetSquadsReset, 0);
 }
 
+void CSquadOperations::ResetAllEdits(CTournament& tournament) {
+    ResetTeamPlayerInfo(tournament);
+    CSquadOperations ops = ForTournament(tournament);
+    ops.ResetTeamFormation();
+    ops.ResetPlayerRename();
+    ops.ResetTeamRename();
+    ops.ResetTeamAbbrRename();
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Squad changes
 

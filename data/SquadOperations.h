@@ -70,6 +70,9 @@ public:
     bool EditTeamLineup(int team, const int* ids, const int* numbers, int n);
     // Reloads the main database from the pack and clears the squads-reset setting.
     static void ResetTeamPlayerInfo(CTournament& tournament);
+    // The editor's reset of everything: the pack's database, and no edited formation, strategy or name
+    // left on any team or footballer. The caller saves.
+    static void ResetAllEdits(CTournament& tournament);
 
     // --- squad changes ---
     // The row of the substitute table for a position bit index 0-13 (0 for any other).

@@ -363,14 +363,8 @@ void CTransferResetMenu::GoNext() {
     if (m_nFocus != 0)
         return;
     m_pFactory->PlaySFX(kSfxConfirm);
-    if (CTournament* t = CTournament::GetTournament()) {
-        CSquadOperations::ResetTeamPlayerInfo(*t);
-        CSquadOperations ops = CSquadOperations::ForTournament(*t);
-        ops.ResetTeamFormation();
-        ops.ResetPlayerRename();
-        ops.ResetTeamRename();
-        ops.ResetTeamAbbrRename();
-    }
+    if (CTournament* t = CTournament::GetTournament())
+        CSquadOperations::ResetAllEdits(*t);
     if (SaveOrNotice(kEditorHub, m_pFactory->m_nMode))
         m_pFactory->ChangeMenu(kEditorHub, 0);
 }

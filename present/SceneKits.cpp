@@ -41,6 +41,25 @@ void FlatKit(KitLayer& kit, const int rgb[3]) {
     kit.opaque.assign(180 * 256, 1);
 }
 
+// The side's part of a place's kit at slot: its team, kit and goalkeeper kit.
+CKitComposer::Place SidePlace(const NewMatchInfo* info, int goalkeeperKit, int team, int slot) {
+    CKitComposer::Place place;
+    place.teamId = info ? info->teamId[team] : team;
+    place.kit = info ? info->kit[team] : team;
+    place.slot = slot;
+    place.goalkeeperKit = goalkeeperKit;
+    return place;
+}
+
+// A footballer's own looks on his kit: skin, hair and its style, and the boots he keeps from match to
+// match (24 styled pairs and 4 plain ones).
+void WearLooks(const _PlayerDataBase& d, CKitComposer::Place& place) {
+    place.skin = d.ability[8];
+    place.hair = d.value3;
+    place.hairStyle = d.value4 & 0x0F;
+    place.boot = static_cast<int>((d.playerId * 7u + static_cast<unsigned>(place.teamId)) % 28u);
+}
+
 } // namespace
 
 void CAnimationManager::LoadSideKits(KitLayer (*kits)[2]) {
@@ -95,21 +114,12 @@ void CAnimationManager::LoadSideKits(KitLayer (*kits)[2]) {
 
 CM3DTexture2* CAnimationManager::ComposeKit(int team, int slot, CPlayer* player, const CKitComposer& composer,
                                             const KitLayer* kits, uint16_t* canvas) {
-    const NewMatchInfo* info = SetUp();
-    CKitComposer::Place place;
-    place.teamId = info ? info->teamId[team] : team;
-    place.kit = info ? info->kit[team] : team;
-    place.slot = slot;
-    place.goalkeeperKit = m_GoalkeeperKit[team];
+    CKitComposer::Place place = SidePlace(SetUp(), m_GoalkeeperKit[team], team, slot);
     const _PlayerDataBase* d = player ? player->m_pDataBase : nullptr;
     if (d) {
         place.number = d->shirtNumber;
-        place.skin = d->ability[8];
-        place.hair = d->value3;
-        place.hairStyle = d->value4 & 0x0F;
         place.name = d->name;
-        // Each footballer keeps his boots from match to match: 24 styled pairs and 4 plain ones.
-        place.boot = static_cast<int>((d->playerId * 7u + static_cast<unsigned>(place.teamId)) % 28u);
+        WearLooks(*d, place);
     }
     composer.Compose(kits[slot == 0 ? 1 : 0], place, canvas);
     char name[48];
@@ -136,20 +146,10 @@ int CAnimationManager::BenchMember(int team) const {
 
 CM3DTexture2* CAnimationManager::ComposeBenchKit(int team, const CKitComposer& composer, const KitLayer* kits,
                                                  uint16_t* canvas) {
-    const NewMatchInfo* info = SetUp();
-    CKitComposer::Place place;
-    place.teamId = info ? info->teamId[team] : team;
-    place.kit = info ? info->kit[team] : team;
-    place.slot = kBenchKitSlot;
-    place.goalkeeperKit = m_GoalkeeperKit[team];
+    CKitComposer::Place place = SidePlace(SetUp(), m_GoalkeeperKit[team], team, kBenchKitSlot);
     const int member = BenchMember(team);
-    if (member >= 0) {
-        const _PlayerDataBase& d = m_pAI->GetTeamManager()->GetTeam(team).GetSquadRecord(member);
-        place.skin = d.ability[8];
-        place.hair = d.value3;
-        place.hairStyle = d.value4 & 0x0F;
-        place.boot = static_cast<int>((d.playerId * 7u + static_cast<unsigned>(place.teamId)) % 28u);
-    }
+    if (member >= 0)
+        WearLooks(m_pAI->GetTeamManager()->GetTeam(team).GetSquadRecord(member), place);
     composer.Compose(kits[0], place, canvas);
     return NewKitTexture(canvas, "benchPlayer.gtx");
 }

@@ -39,12 +39,7 @@ void BM_EditorResetSave(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        CSquadOperations::ResetTeamPlayerInfo(*t);
-        CSquadOperations ops = CSquadOperations::ForTournament(*t);
-        ops.ResetTeamFormation();
-        ops.ResetPlayerRename();
-        ops.ResetTeamRename();
-        ops.ResetTeamAbbrRename();
+        CSquadOperations::ResetAllEdits(*t);
         if (!t->Save())
             state.SkipWithError("the reset was not saved");
     }

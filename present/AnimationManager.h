@@ -377,6 +377,16 @@ public:
         x = cell % perRow * 49 + 2;
         y = cell / perRow * 34 + 2;
     }
+    // The cell itself when its cut lies inside an atlas of w x h, else the atlas's last whole cell (the
+    // last of its full rows); -1 when the atlas holds no whole cell.
+    static int ClampFlagCell(int cell, int perRow, int w, int h) {
+        const int columns = std::min(perRow, (w - 2 + 49 - kFlagCutW) / 49), rows = (h - 2 + 34 - kFlagCutH) / 34;
+        if (perRow <= 0 || columns <= 0 || rows <= 0)
+            return -1;
+        if (cell >= 0 && cell % perRow < columns && cell / perRow < rows)
+            return cell;
+        return (rows - 1) * perRow + columns - 1;
+    }
     const CM3DXDisplayList* ShadowBatch() const { return m_pShadowBatch; }
     // Pitch-side pieces drawn in the last frame (cameramen, stewards, cranes, benches, corner flags).
     int PitchSideFiguresDrawn() const { return m_nPitchSideDrawn; }

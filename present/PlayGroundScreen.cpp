@@ -12,6 +12,7 @@
 
 #include <GLES/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -35,10 +36,20 @@ void DrawFlag(uint16_t* canvas, int team, int x, int y) {
     KitLayer atlas;
     if (!KitCompose::LoadLayer(file, atlas))
         return;
-    int sx = 0, sy = 0;
-    CAnimationManager::GetFlagCut(cell, perRow, sx, sy);
-    if (sx + kFlagW > atlas.width || sy + kFlagH > atlas.height)
+    // A cell past the atlas (a team without a flag asks for cell 115) shows the atlas's last flag.
+    const int shown = CAnimationManager::ClampFlagCell(cell, perRow, atlas.width, atlas.height);
+    if (shown != cell) {
+        char line[128];
+        if (shown < 0)
+            std::snprintf(line, sizeof line, "the flag sheet %s holds no whole flag; the giant screen shows none", file);
+        else
+            std::snprintf(line, sizeof line, "flag cell %d lies outside %s; the giant screen shows cell %d", cell, file, shown);
+        appDebugLog("PlayGround", line);
+    }
+    if (shown < 0)
         return;
+    int sx = 0, sy = 0;
+    CAnimationManager::GetFlagCut(shown, perRow, sx, sy);
     for (int row = 0; row < kFlagH; ++row)
         for (int col = 0; col < kFlagW; ++col)
             canvas[(y + row) * KitCompose::kSize + x + col] = atlas.At(sx + col, sy + row);
@@ -77,8 +88,7 @@ void CPlayGround::BuildGiantScreen(const int team[2], const char* const name[2])
 
 void CPlayGround::DrawGiantScreen() {
     m_nGiantScreensDrawn = 0;
-    if (!m_pGiantScreenTex || !m_pGiantScreenMesh || m_pGiantScreenMesh->m_nVertexCount < 4 * kCellQuads ||
-        !ScreenOn())
+    if (!m_pGiantScreenTex || !m_pGiantScreenMesh || m_pGiantScreenMesh->m_nVertexCount == 0 || !ScreenOn())
         return;
     if (getAudienceNbLevelsToDraw() < 2 && !camIsAboveRoof())
         return;
@@ -87,7 +97,9 @@ void CPlayGround::DrawGiantScreen() {
         return;
     int cells[kCellQuads];
     StadiumRules::GiantScreenCells(m_board.home, m_board.away, m_board.clock, m_board.period, cells);
-    for (int k = 0; k < kCellQuads; ++k) {
+    // A mesh with fewer digit quads than cells shows the cells it has.
+    const int quads = std::min(kCellQuads, static_cast<int>(m_pGiantScreenMesh->m_nVertexCount / 4));
+    for (int k = 0; k < quads; ++k) {
         // A blank cell keeps the coordinates it has.
         if (cells[k] < 0)
             continue;

@@ -584,6 +584,80 @@ TEST_F(StadiumScene, AScreenPictureOfTheWrongSizeLeavesTheScreensOut) {
     CResourceManager::SetCurrent(previous);
 }
 
+// A screen mesh with fewer than nine digit quads shows the cells it has and leaves the rest of the board.
+TEST_F(StadiumScene, AScreenMeshWithFewerDigitQuadsShowsTheCellsItHas) {
+    namespace W = M3DXWriter;
+    constexpr uint32_t kQuads = 3;
+    std::vector<uint8_t> mesh;
+    W::Header(mesh, 1, {0, 0, 0}, 0);
+    W::Int(mesh, 0);
+    W::MeshHeader(mesh, "giantscreen", 1, 2 * kQuads, 4 * kQuads, 0, 258);
+    W::Range(mesh, "giantscreen.gtx", 0, 0, 2 * kQuads, 0, 4 * kQuads);
+    for (uint32_t v = 0; v < 4 * kQuads; ++v) {
+        W::Float(mesh, static_cast<float>(v / 4 * 300 + (v & 1) * 200));
+        W::Float(mesh, static_cast<float>(v >> 1 & 1) * 300);
+        W::Float(mesh, 0);
+        W::Float(mesh, 0.9f);
+        W::Float(mesh, 0.9f);
+    }
+    for (uint32_t q = 0; q < kQuads; ++q)
+        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+            W::Short(mesh, static_cast<uint16_t>(4 * q + i));
+    CMemoryStream pictureFile("giantscreen.gtx");
+    ASSERT_GT(pictureFile.GetLength(), 0);
+    std::vector<uint8_t> picture(static_cast<size_t>(pictureFile.GetLength()));
+    pictureFile.Read(picture.data(), pictureFile.GetLength());
+    std::vector<uint8_t> bytes = BuildPack({{"giantscreen.mesh", mesh}, {"giantscreen.gtx", picture}});
+    CResFile pack;
+    ASSERT_TRUE(pack.OpenStream(new CMemoryStream(bytes.data(), static_cast<int>(bytes.size())), "screen.pak"));
+    CResourceManager manager;
+    manager.AddResFile(&pack, 1);
+    CResourceManager* previous = CResourceManager::GetCurrent();
+    CResourceManager::SetCurrent(&manager);
+    CPlayGround ground;
+    ground.Initialize(&m_device, nullptr, &m_textures, 0, 0, 0);
+    const int teams[2] = {0, 1};
+    const char* const names[2] = {"RED", "BLU"};
+    ground.BuildGiantScreen(teams, names);
+    ground.SetMatchFacts(15, 2);
+    ground.SetScoreboard(4, 7, 12 * 12000 + 34 * 200, 1);
+    ground.DrawPlayGround_Step3(true);
+    CResourceManager::SetCurrent(previous);
+    EXPECT_EQ(ground.LastGiantScreens(), 2);
+    ASSERT_NE(ground.GiantScreenMesh(), nullptr);
+    ASSERT_EQ(ground.GiantScreenMesh()->m_nVertexCount, 4 * kQuads);
+    std::unique_ptr<float[]> uv(ground.GiantScreenMesh()->GetUVBuffer());
+    // Cells 0 and 1 (hundreds of minutes, tens of home goals) are blank and keep their coordinates; cell 2
+    // shows the home side's 4.
+    for (uint32_t v = 0; v < 8; ++v)
+        EXPECT_FLOAT_EQ(uv[2 * v], 0.9f) << "vertex " << v;
+    EXPECT_FLOAT_EQ(uv[2 * 8], (20 * 4 + 26) / 256.0f);
+    EXPECT_FLOAT_EQ(uv[2 * 9], (20 * 4 + 7) / 256.0f);
+    EXPECT_FLOAT_EQ(uv[2 * 9 + 1], 0.640625f);
+}
+
+// A flag cell past its atlas (a team without a flag asks for cell 115) shows the atlas's last whole flag;
+// an atlas too small for one flag shows none.
+TEST(StadiumRules, FlagCellsPastTheAtlasShowItsLastFlag) {
+    struct Case {
+        int cell, perRow, width, height, shown;
+    };
+    const Case cases[] = {
+        {115, 9, 441, 442, 115}, // thirteen rows of nine: the cell is there
+        {115, 9, 441, 340, 89},  // ten rows: the last cell of the tenth
+        {12, 9, 441, 340, 12},
+        {-1, 9, 441, 340, 89},
+        {5, 9, 98, 340, 82},     // two whole columns: the last row's second cell
+        {30, 10, 490, 68, 19},
+        {0, 9, 47, 340, -1},     // narrower than a flag
+        {0, 9, 441, 32, -1},     // lower than a flag
+        {0, 0, 441, 340, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CAnimationManager::ClampFlagCell(c.cell, c.perRow, c.width, c.height), c.shown)
+            << c.cell << " in " << c.width << " x " << c.height;
+}
+
 // ---- Shadows --------------------------------------------------------------------------------------------
 
 // The footballers' and the ball's shadow pictures are soft dark discs in their alpha: every texel outside

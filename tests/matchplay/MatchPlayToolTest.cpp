@@ -970,15 +970,16 @@ TEST(MatchPlayTool, KickOffPicturesShowThePitchInItsStadiumAndTuningSwitchesRemo
     EXPECT_EQ(StadiumField(noAdverts, 240), StadiumField(base, 240) - 1);
 }
 
-// Kind 0 keeps the set-up's weather: night darkens the top of the picture, snow whitens the pitch. Two
-// touches end the walk-out, so that frame 240 is the kick-off filmed by the play camera.
-TEST(MatchPlayTool, NightAndSnowChangeThePicture) {
+// Kind 0 keeps the set-up's weather: night darkens the top of the picture, snow whitens the pitch, and the
+// rain (the night's) falls in streaks around the ball in front of the play camera. Two touches end the
+// walk-out, so that frame 240 is the kick-off filmed by the play camera.
+TEST(MatchPlayTool, NightRainAndSnowChangeThePicture) {
     TempDir dir("matchplay-weather");
     const std::string shot = " --frames 240 --census --tap 512,300@222 --tap 512,300@232 --screenshot 240:" +
                              (dir.path() / "w.png").string();
     std::string day, night, snow;
     ASSERT_EQ(RunMatchPlay("--kind 0" + shot, day), 0);
-    ASSERT_EQ(RunMatchPlay("--kind 0 --night" + shot, night), 0);
+    ASSERT_EQ(RunMatchPlay("--kind 0 --night --weather 1" + shot, night), 0);
     ASSERT_EQ(RunMatchPlay("--kind 0 --weather 2" + shot, snow), 0);
     const CensusLine d = CensusOf(day, 240), n = CensusOf(night, 240), s = CensusOf(snow, 240);
     ASSERT_EQ(d.frame, 240);
@@ -986,6 +987,9 @@ TEST(MatchPlayTool, NightAndSnowChangeThePicture) {
     ASSERT_EQ(s.frame, 240);
     EXPECT_LE(n.top, d.top * 0.7) << d.top << " " << n.top;
     EXPECT_GT(s.white, d.white + 5) << d.white << " " << s.white;
+    EXPECT_EQ(FrameField(night, 240, "cam"), "1");
+    EXPECT_GE(std::atoi(FrameField(night, 240, "weather").c_str()), 100) << "rain streaks drawn in the stadium";
+    EXPECT_EQ(FrameField(day, 240, "weather"), "0");
 }
 
 TEST(MatchPlayTool, TracesBothKitColoursTheOfficialsColourAndTheKitCensus) {

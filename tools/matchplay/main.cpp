@@ -42,6 +42,7 @@
 #include "present/Fireworks.h"
 #include "present/KitComposer.h"
 #include "present/ReplaySave.h"
+#include "present/WeatherCaster.h"
 #include "present/ZQCamera.h"
 #include "tuning/BodyScale.h"
 #include "tuning/VarIds.h"
@@ -103,6 +104,7 @@ const char* const kUsage =
     "  (the offside line's draws so far)\n"
     "  crowd=CROWD_GROUPS_DRAWN figures=PITCH_SIDE_BODIES_DRAWN screens=GIANT_SCREENS_DRAWN\n"
     "  flags=TEAM_FLAGS_DRAWN (the cup row's flags) lens=PARTICLES (the rain or snow drawn over the picture)\n"
+    "  weather=QUADS (the rain streaks, snowflakes or confetti drawn in the stadium)\n"
     "  owner=TEAM:SLOT|- (the footballer with the ball) score=HOME-AWAY\n"
     "  save=TEAM:BEHAVIOUR:CLIP_FRAME:KEY|- (a keeper in his save: his side, the save's behaviour, the clip\n"
     "  frame his clip's time has reached and the clip's key frame, where the hands meet the ball)\n"
@@ -1029,6 +1031,8 @@ void PrintFrame(int frame, CGame* game, int ticks, bool census) {
     std::printf(" crowd=%d figures=%d screens=%d", match->m_PlayGround.LastCrowdGroups(), scene->PitchSideFiguresDrawn(),
                 match->m_PlayGround.LastGiantScreens());
     std::printf(" flags=%d lens=%d", scene->TeamFlagsDrawn(), match->m_nLensDrawn);
+    const CWeatherCaster* caster = match->m_PlayGround.WeatherCaster();
+    std::printf(" weather=%d", caster ? caster->LastQuads() : 0);
     int team = 0, slot = 0;
     const CPlayer* owner = tm->Status().ballOwner;
     if (owner && tm->FindPlayer(owner, team, slot))

@@ -2,10 +2,9 @@
 // the hero display (92) show the walking 3-D hero where the preview stands, and no GL call fails; packs
 // lacking a hair mesh and a shoe picture still show him, each missing asset named once.
 #include "tests/menus/ScreenPicture.h"
+#include "tests/support/PackEdit.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
-
-#include "core/ResFile.h"
 
 #include <gtest/gtest.h>
 
@@ -75,37 +74,6 @@ TEST(HeroPictures, TheLooksAndTheDisplayShowTheWalkingHero) {
 
 namespace {
 
-int32_t Int(const std::vector<uint8_t>& b, size_t at) {
-    uint32_t v = 0;
-    std::memcpy(&v, b.data() + at, 4);
-    return static_cast<int32_t>(v);
-}
-
-void SetInt(std::vector<uint8_t>& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); }
-
-// A copy of the pack without the record of that name: its index entry and its bytes taken out, the
-// offsets after it moved down. False when the pack holds no such record.
-bool WithoutRecord(std::vector<uint8_t>& pack, const char* name) {
-    const uint32_t hash = CResFile::ComputeHash(name);
-    const int count = Int(pack, 0);
-    for (int i = 0; i < count; ++i) {
-        const size_t entry = 8 + static_cast<size_t>(i) * 8;
-        if (static_cast<uint32_t>(Int(pack, entry)) != hash)
-            continue;
-        const int32_t begin = Int(pack, entry + 4), end = Int(pack, entry + 12), size = end - begin;
-        for (int k = 0; k <= count; ++k) {
-            const size_t at = 8 + static_cast<size_t>(k) * 8 + 4;
-            const int32_t offset = Int(pack, at);
-            SetInt(pack, at, offset - 8 - (offset > begin ? size : 0));
-        }
-        pack.erase(pack.begin() + begin, pack.begin() + end);
-        pack.erase(pack.begin() + static_cast<long>(entry), pack.begin() + static_cast<long>(entry) + 8);
-        SetInt(pack, 0, count - 1);
-        return true;
-    }
-    return false;
-}
-
 int Occurrences(const std::string& text, const std::string& what) {
     int n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
@@ -130,8 +98,8 @@ TEST(HeroPictures, APackLackingAHairMeshAndAShoeStillShowsTheHero) {
     std::ifstream in(std::string(ELEVEN_ASSETS_DIR) + "/res.pak", std::ios::binary);
     std::vector<uint8_t> pack((std::istreambuf_iterator<char>(in)), {});
     ASSERT_GT(pack.size(), 1000u);
-    ASSERT_TRUE(WithoutRecord(pack, "hair_2.mesh"));
-    ASSERT_TRUE(WithoutRecord(pack, "Texture\\Texture_Shoe_01_01.gtx"));
+    ASSERT_TRUE(PackEdit::WithoutRecord(pack, "hair_2.mesh"));
+    ASSERT_TRUE(PackEdit::WithoutRecord(pack, "Texture\\Texture_Shoe_01_01.gtx"));
     std::ofstream(assets / "res.pak", std::ios::binary)
         .write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
     std::ofstream(dir / "hero.txt") << "menu 91 20\nframes 3\ntexts off\nframes 2\nscreenshot " << d

@@ -5,6 +5,9 @@
 #include "app/Global.h"
 #include "app/Profile.h"
 #include "app/states/GSMatchPlaying.h"
+#include "core/MemoryStream.h"
+#include "core/ResFile.h"
+#include "core/ResourceManager.h"
 #include "engine/camera/GL3DCamera.h"
 #include "engine/camera/PictureProjection.h"
 #include "engine/device/M3DDevice2.h"
@@ -32,6 +35,8 @@
 #include "present/KineticGoal.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/GameSurface.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PackEdit.h"
 #include "tests/behaviour/ScriptedKeys.h"
 #include "tuning/VarIds.h"
 #include "tuning/VarsManager.h"
@@ -42,6 +47,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1202,6 +1209,51 @@ TEST_F(SceneFrame, BothBenchesShowTheirCoachesAndTheWalkOutGivesThemShadows) {
     DrawFrame();
     EXPECT_EQ(Scene()->CoachShadowQuads(), 2 * 8);
     SetUpInfo().dayNight = 0;
+}
+
+// A game whose pack lacks the pitch side's bodies (cameramen, stewards, the bench and its substitutes,
+// the corner flags, the big camera) and the referee's far body: the match loads, the walk-out's frame over
+// the benches draws the footballers and leaves those figures out, and each missing body is named once.
+TEST_F(SceneFrame, FiguresWhoseBodiesAreMissingAreLeftOut) {
+    std::ifstream in(std::string(ELEVEN_ASSETS_DIR) + "/res.pak", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(bytes.size(), 1000u);
+    const char* const missing[] = {"cameraman_1.mesh",   "cameraman_2.mesh",  "cameraman_3.mesh",   "Security_sit1.mesh",
+                                   "Security_sit2.mesh", "Security_stand1.mesh", "Security_stand2.mesh", "bench_00.mesh",
+                                   "benchplayer_n1.mesh", "CornerFlag_1.mesh", "CornerFlag_0.smesh", "camera_big.mesh",
+                                   "model_low_re.smesh"};
+    for (const char* name : missing)
+        ASSERT_TRUE(PackEdit::WithoutRecord(bytes, name)) << name;
+    CResFile pack;
+    ASSERT_TRUE(pack.OpenStream(new CMemoryStream(bytes.data(), static_cast<int>(bytes.size())), "res.pak"));
+    CResourceManager* game = CResourceManager::GetCurrent();
+    ASSERT_NE(game, nullptr);
+    CResourceManager lacking;
+    lacking.AddResFile(&pack, 1);
+    if (game->GetResFile(1))
+        lacking.AddResFile(game->GetResFile(1), 2);
+    struct Restore {
+        CResourceManager* manager;
+        ~Restore() { CResourceManager::SetCurrent(manager); }
+    } restore{game};
+    CResourceManager::SetCurrent(&lacking);
+    LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    AI()->GetTeamManager()->Status().matchState = MS_WALKOUT;
+    State()->PinCamera(M3DXVector3{0, 1400, -200}, M3DXVector3{0, 60, -6135});
+    for (int frame = 0; frame < 3; ++frame)
+        DrawFrame();
+    EXPECT_EQ(Scene()->PitchSideFiguresDrawn(), 0);
+    EXPECT_GT(SceneDraws().size(), 22u) << "the footballers are drawn";
+    // The stewards' bodies come in two looks of which the match asks for one.
+    for (const char* name : missing) {
+        if (std::strncmp(name, "Security_", 9) != 0) {
+            EXPECT_EQ(log.Count(std::string("missing ") + name), 1) << name;
+        }
+    }
+    EXPECT_EQ(log.Count("missing Security_sit"), 1);
+    EXPECT_EQ(log.Count("missing Security_stand"), 1);
+    State()->UnpinCamera();
 }
 
 // The camera flashes in the stands during the walk-out: with the camera standing at the end of a stand

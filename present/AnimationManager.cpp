@@ -319,9 +319,7 @@ bool CAnimationManager::GetRefereeBodyOffset(int action, int animTime, M3DXVecto
     const M3DXVector3 head = mesh->GetPatchFramePos(BONE_PATCH_HEAD, 1.2f, true);
     const M3DXVector3 left = mesh->GetPatchFramePos(BONE_PATCH_L_TOE, 1.2f, false);
     const M3DXVector3 right = mesh->GetPatchFramePos(BONE_PATCH_R_TOE, 1.2f, false);
-    // The body is built facing +z and drawn half a turn round (SceneRender's BodyTurn): the offset is
-    // given as it stands in front of a body whose facing angle is 0.
-    offset = M3DXVector3{-(head.x + (left.x + right.x) / 2) / 2, 0, -(head.z + (left.z + right.z) / 2) / 2};
+    offset = M3DXVector3{(head.x + (left.x + right.x) / 2) / 2, 0, (head.z + (left.z + right.z) / 2) / 2};
     return true;
 }
 

@@ -47,12 +47,13 @@ constexpr int kOfficialPlace[4][3] = {{-600, 0, 900}, {-4224, 0, -5500}, {4224, 
 
 bool IsSpecialTeam(int index) { return index == 12 || index == 169 || index == 170; }
 
-// The footballers' and officials' bodies are built facing +z (content/models/footballer.txt), while a
-// facing angle of 0 looks toward -z: a body is turned by half a turn more than his facing, so that his
-// face, and the limbs his clips swing forward, point where he faces.
+// The footballers' bodies are built facing +z (content/models/footballer.txt), while a facing angle of
+// 0 looks toward -z: a footballer is turned by half a turn more than his facing, so that his face, and
+// the limbs his clips swing forward, point where he faces. The officials' headings and clips are set
+// for the body as built, and they keep the plain turn.
 constexpr int kBodyRestTurn = 32768;
 
-// The turn (in turns, for the device) a body facing `facing` is drawn with.
+// The turn (in turns, for the device) a footballer facing `facing` is drawn with.
 float BodyTurn(int facing) { return static_cast<float>(kOne + kBodyRestTurn - facing) / kOne; }
 
 void SetAnimTime(CM3DXAnimationSet* set, int time) {
@@ -892,7 +893,7 @@ void CAnimationManager::DrawReferee(SceneOfficial& o) {
         return;
     }
     SetupMaterial(choosePlayerAmbient(), VAR_PLAYERS_DIFFUSE, VAR_PLAYERS_SPECULAR, VAR_PLAYERS_SHININESS);
-    m_pDevice->PushAndRotateY(BodyTurn(o.facing));
+    m_pDevice->PushAndRotateY(1.0f - static_cast<float>(o.facing) / 65536.0f);
     if (o.mirror) {
         const M3DXVector3f flip{-1, 1, 1};
         m_pDevice->PushAndScale(&flip);
@@ -961,9 +962,7 @@ void CAnimationManager::AppendShadowQuads(CM3DXSkinMesh* mesh, CM3DXAnimationSet
     const M3DXVector3 toes[2] = {mesh->GetPatchFramePos(BONE_PATCH_L_TOE, s, true),
                                  mesh->GetPatchFramePos(BONE_PATCH_R_TOE, s, false)};
     const M3DXVector3 head = mesh->GetPatchFramePos(BONE_PATCH_HEAD, s, false);
-    // The bones turn with the body as it is drawn (BodyTurn).
-    const int turn = (f + kBodyRestTurn) & 0xFFFF;
-    const int c = FX_CosIdx(turn), sn = FX_SinIdx(turn);
+    const int c = FX_CosIdx(f), sn = FX_SinIdx(f);
     const int hx = (head.x * c - head.z * sn) / 4096, hz = (head.z * c + head.x * sn) / 4096;
     const float* tmpl = m_pPlayerShadowQuad->GetVertexFloats();
     float* out = m_pShadowBatch->GetVertexFloats();
@@ -1008,8 +1007,9 @@ void CAnimationManager::PrepareBatchPlayerShadow(int side, int slot) {
     const int facing = p->m_nAction == extra.savedAction && extra.savedFacingFlag ? extra.savedFacing : p->m_nRenderFacing;
     const int height = p->m_pDataBase ? p->m_pDataBase->height : 180;
     const AnimationSetInfo* info = GetAnimationSetInfo(p->m_nAction);
+    // His bones turn with his body as it is drawn (BodyTurn).
     AppendShadowQuads(m_pPlayerMesh[2], info ? info->set : nullptr, p->m_nAnimTime, GetPlayerScaleFromHeight(height),
-                      facing, p->GetRenderPos());
+                      (facing + kBodyRestTurn) & 0xFFFF, p->GetRenderPos());
 }
 
 void CAnimationManager::PrepareBatchRefereeShadow(SceneOfficial& o) {

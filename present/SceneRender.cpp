@@ -47,6 +47,15 @@ constexpr int kOfficialPlace[4][3] = {{-600, 0, 900}, {-4224, 0, -5500}, {4224, 
 
 bool IsSpecialTeam(int index) { return index == 12 || index == 169 || index == 170; }
 
+// The footballers' bodies are built facing +z (content/models/footballer.txt), while a facing angle of
+// 0 looks toward -z: a footballer is turned by half a turn more than his facing, so that his face, and
+// the limbs his clips swing forward, point where he faces. The officials' headings and clips are set
+// for the body as built, and they keep the plain turn.
+constexpr int kBodyRestTurn = 32768;
+
+// The turn (in turns, for the device) a footballer facing `facing` is drawn with.
+float BodyTurn(int facing) { return static_cast<float>(kOne + kBodyRestTurn - facing) / kOne; }
+
 void SetAnimTime(CM3DXAnimationSet* set, int time) {
     if (set)
         set->SetTime(time * 2);
@@ -794,7 +803,7 @@ bool CAnimationManager::DrawPlayer(CPlayer* player, signed char replay) {
     const int turn = player->m_nBlendFromAngle;
     if (blending && turn != 180 && turn != -180)
         facing = (facing + 65536 + (b * turn * 65536 / 360) / (nbFrames > 0 ? nbFrames : 1)) % 65536;
-    m_pDevice->PushAndRotateY(1.0f - static_cast<float>(facing) / 65536.0f);
+    m_pDevice->PushAndRotateY(BodyTurn(facing));
     if (mirror) {
         const M3DXVector3f flip{-1, 1, 1};
         m_pDevice->PushAndScale(&flip);
@@ -998,8 +1007,9 @@ void CAnimationManager::PrepareBatchPlayerShadow(int side, int slot) {
     const int facing = p->m_nAction == extra.savedAction && extra.savedFacingFlag ? extra.savedFacing : p->m_nRenderFacing;
     const int height = p->m_pDataBase ? p->m_pDataBase->height : 180;
     const AnimationSetInfo* info = GetAnimationSetInfo(p->m_nAction);
+    // His bones turn with his body as it is drawn (BodyTurn).
     AppendShadowQuads(m_pPlayerMesh[2], info ? info->set : nullptr, p->m_nAnimTime, GetPlayerScaleFromHeight(height),
-                      facing, p->GetRenderPos());
+                      (facing + kBodyRestTurn) & 0xFFFF, p->GetRenderPos());
 }
 
 void CAnimationManager::PrepareBatchRefereeShadow(SceneOfficial& o) {

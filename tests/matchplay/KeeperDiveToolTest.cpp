@@ -232,9 +232,10 @@ TEST(KeeperDiveTool, AKeeperHoldingADirectionAtAPenaltyDivesFlatAcrossTheGoalAtH
     EXPECT_GT(k.feetY - k.knee, 60) << "his knees well above his feet";
     EXPECT_GT(k.ahead - k.feetX, 20) << "35 cm ahead, to the picture's right";
     const ToolPicture side = ReadToolPicture(kick);
-    // The leg is swung out from under him: a clip that leaves him standing at its key frame has
-    // nothing of him there on either side. (Which side is not asked here yet: the shot clips swing
-    // the leg toward his back as the model is drawn.)
+    // The leg is swung through ahead of him, toward the ball: a clip that leaves him standing at its
+    // key frame has nothing of him there, and a body drawn facing away from where he faces shows the
+    // leg behind him.
     const int ahead = LegPixels(side, k, 1), behind = LegPixels(side, k, -1);
-    EXPECT_GE(std::max(ahead, behind), 400) << "ahead " << ahead << " behind " << behind;
+    EXPECT_GE(ahead, 400) << "ahead " << ahead << " behind " << behind;
+    EXPECT_GT(ahead, 2 * behind) << "ahead " << ahead << " behind " << behind;
 }

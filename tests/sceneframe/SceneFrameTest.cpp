@@ -741,7 +741,7 @@ TEST_F(SceneFrame, AFootballerSeenFromBehindShowsHisNumberAndTaperedLegs) {
     ReadFrame();
     const std::vector<uint8_t> empty = m_pixels;
     p.m_vRenderPos = M3DXVector3(0, 0, 1300);
-    p.m_nRenderFacing = 0;  // his back to the camera
+    p.m_nRenderFacing = 32768;  // facing +z, away from the camera: his back to it
     DrawFrame();
     ReadFrame();
     const std::vector<uint8_t> composed = m_pixels;

@@ -396,6 +396,12 @@ TEST_F(ComposedKit, TheBenchWearsItsTrainingBibOverTheSidesKitAndTheReferenceFac
         EXPECT_EQ(cloth.width, kSize) << "drawn at the goalkeeper picture's size";
         composer.ComposeBench(kit, cloth, place, bench.data());
         const uint32_t bib = sources.benchCloths[static_cast<size_t>(variant - 1)][0];
+        // The far bench of the same variant dresses its substitutes in the bib's colour (the tracksuit
+        // cell of its picture, with a little cloth noise).
+        KitLayer far;
+        std::snprintf(name, sizeof name, "benchplayer_n%d.gtx", variant);
+        ASSERT_TRUE(LoadLayer(name, far));
+        EXPECT_TRUE(near(far.At(16, 112), bib, 24)) << std::hex << far.At(16, 112) << " bib " << bib;
         EXPECT_TRUE(near(at(bench, frontX, frontY), bib, 16)) << std::hex << at(bench, frontX, frontY) << " bib " << bib;
         EXPECT_TRUE(near(at(bench, backX, backY), bib, 16)) << std::hex << at(bench, backX, backY) << " bib " << bib;
         EXPECT_NE(at(bench, frontX, frontY), kit.At(frontX, frontY)) << "the bib covers the shirt";

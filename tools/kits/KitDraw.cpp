@@ -1,5 +1,5 @@
-// The kit sources' parsers and the drawing of kits, skins, hair, boots and the number sheets.
-// Used by the kits command and its tests.
+// The kit sources' parsers and the drawing of kits, skins, hair, boots, bench cloths and the number
+// sheets. Used by the kits command and its tests.
 #include "tools/kits/KitDraw.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The kit tool's model: the kit sources of content/kits (layout, colours, team kits, goalkeeper kits,
-// skins, hair, boots, officials) and the drawing of each picture the match composes a kit from. Used
-// by the kits command and its tests.
+// skins, hair, boots, officials, bench cloths) and the drawing of each picture the match composes a kit
+// from. Used by the kits command and its tests.
 #pragma once
 
 #include <array>

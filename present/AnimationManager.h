@@ -446,6 +446,8 @@ public:
         m_BenchAction[team][place] = action;
         m_bBenchShown[team][place] = shown ? 1 : 0;
     }
+    // The substitutes' cloth this match (1-4, drawn at loading step 1): the far bench's picture and the
+    // training bib of the bench textures.
     int m_nBenchKitVariant = 0;
     // Incoming substitute during a substitution (the substitution scene sets it; null none).
     static CPlayer* s_pToUpPlayer;
@@ -640,7 +642,8 @@ private:
     // The composed kits by place (m_pPlayerTextures points at them unless a side kit is set), the
     // officials' textures, and what the kits were composed from.
     std::unique_ptr<CM3DTexture2> m_ComposedKit[2][11];
-    // The substitutes' kit of each side seen close on the bench: the side's shirt without number or name.
+    // The substitutes' kit of each side seen close on the bench: the side's kit without number or name
+    // under the training bib of m_nBenchKitVariant.
     std::unique_ptr<CM3DTexture2> m_BenchKit[2];
     std::unique_ptr<CM3DTexture2> m_RefereeTexture[4];
     int m_TeamKitColour[2][3] = {};
@@ -650,9 +653,10 @@ private:
     // One place's texture composed over its side's kit pictures (kits: side kit, goalkeeper kit).
     CM3DTexture2* ComposeKit(int team, int slot, CPlayer* player, const CKitComposer& composer, const KitLayer* kits,
                              uint16_t* canvas);
-    // A side's bench texture: its first substitute's skin, hair and boots over the side's kit, with no
-    // number and no name.
-    CM3DTexture2* ComposeBenchKit(int team, const CKitComposer& composer, const KitLayer* kits, uint16_t* canvas);
+    // A side's bench texture: its first substitute's skin, hair and boots under the side's kit, with no
+    // number and no name, the bench cloth over it and the reference face last.
+    CM3DTexture2* ComposeBenchKit(int team, const CKitComposer& composer, const KitLayer* kits, const KitLayer& cloth,
+                                  uint16_t* canvas);
     // Both sides' kit and goalkeeper pictures, their kit colours read into m_TeamKitColour.
     void LoadSideKits(KitLayer (*kits)[2]);
     // On-demand clips found missing this match: not looked for (nor logged) again until Initialize.

@@ -339,3 +339,11 @@ void CKitComposer::Compose(const KitLayer& kit, const Place& place, uint16_t* ca
     const uint32_t tint = NameTint(place.teamId, place.kit, place.slot, base, place.goalkeeperKit);
     DrawText(canvas, m_Letters, 0, place.name ? place.name : "", kNameX, kNameY, true, tint);
 }
+
+void CKitComposer::ComposeBench(const KitLayer& kit, const KitLayer& cloth, Place place, uint16_t* canvas) const {
+    place.number = 0;
+    place.name = "";
+    Compose(kit, place, canvas);
+    KitCompose::Draw(canvas, cloth, 0, 0);
+    KitCompose::Draw(canvas, m_Skin[0], KitCompose::kSkinX, KitCompose::kSkinY);
+}

@@ -116,6 +116,10 @@ public:
     // Composes the place into canvas (256 x 256 RGB565) over the side's kit picture (or the
     // goalkeeper kit picture for slot 0). Numbers outside 1-99 draw no number.
     void Compose(const KitLayer& kit, const Place& place, uint16_t* canvas) const;
+    // A substitute's bench texture: his skin, hair and boots under the side's kit with no number and no
+    // name, the bench cloth over it at (0, 0) (left out when not loaded), and last the reference face
+    // picture (skin picture 1) at (180, 69).
+    void ComposeBench(const KitLayer& kit, const KitLayer& cloth, Place place, uint16_t* canvas) const;
     const std::vector<uint8_t>& PlayerNumberBin() const { return m_PlayerNumber; }
 
 private:

@@ -145,18 +145,21 @@ int CAnimationManager::BenchMember(int team) const {
 }
 
 CM3DTexture2* CAnimationManager::ComposeBenchKit(int team, const CKitComposer& composer, const KitLayer* kits,
-                                                 uint16_t* canvas) {
+                                                 const KitLayer& cloth, uint16_t* canvas) {
     CKitComposer::Place place = SidePlace(SetUp(), m_GoalkeeperKit[team], team, kBenchKitSlot);
     const int member = BenchMember(team);
     if (member >= 0)
         WearLooks(m_pAI->GetTeamManager()->GetTeam(team).GetSquadRecord(member), place);
-    composer.Compose(kits[0], place, canvas);
+    composer.ComposeBench(kits[0], cloth, place, canvas);
     return NewKitTexture(canvas, "benchPlayer.gtx");
 }
 
 struct CAnimationManager::SceneKitPictures {
     CKitComposer composer;
     KitLayer kits[2][2];
+    // The substitutes' bench cloth and the variant it was loaded for (0 none yet).
+    KitLayer benchCloth;
+    int benchClothVariant = 0;
 };
 
 void CAnimationManager::SceneKitPicturesDeleter::operator()(SceneKitPictures* p) const { delete p; }
@@ -169,6 +172,14 @@ void CAnimationManager::BuildPlayerTexture(int team, int slot, CPlayer* player, 
         m_pKitPictures.reset(new SceneKitPictures);
         m_pKitPictures->composer.LoadShared();
         LoadSideKits(m_pKitPictures->kits);
+    }
+    // The bench cloth of this match's variant (1-4, the first for any other value, as the far bench).
+    const int variant = m_nBenchKitVariant >= 1 && m_nBenchKitVariant <= 4 ? m_nBenchKitVariant : 1;
+    if (m_pKitPictures->benchClothVariant != variant) {
+        char cloth[32];
+        std::snprintf(cloth, sizeof cloth, "benchplayer_cloth_%02d.gtx", variant);
+        KitCompose::LoadLayer(cloth, m_pKitPictures->benchCloth);
+        m_pKitPictures->benchClothVariant = variant;
     }
     const CKitComposer& composer = m_pKitPictures->composer;
     const auto& kits = m_pKitPictures->kits;
@@ -201,7 +212,7 @@ void CAnimationManager::BuildPlayerTexture(int team, int slot, CPlayer* player, 
     // A call for one side leaves the other side's bench, which it cannot have changed.
     for (int t = 0; t < 2; ++t)
         if (all || t == team)
-            m_BenchKit[t].reset(ComposeBenchKit(t, composer, kits[t], canvas.get()));
+            m_BenchKit[t].reset(ComposeBenchKit(t, composer, kits[t], m_pKitPictures->benchCloth, canvas.get()));
 }
 
 void CAnimationManager::LoadStep3() { BuildPlayerTexture(-1, -1, nullptr, nullptr); }

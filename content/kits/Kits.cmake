@@ -1,7 +1,8 @@
 # The kits: the kits tool draws every team's home and away kit picture, the goalkeeper kits, faces,
-# hair, boots, the shirt-number and name sheets, the teams' number styles and the officials' cloths and
-# faces of "res.pak" from the sources in kits/ (the same layout.txt the bodies' texture coordinates come
-# from). Included by content/CMakeLists.txt (the pack rules need the outputs in its scope).
+# hair, boots, the shirt-number and name sheets, the teams' number styles, the officials' cloths and
+# faces and the substitutes' bench cloths of "res.pak" from the sources in kits/ (the same layout.txt
+# the bodies' texture coordinates come from). Included by content/CMakeLists.txt (the pack rules need
+# the outputs in its scope).
 set(kits_dir ${CMAKE_CURRENT_SOURCE_DIR}/kits)
 set(kits_out ${ELEVEN_CONTENT_DIR}/kits)
 file(MAKE_DIRECTORY ${kits_out}/Texture)
@@ -40,6 +41,9 @@ list(APPEND kit_files Texture/Texture_Shoe2.gtx)
 list(APPEND kit_files number_10.gtx number_10.bin kit_letters.gtx kit_letters.bin PlayerNumber.bin)
 foreach(colour Black Blue Yellow)
   list(APPEND kit_files Arbitre${colour}_cloth.gtx ${colour}_face.gtx)
+endforeach()
+foreach(n 01 02 03 04)
+  list(APPEND kit_files benchplayer_cloth_${n}.gtx)
 endforeach()
 set(kit_outputs "")
 eleven_pack_add_made(res ${kits_out} kit_outputs ${kit_files})

@@ -341,3 +341,93 @@ TEST_F(ComposedKit, SkinOutsideItsRangeIsLeftOutAndKeepersWearTheirGloves) {
         EXPECT_NE(at(handX, handY), bare) << letter << ": the gloves cover the bare hands";
     }
 }
+
+// The bench texture: the substitute's boots, the side's kit where the bib leaves it (collar, flanks,
+// sleeves, shorts, socks), the training bib of each of the four cloths over the shirt's front and back
+// in the colour kits.txt gives it, no number and no name, and the reference face (skin picture 1) over
+// the substitute's own skin and hair.
+TEST_F(ComposedKit, TheBenchWearsItsTrainingBibOverTheSidesKitAndTheReferenceFace) {
+    CKitComposer composer;
+    composer.LoadShared();
+    KitLayer kit, reference, ownSkin;
+    ASSERT_TRUE(LoadLayer("Texture\\Texture_002_B.gtx", kit));
+    ASSERT_TRUE(LoadLayer("Texture\\Texture_SkinHair1.gtx", reference));
+    ASSERT_TRUE(LoadLayer("Texture\\Texture_SkinHair3.gtx", ownSkin));
+    std::ifstream in(std::string(ELEVEN_SOURCE_DIR) + "/content/kits/kits.txt");
+    ASSERT_TRUE(in);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    KitDraw::Sources sources;
+    std::string error;
+    ASSERT_TRUE(KitDraw::ParseKits(text, "kits.txt", sources, error)) << error;
+
+    CKitComposer::Place place;
+    place.teamId = 1;
+    place.kit = 1;
+    place.slot = 10;
+    place.number = 7;
+    place.name = "Oakley";
+    place.skin = 2;
+    place.hair = 1;
+    place.boot = 5;
+    std::vector<uint16_t> own(kSize * kSize), bench(kSize * kSize);
+    composer.Compose(kit, place, own.data());
+    auto at = [&](const std::vector<uint16_t>& c, int x, int y) { return c[static_cast<size_t>(y * kSize + x)]; };
+    auto near = [](uint16_t c, uint32_t rgb, int tolerance) {
+        const int got[3] = {(c >> 11) * 255 / 31, (c >> 5 & 63) * 255 / 63, (c & 31) * 255 / 31};
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(got[k] - static_cast<int>(rgb >> (16 - 8 * k) & 0xFF)) > tolerance)
+                return false;
+        return true;
+    };
+    // The bib's middle on the shirt's front and on its back (where the number would be), the kit's
+    // collar, a flank, a sleeve, the shorts and the socks.
+    const int frontX = 51, frontY = 100, backX = 141, backY = 120;
+    const struct {
+        const char* part;
+        int x, y;
+    } kitShows[] = {{"collar", 51, 2}, {"flank", 3, 100}, {"sleeve", 140, 20}, {"shorts", 30, 200}, {"sock", 120, 200}};
+    std::set<uint16_t> bibs;
+    for (int variant = 1; variant <= 4; ++variant) {
+        SCOPED_TRACE(variant);
+        KitLayer cloth;
+        char name[32];
+        std::snprintf(name, sizeof name, "benchplayer_cloth_%02d.gtx", variant);
+        ASSERT_TRUE(LoadLayer(name, cloth));
+        EXPECT_EQ(cloth.width, kSize) << "drawn at the goalkeeper picture's size";
+        composer.ComposeBench(kit, cloth, place, bench.data());
+        const uint32_t bib = sources.benchCloths[static_cast<size_t>(variant - 1)][0];
+        // The far bench of the same variant dresses its substitutes in the bib's colour (the tracksuit
+        // cell of its picture, with a little cloth noise).
+        KitLayer far;
+        std::snprintf(name, sizeof name, "benchplayer_n%d.gtx", variant);
+        ASSERT_TRUE(LoadLayer(name, far));
+        EXPECT_TRUE(near(far.At(16, 112), bib, 24)) << std::hex << far.At(16, 112) << " bib " << bib;
+        EXPECT_TRUE(near(at(bench, frontX, frontY), bib, 16)) << std::hex << at(bench, frontX, frontY) << " bib " << bib;
+        EXPECT_TRUE(near(at(bench, backX, backY), bib, 16)) << std::hex << at(bench, backX, backY) << " bib " << bib;
+        EXPECT_NE(at(bench, frontX, frontY), kit.At(frontX, frontY)) << "the bib covers the shirt";
+        bibs.insert(at(bench, frontX, frontY));
+        for (const auto& k : kitShows)
+            EXPECT_EQ(at(bench, k.x, k.y), kit.At(k.x, k.y)) << k.part;
+        // No name and no number on the back (only the bib's cloth there), none on the shorts.
+        int marks = 0;
+        for (int y = kNameY - 6; y <= kNumberY + 16; ++y)
+            for (int x = kNumberX - 12; x <= kNumberX + 12; ++x)
+                marks += !near(at(bench, x, y), bib, 48);
+        EXPECT_EQ(marks, 0) << "name or number pixels on the back";
+        for (int y = kSmallNumberY - 8; y < kSmallNumberY + 8; ++y)
+            for (int x = kSmallNumberX - 16; x < kSmallNumberX; ++x)
+                ASSERT_EQ(at(bench, x, y), kit.At(x, y)) << "small number at " << x << "," << y;
+        // The substitute's boots; the reference face over his own skin and hair.
+        for (int y = 0; y < 60; y += 7)
+            for (int x = kBootX; x < kSize; x += 5)
+                ASSERT_EQ(at(bench, x, y), at(own, x, y)) << "boot at " << x << "," << y;
+        for (const auto& p : {std::pair{0, 0}, std::pair{40, 20}, std::pair{40, 110}, std::pair{20, 170}}) {
+            EXPECT_EQ(at(bench, kSkinX + p.first, kSkinY + p.second), reference.At(p.first, p.second))
+                << "reference at " << p.first << "," << p.second;
+        }
+    }
+    EXPECT_EQ(bibs.size(), 4u) << "four cloths of four colours";
+    // Without the reference face the substitute's own skin and hair would show: the fixture tells them apart.
+    EXPECT_NE(at(own, kSkinX + 40, kSkinY + 20), reference.At(40, 20)) << "hair";
+    EXPECT_NE(at(own, kSkinX + 40, kSkinY + 110), reference.At(40, 110)) << "skin";
+}

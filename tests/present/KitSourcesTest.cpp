@@ -24,6 +24,8 @@ TEST(KitSources, TheKitsFileTakesItsLinesAndRefusesBadOnesByLine) {
     EXPECT_EQ(s.skins[4], 0xC08060u);
     EXPECT_EQ(s.hair[0], 0x201008u);
     EXPECT_EQ(s.goalkeepers.at('I').gloves, 0xFF0000u);
+    EXPECT_EQ(s.benchCloths[1][0], 0xFF0000u);
+    EXPECT_EQ(s.benchCloths[1][1], 0xFFFFFFu);
 
     // Each bad line after the three colours (lines 1-3), so that it is line 4.
     const struct {
@@ -43,6 +45,9 @@ TEST(KitSources, TheKitsFileTakesItsLinesAndRefusesBadOnesByLine) {
         {"goalkeeper J red red red red red", "unknown or malformed"},
         {"official Green red red red red", "unknown or malformed"},
         {"plainboot 4 red", "unknown or malformed"},
+        {"bench 5 red white", "unknown or malformed"},
+        {"bench 1 red", "unknown or malformed"},
+        {"bench 1 red pink", "unknown colour \"pink\""},
         {"stripes red", "unknown or malformed"},
     };
     for (const auto& c : bad) {

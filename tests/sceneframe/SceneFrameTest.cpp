@@ -33,6 +33,8 @@
 #include "present/SceneLights.h"
 #include "present/ZQCamera.h"
 #include "present/KineticGoal.h"
+#include "present/KitComposer.h"
+#include "present/PitchSideRules.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/GameSurface.h"
 #include "tests/support/LogCapture.h"
@@ -1127,7 +1129,7 @@ TEST_F(SceneFrame, AFreeKickWithAWallDrawsItsDistanceCircleGrowingThenFading) {
     EXPECT_EQ(drawn(0, 32).second, 0);
 }
 
-TEST_F(SceneFrame, BothBenchesShowTheirCoachesAndTheWalkOutGivesThemShadows) {
+TEST_F(SceneFrame, BothBenchesShowTheirCoachesAndBibbedSubstitutesAndTheWalkOutGivesThemShadows) {
     ASSERT_NO_FATAL_FAILURE(StartKickOff());
     CCoachAnimManager* coaches = Scene()->CoachAnim();
     ASSERT_NE(coaches, nullptr);
@@ -1209,6 +1211,51 @@ TEST_F(SceneFrame, BothBenchesShowTheirCoachesAndTheWalkOutGivesThemShadows) {
     DrawFrame();
     EXPECT_EQ(Scene()->CoachShadowQuads(), 2 * 8);
     SetUpInfo().dayNight = 0;
+
+    // Close to a bench outside open play the substitutes sit in their side's kit under a training bib:
+    // for each of the four bench cloths the match may draw, the seated substitutes' chests take that
+    // cloth's bib colour, nearer to it than to the other three bibs and to the side's kit.
+    AI()->GetTeamManager()->Status().matchState = MS_REPOSITION;
+    const PitchSideRules::Place bench = PitchSideRules::Bench(0, SetUpInfo().stadium, 669, -132);
+    State()->PinCamera(M3DXVector3(bench.x, 260, bench.z + 900), M3DXVector3(bench.x, 110, bench.z - 77));
+    // Each cloth's bib colour, read at the middle of the shirt's front.
+    Rgb bibs[4];
+    for (int v = 0; v < 4; ++v) {
+        KitLayer cloth;
+        char name[32];
+        std::snprintf(name, sizeof name, "benchplayer_cloth_%02d.gtx", v + 1);
+        ASSERT_TRUE(KitCompose::LoadLayer(name, cloth)) << name;
+        const uint16_t c = cloth.At(51, 100);
+        bibs[v] = {(c >> 11) * 255 / 31, (c >> 5 & 63) * 255 / 63, (c & 31) * 255 / 31};
+    }
+    const int* k = Scene()->TeamKitColour(0);
+    const Rgb kit{k[0], k[1], k[2]};
+    // Distance of two colours' shares of red, green and blue (lighting scales all three alike).
+    const auto apart = [](Rgb a, Rgb b) {
+        const float sa = static_cast<float>(std::max(1, a.r + a.g + a.b)), sb = static_cast<float>(std::max(1, b.r + b.g + b.b));
+        return std::fabs(a.r / sa - b.r / sb) + std::fabs(a.g / sa - b.g / sb) + std::fabs(a.b / sa - b.b / sb);
+    };
+    for (int v = 0; v < 4; ++v) {
+        Scene()->m_nBenchKitVariant = v + 1;
+        Scene()->BuildPlayerTexture(0, 5, nullptr, nullptr); // any build composes the bench again
+        DrawFrame();
+        ReadFrame();
+        for (int place : {2, 3, 5}) {
+            const PitchSideRules::Place seat = PitchSideRules::BenchSeat(place);
+            int x = 0, y = 0;
+            ASSERT_TRUE(Project(M3DXVector3(bench.x + seat.x, 150, bench.z + seat.z), x, y)) << place;
+            const Rgb chest = Mean(x, y);
+            const float own = apart(chest, bibs[v]);
+            EXPECT_LT(own, apart(chest, kit)) << "cloth " << v + 1 << " place " << place << ": the side's kit shows";
+            for (int other = 0; other < 4; ++other) {
+                if (other != v) {
+                    EXPECT_LT(own, apart(chest, bibs[other]))
+                        << "cloth " << v + 1 << " place " << place << " looks like cloth " << other + 1;
+                }
+            }
+        }
+    }
+    State()->UnpinCamera();
 }
 
 // A game whose pack lacks the pitch side's bodies (cameramen, stewards, the bench and its substitutes,

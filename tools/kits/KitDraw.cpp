@@ -1,5 +1,5 @@
-// The kit sources' parsers and the drawing of kits, skins, hair, boots and the number sheets.
-// Used by the kits command and its tests.
+// The kit sources' parsers and the drawing of kits, skins, hair, boots, bench cloths and the number
+// sheets. Used by the kits command and its tests.
 #include "tools/kits/KitDraw.h"
 
 #include <algorithm>
@@ -212,7 +212,8 @@ bool ParseKits(const std::string& text, const std::string& name, Sources& s, std
                    Colour(s, w[4], kit.shorts, why) && Colour(s, w[5], kit.socks, why);
         }
         if (k == "bench" && w.size() == 4 && Int(w[1], 1, 4, n))
-            return true; // the bench tops are drawn with the bench itself
+            return Colour(s, w[2], s.benchCloths[static_cast<size_t>(n - 1)][0], why) &&
+                   Colour(s, w[3], s.benchCloths[static_cast<size_t>(n - 1)][1], why);
         why = "unknown or malformed line \"" + k + "\"";
         return false;
     });
@@ -379,6 +380,40 @@ Picture DrawBoot(const Layout& layout, int row, uint32_t body, uint32_t stripe) 
                 c = stripe;
             p.Put(x, y, c);
         }
+    return p;
+}
+
+Picture DrawBenchCloth(const Layout& layout, uint32_t bib, uint32_t trim) {
+    Picture p(256, 256);
+    for (const char* side : {"shirt_front", "shirt_back"}) {
+        const Island& i = layout.islands.at(side);
+        const bool front = std::string(side) == "shirt_front";
+        const int w = i.u1 - i.u0, h = i.v1 - i.v0;
+        // Open sides (the island's edges are the flanks), the shirt's collar and hem left showing, and a
+        // scoop at the neck: deep in front, shallow behind.
+        const int left = w * 3 / 20, right = w - w * 3 / 20, top = front ? 7 : 3, bottom = h - std::max(4, h / 16);
+        const float neckX = static_cast<float>(w) * 0.2f, neckY = static_cast<float>(h) * (front ? 0.17f : 0.07f);
+        auto inside = [&](int x, int y) {
+            if (x < left || x >= right || y < top || y >= bottom)
+                return false;
+            const float dx = (static_cast<float>(x) - static_cast<float>(w) * 0.5f) / neckX;
+            const float dy = static_cast<float>(y) / neckY;
+            return dx * dx + dy * dy > 1.0f;
+        };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (!inside(x, y))
+                    continue;
+                bool edge = false;
+                for (int k = 1; k <= 2 && !edge; ++k)
+                    edge = !inside(x - k, y) || !inside(x + k, y) || !inside(x, y - k) || !inside(x, y + k);
+                // The bib's open mesh: a fine diagonal weave a little darker than the cloth.
+                const bool weave = (x + y) % 4 == 0 || (x - y + 400) % 4 == 0;
+                const float across = std::fabs(static_cast<float>(2 * x - w) / static_cast<float>(w));
+                const uint32_t c = edge ? trim : Shade(bib, weave ? 0.86f : 1.0f);
+                p.Put(i.u0 + x, i.v0 + y, Shade(c, 1.0f - 0.1f * across * across));
+            }
+    }
     return p;
 }
 

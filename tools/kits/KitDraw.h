@@ -1,6 +1,6 @@
 // The kit tool's model: the kit sources of content/kits (layout, colours, team kits, goalkeeper kits,
-// skins, hair, boots, officials) and the drawing of each picture the match composes a kit from. Used
-// by the kits command and its tests.
+// skins, hair, boots, officials, bench cloths) and the drawing of each picture the match composes a kit
+// from. Used by the kits command and its tests.
 #pragma once
 
 #include <array>
@@ -61,6 +61,7 @@ struct Sources {
     std::array<std::array<uint32_t, 2>, 6> bootColours{};    // styled colours 1-6 at 0-5: body, stripe
     std::array<uint32_t, 4> plainBoots{};                    // plain boots 5-8 at 0-3
     std::map<std::string, Kit> officials;                    // "Black", "Blue", "Yellow"
+    std::array<std::array<uint32_t, 2>, 4> benchCloths{};    // bench cloths 1-4 at 0-3: bib, trim
     std::map<int, TeamKits> teams;                           // by database team id
 };
 
@@ -85,6 +86,11 @@ Picture DrawHair(const Layout& layout, uint32_t colour);
 Picture DrawBoot(const Layout& layout, int row, uint32_t body, uint32_t stripe);
 // The assistants' flag colours: the cloth in red and yellow quarters.
 constexpr uint32_t kFlagRed = 0xD81E1E, kFlagYellow = 0xF5D21E;
+// A substitute's bench cloth (256 x 256, placed at (0, 0) over his side's kit): a sleeveless training
+// bib in its colour over the shirt's front and back islands, trimmed at its edges, with a scooped neck
+// and open sides, so that the side's shirt shows at the collar, the flanks and the sleeves, and its
+// shorts and socks below. Everything else is transparent.
+Picture DrawBenchCloth(const Layout& layout, uint32_t bib, uint32_t trim);
 // An official's face picture (76 x 256, placed at (180, 0)): black boots, the flag's cloth and stick,
 // then the skin picture.
 Picture DrawOfficialFace(const Layout& layout, uint32_t tone, uint32_t hair);

@@ -27,6 +27,7 @@ const char* const kUsage =
     "  number_10.gtx/.bin, kit_letters.gtx/.bin   shirt-number sheet (one row a colour style) and name sheet\n"
     "  PlayerNumber.bin                        the teams' number styles\n"
     "  ArbitreBlack_cloth.gtx (Blue, Yellow), Black_face.gtx (Blue, Yellow)   the officials\n"
+    "  benchplayer_cloth_01-04.gtx             the substitutes' training bibs over their side's kit\n"
     "Exit status: 0 done, 1 a bad or missing source or an unwritable output (named on stderr), 2 usage.\n";
 
 int Fail(const std::string& why) {
@@ -191,6 +192,12 @@ int main(int argc, char** argv) {
         const KitDraw::Picture face = KitDraw::DrawOfficialFace(s.layout, s.skins[static_cast<size_t>(lookSkin[i])],
                                                                 s.hair[static_cast<size_t>(lookHair[i])]);
         if (!WritePicture(out / name, face, ImageFormat::Rgb565, error))
+            return Fail(error);
+    }
+    for (int i = 0; i < 4; ++i) {
+        std::snprintf(name, sizeof name, "benchplayer_cloth_%02d.gtx", i + 1);
+        const auto& c = s.benchCloths[static_cast<size_t>(i)];
+        if (!WritePicture(out / name, KitDraw::DrawBenchCloth(s.layout, c[0], c[1]), ImageFormat::Rgba5551, error))
             return Fail(error);
     }
     return 0;

@@ -352,4 +352,8 @@ void CDevice::UpdateAIForClient() {
     for (int t = 0; t < 2; ++t)
         for (int p = 0; p < 11; ++p)
             a.PlayerUpdateFatigue(t, p);
+    // The close-up fans are the scene's own: the joining device places and animates them itself, as
+    // often as the host does, in a normal match.
+    if (m_info.kind == AI_NORMAL)
+        a.CrowdUpdate();
 }

@@ -4,7 +4,8 @@
 // Counters: draw calls and player faces per frame, and the process's CPU time per frame (all threads, so the
 // rasteriser's too). The stadium's passes and the weather alone, finished, against their shares of the frame
 // (4 ms and 0.5 ms); the stands crowd at one and four levels, its textures, the pitch-side figures; the match
-// screen's 2-D pass and its radar update.
+// screen's 2-D pass and its radar update; the close-up fans' first frame of their shot, which loads their
+// clips (against 5 ms).
 #include "app/states/GSMatchPlaying.h"
 #include "benchmarks/support/BenchGame.h"
 #include "engine/gl/OpenGLESContext.h"
@@ -13,6 +14,7 @@
 #include "match/Device.h"
 #include "match/TeamManager.h"
 #include "present/AnimationManager.h"
+#include "present/AudiencesManager.h"
 #include "present/WeatherCaster.h"
 #include "present/ZQCamera.h"
 #include "tuning/VarIds.h"
@@ -210,6 +212,40 @@ BENCHMARK(BM_PlayFrameOverTheBenches)->Unit(benchmark::kMillisecond);
 
 void BM_EntranceFrame(benchmark::State& state) { WholeFrame(state, MS_WALKOUT, 3000); }
 BENCHMARK(BM_EntranceFrame)->Unit(benchmark::kMillisecond);
+
+// The first frame of the fans' shot (the half-time shot from fixed camera 5): their clips, freed while the
+// shot was off, are loaded and bound to the fans' bodies, and the fans drawn, finished. Setting the shot
+// off and freeing the clips is left out of the time.
+void BM_CloseUpFansFirstFrame(benchmark::State& state) {
+    SceneGame& g = Game();
+    CAudiencesManager* fans = g.ok && g.Scene() ? g.Scene()->CloseUpCrowd() : nullptr;
+    CZQCamera* cam = g.ok ? g.game->GetZQCamera() : nullptr;
+    if (!fans || !cam) {
+        state.SkipWithError("no match with its close-up fans on an OpenGL ES 1.1 context");
+        return;
+    }
+    fans->SetCamera(cam);
+    int loaded = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        cam->ResetCameraModeStack(1);
+        cam->SetHalfMatchMode(0);
+        cam->SetHalfMatchMode(3); // another fixed camera: the shot is off and its clips freed
+        fans->Render();
+        cam->SetHalfMatchMode(2);
+        fans->Update(33);
+        g_pGL->glFinish();
+        state.ResumeTiming();
+        fans->Render();
+        g_pGL->glFinish();
+        loaded = fans->LoadedActions();
+    }
+    state.counters["clips_loaded"] = loaded;
+    state.counters["fans"] = fans->GetCount();
+    cam->ResetCameraModeStack(1);
+    fans->Render();
+}
+BENCHMARK(BM_CloseUpFansFirstFrame)->Unit(benchmark::kMillisecond);
 
 void BM_SortAllPlayerWithDistance(benchmark::State& state) {
     SceneGame& g = Game();

@@ -550,6 +550,30 @@ TEST(BehaviourTraceTool, ASubstitutionBringsOnItsFootballerAndTheThrowInFollows)
     EXPECT_NE(out.find("state=4 step="), std::string::npos) << "the throw-in";
 }
 
+// The walk-out and a throw-in's stoppage cut-scene, nobody touching: the walk-out's steps reach the last
+// within nine and the kick-off is taken; the cut-scene is one of the throw-in's, the officials stand
+// through it, and it gives way to the throw-in by itself.
+TEST(BehaviourTraceTool, TheWalkOutAndAThrowInsCutSceneEndByThemselves) {
+    std::string out;
+    ASSERT_EQ(Trace("walkout", out), 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    std::vector<std::string> lines = Lines(out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(" result=ok steps="), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find(" kickoff_on_pitch=22 "), std::string::npos) << lines.back();
+    EXPECT_NE(out.find(" entrance=16\n"), std::string::npos) << "the sides in the tunnel";
+    EXPECT_NE(out.find(" state=3 step="), std::string::npos) << "the kick-off";
+
+    ASSERT_EQ(Trace("cutscene", out), 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    lines = Lines(out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(" result=ok scene="), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find(" officials_moved=0 "), std::string::npos) << lines.back();
+    const size_t scene = out.find(" state=19 step=11\n"), thrown = out.find(" state=4 step=");
+    ASSERT_NE(scene, std::string::npos) << "the decision leads to the cut-scene";
+    ASSERT_NE(thrown, std::string::npos) << "the throw-in";
+    EXPECT_LT(scene, thrown);
+}
+
 // The officials in open play: the referee never enters a penalty area, the assistants keep to their
 // touch lines and their offside lines; each official's behaviour changes are printed.
 TEST(BehaviourTraceTool, OfficialsFollowPlayOutOfTheAreasAndAlongTheirLines) {

@@ -83,18 +83,22 @@ TEST_F(MatchTest, HostTickOrder) {
     }
 }
 
-TEST_F(MatchTest, JoiningDeviceRunsOnlyOfficialsAndFatigue) {
-    device->NewMatch(AI_NORMAL, true);
-    actors.m_ballHeld = true;
-    log.calls.clear();
-    ai.Update();
-    std::vector<std::string> expected;
-    for (int r = 0; r < 4; ++r)
-        expected.push_back(CallLog::N("RefereeAdvanceFrame", r));
-    for (int r = 0; r < 4; ++r)
-        expected.push_back(CallLog::N("UpdateRefereeAI", r));
-    for (int t = 0; t < 2; ++t)
-        for (int p = 0; p < 11; ++p)
-            expected.push_back(CallLog::N("UpdateFatigue", t, p));
-    EXPECT_EQ(log.calls, expected);
+TEST_F(MatchTest, JoiningDeviceRunsOnlyOfficialsFatigueAndInANormalMatchTheCloseUpFans) {
+    for (const int kind : {static_cast<int>(AI_NORMAL), 4}) {
+        device->NewMatch(kind, true);
+        actors.m_ballHeld = true;
+        log.calls.clear();
+        ai.Update();
+        std::vector<std::string> expected;
+        for (int r = 0; r < 4; ++r)
+            expected.push_back(CallLog::N("RefereeAdvanceFrame", r));
+        for (int r = 0; r < 4; ++r)
+            expected.push_back(CallLog::N("UpdateRefereeAI", r));
+        for (int t = 0; t < 2; ++t)
+            for (int p = 0; p < 11; ++p)
+                expected.push_back(CallLog::N("UpdateFatigue", t, p));
+        if (kind == AI_NORMAL)
+            expected.push_back("AudiencesUpdate");
+        EXPECT_EQ(log.calls, expected) << "kind " << kind;
+    }
 }

@@ -44,6 +44,8 @@ struct Line {
     std::string intro, tag;
     // The close-up fans the frame drew (-1 for "-": a match without them), and the home kit's colour.
     int fans = -1;
+    // The walk-out's fireworks up or burst while they are shown (-1: no field).
+    int fireworks = -1;
     int kit0[3] = {-1, -1, -1}, kit1[3] = {-1, -1, -1};
 };
 
@@ -66,6 +68,9 @@ std::vector<Line> Lines(const std::string& out) {
             const size_t fans = text.find(" fans=");
             if (fans != std::string::npos)
                 std::sscanf(text.c_str() + fans, " fans=%d", &l.fans);
+            const size_t fireworks = text.find(" fireworks=");
+            if (fireworks != std::string::npos)
+                std::sscanf(text.c_str() + fireworks, " fireworks=%d", &l.fireworks);
             const size_t kits = text.find(" kits=");
             if (kits != std::string::npos)
                 std::sscanf(text.c_str() + kits, " kits=%d,%d,%d/%d,%d,%d", l.kit0, l.kit0 + 1, l.kit0 + 2, l.kit1,
@@ -649,6 +654,154 @@ void CheckTheStoppageCutScene(const TempDir& dir, const std::vector<Line>& lines
     EXPECT_LT(CountIn(play, 110, 232, 260, 3, Gold), 100) << "no tag before the scene";
 }
 
+// The fans' shirts in the middle of a picture of their shot, at their height: pixels of the home kit's hue
+// (each channel in the kit's proportions, whatever the light) on more than 15 % of the middle, and many
+// more than at the picture's sides, where the stand's wall and crowd show.
+void ExpectFansInTheMiddle(const Picture& p, const int kit[3], const char* what) {
+    const int km = std::max({kit[0], kit[1], kit[2]});
+    ASSERT_GT(km, 0);
+    auto share = [&](int x0, int x1) {
+        int hits = 0, all = 0;
+        for (int y = 200; y < 380; ++y)
+            for (int x = x0; x < x1; ++x, ++all) {
+                const uint8_t* px = &p.rgba[(static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4];
+                const int pm = std::max({px[0], px[1], px[2]});
+                bool hued = pm >= 60;
+                for (int c = 0; c < 3 && hued; ++c)
+                    hued = std::abs(px[c] * km - kit[c] * pm) * 100 <= 12 * pm * km;
+                hits += hued ? 1 : 0;
+            }
+        return 100.0 * hits / all;
+    };
+    const double middle = share(320, 704), sides = (share(0, 320) + share(704, 1024)) / 2;
+    EXPECT_GT(middle, 15.0) << "the fans' shirts in the home kit in the middle of " << what;
+    EXPECT_GT(middle, 4 * sides) << what << ": more than beside them: " << middle << "% against " << sides << "%";
+}
+
+// The intro's panels are drawn by the intro's pass: frame 386 drawn again without the interface
+// (--screenshot-bare) differs from the frame itself over the caption plate, the versus panel and the
+// weather panel nearly everywhere, and not at all in a corner of the picture no panel covers.
+void CheckTheIntrosPanelsAgainstTheBareFrame(const TempDir& dir) {
+    const ToolPicture with = ReadToolPicture((dir.path() / "386.png").string());
+    const ToolPicture bare = ReadToolPicture((dir.path() / "386bare.png").string());
+    ASSERT_EQ(with.width, 1024);
+    ASSERT_EQ(bare.width, 1024);
+    EXPECT_GE(ChangedShare(with, bare, 112, 15, 800, 64), 0.8) << "the caption plate";
+    EXPECT_GE(ChangedShare(with, bare, 272, 220, 480, 160), 0.8) << "the versus panel";
+    EXPECT_GE(ChangedShare(with, bare, 524, 536, 480, 48), 0.8) << "the weather panel";
+    EXPECT_LT(ChangedShare(with, bare, 0, 420, 240, 100), 0.05) << "the same frame outside the panels";
+}
+
+// The walk-out's fireworks go up over its opening shots (steps up to 15) and are gone from the tunnel's
+// step on and after the walk-out.
+void CheckTheWalkOutsFireworks(const std::vector<Line>& lines, int kickOff) {
+    int lit = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        ASSERT_GE(l.fireworks, 0) << "frame " << l.frame << ": no fireworks= field";
+        const bool opening = static_cast<int>(i) < kickOff && l.state == 15 && l.entrance <= 15;
+        if (opening)
+            lit = std::max(lit, l.fireworks);
+        else
+            EXPECT_EQ(l.fireworks, 0) << "frame " << l.frame << " step " << l.entrance;
+    }
+    EXPECT_GE(lit, 2) << "rockets in the air over the opening shots";
+}
+
+// At half time the walk-off's shot from fixed camera 5 (step 2 of the sequence, the half-time camera
+// mode 8) shows the fans at the lens: frame 564 draws two to four and its middle holds their home shirts.
+void CheckTheHalfTimeFans(const TempDir& dir, const std::vector<Line>& lines) {
+    ASSERT_GE(lines.size(), 564u);
+    const Line& l = lines[563];
+    ASSERT_EQ(l.frame, 564);
+    ASSERT_EQ(l.state, 10) << "the half-time walk-off moved: pick a frame of its fans' shot";
+    EXPECT_EQ(l.period, 1);
+    EXPECT_EQ(l.cam, 8) << "the half-time shot";
+    EXPECT_GE(l.fans, 2);
+    EXPECT_LE(l.fans, 4);
+    const Picture p = ReadPicture((dir.path() / "564.png").string());
+    ASSERT_EQ(p.width, 1024);
+    ExpectFansInTheMiddle(p, l.kit0, "frame 564 (half time)");
+}
+
+// The figures of a side's kit hue in rows y0 and below of a picture: pixels of the kit's hue (each channel in
+// its proportions, within a fifth) joined with their eight neighbours, then pieces whose boxes come within 6
+// pixels across and 12 up or down of each other taken for one figure (a shirt and the socks below it).
+int FiguresOfHue(const Picture& p, const int kit[3], int y0) {
+    const int km = std::max({kit[0], kit[1], kit[2]});
+    if (km <= 0)
+        return 0;
+    const int w = p.width, h = p.height;
+    std::vector<uint8_t> mask(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    for (int y = y0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* px = p.At(x, y);
+            const int pm = std::max({px[0], px[1], px[2]});
+            bool hued = pm >= 60;
+            for (int c = 0; c < 3 && hued; ++c)
+                hued = std::abs(px[c] * km - kit[c] * pm) * 100 <= 20 * pm * km;
+            mask[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = hued ? 1 : 0;
+        }
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes;
+    std::vector<int> stack;
+    for (int start = 0; start < w * h; ++start) {
+        if (mask[static_cast<size_t>(start)] != 1)
+            continue;
+        Box b{start % w, start / w, start % w, start / w};
+        mask[static_cast<size_t>(start)] = 2;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const int q = stack.back();
+            stack.pop_back();
+            const int x = q % w, y = q / w;
+            b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h)
+                        continue;
+                    const size_t r = static_cast<size_t>(ny) * static_cast<size_t>(w) + static_cast<size_t>(nx);
+                    if (mask[r] == 1) {
+                        mask[r] = 2;
+                        stack.push_back(ny * w + nx);
+                    }
+                }
+        }
+        boxes.push_back(b);
+    }
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < boxes.size() && !merged; ++i)
+            for (size_t j = i + 1; j < boxes.size() && !merged; ++j) {
+                const Box a = boxes[i], b = boxes[j];
+                if (a.x0 - 6 <= b.x1 && b.x0 - 6 <= a.x1 && a.y0 - 12 <= b.y1 && b.y0 - 12 <= a.y1) {
+                    boxes[i] = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+                    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+            }
+    }
+    return static_cast<int>(boxes.size());
+}
+
+// The kick-off (frame 496) drawn again from high over the near touch line, the whole pitch in view
+// (--screenshot-from): the sides stand spread over their halves, not stacked on the centre spot. Both wear
+// the away kit's red (its shirts, the home side's shorts), so its figures below the far touch line
+// (row 215) count the footballers apart: at least 15 of the 20 outfielders.
+void CheckTheKickOffsFigures(const TempDir& dir, const std::vector<Line>& lines) {
+    ASSERT_GE(lines.size(), 496u);
+    const Line& l = lines[495];
+    ASSERT_EQ(l.frame, 496);
+    ASSERT_EQ(l.state, 3) << "the kick-off moved: pick a frame of it";
+    ASSERT_GE(l.kit1[0], 0);
+    const Picture p = ReadPicture((dir.path() / "kickoff.png").string());
+    ASSERT_EQ(p.width, 1024);
+    EXPECT_GE(FiguresOfHue(p, l.kit1, 215), 15) << "separate figures at the kick-off";
+}
+
 // A computer-against-computer match on screen from its walk-out to the menus, each period shortened
 // to its last minute. Nobody touches the walk-out: the camera films its steps in order while the sides
 // come out of the tunnel, line up and spread to their places, and it ends in the kick-off by itself.
@@ -681,35 +834,27 @@ void CheckTheCloseUpFans(const TempDir& dir, const std::vector<Line>& lines, int
     ASSERT_GE(shot.kit0[0], 0);
     const Picture p = ReadPicture((dir.path() / "260.png").string());
     ASSERT_EQ(p.width, 1024);
-    // The fans' shirts in the middle of the picture, at their height: pixels of the home kit's hue (each
-    // channel in the kit's proportions, whatever the light), many more than at the picture's sides, where
-    // the stand's wall and crowd show.
-    const int km = std::max({shot.kit0[0], shot.kit0[1], shot.kit0[2]});
-    ASSERT_GT(km, 0);
-    auto share = [&](int x0, int x1) {
-        int kit = 0, all = 0;
-        for (int y = 200; y < 380; ++y)
-            for (int x = x0; x < x1; ++x, ++all) {
-                const uint8_t* px = &p.rgba[(static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4];
-                const int pm = std::max({px[0], px[1], px[2]});
-                bool hued = pm >= 60;
-                for (int c = 0; c < 3 && hued; ++c)
-                    hued = std::abs(px[c] * km - shot.kit0[c] * pm) * 100 <= 12 * pm * km;
-                kit += hued ? 1 : 0;
-            }
-        return 100.0 * kit / all;
-    };
-    const double middle = share(320, 704), sides = (share(0, 320) + share(704, 1024)) / 2;
-    EXPECT_GT(middle, 15.0) << "the fans' shirts in the home kit in the middle of frame 260";
-    EXPECT_GT(middle, 4 * sides) << "more than beside them: " << middle << "% against " << sides << "%";
+    ExpectFansInTheMiddle(p, shot.kit0, "frame 260");
+    // Their faces show no hair: no pixel of the hair's brown as the hair patch is lit (a bright orange),
+    // which a part of the men's hair reaching through the face once showed as a wedge from the eyes to
+    // the mouth.
+    int litHair = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const uint8_t* c = p.At(x, y);
+            litHair += c[0] >= 200 && c[1] >= 120 && c[1] <= 210 && c[2] <= 140 && c[0] - c[1] >= 40 && c[1] - c[2] >= 50;
+        }
+    EXPECT_LT(litHair, 50) << "hair through the fans' faces in frame 260";
 }
 
 TEST(MatchPlayTool, TheWalkOutPlaysByItselfAndTheMatchPlaysBothHalvesToTheMenus) {
     TempDir dir("matchplay-walkout");
-    const int shotFrames[] = {250, 260, 300, 350, 386, 400, 420, 450, 624, 628};
+    const int shotFrames[] = {250, 260, 300, 350, 386, 400, 420, 450, 564, 624, 628};
     std::string shots;
     for (int frame : shotFrames)
         shots += " --screenshot " + std::to_string(frame) + ":" + (dir.path() / (std::to_string(frame) + ".png")).string();
+    shots += " --screenshot-bare 386:" + (dir.path() / "386bare.png").string();
+    shots += " --screenshot-from 496:0,7000,15500:0,0,-1500:" + (dir.path() / "kickoff.png").string();
     std::string out;
     // The second half's play (from frame 620) is cut short by a corner for the home side, forced through
     // the test menu, so that the statistics have figures to show.
@@ -779,6 +924,10 @@ TEST(MatchPlayTool, TheWalkOutPlaysByItselfAndTheMatchPlaysBothHalvesToTheMenus)
     CheckTheCloseUpFans(dir, lines, kickOff);
     CheckTheWalkOutsSpread(dir, lines);
     CheckTheStoppageCutScene(dir, lines);
+    CheckTheIntrosPanelsAgainstTheBareFrame(dir);
+    CheckTheWalkOutsFireworks(lines, kickOff);
+    CheckTheHalfTimeFans(dir, lines);
+    CheckTheKickOffsFigures(dir, lines);
 
     const int halfEnd = first(1, 10, static_cast<size_t>(play));
     ASSERT_GT(halfEnd, play) << "the first half's walk-off";
@@ -844,6 +993,8 @@ TEST(MatchPlayTool, BadArgumentsPrintUsageAndExitTwo) {
     for (const char* args : {"--home", "--home x", "--stadium 17", "--weather 3", "--control 3", "--speed 4",
                              "--challenge 22", "--key 5", "--key 0@3", "--key 0x10@-1", "--frames -1", "--bogus 1",
                              "--seed 1.5", "--screenshot 5", "--screenshot 0:a.png", "--screenshot 3:",
+                             "--screenshot-bare 0:a.png", "--screenshot-from 5:1,2,3:a.png",
+                             "--screenshot-from 5:1,2,3:4,5,6:",
                              "--pin-camera 1,2,3", "--pin-camera 1,2:3,4,5", "--pin-camera 1,2,3:4,5,x",
                              "--pin-camera 1,2,3:4,5,6,7", "--pin-camera 999999,0,0:0,0,0", "--tune 466=0",
                              "--tune 5", "--tune x=1", "--gesture 0", "--cheat 93@5", "--cheat 3", "--cheat 3@0",

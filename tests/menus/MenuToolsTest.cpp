@@ -99,17 +99,18 @@ std::array<int, 3> Colour(const std::string& text) {
 // A friendly set up through the menus and kicked off: standard error stays empty and standard output
 // holds only the tool's own result lines, none of the game's trace. The same run checks the game's own
 // pictures of its stadium: the walk-out's shot of the stands shows a crowd wearing both sides' kit
-// colours (gold against blue here) in many colours; once two touches end the walk-out, the kick-off shows
+// colours (gold against blue here) in many colours; the first touch brings the intro's caption and versus
+// panel; once two touches end the walk-out, the kick-off shows
 // the pitch with its lines, nothing left black, and every mesh of the stadium's plan loaded. The sound
 // trace follows the match: the first kick-off's whistle and call, then the pause's sound.
 TEST(MenuScriptTool, AFriendlyFromTheMenusIsQuietAndShowsItsCrowdAndPitch) {
     TempDir dir("menu-script-quiet");
-    const std::string crowd = dir / "crowd.png", kickOff = dir / "kickoff.png";
+    const std::string crowd = dir / "crowd.png", intro = dir / "intro.png", kickOff = dir / "kickoff.png";
     std::string out, err;
     std::ifstream chain(std::string(MENU_SCRIPTS_DIR) + "/friendly_chain.txt");
     std::stringstream script;
     script << chain.rdbuf() << "trace sound\nwait match 600\nframes 120\nprint match\nscreenshot " << crowd
-           << "\ntap 512 300\nframes 10\ntap 512 300\nframes 20\nprint match\nscreenshot " << kickOff
+           << "\ntap 512 300\nframes 10\nscreenshot " << intro << "\ntap 512 300\nframes 20\nprint match\nscreenshot " << kickOff
            << "\nframes 60\npause\nframes 5\n";
     Write(dir / "friendly.txt", script.str());
     // The game's clock steps a frame's time each frame, so that frame 120 of the walk-out is the same shot
@@ -139,6 +140,22 @@ TEST(MenuScriptTool, AFriendlyFromTheMenusIsQuietAndShowsItsCrowdAndPitch) {
     EXPECT_GE(stands.share[0], 3.0) << "home kit " << Value(out, "kit0");
     EXPECT_GE(stands.share[1], 3.0) << "away kit " << Value(out, "kit1");
     EXPECT_GE(stands.colours, 12);
+
+    // The first touch sends the sides to their places, where the intro opens with the stadium's caption
+    // plate and the versus panel, each with its gold rim along the top.
+    ASSERT_TRUE(ReadPngFile(intro, rgba, width, height, error)) << error;
+    ASSERT_EQ(width, 1024);
+    const auto goldRow = [&](int x0, int y0, int w) {
+        int n = 0;
+        for (int y = y0; y < y0 + 3; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const uint8_t* c = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+                n += c[0] > 200 && c[1] > 140 && c[1] < 215 && c[2] < 100;
+            }
+        return n;
+    };
+    EXPECT_GE(goldRow(130, 14, 760), 1200) << "the caption plate's rim";
+    EXPECT_GE(goldRow(290, 220, 440), 700) << "the versus panel's rim";
 
     // The kick-off (match state 3) through the play camera.
     const size_t kick = out.find("\nmatch_state=3\n", walkOut);

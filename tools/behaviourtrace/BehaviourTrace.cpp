@@ -113,6 +113,16 @@ static const char kUsage[] =
     "            ok when it ends with a winner within --ticks (kicks=N pk=H-A)\n"
     "    halftime  the first period ends: the players walk off, the viewer touches the screen and the next\n"
     "            period kicks off; ok when play resumes and players walked toward the tunnel (walked=N)\n"
+    "    walkout  the match from its start, nobody touching: prints 't= entrance=STEP' at each walk-out step\n"
+    "            and 't= state= step=' at every change; ok when the steps reach the warm-up (36-40) and the last\n"
+    "            (41, which ends the walk-out at once) within nine, the kick-off finds all 22 on the pitch in\n"
+    "            their own halves and its taker plays the ball (steps= last=STEP_BEFORE_THE_KICK-OFF\n"
+    "            kickoff_on_pitch= taker=; at least 3000 ticks)\n"
+    "    cutscene  a throw-in decision for the home side with the cut-scene setting on: prints 't= state=\n"
+    "            step=' at every change and 't= scene=TYPE actor=TEAM:SLOT' when the scene is drawn; ok when\n"
+    "            the scene is one of the throw-in's, the others walk (20 or more), the officials stand through\n"
+    "            it, it ends by itself within its cap and the throw-in is taken (scene= actor= walking=\n"
+    "            officials_moved= scene_ticks= taker=)\n"
     "    substitution  the away side's number 7 goes off for its first substitute, stopping a home\n"
     "            throw-in; prints 't= state= step=' at every change; ok when the footballer coming on was\n"
     "            built, the scene ended on him by itself, the change was applied and the throw-in follows\n"
@@ -491,7 +501,7 @@ int main(int argc, char** argv) {
     const bool stoppage = StoppageScenes::IsStoppageScene(args.scene);
     const bool restart = RestartScenes::IsRestartScene(args.scene) || stoppage;
     if (restart) {
-        options.inPlay = true;
+        options.inPlay = !stoppage || StoppageScenes::StartsInPlay(args.scene);
         options.teamAI = true;
         options.standIns = StoppageScenes::NeedsViewer(args.scene);
         MatchSim::CRun run(options);

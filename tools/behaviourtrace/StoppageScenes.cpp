@@ -1,6 +1,6 @@
-// behaviour-trace's free-kick, corner, penalty, shoot-out, card, half-time and substitution scenes: each
-// sets its match state and follows the placements until play resumes, or the shoot-out until it has a
-// winner.
+// behaviour-trace's walk-out, stoppage cut-scene, free-kick, corner, penalty, shoot-out, card, half-time and
+// substitution scenes: each sets its match state and follows the placements until play resumes, or the
+// shoot-out until it has a winner.
 #include "tools/behaviourtrace/StoppageScenes.h"
 
 #include "tools/behaviourtrace/RestartScenes.h"
@@ -11,10 +11,13 @@
 #include "match/Player.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "match/officials/Referee.h"
+#include "match/officials/RefereeScenePools.h"
 #include "match/placements/ScenePlacements.h"
 #include "match/placements/StoppagePlacements.h"
 #include "tools/matchsim/MatchSim.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,6 +31,127 @@ constexpr int kSceneSquad = 18;
 constexpr uint8_t kSceneSkill = 60;
 constexpr uint16_t kKeeperPosition = 1;
 constexpr uint16_t kMidfieldPosition = 0x0200;
+// The walk-out's own length: its steps take up to about 1900 ticks before the kick-off.
+constexpr int kWalkOutTicks = 3000;
+// The scenes a throw-in's cut-scene draws from when no condition of the scene manager holds.
+constexpr int kThrowInScenes[] = {10, 13, 14, 17, 18, 19};
+// The walk-out reaches its last step (41, which ends it at once) within this many steps; the warm-up's
+// steps come before it.
+constexpr int kWalkOutSteps = 9;
+constexpr int kWarmUpFirst = 36;
+
+bool IsThrowInScene(int type) {
+    for (int t : kThrowInScenes)
+        if (t == type)
+            return true;
+    return false;
+}
+
+// The walk-out from its first step, nobody touching: prints 't= entrance=' at each step and 't= state=
+// step=' at each change of the match; ok when the steps reach the warm-up and the last within nine, the
+// kick-off follows with all 22 on the pitch in their own halves, and its taker plays the ball so that play
+// resumes.
+bool WalkOut(MatchSim::CRun& run, const std::function<void()>& tick, int limit, std::string& out, std::string& pairs) {
+    CTeamManager& tm = *run.AI().GetTeamManager();
+    TeamShareStatus& s = tm.Status();
+    const auto* entrance = static_cast<const CRefereePoolEntrance*>(tm.GetRefereePool(RP_ENTRANCE));
+    const bool walkingOut = s.matchState == MS_WALKOUT && entrance;
+    int steps = 0, lastStep = -1, seenState = -1, seenStep = -1, onPitch = -1;
+    const CPlayer* taker = nullptr;
+    for (int t = 0; walkingOut && t <= limit; ++t) {
+        if (s.matchState != seenState || s.placementState != seenStep) {
+            seenState = s.matchState;
+            seenStep = s.placementState;
+            char line[64];
+            snprintf(line, sizeof(line), "t=%d state=%d step=%d\n", t, seenState, seenStep);
+            out += line;
+            if (seenState == MS_KICKOFF && onPitch < 0) {
+                onPitch = 0;
+                for (int side = 0; side < 2; ++side)
+                    for (const CPlayer& p : tm.GetTeam(side).m_players) {
+                        const M3DXVector3& v = p.GetPosition();
+                        onPitch += std::abs(v.x) <= 135168 && std::abs(v.z) <= 86016 && (side == 0 ? v.x <= 0 : v.x >= 0) ? 1 : 0;
+                    }
+            }
+        }
+        if (s.matchState == MS_WALKOUT && entrance->GetEntranceStep() != lastStep) {
+            lastStep = entrance->GetEntranceStep();
+            ++steps;
+            char line[48];
+            snprintf(line, sizeof(line), "t=%d entrance=%d\n", t, lastStep);
+            out += line;
+        }
+        if (tm.Roles().taker)
+            taker = tm.Roles().taker;
+        if (s.matchState == MS_PLAY)
+            break;
+        tick();
+    }
+    pairs = " steps=" + std::to_string(steps) + " last=" + std::to_string(lastStep) +
+            " kickoff_on_pitch=" + std::to_string(onPitch) + " taker=" + RestartScenes::Who(tm, taker);
+    // Step 41 takes no time: the warm-up (36-40) is the last step seen before the kick-off.
+    return walkingOut && steps < kWalkOutSteps && lastStep >= kWarmUpFirst && lastStep < CRefereePoolEntrance::kLastStep &&
+           onPitch == 22 && taker && s.matchState == MS_PLAY;
+}
+
+// A throw-in decision with the cut-scene setting on (the away side put the ball out): the decision leads to
+// the stoppage cut-scene, which stages a scene of the throw-in's set while the others walk to their places
+// and the officials stand; the scene ends by itself, before its cap, and the throw-in follows. Prints 't=
+// state= step=' at each change and 't= scene=TYPE actor=' when the scene is drawn; ok when all that held
+// and play resumed after the throw.
+bool CutScene(MatchSim::CRun& run, const std::function<void()>& tick, int limit, std::string& out, std::string& pairs) {
+    CTeamManager& tm = *run.AI().GetTeamManager();
+    TeamShareStatus& s = tm.Status();
+    ScenePlacements::SetCutScenes(tm, true);
+    // The away side's number 7 put the ball out: the scenes of the one at fault stage him.
+    s.lastBallLoser = tm.GetTeam(1).GetPlayer(7);
+    PendingDecision& d = tm.Decision();
+    d.state = MS_THROWIN;
+    d.team = &tm.GetTeam(0);
+    d.a = 40000;
+    d.b = 86016;
+    tm.SetMatchState(MS_DECISION, d.team, 0, 0);
+    int seenState = -1, seenStep = -1, type = -1, walking = -1, sceneTicks = 0, officialsMoved = 0;
+    const CPlayer* actor = nullptr;
+    const CPlayer* taker = nullptr;
+    bool thrown = false;
+    for (int t = 0; t <= limit; ++t) {
+        if (s.matchState != seenState || s.placementState != seenStep) {
+            seenState = s.matchState;
+            seenStep = s.placementState;
+            char line[64];
+            snprintf(line, sizeof(line), "t=%d state=%d step=%d\n", t, seenState, seenStep);
+            out += line;
+        }
+        if (s.matchState == MS_REPOSITION) {
+            ++sceneTicks;
+            for (int r = 0; r < CReferee::kCount; ++r)
+                officialsMoved += tm.GetReferee(r).m_nTargetSpeed != 0 ? 1 : 0;
+            if (s.placementState == 11 && type < 0) {
+                type = CPlacementReposition::GetRPType();
+                actor = CPlacementReposition::GetPVPlayer();
+                walking = 0;
+                for (int side = 0; side < 2; ++side)
+                    for (const CPlayer& p : tm.GetTeam(side).m_players)
+                        walking += &p != actor && (p.GetCommandId() == PC_EMOTION || p.GetCommandId() == PC_RUN_TO) ? 1 : 0;
+                char line[80];
+                snprintf(line, sizeof(line), "t=%d scene=%d actor=%s\n", t, type, RestartScenes::Who(tm, actor).c_str());
+                out += line;
+            }
+        }
+        if (s.matchState == MS_THROWIN && tm.Roles().taker)
+            taker = tm.Roles().taker;
+        thrown = thrown || (taker && s.matchState == MS_PLAY);
+        if (thrown)
+            break;
+        tick();
+    }
+    pairs = " scene=" + std::to_string(type) + " actor=" + RestartScenes::Who(tm, actor) + " walking=" + std::to_string(walking) +
+            " officials_moved=" + std::to_string(officialsMoved) + " scene_ticks=" + std::to_string(sceneTicks) +
+            " taker=" + RestartScenes::Who(tm, taker);
+    return IsThrowInScene(type) && actor && walking >= 20 && officialsMoved == 0 && sceneTicks > 0 &&
+           sceneTicks < CPlacementReposition::kSceneFrameCap && thrown;
+}
 
 } // namespace
 
@@ -35,10 +159,12 @@ using RestartScenes::Who;
 
 bool StoppageScenes::IsStoppageScene(const std::string& scene) {
     return scene == "freekick" || scene == "corner" || scene == "penalty" || scene == "shootout" || scene == "card" ||
-           scene == "halftime" || scene == "substitution";
+           scene == "halftime" || scene == "substitution" || scene == "walkout" || scene == "cutscene";
 }
 
 bool StoppageScenes::NeedsViewer(const std::string& scene) { return scene == "halftime"; }
+
+bool StoppageScenes::StartsInPlay(const std::string& scene) { return scene != "walkout"; }
 
 bool StoppageScenes::Play(const std::string& scene, MatchSim::CRun& run, const std::function<void()>& tick, int limit,
                           std::string& out, std::string& pairs) {
@@ -47,6 +173,10 @@ bool StoppageScenes::Play(const std::string& scene, MatchSim::CRun& run, const s
         for (CPlayer& p : tm.GetTeam(side).m_players)
             if (p.GetControl() != CPlayer::kControlOff)
                 p.SetControl(CPlayer::kControlCpu);
+    if (scene == "walkout")
+        return WalkOut(run, tick, std::max(limit, kWalkOutTicks), out, pairs);
+    if (scene == "cutscene")
+        return CutScene(run, tick, limit, out, pairs);
     CTeam& home = tm.GetTeam(0);
     CTeam& away = tm.GetTeam(1);
     TeamShareStatus& s = tm.Status();

@@ -71,6 +71,7 @@ const char* const kUsage =
     "usage: matchplay [--home ID] [--away ID] [--stadium S] [--weather W] [--night] [--kind K] [--competition T]\n"
     "                 [--control 1|2] [--speed 0-3] [--challenge N] [--random] [--seed N] [--frames N]\n"
     "                 [--key MASK@FRAME]... [--interrupt FRAME] [--screenshot FRAME:FILE.png]...\n"
+    "                 [--screenshot-bare FRAME:FILE.png]... [--screenshot-from FRAME:EX,EY,EZ:LX,LY,LZ:FILE.png]...\n"
     "                 [--screenshot-save FILE.png] [--screenshot-kick FILE.png]\n"
     "                 [--census] [--pin-camera EX,EY,EZ:LX,LY,LZ] [--tune INDEX=VALUE]...\n"
     "                 [--tap X,Y@FRAME]... [--drag X1,Y1:X2,Y2@FRAME+N]... [--no-interface]\n"
@@ -134,7 +135,10 @@ const char* const kUsage =
     "challenge 0-21;\n"
     "--random keeps the start-up random match; --key holds a key mask (decimal or 0x hex) for one\n"
     "frame; --interrupt raises the interruption flag at a frame; --screenshot saves that frame's\n"
-    "1024x600 picture as PNG (repeatable); --screenshot-save saves the picture of the first frame a keeper's\n"
+    "1024x600 picture as PNG (repeatable); --screenshot-bare draws that frame once more without the interface\n"
+    "(no HUD, no intro panels) after its other pictures and saves that (repeatable); --screenshot-from does\n"
+    "the same from a camera of its own (eye and look-at in display units; the run's camera kept for the next\n"
+    "frame); --screenshot-save saves the picture of the first frame a keeper's\n"
     "save reaches its clip's key frame and prints saveshot frame=N team=T behaviour=B clip=F key=K after\n"
     "that frame's line; --screenshot-kick draws the first frame a shot's clip reaches its key frame once more\n"
     "without the interface from a camera 6 m beside the kicker (his feet at the picture's middle; the run's\n"
@@ -241,6 +245,9 @@ struct Options {
     struct Shot {
         int frame;
         std::string path;
+        bool bare; // drawn once more without the interface (HUD and intro) before it is saved
+        bool from; // ...and from its own camera
+        int eye[3], look[3];
     };
     std::vector<Shot> shots;
     std::string saveShot; // the picture of the first frame a keeper's save reaches its key frame
@@ -568,15 +575,31 @@ bool Parse(int argc, char** argv, Options& o, std::string& why) {
             o.saveShot = v, ok = !o.saveShot.empty(), takes = "FILE.png";
         else if (a == "--screenshot-kick")
             o.kickShot = v, ok = !o.kickShot.empty(), takes = "FILE.png";
-        else if (a == "--screenshot") {
+        else if (a == "--screenshot" || a == "--screenshot-bare") {
             takes = "FRAME:FILE.png, the frame 1 to 10000000";
             const std::string text = v;
             const size_t colon = text.find(':');
             Options::Shot shot{};
+            shot.bare = a == "--screenshot-bare";
             ok = colon != std::string::npos && colon + 1 < text.size() &&
                  ToolCli::ParseInt(text.substr(0, colon), 1, 10000000, shot.frame);
             if (ok) {
                 shot.path = text.substr(colon + 1);
+                o.shots.push_back(shot);
+            }
+        } else if (a == "--screenshot-from") {
+            takes = "FRAME:EX,EY,EZ:LX,LY,LZ:FILE.png, the frame 1 to 10000000";
+            const std::string text = v;
+            const size_t first = text.find(':');
+            const size_t second = first == std::string::npos ? first : text.find(':', first + 1);
+            const size_t third = second == std::string::npos ? second : text.find(':', second + 1);
+            Options::Shot shot{};
+            shot.bare = shot.from = true;
+            ok = third != std::string::npos && third + 1 < text.size() &&
+                 ToolCli::ParseInt(text.substr(0, first), 1, 10000000, shot.frame) &&
+                 ParsePin(text.substr(first + 1, third - first - 1), shot.eye, shot.look);
+            if (ok) {
+                shot.path = text.substr(third + 1);
                 o.shots.push_back(shot);
             }
         } else if (a == "--tune") {
@@ -1375,7 +1398,7 @@ int main(int argc, char** argv) {
                 }
             }
             for (const Options::Shot& shot : o.shots) {
-                if (shot.frame != frame)
+                if (shot.frame != frame || shot.bare)
                     continue;
                 if (!Screen::instance().saveFrame(shot.path)) {
                     std::fprintf(stderr, "matchplay: cannot write %s\n", shot.path.c_str());
@@ -1399,6 +1422,30 @@ int main(int argc, char** argv) {
                         std::printf(" crowd0=%.2f crowd1=%.2f crowdcolours=%d", c.share[0], c.share[1], c.colours);
                     }
                     std::printf("\n");
+                }
+            }
+            // The bare pictures last: the frame drawn again without the interface, the run's own pictures of
+            // the frame already saved.
+            for (const Options::Shot& shot : o.shots) {
+                if (shot.frame != frame || !shot.bare)
+                    continue;
+                if (match) {
+                    if (shot.from)
+                        match->PinCamera(M3DXVector3{shot.eye[0], shot.eye[1], shot.eye[2]},
+                                         M3DXVector3{shot.look[0], shot.look[1], shot.look[2]});
+                    const unsigned char interface = g_bShowInterface;
+                    g_bShowInterface = 0;
+                    match->Render();
+                    g_bShowInterface = interface;
+                    if (shot.from && o.pin)
+                        match->PinCamera(M3DXVector3{o.pinEye[0], o.pinEye[1], o.pinEye[2]},
+                                         M3DXVector3{o.pinLook[0], o.pinLook[1], o.pinLook[2]});
+                    else if (shot.from)
+                        match->UnpinCamera();
+                }
+                if (!Screen::instance().saveFrame(shot.path)) {
+                    std::fprintf(stderr, "matchplay: cannot write %s\n", shot.path.c_str());
+                    status = 1;
                 }
             }
             // The frame ends as the game's loop ends it (the swap, and headless the wait for the frame

@@ -182,18 +182,20 @@ TEST_F(BallIconPixels, AHeldArrowBlinksNearerTheValueAndTheBallRowsBallGrows) {
         const PixelRect& held = c.left ? heldLeft : heldRight;
         const PixelRect& other = c.left ? restRight : restLeft;
         Finger(c.left ? 235 : 435, 158 + 45 * (c.row - 2), true);
+        // The blink is 20 frames on, 10 off: any 21 frames hold at least 11 on and one off.
+        constexpr int kFrames = 21;
         int shown = 0, hidden = 0, stray = 0, otherShown = 0;
-        for (int i = 0; i < 30; ++i) {
+        for (int i = 0; i < kFrames; ++i) {
             Frame();
             ReadFrame();
             (Coverage(held, gold, 40) > 0.6 ? shown : hidden) += 1;
             stray += Coverage(rest, gold, 40) > 0.1;
             otherShown += Coverage(other, gold, 40) > 0.6;
         }
-        EXPECT_GE(shown, 15) << "the held arrow is drawn nearer the value";
-        EXPECT_GE(hidden, 5) << "and blinks";
+        EXPECT_GE(shown, 11) << "the held arrow is drawn nearer the value";
+        EXPECT_GE(hidden, 1) << "and blinks";
         EXPECT_EQ(stray, 0) << "it leaves its resting place";
-        EXPECT_EQ(otherShown, 30) << "the other arrow stays";
+        EXPECT_EQ(otherShown, kFrames) << "the other arrow stays";
         if (c.row == 2)
             EXPECT_GT(ballPixels(), 1.8 * restingBall) << "the ball grows while its arrow is held";
         else

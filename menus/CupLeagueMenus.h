@@ -154,6 +154,8 @@ public:
     // A release at layout point (x, y) for the hidden sequence (a Master League's fifth length).
     void TapRelease(int x, int y);
     int RowCount() const { return m_iRowCount; }
+    // The row's arrow held under the finger (the picker closed): -1 none, 0 the left one, 1 the right.
+    int HeldArrow(int row) const;
 
     int m_iValue[kRows] = {};
     int m_rows[kRows][2] = {};

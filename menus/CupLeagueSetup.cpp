@@ -30,6 +30,8 @@ constexpr int kNewsMenu = 110;
 constexpr unsigned kLineColour = kMenuLineColour;
 // The shared frame's chevrons (slot 9), pointing left and right: the value arrows of the rows.
 constexpr int kLeftChevron = 6, kRightChevron = 7;
+// How far down a held arrow is drawn, in screen pixels.
+constexpr int kHeldDrop = 10;
 
 int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
 int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
@@ -286,21 +288,49 @@ void CCupLeagueSettingsMenu::DrawItem(CGraphics* g, int row, bool focused, int d
             f->DrawString(g, text, px + 620, labelY, 17);
         }
     }
+    const int held = HeldArrow(row);
     if (row == 2) {
         if (ASprite* balls = m_pFactory->GetMenuSprite(MENU_SPRITE_BALL)) {
             g->m_color = 0xFFFFFFFFu; // the ball in its own colours, not the label's
-            balls->PaintFrame(g, 17 + m_iValue[2], px + 600, top + 14, 0, 0, 0);
+            const int bx = px + 600, by = top + 14;
+            if (held >= 0) {
+                // Held: half as large again about its corner, a little up and left.
+                g->BeginScale(1.5f, 1.5f, bx - 5, by - 5);
+                balls->PaintFrame(g, 17 + m_iValue[2], bx - 5, by - 5, 0, 0, 0);
+                g->EndScale();
+            } else {
+                balls->PaintFrame(g, 17 + m_iValue[2], bx, by, 0, 0, 0);
+            }
         }
     }
     if (row < 2 && !m_bBeforeGame)
         return;
     // The value's arrows are the shared frame's chevrons (left one right of its point, right one left of
-    // its point), centred on the row's plate over the row's arrow boxes.
+    // its point), centred on the row's plate over the row's arrow boxes. The one held moves in towards
+    // the value and down, and blinks (animations 2 and 3 play the chevrons on and off).
     if (ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_BG)) {
         const int mid = top + (ui ? ui->GetFrameHeight(19) : SY(34)) / 2;
-        bg->PaintFrame(g, kLeftChevron, px + 630 - SX(100), mid, 0, 0, 0);
-        bg->PaintFrame(g, kRightChevron, px + 605 + SX(100), mid, 0, 0, 0);
+        if (held == 0)
+            bg->PaintAndUpdateCurrentAnimation(g, 2, px + 630 - SX(85), mid + kHeldDrop, 0, 0, 0);
+        else
+            bg->PaintFrame(g, kLeftChevron, px + 630 - SX(100), mid, 0, 0, 0);
+        if (held == 1)
+            bg->PaintAndUpdateCurrentAnimation(g, 3, px + 605 + SX(85), mid + kHeldDrop, 0, 0, 0);
+        else
+            bg->PaintFrame(g, kRightChevron, px + 605 + SX(100), mid, 0, 0, 0);
     }
+}
+
+int CCupLeagueSettingsMenu::HeldArrow(int row) const {
+    if (m_bBallScreen || m_nTouchList != 0 || m_nTouchedMask == 0)
+        return -1;
+    const TouchList list = m_pFactory->GetTouchList(125, 0);
+    for (int i = 0; i < list.count && i < 32; ++i) {
+        const TouchRegion& r = list.regions[i];
+        if ((m_nTouchedMask >> i & 1u) && r.id == row && (r.kind == 1 || r.kind == 2))
+            return r.kind - 1;
+    }
+    return -1;
 }
 
 void CCupLeagueSettingsMenu::DrawBallPicker(CGraphics* g) {

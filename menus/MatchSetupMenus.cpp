@@ -535,8 +535,11 @@ void CTeamSelectionMenu::DrawCharts(CGraphics* g) {
     m_pFactory->GetReferencePoint(4, 1, w, h);
     const int cx = MenuWidth() / 2, cy = py + h / 2;
     g->m_color = 0xFFFFFFFFu;
-    if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE))
+    int radius = SY(34);
+    if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE)) {
         ui->PaintFrame(g, 8, cx - ui->GetFrameWidth(8) / 2, cy - ui->GetFrameHeight(8) / 2, 0, 0, 0);
+        radius = ui->GetFrameHeight(8) / 2;
+    }
     // Paint takes the 480 x 320 frame's units.
     const int ux = static_cast<int>(static_cast<float>(cx) / SCALE_LEVEL_BG_X + 0.5f);
     const int uy = static_cast<int>(static_cast<float>(cy) / SCALE_LEVEL_BG_Y + 0.5f);
@@ -556,7 +559,37 @@ void CTeamSelectionMenu::DrawCharts(CGraphics* g) {
     }
     if (front)
         front->Paint(g, nullptr, ux, uy, colour);
+    // The ability names once, over both charts.
+    if (CFont* font = m_pFonts[0]) {
+        g->EnableBatch(false);
+        font->SetFontColor(0);
+        for (int k = 0; k < COctagon::kValues; ++k) {
+            int dx = 0, dy = 0, anchor = 0;
+            LabelPlace(k, radius, dx, dy, anchor);
+            font->DrawString(g, COctagon::kLabelText[k], cx + dx, cy + dy, anchor);
+        }
+    }
     g->m_color = 0xFFFFFFFFu;
+}
+
+void CTeamSelectionMenu::LabelPlace(int k, int plateRadius, int& dx, int& dy, int& anchor) {
+    const int r = plateRadius;
+    // Corners 0-7 run up-left, up, up-right, right, down-right, down, down-left, left. The plate fills
+    // the band's height, so the up and down names stand inside its rim.
+    static constexpr int kSideX[COctagon::kValues] = {-1, 0, 1, 1, 1, 0, -1, -1};
+    static constexpr int kSideY[COctagon::kValues] = {-1, -1, -1, 0, 1, 1, 1, 0};
+    const int sx = kSideX[k & 7], sy = kSideY[k & 7];
+    if (sx == 0) {
+        dx = 0;
+        dy = sy * (r - 11);
+    } else if (sy == 0) {
+        dx = sx * (r + 6);
+        dy = 0;
+    } else {
+        dx = sx * (r * 3 / 4 + 6);
+        dy = sy * (r * 2 / 3);
+    }
+    anchor = CGraphics::kVCenter | (sx < 0 ? CGraphics::kRight : sx == 0 ? CGraphics::kHCenter : 0);
 }
 
 void CTeamSelectionMenu::DrawItems(CGraphics* g) {

@@ -85,6 +85,10 @@ public:
     static constexpr float kChartScale = 0.5f;
     // Colours of the chart behind (a chosen side, or the side being chosen while none is) and in front.
     static constexpr uint32_t kChartBehind = 0xC0FF7200u, kChartFront = 0xFFFFFF00u;
+    // Where ability name k stands, in screen pixels from the charts' centre, for a backdrop plate of the
+    // given radius: the up and down names inside the plate's rim above and below the largest chart,
+    // the others just outside the plate; anchor receives the name's anchor flags.
+    static void LabelPlace(int k, int plateRadius, int& dx, int& dy, int& anchor);
 
     // 0 choosing home, 1 choosing away, 3 both chosen.
     int m_iSelectState = 0;

@@ -6,15 +6,14 @@
 #include "engine/draw2d/Graphics.h"
 
 void CStadiumPictureSheets::Load() {
-    static bool s_logged = false;
     for (int s = 0; s < StadiumPictures::kSheets; ++s) {
         if (m_sheets[s])
             continue;
         std::unique_ptr<CGLImage> sheet(CGLImage::CreateImage(StadiumPictures::kSheetNames[s]));
         if (sheet && !sheet->IsNull()) {
             m_sheets[s] = std::move(sheet);
-        } else if (!s_logged) {
-            s_logged = true;
+        } else if (!m_bLoggedMissing) {
+            m_bLoggedMissing = true;
             appDebugLog("StadiumPictures", "a stadium picture sheet is missing: its stadiums are shown without a picture");
         }
     }

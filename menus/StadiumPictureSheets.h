@@ -11,7 +11,8 @@ class CGraphics;
 
 class CStadiumPictureSheets {
 public:
-    // Loads the sheets not yet loaded; a missing one is logged once a run and its pictures are left out.
+    // Loads the sheets not yet loaded; a missing one is logged once by each owner (a screen loads them at
+    // every entry) and its pictures are left out.
     void Load();
     void Release();
     // The sheet a stadium's picture lies on, null when it has none or the sheet is missing.
@@ -22,4 +23,5 @@ public:
 
 private:
     std::unique_ptr<CGLImage> m_sheets[StadiumPictures::kSheets];
+    bool m_bLoggedMissing = false;
 };

@@ -4,6 +4,7 @@
 #include "tests/menus/MenuPixelSurface.h"
 #include "tests/support/LogCapture.h"
 
+#include "app/input/TouchScreen.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/sprite/Sprite.h"
 #include "menus/CupLeagueMenus.h"
@@ -46,7 +47,16 @@ protected:
     }
     // The ball row's icon centre on the match settings' first page.
     static int RowCentreY() { return SY(42 + 34 * 6 + 17); }
-
+    // The finger down at (x, y) of the 480 x 320 menu space, or lifted.
+    static void Finger(int x, int y, bool down) {
+        g_mouseX = g_screenAngle == 270 ? y : 320 - y;
+        g_mouseY = g_screenAngle == 270 ? 480 - x : x;
+        g_bMousePressed = down;
+    }
+    void TearDown() override {
+        g_bMousePressed = false;
+        MenuPixelSurface::TearDown();
+    }
 };
 
 TEST_F(BallIconPixels, TheSettingsRowAndItsPickerShowTheChosenBall) {
@@ -125,6 +135,82 @@ TEST_F(BallIconPixels, TheCompetitionSettingsRowShowsTheChosenBallBetweenItsArro
         EXPECT_GT(Coverage(right, gold, 40), 0.6) << Describe(Average(right));
         const PixelRect edge{0, mid - 20, 60, 40};
         EXPECT_LT(Coverage(edge, gold, 40), 0.02) << Describe(Average(edge));
+    }
+}
+
+// A finger held on a row's arrow: that arrow moves in towards the value and down and blinks while the
+// other stays; on the ball row the ball is drawn half as large again. Nothing changes on the release
+// off the arrow.
+TEST_F(BallIconPixels, AHeldArrowBlinksNearerTheValueAndTheBallRowsBallGrows) {
+    m_menus->ChangeMenu(125, 0);
+    Frame();
+    auto* menu = static_cast<CCupLeagueSettingsMenu*>(m_menus->GetMenu(125));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_GE(menu->m_iRowCount, 4);
+    ASprite* ui = m_menus->GetMenuSprite(MENU_SPRITE_INTERFACE);
+    ASSERT_NE(ui, nullptr);
+    int px = 0, py = 0;
+    m_menus->GetReferencePoint(125, 0, px, py);
+    const Rgb gold{236, 180, 44};
+    const BallLook& look = kLooks[0];
+    menu->m_iValue[2] = look.ball;
+    // The ball's own colour in a square round its icon, large enough for the grown icon.
+    auto ballPixels = [&] {
+        const PixelRect round{px + 622 - 45, py + SY(90) + 36 - 45, 110, 110};
+        return Coverage(round, look.body, 40) * round.w * round.h;
+    };
+    Frame();
+    ReadFrame();
+    const double restingBall = ballPixels();
+    ASSERT_GT(restingBall, 200.0);
+
+    const struct {
+        const char* name;
+        int row;
+        bool left;
+    } cases[] = {{"the ball row's left arrow", 2, true}, {"the auto-save row's right arrow", 3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int value = menu->m_iValue[c.row];
+        const int mid = py + SY(45 * c.row) + ui->GetFrameHeight(19) / 2;
+        // The chevrons' solid middles where they rest, and where the held one is drawn.
+        const PixelRect restLeft{px + 630 - SX(100) + 16, mid - 3, 6, 6};
+        const PixelRect restRight{px + 605 + SX(100) - 22, mid - 3, 6, 6};
+        const PixelRect heldLeft{px + 630 - SX(85) + 16, mid + 7, 6, 6};
+        const PixelRect heldRight{px + 605 + SX(85) - 22, mid + 7, 6, 6};
+        const PixelRect& rest = c.left ? restLeft : restRight;
+        const PixelRect& held = c.left ? heldLeft : heldRight;
+        const PixelRect& other = c.left ? restRight : restLeft;
+        Finger(c.left ? 235 : 435, 158 + 45 * (c.row - 2), true);
+        // The blink is 20 frames on, 10 off: any 21 frames hold at least 11 on and one off.
+        constexpr int kFrames = 21;
+        int shown = 0, hidden = 0, stray = 0, otherShown = 0;
+        for (int i = 0; i < kFrames; ++i) {
+            Frame();
+            ReadFrame();
+            (Coverage(held, gold, 40) > 0.6 ? shown : hidden) += 1;
+            stray += Coverage(rest, gold, 40) > 0.1;
+            otherShown += Coverage(other, gold, 40) > 0.6;
+        }
+        EXPECT_GE(shown, 11) << "the held arrow is drawn nearer the value";
+        EXPECT_GE(hidden, 1) << "and blinks";
+        EXPECT_EQ(stray, 0) << "it leaves its resting place";
+        EXPECT_EQ(otherShown, kFrames) << "the other arrow stays";
+        if (c.row == 2)
+            EXPECT_GT(ballPixels(), 1.8 * restingBall) << "the ball grows while its arrow is held";
+        else
+            EXPECT_NEAR(ballPixels(), restingBall, 0.1 * restingBall);
+        // Lifted off the arrow: the row keeps its value and the arrow rests again.
+        Finger(240, 300, true);
+        Frame();
+        Finger(240, 300, false);
+        Frame();
+        Frame();
+        ReadFrame();
+        EXPECT_FALSE(menu->m_bBallScreen);
+        EXPECT_EQ(menu->m_iValue[c.row], value);
+        EXPECT_GT(Coverage(rest, gold, 40), 0.6) << Describe(Average(rest));
+        EXPECT_NEAR(ballPixels(), restingBall, 0.1 * restingBall);
     }
 }
 

@@ -1,10 +1,13 @@
 // The stadium pictures drawn for real at 1024x600: the stadium choice shows the chosen stadium's picture
 // in the middle of its carousel, framed, with the sky of the picture above its stand, and another after a
-// step to the next stadium.
+// step to the next stadium; a pack without the picture sheets leaves every picture out and says so once.
 #include "tests/menus/MenuPixelSurface.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
 
 #include "menus/MatchSetupMenus.h"
 #include "menus/MenuFactory.h"
+#include "menus/StadiumPictureSheets.h"
 #include "menus/StadiumPictures.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +66,22 @@ TEST_F(StadiumPicturePixels, TheChoiceShowsTheStadiumsPictureInTheMiddleOfItsCar
     const Rgb next = Mean({left + 20, top + 100, 420, 40});
     EXPECT_GT(std::abs(next.r - stand.r) + std::abs(next.g - stand.g) + std::abs(next.b - stand.b), 12)
         << Describe(stand) << " then " << Describe(next);
+}
+
+// A pack without the three sheets: no stadium has a picture, however often a screen loads them on entry,
+// and one line says so.
+class StadiumSheetsMissing : public GLSurface {};
+
+TEST_F(StadiumSheetsMissing, EveryPictureIsLeftOutAndOneLineSaysSo) {
+    TempDir assets{"no-stadium-sheets"}, data{"no-stadium-sheets-data"};
+    ScopedFolders folders(assets.path().string(), data.path().string());
+    LogCapture log;
+    CStadiumPictureSheets sheets;
+    for (int entry = 0; entry < 3; ++entry)
+        sheets.Load();
+    for (int id = 0; id < 17; ++id)
+        EXPECT_EQ(sheets.SheetOf(id), nullptr) << id;
+    EXPECT_EQ(log.Count("picture sheet is missing"), 1) << log.Text();
 }
 
 } // namespace

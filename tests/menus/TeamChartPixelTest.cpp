@@ -1,11 +1,16 @@
 // The friendly team choice's ability charts drawn for real at 1024x600: the side being chosen shows its
 // chart between the two team panels, as large as its ratings make it; once the home side is chosen its
-// chart stays behind the away side's, each in its own colour.
+// chart stays behind the away side's, each in its own colour; the eight ability names stand round them.
 #include "tests/menus/MenuPixelSurface.h"
 
+#include "core/StringInGame.h"
 #include "data/DataBase.h"
 #include "data/DataBaseRecords.h"
 #include "engine/display/DisplayGlobals.h"
+#include "engine/draw2d/Graphics.h"
+#include "engine/font/Font.h"
+#include "engine/font/FontTexts.h"
+#include "engine/sprite/Sprite.h"
 #include "match/NewMatchInfo.h"
 #include "menus/MatchSetupMenus.h"
 #include "menus/MenuFactory.h"
@@ -13,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -156,6 +163,82 @@ TEST_F(TeamChartPixels, OnceTheHomeSideIsChosenItsChartStaysBehindTheAwaySides) 
     }
     ASSERT_GT(spokes, 0) << "the strong side's chart is larger somewhere";
     EXPECT_EQ(orangeOutside, spokes);
+}
+
+// The eight ability names stand round the charts in every language: each on its own side of the plate,
+// none over the largest chart, none outside the team panels' band.
+TEST_F(TeamChartPixels, TheAbilityNamesStandRoundTheChartsInsideTheirBand) {
+    CTeamSelectionMenu* menu = Enter();
+    ASSERT_NE(menu, nullptr);
+    ASprite* ui = m_menus->GetMenuSprite(MENU_SPRITE_INTERFACE);
+    ASSERT_NE(ui, nullptr);
+    const int radius = ui->GetFrameHeight(8) / 2;
+    int px = 0, py = 0, w = 0, h = 0;
+    m_menus->GetReferencePoint(4, 0, px, py);
+    m_menus->GetReferencePoint(4, 1, w, h);
+    int cx = 0, cy = 0;
+    Centre(cx, cy);
+    menu->m_iSelectState = 1;
+    SetTeams(TeamByRatings(true), TeamByRatings(false));
+    const int language = m_game->m_languageIndex;
+    // What the fonts draw: the frame with texts against the same frame without them.
+    std::vector<uint8_t> with, without;
+    auto capture = [&](std::vector<uint8_t>& into) {
+        Frame();
+        ReadFrame();
+        into = m_pixels;
+    };
+    auto text = [&](int x, int y) {
+        const size_t at = (static_cast<size_t>(kHeight - 1 - y) * kWidth + static_cast<size_t>(x)) * 4;
+        int d = 0;
+        for (size_t c = 0; c < 3; ++c)
+            d += std::abs(static_cast<int>(with[at + c]) - static_cast<int>(without[at + c]));
+        return d > 90;
+    };
+    for (int lang = 0; lang < 7; ++lang) {
+        SCOPED_TRACE(lang);
+        m_game->m_languageIndex = lang;
+        StringInGame::Load(lang);
+        if (lang == CFont::kLanguageChinese)
+            CFont::LoadFontCS(); // as the options menu does when Chinese is chosen
+        capture(with);
+        FontTexts::SetShown(false);
+        capture(without);
+        FontTexts::SetShown(true);
+        for (int k = 0; k < COctagon::kValues; ++k) {
+            SCOPED_TRACE(k);
+            int dx = 0, dy = 0, anchor = 0;
+            CTeamSelectionMenu::LabelPlace(k, radius, dx, dy, anchor);
+            // A box on the name's side of its anchor point.
+            const int bw = 70, bh = 14;
+            int x0 = cx + dx - bw / 2;
+            if (anchor & CGraphics::kRight)
+                x0 = cx + dx - bw;
+            else if (!(anchor & CGraphics::kHCenter))
+                x0 = cx + dx;
+            int inked = 0;
+            for (int y = cy + dy - bh / 2; y < cy + dy + bh / 2; ++y)
+                for (int x = x0; x < x0 + bw; ++x)
+                    inked += text(x, y);
+            EXPECT_GE(inked, 25) << "the name is drawn by its corner";
+        }
+        // Nothing of the names over the largest chart, nor above or below the band (short of the title's
+        // and the group bar's texts).
+        int overChart = 0, outside = 0;
+        for (int y = py - 12; y < py + h + 12; ++y)
+            for (int x = cx - 200; x < cx + 200; ++x) {
+                if (!text(x, y))
+                    continue;
+                const int ex = x - cx, ey = y - cy;
+                overChart += ex * ex + ey * ey < 44 * 44;
+                outside += y < py || y >= py + h;
+            }
+        EXPECT_EQ(overChart, 0);
+        EXPECT_EQ(outside, 0);
+    }
+    CFont::FreeFontCS();
+    m_game->m_languageIndex = language;
+    StringInGame::Load(0);
 }
 
 } // namespace

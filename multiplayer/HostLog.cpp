@@ -5,6 +5,7 @@
 #include "multiplayer/MPM3StateEntrance.h"
 #include "multiplayer/MPM3StateKickOff.h"
 #include "multiplayer/MPM3StateResult.h"
+#include "multiplayer/MPM3StateStoppages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,7 +19,9 @@ namespace {
 constexpr int kSceneEnd = EntranceWire::kSceneOffset + 948;
 constexpr int kKickOffTimer = 960;
 
-bool IsBreakStateMessage(int id) { return id == EntranceWire::kMessageId || (id >= KickOffWire::kMessageId && id <= 23); }
+bool IsBreakStateMessage(int id) {
+    return id == EntranceWire::kMessageId || (id >= KickOffWire::kMessageId && id <= CardWire::kMessageId);
+}
 
 } // namespace
 
@@ -75,7 +78,8 @@ bool ParseLine(const std::string& line, long& update, std::vector<uint8_t>& byte
     while (in >> word) {
         if (word[0] == '*') {
             const long zeros = std::strtol(word.c_str() + 1, &end, 10);
-            if (*end != '\0' || zeros <= 0 || zeros > kMaxMessage || bytes.size() + static_cast<size_t>(zeros) > kMaxMessage)
+            if (*end != '\0' || zeros <= 0 || zeros > kMaxMessage ||
+                bytes.size() + static_cast<size_t>(zeros) > kMaxMessage)
                 return false;
             bytes.insert(bytes.end(), static_cast<size_t>(zeros), 0);
             continue;

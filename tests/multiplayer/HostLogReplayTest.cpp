@@ -115,7 +115,8 @@ TEST(HostLogReplay, AJoiningDeviceReplayingARecordedMatchEndsWithTheHostsResult)
         manager.UpdateMPManager(2);
         states.insert(manager.m_eState);
     }
-    for (int state : {MPM3_ENTRANCE, MPM3_MATCH_KICK_OFF, MPM3_PLACEMENT, MPM3_PENALTY, MPM3_HALF_END, MPM3_RESULT, MPM3_PLAYING})
+    for (int state :
+         {MPM3_ENTRANCE, MPM3_MATCH_KICK_OFF, MPM3_PLACEMENT, MPM3_PENALTY, MPM3_HALF_END, MPM3_RESULT, MPM3_PLAYING})
         EXPECT_TRUE(states.count(state)) << "state " << state;
     EXPECT_EQ(run.AI().GetTeamManager()->GetMatchState(), MS_PERIODOVER);
     EXPECT_EQ(run.AI().GetTeamManager()->GetPeriod(), 5) << "after the shoot-out";

@@ -154,6 +154,10 @@ public:
     void SetHalfMatchMode(int step) override { Call(&CZQCamera::SetHalfMatchMode, step); }
     void SetEndMatchMode(int step) override { Call(&CZQCamera::SetEndMatchMode, step); }
     void SetEntranceMode(int shot) override { Call(&CZQCamera::SetEntranceMode, shot); }
+    void SetPlacementMode(const M3DXVector3& spot, const int* angle, int variant) override {
+        if (CZQCamera* c = m_game->GetZQCamera())
+            c->SetPlacementMode(spot, angle, variant);
+    }
 
 private:
     template <typename F, typename... A>

@@ -137,6 +137,13 @@ public:
     virtual void SetFeaturedPlayer(CPlayer* player) { (void)player; }
     virtual void SetThrowInMode(CPlayer* thrower) { (void)thrower; }
     virtual void SetFocusHold(bool hold) { (void)hold; }
+    // The set piece from behind its spot (world units); the kick direction is read through angle every
+    // frame, so it outlives the shot.
+    virtual void SetPlacementMode(const M3DXVector3& spot, const int* angle, int variant) {
+        (void)spot;
+        (void)angle;
+        (void)variant;
+    }
 };
 
 // The match scene: drawing and the replay buffer.

@@ -125,7 +125,8 @@ public:
     bool CheckExtraTime() const;
     // Whether the period just ended ends the match.
     bool CanEndMatch() const;
-    // What follows a period end: the end, the shoot-out or the break before the next period.
+    // What follows a period end: the end, the shoot-out or the break before the next period. A joining
+    // device readies only the shoot-out's period and music; the host's states bring the rest.
     void ContinueMatch();
     // Closes the match: state 14, or 13 in a two-device match.
     void EndMatch();
@@ -343,6 +344,8 @@ private:
     // The joining device's presentation of the host's phase, each staged tick: cameras, effects,
     // music and comments as the host's own phase gives them.
     void ClientPhaseReactions(int state, int step, bool changed);
+    // A red card's spoken line once the card has been shown (the card scene's step 5), on both devices.
+    void SayRedCard();
     void InjuryScene();
     void UpdateShootOut();
     void UpdatePlacementTail(int state, int step);
@@ -402,6 +405,8 @@ private:
     int m_clientTicksSinceChange = 0;
     // The host's walk-out step the joining device's camera last took.
     int m_clientEntranceStep = -1;
+    // The joining device's penalty view's direction, read by the camera while the view lasts.
+    int m_clientPenaltyView = 0;
     // The kicking team's players found offside at the last kick, by line-up slot (slot 0 never).
     CPlayer* m_offsideList[CTeam::kPlayers] = {};
     int32_t m_offsidePosition = 0;

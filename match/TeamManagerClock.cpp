@@ -126,6 +126,9 @@ void CTeamManager::ContinueMatch() {
             SetMatchState(MS_PENALTY, &m_teams[0], -1, -1);
         return;
     }
+    // The joining device's statistics come with the host's state.
+    if (IsMultiplayerClient())
+        return;
     if (!(mp && mp->Exists()))
         SetMatchState(MS_HIGHLIGHTS, nullptr, -1, -1);
     SetMatchState(MS_PERIODOVER, nullptr, -1, -1);

@@ -66,6 +66,11 @@ constexpr int kSfxEntranceSpread = 69;
 constexpr int kEntranceCoachesStep = 32;
 constexpr int kCoachWalkOutCommand = 20;
 constexpr int kSfxClientFreeKick = 26;
+// The host's walk-out step from which the joining device's crowd calms.
+constexpr int kEntranceCalmStep = 3;
+// The penalty's view from the side of the ball: from the left of the pitch's middle, or the right.
+constexpr int kPenaltyViewLeft = 0xC000;
+constexpr int kPenaltyViewRight = 0x4000;
 
 bool IsTrainingKind(int kind) { return kind == 5 || kind == 7 || kind == 8; }
 
@@ -182,6 +187,17 @@ void CTeamManager::SetMatchStateForClient(int s, CTeam* team, int a, int b) {
             camera->ResetCameraModeStack(1);
             camera->PushCameraMode(3);
         }
+        if (IMatchSound* sound = m_pAIManager->Services().sound) {
+            // The last period's sounds end with it; the first kick-off silences everything.
+            if (m_status.period == 1) {
+                sound->StopAll();
+            } else {
+                sound->Stop(1);
+                sound->Stop(3);
+            }
+            sound->SetBusyNoiseFlag(false);
+            sound->StopStream(0);
+        }
         m_status.hudComment = kHudKickOff;
         if (m_status.period == 2 && m_status.clock > 540000u)
             m_status.clock = 540000u;
@@ -225,6 +241,11 @@ void CTeamManager::SetMatchStateForClient(int s, CTeam* team, int a, int b) {
             camera->SetEntranceMode(0);
         }
         m_status.hudComment = kHudWalkOut;
+        m_clientEntranceStep = -1;
+        break;
+    case MS_DECISION:
+        if (m_decision.state == MS_THROWIN)
+            m_status.hudComment = kHudThrowIn;
         break;
     default:
         break;
@@ -283,6 +304,9 @@ void CTeamManager::ClientPhaseReactions(int state, int step, bool changed) {
     IMatchSound* sound = sv.sound;
     const bool normal = m_pDevice && m_pDevice->GetAIType() == AI_NORMAL;
     const int tick = m_status.stepTimer;
+    // Each new step's whistle and crowd, as the host's step change has them.
+    if (changed)
+        OnPlacementVoiceChange();
     switch (state) {
     case MS_PLAY:
         if (changed && camera && camera->GetCameraMode() != 1)
@@ -332,9 +356,19 @@ void CTeamManager::ClientPhaseReactions(int state, int step, bool changed) {
         } else if (step == 1 && camera && (state == MS_FREEKICK || state == MS_GOALKICK)) {
             camera->PushCameraMode(kClientReplayCamera);
             camera->SetReplayCameraMode(state == MS_FREEKICK ? 16 : Math::Random(7, 15));
-        } else if (step == 3 && state == MS_FOULFREEKICK && m_status.scene && m_status.ball) {
-            const M3DXVector3& ball = m_status.ball->GetPosition();
-            m_status.scene->EnableFreeKickCircle(M3DXVector3{ball.x / 16, 0, ball.z / 16});
+        } else if (step == 3) {
+            // A footballer sent off at the card before this free kick leaves the pitch here too.
+            if (m_status.prevMatchState == MS_CARD)
+                for (CTeam& team : m_teams)
+                    for (int slot = 0; slot < CTeam::kPlayers; ++slot) {
+                        CPlayer& p = *team.GetPlayer(slot);
+                        if (p.GetControl() != CPlayer::kControlOff && team.IsMemberSentOff(team.GetSlotMember(slot)))
+                            CTeam::TakeOffPitch(p);
+                    }
+            if (state == MS_FOULFREEKICK && m_status.scene && m_status.ball) {
+                const M3DXVector3& ball = m_status.ball->GetPosition();
+                m_status.scene->EnableFreeKickCircle(M3DXVector3{ball.x / 16, 0, ball.z / 16});
+            }
         }
         break;
     case MS_PENALTY:
@@ -348,6 +382,12 @@ void CTeamManager::ClientPhaseReactions(int state, int step, bool changed) {
         } else if (step == 3) {
             m_status.hudComment =
                 m_status.period == kShootOutPeriod ? kHudClientShootOutKick : kHudClientPenaltyAwarded;
+            // The kick seen from the side of the spot, once the host names the taker.
+            if (camera && Roles().taker && m_status.ball) {
+                const M3DXVector3& spot = m_status.ball->GetPosition();
+                m_clientPenaltyView = spot.x < 1 ? kPenaltyViewLeft : kPenaltyViewRight;
+                camera->SetPlacementMode(spot, &m_clientPenaltyView, 0);
+            }
         }
         break;
     case MS_PERIODEND:
@@ -368,6 +408,9 @@ void CTeamManager::ClientPhaseReactions(int state, int step, bool changed) {
                 else
                     camera->SetHalfMatchMode(0);
             }
+            // What follows the period (a shoot-out readies its period and silences the music); the
+            // states themselves come from the host.
+            ContinueMatch();
         }
         break;
     case MS_CARD:
@@ -381,16 +424,8 @@ void CTeamManager::ClientPhaseReactions(int state, int step, bool changed) {
         } else if (step == 2 && camera) {
             camera->ResetStatus();
             camera->SetRefereeRaiseCardMode();
-        } else if (step == 5 && sound && m_status.stateTeam) {
-            // A red card's line once the card has been shown, as the host's booked side has it.
-            CTeam& carded = m_teams[m_status.stateTeam == &m_teams[0] ? 1 : 0];
-            if (carded.m_cardKind == 1 && carded.m_cardField >= 0 && carded.m_cardField < CTeam::kPlayers) {
-                int reds = 0;
-                for (const CTeam& team : m_teams)
-                    for (int m = 0; m < team.GetPlayerCount(); ++m)
-                        reds += team.HasRedCard(m) ? 1 : 0;
-                Commentary::RedCardLine(*sound, carded, carded.GetPlayer(carded.m_cardField), reds <= 1);
-            }
+        } else if (step == 5) {
+            SayRedCard();
         }
         break;
     case MS_WALKOUT: {
@@ -399,6 +434,9 @@ void CTeamManager::ClientPhaseReactions(int state, int step, bool changed) {
         // The walk-out's shots follow the host's steps.
         const int entrance = sv.multiplayer ? sv.multiplayer->GetHostEntranceStep() : -1;
         if (entrance >= 0 && entrance != m_clientEntranceStep) {
+            // The crowd calms once, as the host's walk-out reaches its third step.
+            if (entrance >= kEntranceCalmStep && m_clientEntranceStep < kEntranceCalmStep && sound)
+                sound->SetBusyNoiseFlag(false);
             m_clientEntranceStep = entrance;
             if (camera)
                 camera->SetEntranceMode(entrance);
@@ -411,9 +449,31 @@ void CTeamManager::ClientPhaseReactions(int state, int step, bool changed) {
         }
         break;
     }
+    case MS_PERIODOVER:
+        // The statistics: nobody stays on the pitch behind them.
+        if (changed)
+            for (CTeam& team : m_teams)
+                for (int slot = 0; slot < CTeam::kPlayers; ++slot)
+                    team.GetPlayer(slot)->SetAvailable(0);
+        break;
     default:
         break;
     }
+}
+
+void CTeamManager::SayRedCard() {
+    IMatchSound* sound = m_pAIManager ? m_pAIManager->Services().sound : nullptr;
+    if (!sound || !m_status.stateTeam)
+        return;
+    // The booked side is the one the card's free kick goes against.
+    CTeam& carded = m_teams[m_status.stateTeam == &m_teams[0] ? 1 : 0];
+    if (carded.m_cardKind != 1 || carded.m_cardField < 0 || carded.m_cardField >= CTeam::kPlayers)
+        return;
+    int reds = 0;
+    for (const CTeam& team : m_teams)
+        for (int m = 0; m < team.GetPlayerCount(); ++m)
+            reds += team.HasRedCard(m) ? 1 : 0;
+    Commentary::RedCardLine(*sound, carded, carded.GetPlayer(carded.m_cardField), reds <= 1);
 }
 
 void CTeamManager::UpdatePossessionClock(int s) {

@@ -65,6 +65,36 @@ void PutStats(const SStats& s, CTeam& team) {
 
 uint8_t RatingByte(int rating) { return static_cast<uint8_t>(std::clamp((rating + 5) / 10, 0, 255)); }
 
+std::string MatchLine(CAIManager& ai) {
+    CTeamManager* tm = ai.GetTeamManager();
+    const CFootBall* ball = ai.GetBall();
+    std::string line = "result " + std::to_string(tm->GetTeam(0).m_score) + " " + std::to_string(tm->GetTeam(1).m_score);
+    line += " goals=";
+    bool any = false;
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < ball->GetGoalCount(side) && i < CFootBall::kMaxGoals; ++i) {
+            const GoalRecord& goal = ball->GetGoalRecord(side, i);
+            line += (any ? "," : "") + std::to_string(side) + ":" +
+                    std::to_string(goal.clock / CTeamManager::kClockPerMinute) + ":" + std::to_string(goal.scorer);
+            any = true;
+        }
+    if (!any)
+        line += "-";
+    line += " stats=";
+    for (int side = 0; side < 2; ++side) {
+        const SStats stats = TakeStats(tm->GetTeam(side));
+        line += side ? "-" : "";
+        for (uint16_t counter : stats.counters)
+            line += std::to_string(counter) + "/";
+        line += std::to_string(stats.possession);
+    }
+    line += " ratings=";
+    for (int side = 0; side < 2; ++side)
+        for (int e = 0; e < kRated; ++e)
+            line += (e ? "," : side ? "-" : "") + std::to_string(RatingByte(tm->GetTeam(side).GetPlyTotalScoreInOneMatch(e)));
+    return line;
+}
+
 int WriteHost(uint8_t* out, const SHost& m) {
     PutShortLE(out, kMessageId);
     PutShortLE(out + 2, 0);

@@ -6,7 +6,9 @@
 #include "multiplayer/MPM3State.h"
 
 #include <cstdint>
+#include <string>
 
+class CAIManager;
 class CMultiPlayerManager3;
 class CTeam;
 class CTeamManager;
@@ -67,6 +69,11 @@ bool ReadHost(const void* data, int length, SHost& out, bool& outOfRange);
 int WriteGuest(uint8_t* out, const SGuest& message);
 // False unless exactly kGuestSize bytes with the id and both flags 0 or 1.
 bool ReadGuest(const void* data, int length, SGuest& out);
+
+// A device's match as one line, to compare the two devices' ends:
+//   result G0 G1 goals=T:MIN:SCORER,... stats=C1/../C9/POSS-C1/../C9/POSS ratings=R,..-R,..
+// (each side's goal list, '-' for none; both sides' statistics and ratings as the result carries them).
+std::string MatchLine(CAIManager& ai);
 } // namespace ResultWire
 
 class CMPM3State_Result : public CMPM3State {

@@ -104,7 +104,7 @@ public:
     void SetThrowInMode(CPlayer* thrower) override;
     // The set piece from behind the spot (mode 4): spot in world units, the caller's kick direction read
     // every frame (it outlives the shot), the shot variant.
-    void SetPlacementMode(const M3DXVector3& spot, const int* angle, int variant);
+    void SetPlacementMode(const M3DXVector3& spot, const int* angle, int variant) override;
     // The goal celebration's step 0-31 (mode 10, pushed again by every step).
     void SetCeleberateMode(int step) override;
     // Half time and full time: step 0 (or any step outside 1-7) pushes mode 8 or 9 with a random shot;

@@ -601,6 +601,8 @@ void CTeamManager::UpdatePlacement() {
             SetPlacementState(5);
         } else if (step == 5) {
             m_status.setPieceFlag = 0;
+            if (state == MS_CARD)
+                SayRedCard();
             if (state == MS_CARD && m_pAIManager && m_pAIManager->Services().core &&
                 m_pAIManager->Services().core->GetCoachInteractionOption() != 0)
                 SetMatchState(MS_REPOSITION, team, m_status.argA, m_status.argB);

@@ -2,6 +2,8 @@
 // possession clock, the camera and sound reactions, and the messages a multiplayer host sends.
 #include "MatchStandIns.h"
 
+#include "match/Ball.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -283,7 +285,7 @@ namespace {
 class CJoinedLink final : public IMatchMultiplayer {
 public:
     bool Exists() const override { return true; }
-    bool IsHost() const override { return false; }
+    bool IsHost() const override { return host; }
     void EnterMPState(int, int, int, int) override {}
     int GetCurrentMPState() const override { return state; }
     int GetHostEntranceStep() const override { return entranceStep; }
@@ -291,6 +293,7 @@ public:
     int state = -1;
     int entranceStep = -1;
     bool shootOutComment = false;
+    bool host = false;
 };
 
 class CStagingCamera final : public IMatchCamera {
@@ -307,6 +310,11 @@ public:
     void SetHalfMatchMode(int step) override { m_log.Add(CallLog::N("camera SetHalfMatchMode", step)); }
     void SetEndMatchMode(int step) override { m_log.Add(CallLog::N("camera SetEndMatchMode", step)); }
     void SetEntranceMode(int shot) override { m_log.Add(CallLog::N("camera SetEntranceMode", shot)); }
+    void SetPlacementMode(const M3DXVector3& spot, const int* angle, int variant) override {
+        m_log.Add(CallLog::N("camera SetPlacementMode", angle ? *angle : -1, variant));
+        placementSpot = spot;
+    }
+    M3DXVector3 placementSpot{};
 
 private:
     CallLog& m_log;
@@ -317,9 +325,13 @@ public:
     explicit CStagingSound(CallLog& log) : m_log(log) {}
     void PlaySFX(int id) override { m_log.Add(CallLog::N("sound PlaySFX", id >= 69 && id <= 71 ? 69 : id)); }
     void PlayStream(int) override {}
-    void SetBusyNoiseFlag(bool) override {}
+    void SetBusyNoiseFlag(bool on) override { m_log.Add(CallLog::N("sound SetBusyNoiseFlag", on)); }
     void ResumeBankBGM() override {}
     void StartBankBGM() override { m_log.Add("sound StartBankBGM"); }
+    void StopBGM() override { m_log.Add("sound StopBGM"); }
+    void StopAll() override { m_log.Add("sound StopAll"); }
+    void Stop(int channel) override { m_log.Add(CallLog::N("sound Stop", channel)); }
+    void StopStream(int channel) override { m_log.Add(CallLog::N("sound StopStream", channel)); }
     void PlayBGM(int id, bool) override { m_log.Add(CallLog::N("sound PlayBGM", id)); }
     void PlayConcat(const int* clips, int count) override {
         std::string line = "sound PlayConcat";
@@ -378,7 +390,7 @@ TEST_F(MatchTest, TheJoiningDeviceStagesEachPhaseAsTheHostShowsIt) {
         {"half time", MS_PERIODEND, 1, 14, {0}, 89, false, -1,
          {"camera ResetStatus", "sound PlayBGM 3", "camera SetHalfMatchMode 0"}, -1},
         {"walk-out", MS_WALKOUT, 1, 9, {0}, 3, false, 33,
-         {"camera SetEntranceMode 33", "sound PlaySFX 69", "sound StartBankBGM"}, -1},
+         {"sound SetBusyNoiseFlag 0", "camera SetEntranceMode 33", "sound PlaySFX 69", "sound StartBankBGM"}, -1},
         {"lagging manager", MS_CARD, 1, 12, {0, 1, 2}, 0, false, -1, {}, -1},
     };
     for (const auto& c : cases) {
@@ -411,10 +423,12 @@ TEST_F(MatchTest, TheJoiningDeviceStagesEachPhaseAsTheHostShowsIt) {
     EXPECT_EQ(s.hudComment, -1);
 }
 
-// A red card's line on the joining device once the card has been shown (step 5): for the match's
-// first red card, whose side has no name clip here, the booked footballer's name and "off he goes";
-// a yellow card, or a footballer without a name clip, says nothing.
-TEST_F(MatchTest, TheJoiningDeviceCallsTheSentOffFootballersName) {
+// The rest of the host's phases on the joining device: the kick-off's silence and whistle, the penalty
+// seen from the side of its spot once the host names the taker, the crowd calming at the walk-out's
+// third step, a footballer sent off at the card leaving before the free kick, nobody left on the pitch
+// behind the statistics, a throw-in decision's comment, and a shoot-out readied at the period end's
+// 90th tick (its states still the host's). A manager still in another state stages none of it.
+TEST_F(MatchTest, TheJoiningDeviceFinishesEachPhaseAsTheHostDoes) {
     CallLog staged;
     CStagingCamera stagingCamera{staged};
     CStagingSound stagingSound{staged};
@@ -425,36 +439,243 @@ TEST_F(MatchTest, TheJoiningDeviceCallsTheSentOffFootballersName) {
     services.multiplayer = &link;
     ai.SetServices(services);
     device->NewMatch(AI_NORMAL, true);
+    for (int side = 0; side < 2; ++side)
+        teams->GetTeam(side).EnableAllPlayersStatus(1); // the fixture's actors leave them off
+    TeamShareStatus& s = teams->Status();
+    auto enter = [&](int state, int mpState, int period) {
+        s.matchState = MS_PLAY;
+        s.period = period;
+        link.state = mpState;
+        staged.calls.clear();
+        teams->SetMatchStateForClient(state, &teams->GetTeam(0), 0, 0);
+    };
+    auto stage = [&](std::initializer_list<int> steps) {
+        for (int step : steps) {
+            s.placementState = step;
+            teams->UpdatePlacementForClient();
+        }
+    };
+    auto only = [&](const char* prefix) {
+        std::vector<std::string> out;
+        for (const std::string& call : staged.calls)
+            if (call.rfind(prefix, 0) == 0)
+                out.push_back(call);
+        return out;
+    };
+
+    {
+        SCOPED_TRACE("kick-offs: the state's silence, then the step's whistle");
+        const struct {
+            int period;
+            std::vector<std::string> silence;
+        } kickOffs[] = {{1, {"sound StopAll"}}, {2, {"sound Stop 1", "sound Stop 3"}}};
+        for (const auto& k : kickOffs) {
+            std::vector<std::string> once = k.silence;
+            once.push_back("sound SetBusyNoiseFlag 0");
+            once.push_back("sound StopStream 0");
+            std::vector<std::string> expected = once;
+            expected.insert(expected.end(), once.begin(), once.end());
+            expected.push_back("sound PlaySFX 25");
+            enter(MS_KICKOFF, 11, k.period);
+            stage({0, 3, 3});
+            EXPECT_EQ(only("sound"), expected) << "period " << k.period;
+        }
+        enter(MS_GOAL, 11, 1);
+        stage({0, 1, 3});
+        EXPECT_EQ(only("sound"), (std::vector<std::string>{"sound SetBusyNoiseFlag 0", "sound PlaySFX 25"})) << "after a goal";
+        enter(MS_GOAL, 12, 1);
+        stage({0, 1, 3});
+        EXPECT_TRUE(only("sound").empty()) << "a lagging manager";
+    }
+    {
+        SCOPED_TRACE("the penalty's side view");
+        const struct {
+            const char* what;
+            int mpState, ballX;
+            bool taker;
+            std::vector<std::string> calls;
+        } penalties[] = {
+            {"spot left of the middle", 13, -100000, true, {"camera ResetStatus", "camera SetPlacementMode 49152 0"}},
+            {"spot right of it", 13, 100000, true, {"camera ResetStatus", "camera SetPlacementMode 16384 0"}},
+            {"no taker named", 13, 100000, false, {"camera ResetStatus"}},
+            {"lagging manager", 17, 100000, true, {}},
+        };
+        for (const auto& c : penalties) {
+            enter(MS_PENALTY, c.mpState, 1);
+            ai.GetBall()->SetPosition(M3DXVector3(c.ballX, 0, 3000));
+            teams->Roles().taker = c.taker ? teams->GetTeam(1).GetPlayer(9) : nullptr;
+            staged.calls.clear();
+            stage({0, 3});
+            EXPECT_EQ(only("camera"), c.calls) << c.what;
+            if (c.calls.size() == 2) {
+                EXPECT_EQ(stagingCamera.placementSpot.x, c.ballX) << c.what;
+            }
+        }
+    }
+    {
+        SCOPED_TRACE("the walk-out's crowd calms once, at the host's third step");
+        enter(MS_WALKOUT, 9, 1);
+        for (int step : {1, 2, 3, 4}) {
+            link.entranceStep = step;
+            stage({0});
+        }
+        std::vector<std::string> seen;
+        for (const std::string& call : staged.calls)
+            if (call.find("Entrance") != std::string::npos || call.find("Busy") != std::string::npos)
+                seen.push_back(call);
+        EXPECT_EQ(seen, (std::vector<std::string>{"camera SetEntranceMode 0", "camera SetEntranceMode 1", "camera SetEntranceMode 2", "sound SetBusyNoiseFlag 0",
+                                                  "camera SetEntranceMode 3", "camera SetEntranceMode 4"}));
+    }
+    {
+        SCOPED_TRACE("a footballer sent off at the card leaves before the free kick");
+        CTeam& booked = teams->GetTeam(1);
+        const int member = booked.GetSlotMember(4);
+        booked.SetRedCardMark(member, true);
+        booked.SetSentOff(member, true);
+        const struct {
+            const char* what;
+            int before, mpState;
+            bool off;
+        } kicks[] = {
+            {"after the card", MS_CARD, 12, true},
+            {"after open play", MS_PLAY, 12, false},
+            {"lagging manager", MS_CARD, 16, false},
+        };
+        for (const auto& c : kicks) {
+            booked.GetPlayer(4)->SetAvailable(1);
+            enter(c.before, 16, 1);
+            link.state = c.mpState;
+            teams->SetMatchStateForClient(MS_FOULFREEKICK, &teams->GetTeam(0), 0, 0);
+            EXPECT_EQ(s.prevMatchState, c.before) << c.what;
+            stage({0, 3});
+            EXPECT_EQ(booked.GetPlayer(4)->GetControl() == CPlayer::kControlOff, c.off) << c.what;
+            EXPECT_NE(booked.GetPlayer(5)->GetControl(), CPlayer::kControlOff) << c.what << ": the others stay";
+        }
+        booked.SetRedCardMark(member, false);
+        booked.SetSentOff(member, false);
+        booked.GetPlayer(4)->SetAvailable(1);
+    }
+    {
+        SCOPED_TRACE("nobody stays on the pitch behind the statistics");
+        auto onPitch = [&] {
+            int n = 0;
+            for (int side = 0; side < 2; ++side)
+                for (int slot = 0; slot < CTeam::kPlayers; ++slot)
+                    n += teams->GetTeam(side).GetPlayer(slot)->GetControl() != CPlayer::kControlOff ? 1 : 0;
+            return n;
+        };
+        ASSERT_EQ(onPitch(), 22);
+        enter(MS_PERIODOVER, 14, 1);
+        stage({0});
+        EXPECT_EQ(onPitch(), 22) << "a lagging manager";
+        link.state = 15;
+        stage({0});
+        EXPECT_EQ(onPitch(), 0);
+        for (int side = 0; side < 2; ++side)
+            teams->GetTeam(side).EnableAllPlayersStatus(1);
+    }
+    {
+        SCOPED_TRACE("a decision's comment");
+        const struct {
+            int decided, hud;
+        } decisions[] = {{MS_THROWIN, 9}, {MS_CORNER, -1}};
+        for (const auto& d : decisions) {
+            teams->Decision() = PendingDecision{d.decided, &teams->GetTeam(1), 0, 0, 0};
+            s.hudComment = -1;
+            enter(MS_DECISION, 12, 1);
+            EXPECT_EQ(s.hudComment, d.hud) << d.decided;
+        }
+        teams->Decision() = PendingDecision{};
+    }
+    {
+        SCOPED_TRACE("the period end's 90th tick");
+        s.straightToPenalties = 1;
+        device->GetNewMatchInfo().matchType = 0;
+        const struct {
+            const char* what;
+            int period, mpState, periodAfter;
+            bool musicStops;
+        } ends[] = {
+            {"a shoot-out follows", 2, 14, 5, true},
+            {"half time", 1, 14, 1, false},
+            {"lagging manager", 2, 17, 2, false},
+        };
+        for (const auto& c : ends) {
+            s.shootoutKicks = 3;
+            enter(MS_PERIODEND, c.mpState, c.period);
+            stage({0});
+            for (int t = 0; t < 89; ++t)
+                teams->UpdatePlacementForClient();
+            EXPECT_EQ(s.period, c.periodAfter) << c.what;
+            EXPECT_EQ(s.shootoutKicks, c.musicStops ? 0 : 3) << c.what;
+            EXPECT_EQ(only("sound StopBGM").size(), c.musicStops ? 1u : 0u) << c.what;
+            EXPECT_EQ(s.matchState, MS_PERIODEND) << c.what << ": the host's state comes next";
+        }
+        s.straightToPenalties = 0;
+    }
+}
+
+// A red card's line once the card has been shown (its step 5), on the host as on the joining device:
+// for the match's first red card, whose side has no name clip here, the booked footballer's name and
+// "off he goes"; a yellow card, or a footballer without a name clip, says nothing.
+TEST_F(MatchTest, BothDevicesCallTheSentOffFootballersName) {
+    CallLog staged;
+    CStagingCamera stagingCamera{staged};
+    CStagingSound stagingSound{staged};
+    CJoinedLink link;
+    MatchServices services = ai.Services();
+    services.camera = &stagingCamera;
+    services.sound = &stagingSound;
+    services.multiplayer = &link;
+    ai.SetServices(services);
     TeamShareStatus& s = teams->Status();
     link.state = 16;
 
     const struct {
         const char* what;
+        bool host;
         int kind;     // the booked side's card: 0 yellow, 1 red
         int nameClip; // the footballer's name clip offset, -1 none
         std::vector<std::string> lines;
     } cases[] = {
-        {"the first red card", 1, 7, {"sound PlayConcat 471 4995"}},
-        {"a yellow card", 0, 7, {}},
-        {"a red card to a footballer without a name clip", 1, -1, {}},
+        {"the first red card", false, 1, 7, {"sound PlayConcat 471 4995"}},
+        {"a yellow card", false, 0, 7, {}},
+        {"a red card to a footballer without a name clip", false, 1, -1, {}},
+        {"the host: the first red card", true, 1, 7, {"sound PlayConcat 471 4995"}},
+        {"the host: a yellow card", true, 0, 7, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        link.host = c.host;
+        device->NewMatch(AI_NORMAL, true);
         CTeam& carded = teams->GetTeam(1);
         carded.m_cardField = 3;
         carded.m_cardKind = c.kind;
         stagingSound.nameClip = c.nameClip;
         s.matchState = MS_PLAY;
-        teams->SetMatchStateForClient(MS_CARD, &teams->GetTeam(0), 0, 0);
         staged.calls.clear();
-        for (int step : {0, 1, 2, 5}) {
-            s.placementState = step;
-            teams->UpdatePlacementForClient();
+        if (c.host) {
+            // The host's card scene from the referee's card (step 2) to its end.
+            s.matchState = MS_CARD;
+            s.stateTeam = &teams->GetTeam(0);
+            for (int step : {1, 5}) {
+                s.placementState = step;
+                s.stepTimer = 0;
+                teams->UpdatePlacement();
+            }
+        } else {
+            teams->SetMatchStateForClient(MS_CARD, &teams->GetTeam(0), 0, 0);
+            staged.calls.clear();
+            for (int step : {0, 1, 2, 5}) {
+                s.placementState = step;
+                teams->UpdatePlacementForClient();
+            }
         }
         std::vector<std::string> lines;
         for (const std::string& call : staged.calls)
-            if (call.rfind("sound PlayConcat", 0) == 0)
+            if (call.rfind("sound PlayConcat", 0) == 0 && (call.find(" 4995") != std::string::npos || call.find(" 4750") != std::string::npos))
                 lines.push_back(call);
         EXPECT_EQ(lines, c.lines);
     }
+    link.host = false;
 }

@@ -10,6 +10,7 @@
 #include "match/TeamManager.h"
 #include "engine/math/Random.h"
 #include "multiplayer/GameNetwork.h"
+#include "multiplayer/HostLog.h"
 #include "multiplayer/MPM3StatePreMatch.h"
 #include "multiplayer/MPM3StateEntrance.h"
 #include "multiplayer/MPM3StatePlaying.h"
@@ -28,6 +29,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,7 +43,7 @@ static const char kUsage[] =
     "       mplink join ADDRESS --playing [--frames N] [--keys HEX,HEX,...] [--bind A.B.C.D]\n"
     "       mplink host --match-runner [--seed N] [--penalties] [--bind A.B.C.D] [--update-ms N] [--assets DIR]\n"
     "       mplink join ADDRESS --match-runner [--seed N] [--drop-every K] [--bind A.B.C.D] [--update-ms N]\n"
-    "                   [--assets DIR]\n"
+    "                   [--assets DIR] [--record FILE]\n"
     "       mplink --help | --version\n"
     "  search: probes the /24 of the machine's address (or A.B.C.D) and after each probe cycle prints\n"
     "          one line per known host: host SLOT NAME ADDRESS PORT COUNT BUSY\n"
@@ -89,6 +91,10 @@ static const char kUsage[] =
     "  the ratings of squad entries 0-25 in tenths, as the result carries them) and the stats line.\n"
     "  Updates run every N ms (default 2; the game's are 40 apart; 0 runs them back to back), so a\n"
     "  match takes half a minute; one not over after 400000 updates fails (exit status 1).\n"
+    "  join --record FILE writes what arrived from the host as a replay fixture: per kept message a line\n"
+    "  UPDATE BYTES (hex, '*N' for N zero bytes): every manager message, each walk-out, kick-off, set\n"
+    "  piece, penalty, period-end, card and result message with its scene blanked unless it repeats the\n"
+    "  last one, no open-play snapshot; and last '# ' and the result line.\n"
     "  Exit status 0, 1 when the join failed or the link could not start, 2 for a usage error.\n";
 
 namespace {
@@ -235,6 +241,8 @@ public:
         CMultiPlayerManager3::OnJoined(aid);
     }
     void OnDataReceived(int aid, const void* data, int len) override {
+        if (m_pRecord && aid == 0 && m_recordFilter.Keep(static_cast<const uint8_t*>(data), len, m_recorded))
+            fprintf(m_pRecord, "%s\n", HostLog::Line(m_lUpdate, m_recorded).c_str());
         int value = 0;
         if (m_bParent && MPMessage::ReadPauseRequest(data, len, value)) {
             printf("pause-request %d %d\n", aid, value);
@@ -428,6 +436,11 @@ public:
 
     bool m_bPlaying = false;
     bool m_bMatchRunner = false;
+    // --record: the file, the update the arriving messages belong to, the filter and a kept message.
+    FILE* m_pRecord = nullptr;
+    long m_lUpdate = 0;
+    HostLog::CFilter m_recordFilter;
+    std::vector<uint8_t> m_recorded;
     unsigned m_uFrameClock = 0;
     std::vector<unsigned> m_keys;
     size_t m_iKeysSent = 0;
@@ -621,45 +634,12 @@ private:
     CMultiPlayerManager3& m_manager;
 };
 
-// The result line of a match: the score, each side's goal list, and both sides' statistics and ratings
-// as the result state carries them.
-std::string ResultLine(CAIManager& ai) {
-    CTeamManager* tm = ai.GetTeamManager();
-    const CFootBall* ball = ai.GetBall();
-    std::string line = "result " + std::to_string(tm->GetTeam(0).m_score) + " " + std::to_string(tm->GetTeam(1).m_score);
-    line += " goals=";
-    bool any = false;
-    for (int side = 0; side < 2; ++side)
-        for (int i = 0; i < ball->GetGoalCount(side) && i < CFootBall::kMaxGoals; ++i) {
-            const GoalRecord& goal = ball->GetGoalRecord(side, i);
-            line += (any ? "," : "") + std::to_string(side) + ":" +
-                    std::to_string(goal.clock / CTeamManager::kClockPerMinute) + ":" + std::to_string(goal.scorer);
-            any = true;
-        }
-    if (!any)
-        line += "-";
-    line += " stats=";
-    for (int side = 0; side < 2; ++side) {
-        const ResultWire::SStats stats = ResultWire::TakeStats(tm->GetTeam(side));
-        line += side ? "-" : "";
-        for (uint16_t counter : stats.counters)
-            line += std::to_string(counter) + "/";
-        line += std::to_string(stats.possession);
-    }
-    line += " ratings=";
-    for (int side = 0; side < 2; ++side)
-        for (int e = 0; e < ResultWire::kRated; ++e)
-            line += (e ? "," : side ? "-" : "") +
-                    std::to_string(ResultWire::RatingByte(tm->GetTeam(side).GetPlyTotalScoreInOneMatch(e)));
-    return line;
-}
-
 } // namespace
 
 // A whole match of the match runner between two devices; the exit status as main's.
 int RunMatchRunner(const std::string& command, const std::string& address, int port, const std::string& bindIp,
                    long idleMs, long dropEvery, unsigned seed, long updateMs, bool penalties,
-                   const std::filesystem::path& assets) {
+                   const std::filesystem::path& assets, const std::string& recordPath) {
     CResFile db, res;
     if (!db.OpenPath((assets / "res_db.pak").c_str()) || !res.OpenPath((assets / "res.pak").c_str())) {
         fprintf(stderr, "mplink: cannot open %s (build the content first, or give --assets)\n",
@@ -697,6 +677,15 @@ int RunMatchRunner(const std::string& command, const std::string& address, int p
     if (!bindIp.empty())
         manager.SetLocalAddress(bindIp.c_str());
     manager.m_iDropEvery = dropEvery;
+    std::unique_ptr<FILE, int (*)(FILE*)> record(nullptr, fclose);
+    if (!recordPath.empty()) {
+        record.reset(fopen(recordPath.c_str(), "w"));
+        if (!record) {
+            fprintf(stderr, "mplink: cannot write %s\n", recordPath.c_str());
+            return 1;
+        }
+        manager.m_pRecord = record.get();
+    }
     manager.m_pAIManager = &run.AI();
     manager.InitMPData();
     if (const int failed = StartLink(manager, host, address, port, idleMs))
@@ -720,17 +709,25 @@ int RunMatchRunner(const std::string& command, const std::string& address, int p
             return 1;
         }
         manager.m_uFrameClock = NowMs();
+        manager.m_lUpdate = update;
         if (host && manager.m_PlayerInfo[1].m_bValid && manager.m_eState < MPM3_ENTRANCE)
             manager.EnterMPState(MPM3_ENTRANCE);
         auto* statistics = dynamic_cast<CMPM3State_Result*>(manager.GetCurrentState());
         const bool atResult = statistics && tm->GetMatchState() == MS_PERIODOVER;
+        // The joining device's footballers come back on after a period's statistics, as the game's
+        // statistics screen brings them back when it is left.
+        if (!host && inResult > 0 && !atResult)
+            for (int side = 0; side < 2; ++side)
+                tm->GetTeam(side).EnableAllPlayersStatus(1);
         inResult = atResult ? inResult + 1 : 0;
         if (atResult && inResult >= kStatisticsUpdates && statistics->ResultArrived())
             statistics->SetStatisticsSeen();
         const bool matchOver = atResult && tm->CanEndMatch() && statistics->ResultArrived();
         if (matchOver && statistics->BothSeen() && afterEnd < 0) {
-            result = ResultLine(run.AI());
+            result = ResultWire::MatchLine(run.AI());
             afterEnd = 0;
+            if (record)
+                fprintf(record.get(), "# %s\n", result.c_str());
         }
         if (host && manager.m_eState >= MPM3_ENTRANCE) {
             if (!atResult)
@@ -776,6 +773,7 @@ int main(int argc, char** argv) {
     SEnter enter{};
     long pauseAt = -1, resumeAt = -1, dropEvery = 0;
     bool useManager = false, playing = false, matchRunner = false, penalties = false;
+    std::string recordPath;
     long seed = 1, updateMs = 2;
     std::filesystem::path assets = ToolCli::DefaultAssets();
     std::vector<unsigned> keys;
@@ -827,6 +825,8 @@ int main(int argc, char** argv) {
         } else if (option == "--update-ms" && ParseNumber(value, 0, 1000, updateMs)) {
         } else if (option == "--assets") {
             assets = value;
+        } else if (option == "--record" && command == "join") {
+            recordPath = value;
         } else if (option == "--keys" && command == "join" && ParseKeys(value, keys)) {
         } else if (option == "--drop-every" && command == "join" && ParseNumber(value, 2, 1000000, dropEvery)) {
             useManager = true;
@@ -836,7 +836,7 @@ int main(int argc, char** argv) {
     }
     if (matchRunner)
         return RunMatchRunner(command, address, static_cast<int>(port), bindIp, idleMs, dropEvery,
-                              static_cast<unsigned>(seed), updateMs, penalties, assets);
+                              static_cast<unsigned>(seed), updateMs, penalties, assets, recordPath);
     if (useManager)
         return RunManager(command, address, static_cast<int>(port), name, bindIp, frames, idleMs, enters, pauseAt,
                           resumeAt, dropEvery, playing, keys, preMatch);

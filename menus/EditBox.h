@@ -5,8 +5,10 @@
 
 #include <string>
 
+class ASprite;
 class CFont;
 class CGraphics;
+class CMenuFactory;
 
 // A menu that takes a text typed by a tool or test in place of the keyboard (menu-script's type).
 class ITextEntry {
@@ -15,6 +17,10 @@ public:
     // Puts the text into the menu's field as a confirmed entry; false when the menu has no field now.
     virtual bool TypeText(const char* text) = 0;
 };
+
+// The on-screen keyboard's sprite in the factory's keyboard slot, loaded on first use and kept with the
+// factory's other sprites.
+ASprite* KeyboardSprite(CMenuFactory* factory);
 
 class CCustomControl {
 public:
@@ -42,8 +48,9 @@ public:
     // character), a release on OK confirms the typed text (isupdate_newname, newInputName), on cancel
     // only stores a pending one; a held finger shows its key pressed.
     void HandleTouch(int x, int y, bool down, bool wasDown);
-    // The keyboard over the screen with the typed text and the pressed key.
-    void DrawItems(CGraphics* g, CFont* textFont, CFont* keyFont);
+    // The keyboard over the screen with the typed text and the pressed key, its parts frames of the
+    // keyboard's sprite (KeyboardSprite), or plain boxes without it.
+    void DrawItems(CGraphics* g, CFont* textFont, CFont* keyFont, ASprite* keys);
     // Stores the typed text as the confirmed name when a confirmation is pending.
     void GoNext();
     void GoBack() { GoNext(); }

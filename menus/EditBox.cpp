@@ -61,6 +61,27 @@ constexpr int kTrayFrame = 0, kKeyFrame = 1, kWideKeyFrame = 3, kSpaceFrame = 5,
 
 } // namespace
 
+int CCustomControl::UpdateTouchRenKeyboard(int x, int y, int& kind, int& key) {
+    auto in = [x, y](int x0, int x1, int y0, int y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+    if (in(129, 406, 64, 161)) {
+        kind = 0;
+        key = (x - 125) / 28 + (y - 60) / 26 * 10;
+    } else if (in(346, 404, 168, 186)) {
+        kind = 2;
+    } else if (in(111, 339, 194, 213)) {
+        kind = 3;
+    } else if (in(346, 404, 194, 213)) {
+        kind = 4;
+    } else if (in(76, 124, 116, 134)) {
+        kind = 5;
+    } else if (in(73, 124, 168, 186)) {
+        kind = 6;
+    } else {
+        kind = 9;
+    }
+    return 0;
+}
+
 ASprite* KeyboardSprite(CMenuFactory* factory) {
     if (!factory)
         return nullptr;

@@ -75,6 +75,12 @@ public:
     static bool KeyCentre(int k, int& x, int& y);
     // Whether the design point lies on the keyboard's cancel button.
     static bool InCancelButton(int x, int y);
+    // The hit-test of the smaller rename keyboard, which no screen shows: for a point relative to that
+    // keyboard, kind 0 with key (x - 125) / 28 + (y - 60) / 26 * 10 over the keys (x 129-406, y 64-161),
+    // else 2 (x 346-404, y 168-186), 3 (x 111-339, y 194-213), 4 (x 346-404, y 194-213), 5 (x 76-124,
+    // y 116-134), 6 (x 73-124, y 168-186), else 9; bounds inclusive; key is left alone but for kind 0.
+    // Always 0.
+    static int UpdateTouchRenKeyboard(int x, int y, int& kind, int& key);
 
     // A control is active: the keyboard is up.
     static bool s_bIsEditMode;

@@ -419,6 +419,16 @@ void CTransferEditorMenu::GoNext() {
 
 void CTransferEditorMenu::DrawItems(CGraphics* g) {
     ASprite* sprite = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02);
+    // Every label in the smaller font when one would run past its plate (the longer languages).
+    CFont* font = m_pFonts[2];
+    const int room = (sprite ? sprite->GetFrameWidth(kListButtonFrame) : SX(166)) - SX(12);
+    const bool glyphs = CFont::GlyphFontOf(m_pHost->GetLanguageIndex()) != nullptr;
+    for (int i = 0; i < m_nItemCount && font; ++i) {
+        const char* label = StringInGame::GetText(Label(i));
+        font->UpdateStringSize(label ? label : "", glyphs);
+        if (font->GetStringWidth() > room)
+            font = m_pFonts[1];
+    }
     for (int i = 0; i < m_nItemCount; ++i) {
         const bool focused = i == m_nFocus;
         const int y = SY(38 + 34 * i);
@@ -427,9 +437,14 @@ void CTransferEditorMenu::DrawItems(CGraphics* g) {
         g->m_color = kWhite;
         if (sprite)
             sprite->PaintFrame(g, frame, (ScreenW() - w) / 2, y, 0, 0, 0);
-        if (CFont* f = m_pFonts[4]) {
-            f->SetFontColor(focused ? 4 : 0);
-            f->DrawString(g, Label(i), ScreenW() / 2, y + SY(10), CGraphics::kHCenter | CGraphics::kVCenter);
+        // As the hubs' buttons: the label's top on the plate's upper third, white when lit, else cyan.
+        if (font) {
+            font->SetFontColor(focused ? 0 : 5);
+            const int h = sprite ? sprite->GetFrameHeight(frame) : SY(21);
+            if (glyphs)
+                font->DrawString(g, Label(i), ScreenW() / 2, y + h / 2 + SY(7), CGraphics::kHCenter | CGraphics::kVCenter);
+            else
+                font->DrawString(g, Label(i), ScreenW() / 2, y + SY(font == m_pFonts[2] ? 5 : 7), CGraphics::kHCenter);
         }
     }
 }

@@ -1,22 +1,30 @@
 // The team editor's saves as the player waits for them: a formation and strategy edit stored and the
 // whole save written through its journal and synced (the formation and tactics pages' confirm), a line-up
 // swap and a rename stored and saved the same way, the database reset (its five resets, then the save),
-// in a fresh data folder; and the line-up store alone with its check that the order is the team's own.
+// in a fresh data folder; the line-up store alone with its check that the order is the team's own; and
+// the database update's install (the pack written beside the copy and synced, checked, renamed over it,
+// the folder synced, the pack reopened and the database reloaded), which may hold one frame.
 #include "benchmarks/support/BenchGame.h"
+#include "app/Game.h"
 #include "data/DataBase.h"
 #include "data/SquadOperations.h"
 #include "data/Tournament.h"
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <utility>
 
 namespace {
 
-CTournament* Tournament() {
+CBenchGame& Game() {
     static CBenchGame* s_game = new CBenchGame(ELEVEN_ASSETS_DIR, "editor"); // kept to the program's end
-    return s_game->game ? CTournament::GetTournament() : nullptr;
+    return *s_game;
 }
+
+CTournament* Tournament() { return Game().game ? CTournament::GetTournament() : nullptr; }
 
 void BM_EditorStrategySave(benchmark::State& state) {
     CTournament* t = Tournament();
@@ -111,6 +119,25 @@ void BM_EditTeamLineup(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EditTeamLineup)->Unit(benchmark::kMicrosecond);
+
+void BM_DatabaseInstall(benchmark::State& state) {
+    if (!Tournament()) {
+        state.SkipWithError("no game");
+        return;
+    }
+    std::ifstream in(std::string(ELEVEN_ASSETS_DIR) + "/res_db.pak", std::ios::binary);
+    const std::string pack((std::istreambuf_iterator<char>(in)), {});
+    if (pack.empty()) {
+        state.SkipWithError("no database pack in the assets");
+        return;
+    }
+    for (auto _ : state) {
+        if (!Game().game->InstallDataBasePack(pack.data(), static_cast<int>(pack.size())))
+            state.SkipWithError("the pack was not installed");
+    }
+    state.counters["pack_bytes"] = static_cast<double>(pack.size());
+}
+BENCHMARK(BM_DatabaseInstall)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EditorResetSave(benchmark::State& state) {
     CTournament* t = Tournament();

@@ -145,6 +145,9 @@ std::vector<Box> ItemBoxes(const std::string& menu) {
     } else if (menu == "career" || menu == "hero") {
         for (int i = 0; i < 7; ++i)
             boxes.push_back({20, 88 + 25 * i, 180, 24});
+    } else if (menu == "tasks") {
+        for (int i = 0; i < 7; ++i)
+            boxes.push_back({157, 43 + 34 * i, 166, 21});
     }
     return boxes;
 }
@@ -211,7 +214,9 @@ const char kWalk[] = "frames 20\n"
                      "menu 83\nframes 20\n"
                      "@calendar\n"
                      "career 19 103\nframes 20\n"
-                     "@hero\n";
+                     "@hero\n"
+                     "menu 69\nframes 20\n"
+                     "@tasks\n";
 
 // A walk's menu-script lines, each "@name" replaced by two shots into dir: name-bare.png without the
 // texts, then name.png with them.
@@ -254,6 +259,7 @@ TEST(MenuLook, NoLabelCrossesItsBoxAndNoFlatSquareStandsInForAPicture) {
         {"settings", "MenuBG_Settings2", 14, false},
         {"cuphub", "MenuBG_01", 10, false},         {"career", "MenuBG_01", 12, false},
         {"hero", "MenuBG_01", 12, false},           {"calendar", "MenuBG_01", 8, false},
+        {"tasks", "MenuBG_Settings6", 7, true},
     };
     for (const auto& m : menus) {
         SCOPED_TRACE(m.menu);

@@ -5,6 +5,7 @@
 #include "engine/display/DisplayGlobals.h"
 #include "engine/draw2d/Graphics.h"
 #include "engine/font/Font.h"
+#include "engine/sprite/Sprite.h"
 #include "menus/MenuFactory.h"
 
 #include <cstring>
@@ -55,8 +56,39 @@ constexpr unsigned kKeyFill = 0xFF2A3A5Cu;
 constexpr unsigned kKeyPressed = 0xFFE0B040u;
 constexpr unsigned kFieldFill = 0xFF0C1426u;
 constexpr unsigned kWhite = 0xFFFFFFFFu;
+// The frames of the keyboard's sprite ("menu_2011\input_name"); each key's pressed look is the next.
+constexpr int kTrayFrame = 0, kKeyFrame = 1, kWideKeyFrame = 3, kSpaceFrame = 5, kFieldFrame = 7, kButtonFrame = 8;
 
 } // namespace
+
+int CCustomControl::UpdateTouchRenKeyboard(int x, int y, int& kind, int& key) {
+    auto in = [x, y](int x0, int x1, int y0, int y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+    if (in(129, 406, 64, 161)) {
+        kind = 0;
+        key = (x - 125) / 28 + (y - 60) / 26 * 10;
+    } else if (in(346, 404, 168, 186)) {
+        kind = 2;
+    } else if (in(111, 339, 194, 213)) {
+        kind = 3;
+    } else if (in(346, 404, 194, 213)) {
+        kind = 4;
+    } else if (in(76, 124, 116, 134)) {
+        kind = 5;
+    } else if (in(73, 124, 168, 186)) {
+        kind = 6;
+    } else {
+        kind = 9;
+    }
+    return 0;
+}
+
+ASprite* KeyboardSprite(CMenuFactory* factory) {
+    if (!factory)
+        return nullptr;
+    if (!factory->GetMenuSprite(MENU_SPRITE_INPUT_NAME))
+        factory->SetMenuSprite(new ASprite("menu_2011\\input_name", SCALE_LEVEL_X, 1, false), MENU_SPRITE_INPUT_NAME);
+    return factory->GetMenuSprite(MENU_SPRITE_INPUT_NAME);
+}
 
 CCustomControl::CCustomControl(Type type, int x, int y, int w, int h) : m_type(type), m_x(x), m_y(y), m_w(w), m_h(h) {}
 
@@ -165,22 +197,33 @@ void CCustomControl::ForgetConfirmed() {
     isupdate_newname = false;
 }
 
-void CCustomControl::DrawItems(CGraphics* g, CFont* textFont, CFont* keyFont) {
+void CCustomControl::DrawItems(CGraphics* g, CFont* textFont, CFont* keyFont, ASprite* keys) {
     if (!g)
         return;
     g->m_color = kKeyboardShade;
     g->FillRect(0, 0, SX(480), SY(320));
+    // Draws a frame of the keyboard's sprite at the design point; without the sprite, a plain box of the
+    // design size in the given fill stands in.
+    auto part = [&](int frame, int x, int y, int w, int h, unsigned fill) {
+        g->m_color = kWhite;
+        if (keys && frame < keys->GetFrameCount()) {
+            keys->PaintFrame(g, frame, SX(x), SY(y), 0, 0, 0);
+            return;
+        }
+        g->m_color = fill;
+        g->FillRect(SX(x), SY(y), SX(w), SY(h));
+        g->m_color = kMenuLineColour;
+        g->DrawRect(SX(x), SY(y), SX(w), SY(h));
+    };
+    part(kTrayFrame, 40, 96, 401, 185, kKeyboardShade);
     // The text field above the keys.
-    g->m_color = kFieldFill;
-    g->FillRect(SX(125), SY(45), SX(230), SY(34));
-    g->m_color = kMenuLineColour;
-    g->DrawRect(SX(125), SY(45), SX(230), SY(34));
+    part(kFieldFrame, 125, 45, 230, 34, kFieldFill);
     for (int k = 0; k < kKeys; ++k) {
         const Area a = KeyArea(k);
-        g->m_color = k == m_pressButton ? kKeyPressed : kKeyFill;
-        g->FillRect(SX(a.x + 1), SY(a.y + 1), SX(a.w - 2), SY(a.h - 2));
-        g->m_color = kMenuLineColour;
-        g->DrawRect(SX(a.x + 1), SY(a.y + 1), SX(a.w - 2), SY(a.h - 2));
+        const bool pressed = k == m_pressButton;
+        const bool wide = k == kShiftKey || k == kDeleteKey;
+        const int frame = k == kSpaceKey ? kSpaceFrame : wide ? kWideKeyFrame : kKeyFrame;
+        part(frame + (pressed ? 1 : 0), a.x + 1, a.y + 1, a.w - 2, a.h - 2, pressed ? kKeyPressed : kKeyFill);
         if (!keyFont)
             continue;
         char label[8] = {};
@@ -192,7 +235,8 @@ void CCustomControl::DrawItems(CGraphics* g, CFont* textFont, CFont* keyFont) {
             std::strcpy(label, "___");
         else
             label[0] = KeyChar(k, KeyboardType == 2);
-        keyFont->SetFontColor(0);
+        // Dark letters on the pale key caps; white on the blue wide keys and the boxes that stand in.
+        keyFont->SetFontColor(keys && (!wide || pressed) ? 1 : 0);
         g->m_color = kWhite;
         keyFont->DrawString(g, label, SX(a.x + a.w / 2), SY(a.y + a.h / 2), CGraphics::kHCenter | CGraphics::kVCenter);
     }
@@ -201,11 +245,9 @@ void CCustomControl::DrawItems(CGraphics* g, CFont* textFont, CFont* keyFont) {
     const Area buttons[2] = {kCancelArea, kOkArea};
     const char* const labels[2] = {"X", "OK"};
     for (int i = 0; i < 2; ++i) {
-        g->m_color = kKeyFill;
-        g->FillRect(SX(buttons[i].x), SY(buttons[i].y), SX(buttons[i].w), SY(buttons[i].h));
-        g->m_color = kMenuLineColour;
-        g->DrawRect(SX(buttons[i].x), SY(buttons[i].y), SX(buttons[i].w), SY(buttons[i].h));
+        part(kButtonFrame, buttons[i].x, buttons[i].y, buttons[i].w, buttons[i].h, kKeyFill);
         if (keyFont) {
+            keyFont->SetFontColor(0);
             g->m_color = kWhite;
             keyFont->DrawString(g, labels[i], SX(buttons[i].x + buttons[i].w / 2), SY(buttons[i].y + buttons[i].h / 2),
                                 CGraphics::kHCenter | CGraphics::kVCenter);

@@ -5,8 +5,10 @@
 
 #include <string>
 
+class ASprite;
 class CFont;
 class CGraphics;
+class CMenuFactory;
 
 // A menu that takes a text typed by a tool or test in place of the keyboard (menu-script's type).
 class ITextEntry {
@@ -15,6 +17,10 @@ public:
     // Puts the text into the menu's field as a confirmed entry; false when the menu has no field now.
     virtual bool TypeText(const char* text) = 0;
 };
+
+// The on-screen keyboard's sprite in the factory's keyboard slot, loaded on first use and kept with the
+// factory's other sprites.
+ASprite* KeyboardSprite(CMenuFactory* factory);
 
 class CCustomControl {
 public:
@@ -42,8 +48,9 @@ public:
     // character), a release on OK confirms the typed text (isupdate_newname, newInputName), on cancel
     // only stores a pending one; a held finger shows its key pressed.
     void HandleTouch(int x, int y, bool down, bool wasDown);
-    // The keyboard over the screen with the typed text and the pressed key.
-    void DrawItems(CGraphics* g, CFont* textFont, CFont* keyFont);
+    // The keyboard over the screen with the typed text and the pressed key, its parts frames of the
+    // keyboard's sprite (KeyboardSprite), or plain boxes without it.
+    void DrawItems(CGraphics* g, CFont* textFont, CFont* keyFont, ASprite* keys);
     // Stores the typed text as the confirmed name when a confirmation is pending.
     void GoNext();
     void GoBack() { GoNext(); }
@@ -68,6 +75,12 @@ public:
     static bool KeyCentre(int k, int& x, int& y);
     // Whether the design point lies on the keyboard's cancel button.
     static bool InCancelButton(int x, int y);
+    // The hit-test of the smaller rename keyboard, which no screen shows: for a point relative to that
+    // keyboard, kind 0 with key (x - 125) / 28 + (y - 60) / 26 * 10 over the keys (x 129-406, y 64-161),
+    // else 2 (x 346-404, y 168-186), 3 (x 111-339, y 194-213), 4 (x 346-404, y 194-213), 5 (x 76-124,
+    // y 116-134), 6 (x 73-124, y 168-186), else 9; bounds inclusive; key is left alone but for kind 0.
+    // Always 0.
+    static int UpdateTouchRenKeyboard(int x, int y, int& kind, int& key);
 
     // A control is active: the keyboard is up.
     static bool s_bIsEditMode;

@@ -1,5 +1,6 @@
-// The team editor's formation (72) and tactics (73) pages over the editor's context, its task list
-// (69) and the reset question (78); every finished edit goes into the database and is saved at once.
+// The team editor's formation (72), positions (74) and tactics (73) pages over the editor's context, its
+// task lists (69, 76) and the reset question (78); every finished edit goes into the database and is
+// saved at once.
 #include "menus/EditorStrategyMenus.h"
 
 #include "core/PlatformServices.h"
@@ -24,6 +25,14 @@ namespace {
 
 constexpr int kTitleMenu = 0;
 constexpr int kPauseMenu = 1;
+constexpr int kMatchTactics = 10;
+constexpr int kTaskList = 69;
+constexpr int kEditorTuningMenu = 74;
+constexpr int kTransMenu = 76;
+constexpr int kEmptySquadMenu = 77;
+constexpr int kLeftTuningKind = 4;
+constexpr int kModeTransfer = 36;
+constexpr int kModeLineUp = 38;
 constexpr int kStrategyEditorMenu = 72;
 constexpr int kTacticsEditorMenu = 73;
 constexpr int kResetMenu = 78;
@@ -277,6 +286,107 @@ void CTransferTacticsMenu::DrawBG(CGraphics* g) {
     DrawPanel(g, kTacticsEditorMenu, 1, true);
 }
 
+// ---- CTransferStrategyTuningMenu (74) ----
+
+void CTransferStrategyTuningMenu::OnEnter() {
+    EnterCommon();
+    CMenu::OnEnter();
+    m_bNotice = false;
+    m_nItemCount = 2;
+    m_nFocus = -1;
+    m_nTouchList = 0;
+    m_bShowBack = m_bShowNext = true;
+    m_nDragged = -1;
+    CMenuFactory::SEditorChoice& e = m_pFactory->m_editor;
+    if (!IsFormation(e.editFormation)) {
+        e.editFormation = DatabaseFormation(e.strategyTeam);
+        e.editStrategy[0] = -1;
+    }
+    CTeam* side = SideTeam();
+    int* order = m_pFactory->m_nSquadOrder;
+    for (int i = 0; i < kSquad; ++i) {
+        order[i] = i;
+        m_players[i] = _PlayerDataBase{};
+    }
+    if (side && e.strategyTeam >= 0 && e.strategyTeam <= kTeamIdMax) {
+        side->LoadTeamAndPlayerStatisticInfo(e.strategyTeam);
+        int count = side->GetPlayerCount();
+        count = count < 0 ? 0 : count > kSquad ? kSquad : count;
+        for (int i = 0; i < count; ++i)
+            m_players[i] = side->GetSquadRecord(i);
+    }
+    if (side)
+        side->LoadFormationInfo(e.editFormation);
+    // A formation loaded for the editor stands where the formation puts it: no offsets of a match.
+    ClearOffsets();
+    ReadOffsets(m_entryOffsets);
+    ReadOffsets(m_chosenOffsets);
+    if (m_pPreview) {
+        m_pPreview->SetControlTeam(side);
+        m_pPreview->SelectFormation(e.editFormation);
+    }
+}
+
+void CTransferStrategyTuningMenu::OnItemMoveDown() {
+    if (m_bNotice)
+        return;
+    m_nDragged = -1;
+    m_pFactory->ChangeMenu(InMatch() ? kMatchTactics : kStrategyEditorMenu, 0);
+}
+
+void CTransferStrategyTuningMenu::OnItemPageUp() {
+    if (m_bNotice)
+        return;
+    m_nDragged = -1;
+    m_nFocus = 0;
+    m_pFactory->ChangeMenu(kStrategyEditorMenu, 0);
+}
+
+void CTransferStrategyTuningMenu::OnItemPageDown() {
+    if (m_bNotice)
+        return;
+    m_nDragged = -1;
+    m_nFocus = 0;
+    m_pFactory->ChangeMenu(kTacticsEditorMenu, 0);
+}
+
+void CTransferStrategyTuningMenu::GoBack() {
+    if (CloseNotice())
+        return;
+    WriteOffsets(m_entryOffsets);
+    m_nDragged = -1;
+    m_pFactory->m_editor.transferMode = kLeftTuningKind;
+    LeaveEditorPage(m_pFactory);
+}
+
+void CTransferStrategyTuningMenu::GoNext() {
+    if (CloseNotice())
+        return;
+    m_nDragged = -1;
+    m_pFactory->PlaySFX(kSfxConfirm);
+    StoreEdit(m_pFactory->m_editor);
+    if (!SaveOrNotice(kTaskList, m_pFactory->m_nMode))
+        return;
+    m_pFactory->ChangeMenu(kTaskList, 0);
+}
+
+void CTransferStrategyTuningMenu::DrawBG(CGraphics* g) {
+    CMenu::DrawBG(g);
+    DrawPanel(g, kEditorTuningMenu, 1);
+}
+
+void CTransferStrategyTuningMenu::DrawItems(CGraphics* g) {
+    CStrategyTuningMenu::DrawItems(g);
+    DrawNotice(g);
+}
+
+void CTransferStrategyTuningMenu::Describe(std::string& out) const {
+    CStrategyTuningMenu::Describe(out);
+    out += "edit_team=" + std::to_string(m_pFactory->m_editor.strategyTeam) +
+           "\nedit_formation=" + std::to_string(m_pFactory->m_editor.editFormation) +
+           "\nnotice=" + std::to_string(m_bNotice ? 1 : 0) + "\n";
+}
+
 // ---- CTransferEditorMenu (69) ----
 
 void CTransferEditorMenu::OnEnter() {
@@ -309,7 +419,17 @@ void CTransferEditorMenu::GoNext() {
 
 void CTransferEditorMenu::DrawItems(CGraphics* g) {
     ASprite* sprite = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02);
-    for (int i = 0; i < kItems; ++i) {
+    // Every label in the smaller font when one would run past its plate (the longer languages).
+    CFont* font = m_pFonts[2];
+    const int room = (sprite ? sprite->GetFrameWidth(kListButtonFrame) : SX(166)) - SX(12);
+    const bool glyphs = CFont::GlyphFontOf(m_pHost->GetLanguageIndex()) != nullptr;
+    for (int i = 0; i < m_nItemCount && font; ++i) {
+        const char* label = StringInGame::GetText(Label(i));
+        font->UpdateStringSize(label ? label : "", glyphs);
+        if (font->GetStringWidth() > room)
+            font = m_pFonts[1];
+    }
+    for (int i = 0; i < m_nItemCount; ++i) {
         const bool focused = i == m_nFocus;
         const int y = SY(38 + 34 * i);
         const int frame = focused ? kListButtonLitFrame : kListButtonFrame;
@@ -317,10 +437,43 @@ void CTransferEditorMenu::DrawItems(CGraphics* g) {
         g->m_color = kWhite;
         if (sprite)
             sprite->PaintFrame(g, frame, (ScreenW() - w) / 2, y, 0, 0, 0);
-        if (CFont* f = m_pFonts[4]) {
-            f->SetFontColor(focused ? 4 : 0);
-            f->DrawString(g, kLabels[i], ScreenW() / 2, y + SY(10), CGraphics::kHCenter | CGraphics::kVCenter);
+        // As the hubs' buttons: the label's top on the plate's upper third, white when lit, else cyan.
+        if (font) {
+            font->SetFontColor(focused ? 0 : 5);
+            const int h = sprite ? sprite->GetFrameHeight(frame) : SY(21);
+            if (glyphs)
+                font->DrawString(g, Label(i), ScreenW() / 2, y + h / 2 + SY(7), CGraphics::kHCenter | CGraphics::kVCenter);
+            else
+                font->DrawString(g, Label(i), ScreenW() / 2, y + SY(font == m_pFonts[2] ? 5 : 7), CGraphics::kHCenter);
         }
+    }
+}
+
+// ---- CTransferTransMenu (76) ----
+
+void CTransferTransMenu::OnEnter() {
+    CTransferEditorMenu::OnEnter();
+    m_nItemCount = kTransItems;
+}
+
+void CTransferTransMenu::GoBack() { m_pFactory->ChangeMenu(kEditorHub, 0); }
+
+void CTransferTransMenu::GoNext() {
+    if (m_nFocus < 0 || m_nFocus >= kTransItems)
+        return;
+    CMenuFactory::SEditorChoice& e = m_pFactory->m_editor;
+    e.transferMode = kKinds[m_nFocus];
+    switch (m_nFocus) {
+    case 0:
+        e.transferStep = 0;
+        m_pFactory->m_nMode = kModeTransfer;
+        m_pFactory->ChangeMenu(kTeamChoice, 0);
+        break;
+    case 1:
+        m_pFactory->m_nMode = kModeLineUp;
+        m_pFactory->ChangeMenu(kTeamChoice, 0);
+        break;
+    default: m_pFactory->ChangeMenu(kEmptySquadMenu, 0); break;
     }
 }
 
@@ -417,5 +570,8 @@ void RegisterEditorStrategyMenus() {
     MenuMakers::Set(69, [](CMenuFactory* f) -> CMenu* { return new CTransferEditorMenu(f); });
     MenuMakers::Set(kStrategyEditorMenu, [](CMenuFactory* f) -> CMenu* { return new CTransferStrategyMenu(f); });
     MenuMakers::Set(kTacticsEditorMenu, [](CMenuFactory* f) -> CMenu* { return new CTransferTacticsMenu(f); });
+    MenuMakers::Set(kEditorTuningMenu,
+                    [](CMenuFactory* f) -> CMenu* { return new CTransferStrategyTuningMenu(f); });
+    MenuMakers::Set(kTransMenu, [](CMenuFactory* f) -> CMenu* { return new CTransferTransMenu(f); });
     MenuMakers::Set(kResetMenu, [](CMenuFactory* f) -> CMenu* { return new CTransferResetMenu(f); });
 }

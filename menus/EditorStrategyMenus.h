@@ -1,6 +1,6 @@
-// The team editor's strategy pages and task list: the formation (72) and tactics (73) stored for a
-// team, the editor's list of tasks (69) and the question that resets every edit (78). Each finished
-// edit is written to the database and saved at once.
+// The team editor's strategy pages and task lists: the formation (72), positions (74) and tactics (73)
+// of a team, the editor's lists of tasks (69, 76) and the question that resets every edit (78). Each
+// finished edit is written to the database and saved at once.
 #pragma once
 
 #include "menus/ListMenus.h"
@@ -43,6 +43,27 @@ public:
     void UpdateOption() override;
 };
 
+// Menu 74: the edited team's formation with its ten outfield markers dragged over the pitch, as the
+// match's position page does, in the 480x320 frame. The database keeps a team's formation and
+// strategy, not its positions: the markers move while the page shows; the confirm stores the
+// formation and strategy of the edit and opens the task list (69); the back sets the entry kind 4.
+class CTransferStrategyTuningMenu : public CStrategyTuningMenu {
+public:
+    explicit CTransferStrategyTuningMenu(CMenuFactory* factory) : CStrategyTuningMenu(factory) {}
+
+    void OnEnter() override;
+    // Down opens the editor's formation page (72), or over a paused match the match's tactics (10).
+    void OnItemMoveDown() override;
+    void OnItemPageUp() override;
+    void OnItemPageDown() override;
+    void GoBack() override;
+    void GoNext() override;
+    void DrawBG(CGraphics* g) override;
+    void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 1679); }
+    void DrawItems(CGraphics* g) override;
+    void Describe(std::string& out) const override;
+};
+
 // Menu 69: the editor's seven tasks.
 class CTransferEditorMenu : public CMainMenu {
 public:
@@ -58,6 +79,26 @@ public:
     void GoNext() override;
     void DrawTitle(CGraphics* g) override { CMenu::DrawTitle(g, 1658); }
     void DrawItems(CGraphics* g) override;
+
+protected:
+    virtual int Label(int item) const { return item >= 0 && item < kItems ? kLabels[item] : -1; }
+};
+
+// Menu 76: three transfer tasks on the task list's buttons. Each sets the player choice's entry kind
+// (1, 9, 10): a transfer (team choice, mode 36), a line-up (mode 38) and the empty squad list (77).
+class CTransferTransMenu : public CTransferEditorMenu {
+public:
+    static constexpr int kTransItems = 3;
+    static constexpr int kTransLabels[kTransItems] = {1656, 1649, 1616};
+    static constexpr int kKinds[kTransItems] = {1, 9, 10};
+    explicit CTransferTransMenu(CMenuFactory* factory) : CTransferEditorMenu(factory) {}
+
+    void OnEnter() override;
+    void GoBack() override;
+    void GoNext() override;
+
+protected:
+    int Label(int item) const override { return item >= 0 && item < kTransItems ? kTransLabels[item] : -1; }
 };
 
 // Menu 78: whether to undo every edit of the database.

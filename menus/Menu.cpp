@@ -36,14 +36,15 @@ constexpr int kNewStyleMenus[] = {0,   128, 130, 4,   108, 5,   2,   16,  106, 2
                                   28,  35,
                                   // So does the created footballer's team players screen.
                                   100,
-                                  // And the editor's footballer and team-edit pages.
-                                  113, 114,
+                                  // And the editor's footballer and team-edit pages, its task lists, its
+                                  // position page and its empty squad list.
+                                  113, 114, 69, 74, 76, 77,
                                   // And the control list of the options: in the older look its 480x320 layout
                                   // had no background of its own.
                                   29,
                                   // And the online lobby's screens.
                                   53,  54,  55,  58,  59,  60,  61,  62,  63,  64,  65,  66,  67,  68};
-static_assert(sizeof(kNewStyleMenus) / sizeof(int) == 118);
+static_assert(sizeof(kNewStyleMenus) / sizeof(int) == 122);
 constexpr int kCheckMenuList[] = {7, 6, 9, 8, 109, 3, 10, 110, 23};
 constexpr int kNextLabels[] = {238, 1375, 194, 1508, 206, 1531, 2374, 1596};
 constexpr int kDigitUnits[] = {31, 22, 23, 24, 25, 26, 27, 28, 29, 30};

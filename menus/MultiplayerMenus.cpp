@@ -858,7 +858,7 @@ void CMPIPAddrMenu::GoBack() {
 void CMPIPAddrMenu::DrawItems(CGraphics* g) {
     CCustomEditBox* active = FocusedBox();
     if (CCustomControl::s_bIsEditMode && active && active->IsActive()) {
-        active->DrawItems(g, m_pFonts[2], m_pFonts[1]);
+        active->DrawItems(g, m_pFonts[2], m_pFonts[1], KeyboardSprite(m_pFactory));
         return;
     }
     const int cx = MenuWidth() / 2;

@@ -171,7 +171,7 @@ void CNameEntryMenu::GoBack() {
 bool CNameEntryMenu::DrawKeyboard(CGraphics* g) {
     if (!g || !m_pEditBox || !CCustomControl::s_bIsEditMode)
         return false;
-    m_pEditBox->DrawItems(g, m_pFonts[2], m_pFonts[1]);
+    m_pEditBox->DrawItems(g, m_pFonts[2], m_pFonts[1], KeyboardSprite(m_pFactory));
     return true;
 }
 

@@ -266,7 +266,7 @@ void CMPLoginMenu::DrawItems(CGraphics* g) {
     if (!g)
         return;
     if (CCustomEditBox* box = OpenBox()) {
-        box->DrawItems(g, m_pFonts[2], m_pFonts[1]);
+        box->DrawItems(g, m_pFonts[2], m_pFonts[1], KeyboardSprite(m_pFactory));
         return;
     }
     if (m_loginState == kWaitLogin || m_loginState == kSignedIn) {

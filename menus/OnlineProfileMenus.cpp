@@ -131,7 +131,7 @@ void CMPPlayerProfileMenu::DrawName(CGraphics* g, CFont* font) {
 
 void CMPPlayerProfileMenu::DrawItems(CGraphics* g) {
     if (CCustomControl::s_bIsEditMode && m_pNameBox && m_pNameBox->IsActive()) {
-        m_pNameBox->DrawItems(g, m_pFonts[2], m_pFonts[1]);
+        m_pNameBox->DrawItems(g, m_pFonts[2], m_pFonts[1], KeyboardSprite(m_pFactory));
         return;
     }
     CFont* font = m_pFonts[2];

@@ -31,6 +31,8 @@ constexpr int kPauseMenu = 1;
 constexpr int kOverviewMenu = 5;
 constexpr int kFormationMenu = 6;
 constexpr int kTuningMenu = 9;
+// The editor's own position page, drawn on the positions page's panel.
+constexpr int kEditorTuningMenu = 74;
 constexpr int kTacticsMenu = 10;
 constexpr int kModeFromMatch = 3;
 constexpr int kViewOnlyType = 19;
@@ -315,7 +317,7 @@ void CStrategyPage::DrawPanel(CGraphics* g, int menu, int litTab, bool editor) {
     MenuPoint(menu, 0, kPanelX, kPanelY, px, py);
     MenuPoint(menu, 1, kPanelX + 3, kPanelY + 3, tx, ty);
     CMenuFactory::DrawPanel(g, SX(px), SY(py), SX(kPanelW), SY(kPanelH));
-    const int bandW = menu == kTuningMenu ? kPanelW : kPreviewX - 4 - px;
+    const int bandW = menu == kTuningMenu || menu == kEditorTuningMenu ? kPanelW : kPreviewX - 4 - px;
     CMenuFactory::DrawPanelHeader(g, SX(px), SY(py), SX(bandW), SY(kTabH + 6));
     static constexpr int kTabTexts[3] = {83, 1935, 1408};
     static constexpr int kEditorTabTexts[2] = {83, 1408};

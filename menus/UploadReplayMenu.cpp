@@ -260,7 +260,7 @@ void CUploadReplayMenu::FieldArea(int row, int& x, int& y, int& w, int& h) const
 void CUploadReplayMenu::DrawItems(CGraphics* g) {
     CCustomEditBox* active = FocusedBox();
     if (CCustomControl::s_bIsEditMode && active && active->IsActive()) {
-        active->DrawItems(g, m_pFonts[2], m_pFonts[1]);
+        active->DrawItems(g, m_pFonts[2], m_pFonts[1], KeyboardSprite(m_pFactory));
         return;
     }
     if (m_nState == kWaitConfig && COnlineManager::IsBusy(ONLINE_STAGE_CONFIG)) {

@@ -4,9 +4,11 @@
 // screens (the game-over footballer, the result sheet) at 1024x600, each frame finished before the next;
 // the history challenges' cards and the trophy cabinet's turning cup; one cup's loading; the game-over
 // screen's entry and kit composition; a page of the saved-replay list, shown and turned; building every
-// menu; reading the touch-region file.
+// menu; reading the touch-region file; the editor's line-up list and its rename screen with the
+// on-screen keyboard up.
 #include "benchmarks/support/BenchGame.h"
 #include "menus/Menu.h"
+#include "menus/EditBox.h"
 #include "menus/AboutMenu.h"
 #include "menus/EndScreens.h"
 #include "menus/LoadingMenu.h"
@@ -40,6 +42,8 @@ struct MenuGame : CBenchGame {
         RegisterChallengeMenus();
         RegisterTrophyMenus();
         RegisterReplayMenus();
+        RegisterEditorSquadMenus();
+        RegisterEditorRenameMenus();
         LoadAllMenus(game.get())->ChangeMenu(kFrameMenu, 0);
         ok = true;
     }
@@ -152,6 +156,35 @@ void BM_ExtrasMenuFrame(benchmark::State& state) {
     menus->ChangeMenu(kFrameMenu, 0);
 }
 BENCHMARK(BM_ExtrasMenuFrame)->Arg(133)->Arg(25)->Unit(benchmark::kMillisecond);
+
+// range(0): 71 the editor's line-up of team 3 (eleven rows, the card and the preview); 75 the rename
+// screen of one of its footballers with the on-screen keyboard up (its sprite's 41 keys and tray).
+void BM_EditorFrame(benchmark::State& state) {
+    CMenuFactory* menus = Menus(state);
+    if (!menus)
+        return;
+    const int id = static_cast<int>(state.range(0));
+    if (!CMenuFactory::IsBuilt(id))
+        state.SkipWithError("the editor's menus are not registered");
+    menus->m_editor.lineUpTeam = 3;
+    menus->m_editor.footballerTeam = 3;
+    menus->m_editor.playerSlot = 2;
+    menus->m_nMode = id == 71 ? 38 : 40;
+    menus->ChangeMenu(id, 0);
+    if (id == 75) {
+        // Down twice steps the focus onto the name, which brings the keyboard up.
+        if (CMenu* rename = menus->GetCurrentMenu()) {
+            rename->OnItemMoveDown();
+            rename->OnItemMoveDown();
+        }
+        if (!CCustomControl::s_bIsEditMode)
+            state.SkipWithError("the keyboard did not come up");
+    }
+    RunFrames(state, menus);
+    menus->m_nMode = -1;
+    menus->ChangeMenu(kFrameMenu, 0);
+}
+BENCHMARK(BM_EditorFrame)->Arg(71)->Arg(75)->Unit(benchmark::kMillisecond);
 
 // One cup's loading as the cabinet's selection does it: the model with its coordinates scaled, and
 // the texture decoded from PVRTC in software with its mip-maps.

@@ -129,3 +129,27 @@ TEST(EditBox, APasswordBoxShowsStarsCutAtItsLength) {
 }
 
 } // namespace
+
+namespace {
+
+// The smaller rename keyboard's hit-test: each region at its corners (bounds inclusive), the key
+// number over the key block, and the fallback kind 9 just outside them.
+TEST(EditBox, TheRenameKeyboardsHitTestFindsItsRegions) {
+    const struct {
+        int x, y, kind, key;
+    } cases[] = {
+        {129, 64, 0, 0},   {406, 161, 0, 40}, {153, 64, 0, 1},  {129, 86, 0, 10}, {300, 120, 0, 26},
+        {346, 168, 2, -7}, {404, 186, 2, -7}, {111, 194, 3, -7}, {339, 213, 3, -7}, {346, 194, 4, -7},
+        {404, 213, 4, -7}, {76, 116, 5, -7}, {124, 134, 5, -7}, {73, 168, 6, -7},  {124, 186, 6, -7},
+        {128, 64, 9, -7},  {407, 100, 9, -7}, {200, 163, 9, -7}, {340, 200, 9, -7}, {0, 0, 9, -7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        int kind = -1, key = -7;
+        EXPECT_EQ(CCustomControl::UpdateTouchRenKeyboard(c.x, c.y, kind, key), 0);
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_EQ(key, c.key) << "the key is set over the key block only";
+    }
+}
+
+} // namespace

@@ -145,6 +145,9 @@ std::vector<Box> ItemBoxes(const std::string& menu) {
     } else if (menu == "career" || menu == "hero") {
         for (int i = 0; i < 7; ++i)
             boxes.push_back({20, 88 + 25 * i, 180, 24});
+    } else if (menu == "tasks") {
+        for (int i = 0; i < 7; ++i)
+            boxes.push_back({157, 43 + 34 * i, 166, 21});
     }
     return boxes;
 }
@@ -211,7 +214,9 @@ const char kWalk[] = "frames 20\n"
                      "menu 83\nframes 20\n"
                      "@calendar\n"
                      "career 19 103\nframes 20\n"
-                     "@hero\n";
+                     "@hero\n"
+                     "menu 69\nframes 20\n"
+                     "@tasks\n";
 
 // A walk's menu-script lines, each "@name" replaced by two shots into dir: name-bare.png without the
 // texts, then name.png with them.
@@ -254,6 +259,7 @@ TEST(MenuLook, NoLabelCrossesItsBoxAndNoFlatSquareStandsInForAPicture) {
         {"settings", "MenuBG_Settings2", 14, false},
         {"cuphub", "MenuBG_01", 10, false},         {"career", "MenuBG_01", 12, false},
         {"hero", "MenuBG_01", 12, false},           {"calendar", "MenuBG_01", 8, false},
+        {"tasks", "MenuBG_Settings6", 7, true},
     };
     for (const auto& m : menus) {
         SCOPED_TRACE(m.menu);
@@ -357,7 +363,7 @@ TEST(MenuLook, NoLabelCrossesItsBoxAndNoFlatSquareStandsInForAPicture) {
 
 // The same menus in the six other languages, whose words are longer (German, French) or drawn from
 // the glyph font (Chinese): the list menus' labels stay inside their buttons and centred on them, and
-// no label of the options, the match settings or the hubs runs off its plate.
+// no label of the options, the match settings, the hubs or the editor's task list runs off its plate.
 class MenuLookInLanguage : public ::testing::TestWithParam<int> {};
 
 TEST_P(MenuLookInLanguage, NoLabelCrossesItsBox) {
@@ -378,7 +384,9 @@ TEST_P(MenuLookInLanguage, NoLabelCrossesItsBox) {
                         "career 18 103\nframes 20\n"
                         "@career\n"
                         "career 19 103\nframes 20\n"
-                        "@hero\n";
+                        "@hero\n"
+                        "menu 69\nframes 20\n"
+                        "@tasks\n";
     std::ofstream(dir / "walk.txt") << ShotScript(walk, dir);
     std::string out, err;
     ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT,
@@ -394,7 +402,7 @@ TEST_P(MenuLookInLanguage, NoLabelCrossesItsBox) {
     } menus[] = {
         {"title", "MenuBG_01", 5},          {"play", "MenuBG_Settings6", 5},    {"modes", "MenuBG_Settings4", 14},
         {"options", "MenuBG_Settings4", 14}, {"settings", "MenuBG_Settings2", 14}, {"cuphub", "MenuBG_01", 10},
-        {"career", "MenuBG_01", 12},        {"hero", "MenuBG_01", 12},
+        {"career", "MenuBG_01", 12},        {"hero", "MenuBG_01", 12},      {"tasks", "MenuBG_Settings6", 7},
     };
     for (const auto& m : menus) {
         SCOPED_TRACE(m.menu);

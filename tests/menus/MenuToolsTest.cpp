@@ -61,14 +61,14 @@ TEST(MenuLayoutTool, BuildsDumpsAndRefuses) {
 
 TEST(MenuScriptTool, DrivesTheMenusAndNamesABadLine) {
     TempDir dir("menu-script");
-    Write(dir / "walk.txt", "# a placeholder and its back button\ntrace sound\nmenu 74 5\ntap 20 580\nframes 8\n"
+    Write(dir / "walk.txt", "# the editor's task list and its back button\ntrace sound\nmenu 69 5\ntap 20 580\nframes 8\n"
                             "print focus\n");
     std::string text;
     const std::string common = "--data-dir " + dir.path().string() + " ";
     ASSERT_EQ(RunGameToolAt(MENU_SCRIPT, common + (dir / "walk.txt"), text), 0) << text;
     EXPECT_NE(text.find("gamestate 2\n"), std::string::npos) << text;
     // Entering the title menu clears the mode word.
-    EXPECT_NE(text.find("menu 0 -> 74 mode 5\nsfx 372\nmenu 74 -> 0 mode -1\nfocus -1 pressed 255 page 0\n"),
+    EXPECT_NE(text.find("menu 0 -> 69 mode 5\nsfx 372\nmenu 69 -> 0 mode -1\nfocus -1 pressed 255 page 0\n"),
               std::string::npos)
         << text;
 

@@ -1,5 +1,5 @@
 // The rename screen as drawn: its name field and the news strip below, which the on-screen keyboard
-// hides while it is up.
+// hides while it is up; the keyboard's keys are its sprite's pale key caps, lit from above.
 #include "tests/menus/ScreenPicture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
@@ -38,6 +38,23 @@ TEST(RenamePicture, TheKeyboardHidesTheNewsStrip) {
     // The strip between the back and next buttons: design 80-399 x 300-319.
     EXPECT_GT(Bright(plain, 180, 565, 840, 599), 150) << "the strip's line shows without the keyboard";
     EXPECT_LT(Bright(keys, 180, 565, 840, 599), 10) << "and not while the keyboard is up";
+
+    // The "1" key: design (51, 103) 33 x 28, frame pixels 108-178 x 193-245. A pale cap (not a navy
+    // box), its top row lighter than its bottom row.
+    int pale = 0;
+    for (int y = 194; y < 244; ++y)
+        for (int x = 110; x < 176; ++x) {
+            const uint8_t* c = keys.At(x, y);
+            pale += c[0] > 150 && c[1] > 150 && c[2] > 150;
+        }
+    EXPECT_GT(pale, 2000) << "of 3300 pixels of the key cap";
+    auto rowLight = [&](int y) {
+        int sum = 0;
+        for (int x = 115; x < 170; ++x)
+            sum += keys.At(x, y)[0] + keys.At(x, y)[1] + keys.At(x, y)[2];
+        return sum / 55;
+    };
+    EXPECT_GT(rowLight(197), rowLight(240) + 30) << "the cap is lit from above";
 }
 
 } // namespace

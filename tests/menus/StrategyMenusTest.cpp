@@ -454,3 +454,100 @@ TEST_F(StrategyPages, AnEditorSaveThatFailsShowsItsNotice) {
 }
 
 } // namespace
+
+namespace {
+
+// The editor's own position page (74): the edited team's formation with its markers dragged as on
+// the match's page; its back puts them back and sets the entry kind 4, its confirm stores the
+// formation and opens the task list, down opens the formation page. Its transfer tasks (76): three
+// buttons, each with its entry kind, the last to the empty squad list (77).
+TEST_F(StrategyPages, TheEditorsPositionPageAndTransferTasksLeadWhereTheySay) {
+    constexpr int kEdited = 3;
+    CTournament* t = CTournament::GetTournament();
+    ASSERT_NE(t, nullptr);
+    t->GetDataBase().MakeEmpty();
+    RegisterEditorStrategyMenus();
+    m_factory = std::make_unique<CMenuFactory>(&m_host, nullptr);
+    while (m_factory->LoadMenus()) {
+    }
+    auto open74 = [&](int formation) {
+        m_factory->m_editor.strategyTeam = kEdited;
+        m_factory->m_editor.editFormation = formation;
+        m_factory->m_nMode = 39;
+        m_factory->m_currentMenu = 72;
+        m_factory->ChangeMenu(74, 0);
+    };
+    open74(5);
+    ASSERT_EQ(m_factory->m_currentMenu, 74);
+    auto* m = dynamic_cast<CTransferStrategyTuningMenu*>(m_factory->GetMenu(74));
+    ASSERT_NE(m, nullptr) << "menu 74 is a page of its own, not a placeholder";
+    std::string described;
+    m->Describe(described);
+    EXPECT_NE(described.find("edit_team=3\nedit_formation=5\n"), std::string::npos) << described;
+    int column = 0, row = 0, x = 0, y = 0;
+    ASSERT_TRUE(m->SlotCell(2, column, row));
+    const int entryColumn = column;
+    MarkerPoint(column, row, x, y);
+    m->TouchHeld(x, y);
+    ASSERT_EQ(m->m_nDragged, 2);
+    m->TouchReleased(475, 150);
+    ASSERT_TRUE(m->SlotCell(2, column, row));
+    EXPECT_EQ(column, 36);
+    m->GoBack();
+    EXPECT_EQ(m_factory->m_currentMenu, 16);
+    EXPECT_EQ(m_factory->m_nMode, 39);
+    EXPECT_EQ(m_factory->m_editor.transferMode, 4) << "the back sets the entry kind";
+    ASSERT_TRUE(m->SlotCell(2, column, row));
+    EXPECT_EQ(column, entryColumn) << "the marker is back";
+
+    open74(5);
+    m->OnItemMoveDown();
+    EXPECT_EQ(m_factory->m_currentMenu, 72) << "down opens the formation page";
+    open74(7);
+    m->GoNext();
+    if (m_factory->m_currentMenu == 74) {
+        // This fixture's data folder has no pack to save beside: the notice says so, its OK goes on.
+        described.clear();
+        m->Describe(described);
+        EXPECT_NE(described.find("notice=1"), std::string::npos) << described;
+        m->GoNext();
+    }
+    EXPECT_EQ(m_factory->m_currentMenu, 69) << "the confirm opens the task list";
+    ASSERT_NE(CDataBase::GetTeamInfo(kEdited), nullptr);
+    EXPECT_TRUE(CDataBase::GetTeamInfo(kEdited)->FormationEdited());
+    _TeamDataBase rec{};
+    CDataBase::LoadTeamInfo(kEdited, &rec);
+    EXPECT_EQ(rec.formation, 7) << "the formation is stored";
+
+    // 76: each button sets its entry kind; a press without a focus does nothing.
+    m_factory->m_currentMenu = 111;
+    m_factory->ChangeMenu(76, 0);
+    ASSERT_EQ(m_factory->m_currentMenu, 76);
+    auto* trans = dynamic_cast<CTransferTransMenu*>(m_factory->GetMenu(76));
+    ASSERT_NE(trans, nullptr) << "menu 76 is a page of its own, not a placeholder";
+    EXPECT_EQ(trans->m_nItemCount, 3);
+    trans->GoNext();
+    EXPECT_EQ(m_factory->m_currentMenu, 76);
+    const struct {
+        int item, kind, menu, mode;
+    } tasks[] = {{0, 1, 16, 36}, {1, 9, 16, 38}, {2, 10, 77, -1}};
+    for (const auto& c : tasks) {
+        SCOPED_TRACE(c.item);
+        m_factory->m_nMode = -1;
+        m_factory->m_editor.transferStep = 1;
+        m_factory->ChangeMenu(76, 0);
+        trans->m_nFocus = c.item;
+        trans->GoNext();
+        EXPECT_EQ(m_factory->m_editor.transferMode, c.kind);
+        EXPECT_EQ(m_factory->m_currentMenu, c.menu);
+        EXPECT_EQ(m_factory->m_nMode, c.mode);
+        if (c.item == 0) {
+            EXPECT_EQ(m_factory->m_editor.transferStep, 0) << "a transfer starts at its first step";
+        }
+    }
+    m_factory->ChangeMenu(76, 0);
+    trans->GoBack();
+    EXPECT_EQ(m_factory->m_currentMenu, 111);
+}
+
+} // namespace

@@ -253,16 +253,18 @@ void CGSMatchPlaying::RenderMatchInfo(CGraphics* g) {
     if (state != 15 && state != 10 && !replaying && (placement > 2 || state == 1) && state != 5 && state != 7 &&
         state != 9 && !(state == 3 && placement == 11) && !(state == 2 && placement == 12) && st.period != 5 &&
         !m_pAIManager->IsPaused()) {
+        CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
         int side = 0, slot = 0;
-        CPlayer* controlled = ControlledPlayer(&side, &slot);
-        if (controlled && controlled->GetControl() != CPlayer::kControlOff) {
+        CPlayer* controlled = mp ? nullptr : ControlledPlayer(&side, &slot);
+        if (mp) {
+            RenderPeerArrows(g);
+        } else if (controlled && controlled->GetControl() != CPlayer::kControlOff) {
             if (st.ballOwner != controlled)
                 RenderPlayerArrow(g, side, slot, 1);
             else if (state != 4)
                 RenderPlayerArrow(g, side, slot, 0);
         }
         // A joining device leaves the names to the host's commentary and shows none.
-        CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
         UpdateNameOnHead(g, mp && !mp->m_bParent ? nullptr : st.ballOwner, state);
     }
     RenderPowerGauge(g);
@@ -1053,17 +1055,20 @@ bool CGSMatchPlaying::GetArrowAnimInfo(int side, int slot, int& edge, int& x, in
     return true;
 }
 
-void CGSMatchPlaying::RenderPlayerArrow(CGraphics* g, int side, int slot, int style) {
+void CGSMatchPlaying::RenderPlayerArrow(CGraphics* g, int side, int slot, int style, bool multiplayer) {
     CMenuFactory* menus = m_pGame->GetMenuFactory();
     ASprite* pause = menus ? menus->GetMenuSprite(MENU_SPRITE_PAUSE) : nullptr;
     int edge = 0, x = 0, y = 0;
     if (!pause || !GetArrowAnimInfo(side, slot, edge, x, y))
         return;
-    const int measured = (edge == 1 || edge == 3 ? 66 : 71) + style;
+    // A two-device arrow is measured on the plain arrow of its place.
+    const int measured = (edge == 1 || edge == 3 ? 66 : 71) + (multiplayer ? 0 : style);
     if (!Has(pause, measured))
         return;
     int base = 0, px = 0, py = 0, flags = 0;
     MatchHud::ArrowPlace(edge, x, y, pause->GetFrameWidth(measured), pause->GetFrameHeight(measured), base, px, py, flags);
+    if (multiplayer && CMultiPlayerManager3::GetMultiPlayerManager3())
+        style = MatchHud::MultiplayerArrowStyle(style, base);
     g->m_color = 0xFFFFFFFFu;
     Paint(pause, g, base + style, px, py, flags);
 }

@@ -809,7 +809,9 @@ void CGSMatchPlaying::UpdateRunning() {
         if (CTouchScreen* ts = m_pGame->GetTouchScreen())
             ts->Update(state == MS_THROWIN ? 2 : 0);
         m_nTipsState = state == MS_THROWIN && CameraMode() == 5 ? (m_nTipsState == 0 ? 1 : m_nTipsState) : 0;
+        UpdateFreeKickSwitch();
         UpdateDefAndAttBar();
+        UpdatePenaltyHeartbeat();
         // The match waits while the coach's help pages are read.
         if (m_pAIManager && !m_coachInteraction.IsInteractionUIHelpMode()) {
             m_pAIManager->Update(1);
@@ -1030,8 +1032,12 @@ void CGSMatchPlaying::Render() {
     // The tuning overlay is the game's, after this render (CGame::Paint).
     if (m_phase == PhasePaused)
         RenderOnPause();
-    if (CGraphics* graphics = m_pGame->GetGraphics())
+    m_bWaitingShown = false;
+    if (CGraphics* graphics = m_pGame->GetGraphics()) {
         DrawProfile(graphics);
+        if (g_pGL)
+            RenderMultiplayerWaiting(graphics);
+    }
 }
 
 void CGSMatchPlaying::Render3DFrame(CProfile* profile) {
@@ -1154,6 +1160,10 @@ void CGSMatchPlaying::RenderHUDPasses(CGraphics* g) {
         RenderTips(g);
     if (m_bTrainingMode)
         RenderTrainingInterface(g);
+    m_bSwitchShown = false;
+    if (state == MS_FOULFREEKICK && tm && tm->m_nFreeKickSwitchState == 1 && IsLocalSetPieceKicker() &&
+        m_phase != PhasePaused && !inReplay)
+        RenderFreekickSwitchBtn(g);
     const bool pauseShown = m_phase == PhaseRunning && state <= 14 && !inReplay && state != 10 && state != 11 &&
                             state != MS_PERIODOVER && mode != 10 && !((state == 2 || state == 5) && placement == 1) &&
                             m_nReplayViewMode == 0;

@@ -793,8 +793,7 @@ void CGSMatchPlaying::RenderVirtualPad(CGraphics* g) {
             if (item == CHudLayout::kItemSprint && !sprint)
                 continue;
             m_hud.DrawnPos(item, x, y);
-            if (pause && 12 + item < ASprite::kAnimSlots)
-                pause->PaintAndUpdateCurrentAnimation(g, 12 + item, x - 3, y - 3, 0, 0, 0);
+            PaintPausePlayer(pause, g, 12 + item, x - 3, y - 3);
         }
         m_hud.DrawnPos(CHudLayout::kItemPad, x, y);
         Paint(pad, g, kFramePad, x - padW / 2, y - padH / 2);
@@ -1182,8 +1181,8 @@ void CGSMatchPlaying::RenderPlayerName(CGraphics* g, CPlayer* p) {
     g->ResetClip();
     g->EnableBatch(true);
     g->m_color = 0xFFFFFFFFu;
-    if (m_hud.m_bCustomUIMode && 16 < ASprite::kAnimSlots)
-        pause->PaintAndUpdateCurrentAnimation(g, 16, px - 9, py + 1, 0, 0, 0);
+    if (m_hud.m_bCustomUIMode)
+        PaintPausePlayer(pause, g, 16, px - 9, py + 1);
     if (team.GetYellowCard(slot) > 0)
         Paint(pause, g, kFramePlateCard, static_cast<int>(x - 15 * kSx), static_cast<int>(y + 3 * kSy));
     Paint(pause, g, kFramePlateBack, static_cast<int>(x - 4 * kSx), py);

@@ -1,5 +1,6 @@
 // The match screen's parts for the other device and the set pieces: the waiting overlay while the other
-// device pauses, the arrows over both devices' footballers, the free-kick switch, the kicker's heartbeat.
+// device pauses, the arrows over both devices' footballers, the free-kick switch, the kicker's heartbeat,
+// and the pause sprite's animations beyond its players.
 #include "app/Game.h"
 #include "app/input/TouchScreen.h"
 #include "app/input/Touchpad.h"
@@ -152,4 +153,28 @@ int CGSMatchPlaying::GetPlayerHeartbeat(CPlayer* player, int& drop) {
     st.heartCalming = h.calming ? 1 : 0;
     drop = h.drop;
     return h.bpm;
+}
+
+void CGSMatchPlaying::PaintPausePlayer(ASprite* pause, CGraphics* g, int player, int x, int y) {
+    if (!pause)
+        return;
+    if (player >= 0 && player < ASprite::kAnimSlots) {
+        pause->PaintAndUpdateCurrentAnimation(g, player, x, y, 0, 0, 0);
+        return;
+    }
+    // Beyond the sprite's players the animation runs on the state's frame counter, looping.
+    const int anim = PausePlayerAnimation(player);
+    const int frames = anim >= 0 ? pause->GetAFrames(anim) : 0;
+    if (frames <= 0)
+        return;
+    auto time = [&](int i) { return pause->GetAFrameTime(anim, i) > 0 ? pause->GetAFrameTime(anim, i) : 1; };
+    int length = 0;
+    for (int i = 0; i < frames; ++i)
+        length += time(i);
+    int t = m_frameCounter % length, i = 0;
+    if (t < 0)
+        t += length;
+    for (; i < frames - 1 && t >= time(i); ++i)
+        t -= time(i);
+    pause->PaintAFrame(g, anim, i, x, y, 0, 0, 0);
 }

@@ -86,6 +86,17 @@ constexpr int kPausePlayers[][2] = {{0, 0},   {1, 1},   {2, 18},  {3, 19},  {4, 
                                     {7, 5},   {8, 11},  {9, 12},  {0, 23},  {1, 24},  {11, 25}, {12, 29},
                                     {13, 29}, {14, 29}, {15, 27}, {16, 28}, {17, 30}};
 
+} // namespace
+
+int CGSMatchPlaying::PausePlayerAnimation(int player) {
+    for (const auto& pair : kPausePlayers)
+        if (pair[0] == player)
+            return pair[1];
+    return -1;
+}
+
+namespace {
+
 // A sprite of the content; a missing file (logged once by the loader) leaves it drawing nothing.
 ASprite* LoadOptionalSprite(const char* name) { return new ASprite(name, 1.0f, 1, false); }
 
@@ -463,7 +474,7 @@ bool CGSMatchPlaying::InitiaOthers() {
                 menus->SetCurrentAnimation(MENU_SPRITE_PAUSE, pair[0], pair[1], true);
             else if (!s_loggedDropped) {
                 s_loggedDropped = true;
-                Log("the pause sprite has 13 animation players; players 13 and above are left out");
+                Log("the pause sprite has 13 animation players; the match screen plays those above itself");
             }
         }
         menus->SetCurrentAnimation(MENU_SPRITE_PAUSE, 10, 9, true);

@@ -263,6 +263,11 @@ public:
     bool IsLocalSetPieceKicker() const;
     // A new touch on the free-kick switch button, while the switch is offered, asks for the switch.
     void UpdateFreeKickSwitch();
+    // The animation the pause sprite's player number plays (-1 none). The sprite holds 13 players;
+    // the layout editor's rings and the plate's highlight (players 13-16) are played by
+    // PaintPausePlayer from the state's frame counter instead.
+    static int PausePlayerAnimation(int player);
+    void PaintPausePlayer(ASprite* pause, CGraphics* g, int player, int x, int y);
     // The switch button's face the status names (0 or 1; other values draw nothing).
     void RenderFreekickSwitchBtn(CGraphics* g);
     // At a penalty, the kicker's heart rate sets the status's heartbeat level his aim reads; out of a

@@ -1383,13 +1383,14 @@ TEST_F(SceneFrame, TheDirectionArrowShowsTheHeldWayFlipsAtOnceAndGoesOnRelease) 
 // and a new touch on it asks for the switch. In a two-device match both devices' footballers carry their
 // arrows (the host's yellow, the joining device's green), and while the other device pauses the picture
 // darkens under the blinking waiting badge and its pause's seconds count down a frame at a time. The
+// layout editor rings every movable button (also past the pause sprite's 13 animation players). The
 // penalty kicker's heart sets his aim's level, and the cross zones' tuning display (both sharing this
 // loaded match) shows the last human cross's zone white.
 TEST_F(SceneFrame, TheFreeKickSwitchTheOtherDevicesArrowsAndPauseAndTheCrossedZoneShow) {
-    ASSERT_NO_FATAL_FAILURE(StartKickOff());
-    CTeamManager* tm = AI()->GetTeamManager();
     // The match screen's sprites as the game holds them after its menus, drawn unclipped.
     m_game->GetMenuFactory()->LoadResource();
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    CTeamManager* tm = AI()->GetTeamManager();
     m_game->GetGraphics()->ResetClip();
     auto count = [&](int x0, int y0, int x1, int y1, auto&& test) {
         int n = 0;
@@ -1448,6 +1449,24 @@ TEST_F(SceneFrame, TheFreeKickSwitchTheOtherDevicesArrowsAndPauseAndTheCrossedZo
     EXPECT_EQ(touch(430, 121, false), 0);
     tm->m_nFreeKickSwitchState = 0;
     EXPECT_EQ(touch(430, 90, false), 0) << "not offered";
+
+    // The layout editor's blinking rings around the buttons: B's and SP's are the pause sprite's players
+    // 13 and 14, past its 13 players, which the match screen plays itself.
+    tm->Status().matchState = MS_PLAY;
+    tm->Status().placementState = 0;
+    State()->SetCustomUIMode(true);
+    State()->m_phase = CGameState::PhasePaused;
+    State()->m_frameCounter = 0; // the bright ring
+    DrawFrame();
+    ReadFrame();
+    const auto gold = [](const Rgb& c) { return c.r > 220 && c.g > 180 && c.g < 235 && c.b < 70; };
+    for (int item : {CHudLayout::kItemA, CHudLayout::kItemB}) {
+        int x = 0, y = 0;
+        State()->m_hud.DrawnPos(item, x, y);
+        EXPECT_GE(count(x - 10, y - 10, x + 100, y + 100, gold), 150) << "the ring around item " << item;
+    }
+    State()->SetCustomUIMode(false);
+    State()->m_phase = CGameState::PhaseRunning;
 
     // At a penalty the kicker's heart sets the level his aim reads: level 0 at 2-0 up (100 beats), level
     // 3 at 0-0 (180, as long as his calming has not brought it under 175); out of the penalty his

@@ -159,6 +159,13 @@ struct TeamShareStatus {
     // A foul's free kick as a two-device match's set-piece message carries it (0-7): the host's
     // free-kick taker mode; the joining device keeps what it received. Not in the fixed form.
     int8_t foulFreeKickKind = 0;
+    // Which face of the free-kick switch button shows: 0 its first, 1 its second (other values none).
+    // Not in the fixed form.
+    int8_t freeKickSwitch = 0;
+    // The penalty kicker's calming: the counter whose tenth is his drop in beats, and whether he is
+    // still calming. Not in the fixed form (the level at 876 is).
+    int32_t heartCalmCounter = 0;
+    int8_t heartCalming = 0;
 
     bool operator==(const TeamShareStatus&) const = default;
 };

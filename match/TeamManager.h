@@ -261,6 +261,11 @@ public:
     // The human-focus switch timer (ms, -1 idle) and its flag; the team AI cycle advances the timer.
     int32_t m_focusSwitchTimer = -1;
     int8_t m_bFocusSwitch = 0;
+    // The free-kick switch button: offered while the state is 1 (the match screen then shows it at a
+    // free kick and a touch on it raises the request, which the free kick's code takes). Nothing of the
+    // match offers the switch yet, so both stay 0 in play.
+    int8_t m_nFreeKickSwitchState = 0;
+    int8_t m_nFreeKickSwitchRequest = 0;
 
     TeamShareStatus& Status() { return m_status; }
     const TeamShareStatus& Status() const { return m_status; }

@@ -21,9 +21,11 @@ using ByteOrder::PutShortLE;
 static_assert(4 + sizeof(_ReplayInfo_Remote) + 16 == kHostSize, "the set-piece message is 968 bytes");
 
 constexpr int kFoulKindBits = 0x3800;
+constexpr int kMaxWall = 5;
 
 int WriteHost(uint8_t* out, const SHost& m) {
     BreakWire::WriteHead(out, kMessageId, m.scene, m.placement, m.commentary);
+    PutShortLE(out + 2, m.wallSize);
     PutShortLE(out + 956, m.taker | m.partner << 8);
     PutShortLE(out + 958, m.aim);
     PutShortLE(out + 960, (m.holderOrGauge & ~kFoulKindBits) | (m.foulKind & 7) << 11);
@@ -53,6 +55,10 @@ bool ReadHost(const void* data, int length, SHost& out, bool& outOfRange) {
     out.foulKind = static_cast<uint8_t>((word & kFoulKindBits) >> 11);
     out.decisionPoint[0] = static_cast<int16_t>(ByteOrder::ShortLE(in + 964));
     out.decisionPoint[1] = static_cast<int16_t>(ByteOrder::ShortLE(in + 966));
+    const int wall = ByteOrder::UShortLE(in + 2);
+    out.wallSize = static_cast<uint8_t>(wall <= kMaxWall ? wall : 0);
+    if (wall > kMaxWall)
+        outOfRange = true;
     if (!MatchSlots::ReadPassTarget(ByteOrder::UShortLE(in + 962), out.passTarget, out.offside))
         outOfRange = true;
     return true;
@@ -140,6 +146,8 @@ void CMPM3State_Placement::SendHostMessage() {
         m.holderOrGauge = s.placementState < kTakerStep ? static_cast<uint16_t>(MatchSlots::SlotOf(tm, s.ballOwner)) : 0;
         if (m_iMatchState == MS_FOULFREEKICK)
             m.foulKind = static_cast<uint8_t>(tm->Roles().freeKickMode & 7);
+        if (m_iMatchState == MS_FREEKICK || m_iMatchState == MS_FOULFREEKICK)
+            m.wallSize = static_cast<uint8_t>(std::clamp(tm->Roles().wallSize, 0, PlacementWire::kMaxWall));
         if (m_iMatchState == MS_DECISION) {
             const PendingDecision& d = tm->Decision();
             m.decisionPoint[0] = static_cast<int16_t>(std::clamp(d.a / 128, -32768, 32767));
@@ -163,6 +171,9 @@ void CMPM3State_Placement::ApplyReceived() {
     s.ballOwner = holder;
     if (s.matchState == MS_FOULFREEKICK)
         s.foulFreeKickKind = static_cast<int8_t>(m.foulKind);
+    // The wall decides whether the free kick's distance circle shows here as on the host.
+    if (s.matchState == MS_FREEKICK || s.matchState == MS_FOULFREEKICK)
+        tm->Roles().wallSize = m.wallSize;
     if (m_iMatchState == MS_DECISION) {
         tm->Decision().a = m.decisionPoint[0] * 128;
         tm->Decision().b = m.decisionPoint[1] * 128;

@@ -15,7 +15,8 @@ class CTeamManager;
 //
 // Host -> joining device, 968 bytes:
 //   0   u16  id 19
-//   2   u16  carries nothing (0)
+//   2   u16  a free kick's wall size 0-5 (the joining device draws the distance circle with a wall),
+//            0 for other set pieces; a host that sends nothing here sends 0
 //   4   948  the host's scene (_ReplayInfo_Remote); while the set piece is at step 3 the ball's x, y, z
 //            are the live ball's position / 16
 //   952 s16  the set piece's step (PLACEMENT_STATE)
@@ -45,11 +46,12 @@ struct SHost {
     uint8_t passTarget = 255;
     uint8_t offside = 0;
     int16_t decisionPoint[2] = {0, 0}; // x / 128, z / 128
+    uint8_t wallSize = 0;              // 0-5
 };
 
 int WriteHost(uint8_t* out, const SHost& message);
 // False for another id or fewer than kHostSize bytes. Slots outside 0-21 (255 aside) read as nobody
-// and set outOfRange.
+// and a wall over 5 as none; either sets outOfRange.
 bool ReadHost(const void* data, int length, SHost& out, bool& outOfRange);
 int WriteGuest(uint8_t* out, unsigned mask);
 // False unless exactly kGuestSize bytes with the id.

@@ -193,6 +193,9 @@ void CAnimationManager::DebugCrossZonesDisplay() {
     if (SceneVar(kVarCrossDebug, 0) == 0 || !g_pGL || !m_pDevice)
         return;
     BuildCrossPassZones();
+    // The zone the last human cross aimed at is the match's record: it shows white.
+    CTeamManager* tm = m_pAI ? m_pAI->GetTeamManager() : nullptr;
+    m_CrossZones.m_iHighlighted = tm ? tm->CrossZones().m_iHighlighted : -1;
     m_pDevice->SetRenderState(M3DRS_CULLMODE, 0);
     g_pGL->glEnable(GL_BLEND);
     g_pGL->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

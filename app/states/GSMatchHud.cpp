@@ -253,16 +253,18 @@ void CGSMatchPlaying::RenderMatchInfo(CGraphics* g) {
     if (state != 15 && state != 10 && !replaying && (placement > 2 || state == 1) && state != 5 && state != 7 &&
         state != 9 && !(state == 3 && placement == 11) && !(state == 2 && placement == 12) && st.period != 5 &&
         !m_pAIManager->IsPaused()) {
+        CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
         int side = 0, slot = 0;
-        CPlayer* controlled = ControlledPlayer(&side, &slot);
-        if (controlled && controlled->GetControl() != CPlayer::kControlOff) {
+        CPlayer* controlled = mp ? nullptr : ControlledPlayer(&side, &slot);
+        if (mp) {
+            RenderPeerArrows(g);
+        } else if (controlled && controlled->GetControl() != CPlayer::kControlOff) {
             if (st.ballOwner != controlled)
                 RenderPlayerArrow(g, side, slot, 1);
             else if (state != 4)
                 RenderPlayerArrow(g, side, slot, 0);
         }
         // A joining device leaves the names to the host's commentary and shows none.
-        CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
         UpdateNameOnHead(g, mp && !mp->m_bParent ? nullptr : st.ballOwner, state);
     }
     RenderPowerGauge(g);
@@ -791,8 +793,7 @@ void CGSMatchPlaying::RenderVirtualPad(CGraphics* g) {
             if (item == CHudLayout::kItemSprint && !sprint)
                 continue;
             m_hud.DrawnPos(item, x, y);
-            if (pause && 12 + item < ASprite::kAnimSlots)
-                pause->PaintAndUpdateCurrentAnimation(g, 12 + item, x - 3, y - 3, 0, 0, 0);
+            PaintPausePlayer(pause, g, 12 + item, x - 3, y - 3);
         }
         m_hud.DrawnPos(CHudLayout::kItemPad, x, y);
         Paint(pad, g, kFramePad, x - padW / 2, y - padH / 2);
@@ -1053,17 +1054,20 @@ bool CGSMatchPlaying::GetArrowAnimInfo(int side, int slot, int& edge, int& x, in
     return true;
 }
 
-void CGSMatchPlaying::RenderPlayerArrow(CGraphics* g, int side, int slot, int style) {
+void CGSMatchPlaying::RenderPlayerArrow(CGraphics* g, int side, int slot, int style, bool multiplayer) {
     CMenuFactory* menus = m_pGame->GetMenuFactory();
     ASprite* pause = menus ? menus->GetMenuSprite(MENU_SPRITE_PAUSE) : nullptr;
     int edge = 0, x = 0, y = 0;
     if (!pause || !GetArrowAnimInfo(side, slot, edge, x, y))
         return;
-    const int measured = (edge == 1 || edge == 3 ? 66 : 71) + style;
+    // A two-device arrow is measured on the plain arrow of its place.
+    const int measured = (edge == 1 || edge == 3 ? 66 : 71) + (multiplayer ? 0 : style);
     if (!Has(pause, measured))
         return;
     int base = 0, px = 0, py = 0, flags = 0;
     MatchHud::ArrowPlace(edge, x, y, pause->GetFrameWidth(measured), pause->GetFrameHeight(measured), base, px, py, flags);
+    if (multiplayer && CMultiPlayerManager3::GetMultiPlayerManager3())
+        style = MatchHud::MultiplayerArrowStyle(style, base);
     g->m_color = 0xFFFFFFFFu;
     Paint(pause, g, base + style, px, py, flags);
 }
@@ -1177,8 +1181,8 @@ void CGSMatchPlaying::RenderPlayerName(CGraphics* g, CPlayer* p) {
     g->ResetClip();
     g->EnableBatch(true);
     g->m_color = 0xFFFFFFFFu;
-    if (m_hud.m_bCustomUIMode && 16 < ASprite::kAnimSlots)
-        pause->PaintAndUpdateCurrentAnimation(g, 16, px - 9, py + 1, 0, 0, 0);
+    if (m_hud.m_bCustomUIMode)
+        PaintPausePlayer(pause, g, 16, px - 9, py + 1);
     if (team.GetYellowCard(slot) > 0)
         Paint(pause, g, kFramePlateCard, static_cast<int>(x - 15 * kSx), static_cast<int>(y + 3 * kSy));
     Paint(pause, g, kFramePlateBack, static_cast<int>(x - 4 * kSx), py);

@@ -86,6 +86,17 @@ constexpr int kPausePlayers[][2] = {{0, 0},   {1, 1},   {2, 18},  {3, 19},  {4, 
                                     {7, 5},   {8, 11},  {9, 12},  {0, 23},  {1, 24},  {11, 25}, {12, 29},
                                     {13, 29}, {14, 29}, {15, 27}, {16, 28}, {17, 30}};
 
+} // namespace
+
+int CGSMatchPlaying::PausePlayerAnimation(int player) {
+    for (const auto& pair : kPausePlayers)
+        if (pair[0] == player)
+            return pair[1];
+    return -1;
+}
+
+namespace {
+
 // A sprite of the content; a missing file (logged once by the loader) leaves it drawing nothing.
 ASprite* LoadOptionalSprite(const char* name) { return new ASprite(name, 1.0f, 1, false); }
 
@@ -463,7 +474,7 @@ bool CGSMatchPlaying::InitiaOthers() {
                 menus->SetCurrentAnimation(MENU_SPRITE_PAUSE, pair[0], pair[1], true);
             else if (!s_loggedDropped) {
                 s_loggedDropped = true;
-                Log("the pause sprite has 13 animation players; players 13 and above are left out");
+                Log("the pause sprite has 13 animation players; the match screen plays those above itself");
             }
         }
         menus->SetCurrentAnimation(MENU_SPRITE_PAUSE, 10, 9, true);
@@ -809,7 +820,9 @@ void CGSMatchPlaying::UpdateRunning() {
         if (CTouchScreen* ts = m_pGame->GetTouchScreen())
             ts->Update(state == MS_THROWIN ? 2 : 0);
         m_nTipsState = state == MS_THROWIN && CameraMode() == 5 ? (m_nTipsState == 0 ? 1 : m_nTipsState) : 0;
+        UpdateFreeKickSwitch();
         UpdateDefAndAttBar();
+        UpdatePenaltyHeartbeat();
         // The match waits while the coach's help pages are read.
         if (m_pAIManager && !m_coachInteraction.IsInteractionUIHelpMode()) {
             m_pAIManager->Update(1);
@@ -1030,8 +1043,12 @@ void CGSMatchPlaying::Render() {
     // The tuning overlay is the game's, after this render (CGame::Paint).
     if (m_phase == PhasePaused)
         RenderOnPause();
-    if (CGraphics* graphics = m_pGame->GetGraphics())
+    m_bWaitingShown = false;
+    if (CGraphics* graphics = m_pGame->GetGraphics()) {
         DrawProfile(graphics);
+        if (g_pGL)
+            RenderMultiplayerWaiting(graphics);
+    }
 }
 
 void CGSMatchPlaying::Render3DFrame(CProfile* profile) {
@@ -1154,6 +1171,10 @@ void CGSMatchPlaying::RenderHUDPasses(CGraphics* g) {
         RenderTips(g);
     if (m_bTrainingMode)
         RenderTrainingInterface(g);
+    m_bSwitchShown = false;
+    if (state == MS_FOULFREEKICK && tm && tm->m_nFreeKickSwitchState == 1 && IsLocalSetPieceKicker() &&
+        m_phase != PhasePaused && !inReplay)
+        RenderFreekickSwitchBtn(g);
     const bool pauseShown = m_phase == PhaseRunning && state <= 14 && !inReplay && state != 10 && state != 11 &&
                             state != MS_PERIODOVER && mode != 10 && !((state == 2 || state == 5) && placement == 1) &&
                             m_nReplayViewMode == 0;

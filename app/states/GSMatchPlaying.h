@@ -207,8 +207,9 @@ public:
     int UserSide() const;
     // The player input 0 controls, or null; his side and line-up slot when found.
     CPlayer* ControlledPlayer(int* side = nullptr, int* slot = nullptr) const;
-    // The arrow over the controlled player and his power gauge while he charges a kick.
-    void RenderPlayerArrow(CGraphics* g, int side, int slot, int style);
+    // The arrow over a footballer in style (0 holds the ball, 1 without it or a receiver, 2 offside);
+    // multiplayer: styles 100 and 101 mark the host's and the joining device's footballers.
+    void RenderPlayerArrow(CGraphics* g, int side, int slot, int style, bool multiplayer = false);
     // The arrow over the team-mate the user's ball holder would pass to now: the offside arrow when he
     // stands offside after a pass, else the plain one.
     void RenderPlayerArrowInfo(CGraphics* g);
@@ -249,6 +250,31 @@ public:
     void RenderPlayerName(CGraphics* g);
     void RenderPlayerName(CGraphics* g, CPlayer* p);
     void RenderPlayerInfo(CGraphics* g, CPlayer* p);
+
+    // ---- The other device, the free-kick switch and the kicker's heart (GSMatchPeers.cpp) ----
+    // Whether the simulation stands paused by the other device of a two-device match.
+    bool PausedByOtherDevice() const;
+    // Over the frame while the other device pauses: the picture darkened, the blinking waiting badge,
+    // then the seconds its pause may still last (counted down a frame at a time) or the waiting sign.
+    void RenderMultiplayerWaiting(CGraphics* g);
+    // The arrows over the footballers both devices steer (not under the replay camera).
+    void RenderPeerArrows(CGraphics* g);
+    // Whether this device steers the set piece's kicker (always without a second device).
+    bool IsLocalSetPieceKicker() const;
+    // A new touch on the free-kick switch button, while the switch is offered, asks for the switch.
+    void UpdateFreeKickSwitch();
+    // The animation the pause sprite's player number plays (-1 none). The sprite holds 13 players;
+    // the layout editor's rings and the plate's highlight (players 13-16) are played by
+    // PaintPausePlayer from the state's frame counter instead.
+    static int PausePlayerAnimation(int player);
+    void PaintPausePlayer(ASprite* pause, CGraphics* g, int player, int x, int y);
+    // The switch button's face the status names (0 or 1; other values draw nothing).
+    void RenderFreekickSwitchBtn(CGraphics* g);
+    // At a penalty, the kicker's heart rate sets the status's heartbeat level his aim reads; out of a
+    // penalty his calming starts again.
+    void UpdatePenaltyHeartbeat();
+    // The player's beats a minute (at least 100) and this call's calming drop; stores the level.
+    int GetPlayerHeartbeat(CPlayer* player, int& drop);
 
     // The lost history challenge's result: the confirmation menu (109) in mode 70 over the paused match.
     void ShowHistoryChallengeInfo();
@@ -404,6 +430,8 @@ public:
     const CPlayer* m_pArrowReceiver = nullptr;
     int m_nArrowReceiverStyle = -1;
     int m_nArrowReceiverX = 0, m_nArrowReceiverY = 0; // his anchor point
+    bool m_bSwitchShown = false;  // the free-kick switch button was drawn this frame
+    bool m_bWaitingShown = false; // the other device's waiting overlay was drawn this frame
     // What the intro and the cut-scenes drew this frame (matchplay's intro= and tag=): the intro's
     // card and its side; the name tag's side and slot (slot -1: a coach's team card; side -1 none).
     MatchIntro::Card m_introShown = MatchIntro::Card::None;

@@ -396,3 +396,55 @@ void BarTouch(BarState& s, int barX, int barY, bool pressed, bool down, int x, i
 }
 
 } // namespace MatchHud
+
+namespace MatchHud {
+
+int MultiplayerArrowStyle(int style, int base) {
+    if (style == 100)
+        return 0;
+    if (style == 101)
+        return base == 71 ? -6 : 3;
+    return style;
+}
+
+bool FreeKickSwitchHit(int lx, int ly) { return lx >= 396 && lx <= 462 && ly >= 58 && ly <= 120; }
+
+bool WaitingBadgeShown(int frameCounter) {
+    const int period = (frameCounter / 2) % 10;
+    return period >= 0 && period < 5;
+}
+
+Heartbeat PlayerHeartbeat(int period, uint32_t clock, int goalDifference, int maxDrop, int& counter) {
+    int minute = static_cast<int>(clock / kClockPerMinute);
+    if (period >= 3)
+        minute %= 90;
+    const int base = minute < 46 ? 125 : minute < 61 ? 135 : minute < 76 ? 145 : minute < 91 ? 155 : 165;
+    int adjust = 0;
+    if (goalDifference <= -4)
+        adjust = 15;
+    else if (goalDifference == -3)
+        adjust = 35;
+    else if (goalDifference == -2)
+        adjust = 45;
+    else if (goalDifference <= 0)
+        adjust = 55;
+    else if (goalDifference <= 4)
+        adjust = -15 - 10 * goalDifference;
+    else
+        adjust = -65;
+    if (counter < 0)
+        counter = 0;
+    if (counter / 10 < maxDrop)
+        ++counter;
+    Heartbeat h;
+    h.drop = counter / 10 < maxDrop ? counter / 10 : maxDrop;
+    if (h.drop < 0)
+        h.drop = 0;
+    const int bpm = base + adjust - h.drop;
+    h.bpm = bpm < 100 ? 100 : bpm;
+    h.zone = h.bpm < 125 ? 0 : h.bpm < 150 ? 1 : h.bpm < 175 ? 2 : 3;
+    h.calming = h.bpm > 100 && h.drop < maxDrop;
+    return h;
+}
+
+} // namespace MatchHud

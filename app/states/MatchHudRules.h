@@ -178,4 +178,28 @@ void BarTouch(BarState& s, int barX, int barY, bool pressed, bool down, int x, i
 // The cell (0-4) of the bar at pixel corner (barX, barY) under design point (x, y); -1 outside.
 int BarCellAt(int barX, int barY, int x, int y);
 
+// The arrow style drawn over a two-device match's footballer: style 100 (the host's) draws the plain
+// arrow (0), style 101 (the joining device's) the second colour, frame 65 over the head (base 71, -6)
+// or 69 at an edge (base 66, +3). Other styles are kept.
+int MultiplayerArrowStyle(int style, int base);
+
+// The free-kick switch button's touch box in the 480 x 320 landscape touch frame (edges included).
+bool FreeKickSwitchHit(int lx, int ly);
+
+// Whether the other device's waiting badge shows at the state's frame counter: the first five of every
+// ten two-frame periods.
+bool WaitingBadgeShown(int frameCounter);
+
+// A penalty kicker's heart rate. In: the clock's minute (taken modulo 90 from period 3), home goals
+// minus away goals, the kicker's largest calming drop, and the calming counter (raised by 1 while its
+// tenth is below the drop). Out: the drop this call, the zone (0 below 125, 1 below 150, 2 below 175,
+// else 3) and whether he is still calming. Returns the beats a minute, at least 100.
+struct Heartbeat {
+    int bpm = 100;
+    int drop = 0;
+    int zone = 0;
+    bool calming = false;
+};
+Heartbeat PlayerHeartbeat(int period, uint32_t clock, int goalDifference, int maxDrop, int& counter);
+
 } // namespace MatchHud

@@ -557,3 +557,69 @@ TEST(MatchHudShootOut, MarksStandInColumnsAndStartAgainAfterTenKicks) {
         EXPECT_EQ(ShootOutMarkShown(c.pair, c.kicks, false), c.away) << c.pair << " " << c.kicks;
     }
 }
+
+TEST(MatchHudPeers, TwoDeviceArrowStylesSwitchBoxAndWaitingBlink) {
+    // The host's arrow is the plain one; the joining device's is frame 65 over the head, 69 at an edge.
+    const struct {
+        int style, base, drawn;
+    } arrows[] = {{100, 71, 0}, {100, 66, 0}, {101, 71, -6}, {101, 66, 3}, {1, 71, 1}, {2, 66, 2}};
+    for (const auto& c : arrows)
+        EXPECT_EQ(c.base + MultiplayerArrowStyle(c.style, c.base), c.base + c.drawn) << c.style << " " << c.base;
+    const struct {
+        int x, y;
+        bool hit;
+    } touches[] = {{396, 58, true}, {462, 120, true}, {430, 90, true}, {395, 90, false},
+                   {463, 90, false}, {430, 57, false}, {430, 121, false}, {-430, -90, false}};
+    for (const auto& c : touches)
+        EXPECT_EQ(FreeKickSwitchHit(c.x, c.y), c.hit) << c.x << "," << c.y;
+    int shown = 0;
+    for (int f = 0; f < 20; ++f)
+        shown += WaitingBadgeShown(f) ? 1 : 0;
+    EXPECT_EQ(shown, 10);
+    EXPECT_TRUE(WaitingBadgeShown(9));
+    EXPECT_FALSE(WaitingBadgeShown(10));
+    EXPECT_TRUE(WaitingBadgeShown(20));
+}
+
+TEST(MatchHudPeers, APenaltyKickersHeartbeatFollowsClockScoreAndCalming) {
+    // No calming: the base by minute and the score's adjustment, at least 100; the zone of the rate.
+    const struct {
+        int period, minute, difference, bpm, zone;
+    } cases[] = {
+        {1, 30, 2, 100, 0},   // a 2-0 lead at minute 30: 125 - 35 = 90, shown as 100
+        {1, 30, 0, 180, 3},   {1, 45, -1, 180, 3}, {2, 46, 0, 190, 3}, {2, 60, -4, 150, 2},
+        {2, 61, -3, 180, 3},  {2, 75, -2, 190, 3}, {2, 76, 1, 130, 1}, {2, 90, 3, 110, 0},
+        {2, 91, 4, 110, 0},   {2, 91, 7, 100, 0},  {1, 10, 1, 100, 0}, {1, 10, -2, 170, 2},
+        {3, 95, 0, 180, 3},   // extra time counts its minutes from 0 again
+        {5, 125, -9, 140, 1}, // 125 mod 90 = 35: base 125, behind by many: +15
+    };
+    for (const auto& c : cases) {
+        int counter = 0;
+        const Heartbeat h = PlayerHeartbeat(c.period, static_cast<uint32_t>(c.minute * kClockPerMinute), c.difference, 0, counter);
+        EXPECT_EQ(h.bpm, c.bpm) << c.period << " " << c.minute << " " << c.difference;
+        EXPECT_EQ(h.zone, c.zone) << c.period << " " << c.minute << " " << c.difference;
+        EXPECT_EQ(h.drop, 0);
+        EXPECT_FALSE(h.calming);
+        EXPECT_EQ(counter, 0) << "no drop to reach";
+    }
+    // Calming: the drop is the counter's tenth, raised a call at a time up to the kicker's largest drop.
+    int counter = 0;
+    Heartbeat h;
+    for (int call = 0; call < 10; ++call)
+        h = PlayerHeartbeat(1, 30 * kClockPerMinute, 0, 17, counter);
+    EXPECT_EQ(h.drop, 1);
+    EXPECT_EQ(h.bpm, 179);
+    EXPECT_TRUE(h.calming);
+    for (int call = 0; call < 500; ++call)
+        h = PlayerHeartbeat(1, 30 * kClockPerMinute, 0, 17, counter);
+    EXPECT_EQ(counter, 170);
+    EXPECT_EQ(h.drop, 17);
+    EXPECT_EQ(h.bpm, 163);
+    EXPECT_EQ(h.zone, 2);
+    EXPECT_FALSE(h.calming) << "calmed as far as he can";
+    // A counter from outside below 0 starts again at 0.
+    counter = -50;
+    h = PlayerHeartbeat(1, 0, 0, 5, counter);
+    EXPECT_EQ(counter, 1);
+    EXPECT_EQ(h.drop, 0);
+}

@@ -359,7 +359,8 @@ TEST_F(TwoDeviceScene, TheJoiningDeviceFollowsTheHostsSetPiece) {
 // A foul's free kick carries its kind (the host's free-kick taker mode) in bits 11-13 beside the
 // holder or gauge word, and the joining device keeps it; other set pieces leave those bits clear. A
 // referee's decision carries its restart's point / 128 in the last four bytes; the joining device
-// keeps the decided restart, its side and that point.
+// keeps the decided restart, its side and that point. A free kick carries its wall's size in the word
+// at 2, which the joining device takes (its distance circle shows only with a wall).
 TEST_F(TwoDeviceScene, AFoulsFreeKickAndADecisionCarryTheirKindAndPoint) {
     const struct {
         const char* name;
@@ -367,12 +368,15 @@ TEST_F(TwoDeviceScene, AFoulsFreeKickAndADecisionCarryTheirKindAndPoint) {
         int pointX, pointZ;       // the host's decided point
         int word960, at964, at966;
         int kind; // the joining device's foul free-kick kind after the message (it starts at 7)
+        int wall, at2, childWall; // the host's wall, the message's word at 2, the joining device's wall after
     } cases[] = {
-        {"a foul's free kick, two takers, before the taker's step", MS_FOULFREEKICK, 0, 2, 1, 0, 0, 0x0800 | 15, 0, 0, 1},
-        {"a foul's free kick of kind 5 at the taker's step", MS_FOULFREEKICK, 0, 3, 5, 0, 0, 0x2800, 0, 0, 5},
-        {"a throw-in keeps bits 11-13 clear", MS_THROWIN, -1, 2, 1, 0, 0, 15, 0, 0, 7},
+        {"a foul's free kick, two takers, before the taker's step", MS_FOULFREEKICK, 0, 2, 1, 0, 0, 0x0800 | 15, 0, 0, 1,
+         0, 0, 0},
+        {"a foul's free kick of kind 5 at the taker's step", MS_FOULFREEKICK, 0, 3, 5, 0, 0, 0x2800, 0, 0, 5, 4, 4, 4},
+        {"a free kick's wall of five", MS_FREEKICK, 0, 2, 0, 0, 0, 15, 0, 0, 7, 5, 5, 5},
+        {"a throw-in keeps bits 11-13 and its wall word clear", MS_THROWIN, -1, 2, 1, 0, 0, 15, 0, 0, 7, 3, 0, 2},
         {"a decision on a foul's free kick of side 1", MS_DECISION, MS_FOULFREEKICK | 1 << 8, 0, 0, 64000, -25600,
-         15, 500, 0x10000 - 200, 7},
+         15, 500, 0x10000 - 200, 7, 3, 0, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -389,9 +393,11 @@ TEST_F(TwoDeviceScene, AFoulsFreeKickAndADecisionCarryTheirKindAndPoint) {
         hostTeams.Roles().freeKickMode = c.mode;
         hostTeams.Decision().a = c.pointX;
         hostTeams.Decision().b = c.pointZ;
+        hostTeams.Roles().wallSize = c.wall;
         CCapturing<CMPM3State_Placement> host(&hostManager, 0, c.state, 1, c.c);
         host.UpdateMPMState();
         ASSERT_EQ(host.sent.size(), 1u);
+        EXPECT_EQ(U16(host.sent[0], 2), c.at2);
         EXPECT_EQ(U16(host.sent[0], 960), c.word960);
         EXPECT_EQ(U16(host.sent[0], 964), c.at964);
         EXPECT_EQ(U16(host.sent[0], 966), c.at966);
@@ -406,10 +412,20 @@ TEST_F(TwoDeviceScene, AFoulsFreeKickAndADecisionCarryTheirKindAndPoint) {
         CTeamManager& childTeams = *childAi.GetTeamManager();
         childTeams.Status().matchState = MS_PLAY;
         childTeams.Status().foulFreeKickKind = 7;
+        childTeams.Roles().wallSize = 2;
         CCapturing<CMPM3State_Placement> child(&childManager, 1, c.state, 1, c.c);
         child.OnReceivedData(0, host.sent[0].data(), 968);
         child.UpdateMPMState();
         EXPECT_EQ(childTeams.Status().foulFreeKickKind, c.kind);
+        EXPECT_EQ(childTeams.Roles().wallSize, c.childWall);
+        // A wall word beyond five from outside is no wall.
+        std::vector<uint8_t> bad = host.sent[0];
+        bad[2] = 9;
+        PlacementWire::SHost read;
+        bool outOfRange = false;
+        ASSERT_TRUE(PlacementWire::ReadHost(bad.data(), 968, read, outOfRange));
+        EXPECT_EQ(read.wallSize, 0);
+        EXPECT_TRUE(outOfRange);
         if (c.step < 3) {
             EXPECT_EQ(childTeams.Status().ballOwner, childAi.GetPlayer(1, 4)) << "the holder's slot beside the kind";
         }

@@ -4,14 +4,18 @@
 #include "app/Game.h"
 #include "app/Global.h"
 #include "app/Profile.h"
+#include "app/input/Touchpad.h"
 #include "app/states/GSMatchPlaying.h"
 #include "core/MemoryStream.h"
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"
 #include "engine/camera/GL3DCamera.h"
 #include "engine/camera/PictureProjection.h"
+#include "engine/display/DisplayGlobals.h"
 #include "engine/device/M3DDevice2.h"
 #include "engine/model/M3DXSkinMesh.h"
+#include "engine/draw2d/Graphics.h"
+#include "engine/sprite/Sprite.h"
 #include "engine/texture/M3DTexture2.h"
 #include "data/DataBaseRecords.h"
 #include "match/AIManager.h"
@@ -24,6 +28,7 @@
 #include "match/officials/Referee.h"
 #include "match/TeamManager.h"
 #include "match/placements/ScenePlacements.h"
+#include "multiplayer/MultiPlayerManager3.h"
 #include "menus/MenuFactory.h"
 #include "present/AnimationManager.h"
 #include "present/CameraMatch.h"
@@ -1075,7 +1080,7 @@ TEST_F(SceneFrame, AThrowerHoldsTheBallInHisHandsAboveHisHead) {
     p.m_nAnimTime = 0;
 }
 
-TEST_F(SceneFrame, AFreeKickWithAWallDrawsItsDistanceCircleGrowingThenFading) {
+TEST_F(SceneFrame, AFreeKickWithAWallDrawsItsDistanceCircleThenTheMatchScreensOverlaysShow) {
     ASSERT_NO_FATAL_FAILURE(StartKickOff());
     CTeamManager* tm = AI()->GetTeamManager();
     const M3DXVector3 spot(0, 0, 1300);
@@ -1127,6 +1132,201 @@ TEST_F(SceneFrame, AFreeKickWithAWallDrawsItsDistanceCircleGrowingThenFading) {
     EXPECT_FALSE(Scene()->FreeKickCircle().Active());
     ReadFrame();
     EXPECT_EQ(drawn(0, 32).second, 0);
+
+    // The match screen over the same loaded match, its sprites as the game holds them after its menus
+    // (drawn unclipped). The free-kick switch button shows only while the switch is offered, with the face the status names,
+    // and a new touch on it asks for the switch. In a two-device match both devices' footballers carry their
+    // arrows (the host's yellow, the joining device's green), and while the other device pauses the picture
+    // darkens under the blinking waiting badge and its pause's seconds count down a frame at a time. The
+    // layout editor rings every movable button (also past the pause sprite's 13 animation players). The
+    // penalty kicker's heart sets his aim's level, and the cross zones' tuning display (both sharing this
+    // loaded match) shows the last human cross's zone white.
+    m_game->GetMenuFactory()->LoadResource();
+    m_game->GetGraphics()->ResetClip();
+    auto count = [&](int x0, int y0, int x1, int y1, auto&& test) {
+        int n = 0;
+        for (int y = std::max(y0, 0); y < std::min(y1, kHeight); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, kWidth); ++x)
+                n += test(At(x, y)) ? 1 : 0;
+        return n;
+    };
+    const auto yellow = [](const Rgb& c) { return c.r > 200 && c.g > 150 && c.b < 90; };
+    const auto green = [](const Rgb& c) { return c.g > 170 && c.r < 130 && c.b < 150; };
+
+    // The switch button's box: design (400, 60) on the 480 x 320 frame, 130 pixels across.
+    const int bx = static_cast<int>(400 * SCALE_LEVEL_BG_X), by = static_cast<int>(60 * SCALE_LEVEL_BG_Y);
+    tm->Status().matchState = MS_FOULFREEKICK;
+    tm->Status().placementState = 3;
+    tm->m_nFreeKickSwitchState = 0;
+    DrawFrame();
+    ReadFrame();
+    EXPECT_FALSE(State()->m_bSwitchShown) << "not offered";
+    const std::vector<uint8_t> plain = m_pixels;
+    tm->m_nFreeKickSwitchState = 1;
+    tm->Status().freeKickSwitch = 0;
+    DrawFrame();
+    ReadFrame();
+    EXPECT_TRUE(State()->m_bSwitchShown);
+    int changed = 0, boxPoints = 0;
+    for (int y = by + 20; y < by + 110; y += 6)
+        for (int x = bx + 20; x < bx + 110; x += 6, ++boxPoints)
+            changed += Differs(plain, x, y) ? 1 : 0;
+    EXPECT_GE(changed * 2, boxPoints) << "the button over its box: " << changed << " of " << boxPoints;
+    const int unlit = count(bx, by, bx + 130, by + 130, yellow);
+    tm->Status().freeKickSwitch = 1;
+    DrawFrame();
+    ReadFrame();
+    const int litFace = count(bx, by, bx + 130, by + 130, yellow);
+    EXPECT_GE(litFace, unlit + 2000) << "the second face is lit";
+    tm->Status().freeKickSwitch = 2;
+    DrawFrame();
+    EXPECT_FALSE(State()->m_bSwitchShown) << "an unknown face draws nothing";
+    // Touches: the pointer in portrait order, the box in the landscape frame.
+    CTouchpad* pad = m_game->GetTouchpad();
+    auto touch = [&](int lx, int ly, bool held) {
+        pad->m_bPrevPressed = held;
+        pad->m_bPressed = true;
+        pad->m_x = g_screenAngle == 270 ? ly : 320 - ly;
+        pad->m_y = g_screenAngle == 270 ? 480 - lx : lx;
+        tm->m_nFreeKickSwitchRequest = 0;
+        State()->UpdateFreeKickSwitch();
+        pad->m_bPressed = pad->m_bPrevPressed = false;
+        return tm->m_nFreeKickSwitchRequest;
+    };
+    EXPECT_EQ(touch(430, 90, false), 1);
+    EXPECT_EQ(touch(396, 58, false), 1) << "the box's corner";
+    EXPECT_EQ(touch(430, 90, true), 0) << "a held touch";
+    EXPECT_EQ(touch(395, 90, false), 0);
+    EXPECT_EQ(touch(430, 121, false), 0);
+    tm->m_nFreeKickSwitchState = 0;
+    EXPECT_EQ(touch(430, 90, false), 0) << "not offered";
+
+    // The layout editor's blinking rings around B and SP: the pause sprite's players 13 and 14, past its
+    // 13 players, which the match screen plays itself.
+    tm->Status().matchState = MS_PLAY;
+    tm->Status().placementState = 0;
+    State()->SetCustomUIMode(true);
+    State()->m_phase = CGameState::PhasePaused;
+    State()->m_frameCounter = 0; // the bright ring
+    DrawFrame();
+    ReadFrame();
+    const auto gold = [](const Rgb& c) { return c.r > 220 && c.g > 180 && c.g < 235 && c.b < 70; };
+    for (int item : {CHudLayout::kItemB, CHudLayout::kItemSprint}) {
+        int x = 0, y = 0;
+        State()->m_hud.DrawnPos(item, x, y);
+        EXPECT_GE(count(x - 10, y - 10, x + 100, y + 100, gold), 150) << "the ring around item " << item;
+    }
+    State()->SetCustomUIMode(false);
+    State()->m_phase = CGameState::PhaseRunning;
+
+    // At a penalty the kicker's heart sets the level his aim reads: level 0 at 2-0 up (100 beats), level
+    // 3 at 0-0 (180, as long as his calming has not brought it under 175); out of the penalty his
+    // calming starts again.
+    CPlayer* kicker = AI()->GetPlayer(0, 9);
+    tm->Status().matchState = MS_PENALTY;
+    tm->Status().roles.taker = kicker;
+    tm->Status().clock = 30 * 12000;
+    tm->GetTeam(0).m_score = 2;
+    State()->UpdatePenaltyHeartbeat();
+    EXPECT_EQ(tm->Status().heartbeatLevel, 0);
+    tm->GetTeam(0).m_score = 0;
+    State()->UpdatePenaltyHeartbeat();
+    EXPECT_EQ(tm->Status().heartbeatLevel, 3);
+    EXPECT_EQ(tm->Status().heartCalmCounter, kicker->GetPlayerHeartBeatMaxDes() > 0 ? 2 : 0);
+    tm->Status().matchState = MS_PLAY;
+    State()->UpdatePenaltyHeartbeat();
+    EXPECT_EQ(tm->Status().heartCalmCounter, 0);
+    tm->Status().roles.taker = nullptr;
+
+    // Two devices: the host steers home's 9, the joining device away's 9.
+    tm->Status().matchState = MS_PLAY;
+    tm->Status().placementState = 0;
+    CMultiPlayerManager3 mp;
+    mp.m_bParent = 1;
+    mp.m_iAID = 0;
+    for (int aid = 0; aid < 2; ++aid) {
+        mp.m_PlayerInfo[aid].m_bValid = 1;
+        mp.m_PlayerInfo[aid].m_iTeam = static_cast<signed char>(aid);
+        mp.m_PlayerInfo[aid].m_iNumber = 0xFF;
+    }
+    DrawFrame();
+    ReadFrame();
+    int ax[2] = {}, ay[2] = {};
+    for (int side = 0; side < 2; ++side) {
+        int edge = -1;
+        ASSERT_TRUE(State()->GetArrowAnimInfo(side, 9, edge, ax[side], ay[side]));
+        ASSERT_EQ(edge, 0) << "in the picture";
+    }
+    auto around = [&](int side, auto&& test) { return count(ax[side] - 40, ay[side] - 70, ax[side] + 40, ay[side] + 10, test); };
+    const int noYellow = around(0, yellow), noGreen = around(1, green);
+    for (int aid = 0; aid < 2; ++aid)
+        mp.m_PlayerInfo[aid].m_iNumber = 9;
+    DrawFrame();
+    ReadFrame();
+    EXPECT_GE(around(0, yellow), noYellow + 60) << "the host's arrow";
+    EXPECT_GE(around(1, green), noGreen + 60) << "the joining device's arrow";
+
+    // The joining device pauses the host's match: darkened, the badge, the seconds counting down.
+    const int fps = m_game->GetFpsModify() > 0 ? m_game->GetFpsModify() : 1;
+    AI()->SetPaused(1, 0);
+    DrawFrame();
+    EXPECT_FALSE(State()->m_bWaitingShown) << "the host's own pause";
+    ReadFrame();
+    const std::vector<uint8_t> own = m_pixels;
+    auto brightness = [&](const std::vector<uint8_t>& px) {
+        long sum = 0;
+        for (size_t i = 0; i < px.size(); i += 4)
+            sum += px[i] + px[i + 1] + px[i + 2];
+        return sum / static_cast<long>(px.size() / 4);
+    };
+    AI()->SetPaused(1, 1);
+    g_iMPOtherPauseTick = 42 * fps;
+    State()->m_frameCounter = 0;
+    DrawFrame();
+    ReadFrame();
+    EXPECT_TRUE(State()->m_bWaitingShown);
+    EXPECT_EQ(g_iMPOtherPauseTick, 42 * fps - 1);
+    EXPECT_LT(brightness(m_pixels) * 10, brightness(own) * 7) << "the picture is darkened";
+    const std::vector<uint8_t> badge = m_pixels;
+    State()->m_frameCounter = 10; // the badge's dark half of the blink
+    DrawFrame();
+    ReadFrame();
+    const int cx = static_cast<int>(240 * SCALE_LEVEL_BG_X), cy = static_cast<int>(140 * SCALE_LEVEL_BG_Y);
+    int blinked = 0;
+    for (int y = cy - 20; y <= cy + 20; y += 5)
+        for (int x = cx - 20; x <= cx + 20; x += 5)
+            blinked += Differs(badge, x, y) ? 1 : 0;
+    EXPECT_GE(blinked, 10) << "the badge blinks";
+    // On the joining device its own pause shows nothing, the host's the overlay.
+    mp.m_bParent = 0;
+    mp.m_iAID = 1;
+    DrawFrame();
+    EXPECT_FALSE(State()->m_bWaitingShown);
+    AI()->SetPaused(1, 0);
+    DrawFrame();
+    EXPECT_TRUE(State()->m_bWaitingShown);
+    AI()->SetPaused(0, 0);
+    g_iMPOtherPauseTick = 0;
+
+    // The cross zones' tuning display shows the zone the last human cross aimed at in white.
+    State()->PinCamera(M3DXVector3(3500, 2600, 0), M3DXVector3(7000, 0, 0));
+    const M3DXVector3 zone = Scene()->GetZoneCenter(false, 4);
+    int px = 0, py = 0;
+    DrawFrame();
+    ASSERT_TRUE(Project(M3DXVector3(zone.x / 16, 0, zone.z / 16), px, py)) << zone.x << "," << zone.z;
+    SetVar(117, 1);
+    tm->CrossZones().m_iHighlighted = -1;
+    DrawFrame();
+    ReadFrame();
+    const Rgb zonePlain = Mean(px, py);
+    tm->CrossZones().m_iHighlighted = 4;
+    DrawFrame();
+    ReadFrame();
+    const Rgb zoneLit = Mean(px, py);
+    SetVar(117, 0);
+    State()->UnpinCamera();
+    EXPECT_GE(zoneLit.r, zonePlain.r + 60) << "zone 4's own colour has no red; white has";
+    EXPECT_GE(zoneLit.b, zonePlain.b + 60);
 }
 
 TEST_F(SceneFrame, BothBenchesShowTheirCoachesAndBibbedSubstitutesAndTheWalkOutGivesThemShadows) {

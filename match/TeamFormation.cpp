@@ -174,7 +174,7 @@ void CTeam::ProcessOffsideTrap() {
             if (p.m_pAIPool && p.m_pAIPool->GetType() == POOL_MARK && formation)
                 formation->Add(s);
             STeamSlotCell& cell = m_cell[s];
-            cell.targetX = att->ConvertPos(c + kTrapStepUp);
+            cell.targetX = att->ConvertPos(c - kTrapStepUp);
             cell.targetZ = p.m_vPos.z;
             cell.targetGx = static_cast<int8_t>(PosToGrid(cell.targetX));
             cell.targetGz = static_cast<int8_t>(PosToGrid(cell.targetZ));

@@ -39,6 +39,23 @@ bool InBox(const M3DXVector3& p, int endSign) {
     return std::abs(p.z) < kBoxHalfWidth && x >= kBoxFront && x < kBoxBack;
 }
 
+bool IsTestPosMoveToGoal(const M3DXVector3& pos, const M3DXVector3& vec, int ownEnd) {
+    const int gx = ownEnd * kGoalLine;
+    const int a = CVectorHelper::DegreeFromCoordinate(gx - pos.x, -16384 - pos.z);
+    const int b = CVectorHelper::DegreeFromCoordinate(gx - pos.x, 16384 - pos.z);
+    if (vec.x == 0 && vec.z == 0)
+        return false;
+    return CVectorHelper::DegreeBetween(CVectorHelper::DegreeFromCoordinate(vec.x, vec.z), a, b, false);
+}
+
+bool FoundDiveMayStart(const M3DXVector3& at, const M3DXVector3& side, int behavior, int ownEnd) {
+    const int fromLine = kGoalLine - std::abs(at.x);
+    if (fromLine > 1500)
+        return true;
+    const bool missing = behavior >= 180 && behavior <= 185;
+    return fromLine > 0 && missing && !IsTestPosMoveToGoal(at, side, ownEnd);
+}
+
 namespace {
 // D - k + r, not below 0; 8 when below 8 while D > 8.
 int LeftClamped(int d, int k, int r) {

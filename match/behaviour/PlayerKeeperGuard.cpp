@@ -58,17 +58,6 @@ CPlayer* HolderOrLast(const CPlayer& p) {
     return p.m_pShareStatus ? p.m_pShareStatus->lastBallLoser : nullptr;
 }
 
-// Whether ground vector vec from pos points between the keeper's posts (16384 either side of his goal's
-// middle on his own line).
-bool IsTestPosMoveToGoal(const M3DXVector3& pos, const M3DXVector3& vec, int ownEnd) {
-    const int gx = ownEnd * kGoalLine;
-    const int a = CVectorHelper::DegreeFromCoordinate(gx - pos.x, -16384 - pos.z);
-    const int b = CVectorHelper::DegreeFromCoordinate(gx - pos.x, 16384 - pos.z);
-    if (vec.x == 0 && vec.z == 0)
-        return false;
-    return CVectorHelper::DegreeBetween(CVectorHelper::DegreeFromCoordinate(vec.x, vec.z), a, b, false);
-}
-
 void SetDest(CPlayer& p, const M3DXVector3& d) { p.m_vRushTarget = M3DXVector3(d.x, 0, d.z); }
 
 } // namespace
@@ -780,7 +769,7 @@ void CPlayerState_GK_GuardMove::StartFoundSave(const _PlayerGetBallParam& g) {
         const bool settled = cur == 151 || cur == 152 || cur == 154 || cur == 165 || cur == 166 || cur == 173;
         start = !settled || (fromLine > 0 && fromLine > 600);
     } else {
-        start = (fromLine > 0 && fromLine > 1500) || (fromLine > 0 && missing);
+        start = FoundDiveMayStart(at, side, b, OwnEnd(p));
     }
     if (!start) {
         DoAllFakeSave(true);

@@ -55,6 +55,13 @@ Rebound Fumble(int keeperDir, int speed, int maxSpeed);
 M3DXVector3 LimitKickPoint(const M3DXVector3& keeper, const M3DXVector3& point);
 // The throw's kind: 2 (short) when the target lies nearer than dmin * 2560 - 8000, else 1 (long).
 int ThrowKind(int dist, int dmin);
+// Whether ground vector vec from pos points between the posts of the goal at the end where x has the sign
+// of ownEnd (16384 either side of its middle on the goal line).
+bool IsTestPosMoveToGoal(const M3DXVector3& pos, const M3DXVector3& vec, int ownEnd);
+// Whether a dive the save finder chose may start: its hand point `at` (hands plus movement) must end more
+// than 1500 before the keeper's goal line. Nearer the line, but still before it, only a missing dive
+// (180-185) goes, and only when its sideways push `side` does not carry him into his own goal.
+bool FoundDiveMayStart(const M3DXVector3& at, const M3DXVector3& side, int behavior, int ownEnd);
 } // namespace KeeperRules
 
 // Command 3, the keeper's default: keeps him in GK_GuardMove and decides each tick whether he leaves

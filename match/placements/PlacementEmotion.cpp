@@ -2,6 +2,7 @@
 // start of a stoppage with the goal celebration's three stages and the step that follows them.
 #include "match/placements/Placements.h"
 
+#include "match/AIManager.h"
 #include "match/Ball.h"
 #include "match/PVManager.h"
 #include "match/Device.h"
@@ -250,9 +251,24 @@ void CPlacementEmotion::Skip() {
             }
         }
         tm->SetPlacementState(12);
+        const TeamShareStatus* st = Status();
+        if (m_nStage == 2 && st && st->matchState == MS_GOAL)
+            GoalCommentary();
         return;
     }
     LastStage();
+}
+
+void CPlacementEmotion::GoalCommentary() {
+    const CTeamManager* tm = Manager();
+    const CFootBall* ball = Ball();
+    IMatchSound* sound = tm && tm->m_pAIManager ? tm->m_pAIManager->Services().sound : nullptr;
+    if (!sound || !ball)
+        return;
+    const int clip = GoalCommentaryClip(m_pTeam->GetTeamIndex(), ball->GetGoalCount(0), ball->GetGoalCount(1),
+                                        [] { return Math::Random(100); });
+    if (clip != 0)
+        sound->PlayStream(clip);
 }
 
 void CPlacementEmotion::LastStage() {

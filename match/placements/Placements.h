@@ -63,6 +63,24 @@ public:
     // The match's cut-scene setting (on unless switched off).
     void SetCutScenes(bool on) { m_bCutScenes = on; }
 
+    // The line the commentator says as the scorer starts his celebration: for a side of team index 1
+    // that has just gone 1-0 up away from home, "the visitors lead" (41 draws in 101 say nothing); for the
+    // home side at any score (also when that draw said nothing), "what a goal" when a second draw is
+    // above 60. draw() answers Math::Random(100), asked only when a line may follow. 0: nothing said.
+    static constexpr int kClipVisitorsLead = 4884;
+    static constexpr int kClipWhatAGoal = 4931;
+    template <class Draw> static int GoalCommentaryClip(int teamIndex, int home, int away, Draw&& draw) {
+        if (home == 0 && away == 1) {
+            if (draw() > 40)
+                return kClipVisitorsLead;
+            if (teamIndex != 0)
+                return 0;
+        }
+        if (teamIndex != 0)
+            return 0;
+        return draw() > 60 ? kClipWhatAGoal : 0;
+    }
+
     void CleanCommandList();
     // Appends to a slot's queue: false when the slot is outside 0-10 or its queue is full.
     bool AddCmd(int slot, int command, const M3DXVector3& v);
@@ -72,6 +90,7 @@ public:
 private:
     void SetPosition();
     void EmotionGoal();
+    void GoalCommentary();
     void RunCommand(CPlayer* p, const SCommand& c);
     void LastStage();
 

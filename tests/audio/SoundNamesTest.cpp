@@ -34,7 +34,8 @@ TEST(SoundTables, KeysSortedIndexIsAPermutationAndFixedCuesAreWhereCallersLook) 
                           SCue{4832, "vfx_first_goal_03"}, SCue{4854, "vfx_goal1"}, SCue{4857, "vfx_goal4"},
                           SCue{4878, "vfx_half_time"}, SCue{4882, "vfx_here_go_again"},
                           SCue{4756, "vfx_attack_blocked"}, SCue{4867, "vfx_goalmouth_keeper_throws"},
-                          SCue{4906, "vfx_long_ball_nearly_tied"},
+                          SCue{4906, "vfx_long_ball_nearly_tied"}, SCue{4884, "vfx_kick_off_02_visitors_lead"},
+                          SCue{4931, "vfx_near_miss_19_what_a_goal"},
                           // Lines the commentary plays that have words of their own, not their block's.
                           SCue{4753, "vfx_attack_04_acrobatic_shot"}, SCue{4762, "vfx_attack_on_06_ball_comes_to"},
                           SCue{4795, "vfx_attack_on_39_goes_past"}, SCue{4864, "vfx_goalmouth_07_looks_for"},
@@ -71,8 +72,9 @@ const SPlayedLines kPlayedLines[] = {
      {4858, 4859, 4860, 4861, 4863, 4867, 4872, 4877, 4906, 5003, 5004, 5007, 5008, 5009, 5043}},
     {"fouls, offside, cards and the woodwork (PlayerTackles, officials, BallCollision)",
      {4834, 4841, 4842, 4844, 4871, 4918, 4919, 4992, 4993, 4996, 5013, 5044, 5048}},
-    {"restarts, a goal that does not count, substitutions (placements, TeamManagerStates, BallGoal)",
-     {4761, 4791, 4868, 4882, 4889, 4905, 5014, 5015, 5016, 5017}},
+    {"restarts, the goal celebration, a goal that does not count, substitutions (placements, TeamManagerStates, "
+     "BallGoal)",
+     {4761, 4791, 4868, 4882, 4884, 4889, 4905, 4931, 5014, 5015, 5016, 5017}},
     {"the clock's remarks and added time (CommentaryRules, MatchHudRules)",
      {4749, 4901, 4902, 4903, 4913, 5012, 4826, 4827, 4828}},
     {"the end-of-period verdicts (CommentaryRules::ResultRemark)",

@@ -19,6 +19,31 @@
 
 namespace {
 
+// A dive the save finder chose near the keeper's own line: only a missing dive goes within 1500 of it,
+// and never one whose sideways push carries him between his own posts.
+TEST(KeeperRules, AShortDiveNearTheLineNeverCarriesTheKeeperIntoHisGoal) {
+    const M3DXVector3 intoGoal{4096, 0, 0}, outOfGoal{-4096, 0, 0}, across{0, 0, 4096};
+    const struct {
+        const char* name;
+        int x, z, behavior, ownEnd;
+        M3DXVector3 side;
+        bool start;
+    } cases[] = {
+        {"2 m out, any dive goes", 130000, 0, 157, 1, intoGoal, true},
+        {"1501 out, a missing dive into the goal still goes", 135168 - 1501, 0, 181, 1, intoGoal, true},
+        {"near the line, a full dive is held", 134000, 0, 157, 1, outOfGoal, false},
+        {"near the line, a missing dive out of the goal goes", 134000, 0, 181, 1, outOfGoal, true},
+        {"near the line, a missing dive into the goal is held", 134000, 0, 181, 1, intoGoal, false},
+        {"near the line, a missing dive along the line goes", 134000, 0, 184, 1, across, true},
+        {"near the line wide of the posts, a push towards the line goes", 134000, 30000, 181, 1, intoGoal, true},
+        {"on the line, nothing goes", 135168, 0, 181, 1, outOfGoal, false},
+        {"the other end, into the goal is held", -134000, 0, 180, -1, outOfGoal, false},
+        {"the other end, out of the goal goes", -134000, 0, 180, -1, intoGoal, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeeperRules::FoundDiveMayStart({c.x, 0, c.z}, c.side, c.behavior, c.ownEnd), c.start) << c.name;
+}
+
 TEST(KeeperRules, HoldChanceAndCatchType) {
     // Defend 99 never holds his line; 60 or lower holds 80 in 100 draws.
     const struct {

@@ -49,29 +49,54 @@ TEST_F(FormationTest, OffsideLineIsTheDeepestOpponentTheBallOrTheCentreLine) {
     device->GetNewMatchInfo().kind = AI_NORMAL;
 }
 
-// Team 0 attacks; its deepest onside attacker stands exactly on its offside line, which counts as
-// onside, so team 1's defenders step up to 4096 in front of him.
-TEST_F(FormationTest, OffsideTrapCountsAnAttackerOnTheLineOnside) {
-    for (int s = 1; s < 11; ++s) {
-        Place(Player(0, s), -20000, 1000 * s);
-        Place(Player(1, s), 60000 - 1000 * s, 1000 * s);
+// The defence springs its trap: when the attackers' deepest onside man is within 8192 of their offside
+// line, every defender level with or behind him steps up to 4096 in front of him (towards the attackers'
+// own goal), leaving him offside. An attacker exactly on the line counts as onside. Positions are in the
+// attackers' frame; the mirrored rows play the same with team 1 attacking towards -x.
+TEST_F(FormationTest, TheOffsideTrapStepsTheDefenceUpPastTheDeepestOnsideAttacker) {
+    constexpr int kUnmoved = 777;
+    const struct {
+        const char* name;
+        int attacker, owner, tactic19;
+        bool mirrored;
+        int expected; // defender 1's target x in the attackers' frame, or kUnmoved
+    } cases[] = {
+        {"an attacker on the line counts onside", 60000, -20000, 0, false, 55904},
+        {"an attacker 8192 short of the line", 51808, -20000, 0, false, 47712},
+        {"an attacker 8193 short of the line is too far", 51807, -20000, 0, false, kUnmoved},
+        {"the owner within 16384 of the line", 60000, 43616, 0, false, kUnmoved},
+        {"the trap switched off by tactic value 19", 60000, -20000, 1, false, kUnmoved},
+        {"mirrored: an attacker on the line", 60000, -20000, 0, true, 55904},
+        {"mirrored: an attacker 8192 short of the line", 51808, -20000, 0, true, 47712},
+    };
+    for (const auto& c : cases) {
+        const int att = c.mirrored ? 1 : 0, def = 1 - att;
+        const int sign = c.mirrored ? -1 : 1;
+        for (int s = 1; s < 11; ++s) {
+            Place(Player(att, s), sign * -20000, 1000 * s);
+            Place(Player(def, s), sign * (60000 - 1000 * s), 1000 * s);
+            Team(def).SlotCell(s).targetX = kUnmoved;
+        }
+        Place(Player(def, 1), sign * 60000, -5000);
+        ai.GetBall()->PutDownFootball(sign * -20000, 0);
+        Team(att).ComputeOffsidePos();
+        ASSERT_EQ(Team(att).m_offsideLine, sign * 60000) << c.name;
+        Place(Player(att, 9), sign * c.attacker, 3000);
+        Place(Player(att, 2), sign * c.owner, 0);
+        Player(att, 2).m_nDir = c.mirrored ? 12 : 4;
+        Status().ballOwner = &Player(att, 2);
+        Team(def).SetTeamTactic(19, c.tactic19);
+        Team(def).ProcessOffsideTrap();
+        const int got = Team(def).SlotCell(1).targetX;
+        EXPECT_EQ(got == kUnmoved ? kUnmoved : sign * got, c.expected) << c.name;
+        if (c.expected != kUnmoved) {
+            EXPECT_EQ(Team(def).SlotCell(1).targetZ, -5000) << c.name;
+        }
+        // A defender already in front of the deepest onside attacker keeps his target.
+        EXPECT_EQ(Team(def).SlotCell(10).targetX, kUnmoved) << c.name;
     }
-    Place(Player(1, 1), 60000, -5000);
-    ai.GetBall()->PutDownFootball(-20000, 0);
-    Team(0).ComputeOffsidePos();
-    ASSERT_EQ(Team(0).m_offsideLine, 60000);
-    Place(Player(0, 9), 60000, 3000);
-    Player(0, 2).m_nDir = 4;
-    Status().ballOwner = &Player(0, 2);
+    Team(0).SetTeamTactic(19, 0);
     Team(1).SetTeamTactic(19, 0);
-    Team(1).ProcessOffsideTrap();
-    EXPECT_EQ(Team(1).SlotCell(1).targetX, 64096);
-    EXPECT_EQ(Team(1).SlotCell(1).targetZ, -5000);
-    // The trap is off with tactic value 19 set.
-    Team(1).SlotCell(1).targetX = 0;
-    Team(1).SetTeamTactic(19, 1);
-    Team(1).ProcessOffsideTrap();
-    EXPECT_EQ(Team(1).SlotCell(1).targetX, 0);
 }
 
 TEST_F(FormationTest, InFormationAreaCountsOpponentsAheadAndATeamMateBehind) {

@@ -23,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -491,6 +493,94 @@ TEST_F(PlacementTest, AGoalCelebratesOnlyWithCutScenesOn) {
             ASSERT_NE(scoring.GetGoalScorer(), nullptr);
             EXPECT_EQ(scoring.GetGoalScorer()->GetTeam(), &Team(0));
             EXPECT_EQ(scoring.GetCelebrationStep(), CPlacementEmotion::kNoCelebration);
+        }
+    }
+}
+
+// The commentator's line as the scorer starts to celebrate: the visitors' 1-0 lead, else for the home
+// side "what a goal"; the draws run out of the listed values (a test that asks once too often fails).
+TEST(GoalCommentary, TheVisitorsLeadOrWhatAGoalByTheScoreAndTwoDraws) {
+    constexpr int kLead = CPlacementEmotion::kClipVisitorsLead, kGoal = CPlacementEmotion::kClipWhatAGoal;
+    struct Case {
+        const char* what;
+        int team, home, away;
+        std::vector<int> draws;
+        int clip;
+    };
+    const Case cases[] = {
+        {"visitors 1-0 up, draw 41", 1, 0, 1, {41}, kLead},
+        {"visitors 1-0 up, draw 40", 1, 0, 1, {40}, 0},
+        {"visitors 2-0 up say nothing", 1, 0, 2, {}, 0},
+        {"visitors level at 1-1 say nothing", 1, 1, 1, {}, 0},
+        {"home 1-0 up, draw 61", 0, 1, 0, {61}, kGoal},
+        {"home 1-0 up, draw 60", 0, 1, 0, {60}, 0},
+        {"home side at 0-1 (an own goal's record), first draw 41", 0, 0, 1, {41}, kLead},
+        {"home side at 0-1, first draw 40, second 61", 0, 0, 1, {40, 61}, kGoal},
+    };
+    for (const Case& c : cases) {
+        size_t used = 0;
+        bool over = false;
+        const int clip = CPlacementEmotion::GoalCommentaryClip(c.team, c.home, c.away, [&] {
+            over = over || used >= c.draws.size();
+            return used < c.draws.size() ? c.draws[used++] : 100;
+        });
+        EXPECT_EQ(clip, c.clip) << c.what;
+        EXPECT_FALSE(over) << c.what << ": drew once too often";
+        EXPECT_EQ(used, c.draws.size()) << c.what;
+    }
+}
+
+// In a match the line is said once a goal, as the celebration's second stage starts, and only with
+// cut-scenes on: the home side's goals say "what a goal" or nothing, the visitors' opener their line
+// or nothing.
+TEST_F(PlacementTest, TheGoalCommentaryIsSaidAsTheCelebrationStarts) {
+    // Counts the commentary lines asked for.
+    class CStreams final : public IMatchSound {
+    public:
+        void PlaySFX(int) override {}
+        void PlayStream(int id) override { ids.push_back(id); }
+        void SetBusyNoiseFlag(bool) override {}
+        void ResumeBankBGM() override {}
+        int Count(int id) const { return static_cast<int>(std::count(ids.begin(), ids.end(), id)); }
+        std::vector<int> ids;
+    } sound;
+    MatchServices services = run->AI().Services();
+    services.sound = &sound;
+    run->AI().SetServices(services);
+    for (bool cutScenes : {false, true}) {
+        SCOPED_TRACE(cutScenes ? "cut-scenes on" : "off");
+        int heard = 0, stray = 0;
+        for (int goal = 0; goal < 8; ++goal) {
+            tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
+            run->Tick();
+            for (int t = 0; t < 2; ++t)
+                Pool<CPlacementEmotion>(t, POOL_EMOTION).SetCutScenes(cutScenes);
+            sound.ids.clear();
+            tm->SetMatchState(MS_GOAL, &Team(1), 0, 0); // the home side scores at 0-0
+            // Stage 1, the run-off, lasts 60 frames: the line follows it.
+            int ticks = 0, heardAt = -1;
+            ASSERT_GE(TickUntil(
+                          [&] {
+                              if (heardAt < 0 && sound.Count(CPlacementEmotion::kClipWhatAGoal) > 0)
+                                  heardAt = ticks;
+                              ++ticks;
+                              return S().placementState == 3 || S().matchState != MS_GOAL;
+                          },
+                          600),
+                      0);
+            if (heardAt >= 0) {
+                EXPECT_GE(heardAt, 60);
+            }
+            EXPECT_LE(sound.Count(CPlacementEmotion::kClipWhatAGoal), 1);
+            heard += sound.Count(CPlacementEmotion::kClipWhatAGoal);
+            stray += sound.Count(CPlacementEmotion::kClipVisitorsLead);
+        }
+        EXPECT_EQ(stray, 0);
+        if (cutScenes) {
+            EXPECT_GT(heard, 0) << "eight home goals, each said with a draw above 60";
+            EXPECT_LT(heard, 8);
+        } else {
+            EXPECT_EQ(heard, 0);
         }
     }
 }

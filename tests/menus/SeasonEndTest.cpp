@@ -364,4 +364,28 @@ TEST_F(SeasonEnd, TheBrowserPagesTheKeptSeasonsOfAClubCareer) {
     }
 }
 
+// Past the twentieth season the career keeps only its newest twenty: the browser pages those alone,
+// and the oldest kept season still reads the club's own record.
+TEST_F(SeasonEnd, AfterTwentySeasonsTheBrowserPagesOnlyTheKeptOnes) {
+    std::string reason;
+    ASSERT_TRUE(StartCareerForClub(m_t, CMasterLeague::kType, 103, reason)) << reason;
+    CMasterLeague* career = GetMasterLeague();
+    ASSERT_NE(career, nullptr);
+    for (int i = 0; i < 22; ++i)
+        ASSERT_TRUE(career->SameGrade()) << i;
+    const int first = career->FirstKeptSeason();
+    ASSERT_GT(first, 0);
+    auto& menu = Enter<CSeasonResultMenu>(115, 81);
+    EXPECT_TRUE(menu.m_arrows);
+    EXPECT_EQ(menu.m_firstSeason, first);
+    EXPECT_EQ(menu.m_lastSeason, 22);
+    for (int i = 0; i < 25; ++i)
+        menu.OnItemMoveLeft();
+    EXPECT_EQ(menu.m_shownSeason, first);
+    EXPECT_EQ(menu.m_view.club, 103);
+    EXPECT_EQ(menu.m_view.record.row.teamId, 103);
+    menu.OnItemMoveRight();
+    EXPECT_EQ(menu.m_shownSeason, first + 1);
+}
+
 } // namespace

@@ -331,6 +331,11 @@ TEST_F(SeasonEnd, TheSummaryLeadsOnOnlyInTheCareers) {
     menu.m_competitionType = 18;
     menu.GoNext();
     EXPECT_EQ(m_factory.m_currentMenu, 121);
+    // The created footballer's career goes on to the yearly transfer offer.
+    auto& hero = Enter<CFinalSeasonResultMenu>(119, 123);
+    hero.m_competitionType = 19;
+    hero.GoNext();
+    EXPECT_EQ(m_factory.m_currentMenu, 97);
 }
 
 TEST_F(SeasonEnd, TheBrowserPagesTheKeptSeasonsOfAClubCareer) {

@@ -370,7 +370,7 @@ TEST_F(CareerHubs, TheBuyingScreenKeepsItsPlaceAcrossTheNewsFeed) {
 }
 
 // The season's trophies follow a season with honours (the won league cup, or a footballer's title of
-// a finished cup), the summary one without (the created footballer's career reports none yet; see
+// a finished cup), the summary one without (the created footballer's career: see
 // BecomeLegendPlayItem).
 TEST_F(CareerHubs, SeasonEndGoesToTheTrophiesWithHonours) {
     struct Case {

@@ -3,6 +3,7 @@
 // browser over a factory, the last on a club career of the generated database.
 #include "tests/menus/MenuTestHost.h"
 #include "tests/support/DataFixture.h"
+#include "tests/support/LogCapture.h"
 
 #include "career/CareerMenus.h"
 #include "career/CareerRulers.h"
@@ -85,6 +86,22 @@ TEST(SeasonEndRules, TheSummaryKeepsTheAwardsGroupedByCompetition) {
     ASSERT_EQ(none.size(), 1u);
     EXPECT_EQ(none[0].text, kNoHonoursText);
     EXPECT_EQ(none[0].x, 80);
+}
+
+// Honours read from a save with a type or a competition outside 0-27 are skipped, with one log line for
+// the whole list.
+TEST(SeasonEndRules, HonoursOutsideTheTablesAreSkippedWithOneLogLine) {
+    LogCapture log;
+    const std::vector<SeasonResultInfo> kept =
+        ValidHonours({Honour(0, 0), Honour(28, 6), Honour(-1, 6), Honour(21, 28, 500), Honour(21, -2, 501),
+                      Honour(27, 27), Honour(1000, 6)});
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].kind, 0);
+    EXPECT_EQ(kept[1].kind, 27);
+    EXPECT_EQ(log.Count("skipped"), 1) << log.Text();
+    EXPECT_EQ(log.Count("5 honour"), 1) << log.Text();
+    ValidHonours({Honour(6, 6)});
+    EXPECT_EQ(log.Count("skipped"), 1) << "a clean list writes nothing";
 }
 
 TEST(SeasonEndRules, TrophyFramesLabelsAndTheScreenAfter) {

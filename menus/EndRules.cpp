@@ -150,11 +150,12 @@ int ResultSheetNext(int rulerType, int runningType, bool won) {
 int CompetitionNameText(int type) {
     if (type >= 0 && type <= 16)
         return 47 + type;
-    // The online ladder and the two careers by the names the game-mode menu gives them.
+    // The online ladder and the club career have names of their own (worded as the game-mode menu
+    // words them); the created footballer's career reads "Career" (1706 is the set pieces' map title).
     if (type == 17)
-        return 1842;
+        return 1413;
     if (type == kMasterLeague)
-        return 1929;
+        return 1707;
     if (type == kLegend)
         return 1626;
     if (type >= 20 && type <= 27)

@@ -370,7 +370,7 @@ TEST_F(CareerHubs, TheBuyingScreenKeepsItsPlaceAcrossTheNewsFeed) {
 }
 
 // The season's trophies follow a season with honours (the won league cup, or a footballer's title of
-// a finished cup), the summary one without (the created footballer's career reports none yet; see
+// a finished cup), the summary one without (the created footballer's career: see
 // BecomeLegendPlayItem).
 TEST_F(CareerHubs, SeasonEndGoesToTheTrophiesWithHonours) {
     struct Case {
@@ -513,6 +513,15 @@ TEST_F(CareerHubs, BecomeLegendPlayItem) {
     Start(19);
     CBecomeLegendMenu hub(&m_factory);
     CBecomeLegend& bal = *GetBecomeLegend();
+    // A day without the footballer's match: the box saying the day's other matches were played.
+    const MatchDate none = NextDateOf(CCalendar::MATCH_NONE);
+    ASSERT_GE(none.week, 0);
+    PlayToEveOf(none);
+    Enter(hub, 95);
+    Press(hub, 0);
+    EXPECT_EQ(m_factory.m_currentMenu, 109);
+    EXPECT_EQ(m_factory.m_nMode, 57);
+
     const MatchDate league = NextDateOf(CCalendar::MATCH_LEAGUE);
     PlayToEveOf(league);
     Enter(hub, 95);

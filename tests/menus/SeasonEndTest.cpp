@@ -3,6 +3,7 @@
 // browser over a factory, the last on a club career of the generated database.
 #include "tests/menus/MenuTestHost.h"
 #include "tests/support/DataFixture.h"
+#include "tests/support/LogCapture.h"
 
 #include "career/CareerMenus.h"
 #include "career/CareerRulers.h"
@@ -10,9 +11,14 @@
 #include "career/SeasonEndMenus.h"
 #include "career/SeasonEndRules.h"
 #include "menus/MenuFactory.h"
+#include "menus/MenuFiles.h"
+#include "menus/StandingsRules.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,6 +88,22 @@ TEST(SeasonEndRules, TheSummaryKeepsTheAwardsGroupedByCompetition) {
     EXPECT_EQ(none[0].x, 80);
 }
 
+// Honours read from a save with a type or a competition outside 0-27 are skipped, with one log line for
+// the whole list.
+TEST(SeasonEndRules, HonoursOutsideTheTablesAreSkippedWithOneLogLine) {
+    LogCapture log;
+    const std::vector<SeasonResultInfo> kept =
+        ValidHonours({Honour(0, 0), Honour(28, 6), Honour(-1, 6), Honour(21, 28, 500), Honour(21, -2, 501),
+                      Honour(27, 27), Honour(1000, 6)});
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].kind, 0);
+    EXPECT_EQ(kept[1].kind, 27);
+    EXPECT_EQ(log.Count("skipped"), 1) << log.Text();
+    EXPECT_EQ(log.Count("5 honour"), 1) << log.Text();
+    ValidHonours({Honour(6, 6)});
+    EXPECT_EQ(log.Count("skipped"), 1) << "a clean list writes nothing";
+}
+
 TEST(SeasonEndRules, TrophyFramesLabelsAndTheScreenAfter) {
     const int frames[][2] = {{0, 0},   {7, 7},   {8, 9},   {9, 8},   {16, 16}, {17, 0},
                              {19, 0},  {20, 17}, {27, 24}, {28, -1}, {-1, -1}};
@@ -97,6 +119,33 @@ TEST(SeasonEndRules, TrophyFramesLabelsAndTheScreenAfter) {
         EXPECT_EQ(AfterTrophies(type), 119);
     for (int type : {0, 6, 16, -1})
         EXPECT_EQ(AfterTrophies(type), 122);
+}
+
+// Every competition name the trophies and the summaries draw (types 0-27, the online ladder and the
+// club career by names of their own) and every other text of the four screens and of the day without
+// the user's match has its wording in the seven languages.
+TEST(SeasonEndRules, EveryTextOfTheScreensIsWordedInTheSevenLanguages) {
+    EXPECT_EQ(StandingsRules::CompetitionName(17), 1413);
+    EXPECT_EQ(StandingsRules::CompetitionName(18), 1707);
+    std::vector<int> ids = {87,   88,   89,   90,   91,   92,   93,   113,  115,  194,  238,  1324, 1413, 1552,
+                            1570, 1596, 1706, 1707, 1832, 1865, 1923, 2003, 2072, 2089, 2090, 2091, 2092, 2095,
+                            2101, 2104, 2109, 2124, 2125, 2126, 2127, 2128, 2129, 2378};
+    for (int type = 0; type <= 27; ++type)
+        ids.push_back(StandingsRules::CompetitionName(type));
+    for (const char* lang : {"en", "br", "cn", "de", "fr", "it", "sp"}) {
+        std::ifstream in(std::string(CONTENT_DIR) + "/text/" + lang + ".txt");
+        ASSERT_TRUE(in) << lang;
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        for (int id : ids) {
+            ASSERT_GE(id, 0);
+            ASSERT_LT(static_cast<size_t>(id), lines.size());
+            const std::string prefix = std::to_string(id) + "\t";
+            EXPECT_EQ(lines[static_cast<size_t>(id)].rfind(prefix, 0), 0u) << lang << " " << id;
+            EXPECT_GT(lines[static_cast<size_t>(id)].size(), prefix.size()) << lang << " " << id;
+        }
+    }
 }
 
 TEST(SeasonEndRules, TheCreepRisesRestartsBelowAndHoldsUnderAFinger) {
@@ -258,6 +307,35 @@ TEST_F(SeasonEnd, TrophiesOneAfterAnotherThenTheSummary) {
     EXPECT_EQ(m_factory.m_currentMenu, 119);
 }
 
+// A tap on the trophy's box goes on as the next button does: the next honour, then the summary.
+TEST_F(SeasonEnd, ATapOnTheTrophyShowsTheNextHonour) {
+    std::ifstream in(std::string(ELEVEN_ASSETS_DIR) + "/touch_320_480.db", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto table = std::make_unique<MenuFiles::TouchTable>();
+    ASSERT_TRUE(MenuFiles::ReadTouch(bytes.data(), bytes.size(), *table));
+    m_factory.SetTouchTable(*table);
+    auto& menu = Enter<CGameSeasonResultsMenu>(123, 81);
+    menu.Show({Honour(6, 6), Honour(21, 6, 500)});
+    menu.m_competitionType = 18;
+    auto tap = [&](int frameX, int frameY) {
+        m_host.Press(frameX, frameY);
+        menu.Update();
+        m_host.Release();
+        menu.Update();
+        m_host.Idle();
+        for (int i = 0; i < 30 && m_factory.m_currentMenu == 123; ++i)
+            menu.Update();
+    };
+    // Above the box (the title bar) nothing happens.
+    tap(512, 60);
+    EXPECT_EQ(menu.m_index, 0);
+    tap(512, 300);
+    EXPECT_EQ(menu.m_index, 1);
+    EXPECT_EQ(menu.m_nNextLabel, 0);
+    tap(512, 300);
+    EXPECT_EQ(m_factory.m_currentMenu, 119);
+}
+
 TEST_F(SeasonEnd, TheSummaryLeadsOnOnlyInTheCareers) {
     auto& menu = Enter<CFinalSeasonResultMenu>(119, 123);
     SeasonRecordView view;
@@ -270,6 +348,11 @@ TEST_F(SeasonEnd, TheSummaryLeadsOnOnlyInTheCareers) {
     menu.m_competitionType = 18;
     menu.GoNext();
     EXPECT_EQ(m_factory.m_currentMenu, 121);
+    // The created footballer's career goes on to the yearly transfer offer.
+    auto& hero = Enter<CFinalSeasonResultMenu>(119, 123);
+    hero.m_competitionType = 19;
+    hero.GoNext();
+    EXPECT_EQ(m_factory.m_currentMenu, 97);
 }
 
 TEST_F(SeasonEnd, TheBrowserPagesTheKeptSeasonsOfAClubCareer) {
@@ -301,6 +384,30 @@ TEST_F(SeasonEnd, TheBrowserPagesTheKeptSeasonsOfAClubCareer) {
         EXPECT_EQ(menu.m_view.club, 103);
         EXPECT_TRUE(menu.m_view.cupStage); // kept while browsing
     }
+}
+
+// Past the twentieth season the career keeps only its newest twenty: the browser pages those alone,
+// and the oldest kept season still reads the club's own record.
+TEST_F(SeasonEnd, AfterTwentySeasonsTheBrowserPagesOnlyTheKeptOnes) {
+    std::string reason;
+    ASSERT_TRUE(StartCareerForClub(m_t, CMasterLeague::kType, 103, reason)) << reason;
+    CMasterLeague* career = GetMasterLeague();
+    ASSERT_NE(career, nullptr);
+    for (int i = 0; i < 22; ++i)
+        ASSERT_TRUE(career->SameGrade()) << i;
+    const int first = career->FirstKeptSeason();
+    ASSERT_GT(first, 0);
+    auto& menu = Enter<CSeasonResultMenu>(115, 81);
+    EXPECT_TRUE(menu.m_arrows);
+    EXPECT_EQ(menu.m_firstSeason, first);
+    EXPECT_EQ(menu.m_lastSeason, 22);
+    for (int i = 0; i < 25; ++i)
+        menu.OnItemMoveLeft();
+    EXPECT_EQ(menu.m_shownSeason, first);
+    EXPECT_EQ(menu.m_view.club, 103);
+    EXPECT_EQ(menu.m_view.record.row.teamId, 103);
+    menu.OnItemMoveRight();
+    EXPECT_EQ(menu.m_shownSeason, first + 1);
 }
 
 } // namespace

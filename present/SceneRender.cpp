@@ -824,10 +824,15 @@ bool CAnimationManager::DrawPlayer(CPlayer* player, signed char replay) {
     }
     // No bump texture is ever loaded, so the near bump pass is not drawn.
     CM3DTexture2* texture = SceneVar(VAR_PLAYERS_TEXTURE, 1) ? kit : nullptr;
+    // The body's triangles wind clockwise seen from outside (tools/model's tubes): with the usual
+    // counter-clockwise front, culling would keep the inside of his far half, and a footballer facing
+    // the camera would show the number on his back.
+    g_pGL->glFrontFace(GL_CW);
     if (mesh->HasSkin())
         mesh->DrawSkin(texture, nullptr, nullptr);
     else
         mesh->DrawKeyFrame(kit, nullptr);
+    g_pGL->glFrontFace(GL_CCW);
     CM3DXSkinMesh::s_bEnvMapActive = false;
     if (mirror) {
         m_pDevice->SetRenderState(M3DRS_CULLMODE, 2);

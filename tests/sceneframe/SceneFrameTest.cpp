@@ -798,14 +798,17 @@ TEST_F(SceneFrame, AFootballerFacingTheCameraShowsAPlainShirtFrontAndTurnedAwayH
     ASSERT_GT(h, 100) << "he stands close to the camera";
     struct Case {
         int facing;
-        bool number;
+        bool mirror, number;
     };
-    // Facing +z (32768) is toward the camera, facing -z (0) away from it.
-    const Case cases[] = {{32768, false}, {0, true}};
+    // Facing +z (32768) is toward the camera, facing -z (0) away from it; a mirrored body (standing is
+    // its own mirror) as well.
+    ASSERT_EQ(Scene()->GetActionMirror(0), 0);
+    const Case cases[] = {{32768, false, false}, {0, false, true}, {32768, true, false}, {0, true, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.facing);
+        SCOPED_TRACE(testing::Message() << c.facing << (c.mirror ? " mirrored" : ""));
         p.m_vRenderPos = spot;
         p.m_nRenderFacing = static_cast<uint16_t>(c.facing);
+        p.m_bMirror = c.mirror;
         Scene()->SetSideKit(0, nullptr);
         DrawFrame();
         ReadFrame();
@@ -825,6 +828,7 @@ TEST_F(SceneFrame, AFootballerFacingTheCameraShowsAPlainShirtFrontAndTurnedAwayH
             EXPECT_LE(marks, 1) << "a plain shirt front, facing the camera";
         }
     }
+    p.m_bMirror = false;
     Scene()->SetSideKit(0, nullptr);
 }
 

@@ -49,8 +49,9 @@ bool IsSpecialTeam(int index) { return index == 12 || index == 169 || index == 1
 
 // The footballers' bodies are built facing +z (content/models/footballer.txt), while a facing angle of
 // 0 looks toward -z: a footballer is turned by half a turn more than his facing, so that his face, and
-// the limbs his clips swing forward, point where he faces. The officials' headings and clips are set
-// for the body as built, and they keep the plain turn.
+// the limbs his clips swing forward, point where he faces. The officials keep the plain turn and are
+// still drawn with their back faces culled (DrawPlayer sets the body's front face for footballers
+// only): their face and kit show toward their heading while their limbs swing the other way.
 constexpr int kBodyRestTurn = 32768;
 
 // The turn (in turns, for the device) a footballer facing `facing` is drawn with.

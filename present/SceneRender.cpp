@@ -49,8 +49,9 @@ bool IsSpecialTeam(int index) { return index == 12 || index == 169 || index == 1
 
 // The footballers' bodies are built facing +z (content/models/footballer.txt), while a facing angle of
 // 0 looks toward -z: a footballer is turned by half a turn more than his facing, so that his face, and
-// the limbs his clips swing forward, point where he faces. The officials' headings and clips are set
-// for the body as built, and they keep the plain turn.
+// the limbs his clips swing forward, point where he faces. The officials keep the plain turn and are
+// still drawn with their back faces culled (DrawPlayer sets the body's front face for footballers
+// only): their face and kit show toward their heading while their limbs swing the other way.
 constexpr int kBodyRestTurn = 32768;
 
 // The turn (in turns, for the device) a footballer facing `facing` is drawn with.
@@ -807,10 +808,7 @@ bool CAnimationManager::DrawPlayer(CPlayer* player, signed char replay) {
     if (mirror) {
         const M3DXVector3f flip{-1, 1, 1};
         m_pDevice->PushAndScale(&flip);
-        m_pDevice->SetRenderState(M3DRS_CULLMODE, 1);
     }
-    if (CameraMode() == 2)
-        m_pDevice->SetRenderState(M3DRS_CULLMODE, 2);
     if (u <= 1) {
         g_pGL->glDisable(GL_LIGHTING);
         g_nCurrentLODLevel = u == 0 ? 0 : 1;
@@ -824,17 +822,17 @@ bool CAnimationManager::DrawPlayer(CPlayer* player, signed char replay) {
     }
     // No bump texture is ever loaded, so the near bump pass is not drawn.
     CM3DTexture2* texture = SceneVar(VAR_PLAYERS_TEXTURE, 1) ? kit : nullptr;
+    // The body's triangles wind clockwise seen from outside (tools/model's tubes; a mirrored body's
+    // counter-clockwise): with the back faces culled and the usual counter-clockwise front, the inside
+    // of his far half would be drawn, and a footballer facing the camera would show his back's number.
+    g_pGL->glFrontFace(mirror ? GL_CCW : GL_CW);
     if (mesh->HasSkin())
         mesh->DrawSkin(texture, nullptr, nullptr);
     else
         mesh->DrawKeyFrame(kit, nullptr);
+    g_pGL->glFrontFace(GL_CCW);
     CM3DXSkinMesh::s_bEnvMapActive = false;
-    if (mirror) {
-        m_pDevice->SetRenderState(M3DRS_CULLMODE, 2);
-        m_pDevice->PopMatrix(2);
-    } else {
-        m_pDevice->PopMatrix(1);
-    }
+    m_pDevice->PopMatrix(mirror ? 2 : 1);
     m_pDevice->PopMatrix(1);
     g_nCurrentLODLevel = 2;
     return true;

@@ -348,6 +348,7 @@ TEST_F(StoppagePlacementTest, ShootOutTakersGoDownTheSlotsAndWrapAround) {
         EXPECT_EQ(Team(expected[k][0]).GetAttackDirection(), 1);
         const CPlayer* keeper = Team(1 - expected[k][0]).GetPlayer(0);
         EXPECT_EQ(keeper->m_vPos.x, kGoalX);
+        EXPECT_EQ(keeper->GetFacing(), 0xC000) << "facing the taker";
         for (int t = 0; t < 2; ++t)
             for (int s = 1; s <= 10; ++s)
                 if (Team(t).GetPlayer(s) != pk.GetKicker() && Team(t).GetPlayer(s)->GetControl() != CPlayer::kControlOff) {
@@ -381,6 +382,11 @@ TEST_F(StoppagePlacementTest, APenaltyKeepsTheAreaClearAndTheHumanDefenderContro
         EXPECT_EQ(keeper->GetInput(), &input);
         EXPECT_EQ(chosen->GetInput(), nullptr);
         EXPECT_EQ(keeper->GetCommandId(), PC_GK_WAIT);
+        // He waits facing the taker: the spot lies straight out from the middle of his goal.
+        for (int t = 0; t < 30; ++t)
+            run->Tick();
+        EXPECT_EQ(keeper->GetFacing(), Team(kicking).GetAttackDirection() ? 0xC000 : 0x4000);
+        EXPECT_EQ(keeper->GetFacing(), keeper->m_nAngleToBall & 0xFFFF);
         tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
         run->Tick();
         EXPECT_EQ(chosen->GetInput(), &input) << "control given back after the penalty";

@@ -215,8 +215,10 @@ TEST(KeeperDiveTool, AKeeperHoldingADirectionAtAPenaltyDivesFlatAcrossTheGoalAtH
     const Figure upright = FigureOf(ReadToolPicture(standing), shirt);
     EXPECT_GE(upright.pixels, 3000) << "the keeper stands in the picture";
     EXPECT_GE(stretched.pixels, 3000) << "the keeper is in the picture";
-    // The check can fail: the keeper standing on his line before the kick is taller than wide.
-    EXPECT_GT(upright.height, upright.width) << upright.width << "x" << upright.height;
+    // The check can fail: the keeper standing on his line before the kick, facing the taker, shows his
+    // shirt front and sleeves; stretched across the goal in his dive he is more than twice as wide.
+    EXPECT_GT(stretched.width, 2 * upright.width) << stretched.width << "x" << stretched.height << " against "
+                                                  << upright.width << "x" << upright.height;
     EXPECT_GT(stretched.width, stretched.height) << stretched.width << "x" << stretched.height;
 
     // The penalty is struck through the Shoot state: the taker's clip reaches its key frame (as the

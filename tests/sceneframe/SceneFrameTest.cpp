@@ -788,6 +788,64 @@ TEST_F(SceneFrame, AFootballerSeenFromBehindShowsHisNumberAndTaperedLegs) {
     EXPECT_FALSE(differs(composed, m_pixels, cx, top - 10));
 }
 
+// Seen from in front, a footballer shows his face and a plain shirt front; seen from behind, his
+// number. A camera beside the pitch at his height looks toward -z at him; his number's pixels are those
+// that change when his side's kit becomes one flat colour.
+TEST_F(SceneFrame, AFootballerFacingTheCameraShowsAPlainShirtFrontAndTurnedAwayHisNumber) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    CTeamManager* tm = AI()->GetTeamManager();
+    CPlayer& p = tm->GetTeam(0).m_players[7];
+    for (int t = 0; t < 2; ++t)
+        for (int s = 0; s < 11; ++s)
+            if (t != 0 || s != 7)
+                tm->GetTeam(t).m_players[s].SetAvailable(0);
+    const M3DXVector3 spot(0, 0, 1300);
+    State()->PinCamera(M3DXVector3(0, 90, 2900), M3DXVector3(0, 90, 1300));
+    m_game->Update();
+    tm->Status().tickCount = 1000;
+    DrawFrame();
+    const float tall = 226 * GetPlayerScaleFromHeight(p.m_pDataBase ? p.m_pDataBase->height : 180);
+    int cx = 0, bottom = 0, hx = 0, top = 0;
+    ASSERT_TRUE(Project(spot, cx, bottom));
+    ASSERT_TRUE(Project(M3DXVector3(0, static_cast<int>(tall), 1300), hx, top));
+    const int h = bottom - top;
+    ASSERT_GT(h, 100) << "he stands close to the camera";
+    struct Case {
+        int facing;
+        bool mirror, number;
+    };
+    // Facing +z (32768) is toward the camera, facing -z (0) away from it; a mirrored body (standing is
+    // its own mirror) as well.
+    ASSERT_EQ(Scene()->GetActionMirror(0), 0);
+    const Case cases[] = {{32768, false, false}, {0, false, true}, {32768, true, false}, {0, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.facing << (c.mirror ? " mirrored" : ""));
+        p.m_vRenderPos = spot;
+        p.m_nRenderFacing = static_cast<uint16_t>(c.facing);
+        p.m_bMirror = c.mirror;
+        Scene()->SetSideKit(0, nullptr);
+        DrawFrame();
+        ReadFrame();
+        const std::vector<uint8_t> dressed = m_pixels;
+        const int* kit = Scene()->TeamKitColour(0);
+        Scene()->SetSideKit(0, FlatKit(static_cast<uint8_t>(kit[0]), static_cast<uint8_t>(kit[1]), static_cast<uint8_t>(kit[2])));
+        DrawFrame();
+        ReadFrame();
+        // The shirt's number band: a quarter to a third of his height down from his head.
+        int marks = 0;
+        for (int y = top + h * 24 / 100; y < top + h * 34 / 100; ++y)
+            for (int x = cx - h / 30; x <= cx + h / 30; ++x)
+                marks += Differs(dressed, x, y) ? 1 : 0;
+        if (c.number) {
+            EXPECT_GT(marks, 4) << "his number, turned away";
+        } else {
+            EXPECT_LE(marks, 1) << "a plain shirt front, facing the camera";
+        }
+    }
+    p.m_bMirror = false;
+    Scene()->SetSideKit(0, nullptr);
+}
+
 TEST_F(SceneFrame, TheGoalNetShowsInTheGoalMouthAndBulgesWhereTheBallHitsIt) {
     ASSERT_NO_FATAL_FAILURE(StartKickOff());
     // Looking into the goal at negative x from the penalty area.

@@ -608,7 +608,13 @@ void CMenu::DrawRSSFeed(CGraphics* g) {
         int text = 2250;
         if (enabled)
             text = m_pHost->IsNewsBusy() ? 2252 : 2253;
-        if (const char* str = StringInGame::GetText(text)) {
+        const char* str = StringInGame::GetText(text);
+        if (str && m_pHost->GetLanguageIndex() == 3 && text == 2253) {
+            // German's "no news" line is long: it runs through the factory's scrolling box, on the
+            // second of the two text counters.
+            font->SetFontColor(0);
+            m_pFactory->DrawScrollingText(g, str, SX(60), h - 40, 681, 80, 1, kOpaqueWhite, true);
+        } else if (str) {
             font->SetFontColor(0);
             font->UpdateStringSize(str, CFont::GlyphFontOf(m_pHost->GetLanguageIndex()) != nullptr);
             if (font->GetStringWidth() >= w - 289) {

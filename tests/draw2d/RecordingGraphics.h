@@ -4,6 +4,8 @@
 
 #include "engine/draw2d/Graphics.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 struct DrawnRegion {
@@ -39,4 +41,21 @@ public:
     std::vector<DrawnRegion> fills;
     std::vector<std::vector<int>> lines;
     std::vector<std::vector<int>> circles;
+};
+
+// A recording context clipped as the game's screen is: clips are rectangles of the 1024x600 frame (the
+// plain context's clips come from its image, which a recording has not).
+class ScreenRecordingGraphics : public RecordingGraphics {
+public:
+    void SetClip(int x, int y, int w, int h) override {
+        m_clipX = static_cast<int16_t>(std::clamp(x + m_translateX, 0, 1024));
+        m_clipY = static_cast<int16_t>(std::clamp(y + m_translateY, 0, 600));
+        m_clipRight = static_cast<int16_t>(std::clamp(x + w + m_translateX, 0, 1024));
+        m_clipBottom = static_cast<int16_t>(std::clamp(y + h + m_translateY, 0, 600));
+    }
+    void ResetClip() override {
+        m_clipX = m_clipY = 0;
+        m_clipRight = 1024;
+        m_clipBottom = 600;
+    }
 };

@@ -1,6 +1,7 @@
 // The menu state and the common frame drawn for real: the state made for id 2, its random-match flag,
 // its restore after an interruption, and a test menu's background, title bar, buttons and ticker
 // read back from the 1024x600 frame.
+#include "tests/draw2d/RecordingGraphics.h"
 #include "tests/menus/MenuTestHost.h"
 #include "tests/support/FrameMenu.h"
 #include "tests/support/GameSurface.h"
@@ -9,8 +10,11 @@
 #include "app/states/GSMenu.h"
 #include "audio/SoundSystem.h"
 #include "core/StringInGame.h"
+#include "engine/display/DisplayGlobals.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -101,6 +105,59 @@ TEST_F(MenuState, TheCommonFrameIsWhereTheMenuPutsIt) {
     // The back label is drawn on its button, the news text on the ticker.
     EXPECT_LT(Coverage({60, 560, 50, 16}, {38, 135, 58}, 30), 0.9);
     EXPECT_LT(Coverage({400, 572, 224, 24}, {11, 17, 34}, 14), 0.9);
+}
+
+// With no news the ticker shows its waiting line centred on the strip, except German's "no news now",
+// which runs through the factory's scrolling box from the strip's left (second text counter).
+TEST_F(MenuState, GermansNoNewsLineRunsInTheScrollingBox) {
+    class LanguageHost : public MenuTestHost {
+    public:
+        explicit LanguageHost(IMenuHost* game) : m_game(game) {}
+        int GetLanguageIndex() override { return m_language; }
+        CFont* GetFont(int i) override { return m_game->GetFont(i); }
+        IMenuHost* m_game;
+        int m_language = 0;
+    };
+    const struct {
+        const char* what;
+        int language;
+        bool busy;
+        bool boxed;
+    } cases[] = {
+        {"German, no news", 3, false, true},
+        {"German, fetching", 3, true, false},
+        {"English, no news", 0, false, false},
+        {"Italian, no news", 4, false, false},
+    };
+    // The menu state loads the fonts.
+    m_game->SetGameState(CGameState::GameStateMenu);
+    Frame();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StringInGame::Load(c.language);
+        LanguageHost host(m_game->GetMenuHost());
+        host.m_language = c.language;
+        host.m_newsBusy = c.busy;
+        CMenuFactory factory(&host, nullptr);
+        FrameMenu menu(&factory);
+        ScreenRecordingGraphics g;
+        menu.DrawRSSFeed(&g);
+        ASSERT_FALSE(g.regions.empty()) << "the line's letters";
+        int left = 1024, right = 0;
+        for (const DrawnRegion& r : g.regions) {
+            left = std::min(left, r.x);
+            right = std::max(right, r.x + r.w);
+        }
+        const int boxLeft = static_cast<int>(60 * SCALE_LEVEL_BG_X);
+        if (c.boxed) {
+            EXPECT_GE(left, boxLeft) << "inside the box";
+            EXPECT_LE(left, boxLeft + 12) << "from the box's left";
+        } else {
+            EXPECT_NEAR((left + right) / 2, 512, 24) << "centred on the strip: " << left << "-" << right;
+        }
+        EXPECT_EQ(menu.m_nTickerScroll, 0);
+    }
+    StringInGame::Load(0);
 }
 
 } // namespace

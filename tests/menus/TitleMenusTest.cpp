@@ -6,15 +6,19 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
 
+#include "app/GameState.h"
 #include "core/PlatformServices.h"
 #include "data/TeamMatrix.h"
 #include "data/Tournament.h"
+#include "engine/font/Font.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "match/Team.h"
 #include "match/TeamManager.h"
+#include "menus/GameModeMenu.h"
 #include "menus/MenuFlags.h"
 #include "menus/TitleMenus.h"
+#include "menus/VersusBadge.h"
 #include "menus/WebLinks.h"
 
 #include <gtest/gtest.h>
@@ -391,6 +395,94 @@ TEST_F(FlagDrawing, ScrollingNamesMoveOnlyWhenTooWide) {
     for (int i = 0; i < 2000 && m_menus->m_scrollCounters[0] != 0; ++i)
         m_menus->DrawScrollingName(&g, longName, 0, 0, 40, 30, 2, 0xFFFFFFFFu, 0, false, 0);
     EXPECT_EQ(m_menus->m_scrollCounters[0], 0);
+}
+
+// The pairing's badge: nothing until it is loaded, then one picture centred on the point it is given,
+// wherever that is, in the colour the caller set.
+TEST_F(FlagDrawing, TheVersusBadgeIsCentredOnItsPointOnceLoaded) {
+    ASSERT_EQ(m_menus->GetMenuSprite(VersusBadge::kSlot), nullptr) << "the slot is the badge's alone";
+    RecordingGraphics none;
+    VersusBadge::DrawVS(m_menus, &none, 300, 200);
+    EXPECT_TRUE(none.regions.empty()) << "drawn before it was loaded";
+    VersusBadge::Load(m_menus);
+    ASprite* badge = m_menus->GetMenuSprite(VersusBadge::kSlot);
+    ASSERT_NE(badge, nullptr);
+    VersusBadge::Load(m_menus);
+    EXPECT_EQ(m_menus->GetMenuSprite(VersusBadge::kSlot), badge) << "loaded once";
+    const struct {
+        int x, y;
+    } points[] = {{300, 200}, {100, 560}, {900, 40}};
+    for (const auto& p : points) {
+        SCOPED_TRACE(::testing::Message() << p.x << "," << p.y);
+        RecordingGraphics g;
+        g.m_color = 0xFFFFFFFFu;
+        VersusBadge::DrawVS(m_menus, &g, p.x, p.y);
+        ASSERT_FALSE(g.regions.empty());
+        int left = 4096, top = 4096, right = -4096, bottom = -4096;
+        for (const DrawnRegion& r : g.regions) {
+            left = std::min(left, r.x);
+            top = std::min(top, r.y);
+            right = std::max(right, r.x + r.w);
+            bottom = std::max(bottom, r.y + r.h);
+        }
+        EXPECT_GE(right - left, 16) << "a badge, not a dot";
+        EXPECT_GE(bottom - top, 10);
+        EXPECT_NEAR((left + right) / 2, p.x, 2);
+        EXPECT_NEAR((top + bottom) / 2, p.y, 2);
+    }
+}
+
+// The game-mode list's progress panel draws the figures it counted: with 22 % of the challenges and two
+// trophies its letters are those of "22%" and "2" in the figures' font, where a fresh save's "0%" and
+// "0" stood (the replay count, the same in both, draws the same).
+TEST_F(FlagDrawing, TheGameModeListDrawsItsProgressFigures) {
+    // The menu state loads the fonts.
+    m_game->SetGameState(CGameState::GameStateMenu);
+    m_game->Update();
+    m_game->Paint();
+    CGameModeMenu menu(m_menus);
+    auto draw = [&](int completion, int trophies) {
+        menu.m_nCompletion = completion;
+        menu.m_nReplays = 4;
+        menu.m_nTrophies = trophies;
+        ScreenRecordingGraphics g;
+        menu.DrawItems(&g);
+        return g.regions;
+    };
+    const std::vector<DrawnRegion> fresh = draw(0, 0);
+    const std::vector<DrawnRegion> won = draw(22, 2);
+    ASSERT_EQ(draw(0, 0), fresh) << "the same figures draw the same";
+    std::vector<DrawnRegion> changed;
+    for (const DrawnRegion& r : won)
+        if (std::find(fresh.begin(), fresh.end(), r) == fresh.end())
+            changed.push_back(r);
+    // The figures' font drawn alone gives the letters' pictures to look for.
+    CFont* figures = m_game->GetMenuHost()->GetFont(4);
+    ASSERT_NE(figures, nullptr);
+    auto letters = [&](const char* text) {
+        RecordingGraphics g;
+        figures->SetFontColor(0);
+        figures->DrawString(&g, text, 500, 300, 1 | 2);
+        std::vector<DrawnRegion> out = g.regions;
+        const int x0 = out.empty() ? 0 : out.front().x, y0 = out.empty() ? 0 : out.front().y;
+        for (DrawnRegion& r : out)
+            r.x -= x0, r.y -= y0;
+        return out;
+    };
+    const std::vector<DrawnRegion> percent = letters("22%"), two = letters("2");
+    ASSERT_EQ(percent.size(), 3u);
+    ASSERT_EQ(changed.size(), percent.size() + two.size()) << "only the two figures changed";
+    for (size_t i = 0; i < changed.size(); ++i) {
+        const DrawnRegion& want = i < percent.size() ? percent[i] : two[i - percent.size()];
+        const DrawnRegion& first = i < percent.size() ? changed[0] : changed[percent.size()];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(changed[i].image, want.image);
+        EXPECT_EQ(changed[i].srcX, want.srcX);
+        EXPECT_EQ(changed[i].srcY, want.srcY);
+        EXPECT_EQ(changed[i].w, want.w);
+        EXPECT_EQ(changed[i].x - first.x, want.x);
+        EXPECT_EQ(changed[i].y - first.y, want.y);
+    }
 }
 
 // ---- the menu-script suite ----

@@ -41,10 +41,10 @@ TEST(MenuLayoutTool, BuildsDumpsAndRefuses) {
     EXPECT_EQ(std::filesystem::file_size(out / "MenuLayout_480_320.bin"), 5480u);
     EXPECT_EQ(std::filesystem::file_size(out / "MenuLayout_480_360.bin"), 5480u);
     // A slot with no boxes of its own holds the command bar in each list.
-    ASSERT_EQ(RunToolAt(MENULAYOUT, "dump " + (out / "touch_320_480.db") + " 74", text), 0);
-    EXPECT_EQ(text, "74 0 0 0 278 80 42 6 255\n74 0 1 400 278 80 42 5 255\n"
-                    "74 1 0 0 278 80 42 6 255\n74 1 1 400 278 80 42 5 255\n"
-                    "74 2 0 0 278 80 42 6 255\n74 2 1 400 278 80 42 5 255\n");
+    ASSERT_EQ(RunToolAt(MENULAYOUT, "dump " + (out / "touch_320_480.db") + " 134", text), 0);
+    EXPECT_EQ(text, "134 0 0 0 278 80 42 6 255\n134 0 1 400 278 80 42 5 255\n"
+                    "134 1 0 0 278 80 42 6 255\n134 1 1 400 278 80 42 5 255\n"
+                    "134 2 0 0 278 80 42 6 255\n134 2 1 400 278 80 42 5 255\n");
     ASSERT_EQ(RunToolAt(MENULAYOUT, "dump " + (out / "MenuLayout_480_320.bin") + " 1", text), 0);
     EXPECT_NE(text.find("1 9 85 46\n"), std::string::npos);
 

@@ -107,6 +107,9 @@ public:
     // Camera, replay, HUD, officials' and teams' reactions to the new step.
     void OnPlacementStateChange();
     // The commentary of the new step.
+    // A kick-off's silence: the first period's kick-off stops every sound, a later one the play's two
+    // channels; the crowd's busy noise and stream 0 end either way.
+    void SilenceForKickOff(IMatchSound& sound) const;
     void OnPlacementVoiceChange();
     // Once a tick before the officials and the team AI: the waits, the touches, the shoot-out.
     void UpdatePlacement();

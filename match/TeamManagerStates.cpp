@@ -187,17 +187,9 @@ void CTeamManager::SetMatchStateForClient(int s, CTeam* team, int a, int b) {
             camera->ResetCameraModeStack(1);
             camera->PushCameraMode(3);
         }
-        if (IMatchSound* sound = m_pAIManager->Services().sound) {
-            // The last period's sounds end with it; the first kick-off silences everything.
-            if (m_status.period == 1) {
-                sound->StopAll();
-            } else {
-                sound->Stop(1);
-                sound->Stop(3);
-            }
-            sound->SetBusyNoiseFlag(false);
-            sound->StopStream(0);
-        }
+        // The last period's sounds end with it; the first kick-off silences everything.
+        if (IMatchSound* sound = m_pAIManager->Services().sound)
+            SilenceForKickOff(*sound);
         m_status.hudComment = kHudKickOff;
         if (m_status.period == 2 && m_status.clock > 540000u)
             m_status.clock = 540000u;

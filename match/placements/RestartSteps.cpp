@@ -652,6 +652,17 @@ void CTeamManager::UpdatePlacement() {
 }
 
 // Team sounds (the clubs' chants) and the free-kick counts join with the sound manager's team table.
+void CTeamManager::SilenceForKickOff(IMatchSound& sound) const {
+    if (m_status.period == 1) {
+        sound.StopAll();
+    } else {
+        sound.Stop(1);
+        sound.Stop(3);
+    }
+    sound.SetBusyNoiseFlag(false);
+    sound.StopStream(0);
+}
+
 void CTeamManager::OnPlacementVoiceChange() {
     IMatchSound* sound = m_pAIManager ? m_pAIManager->Services().sound : nullptr;
     if (!sound || m_status.placementState != 3)
@@ -664,14 +675,7 @@ void CTeamManager::OnPlacementVoiceChange() {
     case MS_KICKOFF:
         if (sound->IsSFXPlaying(kSfxWhistle))
             break;
-        if (m_status.period == 1) {
-            sound->StopAll();
-        } else {
-            sound->Stop(1);
-            sound->Stop(3);
-        }
-        sound->SetBusyNoiseFlag(false);
-        sound->StopStream(0);
+        SilenceForKickOff(*sound);
         if (m_status.period != 1 && m_pDevice && m_pDevice->GetAIType() == AI_NORMAL) {
             if (Math::Random(99) < 25)
                 sound->PlayStream(4882);

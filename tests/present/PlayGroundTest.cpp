@@ -241,6 +241,39 @@ protected:
     CM3DTextureManager m_textures;
 };
 
+// A built resource's bytes (empty when the packs lack it).
+std::vector<uint8_t> ResourceBytes(const char* name) {
+    CMemoryStream stream(name);
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max(stream.GetLength(), 0)));
+    if (!bytes.empty())
+        stream.Read(bytes.data(), stream.GetLength());
+    return bytes;
+}
+
+// A pack of the test's own files, the only one loaders see while this lives.
+class PackOverride {
+public:
+    explicit PackOverride(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files)
+        : m_bytes(BuildPack(files)), m_previous(CResourceManager::GetCurrent()) {
+        m_opened = m_pack.OpenStream(new CMemoryStream(m_bytes.data(), static_cast<int>(m_bytes.size())), "test.pak");
+        m_manager.AddResFile(&m_pack, 1);
+        CResourceManager::SetCurrent(&m_manager);
+    }
+    ~PackOverride() { CResourceManager::SetCurrent(m_previous); }
+    PackOverride(const PackOverride&) = delete;
+    PackOverride& operator=(const PackOverride&) = delete;
+    bool Opened() const { return m_opened; }
+    // The packs as they were, before the test's checks.
+    void Restore() { CResourceManager::SetCurrent(m_previous); }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    CResFile m_pack;
+    CResourceManager m_manager;
+    CResourceManager* m_previous;
+    bool m_opened = false;
+};
+
 
 } // namespace
 
@@ -335,20 +368,13 @@ TEST_F(StadiumScene, CrowdSplitsIntoGroupsAndDrawsThem) {
 
 // A crowd picture that is not a square power of two leaves the crowd out, with one line.
 TEST_F(StadiumScene, ACrowdPictureNotSquareLeavesTheCrowdOut) {
-    CMemoryStream cards("stadium\\stadium_00_J.mesh");
-    ASSERT_GT(cards.GetLength(), 0);
-    std::vector<uint8_t> mesh(static_cast<size_t>(cards.GetLength()));
-    cards.Read(mesh.data(), cards.GetLength());
+    const std::vector<uint8_t> mesh = ResourceBytes("stadium\\stadium_00_J.mesh");
+    ASSERT_FALSE(mesh.empty());
     // A 64 x 32 palette picture: header, one palette, indices.
     std::vector<uint8_t> picture = {0x97, 0x8B, 0, 0, 64, 0, 32, 0, 1, 0, 0, 0};
     picture.resize(picture.size() + 512 + 64 * 32, 7);
-    std::vector<uint8_t> bytes = BuildPack({{"stadium\\stadium_00_J.mesh", mesh}, {"Audience_Palette.gtx", picture}});
-    CResFile pack;
-    ASSERT_TRUE(pack.OpenStream(new CMemoryStream(bytes.data(), static_cast<int>(bytes.size())), "crowd.pak"));
-    CResourceManager manager;
-    manager.AddResFile(&pack, 1);
-    CResourceManager* previous = CResourceManager::GetCurrent();
-    CResourceManager::SetCurrent(&manager);
+    PackOverride pack({{"stadium\\stadium_00_J.mesh", mesh}, {"Audience_Palette.gtx", picture}});
+    ASSERT_TRUE(pack.Opened());
     CPlayGround ground;
     ground.Initialize(&m_device, nullptr, &m_textures, 0, 0, 0);
     EXPECT_GT(ground.CrowdTriangles(0, 0), 0);
@@ -358,7 +384,6 @@ TEST_F(StadiumScene, ACrowdPictureNotSquareLeavesTheCrowdOut) {
     ground.DrawAudience();
     EXPECT_EQ(ground.LastCrowdGroups(), 0);
     EXPECT_EQ(log.Count("not a square power of two"), 1) << log.Text();
-    CResourceManager::SetCurrent(previous);
 }
 
 // A crowd mesh of more triangles than the groups' 16-bit counts hold is left out, with one line; the
@@ -383,21 +408,14 @@ TEST_F(StadiumScene, ACrowdMeshOverTheTriangleLimitIsLeftOut) {
     for (uint32_t f = 0; f < kFaces; ++f)
         for (uint16_t i : {0, 1, 2})
             W::Short(mesh, static_cast<uint16_t>(f % 2 == 0 ? i : i + 1));
-    CMemoryStream cards("stadium\\stadium_00_K.mesh");
-    ASSERT_GT(cards.GetLength(), 0);
-    std::vector<uint8_t> other(static_cast<size_t>(cards.GetLength()));
-    cards.Read(other.data(), cards.GetLength());
-    std::vector<uint8_t> bytes = BuildPack({{"stadium\\stadium_00_J.mesh", mesh}, {"stadium\\stadium_00_K.mesh", other}});
-    CResFile pack;
-    ASSERT_TRUE(pack.OpenStream(new CMemoryStream(bytes.data(), static_cast<int>(bytes.size())), "crowd.pak"));
-    CResourceManager manager;
-    manager.AddResFile(&pack, 1);
-    CResourceManager* previous = CResourceManager::GetCurrent();
-    CResourceManager::SetCurrent(&manager);
+    const std::vector<uint8_t> other = ResourceBytes("stadium\\stadium_00_K.mesh");
+    ASSERT_FALSE(other.empty());
+    PackOverride pack({{"stadium\\stadium_00_J.mesh", mesh}, {"stadium\\stadium_00_K.mesh", other}});
+    ASSERT_TRUE(pack.Opened());
     LogCapture log;
     CPlayGround ground;
     ground.Initialize(&m_device, nullptr, &m_textures, 0, 0, 0);
-    CResourceManager::SetCurrent(previous);
+    pack.Restore();
     for (int g = 0; g < 3; ++g)
         EXPECT_EQ(ground.CrowdTriangles(0, g), 0) << "group " << g;
     EXPECT_GT(ground.CrowdTriangles(1, 0) + ground.CrowdTriangles(1, 1) + ground.CrowdTriangles(1, 2), 0);
@@ -557,20 +575,13 @@ TEST_F(StadiumScene, TheScreensShowTheScoreAndTheClockInTheirDigits) {
 
 // A screen picture that is not 256 x 256 leaves the screens out, with one line; the mesh alone draws nothing.
 TEST_F(StadiumScene, AScreenPictureOfTheWrongSizeLeavesTheScreensOut) {
-    CMemoryStream meshFile("giantscreen.mesh");
-    ASSERT_GT(meshFile.GetLength(), 0);
-    std::vector<uint8_t> mesh(static_cast<size_t>(meshFile.GetLength()));
-    meshFile.Read(mesh.data(), meshFile.GetLength());
+    const std::vector<uint8_t> mesh = ResourceBytes("giantscreen.mesh");
+    ASSERT_FALSE(mesh.empty());
     // A 64 x 64 picture of 5-6-5 pixels.
     std::vector<uint8_t> picture = {0x07, 0x19, 0x63, 0x83, 64, 0, 64, 0, 0, 0, 0, 0};
     picture.resize(picture.size() + 64 * 64 * 2, 0x1F);
-    std::vector<uint8_t> bytes = BuildPack({{"giantscreen.mesh", mesh}, {"giantscreen.gtx", picture}});
-    CResFile pack;
-    ASSERT_TRUE(pack.OpenStream(new CMemoryStream(bytes.data(), static_cast<int>(bytes.size())), "screen.pak"));
-    CResourceManager manager;
-    manager.AddResFile(&pack, 1);
-    CResourceManager* previous = CResourceManager::GetCurrent();
-    CResourceManager::SetCurrent(&manager);
+    PackOverride pack({{"giantscreen.mesh", mesh}, {"giantscreen.gtx", picture}});
+    ASSERT_TRUE(pack.Opened());
     LogCapture log;
     CPlayGround ground;
     ground.Initialize(&m_device, nullptr, &m_textures, 0, 0, 0);
@@ -581,7 +592,6 @@ TEST_F(StadiumScene, AScreenPictureOfTheWrongSizeLeavesTheScreensOut) {
     ground.DrawPlayGround_Step3(true);
     EXPECT_EQ(ground.LastGiantScreens(), 0);
     EXPECT_EQ(log.Count("giant screen's picture"), 1) << log.Text();
-    CResourceManager::SetCurrent(previous);
 }
 
 // A screen mesh with fewer than nine digit quads shows the cells it has and leaves the rest of the board.
@@ -603,17 +613,10 @@ TEST_F(StadiumScene, AScreenMeshWithFewerDigitQuadsShowsTheCellsItHas) {
     for (uint32_t q = 0; q < kQuads; ++q)
         for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
             W::Short(mesh, static_cast<uint16_t>(4 * q + i));
-    CMemoryStream pictureFile("giantscreen.gtx");
-    ASSERT_GT(pictureFile.GetLength(), 0);
-    std::vector<uint8_t> picture(static_cast<size_t>(pictureFile.GetLength()));
-    pictureFile.Read(picture.data(), pictureFile.GetLength());
-    std::vector<uint8_t> bytes = BuildPack({{"giantscreen.mesh", mesh}, {"giantscreen.gtx", picture}});
-    CResFile pack;
-    ASSERT_TRUE(pack.OpenStream(new CMemoryStream(bytes.data(), static_cast<int>(bytes.size())), "screen.pak"));
-    CResourceManager manager;
-    manager.AddResFile(&pack, 1);
-    CResourceManager* previous = CResourceManager::GetCurrent();
-    CResourceManager::SetCurrent(&manager);
+    const std::vector<uint8_t> picture = ResourceBytes("giantscreen.gtx");
+    ASSERT_FALSE(picture.empty());
+    PackOverride pack({{"giantscreen.mesh", mesh}, {"giantscreen.gtx", picture}});
+    ASSERT_TRUE(pack.Opened());
     CPlayGround ground;
     ground.Initialize(&m_device, nullptr, &m_textures, 0, 0, 0);
     const int teams[2] = {0, 1};
@@ -622,7 +625,7 @@ TEST_F(StadiumScene, AScreenMeshWithFewerDigitQuadsShowsTheCellsItHas) {
     ground.SetMatchFacts(15, 2);
     ground.SetScoreboard(4, 7, 12 * 12000 + 34 * 200, 1);
     ground.DrawPlayGround_Step3(true);
-    CResourceManager::SetCurrent(previous);
+    pack.Restore();
     EXPECT_EQ(ground.LastGiantScreens(), 2);
     ASSERT_NE(ground.GiantScreenMesh(), nullptr);
     ASSERT_EQ(ground.GiantScreenMesh()->m_nVertexCount, 4 * kQuads);

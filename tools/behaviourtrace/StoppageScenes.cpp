@@ -47,6 +47,19 @@ bool IsThrowInScene(int type) {
     return false;
 }
 
+// Prints 't= state= step=' when the match's state or placement step changed since the last call; false
+// when neither did.
+bool TraceStateChange(const TeamShareStatus& s, int t, int& seenState, int& seenStep, std::string& out) {
+    if (s.matchState == seenState && s.placementState == seenStep)
+        return false;
+    seenState = s.matchState;
+    seenStep = s.placementState;
+    char line[64];
+    snprintf(line, sizeof(line), "t=%d state=%d step=%d\n", t, seenState, seenStep);
+    out += line;
+    return true;
+}
+
 // The walk-out from its first step, nobody touching: prints 't= entrance=' at each step and 't= state=
 // step=' at each change of the match; ok when the steps reach the warm-up and the last within nine, the
 // kick-off follows with all 22 on the pitch in their own halves, and its taker plays the ball so that play
@@ -59,20 +72,13 @@ bool WalkOut(MatchSim::CRun& run, const std::function<void()>& tick, int limit, 
     int steps = 0, lastStep = -1, seenState = -1, seenStep = -1, onPitch = -1;
     const CPlayer* taker = nullptr;
     for (int t = 0; walkingOut && t <= limit; ++t) {
-        if (s.matchState != seenState || s.placementState != seenStep) {
-            seenState = s.matchState;
-            seenStep = s.placementState;
-            char line[64];
-            snprintf(line, sizeof(line), "t=%d state=%d step=%d\n", t, seenState, seenStep);
-            out += line;
-            if (seenState == MS_KICKOFF && onPitch < 0) {
-                onPitch = 0;
-                for (int side = 0; side < 2; ++side)
-                    for (const CPlayer& p : tm.GetTeam(side).m_players) {
-                        const M3DXVector3& v = p.GetPosition();
-                        onPitch += std::abs(v.x) <= 135168 && std::abs(v.z) <= 86016 && (side == 0 ? v.x <= 0 : v.x >= 0) ? 1 : 0;
-                    }
-            }
+        if (TraceStateChange(s, t, seenState, seenStep, out) && seenState == MS_KICKOFF && onPitch < 0) {
+            onPitch = 0;
+            for (int side = 0; side < 2; ++side)
+                for (const CPlayer& p : tm.GetTeam(side).m_players) {
+                    const M3DXVector3& v = p.GetPosition();
+                    onPitch += std::abs(v.x) <= 135168 && std::abs(v.z) <= 86016 && (side == 0 ? v.x <= 0 : v.x >= 0) ? 1 : 0;
+                }
         }
         if (s.matchState == MS_WALKOUT && entrance->GetEntranceStep() != lastStep) {
             lastStep = entrance->GetEntranceStep();
@@ -116,13 +122,7 @@ bool CutScene(MatchSim::CRun& run, const std::function<void()>& tick, int limit,
     const CPlayer* taker = nullptr;
     bool thrown = false;
     for (int t = 0; t <= limit; ++t) {
-        if (s.matchState != seenState || s.placementState != seenStep) {
-            seenState = s.matchState;
-            seenStep = s.placementState;
-            char line[64];
-            snprintf(line, sizeof(line), "t=%d state=%d step=%d\n", t, seenState, seenStep);
-            out += line;
-        }
+        TraceStateChange(s, t, seenState, seenStep, out);
         if (s.matchState == MS_REPOSITION) {
             ++sceneTicks;
             for (int r = 0; r < CReferee::kCount; ++r)

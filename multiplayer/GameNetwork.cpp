@@ -863,6 +863,13 @@ int CGameNetwork::HandleDatagram(const uint8_t* bytes, size_t size, const sockad
     return 0;
 }
 
+std::string CGameNetwork::PingText() const {
+    for (const auto& entry : m_PingTimeList)
+        if (entry.sendTime != 0)
+            return std::to_string(m_iPingTime);
+    return "-";
+}
+
 void CGameNetwork::CalculatePing(uint32_t sendTime) {
     // A peer that has heard nothing yet echoes 0: no round trip to measure.
     if (sendTime == 0)

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Where the transport leaves the code the multiplayer error screen shows: 2059 (join refused or link
 // reset), -1 for no text. The game points the transport at its own word; by default the transport
@@ -203,6 +204,9 @@ public:
 
     static inline int m_iBluetoochHandle = 0;
     static inline int m_iTheOtherID = 0;
+
+    // The ping for a statistics line: the mean round trip in milliseconds, "-" while none was measured.
+    std::string PingText() const;
 
 private:
     struct SChildInfo {

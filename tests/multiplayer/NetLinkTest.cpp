@@ -242,12 +242,16 @@ TEST_F(NetLink, JoinedDevicesExchangePayloadsAndCountGaps) {
     EXPECT_EQ(m_child.received[0], (std::pair<int, std::string>{0, "kick"}));
     EXPECT_EQ(m_child.m_uOtherPlayerTime, g_now);
 
-    // The child answers 30 ms later: the host measures the round trip on its own echoed clock.
+    // The child answers 30 ms later: the host measures the round trip on its own echoed clock. Until
+    // then neither has a ping to show.
+    EXPECT_EQ(m_host.PingText(), "-");
+    EXPECT_EQ(m_child.PingText(), "-");
     g_now += 30;
     ASSERT_EQ(m_child.SendData("pass", 4, 0), 0);
     ASSERT_TRUE(Pump({&m_host, &m_child}, [&] { return !m_host.received.empty(); }));
     EXPECT_EQ(m_host.received[0], (std::pair<int, std::string>{1, "pass"}));
     EXPECT_EQ(m_host.m_iPingTime, 30);
+    EXPECT_EQ(m_host.PingText(), "30");
 
     // Three send indices skipped: three datagrams lost.
     m_child.m_uSendPackageIndex += 3;

@@ -128,14 +128,6 @@ std::string Printable(const char* name) {
     return out.empty() ? "_" : out;
 }
 
-// The ping figure of the stats line: "-" while no round trip was ever measured.
-std::string PingText(const CGameNetwork& link) {
-    for (const auto& entry : link.m_PingTimeList)
-        if (entry.sendTime != 0)
-            return std::to_string(link.m_iPingTime);
-    return "-";
-}
-
 // One line of a --prematch file: at frame or later, in state, the verb with its value.
 struct SPreMatchAction {
     long frame;
@@ -608,7 +600,7 @@ int RunManager(const std::string& command, const std::string& address, int port,
         return 1;
     }
     printf("stats sent=%d received=%d lost=%d ping=%s\n", manager.m_iSentSum, manager.m_iReceivedSum,
-           manager.m_iLostPackageSum, PingText(manager).c_str());
+           manager.m_iLostPackageSum, manager.PingText().c_str());
     return 0;
 }
 
@@ -745,7 +737,7 @@ int RunMatchRunner(const std::string& command, const std::string& address, int p
         SleepUntil(next);
     }
     printf("%s\nstats sent=%d received=%d lost=%d ping=%s\n", result.c_str(), manager.m_iSentSum,
-           manager.m_iReceivedSum, manager.m_iLostPackageSum, PingText(manager).c_str());
+           manager.m_iReceivedSum, manager.m_iLostPackageSum, manager.PingText().c_str());
     return 0;
 }
 
@@ -910,6 +902,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     printf("stats sent=%d received=%d lost=%d ping=%s\n", link.m_iSentSum, link.m_iReceivedSum, link.m_iLostPackageSum,
-           PingText(link).c_str());
+           link.PingText().c_str());
     return 0;
 }

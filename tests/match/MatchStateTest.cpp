@@ -346,6 +346,21 @@ private:
     CallLog& m_log;
 };
 
+// A joining device's services for a test: its camera and sound record what it stages into one log.
+struct CJoiningStage {
+    CallLog log;
+    CStagingCamera camera{log};
+    CStagingSound sound{log};
+    CJoinedLink link;
+    void Install(CAIManager& ai) {
+        MatchServices services = ai.Services();
+        services.camera = &camera;
+        services.sound = &sound;
+        services.multiplayer = &link;
+        ai.SetServices(services);
+    }
+};
+
 } // namespace
 
 // The joining device stages the host's phases as the host shows them: each set piece's whistle and
@@ -354,15 +369,10 @@ private:
 // in another state keeps the old phase: nothing is staged until it arrives. (A replay camera drawn
 // from 7-15 is logged as 7; the walk-out's effect drawn from 69-71 as 69.)
 TEST_F(MatchTest, TheJoiningDeviceStagesEachPhaseAsTheHostShowsIt) {
-    CallLog staged;
-    CStagingCamera stagingCamera{staged};
-    CStagingSound stagingSound{staged};
-    CJoinedLink link;
-    MatchServices services = ai.Services();
-    services.camera = &stagingCamera;
-    services.sound = &stagingSound;
-    services.multiplayer = &link;
-    ai.SetServices(services);
+    CJoiningStage joined;
+    joined.Install(ai);
+    CallLog& staged = joined.log;
+    CJoinedLink& link = joined.link;
     device->NewMatch(AI_NORMAL, true);
     TeamShareStatus& s = teams->Status();
 
@@ -429,15 +439,11 @@ TEST_F(MatchTest, TheJoiningDeviceStagesEachPhaseAsTheHostShowsIt) {
 // behind the statistics, a throw-in decision's comment, and a shoot-out readied at the period end's
 // 90th tick (its states still the host's). A manager still in another state stages none of it.
 TEST_F(MatchTest, TheJoiningDeviceFinishesEachPhaseAsTheHostDoes) {
-    CallLog staged;
-    CStagingCamera stagingCamera{staged};
-    CStagingSound stagingSound{staged};
-    CJoinedLink link;
-    MatchServices services = ai.Services();
-    services.camera = &stagingCamera;
-    services.sound = &stagingSound;
-    services.multiplayer = &link;
-    ai.SetServices(services);
+    CJoiningStage joined;
+    joined.Install(ai);
+    CallLog& staged = joined.log;
+    CStagingCamera& stagingCamera = joined.camera;
+    CJoinedLink& link = joined.link;
     device->NewMatch(AI_NORMAL, true);
     for (int side = 0; side < 2; ++side)
         teams->GetTeam(side).EnableAllPlayersStatus(1); // the fixture's actors leave them off
@@ -619,15 +625,11 @@ TEST_F(MatchTest, TheJoiningDeviceFinishesEachPhaseAsTheHostDoes) {
 // for the match's first red card, whose side has no name clip here, the booked footballer's name and
 // "off he goes"; a yellow card, or a footballer without a name clip, says nothing.
 TEST_F(MatchTest, BothDevicesCallTheSentOffFootballersName) {
-    CallLog staged;
-    CStagingCamera stagingCamera{staged};
-    CStagingSound stagingSound{staged};
-    CJoinedLink link;
-    MatchServices services = ai.Services();
-    services.camera = &stagingCamera;
-    services.sound = &stagingSound;
-    services.multiplayer = &link;
-    ai.SetServices(services);
+    CJoiningStage joined;
+    joined.Install(ai);
+    CallLog& staged = joined.log;
+    CStagingSound& stagingSound = joined.sound;
+    CJoinedLink& link = joined.link;
     TeamShareStatus& s = teams->Status();
     link.state = 16;
 

@@ -658,21 +658,8 @@ void CheckTheStoppageCutScene(const TempDir& dir, const std::vector<Line>& lines
 // (each channel in the kit's proportions, whatever the light) on more than 15 % of the middle, and many
 // more than at the picture's sides, where the stand's wall and crowd show.
 void ExpectFansInTheMiddle(const Picture& p, const int kit[3], const char* what) {
-    const int km = std::max({kit[0], kit[1], kit[2]});
-    ASSERT_GT(km, 0);
-    auto share = [&](int x0, int x1) {
-        int hits = 0, all = 0;
-        for (int y = 200; y < 380; ++y)
-            for (int x = x0; x < x1; ++x, ++all) {
-                const uint8_t* px = &p.rgba[(static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 4];
-                const int pm = std::max({px[0], px[1], px[2]});
-                bool hued = pm >= 60;
-                for (int c = 0; c < 3 && hued; ++c)
-                    hued = std::abs(px[c] * km - kit[c] * pm) * 100 <= 12 * pm * km;
-                hits += hued ? 1 : 0;
-            }
-        return 100.0 * hits / all;
-    };
+    ASSERT_GT(std::max({kit[0], kit[1], kit[2]}), 0);
+    auto share = [&](int x0, int x1) { return KitShare(p, kit, x0, 200, x1, 380); };
     const double middle = share(320, 704), sides = (share(0, 320) + share(704, 1024)) / 2;
     EXPECT_GT(middle, 15.0) << "the fans' shirts in the home kit in the middle of " << what;
     EXPECT_GT(middle, 4 * sides) << what << ": more than beside them: " << middle << "% against " << sides << "%";

@@ -288,9 +288,9 @@ public:
     // The frame: the loading screen while loading, else the 3-D scene (unless a full-screen menu hides
     // it) and the 2-D interface, then the pause layer.
     void RenderOnLoading();
-    // Draws one small texture of the stadium pictures' kind, so that the texture step finds its drawing
-    // path made.
-    void PrepareTextureDrawing();
+    // At the state steps 3-5, makes and draws one small texture of one of the match pictures' pixel
+    // formats, so that the texture and mesh steps find their drawing paths made.
+    void PrepareTextureDrawing(int step);
     // Draws the pitch and stands (ground) or the players once, behind the loading screen.
     void WarmUpScenePart(bool ground);
     void RenderOnPause();

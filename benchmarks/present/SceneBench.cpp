@@ -12,11 +12,13 @@
 #include "match/AIManager.h"
 #include "platform/Screen.h"
 #include "present/AnimationManager.h"
+#include "present/ReplayHighlights.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -165,6 +167,25 @@ void BM_ReplayCapture(benchmark::State& state) {
     state.counters["ring_frames"] = w.scene->Ring().Count();
 }
 BENCHMARK(BM_ReplayCapture)->Unit(benchmark::kMicrosecond);
+
+// A highlight saved at a stoppage: the 334449-byte record filled from a full ring (aim: 1 ms).
+void BM_SaveReplayInfo(benchmark::State& state) {
+    SceneWorld& w = World();
+    if (!w.ok) {
+        state.SkipWithError("no scene");
+        return;
+    }
+    w.LoadUpTo(8);
+    for (int i = 0; i < 200; ++i)
+        w.scene->StorageReplayInfo();
+    static std::vector<uint8_t> record(HighlightLayout::kSize);
+    for (auto _ : state) {
+        w.scene->SaveReplayInfo(record.data(), true);
+        benchmark::DoNotOptimize(record.data());
+    }
+    state.counters["ring_frames"] = w.scene->Ring().Count();
+}
+BENCHMARK(BM_SaveReplayInfo)->Unit(benchmark::kMicrosecond);
 
 void BM_SceneSweep(benchmark::State& state) {
     SceneWorld& w = World();

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -152,6 +153,53 @@ void BM_ComputerFrameAtSpeed3(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ComputerFrameAtSpeed3)->Unit(benchmark::kMillisecond);
+
+// The walk-out as it plays, at night: every frame of a fresh match's walk-out (its scripted shots,
+// the stands' four crowd levels, the fireworks, the close-up fans, the intro's cards), updated,
+// painted and finished, until the kick-off. Aim: every frame at most 14.3 ms. Counters: the frames,
+// their mean, 95th percentile and slowest, and the frames the fireworks were drawn in.
+void BM_WalkOutFrames(benchmark::State& state) {
+    MatchGame& g = Game();
+    if (!g.ok) {
+        state.SkipWithError("no OpenGL ES 1.1 context");
+        return;
+    }
+    std::vector<double> ms;
+    ms.reserve(4000);
+    int fireworks = 0;
+    for (auto _ : state) {
+        g.game->GetAIManager()->GetDevice()->GetNewMatchInfo().dayNight = 1;
+        g.LoadMatch(false);
+        CGSMatchPlaying* match = g.Match();
+        CTeamManager* tm = g.game->GetAIManager()->GetTeamManager();
+        if (!match || !tm) {
+            state.SkipWithError("no match state");
+            return;
+        }
+        for (int frame = 0; frame < 4000 && tm->GetMatchState() == MS_WALKOUT; ++frame) {
+            const auto t0 = std::chrono::steady_clock::now();
+            g.game->Update();
+            g.game->Paint();
+            g_pGL->glFinish();
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            fireworks += match->m_PlayGround.FireworksShown();
+        }
+    }
+    if (ms.empty()) {
+        state.SkipWithError("the match opened without its walk-out");
+        return;
+    }
+    double sum = 0;
+    for (double m : ms)
+        sum += m;
+    std::sort(ms.begin(), ms.end());
+    state.counters["frames"] = static_cast<double>(ms.size());
+    state.counters["mean_ms"] = sum / static_cast<double>(ms.size());
+    state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
+    state.counters["worst_ms"] = ms.back();
+    state.counters["fireworks_frames"] = fireworks;
+}
+BENCHMARK(BM_WalkOutFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The remarks' check of one frame in a minute that says nothing (aim: at most 5 us).
 void BM_TimeRemarkCheck(benchmark::State& state) {

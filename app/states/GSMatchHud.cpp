@@ -632,6 +632,11 @@ void CGSMatchPlaying::RenderPlayerScript(CGraphics* g, CPlayer* p, CTeamManager*
     CFont* font = RenderTagPlate(g, side, slot, tm);
     if (!font)
         return;
+    RenderTagName(g, p, font);
+    RenderTagStat(g, p, side, tm);
+}
+
+void CGSMatchPlaying::RenderTagName(CGraphics* g, const CPlayer* p, CFont* font) {
     const int x = kTagX, y = kTagY;
     char number[8];
     std::snprintf(number, sizeof number, "%d", p->m_pDataBase->shirtNumber);
@@ -648,7 +653,126 @@ void CGSMatchPlaying::RenderPlayerScript(CGraphics* g, CPlayer* p, CTeamManager*
     g->SetClip(x + 96, y + 40, room, 40);
     nameFont->DrawStringEN(g, p->m_pDataBase->name, x + 96, y + 59, 6, false, false);
     g->ResetClip();
-    RenderTagStat(g, p, side, tm);
+}
+
+// ---- Information boxes over the replays of a stoppage --------------------------------------------
+
+CPlayer* CGSMatchPlaying::FocusInfoSubject(MatchHud::FocusInfo::Kind kind, CTeamManager* tm, int& card) const {
+    using K = MatchHud::FocusInfo::Kind;
+    card = -1;
+    const TeamShareStatus& st = tm->Status();
+    switch (kind) {
+    case K::Scorer: {
+        // The latest goal's scorer (an own goal's too), found among the footballers of his side.
+        const CFootBall* ball = m_pAIManager->GetBall();
+        if (!ball)
+            return nullptr;
+        const GoalRecord* last = nullptr;
+        for (int side = 0; side < 2; ++side) {
+            const int n = ball->GetGoalCount(side);
+            if (n <= 0 || n > CFootBall::kMaxGoals)
+                continue;
+            const GoalRecord& r = ball->GetGoalRecord(side, n - 1);
+            if (!last || r.period > last->period || (r.period == last->period && r.clock >= last->clock))
+                last = &r;
+        }
+        if (!last || last->scorer < 0)
+            return nullptr;
+        for (int slot = 0; slot < CTeam::kPlayers; ++slot) {
+            CPlayer* p = m_pAIManager->GetPlayer(last->scorerSide & 1, slot);
+            if (p && ball->Facts().DatabaseId(p) == last->scorer)
+                return p;
+        }
+        return nullptr;
+    }
+    case K::OffsidePlayer:
+        return st.offsidePlayer;
+    case K::Booked: {
+        // The booked side is the one the card's free kick goes against; without a free kick's side, the
+        // last passer's.
+        int carded = -1;
+        if (st.stateTeam)
+            carded = st.stateTeam == &tm->GetTeam(0) ? 1 : 0;
+        int side = 0, slot = 0;
+        if (carded < 0 && st.lastPasser && FindLineUpSlot(st.lastPasser, side, slot))
+            carded = side;
+        if (carded < 0)
+            return nullptr;
+        CTeam& team = tm->GetTeam(carded);
+        if (team.m_cardField < 0 || team.m_cardField >= CTeam::kPlayers)
+            return nullptr;
+        card = team.m_cardKind != 0 ? 1 : 0;
+        return team.GetPlayer(team.m_cardField);
+    }
+    case K::LastPasser:
+        return st.lastPasser;
+    default:
+        return nullptr;
+    }
+}
+
+void CGSMatchPlaying::RenderFocusPlayerInfo(CGraphics* g) {
+    using K = MatchHud::FocusInfo::Kind;
+    m_bFocusInfoDrawn = false;
+    CTeamManager* tm = m_pAIManager ? m_pAIManager->GetTeamManager() : nullptr;
+    if (!tm)
+        return;
+    const int state = tm->GetMatchState(), step = tm->Status().placementState;
+    if (m_focusInfo.kind == K::None) {
+        const int comment = tm->Status().hudComment;
+        if (comment < 0)
+            return;
+        const MatchHud::FocusInfo box = MatchHud::FocusInfoFor(comment);
+        if (box.kind == K::Caption) {
+            // A replay's name tag, each frame while its comment stands; no box waits.
+            int card = -1;
+            CPlayer* p = state == MS_GOAL ? FocusInfoSubject(K::Scorer, tm, card) : nullptr;
+            RenderPlayerScript(g, p ? p : tm->Status().lastPasser, tm);
+            return;
+        }
+        if (box.kind == K::None)
+            return;
+        m_focusInfo = box;
+        m_bFocusInfoShown = false;
+        m_pFocusInfoPlayer = FocusInfoSubject(box.kind, tm, m_nFocusInfoCard);
+        m_anNameScroll[0] = m_anNameScroll[1] = 0;
+    }
+    if (MatchHud::FocusInfoOver(m_focusInfo, m_bFocusInfoShown, state, step)) {
+        m_focusInfo = {};
+        m_bFocusInfoShown = false;
+        m_pFocusInfoPlayer = nullptr;
+        m_nFocusInfoCard = -1;
+        m_anNameScroll[0] = m_anNameScroll[1] = 0;
+        return;
+    }
+    if (step != m_focusInfo.step)
+        return;
+    if (m_focusInfo.kind == K::Booked)
+        FocusInfoSubject(K::Booked, tm, m_nFocusInfoCard);
+    DrawFocusPlayerInfo(g, tm);
+    m_bFocusInfoShown = true;
+}
+
+void CGSMatchPlaying::DrawFocusPlayerInfo(CGraphics* g, CTeamManager* tm) {
+    int side = 0, slot = 0;
+    const CPlayer* p = m_pFocusInfoPlayer;
+    if (!p || !p->m_pDataBase || !FindLineUpSlot(p, side, slot))
+        return;
+    CFont* font = RenderTagPlate(g, side, slot, tm);
+    if (!font)
+        return;
+    RenderTagName(g, p, font);
+    // The card he was shown, at the tag's right end beside his name.
+    CMenuFactory* menus = m_pGame->GetMenuFactory();
+    ASprite* pause = menus ? menus->GetMenuSprite(MENU_SPRITE_PAUSE) : nullptr;
+    if (m_nFocusInfoCard >= 0) {
+        const int frame = kFramePlateCard - (m_nFocusInfoCard & 1);
+        if (Has(pause, frame)) {
+            g->m_color = 0xFFFFFFFFu;
+            pause->PaintFrame(g, frame, kTagX + PanelWidth(pause, kFrameTag, kTagW) - 44, kTagY + 44, 0, 0, 0);
+        }
+    }
+    m_bFocusInfoDrawn = true;
 }
 
 // His goals (or assists) in this match slide down from under the tag on a strip of their own.
@@ -1169,7 +1293,8 @@ void CGSMatchPlaying::RenderPlayerName(CGraphics* g, CPlayer* p) {
     CMenuFactory* menus = m_pGame->GetMenuFactory();
     ASprite* pause = menus ? menus->GetMenuSprite(MENU_SPRITE_PAUSE) : nullptr;
     int side = 0, slot = 0;
-    if (!tm || !pause || !p || !p->m_pDataBase || m_pAIManager->IsInReplay() || !FindLineUpSlot(p, side, slot))
+    if (!tm || !pause || !p || !p->m_pDataBase || m_pAIManager->IsInReplay() ||
+        m_focusInfo.kind != MatchHud::FocusInfo::Kind::None || !FindLineUpSlot(p, side, slot))
         return;
     CTeam& team = tm->GetTeam(side);
     const int direction = team.GetAttackDirection() ? 1 : 0;

@@ -1181,6 +1181,7 @@ void CGSMatchPlaying::RenderHUDPasses(CGraphics* g) {
             RenderPlayerName(g);
         }
         RenderReplayInterface(g);
+        RenderFocusPlayerInfo(g);
     }
     if (tm && tm->Status().substitutionBoard && !inReplay && m_phase != PhasePaused)
         RenderSubstitutionInfo(g);

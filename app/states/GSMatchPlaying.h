@@ -224,6 +224,15 @@ public:
     void RenderIntroCardTitle(CGraphics* g, const CTeam& side, int team, int x, int y);
     // A footballer's name tag (his side's name and flag, his number and name); null draws nothing.
     void RenderPlayerScript(CGraphics* g, CPlayer* p, CTeamManager* tm);
+    // His number and name on the tag drawn by RenderTagPlate.
+    void RenderTagName(CGraphics* g, const CPlayer* p, CFont* font);
+    // The information box the match's comment opens over the replay of its stoppage (the scorer, the
+    // footballer caught offside, the booked one with his card, the last passer), drawn while the match
+    // stands at the replay's state and step; a replay's own comment draws the name tag instead.
+    void RenderFocusPlayerInfo(CGraphics* g);
+    void DrawFocusPlayerInfo(CGraphics* g, CTeamManager* tm);
+    // The footballer a box names (null for none) and, for a booked one, his card (0 yellow, 1 red).
+    CPlayer* FocusInfoSubject(MatchHud::FocusInfo::Kind kind, CTeamManager* tm, int& card) const;
     // The line under his tag with his goals or assists in this match (nothing when he has neither).
     void RenderTagStat(CGraphics* g, CPlayer* p, int side, CTeamManager* tm);
     // The tag's plate with a side's flag and name (slot -1: a coach's card); the font for the rest, null
@@ -426,6 +435,13 @@ public:
     int m_nHeadX = -1, m_nHeadY = -1; // where the name over the head was drawn this frame (-1 none)
     int m_anNameScroll[2] = {};      // the plate's name marquee, by the side's attack direction
     const CPlayer* m_pPlatePlayer = nullptr; // whose plate was drawn this frame (matchplay's plate=)
+    // The information box waiting for its replay (kind None: none), whether it has been drawn, whom it
+    // names and his card (-1 none); whether it was drawn this frame.
+    MatchHud::FocusInfo m_focusInfo;
+    bool m_bFocusInfoShown = false;
+    CPlayer* m_pFocusInfoPlayer = nullptr;
+    int m_nFocusInfoCard = -1;
+    bool m_bFocusInfoDrawn = false;
     // Over whom the receiver's arrow was drawn this frame and its style (matchplay's receiver=).
     const CPlayer* m_pArrowReceiver = nullptr;
     int m_nArrowReceiverStyle = -1;

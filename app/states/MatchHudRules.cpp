@@ -447,4 +447,34 @@ Heartbeat PlayerHeartbeat(int period, uint32_t clock, int goalDifference, int ma
     return h;
 }
 
+FocusInfo FocusInfoFor(int comment) {
+    using K = FocusInfo::Kind;
+    switch (comment) {
+    case 3:
+    case 34:
+        return {K::Scorer, 2, 1};
+    case 6:
+        return {K::OffsidePlayer, 7, 1};
+    case 10:
+    case 13:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 32:
+    case 33:
+        return {K::Booked, 11, 1};
+    case 15:
+        return {K::LastPasser, 5, 1};
+    case 26:
+        return {K::Caption, -1, -1};
+    default:
+        return {};
+    }
+}
+
+bool FocusInfoOver(const FocusInfo& box, bool shown, int state, int step) {
+    return state != box.state || (shown && step != box.step);
+}
+
 } // namespace MatchHud

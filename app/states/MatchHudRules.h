@@ -202,4 +202,21 @@ struct Heartbeat {
 };
 Heartbeat PlayerHeartbeat(int period, uint32_t clock, int goalDifference, int maxDrop, int& counter);
 
+// The information box a comment of the match opens over its replay: whom it names, and the match state
+// and placement step (the replay's) it waits for. The goal's comments (3, 34) name the scorer at the
+// goal's replay (2, 1); the free kick's (6) the footballer caught offside at its replay (7, 1); the
+// cards' (10, 13, 28-33) the booked footballer with his card at the card's replay (11, 1); the goal
+// kick's (15) the last passer at its replay (5, 1). A replay's own comment (26) draws the name tag of
+// the scorer (in state 2) or the last passer while it lasts, and waits for nothing. Others open none.
+struct FocusInfo {
+    enum class Kind { None, Scorer, OffsidePlayer, Booked, LastPasser, Caption };
+    Kind kind = Kind::None;
+    int state = -1;
+    int step = -1;
+};
+FocusInfo FocusInfoFor(int comment);
+// Whether a pending box is over: once its state is left (shown or not, so that a restart without a
+// replay drops it) or, after it was shown, once the step changes.
+bool FocusInfoOver(const FocusInfo& box, bool shown, int state, int step);
+
 } // namespace MatchHud

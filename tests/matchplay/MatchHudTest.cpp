@@ -623,3 +623,33 @@ TEST(MatchHudPeers, APenaltyKickersHeartbeatFollowsClockScoreAndCalming) {
     EXPECT_EQ(counter, 1);
     EXPECT_EQ(h.drop, 0);
 }
+
+TEST(MatchHudFocusInfo, EachCommentOpensItsBoxForItsReplayAndABoxEndsWithItsState) {
+    using K = FocusInfo::Kind;
+    const struct {
+        int comment;
+        K kind;
+        int state, step;
+    } cases[] = {
+        {3, K::Scorer, 2, 1},         {34, K::Scorer, 2, 1},  {6, K::OffsidePlayer, 7, 1},
+        {10, K::Booked, 11, 1},       {13, K::Booked, 11, 1}, {28, K::Booked, 11, 1},
+        {33, K::Booked, 11, 1},       {15, K::LastPasser, 5, 1}, {26, K::Caption, -1, -1},
+        {-1, K::None, -1, -1},        {0, K::None, -1, -1},   {11, K::None, -1, -1},
+        {27, K::None, -1, -1},        {35, K::None, -1, -1},  {1 << 20, K::None, -1, -1},
+    };
+    for (const auto& c : cases) {
+        const FocusInfo box = FocusInfoFor(c.comment);
+        EXPECT_EQ(box.kind, c.kind) << c.comment;
+        EXPECT_EQ(box.state, c.state) << c.comment;
+        EXPECT_EQ(box.step, c.step) << c.comment;
+    }
+    // A card's box: it waits through the card's other steps, lasts through its replay, and ends with the
+    // step after it or when the state is left, also when its replay never came.
+    const FocusInfo card = FocusInfoFor(28);
+    EXPECT_FALSE(FocusInfoOver(card, false, 11, 2));
+    EXPECT_FALSE(FocusInfoOver(card, false, 11, 1));
+    EXPECT_FALSE(FocusInfoOver(card, true, 11, 1));
+    EXPECT_TRUE(FocusInfoOver(card, true, 11, 3));
+    EXPECT_TRUE(FocusInfoOver(card, true, 1, 1));
+    EXPECT_TRUE(FocusInfoOver(card, false, 1, 0)) << "no replay: over when play resumes";
+}

@@ -1296,6 +1296,70 @@ TEST_F(SceneFrame, AFreeKickWithAWallDrawsItsDistanceCircleThenTheMatchScreensOv
     EXPECT_EQ(tm->Status().heartCalmCounter, 0);
     tm->Status().roles.taker = nullptr;
 
+    // A card's comment opens the booked footballer's information box, which waits for the card's replay
+    // (state 11, step 1): his side's tag with his name and the card he was shown. It ends with the step;
+    // a goal kick's box whose replay never comes ends when play resumes; and a replay's own comment
+    // tags the last passer while it stands.
+    tm->Status().matchState = MS_CARD;
+    tm->Status().placementState = 2;
+    tm->Status().stateTeam = &tm->GetTeam(0);
+    tm->GetTeam(1).m_cardField = 7;
+    tm->GetTeam(1).m_cardKind = 1;
+    tm->Status().hudComment = 28;
+    DrawFrame();
+    EXPECT_FALSE(State()->m_bFocusInfoDrawn) << "waits for the card's replay";
+    EXPECT_EQ(State()->m_pFocusInfoPlayer, AI()->GetPlayer(1, 7));
+    tm->Status().hudComment = -1; // the big caption's frames are over
+    DrawFrame();
+    ReadFrame();
+    const std::vector<uint8_t> noBox = m_pixels;
+    tm->Status().placementState = 1;
+    DrawFrame();
+    ReadFrame();
+    EXPECT_TRUE(State()->m_bFocusInfoDrawn);
+    EXPECT_EQ(State()->m_nTagSide, 1);
+    EXPECT_EQ(State()->m_nTagSlot, 7);
+    int boxChanged = 0, boxSamples = 0;
+    for (int y = 240; y < 320; y += 8)
+        for (int x = 110; x < 370; x += 8, ++boxSamples)
+            boxChanged += Differs(noBox, x, y) ? 1 : 0;
+    EXPECT_GE(boxChanged * 2, boxSamples) << "the box: " << boxChanged << " of " << boxSamples;
+    const auto red = [](const Rgb& c) { return c.r > 150 && c.g < 80 && c.b < 80; };
+    const auto cardYellow = [](const Rgb& c) { return c.r > 190 && c.g > 150 && c.b < 60; };
+    // The card's place at the tag's right end, beside the name.
+    const int cardX0 = 300, cardY0 = 262, cardX1 = 400, cardY1 = 300;
+    const int redShown = count(cardX0, cardY0, cardX1, cardY1, red);
+    EXPECT_GE(redShown, 150) << "the red card";
+    tm->GetTeam(1).m_cardKind = 0;
+    DrawFrame();
+    ReadFrame();
+    EXPECT_GE(count(cardX0, cardY0, cardX1, cardY1, cardYellow), 150) << "a yellow card after all";
+    EXPECT_LE(count(cardX0, cardY0, cardX1, cardY1, red) + 150, redShown);
+    tm->Status().placementState = 3;
+    DrawFrame();
+    EXPECT_FALSE(State()->m_bFocusInfoDrawn) << "over with the replay";
+    EXPECT_EQ(State()->m_focusInfo.kind, MatchHud::FocusInfo::Kind::None);
+    tm->Status().matchState = MS_GOALKICK;
+    tm->Status().placementState = 0;
+    tm->Status().lastPasser = AI()->GetPlayer(0, 4);
+    tm->Status().hudComment = 15;
+    DrawFrame();
+    EXPECT_EQ(State()->m_focusInfo.kind, MatchHud::FocusInfo::Kind::LastPasser);
+    tm->Status().hudComment = -1;
+    tm->Status().matchState = MS_PLAY;
+    DrawFrame();
+    EXPECT_EQ(State()->m_focusInfo.kind, MatchHud::FocusInfo::Kind::None) << "no replay came";
+    tm->Status().matchState = MS_CORNER;
+    tm->Status().placementState = 1;
+    tm->Status().hudComment = 26;
+    DrawFrame();
+    EXPECT_EQ(State()->m_nTagSide, 0);
+    EXPECT_EQ(State()->m_nTagSlot, 4);
+    EXPECT_FALSE(State()->m_bFocusInfoDrawn);
+    tm->Status().hudComment = -1;
+    tm->Status().stateTeam = nullptr;
+    tm->Status().lastPasser = nullptr;
+
     // Two devices: the host steers home's 9, the joining device away's 9.
     tm->Status().matchState = MS_PLAY;
     tm->Status().placementState = 0;

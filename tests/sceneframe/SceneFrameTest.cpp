@@ -897,12 +897,33 @@ TEST_F(SceneFrame, TheGoalNetShowsInTheGoalMouthAndBulgesWhereTheBallHitsIt) {
     const auto [near, moved] = changed(bulge, rest, -200, 200);
     ASSERT_GT(near, 10);
     EXPECT_GT(moved * 4, near) << "the bulge shows around the hit";
+    // The replay ring records the moving plane with each frame: once the net has come to rest, the
+    // replay of those frames shows the bulge again.
+    AI()->GetTeamManager()->Status().matchState = MS_PLAY;
+    Scene()->Ring().Clear();
+    for (int frame = 0; frame < 4; ++frame) {
+        Scene()->StorageReplayInfo();
+        Scene()->UpdateNets();
+    }
     int updates = 0;
     while (Scene()->MovingNetPlanes() > 0 && updates < 20000) {
         Scene()->UpdateNets();
         ++updates;
     }
     EXPECT_EQ(Scene()->MovingNetPlanes(), 0) << updates;
+    // The frames drawn while it settled (here only stepped) would have left its planes' shapes flat.
+    for (int plane : {CKineticGoal::kBack, CKineticGoal::kRoof, CKineticGoal::kLeft, CKineticGoal::kRight})
+        Scene()->Net(1)->GetPlane(plane).BuildVertices();
+    DrawFrame();
+    ReadFrame();
+    const std::vector<uint8_t> rested = m_pixels;
+    AI()->StartReplay(0);
+    DrawFrame();
+    ReadFrame();
+    const auto [replayNear, replayMoved] = changed(m_pixels, rested, -200, 200);
+    AI()->EndReplay();
+    ASSERT_GT(replayNear, 10);
+    EXPECT_GT(replayMoved * 4, replayNear) << "the replayed bulge";
 }
 
 TEST_F(SceneFrame, ASlideTackleLeavesADarkerFurrowThatIsGoneAfter350Ticks) {

@@ -235,7 +235,8 @@ void BM_InterfaceWithCaption(benchmark::State& state) {
 BENCHMARK(BM_InterfaceWithCaption)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // One of the walk-out intro's cards over the 2-D pass, finished: 0 the line-up card, 1 the formation
-// card, 2 a footballer's name tag (each drawn from the pause sprite's tiled plates).
+// card, 2 a footballer's name tag, 3 a booked footballer's information box with his red card (each
+// drawn from the pause sprite's tiled plates).
 void BM_IntroCard(benchmark::State& state) {
     MatchGame& g = Game();
     CGSMatchPlaying* match = LoadedMatch(state, g);
@@ -247,6 +248,8 @@ void BM_IntroCard(benchmark::State& state) {
     }
     CTeamManager* tm = g.game->GetAIManager()->GetTeamManager();
     const int card = static_cast<int>(state.range(0));
+    match->m_pFocusInfoPlayer = tm->GetTeam(1).GetPlayer(7);
+    match->m_nFocusInfoCard = 1;
     for (auto _ : state) {
         graphics->EnableBatch(true); // as the interface pass draws
         graphics->BeginDraw2D(1024, 600);
@@ -254,12 +257,14 @@ void BM_IntroCard(benchmark::State& state) {
             match->RenderIntroLineUp(graphics, tm, 0, 100);
         else if (card == 1)
             match->RenderIntroFormation(graphics, tm, 0);
-        else
+        else if (card == 2)
             match->RenderPlayerScript(graphics, tm->GetTeam(0).GetPlayer(9), tm);
+        else
+            match->DrawFocusPlayerInfo(graphics, tm);
         graphics->EndDraw2D(true);
         g_pGL->glFinish();
     }
 }
-BENCHMARK(BM_IntroCard)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IntroCard)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -40,8 +40,8 @@ struct Line {
     // The camera's walk-out step, and where the last footballer of each line-up stands (x, z).
     int entrance = -1;
     int last[2][2] = {};
-    // The walk-out intro's card and the name tag drawn ("-" none).
-    std::string intro, tag;
+    // The walk-out intro's card and the name tag drawn ("-" none); the moving net planes and the score.
+    std::string intro, tag, net, score;
     // The close-up fans the frame drew (-1 for "-": a match without them), and the home kit's colour.
     int fans = -1;
     // The walk-out's fireworks up or burst while they are shown (-1: no field).
@@ -65,6 +65,8 @@ std::vector<Line> Lines(const std::string& out) {
                 std::sscanf(text.c_str() + step, " entrance=%d", &l.entrance);
             l.intro = Field(text, "intro");
             l.tag = Field(text, "tag");
+            l.net = Field(text, "net");
+            l.score = Field(text, "score");
             const size_t fans = text.find(" fans=");
             if (fans != std::string::npos)
                 std::sscanf(text.c_str() + fans, " fans=%d", &l.fans);
@@ -1246,6 +1248,17 @@ TEST(MatchPlayTool, AMatchIsHeardThroughSdlsAudio) {
     EXPECT_GE(DiskRecording::Rms(samples, frames - lastTwoSeconds, frames), 0.02) << "the last two seconds are heard";
     EXPECT_GE(DiskRecording::SpectralFlatness(samples, frames - lastTwoSeconds, frames, 200, 3000), 0.3)
         << "the crowd's noise, not music";
+    // The same run's first goal shakes the net it goes into: planes move from the frames about the
+    // goal's count on.
+    const std::vector<Line> lines = Lines(out);
+    size_t goal = 0;
+    while (goal < lines.size() && (lines[goal].score.empty() || lines[goal].score == "0-0"))
+        ++goal;
+    ASSERT_LT(goal, lines.size()) << "no goal in this run any more: pick a run that scores";
+    int moving = 0;
+    for (size_t i = goal > 10 ? goal - 10 : 0; i < std::min(lines.size(), goal + 20); ++i)
+        moving += !lines[i].net.empty() && lines[i].net != "0" ? 1 : 0;
+    EXPECT_GE(moving, 10) << "the net moves as the goal goes in (frame " << lines[goal].frame << ")";
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <png.h>
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <link.h>
 
 #include <algorithm>
@@ -91,6 +92,16 @@ void FinishFrameNobodySees() {
         glFinish();
 }
 
+// llvmpipe stores each draw's changed state (33 KB with its texture table) in 64 KB blocks that it
+// frees when the frame ends. With the C library's default rule the heap's top then went back to the
+// system at each frame's end, and the next frame took it again page by page: a frame of 200 texture
+// switches spent 60 ms in page faults for 1.7 ms of drawing. The heap keeps up to 32 MB of free top;
+// blocks of 4 MB and more (whole files, the frame's buffers) are still mapped alone and given back.
+void KeepTheDriversFrameMemory() {
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 32 << 20);
+}
+
 } // namespace
 
 Screen& Screen::instance() {
@@ -99,6 +110,7 @@ Screen& Screen::instance() {
 }
 
 bool Screen::init() {
+    KeepTheDriversFrameMemory();
     // OpenGL ES through EGL also where the window system would default to GLX.
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");

@@ -13,6 +13,7 @@
 #include <png.h>
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <link.h>
 
 #include <algorithm>
@@ -91,6 +92,16 @@ void FinishFrameNobodySees() {
         glFinish();
 }
 
+// llvmpipe stores each draw's changed state (33 KB with its texture table) in 64 KB blocks that it
+// frees when the frame ends. With the C library's default rule the heap's top then went back to the
+// system at each frame's end, and the next frame took it again page by page: a frame of 200 texture
+// switches spent 60 ms in page faults for 1.7 ms of drawing. The heap keeps up to 32 MB of free top;
+// blocks of 4 MB and more (whole files, the frame's buffers) are still mapped alone and given back.
+void KeepTheDriversFrameMemory() {
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 32 << 20);
+}
+
 } // namespace
 
 Screen& Screen::instance() {
@@ -99,6 +110,7 @@ Screen& Screen::instance() {
 }
 
 bool Screen::init() {
+    KeepTheDriversFrameMemory();
     // OpenGL ES through EGL also where the window system would default to GLX.
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
@@ -154,7 +166,20 @@ bool Screen::init() {
     return true;
 }
 
+void Screen::frameStorage() {
+    if (m_frameSized)
+        return;
+    m_frameSized = true;
+    glActiveTexture(m_presentUnit);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureSize, kTextureSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glActiveTexture(g_pGL ? g_pGL->KnownActiveTexture() : GL_TEXTURE0);
+    pglBindRenderbufferOES(GL_RENDERBUFFER_OES, m_depthBuffer);
+    pglRenderbufferStorageOES(GL_RENDERBUFFER_OES, m_depthFormat, kTextureSize, kTextureSize);
+}
+
 void Screen::bindTarget(bool window) {
+    if (!window)
+        frameStorage();
     m_direct = window;
     pglBindFramebufferOES(GL_FRAMEBUFFER_OES, window ? 0 : m_frameBuffer);
 }
@@ -201,16 +226,19 @@ bool Screen::createFrame() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTextureSize, kTextureSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // The frame's buffers start at one pixel: a game drawn straight into its window never needs their
+    // 8 MB, whose clearing and first touches cost a start-up about a tenth of its time. They get
+    // their size the first time the frame goes off-screen or takes a picture (FrameStorage).
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, kBlack);
     const GLint frameCrop[4] = {0, 0, FrameMapping::kFrameWidth, FrameMapping::kFrameHeight};
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_CROP_RECT_OES, frameCrop);
     glActiveTexture(GL_TEXTURE0);
 
-    bool depth24 = extensions && strstr(extensions, "GL_OES_depth24");
+    m_depthFormat = extensions && strstr(extensions, "GL_OES_depth24") ? GL_DEPTH_COMPONENT24_OES
+                                                                       : GL_DEPTH_COMPONENT16_OES;
     pglGenRenderbuffersOES(1, &m_depthBuffer);
     pglBindRenderbufferOES(GL_RENDERBUFFER_OES, m_depthBuffer);
-    pglRenderbufferStorageOES(GL_RENDERBUFFER_OES, depth24 ? GL_DEPTH_COMPONENT24_OES : GL_DEPTH_COMPONENT16_OES,
-                              kTextureSize, kTextureSize);
+    pglRenderbufferStorageOES(GL_RENDERBUFFER_OES, m_depthFormat, 1, 1);
 
     pglGenFramebuffersOES(1, &m_frameBuffer);
     pglBindFramebufferOES(GL_FRAMEBUFFER_OES, m_frameBuffer);
@@ -238,7 +266,7 @@ void Screen::destroy() {
     if (m_window)
         SDL_DestroyWindow(m_window);
     m_frameBuffer = m_depthBuffer = m_frameTexture = m_blackTexture = 0;
-    m_windowKeepsPixels = m_direct = false;
+    m_windowKeepsPixels = m_direct = m_frameSized = false;
     m_context = nullptr;
     m_window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -283,6 +311,7 @@ void Screen::present() {
     if (m_direct) {
         // The window changed size under a frame drawn into it: the frame, at its bottom-left,
         // becomes the off-screen frame (the texture bound on the pass's unit) and is shown scaled.
+        frameStorage();
         glActiveTexture(m_presentUnit);
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, FrameMapping::kFrameWidth, FrameMapping::kFrameHeight);
     } else {

@@ -50,6 +50,8 @@ private:
     bool createFrame();
     // Binds the framebuffer the game draws its next frame into: the window's or the off-screen one.
     void bindTarget(bool window);
+    // Gives the off-screen frame its colour texture's and depth buffer's full size, once.
+    void frameStorage();
 
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;
@@ -63,4 +65,7 @@ private:
     bool m_windowKeepsPixels = false;
     // The game draws straight into the window (which is then 1024x600).
     bool m_direct = false;
+    // The off-screen frame's buffers have their full size (they start at one pixel).
+    bool m_frameSized = false;
+    unsigned m_depthFormat = 0;
 };

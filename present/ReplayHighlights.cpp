@@ -2,15 +2,22 @@
 #include "present/ReplayHighlights.h"
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 static_assert(std::endian::native == std::endian::little,
               "the ring block is stored as its memory image: a little-endian machine");
 
+void CReplayHighlights::FreeBytes::operator()(uint8_t* bytes) const { std::free(bytes); }
+
 CReplayHighlights::CReplayHighlights() {
-    for (auto& b : m_buffers)
-        b = std::make_unique<uint8_t[]>(HighlightLayout::kSize);
-    Reset();
+    // Already zero, so no Reset(): writing 2.3 MB of zeros here took the start-up's page faults.
+    for (auto& b : m_buffers) {
+        b.reset(static_cast<uint8_t*>(std::calloc(HighlightLayout::kSize, 1)));
+        if (!b)
+            throw std::bad_alloc();
+    }
 }
 
 void CReplayHighlights::Reset() {

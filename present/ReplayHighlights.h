@@ -60,7 +60,11 @@ public:
     bool m_bLiveSaved = false;
 
 private:
-    std::unique_ptr<uint8_t[]> m_buffers[kSlots + 1];
+    struct FreeBytes {
+        void operator()(uint8_t* bytes) const;
+    };
+    // From calloc: 2.3 MB the game does not touch before its first match (its pages come zeroed).
+    std::unique_ptr<uint8_t[], FreeBytes> m_buffers[kSlots + 1];
     int m_order[kSlots] = {0, 1, 2, 3, 4, 5};
     int m_nKept = 0;
     int m_nOthers = 0;

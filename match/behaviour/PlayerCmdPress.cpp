@@ -3,6 +3,7 @@
 #include "match/behaviour/PlayerHumanCommands.h"
 
 #include "match/Ball.h"
+#include "match/DefencePools.h"
 #include "match/Input.h"
 #include "match/Player.h"
 #include "match/ShareStatus.h"
@@ -130,8 +131,8 @@ void CPlayerCmd_Press::UpdateGoDest(bool, bool) {
                   CVectorHelper::DegreeDiffAbsIn(r, (aMe + 0x8000) & 0xFFFF, h->m_nAngleToBall & 0xFFFF);
     M3DXVector3 u = G - F;
     u.Normalize();
-    // The press pool's assistant is not chosen yet.
-    const int assistantId = -1;
+    const CPressPool* pool = p.GetTeam() ? p.GetTeam()->GetPressPool() : nullptr;
+    const int assistantId = pool ? pool->GetAsistPlayerID() : -1;
     const int dGP = Len(G - P), dGH = Len(G - H), dPH = Len(P - H);
 
     M3DXVector3 Q;

@@ -3,6 +3,7 @@
 #include "BallStateFixture.h"
 #include "ScriptedKeys.h"
 
+#include "match/DefencePools.h"
 #include "match/Input.h"
 #include "match/behaviour/PlayerHumanCommands.h"
 #include "match/behaviour/PlayerHumanStates.h"
@@ -551,4 +552,52 @@ TEST_F(HumanControlTest, APresserInAShoulderDuelFromBehindGoesStraightAtTheCarri
         p.CancelCurrentCommand();
     }
     p.m_nShoveRole = 0;
+}
+
+// A carrier who has got past his presser: the presser takes the goal-side point on the ball's line to
+// the goal (13/15 of his 8400 from the ball, ahead of it) while his side has no assistant presser, or
+// when he is the assistant himself; with an assistant already in the press pool, the main presser
+// chases the carrier instead and leaves the goal side to the assistant.
+TEST_F(HumanControlTest, ThePressersGoalSidePointIsLeftToTheAssistantWhenThereIsOne) {
+    // x along the carrier's attack: sg = +1 when his side attacks +x.
+    const int sg = Player(0, 9).AttackDirection() ? 1 : -1;
+    CPlayer& h = Carrier(0, 9, M3DXVector3(0, 0, 0), sg > 0 ? 4 : 12, M3DXVector3(400 * sg, 0, 0));
+    h.SetBallContact(nullptr);
+    h.m_vVelocity = M3DXVector3(300 * sg, 0, 0);
+    Ball().SetBallState(FBS_DRIBBLE);
+    Aim(h);
+    CPlayer& p = Player(1, 6);
+    Status().possessionTicks = 100;
+    CPressPool& pool = *teams->GetTeam(1).GetPressPool();
+    struct Case {
+        const char* name;
+        bool assistantInPool;
+        bool isAssistant;
+        bool goalSide;
+    } cases[] = {{"no assistant", false, false, true},
+                 {"an assistant presses too", true, false, false},
+                 {"he is the assistant", false, true, true}};
+    for (const Case& c : cases) {
+        pool.Clean();
+        if (c.assistantInPool) {
+            ASSERT_EQ(pool.AddPress(6, PRESS_MAIN), 1) << c.name;
+            ASSERT_EQ(pool.AddPress(7, PRESS_ASSIST), 1) << c.name;
+        }
+        p.m_vPos = M3DXVector3(-8000 * sg, 0, 0);
+        p.SetRotation((sg > 0 ? 4 : 12) * 4096);
+        Aim(p);
+        _Cmd_Param_Press param{};
+        param.bFlag = c.isAssistant ? 1 : 0;
+        param.iPartnerIndex = -1;
+        Orders::SetCommand<PC_PRESS>(p, param);
+        ASSERT_EQ(p.GetCommandId(), PC_PRESS) << c.name;
+        const int ahead = Press(p).GetGoDest().x * sg;
+        if (c.goalSide)
+            EXPECT_NEAR(ahead, 400 + 8400 * 13 / 15, 2) << c.name;
+        else
+            EXPECT_LT(ahead, 5000) << c.name;
+        p.CancelCurrentCommand();
+    }
+    pool.Clean();
+    Ball().SetBallState(FBS_REST);
 }

@@ -1704,6 +1704,7 @@ bool FlagRedPixel(const uint8_t* p) { return p[0] > 120 && p[1] < 90 && p[2] < 9
 // legs (where he carries it lowered).
 struct ArmCount {
     int raised = 0, body = 0, bodyBox = 0, flagAbove = 0, flagBelow = 0;
+    int flagAboveLeft = 0, flagAboveRight = 0; // the raised flag's pixels left and right of his middle
 };
 ArmCount CountArm(const ToolPicture& p, int x, int y, int shoulder) {
     ArmCount c;
@@ -1712,12 +1713,13 @@ ArmCount CountArm(const ToolPicture& p, int x, int y, int shoulder) {
         for (int px = std::max(0, x - h * 13 / 10); px <= x + h * 13 / 10 && px < p.width; ++px) {
             if (!FlagRedPixel(p.At(px, py)))
                 continue;
-            if (py < shoulder - h * 15 / 100)
+            if (py < shoulder - h * 15 / 100) {
                 ++c.flagAbove;
-            else if (py > shoulder + h * 30 / 100)
+                ++(px < x ? c.flagAboveLeft : c.flagAboveRight);
+            } else if (py > shoulder + h * 30 / 100)
                 ++c.flagBelow;
         }
-    for (int py = std::max(0, shoulder - h * 45 / 100); py < shoulder - h * 15 / 100 && py < p.height; ++py)
+    for (int py = std::max(0, shoulder - h * 45 / 100); py < shoulder - h * 5 / 100 && py < p.height; ++py)
         for (int px = std::max(0, x - h * 60 / 100); px <= x + h * 60 / 100 && px < p.width; ++px)
             if (std::abs(px - x) >= h * 18 / 100 && FigurePixel(p.At(px, py)))
                 ++c.raised;
@@ -1879,4 +1881,18 @@ TEST(MatchPlayTool, AtAThrowInTheAssistantRaisesHisArmLevelWithTheOffsideLine) {
     EXPECT_LE(raised.flagBelow, 5) << "no flag at his side on frame " << held;
     EXPECT_GE(lowered.flagBelow, 30) << "the flag carried at his side on frame " << before;
     EXPECT_LE(lowered.flagAbove, 5) << "no flag above him on frame " << before;
+    // The flag leans the way the throwing side attacks: seen from the pitch, toward +x is the picture's
+    // right on the south touch line (z < 0, the camera looking to -z) and its left on the north one.
+    const int side = std::atoi(Field(lineOf(out, held), "side").c_str());
+    const std::string att = Field(lineOf(out, held), "att");
+    ASSERT_TRUE((side == 0 || side == 1) && att.size() == 3) << lineOf(out, held);
+    const bool plusX = att[side == 0 ? 0 : 2] == '1';
+    const bool right = plusX == (az < 0);
+    const int toward = right ? raised.flagAboveRight : raised.flagAboveLeft;
+    const int wrong = right ? raised.flagAboveLeft : raised.flagAboveRight;
+    RecordProperty("arm_raised", raised.raised);
+    RecordProperty("flag_toward", toward);
+    RecordProperty("flag_wrong_way", wrong);
+    EXPECT_GT(toward, 3 * wrong) << "side " << side << " attacks " << (plusX ? "+x" : "-x") << ": the flag "
+                                << (right ? "right" : "left") << " " << toward << ", the other way " << wrong;
 }

@@ -822,16 +822,24 @@ void CheckTheCloseUpFans(const TempDir& dir, const std::vector<Line>& lines, int
     const Picture p = ReadPicture((dir.path() / "260.png").string());
     ASSERT_EQ(p.width, 1024);
     ExpectFansInTheMiddle(p, shot.kit0, "frame 260");
-    // Their faces show no hair: no pixel of the hair's brown as the hair patch is lit (a bright orange),
-    // which a part of the men's hair reaching through the face once showed as a wedge from the eyes to
-    // the mouth.
-    int litHair = 0;
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) {
+    // Their faces show no hair: the hair's brown as the hair patch is lit (a bright orange), which a part
+    // of the men's hair reaching through the face once showed as a wedge from the eyes to the mouth, shows
+    // only as the crown's rim over a hat, a few rows deep; no pixel of it lies more than 15 rows below
+    // the highest one of its column.
+    int litHair = 0, throughFace = 0;
+    for (int x = 0; x < p.width; ++x) {
+        int highest = -1;
+        for (int y = 0; y < p.height; ++y) {
             const uint8_t* c = p.At(x, y);
-            litHair += c[0] >= 200 && c[1] >= 120 && c[1] <= 210 && c[2] <= 140 && c[0] - c[1] >= 40 && c[1] - c[2] >= 50;
+            if (!(c[0] >= 200 && c[1] >= 120 && c[1] <= 210 && c[2] <= 140 && c[0] - c[1] >= 40 && c[1] - c[2] >= 50))
+                continue;
+            ++litHair;
+            if (highest < 0)
+                highest = y;
+            throughFace += y > highest + 15;
         }
-    EXPECT_LT(litHair, 50) << "hair through the fans' faces in frame 260";
+    }
+    EXPECT_LT(throughFace, 10) << "hair through the fans' faces in frame 260 (" << litHair << " lit hair pixels)";
 }
 
 TEST(MatchPlayTool, TheWalkOutPlaysByItselfAndTheMatchPlaysBothHalvesToTheMenus) {

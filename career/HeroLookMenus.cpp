@@ -285,7 +285,7 @@ void CBALPlayerStyleMenu::Draw3D() {
     pose.scaleX = s * LookWidthFactor(WeightOfIndex(m_values[kWeight]));
     pose.scaleY = pose.scaleZ = s;
     pose.rotZ = 10;
-    pose.rotY = 2250 + m_turn;
+    pose.rotY = 202 + m_turn; // the body, built facing +z, turned a little from facing the camera
     pose.time = m_clock * 1024 / 33;
     pose.hairMesh = HairMeshOfStyle(m_values[kHairStyle]);
     m_preview.Draw(m_pHost->GetRenderer(), pose);
@@ -493,7 +493,7 @@ void CBALShowPlayerMenu::Draw3D() {
     pose.y = -1.75f;
     pose.z = -3.0f;
     pose.scaleX = pose.scaleY = pose.scaleZ = s;
-    pose.rotY = 1984;
+    pose.rotY = -64; // facing the camera (the body is built facing +z)
     pose.rotX = 128;
     pose.time = m_frames * 1024;
     const int code = m_pCareer ? m_pCareer->GetHero().GetLook(6) : 0;

@@ -421,10 +421,10 @@ void CGameOverMenu::Draw3D() {
     const M3DXVector3f scale{size, size, size};
     m_pDevice->PushAndTranslate(&at);
     m_pDevice->PushAndScale(&scale);
-    m_pDevice->PushAndRotateY(0.5f);
     StepClip();
+    // The body is built facing +z: unturned, he faces the menu's camera.
     m_pMesh->DrawSkin(m_pPlayerTexture.get(), nullptr, nullptr);
-    m_pDevice->PopMatrix(3);
+    m_pDevice->PopMatrix(2);
     renderer->EndRender();
     g_pGL->glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     g_pGL->glDisable(GL_DEPTH_TEST);

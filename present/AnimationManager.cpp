@@ -319,7 +319,8 @@ bool CAnimationManager::GetRefereeBodyOffset(int action, int animTime, M3DXVecto
     const M3DXVector3 head = mesh->GetPatchFramePos(BONE_PATCH_HEAD, 1.2f, true);
     const M3DXVector3 left = mesh->GetPatchFramePos(BONE_PATCH_L_TOE, 1.2f, false);
     const M3DXVector3 right = mesh->GetPatchFramePos(BONE_PATCH_R_TOE, 1.2f, false);
-    offset = M3DXVector3{(head.x + (left.x + right.x) / 2) / 2, 0, (head.z + (left.z + right.z) / 2) / 2};
+    // Turned the half turn more the body is drawn with (BodyTurn), for the match's plain turn by heading.
+    offset = M3DXVector3{-(head.x + (left.x + right.x) / 2) / 2, 0, -(head.z + (left.z + right.z) / 2) / 2};
     return true;
 }
 

@@ -66,7 +66,7 @@ bool IsShotOn(int cameraMode, int fixedCamera) {
 
 bool IsMan(int type) { return type == kMan || type == kManWithHorn; }
 
-uint16_t Facing(int type) { return IsMan(type) ? 0x8000 : 0; }
+uint16_t Facing(int type) { return IsMan(type) ? 0 : 0x8000; }
 
 void FirstActions(int type, int& lo, int& hi) {
     if (type == kMan) {

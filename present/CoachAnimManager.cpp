@@ -268,7 +268,6 @@ int CCoachAnimManager::Render(const GL3DCamera* camera, bool onlyFirst, const IP
         if (c->IsMirrored()) {
             const M3DXVector3f flip{-1, 1, 1};
             m_pDevice->PushAndScale(&flip);
-            m_pDevice->SetRenderState(M3DRS_CULLMODE, 1);
             ++pushed;
         }
         if (c->GetHeading() != 0) {
@@ -286,8 +285,6 @@ int CCoachAnimManager::Render(const GL3DCamera* camera, bool onlyFirst, const IP
         CM3DTexture2* texture = m_pTexture[i].get();
         m_pDevice->SetTexture(0, texture);
         mesh->DrawSkin(texture, nullptr, nullptr);
-        if (c->IsMirrored())
-            m_pDevice->SetRenderState(M3DRS_CULLMODE, 2);
         m_pDevice->PopMatrix(pushed);
         m_LastLod[i] = lod;
         ++drawn;

@@ -183,9 +183,10 @@ Point FlashAnchor(int stadium, int k) {
 
 Place BenchSeat(int place) {
     // The dugout's seats run from -171 to 171 cm of its model, drawn at 1.342 (2.147 display units a
-    // centimetre), 36 cm back from its middle; the body stands on its seat's floor, turned to face out.
+    // centimetre), 36 cm back from its middle; the body stands on its seat's floor facing out over the
+    // pitch (+z, the way the body is built, so unturned).
     const int cm = -171 + 57 * (place - 1);
-    return {cm * 2147 / 1000, 0, -36 * 2147 / 1000, 32768};
+    return {cm * 2147 / 1000, 0, -36 * 2147 / 1000, 0};
 }
 
 FlagRow TeamFlagRow(int stadium) {

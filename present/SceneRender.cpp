@@ -47,14 +47,12 @@ constexpr int kOfficialPlace[4][3] = {{-600, 0, 900}, {-4224, 0, -5500}, {4224, 
 
 bool IsSpecialTeam(int index) { return index == 12 || index == 169 || index == 170; }
 
-// The footballers' bodies are built facing +z (content/models/footballer.txt), while a facing angle of
-// 0 looks toward -z: a footballer is turned by half a turn more than his facing, so that his face, and
-// the limbs his clips swing forward, point where he faces. The officials keep the plain turn and are
-// still drawn with their back faces culled (DrawPlayer sets the body's front face for footballers
-// only): their face and kit show toward their heading while their limbs swing the other way.
+// The bodies are built facing +z (content/models/footballer.txt, the officials wear the same body),
+// while a facing angle of 0 looks toward -z: a footballer or an official is turned by half a turn more
+// than his facing, so that his face, and the limbs his clips swing forward, point where he faces.
 constexpr int kBodyRestTurn = 32768;
 
-// The turn (in turns, for the device) a footballer facing `facing` is drawn with.
+// The turn (in turns, for the device) a footballer or official facing `facing` is drawn with.
 float BodyTurn(int facing) { return static_cast<float>(kOne + kBodyRestTurn - facing) / kOne; }
 
 void SetAnimTime(CM3DXAnimationSet* set, int time) {
@@ -822,15 +820,11 @@ bool CAnimationManager::DrawPlayer(CPlayer* player, signed char replay) {
     }
     // No bump texture is ever loaded, so the near bump pass is not drawn.
     CM3DTexture2* texture = SceneVar(VAR_PLAYERS_TEXTURE, 1) ? kit : nullptr;
-    // The body's triangles wind clockwise seen from outside (tools/model's tubes; a mirrored body's
-    // counter-clockwise): with the back faces culled and the usual counter-clockwise front, the inside
-    // of his far half would be drawn, and a footballer facing the camera would show his back's number.
-    g_pGL->glFrontFace(mirror ? GL_CCW : GL_CW);
+    // The body sets its own front face (clockwise, or counter-clockwise mirrored) while it is drawn.
     if (mesh->HasSkin())
         mesh->DrawSkin(texture, nullptr, nullptr);
     else
         mesh->DrawKeyFrame(kit, nullptr);
-    g_pGL->glFrontFace(GL_CCW);
     CM3DXSkinMesh::s_bEnvMapActive = false;
     m_pDevice->PopMatrix(mirror ? 2 : 1);
     m_pDevice->PopMatrix(1);
@@ -891,11 +885,10 @@ void CAnimationManager::DrawReferee(SceneOfficial& o) {
         return;
     }
     SetupMaterial(choosePlayerAmbient(), VAR_PLAYERS_DIFFUSE, VAR_PLAYERS_SPECULAR, VAR_PLAYERS_SHININESS);
-    m_pDevice->PushAndRotateY(1.0f - static_cast<float>(o.facing) / 65536.0f);
+    m_pDevice->PushAndRotateY(BodyTurn(o.facing));
     if (o.mirror) {
         const M3DXVector3f flip{-1, 1, 1};
         m_pDevice->PushAndScale(&flip);
-        m_pDevice->SetRenderState(M3DRS_CULLMODE, 1);
     }
     const int mode = CameraMode();
     CM3DXSkinMesh* mesh;
@@ -927,12 +920,7 @@ void CAnimationManager::DrawReferee(SceneOfficial& o) {
         CM3DXSkinMesh::s_bEnvMapActive = false;
         g_bDrawReferee = false;
     }
-    if (o.mirror) {
-        m_pDevice->SetRenderState(M3DRS_CULLMODE, 2);
-        m_pDevice->PopMatrix(2);
-    } else {
-        m_pDevice->PopMatrix(1);
-    }
+    m_pDevice->PopMatrix(o.mirror ? 2 : 1);
     m_pDevice->PopMatrix(1);
     g_nCurrentLODLevel = 2;
 }
@@ -1018,7 +1006,8 @@ void CAnimationManager::PrepareBatchRefereeShadow(SceneOfficial& o) {
     const int facing = o.action == o.savedAction && o.savedFacingFlag ? o.savedFacing : o.facing;
     CM3DXSkinMesh* mesh = o.type == 1 || o.type == 2 ? m_pAssistantMesh : m_pRefereeMesh;
     AppendShadowQuads(mesh, GetRefereeAnimationSetInfo(o.action)->set, o.animTime,
-                      GetPlayerScaleFromHeight(SceneVar(VAR_HEIGHTS_REFEREE, 177)), facing, o.pos);
+                      GetPlayerScaleFromHeight(SceneVar(VAR_HEIGHTS_REFEREE, 177)), (facing + kBodyRestTurn) & 0xFFFF,
+                      o.pos);
 }
 
 void CAnimationManager::DrawBatchPlayerShadow() {

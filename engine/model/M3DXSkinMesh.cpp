@@ -18,6 +18,33 @@
 
 bool g_bDrawReferee = false;
 
+namespace {
+
+// The bodies tools/model builds wind their triangles clockwise seen from outside. While one is drawn
+// the front face is set to match, counter-clockwise when the model-view mirrors the body, so a
+// back-face cull leaves out its far side rather than its near one; the usual counter-clockwise front
+// comes back afterwards.
+class CBodyFrontFace {
+public:
+    CBodyFrontFace() {
+        if (!g_pGL)
+            return;
+        float mv[16];
+        g_pGL->glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+        const float det = mv[0] * (mv[5] * mv[10] - mv[9] * mv[6]) - mv[4] * (mv[1] * mv[10] - mv[9] * mv[2]) +
+                          mv[8] * (mv[1] * mv[6] - mv[5] * mv[2]);
+        g_pGL->glFrontFace(det < 0 ? GL_CCW : GL_CW);
+    }
+    ~CBodyFrontFace() {
+        if (g_pGL)
+            g_pGL->glFrontFace(GL_CCW);
+    }
+    CBodyFrontFace(const CBodyFrontFace&) = delete;
+    CBodyFrontFace& operator=(const CBodyFrontFace&) = delete;
+};
+
+} // namespace
+
 bool CM3DXSkinMesh::s_bEnvMapActive = false;
 CM3DTexture2* CM3DXSkinMesh::s_pEnvMapTexure = nullptr;
 float CM3DXSkinMesh::s_EnvMapUVBuffer[4096 * 2];
@@ -314,7 +341,10 @@ void CM3DXSkinMesh::DrawSkin(CM3DTexture2* texture, M3DXColor* colour, CM3DTextu
     M3DXMatrix identity;
     identity.LoadIdentity();
     UpdateFrameMatrix(m_pRoot, &identity);
-    RenderFrame(m_pRoot, true);
+    {
+        const CBodyFrontFace front;
+        RenderFrame(m_pRoot, true);
+    }
     if (!m_pDevice)
         return;
     DrawMeshPatches();
@@ -389,8 +419,10 @@ void CM3DXSkinMesh::UpdateAndRenderFrame(M3DXFrame* frame) {
 void CM3DXSkinMesh::DrawKeyFrame(CM3DTexture2* texture, M3DXColor* colour) {
     m_pTexture = texture;
     m_pColour = colour;
-    if (m_pRoot && m_pDevice)
+    if (m_pRoot && m_pDevice) {
+        const CBodyFrontFace front;
         UpdateAndRenderFrame(m_pRoot);
+    }
 }
 
 void CM3DXSkinMesh::DrawSkinOrKeyFrame(CM3DTexture2* texture, M3DXColor* colour) {

@@ -824,16 +824,24 @@ void CheckTheCloseUpFans(const TempDir& dir, const std::vector<Line>& lines, int
     const Picture p = ReadPicture((dir.path() / "260.png").string());
     ASSERT_EQ(p.width, 1024);
     ExpectFansInTheMiddle(p, shot.kit0, "frame 260");
-    // Their faces show no hair: no pixel of the hair's brown as the hair patch is lit (a bright orange),
-    // which a part of the men's hair reaching through the face once showed as a wedge from the eyes to
-    // the mouth.
-    int litHair = 0;
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) {
+    // Their faces show no hair: the hair's brown as the hair patch is lit (a bright orange), which a part
+    // of the men's hair reaching through the face once showed as a wedge from the eyes to the mouth, shows
+    // only as the crown's rim over a hat, a few rows deep; no pixel of it lies more than 15 rows below
+    // the highest one of its column.
+    int litHair = 0, throughFace = 0;
+    for (int x = 0; x < p.width; ++x) {
+        int highest = -1;
+        for (int y = 0; y < p.height; ++y) {
             const uint8_t* c = p.At(x, y);
-            litHair += c[0] >= 200 && c[1] >= 120 && c[1] <= 210 && c[2] <= 140 && c[0] - c[1] >= 40 && c[1] - c[2] >= 50;
+            if (!(c[0] >= 200 && c[1] >= 120 && c[1] <= 210 && c[2] <= 140 && c[0] - c[1] >= 40 && c[1] - c[2] >= 50))
+                continue;
+            ++litHair;
+            if (highest < 0)
+                highest = y;
+            throughFace += y > highest + 15;
         }
-    EXPECT_LT(litHair, 50) << "hair through the fans' faces in frame 260";
+    }
+    EXPECT_LT(throughFace, 10) << "hair through the fans' faces in frame 260 (" << litHair << " lit hair pixels)";
 }
 
 TEST(MatchPlayTool, TheWalkOutPlaysByItselfAndTheMatchPlaysBothHalvesToTheMenus) {
@@ -1717,6 +1725,7 @@ bool FlagRedPixel(const uint8_t* p) { return p[0] > 120 && p[1] < 90 && p[2] < 9
 // legs (where he carries it lowered).
 struct ArmCount {
     int raised = 0, body = 0, bodyBox = 0, flagAbove = 0, flagBelow = 0;
+    int flagAboveLeft = 0, flagAboveRight = 0; // the raised flag's pixels left and right of his middle
 };
 ArmCount CountArm(const ToolPicture& p, int x, int y, int shoulder) {
     ArmCount c;
@@ -1725,12 +1734,13 @@ ArmCount CountArm(const ToolPicture& p, int x, int y, int shoulder) {
         for (int px = std::max(0, x - h * 13 / 10); px <= x + h * 13 / 10 && px < p.width; ++px) {
             if (!FlagRedPixel(p.At(px, py)))
                 continue;
-            if (py < shoulder - h * 15 / 100)
+            if (py < shoulder - h * 15 / 100) {
                 ++c.flagAbove;
-            else if (py > shoulder + h * 30 / 100)
+                ++(px < x ? c.flagAboveLeft : c.flagAboveRight);
+            } else if (py > shoulder + h * 30 / 100)
                 ++c.flagBelow;
         }
-    for (int py = std::max(0, shoulder - h * 45 / 100); py < shoulder - h * 15 / 100 && py < p.height; ++py)
+    for (int py = std::max(0, shoulder - h * 45 / 100); py < shoulder - h * 5 / 100 && py < p.height; ++py)
         for (int px = std::max(0, x - h * 60 / 100); px <= x + h * 60 / 100 && px < p.width; ++px)
             if (std::abs(px - x) >= h * 18 / 100 && FigurePixel(p.At(px, py)))
                 ++c.raised;
@@ -1892,4 +1902,18 @@ TEST(MatchPlayTool, AtAThrowInTheAssistantRaisesHisArmLevelWithTheOffsideLine) {
     EXPECT_LE(raised.flagBelow, 5) << "no flag at his side on frame " << held;
     EXPECT_GE(lowered.flagBelow, 30) << "the flag carried at his side on frame " << before;
     EXPECT_LE(lowered.flagAbove, 5) << "no flag above him on frame " << before;
+    // The flag leans the way the throwing side attacks: seen from the pitch, toward +x is the picture's
+    // right on the south touch line (z < 0, the camera looking to -z) and its left on the north one.
+    const int side = std::atoi(Field(lineOf(out, held), "side").c_str());
+    const std::string att = Field(lineOf(out, held), "att");
+    ASSERT_TRUE((side == 0 || side == 1) && att.size() == 3) << lineOf(out, held);
+    const bool plusX = att[side == 0 ? 0 : 2] == '1';
+    const bool right = plusX == (az < 0);
+    const int toward = right ? raised.flagAboveRight : raised.flagAboveLeft;
+    const int wrong = right ? raised.flagAboveLeft : raised.flagAboveRight;
+    RecordProperty("arm_raised", raised.raised);
+    RecordProperty("flag_toward", toward);
+    RecordProperty("flag_wrong_way", wrong);
+    EXPECT_GT(toward, 3 * wrong) << "side " << side << " attacks " << (plusX ? "+x" : "-x") << ": the flag "
+                                << (right ? "right" : "left") << " " << toward << ", the other way " << wrong;
 }

@@ -123,12 +123,12 @@ TEST(CloseUpFans, AFanStartsHisQueuedClipThenLoopsWrapsAndTakesTheNextOnlyWhenFi
     man.Update(33);
     EXPECT_EQ(man.GetAction(), 3) << "a new fan's first update starts his queued clip";
     EXPECT_EQ(man.GetNextAction(), kNoAction);
-    EXPECT_EQ(man.GetFacing(), 0x8000) << "the men are turned half a turn";
+    EXPECT_EQ(man.GetFacing(), 0) << "the men, built facing -z, are not turned";
 
     CAudience woman(nullptr);
     woman.Initialize(kWoman2, 1, nullptr, nullptr);
     woman.StartAction(8);
-    EXPECT_EQ(woman.GetFacing(), 0) << "the women are not turned";
+    EXPECT_EQ(woman.GetFacing(), 0x8000) << "the women, built facing +z, are turned half a turn";
     // Refused actions leave the fan as he is.
     woman.StartAction(13);
     woman.StartAction(-1);

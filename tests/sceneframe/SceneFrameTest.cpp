@@ -84,7 +84,15 @@ public:
         alpha = static_cast<float>(a) / 65536.0f;
         OpenGLES11Context::glColor4x(r, g, b, a);
     }
+    // With noCulling set, the scene's culling is never switched on: every face is drawn.
+    void glEnable(GLenum cap) override {
+        if (cap == GL_CULL_FACE && noCulling)
+            OpenGLES11Context::glDisable(cap);
+        else
+            OpenGLES11Context::glEnable(cap);
+    }
     bool recording = false;
+    bool noCulling = false;
     float alpha = 1;
     std::vector<Draw> draws;
 };
@@ -844,6 +852,95 @@ TEST_F(SceneFrame, AFootballerFacingTheCameraShowsAPlainShirtFrontAndTurnedAwayH
     }
     p.m_bMirror = false;
     Scene()->SetSideKit(0, nullptr);
+}
+
+// Every figure is drawn from outside, whichever way it faces and mirrored or not: with the back faces
+// culled as the scene culls them it looks as it does with nothing culled, since the culled faces are
+// those its near side hides (but for the open ends of sleeves and shorts). Drawn inside out, the culled
+// picture would show the inside of its far half.
+TEST_F(SceneFrame, EveryFigureIsDrawnFromOutsideWhicheverWayItFaces) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    CTeamManager* tm = AI()->GetTeamManager();
+    for (int t = 0; t < 2; ++t)
+        for (int s = 0; s < 11; ++s)
+            if (t != 0 || s != 7)
+                tm->GetTeam(t).m_players[s].SetAvailable(0);
+    CPlayer& p = tm->GetTeam(0).m_players[7];
+    CCoach* coach = Scene()->CoachAnim() ? Scene()->CoachAnim()->Coach(0) : nullptr;
+    ASSERT_NE(coach, nullptr);
+    const M3DXVector3 spot(0, 0, 1300), away(0, 0, -60000);
+    // Looking down at him, with only grass behind (the crowd moves from frame to frame).
+    State()->PinCamera(M3DXVector3(0, 700, 2300), M3DXVector3(0, 100, 1300));
+    m_game->Update();
+    tm->Status().tickCount = 1000;
+    DrawFrame();
+    // Everyone stood far out of view; each case brings one figure to the spot.
+    auto clear = [&] {
+        p.m_vRenderPos = away;
+        for (int k = 0; k < CReferee::kCount; ++k) {
+            tm->GetReferee(k).SetAvailable(true);
+            tm->GetReferee(k).SetPosition(M3DXVector3(away.x * 16, 0, away.z * 16));
+        }
+        coach->SetAnimPosition(away);
+    };
+    // The pixels of the figure's box that differ between the culled and the unculled frame.
+    int cx = 0, bottom = 0, hx = 0, top = 0;
+    ASSERT_TRUE(Project(spot, cx, bottom));
+    ASSERT_TRUE(Project(M3DXVector3(0, 260, 1300), hx, top));
+    const int h = bottom - top;
+    ASSERT_GT(h, 100) << "the figure stands close to the camera";
+    auto insideShown = [&] {
+        DrawFrame();
+        ReadFrame();
+        const std::vector<uint8_t> culled = m_pixels;
+        m_recorder->noCulling = true;
+        DrawFrame();
+        m_recorder->noCulling = false;
+        ReadFrame();
+        int n = 0, figure = 0;
+        for (int y = top + 2; y < bottom - 2; y += 2)
+            for (int x = cx - h / 2; x <= cx + h / 2; x += 2) {
+                n += Differs(culled, x, y) ? 1 : 0;
+                const size_t i = (static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4;
+                figure += culled[i + 1] < culled[i] + 10 || culled[i + 1] < culled[i + 2] + 10; // not grass
+            }
+        return std::make_pair(n, figure);
+    };
+    struct Case {
+        const char* who;
+        int official; // -1 the footballer, -2 the coach
+        int facing;
+        bool mirror;
+    };
+    const Case cases[] = {
+        {"footballer", -1, 32768, false}, {"footballer", -1, 16384, true},
+        {"referee", 0, 32768, false},     {"referee", 0, 0, false},        {"referee", 0, 16384, true},
+        {"assistant", 1, 32768, false},   {"assistant", 1, 49152, true},   {"coach", -2, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.who << " facing " << c.facing << (c.mirror ? " mirrored" : ""));
+        clear();
+        if (c.official == -1) {
+            p.m_vRenderPos = spot;
+            p.m_nRenderFacing = static_cast<uint16_t>(c.facing);
+            p.m_bMirror = c.mirror;
+        } else if (c.official == -2) {
+            coach->SetAnimPosition(spot);
+        } else {
+            CReferee& r = tm->GetReferee(c.official);
+            r.SetPosition(M3DXVector3(spot.x * 16, 0, spot.z * 16));
+            r.m_nHeading = static_cast<uint16_t>(c.facing);
+            r.SetCurrentAction(0, c.mirror, 0);
+        }
+        const auto [inside, figure] = insideShown();
+        EXPECT_GT(figure, 150) << "the figure is in the box";
+        // The open ends of sleeves and shorts show a few (a fifth at most); inside out, over a quarter change.
+        EXPECT_LE(inside * 5, figure) << "pixels that change when nothing is culled, of " << figure;
+        RecordProperty(std::string("inside_") + c.who + "_" + std::to_string(c.facing), inside);
+    }
+    clear();
+    p.m_bMirror = false;
+    coach->SetAnimPosition(coach->GetOriginalPosition());
 }
 
 TEST_F(SceneFrame, TheGoalNetShowsInTheGoalMouthAndBulgesWhereTheBallHitsIt) {

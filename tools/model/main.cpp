@@ -367,9 +367,9 @@ void AddTube(Part& part, const TubeSpec& t, int detail) {
             for (int k = 0; k < 3; ++k)
                 v.p[k] = (c[k] + rad * (std::cos(theta) * e1[k] + t.depth * std::sin(theta) * e2[k])) * kFilePerCm;
             const auto& rect = Inset(col.back ? t.back : t.uv);
-            // u grows with the angle from +x, so that seen from the front (or from behind, on the back
-            // rectangle) the drawn figure's picture reads left to right, not mirrored.
-            v.uv[0] = (rect[0] + (rect[2] - rect[0]) * col.u) / 256.0f;
+            // u falls as the angle from +x grows, so that the picture seen from outside, in front (or
+            // behind, on the back rectangle), reads left to right, not mirrored.
+            v.uv[0] = (rect[0] + (rect[2] - rect[0]) * (1.0f - col.u)) / 256.0f;
             v.uv[1] = (rect[1] + (rect[3] - rect[1]) * f) / 256.0f;
             v.n[0] = v.n[1] = v.n[2] = 0;
             v.share = share;

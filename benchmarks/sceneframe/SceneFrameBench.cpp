@@ -385,7 +385,7 @@ void BM_NetsDraw(benchmark::State& state) {
         }
         state.counters["draw_calls"] = DrawsOf([&] { scene->RenderNets(false); });
         state.counters["moving_planes"] = scene->MovingNetPlanes();
-        while (scene->MovingNetPlanes() > 0)
+        for (int step = 0; step < 20000 && scene->MovingNetPlanes() > 0; ++step)
             scene->UpdateNets();
     }
     if (playing && intoGoal)

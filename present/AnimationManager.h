@@ -142,6 +142,9 @@ public:
     int UpdateNets();
     // The planes of both nets moving now.
     int MovingNetPlanes() const;
+    // Both nets drawn in the frame's blended pass (tuning switch 456 off: nothing), stepped first when
+    // update is set (live play; a replay's nets are the ring's).
+    void RenderNets(bool update);
     // The texture both nets share, loaded with the other match textures and freed with them.
     void LoadNetTexture();
 

@@ -315,15 +315,7 @@ void CAnimationManager::RenderScene(bool replay) {
     m_pDevice->SetRenderState(M3DRS_CULLMODE, 0);
     m_pDevice->SetRenderState(M3DRS_ZENABLE, 1);
     g_pGL->glColor4x(kOne, kOne, kOne, kOne);
-    if (SceneVar(456, 1) != 0) {
-        if (!replay)
-            UpdateNets();
-        for (auto& net : m_pNets)
-            if (net)
-                net->Draw(m_pDevice, m_pNetTexture.get(), m_nNetStadium);
-        g_pGL->glColor4x(kOne, kOne, kOne, kOne);
-        g_pGL->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    }
+    RenderNets(!replay);
     // Substitutes come with the pitch-side code.
     RenderCornerFlag();
     DrawFootBallDest();
@@ -338,6 +330,18 @@ void CAnimationManager::RenderScene(bool replay) {
     const int now = core ? core->GetCurMTime() : 0;
     if (!replay && (now / 1000) % 3 == 0)
         UpdateAndClearAnimationSetArray();
+}
+
+void CAnimationManager::RenderNets(bool update) {
+    if (SceneVar(456, 1) == 0)
+        return;
+    if (update)
+        UpdateNets();
+    for (auto& net : m_pNets)
+        if (net)
+            net->Draw(m_pDevice, m_pNetTexture.get(), m_nNetStadium);
+    g_pGL->glColor4x(kOne, kOne, kOne, kOne);
+    g_pGL->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
 // ---- Pitch side --------------------------------------------------------------------------------

@@ -5,8 +5,9 @@
 // rasteriser's too). The stadium's passes and the weather alone, finished, against their shares of the frame
 // (4 ms and 0.5 ms); the stands crowd at one and four levels, its textures, the pitch-side figures; the match
 // screen's 2-D pass and its radar update; the close-up fans' first frame of their shot, which loads their
-// clips (against 5 ms).
+// clips (against 5 ms); the goal nets' 8 planes and the slide furrows drawn alone (0.3 ms and 0.2 ms).
 #include "app/states/GSMatchPlaying.h"
+#include "engine/device/M3DDevice2.h"
 #include "benchmarks/support/BenchGame.h"
 #include "engine/gl/OpenGLESContext.h"
 #include "match/AIManager.h"
@@ -15,6 +16,8 @@
 #include "match/TeamManager.h"
 #include "present/AnimationManager.h"
 #include "present/AudiencesManager.h"
+#include "present/KineticGoal.h"
+#include "present/PitchMarks.h"
 #include "present/WeatherCaster.h"
 #include "present/ZQCamera.h"
 #include "tuning/VarIds.h"
@@ -342,6 +345,81 @@ void BM_PitchSideFigures(benchmark::State& state) {
     state.counters["figures"] = scene->PitchSideFiguresDrawn() - before;
 }
 BENCHMARK(BM_PitchSideFigures)->Unit(benchmark::kMillisecond);
+
+// The play frame painted, then its 3-D view set again (the match screen's 2-D pass left its own) with
+// the blended, depth-tested state of the scene's late pass, where the nets and marks are drawn.
+CAnimationManager* SceneLatePass(benchmark::State& state) {
+    CGSMatchPlaying* match = PaintedPlayFrame(state);
+    if (!match)
+        return nullptr;
+    CAnimationManager* scene = Game().Scene();
+    match->ApplyCameraView();
+    Game().game->GetGLRender()->BeginRender();
+    g_pGL->glDisableClientState(GL_COLOR_ARRAY);
+    g_pGL->glEnable(GL_BLEND);
+    g_pGL->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    match->m_pDevice->SetRenderState(M3DRS_CULLMODE, 0);
+    match->m_pDevice->SetRenderState(M3DRS_ZENABLE, 1);
+    return scene;
+}
+
+// The 8 planes of both nets drawn, finished, while both move (a shot in the back and the roof of each,
+// so that every plane rebuilds its vertices as it does in the frames of a bulge): over the play frame's
+// view (0) and looking into the goal at negative x from the penalty area, the goal mouth filling the
+// picture (1). Aim: at most 0.3 ms. Counters: draw calls and the planes moving.
+void BM_NetsDraw(benchmark::State& state) {
+    auto* playing = dynamic_cast<CGSMatchPlaying*>(Game().ok ? Game().game->GetCurrenState() : nullptr);
+    const bool intoGoal = state.range(0) == 1;
+    if (playing && intoGoal)
+        playing->PinCamera(M3DXVector3{-6000, 400, 0}, M3DXVector3{-8448, 150, 0});
+    CAnimationManager* scene = SceneLatePass(state);
+    if (scene) {
+        for (int end = 0; end < 2; ++end) {
+            scene->SetNetHitPos(end, CKineticGoal::kBack, 2 * GOAL_NET_SIZE_WORLD, 10, 2048);
+            scene->SetNetHitPos(end, CKineticGoal::kRoof, 135168 + 4 * GOAL_NET_SIZE_WORLD, 10, 2048);
+            scene->UpdateNets();
+        }
+        for (auto _ : state) {
+            scene->RenderNets(false);
+            g_pGL->glFinish();
+        }
+        state.counters["draw_calls"] = DrawsOf([&] { scene->RenderNets(false); });
+        state.counters["moving_planes"] = scene->MovingNetPlanes();
+        for (int step = 0; step < 20000 && scene->MovingNetPlanes() > 0; ++step)
+            scene->UpdateNets();
+    }
+    if (playing && intoGoal)
+        playing->UnpinCamera();
+}
+BENCHMARK(BM_NetsDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The slide furrows drawn over the play frame's view, finished: sixteen footballers sliding in a grid
+// around the centre spot, every kept mark live and in view. Aim: at most 0.2 ms. Counter: marks drawn.
+void BM_SlideMarksDraw(benchmark::State& state) {
+    CAnimationManager* scene = SceneLatePass(state);
+    if (!scene)
+        return;
+    CTeamManager* tm = Game().game->GetAIManager()->GetTeamManager();
+    for (int k = 0; k < CSlideTraces::kMarks; ++k) {
+        CPlayer& p = tm->GetTeam(k / 11).m_players[k % 11];
+        p.m_vRenderPos = M3DXVector3((k % 4 - 2) * 600, 0, (k / 4 - 2) * 500);
+        p.m_nRenderFacing = k * 4096;
+        p.m_nAction = 87;
+        p.m_nAnimTime = 7000;
+    }
+    for (auto _ : state) {
+        scene->RenderAllSlideTrace();
+        g_pGL->glFinish();
+    }
+    state.counters["draw_calls"] = DrawsOf([&] { scene->RenderAllSlideTrace(); });
+    state.counters["marks_drawn"] = scene->SlideTraces().DrawnCount();
+    for (int k = 0; k < CSlideTraces::kMarks; ++k) {
+        CPlayer& p = tm->GetTeam(k / 11).m_players[k % 11];
+        p.m_nAction = 0;
+        p.m_nAnimTime = 0;
+    }
+}
+BENCHMARK(BM_SlideMarksDraw)->Unit(benchmark::kMillisecond);
 
 // Rain, the heaviest weather (seven rows of a hundred streaks), drawn over the play frame's view.
 void BM_RainPass(benchmark::State& state) {

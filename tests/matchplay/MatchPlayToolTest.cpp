@@ -1240,12 +1240,27 @@ TEST(MatchPlayTool, NoDisplayIsOneLineAndExitOne) {
 // ends before the crowd's first chant (400 frames after the crowd starts), so its last two seconds are
 // the crowd's noise, told from music and chants by a flat spectrum between 200 and 3000 Hz (there the
 // crowd measures about 0.5, a chant over it 0.25).
+// The frames of the goal in the sound test's run whose net is pictured: moving, and nearly settled.
+constexpr int kNetMovingFrame = 576, kNetSettledFrame = 598;
+
+std::string NetShot(const TempDir& dir, int frame) {
+    return (dir.path() / ("net" + std::to_string(frame) + ".png")).string();
+}
+
+// Pictures of those frames from a camera beside the goal at positive x, looking at its net.
+std::string NetShots(const TempDir& dir) {
+    std::string args;
+    for (int frame : {kNetMovingFrame, kNetSettledFrame})
+        args += " --screenshot-from " + std::to_string(frame) + ":8000,700,2600:8853,150,0:" + NetShot(dir, frame);
+    return args;
+}
+
 TEST(MatchPlayTool, AMatchIsHeardThroughSdlsAudio) {
     TempDir dir("matchplay-heard");
     const std::string recording = (dir.path() / "match.raw").string();
     std::string out;
     ASSERT_EQ(RunToolAt(HeadlessPrefix() + "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording + " " + ELEVEN_MATCHPLAY_TOOL,
-                        "--kind 0 --control 2 --speed 3 --frames 600 --trace-sound", out),
+                        "--kind 0 --control 2 --speed 3 --frames 600 --trace-sound" + NetShots(dir), out),
               0);
     EXPECT_NE(out.find("\nmusic "), std::string::npos) << "the match's music was asked for";
     EXPECT_TRUE(out.find("\nsfx 49\n") != std::string::npos || out.find("\nsfx 78\n") != std::string::npos)
@@ -1267,6 +1282,14 @@ TEST(MatchPlayTool, AMatchIsHeardThroughSdlsAudio) {
     for (size_t i = goal > 10 ? goal - 10 : 0; i < std::min(lines.size(), goal + 20); ++i)
         moving += !lines[i].net.empty() && lines[i].net != "0" ? 1 : 0;
     EXPECT_GE(moving, 10) << "the net moves as the goal goes in (frame " << lines[goal].frame << ")";
+    // Seen from beside that goal, the back of the net bulges around the ball just after the goal and has
+    // nearly settled 22 frames later: the net's box differs between the two pictures. Without the hit
+    // only the ball's roll and the light change there (under 2 % of the box).
+    ASSERT_EQ(lines[goal].frame, 574) << "the pictures are taken for the goal at frame 574";
+    const Picture moved = ReadPicture(NetShot(dir, kNetMovingFrame)), settled = ReadPicture(NetShot(dir, kNetSettledFrame));
+    ASSERT_EQ(moved.width, 1024);
+    ASSERT_EQ(settled.width, 1024);
+    EXPECT_GT(ChangedShare(moved, settled, 400, 240, 230, 230), 0.15) << "the bulge shows in the goal's net";
 }
 
 } // namespace

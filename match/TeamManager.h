@@ -352,6 +352,12 @@ private:
     // The joining device's presentation of the host's phase, each staged tick: cameras, effects,
     // music and comments as the host's own phase gives them.
     void ClientPhaseReactions(int state, int step, bool changed);
+    // A footballer's direction, angle and ground distance to the ball.
+    static void BearOnBall(CPlayer& p, const M3DXVector3& ball);
+    // Every footballer's bearing on the ball (the joining device's tick: its scene moves them).
+    void RefreshBallBearings();
+    // The joining device's line-up changes at a restart's set-up step and their call.
+    void ClientSubstitutions(int state, int step);
     // A red card's spoken line once the card has been shown (the card scene's step 5), on both devices.
     void SayRedCard();
     void InjuryScene();
@@ -415,6 +421,8 @@ private:
     int m_clientEntranceStep = -1;
     // The joining device's penalty view's direction, read by the camera while the view lasts.
     int m_clientPenaltyView = 0;
+    // A change from the bench carried out on the joining device, to be called at its step's 70th tick.
+    bool m_clientSubstitutionCall = false;
     // The kicking team's players found offside at the last kick, by line-up slot (slot 0 never).
     CPlayer* m_offsideList[CTeam::kPlayers] = {};
     int32_t m_offsidePosition = 0;

@@ -51,6 +51,20 @@ int IntSqrt(int64_t v) {
 
 } // namespace
 
+void CTeamManager::BearOnBall(CPlayer& p, const M3DXVector3& ball) {
+    const int dx = ball.x - p.m_vPos.x, dz = ball.z - p.m_vPos.z;
+    p.m_nAngleToBall = CVectorHelper::DegreeFromCoordinate(dx, dz);
+    p.m_nDirToBall = static_cast<int16_t>(CVectorHelper::DirFromDegree(p.m_nAngleToBall));
+    p.m_nDistToBall = IntSqrt(static_cast<int64_t>(dx) * dx + static_cast<int64_t>(dz) * dz);
+}
+
+void CTeamManager::RefreshBallBearings() {
+    const M3DXVector3 ball = m_pBall ? m_pBall->GetPosition() : M3DXVector3{0, 0, 0};
+    for (CTeam& t : m_teams)
+        for (CPlayer& p : t.m_players)
+            BearOnBall(p, ball);
+}
+
 void CTeamManager::UpdateInfo() {
     TeamShareStatus& s = m_status;
     if (s.tackleHold) {
@@ -82,10 +96,7 @@ void CTeamManager::UpdateInfo() {
         const int speedDelay = op ? op->getDifficultySetting(kVarSpeedDelay) : 0;
         const bool human = t.GetMyTeamInputCount() > 0;
         for (CPlayer& p : t.m_players) {
-            const int dx = ball.x - p.m_vPos.x, dz = ball.z - p.m_vPos.z;
-            p.m_nAngleToBall = CVectorHelper::DegreeFromCoordinate(dx, dz);
-            p.m_nDirToBall = static_cast<int16_t>(CVectorHelper::DirFromDegree(p.m_nAngleToBall));
-            p.m_nDistToBall = IntSqrt(static_cast<int64_t>(dx) * dx + static_cast<int64_t>(dz) * dz);
+            BearOnBall(p, ball);
             p.m_nThreat = t.GetPlayerThreaten(p.GetSlot());
             p.m_fDirDelayTimer += inc;
             if (p.m_nDirDelayState != 0 && static_cast<int>(p.m_fDirDelayTimer) >= dirDelay)

@@ -57,6 +57,9 @@ constexpr int kClientReplayCamera = 11;
 constexpr int kThrowInCamera = 5;
 constexpr int kClientCelebrationCommentTick = 56;
 constexpr int kClientPeriodEndTick = 90;
+// The tick of a restart's set-up step at which the joining device announces a change from the bench.
+constexpr int kClientSubstitutionCallTick = 70;
+constexpr int kStreamSubstitution = 5014; // and 5015
 constexpr int kHudClientCelebration = 3;
 constexpr int kHudClientPenaltyAwarded = 17;
 constexpr int kHudClientShootOutKick = 18;
@@ -273,6 +276,7 @@ bool CTeamManager::UpdatePlacementForClient() {
     const IMatchMultiplayer* mp = m_pAIManager ? m_pAIManager->Services().multiplayer : nullptr;
     if (!mp || !mp->Exists() || mp->IsHost())
         return false;
+    RefreshBallBearings();
     const int state = m_status.matchState, step = m_status.placementState;
     const bool changed = state != m_clientLastState || step != m_clientLastStep;
     if (step != m_clientLastStep)
@@ -284,10 +288,39 @@ bool CTeamManager::UpdatePlacementForClient() {
     const int wait = ClientWaitState(state);
     if (wait >= 0 && mp->GetCurrentMPState() != wait)
         return false;
+    ClientSubstitutions(state, step);
     ClientPhaseReactions(state, step, changed);
     m_clientLastState = state;
     m_clientLastStep = step;
     return true;
+}
+
+// The line-up changes either device asked for (its own menus, or the other's sheet in a pause) are
+// checked and carried out at a restart's set-up step, as the host does at its stoppage; a change from
+// the bench is called at the step's 70th tick. The period end drops what is asked for.
+void CTeamManager::ClientSubstitutions(int state, int step) {
+    const bool restart = state == MS_GOAL || (state >= MS_THROWIN && state <= MS_PERIODEND);
+    const bool normal = m_pDevice && m_pDevice->GetAIType() == AI_NORMAL;
+    if (!normal || !restart || step != 3 || m_status.period < 1 || m_status.period > 4)
+        return;
+    if (m_status.stepTimer == 1)
+        DoSubstitution(true);
+    if (state == MS_PERIODEND) {
+        m_benchSubstitution = false;
+        m_clientSubstitutionCall = false;
+        m_status.substitutionRequested = 0;
+        return;
+    }
+    if (m_status.substitutionWaiting) {
+        m_clientSubstitutionCall = m_benchSubstitution;
+        m_benchSubstitution = false;
+        RealDoSubstitution(true);
+    }
+    if (m_status.stepTimer == kClientSubstitutionCallTick && m_clientSubstitutionCall) {
+        m_clientSubstitutionCall = false;
+        if (IMatchSound* sound = m_pAIManager->Services().sound)
+            sound->PlayStream(kStreamSubstitution + Math::Random(1));
+    }
 }
 
 void CTeamManager::ClientPhaseReactions(int state, int step, bool changed) {

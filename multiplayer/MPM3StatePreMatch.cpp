@@ -597,10 +597,15 @@ void CMPM3State_SubMain::FillSheet(int side, STeamSheet& sheet) const {
         return;
     const NewMatchInfo& setUp = m_pManager->GetMatchSetUp();
     const SMPPreMatch& extra = m_pManager->PreMatch();
+    // In a match the line-up is the team's: its places with the members wanted there (the set-up's
+    // squad is the line-up the match began with).
+    const CTeamManager* teams = MatchRunning(m_pManager);
     for (int k = 1; k <= 15; ++k) {
         const NewMatchInfo::SquadEntry& first = setUp.squad[side][2 * k - 2];
         const NewMatchInfo::SquadEntry& second = setUp.squad[side][2 * k - 1];
-        sheet.word[kSquadIds + k - 1] = static_cast<int16_t>(((first.index & 0xFF) << 8) | (second.index & 0xFF));
+        const int a = teams ? teams->GetTeam(side).GetLineUpEntry(2 * k - 2).wanted : first.index & 0xFF;
+        const int b = teams ? teams->GetTeam(side).GetLineUpEntry(2 * k - 1).wanted : second.index & 0xFF;
+        sheet.word[kSquadIds + k - 1] = static_cast<int16_t>((a << 8) | b);
         sheet.word[kSquadStatus + k - 1] =
             static_cast<int16_t>(((first.condition & 0xFF) << 8) | (second.condition & 0xFF));
     }
@@ -746,17 +751,46 @@ void CMPM3State_SubMain::UpdateSubInfo(int side, const STeamSheet& sheet) {
         extra.roles[side][slot][0] = static_cast<int8_t>(HighByte(sheet.word[kRoles + slot]));
         extra.roles[side][slot][1] = static_cast<int8_t>(LowByte(sheet.word[kRoles + slot]));
     }
-    for (int k = 1; k <= 15; ++k) {
-        const int ids = sheet.word[kSquadIds + k - 1];
-        const int status = sheet.word[kSquadStatus + k - 1];
-        setUp.squad[side][2 * k - 2] = {static_cast<int8_t>(HighByte(status)), static_cast<int8_t>(HighByte(ids))};
-        setUp.squad[side][2 * k - 1] = {static_cast<int8_t>(LowByte(status)), static_cast<int8_t>(LowByte(ids))};
+    if (CTeamManager* teams = MatchRunning(m_pManager)) {
+        // A paused match: the other device's wanted line-up, carried out at the next restart on both.
+        WantLineUp(teams->GetTeam(side), sheet);
+    } else {
+        for (int k = 1; k <= 15; ++k) {
+            const int ids = sheet.word[kSquadIds + k - 1];
+            const int status = sheet.word[kSquadStatus + k - 1];
+            setUp.squad[side][2 * k - 2] = {static_cast<int8_t>(HighByte(status)), static_cast<int8_t>(HighByte(ids))};
+            setUp.squad[side][2 * k - 1] = {static_cast<int8_t>(LowByte(status)), static_cast<int8_t>(LowByte(ids))};
+        }
     }
     if (IsParent() && m_pManager->InMenus()) {
         int16_t referee[5];
         memcpy(referee, &sheet.word[kReferee], sizeof referee);
         m_pManager->ApplyRefereeAppearance(referee);
     }
+}
+
+// The match's team manager while a match runs (a paused match), else null.
+CTeamManager* CMPM3State_SubMain::MatchRunning(CMultiPlayerManager3* manager) {
+    CTeamManager* teams = manager && !manager->InMenus() ? manager->GetMatchTeamManager() : nullptr;
+    return teams && teams->GetMatchState() != MS_NONE ? teams : nullptr;
+}
+
+// A sheet naming a member the side does not have at one of its places changes nothing; one naming
+// a member twice is undone entry by entry when the change is checked.
+void CMPM3State_SubMain::WantLineUp(CTeam& team, const STeamSheet& sheet) {
+    static_assert(CTeam::kSquad <= 2 * 15, "the sheet carries 30 places");
+    const int count = std::clamp(team.GetPlayerCount(), 0, CTeam::kSquad);
+    int wanted[CTeam::kSquad] = {};
+    for (int k = 0; k < count; ++k) {
+        const int word = sheet.word[kSquadIds + k / 2];
+        wanted[k] = k % 2 == 0 ? HighByte(word) : LowByte(word);
+        if (wanted[k] >= count) {
+            Refuse(m_pManager, "line-up naming a member beyond the squad");
+            return;
+        }
+    }
+    for (int k = 0; k < count; ++k)
+        team.LineUpEntry(k).wanted = static_cast<uint8_t>(wanted[k]);
 }
 
 void CMPM3State_SubMain::ApplyTaker(int taker) {

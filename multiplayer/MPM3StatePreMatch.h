@@ -12,6 +12,8 @@
 #include <cstdint>
 
 struct NewMatchInfo;
+class CTeam;
+class CTeamManager;
 
 // Side choice and readiness, and both devices' database versions.
 class CMPM3State_SelectSide : public CMPM3State {
@@ -183,6 +185,8 @@ private:
     // A received taker word (a paused match's free-kick taker menu): when a set piece has a taker
     // and the word names another line-up slot, that player takes it and the placement restarts.
     void ApplyTaker(int taker);
+    static CTeamManager* MatchRunning(CMultiPlayerManager3* manager);
+    void WantLineUp(CTeam& team, const PreMatchWire::STeamSheet& sheet);
     int m_iReadyUpdates = 0;
     uint8_t m_buffer[PreMatchWire::kSheetsHostSize] = {};
 };

@@ -1,7 +1,9 @@
 // The match state machine: the requests it ignores, the HUD comments and counters of each state, the
 // possession clock, the camera and sound reactions, and the messages a multiplayer host sends.
 #include "MatchStandIns.h"
+#include "TeamFixtures.h"
 
+#include "engine/math/VectorHelper.h"
 #include "match/Ball.h"
 
 #include <algorithm>
@@ -324,7 +326,7 @@ class CStagingSound final : public IMatchSound {
 public:
     explicit CStagingSound(CallLog& log) : m_log(log) {}
     void PlaySFX(int id) override { m_log.Add(CallLog::N("sound PlaySFX", id >= 69 && id <= 71 ? 69 : id)); }
-    void PlayStream(int) override {}
+    void PlayStream(int id) override { streams.push_back(id); }
     void SetBusyNoiseFlag(bool on) override { m_log.Add(CallLog::N("sound SetBusyNoiseFlag", on)); }
     void ResumeBankBGM() override {}
     void StartBankBGM() override { m_log.Add("sound StartBankBGM"); }
@@ -341,6 +343,7 @@ public:
     }
     int FindNameClip(const char*) const override { return nameClip; }
     int nameClip = -1;
+    std::vector<int> streams;
 
 private:
     CallLog& m_log;
@@ -621,9 +624,114 @@ TEST_F(MatchTest, TheJoiningDeviceFinishesEachPhaseAsTheHostDoes) {
     }
 }
 
-// A red card's line once the card has been shown (its step 5), on the host as on the joining device:
-// for the match's first red card, whose side has no name clip here, the booked footballer's name and
-// "off he goes"; a yellow card, or a footballer without a name clip, says nothing.
+// A line-up change wanted on either device (its own menus, or the other device's sheet in a pause)
+// is checked and carried out on the joining device at a restart's set-up step, as the host does at
+// its stoppage; one from the bench is called at that step's 70th tick. Half time, a shoot-out, a
+// card's scene and the steps before the set-up change nothing; a lagging manager delays the change
+// to its own staged tick.
+TEST_F(MatchTest, TheJoiningDeviceCarriesOutTheWantedLineUpAtARestart) {
+    CJoiningStage joined;
+    joined.Install(ai);
+    CJoinedLink& link = joined.link;
+    TeamShareStatus& s = teams->Status();
+    const struct {
+        const char* what;
+        int state, period, mpState;
+        std::vector<int> steps;
+        int lagTicks;   // staged ticks with the manager still in open play
+        int a, b;       // team 0's entries that want each other's member
+        bool done;      // the change carried out
+        bool called;    // a bench change's call at the 70th tick
+    } cases[] = {
+        {"a throw-in, a bench change", MS_THROWIN, 2, 12, {0, 3}, 0, 5, 12, true, true},
+        {"a kick-off after a goal", MS_GOAL, 1, 11, {0, 1, 3}, 0, 7, 14, true, true},
+        {"a corner, two on the pitch swap", MS_CORNER, 3, 12, {0, 3}, 0, 3, 8, true, false},
+        {"a lagging manager", MS_FREEKICK, 1, 12, {0, 3}, 5, 5, 12, true, true},
+        {"half time", MS_PERIODEND, 1, 14, {0, 3}, 0, 5, 12, false, false},
+        {"a shoot-out's kick", MS_PENALTY, 5, 13, {0, 3}, 0, 5, 12, false, false},
+        {"a card's scene", MS_CARD, 1, 16, {0, 3}, 0, 5, 12, false, false},
+        {"before the set-up", MS_THROWIN, 1, 12, {0, 1, 2}, 0, 5, 12, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        device->NewMatch(AI_NORMAL, true);
+        for (int t = 0; t < 2; ++t) {
+            _PlayerDataBase squad[18];
+            for (int m = 0; m < 18; ++m)
+                squad[m] = TeamFixtures::Player(100 * (t + 1) + m, m == 0 || m == 11 ? 1 : 0x0200, 60);
+            teams->GetTeam(t).SetSquad(squad, 18);
+            teams->GetTeam(t).ResetLineUp();
+        }
+        CTeam& team = teams->GetTeam(0);
+        std::swap(team.LineUpEntry(c.a).wanted, team.LineUpEntry(c.b).wanted);
+        s.matchState = MS_PLAY;
+        s.period = c.period;
+        teams->SetMatchStateForClient(c.state, &teams->GetTeam(1), 0, 0);
+        joined.sound.streams.clear();
+        for (int step : c.steps) {
+            s.placementState = step;
+            link.state = c.lagTicks > 0 ? 17 : c.mpState; // 17: open play
+            for (int t = 0; t < c.lagTicks; ++t)
+                teams->UpdatePlacementForClient();
+            EXPECT_EQ(team.GetSlotMember(c.a), c.a) << "nothing while the manager lags";
+            link.state = c.mpState;
+            teams->UpdatePlacementForClient();
+        }
+        EXPECT_EQ(team.GetSlotMember(c.a), c.done ? c.b : c.a);
+        EXPECT_EQ(team.GetLineUpEntry(c.a).wanted, c.b) << "the wish stays until it is carried out";
+        EXPECT_EQ(teams->GetSubstitutionCount(0), c.done && c.b >= CTeam::kPlayers ? 1 : 0);
+        auto calls = [&] {
+            return std::count_if(joined.sound.streams.begin(), joined.sound.streams.end(),
+                                 [](int id) { return id == 5014 || id == 5015; });
+        };
+        while (s.stepTimer < 69)
+            teams->UpdatePlacementForClient();
+        EXPECT_EQ(calls(), 0) << "not before the 70th tick";
+        teams->UpdatePlacementForClient();
+        EXPECT_EQ(calls(), c.called ? 1 : 0);
+        for (int t = 0; t < 80; ++t)
+            teams->UpdatePlacementForClient();
+        EXPECT_EQ(calls(), c.called ? 1 : 0) << "called once";
+        EXPECT_EQ(teams->GetSubstitutionCount(0), c.done && c.b >= CTeam::kPlayers ? 1 : 0) << "carried out once";
+    }
+}
+
+// The joining device's footballers are moved by the host's scene, not by its own tick: each tick it
+// works out every footballer's bearing on the ball afresh (direction, angle and ground distance), also
+// while its manager lags behind the host's phase.
+TEST_F(MatchTest, TheJoiningDeviceKeepsEveryFootballersBearingOnTheBall) {
+    CJoiningStage joined;
+    joined.Install(ai);
+    device->NewMatch(AI_NORMAL, true);
+    TeamShareStatus& s = teams->Status();
+    s.matchState = MS_PLAY;
+    teams->SetMatchStateForClient(MS_THROWIN, &teams->GetTeam(0), 0, 0);
+    const struct {
+        int x, z;       // the ball
+        int mpState;    // the manager's state (12 the throw-in's, 17 still open play)
+        int dist, dir;  // of footballer 4 of team 1, standing at (1000, -2000)
+    } cases[] = {
+        {1000, 1000, 12, 3000, CVectorHelper::DirFromDegree(CVectorHelper::DegreeFromCoordinate(0, 3000))},
+        {4000, -2000, 12, 3000, CVectorHelper::DirFromDegree(CVectorHelper::DegreeFromCoordinate(3000, 0))},
+        {-2000, 2000, 17, 5000, CVectorHelper::DirFromDegree(CVectorHelper::DegreeFromCoordinate(-3000, 4000))},
+        {1000, -2000, 17, 0, 0},
+    };
+    CPlayer& p = *teams->GetTeam(1).GetPlayer(4);
+    CPlayer& other = *teams->GetTeam(0).GetPlayer(0);
+    const M3DXVector3 stand(1000, 0, -2000);
+    for (const auto& c : cases) {
+        p.SetPosition(&stand);
+        ai.GetBall()->SetPosition(M3DXVector3(c.x, 0, c.z));
+        joined.link.state = c.mpState;
+        p.m_nDistToBall = other.m_nDistToBall = -1;
+        p.m_nDirToBall = -1;
+        teams->UpdatePlacementForClient();
+        EXPECT_EQ(p.m_nDistToBall, c.dist) << c.x << "," << c.z;
+        EXPECT_EQ(p.m_nDirToBall, c.dir) << c.x << "," << c.z;
+        EXPECT_GE(other.m_nDistToBall, 0) << "every footballer of both sides";
+    }
+}
+
 TEST_F(MatchTest, BothDevicesCallTheSentOffFootballersName) {
     CJoiningStage joined;
     joined.Install(ai);

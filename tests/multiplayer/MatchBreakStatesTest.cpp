@@ -6,16 +6,19 @@
 #include "data/DataBaseRecords.h"
 #include "match/AIManager.h"
 #include "match/Ball.h"
+#include "match/Device.h"
 #include "match/Player.h"
 #include "match/TeamManager.h"
 #include "multiplayer/MPM3StateEntrance.h"
 #include "multiplayer/MPM3StateKickOff.h"
 #include "multiplayer/MPM3StatePlacement.h"
+#include "multiplayer/MPM3StatePreMatch.h"
 #include "multiplayer/MPM3StateResult.h"
 #include "multiplayer/MPM3StateStoppages.h"
 #include "multiplayer/PlayingSnapshot.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "present/AnimationManager.h"
+#include "tests/match/TeamFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -1118,4 +1121,120 @@ TEST_F(TwoDeviceScene, TheJoiningDeviceStagesAStoppageOnlyInItsState) {
     mp.host = false;
     EXPECT_FALSE(teams.UpdatePlacementForClient());
     EXPECT_EQ(teams.Status().stepTimer, 1);
+}
+
+namespace {
+
+// A manager of a paused match: the team sheets carry line-up changes, not the set-up's squads.
+class CPausedManager : public CMatchManager {
+public:
+    using CMatchManager::CMatchManager;
+    bool InMenus() override { return false; }
+    void Seat() {
+        SetPlayerInfo("host", 0);
+        SetPlayerInfo("guest", 1);
+        m_PlayerInfo[0].m_iTeam = 0;
+        m_PlayerInfo[1].m_iTeam = 1;
+    }
+};
+
+} // namespace
+
+// In a paused match each device's line-up changes travel in its team sheet: the other device keeps
+// them as its wish for that side, the host carries them out at its stoppage and the joining device at
+// the restart's set-up, so both line-ups end the same. A sheet naming a member the side does not have
+// changes nothing and is noted.
+TEST_F(TwoDeviceScene, APausedMatchsLineUpChangesReachTheOtherDeviceAndBothCarryThemOut) {
+    CAIManager childAi;
+    while (childAi.InitializeAIManagerByStep() != 0) {
+    }
+    CAnimationManager childScene(&m_device, &childAi);
+    childScene.Initialize3(&m_device);
+    CPausedManager hostManager(&m_ai, m_scene.get());
+    hostManager.m_bParent = 1;
+    hostManager.Seat();
+    CPausedManager childManager(&childAi, &childScene);
+    childManager.m_iAID = 1;
+    childManager.Seat();
+    CTeamManager& hostTeams = *m_ai.GetTeamManager();
+    CTeamManager& childTeams = *childAi.GetTeamManager();
+    for (CTeamManager* teams : {&hostTeams, &childTeams}) {
+        for (int t = 0; t < 2; ++t) { // eighteen-man squads, members 0-10 on the pitch
+            _PlayerDataBase squad[18];
+            for (int m = 0; m < 18; ++m)
+                squad[m] = TeamFixtures::Player(100 * (t + 1) + m, m == 0 || m == 11 ? 1 : 0x0200, 60);
+            teams->GetTeam(t).SetSquad(squad, 18);
+            teams->GetTeam(t).ResetLineUp();
+        }
+        teams->Status().matchState = MS_PLAY;
+        teams->Status().period = 2;
+    }
+    auto want = [](CTeamManager& teams, int side, int a, int b) {
+        CTeam& t = teams.GetTeam(side);
+        std::swap(t.LineUpEntry(a).wanted, t.LineUpEntry(b).wanted);
+    };
+    want(hostTeams, 0, 5, 12);  // the host's user: a bench player for number 6
+    want(hostTeams, 0, 2, 3);   // and two defenders swap places
+    want(childTeams, 1, 7, 14); // the joining device's user: a bench player for number 8
+
+    CCapturing<CMPM3State_SubMain> host(&hostManager, 0, 1, 0);
+    CCapturing<CMPM3State_SubMain> child(&childManager, 1, 1, 1);
+    host.UpdateMPMState();
+    child.UpdateMPMState();
+    ASSERT_EQ(host.sent.size(), 1u);
+    ASSERT_EQ(child.sent.size(), 1u);
+    child.OnReceivedData(0, host.sent[0].data(), static_cast<int>(host.sent[0].size()));
+    host.OnReceivedData(1, child.sent[0].data(), static_cast<int>(child.sent[0].size()));
+    for (CTeamManager* teams : {&hostTeams, &childTeams}) {
+        EXPECT_EQ(teams->GetTeam(0).GetLineUpEntry(5).wanted, 12);
+        EXPECT_EQ(teams->GetTeam(0).GetLineUpEntry(2).wanted, 3);
+        EXPECT_EQ(teams->GetTeam(1).GetLineUpEntry(7).wanted, 14);
+        EXPECT_EQ(teams->GetTeam(0).GetSlotMember(5), 5) << "nothing carried out during the pause";
+    }
+
+    // The host at its stoppage; the joining device at the throw-in's set-up.
+    ASSERT_TRUE(hostTeams.DoSubstitution(false));
+    hostTeams.RealDoSubstitution(true);
+    CJoinedMatch mp;
+    mp.state = MPM3_PLACEMENT;
+    MatchServices services = childAi.Services();
+    services.multiplayer = &mp;
+    childAi.SetServices(services);
+    childAi.GetDevice()->GetNewMatchInfo().kind = AI_NORMAL;
+    childTeams.SetMatchStateForClient(MS_THROWIN, &childTeams.GetTeam(1), 0, 0);
+    childTeams.Status().placementState = 3;
+    childTeams.UpdatePlacementForClient();
+    for (int side = 0; side < 2; ++side) {
+        for (int k = 0; k < CTeam::kSquad; ++k) {
+            EXPECT_EQ(childTeams.GetTeam(side).GetLineUpEntry(k).current, hostTeams.GetTeam(side).GetLineUpEntry(k).current)
+                << "side " << side << " entry " << k;
+            EXPECT_EQ(childTeams.GetTeam(side).GetLineUpEntry(k).mark, hostTeams.GetTeam(side).GetLineUpEntry(k).mark)
+                << "side " << side << " entry " << k;
+        }
+        EXPECT_EQ(childTeams.GetSubstitutionCount(side), 1);
+        EXPECT_EQ(hostTeams.GetSubstitutionCount(side), 1);
+    }
+    EXPECT_EQ(childTeams.GetTeam(0).GetSlotMember(5), 12);
+    EXPECT_EQ(childTeams.GetTeam(0).GetSlotMember(2), 3);
+    EXPECT_EQ(childTeams.GetTeam(1).GetSlotMember(7), 14);
+
+    // A member beyond the squad: the whole sheet is refused.
+    const int count = childTeams.GetTeam(1).GetPlayerCount();
+    const int malformed = hostManager.GetMalformedCount();
+    auto sendSheet = [&] {
+        CCapturing<CMPM3State_SubMain> later(&childManager, 1, 1, 1);
+        later.UpdateMPMState();
+        host.OnReceivedData(1, later.sent[0].data(), static_cast<int>(later.sent[0].size()));
+    };
+    childTeams.GetTeam(1).LineUpEntry(9).wanted = 15;
+    childTeams.GetTeam(1).LineUpEntry(15).wanted = static_cast<uint8_t>(count);
+    sendSheet();
+    EXPECT_EQ(hostManager.GetMalformedCount(), malformed + 1);
+    EXPECT_EQ(hostTeams.GetTeam(1).GetLineUpEntry(9).wanted, 9) << "the sheet's good entries are not taken either";
+    childTeams.GetTeam(1).LineUpEntry(15).wanted = 9;
+    sendSheet();
+    EXPECT_EQ(hostManager.GetMalformedCount(), malformed + 1);
+    EXPECT_EQ(hostTeams.GetTeam(1).GetLineUpEntry(9).wanted, 15);
+    hostManager.Release();
+    childManager.Release();
 }

@@ -165,12 +165,12 @@ TEST_F(TutorialTest, TheThroughPassLessonsScene) {
 TEST(TrainingTool, AScriptedSeriesRunsToItsLastDrillInMatchsim) {
     const std::string script = ::testing::TempDir() + "matchsim_drill.txt";
     // The run starts with a quarter turn from standing, a side shuffle and his turn out to the front.
-    std::ofstream(script) << "1 100\n3 101\n4 100\n8 0\n40 4\n205 0\n" // the opening kick, then the run
-                          << "210 4\n212 5\n213 4\n217 0\n"         // short pass
-                          << "250 4\n252 24\n265 4\n270 0\n"        // through pass (B held still)
-                          << "410 200\n412 10200\n425 200\n430 0\n" // long pass (B across)
-                          << "530 4\n532 10004\n545 4\n550 0\n"     // cross, from the crossing zone, the long ball down
-                          << "781 800\n786 0\n";                     // shot, first time
+    std::ofstream(script) << "1 100\n3 101\n4 100\n8 0\n40 4\n240 0\n" // the opening kick, then the run
+                          << "245 4\n247 5\n248 4\n252 0\n"         // short pass
+                          << "285 4\n287 24\n300 4\n305 0\n"        // through pass (B held still)
+                          << "445 200\n447 10200\n460 200\n465 0\n" // long pass (B across)
+                          << "625 4\n627 10004\n640 4\n645 0\n"     // cross, from the crossing zone, the long ball down
+                          << "816 800\n821 0\n";                     // shot, first time
     std::string out;
     ASSERT_EQ(
         RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 7 --in-play --owner 0:9 --ticks 880 --every 10 --keys " + script, out),

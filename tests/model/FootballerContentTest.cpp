@@ -137,7 +137,7 @@ TEST_F(FootballerContent, RunPosesMatchTheKeptKeysAndTheFigureFillsItsProjectedB
     M3DXMatrix identity;
     identity.LoadIdentity();
 
-    for (int k : {3, 9}) {
+    for (int k : {4, 12}) {
         run->SetTime(kClipTimePerFrame * k);
         model.UpdateFrameMatrix(model.GetRoot(), &identity);
         for (const char* name : {"Bip01_L_Foot", "Bip01_R_Hand", "Bip01_Head", "Bip01_Pelvis"}) {
@@ -148,9 +148,9 @@ TEST_F(FootballerContent, RunPosesMatchTheKeptKeysAndTheFigureFillsItsProjectedB
         }
     }
     // The two poses differ: the left foot swings through the stride, half a cycle apart.
-    run->SetTime(kClipTimePerFrame * 3);
+    run->SetTime(kClipTimePerFrame * 4);
     const M3DXVector3 footA = (model.InitPatchFrame(), model.GetPatchFramePos(BONE_PATCH_L_TOE, 1.0f, true));
-    run->SetTime(kClipTimePerFrame * 9);
+    run->SetTime(kClipTimePerFrame * 12);
     const M3DXVector3 footB = model.GetPatchFramePos(BONE_PATCH_L_TOE, 1.0f, true);
     EXPECT_GT(std::abs(footA.z - footB.z), 20 * 1.6);  // more than 20 cm, in file units
 
@@ -165,7 +165,7 @@ TEST_F(FootballerContent, RunPosesMatchTheKeptKeysAndTheFigureFillsItsProjectedB
     world.Mult(&scale);
     m_device.SetTransform(M3DTS_WORLD, &world);
     g_nCurrentLODLevel = 2;
-    run->SetTime(kClipTimePerFrame * 3);
+    run->SetTime(kClipTimePerFrame * 4);
     model.DrawSkin(nullptr, nullptr, nullptr);
     ReadFrame();
 

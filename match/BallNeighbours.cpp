@@ -2,6 +2,7 @@
 // Used by the ball unless a test or tool gives it other facts.
 #include "match/BallNeighbours.h"
 
+#include "match/KeyFrameInfo.h"
 #include "match/MatchServices.h"
 #include "match/Player.h"
 #include "match/Team.h"
@@ -101,7 +102,7 @@ namespace {
 // A thrower holds the ball in both hands: behind his head through the wind-up (behaviour 174, clip 107),
 // then along the throw's swing (behaviour 175, clip 108), drawn back at the step and swung forward over
 // his head, until it leaves his hands above and in front of it. The ball's centre, ahead of his feet and
-// above the ground in world units, at frames of the throw clip (a frame is 1024 of his clip time): a
+// above the ground in world units, at frames of the throw clip (a frame is half of kClipTimePerFrame of his animation time): a
 // ball and a half's radius beyond the midpoint of his wrists along his forearms (in his palms), where
 // the two clips put the wrists on the footballer's model (as the key-frame tool poses them; the model's
 // forward is its -z). After frame 7, the release pose, it stays there.
@@ -111,7 +112,7 @@ struct HandsAt {
 constexpr HandsAt kWindUpHands{0, -1339, 3698};
 constexpr HandsAt kThrowHands[] = {{0, -1339, 3698}, {3, -1595, 3056}, {4, -1289, 3829},
                                    {5, -561, 4415},  {6, 424, 4573},   {7, 1379, 4213}};
-constexpr int kClipFrame = 1024;
+constexpr int kClipFrame = kClipTimePerFrame / 2;
 constexpr int kBallRadius = 320;
 
 // The thrower's hands at clip time t of behaviour b (174 or 175).

@@ -8,6 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 
+// The clip time at which a footballer's clip shows frame f is f * kClipTimePerFrame: one 50-ms frame of
+// play, as the scene sets a clip's time to twice the footballer's animation time, which grows 512 every
+// 33 ms. The key frames below are counted in these frames, so a state meets the ball at key * 50 ms
+// just as the drawn clip shows its key frame.
+constexpr int kClipTimePerFrame = 1536;
+
 // One behaviour's timing and contact geometry. Distances in world units, frames in clip frames.
 struct _PlayerKeyFrameInfo {
     int16_t keyFrame;   // frame at which the ball is met

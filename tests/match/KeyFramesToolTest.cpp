@@ -203,7 +203,7 @@ TEST(KeyFramesTool, RefusesContactFramesOutsideTheClipAndBadFiles) {
         {"82 9 12 0 0 0 rfoot walk", 1},    // an unknown mark
         {"82 9 12 0 0 0 rfoot run run", 1}, // a word too many
         {"82 0 0 0 0 0 none run", 1},       // no contact to run into
-        {"82 9 17 0 0 0 rfoot", 1},  // end beyond the 17 frames
+        {"82 9 18 0 0 0 rfoot", 1},  // end beyond the 18 frames
         {"82 9 8 0 0 0 rfoot", 1},   // key after end
         {"82 3 12 4 0 0 rfoot", 1},  // start after key
         {"82 -3 -5 0 0 0 none", 0},  // without a contact any frames

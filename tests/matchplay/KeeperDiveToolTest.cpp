@@ -1,7 +1,8 @@
 // build/bin/matchplay at a penalty of a person's match: the person's keeper, holding a direction on the
 // pad, dives to that side, the save= field follows his clip to its key frame and the picture taken there
 // shows him stretched out across the goal, his figure wider than it is tall; the taker's shot, drawn from
-// beside him at his clip's key frame, shows his kicking leg swung out below his knees.
+// beside him at his clip's key frame, shows his kicking leg swung out below his knees, and the ball leaves
+// his foot as the drawn clip shows that key frame.
 #include "tests/matchplay/ToolPicture.h"
 #include "tests/support/GameRun.h"
 #include "tests/support/TempDir.h"
@@ -115,10 +116,10 @@ Figure FigureOf(const ToolPicture& p, const int shirt[3]) {
     return f;
 }
 
-// The kickshot line: the kicker's feet, the row of his knees, the column 35 cm ahead of his feet and
-// the ball, in the picture drawn from beside him.
+// The kickshot line: the clip frame drawn when the ball left his foot; the kicker's feet, the row of his
+// knees, the column 35 cm ahead of his feet and the ball, in the picture drawn from beside him.
 struct Kick {
-    int frame = -1, team = -1, slot = -1, behaviour = -1, clip = -1, key = -1;
+    int frame = -1, team = -1, slot = -1, behaviour = -1, clip = -1, key = -1, contact = -1;
     int feetX = 0, feetY = 0, knee = 0, ahead = 0, ballX = 0, ballY = 0, ballR = 0;
 };
 
@@ -126,10 +127,10 @@ bool ReadKick(const std::string& out, Kick& k) {
     const size_t at = out.find("kickshot ");
     return at != std::string::npos &&
            std::sscanf(out.c_str() + at,
-                       "kickshot frame=%d team=%d slot=%d behaviour=%d clip=%d key=%d feet=%d,%d knee=%d ahead=%d "
-                       "ball=%d,%d,%d",
-                       &k.frame, &k.team, &k.slot, &k.behaviour, &k.clip, &k.key, &k.feetX, &k.feetY, &k.knee,
-                       &k.ahead, &k.ballX, &k.ballY, &k.ballR) == 13;
+                       "kickshot frame=%d team=%d slot=%d behaviour=%d clip=%d key=%d contact=%d feet=%d,%d knee=%d "
+                       "ahead=%d ball=%d,%d,%d",
+                       &k.frame, &k.team, &k.slot, &k.behaviour, &k.clip, &k.key, &k.contact, &k.feetX, &k.feetY,
+                       &k.knee, &k.ahead, &k.ballX, &k.ballY, &k.ballR) == 14;
 }
 
 // The figure's pixels between the row of his knees and a little below his feet, from 35 cm to 1.4 m
@@ -233,12 +234,18 @@ TEST(KeeperDiveTool, AKeeperHoldingADirectionAtAPenaltyDivesFlatAcrossTheGoalAtH
     EXPECT_GT(k.key, 0);
     EXPECT_GT(k.feetY - k.knee, 60) << "his knees well above his feet";
     EXPECT_GT(k.ahead - k.feetX, 20) << "35 cm ahead, to the picture's right";
+    // The ball leaves his foot as the drawn clip shows its key frame, not in the wind-up before it: the
+    // match meets it at key x 50 ms, and a clip frame drawn at any other pace shows another frame then.
+    // In the picture the ball is still at his boot, within 1.4 m ahead of his feet.
+    EXPECT_GE(k.contact, k.key - 1) << "the ball left in the drawn frame " << k.contact << " of key frame " << k.key;
+    EXPECT_LE(k.contact, k.key);
+    EXPECT_LE(std::abs(k.ballX - k.feetX), 4 * (k.ahead - k.feetX)) << "ball " << k.ballX << " feet " << k.feetX;
     const ToolPicture side = ReadToolPicture(kick);
     // The leg is swung through ahead of him, toward the ball: a clip that leaves him standing at its
     // key frame has nothing of him there, and a body drawn facing away from where he faces shows the
-    // leg behind him. (The leg's non-white pixels depend on which side of the sock and boot faces the
-    // camera: 378 with the kit's pictures read unmirrored from outside; 813 was measured on the drawing
-    // before.)
+    // leg behind him (0 ahead either way). The picture is the first drawn at or past the key frame, the
+    // boot on its way up from the ball, so the lower leg is partly above the knees' row; its non-white
+    // pixels also depend on which side of the sock and boot faces the camera.
     const int ahead = LegPixels(side, k, 1), behind = LegPixels(side, k, -1);
     EXPECT_GE(ahead, 300) << "ahead " << ahead << " behind " << behind;
     EXPECT_GT(ahead, 2 * behind) << "ahead " << ahead << " behind " << behind;

@@ -1860,7 +1860,7 @@ TEST(MatchPlayTool, APersonsMatchPlaysBothHalvesToTheMenus) {
 // his arm beside his head and his flag above it on the held frame, and on the last frame of play no arm
 // there and the flag low at his side.
 TEST(MatchPlayTool, AtAThrowInTheAssistantRaisesHisArmLevelWithTheOffsideLine) {
-    const int gesture = 250;
+    const int gesture = 245;
     const std::string base = "--kind 0 --control 2 --speed 3 --no-interface --tap 512,300@222 --tap 512,300@232 "
                              "--gesture " + std::to_string(gesture) + " --cheat 70@" + std::to_string(gesture + 2);
     std::string out;

@@ -12,11 +12,16 @@
 #include "engine/model/M3DXMeshManager.h"
 #include "engine/model/M3DXSkinInfo.h"
 #include "engine/model/M3DXSkinMesh.h"
+#include "match/KeyFrameInfo.h"
 #include "present/ActionNames.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -132,8 +137,8 @@ TEST_F(FootballerContent, RunPosesMatchTheKeptKeysAndTheFigureFillsItsProjectedB
     M3DXMatrix identity;
     identity.LoadIdentity();
 
-    for (int k : {3, 9}) {
-        run->SetTime(2048 * k);
+    for (int k : {4, 12}) {
+        run->SetTime(kClipTimePerFrame * k);
         model.UpdateFrameMatrix(model.GetRoot(), &identity);
         for (const char* name : {"Bip01_L_Foot", "Bip01_R_Hand", "Bip01_Head", "Bip01_Pelvis"}) {
             M3DXFrame* bone = M3DXFrameFind(model.GetRoot(), name);
@@ -143,9 +148,9 @@ TEST_F(FootballerContent, RunPosesMatchTheKeptKeysAndTheFigureFillsItsProjectedB
         }
     }
     // The two poses differ: the left foot swings through the stride, half a cycle apart.
-    run->SetTime(2048 * 3);
+    run->SetTime(kClipTimePerFrame * 4);
     const M3DXVector3 footA = (model.InitPatchFrame(), model.GetPatchFramePos(BONE_PATCH_L_TOE, 1.0f, true));
-    run->SetTime(2048 * 9);
+    run->SetTime(kClipTimePerFrame * 12);
     const M3DXVector3 footB = model.GetPatchFramePos(BONE_PATCH_L_TOE, 1.0f, true);
     EXPECT_GT(std::abs(footA.z - footB.z), 20 * 1.6);  // more than 20 cm, in file units
 
@@ -160,7 +165,7 @@ TEST_F(FootballerContent, RunPosesMatchTheKeptKeysAndTheFigureFillsItsProjectedB
     world.Mult(&scale);
     m_device.SetTransform(M3DTS_WORLD, &world);
     g_nCurrentLODLevel = 2;
-    run->SetTime(2048 * 3);
+    run->SetTime(kClipTimePerFrame * 4);
     model.DrawSkin(nullptr, nullptr, nullptr);
     ReadFrame();
 
@@ -245,7 +250,7 @@ PixelRect FootballerContent::DrawnBox(const char* clip, int frame, float turnRad
     if (!set)
         return PixelRect{0, 0, 0, 0};
     model.SetupAnimationControllers(&controller);
-    set->SetTime(2048 * frame);
+    set->SetTime(kClipTimePerFrame * frame);
     BeginWhiteOnBlack();
     M3DXMatrix projection, world, turn, scale;
     projection.PerspectiveFovRH(0.8f, static_cast<float>(kWidth) / kHeight, 0.5f, 20.0f);
@@ -344,7 +349,7 @@ TEST_F(FootballerContent, TheThrowInSwingsFromBehindTheHeadToAReleaseInFront) {
             return Place{-m[14] * 4096.0 * 16, m[13] * 4096.0 * 16};
         };
         for (int f = 0; f < frames; ++f) {
-            set->SetTime(2048 * f);
+            set->SetTime(kClipTimePerFrame * f);
             model.UpdateFrameMatrix(model.GetRoot(), &identity);
             const Place l = at("Bip01_L_Hand"), r = at("Bip01_R_Hand");
             poses.push_back({{(l.ahead + r.ahead) / 2, (l.up + r.up) / 2}, at("Bip01_Head")});
@@ -402,4 +407,38 @@ TEST_F(FootballerContent, AGoalsReactionsAndCelebrationsPlayAuthoredClips) {
         ASSERT_NE(set, nullptr) << clip;
         EXPECT_NE(set->GetPeriod(), standIn->GetPeriod()) << clip << " plays the build's stand-in";
     }
+}
+
+// Every footballer clip shows its authored frames one 50-ms frame of play apart, the frames the key-frame
+// records count: a clip of F frames lasts F - 1 of them, so a state that meets the ball at key x 50 ms
+// does it as the drawn clip shows its key frame, and ends as the clip does. Mirrored twins last as long
+// as their source.
+TEST_F(FootballerContent, EveryFootballerClipFrameLastsOneFrameOfPlay) {
+    std::ifstream in(std::string(ELEVEN_SOURCE_DIR) + "/content/models/clips.txt");
+    ASSERT_TRUE(in);
+    std::map<std::string, int> frames;
+    std::map<std::string, std::string> mirrors;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string word, name, kind, count;
+        if (!(words >> word >> name >> kind >> count) || word != "clip")
+            continue;
+        if (kind == "mirror")
+            mirrors[name] = count;
+        else
+            frames[name] = std::atoi(count.c_str());
+    }
+    for (const auto& [twin, source] : mirrors)
+        frames[twin] = frames.count(source) ? frames[source] : 0;
+    ASSERT_GT(frames.size(), 200u);
+    int checked = 0;
+    for (const auto& [name, count] : frames) {
+        CM3DXAnimationController controller;
+        const CM3DXAnimationSet* set = controller.Load(("act\\" + name).c_str(), 1);
+        ASSERT_NE(set, nullptr) << name;
+        ASSERT_GT(count, 1) << name;
+        EXPECT_EQ(set->GetPeriod(), (count - 1) * kClipTimePerFrame) << name << ", " << count << " frames";
+        ++checked;
+    }
+    EXPECT_EQ(checked, static_cast<int>(frames.size()));
 }

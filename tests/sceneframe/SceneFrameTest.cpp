@@ -1197,7 +1197,8 @@ TEST_F(SceneFrame, AThrowerHoldsTheBallInHisHandsAboveHisHead) {
         int height, behaviour, animTime, raised; // raised: the hands above his head, % of his height
     };
     for (const Case c :
-         {Case{165, 174, 0, 1}, Case{195, 174, 0, 1}, Case{195, 175, 5 * 1024, 10}, Case{180, 175, 6 * 1024, 10}}) {
+         {Case{165, 174, 0, 1}, Case{195, 174, 0, 1}, Case{195, 175, 5 * kClipTimePerFrame / 2, 10},
+          Case{180, 175, 6 * kClipTimePerFrame / 2, 10}}) {
         SCOPED_TRACE(testing::Message() << "height " << c.height << " behaviour " << c.behaviour << " time "
                                         << c.animTime);
         record.height = static_cast<uint8_t>(c.height);

@@ -205,10 +205,10 @@ public:
         auto it = m_sets.find(action);
         return it == m_sets.end() ? nullptr : it->second;
     }
-    static int FrameCount(const CM3DXAnimationSet* set) { return set->GetPeriod() / 2048 + 1; }
+    static int FrameCount(const CM3DXAnimationSet* set) { return set->GetPeriod() / kClipTimePerFrame + 1; }
     // The contact point at a clip frame, in world units relative to the body.
     M3DXVector3 At(CM3DXAnimationSet* set, int frame, int contact) {
-        set->SetTime(frame * 2048);
+        set->SetTime(frame * kClipTimePerFrame);
         M3DXVector3 p = m_skin.GetPatchFramePos(static_cast<BONE_PATCH_FRAME>(contact), 1.0f, true);
         return M3DXVector3(p.x * 16, p.y * 16, p.z * 16);
     }

@@ -14,13 +14,16 @@
 #include "engine/camera/GL3DCamera.h"
 #include "engine/camera/PictureProjection.h"
 #include "engine/gl/OpenGLESContext.h"
+#include "engine/model/M3DXAnimation.h"
 #include "engine/math/VectorHelper.h"
 #include "match/AIManager.h"
 #include "match/Device.h"
 #include "match/Input.h"
 #include "match/KeyFrameInfo.h"
 #include "match/MatchClock.h"
+#include "match/MatchServices.h"
 #include "match/TeamManager.h"
+#include "match/behaviour/PlayerKickStates.h"
 #include "app/input/CheatCode.h"
 #include "match/Ball.h"
 #include "match/Player.h"
@@ -143,7 +146,8 @@ const char* const kUsage =
     "that frame's line; --screenshot-kick draws the first frame a shot's clip reaches its key frame once more\n"
     "without the interface from a camera 6 m beside the kicker (his feet at the picture's middle; the run's\n"
     "camera and interface kept for the next frame), saves it and prints kickshot frame=N team=T slot=S\n"
-    "behaviour=B clip=F key=K feet=X,Y knee=Y ahead=X ball=X,Y,R (F the clip frame as drawn; his feet's\n"
+    "behaviour=B clip=F key=K contact=C feet=X,Y knee=Y ahead=X ball=X,Y,R (F the clip frame as drawn; C\n"
+    "the clip frame drawn in the first frame after the ball left his foot, -1 not yet; his feet's\n"
     "pixel, the row of his knees, the column 35 cm ahead of his feet, the ball's centre pixel and radius in\n"
     "pixels); with --census each screenshot frame also prints\n"
     "  census frame=N green=% white=% black=% top=MEAN_LUMINANCE_OF_THE_TOP_10%_ROWS\n"
@@ -818,8 +822,23 @@ void PrintHud(const CGSMatchPlaying& match, CGame* game) {
         std::printf(" tag=-");
 }
 
-// A keeper in his save: the first found of either side, the save's behaviour, the clip's frame (its
-// time counts 512 a frame) and the frame where the hands meet the ball.
+// The frame of his clip the scene draws: it sets the clip's time to twice his animation time, and the
+// clip's kept keys, one a frame, spread evenly over its period (so this reads the clip itself, whatever
+// time a frame of it lasts).
+int DrawnClipFrame(const CPlayer& p) {
+    IMatchScene* scene = p.GetScene();
+    PLAYER_ACTION action = 0;
+    p.GetCurrentAction(&action, nullptr);
+    const AnimationSetInfo* info = scene ? scene->GetAnimationSetInfo(action) : nullptr;
+    const CM3DXAnimationSet* set = info ? info->set : nullptr;
+    const int keys = set && set->GetNumInterpolators() > 0 ? set->GetInterpolatorByIndex(0)->GetKeyCount() : 0;
+    if (keys < 2 || info->period <= 0)
+        return p.GetAnimTime() * 2 / kClipTimePerFrame;
+    return static_cast<int>(static_cast<int64_t>(p.GetAnimTime()) * 2 * (keys - 1) / info->period);
+}
+
+// A keeper in his save: the first found of either side, the save's behaviour, the clip's frame as the
+// scene draws it and the frame where the hands meet the ball.
 struct KeeperSave {
     const CPlayer* keeper = nullptr;
     int team = 0, behaviour = 0, frame = 0, keyFrame = -1;
@@ -834,7 +853,7 @@ KeeperSave FindKeeperSave(const CTeamManager& tm) {
                 k.keeper = p;
                 k.team = t;
                 k.behaviour = static_cast<int>(p->GetBehavior());
-                k.frame = p->GetAnimTime() / 512;
+                k.frame = DrawnClipFrame(*p);
                 k.keyFrame = info ? info->keyFrame : -1;
                 return k;
             }
@@ -899,11 +918,12 @@ void PrintCoachShot(int frame, CGame* game) {
 }
 
 // A footballer striking a shot: the first found of either side in the Shoot state, his shot's
-// behaviour, the clip's frame as the scene draws it (the scene sets a clip's time to twice his
-// animation time, 2048 a clip frame) and the frame where his foot meets the ball.
+// behaviour, the clip's frame as the scene draws it, the frame where his foot meets the ball and whether
+// the ball has left his foot.
 struct Kick {
     const CPlayer* kicker = nullptr;
     int team = 0, slot = 0, behaviour = 0, frame = 0, keyFrame = -1;
+    bool kicked = false;
 };
 
 Kick FindKick(const CTeamManager& tm) {
@@ -916,8 +936,10 @@ Kick FindKick(const CTeamManager& tm) {
                 k.team = t;
                 k.slot = s;
                 k.behaviour = static_cast<int>(p->GetBehavior());
-                k.frame = p->GetAnimTime() * 2 / 2048;
+                k.frame = DrawnClipFrame(*p);
                 k.keyFrame = info ? info->keyFrame : -1;
+                const auto* shoot = static_cast<const CPlayerState_Shoot*>(p->GetPlayerState(PS_SHOOT));
+                k.kicked = shoot && shoot->IsKicked();
                 return k;
             }
     return k;
@@ -930,7 +952,7 @@ constexpr float kModelHeight = 226.0f, kKneeShare = 0.29f;
 // Draws the frame once more, without the interface, from 6 m beside the kicker and 1.1 m up, looking
 // at his hips, saves it and prints where his feet, knees, the ground 35 cm ahead of him and the ball
 // fall in it. The camera the run pinned (or none) and the interface are restored for the next frame.
-bool TakeKickShot(CGame* game, CGSMatchPlaying& match, const Options& o, const Kick& k, int frame) {
+bool TakeKickShot(CGame* game, CGSMatchPlaying& match, const Options& o, const Kick& k, int frame, int contact) {
     const CPlayer& p = *k.kicker;
     const M3DXVector3 feet = p.GetRenderPos();
     const M3DXVector3 dir = CVectorHelper::Vec3FromDegreeAndLen(4096, p.GetFacing());
@@ -965,8 +987,8 @@ bool TakeKickShot(CGame* game, CGSMatchPlaying& match, const Options& o, const K
         std::fprintf(stderr, "matchplay: cannot write %s\n", o.kickShot.c_str());
         return false;
     }
-    std::printf("kickshot frame=%d team=%d slot=%d behaviour=%d clip=%d key=%d", frame, k.team, k.slot, k.behaviour,
-                k.frame, k.keyFrame);
+    std::printf("kickshot frame=%d team=%d slot=%d behaviour=%d clip=%d key=%d contact=%d", frame, k.team, k.slot,
+                k.behaviour, k.frame, k.keyFrame, contact);
     if (seen)
         std::printf(" feet=%d,%d knee=%d ahead=%d ball=%d,%d,%d\n", fx, fy, ky, ax, bx, by, std::abs(by - ty));
     else
@@ -1230,6 +1252,8 @@ int main(int argc, char** argv) {
     CGame* game = app.getGameApp();
     int status = 0;
     bool saveShotTaken = false, kickShotTaken = false;
+    // The shot's clip frame as drawn in the first frame after its ball left his foot (-1: not yet).
+    int kickContact = -1;
     if (!game || !game->GetAIManager() || !game->GetAIManager()->GetDevice()) {
         std::fputs("matchplay: the game did not start\n", stderr);
         status = 1;
@@ -1391,9 +1415,11 @@ int main(int argc, char** argv) {
             }
             if (!o.kickShot.empty() && !kickShotTaken && match && game->GetAIManager()->GetTeamManager()) {
                 const Kick k = FindKick(*game->GetAIManager()->GetTeamManager());
+                if (k.kicker && k.kicked && kickContact < 0)
+                    kickContact = k.frame;
                 if (k.kicker && k.keyFrame > 0 && k.frame >= k.keyFrame) {
                     kickShotTaken = true;
-                    if (!TakeKickShot(game, *match, o, k, frame))
+                    if (!TakeKickShot(game, *match, o, k, frame, kickContact))
                         status = 1;
                 }
             }

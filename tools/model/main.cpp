@@ -53,8 +53,12 @@
 //                                         twin (_L_ and _R_ swapped) does in SOURCE, its rotations about
 //                                         y and z reversed, so a turn or step to one side becomes the
 //                                         same to the other side
-// A clip of F frames is written as 2F - 1 keys 1024 time units apart: the game keeps the even keys and
-// plays them at twice the time, so the odd keys are the in-betweens.
+//   rate FRAMES_A_SECOND                  how long a clip frame of the file lasts: 15 (the default) or
+//                                         20, one 50-ms frame of play (the footballers' clips, so that
+//                                         the match meets the ball when the clip shows its key frame)
+// A clip of F frames is written as 2F - 1 keys, one frame 30720 / rate time units after the other: the
+// game keeps the even keys (a second of play is 30720 units of clip time, twice the 15360 a second of
+// animation time) and the odd keys are the in-betweens.
 #include "core/QuotedName.h"
 #include "engine/math/Matrix.h"
 #include "engine/model/M3DXFile.h"
@@ -834,8 +838,14 @@ int Animation(const char* skeleton, const char* clips, const char* name, const c
     std::map<std::string, Clip> all;
     Pose* pose = nullptr;
     Clip* clip = nullptr;
+    int rate = 15;
     for (const auto& w : ReadLines(clips)) {
-        if (w[0] == "pose") {
+        if (w[0] == "rate" && w.size() == 2) {
+            const float r = Num(w, 1);
+            if (r != 15 && r != 20)
+                Die(std::string("rate ") + w[1] + " in " + clips + ": 15 or 20 frames a second");
+            rate = static_cast<int>(r);
+        } else if (w[0] == "pose") {
             pose = &poses[Word(w, 1)];
             clip = nullptr;
         } else if (w[0] == "clip") {
@@ -884,6 +894,7 @@ int Animation(const char* skeleton, const char* clips, const char* name, const c
     if (c.frames < 1)
         Die("a clip needs frames");
     const int keys = 2 * c.frames - 1;
+    const int step = 15360 / rate; // between a frame and its in-between
     Bytes out;
     W::Header(out, 0, {0, 0, 0}, 1);
     W::Int(out, 2);
@@ -900,7 +911,7 @@ int Animation(const char* skeleton, const char* clips, const char* name, const c
                 deg[1] = -deg[1];
                 deg[2] = -deg[2];
             }
-            W::MatrixKey(out, BoneKey(b, deg, lift), 1024 * k);
+            W::MatrixKey(out, BoneKey(b, deg, lift), step * k);
         }
     }
     WriteFile(output, out);

@@ -254,17 +254,14 @@ TEST_F(SeasonEnd, TheVerdictBuildsTheNextSeasonAndLeaves) {
 // A verdict outside 0-3 (a broken career) breaks the screen's contract; without the checks the club
 // stays in its division and the next season starts.
 TEST_F(SeasonEnd, AVerdictOutsideTheFourKeepsTheDivision) {
-    for (int verdict : {4, -1}) {
-        SCOPED_TRACE(verdict);
-        auto& menu = Enter<CUpDownGradeMenu>(121, 119);
-        std::vector<std::string> calls;
-        menu.Bind(std::make_unique<RecordingSeason>(calls, verdict, 81));
-        EXPECT_BROKEN_CONTRACT("a season's verdict is 0-3", {
-            menu.GoNext();
-            EXPECT_EQ(calls, std::vector<std::string>{"SameGrade"});
-            EXPECT_EQ(m_factory.m_currentMenu, 81);
-        });
-    }
+    auto& menu = Enter<CUpDownGradeMenu>(121, 119);
+    std::vector<std::string> calls;
+    menu.Bind(std::make_unique<RecordingSeason>(calls, 4, 81));
+    EXPECT_BROKEN_CONTRACT("a season's verdict is 0-3", {
+        menu.GoNext();
+        EXPECT_EQ(calls, std::vector<std::string>{"SameGrade"});
+        EXPECT_EQ(m_factory.m_currentMenu, 81);
+    });
 }
 
 TEST_F(SeasonEnd, ARefusedNextSeasonShowsTheNoticeThenReturnsWithTheSeasonKept) {

@@ -35,8 +35,6 @@ constexpr int kUpDownMenu = 121;
 constexpr uint32_t kRuleColour = 0xFF533D85u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kBoxFill = 0x80000000u;
-constexpr uint32_t kUpArrow = 0xFF3CC84Bu;
-constexpr uint32_t kDownArrow = 0xFFD8232Au;
 
 int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
 int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
@@ -75,17 +73,12 @@ CTextLine LabelNumber(int textId, int n) {
     return line;
 }
 
-// An arrow 16 design units wide pointing up or down, its top-left at (x, y) in screen pixels.
-void DrawArrow(CGraphics* g, bool up, int x, int y) {
-    g->m_color = up ? kUpArrow : kDownArrow;
-    const int w = SX(16), h = SY(14);
-    for (int row = 0; row < h; ++row) {
-        const int from = up ? row : h - 1 - row;
-        const int half = from * w / (2 * h);
-        g->FillRect(x + w / 2 - half, y + row, 2 * half + 1, 1);
-    }
-    g->m_color = kWhite;
-}
+// The in-match sprite's marks these screens share: the substitution board's arriving (up, green) and
+// departing (down, red) marks for promotion and relegation, the cards for the season's bookings.
+constexpr int kUpFrame = 93;
+constexpr int kDownFrame = 94;
+constexpr int kRedCardFrame = 55;
+constexpr int kYellowCardFrame = 56;
 
 // The record of the running career's season for the summary screens; mode 25 / 26 pick the created
 // footballer's club or national-team record.
@@ -263,8 +256,9 @@ void CUpDownGradeMenu::DrawItems(CGraphics* g) {
     CFont* font = m_pFonts[2];
     g->m_color = kWhite;
     if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE)) {
-        ui->PaintFrame(g, 19, cx - SX(200), 80 + SY(4), 0, 0, 0);
-        ui->PaintFrame(g, 19, cx - SX(200), 293 + SY(3), 0, 0, 0);
+        // The title band is 768 wide and drawn 384 right of its point: centred on the screen.
+        ui->PaintFrame(g, 19, cx - 768, 80 + SY(4), 0, 0, 0);
+        ui->PaintFrame(g, 19, cx - 768, 293 + SY(3), 0, 0, 0);
     }
     if (title) {
         title->SetFontColor(0);
@@ -274,11 +268,14 @@ void CUpDownGradeMenu::DrawItems(CGraphics* g) {
     // Rows 0, 1 leave the upper division (places 19, 20), rows 2, 3 the lower one (places 1, 2).
     static const int kRowY[4] = {204, 276, 405, 477};
     static const int kPlace[4] = {19, 20, 1, 2};
+    ASprite* marks = m_pFactory->GetMenuSprite(MENU_SPRITE_PAUSE);
     for (int i = 0; i < 4; ++i) {
         const GradeItem& row = m_rows[static_cast<size_t>(i)];
         const int y = kRowY[i];
         const bool upper = i < 2;
-        DrawArrow(g, !upper, 19 + SX(300), y - 29);
+        g->m_color = kWhite;
+        if (marks)
+            marks->PaintFrame(g, upper ? kDownFrame : kUpFrame, 19 + SX(300), y - 29, 0, 0, 0);
         if (font) {
             font->SetFontColor(0);
             font->DrawString(g, LabelNumber(113, kPlace[i]), upper ? 191 : 19 + SX(81), y, 3);
@@ -454,7 +451,7 @@ void CFinalSeasonResultMenu::DrawItems(CGraphics* g) {
     g->FillRect(SX(9), SY(66), SX(462), 1);
     g->m_color = kWhite;
     if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE))
-        ui->PaintFrame(g, 19, SX(45) + 10, SY(40), 0, 0, 0);
+        ui->PaintFrame(g, 19, SX(240) - 768, SY(40), 0, 0, 0); // the season's band, centred
     CFont* font = m_pFonts[2];
     DrawClub(m_pFactory, g, font, m_view.club, 340, 180, 0.8f, SX(220), SY(100));
     if (font) {
@@ -568,7 +565,7 @@ void CSeasonResultMenu::DrawItems(CGraphics* g) {
     const int language = m_pHost->GetLanguageIndex();
     g->m_color = kWhite;
     if (ASprite* ui = m_pFactory->GetMenuSprite(MENU_SPRITE_INTERFACE))
-        ui->PaintFrame(g, 19, SX(40), SY(50), 0, 0, 0);
+        ui->PaintFrame(g, 19, SX(240) - 768, SY(50), 0, 0, 0); // the season's band, centred
     if (m_arrows)
         if (ASprite* bg = m_pFactory->GetMenuSprite(MENU_SPRITE_BG)) {
             bg->PaintAndUpdateCurrentAnimation(g, 2, SX(135), SY(68), 0, 0, 0);
@@ -593,8 +590,12 @@ void CSeasonResultMenu::DrawItems(CGraphics* g) {
             std::snprintf(text, sizeof text, "%d", values[i]);
             small->DrawString(g, text, SX(kColumnX[i]), SY(language == 15 ? 151 : 153), 17);
         }
-        DrawCard(g, false, SX(366), SY(134));
-        DrawCard(g, true, SX(416), SY(134));
+        // Each card centred over its count.
+        if (ASprite* marks = m_pFactory->GetMenuSprite(MENU_SPRITE_PAUSE)) {
+            g->m_color = kWhite;
+            marks->PaintFrame(g, kYellowCardFrame, SX(366) - marks->GetFrameWidth(kYellowCardFrame) / 2, SY(128), 0, 0, 0);
+            marks->PaintFrame(g, kRedCardFrame, SX(416) - marks->GetFrameWidth(kRedCardFrame) / 2, SY(128), 0, 0, 0);
+        }
         std::snprintf(text, sizeof text, "%d", static_cast<int>(r.row.yellowCards));
         small->DrawString(g, text, SX(366), SY(153), 17);
         std::snprintf(text, sizeof text, "%d", static_cast<int>(r.row.redCards));

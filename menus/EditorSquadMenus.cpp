@@ -39,8 +39,11 @@ constexpr int kSaveFailedText = 1655;
 constexpr int kModeEditorPage = 35, kModeTransferSource = 36, kModeTransferDestination = 37, kModeLineUp = 38,
               kModeRename = 40, kModeTransferred = 44, kModeRenamed = 47, kModeHero = 67, kModeHeroChosen = 68;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
+// The list sprite's view toggle of the career's squad views: done, and while the panel flips.
+constexpr int kToggleDoneFrame = 5, kToggleRunningFrame = 6;
 
 int SX(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_X); }
+int SY(int v) { return static_cast<int>(static_cast<float>(v) * SCALE_LEVEL_BG_Y); }
 
 void Log(const char* text) { appDebugLog("Menus", text); }
 
@@ -189,6 +192,18 @@ void CEditorSquadMenu::UpdateTouchpad() {
     UpdateDrags(kDragStep);
 }
 
+void CEditorSquadMenu::DrawViewToggle(CGraphics* g) {
+    g->m_color = kWhite;
+    if (ASprite* sprite = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02))
+        sprite->PaintFrame(g, m_bViewToggleIdle ? kToggleDoneFrame : kToggleRunningFrame, SX(230), SY(45), 0, 0, 0);
+}
+
+void CEditorSquadMenu::DrawPickedRow(CGraphics* g, int x, int y) {
+    g->m_color = kWhite;
+    if (ASprite* sprite = m_pFactory->GetMenuSprite(MENU_SPRITE_BG_02))
+        sprite->PaintAndUpdateCurrentAnimation(g, CTransferLineupMenu::kMarkAnimSlot, x, y, 0, 0, 0);
+}
+
 void CEditorSquadMenu::DrawSquad(CGraphics* g) {
     DrawPanels(g, m_bFormationView ? 83 : 112);
     DrawPlayerList(g, kListX, kListY);
@@ -212,6 +227,7 @@ void CEditorSquadMenu::Describe(std::string& out) const {
 int CTransferLineupMenu::EditedTeam() const { return m_pFactory->m_editor.lineUpTeam; }
 
 void CTransferLineupMenu::OnEnter() {
+    m_pFactory->SetCurrentAnimation(MENU_SPRITE_BG_02, kMarkAnimSlot, kMarkAnim, true);
     // Back from the news overlay the edit goes on as it was.
     if (m_pFactory->m_previousMenu == kNewsMenu) {
         CMenu::OnEnter();
@@ -224,6 +240,12 @@ void CTransferLineupMenu::OnEnter() {
     m_bNotice = false;
     if (CompetitionType() == kViewOnlyType)
         m_bShowNext = false;
+}
+
+void CTransferLineupMenu::OnExit() {
+    // The slot goes back to the waiting sign's animation the factory gave it.
+    m_pFactory->SetCurrentAnimation(MENU_SPRITE_BG_02, kMarkAnimSlot, kMarkAnimSlot, true);
+    CEditorSquadMenu::OnExit();
 }
 
 void CTransferLineupMenu::OnItemMoveDown() {

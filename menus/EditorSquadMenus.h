@@ -52,6 +52,10 @@ protected:
     // Whether a tapped row is also pressed (a pick) or only takes the cursor.
     virtual bool TapPicks() const { return true; }
     int FirstPickIndex() const override { return m_nPickRow; }
+    // The toggle of the career's squad views (done, or running while the panel flips) and the marked
+    // row's pulsing glow.
+    void DrawViewToggle(CGraphics* g) override;
+    void DrawPickedRow(CGraphics* g, int x, int y) override;
     void DrawSquad(CGraphics* g);
     // Puts the order found on entry back into the factory.
     void RestoreOrder();
@@ -64,7 +68,11 @@ class CTransferLineupMenu : public CEditorSquadMenu {
 public:
     explicit CTransferLineupMenu(CMenuFactory* factory) : CEditorSquadMenu(factory) {}
 
+    // The marked row's glow (animation slot 1 of the list sprite) pulses while the screen is up.
+    static constexpr int kMarkAnimSlot = 1, kMarkAnim = 6;
+
     void OnEnter() override;
+    void OnExit() override;
     void OnItemPressed() override;
     void OnItemMoveUp() override;
     void OnItemMoveDown() override;

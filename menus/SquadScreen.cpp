@@ -343,15 +343,19 @@ void CSquadMenu::DrawPanels(CGraphics* g, int headerText) {
         g->DrawRect(SX(b[0]), SY(b[1]), SX(b[2]), SY(b[3]));
     }
     g->m_color = kWhite;
-    ASprite* sprite = m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS2);
-    if (sprite)
-        sprite->PaintFrame(g, kToggleFrame, SX(470) - sprite->GetFrameWidth(kToggleFrame), SY(43), 0, 0, 0);
+    DrawViewToggle(g);
     if (CFont* font = m_pFonts[1]) {
         font->SetFontColor(0);
         font->DrawString(g, headerText, SX(280), SY(48), CGraphics::kVCenter);
         if (const char* team = m_nTeamId >= 0 ? CDataBase::GetTeamName(m_nTeamId) : nullptr)
             font->DrawString(g, team, SX(20), SY(55), CGraphics::kVCenter);
     }
+}
+
+void CSquadMenu::DrawViewToggle(CGraphics* g) {
+    g->m_color = kWhite;
+    if (ASprite* sprite = m_pFactory->GetMenuSprite(MENU_SPRITE_SETTINGS2))
+        sprite->PaintFrame(g, kToggleFrame, SX(470) - sprite->GetFrameWidth(kToggleFrame), SY(43), 0, 0, 0);
 }
 
 void CSquadMenu::DrawPlayerList(CGraphics* g, int x, int y) {
@@ -367,6 +371,8 @@ void CSquadMenu::DrawPlayerList(CGraphics* g, int x, int y) {
         g->m_color = kWhite;
         if (sprite)
             sprite->PaintFrame(g, lit ? kRowLitFrame : kRowFrame, SX(x - 8), SY(top), 0, 0, 0);
+        if (i == FirstPickIndex())
+            DrawPickedRow(g, SX(x - 8), SY(top));
         const int s = SlotAt(i);
         if (!font || s < 0 || s >= m_nPlayerCount)
             continue;

@@ -103,6 +103,10 @@ protected:
     virtual int FirstPickIndex() const { return -1; }
 
     void DrawPanels(CGraphics* g, int headerText);
+    // The mark that flips the right panel between the card and the formation, at the panels' top.
+    virtual void DrawViewToggle(CGraphics* g);
+    // Drawn over the list row of the first pick of a swap (its top-left at x, y in screen pixels).
+    virtual void DrawPickedRow(CGraphics* /*g*/, int /*x*/, int /*y*/) {}
     void DrawPlayerList(CGraphics* g, int x, int y);
     void DrawPlayerInfo(CGraphics* g, int chartX, int chartY);
     void DrawCardOrFormation(CGraphics* g, int previewX, int previewY, bool raw);

@@ -2,7 +2,8 @@
 // carousel's arrows and title plate from the menus' own frames, and the offering club's squad view:
 // the formation on the small pitch inside the right-hand panel with every one of the eleven marks where
 // the formation puts him, the rows' condition signs, and, toggled, the member's card in the pitch's place;
-// and the club career's transfer list with the money sign after every value.
+// and the club career's transfer list with the money sign after every value; promotion's rows of clubs
+// outside the database drawn empty.
 #include "tests/menus/MenuPixelSurface.h"
 
 #include "career/BecomeLegend.h"
@@ -10,6 +11,7 @@
 #include "career/CareerRulers.h"
 #include "career/HeroLookMenus.h"
 #include "career/HeroOfferMenus.h"
+#include "career/SeasonEndMenus.h"
 #include "data/Tournament.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/sprite/Sprite.h"
@@ -20,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -235,4 +239,73 @@ TEST_F(TransferScreenPixels, EveryValueCarriesTheGoldCoin) {
         EXPECT_GT(gold, 120) << "the coin";
         EXPECT_LT(green, 20) << "a coin tinted by the row's text";
     }
+}
+
+namespace {
+
+// A season end whose four rows a test gives.
+class FixedRows : public IGradeSeason {
+public:
+    explicit FixedRows(std::vector<GradeItem> rows) : m_rows(std::move(rows)) {}
+    int Verdict() override { return 2; }
+    std::vector<GradeItem> Rows() override { return m_rows; }
+    int Season() const override { return 0; }
+    unsigned short MyTeam() const override { return 83; }
+    bool SameGrade() override { return true; }
+    bool Degrade() override { return true; }
+    bool Upgrade() override { return true; }
+    int Hub() const override { return 81; }
+
+private:
+    std::vector<GradeItem> m_rows;
+};
+
+class SeasonEndPixels : public MenuPixelSurface {
+protected:
+    void RegisterMenus() override { RegisterCareerMenus(); }
+    // Promotion and relegation over the rows given, one frame drawn and read.
+    void Show(std::vector<GradeItem> rows) {
+        auto* menu = dynamic_cast<CUpDownGradeMenu*>(m_menus->GetMenu(121));
+        ASSERT_NE(menu, nullptr);
+        menu->Bind(std::make_unique<FixedRows>(std::move(rows)));
+        Frame();
+        ReadFrame();
+    }
+    std::vector<Rgb> Band(int top) const {
+        std::vector<Rgb> out;
+        for (int y = top; y < top + 53; ++y)
+            for (int x = 0; x < 1024; ++x)
+                out.push_back(At(x, y));
+        return out;
+    }
+    static int Differing(const std::vector<Rgb>& a, const std::vector<Rgb>& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            n += !Near(a[i], b[i], 12);
+        return n;
+    }
+};
+
+} // namespace
+
+// A row whose club is 0xFFFF or past the database's last club (a broken save) shows no flag, no name
+// and no points: it looks as the empty row does, while a real club's row shows all three.
+TEST_F(SeasonEndPixels, ARowOfAClubOutsideTheDatabaseShowsNothing) {
+    m_menus->m_currentMenu = 119;
+    m_menus->ChangeMenu(121, 0);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    ASSERT_EQ(m_menus->m_currentMenu, 121);
+    // Rows 0 and 1 stand at y 175 and 247 (their flags' tops).
+    Show({{101, 30}, {102, 25}, {83, 60}, {104, 55}});
+    const std::vector<Rgb> real0 = Band(175), real1 = Band(247);
+    Show({{kNoTeam, 30}, {kNoTeam, 25}, {83, 60}, {104, 55}});
+    const std::vector<Rgb> empty0 = Band(175), empty1 = Band(247);
+    Show({{kNoTeam, 30}, {406, 25}, {83, 60}, {104, 55}});
+    EXPECT_GT(Differing(real0, empty0), 2000) << "a real club's row shows its flag and name";
+    EXPECT_GT(Differing(real1, empty1), 2000);
+    EXPECT_LT(Differing(Band(175), empty0), 40);
+    EXPECT_LT(Differing(Band(247), empty1), 40) << "club 406 drew something";
+    Show({{kNoTeam, 30}, {60000, 25}, {83, 60}, {104, 55}});
+    EXPECT_LT(Differing(Band(247), empty1), 40) << "club 60000 drew something";
 }

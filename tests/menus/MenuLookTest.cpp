@@ -145,8 +145,8 @@ std::vector<Box> ItemBoxes(const std::string& menu) {
     } else if (menu == "career" || menu == "hero") {
         for (int i = 0; i < 7; ++i)
             boxes.push_back({20, 88 + 25 * i, 180, 24});
-    } else if (menu == "tasks") {
-        for (int i = 0; i < 7; ++i)
+    } else if (menu == "tasks" || menu == "transfers") {
+        for (int i = 0; i < (menu == "tasks" ? 7 : 3); ++i)
             boxes.push_back({157, 43 + 34 * i, 166, 21});
     }
     return boxes;
@@ -189,7 +189,9 @@ void CheckLabels(const Picture& full, const Picture& bare, const Picture& backgr
 
 // From a first start: the language menu, English, the splash, the title menu, the play menu, the game
 // modes, a friendly's team choice and its kit choice, the options, then a new cup's hub and the hubs of
-// a new club career and a new footballer's career; each shot once without texts, then with them.
+// a new club career (with its season records, its promotion screen and the editor's line-up with a first
+// pick) and a new footballer's career, then the editor's task lists and its positions page; each shot
+// once without texts, then with them.
 const char kWalk[] = "frames 20\n"
                      "@language\n"
                      "tap 250 135\nframes 60\ntap 512 300\nframes 30\n"
@@ -211,12 +213,23 @@ const char kWalk[] = "frames 20\n"
                      "@cuphub\n"
                      "career 18 103\nframes 20\n"
                      "@career\n"
+                     "menu 115\nframes 10\n"
+                     "@seasons\n"
+                     "menu 121\nframes 10\n"
+                     "@updown\n"
+                     "set editor lineup_team 12\nmenu 71\nframes 10\n"
+                     "key down\nkey ok\nframes 3\nkey down\nframes 3\n"
+                     "@lineup\n"
                      "menu 83\nframes 20\n"
                      "@calendar\n"
                      "career 19 103\nframes 20\n"
                      "@hero\n"
                      "menu 69\nframes 20\n"
-                     "@tasks\n";
+                     "@tasks\n"
+                     "menu 76\nframes 10\n"
+                     "@transfers\n"
+                     "menu 74\nframes 10\n"
+                     "@tuning\n";
 
 // A walk's menu-script lines, each "@name" replaced by two shots into dir: name-bare.png without the
 // texts, then name.png with them.
@@ -235,6 +248,69 @@ std::string ShotScript(const std::string& walk, const TempDir& dir) {
         }
     }
     return script;
+}
+
+// Pixels of a region that pass a test.
+template <class Test> int Count(const Picture& p, int x0, int y0, int x1, int y1, Test test) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += test(p.At(x, y)) ? 1 : 0;
+    return n;
+}
+
+// The marks of the season records, of promotion and relegation and of the line-up editor, in the
+// walk's shots without texts: pictures from the sprites, not flat shapes.
+void CheckMarks(const TempDir& dir) {
+    auto white = [](const uint8_t* c) { return c[0] > 220 && c[1] > 220 && c[2] > 220; };
+    {
+        SCOPED_TRACE("seasons");
+        // The booking cards over their counts (columns 366 and 416 at 1024 wide: x 780 and 887), 14 x 20
+        // from y 240, each shaded from top to bottom (a flat box was drawn in their place).
+        const Picture p = Read(dir / "seasons-bare.png");
+        ASSERT_EQ(p.width, 1024);
+        auto yellow = [](const uint8_t* c) { return c[0] > 190 && c[1] > 150 && c[2] < 90; };
+        auto red = [](const uint8_t* c) { return c[0] > 140 && c[1] < 70 && c[2] < 70; };
+        EXPECT_GE(Count(p, 770, 236, 792, 264, yellow), 200) << "no yellow card";
+        EXPECT_GE(Count(p, 877, 236, 899, 264, red), 200) << "no red card";
+        for (const int x : {780, 887}) {
+            const uint8_t* top = p.At(x, 243);
+            const uint8_t* bottom = p.At(x, 257);
+            EXPECT_GE(top[0] + top[1] - bottom[0] - bottom[1], 24) << "the card at x " << x << " is not shaded";
+        }
+    }
+    {
+        SCOPED_TRACE("updown");
+        // Beside each row the substitution board's mark, a white arrow on a disc (32 x 32 from x 659):
+        // down on red for the upper division's last two, up on green for the lower one's first two.
+        const Picture p = Read(dir / "updown-bare.png");
+        ASSERT_EQ(p.width, 1024);
+        auto red = [](const uint8_t* c) { return c[0] > 150 && c[1] < 80 && c[2] < 80; };
+        auto green = [](const uint8_t* c) { return c[1] > 130 && c[0] < 110 && c[2] < 130; };
+        for (const int top : {175, 247, 376, 448}) {
+            const bool down = top < 300;
+            const int disc = down ? Count(p, 659, top, 691, top + 32, red) : Count(p, 659, top, 691, top + 32, green);
+            EXPECT_GE(disc, 300) << "no disc at y " << top;
+            const int upper = Count(p, 659, top, 691, top + 16, white), lower = Count(p, 659, top + 16, 691, top + 32, white);
+            EXPECT_GE(upper + lower, 60) << "no white arrow at y " << top;
+            // The arrow's base is its wide end: above the middle for a down arrow, below it for an up one.
+            EXPECT_GT(down ? upper : lower, down ? lower : upper) << "the arrow at y " << top << " points the wrong way";
+        }
+    }
+    {
+        SCOPED_TRACE("lineup");
+        // The view toggle of the career's squad views at (230, 45): a white double arrow on its button
+        // (x 473-567, y 75-120), none at the match squads' place on the right panel's top.
+        const Picture p = Read(dir / "lineup-bare.png");
+        ASSERT_EQ(p.width, 1024);
+        EXPECT_GE(Count(p, 470, 75, 570, 121, white), 300) << "no view toggle";
+        EXPECT_LT(Count(p, 880, 75, 1010, 121, white), 20) << "the match squads' toggle";
+        // The first pick (list row 2, y 202-237) glows pale under a white rim beside the cursor's row
+        // (row 3, lit the same amber).
+        auto pale = [](const uint8_t* c) { return c[0] > 200 && c[1] > 200 && c[2] > 150; };
+        const int picked = Count(p, 25, 200, 530, 238, pale), cursor = Count(p, 25, 238, 530, 274, pale);
+        EXPECT_GE(picked, cursor + 1500) << "the marked row does not stand out: " << picked << " against " << cursor;
+    }
 }
 
 TEST(MenuLook, NoLabelCrossesItsBoxAndNoFlatSquareStandsInForAPicture) {
@@ -259,8 +335,10 @@ TEST(MenuLook, NoLabelCrossesItsBoxAndNoFlatSquareStandsInForAPicture) {
         {"settings", "MenuBG_Settings2", 14, false},
         {"cuphub", "MenuBG_01", 10, false},         {"career", "MenuBG_01", 12, false},
         {"hero", "MenuBG_01", 12, false},           {"calendar", "MenuBG_01", 8, false},
-        {"tasks", "MenuBG_Settings6", 7, true},
+        {"tasks", "MenuBG_Settings6", 7, true},     {"transfers", "MenuBG_Settings6", 3, true},
+        {"tuning", "MenuBG_Settings6", 3, false},
     };
+    CheckMarks(dir);
     for (const auto& m : menus) {
         SCOPED_TRACE(m.menu);
         const Picture full = Read(dir / (std::string(m.menu) + ".png"));

@@ -2,6 +2,7 @@
 // text; promotion and relegation over a recording season; the trophies, the summary and the records
 // browser over a factory, the last on a club career of the generated database.
 #include "tests/menus/MenuTestHost.h"
+#include "tests/support/Contract.h"
 #include "tests/support/DataFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -248,6 +249,19 @@ TEST_F(SeasonEnd, TheVerdictBuildsTheNextSeasonAndLeaves) {
         EXPECT_EQ(calls, c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{});
         EXPECT_EQ(m_factory.m_currentMenu, c.next);
     }
+}
+
+// A verdict outside 0-3 (a broken career) breaks the screen's contract; without the checks the club
+// stays in its division and the next season starts.
+TEST_F(SeasonEnd, AVerdictOutsideTheFourKeepsTheDivision) {
+    auto& menu = Enter<CUpDownGradeMenu>(121, 119);
+    std::vector<std::string> calls;
+    menu.Bind(std::make_unique<RecordingSeason>(calls, 4, 81));
+    EXPECT_BROKEN_CONTRACT("a season's verdict is 0-3", {
+        menu.GoNext();
+        EXPECT_EQ(calls, std::vector<std::string>{"SameGrade"});
+        EXPECT_EQ(m_factory.m_currentMenu, 81);
+    });
 }
 
 TEST_F(SeasonEnd, ARefusedNextSeasonShowsTheNoticeThenReturnsWithTheSeasonKept) {

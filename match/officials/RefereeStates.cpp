@@ -343,6 +343,9 @@ void CRefereeState_TurnOn::Start(const void* param) {
     m_bBigTurn = false;
     const bool afterTurn = r.GetPrevState() == RA_TURNON;
     if (r.m_nDir == m_nTarget) {
+        // Already facing the target's way, he takes its heading: a run that asked for this turn because
+        // his heading lagged would otherwise ask for it again at once, turn after turn, without end.
+        r.m_nHeading = static_cast<uint16_t>(m_nTarget * 4096);
         m_bComplete = true;
         if (afterTurn && r.m_eBehavior != 0 && r.m_eBehavior != 6)
             r.SetBehavior(0);

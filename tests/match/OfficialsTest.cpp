@@ -174,6 +174,24 @@ TEST(OfficialCommands, WaitRunToEmotionAndRefusedIds) {
     }
 }
 
+// A run whose way his 16-way direction already points, while his heading lags half a turn behind, asks
+// for a turn that has nothing to turn: he takes the heading and runs (the run and the turn used to call
+// each other until the stack ran out).
+TEST(OfficialCommands, ARunWhoseWayHeFacesButWhoseHeadingLagsRunsWithoutEndlessTurns) {
+    for (int dist : {2000, 20000, 65535}) {
+        LoneOfficial o;
+        o.ref.m_nHeading = static_cast<uint16_t>(o.ref.m_nDir * 4096 + 32768);
+        RefereeRunToParam p;
+        p.dest = M3DXVector3{0, 0, -dist};
+        o.ref.SetCommand(RA_RUNTO, &p);
+        for (int i = 0; i < 400 && !o.ref.IsCommandFinished(); ++i)
+            o.Tick();
+        EXPECT_TRUE(o.ref.IsCommandFinished()) << dist;
+        EXPECT_EQ(o.ref.m_nHeading, o.ref.m_nDir * 4096) << dist;
+        EXPECT_LT(std::abs(o.ref.m_vPos.z + dist), 1200) << dist;
+    }
+}
+
 TEST(OfficialCommands, TheSlowDownDividesByAtLeastOneFrame) {
     for (int clip8 : {0, 1, 2, 11}) {
         LoneOfficial o(11, clip8);

@@ -416,8 +416,8 @@ int Changed(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) 
 }
 
 // A lost one-division league to its end: the sheet's lines lie inside its frame; the game-over
-// footballer stands in the middle, moves while his outburst plays and repeats his pose ten frames
-// later. Then a lost cup's sheet, whose match rows carry the pairing's badge.
+// footballer stands in the middle, moves while his outburst plays and repeats his pose a loop (21
+// frames) later. Then a lost cup's sheet, whose match rows carry the pairing's badge.
 TEST(EndScreenPictures, TheSheetAndTheBeatenFootballer) {
     TempDir dir("end-screens");
     const std::string d = dir.path().string();
@@ -427,7 +427,7 @@ TEST(EndScreenPictures, TheSheetAndTheBeatenFootballer) {
                                       "key ok\nframes 12\nscreenshot " + d + "/angry1.png\n"
                                       "frames 10\nscreenshot " + d + "/angry2.png\n"
                                       "frames 60\nscreenshot " + d + "/pose1.png\n"
-                                      "frames 10\nscreenshot " + d + "/pose2.png\n"
+                                      "frames 21\nscreenshot " + d + "/pose2.png\n"
                                       "start 0 3\nfinish lost\nkey ok\nframes 15\n"
                                       "texts off\nframes 1\nscreenshot " + d + "/cup-bare.png\n";
     std::string out, err;
@@ -477,7 +477,7 @@ TEST(EndScreenPictures, TheSheetAndTheBeatenFootballer) {
     EXPECT_GT(NotGrey(p1, 400, 100, 624, 440), 20000);
     EXPECT_EQ(NotGrey(p1, 0, 100, 300, 440), 0);
     EXPECT_EQ(NotGrey(p1, 724, 100, 1024, 440), 0);
-    // The outburst moves him; the pose's loop repeats itself ten frames on.
+    // The outburst moves him; the pose's loop repeats itself 21 frames on.
     EXPECT_GT(Changed(a1, a2, 300, 60, 724, 450), 500);
     EXPECT_EQ(Changed(p1, p2, 300, 60, 724, 450), 0);
 }

@@ -13,6 +13,7 @@
 #include "engine/camera/PictureProjection.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/device/M3DDevice2.h"
+#include "engine/model/M3DXMesh.h"
 #include "engine/model/M3DXSkinMesh.h"
 #include "engine/draw2d/Graphics.h"
 #include "engine/sprite/Sprite.h"
@@ -1742,6 +1743,17 @@ TEST_F(SceneFrame, FiguresWhoseBodiesAreMissingAreLeftOut) {
     EXPECT_EQ(log.Count("missing Security_sit"), 1);
     EXPECT_EQ(log.Count("missing Security_stand"), 1);
     State()->UnpinCamera();
+}
+
+// The big camera beside each goal takes its picture from the match's textures by the name its model
+// gives: a name the manager does not know leaves the camera drawn plain white.
+TEST_F(SceneFrame, TheBigCameraFindsItsPictureAmongTheMatchsTextures) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    CM3DXMesh mesh;
+    ASSERT_EQ(mesh.Load("camera_big.mesh", State()->m_pDevice, &State()->m_textures, false), kM3DOk);
+    ASSERT_GT(mesh.m_nRangeCount, 0);
+    for (int i = 0; i < mesh.m_nRangeCount; ++i)
+        EXPECT_NE(mesh.m_pRanges[i].texture, nullptr) << "range " << i << " names " << mesh.m_pRanges[i].textureName;
 }
 
 // The camera flashes in the stands during the walk-out: with the camera standing at the end of a stand

@@ -276,8 +276,19 @@ CGSMatchPlaying* PaintedPlayFrame(benchmark::State& state) {
     return match;
 }
 
-void BM_StadiumPasses(benchmark::State& state) {
+// The same, with the play frame's 3-D view set again: the match screen's 2-D pass, drawn last, leaves its
+// own projection, under which a 3-D pass would be drawn (and measured) in the wrong place.
+CGSMatchPlaying* PaintedPlayFrameIn3D(benchmark::State& state) {
     CGSMatchPlaying* match = PaintedPlayFrame(state);
+    if (!match)
+        return nullptr;
+    match->ApplyCameraView();
+    Game().game->GetGLRender()->BeginRender();
+    return match;
+}
+
+void BM_StadiumPasses(benchmark::State& state) {
+    CGSMatchPlaying* match = PaintedPlayFrameIn3D(state);
     if (!match)
         return;
     state.counters["stadium_meshes"] = match->m_PlayGround.LoadedMeshCount();
@@ -292,7 +303,7 @@ BENCHMARK(BM_StadiumPasses)->Unit(benchmark::kMillisecond);
 // The stands crowd alone over the play frame's view, finished: one level (open play) and four (other
 // match states). Aims: at most 1 ms and 3 ms. Counters: crowd groups and draw calls.
 void BM_CrowdPass(benchmark::State& state) {
-    CGSMatchPlaying* match = PaintedPlayFrame(state);
+    CGSMatchPlaying* match = PaintedPlayFrameIn3D(state);
     if (!match)
         return;
     const int levels = static_cast<int>(state.range(0));
@@ -324,7 +335,7 @@ BENCHMARK(BM_CrowdTextures)->Unit(benchmark::kMillisecond);
 // The pitch-side figures alone over the play frame's view (cameramen, cranes, stewards, benches and corner
 // flags as far as they are in view), finished. Aim: at most 0.5 ms. Counter: the figures drawn.
 void BM_PitchSideFigures(benchmark::State& state) {
-    CGSMatchPlaying* match = PaintedPlayFrame(state);
+    CGSMatchPlaying* match = PaintedPlayFrameIn3D(state);
     if (!match)
         return;
     CAnimationManager* scene = Game().Scene();
@@ -349,12 +360,10 @@ BENCHMARK(BM_PitchSideFigures)->Unit(benchmark::kMillisecond);
 // The play frame painted, then its 3-D view set again (the match screen's 2-D pass left its own) with
 // the blended, depth-tested state of the scene's late pass, where the nets and marks are drawn.
 CAnimationManager* SceneLatePass(benchmark::State& state) {
-    CGSMatchPlaying* match = PaintedPlayFrame(state);
+    CGSMatchPlaying* match = PaintedPlayFrameIn3D(state);
     if (!match)
         return nullptr;
     CAnimationManager* scene = Game().Scene();
-    match->ApplyCameraView();
-    Game().game->GetGLRender()->BeginRender();
     g_pGL->glDisableClientState(GL_COLOR_ARRAY);
     g_pGL->glEnable(GL_BLEND);
     g_pGL->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -205,6 +205,24 @@ TEST_F(BallTest, AKeepersCatchReleasesTheOpponentsControllersOutsideAHeroMatch) 
     }
 }
 
+// A holder whose clip gives no hand point cannot carry the ball: he drops it as a rebound 6000 ahead
+// along his body direction and lets go, where the hands would have kept it on his body.
+TEST_F(BallTest, AHolderWithoutAHandPointDropsTheBallAheadOfHim) {
+    Kind(1);
+    Place(0, 0, 0);
+    ball->SetCapture(P(0, 0));
+    facts.pos = M3DXVector3{1000, 0, 2000};
+    facts.hands = false;
+    ball->UpdateBallInfo();
+    EXPECT_EQ(ball->GetCapture(), nullptr) << "he lets go";
+    EXPECT_EQ(ball->GetBallState(), FBS_REFLECT);
+    ASSERT_GT(ball->GetFrameCount(), 1);
+    // The rebound's path runs on a little past its target (about 6 %).
+    const M3DXVector3 end = ball->GetFrame(ball->GetFrameCount() - 1);
+    EXPECT_NEAR(end.x, 1000 + 6000, 700) << "6000 along his body direction (+x)";
+    EXPECT_NEAR(end.z, 2000, 700);
+}
+
 TEST_F(BallTest, AKickOfABallHeldBySomeoneElseThanTheOwnerIsRefused) {
     Kind(1);
     Place(0, 0, 0);

@@ -6,6 +6,7 @@
 #include "app/Profile.h"
 #include "app/input/Touchpad.h"
 #include "app/states/GSMatchPlaying.h"
+#include "audio/SoundManager.h"
 #include "core/MemoryStream.h"
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"
@@ -1465,6 +1466,44 @@ TEST_F(SceneFrame, AFreeKickWithAWallDrawsItsDistanceCircleThenTheMatchScreensOv
     DrawFrame();
     EXPECT_EQ(State()->m_nRadarDots, 12);
     m_game->m_specialMatchKind = kind;
+
+    // The added-time board: from minute 42 of the first half it slides down under the panel and its
+    // minute is spoken, once however long the board stands.
+    {
+        const int rate = AI()->GetDevice()->GetClockFactor();
+        ASSERT_GT(rate, 0);
+        CSoundManager* sound = m_game->GetSoundManager();
+        ASSERT_NE(sound, nullptr);
+        const uint32_t clock = tm->Status().clock;
+        const int period = tm->Status().period, stoppage = tm->Status().stoppageBase;
+        tm->Status().period = 1;
+        tm->Status().stoppageBase = 12000; // one minute
+        tm->Status().clock = 41 * 12000;
+        sound->StopStream();
+        DrawFrame();
+        ReadFrame();
+        const std::vector<uint8_t> noBoard = m_pixels;
+        EXPECT_EQ(sound->m_currentStream, -1);
+        tm->Status().clock = 42 * 12000 + 60 * rate; // down and still
+        DrawFrame();
+        ReadFrame();
+        EXPECT_EQ(sound->m_currentStream, 4828) << "one minute added";
+        // The board's face below the panel: 64 pixels across from the panel's left edge, 30 down.
+        const int boardX = static_cast<int>(34 * SCALE_LEVEL_BG_X), boardY = static_cast<int>(9 * SCALE_LEVEL_BG_Y) + 32;
+        int shown = 0, samples = 0;
+        for (int y = boardY; y < boardY + 28; y += 4)
+            for (int x = boardX + 2; x < boardX + 62; x += 6, ++samples)
+                shown += Differs(noBoard, x, y) ? 1 : 0;
+        EXPECT_GE(shown * 2, samples) << "the board under the panel: " << shown << " of " << samples;
+        sound->StopStream();
+        tm->Status().clock += 10 * rate;
+        DrawFrame();
+        EXPECT_EQ(sound->m_currentStream, -1) << "spoken once";
+        tm->Status().clock = clock;
+        tm->Status().period = period;
+        tm->Status().stoppageBase = stoppage;
+        State()->m_bAddedTimeSpoken = false;
+    }
 
     // At a penalty the kicker's heart sets the level his aim reads: level 0 at 2-0 up (100 beats), level
     // 3 at 0-0 (180, as long as his calming has not brought it under 175); out of the penalty his

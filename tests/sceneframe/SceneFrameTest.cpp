@@ -1467,6 +1467,30 @@ TEST_F(SceneFrame, AFreeKickWithAWallDrawsItsDistanceCircleThenTheMatchScreensOv
     EXPECT_EQ(State()->m_nRadarDots, 12);
     m_game->m_specialMatchKind = kind;
 
+    // The attack-and-defence bar stands at its place in play and is hidden at a penalty.
+    {
+        int bx = 0, by = 0;
+        State()->m_hud.DrawnPos(CHudLayout::kItemBar, bx, by);
+        auto barChanged = [&](int state) {
+            tm->Status().matchState = state;
+            g_bShowInterface = 0;
+            DrawFrame();
+            ReadFrame();
+            const std::vector<uint8_t> bare = m_pixels;
+            g_bShowInterface = 1;
+            DrawFrame();
+            ReadFrame();
+            int changed = 0, samples = 0;
+            for (int y = by + 4; y < by + 60; y += 6)
+                for (int x = bx + 4; x < bx + 150; x += 6, ++samples)
+                    changed += Differs(bare, x, y) ? 1 : 0;
+            return changed * 100 / samples;
+        };
+        EXPECT_GE(barChanged(MS_PLAY), 30) << "the bar in play";
+        EXPECT_LE(barChanged(MS_PENALTY), 2) << "no bar at a penalty";
+        tm->Status().matchState = MS_PLAY;
+    }
+
     // The added-time board: from minute 42 of the first half it slides down under the panel and its
     // minute is spoken, once however long the board stands.
     {

@@ -113,6 +113,8 @@ public:
     void OnPlacementVoiceChange();
     // Once a tick before the officials and the team AI: the waits, the touches, the shoot-out.
     void UpdatePlacement();
+    // The switch button's offer, the face it shows and the hand-over of its request; part of UpdatePlacement.
+    void UpdateFreeKickSwitch();
     SetPieceRoles& Roles() { return m_status.roles; }
     const SetPieceRoles& Roles() const { return m_status.roles; }
     // The cross-pass zones of both ends (their rectangles, last fill and aimed zone).
@@ -264,9 +266,10 @@ public:
     // The human-focus switch timer (ms, -1 idle) and its flag; the team AI cycle advances the timer.
     int32_t m_focusSwitchTimer = -1;
     int8_t m_bFocusSwitch = 0;
-    // The free-kick switch button: offered while the state is 1 (the match screen then shows it at a
-    // free kick and a touch on it raises the request, which the free kick's code takes). Nothing of the
-    // match offers the switch yet, so both stay 0 in play.
+    // The free-kick switch button: offered (state 1) while a foul's free kick is staged with two takers
+    // and its cut-scene is over; the match screen then shows it and a touch on it raises the request,
+    // which UpdatePlacement hands to the kicking side's free kick (the second taker goes to the ball
+    // or back). The share status's switch value is then 1 while the second taker stands at the ball.
     int8_t m_nFreeKickSwitchState = 0;
     int8_t m_nFreeKickSwitchRequest = 0;
 

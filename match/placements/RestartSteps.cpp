@@ -12,6 +12,7 @@
 #include "match/officials/CoachInteraction.h"
 #include "match/placements/Placements.h"
 #include "match/placements/ScenePlacements.h"
+#include "match/placements/StoppagePlacements.h"
 
 #include "engine/math/Random.h"
 #include "engine/math/VectorHelper.h"
@@ -500,9 +501,30 @@ void CTeamManager::UpdatePlacementTail(int state, int step) {
         SetPlacementState(CPlacementReposition::PV().OpensSetPieceCutScene(state) ? 11 : 3);
 }
 
+void CTeamManager::UpdateFreeKickSwitch() {
+    CPlacementFreekick* fk = nullptr;
+    if (m_status.matchState == MS_FOULFREEKICK && m_status.placementState != 11 && m_status.stateTeam)
+        if (auto* pool = static_cast<CPlacementFreekick*>(m_status.stateTeam->GetPool(POOL_FREE_KICK));
+            pool && pool->GetCount() > 0 && pool->GetSecondKicker())
+            fk = pool;
+    if (!fk) {
+        m_nFreeKickSwitchState = 0;
+        m_nFreeKickSwitchRequest = 0;
+        m_status.freeKickSwitch = 0;
+        return;
+    }
+    m_nFreeKickSwitchState = 1;
+    if (m_nFreeKickSwitchRequest) {
+        fk->RequestTakerSwitch(); // carried out by the free kick's update later in this tick
+        m_nFreeKickSwitchRequest = 0;
+    }
+    m_status.freeKickSwitch = fk->SecondTakerAtBall() ? 1 : 0;
+}
+
 // The announcement of a substitution and the coach-interaction screen join with those pieces.
 void CTeamManager::UpdatePlacement() {
     ++m_status.stepTimer;
+    UpdateFreeKickSwitch();
     const int state = m_status.matchState;
     const int step = m_status.placementState;
     IMatchSound* sound = m_pAIManager ? m_pAIManager->Services().sound : nullptr;

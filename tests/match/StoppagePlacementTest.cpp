@@ -215,6 +215,78 @@ TEST_F(StoppagePlacementTest, TheSecondTakerSwitchesBetweenTheBallAndHisPlaceBeh
     roles.freeKickTaker[1] = -1;
 }
 
+// The match screen's switch button is offered only while a foul's free kick stands with two takers and
+// its cut-scene is over; its face shows whether the second taker is at the ball, and its request reaches
+// the free kick, which moves him. Anything else withdraws the offer and drops a request left over.
+TEST_F(StoppagePlacementTest, TheSwitchButtonIsOfferedForTwoTakersAndItsRequestMovesTheSecondTaker) {
+    SetPieceRoles& roles = tm->Roles();
+    auto stage = [&](int state, int step, int mode) {
+        tm->SetMatchState(state, &Team(0), 56320, 0);
+        roles.taker = Team(0).GetPlayer(9);
+        roles.freeKickMode = mode;
+        roles.freeKickTaker[1] = mode == 1 ? 8 : -1;
+        tm->SetPlacementState(3);
+        tm->Status().placementState = step;
+    };
+    auto tick = [&] {
+        tm->UpdatePlacement();
+        Pool<CPlacementFreekick>(0, POOL_FREE_KICK).Update();
+    };
+    stage(MS_FOULFREEKICK, 3, 1);
+    auto& fk = Pool<CPlacementFreekick>(0, POOL_FREE_KICK);
+    tick();
+    EXPECT_EQ(tm->m_nFreeKickSwitchState, 1);
+    EXPECT_EQ(tm->Status().freeKickSwitch, 0) << "the second taker stands back";
+    EXPECT_FALSE(fk.SecondTakerAtBall());
+    tick();
+    EXPECT_FALSE(fk.SecondTakerAtBall()) << "nothing moves without a touch";
+    tm->m_nFreeKickSwitchRequest = 1;
+    tick();
+    EXPECT_EQ(tm->m_nFreeKickSwitchRequest, 0) << "handed over once";
+    EXPECT_TRUE(fk.SecondTakerAtBall());
+    tick();
+    EXPECT_EQ(tm->Status().freeKickSwitch, 1);
+    EXPECT_TRUE(fk.SecondTakerAtBall()) << "one touch, one switch";
+    tm->m_nFreeKickSwitchRequest = 1;
+    tick();
+    tick();
+    EXPECT_FALSE(fk.SecondTakerAtBall());
+    EXPECT_EQ(tm->Status().freeKickSwitch, 0);
+
+    struct Case {
+        const char* name;
+        int state, step, mode;
+    };
+    const Case notOffered[] = {
+        {"one taker", MS_FOULFREEKICK, 3, 0},
+        {"during the free kick's cut-scene", MS_FOULFREEKICK, 11, 1},
+        {"an offside's free kick", MS_FREEKICK, 3, 1},
+        {"play restarted", MS_PLAY, 0, 1},
+    };
+    for (const Case& c : notOffered) {
+        SCOPED_TRACE(c.name);
+        stage(MS_FOULFREEKICK, 3, 1);
+        tick();
+        ASSERT_EQ(tm->m_nFreeKickSwitchState, 1);
+        const bool atBall = Pool<CPlacementFreekick>(0, POOL_FREE_KICK).SecondTakerAtBall();
+        if (c.state == MS_FOULFREEKICK)
+            stage(c.state, c.step, c.mode);
+        else
+            tm->Status().matchState = c.state;
+        tm->m_nFreeKickSwitchRequest = 1;
+        tm->UpdatePlacement();
+        EXPECT_EQ(tm->m_nFreeKickSwitchState, 0);
+        EXPECT_EQ(tm->m_nFreeKickSwitchRequest, 0);
+        EXPECT_EQ(tm->Status().freeKickSwitch, 0);
+        if (c.state == MS_PLAY) {
+            EXPECT_EQ(Pool<CPlacementFreekick>(0, POOL_FREE_KICK).SecondTakerAtBall(), atBall) << "no switch";
+        }
+    }
+    tm->Status().matchState = MS_PLAY;
+    roles.freeKickTaker[1] = -1;
+    roles.freeKickMode = 0;
+}
+
 // When the kick is struck the wall reacts by the human's choice against a computer kick: jump
 // (stances 14/15), charge the ball, or keep the stance (12/13); the wall of a human kick draws per player.
 TEST_F(StoppagePlacementTest, TheWallReactsToTheKickByTheChosenReaction) {

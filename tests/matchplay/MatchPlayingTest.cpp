@@ -21,6 +21,9 @@
 #include "match/behaviour/PlayerParams.h"
 #include "menus/Menu.h"
 #include "menus/MenuFactory.h"
+#include "multiplayer/MPM3StatePreMatch.h"
+#include "multiplayer/MultiPlayerManager3.h"
+#include "multiplayer/PreMatchWire.h"
 #include "present/AnimationManager.h"
 #include "present/MatchRecovery.h"
 #include "present/ZQCamera.h"
@@ -125,6 +128,37 @@ TEST_F(MatchPlaying, LoadsInFrameSixPlusSceneCallsPlus206AndRunsOneUncountedUpda
         m_game->Update();
         CGSMatchPlaying::SetSceneLoader(nullptr);
     }
+}
+
+// Two devices: the host, its own loading done, confirms it and holds at its last loading step while the
+// other device has not confirmed; the other's confirmation, as the link brings it, moves the session on
+// and the match leaves loading in that same frame.
+TEST_F(MatchPlaying, ATwoDeviceMatchHoldsItsLoadingUntilTheOtherDeviceConfirms) {
+    CountingScene scene(1);
+    CGSMatchPlaying::SetSceneLoader(&scene);
+    CMultiPlayerManager3 mp;
+    mp.m_bParent = 1;
+    mp.m_iAID = 0;
+    mp.SetPlayerInfo("keeper", 0);
+    mp.SetPlayerInfo("striker", 1);
+    ASSERT_TRUE(mp.EnterMPState(MPM3_LOADING, 0, 3));
+    auto* loading = dynamic_cast<CMPM3State_Loading*>(mp.GetCurrentState());
+    ASSERT_NE(loading, nullptr);
+    const int alone = 6 + 1 + 206;
+    EXPECT_EQ(StartMatch(alone + 60), -1) << "held while the other device loads";
+    ASSERT_NE(State(), nullptr);
+    EXPECT_EQ(State()->m_phase, CGameState::PhaseLoading);
+    EXPECT_EQ(loading->m_bPlayerConfirmed[0], 1) << "this device's loading confirmed";
+    EXPECT_EQ(loading->m_bPlayerConfirmed[1], 0);
+    EXPECT_TRUE(mp.IsCurrentMPState(MPM3_LOADING));
+    uint8_t message[PreMatchWire::kLoadingSize] = {};
+    const int size = PreMatchWire::WriteLoadingGuest(message, 1);
+    loading->OnReceivedData(1, message, size);
+    m_game->Update();
+    EXPECT_FALSE(mp.IsCurrentMPState(MPM3_LOADING)) << "the host moves both devices on";
+    EXPECT_NE(State()->m_phase, CGameState::PhaseLoading) << "and leaves loading in the same frame";
+    m_game->SetGameState(CGameState::GameStateMenu);
+    m_game->Update();
 }
 
 TEST_F(MatchPlaying, TheOptionsCutSceneSettingReachesTheMatchsDecisions) {

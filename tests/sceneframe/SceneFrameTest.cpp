@@ -6,6 +6,7 @@
 #include "app/Profile.h"
 #include "app/input/Touchpad.h"
 #include "app/states/GSMatchPlaying.h"
+#include "audio/SoundManager.h"
 #include "core/MemoryStream.h"
 #include "core/ResFile.h"
 #include "core/ResourceManager.h"
@@ -29,6 +30,7 @@
 #include "match/officials/Referee.h"
 #include "match/TeamManager.h"
 #include "match/placements/ScenePlacements.h"
+#include "data/Tournament.h"
 #include "multiplayer/MultiPlayerManager3.h"
 #include "menus/MenuFactory.h"
 #include "present/AnimationManager.h"
@@ -1394,8 +1396,138 @@ TEST_F(SceneFrame, AFreeKickWithAWallDrawsItsDistanceCircleThenTheMatchScreensOv
         State()->m_hud.DrawnPos(item, x, y);
         EXPECT_GE(count(x - 10, y - 10, x + 100, y + 100, gold), 150) << "the ring around item " << item;
     }
+    // Without the sprint button's tuning switch there is no SP button to move: no ring, no button.
+    {
+        int x = 0, y = 0;
+        State()->m_hud.DrawnPos(CHudLayout::kItemSprint, x, y);
+        const std::vector<uint8_t> withSprint = m_pixels;
+        const int value = VarsManager::currentValue(VAR_ACCEL_TEST_BUTTON);
+        SetVar(VAR_ACCEL_TEST_BUTTON, 0);
+        DrawFrame();
+        ReadFrame();
+        SetVar(VAR_ACCEL_TEST_BUTTON, value);
+        EXPECT_LT(count(x - 10, y - 10, x + 100, y + 100, gold), 20) << "no ring around SP";
+        int gone = 0, samples = 0;
+        for (int py = y + 10; py < y + 80; py += 6)
+            for (int px = x + 10; px < x + 80; px += 6, ++samples)
+                gone += Differs(withSprint, px, py) ? 1 : 0;
+        EXPECT_GE(gone * 2, samples) << "the SP button gone: " << gone << " of " << samples;
+    }
     State()->SetCustomUIMode(false);
     State()->m_phase = CGameState::PhaseRunning;
+
+    // The clock panel: each side's sent-off footballers are red cards beside its name outside a
+    // competition and nothing in one; a club beyond the flag atlas leaves its flag cell white.
+    const auto cardRed = [](const Rgb& c) { return c.r > 150 && c.g < 90 && c.b < 90; };
+    const int panelX = static_cast<int>(33 * SCALE_LEVEL_BG_X), panelY = static_cast<int>(9 * SCALE_LEVEL_BG_Y);
+    auto marks = [&] {
+        DrawFrame();
+        ReadFrame();
+        return std::make_pair(count(panelX + 100, panelY + 8, panelX + 200, panelY + 50, cardRed),
+                              count(panelX + 300, panelY + 8, panelX + 390, panelY + 50, cardRed));
+    };
+    const auto noMarks = marks();
+    tm->GetTeam(0).SetSentOff(3, true);
+    tm->GetTeam(0).SetSentOff(5, true);
+    tm->GetTeam(1).SetSentOff(2, true);
+    const auto sentOff = marks();
+    EXPECT_GE(sentOff.first, noMarks.first + 2 * 40) << "two cards for home";
+    EXPECT_GE(sentOff.second, noMarks.second + 40) << "one for away";
+    EXPECT_LT(sentOff.second - noMarks.second, sentOff.first - noMarks.first) << "fewer for away";
+    CTournament* tournament = m_game->GetTournament();
+    ASSERT_FALSE(tournament->IsInTournament());
+    tournament->EnterTournament(tournament->GetCurTourType());
+    EXPECT_EQ(marks(), noMarks) << "none in a competition";
+    tournament->ExitTournament();
+    for (int m = 0; m < CTeam::kSquad; ++m)
+        for (int side = 0; side < 2; ++side)
+            tm->GetTeam(side).SetSentOff(m, false);
+    ASSERT_GE(State()->GetTeamFlagIndex(0), 0);
+    const int clubId = tm->GetTeam(0).m_teamId;
+    const auto flagCell = [&] {
+        DrawFrame();
+        ReadFrame();
+        return count(panelX + 103, panelY + 11, panelX + 123, panelY + 25,
+                     [](const Rgb& c) { return c.r < 200 || c.g < 200 || c.b < 200; });
+    };
+    const int flagShown = flagCell();
+    tm->GetTeam(0).m_teamId = 0xFFFF;
+    State()->InitTeamFlag();
+    EXPECT_EQ(State()->GetTeamFlagIndex(0), -1);
+    EXPECT_GE(State()->GetTeamFlagIndex(1), 0);
+    EXPECT_LE(flagCell() * 4, flagShown) << "the cell left white";
+    tm->GetTeam(0).m_teamId = clubId;
+    State()->InitTeamFlag();
+    // The radar shows all 22; a training match's radar only the trainee's side and the other keeper.
+    DrawFrame();
+    EXPECT_EQ(State()->m_nRadarDots, 22);
+    const int kind = m_game->m_specialMatchKind;
+    m_game->m_specialMatchKind = 5;
+    DrawFrame();
+    EXPECT_EQ(State()->m_nRadarDots, 12);
+    m_game->m_specialMatchKind = kind;
+
+    // The attack-and-defence bar stands at its place in play and is hidden at a penalty.
+    {
+        int bx = 0, by = 0;
+        State()->m_hud.DrawnPos(CHudLayout::kItemBar, bx, by);
+        auto barChanged = [&](int state) {
+            tm->Status().matchState = state;
+            g_bShowInterface = 0;
+            DrawFrame();
+            ReadFrame();
+            const std::vector<uint8_t> bare = m_pixels;
+            g_bShowInterface = 1;
+            DrawFrame();
+            ReadFrame();
+            int changed = 0, samples = 0;
+            for (int y = by + 4; y < by + 60; y += 6)
+                for (int x = bx + 4; x < bx + 150; x += 6, ++samples)
+                    changed += Differs(bare, x, y) ? 1 : 0;
+            return changed * 100 / samples;
+        };
+        EXPECT_GE(barChanged(MS_PLAY), 30) << "the bar in play";
+        EXPECT_LE(barChanged(MS_PENALTY), 2) << "no bar at a penalty";
+        tm->Status().matchState = MS_PLAY;
+    }
+
+    // The added-time board: from minute 42 of the first half it slides down under the panel and its
+    // minute is spoken, once however long the board stands.
+    {
+        const int rate = AI()->GetDevice()->GetClockFactor();
+        ASSERT_GT(rate, 0);
+        CSoundManager* sound = m_game->GetSoundManager();
+        ASSERT_NE(sound, nullptr);
+        const uint32_t clock = tm->Status().clock;
+        const int period = tm->Status().period, stoppage = tm->Status().stoppageBase;
+        tm->Status().period = 1;
+        tm->Status().stoppageBase = 12000; // one minute
+        tm->Status().clock = 41 * 12000;
+        sound->StopStream();
+        DrawFrame();
+        ReadFrame();
+        const std::vector<uint8_t> noBoard = m_pixels;
+        EXPECT_EQ(sound->m_currentStream, -1);
+        tm->Status().clock = 42 * 12000 + 60 * rate; // down and still
+        DrawFrame();
+        ReadFrame();
+        EXPECT_EQ(sound->m_currentStream, 4828) << "one minute added";
+        // The board's face below the panel: 64 pixels across from the panel's left edge, 30 down.
+        const int boardX = static_cast<int>(34 * SCALE_LEVEL_BG_X), boardY = static_cast<int>(9 * SCALE_LEVEL_BG_Y) + 32;
+        int shown = 0, samples = 0;
+        for (int y = boardY; y < boardY + 28; y += 4)
+            for (int x = boardX + 2; x < boardX + 62; x += 6, ++samples)
+                shown += Differs(noBoard, x, y) ? 1 : 0;
+        EXPECT_GE(shown * 2, samples) << "the board under the panel: " << shown << " of " << samples;
+        sound->StopStream();
+        tm->Status().clock += 10 * rate;
+        DrawFrame();
+        EXPECT_EQ(sound->m_currentStream, -1) << "spoken once";
+        tm->Status().clock = clock;
+        tm->Status().period = period;
+        tm->Status().stoppageBase = stoppage;
+        State()->m_bAddedTimeSpoken = false;
+    }
 
     // At a penalty the kicker's heart sets the level his aim reads: level 0 at 2-0 up (100 beats), level
     // 3 at 0-0 (180, as long as his calming has not brought it under 175); out of the penalty his

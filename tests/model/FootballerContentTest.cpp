@@ -447,7 +447,7 @@ TEST_F(FootballerContent, EveryFootballerClipFrameLastsOneFrameOfPlay) {
 // key frame of its record the contact bone is ahead of his hips along the way his body faces (the body
 // is built facing +z; the root's own turn counts for the clips that turn). The records put the contact
 // ahead of him (direction 0), so a boot drawn behind the hips shows the ball leaving from nowhere. A
-// boot meets the ball below the hips and at least 20 cm ahead; a head above them, leaning back at most
+// boot meets the ball below the hips and at least 400 units (about 15 cm) ahead; a head above them, leaning back at most
 // a ball's width; the bicycle kick's boot over the hips.
 TEST_F(FootballerContent, EveryKickMeetsTheBallAheadOfTheBodyAtItsKeyFrame) {
     std::ifstream in(std::string(ELEVEN_SOURCE_DIR) + "/content/models/keyframes.txt");
@@ -468,8 +468,9 @@ TEST_F(FootballerContent, EveryKickMeetsTheBallAheadOfTheBodyAtItsKeyFrame) {
     }
     // The long ball and cross, the shots, volleys, headers, chips and feints, and the six skill moves.
     // The lob turning 90 degrees (132, 133) is left out: it plays the 90-degree pass clip, whose
-    // inside-of-the-boot touch is still drawn behind the hips like the dribbling and turning touches,
-    // and redrawing it moves the computer's 90-degree passes (84, 85) with it.
+    // inside-of-the-boot touch is posed behind the hips like the dribbling and turning touches (the
+    // match turns the body through that clip), and redrawing it moves the computer's 90-degree passes
+    // (84, 85) with it.
     std::vector<int> kicks = {82, 83, 128, 233, 234, 237, 238};
     for (int b = 91; b <= 127; ++b)
         kicks.push_back(b);

@@ -184,7 +184,9 @@ void CPlayer::StartClipOfBehavior(PLAYER_BEHAVIOR b) {
         return;
     }
     case 120: case 121: case 122: case 123: case 207: case 208:
-        SetCurrentAction(clip, flip, ((rec.startFrame * 3) >> 1) * 1024, 1);
+        // Entered at the record's start frame like every clip: its frames are frames of play, the ones
+        // the kick's own clock counts from the start.
+        SetCurrentAction(clip, flip, rec.startFrame * 1024, 1);
         return;
     case 47:
         SetCurrentAction(29, 1, 3072, 0);

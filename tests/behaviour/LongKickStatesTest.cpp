@@ -265,6 +265,40 @@ TEST_F(LongKickStateTest, FeintsNeverKickAndCarryOnWithTheBall) {
     }
 }
 
+// A shot in the air (a volley, a header, a bicycle kick) sends the opponent nearest the point under it up
+// to challenge, once, and only him; a shot along the ground sends nobody.
+TEST_F(LongKickStateTest, AShotInTheAirSendsTheNearestOpponentUpToChallenge) {
+    const struct {
+        int behaviour;
+        bool challenged;
+    } cases[] = {{91, true}, {96, true}, {124, true}, {104, false}, {120, false}};
+    for (const auto& c : cases) {
+        Key(c.behaviour, 3, 0, 64);
+        CPlayer& p = Kicker(0, 9, M3DXVector3(100000, 0, 0));
+        CPlayer& closest = Player(1, 4);
+        CPlayer& farther = Player(1, 5);
+        closest.m_vPos = M3DXVector3(101500, 0, 1000);
+        farther.m_vPos = M3DXVector3(102500, 0, -800);
+        closest.SetState(PS_WAIT, nullptr);
+        farther.SetState(PS_WAIT, nullptr);
+        closest.SetBehavior(0, 0);
+        farther.SetBehavior(0, 0);
+        auto& closestUp = Recording<PS_SHORT_PASS, _State_Param_ShortPass>(closest);
+        auto& fartherUp = Recording<PS_SHORT_PASS, _State_Param_ShortPass>(farther);
+        contact.collide = true;
+        StartShot(p, c.behaviour, M3DXVector3(135168, 0, 0), 70);
+        EXPECT_EQ(closestUp.starts.size(), c.challenged ? 1u : 0u) << c.behaviour;
+        EXPECT_TRUE(fartherUp.starts.empty()) << c.behaviour;
+        if (c.challenged && !closestUp.starts.empty()) {
+            EXPECT_EQ(closestUp.starts[0].bFake, 1) << c.behaviour;
+            EXPECT_GE(closestUp.starts[0].head.iBehavior, 96) << c.behaviour << ": a defensive header";
+            EXPECT_LE(closestUp.starts[0].head.iBehavior, 99) << c.behaviour;
+        }
+        RunToEnd(p, PS_SHOOT);
+        EXPECT_TRUE(Shot(p).IsKicked()) << c.behaviour;
+    }
+}
+
 TEST_F(LongKickStateTest, NoContactEndsWithoutAShot) {
     Key(104, 3, 0, 64);
     CPlayer& p = Kicker(0, 9, M3DXVector3(100000, 0, 0));

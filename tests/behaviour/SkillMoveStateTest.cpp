@@ -6,6 +6,7 @@
 #include "match/behaviour/PlayerSkillStates.h"
 
 
+#include <cstdlib>
 #include <vector>
 
 class SkillMoveTest : public BallStateFixture {
@@ -101,6 +102,33 @@ TEST_F(SkillMoveTest, FlipFlapRunsOnOnlyAfterItsSecondTouch) {
         if (c.endDir >= 0) {
             EXPECT_EQ(p.GetDir(), c.endDir) << c.behaviour;
         }
+    }
+}
+
+// The crossing and the flip-flaps are praised now and then ("Superb dribbling!", stream 5019), but never
+// a move that follows one of them straight away, and never the roulette or the drag-back.
+TEST_F(SkillMoveTest, SuperbDribblingIsCalledOnlyForAFirstCrossingOrFlipFlap) {
+    const struct {
+        int behaviour, before;
+        bool heard;
+    } cases[] = {{140, 0, true},    {141, 2, true},    {142, 82, true},   {140, 140, false},
+                 {141, 142, false}, {142, 141, false}, {143, 0, false},   {145, 0, false}};
+    for (const auto& c : cases) {
+        int heard = 0;
+        for (unsigned seed = 1; seed <= 12; ++seed) {
+            srand(seed);
+            CPlayer& p = Dribbler();
+            contact.collide = true;
+            p.SetBehavior(c.before, 0);
+            sound.streams.clear();
+            Touches(p, c.behaviour);
+            for (int id : sound.streams)
+                heard += id == 5019 ? 1 : 0;
+        }
+        if (c.heard)
+            EXPECT_GT(heard, 0) << c.behaviour << " after " << c.before;
+        else
+            EXPECT_EQ(heard, 0) << c.behaviour << " after " << c.before;
     }
 }
 

@@ -158,6 +158,23 @@ TEST_F(PlayerBehaviorTest, KeyFrameWindow) {
     EXPECT_FALSE(p.IsCanEnterKeyFrame(3, 10, 4));
 }
 
+// A clip entered part-way starts at its record's start frame, one frame of play (half a clip frame's
+// time units on the clip clock) per frame: the turns and the shots on the run alike, so the kick's own
+// clock, which counts from that frame, and the drawn clip agree. Other behaviours start at 0.
+TEST_F(PlayerBehaviorTest, AClipEnteredPartWayStartsAtItsRecordsStartFrame) {
+    const struct {
+        int behaviour, start, expectFrames;
+    } cases[] = {{22, 2, 2}, {26, 3, 3}, {120, 2, 2}, {122, 4, 4}, {207, 3, 3}, {208, 1, 1}, {100, 4, 0}};
+    for (const auto& c : cases) {
+        keyFrames->records[c.behaviour].startFrame = static_cast<uint8_t>(c.start);
+        CPlayer& p = Player(0, 5);
+        p.SetBehavior(1, 1);
+        p.SetBehavior(c.behaviour, 1);
+        EXPECT_EQ(p.GetAnimTime(), c.expectFrames * kClipTimePerFrame / 2) << c.behaviour;
+        keyFrames->records[c.behaviour].startFrame = 0;
+    }
+}
+
 TEST_F(PlayerBehaviorTest, SetBehaviorLoadsTheRecordOfItsBehaviour) {
     keyFrames->records[100].keyFrame = 6;
     CPlayer& p = Player(0, 2);

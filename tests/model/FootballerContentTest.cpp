@@ -442,3 +442,80 @@ TEST_F(FootballerContent, EveryFootballerClipFrameLastsOneFrameOfPlay) {
     }
     EXPECT_EQ(checked, static_cast<int>(frames.size()));
 }
+
+// Every kick the shot, long-pass and skill-move states play meets the ball out in front of him: at the
+// key frame of its record the contact bone is ahead of his hips along the way his body faces (the body
+// is built facing +z; the root's own turn counts for the clips that turn). The records put the contact
+// ahead of him (direction 0), so a boot drawn behind the hips shows the ball leaving from nowhere. A
+// boot meets the ball below the hips and at least 400 units (about 15 cm) ahead; a head above them, leaning back at most
+// a ball's width; the bicycle kick's boot over the hips.
+TEST_F(FootballerContent, EveryKickMeetsTheBallAheadOfTheBodyAtItsKeyFrame) {
+    std::ifstream in(std::string(ELEVEN_SOURCE_DIR) + "/content/models/keyframes.txt");
+    ASSERT_TRUE(in);
+    struct Row {
+        int key = 0;
+        std::string contact;
+    };
+    std::map<int, Row> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (const size_t hash = line.find('#'); hash != std::string::npos)
+            line.erase(hash);
+        std::istringstream words(line);
+        int b = 0, key = 0, end = 0, start = 0, extra = 0, dir = 0;
+        std::string contact;
+        if (words >> b >> key >> end >> start >> extra >> dir >> contact)
+            rows[b] = {key, contact};
+    }
+    // The long ball and cross, the shots, volleys, headers, chips and feints, and the six skill moves.
+    // The lob turning 90 degrees (132, 133) is left out: it plays the 90-degree pass clip, whose
+    // inside-of-the-boot touch is posed behind the hips like the dribbling and turning touches (the
+    // match turns the body through that clip), and redrawing it moves the computer's 90-degree passes
+    // (84, 85) with it.
+    std::vector<int> kicks = {82, 83, 128, 233, 234, 237, 238};
+    for (int b = 91; b <= 127; ++b)
+        kicks.push_back(b);
+    for (int b = 140; b <= 145; ++b)
+        kicks.push_back(b);
+
+    CM3DXSkinMesh model;
+    ASSERT_EQ(model.Load("Player4.smesh", &m_device, nullptr, 0), kM3DOk);
+    M3DXMatrix identity;
+    identity.LoadIdentity();
+    constexpr int kBallWidth = 640; // world units
+    for (int b : kicks) {
+        ASSERT_TRUE(rows.count(b)) << b;
+        const Row& r = rows[b];
+        const int action = GetPlayerActionFromBehavior(b);
+        ASSERT_TRUE(action >= 0 && action < kActNameCount && szActName[action] && *szActName[action]) << b;
+        const std::string clip = szActName[action];
+        CM3DXAnimationController controller;
+        CM3DXAnimationSet* set = controller.Load(("act\\" + clip).c_str(), 1);
+        ASSERT_NE(set, nullptr) << b << " " << clip;
+        model.SetupAnimationControllers(&controller);
+        model.InitPatchFrame();
+        set->SetTime(r.key * kClipTimePerFrame);
+        model.UpdateFrameMatrix(model.GetRoot(), &identity);
+        const float* hips = M3DXFrameFind(model.GetRoot(), "Bip01_Pelvis")->combinedMatrix.m;
+        const float* root = M3DXFrameFind(model.GetRoot(), "Bip01")->combinedMatrix.m;
+        const float facing = std::sqrt(root[8] * root[8] + root[10] * root[10]);
+        ASSERT_GT(facing, 0.2f) << b;
+        const bool head = r.contact == "head";
+        ASSERT_TRUE(head || r.contact == "rfoot") << b << " " << r.contact;
+        const M3DXVector3 at = model.GetPatchFramePos(head ? BONE_PATCH_HEAD : BONE_PATCH_R_TOE, 1.0f, false);
+        const float dx = at.x - hips[12] * 4096.0f, dz = at.z - hips[14] * 4096.0f;
+        // World units: a file unit is 16 of them.
+        const int ahead = static_cast<int>((dx * root[8] + dz * root[10]) / facing * 16);
+        const int up = static_cast<int>((at.y - hips[13] * 4096.0f) * 16);
+        const std::string what = std::to_string(b) + " " + clip + " frame " + std::to_string(r.key) +
+                                 ": ahead " + std::to_string(ahead) + ", up " + std::to_string(up);
+        if (head) {
+            EXPECT_GT(ahead, -kBallWidth) << what;
+            EXPECT_GT(up, 300) << what; // the diving header lies along the ball's flight
+        } else if (b == 124) {
+            EXPECT_GT(up, 800) << what << ": overhead";
+        } else {
+            EXPECT_GE(ahead, 400) << what;
+            EXPECT_LT(up, 0) << what;
+        }
+    }
+}

@@ -170,6 +170,7 @@ void CGame::Initialize() {
     if (keyFrames)
         LoadKeyFrameInfo(*keyFrames);
     m_pAIManager = std::make_unique<CAIManager>(keyFrames);
+    m_pAIManager->LoadFootPoses();
     m_pAIManager->AdoptServices(MakeGameMatchServices(this));
     m_pCameraHost = MakeGameCameraHost(this);
     AttachGameCamera(m_pZQCamera.get(), m_pAIManager.get(), m_pCameraHost.get());

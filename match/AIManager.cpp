@@ -4,6 +4,7 @@
 
 #include "match/Ball.h"
 #include "match/Device.h"
+#include "match/FootPoses.h"
 #include "match/Input.h"
 #include "match/PlayerShove.h"
 #include "match/TeamManager.h"
@@ -28,6 +29,12 @@ bool InKeepOutBox(int x, int y) { return std::abs(x - 15) <= 39 && std::abs(y - 
 CAIManager::CAIManager() = default;
 
 CAIManager::~CAIManager() { ReleaseAIManager(); }
+
+void CAIManager::LoadFootPoses() {
+    auto poses = std::make_unique<CFootPoseTable>();
+    poses->LoadFromPacks();
+    m_pFootPoses = std::move(poses);
+}
 
 void CAIManager::AdoptServices(std::unique_ptr<IMatchServiceSet> set) {
     m_pServiceSet = std::move(set);

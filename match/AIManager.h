@@ -5,6 +5,7 @@
 
 #include "match/AIBase.h"
 #include "match/BallNeighbours.h"
+#include "match/FootPoses.h"
 #include "match/MatchActors.h"
 #include "match/GameActors.h"
 #include "match/MatchServices.h"
@@ -94,6 +95,11 @@ public:
     CPlayer* GetPlayer(int team, int slot) const;
     // The key-frame table handed over at construction; may be null.
     const PlayerKeyFrameTable* GetKeyFrameTable() const { return m_pKeyFrames; }
+    // The clips' foot poses the leg choice reads: read from the packs (loading time), or handed over by
+    // a test. Empty until then: every pose counts as both feet free.
+    void LoadFootPoses();
+    void SetFootPoses(std::unique_ptr<CFootPoseTable> poses) { m_pFootPoses = std::move(poses); }
+    const CFootPoseTable* GetFootPoses() const { return m_pFootPoses.get(); }
 
 private:
     void Wire();
@@ -102,6 +108,7 @@ private:
 
     MatchServices m_services;
     const PlayerKeyFrameTable* m_pKeyFrames = nullptr;
+    std::unique_ptr<CFootPoseTable> m_pFootPoses;
     std::unique_ptr<IMatchServiceSet> m_pServiceSet;
     CGameActors m_gameActors{*this};
     IMatchActors* m_pActors = &m_gameActors;

@@ -338,6 +338,10 @@ public:
     void TakeBall(bool controlled);
     // The rating credits of TakeBall (old: the owner before him).
     void CreditTaking(const CPlayer* old);
+    // The user's side's set-piece credits and the air kicks' losers after a reception.
+    void CreditSetPieces();
+    // A computer kicker's lost ball spends the career hero's pending request for it.
+    void ServeHeroPassRequest();
     // Makes him his side's receiver of the loose ball and gives him GetBall (not in LoseBallInertia, not
     // off the pitch; a keeper in the shoot-out or just after a penalty is only named).
     void SetBallReceiver();

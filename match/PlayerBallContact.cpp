@@ -2,8 +2,10 @@
 // path, the per-tick touch test, the reach window on the path, and the facing and approach tests.
 #include "match/Player.h"
 
+#include "match/AIManager.h"
 #include "match/Ball.h"
 #include "match/BallContact.h"
+#include "match/FootPoses.h"
 #include "match/Input.h"
 #include "match/KeyBits.h"
 #include "match/KeyFrameInfo.h"
@@ -18,6 +20,7 @@
 #include "core/Assert.h"
 #include "core/PlatformServices.h"
 #include "engine/math/VectorHelper.h"
+#include "tuning/BodyScale.h"
 #include "tuning/VarsManager.h"
 
 #include <cmath>
@@ -417,13 +420,25 @@ int CPlayer::GetLegTypeToDoAction() const {
     if ((secondHalf || m_nAnimTime == 0) &&
         (InRange(a, 13, 17) || a == 25 || a == 26 || InRange(a, 28, 41) || a == 124 || a == 125))
         return -1;
-    // The match poses no body on the CPU: without the feet's places both feet are free.
-    static bool logged = false;
-    if (!logged) {
-        logged = true;
-        appDebugLog("MATCH", "leg choice: no posed body in the match, both feet free");
+    // The feet of the clip he shows now (the scene shows it at twice his animation time), on his body as
+    // drawn for his height.
+    const CTeamManager* tm = Manager();
+    const CFootPoseTable* poses = tm && tm->m_pAIManager ? tm->m_pAIManager->GetFootPoses() : nullptr;
+    FootPose pose;
+    if (!poses || !poses->PoseAt(m_nAction, 2 * m_nAnimTime, pose)) {
+        static bool logged = false;
+        if (!logged) {
+            logged = true;
+            appDebugLog("MATCH", "leg choice: no foot poses for the clip shown, both feet free");
+        }
+        return 0;
     }
-    return 0;
+    const int height = m_pDataBase && m_pDataBase->height > 0 ? m_pDataBase->height : 180;
+    const float scale = GetPlayerScaleFromHeight(height);
+    auto scaled = [scale](int v) { return static_cast<int>(static_cast<float>(v) * scale); };
+    const FootPose body{scaled(pose.y0), scaled(pose.z0), scaled(pose.y1), scaled(pose.z1)};
+    const int leg = FootRule::LegOfPose(body);
+    return IsFlipBehavior(ref) ? -leg : leg;
 }
 
 int CPlayer::GetLegTypeInBehaviorBeginning(PLAYER_BEHAVIOR b) {

@@ -13,6 +13,8 @@
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerParams.h"
 
+#include "data/Tournament.h"
+
 #include "engine/math/VectorHelper.h"
 
 namespace {
@@ -152,6 +154,46 @@ void CPlayer::TakeBall(bool controlled) {
         m_pTeam->m_possessionState = 1;
     if (m_pOpTeam)
         m_pOpTeam->m_possessionState = -1;
+    CreditSetPieces();
+}
+
+// The user's side's set-piece credits follow each reception: the user's footballer who takes a free
+// kick's ball or a corner, then the first of his team-mates to take it on; a reception by the computer's
+// side, or by another of the user's footballers, ends them. An air kick's loser is forgotten once
+// anybody else has the ball.
+void CPlayer::CreditSetPieces() {
+    TeamShareStatus* s = m_pShareStatus;
+    const int side = GetTeamID() & 1;
+    const bool user = side == (CTRL_TEAM_GAMEPLAY() & 1);
+    const bool computer = side == (CPU_TEAM_GAMEPLAY() & 1);
+    if (s->matchState == MS_FOULFREEKICK) {
+        if (user)
+            s->freeKickReceiver = this;
+    } else if (computer) {
+        s->freeKickReceiver = nullptr;
+    }
+    if (s->matchState == MS_CORNER) {
+        if (user) {
+            s->cornerTaker = this;
+            s->firstCornerReceiver = nullptr;
+        }
+    } else if (s->cornerTaker) {
+        if (user && !s->firstCornerReceiver)
+            s->firstCornerReceiver = this;
+        else if ((computer && m_nSlot != 0) || (user && s->firstCornerReceiver != this))
+            s->cornerTaker = s->firstCornerReceiver = nullptr;
+    }
+    if (s->longKickFlag) {
+        if (user && !s->longKickReceiver) {
+            s->longKickReceiver = this;
+        } else if ((computer && m_nSlot != 0) || (user && s->longKickReceiver != this)) {
+            s->longKickReceiver = nullptr;
+            s->longKickFlag = 0;
+        }
+    }
+    for (CPlayer*& loser : s->airKickLoser)
+        if (loser != this)
+            loser = nullptr;
 }
 
 // The rating credits of taking the ball: a pass received from a team-mate, a ball won back from the
@@ -181,14 +223,38 @@ void CPlayer::LoseBall() {
     CPlayer* owner = s->ballOwner;
     if (owner && owner != this)
         return;
+    if (owner == this)
+        ServeHeroPassRequest();
     if (owner == this && s->lastBallLoser != this) {
         s->previousBallLoser = s->lastBallLoser;
         s->lastBallLoser = this;
     }
     s->ballOwner = nullptr;
     s->possessionTicks = 0;
+    // The user's keeper's long kick opens its credit; an air kick's loser is remembered.
+    if (m_nSlot == 0 && GetStateId() == PS_LONG_PASS && (GetTeamID() & 1) == (CTRL_TEAM_GAMEPLAY() & 1))
+        s->longKickFlag = 1;
+    if (m_nBehavior == 125 || (m_nBehavior >= 93 && m_nBehavior <= 99))
+        s->airKickLoser[0] = this;
+    else if (m_nBehavior == 124)
+        s->airKickLoser[1] = this;
     if (ball && ball->GetCapture() == this)
         ball->ReleaseCapture();
+}
+
+// In a career match with the hero on the pitch, a computer team-mate's kick answers the hero's pending
+// request for the ball: the first controller's gauge and cached action are spent.
+void CPlayer::ServeHeroPassRequest() {
+    if (m_nControl != kControlCpu || (m_nState != PS_SHORT_PASS && m_nState != PS_LONG_PASS && m_nState != PS_SHOOT))
+        return;
+    const CDevice* device = Device();
+    const CTeamManager* tm = Manager();
+    CInputManager* inputs = tm && tm->m_pAIManager ? tm->m_pAIManager->GetInputManager() : nullptr;
+    CInput* first = inputs ? inputs->GetInput(0) : nullptr;
+    if (!device || device->GetCareerStatus() != 1 || !first || first->GetActionCache() == -1)
+        return;
+    first->GetPowerGuage().ClearPowerGuage();
+    first->ClearCache(1, 0);
 }
 
 bool CPlayer::CheckAndReflectBall(int reach, int dir) {

@@ -100,6 +100,17 @@ struct TeamShareStatus {
     int32_t shotTargetZ = 0;
     CPlayer* lastBallLoser = nullptr;
     CPlayer* previousBallLoser = nullptr;
+    // Who lost the ball in an airborne kick (volleys and overhead kicks first, the scissor kick second),
+    // until somebody else takes it. This device's own bookkeeping.
+    CPlayer* airKickLoser[2] = {};
+    // The user's side's set-piece credits, kept until the computer's side (or another of the user's
+    // footballers) takes the ball: the receiver of a free kick after a foul, the corner's taker and its
+    // first receiver, and the first receiver of the user's keeper's long kick with that kick's flag.
+    CPlayer* freeKickReceiver = nullptr;
+    CPlayer* cornerTaker = nullptr;
+    CPlayer* firstCornerReceiver = nullptr;
+    CPlayer* longKickReceiver = nullptr;
+    int8_t longKickFlag = 0;
     uint8_t area512[4] = {};
     int32_t ownerTeam = 0;
     int32_t ownerTeamPrev = 0;

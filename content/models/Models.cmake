@@ -62,3 +62,10 @@ add_custom_command(OUTPUT ${model_out}/act/KeyFrameInfo.dat
   DEPENDS keyframes ${model_dir}/keyframes.txt ${model_dir}/clips.txt ${model_out}/Player4.smesh ${clip_files}
   COMMENT "Building KeyFrameInfo.dat" VERBATIM)
 eleven_pack_add(res "act/KeyFrameInfo.dat" ${model_out}/act/KeyFrameInfo.dat)
+
+# Both feet of every clip frame, which the leg choice of the footballers reads.
+add_custom_command(OUTPUT ${model_out}/act/FootPoses.dat
+  COMMAND keyframes feet ${model_dir}/clips.txt ${model_out}/Player4.smesh ${model_out}/act ${model_out}/act/FootPoses.dat
+  DEPENDS keyframes ${model_dir}/clips.txt ${model_out}/Player4.smesh ${clip_files}
+  COMMENT "Building FootPoses.dat" VERBATIM)
+eleven_pack_add(res "act/FootPoses.dat" ${model_out}/act/FootPoses.dat)

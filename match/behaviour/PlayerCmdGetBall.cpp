@@ -735,14 +735,42 @@ void CPlayerCmd_GetBall::Reanalyse() {
     }
     if (m_BallTrack.m_iType == 0 || m_BallTrack.m_iType == 1) {
         CaliberateGoDestination();
-        // The early intercept of a computer side (an opposing receiver, a ball that is no kick, no human
-        // on his side) compares both receivers' first reachable samples; the contact prediction that gives
-        // them is not built, so nobody has one and the intercept never starts.
+        EarlyIntercept(op, bs);
         if (p.GetStateId() == PS_RUN_TO) {
             ReceiveLinks::RedirectRun(p, m_vGoDest);
             ReceiveLinks::EnableAutoTurn(p, !(m_iRunStyle == RG::kWalk && bs != FBS_THROUGHPASS));
         }
     }
+}
+
+// A computer side goes for the ball early when the opposing receiver can reach a ground pass before it
+// comes to this player: he heads for his own first reachable sample, and starts running there when he
+// stands.
+void CPlayerCmd_GetBall::EarlyIntercept(const CPlayer* op, int bs) {
+    CPlayer& p = *m_pPlayer;
+    if (!op || !m_pBall || InputCount(p.GetTeam()) > 0)
+        return;
+    switch (bs) {
+    case FBS_SHOOT:
+    case FBS_LOBSHOOT:
+    case FBS_LONGPASS:
+    case FBS_THROUGHPASS:
+    case FBS_LONGTHROUGHPASS:
+    case FBS_CROSS: return;
+    default: break;
+    }
+    int opFirst = 0, opLast = 0, first = 0, last = 0;
+    M3DXVector3 firstPoint{0, 0, 0};
+    op->GetBallFrames(&opFirst, &opLast, nullptr, nullptr);
+    p.GetBallFrames(&first, &last, &firstPoint, nullptr);
+    const M3DXVector3& v = m_pBall->m_vSpeed;
+    const int speed = CVectorHelper::Distance(v.x, v.z);
+    const int t = speed > 0 ? p.m_nDistToBall / speed : 1;
+    if (opFirst >= t || m_BallTrack.m_iType != 0)
+        return;
+    m_vGoDest = firstPoint;
+    if (p.GetStateId() == PS_WAIT)
+        StartRun(0, 1, 1, m_vGoDest);
 }
 
 void CPlayerCmd_GetBall::UpdateCommand() {

@@ -66,6 +66,8 @@ public:
     bool CheckOpGetBallPlayerIsClose() const;
     // Keeps m_vGoDest on the pitch along the track.
     void CaliberateGoDestination();
+    // A computer side whose opponent reaches a ground pass first heads for his own first reachable sample.
+    void EarlyIntercept(const CPlayer* op, int bs);
     // The sample of the path nearest p's shadow on it, on the ground.
     int SampleOf(const M3DXVector3& p) const;
     // Where the ball's flight last comes down through height h (height 0); false when it never does.

@@ -10,6 +10,9 @@
 
 #include "engine/math/VectorHelper.h"
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 // A state that stays running until the test completes it.
@@ -17,6 +20,18 @@ template <int Id> class CRunningState final : public CPlayerState {
 public:
     int GetState() const override { return Id; }
     void Update() override {}
+};
+
+// A RunTo that keeps each record it is started with and keeps running.
+class CHeldRunTo final : public CPlayerState {
+public:
+    int GetState() const override { return PS_RUN_TO; }
+    void Start(void* param) override {
+        CPlayerState::Start(param);
+        starts.push_back(param ? *static_cast<const _State_Param_RunTo*>(param) : _State_Param_RunTo{});
+    }
+    void Update() override {}
+    std::vector<_State_Param_RunTo> starts;
 };
 
 class CFakeMultiplayer final : public IMatchMultiplayer {
@@ -289,6 +304,60 @@ TEST_F(GetBallTest, EarlyOnACrossHeStandsAndWaits) {
         EXPECT_EQ(p.GetStateId(), passer ? PS_RUN_TO : PS_WAIT);
     }
     Status().lastPasser = nullptr;
+}
+
+// A computer side's receiver far down a ground pass that the opposing receiver reaches first: standing,
+// he runs at once to the first sample he can reach at full speed. Not with a human on his side, not when
+// the opponent comes too late, not on a through pass, not without an opposing receiver.
+TEST_F(GetBallTest, AComputerSideInterceptsEarlyWhenTheOpponentIsFirst) {
+    struct Case {
+        const char* name;
+        int ballState, opX, opZ;
+        bool opponent, human, runs;
+    };
+    const Case cases[] = {
+        {"the opponent reaches it first", FBS_PASS, 12000, 500, true, false, true},
+        {"a human on his side", FBS_PASS, 12000, 500, true, true, false},
+        {"the opponent comes too late", FBS_PASS, 35000, 20000, true, false, false},
+        {"a through pass", FBS_THROUGHPASS, 12000, 500, true, false, false},
+        {"no opposing receiver", FBS_PASS, 12000, 500, false, false, false},
+    };
+    CInput* human = ai.GetInputManager()->GetInput(0);
+    ASSERT_NE(human, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // 1000 a sample along +x, the ball at sample 5.
+        Ground(M3DXVector3(0, 0, 0), M3DXVector3(39000, 0, 0), 40, 5, c.ballState, 39);
+        CPlayer& op = Player(1, 4);
+        op.m_vPos = M3DXVector3(c.opX, 0, c.opZ);
+        op.m_nRunSpeed = 150;
+        op.m_nFastSpeed = 200;
+        Status().expectedReceiver[1] = c.opponent ? &op : nullptr;
+        Player(0, 2).SetInputHandle(c.human ? human : nullptr);
+        CPlayer& p = Receiver(M3DXVector3(30000, 0, 3000), 60, 150, 200);
+        p.GetTeam()->m_possessionState = 0;
+        auto held = std::make_unique<CHeldRunTo>();
+        CHeldRunTo& run = *held;
+        held->Initialize(&p);
+        p.m_apState[PS_RUN_TO] = std::move(held);
+        p.SetState(PS_WAIT, nullptr);
+        Cmd(p).SetStep(CPlayerCmd_GetBall::kRunGround);
+        Cmd(p).UpdateCommand();
+        if (!c.runs) {
+            EXPECT_EQ(p.GetStateId(), PS_WAIT);
+            EXPECT_TRUE(run.starts.empty());
+            continue;
+        }
+        // His first sample at full speed: 22 from now, (27000, 0): 4243 away, 21 samples' sprint.
+        ExpectAt(Cmd(p).GetGoDest(), 27000, 0);
+        ASSERT_EQ(run.starts.size(), 1u);
+        EXPECT_EQ(run.starts[0].iRunKind, 0);
+        EXPECT_EQ(run.starts[0].iSpeed, 1);
+        EXPECT_EQ(run.starts[0].bFaceRun, 1);
+        ExpectAt(run.starts[0].vDest, 27000, 0);
+    }
+    Status().expectedReceiver[1] = nullptr;
+    Player(0, 2).SetInputHandle(nullptr);
 }
 
 TEST_F(GetBallTest, EndsWhenTheBallIsTakenOrLeavesThePitchDuringTheRun) {

@@ -2,6 +2,7 @@
 // distance, the per-tick touch, the reach window, the turn classes and the get-ball gate, the
 // choosers' order, and what taking, losing and deflecting the ball change in the share status.
 #include "tests/match/PlayerFixture.h"
+#include "tests/behaviour/ScriptedKeys.h"
 
 #include "match/AIData.h"
 #include "match/Ball.h"
@@ -534,6 +535,128 @@ TEST_F(BallContactTest, PossessionOwnerToucherLoserAndReceivers) {
         s.ballOwner = nullptr;
         taker.CancelCurrentCommand();
     }
+}
+
+// The user's side is the home side here (no competition). Each row is one reception in order: who takes
+// the ball in which match state, then the credits as they stand.
+TEST_F(BallContactTest, TheUsersSetPieceCreditsFollowTheReceptions) {
+    TeamShareStatus& s = Status();
+    s = TeamShareStatus{s.owner, s.ball, s.scene, s.camera};
+    BallAt(0, 0, 0);
+    auto take = [&](int team, int slot, int state) {
+        s.matchState = state;
+        s.placementState = 2;
+        s.ballOwner = nullptr;
+        Player(team, slot).TakeBall(true);
+        s.ballOwner = nullptr;
+    };
+    auto lose = [&](int team, int slot, int stateId, int behaviour) {
+        CPlayer& p = Player(team, slot);
+        s.ballOwner = &p;
+        p.m_nState = stateId;
+        p.m_nBehavior = behaviour;
+        p.LoseBall();
+        p.m_nState = PS_WAIT;
+        p.m_nBehavior = 0;
+    };
+    CPlayer* const none = nullptr;
+    CPlayer* h5 = &Player(0, 5);
+    CPlayer* h6 = &Player(0, 6);
+    CPlayer* h7 = &Player(0, 7);
+    CPlayer* h9 = &Player(0, 9);
+    // A free kick after a foul: its user's receiver keeps the credit until the computer's side takes it.
+    take(0, 5, MS_FOULFREEKICK);
+    EXPECT_EQ(s.freeKickReceiver, h5);
+    take(0, 6, MS_PLAY);
+    EXPECT_EQ(s.freeKickReceiver, h5);
+    take(1, 0, MS_PLAY);
+    EXPECT_EQ(s.freeKickReceiver, none);
+    // A corner: its taker, then the first user's footballer to take the ball on.
+    const struct {
+        int team, slot, state;
+        CPlayer* taker;
+        CPlayer* first;
+        const char* what;
+    } corner[] = {
+        {0, 9, MS_CORNER, h9, none, "the user's corner taker"},
+        {0, 7, MS_PLAY, h9, h7, "the first receiver after it"},
+        {1, 0, MS_PLAY, h9, h7, "the computer's keeper takes nothing away"},
+        {0, 7, MS_PLAY, h9, h7, "the first receiver again"},
+        {0, 6, MS_PLAY, none, none, "another of the user's footballers ends both"},
+        {0, 9, MS_CORNER, h9, none, "the next corner"},
+        {1, 4, MS_PLAY, none, none, "an outfield computer footballer ends both"},
+    };
+    for (const auto& r : corner) {
+        take(r.team, r.slot, r.state);
+        EXPECT_EQ(s.cornerTaker, r.taker) << r.what;
+        EXPECT_EQ(s.firstCornerReceiver, r.first) << r.what;
+    }
+    // The user's keeper's long kick: its first receiver, until another takes it on.
+    lose(1, 0, PS_LONG_PASS, 0);
+    EXPECT_EQ(s.longKickFlag, 0) << "the computer's keeper opens no credit";
+    lose(0, 0, PS_SHORT_PASS, 0);
+    EXPECT_EQ(s.longKickFlag, 0) << "nor does a short one";
+    lose(0, 0, PS_LONG_PASS, 0);
+    EXPECT_EQ(s.longKickFlag, 1);
+    take(0, 6, MS_PLAY);
+    EXPECT_EQ(s.longKickReceiver, h6);
+    take(0, 6, MS_PLAY);
+    EXPECT_EQ(s.longKickReceiver, h6);
+    take(1, 3, MS_PLAY);
+    EXPECT_EQ(s.longKickReceiver, none);
+    EXPECT_EQ(s.longKickFlag, 0);
+    // Air kicks' losers, until somebody else takes the ball.
+    lose(0, 5, PS_SHOOT, 95);
+    lose(0, 6, PS_SHOOT, 124);
+    EXPECT_EQ(s.airKickLoser[0], h5);
+    EXPECT_EQ(s.airKickLoser[1], h6);
+    take(0, 5, MS_PLAY);
+    EXPECT_EQ(s.airKickLoser[0], h5);
+    EXPECT_EQ(s.airKickLoser[1], none);
+    lose(0, 6, PS_SHOOT, 40);
+    EXPECT_EQ(s.airKickLoser[0], h5) << "an ordinary kick leaves the air kick's loser";
+    take(1, 2, MS_PLAY);
+    EXPECT_EQ(s.airKickLoser[0], none);
+}
+
+// In a career match with the hero on the pitch, a computer team-mate's kick spends the hero's pending
+// request for the ball; nothing else does.
+TEST_F(BallContactTest, AComputerKickServesTheCareerHerosRequestForTheBall) {
+    CScriptedKeys keys;
+    CInput* first = ai.GetInputManager()->GetInput(0);
+    ASSERT_NE(first, nullptr);
+    first->SetKeySource(&keys);
+    const struct {
+        int career, control, state, action;
+        bool spent;
+        const char* what;
+    } rows[] = {
+        {1, CPlayer::kControlCpu, PS_SHORT_PASS, 5, true, "a computer pass"},
+        {1, CPlayer::kControlCpu, PS_LONG_PASS, 5, true, "a computer long ball"},
+        {1, CPlayer::kControlCpu, PS_SHOOT, 5, true, "a computer shot"},
+        {1, CPlayer::kControlCpu, PS_RUN_TO_WITH_BALL, 5, false, "a dribble lost"},
+        {1, CPlayer::kControlHuman, PS_SHORT_PASS, 5, false, "the hero's own pass"},
+        {0, CPlayer::kControlCpu, PS_SHORT_PASS, 5, false, "no career"},
+        {2, CPlayer::kControlCpu, PS_SHORT_PASS, 5, false, "the hero off the pitch"},
+        {1, CPlayer::kControlCpu, PS_SHORT_PASS, -1, false, "no request pending"},
+    };
+    for (const auto& r : rows) {
+        device->GetNewMatchInfo().careerStatus = r.career;
+        keys.action = r.action;
+        keys.clears = 0;
+        CPlayer& p = Player(0, 4);
+        const int control = p.m_nControl;
+        p.m_nControl = r.control;
+        p.m_nState = r.state;
+        Status().ballOwner = &p;
+        p.LoseBall();
+        p.m_nControl = control;
+        p.m_nState = PS_WAIT;
+        EXPECT_EQ(keys.clears, r.spent ? 1 : 0) << r.what;
+        EXPECT_EQ(keys.action, r.spent ? -1 : r.action) << r.what;
+    }
+    device->GetNewMatchInfo().careerStatus = 0;
+    first->SetKeySource(nullptr);
 }
 
 // An owner who loses the ball to a presser or a deflection loses his balance by his own momentum (no

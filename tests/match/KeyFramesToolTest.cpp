@@ -1,5 +1,6 @@
 // The key-frame data as content: the keyframes tool's build and dump, its refusals, the fuzz target's
 // replay over damaged files, and matchsim's footballer fields.
+#include "match/FootPoses.h"
 #include "match/KeyFrameInfo.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
@@ -8,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <cstdio>
 #include <sstream>
 #include <vector>
@@ -223,6 +225,52 @@ TEST(KeyFramesTool, RefusesContactFramesOutsideTheClipAndBadFiles) {
     EXPECT_EQ(Keyframes("dump " + (dir / "neg.dat"), out), 1);
     EXPECT_EQ(Keyframes("dump " + (dir / "missing.dat"), out), 1);
     EXPECT_EQ(Keyframes("frobnicate", out), 2);
+}
+
+TEST(KeyFramesTool, TheFootPosesFollowTheClipsFeet) {
+    std::string out;
+    ASSERT_EQ(Keyframes("dump-feet " + kBuilt + "/act/FootPoses.dat", out), 0);
+    std::map<int, std::vector<FootPose>> clips;
+    for (const std::string& line : OutputLines(out)) {
+        int clip = 0, frame = 0;
+        FootPose p;
+        char tail = 0;
+        ASSERT_EQ(sscanf(line.c_str(), "%d %d y0=%d z0=%d y1=%d z1=%d%c", &clip, &frame, &p.y0, &p.z0, &p.y1, &p.z1,
+                         &tail),
+                  6)
+            << line;
+        ASSERT_EQ(frame, static_cast<int>(clips[clip].size())) << line;
+        clips[clip].push_back(p);
+    }
+    // Standing: the feet side by side on the ground all through the clip.
+    ASSERT_FALSE(clips[0].empty());
+    for (const FootPose& p : clips[0])
+        EXPECT_EQ(FootRule::LegOfPose(p), 0);
+    // The kick (clip 50, met at frame 9 with the right foot): the right foot drawn back behind the left in
+    // the wind-up, then swung up and out ahead of it at the key frame.
+    ASSERT_GE(clips[50].size(), 13u);
+    EXPECT_LT(clips[50][5].z1, clips[50][5].z0 - 500);
+    EXPECT_GT(clips[50][9].z1, clips[50][9].z0 + 1000);
+    EXPECT_GT(clips[50][9].y1, clips[50][9].y0 + 500);
+    EXPECT_EQ(FootRule::LegOfPose(clips[50][9]), 1);
+    // Every behaviour met on a clip finds that clip's feet through its end frame.
+    ASSERT_EQ(Keyframes("dump " + kBuilt + "/act/KeyFrameInfo.dat", out), 0);
+    for (const std::string& line : OutputLines(out)) {
+        int b = 0, key = 0, end = 0, action = 0;
+        const size_t at = line.find(" action=");
+        ASSERT_NE(at, std::string::npos) << line;
+        ASSERT_EQ(sscanf(line.c_str(), "%d key=%d end=%d", &b, &key, &end), 3) << line;
+        action = atoi(line.c_str() + at + 8);
+        if (key > 0 && b < 252) {
+            EXPECT_GT(static_cast<int>(clips[action].size()), end) << line;
+        }
+    }
+    TempDir dir;
+    std::ifstream in(kBuilt + "/act/FootPoses.dat", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream((dir / "cut.dat"), std::ios::binary) << bytes.substr(0, bytes.size() - 3);
+    EXPECT_EQ(Keyframes("dump-feet " + (dir / "cut.dat"), out), 1);
+    EXPECT_EQ(Keyframes("dump-feet " + (dir / "missing.dat"), out), 1);
 }
 
 TEST(KeyFramesFuzzReplay, DamagedFiles) {

@@ -1,6 +1,7 @@
 // The keyframes command: builds "KeyFrameInfo.dat" (one 10-byte record per footballer behaviour) from
 // content/models/keyframes.txt and the footballer's clips, and dumps a built file through the game's
 // own reader. A content tool: results on standard output, the log on standard error.
+#include "match/FootPoses.h"
 #include "match/KeyFrameInfo.h"
 #include "present/ActionNames.h"
 
@@ -29,6 +30,8 @@
 static const char kUsage[] =
     "usage: keyframes build TABLE CLIPS SMESH ACTDIR OUT\n"
     "       keyframes dump FILE\n"
+    "       keyframes feet CLIPS SMESH ACTDIR OUT\n"
+    "       keyframes dump-feet FILE\n"
     "       keyframes --help | --version\n"
     "  build: writes OUT, one record for each of the 346 behaviours. TABLE gives per behaviour\n"
     "  'BEHAVIOUR KEY END START EXTRA DIR CONTACT [run]' (CONTACT: none, lfoot, rfoot, lhand, rhand,\n"
@@ -39,6 +42,9 @@ static const char kUsage[] =
     "  START <= KEY <= END < frame count is refused.\n"
     "  dump: prints each record of FILE as read by the game:\n"
     "  <behaviour> key= end= start= reach= side= move= hmin= hmax= dir= extra= action=\n"
+    "  feet: writes OUT, both feet's height and place along the body at every frame of every clip of\n"
+    "  CLIPS (indexed by the clip's action; clips not built have no frames).\n"
+    "  dump-feet: prints each frame of FILE as read by the game: <clip> <frame> y0= z0= y1= z1=\n"
     "  Exit status 0 done, 1 refused or unreadable data, 2 bad arguments.\n";
 
 namespace {
@@ -213,11 +219,26 @@ public:
         return M3DXVector3(p.x * 16, p.y * 16, p.z * 16);
     }
 
+    // Both feet at a clip frame, in world units relative to the body.
+    FootPose Feet(CM3DXAnimationSet* set, int frame) {
+        const M3DXVector3 l = At(set, frame, 0), r = At(set, frame, 1); // lfoot, rfoot
+        return FootPose{static_cast<int>(l.y), static_cast<int>(l.z), static_cast<int>(r.y), static_cast<int>(r.z)};
+    }
+
 private:
     CM3DXSkinMesh m_skin;
     CM3DXAnimationController m_controller;
     std::map<int, CM3DXAnimationSet*> m_sets;
 };
+
+bool WriteBytes(const std::string& outPath, const std::vector<uint8_t>& out) {
+    std::ofstream file(outPath, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    file.close();
+    if (!file)
+        fprintf(stderr, "keyframes: cannot write %s\n", outPath.c_str());
+    return static_cast<bool>(file);
+}
 
 int Build(const std::string& table, const std::string& clipsPath, const std::string& smesh, const std::string& actDir,
           const std::string& outPath) {
@@ -282,14 +303,60 @@ int Build(const std::string& table, const std::string& clipsPath, const std::str
         }
         KeyFrameFile::EncodeRecord(info, out.data() + 4 + KeyFrameFile::kRecordSize * b);
     }
-    std::ofstream file(outPath, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    file.close();
-    if (!file) {
-        fprintf(stderr, "keyframes: cannot write %s\n", outPath.c_str());
+    return WriteBytes(outPath, out) ? 0 : 1;
+}
+
+int BuildFeet(const std::string& clipsPath, const std::string& smesh, const std::string& actDir,
+              const std::string& outPath) {
+    std::map<int, std::string> clips;
+    if (!ReadClipNames(clipsPath, clips))
+        return 1;
+    CPoser poser;
+    if (!poser.Load(smesh, actDir, clips))
+        return 1;
+    const int count = clips.empty() ? 0 : clips.rbegin()->first + 1;
+    if (count > CFootPoseTable::kMaxClips) {
+        fprintf(stderr, "keyframes: clip %d is past the table's %d clips\n", count - 1, CFootPoseTable::kMaxClips);
         return 1;
     }
-    return 0;
+    std::vector<std::vector<FootPose>> table(static_cast<size_t>(count));
+    for (const auto& [action, name] : clips) {
+        CM3DXAnimationSet* set = poser.Set(action);
+        if (!set)
+            continue;
+        const int frames = CPoser::FrameCount(set);
+        if (frames > CFootPoseTable::kMaxFrames) {
+            fprintf(stderr, "keyframes: clip %s has %d frames, more than the table's %d\n", name.c_str(), frames,
+                    CFootPoseTable::kMaxFrames);
+            return 1;
+        }
+        for (int f = 0; f < frames; ++f)
+            table[static_cast<size_t>(action)].push_back(poser.Feet(set, f));
+    }
+    return WriteBytes(outPath, CFootPoseTable::Encode(table)) ? 0 : 1;
+}
+
+int DumpFeet(const std::string& path) {
+    constexpr size_t kLargest = 4 + 2 * CFootPoseTable::kMaxClips +
+                                8 * static_cast<size_t>(CFootPoseTable::kMaxClips) * CFootPoseTable::kMaxFrames;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ToolInput::ReadBounded(path, kLargest, bytes, error)) {
+        fprintf(stderr, "keyframes: %s\n", error.c_str());
+        return 1;
+    }
+    CFootPoseTable table;
+    if (!table.Load(bytes.data(), bytes.size())) {
+        fprintf(stderr, "keyframes: %s refused by the game's reader\n", path.c_str());
+        return 1;
+    }
+    for (int c = 0; c < table.ClipCount(); ++c)
+        for (int f = 0; f < table.FrameCount(c); ++f) {
+            FootPose p;
+            table.PoseAt(c, f * kClipTimePerFrame, p);
+            printf("%d %d y0=%d z0=%d y1=%d z1=%d\n", c, f, p.y0, p.z0, p.y1, p.z1);
+        }
+    return fflush(stdout) == 0 ? 0 : 1;
 }
 
 int Dump(const std::string& path) {
@@ -336,6 +403,10 @@ int main(int argc, char** argv) {
         return ToolInput::RunGuarded("keyframes", [&] { return Build(argv[2], argv[3], argv[4], argv[5], argv[6]); });
     if (command == "dump" && argc == 3)
         return ToolInput::RunGuarded("keyframes", [&] { return Dump(argv[2]); });
+    if (command == "feet" && argc == 6)
+        return ToolInput::RunGuarded("keyframes", [&] { return BuildFeet(argv[2], argv[3], argv[4], argv[5]); });
+    if (command == "dump-feet" && argc == 3)
+        return ToolInput::RunGuarded("keyframes", [&] { return DumpFeet(argv[2]); });
     fputs(kUsage, stderr);
     return 2;
 }

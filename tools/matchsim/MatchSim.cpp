@@ -95,6 +95,8 @@ CRun::CRun(const Options& options)
         m_scene.LoadClips(szActName, kActNameAction, kActNameCount);
     if (CResourceManager::GetCurrent())
         m_scene.LoadRefereeClips();
+    if (CResourceManager::GetCurrent())
+        m_ai.LoadFootPoses();
     if (!VarsManager::m_pVarMngr)
         m_vars = std::make_unique<VarsManager>();
     MatchServices services;

@@ -590,30 +590,6 @@ TEST_F(SceneLoading, TheCloseUpFansLoadWithTheMatchAndTheirClipsLiveOnlyWhileThe
     EXPECT_GE(fans->LoadedActions(), 1) << "back on: loaded again";
 }
 
-// The footballer coming on in a substitution wears a kit composed for him (his side's, with his number
-// and name), made when the scene names him and dropped when it ends; no side kit stands in for it.
-TEST_F(SceneLoading, TheFootballerComingOnWearsAKitComposedForHim) {
-    LoadMatch();
-    EXPECT_EQ(m_scene->SubstituteKit(), nullptr);
-    _PlayerDataBase record{};
-    std::snprintf(record.name, sizeof record.name, "%s", "Tavio Brennick");
-    record.shirtNumber = 14;
-    CPlayer substitute;
-    CTeamManager* teams = m_ai.GetTeamManager();
-    substitute.Bind(&teams->GetTeam(1), &teams->GetTeam(0), 7);
-    substitute.m_pDataBase = &record;
-    CPlayer* on = &substitute;
-    m_scene->SetSubstitutePlayer(on);
-    EXPECT_EQ(CAnimationManager::s_pToUpPlayer, on);
-    const CM3DTexture2* kit = m_scene->SubstituteKit();
-    ASSERT_NE(kit, nullptr) << "composed for him";
-    EXPECT_STREQ(kit->GetName(), "Tavio Brennick.gtx");
-    EXPECT_FALSE(kit->IsMissing()) << "a picture on the GL side";
-    m_scene->SetSubstitutePlayer(nullptr);
-    EXPECT_EQ(m_scene->SubstituteKit(), nullptr);
-    EXPECT_EQ(CAnimationManager::s_pToUpPlayer, nullptr);
-}
-
 // A pack lacking the clips the men among the fans start with (0-3): the match loads and the shot comes
 // on; the men are left out of the picture (each missing clip named once, however many frames the shot
 // lasts) while the women are drawn, and leaving the shot frees the clips that did load.

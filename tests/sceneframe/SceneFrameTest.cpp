@@ -857,7 +857,8 @@ TEST_F(SceneFrame, AFootballerFacingTheCameraShowsAPlainShirtFrontAndTurnedAwayH
 
 // The footballer coming on in a substitution is drawn in the kit composed for him: turned away from a
 // camera at his height, his shirt and number look as those of the footballer of his side, slot and
-// record drawn on the same spot in play; with his side's kit made one flat colour both change.
+// record drawn on the same spot in play; with his side's kit made one flat colour both change. The kit is
+// made when the scene names him and dropped with him.
 TEST_F(SceneFrame, TheFootballerComingOnIsDrawnInTheKitComposedForHim) {
     ASSERT_NO_FATAL_FAILURE(StartKickOff());
     CTeamManager* tm = AI()->GetTeamManager();
@@ -903,6 +904,10 @@ TEST_F(SceneFrame, TheFootballerComingOnIsDrawnInTheKitComposedForHim) {
     on.m_vRenderPos = spot;
     on.m_nRenderFacing = 0;
     Scene()->SetSubstitutePlayer(&on);
+    ASSERT_NE(Scene()->SubstituteKit(), nullptr) << "composed when the scene names him";
+    char name[64];
+    std::snprintf(name, sizeof name, "%.40s.gtx", on.m_pDataBase->name);
+    EXPECT_STREQ(Scene()->SubstituteKit()->GetName(), name);
     tm->Status().matchState = MS_SUBSTITUTION;
     DrawFrame();
     ReadFrame();
@@ -918,6 +923,7 @@ TEST_F(SceneFrame, TheFootballerComingOnIsDrawnInTheKitComposedForHim) {
     EXPECT_LT(dressed * 5, flat) << "in his own kit he looks as on the pitch: " << dressed << " against " << flat;
     Scene()->SetSideKit(1, nullptr);
     Scene()->SetSubstitutePlayer(nullptr);
+    EXPECT_EQ(Scene()->SubstituteKit(), nullptr) << "dropped with him";
     tm->Status().matchState = MS_KICKOFF;
 }
 

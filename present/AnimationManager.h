@@ -454,7 +454,11 @@ public:
     int m_nBenchKitVariant = 0;
     // Incoming substitute during a substitution (the substitution scene sets it; null none).
     static CPlayer* s_pToUpPlayer;
-    void SetSubstitutePlayer(CPlayer* player) override { s_pToUpPlayer = player; }
+    // Sets the footballer coming on and composes his own kit (his side's, his number and name), the
+    // scene's one picture made at its start; null drops both.
+    void SetSubstitutePlayer(CPlayer* player) override;
+    // The kit the footballer coming on is drawn in (null without one).
+    CM3DTexture2* SubstituteKit() const { return m_SubstituteKit.get(); }
 
 private:
     // The frame's facts for the sort, read from the match and the cameras.
@@ -648,6 +652,8 @@ private:
     // The substitutes' kit of each side seen close on the bench: the side's kit without number or name
     // under the training bib of m_nBenchKitVariant.
     std::unique_ptr<CM3DTexture2> m_BenchKit[2];
+    // The footballer coming on's kit while a substitution shows him.
+    std::unique_ptr<CM3DTexture2> m_SubstituteKit;
     std::unique_ptr<CM3DTexture2> m_RefereeTexture[4];
     int m_TeamKitColour[2][3] = {};
     int m_GoalkeeperKit[2] = {0xFFFF, 0xFFFF};

@@ -217,6 +217,16 @@ void CAnimationManager::BuildPlayerTexture(int team, int slot, CPlayer* player, 
 
 void CAnimationManager::LoadStep3() { BuildPlayerTexture(-1, -1, nullptr, nullptr); }
 
+void CAnimationManager::SetSubstitutePlayer(CPlayer* player) {
+    s_pToUpPlayer = player;
+    m_SubstituteKit.reset();
+    if (!player)
+        return;
+    CM3DTexture2* kit = nullptr;
+    BuildPlayerTexture(player->GetTeamID() & 1, player->GetSlot(), player, &kit);
+    m_SubstituteKit.reset(kit);
+}
+
 void CAnimationManager::SetSideKit(int side, CM3DTexture2* kit) {
     side &= 1;
     if (m_pSideKit[side] != kit)

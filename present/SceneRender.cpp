@@ -745,7 +745,8 @@ bool CAnimationManager::DrawPlayer(CPlayer* player, signed char replay) {
     if (!available && !replay)
         return false;
 
-    CM3DTexture2* kit = substitute ? m_pSideKit[player->GetTeamID() & 1] : m_pPlayerTextures[side][slot];
+    CM3DTexture2* sideKit = substitute ? m_pSideKit[player->GetTeamID() & 1] : nullptr;
+    CM3DTexture2* kit = substitute ? (sideKit ? sideKit : m_SubstituteKit.get()) : m_pPlayerTextures[side][slot];
     m_pDevice->SetTexture(0, kit);
     if (kit)
         SetupPlayerFiltering();

@@ -363,8 +363,6 @@ void CGSMatchPlaying::RenderMatchInfo(CGraphics* g) {
 
 namespace {
 
-// The stadium names of stadiums 0-15 (stadium 16 and above: the last).
-constexpr int kStadiumTextID[16] = {32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 2278, 2279, 2280};
 constexpr int kWeatherTextID[3] = {46, 128, 129};
 constexpr int kTextWindUnit = 2425, kTextTemperatureUnit = 2426, kTextStarters = 2325, kTextSubstitutes = 2326;
 constexpr int kTextManager = 2324;
@@ -445,12 +443,12 @@ void CGSMatchPlaying::RenderIntro(CGraphics* g, CTeamManager* tm) {
     // The stadium caption: a plate across the top with the ground's name.
     const int capW = PanelWidth(pause, kFrameCaption, 800), capY = S(8, kSy);
     Panel(g, pause, kFrameCaption, W / 2 - capW / 2, capY, capW, 64);
-    const int stadium = info && info->stadium >= 0 && info->stadium < 16 ? info->stadium : 15;
+    const int stadium = MatchIntro::CaptionStadium(info ? info->stadium : -1);
     // The ground's name, and under it the place it stands in ("city, country"; the glyph languages
     // show the city alone).
     if (name) {
         name->SetFontColor(0);
-        name->DrawString(g, StringInGame::GetText(kStadiumTextID[stadium]), W / 2, capY + 22, 3);
+        name->DrawString(g, StringInGame::GetText(MatchIntro::StadiumNameText(stadium)), W / 2, capY + 22, 3);
     }
     if (small && info) {
         char venue[128];
@@ -458,10 +456,10 @@ void CGSMatchPlaying::RenderIntro(CGraphics* g, CTeamManager* tm) {
         small->SetFontColor(0);
         if (glyphs) {
             int city = -1, country = -1;
-            StadiumOrder::PlaceTexts(info->stadium, city, country);
+            StadiumOrder::PlaceTexts(stadium, city, country);
             if (city >= 0)
                 small->DrawString(g, StringInGame::GetText(city), W / 2, capY + 49, 3);
-        } else if (StadiumOrder::PlaceLine(info->stadium, false, venue, sizeof venue)) {
+        } else if (StadiumOrder::PlaceLine(stadium, false, venue, sizeof venue)) {
             small->DrawString(g, venue, W / 2, capY + 49, 3);
         }
     }

@@ -4,6 +4,13 @@
 
 namespace MatchIntro {
 
+int CaptionStadium(int stadium) { return stadium >= 0 && stadium < 16 ? stadium : 15; }
+
+int StadiumNameText(int stadium) {
+    static constexpr int kStadiumTextID[16] = {32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 2278, 2279, 2280};
+    return kStadiumTextID[CaptionStadium(stadium)];
+}
+
 int WindowKind(int step) {
     if (step >= 36 && step <= 40)
         return 2;

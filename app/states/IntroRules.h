@@ -11,6 +11,13 @@ constexpr int kIntroUnits = 720;    // steps 36-40: caption, then the home cards
 constexpr int kFeaturedUnits = 270; // step 33: the featured players' name tags
 constexpr int kNameBox = 160;       // the versus panel's name box, design units
 
+// The ground the stadium caption names (its name and the place line under it): stadiums 0-15 their
+// own; any other value, the random stadium's 16 included, the last of them, so that the caption never
+// reads past its table and its two lines name one ground.
+int CaptionStadium(int stadium);
+// The text id of the ground's name in the caption (32-44 for stadiums 0-12, then 2278-2280).
+int StadiumNameText(int stadium);
+
 // The window a walk-out step opens: 2 the intro (36-40), 3 the featured players (33), 1 a step that only
 // closes the open window (11-15, 34, 35), -1 none (every other step, and any value outside 0-41).
 int WindowKind(int step);

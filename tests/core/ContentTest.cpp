@@ -22,11 +22,14 @@ TEST(Content, EveryLanguageCarriesEveryIdAndTheWordingInUse) {
         EXPECT_EQ(StringInGame::GetLoadedCount(), StringInGame::kTextCount) << language;
         bool wide = StringInGame::IsWideLanguage(language);
         // The end screens' texts too: the questions, the game-over message, the result sheet's; and the
-        // standings' titles, group heading and league names; the season end's.
+        // standings' titles, group heading and league names; the season end's; the match intro's.
         for (int id : {238, 1376, 1817, 2424, 65, 66, 67, 87, 88, 89, 90, 91, 92, 93, 94, 113, 124, 148, 153, 155, 259,
                        1339, 1921, 1923, 2106, 2111, 61, 62, 101, 2116, 2119, 2121, 2322, 2323, 2375, 2117,
                        114, 115, 116, 233, 234, 230, 231, 232, 1550, 2003, 2114,
-                       64, 68, 69, 70, 1552, 1596, 2089, 2090, 2095, 2101, 2104, 2124, 2129}) {
+                       64, 68, 69, 70, 1552, 1596, 2089, 2090, 2095, 2101, 2104, 2124, 2129,
+                       // The walk-out's caption, weather panel and cards, and the cut-scene coach's card.
+                       32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 2278, 2279, 2280, 46, 128, 129, 2425,
+                       2426, 2325, 2326, 2324}) {
             const char* text = StringInGame::GetText(id);
             EXPECT_TRUE(wide ? text[0] || text[1] : text[0]) << "language " << language << " id " << id;
         }

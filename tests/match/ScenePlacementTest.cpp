@@ -18,6 +18,7 @@
 
 #include "tests/match/PlacementMatchFixture.h"
 #include "tests/match/TeamFixtures.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,65 @@ TEST_F(SceneMatch, AThrowInCutSceneStopsTheOfficialsAndEndsInTheThrowIn) {
         EXPECT_EQ(tm->GetReferee(r).m_nTargetSpeed, 0) << "the officials stood through the scene";
 }
 
+// A scene that loses its actor (a missing footballer, or one whose part never ends) does not hold the
+// match: it runs on without him until its time is up, 300 frames of 33 ms, and then the restart follows.
+TEST_F(SceneMatch, ACutSceneWithoutItsActorEndsWhenItsTimeIsUp) {
+    Start(true);
+    run->Tick();
+    PendingDecision& d = tm->Decision();
+    d.state = MS_THROWIN;
+    d.team = &tm->GetTeam(1);
+    d.a = 30000;
+    d.b = 86016;
+    tm->Roles().taker = tm->GetTeam(1).GetPlayer(4);
+    S().lastBallLoser = tm->GetTeam(0).GetPlayer(7);
+    tm->SetMatchState(MS_REPOSITION, d.team, d.a, d.b);
+    run->Tick();
+    ASSERT_EQ(S().placementState, 11);
+    ASSERT_NE(CPlacementReposition::GetPVPlayer(), nullptr);
+    CPlacementReposition::SetPlayerPVAction(nullptr, 0);
+    const int frameMs = tm->GetTeam(0).GetPlayer(0)->GetTimeFrameMs();
+    ASSERT_GT(frameMs, 0);
+    const int due = (CPlacementReposition::kSceneFrameCap * 33 + frameMs - 1) / frameMs;
+    int ticks = 1;
+    while (S().matchState == MS_REPOSITION && ticks < 3 * due) {
+        run->Tick();
+        ++ticks;
+    }
+    EXPECT_EQ(S().matchState, MS_THROWIN) << "after " << ticks << " ticks";
+    EXPECT_GE(ticks, due - 1) << "the scene ran its whole time";
+    EXPECT_LE(ticks, due + 2);
+}
+
+// The scripted scenes allocate nothing as they play: the whole walk-out to the kick-off, and a throw-in's
+// cut-scene from its start to the throw-in.
+TEST_F(SceneMatch, TheWalkOutAndACutSceneAllocateNothing) {
+    Start(false);
+    run->Tick();
+    ASSERT_EQ(S().matchState, MS_WALKOUT);
+    AllocationCounter::Arm();
+    for (int ticks = 0; S().matchState == MS_WALKOUT && ticks < 2500; ++ticks)
+        run->Tick();
+    EXPECT_EQ(AllocationCounter::Disarm(), 0u) << "the walk-out";
+    ASSERT_EQ(S().matchState, MS_KICKOFF);
+
+    PendingDecision& d = tm->Decision();
+    d.state = MS_THROWIN;
+    d.team = &tm->GetTeam(1);
+    d.a = 30000;
+    d.b = 86016;
+    tm->Roles().taker = tm->GetTeam(1).GetPlayer(4);
+    S().lastBallLoser = tm->GetTeam(0).GetPlayer(7);
+    AllocationCounter::Arm();
+    tm->SetMatchState(MS_REPOSITION, d.team, d.a, d.b);
+    int ticks = 0;
+    for (; S().matchState == MS_REPOSITION && ticks < 2 * CPlacementReposition::kSceneFrameCap; ++ticks)
+        run->Tick();
+    EXPECT_EQ(AllocationCounter::Disarm(), 0u) << "the cut-scene";
+    EXPECT_GT(ticks, 1) << "a scene was played";
+    EXPECT_EQ(S().matchState, MS_THROWIN);
+}
+
 // A restart without a scene (a goal kick) leaves the cut-scene on the next tick; a new match clears
 // what the last scene left.
 TEST_F(SceneMatch, ARestartWithoutASceneGoesOnAtOnceAndANewMatchClearsTheRecord) {
@@ -430,6 +490,23 @@ TEST_F(SubstitutionScene, TheFootballerComingOnIsBuiltForEachSceneAndTheCameraEn
     EXPECT_EQ(second->m_pDataBase, &Team(0).GetSquadRecord(on));
     tm->ClearAll(false);
     EXPECT_EQ(CPlacementSubstitution::GetIncomingPlayer(), nullptr) << "a new match deletes him";
+}
+
+// The substitution scene's one allocation is the footballer coming on, built as it starts; the scene
+// then plays to its end, and the changes are applied, without another.
+TEST_F(SubstitutionScene, OnlyTheFootballerComingOnIsAllocated) {
+    AllocationCounter::Arm();
+    Enter();
+    EXPECT_GT(AllocationCounter::Disarm(), 0u) << "the footballer coming on is built";
+    ASSERT_EQ(S().matchState, MS_SUBSTITUTION);
+    ASSERT_NE(CPlacementSubstitution::GetIncomingPlayer(), nullptr);
+    AllocationCounter::Arm();
+    int ticks = 0;
+    for (; S().matchState == MS_SUBSTITUTION && ticks < CPlacementSubstitution::kLongScene + 10; ++ticks)
+        run->Tick();
+    EXPECT_EQ(AllocationCounter::Disarm(), 0u) << "over " << ticks << " ticks";
+    EXPECT_NE(S().matchState, MS_SUBSTITUTION);
+    ExpectBothApplied();
 }
 
 // A touch ends the scene at once and still applies the change; a scene with nothing to change ends

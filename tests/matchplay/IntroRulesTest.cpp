@@ -37,6 +37,20 @@ TEST(IntroRules, EachStepOpensItsWindowAndAChangeOfStepClosesIt) {
     }
 }
 
+// The caption names each of the sixteen grounds; a stadium outside them (the random stadium's 16, a
+// negative or a far one) names the last, its name and place line one ground, never read past the table.
+TEST(IntroRules, TheCaptionNamesEachGroundAndAnyOtherStadiumTheLast) {
+    struct Case {
+        int stadium, caption, text;
+    };
+    const Case cases[] = {{0, 0, 32},     {12, 12, 44},   {13, 13, 2278}, {15, 15, 2280},
+                          {16, 15, 2280}, {-1, 15, 2280}, {1000, 15, 2280}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(MatchIntro::CaptionStadium(c.stadium), c.caption) << c.stadium;
+        EXPECT_EQ(MatchIntro::StadiumNameText(c.stadium), c.text) << c.stadium;
+    }
+}
+
 TEST(IntroRules, AnIntroWindowShowsTheCaptionThenTheHomeCardsThenTheAwayCards) {
     MatchIntro::Window w;
     MatchIntro::Advance(w, 38, 0);

@@ -1854,18 +1854,56 @@ TEST(MatchPlayTool, APersonsMatchPlaysBothHalvesToTheMenus) {
     ExpectThePageShowsTheStats(pages[1], stats[0]);
 }
 
+// The forced throw-in's cut-scene: its frame is the scene's own close shot (state 19, camera 16) after
+// the decision (state 18), the throw-in (state 4) follows the scene, and the picture is filled by the
+// staged footballer close to the lens: one side's kit over a third of its middle, where the play camera's
+// picture of the last frame of play shows grass.
+void CheckTheThrowInsCutScene(const std::vector<Line>& lines, int frame, const Picture& play, const Picture& scene) {
+    ASSERT_GE(lines.size(), static_cast<size_t>(frame));
+    const Line& l = lines[static_cast<size_t>(frame - 1)];
+    ASSERT_EQ(l.frame, frame);
+    ASSERT_EQ(l.state, 19) << "the throw-in's cut-scene moved: pick a frame of state 19";
+    EXPECT_EQ(l.cam, 16) << "the scene's own shot";
+    size_t at = static_cast<size_t>(frame - 1);
+    while (at > 0 && lines[at].state == 19)
+        --at;
+    EXPECT_EQ(lines[at].state, 18) << "frame " << lines[at].frame << ": the decision comes first";
+    at = static_cast<size_t>(frame - 1);
+    while (at < lines.size() && lines[at].state == 19)
+        ++at;
+    ASSERT_LT(at, lines.size()) << "the scene ends";
+    EXPECT_EQ(lines[at].state, 4) << "frame " << lines[at].frame << ": the throw-in follows its scene";
+    ASSERT_EQ(scene.width, 1024);
+    ASSERT_EQ(play.width, 1024);
+    auto middle = [&](const Picture& p) {
+        return std::max(KitShare(p, l.kit0, 320, 150, 704, 600), KitShare(p, l.kit1, 320, 150, 704, 600));
+    };
+    const double close = middle(scene), before = middle(play);
+    testing::Test::RecordProperty("cutscene_kit_share", std::to_string(close));
+    EXPECT_GT(close, 35.0) << "the staged footballer fills the middle of the scene's picture";
+    EXPECT_LT(before, 10.0) << "the play camera's picture before the stoppage";
+}
+
 // A computer-against-computer normal match (two touches end its walk-out) stopped for a throw-in through
 // the test menu's forced stoppage (button 70), which goes through the decision as a ball out of play
 // does: the assistants raise the flag arm and hold it while the throw-in is signalled, each on his touch
 // line level with his offside line. The pictures, on a camera over the touch line at the assistant, show
 // his arm beside his head and his flag above it on the held frame, and on the last frame of play no arm
-// there and the flag low at his side.
+// there and the flag low at his side. The decision is followed by the throw-in's cut-scene, filmed close
+// to its footballer, and then by the throw-in.
 TEST(MatchPlayTool, AtAThrowInTheAssistantRaisesHisArmLevelWithTheOffsideLine) {
     const int gesture = 245;
     const std::string base = "--kind 0 --control 2 --speed 3 --no-interface --tap 512,300@222 --tap 512,300@232 "
                              "--gesture " + std::to_string(gesture) + " --cheat 70@" + std::to_string(gesture + 2);
+    TempDir dir("matchplay-assistant");
+    const int sceneFrame = 262;
+    const std::string play = (dir.path() / "play.png").string(), scene = (dir.path() / "scene.png").string();
     std::string out;
-    ASSERT_EQ(RunMatchPlay(base + " --frames 275", out), 0);
+    ASSERT_EQ(RunMatchPlay(base + " --frames 275 --screenshot " + std::to_string(gesture - 1) + ":" + play +
+                               " --screenshot " + std::to_string(sceneFrame) + ":" + scene,
+                           out),
+              0);
+    CheckTheThrowInsCutScene(Lines(out), sceneFrame, ReadPicture(play), ReadPicture(scene));
     auto lineOf = [](const std::string& text, int frame) {
         std::istringstream in(text);
         const std::string prefix = "frame=" + std::to_string(frame) + " ";
@@ -1901,7 +1939,6 @@ TEST(MatchPlayTool, AtAThrowInTheAssistantRaisesHisArmLevelWithTheOffsideLine) {
     const int ax = o[assistant].x / 16, az = o[assistant].z / 16, away = az > 0 ? -700 : 700;
     const std::string pin = std::to_string(ax) + ",900," + std::to_string(az + away) + ":" + std::to_string(ax) +
                             ",150," + std::to_string(az);
-    TempDir dir("matchplay-assistant");
     const std::string down = (dir.path() / "before.png").string(), up = (dir.path() / "held.png").string();
     std::string pinned;
     ASSERT_EQ(RunMatchPlay(base + " --frames " + std::to_string(held) + " --pin-camera " + pin + " --screenshot " +

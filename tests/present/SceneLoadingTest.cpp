@@ -8,6 +8,7 @@
 #include "present/ZQCamera.h"
 #include "tests/support/ContentSurface.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PackEdit.h"
 #include "tests/support/DataFixture.h"
 
 #include "core/MemoryStream.h"
@@ -33,6 +34,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <set>
@@ -585,6 +588,76 @@ TEST_F(SceneLoading, TheCloseUpFansLoadWithTheMatchAndTheirClipsLiveOnlyWhileThe
     cam.SetHalfMatchMode(2);
     fans->Render();
     EXPECT_GE(fans->LoadedActions(), 1) << "back on: loaded again";
+}
+
+// A pack lacking the clips the men among the fans start with (0-3): the match loads and the shot comes
+// on; the men are left out of the picture (each missing clip named once, however many frames the shot
+// lasts) while the women are drawn, and leaving the shot frees the clips that did load.
+TEST_F(SceneLoading, FansWhoseClipsAreMissingAreLeftOutAndTheOthersAreDrawn) {
+    std::ifstream in(std::string(ELEVEN_ASSETS_DIR) + "/res.pak", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    bool gone[AudienceRules::kActions] = {};
+    for (int type : {AudienceRules::kMan, AudienceRules::kManWithHorn}) {
+        int lo = 0, hi = 0;
+        AudienceRules::FirstActions(type, lo, hi);
+        for (int a = lo; a <= hi; ++a) {
+            char name[96];
+            ASSERT_TRUE(AudienceRules::ActionName(a, name, sizeof name));
+            ASSERT_TRUE(PackEdit::WithoutRecord(bytes, name)) << name;
+            gone[a] = true;
+        }
+    }
+    CResFile pack;
+    ASSERT_TRUE(pack.OpenStream(new CMemoryStream(bytes.data(), static_cast<int>(bytes.size())), "res.pak"));
+    CResourceManager* game = CResourceManager::GetCurrent();
+    CResourceManager lacking;
+    lacking.AddResFile(&pack, 1);
+    struct Restore {
+        CResourceManager* manager;
+        std::unique_ptr<CAnimationManager>& scene;
+        ~Restore() {
+            scene.reset(); // before the pack it loaded from
+            CResourceManager::SetCurrent(manager);
+        }
+    } restore{game, m_scene};
+    CResourceManager::SetCurrent(&lacking);
+    LogCapture log;
+    SetUpInfo().kind = 0;
+    SetUpInfo().stadium = 3; // its fans (the scene's own draws): two men with horns and two women
+    LoadMatch();
+    CAudiencesManager* fans = m_scene->CloseUpCrowd();
+    ASSERT_NE(fans, nullptr);
+    const int count = fans->GetCount();
+    int men = 0, missing = 0;
+    bool named[AudienceRules::kActions] = {};
+    for (int j = 0; j < count; ++j) {
+        const int a = fans->GetAudience(j)->GetNextAction();
+        ASSERT_TRUE(a >= 0 && a < AudienceRules::kActions) << j;
+        EXPECT_EQ(gone[a], AudienceRules::IsMan(fans->GetAudience(j)->GetAudienceType())) << j;
+        men += gone[a];
+        missing += gone[a] && !named[a];
+        named[a] = true;
+    }
+    ASSERT_GT(men, 0) << "this match's fans include a man";
+    ASSERT_LT(men, count) << "and a woman";
+    CZQCamera cam;
+    const short record[6] = {3400, 400, -5666, 3400, 225, -6596};
+    cam.SetFixedCamera(AudienceRules::kShotCamera, record);
+    fans->SetCamera(&cam);
+    cam.ResetCameraModeStack(1);
+    cam.SetHalfMatchMode(0);
+    cam.SetHalfMatchMode(2);
+    ASSERT_TRUE(fans->IsShotOn());
+    for (int frame = 0; frame < 3; ++frame) {
+        fans->Update(33);
+        fans->Render();
+        EXPECT_EQ(fans->LastDrawn(), count - men) << "frame " << frame;
+    }
+    EXPECT_EQ(log.Count("clip missing"), missing) << log.Text();
+    EXPECT_GT(fans->LoadedActions(), 0) << "the women's clips";
+    cam.SetHalfMatchMode(3);
+    fans->Render();
+    EXPECT_EQ(fans->LoadedActions(), 0) << "nothing outside the shot keeps its clips";
 }
 
 // Pictures from a pack of fixtures: every base present but the expressions broken (a short body), then

@@ -857,6 +857,78 @@ TEST_F(SceneFrame, AFootballerFacingTheCameraShowsAPlainShirtFrontAndTurnedAwayH
     Scene()->SetSideKit(0, nullptr);
 }
 
+// The footballer coming on in a substitution is drawn in the kit composed for him: turned away from a
+// camera at his height, his shirt and number look as those of the footballer of his side, slot and
+// record drawn on the same spot in play; with his side's kit made one flat colour both change. The kit is
+// made when the scene names him and dropped with him.
+TEST_F(SceneFrame, TheFootballerComingOnIsDrawnInTheKitComposedForHim) {
+    ASSERT_NO_FATAL_FAILURE(StartKickOff());
+    CTeamManager* tm = AI()->GetTeamManager();
+    for (int t = 0; t < 2; ++t)
+        for (int s = 0; s < 11; ++s)
+            tm->GetTeam(t).m_players[s].SetAvailable(0);
+    CPlayer& model = tm->GetTeam(1).m_players[7];
+    ASSERT_NE(model.m_pDataBase, nullptr);
+    const M3DXVector3 spot(0, 0, 1300);
+    State()->PinCamera(M3DXVector3(0, 90, 2900), M3DXVector3(0, 90, 1300));
+    tm->Status().tickCount = 1000;
+    // The shirt, with the number, a fifth to nearly half his height down from his head.
+    int h = 0, cx = 0, top = 0;
+    auto marks = [&](const std::vector<uint8_t>& other) {
+        int n = 0;
+        for (int y = top + h * 20 / 100; y < top + h * 45 / 100; y += 2)
+            for (int x = cx - h / 12; x <= cx + h / 12; x += 2)
+                n += Differs(other, x, y) ? 1 : 0;
+        return n;
+    };
+    // The footballer on the pitch, turned away.
+    model.SetAvailable(1);
+    model.m_vRenderPos = spot;
+    model.m_nRenderFacing = 0;
+    Scene()->SetSideKit(1, nullptr);
+    DrawFrame();
+    ReadFrame();
+    const std::vector<uint8_t> onPitch = m_pixels;
+    model.SetAvailable(0);
+    const float tall = 226 * GetPlayerScaleFromHeight(model.m_pDataBase->height);
+    int bottom = 0, hx = 0;
+    ASSERT_TRUE(Project(spot, cx, bottom));
+    ASSERT_TRUE(Project(M3DXVector3(0, static_cast<int>(tall), 1300), hx, top));
+    h = bottom - top;
+    ASSERT_GT(h, 100) << "he stands close to the camera";
+    // The same footballer coming on, in his side's own kit and then in a flat one.
+    CPlayer on;
+    on.Bind(&tm->GetTeam(1), &tm->GetTeam(0), 7);
+    on.m_pDataBase = model.m_pDataBase;
+    on.SetControl(CPlayer::kControlCpu);
+    on.SetAvailable(1);
+    on.m_nAction = model.m_nAction;
+    on.m_vRenderPos = spot;
+    on.m_nRenderFacing = 0;
+    Scene()->SetSubstitutePlayer(&on);
+    ASSERT_NE(Scene()->SubstituteKit(), nullptr) << "composed when the scene names him";
+    char name[64];
+    std::snprintf(name, sizeof name, "%.40s.gtx", on.m_pDataBase->name);
+    EXPECT_STREQ(Scene()->SubstituteKit()->GetName(), name);
+    tm->Status().matchState = MS_SUBSTITUTION;
+    DrawFrame();
+    ReadFrame();
+    const int dressed = marks(onPitch);
+    const int* kit = Scene()->TeamKitColour(1);
+    Scene()->SetSideKit(1, FlatKit(static_cast<uint8_t>(kit[0] / 2), static_cast<uint8_t>(kit[1] / 2), static_cast<uint8_t>(kit[2] / 2)));
+    DrawFrame();
+    ReadFrame();
+    const int flat = marks(onPitch);
+    RecordProperty("dressed_marks", dressed);
+    RecordProperty("flat_marks", flat);
+    EXPECT_GT(flat, 40) << "a flat kit changes his shirt";
+    EXPECT_LT(dressed * 5, flat) << "in his own kit he looks as on the pitch: " << dressed << " against " << flat;
+    Scene()->SetSideKit(1, nullptr);
+    Scene()->SetSubstitutePlayer(nullptr);
+    EXPECT_EQ(Scene()->SubstituteKit(), nullptr) << "dropped with him";
+    tm->Status().matchState = MS_KICKOFF;
+}
+
 // Every figure is drawn from outside, whichever way it faces and mirrored or not: with the back faces
 // culled as the scene culls them it looks as it does with nothing culled, since the culled faces are
 // those its near side hides (but for the open ends of sleeves and shorts). Drawn inside out, the culled

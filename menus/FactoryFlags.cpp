@@ -84,8 +84,7 @@ void CMenuFactory::DrawFlagInBox(CGraphics* g, int team, int x, int y, int w, in
 void CMenuFactory::DrawFlag(CGraphics* g, int area, int n, int x, int y, unsigned colour) {
     if (!g)
         return;
-    CTournament* t = CTournament::GetTournament();
-    const int team = MenuFlags::TeamOfArea(area, n, t && t->IsNewTeamUnlock() != 0);
+    const int team = MenuFlags::TeamOfArea(area, n);
     g->m_color = colour;
     DrawFlag(g, team, x, y);
 }
@@ -93,8 +92,7 @@ void CMenuFactory::DrawFlag(CGraphics* g, int area, int n, int x, int y, unsigne
 void CMenuFactory::DrawFlagGroup(CGraphics* g, int area, int n, int x, int y, const uint8_t* used, int count) {
     if (!g)
         return;
-    CTournament* t = CTournament::GetTournament();
-    const int team = MenuFlags::TeamOfArea(area, n, t && t->IsNewTeamUnlock() != 0);
+    const int team = MenuFlags::TeamOfArea(area, n);
     DrawFlag(g, team, x, y);
     if (!used || team < 0 || team >= count || used[team] != 1)
         return;

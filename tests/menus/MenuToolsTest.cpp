@@ -440,7 +440,8 @@ TEST(MenuScriptTool, ACreatedFootballerIsMadeThroughEveryScreenAndSaved) {
 }
 
 // The editor's database update from the menus against the loopback service: the check offers the
-// newer database, the download installs it, and a second start of the game keeps its new teams.
+// newer database, the download installs it and the team choice offers the three new teams, also at a
+// second start of the game.
 TEST(MenuScriptTool, TheEditorUpdatesTheTeamDatabaseFromTheService) {
     std::ifstream packFile(std::string(ELEVEN_ASSETS_DIR) + "/res_db.pak", std::ios::binary);
     const std::string pack((std::istreambuf_iterator<char>(packFile)), {});
@@ -469,7 +470,10 @@ TEST(MenuScriptTool, TheEditorUpdatesTheTeamDatabaseFromTheService) {
               std::string::npos)
         << out;
     EXPECT_NE(out.find("menu 117 -> 118 mode 35\nmenu=118\nfocus=-1\nstate=1\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("version=145 newteams=3 teams="), std::string::npos) << out;
+    // Before the update the team choice offers 403 sides ending with 402; after it the three new teams
+    // join the end of its last page.
+    EXPECT_NE(out.find("newteams=0 teams=403 last=402 areas=403\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("version=145 newteams=3 teams=406 last=405 areas=406\n"), std::string::npos) << out;
     std::ifstream copyFile(dir / "res_new_db.pak", std::ios::binary);
     EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(copyFile)), {}) == newer);
     // A second start: the new teams stay unlocked; the version is the one every start gives.
@@ -478,5 +482,5 @@ TEST(MenuScriptTool, TheEditorUpdatesTheTeamDatabaseFromTheService) {
                            out, err),
               0)
         << err;
-    EXPECT_NE(out.find("version=100 newteams=3 teams="), std::string::npos) << out;
+    EXPECT_NE(out.find("version=100 newteams=3 teams=406 last=405 areas=406\n"), std::string::npos) << out;
 }

@@ -1,7 +1,6 @@
 // The menu factory's team flags, team grid page, scrolling names and small shapes.
 #include "core/PlatformServices.h"
 #include "data/TeamMatrix.h"
-#include "data/Tournament.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/draw2d/Graphics.h"
 #include "engine/font/Font.h"

@@ -212,6 +212,28 @@ TEST_F(EditorDBTest, CancellingAWaitReturnsToTheHubWithItsCue) {
     EXPECT_EQ(m_sounds.m_lines.back(), "sfx 372");
 }
 
+// A service that never answers: after 30 seconds of locked frames (at one frame a second here, so
+// that the frames run well inside the request's own time-out) the check ends in the network error.
+TEST_F(EditorDBTest, AWaitWithNoAnswerEndsInTheNetworkErrorAfterThirtySeconds) {
+    m_server.SetReply("5", "f|5|r|s|312345");
+    m_server.SetDelayMs(5000);
+    m_host.m_fps = 1;
+    CEditorDBCheckingMenu menu(&m_factory);
+    Enter(menu, 117, 111);
+    int frames = 0;
+    while (frames < 100 && m_factory.m_bMenuLocked) {
+        menu.Update();
+        m_server.Poll(0);
+        ++frames;
+    }
+    EXPECT_EQ(menu.GetState(), 4);
+    EXPECT_EQ(menu.GetError(), 1) << "the network error, not the request's time-out";
+    EXPECT_FALSE(m_factory.m_bMenuLocked);
+    EXPECT_GE(frames, 30);
+    EXPECT_LE(frames, 32);
+    menu.OnExit();
+}
+
 TEST_F(EditorDBTest, ANewerPackIsInstalledWholeAndAnyBrokenDownloadChangesNothing) {
     // The new pack: the shipped one with a tail, so that the copy shows which one it holds.
     const std::string newer = m_pack + std::string(64, '\x5a');

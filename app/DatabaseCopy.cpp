@@ -4,6 +4,7 @@
 
 #include "core/FileStream.h"
 #include "core/Folders.h"
+#include "core/MemoryStream.h"
 #include "core/PlatformServices.h"
 #include "core/ResFile.h"
 #include "data/DataBasePackFiles.h"
@@ -116,11 +117,31 @@ bool Install(const void* data, size_t length, std::string& problem) {
             problem = "it does not open";
             return false;
         }
-        for (const char* name : {F::kTeamFile, F::kRankFile, F::kPlayerFile, F::kNameFile}) {
-            if (!pack.FindRecord(name)) {
-                problem = std::string("it has no ") + name;
+        // The four files must make a database, as the game will load them from it: a pack whose
+        // files are there but cut short or inconsistent would otherwise replace the teams with none.
+        const char* const names[4] = {F::kTeamFile, F::kRankFile, F::kPlayerFile, F::kNameFile};
+        std::vector<uint8_t> files[4];
+        for (int i = 0; i < 4; ++i) {
+            void* record = pack.FindRecord(names[i]);
+            if (!record) {
+                problem = std::string("it has no ") + names[i];
                 return false;
             }
+            files[i].resize(pack.GetRecordSize(record));
+            if (files[i].empty() || pack.ReadRecord(record, files[i].data(), static_cast<unsigned>(files[i].size()))) {
+                problem = std::string("its ") + names[i] + " does not unpack";
+                return false;
+            }
+        }
+        CMemoryStream team(files[0].data(), static_cast<int>(files[0].size()));
+        CMemoryStream rank(files[1].data(), static_cast<int>(files[1].size()));
+        CMemoryStream player(files[2].data(), static_cast<int>(files[2].size()));
+        CMemoryStream name(files[3].data(), static_cast<int>(files[3].size()));
+        SDataBase scratch;
+        std::string loadProblem;
+        if (!F::LoadMain(team, rank, player, name, scratch, loadProblem)) {
+            problem = "its database does not load (" + loadProblem + ")";
+            return false;
         }
         return true;
     };

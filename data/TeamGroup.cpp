@@ -112,6 +112,17 @@ std::vector<uint16_t> CTeamGroup::GetCareerGradeBTeamList(int type) {
     }
 }
 
+int NewTeams::Unlocked(int stored) { return stored < 0 ? 0 : stored > kCount ? kCount : stored; }
+
+bool NewTeams::IsLocked(int team, int stored) { return team >= kFirst + Unlocked(stored) && team < kFirst + kCount; }
+
+int TeamPages::ShownCount(int group, int unlocked) {
+    if (group < 0 || group >= kPageCount)
+        return 0;
+    const int count = kTeamGroupDetails[group].count;
+    return group == NewTeams::kPage ? count - NewTeams::kCount + NewTeams::Unlocked(unlocked) : count;
+}
+
 const TeamPages::Page& TeamPages::GetPage(int group) {
     return kTeamGroupDetails[group >= 0 && group < kPageCount ? group : 0];
 }

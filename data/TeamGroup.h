@@ -60,6 +60,21 @@ public:
 
 class CMLTeamGroup : public CTeamGroup {};
 
+// The new teams a database update unlocks: the last three clubs of the other clubs (ids 403-405, the
+// end of the last flag page and of the team choice's last area). The database always holds them (the
+// team names and flags are the game's own); the team choices offer the first n of them once an update
+// has unlocked n, and none before. Competitions' own tables are not affected.
+namespace NewTeams {
+constexpr int kFirst = 403;
+constexpr int kCount = 3;
+constexpr int kPage = 22;
+constexpr int kArea = 15;
+// The number unlocked from the stored count: 0-3 as stored, a negative count none, a larger one all.
+int Unlocked(int stored);
+// Whether a team is one of the new teams still locked.
+bool IsLocked(int team, int stored);
+} // namespace NewTeams
+
 // The 23 flag-page groups of the team-choice screens.
 namespace TeamPages {
 constexpr int kPageCount = 23;
@@ -69,6 +84,8 @@ struct Page {
     uint16_t title; // text id of the page title
 };
 const Page& GetPage(int group);
+// The count of sides a page offers: its count, less the new teams still locked (see NewTeams).
+int ShownCount(int group, int unlocked);
 // Fills an already sized row of group 0 or 1 (n) in the European display order.
 void BuildEuroTeamFlagPage(std::vector<uint16_t>& row, int n);
 // Fills an already sized row of a first division (group 6, 8, 10, 12, 14 or 16) in display order.

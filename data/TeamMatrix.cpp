@@ -83,9 +83,11 @@ void CTeamMatrix::BuildTeamFlagPage(const std::vector<int>& groups) {
     m_rows.clear();
     m_rowTitles.clear();
     m_rowGroups.clear();
+    const CTournament* t = CTournament::GetTournament();
+    const int unlocked = t ? t->IsNewTeamUnlock() : 0;
     for (int g : groups) {
         const TeamPages::Page& page = TeamPages::GetPage(g);
-        std::vector<uint16_t> row(page.count);
+        std::vector<uint16_t> row(static_cast<size_t>(TeamPages::ShownCount(g, unlocked)));
         if (g == 0 || g == 1)
             TeamPages::BuildEuroTeamFlagPage(row, g);
         else if (g >= 6 && g <= 16 && g % 2 == 0)

@@ -547,16 +547,21 @@ void CTransferPlayerSelectionMenu::GoBack() {
     }
 }
 
-void CTransferPlayerSelectionMenu::DrawTitle(CGraphics* g) {
+int CTransferPlayerSelectionMenu::TitleText() const {
     if (m_pFactory->m_editor.transferMode != 0)
-        return;
+        return 0;
     switch (m_pFactory->m_nMode) {
     case kModeTransferSource:
-    case kModeTransferred: CMenu::DrawTitle(g, 1642); break;
-    case kModeRename: CMenu::DrawTitle(g, 1943); break;
-    case kModeRenamed: CMenu::DrawTitle(g, 1664); break;
-    default: break;
+    case kModeTransferred: return 1642;
+    case kModeRename: return 1943;
+    case kModeRenamed: return 1664;
+    default: return 0;
     }
+}
+
+void CTransferPlayerSelectionMenu::DrawTitle(CGraphics* g) {
+    if (const int text = TitleText())
+        CMenu::DrawTitle(g, text);
 }
 
 void CTransferPlayerSelectionMenu::DrawHint(CGraphics* g) {

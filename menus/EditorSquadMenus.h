@@ -106,6 +106,8 @@ public:
     void GoNext() override;
     void GoBack() override;
     void DrawTitle(CGraphics* g) override;
+    // The title's text by mode word (0 none); none while an entry kind is set.
+    int TitleText() const;
     void DrawItems(CGraphics* g) override;
 
     // The team the mode shows (-1 for a mode the screen has none for).

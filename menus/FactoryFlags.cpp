@@ -1,7 +1,6 @@
 // The menu factory's team flags, team grid page, scrolling names and small shapes.
 #include "core/PlatformServices.h"
 #include "data/TeamMatrix.h"
-#include "data/Tournament.h"
 #include "engine/display/DisplayGlobals.h"
 #include "engine/draw2d/Graphics.h"
 #include "engine/font/Font.h"
@@ -84,8 +83,7 @@ void CMenuFactory::DrawFlagInBox(CGraphics* g, int team, int x, int y, int w, in
 void CMenuFactory::DrawFlag(CGraphics* g, int area, int n, int x, int y, unsigned colour) {
     if (!g)
         return;
-    CTournament* t = CTournament::GetTournament();
-    const int team = MenuFlags::TeamOfArea(area, n, t && t->IsNewTeamUnlock() != 0);
+    const int team = MenuFlags::TeamOfArea(area, n);
     g->m_color = colour;
     DrawFlag(g, team, x, y);
 }
@@ -93,8 +91,7 @@ void CMenuFactory::DrawFlag(CGraphics* g, int area, int n, int x, int y, unsigne
 void CMenuFactory::DrawFlagGroup(CGraphics* g, int area, int n, int x, int y, const uint8_t* used, int count) {
     if (!g)
         return;
-    CTournament* t = CTournament::GetTournament();
-    const int team = MenuFlags::TeamOfArea(area, n, t && t->IsNewTeamUnlock() != 0);
+    const int team = MenuFlags::TeamOfArea(area, n);
     DrawFlag(g, team, x, y);
     if (!used || team < 0 || team >= count || used[team] != 1)
         return;

@@ -54,14 +54,7 @@ bool GetAreaIndexByTeamID(int team, int& area, int& index) {
     return false;
 }
 
-int TeamOfArea(int area, int n, bool newTeamsUnlocked) {
-    if (area < 0)
-        return -1;
-    int team = AreaFirst(area) + n - 1;
-    if (newTeamsUnlocked && area == 4 && team > 68)
-        team += 177;
-    return team;
-}
+int TeamOfArea(int area, int n) { return area < 0 ? -1 : AreaFirst(area) + n - 1; }
 
 int GridStep(int columns) {
     if (columns < 2)

@@ -36,9 +36,10 @@ int AreaFirst(int area);
 int AreaCount(int area);
 // The area of a team and its index inside it; false (outputs unchanged) for ids outside 0-405.
 bool GetAreaIndexByTeamID(int team, int& area, int& index);
-// The n-th team of an area (first + n - 1; -1 for a negative area); with the new teams unlocked a
-// team above 68 of area 4 becomes team + 177.
-int TeamOfArea(int area, int n, bool newTeamsUnlocked);
+// The team of an area's index n counted from 0 (first + n - 1, first counted from 1; -1 for a negative
+// area). Every team's flag is its own: the new teams lie at the end of their area, so unlocking them
+// moves no other team's flag.
+int TeamOfArea(int area, int n);
 
 // The grid page: column step and left edge for a centre cx; 0 and cx for fewer than 2 columns.
 int GridStep(int columns);

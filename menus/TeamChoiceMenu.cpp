@@ -30,21 +30,18 @@
 namespace TeamChoice {
 
 namespace {
-// The counts of the three unlock sets; area 4 holds 10, 11 or 12 sides.
-constexpr int kUnlockCounts[kAreas] = {32, 8, 10, 10, 0, 20, 20, 20, 20, 18, 16, 20, 20, 16, 18, 29};
 constexpr int kDefaultIndex[5] = {12, 2, 6, 5, 1};
 } // namespace
 
-int AreaTeamCount(int area, int unlockSet) {
+int AreaTeamCount(int area, int unlocked) {
     if (area < 0 || area >= kAreas)
         return 0;
-    if (unlockSet < 1 || unlockSet > 3)
-        return MenuFlags::AreaCount(area);
-    return area == 4 ? 9 + unlockSet : kUnlockCounts[area];
+    const int count = MenuFlags::AreaCount(area);
+    return area == NewTeams::kArea ? count - NewTeams::kCount + NewTeams::Unlocked(unlocked) : count;
 }
 
-int TeamOf(int area, int index) {
-    const int count = MenuFlags::AreaCount(area);
+int TeamOf(int area, int index, int unlocked) {
+    const int count = AreaTeamCount(area, unlocked);
     if (count <= 0)
         return -1;
     return MenuFlags::AreaFirst(area) + ((index % count) + count) % count - 1;
@@ -152,13 +149,15 @@ void CCupTeamSelectionMenu::UpdateTeamValueByArea(CMenuFactory::STeamInfoRecord&
         value.team = team == 0xFFFF ? -1 : team;
         return;
     }
-    const int count = MenuFlags::AreaCount(value.area);
+    const CTournament* t = Tour();
+    const int unlocked = t ? t->IsNewTeamUnlock() : 0;
+    const int count = TeamChoice::AreaTeamCount(value.area, unlocked);
     if (count <= 0) {
         value.team = -1;
         return;
     }
     value.index = ((value.index % count) + count) % count;
-    value.team = TeamChoice::TeamOf(value.area, value.index);
+    value.team = TeamChoice::TeamOf(value.area, value.index, unlocked);
 }
 
 void CCupTeamSelectionMenu::InitTeamInformation() {

@@ -12,11 +12,12 @@ class CGLImage;
 // The area rules of the team choice without a team grid.
 namespace TeamChoice {
 constexpr int kAreas = 16;
-// Teams of an area in the unlock set in force (1-3; 0 the base table); 0 outside.
-int AreaTeamCount(int area, int unlockSet);
-// The team id of (area, index) from the base table: first + (index mod count) - 1; -1 for an area
-// outside 0-15.
-int TeamOf(int area, int index);
+// Teams an area offers with this many new teams unlocked (the stored count, see NewTeams): the
+// area's teams less the new teams still locked; 0 outside 0-15.
+int AreaTeamCount(int area, int unlocked);
+// The team id of (area, index): first + (index mod count) - 1 over the teams the area offers; -1 for
+// an area outside 0-15.
+int TeamOf(int area, int index, int unlocked);
 // The index an area starts at when it changes without a grid: 12, 2, 6, 5, 1 for areas 0-4, else 0.
 int DefaultIndex(int area);
 // The areas a left or right step walks through: 4 for competition types 0 and 16, else 9 with

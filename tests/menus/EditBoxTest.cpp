@@ -126,6 +126,12 @@ TEST(EditBox, APasswordBoxShowsStarsCutAtItsLength) {
     box.SetTextLengthMax(2);
     EXPECT_STREQ(box.GetText(), "**");
     EXPECT_STREQ(box.GetValue(), "abc");
+    // A value longer than the box holds is cut at its 256 characters, shown or starred.
+    const std::string longText(300, 'x');
+    box.SetValue(longText.c_str());
+    EXPECT_EQ(std::string(box.GetValue()), longText.substr(0, 256));
+    box.SetTextLengthMax(1000);
+    EXPECT_EQ(std::string(box.GetText()), std::string(256, '*'));
 }
 
 } // namespace

@@ -4,11 +4,14 @@
 #include "MenuTestHost.h"
 
 #include "app/DatabaseCopy.h"
+#include "core/ResFile.h"
 #include "core/Version.h"
+#include "data/DataBasePackFiles.h"
 #include "menus/EditorDBMenus.h"
 #include "online/OnlineManager.h"
 #include "online/ServerConfig.h"
 #include "online/Win32Socket.h"
+#include "tests/support/DataFixture.h"
 #include "tests/support/TempDir.h"
 #include "tools/svc-server/SvcServer.h"
 
@@ -18,7 +21,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -60,6 +66,30 @@ public:
 std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The shipped database pack made again with its team file cut to its first half: every record of it
+// unpacks and every file is there, but the teams do not load.
+std::string PackWithAShortTeamFile(const std::string& path) {
+    namespace F = DataBasePackFiles;
+    CResFile pack;
+    if (!pack.OpenPath(path.c_str()))
+        return {};
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    for (const char* name : {F::kTeamFile, F::kRankFile, F::kPlayerFile, F::kNameFile, F::kChallengeTeamFile,
+                             F::kChallengePlayerFile, F::kChallengeNameFile}) {
+        void* record = pack.FindRecord(name);
+        if (!record)
+            return {};
+        std::vector<uint8_t> bytes(pack.GetRecordSize(record));
+        if (bytes.empty() || pack.ReadRecord(record, bytes.data(), static_cast<unsigned>(bytes.size())))
+            return {};
+        if (std::string(name) == F::kTeamFile)
+            bytes.resize(bytes.size() / 2);
+        files.emplace_back(name, std::move(bytes));
+    }
+    const std::vector<uint8_t> built = BuildPack(files);
+    return std::string(built.begin(), built.end());
 }
 
 class EditorDBTest : public ::testing::Test {
@@ -182,10 +212,34 @@ TEST_F(EditorDBTest, CancellingAWaitReturnsToTheHubWithItsCue) {
     EXPECT_EQ(m_sounds.m_lines.back(), "sfx 372");
 }
 
+// A service that never answers: after 30 seconds of locked frames (at one frame a second here, so
+// that the frames run well inside the request's own time-out) the check ends in the network error.
+TEST_F(EditorDBTest, AWaitWithNoAnswerEndsInTheNetworkErrorAfterThirtySeconds) {
+    m_server.SetReply("5", "f|5|r|s|312345");
+    m_server.SetDelayMs(5000);
+    m_host.m_fps = 1;
+    CEditorDBCheckingMenu menu(&m_factory);
+    Enter(menu, 117, 111);
+    int frames = 0;
+    while (frames < 100 && m_factory.m_bMenuLocked) {
+        menu.Update();
+        m_server.Poll(0);
+        ++frames;
+    }
+    EXPECT_EQ(menu.GetState(), 4);
+    EXPECT_EQ(menu.GetError(), 1) << "the network error, not the request's time-out";
+    EXPECT_FALSE(m_factory.m_bMenuLocked);
+    EXPECT_GE(frames, 30);
+    EXPECT_LE(frames, 32);
+    menu.OnExit();
+}
+
 TEST_F(EditorDBTest, ANewerPackIsInstalledWholeAndAnyBrokenDownloadChangesNothing) {
     // The new pack: the shipped one with a tail, so that the copy shows which one it holds.
     const std::string newer = m_pack + std::string(64, '\x5a');
     std::ofstream(m_dir / "newer.pak", std::ios::binary) << newer;
+    const std::string shortTeams = PackWithAShortTeamFile(std::string(ELEVEN_ASSETS_DIR) + "/res_db.pak");
+    ASSERT_GT(shortTeams.size(), 1000u);
     const struct {
         const char* name;
         std::string body;
@@ -194,6 +248,7 @@ TEST_F(EditorDBTest, ANewerPackIsInstalledWholeAndAnyBrokenDownloadChangesNothin
     } cases[] = {
         {"cut in half", "f|5|r|s|" + newer, static_cast<int>(newer.size() / 2), false},
         {"not a pack", "f|5|r|s|this is not a pack at all", -1, false},
+        {"a pack whose team file is cut short", "f|5|r|s|" + shortTeams, -1, false},
         {"the service's failure", "f|5|r|e|12", -1, false},
         {"whole", "f|5|r|s|" + newer, -1, true},
     };

@@ -295,11 +295,12 @@ TEST_F(EditorSquads, ThePlayerChoiceStoresTheSlotShownAndLeavesByItsMode) {
         int mode;
         int menu, modeAfter;
         int CMenuFactory::SEditorChoice::*slot;
+        int title;
     };
     const Case cases[] = {
-        {36, 16, 37, &CMenuFactory::SEditorChoice::slot},
-        {40, 75, 40, &CMenuFactory::SEditorChoice::playerSlot},
-        {47, 75, 40, &CMenuFactory::SEditorChoice::playerSlot},
+        {36, 16, 37, &CMenuFactory::SEditorChoice::slot, 1642},
+        {40, 75, 40, &CMenuFactory::SEditorChoice::playerSlot, 1943},
+        {47, 75, 40, &CMenuFactory::SEditorChoice::playerSlot, 1664},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -308,7 +309,12 @@ TEST_F(EditorSquads, ThePlayerChoiceStoresTheSlotShownAndLeavesByItsMode) {
         for (int k = 0; k < 30; ++k)
             Info().squad[0][k].index = static_cast<int8_t>(29 - k);
         m_factory->m_editor.source = m_factory->m_editor.footballerTeam = 10;
+        // An entry kind set (8, the reset question's) takes the title away.
+        m_factory->m_editor.transferMode = 8;
         Open(70, c.mode);
+        EXPECT_EQ(Choice()->TitleText(), 0);
+        m_factory->m_editor.transferMode = 0;
+        EXPECT_EQ(Choice()->TitleText(), c.title);
         CursorTo(Choice(), 12);
         Choice()->GoNext();
         EXPECT_EQ(m_factory->m_editor.*c.slot, 17) << "the slot shown at row 12, not the row";

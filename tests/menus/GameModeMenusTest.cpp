@@ -9,6 +9,7 @@
 #include "data/DataBase.h"
 #include "data/MatchRuler.h"
 #include "data/SquadOperations.h"
+#include "data/TeamGroup.h"
 #include "data/TeamMatrix.h"
 #include "data/Tournament.h"
 #include "engine/display/DisplayGlobals.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -307,20 +309,71 @@ TEST(TeamChoiceRules, AreasStepAndWrapInsideTheirSpan) {
             << c.area << " " << c.step << " type " << c.type;
 }
 
+// The three new teams (403-405) are offered only once a database update has unlocked them, at the end
+// of the last area and the last flag page, each with its own flag; no other side moves.
+TEST(TeamChoiceRules, TheNewTeamsJoinTheEndOfTheLastAreaAndPageOnlyOnceUnlocked) {
+    const struct {
+        int stored; // the count the save keeps
+        int shown;  // new teams offered
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {-5, 0}, {9, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        CTournament t;
+        t.UnlockNewTeam(c.stored);
+        // Without a grid: the last area ends at 402 + shown and wraps to its first side.
+        EXPECT_EQ(TeamChoice::AreaTeamCount(15, c.stored), 26 + c.shown);
+        EXPECT_EQ(TeamChoice::TeamOf(15, 25 + c.shown, c.stored), 402 + c.shown);
+        EXPECT_EQ(TeamChoice::TeamOf(15, 26 + c.shown, c.stored), 377);
+        int areaTotal = 0;
+        for (int area = 0; area < TeamChoice::kAreas; ++area) {
+            const int count = TeamChoice::AreaTeamCount(area, c.stored);
+            areaTotal += count;
+            if (area != 15) {
+                EXPECT_EQ(count, MenuFlags::AreaCount(area)) << area;
+            }
+            // Every side's flag is its own.
+            for (int i = 0; i < count; ++i)
+                EXPECT_EQ(MenuFlags::TeamOfArea(area, i), TeamChoice::TeamOf(area, i, c.stored)) << area << " " << i;
+        }
+        EXPECT_EQ(areaTotal, 403 + c.shown);
+        // The grid of every flag page (the friendly's and the editor's team choice).
+        const CTeamMatrix grid(-1);
+        std::set<int> seen;
+        for (int row = 0; row < grid.GetRowCount(); ++row)
+            for (uint16_t team : grid.GetRowData(row)) {
+                EXPECT_FALSE(NewTeams::IsLocked(team, c.stored)) << team;
+                EXPECT_TRUE(seen.insert(team).second) << team;
+            }
+        EXPECT_EQ(seen.size(), 403u + static_cast<unsigned>(c.shown));
+        std::vector<uint16_t> last = grid.GetRowData(grid.GetRowCount() - 1);
+        std::vector<uint16_t> expected;
+        for (int team = 396; team <= 402 + c.shown; ++team)
+            expected.push_back(static_cast<uint16_t>(team));
+        EXPECT_EQ(last, expected);
+        // The league of clubs' choice (editor transfers and renames) ends with the same page.
+        const CTeamMatrix clubs(17);
+        EXPECT_EQ(clubs.GetRowData(clubs.GetRowCount() - 1), expected);
+    }
+    // Flags of the new teams are cells of the atlas no other team uses.
+    std::set<std::tuple<int, int, int>> cells;
+    for (int team = 0; team < 406; ++team) {
+        const MenuFlags::SFlagCell cell = MenuFlags::CellOf(team);
+        ASSERT_GE(cell.atlas, 0) << team;
+        EXPECT_TRUE(cells.insert({cell.atlas, cell.column, cell.row}).second) << team;
+    }
+}
+
 TEST(TeamChoiceRules, TablesOfAreasIndexesAndUnlockedTeams) {
     const int defaults[6][2] = {{0, 12}, {1, 2}, {2, 6}, {3, 5}, {4, 1}, {9, 0}};
     for (const auto& d : defaults)
         EXPECT_EQ(TeamChoice::DefaultIndex(d[0]), d[1]) << d[0];
     // first + (index mod count) - 1
-    EXPECT_EQ(TeamChoice::TeamOf(0, 12), 12);
-    EXPECT_EQ(TeamChoice::TeamOf(1, 2), 38);
-    EXPECT_EQ(TeamChoice::TeamOf(1, 14), 38);
-    EXPECT_EQ(TeamChoice::TeamOf(15, 0), 377);
-    EXPECT_EQ(TeamChoice::TeamOf(16, 0), -1);
-    EXPECT_EQ(TeamChoice::TeamOf(-1, 0), -1);
-    const int unlocked[5][3] = {{4, 0, 9}, {4, 1, 10}, {4, 3, 12}, {0, 2, 32}, {15, 3, 29}};
-    for (const auto& u : unlocked)
-        EXPECT_EQ(TeamChoice::AreaTeamCount(u[0], u[1]), u[2]) << u[0] << " set " << u[1];
+    EXPECT_EQ(TeamChoice::TeamOf(0, 12, 0), 12);
+    EXPECT_EQ(TeamChoice::TeamOf(1, 2, 0), 38);
+    EXPECT_EQ(TeamChoice::TeamOf(1, 14, 0), 38);
+    EXPECT_EQ(TeamChoice::TeamOf(15, 0, 0), 377);
+    EXPECT_EQ(TeamChoice::TeamOf(16, 0, 0), -1);
+    EXPECT_EQ(TeamChoice::TeamOf(-1, 0, 3), -1);
     EXPECT_EQ(TeamChoice::AreaTeamCount(16, 0), 0);
     for (int type : {1, 6, 15, 18})
         EXPECT_TRUE(TeamChoice::NewCompetitionAreaPages(type)) << type;
@@ -407,7 +460,7 @@ TEST_F(StartMenus, WithoutAGridTheTablesChooseAndPagingSetsTheAreasIndex) {
         menu.OnItemPageDown();
     EXPECT_EQ(rec.area, 4);
     EXPECT_EQ(rec.index, 1);
-    EXPECT_EQ(rec.team, TeamChoice::TeamOf(4, 1));
+    EXPECT_EQ(rec.team, TeamChoice::TeamOf(4, 1, 0));
     for (int i = 0; i < 4; ++i)
         menu.OnItemPageUp();
     EXPECT_EQ(rec.area, 0);

@@ -1,6 +1,8 @@
 // The menu tools from their command lines: the layout tool builds and prints the three files, and
 // menu-script drives the real game's menus from a script.
+#include "data/TeamGroup.h"
 #include "present/StadiumRules.h"
+#include "tests/support/DataFixture.h"
 #include "tests/support/DiskRecording.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRun.h"
@@ -440,12 +442,16 @@ TEST(MenuScriptTool, ACreatedFootballerIsMadeThroughEveryScreenAndSaved) {
 }
 
 // The editor's database update from the menus against the loopback service: the check offers the
-// newer database, the download installs it, and a second start of the game keeps its new teams.
+// newer database, the download installs it and the team choice offers the three new teams, also at a
+// second start of the game.
 TEST(MenuScriptTool, TheEditorUpdatesTheTeamDatabaseFromTheService) {
-    std::ifstream packFile(std::string(ELEVEN_ASSETS_DIR) + "/res_db.pak", std::ios::binary);
-    const std::string pack((std::istreambuf_iterator<char>(packFile)), {});
-    ASSERT_GT(pack.size(), 1000u);
-    const std::string newer = pack + std::string(32, '\x5a');
+    // The newer database: the one generated from the content with the first footballer of each new team
+    // renamed, so that the name shown after the update can only come from the downloaded pack.
+    SGeneratedDataBase update = GeneratedDataBase();
+    for (int team = NewTeams::kFirst; team < NewTeams::kFirst + NewTeams::kCount; ++team)
+        update.main.players[update.main.rosters[static_cast<size_t>(team)][0]].SetName("Newcomer", 8);
+    const std::vector<uint8_t> updateBytes = BuildPack(DataBaseFiles(update));
+    const std::string newer(updateBytes.begin(), updateBytes.end());
     TempDir dir("menu-script-dbupdate");
     CSvcServer server;
     ASSERT_TRUE(server.Start(0));
@@ -469,14 +475,22 @@ TEST(MenuScriptTool, TheEditorUpdatesTheTeamDatabaseFromTheService) {
               std::string::npos)
         << out;
     EXPECT_NE(out.find("menu 117 -> 118 mode 35\nmenu=118\nfocus=-1\nstate=1\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("version=145 newteams=3 teams="), std::string::npos) << out;
+    // Before the update the team choice offers 403 sides ending with 402; after it the three new teams
+    // join the end of its last page.
+    EXPECT_NE(out.find("newteams=0 teams=403 last=402 areas=403\n"), std::string::npos) << out;
+    const size_t updated = out.find("version=145 newteams=3 teams=406 last=405 areas=406\n");
+    EXPECT_NE(updated, std::string::npos) << out;
+    const size_t renamed = out.find("team=Club Oriental Montaña\nabbr=COM\nslot=0 name=Newcomer\n");
+    EXPECT_TRUE(renamed != std::string::npos && renamed > updated) << "the new database is in use after the update";
+    EXPECT_LT(out.find("team=Club Oriental Montaña\nabbr=COM\nslot=0 name="), updated) << out;
     std::ifstream copyFile(dir / "res_new_db.pak", std::ios::binary);
     EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(copyFile)), {}) == newer);
     // A second start: the new teams stay unlocked; the version is the one every start gives.
-    Write(dir / "again.txt", "print db\n");
+    Write(dir / "again.txt", "print db\nprint names 405\n");
     ASSERT_EQ(RunToolSplit(NoLeakCheckPrefix() + MENU_SCRIPT, "--data-dir " + dir.path().string() + " " + (dir / "again.txt"),
                            out, err),
               0)
         << err;
-    EXPECT_NE(out.find("version=100 newteams=3 teams="), std::string::npos) << out;
+    EXPECT_NE(out.find("version=100 newteams=3 teams=406 last=405 areas=406\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("abbr=COM\nslot=0 name=Newcomer\n"), std::string::npos) << out;
 }

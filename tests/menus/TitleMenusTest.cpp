@@ -61,7 +61,7 @@ TEST(MenuFlags, AreasOfTeamsAndBack) {
         EXPECT_EQ(area, c.area) << c.team;
         EXPECT_EQ(index, c.index) << c.team;
         // The area's team at that index is the team again.
-        EXPECT_EQ(MenuFlags::TeamOfArea(area, index, false), c.team);
+        EXPECT_EQ(MenuFlags::TeamOfArea(area, index), c.team);
     }
     for (int team : {406, 1000, -1}) {
         int area = -9, index = -9;
@@ -73,9 +73,9 @@ TEST(MenuFlags, AreasOfTeamsAndBack) {
     for (int a = 0; a < MenuFlags::kAreaCount; ++a)
         total += MenuFlags::AreaCount(a);
     EXPECT_EQ(total, 406);
-    // New teams replace the area-4 teams above 68; a negative area has no team.
-    EXPECT_EQ(MenuFlags::TeamOfArea(4, 2, true), 76 + 177);
-    EXPECT_EQ(MenuFlags::TeamOfArea(-1, 3, false), -1);
+    // The n-th side of an area is drawn with its own flag; a negative area has no team.
+    EXPECT_EQ(MenuFlags::TeamOfArea(4, 2), 76);
+    EXPECT_EQ(MenuFlags::TeamOfArea(-1, 3), -1);
 }
 
 TEST(MenuFlags, GridGeometry) {

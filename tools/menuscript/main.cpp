@@ -20,6 +20,7 @@
 #include "data/DataBase.h"
 #include "data/MatchRuler.h"
 #include "data/MyAchievement.h"
+#include "data/TeamMatrix.h"
 #include "data/Tournament.h"
 #include "data/TournamentSettings.h"
 #include "data/rulers/ComposeMatchRuler.h"
@@ -758,10 +759,18 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
             r.Fail("no database to print");
             return true;
         }
+        // The sides the team choice offers: its grid of every flag page (the friendly's and the
+        // editor's), and the last side of the last page, where the new teams join.
+        const CTeamMatrix grid(-1);
         int teams = 0;
-        for (int area = 0; area < 64; ++area)
-            teams += TeamChoice::AreaTeamCount(area, t->IsNewTeamUnlock());
-        std::printf("version=%d newteams=%d teams=%d\n", t->GetDBVer(), t->IsNewTeamUnlock(), teams);
+        for (int row = 0; row < grid.GetRowCount(); ++row)
+            teams += static_cast<int>(grid.GetRowData(row).size());
+        const std::vector<uint16_t> last = grid.GetRowData(grid.GetRowCount() - 1);
+        int areaTeams = 0;
+        for (int area = 0; area < TeamChoice::kAreas; ++area)
+            areaTeams += TeamChoice::AreaTeamCount(area, t->IsNewTeamUnlock());
+        std::printf("version=%d newteams=%d teams=%d last=%d areas=%d\n", t->GetDBVer(), t->IsNewTeamUnlock(), teams,
+                    last.empty() ? -1 : last.back(), areaTeams);
         return true;
     }
     if (c == "career-continue" && w.size() == 2 && ToolCli::ParseInt(w[1], 18, 19, a)) {

@@ -272,6 +272,27 @@ TEST_F(MatchStateTest, HostSendsEveryStateChange) {
         else
             EXPECT_EQ(multiplayer.m_messages, std::vector<std::vector<int>>{c.message}) << c.state;
     }
+    // A penalty names the devices whose users kick (its first argument's low byte) and keep (its
+    // second); 255 and -1 where no user plays that side.
+    const struct {
+        int teamOfHost, teamOfOther;
+        std::vector<int> message;
+    } penalties[] = {
+        {1, 0, {13, 0, 1, 1}},
+        {0, 1, {13, 1, 0, 1}},
+        {0, -1, {13, 255, 0, 1}},
+        {1, 1, {13, 0, -1, 1}},
+    };
+    for (const auto& p : penalties) {
+        multiplayer.m_teamOf[0] = p.teamOfHost;
+        multiplayer.m_teamOf[1] = p.teamOfOther;
+        s->matchState = MS_PLAY;
+        multiplayer.m_messages.clear();
+        teams->SetMatchState(MS_PENALTY, Team(1), 0, 0);
+        EXPECT_EQ(multiplayer.m_messages, std::vector<std::vector<int>>{p.message})
+            << "host's user on " << p.teamOfHost << ", the other's on " << p.teamOfOther;
+    }
+    multiplayer.m_teamOf[0] = multiplayer.m_teamOf[1] = -1;
     // A joining device sends nothing.
     multiplayer.m_host = false;
     multiplayer.m_messages.clear();

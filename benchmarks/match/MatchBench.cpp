@@ -108,6 +108,7 @@ public:
     }
     ~CTwoDeviceHost() override { Release(); }
     bool MatchRuns() override { return true; }
+
     const _ReplayInfo_OneFrame* GetSceneFrame() override { return &m_frame; }
 
 private:
@@ -162,6 +163,8 @@ static void BM_HostTickTwoDevices(benchmark::State& state) {
     std::sort(ticks.begin(), ticks.end());
     state.counters["median_us"] = ticks[ticks.size() / 2];
     state.counters["p99_us"] = ticks[std::min(ticks.size() - 1, ticks.size() * 99 / 100)];
+    // The manager's state at the end: 17 in open play, a stoppage's otherwise (-1: none ran).
+    state.counters["mp_state"] = host.GetCurrentState() ? host.GetCurrentState()->GetState() : -1;
 }
 BENCHMARK(BM_HostTickTwoDevices);
 

@@ -255,6 +255,21 @@ public:
         CMultiPlayerManager3* m = CMultiPlayerManager3::GetMultiPlayerManager3();
         return m && m->m_bParent;
     }
+    int GetTeamOfPlayer(int aid) const override {
+        CMultiPlayerManager3* m = CMultiPlayerManager3::GetMultiPlayerManager3();
+        const PlayerInfo* info = m && aid >= 0 ? m->GetPlayerInfoByAID(aid) : nullptr;
+        return info && (info->m_iTeam == 0 || info->m_iTeam == 1) ? info->m_iTeam : -1;
+    }
+    bool GetOwnPlayer(int& team, int& slot) const override {
+        CMultiPlayerManager3* m = CMultiPlayerManager3::GetMultiPlayerManager3();
+        const PlayerInfo* info = m ? m->GetPlayerInfoByAID(-1) : nullptr;
+        // The record came from the set-up's exchange: a side or number out of range names nobody.
+        if (!info || (info->m_iTeam != 0 && info->m_iTeam != 1) || info->m_iNumber >= 11)
+            return false;
+        team = info->m_iTeam;
+        slot = info->m_iNumber;
+        return true;
+    }
     void EnterMPState(int state, int a, int b, int c) override {
         if (CMultiPlayerManager3* m = CMultiPlayerManager3::GetMultiPlayerManager3())
             m->EnterMatchState(static_cast<MPMANAGER3_STATE>(state), a, b, c);

@@ -292,6 +292,13 @@ public:
         return -1;
     }
     virtual bool IsHost() const = 0;
+    // The footballer this device's user plays (team 0-1, line-up slot 0-10); false when the device's
+    // record names none.
+    virtual bool GetOwnPlayer(int& team, int& slot) const {
+        (void)team;
+        (void)slot;
+        return false;
+    }
     // Sends the peer a match-state message.
     virtual void EnterMPState(int state, int a, int b, int c) = 0;
     // The manager's current state (-1 none): the joining device waits for the host's state of a

@@ -16,6 +16,8 @@
 #include "data/RulerRecords.h"
 #include "data/rulers/LadderMatchReport.h"
 
+class IMatchMultiplayer;
+
 // MATCH_STATE: the phase of the match. 0 after a reset; 16 is not used.
 enum MATCH_STATE : int {
     MS_NONE = 0,
@@ -101,6 +103,10 @@ public:
     bool UpdatePlacementForClient();
     // The multiplayer state a match state waits for on the joining device; -1 for none.
     static int ClientWaitState(int matchState);
+    // The joining device: the host's taker's aim (16-bit angle) at the current set piece, as its
+    // message carries it; the set-piece view of this device's user's kick follows it.
+    void SetClientPlacementAim(int aim) { m_clientPlacementAim = aim; }
+    int ClientPlacementAim() const { return m_clientPlacementAim; }
     // --- the restart steps (placements/RestartSteps.cpp) ---
     // Previous step = current, current = state; step 3 restarts the step timer; then the reactions.
     void SetPlacementState(int state);
@@ -355,6 +361,8 @@ private:
     // The joining device's presentation of the host's phase, each staged tick: cameras, effects,
     // music and comments as the host's own phase gives them.
     void ClientPhaseReactions(int state, int step, bool changed);
+    // The joining device: the current set piece's taker is the footballer this device's user plays.
+    bool IsClientUsersTaker(const IMatchMultiplayer* mp) const;
     // A footballer's direction, angle and ground distance to the ball.
     static void BearOnBall(CPlayer& p, const M3DXVector3& ball);
     // Every footballer's bearing on the ball (the joining device's tick: its scene moves them).
@@ -424,6 +432,10 @@ private:
     int m_clientEntranceStep = -1;
     // The joining device's penalty view's direction, read by the camera while the view lasts.
     int m_clientPenaltyView = 0;
+    // The joining device: the host's taker's aim at the current set piece (from its messages), which
+    // the set-piece view follows, and whether this step's view was set.
+    int m_clientPlacementAim = 0;
+    bool m_clientPlacementViewSet = false;
     // A change from the bench carried out on the joining device, to be called at its step's 70th tick.
     bool m_clientSubstitutionCall = false;
     // The kicking team's players found offside at the last kick, by line-up slot (slot 0 never).

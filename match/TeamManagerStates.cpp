@@ -74,6 +74,8 @@ constexpr int kEntranceCalmStep = 3;
 // The penalty's view from the side of the ball: from the left of the pitch's middle, or the right.
 constexpr int kPenaltyViewLeft = 0xC000;
 constexpr int kPenaltyViewRight = 0x4000;
+// The tick of the taker's step at the ball from which the joining device films its user's set piece.
+constexpr int kClientPlacementViewTick = 4;
 
 bool IsTrainingKind(int kind) { return kind == 5 || kind == 7 || kind == 8; }
 
@@ -323,6 +325,13 @@ void CTeamManager::ClientSubstitutions(int state, int step) {
     }
 }
 
+bool CTeamManager::IsClientUsersTaker(const IMatchMultiplayer* mp) const {
+    int team = -1, slot = -1;
+    const CPlayer* taker = Roles().taker;
+    return taker && mp && mp->GetOwnPlayer(team, slot) && team >= 0 && team <= 1 && slot >= 0 &&
+           slot < CTeam::kPlayers && m_teams[team].GetPlayer(slot) == taker;
+}
+
 void CTeamManager::ClientPhaseReactions(int state, int step, bool changed) {
     const MatchServices& sv = m_pAIManager->Services();
     IMatchCamera* camera = sv.camera;
@@ -371,6 +380,16 @@ void CTeamManager::ClientPhaseReactions(int state, int step, bool changed) {
     case MS_CORNER:
     case MS_FREEKICK:
     case MS_FOULFREEKICK:
+        if (changed)
+            m_clientPlacementViewSet = false;
+        // The user's own kick seen from behind the ball, turning with the host's aim, from the
+        // taker's fourth tick at the ball.
+        if (step == 3 && tick >= kClientPlacementViewTick && !m_clientPlacementViewSet && camera && m_status.ball &&
+            IsClientUsersTaker(sv.multiplayer)) {
+            m_clientPlacementViewSet = true;
+            const int variant = state == MS_CORNER ? 1 : 0;
+            camera->SetPlacementMode(m_status.ball->GetPosition(), &m_clientPlacementAim, variant);
+        }
         if (!changed)
             break;
         if (step == 0) {
@@ -740,7 +759,8 @@ int CTeamManager::FoulWord(int fallback) const {
 }
 
 // The kick-off's sound word belongs to the sound manager, which keeps none yet: 0. The penalty's
-// kicker and keeper are the next users of each side, and no user is bound to a side yet: -1.
+// kicker and keeper are the devices (by AID) whose users play on the kicking side and in the other
+// side's goal; -1 where no user plays.
 void CTeamManager::SendMultiplayerState(int s, int) {
     const MatchServices& sv = m_pAIManager->Services();
     IMatchMultiplayer* mp = sv.multiplayer;
@@ -772,7 +792,14 @@ void CTeamManager::SendMultiplayerState(int s, int) {
         mp->EnterMPState(kMpPlacement, MS_FOULFREEKICK, team, FoulWord(-1));
         break;
     case MS_PENALTY: {
-        const int kicker = -1, keeper = -1;
+        int kicker = -1, keeper = -1;
+        for (int aid = 1; aid >= 0; --aid) {
+            const int side = mp->GetTeamOfPlayer(aid);
+            if (side >= 0 && side == team)
+                kicker = aid;
+            else if (side >= 0 && team >= 0)
+                keeper = aid;
+        }
         mp->EnterMPState(kMpPenalty, FoulWord(0) * 256 + (kicker & 255), keeper,
                          m_status.period + 256 * (m_status.shootoutKicks & 255));
         break;

@@ -6,7 +6,9 @@
 #include "core/Stream.h"
 #include "match/AIManager.h"
 #include "match/Ball.h"
+#include "match/Player.h"
 #include "match/TeamManager.h"
+#include "match/behaviour/PlayerTakerStates.h"
 #include "multiplayer/MPM3StateKickOff.h"
 #include "multiplayer/MPMessages.h"
 #include "multiplayer/MultiPlayerManager3.h"
@@ -142,6 +144,11 @@ void CMPM3State_Placement::SendHostMessage() {
             m.scene.ball.z = static_cast<int16_t>(p.z >> 4);
         }
         m.taker = static_cast<uint8_t>(MatchSlots::SlotOf(tm, tm->Roles().taker));
+        // The taker's aim while he stands at the ball, which the other device's view of its user's
+        // kick follows.
+        if (const CPlayer* taker = tm->Roles().taker; taker && taker->GetStateId() == PS_PLACEMENT)
+            if (const auto* placed = static_cast<const CPlayerState_Placement*>(taker->GetPlayerState(PS_PLACEMENT)))
+                m.aim = static_cast<int16_t>(static_cast<uint16_t>(placed->GetAim() & 0xFFFF));
         // The match's power gauge is not bound to the controllers yet: from step 3 the word is 0.
         m.holderOrGauge = s.placementState < kTakerStep ? static_cast<uint16_t>(MatchSlots::SlotOf(tm, s.ballOwner)) : 0;
         if (m_iMatchState == MS_FOULFREEKICK)
@@ -166,6 +173,7 @@ void CMPM3State_Placement::ApplyReceived() {
     TeamShareStatus& s = tm->Status();
     CPlayer* taker = MatchSlots::PlayerOf(tm, m.taker);
     tm->Roles().taker = taker;
+    tm->SetClientPlacementAim(static_cast<uint16_t>(m.aim));
     // Before the taker's step the holder travels; from it the taker holds the ball.
     CPlayer* holder = m.placement < kTakerStep ? MatchSlots::PlayerOf(tm, m.holderOrGauge & 0xFF) : taker;
     s.ballOwner = holder;

@@ -22,7 +22,7 @@ class CTeamManager;
 //   952 s16  the set piece's step (PLACEMENT_STATE)
 //   954 s16  the comment the host's HUD shows next, -1 none
 //   956 u16  low byte the taker's slot, high byte the second player's slot (255 none)
-//   958 s16  the taker's aim direction (0: not shared)
+//   958 s16  the taker's aim direction while he stands at the ball (0 before)
 //   960 u16  before step 3 the ball holder's slot, from step 3 the power gauge word (0: not shared);
 //            for a foul's free kick bits 11-13 carry its kind (the host's free-kick taker mode)
 //   962 u16  the pass target: low byte its slot (255 none), high byte 1 when it stands offside

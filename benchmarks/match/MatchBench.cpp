@@ -1,5 +1,5 @@
-// The match's host tick (CAIManager::Update of a kind-0 match in open play, also with one human side and
-// with the commentary on) with its median and 99th percentile per tick, one NewMatch on a built AI manager,
+// The match's host tick (CAIManager::Update of a kind-0 match in open play, also with one human side,
+// with the commentary on and on the host of a two-device match) with its median and 99th percentile per tick, one NewMatch on a built AI manager,
 // and the match flow: its per-tick cost in open play (set-piece update, clock, officials' pool) and one
 // restart with its takers and wall.
 #include "tools/matchsim/MatchSim.h"
@@ -14,6 +14,10 @@
 #include "match/Ball.h"
 #include "match/Player.h"
 #include "match/officials/RefereePools.h"
+#include "match/AIManager.h"
+#include "match/MatchServices.h"
+#include "match/ReplayFrame.h"
+#include "multiplayer/MultiPlayerManager3.h"
 
 #include "engine/math/VectorHelper.h"
 
@@ -86,6 +90,83 @@ static void BM_HostTickOneHumanSide(benchmark::State& state) {
     TimeTicks(state, run, [] {});
 }
 BENCHMARK(BM_HostTickOneHumanSide);
+
+namespace {
+
+// The host of a two-device match, as the game's manager is: the match runs, its scene is the newest
+// captured frame (a fixed one here: the runner captures none), and what it sends goes to the link.
+class CTwoDeviceHost final : public CMultiPlayerManager3 {
+public:
+    CTwoDeviceHost() {
+        m_bParent = 1;
+        m_iAID = 0;
+        for (int i = 0; i < _ReplayInfo_OneFrame::kPlayers; ++i) {
+            m_frame.players[i].x = static_cast<int16_t>(100 * i);
+            m_frame.players[i].z = static_cast<int16_t>(-50 * i);
+            m_frame.players[i].action = static_cast<int16_t>(i);
+        }
+    }
+    ~CTwoDeviceHost() override { Release(); }
+    bool MatchRuns() override { return true; }
+
+    const _ReplayInfo_OneFrame* GetSceneFrame() override { return &m_frame; }
+
+private:
+    _ReplayInfo_OneFrame m_frame{};
+};
+
+// The match's neighbour: stoppages enter the manager's states as in the game.
+class CHostLink final : public IMatchMultiplayer {
+public:
+    explicit CHostLink(CMultiPlayerManager3& manager) : m_manager(manager) {}
+    bool Exists() const override { return true; }
+    bool IsHost() const override { return true; }
+    void EnterMPState(int state, int a, int b, int c) override {
+        m_manager.EnterMatchState(static_cast<MPMANAGER3_STATE>(state), a, b, c);
+    }
+
+private:
+    CMultiPlayerManager3& m_manager;
+};
+
+} // namespace
+
+// The same tick on the host of a two-device match: after the match's tick the manager's update, whose
+// open-play state packs the scene, clock and holder into the snapshot and hands it to the link (no
+// socket: the datagram's own send is not in it) and feeds the other device's keys to its key pad;
+// stoppages on the way enter their states and send their messages.
+static void BM_HostTickTwoDevices(benchmark::State& state) {
+    if (!OpenBuildResPak(ELEVEN_ASSETS_DIR)) {
+        state.SkipWithError("res.pak of the build cannot be opened");
+        return;
+    }
+    CTwoDeviceHost host;
+    CHostLink link(host);
+    MatchSim::Options o = InPlayOptions();
+    o.multiplayer = &link;
+    MatchSim::CRun run(o);
+    host.m_pAIManager = &run.AI();
+    host.m_eState = MPM3_ENTRANCE;
+    host.EnterMPState(MPM3_PLAYING, 0, 0, 0);
+    std::vector<double> ticks;
+    ticks.reserve(1 << 20);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        run.Tick();
+        host.UpdateMPManager(40);
+        const auto end = std::chrono::steady_clock::now();
+        if (ticks.size() < ticks.capacity())
+            ticks.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    if (ticks.empty())
+        return;
+    std::sort(ticks.begin(), ticks.end());
+    state.counters["median_us"] = ticks[ticks.size() / 2];
+    state.counters["p99_us"] = ticks[std::min(ticks.size() - 1, ticks.size() * 99 / 100)];
+    // The manager's state at the end: 17 in open play, a stoppage's otherwise (-1: none ran).
+    state.counters["mp_state"] = host.GetCurrentState() ? host.GetCurrentState()->GetState() : -1;
+}
+BENCHMARK(BM_HostTickTwoDevices);
 
 static void BM_NewMatch(benchmark::State& state) {
     MatchSim::CRun run(InPlayOptions());

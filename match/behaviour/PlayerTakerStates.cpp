@@ -2,6 +2,7 @@
 // a taker stands, how a human aims, when the computer plays, and the throw itself.
 #include "match/behaviour/PlayerTakerStates.h"
 
+#include "match/AIManager.h"
 #include "match/Ball.h"
 #include "match/Input.h"
 #include "match/KeyBits.h"
@@ -25,7 +26,6 @@ constexpr int kGoalLineX = 135168;
 constexpr int kAheadOfTaker = 92160;
 constexpr int kReceiverRange = 117759;
 constexpr int kAssistShift = 2048;
-constexpr int kPlacementCameraMode = 4;
 // The close-up of the camera's featured footballer.
 constexpr int kThrowerCloseUp = 31;
 constexpr int kPadLeft = 16;
@@ -42,6 +42,30 @@ CTeamManager* Owner(const CPlayer& p) { return p.m_pShareStatus ? p.m_pShareStat
 int MatchStateOf(const CPlayer& p) { return p.m_pShareStatus ? p.m_pShareStatus->matchState : 0; }
 int StepOf(const CPlayer& p) { return p.m_pShareStatus ? p.m_pShareStatus->placementState : 0; }
 IMatchCamera* CameraOf(const CPlayer& p) { return p.m_pShareStatus ? p.m_pShareStatus->camera : nullptr; }
+
+// Whose screen shows a set piece from behind its spot. On one device: a user's taker's, and any
+// penalty. In a two-device match each device films only what its own user plays: a penalty when the
+// user plays in the match (on the kicking side or in goal), another set piece when the user's own
+// footballer takes it; the other device's set piece is filmed there, not here.
+bool FilmsPlacement(const CPlayer& p, bool controlled, int kind) {
+    CTeamManager* tm = Owner(p);
+    const IMatchMultiplayer* mp = tm && tm->m_pAIManager ? tm->m_pAIManager->Services().multiplayer : nullptr;
+    if (!mp || !mp->Exists())
+        return controlled || kind == 2;
+    int ownTeam = -1, ownSlot = -1, team = -1, slot = -1;
+    if (!mp->GetOwnPlayer(ownTeam, ownSlot))
+        return false;
+    if (kind == 2)
+        return true;
+    return controlled && tm->FindPlayer(&p, team, slot) && team == ownTeam && slot == ownSlot;
+}
+
+// The shot's variant: a penalty's, a free kick's or goal kick's, and the corner's (any other state).
+int PlacementVariant(int kind, int state) {
+    if (kind == 2)
+        return 2;
+    return state == MS_GOALKICK || state == MS_FREEKICK || state == MS_FOULFREEKICK ? 0 : 1;
+}
 
 void SetReceiver(const CPlayer& p, CPlayer* receiver) {
     if (CTeamManager* tm = Owner(p))
@@ -407,9 +431,10 @@ void CPlayerState_Placement::Start(void* param) {
         p.SetBehavior(139, 1);
     }
     m_bCameraPushed = 0;
+    // The view stands behind the spot and turns with the aim while the taker aims.
     IMatchCamera* cam = CameraOf(p);
-    if (cam && (m_pInput || m_iKind == 2)) {
-        cam->PushCameraMode(kPlacementCameraMode);
+    if (cam && FilmsPlacement(p, m_pInput != nullptr, m_iKind)) {
+        cam->SetPlacementMode(m_vSpot, &m_iAim, PlacementVariant(m_iKind, MatchStateOf(p)));
         m_bCameraPushed = 1;
     }
     SetComplete(false);

@@ -194,6 +194,119 @@ TEST_F(TakerStatesTest, CornerAimLimitsAndRefusedResults) {
     EXPECT_EQ(Status().placementState, 5) << "the kick is handed over";
 }
 
+namespace {
+
+// The set-piece view as the camera is told it: spot, the aim it follows and the shot's variant.
+class CPlacementCamera final : public IMatchCamera {
+public:
+    void ResetStatus() override {}
+    void ResetCameraModeStack(int) override {}
+    void PushCameraMode(int m) override { pushed.push_back(m); }
+    void PopCameraMode() override {}
+    void SetCameraPlayMode(int) override {}
+    void SetOffsideMode(bool) override {}
+    void SetReplayCameraMode(int) override {}
+    void SetPlacementMode(const M3DXVector3& s, const int* a, int v) override {
+        ++views;
+        spot = s;
+        angle = a;
+        variant = v;
+    }
+    int views = 0;
+    M3DXVector3 spot{};
+    const int* angle = nullptr;
+    int variant = -1;
+    std::vector<int> pushed;
+};
+
+// A two-device match whose device's user plays ownTeam's ownSlot (none for team -1).
+class COwnUserLink final : public IMatchMultiplayer {
+public:
+    bool Exists() const override { return true; }
+    bool IsHost() const override { return true; }
+    void EnterMPState(int, int, int, int) override {}
+    bool GetOwnPlayer(int& team, int& slot) const override {
+        team = ownTeam;
+        slot = ownSlot;
+        return ownTeam >= 0;
+    }
+    int ownTeam = -1, ownSlot = -1;
+};
+
+} // namespace
+
+// Who sees a set piece from behind its spot, and the view follows the taker's aim. On one device a
+// user's taker's kick and any penalty; in a two-device match a penalty on a device whose user plays,
+// another set piece only on the device whose user's footballer takes it (the host runs the other
+// user's taker too, with the other user's controller, and must not film his kick).
+TEST_F(TakerStatesTest, TheSetPieceIsSeenFromBehindTheSpotByTheDeviceWhoseUserTakesIt) {
+    CPlacementCamera camera;
+    COwnUserLink link;
+    IMatchCamera* const fixtureCamera = Status().camera;
+    Status().camera = &camera;
+    const MatchServices alone = ai.Services();
+    const struct {
+        const char* what;
+        int state, kind;
+        bool human, twoDevices;
+        int ownTeam, ownSlot;
+        int variant; // -1: no view
+    } cases[] = {
+        {"one device: a user's free kick", MS_FREEKICK, 0, true, false, -1, -1, 0},
+        {"one device: a user's corner", MS_CORNER, 1, true, false, -1, -1, 1},
+        {"one device: a computer's free kick", MS_FREEKICK, 0, false, false, -1, -1, -1},
+        {"one device: a computer's penalty", MS_PENALTY, 2, false, false, -1, -1, 2},
+        {"two devices: this user's free kick", MS_FOULFREEKICK, 0, true, true, 0, 7, 0},
+        {"two devices: the other user's free kick", MS_FOULFREEKICK, 0, true, true, 1, 7, -1},
+        {"two devices: this user's team-mate's goal kick", MS_GOALKICK, 0, true, true, 0, 3, -1},
+        {"two devices: a penalty this user defends", MS_PENALTY, 2, false, true, 1, 0, 2},
+        {"two devices: nobody plays here", MS_PENALTY, 2, true, true, -1, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MatchServices services = alone;
+        link.ownTeam = c.ownTeam;
+        link.ownSlot = c.ownSlot;
+        services.multiplayer = c.twoDevices ? &link : nullptr;
+        ai.SetServices(services);
+        Status().matchState = c.state;
+        Status().placementState = 2;
+        camera = CPlacementCamera{};
+        CPlayer& p = Taker();
+        p.SetInputRaw(nullptr);
+        p.SetControl(CPlayer::kControlCpu);
+        if (c.human)
+            Human(p);
+        const M3DXVector3 spot = c.kind == 1 ? M3DXVector3(134656, 0, 85504) : M3DXVector3(90000, 0, 12000);
+        _State_Param_Placement r{spot, c.kind};
+        Orders::SetState<PS_PLACEMENT>(p, r);
+        auto* st = static_cast<CPlayerState_Placement*>(p.GetPlayerState(PS_PLACEMENT));
+        if (c.variant < 0) {
+            EXPECT_EQ(camera.views, 0);
+            EXPECT_TRUE(camera.pushed.empty()) << "no bare aiming mode either";
+            continue;
+        }
+        ASSERT_EQ(camera.views, 1);
+        EXPECT_EQ(camera.variant, c.variant);
+        EXPECT_EQ(camera.spot.x, spot.x);
+        EXPECT_EQ(camera.spot.z, spot.z);
+        ASSERT_NE(camera.angle, nullptr);
+        EXPECT_EQ(*camera.angle, st->GetAim());
+        if (c.human && c.kind != 2) {
+            // The view turns as the user aims.
+            const int before = st->GetAim();
+            input.m_iKeyHold = 64;
+            for (int i = 0; i < 4; ++i)
+                p.UpdateState();
+            input.m_iKeyHold = 0;
+            EXPECT_NE(st->GetAim(), before);
+            EXPECT_EQ(*camera.angle, st->GetAim());
+        }
+    }
+    ai.SetServices(alone);
+    Status().camera = fixtureCamera;
+}
+
 // Computer takers hand over at frame 70, 20 at a goal kick; with two free-kick takers the placed
 // taker completes after 15 frames and hands nothing over.
 TEST_F(TakerStatesTest, ComputerTakersHandOverByKindAndTheSecondTakerOnlyWaits) {

@@ -143,7 +143,9 @@ public:
     bool Exists() const override { return true; }
     bool IsHost() const override { return m_host; }
     void EnterMPState(int s, int a, int b, int c) override { m_messages.push_back({s, a, b, c}); }
+    int GetTeamOfPlayer(int aid) const override { return aid == 0 || aid == 1 ? m_teamOf[aid] : -1; }
     bool m_host = true;
+    int m_teamOf[2] = {-1, -1}; // the side each device's user plays
     std::vector<std::vector<int>> m_messages;
 };
 

@@ -272,6 +272,27 @@ TEST_F(MatchStateTest, HostSendsEveryStateChange) {
         else
             EXPECT_EQ(multiplayer.m_messages, std::vector<std::vector<int>>{c.message}) << c.state;
     }
+    // A penalty names the devices whose users kick (its first argument's low byte) and keep (its
+    // second); 255 and -1 where no user plays that side.
+    const struct {
+        int teamOfHost, teamOfOther;
+        std::vector<int> message;
+    } penalties[] = {
+        {1, 0, {13, 0, 1, 1}},
+        {0, 1, {13, 1, 0, 1}},
+        {0, -1, {13, 255, 0, 1}},
+        {1, 1, {13, 0, -1, 1}},
+    };
+    for (const auto& p : penalties) {
+        multiplayer.m_teamOf[0] = p.teamOfHost;
+        multiplayer.m_teamOf[1] = p.teamOfOther;
+        s->matchState = MS_PLAY;
+        multiplayer.m_messages.clear();
+        teams->SetMatchState(MS_PENALTY, Team(1), 0, 0);
+        EXPECT_EQ(multiplayer.m_messages, std::vector<std::vector<int>>{p.message})
+            << "host's user on " << p.teamOfHost << ", the other's on " << p.teamOfOther;
+    }
+    multiplayer.m_teamOf[0] = multiplayer.m_teamOf[1] = -1;
     // A joining device sends nothing.
     multiplayer.m_host = false;
     multiplayer.m_messages.clear();
@@ -292,6 +313,12 @@ public:
     int GetCurrentMPState() const override { return state; }
     int GetHostEntranceStep() const override { return entranceStep; }
     bool TakeShootOutComment() override { return std::exchange(shootOutComment, false); }
+    bool GetOwnPlayer(int& team, int& slot) const override {
+        team = ownTeam;
+        slot = ownSlot;
+        return ownTeam >= 0;
+    }
+    int ownTeam = -1, ownSlot = -1;
     int state = -1;
     int entranceStep = -1;
     bool shootOutComment = false;
@@ -315,8 +342,10 @@ public:
     void SetPlacementMode(const M3DXVector3& spot, const int* angle, int variant) override {
         m_log.Add(CallLog::N("camera SetPlacementMode", angle ? *angle : -1, variant));
         placementSpot = spot;
+        placementAngle = angle;
     }
     M3DXVector3 placementSpot{};
+    const int* placementAngle = nullptr;
 
 private:
     CallLog& m_log;
@@ -520,6 +549,47 @@ TEST_F(MatchTest, TheJoiningDeviceFinishesEachPhaseAsTheHostDoes) {
                 EXPECT_EQ(stagingCamera.placementSpot.x, c.ballX) << c.what;
             }
         }
+    }
+    {
+        SCOPED_TRACE("this user's own set piece seen from behind the ball, from the taker's fourth tick");
+        link.ownTeam = 0;
+        link.ownSlot = 7;
+        const struct {
+            const char* what;
+            int state, mpState, takerTeam;
+            std::vector<std::string> calls;
+        } kicks[] = {
+            {"this user's free kick", MS_FOULFREEKICK, 12, 0, {"camera SetPlacementMode 8192 0"}},
+            {"this user's corner", MS_CORNER, 12, 0, {"camera SetPlacementMode 8192 1"}},
+            {"the other user's free kick", MS_FREEKICK, 12, 1, {}},
+            {"lagging manager", MS_GOALKICK, 17, 0, {}},
+        };
+        for (const auto& c : kicks) {
+            enter(c.state, c.mpState, 1);
+            ai.GetBall()->SetPosition(M3DXVector3(60000, 0, -20000));
+            teams->Roles().taker = teams->GetTeam(c.takerTeam).GetPlayer(7);
+            teams->SetClientPlacementAim(0x2000);
+            stage({0, 3, 3, 3});
+            std::vector<std::string> views;
+            for (const std::string& call : only("camera"))
+                if (call.rfind("camera SetPlacementMode", 0) == 0)
+                    views.push_back(call);
+            EXPECT_TRUE(views.empty()) << c.what << ": not before the fourth tick";
+            stage({3, 3, 3});
+            views.clear();
+            for (const std::string& call : only("camera"))
+                if (call.rfind("camera SetPlacementMode", 0) == 0)
+                    views.push_back(call);
+            EXPECT_EQ(views, c.calls) << c.what;
+            if (!c.calls.empty()) {
+                EXPECT_EQ(stagingCamera.placementSpot.x, 60000) << c.what;
+                // The view turns with the host's aim as its messages bring it.
+                teams->SetClientPlacementAim(0x3000);
+                ASSERT_NE(stagingCamera.placementAngle, nullptr);
+                EXPECT_EQ(*stagingCamera.placementAngle, 0x3000) << c.what;
+            }
+        }
+        link.ownTeam = link.ownSlot = -1;
     }
     {
         SCOPED_TRACE("the walk-out's crowd calms once, at the host's third step");

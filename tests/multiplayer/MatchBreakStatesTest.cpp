@@ -9,6 +9,8 @@
 #include "match/Device.h"
 #include "match/Player.h"
 #include "match/TeamManager.h"
+#include "match/behaviour/PlayerParams.h"
+#include "match/behaviour/PlayerTakerStates.h"
 #include "multiplayer/MPM3StateEntrance.h"
 #include "multiplayer/MPM3StateKickOff.h"
 #include "multiplayer/MPM3StatePlacement.h"
@@ -304,9 +306,16 @@ TEST_F(TwoDeviceScene, TheJoiningDeviceFollowsTheHostsSetPiece) {
     hostTeams.Roles().taker = Player(17);
     host.UpdateMPMState();
     hostTeams.Status().placementState = 3;
+    // The taker stands at the ball aiming: his aim goes with the message.
+    _State_Param_Placement placed{M3DXVector3(16 * 123, 0, 16 * 456), 0};
+    Orders::SetState<PS_PLACEMENT>(*Player(17), placed);
+    const int aim = static_cast<CPlayerState_Placement*>(Player(17)->GetPlayerState(PS_PLACEMENT))->GetAim() & 0xFFFF;
+    ASSERT_NE(aim, 0);
     m_ai.GetBall()->SetPosition(M3DXVector3(16 * 123, 0, 16 * 456));
     host.UpdateMPMState();
     ASSERT_EQ(host.sent.size(), 2u);
+    EXPECT_EQ(U16(host.sent[0], 958), 0) << "no aim before the taker stands at the ball";
+    EXPECT_EQ(U16(host.sent[1], 958), aim);
     ASSERT_EQ(host.sent[0].size(), 968u);
     EXPECT_EQ(U16(host.sent[0], 0), 19);
     EXPECT_EQ(U16(host.sent[0], 952), 2);
@@ -348,6 +357,7 @@ TEST_F(TwoDeviceScene, TheJoiningDeviceFollowsTheHostsSetPiece) {
     EXPECT_EQ(child.sent.back(), (std::vector<uint8_t>{19, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(childTeams.Status().placementState, 3);
     EXPECT_EQ(childAi.GetBall()->GetPosition().x, 16 * 123);
+    EXPECT_EQ(childTeams.ClientPlacementAim(), aim) << "the joining device's view of the kick follows it";
 
     std::vector<uint8_t> bad = host.sent[0];
     bad[956] = 40; // taker slot 40

@@ -27,6 +27,7 @@ constexpr int kNewAutoSwitchVar = 70;
 constexpr int kTeamatesGetBallVar = 79;
 
 int Abs(int v) { return v < 0 ? -v : v; }
+
 int Ground(const M3DXVector3& a, const M3DXVector3& b) { return CVectorHelper::Distance(b.x - a.x, b.z - a.z); }
 int TuningValue(int i) { return VarsManager::isInited() ? VarsManager::m_Vars[i].value : kVarTable[i].def; }
 bool OnPitch(const CPlayer& p) { return p.GetControl() != CPlayer::kControlOff; }
@@ -189,7 +190,10 @@ int CTeam::CheckInPressArea(const CPlayer* cand, const CPlayer* owner, int zone)
     const CAIData* ai = GetAIData();
     const int q = ai ? ai->Value(kPressPercentOffset + (t < 0 ? 0 : t > 2 ? 2 : t)) : 50;
     const int64_t far = static_cast<int64_t>(Abs(owner->m_vPos.x - L)) * 100;
-    const int64_t span = static_cast<int64_t>(Abs(holder->m_aDefendArea[0] - L)) * q;
+    // The holder's area reaches from L towards the goal the side attacks; its depth is measured to the
+    // forward edge, which is the larger x for a side attacking +x and the smaller one for the other side.
+    const int forwardEdge = GetAttackDirection() ? holder->m_aDefendArea[1] : holder->m_aDefendArea[0];
+    const int64_t span = static_cast<int64_t>(Abs(forwardEdge - L)) * q;
     return far > span ? 2 : 1;
 }
 

@@ -397,6 +397,10 @@ void CTeamManager::ComputeDefendArea() {
                         nextEmpty = grid[w + 1][1] < 0 && grid[w + 1][2] < 0 && grid[w + 1][3] < 0;
                 }
                 int xTo = w < 4 && nextEmpty ? lines[w + 2 > 5 ? 5 : w + 2] : lines[w + 1 > 5 ? 5 : w + 1];
+                // An empty band's line is a marker, not a place: as a bound it lies beyond the end the
+                // side attacks, at either end of the pitch.
+                if (xTo == CTeam::kEmptyDefendLine)
+                    xTo = t.ConvertPos(CTeam::kEmptyDefendLine);
                 int zFrom = low, zTo = high;
                 switch (r) {
                 case 0:

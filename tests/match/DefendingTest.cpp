@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace TackleRules {
@@ -309,6 +310,88 @@ TEST_F(DefendingTest, AHumanSidesComputerPlayersPressOnlyInsideThePenaltyArea) {
         EXPECT_EQ(Press().GetPressPlayerID() >= 0, c.pressed) << "presser " << Press().GetPressPlayerID();
         human.SetInputRaw(nullptr);
     }
+}
+
+// The defence must not depend on which end a side defends. One scene, given in the defending side's own
+// frame, is set up with team 0 attacking +x and again mirrored (x and z negated) with team 0 attacking -x.
+// Every player off the cell and rectangle edges, so rounding cannot tell the ends apart.
+class DefendingEndsTest : public DefendingTest {
+protected:
+    struct SSpot {
+        int x, z;
+    };
+    // Formation 0 has nobody in the last column band, so the wide midfielders' rectangles reach past it.
+    static constexpr SSpot kDefenders[11] = {{-125100, 300},  {-70100, -30500}, {-72100, -10300}, {-71100, 9700},
+                                             {-69100, 29900}, {-30100, -31100}, {-33100, -9800},  {-32100, 10200},
+                                             {-29100, 31300}, {6100, -9900},    {5900, 10100}};
+    // Team 0 attacks +x when plusX, else everything is mirrored; the carrier (team 1, slot 9) at the
+    // team-0-frame point (x, z). Returns the carrier.
+    CPlayer& Scene(bool plusX, int x, int z) {
+        const int s = plusX ? 1 : -1;
+        ClearThePitch();
+        Team(0).SetAttackDirection(plusX ? 1 : 0);
+        Team(1).SetAttackDirection(plusX ? 0 : 1);
+        for (int k = 0; k < 11; ++k)
+            On(0, k, s * kDefenders[k].x, s * kDefenders[k].z);
+        CPlayer& carrier = On(1, 9, s * x, s * z, plusX ? 0xC000 : 0x4000);
+        Ball(s * (x - 300), s * z);
+        Status().ballOwner = &carrier;
+        Refresh();
+        teams->RequestDefendAreaRefresh();
+        teams->ComputeDefendArea();
+        return carrier;
+    }
+};
+
+TEST_F(DefendingEndsTest, EveryDefendRectangleAtOneEndMirrorsTheOther) {
+    int areas[2][11][4] = {};
+    for (int d = 0; d < 2; ++d) {
+        Scene(d == 1, -40100, 20100);
+        for (int k = 1; k < 11; ++k)
+            for (int i = 0; i < 4; ++i)
+                areas[d][k][i] = Player(0, k).m_aDefendArea[i];
+    }
+    for (int k = 1; k < 11; ++k) {
+        SCOPED_TRACE(k);
+        const int* plus = areas[1][k];
+        const int* minus = areas[0][k];
+        EXPECT_LT(plus[0], plus[1]);
+        EXPECT_LT(plus[2], plus[3]);
+        EXPECT_EQ(minus[0], -plus[1]);
+        EXPECT_EQ(minus[1], -plus[0]);
+        EXPECT_EQ(minus[2], -plus[3]);
+        EXPECT_EQ(minus[3], -plus[2]);
+    }
+}
+
+// The carrier walked up the pitch along two lines (inside and wide); every candidate's press verdict is
+// the same at both ends, and the walk meets both "press" and "hold and mark".
+TEST_F(DefendingEndsTest, ThePressVerdictIsTheSameAtBothEnds) {
+    int differ = 0, checked = 0, seen[5] = {};
+    std::string first;
+    for (const int z : {20111, 41333})
+        for (int x = -110123; x <= 60000; x += 1999) {
+            int verdict[2][11] = {};
+            for (int d = 0; d < 2; ++d) {
+                const CPlayer& carrier = Scene(d == 1, x, z);
+                const int zone = Team(0).DefendZoneOf(carrier.m_vPos.x);
+                for (int k = 1; k < 11; ++k)
+                    verdict[d][k] = Team(0).CheckInPressArea(&Player(0, k), &carrier, zone);
+            }
+            for (int k = 1; k < 11; ++k) {
+                ++checked;
+                ++seen[verdict[1][k] + 1];
+                if (verdict[0][k] == verdict[1][k])
+                    continue;
+                if (differ++ == 0)
+                    first = "carrier (" + std::to_string(x) + ", " + std::to_string(z) + "), slot " +
+                            std::to_string(k) + ": +x " + std::to_string(verdict[1][k]) + ", -x " +
+                            std::to_string(verdict[0][k]);
+            }
+        }
+    EXPECT_EQ(differ, 0) << "of " << checked << "; first: " << first;
+    EXPECT_GT(seen[1 + 1], 0) << "press";
+    EXPECT_GT(seen[2 + 1], 0) << "hold and mark";
 }
 
 // ---- go-for-ball pool and get-ball assignment ----

@@ -33,6 +33,13 @@ struct MatchGame : CBenchMatchGame {
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
     }
+    // Every thread's processor time in milliseconds, the rasteriser's included: what llvmpipe's fill
+    // costs, which the wall clock shows only on a quiet machine.
+    static double ProcessCpuMs() {
+        timespec t;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    }
     // Starts a new match and runs frames (update and paint) until it has loaded; the slowest frame's
     // milliseconds (and its number in worstFrame, the most processor time a frame took in worstCpu).
     double LoadMatch(bool computerBothSides) {
@@ -157,7 +164,8 @@ BENCHMARK(BM_ComputerFrameAtSpeed3)->Unit(benchmark::kMillisecond);
 // The walk-out as it plays, at night: every frame of a fresh match's walk-out (its scripted shots,
 // the stands' four crowd levels, the fireworks, the close-up fans, the intro's cards), updated,
 // painted and finished, until the kick-off. Aim: every frame at most 14.3 ms. Counters: the frames,
-// their mean, 95th percentile and slowest, and the frames the fireworks were drawn in.
+// their mean, 95th percentile and slowest, the mean processor time of all threads (the rasteriser's
+// included) and the frames the fireworks were drawn in.
 void BM_WalkOutFrames(benchmark::State& state) {
     MatchGame& g = Game();
     if (!g.ok) {
@@ -167,6 +175,7 @@ void BM_WalkOutFrames(benchmark::State& state) {
     std::vector<double> ms;
     ms.reserve(4000);
     int fireworks = 0;
+    double cpu = 0;
     for (auto _ : state) {
         g.game->GetAIManager()->GetDevice()->GetNewMatchInfo().dayNight = 1;
         g.LoadMatch(false);
@@ -178,10 +187,12 @@ void BM_WalkOutFrames(benchmark::State& state) {
         }
         for (int frame = 0; frame < 4000 && tm->GetMatchState() == MS_WALKOUT; ++frame) {
             const auto t0 = std::chrono::steady_clock::now();
+            const double cpu0 = MatchGame::ProcessCpuMs();
             g.game->Update();
             g.game->Paint();
             g_pGL->glFinish();
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            cpu += MatchGame::ProcessCpuMs() - cpu0;
             fireworks += match->m_PlayGround.FireworksShown();
         }
     }
@@ -195,6 +206,7 @@ void BM_WalkOutFrames(benchmark::State& state) {
     std::sort(ms.begin(), ms.end());
     state.counters["frames"] = static_cast<double>(ms.size());
     state.counters["mean_ms"] = sum / static_cast<double>(ms.size());
+    state.counters["mean_process_cpu_ms"] = cpu / static_cast<double>(ms.size());
     state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
     state.counters["worst_ms"] = ms.back();
     state.counters["fireworks_frames"] = fireworks;

@@ -26,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -64,15 +65,22 @@ CMenuFactory* Menus(benchmark::State& state) {
     return g.game->GetMenuFactory();
 }
 
-// The timed frames: update, paint, and the frame finished; returns how many ran.
+// The timed frames: update, paint, and the frame finished; returns how many ran. Counter: the processor
+// time of every thread per frame (llvmpipe's fill included), steadier than the wall time under load.
 long RunFrames(benchmark::State& state, CMenuFactory* menus) {
     long frames = 0;
+    timespec t0{}, t1{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t0);
     for (auto _ : state) {
         menus->UpdateMenu();
         menus->PaintMenu();
         g_pGL->glFinish();
         ++frames;
     }
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t1);
+    if (frames > 0)
+        state.counters["process_cpu_ms"] =
+            ((t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) / 1e6) / static_cast<double>(frames);
     return frames;
 }
 

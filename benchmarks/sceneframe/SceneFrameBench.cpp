@@ -292,11 +292,15 @@ void BM_StadiumPasses(benchmark::State& state) {
     if (!match)
         return;
     state.counters["stadium_meshes"] = match->m_PlayGround.LoadedMeshCount();
+    const double cpu0 = ProcessCpuMs();
     for (auto _ : state) {
         match->m_PlayGround.DrawPlayGround(true);
         match->m_PlayGround.DrawPlayGround_Step3(true);
         g_pGL->glFinish();
     }
+    // The passes are the rasteriser's fill of the pitch: its threads' time, steadier under load than the wall's.
+    if (state.iterations() > 0)
+        state.counters["process_cpu_ms"] = (ProcessCpuMs() - cpu0) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_StadiumPasses)->Unit(benchmark::kMillisecond);
 

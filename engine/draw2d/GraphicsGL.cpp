@@ -250,13 +250,18 @@ void CGraphicsGL::DrawQuadNow(int textureName, const int32_t corners[12], const 
         g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
-    g_pGL->glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    // Tinted by white, a texture shows its own colours: drawn as they are, the software rasteriser copies
+    // the texels instead of multiplying each pixel (a full-screen background costs it far less).
+    const bool plain = m_color == 0xFFFFFFFFu;
+    g_pGL->glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, plain ? GL_REPLACE : GL_MODULATE);
     g_pGL->glEnableClientState(GL_VERTEX_ARRAY);
     g_pGL->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     g_pGL->glVertexPointer(3, GL_FIXED, 0, corners);
     g_pGL->glTexCoordPointer(2, GL_FIXED, 0, uvs);
     SetColor(m_color);
     g_pGL->glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, kQuadTriangles);
+    if (plain)
+        g_pGL->glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     SetWhite();
     if (filters[0] != GL_NEAREST)
         g_pGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filters[0]);

@@ -1248,11 +1248,11 @@ std::string NetShot(const TempDir& dir, int frame) {
     return (dir.path() / ("net" + std::to_string(frame) + ".png")).string();
 }
 
-// Pictures of those frames from a camera beside the goal at negative x, looking at its net.
+// Pictures of those frames from a camera beside the goal at positive x, looking at its net.
 std::string NetShots(const TempDir& dir) {
     std::string args;
     for (int frame : {kNetMovingFrame, kNetSettledFrame})
-        args += " --screenshot-from " + std::to_string(frame) + ":-8000,700,-2600:-8853,150,0:" + NetShot(dir, frame);
+        args += " --screenshot-from " + std::to_string(frame) + ":8000,700,2600:8853,150,0:" + NetShot(dir, frame);
     return args;
 }
 
@@ -1261,7 +1261,7 @@ TEST(MatchPlayTool, AMatchIsHeardThroughSdlsAudio) {
     const std::string recording = (dir.path() / "match.raw").string();
     std::string out;
     ASSERT_EQ(RunToolAt(HeadlessPrefix() + "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording + " " + ELEVEN_MATCHPLAY_TOOL,
-                        "--kind 0 --control 2 --speed 3 --frames 600 --seed 3 --trace-sound" + NetShots(dir), out),
+                        "--kind 0 --control 2 --speed 3 --frames 600 --seed 2 --trace-sound" + NetShots(dir), out),
               0);
     EXPECT_NE(out.find("\nmusic "), std::string::npos) << "the match's music was asked for";
     EXPECT_TRUE(out.find("\nsfx 49\n") != std::string::npos || out.find("\nsfx 78\n") != std::string::npos)

@@ -31,16 +31,16 @@ namespace {
 
 } // namespace
 
-// Times each iteration's tick; `before` runs ahead of it, outside the single ticks' times (it is rare and
+// Times each iteration's step; `before` runs ahead of it, outside the single steps' times (it is rare and
 // cheap, so the iteration's own time is left running). The counters give the median and the 99th
-// percentile of single ticks.
-template <class Before> void TimeTicks(benchmark::State& state, MatchSim::CRun& run, Before before) {
+// percentile of single steps.
+template <class Before, class Step> void TimeSteps(benchmark::State& state, Before before, Step step) {
     std::vector<double> ticks;
     ticks.reserve(1 << 20);
     for (auto _ : state) {
         before();
         const auto start = std::chrono::steady_clock::now();
-        run.Tick();
+        step();
         const auto end = std::chrono::steady_clock::now();
         if (ticks.size() < ticks.capacity())
             ticks.push_back(std::chrono::duration<double, std::micro>(end - start).count());
@@ -50,6 +50,10 @@ template <class Before> void TimeTicks(benchmark::State& state, MatchSim::CRun& 
     std::sort(ticks.begin(), ticks.end());
     state.counters["median_us"] = ticks[ticks.size() / 2];
     state.counters["p99_us"] = ticks[std::min(ticks.size() - 1, ticks.size() * 99 / 100)];
+}
+// The same for one match tick a step.
+template <class Before> void TimeTicks(benchmark::State& state, MatchSim::CRun& run, Before before) {
+    TimeSteps(state, before, [&run] { run.Tick(); });
 }
 
 // Each iteration is one tick of open play.
@@ -148,21 +152,10 @@ static void BM_HostTickTwoDevices(benchmark::State& state) {
     host.m_pAIManager = &run.AI();
     host.m_eState = MPM3_ENTRANCE;
     host.EnterMPState(MPM3_PLAYING, 0, 0, 0);
-    std::vector<double> ticks;
-    ticks.reserve(1 << 20);
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    TimeSteps(state, [] {}, [&] {
         run.Tick();
         host.UpdateMPManager(40);
-        const auto end = std::chrono::steady_clock::now();
-        if (ticks.size() < ticks.capacity())
-            ticks.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-    }
-    if (ticks.empty())
-        return;
-    std::sort(ticks.begin(), ticks.end());
-    state.counters["median_us"] = ticks[ticks.size() / 2];
-    state.counters["p99_us"] = ticks[std::min(ticks.size() - 1, ticks.size() * 99 / 100)];
+    });
     // The manager's state at the end: 17 in open play, a stoppage's otherwise (-1: none ran).
     state.counters["mp_state"] = host.GetCurrentState() ? host.GetCurrentState()->GetState() : -1;
 }

@@ -309,7 +309,7 @@ TEST(MplinkTool, AWholeMatchEndsWithTheSameResultOnBothDevicesOverALossyLink) {
         const char* options;
         int dropEvery;
         const char* states; // the host's states the guest must have followed too
-    } cases[] = {{"--seed 1", 10, "9 11 12 14 15 17"}, {"--seed 17 --penalties", 4, "9 11 12 13 14 15 17"}};
+    } cases[] = {{"--seed 1", 10, "9 11 12 14 15 17"}, {"--seed 13 --penalties", 4, "9 11 12 13 14 15 17"}};
     constexpr int kCases = 2;
     std::unique_ptr<CHost> hosts[kCases];
     FILE* joins[kCases] = {};

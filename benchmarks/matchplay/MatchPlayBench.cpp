@@ -164,18 +164,20 @@ BENCHMARK(BM_ComputerFrameAtSpeed3)->Unit(benchmark::kMillisecond);
 // The walk-out as it plays, at night: every frame of a fresh match's walk-out (its scripted shots,
 // the stands' four crowd levels, the fireworks, the close-up fans, the intro's cards), updated,
 // painted and finished, until the kick-off. Aim: every frame at most 14.3 ms. Counters: the frames,
-// their mean, 95th percentile and slowest, the mean processor time of all threads (the rasteriser's
-// included) and the frames the fireworks were drawn in.
+// their mean, median, 95th percentile and slowest, the mean and median processor time of all threads (the
+// rasteriser's included), the mean processor time of the game's own thread (its update, skinning and
+// llvmpipe's vertex work; the rest of the process's is the fill) and the frames the fireworks were drawn in.
 void BM_WalkOutFrames(benchmark::State& state) {
     MatchGame& g = Game();
     if (!g.ok) {
         state.SkipWithError("no OpenGL ES 1.1 context");
         return;
     }
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     ms.reserve(4000);
+    cpu.reserve(4000);
     int fireworks = 0;
-    double cpu = 0;
+    double thread = 0;
     for (auto _ : state) {
         g.game->GetAIManager()->GetDevice()->GetNewMatchInfo().dayNight = 1;
         g.LoadMatch(false);
@@ -187,12 +189,13 @@ void BM_WalkOutFrames(benchmark::State& state) {
         }
         for (int frame = 0; frame < 4000 && tm->GetMatchState() == MS_WALKOUT; ++frame) {
             const auto t0 = std::chrono::steady_clock::now();
-            const double cpu0 = MatchGame::ProcessCpuMs();
+            const double cpu0 = MatchGame::ProcessCpuMs(), thread0 = MatchGame::ThreadCpuMs();
             g.game->Update();
             g.game->Paint();
             g_pGL->glFinish();
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-            cpu += MatchGame::ProcessCpuMs() - cpu0;
+            cpu.push_back(MatchGame::ProcessCpuMs() - cpu0);
+            thread += MatchGame::ThreadCpuMs() - thread0;
             fireworks += match->m_PlayGround.FireworksShown();
         }
     }
@@ -200,13 +203,20 @@ void BM_WalkOutFrames(benchmark::State& state) {
         state.SkipWithError("the match opened without its walk-out");
         return;
     }
-    double sum = 0;
+    double sum = 0, cpuSum = 0;
     for (double m : ms)
         sum += m;
+    for (double c : cpu)
+        cpuSum += c;
+    const double frames = static_cast<double>(ms.size());
     std::sort(ms.begin(), ms.end());
-    state.counters["frames"] = static_cast<double>(ms.size());
-    state.counters["mean_ms"] = sum / static_cast<double>(ms.size());
-    state.counters["mean_process_cpu_ms"] = cpu / static_cast<double>(ms.size());
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["frames"] = frames;
+    state.counters["mean_ms"] = sum / frames;
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["mean_process_cpu_ms"] = cpuSum / frames;
+    state.counters["median_process_cpu_ms"] = cpu[cpu.size() / 2];
+    state.counters["mean_thread_cpu_ms"] = thread / frames;
     state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
     state.counters["worst_ms"] = ms.back();
     state.counters["fireworks_frames"] = fireworks;

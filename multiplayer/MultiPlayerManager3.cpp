@@ -276,7 +276,9 @@ bool CMultiPlayerManager3::EnterMPState(MPMANAGER3_STATE state, int a, int b, in
     if (state != MPM3_PLACEMENT || m_eState != MPM3_PLACEMENT)
         appDebugPrintf("Multiplayer: state %d -> %d (%d %d %d)\n", static_cast<int>(m_eState), static_cast<int>(state),
                        a, b, c);
-    if (m_pState && !m_bParent)
+    // Following the host, the state left takes what it received; leaving the game (state 0 on
+    // release) applies nothing to a match that may be gone.
+    if (m_pState && !m_bParent && IsSendableState(state))
         m_pState->ApplyPendingMessage();
     m_ePrevState = m_eState;
     m_PrevStateMsg = m_StateMsg;

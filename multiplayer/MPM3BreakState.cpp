@@ -48,7 +48,11 @@ void CMPM3BreakState::UpdateMPMState() {
         return;
     }
     SendKeys();
-    if (!m_bConfirmed)
+    ApplyPendingMessage();
+}
+
+void CMPM3BreakState::ApplyPendingMessage() {
+    if (!m_pManager || IsParent() || !m_bConfirmed)
         return;
     m_bConfirmed = 0;
     ApplyReceived();

@@ -29,6 +29,7 @@ public:
     // Host: a key message of the other device becomes its mask. Joining device: a whole message of
     // the state becomes the received copy; a short one is dropped and counted.
     void OnReceivedData(int aid, const void* data, int len) final;
+    void ApplyPendingMessage() final;
 
     // Joining device: the pass target last received (slot, 255 none) and its offside mark.
     int GetPassTargetSlot() const { return m_iPassTarget; }

@@ -30,6 +30,10 @@ public:
     virtual int GetState() const = 0;
     // The state's per-frame step.
     virtual void UpdateMPMState() {}
+    // Joining device: applies a message received but not yet applied by UpdateMPMState; the manager
+    // calls it as the state is left, so that a message the host sent before its next state change
+    // still counts when both arrive in one frame.
+    virtual void ApplyPendingMessage() {}
 
     // How the manager forwards a message to the current state (relay mode: aid - 1).
     static void OnReceivedData_Static(CMPM3State* state, int aid, const void* data, int len);

@@ -97,7 +97,11 @@ void CMPM3State_Playing::UpdateChild() {
     }
     if (m_bStarted)
         UpdateClientOneFrame();
-    if (!m_bConfirmed)
+    ApplyPendingMessage();
+}
+
+void CMPM3State_Playing::ApplyPendingMessage() {
+    if (IsParent() || !m_bConfirmed)
         return;
     m_bConfirmed = 0;
     ApplyReceived();

@@ -30,6 +30,9 @@ public:
     // bytes with id 24 becomes the received frame (the first also the shown frame); anything else is
     // dropped, a short snapshot with one log line per state.
     void OnReceivedData(int aid, const void* data, int len) override;
+    // Joining device: a snapshot received since the last update: its holder, gauge or penalty word
+    // (a shoot-out kick's result and goal), pass target and sounds.
+    void ApplyPendingMessage() override;
     // Joining device: moves the shown frame towards the received one, applies its scene through
     // the manager and sets the match clock. Nothing while the received frame is older.
     void UpdateClientOneFrame();

@@ -210,7 +210,11 @@ void CMPM3State_Result::UpdateMPMState() {
     }
     uint8_t keys[ResultWire::kGuestSize];
     SendData(keys, static_cast<uint16_t>(ResultWire::WriteGuest(keys, {m_bOwnSeen, m_bOwnRematch})));
-    if (!m_bConfirmed)
+    ApplyPendingMessage();
+}
+
+void CMPM3State_Result::ApplyPendingMessage() {
+    if (!m_pManager || IsParent() || !m_bConfirmed)
         return;
     m_bConfirmed = 0;
     ApplyReceived();

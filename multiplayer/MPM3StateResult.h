@@ -82,6 +82,7 @@ public:
     CMPM3State_Result(CMultiPlayerManager3* manager, int aid, int a, int b, int c);
     int GetState() const override { return 15; }
     void UpdateMPMState() override;
+    void ApplyPendingMessage() override;
     void OnReceivedData(int aid, const void* data, int len) override;
     // Does nothing: the hand-shakes go through the flags below.
     void SetConfirmed() {}

@@ -276,6 +276,10 @@ bool CMultiPlayerManager3::EnterMPState(MPMANAGER3_STATE state, int a, int b, in
     if (state != MPM3_PLACEMENT || m_eState != MPM3_PLACEMENT)
         appDebugPrintf("Multiplayer: state %d -> %d (%d %d %d)\n", static_cast<int>(m_eState), static_cast<int>(state),
                        a, b, c);
+    // Following the host, the state left takes what it received; leaving the game (state 0 on
+    // release) applies nothing to a match that may be gone.
+    if (m_pState && !m_bParent && IsSendableState(state))
+        m_pState->ApplyPendingMessage();
     m_ePrevState = m_eState;
     m_PrevStateMsg = m_StateMsg;
     m_eState = state;
@@ -377,10 +381,6 @@ void CMultiPlayerManager3::UpdateParentStep() {
 }
 
 void CMultiPlayerManager3::UpdateChildStep() {
-    if (m_iStateMsgRepeat) {
-        m_iStateMsgRepeat = 0;
-        ApplyStateChange();
-    }
     if (m_iPendingPause == 1) {
         if (!m_bResumeLogged) {
             appDebugPrintf("Client Send Pause msg = %d\n", 0);
@@ -453,10 +453,12 @@ void CMultiPlayerManager3::HandleReceivedData(int aid, const void* data, int len
                 NoteMalformedMessage("a state change to a state that cannot be sent");
                 break;
             }
-            // Only the joining device follows; the host leads its own states.
+            // Only the joining device follows; the host leads its own states. It follows at once,
+            // in the order of the messages around the change: a frame that reads a burst (a device
+            // that fell behind) gives each state the messages sent in it and skips no state.
             if (!m_bParent) {
                 m_StateMsg = change;
-                m_iStateMsgRepeat = 1;
+                ApplyStateChange();
             }
             break;
         }

@@ -263,7 +263,7 @@ public:
     int m_iPauseOwner = -1;     // on the joining device, the aid that paused the match
     int m_iPendingPause = 0;    // 0 none, 1 resume wanted, 2 pause wanted
     signed char m_bExitPending = 0;
-    int m_iStateMsgRepeat = 0;  // host: sends left; joining device: a received change waits
+    int m_iStateMsgRepeat = 0;  // host: copies of the state change left to send
     MPMANAGER3_STATE m_ePrevState = MPM3_NONE;
     MPMessage::SStateChange m_PrevStateMsg{0, 0, 0, 0};
     MPMessage::SStateChange m_StateMsg{0, 0, 0, 0};

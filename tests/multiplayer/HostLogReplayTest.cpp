@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,12 +52,15 @@ private:
 
 } // namespace
 
-// The record of seed 29 (0-0, 4-3 in the shoot-out) (`mplink join --match-runner --record`, every 4th datagram
-// lost, so with whole break states missing too), without any open-play snapshot: replayed update by
-// update into a joining device, which walks out, follows kick-offs, set pieces, period ends, the
-// shoot-out's kicks and the result, and ends with the line both devices printed.
-TEST(HostLogReplay, AJoiningDeviceReplayingARecordedMatchEndsWithTheHostsResult) {
-    std::ifstream in(std::string(ELEVEN_HOST_LOG_DIR) + "/host_seed29.log");
+// Records of real matches (`mplink join --match-runner --record`, every 4th datagram lost, so with
+// whole break states missing too), without any open-play snapshot: replayed update by update into a
+// joining device, which walks out, follows kick-offs, set pieces, period ends (the shoot-out's kicks)
+// and the result, and ends with the host's line. Seed 29: 0-0, 4-3 in the shoot-out, the line both
+// devices printed. Seed 23 (0-2), kept by a joining device on a loaded machine: the kick-off after the
+// first goal, its state change and all its messages, arrived in one update between a set piece's
+// messages; that device printed the goal as 1:0:-1.
+static void ReplayRecord(const char* file, std::initializer_list<int> seenStates, int period) {
+    std::ifstream in(std::string(ELEVEN_HOST_LOG_DIR) + "/" + file);
     ASSERT_TRUE(in) << "the record";
     struct SMessage {
         long update;
@@ -115,12 +119,26 @@ TEST(HostLogReplay, AJoiningDeviceReplayingARecordedMatchEndsWithTheHostsResult)
         manager.UpdateMPManager(2);
         states.insert(manager.m_eState);
     }
-    for (int state :
-         {MPM3_ENTRANCE, MPM3_MATCH_KICK_OFF, MPM3_PLACEMENT, MPM3_PENALTY, MPM3_HALF_END, MPM3_RESULT, MPM3_PLAYING})
+    for (int state : seenStates)
         EXPECT_TRUE(states.count(state)) << "state " << state;
     EXPECT_EQ(run.AI().GetTeamManager()->GetMatchState(), MS_PERIODOVER);
-    EXPECT_EQ(run.AI().GetTeamManager()->GetPeriod(), 5) << "after the shoot-out";
+    EXPECT_EQ(run.AI().GetTeamManager()->GetPeriod(), period);
     EXPECT_EQ(ResultWire::MatchLine(run.AI()), expected);
+}
+
+TEST(HostLogReplay, AJoiningDeviceReplayingARecordedMatchEndsWithTheHostsResult) {
+    {
+        SCOPED_TRACE("seed 29, to the shoot-out");
+        ReplayRecord("host_seed29.log",
+                     {MPM3_ENTRANCE, MPM3_MATCH_KICK_OFF, MPM3_PLACEMENT, MPM3_PENALTY, MPM3_HALF_END, MPM3_RESULT,
+                      MPM3_PLAYING},
+                     5);
+    }
+    {
+        SCOPED_TRACE("seed 23, a kick-off in one burst");
+        ReplayRecord("host_seed23_burst.log",
+                     {MPM3_ENTRANCE, MPM3_MATCH_KICK_OFF, MPM3_PLACEMENT, MPM3_HALF_END, MPM3_RESULT, MPM3_PLAYING}, 2);
+    }
 }
 
 // What the record keeps of arriving messages, and its lines both ways.

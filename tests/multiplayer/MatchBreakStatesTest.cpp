@@ -1248,3 +1248,94 @@ TEST_F(TwoDeviceScene, APausedMatchsLineUpChangesReachTheOtherDeviceAndBothCarry
     hostManager.Release();
     childManager.Release();
 }
+
+// A joining device that fell behind reads a burst in one frame: a state change, the state's message
+// and the next state change. It goes through the first state, takes what that state's message and
+// arguments carry, and ends in the second: nothing the host said once is lost to the order of the
+// burst.
+TEST_F(TwoDeviceScene, ABurstOfStatesReadInOneFrameLeavesNoneOfThemOut) {
+    auto stateChange = [](int state, int a, int b, int c) {
+        std::vector<uint8_t> bytes(MPMessage::kStateChangeSize);
+        MPMessage::WriteStateChange(bytes.data(), {state, a, b, c});
+        return bytes;
+    };
+    // Side 0's goal at minute 33 by 4321; side 1 kicks off.
+    std::vector<uint8_t> kickOff(KickOffWire::kHostSize);
+    {
+        KickOffWire::SHost m;
+        m.goalCount = 1;
+        m.goalMinute = 33;
+        m.goalScorer = 4321;
+        m.goalSide = 0;
+        KickOffWire::WriteHost(kickOff.data(), m);
+    }
+    std::vector<uint8_t> card(CardWire::kHostSize);
+    CardWire::WriteHost(card.data(), CardWire::SHost{});
+    std::vector<uint8_t> periodEnd(HalfEndWire::kHostSize);
+    HalfEndWire::WriteHost(periodEnd.data(), HalfEndWire::SHost{});
+    std::vector<uint8_t> penalty(PenaltyWire::kHostSize);
+    {
+        PenaltyWire::SHost m;
+        m.goals[0] = 3;
+        m.goals[1] = 4;
+        PenaltyWire::WriteHost(penalty.data(), m);
+    }
+    struct SCase {
+        const char* what;
+        std::vector<std::vector<uint8_t>> burst;
+        int endState;
+        int goals[2];
+        int firstScorer; // side 0's first goal's scorer, -1 unchecked
+        bool booked;     // side 1's line-up slot 4 has a yellow card
+    };
+    const SCase cases[] = {
+        {"a kick-off after a goal, then open play",
+         {stateChange(MPM3_MATCH_KICK_OFF, 1 << 8 | 0, 0, 0), kickOff, stateChange(MPM3_PLAYING, 0, 0, 0)},
+         MPM3_PLAYING, {1, 0}, 4321, false},
+        {"a card, then its free kick",
+         {stateChange(MPM3_CARD, 0, 10, 4), card, stateChange(MPM3_PLACEMENT, MS_FREEKICK, 0, 100)},
+         MPM3_PLACEMENT, {0, 0}, -1, true},
+        {"a period's end, then the next period's kick-off",
+         {stateChange(MPM3_HALF_END, 2 | 1 << 8, 1, 0), periodEnd, stateChange(MPM3_MATCH_KICK_OFF, 1 << 8 | 1, 0, 0)},
+         MPM3_MATCH_KICK_OFF, {2, 1}, -1, false},
+        {"a penalty, then open play",
+         {stateChange(MPM3_PENALTY, 0xFF, -1, 1), penalty, stateChange(MPM3_PLAYING, 0, 0, 0)},
+         MPM3_PLAYING, {3, 4}, -1, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CAIManager childAi;
+        while (childAi.InitializeAIManagerByStep() != 0) {
+        }
+        CAnimationManager childScene(&m_device, &childAi);
+        childScene.Initialize3(&m_device);
+        CMatchManager child(&childAi, &childScene);
+        child.InitMPData();
+        child.m_iAID = 1;
+        child.EnterMPState(MPM3_PLAYING);
+        CTeamManager& teams = *childAi.GetTeamManager();
+        teams.Status().matchState = MS_PLAY;
+
+        child.NewFrame();
+        int index = 100;
+        for (const std::vector<uint8_t>& message : c.burst) {
+            child.m_iPrvReceiveIndex = index++;
+            child.OnDataReceived(0, message.data(), static_cast<int>(message.size()));
+        }
+        child.UpdateMPManager(40);
+
+        EXPECT_EQ(child.m_eState, c.endState);
+        const CFootBall& ball = *childAi.GetBall();
+        for (int side = 0; side < 2; ++side) {
+            EXPECT_EQ(teams.GetTeam(side).m_score, c.goals[side]) << "side " << side;
+            EXPECT_EQ(ball.GetGoalCount(side), c.goals[side]) << "side " << side;
+        }
+        if (c.firstScorer >= 0) {
+            EXPECT_EQ(ball.GetGoalRecord(0, 0).scorer, c.firstScorer);
+            EXPECT_EQ(ball.GetGoalRecord(0, 0).clock, 33 * CTeamManager::kClockPerMinute);
+        }
+        const CTeam& booked = teams.GetTeam(1);
+        EXPECT_EQ(booked.GetYellowCards(booked.GetSlotMember(4)), c.booked ? 1 : 0);
+        child.Release();
+    }
+}

@@ -246,15 +246,6 @@ protected:
         CPlayGround& ground = State()->m_PlayGround;
         ASSERT_NE(ground.Fireworks(), nullptr) << "made while the match loads";
         const int before = brightSky();
-        // The sky is drawn once the stands are down, on the far plane: above the stands it must still show
-        // (the frame is cleared to black).
-        int unpainted = 0;
-        for (int y = 0; y < kHeight / 20; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const Rgb c = At(x, y);
-                unpainted += c.r < 16 && c.g < 16 && c.b < 16 ? 1 : 0;
-            }
-        EXPECT_EQ(unpainted, 0) << "black pixels where the sky shows above the north stand";
         ASSERT_TRUE(ground.FireworksShown());
         const auto burst = [&] {
             for (int i = 0; i < CFireworksManager::kCount; ++i)

@@ -273,17 +273,16 @@ void CPlayGround::SetupFog() {
     const int mode = m_pCamera ? m_pCamera->GetCameraMode() : 0;
     StadiumRules::Fog fog = StadiumRules::FogFor(mode, m_eWeather, m_eDayNight);
     m_eLastFog = fog.set;
+    m_bFogOn = false;
     if (fog.set == StadiumRules::FogSet::Off) {
         g_pGL->glDisable(GL_FOG);
         return;
     }
     const bool debug = TuningVar(kVarFogDebug, 0) != 0;
+    bool on = true;
     if (debug && TuningVar(kVarFogActive, 0) == 0) {
-        g_pGL->glDisable(GL_FOG);
+        on = false;
         m_eLastFog = StadiumRules::FogSet::Off;
-    } else {
-        g_pGL->glEnable(GL_FOG);
-        g_pGL->glHint(GL_FOG_HINT, GL_NICEST);
     }
     GLenum glMode = GL_EXP2;
     if (debug) {
@@ -297,6 +296,17 @@ void CPlayGround::SetupFog() {
             fog.colour[i] = TuningVar(kVarFogR + i, 255) * 256;
         fog.colour[3] = 0xFF00;
     }
+    // An exponential fog of density 0 (the night's near set) leaves every colour as it is: the pixels are
+    // spared its per-pixel exponential, which on a software rasteriser costs a share of the ground's fill.
+    if (glMode != GL_LINEAR && fog.density == 0.0f)
+        on = false;
+    if (on) {
+        g_pGL->glEnable(GL_FOG);
+        g_pGL->glHint(GL_FOG_HINT, GL_NICEST);
+    } else {
+        g_pGL->glDisable(GL_FOG);
+    }
+    m_bFogOn = on;
     g_pGL->glFogx(GL_FOG_MODE, static_cast<GLfixed>(glMode));
     g_pGL->glFogf(GL_FOG_DENSITY, fog.density);
     g_pGL->glFogf(GL_FOG_START, fog.start);
@@ -317,12 +327,17 @@ void CPlayGround::DrawPlayGround(bool) {
     if (m_iStadium == 16)
         SetupFog();
     const bool fast = TuningVar(kVarFastMode, 0) != 0;
+    m_bSkyPending = false;
     if (!fast) {
         m_iSkyAngle = StadiumRules::StepSky(m_iSkyAngle, TuningVar(kVarSkyRotSpeed, 250), m_iFrameMs, m_bReplay);
         if (NeedToDrawRoof() && m_meshSkyBox.m_nFaceCount > 0) {
-            m_pDevice->PushAndRotateY(static_cast<float>(m_iSkyAngle) / 65536.0f);
-            m_meshSkyBox.DrawDisplayListWithTexture(m_pSkyTexture.get(), nullptr, false);
-            m_pDevice->PopMatrix(1);
+            // The new stadiums draw their sky once the ground and the solid stands are down, where depth
+            // rejects its hidden pixels before they are textured; the old ones' single mesh blends over it.
+            m_bSkyFogged = g_pGL->KnownEnabled(GL_FOG);
+            if (m_bNew && TuningVar(kVarStadium, 1) != 0)
+                m_bSkyPending = true;
+            else
+                DrawSkyBox();
         }
     }
     if (m_iStadium != 16)
@@ -343,6 +358,41 @@ void CPlayGround::DrawPlayGround(bool) {
         else
             DrawStadiumOld();
     }
+    DrawSkyBehind();
+}
+
+void CPlayGround::DrawSkyBox() {
+    m_pDevice->PushAndRotateY(static_cast<float>(m_iSkyAngle) / 65536.0f);
+    m_meshSkyBox.DrawDisplayListWithTexture(m_pSkyTexture.get(), nullptr, false);
+    m_pDevice->PopMatrix(1);
+}
+
+void CPlayGround::DrawSkyBehind() {
+    if (!m_bSkyPending)
+        return;
+    m_bSkyPending = false;
+    // Drawn as if first: on the far plane, passing only where nothing was drawn, writing no depth, fogged
+    // as the frame began (stadium 16's fog is already set), over the state the stands left: back faces
+    // culled, no blending, white.
+    if (m_bSkyFogged)
+        g_pGL->glEnable(GL_FOG);
+    else
+        g_pGL->glDisable(GL_FOG);
+    m_pDevice->SetRenderState(M3DRS_CULLMODE, 2);
+    m_pDevice->SetRenderState(M3DRS_ZENABLE, 1);
+    g_pGL->glDepthFunc(GL_LEQUAL);
+    g_pGL->glDepthMask(GL_FALSE);
+    g_pGL->glDepthRangef(1, 1);
+    g_pGL->glColor4f(1, 1, 1, 1);
+    DrawSkyBox();
+    g_pGL->glDepthRangef(0, 1);
+    g_pGL->glDepthMask(GL_TRUE);
+    g_pGL->glDisable(GL_BLEND);
+    g_pGL->glEnable(GL_TEXTURE_2D);
+    if (m_bFogOn)
+        g_pGL->glEnable(GL_FOG);
+    else
+        g_pGL->glDisable(GL_FOG);
 }
 
 void CPlayGround::DrawGroundWithLightMap() {
@@ -419,6 +469,8 @@ void CPlayGround::DrawStadium() {
     g_pGL->glDepthFunc(GL_LEQUAL);
     if (gStadiumHasMesh_G(s))
         DrawLit(m_meshParts[kPartC], kLmC);
+    // The solid parts are down: the see-through ones that follow blend over the sky.
+    DrawSkyBehind();
     if (s == 16) {
         g_pGL->glEnable(GL_BLEND);
         DrawLit(m_meshParts[kPartE], kLmE);
@@ -466,7 +518,7 @@ void CPlayGround::DrawStadium() {
         g_pGL->glEnable(GL_BLEND);
         blending = true;
         g_pGL->glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        const bool fog = m_eLastFog != StadiumRules::FogSet::Off;
+        const bool fog = m_bFogOn;
         if (fog)
             g_pGL->glDisable(GL_FOG);
         g_pGL->glDepthMask(GL_FALSE);

@@ -144,6 +144,10 @@ private:
     static std::unique_ptr<CM3DTexture2> LoadTexture(const char* path, bool mipMaps);
     void BuildPlayGroundLine();
     void SetupFog();
+    void DrawSkyBox();
+    // The sky box of a new stadium, once the ground and the solid stands are drawn; nothing when it is
+    // not waiting to be drawn this frame.
+    void DrawSkyBehind();
     void DrawGroundWithLightMap();
     void DrawPGLines();
     void DrawStadium();
@@ -165,6 +169,11 @@ private:
     std::unique_ptr<CWeatherCaster> m_pWeatherCaster;
     std::unique_ptr<CFireworksManager> m_pFireworks;
     StadiumRules::FogSet m_eLastFog = StadiumRules::FogSet::Off;
+    // Whether the last fog set left GL's fog on (a set whose fog changes nothing leaves it off).
+    bool m_bFogOn = false;
+    // The sky waits for the solid parts of the frame (DrawSkyBehind), fogged as the frame began.
+    bool m_bSkyPending = false;
+    bool m_bSkyFogged = false;
 
     std::unique_ptr<CM3DTexture2> m_pGroundTexture;
     std::unique_ptr<CM3DTexture2> m_pSkyTexture;

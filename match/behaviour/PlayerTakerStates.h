@@ -62,6 +62,7 @@ public:
     void OnCommand(void* param) override;
     void UpdateCommand() override;
     int GetStep() const { return m_iStep; }
+    int GetEmotion() const { return m_iEmotion; }
     int GetMode() const { return m_iMode; }
     int GetArg() const { return m_iArg; }
     int GetDuration() const { return m_iDuration; }

@@ -1,12 +1,14 @@
-// Whole matches between two computer sides of equal strength, from open play with every real restart and
-// official: the final stats lines of twenty seeds against the bars of a football-like match.
+// Whole matches between two computer sides of equal strength, from open play or from the walk-out, with
+// every real restart and official: twenty seeds' lines against the bars of a football-like match.
 #include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <thread>
@@ -33,7 +35,7 @@ struct MatchStats {
 bool ParseStats(const std::string& line, MatchStats& m) {
     const char* names[] = {"goals",      "shots",      "on_target", "fouls",     "yellow",     "red",
                            "corners",    "throw_ins",  "goal_kicks", "free_kicks", "penalties",
-                           "possession", "won_back",   "saves",      "cut_outs"};
+                           "possession", "won_back",   "saves",      "cut_outs",   "offsides"};
     for (const char* n : names) {
         const std::string key = std::string(" ") + n + "=";
         const size_t p = line.find(key);
@@ -55,12 +57,12 @@ bool ParseStats(const std::string& line, MatchStats& m) {
     return true;
 }
 
-// Seeds 1-20 of `matchsim --kind 0 --in-play --full` (difficulty 0, the game's default length), four
-// matches at a time: a whole match costs about 3 s of CPU in the sanitizer build.
+// Seeds 1-20 of a whole `matchsim` match (difficulty 0, the game's default length) with the given
+// arguments, four matches at a time: a whole match costs about 3 s of CPU in the sanitizer build.
 constexpr int kSeeds = 20;
 constexpr int kAtOnce = 4;
 
-std::vector<MatchStats> PlaySeeds() {
+std::vector<MatchStats> PlaySeeds(const std::string& args) {
     std::vector<MatchStats> matches(kSeeds);
     std::atomic<int> next{0};
     auto worker = [&] {
@@ -68,7 +70,7 @@ std::vector<MatchStats> PlaySeeds() {
             MatchStats& m = matches[static_cast<size_t>(i)];
             m.seed = i + 1;
             std::string out;
-            m.status = RunToolAt(ELEVEN_MATCHSIM_TOOL, "--kind 0 --in-play --full --seed " + std::to_string(m.seed), out);
+            m.status = RunToolAt(ELEVEN_MATCHSIM_TOOL, args + " --seed " + std::to_string(m.seed), out);
             m.lines = OutputLines(out);
             for (const std::string& l : m.lines)
                 if (l.rfind("stats ", 0) == 0)
@@ -163,7 +165,7 @@ int PassPercent(std::pair<int, int> receivedTried) {
 // corners and goal kicks a match, a penalty and a red card over the twenty) are counted and printed on
 // every run, so a run shows how far each one is, but they fail nothing.
 TEST(MatchLikeness, WholeMatchesStayInsideTheBarsOfAFootballMatch) {
-    const std::vector<MatchStats> parsed = PlaySeeds();
+    const std::vector<MatchStats> parsed = PlaySeeds("--kind 0 --in-play --full");
     std::vector<MatchStats> matches;
     for (MatchStats m : parsed) {
         ASSERT_EQ(m.status, 0) << "seed " << m.seed;
@@ -231,6 +233,165 @@ TEST(MatchLikeness, WholeMatchesStayInsideTheBarsOfAFootballMatch) {
         notYetHeld["a red card over the seeds"] = 1;
     for (const auto& [bar, misses] : notYetHeld)
         printf("not yet held: bar %s missed %d times\n", bar.c_str(), misses);
+}
+
+// What a match's printed lines show beyond its stats line: whether it reached full time, each side's
+// mean spread in x while attacking and while defending, and the substitutions.
+struct MatchCourse {
+    bool fullTime = false;
+    double spreadSum[2] = {}; // [0] the side with the ball, [1] the other
+    int spreadLines = 0;
+    int subs[2] = {};
+    int subsBefore61 = 0; // changes first seen on a line before the 61st minute
+};
+
+// An int field 'name=' of a line; false when it is missing.
+bool Field(const std::string& line, const char* name, int& value) {
+    const size_t p = line.find(std::string(" ") + name + "=");
+    return p != std::string::npos && sscanf(line.c_str() + p + strlen(name) + 2, "%d", &value) == 1;
+}
+
+// The outfield players' extent in x of one side on a --players line; -1 when none is on the pitch.
+int SpreadX(const std::string& line, int side) {
+    int lo = 1 << 30, hi = -(1 << 30);
+    for (int slot = 1; slot <= 10; ++slot) {
+        const std::string key = " p" + std::to_string(side) + "." + std::to_string(slot) + "=";
+        const size_t p = line.find(key);
+        int x = 0, z = 0;
+        if (p == std::string::npos || sscanf(line.c_str() + p + key.size(), "%d,%d", &x, &z) != 2)
+            continue;
+        if (std::abs(x) > 140000 || std::abs(z) > 90000) // off the pitch: sent off or not playing
+            continue;
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+    return hi >= lo ? hi - lo : -1;
+}
+
+MatchCourse ReadCourse(const std::vector<std::string>& lines) {
+    constexpr int kMinute = 12000; // clock units
+    MatchCourse c;
+    std::string last;
+    for (const std::string& l : lines) {
+        if (l.rfind("t=", 0) != 0)
+            continue;
+        last = l;
+        int state = 0, clock = 0, team = -1, slot = -1;
+        Field(l, "state", state);
+        Field(l, "clock", clock);
+        int subs[2] = {};
+        const size_t sp = l.find(" subs=");
+        if (sp != std::string::npos && sscanf(l.c_str() + sp, " subs=%d-%d", &subs[0], &subs[1]) == 2)
+            for (int side = 0; side < 2; ++side) {
+                if (subs[side] > c.subs[side] && clock < 60 * kMinute)
+                    c.subsBefore61 += subs[side] - c.subs[side];
+                c.subs[side] = std::max(c.subs[side], subs[side]);
+            }
+        const size_t op = l.find(" owner=");
+        if (state != 1 || op == std::string::npos || sscanf(l.c_str() + op, " owner=%d:%d", &team, &slot) != 2 ||
+            team < 0 || team > 1)
+            continue;
+        const int attack = SpreadX(l, team), defend = SpreadX(l, 1 - team);
+        if (attack < 0 || defend < 0)
+            continue;
+        c.spreadSum[0] += attack;
+        c.spreadSum[1] += defend;
+        ++c.spreadLines;
+    }
+    int state = 0, period = 0, clock = 0;
+    c.fullTime = Field(last, "state", state) && Field(last, "period", period) && Field(last, "clock", clock) &&
+                 (state == 13 || state == 14) && period == 2 && clock >= 90 * kMinute;
+    return c;
+}
+
+// The same squad on both sides (so of equal strength), each match from its walk-out to the final whistle:
+// the bars of a football match over twenty seeds, one table. The records each match hands over are
+// checked as in the open-play run. The bars the computer's play does not hold yet are counted and
+// printed on every run, so a run shows how far each one is, but they fail nothing.
+TEST(MatchLikeness, TheSameSquadOnBothSidesPlaysWholeMatchesInsideTheBars) {
+    constexpr int kLimit = 3; // the set-up's substitutions
+    const std::vector<MatchStats> parsed = PlaySeeds("--kind 0 --full --home 0 --away 0 --players --every 60");
+    std::vector<MatchStats> matches;
+    std::vector<MatchCourse> courses;
+    for (MatchStats m : parsed) {
+        ASSERT_EQ(m.status, 0) << "seed " << m.seed;
+        ASSERT_TRUE(ParseStats(m.line, m)) << "seed " << m.seed << ": " << m.line;
+        CheckRecords(m.seed, m.lines, m);
+        courses.push_back(ReadCourse(m.lines));
+        matches.push_back(m);
+    }
+    // Sums over the seeds, and the matches (or sides) that miss a bar of every match.
+    std::map<std::string, int> sum, misses;
+    double spread[2] = {};
+    int spreadLines = 0;
+    for (size_t i = 0; i < matches.size(); ++i) {
+        const MatchStats& m = matches[i];
+        const MatchCourse& c = courses[i];
+        for (const char* n : {"goals", "on_target", "saves", "throw_ins", "corners", "goal_kicks", "offsides"})
+            sum[n] += m.Total(n);
+        for (int side = 0; side < 2; ++side) {
+            const auto p = m.Get(side ? "passes_away" : "passes_home");
+            sum[side ? "received1" : "received0"] += p.first;
+            sum[side ? "tried1" : "tried0"] += p.second;
+        }
+        const auto count = [&](const char* bar, bool missed) { misses[bar] += missed ? 1 : 0; };
+        count("watchdog=0 in every match", m.line.find(" watchdog=0") == std::string::npos);
+        count("full time in every match", !c.fullTime);
+        count("at most 12 goals in every match", m.Total("goals") > 12);
+        count("a shot for each side in every match", m.Get("shots").first < 1 || m.Get("shots").second < 1);
+        count("possession 35-65 % in every match", m.Get("possession").first < 35 || m.Get("possession").first > 65 ||
+                                                        m.Get("possession").second < 35 || m.Get("possession").second > 65);
+        count("a throw-in in every match", m.Total("throw_ins") < 1);
+        count("substitutions within the limit", c.subs[0] > kLimit || c.subs[1] > kLimit);
+        count("an offside in 15 of 20 matches", m.Total("offsides") < 1);
+        if (c.subsBefore61 > 0)
+            printf("seed %d: %d substitutions before minute 61 (an injured player's change may come earlier)\n", m.seed,
+                   c.subsBefore61);
+        spread[0] += c.spreadSum[0];
+        spread[1] += c.spreadSum[1];
+        spreadLines += c.spreadLines;
+    }
+    const int n = static_cast<int>(matches.size());
+    const auto percent = [&](int side) {
+        const int tried = sum[side ? "tried1" : "tried0"];
+        return tried > 0 ? 100 * sum[side ? "received1" : "received0"] / tried : -1;
+    };
+    struct Bar {
+        std::string name;
+        bool met;
+        bool held; // false: the computer's play does not hold it yet; printed, fails nothing
+    };
+    const Bar bars[] = {
+        {"watchdog=0 in every match", misses["watchdog=0 in every match"] == 0, true},
+        {"full time in every match", misses["full time in every match"] == 0, true},
+        {"mean goals 1.5-4.0", 10 * sum["goals"] >= 15 * n && 10 * sum["goals"] <= 40 * n, true},
+        {"at most 12 goals in every match", misses["at most 12 goals in every match"] == 0, true},
+        {"a shot for each side in every match", misses["a shot for each side in every match"] == 0, true},
+        {"keepers save a quarter of the shots on target", 4 * sum["saves"] >= sum["on_target"], true},
+        {"passes received 60-95 % for each side", percent(0) >= 60 && percent(0) <= 95 && percent(1) >= 60 &&
+                                                       percent(1) <= 95, true},
+        {"possession 35-65 % in every match", misses["possession 35-65 % in every match"] == 0, true},
+        {"the attacking side spreads wider in x", spreadLines > 0 && spread[0] > spread[1], true},
+        {"substitutions within the limit", misses["substitutions within the limit"] == 0, true},
+        {"3 throw-ins a match", sum["throw_ins"] >= 3 * n, true},
+        {"3 goal kicks a match", sum["goal_kicks"] >= 3 * n, true},
+        {"3 corners a match", sum["corners"] >= 3 * n, false},
+        {"a throw-in in every match", misses["a throw-in in every match"] == 0, false},
+        {"an offside in 15 of 20 matches", 4 * (n - misses["an offside in 15 of 20 matches"]) >= 3 * n, false},
+    };
+    std::string figures;
+    for (const char* name : {"goals", "on_target", "saves", "throw_ins", "corners", "goal_kicks", "offsides"})
+        figures += std::string(" ") + name + "=" + std::to_string(sum[name]);
+    figures += " passes%=" + std::to_string(percent(0)) + "-" + std::to_string(percent(1));
+    if (spreadLines > 0)
+        figures += " spread=" + std::to_string(static_cast<int>(spread[0] / spreadLines)) + "-" +
+                   std::to_string(static_cast<int>(spread[1] / spreadLines));
+    for (const Bar& b : bars) {
+        if (b.held)
+            EXPECT_TRUE(b.met) << "bar " << b.name << " missed over " << n << " matches:" << figures;
+        else if (!b.met)
+            printf("not yet held: bar %s missed over %d matches:%s\n", b.name.c_str(), n, figures.c_str());
+    }
 }
 
 // In open play a keeper stands inside his own penalty area unless he is rushing out (command 4): seed 1's

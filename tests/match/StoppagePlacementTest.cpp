@@ -8,6 +8,7 @@
 #include "match/PVManager.h"
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerTackleStates.h"
+#include "match/behaviour/PlayerTakerStates.h"
 #include "match/officials/Referee.h"
 #include "match/placements/ScenePlacements.h"
 #include "match/placements/StoppagePlacements.h"
@@ -544,6 +545,39 @@ TEST_F(StoppagePlacementTest, EverySlotWalksOffToTheTunnelAndSlotTenBesideSlotNi
             S().period = 1;
             tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
         }
+    }
+}
+
+// The walk off is the plain walk (emotion 14) but for the side beaten when the whistle ends the match,
+// which walks off with heads down (58): not at half time, nor at a level score that goes on, nor for
+// the winners; after a shoot-out its loser.
+TEST_F(StoppagePlacementTest, TheSideBeatenAtTheFinalWhistleWalksOffWithHeadsDown) {
+    struct Case {
+        int period, home, away;
+        int walk[2];
+    };
+    const Case cases[] = {
+        {1, 0, 2, {14, 14}}, {2, 0, 2, {58, 14}}, {2, 3, 1, {14, 58}},
+        {2, 1, 1, {14, 14}}, {5, 4, 5, {58, 14}}, {5, 6, 5, {14, 58}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "period " << c.period << " " << c.home << "-" << c.away);
+        S().period = c.period;
+        Team(0).m_score = c.home;
+        Team(1).m_score = c.away;
+        tm->SetMatchState(MS_PERIODEND, &Team(0), -1, -1);
+        tm->SetPlacementState(3);
+        for (int t = 0; t < 2; ++t)
+            for (int s = 0; s <= 10; ++s) {
+                const CPlayer* p = Team(t).GetPlayer(s);
+                ASSERT_EQ(p->GetCommandId(), PC_EMOTION) << t << ":" << s;
+                const auto* cmd = static_cast<const CPlayerCmd_Emotion*>(p->GetCurrentCommand());
+                EXPECT_EQ(cmd->GetEmotion(), c.walk[t]) << t << ":" << s;
+                EXPECT_EQ(cmd->GetMode(), 0) << "he walks to his point " << t << ":" << s;
+            }
+        Team(0).m_score = Team(1).m_score = 0;
+        S().period = 1;
+        tm->SetMatchState(MS_PLAY, nullptr, -1, -1);
     }
 }
 

@@ -427,8 +427,13 @@ TEST(MplinkTool, TheScriptedStatesReachTheGuestAsTheHostSentThemOverALossyLink) 
     for (int state : {9, 11, 12, 13, 14, 15, 16, 17}) {
         SCOPED_TRACE("state " + std::to_string(state));
         ASSERT_TRUE(applied.count(state) && sent.count(state)) << hosted.out << join.out;
-        const std::vector<std::string>& host = sent.at(state);
+        std::vector<std::string> host = sent.at(state);
         const std::vector<std::string>& guest = applied.at(state);
+        // Every set piece's message has one id: a guest still in the set piece before a decision takes
+        // the decision's first messages, which it shows without the decision's point.
+        for (size_t n = host.size(), k = 0; k < n; ++k)
+            if (const size_t at = host[k].find(" decision="); at != std::string::npos)
+                host.push_back(host[k].substr(0, at));
         for (size_t i = state == 14 ? guest.size() - 1 : 0; i < guest.size(); ++i)
             EXPECT_NE(std::find(host.begin(), host.end(), guest[i]), host.end()) << guest[i];
     }

@@ -602,6 +602,7 @@ TEST_F(PlayingState, GuestCopiesTheGaugeOnlyForItsOwnPlayer) {
 TEST_F(PlayingState, HostSendsTheHoldersGaugeAndThePassTargetWithItsOffsideMark) {
     m_manager.m_bParent = 1;
     CTeamManager& tm = m_manager.teams;
+    tm.SetupStatusAndInfo(); // the sides face each other, as a match's set-up binds them
     tm.Status().matchState = MS_PLAY;
     CTeam& own = tm.GetTeam(0);
     auto place = [&own](CPlayer* p, int x) {

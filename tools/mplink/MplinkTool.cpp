@@ -239,6 +239,8 @@ bool ReadMatchScript(const std::string& path, std::vector<SScriptEntry>& out, st
         }
         out.push_back(e);
     }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const SScriptEntry& x, const SScriptEntry& y) { return x.frame < y.frame; });
     return true;
 }
 
@@ -302,6 +304,7 @@ public:
     }
     bool AcceptDatagram() override { return m_iDropEvery <= 0 || ++m_iArrived % m_iDropEvery != 0; }
     void OnMsg_StateEntered(int state, int a, int b, int c) override {
+        ++m_iStateEntries;
         // The host's first line names its port: its start's own state change is not shown.
         if (state < MPM3_SELECT_SIDE || (m_bParent && !m_bStarted))
             return;
@@ -374,6 +377,7 @@ public:
             m_iShownX = scene.players[0].x;
             m_iShownZ = scene.players[0].z;
             m_bApplied = true;
+            m_iAppliedEntry = m_iStateEntries;
             return;
         }
         if (!m_bPlaying)
@@ -521,9 +525,11 @@ public:
         if (number != 9 && (number < 11 || number > 17))
             return;
         if (!m_bParent) {
-            // Only what a message of this state brought.
+            // Only what a message of this state object brought: a copy of the state change arriving
+            // after it in the same update makes a new object, which starts the set piece again.
             const auto* result = dynamic_cast<const CMPM3State_Result*>(state);
-            const bool applied = result ? result->m_iApplied > m_iResultsApplied : m_bApplied;
+            const bool applied =
+                result ? result->m_iApplied > m_iResultsApplied : m_bApplied && m_iAppliedEntry == m_iStateEntries;
             m_iResultsApplied = result ? result->m_iApplied : 0;
             m_bApplied = false;
             if (!applied)
@@ -628,10 +634,12 @@ public:
     long m_iKeysFed = 0;
     std::vector<unsigned> m_fedMasks;
     // --match: the scripted states; what the guest's last applied scene showed of player 0, whether a
-    // message was applied in this update, the result messages applied so far, the last fields line.
+    // message was applied in this update and by the how-manieth state entered, the states entered, the
+    // result messages applied so far, the last fields line.
     bool m_bMatchScript = false;
     int m_iShownX = 0, m_iShownZ = 0;
     bool m_bApplied = false;
+    long m_iAppliedEntry = 0, m_iStateEntries = 0;
     int m_iResultsApplied = 0;
     int m_iEntries = 0;
     std::string m_lastFields;
@@ -776,6 +784,7 @@ int RunManager(const std::string& command, const std::string& address, int port,
     unsigned next = last;
     const unsigned sceneStart = last;
     CTeamManager* scriptTeams = matchScript ? ai.GetTeamManager() : nullptr;
+    size_t nextEntry = 0;
     // A host's frames count from the first join, so that a joiner slow to start (a loaded machine)
     // still meets the whole script; it waits for one at most kJoinWaitMs.
     long acted = -1;
@@ -787,14 +796,15 @@ int RunManager(const std::string& command, const std::string& address, int port,
             if (manager.m_PlayerInfo[1].m_bValid && !manager.IsCurrentMPState(MPM3_PLAYING))
                 manager.EnterMPState(MPM3_PLAYING);
         }
+        // The script's entries are taken in order, each at its frame or the first one after it.
         bool entered = false;
         if (scriptTeams && manager.m_bParent && manager.m_PlayerInfo[1].m_bValid) {
             manager.ScriptScene(manager.m_uFrameClock - sceneStart, *scriptTeams);
-            for (const SScriptEntry& e : script)
-                if (e.frame == frame && frame != acted) {
-                    manager.EnterMPState(static_cast<MPMANAGER3_STATE>(e.state), e.a, e.b, e.c);
-                    entered = true;
-                }
+            for (; nextEntry < script.size() && script[nextEntry].frame <= frame; ++nextEntry) {
+                const SScriptEntry& e = script[nextEntry];
+                manager.EnterMPState(static_cast<MPMANAGER3_STATE>(e.state), e.a, e.b, e.c);
+                entered = true;
+            }
             manager.ScriptStatus(manager.m_uFrameClock - sceneStart, manager.m_eState, entered);
         }
         if (frame != acted) {

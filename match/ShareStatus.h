@@ -30,6 +30,18 @@ struct SetPieceRoles {
     bool operator==(const SetPieceRoles&) const = default;
 };
 
+// The power gauge a two-device match's joining device draws for its user's footballer, as the host
+// sent it: the action code (0x8002 for a special one), the power (0-255), the key held and the result
+// ready.
+struct ClientGauge {
+    int32_t actionCode = 0;
+    int32_t power = 0;
+    int8_t keyHeld = 0;
+    int8_t resultReady = 0;
+
+    bool operator==(const ClientGauge&) const = default;
+};
+
 // Fixed form, little-endian. Pointer slots are 4 bytes, written by kind: the owner, ball, scene and
 // camera (0, 4, 8, 12) as 0, restored from the links on reading; a footballer as int16 team and int16
 // slot, -1 -1 for none; a controller (84, 88) and the state's team (584) as an int32 index, -1 none;
@@ -177,6 +189,12 @@ struct TeamShareStatus {
     // still calming. Not in the fixed form (the level at 876 is).
     int32_t heartCalmCounter = 0;
     int8_t heartCalming = 0;
+    // The joining device of a two-device match: the footballer who held the ball before the current
+    // holder, whether the pass target the host sent stands offside, and the host's gauge of this
+    // device's user's footballer, which the HUD draws. Not in the fixed form.
+    CPlayer* previousBallOwner = nullptr;
+    int8_t offsideDisplay = 0;
+    ClientGauge clientGauge = {};
 
     bool operator==(const TeamShareStatus&) const = default;
 };

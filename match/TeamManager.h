@@ -188,6 +188,11 @@ public:
     // touched.
     void SetPotentialPlayer();
     CPlayer* GetPotentialReceiver() const { return m_potentialReceiver; }
+    // The joining device of a two-device match takes the holder and pass target the host sent: a holder
+    // changing from a footballer to anything else leaves that footballer as the previous holder; the
+    // pass target becomes the potential receiver, its offside mark the status's offside display.
+    void SetClientBallOwner(CPlayer* holder);
+    void SetClientPassTarget(CPlayer* target, bool offside);
     // The player who last had the ball at his feet: the owner, else the last to lose it; null none.
     CPlayer* GetLastBallPlayer() const;
     // A player on the list has taken the ball in open play: the offside count of his side, the free

@@ -1,5 +1,5 @@
-// Offside: the players standing offside when a team-mate kicks the ball forward, and the free kick
-// called when one of them then takes it. The kick states record; taking the ball calls.
+// Offside: the players standing offside when a team-mate kicks the ball forward, the free kick called
+// when one of them then takes it, the pass target; the holder and pass target a joining device takes.
 #include "match/TeamManager.h"
 
 #include "match/AIManager.h"
@@ -111,6 +111,17 @@ void CTeamManager::SetPotentialPlayer() {
     CPlayer* receiver = nullptr;
     if (passer->PeekPassPoint(dir, CPlayer::kPassShortToo, &point, &receiver))
         m_potentialReceiver = receiver;
+}
+
+void CTeamManager::SetClientBallOwner(CPlayer* holder) {
+    if (m_status.ballOwner && m_status.ballOwner != holder)
+        m_status.previousBallOwner = m_status.ballOwner;
+    m_status.ballOwner = holder;
+}
+
+void CTeamManager::SetClientPassTarget(CPlayer* target, bool offside) {
+    m_potentialReceiver = target;
+    m_status.offsideDisplay = offside ? 1 : 0;
 }
 
 bool CTeamManager::CallOffsideOnReceive(CPlayer* p) {

@@ -88,10 +88,9 @@ void CMPM3BreakState::FillShared(_ReplayInfo_Remote& scene, int16_t& placement, 
 void CMPM3BreakState::ApplyShared(const _ReplayInfo_Remote& scene, int16_t placement, int16_t commentary,
                                   uint8_t passTarget, uint8_t offside) {
     m_pManager->ApplyRemoteScene(scene);
-    m_iPassTarget = passTarget;
-    m_bOffside = offside != 0;
     if (!m_pTeamManager)
         return;
+    MatchSlots::TakePassTarget(m_pTeamManager, passTarget, offside != 0);
     TeamShareStatus& s = m_pTeamManager->Status();
     if (commentary > 0)
         s.hudComment = commentary;

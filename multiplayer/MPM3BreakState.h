@@ -31,10 +31,6 @@ public:
     void OnReceivedData(int aid, const void* data, int len) final;
     void ApplyPendingMessage() final;
 
-    // Joining device: the pass target last received (slot, 255 none) and its offside mark.
-    int GetPassTargetSlot() const { return m_iPassTarget; }
-    bool GetOffsideDisplay() const { return m_bOffside; }
-
     unsigned m_uRemoteKeyMask[2] = {0, 0};
 
 protected:
@@ -52,8 +48,8 @@ protected:
     // comment not sent yet and the pass target.
     void FillShared(_ReplayInfo_Remote& scene, int16_t& placement, int16_t& commentary, uint8_t& passTarget,
                     uint8_t& offside);
-    // The shared fields as the joining device takes them; the set piece's step and the comment only
-    // with a match to take them.
+    // The shared fields as the joining device takes them; the set piece's step, the comment and the
+    // pass target only with a match to take them.
     void ApplyShared(const _ReplayInfo_Remote& scene, int16_t placement, int16_t commentary, uint8_t passTarget,
                      uint8_t offside);
     // After a reader's run: true when it read the message; a message of the state's id that it could not
@@ -67,7 +63,5 @@ protected:
 
     CTeamManager* m_pTeamManager = nullptr;
     int m_iLastComment = -1;
-    int m_iPassTarget = 255;
-    bool m_bOffside = false;
     bool m_bRangeLogged = false;
 };

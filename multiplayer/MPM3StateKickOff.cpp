@@ -6,6 +6,8 @@
 #include "core/Stream.h"
 #include "match/AIManager.h"
 #include "match/Ball.h"
+#include "match/Input.h"
+#include "match/Player.h"
 #include "match/TeamManager.h"
 #include "multiplayer/MPMessages.h"
 #include "multiplayer/MultiPlayerManager3.h"
@@ -41,6 +43,34 @@ bool ReadPassTarget(uint16_t word, uint8_t& slot, uint8_t& offside) {
     slot = static_cast<uint8_t>(word & 0xFF);
     offside = (word >> 8) != 0 ? 1 : 0;
     return true;
+}
+
+uint16_t GaugeWordOf(const CPlayer* player) {
+    const CInput* input = player ? player->GetInput() : nullptr;
+    if (!input)
+        return 0;
+    // The controller keeps its gauge's power, action code, charging and result flags where the HUD
+    // reads them.
+    return PlayingWire::GaugeWord(static_cast<float>(input->m_iGaugePower), input->m_iGaugeAction,
+                                  input->m_bGaugeCharging != 0, input->m_bGaugeResult != 0);
+}
+
+void TakeGaugeCopy(CTeamManager* teams, const PlayerInfo* mine, const CPlayer* holder, uint16_t word,
+                   unsigned codeMask) {
+    if (!teams || !mine || !holder || mine->m_iTeam < 0 || mine->m_iTeam > 1 || mine->m_iNumber > 10 ||
+        SlotOf(teams, holder) != mine->m_iTeam * 11 + mine->m_iNumber)
+        return;
+    PlayingWire::SGauge g = PlayingWire::ReadGaugeWord(static_cast<uint16_t>(word & ~(~codeMask << 8 & 0x3F00u)));
+    ClientGauge& copy = teams->Status().clientGauge;
+    copy.actionCode = g.actionCode;
+    copy.power = g.power;
+    copy.keyHeld = g.keyHeld ? 1 : 0;
+    copy.resultReady = g.resultReady ? 1 : 0;
+}
+
+void TakePassTarget(CTeamManager* teams, int slot, bool offside) {
+    if (teams)
+        teams->SetClientPassTarget(PlayerOf(teams, slot), offside && slot != kNobody);
 }
 
 int16_t TakeNewComment(const CTeamManager* teams, int& lastSent) {

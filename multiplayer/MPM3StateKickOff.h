@@ -9,6 +9,7 @@
 
 class CPlayer;
 class CTeamManager;
+struct PlayerInfo;
 
 // A footballer as the in-match messages carry him: team * 11 + line-up slot, 0-21; 255 nobody.
 namespace MatchSlots {
@@ -22,6 +23,16 @@ CPlayer* PlayerOf(CTeamManager* teams, int slot);
 uint16_t PassTargetWord(const CTeamManager* teams);
 // Reads that word: false (slot 255, no offside) for a slot outside 0-21 other than 255.
 bool ReadPassTarget(uint16_t word, uint8_t& slot, uint8_t& offside);
+// The power gauge word of a footballer's controller (PlayingWire::GaugeWord of its power, action code,
+// key held and result ready); 0 for nobody or a footballer no controller plays.
+uint16_t GaugeWordOf(const CPlayer* player);
+// The joining device: when holder is the footballer this device's user plays (mine: side and line-up
+// number), the team manager's gauge copy takes word, its action code read from the bits codeMask keeps
+// of bits 8-13 (3 restored as the special code).
+void TakeGaugeCopy(CTeamManager* teams, const PlayerInfo* mine, const CPlayer* holder, uint16_t word,
+                   unsigned codeMask);
+// The joining device takes a pass target of slot (255 none) and its offside mark.
+void TakePassTarget(CTeamManager* teams, int slot, bool offside);
 // The host's HUD comment when it changed since lastSent (which then takes it), else -1: each comment
 // goes to the other device once.
 int16_t TakeNewComment(const CTeamManager* teams, int& lastSent);

@@ -149,8 +149,9 @@ void CMPM3State_Placement::SendHostMessage() {
         if (const CPlayer* taker = tm->Roles().taker; taker && taker->GetStateId() == PS_PLACEMENT)
             if (const auto* placed = static_cast<const CPlayerState_Placement*>(taker->GetPlayerState(PS_PLACEMENT)))
                 m.aim = static_cast<int16_t>(static_cast<uint16_t>(placed->GetAim() & 0xFFFF));
-        // The match's power gauge is not bound to the controllers yet: from step 3 the word is 0.
-        m.holderOrGauge = s.placementState < kTakerStep ? static_cast<uint16_t>(MatchSlots::SlotOf(tm, s.ballOwner)) : 0;
+        // Before the taker's step the holder travels; from it the power gauge of the holder's controller.
+        m.holderOrGauge = s.placementState < kTakerStep ? static_cast<uint16_t>(MatchSlots::SlotOf(tm, s.ballOwner))
+                                                        : MatchSlots::GaugeWordOf(s.ballOwner);
         if (m_iMatchState == MS_FOULFREEKICK)
             m.foulKind = static_cast<uint8_t>(tm->Roles().freeKickMode & 7);
         if (m_iMatchState == MS_FREEKICK || m_iMatchState == MS_FOULFREEKICK)
@@ -176,7 +177,10 @@ void CMPM3State_Placement::ApplyReceived() {
     tm->SetClientPlacementAim(static_cast<uint16_t>(m.aim));
     // Before the taker's step the holder travels; from it the taker holds the ball.
     CPlayer* holder = m.placement < kTakerStep ? MatchSlots::PlayerOf(tm, m.holderOrGauge & 0xFF) : taker;
-    s.ballOwner = holder;
+    tm->SetClientBallOwner(holder);
+    // The gauge word's action code is read from bits 8-10 (11-13 carry a foul's free-kick kind).
+    if (m.placement >= kTakerStep)
+        MatchSlots::TakeGaugeCopy(tm, GetMyPlayerInfo(), holder, m.holderOrGauge, 7);
     if (s.matchState == MS_FOULFREEKICK)
         s.foulFreeKickKind = static_cast<int8_t>(m.foulKind);
     // The wall decides whether the free kick's distance circle shows here as on the host.

@@ -23,7 +23,8 @@ class CTeamManager;
 //   954 s16  the comment the host's HUD shows next, -1 none
 //   956 u16  low byte the taker's slot, high byte the second player's slot (255 none)
 //   958 s16  the taker's aim direction while he stands at the ball (0 before)
-//   960 u16  before step 3 the ball holder's slot, from step 3 the power gauge word (0: not shared);
+//   960 u16  before step 3 the ball holder's slot, from step 3 the holder's power gauge word (0 for a
+//            holder no controller plays; the joining device reads its action code from bits 8-10);
 //            for a foul's free kick bits 11-13 carry its kind (the host's free-kick taker mode)
 //   962 u16  the pass target: low byte its slot (255 none), high byte 1 when it stands offside
 //   964 s16  a referee's decision (match state 18): its restart point's x / 128, else 0

@@ -5,6 +5,7 @@
 #include "core/PlatformServices.h"
 #include "match/AIManager.h"
 #include "match/Ball.h"
+#include "match/Player.h"
 #include "match/TeamManager.h"
 #include "multiplayer/MPM3StateKickOff.h"
 #include "multiplayer/MultiPlayerManager3.h"
@@ -57,9 +58,14 @@ void CMPM3State_Playing::FillFrame(_MPM3Message_P_Playing& f, uint32_t now) {
     if (m_pTeamManager && m_pTeamManager->GetPeriod() == kShootOutPeriod)
         f.gauge = PlayingWire::PenaltyWord(m_pTeamManager->Status().shootoutResults, m_savedShootOut);
     else
-        f.gauge = 0; // the match input's power gauge is not bound to the controllers yet
-    // The potential pass receiver and the offside test come with the team manager's offside rules.
+        f.gauge = MatchSlots::GaugeWordOf(m_pTeamManager ? m_pTeamManager->GetBallOwner() : nullptr);
+    // The receiver the holder would pass to now, marked when he stands offside at this moment.
     f.passTarget = PlayingWire::kNoSlot;
+    if (CPlayer* target = m_pTeamManager ? m_pTeamManager->GetPotentialReceiver() : nullptr) {
+        const int slot = MatchSlots::SlotOf(m_pTeamManager, target);
+        if (slot != MatchSlots::kNobody)
+            f.passTarget = static_cast<uint16_t>(slot | (m_pTeamManager->IsPlayerOffside(target, false) ? 0x100 : 0));
+    }
 }
 
 void CMPM3State_Playing::UpdateParent() {
@@ -128,16 +134,14 @@ void CMPM3State_Playing::UpdateClientOneFrame() {
 
 void CMPM3State_Playing::ApplyReceived() {
     const _MPM3Message_P_Playing& f = *m_pReceived;
+    CPlayer* holder = MatchSlots::PlayerOf(m_pTeamManager, f.holder);
     if (m_pTeamManager)
-        m_pTeamManager->Status().ballOwner = MatchSlots::PlayerOf(m_pTeamManager, f.holder);
-    if (m_pTeamManager && m_pTeamManager->GetPeriod() == kShootOutPeriod) {
+        m_pTeamManager->SetClientBallOwner(holder);
+    if (m_pTeamManager && m_pTeamManager->GetPeriod() == kShootOutPeriod)
         ApplyPenaltyWord(f.gauge);
-    } else if (const PlayerInfo* mine = GetMyPlayerInfo()) {
-        if (mine->m_iTeam >= 0 && f.holder <= 21 && f.holder == mine->m_iTeam * 11 + mine->m_iNumber)
-            m_hudGauge = PlayingWire::ReadGaugeWord(f.gauge);
-    }
-    m_bOffsideDisplay = (f.passTarget >> 8) != 0;
-    m_iPassTarget = f.passTarget & 0xFF;
+    else
+        MatchSlots::TakeGaugeCopy(m_pTeamManager, GetMyPlayerInfo(), holder, f.gauge, 0x3F);
+    MatchSlots::TakePassTarget(m_pTeamManager, f.passTarget & 0xFF, (f.passTarget >> 8) != 0);
     if (m_pManager)
         m_pManager->PlayClientSounds(f.sound);
 }

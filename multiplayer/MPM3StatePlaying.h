@@ -24,7 +24,7 @@ public:
     // key pad.
     // Joining device: sends its keys (mode 2: every second update, a keep-alive between), smooths
     // and applies the shown frame once started, and applies a newly received snapshot's holder,
-    // gauge or penalty word, pass target and sounds.
+    // gauge or penalty word, pass target and sounds to its match's team manager.
     void UpdateMPMState() override;
     // Host: only a 6-byte key message (id 24) counts. Joining device: a snapshot of at least 266
     // bytes with id 24 becomes the received frame (the first also the shown frame); anything else is
@@ -39,10 +39,6 @@ public:
 
     const _MPM3Message_P_Playing& ReceivedFrame() const { return *m_pReceived; }
     const _MPM3Message_P_Playing& ShownFrame() const { return *m_pShown; }
-    // The HUD's view on the joining device: the gauge of this user's player and the pass target.
-    const PlayingWire::SGauge& GetHudGauge() const { return m_hudGauge; }
-    int GetPassTargetSlot() const { return m_iPassTarget; }
-    bool GetOffsideDisplay() const { return m_bOffsideDisplay; }
     // Fills a frame record from the host's match and scene (elapsed from now); public for the
     // benchmarks.
     void FillFrame(_MPM3Message_P_Playing& frame, uint32_t now);
@@ -67,9 +63,6 @@ private:
     std::unique_ptr<_MPM3Message_P_Playing> m_pReceived;
     std::unique_ptr<_MPM3Message_P_Playing> m_pShown;
     CTeamManager* m_pTeamManager = nullptr;
-    PlayingWire::SGauge m_hudGauge{};
-    int m_iPassTarget = PlayingWire::kNoSlot;
-    bool m_bOffsideDisplay = false;
     bool m_bShortLogged = false;
     uint8_t m_sendBuffer[PlayingWire::kSnapshotBytes] = {};
 };

@@ -427,7 +427,7 @@ void CMPM3State_Penalty::ApplyReceived() {
         return;
     TeamShareStatus& s = tm->Status();
     s.placementState = m.placement;
-    s.ballOwner = MatchSlots::PlayerOf(tm, m.holder);
+    tm->SetClientBallOwner(MatchSlots::PlayerOf(tm, m.holder));
     if (m.taker != MatchSlots::kNobody) {
         CPlayer* taker = MatchSlots::PlayerOf(tm, m.taker);
         tm->Roles().taker = taker;
@@ -655,7 +655,7 @@ void CMPM3State_Card::ApplyReceived() {
         CTeam& team = tm->GetTeam(side);
         team.SetInjured(team.GetSlotMember(slot), true);
     }
-    s.ballOwner = MatchSlots::PlayerOf(tm, m.holder);
+    tm->SetClientBallOwner(MatchSlots::PlayerOf(tm, m.holder));
     if (CTeam* other = OtherSide(); other && m.cardKind >= 0)
         other->m_cardKind = m.cardKind;
 }

@@ -1214,7 +1214,11 @@ void CGSMatchPlaying::RenderPlayerArrowInfo(CGraphics* g) {
     const bool training = IsTrainingKind(m_bTrainingMode, m_pGame->m_specialMatchKind);
     const int state = st.matchState;
     int style = -1;
-    if (st.lastPasser && !training && state != MS_WALKOUT && tm->IsPlayerOffside(receiver, false))
+    // A joining device shows the host's offside mark of the target it sent.
+    const CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
+    const bool offside = mp && !mp->m_bParent ? st.offsideDisplay != 0
+                                              : st.lastPasser && tm->IsPlayerOffside(receiver, false);
+    if (offside && !training && state != MS_WALKOUT)
         style = 2;
     else if (!((state == MS_GOAL || state == MS_KICKOFF) && st.placementState == 11))
         style = 1;
@@ -1245,10 +1249,15 @@ void CGSMatchPlaying::RenderPowerGauge(CGraphics* g) {
         return;
     const bool holder = st.ballOwner == focus;
     CInput* input = focus->GetInput();
+    // A joining device charges nothing itself: it draws the gauge the host sent for its user.
+    const CMultiPlayerManager3* mp = CMultiPlayerManager3::GetMultiPlayerManager3();
+    const bool joining = mp && !mp->m_bParent;
+    const bool charging = joining ? st.clientGauge.keyHeld != 0 : input && input->m_bGaugeCharging;
+    const int power = joining ? st.clientGauge.power : input ? input->m_iGaugePower : 0;
     if (holder && slot == 0) {
         m_nGaugeValue = 0; // a goalkeeper holding the ball has no gauge
-    } else if (holder && input && input->m_bGaugeCharging) {
-        m_nGaugeValue = MatchHud::GaugeFill(static_cast<float>(input->m_iGaugePower));
+    } else if (holder && charging) {
+        m_nGaugeValue = MatchHud::GaugeFill(static_cast<float>(power));
         m_nGaugeHold = 10;
         m_pGaugePlayer = focus;
     } else if (m_nGaugeHold > 0 && m_pGaugePlayer == focus) {

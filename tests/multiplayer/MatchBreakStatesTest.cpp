@@ -7,6 +7,7 @@
 #include "match/AIManager.h"
 #include "match/Ball.h"
 #include "match/Device.h"
+#include "match/Input.h"
 #include "match/Player.h"
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerParams.h"
@@ -312,7 +313,16 @@ TEST_F(TwoDeviceScene, TheJoiningDeviceFollowsTheHostsSetPiece) {
     const int aim = static_cast<CPlayerState_Placement*>(Player(17)->GetPlayerState(PS_PLACEMENT))->GetAim() & 0xFFFF;
     ASSERT_NE(aim, 0);
     m_ai.GetBall()->SetPosition(M3DXVector3(16 * 123, 0, 16 * 456));
+    // The taker holds the ball charging a through pass; the pass target stands beside him.
+    CInput takerInput;
+    Player(17)->SetInputRaw(&takerInput);
+    takerInput.m_iGaugePower = 40;
+    takerInput.m_iGaugeAction = 0x8002;
+    takerInput.m_bGaugeCharging = 1;
+    hostTeams.Status().ballOwner = Player(17);
+    hostTeams.SetClientPassTarget(Player(19), false);
     host.UpdateMPMState();
+    Player(17)->SetInputRaw(nullptr);
     ASSERT_EQ(host.sent.size(), 2u);
     EXPECT_EQ(U16(host.sent[0], 958), 0) << "no aim before the taker stands at the ball";
     EXPECT_EQ(U16(host.sent[1], 958), aim);
@@ -321,7 +331,9 @@ TEST_F(TwoDeviceScene, TheJoiningDeviceFollowsTheHostsSetPiece) {
     EXPECT_EQ(U16(host.sent[0], 952), 2);
     EXPECT_EQ(U16(host.sent[0], 956), 0xFF00 | 17) << "the taker, no second player";
     EXPECT_EQ(U16(host.sent[0], 960), 15) << "the holder before the taker's step";
-    EXPECT_EQ(U16(host.sent[1], 960), 0) << "the gauge word from it";
+    EXPECT_EQ(U16(host.sent[1], 960), 0x4328) << "the holder's gauge word from it";
+    EXPECT_EQ(U16(host.sent[0], 962), 0x00FF) << "no pass target";
+    EXPECT_EQ(U16(host.sent[1], 962), 19);
     EXPECT_EQ(U16(host.sent[1], 4 + 792), 123) << "the live ball at the taker's step";
     EXPECT_EQ(U16(host.sent[1], 4 + 796), 456);
     uint8_t keys[8];
@@ -338,6 +350,10 @@ TEST_F(TwoDeviceScene, TheJoiningDeviceFollowsTheHostsSetPiece) {
     childScene.Initialize3(&m_device);
     CMatchManager childManager(&childAi, &childScene);
     childManager.m_iAID = 1;
+    // This device's user plays the taker (side 1, number 6).
+    childManager.SetPlayerInfo("guest", 1);
+    childManager.m_PlayerInfo[1].m_iTeam = 1;
+    childManager.m_PlayerInfo[1].m_iNumber = 6;
     CTeamManager& childTeams = *childAi.GetTeamManager();
     childTeams.Status().matchState = MS_PLAY;
     CCapturing<CMPM3State_Placement> child(&childManager, 1, MS_THROWIN, 1, -1);
@@ -346,13 +362,21 @@ TEST_F(TwoDeviceScene, TheJoiningDeviceFollowsTheHostsSetPiece) {
     const struct {
         const char* name;
         int message;
-        int holder; // slot, -1 nobody
-    } cases[] = {{"before the taker's step", 0, 15}, {"at the taker's step", 1, 17}};
+        int holder;   // slot
+        int previous; // slot, -1 nobody
+        int target;   // slot, -1 nobody
+        ClientGauge gauge;
+    } cases[] = {{"before the taker's step", 0, 15, -1, -1, {}},
+                 {"at the taker's step", 1, 17, 15, 19, {0x8002, 40, 1, 0}}};
+    auto at = [&childAi](int slot) { return slot < 0 ? nullptr : childAi.GetPlayer(slot / 11, slot % 11); };
     for (const auto& c : cases) {
         child.OnReceivedData(0, host.sent[c.message].data(), 968);
         child.UpdateMPMState();
-        EXPECT_EQ(childTeams.Status().ballOwner, childAi.GetPlayer(c.holder / 11, c.holder % 11)) << c.name;
+        EXPECT_EQ(childTeams.Status().ballOwner, at(c.holder)) << c.name;
+        EXPECT_EQ(childTeams.Status().previousBallOwner, at(c.previous)) << c.name;
         EXPECT_EQ(childTeams.Roles().taker, childAi.GetPlayer(1, 6)) << c.name;
+        EXPECT_EQ(childTeams.GetPotentialReceiver(), at(c.target)) << c.name;
+        EXPECT_EQ(childTeams.Status().clientGauge, c.gauge) << c.name;
     }
     EXPECT_EQ(child.sent.back(), (std::vector<uint8_t>{19, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(childTeams.Status().placementState, 3);

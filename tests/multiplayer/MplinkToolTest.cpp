@@ -1,7 +1,8 @@
 // The mplink tool against itself on a loopback address: a host, a joiner that exchanges payloads and
 // notices the host leave, a searcher that lists the host, and a join with nobody to answer; and the
 // two running the multiplayer manager through state changes and a pause over a lossy link, and
-// through open play with the host's scripted scene; and both playing the set-up before a match.
+// through open play with the host's scripted scene and every in-match state over it; and both playing
+// the set-up before a match and a whole match.
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -132,7 +135,8 @@ TEST(MplinkTool, UsageErrorsExitWithTwo) {
     for (const char* arguments :
          {"", "dance", "join", "join 127.0.0.1 --port 0", "search --local-ip nowhere", "host --frames",
           "host --enter 10:0:0:0@5", "host --enter 4:0:0", "join 127.0.0.1 --drop-every 1",
-          "join 127.0.0.1 --enter 4:0:0:0@1", "host --prematch /nonexistent/set-up.txt"})
+          "join 127.0.0.1 --enter 4:0:0:0@1", "host --prematch /nonexistent/set-up.txt",
+          "host --match /nonexistent/states.txt", "host --match"})
         EXPECT_EQ(RunTool(arguments).status, 2) << arguments;
 }
 
@@ -299,8 +303,8 @@ TEST(MplinkTool, PlayedSetUpsTakeBothDevicesToTheSameMatchOverALossyLink) {
 }
 
 // A whole match of the match runner between two devices, each pair on its own loopback address: the
-// host plays it, the guest's match only follows the host's states, with every 10th or every 4th
-// datagram it receives lost. Both end with the same result: score, goal list, statistics and ratings.
+// host plays it, the guest's match only follows the host's states and sends its keys, which the host
+// feeds to the second player, with every 10th or every 4th datagram it receives lost. Both end with the same result: score, goal list, statistics and ratings.
 // Seed 13 with the straight-to-penalties flag is drawn after 90 minutes and goes to a shoot-out, whose
 // goals reach the guest's goal list with their kickers. (Other seeds at both losses, with and without
 // the shoot-out, were played by hand; two runs here keep the suite's time down.)
@@ -322,7 +326,7 @@ TEST(MplinkTool, AWholeMatchEndsWithTheSameResultOnBothDevicesOverALossyLink) {
             if (hosts[i]->m_port >= 0)
                 joins[i] = popen((std::string(MPLINK_TOOL) + " join " + a + " --port " +
                                   std::to_string(hosts[i]->m_port) + " --bind " + a +
-                                  " --match-runner --update-ms 0 --drop-every " +
+                                  " --match-runner --update-ms 0 --keys 1,20,8000,10001 --drop-every " +
                                   std::to_string(cases[i].dropEvery) + " 2>/dev/null")
                                      .c_str(),
                                  "r");
@@ -354,5 +358,92 @@ TEST(MplinkTool, AWholeMatchEndsWithTheSameResultOnBothDevicesOverALossyLink) {
         EXPECT_EQ(result.find("ratings=0,"), std::string::npos) << result;
         // The guest lost what it was told to lose.
         EXPECT_EQ(LineOf(guest, "stats").find("lost=0 "), std::string::npos) << guest;
+        // The guest's keys reached the host's second key pad, every mask of them.
+        const std::string fed = LineOf(host.out, "keys");
+        unsigned long updates = 0;
+        char masks[512] = {};
+        ASSERT_EQ(sscanf(fed.c_str(), "keys fed=%lu masks=%511s", &updates, masks), 2) << host.out;
+        EXPECT_GT(updates, 1000u) << fed;
+        std::vector<std::string> got;
+        std::istringstream list(masks);
+        for (std::string m; std::getline(list, m, ',');)
+            got.push_back(m);
+        for (const char* m : {"1", "20", "8000", "10001"})
+            EXPECT_NE(std::find(got.begin(), got.end(), m), got.end()) << m << " in " << fed;
     }
+}
+
+namespace {
+
+// The lines of text that start with tag: by state, the rest of each line (its fields).
+std::map<int, std::vector<std::string>> FieldLines(const std::string& text, const std::string& tag) {
+    std::map<int, std::vector<std::string>> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        int state = 0, used = 0;
+        if (line.rfind(tag + " ", 0) == 0 && sscanf(line.c_str() + tag.size(), " %d%n", &state, &used) == 1)
+            lines[state].push_back(line.substr(tag.size() + static_cast<size_t>(used)));
+    }
+    return lines;
+}
+
+} // namespace
+
+// Every in-match state in turn over the scripted scene, every 4th datagram the guest receives lost:
+// each message the guest applies leaves it with fields the host sent in that state (the period's end
+// sends its figures a page at a time: its last applied fields are the host's). A set piece comes twice
+// with equal arguments, and a decision's point reaches the guest.
+TEST(MplinkTool, TheScriptedStatesReachTheGuestAsTheHostSentThemOverALossyLink) {
+    TempDir dir("mplink-match");
+    const std::string script = dir / "states";
+    std::ofstream(script) << "# walk-out, kick-off, open play, two throw-ins, a decision, a penalty, a card,\n"
+                             "# a period's end and the result\n"
+                             "0 enter 9 0 0 0\n"
+                             "30 enter 11 257 0 0\n"
+                             "60 enter 17 0 0 0\n"
+                             "90 enter 12 4 1 -1\n"
+                             "120 enter 12 4 1 -1\n"
+                             "150 enter 12 18 0 6\n"
+                             "180 enter 13 1 0 1\n"
+                             "210 enter 16 0 10 3\n"
+                             "240 enter 14 258 1 0\n"
+                             "310 enter 15 0 0 0\n";
+    std::unique_ptr<CHost> host;
+    std::string a;
+    // An address of 127.0.0.15-19, apart from the other tests'; another when its port is taken.
+    for (int k = 0; k < 5 && (!host || host->m_port < 0); ++k) {
+        a = "127.0.0." + std::to_string(15 + (getpid() + k) % 5);
+        host = std::make_unique<CHost>("--match " + script + " --bind " + a + " --frames 350 --update-ms 10");
+    }
+    ASSERT_GE(host->m_port, 7635) << "no free address";
+    CRun join = RunTool("join " + a + " --port " + std::to_string(host->m_port) + " --bind " + a +
+                        " --match --drop-every 4 --frames 400 --update-ms 10");
+    CRun hosted = host->Finish();
+    ASSERT_EQ(join.status, 0) << join.out;
+    ASSERT_EQ(hosted.status, 0) << hosted.out;
+    const auto sent = FieldLines(hosted.out, "send");
+    const auto applied = FieldLines(join.out, "apply");
+    for (int state : {9, 11, 12, 13, 14, 15, 16, 17}) {
+        SCOPED_TRACE("state " + std::to_string(state));
+        ASSERT_TRUE(applied.count(state) && sent.count(state)) << hosted.out << join.out;
+        std::vector<std::string> host = sent.at(state);
+        const std::vector<std::string>& guest = applied.at(state);
+        // Every set piece's message has one id: a guest still in the set piece before a decision takes
+        // the decision's first messages, which it shows without the decision's point.
+        for (size_t n = host.size(), k = 0; k < n; ++k)
+            if (const size_t at = host[k].find(" decision="); at != std::string::npos)
+                host.push_back(host[k].substr(0, at));
+        for (size_t i = state == 14 ? guest.size() - 1 : 0; i < guest.size(); ++i)
+            EXPECT_NE(std::find(host.begin(), host.end(), guest[i]), host.end()) << guest[i];
+    }
+    // The set piece's step and the holder changed while the guest watched; the decision's point came.
+    EXPECT_GE(applied.at(12).size(), 4u);
+    const auto decision = std::find_if(applied.at(12).begin(), applied.at(12).end(), [](const std::string& f) {
+        return f.find(" decision=") != std::string::npos && f.find(" decision=0,0") == std::string::npos;
+    });
+    EXPECT_NE(decision, applied.at(12).end()) << join.out;
+    // Two set pieces with equal arguments: the guest entered the state for both (the host repeats a change).
+    EXPECT_NE(join.out.find("state 12 4 1 -1\n"), std::string::npos) << join.out;
+    EXPECT_EQ(LineOf(join.out, "stats").find("lost=0 "), std::string::npos) << join.out;
 }

@@ -2,6 +2,8 @@
 // penalty and key words, the joining device's smoothing, and the Playing state on both devices with
 // a manager whose game hooks are stand-ins (no sockets: what a state sends is captured).
 #include "core/PlatformServices.h"
+#include "match/Input.h"
+#include "match/Player.h"
 #include "match/TeamManager.h"
 #include "multiplayer/MPM3StatePlaying.h"
 #include "multiplayer/MultiPlayerManager3.h"
@@ -515,8 +517,8 @@ TEST_F(PlayingState, GuestShowsSnapshotsSmoothlyAndAppliesHolderPassAndSounds) {
     ASSERT_EQ(m_manager.applied.size(), 1u);
     EXPECT_EQ(m_manager.applied.back().players[5].z, 100);
     EXPECT_EQ(tm.GetBallOwner(), tm.PlayerAt(1, 2));
-    EXPECT_EQ(guest.GetPassTargetSlot(), 7);
-    EXPECT_TRUE(guest.GetOffsideDisplay());
+    EXPECT_EQ(tm.GetPotentialReceiver(), tm.PlayerAt(0, 7));
+    EXPECT_EQ(tm.Status().offsideDisplay, 1);
     ASSERT_EQ(m_manager.played.size(), 1u);
     EXPECT_EQ(m_manager.played[0], 0x0005FFFFu);
     EXPECT_EQ(tm.Status().clock, 12000u);
@@ -532,6 +534,7 @@ TEST_F(PlayingState, GuestShowsSnapshotsSmoothlyAndAppliesHolderPassAndSounds) {
     EXPECT_EQ(m_manager.applied.back().players[5].z, 150);
     EXPECT_EQ(tm.Status().clock, 12500u);           // the clock runs half-way forwards
     EXPECT_EQ(tm.GetBallOwner(), nullptr);
+    EXPECT_EQ(tm.Status().previousBallOwner, tm.PlayerAt(1, 2)) << "the holder before nobody";
 
     // An overtaken snapshot is kept as received but shows nothing new.
     _MPM3Message_P_Playing late = a;
@@ -581,14 +584,68 @@ TEST_F(PlayingState, GuestCopiesTheGaugeOnlyForItsOwnPlayer) {
     a.gauge = GaugeWord(50.0f, 0x8001, true, false);
     Receive(guest, Snapshot(a));
     guest.UpdateMPMState();
-    EXPECT_EQ(guest.GetHudGauge().actionCode, 0);
+    const ClientGauge& copy = m_manager.teams.Status().clientGauge;
+    EXPECT_EQ(copy.actionCode, 0);
     a.elapsedMs = 20;
     a.holder = 15; // team 1, slot 4
     Receive(guest, Snapshot(a));
     guest.UpdateMPMState();
-    EXPECT_EQ(guest.GetHudGauge().actionCode, kSpecialActionCode);
-    EXPECT_EQ(guest.GetHudGauge().power, 50);
-    EXPECT_TRUE(guest.GetHudGauge().keyHeld);
+    EXPECT_EQ(copy.actionCode, kSpecialActionCode);
+    EXPECT_EQ(copy.power, 50);
+    EXPECT_EQ(copy.keyHeld, 1);
+    EXPECT_EQ(copy.resultReady, 0);
+    EXPECT_EQ(m_manager.teams.Status().previousBallOwner, m_manager.teams.PlayerAt(0, 3));
+}
+
+// The host's snapshot carries the gauge of the holder's controller and the receiver the holder would
+// pass to, marked when he stands offside now.
+TEST_F(PlayingState, HostSendsTheHoldersGaugeAndThePassTargetWithItsOffsideMark) {
+    m_manager.m_bParent = 1;
+    CTeamManager& tm = m_manager.teams;
+    tm.SetupStatusAndInfo(); // the sides face each other, as a match's set-up binds them
+    tm.Status().matchState = MS_PLAY;
+    CTeam& own = tm.GetTeam(0);
+    auto place = [&own](CPlayer* p, int x) {
+        const M3DXVector3 at(own.ConvertPos(x), 0, 0);
+        p->SetPosition(&at);
+    };
+    for (int slot = 1; slot < 11; ++slot)
+        place(tm.PlayerAt(1, slot), 50000);
+    place(tm.PlayerAt(1, 0), 130000);
+    CPlayer* holder = tm.PlayerAt(0, 6);
+    place(holder, 20000);
+    place(tm.PlayerAt(0, 9), 10000);
+    place(tm.PlayerAt(0, 10), 80000);
+    tm.Status().ballOwner = holder;
+    CInput input;
+    CCapturingPlaying host(&m_manager, 0);
+    const struct {
+        const char* name;
+        bool controlled;
+        int power, action, charging, ready;
+        int target; // line-up slot of side 0, -1 none
+        uint16_t gauge, passTarget;
+    } cases[] = {
+        {"charging a through pass to a team-mate behind", true, 57, 0x8002, 1, 0, 9, 0x4339, 9},
+        {"a shot ready, the target beyond the defence", true, 100, 4, 0, 1, 10, 0x8464, 0x10A},
+        {"nothing charged, no target", true, 0, 0, 0, 0, -1, 0, kNoSlot},
+        {"a holder no controller plays", false, 80, 1, 1, 0, 9, 0, 9},
+    };
+    for (const auto& c : cases) {
+        holder->SetInputRaw(c.controlled ? &input : nullptr);
+        input.m_iGaugePower = c.power;
+        input.m_iGaugeAction = c.action;
+        input.m_bGaugeCharging = static_cast<int8_t>(c.charging);
+        input.m_bGaugeResult = static_cast<int8_t>(c.ready);
+        tm.SetClientPassTarget(c.target < 0 ? nullptr : tm.PlayerAt(0, c.target), false);
+        _MPM3Message_P_Playing f = ZeroFrame();
+        host.FillFrame(f, 6000);
+        EXPECT_EQ(f.gauge, c.gauge) << c.name;
+        EXPECT_EQ(f.passTarget, c.passTarget) << c.name;
+        // The target's word through the wire: the slot and the offside bit.
+        EXPECT_EQ(RoundTrip(f).passTarget, c.passTarget) << c.name;
+    }
+    holder->SetInputRaw(nullptr);
 }
 
 TEST_F(PlayingState, ShootOutResultTravelsAndAddsTheGoalToTheKickingSide) {

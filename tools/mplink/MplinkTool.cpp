@@ -8,11 +8,14 @@
 #include "match/MatchServices.h"
 #include "match/ReplayFrame.h"
 #include "match/TeamManager.h"
+#include "match/officials/RefereePool.h"
 #include "engine/math/Random.h"
 #include "multiplayer/GameNetwork.h"
 #include "multiplayer/HostLog.h"
 #include "multiplayer/MPM3StatePreMatch.h"
 #include "multiplayer/MPM3StateEntrance.h"
+#include "multiplayer/MPM3StateKickOff.h"
+#include "multiplayer/MPM3StatePlacement.h"
 #include "multiplayer/MPM3StatePlaying.h"
 #include "multiplayer/MPM3StateStoppages.h"
 #include "multiplayer/MPM3StateResult.h"
@@ -40,10 +43,12 @@ static const char kUsage[] =
     "                   [--idle-ms N]\n"
     "       mplink host --playing [--frames N] [--bind A.B.C.D]\n"
     "       mplink host|join ... --prematch FILE\n"
+    "       mplink host --match SCRIPT [--frames N] [--bind A.B.C.D] [--update-ms N]\n"
+    "       mplink join ADDRESS --match [--frames N] [--drop-every K] [--bind A.B.C.D] [--update-ms N]\n"
     "       mplink join ADDRESS --playing [--frames N] [--keys HEX,HEX,...] [--bind A.B.C.D]\n"
     "       mplink host --match-runner [--seed N] [--penalties] [--bind A.B.C.D] [--update-ms N] [--assets DIR]\n"
     "       mplink join ADDRESS --match-runner [--seed N] [--drop-every K] [--bind A.B.C.D] [--update-ms N]\n"
-    "                   [--assets DIR] [--record FILE]\n"
+    "                   [--assets DIR] [--record FILE] [--keys HEX,HEX,...]\n"
     "       mplink --help | --version\n"
     "  search: probes the /24 of the machine's address (or A.B.C.D) and after each probe cycle prints\n"
     "          one line per known host: host SLOT NAME ADDRESS PORT COUNT BUSY\n"
@@ -71,6 +76,18 @@ static const char kUsage[] =
     "  prints per snapshot: snap ELAPSED CLOCK HOLDER X Z (player 0's world position) and keys MASK\n"
     "  (hex, the mask fed into the remote key pad); the guest sends the --keys masks in turn, each for\n"
     "  three updates (then the last again), and prints per update: show ELAPSED CLOCK HOLDER X Z.\n"
+    "  With --match the host plays the scripted scene (as --playing) over a match of its own and enters\n"
+    "  the states of SCRIPT's lines F enter STATE A B C (STATE 9 or 11-17, A B C its arguments as\n"
+    "  signed 16-bit values) at frame F counted from the join; its set-piece steps, holder, taker,\n"
+    "  pass target and step timer follow the scene's clock, its score, statistics and shoot-out\n"
+    "  results are set anew at each entry, a decision's point (12 with A = 18) is the scripted ball's.\n"
+    "  The host prints send STATE KEY=VALUE... for each update whose sent fields differ from the last\n"
+    "  line; the guest prints apply STATE KEY=VALUE... for each applied message that changes its\n"
+    "  fields. Keys: p0=X,Z (player 0's drawn position; not in 15 and 17), step (9), placement (11-14,\n"
+    "  16), timer (11), holder (12, 13, 16, 17), taker (12, 13), target (11, 12, 17), decision=X,Z\n"
+    "  (12 with A = 18), goals=G0,G1 (13, 15), shootout=R0,..,R9 (13), stats=C1/../C9-C1/../C9 (14,\n"
+    "  15; in 15 each side's possession time follows), possession (14: side 0's per cent).\n"
+    "  Updates run every N ms (default 40).\n"
     "  With --prematch FILE host and join play the states before a match (side choice to loading) as\n"
     "  the menus would, from the file's lines FRAME ACTION, each done at that frame or later once the\n"
     "  device is in the action's state: side S (0, 1), confirm (side choice; the host keeps confirming,\n"
@@ -89,6 +106,9 @@ static const char kUsage[] =
     "    result GOALS0 GOALS1 goals=T:MIN:SCORER,... stats=C1/../C9/POSS-C1/../C9/POSS ratings=R,..-R,..\n"
     "  (each side's goal list, '-' for none; both sides' statistics counters and possession time and\n"
     "  the ratings of squad entries 0-25 in tenths, as the result carries them) and the stats line.\n"
+    "  The guest sends the --keys masks round and round, each for three updates; the host feeds what\n"
+    "  arrives into the second player's key pad, which no footballer follows, and prints before the\n"
+    "  stats line keys fed=UPDATES masks=HEX,... (the masks fed, first seen first, at most 32).\n"
     "  Updates run every N ms (default 2; the game's are 40 apart; 0 runs them back to back), so a\n"
     "  match takes half a minute; one not over after 400000 updates fails (exit status 1).\n"
     "  join --record FILE writes what arrived from the host as a replay fixture: per kept message a line\n"
@@ -184,6 +204,46 @@ bool ReadPreMatchFile(const std::string& path, std::vector<SPreMatchAction>& out
     return true;
 }
 
+// One line of a --match script: at frame, enter state with a, b, c.
+struct SScriptEntry {
+    long frame;
+    int state, a, b, c;
+};
+
+// Reads a --match script (at most 1000 lines of at most 200 bytes, '#' comments); false with a reason.
+bool ReadMatchScript(const std::string& path, std::vector<SScriptEntry>& out, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        if (++number > 1000 || line.size() > 200) {
+            error = path + ": more than 1000 lines or a line over 200 bytes";
+            return false;
+        }
+        if (line.empty() || line[0] == '#')
+            continue;
+        SScriptEntry e{};
+        int used = 0;
+        const bool read = sscanf(line.c_str(), "%ld enter %d %d %d %d %n", &e.frame, &e.state, &e.a, &e.b, &e.c,
+                                 &used) == 5 &&
+                          line.c_str()[used] == 0;
+        auto word = [](int v) { return v >= -32768 && v <= 32767; };
+        if (!read || e.frame < 0 || e.frame > 1000000 || (e.state != 9 && (e.state < 11 || e.state > 17)) ||
+            !word(e.a) || !word(e.b) || !word(e.c)) {
+            error = path + ":" + std::to_string(number) + ": expected FRAME enter STATE A B C (STATE 9 or 11-17)";
+            return false;
+        }
+        out.push_back(e);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const SScriptEntry& x, const SScriptEntry& y) { return x.frame < y.frame; });
+    return true;
+}
+
 class CLink : public CGameNetwork {
 public:
     void OnHostsInfoEnum(const _Network_Discover_ParentInfo& info, int slot) override {
@@ -244,6 +304,7 @@ public:
     }
     bool AcceptDatagram() override { return m_iDropEvery <= 0 || ++m_iArrived % m_iDropEvery != 0; }
     void OnMsg_StateEntered(int state, int a, int b, int c) override {
+        ++m_iStateEntries;
         // The host's first line names its port: its start's own state change is not shown.
         if (state < MPM3_SELECT_SIDE || (m_bParent && !m_bStarted))
             return;
@@ -271,10 +332,11 @@ public:
     // --- open play (--playing) ---
     // The scripted scene is the tool's running match.
     // With --match-runner the runner's match is the match (its AI manager is the manager's).
-    bool MatchRuns() override { return m_bPlaying || m_bMatchRunner; }
-    const _ReplayInfo_OneFrame* GetSceneFrame() override { return m_bPlaying ? &m_scene : nullptr; }
+    // With --match the scripted scene plays over the AI manager's match.
+    bool MatchRuns() override { return m_bPlaying || m_bMatchRunner || m_bMatchScript; }
+    const _ReplayInfo_OneFrame* GetSceneFrame() override { return m_bPlaying || m_bMatchScript ? &m_scene : nullptr; }
     CTeamManager* GetMatchTeamManager() override {
-        if (m_bMatchRunner)
+        if (m_bMatchRunner || m_bMatchScript)
             return CMultiPlayerManager3::GetMatchTeamManager();
         return m_bPlaying ? &m_teams : nullptr;
     }
@@ -285,10 +347,21 @@ public:
         // Each mask is held for a few updates, as keys are: the host reads the newest mask of each of
         // its updates, so a mask sent once is missed when two arrive in one of them (a loaded machine).
         constexpr size_t kUpdatesPerMask = 3;
-        const size_t at = std::min(m_iKeysSent++ / kUpdatesPerMask, m_keys.size() - 1);
-        return m_keys[at];
+        // A whole match goes round the masks; open play's script ends on its last one.
+        const size_t step = m_iKeysSent++ / kUpdatesPerMask;
+        return m_keys[m_bMatchRunner ? step % m_keys.size() : std::min(step, m_keys.size() - 1)];
     }
-    void UpdateRemoteKeypad(int, unsigned mask) override {
+    void UpdateRemoteKeypad(int index, unsigned mask) override {
+        // The runner's match: the second player's key pad takes the guest's mask, which no footballer
+        // follows (both sides are the computer's); the masks fed are kept for the end's line.
+        if (m_bMatchRunner && index == 1) {
+            ++m_iKeysFed;
+            constexpr size_t kMasksKept = 32;
+            if (std::find(m_fedMasks.begin(), m_fedMasks.end(), mask) == m_fedMasks.end() &&
+                m_fedMasks.size() < kMasksKept)
+                m_fedMasks.push_back(mask);
+            return;
+        }
         // Called by the host's Playing state right after each snapshot it sent.
         if (!m_bPlaying)
             return;
@@ -300,6 +373,13 @@ public:
         fflush(stdout);
     }
     void ApplyRemoteScene(const _ReplayInfo_Remote& scene) override {
+        if (m_bMatchScript) {
+            m_iShownX = scene.players[0].x;
+            m_iShownZ = scene.players[0].z;
+            m_bApplied = true;
+            m_iAppliedEntry = m_iStateEntries;
+            return;
+        }
         if (!m_bPlaying)
             return;
         if (const auto* playing = dynamic_cast<const CMPM3State_Playing*>(GetCurrentState())) {
@@ -312,7 +392,8 @@ public:
     }
     // The scripted scene at t milliseconds: player 0 runs straight at constant speed, the others,
     // the ball and the officials circle; the holder changes every second; the clock runs.
-    void ScriptScene(unsigned t) {
+    void ScriptScene(unsigned t) { ScriptScene(t, m_teams); }
+    void ScriptScene(unsigned t, CTeamManager& teams) {
         auto place = [](ReplayActorEntry& e, int worldX, int worldY, int worldZ, int facing, int action, unsigned t) {
             e.x = static_cast<int16_t>(worldX / 16);
             e.y = static_cast<int16_t>(worldY / 16);
@@ -337,10 +418,131 @@ public:
                         static_cast<int16_t>(t % 1000 / 4),
                         static_cast<int16_t>(-1000),
                         {static_cast<int16_t>(t), static_cast<int16_t>(t * 2), static_cast<int16_t>(t * 3)}};
-        m_teams.Status().clock = t * 10;
+        teams.Status().clock = t * 10;
         const unsigned slot = t / 1000 % 23;
-        m_teams.Status().ballOwner =
-            slot < 22 ? m_teams.PlayerAt(static_cast<int>(slot / 11), static_cast<int>(slot % 11)) : nullptr;
+        teams.Status().ballOwner =
+            slot < 22 ? teams.PlayerAt(static_cast<int>(slot / 11), static_cast<int>(slot % 11)) : nullptr;
+    }
+    // --- the scripted states (--match) ---
+    // The host's match at t milliseconds in state: the set piece's step, holder, taker, pass target and
+    // step timer run with the clock (the taker holds the ball from a set piece's step 3); at an entry
+    // (entered: the count of entries so far) the score, statistics and shoot-out results are set anew
+    // and a decision's point is put where the scripted ball is.
+    void ScriptStatus(unsigned t, int state, bool entered) {
+        CTeamManager* tm = GetMatchTeamManager();
+        if (!tm)
+            return;
+        TeamShareStatus& s = tm->Status();
+        auto at = [tm](unsigned slot) {
+            return slot < 22 ? tm->PlayerAt(static_cast<int>(slot / 11), static_cast<int>(slot % 11)) : nullptr;
+        };
+        s.placementState = static_cast<int>(t / 400 % 5);
+        s.stepTimer = static_cast<int>(t / 40 % 1000);
+        tm->Roles().taker = at(t / 700 % 22);
+        s.ballOwner = state == MPM3_PLACEMENT && s.placementState >= 3 ? tm->Roles().taker : at(t / 300 % 23);
+        tm->SetClientPassTarget(at((t / 500 + 3) % 23), false);
+        if (!entered)
+            return;
+        const int n = ++m_iEntries;
+        for (int side = 0; side < 2; ++side) {
+            CTeam& team = tm->GetTeam(side);
+            team.m_score = (n + side) % 4;
+            for (int k = 1; k <= MatchCounters::kCount; ++k)
+                MatchCounters::Set(team, k, (n * 3 + k * 7 + side * 11) % 200);
+            team.m_possessionTime = side ? 4000 : 3000 + n * 250;
+        }
+        for (int k = 0; k < 10; ++k)
+            s.shootoutResults[k] = k < n % 10 ? (n + k) % 2 : -1;
+        PendingDecision& d = tm->Decision();
+        d.a = m_scene.ball.x * 16 / 128 * 128;
+        d.b = m_scene.ball.z * 16 / 128 * 128;
+    }
+    // The fields of state as this device holds them (see the usage); "" without a match.
+    std::string Fields(int state, int matchState) {
+        CTeamManager* tm = GetMatchTeamManager();
+        if (!tm)
+            return "";
+        const TeamShareStatus& s = tm->Status();
+        std::string f;
+        auto add = [&f](const char* key, const std::string& value) { f += std::string(" ") + key + "=" + value; };
+        auto slot = [tm](const CPlayer* p) { return std::to_string(MatchSlots::SlotOf(tm, p)); };
+        auto pair = [](int x, int z) { return std::to_string(x) + "," + std::to_string(z); };
+        auto stats = [tm](bool possession) {
+            std::string line;
+            for (int side = 0; side < 2; ++side) {
+                const ResultWire::SStats st = ResultWire::TakeStats(tm->GetTeam(side));
+                line += side ? "-" : "";
+                for (int k = 0; k < MatchCounters::kCount; ++k)
+                    line += (k ? "/" : "") + std::to_string(st.counters[k]);
+                if (possession)
+                    line += "/" + std::to_string(st.possession);
+            }
+            return line;
+        };
+        if (state != MPM3_RESULT && state != MPM3_PLAYING)
+            add("p0", m_bParent ? pair(m_scene.players[0].x, m_scene.players[0].z) : pair(m_iShownX, m_iShownZ));
+        if (state == MPM3_ENTRANCE) {
+            const CRefereePool* pool = tm->GetRefereePool(RP_ENTRANCE);
+            const auto* entrance = dynamic_cast<const CMPM3State_Entrance*>(GetCurrentState());
+            add("step", std::to_string(m_bParent ? (pool ? pool->GetEntranceStep() : 0)
+                                                 : (entrance ? entrance->GetEntranceStep() : -1)));
+        }
+        if (state != MPM3_ENTRANCE && state != MPM3_RESULT && state != MPM3_PLAYING)
+            add("placement", std::to_string(s.placementState));
+        if (state == MPM3_MATCH_KICK_OFF)
+            add("timer", std::to_string(s.stepTimer));
+        if (state == MPM3_PLACEMENT || state == MPM3_PENALTY || state == MPM3_CARD || state == MPM3_PLAYING)
+            add("holder", slot(s.ballOwner));
+        if (state == MPM3_PLACEMENT || state == MPM3_PENALTY)
+            add("taker", slot(tm->Roles().taker));
+        if (state == MPM3_MATCH_KICK_OFF || state == MPM3_PLACEMENT || state == MPM3_PLAYING)
+            add("target", slot(tm->GetPotentialReceiver()));
+        if (state == MPM3_PLACEMENT && matchState == MS_DECISION)
+            add("decision", pair(tm->Decision().a, tm->Decision().b));
+        if (state == MPM3_PENALTY || state == MPM3_RESULT)
+            add("goals", pair(tm->GetTeam(0).m_score, tm->GetTeam(1).m_score));
+        if (state == MPM3_PENALTY) {
+            std::string results;
+            for (int k = 0; k < 10; ++k)
+                results += (k ? "," : "") + std::to_string(s.shootoutResults[k]);
+            add("shootout", results);
+        }
+        if (state == MPM3_HALF_END || state == MPM3_RESULT)
+            add("stats", stats(state == MPM3_RESULT));
+        // The period's end carries side 0's share in per cent, which the joining device keeps as its time.
+        if (state == MPM3_HALF_END)
+            add("possession", std::to_string(m_bParent ? MatchCounters::PossessionPercent(tm->GetTeam(0), tm->GetTeam(1))
+                                                       : tm->GetTeam(0).m_possessionTime));
+        return f;
+    }
+    // After an update: the host's sent fields, or the fields a message just applied on the guest, as a
+    // line when they changed.
+    void PrintFields() {
+        const CMPM3State* state = GetCurrentState();
+        if (!state)
+            return;
+        const int number = state->GetState();
+        if (number != 9 && (number < 11 || number > 17))
+            return;
+        if (!m_bParent) {
+            // Only what a message of this state object brought: a copy of the state change arriving
+            // after it in the same update makes a new object, which starts the set piece again.
+            const auto* result = dynamic_cast<const CMPM3State_Result*>(state);
+            const bool applied =
+                result ? result->m_iApplied > m_iResultsApplied : m_bApplied && m_iAppliedEntry == m_iStateEntries;
+            m_iResultsApplied = result ? result->m_iApplied : 0;
+            m_bApplied = false;
+            if (!applied)
+                return;
+        }
+        const auto* placement = dynamic_cast<const CMPM3State_Placement*>(state);
+        const std::string line = std::string(m_bParent ? "send " : "apply ") + std::to_string(number) +
+                                 Fields(number, placement ? placement->GetMatchState() : 0);
+        if (line == m_lastFields)
+            return;
+        m_lastFields = line;
+        printf("%s\n", line.c_str());
+        fflush(stdout);
     }
     // --- the states before a match (--prematch) ---
     // What the states left behind agreed, once per state, as the device leaves it.
@@ -428,6 +630,19 @@ public:
 
     bool m_bPlaying = false;
     bool m_bMatchRunner = false;
+    // --match-runner host: the updates that fed the second player's key pad and the masks fed.
+    long m_iKeysFed = 0;
+    std::vector<unsigned> m_fedMasks;
+    // --match: the scripted states; what the guest's last applied scene showed of player 0, whether a
+    // message was applied in this update and by the how-manieth state entered, the states entered, the
+    // result messages applied so far, the last fields line.
+    bool m_bMatchScript = false;
+    int m_iShownX = 0, m_iShownZ = 0;
+    bool m_bApplied = false;
+    long m_iAppliedEntry = 0, m_iStateEntries = 0;
+    int m_iResultsApplied = 0;
+    int m_iEntries = 0;
+    std::string m_lastFields;
     // --record: the file, the update the arriving messages belong to, the filter and a kept message.
     FILE* m_pRecord = nullptr;
     long m_lUpdate = 0;
@@ -539,12 +754,18 @@ void SleepUntil(unsigned target) {
 int RunManager(const std::string& command, const std::string& address, int port, const std::string& name,
                const std::string& bindIp, long frames, long idleMs, const std::vector<SEnter>& enters, long pauseAt,
                long resumeAt, long dropEvery, bool playing, const std::vector<unsigned>& keys,
-               const std::vector<SPreMatchAction>& preMatch) {
+               const std::vector<SPreMatchAction>& preMatch, bool matchScript,
+               const std::vector<SScriptEntry>& script, long updateMs) {
     CAIManager ai;
     CToolManager manager;
     manager.m_preMatch = preMatch;
     manager.m_bPlaying = playing;
+    manager.m_bMatchScript = matchScript;
     manager.m_keys = keys;
+    // The scripted states play over a match of the AI manager's, without packs.
+    if (matchScript)
+        while (ai.InitializeAIManagerByStep() != 0) {
+        }
     if (!bindIp.empty() && !manager.SetBindAddress(bindIp.c_str()))
         return UsageError("--bind needs a dotted IPv4 address");
     if (!bindIp.empty())
@@ -557,10 +778,13 @@ int RunManager(const std::string& command, const std::string& address, int port,
     if (const int failed = StartLink(manager, command == "host", address, port, idleMs))
         return failed;
 
-    const unsigned frameMs = static_cast<unsigned>(FramePacing::kSlowBudgetMs);
+    const unsigned frameMs = updateMs >= 0 ? static_cast<unsigned>(updateMs)
+                                           : static_cast<unsigned>(FramePacing::kSlowBudgetMs);
     unsigned last = NowMs();
     unsigned next = last;
     const unsigned sceneStart = last;
+    CTeamManager* scriptTeams = matchScript ? ai.GetTeamManager() : nullptr;
+    size_t nextEntry = 0;
     // A host's frames count from the first join, so that a joiner slow to start (a loaded machine)
     // still meets the whole script; it waits for one at most kJoinWaitMs.
     long acted = -1;
@@ -571,6 +795,17 @@ int RunManager(const std::string& command, const std::string& address, int port,
             manager.ScriptScene(manager.m_uFrameClock - sceneStart);
             if (manager.m_PlayerInfo[1].m_bValid && !manager.IsCurrentMPState(MPM3_PLAYING))
                 manager.EnterMPState(MPM3_PLAYING);
+        }
+        // The script's entries are taken in order, each at its frame or the first one after it.
+        bool entered = false;
+        if (scriptTeams && manager.m_bParent && manager.m_PlayerInfo[1].m_bValid) {
+            manager.ScriptScene(manager.m_uFrameClock - sceneStart, *scriptTeams);
+            for (; nextEntry < script.size() && script[nextEntry].frame <= frame; ++nextEntry) {
+                const SScriptEntry& e = script[nextEntry];
+                manager.EnterMPState(static_cast<MPMANAGER3_STATE>(e.state), e.a, e.b, e.c);
+                entered = true;
+            }
+            manager.ScriptStatus(manager.m_uFrameClock - sceneStart, manager.m_eState, entered);
         }
         if (frame != acted) {
             acted = frame;
@@ -586,6 +821,8 @@ int RunManager(const std::string& command, const std::string& address, int port,
             manager.PlayPreMatch(frame);
         if (!StepLink(manager, last))
             return 1;
+        if (matchScript)
+            manager.PrintFields();
         next += frameMs;
         SleepUntil(next);
         if (command != "host" || manager.m_PlayerInfo[1].m_bValid || NowMs() - sceneStart > kJoinWaitMs)
@@ -631,7 +868,8 @@ private:
 // A whole match of the match runner between two devices; the exit status as main's.
 int RunMatchRunner(const std::string& command, const std::string& address, int port, const std::string& bindIp,
                    long idleMs, long dropEvery, unsigned seed, long updateMs, bool penalties,
-                   const std::filesystem::path& assets, const std::string& recordPath) {
+                   const std::filesystem::path& assets, const std::string& recordPath,
+                   const std::vector<unsigned>& keys) {
     CResFile db, res;
     if (!db.OpenPath((assets / "res_db.pak").c_str()) || !res.OpenPath((assets / "res.pak").c_str())) {
         fprintf(stderr, "mplink: cannot open %s (build the content first, or give --assets)\n",
@@ -664,6 +902,7 @@ int RunMatchRunner(const std::string& command, const std::string& address, int p
     }
     CTeamManager* tm = run.AI().GetTeamManager();
     manager.m_bMatchRunner = true;
+    manager.m_keys = keys;
     if (!bindIp.empty() && !manager.SetBindAddress(bindIp.c_str()))
         return UsageError("--bind needs a dotted IPv4 address");
     if (!bindIp.empty())
@@ -736,8 +975,18 @@ int RunMatchRunner(const std::string& command, const std::string& address, int p
         next += static_cast<unsigned>(updateMs);
         SleepUntil(next);
     }
-    printf("%s\nstats sent=%d received=%d lost=%d ping=%s\n", result.c_str(), manager.m_iSentSum,
-           manager.m_iReceivedSum, manager.m_iLostPackageSum, manager.PingText().c_str());
+    printf("%s\n", result.c_str());
+    if (host) {
+        std::string masks;
+        for (unsigned mask : manager.m_fedMasks) {
+            char hex[16];
+            snprintf(hex, sizeof hex, "%x", mask);
+            masks += (masks.empty() ? "" : ",") + std::string(hex);
+        }
+        printf("keys fed=%ld masks=%s\n", manager.m_iKeysFed, masks.empty() ? "-" : masks.c_str());
+    }
+    printf("stats sent=%d received=%d lost=%d ping=%s\n", manager.m_iSentSum, manager.m_iReceivedSum,
+           manager.m_iLostPackageSum, manager.PingText().c_str());
     return 0;
 }
 
@@ -770,6 +1019,8 @@ int main(int argc, char** argv) {
     std::filesystem::path assets = ToolCli::DefaultAssets();
     std::vector<unsigned> keys;
     std::vector<SPreMatchAction> preMatch;
+    std::vector<SScriptEntry> script;
+    bool matchScript = false, updateGiven = false;
     for (; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--manager" && command != "search") {
@@ -782,6 +1033,10 @@ int main(int argc, char** argv) {
         }
         if (option == "--match-runner" && command != "search") {
             matchRunner = true;
+            continue;
+        }
+        if (option == "--match" && command == "join") {
+            useManager = matchScript = true;
             continue;
         }
         if (option == "--penalties" && command == "host") {
@@ -813,8 +1068,14 @@ int main(int argc, char** argv) {
             if (!ReadPreMatchFile(value, preMatch, error))
                 return UsageError(error);
             useManager = true;
+        } else if (option == "--match" && command == "host") {
+            std::string error;
+            if (!ReadMatchScript(value, script, error))
+                return UsageError(error);
+            useManager = matchScript = true;
         } else if (option == "--seed" && ParseNumber(value, 0, 2000000000, seed)) {
         } else if (option == "--update-ms" && ParseNumber(value, 0, 1000, updateMs)) {
+            updateGiven = true;
         } else if (option == "--assets") {
             assets = value;
         } else if (option == "--record" && command == "join") {
@@ -828,10 +1089,11 @@ int main(int argc, char** argv) {
     }
     if (matchRunner)
         return RunMatchRunner(command, address, static_cast<int>(port), bindIp, idleMs, dropEvery,
-                              static_cast<unsigned>(seed), updateMs, penalties, assets, recordPath);
+                              static_cast<unsigned>(seed), updateMs, penalties, assets, recordPath, keys);
     if (useManager)
         return RunManager(command, address, static_cast<int>(port), name, bindIp, frames, idleMs, enters, pauseAt,
-                          resumeAt, dropEvery, playing, keys, preMatch);
+                          resumeAt, dropEvery, playing, keys, preMatch, matchScript, script,
+                          matchScript && updateGiven ? updateMs : -1);
     if (!localIp.empty() && !link.SetLocalAddress(localIp.c_str()))
         return UsageError("--local-ip needs a dotted IPv4 address");
     if (!bindIp.empty() && !link.SetBindAddress(bindIp.c_str()))

@@ -19,6 +19,8 @@ const char* CommandLineUsage() {
            "  --net-ip A.B.C.D   the address this machine has on the local network (two games on one\n"
            "                     machine use a loopback address: the host search sweeps its /24 and the\n"
            "                     link binds to it)\n"
+           "  --mp-drop-every K  a test aid: a two-device game discards every K-th datagram that\n"
+           "                     arrives (K 2-1000000), as a lossy network would\n"
            "  --verbose          also write the debug log to standard error (it always goes to\n"
            "                     $XDG_STATE_HOME/eleven/log.txt, else ~/.local/state/eleven/log.txt)\n"
            "  --version          print the version and exit\n"
@@ -70,6 +72,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             if (!takeValue() || inet_pton(AF_INET, value.c_str(), &parsed) != 1)
                 return fail("--net-ip needs a dotted IPv4 address");
             line.netIp = value;
+            continue;
+        }
+        if (arg == "--mp-drop-every") {
+            if (!takeValue() || !ParseWholeNumber(value, 2, 1000000, &line.mpDropEvery))
+                return fail("--mp-drop-every needs a whole number from 2 to 1000000");
             continue;
         }
         if (arg == "--assets" || arg == "--data-dir" || arg == "--screenshot" || arg == "--frames" ||

@@ -17,6 +17,7 @@ struct CommandLine {
     bool skipIntro = false;  // start without the two intro videos
     bool verbose = false;    // the debug log on standard error as well as in the log file
     std::string netIp;       // empty: the machine's address; else a dotted IPv4 address standing for it
+    int mpDropEvery = 0;     // 0: read every datagram of a two-device game; K: discard every K-th (a test aid)
     std::string error;       // what was wrong, for Error
 };
 

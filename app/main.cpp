@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
     game.m_skipIntro = line.skipIntro;
     if (!line.netIp.empty())
         SetNetAddressStandIn(line.netIp.c_str());
+    SetNetDropEveryStandIn(line.mpDropEvery);
     std::string scriptError;
     if (!line.inputScript.empty() && !game.m_inputScript.load(line.inputScript, &scriptError)) {
         fprintf(stderr, "eleven: input script %s\n", scriptError.c_str());

@@ -12,3 +12,8 @@ const char* NetAddressStandIn();
 // removes it. Kept to 63 bytes.
 void SetDeviceNameStandIn(const char* name);
 const char* DeviceNameStandIn();
+// A test aid: the local-network link discards every K-th data datagram that arrives (K 2 or more),
+// to show a match between two games keeps in step over a lossy network; 0 (the default) reads
+// every one. False, nothing changed, for K of 1 or below 0.
+bool SetNetDropEveryStandIn(int every);
+int NetDropEveryStandIn();

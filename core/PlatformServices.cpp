@@ -165,6 +165,19 @@ void SetDeviceNameStandIn(const char* name) { snprintf(g_standInName, sizeof g_s
 
 const char* DeviceNameStandIn() { return g_standInName[0] ? g_standInName : nullptr; }
 
+namespace {
+int g_standInDropEvery = 0;
+} // namespace
+
+bool SetNetDropEveryStandIn(int every) {
+    if (every < 0 || every == 1)
+        return false;
+    g_standInDropEvery = every;
+    return true;
+}
+
+int NetDropEveryStandIn() { return g_standInDropEvery; }
+
 const char* getWifiIP() {
     if (const char* standIn = NetAddressStandIn())
         return standIn;

@@ -69,7 +69,10 @@ CGameNetwork::CGameNetwork() : m_pClock(DefaultClock) {
     }
     if (const char* name = DeviceNameStandIn())
         SetLocalName(name);
+    m_iDropEvery = NetDropEveryStandIn();
 }
+
+bool CGameNetwork::AcceptDatagram() { return m_iDropEvery < 2 || ++m_iArrivedSum % m_iDropEvery != 0; }
 
 CGameNetwork::~CGameNetwork() {
     Stop();

@@ -77,8 +77,11 @@ public:
     // The multiplayer game's state, which decides the error a reset link leaves (0 before a game).
     virtual int GetLinkGameState() const { return 0; }
     // Whether a data datagram that came is read at all; a development tool drops some to show the
-    // link survives losses. The default reads every one.
-    virtual bool AcceptDatagram() { return true; }
+    // link survives losses. The default reads every one, or with the drop stand-in set (a test aid,
+    // NetDropEveryStandIn) discards every K-th.
+    virtual bool AcceptDatagram();
+    // Discards every K-th data datagram from now on (K 2 or more); 0 reads every one.
+    void SetDropEvery(int every) { m_iDropEvery = every < 2 ? 0 : every; }
 
     // Stop(); returns 0.
     int InitializeNetwork();
@@ -277,6 +280,8 @@ private:
     uint32_t m_uBindAddress = INADDR_ANY; // host byte order
     char m_szNameOverride[NetWire::kNameSize] = {};
     bool m_bLocalAddressGiven = false;
+    int m_iDropEvery = 0;    // the drop stand-in taken at construction; 0 reads every datagram
+    long m_iArrivedSum = 0;  // data datagrams arrived, counted for m_iDropEvery
     unsigned (*m_pClock)();
     CStoredMultiplayerErrorWord m_ownErrorWord;
     IMultiplayerErrorWord* m_pErrorWord = &m_ownErrorWord;

@@ -28,6 +28,9 @@ TEST(CommandLine, OptionsAndValues) {
     EXPECT_EQ(line.inputScript, "touches.txt");
     EXPECT_EQ(Parse({"--input-script=t.txt"}).inputScript, "t.txt");
     EXPECT_EQ(Parse({"--net-ip", "127.0.0.7"}).netIp, "127.0.0.7");
+    EXPECT_EQ(Parse({}).mpDropEvery, 0) << "every datagram is read unless asked";
+    EXPECT_EQ(Parse({"--mp-drop-every", "10"}).mpDropEvery, 10);
+    EXPECT_EQ(Parse({"--mp-drop-every=2"}).mpDropEvery, 2);
 
     EXPECT_EQ(Parse({}).action, CommandLine::Run);
     EXPECT_EQ(Parse({"--help"}).action, CommandLine::ShowHelp);
@@ -41,6 +44,8 @@ TEST(CommandLine, RefusedInput) {
         {"--assets"},       {"--data-dir="},     {"stray"},
         {"--input-script"}, {"--skip-intro=1"},   {"--net-ip"},
         {"--net-ip", "127.0.0"}, {"--net-ip", "localhost"}, {"--net-ip=1.2.3.4x"},
+        {"--mp-drop-every"}, {"--mp-drop-every", "1"}, {"--mp-drop-every", "0"}, {"--mp-drop-every", "-4"},
+        {"--mp-drop-every", "9x"}, {"--mp-drop-every", "1000001"},
     };
     for (const auto& args : bad) {
         CommandLine line = Parse(args);

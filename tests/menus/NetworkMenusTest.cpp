@@ -21,6 +21,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -347,6 +348,13 @@ const char* const kToHostList = "tap 200 100\nwait menu 130 300\nframes 20\n"
                                 "tap 301 399\nwait menu 51 100\nframes 10\n"
                                 "tap 200 100\nwait menu 45 300\n";
 
+// From a kick-off to the statistics after the match, each period shortened to its last minute on
+// the host (the other device follows its clock): both users keep pressing the pass key (a kick-off
+// waits for its taker) and touching the screen's middle (a walk-off and each statistics page wait
+// for both devices' touches), until the rematch menu follows the statistics after the match.
+const char* const kToFullTime = "every 25 key 0x1\nevery 10 tap 512 300\n"
+                                "wait menu 50 9000\nevery off\nframes 20\nprint stats\nprint lineup\n";
+
 void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 // An address of 127.0.0.16-29 (found in the sweep's second cycle, apart from the link tool's tests
@@ -373,7 +381,8 @@ std::string FreeAddress() {
 // Two games on one machine, each on the same loopback address: the first creates a game from the
 // host list, the second finds it, joins, and both choose the home side and confirm; the host then
 // chooses both clubs, the stadium and the kits and kicks off, while the other device follows every
-// menu; both load the match and play its first frames, the walk-out, together.
+// menu; both load the match and play it together to the statistics after it, each device discarding
+// every tenth datagram that arrives, as a lossy network would.
 TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) {
     const std::string address = FreeAddress();
     ASSERT_FALSE(address.empty()) << "every address of 127.0.0.16-29 has its discovery port taken";
@@ -393,6 +402,8 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) 
                                     // A touch cuts the walk-out short; the kick-off waits for its
                                     // taker, a user's footballer, while both devices show it.
                                     "tap 512 300\nwait mp 11 3000\nframes 150\nprint mp\nprint mp scene\n"
+                                    // The other device, a little behind, shows the kick-off too.
+                                    "frames 200\nhalf-minutes 1\n" + kToFullTime +
                                     // The other device ends its run: the host is left alone.
                                     "wait menu 47 3000\n");
     Write(guestDir / "guest.txt", std::string(kToHostList) +
@@ -417,9 +428,12 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) 
                                       "wait menu 5 3000\nwait mp 8 3000\nprint mp\n"
                                       // The host prints its frame 40 before this run ends.
                                       "wait match 3000\nframes 40\nprint mp\n"
-                                      "wait mp 11 3000\nframes 150\nprint mp\nprint mp scene\nframes 60\n");
+                                      "wait mp 11 3000\nframes 150\nprint mp\nprint mp scene\n" +
+                                      kToFullTime +
+                                      "frames 100\n");
     // The games' own logs (state changes, a lost link) are kept for a failure's message.
-    const std::string tool = NoLeakCheckPrefix() + MENU_SCRIPT + " --verbose --net-ip " + address;
+    const std::string tool =
+        NoLeakCheckPrefix() + MENU_SCRIPT + " --verbose --mp-drop-every 10 --net-ip " + address;
     FILE* host = popen((tool + " --net-name keeper --data-dir " + hostDir.path().string() + " " +
                         (hostDir / "host.txt") + " 2>" + (hostDir / "err.txt"))
                            .c_str(),
@@ -497,6 +511,21 @@ TEST(NetworkMenusTool, TwoGamesOnOneMachineFindEachOtherAgreeOnAMatchAndPlayIt) 
     ASSERT_EQ(guestScene.size(), hostScene.size()) << guestOut;
     for (size_t i = 0; i < hostScene.size(); ++i)
         EXPECT_NEAR(guestScene[i], hostScene[i], 0) << "value " << i << "\n" << hostOut << guestOut;
+    // Both play the match to its end and show the same statistics after it, with the same footballers
+    // on the pitch.
+    auto stats = [](const std::string& out) {
+        std::istringstream in(out.substr(std::min(out.size(), out.rfind("scene ball "))));
+        std::string line, kept;
+        while (std::getline(in, line))
+            for (const char* start : {"team0_", "team1_", "lineup", "changes="})
+                if (line.rfind(start, 0) == 0)
+                    kept += line + "\n";
+        return kept;
+    };
+    const std::string hostStats = stats(hostOut);
+    EXPECT_NE(hostStats.find("team1_possession="), std::string::npos) << hostOut << logs;
+    EXPECT_NE(hostStats.find("lineup1="), std::string::npos) << hostOut << logs;
+    EXPECT_EQ(stats(guestOut), hostStats) << logs;
     EXPECT_EQ(guestOut.find("-> 47"), std::string::npos) << guestOut << logs;
     EXPECT_GT(hostOut.find("-> 47"), hostOut.find("match 15")) << hostOut << logs;
     EXPECT_NE(guestOut.find("host 0 keeper " + address + "\n"), std::string::npos) << guestOut;

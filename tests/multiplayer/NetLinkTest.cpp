@@ -2,6 +2,7 @@
 // table, joining and its refusals, the handshake's limits, the datagram link's counts and clocks,
 // the idle limit and a reset link. The fixed ports are bound one test at a time (CTest resource lock);
 // each test process takes its own loopback addresses so that other runs on the machine stay apart.
+#include "core/NetStandIn.h"
 #include "multiplayer/GameNetwork.h"
 #include "multiplayer/NetWire.h"
 
@@ -268,6 +269,36 @@ TEST_F(NetLink, JoinedDevicesExchangePayloadsAndCountGaps) {
 
     CGameNetwork searcher;
     EXPECT_EQ(searcher.SendData("x", 1, 0), CGameNetwork::kFailed) << "a searching device sends nothing";
+}
+
+// The drop stand-in (a test aid) makes a link made after it discard every K-th data datagram that
+// arrives, counted from the first; a drop of every one is refused, 0 reads every datagram again.
+TEST(NetLinkDropStandIn, EveryKthArrivingDatagramIsDiscarded) {
+    EXPECT_FALSE(SetNetDropEveryStandIn(1)) << "nothing would ever arrive";
+    EXPECT_FALSE(SetNetDropEveryStandIn(-3));
+    const struct {
+        int every;
+        std::string kept;
+    } cases[] = {{0, "0123456"}, {3, "01346"}, {2, "0246"}};
+    for (const auto& c : cases) {
+        g_now = 100000;
+        ASSERT_TRUE(SetNetDropEveryStandIn(c.every));
+        CRecorder host{Loopback(), "host"};
+        CRecorder child{Loopback(), "guest"};
+        SetNetDropEveryStandIn(0);
+        ASSERT_EQ(host.StartParent(), 0);
+        ASSERT_EQ(child.StartChild(HostAt(Loopback(), host.m_iListenPort)), 0);
+        ASSERT_TRUE(Pump({&host, &child}, [&] { return child.joined == 1 && !host.children.empty(); }));
+        for (char k = '0'; k < '7'; ++k)
+            ASSERT_EQ(host.SendData(&k, 1, -1), 0);
+        const size_t expected = c.kept.size();
+        Pump({&host, &child}, [&] { return child.received.size() >= expected; });
+        std::string kept;
+        for (const auto& r : child.received)
+            kept += r.second;
+        EXPECT_EQ(kept, c.kept) << "every " << c.every;
+    }
+    EXPECT_EQ(NetDropEveryStandIn(), 0);
 }
 
 TEST_F(NetLink, DatagramsFromElsewhereOrOfFalseLengthAreDroppedAndCounted) {

@@ -20,7 +20,6 @@
 #include "match/Device.h"
 #include "match/Input.h"
 #include "match/KeyFrameInfo.h"
-#include "match/MatchClock.h"
 #include "match/MatchServices.h"
 #include "match/TeamManager.h"
 #include "match/behaviour/PlayerKickStates.h"
@@ -53,6 +52,7 @@
 #include "tools/cli/FixtureSave.h"
 #include "tools/cli/ToolCli.h"
 #include "tools/matchplay/Census.h"
+#include "tools/matchplay/ShortPeriods.h"
 #include "tools/matchplay/WornKit.h"
 
 #include <algorithm>
@@ -381,18 +381,6 @@ constexpr int kHighlightExit[2] = {440, 280};
 Options::Touch LandscapeTap(const int (&p)[2], int frame) {
     const int x = p[0] * 1024 / 480, y = p[1] * 600 / 320;
     return Options::Touch{x, y, x, y, frame, 0};
-}
-
-// --half-minutes: when play first runs in period 1-4, the clock jumps to the given match minutes
-// before the period's end (never back).
-void ShortenPeriod(CTeamManager& tm, int minutes, bool (&shortened)[5]) {
-    const int period = tm.GetPeriod();
-    if (minutes <= 0 || period < 1 || period > 4 || shortened[period] || tm.GetMatchState() != MS_PLAY)
-        return;
-    shortened[period] = true;
-    const int64_t from = static_cast<int64_t>(MatchClock::PeriodEnd(period)) - int64_t{minutes} * MatchClock::kUnitsPerMinute;
-    if (from > static_cast<int64_t>(tm.Status().clock))
-        tm.Status().clock = static_cast<uint32_t>(from);
 }
 
 // The menu on screen once a period has ended (state 13 or 14 with the match paused by a menu, or
@@ -1369,7 +1357,7 @@ int main(int argc, char** argv) {
                 if (CTeamManager* tm = game->GetAIManager()->GetTeamManager())
                     tm->Status().clock = o.setClock;
             if (CTeamManager* tm = game->GetAIManager()->GetTeamManager())
-                ShortenPeriod(*tm, o.halfMinutes, shortened);
+                ShortPeriods::Shorten(*tm, o.halfMinutes, shortened);
             app.onAppUpdate();
             auto* match = dynamic_cast<CGSMatchPlaying*>(game->GetCurrenState());
             if (frame == 1 && !match) {

@@ -54,6 +54,7 @@
 #include "tools/cli/FixtureSave.h"
 #include "tools/cli/ToolCli.h"
 #include "tools/competition/HeroRun.h"
+#include "tools/matchplay/ShortPeriods.h"
 #include "tools/matchplay/WornKit.h"
 
 #include <unistd.h>
@@ -76,14 +77,16 @@ namespace {
 
 const char* const kUsage =
     "usage: menu-script [--assets DIR] [--data-dir DIR] [--seed N] [--fresh] [--suspended] [--language N]\n"
-    "                   [--net-ip A.B.C.D] [--net-name NAME] [--frame-ms N] [--verbose] SCRIPT\n"
+    "                   [--net-ip A.B.C.D] [--net-name NAME] [--mp-drop-every K] [--frame-ms N] [--verbose]\n"
+    "                   SCRIPT\n"
     "Runs the game headless from a save holding a language, taps the splash screen and reads SCRIPT,\n"
     "or with --fresh from the data folder as it is (the language menu of a first start when it holds\n"
     "no save). --suspended keeps a suspended match in the save to continue (a friendly of team 3 at home\n"
     "to team 8, 63:00 into the second half at 2-1); --language N saves language N (-128 to 127, default\n"
     "0). When the game shows the language menu first, SCRIPT starts there. --net-ip stands for the\n"
     "machine's address on the local network (two games on one machine use a loopback address: the\n"
-    "host-list sweep covers its /24 and the link binds to it); --net-name is this device's player name.\n"
+    "host-list sweep covers its /24 and the link binds to it); --net-name is this device's player name;\n"
+    "--mp-drop-every K (2-1000000) makes the two-device link discard every K-th datagram that arrives.\n"
     "--frame-ms N (1-1000) steps the game's clock N milliseconds a frame instead of following the wall\n"
     "clock, so that a picture taken at a frame of a timed scene is the same on every run.\n"
     "--verbose writes the game's own log lines to standard error.\n"
@@ -94,6 +97,13 @@ const char* const kUsage =
     "  tap X Y                 a touch at frame pixel (X, Y) of 1024x600, lifted the next frame\n"
     "  drag X1 Y1 X2 Y2 FRAMES a touch moved over FRAMES frames, then lifted\n"
     "  frames N                run N frames\n"
+    "  every F key MASK        from now on press the match key mask MASK for one frame every F frames\n"
+    "  every F tap X Y         from now on touch frame pixel (X, Y) for one frame every F frames (1-10000)\n"
+    "  every off               stop the presses and touches of every\n"
+    "  half-minutes M          from now on, when play first runs in a period of the match this device\n"
+    "                          runs, its clock jumps to M match minutes (1-45) before the period's end\n"
+    "                          (for short whole matches; on the host of a two-device match, whose\n"
+    "                          clock the other device follows)\n"
     "  screenshot FILE.png     save the frame\n"
     "  texts on|off            draw the frames' texts or leave them out (from the next frame on)\n"
     "  print focus             print \"focus N pressed P page G\"\n"
@@ -164,7 +174,8 @@ const char* const kUsage =
     "  wait match N            run up to N frames until a match has loaded (fails when none has)\n"
     "  wait state S N          run up to N frames until the menu shown describes itself in state S (the\n"
     "                          online screens' sub-state; fails when it does not)\n"
-    "  wait menu ID N          run up to N frames until menu ID shows (fails when it does not)\n"
+    "  wait menu ID N          run up to N frames until menu ID shows, over the menus or a match it\n"
+    "                          has paused (fails when it does not)\n"
     "  wait mp STATE N         run up to N frames until the two-device game is in state STATE (0-17)\n"
     "  wait hosts COUNT N      run up to N frames until the host list holds COUNT hosts or more\n"
     "  print mp                print \"state S aid A peers N busy B\" of the two-device game (state 0\n"
@@ -184,6 +195,9 @@ const char* const kUsage =
     "                          the replay ring holds) and ball=X,Z (world units / 16)\n"
     "  print mp scene          print \"scene ball X Y Z players X,Z ...\": the running match's ball and 22\n"
     "                          footballers as drawn (world units / 16), team 0's slots first\n"
+    "  print lineup            print \"lineup0=M,...\" and \"lineup1=M,...\": the squad member in each of the\n"
+    "                          eleven places of each side of the match (after its changes), then\n"
+    "                          \"changes=N0-N1\", each side's substitutions\n"
     "  pause                   pause the running match behind its pause menu, whatever its phase of play\n"
     "                          (fails without a running match)\n"
     "  gamestate N             request game state N (0-13) as the game would, e.g. 7 the sound question\n"
@@ -216,6 +230,18 @@ struct Runner {
     int lastMenu = -1;
     int lastPending = 0;
     bool failed = false; // a command could not do what it says; the script stops with status 1
+    // The presses and touches of "every": each repeated every `period` frames, held for one frame.
+    struct Repeated {
+        int period = 0;
+        bool tap = false;
+        unsigned mask = 0;
+        int x = 0, y = 0;
+    };
+    std::vector<Repeated> repeated;
+    std::vector<Repeated> pressed; // the repeated presses and touches that went down in the last frame
+    long frameCount = 0;
+    int halfMinutes = 0;
+    bool shortened[5] = {};
 
     // Names what a command could not do on standard error and marks the run failed.
     void Fail(const char* what) {
@@ -244,12 +270,44 @@ struct Runner {
         std::fflush(stdout);
     }
 
+    // Lets go of what went down in the last frame, then presses and touches what is due in this one.
+    void Repeat() {
+        CKeypad* pad = game ? game->GetKeypad() : nullptr;
+        auto act = [pad](const Repeated& each, bool down) {
+            if (each.tap)
+                (down ? AppPlaybook::instance().onTouchPress(0, each.x, each.y)
+                      : AppPlaybook::instance().onTouchRelease(0, each.x, each.y));
+            else if (pad)
+                pad->SetPending(each.mask, down);
+        };
+        for (const Repeated& each : pressed)
+            act(each, false);
+        pressed.clear();
+        for (const Repeated& each : repeated)
+            if (frameCount % each.period == 0) {
+                act(each, true);
+                pressed.push_back(each);
+            }
+    }
+
+    // "half-minutes": the running match's clock jumped into each period's last minutes.
+    void ShortenMatch() {
+        CAIManager* ai = game && game->GetCurrenGameState() == CGameState::GameStateMatchPlaying ? game->GetAIManager()
+                                                                                                  : nullptr;
+        if (halfMinutes > 0 && ai && ai->GetTeamManager())
+            ShortPeriods::Shorten(*ai->GetTeamManager(), halfMinutes, shortened);
+    }
+
     bool Frame() {
         g_clockMs += g_frameMs;
+        ++frameCount;
+        if (!repeated.empty() || !pressed.empty())
+            Repeat();
         EventHandler::instance().handleEvents();
         if (GLGame::instance().m_quitgame)
             return false;
         AppPlaybook::instance().onAppUpdate();
+        ShortenMatch();
         Screen::instance().present();
         game = AppPlaybook::instance().getGameApp();
         Report();
@@ -409,6 +467,29 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         for (int i = 0; i < n; ++i)
             if (!r.Frame())
                 break;
+        return true;
+    }
+    if (c == "every" && w.size() == 2 && w[1] == "off") {
+        r.repeated.clear();
+        return true;
+    }
+    if (c == "every" && w.size() >= 4 && ToolCli::ParseInt(w[1], 1, 10000, n)) {
+        Runner::Repeated each;
+        each.period = n;
+        if (w[2] == "key" && w.size() == 4 && ParseKeyMask(w[3], each.mask) && each.mask != 0) {
+            r.repeated.push_back(each);
+            return true;
+        }
+        if (w[2] == "tap" && w.size() == 5 && ToolCli::ParseInt(w[3], 0, 1023, each.x) &&
+            ToolCli::ParseInt(w[4], 0, 599, each.y)) {
+            each.tap = true;
+            r.repeated.push_back(each);
+            return true;
+        }
+        return false;
+    }
+    if (c == "half-minutes" && w.size() == 2 && ToolCli::ParseInt(w[1], 1, 45, n)) {
+        r.halfMinutes = n;
         return true;
     }
     if (c == "texts" && w.size() == 2 && (w[1] == "on" || w[1] == "off")) {
@@ -901,8 +982,13 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
                 return mp && MPMenus::ListHosts(mp->m_ParentInfo, CGameNetwork::kParentSlots, hosts,
                                                 CGameNetwork::kParentSlots) >= a;
             }
-            return r.Menus() && r.Menus()->m_currentMenu == a &&
-                   r.game->GetCurrenGameState() == CGameState::GameStateMenu;
+            if (!r.Menus() || r.Menus()->m_currentMenu != a)
+                return false;
+            // A menu over the match (the statistics at a period's end) shows while the match is paused.
+            auto* match = dynamic_cast<CGSMatchPlaying*>(r.game->GetCurrenState());
+            return r.game->GetCurrenGameState() == CGameState::GameStateMenu ||
+                   (r.game->GetCurrenGameState() == CGameState::GameStateMatchPlaying && match &&
+                    match->GetPauseWord() == CGameState::PhasePaused);
         };
         for (int i = 0; i < n && !reached(); ++i)
             if (!r.Frame())
@@ -987,6 +1073,23 @@ bool Run(Runner& r, const std::vector<std::string>& w) {
         if (state && r.game->GetCurrenGameState() == CGameState::GameStateMatchPlaying &&
             state->m_phase != CGameState::PhaseLoading && ai && ai->GetTeamManager())
             std::printf("match %d\n", static_cast<int>(ai->GetTeamManager()->Status().matchState));
+        std::fflush(stdout);
+        return true;
+    }
+    if (c == "print" && w.size() == 2 && w[1] == "lineup") {
+        CAIManager* ai = r.game ? r.game->GetAIManager() : nullptr;
+        CTeamManager* tm = ai ? ai->GetTeamManager() : nullptr;
+        if (!tm) {
+            r.Fail("no match to print the line-up of");
+            return true;
+        }
+        for (int side = 0; side < 2; ++side) {
+            std::printf("lineup%d=", side);
+            for (int k = 0; k < CTeam::kPlayers; ++k)
+                std::printf("%s%d", k ? "," : "", tm->GetTeam(side).GetLineUpEntry(k).current);
+            std::printf("\n");
+        }
+        std::printf("changes=%d-%d\n", tm->GetTeam(0).GetChangeCount(), tm->GetTeam(1).GetChangeCount());
         std::fflush(stdout);
         return true;
     }
@@ -1090,6 +1193,12 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--net-ip" && i + 1 < argc) {
             if (!SetNetAddressStandIn(argv[++i]) || !*argv[i]) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+        } else if (arg == "--mp-drop-every" && i + 1 < argc) {
+            int every = 0;
+            if (!ToolCli::ParseInt(argv[++i], 2, 1000000, every) || !SetNetDropEveryStandIn(every)) {
                 std::fputs(kUsage, stderr);
                 return 2;
             }

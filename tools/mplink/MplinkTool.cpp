@@ -302,7 +302,6 @@ public:
         }
         CMultiPlayerManager3::OnDataReceived(aid, data, len);
     }
-    bool AcceptDatagram() override { return m_iDropEvery <= 0 || ++m_iArrived % m_iDropEvery != 0; }
     void OnMsg_StateEntered(int state, int a, int b, int c) override {
         ++m_iStateEntries;
         // The host's first line names its port: its start's own state change is not shown.
@@ -655,8 +654,6 @@ public:
     CTeamManager m_teams;
     int m_iPlayer0X = 0, m_iPlayer0Z = 0;
 
-    long m_iDropEvery = 0;
-    long m_iArrived = 0;
     bool m_bJoinFailed = false;
     bool m_bStarted = false;
 };
@@ -772,7 +769,7 @@ int RunManager(const std::string& command, const std::string& address, int port,
         manager.SetLocalAddress(bindIp.c_str());
     if (!name.empty())
         manager.SetLocalName(name.c_str());
-    manager.m_iDropEvery = dropEvery;
+    manager.SetDropEvery(static_cast<int>(dropEvery));
     manager.m_pAIManager = &ai;
     manager.InitMPData();
     if (const int failed = StartLink(manager, command == "host", address, port, idleMs))
@@ -907,7 +904,7 @@ int RunMatchRunner(const std::string& command, const std::string& address, int p
         return UsageError("--bind needs a dotted IPv4 address");
     if (!bindIp.empty())
         manager.SetLocalAddress(bindIp.c_str());
-    manager.m_iDropEvery = dropEvery;
+    manager.SetDropEvery(static_cast<int>(dropEvery));
     std::unique_ptr<FILE, int (*)(FILE*)> record(nullptr, fclose);
     if (!recordPath.empty()) {
         record.reset(fopen(recordPath.c_str(), "w"));

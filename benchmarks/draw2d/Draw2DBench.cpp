@@ -48,7 +48,7 @@ void MenuFrame(benchmark::State& state) {
     const uint32_t colours[3] = {0xFFFFFFFFu, 0xFFFF8080u, 0x80FFFFFFu};
     long draws = 0, frames = 0;
     for (auto _ : state) {
-        long before = s.graphics.GetRegionDrawCount() + s.graphics.GetImmediateDrawCount();
+        long before = s.graphics.GetRegionDrawCount() + s.graphics.GetRunDrawCount();
         s.graphics.EnableBatch(batch);
         s.graphics.BeginDraw2D(1024, 600);
         s.graphics.ResetClip();
@@ -59,10 +59,11 @@ void MenuFrame(benchmark::State& state) {
         }
         s.graphics.EndDraw2D(true);
         g_pGL->glFinish();
-        draws += s.graphics.GetRegionDrawCount() + s.graphics.GetImmediateDrawCount() - before;
+        draws += s.graphics.GetRegionDrawCount() + s.graphics.GetRunDrawCount() - before;
         ++frames;
     }
-    // Batched, each (texture, colour) pair is one indexed draw; unbatched, every region draws alone.
+    // Batched, each (texture, colour) pair is one indexed draw; unbatched, each run of consecutive regions
+    // of one texture and colour (here every region, as the colour changes each time).
     state.counters["draw_calls"] = static_cast<double>(draws) / static_cast<double>(frames);
     state.counters["quads"] = 2000;
 }

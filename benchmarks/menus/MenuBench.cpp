@@ -4,8 +4,8 @@
 // screens (the game-over footballer, the result sheet) at 1024x600, each frame finished before the next;
 // the history challenges' cards and the trophy cabinet's turning cup; one cup's loading; the game-over
 // screen's entry and kit composition; a page of the saved-replay list, shown and turned; building every
-// menu; reading the touch-region file; the editor's line-up list and its rename screen with the
-// on-screen keyboard up.
+// menu; reading the touch-region file; the editor's line-up list (also while its card slides) and its
+// rename screen with the on-screen keyboard up.
 #include "benchmarks/support/BenchGame.h"
 #include "menus/Menu.h"
 #include "menus/EditBox.h"
@@ -20,6 +20,7 @@
 #include "data/TeamMatrix.h"
 #include "data/Tournament.h"
 #include "engine/draw2d/GraphicsGL.h"
+#include "menus/SquadScreen.h"
 #include "menus/TeamChoiceMenu.h"
 #include "present/ReplaySave.h"
 #include "tests/support/FrameMenu.h"
@@ -65,23 +66,37 @@ CMenuFactory* Menus(benchmark::State& state) {
     return g.game->GetMenuFactory();
 }
 
-// The timed frames: update, paint, and the frame finished; returns how many ran. Counter: the processor
-// time of every thread per frame (llvmpipe's fill included), steadier than the wall time under load.
-long RunFrames(benchmark::State& state, CMenuFactory* menus) {
+// The timed frames: before(), update, paint, and the frame finished; returns how many ran. Counters:
+// the processor time of every thread per frame (llvmpipe's fill included), steadier than the wall
+// time under load, and the library draws of textured quads a frame (runs drawn at once and batched
+// regions).
+template <class BeforeFrame>
+long RunFrames(benchmark::State& state, CMenuFactory* menus, BeforeFrame before) {
+    CGraphicsGL* gl = Game().game->GetGraphicsGL();
+    const long drawsBefore = gl ? gl->GetRunDrawCount() + gl->GetRegionDrawCount() : 0;
     long frames = 0;
     timespec t0{}, t1{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t0);
     for (auto _ : state) {
+        before();
         menus->UpdateMenu();
         menus->PaintMenu();
         g_pGL->glFinish();
         ++frames;
     }
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t1);
-    if (frames > 0)
+    if (frames > 0) {
         state.counters["process_cpu_ms"] =
             ((t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) / 1e6) / static_cast<double>(frames);
+        if (gl)
+            state.counters["quad_draws"] =
+                static_cast<double>(gl->GetRunDrawCount() + gl->GetRegionDrawCount() - drawsBefore) / frames;
+    }
     return frames;
+}
+
+long RunFrames(benchmark::State& state, CMenuFactory* menus) {
+    return RunFrames(state, menus, [] {});
 }
 
 // range(0): the menu id shown; 84 the whole 2011 frame, 1 (not new-style) the text-only bars.
@@ -165,13 +180,8 @@ void BM_ExtrasMenuFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtrasMenuFrame)->Arg(133)->Arg(25)->Unit(benchmark::kMillisecond);
 
-// range(0): 71 the editor's line-up of team 3 (eleven rows, the card and the preview); 75 the rename
-// screen of one of its footballers with the on-screen keyboard up (its sprite's 41 keys and tray).
-void BM_EditorFrame(benchmark::State& state) {
-    CMenuFactory* menus = Menus(state);
-    if (!menus)
-        return;
-    const int id = static_cast<int>(state.range(0));
+// The editor's line-up of team 3 (menu 71) or the rename screen of one of its footballers (75), shown.
+CMenu* ShowEditorMenu(benchmark::State& state, CMenuFactory* menus, int id) {
     if (!CMenuFactory::IsBuilt(id))
         state.SkipWithError("the editor's menus are not registered");
     menus->m_editor.lineUpTeam = 3;
@@ -179,11 +189,22 @@ void BM_EditorFrame(benchmark::State& state) {
     menus->m_editor.playerSlot = 2;
     menus->m_nMode = id == 71 ? 38 : 40;
     menus->ChangeMenu(id, 0);
+    return menus->GetCurrentMenu();
+}
+
+// range(0): 71 the editor's line-up of team 3 (eleven rows, the card and the preview); 75 the rename
+// screen of one of its footballers with the on-screen keyboard up (its sprite's 41 keys and tray).
+void BM_EditorFrame(benchmark::State& state) {
+    CMenuFactory* menus = Menus(state);
+    if (!menus)
+        return;
+    const int id = static_cast<int>(state.range(0));
+    CMenu* menu = ShowEditorMenu(state, menus, id);
     if (id == 75) {
         // Down twice steps the focus onto the name, which brings the keyboard up.
-        if (CMenu* rename = menus->GetCurrentMenu()) {
-            rename->OnItemMoveDown();
-            rename->OnItemMoveDown();
+        if (menu) {
+            menu->OnItemMoveDown();
+            menu->OnItemMoveDown();
         }
         if (!CCustomControl::s_bIsEditMode)
             state.SkipWithError("the keyboard did not come up");
@@ -193,6 +214,28 @@ void BM_EditorFrame(benchmark::State& state) {
     menus->ChangeMenu(kFrameMenu, 0);
 }
 BENCHMARK(BM_EditorFrame)->Arg(71)->Arg(75)->Unit(benchmark::kMillisecond);
+
+// The line-up editor (71) while its card slides: each slide starts as the last ends, so the frames go
+// through the card's three pages, each sliding out of its box.
+void BM_EditorCardSlideFrame(benchmark::State& state) {
+    CMenuFactory* menus = Menus(state);
+    if (!menus)
+        return;
+    auto* squad = dynamic_cast<CSquadMenu*>(ShowEditorMenu(state, menus, 71));
+    if (!squad) {
+        state.SkipWithError("no line-up editor");
+        return;
+    }
+    RunFrames(state, menus, [squad] {
+        if (squad->m_bSlideIdle) {
+            squad->m_bSlideIdle = false;
+            squad->m_nSlideTimer = CSquadMenu::kSlideFrames;
+        }
+    });
+    menus->m_nMode = -1;
+    menus->ChangeMenu(kFrameMenu, 0);
+}
+BENCHMARK(BM_EditorCardSlideFrame)->Unit(benchmark::kMillisecond);
 
 // One cup's loading as the cabinet's selection does it: the model with its coordinates scaled, and
 // the texture decoded from PVRTC in software with its mip-maps.

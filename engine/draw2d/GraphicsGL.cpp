@@ -75,7 +75,12 @@ CGraphicsGL::CGraphicsGL() {
     ResetRegions();
 }
 
-CGraphicsGL::~CGraphicsGL() { m_fontImages.clear(); }
+CGraphicsGL::~CGraphicsGL() {
+    // A run is held only inside a pass, while the context lives.
+    if (m_run.quadCount > 0 && g_pGL)
+        g_pGL->ForgetHeldDraw(this);
+    m_fontImages.clear();
+}
 
 void CGraphicsGL::ResetRegions() {
     m_regionCount = 0;
@@ -212,6 +217,7 @@ void CGraphicsGL::DrawRegionArrays(const Region& region) {
 }
 
 void CGraphicsGL::RenderRegions() {
+    DrawRun();
     if (m_regionCount < 1)
         return;
     if (g_pGL) {
@@ -239,6 +245,48 @@ void CGraphicsGL::DrawQuadNow(int textureName, const int32_t corners[12], const 
         ++m_unscaledDraws;
     if (!g_pGL)
         return;
+    if (!m_inPass || nearest) {
+        DrawRun();
+        DrawQuads(textureName, corners, uvs, 1, opaque, nearest);
+        return;
+    }
+    Run& run = m_run;
+    if (run.quadCount > 0 && (run.textureName != textureName || run.color != m_color || run.opaque != opaque ||
+                              run.quadCount == kMaxRunQuads))
+        DrawRun();
+    if (run.quadCount == 0) {
+        run.textureName = textureName;
+        run.color = m_color;
+        run.opaque = opaque;
+        g_pGL->HoldDraw(this);
+    }
+    std::copy_n(corners, 12, run.vertices + run.quadCount * 12);
+    std::copy_n(uvs, 8, run.uvs + run.quadCount * 8);
+    ++run.quadCount;
+}
+
+void CGraphicsGL::DrawHeld() {
+    // The context has let go of the run already; DrawRun's own entries find nothing held.
+    DrawRun();
+}
+
+void CGraphicsGL::DrawRun() {
+    if (m_run.quadCount == 0)
+        return;
+    const int quads = m_run.quadCount;
+    m_run.quadCount = 0;
+    if (!g_pGL)
+        return;
+    g_pGL->ForgetHeldDraw(this);
+    const uint32_t color = m_color;
+    m_color = m_run.color;
+    DrawQuads(m_run.textureName, m_run.vertices, m_run.uvs, quads, m_run.opaque, false);
+    m_color = color;
+}
+
+void CGraphicsGL::DrawQuads(int textureName, const int32_t* corners, const int32_t* uvs, int quads, bool opaque,
+                            bool nearest) {
+    ++m_runDraws;
     g_pGL->glEnable(GL_TEXTURE_2D);
     SetBlend(opaque);
     g_pGL->glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureName));
@@ -259,7 +307,7 @@ void CGraphicsGL::DrawQuadNow(int textureName, const int32_t corners[12], const 
     g_pGL->glVertexPointer(3, GL_FIXED, 0, corners);
     g_pGL->glTexCoordPointer(2, GL_FIXED, 0, uvs);
     SetColor(m_color);
-    g_pGL->glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, kQuadTriangles);
+    g_pGL->glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, m_quadIndices);
     if (plain)
         g_pGL->glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     SetWhite();
@@ -270,6 +318,7 @@ void CGraphicsGL::DrawQuadNow(int textureName, const int32_t corners[12], const 
 }
 
 bool CGraphicsGL::ClipFill(int& x, int& y, int& w, int& h, int& z) {
+    DrawRun();
     if (!ClipFillRect(x, y, w, h))
         return false;
     z = m_depth;
@@ -284,7 +333,6 @@ namespace {
 // no stale pointer is read.
 void DrawUntextured(const int32_t* vertices, int components, GLenum mode, int count, const GLushort* indices,
                     uint32_t color) {
-    g_pGL->glPushMatrix();
     g_pGL->glDisable(GL_TEXTURE_2D);
     g_pGL->glEnableClientState(GL_VERTEX_ARRAY);
     g_pGL->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -296,7 +344,6 @@ void DrawUntextured(const int32_t* vertices, int components, GLenum mode, int co
     else
         g_pGL->glDrawArrays(mode, 0, count);
     SetWhite();
-    g_pGL->glPopMatrix();
 }
 
 } // namespace
@@ -326,6 +373,7 @@ void CGraphicsGL::FillRoundRect(int x, int y, int w, int h) {
 }
 
 void CGraphicsGL::FillTriangle(int x0, int y0, int x1, int y1, int x2, int y2) {
+    DrawRun();
     if (!g_pGL)
         return;
     const int32_t vertices[6] = {Fixed(x0), Fixed(y0), Fixed(x1), Fixed(y1), Fixed(x2), Fixed(y2)};
@@ -333,6 +381,7 @@ void CGraphicsGL::FillTriangle(int x0, int y0, int x1, int y1, int x2, int y2) {
 }
 
 void CGraphicsGL::DrawLine_NoClip_NoTranslat(int x0, int y0, int x1, int y1) {
+    DrawRun();
     int32_t z = m_depth;
     if (m_batchEnabled)
         m_depth += kDepthStep;
@@ -343,6 +392,8 @@ void CGraphicsGL::DrawLine_NoClip_NoTranslat(int x0, int y0, int x1, int y1) {
 }
 
 void CGraphicsGL::BeginDraw2D(int width, int height) {
+    DrawRun();
+    m_inPass = true;
     m_depth = 0;
     m_regionCount = 0;
     m_color = 0xFFFFFFFFu;
@@ -372,6 +423,8 @@ void CGraphicsGL::BeginDraw2D(int width, int height) {
 }
 
 void CGraphicsGL::EndDraw2D(bool) {
+    DrawRun();
+    m_inPass = false;
     RenderRegions();
     // Emptied once drawn, so that a 3-D pass in between cannot draw the same quads again.
     m_regionCount = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/draw2d/Graphics.h"
+#include "engine/gl/OpenGLESContext.h"
 
 #include <cstdint>
 #include <set>
@@ -16,12 +17,19 @@
 // covers what is under it whatever the blend would do, so it is drawn with blending off: the same
 // pixels for less work. Every draw sets the blend it needs through g_pGL (whose filter drops the
 // repeats), and EndDraw2D leaves blending on, as BeginDraw2D set it.
-class CGraphicsGL : public CGraphics {
+// With batching off, quads in a 2-D pass still go out in painter's order, but consecutive quads of one
+// texture, colour and blend (the glyphs of a string, the modules of a sprite frame) are held as a run
+// and drawn with one call: the context draws the run before any other entry reaches the library (a
+// matrix change, a fill, a query), and EndDraw2D draws what is left, so every pixel is the one the
+// quads drawn one by one give. Outside a pass, and for quads drawn texel for pixel, each quad is drawn
+// at once.
+class CGraphicsGL : public CGraphics, private OpenGLES::IHeldDraw {
 public:
     static constexpr int kMaxRegions = 32;
     static constexpr int kMaxRegionVertices = 2048;
     static constexpr int kMaxRegionQuads = kMaxRegionVertices / 4;
     static constexpr int kDepthStep = 256;
+    static constexpr int kMaxRunQuads = 128;
 
     struct Region {
         int32_t vertices[kMaxRegionVertices * 3]; // 16.16 x, y, z
@@ -90,6 +98,8 @@ public:
     long GetRegionDrawCount() const { return m_regionDraws; }
     // Quads drawn at once (batching off) since construction.
     long GetImmediateDrawCount() const { return m_immediateDraws; }
+    // Library draws those quads took (a run of them is one), since construction.
+    long GetRunDrawCount() const { return m_runDraws; }
     // Of the draws above (immediate quads and queued regions), those made with blending off.
     long GetOpaqueDrawCount() const { return m_opaqueDraws; }
     // Immediate quads sampled with nearest filtering under SetUnscaled, since construction.
@@ -98,12 +108,28 @@ public:
     long GetOverflowFlushCount() const { return m_overflowFlushes; }
 
 private:
+    // Consecutive quads of one texture, colour and blend held for one draw call.
+    struct Run {
+        int32_t vertices[kMaxRunQuads * 12]; // 16.16 x, y, z
+        int32_t uvs[kMaxRunQuads * 8];       // 16.16 u, v
+        int textureName = 0;
+        uint32_t color = 0;
+        bool opaque = false;
+        int quadCount = 0;
+    };
+
     void ResetRegions();
     // One textured quad of the source region with the drawn rectangle (x, y, width, height), or the
     // corners of vertices when given: queued while batching, else drawn at once.
     void DrawQuad(CImage* image, int srcX, int srcY, int w, int h, int transform, int x, int y, int width, int height,
                   const int* vertices);
     void DrawQuadNow(int textureName, const int32_t corners[12], const int32_t uvs[8], bool opaque, bool nearest);
+    // Quads of one texture in m_color with their state set and put back; nearest samples texel for pixel.
+    void DrawQuads(int textureName, const int32_t* corners, const int32_t* uvs, int quads, bool opaque,
+                   bool nearest);
+    // Draws the held run, if any, and lets the context forget it.
+    void DrawRun();
+    void DrawHeld() override;
     void DrawRegionArrays(const Region& region);
     // Clip, depth and the untextured quad drawing shared by FillRect and FillRoundRect.
     bool ClipFill(int& x, int& y, int& w, int& h, int& z);
@@ -114,11 +140,14 @@ private:
     int m_depth = 0;
     bool m_batchEnabled = false;
     bool m_unscaled = false;
+    bool m_inPass = false; // between BeginDraw2D and EndDraw2D: quads may be held as a run
+    Run m_run;
     std::set<int> m_fontImages;
     int16_t m_savedClip[4] = {};
     long m_regionDraws = 0;
     long m_overflowFlushes = 0;
     long m_immediateDraws = 0;
+    long m_runDraws = 0;
     long m_opaqueDraws = 0;
     long m_unscaledDraws = 0;
 };

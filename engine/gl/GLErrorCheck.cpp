@@ -82,6 +82,7 @@ void OpenGLES11CheckedContext::CheckAfter(int entry, const char* name) {
 }
 
 GLenum OpenGLES11CheckedContext::glGetError() {
+    DrawHeld();
     GLenum error = m_pending;
     m_pending = GL_NO_ERROR;
     return error != GL_NO_ERROR ? error : ::glGetError();

@@ -1,5 +1,6 @@
 // The context wrapper's state caches and its OpenGL ES 1.1 implementation.
-// Only enable, client-state and active-texture calls are filtered; all else forwards unchanged.
+// Only enable, client-state and active-texture calls are filtered; all else forwards unchanged, after
+// any held draw.
 #include "engine/gl/OpenGLESContext.h"
 
 #ifndef NDEBUG
@@ -43,6 +44,7 @@ OpenGLES11Context::OpenGLES11Context() : OpenGLESContext(1) {}
 OpenGLES11Context::~OpenGLES11Context() = default;
 
 void OpenGLES11Context::SetFlag(FlagCache& cache, uint32_t key, bool on, void (*call)(GLenum)) {
+    DrawHeld();
     auto it = cache.find(key);
     if (it != cache.end() && it->second == (on ? 1 : 0))
         return;
@@ -67,6 +69,7 @@ void OpenGLES11Context::glDisableClientState(GLenum array) {
 }
 
 void OpenGLES11Context::glActiveTexture(GLenum texture) {
+    DrawHeld();
     if (texture == m_activeTexture)
         return;
     m_activeTexture = texture;
@@ -74,12 +77,14 @@ void OpenGLES11Context::glActiveTexture(GLenum texture) {
 }
 
 void OpenGLES11Context::glBlendFunc(GLenum sfactor, GLenum dfactor) {
+    DrawHeld();
     m_blendSrc = sfactor;
     m_blendDst = dfactor;
     ::glBlendFunc(sfactor, dfactor);
 }
 
 void OpenGLES11Context::glCullFace(GLenum mode) {
+    DrawHeld();
     m_cullFace = mode;
     ::glCullFace(mode);
 }
@@ -87,6 +92,7 @@ void OpenGLES11Context::glCullFace(GLenum mode) {
 void OpenGLES11Context::glHint(GLenum target, GLenum mode) {
     if (target == GL_FOG_HINT)
         return;
+    DrawHeld();
     ::glHint(target, mode);
 }
 
@@ -106,7 +112,10 @@ void OpenGLES11Context::BumpMapping(unsigned char, int, void*) {}
 void OpenGLES11Context::SetGloom(unsigned char) {}
 
 #define GL_ENTRY_F(ret, name, params, args)                                                                            \
-    ret OpenGLES11Context::name params { return ::name args; }
+    ret OpenGLES11Context::name params {                                                                               \
+        DrawHeld();                                                                                                    \
+        return ::name args;                                                                                            \
+    }
 #define GL_ENTRY_S(ret, name, params, args)
 #define GL_ENTRY_N(ret, name, params, args)
 #include "engine/gl/GLEntries.inl"

@@ -10,6 +10,18 @@
 
 namespace OpenGLES {
 
+// A caller that holds a draw back to merge it with the next ones (the 2-D context's run of quads).
+// The context draws what is held before any entry reaches the library, so the library sees every
+// call in the order the game made it.
+class IHeldDraw {
+public:
+    // Draws what is held; the context has already forgotten the holder.
+    virtual void DrawHeld() = 0;
+
+protected:
+    ~IHeldDraw() = default;
+};
+
 // Abstract base: the version number and the state caches, one pure virtual per GL entry.
 class OpenGLESContext {
 public:
@@ -38,7 +50,24 @@ public:
     // the context. A capability never set through the wrapper reads as off, the library's default.
     bool KnownEnabled(GLenum cap, int unit = 0) const;
 
+    // The holder whose draw goes out before the next entry (one at a time: a new one replaces the
+    // last, which must have drawn already). Forget drops it only if it is still the one held.
+    void HoldDraw(IHeldDraw* holder) { m_pHeld = holder; }
+    void ForgetHeldDraw(const IHeldDraw* holder) {
+        if (m_pHeld == holder)
+            m_pHeld = nullptr;
+    }
+    bool IsDrawHeld() const { return m_pHeld != nullptr; }
+
 protected:
+    // Every entry that reaches the library calls this first.
+    void DrawHeld() {
+        if (IHeldDraw* held = m_pHeld) {
+            m_pHeld = nullptr;
+            held->DrawHeld();
+        }
+    }
+
     using FlagCache = std::map<uint32_t, uint8_t>;
 
     int m_version;
@@ -49,6 +78,7 @@ protected:
     uint32_t m_cullFace;         // recorded only
     FlagCache m_clientStates;    // client arrays other than GL_TEXTURE_COORD_ARRAY
     FlagCache m_textureUnits[4]; // GL_TEXTURE_2D and GL_TEXTURE_COORD_ARRAY per unit
+    IHeldDraw* m_pHeld = nullptr;
 
     FlagCache& ActiveUnitCache();
     static void ResetUnitCache(FlagCache& cache);

@@ -151,8 +151,8 @@ int CPlayerState_LongPass::UpdateCollideWithBall() {
         return 1;
     }
 
+    // He keeps the ball until it leaves his foot: the kick is set up with his own abilities.
     p.TakeBall(false);
-    p.LoseBall();
     const int stateBefore = ball->GetBallState();
     const M3DXVector3 kickPoint = ball->GetPosition();
     // A header's point and receiver are chosen afresh from where the ball meets his head.
@@ -190,6 +190,7 @@ int CPlayerState_LongPass::UpdateCollideWithBall() {
     if (callAtOnce && m_pReceiver)
         m_pReceiver->SetBallReceiver();
     ball->SetBallOutTo(kind, m_vTarget.x, m_vTarget.z, power, -1, -1, p.GetSlot() == 0 ? 1 : 0, -1, -1);
+    p.LoseBall();
     ball->m_iKickerFacing = p.m_nFacing;
     if (b == 108 || b == 109)
         ball->UpdateBallInfo();

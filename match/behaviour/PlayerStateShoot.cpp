@@ -146,8 +146,8 @@ void CPlayerState_Shoot::Shoot() {
     CPlayer& p = *m_pPlayer;
     CFootBall& ball = *m_pBall;
     const bool instant = p.m_pShareStatus && p.m_pShareStatus->ballOwner != &p;
+    // He keeps the ball until it leaves his foot: the shot is set up with his own abilities.
     p.TakeBall(false);
-    p.LoseBall();
     const bool active = ShootActive();
     const int angleAdd = active ? 10 : 10 + GetShootAngleAdd();
     const int speedAdd = active ? 0 : GetShootSpeedAdd();
@@ -160,6 +160,7 @@ void CPlayerState_Shoot::Shoot() {
         ball.SetBallOutTo(FBS_LOBSHOOT, m_vTarget.x, m_vTarget.z, m_iPower, angleAdd, 0, 0, -1, -1);
     else
         ball.SetBallOutTo(FBS_SHOOT, m_vTarget.x, m_vTarget.z, m_iPower, angleAdd, speedAdd, m_iCurl, -1, -1);
+    p.LoseBall();
     ball.m_iKickerFacing = p.m_nFacing;
     m_bKicked = 1;
     if (CGoalRatingManager* rating = CGoalRatingManager::GetInstance())

@@ -761,8 +761,9 @@ void CPlayerState_ThrowIn::SendBallOut() {
     M3DXVector3 to = receiver ? receiver->m_vPos : p.m_vPos;
     if (!receiver)
         p.SelectPassPoint(p.GetDir(), CPlayer::kPassShort, 100, &to, &receiver);
-    p.LoseBall();
+    // The throw is set up with the taker's abilities: he lets go of the ball once it is on its way.
     ball->SetBallOutTo(FBS_PASS, to.x, to.z, 0, 0, 0, 0, -1, -1);
+    p.LoseBall();
     if (receiver)
         receiver->SetBallReceiver();
 }

@@ -393,3 +393,45 @@ TEST_F(LongKickStateTest, CornerCrossCurls) {
     EXPECT_GT(curled, 0);
     EXPECT_GT(straight, 0);
 }
+
+// The ball leaves the kicker's foot set up with him as its kicker (his side, his heading and passing),
+// whoever touched the ball before him: nobody, or an opponent whose deflection he picked up.
+TEST_F(LongKickStateTest, TheKickIsSetUpWithTheKickerWhoeverTouchedTheBallBefore) {
+    struct Case {
+        const char* name;
+        bool shot;
+        bool deflectedBefore;
+    };
+    const Case cases[] = {
+        {"long ball, nobody touched it before", false, false},
+        {"long ball after an opponent's deflection", false, true},
+        {"shot, nobody touched it before", true, false},
+        {"shot after an opponent's deflection", true, true},
+    };
+    VarsManager::m_Vars[kVarShootActive].value = 1;
+    VarsManager::m_Vars[kVarShootAccuracy].value = 100;
+    srand(7);
+    for (const Case& c : cases) {
+        const int behaviour = c.shot ? 120 : 82;
+        Key(behaviour, 3, 0, 50);
+        CPlayer& p = Kicker(0, 6, M3DXVector3(c.shot ? 100000 : 0, 0, 20000));
+        CPlayer& other = Player(1, 4);
+        ability[0][6][9] = ability[0][6][10] = 99;
+        ability[1][4][9] = ability[1][4][10] = 0;
+        Status().lastToucher = c.deflectedBefore ? &other : nullptr;
+        Ball().m_pKicker = nullptr;
+        Ball().m_fHeadFactor = -1;
+        contact.collide = true;
+        if (c.shot)
+            StartShot(p, behaviour, M3DXVector3(135168, 0, 0), 80);
+        else
+            StartLongPass(p, behaviour, M3DXVector3(40000, 0, -20000), 0, nullptr);
+        RunToEnd(p, c.shot ? PS_SHOOT : PS_LONG_PASS);
+        ASSERT_EQ(Ball().GetBallState(), c.shot ? FBS_SHOOT : FBS_LONGPASS) << c.name;
+        ASSERT_EQ(Ball().m_pKicker, &p) << c.name;
+        EXPECT_EQ(Ball().m_pKicker->GetTeamID(), 0) << c.name;
+        EXPECT_GT(Ball().m_fHeadFactor, 0.9f) << c.name << ": his heading of 99 sets the flight";
+        EXPECT_EQ(Status().ballOwner, nullptr) << c.name << ": he no longer has the ball";
+        EXPECT_EQ(Status().lastBallLoser, &p) << c.name;
+    }
+}

@@ -369,6 +369,9 @@ TEST_F(TakerStatesTest, TheThrowComesFromTheLineAndIsReleasedOnce) {
     EXPECT_EQ(Ball().GetCapture(), &p);
     EXPECT_GE(Ball().GetPosition().y, 3300);
     EXPECT_LE(CVectorHelper::GroundDist2(Ball().GetPosition(), p.m_vPos), int64_t{2100} * 2100);
+    // Nobody touched the ball before: the throw is still set up as the taker's (not as a header).
+    Status().lastToucher = nullptr;
+    Ball().m_bHeader = true;
     int guard = 0, releases = 0;
     bool wasReleased = false;
     while (!st->IsComplete() && ++guard < 500) {
@@ -383,6 +386,7 @@ TEST_F(TakerStatesTest, TheThrowComesFromTheLineAndIsReleasedOnce) {
     EXPECT_EQ(Status().ballOwner, nullptr);
     EXPECT_EQ(Ball().GetBallState(), FBS_PASS);
     EXPECT_EQ(Status().expectedReceiver[0], &mate) << "thrown to the receiver the placement named";
+    EXPECT_FALSE(Ball().m_bHeader) << "the throw is set up as the taker's";
 }
 
 // A null record completes the set-piece commands and states at once, changing nothing.
